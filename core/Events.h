@@ -11,19 +11,19 @@
 class TObject;
 
 template <class Sig>
-class TEvent;
+class TClosure;
 
 template <class R, class... Args>
-class TEvent<R(Args...)> {
+class TClosure<R(Args...)> {
  public:
-  TEvent() = default;
-  TEvent(std::nullptr_t) {}
-  template <class F, class = std::enable_if_t<!std::is_same_v<std::decay_t<F>, TEvent> &&
+  TClosure() = default;
+  TClosure(std::nullptr_t) {}
+  template <class F, class = std::enable_if_t<!std::is_same_v<std::decay_t<F>, TClosure> &&
                                               std::is_invocable_r_v<R, F&, Args...>>>
-  TEvent(F f) : Fn(std::move(f)) {}
+  TClosure(F f) : Fn(std::move(f)) {}
 
   template <class C>
-  TEvent(C* object, R (C::*method)(Args...)) {
+  TClosure(C* object, R (C::*method)(Args...)) {
     Bind(object, method);
   }
 
@@ -48,7 +48,7 @@ class TEvent<R(Args...)> {
     }
   }
 
-  friend bool operator==(const TEvent& a, const TEvent& b) {
+  friend bool operator==(const TClosure& a, const TClosure& b) {
     if (!a.Fn && !b.Fn) return true;
     return a.Data && a.Data == b.Data && std::memcmp(a.MethodKey, b.MethodKey, sizeof(MethodKey)) == 0;
   }
@@ -60,9 +60,9 @@ class TEvent<R(Args...)> {
 };
 
 template <class Sig>
-inline bool Assigned(const TEvent<Sig>& e) { return static_cast<bool>(e); }
+inline bool Assigned(const TClosure<Sig>& e) { return static_cast<bool>(e); }
 
 template <class T>
 inline bool Assigned(const T* p) { return p != nullptr; }
 
-using TNotifyEvent = TEvent<void(TObject*)>;
+using TNotifyEvent = TClosure<void(TObject*)>;

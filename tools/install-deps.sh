@@ -6,6 +6,7 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   locales-all
+  clang libclang-rt-14-dev
 )
 
 missing=()
