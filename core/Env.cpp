@@ -1,0 +1,66 @@
+#include "core/Env.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <mutex>
+#include <string>
+
+#include "core/Utf.h"
+
+namespace {
+
+// The C library's environment is not safe against a read beside a write.
+std::mutex gEnvLock;
+
+bool ValidName(const std::string& name) {
+  return !name.empty() && name.find('=') == std::string::npos && name.find('\0') == std::string::npos;
+}
+
+}  // namespace
+
+String GetEnvironmentVariable(const String& name) {
+  const std::string n = StringToUTF8(name);
+  if (!ValidName(n)) return String();
+  std::lock_guard<std::mutex> g(gEnvLock);
+  const char* v = getenv(n.c_str());
+  return v ? UTF8ToString(v) : String();
+}
+
+bool EnvironmentVariableExists(const String& name) {
+  const std::string n = StringToUTF8(name);
+  if (!ValidName(n)) return false;
+  std::lock_guard<std::mutex> g(gEnvLock);
+  return getenv(n.c_str()) != nullptr;
+}
+
+bool SetEnvironmentVariable(const String& name, const String& value) {
+  const std::string n = StringToUTF8(name);
+  const std::string v = StringToUTF8(value);
+  if (!ValidName(n) || v.find('\0') != std::string::npos) return false;
+  std::lock_guard<std::mutex> g(gEnvLock);
+  return setenv(n.c_str(), v.c_str(), 1) == 0;
+}
+
+bool UnsetEnvironmentVariable(const String& name) {
+  const std::string n = StringToUTF8(name);
+  if (!ValidName(n)) return false;
+  std::lock_guard<std::mutex> g(gEnvLock);
+  return unsetenv(n.c_str()) == 0;
+}
+
+String GetCurrentDir() {
+  std::string buf(256, '\0');
+  for (;;) {
+    if (getcwd(buf.data(), buf.size())) return UTF8ToString(buf.c_str());
+    if (errno != ERANGE) return String();
+    buf.resize(buf.size() * 2);
+  }
+}
+
+bool SetCurrentDir(const String& folder) {
+  const std::string f = StringToUTF8(folder);
+  if (f.empty() || f.find('\0') != std::string::npos) return false;
+  return chdir(f.c_str()) == 0;
+}
