@@ -16,8 +16,10 @@ std::atomic<TThreadID> gMainThread{GetCurrentThreadId()};
 
 bool OnMainThread() { return GetCurrentThreadId() == gMainThread.load(); }
 
-// A call handed to the main thread. A synchronous one has a worker waiting
-// for Done; its exception travels back in Error.
+// A call handed to the main thread. A synchronous one lives on the stack of
+// the worker that waits for Done, and its exception travels back in Error;
+// the main thread lets go of it when it sets Done. A queued one belongs to
+// the queue, then to the main thread that runs it.
 struct TSyncEntry {
   TThread* Thread = nullptr;
   TThreadMethod Method;
@@ -29,7 +31,7 @@ struct TSyncEntry {
 };
 
 std::mutex gQueueLock;
-std::deque<std::shared_ptr<TSyncEntry>> gQueue;
+std::deque<TSyncEntry*> gQueue;
 bool gStopped = false;
 TEvent& Signal() {
   static TEvent signal(true, false);
@@ -48,17 +50,18 @@ void CallWake(TThread* thread) {
   wake(thread);
 }
 
-void Enqueue(const std::shared_ptr<TSyncEntry>& entry) {
+void Enqueue(TSyncEntry* entry) {
+  TThread* thread = entry->Thread;  // a queued entry may be gone once queued
   {
     std::lock_guard<std::mutex> g(gQueueLock);
     if (gStopped) throw EThread(u"The main thread no longer runs synchronised calls");
     gQueue.push_back(entry);
     Signal().SetEvent();
   }
-  CallWake(entry->Thread);
+  CallWake(thread);
 }
 
-std::shared_ptr<TSyncEntry> PopEntry() {
+TSyncEntry* PopEntry() {
   std::lock_guard<std::mutex> g(gQueueLock);
   if (gQueue.empty()) return nullptr;
   auto e = gQueue.front();
@@ -77,6 +80,7 @@ void Finish(TSyncEntry& e, std::exception_ptr error) {
 // Runs one entry; a queued call's exception leaves to the caller.
 void RunEntry(TSyncEntry& e) {
   if (!e.Synchronous) {
+    std::unique_ptr<TSyncEntry> owned(&e);
     e.Method();
     return;
   }
@@ -320,16 +324,16 @@ void TThread::Synchronize(TThread* thread, const TThreadMethod& method) {
     method();
     return;
   }
-  auto entry = std::make_shared<TSyncEntry>();
-  entry->Thread = thread;
-  entry->Method = method;
-  entry->Synchronous = true;
-  Enqueue(entry);
+  TSyncEntry entry;
+  entry.Thread = thread;
+  entry.Method = method;
+  entry.Synchronous = true;
+  Enqueue(&entry);
   {
-    std::unique_lock<std::mutex> g(entry->Lock);
-    entry->Cond.wait(g, [&] { return entry->Done; });
+    std::unique_lock<std::mutex> g(entry.Lock);
+    entry.Cond.wait(g, [&] { return entry.Done; });
   }
-  if (entry->Error) std::rethrow_exception(entry->Error);
+  if (entry.Error) std::rethrow_exception(entry.Error);
 }
 
 void TThread::Queue(TThread* thread, const TThreadMethod& method) {
@@ -337,14 +341,23 @@ void TThread::Queue(TThread* thread, const TThreadMethod& method) {
     method();
     return;
   }
-  auto entry = std::make_shared<TSyncEntry>();
+  auto* entry = new TSyncEntry;
   entry->Thread = thread;
   entry->Method = method;
-  Enqueue(entry);
+  try {
+    Enqueue(entry);
+  } catch (...) {
+    delete entry;
+    throw;
+  }
 }
 
 void TThread::RemoveQueuedEvents(TThread* thread) {
   std::lock_guard<std::mutex> g(gQueueLock);
-  std::erase_if(gQueue, [&](const std::shared_ptr<TSyncEntry>& e) { return e->Thread == thread && !e->Synchronous; });
+  std::erase_if(gQueue, [&](TSyncEntry* e) {
+    if (e->Thread != thread || e->Synchronous) return false;
+    delete e;
+    return true;
+  });
   if (gQueue.empty()) Signal().ResetEvent();
 }
