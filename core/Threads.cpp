@@ -218,7 +218,14 @@ void TThread::TerminateAndWait() {
   TImpl& d = *FImpl;
   if (!d.Started || d.Id == GetCurrentThreadId()) return;
   Terminate();
-  WaitServingCalls(d.Ended);
+  for (;;) {
+    try {
+      WaitServingCalls(d.Ended);
+      break;
+    } catch (...) {
+      // A queued call failed; destructors wait here, so the wait goes on.
+    }
+  }
   d.Join();
 }
 

@@ -85,7 +85,9 @@ class TThread : public TObject {
   virtual void DoTerminate();
   void SetReturnValue(Cardinal value) { FReturnValue = value; }
   // Ends a running thread and waits for it (serving synchronised calls on
-  // the main thread); nothing when it never ran or on the thread itself.
+  // the main thread; a queued call that raises meanwhile is dropped, as a
+  // destructor cannot pass it on); nothing when it never ran or on the
+  // thread itself.
   void TerminateAndWait();
 
  private:

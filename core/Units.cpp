@@ -16,8 +16,13 @@ struct TUnit {
   bool Initialized = false;
 };
 
+// The runtime's own unit comes first, so it ends last: once every other
+// unit has stopped its workers, calls still handed to the main thread run
+// and later ones are refused instead of waiting for ever.
+std::vector<TUnit> CoreUnits() { return {{u"Threads", nullptr, [] { StopSynchronize(); }, false}}; }
+
 std::vector<TUnit>& Units() {
-  static std::vector<TUnit> units;
+  static std::vector<TUnit> units = CoreUnits();
   return units;
 }
 
@@ -87,7 +92,7 @@ bool UnitsInitialized() { return gInitialized; }
 
 namespace qvUnits {
 void Clear() {
-  Units().clear();
+  Units() = CoreUnits();
   gInitialized = false;
   gRunning = false;
 }

@@ -10,6 +10,9 @@
 
 using TUnitProc = TClosure<void()>;
 
+// The runtime's own unit "Threads" is always first; its finalisation calls
+// StopSynchronize.
+//
 // Adds a unit at the end of the order; either step may be empty. A name
 // registered before is ignored (false). While the units are initialised, a
 // new unit's initialisation runs at once.
@@ -25,7 +28,7 @@ void FinalizeUnits();
 bool UnitsInitialized();
 
 namespace qvUnits {
-// Forgets every unit without running anything; for tests.
+// Forgets every unit but the runtime's own without running anything; for tests.
 void Clear();
 }  // namespace qvUnits
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/Exceptions.h"
+#include "core/Threads.h"
 #include "core/Units.h"
 
 namespace {
@@ -10,7 +11,10 @@ namespace {
 class UnitsTest : public ::testing::Test {
  protected:
   void SetUp() override { qvUnits::Clear(); }
-  void TearDown() override { qvUnits::Clear(); }
+  void TearDown() override {
+    qvUnits::Clear();
+    StartSynchronize();
+  }
 
   // Registers a unit that logs "+name" and "-name"; a step may raise.
   void Add(const String& name, bool initRaises = false, bool finalRaises = false) {
@@ -33,12 +37,37 @@ TEST_F(UnitsTest, InitialisationRunsInOrderAndFinalisationInReverse) {
   Add(u"B");
   Add(u"C");
   EXPECT_FALSE(RegisterUnit(u"B", nullptr, nullptr));  // once only
+  EXPECT_FALSE(RegisterUnit(u"Threads", nullptr, nullptr));
   InitializeUnits();
   EXPECT_TRUE(UnitsInitialized());
   InitializeUnits();  // nothing runs twice
   FinalizeUnits();
   EXPECT_FALSE(UnitsInitialized());
   EXPECT_EQ(Log, (std::vector<String>{u"+A", u"+B", u"+C", u"-C", u"-B", u"-A"}));
+}
+
+class TQueueingThread : public TThread {
+ public:
+  bool Refused = false;
+  ~TQueueingThread() override { TerminateAndWait(); }
+
+ protected:
+  void Execute() override {
+    try {
+      Queue([] {});
+    } catch (const EThread&) {
+      Refused = true;
+    }
+  }
+};
+
+TEST_F(UnitsTest, AfterTheLastFinalisationWorkersNoLongerHandCallsToTheMainThread) {
+  InitializeUnits();
+  FinalizeUnits();
+  TQueueingThread t;
+  t.Start();
+  t.WaitFor();
+  EXPECT_TRUE(t.Refused);
 }
 
 TEST_F(UnitsTest, LateUnitsStartAtOnceAndEndFirst) {
