@@ -154,8 +154,12 @@ TEST(Threads, TheHoldStopsAWorkerAtItsSafePointOutsideItsLockAndResumeLetsItGoOn
   ASSERT_TRUE(ServeUntil([&] { return steps > 5; }));
   t.Suspend();
   EXPECT_TRUE(t.Suspended());
-  Sleep(50);
-  const int held = steps;
+  // Settles once the worker is held (it finishes the step it is in first).
+  int held = -1;
+  for (int i = 0; i < 100 && held != steps; ++i) {
+    held = steps;
+    Sleep(50);
+  }
   Sleep(100);
   EXPECT_EQ(steps, held);
   // Held between two steps, so its lock is free.
