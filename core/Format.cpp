@@ -50,53 +50,52 @@ class TFormatter {
     return FArgs[FArgIndex++];
   }
 
-  // A number or "*"; -1 when neither is present.
-  Integer ReadNumber() {
+  // A number or "*"; false when neither is present.
+  bool ReadNumber(Integer& v) {
     if (FPos < FFormat.size() && FFormat[FPos] == u'*') {
       ++FPos;
       const TVarRec& a = NextArg();
-      Int64 v;
-      if (a.VType == TVarRec::vtInteger) v = a.VInteger;
-      else if (a.VType == TVarRec::vtInt64) v = a.VInt64;
+      Int64 w;
+      if (a.VType == TVarRec::vtInteger) w = a.VInteger;
+      else if (a.VType == TVarRec::vtInt64) w = a.VInt64;
       else Invalid();
-      if (v > kMaxWidth || v < -kMaxWidth) Invalid();
-      return static_cast<Integer>(v);
+      if (w > kMaxWidth || w < -kMaxWidth) Invalid();
+      v = static_cast<Integer>(w);
+      return true;
     }
-    Integer v = -1;
+    bool any = false;
+    v = 0;
     while (FPos < FFormat.size() && FFormat[FPos] >= u'0' && FFormat[FPos] <= u'9') {
-      v = (v < 0 ? 0 : v) * 10 + (FFormat[FPos++] - u'0');
+      v = v * 10 + (FFormat[FPos++] - u'0');
+      any = true;
       if (v > kMaxWidth) Invalid();
     }
-    return v;
+    return any;
   }
 
   void Spec() {
     bool left = false;
-    Integer width = ReadNumber();
-    if (FPos < FFormat.size() && FFormat[FPos] == u':') {
+    Integer width = 0;
+    bool hasWidth = ReadNumber(width);
+    if (hasWidth && FPos < FFormat.size() && FFormat[FPos] == u':') {
       ++FPos;
       if (width < 0) Invalid();
       FArgIndex = static_cast<size_t>(width);
-      width = -1;
-      if (FPos < FFormat.size() && FFormat[FPos] == u'-') {
-        left = true;
-        ++FPos;
-      }
-      width = ReadNumber();
-    } else if (width < 0 && FPos < FFormat.size() && FFormat[FPos] == u'-') {
+      hasWidth = false;
+    }
+    if (!hasWidth && FPos < FFormat.size() && FFormat[FPos] == u'-') {
       left = true;
       ++FPos;
-      width = ReadNumber();
     }
-    if (width < 0 && width != -1) {
+    if (!hasWidth) hasWidth = ReadNumber(width);
+    if (width < 0) {
       left = true;
       width = -width;
     }
     Integer precision = -1;
     if (FPos < FFormat.size() && FFormat[FPos] == u'.') {
       ++FPos;
-      precision = ReadNumber();
-      if (precision < 0) precision = 0;
+      if (!ReadNumber(precision) || precision < 0) precision = 0;
     }
     if (FPos >= FFormat.size()) Invalid();
     const char16_t type = FFormat[FPos++];

@@ -270,10 +270,12 @@ String CurrencyText(const String& number, bool negative, const TFormatSettings& 
 
 String IntToStr(Integer value) { return SignedToStr(value); }
 String IntToStr(Int64 value) { return SignedToStr(value); }
+String IntToStr(Cardinal value) { return UnsignedToStr(value); }
 String UIntToStr(Cardinal value) { return UnsignedToStr(value); }
 String UIntToStr(UInt64 value) { return UnsignedToStr(value); }
 String IntToHex(Integer value, Integer digits) { return HexOf(static_cast<uint32_t>(value), digits); }
 String IntToHex(Int64 value, Integer digits) { return HexOf(static_cast<UInt64>(value), digits); }
+String IntToHex(Cardinal value, Integer digits) { return HexOf(value, digits); }
 
 bool TryStrToInt(const String& s, Integer& value) {
   Int64 v;

@@ -13,11 +13,13 @@ inline constexpr const char16_t* SInvalidOp = u"Invalid floating point operation
 
 String IntToStr(Integer value);
 String IntToStr(Int64 value);
+String IntToStr(Cardinal value);
 String UIntToStr(Cardinal value);
 String UIntToStr(UInt64 value);
 // Upper-case hex with at least `digits` digits; negatives as two's complement.
 String IntToHex(Integer value, Integer digits);
 String IntToHex(Int64 value, Integer digits);
+String IntToHex(Cardinal value, Integer digits);
 
 // Leading blanks, a sign, and "$"/"0x" hex are accepted; hex may fill the
 // unsigned range ("$FFFFFFFF" is -1). Decimal overflow is an error.

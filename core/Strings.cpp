@@ -43,18 +43,17 @@ locale_t UnicodeCType() {
   return loc;
 }
 
-template <bool Upper>
-String MapUnicode(const String& s) {
+String MapUnicode(const String& s, bool upper) {
   String r = s;
   const locale_t loc = UnicodeCType();
   for (char16_t& c : r) {
     if (c < 0x80) {
-      if (Upper && c >= u'a' && c <= u'z') c -= 32;
-      if (!Upper && c >= u'A' && c <= u'Z') c += 32;
+      if (upper && c >= u'a' && c <= u'z') c -= 32;
+      if (!upper && c >= u'A' && c <= u'Z') c += 32;
       continue;
     }
     if (c >= 0xD800 && c <= 0xDFFF) continue;
-    const wint_t m = loc ? (Upper ? towupper_l(c, loc) : towlower_l(c, loc)) : (Upper ? towupper(c) : towlower(c));
+    const wint_t m = loc ? (upper ? towupper_l(c, loc) : towlower_l(c, loc)) : (upper ? towupper(c) : towlower(c));
     if (m <= 0xFFFF) c = static_cast<char16_t>(m);
   }
   return r;
@@ -119,8 +118,8 @@ String LowerCase(const String& s) {
   return r;
 }
 
-String AnsiUpperCase(const String& s) { return MapUnicode<true>(s); }
-String AnsiLowerCase(const String& s) { return MapUnicode<false>(s); }
+String AnsiUpperCase(const String& s) { return MapUnicode(s, true); }
+String AnsiLowerCase(const String& s) { return MapUnicode(s, false); }
 
 // ---- comparison ------------------------------------------------------------------
 
