@@ -1,7 +1,6 @@
 #include "core/NumConv.h"
 
 #include <cerrno>
-#include <clocale>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -17,7 +16,6 @@ namespace {
 [[noreturn]] void ConvertError(const char16_t* message, const String& text) {
   throw EConvertError(Format(message, {text}));
 }
-
 
 String UnsignedToStr(UInt64 v) {
   char16_t buf[24];
@@ -135,7 +133,7 @@ struct TDecimal {
   std::string Digits;
 };
 
-// 17 significant digits name every double exactly enough for display.
+// 17 significant digits tell every double apart.
 TDecimal Decompose(Double value) {
   TDecimal d;
   d.Negative = std::signbit(value);
