@@ -160,8 +160,13 @@ bool CreateDir(const String& directory) {
 }
 
 bool ForceDirectories(const String& directory) {
-  const String dir = ExcludeTrailingPathDelimiter(ExpandFileName(directory));
-  if (dir.empty() || DirectoryExists(dir)) return true;
+  if (directory.empty()) {
+    gLastError = ENOENT;
+    return false;
+  }
+  const String full = ExpandFileName(directory);
+  if (DirectoryExists(full)) return true;
+  const String dir = ExcludeTrailingPathDelimiter(full);
   const String parent = ExtractFileDir(dir);
   if (parent != dir && !ForceDirectories(parent)) return false;
   // Another process may have made it meanwhile; that is success too.

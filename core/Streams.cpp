@@ -88,6 +88,10 @@ Integer THandleStream::Write(const void* buffer, Integer count) {
 
 Int64 THandleStream::Seek(Int64 offset, TSeekOrigin origin) {
   static const int whence[] = {SEEK_SET, SEEK_CUR, SEEK_END};
+  if (origin < soBeginning || origin > soEnd) {
+    SetLastError(EINVAL);
+    return -1;
+  }
   const off_t r = ::lseek(FHandle, off_t(offset), whence[origin]);
   if (r < 0) SetLastError(errno);
   return r;
