@@ -56,8 +56,9 @@ Word DayOfWeek(TDateTime date);
 // A whole day and a time of day joined the way TDateTime stores them.
 TDateTime ComposeDateTime(TDateTime date, TDateTime time);
 
-// Raise EConvertError for a value that is not a number or lies millions of
-// years away, and for a time stamp with a Date below 1 or a Time outside the day.
+// DateTimeToTimeStamp raises EConvertError for a value that is not a number or
+// lies millions of years away; TimeStampToDateTime for a Date below 1 or a Time
+// outside the day.
 TTimeStamp DateTimeToTimeStamp(TDateTime dateTime);
 TDateTime TimeStampToDateTime(const TTimeStamp& timeStamp);
 

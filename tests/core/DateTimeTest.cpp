@@ -43,7 +43,7 @@ std::string MessageOf(const std::function<void()>& f) {
 
 // A wall clock at the given local date and time, for Now/Date and the
 // default year of short dates.
-class DrivenClock : public ::testing::Test {
+class DateTimeClock : public ::testing::Test {
  protected:
   void SetUp() override { qvClock::Drive(true); }
   void TearDown() override { qvClock::Drive(false); }
@@ -368,7 +368,7 @@ TEST(DateTime, ParsesDateAndTimeTogetherOrATimeAlone) {
   }
 }
 
-TEST_F(DrivenClock, NowDateAndTimeFollowTheWallClock) {
+TEST_F(DateTimeClock, NowDateAndTimeFollowTheWallClock) {
   SetWall(2026, 12, 12, 18, 30, 15, 250);
   EXPECT_EQ(Ms(Now()), Ms(EncodeDateTime(2026, 12, 12, 18, 30, 15, 250)));
   EXPECT_EQ(Date(), EncodeDate(2026, 12, 12));
@@ -386,7 +386,7 @@ TEST_F(DrivenClock, NowDateAndTimeFollowTheWallClock) {
   EXPECT_EQ(Time(), 0.25);
 }
 
-TEST_F(DrivenClock, ShortYearsFollowTheCenturyWindowAndMissingYearsAreThisYear) {
+TEST_F(DateTimeClock, ShortYearsFollowTheCenturyWindowAndMissingYearsAreThisYear) {
   SetWall(2026, 6, 1, 12, 0, 0, 0);
   TFormatSettings fs = Settings();
   struct Case { Word window; const char16_t* text; Word year; } cases[] = {
