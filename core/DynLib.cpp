@@ -3,12 +3,14 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <map>
 #include <mutex>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "core/Files.h"
 #include "core/Utf.h"
 
 namespace {
@@ -86,6 +88,10 @@ HMODULE LoadLocked(const String& name) {
   void* dl = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!dl) {
     gLastError = DlErrorText();
+    // The loader keeps no error number; tell a missing file from a bad one.
+    const bool missing = path.find('/') == std::string::npos ? gLastError.find(u"No such file") != String::npos
+                                                              : access(path.c_str(), F_OK) != 0;
+    SetLastError(missing ? ENOENT : ENOEXEC);
     return 0;
   }
   const HMODULE h = reinterpret_cast<HMODULE>(dl);

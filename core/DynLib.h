@@ -15,7 +15,8 @@ using HMODULE = NativeUInt;
 
 // Loads a library by path, or by bare name through the system search. Loading
 // the same library again returns the same handle and needs one more
-// FreeLibrary. 0 on failure, with LastLibraryError telling why.
+// FreeLibrary. 0 on failure, with LastLibraryError telling why and
+// GetLastError set to ENOENT (no such file) or ENOEXEC (not a library).
 HMODULE LoadLibrary(const String& name);
 // Loads `name` from `folder` when the file is there, else by name through
 // the system search. Libraries it depends on are found as the system finds

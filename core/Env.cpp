@@ -7,6 +7,7 @@
 #include <mutex>
 #include <string>
 
+#include "core/Files.h"
 #include "core/Utf.h"
 
 namespace {
@@ -15,7 +16,14 @@ namespace {
 std::mutex gEnvLock;
 
 bool ValidName(const std::string& name) {
-  return !name.empty() && name.find('=') == std::string::npos && name.find('\0') == std::string::npos;
+  if (!name.empty() && name.find('=') == std::string::npos && name.find('\0') == std::string::npos) return true;
+  SetLastError(EINVAL);
+  return false;
+}
+
+bool Done(int rc) {
+  if (rc != 0) SetLastError(errno);
+  return rc == 0;
 }
 
 }  // namespace
@@ -38,29 +46,39 @@ bool EnvironmentVariableExists(const String& name) {
 bool SetEnvironmentVariable(const String& name, const String& value) {
   const std::string n = StringToUTF8(name);
   const std::string v = StringToUTF8(value);
-  if (!ValidName(n) || v.find('\0') != std::string::npos) return false;
+  if (!ValidName(n)) return false;
+  if (v.find('\0') != std::string::npos) {
+    SetLastError(EINVAL);
+    return false;
+  }
   std::lock_guard<std::mutex> g(gEnvLock);
-  return setenv(n.c_str(), v.c_str(), 1) == 0;
+  return Done(setenv(n.c_str(), v.c_str(), 1));
 }
 
 bool UnsetEnvironmentVariable(const String& name) {
   const std::string n = StringToUTF8(name);
   if (!ValidName(n)) return false;
   std::lock_guard<std::mutex> g(gEnvLock);
-  return unsetenv(n.c_str()) == 0;
+  return Done(unsetenv(n.c_str()));
 }
 
 String GetCurrentDir() {
   std::string buf(256, '\0');
   for (;;) {
     if (getcwd(buf.data(), buf.size())) return UTF8ToString(buf.c_str());
-    if (errno != ERANGE) return String();
+    if (errno != ERANGE) {
+      SetLastError(errno);
+      return String();
+    }
     buf.resize(buf.size() * 2);
   }
 }
 
 bool SetCurrentDir(const String& folder) {
   const std::string f = StringToUTF8(folder);
-  if (f.empty() || f.find('\0') != std::string::npos) return false;
-  return chdir(f.c_str()) == 0;
+  if (f.empty() || f.find('\0') != std::string::npos) {
+    SetLastError(ENOENT);
+    return false;
+  }
+  return Done(chdir(f.c_str()));
 }

@@ -4,6 +4,8 @@
 
 #include "core/Types.h"
 
+// Failures set GetLastError.
+
 // The variable's value; empty when it is not set.
 String GetEnvironmentVariable(const String& name);
 bool EnvironmentVariableExists(const String& name);

@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "core/Exceptions.h"
+#include "core/Files.h"
 #include "core/Utf.h"
 
 extern char** environ;
@@ -148,6 +149,7 @@ bool TProcess::Start() {
   FErrorMessage.clear();
   auto fail = [&](int code) {
     FErrorCode = code;
+    SetLastError(code);
     FErrorMessage = u"Cannot start program \"" + FProgram + u"\": " + ErrnoText(code);
     return false;
   };

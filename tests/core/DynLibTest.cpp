@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 
 #include "core/DynLib.h"
+#include "core/Files.h"
 #include "core/Utf.h"
 
 namespace {
@@ -36,6 +38,7 @@ TEST(DynLib, AMissingLibraryFailsWithTheSystemsText) {
   EXPECT_EQ(LoadLibraryFrom(u"/nonexistent", u"libqv-missing.so"), 0u);
   EXPECT_TRUE(Contains(LastLibraryError(), u"libqv-missing.so")) << StringToUTF8(LastLibraryError());
   EXPECT_TRUE(Contains(LastLibraryError(), u"No such file or directory"));
+  EXPECT_EQ(GetLastError(), ENOENT);
 
   EXPECT_EQ(LoadLibrary(u"/nonexistent/libqv-missing.so"), 0u);
   EXPECT_TRUE(Contains(LastLibraryError(), u"/nonexistent/libqv-missing.so"));
@@ -49,6 +52,7 @@ TEST(DynLib, AMissingLibraryFailsWithTheSystemsText) {
     std::fclose(f);
     EXPECT_EQ(LoadLibrary(u"./" + UTF8ToString(path)), 0u);
     EXPECT_TRUE(Contains(LastLibraryError(), u"qv-not-a-library.so")) << StringToUTF8(LastLibraryError());
+    EXPECT_EQ(GetLastError(), ENOEXEC);
     std::remove(path.c_str());
   }
 

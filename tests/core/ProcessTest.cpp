@@ -4,6 +4,7 @@
 
 #include "core/Env.h"
 #include "core/Exceptions.h"
+#include "core/Files.h"
 #include "core/Process.h"
 #include "core/Utf.h"
 
@@ -76,6 +77,7 @@ TEST(Process, AProgramThatCannotStartIsAClearError) {
     p.SetCurrentDirectory(c.Folder);
     EXPECT_FALSE(p.Start());
     EXPECT_EQ(p.ErrorCode(), c.Code);
+    EXPECT_EQ(GetLastError(), c.Code);
     EXPECT_EQ(p.ErrorMessage(), c.Message);
     EXPECT_FALSE(p.Running());
     EXPECT_EQ(p.ExitCode(), -1);
@@ -154,6 +156,7 @@ TEST(Environment, TheCurrentFolderChangesOnlyToAFolderThatExists) {
   EXPECT_TRUE(SetCurrentDir(u"/tmp"));
   EXPECT_EQ(GetCurrentDir(), u"/tmp");
   EXPECT_FALSE(SetCurrentDir(u"/nonexistent-folder"));
+  EXPECT_EQ(GetLastError(), ENOENT);
   EXPECT_FALSE(SetCurrentDir(u""));
   EXPECT_EQ(GetCurrentDir(), u"/tmp");
   EXPECT_TRUE(SetCurrentDir(before));
