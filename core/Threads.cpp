@@ -70,9 +70,10 @@ TSyncEntry* PopEntry() {
   return e;
 }
 
-void Finish(TSyncEntry& e, std::exception_ptr error) {
+// Hands the exception over whole: no reference to it stays on this thread.
+void Finish(TSyncEntry& e, std::exception_ptr&& error) {
   std::lock_guard<std::mutex> g(e.Lock);
-  e.Error = error;
+  e.Error = std::move(error);
   e.Done = true;
   e.Cond.notify_all();
 }
@@ -90,7 +91,7 @@ void RunEntry(TSyncEntry& e) {
   } catch (...) {
     error = std::current_exception();
   }
-  Finish(e, error);
+  Finish(e, std::move(error));
 }
 
 bool HasQueuedCalls(TThread* thread) {
