@@ -62,6 +62,11 @@ bool UnsetEnvironmentVariable(const String& name) {
   return Done(unsetenv(n.c_str()));
 }
 
+namespace qvEnv {
+void LockEnvironment() { gEnvLock.lock(); }
+void UnlockEnvironment() { gEnvLock.unlock(); }
+}  // namespace qvEnv
+
 String GetCurrentDir() {
   std::string buf(256, '\0');
   for (;;) {

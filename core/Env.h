@@ -13,6 +13,13 @@ bool EnvironmentVariableExists(const String& name);
 bool SetEnvironmentVariable(const String& name, const String& value);
 bool UnsetEnvironmentVariable(const String& name);
 
+namespace qvEnv {
+// Held while the environment is read or changed; a caller that hands the
+// whole environment on (starting a child) holds it around that.
+void LockEnvironment();
+void UnlockEnvironment();
+}  // namespace qvEnv
+
 // The current folder, without a trailing delimiter (except the root "/").
 String GetCurrentDir();
 // False when the folder does not exist or cannot be entered.

@@ -15,6 +15,7 @@
 #include <mutex>
 #include <thread>
 
+#include "core/Env.h"
 #include "core/Exceptions.h"
 #include "core/Files.h"
 #include "core/Utf.h"
@@ -191,7 +192,9 @@ bool TProcess::Start() {
   posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 
   pid_t pid = -1;
+  qvEnv::LockEnvironment();
   const int rc = posix_spawnp(&pid, argv[0], &actions, &attr, argv.data(), environ);
+  qvEnv::UnlockEnvironment();
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attr);
   close(outPipe[1]);
