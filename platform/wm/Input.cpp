@@ -354,13 +354,13 @@ bool TakeInput(MSG* out, HWND filter, UINT lo, UINT hi, bool remove) {
       SetKeyDownInternal(st.SyncKeys, ButtonVk(in.Event.Button), in.Event.Kind == ikButtonDown);
     if (c.Mouse && c.Msg != WM_MOUSEWHEEL && c.Msg != WM_MOUSEHWHEEL) {
       st.MouseWindow = c.Wnd;
+      if (c.Hit == HTERROR && !Rec(st.Capture)) {
+        // the mouse over a window that a modal one disabled reaches nobody
+        if (in.Event.Kind != ikButtonUp) SendSetCursor(c);
+        i = 0;
+        continue;
+      }
       if (in.Event.Kind == ikButtonDown) {
-        if (c.Hit == HTERROR) {
-          // a press on a window that a modal one disabled goes nowhere
-          SendSetCursor(c);
-          i = 0;
-          continue;
-        }
         const UINT clientMsg = c.Hit == HTCLIENT || Rec(st.Capture) ? c.Msg : c.Msg + WM_NCMOUSE_TO_CLIENT;
         st.LastClickMsg = c.Double ? clientMsg - 2 : clientMsg;
         st.LastClickWnd = c.Wnd;

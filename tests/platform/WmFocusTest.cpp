@@ -1,0 +1,176 @@
+// Focus and activation between top-level windows and popups, modal disabling,
+// and where the focus goes when its window is hidden, disabled or destroyed.
+
+#include "tests/platform/WmRecorder.h"
+
+namespace wmtest {
+namespace {
+
+using WmFocus = WmTest;
+
+TEST_F(WmFocus, ActivationMovesBetweenTwoTopLevelsAndANonActivatingPopup) {
+  HWND a = Make("A", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100);
+  R.Log.clear();
+  HWND b = Make("B", WS_POPUP | WS_VISIBLE, 200, 0, 100, 100);
+  EXPECT_TRUE(R.Expect({{"B", WM_NCCREATE},
+                        {"B", WM_NCCALCSIZE},
+                        {"B", WM_CREATE},
+                        {"B", WM_SIZE},
+                        {"B", WM_MOVE},
+                        {"B", WM_SHOWWINDOW, 1},
+                        {"B", WM_WINDOWPOSCHANGING},
+                        {"A", WM_NCACTIVATE, 0},
+                        {"A", WM_ACTIVATE, WA_INACTIVE},
+                        {"B", WM_NCACTIVATE, 1},
+                        {"B", WM_ACTIVATE, WA_ACTIVE},
+                        {"A", WM_KILLFOCUS},
+                        {"B", WM_SETFOCUS},
+                        {"B", WM_WINDOWPOSCHANGED}}));
+  // a drop-down: owned, shown without activation
+  HWND p = Make("P", WS_POPUP, 200, 100, 50, 50, b, WS_EX_TOPMOST | WS_EX_TOOLWINDOW);
+  R.Log.clear();
+  ShowWindow(p, SW_SHOWNA);
+  EXPECT_TRUE(R.Expect({{"P", WM_SHOWWINDOW, 1}, {"P", WM_WINDOWPOSCHANGING}, {"P", WM_WINDOWPOSCHANGED}}));
+  EXPECT_EQ(GetActiveWindow(), b);
+  EXPECT_EQ(GetFocus(), b);
+  EXPECT_EQ(SetActiveWindow(a), b);
+  EXPECT_TRUE(R.Expect({{"B", WM_NCACTIVATE, 0},
+                        {"B", WM_ACTIVATE, WA_INACTIVE},
+                        {"A", WM_WINDOWPOSCHANGING},
+                        {"A", WM_WINDOWPOSCHANGED},
+                        {"A", WM_NCACTIVATE, 1},
+                        {"A", WM_ACTIVATE, WA_ACTIVE},
+                        {"B", WM_KILLFOCUS},
+                        {"A", WM_SETFOCUS}}));
+  // the topmost drop-down stays above the window that came forward
+  EXPECT_EQ(GetTopWindow(nullptr), p);
+}
+
+TEST_F(WmFocus, FocusMessagesNameTheOtherWindow) {
+  HWND a = Make("A", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100);
+  HWND c1 = Make("C1", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, a);
+  HWND c2 = Make("C2", WS_CHILD | WS_VISIBLE, 20, 0, 10, 10, a);
+  SetFocus(c1);
+  R.Log.clear();
+  EXPECT_EQ(SetFocus(c2), c1);
+  ASSERT_EQ(R.Log.size(), 2u);
+  EXPECT_EQ(R.Log[0].Msg, UINT(WM_KILLFOCUS));
+  EXPECT_EQ(R.Log[0].W, reinterpret_cast<WPARAM>(c2));
+  EXPECT_EQ(R.Log[1].Msg, UINT(WM_SETFOCUS));
+  EXPECT_EQ(R.Log[1].W, reinterpret_cast<WPARAM>(c1));
+  R.Log.clear();
+  EXPECT_EQ(SetFocus(c2), c2);  // already there: nothing sent
+  EXPECT_TRUE(R.Expect({}));
+  EXPECT_EQ(SetFocus(nullptr), c2);
+  EXPECT_TRUE(R.Expect({{"C2", WM_KILLFOCUS, 0}}));
+  EXPECT_EQ(GetFocus(), nullptr);
+}
+
+TEST_F(WmFocus, TheFocusMovesSensiblyWhenItsWindowGoesAway) {
+  HWND a = Make("A", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100);
+  HWND c = Make("C", WS_CHILD | WS_VISIBLE, 0, 0, 50, 50, a);
+  HWND g = Make("G", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, c);
+  struct TCase {
+    const char* What;
+    std::function<void()> Act;
+    HWND Expected;
+  };
+  const TCase cases[] = {
+      {"hidden child: to its parent", [&] { ShowWindow(g, SW_HIDE); }, c},
+      {"disabled: nowhere", [&] { EnableWindow(g, FALSE); }, nullptr},
+      {"parent hidden: to its parent", [&] { ShowWindow(c, SW_HIDE); }, a},
+      {"destroyed: to its parent", [&] { DestroyWindow(g); }, c},
+  };
+  for (const TCase& t : cases) {
+    ShowWindow(c, SW_SHOW);
+    ShowWindow(g, SW_SHOW);
+    EnableWindow(g, TRUE);
+    ASSERT_EQ(SetFocus(g), GetFocus() == g ? g : GetFocus()) << t.What;
+    ASSERT_EQ(GetFocus(), g) << t.What;
+    t.Act();
+    EXPECT_EQ(GetFocus(), t.Expected) << t.What;
+  }
+}
+
+TEST_F(WmFocus, HidingTheActiveWindowActivatesItsOwner) {
+  HWND main = Make("M", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100);
+  HWND other = Make("O", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100);
+  HWND dlg = Make("D", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, main);
+  ASSERT_EQ(GetActiveWindow(), dlg);
+  ShowWindow(dlg, SW_HIDE);
+  EXPECT_EQ(GetActiveWindow(), main);  // the owner, though another window lies above it
+  EXPECT_EQ(GetFocus(), main);
+  DestroyWindow(main);
+  EXPECT_EQ(GetActiveWindow(), other);
+}
+
+TEST_F(WmFocus, AModalWindowDisablesItsOwnerAndClicksOnTheOwnerAreDropped) {
+  HWND owner = Make("O", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100);
+  R.Log.clear();
+  EnableWindow(owner, FALSE);
+  EXPECT_TRUE(R.Expect({{"O", WM_CANCELMODE}, {"O", WM_KILLFOCUS, 0}, {"O", WM_ENABLE, 0}}));
+  EXPECT_FALSE(IsWindowEnabled(owner));
+  EXPECT_EQ(GetFocus(), nullptr);
+  HWND modal = Make("D", WS_POPUP | WS_VISIBLE, 300, 300, 50, 50, owner);
+  ASSERT_EQ(GetActiveWindow(), modal);
+  EXPECT_EQ(SetFocus(owner), nullptr);  // a disabled window takes no focus
+  R.Log.clear();
+  Drv->Click(10, 10);
+  Pump();
+  EXPECT_TRUE(R.Expect({}));
+  EXPECT_EQ(GetActiveWindow(), modal);
+  // closing the modal window: the owner is enabled first, then takes over
+  EnableWindow(owner, TRUE);
+  DestroyWindow(modal);
+  EXPECT_EQ(GetActiveWindow(), owner);
+  EXPECT_EQ(GetFocus(), owner);
+}
+
+TEST_F(WmFocus, TheApplicationLosesAndRegainsActivationFromTheDisplay) {
+  HWND a = Make("A", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100);
+  HWND c = Make("C", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, a);
+  HWND h = Make("H", WS_POPUP, 0, 0, 10, 10);  // hidden windows hear it too
+  SetFocus(c);
+  R.Log.clear();
+  Drv->ActivateApp(false);
+  EXPECT_TRUE(R.Expect({{"A", WM_NCACTIVATE, 0},
+                        {"A", WM_ACTIVATE, WA_INACTIVE},
+                        {"H", WM_ACTIVATEAPP, 0},
+                        {"A", WM_ACTIVATEAPP, 0},
+                        {"C", WM_KILLFOCUS, 0}}));
+  EXPECT_EQ(GetForegroundWindow(), nullptr);
+  Drv->ActivateApp(true);
+  EXPECT_EQ(GetActiveWindow(), a);
+  EXPECT_EQ(GetForegroundWindow(), a);
+  (void)h;
+}
+
+TEST_F(WmFocus, CbtHookCanRefuseActivationFocusAndCreation) {
+  static int refuse = -1;
+  static std::vector<int> codes;
+  codes.clear();
+  HHOOK hook = SetWindowsHookEx(
+      WH_CBT,
+      [](int code, WPARAM, LPARAM) -> LRESULT {
+        codes.push_back(code);
+        return code == refuse ? 1 : 0;
+      },
+      0, 0);
+  HWND a = Make("A", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100);
+  EXPECT_EQ(codes, (std::vector<int>{HCBT_CREATEWND, HCBT_ACTIVATE, HCBT_SETFOCUS}));
+  refuse = HCBT_ACTIVATE;
+  HWND b = Make("B", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100);
+  EXPECT_EQ(GetActiveWindow(), a);
+  refuse = HCBT_SETFOCUS;
+  EXPECT_EQ(SetFocus(nullptr), nullptr);
+  EXPECT_EQ(GetFocus(), a);
+  refuse = HCBT_CREATEWND;
+  EXPECT_EQ(Make("C", WS_POPUP, 0, 0, 1, 1), nullptr);
+  refuse = HCBT_DESTROYWND;
+  EXPECT_FALSE(DestroyWindow(b));
+  EXPECT_TRUE(UnhookWindowsHookEx(hook));
+  EXPECT_TRUE(DestroyWindow(b));
+}
+
+}  // namespace
+}  // namespace wmtest
