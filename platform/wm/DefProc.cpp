@@ -163,6 +163,8 @@ LRESULT DefWindowProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       const LRESULT hit = int16_t(LOWORD(lParam));
       if (hit == HTERROR) return FALSE;
       if (hit == HTCLIENT) {
+        // a parent asked about its child's client area leaves the cursor to the child
+        if (reinterpret_cast<HWND>(wParam) != wnd) return FALSE;
         if (r->Class->Cursor) {
           SetCursor(r->Class->Cursor);
           return TRUE;

@@ -423,7 +423,7 @@ void DeliverInput(const TInputEvent& event) {
       SetKeyDownInternal(st.AsyncKeys, event.VirtualKey, down);
       uint32_t data = 1 | (scan << 16);
       if (ext) data |= KF_EXTENDED_BIT;
-      if (Down(st.AsyncKeys, VK_MENU) || (!down && event.VirtualKey == VK_MENU)) data |= KF_ALTDOWN_BIT;
+      if (Down(st.AsyncKeys, VK_MENU)) data |= KF_ALTDOWN_BIT;
       if (wasDown) data |= KF_REPEAT_BIT;
       if (!down) data |= KF_UP_BIT | KF_REPEAT_BIT;
       in.KeyData = LPARAM(data);
