@@ -126,6 +126,7 @@ void FreeGraveyard() {
 
 namespace {
 void Unlink(TWindowRec* rec) {
+  std::lock_guard<std::recursive_mutex> g(Lock());  // broadcasts from other threads read the tree
   auto& v = rec->Parent->Children;
   v.erase(std::remove(v.begin(), v.end(), rec), v.end());
 }
@@ -155,10 +156,13 @@ void BringOwnedAbove(TWindowRec* owner) {
     v.insert(v.begin() + std::min(where, v.size()), w);
     if (where <= size_t(std::find(v.begin(), v.end(), owner) - v.begin())) ++at;
   }
+  // and their own owned windows above them in turn
+  for (auto* w : owned) BringOwnedAbove(w);
 }
 }  // namespace
 
 void ZOrderInsert(TWindowRec* rec, HWND insertAfter) {
+  std::lock_guard<std::recursive_mutex> g(Lock());
   auto& v = rec->Parent->Children;
   const bool top = IsTopLevel(rec);
   Unlink(rec);
@@ -479,7 +483,10 @@ HWND CreateWindowEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD 
   rec->Rect = Bounds(x, y, width, height);
   rec->Client = {0, 0, width, height};
   // child windows join at the bottom (creation order is tab order), top-level ones at the top
-  parentRec->Children.push_back(rec);
+  {
+    std::lock_guard<std::recursive_mutex> g(Lock());
+    parentRec->Children.push_back(rec);
+  }
   ZOrderInsert(rec, (style & WS_CHILD) ? HWND_BOTTOM : HWND_TOP);
   if (IsTopLevel(rec) && !messageOnly) rec->Surface = Driver().CreateSurface(wnd, ScreenRect(rec), rec->Style, rec->ExStyle);
 
@@ -656,7 +663,10 @@ HWND SetParent(HWND wnd, HWND newParent) {
   const bool wasTop = IsTopLevel(r);
   Unlink(r);
   r->Parent = np;
-  np->Children.insert(np->Children.begin(), r);
+  {
+    std::lock_guard<std::recursive_mutex> g(Lock());
+    np->Children.insert(np->Children.begin(), r);
+  }
   ZOrderInsert(r, HWND_TOP);
   if (IsTopLevel(r)) {
     r->Owner = nullptr;
@@ -793,8 +803,11 @@ LONG_PTR SetWindowLongPtr(HWND wnd, int index, LONG_PTR value) {
       if (r->Style & WS_CHILD) return 0;
       {
         TWindowRec* o = Rec(reinterpret_cast<HWND>(value));
-        r->Owner = o ? TopLevelOf(o)->Handle : nullptr;
-        if (r->Owner == wnd) r->Owner = nullptr;
+        HWND owner = o ? TopLevelOf(o)->Handle : nullptr;
+        // no owner cycles
+        for (TWindowRec* x = Rec(owner); x; x = Rec(x->Owner))
+          if (x->Handle == wnd) return 0;
+        r->Owner = owner;
       }
       break;
     case GWLP_ID: r->Id = value; break;

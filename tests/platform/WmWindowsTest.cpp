@@ -204,8 +204,17 @@ TEST_F(WmWindows, TopmostWindowsStayAboveAndOwnedWindowsAboveTheirOwner) {
   SetWindowPos(b, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   EXPECT_EQ(order(), "TBOA");
   EXPECT_FALSE(GetWindowLong(b, GWL_EXSTYLE) & WS_EX_TOPMOST);
+  // owner chains rise together, and cannot become circles
+  HWND sub = Make("S", WS_POPUP, 0, 0, 10, 10, owned);
+  SetWindowPos(b, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  EXPECT_EQ(order(), "TBSOA");
+  SetWindowPos(a, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  EXPECT_EQ(order(), "TSOAB");
+  EXPECT_EQ(SetWindowLongPtr(a, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(sub)), 0);
+  EXPECT_EQ(GetWindow(a, GW_OWNER), nullptr);
+  SetWindowLongPtr(b, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(sub));
+  EXPECT_EQ(GetWindow(b, GW_OWNER), sub);
   (void)t;
-  (void)owned;
 }
 
 TEST_F(WmWindows, WindowLongsStylesAndSubclassingWithCallWindowProc) {
