@@ -444,6 +444,17 @@ HWND SetCapture(HWND wnd);
 BOOL ReleaseCapture();
 HWND GetCapture();
 
+// ---- Caret -------------------------------------------------------------------------
+// One caret for the thread; it starts hidden and goes with its window.
+BOOL CreateCaret(HWND wnd, HBITMAP bitmap, int width, int height);
+BOOL DestroyCaret();
+BOOL ShowCaret(HWND wnd);
+BOOL HideCaret(HWND wnd);
+BOOL SetCaretPos(int x, int y);
+BOOL GetCaretPos(POINT* point);
+UINT GetCaretBlinkTime();
+BOOL SetCaretBlinkTime(UINT ms);
+
 // ---- Keyboard ---------------------------------------------------------------------
 short GetKeyState(int vk);
 short GetAsyncKeyState(int vk);
@@ -532,6 +543,10 @@ void NotifyDisplayChange();
 // The metrics table: a test may change an entry and put the table back.
 void SetSystemMetric(int index, int value);
 void ResetSystemMetrics();
+
+// The caret as painting sees it: its window, its rectangle in that window's
+// client coordinates, and whether it is shown. False without a caret.
+bool CaretState(HWND& wnd, TRect& rect, bool& shown);
 
 // Forgets every window, class, hook, timer, message and input state; for tests.
 void ResetForTests();

@@ -226,3 +226,65 @@ BOOL ReleaseCapture() {
 }
 
 HWND GetCapture() { return Rec(S().Capture) ? S().Capture : nullptr; }
+
+BOOL CreateCaret(HWND wnd, HBITMAP bitmap, int width, int height) {
+  if (!Rec(wnd)) return FALSE;
+  auto& c = S().Caret;
+  c.Wnd = wnd;
+  c.Bitmap = bitmap;
+  if (width <= 0) width = GetSystemMetrics(SM_CXBORDER);
+  if (height <= 0) height = GetSystemMetrics(SM_CYBORDER);
+  c.Rect = Bounds(0, 0, width, height);
+  c.HideCount = 1;
+  return TRUE;
+}
+
+BOOL DestroyCaret() {
+  auto& c = S().Caret;
+  if (!c.Wnd) return FALSE;
+  c = {};
+  return TRUE;
+}
+
+BOOL ShowCaret(HWND wnd) {
+  auto& c = S().Caret;
+  if (!Rec(c.Wnd) || (wnd && wnd != c.Wnd) || c.HideCount == 0) return FALSE;
+  --c.HideCount;
+  return TRUE;
+}
+
+BOOL HideCaret(HWND wnd) {
+  auto& c = S().Caret;
+  if (!Rec(c.Wnd) || (wnd && wnd != c.Wnd)) return FALSE;
+  ++c.HideCount;
+  return TRUE;
+}
+
+BOOL SetCaretPos(int x, int y) {
+  auto& c = S().Caret;
+  if (!Rec(c.Wnd)) return FALSE;
+  c.Rect = Bounds(x, y, c.Rect.Width(), c.Rect.Height());
+  return TRUE;
+}
+
+BOOL GetCaretPos(POINT* point) {
+  auto& c = S().Caret;
+  if (!point || !Rec(c.Wnd)) return FALSE;
+  *point = c.Rect.TopLeft();
+  return TRUE;
+}
+
+UINT GetCaretBlinkTime() { return S().CaretBlinkTime; }
+BOOL SetCaretBlinkTime(UINT ms) {
+  S().CaretBlinkTime = ms;
+  return TRUE;
+}
+
+bool qvWm::CaretState(HWND& wnd, TRect& rect, bool& shown) {
+  auto& c = S().Caret;
+  if (!Rec(c.Wnd)) return false;
+  wnd = c.Wnd;
+  rect = c.Rect;
+  shown = c.HideCount == 0;
+  return true;
+}

@@ -386,6 +386,7 @@ void UnlinkAndFree(HWND wnd) {
   if (st.Active == wnd) st.Active = nullptr;
   if (st.Capture == wnd) st.Capture = nullptr;
   if (st.MouseWindow == wnd) st.MouseWindow = nullptr;
+  if (st.Caret.Wnd == wnd) st.Caret = {};
   for (auto& s : st.Slots)
     if (s.Rec) {
       if (s.Rec->Owner == wnd) s.Rec->Owner = nullptr;

@@ -130,6 +130,14 @@ struct TState {
   UINT DoubleClickTime = 500;
   HWND MouseWindow = nullptr;  // window under the mouse at the last move
 
+  struct TCaret {
+    HWND Wnd = nullptr;
+    TRect Rect;
+    HBITMAP Bitmap = nullptr;
+    int HideCount = 1;
+  } Caret;
+  UINT CaretBlinkTime = 530;
+
   std::vector<std::pair<String, UINT>> RegisteredMessages;
   std::vector<std::vector<WINDOWPOS>> Defers;  // HDWP = index + 1
 

@@ -172,5 +172,36 @@ TEST_F(WmFocus, CbtHookCanRefuseActivationFocusAndCreation) {
   EXPECT_TRUE(DestroyWindow(b));
 }
 
+TEST_F(WmFocus, TheCaretStartsHiddenCountsShowsAndHidesAndGoesWithItsWindow) {
+  HWND a = Make("A", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100);
+  HWND b = Make("B", WS_POPUP, 0, 0, 100, 100);
+  HWND w;
+  TRect r;
+  bool shown;
+  EXPECT_FALSE(qvWm::CaretState(w, r, shown));
+  EXPECT_FALSE(SetCaretPos(1, 1));
+  ASSERT_TRUE(CreateCaret(a, nullptr, 2, 16));
+  ASSERT_TRUE(qvWm::CaretState(w, r, shown));
+  EXPECT_FALSE(shown);
+  EXPECT_FALSE(ShowCaret(b));  // not its caret
+  EXPECT_TRUE(ShowCaret(a));
+  EXPECT_FALSE(ShowCaret(a));  // already shown
+  EXPECT_TRUE(HideCaret(nullptr));
+  EXPECT_TRUE(HideCaret(a));
+  EXPECT_TRUE(ShowCaret(a));
+  qvWm::CaretState(w, r, shown);
+  EXPECT_FALSE(shown);  // hidden twice, shown once
+  EXPECT_TRUE(SetCaretPos(10, 20));
+  POINT p;
+  EXPECT_TRUE(GetCaretPos(&p));
+  EXPECT_EQ(p, Point(10, 20));
+  qvWm::CaretState(w, r, shown);
+  EXPECT_EQ(w, a);
+  EXPECT_EQ(r, Rect(10, 20, 12, 36));
+  DestroyWindow(a);
+  EXPECT_FALSE(qvWm::CaretState(w, r, shown));
+  EXPECT_FALSE(DestroyCaret());
+}
+
 }  // namespace
 }  // namespace wmtest

@@ -360,6 +360,37 @@ TEST_F(WmInput, HooksRunNewestFirstAndChainThroughCallNextHookEx) {
   EXPECT_FALSE(UnhookWindowsHookEx(first));
 }
 
+// A call-window-procedure hook runs before the target: swapping the target's
+// procedure for a one-shot one there swallows the message.
+TEST_F(WmInput, ACallWindowProcHookCanSwallowASentMessageBySwappingTheProcedure) {
+  static HWND target;
+  static WNDPROC saved;
+  target = Make("A", WS_POPUP, 0, 0, 100, 100);
+  struct TOneShot {
+    static LRESULT Proc(HWND w, UINT, WPARAM, LPARAM) {
+      SetWindowLongPtr(w, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(saved));
+      return 1;
+    }
+  };
+  HHOOK hook = SetWindowsHookEx(
+      WH_CALLWNDPROC,
+      [](int code, WPARAM w, LPARAM l) -> LRESULT {
+        auto* cwp = reinterpret_cast<CWPSTRUCT*>(l);
+        if (code == HC_ACTION && cwp->hwnd == target && cwp->message == WM_NCACTIVATE && cwp->wParam == FALSE) {
+          saved = reinterpret_cast<WNDPROC>(
+              SetWindowLongPtr(cwp->hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TOneShot::Proc)));
+        }
+        return CallNextHookEx(nullptr, code, w, l);
+      },
+      0, 0);
+  R.Log.clear();
+  EXPECT_EQ(SendMessage(target, WM_NCACTIVATE, FALSE, 0), 1);
+  EXPECT_EQ(SendMessage(target, WM_NCACTIVATE, TRUE, 0), TRUE);
+  EXPECT_TRUE(R.Expect({{"A", WM_NCACTIVATE, TRUE}}));
+  EXPECT_EQ(GetWindowLongPtr(target, GWLP_WNDPROC), reinterpret_cast<LONG_PTR>(&TRecorder::Proc));
+  UnhookWindowsHookEx(hook);
+}
+
 TEST_F(WmInput, AGetMessageHookCanTurnAMessageIntoNothing) {
   HWND a = Make("A", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100);
   static std::vector<WPARAM> removeFlags;

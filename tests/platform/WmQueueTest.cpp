@@ -92,6 +92,11 @@ TEST_F(WmQueue, ARePostedQuitEndsEveryNestedLoop) {
   EXPECT_EQ(trace, (std::vector<std::string>{"modal begins", "inner message", "modal ends"}));
   EXPECT_EQ(outer, (std::vector<UINT>{WM_USER}));  // the thread message went to the inner loop
   EXPECT_FALSE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE));
+  // a loop that filters for one kind of message still sees the quit
+  PostQuitMessage(3);
+  ASSERT_TRUE(PeekMessage(&m, a, WM_PAINT, WM_PAINT, PM_REMOVE));
+  EXPECT_EQ(m.message, UINT(WM_QUIT));
+  EXPECT_EQ(m.wParam, 3u);
 }
 
 TEST_F(WmQueue, WindowTimersFireFromTheDrivenClockOnlyWhenTheQueueIsEmpty) {
