@@ -34,7 +34,7 @@ void SetPosInternal(TWindowRec* rec, HWND insertAfter, int x, int y, int cx, int
   if (visible) flags &= ~SWP_SHOWWINDOW;
   else flags &= ~SWP_HIDEWINDOW;
   if ((flags & SWP_SHOWWINDOW) && (flags & SWP_HIDEWINDOW)) flags &= ~SWP_HIDEWINDOW;
-  if (!IsTopLevel(rec)) flags |= SWP_NOACTIVATE;
+  if (!IsTopLevel(rec) || (rec->ExStyle & WS_EX_NOACTIVATE) || rec->MessageOnly) flags |= SWP_NOACTIVATE;
   if (cx < 0) cx = 0;
   if (cy < 0) cy = 0;
   if (!(flags & SWP_NOSIZE) && cx == rec->Rect.Width() && cy == rec->Rect.Height()) flags |= SWP_NOSIZE;

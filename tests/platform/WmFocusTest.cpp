@@ -46,6 +46,28 @@ TEST_F(WmFocus, ActivationMovesBetweenTwoTopLevelsAndANonActivatingPopup) {
   EXPECT_EQ(GetTopWindow(nullptr), p);
 }
 
+TEST_F(WmFocus, ShowCommandsThatActivateAndThoseThatDoNot) {
+  struct TCase {
+    int Cmd;
+    DWORD ExStyle;
+    bool Activates;
+  };
+  const TCase cases[] = {
+      {SW_SHOW, 0, true},           {SW_SHOWNORMAL, 0, true},        {SW_SHOWMAXIMIZED, 0, true},
+      {SW_SHOWNA, 0, false},        {SW_SHOWNOACTIVATE, 0, false},   {SW_SHOWMINNOACTIVE, 0, false},
+      {SW_SHOW, WS_EX_NOACTIVATE, false},
+  };
+  HWND main = Make("M", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100);
+  for (const TCase& c : cases) {
+    SetActiveWindow(main);
+    HWND w = Make("W", WS_POPUP | WS_THICKFRAME, 10, 10, 200, 100, nullptr, c.ExStyle);
+    ShowWindow(w, c.Cmd);
+    EXPECT_TRUE(IsWindowVisible(w)) << c.Cmd;
+    EXPECT_EQ(GetActiveWindow(), c.Activates ? w : main) << c.Cmd << " " << c.ExStyle;
+    DestroyWindow(w);
+  }
+}
+
 TEST_F(WmFocus, FocusMessagesNameTheOtherWindow) {
   HWND a = Make("A", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100);
   HWND c1 = Make("C1", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, a);
