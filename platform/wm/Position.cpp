@@ -28,7 +28,17 @@ void SyncSurface(TWindowRec* rec) {
 }
 }  // namespace
 
-void SetPosInternal(TWindowRec* rec, HWND insertAfter, int x, int y, int cx, int cy, UINT flags) {
+namespace {
+// One window's move in three steps, so that a deferred batch tells every
+// window what is coming, moves them all, and then tells them what happened.
+struct TPosJob {
+  HWND Wnd = nullptr;
+  WINDOWPOS Wp{};
+  TRect NewRect, NewClient;
+  bool Live = false;
+};
+
+bool PosPrepare(TWindowRec* rec, HWND insertAfter, int x, int y, int cx, int cy, UINT flags, TPosJob& job) {
   const HWND wnd = rec->Handle;
   const bool visible = rec->Style & WS_VISIBLE;
   if (visible) flags &= ~SWP_SHOWWINDOW;
@@ -48,14 +58,15 @@ void SetPosInternal(TWindowRec* rec, HWND insertAfter, int x, int y, int cx, int
   const UINT nothing = SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER;
   if ((flags & nothing) == nothing && !(flags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW | SWP_FRAMECHANGED))) {
     if (!(flags & SWP_NOACTIVATE) && IsVisibleChain(rec)) ActivateWindow(wnd, WA_ACTIVE);
-    return;
+    return false;
   }
-  WINDOWPOS wp{wnd, insertAfter, x, y, cx, cy, flags};
+  WINDOWPOS& wp = job.Wp;
+  wp = WINDOWPOS{wnd, insertAfter, x, y, cx, cy, flags};
   if (flags & SWP_NOMOVE) { wp.x = rec->Rect.Left; wp.y = rec->Rect.Top; }
   if (flags & SWP_NOSIZE) { wp.cx = rec->Rect.Width(); wp.cy = rec->Rect.Height(); }
   if (!(flags & SWP_NOSENDCHANGING)) {
     SendInternal(wnd, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&wp));
-    if ((rec = Rec(wnd)) == nullptr) return;
+    if ((rec = Rec(wnd)) == nullptr) return false;
   }
   flags = wp.flags;
   if (!(flags & SWP_NOSIZE) && wp.cx == rec->Rect.Width() && wp.cy == rec->Rect.Height()) flags |= SWP_NOSIZE;
@@ -74,7 +85,7 @@ void SetPosInternal(TWindowRec* rec, HWND insertAfter, int x, int y, int cx, int
                  oldRect.Top + oldClient.Bottom};
     p.lppos = &wp;
     SendInternal(wnd, WM_NCCALCSIZE, TRUE, reinterpret_cast<LPARAM>(&p));
-    if ((rec = Rec(wnd)) == nullptr) return;
+    if ((rec = Rec(wnd)) == nullptr) return false;
     TRect c = p.rgrc[0];
     c.Right = std::max(c.Right, c.Left);
     c.Bottom = std::max(c.Bottom, c.Top);
@@ -84,22 +95,50 @@ void SetPosInternal(TWindowRec* rec, HWND insertAfter, int x, int y, int cx, int
   if (newRect.Left + newClient.Left == oldRect.Left + oldClient.Left &&
       newRect.Top + newClient.Top == oldRect.Top + oldClient.Top)
     flags |= SWP_NOCLIENTMOVE;
-  rec->Rect = newRect;
-  rec->Client = newClient;
-  if (!(flags & SWP_NOZORDER)) ZOrderInsert(rec, wp.hwndInsertAfter);
+  wp.flags = flags;
+  job.Wnd = wnd;
+  job.NewRect = newRect;
+  job.NewClient = newClient;
+  job.Live = true;
+  return true;
+}
+
+void PosApply(TPosJob& job) {
+  TWindowRec* rec = Rec(job.Wnd);
+  if (!rec) {
+    job.Live = false;
+    return;
+  }
+  const UINT flags = job.Wp.flags;
+  rec->Rect = job.NewRect;
+  rec->Client = job.NewClient;
+  if (!(flags & SWP_NOZORDER)) ZOrderInsert(rec, job.Wp.hwndInsertAfter);
   if (flags & SWP_SHOWWINDOW) rec->Style |= WS_VISIBLE;
   if (flags & SWP_HIDEWINDOW) rec->Style &= ~WS_VISIBLE;
   SyncSurface(rec);
-  wp.flags = flags;
-  wp.x = newRect.Left;
-  wp.y = newRect.Top;
-  wp.cx = newRect.Width();
-  wp.cy = newRect.Height();
+  job.Wp.x = job.NewRect.Left;
+  job.Wp.y = job.NewRect.Top;
+  job.Wp.cx = job.NewRect.Width();
+  job.Wp.cy = job.NewRect.Height();
+}
+
+void PosFinish(TPosJob& job) {
+  TWindowRec* rec = Rec(job.Wnd);
+  if (!job.Live || !rec) return;
+  const UINT flags = job.Wp.flags;
   if (!(flags & SWP_NOACTIVATE) && !(flags & SWP_HIDEWINDOW) && IsVisibleChain(rec)) {
-    ActivateWindow(wnd, WA_ACTIVE);
-    if ((rec = Rec(wnd)) == nullptr) return;
+    ActivateWindow(job.Wnd, WA_ACTIVE);
+    if (!Rec(job.Wnd)) return;
   }
-  SendInternal(wnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&wp));
+  SendInternal(job.Wnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&job.Wp));
+}
+}  // namespace
+
+void SetPosInternal(TWindowRec* rec, HWND insertAfter, int x, int y, int cx, int cy, UINT flags) {
+  TPosJob job;
+  if (!PosPrepare(rec, insertAfter, x, y, cx, cy, flags, job)) return;
+  PosApply(job);
+  PosFinish(job);
 }
 
 }  // namespace qvWm
@@ -239,7 +278,21 @@ BOOL EndDeferWindowPos(HDWP info) {
   std::vector<WINDOWPOS> list;
   list.swap(d[i - 1]);
   std::vector<WINDOWPOS>().swap(d[i - 1]);
-  for (auto& p : list) SetWindowPos(p.hwnd, p.hwndInsertAfter, p.x, p.y, p.cx, p.cy, p.flags);
+  std::vector<TPosJob> jobs(list.size());
+  std::vector<bool> hiding(list.size());
+  for (size_t k = 0; k < list.size(); ++k) {
+    const WINDOWPOS& p = list[k];
+    TWindowRec* rec = Rec(p.hwnd);
+    if (!rec) continue;
+    hiding[k] = (p.flags & SWP_HIDEWINDOW) && (rec->Style & WS_VISIBLE);
+    PosPrepare(rec, p.hwndInsertAfter, p.x, p.y, p.cx, p.cy, p.flags, jobs[k]);
+  }
+  for (auto& job : jobs)
+    if (job.Live) PosApply(job);
+  for (auto& job : jobs) PosFinish(job);
+  for (size_t k = 0; k < list.size(); ++k)
+    if (hiding[k])
+      if (TWindowRec* rec = Rec(list[k].hwnd)) WindowGoingAway(rec, false);
   return TRUE;
 }
 

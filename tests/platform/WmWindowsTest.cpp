@@ -314,20 +314,35 @@ TEST_F(WmWindows, WindowFromPointFindsTheDeepestVisibleWindowAndSeesThroughTrans
   EXPECT_EQ(WindowFromPoint({15, 15}), p);
 }
 
-TEST_F(WmWindows, DeferredPositionsApplyTogetherAtTheEnd) {
+TEST_F(WmWindows, DeferredPositionsAreAnnouncedMovedAndReportedAsOneBatch) {
   HWND p = Make("P", WS_POPUP, 0, 0, 200, 200);
   HWND a = Make("A", WS_CHILD, 0, 0, 10, 10, p);
   HWND b = Make("B", WS_CHILD, 0, 0, 10, 10, p);
+  RECT bSeenByA{};
+  R.On(a, WM_WINDOWPOSCHANGED, [&](HWND w, UINT m, WPARAM wp, LPARAM lp) {
+    GetWindowRect(b, &bSeenByA);
+    return DefWindowProc(w, m, wp, lp);
+  });
+  R.Log.clear();
   HDWP d = BeginDeferWindowPos(2);
   d = DeferWindowPos(d, a, nullptr, 5, 5, 20, 20, SWP_NOZORDER);
-  d = DeferWindowPos(d, b, nullptr, 30, 30, 20, 20, SWP_NOZORDER);
+  d = DeferWindowPos(d, b, nullptr, 30, 30, 10, 10, SWP_NOZORDER);
   RECT r;
   GetWindowRect(a, &r);
   EXPECT_EQ(r, Rect(0, 0, 10, 10));
+  EXPECT_TRUE(R.Expect({}));
   EXPECT_TRUE(EndDeferWindowPos(d));
-  GetWindowRect(b, &r);
-  EXPECT_EQ(r, Rect(30, 30, 50, 50));
+  EXPECT_TRUE(R.Expect({{"A", WM_WINDOWPOSCHANGING},
+                        {"A", WM_NCCALCSIZE},
+                        {"B", WM_WINDOWPOSCHANGING},
+                        {"A", WM_WINDOWPOSCHANGED},
+                        {"A", WM_MOVE},
+                        {"A", WM_SIZE},
+                        {"B", WM_WINDOWPOSCHANGED},
+                        {"B", WM_MOVE}}));
+  EXPECT_EQ(bSeenByA, Rect(30, 30, 40, 40));
   EXPECT_FALSE(EndDeferWindowPos(d));  // spent
+  EXPECT_EQ(DeferWindowPos(d, a, nullptr, 0, 0, 1, 1, 0), nullptr);
 }
 
 TEST_F(WmWindows, ShowMaximizedFillsTheWorkAreaAndRestoreBringsTheBoundsBack) {
