@@ -7,6 +7,7 @@
 
 #include <exception>
 
+#include "core/Events.h"
 #include "platform/WinTypes.h"
 
 // The truth values of BOOL results, guarded so that other libraries' own
@@ -539,6 +540,14 @@ void NotifyTimeChange();
 void NotifyThemeChange();
 void NotifyDeviceChange(WPARAM event);
 void NotifyDisplayChange();
+
+// Hidden top-level windows of class "TPUtilWindow" whose messages go to a
+// closure (which answers DefWindowProc for what it does not handle). They
+// hear broadcast notices and carry timers; the framework's AllocateHWnd is
+// made of them.
+using TUtilityProc = TClosure<LRESULT(HWND, UINT, WPARAM, LPARAM)>;
+HWND AllocateUtilityWindow(const TUtilityProc& proc);
+void DeallocateUtilityWindow(HWND wnd);
 
 // The metrics table: a test may change an entry and put the table back.
 void SetSystemMetric(int index, int value);

@@ -274,6 +274,27 @@ TEST_F(WmQueue, SystemNoticesReachEveryTopLevelWindowIncludingHiddenOnes) {
   EXPECT_EQ(area, u"intl");
 }
 
+TEST_F(WmQueue, UtilityWindowsAreHiddenHearNoticesAndCarryTimers) {
+  std::vector<UINT> heard;
+  HWND u = qvWm::AllocateUtilityWindow([&](HWND w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+    if (m == WM_SETTINGCHANGE || m == WM_TIMER) heard.push_back(m);
+    return DefWindowProc(w, m, wp, lp);
+  });
+  ASSERT_TRUE(u);
+  EXPECT_FALSE(IsWindowVisible(u));
+  char16_t cls[32];
+  GetClassName(u, cls, 32);
+  EXPECT_EQ(String(cls), u"TPUtilWindow");
+  SetTimer(u, 1, 10, nullptr);
+  qvWm::NotifySettingChange(SPI_SETWORKAREA, u"");
+  qvClock::Advance(10'000);
+  Pump();
+  EXPECT_EQ(heard, (std::vector<UINT>{WM_SETTINGCHANGE, WM_TIMER}));
+  qvWm::DeallocateUtilityWindow(u);
+  EXPECT_FALSE(IsWindow(u));
+  EXPECT_EQ(GetActiveWindow(), nullptr);  // never took activation
+}
+
 TEST_F(WmQueue, SendingFromAWorkerThreadRunsOnTheMainThread) {
   HWND a = Make("A", WS_POPUP, 0, 0, 10, 10);
   const TThreadID main = GetCurrentThreadId();
