@@ -195,10 +195,23 @@ LRESULT DefWindowProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_SYSKEYDOWN:
       if (wParam == VK_F10 && (GetKeyState(VK_SHIFT) < 0)) {
+        S().MenuKeyAlone = false;  // Shift+F10 is the context menu's key, not the window menu's
         SendInternal(wnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(wnd), -1);
       } else if (wParam == VK_F4 && (lParam & KF_ALTDOWN_BIT)) {
         HWND top = GetAncestor(wnd, GA_ROOT);
         if (top) PostMessage(top, WM_SYSCOMMAND, SC_CLOSE, 0);
+      }
+      return 0;
+    case WM_SYSKEYUP:
+      // Alt or F10 pressed and released alone asks for the window menu
+      if ((wParam == VK_MENU || wParam == VK_F10) && S().MenuKeyAlone) {
+        S().MenuKeyAlone = false;
+        if (HWND top = GetAncestor(wnd, GA_ROOT)) SendInternal(top, WM_SYSCOMMAND, SC_KEYMENU, 0);
+      }
+      return 0;
+    case WM_SYSCHAR:
+      if (lParam & KF_ALTDOWN_BIT) {
+        if (HWND top = GetAncestor(wnd, GA_ROOT)) SendInternal(top, WM_SYSCOMMAND, SC_KEYMENU, LPARAM(wParam));
       }
       return 0;
     case WM_SYSCOMMAND:

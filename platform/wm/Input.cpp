@@ -350,6 +350,14 @@ bool TakeInput(MSG* out, HWND filter, UINT lo, UINT hi, bool remove) {
     }
     dropEvent();
     if (c.Keyboard) SetKeyDownInternal(st.SyncKeys, in.Event.VirtualKey, in.Event.Kind == ikKeyDown);
+    if (in.Event.Kind == ikKeyDown) {
+      const BYTE vk = in.Event.VirtualKey;
+      const bool menuKey = vk == VK_MENU || vk == VK_LMENU || vk == VK_RMENU || vk == VK_F10;
+      if (!menuKey) st.MenuKeyAlone = false;
+      else if (!(c.LParam & KF_REPEAT_BIT)) st.MenuKeyAlone = true;
+    } else if (in.Event.Kind == ikButtonDown) {
+      st.MenuKeyAlone = false;
+    }
     if (in.Event.Kind == ikButtonDown || in.Event.Kind == ikButtonUp)
       SetKeyDownInternal(st.SyncKeys, ButtonVk(in.Event.Button), in.Event.Kind == ikButtonDown);
     if (c.Mouse && c.Msg != WM_MOUSEWHEEL && c.Msg != WM_MOUSEHWHEEL) {

@@ -276,6 +276,7 @@ void ResetForTests() {
   st.LastClickWnd = nullptr;
   st.DoubleClickTime = 500;
   st.Defers.clear();
+  st.MenuKeyAlone = false;
   st.Caret = {};
   st.CaretBlinkTime = 530;
   st.Classes.erase(std::remove_if(st.Classes.begin(), st.Classes.end(), [](auto& c) { return c->Windows == 0; }),

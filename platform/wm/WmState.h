@@ -121,6 +121,7 @@ struct TState {
   // keyboard and mouse state: [vk] bit 0x80 down, bit 0x01 toggled
   BYTE SyncKeys[256] = {};
   BYTE AsyncKeys[256] = {};
+  bool MenuKeyAlone = false;  // Alt or F10 went down and nothing else since
   // double clicks
   UINT LastClickMsg = 0;
   HWND LastClickWnd = nullptr;

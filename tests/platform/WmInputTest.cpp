@@ -270,6 +270,30 @@ TEST_F(WmInput, ContextMenuFromTheRightButtonAndFromTheKeyboard) {
   Drv->PressKey(VK_APPS);
   Pump();
   EXPECT_EQ(points, (std::vector<std::pair<int, int>>{{110, 120}, {-1, -1}, {-1, -1}}));
+  for (auto& e : R.Log) EXPECT_NE(e.Msg, UINT(WM_SYSCOMMAND)) << "Shift+F10 opened the window menu";
+}
+
+TEST_F(WmInput, AltAloneAndAltWithACharacterAskTheTopLevelForItsWindowMenu) {
+  HWND a = Make("A", WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU, 0, 0, 100, 100);
+  HWND c = Make("C", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, a);
+  SetFocus(c);
+  std::vector<std::pair<WPARAM, LPARAM>> commands;
+  R.On(a, WM_SYSCOMMAND, [&](HWND, UINT, WPARAM w, LPARAM l) -> LRESULT {
+    commands.push_back({w, l});
+    return 0;
+  });
+  Drv->PressKey(VK_MENU);  // alone
+  Pump();
+  Drv->KeyDown(VK_MENU);  // with Space: the window menu by the space key
+  Drv->PressKey(VK_SPACE);
+  Drv->KeyUp(VK_MENU);
+  Pump();
+  Drv->KeyDown(VK_SHIFT);  // F10 alone, even with Shift held first
+  Drv->KeyUp(VK_SHIFT);
+  Drv->PressKey(VK_F10);
+  Pump();
+  using P = std::pair<WPARAM, LPARAM>;
+  EXPECT_EQ(commands, (std::vector<P>{P{SC_KEYMENU, 0}, P{SC_KEYMENU, 32}, P{SC_KEYMENU, 0}}));
 }
 
 TEST_F(WmInput, AKeyboardHookSeesKeysFirstAndCanDiscardOne) {
