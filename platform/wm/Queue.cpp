@@ -197,10 +197,12 @@ LRESULT CallHooks(int id, int code, WPARAM wParam, LPARAM lParam) {
 
 // ---- timers -------------------------------------------------------------------------
 
-Integer MsUntilNextTimer() {
+Integer MsUntilNextTimer(HWND filter, UINT lo, UINT hi) {
+  if ((lo || hi) && (WM_TIMER < lo || WM_TIMER > hi)) return -1;
   const DWORD now = GetTickCount();
   Integer best = -1;
   for (auto& t : S().Timers) {
+    if (filter && !Matches(MSG{t.Wnd, WM_TIMER, 0, 0, 0, {}}, filter, 0, 0)) continue;
     const int32_t left = int32_t(t.Due - now);
     const Integer ms = left < 0 ? 0 : left;
     if (best < 0 || ms < best) best = ms;
@@ -383,8 +385,8 @@ bool PeekInternal(MSG* msg, HWND filter, UINT lo, UINT hi, bool remove) {
   }
 }
 
-void WaitForSomething() {
-  Integer timeout = MsUntilNextTimer();
+void WaitForSomething(HWND filter = nullptr, UINT lo = 0, UINT hi = 0) {
+  Integer timeout = MsUntilNextTimer(filter, lo, hi);
   if (timeout == 0) return;
   Driver().WaitForEvents(timeout);
 }
@@ -410,7 +412,7 @@ BOOL GetMessage(MSG* msg, HWND wnd, UINT filterMin, UINT filterMax) {
   for (;;) {
     if (wnd && wnd != reinterpret_cast<HWND>(-1) && !Rec(wnd)) return -1;
     if (PeekInternal(msg, wnd, filterMin, filterMax, true)) return msg->message == WM_QUIT ? FALSE : TRUE;
-    WaitForSomething();
+    WaitForSomething(wnd, filterMin, filterMax);
   }
 }
 

@@ -187,7 +187,8 @@ void SetKeyDownInternal(BYTE* keys, BYTE vk, bool down);
 
 // timers
 bool TakeTimer(MSG* out, HWND filter, UINT lo, UINT hi, bool remove);
-Integer MsUntilNextTimer();  // -1 without timers
+// Milliseconds until the next timer that the filter lets through fires; -1 without one.
+Integer MsUntilNextTimer(HWND filter = nullptr, UINT lo = 0, UINT hi = 0);
 void KillWindowTimers(HWND wnd);
 
 // metrics
