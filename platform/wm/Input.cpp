@@ -414,7 +414,10 @@ void DeliverInput(const TInputEvent& event) {
     case ikMouseMove:
     case ikButtonDown:
     case ikButtonUp:
-      st.CursorPos = event.Pos;
+      {
+        std::lock_guard<std::recursive_mutex> g(Lock());  // posts from other threads stamp it
+        st.CursorPos = event.Pos;
+      }
       if (event.Kind != ikMouseMove) SetKeyDownInternal(st.AsyncKeys, ButtonVk(event.Button), event.Kind == ikButtonDown);
       break;
     case ikWheel:
