@@ -1,9 +1,6 @@
 #include "core/StringList.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <exception>
 #include <string>
 
@@ -150,42 +147,6 @@ String DecodeText(const std::string& bytes) {
   if (i < n) text += u'\uFFFD';  // a dangling odd byte
   return text;
 }
-
-String SystemErrorText(int error) {
-  return UTF8ToString(std::strerror(error));
-}
-
-// A file as a stream, for loading and saving by name.
-class TStdioStream : public TStream {
- public:
-  explicit TStdioStream(std::FILE* f) : FFile(f) {}
-  ~TStdioStream() override {
-    if (FFile) std::fclose(FFile);
-  }
-  Integer Read(void* buffer, Integer count) override {
-    if (count <= 0) return 0;
-    const size_t got = std::fread(buffer, 1, static_cast<size_t>(count), FFile);
-    if (got == 0 && std::ferror(FFile)) throw EReadError(u"Stream read error");
-    return static_cast<Integer>(got);
-  }
-  Integer Write(const void* buffer, Integer count) override {
-    if (count <= 0) return 0;
-    return static_cast<Integer>(std::fwrite(buffer, 1, static_cast<size_t>(count), FFile));
-  }
-  Int64 Seek(Int64 offset, TSeekOrigin origin) override {
-    std::fseek(FFile, static_cast<long>(offset), origin == soBeginning ? SEEK_SET : origin == soCurrent ? SEEK_CUR : SEEK_END);
-    return std::ftell(FFile);
-  }
-  // Flushes and closes; a failed flush means lost data.
-  void Close() {
-    std::FILE* f = FFile;
-    FFile = nullptr;
-    if (std::fclose(f) != 0) throw EWriteError(u"Stream write error");
-  }
-
- private:
-  std::FILE* FFile;
-};
 
 }  // namespace
 
@@ -396,18 +357,13 @@ void TStrings::SaveToStream(TStream* stream, TStringsEncoding encoding) {
 }
 
 void TStrings::LoadFromFile(const String& fileName) {
-  std::FILE* f = std::fopen(StringToUTF8(fileName).c_str(), "rb");
-  if (!f) throw EFOpenError(u"Cannot open file \"" + fileName + u"\". " + SystemErrorText(errno));
-  TStdioStream stream(f);
+  TFileStream stream(fileName, fmOpenRead | fmShareDenyWrite);
   LoadFromStream(&stream);
 }
 
 void TStrings::SaveToFile(const String& fileName, TStringsEncoding encoding) {
-  std::FILE* f = std::fopen(StringToUTF8(fileName).c_str(), "wb");
-  if (!f) throw EFCreateError(u"Cannot create file \"" + fileName + u"\". " + SystemErrorText(errno));
-  TStdioStream stream(f);
+  TFileStream stream(fileName, fmCreate);
   SaveToStream(&stream, encoding);
-  stream.Close();
 }
 
 // ---- TStringList

@@ -38,30 +38,6 @@ std::string MessageOf(const std::function<void()>& fn) {
   return "(nothing raised)";
 }
 
-// A stream over bytes in memory.
-class TBytesStream : public TStream {
- public:
-  explicit TBytesStream(std::string data = {}) : Data(std::move(data)) {}
-  Integer Read(void* buffer, Integer count) override {
-    const size_t n = std::min(static_cast<size_t>(count), Data.size() - Pos);
-    Data.copy(static_cast<char*>(buffer), n, Pos);
-    Pos += n;
-    return static_cast<Integer>(n);
-  }
-  Integer Write(const void* buffer, Integer count) override {
-    Data.replace(Pos, static_cast<size_t>(count), static_cast<const char*>(buffer), static_cast<size_t>(count));
-    Pos += static_cast<size_t>(count);
-    return count;
-  }
-  Int64 Seek(Int64 offset, TSeekOrigin origin) override {
-    const Int64 base = origin == soBeginning ? 0 : origin == soCurrent ? Int64(Pos) : Int64(Data.size());
-    Pos = static_cast<size_t>(std::clamp<Int64>(base + offset, 0, Int64(Data.size())));
-    return Int64(Pos);
-  }
-  std::string Data;
-  size_t Pos = 0;
-};
-
 class TTracked : public TObject {
  public:
   explicit TTracked(int* deaths) : Deaths(deaths) {}
@@ -515,7 +491,7 @@ TEST(StringListTest, LoadFromStreamHonoursByteOrderMarks) {
       {"empty", "", {}},
   };
   for (const Case& c : cases) {
-    TBytesStream stream(c.Bytes);
+    TBytesStream stream(c.Bytes.data(), Int64(c.Bytes.size()));
     TStringList list;
     list.Add(u"stale");
     list.LoadFromStream(&stream);
@@ -523,7 +499,7 @@ TEST(StringListTest, LoadFromStreamHonoursByteOrderMarks) {
   }
 
   // Reading starts at the stream's position.
-  TBytesStream stream("skip|one\r\ntwo");
+  TBytesStream stream("skip|one\r\ntwo", 13);
   stream.SetPosition(5);
   TStringList list;
   list.LoadFromStream(&stream);
@@ -535,10 +511,10 @@ TEST(StringListTest, SaveToStreamWritesUtf8WithCrLf) {
   Fill(list, {u"caf\u00e9", u"", u"\U0001F600"});
   TBytesStream plain;
   list.SaveToStream(&plain);
-  EXPECT_EQ(plain.Data, "caf\xC3\xA9\r\n\r\n\xF0\x9F\x98\x80\r\n");
+  EXPECT_EQ(plain.Bytes(), "caf\xC3\xA9\r\n\r\n\xF0\x9F\x98\x80\r\n");
   TBytesStream marked;
   list.SaveToStream(&marked, seUTF8BOM);
-  EXPECT_EQ(marked.Data, "\xEF\xBB\xBF" + plain.Data);
+  EXPECT_EQ(marked.Bytes(), "\xEF\xBB\xBF" + plain.Bytes());
 }
 
 TEST(StringListTest, FilesRoundTripAndMissingFilesRaise) {

@@ -2,7 +2,6 @@
 // delimited text under any delimiter, quote and strictness. Whatever a list
 // holds must come back unchanged from its own delimited text.
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -12,28 +11,6 @@
 #include "core/Utf.h"
 
 namespace {
-
-class TBytesStream : public TStream {
- public:
-  TBytesStream(const uint8_t* data, size_t size) : FData(data), FSize(size) {}
-  Integer Read(void* buffer, Integer count) override {
-    const size_t n = std::min(static_cast<size_t>(count), FSize - FPos);
-    std::copy(FData + FPos, FData + FPos + n, static_cast<uint8_t*>(buffer));
-    FPos += n;
-    return static_cast<Integer>(n);
-  }
-  Integer Write(const void*, Integer) override { return 0; }
-  Int64 Seek(Int64 offset, TSeekOrigin origin) override {
-    const Int64 base = origin == soBeginning ? 0 : origin == soCurrent ? Int64(FPos) : Int64(FSize);
-    FPos = static_cast<size_t>(std::clamp<Int64>(base + offset, 0, Int64(FSize)));
-    return Int64(FPos);
-  }
-
- private:
-  const uint8_t* FData;
-  size_t FSize;
-  size_t FPos = 0;
-};
 
 bool SameLines(const TStrings& a, const TStrings& b) {
   if (a.Count() != b.Count()) return false;
@@ -46,7 +23,7 @@ bool SameLines(const TStrings& a, const TStrings& b) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   {
-    TBytesStream stream(data, size);
+    TBytesStream stream(data, static_cast<Int64>(size));
     TStringList list;
     list.LoadFromStream(&stream);
     TStringList again;
