@@ -401,6 +401,7 @@ void TStringList::InsertObject(Integer index, const String& s, TObject* obj) {
 
 void TStringList::InsertItem(Integer index, const String& s, TObject* obj) {
   Changing();
+  if (index < 0 || index > Count()) Error(SListIndexError, index);
   FList.insert(FList.begin() + index, TStringItem{s, obj});
   Changed();
 }
@@ -408,6 +409,7 @@ void TStringList::InsertItem(Integer index, const String& s, TObject* obj) {
 void TStringList::Delete(Integer index) {
   CheckIndex(index);
   Changing();
+  CheckIndex(index);
   TObject* obj = FOwnsObjects ? FList[static_cast<size_t>(index)].FObject : nullptr;
   FList.erase(FList.begin() + index);
   delete obj;
@@ -430,6 +432,8 @@ void TStringList::Move(Integer curIndex, Integer newIndex) {
   CheckIndex(curIndex);
   CheckIndex(newIndex);
   Changing();
+  CheckIndex(curIndex);
+  CheckIndex(newIndex);
   TStringItem item = std::move(FList[static_cast<size_t>(curIndex)]);
   FList.erase(FList.begin() + curIndex);
   FList.insert(FList.begin() + newIndex, std::move(item));
@@ -441,6 +445,8 @@ void TStringList::Exchange(Integer index1, Integer index2) {
   CheckIndex(index1);
   CheckIndex(index2);
   Changing();
+  CheckIndex(index1);
+  CheckIndex(index2);
   std::swap(FList[static_cast<size_t>(index1)], FList[static_cast<size_t>(index2)]);
   Changed();
 }
@@ -526,6 +532,7 @@ void TStringList::Put(Integer index, const String& s) {
   if (FSorted) Error(SSortedListError, 0);
   CheckIndex(index);
   Changing();
+  CheckIndex(index);
   FList[static_cast<size_t>(index)].FString = s;
   Changed();
 }
@@ -538,6 +545,7 @@ TObject* TStringList::GetObject(Integer index) const {
 void TStringList::PutObject(Integer index, TObject* obj) {
   CheckIndex(index);
   Changing();
+  CheckIndex(index);
   FList[static_cast<size_t>(index)].FObject = obj;
   Changed();
 }

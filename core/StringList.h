@@ -170,6 +170,8 @@ class TStringList : public TStrings {
     String FString;
     TObject* FObject;
   };
+  // Edits check their index again after Changing, as its handler may have
+  // changed the list.
   void CheckIndex(Integer index) const;
   static Integer CompareItems(TStringList* list, Integer index1, Integer index2);
 

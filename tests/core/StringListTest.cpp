@@ -419,6 +419,31 @@ TEST(StringListTest, ChangeEventsFireOncePerChangeOrOncePerOutermostUpdate) {
   EXPECT_EQ(log, "<><>");
 }
 
+TEST(StringListTest, EditsRecheckTheirIndexWhenOnChangingShrankTheList) {
+  TStringList list;
+  bool armed = false;
+  list.SetOnChanging([&](TObject*) {
+    if (armed) {
+      armed = false;
+      list.Clear();
+    }
+  });
+  const std::function<void()> edits[] = {
+      [&] { list.Delete(2); },
+      [&] { list.Add(u"d"); },
+      [&] { list.Exchange(0, 2); },
+      [&] { list.Move(2, 0); },
+      [&] { list.SetStrings(2, u"x"); },
+      [&] { list.SetObjects(2, nullptr); },
+  };
+  for (size_t i = 0; i < std::size(edits); ++i) {
+    Fill(list, {u"a", u"b", u"c"});
+    armed = true;
+    EXPECT_THROW(edits[i](), EStringListError) << i;
+    EXPECT_EQ(list.Count(), 0) << i;
+  }
+}
+
 TEST(StringListTest, OwnedObjectsAreFreedWithTheirEntries) {
   int deaths = 0;
   {
