@@ -1,9 +1,9 @@
 #include "core/Lists.h"
 
 #include <algorithm>
-#include <string>
 
 #include "core/Exceptions.h"
+#include "core/Format.h"
 
 QV_CLASS_IMPL(TList, TObject)
 QV_CLASS_IMPL(TObjectList, TList)
@@ -11,13 +11,6 @@ QV_CLASS_IMPL(TInterfaceList, TObject)
 QV_CLASS_IMPL(TBits, TObject)
 
 namespace qvLists {
-
-String ErrorText(const String& msg, Integer data) {
-  const size_t at = msg.find(u"%d");
-  if (at == String::npos) return msg;
-  std::string digits = std::to_string(data);
-  return msg.substr(0, at) + String(digits.begin(), digits.end()) + msg.substr(at + 2);
-}
 
 std::vector<Integer> SortOrder(Integer count, Integer (*compare)(void* context, Integer a, Integer b),
                                void* context) {
@@ -48,7 +41,7 @@ TList::~TList() {
 }
 
 void TList::Error(const String& msg, Integer data) {
-  throw EListError(qvLists::ErrorText(msg, data));
+  throw EListError(Format(msg, {data}));
 }
 
 void TList::Grow() {

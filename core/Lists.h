@@ -146,6 +146,4 @@ namespace qvLists {
 // items where they are, untouched while the sort runs.
 std::vector<Integer> SortOrder(Integer count, Integer (*compare)(void* context, Integer a, Integer b),
                                void* context);
-// msg with its first "%d" replaced by the decimal text of data.
-String ErrorText(const String& msg, Integer data);
 }  // namespace qvLists

@@ -5,38 +5,16 @@
 #include <string>
 
 #include "core/Exceptions.h"
+#include "core/Format.h"
 #include "core/Lists.h"
 #include "core/Streams.h"
+#include "core/Strings.h"
 #include "core/Utf.h"
 
 QV_CLASS_IMPL(TStrings, TObject)
 QV_CLASS_IMPL(TStringList, TStrings)
 
 namespace {
-
-// Text comparison: letters compare without case (ASCII and Latin-1), and
-// the case-sensitive form puts a lower-case letter before its capital.
-Char FoldCase(Char c) {
-  if ((c >= u'a' && c <= u'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7)) return static_cast<Char>(c - 32);
-  return c;
-}
-
-Integer CompareTextFolded(const String& a, const String& b) {
-  const size_t n = std::min(a.size(), b.size());
-  for (size_t i = 0; i < n; ++i) {
-    const Char x = FoldCase(a[i]), y = FoldCase(b[i]);
-    if (x != y) return x < y ? -1 : 1;
-  }
-  return a.size() == b.size() ? 0 : a.size() < b.size() ? -1 : 1;
-}
-
-Integer CompareStrCased(const String& a, const String& b) {
-  const Integer r = CompareTextFolded(a, b);
-  if (r != 0) return r;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (a[i] != b[i]) return FoldCase(a[i]) != a[i] ? -1 : 1;
-  return 0;
-}
 
 // Brackets a change of many entries; ends the update also when the change
 // throws, without letting a second exception end the program.
@@ -276,11 +254,11 @@ void TStrings::EndUpdate() {
 void TStrings::SetUpdateState(bool) {}
 
 Integer TStrings::CompareStrings(const String& s1, const String& s2) const {
-  return CompareTextFolded(s1, s2);
+  return AnsiCompareText(s1, s2);
 }
 
 void TStrings::Error(const String& msg, Integer data) const {
-  throw EStringListError(qvLists::ErrorText(msg, data));
+  throw EStringListError(Format(msg, {data}));
 }
 
 void TStrings::Assign(TStrings* source) {
@@ -520,7 +498,7 @@ void TStringList::SetCaseSensitive(bool value) {
 }
 
 Integer TStringList::CompareStrings(const String& s1, const String& s2) const {
-  return FCaseSensitive ? CompareStrCased(s1, s2) : CompareTextFolded(s1, s2);
+  return FCaseSensitive ? AnsiCompareStr(s1, s2) : AnsiCompareText(s1, s2);
 }
 
 String TStringList::Get(Integer index) const {

@@ -11,6 +11,7 @@
 #include "core/Exceptions.h"
 #include "core/StringList.h"
 #include "core/Streams.h"
+#include "core/Strings.h"
 #include "core/Utf.h"
 
 namespace {
@@ -47,39 +48,58 @@ class TTracked : public TObject {
 
 }  // namespace
 
-TEST(StringListTest, SortFollowsCaseSensitivity) {
+// True when every neighbour pair is in order by compare.
+bool InOrder(const TStrings& list, Integer (*compare)(const String&, const String&)) {
+  for (Integer i = 1; i < list.Count(); ++i)
+    if (compare(list.Strings(i - 1), list.Strings(i)) > 0) return false;
+  return true;
+}
+
+TEST(StringListTest, SortIgnoresCaseByDefaultAndKeepsEqualsInTheirOrder) {
   struct Case {
-    bool CaseSensitive;
     Lines In, Out;
   };
   const Case cases[] = {
-      {false, {u"banana", u"Apple", u"cherry", u"apple", u"Banana"}, {u"Apple", u"apple", u"banana", u"Banana", u"cherry"}},
-      {true, {u"banana", u"Apple", u"cherry", u"apple", u"Banana"}, {u"apple", u"Apple", u"banana", u"Banana", u"cherry"}},
-      {false, {u"b", u"", u"a", u"ab", u"A"}, {u"", u"a", u"A", u"ab", u"b"}},
+      {{u"banana", u"Apple", u"cherry", u"apple", u"Banana"}, {u"Apple", u"apple", u"banana", u"Banana", u"cherry"}},
+      {{u"b", u"", u"a", u"ab", u"A"}, {u"", u"a", u"A", u"ab", u"b"}},
   };
   for (const Case& c : cases) {
     TStringList list;
-    list.SetCaseSensitive(c.CaseSensitive);
     Fill(list, c.In);
     list.Sort();
-    EXPECT_EQ(LinesOf(list), c.Out) << c.CaseSensitive << " " << StringToUTF8(c.In[0]);
+    EXPECT_EQ(LinesOf(list), c.Out) << StringToUTF8(c.In[0]);
   }
 }
 
-TEST(StringListTest, SortedListKeepsOrderAndReSortsWhenCaseSensitivityChanges) {
+TEST(StringListTest, CaseSensitiveListsTellCasesApart) {
+  // The order of "a" against "A" is the locale's collation; that they differ is ours.
+  TStringList list;
+  list.SetCaseSensitive(true);
+  Fill(list, {u"b", u"B", u"a", u"A", u"c"});
+  list.SetSorted(true);
+  EXPECT_TRUE(InOrder(list, AnsiCompareStr));
+  EXPECT_EQ(list.Count(), 5);
+  list.Add(u"B");  // dupIgnore: already there
+  EXPECT_EQ(list.Count(), 5);
+  for (const char16_t* s : {u"a", u"A", u"b", u"B"}) EXPECT_EQ(list.Strings(list.IndexOf(s)), s);
+  EXPECT_EQ(list.IndexOf(u"C"), -1);
+
+  // Turning case sensitivity off re-sorts; equals keep their order.
+  list.SetCaseSensitive(false);
+  EXPECT_TRUE(InOrder(list, AnsiCompareText));
+  EXPECT_EQ(list.IndexOf(u"C"), 4);
+}
+
+TEST(StringListTest, SortedListAcceptsDuplicatesBeforeTheirEquals) {
   TStringList list;
   list.SetDuplicates(dupAccept);
   Fill(list, {u"b", u"B", u"a"});
   list.SetSorted(true);
   EXPECT_EQ(LinesOf(list), (Lines{u"a", u"b", u"B"}));
-  list.Add(u"A");  // dupAccept: goes before its equals
-  list.Add(u"c");
-  EXPECT_EQ(LinesOf(list), (Lines{u"A", u"a", u"b", u"B", u"c"}));
-  list.SetCaseSensitive(true);
-  EXPECT_EQ(LinesOf(list), (Lines{u"a", u"A", u"b", u"B", u"c"}));
-  EXPECT_EQ(list.Add(u"B"), 3);
-  EXPECT_EQ(list.IndexOf(u"b"), 2);
-  EXPECT_EQ(list.IndexOf(u"C"), -1);
+  EXPECT_EQ(list.Add(u"A"), 0);
+  EXPECT_EQ(list.Add(u"c"), 4);
+  EXPECT_EQ(list.Add(u"b"), 2);
+  EXPECT_EQ(LinesOf(list), (Lines{u"A", u"a", u"b", u"b", u"B", u"c"}));
 }
 
 TEST(StringListTest, CustomSortIsStableAndLeavesSortedListsAlone) {
