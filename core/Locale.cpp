@@ -12,7 +12,8 @@
 #include <tuple>
 #include <vector>
 
-#include "core/Clock.h"
+#include "core/DateTime.h"
+#include "core/Exceptions.h"
 #include "core/Utf.h"
 
 namespace {
@@ -506,12 +507,7 @@ String Info(LCID locale, LCTYPE type) {
 
 // ---- calendars ----
 
-bool IsLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
-
-int DaysInMonth(int y, int m) {
-  static const int days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return m == 2 && IsLeap(y) ? 29 : days[m - 1];
-}
+int DaysInMonth(int y, int m) { return DaysInAMonth(static_cast<Word>(y), static_cast<Word>(m)); }
 
 // Days since 0001-01-01, proleptic Gregorian (0 = that day).
 Int64 DayNumber(int y, int m, int d) {
@@ -613,10 +609,7 @@ bool ValidDate(const TSystemTime& t) {
 
 bool ValidTime(const TSystemTime& t) { return t.wHour < 24 && t.wMinute < 60 && t.wSecond < 60 && t.wMilliseconds < 1000; }
 
-TSystemTime Now() {
-  const Int64 us = LocalWallClockMicroseconds();
-  return DateTimeToSystemTime(25569.0 + static_cast<double>(us) / 86400e6);
-}
+TSystemTime NowStamp() { return DateTimeToSystemTime(::Now()); }
 
 CALID CalendarOf(const TLocaleValues& v, Cardinal flags) {
   return static_cast<CALID>((flags & DATE_USE_ALT_CALENDAR) ? v.OptionalCalendar : v.CalendarType);
@@ -699,34 +692,26 @@ void SetLocaleInfo(LCID locale, LCTYPE type, const String& value) {
 TSystemTime DateTimeToSystemTime(TDateTime value) {
   TSystemTime t;
   if (!std::isfinite(value)) return t;
-  const double days = std::trunc(value);
-  Int64 ms = std::llround(std::fabs(value - days) * 86400000.0);
-  Int64 n = static_cast<Int64>(days);
-  if (ms >= 86400000) {
-    ms -= 86400000;
-    n += value < 0 ? -1 : 1;
+  // Through the time stamp, so that rounding to the millisecond carries into the day.
+  TTimeStamp ts;
+  try {
+    ts = DateTimeToTimeStamp(value);
+  } catch (const EConvertError&) {
+    return t;
   }
-  n += DayNumber(1899, 12, 30);
-  if (n < 0) return t;
-  // Walk 400-year cycles, then years, then months.
-  int y = 1 + static_cast<int>(n / 146097) * 400;
-  n %= 146097;
-  while (n >= (IsLeap(y) ? 366 : 365)) n -= IsLeap(y++) ? 366 : 365;
-  int m = 1;
-  while (n >= DaysInMonth(y, m)) n -= DaysInMonth(y, m++);
-  t.wYear = static_cast<Word>(y);
-  t.wMonth = static_cast<Word>(m);
-  t.wDay = static_cast<Word>(n + 1);
-  t.wDayOfWeek = static_cast<Word>((DayNumber(y, m, t.wDay) + 1) % 7);
-  t.wHour = static_cast<Word>(ms / 3600000);
-  t.wMinute = static_cast<Word>(ms / 60000 % 60);
-  t.wSecond = static_cast<Word>(ms / 1000 % 60);
-  t.wMilliseconds = static_cast<Word>(ms % 1000);
+  const TDateTime day = TimeStampToDateTime({0, ts.Date});
+  DecodeDate(day, t.wYear, t.wMonth, t.wDay);
+  if (t.wYear == 0) return TSystemTime();
+  t.wDayOfWeek = static_cast<Word>(DayOfWeek(day) - 1);
+  t.wHour = static_cast<Word>(ts.Time / 3600000);
+  t.wMinute = static_cast<Word>(ts.Time / 60000 % 60);
+  t.wSecond = static_cast<Word>(ts.Time / 1000 % 60);
+  t.wMilliseconds = static_cast<Word>(ts.Time % 1000);
   return t;
 }
 
 bool GetDateFormat(LCID locale, Cardinal flags, const TSystemTime* date, const char16_t* format, String& text) {
-  const TSystemTime t = date ? *date : Now();
+  const TSystemTime t = date ? *date : NowStamp();
   if (!ValidDate(t)) return false;
   if (format && (flags & (DATE_SHORTDATE | DATE_LONGDATE | DATE_YEARMONTH))) return false;
   const TLocaleValues v = ValuesFor(locale, false);
@@ -803,7 +788,7 @@ bool GetDateFormat(LCID locale, Cardinal flags, const TSystemTime* date, const c
 }
 
 bool GetTimeFormat(LCID locale, Cardinal flags, const TSystemTime* time, const char16_t* format, String& text) {
-  const TSystemTime t = time ? *time : Now();
+  const TSystemTime t = time ? *time : NowStamp();
   if (!ValidTime(t)) return false;
   String picture = format ? String(format) : Info(locale, LOCALE_STIMEFORMAT);
   const String am = Info(locale, LOCALE_S1159), pm = Info(locale, LOCALE_S2359);
@@ -1014,7 +999,7 @@ bool TryLocaleStrToDateTime(const String& text, LCID locale, TDateTime& value) {
     i = j;
   }
   int y = 0, mo = 0, d = 0;
-  TSystemTime today = Now();
+  TSystemTime today = NowStamp();
   if (!anyDate) {
     if (hour < 0) return false;
     y = 1899, mo = 12, d = 30;
