@@ -33,6 +33,8 @@ struct TVarArrayData {
   }
 };
 
+void TVarArrayDataDeleter::operator()(TVarArrayData* data) const { delete data; }
+
 // Friends' view of the variant's fields, for this file only.
 struct qvVariantAccess {
   static Word& Type(Variant& v) { return v.FType; }
@@ -48,7 +50,7 @@ struct qvVariantAccess {
   static const String& Text(const Variant& v) { return v.FText; }
   static AnsiString& Ansi(Variant& v) { return v.FAnsi; }
   static const AnsiString& Ansi(const Variant& v) { return v.FAnsi; }
-  static std::unique_ptr<TVarArrayData>& Array(Variant& v) { return v.FArray; }
+  static std::unique_ptr<TVarArrayData, TVarArrayDataDeleter>& Array(Variant& v) { return v.FArray; }
   static const TVarArrayData* Array(const Variant& v) { return v.FArray.get(); }
   static std::unique_ptr<Byte[]>& Custom(Variant& v) { return v.FCustom; }
   static const Byte* Custom(const Variant& v) { return v.FCustom.get(); }
@@ -546,7 +548,7 @@ Variant& Variant::operator=(const Variant& other) {
   FInt = other.FInt;
   FText = other.FText;
   FAnsi = other.FAnsi;
-  if (other.FArray) FArray = std::make_unique<TVarArrayData>(*other.FArray);
+  if (other.FArray) FArray.reset(new TVarArrayData(*other.FArray));
   if (other.FCustom) {
     const size_t n = other.FType == kFMTBcdType ? sizeof(TBcd) : sizeof(TSQLTimeStamp);
     FCustom.reset(new Byte[n]);
@@ -862,7 +864,7 @@ bool ValidElementType(Word t) {
 Variant VarArrayCreate(std::initializer_list<Integer> bounds, Word elementType) {
   if (bounds.size() == 0 || bounds.size() % 2 != 0 || !ValidElementType(elementType))
     throw EVariantArrayCreateError(u"Error creating variant or safe array");
-  auto data = std::make_unique<TVarArrayData>();
+  std::unique_ptr<TVarArrayData, TVarArrayDataDeleter> data(new TVarArrayData);
   data->ElemType = elementType;
   const Integer* p = bounds.begin();
   size_t total = 1;

@@ -44,6 +44,10 @@ QV_EXCEPTION(EVariantNotAnArrayError, EVariantError)
 struct TBcd;
 struct TSQLTimeStamp;
 struct TVarArrayData;
+// Frees array data where its layout is known, so the header needs no definition.
+struct TVarArrayDataDeleter {
+  void operator()(TVarArrayData* data) const;
+};
 
 class Variant {
  public:
@@ -103,7 +107,7 @@ class Variant {
   };
   String FText;
   AnsiString FAnsi;
-  std::unique_ptr<TVarArrayData> FArray;
+  std::unique_ptr<TVarArrayData, TVarArrayDataDeleter> FArray;
   std::unique_ptr<Byte[]> FCustom;  // the 34-byte TBcd or 16-byte TSQLTimeStamp
 };
 
