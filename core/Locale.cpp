@@ -555,10 +555,101 @@ void HijriFromDayNumber(Int64 n, int& y, int& m, int& d) {
   d = static_cast<int>(n - HijriDayNumber(y, m, 1) + 1);
 }
 
+// Hebrew calendar, by the molad arithmetic. Day numbers count 0001-01-01 as 1;
+// months count from Nisan (1) to Adar (12) and Adar II (13) of a leap year.
+constexpr Int64 kHebrewEpoch = -1373427;
+
+bool HebrewLeap(Int64 y) { return ((7 * y + 1) % 19 + 19) % 19 < 7; }
+
+Int64 FloorDiv(Int64 a, Int64 b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+
+Int64 HebrewElapsedDays(Int64 y) {
+  const Int64 months = FloorDiv(235 * y - 234, 19);
+  const Int64 parts = 12084 + 13753 * months;
+  const Int64 days = 29 * months + FloorDiv(parts, 25920);
+  return (3 * (days + 1)) % 7 < 3 ? days + 1 : days;
+}
+
+Int64 HebrewNewYear(Int64 y) {
+  const Int64 ny0 = HebrewElapsedDays(y - 1), ny1 = HebrewElapsedDays(y), ny2 = HebrewElapsedDays(y + 1);
+  const Int64 correction = ny2 - ny1 == 356 ? 2 : (ny1 - ny0 == 382 ? 1 : 0);
+  return kHebrewEpoch + ny1 + correction;
+}
+
+int HebrewMonthDays(int m, Int64 y) {
+  const Int64 yearDays = HebrewNewYear(y + 1) - HebrewNewYear(y);
+  if (m == 2 || m == 4 || m == 6 || m == 10 || m == 13) return 29;
+  if (m == 12 && !HebrewLeap(y)) return 29;
+  if (m == 8 && !(yearDays == 355 || yearDays == 385)) return 29;
+  if (m == 9 && (yearDays == 353 || yearDays == 383)) return 29;
+  return 30;
+}
+
+Int64 HebrewDayNumber(Int64 y, int m, int d) {
+  const int last = HebrewLeap(y) ? 13 : 12;
+  Int64 n = HebrewNewYear(y) + d - 1;
+  if (m < 7) {
+    for (int i = 7; i <= last; ++i) n += HebrewMonthDays(i, y);
+    for (int i = 1; i < m; ++i) n += HebrewMonthDays(i, y);
+  } else {
+    for (int i = 7; i < m; ++i) n += HebrewMonthDays(i, y);
+  }
+  return n;
+}
+
+void HebrewFromDayNumber(Int64 n, int& year, int& month, int& day) {
+  const Int64 approx = FloorDiv((n - kHebrewEpoch) * 98496, 35975351) + 1;
+  // The estimate may fall one year short.
+  Int64 y = approx - 1;
+  while (HebrewNewYear(y + 1) <= n) ++y;
+  int m = n < HebrewDayNumber(y, 1, 1) ? 7 : 1;
+  for (int guard = 0; guard < 13 && n > HebrewDayNumber(y, m, HebrewMonthDays(m, y)); ++guard)
+    m = m == (HebrewLeap(y) ? 13 : 12) ? 1 : m + 1;
+  year = static_cast<int>(y);
+  month = m;
+  day = static_cast<int>(n - HebrewDayNumber(y, m, 1) + 1);
+}
+
+// Month names in the order the year shows them, from Tishri.
+const char16_t* const kHebrewMonths[14] = {
+    u"\u05EA\u05E9\u05E8\u05D9", u"\u05D7\u05E9\u05D5\u05DF", u"\u05DB\u05E1\u05DC\u05D5", u"\u05D8\u05D1\u05EA",
+    u"\u05E9\u05D1\u05D8", u"\u05D0\u05D3\u05E8", u"\u05D0\u05D3\u05E8 \u05D0", u"\u05D0\u05D3\u05E8 \u05D1",
+    u"\u05E0\u05D9\u05E1\u05DF", u"\u05D0\u05D9\u05D9\u05E8", u"\u05E1\u05D9\u05D5\u05DF", u"\u05EA\u05DE\u05D5\u05D6",
+    u"\u05D0\u05D1", u"\u05D0\u05DC\u05D5\u05DC"};
+
+// Numbers in Hebrew letters: a geresh after a single letter, gershayim before
+// the last of several; 15 and 16 are written 9+6 and 9+7.
+String HebrewNumber(int n) {
+  static const char16_t units[] = u"\0\u05D0\u05D1\u05D2\u05D3\u05D4\u05D5\u05D6\u05D7\u05D8";
+  static const char16_t tens[] = u"\0\u05D9\u05DB\u05DC\u05DE\u05E0\u05E1\u05E2\u05E4\u05E6";
+  static const char16_t hundreds[] = u"\0\u05E7\u05E8\u05E9\u05EA";
+  String s;
+  n %= 1000;
+  int h = n / 100;
+  while (h >= 4) {
+    s += hundreds[4];
+    h -= 4;
+  }
+  if (h) s += hundreds[h];
+  const int rest = n % 100;
+  if (rest == 15 || rest == 16) {
+    s += units[9];
+    s += units[rest - 9];
+  } else {
+    if (rest / 10) s += tens[rest / 10];
+    if (rest % 10) s += units[rest % 10];
+  }
+  if (s.size() == 1) return s + u"'";
+  if (s.size() > 1) s.insert(s.size() - 1, 1, u'"');
+  return s;
+}
+
 struct TCalDate {
   int Year = 0, Month = 0, Day = 0;
   const char16_t* EraName = u"";
   bool EraYear = false;  // the year counts within an era
+  bool Hebrew = false;   // numbers in letters, months from Tishri
+  int MonthIndex = 0;    // the month's place in the year, for its name
 };
 
 const TEra* ErasOf(CALID cal, int& count) {
@@ -593,7 +684,25 @@ bool ToCalendar(CALID cal, int y, int m, int d, TCalDate& out) {
     out.EraName = u"\u0628\u0639\u062F \u0627\u0644\u0647\u062C\u0631\u0629";
     return true;
   }
-  return cal != CAL_HEBREW;  // the Hebrew calendar is not shown
+  if (cal == CAL_HEBREW) {
+    // The range the platform's Hebrew calendar covers.
+    if (y < 1583 || y > 2239) return false;
+    int hy, hm, hd;
+    HebrewFromDayNumber(DayNumber(y, m, d) + 1, hy, hm, hd);
+    if (hy > 5999) return false;
+    const bool leap = HebrewLeap(hy);
+    const int last = leap ? 13 : 12;
+    // Tishri (7) is the first month of the year.
+    const int place = hm >= 7 ? hm - 6 : hm + (last - 6);
+    out.Year = hy, out.Month = place, out.Day = hd, out.EraName = u"";
+    out.Hebrew = true;
+    // Names: Adar of a common year, Adar I and Adar II of a leap one.
+    if (place <= 5) out.MonthIndex = place - 1;
+    else if (leap) out.MonthIndex = place;
+    else out.MonthIndex = place == 6 ? 5 : place + 1;
+    return true;
+  }
+  return true;
 }
 
 String Pad(int v, int width) {
@@ -760,7 +869,8 @@ bool GetDateFormat(LCID locale, Cardinal flags, const TSystemTime* date, const c
     while (i + n < picture.size() && picture[i + n] == c) ++n;
     switch (c) {
       case u'd':
-        if (n == 1) out += IntText(cd.Day);
+        if (cd.Hebrew && n <= 2) out += HebrewNumber(cd.Day);
+        else if (n == 1) out += IntText(cd.Day);
         else if (n == 2) out += Pad(cd.Day, 2);
         else if (n == 3) out += Info(locale, LOCALE_SABBREVDAYNAME1 + monday0);
         else out += Info(locale, LOCALE_SDAYNAME1 + monday0);
@@ -769,11 +879,13 @@ bool GetDateFormat(LCID locale, Cardinal flags, const TSystemTime* date, const c
         if (n == 1) out += IntText(cd.Month);
         else if (n == 2) out += Pad(cd.Month, 2);
         else if (cal == CAL_HIJRI) out += kHijriMonths[cd.Month - 1];
+        else if (cd.Hebrew) out += kHebrewMonths[cd.MonthIndex];
         else if (n == 3) out += Info(locale, LOCALE_SABBREVMONTHNAME1 + cd.Month - 1);
         else out += Info(locale, LOCALE_SMONTHNAME1 + cd.Month - 1);
         break;
       case u'y':
-        if (cd.EraYear) out += n == 1 ? IntText(cd.Year) : Pad(cd.Year, 2);
+        if (cd.Hebrew) out += HebrewNumber(cd.Year);
+        else if (cd.EraYear) out += n == 1 ? IntText(cd.Year) : Pad(cd.Year, 2);
         else if (n == 1) out += IntText(cd.Year % 100);
         else if (n == 2) out += Pad(cd.Year % 100, 2);
         else out += Pad(cd.Year, 4);

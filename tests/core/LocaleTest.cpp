@@ -262,6 +262,17 @@ TEST_F(LocaleTest, DatesInTheLocalesCalendars) {
       {LANG_AR_SA, 0, Stamp(2012, 11, 15), nullptr, "01/01/34"},
       {LANG_AR_SA, 0, Stamp(2013, 7, 9), u"d/M/yyyy", "1/9/1434"},
       {LANG_AR_SA, 0, Stamp(2013, 7, 9), u"MMMM", "\u0631\u0645\u0636\u0627\u0646"},
+      // Hebrew, the optional calendar of he-IL, numbers in letters: 23 Adar 5773,
+      // 3 Adar II 5774 (a leap year), 1 Tishri 5774, 15 Nisan 5774.
+      {LANG_HE_IL, DATE_USE_ALT_CALENDAR, Stamp(2013, 3, 5), u"d MMMM yyyy",
+       "\u05DB\"\u05D2 \u05D0\u05D3\u05E8 \u05EA\u05E9\u05E2\"\u05D2"},
+      {LANG_HE_IL, DATE_USE_ALT_CALENDAR, Stamp(2014, 3, 5), u"d MMMM M",
+       "\u05D2' \u05D0\u05D3\u05E8 \u05D1 7"},
+      {LANG_HE_IL, DATE_USE_ALT_CALENDAR, Stamp(2013, 9, 5), u"d MMMM M yyyy",
+       "\u05D0' \u05EA\u05E9\u05E8\u05D9 1 \u05EA\u05E9\u05E2\"\u05D3"},
+      {LANG_HE_IL, DATE_USE_ALT_CALENDAR, Stamp(2014, 4, 15), u"d MMMM M",
+       "\u05D8\"\u05D5 \u05E0\u05D9\u05E1\u05DF 8"},
+      {LANG_HE_IL, 0, Stamp(2013, 3, 5), nullptr, "05/03/2013"},
   };
   for (const auto& c : cases) {
     String text;
@@ -272,6 +283,22 @@ TEST_F(LocaleTest, DatesInTheLocalesCalendars) {
   String text;
   const TSystemTime early = Stamp(1850, 1, 1);
   EXPECT_FALSE(GetDateFormat(LANG_JA_JP, DATE_USE_ALT_CALENDAR, &early, nullptr, text));
+  const TSystemTime beyond = Stamp(2239, 12, 31);  // Hebrew year 6000
+  EXPECT_FALSE(GetDateFormat(LANG_HE_IL, DATE_USE_ALT_CALENDAR, &beyond, nullptr, text));
+  // Every month start the Hebrew calendar covers converts, and the Hebrew
+  // month moves on by at most two (or into a new year at Tishri) from one to the next.
+  int previous = 0;
+  for (int y = 1601; y <= 2238; ++y) {
+    for (int m = 1; m <= 12; ++m) {
+      const TSystemTime first = Stamp(y, m, 1);
+      ASSERT_TRUE(GetDateFormat(LANG_HE_IL, DATE_USE_ALT_CALENDAR, &first, u"M", text)) << y << "-" << m;
+      const int place = std::stoi(S(text));
+      if (previous) {
+        EXPECT_TRUE((place >= previous && place <= previous + 2) || place <= 2) << y << "-" << m;
+      }
+      previous = place;
+    }
+  }
 }
 
 TEST_F(LocaleTest, CalendarInformation) {
