@@ -7,6 +7,7 @@
 #include "core/Extended80.h"
 #include "core/FMTBcd.h"
 #include "core/Locale.h"
+#include "core/SqlTimSt.h"
 #include "core/Utf.h"
 #include "core/Variants.h"
 
