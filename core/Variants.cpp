@@ -10,7 +10,9 @@
 #include "core/DateTime.h"
 #include "core/FMTBcd.h"
 #include "core/FormatSettings.h"
+#include "core/NumConv.h"
 #include "core/SqlTimSt.h"
+#include "core/Strings.h"
 #include "core/Utf.h"
 
 QV_CLASS_IMPL(EVariantInvalidOpError, EVariantError)
@@ -93,134 +95,12 @@ void IntRange(Word t, Int64& lo, Int64& hi) {
 
 String Ascii(const std::string& s) { return String(s.begin(), s.end()); }
 
-String Trimmed(const String& s) {
-  size_t b = 0, e = s.size();
-  while (b < e && s[b] <= u' ') ++b;
-  while (e > b && s[e - 1] <= u' ') --e;
-  return s.substr(b, e - b);
+// Number texts may have blanks around them, as the variant conversions allow.
+bool ParseFloat(const String& text, double& out) {
+  return TryStrToFloat(Trim(text), out, FormatSettings()) && std::isfinite(out);
 }
 
-// Text to number with the settings' decimal separator; no thousands.
-bool ParseFloat(const String& text, Char decimalSep, double& out) {
-  const String s = Trimmed(text);
-  std::string a;
-  size_t i = 0;
-  if (i < s.size() && (s[i] == u'+' || s[i] == u'-')) a += static_cast<char>(s[i++]);
-  bool digits = false, sep = false;
-  for (; i < s.size(); ++i) {
-    if (s[i] >= u'0' && s[i] <= u'9') {
-      a += static_cast<char>(s[i]);
-      digits = true;
-    } else if (s[i] == decimalSep && !sep) {
-      a += '.';
-      sep = true;
-    } else {
-      break;
-    }
-  }
-  if (!digits) return false;
-  if (i < s.size() && (s[i] == u'e' || s[i] == u'E')) {
-    a += 'e';
-    ++i;
-    if (i < s.size() && (s[i] == u'+' || s[i] == u'-')) a += static_cast<char>(s[i++]);
-    bool expDigits = false;
-    for (; i < s.size() && s[i] >= u'0' && s[i] <= u'9'; ++i) {
-      a += static_cast<char>(s[i]);
-      expDigits = true;
-    }
-    if (!expDigits) return false;
-  }
-  if (i != s.size()) return false;
-  out = std::strtod(a.c_str(), nullptr);
-  return std::isfinite(out);
-}
-
-// Decimal with an optional sign, or hexadecimal after "$" or "0x".
-bool ParseInt64(const String& text, Int64& out) {
-  const String s = Trimmed(text);
-  size_t i = 0;
-  bool neg = false;
-  if (i < s.size() && (s[i] == u'+' || s[i] == u'-')) neg = s[i++] == u'-';
-  int base = 10;
-  if (i < s.size() && s[i] == u'$') {
-    base = 16;
-    ++i;
-  } else if (i + 1 < s.size() && s[i] == u'0' && (s[i + 1] == u'x' || s[i + 1] == u'X')) {
-    base = 16;
-    i += 2;
-  }
-  if (i == s.size()) return false;
-  UInt64 v = 0;
-  for (; i < s.size(); ++i) {
-    int d;
-    const Char c = s[i];
-    if (c >= u'0' && c <= u'9') d = c - u'0';
-    else if (base == 16 && c >= u'a' && c <= u'f') d = c - u'a' + 10;
-    else if (base == 16 && c >= u'A' && c <= u'F') d = c - u'A' + 10;
-    else return false;
-    if (v > (UINT64_MAX - static_cast<UInt64>(d)) / static_cast<UInt64>(base)) return false;
-    v = v * static_cast<UInt64>(base) + static_cast<UInt64>(d);
-  }
-  if (base == 16 && !neg) {
-    out = static_cast<Int64>(v);  // hexadecimal may fill all 64 bits
-    return true;
-  }
-  if (neg ? v > UInt64(INT64_MAX) + 1 : v > UInt64(INT64_MAX)) return false;
-  out = neg ? static_cast<Int64>(~v + 1) : static_cast<Int64>(v);
-  return true;
-}
-
-// General format with the given significant digits: fixed while the exponent
-// allows, else "1.5E20"; trailing zeros dropped.
-String FloatText(double d, int precision, Char decimalSep) {
-  if (std::isnan(d)) return u"NAN";
-  if (std::isinf(d)) return d > 0 ? u"INF" : u"-INF";
-  if (d == 0) return u"0";
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.*e", precision - 1, d);
-  std::string s(buf);
-  const size_t e = s.find('e');
-  const int exp = std::atoi(s.c_str() + e + 1);
-  std::string mant = s.substr(0, e);
-  const bool neg = mant[0] == '-';
-  if (neg) mant.erase(0, 1);
-  std::string digits;
-  for (char c : mant)
-    if (c != '.') digits += c;
-  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
-  std::string out;
-  if (exp >= precision || exp < -5) {
-    out = digits.substr(0, 1);
-    if (digits.size() > 1) out += "." + digits.substr(1);
-    out += "E" + std::to_string(exp);
-  } else if (exp < 0) {
-    out = "0." + std::string(static_cast<size_t>(-exp - 1), '0') + digits;
-  } else {
-    if (digits.size() <= static_cast<size_t>(exp) + 1) {
-      out = digits + std::string(static_cast<size_t>(exp) + 1 - digits.size(), '0');
-    } else {
-      out = digits.substr(0, static_cast<size_t>(exp) + 1) + "." + digits.substr(static_cast<size_t>(exp) + 1);
-    }
-  }
-  String r = Ascii((neg ? "-" : "") + out);
-  for (Char& c : r)
-    if (c == u'.') c = decimalSep;
-  return r;
-}
-
-String CurrencyText(Int64 scaled, Char decimalSep) {
-  const bool neg = scaled < 0;
-  const UInt64 mag = neg ? ~static_cast<UInt64>(scaled) + 1 : static_cast<UInt64>(scaled);
-  std::string s = std::to_string(mag / 10000);
-  std::string frac = std::to_string(mag % 10000 + 10000).substr(1);
-  while (!frac.empty() && frac.back() == '0') frac.pop_back();
-  String r = Ascii((neg ? "-" : "") + s);
-  if (!frac.empty()) {
-    r += decimalSep;
-    r += Ascii(frac);
-  }
-  return r;
-}
+bool ParseInt64(const String& text, Int64& out) { return TryStrToInt64(Trim(text), out); }
 
 // Round half to even, as the run time rounds reals to integers.
 bool RoundToInt64(double d, Int64& out) {
@@ -229,19 +109,6 @@ bool RoundToInt64(double d, Int64& out) {
   if (r < -9223372036854775808.0 || r >= 9223372036854775808.0) return false;
   out = static_cast<Int64>(r);
   return true;
-}
-
-bool SameTextAscii(const String& a, const char16_t* b) {
-  const String t = Trimmed(a);
-  size_t i = 0;
-  for (; b[i]; ++i) {
-    if (i >= t.size()) return false;
-    Char x = t[i], y = b[i];
-    if (x >= u'a' && x <= u'z') x = static_cast<Char>(x - 32);
-    if (y >= u'a' && y <= u'z') y = static_cast<Char>(y - 32);
-    if (x != y) return false;
-  }
-  return i == t.size();
 }
 
 String StrOf(const Variant& v) { return v.VType() == varString ? UTF8ToString(A::Ansi(v)) : A::Text(v); }
@@ -298,7 +165,7 @@ Int64 ToInt64(const Variant& v, Word target) {
     const String s = StrOf(v);
     if (!ParseInt64(s, r)) {
       double d;
-      if (!ParseFloat(s, FormatSettings().DecimalSeparator, d)) CastError(t, target);
+      if (!ParseFloat(s, d)) CastError(t, target);
       if (!RoundToInt64(d, r)) OverflowError(t, target);
     }
   } else if (t == kFMTBcdType) {
@@ -340,7 +207,7 @@ double ToDouble(const Variant& v, Word target) {
   if (IsIntType(t)) return static_cast<double>(A::Int(v));
   if (IsStrType(t)) {
     double d;
-    if (!ParseFloat(StrOf(v), FormatSettings().DecimalSeparator, d)) CastError(t, target);
+    if (!ParseFloat(StrOf(v), d)) CastError(t, target);
     return d;
   }
   if (t == kFMTBcdType) return BcdToDouble(BcdOf(v));
@@ -357,7 +224,7 @@ double ToDouble(const Variant& v, Word target) {
 TDateTime ToDate(const Variant& v) {
   if (IsStrType(v.VType())) {
     TDateTime d;
-    if (!TryStrToDateTime(Trimmed(StrOf(v)), d, FormatSettings())) CastError(v.VType(), varDate);
+    if (!TryStrToDateTime(Trim(StrOf(v)), d, FormatSettings())) CastError(v.VType(), varDate);
     return d;
   }
   return ToDouble(v, varDate);
@@ -369,12 +236,9 @@ bool ToBoolean(const Variant& v) {
   if (t == varBoolean) return A::Bool(v);
   if (IsIntType(t) || t == varCurrency) return A::Int(v) != 0;
   if (IsStrType(t)) {
-    const String s = StrOf(v);
-    if (SameTextAscii(s, u"True")) return true;
-    if (SameTextAscii(s, u"False")) return false;
-    double d;
-    if (!ParseFloat(s, FormatSettings().DecimalSeparator, d)) CastError(t, varBoolean);
-    return d != 0;
+    bool b;
+    if (!TryStrToBool(Trim(StrOf(v)), b)) CastError(t, varBoolean);
+    return b;
   }
   if (t == kFMTBcdType) return BcdCompare(BcdOf(v), TBcd{}) != 0;
   return ToDouble(v, varBoolean) != 0;
@@ -393,7 +257,7 @@ Int64 ToCurrency(const Variant& v) {
     TBcd b;
     if (t == kFMTBcdType) {
       b = BcdOf(v);
-    } else if (!TryStrToBcd(Trimmed(StrOf(v)), b, FormatSettings())) {
+    } else if (!TryStrToBcd(Trim(StrOf(v)), b, FormatSettings())) {
       CastError(t, varCurrency);
     }
     Int64 c;
@@ -413,7 +277,7 @@ TBcd ToBcd(const Variant& v) {
   if (t == varCurrency) return CurrToBcd(A::Int(v));
   if (IsStrType(t)) {
     TBcd b;
-    if (!TryStrToBcd(Trimmed(StrOf(v)), b, FormatSettings())) CastError(t, kFMTBcdType);
+    if (!TryStrToBcd(Trim(StrOf(v)), b, FormatSettings())) CastError(t, kFMTBcdType);
     return b;
   }
   const double d = ToDouble(v, kFMTBcdType);
@@ -438,13 +302,13 @@ String ToText(const Variant& v, Word target) {
   switch (t) {
     case varEmpty: return String();
     case varBoolean: return A::Bool(v) ? u"True" : u"False";
-    case varSingle: return FloatText(A::Sgl(v), 7, fs.DecimalSeparator);
-    case varDouble: return FloatText(A::Dbl(v), 15, fs.DecimalSeparator);
-    case varCurrency: return CurrencyText(A::Int(v), fs.DecimalSeparator);
+    case varSingle: return FloatToStrF(A::Sgl(v), ffGeneral, 7, 0, fs);
+    case varDouble: return FloatToStr(A::Dbl(v), fs);
+    case varCurrency: return CurrToStr(A::Int(v), fs);
     case varDate: return DateTimeToStr(A::Dbl(v), fs);
     default: break;
   }
-  if (IsIntType(t)) return Ascii(std::to_string(A::Int(v)));
+  if (IsIntType(t)) return IntToStr(A::Int(v));
   if (IsStrType(t)) return StrOf(v);
   if (t == kFMTBcdType) return BcdToStr(BcdOf(v), fs);
   if (t == kSQLTimeStampType) {
@@ -746,8 +610,11 @@ TVariantRelationship VarCompareValue(const Variant& a, const Variant& b) {
   if (ta == varEmpty) return VarCompareValue(IsStrType(tb) ? Variant(String()) : Variant(0), b);
   if (tb == varEmpty) return VarCompareValue(a, IsStrType(ta) ? Variant(String()) : Variant(0));
   if (IsStrType(ta) && IsStrType(tb)) {
-    const int c = StrOf(a).compare(StrOf(b));
-    return Rel(c);
+    // Collation of the locale; texts it cannot tell apart still differ.
+    const String x = StrOf(a), y = StrOf(b);
+    if (x == y) return vrEqual;
+    const Integer c = AnsiCompareStr(x, y);
+    return Rel(c != 0 ? c : x.compare(y));
   }
   if (IsStrType(ta)) return CompareStringWith(a, b, true);
   if (IsStrType(tb)) return CompareStringWith(b, a, false);
