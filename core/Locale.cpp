@@ -8,6 +8,7 @@
 #include <cstring>
 #include <ctime>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <tuple>
 #include <vector>
@@ -413,35 +414,37 @@ TLocaleValues ReadProcessLocale() {
 }
 
 std::mutex gLock;
-bool gUserRead = false;
-TLocaleValues gUser;
+// Replaced whole on a refresh, so readers keep the values they took.
+std::shared_ptr<const TLocaleValues> gUser;
 std::map<std::pair<LCID, LCTYPE>, String> gOverrides;
 thread_local LCID tThreadLocale = 0;
 
-const TLocaleValues& UserLocked() {
-  if (!gUserRead) {
-    gUser = ReadProcessLocale();
-    gUserRead = true;
-  }
+const std::shared_ptr<const TLocaleValues>& UserLocked() {
+  if (!gUser) gUser = std::make_shared<const TLocaleValues>(ReadProcessLocale());
   return gUser;
 }
 
 LCID ResolveId(LCID id) {
   std::lock_guard<std::mutex> g(gLock);
-  if (id == LOCALE_USER_DEFAULT || id == LOCALE_SYSTEM_DEFAULT || id == 0) return UserLocked().Id;
+  if (id == LOCALE_USER_DEFAULT || id == LOCALE_SYSTEM_DEFAULT || id == 0) return UserLocked()->Id;
   return id;
 }
 
-// The values that answer for a locale, copied under the lock.
-TLocaleValues ValuesFor(LCID id, bool noUserOverride) {
+struct TResolved {
+  LCID Id;  // the identifier asked for, the user's for the defaults
+  std::shared_ptr<const TLocaleValues> Values;
+};
+
+// The values that answer for a locale: the user's, a table entry, or en-US.
+TResolved ValuesFor(LCID id, bool noUserOverride) {
   std::lock_guard<std::mutex> g(gLock);
-  const TLocaleValues& user = UserLocked();
-  if (id == LOCALE_USER_DEFAULT || id == LOCALE_SYSTEM_DEFAULT || id == 0) id = user.Id;
-  if (id == user.Id && !noUserOverride) return user;
-  if (const TLocaleValues* t = FindTable(id)) return *t;
-  TLocaleValues v = *FindTable(LANG_EN_US);
-  v.Id = id;
-  return v;
+  const std::shared_ptr<const TLocaleValues>& user = UserLocked();
+  if (id == LOCALE_USER_DEFAULT || id == LOCALE_SYSTEM_DEFAULT || id == 0) id = user->Id;
+  if (id == user->Id && !noUserOverride) return {id, user};
+  const TLocaleValues* t = FindTable(id);
+  if (!t) t = FindTable(LANG_EN_US);
+  // Table entries live as long as the process: no owner to share.
+  return {id, std::shared_ptr<const TLocaleValues>(std::shared_ptr<const TLocaleValues>(), t)};
 }
 
 String IntText(int v) {
@@ -720,10 +723,6 @@ bool ValidTime(const TSystemTime& t) { return t.wHour < 24 && t.wMinute < 60 && 
 
 TSystemTime NowStamp() { return DateTimeToSystemTime(::Now()); }
 
-CALID CalendarOf(const TLocaleValues& v, Cardinal flags) {
-  return static_cast<CALID>((flags & DATE_USE_ALT_CALENDAR) ? v.OptionalCalendar : v.CalendarType);
-}
-
 // Formats of the Japanese era calendar, which the locale's own formats do not use.
 const char16_t* CalendarFormat(CALID cal, CALTYPE type) {
   if (cal != CAL_JAPAN) return nullptr;
@@ -771,16 +770,16 @@ bool SetThreadLocale(LCID locale) {
 bool GetLocaleInfo(LCID locale, LCTYPE type, String& value) {
   const bool noOverride = (type & LOCALE_NOUSEROVERRIDE) != 0;
   type &= ~LOCALE_NOUSEROVERRIDE;
-  const TLocaleValues v = ValuesFor(locale, noOverride);
+  const TResolved r = ValuesFor(locale, noOverride);
   if (!noOverride) {
     std::lock_guard<std::mutex> g(gLock);
-    const auto it = gOverrides.find({v.Id, type});
+    const auto it = gOverrides.find({r.Id, type});
     if (it != gOverrides.end()) {
       value = it->second;
       return true;
     }
   }
-  return LookUp(v, type, value);
+  return LookUp(*r.Values, type, value);
 }
 
 String GetLocaleStr(LCID locale, LCTYPE type, const String& def) {
@@ -823,8 +822,11 @@ bool GetDateFormat(LCID locale, Cardinal flags, const TSystemTime* date, const c
   const TSystemTime t = date ? *date : NowStamp();
   if (!ValidDate(t)) return false;
   if (format && (flags & (DATE_SHORTDATE | DATE_LONGDATE | DATE_YEARMONTH))) return false;
-  const TLocaleValues v = ValuesFor(locale, false);
-  const CALID cal = CalendarOf(v, flags);
+  // Through the information call, so that a changed calendar type counts.
+  const String calText = Info(locale, (flags & DATE_USE_ALT_CALENDAR) ? LOCALE_IOPTIONALCALENDAR : LOCALE_ICALENDARTYPE);
+  CALID cal = 0;
+  for (Char c : calText) cal = c >= u'0' && c <= u'9' && cal < 100 ? cal * 10 + (c - u'0') : cal;
+  if (cal < 1 || cal > 12) cal = CAL_GREGORIAN;
   String picture;
   if (format) {
     picture = format;
@@ -1183,7 +1185,6 @@ Cardinal GetTimeZoneInformation(TTimeZoneInformation& info) {
 namespace qvLocale {
 void RefreshUserLocale() {
   std::lock_guard<std::mutex> g(gLock);
-  gUser = ReadProcessLocale();
-  gUserRead = true;
+  gUser = std::make_shared<const TLocaleValues>(ReadProcessLocale());
 }
 }  // namespace qvLocale

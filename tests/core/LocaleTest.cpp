@@ -155,8 +155,15 @@ TEST_F(LocaleTest, OverridesAndTheThreadLocale) {
   SetLocaleInfo(LANG_JA_JP, LOCALE_ICALENDARTYPE, u"3");
   EXPECT_EQ("3", S(GetLocaleStr(LANG_JA_JP, LOCALE_ICALENDARTYPE, u"")));
   EXPECT_EQ("1", S(GetLocaleStr(LANG_JA_JP, LOCALE_ICALENDARTYPE | LOCALE_NOUSEROVERRIDE, u"")));
+  // The changed calendar type is the one dates are shown in.
+  const TSystemTime t = Stamp(2013, 3, 5);
+  String text;
+  ASSERT_TRUE(GetDateFormat(LANG_JA_JP, 0, &t, nullptr, text));
+  EXPECT_EQ("\u5E73\u6210 25/3/5", S(text));
   SetLocaleInfo(LANG_JA_JP, LOCALE_ICALENDARTYPE, u"");
   EXPECT_EQ("1", S(GetLocaleStr(LANG_JA_JP, LOCALE_ICALENDARTYPE, u"")));
+  ASSERT_TRUE(GetDateFormat(LANG_JA_JP, 0, &t, nullptr, text));
+  EXPECT_EQ("2013/03/05", S(text));
 
   EXPECT_TRUE(SetThreadLocale(LANG_JA_JP));
   EXPECT_EQ(LANG_JA_JP, GetThreadLocale());
