@@ -779,6 +779,17 @@ bool GetLocaleInfo(LCID locale, LCTYPE type, String& value) {
       return true;
     }
   }
+  // A calendar with formats of its own (the Japanese era calendar) brings
+  // them along when it becomes the locale's calendar.
+  if (type == LOCALE_SSHORTDATE || type == LOCALE_SLONGDATE || type == LOCALE_SYEARMONTH) {
+    String cal;
+    GetLocaleInfo(locale, LOCALE_ICALENDARTYPE | (noOverride ? LOCALE_NOUSEROVERRIDE : 0), cal);
+    const CALTYPE ct = type == LOCALE_SSHORTDATE ? CAL_SSHORTDATE : type == LOCALE_SLONGDATE ? CAL_SLONGDATE : CAL_SYEARMONTH;
+    if (const char16_t* f = CalendarFormat(cal == u"3" ? CAL_JAPAN : CAL_GREGORIAN, ct)) {
+      value = f;
+      return true;
+    }
+  }
   return LookUp(*r.Values, type, value);
 }
 

@@ -118,6 +118,35 @@ TEST_F(LocaleTest, SettingsAreReadOnlyWhenAsked) {
   SetUpdateFormatSettings(true);
 }
 
+TEST_F(LocaleTest, SettingsOfOtherLocalesCarryTheirCalendarEras) {
+  ASSERT_TRUE(Use("C"));
+  TFormatSettings th;
+  GetLocaleFormatSettings(LANG_TH_TH, th);
+  EXPECT_EQ("d/M/eeee", S(th.ShortDateFormat));  // years count in the Buddhist era
+  EXPECT_EQ("\u0E1E.\u0E28.", S(th.EraNames[0]));
+  EXPECT_EQ(-543, th.EraYearOffsets[0]);
+  EXPECT_EQ(0, th.FirstDayOfWeek);
+
+  SetLocaleInfo(LANG_JA_JP, LOCALE_ICALENDARTYPE, u"3");
+  TFormatSettings ja;
+  GetLocaleFormatSettings(LANG_JA_JP, ja);
+  SetLocaleInfo(LANG_JA_JP, LOCALE_ICALENDARTYPE, u"");
+  EXPECT_EQ("\u660E\u6CBB", S(ja.EraNames[0]));
+  EXPECT_EQ("\u5E73\u6210", S(ja.EraNames[3]));
+  EXPECT_EQ("gg e/M/d", S(ja.ShortDateFormat));  // the era calendar's own format
+  EXPECT_EQ(1988, ja.EraYearOffsets[3]);
+  EXPECT_EQ("H:mm:ss", S(ja.LongTimeFormat));
+  EXPECT_EQ("\u5348\u524D", S(ja.TimeAMString));
+
+  TFormatSettings us;
+  GetLocaleFormatSettings(LANG_EN_US, us);
+  EXPECT_EQ("M/d/yyyy", S(us.ShortDateFormat));
+  EXPECT_EQ("h:mm:ss AMPM", S(us.LongTimeFormat));
+  EXPECT_EQ("h:mm AMPM", S(us.ShortTimeFormat));
+  EXPECT_EQ("Su", S(us.ShortestDayNames[0]));
+  EXPECT_EQ("Sat", S(us.ShortDayNames[6]));
+}
+
 TEST_F(LocaleTest, BuiltInLocalesAnswerTheirValues) {
   ASSERT_TRUE(Use("C"));
   const struct {
