@@ -642,6 +642,8 @@ Variant operator+(const Variant& a, const Variant& b) {
   if (tb == varEmpty) return a;
   if (IsStrType(ta) && IsStrType(tb)) {
     if (ta == varString && tb == varString) return Variant(A::Ansi(a) + A::Ansi(b));
+    // The joined text keeps the wider kind: UTF-16 string, else OLE string.
+    if (ta != varUString && tb != varUString) return Variant::FromOleStr(StrOf(a) + StrOf(b));
     return Variant(StrOf(a) + StrOf(b));
   }
   if (ta == kFMTBcdType || tb == kFMTBcdType) {

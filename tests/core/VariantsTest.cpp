@@ -261,6 +261,8 @@ TEST_F(VariantsTest, AdditionPicksTheResultType) {
       {Variant(uint8_t(200)), Variant(uint8_t(100)), varInteger, "300"},
       {Variant(u"ab"), Variant(u"cd"), varUString, "abcd"},
       {Variant(AnsiString("ab")), Variant(AnsiString("cd")), varString, "abcd"},
+      {Variant::FromOleStr(u"ab"), Variant(AnsiString("cd")), varOleStr, "abcd"},
+      {Variant::FromOleStr(u"ab"), Variant(u"cd"), varUString, "abcd"},
       {Variant(u"1.5"), Variant(1), varDouble, "2.5"},
       {Variant(), Variant(5), varInteger, "5"},
       {Variant(u"x"), Variant(), varUString, "x"},
