@@ -252,29 +252,29 @@ String PictureOf(const std::string& f, int depth = 0) {
     if (i < f.size() && (f[i] == 'E' || f[i] == 'O')) mod = f[i++];
     if (i >= f.size()) break;
     const char c = f[i];
-    const char16_t* piece = nullptr;
+    const char16_t* field = nullptr;
     switch (c) {
-      case 'Y': piece = u"yyyy"; break;
-      case 'y': piece = mod == 'E' ? u"yyyy" : u"yy"; break;
-      case 'C': piece = mod == 'E' ? u"gg" : nullptr; break;
-      case 'm': piece = noPad ? u"M" : u"MM"; break;
-      case 'd': piece = noPad ? u"d" : u"dd"; break;
-      case 'e': piece = u"d"; break;
-      case 'b': case 'h': piece = u"MMM"; break;
-      case 'B': piece = u"MMMM"; break;
-      case 'a': piece = u"ddd"; break;
-      case 'A': piece = u"dddd"; break;
-      case 'H': piece = noPad ? u"H" : u"HH"; break;
-      case 'k': piece = u"H"; break;
-      case 'I': piece = noPad ? u"h" : u"hh"; break;
-      case 'l': piece = u"h"; break;
-      case 'M': piece = noPad ? u"m" : u"mm"; break;
-      case 'S': piece = noPad ? u"s" : u"ss"; break;
-      case 'p': case 'P': piece = u"tt"; break;
-      case 'R': piece = u"HH:mm"; break;
-      case 'T': piece = u"HH:mm:ss"; break;
-      case 'D': piece = u"MM/dd/yy"; break;
-      case 'F': piece = u"yyyy-MM-dd"; break;
+      case 'Y': field = u"yyyy"; break;
+      case 'y': field = mod == 'E' ? u"yyyy" : u"yy"; break;
+      case 'C': field = mod == 'E' ? u"gg" : nullptr; break;
+      case 'm': field = noPad ? u"M" : u"MM"; break;
+      case 'd': field = noPad ? u"d" : u"dd"; break;
+      case 'e': field = u"d"; break;
+      case 'b': case 'h': field = u"MMM"; break;
+      case 'B': field = u"MMMM"; break;
+      case 'a': field = u"ddd"; break;
+      case 'A': field = u"dddd"; break;
+      case 'H': field = noPad ? u"H" : u"HH"; break;
+      case 'k': field = u"H"; break;
+      case 'I': field = noPad ? u"h" : u"hh"; break;
+      case 'l': field = u"h"; break;
+      case 'M': field = noPad ? u"m" : u"mm"; break;
+      case 'S': field = noPad ? u"s" : u"ss"; break;
+      case 'p': case 'P': field = u"tt"; break;
+      case 'R': field = u"HH:mm"; break;
+      case 'T': field = u"HH:mm:ss"; break;
+      case 'D': field = u"MM/dd/yy"; break;
+      case 'F': field = u"yyyy-MM-dd"; break;
       case 'n': case 't': lit += ' '; break;
       case '%': lit += '%'; break;
       case 'r':
@@ -289,9 +289,9 @@ String PictureOf(const std::string& f, int depth = 0) {
       }
       default: break;  // time zone and the like have no picture
     }
-    if (piece) {
+    if (field) {
       flush();
-      out += piece;
+      out += field;
     }
   }
   flush();
