@@ -138,9 +138,11 @@ TDateTime VarToDateTime(const Variant& v);
 // of type (A) into type (B)".
 Variant VarAsType(const Variant& v, Word type);
 
-// Comparison across types: numbers by value, strings by code unit, a string
-// against a number or a date converted to it; Null equals only Null and is
-// below every other value. A pair that cannot be compared raises the cast error.
+// Comparison across types: numbers by value, texts by the locale's collation
+// (equal only when identical), a text against a number, a date or a Boolean
+// converted to that; Null equals only Null and is below every other value;
+// Empty is 0 or the empty text. A pair that cannot be compared raises the cast
+// error, arrays EVariantInvalidOpError.
 enum TVariantRelationship { vrEqual, vrLessThan, vrGreaterThan, vrNotEqual };
 TVariantRelationship VarCompareValue(const Variant& a, const Variant& b);
 bool operator==(const Variant& a, const Variant& b);
@@ -149,8 +151,10 @@ bool operator>(const Variant& a, const Variant& b);
 bool operator<=(const Variant& a, const Variant& b);
 bool operator>=(const Variant& a, const Variant& b);
 
-// Null in, Null out; text + text joins; numbers add in the wider type; a
-// string with a number adds as Double; arrays raise EVariantInvalidOpError.
+// Null in, Null out; Empty adds nothing; text + text joins; numbers add in
+// the wider type (Integer at least, Int64 past it, Double past that); a text
+// with a number adds as Double; anything with a date gives a date; arrays
+// raise EVariantInvalidOpError.
 Variant operator+(const Variant& a, const Variant& b);
 // Always a real division (Double, or Currency / FMTBcd where those lead);
 // a zero divisor raises EZeroDivide.
