@@ -203,6 +203,7 @@ BOOL ShowWindow(HWND wnd, int cmd) {
       if (child) flags |= SWP_NOACTIVATE | SWP_NOZORDER;
       break;
   }
+  const bool wasMinimized = rec->Style & WS_MINIMIZE;
   if (showing && wasVisible && minMax == 0) {
     if (!(flags & SWP_NOACTIVATE) && cmd != SW_SHOW) ActivateWindow(wnd, WA_ACTIVE);
     return TRUE;
@@ -243,8 +244,29 @@ BOOL ShowWindow(HWND wnd, int cmd) {
   SetPosInternal(rec, HWND_TOP, x, y, cx, cy, flags & ~SWP_STATECHANGED);
   if ((rec = Rec(wnd)) == nullptr) return wasVisible;
   if (!showing || minMax == 1) WindowGoingAway(rec, false);
+  if (IsTopLevel(rec) && minMax == 1) ShowOwnedPopups(wnd, false);
+  else if (IsTopLevel(rec) && wasMinimized && (minMax == 2 || minMax == 3)) ShowOwnedPopups(wnd, true);
   return wasVisible;
 }
+
+namespace qvWm {
+// A minimized owner takes its visible owned windows out of sight, and brings
+// back those, and only those, when it is restored.
+void ShowOwnedPopups(HWND owner, bool show) {
+  std::vector<HWND> owned;
+  for (auto* w : S().Desktop->Children)
+    if (w->Owner == owner && (show ? w->HiddenWithOwner : (w->Style & WS_VISIBLE) != 0)) owned.push_back(w->Handle);
+  for (HWND h : owned) {
+    TWindowRec* r = Rec(h);
+    if (!r) continue;
+    r->HiddenWithOwner = !show;
+    SendInternal(h, WM_SHOWWINDOW, show ? TRUE : FALSE, show ? SW_PARENTOPENING : SW_PARENTCLOSING);
+    if ((r = Rec(h)) == nullptr) continue;
+    SetPosInternal(r, nullptr, 0, 0, 0, 0,
+                   (show ? SWP_SHOWWINDOW : SWP_HIDEWINDOW) | SWP_NOACTIVATE | SWP_NOZORDER | SWP_NOMOVE | SWP_NOSIZE);
+  }
+}
+}  // namespace qvWm
 
 HDWP BeginDeferWindowPos(int count) {
   auto& d = S().Defers;

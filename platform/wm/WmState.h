@@ -46,6 +46,7 @@ struct TWindowRec {
   std::vector<std::pair<String, void*>> Props;
   bool Destroying = false;
   bool MessageOnly = false;  // no surface, no broadcasts
+  bool HiddenWithOwner = false;  // hidden because its owner was minimized
   bool Created = false;       // WM_NCCREATE answered
   bool SizeMoveSent = false;  // first WM_SIZE/WM_MOVE went out
   HWND LastActivePopup = nullptr;
@@ -179,6 +180,7 @@ void DeactivateApp();
 // positions
 void SetPosInternal(TWindowRec* rec, HWND insertAfter, int x, int y, int cx, int cy, UINT flags);
 void ZOrderInsert(TWindowRec* rec, HWND insertAfter);
+void ShowOwnedPopups(HWND owner, bool show);
 
 // input
 bool TakeInput(MSG* out, HWND filter, UINT lo, UINT hi, bool remove);

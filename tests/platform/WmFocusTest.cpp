@@ -68,6 +68,34 @@ TEST_F(WmFocus, ShowCommandsThatActivateAndThoseThatDoNot) {
   }
 }
 
+TEST_F(WmFocus, MinimizingAnOwnerHidesItsPopupsAndRestoringBringsThemBack) {
+  HWND main = Make("M", WS_POPUP | WS_VISIBLE | WS_CAPTION, 0, 0, 300, 300);
+  HWND shown = Make("S", WS_POPUP | WS_VISIBLE, 10, 10, 50, 50, main);
+  HWND hidden = Make("H", WS_POPUP, 10, 10, 50, 50, main);
+  SetActiveWindow(main);
+  R.Log.clear();
+  ShowWindow(main, SW_MINIMIZE);
+  std::vector<TEntry> notes;
+  for (auto& e : R.Log)
+    if (e.Msg == WM_SHOWWINDOW) notes.push_back(e);
+  ASSERT_EQ(notes.size(), 1u) << R.Dump();
+  EXPECT_EQ(notes[0].Wnd, "S");
+  EXPECT_EQ(notes[0].W, 0u);
+  EXPECT_EQ(notes[0].L, SW_PARENTCLOSING);
+  EXPECT_TRUE(IsIconic(main));
+  EXPECT_FALSE(IsWindowVisible(shown));
+  EXPECT_NE(GetActiveWindow(), main);
+  R.Log.clear();
+  ShowWindow(main, SW_RESTORE);
+  EXPECT_TRUE(IsWindowVisible(shown));
+  EXPECT_FALSE(IsWindowVisible(hidden));
+  bool sawRestored = false;
+  for (auto& e : R.Log)
+    if (e.Wnd == "M" && e.Msg == WM_SIZE && e.W == SIZE_RESTORED) sawRestored = true;
+  EXPECT_TRUE(sawRestored) << R.Dump();
+  EXPECT_EQ(GetActiveWindow(), main);
+}
+
 TEST_F(WmFocus, FocusMessagesNameTheOtherWindow) {
   HWND a = Make("A", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100);
   HWND c1 = Make("C1", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, a);
