@@ -162,6 +162,10 @@ bool HasHook(int id) {
 }
 
 namespace {
+// The hooks running now, innermost last, so that CallNextHookEx knows where a
+// chain stands even when it is not given the hook's handle.
+std::vector<size_t> gHookStack;
+
 LRESULT RunHookFrom(size_t index, int id, int code, WPARAM wParam, LPARAM lParam) {
   // newest first: the list holds them oldest first
   auto& hooks = S().Hooks;
@@ -169,6 +173,7 @@ LRESULT RunHookFrom(size_t index, int id, int code, WPARAM wParam, LPARAM lParam
     THookRec* h = hooks[i].get();
     if (h->Id != id || h->Removed) continue;
     HOOKPROC proc = h->Proc;
+    gHookStack.push_back(i);
     ++S().HookDepth;
     LRESULT r = 0;
     try {
@@ -177,6 +182,7 @@ LRESULT RunHookFrom(size_t index, int id, int code, WPARAM wParam, LPARAM lParam
       ReportException(std::current_exception());
     }
     --S().HookDepth;
+    gHookStack.pop_back();
     if (S().HookDepth == 0) {
       hooks.erase(std::remove_if(hooks.begin(), hooks.end(), [](auto& x) { return x->Removed; }), hooks.end());
     }
@@ -566,5 +572,10 @@ LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM wParam, LPARAM lParam) {
   auto& hooks = S().Hooks;
   for (size_t i = 0; i < hooks.size(); ++i)
     if (hooks[i]->Handle == hook) return RunHookFrom(i, hooks[i]->Id, code, wParam, lParam);
+  // without a known handle: the next one after the hook that is running
+  if (!gHookStack.empty() && gHookStack.back() < hooks.size()) {
+    const size_t i = gHookStack.back();
+    return RunHookFrom(i, hooks[i]->Id, code, wParam, lParam);
+  }
   return 0;
 }

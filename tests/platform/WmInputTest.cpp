@@ -379,6 +379,18 @@ TEST_F(WmInput, HooksRunNewestFirstAndChainThroughCallNextHookEx) {
   MSG m;
   while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&m);
   EXPECT_EQ(order, "21PP");
+  // a third that passes no handle on still reaches the older ones
+  HHOOK third = SetWindowsHookEx(
+      WH_CALLWNDPROC,
+      [](int code, WPARAM w, LPARAM l) -> LRESULT {
+        if (reinterpret_cast<CWPSTRUCT*>(l)->message == WM_USER) order += "3";
+        return CallNextHookEx(nullptr, code, w, l);
+      },
+      0, 0);
+  order.clear();
+  SendMessage(a, WM_USER, 0, 0);
+  EXPECT_EQ(order, "321P");
+  UnhookWindowsHookEx(third);
   UnhookWindowsHookEx(second);
   UnhookWindowsHookEx(first);
   EXPECT_FALSE(UnhookWindowsHookEx(first));
