@@ -55,14 +55,14 @@ void ActivateWindow(HWND wnd, WORD how) {
     if (orec->Owner == o) break;
   }
   rec->LastActivePopup = wnd;
-  if (!st.AppActive) {
-    st.AppActive = true;
-    SendActivateApp(true);
-    if ((rec = Rec(wnd)) == nullptr || st.Active != wnd) return;
-  }
   // the newly active window comes to the top of its band
   SetPosInternal(rec, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   if (!Rec(wnd) || st.Active != wnd) return;
+  if (!st.AppActive) {
+    st.AppActive = true;
+    SendActivateApp(true);
+    if (!Rec(wnd) || st.Active != wnd) return;
+  }
   SendInternal(wnd, WM_NCACTIVATE, TRUE, 0);
   if (!Rec(wnd) || st.Active != wnd) return;
   SendInternal(wnd, WM_ACTIVATE, MAKEWPARAM(how, IsIconic(wnd) ? 1 : 0), reinterpret_cast<LPARAM>(old));

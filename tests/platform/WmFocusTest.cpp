@@ -190,6 +190,13 @@ TEST_F(WmFocus, TheApplicationLosesAndRegainsActivationFromTheDisplay) {
                         {"C", WM_KILLFOCUS, 0}}));
   EXPECT_EQ(GetForegroundWindow(), nullptr);
   Drv->ActivateApp(true);
+  EXPECT_TRUE(R.Expect({{"A", WM_WINDOWPOSCHANGING},  // below H until now
+                        {"A", WM_WINDOWPOSCHANGED},
+                        {"A", WM_ACTIVATEAPP, 1},
+                        {"H", WM_ACTIVATEAPP, 1},
+                        {"A", WM_NCACTIVATE, 1},
+                        {"A", WM_ACTIVATE, WA_ACTIVE},
+                        {"A", WM_SETFOCUS}}));
   EXPECT_EQ(GetActiveWindow(), a);
   EXPECT_EQ(GetForegroundWindow(), a);
   (void)h;
