@@ -339,6 +339,16 @@ HWND ChildWindowFromPoint(HWND parent, POINT point);
 HWND ChildWindowFromPointEx(HWND parent, POINT point, UINT flags);
 HWND RealChildWindowFromPoint(HWND parent, POINT point);
 
+// Layered windows keep their constant alpha and colour key for the display;
+// animations end at once in their final state.
+constexpr DWORD LWA_COLORKEY = 0x1, LWA_ALPHA = 0x2;
+constexpr DWORD AW_HOR_POSITIVE = 0x1, AW_HOR_NEGATIVE = 0x2, AW_VER_POSITIVE = 0x4, AW_VER_NEGATIVE = 0x8,
+                AW_CENTER = 0x10, AW_HIDE = 0x10000, AW_ACTIVATE = 0x20000, AW_SLIDE = 0x40000,
+                AW_BLEND = 0x80000;
+BOOL SetLayeredWindowAttributes(HWND wnd, COLORREF key, BYTE alpha, DWORD flags);
+BOOL GetLayeredWindowAttributes(HWND wnd, COLORREF* key, BYTE* alpha, DWORD* flags);
+BOOL AnimateWindow(HWND wnd, DWORD time, DWORD flags);
+
 // ---- Messages and the queue ---------------------------------------------------------
 struct MSG {
   HWND hwnd;

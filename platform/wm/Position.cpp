@@ -434,3 +434,33 @@ HWND RealChildWindowFromPoint(HWND parent, POINT point) {
   }
   return parent;
 }
+
+BOOL SetLayeredWindowAttributes(HWND wnd, COLORREF key, BYTE alpha, DWORD flags) {
+  TWindowRec* r = Rec(wnd);
+  if (!r || !(r->ExStyle & WS_EX_LAYERED)) return FALSE;
+  r->LayeredKey = key;
+  r->LayeredAlpha = alpha;
+  r->LayeredFlags = flags & (LWA_COLORKEY | LWA_ALPHA);
+  return TRUE;
+}
+
+BOOL GetLayeredWindowAttributes(HWND wnd, COLORREF* key, BYTE* alpha, DWORD* flags) {
+  TWindowRec* r = Rec(wnd);
+  if (!r || !(r->ExStyle & WS_EX_LAYERED)) return FALSE;
+  if (key) *key = r->LayeredKey;
+  if (alpha) *alpha = r->LayeredAlpha;
+  if (flags) *flags = r->LayeredFlags;
+  return TRUE;
+}
+
+BOOL AnimateWindow(HWND wnd, DWORD, DWORD flags) {
+  TWindowRec* r = Rec(wnd);
+  if (!r) return FALSE;
+  const bool visible = r->Style & WS_VISIBLE;
+  const bool hide = flags & AW_HIDE;
+  // nothing to animate towards, or a blend that is also a slide
+  if (visible != hide || ((flags & AW_BLEND) && (flags & (AW_SLIDE | AW_CENTER)))) return FALSE;
+  if (hide) ShowWindow(wnd, SW_HIDE);
+  else ShowWindow(wnd, (flags & AW_ACTIVATE) ? SW_SHOW : SW_SHOWNA);
+  return TRUE;
+}

@@ -57,6 +57,10 @@ struct TWindowRec {
   bool EraseNeeded = false;
   TRect UpdateBounds;
   HRGN WindowRegion = nullptr;
+  // layered windows
+  COLORREF LayeredKey = 0;
+  BYTE LayeredAlpha = 255;
+  DWORD LayeredFlags = 0;
 };
 
 struct TTimerRec {

@@ -90,6 +90,27 @@ TEST_F(WmHeadless, ACloseRequestFromTheDisplayBecomesCloseAndDestroysByDefault) 
   EXPECT_FALSE(IsWindow(a));
 }
 
+TEST_F(WmHeadless, LayeredAttributesAndAnimationsThatEndAtOnce) {
+  HWND plain = Make("P", WS_POPUP, 0, 0, 10, 10);
+  HWND layered = Make("L", WS_POPUP, 0, 0, 10, 10, nullptr, WS_EX_LAYERED);
+  EXPECT_FALSE(SetLayeredWindowAttributes(plain, 0, 153, LWA_ALPHA));
+  EXPECT_TRUE(SetLayeredWindowAttributes(layered, RGB(255, 0, 255), 153, LWA_ALPHA));
+  BYTE alpha = 0;
+  DWORD flags = 0;
+  EXPECT_TRUE(GetLayeredWindowAttributes(layered, nullptr, &alpha, &flags));
+  EXPECT_EQ(alpha, 153);
+  EXPECT_EQ(flags, LWA_ALPHA);
+  EXPECT_FALSE(AnimateWindow(layered, 150, AW_HIDE | AW_BLEND));  // already hidden
+  EXPECT_TRUE(AnimateWindow(layered, 150, AW_BLEND));
+  EXPECT_TRUE(IsWindowVisible(layered));
+  EXPECT_NE(GetActiveWindow(), layered);  // shown without AW_ACTIVATE
+  EXPECT_FALSE(AnimateWindow(layered, 150, AW_BLEND));
+  EXPECT_TRUE(AnimateWindow(layered, 150, AW_HIDE | AW_SLIDE | AW_VER_POSITIVE));
+  EXPECT_FALSE(IsWindowVisible(layered));
+  EXPECT_TRUE(AnimateWindow(plain, 200, AW_ACTIVATE | AW_SLIDE));
+  EXPECT_EQ(GetActiveWindow(), plain);
+}
+
 TEST_F(WmHeadless, ExtraButtonsAndTheirFlags) {
   HWND a = Make("A", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr, 0, u"RecDbl");
   Drv->MoveMouse(10, 10);
