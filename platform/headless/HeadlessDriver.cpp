@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstring>
 
+#include "core/Clock.h"
 #include "platform/WinUser.h"
 
 THeadlessDriver::THeadlessDriver() {
@@ -68,6 +69,10 @@ void THeadlessDriver::WaitForEvents(Integer timeoutMs) {
     // the test's script stands in for the user; while it has work, no waiting
     auto handler = FIdle;
     if (handler()) return;
+  }
+  if (FSkipTime && timeoutMs >= 0 && qvClock::Driven()) {
+    qvClock::Advance(Int64(timeoutMs) * 1000);
+    return;
   }
   std::unique_lock<std::mutex> g(FWaitLock);
   if (timeoutMs < 0) FWake.wait(g, [&] { return FWoken; });

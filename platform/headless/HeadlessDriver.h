@@ -60,6 +60,9 @@ class THeadlessDriver : public IDisplayDriver {
   // Called when the message loop would wait; it may inject input or post
   // messages. Returns false when it has nothing more to do.
   void SetIdleHandler(std::function<bool()> handler) { FIdle = std::move(handler); }
+  // With the clock driven, a wait for the next timer moves the clock there
+  // at once instead of sleeping, so that loops run on virtual time.
+  void SetSkipTimeWhenIdle(bool on) { FSkipTime = on; }
 
   HCURSOR Cursor() const { return FCursor; }
   const TSurface* SurfaceOf(HWND wnd) const;
@@ -74,6 +77,7 @@ class THeadlessDriver : public IDisplayDriver {
   String FClipboard;
   bool FHasClipboard = false;
   std::function<bool()> FIdle;
+  bool FSkipTime = false;
   std::mutex FWaitLock;
   std::condition_variable FWake;
   bool FWoken = false;

@@ -150,6 +150,26 @@ TEST_F(WmQueue, ThreadTimersCallTheirProcedureOnDispatch) {
   EXPECT_TRUE(fired.empty());
 }
 
+TEST_F(WmQueue, AModalLoopOnVirtualTimeRunsUntilATimerEndsIt) {
+  HWND a = Make("A", WS_POPUP, 0, 0, 10, 10);
+  Drv->SetSkipTimeWhenIdle(true);
+  const DWORD start = GetTickCount();
+  int ticks = 0;
+  R.On(a, WM_TIMER, [&](HWND w, UINT, WPARAM id, LPARAM) -> LRESULT {
+    if (id == 1 && ++ticks == 3) {
+      KillTimer(w, 1);
+      PostQuitMessage(0);
+    }
+    return 0;
+  });
+  SetTimer(a, 1, 400, nullptr);
+  MSG m;
+  while (GetMessage(&m, nullptr, 0, 0) > 0) DispatchMessage(&m);
+  EXPECT_EQ(ticks, 3);
+  EXPECT_EQ(GetTickCount() - start, 1200u);
+  Drv->SetSkipTimeWhenIdle(false);
+}
+
 TEST_F(WmQueue, TheMinimumTimerIntervalIsTenMilliseconds) {
   HWND a = Make("A", WS_POPUP, 0, 0, 10, 10);
   R.Log.clear();

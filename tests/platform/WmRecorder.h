@@ -130,6 +130,7 @@ class WmTest : public ::testing::Test {
     qvClock::Drive(true);
     Drv = &qvHeadless::Driver();
     Drv->SetIdleHandler(nullptr);
+    Drv->SetSkipTimeWhenIdle(false);
     Drv->SetMonitors({TMonitorDesc{{0, 0, 1024, 768}, {0, 0, 1024, 728}, 96, true, u"DISPLAY1"}});
     TRecorder::Current() = &R;
     WNDCLASSW wc{};
