@@ -152,10 +152,9 @@ class WmTest : public ::testing::Test {
 
   HWND Make(const char* name, DWORD style, int x, int y, int w, int h, HWND parent = nullptr,
             DWORD exStyle = 0, const char16_t* cls = u"Rec") {
-    // the name is known before the first message arrives
-    R.Names[nullptr] = name;
     HWND wnd = CreateWindowEx(exStyle, cls, u"", style, x, y, w, h, parent, nullptr, 0, nullptr);
     if (wnd) R.Names[wnd] = name;
+    // messages of the creation came before the handle was known
     for (auto& e : R.Log)
       if (e.Wnd == "?") e.Wnd = name;
     return wnd;
