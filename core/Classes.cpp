@@ -141,6 +141,9 @@ void TComponent::InsertComponent(TComponent* AComponent) {
   AComponent->ValidateContainer(this);
   ValidateInsert(AComponent);
   ValidateRename(AComponent, String(), AComponent->FName);
+  // A newcomer whose name is taken here would make the name ambiguous.
+  if (!AComponent->FName.empty() && FindComponent(AComponent->FName))
+    throw EComponentError(u"A component named " + AComponent->FName + u" already exists");
   if (AComponent->FOwner) AComponent->FOwner->RemoveComponent(AComponent);
   Insert(AComponent);
   if (FComponentState.Contains(csDesigning)) AComponent->SetDesigning(true);
