@@ -1,38 +1,17 @@
 #include "core/Classes.h"
 
 #include <algorithm>
-#include <string>
 
 #include "core/Exceptions.h"
 #include "core/Filer.h"
+#include "core/NumConv.h"
+#include "core/Strings.h"
 #include "core/TypInfo.h"
 
 namespace {
 
-char16_t Fold(char16_t c) { return c >= u'a' && c <= u'z' ? char16_t(c - 32) : c; }
-
-bool SameName(const String& a, const String& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (Fold(a[i]) != Fold(b[i])) return false;
-  return true;
-}
-
-bool IsIdent(const String& s) {
-  auto alpha = [](char16_t c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_'; };
-  if (s.empty() || !alpha(s[0])) return false;
-  for (char16_t c : s)
-    if (!alpha(c) && !(c >= u'0' && c <= u'9')) return false;
-  return true;
-}
-
-String IndexText(Integer i) {
-  std::string s = std::to_string(i);
-  return String(s.begin(), s.end());
-}
-
 [[noreturn]] void IndexError(Integer index) {
-  throw EListError(u"List index out of bounds (" + IndexText(index) + u")");
+  throw EListError(u"List index out of bounds (" + IntToStr(index) + u")");
 }
 
 constexpr TPropInfo ComponentProps[] = {
@@ -121,7 +100,7 @@ void TComponent::SetComponentIndex(Integer Value) {
 TComponent* TComponent::FindComponent(const String& AName) const {
   if (AName.empty()) return nullptr;
   for (TComponent* c : FComponents)
-    if (SameName(c->FName, AName)) return c;
+    if (SameText(c->FName, AName)) return c;
   return nullptr;
 }
 
@@ -178,7 +157,7 @@ void TComponent::Destroying() {
 
 void TComponent::SetName(const String& NewName) {
   if (FName == NewName) return;
-  if (!NewName.empty() && !IsIdent(NewName))
+  if (!NewName.empty() && !IsValidIdent(NewName))
     throw EComponentError(u"Component name \"" + NewName + u"\" is not valid");
   if (FOwner)
     FOwner->ValidateRename(this, FName, NewName);
@@ -188,7 +167,7 @@ void TComponent::SetName(const String& NewName) {
 }
 
 void TComponent::ValidateRename(TComponent* AComponent, const String& CurName, const String& NewName) {
-  if (AComponent && !SameName(CurName, NewName) && AComponent->FOwner == this) {
+  if (AComponent && !SameText(CurName, NewName) && AComponent->FOwner == this) {
     TComponent* other = FindComponent(NewName);
     if (other && other != AComponent) throw EComponentError(u"A component named " + NewName + u" already exists");
   }
@@ -306,7 +285,7 @@ TPersistent* TCollectionItem::GetOwner() { return FCollection; }
 
 String TCollectionItem::GetNamePath() {
   if (!FCollection) return ClassName();
-  return FCollection->GetNamePath() + u"[" + IndexText(Index()) + u"]";
+  return FCollection->GetNamePath() + u"[" + IntToStr(Index()) + u"]";
 }
 
 // ---- TCollection ----

@@ -11,6 +11,8 @@
 #include <string>
 
 #include "core/Exceptions.h"
+#include "core/NumConv.h"
+#include "core/Strings.h"
 #include "core/Streams.h"
 #include "core/Utf.h"
 
@@ -25,51 +27,7 @@ const char16_t* const SInvalidPropertyValue = u"Invalid property value";
 const char16_t* const SReadError = u"Stream read error";
 constexpr Integer MaxNesting = 200;
 
-// A growable in-memory stream for the filer's own scratch buffers.
-class TBufferStream : public TStream {
- public:
-  TBufferStream() = default;
-  explicit TBufferStream(std::string data) : Data(std::move(data)) {}
-  Integer Read(void* buffer, Integer count) override {
-    if (count <= 0 || Pos >= static_cast<Int64>(Data.size())) return 0;
-    Integer n = static_cast<Integer>(std::min<Int64>(count, static_cast<Int64>(Data.size()) - Pos));
-    std::memcpy(buffer, Data.data() + Pos, n);
-    Pos += n;
-    return n;
-  }
-  Integer Write(const void* buffer, Integer count) override {
-    if (count <= 0) return 0;
-    if (Pos + count > static_cast<Int64>(Data.size())) Data.resize(static_cast<size_t>(Pos + count));
-    std::memcpy(Data.data() + Pos, buffer, count);
-    Pos += count;
-    return count;
-  }
-  Int64 Seek(Int64 offset, TSeekOrigin origin) override {
-    Int64 base = origin == soBeginning ? 0 : origin == soCurrent ? Pos : static_cast<Int64>(Data.size());
-    Int64 p = base + offset;
-    if (p >= 0) Pos = p;
-    return Pos;
-  }
-  Int64 Size() override { return static_cast<Int64>(Data.size()); }
-  void SetSize(Int64 n) override {
-    Data.resize(static_cast<size_t>(n));
-    Pos = std::min(Pos, n);
-  }
-  std::string Data;
-  Int64 Pos = 0;
-};
-
-char16_t Fold(char16_t c) { return c >= u'a' && c <= u'z' ? char16_t(c - 32) : c; }
-
-bool SameName(const String& a, const String& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (Fold(a[i]) != Fold(b[i])) return false;
-  return true;
-}
-
 String Ascii(const std::string& s) { return String(s.begin(), s.end()); }
-String IntText(Int64 v) { return Ascii(std::to_string(v)); }
 
 void Encode80(long double v, Byte out[10]) {
   if constexpr (std::numeric_limits<long double>::digits == 64) {
@@ -140,7 +98,7 @@ struct NestingGuard {
 
 TComponent* ResolveName(TComponent* root, const String& name) {
   if (!root || name.empty()) return nullptr;
-  if (SameName(root->Name(), name)) return root;
+  if (SameText(root->Name(), name)) return root;
   TComponent* c = root;
   size_t pos = 0;
   while (c) {
@@ -172,7 +130,7 @@ void TReader::Read(void* Buffer, Integer Count) { FStream->ReadBuffer(Buffer, Co
 TValueType TReader::ReadValue() {
   Byte b = 0;
   Read(&b, 1);
-  if (b > vaDouble) throw EReadError(String(SInvalidImage) + u": unknown value code " + IntText(b));
+  if (b > vaDouble) throw EReadError(String(SInvalidImage) + u": unknown value code " + IntToStr(b));
   return static_cast<TValueType>(b);
 }
 
@@ -744,7 +702,7 @@ void TReader::ReadCollection(TCollection* Collection) {
 }
 
 void TReader::DefineProperty(const String& Name, TReaderProc ReadData, TWriterProc, bool) {
-  if (FPropName.empty() || !SameName(Name, FPropName)) return;
+  if (FPropName.empty() || !SameText(Name, FPropName)) return;
   FPropName.clear();
   if (ReadData)
     ReadData(this);
@@ -753,12 +711,13 @@ void TReader::DefineProperty(const String& Name, TReaderProc ReadData, TWriterPr
 }
 
 void TReader::DefineBinaryProperty(const String& Name, TStreamProc ReadData, TStreamProc, bool) {
-  if (FPropName.empty() || !SameName(Name, FPropName)) return;
+  if (FPropName.empty() || !SameText(Name, FPropName)) return;
   FPropName.clear();
   if (ReadValue() != vaBinary) ValueError();
   Integer n = ReadLength();
-  TBufferStream data(std::string(static_cast<size_t>(n), '\0'));
-  Read(data.Data.data(), n);
+  std::string bytes(static_cast<size_t>(n), '\0');
+  Read(bytes.data(), n);
+  TBytesStream data(bytes.data(), n);
   if (ReadData) ReadData(&data);
 }
 
@@ -875,11 +834,11 @@ void TWriter::WriteUTF8Str(const String& Value) {
 }
 
 void TWriter::WriteIdent(const String& Ident) {
-  if (SameName(Ident, u"False")) {
+  if (SameText(Ident, u"False")) {
     WriteValue(vaFalse);
-  } else if (SameName(Ident, u"True")) {
+  } else if (SameText(Ident, u"True")) {
     WriteValue(vaTrue);
-  } else if (SameName(Ident, u"nil")) {
+  } else if (SameText(Ident, u"nil")) {
     WriteValue(vaNil);
   } else {
     WriteValue(vaIdent);
@@ -929,7 +888,7 @@ void TWriter::WriteComponent(TComponent* Component) {
   TComponent* ancestor = nullptr;
   if (FAncestors) {
     for (TComponent* a : *FAncestors)
-      if (SameName(a->Name(), Component->Name())) ancestor = a;
+      if (SameText(a->Name(), Component->Name())) ancestor = a;
   } else if (Component == FRoot) {
     ancestor = FRootAncestor;
   }
@@ -937,7 +896,7 @@ void TWriter::WriteComponent(TComponent* Component) {
   Component->FComponentState += csWriting;
   TStream* target = FStream;
   // An inherited component goes out only when something in it differs.
-  TBufferStream scratch;
+  TBytesStream scratch;
   if (ancestor && Component != FRoot) FStream = &scratch;
   try {
     Component->WriteState(this);
@@ -951,7 +910,7 @@ void TWriter::WriteComponent(TComponent* Component) {
   FAncestor = oldAncestor;
   Component->FComponentState -= csWriting;
   if (ancestor && Component != FRoot) {
-    TBufferStream header;
+    TBytesStream header;
     FStream = &header;
     WritePrefix(TFilerFlags{ffInherited}, 0);
     WriteStr(Component->ClassName());
@@ -959,7 +918,7 @@ void TWriter::WriteComponent(TComponent* Component) {
     WriteListEnd();
     WriteListEnd();
     FStream = target;
-    if (scratch.Data != header.Data) Write(scratch.Data.data(), static_cast<Integer>(scratch.Data.size()));
+    if (scratch.Bytes() != header.Bytes()) Write(scratch.Memory(), static_cast<Integer>(scratch.Size()));
   }
 }
 
@@ -1081,7 +1040,7 @@ void TWriter::WriteProperty(TPersistent* Instance, const TPropInfo* Prop) {
       if (ancValid) {
         TMethod a = Prop->IsAssigned(anc) ? GetMethodProp(anc, Prop, FRootAncestor) : TMethod{};
         String ancName = a.Code ? String(a.Code->Name) : String();
-        if (SameName(name, ancName)) return;
+        if (SameText(name, ancName)) return;
       } else if (!assigned) {
         return;
       }
@@ -1102,7 +1061,7 @@ void TWriter::WriteProperty(TPersistent* Instance, const TPropInfo* Prop) {
         String name = ReferenceName(comp);
         if (comp && name.empty()) return;
         String ancName = ReferenceName(dynamic_cast<TComponent*>(ancObj));
-        if (ancValid ? SameName(name, ancName) : !comp) return;
+        if (ancValid ? SameText(name, ancName) : !comp) return;
         WritePropName(Prop->Name);
         if (comp)
           WriteIdent(name);
@@ -1169,20 +1128,20 @@ void TWriter::DefineProperty(const String& Name, TReaderProc, TWriterProc WriteD
 
 void TWriter::DefineBinaryProperty(const String& Name, TStreamProc, TStreamProc WriteData, bool HasData) {
   if (!HasData || !WriteData) return;
-  TBufferStream data;
+  TBytesStream data;
   WriteData(&data);
   WritePropName(Name);
-  WriteBinary(data.Data.data(), static_cast<Integer>(data.Data.size()));
+  WriteBinary(data.Memory(), static_cast<Integer>(data.Size()));
 }
 
 bool CollectionsEqual(TCollection* C1, TCollection* C2) {
   if (!C1 || !C2) return (!C1 || C1->Count() == 0) && (!C2 || C2->Count() == 0);
   if (C1->ClassType() != C2->ClassType() || C1->Count() != C2->Count()) return false;
-  TBufferStream s1, s2;
+  TBytesStream s1, s2;
   TWriter w1(&s1), w2(&s2);
   w1.WriteCollection(C1);
   w2.WriteCollection(C2);
-  return s1.Data == s2.Data;
+  return s1.Bytes() == s2.Bytes();
 }
 
 TComponent* ReadComponentFromStream(TStream* Stream, TComponent* Instance) {
@@ -1423,7 +1382,7 @@ class TTextToBinary {
 
  private:
   [[noreturn]] void Error(const std::string& what) {
-    throw EParserError(u"Invalid form text on line " + IntText(TokenLine) + u": " + Ascii(what));
+    throw EParserError(u"Invalid form text on line " + IntToStr(TokenLine) + u": " + Ascii(what));
   }
 
   static unsigned HexDigit(char c) {
@@ -1546,7 +1505,7 @@ class TTextToBinary {
   }
 
   bool IsSymbol(char c) const { return Kind == tkSymbol && Tok[0] == c; }
-  bool IsName(const char* n) const { return Kind == tkName && SameName(Ascii(Tok), Ascii(n)); }
+  bool IsName(const char* n) const { return Kind == tkName && SameText(Ascii(Tok), Ascii(n)); }
 
   void Expect(char c) {
     if (!IsSymbol(c)) Error(std::string("'") + c + "' expected");
@@ -1767,19 +1726,20 @@ void ObjectTextToBinary(TStream* Input, TStream* Output) {
 }
 
 String ObjectBinaryToText(const std::string& Binary) {
-  TBufferStream in(Binary);
+  TBytesStream in(Binary.data(), static_cast<Int64>(Binary.size()));
   std::string text;
   TBinaryToText(&in, text).Run();
   return UTF8ToString(text);
 }
 
 std::string ObjectTextToBinary(const String& Text) {
-  TBufferStream out;
+  TBytesStream out;
   TTextToBinary(StringToUTF8(Text), &out).Run();
-  return out.Data;
+  return out.Bytes();
 }
 
 TComponent* ReadComponentFromText(const String& Text, TComponent* Instance) {
-  TBufferStream in(ObjectTextToBinary(Text));
+  std::string binary = ObjectTextToBinary(Text);
+  TBytesStream in(binary.data(), static_cast<Int64>(binary.size()));
   return ReadComponentFromStream(&in, Instance);
 }

@@ -6,6 +6,8 @@
 #include <cstdlib>
 
 #include "core/Classes.h"
+#include "core/NumConv.h"
+#include "core/Strings.h"
 #include "core/Utf.h"
 
 QV_CLASS_IMPL(EPropertyError, Exception)
@@ -15,23 +17,9 @@ namespace {
 
 const char16_t* const BooleanNames[] = {u"False", u"True"};
 
-char16_t Fold(char16_t c) { return c >= u'a' && c <= u'z' ? char16_t(c - 32) : c; }
-
-bool SameIdent(const char16_t* a, const String& b) {
-  size_t i = 0;
-  for (; a[i] && i < b.size(); ++i)
-    if (Fold(a[i]) != Fold(b[i])) return false;
-  return !a[i] && i == b.size();
-}
+bool SameIdent(const char16_t* a, const String& b) { return SameText(a, b); }
 
 String Ascii(const char* s) { return String(s, s + std::char_traits<char>::length(s)); }
-
-String Trimmed(const String& s) {
-  size_t b = 0, e = s.size();
-  while (b < e && s[b] <= u' ') ++b;
-  while (e > b && s[e - 1] <= u' ') --e;
-  return s.substr(b, e - b);
-}
 
 [[noreturn]] void KindError(const TPropInfo* prop) {
   throw EPropertyConvertError(u"Invalid property type: " + String(prop->Name));
@@ -58,7 +46,6 @@ String FloatText(long double v) {
   return Ascii(buf);
 }
 
-String IntText(Int64 v) { return Ascii(std::to_string(v).c_str()); }
 
 }  // namespace
 
@@ -163,7 +150,7 @@ String GetEnumProp(TObject* instance, const TPropInfo* prop) {
 
 void SetEnumProp(TObject* instance, const TPropInfo* prop, const String& value) {
   if (prop->Kind != tkEnumeration) KindError(prop);
-  Integer v = GetEnumValue(prop->Enum, Trimmed(value));
+  Integer v = GetEnumValue(prop->Enum, Trim(value));
   if (v < 0) throw EPropertyConvertError(u"Invalid enumeration name: " + value);
   SetOrdProp(instance, prop, v);
 }
@@ -179,7 +166,7 @@ String SetToString(const TEnumInfo* info, UInt64 mask, bool brackets) {
 }
 
 UInt64 StringToSet(const TEnumInfo* info, const String& value) {
-  String s = Trimmed(value);
+  String s = Trim(value);
   if (!s.empty() && s.front() == u'[') {
     if (s.back() != u']') throw EPropertyConvertError(u"Invalid set value: " + value);
     s = s.substr(1, s.size() - 2);
@@ -189,7 +176,7 @@ UInt64 StringToSet(const TEnumInfo* info, const String& value) {
   while (pos <= s.size()) {
     size_t comma = s.find(u',', pos);
     if (comma == String::npos) comma = s.size();
-    String name = Trimmed(s.substr(pos, comma - pos));
+    String name = Trim(s.substr(pos, comma - pos));
     if (!name.empty()) {
       Integer v = GetEnumValue(info, name);
       if (v < 0 || v >= 64) throw EPropertyConvertError(u"Invalid enumeration name: " + name);
@@ -302,7 +289,7 @@ String GetPropValueText(TObject* instance, const TPropInfo* prop) {
     case tkInteger:
     case tkChar:
     case tkInt64:
-      return IntText(prop->GetOrd(instance));
+      return IntToStr(prop->GetOrd(instance));
     case tkEnumeration:
       return GetEnumProp(instance, prop);
     case tkSet:
@@ -325,15 +312,12 @@ String GetPropValueText(TObject* instance, const TPropInfo* prop) {
 }
 
 void SetPropValueText(TObject* instance, const TPropInfo* prop, const String& value) {
-  std::string utf8 = StringToUTF8(Trimmed(value));
   switch (prop->Kind) {
     case tkInteger:
     case tkChar:
     case tkInt64: {
-      char* end = nullptr;
-      errno = 0;
-      long long v = std::strtoll(utf8.c_str(), &end, 10);
-      if (utf8.empty() || *end || errno) throw EPropertyConvertError(u"Invalid property value: " + value);
+      Int64 v = 0;
+      if (!TryStrToInt64(value, v)) throw EPropertyConvertError(u"Invalid property value: " + value);
       SetOrdProp(instance, prop, v);
       return;
     }
@@ -344,9 +328,13 @@ void SetPropValueText(TObject* instance, const TPropInfo* prop, const String& va
       SetSetProp(instance, prop, value);
       return;
     case tkFloat: {
+      // Full precision with "." whatever the locale: the value goes through
+      // the C library, which reads the long double exactly.
+      std::string utf8 = StringToUTF8(Trim(value));
       char* end = nullptr;
       long double v = std::strtold(utf8.c_str(), &end);
-      if (utf8.empty() || *end) throw EPropertyConvertError(u"Invalid property value: " + value);
+      if (utf8.empty() || *end || utf8.find_first_of(",xXpP") != std::string::npos)
+        throw EPropertyConvertError(u"Invalid property value: " + value);
       SetFloatProp(instance, prop, v);
       return;
     }
@@ -354,27 +342,27 @@ void SetPropValueText(TObject* instance, const TPropInfo* prop, const String& va
       SetStrProp(instance, prop, value);
       return;
     case tkClass: {
-      if (Trimmed(value).empty()) {
+      if (Trim(value).empty()) {
         SetObjectProp(instance, prop, nullptr);
         return;
       }
       auto* self = dynamic_cast<TComponent*>(instance);
       TComponent* owner = self ? self->Owner() : nullptr;
-      TComponent* found = owner ? owner->FindComponent(Trimmed(value)) : nullptr;
+      TComponent* found = owner ? owner->FindComponent(Trim(value)) : nullptr;
       if (!found) throw EPropertyConvertError(u"Invalid property value: " + value);
       SetObjectProp(instance, prop, found);
       return;
     }
     case tkMethod: {
-      if (Trimmed(value).empty()) {
+      if (Trim(value).empty()) {
         SetMethodProp(instance, prop, TMethod{});
         return;
       }
       // The handler lives on the instance's root: the topmost owner.
       TObject* root = instance;
       for (auto* p = dynamic_cast<TPersistent*>(instance); p && p->GetOwner(); p = p->GetOwner()) root = p->GetOwner();
-      const TMethodEntry* m = FindPublishedMethod(root->ClassType(), Trimmed(value));
-      if (!m) throw EPropertyConvertError(u"Method " + Trimmed(value) + u" not found");
+      const TMethodEntry* m = FindPublishedMethod(root->ClassType(), Trim(value));
+      if (!m) throw EPropertyConvertError(u"Method " + Trim(value) + u" not found");
       SetMethodProp(instance, prop, TMethod{root, m});
       return;
     }

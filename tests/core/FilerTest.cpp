@@ -14,31 +14,8 @@
 
 namespace {
 
-// A plain in-memory stream for the tests.
-class TBytes : public TStream {
- public:
-  TBytes() = default;
-  explicit TBytes(std::string d) : Data(std::move(d)) {}
-  Integer Read(void* b, Integer n) override {
-    n = static_cast<Integer>(std::max<Int64>(0, std::min<Int64>(n, Int64(Data.size()) - Pos)));
-    std::memcpy(b, Data.data() + Pos, n);
-    Pos += n;
-    return n;
-  }
-  Integer Write(const void* b, Integer n) override {
-    if (Pos + n > Int64(Data.size())) Data.resize(Pos + n);
-    std::memcpy(Data.data() + Pos, b, n);
-    Pos += n;
-    return n;
-  }
-  Int64 Seek(Int64 o, TSeekOrigin origin) override {
-    Int64 p = (origin == soBeginning ? 0 : origin == soCurrent ? Pos : Int64(Data.size())) + o;
-    if (p >= 0) Pos = p;
-    return Pos;
-  }
-  std::string Data;
-  Int64 Pos = 0;
-};
+// A memory stream holding the given bytes.
+std::unique_ptr<TBytesStream> Bytes(const std::string& d) { return std::make_unique<TBytesStream>(d.data(), Int64(d.size())); }
 
 enum TShape { shNone, shRound, shSquare };
 const char16_t* const ShapeNames[] = {u"shNone", u"shRound", u"shSquare"};
@@ -297,15 +274,15 @@ class FilerTest : public ::testing::Test {
   }
 
   static std::string Binary(TComponent* c, TComponent* ancestor = nullptr) {
-    TBytes s;
+    TBytesStream s;
     WriteDescendentToStream(&s, c, ancestor);
-    return s.Data;
+    return s.Bytes();
   }
 
   static std::unique_ptr<TTestForm> ReadBinary(const std::string& data) {
     auto form = std::make_unique<TTestForm>(nullptr);
-    TBytes s(data);
-    ReadComponentFromStream(&s, form.get());
+    auto s = Bytes(data);
+    ReadComponentFromStream(s.get(), form.get());
     return form;
   }
 };
@@ -435,8 +412,8 @@ TEST_F(FilerTest, InheritedFormWritesOnlyItsDifferences) {
 
   // Reading the ancestor's form and then the differences rebuilds the form.
   auto copy = ReadBinary(Binary(ancestor.get()));
-  TBytes s(diff);
-  ReadComponentFromStream(&s, copy.get());
+  auto s = Bytes(diff);
+  ReadComponentFromStream(s.get(), copy.get());
   EXPECT_EQ(Binary(copy.get()), Binary(form.get()));
   EXPECT_EQ(Binary(copy.get(), ancestor.get()), diff);
 }
@@ -457,8 +434,8 @@ TEST_F(FilerTest, InheritedFormWritesEmptiedCollectionsClearedEventsAndMovedChil
   EXPECT_NE(text.find(u"inherited Edit1: TWidget [0]"), String::npos);
 
   auto copy = ReadBinary(Binary(ancestor.get()));
-  TBytes s(Binary(form.get(), ancestor.get()));
-  ReadComponentFromStream(&s, copy.get());
+  auto s = Bytes(Binary(form.get(), ancestor.get()));
+  ReadComponentFromStream(s.get(), copy.get());
   EXPECT_EQ(Binary(copy.get()), Binary(form.get()));
 }
 
@@ -517,19 +494,19 @@ TEST_F(FilerTest, StringsUseTheShortestEncoding) {
       {u"日本語", vaWString},
   };
   for (const Case& c : cases) {
-    TBytes s;
+    TBytesStream s;
     TWriter w(&s);
     w.WriteString(c.text);
-    ASSERT_FALSE(s.Data.empty());
-    EXPECT_EQ(Byte(s.Data[0]), c.code);
-    s.Pos = 0;
+    ASSERT_GT(s.Size(), 0);
+    EXPECT_EQ(Byte(s.Bytes()[0]), c.code);
+    s.SetPosition(0);
     TReader r(&s);
     EXPECT_EQ(r.ReadString(), c.text);
   }
 }
 
 TEST_F(FilerTest, ValuesRoundTripThroughTheirCodes) {
-  TBytes s;
+  TBytesStream s;
   TWriter w(&s);
   const Int64 ints[] = {0, -128, 127, -129, 32767, -32769, INT32_MAX, INT32_MIN, Int64(INT32_MAX) + 1, INT64_MIN};
   for (Int64 v : ints) w.WriteInteger(v);
@@ -540,7 +517,7 @@ TEST_F(FilerTest, ValuesRoundTripThroughTheirCodes) {
   w.WriteDate(45000.5);
   w.WriteIdent(u"clRed");
   w.WriteSet(&FontStyleInfo, 5);
-  s.Pos = 0;
+  s.SetPosition(0);
   TReader r(&s);
   for (Int64 v : ints) EXPECT_EQ(r.ReadInt64(), v);
   EXPECT_EQ(r.ReadFloat(), 0.1L);
@@ -551,9 +528,9 @@ TEST_F(FilerTest, ValuesRoundTripThroughTheirCodes) {
   EXPECT_EQ(r.ReadIdent(), u"clRed");
   EXPECT_EQ(r.ReadSet(&FontStyleInfo), 5u);
   // The 80-bit layout: 1.0 is mantissa 0x8000000000000000, exponent 0x3FFF.
-  TBytes one;
+  TBytesStream one;
   TWriter(&one).WriteFloat(1.0L);
-  EXPECT_EQ(one.Data, std::string("\x05\x00\x00\x00\x00\x00\x00\x00\x80\xFF\x3F", 11));
+  EXPECT_EQ(one.Bytes(), std::string("\x05\x00\x00\x00\x00\x00\x00\x00\x80\xFF\x3F", 11));
 }
 
 // ---- Damaged input ----
@@ -563,8 +540,8 @@ TEST_F(FilerTest, TruncatedStreamsRaiseReadErrorAtEveryLength) {
   std::string bin = Binary(form.get());
   for (size_t n = 0; n < bin.size(); ++n) {
     TTestForm target(nullptr);
-    TBytes s(bin.substr(0, n));
-    EXPECT_THROW(ReadComponentFromStream(&s, &target), EReadError) << "length " << n;
+    auto s = Bytes(bin.substr(0, n));
+    EXPECT_THROW(ReadComponentFromStream(s.get(), &target), EReadError) << "length " << n;
     EXPECT_THROW(ObjectBinaryToText(bin.substr(0, n)), EReadError) << "length " << n;
   }
 }
@@ -584,16 +561,16 @@ TEST_F(FilerTest, OversizedCountsAndBadCodesRaiseReadError) {
   };
   for (const std::string& data : cases) {
     TWidget w(nullptr);
-    TBytes s(data);
-    EXPECT_THROW(ReadComponentFromStream(&s, &w), EReadError) << testing::PrintToString(data);
+    auto s = Bytes(data);
+    EXPECT_THROW(ReadComponentFromStream(s.get(), &w), EReadError) << testing::PrintToString(data);
     EXPECT_THROW(ObjectBinaryToText(data), EReadError) << testing::PrintToString(data);
   }
   // A binary property whose length runs past the end; an integer for a string.
   for (const std::string& data : {std::string("TPF0\x07TWidget\x01W\x04" "Data\x0A\xFF\xFF\xFF\x7F") + std::string(2, '\0'),
                                   with(std::string("\x02\x05", 2))}) {
     TWidget w(nullptr);
-    TBytes s(data);
-    EXPECT_THROW(ReadComponentFromStream(&s, &w), EReadError);
+    auto s = Bytes(data);
+    EXPECT_THROW(ReadComponentFromStream(s.get(), &w), EReadError);
   }
 }
 
@@ -604,8 +581,8 @@ TEST_F(FilerTest, DeepNestingIsRefusedNotRecursedInto) {
   std::string lists = "TPF0" + std::string("\x07TWidget\x01W\x01" "D") + std::string(100000, '\x01');
   for (const std::string& deep : {nested, lists}) {
     TTestForm form(nullptr);
-    TBytes s(deep);
-    TReader r(&s);
+    auto s = Bytes(deep);
+    TReader r(s.get());
     r.OnError = [](TReader*, const String&, bool& handled) { handled = true; };
     EXPECT_THROW(r.ReadRootComponent(&form), EReadError);
     EXPECT_THROW(ObjectBinaryToText(deep), EReadError);
@@ -649,8 +626,8 @@ TEST_F(FilerTest, ReadErrorsNameThePlace) {
 
 TEST_F(FilerTest, UnknownPropertiesCanBeSkippedByTheErrorHandler) {
   std::string bin = ObjectTextToBinary(u"object W: TWidget\n  Old = (1 2 <item X = 3 end>)\n  Left = 4\nend\n");
-  TBytes s(bin);
-  TReader r(&s);
+  auto s = Bytes(bin);
+  TReader r(s.get());
   String seen;
   r.OnError = [&](TReader*, const String& msg, bool& handled) {
     seen = msg;
