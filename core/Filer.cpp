@@ -796,9 +796,23 @@ void TWriter::WriteDate(TDateTime Value) {
   Write(&Value, 8);
 }
 
+namespace {
+// UTF-8 cannot carry a lone surrogate; such text stays UTF-16.
+bool HasLoneSurrogate(const String& s) {
+  for (size_t i = 0; i < s.size(); ++i) {
+    char16_t c = s[i];
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF)
+      ++i;
+    else if (c >= 0xD800 && c <= 0xDFFF)
+      return true;
+  }
+  return false;
+}
+}  // namespace
+
 void TWriter::WriteString(const String& Value) {
   std::string utf8 = StringToUTF8(Value);
-  if (utf8.size() < 2 * Value.size()) {
+  if (utf8.size() < 2 * Value.size() && !HasLoneSurrogate(Value)) {
     bool wide = std::any_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) >= 128; });
     Integer n = static_cast<Integer>(utf8.size());
     if (wide) {
@@ -1164,6 +1178,7 @@ void WriteDescendentToStream(TStream* Stream, TComponent* Instance, TComponent* 
 namespace {
 
 std::string FloatText(long double v) {
+  if (!std::isfinite(v)) throw EReadError(u"Invalid property value: the number has no text form");
   char buf[64];
   // The shortest text that reads back as the same value.
   for (int prec = 1; prec <= 21; ++prec) {
@@ -1589,6 +1604,11 @@ class TTextToBinary {
       case tkReal: {
         long double v = std::strtold(Tok.c_str(), nullptr);
         char suffix = Suffix;
+        bool fits = std::isfinite(v);
+        if (suffix == 's') fits = fits && std::isfinite(static_cast<float>(v));
+        if (suffix == 'd') fits = fits && std::isfinite(static_cast<double>(v));
+        if (suffix == 'c') fits = fits && std::fabs(v) * 10000 < 9.2e18L;
+        if (!fits) Error("number out of range");
         Next();
         if (suffix == 's')
           W.WriteSingle(static_cast<Single>(v));
