@@ -12,6 +12,7 @@
 
 #include "core/Exceptions.h"
 #include "core/NumConv.h"
+#include "core/Resources.h"
 #include "core/Strings.h"
 #include "core/Streams.h"
 #include "core/Utf.h"
@@ -1762,4 +1763,28 @@ TComponent* ReadComponentFromText(const String& Text, TComponent* Instance) {
   std::string binary = ObjectTextToBinary(Text);
   TBytesStream in(binary.data(), static_cast<Int64>(binary.size()));
   return ReadComponentFromStream(&in, Instance);
+}
+
+TComponent* ReadComponentRes(const String& ResName, TComponent* Instance) {
+  TResourceStream res(HInstance, ResName, RT_FORM);
+  char sig[4] = {};
+  bool binary = res.Size() >= 4 && res.Read(sig, 4) == 4 && std::memcmp(sig, "TPF0", 4) == 0;
+  res.SetPosition(0);
+  if (binary) return ReadComponentFromStream(&res, Instance);
+  TBytesStream bin;
+  ObjectTextToBinary(&res, &bin);
+  bin.SetPosition(0);
+  return ReadComponentFromStream(&bin, Instance);
+}
+
+bool InitInheritedComponent(TComponent* Instance, TClass RootAncestor) {
+  std::vector<TClass> chain;
+  for (TClass c = Instance->ClassType(); c && c != RootAncestor; c = c->Parent) chain.push_back(c);
+  bool found = false;
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    if (!FindResource(HInstance, (*it)->Name, RT_FORM)) continue;
+    ReadComponentRes((*it)->Name, Instance);
+    found = true;
+  }
+  return found;
 }

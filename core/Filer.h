@@ -225,3 +225,13 @@ String ObjectBinaryToText(const std::string& Binary);
 std::string ObjectTextToBinary(const String& Text);
 // Reads a form from its text.
 TComponent* ReadComponentFromText(const String& Text, TComponent* Instance);
+
+// Reads the form resources (type RT_FORM, named after each class) of
+// Instance's class and of its ancestors below RootAncestor, the oldest
+// first, so that an inherited form gets its ancestor's components before its
+// own differences. A resource holds the binary form or the text form. False
+// when no class of the chain has one.
+bool InitInheritedComponent(TComponent* Instance, TClass RootAncestor);
+// Reads one form resource of the program into Instance (a new instance of
+// its class when null).
+TComponent* ReadComponentRes(const String& ResName, TComponent* Instance);

@@ -185,6 +185,17 @@ class TTestForm : public TWidget {
   }
 };
 
+class TResForm : public TTestForm {
+  QV_CLASS(TResForm, TTestForm)
+ public:
+  using TTestForm::TTestForm;
+};
+class TResFormChild : public TResForm {
+  QV_CLASS(TResFormChild, TResForm)
+ public:
+  using TResForm::TResForm;
+};
+
 constexpr TPropInfo FontProps[] = {
     QV_PROP_STR(TTestFont, Name),
     QV_PROP_INT(TTestFont, Size, 10),
@@ -223,6 +234,8 @@ QV_CLASS_IMPL_PUBLISHED(TColumn, TCollectionItem, ColumnProps)
 QV_CLASS_IMPL_PUBLISHED(TWidget, TComponent, WidgetProps)
 QV_CLASS_IMPL_PUBLISHED(TTimerLike, TComponent, TimerProps)
 QV_CLASS_IMPL_METHODS(TTestForm, TWidget, FormMethods)
+QV_CLASS_IMPL(TResForm, TTestForm)
+QV_CLASS_IMPL(TResFormChild, TResForm)
 
 namespace {
 
@@ -437,6 +450,26 @@ TEST_F(FilerTest, InheritedFormWritesEmptiedCollectionsClearedEventsAndMovedChil
   auto s = Bytes(Binary(form.get(), ancestor.get()));
   ReadComponentFromStream(s.get(), copy.get());
   EXPECT_EQ(Binary(copy.get()), Binary(form.get()));
+}
+
+TEST_F(FilerTest, FormResourcesOfTheClassChainAreReadOldestFirst) {
+  TResFormChild form(nullptr);
+  ASSERT_TRUE(InitInheritedComponent(&form, TTestForm::StaticClass()));
+  EXPECT_EQ(form.Name(), u"ResFormChild");
+  EXPECT_EQ(form.Caption(), u"Child");
+  auto* button = static_cast<TWidget*>(form.FindComponent(u"Button1"));
+  auto* edit = static_cast<TWidget*>(form.FindComponent(u"Edit1"));
+  ASSERT_TRUE(button && edit);
+  EXPECT_EQ(button->Left(), 8);
+  EXPECT_EQ(button->Width(), 75);
+  EXPECT_EQ(edit->Buddy(), button);
+  EXPECT_EQ(edit->ParentWidget(), form.FindComponent(u"Panel1"));
+  button->OnClick()(button);
+  EXPECT_EQ(form.Clicks, 1);
+
+  TTestForm plain(nullptr);
+  EXPECT_FALSE(InitInheritedComponent(&plain, TWidget::StaticClass()));
+  EXPECT_THROW(ReadComponentRes(u"NoSuchForm", &plain), EResNotFound);
 }
 
 TEST_F(FilerTest, TextFormAcceptsTheValueSyntaxAndConvertsBack) {
