@@ -123,7 +123,7 @@ struct TReader::Fixup {
   String Place;
 };
 
-TReader::TReader(TStream* Stream) : TFiler(Stream) {}
+TReader::TReader(TStream* Stream, Integer) : TFiler(Stream) {}
 TReader::~TReader() = default;
 
 void TReader::Read(void* Buffer, Integer Count) { FStream->ReadBuffer(Buffer, Count); }
@@ -292,41 +292,41 @@ Char TReader::ReadChar() {
   return s[0];
 }
 
-long double TReader::ReadFloat() {
-  switch (NextValue()) {
+long double TReader::ReadFloatOf(TSet<TValueType> Accepted) {
+  TValueType v = NextValue();
+  if (!Accepted.Contains(v)) return static_cast<long double>(ReadInt64());
+  ReadValue();
+  switch (v) {
     case vaExtended: {
-      ReadValue();
       Byte b[10];
       Read(b, 10);
       return Decode80(b);
     }
     case vaDouble:
     case vaDate: {
-      ReadValue();
       double d;
       Read(&d, 8);
       return d;
     }
     case vaSingle: {
-      ReadValue();
       float f;
       Read(&f, 4);
       return f;
     }
-    case vaCurrency: {
-      ReadValue();
+    default: {
       Int64 c;
       Read(&c, 8);
       return static_cast<long double>(c) / 10000;
     }
-    default:
-      return static_cast<long double>(ReadInt64());
   }
 }
 
-Single TReader::ReadSingle() { return static_cast<Single>(ReadFloat()); }
-Double TReader::ReadDouble() { return static_cast<Double>(ReadFloat()); }
-TDateTime TReader::ReadDate() { return static_cast<TDateTime>(ReadFloat()); }
+// Each typed reader takes its own codes or an integer; any other item is an
+// invalid value, as the stored-value readers above rely on.
+long double TReader::ReadFloat() { return ReadFloatOf({vaExtended, vaDouble}); }
+Single TReader::ReadSingle() { return static_cast<Single>(ReadFloatOf({vaSingle})); }
+Double TReader::ReadDouble() { return static_cast<Double>(ReadFloatOf({vaDouble, vaExtended})); }
+TDateTime TReader::ReadDate() { return static_cast<TDateTime>(ReadFloatOf({vaDate})); }
 
 Int64 TReader::ReadCurrency() {
   if (NextValue() == vaCurrency) {
@@ -335,7 +335,9 @@ Int64 TReader::ReadCurrency() {
     Read(&c, 8);
     return c;
   }
-  return static_cast<Int64>(std::llround(ReadFloat() * 10000));
+  Int64 v = ReadInt64();
+  if (v > INT64_MAX / 10000 || v < INT64_MIN / 10000) ValueError();
+  return v * 10000;
 }
 
 String TReader::ReadString() {
@@ -624,7 +626,8 @@ void TReader::ReadPropValue(TPersistent* Instance, const TPropInfo* Prop) {
       Prop->SetOrd(Instance, static_cast<Int64>(ReadSet(Prop->Enum)));
       break;
     case tkFloat:
-      Prop->SetFloat(Instance, ReadFloat());
+      // Hand-written text forms give any number for any float property.
+      Prop->SetFloat(Instance, ReadFloatOf({vaExtended, vaDouble, vaSingle, vaCurrency, vaDate}));
       break;
     case tkString:
       Prop->SetStr(Instance, ReadString());
@@ -1299,13 +1302,13 @@ class TBinaryToText {
         Out += FloatText(R.ReadFloat());
         break;
       case vaSingle:
-        Out += FloatText(R.ReadFloat()) + "s";
+        Out += FloatText(R.ReadSingle()) + "s";
         break;
       case vaCurrency:
         Out += FloatText(static_cast<long double>(R.ReadCurrency()) / 10000) + "c";
         break;
       case vaDate:
-        Out += FloatText(R.ReadFloat()) + "d";
+        Out += FloatText(R.ReadDate()) + "d";
         break;
       case vaString:
       case vaLString:

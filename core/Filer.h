@@ -68,7 +68,8 @@ class TFiler : public TObject {
 class TReader : public TFiler {
   QV_CLASS(TReader, TFiler)
  public:
-  explicit TReader(TStream* Stream);
+  // The buffer size is accepted for compatibility; reads go to the stream directly.
+  explicit TReader(TStream* Stream, Integer BufSize = 4096);
   ~TReader() override;
 
   // The component that children read next are given as owner and parent.
@@ -129,6 +130,7 @@ class TReader : public TFiler {
 
  private:
   struct Fixup;
+  long double ReadFloatOf(TSet<TValueType> Accepted);
   TClass FindComponentClass(const String& ClassName);
   void ReadPropValue(TPersistent* Instance, const TPropInfo* Prop);
   void ReadObjectValue(TPersistent* Instance, const TPropInfo* Prop);
@@ -152,7 +154,8 @@ class TReader : public TFiler {
 class TWriter : public TFiler {
   QV_CLASS(TWriter, TFiler)
  public:
-  explicit TWriter(TStream* Stream) : TFiler(Stream) {}
+  // Writes go to the stream at once; the buffer size is accepted for compatibility.
+  explicit TWriter(TStream* Stream, Integer BufSize = 4096) : TFiler(Stream) {}
 
   // The signature and Root with its children.
   void WriteRootComponent(TComponent* Root);

@@ -560,6 +560,30 @@ TEST_F(FilerTest, ValuesRoundTripThroughTheirCodes) {
   EXPECT_EQ(r.ReadDate(), 45000.5);
   EXPECT_EQ(r.ReadIdent(), u"clRed");
   EXPECT_EQ(r.ReadSet(&FontStyleInfo), 5u);
+  // Typed readers take their own item or an integer, nothing else.
+  struct Strict {
+    std::function<void(TWriter&)> write;
+    std::function<void(TReader&)> read;
+    bool ok;
+  } strict[] = {
+      {[](TWriter& w) { w.WriteInteger(3); }, [](TReader& r) { EXPECT_EQ(r.ReadDate(), 3.0); }, true},
+      {[](TWriter& w) { w.WriteInteger(3); }, [](TReader& r) { EXPECT_EQ(r.ReadCurrency(), 30000); }, true},
+      {[](TWriter& w) { w.WriteFloat(1.5L); }, [](TReader& r) { r.ReadSingle(); }, false},
+      {[](TWriter& w) { w.WriteSingle(1.5f); }, [](TReader& r) { r.ReadDate(); }, false},
+      {[](TWriter& w) { w.WriteString(u"1"); }, [](TReader& r) { r.ReadFloat(); }, false},
+      {[](TWriter& w) { w.WriteInteger(Int64(1) << 40); }, [](TReader& r) { r.ReadInteger(); }, false},
+  };
+  for (const Strict& c : strict) {
+    TBytesStream b;
+    TWriter bw(&b);
+    c.write(bw);
+    b.SetPosition(0);
+    TReader br(&b);
+    if (c.ok)
+      c.read(br);
+    else
+      EXPECT_THROW(c.read(br), EReadError);
+  }
   // The 80-bit layout: 1.0 is mantissa 0x8000000000000000, exponent 0x3FFF.
   TBytesStream one;
   TWriter(&one).WriteFloat(1.0L);
