@@ -10,11 +10,13 @@
 #include <limits>
 #include <string>
 
+#include "core/Classes.h"
 #include "core/Exceptions.h"
 #include "core/NumConv.h"
 #include "core/Resources.h"
 #include "core/Strings.h"
 #include "core/Streams.h"
+#include "core/TypInfo.h"
 #include "core/Utf.h"
 
 QV_CLASS_IMPL(TFiler, TObject)

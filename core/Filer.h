@@ -15,13 +15,19 @@
 // malformed input raises EReadError (EClassNotFound for an unknown class)
 // and names the component or property being read.
 
-#include <memory>
+#include <string>
 #include <vector>
 
-#include "core/Classes.h"
-#include "core/TypInfo.h"
+#include "core/Object.h"
+#include "core/Sets.h"
 
 class TStream;
+class TPersistent;
+class TComponent;
+class TCollection;
+class TReader;
+class TWriter;
+struct TEnumInfo;
 
 enum TValueType : Byte {
   vaNull, vaList, vaInt8, vaInt16, vaInt32, vaExtended, vaString, vaIdent, vaFalse, vaTrue,

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "core/Classes.h"
 #include "core/Exceptions.h"
 #include "core/Filer.h"
 #include "core/Streams.h"
