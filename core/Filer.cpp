@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <mutex>
 #include <string>
 
 #include "core/Classes.h"
@@ -99,19 +100,28 @@ struct NestingGuard {
   ~NestingGuard() { --Depth; }
 };
 
+std::mutex GlobalFindersLock;
+std::vector<TFindGlobalComponent>& GlobalFinders() {
+  static std::vector<TFindGlobalComponent> finders;
+  return finders;
+}
+
+// "Name" or "Name.Name...": first within the root (or the root itself), else
+// a component another form holds.
 TComponent* ResolveName(TComponent* root, const String& name) {
   if (!root || name.empty()) return nullptr;
   if (SameText(root->Name(), name)) return root;
-  TComponent* c = root;
-  size_t pos = 0;
-  while (c) {
-    size_t dot = name.find(u'.', pos);
-    String part = name.substr(pos, dot == String::npos ? String::npos : dot - pos);
-    c = c->FindComponent(part);
-    if (dot == String::npos) return c;
-    pos = dot + 1;
+  size_t dot = name.find(u'.');
+  String first = name.substr(0, dot);
+  TComponent* c = SameText(root->Name(), first) && dot != String::npos ? root : root->FindComponent(first);
+  if (!c) c = FindGlobalComponent(first);
+  size_t pos = dot == String::npos ? name.size() : dot + 1;
+  while (c && pos < name.size()) {
+    dot = name.find(u'.', pos);
+    c = c->FindComponent(name.substr(pos, dot == String::npos ? String::npos : dot - pos));
+    pos = dot == String::npos ? name.size() : dot + 1;
   }
-  return nullptr;
+  return c;
 }
 
 }  // namespace
@@ -1162,6 +1172,28 @@ bool CollectionsEqual(TCollection* C1, TCollection* C2) {
   w1.WriteCollection(C1);
   w2.WriteCollection(C2);
   return s1.Bytes() == s2.Bytes();
+}
+
+void RegisterFindGlobalComponentProc(TFindGlobalComponent Proc) {
+  std::lock_guard<std::mutex> g(GlobalFindersLock);
+  GlobalFinders().push_back(Proc);
+}
+
+void UnregisterFindGlobalComponentProc(TFindGlobalComponent Proc) {
+  std::lock_guard<std::mutex> g(GlobalFindersLock);
+  auto& f = GlobalFinders();
+  f.erase(std::remove(f.begin(), f.end(), Proc), f.end());
+}
+
+TComponent* FindGlobalComponent(const String& Name) {
+  std::vector<TFindGlobalComponent> finders;
+  {
+    std::lock_guard<std::mutex> g(GlobalFindersLock);
+    finders = GlobalFinders();
+  }
+  for (TFindGlobalComponent f : finders)
+    if (TComponent* c = f(Name)) return c;
+  return nullptr;
 }
 
 TComponent* ReadComponentFromStream(TStream* Stream, TComponent* Instance) {

@@ -244,3 +244,11 @@ bool InitInheritedComponent(TComponent* Instance, TClass RootAncestor);
 // Reads one form resource of the program into Instance (a new instance of
 // its class when null).
 TComponent* ReadComponentRes(const String& ResName, TComponent* Instance);
+
+// Components outside the root being read (other forms) that by-name
+// references may name; the framework registers a finder for its forms.
+using TFindGlobalComponent = TComponent* (*)(const String& Name);
+void RegisterFindGlobalComponentProc(TFindGlobalComponent Proc);
+void UnregisterFindGlobalComponentProc(TFindGlobalComponent Proc);
+// Null when no registered finder knows the name.
+TComponent* FindGlobalComponent(const String& Name);

@@ -140,6 +140,12 @@ Int64 GetOrdProp(TObject* instance, const TPropInfo* prop) {
 void SetOrdProp(TObject* instance, const TPropInfo* prop, Int64 value) {
   if (!IsOrdinal(prop)) KindError(prop);
   if (!prop->SetOrd) ReadOnlyError(prop);
+  // An ordinal outside its enumeration has no meaning to the setter.
+  if (prop->Enum && prop->Kind == tkEnumeration && (value < 0 || value >= prop->Enum->Count))
+    throw EPropertyConvertError(u"Value out of range for " + String(prop->Name));
+  if (prop->Enum && prop->Kind == tkSet && prop->Enum->Count < 64 &&
+      (static_cast<UInt64>(value) >> prop->Enum->Count) != 0)
+    throw EPropertyConvertError(u"Value out of range for " + String(prop->Name));
   prop->SetOrd(instance, value);
 }
 
@@ -260,6 +266,14 @@ bool IsMethodPropAssigned(TObject* instance, const TPropInfo* prop) {
 void SetMethodProp(TObject* instance, const TPropInfo* prop, const TMethod& value) {
   if (prop->Kind != tkMethod) KindError(prop);
   if (!prop->SetMethod) ReadOnlyError(prop);
+  if (value.Code) {
+    // The handler must belong to the object's class, or binding it would
+    // call through the wrong type.
+    bool own = false;
+    for (TClass c = value.Data ? value.Data->ClassType() : nullptr; c && !own; c = c->Parent)
+      for (const TMethodEntry* m : c->Methods) own = own || m == value.Code;
+    if (!own) throw EPropertyConvertError(String(u"Method ") + value.Code->Name + u" is not a method of the object");
+  }
   prop->SetMethod(instance, value);
 }
 

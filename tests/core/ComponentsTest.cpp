@@ -172,6 +172,11 @@ TEST(PublishedProperties, WrongValuesAndKindsRaise) {
   EXPECT_THROW(SetStrProp(&g, u"Count", u"1"), EPropertyConvertError);
   EXPECT_THROW(SetOrdProp(&g, u"Hidden", 1), EPropertyError);
   EXPECT_THROW(SetPropValueText(&g, GetPropInfo(&g, u"Count"), u"12x"), EPropertyConvertError);
+  EXPECT_THROW(SetOrdProp(&g, u"Align", 4), EPropertyConvertError);
+  EXPECT_THROW(SetOrdProp(&g, u"Options", 0b1000), EPropertyConvertError);
+  // A handler bound to an object of another class.
+  EXPECT_THROW(SetMethodProp(&g, u"OnChange", TMethod{&g, &FormMethods[0]}), EPropertyConvertError);
+  EXPECT_FALSE(g.OnChange());
   EXPECT_EQ(g.Align(), alNone);
   EXPECT_EQ(g.Options(), TOptions{opA});
 }

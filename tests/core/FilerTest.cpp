@@ -10,6 +10,7 @@
 #include "core/Exceptions.h"
 #include "core/Filer.h"
 #include "core/Streams.h"
+#include "core/Strings.h"
 #include "core/TypInfo.h"
 #include "core/Utf.h"
 
@@ -680,6 +681,34 @@ TEST_F(FilerTest, ReadErrorsNameThePlace) {
   } catch (const EClassNotFound& e) {
     EXPECT_EQ(e.Message(), u"Error reading F.P: Class TNoSuchClass not found");
   }
+}
+
+TTestForm* OtherForm = nullptr;
+TComponent* FindOtherForm(const String& name) { return OtherForm && SameText(name, OtherForm->Name()) ? OtherForm : nullptr; }
+
+TEST_F(FilerTest, ReferencesReachComponentsOfOtherFormsThroughTheRegisteredFinder) {
+  TTestForm other(nullptr);
+  other.SetName(u"Other");
+  AddWidget(&other, &other, u"Target");
+  OtherForm = &other;
+  const String text =
+      u"object F: TTestForm\n"
+      u"  object A: TWidget\n    Buddy = Other.Target\n  end\n"
+      u"  object B: TWidget\n    Buddy = F\n  end\n"
+      u"end\n";
+  TTestForm form(nullptr);
+  EXPECT_THROW(ReadComponentFromText(text, &form), EReadError);
+  RegisterFindGlobalComponentProc(&FindOtherForm);
+  TTestForm form2(nullptr);
+  ReadComponentFromText(text, &form2);
+  UnregisterFindGlobalComponentProc(&FindOtherForm);
+  EXPECT_EQ(static_cast<TWidget*>(form2.FindComponent(u"A"))->Buddy(), other.FindComponent(u"Target"));
+  // Written back by owner and name.
+  EXPECT_NE(ObjectBinaryToText(Binary(&form2)).find(u"Buddy = Other.Target"), String::npos);
+  // The form itself is a TWidget and can be named too.
+  EXPECT_EQ(static_cast<TWidget*>(form2.FindComponent(u"B"))->Buddy(), &form2);
+  form2.FindComponent(u"A")->RemoveFreeNotification(other.FindComponent(u"Target"));
+  OtherForm = nullptr;
 }
 
 TEST_F(FilerTest, UnknownPropertiesCanBeSkippedByTheErrorHandler) {
