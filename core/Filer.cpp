@@ -613,7 +613,13 @@ void TReader::ReadPropValue(TPersistent* Instance, const TPropInfo* Prop) {
   switch (Prop->Kind) {
     case tkInteger:
     case tkChar:
-      Prop->SetOrd(Instance, ReadInteger());
+      if (NextValue() == vaIdent) {
+        Integer v = 0;
+        if (!IdentToInt(ReadIdent(), v, Prop->Idents)) ValueError();
+        Prop->SetOrd(Instance, v);
+      } else {
+        Prop->SetOrd(Instance, ReadInteger());
+      }
       break;
     case tkInt64:
       Prop->SetOrd(Instance, ReadInt64());
@@ -1028,6 +1034,9 @@ void TWriter::WriteProperty(TPersistent* Instance, const TPropInfo* Prop) {
         WriteIdent(Prop->Enum->Names[v]);
       else if (Prop->Kind == tkSet)
         WriteSet(Prop->Enum, static_cast<UInt64>(v));
+      else if (String ident; Prop->Idents && v >= INT32_MIN && v <= INT32_MAX &&
+                             IntToIdent(static_cast<Integer>(v), ident, Prop->Idents))
+        WriteIdent(ident);
       else
         WriteInteger(v);
       return;

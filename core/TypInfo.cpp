@@ -63,6 +63,24 @@ Integer GetEnumValue(const TEnumInfo* info, const String& name) {
   return -1;
 }
 
+bool IdentToInt(const String& Ident, Integer& Int, const TIdentMap* Map) {
+  for (Integer i = 0; Map && i < Map->Count; ++i)
+    if (SameIdent(Map->Entries[i].Name, Ident)) {
+      Int = Map->Entries[i].Value;
+      return true;
+    }
+  return false;
+}
+
+bool IntToIdent(Integer Int, String& Ident, const TIdentMap* Map) {
+  for (Integer i = 0; Map && i < Map->Count; ++i)
+    if (Map->Entries[i].Value == Int) {
+      Ident = Map->Entries[i].Name;
+      return true;
+    }
+  return false;
+}
+
 void PublishProperties(TClassInfo& info, const TPropInfo* props, size_t count) {
   for (size_t i = 0; i < count; ++i) info.Published.push_back(&props[i]);
 }
@@ -302,8 +320,13 @@ String GetPropValueText(TObject* instance, const TPropInfo* prop) {
   switch (prop->Kind) {
     case tkInteger:
     case tkChar:
-    case tkInt64:
-      return IntToStr(prop->GetOrd(instance));
+    case tkInt64: {
+      Int64 v = prop->GetOrd(instance);
+      String ident;
+      if (prop->Idents && v >= INT32_MIN && v <= INT32_MAX && IntToIdent(static_cast<Integer>(v), ident, prop->Idents))
+        return ident;
+      return IntToStr(v);
+    }
     case tkEnumeration:
       return GetEnumProp(instance, prop);
     case tkSet:
@@ -331,7 +354,11 @@ void SetPropValueText(TObject* instance, const TPropInfo* prop, const String& va
     case tkChar:
     case tkInt64: {
       Int64 v = 0;
-      if (!TryStrToInt64(value, v)) throw EPropertyConvertError(u"Invalid property value: " + value);
+      Integer named = 0;
+      if (prop->Idents && IdentToInt(Trim(value), named, prop->Idents))
+        v = named;
+      else if (!TryStrToInt64(value, v))
+        throw EPropertyConvertError(u"Invalid property value: " + value);
       SetOrdProp(instance, prop, v);
       return;
     }

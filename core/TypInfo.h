@@ -49,6 +49,21 @@ String GetEnumName(const TEnumInfo* info, Integer value);
 // Ordinal of an identifier (ignoring case); -1 when unknown.
 Integer GetEnumValue(const TEnumInfo* info, const String& name);
 
+// Named values of an integer type (colours "clRed", cursors "crDefault"):
+// such properties are written by name when the value has one and read from
+// a name or a number.
+struct TIdentMapEntry {
+  Integer Value;
+  const char16_t* Name;
+};
+struct TIdentMap {
+  const TIdentMapEntry* Entries;
+  Integer Count;
+};
+// Ignoring case; false when the map has no such name or value.
+bool IdentToInt(const String& Ident, Integer& Int, const TIdentMap* Map);
+bool IntToIdent(Integer Int, String& Ident, const TIdentMap* Map);
+
 // A published method of a root class, bound to a closure of the type that the
 // handler's signature gives.
 struct TMethodEntry {
@@ -89,6 +104,8 @@ struct TPropInfo {
   Int64 Default = 0;
   // Enumerations, and the element type of sets.
   const TEnumInfo* Enum = nullptr;
+  // Integer properties whose values have names.
+  const TIdentMap* Idents = nullptr;
   // Class properties: the class of the value.
   TClass (*PropClass)() = nullptr;
 
@@ -111,6 +128,11 @@ struct TPropInfo {
   constexpr TPropInfo WithStored(StoredTest test) const {
     TPropInfo p = *this;
     p.Stored = test;
+    return p;
+  }
+  constexpr TPropInfo WithIdents(const TIdentMap* map) const {
+    TPropInfo p = *this;
+    p.Idents = map;
     return p;
   }
   constexpr TPropInfo NoDefault() const {

@@ -82,6 +82,8 @@ class TWidget : public TComponent {
   void SetRatio(double v) { FRatio = v; }
   Int64 Big() const { return FBig; }
   void SetBig(Int64 v) { FBig = v; }
+  Integer Color() const { return FColor; }
+  void SetColor(Integer v) { FColor = v; }
   TTestFont* Font() { return &FFont; }
   TOwnedCollection* Columns() { return FColumns.get(); }
   TWidget* Buddy() const { return FBuddy; }
@@ -150,6 +152,7 @@ class TWidget : public TComponent {
   String FCaption;
   double FRatio = 0;
   Int64 FBig = 0;
+  Integer FColor = 0;
   TTestFont FFont;
   std::unique_ptr<TOwnedCollection> FColumns;
   TWidget* FBuddy = nullptr;
@@ -198,6 +201,9 @@ class TResFormChild : public TResForm {
   using TResForm::TResForm;
 };
 
+constexpr TIdentMapEntry ColorEntries[] = {{0, u"clBlack"}, {0xFF, u"clRed"}, {int(0xFF00000F), u"clBtnFace"}};
+constexpr TIdentMap ColorIdents{ColorEntries, 3};
+
 constexpr TPropInfo FontProps[] = {
     QV_PROP_STR(TTestFont, Name),
     QV_PROP_INT(TTestFont, Size, 10),
@@ -215,6 +221,7 @@ constexpr TPropInfo WidgetProps[] = {
     QV_PROP_STR(TWidget, Caption),
     QV_PROP_FLOAT(TWidget, Ratio, ftDouble),
     QV_PROP_INT64(TWidget, Big, 0),
+    QV_PROP_INT(TWidget, Color, 0).WithIdents(&ColorIdents),
     QV_PROP_CLASS_RO(TWidget, Font, TTestFont),
     QV_PROP_CLASS_RO(TWidget, Columns, TOwnedCollection),
     QV_PROP_CLASS(TWidget, Buddy, TWidget),
@@ -472,6 +479,27 @@ TEST_F(FilerTest, FormResourcesOfTheClassChainAreReadOldestFirst) {
   TTestForm plain(nullptr);
   EXPECT_FALSE(InitInheritedComponent(&plain, TWidget::StaticClass()));
   EXPECT_THROW(ReadComponentRes(u"NoSuchForm", &plain), EResNotFound);
+}
+
+TEST_F(FilerTest, IntegerPropertiesWithNamedValuesGoByName) {
+  struct Case {
+    Integer value;
+    const char16_t* text;
+  } cases[] = {{int(0xFF00000F), u"clBtnFace"}, {0x123456, u"1193046"}, {0xFF, u"clRed"}};
+  for (const Case& c : cases) {
+    TWidget w(nullptr);
+    w.SetColor(c.value);
+    String text = ObjectBinaryToText(Binary(&w));
+    EXPECT_NE(text.find(u"Color = " + String(c.text)), String::npos) << StringToUTF8(text);
+    EXPECT_EQ(GetPropValueText(&w, GetPropInfo(&w, u"Color")), c.text);
+    TWidget back(nullptr);
+    ReadComponentFromText(text, &back);
+    EXPECT_EQ(back.Color(), c.value);
+  }
+  TWidget w(nullptr);
+  ReadComponentFromText(u"object W: TWidget\n  Color = CLRED\nend\n", &w);
+  EXPECT_EQ(w.Color(), 0xFF);
+  EXPECT_THROW(ReadComponentFromText(u"object W: TWidget\n  Color = clPurple\nend\n", &w), EReadError);
 }
 
 TEST_F(FilerTest, TextFormAcceptsTheValueSyntaxAndConvertsBack) {
