@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -482,6 +483,8 @@ TComponent* TReader::ReadRootComponent(TComponent* Root) {
     FLoaded.push_back(Root);
     Root->ReadState(this);
     Root->FComponentState -= csReading;
+    // Reading a chain of inherited form resources finishes after the last one.
+    if (FDeferLoaded) return Root;
     FixupReferences();
     std::vector<TComponent*> loaded;
     loaded.swap(FLoaded);
@@ -1811,26 +1814,52 @@ TComponent* ReadComponentFromText(const String& Text, TComponent* Instance) {
   return ReadComponentFromStream(&in, Instance);
 }
 
-TComponent* ReadComponentRes(const String& ResName, TComponent* Instance) {
-  TResourceStream res(HInstance, ResName, RT_FORM);
+namespace {
+// The form resource as binary form, converted when it holds text.
+std::unique_ptr<TStream> OpenFormResource(const String& ResName) {
+  auto res = std::make_unique<TResourceStream>(HInstance, ResName, RT_FORM);
   char sig[4] = {};
-  bool binary = res.Size() >= 4 && res.Read(sig, 4) == 4 && std::memcmp(sig, "TPF0", 4) == 0;
-  res.SetPosition(0);
-  if (binary) return ReadComponentFromStream(&res, Instance);
-  TBytesStream bin;
-  ObjectTextToBinary(&res, &bin);
-  bin.SetPosition(0);
-  return ReadComponentFromStream(&bin, Instance);
+  bool binary = res->Size() >= 4 && res->Read(sig, 4) == 4 && std::memcmp(sig, "TPF0", 4) == 0;
+  res->SetPosition(0);
+  if (binary) return res;
+  auto bin = std::make_unique<TBytesStream>();
+  ObjectTextToBinary(res.get(), bin.get());
+  bin->SetPosition(0);
+  return bin;
+}
+}  // namespace
+
+TComponent* ReadComponentRes(const String& ResName, TComponent* Instance) {
+  std::unique_ptr<TStream> s = OpenFormResource(ResName);
+  return ReadComponentFromStream(s.get(), Instance);
+}
+
+bool TReader::ReadInherited(TComponent* Instance, TClass RootAncestor) {
+  std::vector<TClass> chain;
+  for (TClass c = Instance->ClassType(); c && c != RootAncestor; c = c->Parent)
+    if (FindResource(HInstance, c->Name, RT_FORM)) chain.push_back(c);
+  if (chain.empty()) return false;
+  // References and Loaded wait for the last resource, so that each
+  // component hears Loaded once, with everything in place.
+  std::vector<Fixup> fixups;
+  std::vector<TComponent*> loaded;
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    std::unique_ptr<TStream> s = OpenFormResource((*it)->Name);
+    TReader reader(s.get());
+    reader.FDeferLoaded = true;
+    reader.ReadRootComponent(Instance);
+    fixups.insert(fixups.end(), reader.FFixups.begin(), reader.FFixups.end());
+    for (TComponent* c : reader.FLoaded)
+      if (std::find(loaded.begin(), loaded.end(), c) == loaded.end()) loaded.push_back(c);
+  }
+  TReader finish(nullptr);
+  finish.FRoot = Instance;
+  finish.FFixups = std::move(fixups);
+  finish.FixupReferences();
+  for (TComponent* c : loaded) c->Loaded();
+  return true;
 }
 
 bool InitInheritedComponent(TComponent* Instance, TClass RootAncestor) {
-  std::vector<TClass> chain;
-  for (TClass c = Instance->ClassType(); c && c != RootAncestor; c = c->Parent) chain.push_back(c);
-  bool found = false;
-  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-    if (!FindResource(HInstance, (*it)->Name, RT_FORM)) continue;
-    ReadComponentRes((*it)->Name, Instance);
-    found = true;
-  }
-  return found;
+  return TReader::ReadInherited(Instance, RootAncestor);
 }

@@ -135,6 +135,8 @@ class TReader : public TFiler {
   TClosure<void(TReader* Reader, const String& Message, bool& Handled)> OnError;
 
  private:
+  friend bool InitInheritedComponent(TComponent* Instance, TClass RootAncestor);
+  static bool ReadInherited(TComponent* Instance, TClass RootAncestor);
   struct Fixup;
   long double ReadFloatOf(TSet<TValueType> Accepted);
   TClass FindComponentClass(const String& ClassName);
@@ -153,6 +155,7 @@ class TReader : public TFiler {
   String FPropName;
   bool FCanHandleExcepts = false;
   bool FWrapped = false;
+  bool FDeferLoaded = false;
   Integer FDepth = 0;
   std::vector<String> FPath;
 };

@@ -475,6 +475,10 @@ TEST_F(FilerTest, FormResourcesOfTheClassChainAreReadOldestFirst) {
   EXPECT_EQ(edit->ParentWidget(), form.FindComponent(u"Panel1"));
   button->OnClick()(button);
   EXPECT_EQ(form.Clicks, 1);
+  // Loaded once for the whole chain, with the child's reference already set.
+  EXPECT_EQ(button->LoadedCalls, 1);
+  EXPECT_EQ(form.LoadedCalls, 1);
+  EXPECT_TRUE(edit->BuddyKnownAtLoad);
 
   TTestForm plain(nullptr);
   EXPECT_FALSE(InitInheritedComponent(&plain, TWidget::StaticClass()));
