@@ -28,6 +28,7 @@ QV_CLASS_IMPL(TCollectionItem, TPersistent)
 QV_CLASS_IMPL(TCollection, TPersistent)
 QV_CLASS_IMPL(TOwnedCollection, TCollection)
 QV_CLASS_IMPL(TChangeLink, TObject)
+QV_CLASS_IMPL(TComponentList, TObjectList)
 
 // ---- TPersistent ----
 
@@ -401,6 +402,38 @@ String TCollection::GetNamePath() {
   if (s.empty()) return ClassName();
   String p = PropName();
   return p.empty() ? s : s + u"." + p;
+}
+
+// ---- TComponentList ----
+
+// Hears of the end of the listed components and takes them off the list.
+class TComponentList::TNexus : public TComponent {
+ public:
+  explicit TNexus(TComponentList* list) : TComponent(nullptr), FList(list) {}
+  void Notification(TComponent* AComponent, TOperation Operation) override {
+    if (Operation == opRemove && FList)
+      while (FList->IndexOf(AComponent) >= 0) FList->Extract(AComponent);
+    TComponent::Notification(AComponent, Operation);
+  }
+  TComponentList* FList;
+};
+
+TComponentList::TComponentList(bool AOwnsObjects) : TObjectList(AOwnsObjects) {}
+
+TComponentList::~TComponentList() {
+  // Clear here: the base destructor no longer reaches this class's Notify.
+  Clear();
+  delete FNexus;
+}
+
+void TComponentList::Notify(void* Ptr, TListNotification Action) {
+  auto* c = static_cast<TComponent*>(Ptr);
+  if (!FNexus) FNexus = new TNexus(this);
+  if (Action == lnAdded)
+    c->FreeNotification(FNexus);
+  else if (IndexOf(c) < 0)  // the same component may be listed more than once
+    c->RemoveFreeNotification(FNexus);
+  TObjectList::Notify(Ptr, Action);
 }
 
 // ---- Change links ----

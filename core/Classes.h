@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/Events.h"
+#include "core/Lists.h"
 #include "core/Object.h"
 #include "core/Sets.h"
 
@@ -230,6 +231,34 @@ class TOwnedCollection : public TCollection {
 
  private:
   TPersistent* FOwner;
+};
+
+// A list of components that drops a component when it is freed; with
+// OwnsObjects (the default) it frees the components it holds when their
+// entries go.
+class TComponentList : public TObjectList {
+  QV_CLASS(TComponentList, TObjectList)
+ public:
+  explicit TComponentList(bool AOwnsObjects = true);
+  ~TComponentList() override;
+
+  Integer Add(TComponent* AComponent) { return TObjectList::Add(AComponent); }
+  void Insert(Integer Index, TComponent* AComponent) { TObjectList::Insert(Index, AComponent); }
+  Integer Remove(TComponent* AComponent) { return TObjectList::Remove(AComponent); }
+  TComponent* Extract(TComponent* AComponent) { return static_cast<TComponent*>(TObjectList::Extract(AComponent)); }
+  Integer IndexOf(TComponent* AComponent) const { return TObjectList::IndexOf(AComponent); }
+  TComponent* First() const { return static_cast<TComponent*>(TObjectList::First()); }
+  TComponent* Last() const { return static_cast<TComponent*>(TObjectList::Last()); }
+  TComponent* Items(Integer Index) const { return static_cast<TComponent*>(TObjectList::Items(Index)); }
+  void SetItems(Integer Index, TComponent* AComponent) { TObjectList::SetItems(Index, AComponent); }
+
+ protected:
+  void Notify(void* Ptr, TListNotification Action) override;
+
+ private:
+  class TNexus;
+  friend class TNexus;
+  TComponent* FNexus = nullptr;
 };
 
 // A link through which a source (an image list) tells its users of changes.

@@ -14,10 +14,12 @@
 
 #include "core/Classes.h"
 #include "core/Exceptions.h"
+#include "core/Extended80.h"
 #include "core/NumConv.h"
 #include "core/Resources.h"
 #include "core/Strings.h"
 #include "core/Streams.h"
+#include "core/StringList.h"
 #include "core/TypInfo.h"
 #include "core/Utf.h"
 
@@ -35,57 +37,14 @@ constexpr Integer MaxNesting = 200;
 String Ascii(const std::string& s) { return String(s.begin(), s.end()); }
 
 void Encode80(long double v, Byte out[10]) {
-  if constexpr (std::numeric_limits<long double>::digits == 64) {
-    std::memcpy(out, &v, 10);
-  } else {
-    bool neg = std::signbit(v);
-    v = std::fabs(v);
-    UInt64 mant = 0;
-    unsigned exp = 0;
-    if (std::isnan(v)) {
-      exp = 0x7FFF;
-      mant = 0xC000000000000000ull;
-    } else if (std::isinf(v)) {
-      exp = 0x7FFF;
-      mant = 0x8000000000000000ull;
-    } else if (v != 0) {
-      int e = 0;
-      long double m = std::frexp(v, &e);
-      int be = e - 1 + 16383;
-      if (be <= 0) {
-        mant = static_cast<UInt64>(std::ldexp(v, 16382 + 63));
-      } else {
-        exp = static_cast<unsigned>(be);
-        mant = static_cast<UInt64>(std::ldexp(m, 64));
-      }
-    }
-    for (int i = 0; i < 8; ++i) out[i] = static_cast<Byte>(mant >> (8 * i));
-    exp |= neg ? 0x8000u : 0u;
-    out[8] = static_cast<Byte>(exp);
-    out[9] = static_cast<Byte>(exp >> 8);
-  }
+  TExtended80Rec r = LongDoubleToExtended80(v);
+  std::memcpy(out, r.Bytes, 10);
 }
 
 long double Decode80(const Byte in[10]) {
-  if constexpr (std::numeric_limits<long double>::digits == 64) {
-    long double v = 0;
-    std::memcpy(&v, in, 10);
-    return v;
-  } else {
-    UInt64 mant = 0;
-    for (int i = 0; i < 8; ++i) mant |= UInt64(in[i]) << (8 * i);
-    unsigned se = in[8] | (unsigned(in[9]) << 8);
-    bool neg = se & 0x8000u;
-    int exp = static_cast<int>(se & 0x7FFFu);
-    long double v;
-    if (exp == 0x7FFF)
-      v = (mant << 1) == 0 ? std::numeric_limits<long double>::infinity() : std::numeric_limits<long double>::quiet_NaN();
-    else if (exp == 0)
-      v = std::ldexp(static_cast<long double>(mant), -16382 - 63);
-    else
-      v = std::ldexp(static_cast<long double>(mant), exp - 16383 - 63);
-    return neg ? -v : v;
-  }
+  TExtended80Rec r;
+  std::memcpy(r.Bytes, in, 10);
+  return Extended80ToLongDouble(r);
 }
 
 // Counts nesting so that a hostile stream cannot exhaust the stack.
@@ -581,7 +540,12 @@ void TReader::ReadProperty(TPersistent* Instance) {
       size_t dot = full.find(u'.', pos);
       if (dot == String::npos) break;
       const TPropInfo* p = GetPropInfo(obj, full.substr(pos, dot - pos));
-      TPersistent* next = p && p->Kind == tkClass ? dynamic_cast<TPersistent*>(p->GetObj(obj)) : nullptr;
+      TObject* value = p && p->Kind == tkClass ? p->GetObj(obj) : nullptr;
+      if (auto* strings = dynamic_cast<TStrings*>(value); strings && SameText(full.substr(dot + 1), u"Strings")) {
+        ReadStrings(strings);
+        return;
+      }
+      auto* next = dynamic_cast<TPersistent*>(value);
       if (!next) {
         PropertyError(full);
         return;
@@ -609,6 +573,20 @@ void TReader::ReadProperty(TPersistent* Instance) {
     }
     throw;
   }
+}
+
+void TReader::ReadStrings(TStrings* Strings) {
+  ReadListBegin();
+  Strings->BeginUpdate();
+  try {
+    Strings->Clear();
+    while (!EndOfList()) Strings->Add(ReadString());
+  } catch (...) {
+    Strings->EndUpdate();
+    throw;
+  }
+  Strings->EndUpdate();
+  ReadListEnd();
 }
 
 void TReader::ReadPropValue(TPersistent* Instance, const TPropInfo* Prop) {
@@ -1116,6 +1094,18 @@ void TWriter::WriteProperty(TPersistent* Instance, const TPropInfo* Prop) {
         if (ancValid ? CollectionsEqual(coll, ancColl) : coll->Count() == 0) return;
         WritePropName(Prop->Name);
         WriteCollection(coll);
+        return;
+      }
+      // String lists go as their lines, a list of strings named "Strings".
+      if (auto* strings = dynamic_cast<TStrings*>(obj)) {
+        auto* ancStrings = dynamic_cast<TStrings*>(ancObj);
+        bool same = (ancStrings ? ancStrings->Count() : 0) == strings->Count();
+        for (Integer i = 0; same && i < strings->Count(); ++i) same = strings->Strings(i) == ancStrings->Strings(i);
+        if (same) return;
+        WritePropName(String(Prop->Name) + u".Strings");
+        WriteListBegin();
+        for (Integer i = 0; i < strings->Count(); ++i) WriteString(strings->Strings(i));
+        WriteListEnd();
         return;
       }
       if (auto* sub = dynamic_cast<TPersistent*>(obj)) {

@@ -25,6 +25,7 @@ class TStream;
 class TPersistent;
 class TComponent;
 class TCollection;
+class TStrings;
 class TReader;
 class TWriter;
 struct TEnumInfo;
@@ -93,6 +94,8 @@ class TReader : public TFiler {
   void ReadData(TComponent* Instance);
   void ReadProperty(TPersistent* Instance);
   void ReadCollection(TCollection* Collection);
+  // A list of strings into a string list, replacing its lines.
+  void ReadStrings(TStrings* Strings);
   void ReadSignature();
   void ReadPrefix(TFilerFlags& Flags, Integer& ChildPos);
 

@@ -465,6 +465,44 @@ TEST(Collections, OwnedCollectionNamesItsPlace) {
   EXPECT_EQ(cols.Items(0)->GetNamePath(), u"Grid[0]");
 }
 
+// ---- Component lists ----
+
+TEST(ComponentLists, FreedComponentsLeaveTheListAndOwnedOnesAreFreedWithIt) {
+  TComponent form(nullptr);
+  auto* a = new TGadget(&form);
+  auto* b = new TGadget(&form);
+  auto* c = new TGadget(&form);
+  {
+    TComponentList refs(false);
+    for (TComponent* x : {a, b, c, b}) refs.Add(x);
+    delete b;
+    ASSERT_EQ(refs.Count(), 2);
+    EXPECT_EQ(refs.Items(0), a);
+    EXPECT_EQ(refs.Items(1), c);
+    refs.Remove(a);
+    delete a;  // no longer listed, no longer watched
+    EXPECT_EQ(refs.Count(), 1);
+  }
+  // A list without ownership leaves c alive; a freed list tells nothing more.
+  EXPECT_EQ(form.ComponentCount(), 1);
+
+  bool freed = false;
+  struct TProbe : TComponent {
+    bool* Freed;
+    TProbe(TComponent* o, bool* f) : TComponent(o), Freed(f) {}
+    ~TProbe() override { *Freed = true; }
+  };
+  {
+    TComponentList owning;
+    owning.Add(new TProbe(&form, &freed));
+    owning.Add(c);
+    owning.Extract(c);
+  }
+  EXPECT_TRUE(freed);
+  EXPECT_EQ(form.ComponentCount(), 1);
+  EXPECT_EQ(form.Components(0), c);
+}
+
 // ---- Change links ----
 
 TEST(ChangeLinks, LinksHearChangesAndLeaveWhenFreed) {

@@ -9,6 +9,7 @@
 #include "core/Classes.h"
 #include "core/Exceptions.h"
 #include "core/Filer.h"
+#include "core/StringList.h"
 #include "core/Streams.h"
 #include "core/Strings.h"
 #include "core/TypInfo.h"
@@ -85,6 +86,7 @@ class TWidget : public TComponent {
   Integer Color() const { return FColor; }
   void SetColor(Integer v) { FColor = v; }
   TTestFont* Font() { return &FFont; }
+  TStringList* Lines() { return &FLines; }
   TOwnedCollection* Columns() { return FColumns.get(); }
   TWidget* Buddy() const { return FBuddy; }
   void SetBuddy(TWidget* v) {
@@ -154,6 +156,7 @@ class TWidget : public TComponent {
   Int64 FBig = 0;
   Integer FColor = 0;
   TTestFont FFont;
+  TStringList FLines;
   std::unique_ptr<TOwnedCollection> FColumns;
   TWidget* FBuddy = nullptr;
   TNotifyEvent FOnClick;
@@ -224,6 +227,7 @@ constexpr TPropInfo WidgetProps[] = {
     QV_PROP_INT(TWidget, Color, 0).WithIdents(&ColorIdents),
     QV_PROP_CLASS_RO(TWidget, Font, TTestFont),
     QV_PROP_CLASS_RO(TWidget, Columns, TOwnedCollection),
+    QV_PROP_CLASS_RO(TWidget, Lines, TStringList),
     QV_PROP_CLASS(TWidget, Buddy, TWidget),
     QV_PROP_EVENT(TWidget, OnClick),
 };
@@ -483,6 +487,30 @@ TEST_F(FilerTest, FormResourcesOfTheClassChainAreReadOldestFirst) {
   TTestForm plain(nullptr);
   EXPECT_FALSE(InitInheritedComponent(&plain, TWidget::StaticClass()));
   EXPECT_THROW(ReadComponentRes(u"NoSuchForm", &plain), EResNotFound);
+}
+
+TEST_F(FilerTest, StringListsGoAsTheirLines) {
+  auto ancestor = MakeTree();
+  auto form = MakeTree();
+  for (TTestForm* f : {ancestor.get(), form.get()}) static_cast<TWidget*>(f->FindComponent(u"Edit1"))->Lines()->SetText(u"one\r\ntwo\r\n");
+  auto* edit = static_cast<TWidget*>(form->FindComponent(u"Edit1"));
+  String text = ObjectBinaryToText(Binary(form.get()));
+  EXPECT_NE(text.find(u"      Lines.Strings = (\n        'one'\n        'two')\n"), String::npos) << StringToUTF8(text);
+  auto copy = ReadBinary(Binary(form.get()));
+  EXPECT_EQ(static_cast<TWidget*>(copy->FindComponent(u"Edit1"))->Lines()->Text(), u"one\r\ntwo\r\n");
+
+  // Against an ancestor: nothing while equal, all lines once they differ, and
+  // an emptied list as an empty one.
+  EXPECT_EQ(ObjectBinaryToText(Binary(form.get(), ancestor.get())).find(u"Lines"), String::npos);
+  edit->Lines()->Add(u"three");
+  EXPECT_NE(ObjectBinaryToText(Binary(form.get(), ancestor.get())).find(u"'one'\n        'two'\n        'three')"), String::npos);
+  edit->Lines()->Clear();
+  std::string diff = Binary(form.get(), ancestor.get());
+  EXPECT_NE(ObjectBinaryToText(diff).find(u"Lines.Strings = ()"), String::npos);
+  auto rebuilt = ReadBinary(Binary(ancestor.get()));
+  auto s = Bytes(diff);
+  ReadComponentFromStream(s.get(), rebuilt.get());
+  EXPECT_EQ(static_cast<TWidget*>(rebuilt->FindComponent(u"Edit1"))->Lines()->Count(), 0);
 }
 
 TEST_F(FilerTest, IntegerPropertiesWithNamedValuesGoByName) {
