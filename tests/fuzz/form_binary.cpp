@@ -8,6 +8,7 @@
 #include "core/Classes.h"
 #include "core/Exceptions.h"
 #include "core/Filer.h"
+#include "core/StringList.h"
 #include "core/Streams.h"
 #include "core/TypInfo.h"
 
@@ -45,6 +46,7 @@ class TFuzzBox : public TComponent {
   TFuzzBox* Link() const { return FLink; }
   void SetLink(TFuzzBox* v) { FLink = v; }
   TOwnedCollection* Items() { return &FItems; }
+  TStringList* Lines() { return &FLines; }
   TNotifyEvent OnPing() const { return FOnPing; }
   void SetOnPing(TNotifyEvent v) { FOnPing = v; }
   void Ping(TObject*) {}
@@ -76,6 +78,7 @@ class TFuzzBox : public TComponent {
   String FCaption;
   TFuzzBox* FLink = nullptr;
   TOwnedCollection FItems;
+  TStringList FLines;
   TNotifyEvent FOnPing;
 };
 
@@ -88,6 +91,7 @@ constexpr TPropInfo BoxProps[] = {
     QV_PROP_STR(TFuzzBox, Caption),
     QV_PROP_CLASS(TFuzzBox, Link, TFuzzBox),
     QV_PROP_CLASS_RO(TFuzzBox, Items, TOwnedCollection),
+    QV_PROP_CLASS_RO(TFuzzBox, Lines, TStringList),
     QV_PROP_EVENT(TFuzzBox, OnPing),
 };
 constexpr TMethodEntry BoxMethods[] = {QV_METHOD(TFuzzBox, Ping)};
