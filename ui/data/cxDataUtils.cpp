@@ -7,6 +7,8 @@
 #include "core/Strings.h"
 #include "ui/data/cxDataFoundation.h"
 
+QV_CLASS_IMPL(TcxCollection, TCollection)
+
 namespace cxDataUtils {
 
 String CurrencyDisplayFormat() {
@@ -51,3 +53,24 @@ Boolean TextMatches(const String& AText, const String& ASubText, Boolean APartia
 }
 
 }  // namespace cxDataUtils
+
+void TcxCollection::Assign(TPersistent* Source) {
+  auto* source = dynamic_cast<TCollection*>(Source);
+  if (!source) {
+    TCollection::Assign(Source);
+    return;
+  }
+  if (Count() == 0 && source->Count() == 0) return;
+  BeginUpdate();
+  try {
+    for (Integer i = 0; i < source->Count(); ++i) {
+      TCollectionItem* item = i < Count() ? Items(i) : Add();
+      item->Assign(source->Items(i));
+    }
+    for (Integer i = Count() - 1; i >= source->Count(); --i) Delete(i);
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
+}

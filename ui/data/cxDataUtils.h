@@ -1,7 +1,7 @@
 #pragma once
 // Small routines shared by the data units.
 
-#include "core/Types.h"
+#include "core/Classes.h"
 
 namespace cxDataUtils {
 
@@ -15,3 +15,12 @@ TDateTime WeekStartOf(TDateTime ADate);
 Boolean TextMatches(const String& AText, const String& ASubText, Boolean APartial);
 
 }  // namespace cxDataUtils
+
+// A collection whose Assign keeps its existing items and gives them the
+// source's settings, adding or deleting only at the end.
+class TcxCollection : public TCollection {
+  QV_CLASS(TcxCollection, TCollection)
+ public:
+  using TCollection::TCollection;
+  void Assign(TPersistent* Source) override;
+};
