@@ -2,6 +2,7 @@
 
 #include "core/Clock.h"
 #include "core/DateTime.h"
+#include "core/Filer.h"
 #include "core/Streams.h"
 #include "tests/ui/data/DataTestUtil.h"
 #include "tests/ui/data/FilterTestUtil.h"
@@ -543,4 +544,45 @@ TEST(FilterRoutines, ListTokensAndArrays) {
   EXPECT_EQ(cxFilter::FilterValueToText(Variant::Null()), u"blank");
   EXPECT_EQ(cxFilter::ListArrayToText(VarArrayOf({Variant(1), Variant::Null()})), u"1;blank");
   EXPECT_EQ(cxFilter::BetweenArrayToText(cxVariants::CreateBetweenArray(Variant(1), Variant(2))), u"1;2");
+}
+
+namespace {
+// A criteria that keeps its conditions in the component stream, the way the
+// data controller's filter does.
+class TStoredCriteria : public TTestCriteria {
+ public:
+  void DefineProperties(TFiler* Filer) override {
+    TTestCriteria::DefineProperties(Filer);
+    Filer->DefineBinaryProperty(
+        u"Criteria", [this](TStream* s) { ReadData(s); }, [this](TStream* s) { WriteData(s); }, HasDataToStore());
+  }
+};
+}  // namespace
+
+TEST(FilterComponentStream, ConditionsTravelAsTheCriteriaProperty) {
+  TStoredCriteria source, target;
+  for (TStoredCriteria* c : {&source, &target}) {
+    c->AddColumn(u"Name");
+    c->AddColumn(u"Age");
+  }
+  source.AddItem(nullptr, source.Columns[1].get(), foLess, Variant(30), u"30");
+  source.Root()->SetBoolOperatorKind(fboNotOr);
+  TMemoryStream s;
+  source.SaveToStream(&s);
+  std::string bytes(static_cast<const char*>(s.Memory()), static_cast<size_t>(s.Size()));
+  EXPECT_NE(bytes.find("Criteria"), std::string::npos);
+  s.SetPosition(0);
+  int changes = 0;
+  target.OnChanged = [&](TObject*) { ++changes; };
+  target.LoadFromStream(&s);
+  EXPECT_EQ(target.FilterText(), u"NOT ((Age < 30))");
+  EXPECT_EQ(changes, 1);
+
+  // An empty criteria has nothing to store but still writes it while saving.
+  TStoredCriteria empty;
+  EXPECT_FALSE(empty.HasDataToStore());
+  TMemoryStream e;
+  empty.SaveToStream(&e);
+  std::string emptyBytes(static_cast<const char*>(e.Memory()), static_cast<size_t>(e.Size()));
+  EXPECT_NE(emptyBytes.find("Criteria"), std::string::npos);
 }
