@@ -687,7 +687,10 @@ TcxDataStorage::TcxDataStorage()
 }
 
 TcxDataStorage::~TcxDataStorage() {
-  Clear(false);
+  // No OnClearInternalRecords here: its listener may already be gone.
+  for (Byte*& b : FInternalRecords) FreeBuffer(FInternalValueDefs.get(), b);
+  FInternalRecords.clear();
+  ClearRecords(true);
   FInternalValueDefs.reset();
   FValueDefs.reset();
 }
