@@ -115,8 +115,11 @@ Integer CompareVariants(const Variant& A, const Variant& B) {
     Integer high = VarArrayHighBound(A, 1);
     Integer diff = high - VarArrayHighBound(B, 1);
     if (diff != 0) return diff;
-    for (Integer i = 0; i <= high; ++i) {
-      Integer r = CompareVariants(VarArrayGet(A, {i}), VarArrayGet(B, {i}));
+    // Arrays here start at 0; others are walked from their own low bounds.
+    Integer lowA = VarArrayLowBound(A, 1), lowB = VarArrayLowBound(B, 1);
+    Integer count = std::min(high - lowA, high - lowB) + 1;
+    for (Integer i = 0; i < count; ++i) {
+      Integer r = CompareVariants(VarArrayGet(A, {lowA + i}), VarArrayGet(B, {lowB + i}));
       if (r != 0) return r;
     }
     return 0;

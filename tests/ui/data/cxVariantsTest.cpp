@@ -282,3 +282,12 @@ TEST(LookupList, KeepsKeysSortedAndFindsThem) {
   EXPECT_FALSE(list.Find(Variant(4), index));
   EXPECT_EQ(index, 2);
 }
+
+TEST(CompareVariants, ArraysWithOtherLowBoundsCompareWithoutRaising) {
+  Variant shifted = VarArrayCreate({1, 2}, varVariant);
+  VarArrayPut(shifted, Variant(1), {1});
+  VarArrayPut(shifted, Variant(2), {2});
+  Variant zero = VarArrayOf({Variant(1), Variant(2), Variant(3)});
+  EXPECT_EQ(cxVariants::CompareVariants(shifted, zero), 0);  // same high bound, same first elements
+  EXPECT_LT(cxVariants::CompareVariants(VarArrayOf({Variant(1)}), shifted), 0);
+}
