@@ -20,12 +20,11 @@ inline std::string StreamHex(TCustomMemoryStream& s) {
 // Fills a stream from text such as "5A 51 00" and rewinds it.
 inline void StreamFromHex(TMemoryStream& s, const std::string& hex) {
   s.Clear();
-  for (size_t i = 0; i + 1 < hex.size() + 1; ) {
-    while (i < hex.size() && hex[i] == ' ') ++i;
-    if (i + 1 >= hex.size() + 1 || i >= hex.size()) break;
+  for (size_t i = 0; i + 1 < hex.size(); ++i) {
+    if (hex[i] == ' ') continue;
     Byte b = static_cast<Byte>(std::stoi(hex.substr(i, 2), nullptr, 16));
     s.WriteBuffer(&b, 1);
-    i += 2;
+    ++i;
   }
   s.SetPosition(0);
 }
