@@ -1,0 +1,223 @@
+#pragma once
+// Small base classes, lists and registries on which the rest of the UI
+// library stands: objects with uncounted interfaces, an owning object list, a
+// list of method handlers, class registries, the column auto-width
+// distributor, weak object links and a few text and arithmetic helpers. All
+// of it is used on the main thread only.
+
+#include <vector>
+
+#include "core/Lists.h"
+#include "core/StringList.h"
+
+class TComponent;
+
+enum TcxAlignmentVert { vaTop, vaBottom, vaCenter };
+enum TcxCollectionOperation { copAdd, copDelete, copChanged };
+enum TcxDirection { dirNone, dirLeft, dirRight, dirUp, dirDown };
+
+// Interfaces of the UI library carry no reference count: adding and
+// releasing a reference answer -1 and never free anything; asking for an
+// interface succeeds exactly when the object implements it.
+class TcxIUnknownObject : public TObject {
+  QV_CLASS(TcxIUnknownObject, TObject)
+ public:
+  Integer _AddRef() { return -1; }
+  Integer _Release() { return -1; }
+  template <class I>
+  Integer QueryInterface(I*& AObj) {
+    AObj = dynamic_cast<I*>(this);
+    return AObj ? cxS_OK : cxE_NOINTERFACE;
+  }
+  static constexpr Integer cxS_OK = 0;
+  static constexpr Integer cxE_NOINTERFACE = static_cast<Integer>(0x80004002u);
+};
+
+class IzqManager {
+ public:
+  virtual ~IzqManager() = default;
+  // The component the manager belongs to.
+  virtual TComponent* GetParentComponent() = 0;
+};
+
+class IzqManagedObject {
+ public:
+  virtual ~IzqManagedObject() = default;
+  virtual IzqManager* GetManager() = 0;
+};
+
+// A list of objects that frees them on clearing when it owns them.
+class TcxObjectList : public TList {
+  QV_CLASS(TcxObjectList, TList)
+ public:
+  explicit TcxObjectList(bool AOwnObjects = true) : FOwnObjects(AOwnObjects) {}
+  ~TcxObjectList() override;
+
+  void Clear() override;
+  void FreeAndDelete(Integer AIndex);
+  // The object's former index, or -1 when it was not listed (then it is not freed).
+  Integer FreeAndRemove(TObject* AObject);
+  TObject* Items(Integer AIndex) const { return static_cast<TObject*>(TList::Items(AIndex)); }
+  bool OwnObjects() const { return FOwnObjects; }
+
+ private:
+  bool FOwnObjects;
+};
+
+using TcxEventHandler = TClosure<void(TObject* Sender, const void* AEventArgs)>;
+
+// Handlers are called in the order they were added; they must not be added
+// or removed while CallEvents runs.
+class TcxEventHandlerCollection : public TObject {
+  QV_CLASS(TcxEventHandlerCollection, TObject)
+ public:
+  // Only handlers bound to a method can be told apart; others are always added.
+  void Add(const TcxEventHandler& AEvent);
+  void Remove(const TcxEventHandler& AEvent);
+  void CallEvents(TObject* Sender, const void* AEventArgs);
+  Integer Count() const { return static_cast<Integer>(FEvents.size()); }
+
+ private:
+  Integer IndexOf(const TcxEventHandler& AEvent) const;
+  std::vector<TcxEventHandler> FEvents;
+};
+
+struct TcxRegisteredClassListItemData {
+  TClass ItemClass;
+  TClass RegisteredClass;
+};
+
+// Pairs of (item class, class registered for it). Entries of a class always
+// follow those of its ancestors, so a search from the end finds the most
+// derived registered ancestor.
+class TcxRegisteredClassList : public TObject {
+  QV_CLASS(TcxRegisteredClassList, TObject)
+ public:
+  ~TcxRegisteredClassList() override;
+
+  void Clear();
+  TClass FindClass(TClass AItemClass);
+  Integer Count() const { return static_cast<Integer>(FItems.size()); }
+  const TcxRegisteredClassListItemData& Items(Integer AIndex) const;
+
+  // True with the index of the last entry whose item class is AItemClass or
+  // an ancestor; else False with the index of the first entry of a
+  // descendant, or -1 when there is none.
+  virtual bool LocateItemClass(TClass AItemClass, Integer& AIndex);
+  virtual void Register(TClass AItemClass, TClass ARegisteredClass);
+  virtual void Unregister(TClass AItemClass, TClass ARegisteredClass);
+
+ private:
+  std::vector<TcxRegisteredClassListItemData> FItems;
+};
+
+// Classes with a text of a description, a "|" and a hint.
+class TcxRegisteredClasses : public TObject {
+  QV_CLASS(TcxRegisteredClasses, TObject)
+ public:
+  // With ARegisterClasses every class also joins the registry of classes
+  // created by name.
+  explicit TcxRegisteredClasses(bool ARegisterClasses = false) : FRegisterClasses(ARegisterClasses) {}
+
+  void Clear() { FEntries.clear(); }
+  Integer GetIndexByClass(TClass AClass) const;
+  TClass FindByClassName(const String& AClassName) const;
+  TClass FindByDescription(const String& ADescription) const;
+  String GetDescriptionByClass(TClass AClass) const;
+  String GetHintByClass(TClass AClass) const;
+  void Register(TClass AClass, const String& ADescription);
+  void Unregister(TClass AClass);
+
+  Integer Count() const { return static_cast<Integer>(FEntries.size()); }
+  TClass Items(Integer AIndex) const;
+  String Descriptions(Integer AIndex) const;
+  String Hints(Integer AIndex) const;
+  bool RegisterClasses() const { return FRegisterClasses; }
+  bool Sorted() const { return FSorted; }
+  void SetSorted(bool Value);
+
+ protected:
+  virtual Integer CompareEntries(Integer AIndex1, Integer AIndex2);
+  virtual void SortEntries();
+
+ private:
+  struct TEntry {
+    String Text;
+    TClass Class;
+  };
+  const TEntry& Entry(Integer AIndex) const;
+
+  std::vector<TEntry> FEntries;
+  bool FRegisterClasses;
+  bool FSorted = false;
+};
+
+class TcxStringList;
+using TcxStringListCompareEvent = TClosure<Integer(TcxStringList* AList, Integer AIndex1, Integer AIndex2)>;
+
+// A string list whose Sort uses OnCompare when it is assigned.
+class TcxStringList : public TStringList {
+  QV_CLASS(TcxStringList, TStringList)
+ public:
+  void Sort() override;
+  TcxStringListCompareEvent OnCompare;
+};
+
+class TcxAutoWidthItem : public TObject {
+  QV_CLASS(TcxAutoWidthItem, TObject)
+ public:
+  Integer MinWidth = 0;
+  Integer Width = 0;
+  bool Fixed = false;
+  Integer AutoWidth = -1;
+};
+
+// Spreads AvailableWidth over the items in proportion to their Width,
+// honouring MinWidth and Fixed.
+class TcxAutoWidthObject : public TObject {
+  QV_CLASS(TcxAutoWidthObject, TObject)
+ public:
+  explicit TcxAutoWidthObject(Integer ACount = 0);
+  ~TcxAutoWidthObject() override;
+
+  TcxAutoWidthItem* AddItem();
+  void Calculate();
+  void Clear();
+  Integer Count() const { return FItems.Count(); }
+  TcxAutoWidthItem* Items(Integer AIndex) const { return static_cast<TcxAutoWidthItem*>(FItems.Items(AIndex)); }
+  // The sum of the items' Width.
+  Integer Width() const;
+
+  Integer AvailableWidth = 0;
+
+ private:
+  TcxObjectList FItems;
+};
+
+// A weak link: Ref becomes nil when the linked object's destructor calls
+// ResetLinksToObject.
+class TcxObjectLink : public TObject {
+  QV_CLASS(TcxObjectLink, TObject)
+ public:
+  TObject* Ref = nullptr;
+};
+
+TcxObjectLink* CreateObjectLink(TObject* AObject);
+void DestroyObjectLink(TcxObjectLink* ALink);
+void ResetLinksToObject(TObject* AObject);
+
+// Calls the handler when it is assigned.
+void CallNotifyEvent(TObject* ASender, const TNotifyEvent& AEvent);
+bool IsSameMethod(const TNotifyEvent& A, const TNotifyEvent& B);
+TSize MakeSize(Integer cx, Integer cy);
+// floor((A + B) / 2), also for negative sums.
+Integer MidpointOf(Integer A, Integer B);
+Integer SignOfDouble(double X);
+// UTF-16 units from the character at 1-based AIndex to the next character
+// (a surrogate pair or a base character with its combining marks counts once).
+Integer GetCharLength(const String& S, Integer AIndex);
+
+namespace cxClasses {
+// Whether the weak-link controller exists (it lives while any link does).
+bool ObjectLinkControllerExists();
+}  // namespace cxClasses
