@@ -3,7 +3,12 @@
 #include <algorithm>
 #include <memory>
 
+#include "core/Filer.h"
+#include "core/NumConv.h"
 #include "core/Strings.h"
+#include "core/TypInfo.h"
+#include "core/Units.h"
+#include "platform/WinUser.h"
 
 QV_CLASS_IMPL(TcxIUnknownObject, TObject)
 QV_CLASS_IMPL(TcxObjectList, TList)
@@ -14,6 +19,26 @@ QV_CLASS_IMPL(TcxStringList, TStringList)
 QV_CLASS_IMPL(TcxAutoWidthItem, TObject)
 QV_CLASS_IMPL(TcxAutoWidthObject, TObject)
 QV_CLASS_IMPL(TcxObjectLink, TObject)
+QV_CLASS_IMPL(TcxInterfacedPersistent, TInterfacedPersistent)
+QV_CLASS_IMPL(TcxOwnedPersistent, TPersistent)
+QV_CLASS_IMPL(TcxOwnedInterfacedPersistent, TcxOwnedPersistent)
+QV_CLASS_IMPL(TcxScalableComponent, TcxComponent)
+QV_CLASS_IMPL(TcxFreeNotificator, TComponent)
+
+namespace {
+constexpr TPropInfo cxComponentProps[] = {
+    QV_PROP_CLASS(TcxComponent, FakeComponentLink1, TComponent),
+    QV_PROP_CLASS(TcxComponent, FakeComponentLink2, TComponent),
+    QV_PROP_CLASS(TcxComponent, FakeComponentLink3, TComponent),
+};
+constexpr TPropInfo cxTimerProps[] = {
+    QV_PROP_BOOL(TcxTimer, Enabled, true),
+    QV_PROP_INT(TcxTimer, Interval, 1000),
+    QV_PROP_EVENT(TcxTimer, OnTimer),
+};
+}  // namespace
+QV_CLASS_IMPL_PUBLISHED(TcxComponent, TComponent, cxComponentProps)
+QV_CLASS_IMPL_PUBLISHED(TcxTimer, TComponent, cxTimerProps)
 
 // TcxObjectList
 
@@ -221,22 +246,6 @@ void TcxStringList::Sort() {
 
 // TcxAutoWidthObject
 
-namespace {
-
-// Rounds half away from zero, as the system's MulDiv does; -1 for a zero divisor.
-Integer MulDiv(Integer number, Integer numerator, Integer denominator) {
-  if (denominator == 0) return -1;
-  const Int64 product = static_cast<Int64>(number) * numerator;
-  const Int64 half = (denominator > 0 ? denominator : -static_cast<Int64>(denominator)) / 2;
-  const bool negative = (product < 0) != (denominator < 0);
-  const Int64 absProduct = product < 0 ? -product : product;
-  const Int64 absDenominator = denominator < 0 ? -static_cast<Int64>(denominator) : denominator;
-  const Int64 q = (absProduct + half) / absDenominator;
-  return static_cast<Integer>(negative ? -q : q);
-}
-
-}  // namespace
-
 TcxAutoWidthObject::TcxAutoWidthObject(Integer ACount) : FItems(true) { FItems.SetCapacity(ACount); }
 
 TcxAutoWidthObject::~TcxAutoWidthObject() = default;
@@ -376,3 +385,243 @@ Integer GetCharLength(const String& S, Integer AIndex) {
   while (i < size && IsCombiningMark(S[i])) ++i;
   return i - start;
 }
+
+// TcxComponent
+
+TcxComponent::TcxComponent(TComponent* AOwner) : TComponent(AOwner) {}
+
+TcxComponent::~TcxComponent() {
+  if (!IsDestroying()) Destroying();
+  ResetLinksToObject(this);
+}
+
+void TcxComponent::Loaded() {
+  TComponent::Loaded();
+  UpdateFakeLinks();
+}
+
+void TcxComponent::UpdateFakeLinks() {
+  if (!IsDesigning() || IsDestroying() || Owner() == nullptr) return;
+  TList list;
+  CollectFakeComponentLinks(&list);
+  auto entry = [&list](Integer i) { return i < list.Count() ? static_cast<TComponent*>(list.Items(i)) : nullptr; };
+  FFakeComponentLink1 = entry(0);
+  FFakeComponentLink2 = entry(1);
+  FFakeComponentLink3 = entry(2);
+}
+
+// TcxScalableComponent
+
+namespace {
+// The screen's vertical resolution; the display reports 96 until drawing
+// offers a query of its own.
+Integer ScreenPixelsPerInch() { return 96; }
+}  // namespace
+
+TcxScalableComponent::TcxScalableComponent(TComponent* AOwner)
+    : TcxComponent(AOwner), FPixelsPerInch(ScreenPixelsPerInch()) {}
+
+void TcxScalableComponent::DefineProperties(TFiler* Filer) {
+  TcxComponent::DefineProperties(Filer);
+  Filer->DefineProperty(
+      u"PixelsPerInch", [this](TReader* Reader) { FPixelsPerInch = Reader->ReadInteger(); },
+      [this](TWriter* Writer) { Writer->WriteInteger(FPixelsPerInch); }, true);
+}
+
+void TcxScalableComponent::Loaded() {
+  TcxComponent::Loaded();
+  const Integer current = ScreenPixelsPerInch();
+  if (FScalable && current != FPixelsPerInch) ChangeScale(current, FPixelsPerInch);
+}
+
+// TcxTimer
+
+struct TcxTimerWindow {
+  HWND Handle = nullptr;
+  std::vector<TcxTimer*> ActiveTimers;
+
+  static TcxTimerWindow* Get(bool create);
+  // Frees the window for good: no timer starts after it.
+  static void Finalize();
+  static LRESULT Proc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
+};
+
+namespace {
+std::unique_ptr<TcxTimerWindow> GTimerWindow;
+bool GTimersFinalized = false;
+
+UINT_PTR TimerId(const TcxTimer* timer) { return reinterpret_cast<UINT_PTR>(timer); }
+}  // namespace
+
+TcxTimerWindow* TcxTimerWindow::Get(bool create) {
+  if (!GTimerWindow && create && !GTimersFinalized) {
+    GTimerWindow = std::make_unique<TcxTimerWindow>();
+    GTimerWindow->Handle = qvWm::AllocateUtilityWindow(&TcxTimerWindow::Proc);
+  }
+  return GTimerWindow.get();
+}
+
+LRESULT TcxTimerWindow::Proc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_TIMER && GTimerWindow) {
+    // A message of a timer stopped meanwhile finds its id gone and is dropped.
+    for (TcxTimer* timer : GTimerWindow->ActiveTimers) {
+      if (TimerId(timer) == wParam) {
+        timer->FireTimer();
+        return 0;
+      }
+    }
+    return 0;
+  }
+  return DefWindowProc(wnd, msg, wParam, lParam);
+}
+
+void TcxTimerWindow::Finalize() {
+  if (GTimerWindow) {
+    for (TcxTimer* timer : GTimerWindow->ActiveTimers) timer->FRunning = false;
+    qvWm::DeallocateUtilityWindow(GTimerWindow->Handle);
+  }
+  GTimerWindow.reset();
+  GTimersFinalized = true;
+}
+
+TcxTimer::TcxTimer(TComponent* AOwner) : TComponent(AOwner) {}
+
+TcxTimer::~TcxTimer() { Stop(); }
+
+void TcxTimer::SetEnabled(bool Value) {
+  if (FEnabled == Value) return;
+  FEnabled = Value;
+  Restart();
+}
+
+void TcxTimer::SetInterval(Cardinal Value) {
+  if (Value == 0 || FInterval == Value) return;
+  FInterval = Value;
+  Restart();
+}
+
+void TcxTimer::SetOnTimer(const TNotifyEvent& Value) {
+  FOnTimer = Value;
+  Restart();
+}
+
+void TcxTimer::Restart() {
+  Stop();
+  Start();
+}
+
+void TcxTimer::Start() {
+  if (!FEnabled || FRunning || !Assigned(FOnTimer)) return;
+  TcxTimerWindow* window = TcxTimerWindow::Get(true);
+  if (window == nullptr) return;
+  SetRunning(SetTimer(window->Handle, TimerId(this), FInterval, nullptr) != 0);
+}
+
+void TcxTimer::Stop() {
+  if (!FRunning) return;
+  if (TcxTimerWindow* window = TcxTimerWindow::Get(false)) KillTimer(window->Handle, TimerId(this));
+  SetRunning(false);
+}
+
+void TcxTimer::SetRunning(bool Value) {
+  FRunning = Value;
+  TcxTimerWindow* window = TcxTimerWindow::Get(false);
+  if (window == nullptr) return;
+  std::erase(window->ActiveTimers, this);
+  if (Value) window->ActiveTimers.push_back(this);
+}
+
+void TcxTimer::FireTimer() {
+  if (Assigned(FOnTimer)) FOnTimer(this);
+}
+
+// TcxFreeNotificator
+
+void TcxFreeNotificator::AddSender(TComponent* ASender) {
+  if (ASender != nullptr) ASender->FreeNotification(this);
+}
+
+void TcxFreeNotificator::RemoveSender(TComponent* ASender) {
+  if (ASender != nullptr) ASender->RemoveFreeNotification(this);
+}
+
+void TcxFreeNotificator::Notification(TComponent* AComponent, TOperation Operation) {
+  TComponent::Notification(AComponent, Operation);
+  if (Operation == opRemove && Assigned(OnFreeNotification)) OnFreeNotification(AComponent);
+}
+
+// Component names
+
+TPersistent* GetPersistentOwner(TPersistent* APersistent) { return APersistent->GetOwner(); }
+
+namespace {
+
+bool NameUsedInTree(TComponent* AOwner, const String& AName) {
+  for (Integer i = 0; i < AOwner->ComponentCount(); ++i) {
+    TComponent* c = AOwner->Components(i);
+    if (AnsiSameText(c->Name(), AName) || NameUsedInTree(c, AName)) return true;
+  }
+  return false;
+}
+
+bool IsNameChar(char16_t c) {
+  return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_';
+}
+
+String ComposeComponentName(TComponent* APrefixComponent, TComponent* AComponent, const String& AClassPrefix,
+                            const String& ABaseName, Integer ACounter) {
+  String s;
+  for (char16_t c : ABaseName)
+    if (IsNameChar(c)) s.push_back(c);
+  if (s.empty() || (s[0] >= u'0' && s[0] <= u'9')) {
+    String className = AComponent->ClassName();
+    if (!AClassPrefix.empty() && className.size() >= AClassPrefix.size() &&
+        SameText(className.substr(0, AClassPrefix.size()), AClassPrefix)) {
+      className.erase(0, AClassPrefix.size());
+    } else if (!className.empty() && (className[0] == u'T' || className[0] == u't')) {
+      className.erase(0, 1);
+    }
+    s = className + s;
+  }
+  if (APrefixComponent != nullptr) s = APrefixComponent->Name() + s;
+  if (ACounter > 0) s += IntToStr(ACounter);
+  return s;
+}
+
+}  // namespace
+
+String CreateUniqueComponentName(TComponent* AOwner, TComponent* APrefixComponent, TComponent* AComponent,
+                                 const String& AClassPrefix, const String& ABaseName) {
+  Integer counter = ABaseName.empty() ? 1 : 0;
+  for (;;) {
+    const String name = ComposeComponentName(APrefixComponent, AComponent, AClassPrefix, ABaseName, counter);
+    if (AOwner == nullptr || !NameUsedInTree(AOwner, name) || counter == MaxInt) return name;
+    ++counter;
+  }
+}
+
+void RenameComponentsByPrefix(TComponent* AContainer, TComponent* AOwner, const String& ANewPrefix,
+                              const String& AOldPrefix, Integer ACount, const TcxGetComponent& AGetComponent) {
+  if (AContainer->ComponentState().Contains(csAncestor)) return;
+  for (Integer i = 0; i < ACount; ++i) {
+    TComponent* c = AGetComponent(AContainer, i);
+    if (c == nullptr || c->Owner() != AOwner) continue;
+    const String& name = c->Name();
+    if (name.size() <= AOldPrefix.size() || !AnsiSameText(name.substr(0, AOldPrefix.size()), AOldPrefix)) continue;
+    try {
+      c->SetName(ANewPrefix + name.substr(AOldPrefix.size()));
+    } catch (const EComponentError&) {
+      // A clash with an existing name keeps the old one.
+    }
+  }
+}
+
+namespace cxClasses {
+
+namespace {
+void FinalizeUnit() { TcxTimerWindow::Finalize(); }
+}  // namespace
+
+void RegisterUnit() { ::RegisterUnit(u"cxClasses", nullptr, &FinalizeUnit); }
+
+}  // namespace cxClasses

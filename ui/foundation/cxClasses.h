@@ -7,10 +7,9 @@
 
 #include <vector>
 
+#include "core/Classes.h"
 #include "core/Lists.h"
 #include "core/StringList.h"
-
-class TComponent;
 
 enum TcxAlignmentVert { vaTop, vaBottom, vaCenter };
 enum TcxCollectionOperation { copAdd, copDelete, copChanged };
@@ -217,7 +216,162 @@ Integer SignOfDouble(double X);
 // (a surrogate pair or a base character with its combining marks counts once).
 Integer GetCharLength(const String& S, Integer AIndex);
 
+// Persistent objects that know their owner; GetOwner answers it, so name
+// paths go through it.
+class TcxInterfacedPersistent : public TInterfacedPersistent {
+  QV_CLASS(TcxInterfacedPersistent, TInterfacedPersistent)
+ public:
+  explicit TcxInterfacedPersistent(TPersistent* AOwner = nullptr) : FOwner(AOwner) {}
+  TPersistent* Owner() const { return FOwner; }
+  TPersistent* GetOwner() override { return FOwner; }
+
+ private:
+  TPersistent* FOwner;
+};
+
+class TcxOwnedPersistent : public TPersistent {
+  QV_CLASS(TcxOwnedPersistent, TPersistent)
+ public:
+  explicit TcxOwnedPersistent(TPersistent* AOwner = nullptr) : FOwner(AOwner) {}
+  TPersistent* Owner() const { return FOwner; }
+  TPersistent* GetOwner() override { return FOwner; }
+
+ private:
+  TPersistent* FOwner;
+};
+
+class TcxOwnedInterfacedPersistent : public TcxOwnedPersistent {
+  QV_CLASS(TcxOwnedInterfacedPersistent, TcxOwnedPersistent)
+ public:
+  using TcxOwnedPersistent::TcxOwnedPersistent;
+  Integer _AddRef() { return -1; }
+  Integer _Release() { return -1; }
+  template <class I>
+  Integer QueryInterface(I*& AObj) {
+    AObj = dynamic_cast<I*>(this);
+    return AObj ? TcxIUnknownObject::cxS_OK : TcxIUnknownObject::cxE_NOINTERFACE;
+  }
+};
+
+// A component with three design-time link properties that descendants fill
+// from CollectFakeComponentLinks, so that the designer keeps the components
+// they depend on together. Its links die with it.
+class TcxComponent : public TComponent {
+  QV_CLASS(TcxComponent, TComponent)
+ public:
+  explicit TcxComponent(TComponent* AOwner);
+  ~TcxComponent() override;
+
+  void Loaded() override;
+  bool IsDesigning() const { return ComponentState().Contains(csDesigning); }
+  bool IsDestroying() const { return ComponentState().Contains(csDestroying); }
+
+  TComponent* FakeComponentLink1() const { return FFakeComponentLink1; }
+  TComponent* FakeComponentLink2() const { return FFakeComponentLink2; }
+  TComponent* FakeComponentLink3() const { return FFakeComponentLink3; }
+  void SetFakeComponentLink1(TComponent* Value) { FFakeComponentLink1 = Value; }
+  void SetFakeComponentLink2(TComponent* Value) { FFakeComponentLink2 = Value; }
+  void SetFakeComponentLink3(TComponent* Value) { FFakeComponentLink3 = Value; }
+
+ protected:
+  virtual void CollectFakeComponentLinks(TList* AList) {}
+
+ private:
+  void UpdateFakeLinks();
+  TComponent* FFakeComponentLink1 = nullptr;
+  TComponent* FFakeComponentLink2 = nullptr;
+  TComponent* FFakeComponentLink3 = nullptr;
+};
+
+// Remembers the screen resolution it was made for ("PixelsPerInch" in form
+// resources) and rescales after loading on a screen of another resolution.
+class TcxScalableComponent : public TcxComponent {
+  QV_CLASS(TcxScalableComponent, TcxComponent)
+ public:
+  explicit TcxScalableComponent(TComponent* AOwner);
+
+  void DefineProperties(TFiler* Filer) override;
+  void Loaded() override;
+  Integer PixelsPerInch() const { return FPixelsPerInch; }
+  bool Scalable() const { return FScalable; }
+  void SetScalable(bool Value) { FScalable = Value; }
+
+ protected:
+  virtual void ChangeScale(Integer M, Integer D) {}
+
+ private:
+  Integer FPixelsPerInch;
+  bool FScalable = true;
+};
+
+// A timer on the library's shared hidden window; it runs only while Enabled
+// with a handler assigned.
+class TcxTimer : public TComponent {
+  QV_CLASS(TcxTimer, TComponent)
+ public:
+  explicit TcxTimer(TComponent* AOwner);
+  ~TcxTimer() override;
+
+  bool Enabled() const { return FEnabled; }
+  void SetEnabled(bool Value);
+  Cardinal Interval() const { return FInterval; }
+  // 0 is ignored.
+  void SetInterval(Cardinal Value);
+  const TNotifyEvent& OnTimer() const { return FOnTimer; }
+  void SetOnTimer(const TNotifyEvent& Value);
+  // Whether the system timer is set.
+  bool Running() const { return FRunning; }
+
+ protected:
+  virtual void FireTimer();
+
+ private:
+  friend struct TcxTimerWindow;
+  void Restart();
+  void Start();
+  void Stop();
+  void SetRunning(bool Value);
+
+  bool FEnabled = true;
+  Cardinal FInterval = 1000;
+  TNotifyEvent FOnTimer;
+  bool FRunning = false;
+};
+
+using TcxFreeNotificationEvent = TClosure<void(TComponent* Sender)>;
+
+// Reports the end of the components it watches.
+class TcxFreeNotificator : public TComponent {
+  QV_CLASS(TcxFreeNotificator, TComponent)
+ public:
+  explicit TcxFreeNotificator(TComponent* AOwner) : TComponent(AOwner) {}
+  void AddSender(TComponent* ASender);
+  void RemoveSender(TComponent* ASender);
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
+  TcxFreeNotificationEvent OnFreeNotification;
+};
+
+TPersistent* GetPersistentOwner(TPersistent* APersistent);
+
+// A name unique (ignoring case) in AOwner's whole ownership tree, made of
+// APrefixComponent's name, ABaseName kept to identifier characters (or the
+// class name of AComponent without AClassPrefix or its leading T) and a
+// counter where needed.
+String CreateUniqueComponentName(TComponent* AOwner, TComponent* APrefixComponent, TComponent* AComponent,
+                                 const String& AClassPrefix, const String& ABaseName);
+
+using TcxGetComponent = TClosure<TComponent*(TComponent* ACaller, Integer AIndex)>;
+// Renames the first ACount components that AGetComponent gives for AContainer
+// whose owner is AOwner and whose name starts with AOldPrefix (ignoring case),
+// putting ANewPrefix in its place; a clashing name is skipped.
+void RenameComponentsByPrefix(TComponent* AContainer, TComponent* AOwner, const String& ANewPrefix,
+                              const String& AOldPrefix, Integer ACount, const TcxGetComponent& AGetComponent);
+
 namespace cxClasses {
 // Whether the weak-link controller exists (it lives while any link does).
 bool ObjectLinkControllerExists();
+// Enters the unit in the runtime's unit order; its shut-down frees the timer
+// window, after which timers no longer start.
+void RegisterUnit();
 }  // namespace cxClasses
