@@ -24,6 +24,11 @@ QV_CLASS_IMPL(TcxOwnedPersistent, TPersistent)
 QV_CLASS_IMPL(TcxOwnedInterfacedPersistent, TcxOwnedPersistent)
 QV_CLASS_IMPL(TcxScalableComponent, TcxComponent)
 QV_CLASS_IMPL(TcxFreeNotificator, TComponent)
+QV_CLASS_IMPL(TcxInterfacedCollectionItem, TCollectionItem)
+QV_CLASS_IMPL(TcxOwnedInterfacedCollection, TOwnedCollection)
+QV_CLASS_IMPL(TcxComponentCollectionItem, TComponent)
+QV_CLASS_IMPL(TcxComponentCollection, TPersistent)
+QV_CLASS_IMPL(TcxComponentList, TComponentList)
 
 namespace {
 constexpr TPropInfo cxComponentProps[] = {
@@ -548,6 +553,248 @@ void TcxFreeNotificator::RemoveSender(TComponent* ASender) {
 void TcxFreeNotificator::Notification(TComponent* AComponent, TOperation Operation) {
   TComponent::Notification(AComponent, Operation);
   if (Operation == opRemove && Assigned(OnFreeNotification)) OnFreeNotification(AComponent);
+}
+
+// TcxOwnedInterfacedCollection
+
+TcxOwnedInterfacedCollection::~TcxOwnedInterfacedCollection() {
+  FInternalState.Include(cisDestroying);
+  // Items go while this class still answers Update.
+  Clear();
+}
+
+void TcxOwnedInterfacedCollection::SetSorted(bool Value) {
+  if (FSorted == Value) return;
+  FSorted = Value;
+  if (FSorted) Changed();
+}
+
+void TcxOwnedInterfacedCollection::Update(TCollectionItem* AItem) {
+  if (FInternalState.Contains(cisUpdating)) return;
+  FInternalState.Include(cisUpdating);
+  try {
+    if (FSorted && AItem == nullptr) SortItems();
+    TOwnedCollection::Update(AItem);
+    if (!FInternalState.Contains(cisDestroying) && Assigned(OnChange)) OnChange(this, AItem);
+  } catch (...) {
+    FInternalState.Exclude(cisUpdating);
+    throw;
+  }
+  FInternalState.Exclude(cisUpdating);
+}
+
+Integer TcxOwnedInterfacedCollection::CompareItemOrder(TCollectionItem* AItem1, TCollectionItem* AItem2) {
+  const Integer d = AItem1->Index() - AItem2->Index();
+  return (d > 0) - (d < 0);
+}
+
+void TcxOwnedInterfacedCollection::SortItems() {
+  if (UpdateCount() > 0 || FInternalState.Contains(cisSorting)) return;
+  FInternalState.Include(cisSorting);
+  std::vector<TCollectionItem*> items;
+  for (Integer i = 0; i < Count(); ++i) items.push_back(Items(i));
+  std::stable_sort(items.begin(), items.end(), [this](TCollectionItem* a, TCollectionItem* b) {
+    return (Assigned(OnCompare) ? OnCompare(this, a, b) : CompareItemOrder(a, b)) < 0;
+  });
+  BeginUpdate();
+  try {
+    for (Integer i = 0; i < static_cast<Integer>(items.size()); ++i) items[i]->SetIndex(i);
+  } catch (...) {
+    EndUpdate();
+    FInternalState.Exclude(cisSorting);
+    throw;
+  }
+  EndUpdate();
+  FInternalState.Exclude(cisSorting);
+}
+
+// TcxComponentCollectionItem
+
+TcxComponentCollectionItem::~TcxComponentCollectionItem() { SetCollection(nullptr); }
+
+void TcxComponentCollectionItem::SetCollection(TcxComponentCollection* Value) {
+  if (FCollection == Value) return;
+  if (FCollection) FCollection->DetachItem(this);
+  if (Value) Value->AttachItem(this);
+}
+
+Integer TcxComponentCollectionItem::Index() const { return FCollection ? FCollection->IndexOf(
+    const_cast<TcxComponentCollectionItem*>(this)) : -1; }
+
+void TcxComponentCollectionItem::SetIndex(Integer Value) {
+  if (FCollection == nullptr || Index() == Value) return;
+  FCollection->MoveItem(this, Value);
+  NotifyChanged(true);
+}
+
+void TcxComponentCollectionItem::NotifyChanged(bool AAllItems) {
+  if (ComponentState().Contains(csDestroying) || FCollection == nullptr) return;
+  FCollection->ReportChange(AAllItems ? nullptr : this, ccnChanged);
+}
+
+TComponent* TcxComponentCollectionItem::GetParentComponent() {
+  return FCollection ? FCollection->ParentComponent() : TComponent::GetParentComponent();
+}
+
+bool TcxComponentCollectionItem::HasParent() { return GetParentComponent() != nullptr; }
+
+void TcxComponentCollectionItem::SetParentComponent(TComponent* Value) {
+  SetCollection(Value ? GetCollectionFromParent(Value) : nullptr);
+}
+
+// TcxComponentCollection
+
+TcxComponentCollection::TcxComponentCollection(TComponent* AParentComponent, TClass AItemClass)
+    : FItemClass(AItemClass), FParentComponent(AParentComponent) {}
+
+TcxComponentCollection::~TcxComponentCollection() {
+  FUpdateCount = 1;
+  Clear();
+}
+
+TcxComponentCollectionItem* TcxComponentCollection::Items(Integer AIndex) const {
+  return static_cast<TcxComponentCollectionItem*>(FItems.Items(AIndex));
+}
+
+TcxComponentCollectionItem* TcxComponentCollection::Add() {
+  TComponent* owner = FParentComponent ? FParentComponent->Owner() : nullptr;
+  if (FItemClass->Create == nullptr) AbstractError();
+  auto* item = dynamic_cast<TcxComponentCollectionItem*>(FItemClass->Create(owner));
+  if (item == nullptr) AbstractError();
+  item->SetParentComponent(FParentComponent);
+  SetItemName(item);
+  return item;
+}
+
+TcxComponentCollectionItem* TcxComponentCollection::Insert(Integer AIndex) {
+  TcxComponentCollectionItem* item = Add();
+  item->SetIndex(AIndex);
+  return item;
+}
+
+void TcxComponentCollection::AttachItem(TcxComponentCollectionItem* AItem) {
+  if (!AItem->InheritsFrom(FItemClass)) return;
+  FItems.Add(AItem);
+  AItem->FCollection = this;
+  AItem->FID = FNextID++;
+  NotifyItem(AItem, ccnAdded);
+  ReportChange(AItem, ccnAdded);
+}
+
+void TcxComponentCollection::DetachItem(TcxComponentCollectionItem* AItem) {
+  NotifyItem(AItem, ccnExtracting);
+  FItems.Remove(AItem);
+  AItem->FCollection = nullptr;
+  NotifyItem(AItem, ccnExtracted);
+  ReportChange(AItem, ccnExtracted);
+}
+
+void TcxComponentCollection::MoveItem(TcxComponentCollectionItem* AItem, Integer AIndex) {
+  FItems.Move(FItems.IndexOf(AItem), AIndex);
+}
+
+void TcxComponentCollection::Delete(Integer AIndex) {
+  TcxComponentCollectionItem* item = Items(AIndex);
+  NotifyItem(item, ccnDeleting);
+  delete item;
+}
+
+void TcxComponentCollection::Remove(TcxComponentCollectionItem* AItem) {
+  const Integer index = IndexOf(AItem);
+  if (index >= 0) Delete(index);
+}
+
+void TcxComponentCollection::Clear() {
+  if (Count() == 0) return;
+  BeginUpdate();
+  try {
+    while (Count() > 0) delete Items(Count() - 1);
+  } catch (...) {
+    EndUpdate(true);
+    throw;
+  }
+  EndUpdate(true);
+}
+
+TcxComponentCollectionItem* TcxComponentCollection::FindItemByID(Integer ID) const {
+  for (Integer i = 0; i < Count(); ++i)
+    if (Items(i)->ID() == ID) return Items(i);
+  return nullptr;
+}
+
+void TcxComponentCollection::BeginUpdate() { ++FUpdateCount; }
+
+void TcxComponentCollection::EndUpdate(bool AForceUpdate) {
+  --FUpdateCount;
+  if (AForceUpdate) ReportChange(nullptr, ccnChanged);
+}
+
+void TcxComponentCollection::ReportChange(TcxComponentCollectionItem* AItem,
+                                          TcxComponentCollectionNotification AAction) {
+  if (FUpdateCount == 0) HandleChange(AItem, AAction);
+}
+
+void TcxComponentCollection::HandleChange(TcxComponentCollectionItem* AItem,
+                                          TcxComponentCollectionNotification AAction) {
+  if (Assigned(OnChange)) OnChange(this, AItem, AAction);
+}
+
+void TcxComponentCollection::Assign(TPersistent* Source) {
+  auto* source = dynamic_cast<TcxComponentCollection*>(Source);
+  if (source == nullptr) {
+    TPersistent::Assign(Source);
+    return;
+  }
+  BeginUpdate();
+  try {
+    Clear();
+    for (Integer i = 0; i < source->Count(); ++i) Add()->Assign(source->Items(i));
+  } catch (...) {
+    EndUpdate(true);
+    throw;
+  }
+  EndUpdate(true);
+}
+
+// TcxComponentList
+
+TcxComponentList::~TcxComponentList() {
+  FUpdateCount = 1;
+  Clear();
+}
+
+void TcxComponentList::Clear() {
+  BeginUpdate();
+  try {
+    while (Count() > 0) Delete(0);
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
+}
+
+void TcxComponentList::EndUpdate() {
+  if (--FUpdateCount == 0 && Assigned(OnComponentListChanged)) OnComponentListChanged(this, nullptr, ccnChanged);
+}
+
+void TcxComponentList::Notify(void* Ptr, TListNotification Action) {
+  auto* component = static_cast<TComponent*>(Ptr);
+  if (component->InheritsFrom(AcceptedItemClass())) {
+    ReportNotification(component, Action);
+  } else if (Action == lnAdded) {
+    Extract(component);
+  }
+}
+
+void TcxComponentList::ReportNotification(TComponent* AItem, TListNotification AAction) {
+  TComponentList::Notify(AItem, AAction);
+  if (Assigned(OnNotify)) OnNotify(this, AItem, AAction);
+  if (FUpdateCount == 0 && Assigned(OnComponentListChanged)) {
+    const TcxComponentCollectionNotification action =
+        AAction == lnAdded ? ccnAdded : AAction == lnExtracted ? ccnExtracted : ccnDeleting;
+    OnComponentListChanged(this, AItem, action);
+  }
 }
 
 // Component names

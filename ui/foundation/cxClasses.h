@@ -352,6 +352,163 @@ class TcxFreeNotificator : public TComponent {
   TcxFreeNotificationEvent OnFreeNotification;
 };
 
+// Interfaces whose counting would go to the owner; here nothing is counted.
+class TcxInterfacedCollectionItem : public TCollectionItem {
+  QV_CLASS(TcxInterfacedCollectionItem, TCollectionItem)
+ public:
+  using TCollectionItem::TCollectionItem;
+  Integer _AddRef() { return -1; }
+  Integer _Release() { return -1; }
+};
+
+enum TcxCollectionInternalState { cisDestroying, cisUpdating, cisSorting };
+using TcxCollectionInternalStates = TSet<TcxCollectionInternalState>;
+using TcxCollectionNotifyEvent = TClosure<void(TObject* Sender, TCollectionItem* AItem)>;
+using TcxCollectionCompareEvent =
+    TClosure<Integer(TObject* ASender, TCollectionItem* AItem1, TCollectionItem* AItem2)>;
+
+// An owned collection that reports each change through OnChange and, when
+// Sorted, puts its items in order whenever all of them changed.
+class TcxOwnedInterfacedCollection : public TOwnedCollection {
+  QV_CLASS(TcxOwnedInterfacedCollection, TOwnedCollection)
+ public:
+  TcxOwnedInterfacedCollection(TPersistent* AOwner, TClass AItemClass) : TOwnedCollection(AOwner, AItemClass) {}
+  ~TcxOwnedInterfacedCollection() override;
+
+  bool Sorted() const { return FSorted; }
+  void SetSorted(bool Value);
+  TcxCollectionInternalStates InternalState() const { return FInternalState; }
+
+  TcxCollectionNotifyEvent OnChange;
+  TcxCollectionCompareEvent OnCompare;
+
+ protected:
+  void Update(TCollectionItem* AItem) override;
+  // The present order: the sign of the difference of the two indices.
+  virtual Integer CompareItemOrder(TCollectionItem* AItem1, TCollectionItem* AItem2);
+  void SortItems();
+
+ private:
+  TcxCollectionInternalStates FInternalState;
+  bool FSorted = false;
+};
+
+class TcxComponentCollection;
+
+enum TcxComponentCollectionNotification { ccnAdded, ccnChanged, ccnExtracting, ccnExtracted, ccnDeleting };
+
+// A component that lives in a TcxComponentCollection of its parent component.
+class TcxComponentCollectionItem : public TComponent {
+  QV_CLASS(TcxComponentCollectionItem, TComponent)
+ public:
+  explicit TcxComponentCollectionItem(TComponent* AOwner) : TComponent(AOwner) {}
+  ~TcxComponentCollectionItem() override;
+
+  TcxComponentCollection* Collection() const { return FCollection; }
+  virtual void SetCollection(TcxComponentCollection* Value);
+  Integer ID() const { return FID; }
+  // -1 without a collection.
+  Integer Index() const;
+  virtual void SetIndex(Integer Value);
+  String DisplayName() { return GetDisplayName(); }
+
+  TComponent* GetParentComponent() override;
+  bool HasParent() override;
+  void SetParentComponent(TComponent* Value) override;
+
+ protected:
+  // The collection of AParent that items of this class belong to.
+  virtual TcxComponentCollection* GetCollectionFromParent(TComponent* AParent) = 0;
+  virtual String GetDisplayName() { return Name(); }
+  // Reports a change of this item, or of all items.
+  void NotifyChanged(bool AAllItems = false);
+
+ private:
+  friend class TcxComponentCollection;
+  TcxComponentCollection* FCollection = nullptr;
+  Integer FID = 0;
+};
+
+using TcxComponentCollectionChangeEvent =
+    TClosure<void(TObject* Sender, TcxComponentCollectionItem* AItem, TcxComponentCollectionNotification AAction)>;
+
+class TcxComponentCollection : public TPersistent {
+  QV_CLASS(TcxComponentCollection, TPersistent)
+ public:
+  // AItemClass must descend from TcxComponentCollectionItem and be creatable.
+  TcxComponentCollection(TComponent* AParentComponent, TClass AItemClass);
+  ~TcxComponentCollection() override;
+
+  void Assign(TPersistent* Source) override;
+  TPersistent* GetOwner() override { return FParentComponent; }
+
+  TcxComponentCollectionItem* Add();
+  TcxComponentCollectionItem* Insert(Integer AIndex);
+  void Delete(Integer AIndex);
+  void Remove(TcxComponentCollectionItem* AItem);
+  void Clear();
+  TcxComponentCollectionItem* FindItemByID(Integer ID) const;
+  Integer IndexOf(TcxComponentCollectionItem* AItem) const { return FItems.IndexOf(AItem); }
+  virtual void BeginUpdate();
+  virtual void EndUpdate(bool AForceUpdate = true);
+
+  Integer Count() const { return FItems.Count(); }
+  TcxComponentCollectionItem* Items(Integer AIndex) const;
+  void SetItems(Integer AIndex, TcxComponentCollectionItem* Value) { Items(AIndex)->Assign(Value); }
+  TComponent* ParentComponent() const { return FParentComponent; }
+  TClass ItemClass() const { return FItemClass; }
+
+  TcxComponentCollectionChangeEvent OnChange;
+
+ protected:
+  virtual void NotifyItem(TcxComponentCollectionItem* AItem, TcxComponentCollectionNotification AAction) {}
+  virtual void SetItemName(TcxComponentCollectionItem* AItem) {}
+  virtual void HandleChange(TcxComponentCollectionItem* AItem, TcxComponentCollectionNotification AAction);
+  void ReportChange(TcxComponentCollectionItem* AItem, TcxComponentCollectionNotification AAction);
+
+ private:
+  friend class TcxComponentCollectionItem;
+  void AttachItem(TcxComponentCollectionItem* AItem);
+  void DetachItem(TcxComponentCollectionItem* AItem);
+  void MoveItem(TcxComponentCollectionItem* AItem, Integer AIndex);
+
+  TClass FItemClass;
+  TList FItems;
+  Integer FNextID = 0;
+  TComponent* FParentComponent;
+  Integer FUpdateCount = 0;
+};
+
+using TcxComponentListChangeEvent =
+    TClosure<void(TObject* Sender, TComponent* AComponent, TcxComponentCollectionNotification AAction)>;
+using TcxComponentListNotifyEvent =
+    TClosure<void(TObject* Sender, TComponent* AComponent, TListNotification AAction)>;
+
+// A list of components it does not own; components not of AcceptedItemClass
+// are refused (taken out again as soon as they are added).
+class TcxComponentList : public TComponentList {
+  QV_CLASS(TcxComponentList, TComponentList)
+ public:
+  TcxComponentList() : TComponentList(false) {}
+  ~TcxComponentList() override;
+
+  void Clear() override;
+  void BeginUpdate() { ++FUpdateCount; }
+  void CancelUpdate() { --FUpdateCount; }
+  void EndUpdate();
+
+  TcxComponentListChangeEvent OnComponentListChanged;
+  TcxComponentListNotifyEvent OnNotify;
+
+ protected:
+  void Notify(void* Ptr, TListNotification Action) override;
+  virtual void ReportNotification(TComponent* AItem, TListNotification AAction);
+  virtual TClass AcceptedItemClass() { return TComponent::StaticClass(); }
+
+ private:
+  Integer FUpdateCount = 0;
+};
+
 TPersistent* GetPersistentOwner(TPersistent* APersistent);
 
 // A name unique (ignoring case) in AOwner's whole ownership tree, made of
