@@ -722,6 +722,19 @@ TcxComponentCollectionItem* TcxComponentCollection::FindItemByID(Integer ID) con
   return nullptr;
 }
 
+void TcxComponentCollection::ReadItems(TReader* AReader) {
+  AReader->ReadListBegin();
+  for (Integer index = 0; !AReader->EndOfList(); ++index) {
+    const TValueType v = AReader->NextValue();
+    if (v == vaInt8 || v == vaInt16 || v == vaInt32) AReader->ReadInteger();
+    TcxComponentCollectionItem* item = index < Count() ? Items(index) : Add();
+    AReader->ReadListBegin();
+    while (!AReader->EndOfList()) AReader->ReadProperty(item);
+    AReader->ReadListEnd();
+  }
+  AReader->ReadListEnd();
+}
+
 void TcxComponentCollection::BeginUpdate() { ++FUpdateCount; }
 
 void TcxComponentCollection::EndUpdate(bool AForceUpdate) {

@@ -449,6 +449,9 @@ class TcxComponentCollection : public TPersistent {
   void Clear();
   TcxComponentCollectionItem* FindItemByID(Integer ID) const;
   Integer IndexOf(TcxComponentCollectionItem* AItem) const { return FItems.IndexOf(AItem); }
+  // A streamed list of items, each a list of its properties; entries fill
+  // the present items in order and add new ones past them.
+  void ReadItems(TReader* AReader);
   virtual void BeginUpdate();
   virtual void EndUpdate(bool AForceUpdate = true);
 

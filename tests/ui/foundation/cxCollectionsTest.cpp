@@ -7,6 +7,9 @@
 
 #include "core/Classes.h"
 #include "core/Exceptions.h"
+#include "core/Filer.h"
+#include "core/Streams.h"
+#include "core/TypInfo.h"
 #include "core/NumConv.h"
 #include "ui/foundation/cxClasses.h"
 
@@ -28,8 +31,10 @@ class TTestItem : public TcxComponentCollectionItem {
   QV_CLASS(TTestItem, TcxComponentCollectionItem)
  public:
   explicit TTestItem(TComponent* AOwner) : TcxComponentCollectionItem(AOwner) {}
-  Integer Value = 0;
-  void Assign(TPersistent* Source) override { Value = static_cast<TTestItem*>(Source)->Value; }
+  Integer Value_ = 0;
+  Integer Value() const { return Value_; }
+  void SetValue(Integer v) { Value_ = v; }
+  void Assign(TPersistent* Source) override { Value_ = static_cast<TTestItem*>(Source)->Value_; }
   void Touch() { NotifyChanged(); }
 
  protected:
@@ -74,7 +79,10 @@ TcxComponentCollection* TOtherItem::GetCollectionFromParent(TComponent* AParent)
 }  // namespace
 
 QV_CLASS_IMPL(TTestHost, TComponent)
-QV_CLASS_IMPL(TTestItem, TcxComponentCollectionItem)
+namespace {
+constexpr TPropInfo TestItemProps[] = {QV_PROP_INT(TTestItem, Value, 0)};
+}
+QV_CLASS_IMPL_PUBLISHED(TTestItem, TcxComponentCollectionItem, TestItemProps)
 QV_CLASS_IMPL(TOtherItem, TcxComponentCollectionItem)
 
 namespace {
@@ -150,14 +158,45 @@ TEST_F(ComponentCollection, FreeingAnItemOrTheHostLeavesNothingBehind) {
 
 TEST_F(ComponentCollection, AssignCopiesEveryItem) {
   TTestHost other(nullptr);
-  static_cast<TTestItem*>(other.Items->Add())->Value = 5;
-  static_cast<TTestItem*>(other.Items->Add())->Value = 6;
+  static_cast<TTestItem*>(other.Items->Add())->SetValue(5);
+  static_cast<TTestItem*>(other.Items->Add())->SetValue(6);
   host->Items->Add();
   Log.clear();
   host->Items->Assign(other.Items);
   ASSERT_EQ(host->Items->Count(), 2);
-  EXPECT_EQ(static_cast<TTestItem*>(host->Items->Items(1))->Value, 6);
+  EXPECT_EQ(static_cast<TTestItem*>(host->Items->Items(1))->Value(), 6);
   EXPECT_EQ(std::count(Log.begin(), Log.end(), "change changed all"), 1);
+}
+
+TEST_F(ComponentCollection, StreamedItemsFillPresentItemsThenAddAndBadBytesRaise) {
+  host->Items->Add();
+  const std::string entry1 = std::string("\x01\x05Value\x02\x07\x00", 10);
+  const std::string entry2 = std::string("\x02\x09\x01\x05Value\x02\x08\x00", 12);  // with an ignored index
+  const std::string good = "\x01" + entry1 + entry2 + std::string("\x00", 1);
+  {
+    TMemoryStream stream;
+    stream.WriteBuffer(good.data(), static_cast<Integer>(good.size()));
+    stream.SetPosition(0);
+    TReader reader(&stream);
+    host->Items->ReadItems(&reader);
+  }
+  ASSERT_EQ(host->Items->Count(), 2);
+  EXPECT_EQ(static_cast<TTestItem*>(host->Items->Items(0))->Value(), 7);
+  EXPECT_EQ(static_cast<TTestItem*>(host->Items->Items(1))->Value(), 8);
+
+  const std::string bad[] = {
+      good.substr(0, good.size() - 1),              // no outer terminator
+      good.substr(0, 5),                            // cut inside a property name
+      "\x02" + good.substr(1),                     // no list start
+      std::string("\x01\x01\x05Value\x07\x00\x00", 11),  // a name where a number belongs
+  };
+  for (const std::string& bytes : bad) {
+    TMemoryStream stream;
+    stream.WriteBuffer(bytes.data(), static_cast<Integer>(bytes.size()));
+    stream.SetPosition(0);
+    TReader reader(&stream);
+    EXPECT_THROW(host->Items->ReadItems(&reader), Exception) << bytes.size();
+  }
 }
 
 TEST(ComponentListTest, RefusesOtherClassesAndReportsChanges) {
