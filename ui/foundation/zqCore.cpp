@@ -9,6 +9,7 @@
 #include "core/Strings.h"
 #include "core/Units.h"
 #include "core/Utf.h"
+#include "core/Variants.h"
 
 QV_CLASS_IMPL(EzqException, Exception)
 QV_CLASS_IMPL(TzqStream, TStream)
@@ -106,6 +107,35 @@ AnsiString WideTextToMultiByte(const String& AText, Cardinal ACodePage, Integer 
     return AnsiString();
   }
 }
+
+bool IsCharInSet(Char AChar, const TzqAnsiCharSet& ASet) { return AChar < 256 && ASet.test(AChar); }
+
+namespace {
+bool IsOneDimensionalArray(const Variant& V) { return VarIsArray(V) && VarArrayDimCount(V) == 1; }
+}  // namespace
+
+AnsiString ConvertVariantToAnsi(const Variant& V) {
+  if (IsOneDimensionalArray(V)) {
+    const std::vector<Byte> bytes = VarArrayToBytes(V);
+    return AnsiString(bytes.begin(), bytes.end());
+  }
+  if (VarType(V) == varString) return VarToAnsiStr(V);
+  return StringToAnsi(VarToStr(V));
+}
+
+String ConvertVariantToWide(const Variant& V) {
+  if (VarIsStr(V)) return VarToStr(V);
+  if (IsOneDimensionalArray(V)) {
+    // Byte to character, whatever the code page would make of them.
+    const std::vector<Byte> bytes = VarArrayToBytes(V);
+    return String(bytes.begin(), bytes.end());
+  }
+  return AnsiToString(ConvertVariantToAnsi(V));
+}
+
+String ConvertVariantToText(const Variant& V) { return ConvertVariantToWide(V); }
+
+bool IsBinaryVariant(const Variant& V) { return VarIsStr(V) || IsOneDimensionalArray(V); }
 
 bool ReadUnicodeStreamMarker(TStream* AStream) {
   if (AStream->Size() - AStream->Position() < static_cast<Int64>(sizeof(kUnicodeMarker))) return false;

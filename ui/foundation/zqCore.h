@@ -4,12 +4,15 @@
 // of the library's binary streams, deferred unit start-up, the library's base
 // exception and the repository of its translatable resource strings.
 
+#include <bitset>
 #include <memory>
 #include <vector>
 
 #include "core/Events.h"
 #include "core/Exceptions.h"
 #include "core/Streams.h"
+
+class Variant;
 
 QV_EXCEPTION(EzqException, Exception)
 
@@ -180,6 +183,21 @@ bool IsStartOfWeekAssigned();
 // cannot convert gives an empty result.
 String MultiByteToWideText(const AnsiString& AText, Cardinal ACodePage, Integer ALength = -1);
 AnsiString WideTextToMultiByte(const String& AText, Cardinal ACodePage, Integer ACount = -1);
+
+// Characters above 255 are never members.
+using TzqAnsiCharSet = std::bitset<256>;
+bool IsCharInSet(Char AChar, const TzqAnsiCharSet& ASet);
+
+// A one-dimensional array gives its elements as bytes, an 8-bit string its
+// bytes; anything else its text in the ANSI code page. Conversion errors are
+// the variant's own.
+AnsiString ConvertVariantToAnsi(const Variant& V);
+// A string as its text; anything else through ConvertVariantToAnsi, so that
+// byte arrays map byte to character.
+String ConvertVariantToWide(const Variant& V);
+String ConvertVariantToText(const Variant& V);
+// A string or a one-dimensional array.
+bool IsBinaryVariant(const Variant& V);
 
 // Streams.
 bool ReadUnicodeStreamMarker(TStream* AStream);

@@ -8,6 +8,7 @@
 #include "core/Streams.h"
 #include "core/Strings.h"
 #include "core/Units.h"
+#include "core/Variants.h"
 #include "ui/foundation/cxLibraryStrs.h"
 #include "ui/foundation/zqCore.h"
 
@@ -109,6 +110,29 @@ TEST(zqCoreConversion, CodePageConversionHonoursLengthsAndFailsEmpty) {
   // A page the system does not know converts to nothing rather than raising.
   EXPECT_EQ(zqCore::MultiByteToWideText("abc", 54321), u"");
   EXPECT_EQ(zqCore::WideTextToMultiByte(u"abc", 54321), "");
+}
+
+TEST(zqCoreConversion, VariantsGiveBytesForArraysAndTextOtherwise) {
+  const unsigned char raw[] = {0x41, 0x00, 0xE9, 0xFF};
+  const Variant bytes = VarArrayFromBytes(raw, 4);
+  EXPECT_EQ(zqCore::ConvertVariantToAnsi(bytes), std::string("A\0\xE9\xFF", 4));
+  EXPECT_EQ(zqCore::ConvertVariantToWide(bytes), String(u"A\0\u00E9\u00FF", 4));  // byte to character
+  EXPECT_EQ(zqCore::ConvertVariantToAnsi(Variant(AnsiString("caf\xC3\xA9"))), "caf\xC3\xA9");
+  EXPECT_EQ(zqCore::ConvertVariantToAnsi(Variant(Integer(42))), "42");
+  EXPECT_EQ(zqCore::ConvertVariantToText(Variant(String(u"\u00E9t\u00E9"))), u"\u00E9t\u00E9");
+  EXPECT_EQ(zqCore::ConvertVariantToText(Variant(Integer(-7))), u"-7");
+  EXPECT_TRUE(zqCore::IsBinaryVariant(bytes));
+  EXPECT_TRUE(zqCore::IsBinaryVariant(Variant(String(u"x"))));
+  EXPECT_FALSE(zqCore::IsBinaryVariant(Variant(Integer(1))));
+  EXPECT_FALSE(zqCore::IsBinaryVariant(VarArrayCreate({0, 1, 0, 1}, varByte)));  // two dimensions
+
+  zqCore::TzqAnsiCharSet set;
+  set.set('a');
+  set.set(0xE9);
+  EXPECT_TRUE(zqCore::IsCharInSet(u'a', set));
+  EXPECT_TRUE(zqCore::IsCharInSet(u'\u00E9', set));
+  EXPECT_FALSE(zqCore::IsCharInSet(u'b', set));
+  EXPECT_FALSE(zqCore::IsCharInSet(static_cast<Char>(0x0161), set));  // 0x161 & 0xFF would be 'a'
 }
 
 class zqCoreVersion : public ::testing::Test {
