@@ -1,0 +1,560 @@
+#include "core/IniFiles.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <unordered_map>
+
+#include "core/SettingsStore.h"
+#include "core/Streams.h"
+#include "core/Utf.h"
+
+QV_CLASS_IMPL(EIniFileException, Exception)
+QV_CLASS_IMPL(TCustomIniFile, TObject)
+QV_CLASS_IMPL(TMemIniFile, TCustomIniFile)
+QV_CLASS_IMPL(TIniFile, TMemIniFile)
+
+namespace {
+
+String TrimText(const String& s) {
+  size_t b = 0, e = s.size();
+  while (b < e && s[b] <= u' ') ++b;
+  while (e > b && s[e - 1] <= u' ') --e;
+  return s.substr(b, e - b);
+}
+
+String IntText(Int64 v) {
+  const std::string s = std::to_string(v);
+  return String(s.begin(), s.end());
+}
+
+// Decimal, "$" or "0x" hexadecimal, as the framework reads integers.
+bool ParseInteger(const String& text, Integer& out) {
+  size_t i = 0;
+  bool negative = false;
+  if (i < text.size() && (text[i] == u'-' || text[i] == u'+')) negative = text[i++] == u'-';
+  unsigned base = 10;
+  if (i < text.size() && text[i] == u'$') {
+    base = 16;
+    ++i;
+  } else if (i + 1 < text.size() && text[i] == u'0' && (text[i + 1] == u'x' || text[i + 1] == u'X')) {
+    base = 16;
+    i += 2;
+  }
+  if (i >= text.size()) return false;
+  UInt64 v = 0;
+  for (; i < text.size(); ++i) {
+    const Char c = text[i];
+    unsigned d;
+    if (c >= u'0' && c <= u'9') d = c - u'0';
+    else if (base == 16 && c >= u'a' && c <= u'f') d = c - u'a' + 10;
+    else if (base == 16 && c >= u'A' && c <= u'F') d = c - u'A' + 10;
+    else return false;
+    v = v * base + d;
+    if (v > 0xFFFFFFFFull) return false;
+  }
+  if (base == 10) {
+    if (v > (negative ? 0x80000000ull : 0x7FFFFFFFull)) return false;
+    out = negative ? static_cast<Integer>(-static_cast<Int64>(v)) : static_cast<Integer>(v);
+  } else {
+    // Hexadecimal covers the whole 32 bits: $FFFFFFFF is -1.
+    const Integer bits = static_cast<Integer>(static_cast<Cardinal>(v));
+    out = negative ? -bits : bits;
+  }
+  return true;
+}
+
+String FloatText(Double v) {
+  char buf[64];
+  snprintf(buf, sizeof buf, "%.15g", v);
+  return UTF8ToString(buf);
+}
+
+bool ParseFloat(const String& text, Double& out) {
+  if (text.empty()) return false;
+  const std::string s = StringToUTF8(text);
+  char* end = nullptr;
+  out = strtod(s.c_str(), &end);
+  return end == s.c_str() + s.size();
+}
+
+const char kHexDigits[] = "0123456789ABCDEF";
+
+int HexValue(Char c) {
+  if (c >= u'0' && c <= u'9') return c - u'0';
+  if (c >= u'A' && c <= u'F') return c - u'A' + 10;
+  if (c >= u'a' && c <= u'f') return c - u'a' + 10;
+  return -1;
+}
+
+// A line break inside a name or value would split it into lines that read
+// back as something else, so it is written as a space.
+String OneLine(const String& s) {
+  String out(s);
+  for (Char& c : out) {
+    if (c == u'\r' || c == u'\n') c = u' ';
+  }
+  return out;
+}
+
+std::string FileNameOf(const String& name) { return StringToUTF8(name); }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// TCustomIniFile
+
+bool TCustomIniFile::SectionExists(const String& section) {
+  std::vector<String> names;
+  GetKeyNames(section, names);
+  return !names.empty();
+}
+
+bool TCustomIniFile::ValueExists(const String& section, const String& ident) {
+  std::vector<String> names;
+  GetKeyNames(section, names);
+  for (const String& n : names) {
+    if (qvSettingsStore::SameName(n, ident)) return true;
+  }
+  return false;
+}
+
+Integer TCustomIniFile::ReadInteger(const String& section, const String& ident, Integer defaultValue) {
+  Integer v;
+  return ParseInteger(ReadString(section, ident, String()), v) ? v : defaultValue;
+}
+
+void TCustomIniFile::WriteInteger(const String& section, const String& ident, Integer value) {
+  WriteString(section, ident, IntText(value));
+}
+
+Boolean TCustomIniFile::ReadBool(const String& section, const String& ident, Boolean defaultValue) {
+  return ReadInteger(section, ident, defaultValue ? 1 : 0) != 0;
+}
+
+void TCustomIniFile::WriteBool(const String& section, const String& ident, Boolean value) {
+  WriteString(section, ident, value ? u"1" : u"0");
+}
+
+Integer TCustomIniFile::ReadBinaryStream(const String& section, const String& ident, TStream* value) {
+  const String text = ReadString(section, ident, String());
+  std::vector<Byte> bytes;
+  bytes.reserve(text.size() / 2);
+  for (size_t i = 0; i + 1 < text.size(); i += 2) {
+    const int hi = HexValue(text[i]), lo = HexValue(text[i + 1]);
+    if (hi < 0 || lo < 0) break;  // the bytes before the first bad digit count
+    bytes.push_back(static_cast<Byte>(hi * 16 + lo));
+  }
+  if (!bytes.empty()) value->WriteBuffer(bytes.data(), static_cast<Integer>(bytes.size()));
+  return static_cast<Integer>(bytes.size());
+}
+
+void TCustomIniFile::WriteBinaryStream(const String& section, const String& ident, TStream* value) {
+  const Int64 count = value->Size() - value->Position();
+  std::vector<Byte> bytes(static_cast<size_t>(count > 0 ? count : 0));
+  if (!bytes.empty()) value->ReadBuffer(bytes.data(), static_cast<Integer>(bytes.size()));
+  String text;
+  text.reserve(bytes.size() * 2);
+  for (Byte b : bytes) {
+    text += static_cast<Char>(kHexDigits[b >> 4]);
+    text += static_cast<Char>(kHexDigits[b & 0xF]);
+  }
+  WriteString(section, ident, text);
+}
+
+Double TCustomIniFile::ReadFloat(const String& section, const String& ident, Double defaultValue) {
+  const String text = ReadString(section, ident, String());
+  Double v;
+  return ParseFloat(text, v) ? v : defaultValue;
+}
+
+void TCustomIniFile::WriteFloat(const String& section, const String& ident, Double value) {
+  WriteString(section, ident, FloatText(value));
+}
+
+TDateTime TCustomIniFile::ReadDate(const String& section, const String& ident, TDateTime defaultValue) {
+  return ReadFloat(section, ident, defaultValue);
+}
+TDateTime TCustomIniFile::ReadDateTime(const String& section, const String& ident, TDateTime defaultValue) {
+  return ReadFloat(section, ident, defaultValue);
+}
+TDateTime TCustomIniFile::ReadTime(const String& section, const String& ident, TDateTime defaultValue) {
+  return ReadFloat(section, ident, defaultValue);
+}
+void TCustomIniFile::WriteDate(const String& section, const String& ident, TDateTime value) {
+  WriteFloat(section, ident, value);
+}
+void TCustomIniFile::WriteDateTime(const String& section, const String& ident, TDateTime value) {
+  WriteFloat(section, ident, value);
+}
+void TCustomIniFile::WriteTime(const String& section, const String& ident, TDateTime value) {
+  WriteFloat(section, ident, value);
+}
+
+void TCustomIniFile::GetSectionPairs(const String& section, std::vector<String>& lines) {
+  std::vector<String> names;
+  GetKeyNames(section, names);
+  for (const String& n : names) lines.push_back(n + u"=" + ReadString(section, n, String()));
+}
+
+// ---------------------------------------------------------------------------
+// The in-memory file
+
+namespace qvIniFiles {
+
+struct TIniEntry {
+  String Key;
+  String Value;
+  bool Pair = true;  // false: a line without "=", kept so that it is written back
+};
+
+struct TIniSection {
+  String Name;
+  std::vector<TIniEntry> Entries;
+};
+
+struct TIniData {
+  std::vector<std::unique_ptr<TIniSection>> Sections;
+  std::unordered_map<String, TIniSection*> Index;
+  bool CaseSensitive = false;
+
+  String IndexKey(const String& name) const {
+    return CaseSensitive ? name : qvSettingsStore::FoldName(name);
+  }
+  bool Same(const String& a, const String& b) const {
+    return CaseSensitive ? a == b : qvSettingsStore::SameName(a, b);
+  }
+
+  TIniSection* Find(const String& name) const {
+    const auto it = Index.find(IndexKey(name));
+    return it == Index.end() ? nullptr : it->second;
+  }
+
+  TIniSection* Add(const String& name) {
+    if (TIniSection* s = Find(name)) return s;
+    Sections.push_back(std::make_unique<TIniSection>());
+    Sections.back()->Name = name;
+    Index.emplace(IndexKey(name), Sections.back().get());
+    return Sections.back().get();
+  }
+
+  TIniEntry* FindEntry(TIniSection* s, const String& key) const {
+    if (!s) return nullptr;
+    for (TIniEntry& e : s->Entries) {
+      if (e.Pair && Same(e.Key, key)) return &e;
+    }
+    return nullptr;
+  }
+
+  void Erase(const String& name) {
+    TIniSection* s = Find(name);
+    if (!s) return;
+    Index.erase(IndexKey(name));
+    for (auto it = Sections.begin(); it != Sections.end(); ++it) {
+      if (it->get() == s) {
+        Sections.erase(it);
+        break;
+      }
+    }
+  }
+
+  // After a change of case sensitivity: sections that now share a name are
+  // reached through the first of them, as when loading.
+  void Reindex() {
+    Index.clear();
+    for (const auto& s : Sections) Index.emplace(IndexKey(s->Name), s.get());
+  }
+
+  void Clear() {
+    Sections.clear();
+    Index.clear();
+  }
+};
+
+String DecodeText(std::string_view bytes, TIniEncoding fallback, TIniEncoding& encoding) {
+  auto utf16 = [](std::string_view b, bool bigEndian) {
+    String s;
+    s.reserve(b.size() / 2);
+    for (size_t i = 0; i + 1 < b.size(); i += 2) {
+      const Byte b0 = static_cast<Byte>(b[i]), b1 = static_cast<Byte>(b[i + 1]);
+      s += bigEndian ? static_cast<Char>(b0 << 8 | b1) : static_cast<Char>(b1 << 8 | b0);
+    }
+    return s;
+  };
+  if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") {
+    encoding = ieUTF8;
+    return UTF8ToString(bytes.substr(3));
+  }
+  if (bytes.size() >= 2 && bytes.substr(0, 2) == "\xFF\xFE") {
+    encoding = ieUnicode;
+    return utf16(bytes.substr(2), false);
+  }
+  if (bytes.size() >= 2 && bytes.substr(0, 2) == "\xFE\xFF") {
+    encoding = ieBigEndianUnicode;
+    return utf16(bytes.substr(2), true);
+  }
+  encoding = fallback;
+  if (fallback == ieUnicode || fallback == ieBigEndianUnicode) return utf16(bytes, fallback == ieBigEndianUnicode);
+  return UTF8ToString(bytes);
+}
+
+std::string EncodeText(const String& text, TIniEncoding encoding) {
+  switch (encoding) {
+    case ieDefault:
+      return StringToUTF8(text);
+    case ieUTF8:
+      return "\xEF\xBB\xBF" + StringToUTF8(text);
+    case ieUnicode:
+    case ieBigEndianUnicode: {
+      std::string out = encoding == ieUnicode ? "\xFF\xFE" : "\xFE\xFF";
+      out.reserve(2 + text.size() * 2);
+      for (Char c : text) {
+        const char lo = static_cast<char>(c & 0xFF), hi = static_cast<char>(c >> 8);
+        out += encoding == ieUnicode ? lo : hi;
+        out += encoding == ieUnicode ? hi : lo;
+      }
+      return out;
+    }
+  }
+  return StringToUTF8(text);
+}
+
+std::vector<String> SplitLines(const String& text) {
+  std::vector<String> lines;
+  size_t start = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == u'\r' || text[i] == u'\n') {
+      lines.push_back(text.substr(start, i - start));
+      if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+      start = i + 1;
+    }
+  }
+  if (start < text.size()) lines.push_back(text.substr(start));
+  return lines;
+}
+
+bool WriteFileAtomically(const std::string& fileName, std::string_view bytes, int mode) {
+  const std::string temp = fileName + ".tmp-" + std::to_string(getpid());
+  const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, static_cast<mode_t>(mode));
+  if (fd < 0) return false;
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  bool ok = done == bytes.size() && fsync(fd) == 0;
+  int err = errno;
+  if (close(fd) != 0 && ok) {
+    ok = false;
+    err = errno;
+  }
+  if (ok && rename(temp.c_str(), fileName.c_str()) != 0) {
+    ok = false;
+    err = errno;
+  }
+  if (!ok) {
+    unlink(temp.c_str());
+    errno = err;
+    return false;
+  }
+  // The rename itself is durable only once the folder is synced.
+  const size_t slash = fileName.rfind('/');
+  const std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : fileName.substr(0, slash));
+  const int dfd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd >= 0) {
+    fsync(dfd);
+    close(dfd);
+  }
+  return true;
+}
+
+}  // namespace qvIniFiles
+
+// ---------------------------------------------------------------------------
+// TMemIniFile
+
+using qvIniFiles::TIniData;
+using qvIniFiles::TIniEntry;
+using qvIniFiles::TIniSection;
+
+TMemIniFile::TMemIniFile(const String& fileName) : TCustomIniFile(fileName), FData(std::make_unique<TIniData>()) {
+  LoadValues();
+}
+
+TMemIniFile::TMemIniFile(const String& fileName, TIniEncoding encoding)
+    : TCustomIniFile(fileName), FData(std::make_unique<TIniData>()), FEncodingGiven(true), FEncoding(encoding) {
+  LoadValues();
+}
+
+TMemIniFile::~TMemIniFile() = default;
+
+void TMemIniFile::LoadValues() {
+  Clear();
+  if (FileName().empty()) return;
+  const std::string name = FileNameOf(FileName());
+  const int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return;
+    throw EFOpenError(u"Cannot open file \"" + FileName() + u"\". " + UTF8ToString(strerror(errno)));
+  }
+  std::string bytes;
+  char buf[65536];
+  for (;;) {
+    const ssize_t n = read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      const int err = errno;
+      close(fd);
+      throw EFOpenError(u"Cannot open file \"" + FileName() + u"\". " + UTF8ToString(strerror(err)));
+    }
+    if (n == 0) break;
+    bytes.append(buf, static_cast<size_t>(n));
+  }
+  close(fd);
+  TIniEncoding found;
+  const String text = qvIniFiles::DecodeText(bytes, FEncodingGiven ? FEncoding : ieDefault, found);
+  if (!FEncodingGiven) FEncoding = found;
+  SetLines(qvIniFiles::SplitLines(text));
+}
+
+void TMemIniFile::Clear() { FData->Clear(); }
+
+void TMemIniFile::SetCaseSensitive(bool value) {
+  if (value == FCaseSensitive) return;
+  FCaseSensitive = value;
+  FData->CaseSensitive = value;
+  FData->Reindex();
+}
+
+void TMemIniFile::SetLines(const std::vector<String>& lines) {
+  Clear();
+  TIniSection* section = nullptr;
+  for (const String& line : lines) {
+    const String s = TrimText(line);
+    if (s.empty() || s[0] == u';') continue;
+    if (s.size() >= 2 && s[0] == u'[' && s.back() == u']') {
+      section = FData->Add(TrimText(s.substr(1, s.size() - 2)));
+      continue;
+    }
+    if (!section) continue;
+    const size_t eq = s.find(u'=');
+    if (eq == String::npos) {
+      section->Entries.push_back({s, String(), false});
+    } else {
+      section->Entries.push_back({TrimText(s.substr(0, eq)), TrimText(s.substr(eq + 1)), true});
+    }
+  }
+}
+
+std::vector<String> TMemIniFile::GetLines() const {
+  std::vector<String> lines;
+  for (const auto& section : FData->Sections) {
+    lines.push_back(u"[" + OneLine(section->Name) + u"]");
+    for (const TIniEntry& e : section->Entries) {
+      lines.push_back(e.Pair ? OneLine(e.Key) + u"=" + OneLine(e.Value) : OneLine(e.Key));
+    }
+    lines.push_back(String());
+  }
+  return lines;
+}
+
+void TMemIniFile::Rename(const String& fileName, bool reload) {
+  SetFileName(fileName);
+  if (reload) LoadValues();
+}
+
+bool TMemIniFile::SectionExists(const String& section) {
+  const TIniSection* s = FData->Find(section);
+  if (!s) return false;
+  for (const TIniEntry& e : s->Entries) {
+    if (e.Pair) return true;
+  }
+  return false;
+}
+
+bool TMemIniFile::ValueExists(const String& section, const String& ident) {
+  return FData->FindEntry(FData->Find(section), ident) != nullptr;
+}
+
+String TMemIniFile::ReadString(const String& section, const String& ident, const String& defaultValue) {
+  const TIniEntry* e = FData->FindEntry(FData->Find(section), ident);
+  return e ? e->Value : defaultValue;
+}
+
+void TMemIniFile::WriteString(const String& section, const String& ident, const String& value) {
+  TIniSection* s = FData->Add(section);
+  if (TIniEntry* e = FData->FindEntry(s, ident)) {
+    e->Key = ident;
+    e->Value = value;
+  } else {
+    s->Entries.push_back({ident, value, true});
+  }
+}
+
+void TMemIniFile::EraseSection(const String& section) { FData->Erase(section); }
+
+void TMemIniFile::DeleteKey(const String& section, const String& ident) {
+  TIniSection* s = FData->Find(section);
+  if (!s) return;
+  for (auto it = s->Entries.begin(); it != s->Entries.end(); ++it) {
+    if (it->Pair && FData->Same(it->Key, ident)) {
+      s->Entries.erase(it);
+      return;
+    }
+  }
+}
+
+void TMemIniFile::UpdateFile() {
+  String text;
+  for (const String& line : GetLines()) {
+    text += line;
+    text += u"\r\n";
+  }
+  if (FileName().empty() ||
+      !qvIniFiles::WriteFileAtomically(FileNameOf(FileName()), qvIniFiles::EncodeText(text, FEncoding))) {
+    throw EIniFileException(u"Unable to write to " + FileName());
+  }
+}
+
+void TMemIniFile::GetSectionNames(std::vector<String>& names) {
+  for (const auto& s : FData->Sections) names.push_back(s->Name);
+}
+
+void TMemIniFile::GetKeyNames(const String& section, std::vector<String>& names) {
+  if (const TIniSection* s = FData->Find(section)) {
+    for (const TIniEntry& e : s->Entries) {
+      if (e.Pair) names.push_back(e.Key);
+    }
+  }
+}
+
+void TMemIniFile::GetSectionPairs(const String& section, std::vector<String>& lines) {
+  if (const TIniSection* s = FData->Find(section)) {
+    for (const TIniEntry& e : s->Entries) lines.push_back(e.Pair ? e.Key + u"=" + e.Value : e.Key);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// TIniFile
+
+void TIniFile::WriteString(const String& section, const String& ident, const String& value) {
+  TMemIniFile::WriteString(section, ident, value);
+  UpdateFile();
+}
+
+void TIniFile::EraseSection(const String& section) {
+  TMemIniFile::EraseSection(section);
+  UpdateFile();
+}
+
+void TIniFile::DeleteKey(const String& section, const String& ident) {
+  TMemIniFile::DeleteKey(section, ident);
+  UpdateFile();
+}
