@@ -51,10 +51,10 @@ const char* Exception::what() const noexcept {
 
 void Abort() { throw EAbort(u"Operation aborted"); }
 
-void Assert(bool condition, const String& message, std::source_location where) {
+void Assert(bool condition, const String& message, const char* file, int line) {
   if (condition) return;
-  throw EAssertionFailed(message + u" (" + UTF8ToString(where.file_name()) + u", line " +
-                         UTF8ToString(std::to_string(where.line())) + u")");
+  throw EAssertionFailed(message + u" (" + UTF8ToString(file) + u", line " +
+                         UTF8ToString(std::to_string(line)) + u")");
 }
 
 void AbstractError() { throw EAbstractError(u"Abstract Error"); }

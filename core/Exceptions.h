@@ -3,7 +3,6 @@
 // ends an action silently (the application shows nothing for it).
 
 #include <exception>
-#include <source_location>
 
 #include "core/Object.h"
 
@@ -91,7 +90,7 @@ class EOSError : public Exception {
 
 // Raises EAssertionFailed with "<message> (<file>, line <n>)".
 void Assert(bool condition, const String& message = u"Assertion failed",
-            std::source_location where = std::source_location::current());
+            const char* file = __builtin_FILE(), int line = __builtin_LINE());
 
 // Raises EAbstractError ("Abstract Error") for an operation a class must override.
 [[noreturn]] void AbstractError();
