@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <unordered_map>
 
+#include "core/DateTime.h"
 #include "core/SettingsStore.h"
 #include "core/Streams.h"
 #include "core/Utf.h"
@@ -178,22 +179,30 @@ void TCustomIniFile::WriteFloat(const String& section, const String& ident, Doub
 }
 
 TDateTime TCustomIniFile::ReadDate(const String& section, const String& ident, TDateTime defaultValue) {
-  return ReadFloat(section, ident, defaultValue);
+  TDateTime v;
+  return TryStrToDate(ReadString(section, ident, String()), v) ? v : defaultValue;
 }
+
 TDateTime TCustomIniFile::ReadDateTime(const String& section, const String& ident, TDateTime defaultValue) {
-  return ReadFloat(section, ident, defaultValue);
+  TDateTime v;
+  return TryStrToDateTime(ReadString(section, ident, String()), v) ? v : defaultValue;
 }
+
 TDateTime TCustomIniFile::ReadTime(const String& section, const String& ident, TDateTime defaultValue) {
-  return ReadFloat(section, ident, defaultValue);
+  TDateTime v;
+  return TryStrToTime(ReadString(section, ident, String()), v) ? v : defaultValue;
 }
+
 void TCustomIniFile::WriteDate(const String& section, const String& ident, TDateTime value) {
-  WriteFloat(section, ident, value);
+  WriteString(section, ident, DateToStr(value));
 }
+
 void TCustomIniFile::WriteDateTime(const String& section, const String& ident, TDateTime value) {
-  WriteFloat(section, ident, value);
+  WriteString(section, ident, DateTimeToStr(value));
 }
+
 void TCustomIniFile::WriteTime(const String& section, const String& ident, TDateTime value) {
-  WriteFloat(section, ident, value);
+  WriteString(section, ident, TimeToStr(value));
 }
 
 void TCustomIniFile::GetSectionPairs(const String& section, std::vector<String>& lines) {
