@@ -66,5 +66,8 @@ struct TVarRec {
   };
 };
 
+inline constexpr const char16_t* SInvalidFormat = u"Format '%s' invalid or incompatible with argument";
+inline constexpr const char16_t* SArgumentMissing = u"No argument for format '%s'";
+
 String Format(const String& format, std::initializer_list<TVarRec> args);
 String Format(const String& format, std::initializer_list<TVarRec> args, const TFormatSettings& settings);
