@@ -6,13 +6,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <unordered_map>
 
 #include "core/DateTime.h"
+#include "core/NumConv.h"
 #include "core/SettingsStore.h"
 #include "core/Streams.h"
+#include "core/Strings.h"
 #include "core/Utf.h"
 
 QV_CLASS_IMPL(EIniFileException, Exception)
@@ -21,68 +21,6 @@ QV_CLASS_IMPL(TMemIniFile, TCustomIniFile)
 QV_CLASS_IMPL(TIniFile, TMemIniFile)
 
 namespace {
-
-String TrimText(const String& s) {
-  size_t b = 0, e = s.size();
-  while (b < e && s[b] <= u' ') ++b;
-  while (e > b && s[e - 1] <= u' ') --e;
-  return s.substr(b, e - b);
-}
-
-String IntText(Int64 v) {
-  const std::string s = std::to_string(v);
-  return String(s.begin(), s.end());
-}
-
-// Decimal, "$" or "0x" hexadecimal, as the framework reads integers.
-bool ParseInteger(const String& text, Integer& out) {
-  size_t i = 0;
-  bool negative = false;
-  if (i < text.size() && (text[i] == u'-' || text[i] == u'+')) negative = text[i++] == u'-';
-  unsigned base = 10;
-  if (i < text.size() && text[i] == u'$') {
-    base = 16;
-    ++i;
-  } else if (i + 1 < text.size() && text[i] == u'0' && (text[i + 1] == u'x' || text[i + 1] == u'X')) {
-    base = 16;
-    i += 2;
-  }
-  if (i >= text.size()) return false;
-  UInt64 v = 0;
-  for (; i < text.size(); ++i) {
-    const Char c = text[i];
-    unsigned d;
-    if (c >= u'0' && c <= u'9') d = c - u'0';
-    else if (base == 16 && c >= u'a' && c <= u'f') d = c - u'a' + 10;
-    else if (base == 16 && c >= u'A' && c <= u'F') d = c - u'A' + 10;
-    else return false;
-    v = v * base + d;
-    if (v > 0xFFFFFFFFull) return false;
-  }
-  if (base == 10) {
-    if (v > (negative ? 0x80000000ull : 0x7FFFFFFFull)) return false;
-    out = negative ? static_cast<Integer>(-static_cast<Int64>(v)) : static_cast<Integer>(v);
-  } else {
-    // Hexadecimal covers the whole 32 bits: $FFFFFFFF is -1.
-    const Integer bits = static_cast<Integer>(static_cast<Cardinal>(v));
-    out = negative ? -bits : bits;
-  }
-  return true;
-}
-
-String FloatText(Double v) {
-  char buf[64];
-  snprintf(buf, sizeof buf, "%.15g", v);
-  return UTF8ToString(buf);
-}
-
-bool ParseFloat(const String& text, Double& out) {
-  if (text.empty()) return false;
-  const std::string s = StringToUTF8(text);
-  char* end = nullptr;
-  out = strtod(s.c_str(), &end);
-  return end == s.c_str() + s.size();
-}
 
 const char kHexDigits[] = "0123456789ABCDEF";
 
@@ -126,12 +64,11 @@ bool TCustomIniFile::ValueExists(const String& section, const String& ident) {
 }
 
 Integer TCustomIniFile::ReadInteger(const String& section, const String& ident, Integer defaultValue) {
-  Integer v;
-  return ParseInteger(ReadString(section, ident, String()), v) ? v : defaultValue;
+  return StrToIntDef(ReadString(section, ident, String()), defaultValue);
 }
 
 void TCustomIniFile::WriteInteger(const String& section, const String& ident, Integer value) {
-  WriteString(section, ident, IntText(value));
+  WriteString(section, ident, IntToStr(value));
 }
 
 Boolean TCustomIniFile::ReadBool(const String& section, const String& ident, Boolean defaultValue) {
@@ -169,13 +106,11 @@ void TCustomIniFile::WriteBinaryStream(const String& section, const String& iden
 }
 
 Double TCustomIniFile::ReadFloat(const String& section, const String& ident, Double defaultValue) {
-  const String text = ReadString(section, ident, String());
-  Double v;
-  return ParseFloat(text, v) ? v : defaultValue;
+  return StrToFloatDef(ReadString(section, ident, String()), defaultValue);
 }
 
 void TCustomIniFile::WriteFloat(const String& section, const String& ident, Double value) {
-  WriteString(section, ident, FloatText(value));
+  WriteString(section, ident, FloatToStr(value));
 }
 
 TDateTime TCustomIniFile::ReadDate(const String& section, const String& ident, TDateTime defaultValue) {
@@ -446,10 +381,10 @@ void TMemIniFile::SetLines(const std::vector<String>& lines) {
   Clear();
   TIniSection* section = nullptr;
   for (const String& line : lines) {
-    const String s = TrimText(line);
+    const String s = Trim(line);
     if (s.empty() || s[0] == u';') continue;
     if (s.size() >= 2 && s[0] == u'[' && s.back() == u']') {
-      section = FData->Add(TrimText(s.substr(1, s.size() - 2)));
+      section = FData->Add(Trim(s.substr(1, s.size() - 2)));
       continue;
     }
     if (!section) continue;
@@ -457,7 +392,7 @@ void TMemIniFile::SetLines(const std::vector<String>& lines) {
     if (eq == String::npos) {
       section->Entries.push_back({s, String(), false});
     } else {
-      section->Entries.push_back({TrimText(s.substr(0, eq)), TrimText(s.substr(eq + 1)), true});
+      section->Entries.push_back({Trim(s.substr(0, eq)), Trim(s.substr(eq + 1)), true});
     }
   }
 }

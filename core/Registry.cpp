@@ -13,6 +13,7 @@
 #include <ctime>
 #include <mutex>
 
+#include "core/NumConv.h"
 #include "core/SettingsStore.h"
 #include "core/Streams.h"
 #include "core/Utf.h"
@@ -586,11 +587,7 @@ String TRegistryIniFile::ReadString(const String& section, const String& ident, 
     switch (FRegistry.GetDataType(ident)) {
       case rdString:
       case rdExpandString: result = FRegistry.ReadString(ident); break;
-      case rdInteger: {
-        const std::string s = std::to_string(FRegistry.ReadInteger(ident));
-        result.assign(s.begin(), s.end());
-        break;
-      }
+      case rdInteger: result = IntToStr(FRegistry.ReadInteger(ident)); break;
       default: break;
     }
   }
@@ -621,8 +618,7 @@ Integer TRegistryIniFile::ReadInteger(const String& section, const String& ident
 void TRegistryIniFile::WriteInteger(const String& section, const String& ident, Integer value) {
   if (!OpenSection(section, true)) throw ERegistryException(u"Failed to create key " + section);
   if (FRegistry.GetDataType(ident) == rdString) {
-    const std::string s = std::to_string(value);
-    FRegistry.WriteString(ident, String(s.begin(), s.end()));
+    FRegistry.WriteString(ident, IntToStr(value));
   } else {
     FRegistry.WriteInteger(ident, value);
   }

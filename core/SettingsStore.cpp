@@ -1,41 +1,28 @@
 #include "core/SettingsStore.h"
 
-#include <locale.h>
-#include <wctype.h>
-
-#include <algorithm>
-
+#include "core/Strings.h"
 #include "core/Utf.h"
 
 namespace qvSettingsStore {
 
-namespace {
-
-// Case folding of one UTF-16 unit; surrogates stay as they are.
-Char FoldChar(Char c) {
-  if (c < 0x80) return (c >= u'a' && c <= u'z') ? Char(c - 32) : c;
-  if (c >= 0xD800 && c <= 0xDFFF) return c;
-  static const locale_t loc = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t(0));
-  if (!loc) return c;
-  const wint_t u = towupper_l(static_cast<wint_t>(c), loc);
-  return u <= 0xFFFF ? static_cast<Char>(u) : c;
-}
-
-}  // namespace
-
 bool SameName(const String& a, const String& b) {
   if (a.size() != b.size()) return false;
+  bool ascii = true;
   for (size_t i = 0; i < a.size(); ++i) {
-    if (a[i] != b[i] && FoldChar(a[i]) != FoldChar(b[i])) return false;
+    const Char ca = a[i], cb = b[i];
+    if (ca == cb) continue;
+    if (ca < 0x80 && cb < 0x80) {
+      const Char ua = (ca >= u'a' && ca <= u'z') ? Char(ca - 32) : ca;
+      const Char ub = (cb >= u'a' && cb <= u'z') ? Char(cb - 32) : cb;
+      if (ua != ub) return false;
+    } else {
+      ascii = false;
+    }
   }
-  return true;
+  return ascii || AnsiUpperCase(a) == AnsiUpperCase(b);
 }
 
-String FoldName(const String& name) {
-  String out(name);
-  for (Char& c : out) c = FoldChar(c);
-  return out;
-}
+String FoldName(const String& name) { return AnsiUpperCase(name); }
 
 bool ValidKeyName(const String& name) {
   return !name.empty() && name.size() <= MaxKeyNameLength && name.find(u'\\') == String::npos;
