@@ -283,6 +283,9 @@ std::vector<String> SplitLines(const String& text) {
 }
 
 bool WriteFileAtomically(const std::string& fileName, std::string_view bytes, int mode) {
+  // A file that is replaced keeps its permissions.
+  struct stat st;
+  if (stat(fileName.c_str(), &st) == 0) mode = static_cast<int>(st.st_mode & 07777);
   const std::string temp = fileName + ".tmp-" + std::to_string(getpid());
   const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, static_cast<mode_t>(mode));
   if (fd < 0) return false;

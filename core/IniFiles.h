@@ -160,6 +160,7 @@ std::string EncodeText(const String& text, TIniEncoding encoding);
 // Splits at CR LF, LF or CR; a final line break adds no empty line.
 std::vector<String> SplitLines(const String& text);
 // Writes bytes to a file atomically (a new file, synced, renamed over the old
-// one, the folder synced). False with errno set on failure.
+// one, the folder synced); an existing file keeps its permissions, a new one
+// gets mode. False with errno set on failure.
 bool WriteFileAtomically(const std::string& fileName, std::string_view bytes, int mode = 0644);
 }  // namespace qvIniFiles

@@ -177,9 +177,11 @@ class TStore {
     const TFileId id = StatFile(Path());
     if (!FLoaded || !(id == FSeen)) {
       TKey fresh;
-      {
+      if (id.Exists) {
         TFileLock lock(Path());
         Load(fresh);
+      } else {
+        FSeen = id;
       }
       for (const TChange& c : FChanges) ApplyChange(fresh, c);
       FTree = std::move(fresh);

@@ -158,6 +158,7 @@ TEST_F(RegistryTest, KeyPathsOpenCreateAndDelete) {
   TRegistry reg;
   EXPECT_FALSE(reg.OpenKey(u"\\Software\\Missing", false));
   EXPECT_EQ(reg.CurrentKey(), 0u);
+  EXPECT_FALSE(fs::exists(File.parent_path())) << "looking up a key made files";
   ASSERT_TRUE(reg.OpenKey(u"\\Software\\Vendor\\", true));
   EXPECT_EQ(reg.CurrentPath(), u"Software\\Vendor");
   // Relative paths go below the open key; names ignore case.
