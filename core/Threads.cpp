@@ -1,0 +1,371 @@
+#include "core/Threads.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+#include "core/Exceptions.h"
+
+QV_CLASS_IMPL(TThread, TObject)
+
+namespace {
+
+std::atomic<TThreadID> gMainThread{GetCurrentThreadId()};
+
+bool OnMainThread() { return GetCurrentThreadId() == gMainThread.load(); }
+
+// A call handed to the main thread. A synchronous one lives on the stack of
+// the worker that waits for Done, and its exception travels back in Error;
+// the main thread lets go of it when it sets Done. A queued one belongs to
+// the queue, then to the main thread that runs it.
+struct TSyncEntry {
+  TThread* Thread = nullptr;
+  TThreadMethod Method;
+  bool Synchronous = false;
+  std::mutex Lock;
+  std::condition_variable Cond;
+  bool Done = false;
+  std::exception_ptr Error;
+};
+
+std::mutex gQueueLock;
+std::deque<TSyncEntry*> gQueue;
+bool gStopped = false;
+TEvent& Signal() {
+  static TEvent signal(true, false);
+  return signal;
+}
+
+std::mutex gWakeLock;
+TNotifyEvent gWake;
+
+void CallWake(TThread* thread) {
+  TNotifyEvent wake;
+  {
+    std::lock_guard<std::mutex> g(gWakeLock);
+    wake = gWake;
+  }
+  wake(thread);
+}
+
+void Enqueue(TSyncEntry* entry) {
+  TThread* thread = entry->Thread;  // a queued entry may be gone once queued
+  {
+    std::lock_guard<std::mutex> g(gQueueLock);
+    if (gStopped) throw EThread(u"The main thread no longer runs synchronised calls");
+    gQueue.push_back(entry);
+    Signal().SetEvent();
+  }
+  CallWake(thread);
+}
+
+TSyncEntry* PopEntry() {
+  std::lock_guard<std::mutex> g(gQueueLock);
+  if (gQueue.empty()) return nullptr;
+  auto e = gQueue.front();
+  gQueue.pop_front();
+  if (gQueue.empty()) Signal().ResetEvent();
+  return e;
+}
+
+// Hands the exception over whole: no reference to it stays on this thread.
+void Finish(TSyncEntry& e, std::exception_ptr&& error) {
+  std::lock_guard<std::mutex> g(e.Lock);
+  e.Error = std::move(error);
+  e.Done = true;
+  e.Cond.notify_all();
+}
+
+// Runs one entry; a queued call's exception leaves to the caller.
+void RunEntry(TSyncEntry& e) {
+  if (!e.Synchronous) {
+    std::unique_ptr<TSyncEntry> owned(&e);
+    e.Method();
+    return;
+  }
+  std::exception_ptr error;
+  try {
+    e.Method();
+  } catch (...) {
+    error = std::current_exception();
+  }
+  Finish(e, std::move(error));
+}
+
+bool HasQueuedCalls(TThread* thread) {
+  std::lock_guard<std::mutex> g(gQueueLock);
+  for (auto& e : gQueue)
+    if (e->Thread == thread && !e->Synchronous) return true;
+  return false;
+}
+
+void RequireMainThread(const char16_t* what) {
+  if (!OnMainThread()) throw EThread(String(what) + u" called on a thread that is not the main thread");
+}
+
+// Waits for the object; on the main thread the synchronised calls that
+// arrive meanwhile are run.
+void WaitServingCalls(THandleObject& object) {
+  if (!OnMainThread()) {
+    object.WaitFor(INFINITE);
+    return;
+  }
+  THandleObject* objects[2] = {&object, &Signal()};
+  for (;;) {
+    CheckSynchronize(0);
+    Integer which = -1;
+    THandleObject::WaitForMultiple(objects, 2, INFINITE, &which);
+    if (which == 0) return;
+  }
+}
+
+}  // namespace
+
+TThreadID MainThreadID() { return gMainThread.load(); }
+
+void SetMainThread() { gMainThread = GetCurrentThreadId(); }
+
+namespace qvThreads {
+THandleObject& SyncSignal() { return Signal(); }
+}  // namespace qvThreads
+
+TNotifyEvent WakeMainThread() {
+  std::lock_guard<std::mutex> g(gWakeLock);
+  return gWake;
+}
+
+void SetWakeMainThread(const TNotifyEvent& hook) {
+  std::lock_guard<std::mutex> g(gWakeLock);
+  gWake = hook;
+}
+
+bool CheckSynchronize(Integer timeoutMs) {
+  RequireMainThread(u"CheckSynchronize");
+  if (timeoutMs > 0) Signal().WaitFor(static_cast<Cardinal>(timeoutMs));
+  // Only the calls waiting now: a call that hands over another one each
+  // time it runs must not keep the caller here for ever.
+  size_t count;
+  {
+    std::lock_guard<std::mutex> g(gQueueLock);
+    count = gQueue.size();
+  }
+  bool ran = false;
+  for (size_t i = 0; i < count; ++i) {
+    auto e = PopEntry();
+    if (!e) break;
+    ran = true;
+    RunEntry(*e);
+  }
+  return ran;
+}
+
+void StopSynchronize() {
+  RequireMainThread(u"StopSynchronize");
+  {
+    std::lock_guard<std::mutex> g(gQueueLock);
+    gStopped = true;
+  }
+  while (auto e = PopEntry()) {
+    try {
+      RunEntry(*e);
+    } catch (...) {
+      // Nobody is left to report a queued call's failure to at shutdown.
+    }
+  }
+}
+
+void StartSynchronize() {
+  std::lock_guard<std::mutex> g(gQueueLock);
+  gStopped = false;
+}
+
+// ---------------------------------------------------------------------------
+
+struct TThread::TImpl {
+  std::thread Thread;
+  std::mutex JoinLock;
+  TEvent Ended{true, false};
+  TEvent Running{true, false};
+  std::atomic<bool> Started{false};
+  std::atomic<bool> Terminated{false};
+  std::atomic<bool> Finished{false};
+  std::atomic<TThreadID> Id{0};
+  std::mutex HoldLock;
+  std::condition_variable HoldCond;
+  bool Hold = false;
+
+  void Join() {
+    std::lock_guard<std::mutex> g(JoinLock);
+    if (Thread.joinable()) Thread.join();
+  }
+};
+
+TThread::TThread() : FImpl(std::make_unique<TImpl>()) {}
+
+TThread::~TThread() {
+  TImpl& d = *FImpl;
+  if (d.Started && d.Id == GetCurrentThreadId()) {
+    // A thread that frees itself: nobody is left to join it.
+    d.Thread.detach();
+  } else {
+    TerminateAndWait();
+  }
+  RemoveQueuedEvents(this);
+}
+
+void TThread::TerminateAndWait() {
+  TImpl& d = *FImpl;
+  if (!d.Started || d.Id == GetCurrentThreadId()) return;
+  Terminate();
+  for (;;) {
+    try {
+      WaitServingCalls(d.Ended);
+      break;
+    } catch (...) {
+      // A queued call failed; destructors wait here, so the wait goes on.
+    }
+  }
+  d.Join();
+}
+
+void TThread::Start() {
+  TImpl& d = *FImpl;
+  if (d.Started.exchange(true)) throw EThread(u"Cannot start a thread that has already been started");
+  d.Thread = std::thread(&TThread::Run, this);
+  d.Running.WaitFor(INFINITE);
+}
+
+void TThread::Run(TThread* thread) {
+  TImpl& d = *thread->FImpl;
+  d.Id = GetCurrentThreadId();
+  d.Running.SetEvent();
+  try {
+    if (!d.Terminated) thread->Execute();
+  } catch (...) {
+    thread->FFatalException = std::current_exception();
+  }
+  d.Finished = true;
+  try {
+    thread->DoTerminate();
+  } catch (...) {
+    if (!thread->FFatalException) thread->FFatalException = std::current_exception();
+  }
+  if (thread->FFreeOnTerminate) {
+    // Its queued calls may use the object: let them run before it goes.
+    if (HasQueuedCalls(thread)) {
+      try {
+        Synchronize(thread, TThreadMethod());
+      } catch (...) {
+      }
+    }
+    d.Ended.SetEvent();
+    delete thread;
+    return;
+  }
+  d.Ended.SetEvent();
+}
+
+void TThread::DoTerminate() {
+  if (Assigned(OnTerminate)) Synchronize([this] { OnTerminate(this); });
+}
+
+void TThread::Resume() {
+  TImpl& d = *FImpl;
+  if (!d.Started) {
+    Start();
+    return;
+  }
+  std::lock_guard<std::mutex> g(d.HoldLock);
+  d.Hold = false;
+  d.HoldCond.notify_all();
+}
+
+void TThread::Suspend() {
+  TImpl& d = *FImpl;
+  if (!d.Started || d.Finished) return;
+  std::lock_guard<std::mutex> g(d.HoldLock);
+  d.Hold = true;
+}
+
+bool TThread::Suspended() const {
+  TImpl& d = *FImpl;
+  if (!d.Started) return true;
+  if (d.Finished) return false;
+  std::lock_guard<std::mutex> g(d.HoldLock);
+  return d.Hold;
+}
+
+void TThread::CheckHold() {
+  TImpl& d = *FImpl;
+  if (d.Id != GetCurrentThreadId()) return;
+  std::unique_lock<std::mutex> g(d.HoldLock);
+  d.HoldCond.wait(g, [&] { return !d.Hold || d.Terminated; });
+}
+
+void TThread::Terminate() {
+  TImpl& d = *FImpl;
+  d.Terminated = true;
+  std::lock_guard<std::mutex> g(d.HoldLock);
+  d.HoldCond.notify_all();
+}
+
+bool TThread::Terminated() const { return FImpl->Terminated; }
+
+bool TThread::Finished() const { return FImpl->Finished; }
+
+TThreadID TThread::ThreadID() const { return FImpl->Id; }
+
+Cardinal TThread::WaitFor() {
+  TImpl& d = *FImpl;
+  if (FFreeOnTerminate) throw EThread(u"Cannot wait for a thread that frees itself");
+  if (!d.Started) throw EThread(u"Cannot wait for a thread that was never started");
+  if (d.Id == GetCurrentThreadId()) throw EThread(u"A thread cannot wait for itself");
+  WaitServingCalls(d.Ended);
+  d.Join();
+  return FReturnValue;
+}
+
+void TThread::Synchronize(TThread* thread, const TThreadMethod& method) {
+  if (OnMainThread()) {
+    method();
+    return;
+  }
+  TSyncEntry entry;
+  entry.Thread = thread;
+  entry.Method = method;
+  entry.Synchronous = true;
+  Enqueue(&entry);
+  {
+    std::unique_lock<std::mutex> g(entry.Lock);
+    entry.Cond.wait(g, [&] { return entry.Done; });
+  }
+  if (entry.Error) std::rethrow_exception(entry.Error);
+}
+
+void TThread::Queue(TThread* thread, const TThreadMethod& method) {
+  if (OnMainThread()) {
+    method();
+    return;
+  }
+  auto* entry = new TSyncEntry;
+  entry->Thread = thread;
+  entry->Method = method;
+  try {
+    Enqueue(entry);
+  } catch (...) {
+    delete entry;
+    throw;
+  }
+}
+
+void TThread::RemoveQueuedEvents(TThread* thread) {
+  std::lock_guard<std::mutex> g(gQueueLock);
+  std::erase_if(gQueue, [&](TSyncEntry* e) {
+    if (e->Thread != thread || e->Synchronous) return false;
+    delete e;
+    return true;
+  });
+  if (gQueue.empty()) Signal().ResetEvent();
+}

@@ -1,0 +1,99 @@
+#include "core/Units.h"
+
+#include <exception>
+#include <vector>
+
+#include "core/Threads.h"
+
+bool IsLibrary = false;
+
+namespace {
+
+struct TUnit {
+  String Name;
+  TUnitProc Initialization;
+  TUnitProc Finalization;
+  bool Initialized = false;
+};
+
+// The runtime's own unit comes first, so it ends last: once every other
+// unit has stopped its workers, calls still handed to the main thread run
+// and later ones are refused instead of waiting for ever.
+std::vector<TUnit> CoreUnits() { return {{u"Threads", nullptr, [] { StopSynchronize(); }, false}}; }
+
+std::vector<TUnit>& Units() {
+  static std::vector<TUnit> units = CoreUnits();
+  return units;
+}
+
+bool gInitialized = false;
+bool gRunning = false;  // inside InitializeUnits
+bool gMainThreadSet = false;
+
+void FinalizeAll(std::exception_ptr& first) {
+  auto& units = Units();
+  for (size_t i = units.size(); i-- > 0;) {
+    if (!units[i].Initialized) continue;
+    units[i].Initialized = false;
+    // Copied: a finalisation may register units and move the list.
+    const TUnitProc fin = units[i].Finalization;
+    try {
+      fin();
+    } catch (...) {
+      if (!first) first = std::current_exception();
+    }
+  }
+}
+
+}  // namespace
+
+bool RegisterUnit(const String& name, const TUnitProc& initialization, const TUnitProc& finalization) {
+  for (const TUnit& u : Units())
+    if (u.Name == name) return false;
+  Units().push_back({name, initialization, finalization, false});
+  if (gInitialized && !gRunning) InitializeUnits();
+  return true;
+}
+
+void InitializeUnits() {
+  if (!gMainThreadSet) {
+    SetMainThread();
+    gMainThreadSet = true;
+  }
+  gInitialized = true;
+  gRunning = true;
+  auto& units = Units();
+  // By index: an initialisation may register further units, which run next.
+  for (size_t i = 0; i < units.size(); ++i) {
+    if (units[i].Initialized) continue;
+    const TUnitProc init = units[i].Initialization;
+    try {
+      init();
+    } catch (...) {
+      gInitialized = false;
+      gRunning = false;
+      std::exception_ptr ignored;
+      FinalizeAll(ignored);
+      throw;
+    }
+    units[i].Initialized = true;
+  }
+  gRunning = false;
+}
+
+void FinalizeUnits() {
+  gInitialized = false;
+  std::exception_ptr first;
+  FinalizeAll(first);
+  if (first) std::rethrow_exception(first);
+}
+
+bool UnitsInitialized() { return gInitialized; }
+
+namespace qvUnits {
+void Clear() {
+  Units() = CoreUnits();
+  gInitialized = false;
+  gRunning = false;
+}
+}  // namespace qvUnits
