@@ -11,6 +11,7 @@
 #include "core/DateTime.h"
 #include "core/NumConv.h"
 #include "core/SettingsStore.h"
+#include "core/StringList.h"
 #include "core/Streams.h"
 #include "core/Strings.h"
 #include "core/Utf.h"
@@ -138,6 +139,38 @@ void TCustomIniFile::WriteDateTime(const String& section, const String& ident, T
 
 void TCustomIniFile::WriteTime(const String& section, const String& ident, TDateTime value) {
   WriteString(section, ident, TimeToStr(value));
+}
+
+namespace {
+void FillList(TStrings* strings, const std::vector<String>& items) {
+  strings->BeginUpdate();
+  try {
+    strings->Clear();
+    for (const String& s : items) strings->Add(s);
+  } catch (...) {
+    strings->EndUpdate();
+    throw;
+  }
+  strings->EndUpdate();
+}
+}  // namespace
+
+void TCustomIniFile::ReadSections(TStrings* strings) {
+  std::vector<String> names;
+  GetSectionNames(names);
+  FillList(strings, names);
+}
+
+void TCustomIniFile::ReadSection(const String& section, TStrings* strings) {
+  std::vector<String> names;
+  GetKeyNames(section, names);
+  FillList(strings, names);
+}
+
+void TCustomIniFile::ReadSectionValues(const String& section, TStrings* strings) {
+  std::vector<String> lines;
+  GetSectionPairs(section, lines);
+  FillList(strings, lines);
 }
 
 void TCustomIniFile::GetSectionPairs(const String& section, std::vector<String>& lines) {
@@ -410,6 +443,25 @@ std::vector<String> TMemIniFile::GetLines() const {
     lines.push_back(String());
   }
   return lines;
+}
+
+void TMemIniFile::GetStrings(TStrings* list) {
+  const std::vector<String> lines = GetLines();
+  list->BeginUpdate();
+  try {
+    for (const String& line : lines) list->Add(line);
+  } catch (...) {
+    list->EndUpdate();
+    throw;
+  }
+  list->EndUpdate();
+}
+
+void TMemIniFile::SetStrings(TStrings* list) {
+  std::vector<String> lines;
+  lines.reserve(static_cast<size_t>(list->Count()));
+  for (Integer i = 0; i < list->Count(); ++i) lines.push_back(list->Strings(i));
+  SetLines(lines);
 }
 
 void TMemIniFile::Rename(const String& fileName, bool reload) {

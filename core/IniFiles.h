@@ -101,7 +101,7 @@ class TMemIniFile : public TCustomIniFile {
   ~TMemIniFile() override;
 
   void Clear();
-  // The file's lines: each section as "[name]", its lines, then an empty line.
+  // Adds the file's lines: each section as "[name]", its lines, then an empty line.
   void GetStrings(TStrings* list);
   // Replaces the contents by parsing the lines.
   void SetStrings(TStrings* list);

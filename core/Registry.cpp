@@ -16,6 +16,7 @@
 #include "core/NumConv.h"
 #include "core/SettingsStore.h"
 #include "core/Streams.h"
+#include "core/StringList.h"
 #include "core/Utf.h"
 
 QV_CLASS_IMPL(ERegistryException, Exception)
@@ -429,6 +430,42 @@ bool TRegistry::HasSubKeys() {
   if (!FKeyOpen) return false;
   const TKey* k = FindPath(Store().Tree(), SplitCurrent(FCurrentPath));
   return k && !k->Keys.empty();
+}
+
+namespace {
+void FillNames(TStrings* strings, const std::vector<String>& names) {
+  strings->BeginUpdate();
+  try {
+    strings->Clear();
+    for (const String& n : names) strings->Add(n);
+  } catch (...) {
+    strings->EndUpdate();
+    throw;
+  }
+  strings->EndUpdate();
+}
+}  // namespace
+
+void TRegistry::GetKeyNames(TStrings* strings) {
+  std::vector<String> names;
+  {
+    TGuard guard(Store().Mutex);
+    if (const TKey* k = FKeyOpen ? FindPath(Store().Tree(), SplitCurrent(FCurrentPath)) : nullptr) {
+      for (const auto& child : k->Keys) names.push_back(child->Name);
+    }
+  }
+  FillNames(strings, names);
+}
+
+void TRegistry::GetValueNames(TStrings* strings) {
+  std::vector<String> names;
+  {
+    TGuard guard(Store().Mutex);
+    if (const TKey* k = FKeyOpen ? FindPath(Store().Tree(), SplitCurrent(FCurrentPath)) : nullptr) {
+      for (const TValue& v : k->Values) names.push_back(v.Name);
+    }
+  }
+  FillNames(strings, names);
 }
 
 bool TRegistry::ValueExists(const String& name) {

@@ -46,6 +46,10 @@ class TRegistry : public TObject {
   bool DeleteKey(const String& key);
   bool KeyExists(const String& key);
   bool HasSubKeys();
+  // The names of the open key's subkeys and values, in store order; each
+  // clears the list first.
+  void GetKeyNames(TStrings* strings);
+  void GetValueNames(TStrings* strings);
 
   // The path of the open key, without a leading "\"; empty at the root.
   const String& CurrentPath() const { return FCurrentPath; }

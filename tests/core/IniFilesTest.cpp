@@ -10,6 +10,7 @@
 #include "core/DateTime.h"
 #include "core/IniFiles.h"
 #include "core/Streams.h"
+#include "core/StringList.h"
 #include "core/Utf.h"
 
 namespace {
@@ -28,29 +29,11 @@ void WriteAll(const fs::path& p, const std::string& bytes) {
   out << bytes;
 }
 
-// A growable byte buffer as a stream.
-class TBufferStream : public TStream {
- public:
-  std::string Bytes;
-  Int64 Pos = 0;
-  Integer Read(void* buffer, Integer count) override {
-    const Integer n = static_cast<Integer>(std::min<Int64>(count, Int64(Bytes.size()) - Pos));
-    if (n <= 0) return 0;
-    memcpy(buffer, Bytes.data() + Pos, n);
-    Pos += n;
-    return n;
-  }
-  Integer Write(const void* buffer, Integer count) override {
-    if (Bytes.size() < size_t(Pos + count)) Bytes.resize(size_t(Pos + count));
-    memcpy(Bytes.data() + Pos, buffer, count);
-    Pos += count;
-    return count;
-  }
-  Int64 Seek(Int64 offset, TSeekOrigin origin) override {
-    Pos = (origin == soBeginning ? 0 : origin == soCurrent ? Pos : Int64(Bytes.size())) + offset;
-    return Pos;
-  }
-};
+std::vector<String> Lines(const TStrings& list) {
+  std::vector<String> out;
+  for (Integer i = 0; i < list.Count(); ++i) out.push_back(list.Strings(i));
+  return out;
+}
 
 class IniFilesTest : public ::testing::Test {
  protected:
@@ -106,6 +89,17 @@ TEST_F(IniFilesTest, AFileFromAnotherToolReadsBack) {
   }
   EXPECT_EQ(ini.ReadString(u"Nope", u"Version", u"dflt"), u"dflt");
 
+  TStringList list;
+  list.Add(u"stale");
+  ini.ReadSections(&list);
+  EXPECT_EQ(Lines(list), (std::vector<String>{u"Main", u"Grid/12: TcxEditorRow"}));
+  ini.ReadSection(u"main", &list);
+  EXPECT_EQ(Lines(list), (std::vector<String>{u"Version", u"Caption", u"Path", u"Quoted", u"Empty", u"", u"Later"}));
+  ini.ReadSectionValues(u"Grid/12: TcxEditorRow", &list);
+  EXPECT_EQ(Lines(list), (std::vector<String>{u"Caption=\u00e9t\u00e9"}));
+  ini.ReadSection(u"Nope", &list);
+  EXPECT_EQ(list.Count(), 0);
+
   // Writing it back keeps the BOM, the order and the line that has no "=".
   ini.UpdateFile();
   EXPECT_EQ(ReadAll(Dir / "a.ini"),
@@ -136,6 +130,14 @@ TEST_F(IniFilesTest, ARewrittenKeyKeepsItsPlace) {
   ini.UpdateFile();
   EXPECT_EQ(ReadAll(Dir / "b.ini"),
             "\xEF\xBB\xBF[S]\r\nFIRST=one\r\nThird=3\r\n\r\n[T]\r\nOther=x\r\n\r\n");
+
+  // The lines as a string list, and back.
+  TStringList lines;
+  ini.GetStrings(&lines);
+  EXPECT_EQ(Lines(lines), (std::vector<String>{u"[S]", u"FIRST=one", u"Third=3", u"", u"[T]", u"Other=x", u""}));
+  TMemIniFile copy{String()};
+  copy.SetStrings(&lines);
+  EXPECT_EQ(copy.GetLines(), ini.GetLines());
 
   TMemIniFile again(Name("b.ini"));
   EXPECT_EQ(again.GetLines(), ini.GetLines());
@@ -211,22 +213,21 @@ TEST_F(IniFilesTest, FloatsAndDatesRoundTripAsText) {
 
 TEST_F(IniFilesTest, BinaryValuesAreUpperCaseHex) {
   TMemIniFile ini{String()};
-  TBufferStream in;
-  in.Bytes = std::string("\x00\x01\xAB\xFF\x10", 5);
-  in.Pos = 1;  // from the position to the end
+  TBytesStream in("\x00\x01\xAB\xFF\x10", 5);
+  in.SetPosition(1);  // from the position to the end
   ini.WriteBinaryStream(u"B", u"data", &in);
   EXPECT_EQ(ini.ReadString(u"B", u"data", u""), u"01ABFF10");
 
-  TBufferStream out;
+  TBytesStream out;
   EXPECT_EQ(ini.ReadBinaryStream(u"B", u"data", &out), 4);
-  EXPECT_EQ(out.Bytes, std::string("\x01\xAB\xFF\x10", 4));
+  EXPECT_EQ(out.Bytes(), std::string("\x01\xAB\xFF\x10", 4));
   // Bad digits end the data; an odd digit at the end is dropped.
   for (auto [text, bytes] : {std::pair{u"01zz02", std::string("\x01", 1)}, std::pair{u"0102F", std::string("\x01\x02", 2)},
                              std::pair{u"", std::string()}}) {
     ini.WriteString(u"B", u"odd", text);
-    TBufferStream s;
+    TBytesStream s;
     EXPECT_EQ(ini.ReadBinaryStream(u"B", u"odd", &s), Integer(bytes.size()));
-    EXPECT_EQ(s.Bytes, bytes);
+    EXPECT_EQ(s.Bytes(), bytes);
   }
 }
 

@@ -11,6 +11,8 @@
 
 #include "core/Registry.h"
 #include "core/SettingsStore.h"
+#include "core/Streams.h"
+#include "core/StringList.h"
 #include "core/Utf.h"
 
 namespace {
@@ -27,6 +29,12 @@ std::string ReadAll(const fs::path& p) {
 void WriteAll(const fs::path& p, const std::string& bytes) {
   std::ofstream out(p, std::ios::binary | std::ios::trunc);
   out << bytes;
+}
+
+std::vector<String> Lines(const TStrings& list) {
+  std::vector<String> out;
+  for (Integer i = 0; i < list.Count(); ++i) out.push_back(list.Strings(i));
+  return out;
 }
 
 class RegistryTest : public ::testing::Test {
@@ -197,6 +205,15 @@ TEST_F(RegistryTest, ValuesAndKeysKeepStoreOrder) {
     reg.DeleteValue(u"a");
     reg.WriteInteger(u"a", 3);  // a deleted value comes back at the end
   }
+  TRegistry reg;
+  ASSERT_TRUE(reg.OpenKeyReadOnly(u"\\Order"));
+  TStringList names;
+  names.Add(u"stale");
+  reg.GetKeyNames(&names);
+  EXPECT_EQ(Lines(names), (std::vector<String>{u"Zeta", u"Alpha", u"Mid"}));
+  reg.GetValueNames(&names);
+  EXPECT_EQ(Lines(names), (std::vector<String>{u"z", u"m", u"a"}));
+  // The file lists them in the same order.
   const std::string text = ReadAll(File);
   const size_t zeta = text.find("\"Zeta\""), alpha = text.find("\"Alpha\""), mid = text.find("\"Mid\"");
   EXPECT_LT(zeta, alpha);
@@ -347,6 +364,8 @@ TEST_F(RegistryTest, IniViewStoresIntegersAsDwordsAndBooleansAsText) {
     ini.WriteInteger(u"Bar0", u"Row", 4);  // an existing string value stays a string
     ini.WriteFloat(u"Bar0", u"F", 2.5);
     ini.WriteInteger(u"Bar0\\ItemLink0", u"UserWidth", 100);
+    TBytesStream glyph("\x01\x02\xFF", 3);
+    ini.WriteBinaryStream(u"Bar0\\ItemLink0", u"UserGlyph", &glyph);
     ini.UpdateFile();
   }
   Restart();
@@ -366,6 +385,17 @@ TEST_F(RegistryTest, IniViewStoresIntegersAsDwordsAndBooleansAsText) {
   EXPECT_EQ(ini.ReadInteger(u"Main", u"Caption", -7), -7);
   EXPECT_EQ(ini.ReadFloat(u"Bar0", u"F", 0), 2.5);
   EXPECT_EQ(ini.ReadInteger(u"Nowhere", u"X", 9), 9);
+  TBytesStream glyph;
+  EXPECT_EQ(ini.ReadBinaryStream(u"Bar0\\ItemLink0", u"UserGlyph", &glyph), 3);
+  EXPECT_EQ(glyph.Bytes(), "\x01\x02\xFF");
+  EXPECT_EQ(ini.ReadBinaryStream(u"Main", u"Caption", &glyph), 0);  // not binary
+  TStringList list;
+  ini.ReadSections(&list);
+  EXPECT_EQ(Lines(list), (std::vector<String>{u"Main", u"Bar0"}));
+  ini.ReadSection(u"Main", &list);
+  EXPECT_EQ(Lines(list), (std::vector<String>{u"BarCount", u"ShowHint", u"Caption"}));
+  ini.ReadSectionValues(u"Main", &list);
+  EXPECT_EQ(Lines(list), (std::vector<String>{u"BarCount=2", u"ShowHint=1", u"Caption=1.Menu"}));
   EXPECT_TRUE(ini.SectionExists(u"\\Software\\Bars\\Bar0\\ItemLink0"));
   EXPECT_TRUE(ini.ValueExists(u"Bar0\\ItemLink0", u"UserWidth"));
   ini.DeleteKey(u"Bar0\\ItemLink0", u"UserWidth");
