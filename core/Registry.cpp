@@ -664,18 +664,31 @@ void TRegistryIniFile::WriteInteger(const String& section, const String& ident, 
   RestoreBase();
 }
 
-Double TRegistryIniFile::ReadFloat(const String& section, const String& ident, Double defaultValue) {
+// Floats and dates are 8-byte binary values; a string value is read as text
+// the way the ini form reads it.
+Double TRegistryIniFile::ReadDouble(const String& section, const String& ident, Double defaultValue, int kind) {
   Double result = defaultValue;
+  bool asText = false;
   if (OpenSection(section, false)) {
     const TRegDataType type = FRegistry.GetDataType(ident);
     if (type == rdBinary && FRegistry.GetDataSize(ident) == sizeof(Double)) {
       result = FRegistry.ReadFloat(ident);
-    } else if (type == rdString || type == rdExpandString) {
-      result = TCustomIniFile::ReadFloat(section, ident, defaultValue);
+    } else {
+      asText = type == rdString || type == rdExpandString;
     }
   }
   RestoreBase();
-  return result;
+  if (!asText) return result;
+  switch (kind) {
+    case 1: return TCustomIniFile::ReadDate(section, ident, defaultValue);
+    case 2: return TCustomIniFile::ReadDateTime(section, ident, defaultValue);
+    case 3: return TCustomIniFile::ReadTime(section, ident, defaultValue);
+    default: return TCustomIniFile::ReadFloat(section, ident, defaultValue);
+  }
+}
+
+Double TRegistryIniFile::ReadFloat(const String& section, const String& ident, Double defaultValue) {
+  return ReadDouble(section, ident, defaultValue, 0);
 }
 
 void TRegistryIniFile::WriteFloat(const String& section, const String& ident, Double value) {
@@ -685,13 +698,13 @@ void TRegistryIniFile::WriteFloat(const String& section, const String& ident, Do
 }
 
 TDateTime TRegistryIniFile::ReadDate(const String& section, const String& ident, TDateTime defaultValue) {
-  return ReadFloat(section, ident, defaultValue);
+  return ReadDouble(section, ident, defaultValue, 1);
 }
 TDateTime TRegistryIniFile::ReadDateTime(const String& section, const String& ident, TDateTime defaultValue) {
-  return ReadFloat(section, ident, defaultValue);
+  return ReadDouble(section, ident, defaultValue, 2);
 }
 TDateTime TRegistryIniFile::ReadTime(const String& section, const String& ident, TDateTime defaultValue) {
-  return ReadFloat(section, ident, defaultValue);
+  return ReadDouble(section, ident, defaultValue, 3);
 }
 void TRegistryIniFile::WriteDate(const String& section, const String& ident, TDateTime value) {
   WriteFloat(section, ident, value);

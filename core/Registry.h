@@ -140,6 +140,8 @@ class TRegistryIniFile : public TCustomIniFile {
 
  private:
   String SectionPath(const String& section) const;
+  // kind: 0 float, 1 date, 2 date and time, 3 time (how a string value is read).
+  Double ReadDouble(const String& section, const String& ident, Double defaultValue, int kind);
   // Opens the section's key in FRegistry; with create, makes it when missing.
   bool OpenSection(const String& section, bool create);
   // Back to the base key, as opened by the constructor.

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/DateTime.h"
 #include "core/Registry.h"
 #include "core/SettingsStore.h"
 #include "core/Streams.h"
@@ -384,6 +385,14 @@ TEST_F(RegistryTest, IniViewStoresIntegersAsDwordsAndBooleansAsText) {
   EXPECT_EQ(ini.ReadString(u"Main", u"BarCount", u""), u"2");
   EXPECT_EQ(ini.ReadInteger(u"Main", u"Caption", -7), -7);
   EXPECT_EQ(ini.ReadFloat(u"Bar0", u"F", 0), 2.5);
+  // Dates are binary doubles; a date written as text by hand reads as a date.
+  ini.WriteDateTime(u"Dates", u"Bin", -1.25);
+  EXPECT_EQ(ini.ReadDateTime(u"Dates", u"Bin", 0), -1.25);
+  ini.WriteString(u"Dates", u"Text", DateToStr(EncodeDate(2024, 2, 29)));
+  EXPECT_EQ(ini.ReadDate(u"Dates", u"Text", 0), EncodeDate(2024, 2, 29));
+  ini.WriteString(u"Dates", u"Float", u"0.5");
+  EXPECT_EQ(ini.ReadFloat(u"Dates", u"Float", 0), 0.5);
+  EXPECT_EQ(ini.ReadTime(u"Dates", u"Missing", 7), 7);
   EXPECT_EQ(ini.ReadInteger(u"Nowhere", u"X", 9), 9);
   TBytesStream glyph;
   EXPECT_EQ(ini.ReadBinaryStream(u"Bar0\\ItemLink0", u"UserGlyph", &glyph), 3);
@@ -391,7 +400,7 @@ TEST_F(RegistryTest, IniViewStoresIntegersAsDwordsAndBooleansAsText) {
   EXPECT_EQ(ini.ReadBinaryStream(u"Main", u"Caption", &glyph), 0);  // not binary
   TStringList list;
   ini.ReadSections(&list);
-  EXPECT_EQ(Lines(list), (std::vector<String>{u"Main", u"Bar0"}));
+  EXPECT_EQ(Lines(list), (std::vector<String>{u"Main", u"Bar0", u"Dates"}));
   ini.ReadSection(u"Main", &list);
   EXPECT_EQ(Lines(list), (std::vector<String>{u"BarCount", u"ShowHint", u"Caption"}));
   ini.ReadSectionValues(u"Main", &list);
