@@ -364,7 +364,8 @@ const TValue* CurrentValue(bool open, const String& currentPath, const String& n
 }
 }  // namespace
 
-TRegistry::TRegistry() = default;
+// Touching the store first makes it outlive every registry object, static ones too.
+TRegistry::TRegistry() { Store(); }
 
 TRegistry::~TRegistry() { CloseKey(); }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The settings store behind TRegistry: a tree of keys holding typed values in
-// the order they were created, and its text file form. Used by Registry.cpp
-// and the fuzz target only.
+// the order they were created, and its text file form. Private to the
+// registry and ini units (which share its name comparison) and the fuzz target.
 //
 // File form (UTF-8, one item per line, "#" starts a comment line):
 //   quenvar-settings 1
