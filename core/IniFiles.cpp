@@ -378,26 +378,30 @@ TMemIniFile::~TMemIniFile() = default;
 void TMemIniFile::LoadValues() {
   Clear();
   if (FileName().empty()) return;
-  const std::string name = FileNameOf(FileName());
-  const int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = open(FileNameOf(FileName()).c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     if (errno == ENOENT || errno == ENOTDIR) return;
     throw EFOpenError(u"Cannot open file \"" + FileName() + u"\". " + UTF8ToString(strerror(errno)));
   }
+  try {
+    LoadFrom(fd);
+  } catch (...) {
+    close(fd);
+    throw;
+  }
+  close(fd);
+}
+
+void TMemIniFile::LoadFrom(int fd) {
   std::string bytes;
   char buf[65536];
   for (;;) {
     const ssize_t n = read(fd, buf, sizeof buf);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      const int err = errno;
-      close(fd);
-      throw EFOpenError(u"Cannot open file \"" + FileName() + u"\". " + UTF8ToString(strerror(err)));
-    }
+    if (n < 0) throw EFOpenError(u"Cannot open file \"" + FileName() + u"\". " + UTF8ToString(strerror(errno)));
     if (n == 0) break;
     bytes.append(buf, static_cast<size_t>(n));
   }
-  close(fd);
   TIniEncoding found;
   const String text = qvIniFiles::DecodeText(bytes, FEncodingGiven ? FEncoding : ieDefault, found);
   if (!FEncodingGiven) FEncoding = found;
@@ -543,17 +547,100 @@ void TMemIniFile::GetSectionPairs(const String& section, std::vector<String>& li
 // ---------------------------------------------------------------------------
 // TIniFile
 
+namespace {
+bool SameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+         a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+}
+}  // namespace
+
+TIniFile::~TIniFile() { Hold(-1); }
+
+void TIniFile::Hold(int fd) {
+  if (FHeldFd >= 0) close(FHeldFd);
+  FHeldFd = fd;
+}
+
+void TIniFile::Refresh() {
+  if (FileName().empty()) return;
+  const int fd = open(FileNameOf(FileName()).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno != ENOENT && errno != ENOTDIR) {
+      throw EFOpenError(u"Cannot open file \"" + FileName() + u"\". " + UTF8ToString(strerror(errno)));
+    }
+    if (FHeldFd >= 0 || !FLoadedOnce) Clear();  // gone since it was read
+    Hold(-1);
+    FLoadedOnce = true;
+    return;
+  }
+  struct stat now, seen;
+  if (FHeldFd >= 0 && fstat(fd, &now) == 0 && fstat(FHeldFd, &seen) == 0 && SameFile(now, seen)) {
+    close(fd);
+    return;
+  }
+  Clear();
+  try {
+    LoadFrom(fd);
+  } catch (...) {
+    close(fd);
+    throw;
+  }
+  Hold(fd);
+  FLoadedOnce = true;
+}
+
+void TIniFile::Written() {
+  Hold(open(FileNameOf(FileName()).c_str(), O_RDONLY | O_CLOEXEC));
+  FLoadedOnce = true;
+}
+
+bool TIniFile::SectionExists(const String& section) {
+  Refresh();
+  return TMemIniFile::SectionExists(section);
+}
+
+bool TIniFile::ValueExists(const String& section, const String& ident) {
+  Refresh();
+  return TMemIniFile::ValueExists(section, ident);
+}
+
+String TIniFile::ReadString(const String& section, const String& ident, const String& defaultValue) {
+  Refresh();
+  return TMemIniFile::ReadString(section, ident, defaultValue);
+}
+
 void TIniFile::WriteString(const String& section, const String& ident, const String& value) {
+  Refresh();
   TMemIniFile::WriteString(section, ident, value);
   UpdateFile();
+  Written();
 }
 
 void TIniFile::EraseSection(const String& section) {
+  Refresh();
   TMemIniFile::EraseSection(section);
   UpdateFile();
+  Written();
 }
 
 void TIniFile::DeleteKey(const String& section, const String& ident) {
+  Refresh();
   TMemIniFile::DeleteKey(section, ident);
   UpdateFile();
+  Written();
+}
+
+void TIniFile::GetSectionNames(std::vector<String>& names) {
+  Refresh();
+  TMemIniFile::GetSectionNames(names);
+}
+
+void TIniFile::GetKeyNames(const String& section, std::vector<String>& names) {
+  Refresh();
+  TMemIniFile::GetKeyNames(section, names);
+}
+
+void TIniFile::GetSectionPairs(const String& section, std::vector<String>& lines) {
+  Refresh();
+  TMemIniFile::GetSectionPairs(section, lines);
 }

@@ -132,6 +132,8 @@ class TMemIniFile : public TCustomIniFile {
   void GetKeyNames(const String& section, std::vector<String>& names) override;
   void GetSectionPairs(const String& section, std::vector<String>& lines) override;
   void LoadValues();
+  // Replaces the contents with the file read from fd (not closed).
+  void LoadFrom(int fd);
 
  private:
   std::unique_ptr<qvIniFiles::TIniData> FData;
@@ -140,15 +142,36 @@ class TMemIniFile : public TCustomIniFile {
   TIniEncoding FEncoding = ieDefault;
 };
 
-// Every change is written to the file at once.
+// The file itself is the store: reads see what another writer left in it
+// (the file is loaded again when it has changed), and every change is made
+// to the file as it is now and written at once.
 class TIniFile : public TMemIniFile {
   QV_CLASS(TIniFile, TMemIniFile)
  public:
   using TMemIniFile::TMemIniFile;
+  ~TIniFile() override;
 
+  bool SectionExists(const String& section) override;
+  bool ValueExists(const String& section, const String& ident) override;
+  String ReadString(const String& section, const String& ident, const String& defaultValue) override;
   void WriteString(const String& section, const String& ident, const String& value) override;
   void EraseSection(const String& section) override;
   void DeleteKey(const String& section, const String& ident) override;
+
+ protected:
+  void GetSectionNames(std::vector<String>& names) override;
+  void GetKeyNames(const String& section, std::vector<String>& names) override;
+  void GetSectionPairs(const String& section, std::vector<String>& lines) override;
+
+ private:
+  // Loads the file again unless it is the one last read or written, which
+  // is held open so that its inode number cannot pass to another file.
+  void Refresh();
+  void Written();
+  void Hold(int fd);
+
+  int FHeldFd = -1;
+  bool FLoadedOnce = false;
 };
 
 namespace qvIniFiles {

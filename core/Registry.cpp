@@ -82,17 +82,19 @@ struct TFileId {
   bool operator==(const TFileId&) const = default;
 };
 
-TFileId StatFile(const std::string& path) {
+TFileId IdOf(const struct stat& st) {
   TFileId id;
-  struct stat st;
-  if (stat(path.c_str(), &st) == 0) {
-    id.Exists = true;
-    id.Dev = st.st_dev;
-    id.Ino = st.st_ino;
-    id.Size = st.st_size;
-    id.MTime = Int64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-  }
+  id.Exists = true;
+  id.Dev = st.st_dev;
+  id.Ino = st.st_ino;
+  id.Size = st.st_size;
+  id.MTime = Int64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
   return id;
+}
+
+TFileId StatFile(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 ? IdOf(st) : TFileId();
 }
 
 std::string DefaultStorePath() {
@@ -158,6 +160,7 @@ class TStore {
 
   ~TStore() {
     if (!FChanges.empty()) FlushLocked();
+    Hold(-1);
   }
 
   const std::string& Path() {
@@ -168,6 +171,7 @@ class TStore {
   void SetPath(const std::string& path) {
     if (!FChanges.empty()) FlushLocked();
     FPath = path;
+    Hold(-1);
     FChanges.clear();
     FTree = TKey();
     FLoaded = false;
@@ -183,6 +187,7 @@ class TStore {
         Load(fresh);
       } else {
         FSeen = id;
+        Hold(-1);
       }
       for (const TChange& c : FChanges) ApplyChange(fresh, c);
       FTree = std::move(fresh);
@@ -210,7 +215,7 @@ class TStore {
       Warn("cannot write the settings file " + Path() + ": " + strerror(errno) + "; settings not saved");
       return false;
     }
-    FSeen = StatFile(Path());
+    HoldFile(open(Path().c_str(), O_RDONLY | O_CLOEXEC));
     FTree = std::move(fresh);
     FLoaded = true;
     FChanges.clear();
@@ -222,7 +227,8 @@ class TStore {
   // empty; a file that can be neither read nor moved aside blocks writing,
   // so that it is never replaced unseen.
   TLoadResult Load(TKey& root) {
-    FSeen = StatFile(Path());
+    Hold(-1);
+    FSeen = TFileId();
     const int fd = open(Path().c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
       if (errno == ENOENT) return lrLoaded;
@@ -236,16 +242,19 @@ class TStore {
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) {
         const int err = errno;
-        close(fd);
+        HoldFile(fd);  // not read again until it changes
         Warn("cannot read the settings file " + Path() + ": " + strerror(err) + "; using default settings");
         return lrBlocked;
       }
       if (n == 0) break;
       bytes.append(buf, static_cast<size_t>(n));
     }
-    close(fd);
     std::string error;
-    if (Parse(bytes, root, error)) return lrLoaded;
+    if (Parse(bytes, root, error)) {
+      HoldFile(fd);
+      return lrLoaded;
+    }
+    close(fd);
     root = TKey();
     return MoveAside(error) ? lrLoaded : lrBlocked;
   }
@@ -271,7 +280,20 @@ class TStore {
     return true;
   }
 
+  // The file last read or written stays open, so that its inode number cannot
+  // pass to a newer file that would then look unchanged.
+  void HoldFile(int fd) {
+    Hold(fd);
+    struct stat st;
+    FSeen = fd >= 0 && fstat(fd, &st) == 0 ? IdOf(st) : TFileId();
+  }
+  void Hold(int fd) {
+    if (FHeldFd >= 0) close(FHeldFd);
+    FHeldFd = fd;
+  }
+
   std::string FPath;
+  int FHeldFd = -1;
   TKey FTree;
   std::vector<TChange> FChanges;
   TFileId FSeen;

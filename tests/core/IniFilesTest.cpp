@@ -278,6 +278,13 @@ TEST_F(IniFilesTest, TIniFileWritesEveryChangeAtOnce) {
   ini.WriteString(u"T", u"b", u"x");
   ini.EraseSection(u"T");
   EXPECT_EQ(ReadAll(Dir / "d.ini"), "[S]\r\n\r\n");
+
+  // Two of them on one file see and keep each other's changes.
+  TIniFile other(Name("d.ini"));
+  other.WriteString(u"S", u"from", u"other");
+  EXPECT_EQ(ini.ReadString(u"S", u"from", u""), u"other");
+  ini.WriteString(u"S", u"mine", u"1");
+  EXPECT_EQ(ReadAll(Dir / "d.ini"), "[S]\r\nfrom=other\r\nmine=1\r\n\r\n");
 }
 
 }  // namespace

@@ -237,10 +237,15 @@ TEST_F(RegistryTest, AFileEditedByHandIsSeenByTheNextRead) {
   ASSERT_TRUE(reg.OpenKey(u"\\Software\\Q", false));
   EXPECT_FALSE(reg.ReadBool(u"ShowPlayer"));
   EXPECT_EQ(reg.ReadInteger(u"Big"), -1);
-  // Another program replaces the file: the next access reads it again.
-  WriteAll(Dir / "new", "quenvar-settings 1\nkey \"Software\" \"Q\"\nvalue \"ShowPlayer\" dword 1\n");
-  fs::rename(Dir / "new", File);
-  EXPECT_TRUE(reg.ReadBool(u"ShowPlayer"));
+  // Another program replaces the file with one of the same size: the next
+  // access reads it again.
+  std::string next = "quenvar-settings 1\nkey \"Software\" \"Q\"\nvalue \"ShowPlayer\" dword 1\n";
+  for (const char digit : {'1', '0', '1'}) {
+    next[next.size() - 2] = digit;
+    WriteAll(Dir / "new", next);
+    fs::rename(Dir / "new", File);
+    EXPECT_EQ(reg.ReadBool(u"ShowPlayer"), digit == '1');
+  }
 }
 
 TEST_F(RegistryTest, ADamagedFileIsMovedAsideAndDefaultsApply) {
