@@ -1,0 +1,77 @@
+#pragma once
+// The few operations that differ per display. The window manager calls a
+// driver for top-level surfaces, the cursor, the clipboard, monitors and
+// waiting; a driver hands input back through DeliverInput, the one path that
+// real and injected input share.
+
+#include <memory>
+#include <vector>
+
+#include "platform/WinTypes.h"
+
+struct TMonitorDesc {
+  TRect Bounds;    // screen coordinates
+  TRect WorkArea;  // screen coordinates, inside Bounds
+  Integer Dpi = 96;
+  bool Primary = false;
+  String Name;
+};
+
+enum TInputKind { ikMouseMove, ikButtonDown, ikButtonUp, ikWheel, ikHWheel, ikKeyDown, ikKeyUp, ikChar,
+                  ikAppActivate, ikAppDeactivate, ikCloseRequest };
+enum TMouseButton { mbLeft, mbRight, mbMiddle, mbX1, mbX2 };
+
+struct TInputEvent {
+  TInputKind Kind = ikMouseMove;
+  TPoint Pos;                      // screen point of mouse events
+  TMouseButton Button = mbLeft;    // button events
+  Integer Delta = 0;               // wheel events, multiples of 120 per notch
+  uint8_t VirtualKey = 0;          // key events
+  uint8_t ScanCode = 0;            // key events; 0 = from the key table
+  bool Extended = false;           // key events
+  char16_t Char = 0;               // ikChar: a character with no key behind it
+  HWND Window = nullptr;           // ikCloseRequest: the top-level the display wants closed
+};
+
+// A top-level surface of the driver: one per visible top-level window.
+using TSurfaceId = uintptr_t;
+
+class IDisplayDriver {
+ public:
+  virtual ~IDisplayDriver() = default;
+  virtual const char16_t* Name() const = 0;
+
+  virtual TSurfaceId CreateSurface(HWND wnd, const TRect& screenRect, DWORD style, DWORD exStyle) = 0;
+  virtual void DestroySurface(TSurfaceId id) = 0;
+  virtual void ShowSurface(TSurfaceId id, bool visible) = 0;
+  virtual void MoveSurface(TSurfaceId id, const TRect& screenRect) = 0;
+  virtual void SetSurfaceTitle(TSurfaceId id, const String& title) = 0;
+  // Copies a rectangle of 32-bit pixels (0x00RRGGBB, rows of stride bytes,
+  // origin at the surface's top-left) onto the surface.
+  virtual void Present(TSurfaceId id, const uint32_t* pixels, Integer width, Integer height, Integer strideBytes,
+                       const TRect& dirty) = 0;
+
+  virtual void SetCursor(HCURSOR cursor) = 0;
+  virtual bool GetClipboardText(String& text) = 0;
+  virtual void SetClipboardText(const String& text) = 0;
+  virtual std::vector<TMonitorDesc> Monitors() = 0;
+
+  // Waits up to timeoutMs (-1: no limit) for display events, delivering what
+  // arrives through DeliverInput; returns early when Wake is called.
+  virtual void WaitForEvents(Integer timeoutMs) = 0;
+  // Any thread: ends a WaitForEvents.
+  virtual void Wake() = 0;
+};
+
+namespace qvWm {
+// The driver in use; a headless one is made on first use when none was set.
+IDisplayDriver& Driver();
+// Installs a driver (the manager owns it); surfaces of existing windows are
+// not moved over, so this is done before the first window.
+void SetDriver(std::unique_ptr<IDisplayDriver> driver);
+// Input from the display: updates the key and button state at once and
+// queues the event for the message loop. Main thread.
+void DeliverInput(const TInputEvent& event);
+// The pixels of a window's surface changed; the driver is told to present them.
+TSurfaceId SurfaceOf(HWND topLevel);
+}  // namespace qvWm

@@ -1,0 +1,247 @@
+// The default window procedure: the answers the layers above rely on when a
+// window procedure passes a message on.
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/wm/WmState.h"
+
+using namespace qvWm;
+
+namespace {
+bool Contains(const TRect& r, TPoint p) { return p.X >= r.Left && p.X < r.Right && p.Y >= r.Top && p.Y < r.Bottom; }
+
+LRESULT NcHitTest(TWindowRec* r, TPoint pt) {
+  const TRect wr = ScreenRect(r);
+  if (!Contains(wr, pt)) return HTNOWHERE;
+  const TPoint o = ClientOrigin(r);
+  if (Contains(Bounds(o.X, o.Y, r->Client.Width(), r->Client.Height()), pt)) return HTCLIENT;
+  if (r->Style & WS_MINIMIZE) return HTCAPTION;
+  TRect ins;
+  NcInsets(r->Style & ~(WS_HSCROLL | WS_VSCROLL | WS_CAPTION), r->ExStyle, ins);
+  if (r->Style & WS_THICKFRAME) {
+    const int f = GetSystemMetrics(SM_CXFRAME), corner = GetSystemMetrics(SM_CYCAPTION);
+    const bool left = pt.X < wr.Left + f, right = pt.X >= wr.Right - f;
+    const bool top = pt.Y < wr.Top + f, bottom = pt.Y >= wr.Bottom - f;
+    const bool nearLeft = pt.X < wr.Left + corner, nearRight = pt.X >= wr.Right - corner;
+    const bool nearTop = pt.Y < wr.Top + corner, nearBottom = pt.Y >= wr.Bottom - corner;
+    if ((top && nearLeft) || (left && nearTop)) return HTTOPLEFT;
+    if ((top && nearRight) || (right && nearTop)) return HTTOPRIGHT;
+    if ((bottom && nearLeft) || (left && nearBottom)) return HTBOTTOMLEFT;
+    if ((bottom && nearRight) || (right && nearBottom)) return HTBOTTOMRIGHT;
+    if (left) return HTLEFT;
+    if (right) return HTRIGHT;
+    if (top) return HTTOP;
+    if (bottom) return HTBOTTOM;
+  }
+  const TRect inner{wr.Left + ins.Left, wr.Top + ins.Top, wr.Right - ins.Right, wr.Bottom - ins.Bottom};
+  if (!Contains(inner, pt)) return HTBORDER;
+  if ((r->Style & WS_CAPTION) == WS_CAPTION) {
+    const int ch = GetSystemMetrics((r->ExStyle & WS_EX_TOOLWINDOW) ? SM_CYSMCAPTION : SM_CYCAPTION);
+    if (pt.Y < inner.Top + ch) {
+      const int bw = GetSystemMetrics((r->ExStyle & WS_EX_TOOLWINDOW) ? SM_CXSMSIZE : SM_CXSIZE);
+      if ((r->Style & WS_SYSMENU) && pt.X >= inner.Right - bw) return HTCLOSE;
+      return HTCAPTION;
+    }
+  }
+  const TRect client{o.X, o.Y, o.X + r->Client.Width(), o.Y + r->Client.Height()};
+  if ((r->Style & WS_VSCROLL) && pt.X >= client.Right && pt.Y >= client.Top && pt.Y < client.Bottom) return HTVSCROLL;
+  if ((r->Style & WS_HSCROLL) && pt.Y >= client.Bottom && pt.X >= client.Left && pt.X < client.Right) return HTHSCROLL;
+  if ((r->Style & WS_VSCROLL) && (r->Style & WS_HSCROLL) && pt.X >= client.Right && pt.Y >= client.Bottom)
+    return HTGROWBOX;
+  return HTBORDER;
+}
+
+HCURSOR CursorForHit(LRESULT hit) {
+  switch (hit) {
+    case HTLEFT: case HTRIGHT: return LoadCursor(0, MAKEINTRESOURCEW(IDC_SIZEWE));
+    case HTTOP: case HTBOTTOM: return LoadCursor(0, MAKEINTRESOURCEW(IDC_SIZENS));
+    case HTTOPLEFT: case HTBOTTOMRIGHT: return LoadCursor(0, MAKEINTRESOURCEW(IDC_SIZENWSE));
+    case HTTOPRIGHT: case HTBOTTOMLEFT: case HTGROWBOX: return LoadCursor(0, MAKEINTRESOURCEW(IDC_SIZENESW));
+    default: return LoadCursor(0, MAKEINTRESOURCEW(IDC_ARROW));
+  }
+}
+
+WPARAM SizeType(const TWindowRec* r) {
+  if (r->Style & WS_MINIMIZE) return SIZE_MINIMIZED;
+  if (r->Style & WS_MAXIMIZE) return SIZE_MAXIMIZED;
+  return SIZE_RESTORED;
+}
+
+HWND ParentOfChild(const TWindowRec* r) {
+  return (r->Style & WS_CHILD) && !IsTopLevel(r) ? r->Parent->Handle : nullptr;
+}
+}  // namespace
+
+LRESULT DefWindowProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  TWindowRec* r = Rec(wnd);
+  if (!r) return 0;
+  switch (msg) {
+    case WM_NCCREATE: {
+      auto* cs = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+      if (cs && cs->lpszName && !IS_INTRESOURCE(cs->lpszName)) r->Text = cs->lpszName;
+      return TRUE;
+    }
+    case WM_NCCALCSIZE: {
+      auto* rc = reinterpret_cast<RECT*>(lParam);
+      if (!rc) return 0;
+      if (r->Style & WS_MINIMIZE) {
+        rc->Right = rc->Left;
+        rc->Bottom = rc->Top;
+        return 0;
+      }
+      TRect ins;
+      NcInsets(r->Style, r->ExStyle, ins);
+      rc->Left += ins.Left;
+      rc->Top += ins.Top;
+      rc->Right = std::max(rc->Left, rc->Right - ins.Right);
+      rc->Bottom = std::max(rc->Top, rc->Bottom - ins.Bottom);
+      return 0;
+    }
+    case WM_NCHITTEST: return NcHitTest(r, {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+    case WM_SETTEXT:
+      r->Text = lParam ? reinterpret_cast<LPCWSTR>(lParam) : u"";
+      if (r->Surface) Driver().SetSurfaceTitle(r->Surface, r->Text);
+      return TRUE;
+    case WM_GETTEXT: {
+      auto* buf = reinterpret_cast<LPWSTR>(lParam);
+      if (!buf || wParam == 0) return 0;
+      const size_t n = std::min<size_t>(r->Text.size(), wParam - 1);
+      std::memcpy(buf, r->Text.data(), n * sizeof(char16_t));
+      buf[n] = 0;
+      return LRESULT(n);
+    }
+    case WM_GETTEXTLENGTH: return LRESULT(r->Text.size());
+    case WM_CLOSE: DestroyWindow(wnd); return 0;
+    case WM_WINDOWPOSCHANGING: {
+      auto* wp = reinterpret_cast<WINDOWPOS*>(lParam);
+      if (wp && !(wp->flags & SWP_NOSIZE) && ((r->Style & WS_THICKFRAME) || !(r->Style & (WS_POPUP | WS_CHILD))) &&
+          !(r->Style & WS_MINIMIZE)) {
+        MINMAXINFO mmi{};
+        TRect ins;
+        NcInsets(r->Style, r->ExStyle, ins);
+        mmi.ptMinTrackSize = {GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)};
+        mmi.ptMaxTrackSize = {GetSystemMetrics(SM_CXMAXTRACK), GetSystemMetrics(SM_CYMAXTRACK)};
+        mmi.ptMaxSize = {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+        SendInternal(wnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
+        if (!(r->Style & WS_MAXIMIZE)) {
+          wp->cx = std::clamp(wp->cx, int(mmi.ptMinTrackSize.X), std::max<int>(mmi.ptMinTrackSize.X, mmi.ptMaxTrackSize.X));
+          wp->cy = std::clamp(wp->cy, int(mmi.ptMinTrackSize.Y), std::max<int>(mmi.ptMinTrackSize.Y, mmi.ptMaxTrackSize.Y));
+        }
+      }
+      return 0;
+    }
+    case WM_WINDOWPOSCHANGED: {
+      auto* wp = reinterpret_cast<const WINDOWPOS*>(lParam);
+      if (!wp) return 0;
+      if (!(wp->flags & SWP_NOCLIENTMOVE)) {
+        SendInternal(wnd, WM_MOVE, 0,
+                     MAKELPARAM(WORD(r->Rect.Left + r->Client.Left), WORD(r->Rect.Top + r->Client.Top)));
+        if ((r = Rec(wnd)) == nullptr) return 0;
+      }
+      if (!(wp->flags & SWP_NOCLIENTSIZE) || (wp->flags & SWP_STATECHANGED)) {
+        SendInternal(wnd, WM_SIZE, SizeType(r), MAKELPARAM(WORD(r->Client.Width()), WORD(r->Client.Height())));
+      }
+      if ((r = Rec(wnd)) != nullptr) r->SizeMoveSent = true;
+      return 0;
+    }
+    case WM_ACTIVATE:
+      if (LOWORD(wParam) != WA_INACTIVE && !(r->Style & WS_MINIMIZE)) SetFocus(wnd);
+      return 0;
+    case WM_NCACTIVATE: return TRUE;
+    case WM_MOUSEACTIVATE:
+      if (HWND p = ParentOfChild(r)) {
+        LRESULT res = SendInternal(p, WM_MOUSEACTIVATE, wParam, lParam);
+        if (res) return res;
+      }
+      return MA_ACTIVATE;
+    case WM_SETCURSOR: {
+      if (HWND p = ParentOfChild(r)) {
+        if (SendInternal(p, WM_SETCURSOR, wParam, lParam)) return TRUE;
+        if ((r = Rec(wnd)) == nullptr) return FALSE;
+      }
+      const LRESULT hit = int16_t(LOWORD(lParam));
+      if (hit == HTERROR) return FALSE;
+      if (hit == HTCLIENT) {
+        // a parent asked about its child's client area leaves the cursor to the child
+        if (reinterpret_cast<HWND>(wParam) != wnd) return FALSE;
+        if (r->Class->Cursor) {
+          SetCursor(r->Class->Cursor);
+          return TRUE;
+        }
+        return FALSE;
+      }
+      SetCursor(CursorForHit(hit));
+      return TRUE;
+    }
+    case WM_MOUSEWHEEL:
+    case WM_MOUSEHWHEEL:
+      if (HWND p = ParentOfChild(r)) return SendInternal(p, msg, wParam, lParam);
+      return 0;
+    case WM_CONTEXTMENU:
+      if (HWND p = ParentOfChild(r)) return SendInternal(p, msg, wParam, lParam);
+      return 0;
+    case WM_RBUTTONUP: {
+      POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+      ClientToScreen(wnd, &pt);
+      SendInternal(wnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(wnd), PointToLParam(pt));
+      return 0;
+    }
+    case WM_NCRBUTTONUP:
+      SendInternal(wnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(wnd), lParam);
+      return 0;
+    case WM_KEYUP:
+      if (wParam == VK_APPS) SendInternal(wnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(wnd), -1);
+      return 0;
+    case WM_SYSKEYDOWN:
+      if (wParam == VK_F10 && (GetKeyState(VK_SHIFT) < 0)) {
+        S().MenuKeyAlone = false;  // Shift+F10 is the context menu's key, not the window menu's
+        SendInternal(wnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(wnd), -1);
+      } else if (wParam == VK_F4 && (lParam & KF_ALTDOWN_BIT)) {
+        HWND top = GetAncestor(wnd, GA_ROOT);
+        if (top) PostMessage(top, WM_SYSCOMMAND, SC_CLOSE, 0);
+      }
+      return 0;
+    case WM_SYSKEYUP:
+      // Alt or F10 pressed and released alone asks for the window menu
+      if ((wParam == VK_MENU || wParam == VK_F10) && S().MenuKeyAlone) {
+        S().MenuKeyAlone = false;
+        if (HWND top = GetAncestor(wnd, GA_ROOT)) SendInternal(top, WM_SYSCOMMAND, SC_KEYMENU, 0);
+      }
+      return 0;
+    case WM_SYSCHAR:
+      if (lParam & KF_ALTDOWN_BIT) {
+        if (HWND top = GetAncestor(wnd, GA_ROOT)) SendInternal(top, WM_SYSCOMMAND, SC_KEYMENU, LPARAM(wParam));
+      }
+      return 0;
+    case WM_SYSCOMMAND:
+      switch (wParam & 0xFFF0) {
+        case SC_CLOSE: SendInternal(wnd, WM_CLOSE, 0, 0); break;
+        case SC_MINIMIZE: ShowWindow(wnd, SW_MINIMIZE); break;
+        case SC_MAXIMIZE: ShowWindow(wnd, SW_SHOWMAXIMIZED); break;
+        case SC_RESTORE: ShowWindow(wnd, SW_RESTORE); break;
+        default: break;
+      }
+      return 0;
+    case WM_CANCELMODE:
+      if (S().Capture == wnd) ReleaseCapture();
+      return 0;
+    case WM_SETREDRAW:
+      // drawing switched off hides the window from painting without telling anyone
+      if (wParam) r->Style |= WS_VISIBLE;
+      else r->Style &= ~WS_VISIBLE;
+      return 0;
+    case WM_QUERYOPEN:
+    case WM_QUERYENDSESSION:
+      return TRUE;
+    case WM_GETDLGCODE:
+    case WM_GETICON:
+    case WM_GETFONT:
+    case WM_GETOBJECT:
+      return 0;
+    case WM_ERASEBKGND:
+      return r->Class->Background ? TRUE : FALSE;
+    default:
+      return 0;
+  }
+}

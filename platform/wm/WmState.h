@@ -1,0 +1,203 @@
+#pragma once
+// The manager's private records and the calls its parts make of each other.
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "platform/Driver.h"
+#include "platform/WinUser.h"
+
+namespace qvWm {
+
+struct TWndClassRec {
+  ATOM Atom = 0;
+  String Name;
+  UINT Style = 0;
+  WNDPROC Proc = nullptr;
+  int WndExtra = 0;
+  HINSTANCE Instance = 0;
+  HICON Icon = nullptr, IconSm = nullptr;
+  HCURSOR Cursor = nullptr;
+  HBRUSH Background = nullptr;
+  String MenuName;
+  std::vector<uint8_t> Extra;
+  int Windows = 0;  // live windows of the class; it cannot go while any exist
+};
+
+struct TWindowRec {
+  HWND Handle = nullptr;
+  TWndClassRec* Class = nullptr;
+  WNDPROC Proc = nullptr;
+  DWORD Style = 0, ExStyle = 0;
+  String Text;
+  TWindowRec* Parent = nullptr;  // the desktop record for top-level windows
+  HWND Owner = nullptr;
+  std::vector<TWindowRec*> Children;  // z-order, topmost first
+  TRect Rect;    // window rectangle in the parent's client coordinates
+  TRect Client;  // client rectangle in window coordinates
+  TRect Normal;  // restored rectangle while minimized or maximized
+  LONG_PTR UserData = 0, Id = 0;
+  HINSTANCE Instance = 0;
+  HMENU Menu = nullptr;
+  std::vector<uint8_t> Extra;
+  std::vector<std::pair<String, void*>> Props;
+  bool Destroying = false;
+  bool MessageOnly = false;  // no surface, no broadcasts
+  bool HiddenWithOwner = false;  // hidden because its owner was minimized
+  bool Created = false;       // WM_NCCREATE answered
+  bool SizeMoveSent = false;  // first WM_SIZE/WM_MOVE went out
+  HWND LastActivePopup = nullptr;
+  HWND SavedFocus = nullptr;  // focus to give back when the top-level is activated again
+  TSurfaceId Surface = 0;
+  // Room for painting and the frame: pending update and the window region.
+  bool UpdatePending = false;
+  bool EraseNeeded = false;
+  TRect UpdateBounds;
+  HRGN WindowRegion = nullptr;
+  // layered windows
+  COLORREF LayeredKey = 0;
+  BYTE LayeredAlpha = 255;
+  DWORD LayeredFlags = 0;
+};
+
+struct TTimerRec {
+  HWND Wnd = nullptr;
+  UINT_PTR Id = 0;
+  UINT Elapse = 0;
+  TIMERPROC Proc = nullptr;
+  DWORD Due = 0;        // tick at which it fires next
+  uint64_t Order = 0;   // creation order breaks ties
+};
+
+struct THookRec {
+  int Id = 0;
+  HOOKPROC Proc = nullptr;
+  HHOOK Handle = nullptr;
+  bool Removed = false;
+};
+
+struct TQueuedInput {
+  TInputEvent Event;
+  DWORD Time = 0;
+  uint64_t Seq = 0;
+  LPARAM KeyData = 0;  // key events: the key data as of the moment the key arrived
+};
+
+struct TState {
+  // handle table: slot index -> record; generation per slot
+  struct TSlot {
+    std::unique_ptr<TWindowRec> Rec;
+    uint16_t Generation = 0;
+    bool Retired = false;
+  };
+  std::vector<TSlot> Slots;
+  std::vector<uint32_t> FreeSlots;
+  std::vector<std::unique_ptr<TWindowRec>> Graveyard;  // dead records freed between messages
+  std::unique_ptr<TWindowRec> Desktop;
+  std::vector<std::unique_ptr<TWndClassRec>> Classes;
+  ATOM NextAtom = 0xC000;
+
+  HWND Focus = nullptr, Active = nullptr, Capture = nullptr;
+  bool AppActive = false;
+  HCURSOR Cursor = nullptr;
+  int CursorShowCount = 0;
+  TPoint CursorPos;
+
+  // queue (posted messages may come from other threads: under Lock)
+  std::deque<MSG> Posted;
+  std::deque<TQueuedInput> Input;
+  uint64_t InputSeq = 0;
+  bool QuitPosted = false;
+  int QuitCode = 0;
+  MSG LastMsg{};
+  int SendDepth = 0;
+
+  std::vector<TTimerRec> Timers;
+  uint64_t TimerOrder = 0;
+  UINT_PTR NextThreadTimerId = 0x7FF0;
+
+  std::vector<std::unique_ptr<THookRec>> Hooks;  // newest last
+  uintptr_t NextHook = 1;
+  int HookDepth = 0;
+
+  // keyboard and mouse state: [vk] bit 0x80 down, bit 0x01 toggled
+  BYTE SyncKeys[256] = {};
+  BYTE AsyncKeys[256] = {};
+  bool MenuKeyAlone = false;  // Alt or F10 went down and nothing else since
+  // double clicks
+  UINT LastClickMsg = 0;
+  HWND LastClickWnd = nullptr;
+  DWORD LastClickTime = 0;
+  TPoint LastClickPos;
+  bool LastClickWasDouble = false;
+  UINT DoubleClickTime = 500;
+  HWND MouseWindow = nullptr;  // window under the mouse at the last move
+
+  struct TCaret {
+    HWND Wnd = nullptr;
+    TRect Rect;
+    HBITMAP Bitmap = nullptr;
+    int HideCount = 1;
+  } Caret;
+  UINT CaretBlinkTime = 530;
+
+  std::vector<std::pair<String, UINT>> RegisteredMessages;
+  std::vector<std::vector<WINDOWPOS>> Defers;  // HDWP = index + 1
+
+  std::unique_ptr<IDisplayDriver> Driver;
+  TExceptionHandler ExceptionHandler = nullptr;
+  std::vector<String> NoticeTexts;  // keeps lParam strings of notices alive
+};
+
+TState& S();
+std::recursive_mutex& Lock();
+
+// handles
+TWindowRec* Rec(HWND wnd);         // live windows only; nullptr otherwise
+TWindowRec* RecOrDesktop(HWND wnd);
+HWND Handle(const TWindowRec* rec);
+bool IsTopLevel(const TWindowRec* rec);
+TWindowRec* TopLevelOf(TWindowRec* rec);
+TPoint ClientOrigin(const TWindowRec* rec);  // screen point of the client's top-left
+TRect ScreenRect(const TWindowRec* rec);
+bool IsVisibleChain(const TWindowRec* rec);
+bool IsEnabledChain(const TWindowRec* rec);
+void FreeGraveyard();
+
+// calling window procedures; exceptions are caught and reported
+LRESULT CallProc(WNDPROC proc, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
+LRESULT SendInternal(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
+void ReportException(const std::exception_ptr& e);
+
+// hooks
+bool HasHook(int id);
+LRESULT CallHooks(int id, int code, WPARAM wParam, LPARAM lParam);
+
+// focus and activation
+void ActivateWindow(HWND wnd, WORD how);  // how: WA_ACTIVE or WA_CLICKACTIVE; 0 deactivates the app
+void WindowGoingAway(TWindowRec* rec, bool destroying);  // hidden or destroyed: move focus, activation, capture
+void DeactivateApp();
+
+// positions
+void SetPosInternal(TWindowRec* rec, HWND insertAfter, int x, int y, int cx, int cy, UINT flags);
+void ZOrderInsert(TWindowRec* rec, HWND insertAfter);
+void ShowOwnedPopups(HWND owner, bool show);
+
+// input
+bool TakeInput(MSG* out, HWND filter, UINT lo, UINT hi, bool remove);
+bool HasInput();
+void SetKeyDownInternal(BYTE* keys, BYTE vk, bool down);
+
+// timers
+bool TakeTimer(MSG* out, HWND filter, UINT lo, UINT hi, bool remove);
+// Milliseconds until the next timer that the filter lets through fires; -1 without one.
+Integer MsUntilNextTimer(HWND filter = nullptr, UINT lo = 0, UINT hi = 0);
+void KillWindowTimers(HWND wnd);
+
+// metrics
+void NcInsets(DWORD style, DWORD exStyle, TRect& insets);
+
+}  // namespace qvWm
