@@ -161,7 +161,12 @@ void DrawRadio(TGdiDC& dc, const TRect& area, UINT state) {
     const TRect box = inside.Box();
     const Integer dot = std::max(2, box.Width() / 2);
     const Integer l = box.Left + (box.Width() - dot) / 2, t = box.Top + (box.Height() - dot) / 2;
-    const TGdiRegion spot = dot <= 4 ? RoundRectShape(l, t, l + dot, t + dot, 2, 2, win)
+    // Small dots are squares with their corner pixels cut.
+    const TGdiRegion square(TRect{l, t, l + dot, t + dot});
+    const TGdiRegion corners = TGdiRegion::FromRects(
+        {{l, t, l + 1, t + 1}, {l + dot - 1, t, l + dot, t + 1}, {l, t + dot - 1, l + 1, t + dot},
+         {l + dot - 1, t + dot - 1, l + dot, t + dot}});
+    const TGdiRegion spot = dot <= 5 ? TGdiRegion::Combine(square, corners, TGdiRegion::opDiff)
                                      : EllipseShape(l, t, l + dot, t + dot, win);
     FillShape(dc, spot, GetSysColor((state & DFCS_INACTIVE) ? COLOR_BTNSHADOW : COLOR_WINDOWTEXT));
   }
