@@ -222,9 +222,6 @@ BOOL ArcFigure(HDC h, TArcKind kind, int l, int t, int r, int b, int xr1, int yr
   double sweep = std::fmod(a2 - a1, 2 * Pi);
   if (sweep <= 1e-12) sweep += 2 * Pi;
   if (dc.InPath) {
-    const double ra = double(r - l) / 2, rb = double(b - t) / 2;
-    (void)ra;
-    (void)rb;
     auto pts = EllipsePoints(l, t, r, b, a1, sweep, 64);
     if (kind == akPie) pts.insert(pts.begin(), TPoint64{(Int64(l) + r) / 2, (Int64(t) + b) / 2});
     if (kind == akArc) {
@@ -464,12 +461,15 @@ BOOL Polyline(HDC h, const POINT* points, int count) {
 BOOL PolylineTo(HDC h, const POINT* points, DWORD count) {
   TGdiDC* dc = FindDC(h);
   if (!dc || !points || count == 0) return FALSE_;
+  if (dc->InPath) {
+    // The current figure goes on.
+    for (DWORD i = 0; i < count; ++i) PathLine(*dc, points[i].X, points[i].Y);
+    dc->S.CurPos = points[count - 1];
+    return TRUE_;
+  }
   std::vector<POINT> all{dc->S.CurPos};
   all.insert(all.end(), points, points + count);
   const BOOL ok = Polyline(h, all.data(), int(all.size()));
-  if (dc->InPath) {
-    // Polyline began a new figure; a path continues the current one.
-  }
   dc->S.CurPos = all.back();
   return ok;
 }
@@ -724,9 +724,8 @@ BOOL WidenPath(HDC h) {
 HRGN PathToRegion(HDC h) {
   TGdiDC* dc = FindDC(h);
   if (!dc || !dc->HasPath) return nullptr;
-  TGdiRegion r = PathRegion(*dc);
-  // The region is in logical coordinates, as the path was given.
-  r.Offset(dc->S.WindowOrg.X - dc->S.ViewportOrg.X, dc->S.WindowOrg.Y - dc->S.ViewportOrg.Y);
+  // The region is in device coordinates, as the path is kept.
+  const TGdiRegion r = PathRegion(*dc);
   ConsumePath(*dc);
   return NewRegion(r);
 }
@@ -734,14 +733,8 @@ HRGN PathToRegion(HDC h) {
 BOOL SelectClipPath(HDC h, int mode) {
   TGdiDC* dc = FindDC(h);
   if (!dc || !dc->HasPath) return FALSE_;
-  TGdiRegion r = PathRegion(*dc);
-  r.Offset(dc->S.WindowOrg.X - dc->S.ViewportOrg.X, dc->S.WindowOrg.Y - dc->S.ViewportOrg.Y);
+  HRGN tmp = NewRegion(PathRegion(*dc));
   ConsumePath(*dc);
-  HRGN tmp = NewRegion(r);
-  // The clip functions take logical regions only through ExtSelectClipRgn's
-  // device convention; the path region is already device-aligned.
-  TGdiRgn* g = FindRgn(tmp);
-  g->Region.Offset(dc->S.ViewportOrg.X - dc->S.WindowOrg.X, dc->S.ViewportOrg.Y - dc->S.WindowOrg.Y);
   const int res = ExtSelectClipRgn(h, tmp, mode);
   DeleteObject(tmp);
   return res != ERROR ? TRUE_ : FALSE_;

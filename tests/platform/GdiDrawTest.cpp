@@ -397,4 +397,68 @@ TEST(GdiDraw, ScrollArrowsPointTheirWay) {
   }
 }
 
+
+TEST(GdiDraw, PathsRecordFiguresAndBecomeRegionsAndStrokes) {
+  TShapeCanvas c(6, 6);
+  EXPECT_FALSE(StrokePath(c.DC));  // no path yet
+  BeginPath(c.DC);
+  Rectangle(c.DC, 1, 1, 5, 5);
+  EndPath(c.DC);
+  EXPECT_EQ(c.Map(), Rows({"......", "......", "......", "......", "......", "......"}));  // recorded only
+  HRGN r = PathToRegion(c.DC);
+  HRGN want = CreateRectRgn(1, 1, 5, 5);
+  EXPECT_TRUE(EqualRgn(r, want));
+  EXPECT_EQ(PathToRegion(c.DC), nullptr);  // the path is used up
+  // Strokes run along the path, ends included.
+  BeginPath(c.DC);
+  MoveToEx(c.DC, 1, 1, nullptr);
+  LineTo(c.DC, 4, 1);
+  LineTo(c.DC, 4, 4);
+  CloseFigure(c.DC);
+  EndPath(c.DC);
+  EXPECT_TRUE(StrokePath(c.DC));
+  EXPECT_EQ(c.Map(), Rows({"......", ".####.", "..#.#.", "...##.", "....#.", "......"}));
+  // A path given under a window origin is kept in device coordinates.
+  SetWindowOrgEx(c.DC, 2, 0, nullptr);
+  BeginPath(c.DC);
+  Rectangle(c.DC, 1, 1, 5, 5);
+  EndPath(c.DC);
+  HRGN moved = PathToRegion(c.DC);
+  OffsetRgn(want, -2, 0);
+  EXPECT_TRUE(EqualRgn(moved, want));
+  SetWindowOrgEx(c.DC, 0, 0, nullptr);
+  for (HRGN h : {r, want, moved}) DeleteObject(h);
+}
+
+TEST(GdiDraw, WidenedAndClipPathsCoverTheStroke) {
+  TShapeCanvas c(6, 6);
+  BeginPath(c.DC);
+  const POINT p[] = {{1, 1}, {4, 1}, {4, 4}, {1, 4}};
+  Polygon(c.DC, p, 4);
+  EndPath(c.DC);
+  ASSERT_TRUE(WidenPath(c.DC));
+  HRGN ring = PathToRegion(c.DC);
+  HRGN outer = CreateRectRgn(1, 1, 5, 5), inner = CreateRectRgn(2, 2, 4, 4);
+  CombineRgn(outer, outer, inner, RGN_DIFF);
+  EXPECT_TRUE(EqualRgn(ring, outer));
+  // Clipping to a path, then filling everything.
+  BeginPath(c.DC);
+  Ellipse(c.DC, 0, 0, 6, 6);
+  EndPath(c.DC);
+  ASSERT_TRUE(SelectClipPath(c.DC, RGN_COPY));
+  RECT all{0, 0, 6, 6};
+  FillRect(c.DC, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  EXPECT_EQ(GetPixel(c.DC, 3, 3), 0u);
+  EXPECT_EQ(GetPixel(c.DC, 0, 0), CLR_INVALID);  // clipped away
+  SelectClipRgn(c.DC, nullptr);
+  EXPECT_EQ(GetPixel(c.DC, 0, 0), 0xFFFFFFu);
+  // Filling a path paints its inside with the brush.
+  BeginPath(c.DC);
+  Rectangle(c.DC, 0, 0, 2, 2);
+  EndPath(c.DC);
+  FillPath(c.DC);
+  EXPECT_EQ(GetPixel(c.DC, 1, 1), Gray);
+  for (HRGN h : {ring, outer, inner}) DeleteObject(h);
+}
+
 }  // namespace

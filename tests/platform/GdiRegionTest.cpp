@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "platform/WinGdi.h"
@@ -13,7 +14,7 @@ std::vector<TRect> RectsOf(HRGN rgn) {
   auto* data = reinterpret_cast<RGNDATA*>(buf.data());
   EXPECT_EQ(GetRegionData(rgn, size, data), size);
   std::vector<TRect> out(data->rdh.nCount);
-  std::memcpy(out.data(), data->Buffer, out.size() * sizeof(RECT));
+  std::memcpy(out.data(), buf.data() + sizeof(RGNDATAHEADER), out.size() * sizeof(RECT));
   return out;
 }
 
