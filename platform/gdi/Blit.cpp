@@ -145,7 +145,10 @@ BOOL Transfer(HDC dest, int x, int y, int w, int h, HDC src, int xs, int ys, int
           if (solidPattern) pat = brush.Color;
           else if (!BrushPixel(dd, *brush.Brush, px, py, pat)) continue;
         }
-        row[px] = Rop3Pixel(rop, pat, sp & 0xFFFFFF, row[px] & 0xFFFFFF);
+        // Between 32-bit pixels every bit takes part, alpha included; brush
+        // pixels carry alpha 0.
+        row[px] = dd.Mono() ? Rop3Pixel(rop, pat, sp & 0xFFFFFF, row[px] & 0xFFFFFF)
+                            : Rop3Pixel32(rop, pat & 0xFFFFFF, sp, row[px]);
       }
     }
   return TRUE_;

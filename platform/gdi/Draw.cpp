@@ -25,27 +25,29 @@ uint32_t Rop2Pixel(int mode, uint32_t p, uint32_t d) {
   return r & 0xFFFFFF;
 }
 
-uint32_t Rop3Pixel(DWORD rop, uint32_t p, uint32_t s, uint32_t d) {
+uint32_t Rop3Pixel32(DWORD rop, uint32_t p, uint32_t s, uint32_t d) {
   const unsigned t = (rop >> 16) & 0xFF;
   switch (t) {
     case 0x00: return 0;
-    case 0xFF: return 0xFFFFFF;
+    case 0xFF: return 0xFFFFFFFF;
     case 0xCC: return s;
-    case 0xF0: return p & 0xFFFFFF;
+    case 0xF0: return p;
     case 0xAA: return d;
-    case 0x55: return ~d & 0xFFFFFF;
-    case 0x88: return (s & d) & 0xFFFFFF;
-    case 0xEE: return (s | d) & 0xFFFFFF;
-    case 0x66: return (s ^ d) & 0xFFFFFF;
-    case 0x5A: return (p ^ d) & 0xFFFFFF;
+    case 0x55: return ~d;
+    case 0x88: return s & d;
+    case 0xEE: return s | d;
+    case 0x66: return s ^ d;
+    case 0x5A: return p ^ d;
   }
   uint32_t r = 0;
   for (unsigned i = 0; i < 8; ++i) {
     if (!(t & (1u << i))) continue;
     r |= ((i & 4) ? p : ~p) & ((i & 2) ? s : ~s) & ((i & 1) ? d : ~d);
   }
-  return r & 0xFFFFFF;
+  return r;
 }
+
+uint32_t Rop3Pixel(DWORD rop, uint32_t p, uint32_t s, uint32_t d) { return Rop3Pixel32(rop, p, s, d) & 0xFFFFFF; }
 
 bool Rop3UsesPattern(DWORD rop) {
   const unsigned t = (rop >> 16) & 0xFF;

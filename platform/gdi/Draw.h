@@ -27,6 +27,8 @@ class TDraw {
 // Raster operations on 24-bit colour values; the results keep alpha at 0.
 uint32_t Rop2Pixel(int mode, uint32_t pen, uint32_t dest);
 uint32_t Rop3Pixel(DWORD rop, uint32_t pat, uint32_t src, uint32_t dest);
+// The same over all 32 bits, as blits between 32-bit bitmaps combine them.
+uint32_t Rop3Pixel32(DWORD rop, uint32_t pat, uint32_t src, uint32_t dest);
 // Whether a ternary operation reads the pattern, the source, the destination.
 bool Rop3UsesPattern(DWORD rop);
 bool Rop3UsesSource(DWORD rop);

@@ -51,8 +51,14 @@ TEST(GdiBlit, EveryNamedTernaryOperationOnKnownPixels) {
     TTestCanvas dst(1, 1, D);
     SelectObject(dst.DC, brush);
     EXPECT_TRUE(BitBlt(dst.DC, 0, 0, 1, 1, src.DC, 0, 0, c.Rop));
-    EXPECT_EQ(GetPixel(dst.DC, 0, 0), c.Def(P, S, D) & 0xFFFFFF) << std::hex << c.Rop;
-    EXPECT_EQ(dst.Raw(0, 0) >> 24, 0u) << std::hex << c.Rop;
+    // Operations with a source combine all 32 bits (alpha 0 in source,
+    // destination and brush here); those without one are pattern fills,
+    // which leave alpha at 0.
+    const bool noSource = c.Rop == PATCOPY || c.Rop == PATINVERT || c.Rop == DSTINVERT || c.Rop == BLACKNESS ||
+                          c.Rop == WHITENESS;
+    uint32_t want = noSource ? c.Def(P, S, D) & 0xFFFFFF : c.Def(P, S, D);
+    want = (want & 0xFF00FF00) | ((want & 0xFF) << 16) | ((want >> 16) & 0xFF);  // to the pixel's byte order
+    EXPECT_EQ(dst.Raw(0, 0), want) << std::hex << c.Rop;
     SelectObject(dst.DC, GetStockObject(WHITE_BRUSH));
   }
   DeleteObject(brush);
