@@ -320,10 +320,16 @@ BOOL SelectClipPath(HDC dc, int mode);
 BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int xSrc, int ySrc, DWORD rop);
 BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int xSrc, int ySrc, int wSrc, int hSrc,
                 DWORD rop);
+// Source-over blending: with AC_SRC_ALPHA each channel becomes
+// s * SCA / 255 + d * (255 - a) / 255 where a = source alpha * SCA / 255;
+// without it s * SCA / 255 + d * (255 - SCA) / 255; each product rounded to
+// nearest. Stretching picks the source pixel under each pixel's centre.
 BOOL AlphaBlend(HDC dest, int x, int y, int width, int height, HDC src, int xSrc, int ySrc, int wSrc, int hSrc,
                 BLENDFUNCTION blend);
 BOOL TransparentBlt(HDC dest, int x, int y, int width, int height, HDC src, int xSrc, int ySrc, int wSrc, int hSrc,
                     UINT transparent);
+// Rectangle gradients only: along the direction, pixel i of n takes
+// (c1 + (c2 - c1) * i / n) >> 8 of each 16-bit channel, alpha included.
 BOOL GradientFill(HDC dc, TRIVERTEX* vertices, uint32_t vertexCount, void* mesh, uint32_t meshCount,
                   uint32_t mode);
 
@@ -369,6 +375,11 @@ int SetDIBitsToDevice(HDC dc, int x, int y, DWORD width, DWORD height, int xSrc,
 LONG GetBitmapBits(HBITMAP bitmap, LONG size, void* bits);
 LONG SetBitmapBits(HBITMAP bitmap, DWORD size, const void* bits);
 BOOL GetBitmapDimensionEx(HBITMAP bitmap, SIZE* size);
+// Copies of bitmaps (IMAGE_BITMAP only; icons and cursors are not handled
+// here), resized to cx x cy when those are not 0.
+constexpr UINT IMAGE_BITMAP = 0, IMAGE_ICON = 1, IMAGE_CURSOR = 2;
+constexpr UINT LR_MONOCHROME = 0x1, LR_COPYRETURNORG = 0x4, LR_COPYDELETEORG = 0x8, LR_CREATEDIBSECTION = 0x2000;
+void* CopyImage(void* image, UINT type, int cx, int cy, UINT flags);
 // A bitmap resource of the module by name (RT_BITMAP), or a predefined bitmap
 // such as OBM_CHECKBOXES when the module is 0.
 HBITMAP LoadBitmapW(HINSTANCE instance, const char16_t* name);

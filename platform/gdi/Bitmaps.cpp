@@ -400,3 +400,54 @@ int SetDIBitsToDevice(HDC dc, int x, int y, DWORD width, DWORD height, int xSrc,
   return StretchDIBits(dc, x, y, int(width), int(height), xSrc, ySrc, int(width), int(height), bits, info, usage,
                        SRCCOPY);
 }
+
+void* CopyImage(void* image, UINT type, int cx, int cy, UINT flags) {
+  HBITMAP src = static_cast<HBITMAP>(static_cast<HGDIOBJ>(image));
+  auto b = FindBitmap(src);
+  if (type != IMAGE_BITMAP || !b || cx < 0 || cy < 0) return nullptr;
+  b->LoadFromBits();
+  const Integer w = cx ? cx : b->Surface->Width(), ht = cy ? cy : b->Surface->Height();
+  if ((flags & LR_COPYRETURNORG) && w == b->Surface->Width() && ht == b->Surface->Height() && !(flags & LR_MONOCHROME))
+    return image;
+  HBITMAP copy;
+  if (flags & LR_MONOCHROME) {
+    copy = CreateBitmap(w, ht, 1, 1, nullptr);
+  } else if ((flags & LR_CREATEDIBSECTION) || b->IsDIB) {
+    std::vector<unsigned char> info(sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD), 0);
+    auto* bi = reinterpret_cast<BITMAPINFO*>(info.data());
+    bi->bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    bi->bmiHeader.biWidth = w;
+    bi->bmiHeader.biHeight = b->TopDown ? -ht : ht;
+    bi->bmiHeader.biPlanes = 1;
+    bi->bmiHeader.biBitCount = WORD(b->IsDIB ? b->DIBHeader.biBitCount : 32);
+    const std::vector<RGBQUAD> table =
+        b->IsDIB && !b->DIBColors.empty() ? b->DIBColors : DefaultColorTable(bi->bmiHeader.biBitCount);
+    if (!table.empty()) std::memcpy(info.data() + sizeof(BITMAPINFOHEADER), table.data(), table.size() * sizeof(RGBQUAD));
+    bi->bmiHeader.biClrUsed = DWORD(table.size());
+    copy = CreateDIBSection(nullptr, bi, DIB_RGB_COLORS, nullptr, nullptr, 0);
+  } else {
+    copy = CreateBitmap(w, ht, 1, b->BitsPixel == 1 ? 1 : 32, nullptr);
+  }
+  if (!copy) return nullptr;
+  HDC from = CreateCompatibleDC(nullptr), to = CreateCompatibleDC(nullptr);
+  HGDIOBJ o1 = SelectObject(from, src), o2 = SelectObject(to, copy);
+  if (o1) {
+    SetStretchBltMode(to, COLORONCOLOR);
+    StretchBlt(to, 0, 0, w, ht, from, 0, 0, b->Surface->Width(), b->Surface->Height(), SRCCOPY);
+  } else {
+    // The source is selected elsewhere: copy its pixels directly.
+    TGdiSurface& d = *FindBitmap(copy)->Surface;
+    for (Integer y = 0; y < ht; ++y)
+      for (Integer x = 0; x < w; ++x) {
+        const Integer sx = Integer(Int64(x) * b->Surface->Width() / w), sy = Integer(Int64(y) * b->Surface->Height() / ht);
+        d.SetPixel(x, y, b->Surface->Pixel(sx, sy));
+      }
+    FindBitmap(copy)->StoreToBits();
+  }
+  if (o1) SelectObject(from, o1);
+  SelectObject(to, o2);
+  DeleteDC(from);
+  DeleteDC(to);
+  if (flags & LR_COPYDELETEORG) DeleteObject(src);
+  return copy;
+}

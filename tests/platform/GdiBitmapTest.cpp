@@ -259,4 +259,23 @@ TEST(GdiBitmap, MonochromeBitmapsHoldOnlyBlackAndWhite) {
   EXPECT_EQ(CreateBitmap(100000, 100000, 1, 32, nullptr), nullptr);
 }
 
+
+TEST(GdiBitmap, CopyImageCopiesAndResizes) {
+  TTestCanvas c(2, 2);
+  SetPixel(c.DC, 1, 1, 0);
+  HBITMAP copy = static_cast<HBITMAP>(CopyImage(c.Bitmap, IMAGE_BITMAP, 4, 4, LR_CREATEDIBSECTION));
+  ASSERT_NE(copy, nullptr);
+  DIBSECTION ds;
+  EXPECT_EQ(GetObject(copy, sizeof ds, &ds), int(sizeof ds));
+  EXPECT_EQ(ds.dsBm.bmWidth, 4);
+  HDC dc = CreateCompatibleDC(nullptr);
+  SelectObject(dc, copy);
+  EXPECT_EQ(GetPixel(dc, 3, 3), 0u);
+  EXPECT_EQ(GetPixel(dc, 2, 2), 0u);
+  EXPECT_EQ(GetPixel(dc, 1, 1), 0xFFFFFFu);
+  DeleteDC(dc);
+  DeleteObject(copy);
+  EXPECT_EQ(CopyImage(c.Bitmap, IMAGE_ICON, 0, 0, 0), nullptr);
+}
+
 }  // namespace
