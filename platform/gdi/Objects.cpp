@@ -127,7 +127,8 @@ int RegionKind(const TGdiRegion& region) {
 
 uint32_t MonoPixel(COLORREF color) {
   const int sum = GetRValue(color) + GetGValue(color) + GetBValue(color);
-  return sum >= 384 ? 0xFFFFFF : 0;
+  // Nearer white than black: the sum of squared distances decides.
+  return sum >= 383 ? 0xFFFFFF : 0;
 }
 
 }  // namespace qvGdi
@@ -288,6 +289,7 @@ HBRUSH CreatePatternBrush(HBITMAP bitmap) {
   auto bmp = FindBitmap(bitmap);
   if (!bmp || bmp->Surface->Width() == 0 || bmp->Surface->Height() == 0) return nullptr;
   auto b = MakeBrush(BS_PATTERN, 0, 0);
+  bmp->LoadFromBits();
   {
     // A copy owns its pixels even when the bitmap is a view of DIB bits.
     auto copy = std::make_shared<TGdiSurface>(bmp->Surface->Width(), bmp->Surface->Height());

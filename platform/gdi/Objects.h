@@ -87,7 +87,7 @@ HBITMAP AddBitmap(std::shared_ptr<TGdiBitmap> bitmap);
 int RegionKind(const TGdiRegion& region);
 
 // Monochrome pixels are black or white; a colour becomes white when it is
-// nearer white than black.
+// nearer white than black (channel sum of 383 or more).
 uint32_t MonoPixel(COLORREF color);
 HGDIOBJ DefaultBitmapHandle();
 

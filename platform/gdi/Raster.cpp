@@ -543,21 +543,7 @@ BOOL FrameRgn(HDC h, HRGN rgn, HBRUSH brush, int width, int height) {
   if (!d || !r || !b || width < 0 || height < 0) return FALSE_;
   // The frame is what the region loses when it shrinks by width and height.
   const TGdiRegion& src = r->Region;
-  TGdiRegion inner = src;
-  for (int k = 1; k <= width && k < GdiCoordLimit; ++k) {
-    TGdiRegion a = src, c = src;
-    a.Offset(k, 0);
-    c.Offset(-k, 0);
-    inner = TGdiRegion::Combine(TGdiRegion::Combine(inner, a, TGdiRegion::opAnd), c, TGdiRegion::opAnd);
-    if (inner.IsEmpty()) break;
-  }
-  for (int k = 1; k <= height && k < GdiCoordLimit; ++k) {
-    TGdiRegion a = src, c = src;
-    a.Offset(0, k);
-    c.Offset(0, -k);
-    inner = TGdiRegion::Combine(TGdiRegion::Combine(inner, a, TGdiRegion::opAnd), c, TGdiRegion::opAnd);
-    if (inner.IsEmpty()) break;
-  }
+  const TGdiRegion inner = ErodeRegion(src, width, height);
   TInk ink = BrushInk(*d, b.get());
   ink.UseRop3 = true;
   ink.Rop3 = PATCOPY;

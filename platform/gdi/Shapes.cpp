@@ -131,6 +131,51 @@ TGdiRegion PolygonShape(const std::vector<std::vector<TPoint64>>& polygons, int 
   return TGdiRegion::FromRows(Integer(y0), rows);
 }
 
+namespace {
+
+TGdiRegion Shifted(const TGdiRegion& r, Integer d, bool horizontal) {
+  TGdiRegion s = r;
+  s.Offset(horizontal ? d : 0, horizontal ? 0 : d);
+  return s;
+}
+
+// Erosion by the segment [-n, n] along one axis: E(a + b) is E(a) and E(b)
+// moved by a both ways, so n is taken bit by bit.
+TGdiRegion Erode1D(const TGdiRegion& r, Integer n, bool horizontal) {
+  if (n <= 0 || r.IsEmpty()) return r;
+  const TRect box = r.Box();
+  if (n >= (horizontal ? box.Width() : box.Height())) return {};
+  TGdiRegion result = r;  // E(done)
+  Integer done = 0;
+  TGdiRegion power = r;  // E(step)
+  Integer step = 0;
+  for (Integer bit = 1; bit <= n && !result.IsEmpty(); bit <<= 1) {
+    // power becomes E(bit).
+    if (step == 0) {
+      power = TGdiRegion::Combine(TGdiRegion::Combine(r, Shifted(r, 1, horizontal), TGdiRegion::opAnd),
+                                  Shifted(r, -1, horizontal), TGdiRegion::opAnd);
+    } else {
+      power = TGdiRegion::Combine(TGdiRegion::Combine(power, Shifted(power, step, horizontal), TGdiRegion::opAnd),
+                                  Shifted(power, -step, horizontal), TGdiRegion::opAnd);
+    }
+    step = bit;
+    if (n & bit) {
+      result = done == 0 ? power
+                         : TGdiRegion::Combine(TGdiRegion::Combine(result, Shifted(power, done, horizontal), TGdiRegion::opAnd),
+                                               Shifted(power, -done, horizontal), TGdiRegion::opAnd);
+      done += bit;
+    }
+    if (bit > (1 << 29)) break;
+  }
+  return result;
+}
+
+}  // namespace
+
+TGdiRegion ErodeRegion(const TGdiRegion& region, Integer dx, Integer dy) {
+  return TGdiRegion::Combine(Erode1D(region, dx, true), Erode1D(region, dy, false), TGdiRegion::opAnd);
+}
+
 TGdiRegion OutlineOf(const TGdiRegion& shape, Integer width) {
   TGdiRegion inner = shape;
   for (Integer i = 0; i < width && !inner.IsEmpty(); ++i) {

@@ -296,6 +296,14 @@ TEST(GdiDraw, RegionsFillAndFrameInLogicalCoordinates) {
   EXPECT_EQ(c.Map({{0xFFFFFF, '.'}, {0, '#'}, {Gray, 'o'}}),
             Rows({".####..", ".#..#..", ".#.oooo", ".##oooo", "...oooo", "......."}));
   DeleteObject(g);
+  // Wide frames; widths far beyond the region cost no more than narrow ones.
+  TTestCanvas w(6, 6);
+  HRGN sq = CreateRectRgn(0, 0, 6, 6);
+  FrameRgn(w.DC, sq, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)), 2, 1);
+  EXPECT_EQ(w.Map(BW()), Rows({"######", "##..##", "##..##", "##..##", "##..##", "######"}));
+  FrameRgn(w.DC, sq, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)), INT32_MAX, INT32_MAX);
+  EXPECT_EQ(w.Map(BW()), Rows({"######", "######", "######", "######", "######", "######"}));
+  DeleteObject(sq);
   DeleteObject(a);
   DeleteObject(b);
 }

@@ -5,6 +5,7 @@
 
 #include "platform/WinGdi.h"
 #include "platform/gdi/Region.h"
+#include "platform/gdi/Shapes.h"
 
 namespace {
 
@@ -196,6 +197,28 @@ TEST(GdiRegion, DeletedHandlesStayInvalid) {
   EXPECT_NE(a, b);
   EXPECT_FALSE(PtInRegion(a, 0, 0));
   DeleteObject(b);
+}
+
+
+TEST(GdiRegion, ErosionMatchesAPixelByPixelCheck) {
+  const TRect window{-100, -100, 100, 100};
+  const TGdiRegion shapes[] = {
+      qvGdi::EllipseShape(0, 0, 21, 15, window),
+      TGdiRegion::Combine(TGdiRegion(TRect{0, 0, 12, 4}), TGdiRegion(TRect{0, 0, 4, 13}), TGdiRegion::opOr),
+      qvGdi::RoundRectShape(2, 1, 19, 16, 9, 7, window),
+  };
+  for (const TGdiRegion& shape : shapes)
+    for (int dx = 0; dx <= 7; ++dx)
+      for (int dy : {0, 1, 3, 6}) {
+        const TGdiRegion got = qvGdi::ErodeRegion(shape, dx, dy);
+        for (int y = -2; y < 20; ++y)
+          for (int x = -2; x < 24; ++x) {
+            bool want = true;
+            for (int k = -dx; k <= dx && want; ++k) want = shape.Contains(x + k, y);
+            for (int k = -dy; k <= dy && want; ++k) want = shape.Contains(x, y + k);
+            ASSERT_EQ(got.Contains(x, y), want) << dx << " " << dy << " at " << x << "," << y;
+          }
+      }
 }
 
 }  // namespace
