@@ -136,6 +136,12 @@ void PaintRegion(TGdiDC& dc, const TGdiRegion& shape, const TInk& ink) {
   if (ink.Brush && !BrushPaints(ink.Brush)) return;
   const TGdiRegion area = TGdiRegion::Combine(shape, dc.DrawClip(), TGdiRegion::opAnd);
   const bool copy = ink.UseRop3 ? ((ink.Rop3 >> 16) & 0xFF) == 0xF0 : ink.Rop2 == R2_COPYPEN;
+  if (copy && !ink.Brush) {
+    const uint32_t v = ink.Color & 0xFFFFFF;
+    for (const TRect& r : area.Rects())
+      for (Integer y = r.Top; y < r.Bottom; ++y) std::fill(s->Row(y) + r.Left, s->Row(y) + r.Right, v);
+    return;
+  }
   for (const TRect& r : area.Rects())
     for (Integer y = r.Top; y < r.Bottom; ++y) {
       uint32_t* row = s->Row(y);

@@ -90,6 +90,11 @@ TEST(GdiDraw, PrimitivesPaintExactlyTheirPixels) {
          LineTo(dc, 2000000000, 3);
          MoveToEx(dc, 1, INT32_MIN, nullptr);
          LineTo(dc, 1, INT32_MAX);
+         // Figures far outside draw nothing and end quickly.
+         const POINT far[] = {{INT32_MIN, INT32_MIN}, {INT32_MIN + 5, INT32_MIN}, {INT32_MIN, INT32_MIN + 5}};
+         Polygon(dc, far, 3);
+         RoundRect(dc, INT32_MAX - 10, 0, INT32_MAX, 5, 4, 4);
+         Pie(dc, -2000000000, -2000000000, -1900000000, -1900000000, 0, 0, 0, 0);
        },
        Rows({"o#oooo", "o#oooo", "o#oooo", "######", "o#oooo", "o#oooo"})},
   };
