@@ -12,7 +12,6 @@ using SIZE = TSize;
 using LPRECT = TRect*;
 using LPCRECT = const TRect*;
 using LPPOINT = TPoint*;
-using HGLOBAL = void*;
 
 // Object types (GetObjectType, GetCurrentObject).
 constexpr UINT OBJ_PEN = 1, OBJ_BRUSH = 2, OBJ_DC = 3, OBJ_METADC = 4, OBJ_PAL = 5, OBJ_FONT = 6,

@@ -92,6 +92,18 @@ void DecodeDibRows(const BITMAPINFOHEADER& h, const RGBQUAD* colors, Integer num
 
 namespace {
 
+// An 8-bit channel scaled into a mask's field.
+DWORD PackField(uint32_t v8, DWORD mask) {
+  if (!mask) return 0;
+  const int shift = MaskShift(mask);
+  const DWORD m = mask >> shift;
+  return DWORD((uint64_t(v8) * m + 127) / 255) << shift;
+}
+
+DWORD PackMasked(uint32_t v, const DWORD* masks) {
+  return PackField((v >> 16) & 0xFF, masks[0]) | PackField((v >> 8) & 0xFF, masks[1]) | PackField(v & 0xFF, masks[2]);
+}
+
 unsigned NearestIndex(const RGBQUAD* colors, Integer n, uint32_t v) {
   unsigned best = 0;
   Int64 bestD = INT64_MAX;
@@ -110,8 +122,9 @@ unsigned NearestIndex(const RGBQUAD* colors, Integer n, uint32_t v) {
 
 }  // namespace
 
-void EncodeDibRows(const BITMAPINFOHEADER& h, const RGBQUAD* colors, Integer numColors, const TGdiSurface& src,
-                   unsigned char* bits, Integer first, Integer count) {
+void EncodeDibRows(const BITMAPINFOHEADER& h, const RGBQUAD* colors, Integer numColors, const DWORD* masks,
+                   const TGdiSurface& src, unsigned char* bits, Integer first, Integer count) {
+  const bool fields = masks && h.biCompression == BI_BITFIELDS;
   const Integer w = std::min(h.biWidth, src.Width());
   const Integer height = h.biHeight < 0 ? -h.biHeight : h.biHeight;
   const bool bottomUp = h.biHeight > 0;
@@ -134,7 +147,8 @@ void EncodeDibRows(const BITMAPINFOHEADER& h, const RGBQUAD* colors, Integer num
           break;
         }
         case 16: {
-          const unsigned p = (((v >> 19) & 0x1F) << 10) | (((v >> 11) & 0x1F) << 5) | ((v >> 3) & 0x1F);
+          const DWORD p = fields ? PackMasked(v, masks)
+                                 : (((v >> 19) & 0x1F) << 10) | (((v >> 11) & 0x1F) << 5) | ((v >> 3) & 0x1F);
           d[2 * x] = (unsigned char)p;
           d[2 * x + 1] = (unsigned char)(p >> 8);
           break;
@@ -144,7 +158,11 @@ void EncodeDibRows(const BITMAPINFOHEADER& h, const RGBQUAD* colors, Integer num
           d[3 * x + 1] = (unsigned char)(v >> 8);
           d[3 * x + 2] = (unsigned char)(v >> 16);
           break;
-        case 32: std::memcpy(d + 4 * x, &v, 4); break;
+        case 32: {
+          const DWORD p = fields ? PackMasked(v, masks) : v;
+          std::memcpy(d + 4 * x, &p, 4);
+          break;
+        }
       }
     }
   }
@@ -171,13 +189,13 @@ std::vector<RGBQUAD> DefaultColorTable(Integer bpp) {
 
 void TGdiBitmap::LoadFromBits() {
   if (!Converted()) return;
-  DecodeDibRows(DIBHeader, DIBColors.data(), Integer(DIBColors.size()), nullptr, DIBBits.data(), *Surface, 0,
+  DecodeDibRows(DIBHeader, DIBColors.data(), Integer(DIBColors.size()), Masks(), DIBBits.data(), *Surface, 0,
                 Surface->Height());
 }
 
 void TGdiBitmap::StoreToBits() {
   if (!Converted()) return;
-  EncodeDibRows(DIBHeader, DIBColors.data(), Integer(DIBColors.size()), *Surface, DIBBits.data(), 0,
+  EncodeDibRows(DIBHeader, DIBColors.data(), Integer(DIBColors.size()), Masks(), *Surface, DIBBits.data(), 0,
                 Surface->Height());
 }
 
@@ -226,7 +244,8 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, v
   b->IsDIB = true;
   b->DIBHeader = hdr;
   b->DIBHeader.biSize = sizeof(BITMAPINFOHEADER);
-  b->DIBHeader.biCompression = BI_RGB;
+  b->DIBHeader.biCompression = hdr.biCompression;
+  if (hdr.biCompression == BI_BITFIELDS) std::memcpy(b->DIBMasks, info->bmiColors, sizeof b->DIBMasks);
   b->TopDown = hdr.biHeight < 0;
   b->BitsPixel = hdr.biBitCount == 1 ? 1 : 32;
   const Int64 stride = DibStride(w, hdr.biBitCount);
@@ -235,7 +254,7 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, v
   const Integer n = ColorCount(hdr);
   const RGBQUAD* table = info->bmiColors;
   b->DIBColors.assign(table, table + n);
-  if (hdr.biBitCount == 32) {
+  if (!b->Converted()) {
     unsigned char* firstRow = b->TopDown ? b->DIBBits.data() : b->DIBBits.data() + (hgt - 1) * stride;
     b->Surface = std::make_shared<TGdiSurface>(Integer(w), Integer(hgt), firstRow, Integer(b->TopDown ? stride : -stride));
   } else {
@@ -293,7 +312,8 @@ int GetDIBits(HDC, HBITMAP bitmap, UINT start, UINT lines, void* bits, BITMAPINF
   // Rows are written as if the lines were a whole image of count rows.
   TGdiSurface part(s.Width(), count);
   for (Integer r = 0; r < count; ++r) std::memcpy(part.Row(r), s.Row(firstRow + r), size_t(s.Width()) * 4);
-  EncodeDibRows(hh, table.data(), Integer(table.size()), part, static_cast<unsigned char*>(bits), 0, count);
+  const DWORD* outMasks = h.biCompression == BI_BITFIELDS ? reinterpret_cast<const DWORD*>(info->bmiColors) : nullptr;
+  EncodeDibRows(hh, table.data(), Integer(table.size()), outMasks, part, static_cast<unsigned char*>(bits), 0, count);
   return count;
 }
 

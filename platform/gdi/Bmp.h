@@ -41,8 +41,9 @@ Int64 DibStride(Int64 width, Integer bitsPerPixel);
 void DecodeDibRows(const BITMAPINFOHEADER& header, const RGBQUAD* colors, Integer numColors, const DWORD* masks,
                    const unsigned char* bits, TGdiSurface& dest, Integer first, Integer count);
 // The reverse; palette formats map each pixel to the nearest colour.
-void EncodeDibRows(const BITMAPINFOHEADER& header, const RGBQUAD* colors, Integer numColors, const TGdiSurface& src,
-                   unsigned char* bits, Integer first, Integer count);
+// Masks (BI_BITFIELDS, 16 and 32 bits) may be null for the usual 5-5-5 and 8-8-8 layouts.
+void EncodeDibRows(const BITMAPINFOHEADER& header, const RGBQUAD* colors, Integer numColors, const DWORD* masks,
+                   const TGdiSurface& src, unsigned char* bits, Integer first, Integer count);
 // The colour table GetDIBits reports for a palette depth.
 std::vector<RGBQUAD> DefaultColorTable(Integer bitsPerPixel);
 

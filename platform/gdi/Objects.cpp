@@ -345,6 +345,7 @@ int GetObjectW(HGDIOBJ obj, int size, void* buffer) {
       DIBSECTION ds{};
       ds.dsBm = info;
       ds.dsBmih = bm->DIBHeader;
+      std::memcpy(ds.dsBitfields, bm->DIBMasks, sizeof ds.dsBitfields);
       std::memcpy(buffer, &ds, sizeof ds);
       return sizeof(DIBSECTION);
     }

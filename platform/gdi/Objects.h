@@ -51,7 +51,13 @@ struct TGdiBitmap : TGdiObject {
   Integer SelectedIn = 0;  // device contexts holding it
   // DIB sections of fewer than 32 bits keep their pixels in DIBBits; the
   // surface is a working copy loaded before drawing and stored after it.
-  bool Converted() const { return IsDIB && DIBHeader.biBitCount != 32; }
+  DWORD DIBMasks[3] = {0, 0, 0};  // BI_BITFIELDS masks, else 0
+  bool Converted() const {
+    return IsDIB && (DIBHeader.biBitCount != 32 ||
+                     (DIBHeader.biCompression == BI_BITFIELDS &&
+                      (DIBMasks[0] != 0xFF0000 || DIBMasks[1] != 0xFF00 || DIBMasks[2] != 0xFF)));
+  }
+  const DWORD* Masks() const { return DIBHeader.biCompression == BI_BITFIELDS ? DIBMasks : nullptr; }
   void LoadFromBits();
   void StoreToBits();
 };

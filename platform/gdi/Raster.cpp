@@ -73,8 +73,8 @@ void RasterLine(const TGdiDC& dc, TStroke& st, Int64 x0, Int64 y0, Int64 x1, Int
     i0 = std::max<Int64>(i0, lo - M0);
     i1 = std::min<Int64>(i1, hi - M0);
   } else {
-    i0 = std::max<Int64>(i0, M0 - hi);
-    i1 = std::min<Int64>(i1, M0 - lo);
+    i0 = std::max<Int64>(i0, M0 - hi + 1);
+    i1 = std::min<Int64>(i1, M0 - lo + 1);
   }
   const Int64 half = w / 2;
   for (Int64 i = i0; i < i1; ++i) {

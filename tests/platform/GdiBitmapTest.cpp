@@ -278,4 +278,27 @@ TEST(GdiBitmap, CopyImageCopiesAndResizes) {
   EXPECT_EQ(CopyImage(c.Bitmap, IMAGE_ICON, 0, 0, 0), nullptr);
 }
 
+
+TEST(GdiBitmap, BitFieldDibSectionsUseTheirMasks) {
+  auto buf = InfoBuffer(2, -1, 16);
+  Info(buf)->bmiHeader.biCompression = BI_BITFIELDS;
+  const DWORD masks[3] = {0xF800, 0x07E0, 0x001F};  // 5-6-5
+  std::memcpy(Info(buf)->bmiColors, masks, sizeof masks);
+  void* bits = nullptr;
+  HBITMAP bmp = CreateDIBSection(nullptr, Info(buf), DIB_RGB_COLORS, &bits, nullptr, 0);
+  ASSERT_NE(bmp, nullptr);
+  HDC dc = CreateCompatibleDC(nullptr);
+  SelectObject(dc, bmp);
+  SetPixel(dc, 0, 0, RGB(255, 0, 0));
+  auto* px = static_cast<uint16_t*>(bits);
+  EXPECT_EQ(px[0], 0xF800);
+  px[1] = 0x07E0;
+  EXPECT_EQ(GetPixel(dc, 1, 0), RGB(0, 255, 0));
+  DIBSECTION ds;
+  GetObject(bmp, sizeof ds, &ds);
+  EXPECT_EQ(ds.dsBitfields[1], 0x07E0u);
+  DeleteDC(dc);
+  DeleteObject(bmp);
+}
+
 }  // namespace
