@@ -38,3 +38,15 @@ struct TFormatSettings {
 TFormatSettings& FormatSettings();
 // Settings with "." and "," and the built-in English names, independent of the locale.
 const TFormatSettings& InvariantFormatSettings();
+
+// Settings of a locale identifier (see core/Locale.h); date and time formats
+// come over in the format language ("tt" becomes "AMPM").
+void GetLocaleFormatSettings(Cardinal locale, TFormatSettings& settings);
+// Fills FormatSettings() from the process locale. Until the first call they
+// hold the built-in en-US values; the application calls it at start-up and
+// again when the user changes the regional settings.
+void ReadFormatSettings();
+// The application's switch that lets a regional-settings change re-read the
+// settings (on by default). Callers that react to such a change ask it first.
+bool UpdateFormatSettings();
+void SetUpdateFormatSettings(bool on);
