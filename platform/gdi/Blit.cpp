@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/gdi/Draw.h"
 #include "platform/gdi/Raster.h"
@@ -113,6 +114,22 @@ BOOL Transfer(HDC dest, int x, int y, int w, int h, HDC src, int xs, int ys, int
   const TGdiRegion area =
       TGdiRegion::Combine(TGdiRegion(TRect{Integer(m.DX), Integer(m.DY), Integer(m.DX + m.DW), Integer(m.DY + m.DH)}),
                           dd.DrawClip(), TGdiRegion::opAnd);
+  const bool sameSize = m.DW == m.SW && m.DH == m.SH && !m.MirrorX && !m.MirrorY;
+  if (copy && sameSize && sd.Mono() == dd.Mono()) {
+    // Plain copies of the same size move whole row segments.
+    for (const TRect& r : area.Rects())
+      for (Integer py = r.Top; py < r.Bottom; ++py) {
+        const Int64 sy = m.SY + (py - m.DY);
+        if (sy < srcBox.Top || sy >= srcBox.Bottom) continue;
+        const Int64 x0 = std::max<Int64>(r.Left, srcBox.Left - m.SX + m.DX);
+        const Int64 x1 = std::min<Int64>(r.Right, srcBox.Right - m.SX + m.DX);
+        if (x0 >= x1) continue;
+        const uint32_t* from = useSnap ? snap.Row(Integer(sy - srcBox.Top)) + (x0 - m.DX + m.SX - srcBox.Left)
+                                       : ss0.Row(Integer(sy)) + (x0 - m.DX + m.SX);
+        std::memmove(ds.Row(py) + x0, from, size_t(x1 - x0) * 4);
+      }
+    return TRUE_;
+  }
   for (const TRect& r : area.Rects())
     for (Integer py = r.Top; py < r.Bottom; ++py) {
       const Int64 sy = m.SY + SourceIndex(py - m.DY, m.DH, m.SH, m.MirrorY);

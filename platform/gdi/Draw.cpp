@@ -155,37 +155,33 @@ void PaintRegion(TGdiDC& dc, const TGdiRegion& shape, const TInk& ink) {
     }
 }
 
-TRowSet::TRowSet(const TRect& window) : FWindow(window) {
-  FRows.resize(size_t(std::max(0, window.Height())));
-}
+TRowSet::TRowSet(const TRect& window) : FWindow(window) {}
 
 void TRowSet::Span(Int64 y, Int64 x0, Int64 x1) {
   if (y < FWindow.Top || y >= FWindow.Bottom) return;
   x0 = std::max<Int64>(x0, FWindow.Left);
   x1 = std::min<Int64>(x1, FWindow.Right);
   if (x0 >= x1) return;
-  FRows[size_t(y - FWindow.Top)].push_back(Integer(x0));
-  FRows[size_t(y - FWindow.Top)].push_back(Integer(x1));
+  // Runs of a line along one row grow one span.
+  if (!FSpans.empty() && FSpans.back().Top == y) {
+    TRect& last = FSpans.back();
+    if (last.Right == x0) {
+      last.Right = Integer(x1);
+      return;
+    }
+    if (last.Left == x1) {
+      last.Left = Integer(x0);
+      return;
+    }
+  }
+  FSpans.push_back({Integer(x0), Integer(y), Integer(x1), Integer(y) + 1});
 }
 
 void TRowSet::Plot(Int64 x, Int64 y) { Span(y, x, x + 1); }
 
 TGdiRegion TRowSet::ToRegion() const {
-  std::vector<std::vector<Integer>> rows(FRows.size());
-  for (size_t i = 0; i < FRows.size(); ++i) {
-    const auto& src = FRows[i];
-    std::vector<std::pair<Integer, Integer>> spans;
-    for (size_t k = 0; k + 1 < src.size(); k += 2) spans.push_back({src[k], src[k + 1]});
-    std::sort(spans.begin(), spans.end());
-    for (auto& sp : spans) {
-      if (!rows[i].empty() && rows[i].back() >= sp.first) rows[i].back() = std::max(rows[i].back(), sp.second);
-      else {
-        rows[i].push_back(sp.first);
-        rows[i].push_back(sp.second);
-      }
-    }
-  }
-  return TGdiRegion::FromRows(FWindow.Top, rows);
+  std::vector<TRect> spans = FSpans;
+  return TGdiRegion::FromSpans(spans);
 }
 
 TRect ShapeWindow(TGdiDC& dc, Integer margin) {

@@ -69,7 +69,7 @@ class TRowSet {
 
  private:
   TRect FWindow;
-  std::vector<std::vector<Integer>> FRows;
+  std::vector<TRect> FSpans;  // one row each
 };
 
 // The window shapes are computed in: the DC's drawable area grown by a margin.

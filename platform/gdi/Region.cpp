@@ -181,6 +181,30 @@ TGdiRegion TGdiRegion::FromRows(Integer top, const std::vector<std::vector<Integ
   return result;
 }
 
+TGdiRegion TGdiRegion::FromSpans(std::vector<TRect>& spans) {
+  std::sort(spans.begin(), spans.end(), [](const TRect& a, const TRect& b) {
+    return a.Top != b.Top ? a.Top < b.Top : a.Left < b.Left;
+  });
+  TGdiRegion result;
+  size_t lastBand = SIZE_MAX;
+  std::vector<Integer> row;
+  for (size_t i = 0; i < spans.size();) {
+    const Integer y = spans[i].Top;
+    row.clear();
+    for (; i < spans.size() && spans[i].Top == y; ++i) {
+      const TRect& s = spans[i];
+      if (s.Left >= s.Right) continue;
+      if (!row.empty() && row.back() >= s.Left) row.back() = std::max(row.back(), s.Right);
+      else {
+        row.push_back(s.Left);
+        row.push_back(s.Right);
+      }
+    }
+    AppendBand(result.FRects, lastBand, y, y + 1, row);
+  }
+  return result;
+}
+
 TGdiRegion TGdiRegion::FromRects(const std::vector<TRect>& rects) {
   TGdiRegion result;
   for (const TRect& r : rects) result = Combine(result, TGdiRegion(r), opOr);

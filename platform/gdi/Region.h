@@ -33,6 +33,8 @@ class TGdiRegion {
   // Builds a region from rows of spans: row Top + i holds the half-open
   // spans spans[i] (pairs of x values, sorted, not overlapping).
   static TGdiRegion FromRows(Integer top, const std::vector<std::vector<Integer>>& rows);
+  // One-row spans {x0, y, x1, y + 1} in any order, overlapping or not.
+  static TGdiRegion FromSpans(std::vector<TRect>& spans);
   // Any set of rectangles, overlapping or not.
   static TGdiRegion FromRects(const std::vector<TRect>& rects);
 
