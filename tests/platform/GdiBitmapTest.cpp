@@ -301,4 +301,17 @@ TEST(GdiBitmap, BitFieldDibSectionsUseTheirMasks) {
   DeleteObject(bmp);
 }
 
+
+TEST(GdiBitmap, StretchDIBitsCountsSourceRowsFromTheBottomOfBottomUpImages) {
+  auto buf = InfoBuffer(2, 2, 24);  // bottom-up: the first stored row is the bottom one
+  std::vector<unsigned char> bits(16, 0xFF);
+  bits[0] = bits[1] = bits[2] = 0;  // stored row 0, column 0: the bottom-left pixel
+  TTestCanvas c(4, 4);
+  ASSERT_EQ(StretchDIBits(c.DC, 0, 0, 4, 4, 0, 0, 2, 2, bits.data(), Info(buf), DIB_RGB_COLORS, SRCCOPY), 2);
+  EXPECT_EQ(c.Map(BW()), Rows({"....", "....", "##..", "##.."}));
+  // The 1 x 1 source at (0, 0) is that same bottom-left pixel.
+  ASSERT_NE(StretchDIBits(c.DC, 0, 0, 4, 4, 0, 0, 1, 1, bits.data(), Info(buf), DIB_RGB_COLORS, SRCCOPY), 0);
+  EXPECT_EQ(c.Map(BW()), Rows({"####", "####", "####", "####"}));
+}
+
 }  // namespace
