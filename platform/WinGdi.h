@@ -1,8 +1,24 @@
 #pragma once
 // The drawing API: device contexts, pens, brushes, regions, bitmaps, blits,
 // alpha blending and gradients, with the Win32 names and constant values.
-// Pixels are 32-bit; every GDI-style call leaves the alpha byte at 0, except
-// AlphaBlend, GradientFill's alpha channel and direct DIB access.
+// Pixels are 32-bit; fills, lines and figures leave the alpha byte at 0.
+// Blits with a source combine all 32 bits between 32-bit bitmaps (a plain
+// copy keeps the source's alpha); AlphaBlend and GradientFill write alpha.
+//
+// Pixel rules of the rasterizer:
+// - rectangles exclude their right and bottom edges; with the null pen,
+//   Rectangle, Ellipse, RoundRect, Pie and Chord fill one pixel less to the
+//   right and bottom;
+// - lines leave out their end point; the minor coordinate of step i is
+//   rounded to nearest with halves toward the start; a pen w pixels wide
+//   stamps a w x w square centred on each pixel of the path;
+// - an ellipse in [l, r) x [t, b) holds the pixels whose centres lie inside
+//   the ellipse through the box's edge pixels' centres; its outline is the
+//   pixels with a 4-neighbour outside (peeled pen-width times);
+// - polygons and paths fill the pixels whose top-left corner lies inside,
+//   left and top edges included, right and bottom edges not.
+// Coordinates are clamped to +-2^27 before any arithmetic, so huge values
+// clip without overflow.
 
 #include "platform/WinTypes.h"
 
