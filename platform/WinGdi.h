@@ -13,8 +13,8 @@
 //   rounded to nearest with halves toward the start; a pen w pixels wide
 //   stamps a w x w square centred on each pixel of the path;
 // - an ellipse in [l, r) x [t, b) holds the pixels whose centres lie inside
-//   the ellipse through the box's edge pixels' centres; its outline is the
-//   pixels with a 4-neighbour outside (peeled pen-width times);
+//   (or on) the ellipse inscribed in the box; its outline is the pixels with
+//   a 4-neighbour outside (peeled pen-width times);
 // - polygons and paths fill the pixels whose top-left corner lies inside,
 //   left and top edges included, right and bottom edges not.
 // Coordinates are clamped to +-2^27 before any arithmetic, so huge values
