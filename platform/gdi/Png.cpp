@@ -52,6 +52,10 @@ bool Encode(const TGdiSurface& s, bool withAlpha, FILE* file, std::vector<unsign
   return true;
 }
 
+// Bad input is answered by the caller's null result, not by text on stderr.
+void QuietError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void QuietWarning(png_structp, png_const_charp) {}
+
 struct TReadSource {
   const unsigned char* Data;
   size_t Size, Pos;
@@ -80,7 +84,7 @@ bool EncodeSurfaceToPng(const TGdiSurface& surface, std::vector<unsigned char>& 
 
 std::unique_ptr<TGdiSurface> DecodePngToSurface(const unsigned char* data, size_t size) {
   if (size < 8 || png_sig_cmp(data, 0, 8) != 0) return nullptr;
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, QuietError, QuietWarning);
   if (!png) return nullptr;
   png_infop info = png_create_info_struct(png);
   if (!info) {

@@ -474,4 +474,39 @@ TEST(GdiDraw, WidenedAndClipPathsCoverTheStroke) {
   for (HRGN h : {ring, outer, inner}) DeleteObject(h);
 }
 
+
+TEST(GdiDraw, DCPenAndBrushTakeTheirColoursFromTheDC) {
+  TTestCanvas c(4, 3);
+  SelectObject(c.DC, GetStockObject(DC_PEN));
+  SelectObject(c.DC, GetStockObject(DC_BRUSH));
+  SetDCPenColor(c.DC, RGB(255, 0, 0));
+  SetDCBrushColor(c.DC, RGB(0, 0, 255));
+  Rectangle(c.DC, 0, 0, 4, 3);
+  EXPECT_EQ(c.Map({{RGB(255, 0, 0), 'r'}, {RGB(0, 0, 255), 'b'}}), Rows({"rrrr", "rbbr", "rrrr"}));
+}
+
+TEST(GdiDraw, AlternateAndUserStyledPens) {
+  TTestCanvas c(8, 2);
+  LOGBRUSH lb{BS_SOLID, 0, 0};
+  HPEN alt = ExtCreatePen(PS_COSMETIC | PS_ALTERNATE, 1, &lb, 0, nullptr);
+  const DWORD runs[2] = {2, 1};
+  HPEN user = ExtCreatePen(PS_COSMETIC | PS_USERSTYLE, 1, &lb, 2, runs);
+  ASSERT_NE(alt, nullptr);
+  ASSERT_NE(user, nullptr);
+  SetBkMode(c.DC, TRANSPARENT);
+  SelectObject(c.DC, alt);
+  MoveToEx(c.DC, 0, 0, nullptr);
+  LineTo(c.DC, 8, 0);
+  SelectObject(c.DC, user);
+  MoveToEx(c.DC, 0, 1, nullptr);
+  LineTo(c.DC, 8, 1);
+  EXPECT_EQ(c.Map(BW()), Rows({"#.#.#.#.", "##.##.##"}));
+  SelectObject(c.DC, GetStockObject(BLACK_PEN));
+  DeleteObject(alt);
+  DeleteObject(user);
+  // Cosmetic pens are one pixel wide; a user style needs its runs.
+  EXPECT_EQ(ExtCreatePen(PS_COSMETIC | PS_SOLID, 3, &lb, 0, nullptr), nullptr);
+  EXPECT_EQ(ExtCreatePen(PS_COSMETIC | PS_USERSTYLE, 1, &lb, 0, nullptr), nullptr);
+}
+
 }  // namespace
