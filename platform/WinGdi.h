@@ -401,3 +401,25 @@ HBITMAP LoadBitmapW(HINSTANCE instance, const char16_t* name);
 HBITMAP LoadBitmapW(HINSTANCE instance, int id);
 inline HBITMAP LoadBitmap(HINSTANCE instance, const char16_t* name) { return LoadBitmapW(instance, name); }
 inline HBITMAP LoadBitmap(HINSTANCE instance, int id) { return LoadBitmapW(instance, id); }
+
+// A logical font: the description that font creation, GetObject of a font and
+// the system's non-client metrics exchange. Heights are negative for the
+// character height, positive for the cell height, in logical units.
+constexpr int LF_FACESIZE = 32;
+struct LOGFONTW {
+  LONG lfHeight = 0;
+  LONG lfWidth = 0;
+  LONG lfEscapement = 0;
+  LONG lfOrientation = 0;
+  LONG lfWeight = 0;
+  BYTE lfItalic = 0;
+  BYTE lfUnderline = 0;
+  BYTE lfStrikeOut = 0;
+  BYTE lfCharSet = 0;
+  BYTE lfOutPrecision = 0;
+  BYTE lfClipPrecision = 0;
+  BYTE lfQuality = 0;
+  BYTE lfPitchAndFamily = 0;
+  char16_t lfFaceName[LF_FACESIZE] = {};
+};
+using LOGFONT = LOGFONTW;
