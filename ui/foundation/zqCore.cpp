@@ -10,6 +10,7 @@
 #include "core/Units.h"
 #include "core/Utf.h"
 #include "core/Variants.h"
+#include "platform/WinGdi.h"
 
 QV_CLASS_IMPL(EzqException, Exception)
 QV_CLASS_IMPL(TzqStream, TStream)
@@ -136,6 +137,79 @@ String ConvertVariantToWide(const Variant& V) {
 String ConvertVariantToText(const Variant& V) { return ConvertVariantToWide(V); }
 
 bool IsBinaryVariant(const Variant& V) { return VarIsStr(V) || IsOneDimensionalArray(V); }
+
+Cardinal PackColorAsQuad(Integer AColor, Byte AReserved) {
+  const Cardinal color = static_cast<Cardinal>(AColor);
+  const COLORREF rgb = (color >> 24) == 0xFF ? GetSysColor(static_cast<int>(color & 0xFF)) : (color & 0xFFFFFF);
+  return static_cast<Cardinal>(GetBValue(rgb)) | (static_cast<Cardinal>(GetGValue(rgb)) << 8) |
+         (static_cast<Cardinal>(GetRValue(rgb)) << 16) | (static_cast<Cardinal>(AReserved) << 24);
+}
+
+void PrepareDibHeader32(BITMAPINFOHEADER& AHeader, Integer AWidth, Integer AHeight, bool ATopDown) {
+  AHeader = BITMAPINFOHEADER{};
+  AHeader.biSize = sizeof(BITMAPINFOHEADER);
+  AHeader.biWidth = AWidth;
+  AHeader.biHeight = ATopDown ? -AHeight : AHeight;
+  AHeader.biPlanes = 1;
+  AHeader.biBitCount = 32;
+  AHeader.biCompression = BI_RGB;
+}
+
+namespace {
+
+bool BitmapSize(HBITMAP ABitmap, BITMAP& AInfo) {
+  AInfo = BITMAP{};
+  return ABitmap != nullptr && GetObject(ABitmap, sizeof(AInfo), &AInfo) != 0 && AInfo.bmWidth > 0 &&
+         AInfo.bmHeight > 0;
+}
+
+}  // namespace
+
+bool ReadBitmapPixels(HBITMAP ABitmap, TRGBColors& AColors, bool ATopDown) {
+  BITMAP bm;
+  if (!BitmapSize(ABitmap, bm)) return false;
+  const Integer width = bm.bmWidth, height = bm.bmHeight;
+  AColors.assign(static_cast<size_t>(width) * height, 0);
+  BITMAPINFO info{};
+  PrepareDibHeader32(info.bmiHeader, width, height, ATopDown);
+  HDC dc = CreateCompatibleDC(nullptr);
+  bool ok = GetDIBits(dc, ABitmap, 0, height, AColors.data(), &info, DIB_RGB_COLORS) != 0;
+  if (!ok) {
+    ok = true;
+    std::vector<Cardinal> row(static_cast<size_t>(width));
+    for (Integer i = 0; i < height; ++i) {
+      Cardinal* target = AColors.data() + static_cast<size_t>(i) * width;
+      if (GetDIBits(dc, ABitmap, i, 1, target, &info, DIB_RGB_COLORS) != 0) continue;
+      std::fill(row.begin(), row.end(), 0);
+      if (GetDIBits(dc, ABitmap, i, 1, row.data(), &info, DIB_RGB_COLORS) == 0) ok = false;
+      std::copy(row.begin(), row.end(), target);
+    }
+  }
+  DeleteDC(dc);
+  return ok;
+}
+
+bool SetBitmapPixels(HBITMAP ABitmap, const TRGBColors& AColors, bool ATopDown) {
+  BITMAP bm;
+  if (!BitmapSize(ABitmap, bm)) return false;
+  if (AColors.size() < static_cast<size_t>(bm.bmWidth) * bm.bmHeight) return false;
+  BITMAPINFO info{};
+  PrepareDibHeader32(info.bmiHeader, bm.bmWidth, bm.bmHeight, ATopDown);
+  HDC dc = CreateCompatibleDC(nullptr);
+  const bool ok = SetDIBits(dc, ABitmap, 0, bm.bmHeight, AColors.data(), &info, DIB_RGB_COLORS) != 0;
+  DeleteDC(dc);
+  return ok;
+}
+
+bool HasAlphaPixels(HBITMAP ABitmap) {
+  BITMAP bm;
+  if (!BitmapSize(ABitmap, bm) || bm.bmBitsPixel <= 31) return false;
+  TRGBColors colors;
+  ReadBitmapPixels(ABitmap, colors, false);
+  for (Cardinal pixel : colors)
+    if ((pixel >> 24) != 0) return true;
+  return false;
+}
 
 bool ReadUnicodeStreamMarker(TStream* AStream) {
   if (AStream->Size() - AStream->Position() < static_cast<Int64>(sizeof(kUnicodeMarker))) return false;

@@ -11,8 +11,14 @@
 #include "core/Events.h"
 #include "core/Exceptions.h"
 #include "core/Streams.h"
+#include "platform/WinTypes.h"
 
 class Variant;
+struct BITMAPINFOHEADER;
+
+// Pixels of a 32-bit DIB; each one's bytes are blue, green, red and alpha,
+// lowest first.
+using TRGBColors = std::vector<Cardinal>;
 
 QV_EXCEPTION(EzqException, Exception)
 
@@ -198,6 +204,17 @@ String ConvertVariantToWide(const Variant& V);
 String ConvertVariantToText(const Variant& V);
 // A string or a one-dimensional array.
 bool IsBinaryVariant(const Variant& V);
+
+// Bitmaps. Colours are the framework's: the top byte 0xFF marks a system colour.
+Cardinal PackColorAsQuad(Integer AColor, Byte AReserved = 0);
+void PrepareDibHeader32(BITMAPINFOHEADER& AHeader, Integer AWidth, Integer AHeight, bool ATopDown);
+// Width x height pixels; a row that cannot be read stays zero, and the
+// answer is then False, as it is for an empty bitmap.
+bool ReadBitmapPixels(HBITMAP ABitmap, TRGBColors& AColors, bool ATopDown);
+// False for an empty bitmap or too few colours.
+bool SetBitmapPixels(HBITMAP ABitmap, const TRGBColors& AColors, bool ATopDown);
+// A bitmap of 32 bits per pixel with some pixel whose alpha is not 0.
+bool HasAlphaPixels(HBITMAP ABitmap);
 
 // Streams.
 bool ReadUnicodeStreamMarker(TStream* AStream);

@@ -9,6 +9,7 @@
 #include "core/Strings.h"
 #include "core/Units.h"
 #include "core/Variants.h"
+#include "platform/WinGdi.h"
 #include "ui/foundation/cxLibraryStrs.h"
 #include "ui/foundation/zqCore.h"
 
@@ -133,6 +134,44 @@ TEST(zqCoreConversion, VariantsGiveBytesForArraysAndTextOtherwise) {
   EXPECT_TRUE(zqCore::IsCharInSet(u'\u00E9', set));
   EXPECT_FALSE(zqCore::IsCharInSet(u'b', set));
   EXPECT_FALSE(zqCore::IsCharInSet(static_cast<Char>(0x0161), set));  // 0x161 & 0xFF would be 'a'
+}
+
+TEST(zqCoreBitmaps, PixelsRoundTripInBothRowOrdersAndAlphaIsFound) {
+  // Rows top to bottom: (1, 2), (3, 4); the top byte is the alpha.
+  const Cardinal top[] = {0x00000001, 0x00000002, 0x00000003, 0x80000004};
+  HBITMAP bmp = CreateBitmap(2, 2, 1, 32, top);
+  ASSERT_NE(bmp, nullptr);
+  TRGBColors colors;
+  ASSERT_TRUE(zqCore::ReadBitmapPixels(bmp, colors, true));
+  EXPECT_EQ(colors, (TRGBColors{1, 2, 3, 0x80000004}));
+  ASSERT_TRUE(zqCore::ReadBitmapPixels(bmp, colors, false));
+  EXPECT_EQ(colors, (TRGBColors{3, 0x80000004, 1, 2}));
+  EXPECT_TRUE(zqCore::HasAlphaPixels(bmp));
+
+  ASSERT_TRUE(zqCore::SetBitmapPixels(bmp, TRGBColors{5, 6, 7, 8}, false));  // bottom row first
+  ASSERT_TRUE(zqCore::ReadBitmapPixels(bmp, colors, true));
+  EXPECT_EQ(colors, (TRGBColors{7, 8, 5, 6}));
+  EXPECT_FALSE(zqCore::HasAlphaPixels(bmp));
+  EXPECT_FALSE(zqCore::SetBitmapPixels(bmp, TRGBColors{1, 2, 3}, true));  // too few colours
+  DeleteObject(bmp);
+
+  HBITMAP rgb = CreateBitmap(1, 1, 1, 24, nullptr);
+  EXPECT_FALSE(zqCore::HasAlphaPixels(rgb));
+  DeleteObject(rgb);
+  EXPECT_FALSE(zqCore::ReadBitmapPixels(nullptr, colors, true));
+  EXPECT_FALSE(zqCore::SetBitmapPixels(nullptr, colors, true));
+
+  BITMAPINFOHEADER header;
+  header.biClrUsed = 9;
+  zqCore::PrepareDibHeader32(header, 3, 4, true);
+  EXPECT_EQ(header.biSize, 40u);
+  EXPECT_EQ(header.biHeight, -4);
+  EXPECT_EQ(header.biBitCount, 32);
+  EXPECT_EQ(header.biClrUsed, 0u);
+  // COLORREF 0x00BBGGRR becomes blue, green, red, reserved from the low byte up.
+  EXPECT_EQ(zqCore::PackColorAsQuad(0x00332211, 0x44), 0x44112233u);
+  EXPECT_EQ(zqCore::PackColorAsQuad(static_cast<Integer>(0xFF000000u | COLOR_WINDOW)),
+            zqCore::PackColorAsQuad(static_cast<Integer>(GetSysColor(COLOR_WINDOW))));
 }
 
 class zqCoreVersion : public ::testing::Test {
