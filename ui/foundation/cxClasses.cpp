@@ -354,7 +354,7 @@ void CallNotifyEvent(TObject* ASender, const TNotifyEvent& AEvent) {
   if (Assigned(AEvent)) AEvent(ASender);
 }
 
-bool IsSameMethod(const TNotifyEvent& A, const TNotifyEvent& B) { return A.Object() != nullptr && A == B; }
+bool IsSameMethod(const TNotifyEvent& A, const TNotifyEvent& B) { return A == B; }
 
 TSize MakeSize(Integer cx, Integer cy) {
   TSize size;

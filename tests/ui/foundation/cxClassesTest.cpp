@@ -289,6 +289,8 @@ TEST(Helpers, NotifyEventsAreCalledOnlyWhenAssignedAndCompareByMethod) {
   EXPECT_TRUE(IsSameMethod(TNotifyEvent(&t1, &Target::A), TNotifyEvent(&t1, &Target::A)));
   EXPECT_FALSE(IsSameMethod(TNotifyEvent(&t1, &Target::A), TNotifyEvent(&t1, &Target::B)));
   EXPECT_FALSE(IsSameMethod(TNotifyEvent(&t1, &Target::A), TNotifyEvent(&t2, &Target::A)));
+  EXPECT_TRUE(IsSameMethod(TNotifyEvent(), TNotifyEvent()));
+  EXPECT_FALSE(IsSameMethod(TNotifyEvent(), TNotifyEvent(&t1, &Target::A)));
 }
 
 TEST(IUnknownObject, QueryAnswersForImplementedInterfacesAndCountsNothing) {
