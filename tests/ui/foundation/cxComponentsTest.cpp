@@ -9,6 +9,7 @@
 #include "core/Filer.h"
 #include "core/NumConv.h"
 #include "core/Streams.h"
+#include "core/Units.h"
 #include "platform/WinUser.h"
 #include "ui/foundation/cxClasses.h"
 
@@ -259,6 +260,21 @@ TEST_F(cxTimerTest, MessageOfAStoppedOrFreedTimerIsIgnored) {
   SendMessage(wnd, WM_TIMER, reinterpret_cast<WPARAM>(&b), 0);  // b is stopped now
   EXPECT_EQ(firedA, 0);
   EXPECT_EQ(firedB, 1);
+}
+
+TEST_F(cxTimerTest, AfterUnitShutDownTimersNoLongerStart) {
+  qvUnits::Clear();
+  cxClasses::RegisterUnit();
+  InitializeUnits();
+  TcxTimer before(nullptr);
+  before.SetOnTimer([](TObject*) {});
+  EXPECT_TRUE(before.Running());
+  FinalizeUnits();
+  EXPECT_FALSE(before.Running());
+  TcxTimer after(nullptr);
+  after.SetOnTimer([](TObject*) {});
+  EXPECT_FALSE(after.Running());
+  qvUnits::Clear();
 }
 
 }  // namespace
