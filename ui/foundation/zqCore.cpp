@@ -31,7 +31,6 @@ TzqSystemVersion GSystemVersion;
 
 bool GStartOfWeekAssigned = false;
 Integer GStartOfWeek = 0;
-Integer GLocaleStartOfWeek = 0;
 
 std::unique_ptr<TzqUnitsLoader> GUnitsLoader;
 std::unique_ptr<TzqResourceStringsRepository> GRepository;
@@ -259,10 +258,7 @@ TzqResourceStringsRepository* GetResourceStringsRepository() {
 
 namespace {
 
-void InitializeUnit() {
-  InitVersionFlags();
-  GLocaleStartOfWeek = GetLocaleStartOfWeek();
-}
+void InitializeUnit() { InitVersionFlags(); }
 
 void FinalizeUnit() {
   GRepository.reset();

@@ -230,7 +230,7 @@ extern bool UnitsInitialized;
 
 TzqResourceStringsRepository* GetResourceStringsRepository();
 
-// Enters the unit's start-up (version flags, the locale's start of week) and
+// Enters the unit's start-up (the version flags) and
 // shut-down (the repository and the units loader are freed) in the runtime's
 // unit order; a second call does nothing.
 void RegisterUnit();
