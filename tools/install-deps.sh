@@ -8,6 +8,7 @@ packages=(
   locales-all
   clang libclang-rt-14-dev
   sqlite3
+  libpng-dev
 )
 
 missing=()
