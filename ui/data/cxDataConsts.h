@@ -2,22 +2,27 @@
 // Messages of the data units. They go through the resource-string
 // repository so that they can be translated.
 
-#include "core/Types.h"
+#include "ui/foundation/zqCore.h"
 
-extern const char16_t* const cxSDataReadError;
-extern const char16_t* const cxSDataWriteError;
-extern const char16_t* const cxSDataItemExistError;
-extern const char16_t* const cxSDataRecordIndexError;
-extern const char16_t* const cxSDataItemIndexError;
-extern const char16_t* const cxSDataProviderModeError;
-extern const char16_t* const cxSDataInvalidStreamFormat;
-extern const char16_t* const cxSDataRowIndexError;
-extern const char16_t* const cxSDataCustomDataSourceInvalidCompare;
-extern const char16_t* const cxSDBDetailFilterControllerNotFound;
-extern const char16_t* const cxSDBNotInGridMode;
-extern const char16_t* const cxSDBKeyFieldNotFound;
+extern const TResStringRec cxSDataReadError;
+extern const TResStringRec cxSDataWriteError;
+extern const TResStringRec cxSDataItemExistError;
+extern const TResStringRec cxSDataRecordIndexError;
+extern const TResStringRec cxSDataItemIndexError;
+extern const TResStringRec cxSDataProviderModeError;
+extern const TResStringRec cxSDataInvalidStreamFormat;
+extern const TResStringRec cxSDataRowIndexError;
+extern const TResStringRec cxSDataCustomDataSourceInvalidCompare;
+extern const TResStringRec cxSDBDetailFilterControllerNotFound;
+extern const TResStringRec cxSDBNotInGridMode;
+extern const TResStringRec cxSDBKeyFieldNotFound;
 
 namespace cxDataConsts {
+// The product under which the messages are registered.
+extern const char16_t* const ProductName;
 // The text of a message in the current translation.
-String LoadDataString(const char16_t* AResString);
+String LoadDataString(const TResStringRec* AResString);
+// Enters the unit (after zqCore) in the runtime's unit order: its start-up
+// registers the messages, its shut-down unregisters them.
+void RegisterUnit();
 }  // namespace cxDataConsts

@@ -10,7 +10,7 @@
 #include "core/Streams.h"
 #include "core/Strings.h"
 #include "ui/data/cxDataConsts.h"
-#include "ui/data/cxDataFoundation.h"
+#include "ui/foundation/zqCore.h"
 #include "ui/data/cxVariants.h"
 
 QV_CLASS_IMPL(TcxValueType, TObject)
@@ -1002,7 +1002,7 @@ void TcxDataStorage::EndStreaming() {
 }
 
 void TcxDataStorage::WriteData(Integer ARecordIndex, TStream* AStream) {
-  cxDataFoundation::WriteUnicodeStreamMarker(AStream);
+  zqCore::WriteUnicodeStreamMarker(AStream);
   Byte* b = BufferSlot(ARecordIndex);
   cxVariants::WriteBoolean(AStream, b == nullptr);
   if (!b) return;
@@ -1020,7 +1020,7 @@ void TcxDataStorage::WriteData(Integer ARecordIndex, TStream* AStream) {
 
 void TcxDataStorage::ReadData(Integer ARecordIndex, TStream* AStream) {
   if (ARecordIndex < 0) TList::Error(SListIndexError, ARecordIndex);
-  Boolean unicode = cxDataFoundation::ReadUnicodeStreamMarker(AStream);
+  Boolean unicode = zqCore::ReadUnicodeStreamMarker(AStream);
   if (cxVariants::ReadByte(AStream) != 0) {
     FreeBuffer(FValueDefs.get(), BufferSlot(ARecordIndex));
     return;

@@ -5,7 +5,7 @@
 #include "core/DateTime.h"
 #include "core/FormatSettings.h"
 #include "core/Strings.h"
-#include "ui/data/cxDataFoundation.h"
+#include "ui/foundation/zqCore.h"
 
 QV_CLASS_IMPL(TcxCollection, TCollection)
 
@@ -40,7 +40,7 @@ TDateTime TimePartOf(TDateTime ADateTime) { return ADateTime - std::trunc(ADateT
 
 TDateTime WeekStartOf(TDateTime ADate) {
   Integer d = DayOfWeek(ADate) - 1;
-  Integer s = cxDataFoundation::GetStartOfWeek();
+  Integer s = zqCore::GetStartOfWeek();
   if (d < s) return DatePartOf(ADate) - 7 + (s - d);
   return DatePartOf(ADate) - (d - s);
 }

@@ -9,7 +9,7 @@
 #include "core/Strings.h"
 #include "core/TypInfo.h"
 #include "ui/data/cxDataConsts.h"
-#include "ui/data/cxDataFoundation.h"
+#include "ui/foundation/zqCore.h"
 #include "ui/data/cxDataUtils.h"
 #include "ui/data/cxFilterConsts.h"
 #include "ui/data/cxLike.h"
@@ -62,7 +62,7 @@ QV_CLASS_IMPL(TcxFilterValueList, TObject)
 
 namespace {
 
-String Caption(const char16_t* AResString) { return cxFilterConsts::LoadFilterString(AResString); }
+String Caption(const TResStringRec* AResString) { return cxFilterConsts::LoadFilterString(AResString); }
 
 // Ordering that raises for values the run time cannot compare, so that the
 // criteria can fail the row (soft compare) or report the error.
@@ -84,7 +84,7 @@ Integer ArrayCount(const Variant& AValue) {
   return VarIsArray(AValue) ? VarArrayHighBound(AValue, 1) - VarArrayLowBound(AValue, 1) + 1 : 0;
 }
 
-[[noreturn]] void FilterReadError() { throw EReadError(cxDataConsts::LoadDataString(cxSDataReadError)); }
+[[noreturn]] void FilterReadError() { throw EReadError(cxDataConsts::LoadDataString(&cxSDataReadError)); }
 
 // Nested lists deeper than this are refused rather than risking the stack.
 constexpr Integer MaxFilterNesting = 256;
@@ -146,7 +146,7 @@ String TcxFilterEqualOperator::BuildExpressionText(const Variant& AValue) {
 Boolean TcxFilterEqualOperator::CompareValues(const Variant& V, const Variant& C) {
   return cxVariants::CompareVariants(V, C) == 0;
 }
-String TcxFilterEqualOperator::DisplayText() { return Caption(cxSFilterOperatorEqual); }
+String TcxFilterEqualOperator::DisplayText() { return Caption(&cxSFilterOperatorEqual); }
 String TcxFilterEqualOperator::FilterText() { return u"="; }
 Boolean TcxFilterEqualOperator::IsExpression() { return VarIsArray(CriteriaItem()->Value()); }
 
@@ -156,22 +156,22 @@ String TcxFilterNotEqualOperator::BuildExpressionText(const Variant& AValue) {
 Boolean TcxFilterNotEqualOperator::CompareValues(const Variant& V, const Variant& C) {
   return !TcxFilterEqualOperator::CompareValues(V, C);
 }
-String TcxFilterNotEqualOperator::DisplayText() { return Caption(cxSFilterOperatorNotEqual); }
+String TcxFilterNotEqualOperator::DisplayText() { return Caption(&cxSFilterOperatorNotEqual); }
 String TcxFilterNotEqualOperator::FilterText() { return u"<>"; }
 
 Boolean TcxFilterLessOperator::CompareValues(const Variant& V, const Variant& C) { return OrderOf(V, C) < 0; }
-String TcxFilterLessOperator::DisplayText() { return Caption(cxSFilterOperatorLess); }
+String TcxFilterLessOperator::DisplayText() { return Caption(&cxSFilterOperatorLess); }
 String TcxFilterLessOperator::FilterText() { return u"<"; }
 Boolean TcxFilterLessEqualOperator::CompareValues(const Variant& V, const Variant& C) { return OrderOf(V, C) <= 0; }
-String TcxFilterLessEqualOperator::DisplayText() { return Caption(cxSFilterOperatorLessEqual); }
+String TcxFilterLessEqualOperator::DisplayText() { return Caption(&cxSFilterOperatorLessEqual); }
 String TcxFilterLessEqualOperator::FilterText() { return u"<="; }
 Boolean TcxFilterGreaterOperator::CompareValues(const Variant& V, const Variant& C) { return OrderOf(V, C) > 0; }
-String TcxFilterGreaterOperator::DisplayText() { return Caption(cxSFilterOperatorGreater); }
+String TcxFilterGreaterOperator::DisplayText() { return Caption(&cxSFilterOperatorGreater); }
 String TcxFilterGreaterOperator::FilterText() { return u">"; }
 Boolean TcxFilterGreaterEqualOperator::CompareValues(const Variant& V, const Variant& C) {
   return OrderOf(V, C) >= 0;
 }
-String TcxFilterGreaterEqualOperator::DisplayText() { return Caption(cxSFilterOperatorGreaterEqual); }
+String TcxFilterGreaterEqualOperator::DisplayText() { return Caption(&cxSFilterOperatorGreaterEqual); }
 String TcxFilterGreaterEqualOperator::FilterText() { return u">="; }
 
 Integer TcxFilterLikeOperator::PatternForm() {
@@ -188,10 +188,10 @@ Boolean TcxFilterLikeOperator::CompareValues(const Variant& V, const Variant& C)
 }
 String TcxFilterLikeOperator::DisplayText() {
   switch (PatternForm()) {
-    case 1: return Caption(cxSFilterOperatorBeginsWith);
-    case 2: return Caption(cxSFilterOperatorEndsWith);
-    case 3: return Caption(cxSFilterOperatorContains);
-    default: return Caption(cxSFilterOperatorLike);
+    case 1: return Caption(&cxSFilterOperatorBeginsWith);
+    case 2: return Caption(&cxSFilterOperatorEndsWith);
+    case 3: return Caption(&cxSFilterOperatorContains);
+    default: return Caption(&cxSFilterOperatorLike);
   }
 }
 String TcxFilterLikeOperator::FilterText() { return u"LIKE"; }
@@ -204,10 +204,10 @@ Boolean TcxFilterNotLikeOperator::CompareValues(const Variant& V, const Variant&
 }
 String TcxFilterNotLikeOperator::DisplayText() {
   switch (PatternForm()) {
-    case 1: return Caption(cxSFilterOperatorDoesNotBeginWith);
-    case 2: return Caption(cxSFilterOperatorDoesNotEndWith);
-    case 3: return Caption(cxSFilterOperatorDoesNotContain);
-    default: return Caption(cxSFilterOperatorNotLike);
+    case 1: return Caption(&cxSFilterOperatorDoesNotBeginWith);
+    case 2: return Caption(&cxSFilterOperatorDoesNotEndWith);
+    case 3: return Caption(&cxSFilterOperatorDoesNotContain);
+    default: return Caption(&cxSFilterOperatorNotLike);
   }
 }
 String TcxFilterNotLikeOperator::FilterText() { return u"NOT LIKE"; }
@@ -221,7 +221,7 @@ String TcxFilterBetweenOperator::BuildExpressionText(const Variant& AValue) {
 void TcxFilterBetweenOperator::AdjustDisplayValue(String& ADisplayValue) {
   String low, high;
   cxFilter::ParseBetweenText(ADisplayValue, low, high);
-  ADisplayValue = low + u" " + Caption(cxSFilterAndCaption) + u" " + high;
+  ADisplayValue = low + u" " + Caption(&cxSFilterAndCaption) + u" " + high;
 }
 Boolean TcxFilterBetweenOperator::FormatArrayValue(const Variant& AValue, String& AText) {
   if (!VarIsArray(AValue) || ArrayCount(AValue) < 2) return false;
@@ -231,7 +231,7 @@ Boolean TcxFilterBetweenOperator::FormatArrayValue(const Variant& AValue, String
 Boolean TcxFilterBetweenOperator::CompareValues(const Variant& V, const Variant& C) {
   return OrderOf(ArrayItem(C, 0), V) <= 0 && OrderOf(V, ArrayItem(C, 1)) <= 0;
 }
-String TcxFilterBetweenOperator::DisplayText() { return Caption(cxSFilterOperatorBetween); }
+String TcxFilterBetweenOperator::DisplayText() { return Caption(&cxSFilterOperatorBetween); }
 String TcxFilterBetweenOperator::FilterText() { return u"BETWEEN"; }
 Boolean TcxFilterBetweenOperator::IsDescription() { return true; }
 Boolean TcxFilterBetweenOperator::IsExpression() { return Criteria()->TranslateBetween; }
@@ -242,7 +242,7 @@ String TcxFilterNotBetweenOperator::BuildExpressionText(const Variant& AValue) {
 Boolean TcxFilterNotBetweenOperator::CompareValues(const Variant& V, const Variant& C) {
   return !TcxFilterBetweenOperator::CompareValues(V, C);
 }
-String TcxFilterNotBetweenOperator::DisplayText() { return Caption(cxSFilterOperatorNotBetween); }
+String TcxFilterNotBetweenOperator::DisplayText() { return Caption(&cxSFilterOperatorNotBetween); }
 String TcxFilterNotBetweenOperator::FilterText() { return u"NOT BETWEEN"; }
 
 String TcxFilterInListOperator::BuildExpressionText(const Variant& AValue) {
@@ -273,7 +273,7 @@ Boolean TcxFilterInListOperator::CompareValues(const Variant& V, const Variant& 
     if (V == ArrayItem(C, i)) return true;
   return false;
 }
-String TcxFilterInListOperator::DisplayText() { return Caption(cxSFilterOperatorInList); }
+String TcxFilterInListOperator::DisplayText() { return Caption(&cxSFilterOperatorInList); }
 String TcxFilterInListOperator::FilterText() { return u"IN"; }
 Boolean TcxFilterInListOperator::IsDescription() { return true; }
 Boolean TcxFilterInListOperator::IsExpression() { return Criteria()->TranslateIn; }
@@ -284,21 +284,21 @@ String TcxFilterNotInListOperator::BuildExpressionText(const Variant& AValue) {
 Boolean TcxFilterNotInListOperator::CompareValues(const Variant& V, const Variant& C) {
   return !TcxFilterInListOperator::CompareValues(V, C);
 }
-String TcxFilterNotInListOperator::DisplayText() { return Caption(cxSFilterOperatorNotInList); }
+String TcxFilterNotInListOperator::DisplayText() { return Caption(&cxSFilterOperatorNotInList); }
 String TcxFilterNotInListOperator::FilterText() { return u"NOT IN"; }
 
 void TcxFilterNullOperator::AdjustDisplayValue(String& ADisplayValue) {
   if (Criteria()->Options().Contains(fcoShowOperatorDescription)) ADisplayValue.clear();
 }
 Boolean TcxFilterNullOperator::CompareValues(const Variant& V, const Variant&) { return Criteria()->ValueIsNull(V); }
-String TcxFilterNullOperator::DisplayText() { return Caption(cxSFilterOperatorIsNull); }
+String TcxFilterNullOperator::DisplayText() { return Caption(&cxSFilterOperatorIsNull); }
 Boolean TcxFilterNullOperator::IsExpression() { return false; }
 Boolean TcxFilterNullOperator::IsNullOperator() { return true; }
 
 Boolean TcxFilterNotNullOperator::CompareValues(const Variant& V, const Variant&) {
   return !Criteria()->ValueIsNull(V);
 }
-String TcxFilterNotNullOperator::DisplayText() { return Caption(cxSFilterOperatorIsNotNull); }
+String TcxFilterNotNullOperator::DisplayText() { return Caption(&cxSFilterOperatorIsNotNull); }
 String TcxFilterNotNullOperator::FilterText() { return u"<>"; }
 
 // ---- date operators ----
@@ -354,7 +354,7 @@ void TcxFilterNextNDaysOperator::GetRange(TDateTime T, TDateTime, TDateTime& D1,
 }
 
 #define QV_DATE_OPERATOR_IMPL(Name, CaptionRes, D1, D2)                                       \
-  String Name::DisplayText() { return Caption(CaptionRes); }                                  \
+  String Name::DisplayText() { return Caption(&CaptionRes); }                                  \
   void Name::GetRange(TDateTime T, TDateTime W, TDateTime& ADate1, TDateTime& ADate2) {        \
     (void)T;                                                                                  \
     (void)W;                                                                                  \
@@ -362,7 +362,7 @@ void TcxFilterNextNDaysOperator::GetRange(TDateTime T, TDateTime, TDateTime& D1,
     ADate2 = (D2);                                                                            \
   }
 #define QV_NDAYS_OPERATOR_IMPL(Name, CaptionRes, N)            \
-  String Name::DisplayText() { return Caption(CaptionRes); }   \
+  String Name::DisplayText() { return Caption(&CaptionRes); }   \
   Integer Name::GetDayCount() { return N; }
 
 QV_DATE_OPERATOR_IMPL(TcxFilterYesterdayOperator, cxSFilterOperatorYesterday, T - 1, T)
@@ -433,7 +433,7 @@ TcxFilterOperatorClass GetFilterOperatorClass(TcxFilterOperatorKind AKind) {
 }
 
 String FilterValueToText(const Variant& AValue) {
-  return VarIsNull(AValue) ? Caption(cxSFilterBlankCaption) : VarToStr(AValue);
+  return VarIsNull(AValue) ? Caption(&cxSFilterBlankCaption) : VarToStr(AValue);
 }
 
 String NextListToken(const String& AText, Integer& APos) {
@@ -627,7 +627,7 @@ void TcxFilterCriteriaItem::AssignValue(const Variant& AValue) {
 
 void TcxFilterCriteriaItem::ApplyBlankCaption() {
   if (FOperator && FOperator->IsNullOperator() && FDisplayValue.empty())
-    FDisplayValue = Caption(cxSFilterBlankCaption);
+    FDisplayValue = Caption(&cxSFilterBlankCaption);
 }
 
 Variant TcxFilterCriteriaItem::GetRowValue(void*) { AbstractError(); }
@@ -680,7 +680,7 @@ void TcxFilterCriteriaItem::SetDisplayValue(const String& AValue) {
 
 void TcxFilterCriteriaItem::WriteTo(TStream* AStream) {
   TcxFilterCriteria* criteria = Criteria();
-  cxDataFoundation::WriteUnicodeStreamMarker(AStream);
+  zqCore::WriteUnicodeStreamMarker(AStream);
   cxVariants::WriteByte(AStream, FOperatorKind);
   cxVariants::WriteCountedWideString(AStream, FDisplayValue);
   cxVariants::WriteInteger(AStream, criteria->GetItemLinkID(ItemLink()));
@@ -690,7 +690,7 @@ void TcxFilterCriteriaItem::WriteTo(TStream* AStream) {
 
 void TcxFilterCriteriaItem::ReadFrom(TStream* AStream) {
   TcxFilterCriteria* criteria = Criteria();
-  Boolean unicode = cxDataFoundation::ReadUnicodeStreamMarker(AStream);
+  Boolean unicode = zqCore::ReadUnicodeStreamMarker(AStream);
   auto readText = [&]() {
     return unicode ? cxVariants::ReadCountedWideString(AStream) : AnsiToString(cxVariants::ReadCountedAnsiString(AStream));
   };
@@ -1093,8 +1093,8 @@ String TcxFilterCriteria::BuildFilterText(Boolean AIsCaption) { return BuildList
 
 String TcxFilterCriteria::BuildListText(TcxFilterCriteriaItemList* AList, Boolean AIsCaption) {
   TcxFilterBoolOperatorKind kind = AList->BoolOperatorKind();
-  String joiner = (kind == fboAnd || kind == fboNotAnd) ? (AIsCaption ? Caption(cxSFilterAndCaption) : u"AND")
-                                                       : (AIsCaption ? Caption(cxSFilterOrCaption) : u"OR");
+  String joiner = (kind == fboAnd || kind == fboNotAnd) ? (AIsCaption ? Caption(&cxSFilterAndCaption) : u"AND")
+                                                       : (AIsCaption ? Caption(&cxSFilterOrCaption) : u"OR");
   String text;
   for (Integer i = 0; i < AList->Count(); ++i) {
     if (i > 0) text += u" " + joiner + u" ";
@@ -1105,7 +1105,7 @@ String TcxFilterCriteria::BuildListText(TcxFilterCriteriaItemList* AList, Boolea
       text += u"(" + BuildItemExpression(static_cast<TcxFilterCriteriaItem*>(entry), AIsCaption) + u")";
   }
   if (kind == fboNotAnd || kind == fboNotOr)
-    text = (AIsCaption ? Caption(cxSFilterNotCaption) : String(u"NOT")) + u" (" + text + u")";
+    text = (AIsCaption ? Caption(&cxSFilterNotCaption) : String(u"NOT")) + u" (" + text + u")";
   return text;
 }
 

@@ -8,7 +8,7 @@
 #include "core/Streams.h"
 #include "core/Strings.h"
 #include "ui/data/cxDataConsts.h"
-#include "ui/data/cxDataFoundation.h"
+#include "ui/foundation/zqCore.h"
 
 QV_CLASS_IMPL(TcxFiler, TObject)
 QV_CLASS_IMPL(TcxReader, TcxFiler)
@@ -29,8 +29,8 @@ enum : Byte {
 // Nested lists deeper than this are refused rather than risking the stack.
 constexpr Integer MaxListNesting = 256;
 
-[[noreturn]] void ReadError() { throw EReadError(cxDataConsts::LoadDataString(cxSDataReadError)); }
-[[noreturn]] void WriteError() { throw EWriteError(cxDataConsts::LoadDataString(cxSDataWriteError)); }
+[[noreturn]] void ReadError() { throw EReadError(cxDataConsts::LoadDataString(&cxSDataReadError)); }
+[[noreturn]] void WriteError() { throw EWriteError(cxDataConsts::LoadDataString(&cxSDataWriteError)); }
 
 void WriteIntegerRule(TStream* AStream, Int64 N) {
   if (N >= -128 && N <= 127) {
@@ -302,7 +302,7 @@ void WriteExtended(TStream* AStream, Double AValue) {
 }  // namespace cxVariants
 
 TcxFiler::TcxFiler(TStream* AStream)
-    : FStream(AStream), FIsUnicode(cxDataFoundation::ReadUnicodeStreamMarker(AStream)) {}
+    : FStream(AStream), FIsUnicode(zqCore::ReadUnicodeStreamMarker(AStream)) {}
 
 AnsiString TcxReader::ReadAnsiString() { return cxVariants::ReadCountedAnsiString(Stream()); }
 Boolean TcxReader::ReadBoolean() { return cxVariants::ReadBoolean(Stream()); }
@@ -320,7 +320,7 @@ SmallInt TcxReader::ReadSmallInt() { return cxVariants::ReadSmallInt(Stream()); 
 Variant TcxReader::ReadVariant() { return cxVariants::ReadTypedValue(Stream()); }
 String TcxReader::ReadWideString() { return cxVariants::ReadCountedWideString(Stream()); }
 Word TcxReader::ReadWord() { return cxVariants::ReadWord(Stream()); }
-String TcxReader::ReadString_() { return cxDataFoundation::ReadStreamText(Stream(), IsUnicode()); }
+String TcxReader::ReadString_() { return zqCore::ReadStreamText(Stream(), IsUnicode()); }
 
 void TcxWriter::WriteAnsiString(const AnsiString& AValue) { cxVariants::WriteCountedAnsiString(Stream(), AValue); }
 void TcxWriter::WriteBoolean(Boolean AValue) { cxVariants::WriteBoolean(Stream(), AValue); }

@@ -3,7 +3,7 @@
 #include "core/DateTime.h"
 #include "core/Exceptions.h"
 #include "core/FormatSettings.h"
-#include "ui/data/cxDataFoundation.h"
+#include "ui/foundation/zqCore.h"
 #include "ui/data/cxDataUtils.h"
 
 TEST(DataUtils, CurrencyDisplayFormatPlacesAndQuotesTheSymbol) {
@@ -23,15 +23,15 @@ TEST(DataUtils, CurrencyDisplayFormatPlacesAndQuotesTheSymbol) {
 
 TEST(DataUtils, WeekStartFollowsTheStartOfWeek) {
   TDateTime wednesday = EncodeDate(2024, 5, 15) + 0.75, sunday = EncodeDate(2024, 5, 19);
-  cxDataFoundation::SetStartOfWeek(1);
+  zqCore::SetStartOfWeek(1);
   EXPECT_EQ(cxDataUtils::WeekStartOf(wednesday), EncodeDate(2024, 5, 13));
   EXPECT_EQ(cxDataUtils::WeekStartOf(sunday), EncodeDate(2024, 5, 13));
-  cxDataFoundation::SetStartOfWeek(0);
+  zqCore::SetStartOfWeek(0);
   EXPECT_EQ(cxDataUtils::WeekStartOf(wednesday), EncodeDate(2024, 5, 12));
   EXPECT_EQ(cxDataUtils::WeekStartOf(sunday), sunday);
-  cxDataFoundation::SetStartOfWeek(6);
+  zqCore::SetStartOfWeek(6);
   EXPECT_EQ(cxDataUtils::WeekStartOf(wednesday), EncodeDate(2024, 5, 11));
-  cxDataFoundation::ResetStartOfWeek();
+  zqCore::ResetStartOfWeek();
 }
 
 TEST(DataUtils, DateAndTimeParts) {

@@ -6,7 +6,7 @@
 #include "core/Streams.h"
 #include "tests/ui/data/DataTestUtil.h"
 #include "tests/ui/data/FilterTestUtil.h"
-#include "ui/data/cxDataFoundation.h"
+#include "ui/foundation/zqCore.h"
 #include "ui/data/cxVariants.h"
 
 namespace {
@@ -283,7 +283,7 @@ TEST(FilterDates, OperatorRangesOnAFixedClock) {
   // Wednesday 15 May 2024, 10:30.
   TDateTime now = EncodeDate(2024, 5, 15) + 10.5 / 24;
   qvClock::SetLocalWallClock(static_cast<Int64>((now - 25569.0) * 86400.0 * 1e6));
-  cxDataFoundation::SetStartOfWeek(0);
+  zqCore::SetStartOfWeek(0);
   auto D = [](int y, int m, int d) { return EncodeDate(y, m, d); };
   struct Case { TcxFilterOperatorKind kind; TDateTime d1, d2; } cases[] = {
       {foYesterday, D(2024, 5, 14), D(2024, 5, 15)},   {foToday, D(2024, 5, 15), D(2024, 5, 16)},
@@ -316,7 +316,7 @@ TEST(FilterDates, OperatorRangesOnAFixedClock) {
     EXPECT_FALSE(c.Match({Variant::Null()}));
   }
   // Monday as first day moves the weeks; January reaches back into December.
-  cxDataFoundation::SetStartOfWeek(1);
+  zqCore::SetStartOfWeek(1);
   c.Clear();
   auto* op = dynamic_cast<TcxFilterDateOperator*>(c.AddItem(nullptr, when, foThisWeek, Variant(), u"")->Operator());
   EXPECT_EQ(op->Date1(), D(2024, 5, 13));
@@ -330,7 +330,7 @@ TEST(FilterDates, OperatorRangesOnAFixedClock) {
   c.Clear();
   c.AddItem(nullptr, when, foInPast, Variant(), u"");
   EXPECT_EQ(c.FilterText(), u"((When < '2024-01-10'))");
-  cxDataFoundation::ResetStartOfWeek();
+  zqCore::ResetStartOfWeek();
   qvClock::Drive(false);
 }
 
