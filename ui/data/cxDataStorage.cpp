@@ -191,6 +191,17 @@ void TcxValueType::WriteText(void* ATextSlot, TStream* AStream, Boolean AIsUnico
   WriteStreamText(AStream, LoadStoredText(ATextSlot), AIsUnicode);
 }
 
+void TcxValueType::ReadValue(void* AData, TzqStream* AStream) const { ReadValue(AData, AStream, AStream->IsUnicode()); }
+void TcxValueType::ReadText(void* ATextSlot, TzqStream* AStream) const {
+  ReadText(ATextSlot, AStream, AStream->IsUnicode());
+}
+void TcxValueType::WriteValue(void* AData, TzqStream* AStream) const {
+  WriteValue(AData, AStream, AStream->IsUnicode());
+}
+void TcxValueType::WriteText(void* ATextSlot, TzqStream* AStream) const {
+  WriteText(ATextSlot, AStream, AStream->IsUnicode());
+}
+
 String TcxValueType::Caption() const {
   String name = ClassName();
   if (name.compare(0, 3, u"Tcx") == 0) name.erase(0, 3);

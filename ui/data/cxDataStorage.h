@@ -17,6 +17,7 @@
 #include "core/Variants.h"
 
 class TStream;
+class TzqStream;
 class TcxValueType;
 using TcxValueTypeClass = const TcxValueType*;
 
@@ -40,6 +41,11 @@ class TcxValueType : public TObject {
   virtual void StoreText(void* ATextSlot, const String& AText) const;
   virtual void WriteValue(void* AData, TStream* AStream, Boolean AIsUnicode) const;
   virtual void WriteText(void* ATextSlot, TStream* AStream, Boolean AIsUnicode) const;
+  // The same on a stream that knows whether it is a Unicode stream.
+  void ReadValue(void* AData, TzqStream* AStream) const;
+  void ReadText(void* ATextSlot, TzqStream* AStream) const;
+  void WriteValue(void* AData, TzqStream* AStream) const;
+  void WriteText(void* ATextSlot, TzqStream* AStream) const;
   // The class name without a leading "Tcx" and its first "ValueType".
   virtual String Caption() const;
   virtual Integer CompareValues(void* P1, void* P2) const;

@@ -5,6 +5,7 @@
 #include "core/Streams.h"
 #include "tests/ui/data/DataTestUtil.h"
 #include "ui/data/cxDataStorage.h"
+#include "ui/foundation/zqCore.h"
 
 namespace {
 
@@ -446,4 +447,30 @@ TEST(RecordStorage, StreamingOrderFollowsTheCompare) {
   storage.EndStreaming();
   EXPECT_EQ(StreamHex(out), "5A 51 55 46 4D 54 00 00 02 00 00 01 00 00 00");
   EXPECT_EQ(storage.ValueDefs()->GetItem(0), a);
+}
+
+TEST(ValueTypes, StreamFormsFollowTheStreamsMarker) {
+  // A String value on an ANSI stream is a byte count and bytes, on a Unicode
+  // stream a character count and code units; a WideString is always wide.
+  struct Case { const char* hex; TcxValueTypeClass type; } cases[] = {
+      {"5A 51 41 46 4D 54 02 00 00 00 C3 A9", TcxStringValueType::Class()},
+      {"5A 51 55 46 4D 54 01 00 00 00 E9 00", TcxStringValueType::Class()},
+      {"02 00 00 00 C3 A9", TcxStringValueType::Class()},
+      {"5A 51 41 46 4D 54 01 00 00 00 E9 00", TcxWideStringValueType::Class()},
+  };
+  for (const auto& c : cases) {
+    TMemoryStream raw;
+    StreamFromHex(raw, c.hex);
+    TzqStream stream(&raw);
+    Byte data[4] = {};
+    c.type->ReadValue(data, &stream);
+    EXPECT_EQ(c.type->LoadValue(data).AsString(), u"\u00e9") << c.hex;
+    EXPECT_EQ(raw.Position(), raw.Size());
+    c.type->ReleaseData(data);
+  }
+  Byte data[8] = {};
+  TcxFloatValueType::Class()->StoreValue(data, Variant(2.5));
+  TMemoryStream out;
+  TcxFloatValueType::Class()->WriteValue(data, &out, true);
+  EXPECT_EQ(out.Size(), 10);
 }
