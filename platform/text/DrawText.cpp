@@ -46,6 +46,23 @@ class TLayout {
     return x;
   }
 
+  // The longest prefix of s no wider than limit.
+  size_t PrefixFitting(const std::u16string& s, Integer limit) const {
+    const auto adv = UnitAdvances(FDC, FFont, s.data(), int(s.size()));
+    Integer x = 0;
+    for (size_t i = 0; i < s.size(); ++i) {
+      x = Step(s[i], x, adv[i]);
+      if (x > limit) return i;
+    }
+    return s.size();
+  }
+
+  Integer Step(char16_t c, Integer x, Integer advance) const {
+    if (c == u'\t' && (FFlags & DT_EXPANDTABS)) return FTabs.Next(x);
+    if (c == u'\r' || c == u'\n') return x;
+    return x + advance;
+  }
+
   // Calls f(start, end, x) for each piece of s[a, b) that is drawn as one run.
   template <class F>
   void Pieces(const std::u16string& s, size_t a, size_t b, F&& f) const {
@@ -64,7 +81,8 @@ class TLayout {
   }
 
   // Breaks s[a, b) (no line ends inside) into lines no wider than avail.
-  void Wrap(const std::u16string& s, size_t a, size_t b, Integer avail, std::vector<std::pair<size_t, size_t>>& out) {
+  void Wrap(const std::u16string& s, const std::vector<Integer>& adv, size_t a, size_t b, Integer avail,
+            std::vector<std::pair<size_t, size_t>>& out) {
     const bool charBreak = FFlags & DT_EDITCONTROL;
     const bool wideBreak = !(FFlags & DT_NOFULLWIDTHCHARBREAK);
     size_t pos = a;
@@ -77,14 +95,16 @@ class TLayout {
       size_t brk = size_t(-1), next = size_t(-1);
       size_t k = pos;
       bool done = false;
+      Integer x = 0;
       for (; k < b; ++k) {
         const char16_t c = s[k];
         const bool space = c == u' ' || c == u'\t';
+        x = Step(c, x, adv[k]);
         if (space) {
           if (k > pos) brk = k, next = k;
           continue;
         }
-        if (Width(s, pos, k + 1) > avail) {
+        if (x > avail) {
           if (brk != size_t(-1)) break;
           // No break so far: a word wider than the line.
           if (k > pos && wideBreak && IsWide(c)) {
@@ -122,8 +142,7 @@ class TLayout {
   // Cuts the line from its end until it fits with "..." after it.
   void EndEllipsis(TLine& line, Integer avail, bool wordsOnly) const {
     const Integer ew = Width(Ellipsis, 0, 3);
-    size_t n = line.Text.size();
-    while (n > 0 && Width(line.Text, 0, n) + ew > avail) --n;
+    size_t n = std::min(line.Text.size(), PrefixFitting(line.Text, avail - ew));
     if (wordsOnly) {
       size_t w = n;
       while (w > 0 && line.Text[w - 1] != u' ' && n < line.Text.size()) --w;
@@ -146,13 +165,9 @@ class TLayout {
     }
     std::u16string tail = line.Text.substr(sep);
     std::vector<int> tailSrc(line.Source.begin() + long(sep), line.Source.end());
-    size_t n = sep;
-    auto build = [&](size_t k) { return line.Text.substr(0, k) + Ellipsis + tail; };
-    while (n > 0) {
-      const std::u16string t = build(n);
-      if (Width(t, 0, t.size()) <= avail) break;
-      --n;
-    }
+    const std::u16string rest = Ellipsis + tail;
+    const size_t n = PrefixFitting(line.Text.substr(0, sep), avail - Width(rest, 0, rest.size()));
+    auto build = [&](size_t k) { return line.Text.substr(0, k) + rest; };
     std::vector<int> src(line.Source.begin(), line.Source.begin() + long(n));
     src.insert(src.end(), 3, -1);
     src.insert(src.end(), tailSrc.begin(), tailSrc.end());
@@ -225,6 +240,7 @@ int DoDrawText(HDC h, const char16_t* text, int count, LPRECT rect, UINT flags, 
     }
     return 0;
   }
+  const std::vector<Integer> advances = UnitAdvances(*dc, *font, shown.data(), int(shown.size()));
   if (single) {
     addLine(0, shown.size());
   } else {
@@ -234,7 +250,7 @@ int DoDrawText(HDC h, const char16_t* text, int count, LPRECT rect, UINT flags, 
       while (b < shown.size() && shown[b] != u'\r' && shown[b] != u'\n') ++b;
       if (flags & DT_WORDBREAK) {
         std::vector<std::pair<size_t, size_t>> parts;
-        layout.Wrap(shown, a, b, avail, parts);
+        layout.Wrap(shown, advances, a, b, avail, parts);
         for (auto& p : parts) addLine(p.first, p.second);
       } else {
         addLine(a, b);
