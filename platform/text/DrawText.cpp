@@ -143,9 +143,10 @@ class TLayout {
   void EndEllipsis(TLine& line, Integer avail, bool wordsOnly) const {
     const Integer ew = Width(Ellipsis, 0, 3);
     size_t n = std::min(line.Text.size(), PrefixFitting(line.Text, avail - ew));
-    if (wordsOnly) {
+    // Word ellipses cut only between words.
+    if (wordsOnly && n < line.Text.size() && line.Text[n] != u' ') {
       size_t w = n;
-      while (w > 0 && line.Text[w - 1] != u' ' && n < line.Text.size()) --w;
+      while (w > 0 && line.Text[w - 1] != u' ') --w;
       if (w > 0) n = w;
     }
     while (n > 0 && line.Text[n - 1] == u' ') --n;
