@@ -284,6 +284,9 @@ std::shared_ptr<TRealFont> RealizeFont(const LOGFONTW& log) {
     std::lock_guard<std::mutex> g(e.Lock);
     auto it = e.Cache.find(key);
     if (it != e.Cache.end()) return it->second;
+    // Fonts no one holds any more are dropped once many sizes have been used.
+    if (e.Cache.size() >= 256)
+      for (auto i = e.Cache.begin(); i != e.Cache.end();) i = i->second.use_count() == 1 ? e.Cache.erase(i) : ++i;
     auto f = Build(e, log);
     e.Cache.emplace(key, f);
     return f;
@@ -294,6 +297,30 @@ std::shared_ptr<TRealFont> DCFont(const TGdiDC& dc) {
   auto o = std::dynamic_pointer_cast<TGdiFontObj>(qvGdi::FindObject(dc.S.FontH));
   if (!o) o = std::dynamic_pointer_cast<TGdiFontObj>(qvGdi::FindObject(GetStockObject(SYSTEM_FONT)));
   return RealizeFont(o ? o->Log : LOGFONTW{});
+}
+
+bool FaceKnown(const std::string& face) {
+  TEngine& e = Engine();
+  if (face.empty()) return false;
+  {
+    std::lock_guard<std::mutex> g(e.Lock);
+    if (!e.Config) return false;
+    // A name the configuration maps to a font comes out of substitution as
+    // another family; other names stay first, with the fallback behind them.
+    FcPattern* p = FcPatternCreate();
+    FcPatternAddString(p, FC_FAMILY, reinterpret_cast<const FcChar8*>(face.c_str()));
+    FcConfigSubstitute(e.Config, p, FcMatchPattern);
+    FcChar8* first = nullptr;
+    bool mapped = false;
+    if (FcPatternGetString(p, FC_FAMILY, 0, &first) == FcResultMatch)
+      mapped = FcStrCmpIgnoreCase(first, reinterpret_cast<const FcChar8*>(face.c_str())) != 0;
+    FcPatternDestroy(p);
+    if (mapped) return true;
+  }
+  for (const std::string& f : Families())
+    if (FcStrCmpIgnoreCase(reinterpret_cast<const FcChar8*>(f.c_str()), reinterpret_cast<const FcChar8*>(face.c_str())) == 0)
+      return true;
+  return false;
 }
 
 std::vector<std::string> Families() {

@@ -55,5 +55,7 @@ std::shared_ptr<TRealFont> RealizeFont(const LOGFONTW& log);
 std::shared_ptr<TRealFont> DCFont(const TGdiDC& dc);
 // Installed families of the font configuration, sorted.
 std::vector<std::string> Families();
+// Whether a face name is an installed family or one the configuration maps.
+bool FaceKnown(const std::string& face);
 
 }  // namespace qvText

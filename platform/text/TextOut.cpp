@@ -437,11 +437,11 @@ DWORD GetTabbedTextExtentW(HDC h, const char16_t* text, int count, int tabCount,
 int EnumFontFamiliesExW(HDC h, const LOGFONTW* font, FONTENUMPROCW proc, LPARAM data, DWORD flags) {
   if (!proc) return 0;
   if (font && font->lfFaceName[0]) {
-    // A named face is reported when the configuration maps it to a font.
+    // A named face is reported when it is installed or mapped to a font.
+    int n = 0;
+    while (n < LF_FACESIZE && font->lfFaceName[n]) ++n;
     auto f = RealizeFont(*font);
-    if (!f->Family.empty()) {
-      int n = 0;
-      while (n < LF_FACESIZE && font->lfFaceName[n]) ++n;
+    if (FaceKnown(StringToUTF8(std::u16string_view(font->lfFaceName, size_t(n))))) {
       LOGFONTW lf = *font;
       lf.lfHeight = -f->EmPixels;
       TEXTMETRICW tm{};

@@ -206,6 +206,16 @@ TEST(TextFont, EnumeratesTheConfiguredFamilies) {
   LOGFONTW tahoma = MakeLogFont(u"Tahoma", 0);
   EnumFontFamiliesExW(c.DC, &tahoma, CountFamilies, LPARAM(&named), 0);
   EXPECT_EQ(named, 1);
+  const struct {
+    const char16_t* Face;
+    int Found;
+  } faces[] = {{u"segoe ui", 1}, {u"Courier New", 1}, {u"DejaVu Sans Mono", 1}, {u"Wingbats Deluxe", 0}};
+  for (const auto& k : faces) {
+    int found = 0;
+    LOGFONTW lf = MakeLogFont(k.Face, 0);
+    EXPECT_EQ(EnumFontFamiliesExW(c.DC, &lf, CountFamilies, LPARAM(&found), 0), 1);
+    EXPECT_EQ(found, k.Found) << int(k.Face[0]);
+  }
 }
 
 }  // namespace
