@@ -63,21 +63,26 @@ class TLayout {
     return x + advance;
   }
 
-  // Calls f(start, end, x) for each piece of s[a, b) that is drawn as one run.
-  template <class F>
-  void Pieces(const std::u16string& s, size_t a, size_t b, F&& f) const {
+  // The pieces of s[a, b) that are drawn as one run each, and where.
+  struct TPiece {
+    size_t Start, End;
+    Integer X;
+  };
+  std::vector<TPiece> Pieces(const std::u16string& s, size_t a, size_t b) const {
+    std::vector<TPiece> out;
     Integer x = 0;
     size_t run = a;
     for (size_t i = a; i <= b; ++i) {
       const bool tab = i < b && s[i] == u'\t' && (FFlags & DT_EXPANDTABS);
       const bool eol = i < b && (s[i] == u'\r' || s[i] == u'\n');
       if (i == b || tab || eol) {
-        if (i > run) f(run, i, x);
+        if (i > run) out.push_back({run, i, x});
         x += RunWidth(FDC, FFont, s.data() + run, int(i - run));
         if (tab) x = FTabs.Next(x);
         run = i + 1;
       }
     }
+    return out;
   }
 
   // Breaks s[a, b) (no line ends inside) into lines no wider than avail.
@@ -349,10 +354,9 @@ int DoDrawText(HDC h, const char16_t* text, int count, LPRECT rect, UINT flags, 
         if (fill.Left < fill.Right && fill.Top < fill.Bottom)
           OutputRun(h, x, lineY, ETO_OPAQUE, &fill, nullptr, 0, nullptr, true, true);
       }
-      layout.Pieces(l.Text, 0, l.Text.size(), [&](size_t a, size_t b, Integer px) {
-        OutputRun(h, x + px, lineY, clipped ? ETO_CLIPPED : 0, &clip, l.Text.data() + a, int(b - a), nullptr, true,
-                  true);
-      });
+      for (const auto& p : layout.Pieces(l.Text, 0, l.Text.size()))
+        OutputRun(h, x + p.X, lineY, clipped ? ETO_CLIPPED : 0, &clip, l.Text.data() + p.Start, int(p.End - p.Start),
+                  nullptr, true, true);
     }
     if (prefixAt >= 0)
       for (size_t i = 0; i < l.Text.size(); ++i)

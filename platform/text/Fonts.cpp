@@ -70,7 +70,8 @@ class TFtFont : public qvText::TRealFont {
 
   void Render(char32_t c, double fx, double fy, qvText::TGlyphImage& out) override {
     std::lock_guard<std::mutex> g(Engine().Lock);
-    const bool plain = Angle == 0 && fx == 0 && fy == 0;
+    // Only interface sizes are kept; huge glyphs are made again when drawn.
+    const bool plain = Angle == 0 && fx == 0 && fy == 0 && EmPixels <= 256;
     if (plain) {
       auto it = Images.find(c);
       if (it != Images.end()) {

@@ -123,6 +123,23 @@ TEST(TextOut, AlignmentMovesTheReferencePoint) {
   }
 }
 
+TEST(TextOut, CoordinatesAreLogical) {
+  TTestCanvas c(120, 60, Paper);
+  TSelectedFont f(c.DC, u"Arial", -12);
+  SetBkColor(c.DC, Back);
+  SetWindowOrgEx(c.DC, 10, -5, nullptr);
+  const SIZE s = Extent(c.DC, u"Org");
+  TextOut(c.DC, 30, 10, u"Org", 3);
+  EXPECT_EQ(InkBox(c, Back), (RECT{20, 15, 20 + s.cx, 15 + s.cy}));
+  const RECT clip{30, 10, 35, 40};
+  TTestCanvas d(120, 60, Paper);
+  TSelectedFont g(d.DC, u"Arial", -12);
+  SetBkColor(d.DC, Back);
+  SetViewportOrgEx(d.DC, 7, 3, nullptr);
+  ExtTextOut(d.DC, 30, 10, ETO_CLIPPED, &clip, u"Org", 3, nullptr);
+  EXPECT_EQ(InkBox(d, Back), (RECT{37, 13, 42, 13 + s.cy}));
+}
+
 TEST(TextOut, UpdateCurrentPositionChainsRuns) {
   TTestCanvas c(200, 40, Paper);
   TSelectedFont f(c.DC, u"Arial", -12);
