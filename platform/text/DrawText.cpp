@@ -355,7 +355,7 @@ int DoDrawText(HDC h, const char16_t* text, int count, LPRECT rect, UINT flags, 
           OutputRun(h, x, lineY, ETO_OPAQUE, &fill, nullptr, 0, nullptr, true, true);
       }
       for (const auto& p : layout.Pieces(l.Text, 0, l.Text.size()))
-        OutputRun(h, x + p.X, lineY, clipped ? ETO_CLIPPED : 0, &clip, l.Text.data() + p.Start, int(p.End - p.Start),
+        OutputRun(h, x + p.X, lineY, (clipped ? ETO_CLIPPED : 0) | ((flags & DT_RTLREADING) ? ETO_RTLREADING : 0), &clip, l.Text.data() + p.Start, int(p.End - p.Start),
                   nullptr, true, true);
     }
     if (prefixAt >= 0)

@@ -137,6 +137,21 @@ bool OutputRun(HDC h, int x, int y, UINT options, LPCRECT rect, const char16_t* 
   if (count < 0 && !dx) count = TextLength(text, count);
   if (!pdc || count < 0 || (count > 0 && !text)) return false;
   auto font = DCFont(*pdc);
+  const UINT align = ignoreAlign ? 0 : pdc->S.TextAlign;
+  std::u16string visual;
+  std::vector<int> source;
+  std::vector<int> visualDx;
+  if (!(options & ETO_GLYPH_INDEX) &&
+      VisualOrder(text, count, (options & ETO_RTLREADING) || (align & TA_RTLREADING), visual, source)) {
+    text = visual.data();
+    if (dx) {
+      // Each character keeps its own advance in the shown order.
+      const int step = (options & ETO_PDY) ? 2 : 1;
+      for (int i = 0; i < count; ++i) visualDx.push_back(dx[size_t(source[size_t(i)]) * step]);
+      dx = visualDx.data();
+      options &= ~UINT(ETO_PDY);
+    }
+  }
   std::vector<Integer> adv;
   if (dx) {
     adv.resize(size_t(count));
@@ -148,7 +163,6 @@ bool OutputRun(HDC h, int x, int y, UINT options, LPCRECT rect, const char16_t* 
   Integer width = 0;
   for (Integer a : adv) width += a;
 
-  const UINT align = ignoreAlign ? 0 : pdc->S.TextAlign;
   const bool updateCP = align & TA_UPDATECP;
   if (updateCP) {
     x = pdc->S.CurPos.X;

@@ -2,6 +2,7 @@
 // Measuring and drawing one run of text: shared by the text output calls and
 // the formatted text layout.
 
+#include <string>
 #include <vector>
 
 #include "platform/text/Fonts.h"
@@ -23,6 +24,11 @@ TTabStops MakeTabStops(TRealFont& font, int tabCount, const int* tabStops);
 // Width of text with tabs expanded, starting at x0 from the tab origin.
 Integer TabbedWidth(const TGdiDC& dc, TRealFont& font, const char16_t* text, int count, const TTabStops& tabs,
                     Integer x0 = 0);
+
+// Puts text that holds right-to-left characters, or any text read from right
+// to left, into the order it is shown in; source gives the unit each shown
+// unit comes from. False when the text shows as it is.
+bool VisualOrder(const char16_t* text, int count, bool rtl, std::u16string& visual, std::vector<int>& source);
 
 // Draws text at (x, y) with the DC's alignment, colours and font: the body of
 // ExtTextOut. With noBackground the opaque background mode paints nothing.

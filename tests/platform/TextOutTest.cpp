@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "tests/platform/TextTestUtil.h"
 
 namespace {
@@ -341,6 +345,41 @@ TEST(TextOut, TabbedTextGoesToTheStops) {
   EXPECT_LE(InkBox(c, Ink).Right, 50 + b);
   EXPECT_GE(InkBox(c, Ink).Right, 50 + b - 2);
   EXPECT_LE(InkBox(c, Ink).Left, 20 + a);
+}
+
+// Right-to-left text is shown in reading order: Hebrew letters run from right
+// to left even in a left-to-right run, and a right-to-left reading order puts
+// neutral characters at the end of the text on its left.
+TEST(TextOut, RightToLeftTextShowsInReadingOrder) {
+  auto draw = [](const std::vector<std::pair<int, std::u16string>>& pieces, UINT options) {
+    TTestCanvas c(160, 24, Paper);
+    TSelectedFont f(c.DC, u"Tahoma", -13);
+    SetTextColor(c.DC, Ink);
+    SetBkMode(c.DC, TRANSPARENT);
+    for (const auto& p : pieces)
+      ExtTextOut(c.DC, p.first, 4, options, nullptr, p.second.c_str(), UINT(p.second.size()), nullptr);
+    return c.Map({{Paper, '.'}, {Ink, '#'}});
+  };
+  TTestCanvas probe(8, 8);
+  TSelectedFont pf(probe.DC, u"Tahoma", -13);
+  const int alef = Extent(probe.DC, u"\x05D0").cx, bet = Extent(probe.DC, u"\x05D1").cx;
+  const int gimel = Extent(probe.DC, u"\x05D2").cx, abc = Extent(probe.DC, u"abc ").cx;
+  EXPECT_EQ(draw({{5, u"\x05D0\x05D1\x05D2"}}, 0),
+            draw({{5, u"\x05D2"}, {5 + gimel, u"\x05D1"}, {5 + gimel + bet, u"\x05D0"}}, 0));
+  EXPECT_EQ(draw({{5, u"abc \x05D0\x05D1"}}, 0),
+            draw({{5, u"abc "}, {5 + abc, u"\x05D1"}, {5 + abc + bet, u"\x05D0"}}, 0));
+  EXPECT_NE(draw({{5, u"\x05D0\x05D1"}}, 0), draw({{5, u"\x05D0"}, {5 + alef, u"\x05D1"}}, 0));
+  EXPECT_EQ(draw({{5, u"ab!"}}, ETO_RTLREADING), draw({{5, u"!ab"}}, 0));
+  EXPECT_EQ(draw({{5, u"ab!"}}, 0), draw({{5, u"ab!"}}, ETO_CLIPPED));
+
+  TTestCanvas c(160, 24, Paper), d(160, 24, Paper);
+  for (TTestCanvas* k : {&c, &d}) {
+    TSelectedFont f(k->DC, u"Tahoma", -13);
+    RECT r{5, 2, 150, 22};
+    DrawText(k->DC, k == &c ? u"ab!" : u"!ab", -1, &r, DT_SINGLELINE | (k == &c ? DT_RTLREADING : 0));
+    if (k == &c) continue;
+    EXPECT_EQ(c.Map({{Paper, '.'}}), d.Map({{Paper, '.'}}));
+  }
 }
 
 TEST(TextOut, SaveAndRestoreKeepTheTextState) {
