@@ -11,6 +11,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <numbers>
 #include <unordered_map>
 
 #include "core/Utf.h"
@@ -268,7 +269,7 @@ std::shared_ptr<TFtFont> Build(TEngine& e, const LOGFONTW& lf) {
   }
   f->StrikeSize = std::max(1, RoundI(strikeSize * sc));
   f->StrikePos = std::max(1, RoundI(strikePos * sc));
-  f->Angle = double(lf.lfEscapement % 3600) * M_PI / 1800.0;
+  f->Angle = double(lf.lfEscapement % 3600) * std::numbers::pi / 1800.0;
   const std::string& fam = f->Family;
   f->FamilyBits = f->FixedPitch ? FF_MODERN : fam.find("Serif") != std::string::npos ? FF_ROMAN : FF_SWISS;
   return f;
