@@ -9,6 +9,8 @@ packages=(
   clang libclang-rt-14-dev
   sqlite3
   libpng-dev
+  # Text: font lookup and glyphs, and the fonts the program maps its faces to.
+  libfontconfig-dev libfreetype-dev libfribidi-dev fonts-dejavu-core fonts-liberation
 )
 
 missing=()
