@@ -22,7 +22,9 @@ TBMDThread::TBMDThread(TComponent* AOwner) : TBMDThreadBase(AOwner) {}
 TBMDThread::~TBMDThread() {
   TBMDExecuteThread* thread = FThread;
   if (thread) {
-    thread->OnTerminate = TNotifyEvent(this, &TBMDThread::TerminatedWhileDestroying);
+    // The end handler is kept (the worker may be reading it); the flag turns
+    // it into the hook that only lets go of the worker.
+    FDestroying = true;
     thread->Terminate();
     thread->Resume();
     while (FThread) CheckSynchronize(10);
@@ -73,6 +75,10 @@ void TBMDThread::Execute(TBMDExecuteThread* thread, void* data) {
 }
 
 void TBMDThread::Terminated(TObject* sender) {
+  if (FDestroying) {
+    TerminatedWhileDestroying(sender);
+    return;
+  }
   auto* thread = static_cast<TBMDExecuteThread*>(sender);
   FThread = nullptr;
   FRuning = false;

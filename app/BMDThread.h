@@ -66,6 +66,7 @@ class TBMDThread : public TBMDThreadBase {
   friend class TBMDExecuteThread;
   void TerminatedWhileDestroying(TObject* sender);
   TThreadPriority FPriority = tpNormal;
+  bool FDestroying = false;
   std::atomic<bool> FInterrupted{false};
   std::atomic<TBMDExecuteThread*> FThread{nullptr};
 };
