@@ -4,6 +4,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "app/JobTable.h"
 #include "core/Env.h"
 #include "core/Files.h"
 #include "core/Process.h"
@@ -182,6 +183,13 @@ TDVDAuthoringResult RunDVDAuthoring(const String& destination, const String& mpe
     result.ErrorText = UTF8ToString(e.what());
   }
   return result;
+}
+
+TDVDAuthoringResult AuthorDVDJob(Integer jobIndex) {
+  const ListviewItemsInfo& job = JobTable::Job(jobIndex);
+  TDiscTarget target;
+  const bool ntsc = DiscTargetOf(u"DVD", job.VideoSize, target) && target.NTSC;
+  return RunDVDAuthoring(ChangeFileExt(job.OutputFile, String()), job.OutputFile, ntsc ? u"NTSC" : u"PAL");
 }
 
 String FinishDVDAuthoring(const TDVDAuthoringResult& result, const String& mpegFile) {

@@ -47,6 +47,11 @@ bool ExecuteAndWait(const String& program, const std::vector<String>& arguments,
 // non-zero or leaves no VIDEO_TS/VIDEO_TS.IFO.
 TDVDAuthoringResult RunDVDAuthoring(const String& destination, const String& mpegFile, const String& videoFormat);
 
+// The authoring worker's body for a DVD job of the job table: its folder
+// is the output name without extension, its MPEG the converted output and
+// its norm that of the job's DVD variant.
+TDVDAuthoringResult AuthorDVDJob(Integer jobIndex);
+
 // The end of an authoring run: the intermediate MPEG is deleted only when
 // the DVD folder was built, so a failure never loses the converted video.
 // Returns the job's end word, "Success" or "Fail".

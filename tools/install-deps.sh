@@ -8,6 +8,7 @@ packages=(
   locales-all
   clang libclang-rt-14-dev
   libpng-dev
+  dvdauthor libxml2-utils lsdvd
 )
 
 missing=()

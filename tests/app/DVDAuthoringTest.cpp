@@ -4,7 +4,9 @@
 #include <filesystem>
 #include <sys/stat.h>
 
+#include "app/BMDThread.h"
 #include "app/DVDAuthoring.h"
+#include "app/JobTable.h"
 #include "core/Env.h"
 #include "core/Files.h"
 #include "core/Utf.h"
@@ -180,4 +182,29 @@ TEST_F(DVDAuthoringTest, RealDvdauthorRejectsABadStreamAndTheJobFails) {
   EXPECT_FALSE(r.ErrorText.empty());
   EXPECT_EQ(FinishDVDAuthoring(r, mpeg), u"Fail");
   EXPECT_TRUE(FileExists(mpeg));
+}
+
+// The whole road on the thread component: a DVD job of the table is authored
+// on the worker, and its end word is decided on the main thread.
+TEST_F(DVDAuthoringTest, AJobIsAuthoredOnTheThreadComponentWithItsNorm) {
+  FakeDVDAuthor(
+      "[ \"$VIDEO_FORMAT\" = PAL ] || exit 4\n"
+      "d=$(sed -n 's/.*dest =  \"\\(.*\\)\">.*/\\1/p' \"$2\")\nmkdir -p \"$d/VIDEO_TS\" && : > \"$d/VIDEO_TS/VIDEO_TS.IFO\"");
+  JobTable::ClearJobTables();
+  ListviewItemsInfo& job = JobTable::Job(3);
+  job.OutputFile = MakeMpeg("holiday_new.mpg");
+  job.VideoSize = u"DVD(PAL 4:3)";
+  TDVDAuthoringResult result;
+  String word;
+  {
+    TBMDThread thread(nullptr);
+    thread.OnExecute = [&](TObject*, TBMDExecuteThread*, void*) { result = AuthorDVDJob(3); };
+    thread.OnTerminate = [&](TObject*, TBMDExecuteThread*, void*) { word = FinishDVDAuthoring(result, job.OutputFile); };
+    thread.Start();
+    for (int i = 0; i < 500 && thread.Runing(); ++i) CheckSynchronize(10);
+  }
+  EXPECT_EQ(word, u"Success") << StringToUTF8(result.ErrorText);
+  EXPECT_TRUE(FileExists(FDir.File("holiday_new/VIDEO_TS/VIDEO_TS.IFO")));
+  EXPECT_FALSE(FileExists(job.OutputFile));
+  JobTable::ClearJobTables();
 }
