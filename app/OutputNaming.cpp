@@ -1,6 +1,7 @@
 #include "app/OutputNaming.h"
 
 #include "app/JobTable.h"
+#include "app/ProfileGrid.h"
 #include "app/Settings.h"
 #include "core/Files.h"
 #include "core/NumConv.h"
@@ -49,6 +50,15 @@ String BuildOutputName(const String& source, const String& folderText, const Str
   size_t dot = name.find(u'.');
   if (dot != String::npos) name.resize(dot);
   return GenerateOutputFile(OutputFolderFor(source, folderText) + name + u"." + extension, u"." + extension, u"new");
+}
+
+String BuildOutputName(IProfileGrid& grid, const String& source, const String& folderText, const String& extension) {
+  const String output = BuildOutputName(source, folderText, extension);
+  grid.SetRowItems(grSourceFile, {source});
+  grid.SetRowValue(grSourceFile, source);
+  grid.SetRowItems(grOutputFile, {output});
+  grid.SetRowValue(grOutputFile, output);
+  return output;
 }
 
 }  // namespace OutputNaming

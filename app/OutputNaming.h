@@ -4,6 +4,7 @@
 // allowed, among the files on disk.
 #include "core/Types.h"
 
+class IProfileGrid;
 struct TConverterSettings;
 
 namespace OutputNaming {
@@ -24,5 +25,8 @@ String OutputFolderFor(const String& source, const String& folderText);
 
 // The output name of one source for a profile extension (without its dot).
 String BuildOutputName(const String& source, const String& folderText, const String& extension);
+// The same, written into a dialog's grid: the source as the only item and
+// value of "Source File", the output name into "Output File".
+String BuildOutputName(IProfileGrid& grid, const String& source, const String& folderText, const String& extension);
 
 }  // namespace OutputNaming

@@ -129,6 +129,12 @@ TEST_F(OutputNamingTest, NamesFollowSourceFolderAndSuffixAndStayUniqueAmongJobs)
   Integer index = 0;
   for (const Case& c : cases) EXPECT_EQ(AddJob(index++, c.Source, c.FolderText), c.Expected) << StringToUTF8(c.Source);
 
+  // A dialog's grid carries both names for the job's record.
+  TGridRows grid;
+  EXPECT_EQ(OutputNaming::BuildOutputName(grid, u"/in/clip.avi", out, u"mp4"), out + u"/clip_new_3.mp4");
+  EXPECT_EQ(grid.RowItems(grSourceFile), std::vector<String>{u"/in/clip.avi"});
+  EXPECT_EQ(grid.RowValue(grOutputFile), out + u"/clip_new_3.mp4");
+
   // Stale records of removed jobs still count.
   Job(100).OutputFile = out + u"/stale_new.mp4";
   EXPECT_EQ(AddJob(50, u"/in/stale.avi", out), out + u"/stale_new_1.mp4");
