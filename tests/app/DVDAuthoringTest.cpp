@@ -10,6 +10,7 @@
 #include "core/Env.h"
 #include "core/Files.h"
 #include "core/Utf.h"
+#include "MpegFixture.h"
 #include "tests/support/TestSupport.h"
 
 using namespace DVDAuthoring;
@@ -207,4 +208,24 @@ TEST_F(DVDAuthoringTest, AJobIsAuthoredOnTheThreadComponentWithItsNorm) {
   EXPECT_TRUE(FileExists(FDir.File("holiday_new/VIDEO_TS/VIDEO_TS.IFO")));
   EXPECT_FALSE(FileExists(job.OutputFile));
   JobTable::ClearJobTables();
+}
+
+// The real program on a real (tiny) program stream, in a folder whose name
+// needs escaping: the DVD folder it builds is read back by lsdvd.
+TEST_F(DVDAuthoringTest, RealDvdauthorBuildsAFolderWithOneTitleOfTheClipsLength) {
+  if (FindDVDAuthorProgram().empty()) GTEST_SKIP() << "dvdauthor is not installed";
+  qvTest::WriteFile(FDir.Path() / "clip_new.mpg", qvTest::MakeGreyPalMpeg2(50));
+  const String mpeg = FDir.File("clip_new.mpg");
+  const String dest = FDir.File("Tom & Jerry <Ünï>");
+  TDVDAuthoringResult r = RunDVDAuthoring(dest, mpeg, u"PAL");
+  ASSERT_TRUE(r.Succeeded) << StringToUTF8(r.ErrorText);
+  EXPECT_EQ(FinishDVDAuthoring(r, mpeg), u"Success");
+  EXPECT_FALSE(FileExists(mpeg));
+
+  Integer exitCode = -1;
+  String output, error;
+  if (!ExecuteAndWait(u"lsdvd", {dest}, exitCode, output, error)) GTEST_SKIP() << "lsdvd is not installed";
+  const std::string text = StringToUTF8(output);
+  EXPECT_NE(text.find("Title: 01, Length: 00:00:02.000"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Title: 02"), std::string::npos) << text;
 }
