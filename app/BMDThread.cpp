@@ -29,13 +29,14 @@ TBMDThread::~TBMDThread() {
     thread->Resume();
     while (FThread) CheckSynchronize(10);
   }
+  FEnded.reset();
 }
 
 void TBMDThread::Start(void* data) {
   if (FThread) return;
+  FEnded.reset();
   auto* thread = new TBMDExecuteThread(this, data);
   thread->SetPriority(FPriority);
-  thread->SetFreeOnTerminate(true);
   thread->OnTerminate = TNotifyEvent(this, &TBMDThread::Terminated);
   FThread = thread;
   FInterrupted = false;
@@ -82,6 +83,7 @@ void TBMDThread::Terminated(TObject* sender) {
   auto* thread = static_cast<TBMDExecuteThread*>(sender);
   FThread = nullptr;
   FRuning = false;
+  FEnded.reset(thread);
   if (Assigned(OnTerminate)) {
     FLock->Enter();
     try {
@@ -94,7 +96,8 @@ void TBMDThread::Terminated(TObject* sender) {
   }
 }
 
-void TBMDThread::TerminatedWhileDestroying(TObject*) {
+void TBMDThread::TerminatedWhileDestroying(TObject* sender) {
+  FEnded.reset(static_cast<TBMDExecuteThread*>(sender));
   FThread = nullptr;
   FRuning = false;
 }

@@ -2,6 +2,7 @@
 // A component that runs its OnExecute handler on a worker thread and reports
 // the start and the end on the calling (main) thread.
 #include <atomic>
+#include <memory>
 
 #include "core/Classes.h"
 #include "core/Threads.h"
@@ -69,6 +70,10 @@ class TBMDThread : public TBMDThreadBase {
   bool FDestroying = false;
   std::atomic<bool> FInterrupted{false};
   std::atomic<TBMDExecuteThread*> FThread{nullptr};
+  // The last worker, kept after its end so that it is joined (at the next
+  // start or when the component goes) and never outlives the component: a
+  // self-freeing worker could still be running while the program exits.
+  std::unique_ptr<TBMDExecuteThread> FEnded;
 };
 
 class TBMDExecuteThread : public TThread {
