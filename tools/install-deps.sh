@@ -11,6 +11,8 @@ packages=(
   libpng-dev
   # Text: font lookup and glyphs, and the fonts the program maps its faces to.
   libfontconfig-dev libfreetype-dev libfribidi-dev fonts-dejavu-core fonts-liberation
+  # DVD authoring and the reading back of its description and folders.
+  dvdauthor libxml2-utils lsdvd
 )
 
 missing=()
