@@ -8,6 +8,7 @@ packages=(
   locales-all
   clang libclang-rt-14-dev
   libpng-dev
+  libcairo2-dev libjpeg-dev libgif-dev libtiff-dev
 )
 
 missing=()
