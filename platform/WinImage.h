@@ -155,3 +155,14 @@ BOOL ImageList_DragShowNolock(BOOL show);
 BOOL ImageList_SetDragCursorImage(HIMAGELIST list, int index, int dxHotspot, int dyHotspot);
 // The list being dragged; point and hotspot receive the position and hot spot.
 HIMAGELIST ImageList_GetDragImage(POINT* point, POINT* hotspot);
+
+namespace qvImage {
+// Where drag images draw: a DC over the locked window's top-level pixels and
+// its release. Set by the layer that owns window painting; until then drag
+// images keep their state without drawing.
+struct TDragTarget {
+  HDC (*GetDC)(HWND window) = nullptr;
+  void (*ReleaseDC)(HWND window, HDC dc) = nullptr;
+};
+void SetDragTarget(const TDragTarget& target);
+}  // namespace qvImage
