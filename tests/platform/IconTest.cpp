@@ -250,3 +250,35 @@ TEST(Icon, BadIconDataGivesNoIcon) {
   ICONINFO none{TRUE, 0, 0, nullptr, nullptr};
   EXPECT_EQ(nullptr, CreateIconIndirect(&none));
 }
+
+TEST(Icon, TheProgramsCursorResourcesLoadWithTheirHotSpots) {
+  std::string here = __FILE__;
+  const std::string folder = here.substr(0, here.find("/tests/platform/")) + "/resources/CURSOR/";
+  const char* names[] = {"CX_DRAGCOPYCURSOR",     "CX_FULLSCROLLCURSOR",  "CX_HORSCROLLCURSOR",   "CX_VERSCROLLCURSOR",
+                         "CX_UPSCROLLCURSOR",     "CX_RIGHTSCROLLCURSOR", "CX_DOWNSCROLLCURSOR",  "CX_LEFTSCROLLCURSOR",
+                         "CX_REMOVECURSOR",       "CX_VERTSIZECURSOR",    "CX_HORZSIZECURSOR",    "CX_MULTIDRAGCURSOR",
+                         "CX_NODROPCURSOR",       "CX_DRAGCURSOR",        "CX_COLORPICKERCURSOR", "CX_MULTIDRAGCOPYCURSOR",
+                         "CXEDIT_MOUSEWHEEL",     "CXVG_INSERT",          "CXVG_ADDCHILD",        "CXVG_ADD",
+                         "CXVG_HIDE",             "CXVG_NODRAG",          "ZQBARDRAGCURSOR",      "ZQBARDRAGCOPYCURSOR",
+                         "ZQBARDRAGNODROPCURSOR", "ZQBAREDITSIZINGCURSOR"};
+  for (const char* name : names) {
+    SCOPED_TRACE(name);
+    const std::string path = folder + name + ".cur";
+    const std::u16string file(path.begin(), path.end());
+    HCURSOR cursor = static_cast<HCURSOR>(LoadImageW(0, file.c_str(), IMAGE_CURSOR, 0, 0, LR_LOADFROMFILE));
+    ASSERT_NE(nullptr, cursor);
+    ICONINFO info{};
+    ASSERT_TRUE(GetIconInfo(cursor, &info));
+    EXPECT_LT(info.xHotspot, 32u);
+    EXPECT_LT(info.yHotspot, 32u);
+    // Something is drawn.
+    qvImage::TIconPixels px;
+    qvImage::GetIconPixels(cursor, px);
+    int opaque = 0;
+    for (uint8_t m : px.Mask) opaque += m == 0;
+    EXPECT_GT(opaque, 20);
+    DeleteObject(info.hbmMask);
+    DeleteObject(info.hbmColor);
+    DestroyCursor(cursor);
+  }
+}
