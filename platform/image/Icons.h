@@ -25,17 +25,10 @@ void* CopyIconImage(void* image, UINT type, int cx, int cy, UINT flags);
 
 // Reads any bitmap as 32-bit pixels, top row first; false for a bad handle.
 bool ReadBitmapPixels(HBITMAP bitmap, int& width, int& height, std::vector<uint32_t>& pixels);
-// Reads dest's pixels under the rectangle, lets change alter them, and
-// writes them back through the DC (its clip and origins apply).
-template <class F>
-void ComposeOnDC(HDC dc, int x, int y, int w, int h, F change);
+// Reads dest's pixels under the rectangle (or fills them with background),
+// lets change alter them, and writes them back through the DC, so that its
+// clip and origins apply.
 void ComposeOnDCImpl(HDC dc, int x, int y, int w, int h, void (*change)(std::vector<uint32_t>&, void*), void* arg,
                      HBRUSH background);
-
-template <class F>
-void ComposeOnDC(HDC dc, int x, int y, int w, int h, F change) {
-  ComposeOnDCImpl(
-      dc, x, y, w, h, [](std::vector<uint32_t>& px, void* a) { (*static_cast<F*>(a))(px); }, &change, nullptr);
-}
 
 }  // namespace qvImage

@@ -398,3 +398,43 @@ TEST(ImagingDraw, DeviceContextOfAPictureDrawsIntoItsPixels) {
   EXPECT_EQ(0u, pic.At(0, 0));
   EXPECT_EQ(0u, pic.At(3, 0));
 }
+
+TEST(ImagingDraw, SmoothingAndInterpolationModesDecideEdgesAndInBetweenPixels) {
+  GpSolidFill* red = nullptr;
+  GdipCreateSolidFill(R, &red);
+  auto partial = [](const TPicture& p) {
+    int n = 0;
+    for (uint32_t px : p.Px) n += (px >> 24) != 0 && (px >> 24) != 255;
+    return n;
+  };
+  for (auto mode : {SmoothingModeNone, SmoothingModeAntiAlias}) {
+    TPicture pic(12, 12);
+    ASSERT_EQ(Ok, GdipSetSmoothingMode(pic.G, mode));
+    GdipFillEllipseI(pic.G, red, 1, 1, 10, 10);
+    if (mode == SmoothingModeAntiAlias)
+      EXPECT_GT(partial(pic), 8);
+    else
+      EXPECT_EQ(0, partial(pic));
+  }
+  GdipDeleteBrush(red);
+
+  // A black and a white pixel stretched to 8: nearest keeps two colours,
+  // the smooth modes pass through greys.
+  TPicture src(2, 1);
+  src.Set(0, 0, K), src.Set(1, 0, W);
+  for (auto mode : {InterpolationModeNearestNeighbor, InterpolationModeDefault, InterpolationModeHighQualityBicubic}) {
+    TPicture dst(8, 1);
+    ASSERT_EQ(Ok, GdipSetInterpolationMode(dst.G, mode));
+    GdipDrawImageRectRectI(dst.G, src.Bitmap, 0, 0, 8, 1, 0, 0, 2, 1, UnitPixel, nullptr, nullptr, nullptr);
+    int greys = 0;
+    for (uint32_t px : dst.Px) greys += px != K && px != W;
+    if (mode == InterpolationModeNearestNeighbor)
+      EXPECT_EQ("kkkkwwww\n", dst.Map(Legend));
+    else
+      EXPECT_GT(greys, 0) << mode;
+    EXPECT_EQ(K, dst.At(0, 0)) << mode;  // the edges keep the edge colours
+    EXPECT_EQ(W, dst.At(7, 0)) << mode;
+  }
+  TPicture any(1, 1);
+  EXPECT_EQ(InvalidParameter, GdipSetInterpolationMode(any.G, GpInterpolationMode(9)));
+}
