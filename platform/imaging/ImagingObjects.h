@@ -105,9 +105,10 @@ GpStatus EncodeImage(const TGpPicture& image, const CLSID& encoder, int quality,
 
 // Sets up an owned, cleared picture; false when the size is refused.
 bool Allocate(TGpPicture& image, INT width, INT height);
-// Largest side and area accepted for a picture.
-constexpr INT MaxSide = 32768;
-constexpr int64_t MaxPixels = int64_t(1) << 26;
+// Largest side and area accepted for a picture: 64 MB of pixels, so a small
+// file that claims a huge picture costs little.
+constexpr INT MaxSide = 16384;
+constexpr int64_t MaxPixels = int64_t(1) << 24;
 
 inline uint32_t Premultiply(uint32_t argb) {
   const uint32_t a = argb >> 24;
