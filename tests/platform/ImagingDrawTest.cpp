@@ -10,6 +10,7 @@
 
 #include "GdiTestUtil.h"
 #include "platform/Imaging.h"
+#include "platform/WinText.h"
 
 namespace {
 
@@ -437,4 +438,19 @@ TEST(ImagingDraw, SmoothingAndInterpolationModesDecideEdgesAndInBetweenPixels) {
   }
   TPicture any(1, 1);
   EXPECT_EQ(InvalidParameter, GdipSetInterpolationMode(any.G, GpInterpolationMode(9)));
+}
+
+TEST(ImagingDraw, TextDrawsOnAPicturesDeviceContext) {
+  // The imaging calls draw no text themselves; callers write text through
+  // the picture's device context.
+  TPicture pic(40, 20);
+  HDC dc = nullptr;
+  ASSERT_EQ(Ok, GdipGetDC(pic.G, &dc));
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, RGB(255, 0, 0));
+  ASSERT_TRUE(TextOutW(dc, 2, 2, u"Hi", 2));
+  ASSERT_EQ(Ok, GdipReleaseDC(pic.G, dc));
+  int red = 0;
+  for (uint32_t px : pic.Px) red += (px & 0xFF0000) != 0;
+  EXPECT_GT(red, 5);
 }
