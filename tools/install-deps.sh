@@ -9,6 +9,7 @@ packages=(
   clang libclang-rt-14-dev
   sqlite3
   libpng-dev
+  libcairo2-dev libjpeg-dev libgif-dev libtiff-dev
   # Text: font lookup and glyphs, and the fonts the program maps its faces to.
   libfontconfig-dev libfreetype-dev libfribidi-dev fonts-dejavu-core fonts-liberation
   # DVD authoring and the reading back of its description and folders.
