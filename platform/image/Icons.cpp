@@ -8,6 +8,7 @@
 #include <memory>
 #include <tuple>
 
+#include "core/HandleTable.h"
 #include "core/Resources.h"
 #include "core/Utf.h"
 #include "platform/gdi/Bmp.h"
@@ -25,27 +26,12 @@ struct TIconObj {
   TIconPixels Px;
 };
 
-struct TIconSlot {
-  std::unique_ptr<TIconObj> Obj;
-  uint16_t Gen = 0;
-};
-
-std::vector<TIconSlot>& Table() {
-  static std::vector<TIconSlot> table;
+THandleTable<TIconObj>& Table() {
+  static THandleTable<TIconObj> table;
   return table;
 }
 
-// Handles are (index + 1) << 16 | generation, so they never collide with the
-// system cursor and icon numbers below 0x10000.
-HICON AddIcon(std::unique_ptr<TIconObj> obj) {
-  auto& t = Table();
-  size_t i = 0;
-  while (i < t.size() && t[i].Obj) ++i;
-  if (i == t.size()) t.emplace_back();
-  t[i].Obj = std::move(obj);
-  t[i].Gen = uint16_t(t[i].Gen + 1);
-  return reinterpret_cast<HICON>((uintptr_t(i + 1) << 16) | t[i].Gen);
-}
+HICON AddIcon(std::unique_ptr<TIconObj> obj) { return reinterpret_cast<HICON>(Table().Add(std::move(obj))); }
 
 TIconObj* SystemIcon(uintptr_t id);
 
@@ -53,10 +39,7 @@ TIconObj* Find(HICON h) {
   const uintptr_t v = reinterpret_cast<uintptr_t>(h);
   if (v == 0) return nullptr;
   if (v < 0x10000) return SystemIcon(v);
-  const size_t i = (v >> 16) - 1;
-  auto& t = Table();
-  if (i >= t.size() || !t[i].Obj || t[i].Gen != uint16_t(v & 0xFFFF)) return nullptr;
-  return t[i].Obj.get();
+  return Table().Find(v);
 }
 
 constexpr uint32_t White = 0x00FFFFFF;
@@ -416,7 +399,7 @@ BOOL DestroyIcon(HICON icon) {
   TIconObj* o = Find(icon);
   if (!o) return FALSE;
   if (o->Shared) return TRUE;
-  Table()[(v >> 16) - 1].Obj.reset();
+  Table().Remove(v);
   return TRUE;
 }
 BOOL DestroyCursor(HCURSOR cursor) { return DestroyIcon(cursor); }

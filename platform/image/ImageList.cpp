@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 
+#include "core/HandleTable.h"
 #include "core/Streams.h"
 #include "platform/gdi/Surface.h"
 #include "platform/image/Icons.h"
@@ -45,31 +46,15 @@ struct TList {
   }
 };
 
-struct TSlot {
-  std::unique_ptr<TList> List;
-  uint16_t Gen = 0;
-};
-std::vector<TSlot>& Lists() {
-  static std::vector<TSlot> lists;
+THandleTable<TList>& Lists() {
+  static THandleTable<TList> lists;
   return lists;
 }
 
-HIMAGELIST AddList(std::unique_ptr<TList> list) {
-  auto& t = Lists();
-  size_t i = 0;
-  while (i < t.size() && t[i].List) ++i;
-  if (i == t.size()) t.emplace_back();
-  t[i].List = std::move(list);
-  t[i].Gen = uint16_t(t[i].Gen + 1);
-  return reinterpret_cast<HIMAGELIST>((uintptr_t(i + 1) << 16) | t[i].Gen);
-}
+HIMAGELIST AddList(std::unique_ptr<TList> list) { return reinterpret_cast<HIMAGELIST>(Lists().Add(std::move(list))); }
 
 TList* Find(HIMAGELIST h) {
-  const uintptr_t v = reinterpret_cast<uintptr_t>(h);
-  const size_t i = (v >> 16) - 1;
-  auto& t = Lists();
-  if (v < 0x10000 || i >= t.size() || !t[i].List || t[i].Gen != uint16_t(v & 0xFFFF)) return nullptr;
-  return t[i].List.get();
+  return Lists().Find(reinterpret_cast<uintptr_t>(h));
 }
 
 // Cuts a bitmap (and mask) into images of the list's size, left to right.
@@ -222,7 +207,7 @@ HIMAGELIST ImageList_Create(int cx, int cy, UINT flags, int, int grow) {
 BOOL ImageList_Destroy(HIMAGELIST list) {
   if (!Find(list)) return FALSE;
   if (Drag().List == list || Drag().CursorList == list) return FALSE;  // owned by the drag
-  Lists()[(reinterpret_cast<uintptr_t>(list) >> 16) - 1].List.reset();
+  Lists().Remove(reinterpret_cast<uintptr_t>(list));
   return TRUE;
 }
 
