@@ -1,0 +1,43 @@
+#pragma once
+// The common base of the media engine's components and the types they share.
+
+#include "core/Events.h"
+#include "core/Object.h"
+#include "core/Sets.h"
+
+class TComponent;
+
+using TPathFileName = String;
+
+enum TSeekFlag { sfBackward, sfByte, sfAny, sfFrame };
+using TSeekFlags = TSet<TSeekFlag>;
+
+// Raised after a file is opened and before its streams are probed; the
+// context is the format library's context of that file.
+using TBeforeFindStreamInfoEvent = TClosure<void(TObject* Sender, void* AFormatContext)>;
+
+// Until the framework's component class is available this base keeps only
+// the owner; the encoder, decoder, player, logger and frame-output adapter
+// derive from it.
+class TFFBaseComponent : public TObject {
+  QV_CLASS(TFFBaseComponent, TObject)
+ public:
+  explicit TFFBaseComponent(TComponent* AOwner = nullptr);
+
+  TComponent* Owner() const { return FOwner; }
+  const String& About() const { return FAbout; }
+  void SetAbout(const String& value) { FAbout = value; }
+  const String& Version() const { return FVersion; }
+
+ private:
+  TComponent* FOwner;
+  String FAbout;
+  String FVersion;
+};
+
+namespace FFBaseComponent {
+// The set as the format library's seek flags: backward 1, byte 2, any 4, frame 8.
+Integer SeekFlagsToInt(const TSeekFlags& AFlags);
+// The engine's version text, as the components report it.
+extern const char16_t* const ComponentVersion;
+}  // namespace FFBaseComponent
