@@ -40,7 +40,7 @@ extern "C" {
 
 #define QV_AVFORMAT_ENTRIES(X)                                                                             \
   X(avformat_version) X(avformat_alloc_context) X(avformat_free_context) X(avformat_get_class)           \
-  X(av_muxer_iterate) X(av_demuxer_iterate) X(avio_alloc_context) X(avio_context_free) X(av_guess_format) \
+  X(av_muxer_iterate) X(av_demuxer_iterate) X(avio_alloc_context) X(avio_context_free) X(avio_flush) X(avio_write) X(avio_read) X(avio_seek) X(avio_size) X(av_guess_format) \
   X(avformat_open_input) X(avformat_close_input) X(avio_open2) X(avio_closep)
 
 #define QV_AVUTIL_ENTRIES(X)                                                                               \
