@@ -47,7 +47,7 @@ extern "C" {
   X(avutil_version) X(av_log_set_callback) X(av_log_set_level) X(av_log_get_level) X(av_malloc)          \
   X(av_mallocz) X(av_free) X(av_freep) X(av_strdup) X(av_dict_set) X(av_dict_get) X(av_dict_free)        \
   X(av_dict_copy) X(av_opt_find) X(av_opt_set) X(av_opt_get) X(av_opt_set_defaults) X(av_opt_free)       \
-  X(av_opt_get_int) X(av_parse_video_rate) X(av_parse_video_size) X(av_parse_time) X(av_get_pix_fmt)     \
+  X(av_opt_get_int) X(av_opt_set_int) X(av_parse_video_rate) X(av_parse_video_size) X(av_parse_time) X(av_get_pix_fmt)     \
   X(av_get_pix_fmt_name) X(av_pix_fmt_desc_get) X(av_pix_fmt_desc_next) X(av_pix_fmt_desc_get_id)        \
   X(av_get_sample_fmt) X(av_get_sample_fmt_name) X(av_get_sample_fmt_string) X(av_get_pix_fmt_string)    \
   X(av_image_get_buffer_size) X(av_image_fill_arrays) X(av_get_bits_per_pixel)
