@@ -1,8 +1,10 @@
 #include "media/FFUtils.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
+#include "core/Exceptions.h"
 #include "core/Format.h"
 #include "core/Strings.h"
 #include "core/Utf.h"
@@ -373,3 +375,122 @@ String MetadataValue(const AVDictionary* ADictionary, const AnsiString& AKey, co
 }
 
 }  // namespace FFUtils
+
+// ---- TFormatConverter
+
+namespace {
+
+struct TBitmapFormat {
+  TBMPPixelFormat Format;
+  Integer BitsSet;
+  Integer BitsRead;
+  AVPixelFormat PixFmt;
+};
+
+const TBitmapFormat BitmapFormats[] = {
+    {pf8bit, 8, 8, AV_PIX_FMT_BGR8},         {pf15bit, 15, 16, AV_PIX_FMT_BGR555LE}, {pf16bit, 16, 16, AV_PIX_FMT_BGR565LE},
+    {pf24bit, 24, 24, AV_PIX_FMT_BGR24},     {pf32bit, 32, 32, AV_PIX_FMT_BGRA},
+};
+
+const TBitmapFormat* FormatOf(TBMPPixelFormat AFormat) {
+  for (const TBitmapFormat& f : BitmapFormats)
+    if (f.Format == AFormat) return &f;
+  return nullptr;
+}
+
+Integer RowBytes(Integer AWidth, Integer ABits) { return ((AWidth * ABits + 31) / 32) * 4; }
+
+constexpr int ScalerBicubic = 4;
+
+}  // namespace
+
+TFormatConverter::TFormatConverter() { Reset(); }
+
+TFormatConverter::~TFormatConverter() {
+  std::free(FRGBBuffer);
+  if (FFAPI::sws_freeContext) {
+    FFAPI::sws_freeContext(FtoRGB_convert_ctx);
+    FFAPI::sws_freeContext(FfromRGB_convert_ctx);
+  }
+}
+
+Integer TFormatConverter::BitsPixel() const { return FBitsPixel; }
+
+void TFormatConverter::SetBitsPixel(Integer AValue) {
+  for (const TBitmapFormat& f : BitmapFormats)
+    if (f.BitsSet == AValue) {
+      SetBMPPixFmt(f.Format);
+      return;
+    }
+  throw Exception(Format(u"Invalid BitsPixel %d", {AValue}));
+}
+
+void TFormatConverter::SetBMPPixFmt(TBMPPixelFormat AValue) {
+  if (!FormatOf(AValue)) throw Exception(Format(u"Invalid PixelFormat %d", {static_cast<Integer>(AValue)}));
+  if (AValue == FBMPPixFmt) return;
+  FBMPPixFmt = AValue;
+  Reset();
+}
+
+void TFormatConverter::Reset() {
+  const TBitmapFormat* f = FormatOf(FBMPPixFmt);
+  FDIB = TDIBInfo();
+  FRGBPicture = TAVPicture();
+  FRGBPictureRef = nullptr;
+  FBitsPixel = f->BitsRead;
+  FAVPixFmt = f->PixFmt;
+}
+
+bool TFormatConverter::PictureToRGB(const TAVPicture* APicture, Integer APixFmt, bool AToBitmap, Integer AHeight, Integer AWidth) {
+  const Integer rowBytes = RowBytes(AWidth, FBitsPixel);
+  const TAVPicture* rgb;
+  if (APixFmt == FAVPixFmt && AWidth % 2 == 0 && AHeight % 2 == 0 && APicture->linesize[0] == rowBytes) {
+    rgb = APicture;
+  } else {
+    const Integer size = rowBytes * AHeight;
+    if (size > FRGBBufSize) {
+      std::free(FRGBBuffer);
+      // The scaler wants rows on a 64-byte boundary for its fast paths.
+      FRGBBuffer = static_cast<unsigned char*>(std::aligned_alloc(64, (static_cast<size_t>(size) + 63) / 64 * 64));
+      FRGBBufSize = FRGBBuffer ? size : 0;
+      if (!FRGBBuffer) {
+        FRGBPictureRef = nullptr;
+        FLastErrMsg = u"Out of memory";
+        return false;
+      }
+    }
+    FRGBPicture = TAVPicture();
+    FRGBPicture.data[0] = FRGBBuffer;
+    FRGBPicture.linesize[0] = rowBytes;
+    FtoRGB_convert_ctx = FFAPI::sws_getCachedContext(FtoRGB_convert_ctx, AWidth, AHeight, static_cast<AVPixelFormat>(APixFmt), AWidth,
+                                                     AHeight, static_cast<AVPixelFormat>(FAVPixFmt), ScalerBicubic, nullptr, nullptr, nullptr);
+    if (!FtoRGB_convert_ctx) {
+      FRGBPictureRef = nullptr;
+      FLastErrMsg = u"Cannot initialize the toRGB conversion context";
+      return false;
+    }
+    FFAPI::sws_scale(FtoRGB_convert_ctx, APicture->data, APicture->linesize, 0, AHeight, FRGBPicture.data, FRGBPicture.linesize);
+    rgb = &FRGBPicture;
+  }
+  FRGBPictureRef = rgb;
+  FDIB = TDIBInfo();
+  FDIB.bmWidth = AWidth;
+  FDIB.bmHeight = AHeight;
+  FDIB.bmWidthBytes = rgb->linesize[0];
+  FDIB.bmPlanes = 1;
+  FDIB.bmBitsPixel = static_cast<Word>(FBitsPixel);
+  FDIB.bmBits = rgb->data[0];
+  return true;
+}
+
+bool TFormatConverter::RGBToPicture(TAVPicture* APicture, Integer APixFmt, Integer AHeight, Integer AWidth) {
+  Assert(FRGBPictureRef != nullptr, u"no RGB picture");
+  FfromRGB_convert_ctx = FFAPI::sws_getCachedContext(FfromRGB_convert_ctx, AWidth, AHeight, static_cast<AVPixelFormat>(FAVPixFmt), AWidth,
+                                                     AHeight, static_cast<AVPixelFormat>(APixFmt), ScalerBicubic, nullptr, nullptr, nullptr);
+  if (!FfromRGB_convert_ctx) {
+    FLastErrMsg = u"Cannot initialize the fromRGB conversion context";
+    return false;
+  }
+  FFAPI::sws_scale(FfromRGB_convert_ctx, FRGBPictureRef->data, FRGBPictureRef->linesize, 0, AHeight, APicture->data, APicture->linesize);
+  return true;
+}

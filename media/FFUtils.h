@@ -14,6 +14,71 @@ struct AVDictionary;
 struct AVFormatContext;
 struct SwsContext;
 
+// A picture as the libraries lay it out: four planes and their line sizes.
+struct TAVPicture {
+  unsigned char* data[4] = {};
+  int linesize[4] = {};
+};
+
+// The framework's bitmap formats, by their ordinals.
+enum TBMPPixelFormat { pfDevice, pf1bit, pf4bit, pf8bit, pf15bit, pf16bit, pf24bit, pf32bit, pfCustom };
+
+// A device-independent bitmap description of the current RGB picture.
+struct TDIBInfo {
+  Integer bmType = 0;
+  Integer bmWidth = 0;
+  Integer bmHeight = 0;
+  Integer bmWidthBytes = 0;
+  Word bmPlanes = 0;
+  Word bmBitsPixel = 0;
+  void* bmBits = nullptr;
+};
+
+// Turns decoded pictures of any pixel format into an RGB picture with rows
+// padded to 32 bits, and back, through the scaling library. The framework
+// bitmap that the RGB picture is copied into is not part of this class yet.
+class TFormatConverter {
+ public:
+  TFormatConverter();
+  ~TFormatConverter();
+  TFormatConverter(const TFormatConverter&) = delete;
+  TFormatConverter& operator=(const TFormatConverter&) = delete;
+
+  Integer BitsPixel() const;
+  // 8, 15, 16, 24 or 32; anything else raises "Invalid BitsPixel %d".
+  void SetBitsPixel(Integer AValue);
+  TBMPPixelFormat BMPPixFmt() const { return FBMPPixFmt; }
+  // pf8bit..pf32bit; anything else raises "Invalid PixelFormat %d".
+  void SetBMPPixFmt(TBMPPixelFormat AValue);
+  // The library pixel format matching the bitmap format.
+  Integer AVPixFmt() const { return FAVPixFmt; }
+
+  const TDIBInfo* DIB() const { return &FDIB; }
+  const TAVPicture* RGBPicture() const { return &FRGBPicture; }
+  const TAVPicture* RGBPictureRef() const { return FRGBPictureRef; }
+  const String& LastErrMsg() const { return FLastErrMsg; }
+
+  // AToBitmap asks for the copy into the framework bitmap, which comes with
+  // the framework; the RGB picture and the DIB description are made either way.
+  bool PictureToRGB(const TAVPicture* APicture, Integer APixFmt, bool AToBitmap, Integer AHeight, Integer AWidth);
+  bool RGBToPicture(TAVPicture* APicture, Integer APixFmt, Integer AHeight, Integer AWidth);
+
+ private:
+  void Reset();
+
+  Integer FBitsPixel = 24;
+  Integer FAVPixFmt = -1;
+  TBMPPixelFormat FBMPPixFmt = pf24bit;
+  TDIBInfo FDIB;
+  unsigned char* FRGBBuffer = nullptr;
+  Integer FRGBBufSize = 0;
+  TAVPicture FRGBPicture;
+  const TAVPicture* FRGBPictureRef = nullptr;
+  SwsContext* FtoRGB_convert_ctx = nullptr;
+  SwsContext* FfromRGB_convert_ctx = nullptr;
+  String FLastErrMsg;
+};
+
 // One per conversion and per player.
 struct TFFOptions {
   std::vector<AnsiString> opt_names;
