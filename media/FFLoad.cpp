@@ -9,6 +9,7 @@
 #include "core/NumConv.h"
 #include "core/SyncObjs.h"
 #include "core/Threads.h"
+#include "core/Units.h"
 #include "media/FFAPI.h"
 #include "media/FFLog.h"
 #include "media/MyUtils.h"
@@ -427,6 +428,11 @@ void Finalize() {
   st.Loader = nullptr;
   delete st.InterruptList;
   st.InterruptList = nullptr;
+}
+
+void RegisterUnits() {
+  RegisterUnit(u"FFLog", [] { FFLog::Initialize(); }, [] { FFLog::Finalize(); });
+  RegisterUnit(u"FFLoad", [] { Initialize(); }, [] { Finalize(); });
 }
 
 void Reinitialize() {

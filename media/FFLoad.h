@@ -91,6 +91,9 @@ int InterruptCallback(void* AOpaque);
 Integer LockEntryCount();
 
 void Initialize();
+// Registers the start-up and shut-down of the logger and the loader with the
+// program's unit order (core/Units.h).
+void RegisterUnits();
 // Unloads everything; from here the lock manager answers every call with success.
 void Finalize();
 // Ends the finalising state again; for tests.

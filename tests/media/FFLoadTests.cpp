@@ -130,3 +130,20 @@ TEST(FFLoadTest, InterruptsAreDispatchedPerThread) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FFLoadTest, DuringFinalizationTheLockManagerAnswersSuccess) {
+  LoadMediaLibraries();
+  FFLoad::Finalize();
+  void* slot = nullptr;
+  for (int op : {1, 2, 4}) EXPECT_EQ(FFLoad::LockManagerCallback(&slot, op), 0) << op;
+  EXPECT_EQ(slot, nullptr);
+  EXPECT_EQ(FFAPI::av_malloc, nullptr);
+  FFLoad::Reinitialize();
+  LoadMediaLibraries();
+  EXPECT_EQ(FFLoad::LockManagerCallback(&slot, 1), -1);
+  EXPECT_EQ(FFLoad::LockManagerCallback(&slot, 3), -1);
+}
+
+}  // namespace

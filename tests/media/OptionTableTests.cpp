@@ -5,6 +5,7 @@
 
 #include "MediaTestSupport.h"
 #include "core/Files.h"
+#include "core/FormatSettings.h"
 #include "core/NumConv.h"
 #include "core/Utf.h"
 #include "media/FFAPI.h"
@@ -327,6 +328,24 @@ TEST_F(PresetTest, PresetLinesSetCodecsAndGenericOptions) {
     EXPECT_EQ(e.Message(), u"Preset file \"/nonexistent/x.ffpreset\" not found");
   }
   c.ApplyPreset(u"", u"/nonexistent");  // an empty name changes nothing
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(OptionTableTest, DecimalValuesUseAPointInACommaLocale) {
+  TFormatSettings& settings = FormatSettings();
+  const Char saved = settings.DecimalSeparator;
+  settings.DecimalSeparator = u',';
+  TCustomFFmpeg c(1);
+  c.SetExtOption(u"aspect", u"1.33333333333333");
+  c.SetExtOption(u"qscale", u"2.5");
+  c.SetExtOption(u"muxpreload", u"0.25");
+  settings.DecimalSeparator = saved;
+  EXPECT_NEAR(c.Fframe_aspect_ratio, 4.0 / 3.0, 1e-6);
+  EXPECT_FLOAT_EQ(c.Fvideo_qscale, 2.5f);
+  EXPECT_FLOAT_EQ(c.Fmux_preload, 0.25f);
 }
 
 }  // namespace
