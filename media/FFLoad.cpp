@@ -240,10 +240,10 @@ void TFFLoader::Unload(TLibrary ALibrary) {
     LibraryTable[ALibrary].Unfix();
     status.Fixuped = false;
   }
-  if (status.Handle != 0) {
-    FreeLibrary(status.Handle);
-    status.Handle = 0;
-  }
+  // The module itself stays mapped until the process ends: the libraries
+  // and what they pull in keep global state that other users of the same
+  // files (a second component, the libraries' own threads) may still touch.
+  status.Handle = 0;
 }
 
 void TFFLoader::Unload(const TLibraries& ALibraries) {

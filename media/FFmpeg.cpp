@@ -25,13 +25,12 @@ TCriticalSection& PostHookLock() {
 }
 }  // namespace FFmpeg
 
-// Runs one conversion; frees itself when done.
+// Runs one conversion. The conversion object keeps and frees its threads,
+// so none of them outlives the object or the process's shutdown.
 class TConvertThread : public TThread {
  public:
-  explicit TConvertThread(TCustomFFmpeg* AOwner, TThreadPriority APriority) : FOwner(AOwner) {
-    SetFreeOnTerminate(true);
-    SetPriority(APriority);
-  }
+  explicit TConvertThread(TCustomFFmpeg* AOwner, TThreadPriority APriority) : FOwner(AOwner) { SetPriority(APriority); }
+  ~TConvertThread() override { TerminateAndWait(); }
 
  protected:
   void Execute() override {
@@ -51,7 +50,8 @@ class TConvertThread : public TThread {
 // Ends a conversion that never started.
 class TDoTerminateThread : public TThread {
  public:
-  explicit TDoTerminateThread(TCustomFFmpeg* AOwner) : FOwner(AOwner) { SetFreeOnTerminate(true); }
+  explicit TDoTerminateThread(TCustomFFmpeg* AOwner) : FOwner(AOwner) {}
+  ~TDoTerminateThread() override { TerminateAndWait(); }
 
  protected:
   void Execute() override {
@@ -96,7 +96,8 @@ TCustomFFmpeg::TCustomFFmpeg(Integer AMaxFiles) : FMaxFiles(AMaxFiles) {
 
 TCustomFFmpeg::~TCustomFFmpeg() {
   Stop(true);
-  if (!FTermEvent->IsSet()) WaitForServing(*FTermEvent);
+  delete FTermThread;
+  delete FRunThread;
   CloseAll();
   FreeSettings();
   FFUtils::FreeOptions(FOptions);
@@ -226,6 +227,7 @@ TThread* TCustomFFmpeg::StartConvert(bool AUseThread, TThreadPriority APriority)
   FStopEvent->ResetEvent();
   FThreadLock->Enter();
   FThread = new TConvertThread(this, APriority);
+  FRunThread = FThread;
   TThread* thread = FThread;
   FThreadLock->Leave();
   return thread;
@@ -303,8 +305,10 @@ void TCustomFFmpeg::StopOrTerminate(bool AWaitForStop) {
   if (FConverting) {
     Stop(AWaitForStop);
   } else if (!FTerminated) {
+    delete FTermThread;
     FTermEvent->ResetEvent();
-    (new TDoTerminateThread(this))->Start();
+    FTermThread = new TDoTerminateThread(this);
+    FTermThread->Start();
     if (AWaitForStop) WaitForServing(*FTermEvent);
   }
 }

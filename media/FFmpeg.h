@@ -197,7 +197,7 @@ class TCustomFFmpeg : public TObject, public TConverterSettings {
 
   // Nil when the run executes on the calling thread, has nothing to do or
   // was refused; otherwise the suspended conversion thread, which the caller
-  // resumes.
+  // resumes; the conversion object keeps it and frees it with itself.
   TThread* StartConvert(bool AUseThread, TThreadPriority APriority = tpNormal);
   void Stop(bool AWaitForStop);
   void StopOrTerminate(bool AWaitForStop);
@@ -324,6 +324,8 @@ class TCustomFFmpeg : public TObject, public TConverterSettings {
   void FreeSettings();
   void ResetPostHookContext();
   TCriticalSection* FThreadLock;
+  TThread* FRunThread = nullptr;   // owned: the conversion thread
+  TThread* FTermThread = nullptr;  // owned: the thread that ends an unstarted run
 
   // Option handlers.
   void SetBitRate(const String& AName, const String& AValue);
