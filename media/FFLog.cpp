@@ -179,11 +179,20 @@ namespace FFLog {
 
 TFFLogger* FFLogger() {
   TLogState& st = State();
+  // Library lines of several threads may be the first use at once.
+  st.Lock.Enter();
   if (!st.Instance) {
-    auto* logger = new TFFLogger(nullptr);
-    logger->FAutoCreated = true;
+    try {
+      auto* logger = new TFFLogger(nullptr);
+      logger->FAutoCreated = true;
+    } catch (...) {
+      st.Lock.Leave();
+      throw;
+    }
   }
-  return st.Instance;
+  TFFLogger* result = st.Instance;
+  st.Lock.Leave();
+  return result;
 }
 
 String LogLevelText(TLogLevel ALevel) { return LevelTexts[ALevel]; }

@@ -3,10 +3,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 
 #include "core/Exceptions.h"
 #include "core/Format.h"
 #include "core/Strings.h"
+#include "core/SyncObjs.h"
 #include "core/Utf.h"
 #include "media/FFAPI.h"
 #include "media/FFLog.h"
@@ -372,6 +374,43 @@ String CodecText(const AVCodecContext* AContext, bool AEncoder) {
 String MetadataValue(const AVDictionary* ADictionary, const AnsiString& AKey, const String& ADefault) {
   const AVDictionaryEntry* e = FFAPI::av_dict_get(ADictionary, AKey.c_str(), nullptr, 0);
   return e ? UTF8ToString(e->value) : ADefault;
+}
+
+namespace {
+struct THandleTable {
+  TCriticalSection Lock;
+  std::map<Integer, void*> Objects;
+  Integer Next = 0;
+};
+THandleTable& Handles() {
+  static THandleTable table;
+  return table;
+}
+}  // namespace
+
+Integer RegisterObjectHandle(void* AObject) {
+  THandleTable& t = Handles();
+  t.Lock.Enter();
+  const Integer handle = ++t.Next;
+  t.Objects[handle] = AObject;
+  t.Lock.Leave();
+  return handle;
+}
+
+void UnregisterObjectHandle(Integer AHandle) {
+  THandleTable& t = Handles();
+  t.Lock.Enter();
+  t.Objects.erase(AHandle);
+  t.Lock.Leave();
+}
+
+void* FindObjectHandle(Integer AHandle) {
+  THandleTable& t = Handles();
+  t.Lock.Enter();
+  const auto it = t.Objects.find(AHandle);
+  void* result = it == t.Objects.end() ? nullptr : it->second;
+  t.Lock.Leave();
+  return result;
 }
 
 }  // namespace FFUtils

@@ -123,4 +123,12 @@ String PictureTypeText(Integer AType);
 String CodecText(const AVCodecContext* AContext, bool AEncoder);
 String MetadataValue(const AVDictionary* ADictionary, const AnsiString& AKey, const String& ADefault);
 
+// Objects named in option texts, filter arguments and file names ("a=%d")
+// travel as numbers of this process-wide table, never as addresses: a text
+// can name only an object that is registered. Numbers start at 1 and are not
+// reused; 0 and unknown numbers name nothing.
+Integer RegisterObjectHandle(void* AObject);
+void UnregisterObjectHandle(Integer AHandle);
+void* FindObjectHandle(Integer AHandle);
+
 }  // namespace FFUtils

@@ -113,3 +113,41 @@ TEST(FFUtilsTest, ReadFileWholeOrMissing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FFUtilsTest, ObjectHandlesNameOnlyRegisteredObjects) {
+  int a = 0, b = 0;
+  const Integer ha = FFUtils::RegisterObjectHandle(&a);
+  const Integer hb = FFUtils::RegisterObjectHandle(&b);
+  EXPECT_GT(ha, 0);
+  EXPECT_NE(ha, hb);
+  EXPECT_EQ(FFUtils::FindObjectHandle(ha), &a);
+  EXPECT_EQ(FFUtils::FindObjectHandle(hb), &b);
+  EXPECT_EQ(FFUtils::FindObjectHandle(0), nullptr);
+  EXPECT_EQ(FFUtils::FindObjectHandle(hb + 1000), nullptr);
+  FFUtils::UnregisterObjectHandle(ha);
+  EXPECT_EQ(FFUtils::FindObjectHandle(ha), nullptr);
+  // A number is not given out again, so a stale text names nothing.
+  EXPECT_NE(FFUtils::RegisterObjectHandle(&a), ha);
+}
+
+TEST(FFUtilsTest, ApplyOptionsSetsRecordedOptionsOnContextAndPrivateData) {
+  LoadMediaLibraries();
+  TFFOptions opts;
+  FFUtils::InitOptions(opts, 4);
+  ASSERT_TRUE(FFUtils::OptDefault(opts, "g", "25"));
+  ASSERT_TRUE(FFUtils::OptDefault(opts, "flags", "+scan_offset"));
+  const AVCodec* codec = FFAPI::avcodec_find_encoder_by_name("mpeg2video");
+  ASSERT_NE(codec, nullptr);
+  AVCodecContext* ctx = FFAPI::avcodec_alloc_context3(codec);
+  FFUtils::ApplyOptions(opts, ctx, nullptr, opts.avcodec_opts[0], codec, FFUtils::OptEncoding | FFUtils::OptVideo);
+  EXPECT_EQ(ctx->gop_size, 25);
+  int64_t scanOffset = 0;
+  ASSERT_GE(FFAPI::av_opt_get_int(ctx->priv_data, "scan_offset", 0, &scanOffset), 0);
+  EXPECT_EQ(scanOffset, 1);
+  FFAPI::avcodec_free_context(&ctx);
+  FFUtils::FreeOptions(opts);
+}
+
+}  // namespace
