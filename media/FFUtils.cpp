@@ -255,7 +255,7 @@ bool OptDefault(TFFOptions& AOptions, const AnsiString& AName, const AnsiString&
     if (!found && (opt[0] == 'a' || opt[0] == 'v' || opt[0] == 's') && opt[1]) {
       const int kind = opt[0] == 'a' ? 1 : opt[0] == 'v' ? 0 : 3;
       ret = TrySet(AOptions.avcodec_opts[kind], opt + 1, arg, found);
-      if (ret >= 0) opt += 1;
+      if (found && ret >= 0) opt += 1;
     }
     if (found && ret < 0) {
       Refuse(AOptions, Format(u"Invalid value \"%s\" for option \"%s\"", {Latin(arg), Latin(opt)}));

@@ -79,6 +79,8 @@ TEST(FFUtilsTest, OptDefaultAcceptsRecordsAndRefuses) {
   EXPECT_EQ(opts.LastError, u"Unrecognized option \"nonsense\"");
   EXPECT_EQ(rec.Texts().back(), u"Unrecognized option \"nonsense\"");
   EXPECT_EQ(rec.Lines().back().Level, llError);
+  EXPECT_FALSE(FFUtils::OptDefault(opts, "vnonsense", "1"));
+  EXPECT_EQ(opts.LastError, u"Unrecognized option \"vnonsense\"");
   EXPECT_FALSE(FFUtils::OptDefault(opts, "g", "many"));
   EXPECT_EQ(opts.LastError, u"Invalid value \"many\" for option \"g\"");
 
