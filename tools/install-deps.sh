@@ -8,6 +8,7 @@ packages=(
   locales-all
   clang libclang-rt-14-dev
   libavcodec-dev libavformat-dev libavutil-dev libswscale-dev libavfilter-dev libavdevice-dev libswresample-dev
+  libpng-dev
 )
 
 missing=()
