@@ -1,11 +1,9 @@
 #pragma once
 // The common base of the media engine's components and the types they share.
 
+#include "core/Classes.h"
 #include "core/Events.h"
-#include "core/Object.h"
 #include "core/Sets.h"
-
-class TComponent;
 
 using TPathFileName = String;
 
@@ -16,21 +14,17 @@ using TSeekFlags = TSet<TSeekFlag>;
 // context is the format library's context of that file.
 using TBeforeFindStreamInfoEvent = TClosure<void(TObject* Sender, void* AFormatContext)>;
 
-// Until the framework's component class is available this base keeps only
-// the owner; the encoder, decoder, player, logger and frame-output adapter
-// derive from it.
-class TFFBaseComponent : public TObject {
-  QV_CLASS(TFFBaseComponent, TObject)
+// The base of the encoder, decoder, player, logger and frame-output adapter.
+class TFFBaseComponent : public TComponent {
+  QV_CLASS(TFFBaseComponent, TComponent)
  public:
   explicit TFFBaseComponent(TComponent* AOwner = nullptr);
 
-  TComponent* Owner() const { return FOwner; }
   const String& About() const { return FAbout; }
   void SetAbout(const String& value) { FAbout = value; }
   const String& Version() const { return FVersion; }
 
  private:
-  TComponent* FOwner;
   String FAbout;
   String FVersion;
 };

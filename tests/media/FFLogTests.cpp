@@ -134,6 +134,16 @@ TEST_F(FFLogTest, ASecondApplicationLoggerIsRefused) {
   }
   delete mine;
   EXPECT_TRUE(FFLog::FFLogger()->AutoCreated());
+
+  // A logger placed on a form goes with its owner.
+  auto* form = new TComponent(nullptr);
+  auto* owned = new TFFLogger(form);
+  EXPECT_EQ(FFLog::FFLogger(), owned);
+  EXPECT_EQ(owned->Owner(), form);
+  EXPECT_EQ(owned->Version(), String(FFBaseComponent::ComponentVersion));
+  delete form;
+  EXPECT_NE(FFLog::FFLogger(), nullptr);
+  EXPECT_TRUE(FFLog::FFLogger()->AutoCreated());
   // Back to the libraries' logging through the new instance.
   FFLog::FFLogger()->InstallAVLogCallback();
 }
