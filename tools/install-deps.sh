@@ -8,6 +8,7 @@ packages=(
   locales-all
   clang libclang-rt-14-dev
   sqlite3
+  libavcodec-dev libavformat-dev libavutil-dev libswscale-dev libavfilter-dev libavdevice-dev libswresample-dev
   libpng-dev
   libcairo2-dev libjpeg-dev libgif-dev libtiff-dev
   # Text: font lookup and glyphs, and the fonts the program maps its faces to.
