@@ -22,6 +22,7 @@ namespace {
 constexpr Integer kMaxGroupNesting = 100;
 constexpr Integer kMaxTreeDepth = 1000;
 constexpr Int64 kMaxItems = 100000;
+constexpr Int64 kMaxConnections = 1000000;
 
 bool IsMaskSpace(Char c) { return c == 0 || c == 9 || c == 10 || c == 12 || c == 13 || c == 32; }
 bool IsDigitChar(Char c) { return c >= u'0' && c <= u'9'; }
@@ -50,9 +51,10 @@ std::atomic<UInt64> gStamp{0};
 // token only states whose test accepts it are taken. Every state is met once
 // per stamp, which removes duplicates (keeping the first) and keeps the walk
 // linear however the pass-through states share their connections.
+using TWalkStack = std::vector<std::pair<const TcxRegExprState*, Integer>>;
+
 void Collect(const TcxRegExprState* from, UInt64 stamp, Char* token, bool caseInsensitive,
-             std::vector<TcxRegExprState*>& out) {
-  std::vector<std::pair<const TcxRegExprState*, Integer>> stack;
+             std::vector<TcxRegExprState*>& out, TWalkStack& stack) {
   stack.emplace_back(from, 0);
   while (!stack.empty()) {
     const TcxRegExprState* s = stack.back().first;
@@ -85,7 +87,8 @@ std::unique_ptr<TcxRegExprStates> CollectSet(const TcxRegExprState* const* membe
                                              bool caseInsensitive) {
   const UInt64 stamp = ++gStamp;
   std::vector<TcxRegExprState*> out;
-  for (Integer i = 0; i < count; ++i) Collect(members[i], stamp, token, caseInsensitive, out);
+  TWalkStack stack;
+  for (Integer i = 0; i < count; ++i) Collect(members[i], stamp, token, caseInsensitive, out, stack);
   return MakeSet(out);
 }
 
@@ -246,7 +249,13 @@ void TcxRegExprStates::Add(TcxRegExprState* state) {
 
 void TcxRegExprStates::Add(std::unique_ptr<TcxRegExprStates> states) {
   if (!states) return;
-  for (TcxRegExprState* s : states->FStates) Add(s);
+  const UInt64 stamp = ++gStamp;
+  for (TcxRegExprState* s : FStates) s->FMark = stamp;
+  for (TcxRegExprState* s : states->FStates) {
+    if (s->FMark == stamp) continue;
+    s->FMark = stamp;
+    FStates.push_back(s);
+  }
 }
 
 std::unique_ptr<TcxRegExprStates> TcxRegExprStates::Next(Char& token, bool caseInsensitive) const {
@@ -359,7 +368,17 @@ std::unique_ptr<TcxRegExprParserItem> TcxRegExprParserSimpleItem::Clone() const 
   return r;
 }
 
-String TcxRegExprParserSimpleItem::Print() const { return u"item --> " + FQuantifier->Print() + kCrLf; }
+String TcxRegExprParserItem::Print() const {
+  String r;
+  PrintTo(r);
+  return r;
+}
+
+void TcxRegExprParserSimpleItem::PrintTo(String& out) const {
+  out += u"item --> ";
+  out += FQuantifier->Print();
+  out += kCrLf;
+}
 void TcxRegExprParserSimpleItem::SetFinal() { FState->SetFinal(); }
 
 TcxRegExprParserAlt::TcxRegExprParserAlt() = default;
@@ -423,12 +442,16 @@ std::unique_ptr<TcxRegExprParserAlts> TcxRegExprParserAlts::Clone() const {
 
 String TcxRegExprParserAlts::Print() const {
   String r;
-  for (const auto& a : FAlts) {
-    r += u"<Start_Alt>" + kCrLf;
-    for (Integer i = 0; i < a->Count(); ++i) r += a->GetItem(i)->Print();
-    r += u"<Finish_Alt>" + kCrLf;
-  }
+  PrintTo(r);
   return r;
+}
+
+void TcxRegExprParserAlts::PrintTo(String& out) const {
+  for (const auto& a : FAlts) {
+    out += u"<Start_Alt>\r\n";
+    for (Integer i = 0; i < a->Count(); ++i) a->GetItem(i)->PrintTo(out);
+    out += u"<Finish_Alt>\r\n";
+  }
 }
 
 TcxRegExprParserBlockItem::TcxRegExprParserBlockItem()
@@ -446,8 +469,12 @@ std::unique_ptr<TcxRegExprParserItem> TcxRegExprParserBlockItem::Clone() const {
   return r;
 }
 
-String TcxRegExprParserBlockItem::Print() const {
-  return u"<Start_Block>" + kCrLf + FAlts->Print() + u"<Finish_Block> --> " + FQuantifier->Print() + kCrLf;
+void TcxRegExprParserBlockItem::PrintTo(String& out) const {
+  out += u"<Start_Block>\r\n";
+  FAlts->PrintTo(out);
+  out += u"<Finish_Block> --> ";
+  out += FQuantifier->Print();
+  out += kCrLf;
 }
 
 namespace {
@@ -474,15 +501,18 @@ void TcxRegExprParserBlockItem::AddAlts(std::unique_ptr<TcxRegExprParserAlts> al
 
 namespace {
 
+// Entry states of distinct items are distinct.
 std::unique_ptr<TcxRegExprStates> StartConnections(const TcxRegExprParserAlts* alts) {
-  auto r = std::make_unique<TcxRegExprStates>();
+  std::vector<TcxRegExprState*> entries;
   for (Integer a = 0; a < alts->Count(); ++a) {
     const TcxRegExprParserAlt* alt = alts->GetAlt(a);
     for (Integer i = 0; i < alt->Count(); ++i) {
-      r->Add(alt->GetItem(i)->EntryState());
+      entries.push_back(alt->GetItem(i)->EntryState());
       if (!alt->GetItem(i)->CanMissing()) break;
     }
   }
+  auto r = std::make_unique<TcxRegExprStates>();
+  r->AssignDistinct(std::move(entries));
   return r;
 }
 
@@ -494,6 +524,25 @@ bool SomeAltCanMissing(const TcxRegExprParserAlts* alts) {
 }
 
 void ConnectAlts(const TcxRegExprParserAlts* alts);
+
+// The number of connections ConnectAlts will make, about: each item connects
+// to the run of optional items after it, so long runs grow with their square.
+Int64 CountConnections(const TcxRegExprParserAlts* alts) {
+  Int64 total = 0;
+  for (Integer a = 0; a < alts->Count(); ++a) {
+    const TcxRegExprParserAlt* alt = alts->GetAlt(a);
+    Integer required = alt->Count();  // index of the first item from i on that cannot be missed
+    for (Integer i = alt->Count() - 1; i >= 0; --i) {
+      total += std::min(required, alt->Count() - 1) - i + 2;
+      if (!alt->GetItem(i)->CanMissing()) required = i;
+      if (auto* b = dynamic_cast<const TcxRegExprParserBlockItem*>(alt->GetItem(i))) {
+        total += CountConnections(b->Alts());
+      }
+    }
+    total += alt->Count() - required + 1;
+  }
+  return total;
+}
 
 void ConnectBlock(TcxRegExprParserBlockItem* block) {
   const TcxRegExprParserAlts* alts = block->Alts();
@@ -514,10 +563,14 @@ void ConnectAlts(const TcxRegExprParserAlts* alts) {
     const TcxRegExprParserAlt* alt = alts->GetAlt(a);
     for (Integer i = 0; i < alt->Count(); ++i) {
       TcxRegExprParserItem* item = alt->GetItem(i);
+      std::vector<TcxRegExprState*> following;
       for (Integer j = i + 1; j < alt->Count(); ++j) {
-        item->ExitState()->Add(alt->GetItem(j)->EntryState());
+        following.push_back(alt->GetItem(j)->EntryState());
         if (!alt->GetItem(j)->CanMissing()) break;
       }
+      auto set = std::make_unique<TcxRegExprStates>();
+      set->AssignDistinct(std::move(following));
+      item->ExitState()->Add(std::move(set));
       if (item->CanRepeat()) item->ExitState()->Add(item->EntryState());
       if (auto* block = dynamic_cast<TcxRegExprParserBlockItem*>(item)) ConnectBlock(block);
     }
@@ -991,6 +1044,11 @@ void TcxRegExpr::Compile(TStream* stream) {
     }
   }
   FBlocks.clear();
+  // Long runs of optional items connect each to all the others after it.
+  if (CountConnections(expr.get()) > kMaxConnections) {
+    AddError(0, 0, Msg(scxRegExprIllegalIntegerValue));
+    RaiseErrors();
+  }
   ConnectAlts(expr.get());
   for (Integer a = 0; a < expr->Count(); ++a) SetAltFinal(expr->GetAlt(a));
   FAutomat = std::make_unique<TcxRegExprAutomat>(std::move(expr), this);

@@ -313,7 +313,9 @@ class TcxRegExprParserItem : public TObject {
   ~TcxRegExprParserItem() override;
   virtual bool CanEmpty() const = 0;
   virtual std::unique_ptr<TcxRegExprParserItem> Clone() const = 0;
-  virtual String Print() const = 0;
+  String Print() const;
+  // Appends the dump, so that deep trees are not copied once per level.
+  virtual void PrintTo(String& out) const = 0;
   virtual void SetFinal() = 0;
 
   bool CanMissing() const { return FQuantifier->CanMissing(); }
@@ -345,7 +347,7 @@ class TcxRegExprParserSimpleItem : public TcxRegExprParserItem {
   ~TcxRegExprParserSimpleItem() override;
   bool CanEmpty() const override { return CanMissing(); }
   std::unique_ptr<TcxRegExprParserItem> Clone() const override;
-  String Print() const override;
+  void PrintTo(String& out) const override;
   void SetFinal() override;
   TcxRegExprSimpleState* State() const { return FState.get(); }
   TcxRegExprState* EntryState() const override { return FState.get(); }
@@ -388,6 +390,7 @@ class TcxRegExprParserAlts : public TObject {
   bool CanEmpty() const;
   std::unique_ptr<TcxRegExprParserAlts> Clone() const;
   String Print() const;
+  void PrintTo(String& out) const;
 
  private:
   friend class TcxRegExprParserBlockItem;
@@ -400,7 +403,7 @@ class TcxRegExprParserBlockItem : public TcxRegExprParserItem {
   ~TcxRegExprParserBlockItem() override;
   bool CanEmpty() const override;
   std::unique_ptr<TcxRegExprParserItem> Clone() const override;
-  String Print() const override;
+  void PrintTo(String& out) const override;
   void SetFinal() override;
   TcxRegExprParserAlt* AddAlt() { return FAlts->AddAlt(); }
   // Takes over the alternatives of the list.

@@ -50,6 +50,8 @@ class RegExprSettings : public ::testing::Test {
 
 TEST(RegExprErrors, EachProblemIsReportedWithItsMessageAndPosition) {
   const String deep = String(101, u'(') + u"a" + String(101, u')');
+  String optionals;
+  for (int i = 0; i < 2000; ++i) optionals += u"a?";
   struct Case {
     String Mask;
     std::vector<TErr> Errors;
@@ -97,6 +99,7 @@ TEST(RegExprErrors, EachProblemIsReportedWithItsMessageAndPosition) {
       {u"a{99999999999999}", {{1, 2, u"Illegal integer value"}}},
       {u"((a{1,300}){1,300})", {{1, 12, u"Illegal integer value"}}},
       {deep, {{1, 101, u"Illegal '('"}}},
+      {optionals, {{0, 0, u"Illegal integer value"}}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(c.Errors, CompileErrors(c.Mask)) << ::testing::PrintToString(c.Mask);
