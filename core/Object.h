@@ -16,6 +16,7 @@ class TObject;
 class TComponent;
 struct TClassInfo;
 struct TPropInfo;
+struct TMethodEntry;
 
 // A class reference.
 using TClass = const TClassInfo*;
@@ -35,6 +36,9 @@ struct TClassInfo {
   // Published properties of this class alone, in declaration order; filled
   // by the class's registration, walked with the parent's for the whole list.
   std::vector<const TPropInfo*> Published;
+  // Published methods of this class alone: the handlers that form resources
+  // name for events (see core/TypInfo.h).
+  std::vector<const TMethodEntry*> Methods;
 
   bool InheritsFrom(TClass ancestor) const;
   String ClassName() const { return Name; }

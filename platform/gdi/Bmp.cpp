@@ -1,0 +1,240 @@
+// BMP files: reading (file or bare DIB) and writing.
+
+#include "platform/gdi/Bmp.h"
+
+#include <cstring>
+
+#include "platform/gdi/Objects.h"
+#include "platform/gdi/Surface.h"
+
+namespace qvGdi {
+
+namespace {
+
+uint32_t U32(const unsigned char* p) { return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24); }
+uint16_t U16(const unsigned char* p) { return uint16_t(p[0] | (p[1] << 8)); }
+
+bool Fail(std::string& error, const char* message) {
+  error = message;
+  return false;
+}
+
+// Run-length encoded pixels (RLE8, RLE4) into palette indexes, top row first.
+bool DecodeRle(const unsigned char* p, size_t size, Integer w, Integer h, bool rle4, bool bottomUp,
+               std::vector<uint8_t>& idx, std::string& error) {
+  idx.assign(size_t(w) * size_t(h), 0);
+  Int64 x = 0, y = 0;
+  size_t i = 0;
+  auto put = [&](unsigned v) {
+    if (x < w && y < h) idx[size_t(bottomUp ? h - 1 - y : y) * size_t(w) + size_t(x)] = uint8_t(v);
+    ++x;
+  };
+  while (i + 1 < size) {
+    const unsigned n = p[i], v = p[i + 1];
+    i += 2;
+    if (n > 0) {
+      for (unsigned k = 0; k < n; ++k) put(rle4 ? ((k & 1) ? (v & 0xF) : (v >> 4)) : v);
+      continue;
+    }
+    if (v == 0) {
+      x = 0;
+      ++y;
+    } else if (v == 1) {
+      return true;
+    } else if (v == 2) {
+      if (i + 1 >= size) return Fail(error, "BMP run-length data truncated");
+      x += p[i];
+      y += p[i + 1];
+      i += 2;
+    } else {
+      const size_t bytes = rle4 ? (v + 1) / 2 : v;
+      if (i + bytes > size) return Fail(error, "BMP run-length data truncated");
+      for (unsigned k = 0; k < v; ++k) put(rle4 ? ((k & 1) ? (p[i + k / 2] & 0xF) : (p[i + k / 2] >> 4)) : p[i + k]);
+      i += (bytes + 1) & ~size_t(1);
+    }
+    if (y > h) break;
+  }
+  return true;  // a missing end marker ends the image where the data ends
+}
+
+}  // namespace
+
+bool ReadBmp(const unsigned char* data, size_t size, TDibImage& out, std::string& error) {
+  out = TDibImage();
+  if (!data) return Fail(error, "BMP data missing");
+  size_t base = 0, bitsOffset = 0;
+  bool fileHeader = false;
+  if (size >= 2 && data[0] == 'B' && data[1] == 'M') {
+    if (size < 14) return Fail(error, "BMP file header truncated");
+    fileHeader = true;
+    base = 14;
+    bitsOffset = U32(data + 10);
+  }
+  if (size < base + 4) return Fail(error, "BMP header truncated");
+  const uint32_t hsize = U32(data + base);
+  if (hsize != 12 && hsize != 40 && hsize != 52 && hsize != 56 && hsize != 64 && hsize != 108 && hsize != 124)
+    return Fail(error, "BMP header of unknown size");
+  if (size < base + hsize) return Fail(error, "BMP header truncated");
+  const unsigned char* hp = data + base;
+  BITMAPINFOHEADER& h = out.Header;
+  h.biSize = sizeof(BITMAPINFOHEADER);
+  bool core = hsize == 12;
+  if (core) {
+    h.biWidth = U16(hp + 4);
+    h.biHeight = U16(hp + 6);
+    h.biPlanes = U16(hp + 8);
+    h.biBitCount = U16(hp + 10);
+    h.biCompression = BI_RGB;
+  } else {
+    h.biWidth = LONG(U32(hp + 4));
+    h.biHeight = LONG(U32(hp + 8));
+    h.biPlanes = U16(hp + 12);
+    h.biBitCount = U16(hp + 14);
+    h.biCompression = U32(hp + 16);
+    h.biSizeImage = U32(hp + 20);
+    h.biClrUsed = U32(hp + 32);
+  }
+  if (h.biPlanes != 1) return Fail(error, "BMP plane count is not 1");
+  const Integer bpp = h.biBitCount;
+  if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32)
+    return Fail(error, "BMP bit depth not supported");
+  if (h.biWidth <= 0 || h.biHeight == 0 || h.biHeight == INT32_MIN) return Fail(error, "BMP size is invalid");
+  const Int64 w = h.biWidth, ht = h.biHeight < 0 ? -Int64(h.biHeight) : Int64(h.biHeight);
+  if (w > 32768 || ht > 32768 || w * ht > (Int64(1) << 26)) return Fail(error, "BMP image too large");
+  const bool rle = h.biCompression == BI_RLE8 || h.biCompression == BI_RLE4;
+  if (h.biCompression == BI_RLE8 && bpp != 8) return Fail(error, "BMP compression does not fit the bit depth");
+  if (h.biCompression == BI_RLE4 && bpp != 4) return Fail(error, "BMP compression does not fit the bit depth");
+  if (h.biCompression == BI_BITFIELDS && bpp != 16 && bpp != 32)
+    return Fail(error, "BMP compression does not fit the bit depth");
+  if (h.biCompression != BI_RGB && h.biCompression != BI_BITFIELDS && !rle)
+    return Fail(error, "BMP compression not supported");
+  if (rle && h.biHeight < 0) return Fail(error, "BMP run-length image cannot be top-down");
+  size_t pos = base + hsize;
+  if (h.biCompression == BI_BITFIELDS) {
+    if (hsize >= 52) {
+      out.Masks[0] = U32(hp + 40);
+      out.Masks[1] = U32(hp + 44);
+      out.Masks[2] = U32(hp + 48);
+    } else {
+      if (size < pos + 12) return Fail(error, "BMP colour masks truncated");
+      for (int i = 0; i < 3; ++i) out.Masks[i] = U32(data + pos + 4 * i);
+      pos += 12;
+    }
+    if (!out.Masks[0] && !out.Masks[1] && !out.Masks[2]) return Fail(error, "BMP colour masks are empty");
+  }
+  if (bpp <= 8) {
+    const uint32_t full = 1u << bpp;
+    const uint32_t n = h.biClrUsed == 0 || h.biClrUsed > full ? full : h.biClrUsed;
+    const size_t entry = core ? 3 : 4;
+    if (size < pos || (size - pos) / entry < n) return Fail(error, "BMP colour table truncated");
+    for (uint32_t i = 0; i < n; ++i) {
+      const unsigned char* q = data + pos + i * entry;
+      out.Colors.push_back({q[0], q[1], q[2], 0});
+    }
+    pos += n * entry;
+  } else if (h.biClrUsed > 0 && !core) {
+    // Depths above 8 may carry an optional table; skip it.
+    const uint64_t skip = uint64_t(h.biClrUsed) * 4;
+    if (skip > size - std::min(size, pos)) return Fail(error, "BMP colour table truncated");
+    pos += size_t(skip);
+  }
+  h.biClrUsed = DWORD(out.Colors.size());
+  if (fileHeader && bitsOffset != 0) {
+    if (bitsOffset < pos || bitsOffset > size) return Fail(error, "BMP pixel offset is invalid");
+    pos = bitsOffset;
+  }
+  const unsigned char* bits = data + pos;
+  const size_t avail = size - pos;
+  TGdiSurface surf{Integer(w), Integer(ht)};
+  if (rle) {
+    if (h.biSizeImage > avail) return Fail(error, "BMP pixel data truncated");
+    std::vector<uint8_t> idx;
+    if (!DecodeRle(bits, h.biSizeImage ? h.biSizeImage : avail, Integer(w), Integer(ht),
+                   h.biCompression == BI_RLE4, h.biHeight > 0, idx, error))
+      return false;
+    for (Int64 y = 0; y < ht; ++y)
+      for (Int64 x = 0; x < w; ++x) {
+        const uint8_t i = idx[size_t(y * w + x)];
+        surf.SetPixel(Integer(x), Integer(y),
+                      i < out.Colors.size() ? (uint32_t(out.Colors[i].rgbRed) << 16) |
+                                                  (uint32_t(out.Colors[i].rgbGreen) << 8) | out.Colors[i].rgbBlue
+                                            : 0);
+      }
+    // Stored from here on as plain rows.
+    h.biCompression = BI_RGB;
+  } else {
+    const Int64 stride = DibStride(w, bpp);
+    if (Int64(avail) / stride < ht) return Fail(error, "BMP pixel data truncated");
+    DecodeDibRows(h, out.Colors.data(), Integer(out.Colors.size()), h.biCompression == BI_BITFIELDS ? out.Masks : nullptr,
+                  bits, surf, 0, Integer(ht));
+  }
+  h.biSizeImage = DWORD(DibStride(w, bpp) * ht);
+  out.Pixels.resize(size_t(w * ht));
+  for (Integer y = 0; y < Integer(ht); ++y) std::memcpy(&out.Pixels[size_t(y) * size_t(w)], surf.Row(y), size_t(w) * 4);
+  return true;
+}
+
+HBITMAP CreateBitmapFromDib(const TDibImage& image) {
+  const Integer w = image.Width(), ht = image.Height();
+  if (w <= 0 || ht <= 0 || image.Pixels.size() != size_t(w) * size_t(ht)) return nullptr;
+  std::vector<unsigned char> info(sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD), 0);
+  auto* bi = reinterpret_cast<BITMAPINFO*>(info.data());
+  bi->bmiHeader = image.Header;
+  bi->bmiHeader.biCompression = BI_RGB;
+  bi->bmiHeader.biClrUsed = DWORD(image.Colors.size());
+  if (!image.Colors.empty()) std::memcpy(info.data() + sizeof(BITMAPINFOHEADER), image.Colors.data(), image.Colors.size() * sizeof(RGBQUAD));
+  void* bits = nullptr;
+  HBITMAP bmp = CreateDIBSection(nullptr, bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  auto b = FindBitmap(bmp);
+  if (!b) return nullptr;
+  for (Integer y = 0; y < ht; ++y) std::memcpy(b->Surface->Row(y), &image.Pixels[size_t(y) * size_t(w)], size_t(w) * 4);
+  b->StoreToBits();
+  return bmp;
+}
+
+HBITMAP LoadBmp(const unsigned char* data, size_t size, std::string& error) {
+  TDibImage image;
+  if (!ReadBmp(data, size, image, error)) return nullptr;
+  HBITMAP bmp = CreateBitmapFromDib(image);
+  if (!bmp) error = "BMP image could not be made into a bitmap";
+  return bmp;
+}
+
+bool WriteBmp(HBITMAP bitmap, std::vector<unsigned char>& out, int bpp) {
+  out.clear();
+  auto b = FindBitmap(bitmap);
+  if (!b) return false;
+  if (bpp == 0) bpp = b->IsDIB ? b->DIBHeader.biBitCount : b->BitsPixel;
+  if (bpp == 16) bpp = 24;
+  if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 24 && bpp != 32) return false;
+  const Integer w = b->Surface->Width(), ht = b->Surface->Height();
+  if (w <= 0 || ht <= 0) return false;
+  std::vector<unsigned char> info(sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD), 0);
+  auto* bi = reinterpret_cast<BITMAPINFO*>(info.data());
+  bi->bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  bi->bmiHeader.biWidth = w;
+  bi->bmiHeader.biHeight = ht;
+  bi->bmiHeader.biPlanes = 1;
+  bi->bmiHeader.biBitCount = WORD(bpp);
+  bi->bmiHeader.biCompression = BI_RGB;
+  const uint32_t colors = bpp <= 8 ? (1u << bpp) : 0;
+  const Int64 stride = DibStride(w, bpp);
+  std::vector<unsigned char> bits(size_t(stride * ht));
+  if (GetDIBits(nullptr, bitmap, 0, UINT(ht), bits.data(), bi, DIB_RGB_COLORS) != ht) return false;
+  const uint32_t offBits = 14 + 40 + colors * 4;
+  const uint32_t fileSize = offBits + uint32_t(bits.size());
+  out.resize(offBits);
+  auto put32 = [&](size_t at, uint32_t v) { for (int i = 0; i < 4; ++i) out[at + i] = (unsigned char)(v >> (8 * i)); };
+  out[0] = 'B';
+  out[1] = 'M';
+  put32(2, fileSize);
+  put32(10, offBits);
+  bi->bmiHeader.biSizeImage = uint32_t(bits.size());
+  bi->bmiHeader.biClrUsed = 0;
+  std::memcpy(out.data() + 14, &bi->bmiHeader, 40);
+  if (colors) std::memcpy(out.data() + 54, info.data() + sizeof(BITMAPINFOHEADER), colors * 4);
+  out.insert(out.end(), bits.begin(), bits.end());
+  return true;
+}
+
+}  // namespace qvGdi

@@ -1,0 +1,50 @@
+#pragma once
+// BMP files and device-independent pixel rows.
+
+#include <string>
+#include <vector>
+
+#include "platform/WinGdi.h"
+
+class TGdiSurface;
+
+namespace qvGdi {
+
+// A parsed DIB: its header (biHeight > 0 means bottom-up), colour table,
+// the three masks of BI_BITFIELDS, and its pixels as 0xAARRGGBB, top row
+// first (alpha read from 32-bit data, 0 otherwise).
+struct TDibImage {
+  BITMAPINFOHEADER Header{};
+  std::vector<RGBQUAD> Colors;
+  DWORD Masks[3] = {0, 0, 0};
+  std::vector<uint32_t> Pixels;
+  Integer Width() const { return Header.biWidth; }
+  Integer Height() const { return Header.biHeight < 0 ? -Header.biHeight : Header.biHeight; }
+};
+
+// Reads a BMP file, or a bare DIB (header, colours, bits) as bitmap
+// resources hold them. On bad data answers false with a message in error;
+// it never reads outside data.
+bool ReadBmp(const unsigned char* data, size_t size, TDibImage& out, std::string& error);
+// A DIB section of the image's depth and pixels; null on failure.
+HBITMAP CreateBitmapFromDib(const TDibImage& image);
+// Reads a BMP and makes its bitmap; null with a message on bad data.
+HBITMAP LoadBmp(const unsigned char* data, size_t size, std::string& error);
+// Writes a bitmap as a BMP file (bottom-up, BI_RGB) of bitsPerPixel 1, 4, 8,
+// 24 or 32; 0 keeps the bitmap's own depth.
+bool WriteBmp(HBITMAP bitmap, std::vector<unsigned char>& out, int bitsPerPixel = 0);
+
+// Bytes in one DIB row.
+Int64 DibStride(Int64 width, Integer bitsPerPixel);
+// Decodes rows [first, first + count) of the image (top-down row numbers)
+// from bits laid out as header says into dest rows of the same numbers.
+void DecodeDibRows(const BITMAPINFOHEADER& header, const RGBQUAD* colors, Integer numColors, const DWORD* masks,
+                   const unsigned char* bits, TGdiSurface& dest, Integer first, Integer count);
+// The reverse; palette formats map each pixel to the nearest colour.
+// Masks (BI_BITFIELDS, 16 and 32 bits) may be null for the usual 5-5-5 and 8-8-8 layouts.
+void EncodeDibRows(const BITMAPINFOHEADER& header, const RGBQUAD* colors, Integer numColors, const DWORD* masks,
+                   const TGdiSurface& src, unsigned char* bits, Integer first, Integer count);
+// The colour table GetDIBits reports for a palette depth.
+std::vector<RGBQUAD> DefaultColorTable(Integer bitsPerPixel);
+
+}  // namespace qvGdi

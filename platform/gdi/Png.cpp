@@ -1,0 +1,137 @@
+#include <png.h>
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/gdi/Surface.h"
+
+namespace {
+
+void WriteToVector(png_structp png, png_bytep data, png_size_t length) {
+  auto* out = static_cast<std::vector<unsigned char>*>(png_get_io_ptr(png));
+  out->insert(out->end(), data, data + length);
+}
+
+void FlushNothing(png_structp) {}
+
+bool Encode(const TGdiSurface& s, bool withAlpha, FILE* file, std::vector<unsigned char>* out) {
+  if (s.Width() <= 0 || s.Height() <= 0) return false;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  if (!png) return false;
+  png_infop info = png_create_info_struct(png);
+  if (!info) {
+    png_destroy_write_struct(&png, nullptr);
+    return false;
+  }
+  const int channels = withAlpha ? 4 : 3;
+  std::vector<png_byte> row(size_t(s.Width()) * channels);
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return false;
+  }
+  if (file) png_init_io(png, file);
+  else png_set_write_fn(png, out, WriteToVector, FlushNothing);
+  png_set_IHDR(png, info, s.Width(), s.Height(), 8, withAlpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  for (Integer y = 0; y < s.Height(); ++y) {
+    const uint32_t* src = s.Row(y);
+    png_byte* d = row.data();
+    for (Integer x = 0; x < s.Width(); ++x) {
+      const uint32_t p = src[x];
+      *d++ = png_byte(p >> 16);
+      *d++ = png_byte(p >> 8);
+      *d++ = png_byte(p);
+      if (withAlpha) *d++ = png_byte(p >> 24);
+    }
+    png_write_row(png, row.data());
+  }
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return true;
+}
+
+// Bad input is answered by the caller's null result, not by text on stderr.
+void QuietError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void QuietWarning(png_structp, png_const_charp) {}
+
+struct TReadSource {
+  const unsigned char* Data;
+  size_t Size, Pos;
+};
+
+void ReadFromMemory(png_structp png, png_bytep data, png_size_t length) {
+  auto* src = static_cast<TReadSource*>(png_get_io_ptr(png));
+  if (length > src->Size - src->Pos) png_error(png, "truncated");
+  std::memcpy(data, src->Data + src->Pos, length);
+  src->Pos += length;
+}
+
+}  // namespace
+
+bool SaveSurfaceToPng(const TGdiSurface& surface, const std::string& fileName, bool withAlpha) {
+  FILE* f = std::fopen(fileName.c_str(), "wb");
+  if (!f) return false;
+  const bool ok = Encode(surface, withAlpha, f, nullptr);
+  return std::fclose(f) == 0 && ok;
+}
+
+bool EncodeSurfaceToPng(const TGdiSurface& surface, std::vector<unsigned char>& out, bool withAlpha) {
+  out.clear();
+  return Encode(surface, withAlpha, nullptr, &out);
+}
+
+std::unique_ptr<TGdiSurface> DecodePngToSurface(const unsigned char* data, size_t size) {
+  if (size < 8 || png_sig_cmp(data, 0, 8) != 0) return nullptr;
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, QuietError, QuietWarning);
+  if (!png) return nullptr;
+  png_infop info = png_create_info_struct(png);
+  if (!info) {
+    png_destroy_read_struct(&png, nullptr, nullptr);
+    return nullptr;
+  }
+  TReadSource src{data, size, 0};
+  // Kept in memory behind a pointer so that a long jump from libpng sees them.
+  struct TState {
+    std::unique_ptr<TGdiSurface> Result;
+    std::vector<png_byte> Row;
+  } state;
+  TState* const st = &state;
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    return nullptr;
+  }
+  png_set_read_fn(png, &src, ReadFromMemory);
+  png_set_user_limits(png, 16384, 16384);
+  png_read_info(png, info);
+  png_set_expand(png);
+  png_set_strip_16(png);
+  png_set_gray_to_rgb(png);
+  png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+  png_set_interlace_handling(png);
+  png_read_update_info(png, info);
+  const png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
+  st->Result = std::make_unique<TGdiSurface>(Integer(w), Integer(h));
+  st->Row.resize(size_t(w) * 4);
+  png_byte* row = st->Row.data();
+  const int passes = png_set_interlace_handling(png);
+  for (int pass = 0; pass < passes; ++pass)
+    for (png_uint_32 y = 0; y < h; ++y) {
+      uint32_t* d = st->Result->Row(Integer(y));
+      // Interlaced passes refine rows read before, so start from what is there.
+      for (png_uint_32 x = 0; x < w; ++x) {
+        const uint32_t p = d[x];
+        row[4 * x] = png_byte(p >> 16);
+        row[4 * x + 1] = png_byte(p >> 8);
+        row[4 * x + 2] = png_byte(p);
+        row[4 * x + 3] = png_byte(p >> 24);
+      }
+      png_read_row(png, row, nullptr);
+      for (png_uint_32 x = 0; x < w; ++x)
+        d[x] = (uint32_t(row[4 * x + 3]) << 24) | (uint32_t(row[4 * x]) << 16) | (uint32_t(row[4 * x + 1]) << 8) |
+               row[4 * x + 2];
+    }
+  png_destroy_read_struct(&png, &info, nullptr);
+  return std::move(st->Result);
+}

@@ -1,0 +1,22 @@
+#include "platform/gdi/Surface.h"
+
+#include <algorithm>
+
+TGdiSurface::TGdiSurface(Integer width, Integer height) { Resize(width, height); }
+
+TGdiSurface::TGdiSurface(Integer width, Integer height, void* firstRow, Integer strideBytes)
+    : FWidth(std::max(width, 0)), FHeight(std::max(height, 0)),
+      FFirst(static_cast<unsigned char*>(firstRow)), FStride(strideBytes), FView(true) {}
+
+void TGdiSurface::Resize(Integer width, Integer height) {
+  if (FView) return;
+  FWidth = std::max(width, 0);
+  FHeight = std::max(height, 0);
+  FOwned.assign(size_t(FWidth) * size_t(FHeight) + 1, 0);
+  FFirst = reinterpret_cast<unsigned char*>(FOwned.data());
+  FStride = Int64(FWidth) * 4;
+}
+
+void TGdiSurface::Fill(uint32_t v) {
+  for (Integer y = 0; y < FHeight; ++y) std::fill(Row(y), Row(y) + FWidth, v);
+}

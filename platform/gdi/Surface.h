@@ -1,0 +1,52 @@
+#pragma once
+// A 32-bit pixel surface: rows of 0xAARRGGBB values (B, G, R, A in memory).
+// Surfaces either own their pixels or view memory that belongs to someone
+// else (a DIB section's bits); a negative stride views a bottom-up image.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/Types.h"
+
+class TGdiSurface {
+ public:
+  // An owned surface, cleared to 0. Sizes below 0 count as 0.
+  TGdiSurface(Integer width, Integer height);
+  // A view of memory owned elsewhere; strideBytes may be negative.
+  TGdiSurface(Integer width, Integer height, void* firstRow, Integer strideBytes);
+
+  Integer Width() const { return FWidth; }
+  Integer Height() const { return FHeight; }
+  uint32_t* Row(Integer y) { return reinterpret_cast<uint32_t*>(FFirst + Int64(y) * FStride); }
+  const uint32_t* Row(Integer y) const { return reinterpret_cast<const uint32_t*>(FFirst + Int64(y) * FStride); }
+  uint32_t Pixel(Integer x, Integer y) const { return Row(y)[x]; }
+  void SetPixel(Integer x, Integer y, uint32_t v) { Row(y)[x] = v; }
+  bool InBounds(Integer x, Integer y) const { return x >= 0 && y >= 0 && x < FWidth && y < FHeight; }
+  // Resizes an owned surface, clearing it; a view cannot be resized.
+  void Resize(Integer width, Integer height);
+  void Fill(uint32_t v);
+
+ private:
+  Integer FWidth = 0, FHeight = 0;
+  std::vector<uint32_t> FOwned;
+  unsigned char* FFirst = nullptr;
+  Int64 FStride = 0;
+  bool FView = false;
+};
+
+// Colour conversions between COLORREF (0x00BBGGRR) and pixels (0xAARRGGBB).
+inline uint32_t ColorToPixel(uint32_t c) {
+  return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
+}
+inline uint32_t PixelToColor(uint32_t p) {
+  return ((p & 0xFF) << 16) | (p & 0xFF00) | ((p >> 16) & 0xFF);
+}
+
+// PNG files of a surface. Without alpha the image is written opaque (RGB),
+// which is what a screenshot of GDI drawing wants, since GDI leaves alpha at 0.
+// Both answer false when the file cannot be written.
+bool SaveSurfaceToPng(const TGdiSurface& surface, const std::string& fileName, bool withAlpha = false);
+bool EncodeSurfaceToPng(const TGdiSurface& surface, std::vector<unsigned char>& out, bool withAlpha = false);
+// Reads a PNG into a new surface (straight alpha kept as read); null on bad data.
+std::unique_ptr<TGdiSurface> DecodePngToSurface(const unsigned char* data, size_t size);

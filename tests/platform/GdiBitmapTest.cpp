@@ -1,0 +1,317 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "GdiTestUtil.h"
+#include "core/Resources.h"
+#include "platform/gdi/Bmp.h"
+
+namespace {
+
+std::vector<unsigned char> InfoBuffer(int w, int h, int bpp) {
+  std::vector<unsigned char> buf(sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD), 0);
+  auto* bi = reinterpret_cast<BITMAPINFO*>(buf.data());
+  bi->bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  bi->bmiHeader.biWidth = w;
+  bi->bmiHeader.biHeight = h;
+  bi->bmiHeader.biPlanes = 1;
+  bi->bmiHeader.biBitCount = WORD(bpp);
+  bi->bmiHeader.biCompression = BI_RGB;
+  return buf;
+}
+
+BITMAPINFO* Info(std::vector<unsigned char>& buf) { return reinterpret_cast<BITMAPINFO*>(buf.data()); }
+
+TEST(GdiBitmap, TopDownDibSectionPixelsAreSharedWithDrawing) {
+  auto buf = InfoBuffer(3, -2, 32);
+  void* bits = nullptr;
+  HBITMAP bmp = CreateDIBSection(nullptr, Info(buf), DIB_RGB_COLORS, &bits, nullptr, 0);
+  ASSERT_NE(bmp, nullptr);
+  ASSERT_NE(bits, nullptr);
+  auto* px = static_cast<uint32_t*>(bits);
+  px[1] = 0x80FF0000;  // row 0, column 1: red with alpha
+  HDC dc = CreateCompatibleDC(nullptr);
+  SelectObject(dc, bmp);
+  EXPECT_EQ(GetPixel(dc, 1, 0), RGB(255, 0, 0));
+  SetPixel(dc, 2, 1, RGB(0, 0, 255));
+  EXPECT_EQ(px[3 + 2], 0x000000FFu);
+  // A plain copy keeps the alpha byte of a 32-bit source.
+  BitBlt(dc, 0, 1, 1, 1, dc, 1, 0, SRCCOPY);
+  EXPECT_EQ(px[3], 0x80FF0000u);
+  DIBSECTION ds;
+  ASSERT_EQ(GetObject(bmp, sizeof ds, &ds), int(sizeof ds));
+  EXPECT_EQ(ds.dsBm.bmBits, bits);
+  EXPECT_EQ(ds.dsBmih.biHeight, -2);
+  DeleteDC(dc);
+  DeleteObject(bmp);
+}
+
+TEST(GdiBitmap, BottomUpAnd24BitDibSectionsKeepTheirRowOrder) {
+  for (int bpp : {24, 32}) {
+    auto buf = InfoBuffer(2, 2, bpp);  // bottom-up
+    void* bits = nullptr;
+    HBITMAP bmp = CreateDIBSection(nullptr, Info(buf), DIB_RGB_COLORS, &bits, nullptr, 0);
+    ASSERT_NE(bmp, nullptr) << bpp;
+    HDC dc = CreateCompatibleDC(nullptr);
+    SelectObject(dc, bmp);
+    SetPixel(dc, 0, 1, RGB(10, 20, 30));  // bottom row, stored first
+    auto* b = static_cast<unsigned char*>(bits);
+    EXPECT_EQ(b[0], 30) << bpp;
+    EXPECT_EQ(b[1], 20) << bpp;
+    EXPECT_EQ(b[2], 10) << bpp;
+    // Bits written directly show in drawing.
+    const int stride = bpp == 24 ? 8 : 8;
+    b[stride + 0] = 1;
+    b[stride + 1] = 2;
+    b[stride + 2] = 3;
+    EXPECT_EQ(GetPixel(dc, 0, 0), RGB(3, 2, 1)) << bpp;
+    DeleteDC(dc);
+    DeleteObject(bmp);
+  }
+}
+
+TEST(GdiBitmap, DibBitsRoundTripAtEveryDepth) {
+  const COLORREF pattern[4] = {RGB(0, 0, 0), RGB(255, 255, 255), RGB(255, 0, 0), RGB(255, 255, 255)};
+  for (int bpp : {1, 4, 8, 24, 32}) {
+    for (int orient : {1, -1}) {
+      TTestCanvas c(4, 2);
+      for (int i = 0; i < 8; ++i) {
+        COLORREF col = pattern[(i + i / 4) % 4];
+        if (bpp == 1 && col == RGB(255, 0, 0)) col = 0;
+        SetPixel(c.DC, i % 4, i / 4, col);
+      }
+      auto buf = InfoBuffer(4, 2 * orient, bpp);
+      std::vector<unsigned char> bits(64);
+      ASSERT_EQ(GetDIBits(c.DC, c.Bitmap, 0, 2, bits.data(), Info(buf), DIB_RGB_COLORS), 2) << bpp;
+      TTestCanvas d(4, 2, RGB(1, 2, 3));
+      ASSERT_EQ(SetDIBits(d.DC, d.Bitmap, 0, 2, bits.data(), Info(buf), DIB_RGB_COLORS), 2) << bpp;
+      EXPECT_EQ(d.Map({{0, '#'}, {0xFFFFFF, '.'}, {RGB(255, 0, 0), 'r'}}),
+                c.Map({{0, '#'}, {0xFFFFFF, '.'}, {RGB(255, 0, 0), 'r'}}))
+          << bpp << " " << orient;
+    }
+  }
+}
+
+TEST(GdiBitmap, GetDibitsWithoutBitsDescribesTheBitmap) {
+  TTestCanvas c(5, 3);
+  auto buf = InfoBuffer(0, 0, 0);
+  ASSERT_NE(GetDIBits(c.DC, c.Bitmap, 0, 0, nullptr, Info(buf), DIB_RGB_COLORS), 0);
+  EXPECT_EQ(Info(buf)->bmiHeader.biWidth, 5);
+  EXPECT_EQ(Info(buf)->bmiHeader.biHeight, 3);
+  EXPECT_EQ(Info(buf)->bmiHeader.biBitCount, 32);
+  EXPECT_EQ(Info(buf)->bmiHeader.biSizeImage, 60u);
+}
+
+TEST(GdiBitmap, BmpFilesRoundTripAtEveryDepth) {
+  for (int bpp : {1, 4, 8, 24, 32}) {
+    TTestCanvas c(5, 3);
+    SetPixel(c.DC, 0, 0, 0);
+    SetPixel(c.DC, 4, 2, 0);
+    SetPixel(c.DC, 2, 1, bpp == 1 ? 0 : RGB(255, 0, 0));
+    std::vector<unsigned char> file;
+    ASSERT_TRUE(qvGdi::WriteBmp(c.Bitmap, file, bpp)) << bpp;
+    EXPECT_EQ(file[0], 'B');
+    std::string error;
+    HBITMAP back = qvGdi::LoadBmp(file.data(), file.size(), error);
+    ASSERT_NE(back, nullptr) << bpp << " " << error;
+    HDC dc = CreateCompatibleDC(nullptr);
+    SelectObject(dc, back);
+    for (int y = 0; y < 3; ++y)
+      for (int x = 0; x < 5; ++x) EXPECT_EQ(GetPixel(dc, x, y), GetPixel(c.DC, x, y)) << bpp << " " << x << "," << y;
+    BITMAP bm;
+    GetObject(back, sizeof bm, &bm);
+    EXPECT_EQ(bm.bmBitsPixel, bpp);
+    DeleteDC(dc);
+    DeleteObject(back);
+  }
+}
+
+std::vector<unsigned char> SmallBmp(int bpp) {
+  TTestCanvas c(3, 2);
+  SetPixel(c.DC, 1, 1, 0);
+  std::vector<unsigned char> file;
+  qvGdi::WriteBmp(c.Bitmap, file, bpp);
+  return file;
+}
+
+void Put32(std::vector<unsigned char>& f, size_t at, uint32_t v) {
+  for (int i = 0; i < 4; ++i) f[at + i] = (unsigned char)(v >> (8 * i));
+}
+
+TEST(GdiBitmap, CorruptBmpFilesFailWithAMessage) {
+  struct TCase {
+    const char* Name;
+    int Bpp;
+    std::function<void(std::vector<unsigned char>&)> Break;
+  };
+  const TCase cases[] = {
+      {"header size unknown", 24, [](auto& f) { Put32(f, 14, 39); }},
+      {"no magic, not a header", 24, [](auto& f) { f[0] = 'X'; }},
+      {"width zero", 24, [](auto& f) { Put32(f, 18, 0); }},
+      {"width negative", 24, [](auto& f) { Put32(f, 18, uint32_t(-3)); }},
+      {"height zero", 24, [](auto& f) { Put32(f, 22, 0); }},
+      {"height most negative", 24, [](auto& f) { Put32(f, 22, 0x80000000u); }},
+      {"huge image", 24, [](auto& f) { Put32(f, 18, 1000000); Put32(f, 22, 1000000); }},
+      {"more rows than data", 24, [](auto& f) { Put32(f, 22, 5000); }},
+      {"depth 7", 24, [](auto& f) { f[28] = 7; }},
+      {"two planes", 24, [](auto& f) { f[26] = 2; }},
+      {"colour count beyond the file", 8, [](auto& f) { Put32(f, 46, 256); f.resize(54 + 100); }},
+      {"pixel offset past the end", 24, [](auto& f) { Put32(f, 10, 0x7FFFFFFF); }},
+      {"pixel offset inside the header", 24, [](auto& f) { Put32(f, 10, 20); }},
+      {"unknown compression", 24, [](auto& f) { Put32(f, 30, 9); }},
+      {"run-length on 24 bits", 24, [](auto& f) { Put32(f, 30, BI_RLE8); }},
+      {"bit fields without masks", 32, [](auto& f) { Put32(f, 30, BI_BITFIELDS); f.resize(54); }},
+  };
+  for (const TCase& c : cases) {
+    auto file = SmallBmp(c.Bpp);
+    c.Break(file);
+    std::string error;
+    EXPECT_EQ(qvGdi::LoadBmp(file.data(), file.size(), error), nullptr) << c.Name;
+    EXPECT_FALSE(error.empty()) << c.Name;
+  }
+  // Every truncation of a valid file fails cleanly.
+  for (int bpp : {1, 8, 24}) {
+    const auto file = SmallBmp(bpp);
+    for (size_t n = 0; n < file.size(); ++n) {
+      std::vector<unsigned char> part(file.begin(), file.begin() + long(n));
+      std::string error;
+      qvGdi::TDibImage image;
+      EXPECT_FALSE(qvGdi::ReadBmp(part.data(), part.size(), image, error)) << bpp << " at " << n;
+    }
+  }
+}
+
+TEST(GdiBitmap, RunLengthBitmapsDecode) {
+  // 4 x 2, 8 bits: a run of 3 of colour 1 then 1 literal of 0; end of line; 4 of colour 1; end.
+  std::vector<unsigned char> f(14 + 40 + 8, 0);
+  f[0] = 'B';
+  f[1] = 'M';
+  Put32(f, 14, 40);
+  Put32(f, 18, 4);
+  Put32(f, 22, 2);
+  f[26] = 1;
+  f[28] = 8;
+  Put32(f, 30, BI_RLE8);
+  Put32(f, 46, 2);
+  // Colour table: black, white.
+  f[14 + 40 + 4] = f[14 + 40 + 5] = f[14 + 40 + 6] = 255;
+  const unsigned char data[] = {3, 1, 1, 0, 0, 0, 4, 1, 0, 1};
+  f.insert(f.end(), data, data + sizeof data);
+  Put32(f, 10, 14 + 40 + 8);
+  Put32(f, 34, sizeof data);
+  qvGdi::TDibImage image;
+  std::string error;
+  ASSERT_TRUE(qvGdi::ReadBmp(f.data(), f.size(), image, error)) << error;
+  // Bottom-up: the first line decoded is the bottom row.
+  EXPECT_EQ(image.Pixels[4], 0xFFFFFFu);
+  EXPECT_EQ(image.Pixels[7], 0u);
+  EXPECT_EQ(image.Pixels[0], 0xFFFFFFu);
+  // A literal run longer than the data is refused.
+  f.resize(f.size() - 4);
+  f.push_back(0);
+  f.push_back(40);
+  EXPECT_FALSE(qvGdi::ReadBmp(f.data(), f.size(), image, error));
+}
+
+// A resource table registered for this test only.
+std::vector<unsigned char>& ResourceBmp() {
+  static std::vector<unsigned char> data = SmallBmp(4);
+  return data;
+}
+
+TEST(GdiBitmap, BitmapsLoadFromResourcesByName) {
+  static TResourceEntry entries[1];
+  entries[0] = {u"BITMAP", u"GDITESTBMP", ResourceBmp().data(), ResourceBmp().data() + ResourceBmp().size()};
+  qvResources::RegisterTable(HInstance, entries, 1);
+  HBITMAP b = LoadBitmap(HInstance, u"GdiTestBmp");
+  ASSERT_NE(b, nullptr);
+  BITMAP bm;
+  GetObject(b, sizeof bm, &bm);
+  EXPECT_EQ(bm.bmWidth, 3);
+  EXPECT_EQ(bm.bmBitsPixel, 4);
+  HDC dc = CreateCompatibleDC(nullptr);
+  SelectObject(dc, b);
+  EXPECT_EQ(GetPixel(dc, 1, 1), 0u);
+  EXPECT_EQ(GetPixel(dc, 0, 0), 0xFFFFFFu);
+  DeleteDC(dc);
+  DeleteObject(b);
+  EXPECT_EQ(LoadBitmap(HInstance, u"NoSuchBitmap"), nullptr);
+  qvResources::UnregisterTable(entries);
+}
+
+TEST(GdiBitmap, MonochromeBitmapsHoldOnlyBlackAndWhite) {
+  HBITMAP mono = CreateBitmap(4, 1, 1, 1, nullptr);
+  HDC dc = CreateCompatibleDC(nullptr);
+  SelectObject(dc, mono);
+  EXPECT_EQ(GetDeviceCaps(dc, BITSPIXEL), 1);
+  EXPECT_EQ(SetPixel(dc, 0, 0, RGB(200, 200, 200)), 0xFFFFFFu);
+  EXPECT_EQ(SetPixel(dc, 1, 0, RGB(60, 60, 60)), 0u);
+  EXPECT_EQ(GetNearestColor(dc, RGB(250, 10, 250)), 0xFFFFFFu);
+  HBITMAP compatible = CreateCompatibleBitmap(dc, 2, 2);
+  BITMAP bm;
+  GetObject(compatible, sizeof bm, &bm);
+  EXPECT_EQ(bm.bmBitsPixel, 1);
+  DeleteObject(compatible);
+  DeleteDC(dc);
+  DeleteObject(mono);
+  EXPECT_EQ(CreateBitmap(-1, 5, 1, 32, nullptr), nullptr);
+  EXPECT_EQ(CreateBitmap(100000, 100000, 1, 32, nullptr), nullptr);
+}
+
+
+TEST(GdiBitmap, CopyImageCopiesAndResizes) {
+  TTestCanvas c(2, 2);
+  SetPixel(c.DC, 1, 1, 0);
+  HBITMAP copy = static_cast<HBITMAP>(CopyImage(c.Bitmap, IMAGE_BITMAP, 4, 4, LR_CREATEDIBSECTION));
+  ASSERT_NE(copy, nullptr);
+  DIBSECTION ds;
+  EXPECT_EQ(GetObject(copy, sizeof ds, &ds), int(sizeof ds));
+  EXPECT_EQ(ds.dsBm.bmWidth, 4);
+  HDC dc = CreateCompatibleDC(nullptr);
+  SelectObject(dc, copy);
+  EXPECT_EQ(GetPixel(dc, 3, 3), 0u);
+  EXPECT_EQ(GetPixel(dc, 2, 2), 0u);
+  EXPECT_EQ(GetPixel(dc, 1, 1), 0xFFFFFFu);
+  DeleteDC(dc);
+  DeleteObject(copy);
+  EXPECT_EQ(CopyImage(c.Bitmap, IMAGE_ICON, 0, 0, 0), nullptr);
+}
+
+
+TEST(GdiBitmap, BitFieldDibSectionsUseTheirMasks) {
+  auto buf = InfoBuffer(2, -1, 16);
+  Info(buf)->bmiHeader.biCompression = BI_BITFIELDS;
+  const DWORD masks[3] = {0xF800, 0x07E0, 0x001F};  // 5-6-5
+  std::memcpy(Info(buf)->bmiColors, masks, sizeof masks);
+  void* bits = nullptr;
+  HBITMAP bmp = CreateDIBSection(nullptr, Info(buf), DIB_RGB_COLORS, &bits, nullptr, 0);
+  ASSERT_NE(bmp, nullptr);
+  HDC dc = CreateCompatibleDC(nullptr);
+  SelectObject(dc, bmp);
+  SetPixel(dc, 0, 0, RGB(255, 0, 0));
+  auto* px = static_cast<uint16_t*>(bits);
+  EXPECT_EQ(px[0], 0xF800);
+  px[1] = 0x07E0;
+  EXPECT_EQ(GetPixel(dc, 1, 0), RGB(0, 255, 0));
+  DIBSECTION ds;
+  GetObject(bmp, sizeof ds, &ds);
+  EXPECT_EQ(ds.dsBitfields[1], 0x07E0u);
+  DeleteDC(dc);
+  DeleteObject(bmp);
+}
+
+
+TEST(GdiBitmap, StretchDIBitsCountsSourceRowsFromTheBottomOfBottomUpImages) {
+  auto buf = InfoBuffer(2, 2, 24);  // bottom-up: the first stored row is the bottom one
+  std::vector<unsigned char> bits(16, 0xFF);
+  bits[0] = bits[1] = bits[2] = 0;  // stored row 0, column 0: the bottom-left pixel
+  TTestCanvas c(4, 4);
+  ASSERT_EQ(StretchDIBits(c.DC, 0, 0, 4, 4, 0, 0, 2, 2, bits.data(), Info(buf), DIB_RGB_COLORS, SRCCOPY), 2);
+  EXPECT_EQ(c.Map(BW()), Rows({"....", "....", "##..", "##.."}));
+  // The 1 x 1 source at (0, 0) is that same bottom-left pixel.
+  ASSERT_NE(StretchDIBits(c.DC, 0, 0, 4, 4, 0, 0, 1, 1, bits.data(), Info(buf), DIB_RGB_COLORS, SRCCOPY), 0);
+  EXPECT_EQ(c.Map(BW()), Rows({"####", "####", "####", "####"}));
+}
+
+}  // namespace
