@@ -1,3 +1,3 @@
 #include "ui/editors/cxEdit.h"
 
-QV_CLASS_IMPL(EcxEditError, Exception)
+QV_CLASS_IMPL(EcxEditError, EzqException)

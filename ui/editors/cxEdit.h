@@ -1,6 +1,6 @@
 #pragma once
 // The edit framework's exception class.
 
-#include "core/Exceptions.h"
+#include "ui/foundation/zqCore.h"
 
-QV_EXCEPTION(EcxEditError, Exception)
+QV_EXCEPTION(EcxEditError, EzqException)

@@ -1,224 +1,234 @@
 #include "ui/editors/cxEditConsts.h"
 
-namespace cxEditConsts {
+#include "core/Units.h"
+#include "ui/foundation/cxLibraryStrs.h"
 
-const TcxEditResString cxSEditButtonCancel{u"Cancel"};
-const TcxEditResString cxSEditButtonOK{u"OK"};
-const TcxEditResString cxSEditDateConvertError{u"Could not convert to date"};
-const TcxEditResString cxSEditInvalidRepositoryItem{u"The repository item is not acceptable"};
-const TcxEditResString cxSEditNumericValueConvertError{u"Could not convert to numeric value"};
-const TcxEditResString cxSEditPopupCircularReferencingError{u"Circular referencing is not allowed"};
-const TcxEditResString cxSEditPostError{u"An error occured during posting edit value"};
-const TcxEditResString cxSEditTimeConvertError{u"Could not convert to time"};
-const TcxEditResString cxSEditValidateErrorText{u"Invalid input value. Use escape key to abandon changes"};
-const TcxEditResString cxSEditValueOutOfBounds{u"Value out of bounds"};
-const TcxEditResString cxSEditCheckBoxChecked{u"True"};
-const TcxEditResString cxSEditCheckBoxGrayed{u""};
-const TcxEditResString cxSEditCheckBoxUnchecked{u"False"};
-const TcxEditResString cxSRadioGroupDefaultCaption{u""};
-const TcxEditResString cxSTextTrue{u"True"};
-const TcxEditResString cxSTextFalse{u"False"};
-const TcxEditResString cxSBlobButtonOK{u"&OK"};
-const TcxEditResString cxSBlobButtonCancel{u"&Cancel"};
-const TcxEditResString cxSBlobButtonClose{u"&Close"};
-const TcxEditResString cxSBlobMemo{u"(MEMO)"};
-const TcxEditResString cxSBlobMemoEmpty{u"(memo)"};
-const TcxEditResString cxSBlobPicture{u"(PICTURE)"};
-const TcxEditResString cxSBlobPictureEmpty{u"(picture)"};
-const TcxEditResString cxSMenuItemCaptionCut{u"Cu&t"};
-const TcxEditResString cxSMenuItemCaptionCopy{u"&Copy"};
-const TcxEditResString cxSMenuItemCaptionPaste{u"&Paste"};
-const TcxEditResString cxSMenuItemCaptionDelete{u"&Delete"};
-const TcxEditResString cxSMenuItemCaptionLoad{u"&Load..."};
-const TcxEditResString cxSMenuItemCaptionSave{u"Save &As..."};
-const TcxEditResString cxSDatePopupClear{u"Clear"};
-const TcxEditResString cxSDatePopupNow{u"Now"};
-const TcxEditResString cxSDatePopupOK{u"OK"};
-const TcxEditResString cxSDatePopupToday{u"Today"};
-const TcxEditResString cxSDateError{u"Invalid Date"};
-const TcxEditResString scxSCalcError{u"Error"};
-const TcxEditResString scxSHyperLinkPrefix{u"http://"};
-const TcxEditResString scxSHyperLinkDoubleSlash{u"//"};
-const TcxEditResString cxNavigatorHint_First{u"First record"};
-const TcxEditResString cxNavigatorHint_Prior{u"Prior record"};
-const TcxEditResString cxNavigatorHint_PriorPage{u"Prior page"};
-const TcxEditResString cxNavigatorHint_Next{u"Next record"};
-const TcxEditResString cxNavigatorHint_NextPage{u"Next page"};
-const TcxEditResString cxNavigatorHint_Last{u"Last record"};
-const TcxEditResString cxNavigatorHint_Insert{u"Insert record"};
-const TcxEditResString cxNavigatorHint_Append{u"Append record"};
-const TcxEditResString cxNavigatorHint_Delete{u"Delete record"};
-const TcxEditResString cxNavigatorHint_Edit{u"Edit record"};
-const TcxEditResString cxNavigatorHint_Post{u"Post edit"};
-const TcxEditResString cxNavigatorHint_Cancel{u"Cancel edit"};
-const TcxEditResString cxNavigatorHint_Refresh{u"Refresh data"};
-const TcxEditResString cxNavigatorHint_SaveBookmark{u"Save Bookmark"};
-const TcxEditResString cxNavigatorHint_GotoBookmark{u"Goto Bookmark"};
-const TcxEditResString cxNavigatorHint_Filter{u"Filter data"};
-const TcxEditResString cxNavigator_DeleteRecordQuestion{u"Delete record?"};
-const TcxEditResString scxSEditRepositoryBlobItem{u"BlobEdit|Represents the BLOB editor"};
-const TcxEditResString scxSEditRepositoryButtonItem{u"ButtonEdit|Represents an edit control with embedded buttons"};
-const TcxEditResString scxSEditRepositoryCalcItem{u"CalcEdit|Represents an edit control with a dropdown calculator window"};
-const TcxEditResString scxSEditRepositoryCheckBoxItem{u"CheckBox|Represents a check box control that allows selecting an option"};
-const TcxEditResString scxSEditRepositoryComboBoxItem{u"ComboBox|Represents the combo box editor"};
-const TcxEditResString scxSEditRepositoryCurrencyItem{u"CurrencyEdit|Represents an editor enabling editing currency data"};
-const TcxEditResString scxSEditRepositoryDateItem{u"DateEdit|Represents an edit control with a dropdown calendar"};
-const TcxEditResString scxSEditRepositoryHyperLinkItem{u"HyperLink|Represents a text editor with hyperlink functionality"};
-const TcxEditResString scxSEditRepositoryImageComboBoxItem{u"ImageComboBox|Represents an editor displaying the list of images and text strings within the dropdown window"};
-const TcxEditResString scxSEditRepositoryImageItem{u"Image|Represents an image editor"};
-const TcxEditResString scxSEditRepositoryLookupComboBoxItem{u"LookupComboBox|Represents a lookup combo box control"};
-const TcxEditResString scxSEditRepositoryMaskItem{u"MaskEdit|Represents a generic masked edit control."};
-const TcxEditResString scxSEditRepositoryMemoItem{u"Memo|Represents an edit control that allows editing memo data"};
-const TcxEditResString scxSEditRepositoryMRUItem{u"MRUEdit|Represents a text editor displaying the list of most recently used items (MRU) within a dropdown window"};
-const TcxEditResString scxSEditRepositoryPopupItem{u"PopupEdit|Represents an edit control with a dropdown list"};
-const TcxEditResString scxSEditRepositorySpinItem{u"SpinEdit|Represents a spin editor"};
-const TcxEditResString scxSEditRepositoryRadioGroupItem{u"RadioGroup|Represents a group of radio buttons"};
-const TcxEditResString scxSEditRepositoryTextItem{u"TextEdit|Represents a single line text editor"};
-const TcxEditResString scxSEditRepositoryTimeItem{u"TimeEdit|Represents an editor displaying time values"};
-const TcxEditResString scxRegExprLine{u"Line"};
-const TcxEditResString scxRegExprChar{u"Char"};
-const TcxEditResString scxRegExprNotAssignedSourceStream{u"The source stream is not assigned"};
-const TcxEditResString scxRegExprEmptySourceStream{u"The source stream is empty"};
-const TcxEditResString scxRegExprCantUsePlusQuantifier{u"The '+' quantifier cannot be applied here"};
-const TcxEditResString scxRegExprCantUseStarQuantifier{u"The '*' quantifier cannot be applied here"};
-const TcxEditResString scxRegExprCantCreateEmptyAlt{u"The alternative should not be empty"};
-const TcxEditResString scxRegExprCantCreateEmptyBlock{u"The block should not be empty"};
-const TcxEditResString scxRegExprIllegalSymbol{u"Illegal '%s'"};
-const TcxEditResString scxRegExprIllegalQuantifier{u"Illegal quantifier '%s'"};
-const TcxEditResString scxRegExprNotSupportQuantifier{u"The parameter quantifiers are not supported"};
-const TcxEditResString scxRegExprIllegalIntegerValue{u"Illegal integer value"};
-const TcxEditResString scxRegExprTooBigReferenceNumber{u"Too big reference number"};
-const TcxEditResString scxRegExprCantCreateEmptyEnum{u"Can't create empty enumeration"};
-const TcxEditResString scxRegExprSubrangeOrder{u"The starting character of the subrange must be less than the finishing one"};
-const TcxEditResString scxRegExprHexNumberExpected0{u"Hexadecimal number expected"};
-const TcxEditResString scxRegExprHexNumberExpected{u"Hexadecimal number expected but '%s' found"};
-const TcxEditResString scxRegExprMissing{u"Missing '%s'"};
-const TcxEditResString scxRegExprUnnecessary{u"Unnecessary '%s'"};
-const TcxEditResString scxRegExprIncorrectSpace{u"The space character is not allowed after '\\'"};
-const TcxEditResString scxRegExprNotCompiled{u"Regular expression is not compiled"};
-const TcxEditResString scxRegExprIncorrectParameterQuantifier{u"Incorrect parameter quantifier"};
-const TcxEditResString scxRegExprCantUseParameterQuantifier{u"The parameter quantifier cannot be applied here"};
-const TcxEditResString scxMaskEditRegExprError{u"Regular expression errors:"};
-const TcxEditResString scxMaskEditInvalidEditValue{u"The edit value is invalid"};
-const TcxEditResString scxMaskEditNoMask{u"None"};
-const TcxEditResString scxMaskEditIllegalFileFormat{u"Illegal file format"};
-const TcxEditResString scxMaskEditEmptyMaskCollectionFile{u"The mask collection file is empty"};
-const TcxEditResString scxMaskEditMaskCollectionFiles{u"Mask collection files"};
-const TcxEditResString cxSSpinEditInvalidNumericValue{u"Invalid numeric value"};
+const TResStringRec cxSEditButtonCancel = {u"Cancel"};
+const TResStringRec cxSEditButtonOK = {u"OK"};
+const TResStringRec cxSEditDateConvertError = {u"Could not convert to date"};
+const TResStringRec cxSEditInvalidRepositoryItem = {u"The repository item is not acceptable"};
+const TResStringRec cxSEditNumericValueConvertError = {u"Could not convert to numeric value"};
+const TResStringRec cxSEditPopupCircularReferencingError = {u"Circular referencing is not allowed"};
+const TResStringRec cxSEditPostError = {u"An error occured during posting edit value"};
+const TResStringRec cxSEditTimeConvertError = {u"Could not convert to time"};
+const TResStringRec cxSEditValidateErrorText = {u"Invalid input value. Use escape key to abandon changes"};
+const TResStringRec cxSEditValueOutOfBounds = {u"Value out of bounds"};
+const TResStringRec cxSEditCheckBoxChecked = {u"True"};
+const TResStringRec cxSEditCheckBoxGrayed = {u""};
+const TResStringRec cxSEditCheckBoxUnchecked = {u"False"};
+const TResStringRec cxSRadioGroupDefaultCaption = {u""};
+const TResStringRec cxSTextTrue = {u"True"};
+const TResStringRec cxSTextFalse = {u"False"};
+const TResStringRec cxSBlobButtonOK = {u"&OK"};
+const TResStringRec cxSBlobButtonCancel = {u"&Cancel"};
+const TResStringRec cxSBlobButtonClose = {u"&Close"};
+const TResStringRec cxSBlobMemo = {u"(MEMO)"};
+const TResStringRec cxSBlobMemoEmpty = {u"(memo)"};
+const TResStringRec cxSBlobPicture = {u"(PICTURE)"};
+const TResStringRec cxSBlobPictureEmpty = {u"(picture)"};
+const TResStringRec cxSMenuItemCaptionCut = {u"Cu&t"};
+const TResStringRec cxSMenuItemCaptionCopy = {u"&Copy"};
+const TResStringRec cxSMenuItemCaptionPaste = {u"&Paste"};
+const TResStringRec cxSMenuItemCaptionDelete = {u"&Delete"};
+const TResStringRec cxSMenuItemCaptionLoad = {u"&Load..."};
+const TResStringRec cxSMenuItemCaptionSave = {u"Save &As..."};
+const TResStringRec cxSDatePopupClear = {u"Clear"};
+const TResStringRec cxSDatePopupNow = {u"Now"};
+const TResStringRec cxSDatePopupOK = {u"OK"};
+const TResStringRec cxSDatePopupToday = {u"Today"};
+const TResStringRec cxSDateError = {u"Invalid Date"};
+const TResStringRec scxSCalcError = {u"Error"};
+const TResStringRec scxSHyperLinkPrefix = {u"http://"};
+const TResStringRec scxSHyperLinkDoubleSlash = {u"//"};
+const TResStringRec cxNavigatorHint_First = {u"First record"};
+const TResStringRec cxNavigatorHint_Prior = {u"Prior record"};
+const TResStringRec cxNavigatorHint_PriorPage = {u"Prior page"};
+const TResStringRec cxNavigatorHint_Next = {u"Next record"};
+const TResStringRec cxNavigatorHint_NextPage = {u"Next page"};
+const TResStringRec cxNavigatorHint_Last = {u"Last record"};
+const TResStringRec cxNavigatorHint_Insert = {u"Insert record"};
+const TResStringRec cxNavigatorHint_Append = {u"Append record"};
+const TResStringRec cxNavigatorHint_Delete = {u"Delete record"};
+const TResStringRec cxNavigatorHint_Edit = {u"Edit record"};
+const TResStringRec cxNavigatorHint_Post = {u"Post edit"};
+const TResStringRec cxNavigatorHint_Cancel = {u"Cancel edit"};
+const TResStringRec cxNavigatorHint_Refresh = {u"Refresh data"};
+const TResStringRec cxNavigatorHint_SaveBookmark = {u"Save Bookmark"};
+const TResStringRec cxNavigatorHint_GotoBookmark = {u"Goto Bookmark"};
+const TResStringRec cxNavigatorHint_Filter = {u"Filter data"};
+const TResStringRec cxNavigator_DeleteRecordQuestion = {u"Delete record?"};
+const TResStringRec scxSEditRepositoryBlobItem = {u"BlobEdit|Represents the BLOB editor"};
+const TResStringRec scxSEditRepositoryButtonItem = {u"ButtonEdit|Represents an edit control with embedded buttons"};
+const TResStringRec scxSEditRepositoryCalcItem = {u"CalcEdit|Represents an edit control with a dropdown calculator window"};
+const TResStringRec scxSEditRepositoryCheckBoxItem = {u"CheckBox|Represents a check box control that allows selecting an option"};
+const TResStringRec scxSEditRepositoryComboBoxItem = {u"ComboBox|Represents the combo box editor"};
+const TResStringRec scxSEditRepositoryCurrencyItem = {u"CurrencyEdit|Represents an editor enabling editing currency data"};
+const TResStringRec scxSEditRepositoryDateItem = {u"DateEdit|Represents an edit control with a dropdown calendar"};
+const TResStringRec scxSEditRepositoryHyperLinkItem = {u"HyperLink|Represents a text editor with hyperlink functionality"};
+const TResStringRec scxSEditRepositoryImageComboBoxItem = {u"ImageComboBox|Represents an editor displaying the list of images and text strings within the dropdown window"};
+const TResStringRec scxSEditRepositoryImageItem = {u"Image|Represents an image editor"};
+const TResStringRec scxSEditRepositoryLookupComboBoxItem = {u"LookupComboBox|Represents a lookup combo box control"};
+const TResStringRec scxSEditRepositoryMaskItem = {u"MaskEdit|Represents a generic masked edit control."};
+const TResStringRec scxSEditRepositoryMemoItem = {u"Memo|Represents an edit control that allows editing memo data"};
+const TResStringRec scxSEditRepositoryMRUItem = {u"MRUEdit|Represents a text editor displaying the list of most recently used items (MRU) within a dropdown window"};
+const TResStringRec scxSEditRepositoryPopupItem = {u"PopupEdit|Represents an edit control with a dropdown list"};
+const TResStringRec scxSEditRepositorySpinItem = {u"SpinEdit|Represents a spin editor"};
+const TResStringRec scxSEditRepositoryRadioGroupItem = {u"RadioGroup|Represents a group of radio buttons"};
+const TResStringRec scxSEditRepositoryTextItem = {u"TextEdit|Represents a single line text editor"};
+const TResStringRec scxSEditRepositoryTimeItem = {u"TimeEdit|Represents an editor displaying time values"};
+const TResStringRec scxRegExprLine = {u"Line"};
+const TResStringRec scxRegExprChar = {u"Char"};
+const TResStringRec scxRegExprNotAssignedSourceStream = {u"The source stream is not assigned"};
+const TResStringRec scxRegExprEmptySourceStream = {u"The source stream is empty"};
+const TResStringRec scxRegExprCantUsePlusQuantifier = {u"The '+' quantifier cannot be applied here"};
+const TResStringRec scxRegExprCantUseStarQuantifier = {u"The '*' quantifier cannot be applied here"};
+const TResStringRec scxRegExprCantCreateEmptyAlt = {u"The alternative should not be empty"};
+const TResStringRec scxRegExprCantCreateEmptyBlock = {u"The block should not be empty"};
+const TResStringRec scxRegExprIllegalSymbol = {u"Illegal '%s'"};
+const TResStringRec scxRegExprIllegalQuantifier = {u"Illegal quantifier '%s'"};
+const TResStringRec scxRegExprNotSupportQuantifier = {u"The parameter quantifiers are not supported"};
+const TResStringRec scxRegExprIllegalIntegerValue = {u"Illegal integer value"};
+const TResStringRec scxRegExprTooBigReferenceNumber = {u"Too big reference number"};
+const TResStringRec scxRegExprCantCreateEmptyEnum = {u"Can't create empty enumeration"};
+const TResStringRec scxRegExprSubrangeOrder = {u"The starting character of the subrange must be less than the finishing one"};
+const TResStringRec scxRegExprHexNumberExpected0 = {u"Hexadecimal number expected"};
+const TResStringRec scxRegExprHexNumberExpected = {u"Hexadecimal number expected but '%s' found"};
+const TResStringRec scxRegExprMissing = {u"Missing '%s'"};
+const TResStringRec scxRegExprUnnecessary = {u"Unnecessary '%s'"};
+const TResStringRec scxRegExprIncorrectSpace = {u"The space character is not allowed after '\\'"};
+const TResStringRec scxRegExprNotCompiled = {u"Regular expression is not compiled"};
+const TResStringRec scxRegExprIncorrectParameterQuantifier = {u"Incorrect parameter quantifier"};
+const TResStringRec scxRegExprCantUseParameterQuantifier = {u"The parameter quantifier cannot be applied here"};
+const TResStringRec scxMaskEditRegExprError = {u"Regular expression errors:"};
+const TResStringRec scxMaskEditInvalidEditValue = {u"The edit value is invalid"};
+const TResStringRec scxMaskEditNoMask = {u"None"};
+const TResStringRec scxMaskEditIllegalFileFormat = {u"Illegal file format"};
+const TResStringRec scxMaskEditEmptyMaskCollectionFile = {u"The mask collection file is empty"};
+const TResStringRec scxMaskEditMaskCollectionFiles = {u"Mask collection files"};
+const TResStringRec cxSSpinEditInvalidNumericValue = {u"Invalid numeric value"};
+
+namespace cxEditConsts {
 
 const char16_t* const ProductName = u"Quenvar Editors";
 
+String ResolveString(const TResStringRec& AResString) { return ResolveResourceString(&AResString); }
+
 namespace {
-const TEntry kEntries[] = {
-    {u"cxSEditButtonCancel", &cxSEditButtonCancel},
-    {u"cxSEditButtonOK", &cxSEditButtonOK},
-    {u"cxSEditDateConvertError", &cxSEditDateConvertError},
-    {u"cxSEditInvalidRepositoryItem", &cxSEditInvalidRepositoryItem},
-    {u"cxSEditNumericValueConvertError", &cxSEditNumericValueConvertError},
-    {u"cxSEditPopupCircularReferencingError", &cxSEditPopupCircularReferencingError},
-    {u"cxSEditPostError", &cxSEditPostError},
-    {u"cxSEditTimeConvertError", &cxSEditTimeConvertError},
-    {u"cxSEditValidateErrorText", &cxSEditValidateErrorText},
-    {u"cxSEditValueOutOfBounds", &cxSEditValueOutOfBounds},
-    {u"cxSEditCheckBoxChecked", &cxSEditCheckBoxChecked},
-    {u"cxSEditCheckBoxGrayed", &cxSEditCheckBoxGrayed},
-    {u"cxSEditCheckBoxUnchecked", &cxSEditCheckBoxUnchecked},
-    {u"cxSRadioGroupDefaultCaption", &cxSRadioGroupDefaultCaption},
-    {u"cxSTextTrue", &cxSTextTrue},
-    {u"cxSTextFalse", &cxSTextFalse},
-    {u"cxSBlobButtonOK", &cxSBlobButtonOK},
-    {u"cxSBlobButtonCancel", &cxSBlobButtonCancel},
-    {u"cxSBlobButtonClose", &cxSBlobButtonClose},
-    {u"cxSBlobMemo", &cxSBlobMemo},
-    {u"cxSBlobMemoEmpty", &cxSBlobMemoEmpty},
-    {u"cxSBlobPicture", &cxSBlobPicture},
-    {u"cxSBlobPictureEmpty", &cxSBlobPictureEmpty},
-    {u"cxSMenuItemCaptionCut", &cxSMenuItemCaptionCut},
-    {u"cxSMenuItemCaptionCopy", &cxSMenuItemCaptionCopy},
-    {u"cxSMenuItemCaptionPaste", &cxSMenuItemCaptionPaste},
-    {u"cxSMenuItemCaptionDelete", &cxSMenuItemCaptionDelete},
-    {u"cxSMenuItemCaptionLoad", &cxSMenuItemCaptionLoad},
-    {u"cxSMenuItemCaptionSave", &cxSMenuItemCaptionSave},
-    {u"cxSDatePopupClear", &cxSDatePopupClear},
-    {u"cxSDatePopupNow", &cxSDatePopupNow},
-    {u"cxSDatePopupOK", &cxSDatePopupOK},
-    {u"cxSDatePopupToday", &cxSDatePopupToday},
-    {u"cxSDateError", &cxSDateError},
-    {u"scxSCalcError", &scxSCalcError},
-    {u"scxSHyperLinkPrefix", &scxSHyperLinkPrefix},
-    {u"scxSHyperLinkDoubleSlash", &scxSHyperLinkDoubleSlash},
-    {u"cxNavigatorHint_First", &cxNavigatorHint_First},
-    {u"cxNavigatorHint_Prior", &cxNavigatorHint_Prior},
-    {u"cxNavigatorHint_PriorPage", &cxNavigatorHint_PriorPage},
-    {u"cxNavigatorHint_Next", &cxNavigatorHint_Next},
-    {u"cxNavigatorHint_NextPage", &cxNavigatorHint_NextPage},
-    {u"cxNavigatorHint_Last", &cxNavigatorHint_Last},
-    {u"cxNavigatorHint_Insert", &cxNavigatorHint_Insert},
-    {u"cxNavigatorHint_Append", &cxNavigatorHint_Append},
-    {u"cxNavigatorHint_Delete", &cxNavigatorHint_Delete},
-    {u"cxNavigatorHint_Edit", &cxNavigatorHint_Edit},
-    {u"cxNavigatorHint_Post", &cxNavigatorHint_Post},
-    {u"cxNavigatorHint_Cancel", &cxNavigatorHint_Cancel},
-    {u"cxNavigatorHint_Refresh", &cxNavigatorHint_Refresh},
-    {u"cxNavigatorHint_SaveBookmark", &cxNavigatorHint_SaveBookmark},
-    {u"cxNavigatorHint_GotoBookmark", &cxNavigatorHint_GotoBookmark},
-    {u"cxNavigatorHint_Filter", &cxNavigatorHint_Filter},
-    {u"cxNavigator_DeleteRecordQuestion", &cxNavigator_DeleteRecordQuestion},
-    {u"scxSEditRepositoryBlobItem", &scxSEditRepositoryBlobItem},
-    {u"scxSEditRepositoryButtonItem", &scxSEditRepositoryButtonItem},
-    {u"scxSEditRepositoryCalcItem", &scxSEditRepositoryCalcItem},
-    {u"scxSEditRepositoryCheckBoxItem", &scxSEditRepositoryCheckBoxItem},
-    {u"scxSEditRepositoryComboBoxItem", &scxSEditRepositoryComboBoxItem},
-    {u"scxSEditRepositoryCurrencyItem", &scxSEditRepositoryCurrencyItem},
-    {u"scxSEditRepositoryDateItem", &scxSEditRepositoryDateItem},
-    {u"scxSEditRepositoryHyperLinkItem", &scxSEditRepositoryHyperLinkItem},
-    {u"scxSEditRepositoryImageComboBoxItem", &scxSEditRepositoryImageComboBoxItem},
-    {u"scxSEditRepositoryImageItem", &scxSEditRepositoryImageItem},
-    {u"scxSEditRepositoryLookupComboBoxItem", &scxSEditRepositoryLookupComboBoxItem},
-    {u"scxSEditRepositoryMaskItem", &scxSEditRepositoryMaskItem},
-    {u"scxSEditRepositoryMemoItem", &scxSEditRepositoryMemoItem},
-    {u"scxSEditRepositoryMRUItem", &scxSEditRepositoryMRUItem},
-    {u"scxSEditRepositoryPopupItem", &scxSEditRepositoryPopupItem},
-    {u"scxSEditRepositorySpinItem", &scxSEditRepositorySpinItem},
-    {u"scxSEditRepositoryRadioGroupItem", &scxSEditRepositoryRadioGroupItem},
-    {u"scxSEditRepositoryTextItem", &scxSEditRepositoryTextItem},
-    {u"scxSEditRepositoryTimeItem", &scxSEditRepositoryTimeItem},
-    {u"scxRegExprLine", &scxRegExprLine},
-    {u"scxRegExprChar", &scxRegExprChar},
-    {u"scxRegExprNotAssignedSourceStream", &scxRegExprNotAssignedSourceStream},
-    {u"scxRegExprEmptySourceStream", &scxRegExprEmptySourceStream},
-    {u"scxRegExprCantUsePlusQuantifier", &scxRegExprCantUsePlusQuantifier},
-    {u"scxRegExprCantUseStarQuantifier", &scxRegExprCantUseStarQuantifier},
-    {u"scxRegExprCantCreateEmptyAlt", &scxRegExprCantCreateEmptyAlt},
-    {u"scxRegExprCantCreateEmptyBlock", &scxRegExprCantCreateEmptyBlock},
-    {u"scxRegExprIllegalSymbol", &scxRegExprIllegalSymbol},
-    {u"scxRegExprIllegalQuantifier", &scxRegExprIllegalQuantifier},
-    {u"scxRegExprNotSupportQuantifier", &scxRegExprNotSupportQuantifier},
-    {u"scxRegExprIllegalIntegerValue", &scxRegExprIllegalIntegerValue},
-    {u"scxRegExprTooBigReferenceNumber", &scxRegExprTooBigReferenceNumber},
-    {u"scxRegExprCantCreateEmptyEnum", &scxRegExprCantCreateEmptyEnum},
-    {u"scxRegExprSubrangeOrder", &scxRegExprSubrangeOrder},
-    {u"scxRegExprHexNumberExpected0", &scxRegExprHexNumberExpected0},
-    {u"scxRegExprHexNumberExpected", &scxRegExprHexNumberExpected},
-    {u"scxRegExprMissing", &scxRegExprMissing},
-    {u"scxRegExprUnnecessary", &scxRegExprUnnecessary},
-    {u"scxRegExprIncorrectSpace", &scxRegExprIncorrectSpace},
-    {u"scxRegExprNotCompiled", &scxRegExprNotCompiled},
-    {u"scxRegExprIncorrectParameterQuantifier", &scxRegExprIncorrectParameterQuantifier},
-    {u"scxRegExprCantUseParameterQuantifier", &scxRegExprCantUseParameterQuantifier},
-    {u"scxMaskEditRegExprError", &scxMaskEditRegExprError},
-    {u"scxMaskEditInvalidEditValue", &scxMaskEditInvalidEditValue},
-    {u"scxMaskEditNoMask", &scxMaskEditNoMask},
-    {u"scxMaskEditIllegalFileFormat", &scxMaskEditIllegalFileFormat},
-    {u"scxMaskEditEmptyMaskCollectionFile", &scxMaskEditEmptyMaskCollectionFile},
-    {u"scxMaskEditMaskCollectionFiles", &scxMaskEditMaskCollectionFiles},
-    {u"cxSSpinEditInvalidNumericValue", &cxSSpinEditInvalidNumericValue},
-};
+
+void AddEditStrings(TzqProductResourceStrings* AProduct) {
+  AProduct->Add(u"cxSEditButtonCancel", &cxSEditButtonCancel);
+  AProduct->Add(u"cxSEditButtonOK", &cxSEditButtonOK);
+  AProduct->Add(u"cxSEditDateConvertError", &cxSEditDateConvertError);
+  AProduct->Add(u"cxSEditInvalidRepositoryItem", &cxSEditInvalidRepositoryItem);
+  AProduct->Add(u"cxSEditNumericValueConvertError", &cxSEditNumericValueConvertError);
+  AProduct->Add(u"cxSEditPopupCircularReferencingError", &cxSEditPopupCircularReferencingError);
+  AProduct->Add(u"cxSEditPostError", &cxSEditPostError);
+  AProduct->Add(u"cxSEditTimeConvertError", &cxSEditTimeConvertError);
+  AProduct->Add(u"cxSEditValidateErrorText", &cxSEditValidateErrorText);
+  AProduct->Add(u"cxSEditValueOutOfBounds", &cxSEditValueOutOfBounds);
+  AProduct->Add(u"cxSEditCheckBoxChecked", &cxSEditCheckBoxChecked);
+  AProduct->Add(u"cxSEditCheckBoxGrayed", &cxSEditCheckBoxGrayed);
+  AProduct->Add(u"cxSEditCheckBoxUnchecked", &cxSEditCheckBoxUnchecked);
+  AProduct->Add(u"cxSRadioGroupDefaultCaption", &cxSRadioGroupDefaultCaption);
+  AProduct->Add(u"cxSTextTrue", &cxSTextTrue);
+  AProduct->Add(u"cxSTextFalse", &cxSTextFalse);
+  AProduct->Add(u"cxSBlobButtonOK", &cxSBlobButtonOK);
+  AProduct->Add(u"cxSBlobButtonCancel", &cxSBlobButtonCancel);
+  AProduct->Add(u"cxSBlobButtonClose", &cxSBlobButtonClose);
+  AProduct->Add(u"cxSBlobMemo", &cxSBlobMemo);
+  AProduct->Add(u"cxSBlobMemoEmpty", &cxSBlobMemoEmpty);
+  AProduct->Add(u"cxSBlobPicture", &cxSBlobPicture);
+  AProduct->Add(u"cxSBlobPictureEmpty", &cxSBlobPictureEmpty);
+  AProduct->Add(u"cxSMenuItemCaptionCut", &cxSMenuItemCaptionCut);
+  AProduct->Add(u"cxSMenuItemCaptionCopy", &cxSMenuItemCaptionCopy);
+  AProduct->Add(u"cxSMenuItemCaptionPaste", &cxSMenuItemCaptionPaste);
+  AProduct->Add(u"cxSMenuItemCaptionDelete", &cxSMenuItemCaptionDelete);
+  AProduct->Add(u"cxSMenuItemCaptionLoad", &cxSMenuItemCaptionLoad);
+  AProduct->Add(u"cxSMenuItemCaptionSave", &cxSMenuItemCaptionSave);
+  AProduct->Add(u"cxSDatePopupClear", &cxSDatePopupClear);
+  AProduct->Add(u"cxSDatePopupNow", &cxSDatePopupNow);
+  AProduct->Add(u"cxSDatePopupOK", &cxSDatePopupOK);
+  AProduct->Add(u"cxSDatePopupToday", &cxSDatePopupToday);
+  AProduct->Add(u"cxSDateError", &cxSDateError);
+  AProduct->Add(u"scxSCalcError", &scxSCalcError);
+  AProduct->Add(u"scxSHyperLinkPrefix", &scxSHyperLinkPrefix);
+  AProduct->Add(u"scxSHyperLinkDoubleSlash", &scxSHyperLinkDoubleSlash);
+  AProduct->Add(u"cxNavigatorHint_First", &cxNavigatorHint_First);
+  AProduct->Add(u"cxNavigatorHint_Prior", &cxNavigatorHint_Prior);
+  AProduct->Add(u"cxNavigatorHint_PriorPage", &cxNavigatorHint_PriorPage);
+  AProduct->Add(u"cxNavigatorHint_Next", &cxNavigatorHint_Next);
+  AProduct->Add(u"cxNavigatorHint_NextPage", &cxNavigatorHint_NextPage);
+  AProduct->Add(u"cxNavigatorHint_Last", &cxNavigatorHint_Last);
+  AProduct->Add(u"cxNavigatorHint_Insert", &cxNavigatorHint_Insert);
+  AProduct->Add(u"cxNavigatorHint_Append", &cxNavigatorHint_Append);
+  AProduct->Add(u"cxNavigatorHint_Delete", &cxNavigatorHint_Delete);
+  AProduct->Add(u"cxNavigatorHint_Edit", &cxNavigatorHint_Edit);
+  AProduct->Add(u"cxNavigatorHint_Post", &cxNavigatorHint_Post);
+  AProduct->Add(u"cxNavigatorHint_Cancel", &cxNavigatorHint_Cancel);
+  AProduct->Add(u"cxNavigatorHint_Refresh", &cxNavigatorHint_Refresh);
+  AProduct->Add(u"cxNavigatorHint_SaveBookmark", &cxNavigatorHint_SaveBookmark);
+  AProduct->Add(u"cxNavigatorHint_GotoBookmark", &cxNavigatorHint_GotoBookmark);
+  AProduct->Add(u"cxNavigatorHint_Filter", &cxNavigatorHint_Filter);
+  AProduct->Add(u"cxNavigator_DeleteRecordQuestion", &cxNavigator_DeleteRecordQuestion);
+  AProduct->Add(u"scxSEditRepositoryBlobItem", &scxSEditRepositoryBlobItem);
+  AProduct->Add(u"scxSEditRepositoryButtonItem", &scxSEditRepositoryButtonItem);
+  AProduct->Add(u"scxSEditRepositoryCalcItem", &scxSEditRepositoryCalcItem);
+  AProduct->Add(u"scxSEditRepositoryCheckBoxItem", &scxSEditRepositoryCheckBoxItem);
+  AProduct->Add(u"scxSEditRepositoryComboBoxItem", &scxSEditRepositoryComboBoxItem);
+  AProduct->Add(u"scxSEditRepositoryCurrencyItem", &scxSEditRepositoryCurrencyItem);
+  AProduct->Add(u"scxSEditRepositoryDateItem", &scxSEditRepositoryDateItem);
+  AProduct->Add(u"scxSEditRepositoryHyperLinkItem", &scxSEditRepositoryHyperLinkItem);
+  AProduct->Add(u"scxSEditRepositoryImageComboBoxItem", &scxSEditRepositoryImageComboBoxItem);
+  AProduct->Add(u"scxSEditRepositoryImageItem", &scxSEditRepositoryImageItem);
+  AProduct->Add(u"scxSEditRepositoryLookupComboBoxItem", &scxSEditRepositoryLookupComboBoxItem);
+  AProduct->Add(u"scxSEditRepositoryMaskItem", &scxSEditRepositoryMaskItem);
+  AProduct->Add(u"scxSEditRepositoryMemoItem", &scxSEditRepositoryMemoItem);
+  AProduct->Add(u"scxSEditRepositoryMRUItem", &scxSEditRepositoryMRUItem);
+  AProduct->Add(u"scxSEditRepositoryPopupItem", &scxSEditRepositoryPopupItem);
+  AProduct->Add(u"scxSEditRepositorySpinItem", &scxSEditRepositorySpinItem);
+  AProduct->Add(u"scxSEditRepositoryRadioGroupItem", &scxSEditRepositoryRadioGroupItem);
+  AProduct->Add(u"scxSEditRepositoryTextItem", &scxSEditRepositoryTextItem);
+  AProduct->Add(u"scxSEditRepositoryTimeItem", &scxSEditRepositoryTimeItem);
+  AProduct->Add(u"scxRegExprLine", &scxRegExprLine);
+  AProduct->Add(u"scxRegExprChar", &scxRegExprChar);
+  AProduct->Add(u"scxRegExprNotAssignedSourceStream", &scxRegExprNotAssignedSourceStream);
+  AProduct->Add(u"scxRegExprEmptySourceStream", &scxRegExprEmptySourceStream);
+  AProduct->Add(u"scxRegExprCantUsePlusQuantifier", &scxRegExprCantUsePlusQuantifier);
+  AProduct->Add(u"scxRegExprCantUseStarQuantifier", &scxRegExprCantUseStarQuantifier);
+  AProduct->Add(u"scxRegExprCantCreateEmptyAlt", &scxRegExprCantCreateEmptyAlt);
+  AProduct->Add(u"scxRegExprCantCreateEmptyBlock", &scxRegExprCantCreateEmptyBlock);
+  AProduct->Add(u"scxRegExprIllegalSymbol", &scxRegExprIllegalSymbol);
+  AProduct->Add(u"scxRegExprIllegalQuantifier", &scxRegExprIllegalQuantifier);
+  AProduct->Add(u"scxRegExprNotSupportQuantifier", &scxRegExprNotSupportQuantifier);
+  AProduct->Add(u"scxRegExprIllegalIntegerValue", &scxRegExprIllegalIntegerValue);
+  AProduct->Add(u"scxRegExprTooBigReferenceNumber", &scxRegExprTooBigReferenceNumber);
+  AProduct->Add(u"scxRegExprCantCreateEmptyEnum", &scxRegExprCantCreateEmptyEnum);
+  AProduct->Add(u"scxRegExprSubrangeOrder", &scxRegExprSubrangeOrder);
+  AProduct->Add(u"scxRegExprHexNumberExpected0", &scxRegExprHexNumberExpected0);
+  AProduct->Add(u"scxRegExprHexNumberExpected", &scxRegExprHexNumberExpected);
+  AProduct->Add(u"scxRegExprMissing", &scxRegExprMissing);
+  AProduct->Add(u"scxRegExprUnnecessary", &scxRegExprUnnecessary);
+  AProduct->Add(u"scxRegExprIncorrectSpace", &scxRegExprIncorrectSpace);
+  AProduct->Add(u"scxRegExprNotCompiled", &scxRegExprNotCompiled);
+  AProduct->Add(u"scxRegExprIncorrectParameterQuantifier", &scxRegExprIncorrectParameterQuantifier);
+  AProduct->Add(u"scxRegExprCantUseParameterQuantifier", &scxRegExprCantUseParameterQuantifier);
+  AProduct->Add(u"scxMaskEditRegExprError", &scxMaskEditRegExprError);
+  AProduct->Add(u"scxMaskEditInvalidEditValue", &scxMaskEditInvalidEditValue);
+  AProduct->Add(u"scxMaskEditNoMask", &scxMaskEditNoMask);
+  AProduct->Add(u"scxMaskEditIllegalFileFormat", &scxMaskEditIllegalFileFormat);
+  AProduct->Add(u"scxMaskEditEmptyMaskCollectionFile", &scxMaskEditEmptyMaskCollectionFile);
+  AProduct->Add(u"scxMaskEditMaskCollectionFiles", &scxMaskEditMaskCollectionFiles);
+  AProduct->Add(u"cxSSpinEditInvalidNumericValue", &cxSSpinEditInvalidNumericValue);
+}
+
+void InitializeUnit() { zqCore::GetResourceStringsRepository()->RegisterProduct(ProductName, &AddEditStrings); }
+void FinalizeUnit() { zqCore::GetResourceStringsRepository()->UnRegisterProduct(ProductName); }
+
 }  // namespace
 
-const TEntry* Entries() { return kEntries; }
-String ResolveString(const TcxEditResString& resString) { return resString.Text; }
-
-Integer EntryCount() { return static_cast<Integer>(sizeof(kEntries) / sizeof(kEntries[0])); }
+void RegisterUnit() {
+  cxLibraryStrs::RegisterUnit();
+  ::RegisterUnit(u"cxEditConsts", &InitializeUnit, &FinalizeUnit);
+}
 
 }  // namespace cxEditConsts

@@ -1,134 +1,124 @@
 #pragma once
 // The editors' translatable texts: each a named resource string with its
-// default English text, registered as one product with the resource-string
-// repository while the library is loaded.
+// default English text, registered with the resource-string repository as one
+// product while the unit is started.
 
-#include "core/Types.h"
+#include "ui/foundation/zqCore.h"
 
-// A resource string: its default text, which the resolver may replace by a
-// registered translation.
-struct TcxEditResString {
-  const char16_t* Text;
-};
+extern const TResStringRec cxSEditButtonCancel;
+extern const TResStringRec cxSEditButtonOK;
+extern const TResStringRec cxSEditDateConvertError;
+extern const TResStringRec cxSEditInvalidRepositoryItem;
+extern const TResStringRec cxSEditNumericValueConvertError;
+extern const TResStringRec cxSEditPopupCircularReferencingError;
+extern const TResStringRec cxSEditPostError;
+extern const TResStringRec cxSEditTimeConvertError;
+extern const TResStringRec cxSEditValidateErrorText;
+extern const TResStringRec cxSEditValueOutOfBounds;
+extern const TResStringRec cxSEditCheckBoxChecked;
+extern const TResStringRec cxSEditCheckBoxGrayed;
+extern const TResStringRec cxSEditCheckBoxUnchecked;
+extern const TResStringRec cxSRadioGroupDefaultCaption;
+extern const TResStringRec cxSTextTrue;
+extern const TResStringRec cxSTextFalse;
+extern const TResStringRec cxSBlobButtonOK;
+extern const TResStringRec cxSBlobButtonCancel;
+extern const TResStringRec cxSBlobButtonClose;
+extern const TResStringRec cxSBlobMemo;
+extern const TResStringRec cxSBlobMemoEmpty;
+extern const TResStringRec cxSBlobPicture;
+extern const TResStringRec cxSBlobPictureEmpty;
+extern const TResStringRec cxSMenuItemCaptionCut;
+extern const TResStringRec cxSMenuItemCaptionCopy;
+extern const TResStringRec cxSMenuItemCaptionPaste;
+extern const TResStringRec cxSMenuItemCaptionDelete;
+extern const TResStringRec cxSMenuItemCaptionLoad;
+extern const TResStringRec cxSMenuItemCaptionSave;
+extern const TResStringRec cxSDatePopupClear;
+extern const TResStringRec cxSDatePopupNow;
+extern const TResStringRec cxSDatePopupOK;
+extern const TResStringRec cxSDatePopupToday;
+extern const TResStringRec cxSDateError;
+extern const TResStringRec scxSCalcError;
+extern const TResStringRec scxSHyperLinkPrefix;
+extern const TResStringRec scxSHyperLinkDoubleSlash;
+extern const TResStringRec cxNavigatorHint_First;
+extern const TResStringRec cxNavigatorHint_Prior;
+extern const TResStringRec cxNavigatorHint_PriorPage;
+extern const TResStringRec cxNavigatorHint_Next;
+extern const TResStringRec cxNavigatorHint_NextPage;
+extern const TResStringRec cxNavigatorHint_Last;
+extern const TResStringRec cxNavigatorHint_Insert;
+extern const TResStringRec cxNavigatorHint_Append;
+extern const TResStringRec cxNavigatorHint_Delete;
+extern const TResStringRec cxNavigatorHint_Edit;
+extern const TResStringRec cxNavigatorHint_Post;
+extern const TResStringRec cxNavigatorHint_Cancel;
+extern const TResStringRec cxNavigatorHint_Refresh;
+extern const TResStringRec cxNavigatorHint_SaveBookmark;
+extern const TResStringRec cxNavigatorHint_GotoBookmark;
+extern const TResStringRec cxNavigatorHint_Filter;
+extern const TResStringRec cxNavigator_DeleteRecordQuestion;
+extern const TResStringRec scxSEditRepositoryBlobItem;
+extern const TResStringRec scxSEditRepositoryButtonItem;
+extern const TResStringRec scxSEditRepositoryCalcItem;
+extern const TResStringRec scxSEditRepositoryCheckBoxItem;
+extern const TResStringRec scxSEditRepositoryComboBoxItem;
+extern const TResStringRec scxSEditRepositoryCurrencyItem;
+extern const TResStringRec scxSEditRepositoryDateItem;
+extern const TResStringRec scxSEditRepositoryHyperLinkItem;
+extern const TResStringRec scxSEditRepositoryImageComboBoxItem;
+extern const TResStringRec scxSEditRepositoryImageItem;
+extern const TResStringRec scxSEditRepositoryLookupComboBoxItem;
+extern const TResStringRec scxSEditRepositoryMaskItem;
+extern const TResStringRec scxSEditRepositoryMemoItem;
+extern const TResStringRec scxSEditRepositoryMRUItem;
+extern const TResStringRec scxSEditRepositoryPopupItem;
+extern const TResStringRec scxSEditRepositorySpinItem;
+extern const TResStringRec scxSEditRepositoryRadioGroupItem;
+extern const TResStringRec scxSEditRepositoryTextItem;
+extern const TResStringRec scxSEditRepositoryTimeItem;
+extern const TResStringRec scxRegExprLine;
+extern const TResStringRec scxRegExprChar;
+extern const TResStringRec scxRegExprNotAssignedSourceStream;
+extern const TResStringRec scxRegExprEmptySourceStream;
+extern const TResStringRec scxRegExprCantUsePlusQuantifier;
+extern const TResStringRec scxRegExprCantUseStarQuantifier;
+extern const TResStringRec scxRegExprCantCreateEmptyAlt;
+extern const TResStringRec scxRegExprCantCreateEmptyBlock;
+extern const TResStringRec scxRegExprIllegalSymbol;
+extern const TResStringRec scxRegExprIllegalQuantifier;
+extern const TResStringRec scxRegExprNotSupportQuantifier;
+extern const TResStringRec scxRegExprIllegalIntegerValue;
+extern const TResStringRec scxRegExprTooBigReferenceNumber;
+extern const TResStringRec scxRegExprCantCreateEmptyEnum;
+extern const TResStringRec scxRegExprSubrangeOrder;
+extern const TResStringRec scxRegExprHexNumberExpected0;
+extern const TResStringRec scxRegExprHexNumberExpected;
+extern const TResStringRec scxRegExprMissing;
+extern const TResStringRec scxRegExprUnnecessary;
+extern const TResStringRec scxRegExprIncorrectSpace;
+extern const TResStringRec scxRegExprNotCompiled;
+extern const TResStringRec scxRegExprIncorrectParameterQuantifier;
+extern const TResStringRec scxRegExprCantUseParameterQuantifier;
+extern const TResStringRec scxMaskEditRegExprError;
+extern const TResStringRec scxMaskEditInvalidEditValue;
+extern const TResStringRec scxMaskEditNoMask;
+extern const TResStringRec scxMaskEditIllegalFileFormat;
+extern const TResStringRec scxMaskEditEmptyMaskCollectionFile;
+extern const TResStringRec scxMaskEditMaskCollectionFiles;
+extern const TResStringRec cxSSpinEditInvalidNumericValue;
 
 namespace cxEditConsts {
 
-extern const TcxEditResString cxSEditButtonCancel;
-extern const TcxEditResString cxSEditButtonOK;
-extern const TcxEditResString cxSEditDateConvertError;
-extern const TcxEditResString cxSEditInvalidRepositoryItem;
-extern const TcxEditResString cxSEditNumericValueConvertError;
-extern const TcxEditResString cxSEditPopupCircularReferencingError;
-extern const TcxEditResString cxSEditPostError;
-extern const TcxEditResString cxSEditTimeConvertError;
-extern const TcxEditResString cxSEditValidateErrorText;
-extern const TcxEditResString cxSEditValueOutOfBounds;
-extern const TcxEditResString cxSEditCheckBoxChecked;
-extern const TcxEditResString cxSEditCheckBoxGrayed;
-extern const TcxEditResString cxSEditCheckBoxUnchecked;
-extern const TcxEditResString cxSRadioGroupDefaultCaption;
-extern const TcxEditResString cxSTextTrue;
-extern const TcxEditResString cxSTextFalse;
-extern const TcxEditResString cxSBlobButtonOK;
-extern const TcxEditResString cxSBlobButtonCancel;
-extern const TcxEditResString cxSBlobButtonClose;
-extern const TcxEditResString cxSBlobMemo;
-extern const TcxEditResString cxSBlobMemoEmpty;
-extern const TcxEditResString cxSBlobPicture;
-extern const TcxEditResString cxSBlobPictureEmpty;
-extern const TcxEditResString cxSMenuItemCaptionCut;
-extern const TcxEditResString cxSMenuItemCaptionCopy;
-extern const TcxEditResString cxSMenuItemCaptionPaste;
-extern const TcxEditResString cxSMenuItemCaptionDelete;
-extern const TcxEditResString cxSMenuItemCaptionLoad;
-extern const TcxEditResString cxSMenuItemCaptionSave;
-extern const TcxEditResString cxSDatePopupClear;
-extern const TcxEditResString cxSDatePopupNow;
-extern const TcxEditResString cxSDatePopupOK;
-extern const TcxEditResString cxSDatePopupToday;
-extern const TcxEditResString cxSDateError;
-extern const TcxEditResString scxSCalcError;
-extern const TcxEditResString scxSHyperLinkPrefix;
-extern const TcxEditResString scxSHyperLinkDoubleSlash;
-extern const TcxEditResString cxNavigatorHint_First;
-extern const TcxEditResString cxNavigatorHint_Prior;
-extern const TcxEditResString cxNavigatorHint_PriorPage;
-extern const TcxEditResString cxNavigatorHint_Next;
-extern const TcxEditResString cxNavigatorHint_NextPage;
-extern const TcxEditResString cxNavigatorHint_Last;
-extern const TcxEditResString cxNavigatorHint_Insert;
-extern const TcxEditResString cxNavigatorHint_Append;
-extern const TcxEditResString cxNavigatorHint_Delete;
-extern const TcxEditResString cxNavigatorHint_Edit;
-extern const TcxEditResString cxNavigatorHint_Post;
-extern const TcxEditResString cxNavigatorHint_Cancel;
-extern const TcxEditResString cxNavigatorHint_Refresh;
-extern const TcxEditResString cxNavigatorHint_SaveBookmark;
-extern const TcxEditResString cxNavigatorHint_GotoBookmark;
-extern const TcxEditResString cxNavigatorHint_Filter;
-extern const TcxEditResString cxNavigator_DeleteRecordQuestion;
-extern const TcxEditResString scxSEditRepositoryBlobItem;
-extern const TcxEditResString scxSEditRepositoryButtonItem;
-extern const TcxEditResString scxSEditRepositoryCalcItem;
-extern const TcxEditResString scxSEditRepositoryCheckBoxItem;
-extern const TcxEditResString scxSEditRepositoryComboBoxItem;
-extern const TcxEditResString scxSEditRepositoryCurrencyItem;
-extern const TcxEditResString scxSEditRepositoryDateItem;
-extern const TcxEditResString scxSEditRepositoryHyperLinkItem;
-extern const TcxEditResString scxSEditRepositoryImageComboBoxItem;
-extern const TcxEditResString scxSEditRepositoryImageItem;
-extern const TcxEditResString scxSEditRepositoryLookupComboBoxItem;
-extern const TcxEditResString scxSEditRepositoryMaskItem;
-extern const TcxEditResString scxSEditRepositoryMemoItem;
-extern const TcxEditResString scxSEditRepositoryMRUItem;
-extern const TcxEditResString scxSEditRepositoryPopupItem;
-extern const TcxEditResString scxSEditRepositorySpinItem;
-extern const TcxEditResString scxSEditRepositoryRadioGroupItem;
-extern const TcxEditResString scxSEditRepositoryTextItem;
-extern const TcxEditResString scxSEditRepositoryTimeItem;
-extern const TcxEditResString scxRegExprLine;
-extern const TcxEditResString scxRegExprChar;
-extern const TcxEditResString scxRegExprNotAssignedSourceStream;
-extern const TcxEditResString scxRegExprEmptySourceStream;
-extern const TcxEditResString scxRegExprCantUsePlusQuantifier;
-extern const TcxEditResString scxRegExprCantUseStarQuantifier;
-extern const TcxEditResString scxRegExprCantCreateEmptyAlt;
-extern const TcxEditResString scxRegExprCantCreateEmptyBlock;
-extern const TcxEditResString scxRegExprIllegalSymbol;
-extern const TcxEditResString scxRegExprIllegalQuantifier;
-extern const TcxEditResString scxRegExprNotSupportQuantifier;
-extern const TcxEditResString scxRegExprIllegalIntegerValue;
-extern const TcxEditResString scxRegExprTooBigReferenceNumber;
-extern const TcxEditResString scxRegExprCantCreateEmptyEnum;
-extern const TcxEditResString scxRegExprSubrangeOrder;
-extern const TcxEditResString scxRegExprHexNumberExpected0;
-extern const TcxEditResString scxRegExprHexNumberExpected;
-extern const TcxEditResString scxRegExprMissing;
-extern const TcxEditResString scxRegExprUnnecessary;
-extern const TcxEditResString scxRegExprIncorrectSpace;
-extern const TcxEditResString scxRegExprNotCompiled;
-extern const TcxEditResString scxRegExprIncorrectParameterQuantifier;
-extern const TcxEditResString scxRegExprCantUseParameterQuantifier;
-extern const TcxEditResString scxMaskEditRegExprError;
-extern const TcxEditResString scxMaskEditInvalidEditValue;
-extern const TcxEditResString scxMaskEditNoMask;
-extern const TcxEditResString scxMaskEditIllegalFileFormat;
-extern const TcxEditResString scxMaskEditEmptyMaskCollectionFile;
-extern const TcxEditResString scxMaskEditMaskCollectionFiles;
-extern const TcxEditResString cxSSpinEditInvalidNumericValue;
-
-// The text of one of these strings as the library resolves it.
-String ResolveString(const TcxEditResString& resString);
-
-// The editors' product name in the resource-string repository.
+// The product under which the texts above are registered.
 extern const char16_t* const ProductName;
 
-// The entries in their registration order.
-struct TEntry {
-  const char16_t* Name;
-  const TcxEditResString* ResString;
-};
-const TEntry* Entries();
-Integer EntryCount();
+// The text of one of these strings, through the library's resolver.
+String ResolveString(const TResStringRec& AResString);
+
+// Enters the unit (after the library's own strings) in the runtime's unit
+// order: its start-up registers the product, its shut-down unregisters it.
+void RegisterUnit();
 
 }  // namespace cxEditConsts

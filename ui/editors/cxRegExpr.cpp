@@ -33,8 +33,8 @@ Integer HexValue(Char c) {
   return -1;
 }
 
-String Msg(const TcxEditResString& s) { return ResolveString(s); }
-String Msg(const TcxEditResString& s, const String& arg) { return Format(ResolveString(s), {arg}); }
+String Msg(const TResStringRec& s) { return ResolveString(s); }
+String Msg(const TResStringRec& s, const String& arg) { return Format(ResolveString(s), {arg}); }
 
 Char UpperChar(Char c) {
   if (c < 0x80) return (c >= u'a' && c <= u'z') ? Char(c - 32) : c;

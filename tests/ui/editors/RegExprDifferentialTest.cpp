@@ -2,16 +2,14 @@
 // masks over a small alphabet (see GenRegExprCases.py).
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <filesystem>
+#include <cstring>
 #include <fstream>
-#include <sstream>
 #include <vector>
 
 #include "core/Process.h"
 #include "core/Utf.h"
+#include "tests/support/TestSupport.h"
 #include "tests/ui/editors/RegExprHelpers.h"
 
 namespace {
@@ -59,10 +57,8 @@ TEST(RegExprDifferential, FullAcceptanceAgreesWithPythonFullmatch) {
 // Whether a text can still grow into a match, against PCRE2's hard partial
 // matching of the anchored pattern.
 TEST(RegExprDifferential, ExtendabilityAgreesWithPcre2PartialMatching) {
-  namespace fs = std::filesystem;
-  const fs::path dir = fs::temp_directory_path() / ("qv-regexpr-" + std::to_string(::getpid()));
-  fs::create_directories(dir);
-  const fs::path in = dir / "in.txt", out = dir / "out.txt";
+  qvTest::TTempDir dir("qv-regexpr");
+  const std::filesystem::path in = dir.Path() / "in.txt", out = dir.Path() / "out.txt";
   std::vector<bool> ours;
   {
     std::ofstream f(in);
@@ -81,7 +77,6 @@ TEST(RegExprDifferential, ExtendabilityAgreesWithPcre2PartialMatching) {
   p.SetProgram(u"pcre2test");
   p.Arguments() = {u"-q", UTF8ToString(in.string()), UTF8ToString(out.string())};
   if (!p.Start()) {
-    fs::remove_all(dir);
     GTEST_SKIP() << "pcre2test is not installed (Debian package pcre2-utils)";
   }
   ASSERT_TRUE(p.WaitFor(60000));
@@ -101,7 +96,6 @@ TEST(RegExprDifferential, ExtendabilityAgreesWithPcre2PartialMatching) {
       ASSERT_EQ(std::string::npos, line.find("Failed")) << line;
     }
   }
-  fs::remove_all(dir);
   ASSERT_EQ(ours.size(), theirs.size());
   size_t k = 0;
   for (const TCase& c : kCases) {

@@ -118,6 +118,8 @@ TEST(RegExprErrors, MissingStreamAndUncompiledSteppingRaise) {
     r.Compile(nullptr);
     FAIL() << "no exception";
   } catch (const EcxRegExprError& e) {
+    EXPECT_TRUE(e.Is<EzqException>());
+    EXPECT_EQ(u"", e.Message());
     ASSERT_EQ(1, e.Errors()->Count());
     EXPECT_EQ(u"The source stream is not assigned", e.Errors()->GetItems(0)->FullMessage());
   }
