@@ -788,14 +788,14 @@ class TcxRegExpr::TParser {
             break;
           }
           TcxRegExprParserBlockItem* group = R.FBlocks[n - 1];
-          // A group still open has no cached measures yet: measure a copy.
-          std::unique_ptr<TcxRegExprParserItem> copy = group->Clone();
-          if (FItemCount + copy->TreeSize() > kMaxItems || copy->TreeDepth() > kMaxTreeDepth) {
+          Int64 size = 0, depth = 0;
+          MeasureGroup(group, size, depth);
+          if (FItemCount + size > kMaxItems || depth > kMaxTreeDepth) {
             Error(lx, Msg(scxRegExprTooBigReferenceNumber));
             break;
           }
-          FItemCount += copy->TreeSize() - 1;
-          AddItem(alt, std::move(copy));
+          FItemCount += size - 1;
+          AddItem(alt, group->Clone());
           break;
         }
         default:
@@ -804,6 +804,21 @@ class TcxRegExpr::TParser {
       }
     }
     return eiEnd;
+  }
+
+  // Measures a group that may still be open (a reference from inside it), so
+  // nothing is cached on the group itself; its items are all finished.
+  static void MeasureGroup(const TcxRegExprParserBlockItem* group, Int64& size, Int64& depth) {
+    size = 1;
+    depth = 0;
+    for (Integer a = 0; a < group->Alts()->Count(); ++a) {
+      const TcxRegExprParserAlt* alt = group->Alts()->GetAlt(a);
+      for (Integer i = 0; i < alt->Count(); ++i) {
+        size += alt->GetItem(i)->TreeSize();
+        depth = std::max<Int64>(depth, alt->GetItem(i)->TreeDepth());
+      }
+    }
+    depth += 1;
   }
 
   std::unique_ptr<TcxRegExprParserItem> ReadBlock() {

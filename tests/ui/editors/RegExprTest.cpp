@@ -99,6 +99,7 @@ TEST(RegExprErrors, EachProblemIsReportedWithItsMessageAndPosition) {
       {u"a{99999999999999}", {{1, 2, u"Illegal integer value"}}},
       {u"((a{1,300}){1,300})", {{1, 12, u"Illegal integer value"}}},
       {deep, {{1, 101, u"Illegal '('"}}},
+      {u"((a{1,900}){50})\\1", {{1, 17, u"Too big reference number"}}},
       {optionals, {{0, 0, u"Illegal integer value"}}},
   };
   for (const Case& c : cases) {
@@ -223,6 +224,8 @@ TEST_F(RegExprSettings, LanguageAcceptsWhatItDescribes) {
       {u"(a|b)\\1", u"ab", true},  // a back-reference copies the pattern, not the text
       {u"(a(b)\\2)\\1", u"abbabb", true},
       {u"(a)*\\1", u"a", true},  // the copy takes the group's quantifier
+      {u"(a\\1)", u"aa", true},   // a group still open is copied as far as it goes
+      {u"(a\\1)", u"a", false},
       {u"a{2,4}", u"a", false},
       {u"a{2,4}", u"aa", true},
       {u"a{2,4}", u"aaaa", true},
