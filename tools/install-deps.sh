@@ -15,6 +15,7 @@ packages=(
   libfontconfig-dev libfreetype-dev libfribidi-dev fonts-dejavu-core fonts-liberation
   # DVD authoring and the reading back of its description and folders.
   dvdauthor libxml2-utils lsdvd
+  pcre2-utils
 )
 
 missing=()

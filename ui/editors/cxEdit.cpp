@@ -1,0 +1,3 @@
+#include "ui/editors/cxEdit.h"
+
+QV_CLASS_IMPL(EcxEditError, EzqException)
