@@ -570,3 +570,97 @@ bool CaretState(HWND& wnd, TRect& rect, bool& shown);
 // Forgets every window, class, hook, timer, message and input state; for tests.
 void ResetForTests();
 }  // namespace qvWm
+
+// ---- Painting, the frame, menus, layered windows, the system's answers ----------------
+#include "platform/WinGdi.h"
+
+// Painting
+struct PAINTSTRUCT {
+  HDC hdc;
+  BOOL fErase;
+  RECT rcPaint;
+  BOOL fRestore;
+  BOOL fIncUpdate;
+  BYTE rgbReserved[32];
+};
+HDC BeginPaint(HWND wnd, PAINTSTRUCT* ps);
+BOOL EndPaint(HWND wnd, const PAINTSTRUCT* ps);
+
+constexpr DWORD DCX_WINDOW = 0x1, DCX_CACHE = 0x2, DCX_NORESETATTRS = 0x4, DCX_CLIPCHILDREN = 0x8,
+                DCX_CLIPSIBLINGS = 0x10, DCX_PARENTCLIP = 0x20, DCX_EXCLUDERGN = 0x40, DCX_INTERSECTRGN = 0x80,
+                DCX_EXCLUDEUPDATE = 0x100, DCX_INTERSECTUPDATE = 0x200, DCX_LOCKWINDOWUPDATE = 0x400,
+                DCX_VALIDATE = 0x200000;
+// Every DC of a window is its own; ReleaseDC frees it and shows what it drew.
+HDC GetDC(HWND wnd);
+HDC GetDCEx(HWND wnd, HRGN clip, DWORD flags);
+HDC GetWindowDC(HWND wnd);
+int ReleaseDC(HWND wnd, HDC dc);
+HWND WindowFromDC(HDC dc);
+
+constexpr UINT RDW_INVALIDATE = 0x1, RDW_INTERNALPAINT = 0x2, RDW_ERASE = 0x4, RDW_VALIDATE = 0x8,
+               RDW_NOINTERNALPAINT = 0x10, RDW_NOERASE = 0x20, RDW_NOCHILDREN = 0x40, RDW_ALLCHILDREN = 0x80,
+               RDW_UPDATENOW = 0x100, RDW_ERASENOW = 0x200, RDW_FRAME = 0x400, RDW_NOFRAME = 0x800;
+BOOL InvalidateRect(HWND wnd, const RECT* rect, BOOL erase);
+BOOL InvalidateRgn(HWND wnd, HRGN rgn, BOOL erase);
+BOOL ValidateRect(HWND wnd, const RECT* rect);
+BOOL ValidateRgn(HWND wnd, HRGN rgn);
+BOOL RedrawWindow(HWND wnd, const RECT* rect, HRGN rgn, UINT flags);
+BOOL UpdateWindow(HWND wnd);
+BOOL GetUpdateRect(HWND wnd, RECT* rect, BOOL erase);
+int GetUpdateRgn(HWND wnd, HRGN rgn, BOOL erase);
+
+constexpr UINT SW_SCROLLCHILDREN = 0x1, SW_INVALIDATE = 0x2, SW_ERASE = 0x4;
+int ScrollWindowEx(HWND wnd, int dx, int dy, const RECT* scroll, const RECT* clip, HRGN update, RECT* updateRect,
+                   UINT flags);
+BOOL ScrollWindow(HWND wnd, int dx, int dy, const RECT* scroll, const RECT* clip);
+// While a window is locked, nothing of it or its children is drawn on screen;
+// unlocking draws it again. One window at a time.
+BOOL LockWindowUpdate(HWND wnd);
+
+// The region is the window's from then on (coordinates relative to the window
+// rectangle); null takes the region away. An empty region hides the window.
+int SetWindowRgn(HWND wnd, HRGN rgn, BOOL redraw);
+int GetWindowRgn(HWND wnd, HRGN rgn);
+
+constexpr LPARAM PRF_CHECKVISIBLE = 0x1, PRF_NONCLIENT = 0x2, PRF_CLIENT = 0x4, PRF_ERASEBKGND = 0x8,
+                 PRF_CHILDREN = 0x10, PRF_OWNED = 0x20;
+
+// The non-client area
+constexpr WPARAM SC_MOUSEMENU = 0xF090, SC_VSCROLL = 0xF070, SC_HSCROLL = 0xF080, SC_TASKLIST = 0xF130;
+constexpr WPARAM WMSZ_LEFT = 1, WMSZ_RIGHT = 2, WMSZ_TOP = 3, WMSZ_TOPLEFT = 4, WMSZ_TOPRIGHT = 5,
+                 WMSZ_BOTTOM = 6, WMSZ_BOTTOMLEFT = 7, WMSZ_BOTTOMRIGHT = 8;
+
+// The system's version: one fixed answer (Windows 7, NT family, 32-bit,
+// not under WOW64) that tests may change.
+constexpr DWORD VER_PLATFORM_WIN32_WINDOWS = 1, VER_PLATFORM_WIN32_NT = 2;
+struct OSVERSIONINFOW {
+  DWORD dwOSVersionInfoSize;
+  DWORD dwMajorVersion;
+  DWORD dwMinorVersion;
+  DWORD dwBuildNumber;
+  DWORD dwPlatformId;
+  char16_t szCSDVersion[128];
+};
+struct OSVERSIONINFOEXW : OSVERSIONINFOW {
+  WORD wServicePackMajor;
+  WORD wServicePackMinor;
+  WORD wSuiteMask;
+  BYTE wProductType;
+  BYTE wReserved;
+};
+using OSVERSIONINFO = OSVERSIONINFOW;
+using OSVERSIONINFOEX = OSVERSIONINFOEXW;
+// False when the size field names neither record.
+BOOL GetVersionEx(OSVERSIONINFOW* info);
+DWORD GetVersion();
+BOOL IsWow64Process(void* process, BOOL* wow64);
+
+namespace qvWm {
+struct TSystemVersion {
+  DWORD Major = 6, Minor = 1, Build = 7601, Platform = VER_PLATFORM_WIN32_NT;
+  String ServicePack = u"Service Pack 1";
+  bool Wow64 = false;
+};
+void SetSystemVersion(const TSystemVersion& version);
+TSystemVersion SystemVersion();
+}  // namespace qvWm

@@ -6,6 +6,7 @@
 
 #include "core/Clock.h"
 #include "platform/WinUser.h"
+#include "platform/gdi/Surface.h"
 
 THeadlessDriver::THeadlessDriver() {
   FMonitors.push_back(TMonitorDesc{{0, 0, 1024, 768}, {0, 0, 1024, 728}, 96, true, u"DISPLAY1"});
@@ -203,3 +204,11 @@ THeadlessDriver& Driver() {
   return ref;
 }
 }  // namespace qvHeadless
+
+bool THeadlessDriver::SaveToPng(HWND topLevel, const std::string& fileName) const {
+  const TSurface* s = SurfaceOf(topLevel);
+  if (!s || s->Rect.Width() <= 0 || s->Rect.Height() <= 0) return false;
+  // a view over the pixels; saving only reads them
+  TGdiSurface view(s->Rect.Width(), s->Rect.Height(), const_cast<uint32_t*>(s->Pixels.data()), s->Rect.Width() * 4);
+  return SaveSurfaceToPng(view, fileName);
+}

@@ -110,12 +110,14 @@ void PosApply(TPosJob& job) {
     return;
   }
   const UINT flags = job.Wp.flags;
+  const TRect oldRect = rec->Rect, oldClient = rec->Client;
   rec->Rect = job.NewRect;
   rec->Client = job.NewClient;
   if (!(flags & SWP_NOZORDER)) ZOrderInsert(rec, job.Wp.hwndInsertAfter);
   if (flags & SWP_SHOWWINDOW) rec->Style |= WS_VISIBLE;
   if (flags & SWP_HIDEWINDOW) rec->Style &= ~WS_VISIBLE;
   SyncSurface(rec);
+  PosChanged(rec, oldRect, oldClient, flags);
   job.Wp.x = job.NewRect.Left;
   job.Wp.y = job.NewRect.Top;
   job.Wp.cx = job.NewRect.Width();
@@ -378,6 +380,10 @@ TWindowRec* HitWindow(TWindowRec* parent, TPoint pt, LRESULT& hit) {
   for (HWND h : list) {
     TWindowRec* c = Rec(h);
     if (!c || !(c->Style & WS_VISIBLE) || c->MessageOnly || !Contains(ScreenRect(c), pt)) continue;
+    if (c->WindowRegion) {
+      const TRect sr = ScreenRect(c);
+      if (!PtInRegion(c->WindowRegion, pt.X - sr.Left, pt.Y - sr.Top)) continue;
+    }
     if (!IsTopLevel(c) && (c->Style & WS_DISABLED)) continue;
     const TPoint o = ClientOrigin(c);
     if (!(c->Style & WS_MINIMIZE) && Contains(Bounds(o.X, o.Y, c->Client.Width(), c->Client.Height()), pt)) {
