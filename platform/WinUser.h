@@ -630,6 +630,43 @@ constexpr WPARAM SC_MOUSEMENU = 0xF090, SC_VSCROLL = 0xF070, SC_HSCROLL = 0xF080
 constexpr WPARAM WMSZ_LEFT = 1, WMSZ_RIGHT = 2, WMSZ_TOP = 3, WMSZ_TOPLEFT = 4, WMSZ_TOPRIGHT = 5,
                  WMSZ_BOTTOM = 6, WMSZ_BOTTOMLEFT = 7, WMSZ_BOTTOMRIGHT = 8;
 
+// System parameters beyond the integer ones. Animations and fades are off.
+constexpr UINT SPI_GETNONCLIENTMETRICS = 0x29, SPI_GETICONTITLELOGFONT = 0x1F, SPI_GETANIMATION = 0x48,
+               SPI_SETANIMATION = 0x49, SPI_GETFONTSMOOTHING = 0x4A, SPI_GETCOMBOBOXANIMATION = 0x1004,
+               SPI_GETLISTBOXSMOOTHSCROLLING = 0x1006, SPI_GETGRADIENTCAPTIONS = 0x1008,
+               SPI_GETKEYBOARDCUES = 0x100A, SPI_GETHOTTRACKING = 0x100E, SPI_GETMENUFADE = 0x1012,
+               SPI_GETSELECTIONFADE = 0x1014, SPI_GETFLATMENU = 0x1022, SPI_GETDROPSHADOW = 0x1024,
+               SPI_GETUIEFFECTS = 0x103E, SPI_GETCLIENTAREAANIMATION = 0x1042;
+constexpr UINT SPIF_UPDATEINIFILE = 0x1, SPIF_SENDCHANGE = 0x2;
+struct NONCLIENTMETRICSW {
+  UINT cbSize;
+  int iBorderWidth;
+  int iScrollWidth;
+  int iScrollHeight;
+  int iCaptionWidth;
+  int iCaptionHeight;
+  LOGFONTW lfCaptionFont;
+  int iSmCaptionWidth;
+  int iSmCaptionHeight;
+  LOGFONTW lfSmCaptionFont;
+  int iMenuWidth;
+  int iMenuHeight;
+  LOGFONTW lfMenuFont;
+  LOGFONTW lfStatusFont;
+  LOGFONTW lfMessageFont;
+  int iPaddedBorderWidth;
+};
+using NONCLIENTMETRICS = NONCLIENTMETRICSW;
+struct ANIMATIONINFO {
+  UINT cbSize;
+  int iMinAnimate;
+};
+
+namespace qvWm {
+// WM_SYSCOLORCHANGE to every top-level window, after a test changed the colours.
+void NotifySysColorChange();
+}  // namespace qvWm
+
 // The system's version: one fixed answer (Windows 7, NT family, 32-bit,
 // not under WOW64) that tests may change.
 constexpr DWORD VER_PLATFORM_WIN32_WINDOWS = 1, VER_PLATFORM_WIN32_NT = 2;

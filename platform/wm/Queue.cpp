@@ -292,6 +292,7 @@ void ResetForTests() {
   st.ExceptionHandler = nullptr;
   st.Graveyard.clear();
   ResetSystemMetrics();
+  ResetSystemParameters();
 }
 
 }  // namespace qvWm

@@ -226,8 +226,10 @@ void SizeMoveLoop(HWND wnd, WPARAM command, TPoint start);
 LRESULT NcLButtonDown(HWND wnd, WPARAM hit, LPARAM lParam);
 // WM_PRINT's default: the frame, background, client and children into dc.
 LRESULT PrintWindowTo(HWND wnd, HDC dc, LPARAM flags);
+// The font-bearing and switch-like system parameters.
+BOOL MoreSystemParameters(UINT action, UINT uiParam, void* pvParam, UINT winIni);
+void ResetSystemParameters();
 // Menus
-LRESULT DefSysCommand(HWND wnd, WPARAM command, LPARAM lParam);
 void ForgetMenus();
 
 }  // namespace qvWm
