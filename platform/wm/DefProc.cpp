@@ -217,6 +217,11 @@ LRESULT DefWindowProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
           SizeMoveLoop(wnd, wParam, pt);
           break;
         }
+        case SC_KEYMENU:
+          // without a menu bar only Alt+Space has a menu to open: the window menu
+          if (lParam == u' ') ShowSystemMenu(wnd, false, {});
+          break;
+        case SC_MOUSEMENU: ShowSystemMenu(wnd, true, {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}); break;
         default: break;
       }
       return 0;

@@ -368,6 +368,7 @@ void FreeRecord(TWindowRec* rec) {
   ++s.Generation;
   rec->Class->Windows--;
   ForgetPaintState(rec);
+  ForgetWindowMenus(rec->Handle);
   if (rec->Surface) st.Driver->DestroySurface(rec->Surface);
   rec->Surface = 0;
   st.Graveyard.push_back(std::move(s.Rec));

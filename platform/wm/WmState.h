@@ -230,6 +230,8 @@ LRESULT PrintWindowTo(HWND wnd, HDC dc, LPARAM flags);
 BOOL MoreSystemParameters(UINT action, UINT uiParam, void* pvParam, UINT winIni);
 void ResetSystemParameters();
 // Menus
-void ForgetMenus();
+void ForgetWindowMenus(HWND wnd);
+// The window menu, from the keyboard (under the caption's left end) or at a mouse point.
+void ShowSystemMenu(HWND wnd, bool byMouse, TPoint at);
 
 }  // namespace qvWm
