@@ -90,7 +90,17 @@ void THeadlessDriver::Wake() {
 }
 
 void THeadlessDriver::SetMonitors(const std::vector<TMonitorDesc>& monitors) {
-  if (!monitors.empty()) FMonitors = monitors;
+  if (monitors.empty()) return;
+  bool screens = monitors.size() != FMonitors.size(), work = screens;
+  for (size_t i = 0; i < monitors.size() && !screens; ++i) {
+    screens = monitors[i].Bounds != FMonitors[i].Bounds || monitors[i].Primary != FMonitors[i].Primary;
+    work = work || monitors[i].WorkArea != FMonitors[i].WorkArea;
+  }
+  FMonitors = monitors;
+  // the top-level windows hear of it as they would of a real display's change
+  if (&qvWm::Driver() != this) return;
+  if (screens) qvWm::NotifyDisplayChange();
+  if (screens || work) qvWm::NotifySettingChange(SPI_SETWORKAREA, u"");
 }
 
 void THeadlessDriver::Send(const TInputEvent& e) { qvWm::DeliverInput(e); }

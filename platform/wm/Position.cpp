@@ -443,7 +443,7 @@ HWND RealChildWindowFromPoint(HWND parent, POINT point) {
 
 BOOL SetLayeredWindowAttributes(HWND wnd, COLORREF key, BYTE alpha, DWORD flags) {
   TWindowRec* r = Rec(wnd);
-  if (!r || !(r->ExStyle & WS_EX_LAYERED)) return FALSE;
+  if (!r || !(r->ExStyle & WS_EX_LAYERED) || !LayeredWindowsAvailable()) return FALSE;
   r->LayeredKey = key;
   r->LayeredAlpha = alpha;
   r->LayeredFlags = flags & (LWA_COLORKEY | LWA_ALPHA);
@@ -461,7 +461,7 @@ BOOL GetLayeredWindowAttributes(HWND wnd, COLORREF* key, BYTE* alpha, DWORD* fla
 
 BOOL AnimateWindow(HWND wnd, DWORD, DWORD flags) {
   TWindowRec* r = Rec(wnd);
-  if (!r) return FALSE;
+  if (!r || !LayeredWindowsAvailable()) return FALSE;
   const bool visible = r->Style & WS_VISIBLE;
   const bool hide = flags & AW_HIDE;
   // nothing to animate towards, or a blend that is also a slide

@@ -293,6 +293,7 @@ void ResetForTests() {
   st.Graveyard.clear();
   ResetSystemMetrics();
   ResetSystemParameters();
+  SetLayeredWindowsAvailable(true);
 }
 
 }  // namespace qvWm

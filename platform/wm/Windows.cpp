@@ -369,6 +369,7 @@ void FreeRecord(TWindowRec* rec) {
   rec->Class->Windows--;
   ForgetPaintState(rec);
   ForgetWindowMenus(rec->Handle);
+  ForgetLayer(rec->Handle);
   if (rec->Surface) st.Driver->DestroySurface(rec->Surface);
   rec->Surface = 0;
   st.Graveyard.push_back(std::move(s.Rec));

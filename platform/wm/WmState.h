@@ -231,6 +231,7 @@ BOOL MoreSystemParameters(UINT action, UINT uiParam, void* pvParam, UINT winIni)
 void ResetSystemParameters();
 // Menus
 void ForgetWindowMenus(HWND wnd);
+void ForgetLayer(HWND wnd);
 // The window menu, from the keyboard (under the caption's left end) or at a mouse point.
 void ShowSystemMenu(HWND wnd, bool byMouse, TPoint at);
 

@@ -101,3 +101,29 @@ TEST_F(System, AnimationsAndFadesAreOff) {
 
 }  // namespace
 }  // namespace wmtest
+
+namespace wmtest {
+namespace {
+
+TEST_F(System, ChangedScreensAreToldToTopLevelWindowsAndThereIsNoMdiClient) {
+  HWND a = Make("A", WS_POPUP, 0, 0, 10, 10);
+  R.Log.clear();
+  Drv->SetMonitors({TMonitorDesc{{0, 0, 1024, 768}, {0, 0, 1024, 700}, 96, true, u"DISPLAY1"}});
+  EXPECT_TRUE(R.Expect({{"A", WM_SETTINGCHANGE, int64_t(SPI_SETWORKAREA)}}));
+  Drv->SetMonitors({TMonitorDesc{{0, 0, 1280, 1024}, {0, 0, 1280, 984}, 96, true, u"DISPLAY1"}});
+  ASSERT_EQ(R.Log.size(), 2u);
+  EXPECT_EQ(R.Log[0].Msg, UINT(WM_DISPLAYCHANGE));
+  EXPECT_EQ(R.Log[0].L, MAKELPARAM(1280, 1024));
+  EXPECT_EQ(R.Log[1].Msg, UINT(WM_SETTINGCHANGE));
+  R.Log.clear();
+  Drv->SetMonitors({TMonitorDesc{{0, 0, 1280, 1024}, {0, 0, 1280, 984}, 96, true, u"DISPLAY1"}});
+  EXPECT_TRUE(R.Log.empty());  // the same screens again: nothing to tell
+  // no MDI client class; MDI questions get the ordinary answers
+  WNDCLASSW wc{};
+  EXPECT_FALSE(GetClassInfo(0, u"MDICLIENT", &wc));
+  EXPECT_EQ(CreateWindowEx(0, u"MDICLIENT", u"", WS_CHILD, 0, 0, 10, 10, a, nullptr, 0, nullptr), nullptr);
+  EXPECT_EQ(SendMessage(a, WM_MDIGETACTIVE, 0, 0), 0);
+}
+
+}  // namespace
+}  // namespace wmtest
