@@ -9,8 +9,6 @@
 using namespace qvWm;
 
 namespace {
-bool Contains(const TRect& r, TPoint p) { return p.X >= r.Left && p.X < r.Right && p.Y >= r.Top && p.Y < r.Bottom; }
-
 HCURSOR CursorForHit(LRESULT hit) {
   switch (hit) {
     case HTLEFT: case HTRIGHT: return LoadCursor(0, MAKEINTRESOURCEW(IDC_SIZEWE));

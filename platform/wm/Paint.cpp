@@ -29,8 +29,6 @@ std::map<HDC, TDCInfo>& DCs() {
 
 HWND gLocked = nullptr;
 
-bool Contains(const TRect& r, TPoint p) { return p.X >= r.Left && p.X < r.Right && p.Y >= r.Top && p.Y < r.Bottom; }
-
 TGdiRegion RegionOf(HRGN h) {
   TGdiRgn* r = qvGdi::FindRgn(h);
   return r ? r->Region : TGdiRegion();

@@ -117,18 +117,18 @@ TEST_F(Menu, APopupMenuChosenWithTheKeyboard) {
           [&] { Drv->PressKey(VK_DOWN); }, [&] { Drv->PressKey(VK_RIGHT); }, [&] { Drv->PressKey(VK_DOWN); },
           [&] { Drv->PressKey(VK_DOWN); }, [&] { Drv->PressKey(VK_RETURN); }});
   EXPECT_EQ(TrackPopupMenu(m, TPM_RETURNCMD, 150, 150, 0, Owner, nullptr), 202);
-  const int64_t popupSel = MAKEWPARAM(4, MF_POPUP | MF_HILITE);
+  const int64_t popupSel = int64_t(MAKEWPARAM(4, MF_POPUP | MF_HILITE));
   EXPECT_TRUE(R.Expect({{"O", WM_ENTERMENULOOP, TRUE},
                         {"O", WM_INITMENU, int64_t(reinterpret_cast<WPARAM>(m))},
                         {"O", WM_INITMENUPOPUP, int64_t(reinterpret_cast<WPARAM>(m))},
-                        {"O", WM_MENUSELECT, MAKEWPARAM(101, MF_HILITE)},
-                        {"O", WM_MENUSELECT, MAKEWPARAM(102, MF_HILITE | MF_CHECKED)},
-                        {"O", WM_MENUSELECT, MAKEWPARAM(103, MF_HILITE | MF_GRAYED)},
+                        {"O", WM_MENUSELECT, int64_t(MAKEWPARAM(101, MF_HILITE))},
+                        {"O", WM_MENUSELECT, int64_t(MAKEWPARAM(102, MF_HILITE | MF_CHECKED))},
+                        {"O", WM_MENUSELECT, int64_t(MAKEWPARAM(103, MF_HILITE | MF_GRAYED))},
                         {"O", WM_MENUSELECT, popupSel},
                         {"O", WM_INITMENUPOPUP, int64_t(reinterpret_cast<WPARAM>(GetSubMenu(m, 4)))},
-                        {"O", WM_MENUSELECT, MAKEWPARAM(201, MF_HILITE)},
-                        {"O", WM_MENUSELECT, MAKEWPARAM(202, MF_HILITE)},
-                        {"O", WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF)},
+                        {"O", WM_MENUSELECT, int64_t(MAKEWPARAM(201, MF_HILITE))},
+                        {"O", WM_MENUSELECT, int64_t(MAKEWPARAM(202, MF_HILITE))},
+                        {"O", WM_MENUSELECT, int64_t(MAKEWPARAM(0, 0xFFFF))},
                         {"O", WM_EXITMENULOOP, TRUE}}));
   EXPECT_EQ(GetCapture(), nullptr);
   // a mnemonic chooses at once; Escape ends with nothing; Return on a grayed item chooses nothing
