@@ -9,8 +9,11 @@
 #include "core/Exceptions.h"
 #include "core/FormatSettings.h"
 #include "core/Utf.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
+
+using namespace qvTest;
 
 std::string U8(const String& s) { return StringToUTF8(s); }
 
@@ -29,16 +32,6 @@ TFormatSettings Settings() {
   fs.TimeSeparator = u':';
   fs.DecimalSeparator = u'.';
   return fs;
-}
-
-template <class E>
-std::string MessageOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const E& e) {
-    return U8(e.Message());
-  }
-  return "(no exception)";
 }
 
 // A wall clock at the given local date and time, for Now/Date and the

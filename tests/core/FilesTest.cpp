@@ -14,6 +14,7 @@
 #include "core/Exceptions.h"
 #include "core/Files.h"
 #include "core/Utf.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -80,17 +81,12 @@ TEST(Paths, ExpandFileNameResolvesDotsAgainstTheCurrentFolder) {
 
 class FilesFixture : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string tmpl = StringToUTF8(TempFolder()) + "qv-files-XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-    FDir = UTF8ToString(tmpl) + u"/";
-  }
-  void TearDown() override { std::filesystem::remove_all(StringToUTF8(FDir)); }
   void Touch(const String& name, const std::string& content = "") {
     std::ofstream(StringToUTF8(FDir + name), std::ios::binary) << content;
   }
 
-  String FDir;
+  qvTest::TTempDir FTmp{"qv-files"};
+  String FDir = UTF8ToString(FTmp.Path().string()) + u"/";
 };
 
 TEST_F(FilesFixture, FileAndFolderOperationsReportFailures) {

@@ -12,39 +12,20 @@
 #include "core/Streams.h"
 #include "core/StringList.h"
 #include "core/Utf.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
+using namespace qvTest;
+
 namespace fs = std::filesystem;
-
-std::string ReadAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-void WriteAll(const fs::path& p, const std::string& bytes) {
-  std::ofstream out(p, std::ios::binary | std::ios::trunc);
-  out << bytes;
-}
-
-std::vector<String> Lines(const TStrings& list) {
-  std::vector<String> out;
-  for (Integer i = 0; i < list.Count(); ++i) out.push_back(list.Strings(i));
-  return out;
-}
 
 class IniFilesTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/qv-ini-XXXXXX";
-    Dir = mkdtemp(tmpl);
-  }
-  void TearDown() override { fs::remove_all(Dir); }
   String Name(const char* file) const { return UTF8ToString((Dir / file).string()); }
 
-  fs::path Dir;
+  TTempDir Tmp{"qv-ini"};
+  fs::path Dir = Tmp.Path();
 };
 
 // Written by hand in another editor: BOM, comments, blanks, mixed line ends.
@@ -68,7 +49,7 @@ const std::string kForeign =
     "Later=merged into the first Main\r\n";
 
 TEST_F(IniFilesTest, AFileFromAnotherToolReadsBack) {
-  WriteAll(Dir / "a.ini", kForeign);
+  WriteFile(Dir / "a.ini", kForeign);
   TMemIniFile ini(Name("a.ini"));
   EXPECT_EQ(ini.Encoding(), ieUTF8);
   struct Case { const char16_t* section; const char16_t* key; const char16_t* value; } cases[] = {
@@ -92,17 +73,17 @@ TEST_F(IniFilesTest, AFileFromAnotherToolReadsBack) {
   TStringList list;
   list.Add(u"stale");
   ini.ReadSections(&list);
-  EXPECT_EQ(Lines(list), (std::vector<String>{u"Main", u"Grid/12: TcxEditorRow"}));
+  EXPECT_EQ(LinesOf(list), (std::vector<String>{u"Main", u"Grid/12: TcxEditorRow"}));
   ini.ReadSection(u"main", &list);
-  EXPECT_EQ(Lines(list), (std::vector<String>{u"Version", u"Caption", u"Path", u"Quoted", u"Empty", u"", u"Later"}));
+  EXPECT_EQ(LinesOf(list), (std::vector<String>{u"Version", u"Caption", u"Path", u"Quoted", u"Empty", u"", u"Later"}));
   ini.ReadSectionValues(u"Grid/12: TcxEditorRow", &list);
-  EXPECT_EQ(Lines(list), (std::vector<String>{u"Caption=\u00e9t\u00e9"}));
+  EXPECT_EQ(LinesOf(list), (std::vector<String>{u"Caption=\u00e9t\u00e9"}));
   ini.ReadSection(u"Nope", &list);
   EXPECT_EQ(list.Count(), 0);
 
   // Writing it back keeps the BOM, the order and the line that has no "=".
   ini.UpdateFile();
-  EXPECT_EQ(ReadAll(Dir / "a.ini"),
+  EXPECT_EQ(ReadFile(Dir / "a.ini"),
             "\xEF\xBB\xBF"
             "[Main]\r\n"
             "Version=2\r\n"
@@ -128,13 +109,13 @@ TEST_F(IniFilesTest, ARewrittenKeyKeepsItsPlace) {
   ini.WriteString(u"S", u"Third", u"3");
   ini.DeleteKey(u"S", u"second");
   ini.UpdateFile();
-  EXPECT_EQ(ReadAll(Dir / "b.ini"),
+  EXPECT_EQ(ReadFile(Dir / "b.ini"),
             "\xEF\xBB\xBF[S]\r\nFIRST=one\r\nThird=3\r\n\r\n[T]\r\nOther=x\r\n\r\n");
 
   // The lines as a string list, and back.
   TStringList lines;
   ini.GetStrings(&lines);
-  EXPECT_EQ(Lines(lines), (std::vector<String>{u"[S]", u"FIRST=one", u"Third=3", u"", u"[T]", u"Other=x", u""}));
+  EXPECT_EQ(LinesOf(lines), (std::vector<String>{u"[S]", u"FIRST=one", u"Third=3", u"", u"[T]", u"Other=x", u""}));
   TMemIniFile copy{String()};
   copy.SetStrings(&lines);
   EXPECT_EQ(copy.GetLines(), ini.GetLines());
@@ -149,7 +130,7 @@ TEST_F(IniFilesTest, ARewrittenKeyKeepsItsPlace) {
 TEST_F(IniFilesTest, EncodingsFollowTheByteOrderMark) {
   const String text = u"[S]\r\nK=\u4e2d\u00e9\U0001F600\r\n\r\n";
   for (TIniEncoding e : {ieDefault, ieUTF8, ieUnicode, ieBigEndianUnicode}) {
-    WriteAll(Dir / "e.ini", qvIniFiles::EncodeText(text, e));
+    WriteFile(Dir / "e.ini", qvIniFiles::EncodeText(text, e));
     TMemIniFile ini(Name("e.ini"));
     EXPECT_EQ(ini.Encoding(), e);
     EXPECT_EQ(ini.ReadString(u"S", u"K", u""), u"\u4e2d\u00e9\U0001F600");
@@ -160,9 +141,9 @@ TEST_F(IniFilesTest, EncodingsFollowTheByteOrderMark) {
     EXPECT_EQ(back.ReadString(u"S", u"K2", u""), u"v");
   }
   // A truncated UTF-16 file and invalid UTF-8 read without failing.
-  WriteAll(Dir / "e.ini", std::string("\xFF\xFE[\0S\0]\0\n\0K\0=\0v\0\x41", 17));
+  WriteFile(Dir / "e.ini", std::string("\xFF\xFE[\0S\0]\0\n\0K\0=\0v\0\x41", 17));
   EXPECT_EQ(TMemIniFile(Name("e.ini")).ReadString(u"S", u"K", u""), u"v");
-  WriteAll(Dir / "e.ini", "[S]\nK=a\xFF" "b\n");
+  WriteFile(Dir / "e.ini", "[S]\nK=a\xFF" "b\n");
   EXPECT_EQ(TMemIniFile(Name("e.ini")).ReadString(u"S", u"K", u""), u"a\uFFFDb");
 }
 
@@ -277,14 +258,14 @@ TEST_F(IniFilesTest, TIniFileWritesEveryChangeAtOnce) {
   EXPECT_FALSE(TMemIniFile(Name("d.ini")).ValueExists(u"S", u"a"));
   ini.WriteString(u"T", u"b", u"x");
   ini.EraseSection(u"T");
-  EXPECT_EQ(ReadAll(Dir / "d.ini"), "[S]\r\n\r\n");
+  EXPECT_EQ(ReadFile(Dir / "d.ini"), "[S]\r\n\r\n");
 
   // Two of them on one file see and keep each other's changes.
   TIniFile other(Name("d.ini"));
   other.WriteString(u"S", u"from", u"other");
   EXPECT_EQ(ini.ReadString(u"S", u"from", u""), u"other");
   ini.WriteString(u"S", u"mine", u"1");
-  EXPECT_EQ(ReadAll(Dir / "d.ini"), "[S]\r\nfrom=other\r\nmine=1\r\n\r\n");
+  EXPECT_EQ(ReadFile(Dir / "d.ini"), "[S]\r\nfrom=other\r\nmine=1\r\n\r\n");
 }
 
 }  // namespace

@@ -7,19 +7,11 @@
 #include "core/Exceptions.h"
 #include "core/Lists.h"
 #include "core/Utf.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
-// Runs fn and returns the message of the exception E it raises.
-template <class E>
-std::string MessageOf(const std::function<void()>& fn) {
-  try {
-    fn();
-  } catch (const E& e) {
-    return StringToUTF8(e.Message());
-  }
-  return "(nothing raised)";
-}
+using namespace qvTest;
 
 struct Event {
   void* Ptr;

@@ -15,45 +15,28 @@
 #include "core/Streams.h"
 #include "core/StringList.h"
 #include "core/Utf.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
+using namespace qvTest;
+
 namespace fs = std::filesystem;
-
-std::string ReadAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-void WriteAll(const fs::path& p, const std::string& bytes) {
-  std::ofstream out(p, std::ios::binary | std::ios::trunc);
-  out << bytes;
-}
-
-std::vector<String> Lines(const TStrings& list) {
-  std::vector<String> out;
-  for (Integer i = 0; i < list.Count(); ++i) out.push_back(list.Strings(i));
-  return out;
-}
 
 class RegistryTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/qv-registry-XXXXXX";
-    Dir = mkdtemp(tmpl);
     File = Dir / "quenvar" / "registry.txt";
     qvRegistry::SetStoreFile(UTF8ToString(File.string()));
   }
   void TearDown() override {
     qvRegistry::SetStoreFile(UTF8ToString((Dir / "gone" / "registry.txt").string()));
-    fs::remove_all(Dir);
   }
   // Forgets what this process holds, as a new run of the program would.
   void Restart() { qvRegistry::SetStoreFile(UTF8ToString(File.string())); }
 
-  fs::path Dir, File;
+  TTempDir Tmp{"qv-registry"};
+  fs::path Dir = Tmp.Path(), File;
 };
 
 const String kKey = u"\\Software\\OSTREVALAN\\Quenvar Video Converter\\";
@@ -79,7 +62,7 @@ TEST_F(RegistryTest, EveryValueTypeSurvivesARestart) {
     reg.CloseKey();
   }
   // The file is text a person can read.
-  const std::string text = ReadAll(File);
+  const std::string text = ReadFile(File);
   EXPECT_NE(text.find("value \"Form2 Output Folder\" string \"C:\\\\\""), std::string::npos) << text;
   EXPECT_NE(text.find("value \"Overwrite\" dword 1"), std::string::npos) << text;
   EXPECT_NE(text.find("value \"Blob\" binary 007F80FF"), std::string::npos) << text;
@@ -211,11 +194,11 @@ TEST_F(RegistryTest, ValuesAndKeysKeepStoreOrder) {
   TStringList names;
   names.Add(u"stale");
   reg.GetKeyNames(&names);
-  EXPECT_EQ(Lines(names), (std::vector<String>{u"Zeta", u"Alpha", u"Mid"}));
+  EXPECT_EQ(LinesOf(names), (std::vector<String>{u"Zeta", u"Alpha", u"Mid"}));
   reg.GetValueNames(&names);
-  EXPECT_EQ(Lines(names), (std::vector<String>{u"z", u"m", u"a"}));
+  EXPECT_EQ(LinesOf(names), (std::vector<String>{u"z", u"m", u"a"}));
   // The file lists them in the same order.
-  const std::string text = ReadAll(File);
+  const std::string text = ReadFile(File);
   const size_t zeta = text.find("\"Zeta\""), alpha = text.find("\"Alpha\""), mid = text.find("\"Mid\"");
   EXPECT_LT(zeta, alpha);
   EXPECT_LT(alpha, mid);
@@ -226,7 +209,7 @@ TEST_F(RegistryTest, ValuesAndKeysKeepStoreOrder) {
 
 TEST_F(RegistryTest, AFileEditedByHandIsSeenByTheNextRead) {
   fs::create_directories(File.parent_path());
-  WriteAll(File,
+  WriteFile(File,
            "# comment\r\n"
            "quenvar-settings 1\r\n"
            "\r\n"
@@ -242,7 +225,7 @@ TEST_F(RegistryTest, AFileEditedByHandIsSeenByTheNextRead) {
   std::string next = "quenvar-settings 1\nkey \"Software\" \"Q\"\nvalue \"ShowPlayer\" dword 1\n";
   for (const char digit : {'1', '0', '1'}) {
     next[next.size() - 2] = digit;
-    WriteAll(Dir / "new", next);
+    WriteFile(Dir / "new", next);
     fs::rename(Dir / "new", File);
     EXPECT_EQ(reg.ReadBool(u"ShowPlayer"), digit == '1');
   }
@@ -271,7 +254,7 @@ TEST_F(RegistryTest, ADamagedFileIsMovedAsideAndDefaultsApply) {
   for (const std::string& bytes : bad) {
     fs::remove_all(File.parent_path());
     fs::create_directories(File.parent_path());
-    WriteAll(File, bytes);
+    WriteFile(File, bytes);
     Restart();
     testing::internal::CaptureStderr();
     TRegistry reg;
@@ -284,7 +267,7 @@ TEST_F(RegistryTest, ADamagedFileIsMovedAsideAndDefaultsApply) {
       if (e.path().filename().string().rfind("registry.txt.damaged-", 0) == 0) aside.push_back(e.path());
     }
     ASSERT_EQ(aside.size(), 1u) << bytes;
-    EXPECT_EQ(ReadAll(aside[0]), bytes);
+    EXPECT_EQ(ReadFile(aside[0]), bytes);
     // Writing goes on into a fresh file.
     ASSERT_TRUE(reg.OpenKey(u"\\A", true));
     reg.WriteBool(u"Preview", true);
@@ -330,7 +313,7 @@ TEST_F(RegistryTest, TwoProcessesWritingAtOnceKeepBothChanges) {
   }
   qvSettingsStore::TKey root;
   std::string error;
-  ASSERT_TRUE(qvSettingsStore::Parse(ReadAll(File), root, error)) << error;
+  ASSERT_TRUE(qvSettingsStore::Parse(ReadFile(File), root, error)) << error;
   Restart();
   TRegistry reg;
   ASSERT_TRUE(reg.OpenKeyReadOnly(u"\\Software\\Race"));
@@ -345,7 +328,7 @@ TEST_F(RegistryTest, TwoProcessesWritingAtOnceKeepBothChanges) {
 }
 
 TEST_F(RegistryTest, AFailedWriteIsReportedAndKeepsTheChanges) {
-  WriteAll(Dir / "plain-file", "x");
+  WriteFile(Dir / "plain-file", "x");
   qvRegistry::SetStoreFile(UTF8ToString((Dir / "plain-file" / "registry.txt").string()));
   TRegistry reg;
   ASSERT_TRUE(reg.OpenKey(u"\\Kept", true));
@@ -405,11 +388,11 @@ TEST_F(RegistryTest, IniViewStoresIntegersAsDwordsAndBooleansAsText) {
   EXPECT_EQ(ini.ReadBinaryStream(u"Main", u"Caption", &glyph), 0);  // not binary
   TStringList list;
   ini.ReadSections(&list);
-  EXPECT_EQ(Lines(list), (std::vector<String>{u"Main", u"Bar0", u"Dates"}));
+  EXPECT_EQ(LinesOf(list), (std::vector<String>{u"Main", u"Bar0", u"Dates"}));
   ini.ReadSection(u"Main", &list);
-  EXPECT_EQ(Lines(list), (std::vector<String>{u"BarCount", u"ShowHint", u"Caption"}));
+  EXPECT_EQ(LinesOf(list), (std::vector<String>{u"BarCount", u"ShowHint", u"Caption"}));
   ini.ReadSectionValues(u"Main", &list);
-  EXPECT_EQ(Lines(list), (std::vector<String>{u"BarCount=2", u"ShowHint=1", u"Caption=1.Menu"}));
+  EXPECT_EQ(LinesOf(list), (std::vector<String>{u"BarCount=2", u"ShowHint=1", u"Caption=1.Menu"}));
   EXPECT_TRUE(ini.SectionExists(u"\\Software\\Bars\\Bar0\\ItemLink0"));
   EXPECT_TRUE(ini.ValueExists(u"Bar0\\ItemLink0", u"UserWidth"));
   ini.DeleteKey(u"Bar0\\ItemLink0", u"UserWidth");

@@ -13,21 +13,17 @@
 #include "core/Files.h"
 #include "core/Streams.h"
 #include "core/Utf.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
 // A fresh folder for one test, removed with everything in it afterwards.
 class StreamFiles : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string tmpl = StringToUTF8(TempFolder()) + "qv-streams-XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-    FDir = tmpl;
-  }
-  void TearDown() override { std::filesystem::remove_all(FDir); }
-  String Path(const char* name) const { return UTF8ToString(FDir + "/" + name); }
+  String Path(const char* name) const { return FTmp.File(name); }
 
-  std::string FDir;
+  qvTest::TTempDir FTmp{"qv-streams"};
+  std::string FDir = FTmp.Path().string();
 };
 
 std::string ReadAll(TStream& s) {

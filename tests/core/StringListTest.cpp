@@ -13,30 +13,17 @@
 #include "core/Streams.h"
 #include "core/Strings.h"
 #include "core/Utf.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
-using Lines = std::vector<String>;
+using namespace qvTest;
 
-Lines LinesOf(const TStrings& list) {
-  Lines out;
-  for (Integer i = 0; i < list.Count(); ++i) out.push_back(list.Strings(i));
-  return out;
-}
+using Lines = std::vector<String>;
 
 void Fill(TStrings& list, const Lines& lines) {
   list.Clear();
   for (const String& s : lines) list.Add(s);
-}
-
-template <class E>
-std::string MessageOf(const std::function<void()>& fn) {
-  try {
-    fn();
-  } catch (const E& e) {
-    return StringToUTF8(e.Message());
-  }
-  return "(nothing raised)";
 }
 
 class TTracked : public TObject {

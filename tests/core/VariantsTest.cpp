@@ -10,8 +10,11 @@
 #include "core/FormatSettings.h"
 #include "core/SqlTimSt.h"
 #include "core/Utf.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
+
+using namespace qvTest;
 
 std::string S(const String& s) { return StringToUTF8(s); }
 
@@ -25,18 +28,6 @@ class VariantsTest : public ::testing::Test {
   void TearDown() override { FormatSettings() = saved_; }
   TFormatSettings saved_;
 };
-
-template <class E>
-std::string MessageOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const E& e) {
-    return S(e.Message());
-  } catch (const std::exception& e) {
-    return std::string("other exception: ") + e.what();
-  }
-  return "no exception";
-}
 
 TEST_F(VariantsTest, ConstructorsGiveTheFrameworkTypeCodes) {
   const struct {

@@ -1,0 +1,46 @@
+#pragma once
+// Small helpers that the test suites share.
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/Types.h"
+
+class TStrings;
+
+namespace qvTest {
+
+// A fresh folder for one test, removed with everything in it afterwards.
+class TTempDir {
+ public:
+  explicit TTempDir(const char* prefix = "qv-test");
+  ~TTempDir();
+  TTempDir(const TTempDir&) = delete;
+  TTempDir& operator=(const TTempDir&) = delete;
+
+  const std::filesystem::path& Path() const { return FPath; }
+  // The full name of a file in the folder, as the runtime takes file names.
+  String File(const std::string& name) const;
+
+ private:
+  std::filesystem::path FPath;
+};
+
+std::string ReadFile(const std::filesystem::path& path);
+void WriteFile(const std::filesystem::path& path, const std::string& bytes);
+std::vector<String> LinesOf(const TStrings& list);
+
+// Runs fn and returns the message of the exception E it raises.
+template <class E>
+std::string MessageOf(const std::function<void()>& fn) {
+  try {
+    fn();
+  } catch (const E& e) {
+    return e.what();
+  }
+  return "(nothing raised)";
+}
+
+}  // namespace qvTest
