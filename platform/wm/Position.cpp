@@ -231,8 +231,18 @@ BOOL ShowWindow(HWND wnd, int cmd) {
         GetMonitorInfo(MonitorFromWindow(wnd, MONITOR_DEFAULTTONEAREST), &mi);
         TRect ins;
         NcInsets(rec->Style, rec->ExStyle, ins);
-        r = {mi.rcWork.Left - ins.Left, mi.rcWork.Top - ins.Top, mi.rcWork.Right + ins.Right,
-             mi.rcWork.Bottom + ins.Bottom};
+        // the window may change where it goes and how big it gets (positions from the work area's corner)
+        // only the frame hangs over the edges; the caption stays in sight
+        NcInsets(rec->Style & ~(WS_HSCROLL | WS_VSCROLL), rec->ExStyle & ~(WS_EX_CLIENTEDGE | WS_EX_STATICEDGE), ins);
+        MINMAXINFO mmi{};
+        mmi.ptMaxSize = {mi.rcWork.Width() + ins.Left + ins.Right, mi.rcWork.Height() + 2 * ins.Bottom};
+        mmi.ptMaxPosition = {-ins.Left, -ins.Bottom};
+        mmi.ptMinTrackSize = {GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)};
+        mmi.ptMaxTrackSize = {GetSystemMetrics(SM_CXMAXTRACK), GetSystemMetrics(SM_CYMAXTRACK)};
+        SendInternal(wnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
+        if ((rec = Rec(wnd)) == nullptr) return wasVisible;
+        r = Bounds(mi.rcWork.Left + mmi.ptMaxPosition.X, mi.rcWork.Top + mmi.ptMaxPosition.Y, mmi.ptMaxSize.X,
+                   mmi.ptMaxSize.Y);
       }
     }
     x = r.Left, y = r.Top, cx = r.Width(), cy = r.Height();

@@ -226,3 +226,30 @@ TEST_F(NonClient, TheClassicFrameShowsActiveAndInactiveCaptions) {
 
 }  // namespace
 }  // namespace wmtest
+
+namespace wmtest {
+namespace {
+
+TEST_F(NonClient, MaximizingAsksTheWindowForItsLargestSizeAndPlace) {
+  HWND a = Make("A", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 300, 200);
+  ShowWindow(a, SW_SHOWMAXIMIZED);
+  RECT r;
+  GetWindowRect(a, &r);
+  EXPECT_EQ(r, Rect(-4, -4, 1028, 732));  // the frame hangs over the work area's edges
+  ShowWindow(a, SW_RESTORE);
+  R.On(a, WM_GETMINMAXINFO, [](HWND, UINT, WPARAM, LPARAM l) {
+    auto* mmi = reinterpret_cast<MINMAXINFO*>(l);
+    mmi->ptMaxSize = {600, 400};
+    mmi->ptMaxPosition = {50, 20};
+    return LRESULT(0);
+  });
+  ShowWindow(a, SW_SHOWMAXIMIZED);
+  GetWindowRect(a, &r);
+  EXPECT_EQ(r, Rect(50, 20, 650, 420));
+  ShowWindow(a, SW_RESTORE);
+  GetWindowRect(a, &r);
+  EXPECT_EQ(r, Rect(100, 100, 400, 300));
+}
+
+}  // namespace
+}  // namespace wmtest
