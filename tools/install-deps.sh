@@ -8,6 +8,8 @@ packages=(
   locales-all
   clang libclang-rt-14-dev
   libpng-dev
+  # Text: font lookup and glyphs, and the fonts the program maps its faces to.
+  libfontconfig-dev libfreetype-dev libfribidi-dev fonts-dejavu-core fonts-liberation
 )
 
 missing=()

@@ -30,6 +30,9 @@ struct TGdiDCState {
           ArcDirection = AD_COUNTERCLOCKWISE;
   bool HasClip = false;
   TGdiRegion Clip;  // device coordinates
+  // Text output state.
+  UINT TextAlign = 0;
+  Integer CharExtra = 0, JustifyExtra = 0, JustifyBreaks = 0;
 };
 
 struct TGdiDC {

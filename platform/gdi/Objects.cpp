@@ -155,6 +155,25 @@ std::shared_ptr<TGdiBrush> MakeBrush(UINT style, COLORREF color, Integer hatch) 
   return b;
 }
 
+// The stock fonts as the system describes them.
+void StockFontLog(int index, LOGFONTW& lf) {
+  const char16_t* face = u"System";
+  lf.lfHeight = 16;
+  lf.lfWeight = 700;
+  switch (index) {
+    case OEM_FIXED_FONT: face = u"Terminal"; lf.lfHeight = 12; lf.lfWeight = 400; lf.lfCharSet = 255; break;
+    case ANSI_FIXED_FONT: face = u"Courier"; lf.lfHeight = 13; lf.lfWeight = 400; break;
+    case ANSI_VAR_FONT: face = u"MS Sans Serif"; lf.lfHeight = 13; lf.lfWeight = 400; break;
+    case SYSTEM_FIXED_FONT: face = u"Fixedsys"; lf.lfHeight = 15; lf.lfWeight = 400; break;
+    case DEFAULT_GUI_FONT: face = u"MS Shell Dlg"; lf.lfHeight = -11; lf.lfWeight = 400; lf.lfCharSet = 1; break;
+  }
+  if (index == OEM_FIXED_FONT || index == ANSI_FIXED_FONT || index == SYSTEM_FIXED_FONT)
+    lf.lfPitchAndFamily = 0x31;  // fixed pitch, modern
+  else
+    lf.lfPitchAndFamily = 0x22;  // variable pitch, swiss
+  for (int k = 0; face[k] && k < LF_FACESIZE - 1; ++k) lf.lfFaceName[k] = face[k];
+}
+
 HGDIOBJ AddStock(std::shared_ptr<TGdiObject> obj) {
   obj->Stock = true;
   return AddObject(std::move(obj));
@@ -175,6 +194,7 @@ struct TStock {
                   DEFAULT_GUI_FONT}) {
       auto f = std::make_shared<TGdiFontObj>();
       f->Type = OBJ_FONT;
+      StockFontLog(i, f->Log);
       Objects[i] = AddStock(f);
     }
     auto pal = std::make_shared<TGdiPalette>();
@@ -353,6 +373,14 @@ int GetObjectW(HGDIOBJ obj, int size, void* buffer) {
     if (size < int(sizeof(BITMAP))) return 0;
     std::memcpy(buffer, &info, sizeof info);
     return sizeof(BITMAP);
+  }
+  if (auto f = std::dynamic_pointer_cast<TGdiFontObj>(o)) {
+    // A shorter buffer takes the leading part of the record, as on the system.
+    if (!buffer) return sizeof(LOGFONTW);
+    if (size <= 0) return 0;
+    const int n = size < int(sizeof(LOGFONTW)) ? size : int(sizeof(LOGFONTW));
+    std::memcpy(buffer, &f->Log, size_t(n));
+    return n;
   }
   if (auto pal = std::dynamic_pointer_cast<TGdiPalette>(o)) {
     if (!buffer) return sizeof(WORD);

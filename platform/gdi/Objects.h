@@ -70,8 +70,10 @@ struct TGdiPalette : TGdiObject {
   std::vector<PALETTEENTRY> Entries;
 };
 
-// Fonts are placeholders until text output exists; they hold no state here.
-struct TGdiFontObj : TGdiObject {};
+// A font is its logical description; the text layer realizes it on use.
+struct TGdiFontObj : TGdiObject {
+  LOGFONTW Log;
+};
 
 namespace qvGdi {
 

@@ -1,0 +1,350 @@
+#include "platform/text/Fonts.h"
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_OUTLINE_H
+#include FT_TRUETYPE_TABLES_H
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <numbers>
+#include <unordered_map>
+
+#include "core/Utf.h"
+#include "platform/gdi/DC.h"
+
+namespace qvText {
+extern const char* const FontsConf;
+}
+
+namespace {
+
+// FreeType faces are not thread-safe; one lock covers the library and every face.
+struct TEngine {
+  std::mutex Lock;
+  FT_Library Lib = nullptr;
+  FcConfig* Config = nullptr;
+  std::map<std::string, std::shared_ptr<qvText::TRealFont>> Cache;
+  TEngine() {
+    FT_Init_FreeType(&Lib);
+    Config = FcConfigCreate();
+    if (Config) {
+      FcConfigParseAndLoadFromMemory(Config, reinterpret_cast<const FcChar8*>(qvText::FontsConf), FcTrue);
+      FcConfigBuildFonts(Config);
+    }
+  }
+};
+
+TEngine& Engine() {
+  static TEngine* e = new TEngine;  // used until the very end of the process
+  return *e;
+}
+
+Integer RoundI(double v) { return Integer(std::lround(v)); }
+
+class TFtFont : public qvText::TRealFont {
+ public:
+  FT_Face Face = nullptr;
+  std::unordered_map<char32_t, Integer> Advances;
+  std::unordered_map<char32_t, qvText::TGlyphImage> Images;  // unturned glyphs at whole-pixel positions
+
+  ~TFtFont() override {
+    if (Face) FT_Done_Face(Face);
+  }
+
+  FT_UInt Index(char32_t c) { return FT_Get_Char_Index(Face, c); }
+
+  Integer Advance(char32_t c) override {
+    std::lock_guard<std::mutex> g(Engine().Lock);
+    auto it = Advances.find(c);
+    if (it != Advances.end()) return it->second;
+    Integer adv = 0;
+    if (Face && FT_Load_Glyph(Face, Index(c), FT_LOAD_TARGET_MONO) == 0)
+      adv = Integer((Face->glyph->advance.x + 32) >> 6);
+    Advances.emplace(c, adv);
+    return adv;
+  }
+
+  void Render(char32_t c, double fx, double fy, qvText::TGlyphImage& out) override {
+    std::lock_guard<std::mutex> g(Engine().Lock);
+    // Only interface sizes are kept; huge glyphs are made again when drawn.
+    const bool plain = Angle == 0 && fx == 0 && fy == 0 && EmPixels <= 256;
+    if (plain) {
+      auto it = Images.find(c);
+      if (it != Images.end()) {
+        out = it->second;
+        return;
+      }
+    }
+    out = {};
+    if (!Face) return;
+    FT_Matrix m;
+    const double cs = std::cos(Angle), sn = std::sin(Angle);
+    m.xx = FT_Fixed(std::lround(cs * 65536));
+    m.xy = FT_Fixed(std::lround(-sn * 65536));
+    m.yx = FT_Fixed(std::lround(sn * 65536));
+    m.yy = FT_Fixed(std::lround(cs * 65536));
+    FT_Vector delta{FT_Pos(std::lround(fx * 64)), FT_Pos(std::lround(-fy * 64))};
+    FT_Set_Transform(Face, &m, &delta);
+    const bool ok = FT_Load_Glyph(Face, Index(c), FT_LOAD_TARGET_MONO) == 0 &&
+                    FT_Render_Glyph(Face->glyph, FT_RENDER_MODE_MONO) == 0;
+    FT_Set_Transform(Face, nullptr, nullptr);
+    if (!ok) return;
+    const FT_Bitmap& b = Face->glyph->bitmap;
+    out.Width = Integer(b.width);
+    out.Height = Integer(b.rows);
+    out.Left = Face->glyph->bitmap_left;
+    out.Top = Face->glyph->bitmap_top;
+    out.Bits.assign(size_t(out.Width) * size_t(out.Height), 0);
+    for (Integer y = 0; y < out.Height; ++y) {
+      const unsigned char* row = b.buffer + Int64(y) * b.pitch;
+      for (Integer x = 0; x < out.Width; ++x) {
+        unsigned char v;
+        if (b.pixel_mode == FT_PIXEL_MODE_MONO) v = (row[x >> 3] >> (7 - (x & 7))) & 1;
+        else v = row[x] >= 128;
+        out.Bits[size_t(y) * size_t(out.Width) + size_t(x)] = v;
+      }
+    }
+    if (plain) Images.emplace(c, out);
+  }
+
+  void Outline(char32_t c, std::vector<qvText::TOutlinePoint>& out) override {
+    std::lock_guard<std::mutex> g(Engine().Lock);
+    out.clear();
+    if (!Face || FT_Load_Glyph(Face, Index(c), FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_MONO) != 0) return;
+    if (Face->glyph->format != FT_GLYPH_FORMAT_OUTLINE) return;
+    struct TCtx {
+      std::vector<qvText::TOutlinePoint>* Out;
+      double X = 0, Y = 0;
+      void Add(double x, double y, bool start) {
+        Out->push_back({x / 64.0, -y / 64.0, start});
+        X = x;
+        Y = y;
+      }
+    } ctx{&out};
+    FT_Outline_Funcs f{};
+    f.move_to = [](const FT_Vector* to, void* u) {
+      static_cast<TCtx*>(u)->Add(double(to->x), double(to->y), true);
+      return 0;
+    };
+    f.line_to = [](const FT_Vector* to, void* u) {
+      static_cast<TCtx*>(u)->Add(double(to->x), double(to->y), false);
+      return 0;
+    };
+    // Curves are flattened into short chords; eight steps keep interface sizes smooth.
+    f.conic_to = [](const FT_Vector* c1, const FT_Vector* to, void* u) {
+      TCtx* k = static_cast<TCtx*>(u);
+      const double x0 = k->X, y0 = k->Y;
+      for (int i = 1; i <= 8; ++i) {
+        const double t = i / 8.0, a = (1 - t) * (1 - t), b = 2 * (1 - t) * t, d = t * t;
+        k->Add(a * x0 + b * double(c1->x) + d * double(to->x), a * y0 + b * double(c1->y) + d * double(to->y),
+               false);
+      }
+      return 0;
+    };
+    f.cubic_to = [](const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to, void* u) {
+      TCtx* k = static_cast<TCtx*>(u);
+      const double x0 = k->X, y0 = k->Y;
+      for (int i = 1; i <= 8; ++i) {
+        const double t = i / 8.0, s = 1 - t;
+        const double a = s * s * s, b = 3 * s * s * t, d = 3 * s * t * t, e = t * t * t;
+        k->Add(a * x0 + b * double(c1->x) + d * double(c2->x) + e * double(to->x),
+               a * y0 + b * double(c1->y) + d * double(c2->y) + e * double(to->y), false);
+      }
+      return 0;
+    };
+    FT_Outline_Decompose(&Face->glyph->outline, &f, &ctx);
+  }
+};
+
+std::string FaceUtf8(const LOGFONTW& lf) {
+  size_t n = 0;
+  while (n < size_t(LF_FACESIZE) && lf.lfFaceName[n]) ++n;
+  return StringToUTF8(std::u16string_view(lf.lfFaceName, n));
+}
+
+std::string CacheKey(const LOGFONTW& lf) {
+  LOGFONTW k{};
+  k.lfHeight = lf.lfHeight;
+  k.lfWidth = lf.lfWidth;
+  k.lfEscapement = lf.lfEscapement;
+  k.lfWeight = lf.lfWeight;
+  k.lfItalic = lf.lfItalic != 0;
+  k.lfUnderline = lf.lfUnderline != 0;
+  k.lfStrikeOut = lf.lfStrikeOut != 0;
+  k.lfCharSet = lf.lfCharSet;
+  k.lfPitchAndFamily = lf.lfPitchAndFamily;
+  std::memcpy(k.lfFaceName, lf.lfFaceName, sizeof k.lfFaceName);
+  k.lfFaceName[LF_FACESIZE - 1] = 0;
+  return std::string(reinterpret_cast<const char*>(&k), sizeof k);
+}
+
+std::shared_ptr<TFtFont> Build(TEngine& e, const LOGFONTW& lf) {
+  auto f = std::make_shared<TFtFont>();
+  f->Log = lf;
+  std::string face = FaceUtf8(lf);
+  if (face.empty())
+    face = (lf.lfPitchAndFamily & 3) == FIXED_PITCH || (lf.lfPitchAndFamily & 0xF0) == FF_MODERN ? "Courier New"
+           : (lf.lfPitchAndFamily & 0xF0) == FF_ROMAN                                           ? "Times New Roman"
+                                                                                                 : "MS Shell Dlg";
+  const Integer weight = lf.lfWeight <= 0 ? FW_NORMAL : std::min<LONG>(lf.lfWeight, 1000);
+  f->Weight = weight;
+  std::string file;
+  int index = 0;
+  if (e.Config) {
+    FcPattern* p = FcPatternCreate();
+    FcPatternAddString(p, FC_FAMILY, reinterpret_cast<const FcChar8*>(face.c_str()));
+    FcPatternAddInteger(p, FC_WEIGHT, FcWeightFromOpenType(weight));
+    FcPatternAddInteger(p, FC_SLANT, lf.lfItalic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcPatternAddInteger(p, FC_WIDTH, FC_WIDTH_NORMAL);
+    FcPatternAddBool(p, FC_SCALABLE, FcTrue);
+    // The locale must not steer the choice.
+    FcPatternAddString(p, FC_LANG, reinterpret_cast<const FcChar8*>("en"));
+    FcConfigSubstitute(e.Config, p, FcMatchPattern);
+    FcDefaultSubstitute(p);
+    FcResult r;
+    if (FcPattern* m = FcFontMatch(e.Config, p, &r)) {
+      FcChar8* s = nullptr;
+      if (FcPatternGetString(m, FC_FILE, 0, &s) == FcResultMatch) file = reinterpret_cast<const char*>(s);
+      FcPatternGetInteger(m, FC_INDEX, 0, &index);
+      if (FcPatternGetString(m, FC_FAMILY, 0, &s) == FcResultMatch) f->Family = reinterpret_cast<const char*>(s);
+      int spacing = 0;
+      if (FcPatternGetInteger(m, FC_SPACING, 0, &spacing) == FcResultMatch) f->FixedPitch = spacing >= FC_MONO;
+      FcPatternDestroy(m);
+    }
+    FcPatternDestroy(p);
+  }
+  if (file.empty() || FT_New_Face(e.Lib, file.c_str(), index, &f->Face) != 0) {
+    f->Face = nullptr;
+    // No font at all: plausible metrics so that layout still works, no glyphs.
+    const Integer h = lf.lfHeight < 0 ? -lf.lfHeight : lf.lfHeight > 0 ? lf.lfHeight : 16;
+    f->EmPixels = h;
+    f->Ascent = h * 4 / 5;
+    f->Descent = h - f->Ascent;
+    f->AveCharWidth = f->MaxCharWidth = std::max(1, h / 2);
+    return f;
+  }
+  FT_Face ft = f->Face;
+  const double upem = ft->units_per_EM > 0 ? ft->units_per_EM : 2048;
+  double winA = ft->ascender, winD = -ft->descender, lineGap = 0, avg = 0;
+  double strikePos = upem * 0.26, strikeSize = upem * 0.05;
+  if (auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(ft, FT_SFNT_OS2)); os2 && os2->version != 0xFFFF) {
+    winA = os2->usWinAscent;
+    winD = os2->usWinDescent;
+    avg = os2->xAvgCharWidth;
+    strikePos = os2->yStrikeoutPosition;
+    strikeSize = os2->yStrikeoutSize;
+  }
+  if (auto* hhea = static_cast<TT_HoriHeader*>(FT_Get_Sfnt_Table(ft, FT_SFNT_HHEA)))
+    lineGap = std::max(0.0, hhea->Line_Gap - ((winA + winD) - (hhea->Ascender - hhea->Descender)));
+  if (winA + winD <= 0) winA = upem, winD = 0;
+
+  // Negative heights give the em, positive ones the cell; 0 a usual default cell.
+  const LONG h = lf.lfHeight == 0 ? 16 : lf.lfHeight;
+  Integer em = h < 0 ? -h : RoundI(double(h) * upem / (winA + winD));
+  em = std::clamp<Integer>(em, 1, 4000);
+  f->EmPixels = em;
+  const double sc = em / upem;
+  f->Ascent = RoundI(winA * sc);
+  f->Descent = RoundI(winD * sc);
+  if (h > 0 && f->Ascent + f->Descent != h && std::abs(f->Ascent + f->Descent - h) <= 1) f->Descent = h - f->Ascent;
+  f->InternalLeading = f->Ascent + f->Descent - em;
+  f->ExternalLeading = RoundI(lineGap * sc);
+  if (avg <= 0) avg = upem / 2;
+  // A requested width scales the glyphs horizontally so that the average
+  // character has that width.
+  double emX = em;
+  if (lf.lfWidth > 0) emX = std::clamp(double(lf.lfWidth) * upem / avg, 1.0, 4000.0);
+  const double scX = emX / upem;
+  f->AveCharWidth = std::max(1, RoundI(avg * scX));
+  f->MaxCharWidth = std::max(1, RoundI(double(ft->bbox.xMax - ft->bbox.xMin) * scX));
+  FT_Set_Char_Size(ft, FT_F26Dot6(std::lround(emX * 64)), FT_F26Dot6(em) * 64, 72, 72);
+  if (ft->underline_thickness > 0) {
+    f->UnderlineSize = std::max(1, RoundI(ft->underline_thickness * sc));
+    f->UnderlinePos = std::max(1, RoundI(-ft->underline_position * sc));
+  }
+  f->StrikeSize = std::max(1, RoundI(strikeSize * sc));
+  f->StrikePos = std::max(1, RoundI(strikePos * sc));
+  f->Angle = double(lf.lfEscapement % 3600) * std::numbers::pi / 1800.0;
+  const std::string& fam = f->Family;
+  f->FamilyBits = f->FixedPitch ? FF_MODERN : fam.find("Serif") != std::string::npos ? FF_ROMAN : FF_SWISS;
+  return f;
+}
+
+}  // namespace
+
+namespace qvText {
+
+std::shared_ptr<TRealFont> RealizeFont(const LOGFONTW& log) {
+  TEngine& e = Engine();
+  const std::string key = CacheKey(log);
+  {
+    std::lock_guard<std::mutex> g(e.Lock);
+    auto it = e.Cache.find(key);
+    if (it != e.Cache.end()) return it->second;
+    // Fonts no one holds any more are dropped once many sizes have been used.
+    if (e.Cache.size() >= 256)
+      for (auto i = e.Cache.begin(); i != e.Cache.end();) i = i->second.use_count() == 1 ? e.Cache.erase(i) : ++i;
+    auto f = Build(e, log);
+    e.Cache.emplace(key, f);
+    return f;
+  }
+}
+
+std::shared_ptr<TRealFont> DCFont(const TGdiDC& dc) {
+  auto o = std::dynamic_pointer_cast<TGdiFontObj>(qvGdi::FindObject(dc.S.FontH));
+  if (!o) o = std::dynamic_pointer_cast<TGdiFontObj>(qvGdi::FindObject(GetStockObject(SYSTEM_FONT)));
+  return RealizeFont(o ? o->Log : LOGFONTW{});
+}
+
+bool FaceKnown(const std::string& face) {
+  TEngine& e = Engine();
+  if (face.empty()) return false;
+  {
+    std::lock_guard<std::mutex> g(e.Lock);
+    if (!e.Config) return false;
+    // A name the configuration maps to a font comes out of substitution as
+    // another family; other names stay first, with the fallback behind them.
+    FcPattern* p = FcPatternCreate();
+    FcPatternAddString(p, FC_FAMILY, reinterpret_cast<const FcChar8*>(face.c_str()));
+    FcConfigSubstitute(e.Config, p, FcMatchPattern);
+    FcChar8* first = nullptr;
+    bool mapped = false;
+    if (FcPatternGetString(p, FC_FAMILY, 0, &first) == FcResultMatch)
+      mapped = FcStrCmpIgnoreCase(first, reinterpret_cast<const FcChar8*>(face.c_str())) != 0;
+    FcPatternDestroy(p);
+    if (mapped) return true;
+  }
+  for (const std::string& f : Families())
+    if (FcStrCmpIgnoreCase(reinterpret_cast<const FcChar8*>(f.c_str()), reinterpret_cast<const FcChar8*>(face.c_str())) == 0)
+      return true;
+  return false;
+}
+
+std::vector<std::string> Families() {
+  TEngine& e = Engine();
+  std::lock_guard<std::mutex> g(e.Lock);
+  std::vector<std::string> out;
+  if (!e.Config) return out;
+  FcPattern* p = FcPatternCreate();
+  FcObjectSet* os = FcObjectSetBuild(FC_FAMILY, nullptr);
+  if (FcFontSet* set = FcFontList(e.Config, p, os)) {
+    for (int i = 0; i < set->nfont; ++i) {
+      FcChar8* s = nullptr;
+      if (FcPatternGetString(set->fonts[i], FC_FAMILY, 0, &s) == FcResultMatch)
+        out.push_back(reinterpret_cast<const char*>(s));
+    }
+    FcFontSetDestroy(set);
+  }
+  FcObjectSetDestroy(os);
+  FcPatternDestroy(p);
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+  return out;
+}
+
+}  // namespace qvText

@@ -1,0 +1,490 @@
+// Font creation, text metrics, measuring and text output.
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "core/Utf.h"
+#include "platform/gdi/Draw.h"
+#include "platform/gdi/Raster.h"
+#include "platform/text/TextRun.h"
+
+using namespace qvGdi;
+using namespace qvText;
+
+namespace {
+
+int TextLength(const char16_t* text, int count) {
+  if (!text) return 0;
+  if (count >= 0) return count;
+  int n = 0;
+  while (text[n]) ++n;
+  return n;
+}
+
+char32_t CodePointAt(const char16_t* text, int count, int i, int& units) {
+  const char16_t c = text[i];
+  units = 1;
+  if (c >= 0xD800 && c < 0xDC00 && i + 1 < count && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
+    units = 2;
+    return 0x10000 + ((char32_t(c) - 0xD800) << 10) + (char32_t(text[i + 1]) - 0xDC00);
+  }
+  return c;
+}
+
+TInk CopyInk(const TGdiDC& dc, COLORREF color) {
+  TInk ink;
+  ink.Color = DevicePixel(dc, color);
+  ink.Rop2 = R2_COPYPEN;
+  return ink;
+}
+
+// A rectangle along the turned baseline: pixels whose centres lie at [u0, u1)
+// along dir and [v0, v1) along the downward normal from b.
+void AddQuad(TRowSet& set, double bx, double by, double cs, double sn, double u0, double u1, double v0, double v1) {
+  if (u1 <= u0 || v1 <= v0) return;
+  const double dx = cs, dy = -sn, nx = sn, ny = cs;
+  double xs[4], ys[4];
+  const double us[2] = {u0, u1}, vs[2] = {v0, v1};
+  for (int i = 0; i < 4; ++i) {
+    xs[i] = bx + us[i & 1] * dx + vs[i >> 1] * nx;
+    ys[i] = by + us[i & 1] * dy + vs[i >> 1] * ny;
+  }
+  const TRect& w = set.Window();
+  const Int64 x0 = std::max<Int64>(w.Left, Int64(std::floor(*std::min_element(xs, xs + 4))) - 1);
+  const Int64 x1 = std::min<Int64>(w.Right, Int64(std::ceil(*std::max_element(xs, xs + 4))) + 1);
+  const Int64 y0 = std::max<Int64>(w.Top, Int64(std::floor(*std::min_element(ys, ys + 4))) - 1);
+  const Int64 y1 = std::min<Int64>(w.Bottom, Int64(std::ceil(*std::max_element(ys, ys + 4))) + 1);
+  const double eps = 1e-9;
+  for (Int64 y = y0; y < y1; ++y)
+    for (Int64 x = x0; x < x1; ++x) {
+      const double px = double(x) + 0.5 - bx, py = double(y) + 0.5 - by;
+      const double u = px * dx + py * dy, v = px * nx + py * ny;
+      if (u >= u0 - eps && u < u1 - eps && v >= v0 - eps && v < v1 - eps) set.Plot(x, y);
+    }
+}
+
+std::shared_ptr<TGdiFontObj> NewFont(const LOGFONTW& lf) {
+  auto f = std::make_shared<TGdiFontObj>();
+  f->Type = OBJ_FONT;
+  f->Log = lf;
+  f->Log.lfFaceName[LF_FACESIZE - 1] = 0;
+  return f;
+}
+
+}  // namespace
+
+namespace qvText {
+
+std::vector<Integer> UnitAdvances(const TGdiDC& dc, TRealFont& font, const char16_t* text, int count) {
+  std::vector<Integer> adv(size_t(std::max(count, 0)), 0);
+  Integer breaks = dc.S.JustifyBreaks, extra = dc.S.JustifyExtra, seen = 0;
+  for (int i = 0; i < count;) {
+    int units;
+    const char32_t c = CodePointAt(text, count, i, units);
+    Integer a = font.Advance(c) + dc.S.CharExtra;
+    // The justification's extra pixels go to the break characters, the
+    // remainder one each to the first ones.
+    if (breaks > 0 && c == u' ') {
+      a += extra / breaks + (seen < extra % breaks ? 1 : 0);
+      ++seen;
+    }
+    adv[size_t(i)] = a;
+    i += units;
+  }
+  return adv;
+}
+
+Integer RunWidth(const TGdiDC& dc, TRealFont& font, const char16_t* text, int count) {
+  Integer w = 0;
+  for (Integer a : UnitAdvances(dc, font, text, count)) w += a;
+  return w;
+}
+
+Integer TTabStops::Next(Integer x) const {
+  if (Stops.size() == 1 && Stops[0] > 0) return (x / Stops[0] + 1) * Stops[0];
+  for (Integer s : Stops)
+    if (s > x) return s;
+  const Integer d = Default > 0 ? Default : 1;
+  return (x / d + 1) * d;
+}
+
+TTabStops MakeTabStops(TRealFont& font, int tabCount, const int* tabStops) {
+  TTabStops t;
+  t.Default = 8 * font.AveCharWidth;
+  if (tabCount > 0 && tabStops)
+    for (int i = 0; i < tabCount; ++i) t.Stops.push_back(std::abs(tabStops[i]));
+  if (t.Stops.size() == 1 && t.Stops[0] <= 0) t.Stops.clear();
+  return t;
+}
+
+Integer TabbedWidth(const TGdiDC& dc, TRealFont& font, const char16_t* text, int count, const TTabStops& tabs,
+                    Integer x0) {
+  Integer x = x0;
+  int start = 0;
+  for (int i = 0; i <= count; ++i)
+    if (i == count || text[i] == u'\t') {
+      x += RunWidth(dc, font, text + start, i - start);
+      if (i < count) x = tabs.Next(x);
+      start = i + 1;
+    }
+  return x - x0;
+}
+
+bool OutputRun(HDC h, int x, int y, UINT options, LPCRECT rect, const char16_t* text, int count, const int* dx,
+               bool noBackground, bool ignoreAlign) {
+  TGdiDC* pdc = FindDC(h);
+  if (count < 0 && !dx) count = TextLength(text, count);
+  if (!pdc || count < 0 || (count > 0 && !text)) return false;
+  auto font = DCFont(*pdc);
+  const UINT align = ignoreAlign ? 0 : pdc->S.TextAlign;
+  std::u16string visual;
+  std::vector<int> source;
+  std::vector<int> visualDx;
+  if (!(options & ETO_GLYPH_INDEX) &&
+      VisualOrder(text, count, (options & ETO_RTLREADING) || (align & TA_RTLREADING), visual, source)) {
+    text = visual.data();
+    if (dx) {
+      // Each character keeps its own advance in the shown order.
+      const int step = (options & ETO_PDY) ? 2 : 1;
+      for (int i = 0; i < count; ++i) visualDx.push_back(dx[size_t(source[size_t(i)]) * step]);
+      dx = visualDx.data();
+      options &= ~UINT(ETO_PDY);
+    }
+  }
+  std::vector<Integer> adv;
+  if (dx) {
+    adv.resize(size_t(count));
+    const int step = (options & ETO_PDY) ? 2 : 1;
+    for (int i = 0; i < count; ++i) adv[size_t(i)] = dx[size_t(i) * step];
+  } else {
+    adv = UnitAdvances(*pdc, *font, text, count);
+  }
+  Integer width = 0;
+  for (Integer a : adv) width += a;
+
+  const bool updateCP = align & TA_UPDATECP;
+  if (updateCP) {
+    x = pdc->S.CurPos.X;
+    y = pdc->S.CurPos.Y;
+  }
+  const double cs = std::cos(font->Angle), sn = std::sin(font->Angle);
+  const double u0 = (align & TA_CENTER) == TA_CENTER ? -(width / 2) : (align & TA_RIGHT) ? -width : 0;
+  const double v0 = (align & TA_BASELINE) == TA_BASELINE ? 0 : (align & TA_BOTTOM) ? -font->Descent : font->Ascent;
+  if (updateCP) {
+    const Integer move = (align & TA_CENTER) == TA_CENTER ? 0 : (align & TA_RIGHT) ? -width : width;
+    pdc->S.CurPos.X = x + Integer(std::lround(move * cs));
+    pdc->S.CurPos.Y = y - Integer(std::lround(move * sn));
+  }
+
+  if (pdc->InPath) {
+    // Text in a path: the glyph contours, and the cell in opaque mode.
+    const double ox = double(x - pdc->S.WindowOrg.X + pdc->S.ViewportOrg.X);
+    const double oy = double(y - pdc->S.WindowOrg.Y + pdc->S.ViewportOrg.Y);
+    const double bx = ox + u0 * cs + v0 * sn, by = oy - u0 * sn + v0 * cs;
+    auto put = [&](double px, double py, bool start, bool close) {
+      pdc->Path.push_back({ClampCoord(std::llround(px)), ClampCoord(std::llround(py)), start, close});
+    };
+    if (pdc->S.BkMode == OPAQUE && !noBackground) {
+      const double us[4] = {0, double(width), double(width), 0};
+      const double vs[4] = {double(-font->Ascent), double(-font->Ascent), double(font->Descent), double(font->Descent)};
+      for (int k = 0; k < 4; ++k) put(bx + us[k] * cs + vs[k] * sn, by - us[k] * sn + vs[k] * cs, k == 0, k == 3);
+    }
+    std::vector<TOutlinePoint> pts;
+    double pen = 0;
+    for (int i = 0; i < count;) {
+      int units;
+      const char32_t c = CodePointAt(text, count, i, units);
+      font->Outline(c, pts);
+      for (size_t k = 0; k < pts.size(); ++k) {
+        const double gx = pen + pts[k].X, gy = pts[k].Y;
+        const bool close = k + 1 == pts.size() || pts[k + 1].Start;
+        put(bx + gx * cs + gy * sn, by - gx * sn + gy * cs, pts[k].Start, close);
+      }
+      for (int k = 0; k < units; ++k) pen += double(adv[size_t(i + k)]);
+      i += units;
+    }
+    return true;
+  }
+
+  TDraw d(h);
+  if (!d) return false;
+  TGdiDC& dc = *d;
+  const double ox = double(LogicalToSurfaceX(dc, x)), oy = double(LogicalToSurfaceY(dc, y));
+  const double bx = ox + u0 * cs + v0 * sn, by = oy - u0 * sn + v0 * cs;
+
+  TGdiRegion clipRect;
+  const bool clipped = rect && (options & ETO_CLIPPED);
+  if (rect) clipRect = TGdiRegion(LogicalRectToSurface(dc, rect->Left, rect->Top, rect->Right, rect->Bottom));
+  if (rect && (options & ETO_OPAQUE)) PaintRegion(dc, clipRect, CopyInk(dc, dc.S.BkColor));
+
+  const TRect window = ShapeWindow(dc, 2);
+  if (dc.S.BkMode == OPAQUE && !noBackground && count > 0) {
+    TRowSet cell(window);
+    AddQuad(cell, bx, by, cs, sn, 0, width, -font->Ascent, font->Descent);
+    TGdiRegion area = cell.ToRegion();
+    if (clipped) area = TGdiRegion::Combine(area, clipRect, TGdiRegion::opAnd);
+    PaintRegion(dc, area, CopyInk(dc, dc.S.BkColor));
+  }
+
+  TRowSet ink(window);
+  TGlyphImage img;
+  double pen = 0;
+  for (int i = 0; i < count;) {
+    int units;
+    const char32_t c = CodePointAt(text, count, i, units);
+    const double px = bx + pen * cs, py = by - pen * sn;
+    const double fx = std::floor(px), fy = std::floor(py);
+    font->Render(c, px - fx, py - fy, img);
+    for (Integer gy = 0; gy < img.Height; ++gy) {
+      const unsigned char* row = img.Bits.data() + size_t(gy) * size_t(img.Width);
+      const Int64 sy = Int64(fy) - img.Top + gy;
+      if (sy < window.Top || sy >= window.Bottom) continue;
+      for (Integer gx = 0; gx < img.Width; ++gx)
+        if (row[gx]) ink.Plot(Int64(fx) + img.Left + gx, sy);
+    }
+    for (int k = 0; k < units; ++k) pen += double(adv[size_t(i + k)]);
+    i += units;
+  }
+  if (font->Log.lfUnderline)
+    AddQuad(ink, bx, by, cs, sn, 0, width, font->UnderlinePos, font->UnderlinePos + font->UnderlineSize);
+  if (font->Log.lfStrikeOut)
+    AddQuad(ink, bx, by, cs, sn, 0, width, -font->StrikePos, -font->StrikePos + font->StrikeSize);
+  TGdiRegion area = ink.ToRegion();
+  if (clipped) area = TGdiRegion::Combine(area, clipRect, TGdiRegion::opAnd);
+  PaintRegion(dc, area, CopyInk(dc, dc.S.TextColor));
+  return true;
+}
+
+void UnderlinePrefix(HDC h, int x, int y, int width, LPCRECT clip) {
+  TDraw d(h);
+  if (!d || width <= 0) return;
+  TGdiDC& dc = *d;
+  auto font = DCFont(dc);
+  const Integer top = y + font->Ascent + font->UnderlinePos;
+  TGdiRegion area(LogicalRectToSurface(dc, x, top, Int64(x) + width, Int64(top) + font->UnderlineSize));
+  if (clip)
+    area = TGdiRegion::Combine(
+        area, TGdiRegion(LogicalRectToSurface(dc, clip->Left, clip->Top, clip->Right, clip->Bottom)),
+        TGdiRegion::opAnd);
+  PaintRegion(dc, area, CopyInk(dc, dc.S.TextColor));
+}
+
+}  // namespace qvText
+
+HFONT CreateFontIndirectW(const LOGFONTW* font) {
+  if (!font) return nullptr;
+  return static_cast<HFONT>(AddObject(NewFont(*font)));
+}
+
+HFONT CreateFontW(int height, int width, int escapement, int orientation, int weight, DWORD italic,
+                  DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision,
+                  DWORD quality, DWORD pitchAndFamily, const char16_t* faceName) {
+  LOGFONTW lf;
+  lf.lfHeight = height;
+  lf.lfWidth = width;
+  lf.lfEscapement = escapement;
+  lf.lfOrientation = orientation;
+  lf.lfWeight = weight;
+  lf.lfItalic = BYTE(italic);
+  lf.lfUnderline = BYTE(underline);
+  lf.lfStrikeOut = BYTE(strikeOut);
+  lf.lfCharSet = BYTE(charSet);
+  lf.lfOutPrecision = BYTE(outPrecision);
+  lf.lfClipPrecision = BYTE(clipPrecision);
+  lf.lfQuality = BYTE(quality);
+  lf.lfPitchAndFamily = BYTE(pitchAndFamily);
+  for (int i = 0; faceName && faceName[i] && i < LF_FACESIZE - 1; ++i) lf.lfFaceName[i] = faceName[i];
+  return CreateFontIndirectW(&lf);
+}
+
+BOOL GetTextMetricsW(HDC h, TEXTMETRICW* tm) {
+  TGdiDC* dc = FindDC(h);
+  if (!dc || !tm) return FALSE_;
+  auto f = DCFont(*dc);
+  *tm = TEXTMETRICW{};
+  tm->tmHeight = f->Height();
+  tm->tmAscent = f->Ascent;
+  tm->tmDescent = f->Descent;
+  tm->tmInternalLeading = f->InternalLeading;
+  tm->tmExternalLeading = f->ExternalLeading;
+  tm->tmAveCharWidth = f->AveCharWidth;
+  tm->tmMaxCharWidth = f->MaxCharWidth;
+  tm->tmWeight = f->Weight;
+  tm->tmDigitizedAspectX = tm->tmDigitizedAspectY = 96;
+  tm->tmFirstChar = 0x1E;
+  tm->tmLastChar = 0xFFFC;
+  tm->tmDefaultChar = 0x1F;
+  tm->tmBreakChar = 0x20;
+  tm->tmItalic = f->Log.lfItalic ? 255 : 0;
+  tm->tmUnderlined = f->Log.lfUnderline ? 255 : 0;
+  tm->tmStruckOut = f->Log.lfStrikeOut ? 255 : 0;
+  tm->tmPitchAndFamily = BYTE(f->FamilyBits | TMPF_TRUETYPE | TMPF_VECTOR | (f->FixedPitch ? 0 : TMPF_FIXED_PITCH));
+  // The default set is realized as the ANSI one.
+  tm->tmCharSet = f->Log.lfCharSet == DEFAULT_CHARSET ? ANSI_CHARSET : f->Log.lfCharSet;
+  return TRUE_;
+}
+
+BOOL GetTextExtentPoint32W(HDC h, const char16_t* text, int count, SIZE* size) {
+  TGdiDC* dc = FindDC(h);
+  count = TextLength(text, count);
+  if (!dc || !size || (count > 0 && !text)) return FALSE_;
+  auto f = DCFont(*dc);
+  size->cx = RunWidth(*dc, *f, text, count);
+  size->cy = f->Height();
+  return TRUE_;
+}
+
+BOOL GetTextExtentExPointW(HDC h, const char16_t* text, int count, int maxExtent, int* fit, int* dx, SIZE* size) {
+  TGdiDC* dc = FindDC(h);
+  count = TextLength(text, count);
+  if (!dc || (count > 0 && !text)) return FALSE_;
+  auto f = DCFont(*dc);
+  const auto adv = UnitAdvances(*dc, *f, text, count);
+  Integer x = 0;
+  int n = 0;
+  bool fitting = true;
+  for (int i = 0; i < count; ++i) {
+    x += adv[size_t(i)];
+    if (dx) dx[i] = x;
+    if (fitting && (maxExtent < 0 || x <= maxExtent)) n = i + 1;
+    else fitting = false;
+  }
+  if (fit) *fit = n;
+  if (size) {
+    size->cx = x;
+    size->cy = f->Height();
+  }
+  return TRUE_;
+}
+
+int GetTextFaceW(HDC h, int count, char16_t* name) {
+  TGdiDC* dc = FindDC(h);
+  if (!dc) return 0;
+  auto f = DCFont(*dc);
+  int n = 0;
+  while (n < LF_FACESIZE && f->Log.lfFaceName[n]) ++n;
+  if (!name) return n + 1;
+  if (count <= 0) return 0;
+  const int k = std::min(n, count - 1);
+  std::memcpy(name, f->Log.lfFaceName, size_t(k) * sizeof(char16_t));
+  name[k] = 0;
+  return k;
+}
+
+int SetTextCharacterExtra(HDC h, int extra) {
+  TGdiDC* dc = FindDC(h);
+  if (!dc) return int(0x80000000);
+  const int old = dc->S.CharExtra;
+  dc->S.CharExtra = extra;
+  return old;
+}
+
+int GetTextCharacterExtra(HDC h) {
+  TGdiDC* dc = FindDC(h);
+  return dc ? dc->S.CharExtra : int(0x80000000);
+}
+
+BOOL SetTextJustification(HDC h, int extra, int breakCount) {
+  TGdiDC* dc = FindDC(h);
+  if (!dc) return FALSE_;
+  dc->S.JustifyExtra = breakCount > 0 ? extra : 0;
+  dc->S.JustifyBreaks = breakCount > 0 ? breakCount : 0;
+  return TRUE_;
+}
+
+UINT SetTextAlign(HDC h, UINT align) {
+  TGdiDC* dc = FindDC(h);
+  if (!dc) return GDI_ERROR;
+  const UINT old = dc->S.TextAlign;
+  dc->S.TextAlign = align & TA_MASK;
+  return old;
+}
+
+UINT GetTextAlign(HDC h) {
+  TGdiDC* dc = FindDC(h);
+  return dc ? dc->S.TextAlign : GDI_ERROR;
+}
+
+BOOL TextOutW(HDC h, int x, int y, const char16_t* text, int count) {
+  return OutputRun(h, x, y, 0, nullptr, text, count, nullptr) ? TRUE_ : FALSE_;
+}
+
+BOOL ExtTextOutW(HDC h, int x, int y, UINT options, LPCRECT rect, const char16_t* text, UINT count, const int* dx) {
+  if (count > 0x7FFFFFFF) return FALSE_;
+  return OutputRun(h, x, y, options, rect, text, int(count), dx) ? TRUE_ : FALSE_;
+}
+
+LONG TabbedTextOutW(HDC h, int x, int y, const char16_t* text, int count, int tabCount, const int* tabStops,
+                    int tabOrigin) {
+  TGdiDC* dc = FindDC(h);
+  count = TextLength(text, count);
+  if (!dc) return 0;
+  auto f = DCFont(*dc);
+  const TTabStops tabs = MakeTabStops(*f, tabCount, tabStops);
+  const Integer width = TabbedWidth(*dc, *f, text, count, tabs, x - tabOrigin);
+  if (dc->S.BkMode == OPAQUE && count > 0 && !dc->InPath) {
+    const RECT r{x, y, x + width, y + f->Height()};
+    OutputRun(h, x, y, ETO_OPAQUE, &r, nullptr, 0, nullptr, true, true);
+  }
+  Integer cx = x - tabOrigin;
+  int start = 0;
+  for (int i = 0; i <= count; ++i)
+    if (i == count || text[i] == u'\t') {
+      OutputRun(h, tabOrigin + cx, y, 0, nullptr, text + start, i - start, nullptr, true, true);
+      cx += RunWidth(*dc, *f, text + start, i - start);
+      if (i < count) cx = tabs.Next(cx);
+      start = i + 1;
+    }
+  return LONG(MAKELONG(WORD(std::clamp(width, 0, 0xFFFF)), WORD(f->Height())));
+}
+
+DWORD GetTabbedTextExtentW(HDC h, const char16_t* text, int count, int tabCount, const int* tabStops) {
+  TGdiDC* dc = FindDC(h);
+  count = TextLength(text, count);
+  if (!dc) return 0;
+  auto f = DCFont(*dc);
+  const Integer width = TabbedWidth(*dc, *f, text, count, MakeTabStops(*f, tabCount, tabStops));
+  return MAKELONG(WORD(std::clamp(width, 0, 0xFFFF)), WORD(f->Height()));
+}
+
+int EnumFontFamiliesExW(HDC h, const LOGFONTW* font, FONTENUMPROCW proc, LPARAM data, DWORD flags) {
+  if (!proc) return 0;
+  if (font && font->lfFaceName[0]) {
+    // A named face is reported when it is installed or mapped to a font.
+    int n = 0;
+    while (n < LF_FACESIZE && font->lfFaceName[n]) ++n;
+    auto f = RealizeFont(*font);
+    if (FaceKnown(StringToUTF8(std::u16string_view(font->lfFaceName, size_t(n))))) {
+      LOGFONTW lf = *font;
+      lf.lfHeight = -f->EmPixels;
+      TEXTMETRICW tm{};
+      tm.tmHeight = f->Height();
+      tm.tmAscent = f->Ascent;
+      tm.tmDescent = f->Descent;
+      tm.tmAveCharWidth = f->AveCharWidth;
+      tm.tmPitchAndFamily = BYTE(f->FamilyBits | TMPF_TRUETYPE | TMPF_VECTOR | (f->FixedPitch ? 0 : TMPF_FIXED_PITCH));
+      return proc(&lf, &tm, TRUETYPE_FONTTYPE, data);
+    }
+    return 1;
+  }
+  int res = 1;
+  for (const std::string& fam : Families()) {
+    LOGFONTW lf;
+    const String name = UTF8ToString(fam);
+    for (size_t i = 0; i < name.size() && i < size_t(LF_FACESIZE - 1); ++i) lf.lfFaceName[i] = name[i];
+    lf.lfHeight = -11;
+    lf.lfCharSet = font ? font->lfCharSet : DEFAULT_CHARSET;
+    auto f = RealizeFont(lf);
+    TEXTMETRICW tm{};
+    tm.tmHeight = f->Height();
+    tm.tmAscent = f->Ascent;
+    tm.tmDescent = f->Descent;
+    tm.tmAveCharWidth = f->AveCharWidth;
+    tm.tmPitchAndFamily = BYTE(f->FamilyBits | TMPF_TRUETYPE | TMPF_VECTOR | (f->FixedPitch ? 0 : TMPF_FIXED_PITCH));
+    lf.lfPitchAndFamily = BYTE(f->FamilyBits | (f->FixedPitch ? FIXED_PITCH : VARIABLE_PITCH));
+    res = proc(&lf, &tm, TRUETYPE_FONTTYPE, data);
+    if (!res) break;
+  }
+  return res;
+}
