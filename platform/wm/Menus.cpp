@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 
+#include "platform/WinText.h"
 #include "platform/wm/WmState.h"
 
 using namespace qvWm;
@@ -149,14 +150,49 @@ void Notify(UINT msg, WPARAM w, LPARAM l) {
   if (gTracker && !(gTracker->Flags & TPM_NONOTIFY) && Rec(gTracker->Owner)) SendInternal(gTracker->Owner, msg, w, l);
 }
 
+HFONT MenuFont() {
+  NONCLIENTMETRICSW m{};
+  m.cbSize = sizeof(m);
+  SystemParametersInfo(SPI_GETNONCLIENTMETRICS, sizeof(m), &m, 0);
+  return CreateFontIndirect(&m.lfMenuFont);
+}
+
+// The label and the shortcut after its tab, each as wide as the menu font makes it.
 int TextWidth(const String& text) {
-  // text output is not at hand here: an average character cell stands in
-  int n = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == u'&' && i + 1 < text.size() && text[i + 1] != u'&') continue;
-    n += text[i] == u'\t' ? 3 : 1;
+  HDC dc = GetDC(nullptr);
+  HFONT font = MenuFont();
+  HGDIOBJ old = SelectObject(dc, font);
+  int width = 0;
+  const size_t tab = text.find(u'\t');
+  for (const String& part : {text.substr(0, tab), tab == String::npos ? String() : text.substr(tab + 1)}) {
+    if (part.empty()) continue;
+    RECT rc{0, 0, 0, 0};
+    DrawText(dc, part.c_str(), int(part.size()), &rc, DT_SINGLELINE | DT_CALCRECT);
+    width += rc.Right - rc.Left;
   }
-  return n * 7;
+  if (tab != String::npos) width += 24;  // room between the label and the shortcut
+  SelectObject(dc, old);
+  DeleteObject(font);
+  ReleaseDC(nullptr, dc);
+  return width;
+}
+
+void DrawItemText(HDC dc, const TItem& it, const RECT& r, bool selected) {
+  HFONT font = MenuFont();
+  HGDIOBJ old = SelectObject(dc, font);
+  SetBkMode(dc, TRANSPARENT);
+  const bool grayed = !Enabled(it);
+  SetTextColor(dc, GetSysColor(grayed ? COLOR_GRAYTEXT : selected ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT));
+  const size_t tab = it.Text.find(u'\t');
+  const String label = it.Text.substr(0, tab);
+  RECT tr{r.Left + 20, r.Top, r.Right - 16, r.Bottom};
+  DrawText(dc, label.c_str(), int(label.size()), &tr, DT_SINGLELINE | DT_VCENTER | DT_LEFT);
+  if (tab != String::npos) {
+    const String keys = it.Text.substr(tab + 1);
+    DrawText(dc, keys.c_str(), int(keys.size()), &tr, DT_SINGLELINE | DT_VCENTER | DT_RIGHT | DT_NOPREFIX);
+  }
+  SelectObject(dc, old);
+  DeleteObject(font);
 }
 
 // Sizes the items of a menu (asking the owner for owner-drawn ones) and gives the window size.
@@ -223,6 +259,7 @@ void DrawMenuWindow(HWND wnd, HDC dc) {
       continue;
     }
     if (selected) FillRect(dc, &r, GetSysColorBrush(COLOR_HIGHLIGHT));
+    DrawItemText(dc, it, r, selected);
     if (it.State & MFS_CHECKED) {
       HDC mem = CreateCompatibleDC(dc);
       HBITMAP mark = CreateBitmap(16, 16, 1, 1, nullptr);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "platform/WinText.h"
 #include "platform/wm/WmState.h"
 
 using namespace qvWm;
@@ -60,6 +61,27 @@ TFrameLayout Layout(const TWindowRec* r) {
 
 void Fill(HDC dc, const TRect& r, int color) { FillRect(dc, &r, GetSysColorBrush(color)); }
 
+// The window's text in the caption font, cut with an ellipsis before the buttons.
+void DrawCaptionText(HDC dc, const TWindowRec* r, const TFrameLayout& l) {
+  if (r->Text.empty()) return;
+  NONCLIENTMETRICSW m{};
+  m.cbSize = sizeof(m);
+  SystemParametersInfo(SPI_GETNONCLIENTMETRICS, sizeof(m), &m, 0);
+  const bool tool = r->ExStyle & WS_EX_TOOLWINDOW;
+  HFONT font = CreateFontIndirect(tool ? &m.lfSmCaptionFont : &m.lfCaptionFont);
+  HGDIOBJ old = SelectObject(dc, font);
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, GetSysColor(r->NcActive ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
+  int right = l.Caption.Right - 2;
+  for (const TRect* b : {&l.Close, &l.Max, &l.Min, &l.Help})
+    if (b->Width() > 0) right = std::min<int>(right, b->Left - 2);
+  RECT tr{l.SysMenu.Width() > 0 ? l.SysMenu.Right + 2 : l.Caption.Left + 2, l.Caption.Top, right, l.Caption.Bottom};
+  if (tr.Right > tr.Left)
+    DrawText(dc, r->Text.c_str(), int(r->Text.size()), &tr, DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX);
+  SelectObject(dc, old);
+  DeleteObject(font);
+}
+
 void DrawCaptionBar(HDC dc, const TRect& r, bool active) {
   const COLORREF a = GetSysColor(active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION);
   const COLORREF b = GetSysColor(active ? COLOR_GRADIENTACTIVECAPTION : COLOR_GRADIENTINACTIVECAPTION);
@@ -92,6 +114,7 @@ void DrawClassicFrame(TWindowRec* r, HDC dc) {
   }
   if (l.HasCaption) {
     DrawCaptionBar(dc, l.Caption, r->NcActive);
+    DrawCaptionText(dc, r, l);
     Fill(dc, {l.Caption.Left, l.Caption.Bottom, l.Caption.Right, l.Caption.Bottom + 1}, COLOR_3DFACE);
     const UINT inactive = 0;
     if (l.Close.Width() > 0) {

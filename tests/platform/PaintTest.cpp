@@ -323,14 +323,37 @@ TEST_F(Paint, PrintDrawsFrameBackgroundClientAndChildrenIntoAnyDC) {
 
 TEST_F(Paint, ACaptionedWindowSavesAsPng) {
   HWND a = Make("A", WS_OVERLAPPEDWINDOW, 20, 20, 240, 160, nullptr, 0, u"RecWhite");
+  SetWindowText(a, u"Converter");
   ShowWindow(a, SW_SHOW);
   Pump();
+  // the caption's text shows in the caption text colour between the icon's place and the buttons
+  int textPixels = 0;
+  for (int y = 5; y < 24; ++y)
+    for (int x = 24; x < 120; ++x) textPixels += Shown(a, x, y) == GetSysColor(COLOR_CAPTIONTEXT);
+  EXPECT_GT(textPixels, 20);
   const std::string file = (std::filesystem::temp_directory_path() / "qv-paint-caption.png").string();
   ASSERT_TRUE(Drv->SaveToPng(a, file));
   EXPECT_GT(std::filesystem::file_size(file), 100u);
   std::remove(file.c_str());
   if (const char* dir = std::getenv("QV_SCREENSHOT_DIR")) Drv->SaveToPng(a, std::string(dir) + "/caption.png");
   EXPECT_FALSE(Drv->SaveToPng(nullptr, file));
+  // a popup menu is a top-level window too
+  HMENU m = CreatePopupMenu();
+  AppendMenu(m, MF_STRING | MF_CHECKED, 1, u"&Open\tCtrl+O");
+  AppendMenu(m, MF_SEPARATOR, 0, nullptr);
+  AppendMenu(m, MF_STRING | MF_GRAYED, 2, u"&Print");
+  Drv->SetIdleHandler([&] {
+    HWND menuWnd = FindWindow(u"#32768", nullptr);
+    if (!menuWnd) return false;
+    if (const char* dir = std::getenv("QV_SCREENSHOT_DIR")) Drv->SaveToPng(menuWnd, std::string(dir) + "/menu.png");
+    EXPECT_TRUE(Drv->SaveToPng(menuWnd, file));
+    std::remove(file.c_str());
+    EndMenu();
+    return true;
+  });
+  TrackPopupMenu(m, TPM_RETURNCMD, 40, 40, 0, a, nullptr);
+  Drv->SetIdleHandler(nullptr);
+  DestroyMenu(m);
 }
 
 }  // namespace
