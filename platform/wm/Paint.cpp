@@ -132,6 +132,9 @@ bool HasFrame(const TWindowRec* r) {
          r->Client.Bottom != r->Rect.Height();
 }
 
+// Marks RDW_FRAME as meaning the whole frame, not only where the area reaches it.
+constexpr UINT kWholeFrame = 0x80000000u;
+
 // Adds or takes away an area (client coordinates) from a window's update and
 // carries it on to the children that the flags reach.
 void Redraw(TWindowRec* rec, const TGdiRegion& area, UINT flags) {
@@ -142,13 +145,29 @@ void Redraw(TWindowRec* rec, const TGdiRegion& area, UINT flags) {
       rec->Update = Or(rec->Update, part);
       if (flags & RDW_ERASE) rec->EraseNeeded = true;
     }
-    if ((flags & RDW_FRAME) && HasFrame(rec)) rec->FrameNeeded = true;
+    if ((flags & RDW_FRAME) && HasFrame(rec)) {
+      if (flags & kWholeFrame) {
+        rec->FrameNeeded = rec->FrameWhole = true;
+        rec->FramePart.Clear();
+      } else {
+        TGdiRegion fp = area;
+        fp.Offset(rec->Client.Left, rec->Client.Top);
+        fp = Diff(And(fp, TGdiRegion(Bounds(0, 0, rec->Rect.Width(), rec->Rect.Height()))), TGdiRegion(rec->Client));
+        if (!fp.IsEmpty()) {
+          rec->FrameNeeded = true;
+          if (!rec->FrameWhole) rec->FramePart = Or(rec->FramePart, fp);
+        }
+      }
+    }
   }
   if (flags & RDW_INTERNALPAINT) rec->InternalPaint = true;
   if (flags & RDW_VALIDATE) {
     rec->Update = Diff(rec->Update, part);
     if (rec->Update.IsEmpty()) rec->EraseNeeded = false;
-    if (flags & RDW_NOFRAME) rec->FrameNeeded = false;
+    if (flags & RDW_NOFRAME) {
+      rec->FrameNeeded = rec->FrameWhole = false;
+      rec->FramePart.Clear();
+    }
     if (flags & RDW_NOERASE) rec->EraseNeeded = false;
   }
   if (flags & RDW_NOINTERNALPAINT) rec->InternalPaint = false;
@@ -159,10 +178,11 @@ void Redraw(TWindowRec* rec, const TGdiRegion& area, UINT flags) {
     TGdiRegion sub = And(area, TGdiRegion(c->Rect));
     if (sub.IsEmpty()) continue;
     sub.Offset(-c->Rect.Left, -c->Rect.Top);  // child window coordinates
-    UINT childFlags = flags & ~RDW_INTERNALPAINT;
+    UINT childFlags = flags & ~(RDW_INTERNALPAINT | kWholeFrame);
     // the part over the child's frame asks for its frame
     if ((flags & RDW_INVALIDATE) && HasFrame(c) && !Diff(sub, TGdiRegion(c->Client)).IsEmpty())
       childFlags |= RDW_FRAME;
+    if (Diff(TGdiRegion(Bounds(0, 0, c->Rect.Width(), c->Rect.Height())), sub).IsEmpty()) childFlags |= kWholeFrame;
     sub.Offset(-c->Client.Left, -c->Client.Top);
     Redraw(c, sub, childFlags);
   }
@@ -174,8 +194,18 @@ void UpdateNow(HWND wnd, bool children);
 void SendFramePaint(HWND wnd) {
   TWindowRec* r = Rec(wnd);
   if (!r || !r->FrameNeeded) return;
-  r->FrameNeeded = false;
-  SendInternal(wnd, WM_NCPAINT, 1, 0);
+  // the whole frame is 1; a part goes as a region in screen coordinates, deleted afterwards
+  HRGN part = nullptr;
+  if (!r->FrameWhole && !r->FramePart.IsEmpty()) {
+    TGdiRegion screen = r->FramePart;
+    const TRect sr = ScreenRect(r);
+    screen.Offset(sr.Left, sr.Top);
+    part = qvGdi::NewRegion(screen);
+  }
+  r->FrameNeeded = r->FrameWhole = false;
+  r->FramePart.Clear();
+  SendInternal(wnd, WM_NCPAINT, part ? reinterpret_cast<WPARAM>(part) : 1, 0);
+  if (part) DeleteObject(part);
 }
 
 void EraseNow(HWND wnd) {
@@ -259,12 +289,12 @@ void PosChanged(TWindowRec* rec, const TRect& oldRect, const TRect& oldClient, U
   }
   if (!(rec->Style & WS_VISIBLE)) return;
   if (flags & SWP_SHOWWINDOW) {
-    Redraw(rec, TGdiRegion(ClientRectOf(rec)), RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+    Redraw(rec, TGdiRegion(ClientRectOf(rec)), RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | kWholeFrame);
     return;
   }
   if (!top && (!(flags & SWP_NOMOVE) || !(flags & SWP_NOZORDER))) {
     // pixels are not carried along: the window is drawn anew where it is now
-    Redraw(rec, TGdiRegion(ClientRectOf(rec)), RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+    Redraw(rec, TGdiRegion(ClientRectOf(rec)), RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | kWholeFrame);
     return;
   }
   if (!(flags & SWP_NOSIZE) || (flags & SWP_FRAMECHANGED)) {
@@ -275,7 +305,10 @@ void PosChanged(TWindowRec* rec, const TRect& oldRect, const TRect& oldClient, U
       area = TGdiRegion(ClientRectOf(rec));
     else
       area = Diff(TGdiRegion(ClientRectOf(rec)), TGdiRegion(Bounds(0, 0, oldClient.Width(), oldClient.Height())));
-    if (HasFrame(rec)) rec->FrameNeeded = true;
+    if (HasFrame(rec)) {
+      rec->FrameNeeded = rec->FrameWhole = true;
+      rec->FramePart.Clear();
+    }
     if (!area.IsEmpty()) Redraw(rec, area, RDW_INVALIDATE | RDW_ERASE | RDW_NOCHILDREN);
   }
 }
@@ -310,6 +343,8 @@ BOOL RedrawWindow(HWND wnd, const RECT* rect, HRGN rgn, UINT flags) {
   }
   TWindowRec* r = Rec(wnd);
   if (!r) return FALSE;
+  flags &= ~kWholeFrame;
+  if (!rect && !rgn) flags |= kWholeFrame;
   if (flags & (RDW_INVALIDATE | RDW_VALIDATE | RDW_INTERNALPAINT | RDW_NOINTERNALPAINT))
     Redraw(r, AreaOf(r, rect, rgn), flags);
   const bool children = (flags & RDW_ALLCHILDREN) || (!(flags & RDW_NOCHILDREN) && !(r->Style & WS_CLIPCHILDREN));
@@ -460,7 +495,7 @@ int SetWindowRgn(HWND wnd, HRGN rgn, BOOL redraw) {
   if (r->WindowRegion && r->WindowRegion != rgn) DeleteObject(r->WindowRegion);
   r->WindowRegion = rgn;
   if (visible && redraw)
-    Redraw(r, TGdiRegion(ClientRectOf(r)), RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+    Redraw(r, TGdiRegion(ClientRectOf(r)), RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | kWholeFrame);
   return 1;
 }
 

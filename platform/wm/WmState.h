@@ -61,6 +61,8 @@ struct TWindowRec {
   TGdiRegion Update;
   bool EraseNeeded = false;
   bool FrameNeeded = false;
+  bool FrameWhole = false;  // else only FramePart (window coordinates) of the frame
+  TGdiRegion FramePart;
   bool InternalPaint = false;
   HRGN WindowRegion = nullptr;
   bool NcActive = false;  // the caption is drawn active

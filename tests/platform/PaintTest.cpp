@@ -83,6 +83,29 @@ TEST_F(Paint, ShownWindowsArePaintedParentFirstWithEraseInsideBeginPaint) {
   (void)c;
 }
 
+TEST_F(Paint, TheFrameIsPaintedWholeOrAsTheRegionThatWasInvalidated) {
+  // caption 22 below a 3-pixel frame: the client area starts at (3, 25) of the window
+  HWND a = Make("A", WS_POPUP | WS_CAPTION | WS_VISIBLE, 100, 100, 200, 150);
+  Pump();
+  std::vector<RECT> boxes;  // (0, 0, 0, 0) for the whole frame
+  R.On(a, WM_NCPAINT, [&](HWND w, UINT m, WPARAM wp, LPARAM lp) {
+    RECT box{0, 0, 0, 0};
+    if (wp != 1) GetRgnBox(reinterpret_cast<HRGN>(wp), &box);
+    boxes.push_back(box);
+    return DefWindowProc(w, m, wp, lp);
+  });
+  RedrawWindow(a, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_UPDATENOW);
+  // a rectangle reaching from the client area up into the caption asks for that part only, on the screen
+  RECT r{-3, -10, 40, 5};
+  RedrawWindow(a, &r, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_UPDATENOW);
+  // inside the client area the frame is not touched
+  RECT inside{0, 0, 10, 10};
+  RedrawWindow(a, &inside, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_UPDATENOW);
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[0], Rect(0, 0, 0, 0));
+  EXPECT_EQ(boxes[1], Rect(100, 115, 143, 130));  // caption rows and the left border beside the client
+}
+
 TEST_F(Paint, ParentsWithoutClipChildrenPassTheirInvalidationOnToTheChildrenItTouches) {
   HWND p = Make("P", WS_POPUP | WS_VISIBLE, 10, 10, 100, 80);
   HWND a = Make("A", WS_CHILD | WS_VISIBLE, 0, 0, 30, 20, p);
