@@ -186,6 +186,9 @@ void StartSynchronize() {
 struct TThread::TImpl {
   std::thread Thread;
   std::mutex JoinLock;
+  // Held by Start until it is done with the object: a thread that frees
+  // itself must not go before that.
+  std::mutex StartLock;
   TEvent Ended{true, false};
   TEvent Running{true, false};
   std::atomic<bool> Started{false};
@@ -233,6 +236,7 @@ void TThread::TerminateAndWait() {
 void TThread::Start() {
   TImpl& d = *FImpl;
   if (d.Started.exchange(true)) throw EThread(u"Cannot start a thread that has already been started");
+  std::lock_guard<std::mutex> g(d.StartLock);
   d.Thread = std::thread(&TThread::Run, this);
   d.Running.WaitFor(INFINITE);
 }
@@ -241,6 +245,7 @@ void TThread::Run(TThread* thread) {
   TImpl& d = *thread->FImpl;
   d.Id = GetCurrentThreadId();
   d.Running.SetEvent();
+  { std::lock_guard<std::mutex> g(d.StartLock); }
   try {
     if (!d.Terminated) thread->Execute();
   } catch (...) {

@@ -390,8 +390,8 @@ int SetDIBitsToDevice(HDC dc, int x, int y, DWORD width, DWORD height, int xSrc,
 LONG GetBitmapBits(HBITMAP bitmap, LONG size, void* bits);
 LONG SetBitmapBits(HBITMAP bitmap, DWORD size, const void* bits);
 BOOL GetBitmapDimensionEx(HBITMAP bitmap, SIZE* size);
-// Copies of bitmaps (IMAGE_BITMAP only; icons and cursors are not handled
-// here), resized to cx x cy when those are not 0.
+// Copies of bitmaps, icons and cursors, resized to cx x cy when those are
+// not 0.
 constexpr UINT IMAGE_BITMAP = 0, IMAGE_ICON = 1, IMAGE_CURSOR = 2;
 constexpr UINT LR_MONOCHROME = 0x1, LR_COPYRETURNORG = 0x4, LR_COPYDELETEORG = 0x8, LR_CREATEDIBSECTION = 0x2000;
 void* CopyImage(void* image, UINT type, int cx, int cy, UINT flags);

@@ -7,9 +7,14 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   locales-all
   clang libclang-rt-14-dev
+  sqlite3
+  libavcodec-dev libavformat-dev libavutil-dev libswscale-dev libavfilter-dev libavdevice-dev libswresample-dev
   libpng-dev
+  libcairo2-dev libjpeg-dev libgif-dev libtiff-dev
   # Text: font lookup and glyphs, and the fonts the program maps its faces to.
   libfontconfig-dev libfreetype-dev libfribidi-dev fonts-dejavu-core fonts-liberation
+  # DVD authoring and the reading back of its description and folders.
+  dvdauthor libxml2-utils lsdvd
 )
 
 missing=()

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/Resources.h"
+#include "platform/image/Icons.h"
 #include "platform/gdi/Bmp.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/Draw.h"
@@ -422,6 +423,7 @@ int SetDIBitsToDevice(HDC dc, int x, int y, DWORD width, DWORD height, int xSrc,
 }
 
 void* CopyImage(void* image, UINT type, int cx, int cy, UINT flags) {
+  if (type == IMAGE_ICON || type == IMAGE_CURSOR) return qvImage::CopyIconImage(image, type, cx, cy, flags);
   HBITMAP src = static_cast<HBITMAP>(static_cast<HGDIOBJ>(image));
   auto b = FindBitmap(src);
   if (type != IMAGE_BITMAP || !b || cx < 0 || cy < 0) return nullptr;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "core/Clock.h"
+#include "platform/WinImage.h"
 #include "platform/wm/WmState.h"
 
 namespace qvWm {
@@ -552,7 +553,8 @@ int ToUnicode(UINT vk, UINT, const BYTE* keyState, LPWSTR buffer, int bufferSize
 // ---- cursors ------------------------------------------------------------------------
 
 HCURSOR LoadCursor(HINSTANCE instance, LPCWSTR name) {
-  if (instance || !IS_INTRESOURCE(name)) return nullptr;
+  if (instance) return static_cast<HCURSOR>(LoadImageW(instance, name, IMAGE_CURSOR, 0, 0, LR_DEFAULTSIZE | LR_SHARED));
+  if (!IS_INTRESOURCE(name)) return nullptr;
   const uintptr_t id = reinterpret_cast<uintptr_t>(name);
   switch (id) {
     case IDC_ARROW: case IDC_IBEAM: case IDC_WAIT: case IDC_CROSS: case IDC_UPARROW: case IDC_SIZENWSE:

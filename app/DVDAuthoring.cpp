@@ -1,0 +1,201 @@
+#include "app/DVDAuthoring.h"
+
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+#include "app/JobTable.h"
+#include "core/Env.h"
+#include "core/Files.h"
+#include "core/Process.h"
+#include "core/Utf.h"
+
+namespace DVDAuthoring {
+
+namespace {
+
+bool Contains(const String& text, const Char* part) { return text.find(part) != String::npos; }
+
+// XML 1.0 carries no control characters but tab, line feed and carriage
+// return, and a lone surrogate would reach the disk as a different name.
+bool AppendEscaped(std::string& out, const String& text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    Char c = text[i];
+    if (c >= 0xD800 && c <= 0xDBFF) {
+      if (i + 1 >= text.size() || text[i + 1] < 0xDC00 || text[i + 1] > 0xDFFF) return false;
+      ++i;
+      continue;
+    }
+    if (c >= 0xDC00 && c <= 0xDFFF) return false;
+    if (c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r') return false;
+    if (c == 0xFFFE || c == 0xFFFF) return false;
+  }
+  std::string utf8 = StringToUTF8(text);
+  for (char ch : utf8) {
+    switch (ch) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      case '\'': out += "&apos;"; break;
+      case '\t': out += "&#9;"; break;
+      case '\n': out += "&#10;"; break;
+      case '\r': out += "&#13;"; break;
+      default: out += ch;
+    }
+  }
+  return true;
+}
+
+bool IsExecutable(const String& file) {
+  return FileExists(file) && access(qvFiles::SystemName(file).c_str(), X_OK) == 0;
+}
+
+}  // namespace
+
+bool DiscTargetOf(const String& outputCell, const String& variant, TDiscTarget& target) {
+  target = TDiscTarget();
+  target.Target = outputCell;
+  if (outputCell == u"DVD") {
+    if (Contains(variant, u"DVD(NTSC 16:9)") || Contains(variant, u"DVD(NTSC 4:3)"))
+      target.NTSC = true;
+    else if (!Contains(variant, u"DVD(PAL 16:9)") && !Contains(variant, u"DVD(PAL 4:3)"))
+      return false;
+    target.FrameAspectRatio = Contains(variant, u"16:9") ? u"16:9" : u"4:3";
+    target.FrameSize = target.NTSC ? u"720x480" : u"720x576";
+    target.ScaleFilter = target.NTSC ? u"scale=720:480" : u"scale=720:576";
+    return true;
+  }
+  const bool vcd = outputCell == u"VCD";
+  if (!vcd && outputCell != u"SVCD") return false;
+  target.NTSC = Contains(variant, u"NTSC");
+  if (vcd) {
+    target.FrameSize = target.NTSC ? u"352x240" : u"352x288";
+    target.ScaleFilter = target.NTSC ? u"scale=352:240" : u"scale=352:288";
+  } else {
+    target.FrameSize = target.NTSC ? u"480x480" : u"480x576";
+    target.ScaleFilter = target.NTSC ? u"scale=480:480" : u"scale=480:576";
+  }
+  return true;
+}
+
+String AuthoringFolder() { return TempFolder() + u"$7777/"; }
+
+String WriteDVDAuthorXML(const String& destination, const String& mpegFile) {
+  const String folder = AuthoringFolder();
+  ForceDirectories(folder);
+  std::string dest, file;
+  if (!AppendEscaped(dest, destination) || !AppendEscaped(file, mpegFile)) return folder;
+  const std::string text =
+      "<dvdauthor dest =  \"" + dest + "\">\r\n"
+      " <vmgm />\r\n"
+      "   <titleset>\r\n"
+      "       <titles>\r\n"
+      "           <pgc>\r\n"
+      "                   <vob file = \"" + file + "\" chapters=\"0\" />\r\n"
+      "                      <post>exit; </post>\r\n"
+      "           </pgc>\r\n"
+      "       </titles>\r\n"
+      "  </titleset>\r\n"
+      "</dvdauthor>\r\n";
+  const String name = folder + u"makedvd.xml";
+  std::ofstream out(qvFiles::SystemName(name), std::ios::binary | std::ios::trunc);
+  if (!out) return folder;
+  out.write(text.data(), static_cast<std::streamsize>(text.size()));
+  out.close();
+  if (!out) return folder;
+  return name;
+}
+
+String FindDVDAuthorProgram() {
+  const String local = ProgramFolder() + u"dvdauthor";
+  if (IsExecutable(local)) return local;
+  const String path = GetEnvironmentVariable(u"PATH");
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t end = path.find(PathSep, start);
+    if (end == String::npos) end = path.size();
+    const String dir = path.substr(start, end - start);
+    // An empty entry is the current folder, which we do not search.
+    if (!dir.empty()) {
+      const String candidate = IncludeTrailingPathDelimiter(dir) + u"dvdauthor";
+      if (IsExecutable(candidate)) return candidate;
+    }
+    start = end + 1;
+  }
+  return String();
+}
+
+bool ExecuteAndWait(const String& program, const std::vector<String>& arguments, Integer& exitCode,
+                    String& output, String& errorText) {
+  TProcess process;
+  process.SetProgram(program);
+  process.Arguments() = arguments;
+  process.SetHideWindow(true);
+  process.SetCurrentDirectory(ExcludeTrailingPathDelimiter(ProgramFolder()));
+  exitCode = -1;
+  if (!process.Start()) {
+    errorText = process.ErrorMessage();
+    return false;
+  }
+  process.WaitFor();
+  exitCode = process.ExitCode();
+  output = UTF8ToString(process.Output() + process.ErrorOutput());
+  return true;
+}
+
+TDVDAuthoringResult RunDVDAuthoring(const String& destination, const String& mpegFile, const String& videoFormat) {
+  TDVDAuthoringResult result;
+  try {
+    if (!ForceDirectories(destination)) {
+      result.ErrorText = u"Cannot create the folder \"" + destination + u"\".";
+      return result;
+    }
+    const String xml = WriteDVDAuthorXML(destination, mpegFile);
+    if (ExtractFileName(xml) != u"makedvd.xml") {
+      result.ErrorText = u"Cannot write the DVD description for \"" + mpegFile + u"\".";
+      return result;
+    }
+    const String program = FindDVDAuthorProgram();
+    if (program.empty()) {
+      result.ErrorText = u"The program dvdauthor was not found.";
+      return result;
+    }
+    // dvdauthor needs the norm for the menu set that the description asks
+    // for; "env" hands it over without changing this process's environment.
+    Integer exitCode = -1;
+    String output, error;
+    if (!ExecuteAndWait(u"env", {u"VIDEO_FORMAT=" + videoFormat, program, u"-x", xml}, exitCode, output, error)) {
+      result.ErrorText = error;
+      return result;
+    }
+    if (exitCode != 0) {
+      result.ErrorText = output.empty() ? u"dvdauthor failed." : output;
+      return result;
+    }
+    if (!FileExists(IncludeTrailingPathDelimiter(destination) + u"VIDEO_TS/VIDEO_TS.IFO")) {
+      result.ErrorText = u"dvdauthor left no VIDEO_TS/VIDEO_TS.IFO.\n" + output;
+      return result;
+    }
+    result.Succeeded = true;
+  } catch (const std::exception& e) {
+    result.Succeeded = false;
+    result.ErrorText = UTF8ToString(e.what());
+  }
+  return result;
+}
+
+TDVDAuthoringResult AuthorDVDJob(Integer jobIndex) {
+  const ListviewItemsInfo& job = JobTable::Job(jobIndex);
+  TDiscTarget target;
+  const bool ntsc = DiscTargetOf(u"DVD", job.VideoSize, target) && target.NTSC;
+  return RunDVDAuthoring(ChangeFileExt(job.OutputFile, String()), job.OutputFile, ntsc ? u"NTSC" : u"PAL");
+}
+
+String FinishDVDAuthoring(const TDVDAuthoringResult& result, const String& mpegFile) {
+  if (!result.Succeeded) return u"Fail";
+  DeleteFile(mpegFile);
+  return u"Success";
+}
+
+}  // namespace DVDAuthoring

@@ -1,0 +1,60 @@
+#pragma once
+// Disc targets of the "DVD", "VCD" and "SVCD" profiles and the authoring of
+// a DVD folder from a converted MPEG file by the outside program dvdauthor.
+#include <vector>
+
+#include "core/Types.h"
+
+// What a disc variant of the "Video Size" row ("DVD(PAL 4:3)", ...) asks of
+// the conversion.
+struct TDiscTarget {
+  String Target;            // "DVD", "VCD" or "SVCD"
+  bool NTSC = false;        // else PAL
+  String FrameSize;         // "720x576"
+  String ScaleFilter;       // "scale=720:576"
+  String FrameAspectRatio;  // "16:9" / "4:3" for DVD, else empty
+};
+
+struct TDVDAuthoringResult {
+  bool Succeeded = false;
+  // Why it failed: the program's own error text when it ran.
+  String ErrorText;
+};
+
+namespace DVDAuthoring {
+
+// The target of a disc job from its "Output" cell and its variant; false
+// when the cell names no disc target or a DVD variant is unknown.
+bool DiscTargetOf(const String& outputCell, const String& variant, TDiscTarget& target);
+
+// "$7777/" in the temporary folder, where the description is written.
+String AuthoringFolder();
+// Writes "makedvd.xml" (UTF-8, every path escaped) and returns its path; on
+// an error, or a path that XML cannot carry, the folder alone.
+String WriteDVDAuthorXML(const String& destination, const String& mpegFile);
+
+// dvdauthor in the program's folder, else on PATH; empty when there is none.
+String FindDVDAuthorProgram();
+
+// Runs a program with an argument vector and waits for it, its output
+// drained. False when it could not be started (errorText says why);
+// exitCode and output (standard error after standard output) otherwise.
+bool ExecuteAndWait(const String& program, const std::vector<String>& arguments, Integer& exitCode,
+                    String& output, String& errorText);
+
+// Builds the DVD folder `destination` from the MPEG file; videoFormat is
+// "PAL" or "NTSC". Fails when dvdauthor is missing, cannot start, exits
+// non-zero or leaves no VIDEO_TS/VIDEO_TS.IFO.
+TDVDAuthoringResult RunDVDAuthoring(const String& destination, const String& mpegFile, const String& videoFormat);
+
+// The authoring worker's body for a DVD job of the job table: its folder
+// is the output name without extension, its MPEG the converted output and
+// its norm that of the job's DVD variant.
+TDVDAuthoringResult AuthorDVDJob(Integer jobIndex);
+
+// The end of an authoring run: the intermediate MPEG is deleted only when
+// the DVD folder was built, so a failure never loses the converted video.
+// Returns the job's end word, "Success" or "Fail".
+String FinishDVDAuthoring(const TDVDAuthoringResult& result, const String& mpegFile);
+
+}  // namespace DVDAuthoring

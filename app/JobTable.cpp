@@ -1,0 +1,109 @@
+#include "app/JobTable.h"
+
+#include <memory>
+
+#include "app/ProfileGrid.h"
+#include "core/Exceptions.h"
+#include "core/Files.h"
+#include "core/Format.h"
+#include "core/NumConv.h"
+
+namespace {
+
+struct TTables {
+  ListviewItemsInfo Jobs[JobTableCount];
+  JoinFileListing Joins[JobTableCount];
+};
+
+TTables& Tables() {
+  static std::unique_ptr<TTables> tables = std::make_unique<TTables>();
+  return *tables;
+}
+
+void CheckJobIndex(Integer index) {
+  if (index < 0 || index >= JobTableCount)
+    throw ERangeError(Format(u"Job index out of range (%d)", {index}));
+}
+
+}  // namespace
+
+String& ListviewItemsInfo::Field(Integer index) {
+  String* fields[JobFieldCount] = {
+      &FileQuality, &SourceFile,   &OutputFile,   &VideoSize,      &VideoCodec,     &VideoBitrate,
+      &FrameRate,   &Contrast,     &Brightness,   &Rotate,         &Flip,           &DeInterlace,
+      &EnableVideo, &KeepAspect,   &LetterBox,    &HighDefinition, &AudioCodec,     &AudioBitrate,
+      &SamplingRate, &AudioChannel, &AudioVolume, &SyncAudio,      &MuteAudio,      &TimeStart,
+      &TimeLength,  &ComboBoxText, &MagicTableIndex, &DVDRipperSource, &DVDName, &DVDFolderIfNeeded};
+  if (index < 0 || index >= JobFieldCount) throw ERangeError(Format(u"Job field out of range (%d)", {index}));
+  return *fields[index];
+}
+
+const String& ListviewItemsInfo::Field(Integer index) const {
+  return const_cast<ListviewItemsInfo*>(this)->Field(index);
+}
+
+namespace JobTable {
+
+ListviewItemsInfo& Job(Integer index) {
+  CheckJobIndex(index);
+  return Tables().Jobs[index];
+}
+
+JoinFileListing& JoinList(Integer index) {
+  CheckJobIndex(index);
+  return Tables().Joins[index];
+}
+
+void ClearJobTables() { Tables() = TTables(); }
+
+Integer NewJobIndex(const std::vector<Integer>& heldIndexes, String& message) {
+  bool held[JobTableCount] = {};
+  for (Integer i : heldIndexes)
+    if (i >= 0 && i < JobTableCount) held[i] = true;
+  for (Integer i = 0; i < JobTableCount; ++i)
+    if (!held[i]) return i;
+  message = Format(u"The job list is full: it holds at most %d jobs.", {JobTableCount});
+  return -1;
+}
+
+void SaveGridToJob(const IProfileGrid& grid, Integer jobIndex, Integer profileIndex,
+                   const TJobDialogFields* dialog) {
+  ListviewItemsInfo& job = Job(jobIndex);
+  for (Integer row = 0; row < GridRowCount; ++row) job.Field(row) = grid.RowValue(row);
+  if (dialog) {
+    job.ComboBoxText = dialog->ComboBoxText;
+    job.TimeStart = dialog->TimeStart;
+    job.TimeLength = dialog->TimeLength;
+    job.DVDRipperSource = dialog->DVDRipperSource;
+    job.DVDName = dialog->DVDName;
+  }
+  job.DVDFolderIfNeeded = ChangeFileExt(job.OutputFile, String());
+  job.MagicTableIndex = IntToStr(profileIndex);
+}
+
+void LoadJobToGrid(IProfileGrid& grid, Integer jobIndex) {
+  const ListviewItemsInfo& job = Job(jobIndex);
+  for (Integer row = 0; row < GridRowCount; ++row) {
+    if (row == grSourceFile || row == grOutputFile) grid.SetRowItems(row, {job.Field(row)});
+    grid.SetRowValue(row, job.Field(row));
+  }
+}
+
+bool SaveJoinList(const std::vector<String>& names, Integer jobIndex, String& message) {
+  JoinFileListing& list = JoinList(jobIndex);
+  const Integer limit = JoinEngineLimit < JoinFileCount ? JoinEngineLimit : JoinFileCount;
+  if (static_cast<Integer>(names.size()) > limit) {
+    message = Format(u"A join takes at most %d files; %d were given.", {limit, static_cast<Integer>(names.size())});
+    return false;
+  }
+  for (Integer i = 0; i < JoinFileCount; ++i)
+    list.File[i] = i < static_cast<Integer>(names.size()) ? names[i] : String();
+  return true;
+}
+
+String GetJoinFile(Integer jobIndex, Integer position) {
+  if (position < 0 || position >= JoinFileCount) return String();
+  return JoinList(jobIndex).File[position];
+}
+
+}  // namespace JobTable

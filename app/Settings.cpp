@@ -1,0 +1,128 @@
+#include "app/Settings.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "core/Env.h"
+#include "core/Files.h"
+#include "core/Registry.h"
+#include "core/Strings.h"
+#include "core/Utf.h"
+
+namespace Settings {
+
+const Char* const SettingsKey = u"\\Software\\OSTREVALAN\\Quenvar Video Converter\\";
+
+namespace {
+
+const Char* const FolderNames[4] = {u"Form2 Output Folder", u"Form3 Output Folder", u"Form4 Output Folder",
+                                    u"Form5 Output Folder"};
+
+String* Folders(TConverterSettings& s, int i) {
+  String* folders[4] = {&s.Form2OutputFolder, &s.Form3OutputFolder, &s.Form4OutputFolder, &s.Form5OutputFolder};
+  return folders[i];
+}
+
+String HomeFolder() {
+  String home = GetEnvironmentVariable(u"HOME");
+  return home.empty() ? String(u"/") : home;
+}
+
+}  // namespace
+
+TConverterSettings& ConverterSettings() {
+  static TConverterSettings settings;
+  return settings;
+}
+
+String ParseUserVideosDir(const std::string& text, const String& home) {
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) {
+    size_t start = line.find_first_not_of(" \t");
+    if (start == std::string::npos || line[start] == '#') continue;
+    const std::string key = "XDG_VIDEOS_DIR=";
+    if (line.compare(start, key.size(), key) != 0) continue;
+    std::string value = line.substr(start + key.size());
+    while (!value.empty() && (value.back() == '\r' || value.back() == ' ' || value.back() == '\t')) value.pop_back();
+    if (value.size() < 2 || value.front() != '"' || value.back() != '"') return String();
+    value = value.substr(1, value.size() - 2);
+    if (value.compare(0, 5, "$HOME") == 0 && (value.size() == 5 || value[5] == '/'))
+      return ExcludeTrailingPathDelimiter(home) + UTF8ToString(value.substr(5));
+    if (!value.empty() && value[0] == '/') return UTF8ToString(value);
+    return String();
+  }
+  return String();
+}
+
+String DefaultOutputFolder() {
+  const String home = HomeFolder();
+  String config = GetEnvironmentVariable(u"XDG_CONFIG_HOME");
+  if (config.empty() || config[0] != u'/') config = IncludeTrailingPathDelimiter(home) + u".config";
+  std::ifstream file(qvFiles::SystemName(IncludeTrailingPathDelimiter(config) + u"user-dirs.dirs"), std::ios::binary);
+  if (file) {
+    // The file is a handful of lines; a huge one is not a user-dirs file.
+    std::string text(64 * 1024, '\0');
+    file.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<size_t>(file.gcount()));
+    String videos = ParseUserVideosDir(text, home);
+    // "$HOME/" alone means the desktop tools found no videos folder.
+    if (!videos.empty() && ExcludeTrailingPathDelimiter(videos) != ExcludeTrailingPathDelimiter(home) &&
+        DirectoryExists(videos))
+      return IncludeTrailingPathDelimiter(videos);
+  }
+  return IncludeTrailingPathDelimiter(home);
+}
+
+void SaveSettings(const TConverterSettings& settings) {
+  TRegistry reg;
+  try {
+    if (reg.OpenKey(SettingsKey, true)) {
+      const String* folders[4] = {&settings.Form2OutputFolder, &settings.Form3OutputFolder,
+                                  &settings.Form4OutputFolder, &settings.Form5OutputFolder};
+      for (int i = 0; i < 4; ++i) reg.WriteString(FolderNames[i], *folders[i]);
+      reg.WriteString(u"Sound File", settings.SoundFile);
+      reg.WriteBool(u"Overwrite", settings.Overwrite);
+      reg.WriteBool(u"PlaySound", settings.PlaySound);
+      reg.WriteBool(u"ShowPlayer", settings.ShowPlayer);
+      reg.WriteBool(u"Preview", settings.Preview);
+    }
+  } catch (...) {
+  }
+  try {
+    reg.CloseKey();
+  } catch (...) {
+  }
+}
+
+void LoadSettings(TConverterSettings& settings) {
+  TRegistry reg;
+  try {
+    if (reg.OpenKey(SettingsKey, true)) {
+      try {
+        for (int i = 0; i < 4; ++i) *Folders(settings, i) = reg.ReadString(FolderNames[i]);
+        settings.SoundFile = reg.ReadString(u"Sound File");
+      } catch (...) {
+      }
+      String fallback;
+      for (int i = 0; i < 4; ++i)
+        if (Trim(*Folders(settings, i)).empty()) {
+          if (fallback.empty()) fallback = DefaultOutputFolder();
+          *Folders(settings, i) = fallback;
+        }
+      // A missing Boolean raises and ends the loading, so the boxes after it
+      // keep their initial states.
+      settings.Overwrite = reg.ReadBool(u"Overwrite");
+      settings.PlaySound = reg.ReadBool(u"PlaySound");
+      settings.ShowPlayer = reg.ReadBool(u"ShowPlayer");
+      settings.Preview = reg.ReadBool(u"Preview");
+    }
+  } catch (...) {
+  }
+  try {
+    reg.CloseKey();
+  } catch (...) {
+  }
+}
+
+}  // namespace Settings

@@ -1,0 +1,38 @@
+#pragma once
+// The user settings kept between runs in the settings store.
+#include <string>
+
+#include "core/Types.h"
+
+struct TConverterSettings {
+  // Output folders of the convert, split, join and DVD-ripper dialogs.
+  String Form2OutputFolder, Form3OutputFolder, Form4OutputFolder, Form5OutputFolder;
+  String SoundFile;
+  bool Overwrite = false;
+  bool PlaySound = false;
+  bool ShowPlayer = true;
+  bool Preview = true;
+  // Always on; not stored.
+  bool AddSuffix = true;
+};
+
+namespace Settings {
+
+extern const Char* const SettingsKey;
+
+// The settings the application runs with.
+TConverterSettings& ConverterSettings();
+
+// The folder offered when none was saved: the user's videos folder from the
+// XDG user directories when it exists, else the home folder.
+String DefaultOutputFolder();
+// The videos folder named in the text of a user-dirs.dirs file ("$HOME/..."
+// or an absolute path); empty when the text names none.
+String ParseUserVideosDir(const std::string& text, const String& home);
+
+// Never raise: a store error ends the saving or loading, keeping what was
+// done so far.
+void SaveSettings(const TConverterSettings& settings);
+void LoadSettings(TConverterSettings& settings);
+
+}  // namespace Settings

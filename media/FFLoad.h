@@ -1,0 +1,102 @@
+#pragma once
+// The process-wide loader of the FFmpeg libraries and the C library, the
+// engine's lock manager and the per-thread dispatch of I/O interrupts.
+
+#include <vector>
+
+#include "core/Events.h"
+#include "core/Object.h"
+#include "core/Sets.h"
+#include "media/FFBaseComponent.h"
+
+class TCriticalSection;
+
+// The order is the load and unload order.
+enum TLibrary { avCodec, avDevice, avFilter, avFormat, avUtil, swScale, myUtil };
+using TLibraries = TSet<TLibrary>;
+
+inline const TLibraries AllLibraries = TLibraries{avCodec, avDevice, avFilter, avFormat, avUtil, swScale, myUtil};
+
+class TFFLoader : public TObject {
+  QV_CLASS(TFFLoader, TObject)
+ public:
+  TFFLoader();
+
+  // The override when one is set, used as it stands; else the library's
+  // shared-object name: "lib" + name + ".so." + major version.
+  String GetLibraryName(TLibrary Index) const;
+  // Unloads the library; the name takes effect at the next load.
+  void SetLibraryName(TLibrary Index, const String& Value);
+
+  bool Load(TLibrary ALibrary);
+  // In enumeration order; the first failure unloads the whole set.
+  bool Load(const TLibraries& ALibraries);
+  bool Loaded(TLibrary ALibrary) const;
+  bool Loaded(const TLibraries& ALibraries) const;
+  void Unload(TLibrary ALibrary);
+  void Unload(const TLibraries& ALibraries);
+
+  const String& LastErrMsg() const;
+  const TPathFileName& LibraryPath() const;
+  void SetLibraryPath(const TPathFileName& AValue);
+  bool InstallLogger() const { return FInstallLogger; }
+  void SetInstallLogger(bool AValue) { FInstallLogger = AValue; }
+
+ private:
+  bool FInstallLogger = true;
+};
+
+using TInterruptProc = TClosure<bool(TObject* Sender)>;
+
+struct TInterruptItem {
+  NativeUInt ThreadID;
+  TInterruptProc Interrupt;
+  TObject* Sender;
+};
+
+// The interrupt handlers, each for one thread.
+class TInterruptCB : public TObject {
+  QV_CLASS(TInterruptCB, TObject)
+ public:
+  TInterruptCB();
+  ~TInterruptCB() override;
+
+  // Nothing when the same thread, sender and handler are listed already.
+  void Add(NativeUInt AThreadID, TObject* ASender, const TInterruptProc& AInterrupt);
+  void Remove(NativeUInt AThreadID, TObject* ASender, const TInterruptProc& AInterrupt);
+  void Clear();
+  // Asks the first handler listed for the thread; False when there is none.
+  bool Interrupt(NativeUInt AThreadID);
+
+  std::vector<TInterruptItem*>& LockList();
+  void UnlockList();
+
+ private:
+  TCriticalSection* FLock;
+  std::vector<TInterruptItem*> FList;
+};
+
+namespace FFLoad {
+
+TFFLoader* Loader();
+TInterruptCB* InterruptList();
+
+// One lock per lock variable: op 0 create, 1 obtain, 2 release, 3 destroy.
+// 0 on success, -1 on failure.
+int LockManagerCallback(void** Slot, int Op);
+// 1 when the calling thread's I/O is to be aborted; the opaque value is unused.
+int InterruptCallback(void* AOpaque);
+
+// How many lock entries exist; for tests.
+Integer LockEntryCount();
+
+void Initialize();
+// Registers the start-up and shut-down of the logger and the loader with the
+// program's unit order (core/Units.h).
+void RegisterUnits();
+// Unloads everything; from here the lock manager answers every call with success.
+void Finalize();
+// Ends the finalising state again; for tests.
+void Reinitialize();
+
+}  // namespace FFLoad

@@ -1,0 +1,134 @@
+#pragma once
+// Shared services of the media engine: the name-based option set of the
+// libraries' option system, and texts for error codes, times, media kinds,
+// picture types and codecs.
+
+#include <string>
+#include <vector>
+
+#include "core/Types.h"
+
+struct AVCodec;
+struct AVCodecContext;
+struct AVDictionary;
+struct AVFormatContext;
+struct SwsContext;
+
+// A picture as the libraries lay it out: four planes and their line sizes.
+struct TAVPicture {
+  unsigned char* data[4] = {};
+  int linesize[4] = {};
+};
+
+// The framework's bitmap formats, by their ordinals.
+enum TBMPPixelFormat { pfDevice, pf1bit, pf4bit, pf8bit, pf15bit, pf16bit, pf24bit, pf32bit, pfCustom };
+
+// A device-independent bitmap description of the current RGB picture.
+struct TDIBInfo {
+  Integer bmType = 0;
+  Integer bmWidth = 0;
+  Integer bmHeight = 0;
+  Integer bmWidthBytes = 0;
+  Word bmPlanes = 0;
+  Word bmBitsPixel = 0;
+  void* bmBits = nullptr;
+};
+
+// Turns decoded pictures of any pixel format into an RGB picture with rows
+// padded to 32 bits, and back, through the scaling library. The framework
+// bitmap that the RGB picture is copied into is not part of this class yet.
+class TFormatConverter {
+ public:
+  TFormatConverter();
+  ~TFormatConverter();
+  TFormatConverter(const TFormatConverter&) = delete;
+  TFormatConverter& operator=(const TFormatConverter&) = delete;
+
+  Integer BitsPixel() const;
+  // 8, 15, 16, 24 or 32; anything else raises "Invalid BitsPixel %d".
+  void SetBitsPixel(Integer AValue);
+  TBMPPixelFormat BMPPixFmt() const { return FBMPPixFmt; }
+  // pf8bit..pf32bit; anything else raises "Invalid PixelFormat %d".
+  void SetBMPPixFmt(TBMPPixelFormat AValue);
+  // The library pixel format matching the bitmap format.
+  Integer AVPixFmt() const { return FAVPixFmt; }
+
+  const TDIBInfo* DIB() const { return &FDIB; }
+  const TAVPicture* RGBPicture() const { return &FRGBPicture; }
+  const TAVPicture* RGBPictureRef() const { return FRGBPictureRef; }
+  const String& LastErrMsg() const { return FLastErrMsg; }
+
+  // AToBitmap asks for the copy into the framework bitmap, which comes with
+  // the framework; the RGB picture and the DIB description are made either way.
+  bool PictureToRGB(const TAVPicture* APicture, Integer APixFmt, bool AToBitmap, Integer AHeight, Integer AWidth);
+  bool RGBToPicture(TAVPicture* APicture, Integer APixFmt, Integer AHeight, Integer AWidth);
+
+ private:
+  void Reset();
+
+  Integer FBitsPixel = 24;
+  Integer FAVPixFmt = -1;
+  TBMPPixelFormat FBMPPixFmt = pf24bit;
+  TDIBInfo FDIB;
+  unsigned char* FRGBBuffer = nullptr;
+  Integer FRGBBufSize = 0;
+  TAVPicture FRGBPicture;
+  const TAVPicture* FRGBPictureRef = nullptr;
+  SwsContext* FtoRGB_convert_ctx = nullptr;
+  SwsContext* FfromRGB_convert_ctx = nullptr;
+  String FLastErrMsg;
+};
+
+// One per conversion and per player.
+struct TFFOptions {
+  std::vector<AnsiString> opt_names;
+  std::vector<AnsiString> opt_values;
+  // Codec defaults per media kind: video, audio, data, subtitle, attachment.
+  AVCodecContext* avcodec_opts[5] = {};
+  AVFormatContext* avformat_opts = nullptr;
+  SwsContext* sws_opts = nullptr;
+  AVDictionary* format_opts = nullptr;
+  AVDictionary* video_opts = nullptr;
+  AVDictionary* audio_opts = nullptr;
+  AVDictionary* sub_opts = nullptr;
+  // The text of the last refusal.
+  String LastError;
+};
+
+namespace FFUtils {
+
+// Option flags of the libraries, as the engine combines them.
+constexpr Integer OptEncoding = 1, OptDecoding = 2, OptAudio = 8, OptVideo = 16, OptSubtitle = 32;
+constexpr Int64 NoTimestamp = static_cast<Int64>(0x8000000000000000ull);
+
+void InitOptions(TFFOptions& AOptions, Integer AScalerFlags);
+void FreeOptions(TFFOptions& AOptions);
+// Accepts or refuses one generic option; a refusal leaves its text in
+// AOptions.LastError and logs it at the libraries' error level.
+bool OptDefault(TFFOptions& AOptions, const AnsiString& AName, const AnsiString& AValue);
+// Applies the recorded options to a codec context (ACodecContext) or a
+// format context (AFormatContext); ADefaults is the matching defaults object.
+void ApplyOptions(TFFOptions& AOptions, AVCodecContext* ACodecContext, AVFormatContext* AFormatContext, void* ADefaults,
+                  const AVCodec* ACodec, Integer AFlags);
+
+// The whole file with a terminating zero: 0, -1 when it cannot be opened,
+// -12 when memory runs out.
+Integer ReadFile(const String& AFileName, std::string& AContents);
+
+String ErrorText(const String& AName, Integer ACode);
+String TimeToText(Int64 AMicroseconds);
+Int64 FrameDuration(Integer ANum, Integer ADen);
+String MediaTypeText(Integer AKind);
+String PictureTypeText(Integer AType);
+String CodecText(const AVCodecContext* AContext, bool AEncoder);
+String MetadataValue(const AVDictionary* ADictionary, const AnsiString& AKey, const String& ADefault);
+
+// Objects named in option texts, filter arguments and file names ("a=%d")
+// travel as numbers of this process-wide table, never as addresses: a text
+// can name only an object that is registered. Numbers start at 1 and are not
+// reused; 0 and unknown numbers name nothing.
+Integer RegisterObjectHandle(void* AObject);
+void UnregisterObjectHandle(Integer AHandle);
+void* FindObjectHandle(Integer AHandle);
+
+}  // namespace FFUtils

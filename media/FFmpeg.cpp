@@ -1,0 +1,392 @@
+#include "media/FFmpeg.h"
+
+#include <sys/stat.h>
+
+#include "core/Clock.h"
+#include "core/Files.h"
+#include "core/SyncObjs.h"
+#include "core/Utf.h"
+#include "media/FFAPI.h"
+#include "media/FFLoad.h"
+#include "media/FFLog.h"
+#include "media/FrameHook.h"
+
+QV_CLASS_IMPL(TCustomFFmpeg, TObject)
+QV_CLASS_IMPL(FFmpegException, Exception)
+
+namespace FFmpeg {
+TCriticalSection& CodecLock() {
+  static TCriticalSection lock;
+  return lock;
+}
+TCriticalSection& PostHookLock() {
+  static TCriticalSection lock;
+  return lock;
+}
+}  // namespace FFmpeg
+
+// Runs one conversion. The conversion object keeps and frees its threads,
+// so none of them outlives the object or the process's shutdown.
+class TConvertThread : public TThread {
+ public:
+  explicit TConvertThread(TCustomFFmpeg* AOwner, TThreadPriority APriority) : FOwner(AOwner) { SetPriority(APriority); }
+  ~TConvertThread() override { TerminateAndWait(); }
+
+ protected:
+  void Execute() override {
+    try {
+      FOwner->Run();
+    } catch (...) {
+      FOwner->FStopEvent->SetEvent();
+      throw;
+    }
+    FOwner->FStopEvent->SetEvent();
+  }
+
+ private:
+  TCustomFFmpeg* FOwner;
+};
+
+// Ends a conversion that never started.
+class TDoTerminateThread : public TThread {
+ public:
+  explicit TDoTerminateThread(TCustomFFmpeg* AOwner) : FOwner(AOwner) {}
+  ~TDoTerminateThread() override { TerminateAndWait(); }
+
+ protected:
+  void Execute() override {
+    FOwner->NotifyTerminated();
+    FOwner->FTermEvent->SetEvent();
+  }
+
+ private:
+  TCustomFFmpeg* FOwner;
+};
+
+namespace {
+
+bool LibrariesLoaded() { return FFLoad::Loader()->Loaded(AllLibraries); }
+
+void LogQuiet(TObject* Sender, const String& AText) { FFLog::FFLogger()->Log(Sender, llQuiet, AText); }
+
+// An empty output is removed only when it is a regular file this run made;
+// devices and files that were there before stay.
+void DeleteIfEmptyCreated(const char* AUrl, bool ACreated) {
+  if (!ACreated || !AUrl) return;
+  struct stat st;
+  if (::stat(AUrl, &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0) ::unlink(AUrl);
+}
+
+}  // namespace
+
+TCustomFFmpeg::TCustomFFmpeg(Integer AMaxFiles) : FMaxFiles(AMaxFiles) {
+  Assert(AMaxFiles >= 1 && AMaxFiles <= 512, u"AMaxFiles out of 1..512");
+  Finput_files.resize(AMaxFiles);
+  Finput_files_ts_scale.resize(AMaxFiles);
+  Foutput_files.resize(AMaxFiles);
+  Foutput_file_created.resize(AMaxFiles);
+  Finput_files_ts_offset.resize(AMaxFiles);
+  FStopEvent = new TEvent(true, true);
+  FTermEvent = new TEvent(true, true);
+  FThreadLock = new TCriticalSection;
+  FInputVideoHook = new TFormatConverter;
+  FOutputVideoHook.Converter = new TFormatConverter;
+  ResetOptions();
+}
+
+TCustomFFmpeg::~TCustomFFmpeg() {
+  Stop(true);
+  delete FTermThread;
+  delete FRunThread;
+  CloseAll();
+  FreeSettings();
+  FFUtils::FreeOptions(FOptions);
+  delete FInputVideoHook;
+  delete FOutputVideoHook.Converter;
+  delete FOutputVideoHook.Previewer;
+  delete FStopEvent;
+  delete FTermEvent;
+  delete FThreadLock;
+}
+
+void TCustomFFmpeg::FreeSettings() {
+  if (Fmetadata && FFAPI::av_dict_free) FFAPI::av_dict_free(&Fmetadata);
+  Fmetadata = nullptr;
+}
+
+void TCustomFFmpeg::ResetPostHookContext() {
+  delete FOutputVideoHook.Previewer;
+  FOutputVideoHook.Previewer = nullptr;
+  FOutputVideoHook.preview_last_time = 0;
+  FOutputVideoHook.preview_cur_time = 0;
+}
+
+void TCustomFFmpeg::ResetOptions() {
+  if (!LibrariesLoaded()) return;
+  FreeSettings();
+  static_cast<TConverterSettings&>(*this) = TConverterSettings();
+  Finput_files_ts_offset.assign(FMaxFiles, 0);
+  for (auto& f : Finput_files) f = TAVInputFile();
+  for (auto& s : Finput_files_ts_scale) s.clear();
+  Fnb_input_files = 0;
+  std::fill(Foutput_files.begin(), Foutput_files.end(), nullptr);
+  std::fill(Foutput_file_created.begin(), Foutput_file_created.end(), false);
+  Fnb_output_files = 0;
+  Fstream_maps.clear();
+  FFUtils::InitOptions(FOptions, 4);
+  {
+    TCriticalSection& lock = FFmpeg::CodecLock();
+    lock.Enter();
+    FEncoderList.clear();
+    FDecoderList.clear();
+    lock.Leave();
+  }
+  FThread = nullptr;
+  FrameHook::ReleaseHooks(FFirstHook);
+  FInputPictureBuf.clear();
+  FOutputPictureBuf.clear();
+  ResetPostHookContext();
+  FPostHooks = TPostHooks();
+  FPostHooksChanged = false;
+  FJoinMode = false;
+  FConverting = false;
+  FBroken = false;
+  FFinished = false;
+  FTerminated = false;
+  FFatalException = false;
+  FTotalOutputDuration = -1;
+}
+
+void TCustomFFmpeg::CloseAll() {
+  if (!LibrariesLoaded()) return;
+  const Integer outputs = FJoinMode ? std::min<Integer>(Fnb_output_files, 1) : Fnb_output_files;
+  for (Integer i = 0; i < outputs; ++i) {
+    AVFormatContext* ctx = Foutput_files[i];
+    if (!ctx) continue;
+    if (ctx->oformat && !(ctx->oformat->flags & AVFMT_NOFILE)) {
+      FFAPI::avio_closep(&ctx->pb);
+      DeleteIfEmptyCreated(ctx->url, Foutput_file_created[i]);
+    }
+    FFAPI::avformat_free_context(ctx);
+  }
+  std::fill(Foutput_files.begin(), Foutput_files.end(), nullptr);
+  std::fill(Foutput_file_created.begin(), Foutput_file_created.end(), false);
+  Fnb_output_files = 0;
+  for (Integer i = 0; i < Fnb_input_files; ++i) {
+    if (Finput_files[i].ctx) FFAPI::avformat_close_input(&Finput_files[i].ctx);
+    Finput_files[i] = TAVInputFile();
+    Finput_files_ts_scale[i].clear();
+  }
+  Fnb_input_files = 0;
+  Fintra_matrix.clear();
+  Finter_matrix.clear();
+  Fvstats_filename.clear();
+  Fpass_logfilename_prefix.clear();
+  Fstreamid_map.clear();
+  Fstream_maps.clear();
+  Fmeta_data_maps.clear();
+  Fchapter_maps.clear();
+  Fvideo_standard.clear();
+  Fvideo_rc_override_string.clear();
+  for (AVDictionary** dict : {&FOptions.format_opts, &FOptions.video_opts, &FOptions.audio_opts, &FOptions.sub_opts})
+    FFAPI::av_dict_free(dict);
+  FreeSettings();
+  FrameHook::ReleaseHooks(FFirstHook);
+  FInputPictureBuf.clear();
+  FOutputPictureBuf.clear();
+  ResetPostHookContext();
+}
+
+void TCustomFFmpeg::RecordFatal(const String& AMessage) {
+  LogQuiet(this, AMessage);
+  FFatalException = true;
+  FFatalMessage = AMessage;
+}
+
+TThread* TCustomFFmpeg::StartConvert(bool AUseThread, TThreadPriority APriority) {
+  if (FConverting || FTerminated) return nullptr;
+  const char16_t* missing = Fnb_output_files == 0 ? u"At least one output file must be specified"
+                            : Fnb_input_files == 0 ? u"At least one input file must be specified"
+                                                   : nullptr;
+  if (missing) {
+    CloseAll();
+    RecordFatal(missing);
+    NotifyTerminated();
+    return nullptr;
+  }
+  FConverting = true;
+  FBroken = false;
+  FFinished = false;
+  FTerminated = false;
+  if (!AUseThread) {
+    Run();
+    return nullptr;
+  }
+  // Reset here, not in the thread: a stop that comes before the thread runs
+  // must still wait for it.
+  FStopEvent->ResetEvent();
+  FThreadLock->Enter();
+  FThread = new TConvertThread(this, APriority);
+  FRunThread = FThread;
+  TThread* thread = FThread;
+  FThreadLock->Leave();
+  return thread;
+}
+
+void TCustomFFmpeg::Transcode() { FFinished = !FBroken; }
+
+void TCustomFFmpeg::Run() {
+  FFinished = false;
+  const bool worker = GetCurrentThreadId() != MainThreadID();
+  const TInterruptProc broken(this, &TCustomFFmpeg::CheckBroken);
+  if (worker) FFLoad::InterruptList()->Add(GetCurrentThreadId(), this, broken);
+  try {
+    Transcode();
+  } catch (const Exception& e) {
+    RecordFatal(e.Message());
+  } catch (const std::exception& e) {
+    RecordFatal(UTF8ToString(e.what()));
+  }
+  if (worker) FFLoad::InterruptList()->Remove(GetCurrentThreadId(), this, broken);
+  for (std::vector<AVCodecContext*>* list : {&FEncoderList, &FDecoderList}) {
+    TCriticalSection& lock = FFmpeg::CodecLock();
+    lock.Enter();
+    try {
+      for (AVCodecContext*& ctx : *list)
+        if (ctx) {
+          if (ctx->stats_out) {
+            FFAPI::av_freep(&ctx->stats_out);
+          }
+          FFAPI::avcodec_free_context(&ctx);
+        }
+      list->clear();
+    } catch (const Exception& e) {
+      RecordFatal(e.Message());
+    }
+    lock.Leave();
+  }
+  try {
+    CloseAll();
+  } catch (const Exception& e) {
+    RecordFatal(e.Message());
+  }
+  try {
+    NotifyTerminated();
+  } catch (const Exception& e) {
+    RecordFatal(e.Message());
+  }
+  // Lets the logger deliver a pending repeat note.
+  FFLog::LibraryLog(nullptr, AV_LOG_QUIET, "%s", "");
+}
+
+void TCustomFFmpeg::NotifyTerminated() {
+  FConverting = false;
+  FTerminated = true;
+  FThreadLock->Enter();
+  FThread = nullptr;
+  FThreadLock->Leave();
+  if (Assigned(FOnTerminate)) FOnTerminate(this);
+}
+
+void TCustomFFmpeg::Stop(bool AWaitForStop) {
+  FBroken = true;
+  FThreadLock->Enter();
+  const bool threaded = FThread != nullptr;
+  if (threaded && FThread->Suspended()) FThread->Resume();
+  FThreadLock->Leave();
+  if (threaded) {
+    if (AWaitForStop) WaitForServing(*FStopEvent);
+  } else {
+    FLastRead = 0;
+  }
+}
+
+void TCustomFFmpeg::StopOrTerminate(bool AWaitForStop) {
+  if (FConverting) {
+    Stop(AWaitForStop);
+  } else if (!FTerminated) {
+    delete FTermThread;
+    FTermEvent->ResetEvent();
+    FTermThread = new TDoTerminateThread(this);
+    FTermThread->Start();
+    if (AWaitForStop) WaitForServing(*FTermEvent);
+  }
+}
+
+void TCustomFFmpeg::Pause() {
+  FThreadLock->Enter();
+  if (FThread && !FThread->Suspended()) FThread->Suspend();
+  FThreadLock->Leave();
+}
+
+void TCustomFFmpeg::Resume() {
+  FThreadLock->Enter();
+  if (FThread) FThread->Resume();
+  FThreadLock->Leave();
+}
+
+bool TCustomFFmpeg::CheckIOTimeout(TObject* Sender) {
+  const Integer timeout = FReadTimeout;
+  if (timeout <= 0) return false;
+  const Int64 last = FLastRead;
+  if (last != std::numeric_limits<Int64>::max() && ClockMicroseconds() - last > Int64(timeout) * 1000) {
+    FFLog::FFLogger()->Log(this, llInfo, last == 0 ? u"connecting/reading/writing canceled" : u"connecting/reading/writing timeout");
+    return true;
+  }
+  return false;
+}
+
+bool TCustomFFmpeg::CheckBroken(TObject* Sender) { return FBroken; }
+
+void TCustomFFmpeg::BeginGuardedIO() { FLastRead = ClockMicroseconds(); }
+void TCustomFFmpeg::EndGuardedIO() { FLastRead = std::numeric_limits<Int64>::max(); }
+
+// ---- record setters
+
+void TCustomFFmpeg::SetProgramId(Integer AValue) {
+  if (AValue >= 0) Fopt_programid = AValue;
+}
+void TCustomFFmpeg::SetAudioVolume(Integer AValue) {
+  if (AValue >= 0) Faudio_volume = AValue;
+}
+void TCustomFFmpeg::SetAudioSyncMethod(Integer AValue) { Faudio_sync_method = AValue; }
+void TCustomFFmpeg::SetVideoSyncMethod(Integer AValue) { Fvideo_sync_method = AValue; }
+void TCustomFFmpeg::SetMuxMaxDelay(Single AValue) {
+  if (AValue > 0) Fmux_max_delay = AValue;
+}
+void TCustomFFmpeg::SetMuxPreload(Single AValue) {
+  if (AValue > 0) Fmux_preload = AValue;
+}
+void TCustomFFmpeg::SetStartTime(Int64 AValue) {
+  if (AValue != FFUtils::NoTimestamp) Fstart_time = AValue;
+}
+void TCustomFFmpeg::SetRecordingTime(Int64 AValue) {
+  if (AValue == FFUtils::NoTimestamp) return;
+  Frecording_time = AValue;
+  FTotalOutputDuration = AValue;
+}
+void TCustomFFmpeg::SetVideoHookBitsPixel(Integer AValue) {
+  FInputVideoHook->SetBitsPixel(AValue);
+  FOutputVideoHook.Converter->SetBitsPixel(AValue);
+}
+void TCustomFFmpeg::SetPostHooks(const TPostHooks& AValue) {
+  if (FPostHooks.Contains(phPreview) && !AValue.Contains(phPreview)) {
+    delete FOutputVideoHook.Previewer;
+    FOutputVideoHook.Previewer = nullptr;
+  }
+  FPostHooks = AValue;
+}
+void TCustomFFmpeg::SetPostHooksLocked(const TPostHooks& AValue) {
+  TCriticalSection& lock = FFmpeg::PostHookLock();
+  lock.Enter();
+  SetPostHooks(AValue);
+  FPostHooksChanged = true;
+  lock.Leave();
+}
+TPostHooks TCustomFFmpeg::PostHooks() const {
+  TCriticalSection& lock = FFmpeg::PostHookLock();
+  lock.Enter();
+  const TPostHooks result = FPostHooks;
+  lock.Leave();
+  return result;
+}

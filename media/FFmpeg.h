@@ -1,0 +1,353 @@
+#pragma once
+// One conversion: the command-line converter's state as an object, so that
+// several conversions can live side by side. Options set its fields, inputs
+// and outputs are opened into it, and StartConvert runs the transcode on the
+// calling thread or on a conversion thread of its own.
+
+#include <atomic>
+#include <limits>
+#include <vector>
+
+#include "core/Events.h"
+#include "core/Exceptions.h"
+#include "core/Sets.h"
+#include "core/Threads.h"
+#include "media/FFUtils.h"
+
+struct AVCodecContext;
+struct AVDictionary;
+struct AVFormatContext;
+class TEvent;
+class TFormatConverter;
+struct TFrameHookEntry;
+
+QV_EXCEPTION(FFmpegException, Exception)
+
+struct TAVRational {
+  Integer num = 0;
+  Integer den = 0;
+};
+
+enum TPostHook { phPreview, phBitmap, phHBITMAP };
+using TPostHooks = TSet<TPostHook>;
+
+// The converter and previewer of the output side.
+struct TPostHookContext {
+  TFormatConverter* Converter = nullptr;
+  TObject* Previewer = nullptr;
+  Int64 preview_last_time = 0;
+  Int64 preview_cur_time = 0;
+};
+
+struct TAVInputFile {
+  AVFormatContext* ctx = nullptr;
+  bool eof_reached = false;
+  Integer ist_index = 0;
+  Integer buffer_size = 0;
+  Integer nb_streams = 0;
+};
+
+struct TAVStreamMap {
+  Integer file_index = 0;
+  Integer stream_index = 0;
+  Integer sync_file_index = 0;
+  Integer sync_stream_index = 0;
+};
+
+// One side of a metadata map: file, type ('g', 's', 'c', 'p') and index.
+struct TAVMetaDataMapSpec {
+  Integer file = 0;
+  char type = 'g';
+  Integer index = 0;
+};
+
+struct TAVMetaDataMap {
+  TAVMetaDataMapSpec out;
+  TAVMetaDataMapSpec in;
+};
+
+struct TAVChapterMap {
+  Integer out_file = 0;
+  Integer in_file = 0;
+};
+
+namespace FFmpeg {
+using TAudioHookEvent = TClosure<void(TObject* Sender, Int64 APTS, void* ASample, Integer ASize, Integer ASampleRate,
+                                      Integer AChannels, Integer ASampleFormat)>;
+using TVideoHookEvent = TClosure<void(TObject* Sender, TObject* ABitmap, Integer AFrameNumber, Int64 APTS, bool& AUpdate,
+                                      bool& AStopHook)>;
+using TFrameHookEvent = TClosure<void(TObject* Sender, TAVPicture* APicture, Integer APixFmt, Integer AFrameNumber,
+                                      Integer AWidth, Integer AHeight, Int64 APTS)>;
+using TPreviewBitmapEvent = TClosure<void(TObject* Sender, TObject* ABitmap, Integer AFrameNumber, Int64 APTS)>;
+using TProgressEvent = TClosure<void(TObject* Sender, Integer AFileIndex, Integer AFrameNumber, Integer AFPS, Single AQuality,
+                                     Single ABitRate, Int64 ACurrentSize, Int64 ACurrentDuration, Int64 ATotalDuration)>;
+}  // namespace FFmpeg
+
+// The option-settable fields of a conversion with their defaults; a reset
+// assigns a fresh instance. Text settings handed to the libraries are 8-bit;
+// an empty 8-bit text stands for none.
+struct TConverterSettings {
+  std::vector<Int64> Finput_files_ts_offset;
+  Integer Fmetadata_global_autocopy = 1;
+  Integer Fmetadata_streams_autocopy = 1;
+  Integer Fmetadata_chapters_autocopy = 1;
+  String Flast_asked_format;
+  Integer Fframe_width = 0;
+  Integer Fframe_height = 0;
+  Single Fframe_aspect_ratio = 0;
+  Integer Fframe_pix_fmt = -1;
+  Integer Fframe_bits_per_raw_sample = 0;
+  Integer Faudio_sample_fmt = -1;
+  Integer Fmax_frames[4] = {2147483647, 2147483647, 2147483647, 2147483647};
+  TAVRational Fframe_rate;
+  Single Fvideo_qscale = 0;
+  std::vector<Word> Fintra_matrix;  // empty: none, else 64 coefficients
+  std::vector<Word> Finter_matrix;
+  AnsiString Fvideo_rc_override_string;
+  bool Fvideo_disable = false;
+  Integer Fvideo_discard = 0;
+  AnsiString Fvideo_codec_name;
+  Cardinal Fvideo_codec_tag = 0;
+  String Fvideo_language;
+  bool Fsame_quality = false;
+  bool Fdo_deinterlace = false;
+  Integer Ftop_field_first = -1;
+  Integer Fme_threshold = 0;
+  Integer Fintra_dc_precision = 8;
+  bool Floop_input = false;
+  Integer Floop_output = -1;
+  bool Fqp_hist = false;
+  String Fvfilters;
+  bool FEnableFilter = false;
+  bool Fintra_only = false;
+  Integer Faudio_sample_rate = 0;
+  Int64 Fchannel_layout = 0;
+  Single Faudio_qscale = -99999.0f;
+  bool Faudio_disable = false;
+  Integer Faudio_channels = 0;
+  AnsiString Faudio_codec_name;
+  Cardinal Faudio_codec_tag = 0;
+  String Faudio_language;
+  bool Fsubtitle_disable = false;
+  AnsiString Fsubtitle_codec_name;
+  String Fsubtitle_language;
+  Cardinal Fsubtitle_codec_tag = 0;
+  bool Fdata_disable = false;
+  AnsiString Fdata_codec_name;
+  Cardinal Fdata_codec_tag = 0;
+  Single Fmux_preload = 0.5f;
+  Single Fmux_max_delay = 0.7f;
+  Int64 Frecording_time = std::numeric_limits<Int64>::max();
+  Int64 Fstart_time = 0;
+  Int64 Frecording_timestamp = 0;
+  Int64 Finput_ts_offset = 0;
+  AVDictionary* Fmetadata = nullptr;
+  Integer Fdo_benchmark = 0;
+  bool Fdo_hex_dump = false;
+  bool Fdo_pkt_dump = false;
+  bool Fdo_psnr = false;
+  Integer Fdo_pass = 0;
+  AnsiString Fpass_logfilename_prefix;
+  Integer Faudio_stream_copy = 0;
+  Integer Fvideo_stream_copy = 0;
+  Integer Fsubtitle_stream_copy = 0;
+  Integer Fdata_stream_copy = 0;
+  Integer Fvideo_sync_method = -1;
+  Integer Faudio_sync_method = 0;
+  Single Faudio_drift_threshold = 0.1f;
+  bool Fcopy_ts = false;
+  bool Fcopy_tb = false;
+  bool Fopt_shortest = false;
+  AnsiString Fvstats_filename;
+  Integer Fopt_programid = 0;
+  Integer Fcopy_initial_nonkeyframes = 0;
+  bool Frate_emu = false;
+  Integer Fvideo_channel = 0;
+  AnsiString Fvideo_standard;
+  Integer Faudio_volume = 256;
+  bool Fexit_on_error = false;
+  bool Fusing_vhook = false;
+  Integer Fverbose = 1;
+  Integer Fthread_count = 1;
+  bool Finput_sync = false;
+  Int64 Flimit_filesize = 0;
+  bool Fforce_fps = false;
+  String Fforced_key_frames;
+  Single Fdts_delta_threshold = 10.0f;
+  // Pending bitstream filter chains, by filter name.
+  std::vector<AnsiString> Fvideo_bitstream_filters;
+  std::vector<AnsiString> Faudio_bitstream_filters;
+  std::vector<AnsiString> Fsubtitle_bitstream_filters;
+  Integer Fbit_buffer_size = 262144;
+  // Filled by the options.
+  std::vector<TAVMetaDataMap> Fmeta_data_maps;
+  std::vector<TAVChapterMap> Fchapter_maps;
+  std::vector<Integer> Fstreamid_map;
+};
+
+class TCustomFFmpeg : public TObject, public TConverterSettings {
+  QV_CLASS(TCustomFFmpeg, TObject)
+ public:
+  // AMaxFiles (1..512) is the capacity of the per-file arrays.
+  explicit TCustomFFmpeg(Integer AMaxFiles);
+  ~TCustomFFmpeg() override;
+
+  void ResetOptions();
+  void CloseAll();
+
+  // Nil when the run executes on the calling thread, has nothing to do or
+  // was refused; otherwise the suspended conversion thread, which the caller
+  // resumes; the conversion object keeps it and frees it with itself.
+  TThread* StartConvert(bool AUseThread, TThreadPriority APriority = tpNormal);
+  void Stop(bool AWaitForStop);
+  void StopOrTerminate(bool AWaitForStop);
+  void Pause();
+  void Resume();
+
+  // ---- the option table
+  void SetExtOption(const String& AName, const String& AValue);
+  void SetTarget(const String& AType, const String& ANorm, const String& ADefaultNorm);
+  void SetCodecName(const String& AName, const String& AValue);
+  void SetFrameSize(const String& AValue);
+  void SetVideoFilters(const String& AValue);
+  void ApplyPreset(const String& AName, const String& AValue);
+  bool OptDefault(const AnsiString& AName, const AnsiString& AValue);
+  // Record setters.
+  void SetProgramId(Integer AValue);
+  void SetAudioVolume(Integer AValue);
+  void SetAudioSyncMethod(Integer AValue);
+  void SetVideoSyncMethod(Integer AValue);
+  void SetMuxMaxDelay(Single AValue);
+  void SetMuxPreload(Single AValue);
+  void SetStartTime(Int64 AValue);
+  void SetRecordingTime(Int64 AValue);
+  void SetVideoHookBitsPixel(Integer AValue);
+  void SetPostHooks(const TPostHooks& AValue);
+  void SetPostHooksLocked(const TPostHooks& AValue);
+  TPostHooks PostHooks() const;
+  bool PostHooksChanged() const { return FPostHooksChanged; }
+
+  // ---- state
+  Integer nb_input_files() const { return Fnb_input_files; }
+  Integer nb_output_files() const { return Fnb_output_files; }
+  const TAVInputFile* Get_input_files() const { return Finput_files.data(); }
+  AVFormatContext* const* Get_output_files() const { return Foutput_files.data(); }
+  bool Converting() const { return FConverting; }
+  bool Finished() const { return FFinished; }
+  bool Terminated() const { return FTerminated; }
+  bool FatalException() const { return FFatalException; }
+  const String& FatalMessage() const { return FFatalMessage; }
+  const String& LastErrMsg() const { return FLastErrMsg; }
+  Integer ReadTimeout() const { return FReadTimeout; }
+  void SetReadTimeout(Integer AValue) { FReadTimeout = AValue; }
+  Int64 TotalOutputDuration() const { return FTotalOutputDuration; }
+  TFFOptions& Options() { return FOptions; }
+  const std::vector<TAVStreamMap>& StreamMaps() const { return Fstream_maps; }
+  const std::vector<Double>& InputTsScale(Integer AFile) const { return Finput_files_ts_scale[AFile]; }
+  TFrameHookEntry* FirstHook() const { return FFirstHook; }
+
+  bool HaltOnInvalidOption = true;
+  Int64 ReportInterval = 500000;
+  Int64 PreviewInterval = 100000;
+
+  // I/O interrupt checks, registered per thread with the loader's dispatcher.
+  bool CheckIOTimeout(TObject* Sender);
+  bool CheckBroken(TObject* Sender);
+  // Marks the start and end of a guarded I/O call.
+  void BeginGuardedIO();
+  void EndGuardedIO();
+
+  FFmpeg::TAudioHookEvent FOnAudioHook;
+  TClosure<void(TObject* Sender, void* AFormatContext)> FOnBeforeFindStreamInfo;
+  FFmpeg::TVideoHookEvent FOnInputVideoHook;
+  FFmpeg::TVideoHookEvent FOnOutputVideoHook;
+  FFmpeg::TFrameHookEvent FOnInputFrameHook;
+  FFmpeg::TFrameHookEvent FOnOutputFrameHook;
+  FFmpeg::TPreviewBitmapEvent FOnPreviewBitmap;
+  FFmpeg::TProgressEvent FOnProgress;
+  TNotifyEvent FOnTerminate;
+
+ protected:
+  // The transcode over the opened files; raises FFmpegException on errors
+  // and sets FFinished when it reaches its end. The packet loop comes with
+  // the output and transcode units; until then a run ends at once.
+  virtual void Transcode();
+  // "newvideo", "newaudio", "newsubtitle" and "newdata": adds a stream of the
+  // kind (0 video, 1 audio, 2 data, 3 subtitle) to the last output. Without
+  // an output it raises "At least one output file must be specified"; the
+  // stream itself is made by the output units.
+  virtual void NewStream(Integer AKind, const String& AValue);
+  void Run();
+  void NotifyTerminated();
+
+  Integer FMaxFiles;
+  std::vector<TAVInputFile> Finput_files;
+  Integer Fnb_input_files = 0;
+  std::vector<std::vector<Double>> Finput_files_ts_scale;
+  std::vector<AVFormatContext*> Foutput_files;
+  // Set by the opener for each output file that this run created on disk.
+  std::vector<bool> Foutput_file_created;
+  Integer Fnb_output_files = 0;
+  std::vector<TAVStreamMap> Fstream_maps;
+  Int64 Fvideo_size = 0, Faudio_size = 0, Fextra_size = 0;
+  Integer Fnb_frames_dup = 0, Fnb_frames_drop = 0;
+  bool FShowDupOrDrop = false;
+  Int64 Ftimer_start = 0;
+
+  TThread* FThread = nullptr;
+  TEvent* FStopEvent;
+  TEvent* FTermEvent;
+  std::atomic<bool> FConverting{false};
+  std::atomic<bool> FBroken{false};
+  std::atomic<bool> FFinished{false};
+  std::atomic<bool> FTerminated{false};
+  bool FFatalException = false;
+  String FFatalMessage;
+  String FLastErrMsg;
+  std::atomic<Integer> FReadTimeout{10000};
+  std::atomic<Int64> FLastRead{std::numeric_limits<Int64>::max()};
+  Int64 FTotalOutputDuration = -1;
+  bool FJoinMode = false;
+  std::vector<AVCodecContext*> FEncoderList, FDecoderList;
+  TFormatConverter* FInputVideoHook;
+  TPostHookContext FOutputVideoHook;
+  TPostHooks FPostHooks;
+  bool FPostHooksChanged = false;
+  TFrameHookEntry* FFirstHook = nullptr;
+  std::vector<unsigned char> FInputPictureBuf, FOutputPictureBuf;
+  TFFOptions FOptions;
+
+ private:
+  friend class TConvertThread;
+  friend class TDoTerminateThread;
+  void RecordFatal(const String& AMessage);
+  void FreeSettings();
+  void ResetPostHookContext();
+  TCriticalSection* FThreadLock;
+  TThread* FRunThread = nullptr;   // owned: the conversion thread
+  TThread* FTermThread = nullptr;  // owned: the thread that ends an unstarted run
+
+  // Option handlers.
+  void SetBitRate(const String& AName, const String& AValue);
+  void SetAspectRatio(const String& AValue);
+  void SetMetadata(const String& AValue);
+  void SetCodecTag(const String& AName, const String& AValue);
+  void ParseMatrix(const String& AName, const String& AValue, std::vector<Word>& AMatrix);
+  void AddFrameHook(const String& AValue);
+  void AddStreamMap(const String& AValue);
+  void AddMetaDataMap(const String& AValue);
+  void AddChapterMap(const String& AValue);
+  void SetTsScale(const String& AValue);
+  void SetStreamId(const String& AName, const String& AValue);
+  void SetPixelFormat(const String& AValue);
+  void SetSampleFormat(const String& AValue);
+  void AddBitstreamFilter(const String& AName, const String& AValue);
+  void SetVStats(const String& AValue);
+  void RaiseRefusal();
+};
+
+namespace FFmpeg {
+// Start-up state of the unit: the codec lock and the post-hook lock.
+TCriticalSection& CodecLock();
+TCriticalSection& PostHookLock();
+}  // namespace FFmpeg

@@ -1,0 +1,48 @@
+#pragma once
+// File names for the media libraries, and the "unicode" file protocol.
+//
+// The libraries take names as 8-bit C strings: every name goes to them as
+// UTF-8 in a 2048-byte buffer of the caller (at most 2047 bytes and a zero).
+// A name of the form "unicode:<field>:<path>" is opened by the engine itself
+// through an I/O context over the operating system's file functions.
+
+#include "core/Types.h"
+
+struct AVIOContext;
+
+namespace UnicodeProtocol {
+
+constexpr Integer FileNameBufferSize = 2048;
+using TFileNameBuffer = char[FileNameBufferSize];
+
+// False (and an empty buffer) when the UTF-8 form needs more than 2047 bytes.
+bool FileNameToUTF8(const String& AName, TFileNameBuffer& ABuffer);
+String UTF8ToFileName(const char* AText);
+
+// Leaves an already registered "unicode" protocol alone.
+void Register();
+bool Registered();
+// True for a name that the protocol opens.
+bool IsProtocolURL(const char* AURL);
+
+// The protocol's state for one opened file.
+struct TUnicodeContext {
+  int Handle = -1;
+};
+
+// Open flags: 1 read, 2 write, 3 both; writing creates the file anew.
+// 0, or -2 when the file cannot be opened (or its name is too long).
+int Open(TUnicodeContext& AContext, const char* AURL, int AFlags);
+int Read(TUnicodeContext& AContext, unsigned char* ABuffer, int ASize);
+int Write(TUnicodeContext& AContext, const unsigned char* ABuffer, int ASize);
+// Whence 0, 1, 2 move the position; 65536 asks for the size. -1 on failure.
+Int64 Seek(TUnicodeContext& AContext, Int64 APosition, int AWhence);
+int Close(TUnicodeContext& AContext);
+
+// An I/O context of the format library over the protocol; nullptr with
+// AError set (-2 for a file that cannot be opened) on failure.
+AVIOContext* OpenIO(const char* AURL, int AFlags, int& AError);
+// Closes the file and frees the context; the pointer becomes null.
+void CloseIO(AVIOContext*& AContext);
+
+}  // namespace UnicodeProtocol

@@ -1,0 +1,231 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <sys/stat.h>
+
+#include "app/BMDThread.h"
+#include "app/DVDAuthoring.h"
+#include "app/JobTable.h"
+#include "core/Env.h"
+#include "core/Files.h"
+#include "core/Utf.h"
+#include "MpegFixture.h"
+#include "tests/support/TestSupport.h"
+
+using namespace DVDAuthoring;
+
+namespace {
+
+// Runs xmllint on a file and returns what it wrote, with its exit code when not 0.
+std::string Xmllint(std::vector<String> arguments, const String& file) {
+  arguments.push_back(file);
+  Integer exitCode = -1;
+  String output, error;
+  if (!ExecuteAndWait(u"xmllint", arguments, exitCode, output, error)) return StringToUTF8(error);
+  std::string text = StringToUTF8(output);
+  if (exitCode != 0) text += "<exit " + std::to_string(exitCode) + ">";
+  return text;
+}
+
+// Points the temporary folder and PATH at a test folder for the test's run.
+class DVDAuthoringTest : public ::testing::Test {
+ protected:
+  qvTest::TTempDir FDir{"qv-dvd"};
+  String FTmp, FPath;
+  void SetUp() override {
+    FTmp = GetEnvironmentVariable(u"TMPDIR");
+    FPath = GetEnvironmentVariable(u"PATH");
+    std::filesystem::create_directories(FDir.Path() / "tmp");
+    SetEnvironmentVariable(u"TMPDIR", FDir.File("tmp"));
+  }
+  void TearDown() override {
+    SetEnvironmentVariable(u"PATH", FPath);
+    if (FTmp.empty())
+      UnsetEnvironmentVariable(u"TMPDIR");
+    else
+      SetEnvironmentVariable(u"TMPDIR", FTmp);
+  }
+  // A stand-in dvdauthor first on PATH, running the given shell body.
+  void FakeDVDAuthor(const std::string& body) {
+    std::filesystem::create_directories(FDir.Path() / "bin");
+    const auto file = FDir.Path() / "bin" / "dvdauthor";
+    qvTest::WriteFile(file, "#!/bin/sh\n" + body + "\n");
+    chmod(file.c_str(), 0755);
+    SetEnvironmentVariable(u"PATH", FDir.File("bin") + u":" + FPath);
+  }
+  String MakeMpeg(const std::string& name) {
+    qvTest::WriteFile(FDir.Path() / name, "not really an MPEG program stream");
+    return FDir.File(name);
+  }
+};
+
+}  // namespace
+
+TEST(DiscTarget, VariantsGiveNormSizeFilterAndAspect) {
+  struct Case {
+    const char16_t* Output;
+    const char16_t* Variant;
+    bool NTSC;
+    const char16_t* Size;
+    const char16_t* Filter;
+    const char16_t* Aspect;
+  } cases[] = {
+      {u"DVD", u"DVD(NTSC 16:9)", true, u"720x480", u"scale=720:480", u"16:9"},
+      {u"DVD", u"DVD(NTSC 4:3)", true, u"720x480", u"scale=720:480", u"4:3"},
+      {u"DVD", u"DVD(PAL 16:9)", false, u"720x576", u"scale=720:576", u"16:9"},
+      {u"DVD", u"DVD(PAL 4:3)", false, u"720x576", u"scale=720:576", u"4:3"},
+      {u"VCD", u"VCD(NTSC)", true, u"352x240", u"scale=352:240", u""},
+      {u"VCD", u"VCD(PAL)", false, u"352x288", u"scale=352:288", u""},
+      {u"SVCD", u"SVCD(NTSC)", true, u"480x480", u"scale=480:480", u""},
+      {u"SVCD", u"SVCD(PAL)", false, u"480x576", u"scale=480:576", u""},
+  };
+  for (const Case& c : cases) {
+    TDiscTarget t;
+    ASSERT_TRUE(DiscTargetOf(c.Output, c.Variant, t)) << StringToUTF8(c.Variant);
+    EXPECT_EQ(t.Target, c.Output);
+    EXPECT_EQ(t.NTSC, c.NTSC) << StringToUTF8(c.Variant);
+    EXPECT_EQ(t.FrameSize, c.Size);
+    EXPECT_EQ(t.ScaleFilter, c.Filter);
+    EXPECT_EQ(t.FrameAspectRatio, c.Aspect);
+  }
+  TDiscTarget t;
+  EXPECT_FALSE(DiscTargetOf(u"MP4", u"DVD(PAL 4:3)", t));
+  EXPECT_FALSE(DiscTargetOf(u"DVD", u"Original Size", t));
+}
+
+TEST_F(DVDAuthoringTest, DescriptionIsWellFormedUtf8AndCarriesEveryPathExactly) {
+  const String dest = u"/out/Tom & Jerry <1> \"quoted\" 'x' Ünïcødé 映画";
+  const String mpeg = dest + u"_new.mpg";
+  const String xml = WriteDVDAuthorXML(dest, mpeg);
+  ASSERT_EQ(xml, FDir.File("tmp") + u"/$7777/makedvd.xml");
+  const std::string text = qvTest::ReadFile(qvFiles::SystemName(xml));
+  EXPECT_EQ(text.substr(0, 20), "<dvdauthor dest =  \"");
+  EXPECT_NE(text.find("\r\n <vmgm />\r\n   <titleset>\r\n       <titles>\r\n           <pgc>\r\n"
+                      "                   <vob file = \""),
+            std::string::npos);
+  EXPECT_NE(text.find("\" chapters=\"0\" />\r\n                      <post>exit; </post>\r\n"
+                      "           </pgc>\r\n       </titles>\r\n  </titleset>\r\n</dvdauthor>\r\n"),
+            std::string::npos);
+  if (system("command -v xmllint >/dev/null 2>&1") != 0) GTEST_SKIP() << "xmllint is not installed";
+  EXPECT_EQ(Xmllint({u"--noout"}, xml), "");
+  EXPECT_EQ(Xmllint({u"--xpath", u"string(/dvdauthor/@dest)"}, xml), StringToUTF8(dest) + "\n");
+  EXPECT_EQ(Xmllint({u"--xpath", u"string(//vob/@file)"}, xml), StringToUTF8(mpeg) + "\n");
+}
+
+TEST_F(DVDAuthoringTest, NamesXmlCannotCarryAreRefusedBeforeTheProgramRuns) {
+  const Char lone[] = {u'/', u'a', 0xD800, 0};
+  for (const String& bad : {String(u"/a\x01" u"b"), String(lone)}) {
+    EXPECT_EQ(WriteDVDAuthorXML(bad, u"/x.mpg"), FDir.File("tmp") + u"/$7777/");
+    EXPECT_EQ(WriteDVDAuthorXML(u"/x", bad + u".mpg"), FDir.File("tmp") + u"/$7777/");
+  }
+  FakeDVDAuthor("exit 0");
+  const String mpeg = MakeMpeg("in.mpg");
+  TDVDAuthoringResult r = RunDVDAuthoring(FDir.File("dvd"), mpeg + u"\x02", u"PAL");
+  EXPECT_FALSE(r.Succeeded);
+  EXPECT_NE(StringToUTF8(r.ErrorText).find("Cannot write the DVD description"), std::string::npos);
+}
+
+TEST_F(DVDAuthoringTest, OutcomeOfTheProgramDecidesSuccessAndTheMpegIsKeptOnFailure) {
+  // The stand-in checks what dvdauthor is given: "-x", the description, and
+  // the norm in VIDEO_FORMAT; it then builds what the case asks for.
+  struct Case {
+    const char* Name;
+    std::string Body;
+    bool Succeeds;
+    const char* ErrorPart;
+  } cases[] = {
+      {"builds the folder",
+       "[ \"$1\" = -x ] && [ -f \"$2\" ] && [ \"$VIDEO_FORMAT\" = NTSC ] || exit 3\n"
+       "d=$(sed -n 's/.*dest =  \"\\(.*\\)\">.*/\\1/p' \"$2\")\nmkdir -p \"$d/VIDEO_TS\" && : > \"$d/VIDEO_TS/VIDEO_TS.IFO\"",
+       true, ""},
+      {"exits non-zero", "echo 'ERR:  no video format specified for VMGM' >&2\nexit 1", false,
+       "no video format specified for VMGM"},
+      {"leaves no IFO", "echo done; exit 0", false, "VIDEO_TS/VIDEO_TS.IFO"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    FakeDVDAuthor(c.Body);
+    const String mpeg = MakeMpeg("movie_new.mpg");
+    const String dest = FDir.File("movie");
+    std::filesystem::remove_all(FDir.Path() / "movie");
+    TDVDAuthoringResult r = RunDVDAuthoring(dest, mpeg, u"NTSC");
+    EXPECT_EQ(r.Succeeded, c.Succeeds) << StringToUTF8(r.ErrorText);
+    EXPECT_NE(StringToUTF8(r.ErrorText).find(c.ErrorPart), std::string::npos) << StringToUTF8(r.ErrorText);
+    EXPECT_EQ(FinishDVDAuthoring(r, mpeg), c.Succeeds ? u"Success" : u"Fail");
+    EXPECT_EQ(FileExists(mpeg), !c.Succeeds);
+  }
+}
+
+TEST_F(DVDAuthoringTest, MissingProgramFailsWithAClearMessage) {
+  SetEnvironmentVariable(u"PATH", FDir.File("nothing-here"));
+  if (!FindDVDAuthorProgram().empty()) GTEST_SKIP() << "a dvdauthor lies in the program's folder";
+  const String mpeg = MakeMpeg("in.mpg");
+  TDVDAuthoringResult r = RunDVDAuthoring(FDir.File("dvd"), mpeg, u"PAL");
+  EXPECT_FALSE(r.Succeeded);
+  EXPECT_EQ(StringToUTF8(r.ErrorText), "The program dvdauthor was not found.");
+  EXPECT_EQ(FinishDVDAuthoring(r, mpeg), u"Fail");
+  EXPECT_TRUE(FileExists(mpeg));
+
+  Integer exitCode = 0;
+  String output, error;
+  EXPECT_FALSE(ExecuteAndWait(FDir.File("no-such-program"), {}, exitCode, output, error));
+  EXPECT_NE(StringToUTF8(error).find("Cannot start program"), std::string::npos);
+}
+
+// The real program on input that is not an MPEG program stream: it must end
+// as a failure with dvdauthor's own words, never as a success.
+TEST_F(DVDAuthoringTest, RealDvdauthorRejectsABadStreamAndTheJobFails) {
+  if (FindDVDAuthorProgram().empty()) GTEST_SKIP() << "dvdauthor is not installed";
+  const String mpeg = MakeMpeg("bad.mpg");
+  TDVDAuthoringResult r = RunDVDAuthoring(FDir.File("bad dvd & co"), mpeg, u"PAL");
+  EXPECT_FALSE(r.Succeeded);
+  EXPECT_FALSE(r.ErrorText.empty());
+  EXPECT_EQ(FinishDVDAuthoring(r, mpeg), u"Fail");
+  EXPECT_TRUE(FileExists(mpeg));
+}
+
+// The whole road on the thread component: a DVD job of the table is authored
+// on the worker, and its end word is decided on the main thread.
+TEST_F(DVDAuthoringTest, AJobIsAuthoredOnTheThreadComponentWithItsNorm) {
+  FakeDVDAuthor(
+      "[ \"$VIDEO_FORMAT\" = PAL ] || exit 4\n"
+      "d=$(sed -n 's/.*dest =  \"\\(.*\\)\">.*/\\1/p' \"$2\")\nmkdir -p \"$d/VIDEO_TS\" && : > \"$d/VIDEO_TS/VIDEO_TS.IFO\"");
+  JobTable::ClearJobTables();
+  ListviewItemsInfo& job = JobTable::Job(3);
+  job.OutputFile = MakeMpeg("holiday_new.mpg");
+  job.VideoSize = u"DVD(PAL 4:3)";
+  TDVDAuthoringResult result;
+  String word;
+  {
+    TBMDThread thread(nullptr);
+    thread.OnExecute = [&](TObject*, TBMDExecuteThread*, void*) { result = AuthorDVDJob(3); };
+    thread.OnTerminate = [&](TObject*, TBMDExecuteThread*, void*) { word = FinishDVDAuthoring(result, job.OutputFile); };
+    thread.Start();
+    for (int i = 0; i < 500 && thread.Runing(); ++i) CheckSynchronize(10);
+  }
+  EXPECT_EQ(word, u"Success") << StringToUTF8(result.ErrorText);
+  EXPECT_TRUE(FileExists(FDir.File("holiday_new/VIDEO_TS/VIDEO_TS.IFO")));
+  EXPECT_FALSE(FileExists(job.OutputFile));
+  JobTable::ClearJobTables();
+}
+
+// The real program on a real (tiny) program stream, in a folder whose name
+// needs escaping: the DVD folder it builds is read back by lsdvd.
+TEST_F(DVDAuthoringTest, RealDvdauthorBuildsAFolderWithOneTitleOfTheClipsLength) {
+  if (FindDVDAuthorProgram().empty()) GTEST_SKIP() << "dvdauthor is not installed";
+  qvTest::WriteFile(FDir.Path() / "clip_new.mpg", qvTest::MakeGreyPalMpeg2(50));
+  const String mpeg = FDir.File("clip_new.mpg");
+  const String dest = FDir.File("Tom & Jerry <Ünï>");
+  TDVDAuthoringResult r = RunDVDAuthoring(dest, mpeg, u"PAL");
+  ASSERT_TRUE(r.Succeeded) << StringToUTF8(r.ErrorText);
+  EXPECT_EQ(FinishDVDAuthoring(r, mpeg), u"Success");
+  EXPECT_FALSE(FileExists(mpeg));
+
+  Integer exitCode = -1;
+  String output, error;
+  if (!ExecuteAndWait(u"lsdvd", {dest}, exitCode, output, error)) GTEST_SKIP() << "lsdvd is not installed";
+  const std::string text = StringToUTF8(output);
+  EXPECT_NE(text.find("Title: 01, Length: 00:00:02.000"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Title: 02"), std::string::npos) << text;
+}

@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+
+#include "app/JobTable.h"
+#include "app/OutputNaming.h"
+#include "app/ProfileGrid.h"
+#include "app/ProfileTable.h"
+#include "app/Settings.h"
+#include "core/Exceptions.h"
+#include "core/Utf.h"
+#include "tests/support/TestSupport.h"
+
+using namespace JobTable;
+
+namespace {
+
+class JobTableTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ClearJobTables(); }
+  void TearDown() override { ClearJobTables(); }
+};
+
+std::vector<String> Names(Integer count) {
+  std::vector<String> names;
+  for (Integer i = 0; i < count; ++i) names.push_back(u"/in/f" + UTF8ToString(std::to_string(i)) + u".avi");
+  return names;
+}
+
+}  // namespace
+
+TEST_F(JobTableTest, SavingAGridWritesFieldsAndOnlyDialogsWriteTheirOwnFields) {
+  TGridRows dialog;
+  ASSERT_TRUE(ProfileGrid::ParseProfileToGrid(dialog, u"MP4"));
+  dialog.SetRowValue(grSourceFile, u"/in/clip.avi");
+  dialog.SetRowValue(grOutputFile, u"/out/my.dir/clip_new.mp4");
+  TJobDialogFields fields{u"MP4", u"1000000", u"2000000", u"opendvd:x", u"DISC"};
+  SaveGridToJob(dialog, 4, 18, &fields);
+  const ListviewItemsInfo& job = Job(4);
+  EXPECT_EQ(job.FileQuality, u"Level 8(Highest)");
+  EXPECT_EQ(job.VideoCodec, u"mpeg4");
+  EXPECT_EQ(job.MuteAudio, u"False");
+  EXPECT_EQ(job.ComboBoxText, u"MP4");
+  EXPECT_EQ(job.TimeLength, u"2000000");
+  EXPECT_EQ(job.DVDFolderIfNeeded, u"/out/my.dir/clip_new");
+  EXPECT_EQ(job.MagicTableIndex, u"18");
+
+  // The main window writes the grid back without touching the dialog's fields.
+  TGridRows main(true);
+  LoadJobToGrid(main, 4);
+  EXPECT_EQ(main.RowItems(grOutputFile), std::vector<String>{u"/out/my.dir/clip_new.mp4"});
+  EXPECT_EQ(main.RowValue(grVideoCodec), u"mpeg4");
+  main.SetRowValue(grVideoCodec, u"h264(High)");
+  SaveGridToJob(main, 4, 18);
+  EXPECT_EQ(job.VideoCodec, u"h264(High)");
+  EXPECT_EQ(job.ComboBoxText, u"MP4");
+  EXPECT_EQ(job.TimeStart, u"1000000");
+  EXPECT_EQ(job.DVDRipperSource, u"opendvd:x");
+  EXPECT_EQ(job.DVDName, u"DISC");
+
+  EXPECT_THROW(SaveGridToJob(dialog, 101, 0), ERangeError);
+  EXPECT_THROW(Job(-1), ERangeError);
+}
+
+TEST_F(JobTableTest, NewJobTakesTheLowestFreeIndexAndARefusalWhenFull) {
+  String message;
+  EXPECT_EQ(NewJobIndex({}, message), 0);
+  EXPECT_EQ(NewJobIndex({0, 1, 2}, message), 3);
+  // Row 1 was removed: the list has rows 0 and 2, so "count - 1" would be 1
+  // and the next one 2, which is still held.
+  EXPECT_EQ(NewJobIndex({0, 2}, message), 1);
+  EXPECT_EQ(NewJobIndex({0, 1, 2, 4}, message), 3);
+  std::vector<Integer> all;
+  for (Integer i = 0; i < JobTableCount; ++i) all.push_back(i);
+  EXPECT_TRUE(message.empty());
+  EXPECT_EQ(NewJobIndex(all, message), -1);
+  EXPECT_EQ(StringToUTF8(message), "The job list is full: it holds at most 101 jobs.");
+}
+
+TEST_F(JobTableTest, JoinListsReplaceOlderOnesAndRefuseWhatTheEngineCannotTake) {
+  String message;
+  ASSERT_TRUE(SaveJoinList(Names(5), 7, message));
+  ASSERT_TRUE(SaveJoinList(Names(2), 7, message));
+  EXPECT_EQ(GetJoinFile(7, 1), u"/in/f1.avi");
+  EXPECT_EQ(GetJoinFile(7, 2), u"");
+  EXPECT_EQ(GetJoinFile(7, 100), u"");
+  EXPECT_EQ(GetJoinFile(7, -1), u"");
+
+  ASSERT_TRUE(SaveJoinList(Names(JoinEngineLimit), 8, message));
+  EXPECT_EQ(GetJoinFile(8, JoinEngineLimit - 1), u"/in/f19.avi");
+  for (Integer count : {JoinEngineLimit + 1, 101}) {
+    message.clear();
+    EXPECT_FALSE(SaveJoinList(Names(count), 7, message)) << count;
+    EXPECT_FALSE(message.empty());
+    EXPECT_EQ(GetJoinFile(7, 0), u"/in/f0.avi");  // the earlier list is kept whole
+    EXPECT_EQ(GetJoinFile(7, 2), u"");
+  }
+}
+
+class OutputNamingTest : public JobTableTest {
+ protected:
+  TConverterSettings FSettings;
+  qvTest::TTempDir FDir{"qv-naming"};
+  String Folder() const { return UTF8ToString(FDir.Path().string()); }
+  // Adds a job as a dialog does: the name is built, then the record written.
+  String AddJob(Integer index, const String& source, const String& folderText, const String& ext = u"mp4") {
+    String name = OutputNaming::BuildOutputName(source, folderText, ext);
+    Job(index).OutputFile = name;
+    return name;
+  }
+};
+
+TEST_F(OutputNamingTest, NamesFollowSourceFolderAndSuffixAndStayUniqueAmongJobs) {
+  TConverterSettings& settings = Settings::ConverterSettings();
+  const TConverterSettings saved = settings;
+  settings.Overwrite = false;
+  const String out = Folder();
+  struct Case {
+    const char16_t* Source;
+    String FolderText;
+    String Expected;
+  } cases[] = {
+      {u"/in/clip.avi", out, out + u"/clip_new.mp4"},
+      {u"/in/clip.avi", out + u"/", out + u"/clip_new_1.mp4"},   // same source again
+      {u"/in/clip.mkv", out, out + u"/clip_new_2.mp4"},          // other extension, same name
+      {u"/in/my.clip.avi", out, out + u"/my_new.mp4"},           // cut at the first dot
+      {u"/in/Clip.avi", out, out + u"/Clip_new.mp4"},            // case significant
+      {u"/in/clip.avi", u"/home/x/Videos (old)", u"/in/clip_new.mp4"},  // "(" means the source's folder
+      {u"/clip.avi", u"/", u"/clip_new.mp4"},                    // the root keeps one delimiter
+  };
+  Integer index = 0;
+  for (const Case& c : cases) EXPECT_EQ(AddJob(index++, c.Source, c.FolderText), c.Expected) << StringToUTF8(c.Source);
+
+  // A dialog's grid carries both names for the job's record.
+  TGridRows grid;
+  EXPECT_EQ(OutputNaming::BuildOutputName(grid, u"/in/clip.avi", out, u"mp4"), out + u"/clip_new_3.mp4");
+  EXPECT_EQ(grid.RowItems(grSourceFile), std::vector<String>{u"/in/clip.avi"});
+  EXPECT_EQ(grid.RowValue(grOutputFile), out + u"/clip_new_3.mp4");
+
+  // Stale records of removed jobs still count.
+  Job(100).OutputFile = out + u"/stale_new.mp4";
+  EXPECT_EQ(AddJob(50, u"/in/stale.avi", out), out + u"/stale_new_1.mp4");
+
+  // With overwriting allowed both jobs get the same name.
+  settings.Overwrite = true;
+  EXPECT_EQ(AddJob(60, u"/in/twice.avi", out), out + u"/twice_new.mp4");
+  EXPECT_EQ(AddJob(61, u"/in/twice.avi", out), out + u"/twice_new.mp4");
+  settings = saved;
+}
+
+TEST_F(OutputNamingTest, AFileOnDiskIsAvoidedUnlessOverwritingIsAllowed) {
+  qvTest::WriteFile(FDir.Path() / "clip_new.mp4", "earlier run");
+  std::filesystem::create_directory(FDir.Path() / "clip_new_1.mp4");
+  FSettings.Overwrite = false;
+  EXPECT_EQ(OutputNaming::GenerateOutputFile(Folder() + u"/clip.mp4", u".mp4", u"new", FSettings),
+            Folder() + u"/clip_new_2.mp4");
+  FSettings.Overwrite = true;
+  EXPECT_EQ(OutputNaming::GenerateOutputFile(Folder() + u"/clip.mp4", u".mp4", u"new", FSettings),
+            Folder() + u"/clip_new.mp4");
+  EXPECT_EQ(qvTest::ReadFile(FDir.Path() / "clip_new.mp4"), "earlier run");
+}

@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include "app/Settings.h"
+#include "core/Env.h"
+#include "core/Registry.h"
+#include "core/Utf.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+class SettingsTest : public ::testing::Test {
+ protected:
+  qvTest::TTempDir FDir{"qv-settings"};
+  String FHome, FConfig;
+  void SetUp() override {
+    FHome = GetEnvironmentVariable(u"HOME");
+    FConfig = GetEnvironmentVariable(u"XDG_CONFIG_HOME");
+    std::filesystem::create_directories(FDir.Path() / "home" / "Films");
+    SetEnvironmentVariable(u"HOME", FDir.File("home"));
+    SetEnvironmentVariable(u"XDG_CONFIG_HOME", FDir.File("config"));
+    qvRegistry::SetStoreFile(FDir.File("registry.txt"));
+  }
+  void TearDown() override {
+    qvRegistry::SetStoreFile(String());
+    SetEnvironmentVariable(u"HOME", FHome);
+    if (FConfig.empty())
+      UnsetEnvironmentVariable(u"XDG_CONFIG_HOME");
+    else
+      SetEnvironmentVariable(u"XDG_CONFIG_HOME", FConfig);
+  }
+  String Home() const { return FDir.File("home") + u"/"; }
+  void WriteUserDirs(const std::string& text) {
+    std::filesystem::create_directories(FDir.Path() / "config");
+    qvTest::WriteFile(FDir.Path() / "config" / "user-dirs.dirs", text);
+  }
+  // Settings whose every switch is the opposite of its saved-less default.
+  static TConverterSettings Flipped() {
+    TConverterSettings s;
+    s.Overwrite = true;
+    s.PlaySound = true;
+    s.ShowPlayer = false;
+    s.Preview = false;
+    return s;
+  }
+};
+
+}  // namespace
+
+TEST_F(SettingsTest, SavedSettingsLoadBack) {
+  TConverterSettings saved;
+  saved.Form2OutputFolder = u"/a";
+  saved.Form3OutputFolder = u"/b é";
+  saved.Form4OutputFolder = u"/c";
+  saved.Form5OutputFolder = u"/d";
+  saved.SoundFile = u"/s/done.wav";
+  saved.Overwrite = true;
+  saved.PlaySound = true;
+  saved.ShowPlayer = false;
+  saved.Preview = true;
+  Settings::SaveSettings(saved);
+
+  TConverterSettings loaded = Flipped();
+  loaded.Preview = false;
+  Settings::LoadSettings(loaded);
+  EXPECT_EQ(loaded.Form2OutputFolder, u"/a");
+  EXPECT_EQ(loaded.Form3OutputFolder, u"/b é");
+  EXPECT_EQ(loaded.Form5OutputFolder, u"/d");
+  EXPECT_EQ(loaded.SoundFile, u"/s/done.wav");
+  EXPECT_TRUE(loaded.Overwrite);
+  EXPECT_TRUE(loaded.PlaySound);
+  EXPECT_FALSE(loaded.ShowPlayer);
+  EXPECT_TRUE(loaded.Preview);
+
+  TRegistry reg;
+  ASSERT_TRUE(reg.OpenKeyReadOnly(Settings::SettingsKey));
+  EXPECT_EQ(reg.GetDataType(u"Overwrite"), rdInteger);
+  EXPECT_EQ(reg.ReadInteger(u"Overwrite"), 1);
+}
+
+TEST_F(SettingsTest, FirstRunGivesDefaultFoldersAndKeepsTheBoxes) {
+  TConverterSettings loaded = Flipped();
+  Settings::LoadSettings(loaded);
+  EXPECT_EQ(loaded.Form2OutputFolder, Home());
+  EXPECT_EQ(loaded.Form5OutputFolder, Home());
+  EXPECT_EQ(loaded.SoundFile, u"");
+  EXPECT_TRUE(loaded.Overwrite);
+  EXPECT_FALSE(loaded.ShowPlayer);
+  EXPECT_FALSE(loaded.Preview);
+}
+
+TEST_F(SettingsTest, AMissingBooleanEndsTheLoadingAndEmptyFoldersGetTheDefault) {
+  WriteUserDirs("XDG_VIDEOS_DIR=\"$HOME/Films\"\n");
+  {
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(Settings::SettingsKey, true));
+    reg.WriteString(u"Form2 Output Folder", u"   ");
+    reg.WriteString(u"Form3 Output Folder", u"/kept");
+    reg.WriteBool(u"Overwrite", false);
+    reg.WriteBool(u"PlaySound", false);
+    reg.WriteBool(u"Preview", true);  // "ShowPlayer" before it is missing
+  }
+  TConverterSettings loaded = Flipped();
+  Settings::LoadSettings(loaded);
+  EXPECT_EQ(loaded.Form2OutputFolder, Home() + u"Films/");
+  EXPECT_EQ(loaded.Form3OutputFolder, u"/kept");
+  EXPECT_EQ(loaded.Form4OutputFolder, Home() + u"Films/");
+  EXPECT_FALSE(loaded.Overwrite);
+  EXPECT_FALSE(loaded.PlaySound);
+  EXPECT_FALSE(loaded.ShowPlayer);
+  EXPECT_FALSE(loaded.Preview);
+}
+
+TEST_F(SettingsTest, VideosFolderComesFromUserDirsElseHome) {
+  const String home = u"/home/u";
+  struct Case {
+    std::string Text;
+    const char16_t* Expected;
+  } cases[] = {
+      {"# comment\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\nXDG_VIDEOS_DIR=\"$HOME/Videos\"\n", u"/home/u/Videos"},
+      {"  XDG_VIDEOS_DIR=\"/media/v\"\r\n", u"/media/v"},
+      {"XDG_VIDEOS_DIR=\"$HOME/Vid\xc3\xa9os\"", u"/home/u/Vidéos"},
+      {"XDG_VIDEOS_DIR=\"$HOMEX/v\"\n", u""},
+      {"XDG_VIDEOS_DIR=\"relative\"\n", u""},
+      {"XDG_VIDEOS_DIR=\"$HOME/unterminated\n", u""},
+      {"XDG_VIDEOS_DIR=\"\n", u""},
+      {"XDG_VIDEOS_DIR=", u""},
+      {"", u""},
+      {std::string("\0\xff\xfe", 3), u""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Settings::ParseUserVideosDir(c.Text, home), c.Expected) << c.Text;
+
+  EXPECT_EQ(Settings::DefaultOutputFolder(), Home());  // no user-dirs file
+  WriteUserDirs("XDG_VIDEOS_DIR=\"$HOME/Missing\"\n");
+  EXPECT_EQ(Settings::DefaultOutputFolder(), Home());  // named but not there
+  WriteUserDirs("XDG_VIDEOS_DIR=\"$HOME/Films\"\n");
+  EXPECT_EQ(Settings::DefaultOutputFolder(), Home() + u"Films/");
+}

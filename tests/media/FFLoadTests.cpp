@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+#include "MediaTestSupport.h"
+#include "core/Strings.h"
+#include "core/Threads.h"
+#include "core/Utf.h"
+#include "media/FFAPI.h"
+#include "media/FFLoad.h"
+
+namespace {
+
+bool StartsWith(const String& s, const String& head) { return s.compare(0, head.size(), head) == 0; }
+
+TEST(FFLoadTest, LoadsEveryLibraryBySonameAndBindsItsEntryPoints) {
+  LoadMediaLibraries();
+  TFFLoader* loader = FFLoad::Loader();
+  EXPECT_EQ(loader->GetLibraryName(avCodec), u"libavcodec.so.59");
+  EXPECT_EQ(loader->GetLibraryName(swScale), u"libswscale.so.6");
+  EXPECT_EQ(loader->GetLibraryName(myUtil), u"libc.so.6");
+  EXPECT_TRUE(loader->Loaded(AllLibraries));
+  EXPECT_EQ(FFAPI::avutil_version() >> 16, 57u);
+  EXPECT_NE(FFAPI::strtod, nullptr);
+  // Loading again binds nothing new and still succeeds.
+  EXPECT_TRUE(loader->Load(avFormat));
+}
+
+TEST(FFLoadTest, AMissingLibraryIsReportedWithItsName) {
+  LoadMediaLibraries();
+  TFFLoader* loader = FFLoad::Loader();
+  loader->SetLibraryName(swScale, u"libqv_absent.so.1");
+  EXPECT_FALSE(loader->Loaded(swScale));
+  EXPECT_FALSE(loader->Load(TLibraries{swScale, myUtil}));
+  EXPECT_TRUE(StartsWith(loader->LastErrMsg(), u"Load library libqv_absent.so.1 error: ")) << StringToUTF8(loader->LastErrMsg());
+  EXPECT_FALSE(loader->Loaded(myUtil));
+  EXPECT_EQ(FFAPI::sws_scale, nullptr);
+
+  // Not found in the library folder either: the message names folder and file.
+  loader->SetLibraryPath(u"/nonexistent");
+  EXPECT_FALSE(loader->Load(swScale));
+  EXPECT_TRUE(StartsWith(loader->LastErrMsg(), u"Load library /nonexistent/libqv_absent.so.1 error: "))
+      << StringToUTF8(loader->LastErrMsg());
+  // The C library is a system library: never looked for in the library folder.
+  EXPECT_TRUE(loader->Load(myUtil));
+  loader->SetLibraryPath(u"");
+  loader->SetLibraryName(swScale, u"");
+  LoadMediaLibraries();
+}
+
+TEST(FFLoadTest, AMissingEntryPointFailsTheSetAndUnloadsIt) {
+  LoadMediaLibraries();
+  TFFLoader* loader = FFLoad::Loader();
+  // The utility library lacks every filter entry point.
+  loader->SetLibraryName(avFilter, u"libavutil.so.57");
+  EXPECT_FALSE(loader->Load(TLibraries{avCodec, avFilter}));
+  EXPECT_TRUE(StartsWith(loader->LastErrMsg(), u"Load function avfilter_version@libavutil.so.57 error: "))
+      << StringToUTF8(loader->LastErrMsg());
+  EXPECT_FALSE(loader->Loaded(avCodec));
+  EXPECT_FALSE(loader->Loaded(avFilter));
+  loader->SetLibraryName(avFilter, u"");
+  LoadMediaLibraries();
+}
+
+TEST(FFLoadTest, LockManagerAnswersEachOperation) {
+  LoadMediaLibraries();
+  TLogRecorder rec;
+  FFLog::FFLogger()->SetLogLevel(llDebug);
+  void* slot = nullptr;
+  const Integer before = FFLoad::LockEntryCount();
+  for (int op = 0; op < 4; ++op) EXPECT_EQ(FFLoad::LockManagerCallback(&slot, op), 0) << op;
+  EXPECT_EQ(slot, nullptr);
+  EXPECT_EQ(FFLoad::LockEntryCount(), before);
+
+  rec.Clear();
+  EXPECT_EQ(FFLoad::LockManagerCallback(&slot, 0), 0);
+  EXPECT_EQ(FFLoad::LockManagerCallback(&slot, 0), -1);
+  EXPECT_TRUE(StartsWith(rec.Texts().back(), u"[lock manager] error, mutex [")) << StringToUTF8(rec.Texts().back());
+  EXPECT_NE(rec.Texts().back().find(u"] already exist."), String::npos);
+  EXPECT_EQ(FFLoad::LockManagerCallback(&slot, 3), 0);
+  EXPECT_EQ(FFLoad::LockManagerCallback(&slot, 1), -1);
+  EXPECT_EQ(rec.Texts().back(), u"[lock manager] error, mutex not available.");
+  EXPECT_EQ(FFLoad::LockManagerCallback(&slot, 4), -1);
+  EXPECT_EQ(rec.Texts().back(), u"[lock manager] error, invalid mutex operation 4.");
+  EXPECT_EQ(rec.Lines().back().Level, llError);
+  // The failed obtain and the invalid operation left an entry without a mutex.
+  EXPECT_EQ(FFLoad::LockManagerCallback(&slot, 3), -1);
+  EXPECT_EQ(slot, nullptr);
+  EXPECT_EQ(FFLoad::LockEntryCount(), before);
+}
+
+struct TStopper : TObject {
+  std::atomic<int> Asked{0};
+  bool Answer = true;
+  bool Check(TObject*) {
+    ++Asked;
+    return Answer;
+  }
+};
+
+TEST(FFLoadTest, InterruptsAreDispatchedPerThread) {
+  TInterruptCB* list = FFLoad::InterruptList();
+  TStopper a, b;
+  b.Answer = false;
+  struct TProbe : TThread {
+    int Result = -1;
+    void Execute() override { Result = FFLoad::InterruptCallback(nullptr); }
+  } other;
+  other.Start();
+  other.WaitFor();  // a thread that registered nothing is never interrupted
+  EXPECT_EQ(other.Result, 0);
+
+  const NativeUInt me = GetCurrentThreadId();
+  list->Add(me, &a, TInterruptProc(&a, &TStopper::Check));
+  list->Add(me, &a, TInterruptProc(&a, &TStopper::Check));
+  list->Add(me + 1000000, &b, TInterruptProc(&b, &TStopper::Check));
+  EXPECT_EQ(list->LockList().size(), 2u);
+  list->UnlockList();
+  EXPECT_EQ(FFLoad::InterruptCallback(nullptr), 1);
+  EXPECT_EQ(a.Asked, 1);
+  EXPECT_EQ(b.Asked, 0);
+  EXPECT_FALSE(list->Interrupt(me + 1000000));
+  EXPECT_EQ(b.Asked, 1);
+
+  list->Remove(me, &a, TInterruptProc(&a, &TStopper::Check));
+  EXPECT_EQ(FFLoad::InterruptCallback(nullptr), 0);
+  list->Clear();
+  EXPECT_TRUE(list->LockList().empty());
+  list->UnlockList();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FFLoadTest, DuringFinalizationTheLockManagerAnswersSuccess) {
+  LoadMediaLibraries();
+  FFLoad::Finalize();
+  void* slot = nullptr;
+  for (int op : {1, 2, 4}) EXPECT_EQ(FFLoad::LockManagerCallback(&slot, op), 0) << op;
+  EXPECT_EQ(slot, nullptr);
+  EXPECT_EQ(FFAPI::av_malloc, nullptr);
+  FFLoad::Reinitialize();
+  LoadMediaLibraries();
+  EXPECT_EQ(FFLoad::LockManagerCallback(&slot, 1), -1);
+  EXPECT_EQ(FFLoad::LockManagerCallback(&slot, 3), -1);
+}
+
+}  // namespace

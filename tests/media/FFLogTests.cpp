@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "MediaTestSupport.h"
+#include "core/Exceptions.h"
+#include "core/Threads.h"
+#include "media/FFAPI.h"
+
+extern "C" {
+#include <libavutil/log.h>
+}
+
+namespace {
+
+// A context as the libraries pass one: its first member is its class.
+const char* TestItemName(void*) { return "probe"; }
+AVClass MakeTestClass() {
+  AVClass cls{};
+  cls.class_name = "probe";
+  cls.item_name = TestItemName;
+  cls.version = LIBAVUTIL_VERSION_INT;
+  return cls;
+}
+const AVClass TestClass = MakeTestClass();
+struct TFakeContext {
+  const AVClass* Class = &TestClass;
+};
+
+class FFLogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    LoadMediaLibraries();
+    // Leaves no partial line or repeat state from an earlier test behind.
+    FFLog::LibraryLog(nullptr, AV_LOG_QUIET, "%s", "");
+    FFLog::FFLogger()->SetLogLevel(llInfo);
+  }
+};
+
+TEST_F(FFLogTest, PartialLibraryLinesJoinWithThePrefixOfTheFirstPart) {
+  TLogRecorder rec;
+  TFakeContext ctx;
+  FFLog::LibraryLog(&ctx, AV_LOG_INFO, "abc");
+  EXPECT_TRUE(rec.Texts().empty());
+  FFLog::LibraryLog(&ctx, AV_LOG_INFO, "def\n");
+  auto lines = rec.Lines();
+  ASSERT_EQ(lines.size(), 1u);
+  char expected[64];
+  std::snprintf(expected, sizeof expected, "[probe @ %p]abcdef", static_cast<void*>(&ctx));
+  EXPECT_EQ(lines[0].Text, String(expected, expected + std::strlen(expected)));
+  EXPECT_EQ(lines[0].Level, llInfo);
+  EXPECT_EQ(lines[0].ThreadID, GetCurrentThreadId());
+}
+
+TEST_F(FFLogTest, RepeatedLibraryLinesFoldIntoOneNote) {
+  TLogRecorder rec;
+  for (int i = 0; i < 3; ++i) FFLog::LibraryLog(nullptr, AV_LOG_INFO, "same\n");
+  FFLog::LibraryLog(nullptr, AV_LOG_INFO, "other\n");
+  EXPECT_EQ(rec.Texts(), (std::vector<String>{u"same", u"    Last message repeated 2 times", u"other"}));
+
+  rec.Clear();
+  for (int i = 0; i < 2; ++i) FFLog::LibraryLog(nullptr, AV_LOG_INFO, "twice\n");
+  FFLog::LibraryLog(nullptr, AV_LOG_INFO, "next\n");
+  EXPECT_EQ(rec.Texts(), (std::vector<String>{u"twice", u"next"}));
+
+  // The empty quiet line of a finished conversion flushes a pending note.
+  rec.Clear();
+  for (int i = 0; i < 4; ++i) FFLog::LibraryLog(nullptr, AV_LOG_INFO, "end\n");
+  FFLog::LibraryLog(nullptr, AV_LOG_QUIET, "%s", "");
+  EXPECT_EQ(rec.Texts(), (std::vector<String>{u"end", u"    Last message repeated 3 times"}));
+}
+
+TEST_F(FFLogTest, ALongLibraryLineIsDeliveredWhole) {
+  TLogRecorder rec;
+  const std::string longText(5000, 'x');
+  FFLog::LibraryLog(nullptr, AV_LOG_INFO, "%s\n", longText.c_str());
+  ASSERT_EQ(rec.Texts().size(), 1u);
+  EXPECT_EQ(rec.Texts()[0].size(), 5000u);
+}
+
+TEST_F(FFLogTest, LevelFiltersEngineAndLibraryLines) {
+  TLogRecorder rec;
+  TFFLogger* logger = FFLog::FFLogger();
+  logger->SetLogLevel(llError);
+  EXPECT_EQ(FFLog::LibraryThreshold(), AV_LOG_ERROR);
+  EXPECT_EQ(FFAPI::av_log_get_level(), AV_LOG_ERROR);
+  logger->Log(nullptr, llWarning, u"dropped");
+  logger->Log(nullptr, llVerbose, u"verbose passes");
+  logger->Log(nullptr, llError, u"error %d", {7});
+  FFLog::LibraryLog(nullptr, AV_LOG_WARNING, "library warning\n");
+  EXPECT_EQ(rec.Texts(), (std::vector<String>{u"verbose passes", u"error 7"}));
+}
+
+TEST_F(FFLogTest, LevelTableAndOptLogLevel) {
+  const struct {
+    TLogLevel Level;
+    const char16_t* Text;
+    Integer Library;
+  } table[] = {{llQuiet, u"quiet", -8}, {llPanic, u"panic", 0},     {llFatal, u"fatal", 8},
+               {llError, u"error", 16}, {llWarning, u"warning", 24}, {llInfo, u"info", 32},
+               {llVerbose, u"verbose", 40}, {llDebug, u"debug", 48}};
+  TFFLogger* logger = FFLog::FFLogger();
+  for (const auto& row : table) {
+    EXPECT_EQ(FFLog::LogLevelText(row.Level), row.Text);
+    EXPECT_EQ(FFLog::LogLevelToLibrary(row.Level), row.Library);
+    EXPECT_EQ(FFLog::LibraryToLogLevel(row.Library), row.Level);
+    logger->SetLogLevel(llInfo == row.Level ? llDebug : llInfo);
+    logger->OptLogLevel(row.Text);
+    EXPECT_EQ(logger->LogLevel(), row.Level);
+  }
+  const struct {
+    Integer Library;
+    TLogLevel Level;
+  } mapping[] = {{-100, llQuiet}, {-7, llPanic}, {7, llPanic}, {39, llInfo}, {48, llDebug}, {1000, llDebug}};
+  for (const auto& row : mapping) EXPECT_EQ(FFLog::LibraryToLogLevel(row.Library), row.Level) << row.Library;
+
+  logger->OptLogLevel(u"24");
+  EXPECT_EQ(logger->LogLevel(), llWarning);
+  logger->OptLogLevel(u"DEBUG");
+  EXPECT_EQ(logger->LogLevel(), llDebug);
+  EXPECT_THROW(logger->OptLogLevel(u"loud"), EConvertError);
+  logger->SetLogLevel(llInfo);
+}
+
+TEST_F(FFLogTest, ASecondApplicationLoggerIsRefused) {
+  FFLog::FFLogger();  // the auto-created one gives way
+  auto* mine = new TFFLogger(nullptr);
+  EXPECT_EQ(FFLog::FFLogger(), mine);
+  try {
+    TFFLogger second(nullptr);
+    ADD_FAILURE() << "a second logger was made";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), u"Allow creating only one instance of TFFLogger.");
+  }
+  delete mine;
+  EXPECT_TRUE(FFLog::FFLogger()->AutoCreated());
+
+  // A logger placed on a form goes with its owner.
+  auto* form = new TComponent(nullptr);
+  auto* owned = new TFFLogger(form);
+  EXPECT_EQ(FFLog::FFLogger(), owned);
+  EXPECT_EQ(owned->Owner(), form);
+  EXPECT_EQ(owned->Version(), String(FFBaseComponent::ComponentVersion));
+  delete form;
+  EXPECT_NE(FFLog::FFLogger(), nullptr);
+  EXPECT_TRUE(FFLog::FFLogger()->AutoCreated());
+  // Back to the libraries' logging through the new instance.
+  FFLog::FFLogger()->InstallAVLogCallback();
+}
+
+TEST_F(FFLogTest, WorkerLinesReachTheMainThreadBySynchronisation) {
+  TFFLogger* logger = FFLog::FFLogger();
+  std::vector<bool> onMain;
+  logger->SetOnLog([&](TObject*, Cardinal, TLogLevel, const String&) { onMain.push_back(GetCurrentThreadId() == MainThreadID()); });
+  struct TWorker : TThread {
+    void Execute() override { FFLog::LibraryLog(nullptr, AV_LOG_ERROR, "from worker\n"); }
+  } worker;
+  worker.Start();
+  worker.WaitFor();  // serves the synchronised call
+  logger->SetOnLog(nullptr);
+  ASSERT_EQ(onMain.size(), 1u);
+  EXPECT_TRUE(onMain[0]);
+}
+
+}  // namespace

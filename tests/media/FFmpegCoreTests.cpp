@@ -1,0 +1,213 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <limits>
+
+#include "MediaTestSupport.h"
+#include <sys/stat.h>
+
+#include "core/Files.h"
+#include "core/Utf.h"
+#include "media/FFAPI.h"
+#include "media/FFLoad.h"
+#include "media/FFmpeg.h"
+
+namespace {
+
+// A conversion whose transcode the test scripts; it reaches the protected
+// state the way the output and transcode units do.
+class TScriptedFFmpeg : public TCustomFFmpeg {
+ public:
+  TScriptedFFmpeg() : TCustomFFmpeg(4) {}
+  void PretendFiles() {
+    Fnb_input_files = 1;
+    Fnb_output_files = 1;
+  }
+  void AddOutput(AVFormatContext* ctx, bool created) {
+    Foutput_files[Fnb_output_files] = ctx;
+    Foutput_file_created[Fnb_output_files] = created;
+    ++Fnb_output_files;
+  }
+  enum { ScriptEnd, ScriptLoopUntilStopped, ScriptRaise } Script = ScriptEnd;
+  std::atomic<int> InterruptSeen{-1};
+  std::atomic<bool> Started{false};
+
+ protected:
+  void Transcode() override {
+    Started = true;
+    if (Script == ScriptRaise) throw FFmpegException(u"Output file #0 does not contain any stream");
+    while (Script == ScriptLoopUntilStopped && !FBroken) Sleep(2);
+    InterruptSeen = FFLoad::InterruptCallback(nullptr);
+    FFinished = !FBroken;
+  }
+};
+
+class FFmpegCoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override { LoadMediaLibraries(); }
+};
+
+TEST_F(FFmpegCoreTest, ConstructionGivesTheDefaults) {
+  TCustomFFmpeg c(1);
+  EXPECT_EQ(c.Frecording_time, std::numeric_limits<Int64>::max());
+  EXPECT_FLOAT_EQ(c.Faudio_qscale, -99999.0f);
+  EXPECT_FLOAT_EQ(c.Fmux_preload, 0.5f);
+  EXPECT_FLOAT_EQ(c.Fmux_max_delay, 0.7f);
+  for (Integer m : c.Fmax_frames) EXPECT_EQ(m, 2147483647);
+  EXPECT_EQ(c.Fbit_buffer_size, 262144);
+  EXPECT_EQ(c.Fframe_pix_fmt, -1);
+  EXPECT_EQ(c.Faudio_volume, 256);
+  EXPECT_EQ(c.Fintra_dc_precision, 8);
+  EXPECT_EQ(c.Fvideo_sync_method, -1);
+  EXPECT_EQ(c.Fmetadata_global_autocopy, 1);
+  EXPECT_TRUE(c.HaltOnInvalidOption);
+  EXPECT_EQ(c.ReadTimeout(), 10000);
+  EXPECT_EQ(c.TotalOutputDuration(), -1);
+  EXPECT_EQ(c.ReportInterval, 500000);
+  EXPECT_EQ(c.PreviewInterval, 100000);
+
+  c.Fverbose = 7;
+  c.SetExtOption(u"t", u"5");
+  c.ResetOptions();
+  EXPECT_EQ(c.Fverbose, 1);
+  EXPECT_EQ(c.Frecording_time, std::numeric_limits<Int64>::max());
+  EXPECT_EQ(c.TotalOutputDuration(), -1);
+  EXPECT_NE(c.Options().avcodec_opts[0], nullptr);
+}
+
+TEST_F(FFmpegCoreTest, StartingWithoutFilesEndsTheRunAtOnce) {
+  const struct {
+    bool Outputs;
+    const char16_t* Message;
+  } table[] = {{false, u"At least one output file must be specified"}, {true, u"At least one input file must be specified"}};
+  for (const auto& row : table) {
+    TScriptedFFmpeg c;
+    if (row.Outputs) c.AddOutput(nullptr, false);
+    int terminated = 0;
+    c.FOnTerminate = [&](TObject*) { ++terminated; };
+    EXPECT_EQ(c.StartConvert(true), nullptr);
+    EXPECT_TRUE(c.FatalException());
+    EXPECT_EQ(c.FatalMessage(), row.Message);
+    EXPECT_TRUE(c.Terminated());
+    EXPECT_FALSE(c.Converting());
+    EXPECT_EQ(terminated, 1);
+    // An object runs once.
+    EXPECT_EQ(c.StartConvert(false), nullptr);
+    EXPECT_EQ(terminated, 1);
+    EXPECT_FALSE(c.Started);
+  }
+}
+
+TEST_F(FFmpegCoreTest, ARunOnTheCallingThreadEndsNormally) {
+  TScriptedFFmpeg c;
+  c.PretendFiles();
+  int terminated = 0;
+  c.FOnTerminate = [&](TObject*) { ++terminated; };
+  EXPECT_EQ(c.StartConvert(false), nullptr);
+  EXPECT_TRUE(c.Finished());
+  EXPECT_TRUE(c.Terminated());
+  EXPECT_FALSE(c.FatalException());
+  EXPECT_EQ(terminated, 1);
+  // The main thread registers no stop handler for itself.
+  EXPECT_EQ(c.InterruptSeen, 0);
+  EXPECT_EQ(c.nb_output_files(), 0);
+}
+
+TEST_F(FFmpegCoreTest, AnErrorInTheTranscodeBecomesTheFatalMessage) {
+  TScriptedFFmpeg c;
+  c.PretendFiles();
+  c.Script = TScriptedFFmpeg::ScriptRaise;
+  TLogRecorder rec;
+  c.StartConvert(false);
+  EXPECT_TRUE(c.FatalException());
+  EXPECT_EQ(c.FatalMessage(), u"Output file #0 does not contain any stream");
+  EXPECT_TRUE(c.Terminated());
+  EXPECT_FALSE(c.Finished());
+  bool logged = false;
+  for (const auto& line : rec.Lines()) logged |= line.Level == llQuiet && line.Text == c.FatalMessage();
+  EXPECT_TRUE(logged);
+}
+
+TEST_F(FFmpegCoreTest, AThreadedRunStopsOnRequestAndInterruptsItsIO) {
+  TScriptedFFmpeg c;
+  c.PretendFiles();
+  c.Script = TScriptedFFmpeg::ScriptLoopUntilStopped;
+  std::atomic<int> terminated{0};
+  c.FOnTerminate = [&](TObject*) { ++terminated; };
+  TThread* thread = c.StartConvert(true, tpLower);
+  ASSERT_NE(thread, nullptr);
+  EXPECT_TRUE(c.Converting());
+  EXPECT_EQ(c.StartConvert(true), nullptr);  // one run at a time
+  thread->Start();
+  while (!c.Started) Sleep(1);
+  c.Pause();
+  c.Resume();
+  c.Stop(true);
+  EXPECT_TRUE(c.Terminated());
+  EXPECT_FALSE(c.Finished());
+  EXPECT_FALSE(c.Converting());
+  EXPECT_EQ(c.InterruptSeen, 1);
+  EXPECT_EQ(terminated, 1);
+}
+
+TEST_F(FFmpegCoreTest, StopOrTerminateEndsAnObjectThatNeverStarted) {
+  TScriptedFFmpeg c;
+  int terminated = 0;
+  c.FOnTerminate = [&](TObject*) { ++terminated; };
+  c.Stop(false);
+  EXPECT_FALSE(c.Terminated());
+  c.StopOrTerminate(true);
+  EXPECT_TRUE(c.Terminated());
+  EXPECT_EQ(terminated, 1);
+  c.StopOrTerminate(true);
+  EXPECT_EQ(terminated, 1);
+}
+
+TEST_F(FFmpegCoreTest, IOTimeoutAndCancellation) {
+  TScriptedFFmpeg c;
+  TLogRecorder rec;
+  EXPECT_FALSE(c.CheckIOTimeout(nullptr));  // no guarded call under way
+  c.BeginGuardedIO();
+  EXPECT_FALSE(c.CheckIOTimeout(nullptr));
+  c.SetReadTimeout(1);
+  Sleep(5);
+  EXPECT_TRUE(c.CheckIOTimeout(nullptr));
+  EXPECT_EQ(rec.Texts().back(), u"connecting/reading/writing timeout");
+  c.EndGuardedIO();
+  EXPECT_FALSE(c.CheckIOTimeout(nullptr));
+
+  c.Stop(false);  // no thread: cancels the pending open
+  EXPECT_TRUE(c.CheckIOTimeout(nullptr));
+  EXPECT_EQ(rec.Texts().back(), u"connecting/reading/writing canceled");
+  c.SetReadTimeout(0);
+  EXPECT_FALSE(c.CheckIOTimeout(nullptr));
+}
+
+AVFormatContext* OpenOutput(const String& name) {
+  AVFormatContext* ctx = FFAPI::avformat_alloc_context();
+  ctx->oformat = FFAPI::av_guess_format("mpegts", nullptr, nullptr);
+  ctx->url = FFAPI::av_strdup(StringToUTF8(name).c_str());
+  EXPECT_GE(FFAPI::avio_open2(&ctx->pb, ctx->url, AVIO_FLAG_WRITE, nullptr, nullptr), 0);
+  return ctx;
+}
+
+TEST_F(FFmpegCoreTest, CloseAllDeletesOnlyEmptyFilesThisRunCreated) {
+  const String dir = IncludeTrailingPathDelimiter(TempFolder());
+  const String created = dir + u"qv_created_empty.ts", existing = dir + u"qv_existing_empty.ts";
+  DeleteFile(created);
+  std::FILE* f = std::fopen(StringToUTF8(existing).c_str(), "wb");
+  std::fclose(f);
+  TScriptedFFmpeg c;
+  c.AddOutput(OpenOutput(created), true);
+  c.AddOutput(OpenOutput(existing), false);
+  c.AddOutput(OpenOutput(u"/dev/null"), true);
+  c.CloseAll();
+  EXPECT_FALSE(FileExists(created));
+  EXPECT_TRUE(FileExists(existing));
+  EXPECT_EQ(c.nb_output_files(), 0);
+  DeleteFile(existing);
+  struct stat st;
+  EXPECT_EQ(::stat("/dev/null", &st), 0);
+}
+
+}  // namespace

@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "MediaTestSupport.h"
+#include "core/DynLib.h"
+#include "core/Utf.h"
+#include "media/FFUtils.h"
+#include "media/FrameHook.h"
+
+namespace {
+
+struct TArgs {
+  std::vector<std::string> Words;
+  std::vector<char*> Argv;
+  explicit TArgs(std::vector<std::string> words) : Words(std::move(words)) {
+    for (auto& w : Words) Argv.push_back(w.data());
+  }
+  int Count() { return static_cast<int>(Argv.size()); }
+};
+
+int LiveInstances() {
+  const HMODULE h = LoadLibrary(UTF8ToString(QV_TEST_FRAMEHOOK));
+  auto fn = reinterpret_cast<int (*)()>(GetProcAddress(h, "LiveInstances"));
+  const int n = fn();
+  FreeLibrary(h);
+  return n;
+}
+
+TEST(FrameHookTest, APlugInIsLoadedOnceAndEachHookIsChained) {
+  const Integer librariesBefore = FrameHook::LoadedLibraryCount();
+  TFrameHookEntry* first = nullptr;
+  TFrameHookEntry* second = nullptr;
+  TArgs add({QV_TEST_FRAMEHOOK, "add", "5"}), mul({QV_TEST_FRAMEHOOK, "mul", "2"});
+  ASSERT_EQ(FrameHook::AddHook(first, add.Count(), add.Argv.data()), 0);
+  ASSERT_EQ(FrameHook::AddHook(first, mul.Count(), mul.Argv.data()), 0);
+  ASSERT_EQ(FrameHook::AddHook(second, add.Count(), add.Argv.data()), 0);
+  EXPECT_EQ(FrameHook::LoadedLibraryCount(), librariesBefore + 1);
+  EXPECT_EQ(LiveInstances(), 3);
+  ASSERT_NE(first->next, nullptr);
+  EXPECT_NE(first->ctx, first->next->ctx);
+
+  unsigned char row[4] = {1, 2, 3, 4};
+  TAVPicture pic;
+  pic.data[0] = row;
+  pic.linesize[0] = 4;
+  FrameHook::ProcessHooks(first, &pic, 0, 0, 4, 1);
+  // add first, then multiply: (x + 5) * 2
+  EXPECT_EQ(std::vector<unsigned char>(row, row + 4), (std::vector<unsigned char>{12, 14, 16, 18}));
+
+  FrameHook::ReleaseHooks(first);
+  EXPECT_EQ(first, nullptr);
+  FrameHook::ReleaseHooks(second);
+  EXPECT_EQ(LiveInstances(), 0);
+  FrameHook::ReleaseHooks(first);  // an empty chain is left alone
+}
+
+TEST(FrameHookTest, FailuresGiveTheirCodesAndLogLines) {
+  TLogRecorder rec;
+  TFrameHookEntry* chain = nullptr;
+  EXPECT_EQ(FrameHook::AddHook(chain, 0, nullptr), -2);
+
+  TArgs missing({"/nonexistent/libhook.so"});
+  EXPECT_EQ(FrameHook::AddHook(chain, missing.Count(), missing.Argv.data()), -1);
+  EXPECT_EQ(rec.Lines().back().Level, llError);
+
+  TArgs badArgs({QV_TEST_FRAMEHOOK, "add"});
+  EXPECT_EQ(FrameHook::AddHook(chain, badArgs.Count(), badArgs.Argv.data()), -22);
+  EXPECT_EQ(rec.Texts().back(), u"Failed to Configure " + UTF8ToString(QV_TEST_FRAMEHOOK));
+
+  TArgs noConfArgs({QV_TEST_FRAMEHOOK_NOCONF, "x"});
+  EXPECT_EQ(FrameHook::AddHook(chain, noConfArgs.Count(), noConfArgs.Argv.data()), -2);
+  EXPECT_EQ(rec.Texts().back(), u"Failed to find Configure entrypoint in " + UTF8ToString(QV_TEST_FRAMEHOOK_NOCONF));
+  EXPECT_EQ(chain, nullptr);
+
+  // Without Configure, the file name alone is enough: the hook runs with no context.
+  TArgs noConf({QV_TEST_FRAMEHOOK_NOCONF});
+  ASSERT_EQ(FrameHook::AddHook(chain, noConf.Count(), noConf.Argv.data()), 0);
+  EXPECT_EQ(chain->ctx, nullptr);
+  unsigned char row[2] = {1, 2};
+  TAVPicture pic;
+  pic.data[0] = row;
+  FrameHook::ProcessHooks(chain, &pic, 0, 0, 2, 1);
+  EXPECT_EQ(row[0], 0xEE);
+  FrameHook::ReleaseHooks(chain);
+}
+
+}  // namespace

@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include "MediaTestSupport.h"
+#include "core/Files.h"
+#include "core/Utf.h"
+#include "media/FFAPI.h"
+#include "media/UnicodeProtocol.h"
+
+namespace {
+
+using namespace UnicodeProtocol;
+
+String TempName(const String& name) { return IncludeTrailingPathDelimiter(TempFolder()) + name; }
+
+TEST(UnicodeProtocolTest, NamesUpTo2047BytesFitTheBuffer) {
+  TFileNameBuffer buffer;
+  // A two-byte character at the end decides whether the last byte fits.
+  const String fits = String(2045, u'a') + u"\u00e9";
+  ASSERT_EQ(StringToUTF8(fits).size(), 2047u);
+  EXPECT_TRUE(FileNameToUTF8(fits, buffer));
+  EXPECT_EQ(std::strlen(buffer), 2047u);
+  EXPECT_EQ(UTF8ToFileName(buffer), fits);
+
+  const String tooLong = String(2046, u'a') + u"\u00e9";
+  buffer[5] = 'x';
+  EXPECT_FALSE(FileNameToUTF8(tooLong, buffer));
+  EXPECT_EQ(buffer[0], '\0');
+
+  const String foreign = u"/tmp/\u65e5\u672c/\U0001F600.mp4";
+  EXPECT_TRUE(FileNameToUTF8(foreign, buffer));
+  EXPECT_EQ(UTF8ToFileName(buffer), foreign);
+
+  TUnicodeContext ctx;
+  const std::string longUrl = "unicode:x:/tmp/" + std::string(2040, 'b');
+  EXPECT_EQ(Open(ctx, longUrl.c_str(), 2), -2);
+}
+
+TEST(UnicodeProtocolTest, OpenReadWriteSeekThroughTheOperations) {
+  const String name = TempName(u"qv_\u00fcnicode_\u65e5.bin");
+  DeleteFile(name);
+  const std::string url = "unicode:f:" + StringToUTF8(name);
+  TUnicodeContext ctx;
+  EXPECT_EQ(Open(ctx, url.c_str(), 1), -2);
+  EXPECT_FALSE(FileExists(name));
+  EXPECT_EQ(Open(ctx, "unicode-without-path", 1), -2);
+
+  ASSERT_EQ(Open(ctx, url.c_str(), 2), 0);
+  const unsigned char data[] = "0123456789";
+  EXPECT_EQ(Write(ctx, data, 10), 10);
+  EXPECT_EQ(Close(ctx), 0);
+  ASSERT_EQ(Open(ctx, url.c_str(), 1), 0);
+  EXPECT_EQ(Seek(ctx, 0, 65536), 10);
+  EXPECT_EQ(Seek(ctx, -3, 2), 7);
+  unsigned char back[4] = {};
+  EXPECT_EQ(Read(ctx, back, 4), 3);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(back), 3), "789");
+  EXPECT_EQ(Seek(ctx, -1, 0), -1);
+  EXPECT_EQ(Write(ctx, data, 1), -1);  // opened for reading only
+  Close(ctx);
+  EXPECT_EQ(Read(ctx, back, 1), -1);
+
+  // Opening for writing again truncates.
+  ASSERT_EQ(Open(ctx, url.c_str(), 3), 0);
+  EXPECT_EQ(Seek(ctx, 0, 65536), 0);
+  Close(ctx);
+  DeleteFile(name);
+}
+
+TEST(UnicodeProtocolTest, TheLibrariesReadAndWriteThroughTheIOContext) {
+  LoadMediaLibraries();
+  const String name = TempName(u"qv_io_\u00e9.bin");
+  const std::string url = "unicode:f:" + StringToUTF8(name);
+  int error = 0;
+  AVIOContext* io = OpenIO(url.c_str(), 2, error);
+  ASSERT_NE(io, nullptr);
+  const unsigned char data[] = "media bytes";
+  FFAPI::avio_write(io, data, 11);
+  CloseIO(io);
+  EXPECT_EQ(io, nullptr);
+  EXPECT_EQ(FileSize(name), 11);
+
+  io = OpenIO(url.c_str(), 1, error);
+  ASSERT_NE(io, nullptr);
+  EXPECT_EQ(FFAPI::avio_size(io), 11);
+  unsigned char back[32] = {};
+  EXPECT_EQ(FFAPI::avio_read(io, back, sizeof back), 11);
+  CloseIO(io);
+  DeleteFile(name);
+  EXPECT_EQ(OpenIO(url.c_str(), 1, error), nullptr);
+  EXPECT_EQ(error, -2);
+
+  Register();
+  Register();
+  EXPECT_TRUE(Registered());
+  EXPECT_TRUE(IsProtocolURL(url.c_str()));
+  EXPECT_FALSE(IsProtocolURL("file:x"));
+}
+
+}  // namespace
