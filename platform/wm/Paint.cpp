@@ -366,7 +366,9 @@ BOOL InvalidateRgn(HWND wnd, HRGN rgn, BOOL erase) {
   return RedrawWindow(wnd, nullptr, rgn, RDW_INVALIDATE | (erase ? RDW_ERASE : 0));
 }
 
-BOOL ValidateRect(HWND wnd, const RECT* rect) { return RedrawWindow(wnd, rect, nullptr, RDW_VALIDATE | RDW_NOCHILDREN); }
+BOOL ValidateRect(HWND wnd, const RECT* rect) {
+  return RedrawWindow(wnd, rect, nullptr, RDW_VALIDATE | RDW_NOCHILDREN);
+}
 BOOL ValidateRgn(HWND wnd, HRGN rgn) { return RedrawWindow(wnd, nullptr, rgn, RDW_VALIDATE | RDW_NOCHILDREN); }
 
 BOOL UpdateWindow(HWND wnd) {
@@ -536,7 +538,8 @@ int ScrollWindowEx(HWND wnd, int dx, int dy, const RECT* scroll, const RECT* cli
         const Integer sx0 = d.Left - dx + co.X;
         const Integer a = std::max<Integer>({0, x0, x0 + (0 - sx0)});
         const Integer b = std::min<Integer>({sw, d.Right + co.X, x0 + (sw - sx0)});
-        if (a < b) std::memcpy(s->Row(ty) + a, &copy[size_t(sy) * size_t(sw) + size_t(a - x0 + sx0)], size_t(b - a) * 4);
+        const size_t from = size_t(sy) * size_t(sw) + size_t(a - x0 + sx0);
+        if (a < b) std::memcpy(s->Row(ty) + a, &copy[from], size_t(b - a) * 4);
       }
   }
   // a pending update inside the scrolled area moves with it
