@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "platform/WinImage.h"
 #include "platform/WinText.h"
 #include "platform/wm/WmState.h"
 
@@ -115,6 +116,16 @@ void DrawClassicFrame(TWindowRec* r, HDC dc) {
   if (l.HasCaption) {
     DrawCaptionBar(dc, l.Caption, r->NcActive);
     DrawCaptionText(dc, r, l);
+    if (l.SysMenu.Width() > 0) {
+      // the window's small icon, else its class's
+      const HWND wnd = r->Handle;
+      HICON icon = reinterpret_cast<HICON>(SendInternal(wnd, WM_GETICON, ICON_SMALL2, 0));
+      if ((r = Rec(wnd)) == nullptr) return;
+      if (!icon) icon = r->Class->IconSm ? r->Class->IconSm : r->Class->Icon;
+      const int s = GetSystemMetrics(SM_CXSMICON);
+      if (icon) DrawIconEx(dc, l.SysMenu.Left, l.SysMenu.Top + (l.SysMenu.Height() - s) / 2, icon, s, s, 0, nullptr,
+                           DI_NORMAL);
+    }
     Fill(dc, {l.Caption.Left, l.Caption.Bottom, l.Caption.Right, l.Caption.Bottom + 1}, COLOR_3DFACE);
     const UINT inactive = 0;
     if (l.Close.Width() > 0) {

@@ -3,6 +3,7 @@
 
 #include <deque>
 
+#include "platform/WinImage.h"
 #include "tests/platform/WmRecorder.h"
 
 namespace wmtest {
@@ -212,6 +213,19 @@ TEST_F(NonClient, TheClassicFrameShowsActiveAndInactiveCaptions) {
   SetActiveWindow(b);
   EXPECT_EQ(shown(a, 4, 10), GetSysColor(COLOR_INACTIVECAPTION));
   EXPECT_EQ(shown(b, 4, 10), GetSysColor(COLOR_ACTIVECAPTION));
+  // the class's small icon stands at the caption's left end
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = &TRecorder::Proc;
+  wc.lpszClassName = u"RecIcon";
+  wc.hIcon = LoadIconW(0, MAKEINTRESOURCEW(IDI_APPLICATION));
+  RegisterClass(&wc);
+  HWND withIcon = Make("I", WS_OVERLAPPEDWINDOW, 0, 300, 200, 100, nullptr, 0, u"RecIcon");
+  ShowWindow(withIcon, SW_SHOWNA);
+  Pump();
+  int iconPixels = 0;
+  for (int y = 6; y < 22; ++y)
+    for (int x = 6; x < 22; ++x) iconPixels += shown(withIcon, x, y) != shown(b, x, y);
+  EXPECT_GT(iconPixels, 10);
   // a window that paints its own frame gets no classic one
   HWND own = Make("Own", WS_OVERLAPPEDWINDOW, 0, 200, 200, 100);
   R.On(own, WM_NCPAINT, [](HWND, UINT, WPARAM, LPARAM) { return LRESULT(0); });
