@@ -570,3 +570,262 @@ bool CaretState(HWND& wnd, TRect& rect, bool& shown);
 // Forgets every window, class, hook, timer, message and input state; for tests.
 void ResetForTests();
 }  // namespace qvWm
+
+// ---- Painting, the frame, menus, layered windows, the system's answers ----------------
+#include <vector>
+
+#include "platform/WinGdi.h"
+
+// Painting
+struct PAINTSTRUCT {
+  HDC hdc;
+  BOOL fErase;
+  RECT rcPaint;
+  BOOL fRestore;
+  BOOL fIncUpdate;
+  BYTE rgbReserved[32];
+};
+HDC BeginPaint(HWND wnd, PAINTSTRUCT* ps);
+BOOL EndPaint(HWND wnd, const PAINTSTRUCT* ps);
+
+constexpr DWORD DCX_WINDOW = 0x1, DCX_CACHE = 0x2, DCX_NORESETATTRS = 0x4, DCX_CLIPCHILDREN = 0x8,
+                DCX_CLIPSIBLINGS = 0x10, DCX_PARENTCLIP = 0x20, DCX_EXCLUDERGN = 0x40, DCX_INTERSECTRGN = 0x80,
+                DCX_EXCLUDEUPDATE = 0x100, DCX_INTERSECTUPDATE = 0x200, DCX_LOCKWINDOWUPDATE = 0x400,
+                DCX_VALIDATE = 0x200000;
+// Every DC of a window is its own; ReleaseDC frees it and shows what it drew.
+HDC GetDC(HWND wnd);
+HDC GetDCEx(HWND wnd, HRGN clip, DWORD flags);
+HDC GetWindowDC(HWND wnd);
+int ReleaseDC(HWND wnd, HDC dc);
+HWND WindowFromDC(HDC dc);
+
+constexpr UINT RDW_INVALIDATE = 0x1, RDW_INTERNALPAINT = 0x2, RDW_ERASE = 0x4, RDW_VALIDATE = 0x8,
+               RDW_NOINTERNALPAINT = 0x10, RDW_NOERASE = 0x20, RDW_NOCHILDREN = 0x40, RDW_ALLCHILDREN = 0x80,
+               RDW_UPDATENOW = 0x100, RDW_ERASENOW = 0x200, RDW_FRAME = 0x400, RDW_NOFRAME = 0x800;
+BOOL InvalidateRect(HWND wnd, const RECT* rect, BOOL erase);
+BOOL InvalidateRgn(HWND wnd, HRGN rgn, BOOL erase);
+BOOL ValidateRect(HWND wnd, const RECT* rect);
+BOOL ValidateRgn(HWND wnd, HRGN rgn);
+BOOL RedrawWindow(HWND wnd, const RECT* rect, HRGN rgn, UINT flags);
+BOOL UpdateWindow(HWND wnd);
+BOOL GetUpdateRect(HWND wnd, RECT* rect, BOOL erase);
+int GetUpdateRgn(HWND wnd, HRGN rgn, BOOL erase);
+
+constexpr UINT SW_SCROLLCHILDREN = 0x1, SW_INVALIDATE = 0x2, SW_ERASE = 0x4;
+int ScrollWindowEx(HWND wnd, int dx, int dy, const RECT* scroll, const RECT* clip, HRGN update, RECT* updateRect,
+                   UINT flags);
+BOOL ScrollWindow(HWND wnd, int dx, int dy, const RECT* scroll, const RECT* clip);
+// While a window is locked, nothing of it or its children is drawn on screen;
+// unlocking draws it again. One window at a time.
+BOOL LockWindowUpdate(HWND wnd);
+
+// The region is the window's from then on (coordinates relative to the window
+// rectangle); null takes the region away. An empty region hides the window.
+int SetWindowRgn(HWND wnd, HRGN rgn, BOOL redraw);
+int GetWindowRgn(HWND wnd, HRGN rgn);
+
+constexpr LPARAM PRF_CHECKVISIBLE = 0x1, PRF_NONCLIENT = 0x2, PRF_CLIENT = 0x4, PRF_ERASEBKGND = 0x8,
+                 PRF_CHILDREN = 0x10, PRF_OWNED = 0x20;
+
+// The non-client area
+constexpr WPARAM SC_MOUSEMENU = 0xF090, SC_VSCROLL = 0xF070, SC_HSCROLL = 0xF080, SC_TASKLIST = 0xF130;
+constexpr WPARAM WMSZ_LEFT = 1, WMSZ_RIGHT = 2, WMSZ_TOP = 3, WMSZ_TOPLEFT = 4, WMSZ_TOPRIGHT = 5,
+                 WMSZ_BOTTOM = 6, WMSZ_BOTTOMLEFT = 7, WMSZ_BOTTOMRIGHT = 8;
+
+// System parameters beyond the integer ones. Animations and fades are off.
+constexpr UINT SPI_GETNONCLIENTMETRICS = 0x29, SPI_GETICONTITLELOGFONT = 0x1F, SPI_GETANIMATION = 0x48,
+               SPI_SETANIMATION = 0x49, SPI_GETFONTSMOOTHING = 0x4A, SPI_GETCOMBOBOXANIMATION = 0x1004,
+               SPI_GETLISTBOXSMOOTHSCROLLING = 0x1006, SPI_GETGRADIENTCAPTIONS = 0x1008,
+               SPI_GETKEYBOARDCUES = 0x100A, SPI_GETHOTTRACKING = 0x100E, SPI_GETMENUFADE = 0x1012,
+               SPI_GETSELECTIONFADE = 0x1014, SPI_GETFLATMENU = 0x1022, SPI_GETDROPSHADOW = 0x1024,
+               SPI_GETUIEFFECTS = 0x103E, SPI_GETCLIENTAREAANIMATION = 0x1042;
+constexpr UINT SPIF_UPDATEINIFILE = 0x1, SPIF_SENDCHANGE = 0x2;
+struct NONCLIENTMETRICSW {
+  UINT cbSize;
+  int iBorderWidth;
+  int iScrollWidth;
+  int iScrollHeight;
+  int iCaptionWidth;
+  int iCaptionHeight;
+  LOGFONTW lfCaptionFont;
+  int iSmCaptionWidth;
+  int iSmCaptionHeight;
+  LOGFONTW lfSmCaptionFont;
+  int iMenuWidth;
+  int iMenuHeight;
+  LOGFONTW lfMenuFont;
+  LOGFONTW lfStatusFont;
+  LOGFONTW lfMessageFont;
+  int iPaddedBorderWidth;
+};
+using NONCLIENTMETRICS = NONCLIENTMETRICSW;
+struct ANIMATIONINFO {
+  UINT cbSize;
+  int iMinAnimate;
+};
+
+namespace qvWm {
+// WM_SYSCOLORCHANGE to every top-level window, after a test changed the colours.
+void NotifySysColorChange();
+}  // namespace qvWm
+
+// The system's version: one fixed answer (Windows 7, NT family, 32-bit,
+// not under WOW64) that tests may change.
+constexpr DWORD VER_PLATFORM_WIN32_WINDOWS = 1, VER_PLATFORM_WIN32_NT = 2;
+struct OSVERSIONINFOW {
+  DWORD dwOSVersionInfoSize;
+  DWORD dwMajorVersion;
+  DWORD dwMinorVersion;
+  DWORD dwBuildNumber;
+  DWORD dwPlatformId;
+  char16_t szCSDVersion[128];
+};
+struct OSVERSIONINFOEXW : OSVERSIONINFOW {
+  WORD wServicePackMajor;
+  WORD wServicePackMinor;
+  WORD wSuiteMask;
+  BYTE wProductType;
+  BYTE wReserved;
+};
+using OSVERSIONINFO = OSVERSIONINFOW;
+using OSVERSIONINFOEX = OSVERSIONINFOEXW;
+// False when the size field names neither record.
+BOOL GetVersionEx(OSVERSIONINFOW* info);
+DWORD GetVersion();
+BOOL IsWow64Process(void* process, BOOL* wow64);
+
+namespace qvWm {
+struct TSystemVersion {
+  DWORD Major = 6, Minor = 1, Build = 7601, Platform = VER_PLATFORM_WIN32_NT;
+  String ServicePack = u"Service Pack 1";
+  bool Wow64 = false;
+};
+void SetSystemVersion(const TSystemVersion& version);
+TSystemVersion SystemVersion();
+}  // namespace qvWm
+
+// Menus. Handles stay invalid once destroyed. A popup menu runs its own
+// modal loop; items chosen there come back as WM_COMMAND (WM_SYSCOMMAND for
+// the window menu) or, with TPM_RETURNCMD, as the result.
+constexpr UINT MF_INSERT = 0x0, MF_CHANGE = 0x80, MF_APPEND = 0x100, MF_DELETE = 0x200, MF_REMOVE = 0x1000,
+               MF_BYCOMMAND = 0x0, MF_BYPOSITION = 0x400, MF_SEPARATOR = 0x800, MF_ENABLED = 0x0,
+               MF_GRAYED = 0x1, MF_DISABLED = 0x2, MF_UNCHECKED = 0x0, MF_CHECKED = 0x8,
+               MF_USECHECKBITMAPS = 0x200, MF_STRING = 0x0, MF_BITMAP = 0x4, MF_OWNERDRAW = 0x100,
+               MF_POPUP = 0x10, MF_MENUBARBREAK = 0x20, MF_MENUBREAK = 0x40, MF_UNHILITE = 0x0, MF_HILITE = 0x80,
+               MF_DEFAULT = 0x1000, MF_SYSMENU = 0x2000, MF_HELP = 0x4000, MF_RIGHTJUSTIFY = 0x4000,
+               MF_MOUSESELECT = 0x8000;
+constexpr UINT MFT_STRING = MF_STRING, MFT_BITMAP = MF_BITMAP, MFT_MENUBARBREAK = MF_MENUBARBREAK,
+               MFT_MENUBREAK = MF_MENUBREAK, MFT_OWNERDRAW = MF_OWNERDRAW, MFT_RADIOCHECK = 0x200,
+               MFT_SEPARATOR = MF_SEPARATOR, MFT_RIGHTORDER = 0x2000, MFT_RIGHTJUSTIFY = MF_RIGHTJUSTIFY;
+constexpr UINT MFS_GRAYED = 0x3, MFS_DISABLED = MFS_GRAYED, MFS_CHECKED = MF_CHECKED, MFS_HILITE = MF_HILITE,
+               MFS_ENABLED = MF_ENABLED, MFS_UNCHECKED = MF_UNCHECKED, MFS_UNHILITE = MF_UNHILITE,
+               MFS_DEFAULT = MF_DEFAULT;
+constexpr UINT MIIM_STATE = 0x1, MIIM_ID = 0x2, MIIM_SUBMENU = 0x4, MIIM_CHECKMARKS = 0x8, MIIM_TYPE = 0x10,
+               MIIM_DATA = 0x20, MIIM_STRING = 0x40, MIIM_BITMAP = 0x80, MIIM_FTYPE = 0x100;
+constexpr UINT GMDI_USEDISABLED = 0x1, GMDI_GOINTOPOPUPS = 0x2;
+constexpr UINT TPM_LEFTBUTTON = 0x0, TPM_RIGHTBUTTON = 0x2, TPM_LEFTALIGN = 0x0, TPM_CENTERALIGN = 0x4,
+               TPM_RIGHTALIGN = 0x8, TPM_TOPALIGN = 0x0, TPM_VCENTERALIGN = 0x10, TPM_BOTTOMALIGN = 0x20,
+               TPM_HORIZONTAL = 0x0, TPM_VERTICAL = 0x40, TPM_NONOTIFY = 0x80, TPM_RETURNCMD = 0x100,
+               TPM_RECURSE = 0x1, TPM_NOANIMATION = 0x4000;
+constexpr UINT ODT_MENU = 1, ODA_DRAWENTIRE = 0x1, ODA_SELECT = 0x2, ODA_FOCUS = 0x4;
+constexpr UINT ODS_SELECTED = 0x1, ODS_GRAYED = 0x2, ODS_DISABLED = 0x4, ODS_CHECKED = 0x8, ODS_FOCUS = 0x10,
+               ODS_DEFAULT = 0x20, ODS_HOTLIGHT = 0x40, ODS_NOACCEL = 0x100;
+constexpr UINT MIM_MAXHEIGHT = 0x1, MIM_BACKGROUND = 0x2, MIM_HELPID = 0x4, MIM_MENUDATA = 0x8, MIM_STYLE = 0x10,
+               MIM_APPLYTOSUBMENUS = 0x80000000;
+constexpr DWORD MNS_NOCHECK = 0x80000000, MNS_MODELESS = 0x40000000, MNS_CHECKORBMP = 0x04000000,
+                MNS_NOTIFYBYPOS = 0x08000000;
+
+struct MENUITEMINFOW {
+  UINT cbSize;
+  UINT fMask;
+  UINT fType;
+  UINT fState;
+  UINT wID;
+  HMENU hSubMenu;
+  HBITMAP hbmpChecked;
+  HBITMAP hbmpUnchecked;
+  ULONG_PTR dwItemData;
+  LPWSTR dwTypeData;
+  UINT cch;
+  HBITMAP hbmpItem;
+};
+using MENUITEMINFO = MENUITEMINFOW;
+struct MENUINFO {
+  DWORD cbSize;
+  DWORD fMask;
+  DWORD dwStyle;
+  UINT cyMax;
+  HBRUSH hbrBack;
+  DWORD dwContextHelpID;
+  ULONG_PTR dwMenuData;
+};
+struct TPMPARAMS {
+  UINT cbSize;
+  RECT rcExclude;
+};
+struct MEASUREITEMSTRUCT {
+  UINT CtlType;
+  UINT CtlID;
+  UINT itemID;
+  UINT itemWidth;
+  UINT itemHeight;
+  ULONG_PTR itemData;
+};
+struct DRAWITEMSTRUCT {
+  UINT CtlType;
+  UINT CtlID;
+  UINT itemID;
+  UINT itemAction;
+  UINT itemState;
+  HWND hwndItem;
+  HDC hDC;
+  RECT rcItem;
+  ULONG_PTR itemData;
+};
+
+HMENU CreateMenu();
+HMENU CreatePopupMenu();
+BOOL DestroyMenu(HMENU menu);
+BOOL IsMenu(HMENU menu);
+BOOL AppendMenu(HMENU menu, UINT flags, UINT_PTR idOrSub, LPCWSTR text);
+BOOL InsertMenu(HMENU menu, UINT position, UINT flags, UINT_PTR idOrSub, LPCWSTR text);
+BOOL ModifyMenu(HMENU menu, UINT position, UINT flags, UINT_PTR idOrSub, LPCWSTR text);
+BOOL RemoveMenu(HMENU menu, UINT position, UINT flags);
+BOOL DeleteMenu(HMENU menu, UINT position, UINT flags);
+BOOL InsertMenuItem(HMENU menu, UINT item, BOOL byPosition, const MENUITEMINFOW* info);
+BOOL GetMenuItemInfo(HMENU menu, UINT item, BOOL byPosition, MENUITEMINFOW* info);
+BOOL SetMenuItemInfo(HMENU menu, UINT item, BOOL byPosition, const MENUITEMINFOW* info);
+int GetMenuItemCount(HMENU menu);
+UINT GetMenuItemID(HMENU menu, int position);
+HMENU GetSubMenu(HMENU menu, int position);
+int GetMenuString(HMENU menu, UINT item, LPWSTR buffer, int maxCount, UINT flags);
+UINT GetMenuState(HMENU menu, UINT item, UINT flags);
+UINT GetMenuDefaultItem(HMENU menu, UINT byPosition, UINT flags);
+BOOL SetMenuDefaultItem(HMENU menu, UINT item, UINT byPosition);
+// The previous state (MF_ENABLED, MF_GRAYED, MF_DISABLED), or -1 without the item.
+BOOL EnableMenuItem(HMENU menu, UINT item, UINT flags);
+DWORD CheckMenuItem(HMENU menu, UINT item, UINT flags);
+BOOL CheckMenuRadioItem(HMENU menu, UINT first, UINT last, UINT check, UINT flags);
+BOOL GetMenuInfo(HMENU menu, MENUINFO* info);
+BOOL SetMenuInfo(HMENU menu, const MENUINFO* info);
+BOOL GetMenuItemRect(HWND wnd, HMENU menu, UINT item, RECT* rect);
+// The window's menu bar handle is kept; the bar itself is not drawn.
+BOOL SetMenu(HWND wnd, HMENU menu);
+HMENU GetMenu(HWND wnd);
+BOOL DrawMenuBar(HWND wnd);
+HMENU GetSystemMenu(HWND wnd, BOOL revert);
+BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner, const RECT* unused);
+BOOL TrackPopupMenuEx(HMENU menu, UINT flags, int x, int y, HWND owner, const TPMPARAMS* params);
+BOOL EndMenu();
+
+// Layered windows: the availability switch lets tests see the callers' fallbacks.
+constexpr DWORD ULW_COLORKEY = 0x1, ULW_ALPHA = 0x2, ULW_OPAQUE = 0x4;
+BOOL UpdateLayeredWindow(HWND wnd, HDC screenDC, const POINT* position, const SIZE* size, HDC source,
+                         const POINT* sourcePos, COLORREF key, const BLENDFUNCTION* blend, DWORD flags);
+namespace qvWm {
+void SetLayeredWindowsAvailable(bool available);
+bool LayeredWindowsAvailable();
+// The pixels last given to UpdateLayeredWindow, straight from the source (alpha kept).
+bool LayeredWindowPixels(HWND wnd, std::vector<uint32_t>& pixels, TSize& size);
+}  // namespace qvWm
+

@@ -6,6 +6,7 @@
 
 #include "core/Clock.h"
 #include "platform/WinUser.h"
+#include "platform/gdi/Surface.h"
 
 THeadlessDriver::THeadlessDriver() {
   FMonitors.push_back(TMonitorDesc{{0, 0, 1024, 768}, {0, 0, 1024, 728}, 96, true, u"DISPLAY1"});
@@ -89,7 +90,17 @@ void THeadlessDriver::Wake() {
 }
 
 void THeadlessDriver::SetMonitors(const std::vector<TMonitorDesc>& monitors) {
-  if (!monitors.empty()) FMonitors = monitors;
+  if (monitors.empty()) return;
+  bool screens = monitors.size() != FMonitors.size(), work = screens;
+  for (size_t i = 0; i < monitors.size() && !screens; ++i) {
+    screens = monitors[i].Bounds != FMonitors[i].Bounds || monitors[i].Primary != FMonitors[i].Primary;
+    work = work || monitors[i].WorkArea != FMonitors[i].WorkArea;
+  }
+  FMonitors = monitors;
+  // the top-level windows hear of it as they would of a real display's change
+  if (&qvWm::Driver() != this) return;
+  if (screens) qvWm::NotifyDisplayChange();
+  if (screens || work) qvWm::NotifySettingChange(SPI_SETWORKAREA, u"");
 }
 
 void THeadlessDriver::Send(const TInputEvent& e) { qvWm::DeliverInput(e); }
@@ -203,3 +214,11 @@ THeadlessDriver& Driver() {
   return ref;
 }
 }  // namespace qvHeadless
+
+bool THeadlessDriver::SaveToPng(HWND topLevel, const std::string& fileName) const {
+  const TSurface* s = SurfaceOf(topLevel);
+  if (!s || s->Rect.Width() <= 0 || s->Rect.Height() <= 0) return false;
+  // a view over the pixels; saving only reads them
+  TGdiSurface view(s->Rect.Width(), s->Rect.Height(), const_cast<uint32_t*>(s->Pixels.data()), s->Rect.Width() * 4);
+  return SaveSurfaceToPng(view, fileName);
+}

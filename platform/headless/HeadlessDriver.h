@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <string>
 
 #include "platform/Driver.h"
 
@@ -67,6 +68,9 @@ class THeadlessDriver : public IDisplayDriver {
   HCURSOR Cursor() const { return FCursor; }
   const TSurface* SurfaceOf(HWND wnd) const;
   size_t SurfaceCount() const { return FSurfaces.size(); }
+  // Writes what the display shows of a top-level window as an opaque PNG;
+  // false without a surface for it or when the file cannot be written.
+  bool SaveToPng(HWND topLevel, const std::string& fileName) const;
 
  private:
   void Send(const TInputEvent& e);

@@ -9,49 +9,6 @@
 using namespace qvWm;
 
 namespace {
-bool Contains(const TRect& r, TPoint p) { return p.X >= r.Left && p.X < r.Right && p.Y >= r.Top && p.Y < r.Bottom; }
-
-LRESULT NcHitTest(TWindowRec* r, TPoint pt) {
-  const TRect wr = ScreenRect(r);
-  if (!Contains(wr, pt)) return HTNOWHERE;
-  const TPoint o = ClientOrigin(r);
-  if (Contains(Bounds(o.X, o.Y, r->Client.Width(), r->Client.Height()), pt)) return HTCLIENT;
-  if (r->Style & WS_MINIMIZE) return HTCAPTION;
-  TRect ins;
-  NcInsets(r->Style & ~(WS_HSCROLL | WS_VSCROLL | WS_CAPTION), r->ExStyle, ins);
-  if (r->Style & WS_THICKFRAME) {
-    const int f = GetSystemMetrics(SM_CXFRAME), corner = GetSystemMetrics(SM_CYCAPTION);
-    const bool left = pt.X < wr.Left + f, right = pt.X >= wr.Right - f;
-    const bool top = pt.Y < wr.Top + f, bottom = pt.Y >= wr.Bottom - f;
-    const bool nearLeft = pt.X < wr.Left + corner, nearRight = pt.X >= wr.Right - corner;
-    const bool nearTop = pt.Y < wr.Top + corner, nearBottom = pt.Y >= wr.Bottom - corner;
-    if ((top && nearLeft) || (left && nearTop)) return HTTOPLEFT;
-    if ((top && nearRight) || (right && nearTop)) return HTTOPRIGHT;
-    if ((bottom && nearLeft) || (left && nearBottom)) return HTBOTTOMLEFT;
-    if ((bottom && nearRight) || (right && nearBottom)) return HTBOTTOMRIGHT;
-    if (left) return HTLEFT;
-    if (right) return HTRIGHT;
-    if (top) return HTTOP;
-    if (bottom) return HTBOTTOM;
-  }
-  const TRect inner{wr.Left + ins.Left, wr.Top + ins.Top, wr.Right - ins.Right, wr.Bottom - ins.Bottom};
-  if (!Contains(inner, pt)) return HTBORDER;
-  if ((r->Style & WS_CAPTION) == WS_CAPTION) {
-    const int ch = GetSystemMetrics((r->ExStyle & WS_EX_TOOLWINDOW) ? SM_CYSMCAPTION : SM_CYCAPTION);
-    if (pt.Y < inner.Top + ch) {
-      const int bw = GetSystemMetrics((r->ExStyle & WS_EX_TOOLWINDOW) ? SM_CXSMSIZE : SM_CXSIZE);
-      if ((r->Style & WS_SYSMENU) && pt.X >= inner.Right - bw) return HTCLOSE;
-      return HTCAPTION;
-    }
-  }
-  const TRect client{o.X, o.Y, o.X + r->Client.Width(), o.Y + r->Client.Height()};
-  if ((r->Style & WS_VSCROLL) && pt.X >= client.Right && pt.Y >= client.Top && pt.Y < client.Bottom) return HTVSCROLL;
-  if ((r->Style & WS_HSCROLL) && pt.Y >= client.Bottom && pt.X >= client.Left && pt.X < client.Right) return HTHSCROLL;
-  if ((r->Style & WS_VSCROLL) && (r->Style & WS_HSCROLL) && pt.X >= client.Right && pt.Y >= client.Bottom)
-    return HTGROWBOX;
-  return HTBORDER;
-}
-
 HCURSOR CursorForHit(LRESULT hit) {
   switch (hit) {
     case HTLEFT: case HTRIGHT: return LoadCursor(0, MAKEINTRESOURCEW(IDC_SIZEWE));
@@ -99,6 +56,29 @@ LRESULT DefWindowProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_NCHITTEST: return NcHitTest(r, {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      BeginPaint(wnd, &ps);
+      EndPaint(wnd, &ps);
+      return 0;
+    }
+    case WM_NCPAINT: {
+      // wParam 1: the whole frame; else a region in screen coordinates
+      HRGN part = wParam > 1 ? reinterpret_cast<HRGN>(wParam) : nullptr;
+      HDC dc = GetDCEx(wnd, part, DCX_WINDOW | (part ? DCX_INTERSECTRGN : 0));
+      if (dc) {
+        DrawClassicFrame(r, dc);
+        ReleaseDC(wnd, dc);
+      }
+      return 0;
+    }
+    case WM_PRINT: return PrintWindowTo(wnd, reinterpret_cast<HDC>(wParam), lParam);
+    case WM_PRINTCLIENT: return 0;
+    case WM_NCLBUTTONDOWN: return NcLButtonDown(wnd, wParam, lParam);
+    case WM_NCLBUTTONDBLCLK:
+      if (wParam == HTCAPTION && (r->Style & WS_MAXIMIZEBOX))
+        SendInternal(wnd, WM_SYSCOMMAND, (r->Style & WS_MAXIMIZE) ? SC_RESTORE : SC_MAXIMIZE, lParam);
+      return 0;
     case WM_SETTEXT:
       r->Text = lParam ? reinterpret_cast<LPCWSTR>(lParam) : u"";
       if (r->Surface) Driver().SetSurfaceTitle(r->Surface, r->Text);
@@ -148,7 +128,15 @@ LRESULT DefWindowProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_ACTIVATE:
       if (LOWORD(wParam) != WA_INACTIVE && !(r->Style & WS_MINIMIZE)) SetFocus(wnd);
       return 0;
-    case WM_NCACTIVATE: return TRUE;
+    case WM_NCACTIVATE:
+      // the caption shows the new state at once
+      r->NcActive = wParam != 0;
+      if (IsVisibleChain(r) && lParam != -1)
+        if (HDC dc = GetWindowDC(wnd)) {
+          DrawClassicFrame(r, dc);
+          ReleaseDC(wnd, dc);
+        }
+      return TRUE;
     case WM_MOUSEACTIVATE:
       if (HWND p = ParentOfChild(r)) {
         LRESULT res = SendInternal(p, WM_MOUSEACTIVATE, wParam, lParam);
@@ -220,6 +208,18 @@ LRESULT DefWindowProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         case SC_MINIMIZE: ShowWindow(wnd, SW_MINIMIZE); break;
         case SC_MAXIMIZE: ShowWindow(wnd, SW_SHOWMAXIMIZED); break;
         case SC_RESTORE: ShowWindow(wnd, SW_RESTORE); break;
+        case SC_MOVE:
+        case SC_SIZE: {
+          POINT pt;
+          GetCursorPos(&pt);
+          SizeMoveLoop(wnd, wParam, pt);
+          break;
+        }
+        case SC_KEYMENU:
+          // without a menu bar only Alt+Space has a menu to open: the window menu
+          if (lParam == u' ') ShowSystemMenu(wnd, false, {});
+          break;
+        case SC_MOUSEMENU: ShowSystemMenu(wnd, true, {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}); break;
         default: break;
       }
       return 0;
@@ -239,8 +239,16 @@ LRESULT DefWindowProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_GETFONT:
     case WM_GETOBJECT:
       return 0;
-    case WM_ERASEBKGND:
-      return r->Class->Background ? TRUE : FALSE;
+    case WM_ERASEBKGND: {
+      HBRUSH brush = r->Class->Background;
+      if (!brush || !wParam) return FALSE;
+      // brushes given as a system colour index + 1
+      const uintptr_t v = reinterpret_cast<uintptr_t>(brush);
+      if (v <= uintptr_t(COLOR_MENUBAR) + 1) brush = GetSysColorBrush(int(v) - 1);
+      RECT rc{0, 0, r->Client.Width(), r->Client.Height()};
+      FillRect(reinterpret_cast<HDC>(wParam), &rc, brush);
+      return TRUE;
+    }
     default:
       return 0;
   }

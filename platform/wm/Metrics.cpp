@@ -125,7 +125,7 @@ int GetSystemMetrics(int index) {
   return 0;
 }
 
-BOOL SystemParametersInfo(UINT action, UINT uiParam, void* pvParam, UINT) {
+BOOL SystemParametersInfo(UINT action, UINT uiParam, void* pvParam, UINT winIni) {
   switch (action) {
     case SPI_GETWORKAREA:
       if (!pvParam) return FALSE;
@@ -150,7 +150,7 @@ BOOL SystemParametersInfo(UINT action, UINT uiParam, void* pvParam, UINT) {
       if (!pvParam) return FALSE;
       *static_cast<BOOL*>(pvParam) = FALSE;
       return TRUE;
-    default: return FALSE;
+    default: return qvWm::MoreSystemParameters(action, uiParam, pvParam, winIni);
   }
 }
 

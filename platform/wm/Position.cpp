@@ -110,12 +110,14 @@ void PosApply(TPosJob& job) {
     return;
   }
   const UINT flags = job.Wp.flags;
+  const TRect oldRect = rec->Rect, oldClient = rec->Client;
   rec->Rect = job.NewRect;
   rec->Client = job.NewClient;
   if (!(flags & SWP_NOZORDER)) ZOrderInsert(rec, job.Wp.hwndInsertAfter);
   if (flags & SWP_SHOWWINDOW) rec->Style |= WS_VISIBLE;
   if (flags & SWP_HIDEWINDOW) rec->Style &= ~WS_VISIBLE;
   SyncSurface(rec);
+  PosChanged(rec, oldRect, oldClient, flags);
   job.Wp.x = job.NewRect.Left;
   job.Wp.y = job.NewRect.Top;
   job.Wp.cx = job.NewRect.Width();
@@ -229,8 +231,18 @@ BOOL ShowWindow(HWND wnd, int cmd) {
         GetMonitorInfo(MonitorFromWindow(wnd, MONITOR_DEFAULTTONEAREST), &mi);
         TRect ins;
         NcInsets(rec->Style, rec->ExStyle, ins);
-        r = {mi.rcWork.Left - ins.Left, mi.rcWork.Top - ins.Top, mi.rcWork.Right + ins.Right,
-             mi.rcWork.Bottom + ins.Bottom};
+        // the window may change where it goes and how big it gets (positions from the work area's corner)
+        // only the frame hangs over the edges; the caption stays in sight
+        NcInsets(rec->Style & ~(WS_HSCROLL | WS_VSCROLL), rec->ExStyle & ~(WS_EX_CLIENTEDGE | WS_EX_STATICEDGE), ins);
+        MINMAXINFO mmi{};
+        mmi.ptMaxSize = {mi.rcWork.Width() + ins.Left + ins.Right, mi.rcWork.Height() + 2 * ins.Bottom};
+        mmi.ptMaxPosition = {-ins.Left, -ins.Bottom};
+        mmi.ptMinTrackSize = {GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)};
+        mmi.ptMaxTrackSize = {GetSystemMetrics(SM_CXMAXTRACK), GetSystemMetrics(SM_CYMAXTRACK)};
+        SendInternal(wnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
+        if ((rec = Rec(wnd)) == nullptr) return wasVisible;
+        r = Bounds(mi.rcWork.Left + mmi.ptMaxPosition.X, mi.rcWork.Top + mmi.ptMaxPosition.Y, mmi.ptMaxSize.X,
+                   mmi.ptMaxSize.Y);
       }
     }
     x = r.Left, y = r.Top, cx = r.Width(), cy = r.Height();
@@ -378,6 +390,10 @@ TWindowRec* HitWindow(TWindowRec* parent, TPoint pt, LRESULT& hit) {
   for (HWND h : list) {
     TWindowRec* c = Rec(h);
     if (!c || !(c->Style & WS_VISIBLE) || c->MessageOnly || !Contains(ScreenRect(c), pt)) continue;
+    if (c->WindowRegion) {
+      const TRect sr = ScreenRect(c);
+      if (!PtInRegion(c->WindowRegion, pt.X - sr.Left, pt.Y - sr.Top)) continue;
+    }
     if (!IsTopLevel(c) && (c->Style & WS_DISABLED)) continue;
     const TPoint o = ClientOrigin(c);
     if (!(c->Style & WS_MINIMIZE) && Contains(Bounds(o.X, o.Y, c->Client.Width(), c->Client.Height()), pt)) {
@@ -437,7 +453,7 @@ HWND RealChildWindowFromPoint(HWND parent, POINT point) {
 
 BOOL SetLayeredWindowAttributes(HWND wnd, COLORREF key, BYTE alpha, DWORD flags) {
   TWindowRec* r = Rec(wnd);
-  if (!r || !(r->ExStyle & WS_EX_LAYERED)) return FALSE;
+  if (!r || !(r->ExStyle & WS_EX_LAYERED) || !LayeredWindowsAvailable()) return FALSE;
   r->LayeredKey = key;
   r->LayeredAlpha = alpha;
   r->LayeredFlags = flags & (LWA_COLORKEY | LWA_ALPHA);
@@ -455,7 +471,7 @@ BOOL GetLayeredWindowAttributes(HWND wnd, COLORREF* key, BYTE* alpha, DWORD* fla
 
 BOOL AnimateWindow(HWND wnd, DWORD, DWORD flags) {
   TWindowRec* r = Rec(wnd);
-  if (!r) return FALSE;
+  if (!r || !LayeredWindowsAvailable()) return FALSE;
   const bool visible = r->Style & WS_VISIBLE;
   const bool hide = flags & AW_HIDE;
   // nothing to animate towards, or a blend that is also a slide

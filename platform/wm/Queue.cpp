@@ -292,6 +292,8 @@ void ResetForTests() {
   st.ExceptionHandler = nullptr;
   st.Graveyard.clear();
   ResetSystemMetrics();
+  ResetSystemParameters();
+  SetLayeredWindowsAvailable(true);
 }
 
 }  // namespace qvWm
@@ -381,6 +383,7 @@ bool PeekInternal(MSG* msg, HWND filter, UINT lo, UINT hi, bool remove) {
         found = true;
       }
     }
+    if (!found) found = TakePaint(&m, filter, lo, hi);
     if (!found) found = TakeTimer(&m, filter, lo, hi, remove);
     if (!found) return false;
     if (HasHook(WH_GETMESSAGE)) CallHooks(WH_GETMESSAGE, HC_ACTION, remove ? PM_REMOVE : PM_NOREMOVE,
@@ -403,7 +406,7 @@ bool HasAnything() {
     std::lock_guard<std::recursive_mutex> g(Lock());
     if (!st.Posted.empty() || st.QuitPosted || !gCrossSends.empty()) return true;
   }
-  return HasInput() || MsUntilNextTimer() == 0;
+  return HasInput() || HasPaint() || MsUntilNextTimer() == 0;
 }
 }  // namespace
 
@@ -482,6 +485,7 @@ DWORD GetQueueStatus(UINT flags) {
   }
   if (HasInput()) st |= QS_INPUT;
   if (MsUntilNextTimer() == 0) st |= QS_TIMER;
+  if (HasPaint()) st |= QS_PAINT;
   st &= flags;
   return MAKELONG(WORD(st), WORD(st));
 }

@@ -367,6 +367,9 @@ void FreeRecord(TWindowRec* rec) {
   if (s.Generation >= kMaxGeneration) s.Retired = true;
   ++s.Generation;
   rec->Class->Windows--;
+  ForgetPaintState(rec);
+  ForgetWindowMenus(rec->Handle);
+  ForgetLayer(rec->Handle);
   if (rec->Surface) st.Driver->DestroySurface(rec->Surface);
   rec->Surface = 0;
   st.Graveyard.push_back(std::move(s.Rec));

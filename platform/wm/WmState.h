@@ -9,6 +9,9 @@
 
 #include "platform/Driver.h"
 #include "platform/WinUser.h"
+#include "platform/gdi/Region.h"
+
+class TGdiSurface;
 
 namespace qvWm {
 
@@ -52,11 +55,19 @@ struct TWindowRec {
   HWND LastActivePopup = nullptr;
   HWND SavedFocus = nullptr;  // focus to give back when the top-level is activated again
   TSurfaceId Surface = 0;
-  // Room for painting and the frame: pending update and the window region.
-  bool UpdatePending = false;
+  // Painting: the pending update in client coordinates, whether it wants
+  // erasing, whether the frame wants WM_NCPAINT, and the window region
+  // (window coordinates, owned by the manager).
+  TGdiRegion Update;
   bool EraseNeeded = false;
-  TRect UpdateBounds;
+  bool FrameNeeded = false;
+  bool FrameWhole = false;  // else only FramePart (window coordinates) of the frame
+  TGdiRegion FramePart;
+  bool InternalPaint = false;
   HRGN WindowRegion = nullptr;
+  bool NcActive = false;  // the caption is drawn active
+  // Top-level windows: the pixels that their DCs draw into.
+  std::shared_ptr<TGdiSurface> Backing;
   // layered windows
   COLORREF LayeredKey = 0;
   BYTE LayeredAlpha = 255;
@@ -199,5 +210,31 @@ void KillWindowTimers(HWND wnd);
 
 // metrics
 void NcInsets(DWORD style, DWORD exStyle, TRect& insets);
+
+// painting
+// After a window's rectangle, visibility or z-order changed: what it uncovered
+// and what of it must be drawn again.
+void PosChanged(TWindowRec* rec, const TRect& oldRect, const TRect& oldClient, UINT flags);
+// A WM_PAINT for the first window (parents before children) that needs one.
+bool TakePaint(MSG* out, HWND filter, UINT lo, UINT hi);
+bool HasPaint();
+void ForgetPaintState(TWindowRec* rec);
+// The non-client area drawn in the classic style.
+void DrawClassicFrame(TWindowRec* rec, HDC windowDC);
+LRESULT NcHitTest(TWindowRec* rec, TPoint screenPoint);
+// Moving and sizing with the mouse or keys; command is SC_MOVE or SC_SIZE
+// with the hit code in its low bits (WMSZ_* + 9 style as Windows packs it).
+void SizeMoveLoop(HWND wnd, WPARAM command, TPoint start);
+LRESULT NcLButtonDown(HWND wnd, WPARAM hit, LPARAM lParam);
+// WM_PRINT's default: the frame, background, client and children into dc.
+LRESULT PrintWindowTo(HWND wnd, HDC dc, LPARAM flags);
+// The font-bearing and switch-like system parameters.
+BOOL MoreSystemParameters(UINT action, UINT uiParam, void* pvParam, UINT winIni);
+void ResetSystemParameters();
+// Menus
+void ForgetWindowMenus(HWND wnd);
+void ForgetLayer(HWND wnd);
+// The window menu, from the keyboard (under the caption's left end) or at a mouse point.
+void ShowSystemMenu(HWND wnd, bool byMouse, TPoint at);
 
 }  // namespace qvWm

@@ -90,10 +90,11 @@ TEST_F(WmInput, NonClientMessagesCarryTheHitCodeAndScreenPoint) {
   std::vector<TEntry> nc;
   for (auto& e : R.Log)
     if (e.Msg >= WM_NCLBUTTONDOWN && e.Msg <= WM_NCMBUTTONDBLCLK) nc.push_back(e);
-  ASSERT_EQ(nc.size(), 4u) << R.Dump();
-  // non-client double clicks need no class style
-  const UINT want[] = {WM_NCLBUTTONDOWN, WM_NCLBUTTONUP, WM_NCLBUTTONDBLCLK, WM_NCLBUTTONUP};
-  for (size_t i = 0; i < 4; ++i) {
+  ASSERT_EQ(nc.size(), 3u) << R.Dump();
+  // non-client double clicks need no class style; the first release ends the
+  // move loop that the press on the caption started, so the window never hears it
+  const UINT want[] = {WM_NCLBUTTONDOWN, WM_NCLBUTTONDBLCLK, WM_NCLBUTTONUP};
+  for (size_t i = 0; i < 3; ++i) {
     EXPECT_EQ(nc[i].Msg, want[i]);
     EXPECT_EQ(LRESULT(nc[i].W), HTCAPTION);
     EXPECT_EQ(GET_X_LPARAM(nc[i].L), 150);
