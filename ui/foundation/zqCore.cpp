@@ -11,6 +11,7 @@
 #include "core/Utf.h"
 #include "core/Variants.h"
 #include "platform/WinGdi.h"
+#include "platform/WinUser.h"
 
 QV_CLASS_IMPL(EzqException, Exception)
 QV_CLASS_IMPL(TzqStream, TStream)
@@ -27,8 +28,6 @@ bool UnitsInitialized = false;
 
 namespace {
 
-TzqSystemVersion GSystemVersion;
-
 bool GStartOfWeekAssigned = false;
 Integer GStartOfWeek = 0;
 
@@ -40,25 +39,26 @@ constexpr char kAnsiMarker[6] = {'Z', 'Q', 'A', 'F', 'M', 'T'};
 
 }  // namespace
 
-TzqSystemVersion GetSystemVersion() { return GSystemVersion; }
-void SetSystemVersion(const TzqSystemVersion& AVersion) { GSystemVersion = AVersion; }
-
 void InitVersionFlags() {
-  const TzqSystemVersion v = GSystemVersion;
-  IsWin9X = v.Platform == VER_PLATFORM_WIN32_WINDOWS;
-  IsWin95 = IsWin9X && v.Minor == 0;
-  IsWin98 = IsWin9X && v.Minor == 10;
-  IsWinMe = IsWin9X && v.Minor == 90;
-  IsWinNT = v.Platform == VER_PLATFORM_WIN32_NT;
-  IsWin2K = IsWinNT && v.Major == 5 && v.Minor == 0;
-  IsWin2KOrLater = IsWinNT && v.Major >= 5;
-  IsWinXP = IsWinNT && v.Major == 5 && v.Minor > 0;
-  IsWinXPOrLater = IsWinNT && v.Major >= 5 && !IsWin2K;
+  OSVERSIONINFOW v{};
+  v.dwOSVersionInfoSize = sizeof(v);
+  GetVersionEx(&v);
+  BOOL wow64 = FALSE;
+  IsWow64Process(nullptr, &wow64);
+  IsWin9X = v.dwPlatformId == VER_PLATFORM_WIN32_WINDOWS;
+  IsWin95 = IsWin9X && v.dwMinorVersion == 0;
+  IsWin98 = IsWin9X && v.dwMinorVersion == 10;
+  IsWinMe = IsWin9X && v.dwMinorVersion == 90;
+  IsWinNT = v.dwPlatformId == VER_PLATFORM_WIN32_NT;
+  IsWin2K = IsWinNT && v.dwMajorVersion == 5 && v.dwMinorVersion == 0;
+  IsWin2KOrLater = IsWinNT && v.dwMajorVersion >= 5;
+  IsWinXP = IsWinNT && v.dwMajorVersion == 5 && v.dwMinorVersion > 0;
+  IsWinXPOrLater = IsWinNT && v.dwMajorVersion >= 5 && !IsWin2K;
   IsWin2KOrXP = IsWin2K || IsWinXP;
-  IsWinVista = IsWinNT && v.Major == 6;
-  IsWinVistaOrLater = IsWinNT && v.Major >= 6;
-  IsWin7 = IsWinNT && v.Major == 6 && v.Minor == 1;
-  IsWow64 = v.Wow64;
+  IsWinVista = IsWinNT && v.dwMajorVersion == 6;
+  IsWinVistaOrLater = IsWinNT && v.dwMajorVersion >= 6;
+  IsWin7 = IsWinNT && v.dwMajorVersion == 6 && v.dwMinorVersion == 1;
+  IsWow64 = wow64 != FALSE;
 }
 
 String GetLocaleInfoText(Cardinal ALocale, Cardinal ALCType, const String& ADefault) {

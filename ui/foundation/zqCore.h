@@ -153,23 +153,8 @@ String ResolveResourceString(const TResStringRec* AResString);
 
 namespace zqCore {
 
-// Platform identifiers of the version answer.
-constexpr Cardinal VER_PLATFORM_WIN32s = 0;
-constexpr Cardinal VER_PLATFORM_WIN32_WINDOWS = 1;
-constexpr Cardinal VER_PLATFORM_WIN32_NT = 2;
-
-// What the system says it is. The platform gives one fixed answer (Windows 7,
-// NT 6.1, a 32-bit process that is not under WOW64); tests may change it
-// before the flags are set again.
-struct TzqSystemVersion {
-  Cardinal Platform = VER_PLATFORM_WIN32_NT;
-  Cardinal Major = 6;
-  Cardinal Minor = 1;
-  bool Wow64 = false;
-};
-TzqSystemVersion GetSystemVersion();
-void SetSystemVersion(const TzqSystemVersion& AVersion);
-// Sets the flags below from GetSystemVersion; done at unit start-up.
+// Sets the flags below from the platform's version answer (GetVersionEx,
+// IsWow64Process); done at unit start-up, and again by tests that change it.
 void InitVersionFlags();
 
 extern bool IsWin9X, IsWin95, IsWin98, IsWinMe;

@@ -10,6 +10,7 @@
 #include "core/Units.h"
 #include "core/Variants.h"
 #include "platform/WinGdi.h"
+#include "platform/WinUser.h"
 #include "ui/foundation/cxLibraryStrs.h"
 #include "ui/foundation/zqCore.h"
 
@@ -177,7 +178,7 @@ TEST(zqCoreBitmaps, PixelsRoundTripInBothRowOrdersAndAlphaIsFound) {
 class zqCoreVersion : public ::testing::Test {
  protected:
   void TearDown() override {
-    zqCore::SetSystemVersion(zqCore::TzqSystemVersion());
+    qvWm::SetSystemVersion(qvWm::TSystemVersion());
     zqCore::InitVersionFlags();
   }
 };
@@ -189,23 +190,23 @@ TEST_F(zqCoreVersion, FlagsFollowThePlatformsAnswer) {
   EXPECT_FALSE(IsWin9X || IsWin2K || IsWinXP || IsWin2KOrXP || IsWow64);
 
   struct Case {
-    TzqSystemVersion version;
+    qvWm::TSystemVersion version;
     std::vector<bool*> set;
   } cases[] = {
-      {{VER_PLATFORM_WIN32_WINDOWS, 4, 0, false}, {&IsWin9X, &IsWin95}},
-      {{VER_PLATFORM_WIN32_WINDOWS, 4, 10, false}, {&IsWin9X, &IsWin98}},
-      {{VER_PLATFORM_WIN32_WINDOWS, 4, 90, false}, {&IsWin9X, &IsWinMe}},
-      {{VER_PLATFORM_WIN32_NT, 4, 0, false}, {&IsWinNT}},
-      {{VER_PLATFORM_WIN32_NT, 5, 0, false}, {&IsWinNT, &IsWin2K, &IsWin2KOrLater, &IsWin2KOrXP}},
-      {{VER_PLATFORM_WIN32_NT, 5, 1, false}, {&IsWinNT, &IsWinXP, &IsWin2KOrLater, &IsWinXPOrLater, &IsWin2KOrXP}},
-      {{VER_PLATFORM_WIN32_NT, 6, 0, true},
+      {{4, 0, 0, VER_PLATFORM_WIN32_WINDOWS, u"", false}, {&IsWin9X, &IsWin95}},
+      {{4, 10, 0, VER_PLATFORM_WIN32_WINDOWS, u"", false}, {&IsWin9X, &IsWin98}},
+      {{4, 90, 0, VER_PLATFORM_WIN32_WINDOWS, u"", false}, {&IsWin9X, &IsWinMe}},
+      {{4, 0, 0, VER_PLATFORM_WIN32_NT, u"", false}, {&IsWinNT}},
+      {{5, 0, 0, VER_PLATFORM_WIN32_NT, u"", false}, {&IsWinNT, &IsWin2K, &IsWin2KOrLater, &IsWin2KOrXP}},
+      {{5, 1, 0, VER_PLATFORM_WIN32_NT, u"", false}, {&IsWinNT, &IsWinXP, &IsWin2KOrLater, &IsWinXPOrLater, &IsWin2KOrXP}},
+      {{6, 0, 0, VER_PLATFORM_WIN32_NT, u"", true},
        {&IsWinNT, &IsWin2KOrLater, &IsWinXPOrLater, &IsWinVista, &IsWinVistaOrLater, &IsWow64}},
-      {{VER_PLATFORM_WIN32_NT, 10, 0, false}, {&IsWinNT, &IsWin2KOrLater, &IsWinXPOrLater, &IsWinVistaOrLater}},
+      {{10, 0, 0, VER_PLATFORM_WIN32_NT, u"", false}, {&IsWinNT, &IsWin2KOrLater, &IsWinXPOrLater, &IsWinVistaOrLater}},
   };
   bool* all[] = {&IsWin9X, &IsWin95, &IsWin98, &IsWinMe, &IsWinNT, &IsWin2K, &IsWin2KOrLater, &IsWinXP,
                  &IsWinXPOrLater, &IsWin2KOrXP, &IsWinVista, &IsWinVistaOrLater, &IsWin7, &IsWow64};
   for (const Case& c : cases) {
-    SetSystemVersion(c.version);
+    qvWm::SetSystemVersion(c.version);
     InitVersionFlags();
     for (bool* flag : all) {
       const bool expected = std::find(c.set.begin(), c.set.end(), flag) != c.set.end();
