@@ -5,6 +5,7 @@
 // real and injected input share.
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/WinTypes.h"
@@ -33,6 +34,14 @@ struct TInputEvent {
   HWND Window = nullptr;           // ikCloseRequest: the top-level the display wants closed
 };
 
+// One representation of the clipboard's contents, named by MIME type:
+// "text/plain;charset=utf-8" for text, "image/png" for pictures, or a
+// program-private type for registered formats.
+struct TClipboardItem {
+  std::string MimeType;
+  std::vector<uint8_t> Bytes;
+};
+
 // A top-level surface of the driver: one per visible top-level window.
 using TSurfaceId = uintptr_t;
 
@@ -52,8 +61,12 @@ class IDisplayDriver {
                        const TRect& dirty) = 0;
 
   virtual void SetCursor(HCURSOR cursor) = 0;
-  virtual bool GetClipboardText(String& text) = 0;
-  virtual void SetClipboardText(const String& text) = 0;
+  // The clipboard is the display's (the CLIPBOARD selection under X11), so
+  // other programs see what this one copies. Setting replaces every item;
+  // an empty list empties it.
+  virtual std::vector<std::string> ClipboardTypes() = 0;
+  virtual bool GetClipboard(const std::string& mimeType, std::vector<uint8_t>& bytes) = 0;
+  virtual void SetClipboard(const std::vector<TClipboardItem>& items) = 0;
   virtual std::vector<TMonitorDesc> Monitors() = 0;
 
   // Waits up to timeoutMs (-1: no limit) for display events, delivering what

@@ -54,15 +54,19 @@ void THeadlessDriver::Present(TSurfaceId id, const uint32_t* pixels, Integer wid
   }
 }
 
-bool THeadlessDriver::GetClipboardText(String& text) {
-  if (!FHasClipboard) return false;
-  text = FClipboard;
-  return true;
+std::vector<std::string> THeadlessDriver::ClipboardTypes() {
+  std::vector<std::string> types;
+  for (const auto& item : FClipboard) types.push_back(item.MimeType);
+  return types;
 }
 
-void THeadlessDriver::SetClipboardText(const String& text) {
-  FClipboard = text;
-  FHasClipboard = true;
+bool THeadlessDriver::GetClipboard(const std::string& mimeType, std::vector<uint8_t>& bytes) {
+  for (const auto& item : FClipboard)
+    if (item.MimeType == mimeType) {
+      bytes = item.Bytes;
+      return true;
+    }
+  return false;
 }
 
 void THeadlessDriver::WaitForEvents(Integer timeoutMs) {

@@ -32,8 +32,9 @@ class THeadlessDriver : public IDisplayDriver {
   void Present(TSurfaceId id, const uint32_t* pixels, Integer width, Integer height, Integer strideBytes,
                const TRect& dirty) override;
   void SetCursor(HCURSOR cursor) override { FCursor = cursor; }
-  bool GetClipboardText(String& text) override;
-  void SetClipboardText(const String& text) override;
+  std::vector<std::string> ClipboardTypes() override;
+  bool GetClipboard(const std::string& mimeType, std::vector<uint8_t>& bytes) override;
+  void SetClipboard(const std::vector<TClipboardItem>& items) override { FClipboard = items; }
   std::vector<TMonitorDesc> Monitors() override { return FMonitors; }
   void WaitForEvents(Integer timeoutMs) override;
   void Wake() override;
@@ -78,8 +79,7 @@ class THeadlessDriver : public IDisplayDriver {
   TSurfaceId FNextId = 1;
   std::vector<TMonitorDesc> FMonitors;
   HCURSOR FCursor = nullptr;
-  String FClipboard;
-  bool FHasClipboard = false;
+  std::vector<TClipboardItem> FClipboard;
   std::function<bool()> FIdle;
   bool FSkipTime = false;
   std::mutex FWaitLock;
