@@ -1288,6 +1288,8 @@ void TBitmap::Assign(TPersistent* Source) {
   }
   if (auto* b = dynamic_cast<TBitmap*>(Source)) {
     b->HandleNeeded();
+    // A bitmap is selected into one DC at a time: the copy needs it free.
+    b->FreeContext();
     NewImage(b->FWidth, b->FHeight, b->FPixelFormat, b->FHandle);
     FAlphaFormat = b->FAlphaFormat;
     FTransparentColor = b->FTransparentColor;
