@@ -34,6 +34,8 @@ struct TList {
   HFONT Font = nullptr;
   bool Focused = false;
   bool Tracking = false;
+  // the bars asked for at creation; they come and go with the contents
+  bool VScroll = false, HScroll = false;
   String Search;  // typed prefix of the incremental search
   DWORD SearchTime = 0;
 };
@@ -87,13 +89,13 @@ int MaxTop(const TList& l) {
 
 void UpdateScroll(TList& l) {
   const DWORD st = StyleOf(l.Wnd);
-  if (st & WS_VSCROLL) {
+  if (l.VScroll) {
     const bool keep = st & LBS_DISABLENOSCROLL;
     SCROLLINFO si{sizeof(si), SIF_ALL | (keep ? SIF_DISABLENOSCROLL : 0u), 0, std::max(0, Count(l) - 1),
                   UINT(Visible(l)), l.Top, 0};
     SetScrollInfo(l.Wnd, SB_VERT, &si, TRUE);
   }
-  if ((st & WS_HSCROLL) && l.HorzExtent > 0) {
+  if (l.HScroll && l.HorzExtent > 0) {
     SCROLLINFO si{sizeof(si), SIF_ALL, 0, l.HorzExtent - 1, UINT(std::max(1, Client(l.Wnd).Width())), l.XOffset,
                   0};
     SetScrollInfo(l.Wnd, SB_HORZ, &si, TRUE);
@@ -391,6 +393,8 @@ LRESULT ListBoxProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     l->Wnd = wnd;
     SetState(wnd, l);
     l->ItemHeight = FontHeight(nullptr);
+    l->VScroll = StyleOf(wnd) & WS_VSCROLL;
+    l->HScroll = StyleOf(wnd) & WS_HSCROLL;
     return DefWindowProc(wnd, msg, wParam, lParam);
   }
   if (!l) return DefWindowProc(wnd, msg, wParam, lParam);
@@ -678,10 +682,10 @@ LRESULT ListBoxProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case LB_SETHORIZONTALEXTENT:
       l->HorzExtent = int(wParam);
       l->XOffset = std::clamp(l->XOffset, 0, std::max(0, l->HorzExtent - Client(wnd).Width()));
-      if ((StyleOf(wnd) & WS_HSCROLL) || l->HorzExtent > Client(wnd).Width()) {
+      if (l->HScroll) {
         SCROLLINFO si{sizeof(si), SIF_ALL, 0, std::max(0, l->HorzExtent - 1),
                       UINT(std::max(1, Client(wnd).Width())), l->XOffset, 0};
-        if (StyleOf(wnd) & WS_HSCROLL || l->HorzExtent > 0) SetScrollInfo(wnd, SB_HORZ, &si, TRUE);
+        SetScrollInfo(wnd, SB_HORZ, &si, TRUE);
       }
       InvalidateRect(wnd, nullptr, TRUE);
       return 0;
