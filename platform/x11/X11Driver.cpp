@@ -82,6 +82,7 @@ struct TSurf {
   bool Visible = false;
   bool Override = false;
   bool Mapped = false;
+  bool Iconic = false;  // minimised: iconified under a window manager, else unmapped
   XIC Ic = nullptr;
   XImage* Image = nullptr;
   XShmSegmentInfo Shm{};
@@ -136,6 +137,7 @@ class TX11Driver : public IDisplayDriver {
   void HandleSelectionRequest(const XSelectionRequestEvent& ev);
   void HandleConfigure(TSurf& s, const XConfigureEvent& ev);
   void HandleWmState(TSurf& s);
+  void FollowMinimised(TSurf& s);
   void MoveMouseTo(Integer x, Integer y);
   void ReleaseStuckKeys();
   void SyncFocus();
@@ -392,13 +394,32 @@ void TX11Driver::DestroySurface(TSurfaceId id) {
   XFlush(FDisplay);
 }
 
+// The manager's minimised window: a window manager keeps it as an icon;
+// without one nothing would show it, so it is taken off the screen.
+void TX11Driver::FollowMinimised(TSurf& s) {
+  const bool iconic = s.Visible && IsIconic(s.Wnd);
+  if (iconic == s.Iconic) return;
+  s.Iconic = iconic;
+  if (iconic) {
+    if (FHasWm) XIconifyWindow(FDisplay, s.Xid, FScreen);
+    else XUnmapWindow(FDisplay, s.Xid);
+  } else if (s.Visible) {
+    XMoveResizeWindow(FDisplay, s.Xid, s.Rect.Left, s.Rect.Top, unsigned(std::max(1, s.Rect.Width())),
+                      unsigned(std::max(1, s.Rect.Height())));
+    XMapRaised(FDisplay, s.Xid);
+  }
+}
+
 void TX11Driver::ShowSurface(TSurfaceId id, bool visible) {
   TSurf* s = Find(id);
   if (!s || s->Visible == visible) return;
   s->Visible = visible;
   if (visible) {
+    s->Iconic = false;
     XMapRaised(FDisplay, s->Xid);
+    FollowMinimised(*s);
   } else {
+    s->Iconic = false;
     XUnmapWindow(FDisplay, s->Xid);
     s->Mapped = false;
     if (FGrabbed == s->Xid) {
@@ -414,6 +435,12 @@ void TX11Driver::MoveSurface(TSurfaceId id, const TRect& r) {
   TSurf* s = Find(id);
   if (!s || s->Rect == r) return;
   s->Rect = r;
+  FollowMinimised(*s);
+  // the place of a minimised window is the manager's bookkeeping only
+  if (s->Iconic) {
+    XFlush(FDisplay);
+    return;
+  }
   s->ConfigureSerial = NextRequest(FDisplay);
   XMoveResizeWindow(FDisplay, s->Xid, r.Left, r.Top, unsigned(std::max(1, r.Width())),
                     unsigned(std::max(1, r.Height())));
@@ -1078,7 +1105,7 @@ void TX11Driver::ReleaseStuckKeys() {
 
 void TX11Driver::HandleConfigure(TSurf& s, const XConfigureEvent& ev) {
   // answers to our own moves that a later move overtook say nothing new
-  if (s.Override || ev.serial < s.ConfigureSerial) return;
+  if (s.Override || s.Iconic || ev.serial < s.ConfigureSerial) return;
   int x = ev.x, y = ev.y;
   if (!ev.send_event) {
     Window child;

@@ -7,13 +7,16 @@
 //   x11_smoke_app run LOG       the window on the display of DISPLAY
 //   x11_smoke_app render PNG    the same window drawn headless, saved as PNG
 //   x11_smoke_app close XID     asks the window XID to close (WM_DELETE_WINDOW)
+//   x11_smoke_app state XID ... sets the window manager's state atoms of XID
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/Utf.h"
 #include "platform/Driver.h"
@@ -24,7 +27,7 @@
 
 namespace {
 FILE* gLog = nullptr;
-HWND gMain = nullptr, gInput = nullptr, gVideo = nullptr;
+HWND gMain = nullptr, gInput = nullptr, gVideo = nullptr, gPopup = nullptr;
 String gTyped;
 
 void Log(const std::string& line) {
@@ -60,6 +63,9 @@ LRESULT MainProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       Log("pos " + std::to_string(r.Left) + " " + std::to_string(r.Top));
       break;
     }
+    case WM_SIZE:
+      Log(wParam == SIZE_MINIMIZED ? "minimized" : wParam == SIZE_MAXIMIZED ? "maximized" : "restored");
+      break;
     case WM_KEYDOWN:
       if (wParam == VK_F5) {
         // copies a text to the display's clipboard
@@ -70,6 +76,15 @@ LRESULT MainProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         std::vector<uint8_t> bytes;
         const bool ok = qvWm::Driver().GetClipboard("text/plain;charset=utf-8", bytes);
         Log(ok ? "paste " + std::string(bytes.begin(), bytes.end()) : "paste failed");
+      } else if (wParam == VK_F7) {
+        // a drop-down that holds the capture, as menus do
+        RECT r;
+        GetWindowRect(wnd, &r);
+        gPopup = CreateWindowEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, u"SmokePopup", u"", WS_POPUP, r.Left + 20,
+                                r.Bottom + 5, 120, 60, wnd, nullptr, 0, nullptr);
+        ShowWindow(gPopup, SW_SHOWNOACTIVATE);
+        SetCapture(gPopup);
+        Log("popup");
       } else if (wParam == VK_RETURN) {
         Log("typed " + StringToUTF8(gTyped));
         gTyped.clear();
@@ -120,6 +135,32 @@ LRESULT InputProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   return DefWindowProc(wnd, msg, wParam, lParam);
 }
 
+LRESULT PopupProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(wnd, &ps);
+      RECT r;
+      GetClientRect(wnd, &r);
+      Fill(dc, r, RGB(0xFF, 0xFF, 0xC0));
+      EndPaint(wnd, &ps);
+      return 0;
+    }
+    case WM_LBUTTONDOWN: {
+      RECT r;
+      GetClientRect(wnd, &r);
+      const POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+      const bool inside = p.X >= 0 && p.Y >= 0 && p.X < r.Right && p.Y < r.Bottom;
+      Log(inside ? "popup click inside" : "popup click outside");
+      ReleaseCapture();
+      DestroyWindow(wnd);
+      return 0;
+    }
+    default: break;
+  }
+  return DefWindowProc(wnd, msg, wParam, lParam);
+}
+
 LRESULT VideoProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_PAINT) {
     // what the native window shows before anyone draws into it
@@ -138,7 +179,8 @@ void MakeWindows() {
   const struct {
     const char16_t* Name;
     WNDPROC Proc;
-  } classes[] = {{u"SmokeMain", MainProc}, {u"SmokeInput", InputProc}, {u"SmokeVideo", VideoProc}};
+  } classes[] = {{u"SmokeMain", MainProc}, {u"SmokeInput", InputProc}, {u"SmokeVideo", VideoProc},
+                 {u"SmokePopup", PopupProc}};
   for (auto& c : classes) {
     WNDCLASSW wc{};
     wc.lpfnWndProc = c.Proc;
@@ -197,12 +239,24 @@ int Close(const char* xid) {
   XCloseDisplay(d);
   return 0;
 }
+// Sets the window-manager state list of a window, as a window manager would.
+int SetState(const char* xid, int count, char** names) {
+  Display* d = XOpenDisplay(nullptr);
+  if (!d) return 2;
+  std::vector<Atom> atoms;
+  for (int i = 0; i < count; ++i) atoms.push_back(XInternAtom(d, names[i], False));
+  XChangeProperty(d, Window(std::strtoul(xid, nullptr, 0)), XInternAtom(d, "_NET_WM_STATE", False), XA_ATOM, 32,
+                  PropModeReplace, reinterpret_cast<const unsigned char*>(atoms.data()), int(atoms.size()));
+  XCloseDisplay(d);
+  return 0;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "run") == 0) return Run(argv[2]);
   if (argc == 3 && std::strcmp(argv[1], "render") == 0) return Render(argv[2]);
   if (argc == 3 && std::strcmp(argv[1], "close") == 0) return Close(argv[2]);
-  std::fprintf(stderr, "usage: %s run LOG | render PNG | close XID\n", argv[0]);
+  if (argc >= 3 && std::strcmp(argv[1], "state") == 0) return SetState(argv[2], argc - 3, argv + 3);
+  std::fprintf(stderr, "usage: %s run LOG | render PNG | close XID | state XID [ATOM...]\n", argv[0]);
   return 2;
 }

@@ -104,6 +104,35 @@ sleep 0.2
 xdotool windowmove "$xid" 200 150
 wait_for 'pos 200 150' || fail "a move by another client did not reach the window"
 
+# a popup holding the capture: override-redirect, owned, and it sees a press outside the program
+xdotool key F7
+wait_for 'popup' || fail "F7 did not open the popup"
+popup=$(xdotool search --class quenvar | grep -vx "$xid" | while read -r w; do
+  xwininfo -all -id "$w" | grep -q 'Override Redirect State: yes' && echo "$w"; done | head -1)
+[ -n "$popup" ] || fail "no override-redirect popup among $(xdotool search --class quenvar | tr '\n' ' ')"
+pprops=$(xprop -id "$popup" WM_TRANSIENT_FOR _NET_WM_WINDOW_TYPE)
+grep -q "$(printf '0x%x' "$xid")" <<<"$pprops" || fail "the popup is not transient for its owner: $pprops"
+grep -q _NET_WM_WINDOW_TYPE_POPUP_MENU <<<"$pprops" || fail "the popup's type: $pprops"
+sleep 0.2
+xdotool mousemove --sync 900 700 click 1
+wait_for 'popup click outside' || fail "the grab did not bring the outside press to the popup"
+
+# the window manager's states: maximised, minimised and back
+"$app" state "$xid" _NET_WM_STATE_MAXIMIZED_VERT _NET_WM_STATE_MAXIMIZED_HORZ
+wait_for 'maximized' || fail "_NET_WM_STATE maximised did not maximise the window"
+sleep 0.2
+read -r mx my mw mh < <(geometry "$xid")
+[ "$mx" -le 0 ] && [ "$my" -le 0 ] && [ "$mw" -ge 1024 ] && [ "$mh" -ge 768 ] || fail "maximised to $mx $my $mw $mh"
+"$app" state "$xid" _NET_WM_STATE_HIDDEN
+wait_for 'minimized' || fail "_NET_WM_STATE hidden did not minimise the window"
+sleep 0.2
+xwininfo -id "$xid" | grep -q IsUnMapped || fail "without a window manager a minimised window is unmapped"
+"$app" state "$xid"
+wait_for 'restored' || fail "clearing _NET_WM_STATE did not restore the window"
+sleep 0.2
+[ "$(geometry "$xid")" = "200 150 360 260" ] || fail "restored to $(geometry "$xid")"
+xwininfo -id "$xid" | grep -q IsViewable || fail "the restored window is not shown"
+
 # the close request of a window manager ends the program
 "$app" close "$xid"
 wait_for 'close' || fail "the close request did not arrive"
