@@ -146,6 +146,9 @@ class TX11Driver : public IDisplayDriver {
   void ReadMonitors();
   Cursor CursorFor(HCURSOR c);
   bool ConvertSelection(Atom target, std::vector<uint8_t>& bytes);
+  bool WaitHelperEvent(int type, XEvent& ev, TClock::time_point deadline);
+  bool TakeTransfer(std::vector<uint8_t>& bytes, Atom& kind);
+  void SyncStacking();
   bool OwnsClipboard() { return XGetSelectionOwner(FDisplay, FClipboard) == FHelper; }
   uint8_t KeyVk(unsigned keycode, unsigned state);
 
@@ -181,6 +184,7 @@ class TX11Driver : public IDisplayDriver {
   bool FFocusLost = false;
   HWND FFocusSynced = nullptr;
   Window FGrabbed = 0;
+  std::vector<Window> FStacked;
 };
 
 // ---- setting up ---------------------------------------------------------------------
@@ -390,6 +394,7 @@ void TX11Driver::DestroySurface(TSurfaceId id) {
   if (s->Ic) XDestroyIC(s->Ic);
   XDestroyWindow(FDisplay, s->Xid);
   if (FFocusSynced == s->Wnd) FFocusSynced = nullptr;
+  FStacked.erase(std::remove(FStacked.begin(), FStacked.end(), s->Xid), FStacked.end());
   FSurfaces.erase(id);
   XFlush(FDisplay);
 }
@@ -673,6 +678,18 @@ void TX11Driver::SyncFocus() {
   FFocusSynced = active;
 }
 
+void TX11Driver::SyncStacking() {
+  // Without a window manager the server stacks windows as the manager's
+  // z-order says (topmost first); under one, it does the stacking itself.
+  if (FHasWm) return;
+  std::vector<Window> order;
+  for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT))
+    if (TSurf* s = FindByWnd(w); s && s->Visible && !s->Iconic) order.push_back(s->Xid);
+  if (order == FStacked) return;
+  FStacked = order;
+  if (!order.empty()) XRestackWindows(FDisplay, order.data(), int(order.size()));
+}
+
 void TX11Driver::SyncGrab() {
   // a popup holding the capture sees every press, also outside the program
   const HWND cap = GetCapture();
@@ -803,49 +820,72 @@ void TX11Driver::SetClipboard(const std::vector<TClipboardItem>& items) {
   XFlush(FDisplay);
 }
 
-bool TX11Driver::ConvertSelection(Atom target, std::vector<uint8_t>& bytes) {
-  XDeleteProperty(FDisplay, FHelper, FTransfer);
-  XConvertSelection(FDisplay, FClipboard, target, FTransfer, FHelper, CurrentTime);
-  XFlush(FDisplay);
-  const auto deadline = TClock::now() + std::chrono::seconds(2);
-  XEvent ev;
-  // other events wait in the queue for the message loop
+// Waits for an event of the helper window that the predicate picks, leaving
+// the others queued for the message loop; false after the deadline.
+bool TX11Driver::WaitHelperEvent(int type, XEvent& ev, TClock::time_point deadline) {
   for (;;) {
-    if (XCheckTypedWindowEvent(FDisplay, FHelper, SelectionNotify, &ev)) break;
+    if (XCheckTypedWindowEvent(FDisplay, FHelper, type, &ev)) {
+      if (type != PropertyNotify || (ev.xproperty.atom == FTransfer && ev.xproperty.state == PropertyNewValue))
+        return true;
+      continue;
+    }
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - TClock::now()).count();
     if (left <= 0) return false;
     pollfd p{ConnectionNumber(FDisplay), POLLIN, 0};
     poll(&p, 1, int(std::min<long long>(left, 50)));
     XEventsQueued(FDisplay, QueuedAfterReading);
   }
-  if (ev.xselection.property == None) return false;
-  bytes.clear();
+}
+
+// Reads and deletes the transfer property; kind tells INCR from data.
+bool TX11Driver::TakeTransfer(std::vector<uint8_t>& bytes, Atom& kind) {
   long offset = 0;
+  kind = None;
   for (;;) {
-    Atom type;
+    Atom type = None;
     int format = 0;
     unsigned long n = 0, after = 0;
     unsigned char* data = nullptr;
     if (XGetWindowProperty(FDisplay, FHelper, FTransfer, offset, 1 << 20, False, AnyPropertyType, &type, &format, &n,
                            &after, &data) != Success)
       return false;
-    if (type == FIncr) {
-      // transfers in pieces are not taken
-      if (data) XFree(data);
-      XDeleteProperty(FDisplay, FHelper, FTransfer);
-      return false;
-    }
+    kind = type;
+    // 32-bit items come as longs
     const size_t unit = format == 8 ? 1 : format == 16 ? sizeof(short) : sizeof(long);
     if (data) {
-      if (format == 8) bytes.insert(bytes.end(), data, data + n);
-      else bytes.insert(bytes.end(), data, data + n * unit);  // lists of atoms, read by the caller as longs
+      bytes.insert(bytes.end(), data, data + n * unit);
       XFree(data);
     }
     if (!after || !n) break;
-    offset += long(n * unit / 4);
+    offset += long(n * size_t(format / 8) / 4);
   }
   XDeleteProperty(FDisplay, FHelper, FTransfer);
   return true;
+}
+
+bool TX11Driver::ConvertSelection(Atom target, std::vector<uint8_t>& bytes) {
+  XDeleteProperty(FDisplay, FHelper, FTransfer);
+  XConvertSelection(FDisplay, FClipboard, target, FTransfer, FHelper, CurrentTime);
+  XFlush(FDisplay);
+  auto deadline = TClock::now() + std::chrono::seconds(2);
+  XEvent ev;
+  if (!WaitHelperEvent(SelectionNotify, ev, deadline) || ev.xselection.property == None) return false;
+  bytes.clear();
+  Atom kind = None;
+  if (!TakeTransfer(bytes, kind)) return false;
+  if (kind != FIncr) return true;
+  // Large data comes in pieces: each new value of the property is the next
+  // piece, an empty one ends it.
+  bytes.clear();
+  for (;;) {
+    deadline = TClock::now() + std::chrono::seconds(2);
+    if (!WaitHelperEvent(PropertyNotify, ev, deadline)) return false;
+    std::vector<uint8_t> piece;
+    if (!TakeTransfer(piece, kind)) return false;
+    if (kind == None) continue;  // a notice from before the transfer began: no property now
+    if (piece.empty()) return true;
+    bytes.insert(bytes.end(), piece.begin(), piece.end());
+  }
 }
 
 std::vector<std::string> TX11Driver::ClipboardTypes() {
@@ -882,8 +922,15 @@ bool TX11Driver::GetClipboard(const std::string& mimeType, std::vector<uint8_t>&
     return false;
   }
   if (XGetSelectionOwner(FDisplay, FClipboard) == None) return false;
-  if (mimeType == "text/plain;charset=utf-8" && ConvertSelection(FUtf8, bytes)) return true;
-  return ConvertSelection(A(mimeType.c_str()), bytes);
+  const bool text = mimeType == "text/plain;charset=utf-8";
+  if (text && ConvertSelection(FUtf8, bytes)) return true;
+  if (ConvertSelection(A(mimeType.c_str()), bytes)) return true;
+  if (!text || !ConvertSelection(XA_STRING, bytes)) return false;
+  // STRING is Latin-1
+  std::u32string wide(bytes.begin(), bytes.end());
+  const std::string utf8 = StringToUTF8(UTF32ToString(wide));
+  bytes.assign(utf8.begin(), utf8.end());
+  return true;
 }
 
 void TX11Driver::HandleSelectionRequest(const XSelectionRequestEvent& req) {
@@ -921,7 +968,9 @@ void TX11Driver::HandleSelectionRequest(const XSelectionRequestEvent& req) {
         for (const auto& item : FClipItems)
           if (A(item.MimeType.c_str()) == req.target) found = &item;
       }
-      if (found) {
+      // more than one request holds would take the piecewise protocol, which is not served
+      const long limit = std::max(XExtendedMaxRequestSize(FDisplay), XMaxRequestSize(FDisplay)) * 4 - 1024;
+      if (found && long(found->Bytes.size()) <= limit) {
         std::vector<uint8_t> bytes = found->Bytes;
         if (req.target == XA_STRING) {
           // STRING is Latin-1: what it cannot hold becomes "?"
@@ -971,12 +1020,9 @@ void TX11Driver::HandleButton(XButtonEvent& ev, bool down) {
   }
   e.Kind = down ? ikButtonDown : ikButtonUp;
   if (down && !FHasWm) {
-    // nobody else raises a clicked window or gives it the keyboard
+    // nobody else gives a clicked window the keyboard (the stacking follows the manager)
     TSurf* s = FindByXid(ev.window);
-    if (s && !s->Override) {
-      XRaiseWindow(FDisplay, s->Xid);
-      XSetInputFocus(FDisplay, s->Xid, RevertToParent, CurrentTime);
-    }
+    if (s && !s->Override && s->Mapped) XSetInputFocus(FDisplay, s->Xid, RevertToParent, CurrentTime);
   }
   qvWm::DeliverInput(e);
 }
@@ -1267,6 +1313,7 @@ bool TX11Driver::ProcessPending() {
 
 void TX11Driver::WaitForEvents(Integer timeoutMs) {
   SyncNatives();
+  SyncStacking();
   SyncFocus();
   SyncGrab();
   Flush();

@@ -70,12 +70,19 @@ LRESULT MainProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (wParam == VK_F5) {
         // copies a text to the display's clipboard
         const std::string text = "Quenvar \xE2\x9C\x93 clip";
-        qvWm::Driver().SetClipboard({TClipboardItem{"text/plain;charset=utf-8", {text.begin(), text.end()}}});
+        const std::string png = "\x89PNG\r\n\x1a\nsmoke";  // only its bytes matter here
+        qvWm::Driver().SetClipboard({TClipboardItem{"text/plain;charset=utf-8", {text.begin(), text.end()}},
+                                     TClipboardItem{"image/png", {png.begin(), png.end()}}});
         Log("copied");
       } else if (wParam == VK_F6) {
         std::vector<uint8_t> bytes;
         const bool ok = qvWm::Driver().GetClipboard("text/plain;charset=utf-8", bytes);
         Log(ok ? "paste " + std::string(bytes.begin(), bytes.end()) : "paste failed");
+      } else if (wParam == VK_F9) {
+        // large contents come in pieces
+        std::vector<uint8_t> bytes;
+        const bool ok = qvWm::Driver().GetClipboard("text/plain;charset=utf-8", bytes);
+        Log(ok ? "pasted " + std::to_string(bytes.size()) + " bytes" : "paste failed");
       } else if (wParam == VK_F7) {
         // a drop-down that holds the capture, as menus do
         RECT r;

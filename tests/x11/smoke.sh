@@ -88,9 +88,17 @@ xdotool key F5
 wait_for 'copied' || fail "F5 did not copy"
 got=$(timeout 5 xclip -o -selection clipboard)
 [ "$got" = "Quenvar ✓ clip" ] || fail "xclip read '$got'"
+targets=$(timeout 5 xclip -o -selection clipboard -t TARGETS | tr '\n' ' ')
+for want in UTF8_STRING text/plain\;charset=utf-8 image/png; do
+  grep -qF -- "$want" <<<"$targets" || fail "the clipboard does not offer $want: $targets"
+done
+[ "$(timeout 5 xclip -o -selection clipboard -t image/png | tail -c 5)" = smoke ] || fail "the image did not come through"
 printf 'from xclip' | xclip -i -selection clipboard
 xdotool key F6
 wait_for 'paste from xclip' || fail "pasting what xclip holds failed"
+head -c 3000000 /dev/zero | tr '\0' 'q' | xclip -i -selection clipboard
+xdotool key F9
+wait_for 'pasted 3000000 bytes' || fail "pasting three megabytes failed"
 
 # moving: by the caption with the manager's own loop, then by another client
 xdotool mousemove --sync 160 110 mousedown 1
