@@ -30,6 +30,9 @@ const std::vector<TSystemClass>& SystemClasses() {
       {WC_EDIT, &RegisterEdit},
       {WC_LISTBOX, &RegisterListBox},
       {WC_SCROLLBAR, &RegisterScrollBar},
+      {WC_BUTTON, &RegisterButton},
+      {WC_STATIC, &RegisterStatic},
+      {WC_COMBOBOX, &RegisterComboBox},
   };
   return classes;
 }
