@@ -409,6 +409,17 @@ struct NMLISTVIEW {
   POINT ptAction;
   LPARAM lParam;
 };
+struct NMITEMACTIVATE {
+  NMHDR hdr;
+  int iItem;
+  int iSubItem;
+  UINT uNewState;
+  UINT uOldState;
+  UINT uChanged;
+  POINT ptAction;
+  LPARAM lParam;
+  UINT uKeyFlags;
+};
 struct NMLVDISPINFOW {
   NMHDR hdr;
   LVITEMW item;

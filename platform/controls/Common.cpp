@@ -33,6 +33,8 @@ const std::vector<TSystemClass>& SystemClasses() {
       {WC_BUTTON, &RegisterButton},
       {WC_STATIC, &RegisterStatic},
       {WC_COMBOBOX, &RegisterComboBox},
+      {WC_HEADER, &RegisterHeader},
+      {WC_LISTVIEW, &RegisterListView},
   };
   return classes;
 }
