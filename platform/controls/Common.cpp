@@ -35,6 +35,9 @@ const std::vector<TSystemClass>& SystemClasses() {
       {WC_COMBOBOX, &RegisterComboBox},
       {WC_HEADER, &RegisterHeader},
       {WC_LISTVIEW, &RegisterListView},
+      {TRACKBAR_CLASS, &RegisterTrackBar},
+      {UPDOWN_CLASS, &RegisterUpDown},
+      {STATUSCLASSNAME, &RegisterStatusBar},
   };
   return classes;
 }
