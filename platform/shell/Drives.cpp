@@ -261,8 +261,9 @@ bool ResolveRoot(LPCWSTR root, TDrive& drive) {
 // The label a desktop gave the folder it mounted a disc on, for a disc whose
 // device this user may not read.
 String LabelFromMountPoint(const String& mountPoint) {
-  if (mountPoint.compare(0, 7, u"/media/") == 0 || mountPoint.compare(0, 11, u"/run/media/") == 0)
-    return BaseName(mountPoint);
+  // desktops mount discs at /media/<user>/<label> or /run/media/<user>/<label>
+  const size_t at = mountPoint.rfind(u"/media/");
+  if (at != String::npos && mountPoint.find(PathDelim, at + 7) != String::npos) return BaseName(mountPoint);
   return String();
 }
 
