@@ -269,7 +269,16 @@ bool TDialogWindow::KeyDown(WPARAM key) {
     case VK_UP:
     case VK_DOWN:
       if (focus && focus->Kind == ikList) {
-        if (key == VK_UP || key == VK_DOWN) ListMove(*focus, focus->Current + (key == VK_UP ? -1 : 1), false);
+        if (key == VK_UP || key == VK_DOWN) {
+          const int to = focus->Current + (key == VK_UP ? -1 : 1);
+          // Ctrl moves the caret of a multiple-selection list and leaves its marks
+          if (focus->Multi && GetKeyState(VK_CONTROL) < 0) {
+            if (to >= 0 && to < int(focus->Lines.size())) focus->Current = to;
+            Invalidate();
+          } else {
+            ListMove(*focus, to, false);
+          }
+        }
         return true;
       }
       if (focus && focus->Kind == ikButton) {
@@ -409,7 +418,8 @@ void TDialogWindow::PaintItem(HDC dc, const TDialogItem& item) {
   switch (item.Kind) {
     case ikText: {
       SetTextColor(dc, GetSysColor(item.Enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
-      DrawText(dc, item.Text.c_str(), int(item.Text.size()), &r, DT_LEFT | DT_WORDBREAK | DT_NOPREFIX);
+      DrawText(dc, item.Text.c_str(), int(item.Text.size()), &r,
+               DT_LEFT | DT_WORDBREAK | DT_EXPANDTABS | (item.NoPrefix ? DT_NOPREFIX : 0));
       break;
     }
     case ikIcon:

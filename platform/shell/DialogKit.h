@@ -18,6 +18,7 @@ struct TDialogItem {
   String Text;
   bool Enabled = true;
   bool Visible = true;
+  bool NoPrefix = false;  // texts: "&" stays as it is
   // lists
   std::vector<String> Lines;
   std::vector<bool> Marked;  // the selection of a multiple-selection list

@@ -102,7 +102,7 @@ int MessageBox(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
   box.SetClientSize(width, height);
   if (icon) box.Add(qvShell::ikIcon, 0, Bounds(margin, margin, iconSize, iconSize)).Icon = LoadIcon(0, MAKEINTRESOURCEW(icon));
   const int textTop = margin + (bodyHeight - extent.Height()) / 2;
-  box.Add(qvShell::ikText, 0, Bounds(textLeft, textTop, extent.Width() + 1, extent.Height()), body);
+  box.Add(qvShell::ikText, 0, Bounds(textLeft, textTop, extent.Width() + 1, extent.Height()), body).NoPrefix = true;
   int x = (width - buttonsWidth) / 2;
   for (int id : ids) {
     box.Add(qvShell::ikButton, id, Bounds(x, buttonsTop, buttonW, buttonH), qvShell::ButtonCaption(id));

@@ -193,3 +193,171 @@ TEST_F(ShellDialogs, AQuitDuringAMessageBoxEndsItAndReachesTheOuterLoop) {
 }
 
 }  // namespace
+
+namespace {
+
+// ---- Open and save dialogs ------------------------------------------------------------------
+// The filter as callers build it: "|" between the parts becomes NUL.
+std::u16string Filter(const std::u16string& bars) {
+  std::u16string f = bars;
+  for (auto& c : f)
+    if (c == u'|') c = 0;
+  return f + u'\0';
+}
+
+class ShellFileDialogs : public ShellDialogs {
+ protected:
+  void SetUp() override {
+    ShellDialogs::SetUp();
+    std::filesystem::create_directories(Dir.Path() / "sub");
+    for (const char* f : {"a.avi", "b.avi", "c.mp4", "sub/d.avi", "keep.mp4"}) qvTest::WriteFile(Dir.Path() / f, "x");
+    Folder = UTF8ToString(Dir.Path().string());
+    FilterText = Filter(u"All Supported Files|*.avi; *.mp4|AVI Files (*.avi)|*.avi|");
+    Ofn = OPENFILENAMEW{};
+    Ofn.lStructSize = sizeof(OPENFILENAMEW);
+    Ofn.lpstrFilter = FilterText.c_str();
+    Ofn.nFilterIndex = 1;
+    Ofn.lpstrFile = Buffer;
+    Ofn.nMaxFile = 1024;
+    Ofn.lpstrInitialDir = Folder.c_str();
+    Buffer[0] = 0;
+  }
+  // The names in the buffer, split at the NULs, up to the double NUL.
+  std::vector<String> Result() const {
+    std::vector<String> parts;
+    for (const char16_t* p = Buffer; *p; p += parts.back().size() + 1) parts.emplace_back(p);
+    return parts;
+  }
+
+  qvTest::TTempDir Dir{"qv-files"};
+  String Folder;
+  std::u16string FilterText;
+  OPENFILENAMEW Ofn{};
+  char16_t Buffer[1024];
+};
+
+TEST_F(ShellFileDialogs, AScriptedOpenDialogGivesSeveralFilesInTheFolderAndNamesForm) {
+  Ofn.Flags = OFN_ALLOWMULTISELECT | OFN_FILEMUSTEXIST | OFN_ENABLESIZING | OFN_HIDEREADONLY | OFN_EXPLORER;
+  auto chosen = qvShell::AnswerFiles({Folder + u"/b.avi", u"a.avi"});
+  chosen.FilterIndex = 2;
+  qvShell::SetDialogAnswers({chosen});
+  ASSERT_TRUE(GetOpenFileName(&Ofn));
+  EXPECT_EQ(Result(), (std::vector<String>{Folder, u"b.avi", u"a.avi"}));
+  EXPECT_EQ(Ofn.nFileOffset, Folder.size() + 1);
+  EXPECT_EQ(Ofn.nFilterIndex, 2u);
+  const auto& asked = qvShell::Requests();
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].Kind, qvShell::dkOpenFile);
+  EXPECT_EQ(asked[0].Caption, u"Open");
+  EXPECT_EQ(asked[0].Folder, Folder);
+  EXPECT_EQ(asked[0].FilterIndex, 1);
+  ASSERT_EQ(asked[0].Filters.size(), 2u);
+  EXPECT_EQ(asked[0].Filters[0], (std::pair<String, String>{u"All Supported Files", u"*.avi; *.mp4"}));
+  EXPECT_EQ(asked[0].Filters[1].first, u"AVI Files (*.avi)");
+
+  // one file comes back as its full name; a folder as the initial name is where the dialog starts
+  qvShell::SetDialogAnswers({qvShell::AnswerFiles({u"sub/d.avi"})});
+  ASSERT_TRUE(GetOpenFileName(&Ofn));
+  EXPECT_EQ(Result(), std::vector<String>{Folder + u"/sub/d.avi"});
+  EXPECT_EQ(Ofn.nFileOffset, Folder.size() + 5);
+  EXPECT_EQ(Buffer[Ofn.nFileExtension - 1], u'.');
+}
+
+TEST_F(ShellFileDialogs, AMissingFileIsRefusedWithAMessageAndTheDialogAsksAgain) {
+  Ofn.Flags = OFN_FILEMUSTEXIST;
+  qvShell::SetDialogAnswers(
+      {qvShell::AnswerFiles({u"gone.avi"}), qvShell::Answer(IDOK), qvShell::AnswerFiles({u"c.mp4"})});
+  ASSERT_TRUE(GetOpenFileName(&Ofn));
+  EXPECT_EQ(Result(), std::vector<String>{Folder + u"/c.mp4"});
+  const auto& asked = qvShell::Requests();
+  ASSERT_EQ(asked.size(), 3u);
+  EXPECT_EQ(asked[1].Kind, qvShell::dkMessageBox);
+  EXPECT_EQ(asked[1].Text, Folder + u"/gone.avi\nFile not found.\nCheck the file name and try again.");
+  EXPECT_EQ(asked[2].Kind, qvShell::dkOpenFile);
+}
+
+TEST_F(ShellFileDialogs, SavingOverAFileAsksFirstAndTheDefaultExtensionIsAdded) {
+  Ofn.Flags = OFN_OVERWRITEPROMPT;
+  Ofn.lpstrDefExt = u"mp4";
+  Ofn.lpstrTitle = u"Save Snapshot";
+  qvShell::SetDialogAnswers({qvShell::AnswerFiles({u"keep"}), qvShell::Answer(IDNO),
+                             qvShell::AnswerFiles({u"keep"}), qvShell::Answer(IDYES)});
+  ASSERT_TRUE(GetSaveFileName(&Ofn));
+  EXPECT_EQ(Result(), std::vector<String>{Folder + u"/keep.mp4"});
+  const auto& asked = qvShell::Requests();
+  ASSERT_EQ(asked.size(), 4u);
+  EXPECT_EQ(asked[0].Kind, qvShell::dkSaveFile);
+  EXPECT_EQ(asked[1].Caption, u"Save Snapshot");
+  EXPECT_EQ(asked[1].Text, Folder + u"/keep.mp4 already exists.\nDo you want to replace it?");
+  EXPECT_EQ(asked[1].Flags, MB_YESNO | MB_ICONWARNING);
+}
+
+TEST_F(ShellFileDialogs, CancelSmallBuffersAndBadRecordsFail) {
+  qvShell::SetDialogAnswers({qvShell::Answer(IDCANCEL), qvShell::AnswerFiles({u"a.avi"})});
+  EXPECT_FALSE(GetOpenFileName(&Ofn));
+  EXPECT_EQ(CommDlgExtendedError(), 0u);
+  Ofn.nMaxFile = 8;
+  EXPECT_FALSE(GetOpenFileName(&Ofn));
+  EXPECT_EQ(CommDlgExtendedError(), FNERR_BUFFERTOOSMALL);
+  Ofn.lStructSize = 12;
+  EXPECT_FALSE(GetOpenFileName(&Ofn));
+  EXPECT_EQ(CommDlgExtendedError(), CDERR_STRUCTSIZE);
+}
+
+TEST_F(ShellFileDialogs, TheOpenWindowBrowsesFoldersAndChoosesATypedName) {
+  HWND main = Make("Main", WS_POPUP | WS_VISIBLE, 0, 0, 600, 400);
+  Ofn.hwndOwner = main;
+  Ofn.Flags = OFN_FILEMUSTEXIST;
+  User({[&] {
+          ASSERT_NE(DialogWindow(), nullptr);
+          EXPECT_EQ(TextOf(DialogWindow()), u"Open");
+          EXPECT_FALSE(IsWindowEnabled(main));
+          Drv->TypeText(u"sub");
+        },
+        [&] { Drv->PressKey(VK_RETURN); },  // a folder's name opens the folder
+        [&] { Drv->TypeText(u"x.avi"); },
+        [&] { Drv->PressKey(VK_RETURN); },  // not there: a message box over the dialog
+        [&] {
+          // the message box is owned by the dialog, which it holds disabled
+          HWND top = GetActiveWindow();
+          HWND owner = GetWindow(top, GW_OWNER);
+          ASSERT_NE(owner, nullptr);
+          EXPECT_FALSE(IsWindowEnabled(owner));
+          EXPECT_EQ(TextOf(top), u"Open");
+          EXPECT_TRUE(IsWindowEnabled(top));
+          Drv->PressKey(VK_RETURN);
+        },
+        [&] {
+          for (int i = 0; i < 5; ++i) Drv->PressKey(VK_BACK);
+          Drv->TypeText(u"d.avi");
+        },
+        [&] { Drv->PressKey(VK_RETURN); }});
+  ASSERT_TRUE(GetOpenFileName(&Ofn));
+  EXPECT_EQ(Result(), std::vector<String>{Folder + u"/sub/d.avi"});
+  EXPECT_TRUE(IsWindowEnabled(main));
+  EXPECT_EQ(DialogWindow(), nullptr);
+
+  User({[&] { Drv->PressKey(VK_ESCAPE); }});
+  EXPECT_FALSE(GetOpenFileName(&Ofn));
+}
+
+TEST_F(ShellFileDialogs, TheOpenWindowSelectsSeveralFilesFromItsList) {
+  Ofn.Flags = OFN_ALLOWMULTISELECT;
+  Ofn.nFilterIndex = 2;  // AVI only: "..", "sub/", "a.avi", "b.avi"
+  User({[&] { Drv->KeyDown(VK_SHIFT); Drv->PressKey(VK_TAB); Drv->KeyUp(VK_SHIFT); },  // the list
+        [&] { Drv->PressKey(VK_END); },       // b.avi
+        [&] { Drv->PressKey(VK_UP); },        // a.avi alone
+        [&] {
+          Drv->KeyDown(VK_CONTROL);
+          Drv->PressKey(VK_DOWN);  // the caret to b.avi, a.avi stays marked
+          Drv->KeyUp(VK_CONTROL);
+          Drv->PressKey(VK_SPACE);
+        },
+        [&] { Drv->KeyDown(VK_SHIFT); Drv->PressKey(VK_TAB); Drv->KeyUp(VK_SHIFT); },  // Up button
+        [&] { Drv->PressKey(VK_TAB); Drv->PressKey(VK_TAB); Drv->PressKey(VK_TAB); Drv->PressKey(VK_TAB); },
+        [&] { Drv->PressKey(VK_RETURN); }});
+  ASSERT_TRUE(GetOpenFileName(&Ofn));
+  EXPECT_EQ(Result(), (std::vector<String>{Folder, u"a.avi", u"b.avi"}));
+}
+
+}  // namespace
