@@ -361,3 +361,165 @@ TEST_F(ShellFileDialogs, TheOpenWindowSelectsSeveralFilesFromItsList) {
 }
 
 }  // namespace
+
+namespace {
+
+// ---- The folder browser ---------------------------------------------------------------------
+// The callback of a caller that preselects a folder and centres the browser,
+// and writes down what it hears.
+struct TBrowseLog {
+  String Preselect;
+  std::vector<String> Selections;
+  std::vector<String> Failed;
+  HWND Window = nullptr;
+  int KeepOpen = 0;       // answers to failed validations that keep the browser open
+  String Refuse;          // a folder for which OK is switched off
+};
+
+int BrowseCallback(HWND wnd, UINT msg, LPARAM lParam, LPARAM data) {
+  auto* log = reinterpret_cast<TBrowseLog*>(data);
+  switch (msg) {
+    case BFFM_INITIALIZED: {
+      log->Window = wnd;
+      if (!log->Preselect.empty())
+        SendMessage(wnd, BFFM_SETSELECTION, TRUE, reinterpret_cast<LPARAM>(log->Preselect.c_str()));
+      RECT r{};
+      GetWindowRect(wnd, &r);
+      SetWindowPos(wnd, nullptr, (GetSystemMetrics(SM_CXSCREEN) - r.Width()) / 2,
+                   (GetSystemMetrics(SM_CYSCREEN) - r.Height()) / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+      break;
+    }
+    case BFFM_SELCHANGED: {
+      char16_t path[MAX_PATH];
+      const bool fs = SHGetPathFromIDList(reinterpret_cast<PCIDLIST_ABSOLUTE>(lParam), path);
+      log->Selections.push_back(fs ? String(path) : String(u"(virtual)"));
+      SendMessage(wnd, BFFM_ENABLEOK, 0, !log->Refuse.empty() && fs && String(path) == log->Refuse ? 0 : 1);
+      break;
+    }
+    case BFFM_VALIDATEFAILEDW:
+      log->Failed.push_back(reinterpret_cast<LPCWSTR>(lParam));
+      return log->KeepOpen-- > 0 ? 1 : 0;
+    default:
+      break;
+  }
+  return 0;
+}
+
+class ShellBrowse : public ShellDialogs {
+ protected:
+  void SetUp() override {
+    ShellDialogs::SetUp();
+    std::filesystem::create_directories(Dir.Path() / "Videos/x");
+    std::filesystem::create_directories(Dir.Path() / "Music");
+    Folder = UTF8ToString(Dir.Path().string());
+    Info = BROWSEINFOW{};
+    Info.pszDisplayName = Name;
+    Info.lpszTitle = u"Select Output Folder";
+    Info.ulFlags = 0x53;
+    Info.lpfn = &BrowseCallback;
+    Info.lParam = reinterpret_cast<LPARAM>(&Log);
+  }
+  String Browse() {
+    PIDLIST_ABSOLUTE pidl = SHBrowseForFolder(&Info);
+    if (!pidl) return u"(cancelled)";
+    char16_t path[MAX_PATH];
+    const String result = SHGetPathFromIDList(pidl, path) ? String(path) : String(u"(virtual)");
+    CoTaskMemFree(pidl);
+    return result;
+  }
+
+  qvTest::TTempDir Dir{"qv-browse"};
+  String Folder;
+  BROWSEINFOW Info{};
+  char16_t Name[MAX_PATH] = {};
+  TBrowseLog Log;
+};
+
+TEST_F(ShellBrowse, AScriptedBrowserRunsTheCallbacksOnAHiddenWindowAndGivesTheFolder) {
+  Log.Preselect = Folder + u"/Music";
+  qvShell::SetDialogAnswers({qvShell::AnswerFolder(Folder + u"/Videos")});
+  EXPECT_EQ(Browse(), Folder + u"/Videos");
+  EXPECT_EQ(String(Name), u"Videos");
+  const auto& asked = qvShell::Requests();
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].Kind, qvShell::dkBrowseFolder);
+  EXPECT_EQ(asked[0].Text, u"Select Output Folder");
+  EXPECT_EQ(asked[0].Flags, 0x53u);
+  EXPECT_EQ(asked[0].Folder, Folder + u"/Music");  // what the callback selected
+  EXPECT_EQ(asked[0].Window, Log.Window);
+  EXPECT_FALSE(IsWindow(Log.Window));
+  EXPECT_EQ(Log.Selections, (std::vector<String>{Folder + u"/Music", Folder + u"/Videos"}));
+}
+
+TEST_F(ShellBrowse, TheComputerHasNoPathAndCancelGivesNothing) {
+  qvShell::SetDialogAnswers({qvShell::AnswerFolder(u""), qvShell::Answer(IDCANCEL)});
+  EXPECT_EQ(Browse(), u"(virtual)");
+  EXPECT_EQ(String(Name), u"Computer");
+  EXPECT_EQ(Browse(), u"(cancelled)");
+}
+
+TEST_F(ShellBrowse, ATypedNameThatIsNoFolderGoesToTheCallbackWhichMayKeepTheBrowserOpen) {
+  Log.KeepOpen = 1;
+  Log.Refuse = Folder + u"/Music";
+  qvShell::SetDialogAnswers({qvShell::AnswerFolder(u"nope"),          // kept open
+                             qvShell::AnswerFolder(Folder + u"/Music"),  // OK switched off: asked again
+                             qvShell::AnswerFolder(u"nope again")});     // closed
+  EXPECT_EQ(Browse(), u"(cancelled)");
+  EXPECT_EQ(Log.Failed, (std::vector<String>{u"nope", u"nope again"}));
+  EXPECT_EQ(qvShell::Requests().size(), 3u);
+}
+
+TEST_F(ShellBrowse, TheBrowserWindowListsFoldersAndChoosesTheSelectedOne) {
+  HWND main = Make("Main", WS_POPUP | WS_VISIBLE, 0, 0, 600, 400);
+  Info.hwndOwner = main;
+  Info.ulFlags = BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE;
+  Log.Preselect = Folder;
+  User({[&] {
+          HWND wnd = DialogWindow();
+          ASSERT_EQ(wnd, Log.Window);
+          EXPECT_TRUE(IsWindowVisible(wnd));
+          EXPECT_FALSE(IsWindowEnabled(main));
+          RECT r{};
+          GetWindowRect(wnd, &r);
+          EXPECT_EQ(r.Left, (GetSystemMetrics(SM_CXSCREEN) - r.Width()) / 2);  // the callback centred it
+          Drv->PressKey(VK_DOWN);  // ".."
+          Drv->PressKey(VK_DOWN);  // "Music"
+          Drv->PressKey(VK_DOWN);  // "Videos"
+        },
+        [&] { Drv->PressKey(VK_RETURN); },  // into "Videos"
+        [&] { Drv->PressKey(VK_DOWN); Drv->PressKey(VK_DOWN); },  // "x"
+        [&] { Drv->PressKey(VK_TAB); Drv->PressKey(VK_TAB); },  // past "Make New Folder" to OK
+        [&] { Drv->PressKey(VK_RETURN); }});
+  EXPECT_EQ(Browse(), Folder + u"/Videos/x");
+  EXPECT_TRUE(IsWindowEnabled(main));
+  EXPECT_EQ(Log.Selections.back(), Folder + u"/Videos/x");
+}
+
+TEST_F(ShellBrowse, ColourAndFontDialogsAnswerFromTheScript) {
+  qvShell::TDialogAnswer colour = qvShell::Answer(IDOK);
+  colour.Color = RGB(10, 20, 30);
+  qvShell::TDialogAnswer font = qvShell::Answer(IDOK);
+  font.Font.lfHeight = -16;
+  font.PointSize = 120;
+  qvShell::SetDialogAnswers({colour, font, qvShell::Answer(IDCANCEL)});
+  COLORREF custom[16] = {};
+  CHOOSECOLORW cc{};
+  cc.lStructSize = sizeof cc;
+  cc.lpCustColors = custom;
+  cc.rgbResult = RGB(1, 2, 3);
+  cc.Flags = CC_RGBINIT;
+  ASSERT_TRUE(ChooseColor(&cc));
+  EXPECT_EQ(cc.rgbResult, RGB(10, 20, 30));
+  EXPECT_EQ(qvShell::Requests()[0].Color, RGB(1, 2, 3));
+  LOGFONTW lf{};
+  CHOOSEFONTW cf{};
+  cf.lStructSize = sizeof cf;
+  cf.lpLogFont = &lf;
+  ASSERT_TRUE(ChooseFont(&cf));
+  EXPECT_EQ(lf.lfHeight, -16);
+  EXPECT_EQ(cf.iPointSize, 120);
+  EXPECT_FALSE(ChooseColor(&cc));
+  EXPECT_EQ(cc.rgbResult, RGB(10, 20, 30));
+}
+
+}  // namespace
