@@ -28,8 +28,11 @@ TEST_F(ShellServices, OpenHandsTheOpenerExactlyOneArgumentWhateverItHolds) {
   const String file = opener.Dir().File(odd);
   const String url = u"https://example.com/a b?q=$HOME&x='1'";
   const String mail = u"mailto:support@example.com?subject=Hello there";
+  // one at a time: the openers run on by themselves, in no fixed order
   ASSERT_GT(Open(file), 32);
+  opener.Runs(1);
   ASSERT_GT(Open(url, nullptr), 32);
+  opener.Runs(2);
   ASSERT_GT(Open(mail), 32);
   const auto runs = opener.Runs(3);
   ASSERT_EQ(runs.size(), 3u);
