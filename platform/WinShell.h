@@ -131,13 +131,24 @@ BOOL EnumPrinters(DWORD flags, LPWSTR name, DWORD level, BYTE* buffer, DWORD siz
 BOOL GetDefaultPrinter(LPWSTR buffer, DWORD* size);
 
 // ---- Item-ID lists, special folders, the folder browser ------------------------------------
-// Item-ID lists are the layer's own opaque objects: a file-system folder or a
-// virtual folder (the desktop, the computer) without a path.
-struct ITEMIDLIST__;
+// Item-ID lists: items of cb bytes each (cb counting itself), ended by an
+// item of size 0, in one block of the task allocator. What an item holds is
+// the layer's own: a part of a file-system path, or the computer (virtual,
+// no path). The empty list is the root of the namespace, the file system's
+// root "/"; absolute lists start there, relative ones at their folder.
+struct SHITEMID {
+  uint16_t cb;
+  BYTE abID[1];
+};
+struct ITEMIDLIST__ {
+  SHITEMID mkid;
+};
+using ITEMIDLIST = ITEMIDLIST__;
 using LPITEMIDLIST = ITEMIDLIST__*;
 using LPCITEMIDLIST = const ITEMIDLIST__*;
 using PIDLIST_ABSOLUTE = ITEMIDLIST__*;
 using PCIDLIST_ABSOLUTE = const ITEMIDLIST__*;
+using PCUITEMID_CHILD = const ITEMIDLIST__*;
 
 constexpr int CSIDL_DESKTOP = 0x0000, CSIDL_INTERNET = 0x0001, CSIDL_PROGRAMS = 0x0002, CSIDL_CONTROLS = 0x0003,
               CSIDL_PRINTERS = 0x0004, CSIDL_PERSONAL = 0x0005, CSIDL_FAVORITES = 0x0006, CSIDL_STARTUP = 0x0007,
@@ -184,10 +195,14 @@ BOOL SHGetSpecialFolderPath(HWND owner, LPWSTR path, int csidl, BOOL create);
 // path: MAX_PATH characters; false (and an empty path) for a virtual item.
 BOOL SHGetPathFromIDList(PCIDLIST_ABSOLUTE pidl, LPWSTR path);
 inline BOOL SHGetPathFromIDListW(PCIDLIST_ABSOLUTE p, LPWSTR s) { return SHGetPathFromIDList(p, s); }
+// The path in UTF-8, the "ANSI" code page of this system; MAX_PATH bytes.
+BOOL SHGetPathFromIDListA(PCIDLIST_ABSOLUTE pidl, char* path);
 // An item for an existing folder or file; null otherwise.
 PIDLIST_ABSOLUTE ILCreateFromPath(LPCWSTR path);
 void ILFree(PIDLIST_ABSOLUTE pidl);
 PIDLIST_ABSOLUTE ILClone(PCIDLIST_ABSOLUTE pidl);
+// The size in bytes with the ending item; 0 for null.
+UINT ILGetSize(PCIDLIST_ABSOLUTE pidl);
 
 // The task allocator: item-ID lists and the memory of Alloc are freed by it.
 void* CoTaskMemAlloc(size_t size);
@@ -228,8 +243,10 @@ constexpr ULONG SFGAO_CANCOPY = 0x1, SFGAO_CANMOVE = 0x2, SFGAO_CANLINK = 0x4, S
 class IShellFolder {
  public:
   virtual ~IShellFolder() = default;
-  // name: a path, absolute or relative to this folder. E_INVALIDARG (and a
-  // null item) when nothing of that name exists.
+  // name: a path, absolute or relative to this folder; the item comes back
+  // relative to this folder. E_INVALIDARG (and a null item) when nothing of
+  // that name exists. Items given to the other members are relative to this
+  // folder too.
   virtual HRESULT ParseDisplayName(HWND owner, void* bindContext, LPCWSTR name, ULONG* eaten,
                                    PIDLIST_ABSOLUTE* pidl, ULONG* attributes) = 0;
   // A folder object for a folder item (a new object: Release frees it).
@@ -239,7 +256,7 @@ class IShellFolder {
   virtual HRESULT GetDisplayNameOf(PCIDLIST_ABSOLUTE pidl, DWORD flags, STRRET* name) = 0;
   virtual ULONG Release() = 0;
 };
-// The desktop folder, shared: Release does nothing.
+// The folder of the namespace's root, shared: Release does nothing.
 HRESULT SHGetDesktopFolder(IShellFolder** folder);
 
 // The folder browser

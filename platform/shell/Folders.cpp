@@ -1,7 +1,9 @@
 // Special folders from the XDG user directories, item-ID lists as objects of
 // the layer, the task allocator and the desktop folder.
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <set>
 
@@ -12,23 +14,80 @@
 #include "core/Utf.h"
 #include "platform/shell/ShellPrivate.h"
 
-struct ITEMIDLIST__ {
-  bool Computer = false;
-  String Path;
-};
-
 namespace {
 
-// Live items and blocks of the task allocator, so that freeing tells them
-// apart and a stale pointer is refused instead of followed.
+// Live blocks of the task allocator, so that freeing a stranger's pointer is
+// refused instead of followed.
 std::mutex gLock;
-std::set<const void*>& Items() {
-  static std::set<const void*> s;
-  return s;
-}
 std::set<const void*>& Blocks() {
   static std::set<const void*> s;
   return s;
+}
+
+// Item kinds: a part of a path, or the computer.
+constexpr uint8_t kPart = 'F', kComputer = 'C';
+// Deeper lists than a path can be are not well formed.
+constexpr size_t kMaxItems = 260;
+
+struct TItems {
+  bool Computer = false;
+  std::vector<std::string> Parts;  // UTF-8
+};
+
+bool ParseItems(PCIDLIST_ABSOLUTE pidl, TItems& items) {
+  items = TItems();
+  if (!pidl) return false;
+  auto p = reinterpret_cast<const uint8_t*>(pidl);
+  for (size_t n = 0;; ++n) {
+    const uint16_t cb = uint16_t(p[0] | (p[1] << 8));
+    if (cb == 0) return true;
+    if (cb < 3 || n >= kMaxItems) return false;
+    if (p[2] == kComputer && cb == 3 && n == 0)
+      items.Computer = true;
+    else if (p[2] == kPart && cb > 3 && !items.Computer)
+      items.Parts.emplace_back(reinterpret_cast<const char*>(p + 3), cb - 3);
+    else
+      return false;
+    p += cb;
+  }
+}
+
+PIDLIST_ABSOLUTE BuildItems(const TItems& items) {
+  std::string bytes;
+  auto add = [&bytes](uint8_t kind, const std::string& name) {
+    const size_t cb = 3 + name.size();
+    bytes += char(cb & 0xFF);
+    bytes += char(cb >> 8);
+    bytes += char(kind);
+    bytes += name;
+  };
+  if (items.Computer) add(kComputer, std::string());
+  for (const auto& part : items.Parts) add(kPart, part);
+  bytes.append(2, '\0');
+  void* block = CoTaskMemAlloc(bytes.size());
+  if (!block) return nullptr;
+  std::memcpy(block, bytes.data(), bytes.size());
+  return static_cast<PIDLIST_ABSOLUTE>(block);
+}
+
+std::vector<std::string> SplitPath(const String& path) {
+  std::vector<std::string> parts;
+  const std::string utf8 = StringToUTF8(path);
+  size_t start = 0;
+  while (start < utf8.size()) {
+    size_t end = utf8.find('/', start);
+    if (end == std::string::npos) end = utf8.size();
+    // a name longer than an item holds cannot be on a disk either
+    if (end > start) parts.push_back(utf8.substr(start, std::min<size_t>(end - start, 0xFFF0)));
+    start = end + 1;
+  }
+  return parts;
+}
+
+String JoinParts(const String& base, const std::vector<std::string>& parts) {
+  String path = base;
+  for (const auto& p : parts) path = IncludeTrailingPathDelimiter(path) + UTF8ToString(p);
+  return path.empty() ? String(u"/") : path;
 }
 
 String AbsoluteOrEmpty(const String& path) { return !path.empty() && path[0] == PathDelim ? path : String(); }
@@ -107,29 +166,21 @@ PIDLIST_ABSOLUTE MakePathItem(const String& path) {
   if (path.empty()) return nullptr;
   const String full = ExpandFileName(path);
   if (!DirectoryExists(full) && !FileExists(full)) return nullptr;
-  auto* item = new ITEMIDLIST__;
-  item->Path = full.size() > 1 ? ExcludeTrailingPathDelimiter(full) : full;
-  std::lock_guard<std::mutex> g(gLock);
-  Items().insert(item);
-  return item;
+  TItems items;
+  items.Parts = SplitPath(full);
+  return BuildItems(items);
 }
 
 PIDLIST_ABSOLUTE MakeComputerItem() {
-  auto* item = new ITEMIDLIST__;
-  item->Computer = true;
-  std::lock_guard<std::mutex> g(gLock);
-  Items().insert(item);
-  return item;
-}
-
-const ITEMIDLIST__* CheckItem(PCIDLIST_ABSOLUTE pidl) {
-  std::lock_guard<std::mutex> g(gLock);
-  return pidl && Items().count(pidl) ? pidl : nullptr;
+  TItems items;
+  items.Computer = true;
+  return BuildItems(items);
 }
 
 String ItemPath(PCIDLIST_ABSOLUTE pidl) {
-  const ITEMIDLIST__* item = CheckItem(pidl);
-  return item ? item->Path : String();
+  TItems items;
+  if (!ParseItems(pidl, items) || items.Computer) return String();
+  return JoinParts(String(), items.Parts);
 }
 
 String DisplayNameOfPath(const String& path) {
@@ -151,32 +202,34 @@ void* CoTaskMemAlloc(size_t size) {
 
 void CoTaskMemFree(void* p) {
   if (!p) return;
-  std::unique_lock<std::mutex> g(gLock);
-  if (Items().erase(p)) {
-    g.unlock();
-    delete static_cast<ITEMIDLIST__*>(p);
-  } else if (Blocks().erase(p)) {
-    g.unlock();
-    std::free(p);
+  {
+    std::lock_guard<std::mutex> g(gLock);
+    // not ours: leaking it beats freeing a stranger's memory
+    if (!Blocks().erase(p)) return;
   }
-  // anything else is not ours: leaking it beats freeing a stranger's memory
+  std::free(p);
 }
 
-void ILFree(PIDLIST_ABSOLUTE pidl) {
-  std::unique_lock<std::mutex> g(gLock);
-  if (pidl && Items().erase(pidl)) {
-    g.unlock();
-    delete pidl;
+void ILFree(PIDLIST_ABSOLUTE pidl) { CoTaskMemFree(pidl); }
+
+UINT ILGetSize(PCIDLIST_ABSOLUTE pidl) {
+  if (!pidl) return 0;
+  auto p = reinterpret_cast<const uint8_t*>(pidl);
+  size_t size = 0;
+  for (size_t n = 0; n <= kMaxItems; ++n) {
+    const uint16_t cb = uint16_t(p[size] | (p[size + 1] << 8));
+    if (cb == 0) return UINT(size + 2);
+    size += cb;
   }
+  return 0;
 }
 
 PIDLIST_ABSOLUTE ILClone(PCIDLIST_ABSOLUTE pidl) {
-  const ITEMIDLIST__* item = qvShell::CheckItem(pidl);
-  if (!item) return nullptr;
-  auto* copy = new ITEMIDLIST__(*item);
-  std::lock_guard<std::mutex> g(gLock);
-  Items().insert(copy);
-  return copy;
+  const UINT size = ILGetSize(pidl);
+  if (!size) return nullptr;
+  void* copy = CoTaskMemAlloc(size);
+  if (copy) std::memcpy(copy, pidl, size);
+  return static_cast<PIDLIST_ABSOLUTE>(copy);
 }
 
 PIDLIST_ABSOLUTE ILCreateFromPath(LPCWSTR path) { return qvShell::MakePathItem(qvShell::FromBuffer(path)); }
@@ -253,16 +306,28 @@ BOOL SHGetSpecialFolderPath(HWND owner, LPWSTR path, int csidl, BOOL create) {
 BOOL SHGetPathFromIDList(PCIDLIST_ABSOLUTE pidl, LPWSTR path) {
   if (!path) return FALSE;
   path[0] = 0;
-  const ITEMIDLIST__* item = qvShell::CheckItem(pidl);
-  if (!item || item->Computer || item->Path.empty()) return FALSE;
-  if (!qvShell::CopyToBuffer(item->Path, path, MAX_PATH)) {
+  const String full = qvShell::ItemPath(pidl);
+  if (full.empty()) return FALSE;
+  if (!qvShell::CopyToBuffer(full, path, MAX_PATH)) {
     path[0] = 0;
     return FALSE;
   }
   return TRUE;
 }
 
-HRESULT StrRetToBuf(STRRET* str, PCIDLIST_ABSOLUTE, LPWSTR buffer, UINT maxCount) {
+BOOL SHGetPathFromIDListA(PCIDLIST_ABSOLUTE pidl, char* path) {
+  if (!path) return FALSE;
+  path[0] = 0;
+  char16_t wide[MAX_PATH];
+  if (!SHGetPathFromIDList(pidl, wide)) return FALSE;
+  const std::string utf8 = StringToUTF8(wide);
+  if (utf8.size() >= size_t(MAX_PATH)) return FALSE;
+  std::copy(utf8.begin(), utf8.end(), path);
+  path[utf8.size()] = 0;
+  return TRUE;
+}
+
+HRESULT StrRetToBuf(STRRET* str, PCIDLIST_ABSOLUTE pidl, LPWSTR buffer, UINT maxCount) {
   if (!str || !buffer || maxCount == 0) return E_INVALIDARG;
   String text;
   switch (str->uType) {
@@ -274,6 +339,13 @@ HRESULT StrRetToBuf(STRRET* str, PCIDLIST_ABSOLUTE, LPWSTR buffer, UINT maxCount
     case STRRET_CSTR:
       text = UTF8ToString(std::string_view(str->cStr, strnlen(str->cStr, sizeof(str->cStr))));
       break;
+    case STRRET_OFFSET: {
+      const UINT size = ILGetSize(pidl);
+      if (str->uOffset >= size) return E_INVALIDARG;
+      const char* at = reinterpret_cast<const char*>(pidl) + str->uOffset;
+      text = UTF8ToString(std::string_view(at, strnlen(at, size - str->uOffset)));
+      break;
+    }
     default:
       return E_INVALIDARG;
   }
@@ -288,7 +360,8 @@ const char16_t* const kComputerParsingName = u"::{20D04FE0-3AEA-1069-A2D8-08002B
 
 class TShellFolder : public IShellFolder {
  public:
-  // The desktop is shared (Release keeps it); bound folders are the caller's.
+  // The root is shared (Release keeps it); bound folders are the caller's.
+  // A folder of the computer lists the root's items.
   TShellFolder(const String& path, bool shared) : FPath(path), FShared(shared) {}
 
   HRESULT ParseDisplayName(HWND, void*, LPCWSTR name, ULONG* eaten, PIDLIST_ABSOLUTE* pidl,
@@ -297,10 +370,12 @@ class TShellFolder : public IShellFolder {
     *pidl = nullptr;
     String text = qvShell::FromBuffer(name);
     if (text.empty()) return E_INVALIDARG;
+    TItems items;
     if (text == kComputerParsingName) {
-      *pidl = qvShell::MakeComputerItem();
+      if (FPath != u"/") return E_INVALIDARG;
+      items.Computer = true;
     } else {
-      // a drive root of the layer ("D:") names the disc's folder
+      // a drive root of the layer ("D:\") names the disc's folder
       if (text.size() >= 2 && text[1] == u':') {
         const String mount = qvShell::DriveMountPoint(text.substr(0, 2).c_str());
         if (mount.empty()) return HRESULT_FILE_NOT_FOUND;
@@ -309,12 +384,16 @@ class TShellFolder : public IShellFolder {
           if (c == u'\\') c = PathDelim;
         text = mount + rest;
       } else if (text[0] != PathDelim) {
-        if (FPath.empty()) return E_INVALIDARG;
         text = IncludeTrailingPathDelimiter(FPath) + text;
       }
-      *pidl = qvShell::MakePathItem(text);
+      const String full = ExpandFileName(text);
+      if (!DirectoryExists(full) && !FileExists(full)) return HRESULT_FILE_NOT_FOUND;
+      const std::vector<std::string> all = SplitPath(full), base = SplitPath(FPath);
+      if (all.size() < base.size() || !std::equal(base.begin(), base.end(), all.begin())) return E_INVALIDARG;
+      items.Parts.assign(all.begin() + long(base.size()), all.end());
     }
-    if (!*pidl) return HRESULT_FILE_NOT_FOUND;
+    *pidl = BuildItems(items);
+    if (!*pidl) return E_OUTOFMEMORY;
     if (eaten) *eaten = ULONG(qvShell::FromBuffer(name).size());
     if (attributes) {
       PCIDLIST_ABSOLUTE one = *pidl;
@@ -326,26 +405,27 @@ class TShellFolder : public IShellFolder {
   HRESULT BindToObject(PCIDLIST_ABSOLUTE pidl, void*, IShellFolder** folder) override {
     if (!folder) return E_INVALIDARG;
     *folder = nullptr;
-    const ITEMIDLIST__* item = qvShell::CheckItem(pidl);
-    if (!item) return E_INVALIDARG;
-    if (!item->Computer && !DirectoryExists(item->Path)) return E_INVALIDARG;
-    *folder = new TShellFolder(item->Path, false);
+    TItems items;
+    if (!ParseItems(pidl, items)) return E_INVALIDARG;
+    const String path = items.Computer ? String(u"/") : JoinParts(FPath, items.Parts);
+    if (!DirectoryExists(path)) return E_INVALIDARG;
+    *folder = new TShellFolder(path, false);
     return S_OK;
   }
 
   HRESULT GetAttributesOf(UINT count, PCIDLIST_ABSOLUTE* pidls, ULONG* attributes) override {
     if (!attributes) return E_INVALIDARG;
     if (count == 0) {
-      // the folder itself
-      *attributes &= SFGAO_FOLDER | SFGAO_HASSUBFOLDER | SFGAO_FILESYSANCESTOR | (FPath.empty() ? 0 : SFGAO_FILESYSTEM);
+      *attributes &= SFGAO_FOLDER | SFGAO_HASSUBFOLDER | SFGAO_FILESYSANCESTOR | SFGAO_FILESYSTEM;
       return S_OK;
     }
     if (!pidls) return E_INVALIDARG;
     ULONG all = ~ULONG(0);
     for (UINT i = 0; i < count; ++i) {
-      const ITEMIDLIST__* item = qvShell::CheckItem(pidls[i]);
-      if (!item) return E_INVALIDARG;
-      all &= AttributesOf(*item);
+      TItems items;
+      if (!ParseItems(pidls[i], items)) return E_INVALIDARG;
+      all &= items.Computer ? ULONG(SFGAO_FOLDER | SFGAO_HASSUBFOLDER | SFGAO_FILESYSANCESTOR)
+                            : AttributesOf(JoinParts(FPath, items.Parts));
     }
     *attributes &= all;
     return S_OK;
@@ -353,14 +433,15 @@ class TShellFolder : public IShellFolder {
 
   HRESULT GetDisplayNameOf(PCIDLIST_ABSOLUTE pidl, DWORD flags, STRRET* name) override {
     if (!name) return E_INVALIDARG;
-    const ITEMIDLIST__* item = qvShell::CheckItem(pidl);
-    if (!item) return E_INVALIDARG;
+    TItems items;
+    if (!ParseItems(pidl, items)) return E_INVALIDARG;
     String text;
-    if (item->Computer)
+    if (items.Computer) {
       text = (flags & SHGDN_FORPARSING) ? String(kComputerParsingName) : String(u"Computer");
-    else
-      text = (flags & SHGDN_FORPARSING) && !(flags & SHGDN_INFOLDER) ? item->Path
-                                                                     : qvShell::DisplayNameOfPath(item->Path);
+    } else {
+      const String path = JoinParts(FPath, items.Parts);
+      text = (flags & SHGDN_FORPARSING) && !(flags & SHGDN_INFOLDER) ? path : qvShell::DisplayNameOfPath(path);
+    }
     auto* out = static_cast<char16_t*>(CoTaskMemAlloc((text.size() + 1) * sizeof(char16_t)));
     if (!out) return E_OUTOFMEMORY;
     qvShell::CopyToBuffer(text, out, text.size() + 1);
@@ -376,13 +457,13 @@ class TShellFolder : public IShellFolder {
   }
 
  private:
-  static ULONG AttributesOf(const ITEMIDLIST__& item) {
-    if (item.Computer) return SFGAO_FOLDER | SFGAO_HASSUBFOLDER | SFGAO_FILESYSANCESTOR;
+  static ULONG AttributesOf(const String& path) {
+    if (!DirectoryExists(path) && !FileExists(path)) return 0;
     ULONG a = SFGAO_FILESYSTEM | SFGAO_CANCOPY | SFGAO_CANLINK;
-    if (DirectoryExists(item.Path)) {
+    if (DirectoryExists(path)) {
       a |= SFGAO_FOLDER | SFGAO_FILESYSANCESTOR;
       TSearchRec rec;
-      if (FindFirst(IncludeTrailingPathDelimiter(item.Path) + u"*", faDirectory | faHidden, rec) == 0) {
+      if (FindFirst(IncludeTrailingPathDelimiter(path) + u"*", faDirectory | faHidden, rec) == 0) {
         do {
           if ((rec.Attr & faDirectory) && rec.Name != u"." && rec.Name != u"..") {
             a |= SFGAO_HASSUBFOLDER;
@@ -394,7 +475,7 @@ class TShellFolder : public IShellFolder {
     } else {
       a |= SFGAO_STREAM;
     }
-    const String name = qvShell::DisplayNameOfPath(item.Path);
+    const String name = qvShell::DisplayNameOfPath(path);
     if (!name.empty() && name[0] == u'.') a |= SFGAO_HIDDEN;
     return a;
   }
@@ -407,7 +488,7 @@ class TShellFolder : public IShellFolder {
 
 HRESULT SHGetDesktopFolder(IShellFolder** folder) {
   if (!folder) return E_INVALIDARG;
-  static TShellFolder desktop(String(), true);
-  *folder = &desktop;
+  static TShellFolder root(u"/", true);
+  *folder = &root;
   return S_OK;
 }

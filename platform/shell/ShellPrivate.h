@@ -29,12 +29,12 @@ String ButtonCaption(int id);
 }  // namespace qvShell
 
 namespace qvShell {
-// Item-ID lists: a file-system item for an existing path, or the computer.
+// Item-ID lists: an absolute list for an existing path (null otherwise), or
+// the computer.
 PIDLIST_ABSOLUTE MakePathItem(const String& path);
 PIDLIST_ABSOLUTE MakeComputerItem();
-// Null for anything that is not a live item of the layer.
-const ITEMIDLIST__* CheckItem(PCIDLIST_ABSOLUTE pidl);
-// The item's path, empty for a virtual one.
+// An absolute list's path ("/" for the empty list); empty for null, for the
+// computer and for a list that is not well formed.
 String ItemPath(PCIDLIST_ABSOLUTE pidl);
 // The last part of a path, as lists show it ("/" stays "/").
 String DisplayNameOfPath(const String& path);

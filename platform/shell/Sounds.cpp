@@ -110,8 +110,20 @@ const TAlsa& Alsa() {
 
 std::atomic<bool> gStop{false};
 std::mutex gPlayLock;
-std::thread gPlayer;
 TSoundSink gSink;
+// A sound still playing when the program ends is stopped and waited for, so
+// that its thread never outlives what it uses.
+struct TPlayerThread {
+  std::thread Thread;
+  ~TPlayerThread() {
+    if (Thread.joinable()) {
+      gStop = true;
+      Thread.join();
+    }
+  }
+};
+TPlayerThread gPlayerThread;
+std::thread& gPlayer = gPlayerThread.Thread;
 
 void PlayOnDevice(const TWaveFormat& format, const std::string& data) {
   const TAlsa& a = Alsa();

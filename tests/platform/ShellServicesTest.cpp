@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+
 #include "core/Files.h"
 #include "platform/shell/Wave.h"
 #include "tests/platform/ShellTestUtil.h"
@@ -155,8 +158,55 @@ TEST_F(ShellFolders, TheComputerIsAnItemWithoutAPath) {
   ASSERT_EQ(StrRetToBuf(&name, pidl, buf, MAX_PATH), S_OK);
   EXPECT_EQ(String(buf), u"Computer");
   ILFree(pidl);
-  // a freed item is refused, not followed
-  EXPECT_FALSE(SHGetPathFromIDList(pidl, buf));
+  // lists that are not well formed have no path either
+  const uint8_t bad[][8] = {{2, 0, 'F', 0, 0}, {4, 0, 'X', 'a', 0, 0}, {3, 0, 'F', 0, 0}};
+  for (const auto& b : bad) EXPECT_FALSE(SHGetPathFromIDList(reinterpret_cast<PCIDLIST_ABSOLUTE>(b), buf));
+  EXPECT_FALSE(SHGetPathFromIDList(nullptr, buf));
+}
+
+TEST_F(ShellFolders, ItemListsWalkItemByItemFromTheRoot) {
+  const String folder = Home + u"/Desk top";
+  PIDLIST_ABSOLUTE pidl = ILCreateFromPath(folder.c_str());
+  ASSERT_NE(pidl, nullptr);
+  // as a caller walks them: by the size of each item, to the ending item of size 0
+  std::vector<const SHITEMID*> items;
+  for (auto* p = reinterpret_cast<const uint8_t*>(pidl); reinterpret_cast<const SHITEMID*>(p)->cb;
+       p += reinterpret_cast<const SHITEMID*>(p)->cb)
+    items.push_back(reinterpret_cast<const SHITEMID*>(p));
+  const size_t depth = std::count(folder.begin(), folder.end(), u'/');
+  ASSERT_EQ(items.size(), depth);
+  EXPECT_EQ(ILGetSize(pidl), UINT(reinterpret_cast<const uint8_t*>(items.back()) + items.back()->cb + 2 -
+                                  reinterpret_cast<const uint8_t*>(pidl)));
+  // each item copied into a list of its own names its part, bound folder by folder
+  IMalloc* malloc = nullptr;
+  SHGetMalloc(&malloc);
+  IShellFolder* folderObj = nullptr;
+  SHGetDesktopFolder(&folderObj);
+  String walked;
+  for (const SHITEMID* item : items) {
+    auto* single = static_cast<uint8_t*>(malloc->Alloc(item->cb + 3));
+    std::memset(single, 0, item->cb + 3);
+    std::memcpy(single, item, item->cb);
+    auto* one = reinterpret_cast<PCIDLIST_ABSOLUTE>(single);
+    STRRET name{};
+    ASSERT_EQ(folderObj->GetDisplayNameOf(one, SHGDN_INFOLDER, &name), S_OK);
+    char16_t buf[MAX_PATH];
+    StrRetToBuf(&name, one, buf, MAX_PATH);
+    walked += u"/" + String(buf);
+    IShellFolder* next = nullptr;
+    ASSERT_EQ(folderObj->BindToObject(one, nullptr, &next), S_OK);
+    folderObj->Release();
+    folderObj = next;
+    malloc->Free(single);
+  }
+  folderObj->Release();
+  EXPECT_EQ(walked, folder);
+  PIDLIST_ABSOLUTE copy = ILClone(pidl);
+  char16_t path[MAX_PATH];
+  ASSERT_TRUE(SHGetPathFromIDList(copy, path));
+  EXPECT_EQ(String(path), folder);
+  ILFree(copy);
+  ILFree(pidl);
 }
 
 TEST_F(ShellFolders, TheDesktopFolderParsesNamesAndDescribesItems) {
@@ -200,7 +250,7 @@ TEST_F(ShellFolders, TheDesktopFolderParsesNamesAndDescribesItems) {
   malloc->Free(block);
   malloc->Free(pidl);
   malloc->Free(file);
-  EXPECT_FALSE(SHGetPathFromIDList(file, buf));
+  malloc->Free(buf);  // not the allocator's: left alone
 }
 
 // ---- Sounds ---------------------------------------------------------------------------------
