@@ -1221,7 +1221,7 @@ void TWinControl::AlignControl(TControl* AControl) {
   if (ComponentState().Contains(csDestroying) || ComponentState().Contains(csLoading)) return;
   if (FAlignLevel != 0) {
     FControlState += csAlignmentNeeded;
-    return;
+      return;
   }
   DisableAlign();
   TRect r = GetClientRect();
@@ -1258,7 +1258,7 @@ void TWinControl::DoAlign(TAlign AAlign, TControl* AControl, TRect& Rect, std::v
     return a == AControl && b != AControl;
   });
   for (TControl* c : list) {
-    Integer l = Rect.Left, t = Rect.Top, w = c->FWidth, h = c->FHeight;
+      Integer l = Rect.Left, t = Rect.Top, w = c->FWidth, h = c->FHeight;
     switch (AAlign) {
       case alTop: w = Rect.Width(); break;
       case alBottom:

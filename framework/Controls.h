@@ -247,7 +247,8 @@ class TControl : public TComponent {
   virtual void SetParent(TWinControl* AParent);
   TComponent* GetParentComponent() override;
   void SetParentComponent(TComponent* Value) override;
-  bool HasParent() override { return FParent != nullptr; }
+  // A control is streamed as its parent's child.
+  bool HasParent() override { return true; }
 
   Integer Left() const { return FLeft; }
   Integer Top() const { return FTop; }
