@@ -9,6 +9,7 @@
 #include "core/TypInfo.h"
 #include "framework/Forms.h"
 #include "platform/WinGdi.h"
+#include "platform/WinText.h"
 
 namespace {
 
@@ -22,12 +23,6 @@ TControl* gCaptureControl = nullptr;
 
 bool PtIn(const TRect& R, const TPoint& P) {
   return P.X >= R.Left && P.X < R.Right && P.Y >= R.Top && P.Y < R.Bottom;
-}
-
-COLORREF ColorValue(Integer Color) {
-  const uint32_t c = static_cast<uint32_t>(Color);
-  if ((c & 0xFF000000u) == 0xFF000000u) return GetSysColor(int(c & 0xFF));
-  return c & 0x00FFFFFFu;
 }
 
 const char16_t* const kAlignNames[] = {u"alNone", u"alTop", u"alBottom", u"alLeft", u"alRight", u"alClient",
@@ -172,9 +167,11 @@ TControl::TControl(TComponent* AOwner)
     : TComponent(AOwner),
       FControlStyle{csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks},
       FScalingFlags{sfLeft, sfTop, sfWidth, sfHeight, sfFont},
+      FFont(std::make_unique<TFont>()),
       FConstraints(std::make_unique<TSizeConstraints>(this)),
       FAlive(std::make_shared<bool>(true)) {
   FWindowProc = TWndMethod(this, &TControl::WndProc);
+  FFont->OnChange = TNotifyEvent(this, &TControl::FontChanged);
   FConstraints->OnChange = TNotifyEvent(this, &TControl::ConstraintsChanged);
 }
 
@@ -467,7 +464,7 @@ void TControl::SetText(const String& Value) {
   if (GetText() != Value) SetTextBuf(Value);
 }
 
-void TControl::SetColor(Integer Value) {
+void TControl::SetColor(TColor Value) {
   if (FColor == Value) return;
   FColor = Value;
   FParentColor = false;
@@ -478,6 +475,11 @@ void TControl::SetParentColor(bool Value) {
   if (FParentColor == Value) return;
   FParentColor = Value;
   if (FParent && Value && !ComponentState().Contains(csReading)) Perform(CM_PARENTCOLORCHANGED, 0, 0);
+}
+
+void TControl::FontChanged(TObject*) {
+  if (!FUpdatingFont) FParentFont = false;
+  Perform(CM_FONTCHANGED, 0, 0);
 }
 
 void TControl::SetParentFont(bool Value) {
@@ -750,7 +752,7 @@ void TControl::CMFontChanged(TMessage&) { Invalidate(); }
 
 void TControl::CMParentColorChanged(TMessage& Message) {
   if (FParentColor && FParent) {
-    const Integer c = Message.WParam ? static_cast<Integer>(Message.LParam) : FParent->FColor;
+    const TColor c = Message.WParam ? static_cast<TColor>(Message.LParam) : FParent->FColor;
     if (FColor != c) {
       FColor = c;
       Perform(CM_COLORCHANGED, 0, 0);
@@ -759,8 +761,12 @@ void TControl::CMParentColorChanged(TMessage& Message) {
   }
 }
 
-void TControl::CMParentFontChanged(TMessage&) {
-  if (FParentFont) Perform(CM_FONTCHANGED, 0, 0);
+void TControl::CMParentFontChanged(TMessage& Message) {
+  if (!FParentFont || !FParent) return;
+  FUpdatingFont = true;
+  if (Message.WParam) FFont->Assign(reinterpret_cast<TFont*>(Message.LParam));
+  else FFont->Assign(FParent->FFont.get());
+  FUpdatingFont = false;
 }
 
 void TControl::CMParentShowHintChanged(TMessage&) {
@@ -1932,7 +1938,7 @@ void TWinControl::WMEraseBkgnd(TMessage& Message) {
   HDC dc = reinterpret_cast<HDC>(Message.WParam);
   if (dc) {
     TRect r = GetClientRect();
-    HBRUSH b = CreateSolidBrush(ColorValue(FColor));
+    HBRUSH b = CreateSolidBrush(ColorToRGB(FColor));
     FillRect(dc, &r, b);
     DeleteObject(b);
   }
@@ -2203,32 +2209,60 @@ void TWinControl::CNSysChar(TMessage& Message) {
 
 QV_CLASS_IMPL(TCustomControl, TWinControl)
 
-TCustomControl::TCustomControl(TComponent* AOwner) : TWinControl(AOwner) {}
-TCustomControl::~TCustomControl() = default;
+TCustomControl::TCustomControl(TComponent* AOwner)
+    : TWinControl(AOwner), FCanvas(std::make_unique<TControlCanvas>()) {
+  FCanvas->SetControl(this);
+}
+
+TCustomControl::~TCustomControl() {
+  if (FCanvas) FCanvas->FreeHandle();
+}
+
+namespace {
+// Points a control's canvas at the paint DC for one Paint, then lets it go.
+struct TPaintScope {
+  TControlCanvas* Canvas;
+  HDC& Slot;
+  HDC Old;
+  std::shared_ptr<const bool> Alive;
+  TPaintScope(TControlCanvas* canvas, HDC& slot, HDC dc, TControl* c, std::shared_ptr<const bool> alive)
+      : Canvas(canvas), Slot(slot), Old(slot), Alive(std::move(alive)) {
+    Slot = dc;
+    Canvas->Lock();
+    Canvas->FreeHandle();
+    Canvas->SetHandle(dc);
+    Canvas->SetFont(c->Font());
+    Canvas->Brush()->SetColor(c->Color());
+  }
+  ~TPaintScope() {
+    if (!*Alive) return;
+    Canvas->SetHandle(nullptr);
+    Canvas->Unlock();
+    Slot = Old;
+  }
+};
+}  // namespace
 
 void TCustomControl::PaintWindow(HDC DC) {
-  HDC old = FPaintDC;
-  FPaintDC = DC;
-  FControlState += csCustomPaint;
   auto alive = AliveToken();
-  try {
+  FControlState += csCustomPaint;
+  {
+    TPaintScope scope(FCanvas.get(), FPaintDC, DC, this, alive);
     Paint();
-  } catch (...) {
-    if (*alive) {
-      FPaintDC = old;
-      FControlState -= csCustomPaint;
-    }
-    throw;
   }
-  if (!*alive) return;
-  FPaintDC = old;
-  FControlState -= csCustomPaint;
+  if (*alive) FControlState -= csCustomPaint;
 }
 
 QV_CLASS_IMPL(TGraphicControl, TControl)
 
-TGraphicControl::TGraphicControl(TComponent* AOwner) : TControl(AOwner) {}
-TGraphicControl::~TGraphicControl() = default;
+TGraphicControl::TGraphicControl(TComponent* AOwner)
+    : TControl(AOwner), FCanvas(std::make_unique<TControlCanvas>()) {
+  FCanvas->SetControl(this);
+}
+
+TGraphicControl::~TGraphicControl() {
+  if (FCanvas) FCanvas->FreeHandle();
+}
 
 void TGraphicControl::Dispatch(TMessage& Message) {
   if (Message.Msg == WM_PAINT) {
@@ -2240,16 +2274,59 @@ void TGraphicControl::Dispatch(TMessage& Message) {
 
 void TGraphicControl::WMPaint(TMessage& Message) {
   if (Message.WParam == 0) return;
-  HDC old = FPaintDC;
-  FPaintDC = reinterpret_cast<HDC>(Message.WParam);
-  auto alive = AliveToken();
-  try {
-    Paint();
-  } catch (...) {
-    if (*alive) FPaintDC = old;
-    throw;
+  TPaintScope scope(FCanvas.get(), FPaintDC, reinterpret_cast<HDC>(Message.WParam), this, AliveToken());
+  Paint();
+}
+
+// ---- TControlCanvas ------------------------------------------------------------------------------
+
+QV_CLASS_IMPL(TControlCanvas, TCanvas)
+
+TControlCanvas::~TControlCanvas() { FreeHandle(); }
+
+void TControlCanvas::SetControl(TControl* Value) {
+  if (FControl == Value) return;
+  FreeHandle();
+  FControl = Value;
+}
+
+void TControlCanvas::FreeHandle() {
+  if (!FDeviceContext) return;
+  HDC dc = FDeviceContext;
+  FDeviceContext = nullptr;
+  SetHandle(nullptr);
+  ReleaseDC(FWindowHandle, dc);
+  FWindowHandle = nullptr;
+}
+
+void TControlCanvas::UpdateTextFlags() {
+  if (!FControl) return;
+  Integer flags = TextFlags() & ~Integer(ETO_RTLREADING);
+  if (FControl->UseRightToLeftReading()) flags |= ETO_RTLREADING;
+  SetTextFlags(flags);
+}
+
+void TControlCanvas::CreateHandle() {
+  if (!FControl) return;
+  HWND wnd = nullptr;
+  TPoint offset{};
+  TRect clip{};
+  if (auto* w = dynamic_cast<TWinControl*>(FControl)) {
+    wnd = w->Handle();
+  } else if (FControl->Parent()) {
+    wnd = FControl->Parent()->Handle();
+    offset = {FControl->Left(), FControl->Top()};
+    clip = {0, 0, FControl->Width(), FControl->Height()};
   }
-  if (*alive) FPaintDC = old;
+  if (!wnd) return;
+  FWindowHandle = wnd;
+  FDeviceContext = GetDCEx(wnd, nullptr, DCX_CACHE | DCX_CLIPSIBLINGS);
+  if (offset.X || offset.Y || clip.Right) {
+    SetViewportOrgEx(FDeviceContext, offset.X, offset.Y, nullptr);
+    IntersectClipRect(FDeviceContext, clip.Left, clip.Top, clip.Right, clip.Bottom);
+  }
+  SetHandle(FDeviceContext);
+  UpdateTextFlags();
 }
 
 // ---- TMouse --------------------------------------------------------------------------------------------

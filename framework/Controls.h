@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/Classes.h"
+#include "framework/Graphics.h"
 #include "platform/Driver.h"
 #include "platform/WinUser.h"
 
@@ -298,11 +299,12 @@ class TControl : public TComponent {
   void SetText(const String& Value);
   Integer GetTextLen() const { return static_cast<Integer>(GetText().size()); }
 
-  // Colours are 0x00BBGGRR values, system colours 0xFF0000nn.
-  Integer Color() const { return FColor; }
-  void SetColor(Integer Value);
+  TColor Color() const { return FColor; }
+  void SetColor(TColor Value);
   bool ParentColor() const { return FParentColor; }
   void SetParentColor(bool Value);
+  TFont* Font() const { return FFont.get(); }
+  void SetFont(TFont* Value) { FFont->Assign(Value); }
   bool ParentFont() const { return FParentFont; }
   void SetParentFont(bool Value);
   TCursor Cursor() const { return FCursor; }
@@ -484,7 +486,8 @@ class TControl : public TComponent {
   bool FEnabled = true;
   bool FParentColor = true;
   bool FParentFont = true;
-  Integer FColor = Integer(0xFF00000F);  // clBtnFace
+  TColor FColor = clBtnFace;
+  std::unique_ptr<TFont> FFont;
   String FText;
   TScalingFlags FScalingFlags;
   TNotifyEvent FOnClick;
@@ -493,6 +496,8 @@ class TControl : public TComponent {
   friend struct TDragSession;
   void InvalidateParentRect();
   TPoint AnchorOrigin();
+  void FontChanged(TObject* Sender);
+  bool FUpdatingFont = false;
 
   TWndMethod FWindowProc;
   TAlign FAlign = alNone;
@@ -525,6 +530,29 @@ class TControl : public TComponent {
   TDragDropEvent FOnDragDrop;
   TStartDragEvent FOnStartDrag;
   TEndDragEvent FOnEndDrag;
+};
+
+// A canvas on a control: the DC of its window, or for a graphic control the
+// parent's DC moved and clipped to the control.
+class TControlCanvas : public TCanvas {
+  QV_CLASS(TControlCanvas, TCanvas)
+ public:
+  TControlCanvas() = default;
+  ~TControlCanvas() override;
+  TControl* Control() const { return FControl; }
+  void SetControl(TControl* Value);
+  // Lets go of the DC this canvas made itself.
+  void FreeHandle();
+  // Text flags follow the control's reading order.
+  void UpdateTextFlags();
+
+ protected:
+  void CreateHandle() override;
+
+ private:
+  TControl* FControl = nullptr;
+  HDC FDeviceContext = nullptr;
+  HWND FWindowHandle = nullptr;
 };
 
 // ---- Windowed controls ------------------------------------------------------------------
@@ -754,6 +782,7 @@ class TCustomControl : public TWinControl {
  public:
   explicit TCustomControl(TComponent* AOwner);
   ~TCustomControl() override;
+  TCanvas* Canvas() const { return FCanvas.get(); }
   // The DC painting goes to while Paint runs, else null.
   HDC PaintDC() const { return FPaintDC; }
 
@@ -762,6 +791,7 @@ class TCustomControl : public TWinControl {
   void PaintWindow(HDC DC) override;
 
  private:
+  std::unique_ptr<TControlCanvas> FCanvas;
   HDC FPaintDC = nullptr;
 };
 
@@ -771,6 +801,7 @@ class TGraphicControl : public TControl {
  public:
   explicit TGraphicControl(TComponent* AOwner);
   ~TGraphicControl() override;
+  TCanvas* Canvas() const { return FCanvas.get(); }
   HDC PaintDC() const { return FPaintDC; }
 
  protected:
@@ -780,6 +811,7 @@ class TGraphicControl : public TControl {
   virtual void WMPaint(TMessage& Message);
 
  private:
+  std::unique_ptr<TControlCanvas> FCanvas;
   HDC FPaintDC = nullptr;
 };
 

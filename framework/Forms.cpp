@@ -60,11 +60,13 @@ const TEnumInfo PopupModeInfo{u"TPopupMode", kPopupModeNames, 3};
 // ---- TCustomForm ----------------------------------------------------------------------------------
 
 namespace {
-constexpr TPropInfo CustomFormProps[] = {
+// Not constexpr: colours are written by name through the graphics unit's map.
+const TPropInfo CustomFormProps[] = {
     QV_PROP_STR(TCustomForm, Caption),
     QV_PROP_INT_ND(TCustomForm, ClientWidth),
     QV_PROP_INT_ND(TCustomForm, ClientHeight),
-    QV_PROP_INT(TCustomForm, Color, 0xFF00000F),
+    QV_PROP_INT(TCustomForm, Color, clBtnFace).WithIdents(ColorIdentMap()),
+    QV_PROP_CLASS(TCustomForm, Font, TFont),
     QV_PROP_BOOL(TCustomForm, ParentFont, false),
     QV_PROP_ENUM(TCustomForm, BorderStyle, &BorderStyleInfo, bsSizeable),
     QV_PROP_SET(TCustomForm, BorderIcons, &BorderIconInfo,
@@ -263,7 +265,7 @@ void ApplyLayered(TCustomForm* f, HWND h) {
     DWORD flags = 0;
     if (f->AlphaBlend()) flags |= LWA_ALPHA;
     if (f->TransparentColor()) flags |= LWA_COLORKEY;
-    SetLayeredWindowAttributes(h, COLORREF(f->TransparentColorValue()) & 0xFFFFFF, f->AlphaBlendValue(), flags);
+    SetLayeredWindowAttributes(h, ColorToRGB(f->TransparentColorValue()), f->AlphaBlendValue(), flags);
   } else if (ex & LONG(WS_EX_LAYERED)) {
     SetWindowLong(h, GWL_EXSTYLE, ex & ~LONG(WS_EX_LAYERED));
   }
@@ -288,7 +290,7 @@ void TCustomForm::SetTransparentColor(bool Value) {
   if (HandleAllocated()) ApplyLayered(this, FHandle);
 }
 
-void TCustomForm::SetTransparentColorValue(Integer Value) {
+void TCustomForm::SetTransparentColorValue(TColor Value) {
   if (FTransparentColorValue == Value) return;
   FTransparentColorValue = Value;
   if (HandleAllocated()) ApplyLayered(this, FHandle);
@@ -842,8 +844,9 @@ QV_CLASS_IMPL(THintWindow, TCustomControl)
 THintWindowClass HintWindowClass = THintWindow::StaticClass();
 
 THintWindow::THintWindow(TComponent* AOwner) : TCustomControl(AOwner) {
-  FColor = Integer(0xFF000018);  // clInfoBk
+  FColor = clInfoBk;
   FVisible = false;
+  if (Screen) Font()->Assign(Screen->HintFont());
 }
 
 void THintWindow::CreateParams(TCreateParams& Params) {
@@ -870,7 +873,7 @@ void THintWindow::WndProc(TMessage& Message) {
 TRect THintWindow::CalcHintRect(Integer MaxWidth, const String& AHint, void*) {
   TRect r{0, 0, MaxWidth, 0};
   HDC dc = GetDC(nullptr);
-  HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+  HGDIOBJ old = SelectObject(dc, Font()->Handle());
   DrawText(dc, AHint.c_str(), -1, &r, DT_CALCRECT | DT_LEFT | DT_WORDBREAK | DT_NOPREFIX);
   SelectObject(dc, old);
   ReleaseDC(nullptr, dc);
@@ -910,16 +913,13 @@ void THintWindow::ActivateHint(const TRect& Rect, const String& AHint) {
 void THintWindow::ReleaseHandle() { DestroyHandle(); }
 
 void THintWindow::Paint() {
-  HDC dc = PaintDC();
   TRect r = ClientRect();
   r.Left += 2;
   r.Top += 1;
-  HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
-  SetBkMode(dc, TRANSPARENT);
-  SetTextColor(dc, GetSysColor(COLOR_INFOTEXT));
-  const String text = Caption();
-  DrawText(dc, text.c_str(), -1, &r, DT_LEFT | DT_WORDBREAK | DT_NOPREFIX);
-  SelectObject(dc, old);
+  Canvas()->Font()->SetColor(clInfoText);
+  Canvas()->Brush()->SetStyle(bsClear);
+  String text = Caption();
+  Canvas()->TextRect(r, text, TTextFormat{tfLeft, tfWordBreak, tfNoPrefix});
 }
 
 // ---- The application ----------------------------------------------------------------------------------
@@ -1184,6 +1184,7 @@ void TApplication::WndProc(TMessage& Message) {
       }
       break;
     case WM_SETTINGCHANGE:
+      if (Message.WParam == SPI_SETNONCLIENTMETRICS && Screen) Screen->ResetFonts();
       if (::UpdateFormatSettings() && (Message.WParam == 0 || Message.LParam != 0)) {
         const auto* area = reinterpret_cast<const char16_t*>(Message.LParam);
         if (!area || SameText(area, u"intl")) ReadFormatSettings();
@@ -1345,6 +1346,47 @@ TRect TMonitor::WorkareaRect() const {
 }
 
 TScreen::TScreen(TComponent* AOwner) : TComponent(AOwner) {}
+
+namespace {
+void FontFromMetrics(TFont* Font, LOGFONTW NONCLIENTMETRICSW::*Member) {
+  NONCLIENTMETRICSW m{};
+  m.cbSize = sizeof(m);
+  if (!SystemParametersInfo(SPI_GETNONCLIENTMETRICS, sizeof(m), &m, 0)) return;
+  if (HFONT f = CreateFontIndirect(&(m.*Member))) Font->SetHandle(f);
+}
+}  // namespace
+
+TFont* TScreen::HintFont() {
+  if (!FHintFont) {
+    FHintFont = std::make_unique<TFont>();
+    FontFromMetrics(FHintFont.get(), &NONCLIENTMETRICSW::lfStatusFont);
+  }
+  return FHintFont.get();
+}
+
+TFont* TScreen::MenuFont() {
+  if (!FMenuFont) {
+    FMenuFont = std::make_unique<TFont>();
+    FontFromMetrics(FMenuFont.get(), &NONCLIENTMETRICSW::lfMenuFont);
+  }
+  return FMenuFont.get();
+}
+
+TFont* TScreen::IconFont() {
+  if (!FIconFont) {
+    FIconFont = std::make_unique<TFont>();
+    LOGFONTW lf{};
+    if (SystemParametersInfo(SPI_GETICONTITLELOGFONT, sizeof(lf), &lf, 0))
+      if (HFONT f = CreateFontIndirect(&lf)) FIconFont->SetHandle(f);
+  }
+  return FIconFont.get();
+}
+
+void TScreen::ResetFonts() {
+  FHintFont.reset();
+  FMenuFont.reset();
+  FIconFont.reset();
+}
 
 TScreen::~TScreen() {
   if (Screen == this) Screen = nullptr;

@@ -101,8 +101,8 @@ class TCustomForm : public TWinControl {
   void SetAlphaBlendValue(Byte Value);
   bool TransparentColor() const { return FTransparentColor; }
   void SetTransparentColor(bool Value);
-  Integer TransparentColorValue() const { return FTransparentColorValue; }
-  void SetTransparentColorValue(Integer Value);
+  TColor TransparentColorValue() const { return FTransparentColorValue; }
+  void SetTransparentColorValue(TColor Value);
   Integer PixelsPerInch() const { return FPixelsPerInch; }
   void SetPixelsPerInch(Integer Value);
   bool Scaled() const { return FScaled; }
@@ -192,7 +192,7 @@ class TCustomForm : public TWinControl {
   bool FAlphaBlend = false;
   Byte FAlphaBlendValue = 255;
   bool FTransparentColor = false;
-  Integer FTransparentColorValue = 0;
+  TColor FTransparentColorValue = 0;
   Integer FPixelsPerInch = 96;
   Integer FTextHeight = 13;
   bool FScaled = true;
@@ -327,8 +327,8 @@ class TApplication : public TComponent {
   // Hints
   const String& Hint() const { return FHint; }
   void SetHint(const String& Value);
-  Integer HintColor() const { return FHintColor; }
-  void SetHintColor(Integer Value) { FHintColor = Value; }
+  TColor HintColor() const { return FHintColor; }
+  void SetHintColor(TColor Value) { FHintColor = Value; }
   Integer HintPause() const { return FHintPause; }
   void SetHintPause(Integer Value) { FHintPause = Value; }
   Integer HintShortPause() const { return FHintShortPause; }
@@ -385,7 +385,7 @@ class TApplication : public TComponent {
   Integer FHelpContext = 0;
   Integer FModalLevel = 0;
   String FHint;
-  Integer FHintColor = Integer(0xFF000018);  // clInfoBk
+  TColor FHintColor = clInfoBk;
   Integer FHintPause = 500;
   Integer FHintShortPause = 50;
   Integer FHintHidePause = 2500;
@@ -457,6 +457,10 @@ class TScreen : public TComponent {
   TMonitor* MonitorFromPoint(const TPoint& Point);
   TMonitor* MonitorFromWindow(HWND Handle);
   TMonitor* MonitorFromRect(const TRect& Rect);
+  // The system's fonts of hints, menus and icon titles.
+  TFont* HintFont();
+  TFont* MenuFont();
+  TFont* IconFont();
 
   TNotifyEvent OnActiveControlChange;
   TNotifyEvent OnActiveFormChange;
@@ -468,6 +472,7 @@ class TScreen : public TComponent {
   void RemoveForm(TCustomForm* AForm);
   void UpdateMonitors();
   void SetActive(TCustomForm* Form, TWinControl* Control);
+  void ResetFonts();
 
   std::vector<std::pair<TCursor, HCURSOR>> FCursorMap;
   TCursor FCursor = crDefault;
@@ -480,6 +485,7 @@ class TScreen : public TComponent {
   std::vector<TCustomForm*> FSaveFocusedList;
   std::vector<std::unique_ptr<TMonitor>> FMonitors;
   Integer FPixelsPerInch = 96;
+  std::unique_ptr<TFont> FHintFont, FMenuFont, FIconFont;
 };
 
 extern TScreen* Screen;
