@@ -771,7 +771,7 @@ void TCustomFFmpeg::SetupJoinOutputs() {
     if (Finput_files[i].ctx->duration != AV_NOPTS_VALUE) total += Finput_files[i].ctx->duration;
   FTotalOutputDuration = total == 0 ? -1 : total;
   AVFormatContext* oc = Foutput_files[Fnb_output_files - 1];
-  const std::vector<TAVOutputStream*>& first = Foutput_streams_for_file[0];
+  const std::vector<TAVOutputStream*> first = Foutput_streams_for_file[0];
   for (Integer i = 1; i < Fnb_input_files && Fnb_output_files < FMaxFiles; ++i) {
     const Integer index = Fnb_output_files;
     Foutput_files[index] = oc;

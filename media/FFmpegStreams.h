@@ -55,6 +55,7 @@ struct TAVOutputStream {
   Int64 sync_opts = 0;
   // Largest timestamp written, in the stream's time base.
   Int64 last_written = AV_NOPTS_VALUE;
+  Int64 last_dts = AV_NOPTS_VALUE;
   Integer sws_flags = 4;
   Single frame_aspect_ratio = 0;
   AVRational frame_rate{0, 0};

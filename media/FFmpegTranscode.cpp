@@ -305,6 +305,11 @@ void TCustomFFmpeg::SetupOutputs() {
     AVCodecContext* enc = ost->enc_ctx;
     ost->encoding_needed = true;
     ist->decoding_needed = true;
+    ost->resample_sample_fmt = ost->resample_pix_fmt = ipar->format;
+    ost->resample_channels = ipar->ch_layout.nb_channels;
+    ost->resample_sample_rate = ipar->sample_rate;
+    ost->resample_width = ipar->width;
+    ost->resample_height = ipar->height;
     if (shared) continue;
     if (!ost->enc) ost->enc = FFAPI::avcodec_find_encoder(enc->codec_id);
     switch (enc->codec_type) {
@@ -1057,8 +1062,18 @@ void TCustomFFmpeg::WriteFrame(AVFormatContext* AContext, AVPacket* APacket, TAV
     }
     ready = std::move(in);
   }
+  TAVOutputStream* stream = AOst->master ? AOst->master : AOst;
   for (size_t i = 0; i < ready.size(); ++i) {
     AVPacket* p = ready[i];
+    // Encoders that are opened anew at a join seam start with their own
+    // delay; their first packets must not step back behind what is written.
+    if (p->dts != NoPts && stream->last_dts != NoPts && p->dts <= stream->last_dts &&
+        !(AContext->oformat->flags & AVFMT_TS_NONSTRICT)) {
+      const Int64 fixed = stream->last_dts + 1;
+      if (p->pts != NoPts && p->pts < fixed) p->pts = fixed;
+      p->dts = fixed;
+    }
+    if (p->dts != NoPts) stream->last_dts = p->dts;
     const Int64 end = (p->pts != NoPts ? p->pts : p->dts) + std::max<Int64>(p->duration, 0);
     if (p->pts != NoPts || p->dts != NoPts)
       if (AOst->last_written == NoPts || end > AOst->last_written) AOst->last_written = end;
