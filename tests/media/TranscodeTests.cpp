@@ -3,6 +3,12 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <thread>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "MediaTestSupport.h"
 #include "tests/support/TestSupport.h"
@@ -281,6 +287,53 @@ TEST_F(TranscodeTest, BrokenInputsAreRefusedWithTheLibrariesReason) {
   qvTest::WriteFile(Path("garbage.avi"), std::string(4096, '\x5a'));
   EXPECT_FALSE(c.OpenInputFile(W(Path("garbage.avi"))));
   EXPECT_EQ(c.nb_input_files(), 0);
+}
+
+TEST_F(TranscodeTest, AReadThatTimesOutIsNotTheEndOfTheInput) {
+  const std::string whole = Path("whole.ts"), out = Path("out.mkv");
+  TClipSpec spec;
+  spec.Seconds = 4;
+  MakeClip(whole, spec);
+  const std::string bytes = qvTest::ReadFile(whole);
+  // A network source that stalls after 60 % of the file and stays connected.
+  const int server = ::socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_GE(server, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::bind(server, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  socklen_t len = sizeof addr;
+  ASSERT_EQ(::getsockname(server, reinterpret_cast<sockaddr*>(&addr), &len), 0);
+  ASSERT_EQ(::listen(server, 1), 0);
+  std::atomic<bool> done{false};
+  std::thread feeder([&] {
+    const int fd = ::accept(server, nullptr, nullptr);
+    if (fd < 0) return;
+    const size_t part = bytes.size() * 6 / 10;
+    for (size_t sent = 0; sent < part;) {
+      const ssize_t n = ::send(fd, bytes.data() + sent, part - sent, MSG_NOSIGNAL);
+      if (n <= 0) break;
+      sent += static_cast<size_t>(n);
+    }
+    while (!done) Sleep(5);
+    ::close(fd);
+  });
+  const std::string url = "tcp://127.0.0.1:" + std::to_string(ntohs(addr.sin_port));
+  TCustomFFmpeg c(4);
+  c.SetReadTimeout(300);
+  c.SetExtOption(u"analyzeduration", u"500000");
+  c.SetExtOption(u"f", u"mpegts");
+  const bool opened = c.OpenInputFile(W(url));
+  if (opened) {
+    EXPECT_EQ(c.OpenOutputFile(W(out)), 1);
+    Run(c);
+  }
+  done = true;
+  feeder.join();
+  ::close(server);
+  ASSERT_TRUE(opened) << S(c.LastErrMsg());
+  EXPECT_FALSE(c.Finished());
+  EXPECT_EQ(S(c.FatalMessage()), url + ": Immediate exit requested");
 }
 
 TEST_F(TranscodeTest, ProgressStartsWithTheFirstVideoFrameAndEndsWithTheFinalReport) {
