@@ -336,6 +336,47 @@ TEST_F(TranscodeTest, AReadThatTimesOutIsNotTheEndOfTheInput) {
   EXPECT_EQ(S(c.FatalMessage()), url + ": Immediate exit requested");
 }
 
+TEST_F(TranscodeTest, OpeningRefusalsLeaveNoHalfRegisteredFile) {
+  const std::string in = Path("in.mkv");
+  MakeClip(in, TClipSpec());
+  {
+    TCustomFFmpeg c(1);
+    c.SetExtOption(u"programid", u"5");
+    EXPECT_FALSE(c.OpenInputFile(W(in)));
+    EXPECT_EQ(c.LastErrMsg(), u"Specified program id not found");
+    EXPECT_EQ(c.nb_input_files(), 0);
+    c.SetExtOption(u"programid", u"0");
+    ASSERT_TRUE(c.OpenInputFile(W(in)));
+    c.SetExtOption(u"vcodec", u"nonesuch");
+    EXPECT_EQ(c.OpenOutputFile(W(Path("a.mkv"))), -1);
+    EXPECT_EQ(c.LastErrMsg(), u"new_video_stream fail: Unknown encoder 'nonesuch'");
+    EXPECT_EQ(c.nb_output_files(), 0);
+    ASSERT_EQ(c.OpenOutputFile(W(Path("b.mkv"))), 1);
+    EXPECT_EQ(qvTest::MessageOf<FFmpegException>([&] { c.SetExtOption(u"newdata", u""); }),
+              "Data stream encoding not supported yet (only streamcopy)");
+    EXPECT_EQ(c.OpenOutputFile(W(Path("c.mkv"))), -1);
+    EXPECT_EQ(c.LastErrMsg(), u"Too many output files.");
+  }
+  {
+    TCustomFFmpeg c(4);
+    ASSERT_TRUE(c.OpenInputFile(W(in)));
+    ASSERT_TRUE(c.OpenInputFile(W(in)));
+    ASSERT_EQ(c.OpenOutputFile(W(Path("j.mkv")), true), 1);
+    EXPECT_TRUE(c.JoinMode());
+    EXPECT_EQ(c.OpenOutputFile(W(Path("k.mkv"))), -1);
+    EXPECT_EQ(c.LastErrMsg(), u"Cannot join more than one output file.");
+  }
+  {
+    // The norm of a target follows the opened input's frame rate.
+    TCustomFFmpeg c(4);
+    ASSERT_TRUE(c.OpenInputFile(W(in)));
+    c.SetExtOption(u"target", u"dvd");
+    EXPECT_EQ(c.Fframe_width, 720);
+    EXPECT_EQ(c.Fframe_height, 576);
+    EXPECT_EQ(c.Fframe_rate.num, 25);
+  }
+}
+
 TEST_F(TranscodeTest, ProgressStartsWithTheFirstVideoFrameAndEndsWithTheFinalReport) {
   const std::string in = Path("in.mkv"), out = Path("out.mkv");
   MakeClip(in, TClipSpec());
