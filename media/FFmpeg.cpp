@@ -11,6 +11,7 @@
 #include "media/FFLog.h"
 #include "media/FFmpegStreams.h"
 #include "media/FrameHook.h"
+#include "media/FrameOutput.h"
 #include "media/UnicodeProtocol.h"
 
 QV_CLASS_IMPL(TCustomFFmpeg, TObject)
@@ -182,6 +183,11 @@ void TCustomFFmpeg::CloseAll() {
   }
   std::fill(Foutput_files.begin(), Foutput_files.end(), nullptr);
   std::fill(Foutput_file_created.begin(), Foutput_file_created.end(), false);
+  for (TOutputFrameInfo*& info : Fraw_outputs) {
+    FrameOutput::Detach(info);
+    delete info;
+    info = nullptr;
+  }
   Fnb_output_files = 0;
   for (TAVInputStream* ist : Finput_streams) delete ist;
   Finput_streams.clear();

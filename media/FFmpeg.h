@@ -22,6 +22,7 @@ class TEvent;
 class TFormatConverter;
 struct TFrameHookEntry;
 struct TAVInputStream;
+struct TOutputFrameInfo;
 struct TAVOutputStream;
 struct AVCodec;
 struct AVFrame;
@@ -332,7 +333,9 @@ class TCustomFFmpeg : public TObject, public TConverterSettings {
   virtual void PaintPreview(TFormatConverter* AConverter, bool& AClosed) { AClosed = false; }
   void InputOpenCleanup();
   void FreeNativeStages(TAVOutputStream* AOst);
-  void WriteRawFrame(TAVOutputStream* AOst, AVFrame* AFrame);
+  TOutputFrameInfo* RawOutput(Integer AFile) const {
+    return AFile >= 0 && AFile < static_cast<Integer>(Fraw_outputs.size()) ? Fraw_outputs[AFile] : nullptr;
+  }
   void VideoOutPicture(TAVOutputStream* AOst, TAVInputStream* AIst, AVFrame* AFrame);
   void ChooseSampleFormat(AVCodecContext* AContext, const AVCodec* ACodec);
   void ChooseSampleRate(AVCodecContext* AContext, const AVCodec* ACodec);
@@ -343,6 +346,8 @@ class TCustomFFmpeg : public TObject, public TConverterSettings {
   std::vector<TAVInputStream*> Finput_streams;
   std::vector<std::vector<TAVOutputStream*>> Foutput_streams_for_file;
   std::vector<TAVOutputStream*> Fost_table;
+  // Per output: the frame record of a raw output, which writes to an adapter.
+  std::vector<TOutputFrameInfo*> Fraw_outputs;
   Integer Fnb_first_output_streams = 0;
   Integer FCurrentInput = 0;
   std::vector<unsigned char> FSubtitleBuf;

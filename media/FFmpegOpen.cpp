@@ -14,6 +14,7 @@
 #include "media/FFLog.h"
 #include "media/FFmpeg.h"
 #include "media/FFmpegStreams.h"
+#include "media/FrameOutput.h"
 #include "media/UnicodeProtocol.h"
 
 namespace {
@@ -332,6 +333,15 @@ Integer TCustomFFmpeg::OpenOutputFile(const String& AFileName, bool AJoin) {
   if (!Fvfilters.empty()) FEnableFilter = true;
   const AnsiString name = LibraryName(AFileName);
   AVFormatContext* oc = nullptr;
+  // A raw output is a stage of the engine: no muxer and no file; its frames
+  // go to the adapter that its name names.
+  const bool raw = FrameOutput::IsRawFormat(Flast_asked_format);
+  if (raw) {
+    if (Fvideo_codec_name.empty() && !Fvideo_stream_copy) Fvideo_codec_name = FrameOutput::RawCodecName(Flast_asked_format);
+    if (Fframe_pix_fmt < 0) Fframe_pix_fmt = FrameOutput::RawPixelFormat(Flast_asked_format);
+    Flast_asked_format = u"null";
+    Faudio_disable = Fsubtitle_disable = Fdata_disable = true;
+  }
   const AnsiString asked = A(Flast_asked_format);
   Flast_asked_format.clear();
   int err = FFAPI::avformat_alloc_output_context2(&oc, nullptr, asked.empty() ? nullptr : asked.c_str(), name.c_str());
@@ -405,9 +415,14 @@ Integer TCustomFFmpeg::OpenOutputFile(const String& AFileName, bool AJoin) {
   }
   Foutput_files[index] = oc;
   Foutput_file_created[index] = false;
+  if (Fraw_outputs.size() < static_cast<size_t>(FMaxFiles)) Fraw_outputs.resize(FMaxFiles, nullptr);
+  delete Fraw_outputs[index];
+  Fraw_outputs[index] = raw ? new TOutputFrameInfo : nullptr;
   ++Fnb_output_files;
   auto removeEntry = [&]() {
     --Fnb_output_files;
+    delete Fraw_outputs[index];
+    Fraw_outputs[index] = nullptr;
     Foutput_files[index] = nullptr;
     dropStreams();
     FFAPI::avformat_free_context(oc);

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 #include "core/Clock.h"
 #include "core/Strings.h"
@@ -330,7 +331,6 @@ void TCustomFFmpeg::DrainEncoder(TAVOutputStream* AOst) {
     return;
   }
   if (enc->codec_type == AVMEDIA_TYPE_VIDEO) {
-    if (AOst->raw_adapter) return;
     EncodeVideoFrame(AOst, nullptr);
   }
 }
@@ -445,25 +445,29 @@ void TCustomFFmpeg::VideoOut(TAVOutputStream* AOst, TAVInputStream* AIst, AVFram
   AVFrame* filtered = FFAPI::av_frame_alloc();
   TFrameRef guard(filtered);
   if (!filtered) Fail(u"Could not alloc buffer.");
-  auto serve = [&](AVFrame* AOut) {
-    AVFrame* current = AOut;
-    TFrameRef owned(nullptr);
-    for (TNativeVideoStage* stage : AOst->native_stages) {
-      AVFrame* next = stage->Process(current);
-      if (!next) Fail(u"Could not alloc buffer.");
-      if (next != current) {
-        FFAPI::av_frame_free(&owned.F);
-        owned.F = next;
-        current = next;
-      }
+  // Each frame runs through the stages in order; a stage may give several.
+  std::function<void(size_t, AVFrame*)> serve = [&](size_t AStage, AVFrame* AOut) {
+    if (AStage == AOst->native_stages.size()) {
+      VideoOutPicture(AOst, AIst, AOut);
+      return;
     }
-    VideoOutPicture(AOst, AIst, current);
+    std::vector<AVFrame*> produced;
+    const bool ok = AOst->native_stages[AStage]->Process(AOut, produced);
+    for (size_t i = 0; i < produced.size(); ++i) {
+      if (ok && !FBroken) {
+        try {
+          serve(AStage + 1, produced[i]);
+        } catch (...) {
+          for (size_t k = i; k < produced.size(); ++k) FFAPI::av_frame_free(&produced[k]);
+          throw;
+        }
+      }
+      FFAPI::av_frame_free(&produced[i]);
+    }
+    if (!ok) Fail(u"Could not alloc buffer.");
   };
   if (!AOst->graph) {
-    AVFrame* copy = FFAPI::av_frame_clone(AFrame);
-    TFrameRef copyGuard(copy);
-    if (!copy || FFAPI::av_frame_make_writable(copy) < 0) Fail(u"Could not alloc buffer.");
-    serve(copy);
+    serve(0, AFrame);
     return;
   }
   const Int64 pts = AIst->pts;
@@ -478,8 +482,9 @@ void TCustomFFmpeg::VideoOut(TAVOutputStream* AOst, TAVInputStream* AIst, AVFram
     if (ret < 0) Fail(u"Error while filtering");
     if (filtered->pts != NoPts)
       AIst->pts = FFAPI::av_rescale_q(filtered->pts, FFAPI::av_buffersink_get_time_base(AOst->output_video_filter), AV_TIME_BASE_Q);
-    if (AOst->frame_aspect_ratio == 0 && filtered->sample_aspect_ratio.num) AOst->Enc()->sample_aspect_ratio = filtered->sample_aspect_ratio;
-    serve(filtered);
+    if (AOst->frame_aspect_ratio == 0 && filtered->sample_aspect_ratio.num && AOst->native_stages.empty())
+      AOst->Enc()->sample_aspect_ratio = filtered->sample_aspect_ratio;
+    serve(0, filtered);
     FFAPI::av_frame_unref(filtered);
   }
   AIst->pts = pts;
@@ -519,7 +524,7 @@ void TCustomFFmpeg::VideoOutPicture(TAVOutputStream* AOst, TAVInputStream* AIst,
   if (n <= 0) return;
 
   AVFrame* picture = AFrame;
-  if (!AOst->graph) {
+  if (!AOst->graph && AOst->native_stages.empty()) {
     if (AFrame->width != AOst->resample_width || AFrame->height != AOst->resample_height || AFrame->format != AOst->resample_pix_fmt) {
       const Integer local = AOst->source_index - Finput_files[AIst->file_index].ist_index;
       Log(this, llInfo, Format(u"Input stream #%d.%d frame changed from size:%dx%d fmt:%s to size:%dx%d fmt:%s",
@@ -580,11 +585,7 @@ void TCustomFFmpeg::VideoOutPicture(TAVOutputStream* AOst, TAVInputStream* AIst,
       }
     }
     RunPostHooks(f, AOst->frame_number + 1, hookTime, converted);
-    if (AOst->raw_adapter) {
-      WriteRawFrame(AOst, f);
-    } else {
-      EncodeVideoFrame(AOst, f);
-    }
+    EncodeVideoFrame(AOst, f);
     ++AOst->sync_opts;
     ++AOst->frame_number;
   }
@@ -643,8 +644,8 @@ Integer TCustomFFmpeg::ConfigureVideoFilters(TAVInputStream* AIst, TAVOutputStre
   AVRational sar = AIst->st->sample_aspect_ratio.num ? AIst->st->sample_aspect_ratio : par->sample_aspect_ratio;
   if (!sar.num) sar = AVRational{0, 1};
   String chain = AOst->avfilter;
+  // The library's deinterlacer stands in for the removed picture call.
   if (Fdo_deinterlace) chain = chain.empty() ? String(u"yadif") : u"yadif," + chain;
-  // The chain's library segment, and the native stages that follow it.
   String library;
   FreeNativeStages(AOst);
   String splitError;
@@ -653,102 +654,104 @@ Integer TCustomFFmpeg::ConfigureVideoFilters(TAVInputStream* AIst, TAVOutputStre
     return -1;
   }
   AOst->avfilter.clear();
+  const bool natives = !AOst->native_stages.empty();
 
-  Integer width = par->width, height = par->height;
-  if (!AOst->native_stages.empty()) {
-    // Native stages take planar YUV; the graph delivers the encoder's format
-    // when it is one, else yuv420p.
-  }
-  AVFilterGraph* graph = FFAPI::avfilter_graph_alloc();
-  if (!graph) return AVERROR(ENOMEM);
-  AOst->graph = graph;
-  char args[256];
-  std::snprintf(args, sizeof args, "video_size=%dx%d:pix_fmt=%d:time_base=%d/%d:pixel_aspect=%d/%d", par->width, par->height, par->format, 1,
-                1000000, sar.num, sar.den);
-  AVFilterContext* src = nullptr;
-  AVFilterContext* sink = nullptr;
-  int ret = FFAPI::avfilter_graph_create_filter(&src, FFAPI::avfilter_get_by_name("buffer"), "src", args, nullptr, graph);
-  if (ret < 0) return ret;
-  ret = FFAPI::avfilter_graph_create_filter(&sink, FFAPI::avfilter_get_by_name("buffersink"), "out", nullptr, nullptr, graph);
-  if (ret < 0) return ret;
-  const bool nativeYuv = NativeStage::PixelFormatOk(enc->pix_fmt);
-  const AVPixelFormat sinkFormat = AOst->native_stages.empty() || nativeYuv ? enc->pix_fmt : AV_PIX_FMT_YUV420P;
-  const AVPixelFormat formats[] = {sinkFormat, AV_PIX_FMT_NONE};
-  ret = FFAPI::av_opt_set_bin(sink, "pix_fmts", reinterpret_cast<const uint8_t*>(formats), sizeof(AVPixelFormat), AV_OPT_SEARCH_CHILDREN);
-  if (ret < 0) return ret;
-  AVFilterContext* last = src;
-  // Native stages change the size after the graph; the scale that the
-  // encoder's size asks for then comes from the user's chain alone.
-  if (AOst->native_stages.empty() && (enc->width != par->width || enc->height != par->height)) {
-    AVFilterContext* scale = nullptr;
-    char scaleArgs[128];
-    std::snprintf(scaleArgs, sizeof scaleArgs, "%d:%d:flags=0x%X", enc->width, enc->height, AOst->sws_flags);
-    ret = FFAPI::avfilter_graph_create_filter(&scale, FFAPI::avfilter_get_by_name("scale"), "scale", scaleArgs, nullptr, graph);
+  Integer width = par->width, height = par->height, format = par->format;
+  AVRational outSar = sar;
+  // Native stages first in the chain take the decoded frames directly.
+  if (!library.empty() || !natives) {
+    AVFilterGraph* graph = FFAPI::avfilter_graph_alloc();
+    if (!graph) return AVERROR(ENOMEM);
+    AOst->graph = graph;
+    char args[256];
+    std::snprintf(args, sizeof args, "video_size=%dx%d:pix_fmt=%d:time_base=%d/%d:pixel_aspect=%d/%d", par->width, par->height, par->format,
+                  1, 1000000, sar.num, sar.den);
+    AVFilterContext* src = nullptr;
+    AVFilterContext* sink = nullptr;
+    int ret = FFAPI::avfilter_graph_create_filter(&src, FFAPI::avfilter_get_by_name("buffer"), "src", args, nullptr, graph);
     if (ret < 0) return ret;
-    ret = FFAPI::avfilter_link(last, 0, scale, 0);
+    ret = FFAPI::avfilter_graph_create_filter(&sink, FFAPI::avfilter_get_by_name("buffersink"), "out", nullptr, nullptr, graph);
     if (ret < 0) return ret;
-    last = scale;
-  }
-  char swsOpts[64];
-  std::snprintf(swsOpts, sizeof swsOpts, "flags=0x%X", AOst->sws_flags);
-  graph->scale_sws_opts = FFAPI::av_strdup(swsOpts);
-  if (!library.empty()) {
-    AVFilterInOut* outputs = FFAPI::avfilter_inout_alloc();
-    AVFilterInOut* inputs = FFAPI::avfilter_inout_alloc();
-    if (!outputs || !inputs) {
+    if (!natives) {
+      const AVPixelFormat formats[] = {enc->pix_fmt, AV_PIX_FMT_NONE};
+      ret = FFAPI::av_opt_set_bin(sink, "pix_fmts", reinterpret_cast<const uint8_t*>(formats), sizeof(AVPixelFormat), AV_OPT_SEARCH_CHILDREN);
+      if (ret < 0) return ret;
+    }
+    AVFilterContext* last = src;
+    // With native stages the chain decides the size; the rotated size
+    // becomes the encoder's.
+    if (!natives && (enc->width != par->width || enc->height != par->height)) {
+      AVFilterContext* scale = nullptr;
+      char scaleArgs[128];
+      std::snprintf(scaleArgs, sizeof scaleArgs, "%d:%d:flags=0x%X", enc->width, enc->height, AOst->sws_flags);
+      ret = FFAPI::avfilter_graph_create_filter(&scale, FFAPI::avfilter_get_by_name("scale"), "scale", scaleArgs, nullptr, graph);
+      if (ret < 0) return ret;
+      ret = FFAPI::avfilter_link(last, 0, scale, 0);
+      if (ret < 0) return ret;
+      last = scale;
+    }
+    char swsOpts[64];
+    std::snprintf(swsOpts, sizeof swsOpts, "flags=0x%X", AOst->sws_flags);
+    graph->scale_sws_opts = FFAPI::av_strdup(swsOpts);
+    if (!library.empty()) {
+      AVFilterInOut* outputs = FFAPI::avfilter_inout_alloc();
+      AVFilterInOut* inputs = FFAPI::avfilter_inout_alloc();
+      if (!outputs || !inputs) {
+        FFAPI::avfilter_inout_free(&outputs);
+        FFAPI::avfilter_inout_free(&inputs);
+        return AVERROR(ENOMEM);
+      }
+      outputs->name = FFAPI::av_strdup("in");
+      outputs->filter_ctx = last;
+      outputs->pad_idx = 0;
+      outputs->next = nullptr;
+      inputs->name = FFAPI::av_strdup("out");
+      inputs->filter_ctx = sink;
+      inputs->pad_idx = 0;
+      inputs->next = nullptr;
+      const AnsiString text = StringToUTF8(library);
+      ret = FFAPI::avfilter_graph_parse_ptr(graph, text.c_str(), &inputs, &outputs, nullptr);
       FFAPI::avfilter_inout_free(&outputs);
       FFAPI::avfilter_inout_free(&inputs);
-      return AVERROR(ENOMEM);
+      if (ret < 0) {
+        FLastErrMsg = FFUtils::ErrorText(library, ret);
+        return ret;
+      }
+    } else {
+      ret = FFAPI::avfilter_link(last, 0, sink, 0);
+      if (ret < 0) return ret;
     }
-    outputs->name = FFAPI::av_strdup("in");
-    outputs->filter_ctx = last;
-    outputs->pad_idx = 0;
-    outputs->next = nullptr;
-    inputs->name = FFAPI::av_strdup("out");
-    inputs->filter_ctx = sink;
-    inputs->pad_idx = 0;
-    inputs->next = nullptr;
-    const AnsiString text = StringToUTF8(library);
-    ret = FFAPI::avfilter_graph_parse_ptr(graph, text.c_str(), &inputs, &outputs, nullptr);
-    FFAPI::avfilter_inout_free(&outputs);
-    FFAPI::avfilter_inout_free(&inputs);
+    ret = FFAPI::avfilter_graph_config(graph, nullptr);
     if (ret < 0) {
       FLastErrMsg = FFUtils::ErrorText(library, ret);
       return ret;
     }
-  } else {
-    ret = FFAPI::avfilter_link(last, 0, sink, 0);
-    if (ret < 0) return ret;
+    AOst->input_video_filter = src;
+    AOst->output_video_filter = sink;
+    width = FFAPI::av_buffersink_get_w(sink);
+    height = FFAPI::av_buffersink_get_h(sink);
+    format = FFAPI::av_buffersink_get_format(sink);
+    outSar = FFAPI::av_buffersink_get_sample_aspect_ratio(sink);
   }
-  ret = FFAPI::avfilter_graph_config(graph, nullptr);
-  if (ret < 0) {
-    FLastErrMsg = FFUtils::ErrorText(library, ret);
-    return ret;
-  }
-  AOst->input_video_filter = src;
-  AOst->output_video_filter = sink;
-  width = FFAPI::av_buffersink_get_w(sink);
-  height = FFAPI::av_buffersink_get_h(sink);
-  Integer format = FFAPI::av_buffersink_get_format(sink);
   for (TNativeVideoStage* stage : AOst->native_stages) {
     String error;
-    if (!stage->Configure(width, height, format, error)) {
+    if (!stage->Configure(width, height, format, outSar.num, outSar.den ? outSar.den : 1, error)) {
       FLastErrMsg = error;
       return -1;
     }
     width = stage->OutWidth;
     height = stage->OutHeight;
+    format = stage->OutPixFmt;
+    outSar = AVRational{stage->OutSarNum, stage->OutSarDen};
   }
   enc->width = width;
   enc->height = height;
   if (AOst->frame_aspect_ratio != 0) {
     FFAPI::av_reduce(&enc->sample_aspect_ratio.num, &enc->sample_aspect_ratio.den,
                      static_cast<int64_t>(AOst->frame_aspect_ratio * height * 10000), static_cast<int64_t>(width) * 10000, 255);
-  } else {
-    enc->sample_aspect_ratio = FFAPI::av_buffersink_get_sample_aspect_ratio(sink);
+  } else if (outSar.num) {
+    enc->sample_aspect_ratio = outSar;
   }
   AOst->st->sample_aspect_ratio = enc->sample_aspect_ratio;
   return 0;
 }
-
-void TCustomFFmpeg::WriteRawFrame(TAVOutputStream* AOst, AVFrame* AFrame) { Fail(u"Invalid FrameOutputAdapter"); }

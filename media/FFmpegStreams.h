@@ -84,10 +84,6 @@ struct TAVOutputStream {
   Integer resample_sample_fmt = -1, resample_channels = 0, resample_sample_rate = 0;
   AVAudioFifo* fifo = nullptr;
 
-  // Raw frame outputs write no file; frames go to their adapter.
-  TObject* raw_adapter = nullptr;
-  Integer raw_kind = -1;
-
   FILE* logfile = nullptr;
 
   AVCodecContext* Enc() const { return master ? master->enc_ctx : enc_ctx; }

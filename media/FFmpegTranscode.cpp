@@ -15,6 +15,7 @@
 #include "media/FFLog.h"
 #include "media/FFmpeg.h"
 #include "media/FFmpegStreams.h"
+#include "media/FrameOutput.h"
 #include "media/NativeStage.h"
 
 namespace {
@@ -374,7 +375,7 @@ void TCustomFFmpeg::SetupOutputs() {
         } else if (sar.num) {
           enc->sample_aspect_ratio = sar;
         }
-        if (FEnableFilter || ost->has_filter_chain) {
+        if (FEnableFilter || ost->has_filter_chain || Fdo_deinterlace) {
           const Integer err = ConfigureVideoFilters(ist, ost);
           if (err != 0) {
             const String earlier = FLastErrMsg;
@@ -559,6 +560,26 @@ void TCustomFFmpeg::SetupOutputs() {
   // Headers.
   for (Integer i = 0; i < realOutputs; ++i) {
     AVFormatContext* oc = Foutput_files[i];
+    if (TOutputFrameInfo* info = RawOutput(i)) {
+      TFrameOutputAdapter* adapter = FrameOutput::FindAdapter(U(FileNameOf(oc).c_str()));
+      if (!adapter) {
+        FFLog::LibraryLog(nullptr, AV_LOG_ERROR, "Invalid FrameOutputAdapter\n");
+        DumpOutputs(this, Foutput_files.data(), Fnb_output_files, FJoinMode);
+        Fail(Format(u"Could not write header for output file #%d (incorrect codec parameters ?)", {i}));
+      }
+      info->FormatContext = oc;
+      info->Adapter = adapter;
+      info->FrameNumber = 0;
+      for (TAVOutputStream* ost : Foutput_streams_for_file[i])
+        if (ost && ost->index == 0 && ost->Enc()) {
+          info->PixelFormat = ost->Enc()->pix_fmt;
+          info->Width = ost->Enc()->width;
+          info->Height = ost->Enc()->height;
+        }
+      adapter->SetFrameInfo(info);
+      if (Assigned(adapter->OnWriteHeader)) adapter->OnWriteHeader(adapter);
+      continue;
+    }
     const int ret = FFAPI::avformat_write_header(oc, nullptr);
     if (ret < 0) {
       const String text = Format(u"Could not write header for output file #%d (incorrect codec parameters ?)", {i});
@@ -1063,6 +1084,18 @@ void TCustomFFmpeg::WriteFrame(AVFormatContext* AContext, AVPacket* APacket, TAV
     ready = std::move(in);
   }
   TAVOutputStream* stream = AOst->master ? AOst->master : AOst;
+  if (TOutputFrameInfo* info = RawOutput(AOst->file_index)) {
+    // Raw outputs carry no timestamps: each packet is one frame for the adapter.
+    for (AVPacket*& p : ready) {
+      ++info->FrameNumber;
+      info->Packet = p;
+      ++AOst->frame_number;
+      if (info->Adapter && Assigned(info->Adapter->OnWriteFrame)) info->Adapter->OnWriteFrame(info->Adapter, info);
+      info->Packet = nullptr;
+    }
+    for (AVPacket*& p : ready) FFAPI::av_packet_free(&p);
+    return;
+  }
   for (size_t i = 0; i < ready.size(); ++i) {
     AVPacket* p = ready[i];
     // Encoders that are opened anew at a join seam start with their own
@@ -1097,6 +1130,10 @@ void TCustomFFmpeg::FinishRun() {
   const Integer realOutputs = FJoinMode ? std::min<Integer>(Fnb_output_files, 1) : Fnb_output_files;
   for (Integer i = 0; i < realOutputs; ++i) {
     AVFormatContext* oc = Foutput_files[i];
+    if (TOutputFrameInfo* info = RawOutput(i)) {
+      if (info->Adapter && Assigned(info->Adapter->OnWriteClose)) info->Adapter->OnWriteClose(info->Adapter);
+      continue;
+    }
     const int ret = FFAPI::av_write_trailer(oc);
     if (ret < 0) Fail(u"av_write_trailer(): " + FFUtils::ErrorText(U(FileNameOf(oc).c_str()), ret));
     // An error kept in the I/O context (a full disk shows here) makes the
