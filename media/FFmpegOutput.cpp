@@ -291,7 +291,6 @@ void TCustomFFmpeg::DrainEncoder(TAVOutputStream* AOst) {
   AVCodecContext* enc = AOst->Enc();
   if (!enc) return;
   AOst->drained = true;
-  AVFormatContext* oc = Foutput_files[AOst->file_index];
   if (enc->codec_type == AVMEDIA_TYPE_AUDIO) {
     if (AOst->resample) {
       // What the resampler still holds.

@@ -121,8 +121,6 @@ String ArgsOf(const String& AFilter) {
   return eq == String::npos ? String() : AFilter.substr(eq + 1);
 }
 
-void LogError(const String& AText) { FFLog::FFLogger()->Log(nullptr, llError, AText); }
-
 }  // namespace
 
 namespace NativeStage {
