@@ -840,7 +840,7 @@ class TcxDataFilterCriteriaItem : public TcxFilterCriteriaItem {
   Variant GetRowValue(void* AData) override;
   String GetFieldCaption() override;
   String GetFieldName() override;
-  TObject* ItemLink() const override;
+  // The link is the data field; an item of the view given here is turned into its field.
   void SetItemLink(TObject* AValue) override;
   TcxCustomDataController* DataController() const;
   TcxCustomDataField* Field() const;
@@ -1303,6 +1303,9 @@ class TcxSaveObject : public TObject {
   };
   std::vector<TDetailKey> FDetailKeys;
   std::vector<TSelectedKey> FSelectedKeys;
+  // The focused record's key, so that a detail rebuilt after a reload gets its focus back.
+  Variant FFocusedKey;
+  Boolean FHasFocusedKey = false;
 };
 
 // ---- listeners ----

@@ -63,11 +63,6 @@ String TcxDataFilterCriteriaItem::GetFieldName() {
   return f && f->Item() ? DataController()->GetFilterItemFieldName(f->Item()) : String();
 }
 
-TObject* TcxDataFilterCriteriaItem::ItemLink() const {
-  TcxCustomDataField* f = Field();
-  return f ? f->Item() : nullptr;
-}
-
 void TcxDataFilterCriteriaItem::SetItemLink(TObject* AValue) {
   if (AValue && !dynamic_cast<TcxCustomDataField*>(AValue))
     AValue = DataController()->Fields()->FieldByItem(AValue);
@@ -1836,6 +1831,8 @@ void TcxSaveObject::Save(TcxCustomDataController* C) {
     }
     FDetailKeys.push_back(std::move(key));
   }
+  FHasFocusedKey = C->FocusedRecordIndex() >= 0;
+  if (FHasFocusedKey) FFocusedKey = C->GetKeyFieldsValues(C->FocusedRecordIndex(), keyFields);
   TcxDataSelection* sel = C->DataControllerInfo()->Selection();
   for (Integer i = 0; i < sel->Count(); ++i) {
     const TcxDataSelectionInfo& s = sel->Items(i);
@@ -1871,6 +1868,10 @@ void TcxSaveObject::Restore(TcxCustomDataController* C) {
       TcxCustomDataController* d = C->GetDetailDataController(r, key.ActiveRelationIndex);
       if (d && d->ClassType() == C->ClassType()) key.SubDetail->Restore(d);
     }
+  }
+  if (FHasFocusedKey) {
+    Integer r = findRecord(FFocusedKey);
+    if (r != -1 && r != C->FocusedRecordIndex()) C->SetFocusedRecordIndex(r);
   }
   TcxDataSelection* sel = C->DataControllerInfo()->Selection();
   if (sel->Count() == 0) return;

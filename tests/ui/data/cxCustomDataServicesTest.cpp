@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "core/DateTime.h"
 #include "core/Streams.h"
 #include "tests/support/TestSupport.h"
@@ -259,4 +261,157 @@ TEST(DataControllerStream, ProviderModeCannotLoad) {
   EXPECT_EQ(MessageOf<EcxInvalidDataControllerOperation>([&] { c.LoadFromStream(&s); }),
             "This operation is not supported in provider mode");
   c.SetCustomDataSource(nullptr);
+}
+
+// ---- master-detail ----
+
+namespace {
+
+// Records with IDs; removing one reloads every provider.
+class TKeyedSource : public TcxCustomDataSource {
+ public:
+  std::vector<std::pair<Integer, Integer>> Rows;  // id, value
+  Integer GetRecordCount() override { return static_cast<Integer>(Rows.size()); }
+  Boolean HasRecordIds() override { return true; }
+  Boolean IsNativeCompare() override { return true; }
+  Variant GetRecordId(TcxDataRecordHandle h) override { return Variant(Rows.at(Index(h)).first); }
+  Variant GetValue(TcxDataRecordHandle h, TcxDataItemHandle) override { return Variant(Rows.at(Index(h)).second); }
+  void RemoveRecord(TcxDataRecordHandle h) override {
+    Rows.erase(Rows.begin() + Index(h));
+    DataChanged();
+  }
+
+ private:
+  static Integer Index(TcxDataRecordHandle h) { return static_cast<Integer>(reinterpret_cast<std::intptr_t>(h)); }
+};
+
+class TMasterDetailController;
+
+struct TDetailLink : TObject {
+  std::unique_ptr<TMasterDetailController> Detail;
+};
+
+// Master and details are of one class, as saved keys of details need.
+class TMasterDetailController : public TcxDataController {
+ public:
+  explicit TMasterDetailController(std::map<Integer, std::unique_ptr<TKeyedSource>>* ADetailSources)
+      : TcxDataController(nullptr), FDetailSources(ADetailSources) {
+    ChangeValueTypeClass(AddItem(nullptr)->Index(), TcxIntegerValueType::Class());
+  }
+  Integer Created = 0;
+
+ protected:
+  TObject* CreateDetailLinkObject(TcxCustomDataRelation* ARelation, Integer ARecordIndex) override {
+    ++Created;
+    auto* link = new TDetailLink;
+    link->Detail = std::make_unique<TMasterDetailController>(nullptr);
+    link->Detail->SetMasterRelation(ARelation, ARecordIndex);
+    Integer key = GetRecordId(ARecordIndex).AsInteger() * 10 + ARelation->Index();
+    link->Detail->SetCustomDataSource((*FDetailSources)[key].get());
+    return link;
+  }
+  TcxCustomDataController* GetDetailDataControllerByLinkObject(TObject* ALinkObject) override {
+    auto* link = dynamic_cast<TDetailLink*>(ALinkObject);
+    return link ? link->Detail.get() : nullptr;
+  }
+
+ private:
+  std::map<Integer, std::unique_ptr<TKeyedSource>>* FDetailSources;
+};
+
+}  // namespace
+
+TEST(DataControllerMasterDetail, DetailsKeepTheirFocusByTheirSavedKeysAcrossAMasterDelete) {
+  std::map<Integer, std::unique_ptr<TKeyedSource>> detailSources;
+  TKeyedSource masterSource;
+  masterSource.Rows = {{1, 10}, {2, 20}, {3, 30}};
+  for (Integer id : {1, 2, 3})
+    for (Integer rel : {0, 1}) {
+      auto s = std::make_unique<TKeyedSource>();
+      for (Integer k = 0; k < 4; ++k) s->Rows.push_back({id * 100 + rel * 10 + k, k});
+      detailSources[id * 10 + rel] = std::move(s);
+    }
+  TMasterDetailController master(&detailSources);
+  TObject itemA, itemB;
+  master.Relations()->Add(&itemA);
+  master.Relations()->Add(&itemB);
+  master.SetCustomDataSource(&masterSource);
+  ASSERT_EQ(master.GetRecordCount(), 3);
+
+  // Record 0 shows its second detail focused on row 3, record 2 its first on row 1.
+  ASSERT_TRUE(master.ChangeDetailExpanding(0, true));
+  master.ChangeDetailActiveRelationIndex(0, 1);
+  master.GetDetailDataController(0, 1)->SetFocusedRowIndex(3);
+  ASSERT_TRUE(master.ChangeDetailExpanding(2, true));
+  master.GetDetailDataController(2, 0)->SetFocusedRowIndex(1);
+  EXPECT_TRUE(master.ChangeDetailExpanding(2, true));  // already so: True, no events
+
+  EXPECT_EQ(master.Created, 2);
+  master.SetFocusedRowIndex(1);
+  master.DeleteFocused();
+  EXPECT_EQ(master.Created, 4);  // the reload dropped both details; the saved keys rebuilt them
+  ASSERT_EQ(master.GetRecordCount(), 2);
+  EXPECT_TRUE(master.GetDetailExpanding(0));
+  EXPECT_TRUE(master.GetDetailExpanding(1));
+  EXPECT_EQ(master.GetDetailActiveRelationIndex(0), 1);
+  EXPECT_EQ(master.GetDetailActiveRelationIndex(1), 0);
+  EXPECT_EQ(master.GetDetailDataController(0, 1)->FocusedRecordIndex(), 3);
+  EXPECT_EQ(master.GetDetailDataController(1, 0)->FocusedRecordIndex(), 1);
+  EXPECT_EQ(master.GetDetailDataController(1, 0)->GetMasterRecordIndex(), 1);
+}
+
+TEST(DataControllerMasterDetail, ExpandingCanBeRefusedAndRelationsOwnTheDetailObjects) {
+  TcxDataController c(nullptr);
+  SetUpItems(c, {IntT()});
+  AddRows(c, {{Variant(1)}, {Variant(2)}});
+  EXPECT_FALSE(c.ChangeDetailExpanding(0, true));  // no relation, no detail object
+  TObject item;
+  c.Relations()->Add(&item);
+  c.OnDetailExpanding = [](TcxCustomDataController*, Integer r, Boolean& allow) { allow = r != 1; };
+  EXPECT_TRUE(c.ChangeDetailExpanding(0, true));
+  EXPECT_FALSE(c.ChangeDetailExpanding(1, true));
+  EXPECT_FALSE(c.GetDetailExpanding(1));
+  c.Relations()->RemoveByItem(&item);
+  EXPECT_EQ(c.Relations()->DataField(), nullptr);
+  c.Relations()->Add(&item);
+  EXPECT_FALSE(c.GetDetailExpanding(0));  // the detail objects were dropped with the field
+}
+
+TEST(DataControllerMasterDetail, APatternWishIsRefusedWhileDataChangeReferencesExist) {
+  TcxDataController master(nullptr), detail(nullptr);
+  TObject item;
+  TcxCustomDataRelation* relation = master.Relations()->Add(&item);
+  detail.SetMasterRelation(relation, 0);
+  detail.AddDataChangeRefCount();
+  EXPECT_EQ(MessageOf<EzqException>([&] { detail.SetIsPattern(true); }), "!");
+  detail.SetMasterRelation(nullptr, -1);
+}
+
+TEST(DataControllerFilterValues, FilteredValueListsFallBackToAllRecordsAndHonourANotNullCondition) {
+  TcxDataController c(nullptr);
+  SetUpItems(c, {IntT(), IntT()});
+  AddRows(c, {{Variant(1), Variant(1)}, {Variant(2), Variant(2)}, {Variant(3), Variant::Null()}});
+  TcxDataFilterCriteria* f = c.Filter();
+  f->AddItem(f->Root(), c.Fields()->Items(0), foGreater, Variant(5), u"5");
+  f->SetActive(true);
+  ASSERT_EQ(c.FilteredRecordCount(), 0);
+  std::unique_ptr<TcxDataFilterValueList> list(f->CreateValueList());
+  list->Load(0, true, true);  // no record passes: all records, no blanks
+  EXPECT_EQ(list->Count(), 2 + 3);
+  EXPECT_EQ(list->FindItemByKind(fviNonBlanks), -1);
+  f->Clear();
+  f->AddItem(f->Root(), c.Fields()->Items(1), foNotEqual, Variant::Null(), u"");
+  ASSERT_EQ(c.FilteredRecordCount(), 2);
+  list->Load(1, true, true);
+  EXPECT_EQ(list->FindItemByKind(fviBlanks), -1);
+  EXPECT_NE(list->FindItemByKind(fviNonBlanks), -1);
+  bool called = false;
+  f->OnGetValueList = [&](TcxFilterCriteria*, Integer item, TcxDataFilterValueList*) { called = item == 1; };
+  list->Load(1);
+  EXPECT_TRUE(called);
+  TcxDataFilterCriteria copy(&c);
+  copy.Assign(f);
+  copy.AssignEvents(f);
+  EXPECT_TRUE(copy.Active());
+  EXPECT_TRUE(static_cast<bool>(copy.OnGetValueList));
 }
