@@ -105,14 +105,6 @@ TShortCut TextToShortCut(const String& Text) {
   return scNone;
 }
 
-TShiftState KeyDataToShiftState(LPARAM KeyData) {
-  TShiftState s;
-  if (GetKeyState(VK_SHIFT) < 0) s.Include(ssShift);
-  if (GetKeyState(VK_CONTROL) < 0) s.Include(ssCtrl);
-  if (KeyData & 0x20000000) s.Include(ssAlt);
-  return s;
-}
-
 String StripHotkey(const String& Text) {
   String r;
   for (size_t i = 0; i < Text.size(); ++i) {
