@@ -6,6 +6,7 @@
 #include "core/NumConv.h"
 #include "core/Strings.h"
 #include "core/TypInfo.h"
+#include "framework/Controls.h"
 #include "framework/Graphics.h"
 #include "framework/ImgList.h"
 #include "platform/WinText.h"
@@ -638,3 +639,28 @@ void TPopupMenu::Popup(Integer X, Integer Y) {
   static const UINT button[] = {TPM_RIGHTBUTTON, TPM_LEFTBUTTON};
   TrackPopupMenu(Handle(), align[FAlignment] | button[FTrackButton], X, Y, 0, Menus::PopupListWindow(), nullptr);
 }
+
+// ---- controls' access to popup menus -------------------------------------------
+
+namespace {
+
+TComponent* MenuComponent(TPopupMenu* Menu) { return Menu; }
+
+bool MenuPopup(TPopupMenu* Menu, TControl* Control, const TPoint& ScreenPos) {
+  if (!Menu || !Menu->AutoPopup()) return false;
+  Menu->SetPopupComponent(Control);
+  Menu->Popup(ScreenPos.X, ScreenPos.Y);
+  return true;
+}
+
+bool MenuShortCut(TPopupMenu* Menu, TMessage& Message) {
+  return Menu && Menu->IsShortCut(Message.CharCode(), Message.KeyData());
+}
+
+// Controls find the menus through these once the menus are part of the program.
+const bool HooksSet = [] {
+  qvControls::PopupMenuHooks = {&MenuComponent, &MenuPopup, &MenuShortCut};
+  return true;
+}();
+
+}  // namespace
