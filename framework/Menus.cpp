@@ -243,6 +243,11 @@ QV_CLASS_IMPL_PUBLISHED(TMenuItem, TComponent, MenuItemProps)
 QV_CLASS_IMPL_PUBLISHED(TMenu, TComponent, MenuProps)
 QV_CLASS_IMPL_PUBLISHED(TPopupMenu, TMenu, PopupMenuProps)
 
+namespace {
+// Form resources create menus and their items by class name.
+const bool MenuClassesRegistered = (RegisterClasses({TMenuItem::StaticClass(), TPopupMenu::StaticClass()}), true);
+}  // namespace
+
 // ---- menu items --------------------------------------------------------------
 
 TMenuItem::TMenuItem(TComponent* AOwner) : TComponent(AOwner) { FCommand = AllocateCommand(this); }
