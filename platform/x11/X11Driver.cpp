@@ -29,6 +29,8 @@
 
 #include "core/Utf.h"
 #include "platform/Driver.h"
+#include "platform/WinGdi.h"
+#include "platform/WinImage.h"
 #include "platform/WinUser.h"
 #include "platform/x11/Damage.h"
 #include "platform/x11/Keys.h"
@@ -75,6 +77,62 @@ using TClock = std::chrono::steady_clock;
 // Pixels wait at most this long for the message loop to go idle.
 constexpr auto kPresentLatency = std::chrono::milliseconds(30);
 
+// The pixels of a bitmap as 32-bit words, top row first.
+bool BitmapWords(HBITMAP bmp, int& w, int& h, std::vector<uint32_t>& words) {
+  BITMAP bm{};
+  if (!bmp || !GetObject(bmp, sizeof(bm), &bm) || bm.bmWidth <= 0 || bm.bmHeight <= 0 || bm.bmWidth > 512 ||
+      bm.bmHeight > 1024)
+    return false;
+  w = bm.bmWidth;
+  h = bm.bmHeight;
+  BITMAPINFO bi{};
+  bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  bi.bmiHeader.biWidth = w;
+  bi.bmiHeader.biHeight = -h;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  bi.bmiHeader.biCompression = BI_RGB;
+  words.assign(size_t(w) * size_t(h), 0);
+  HDC dc = CreateCompatibleDC(nullptr);
+  const int lines = GetDIBits(dc, bmp, 0, UINT(h), words.data(), &bi, DIB_RGB_COLORS);
+  DeleteDC(dc);
+  return lines == h;
+}
+
+// An icon or cursor as straight-alpha 0xAARRGGBB pixels.
+bool IconPixels(HICON icon, int& w, int& h, int& hotX, int& hotY, std::vector<uint32_t>& argb) {
+  ICONINFO ii{};
+  if (!icon || !GetIconInfo(icon, &ii)) return false;
+  hotX = int(ii.xHotspot);
+  hotY = int(ii.yHotspot);
+  std::vector<uint32_t> color, mask;
+  int mw = 0, mh = 0;
+  bool ok = BitmapWords(ii.hbmMask, mw, mh, mask);
+  if (ok && ii.hbmColor) {
+    ok = BitmapWords(ii.hbmColor, w, h, color) && mw == w && mh >= h;
+    bool anyAlpha = false;
+    for (uint32_t c : color) anyAlpha = anyAlpha || (c >> 24);
+    argb.resize(color.size());
+    for (size_t i = 0; ok && i < color.size(); ++i) {
+      // without alpha in the colours the mask says what shows (white = transparent)
+      const bool shows = anyAlpha ? (color[i] >> 24) != 0 : (mask[i] & 0xFFFFFF) == 0;
+      argb[i] = anyAlpha ? color[i] : (shows ? (0xFF000000u | (color[i] & 0xFFFFFF)) : 0);
+    }
+  } else if (ok) {
+    // monochrome: the AND half on top, the XOR half below
+    w = mw;
+    h = mh / 2;
+    argb.resize(size_t(w) * size_t(h));
+    for (size_t i = 0; i < argb.size(); ++i) {
+      const bool andBit = mask[i] & 0xFFFFFF, xorBit = mask[i + argb.size()] & 0xFFFFFF;
+      argb[i] = andBit ? (xorBit ? 0xFF000000u : 0) : (xorBit ? 0xFFFFFFFFu : 0xFF000000u);
+    }
+  }
+  if (ii.hbmMask) DeleteObject(ii.hbmMask);
+  if (ii.hbmColor) DeleteObject(ii.hbmColor);
+  return ok && w > 0 && h > 0;
+}
+
 struct TSurf {
   HWND Wnd = nullptr;
   Window Xid = 0;
@@ -83,6 +141,7 @@ struct TSurf {
   bool Override = false;
   bool Mapped = false;
   bool Iconic = false;  // minimised: iconified under a window manager, else unmapped
+  bool IconSet = false;
   XIC Ic = nullptr;
   XImage* Image = nullptr;
   XShmSegmentInfo Shm{};
@@ -145,6 +204,9 @@ class TX11Driver : public IDisplayDriver {
   void SyncNatives();
   void ReadMonitors();
   Cursor CursorFor(HCURSOR c);
+  Cursor PictureCursor(HCURSOR c);
+  void SetIcon(TSurf& s);
+  void SetSizeHints(TSurf& s);
   bool ConvertSelection(Atom target, std::vector<uint8_t>& bytes);
   bool WaitHelperEvent(int type, XEvent& ev, TClock::time_point deadline);
   bool TakeTransfer(std::vector<uint8_t>& bytes, Atom& kind);
@@ -363,7 +425,7 @@ TSurfaceId TX11Driver::CreateSurface(HWND wnd, const TRect& r, DWORD style, DWOR
     size.y = r.Top;
     size.width = std::max(1, r.Width());
     size.height = std::max(1, r.Height());
-    XSetWMNormalHints(FDisplay, xid, &size);
+    XSetWMNormalHints(FDisplay, xid, &size);  // the limits follow when it shows
   }
   if (FIm)
     s.Ic = XCreateIC(FIm, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow, xid, XNFocusWindow,
@@ -421,6 +483,13 @@ void TX11Driver::ShowSurface(TSurfaceId id, bool visible) {
   s->Visible = visible;
   if (visible) {
     s->Iconic = false;
+    if (!s->Override) {
+      const HWND wnd = s->Wnd;
+      if (!s->IconSet) SetIcon(*s);
+      if ((s = Find(id)) == nullptr) return;
+      SetSizeHints(*s);
+      if ((s = Find(id)) == nullptr || !IsWindow(wnd)) return;
+    }
     XMapRaised(FDisplay, s->Xid);
     FollowMinimised(*s);
   } else {
@@ -446,6 +515,7 @@ void TX11Driver::MoveSurface(TSurfaceId id, const TRect& r) {
     XFlush(FDisplay);
     return;
   }
+  if (!s->Override && !(GetWindowLong(s->Wnd, GWL_STYLE) & WS_THICKFRAME)) SetSizeHints(*s);
   s->ConfigureSerial = NextRequest(FDisplay);
   XMoveResizeWindow(FDisplay, s->Xid, r.Left, r.Top, unsigned(std::max(1, r.Width())),
                     unsigned(std::max(1, r.Height())));
@@ -726,6 +796,7 @@ Cursor TX11Driver::CursorFor(HCURSOR c) {
   } else {
     unsigned shape = XC_left_ptr;
     switch (id) {
+      case IDC_ARROW: break;
       case IDC_IBEAM: shape = XC_xterm; break;
       case IDC_WAIT: case IDC_APPSTARTING: shape = XC_watch; break;
       case IDC_CROSS: shape = XC_crosshair; break;
@@ -738,12 +809,81 @@ Cursor TX11Driver::CursorFor(HCURSOR c) {
       case IDC_NO: shape = XC_X_cursor; break;
       case IDC_HAND: shape = XC_hand2; break;
       case IDC_HELP: shape = XC_question_arrow; break;
-      default: break;  // cursors of the program's own pictures show as the arrow
+      default: shape = 0; break;
     }
-    x = XCreateFontCursor(FDisplay, shape);
+    if (shape) x = XCreateFontCursor(FDisplay, shape);
+    else x = PictureCursor(c);
   }
   FCursors[id] = x;
   return x;
+}
+
+// A cursor of the program's own picture, in the two colours every server
+// has: dark pixels black, light ones white, transparent ones not drawn.
+Cursor TX11Driver::PictureCursor(HCURSOR c) {
+  int w = 0, h = 0, hx = 0, hy = 0;
+  std::vector<uint32_t> argb;
+  if (!IconPixels(reinterpret_cast<HICON>(c), w, h, hx, hy, argb)) return XCreateFontCursor(FDisplay, XC_left_ptr);
+  const int stride = (w + 7) / 8;
+  std::vector<char> source(size_t(stride) * size_t(h), 0), mask(source.size(), 0);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const uint32_t p = argb[size_t(y) * size_t(w) + size_t(x)];
+      if ((p >> 24) < 0x80) continue;
+      const int luma = int(((p >> 16) & 0xFF) * 3 + ((p >> 8) & 0xFF) * 6 + (p & 0xFF)) / 10;
+      const size_t at = size_t(y) * size_t(stride) + size_t(x / 8);
+      mask[at] = char(mask[at] | (1 << (x % 8)));
+      if (luma < 128) source[at] = char(source[at] | (1 << (x % 8)));
+    }
+  Pixmap src = XCreateBitmapFromData(FDisplay, FRoot, source.data(), unsigned(w), unsigned(h));
+  Pixmap msk = XCreateBitmapFromData(FDisplay, FRoot, mask.data(), unsigned(w), unsigned(h));
+  XColor black{}, white{};
+  white.red = white.green = white.blue = 0xFFFF;
+  const Cursor x = XCreatePixmapCursor(FDisplay, src, msk, &black, &white, unsigned(std::clamp(hx, 0, w - 1)),
+                                       unsigned(std::clamp(hy, 0, h - 1)));
+  XFreePixmap(FDisplay, src);
+  XFreePixmap(FDisplay, msk);
+  return x;
+}
+
+// The window's big icon (else its class's) for task bars and switchers.
+void TX11Driver::SetIcon(TSurf& s) {
+  s.IconSet = true;
+  HICON icon = reinterpret_cast<HICON>(SendMessage(s.Wnd, WM_GETICON, ICON_BIG, 0));
+  if (!icon && IsWindow(s.Wnd)) icon = reinterpret_cast<HICON>(GetClassLongPtr(s.Wnd, GCLP_HICON));
+  int w = 0, h = 0, hx = 0, hy = 0;
+  std::vector<uint32_t> argb;
+  if (!icon || !IconPixels(icon, w, h, hx, hy, argb)) return;
+  std::vector<long> data{long(w), long(h)};
+  for (uint32_t p : argb) data.push_back(long(p));
+  XChangeProperty(FDisplay, s.Xid, A("_NET_WM_ICON"), XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(data.data()), int(data.size()));
+}
+
+// Sizes the window manager may give: what WM_GETMINMAXINFO allows for a
+// sizeable window, the present size for any other.
+void TX11Driver::SetSizeHints(TSurf& s) {
+  if (s.Override || !IsWindow(s.Wnd)) return;
+  XSizeHints size{};
+  size.flags = USPosition | USSize | PPosition | PSize | PMinSize | PMaxSize;
+  size.x = s.Rect.Left;
+  size.y = s.Rect.Top;
+  size.width = std::max(1, s.Rect.Width());
+  size.height = std::max(1, s.Rect.Height());
+  if (GetWindowLong(s.Wnd, GWL_STYLE) & WS_THICKFRAME) {
+    MINMAXINFO mmi{};
+    mmi.ptMinTrackSize = {GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)};
+    mmi.ptMaxTrackSize = {GetSystemMetrics(SM_CXMAXTRACK), GetSystemMetrics(SM_CYMAXTRACK)};
+    SendMessage(s.Wnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
+    size.min_width = std::max(1, int(mmi.ptMinTrackSize.X));
+    size.min_height = std::max(1, int(mmi.ptMinTrackSize.Y));
+    size.max_width = std::max(size.min_width, int(mmi.ptMaxTrackSize.X));
+    size.max_height = std::max(size.min_height, int(mmi.ptMaxTrackSize.Y));
+  } else {
+    size.min_width = size.max_width = size.width;
+    size.min_height = size.max_height = size.height;
+  }
+  XSetWMNormalHints(FDisplay, s.Xid, &size);
 }
 
 void TX11Driver::SetCursor(HCURSOR cursor) {

@@ -21,6 +21,7 @@
 #include "core/Utf.h"
 #include "platform/Driver.h"
 #include "platform/WinGdi.h"
+#include "platform/WinImage.h"
 #include "platform/WinText.h"
 #include "platform/WinUser.h"
 #include "platform/headless/HeadlessDriver.h"
@@ -193,6 +194,7 @@ void MakeWindows() {
     wc.lpfnWndProc = c.Proc;
     wc.lpszClassName = c.Name;
     wc.hCursor = LoadCursor(0, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+    wc.hIcon = LoadIcon(0, reinterpret_cast<LPCWSTR>(IDI_APPLICATION));
     RegisterClass(&wc);
   }
   gMain = CreateWindowEx(0, u"SmokeMain", u"QV Smoke", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 100, 100, 360, 260,

@@ -60,6 +60,9 @@ for want in '_NET_WM_NAME(UTF8_STRING) = "QV Smoke"' '"quenvar", "Quenvar"' '_NE
             'WM_DELETE_WINDOW' '_MOTIF_WM_HINTS(_MOTIF_WM_HINTS) = 0x2, 0x0, 0x0, 0x0, 0x0'; do
   grep -qF -- "$want" <<<"$props" || fail "xprop lacks $want: $props"
 done
+hints=$(xprop -id "$xid" WM_NORMAL_HINTS)
+grep -q "program specified minimum size: 112 by 27" <<<"$hints" || fail "size limits: $hints"
+xprop -id "$xid" _NET_WM_ICON | grep -q "Icon (32 x 32)" || fail "the window has no 32x32 icon"
 [ "$native" != 0 ] || fail "the video child got no native window"
 children=$(xwininfo -children -id "$xid")
 grep -q "$(printf '0x%x' "$native")" <<<"$children" || fail "native window $native is not a child: $children"
