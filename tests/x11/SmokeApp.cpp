@@ -8,6 +8,7 @@
 //   x11_smoke_app render PNG    the same window drawn headless, saved as PNG
 //   x11_smoke_app close XID     asks the window XID to close (WM_DELETE_WINDOW)
 //   x11_smoke_app state XID ... sets the window manager's state atoms of XID
+//   x11_smoke_app workarea X Y W H   sets the work area a window manager announces
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -64,6 +65,14 @@ LRESULT MainProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       Log("pos " + std::to_string(r.Left) + " " + std::to_string(r.Top));
       break;
     }
+    case WM_SETTINGCHANGE:
+      if (wParam == SPI_SETWORKAREA) {
+        RECT r{};
+        SystemParametersInfo(SPI_GETWORKAREA, 0, &r, 0);
+        Log("workarea " + std::to_string(r.Left) + " " + std::to_string(r.Top) + " " + std::to_string(r.Right) + " " +
+            std::to_string(r.Bottom));
+      }
+      break;
     case WM_SIZE:
       Log(wParam == SIZE_MINIMIZED ? "minimized" : wParam == SIZE_MAXIMIZED ? "maximized" : "restored");
       break;
@@ -259,6 +268,16 @@ int SetState(const char* xid, int count, char** names) {
   XCloseDisplay(d);
   return 0;
 }
+// Sets the work area on the root window, as a window manager with panels would.
+int SetWorkArea(char** v) {
+  Display* d = XOpenDisplay(nullptr);
+  if (!d) return 2;
+  const long area[4] = {std::atol(v[0]), std::atol(v[1]), std::atol(v[2]), std::atol(v[3])};
+  XChangeProperty(d, DefaultRootWindow(d), XInternAtom(d, "_NET_WORKAREA", False), XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(area), 4);
+  XCloseDisplay(d);
+  return 0;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -266,6 +285,7 @@ int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "render") == 0) return Render(argv[2]);
   if (argc == 3 && std::strcmp(argv[1], "close") == 0) return Close(argv[2]);
   if (argc >= 3 && std::strcmp(argv[1], "state") == 0) return SetState(argv[2], argc - 3, argv + 3);
-  std::fprintf(stderr, "usage: %s run LOG | render PNG | close XID | state XID [ATOM...]\n", argv[0]);
+  if (argc == 6 && std::strcmp(argv[1], "workarea") == 0) return SetWorkArea(argv + 2);
+  std::fprintf(stderr, "usage: %s run LOG | render PNG | close XID | state XID [ATOM...] | workarea X Y W H\n", argv[0]);
   return 2;
 }

@@ -144,6 +144,10 @@ sleep 0.2
 [ "$(geometry "$xid")" = "200 150 360 260" ] || fail "restored to $(geometry "$xid")"
 xwininfo -id "$xid" | grep -q IsViewable || fail "the restored window is not shown"
 
+# panels of a window manager shrink the work area
+"$app" workarea 0 30 1024 700
+wait_for 'workarea 0 30 1024 730' || fail "the work area did not follow _NET_WORKAREA"
+
 # the close request of a window manager ends the program
 "$app" close "$xid"
 wait_for 'close' || fail "the close request did not arrive"
