@@ -11,12 +11,14 @@ if [ -z "${QV_SMOKE_INNER:-}" ]; then
     echo "SKIPPED: xvfb-run is not installed (Debian package xvfb); the X11 smoke run needs it"
     exit 77
   fi
-  for tool in xdotool xwininfo xprop xclip import compare; do
+  for tool in xdotool xwininfo xprop xdpyinfo xclip import compare; do
     command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (see tools/install-deps.sh)"; exit 1; }
   done
-  # a server of its own, of a known size, whatever DISPLAY the caller has
-  export QV_SMOKE_INNER=1
-  exec xvfb-run -a -s "-screen 0 1024x768x24 -dpi 96 -nolisten tcp" bash "$0" "$@"
+  # a server of its own, of a known size, whatever DISPLAY the caller has;
+  # then the window once more on a server without shared memory
+  server="-screen 0 1024x768x24 -dpi 96 -nolisten tcp"
+  QV_SMOKE_INNER=full xvfb-run -a -s "$server" bash "$0" "$@" || exit $?
+  QV_SMOKE_INNER=plain exec xvfb-run -a -s "$server -extension MIT-SHM" bash "$0" "$@"
 fi
 
 work=$(mktemp -d)
@@ -72,7 +74,17 @@ grep -q "$(printf '0x%x' "$native")" <<<"$children" || fail "native window $nati
 import -window "$xid" "$work/x11.png" || fail "import failed"
 QV_DISPLAY_DRIVER=headless "$app" render "$work/headless.png" || fail "headless rendering failed"
 diff=$(compare -metric AE "$work/x11.png" "$work/headless.png" null: 2>&1)
-[ "$diff" = "0" ] || { cp "$work/x11.png" "$work/headless.png" /tmp/ 2>/dev/null; fail "screenshot differs from the headless rendering in $diff pixels"; }
+[ "$diff" = "0" ] || fail "screenshot differs from the headless rendering in $diff pixels"
+
+if [ "$QV_SMOKE_INNER" = plain ]; then
+  # the pixels went through plain image requests
+  ! xdpyinfo -queryExtensions | grep -q MIT-SHM || fail "the server still offers shared memory"
+  "$app" close "$xid"
+  wait "$pid" || fail "the program ended with $?"
+  pid=""
+  echo "X11 smoke run without shared memory passed"
+  exit 0
+fi
 
 # pointer: a click and a wheel notch in the child window
 xdotool mousemove --sync $((inX + 20)) $((inY + 30)) click 1
