@@ -10,6 +10,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/cursorfont.h>
+#include <X11/keysym.h>
 #include <X11/extensions/XShm.h>
 #include <X11/extensions/Xinerama.h>
 #include <fcntl.h>
@@ -198,7 +199,7 @@ class TX11Driver : public IDisplayDriver {
   void HandleWmState(TSurf& s);
   void FollowMinimised(TSurf& s);
   void MoveMouseTo(Integer x, Integer y);
-  void ReleaseStuckKeys();
+  void ReadKeyboardState();
   void SyncFocus();
   void SyncGrab();
   void SyncNatives();
@@ -1245,14 +1246,19 @@ void TX11Driver::HandleKey(XKeyEvent& ev, TSurf* s) {
   // the keyboard typed; where it would not (another layout, AltGr, a
   // composed character), the key arrives as one the input method handled
   // and the characters follow by themselves.
-  const bool ctrl = GetAsyncKeyState(VK_CONTROL) < 0, alt = GetAsyncKeyState(VK_MENU) < 0;
+  const bool ctrl = GetAsyncKeyState(VK_CONTROL) < 0 || GetKeyState(VK_CONTROL) < 0;
+  const bool alt = GetAsyncKeyState(VK_MENU) < 0 || GetKeyState(VK_MENU) < 0;
   if (!ctrl && !alt) {
-    BYTE keys[256] = {};
-    if (GetAsyncKeyState(VK_SHIFT) < 0) keys[VK_SHIFT] = 0x80;
-    keys[VK_CAPITAL] = BYTE(GetKeyState(VK_CAPITAL) & 1);
-    char16_t table[4] = {};
-    const int n = ToUnicode(vk, e.ScanCode, keys, table, 4, 0);
-    if (String(table, size_t(std::max(n, 0))) != chars) {
+    // the key state the translation will see: as of now, or as of the messages read so far
+    auto tableGives = [&](bool shift) {
+      BYTE keys[256] = {};
+      if (shift) keys[VK_SHIFT] = 0x80;
+      keys[VK_CAPITAL] = BYTE(GetKeyState(VK_CAPITAL) & 1);
+      char16_t table[4] = {};
+      const int n = ToUnicode(vk, e.ScanCode, keys, table, 4, 0);
+      return String(table, size_t(std::max(n, 0)));
+    };
+    if (tableGives(GetAsyncKeyState(VK_SHIFT) < 0) != chars || tableGives(GetKeyState(VK_SHIFT) < 0) != chars) {
       e.VirtualKey = VK_PROCESSKEY;
       FPressedVk[ev.keycode] = VK_PROCESSKEY;
       qvWm::DeliverInput(e);
@@ -1264,12 +1270,15 @@ void TX11Driver::HandleKey(XKeyEvent& ev, TSurf* s) {
   qvWm::DeliverInput(e);
 }
 
-void TX11Driver::ReleaseStuckKeys() {
-  // keys let go of while another program had the keyboard
+// The keyboard as it is when the program gets it back: keys let go of
+// while another program had it come up; modifiers held down and the lock
+// keys' states count from now on, without key messages of their own.
+void TX11Driver::ReadKeyboardState() {
   char keymap[32] = {};
   XQueryKeymap(FDisplay, keymap);
+  auto held = [&](unsigned kc) { return kc < 256 && (keymap[kc / 8] & (1 << (kc % 8))); };
   for (unsigned kc = 8; kc < 256; ++kc) {
-    if (!FPressedVk[kc] || (keymap[kc / 8] & (1 << (kc % 8)))) continue;
+    if (!FPressedVk[kc] || held(kc)) continue;
     TInputEvent e;
     e.Kind = ikKeyUp;
     e.VirtualKey = FPressedVk[kc];
@@ -1278,15 +1287,34 @@ void TX11Driver::ReleaseStuckKeys() {
   }
   for (BYTE vk : {VK_SHIFT, VK_CONTROL, VK_MENU}) {
     if (GetAsyncKeyState(vk) >= 0) continue;
-    bool held = false;
-    for (unsigned kc = 8; kc < 256 && !held; ++kc)
-      if (FPressedVk[kc] == vk) held = true;
-    if (held) continue;
+    bool down = false;
+    for (unsigned kc = 8; kc < 256 && !down; ++kc) down = FPressedVk[kc] == vk;
+    if (down) continue;
     TInputEvent e;
     e.Kind = ikKeyUp;
     e.VirtualKey = vk;
     qvWm::DeliverInput(e);
   }
+  BYTE keys[256];
+  GetKeyboardState(keys);
+  const struct {
+    KeySym Sym;
+    BYTE Vk;
+  } modifiers[] = {{XK_Shift_L, VK_SHIFT}, {XK_Shift_R, VK_SHIFT}, {XK_Control_L, VK_CONTROL},
+                   {XK_Control_R, VK_CONTROL}, {XK_Alt_L, VK_MENU}, {XK_Alt_R, VK_MENU}};
+  for (const auto& m : modifiers) {
+    const KeyCode kc = XKeysymToKeycode(FDisplay, m.Sym);
+    if (!kc || !held(kc) || FPressedVk[kc]) continue;
+    FPressedVk[kc] = m.Vk;  // its release comes as a key-up
+    keys[m.Vk] |= 0x80;
+  }
+  XkbStateRec state{};
+  if (XkbGetState(FDisplay, XkbUseCoreKbd, &state) == Success) {
+    const unsigned numMask = XkbKeysymToModifiers(FDisplay, XK_Num_Lock);
+    keys[VK_CAPITAL] = BYTE((keys[VK_CAPITAL] & 0x80) | ((state.locked_mods & LockMask) ? 1 : 0));
+    if (numMask) keys[VK_NUMLOCK] = BYTE((keys[VK_NUMLOCK] & 0x80) | ((state.locked_mods & numMask) ? 1 : 0));
+  }
+  SetKeyboardState(keys);
 }
 
 void TX11Driver::HandleConfigure(TSurf& s, const XConfigureEvent& ev) {
@@ -1356,7 +1384,7 @@ void TX11Driver::Handle(XEvent& ev) {
       FFocusLost = false;
       if (!FAppFocused) {
         FAppFocused = true;
-        ReleaseStuckKeys();
+        ReadKeyboardState();
         TInputEvent e;
         e.Kind = ikAppActivate;
         qvWm::DeliverInput(e);
@@ -1440,7 +1468,8 @@ bool TX11Driver::ProcessPending() {
     XGetInputFocus(FDisplay, &focus, &revert);
     if (!FindByXid(focus) && FAppFocused) {
       FAppFocused = false;
-      FFocusSynced = nullptr;
+      // the keyboard stays with the other program until ours is chosen again
+      FFocusSynced = GetActiveWindow();
       TInputEvent e;
       e.Kind = ikAppDeactivate;
       qvWm::DeliverInput(e);

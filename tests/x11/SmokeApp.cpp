@@ -65,6 +65,7 @@ LRESULT MainProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       Log("pos " + std::to_string(r.Left) + " " + std::to_string(r.Top));
       break;
     }
+    case WM_ACTIVATEAPP: Log(wParam ? "app active" : "app inactive"); break;
     case WM_SETTINGCHANGE:
       if (wParam == SPI_SETWORKAREA) {
         RECT r{};
@@ -144,7 +145,8 @@ LRESULT InputProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_LBUTTONDOWN:
-      Log("click " + std::to_string(GET_X_LPARAM(lParam)) + " " + std::to_string(GET_Y_LPARAM(lParam)));
+      Log("click " + std::to_string(GET_X_LPARAM(lParam)) + " " + std::to_string(GET_Y_LPARAM(lParam)) +
+          ((wParam & MK_SHIFT) ? " shift" : ""));
       SetFocus(gMain);  // keys and the wheel go to the main window
       return 0;
     default: break;

@@ -92,6 +92,23 @@ wait_for 'click 20 30' || fail "the click did not arrive at 20,30"
 xdotool click 4
 wait_for 'wheel 120' || fail "the wheel notch did not arrive"
 
+# another program takes the keyboard; Shift held while it has it counts once ours is back
+root=$(xwininfo -root | awk '/Window id:/{print $4}')
+xdotool windowfocus --sync "$root"
+wait_for 'app inactive' || fail "losing the keyboard did not deactivate the program"
+sleep 0.3
+focus=$(xdotool getwindowfocus)
+[ "$((focus))" = "$((root))" ] || fail "the program took the keyboard back (focus $focus)"
+xdotool mousemove --sync 900 700  # keys go to the window under the pointer while the root has the focus
+xdotool keydown shift
+xdotool windowfocus --sync "$xid"
+wait_for 'app active' || fail "getting the keyboard back did not activate the program"
+xdotool mousemove --sync $((inX + 21)) $((inY + 31)) click 1
+wait_for 'click 21 31 shift' || fail "Shift held on coming back did not count"
+xdotool keyup shift
+xdotool mousemove --sync $((inX + 22)) $((inY + 32)) click 1
+wait_for 'click 22 32' || fail "Shift let go did not count"
+
 # keyboard: plain characters, one the keyboard map lacks, and Return
 xdotool type --delay 30 'Hello, World'
 xdotool type --delay 30 'é'
