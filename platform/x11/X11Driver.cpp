@@ -1064,9 +1064,22 @@ bool TX11Driver::GetClipboard(const std::string& mimeType, std::vector<uint8_t>&
   }
   if (XGetSelectionOwner(FDisplay, FClipboard) == None) return false;
   const bool text = mimeType == "text/plain;charset=utf-8";
-  if (text && ConvertSelection(FUtf8, bytes)) return true;
-  if (ConvertSelection(A(mimeType.c_str()), bytes)) return true;
-  if (!text || !ConvertSelection(XA_STRING, bytes)) return false;
+  // only what the owner offers is asked for, when it says what it offers
+  std::vector<Atom> offered;
+  std::vector<uint8_t> raw;
+  if (ConvertSelection(FTargets, raw))
+    for (size_t i = 0; i + sizeof(long) <= raw.size(); i += sizeof(long)) {
+      long atom;
+      std::memcpy(&atom, raw.data() + i, sizeof(long));
+      offered.push_back(Atom(atom));
+    }
+  auto ask = [&](Atom target) {
+    if (!offered.empty() && std::find(offered.begin(), offered.end(), target) == offered.end()) return false;
+    return ConvertSelection(target, bytes);
+  };
+  if (text && ask(FUtf8)) return true;
+  if (ask(A(mimeType.c_str()))) return true;
+  if (!text || !ask(XA_STRING)) return false;
   // STRING is Latin-1
   std::u32string wide(bytes.begin(), bytes.end());
   const std::string utf8 = StringToUTF8(UTF32ToString(wide));
@@ -1163,7 +1176,8 @@ void TX11Driver::HandleButton(XButtonEvent& ev, bool down) {
   if (down && !FHasWm) {
     // nobody else gives a clicked window the keyboard (the stacking follows the manager)
     TSurf* s = FindByXid(ev.window);
-    if (s && !s->Override && s->Mapped) XSetInputFocus(FDisplay, s->Xid, RevertToParent, CurrentTime);
+    if (s && !s->Override && s->Mapped && !(GetWindowLong(s->Wnd, GWL_EXSTYLE) & WS_EX_NOACTIVATE))
+      XSetInputFocus(FDisplay, s->Xid, RevertToParent, CurrentTime);
   }
   qvWm::DeliverInput(e);
 }

@@ -89,6 +89,10 @@ LRESULT MainProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         std::vector<uint8_t> bytes;
         const bool ok = qvWm::Driver().GetClipboard("text/plain;charset=utf-8", bytes);
         Log(ok ? "paste " + std::string(bytes.begin(), bytes.end()) : "paste failed");
+      } else if (wParam == VK_F8) {
+        std::string line = "types";
+        for (const std::string& t : qvWm::Driver().ClipboardTypes()) line += " " + t;
+        Log(line);
       } else if (wParam == VK_F9) {
         // large contents come in pieces
         std::vector<uint8_t> bytes;

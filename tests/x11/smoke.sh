@@ -128,6 +128,11 @@ done
 printf 'from xclip' | xclip -i -selection clipboard
 xdotool key F6
 wait_for 'paste from xclip' || fail "pasting what xclip holds failed"
+printf 'x' | xclip -i -selection clipboard -t image/png
+xdotool key F8
+wait_for 'types image/png' || fail "the types another program offers were not listed"
+xdotool key F6
+wait_for 'paste failed' || fail "text was pasted from a clipboard that holds none"
 head -c 3000000 /dev/zero | tr '\0' 'q' | xclip -i -selection clipboard
 xdotool key F9
 wait_for 'pasted 3000000 bytes' || fail "pasting three megabytes failed"
