@@ -89,6 +89,13 @@ LRESULT MainProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         std::vector<uint8_t> bytes;
         const bool ok = qvWm::Driver().GetClipboard("text/plain;charset=utf-8", bytes);
         Log(ok ? "paste " + std::string(bytes.begin(), bytes.end()) : "paste failed");
+      } else if (wParam == VK_F11) {
+        ShowWindow(gVideo, SW_HIDE);
+        Log("video hidden");
+      } else if (wParam == VK_F12) {
+        MoveWindow(gVideo, 20, 125, 100, 70, TRUE);
+        ShowWindow(gVideo, SW_SHOWNA);
+        Log("video moved");
       } else if (wParam == VK_F8) {
         std::string line = "types";
         for (const std::string& t : qvWm::Driver().ClipboardTypes()) line += " " + t;

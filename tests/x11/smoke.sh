@@ -149,6 +149,19 @@ sleep 0.2
 xdotool windowmove "$xid" 200 150
 wait_for 'pos 200 150' || fail "a move by another client did not reach the window"
 
+# the native window follows its window: hidden, then shown elsewhere
+xdotool key F11
+wait_for 'video hidden' || fail "F11 did not hide the video window"
+sleep 0.2
+xwininfo -id "$native" | grep -q IsUnMapped || fail "the native window stayed mapped"
+xdotool key F12
+wait_for 'video moved' || fail "F12 did not move the video window"
+sleep 0.2
+xwininfo -id "$native" | grep -q IsViewable || fail "the native window did not come back"
+read -r wx wy _ _ < <(geometry "$xid")
+[ "$(geometry "$native")" = "$((inX - 120 + 10 + wx - 100)) $((inY + 115 + wy - 100)) 100 70" ] ||
+  fail "the moved native window is at $(geometry "$native")"
+
 # a popup holding the capture: override-redirect, owned, and it sees a press outside the program
 xdotool key F7
 wait_for 'popup' || fail "F7 did not open the popup"
