@@ -151,6 +151,18 @@ struct TSurf {
   unsigned long ConfigureSerial = 0;
 };
 
+// A piecewise clipboard transfer to another program.
+struct TOutgoing {
+  Window Requestor = 0;
+  Atom Property = 0, Type = 0;
+  std::vector<uint8_t> Bytes;
+  size_t Sent = 0;
+  bool Done = false;  // the closing empty piece went out
+  std::chrono::steady_clock::time_point Started;
+};
+// Clipboard data larger than this goes in pieces of this size.
+constexpr size_t kIncrPiece = 256 * 1024;
+
 struct TNative {
   Window Xid = 0;
   Window Parent = 0;
@@ -195,6 +207,7 @@ class TX11Driver : public IDisplayDriver {
   void HandleKey(XKeyEvent& ev, TSurf* s);
   void HandleButton(XButtonEvent& ev, bool down);
   void HandleSelectionRequest(const XSelectionRequestEvent& ev);
+  void SendNextPiece(const XPropertyEvent& ev);
   void HandleConfigure(TSurf& s, const XConfigureEvent& ev);
   void HandleWmState(TSurf& s);
   void FollowMinimised(TSurf& s);
@@ -239,6 +252,7 @@ class TX11Driver : public IDisplayDriver {
   Atom FClipboard = 0, FTargets = 0, FUtf8 = 0, FTextPlain = 0, FIncr = 0, FTransfer = 0, FDelete = 0,
        FProtocols = 0, FPing = 0, FWmState = 0, FWorkArea = 0;
   std::vector<TClipboardItem> FClipItems;
+  std::vector<TOutgoing> FOutgoing;
 
   std::map<uintptr_t, Cursor> FCursors;
   Cursor FCurrentCursor = 0;
@@ -1088,6 +1102,11 @@ bool TX11Driver::GetClipboard(const std::string& mimeType, std::vector<uint8_t>&
 }
 
 void TX11Driver::HandleSelectionRequest(const XSelectionRequestEvent& req) {
+  // a requestor that went quiet gave up
+  const auto now = TClock::now();
+  FOutgoing.erase(std::remove_if(FOutgoing.begin(), FOutgoing.end(),
+                                 [&](const TOutgoing& o) { return now - o.Started > std::chrono::seconds(10); }),
+                  FOutgoing.end());
   XSelectionEvent reply{};
   reply.type = SelectionNotify;
   reply.display = req.display;
@@ -1122,9 +1141,7 @@ void TX11Driver::HandleSelectionRequest(const XSelectionRequestEvent& req) {
         for (const auto& item : FClipItems)
           if (A(item.MimeType.c_str()) == req.target) found = &item;
       }
-      // more than one request holds would take the piecewise protocol, which is not served
-      const long limit = std::max(XExtendedMaxRequestSize(FDisplay), XMaxRequestSize(FDisplay)) * 4 - 1024;
-      if (found && long(found->Bytes.size()) <= limit) {
+      if (found) {
         std::vector<uint8_t> bytes = found->Bytes;
         if (req.target == XA_STRING) {
           // STRING is Latin-1: what it cannot hold becomes "?"
@@ -1133,13 +1150,44 @@ void TX11Driver::HandleSelectionRequest(const XSelectionRequestEvent& req) {
           bytes.clear();
           for (char32_t c : wide) bytes.push_back(c < 256 ? uint8_t(c) : uint8_t('?'));
         }
-        XChangeProperty(FDisplay, req.requestor, prop, type, 8, PropModeReplace, bytes.data(), int(bytes.size()));
+        if (bytes.size() <= kIncrPiece) {
+          XChangeProperty(FDisplay, req.requestor, prop, type, 8, PropModeReplace, bytes.data(), int(bytes.size()));
+        } else {
+          // Large data goes in pieces: the requestor deletes the property to
+          // ask for the next one, and an empty piece ends the transfer.
+          const long total = long(bytes.size());
+          XSelectInput(FDisplay, req.requestor, PropertyChangeMask);
+          XChangeProperty(FDisplay, req.requestor, prop, FIncr, 32, PropModeReplace,
+                          reinterpret_cast<const unsigned char*>(&total), 1);
+          FOutgoing.push_back(TOutgoing{req.requestor, prop, type, std::move(bytes), 0, false, TClock::now()});
+        }
         reply.property = prop;
       }
     }
   }
   XSendEvent(FDisplay, req.requestor, False, 0, reinterpret_cast<XEvent*>(&reply));
   XFlush(FDisplay);
+}
+
+// The requestor of a piecewise transfer deleted the property: the next piece.
+void TX11Driver::SendNextPiece(const XPropertyEvent& ev) {
+  for (auto it = FOutgoing.begin(); it != FOutgoing.end(); ++it) {
+    if (it->Requestor != ev.window || it->Property != ev.atom) continue;
+    const size_t left = it->Bytes.size() - it->Sent;
+    const size_t n = std::min(left, kIncrPiece);
+    if (it->Done) {
+      XSelectInput(FDisplay, it->Requestor, NoEventMask);
+      FOutgoing.erase(it);
+      return;
+    }
+    XChangeProperty(FDisplay, it->Requestor, it->Property, it->Type, 8, PropModeReplace,
+                    it->Bytes.data() + it->Sent, int(n));
+    it->Sent += n;
+    it->Done = n == 0;
+    it->Started = TClock::now();
+    XFlush(FDisplay);
+    return;
+  }
 }
 
 // ---- input --------------------------------------------------------------------------
@@ -1433,7 +1481,8 @@ void TX11Driver::Handle(XEvent& ev) {
       }
       break;
     case PropertyNotify:
-      if (ev.xproperty.window == FRoot && ev.xproperty.atom == FWorkArea) {
+      if (!s && ev.xproperty.state == PropertyDelete && !FOutgoing.empty()) SendNextPiece(ev.xproperty);
+      else if (ev.xproperty.window == FRoot && ev.xproperty.atom == FWorkArea) {
         ReadMonitors();
         qvWm::NotifySettingChange(SPI_SETWORKAREA, u"");
       } else if (s && ev.xproperty.atom == FWmState) {

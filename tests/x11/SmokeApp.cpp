@@ -96,6 +96,10 @@ LRESULT MainProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         MoveWindow(gVideo, 20, 125, 100, 70, TRUE);
         ShowWindow(gVideo, SW_SHOWNA);
         Log("video moved");
+      } else if (wParam == VK_F4) {
+        // too large for one transfer
+        qvWm::Driver().SetClipboard({TClipboardItem{"text/plain;charset=utf-8", std::vector<uint8_t>(3000000, 'z')}});
+        Log("copied large");
       } else if (wParam == VK_F8) {
         std::string line = "types";
         for (const std::string& t : qvWm::Driver().ClipboardTypes()) line += " " + t;

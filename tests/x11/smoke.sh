@@ -128,6 +128,9 @@ done
 printf 'from xclip' | xclip -i -selection clipboard
 xdotool key F6
 wait_for 'paste from xclip' || fail "pasting what xclip holds failed"
+xdotool key F4
+wait_for 'copied large' || fail "F4 did not copy"
+[ "$(timeout 10 xclip -o -selection clipboard | wc -c)" = 3000000 ] || fail "three megabytes did not reach xclip"
 printf 'x' | xclip -i -selection clipboard -t image/png
 xdotool key F8
 wait_for 'types image/png' || fail "the types another program offers were not listed"
