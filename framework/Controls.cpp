@@ -8,6 +8,7 @@
 #include "core/Strings.h"
 #include "core/TypInfo.h"
 #include "framework/Forms.h"
+#include "framework/Menus.h"
 #include "platform/WinGdi.h"
 #include "platform/WinText.h"
 
@@ -70,14 +71,6 @@ TShiftState KeysToShiftState(WORD Keys) {
   if (Keys & MK_RBUTTON) s += ssRight;
   if (Keys & MK_MBUTTON) s += ssMiddle;
   if (GetKeyState(VK_MENU) < 0) s += ssAlt;
-  return s;
-}
-
-TShiftState KeyDataToShiftState(LPARAM KeyData) {
-  TShiftState s;
-  if (GetKeyState(VK_SHIFT) < 0) s += ssShift;
-  if (GetKeyState(VK_CONTROL) < 0) s += ssCtrl;
-  if (KeyData & KF_ALTDOWN_BIT) s += ssAlt;
   return s;
 }
 

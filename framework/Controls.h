@@ -104,8 +104,6 @@ enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
 using TAlignSet = TSet<TAlign>;
 enum TAnchorKind { akLeft, akTop, akRight, akBottom };
 using TAnchors = TSet<TAnchorKind>;
-enum TShiftStateItem { ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle, ssDouble };
-using TShiftState = TSet<TShiftStateItem>;
 enum TControlStyleItem {
   csAcceptsControls, csCaptureMouse, csDesignInteractive, csClickEvents, csFramed, csSetCaption, csOpaque,
   csDoubleClicks, csFixedWidth, csFixedHeight, csNoDesignVisible, csReplicatable, csNoStdEvents, csDisplayDragImage,
@@ -133,7 +131,6 @@ extern const TIdentMap CursorIdents;
 
 TShiftState KeysToShiftState(WORD Keys);
 // Shift and Ctrl from the keyboard state, Alt from bit 29 of the key data.
-TShiftState KeyDataToShiftState(LPARAM KeyData);
 // The keyboard and button state right now.
 TShiftState KeyboardStateToShiftState();
 // Whether Text marks Key as its accelerator ("&Open" for 'o', ignoring case; "&&" is no mark).

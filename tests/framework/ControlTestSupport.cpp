@@ -8,6 +8,7 @@
 #include "core/Resources.h"
 #include "core/TypInfo.h"
 #include "core/Utf.h"
+#include "framework/Menus.h"
 #include "platform/WinUser.h"
 
 namespace fwtest {
