@@ -249,7 +249,7 @@ class TX11Driver : public IDisplayDriver {
   TClock::time_point FPendingSince{};
   bool FPending = false;
 
-  Atom FClipboard = 0, FTargets = 0, FUtf8 = 0, FTextPlain = 0, FIncr = 0, FTransfer = 0, FDelete = 0,
+  Atom FClipboard = 0, FTargets = 0, FUtf8 = 0, FIncr = 0, FTransfer = 0, FDelete = 0,
        FProtocols = 0, FPing = 0, FWmState = 0, FWorkArea = 0;
   std::vector<TClipboardItem> FClipItems;
   std::vector<TOutgoing> FOutgoing;
@@ -292,7 +292,6 @@ bool TX11Driver::Init(std::string& error) {
   FClipboard = A("CLIPBOARD");
   FTargets = A("TARGETS");
   FUtf8 = A("UTF8_STRING");
-  FTextPlain = A("text/plain;charset=utf-8");
   FIncr = A("INCR");
   FTransfer = A("QV_SELECTION");
   FDelete = A("WM_DELETE_WINDOW");

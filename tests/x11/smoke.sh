@@ -2,7 +2,8 @@
 # The smoke run of the X11 display on a private Xvfb: opens the program's
 # window, checks the window tree and properties, compares a screenshot with
 # the memory-only rendering, clicks, types, drags, copies and pastes, then
-# closes it as a window manager would. Skips only without xvfb-run.
+# closes it as a window manager would. A second server without shared memory
+# repeats the screenshot. Skips only without xvfb-run.
 set -uo pipefail
 app="$1"
 
