@@ -9,6 +9,7 @@
 //   x11_smoke_app close XID     asks the window XID to close (WM_DELETE_WINDOW)
 //   x11_smoke_app state XID ... sets the window manager's state atoms of XID
 //   x11_smoke_app workarea X Y W H   sets the work area a window manager announces
+//   x11_smoke_app grabbed       succeeds while another client has the pointer grabbed
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -295,6 +296,16 @@ int SetWorkArea(char** v) {
   XCloseDisplay(d);
   return 0;
 }
+// True (0) while another client holds the pointer grabbed.
+int Grabbed() {
+  Display* d = XOpenDisplay(nullptr);
+  if (!d) return 2;
+  const int r = XGrabPointer(d, DefaultRootWindow(d), False, ButtonPressMask, GrabModeAsync, GrabModeAsync, None, None,
+                             CurrentTime);
+  if (r == GrabSuccess) XUngrabPointer(d, CurrentTime);
+  XCloseDisplay(d);
+  return r == AlreadyGrabbed ? 0 : 1;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -303,6 +314,7 @@ int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "close") == 0) return Close(argv[2]);
   if (argc >= 3 && std::strcmp(argv[1], "state") == 0) return SetState(argv[2], argc - 3, argv + 3);
   if (argc == 6 && std::strcmp(argv[1], "workarea") == 0) return SetWorkArea(argv + 2);
-  std::fprintf(stderr, "usage: %s run LOG | render PNG | close XID | state XID [ATOM...] | workarea X Y W H\n", argv[0]);
+  if (argc == 2 && std::strcmp(argv[1], "grabbed") == 0) return Grabbed();
+  std::fprintf(stderr, "usage: %s run LOG | render PNG | close XID | state XID [ATOM...] | workarea X Y W H | grabbed\n", argv[0]);
   return 2;
 }

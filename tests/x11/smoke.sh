@@ -46,6 +46,16 @@ wait_for() {
   done
   return 1
 }
+# Retries a check for up to five seconds: the server may not have done what the program asked yet.
+settles() {
+  for _ in $(seq 1 50); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+at() { [ "$(geometry "$1")" = "$2" ]; }
+mapstate() { xwininfo -id "$1" | grep -q "$2"; }
 geometry() { xwininfo -id "$1" | awk -F: '/Absolute upper-left X/{x=$2} /Absolute upper-left Y/{y=$2} /Width/{w=$2} /Height/{h=$2} END{gsub(/ /,"",x);gsub(/ /,"",y);gsub(/ /,"",w);gsub(/ /,"",h); print x, y, w, h}'; }
 
 unset QV_DISPLAY_DRIVER
@@ -148,22 +158,19 @@ xdotool mousemove --sync 190 140
 sleep 0.2
 xdotool mouseup 1
 wait_for 'pos 130 130' || fail "dragging the caption did not move the window"
-sleep 0.2
-[ "$(geometry "$xid")" = "130 130 360 260" ] || fail "after the drag the X window is at $(geometry "$xid")"
+settles at "$xid" "130 130 360 260" || fail "after the drag the X window is at $(geometry "$xid")"
 xdotool windowmove "$xid" 200 150
 wait_for 'pos 200 150' || fail "a move by another client did not reach the window"
 
 # the native window follows its window: hidden, then shown elsewhere
 xdotool key F11
 wait_for 'video hidden' || fail "F11 did not hide the video window"
-sleep 0.2
-xwininfo -id "$native" | grep -q IsUnMapped || fail "the native window stayed mapped"
+settles mapstate "$native" IsUnMapped || fail "the native window stayed mapped"
 xdotool key F12
 wait_for 'video moved' || fail "F12 did not move the video window"
-sleep 0.2
-xwininfo -id "$native" | grep -q IsViewable || fail "the native window did not come back"
+settles mapstate "$native" IsViewable || fail "the native window did not come back"
 read -r wx wy _ _ < <(geometry "$xid")
-[ "$(geometry "$native")" = "$((inX - 120 + 10 + wx - 100)) $((inY + 115 + wy - 100)) 100 70" ] ||
+settles at "$native" "$((inX - 120 + 10 + wx - 100)) $((inY + 115 + wy - 100)) 100 70" ||
   fail "the moved native window is at $(geometry "$native")"
 
 # a popup holding the capture: override-redirect, owned, and it sees a press outside the program
@@ -175,25 +182,26 @@ popup=$(xdotool search --class quenvar | grep -vx "$xid" | while read -r w; do
 pprops=$(xprop -id "$popup" WM_TRANSIENT_FOR _NET_WM_WINDOW_TYPE)
 grep -q "$(printf '0x%x' "$xid")" <<<"$pprops" || fail "the popup is not transient for its owner: $pprops"
 grep -q _NET_WM_WINDOW_TYPE_POPUP_MENU <<<"$pprops" || fail "the popup's type: $pprops"
-sleep 0.2
+settles "$app" grabbed || fail "the popup holding the capture did not grab the pointer"
 xdotool mousemove --sync 900 700 click 1
 wait_for 'popup click outside' || fail "the grab did not bring the outside press to the popup"
 
 # the window manager's states: maximised, minimised and back
 "$app" state "$xid" _NET_WM_STATE_MAXIMIZED_VERT _NET_WM_STATE_MAXIMIZED_HORZ
 wait_for 'maximized' || fail "_NET_WM_STATE maximised did not maximise the window"
-sleep 0.2
-read -r mx my mw mh < <(geometry "$xid")
-[ "$mx" -le 0 ] && [ "$my" -le 0 ] && [ "$mw" -ge 1024 ] && [ "$mh" -ge 768 ] || fail "maximised to $mx $my $mw $mh"
+covers_screen() {
+  local x y w h
+  read -r x y w h < <(geometry "$xid")
+  [ "$x" -le 0 ] && [ "$y" -le 0 ] && [ "$w" -ge 1024 ] && [ "$h" -ge 768 ]
+}
+settles covers_screen || fail "maximised to $(geometry "$xid")"
 "$app" state "$xid" _NET_WM_STATE_HIDDEN
 wait_for 'minimized' || fail "_NET_WM_STATE hidden did not minimise the window"
-sleep 0.2
-xwininfo -id "$xid" | grep -q IsUnMapped || fail "without a window manager a minimised window is unmapped"
+settles mapstate "$xid" IsUnMapped || fail "without a window manager a minimised window is unmapped"
 "$app" state "$xid"
 wait_for 'restored' || fail "clearing _NET_WM_STATE did not restore the window"
-sleep 0.2
-[ "$(geometry "$xid")" = "200 150 360 260" ] || fail "restored to $(geometry "$xid")"
-xwininfo -id "$xid" | grep -q IsViewable || fail "the restored window is not shown"
+settles at "$xid" "200 150 360 260" || fail "restored to $(geometry "$xid")"
+settles mapstate "$xid" IsViewable || fail "the restored window is not shown"
 
 # panels of a window manager shrink the work area
 "$app" workarea 0 30 1024 700
