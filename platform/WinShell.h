@@ -556,6 +556,11 @@ void SetSoundSink(const TSoundSink& sink);
 // Waits for an asynchronous sound to finish (for tests and shutdown).
 void WaitForSound();
 
+// Offers "shell32.dll" to callers that bind its entries at run time: the
+// calls above by name, and the change notifications by ordinal (2 register,
+// 4 deregister, 644 lock, 645 unlock), which this system never sends.
+void RegisterModules();
+
 // The popup position kept from HELP_SETPOPUP_POS.
 TPoint HelpPopupPosition();
 
