@@ -5,6 +5,7 @@
 
 #include "platform/WinImage.h"
 #include "platform/WinText.h"
+#include "platform/controls/CtlPrivate.h"
 #include "platform/wm/WmState.h"
 
 using namespace qvWm;
@@ -157,6 +158,7 @@ void DrawClassicFrame(TWindowRec* r, HDC dc) {
   // scroll bar areas are left to the scroll bars' painter; the corner between them is the face colour
   const TRect& c = r->Client;
   if ((st & WS_VSCROLL) && (st & WS_HSCROLL)) Fill(dc, {c.Right, c.Bottom, in.Right, in.Bottom}, COLOR_3DFACE);
+  qvCtl::DrawFrameScrollBars(r->Handle, dc);
 }
 
 LRESULT NcHitTest(TWindowRec* r, TPoint pt) {
@@ -341,6 +343,10 @@ LRESULT NcLButtonDown(HWND wnd, WPARAM hit, LPARAM lParam) {
       return 0;
     case HTHELP: TrackCaptionButton(wnd, LRESULT(hit), SC_CONTEXTHELP); return 0;
     case HTSYSMENU: SendInternal(wnd, WM_SYSCOMMAND, SC_MOUSEMENU + HTSYSMENU, lParam); return 0;
+    case HTHSCROLL:
+    case HTVSCROLL:
+      qvCtl::TrackFrameScrollBar(wnd, hit == HTVSCROLL ? SB_VERT : SB_HORZ, {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+      return 0;
     default: return 0;
   }
 }

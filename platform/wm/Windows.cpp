@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "core/Threads.h"
+#include "platform/controls/CtlPrivate.h"
 #include "platform/wm/WmState.h"
 
 namespace qvWm {
@@ -237,6 +238,7 @@ BOOL UnregisterClass(LPCWSTR className, HINSTANCE) {
 
 BOOL GetClassInfoEx(HINSTANCE, LPCWSTR className, WNDCLASSEXW* wc) {
   TWndClassRec* c = FindClass(className);
+  if (!c && qvCtl::EnsureSystemClass(className)) c = FindClass(className);
   if (!c || !wc) return FALSE;
   wc->cbSize = sizeof(WNDCLASSEXW);
   wc->style = c->Style;
@@ -425,6 +427,7 @@ HWND CreateWindowEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD 
                     int height, HWND parent, HMENU menu, HINSTANCE instance, void* param) {
   auto& st = S();
   TWndClassRec* cls = FindClass(className);
+  if (!cls && qvCtl::EnsureSystemClass(className)) cls = FindClass(className);
   if (!cls) return nullptr;
   TWindowRec* parentRec = st.Desktop.get();
   HWND owner = nullptr;

@@ -1,0 +1,337 @@
+// The clipboard API over the display's clipboard of MIME items, and the
+// memory blocks that carry clipboard data.
+
+#include <cstring>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/Strings.h"
+#include "core/Utf.h"
+#include "platform/controls/CtlPrivate.h"
+#include "platform/gdi/Bmp.h"
+#include "platform/gdi/Surface.h"
+#include "platform/wm/WmState.h"
+
+namespace {
+
+// A memory block: its bytes and how often it is locked.
+struct TBlock {
+  std::vector<uint8_t> Bytes;
+  int Locks = 0;
+};
+
+std::set<TBlock*>& Blocks() {
+  static std::set<TBlock*> blocks;
+  return blocks;
+}
+
+TBlock* BlockOf(HGLOBAL mem) {
+  auto* b = static_cast<TBlock*>(mem);
+  return Blocks().count(b) ? b : nullptr;
+}
+
+constexpr const char* kTextMime = "text/plain;charset=utf-8";
+constexpr const char* kPlainMime = "text/plain";
+constexpr const char* kPngMime = "image/png";
+
+struct TClipboardState {
+  bool Open = false;
+  HWND OpenWindow = nullptr;
+  HWND Owner = nullptr;
+  bool Emptied = false;                 // EmptyClipboard ran in this opening
+  std::vector<TClipboardItem> Items;    // what this program put there since
+  std::vector<std::pair<String, UINT>> Registered;
+  std::vector<HGLOBAL> Handed;          // blocks answered by GetClipboardData
+  std::vector<HBITMAP> HandedBitmaps;
+};
+
+TClipboardState& C() {
+  static TClipboardState c;
+  return c;
+}
+
+// Answers from GetClipboardData stay valid until the clipboard is opened again.
+void ForgetHanded() {
+  for (HGLOBAL h : C().Handed) GlobalFree(h);
+  C().Handed.clear();
+  for (HBITMAP b : C().HandedBitmaps) DeleteObject(b);
+  C().HandedBitmaps.clear();
+}
+
+std::string MimeOf(UINT format) {
+  switch (format) {
+    case CF_TEXT: case CF_OEMTEXT: case CF_UNICODETEXT: return kTextMime;
+    case CF_BITMAP: case CF_DIB: case CF_DIBV5: return kPngMime;
+    default: break;
+  }
+  for (const auto& r : C().Registered)
+    if (r.second == format) return "application/x-qv-" + StringToUTF8(r.first);
+  return {};
+}
+
+bool Available(const std::string& mime) {
+  for (const auto& t : qvWm::Driver().ClipboardTypes())
+    if (t == mime || (mime == kTextMime && t == kPlainMime)) return true;
+  return false;
+}
+
+bool Read(const std::string& mime, std::vector<uint8_t>& bytes) {
+  if (qvWm::Driver().GetClipboard(mime, bytes)) return true;
+  return mime == kTextMime && qvWm::Driver().GetClipboard(kPlainMime, bytes);
+}
+
+HGLOBAL BlockFrom(const void* data, size_t size) {
+  HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, size);
+  if (size) std::memcpy(static_cast<TBlock*>(h)->Bytes.data(), data, size);
+  return h;
+}
+
+// Text of a block up to its terminator (or its end when it has none).
+String UnicodeOfBlock(const TBlock& b) {
+  const size_t n = b.Bytes.size() / 2;
+  String s(n, u'\0');
+  std::memcpy(s.data(), b.Bytes.data(), n * 2);
+  const size_t z = s.find(u'\0');
+  if (z != String::npos) s.resize(z);
+  return s;
+}
+
+}  // namespace
+
+namespace {
+bool PngOfDib(const unsigned char* dib, size_t size, std::vector<uint8_t>& png) {
+  qvGdi::TDibImage image;
+  std::string error;
+  if (!qvGdi::ReadBmp(dib, size, image, error)) return false;
+  TGdiSurface s(image.Width(), image.Height());
+  for (Integer y = 0; y < s.Height(); ++y)
+    for (Integer x = 0; x < s.Width(); ++x) s.SetPixel(x, y, image.Pixels[size_t(y) * size_t(s.Width()) + size_t(x)]);
+  std::vector<unsigned char> out;
+  if (!EncodeSurfaceToPng(s, out)) return false;
+  png.assign(out.begin(), out.end());
+  return true;
+}
+
+bool PngOfBitmap(HBITMAP bitmap, std::vector<uint8_t>& png) {
+  std::vector<unsigned char> bmp;
+  if (!qvGdi::WriteBmp(bitmap, bmp, 32)) return false;
+  return PngOfDib(bmp.data() + 14, bmp.size() - 14, png);
+}
+
+HBITMAP BitmapOfPng(const std::vector<uint8_t>& png) {
+  std::unique_ptr<TGdiSurface> s = DecodePngToSurface(png.data(), png.size());
+  if (!s || s->Width() <= 0 || s->Height() <= 0) return nullptr;
+  BITMAPINFO bi{};
+  bi.bmiHeader = {sizeof(BITMAPINFOHEADER), s->Width(), -s->Height(), 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  HBITMAP bmp = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (!bmp || !bits) return bmp;
+  for (Integer y = 0; y < s->Height(); ++y)
+    std::memcpy(static_cast<uint8_t*>(bits) + size_t(y) * size_t(s->Width()) * 4, s->Row(y), size_t(s->Width()) * 4);
+  return bmp;
+}
+
+// A bare DIB (header and bits, no file header) of the picture, 32 bits a pixel.
+bool DibOfPng(const std::vector<uint8_t>& png, std::vector<uint8_t>& dib) {
+  HBITMAP bmp = BitmapOfPng(png);
+  if (!bmp) return false;
+  std::vector<unsigned char> file;
+  const bool ok = qvGdi::WriteBmp(bmp, file, 32) && file.size() > 14;
+  DeleteObject(bmp);
+  if (ok) dib.assign(file.begin() + 14, file.end());
+  return ok;
+}
+
+void Publish() { qvWm::Driver().SetClipboard(C().Items); }
+
+void Put(const std::string& mime, std::vector<uint8_t> bytes) {
+  auto& items = C().Items;
+  for (auto& i : items)
+    if (i.MimeType == mime) {
+      i.Bytes = std::move(bytes);
+      Publish();
+      return;
+    }
+  items.push_back({mime, std::move(bytes)});
+  Publish();
+}
+}  // namespace
+
+HGLOBAL GlobalAlloc(UINT flags, size_t bytes) {
+  auto* b = new TBlock;
+  b->Bytes.assign(bytes, 0);
+  (void)flags;  // every block starts zeroed
+  Blocks().insert(b);
+  return b;
+}
+
+void* GlobalLock(HGLOBAL mem) {
+  TBlock* b = BlockOf(mem);
+  if (!b) return nullptr;
+  ++b->Locks;
+  // a block of no bytes still answers a distinct address
+  return b->Bytes.empty() ? static_cast<void*>(b) : b->Bytes.data();
+}
+
+BOOL GlobalUnlock(HGLOBAL mem) {
+  TBlock* b = BlockOf(mem);
+  if (!b || b->Locks == 0) return FALSE;
+  return --b->Locks > 0;
+}
+
+size_t GlobalSize(HGLOBAL mem) {
+  TBlock* b = BlockOf(mem);
+  return b ? b->Bytes.size() : 0;
+}
+
+HGLOBAL GlobalFree(HGLOBAL mem) {
+  TBlock* b = BlockOf(mem);
+  if (!b) return mem;
+  Blocks().erase(b);
+  delete b;
+  return nullptr;
+}
+
+BOOL OpenClipboard(HWND owner) {
+  auto& c = C();
+  if (c.Open) return FALSE;
+  c.Open = true;
+  c.OpenWindow = owner;
+  c.Emptied = false;
+  ForgetHanded();
+  return TRUE;
+}
+
+BOOL CloseClipboard() {
+  auto& c = C();
+  if (!c.Open) return FALSE;
+  c.Open = false;
+  c.OpenWindow = nullptr;
+  return TRUE;
+}
+
+BOOL EmptyClipboard() {
+  auto& c = C();
+  if (!c.Open) return FALSE;
+  c.Emptied = true;
+  c.Owner = c.OpenWindow;
+  c.Items.clear();
+  Publish();
+  return TRUE;
+}
+
+void* SetClipboardData(UINT format, void* data) {
+  auto& c = C();
+  if (!c.Open || !c.Emptied) return nullptr;
+  const std::string mime = MimeOf(format);
+  if (mime.empty()) return nullptr;
+  if (format == CF_BITMAP) {
+    std::vector<uint8_t> png;
+    if (!PngOfBitmap(static_cast<HBITMAP>(data), png)) return nullptr;
+    Put(mime, std::move(png));
+    DeleteObject(static_cast<HBITMAP>(data));
+    return data;
+  }
+  TBlock* b = BlockOf(data);
+  if (!b) return nullptr;
+  std::vector<uint8_t> bytes;
+  if (format == CF_UNICODETEXT) {
+    const std::string utf8 = StringToUTF8(UnicodeOfBlock(*b));
+    bytes.assign(utf8.begin(), utf8.end());
+  } else if (format == CF_TEXT || format == CF_OEMTEXT) {
+    std::string ansi(b->Bytes.begin(), b->Bytes.end());
+    const size_t z = ansi.find('\0');
+    if (z != std::string::npos) ansi.resize(z);
+    const std::string utf8 = StringToUTF8(AnsiToString(ansi));
+    bytes.assign(utf8.begin(), utf8.end());
+  } else if (format == CF_DIB || format == CF_DIBV5) {
+    if (!PngOfDib(b->Bytes.data(), b->Bytes.size(), bytes)) return nullptr;
+  } else {
+    bytes = b->Bytes;
+  }
+  Put(mime, std::move(bytes));
+  GlobalFree(data);
+  return data;
+}
+
+void* GetClipboardData(UINT format) {
+  auto& c = C();
+  if (!c.Open) return nullptr;
+  const std::string mime = MimeOf(format);
+  std::vector<uint8_t> bytes;
+  if (mime.empty() || !Read(mime, bytes)) return nullptr;
+  HGLOBAL h = nullptr;
+  switch (format) {
+    case CF_UNICODETEXT: {
+      const String s = UTF8ToString(std::string(bytes.begin(), bytes.end()));
+      h = BlockFrom(s.c_str(), (s.size() + 1) * 2);
+      break;
+    }
+    case CF_TEXT:
+    case CF_OEMTEXT: {
+      const std::string ansi = StringToAnsi(UTF8ToString(std::string(bytes.begin(), bytes.end())));
+      h = BlockFrom(ansi.c_str(), ansi.size() + 1);
+      break;
+    }
+    case CF_BITMAP: {
+      HBITMAP bmp = BitmapOfPng(bytes);
+      if (bmp) c.HandedBitmaps.push_back(bmp);
+      return bmp;
+    }
+    case CF_DIB:
+    case CF_DIBV5: {
+      std::vector<uint8_t> dib;
+      if (!DibOfPng(bytes, dib)) return nullptr;
+      h = BlockFrom(dib.data(), dib.size());
+      break;
+    }
+    default: h = BlockFrom(bytes.data(), bytes.size()); break;
+  }
+  c.Handed.push_back(h);
+  return h;
+}
+
+BOOL IsClipboardFormatAvailable(UINT format) {
+  const std::string mime = MimeOf(format);
+  return !mime.empty() && Available(mime);
+}
+
+UINT RegisterClipboardFormat(LPCWSTR name) {
+  if (!name || !*name) return 0;
+  auto& reg = C().Registered;
+  for (const auto& r : reg)
+    if (SameText(r.first, name)) return r.second;
+  const UINT id = 0xC000 + UINT(reg.size());
+  reg.push_back({name, id});
+  return id;
+}
+
+int CountClipboardFormats() {
+  int n = 0;
+  for (UINT f : {CF_TEXT, CF_BITMAP, CF_DIB, CF_UNICODETEXT})
+    if (IsClipboardFormatAvailable(f)) ++n;
+  for (const auto& r : C().Registered)
+    if (IsClipboardFormatAvailable(r.second)) ++n;
+  return n;
+}
+
+HWND GetClipboardOwner() { return qvWm::Rec(C().Owner) ? C().Owner : nullptr; }
+HWND GetOpenClipboardWindow() { return C().Open ? C().OpenWindow : nullptr; }
+
+namespace qvCtl {
+bool ClipboardText(String& text) {
+  std::vector<uint8_t> bytes;
+  if (!Read(kTextMime, bytes)) return false;
+  text = UTF8ToString(std::string(bytes.begin(), bytes.end()));
+  return true;
+}
+
+void SetClipboardText(const String& text) {
+  const std::string utf8 = StringToUTF8(text);
+  C().Items.clear();
+  C().Items.push_back({kTextMime, std::vector<uint8_t>(utf8.begin(), utf8.end())});
+  Publish();
+}
+}  // namespace qvCtl

@@ -1,0 +1,48 @@
+#pragma once
+// What the native controls share with each other and with the window manager.
+
+#include "platform/WinCtrl.h"
+
+namespace qvCtl {
+// Registers the system class of that name when it is one of the controls';
+// false for any other name.
+bool EnsureSystemClass(LPCWSTR name);
+
+// The scroll bars of a window's frame: drawn into the window DC (window
+// coordinates) and tracked with the mouse from WM_NCLBUTTONDOWN.
+void DrawFrameScrollBars(HWND wnd, HDC windowDC);
+void TrackFrameScrollBar(HWND wnd, int bar, POINT screenPoint);
+
+// Control state kept as a window property, freed with the window.
+void* State(HWND wnd);
+void SetState(HWND wnd, void* state);
+
+// WM_COMMAND to the parent of a child control: its id and a code.
+void NotifyParent(HWND wnd, WORD code);
+// WM_NOTIFY to the parent with the header filled in; the parent's answer.
+LRESULT SendNotify(HWND wnd, NMHDR* hdr, UINT code);
+// The font a control was given with WM_SETFONT, or the default GUI font.
+HFONT ControlFont(HFONT font);
+// The brush the parent picks with WM_CTLCOLOR*, set up on dc; the default
+// when the parent answers none.
+HBRUSH ControlColor(HWND wnd, HDC dc, UINT msg);
+// Height of a line of text in the font.
+int FontHeight(HFONT font);
+int TextWidth(HFONT font, const String& text);
+bool ShiftDown();
+bool CtrlDown();
+
+// Registration of each control's class.
+void RegisterEdit();
+void RegisterListBox();
+void RegisterScrollBar();
+void RegisterButton();
+void RegisterStatic();
+void RegisterComboBox();
+void RegisterTrackBar();
+void RegisterUpDown();
+void RegisterStatusBar();
+void RegisterListView();
+void RegisterHeader();
+void RegisterTreeView();
+}  // namespace qvCtl
