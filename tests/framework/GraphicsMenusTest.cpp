@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "core/Clock.h"
+#include "framework/Controls.h"
 #include "framework/Graphics.h"
 #include "framework/ImgList.h"
 #include "framework/Menus.h"
@@ -238,4 +239,31 @@ TEST_F(MenuTest, LinksToImagesAndPopupComponentClearWhenTheyGo) {
   EXPECT_EQ(menu.Images(), nullptr);
   EXPECT_EQ(menu.PopupComponent(), nullptr);
   EXPECT_FALSE(item->IsOwnerDraw());
+}
+
+TEST_F(MenuTest, ControlsReachPopupMenusThroughTheirHooks) {
+  TPopupMenu menu(&Owner);
+  int saves = 0;
+  NewItem(menu.Items(), u"Save", &saves)->SetShortCut(ShortCut('S', {ssCtrl}));
+  auto& hooks = qvControls::PopupMenuHooks;
+  EXPECT_EQ(hooks.AsComponent(&menu), &menu);
+  TMessage key;
+  key.Msg = WM_KEYDOWN;
+  key.WParam = 'S';
+  EXPECT_FALSE(hooks.IsShortCut(&menu, key));  // Ctrl is not down
+  Drv->KeyDown(VK_CONTROL);
+  Pump();
+  EXPECT_TRUE(hooks.IsShortCut(&menu, key));
+  Drv->KeyUp(VK_CONTROL);
+  Pump();
+  EXPECT_EQ(saves, 1);
+
+  TGraphicControl control(&Owner);
+  menu.SetAutoPopup(false);
+  EXPECT_FALSE(hooks.Popup(&menu, &control, Point(10, 10)));
+  menu.SetAutoPopup(true);
+  Script({[&] { Drv->PressKey(VK_ESCAPE); }});
+  EXPECT_TRUE(hooks.Popup(&menu, &control, Point(10, 10)));
+  EXPECT_EQ(menu.PopupComponent(), &control);
+  EXPECT_EQ(menu.PopupPoint(), Point(10, 10));
 }
