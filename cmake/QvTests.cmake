@@ -7,5 +7,7 @@ function(qv_add_test_suite name label)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     PROPERTIES LABELS ${label}
+    # the unit suites run on the memory-only display whatever DISPLAY says
+    ENVIRONMENT QV_DISPLAY_DRIVER=headless
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 endfunction()

@@ -296,3 +296,9 @@ class TChangeLinks {
   TObject* FSender;
   std::vector<TChangeLink*> FLinks;
 };
+
+// ---- shift state (framework: menus, actions, controls) ----
+// Keys and mouse buttons held during an input event.
+enum TShiftStateItem { ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle, ssDouble, ssTouch, ssPen, ssCommand,
+                       ssHorizontal };
+using TShiftState = TSet<TShiftStateItem>;

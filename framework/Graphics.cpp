@@ -242,9 +242,76 @@ bool Modify(TGraphicsResource*& res, F change) {
 }
 }  // namespace
 
+// ---- published properties ----------------------------------------------------
+
+namespace {
+
+const TIdentMapEntry CharsetNames[] = {
+    {ANSI_CHARSET, u"ANSI_CHARSET"},         {DEFAULT_CHARSET, u"DEFAULT_CHARSET"},
+    {SYMBOL_CHARSET, u"SYMBOL_CHARSET"},     {MAC_CHARSET, u"MAC_CHARSET"},
+    {SHIFTJIS_CHARSET, u"SHIFTJIS_CHARSET"}, {HANGEUL_CHARSET, u"HANGEUL_CHARSET"},
+    {JOHAB_CHARSET, u"JOHAB_CHARSET"},       {GB2312_CHARSET, u"GB2312_CHARSET"},
+    {CHINESEBIG5_CHARSET, u"CHINESEBIG5_CHARSET"}, {GREEK_CHARSET, u"GREEK_CHARSET"},
+    {TURKISH_CHARSET, u"TURKISH_CHARSET"},   {VIETNAMESE_CHARSET, u"VIETNAMESE_CHARSET"},
+    {HEBREW_CHARSET, u"HEBREW_CHARSET"},     {ARABIC_CHARSET, u"ARABIC_CHARSET"},
+    {BALTIC_CHARSET, u"BALTIC_CHARSET"},     {RUSSIAN_CHARSET, u"RUSSIAN_CHARSET"},
+    {THAI_CHARSET, u"THAI_CHARSET"},         {EASTEUROPE_CHARSET, u"EASTEUROPE_CHARSET"},
+    {OEM_CHARSET, u"OEM_CHARSET"},
+};
+const TIdentMap CharsetMap{CharsetNames, Integer(std::size(CharsetNames))};
+
+const char16_t* const FontStyleNames[] = {u"fsBold", u"fsItalic", u"fsUnderline", u"fsStrikeOut"};
+const TEnumInfo FontStyleInfo{u"TFontStyle", FontStyleNames, 4};
+const char16_t* const FontPitchNames[] = {u"fpDefault", u"fpVariable", u"fpFixed"};
+const TEnumInfo FontPitchInfo{u"TFontPitch", FontPitchNames, 3};
+const char16_t* const FontQualityNames[] = {u"fqDefault",        u"fqDraft",       u"fqProof",
+                                            u"fqNonAntialiased", u"fqAntialiased", u"fqClearType",
+                                            u"fqClearTypeNatural"};
+const TEnumInfo FontQualityInfo{u"TFontQuality", FontQualityNames, 7};
+const char16_t* const PenStyleNames[] = {u"psSolid",      u"psDash",        u"psDot",
+                                         u"psDashDot",    u"psDashDotDot",  u"psClear",
+                                         u"psInsideFrame", u"psUserStyle", u"psAlternate"};
+const TEnumInfo PenStyleInfo{u"TPenStyle", PenStyleNames, 9};
+const char16_t* const PenModeNames[] = {u"pmBlack",       u"pmWhite",       u"pmNop",        u"pmNot",
+                                        u"pmCopy",        u"pmNotCopy",     u"pmMergePenNot", u"pmMaskPenNot",
+                                        u"pmMergeNotPen", u"pmMaskNotPen",  u"pmMerge",      u"pmNotMerge",
+                                        u"pmMask",        u"pmNotMask",     u"pmXor",        u"pmNotXor"};
+const TEnumInfo PenModeInfo{u"TPenMode", PenModeNames, 16};
+const char16_t* const BrushStyleNames[] = {u"bsSolid",     u"bsClear", u"bsHorizontal", u"bsVertical",
+                                           u"bsFDiagonal", u"bsBDiagonal", u"bsCross",  u"bsDiagCross"};
+const TEnumInfo BrushStyleInfo{u"TBrushStyle", BrushStyleNames, 8};
+
+const TPropInfo FontProps[] = {
+    QV_PROP_INT_ND(TFont, Charset).WithIdents(&CharsetMap),
+    QV_PROP_INT_ND(TFont, Color).WithIdents(&ColorMap),
+    QV_PROP_INT_ND(TFont, Height),
+    QV_PROP_STR(TFont, Name),
+    QV_PROP_INT(TFont, Orientation, 0),
+    QV_PROP_ENUM(TFont, Pitch, &FontPitchInfo, fpDefault),
+    QV_PROP_INT_ND(TFont, Size).WithStored([](TObject*) { return false; }),
+    QV_PROP_SET(TFont, Style, &FontStyleInfo, 0),
+    QV_PROP_ENUM(TFont, Quality, &FontQualityInfo, fqDefault),
+};
+
+const TPropInfo PenProps[] = {
+    QV_PROP_INT(TPen, Color, clBlack).WithIdents(&ColorMap),
+    QV_PROP_ENUM(TPen, Mode, &PenModeInfo, pmCopy),
+    QV_PROP_ENUM(TPen, Style, &PenStyleInfo, psSolid),
+    QV_PROP_INT(TPen, Width, 1),
+};
+
+const TPropInfo BrushProps[] = {
+    QV_PROP_INT(TBrush, Color, clWhite).WithIdents(&ColorMap),
+    QV_PROP_ENUM(TBrush, Style, &BrushStyleInfo, bsSolid),
+};
+
+}  // namespace
+
+const TIdentMap* FontCharsetIdentMap() { return &CharsetMap; }
+
 // ---- font --------------------------------------------------------------------
 
-QV_CLASS_IMPL(TFont, TGraphicsObject)
+QV_CLASS_IMPL_PUBLISHED(TFont, TGraphicsObject, FontProps)
 
 Integer ScreenPixelsPerInch() {
   static const Integer ppi = [] {
@@ -380,7 +447,7 @@ void TFont::SetQuality(TFontQuality Value) { QV_FONT_SETTER(Quality, Value); }
 
 // ---- pen ---------------------------------------------------------------------
 
-QV_CLASS_IMPL(TPen, TGraphicsObject)
+QV_CLASS_IMPL_PUBLISHED(TPen, TGraphicsObject, PenProps)
 
 TPen::TPen() {
   TGraphicsResource data;
@@ -453,7 +520,7 @@ void TPen::SetMode(TPenMode Value) {
 
 // ---- brush -------------------------------------------------------------------
 
-QV_CLASS_IMPL(TBrush, TGraphicsObject)
+QV_CLASS_IMPL_PUBLISHED(TBrush, TGraphicsObject, BrushProps)
 
 TBrush::TBrush() {
   TGraphicsResource data;

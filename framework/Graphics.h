@@ -67,6 +67,8 @@ enum TFontPitch { fpDefault, fpVariable, fpFixed };
 enum TFontQuality { fqDefault, fqDraft, fqProof, fqNonAntialiased, fqAntialiased, fqClearType,
                     fqClearTypeNatural };
 using TFontCharset = Byte;
+// The names of character sets ("DEFAULT_CHARSET"), for properties of type TFontCharset.
+const TIdentMap* FontCharsetIdentMap();
 using TFontName = String;
 
 enum TPenStyle { psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear, psInsideFrame, psUserStyle, psAlternate };

@@ -74,6 +74,16 @@ class IDisplayDriver {
   virtual void WaitForEvents(Integer timeoutMs) = 0;
   // Any thread: ends a WaitForEvents.
   virtual void Wake() = 0;
+
+  // ---- what a real display adds; a display without it does nothing ----
+  // A window of the display's own over the client area of a child window,
+  // for output drawn by others (the player's video); its id is the display's
+  // (the X window id under X11), 0 when the display has none. The driver
+  // keeps it over the window as the window moves, hides or goes away.
+  virtual uint64_t NativeChild(HWND wnd) {
+    (void)wnd;
+    return 0;
+  }
 };
 
 namespace qvWm {
@@ -87,4 +97,11 @@ void SetDriver(std::unique_ptr<IDisplayDriver> driver);
 void DeliverInput(const TInputEvent& event);
 // The pixels of a window's surface changed; the driver is told to present them.
 TSurfaceId SurfaceOf(HWND topLevel);
+
+// The driver the program starts with: QV_DISPLAY_DRIVER=headless|x11 forces
+// one; otherwise x11 when DISPLAY is set and the display opens, else headless.
+std::unique_ptr<IDisplayDriver> CreateDefaultDriver();
+// The display's own window for a child window that asks for one (see
+// IDisplayDriver::NativeChild): the X window id under X11, 0 without one.
+uint64_t NativeWindowOf(HWND wnd);
 }  // namespace qvWm

@@ -409,6 +409,17 @@ struct NMLISTVIEW {
   POINT ptAction;
   LPARAM lParam;
 };
+struct NMITEMACTIVATE {
+  NMHDR hdr;
+  int iItem;
+  int iSubItem;
+  UINT uNewState;
+  UINT uOldState;
+  UINT uChanged;
+  POINT ptAction;
+  LPARAM lParam;
+  UINT uKeyFlags;
+};
 struct NMLVDISPINFOW {
   NMHDR hdr;
   LVITEMW item;
@@ -516,7 +527,7 @@ struct TVSORTCB {
 // The formats travel as the display's MIME items: CF_UNICODETEXT and CF_TEXT
 // as UTF-8 text, CF_BITMAP and CF_DIB as a PNG picture, registered formats
 // under a program-private type named after them. A text handed over as
-// CF_TEXT is bytes in the ANSI code page (Latin-1 here).
+// CF_TEXT is bytes in the ANSI code page (UTF-8 here, as the runtime's).
 constexpr UINT CF_TEXT = 1, CF_BITMAP = 2, CF_OEMTEXT = 7, CF_DIB = 8, CF_UNICODETEXT = 13, CF_HDROP = 15,
                CF_LOCALE = 16, CF_DIBV5 = 17;
 

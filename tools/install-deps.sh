@@ -16,6 +16,9 @@ packages=(
   # DVD authoring and the reading back of its description and folders.
   dvdauthor libxml2-utils lsdvd
   pcre2-utils
+  # The X11 display and its smoke run on a private Xvfb.
+  libx11-dev libxext-dev libxinerama-dev
+  xvfb xauth xdotool x11-utils xclip imagemagick
 )
 
 missing=()

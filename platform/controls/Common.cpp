@@ -30,6 +30,14 @@ const std::vector<TSystemClass>& SystemClasses() {
       {WC_EDIT, &RegisterEdit},
       {WC_LISTBOX, &RegisterListBox},
       {WC_SCROLLBAR, &RegisterScrollBar},
+      {WC_BUTTON, &RegisterButton},
+      {WC_STATIC, &RegisterStatic},
+      {WC_COMBOBOX, &RegisterComboBox},
+      {WC_HEADER, &RegisterHeader},
+      {WC_LISTVIEW, &RegisterListView},
+      {TRACKBAR_CLASS, &RegisterTrackBar},
+      {UPDOWN_CLASS, &RegisterUpDown},
+      {STATUSCLASSNAME, &RegisterStatusBar},
   };
   return classes;
 }

@@ -93,6 +93,12 @@ void THeadlessDriver::Wake() {
   FWake.notify_all();
 }
 
+uint64_t THeadlessDriver::NativeChild(HWND wnd) {
+  if (!IsWindow(wnd)) return 0;
+  auto [it, added] = FNativeIds.emplace(wnd, 0x200000 + FNativeIds.size());
+  return it->second;
+}
+
 void THeadlessDriver::SetMonitors(const std::vector<TMonitorDesc>& monitors) {
   if (monitors.empty()) return;
   bool screens = monitors.size() != FMonitors.size(), work = screens;

@@ -38,6 +38,8 @@ class THeadlessDriver : public IDisplayDriver {
   std::vector<TMonitorDesc> Monitors() override { return FMonitors; }
   void WaitForEvents(Integer timeoutMs) override;
   void Wake() override;
+  // Stands in for a display window: a fixed made-up id per window.
+  uint64_t NativeChild(HWND wnd) override;
 
   // Screens: one 1024 x 768 screen with a 40-pixel task bar at the bottom
   // until the test says otherwise.
@@ -85,6 +87,7 @@ class THeadlessDriver : public IDisplayDriver {
   std::mutex FWaitLock;
   std::condition_variable FWake;
   bool FWoken = false;
+  std::map<HWND, uint64_t> FNativeIds;
 };
 
 namespace qvHeadless {

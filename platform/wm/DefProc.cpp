@@ -37,6 +37,7 @@ LRESULT DefWindowProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_NCCREATE: {
       auto* cs = reinterpret_cast<const CREATESTRUCTW*>(lParam);
       if (cs && cs->lpszName && !IS_INTRESOURCE(cs->lpszName)) r->Text = cs->lpszName;
+      if (r->Surface && !r->Text.empty()) Driver().SetSurfaceTitle(r->Surface, r->Text);
       return TRUE;
     }
     case WM_NCCALCSIZE: {

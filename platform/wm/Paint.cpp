@@ -20,6 +20,7 @@ namespace {
 struct TDCInfo {
   HWND Wnd = nullptr;
   bool Paint = false;
+  TRect Reach;  // top-level coordinates: all that drawing on the DC can change
 };
 
 std::map<HDC, TDCInfo>& DCs() {
@@ -106,11 +107,22 @@ TGdiSurface* Backing(TWindowRec* top) {
   return top->Backing.get();
 }
 
-void Present(TWindowRec* top) {
+// Hands the changed part (top-level coordinates) to the display; a surface
+// that is new or has a new size gets everything.
+void Present(TWindowRec* top, const TRect& changed) {
   if (!top || !top->Surface || !top->Backing) return;
   TGdiSurface& s = *top->Backing;
   if (s.Width() <= 0 || s.Height() <= 0) return;
-  Driver().Present(top->Surface, s.Row(0), s.Width(), s.Height(), s.Width() * 4, {0, 0, s.Width(), s.Height()});
+  const TRect all{0, 0, s.Width(), s.Height()};
+  TRect dirty{std::max(changed.Left, 0), std::max(changed.Top, 0), std::min(changed.Right, all.Right),
+              std::min(changed.Bottom, all.Bottom)};
+  if (top->PresentedTo != top->Surface || top->PresentedSize != TPoint{all.Right, all.Bottom}) {
+    top->PresentedTo = top->Surface;
+    top->PresentedSize = {all.Right, all.Bottom};
+    dirty = all;
+  }
+  if (dirty.Left >= dirty.Right || dirty.Top >= dirty.Bottom) return;
+  Driver().Present(top->Surface, s.Row(0), s.Width(), s.Height(), s.Width() * 4, dirty);
 }
 
 HDC MakeDC(TWindowRec* rec, bool window, const TGdiRegion& visInTop, bool paint) {
@@ -121,7 +133,7 @@ HDC MakeDC(TWindowRec* rec, bool window, const TGdiRegion& visInTop, bool paint)
   TGdiRegion vis = visInTop;
   vis.Offset(-origin.X, -origin.Y);
   HDC dc = qvGdi::CreateSurfaceDC(top->Backing, origin, &vis);
-  if (dc) DCs()[dc] = TDCInfo{rec->Handle, paint};
+  if (dc) DCs()[dc] = TDCInfo{rec->Handle, paint, visInTop.Box()};
   return dc;
 }
 
@@ -429,7 +441,7 @@ HDC GetDCEx(HWND wnd, HRGN clip, DWORD flags) {
     // the screen: measuring and compatible bitmaps; nothing drawn shows
     static const TGdiRegion nothing;
     HDC dc = qvGdi::CreateSurfaceDC(std::make_shared<TGdiSurface>(1, 1), {0, 0}, &nothing);
-    if (dc) DCs()[dc] = TDCInfo{nullptr, false};
+    if (dc) DCs()[dc] = TDCInfo{nullptr, false, {}};
     return dc;
   }
   TWindowRec* r = Rec(wnd);
@@ -461,9 +473,10 @@ int ReleaseDC(HWND, HDC dc) {
   auto it = DCs().find(dc);
   if (it == DCs().end()) return 0;
   const HWND owner = it->second.Wnd;
+  const TRect reach = it->second.Reach;
   DCs().erase(it);
   DeleteDC(dc);
-  if (TWindowRec* r = Rec(owner)) Present(TopLevelOf(r));
+  if (TWindowRec* r = Rec(owner)) Present(TopLevelOf(r), reach);
   return 1;
 }
 
@@ -563,7 +576,9 @@ int ScrollWindowEx(HWND wnd, int dx, int dy, const RECT* scroll, const RECT* cli
   }
   if ((flags & SW_INVALIDATE) && (r = Rec(wnd)) != nullptr && !exposed.IsEmpty())
     Redraw(r, exposed, RDW_INVALIDATE | ((flags & SW_ERASE) ? RDW_ERASE : 0) | RDW_ALLCHILDREN);
-  if (r) Present(TopLevelOf(r));
+  if (r) {
+    Present(TopLevelOf(r), Offset(dest.Box(), co));
+  }
   return qvGdi::RegionKind(exposed);
 }
 

@@ -9,7 +9,6 @@
 #include "core/Exceptions.h"
 #include "core/SyncObjs.h"
 #include "core/Threads.h"
-#include "platform/headless/HeadlessDriver.h"
 #include "platform/wm/WmState.h"
 
 namespace qvWm {
@@ -85,7 +84,7 @@ void EnsureWakeHook() {
 IDisplayDriver& Driver() {
   auto& st = S();
   if (!st.Driver) {
-    st.Driver = std::make_unique<THeadlessDriver>();
+    st.Driver = CreateDefaultDriver();
     EnsureWakeHook();
   }
   return *st.Driver;

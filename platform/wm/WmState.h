@@ -68,6 +68,9 @@ struct TWindowRec {
   bool NcActive = false;  // the caption is drawn active
   // Top-level windows: the pixels that their DCs draw into.
   std::shared_ptr<TGdiSurface> Backing;
+  // The surface and size the display last received pixels for.
+  TSurfaceId PresentedTo = 0;
+  TPoint PresentedSize;
   // layered windows
   COLORREF LayeredKey = 0;
   BYTE LayeredAlpha = 255;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/Streams.h"
+#include "core/TypInfo.h"
 #include "framework/Graphics.h"
 #include "platform/WinText.h"
 
@@ -268,4 +269,31 @@ TEST(GraphicsCanvas, LockNestsAndCountsAndEachDrawingNotifies) {
   c->Pen()->SetColor(clRed);  // not a drawing
   EXPECT_EQ(changing.Count, 1);
   EXPECT_EQ(changed.Count, 1);
+}
+
+TEST(GraphicsObjects, PublishedPropertiesReadAndWriteAsFormResourcesDo) {
+  TFont font;
+  struct {
+    const char16_t* Name;
+    const char16_t* Value;
+  } props[] = {{u"Name", u"Segoe UI"}, {u"Height", u"-13"},         {u"Style", u"[fsBold,fsUnderline]"},
+               {u"Color", u"clHighlight"}, {u"Charset", u"ANSI_CHARSET"}, {u"Pitch", u"fpFixed"}};
+  int changes = 0;
+  font.OnChange = TNotifyEvent([&](TObject*) { ++changes; });
+  for (const auto& p : props) {
+    const TPropInfo* info = GetPropInfo(&font, p.Name);
+    ASSERT_NE(info, nullptr) << String(p.Name).size();
+    SetPropValueText(&font, info, p.Value);
+    EXPECT_EQ(GetPropValueText(&font, info), String(p.Value));
+  }
+  EXPECT_EQ(changes, 6);
+  EXPECT_EQ(font.Style(), TFontStyles({fsBold, fsUnderline}));
+  EXPECT_FALSE(IsStoredProp(&font, GetPropInfo(&font, u"Size")));
+  TPen pen;
+  SetPropValueText(&pen, GetPropInfo(&pen, u"Mode"), u"pmXor");
+  EXPECT_EQ(pen.Mode(), pmXor);
+  TBrush brush;
+  EXPECT_TRUE(IsDefaultPropValue(&brush, GetPropInfo(&brush, u"Color")));
+  SetPropValueText(&brush, GetPropInfo(&brush, u"Style"), u"bsClear");
+  EXPECT_EQ(brush.Style(), bsClear);
 }

@@ -1,0 +1,398 @@
+// The open and save dialogs (scripted, or a modal window of the layer that
+// browses folders), and the colour and font dialogs (scripted only).
+
+#include <algorithm>
+#include <cstddef>
+
+#include "core/Env.h"
+#include "core/Files.h"
+#include "core/Format.h"
+#include "core/Strings.h"
+#include "platform/shell/DialogKit.h"
+
+namespace {
+
+DWORD gDialogError = 0;
+
+using TFilters = std::vector<std::pair<String, String>>;
+
+// Pairs of NUL-ended texts, ended by an empty one.
+TFilters ParseFilter(LPCWSTR filter) {
+  TFilters pairs;
+  if (!filter) return pairs;
+  std::vector<String> parts;
+  for (const char16_t* p = filter; *p; p += parts.back().size() + 1) parts.emplace_back(p);
+  for (size_t i = 0; i + 1 < parts.size(); i += 2) pairs.emplace_back(parts[i], parts[i + 1]);
+  return pairs;
+}
+
+std::vector<String> SplitPatterns(const String& patterns) {
+  std::vector<String> list;
+  size_t start = 0;
+  while (start <= patterns.size()) {
+    size_t end = patterns.find(u';', start);
+    if (end == String::npos) end = patterns.size();
+    const String one = Trim(patterns.substr(start, end - start));
+    if (!one.empty()) list.push_back(one);
+    start = end + 1;
+  }
+  return list;
+}
+
+String JoinPath(const String& folder, const String& name) {
+  if (!name.empty() && name[0] == PathDelim) return ExpandFileName(name);
+  return ExpandFileName(IncludeTrailingPathDelimiter(folder) + name);
+}
+
+String WithDefaultExt(const String& name, const String& defExt) {
+  if (defExt.empty() || !ExtractFileExt(name).empty()) return name;
+  return name + u"." + (defExt[0] == u'.' ? defExt.substr(1) : defExt);
+}
+
+struct TFileDialog {
+  OPENFILENAMEW* Ofn;
+  bool Save;
+  String Title;
+
+  // Whether the user's choice may stand: the must-exist rules and the
+  // overwrite question, each told with a message box over owner.
+  bool Accept(const std::vector<String>& files, HWND owner) const {
+    if (files.empty()) return false;
+    const DWORD f = Ofn->Flags;
+    for (const String& file : files) {
+      if ((f & (OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST) || Save) && !DirectoryExists(ExtractFileDir(file))) {
+        MessageBox(owner, Format(u"%s\nPath does not exist.\nCheck the path and try again.", {file}).c_str(),
+                   Title.c_str(), MB_OK | MB_ICONWARNING);
+        return false;
+      }
+      if (!Save && (f & OFN_FILEMUSTEXIST) && !FileExists(file)) {
+        MessageBox(owner, Format(u"%s\nFile not found.\nCheck the file name and try again.", {file}).c_str(),
+                   Title.c_str(), MB_OK | MB_ICONWARNING);
+        return false;
+      }
+      if (Save && DirectoryExists(file)) return false;
+      if (Save && (f & OFN_OVERWRITEPROMPT) && FileExists(file) &&
+          MessageBox(owner, Format(u"%s already exists.\nDo you want to replace it?", {file}).c_str(), Title.c_str(),
+                     MB_YESNO | MB_ICONWARNING) != IDYES)
+        return false;
+    }
+    return true;
+  }
+
+  // Writes the choice into the caller's buffers; false when they are too small.
+  bool Store(const std::vector<String>& files, Integer filterIndex) const {
+    String folder = ExtractFileDir(files[0]);
+    bool sameFolder = true;
+    for (const String& f : files) sameFolder = sameFolder && ExtractFileDir(f) == folder;
+    String out;
+    WORD offset;
+    if (files.size() == 1 || !sameFolder) {
+      out = files[0];
+      offset = WORD(ExtractFilePath(out).size());
+      out.push_back(0);
+    } else {
+      out = folder;
+      out.push_back(0);
+      offset = WORD(out.size());
+      for (const String& f : files) {
+        out += ExtractFileName(f);
+        out.push_back(0);
+      }
+    }
+    out.push_back(0);  // the list's end (a second NUL after a single name does no harm)
+    if (out.size() > Ofn->nMaxFile) {
+      gDialogError = FNERR_BUFFERTOOSMALL;
+      if (Ofn->nMaxFile >= 2) Ofn->lpstrFile[0] = char16_t(std::min<size_t>(out.size(), 0xFFFF));
+      return false;
+    }
+    std::copy(out.begin(), out.end(), Ofn->lpstrFile);
+    const String name = ExtractFileName(files[0]);
+    Ofn->nFileOffset = offset;
+    const size_t dot = name.rfind(u'.');
+    Ofn->nFileExtension = files.size() == 1 && dot != String::npos ? WORD(offset + dot + 1) : 0;
+    if (Ofn->lpstrFileTitle && Ofn->nMaxFileTitle) qvShell::CopyToBuffer(name, Ofn->lpstrFileTitle, Ofn->nMaxFileTitle);
+    if (filterIndex > 0) Ofn->nFilterIndex = DWORD(filterIndex);
+    return true;
+  }
+};
+
+// ---- The dialog window ----------------------------------------------------------------------
+enum { idUp = 100, idList = 200, idName = 300, idType = 400, idFolder = 500 };
+
+class TFileWindow {
+ public:
+  TFileWindow(const TFileDialog& dialog, const qvShell::TDialogRequest& request)
+      : FDialog(dialog), FFilters(request.Filters), FFolder(request.Folder), FFilter(request.FilterIndex),
+        FBox(request.Caption) {
+    const bool multi = dialog.Ofn->Flags & OFN_ALLOWMULTISELECT;
+    FBox.SetClientSize(440, 300);
+    FBox.Add(qvShell::ikText, 0, Bounds(10, 12, 60, 16), u"Look in:");
+    FBox.Add(qvShell::ikText, idFolder, Bounds(70, 12, 260, 16));
+    FBox.Add(qvShell::ikButton, idUp, Bounds(350, 8, 80, 23), u"&Up");
+    FBox.Add(qvShell::ikList, idList, Bounds(10, 36, 420, 164)).Multi = multi;
+    FBox.Add(qvShell::ikText, 0, Bounds(10, 214, 90, 16), u"File &name:");
+    FBox.Add(qvShell::ikEdit, idName, Bounds(100, 209, 230, 23), ExtractFileName(request.FileName));
+    FBox.Add(qvShell::ikText, 0, Bounds(10, 244, 90, 16), u"Files of &type:");
+    FBox.Add(qvShell::ikButton, idType, Bounds(100, 239, 230, 23));
+    FBox.Add(qvShell::ikButton, IDOK, Bounds(350, 209, 80, 23), dialog.Save ? u"&Save" : u"&Open");
+    FBox.Add(qvShell::ikButton, IDCANCEL, Bounds(350, 239, 80, 23), u"Cancel");
+    FBox.SetDefault(IDOK);
+    FBox.SetCancel(IDCANCEL);
+    FBox.SetFocusItem(idName);
+    FBox.OnButton = [this](int id) { Button(id); };
+    FBox.OnListChange = [this](int) { Selected(); };
+    FBox.OnListActivate = [this](int, int index) { Activate(index); };
+    if (FFilter < 1 || FFilter > Integer(FFilters.size())) FFilter = FFilters.empty() ? 0 : 1;
+    Fill();
+  }
+
+  qvShell::TDialogAnswer Run(HWND owner) {
+    qvShell::TDialogAnswer answer;
+    answer.Button = FBox.ShowModal(owner, false) == IDOK ? IDOK : IDCANCEL;
+    answer.Files = FChosen;
+    answer.FilterIndex = FFilter;
+    return answer;
+  }
+
+ private:
+  struct TEntry {
+    String Name;
+    bool Folder;
+  };
+
+  void Fill() {
+    FEntries.clear();
+    if (FFolder != u"/") FEntries.push_back({u"..", true});
+    std::vector<TEntry> folders, files;
+    const std::vector<String> patterns =
+        FFilter > 0 ? SplitPatterns(FFilters[size_t(FFilter - 1)].second) : std::vector<String>{u"*"};
+    const Integer attrs = faDirectory | ((FDialog.Ofn->Flags & OFN_FORCESHOWHIDDEN) ? faHidden : 0);
+    TSearchRec rec;
+    if (FindFirst(IncludeTrailingPathDelimiter(FFolder) + u"*", attrs, rec) == 0) {
+      do {
+        if (rec.Name == u"." || rec.Name == u"..") continue;
+        if (rec.Attr & faDirectory) {
+          folders.push_back({rec.Name, true});
+        } else {
+          for (const String& p : patterns)
+            if (MatchesMask(rec.Name, p)) {
+              files.push_back({rec.Name, false});
+              break;
+            }
+        }
+      } while (FindNext(rec) == 0);
+      FindClose(rec);
+    }
+    FEntries.insert(FEntries.end(), folders.begin(), folders.end());
+    FEntries.insert(FEntries.end(), files.begin(), files.end());
+    std::vector<String> lines;
+    for (const auto& e : FEntries) lines.push_back(e.Folder ? e.Name + u"/" : e.Name);
+    FBox.SetListLines(idList, lines);
+    FBox.Item(idFolder)->Text = FFolder;
+    FBox.Item(idType)->Text = FFilter > 0 ? FFilters[size_t(FFilter - 1)].first : String(u"All files");
+    FBox.Item(idUp)->Enabled = FFolder != u"/";
+    FBox.Invalidate();
+  }
+
+  void Navigate(const String& folder) {
+    FFolder = folder.size() > 1 ? ExcludeTrailingPathDelimiter(folder) : folder;
+    Fill();
+  }
+
+  void Selected() {
+    const qvShell::TDialogItem* list = FBox.Item(idList);
+    std::vector<String> names;
+    for (size_t i = 0; i < FEntries.size(); ++i) {
+      const bool on = list->Multi ? bool(list->Marked[i]) : int(i) == list->Current;
+      if (on && !FEntries[i].Folder) names.push_back(FEntries[i].Name);
+    }
+    if (names.empty()) return;
+    String text;
+    if (names.size() == 1) {
+      text = names[0];
+    } else {
+      for (const String& n : names) text += (text.empty() ? u"\"" : u" \"") + n + u"\"";
+    }
+    FBox.Item(idName)->Text = text;
+    FBox.Invalidate();
+  }
+
+  void Activate(int index) {
+    if (index < 0 || size_t(index) >= FEntries.size()) return;
+    const TEntry& e = FEntries[size_t(index)];
+    if (e.Folder) {
+      Navigate(e.Name == u".." ? ExtractFileDir(FFolder) : JoinPath(FFolder, e.Name));
+    } else {
+      FBox.Item(idName)->Text = e.Name;
+      Confirm();
+    }
+  }
+
+  // "a.mp4" or, with several names, "\"a.mp4\" \"b.mp4\"".
+  static std::vector<String> NamesOf(const String& text) {
+    std::vector<String> names;
+    if (text.find(u'"') == String::npos) {
+      const String one = Trim(text);
+      if (!one.empty()) names.push_back(one);
+      return names;
+    }
+    size_t i = 0;
+    while ((i = text.find(u'"', i)) != String::npos) {
+      const size_t end = text.find(u'"', i + 1);
+      if (end == String::npos) break;
+      if (end > i + 1) names.push_back(text.substr(i + 1, end - i - 1));
+      i = end + 1;
+    }
+    return names;
+  }
+
+  void Confirm() {
+    const std::vector<String> names = NamesOf(FBox.Item(idName)->Text);
+    if (names.empty()) {
+      const qvShell::TDialogItem* list = FBox.Item(idList);
+      if (list->Current >= 0 && FEntries[size_t(list->Current)].Folder) Activate(list->Current);
+      return;
+    }
+    if (names.size() == 1 && DirectoryExists(JoinPath(FFolder, names[0]))) {
+      Navigate(JoinPath(FFolder, names[0]));
+      FBox.Item(idName)->Text.clear();
+      return;
+    }
+    if (names.size() > 1 && !(FDialog.Ofn->Flags & OFN_ALLOWMULTISELECT)) return;
+    std::vector<String> files;
+    const String defExt = qvShell::FromBuffer(FDialog.Ofn->lpstrDefExt);
+    for (const String& n : names) files.push_back(WithDefaultExt(JoinPath(FFolder, n), defExt));
+    if (!FDialog.Accept(files, FBox.Handle())) return;
+    FChosen = files;
+    FBox.End(IDOK);
+  }
+
+  void Button(int id) {
+    switch (id) {
+      case IDOK: Confirm(); break;
+      case IDCANCEL: FBox.End(IDCANCEL); break;
+      case idUp: Navigate(ExtractFileDir(FFolder)); break;
+      case idType:
+        if (!FFilters.empty()) {
+          FFilter = FFilter % Integer(FFilters.size()) + 1;
+          Fill();
+        }
+        break;
+      default: break;
+    }
+  }
+
+  const TFileDialog& FDialog;
+  TFilters FFilters;
+  String FFolder;
+  Integer FFilter;
+  std::vector<TEntry> FEntries;
+  std::vector<String> FChosen;
+  qvShell::TDialogWindow FBox;
+};
+
+BOOL RunFileDialog(OPENFILENAMEW* ofn, bool save) {
+  gDialogError = 0;
+  if (!ofn || ofn->lStructSize < offsetof(OPENFILENAMEW, pvReserved)) {
+    gDialogError = CDERR_STRUCTSIZE;
+    return FALSE;
+  }
+  if (!ofn->lpstrFile || ofn->nMaxFile < 2) {
+    gDialogError = FNERR_BUFFERTOOSMALL;
+    return FALSE;
+  }
+  TFileDialog dialog{ofn, save, ofn->lpstrTitle ? String(ofn->lpstrTitle) : String(save ? u"Save As" : u"Open")};
+
+  qvShell::TDialogRequest request;
+  request.Kind = save ? qvShell::dkSaveFile : qvShell::dkOpenFile;
+  request.Owner = ofn->hwndOwner;
+  request.Caption = dialog.Title;
+  request.Flags = ofn->Flags;
+  request.Filters = ParseFilter(ofn->lpstrFilter);
+  request.FilterIndex = Integer(ofn->nFilterIndex);
+  if (request.FilterIndex < 1 || request.FilterIndex > Integer(request.Filters.size()))
+    request.FilterIndex = request.Filters.empty() ? 0 : 1;
+  request.DefaultExt = qvShell::FromBuffer(ofn->lpstrDefExt);
+  // The folder: that of the initial name when it names one, else the
+  // initial folder, else the current one.
+  const String initial(ofn->lpstrFile, std::find(ofn->lpstrFile, ofn->lpstrFile + ofn->nMaxFile, u'\0'));
+  request.FileName = initial;
+  const String initialDir = qvShell::FromBuffer(ofn->lpstrInitialDir);
+  if (!initial.empty() && DirectoryExists(ExpandFileName(initial))) {
+    request.Folder = ExpandFileName(initial);
+    request.FileName.clear();
+  } else if (initial.find(PathDelim) != String::npos && DirectoryExists(ExtractFileDir(ExpandFileName(initial)))) {
+    request.Folder = ExtractFileDir(ExpandFileName(initial));
+  }
+  if (request.Folder.empty())
+    request.Folder = !initialDir.empty() && DirectoryExists(initialDir) ? ExpandFileName(initialDir) : GetCurrentDir();
+
+  for (;;) {
+    qvShell::TDialogAnswer answer;
+    std::vector<String> files;
+    if (qvShell::AskScript(request, answer)) {
+      if (answer.Button != IDOK) return FALSE;
+      for (const String& f : answer.Files) files.push_back(WithDefaultExt(JoinPath(request.Folder, f), request.DefaultExt));
+      // a choice the dialog would not let stand is made again
+      if (files.size() > 1 && !(ofn->Flags & OFN_ALLOWMULTISELECT)) files.resize(1);
+      if (!dialog.Accept(files, ofn->hwndOwner)) continue;
+    } else {
+      TFileWindow window(dialog, request);
+      answer = window.Run(ofn->hwndOwner);
+      if (answer.Button != IDOK) return FALSE;
+      files = answer.Files;
+    }
+    return dialog.Store(files, answer.FilterIndex) ? TRUE : FALSE;
+  }
+}
+
+}  // namespace
+
+BOOL GetOpenFileName(OPENFILENAMEW* ofn) { return RunFileDialog(ofn, false); }
+BOOL GetSaveFileName(OPENFILENAMEW* ofn) { return RunFileDialog(ofn, true); }
+DWORD CommDlgExtendedError() { return gDialogError; }
+
+// ---- Colour and font dialogs: answered by the script; without one they are
+// cancelled at once.
+BOOL ChooseColor(CHOOSECOLORW* cc) {
+  gDialogError = 0;
+  if (!cc || cc->lStructSize < sizeof(CHOOSECOLORW)) {
+    gDialogError = CDERR_STRUCTSIZE;
+    return FALSE;
+  }
+  qvShell::TDialogRequest request;
+  request.Kind = qvShell::dkChooseColor;
+  request.Owner = cc->hwndOwner;
+  request.Caption = u"Color";
+  request.Flags = cc->Flags;
+  request.Color = (cc->Flags & CC_RGBINIT) ? cc->rgbResult : 0;
+  qvShell::TDialogAnswer answer;
+  if (!qvShell::AskScript(request, answer) || answer.Button != IDOK) return FALSE;
+  cc->rgbResult = answer.Color & 0xFFFFFF;
+  return TRUE;
+}
+
+BOOL ChooseFont(CHOOSEFONTW* cf) {
+  gDialogError = 0;
+  if (!cf || cf->lStructSize < sizeof(CHOOSEFONTW) || !cf->lpLogFont) {
+    gDialogError = !cf || cf->lStructSize < sizeof(CHOOSEFONTW) ? CDERR_STRUCTSIZE : CDERR_INITIALIZATION;
+    return FALSE;
+  }
+  qvShell::TDialogRequest request;
+  request.Kind = qvShell::dkChooseFont;
+  request.Owner = cf->hwndOwner;
+  request.Caption = u"Font";
+  request.Flags = cf->Flags;
+  request.Color = cf->rgbColors;
+  if (cf->Flags & CF_INITTOLOGFONTSTRUCT) request.Font = *cf->lpLogFont;
+  qvShell::TDialogAnswer answer;
+  if (!qvShell::AskScript(request, answer) || answer.Button != IDOK) return FALSE;
+  *cf->lpLogFont = answer.Font;
+  cf->iPointSize = answer.PointSize;
+  if (cf->Flags & CF_EFFECTS) cf->rgbColors = answer.Color & 0xFFFFFF;
+  return TRUE;
+}
+
+namespace qvShell {
+void ResetDialogsForTests() { gDialogError = 0; }
+}  // namespace qvShell

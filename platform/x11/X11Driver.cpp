@@ -1,0 +1,1356 @@
+// The X11 display: top-level windows of the manager as X windows drawn from
+// the manager's pixels, input from the server turned into the manager's
+// input events, the CLIPBOARD selection, and screens. Every Xlib call runs on
+// the main thread; other threads only write to the wake pipe.
+
+#include "platform/x11/X11Driver.h"
+
+#include <X11/XKBlib.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/cursorfont.h>
+#include <X11/extensions/XShm.h>
+#include <X11/extensions/Xinerama.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <clocale>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+
+#include "core/Utf.h"
+#include "platform/Driver.h"
+#include "platform/WinUser.h"
+#include "platform/x11/Damage.h"
+#include "platform/x11/Keys.h"
+
+namespace {
+
+// ---- errors -------------------------------------------------------------------------
+// Xlib's own handler ends the program; a window that another client (the
+// player's video output) destroyed must not.
+int gTrapped = 0;
+bool gTrapping = false;
+
+int OnXError(Display* dpy, XErrorEvent* e) {
+  if (gTrapping) {
+    gTrapped = e->error_code;
+    return 0;
+  }
+  char text[128] = {};
+  XGetErrorText(dpy, e->error_code, text, sizeof(text) - 1);
+  std::fprintf(stderr, "X error: %s (request %d.%d)\n", text, e->request_code, e->minor_code);
+  return 0;
+}
+
+// Catches the errors of the calls made while it lives.
+class TErrorTrap {
+ public:
+  explicit TErrorTrap(Display* d) : FDisplay(d) {
+    XSync(d, False);
+    gTrapped = 0;
+    gTrapping = true;
+  }
+  int End() {
+    XSync(FDisplay, False);
+    gTrapping = false;
+    return gTrapped;
+  }
+  ~TErrorTrap() { gTrapping = false; }
+
+ private:
+  Display* FDisplay;
+};
+
+using TClock = std::chrono::steady_clock;
+// Pixels wait at most this long for the message loop to go idle.
+constexpr auto kPresentLatency = std::chrono::milliseconds(30);
+
+struct TSurf {
+  HWND Wnd = nullptr;
+  Window Xid = 0;
+  TRect Rect;
+  bool Visible = false;
+  bool Override = false;
+  bool Mapped = false;
+  bool Iconic = false;  // minimised: iconified under a window manager, else unmapped
+  XIC Ic = nullptr;
+  XImage* Image = nullptr;
+  XShmSegmentInfo Shm{};
+  bool UsesShm = false;
+  TDamage Damage;
+  unsigned long ConfigureSerial = 0;
+};
+
+struct TNative {
+  Window Xid = 0;
+  Window Parent = 0;
+  TRect Rect;  // in the parent's coordinates
+  bool Mapped = false;
+};
+
+class TX11Driver : public IDisplayDriver {
+ public:
+  TX11Driver(Display* dpy) : FDisplay(dpy) {}
+  ~TX11Driver() override;
+  bool Init(std::string& error);
+
+  const char16_t* Name() const override { return u"x11"; }
+  TSurfaceId CreateSurface(HWND wnd, const TRect& screenRect, DWORD style, DWORD exStyle) override;
+  void DestroySurface(TSurfaceId id) override;
+  void ShowSurface(TSurfaceId id, bool visible) override;
+  void MoveSurface(TSurfaceId id, const TRect& screenRect) override;
+  void SetSurfaceTitle(TSurfaceId id, const String& title) override;
+  void Present(TSurfaceId id, const uint32_t* pixels, Integer width, Integer height, Integer strideBytes,
+               const TRect& dirty) override;
+  void SetCursor(HCURSOR cursor) override;
+  std::vector<std::string> ClipboardTypes() override;
+  bool GetClipboard(const std::string& mimeType, std::vector<uint8_t>& bytes) override;
+  void SetClipboard(const std::vector<TClipboardItem>& items) override;
+  std::vector<TMonitorDesc> Monitors() override { return FMonitors; }
+  void WaitForEvents(Integer timeoutMs) override;
+  void Wake() override;
+  uint64_t NativeChild(HWND wnd) override;
+
+ private:
+  Atom A(const char* name) { return XInternAtom(FDisplay, name, False); }
+  TSurf* Find(TSurfaceId id);
+  TSurf* FindByXid(Window xid);
+  TSurf* FindByWnd(HWND wnd);
+  bool MakeImage(TSurf& s, Integer w, Integer h);
+  void FreeImage(TSurf& s);
+  void CopyPixels(TSurf& s, const uint32_t* pixels, Integer strideBytes, const TRect& r);
+  void Flush();
+  bool ProcessPending();
+  void Handle(XEvent& ev);
+  void HandleKey(XKeyEvent& ev, TSurf* s);
+  void HandleButton(XButtonEvent& ev, bool down);
+  void HandleSelectionRequest(const XSelectionRequestEvent& ev);
+  void HandleConfigure(TSurf& s, const XConfigureEvent& ev);
+  void HandleWmState(TSurf& s);
+  void FollowMinimised(TSurf& s);
+  void MoveMouseTo(Integer x, Integer y);
+  void ReleaseStuckKeys();
+  void SyncFocus();
+  void SyncGrab();
+  void SyncNatives();
+  void ReadMonitors();
+  Cursor CursorFor(HCURSOR c);
+  bool ConvertSelection(Atom target, std::vector<uint8_t>& bytes);
+  bool WaitHelperEvent(int type, XEvent& ev, TClock::time_point deadline);
+  bool TakeTransfer(std::vector<uint8_t>& bytes, Atom& kind);
+  void SyncStacking();
+  bool OwnsClipboard() { return XGetSelectionOwner(FDisplay, FClipboard) == FHelper; }
+  uint8_t KeyVk(unsigned keycode, unsigned state);
+
+  Display* FDisplay;
+  int FScreen = 0;
+  Window FRoot = 0;
+  Visual* FVisual = nullptr;
+  int FDepth = 24;
+  Colormap FColormap = 0;
+  GC FGc = nullptr;
+  bool FShmAvailable = false;
+  bool FFastPixels = false;  // the visual takes 0x00RRGGBB words as they are
+  int FWake[2] = {-1, -1};
+  XIM FIm = nullptr;
+  Window FHelper = 0;  // owns the selection, receives its data, holds orphaned native windows
+  bool FHasWm = false;
+
+  std::map<TSurfaceId, TSurf> FSurfaces;
+  TSurfaceId FNextId = 1;
+  std::map<HWND, TNative> FNatives;
+  std::vector<TMonitorDesc> FMonitors;
+  TClock::time_point FPendingSince{};
+  bool FPending = false;
+
+  Atom FClipboard = 0, FTargets = 0, FUtf8 = 0, FTextPlain = 0, FIncr = 0, FTransfer = 0, FDelete = 0,
+       FProtocols = 0, FPing = 0, FWmState = 0, FWorkArea = 0;
+  std::vector<TClipboardItem> FClipItems;
+
+  std::map<uintptr_t, Cursor> FCursors;
+  Cursor FCurrentCursor = 0;
+  uint8_t FPressedVk[256] = {};  // the virtual key each held key code went down as
+  bool FAppFocused = false;
+  bool FFocusLost = false;
+  HWND FFocusSynced = nullptr;
+  Window FGrabbed = 0;
+  std::vector<Window> FStacked;
+};
+
+// ---- setting up ---------------------------------------------------------------------
+
+bool TX11Driver::Init(std::string& error) {
+  XSetErrorHandler(OnXError);
+  FScreen = DefaultScreen(FDisplay);
+  FRoot = RootWindow(FDisplay, FScreen);
+  FVisual = DefaultVisual(FDisplay, FScreen);
+  FDepth = DefaultDepth(FDisplay, FScreen);
+  if (FVisual->c_class != TrueColor || FDepth < 15) {
+    error = "the screen is not a true-colour screen";
+    return false;
+  }
+  FColormap = DefaultColormap(FDisplay, FScreen);
+  FGc = XCreateGC(FDisplay, FRoot, 0, nullptr);
+  FFastPixels = FVisual->red_mask == 0xFF0000 && FVisual->green_mask == 0xFF00 && FVisual->blue_mask == 0xFF &&
+                ImageByteOrder(FDisplay) == LSBFirst;
+  FShmAvailable = XShmQueryExtension(FDisplay);
+  if (pipe2(FWake, O_CLOEXEC | O_NONBLOCK) != 0) {
+    error = "no wake pipe";
+    return false;
+  }
+  // keys held down repeat as presses alone, so repeats are seen as such
+  Bool detectable = False;
+  XkbSetDetectableAutoRepeat(FDisplay, True, &detectable);
+
+  FClipboard = A("CLIPBOARD");
+  FTargets = A("TARGETS");
+  FUtf8 = A("UTF8_STRING");
+  FTextPlain = A("text/plain;charset=utf-8");
+  FIncr = A("INCR");
+  FTransfer = A("QV_SELECTION");
+  FDelete = A("WM_DELETE_WINDOW");
+  FProtocols = A("WM_PROTOCOLS");
+  FPing = A("_NET_WM_PING");
+  FWmState = A("_NET_WM_STATE");
+  FWorkArea = A("_NET_WORKAREA");
+
+  XSetWindowAttributes a{};
+  a.event_mask = PropertyChangeMask;
+  FHelper = XCreateWindow(FDisplay, FRoot, -10, -10, 1, 1, 0, CopyFromParent, InputOutput, CopyFromParent,
+                          CWEventMask, &a);
+  XSelectInput(FDisplay, FRoot, PropertyChangeMask | StructureNotifyMask);
+
+  // a window manager announces itself on the root window
+  Atom type;
+  int format;
+  unsigned long n = 0, after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(FDisplay, FRoot, A("_NET_SUPPORTING_WM_CHECK"), 0, 1, False, XA_WINDOW, &type, &format, &n,
+                         &after, &data) == Success && data) {
+    FHasWm = n == 1;
+    XFree(data);
+  }
+
+  // The input method composes characters; it needs a locale that knows UTF-8,
+  // which is set only while it opens so the rest of the program keeps its own.
+  const std::string oldLocale = std::setlocale(LC_CTYPE, nullptr) ? std::setlocale(LC_CTYPE, nullptr) : "C";
+  const char* loc = std::setlocale(LC_CTYPE, "");
+  if (!loc || !std::strstr(loc, "UTF-8")) std::setlocale(LC_CTYPE, "C.UTF-8");
+  if (XSupportsLocale()) {
+    XSetLocaleModifiers("");
+    FIm = XOpenIM(FDisplay, nullptr, nullptr, nullptr);
+    if (!FIm) {
+      XSetLocaleModifiers("@im=none");
+      FIm = XOpenIM(FDisplay, nullptr, nullptr, nullptr);
+    }
+  }
+  std::setlocale(LC_CTYPE, oldLocale.c_str());
+
+  ReadMonitors();
+  FCurrentCursor = CursorFor(reinterpret_cast<HCURSOR>(IDC_ARROW));
+  return true;
+}
+
+TX11Driver::~TX11Driver() {
+  if (FGrabbed) {
+    XUngrabPointer(FDisplay, CurrentTime);
+    XUngrabKeyboard(FDisplay, CurrentTime);
+  }
+  for (auto& [id, s] : FSurfaces) {
+    FreeImage(s);
+    if (s.Ic) XDestroyIC(s.Ic);
+    XDestroyWindow(FDisplay, s.Xid);
+  }
+  for (auto& [wnd, n] : FNatives) XDestroyWindow(FDisplay, n.Xid);
+  for (auto& [id, c] : FCursors) XFreeCursor(FDisplay, c);
+  if (FIm) XCloseIM(FIm);
+  if (FHelper) XDestroyWindow(FDisplay, FHelper);
+  if (FGc) XFreeGC(FDisplay, FGc);
+  XCloseDisplay(FDisplay);
+  for (int fd : FWake)
+    if (fd >= 0) close(fd);
+}
+
+TSurf* TX11Driver::Find(TSurfaceId id) {
+  auto it = FSurfaces.find(id);
+  return it == FSurfaces.end() ? nullptr : &it->second;
+}
+
+TSurf* TX11Driver::FindByXid(Window xid) {
+  for (auto& [id, s] : FSurfaces)
+    if (s.Xid == xid) return &s;
+  return nullptr;
+}
+
+TSurf* TX11Driver::FindByWnd(HWND wnd) {
+  if (!wnd) return nullptr;
+  for (auto& [id, s] : FSurfaces)
+    if (s.Wnd == wnd) return &s;
+  return nullptr;
+}
+
+// ---- surfaces -----------------------------------------------------------------------
+
+TSurfaceId TX11Driver::CreateSurface(HWND wnd, const TRect& r, DWORD style, DWORD ex) {
+  const HWND owner = GetWindow(wnd, GW_OWNER);
+  const bool framed = (style & WS_CAPTION) || (style & WS_THICKFRAME);
+  // menus, drop-downs and hints sit over everything and take no focus
+  const bool override = (style & WS_POPUP) && !framed && !(ex & WS_EX_APPWINDOW) &&
+                        (owner || (ex & (WS_EX_TOOLWINDOW | WS_EX_TOPMOST)));
+  XSetWindowAttributes a{};
+  a.override_redirect = override ? True : False;
+  a.event_mask = ExposureMask | StructureNotifyMask | KeyPressMask | KeyReleaseMask | ButtonPressMask |
+                 ButtonReleaseMask | PointerMotionMask | EnterWindowMask | LeaveWindowMask | FocusChangeMask |
+                 PropertyChangeMask;
+  a.background_pixmap = None;
+  a.bit_gravity = NorthWestGravity;
+  a.colormap = FColormap;
+  a.border_pixel = 0;
+  a.cursor = FCurrentCursor;
+  const Window xid = XCreateWindow(FDisplay, FRoot, r.Left, r.Top, unsigned(std::max(1, r.Width())),
+                                   unsigned(std::max(1, r.Height())), 0, FDepth, InputOutput, FVisual,
+                                   CWOverrideRedirect | CWEventMask | CWBackPixmap | CWBitGravity | CWColormap |
+                                       CWBorderPixel | CWCursor,
+                                   &a);
+  const TSurfaceId id = FNextId++;
+  TSurf& s = FSurfaces[id];
+  s.Wnd = wnd;
+  s.Xid = xid;
+  s.Rect = r;
+  s.Override = override;
+
+  XClassHint cls{const_cast<char*>("quenvar"), const_cast<char*>("Quenvar")};
+  XSetClassHint(FDisplay, xid, &cls);
+  const long pid = long(getpid());
+  XChangeProperty(FDisplay, xid, A("_NET_WM_PID"), XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&pid), 1);
+  if (owner)
+    if (TSurf* o = FindByWnd(GetAncestor(owner, GA_ROOT)))
+      XSetTransientForHint(FDisplay, xid, o->Xid);
+  const char* type = "_NET_WM_WINDOW_TYPE_NORMAL";
+  if (override) type = "_NET_WM_WINDOW_TYPE_POPUP_MENU";
+  else if (ex & WS_EX_TOOLWINDOW) type = "_NET_WM_WINDOW_TYPE_UTILITY";
+  else if (owner || (ex & WS_EX_DLGMODALFRAME)) type = "_NET_WM_WINDOW_TYPE_DIALOG";
+  const Atom typeAtom = A(type);
+  XChangeProperty(FDisplay, xid, A("_NET_WM_WINDOW_TYPE"), XA_ATOM, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&typeAtom), 1);
+  if (!override) {
+    Atom protocols[2] = {FDelete, FPing};
+    XSetWMProtocols(FDisplay, xid, protocols, 2);
+    // the manager draws every frame itself, so the window manager adds none
+    const long motif[5] = {2, 0, 0, 0, 0};
+    const Atom motifAtom = A("_MOTIF_WM_HINTS");
+    XChangeProperty(FDisplay, xid, motifAtom, motifAtom, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(motif), 5);
+    XWMHints hints{};
+    hints.flags = InputHint | StateHint;
+    hints.input = (ex & WS_EX_NOACTIVATE) ? False : True;
+    hints.initial_state = NormalState;
+    XSetWMHints(FDisplay, xid, &hints);
+    XSizeHints size{};
+    size.flags = USPosition | USSize | PPosition | PSize;
+    size.x = r.Left;
+    size.y = r.Top;
+    size.width = std::max(1, r.Width());
+    size.height = std::max(1, r.Height());
+    XSetWMNormalHints(FDisplay, xid, &size);
+  }
+  if (FIm)
+    s.Ic = XCreateIC(FIm, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow, xid, XNFocusWindow,
+                     xid, nullptr);
+  if (s.Ic) {
+    long imMask = 0;
+    XGetICValues(s.Ic, XNFilterEvents, &imMask, nullptr);
+    XSelectInput(FDisplay, xid, a.event_mask | imMask);
+  }
+  return id;
+}
+
+void TX11Driver::DestroySurface(TSurfaceId id) {
+  TSurf* s = Find(id);
+  if (!s) return;
+  // native windows inside live on (another client may draw into them) until their window goes
+  for (auto& [wnd, n] : FNatives)
+    if (n.Parent == s->Xid) {
+      XReparentWindow(FDisplay, n.Xid, FHelper, 0, 0);
+      n.Parent = FHelper;
+    }
+  if (FGrabbed == s->Xid) {
+    XUngrabPointer(FDisplay, CurrentTime);
+    XUngrabKeyboard(FDisplay, CurrentTime);
+    FGrabbed = 0;
+  }
+  FreeImage(*s);
+  if (s->Ic) XDestroyIC(s->Ic);
+  XDestroyWindow(FDisplay, s->Xid);
+  if (FFocusSynced == s->Wnd) FFocusSynced = nullptr;
+  FStacked.erase(std::remove(FStacked.begin(), FStacked.end(), s->Xid), FStacked.end());
+  FSurfaces.erase(id);
+  XFlush(FDisplay);
+}
+
+// The manager's minimised window: a window manager keeps it as an icon;
+// without one nothing would show it, so it is taken off the screen.
+void TX11Driver::FollowMinimised(TSurf& s) {
+  const bool iconic = s.Visible && IsIconic(s.Wnd);
+  if (iconic == s.Iconic) return;
+  s.Iconic = iconic;
+  if (iconic) {
+    if (FHasWm) XIconifyWindow(FDisplay, s.Xid, FScreen);
+    else XUnmapWindow(FDisplay, s.Xid);
+  } else if (s.Visible) {
+    XMoveResizeWindow(FDisplay, s.Xid, s.Rect.Left, s.Rect.Top, unsigned(std::max(1, s.Rect.Width())),
+                      unsigned(std::max(1, s.Rect.Height())));
+    XMapRaised(FDisplay, s.Xid);
+  }
+}
+
+void TX11Driver::ShowSurface(TSurfaceId id, bool visible) {
+  TSurf* s = Find(id);
+  if (!s || s->Visible == visible) return;
+  s->Visible = visible;
+  if (visible) {
+    s->Iconic = false;
+    XMapRaised(FDisplay, s->Xid);
+    FollowMinimised(*s);
+  } else {
+    s->Iconic = false;
+    XUnmapWindow(FDisplay, s->Xid);
+    s->Mapped = false;
+    if (FGrabbed == s->Xid) {
+      XUngrabPointer(FDisplay, CurrentTime);
+      XUngrabKeyboard(FDisplay, CurrentTime);
+      FGrabbed = 0;
+    }
+  }
+  XFlush(FDisplay);
+}
+
+void TX11Driver::MoveSurface(TSurfaceId id, const TRect& r) {
+  TSurf* s = Find(id);
+  if (!s || s->Rect == r) return;
+  s->Rect = r;
+  FollowMinimised(*s);
+  // the place of a minimised window is the manager's bookkeeping only
+  if (s->Iconic) {
+    XFlush(FDisplay);
+    return;
+  }
+  s->ConfigureSerial = NextRequest(FDisplay);
+  XMoveResizeWindow(FDisplay, s->Xid, r.Left, r.Top, unsigned(std::max(1, r.Width())),
+                    unsigned(std::max(1, r.Height())));
+  XFlush(FDisplay);
+}
+
+void TX11Driver::SetSurfaceTitle(TSurfaceId id, const String& title) {
+  TSurf* s = Find(id);
+  if (!s) return;
+  const std::string utf8 = StringToUTF8(title);
+  const auto* bytes = reinterpret_cast<const unsigned char*>(utf8.data());
+  XChangeProperty(FDisplay, s->Xid, A("_NET_WM_NAME"), FUtf8, 8, PropModeReplace, bytes, int(utf8.size()));
+  XChangeProperty(FDisplay, s->Xid, XA_WM_NAME, FUtf8, 8, PropModeReplace, bytes, int(utf8.size()));
+  XFlush(FDisplay);
+}
+
+// ---- pixels -------------------------------------------------------------------------
+
+void TX11Driver::FreeImage(TSurf& s) {
+  if (!s.Image) return;
+  if (s.UsesShm) {
+    XShmDetach(FDisplay, &s.Shm);
+    XSync(FDisplay, False);
+    s.Image->data = nullptr;
+    XDestroyImage(s.Image);
+    shmdt(s.Shm.shmaddr);
+  } else {
+    XDestroyImage(s.Image);  // frees the pixel memory as well
+  }
+  s.Image = nullptr;
+  s.UsesShm = false;
+}
+
+bool TX11Driver::MakeImage(TSurf& s, Integer w, Integer h) {
+  FreeImage(s);
+  if (w <= 0 || h <= 0) return false;
+  if (FShmAvailable) {
+    XImage* img = XShmCreateImage(FDisplay, FVisual, unsigned(FDepth), ZPixmap, nullptr, &s.Shm, unsigned(w),
+                                  unsigned(h));
+    bool ok = false;
+    if (img) {
+      s.Shm.shmid = shmget(IPC_PRIVATE, size_t(img->bytes_per_line) * size_t(h), IPC_CREAT | 0600);
+      if (s.Shm.shmid >= 0) {
+        void* addr = shmat(s.Shm.shmid, nullptr, 0);
+        if (addr != reinterpret_cast<void*>(-1)) {
+          s.Shm.shmaddr = img->data = static_cast<char*>(addr);
+          s.Shm.readOnly = False;
+          TErrorTrap trap(FDisplay);
+          XShmAttach(FDisplay, &s.Shm);
+          ok = trap.End() == 0;
+          if (!ok) shmdt(addr);
+        }
+        // gone once both sides let go of it
+        shmctl(s.Shm.shmid, IPC_RMID, nullptr);
+      }
+      if (!ok) {
+        img->data = nullptr;
+        XDestroyImage(img);
+      }
+    }
+    if (ok) {
+      s.Image = img;
+      s.UsesShm = true;
+      return true;
+    }
+    // a server on another machine has no memory to share with us
+    FShmAvailable = false;
+  }
+  const int pad = 32;
+  XImage* img = XCreateImage(FDisplay, FVisual, unsigned(FDepth), ZPixmap, 0, nullptr, unsigned(w), unsigned(h), pad, 0);
+  if (!img) return false;
+  img->data = static_cast<char*>(std::calloc(size_t(img->bytes_per_line), size_t(h)));
+  if (!img->data) {
+    XDestroyImage(img);
+    return false;
+  }
+  if (FFastPixels) {
+    // Xlib swaps for a server of the other byte order
+    img->byte_order = LSBFirst;
+  }
+  s.Image = img;
+  return true;
+}
+
+void TX11Driver::CopyPixels(TSurf& s, const uint32_t* pixels, Integer strideBytes, const TRect& r) {
+  XImage* img = s.Image;
+  const bool direct = img->bits_per_pixel == 32 && FVisual->red_mask == 0xFF0000 && FVisual->green_mask == 0xFF00 &&
+                      FVisual->blue_mask == 0xFF && img->byte_order == LSBFirst;
+  for (Integer y = r.Top; y < r.Bottom; ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(pixels) +
+                                                        size_t(y) * size_t(strideBytes));
+    if (direct) {
+      std::memcpy(img->data + size_t(y) * size_t(img->bytes_per_line) + size_t(r.Left) * 4, row + r.Left,
+                  size_t(r.Width()) * 4);
+      continue;
+    }
+    for (Integer x = r.Left; x < r.Right; ++x) {
+      const uint32_t p = row[x];
+      auto place = [](uint32_t value8, unsigned long mask) -> unsigned long {
+        if (!mask) return 0;
+        int shift = 0;
+        while (!((mask >> shift) & 1)) ++shift;
+        int bits = 0;
+        while ((mask >> (shift + bits)) & 1) ++bits;
+        return ((bits >= 8 ? value8 << (bits - 8) : value8 >> (8 - bits)) << shift) & mask;
+      };
+      XPutPixel(img, x, y, place((p >> 16) & 0xFF, FVisual->red_mask) | place((p >> 8) & 0xFF, FVisual->green_mask) |
+                               place(p & 0xFF, FVisual->blue_mask));
+    }
+  }
+}
+
+void TX11Driver::Present(TSurfaceId id, const uint32_t* pixels, Integer width, Integer height, Integer strideBytes,
+                         const TRect& dirty) {
+  TSurf* s = Find(id);
+  if (!s || !pixels || width <= 0 || height <= 0 || strideBytes < width * 4) return;
+  TRect r = dirty;
+  if (!s->Image || s->Image->width != width || s->Image->height != height) {
+    if (!MakeImage(*s, width, height)) return;
+    s->Damage.Clear();
+    r = {0, 0, width, height};
+  }
+  r = {std::max(r.Left, 0), std::max(r.Top, 0), std::min(r.Right, width), std::min(r.Bottom, height)};
+  if (r.Left >= r.Right || r.Top >= r.Bottom) return;
+  CopyPixels(*s, pixels, strideBytes, r);
+  s->Damage.Add(r);
+  if (!FPending) {
+    FPending = true;
+    FPendingSince = TClock::now();
+  } else if (TClock::now() - FPendingSince > kPresentLatency) {
+    // a loop that never waits still shows what it draws
+    Flush();
+  }
+}
+
+void TX11Driver::Flush() {
+  bool shm = false, any = false;
+  for (auto& [id, s] : FSurfaces) {
+    if (s.Damage.Empty() || !s.Image) continue;
+    s.Damage.ClipTo(s.Image->width, s.Image->height);
+    for (const TRect& r : s.Damage.Rects()) {
+      if (s.UsesShm) {
+        XShmPutImage(FDisplay, s.Xid, FGc, s.Image, r.Left, r.Top, r.Left, r.Top, unsigned(r.Width()),
+                     unsigned(r.Height()), False);
+        shm = true;
+      } else {
+        XPutImage(FDisplay, s.Xid, FGc, s.Image, r.Left, r.Top, r.Left, r.Top, unsigned(r.Width()),
+                  unsigned(r.Height()));
+      }
+      any = true;
+    }
+    s.Damage.Clear();
+  }
+  FPending = false;
+  // the server reads shared images later; they must not change before it has
+  if (shm) XSync(FDisplay, False);
+  else if (any) XFlush(FDisplay);
+}
+
+// ---- native child windows -----------------------------------------------------------
+
+uint64_t TX11Driver::NativeChild(HWND wnd) {
+  if (!IsWindow(wnd)) return 0;
+  if (auto it = FNatives.find(wnd); it != FNatives.end()) return it->second.Xid;
+  XSetWindowAttributes a{};
+  a.background_pixel = BlackPixel(FDisplay, FScreen);
+  a.colormap = FColormap;
+  a.border_pixel = 0;
+  TNative n;
+  n.Parent = FHelper;
+  n.Rect = {0, 0, 1, 1};
+  n.Xid = XCreateWindow(FDisplay, FHelper, 0, 0, 1, 1, 0, FDepth, InputOutput, FVisual,
+                        CWBackPixel | CWColormap | CWBorderPixel, &a);
+  FNatives[wnd] = n;
+  SyncNatives();
+  // another connection uses the id at once
+  XSync(FDisplay, False);
+  return n.Xid;
+}
+
+void TX11Driver::SyncNatives() {
+  for (auto it = FNatives.begin(); it != FNatives.end();) {
+    const HWND wnd = it->first;
+    TNative& n = it->second;
+    if (!IsWindow(wnd)) {
+      XDestroyWindow(FDisplay, n.Xid);
+      it = FNatives.erase(it);
+      continue;
+    }
+    ++it;
+    const HWND top = GetAncestor(wnd, GA_ROOT);
+    TSurf* ts = FindByWnd(top);
+    const Window parent = ts ? ts->Xid : FHelper;
+    RECT client{}, outer{};
+    GetClientRect(wnd, &client);
+    POINT origin{0, 0};
+    ClientToScreen(wnd, &origin);
+    GetWindowRect(top, &outer);
+    const TRect r = Bounds(origin.X - outer.Left, origin.Y - outer.Top, std::max(1, int(client.Right)),
+                           std::max(1, int(client.Bottom)));
+    const bool show = ts && IsWindowVisible(wnd) && client.Right > 0 && client.Bottom > 0;
+    if (parent != n.Parent) {
+      XReparentWindow(FDisplay, n.Xid, parent, r.Left, r.Top);
+      n.Parent = parent;
+      n.Mapped = false;
+    }
+    if (r != n.Rect) {
+      XMoveResizeWindow(FDisplay, n.Xid, r.Left, r.Top, unsigned(r.Width()), unsigned(r.Height()));
+      n.Rect = r;
+    }
+    if (show != n.Mapped) {
+      if (show) XMapRaised(FDisplay, n.Xid);
+      else XUnmapWindow(FDisplay, n.Xid);
+      n.Mapped = show;
+    }
+  }
+}
+
+// ---- focus and grabs ----------------------------------------------------------------
+
+void TX11Driver::SyncFocus() {
+  // Without a window manager nobody else gives the keyboard to a window: it
+  // follows the manager's active window.
+  if (FHasWm) return;
+  const HWND active = GetActiveWindow();
+  if (!active || active == FFocusSynced) return;
+  TSurf* s = FindByWnd(active);
+  if (!s || !s->Mapped || s->Override) return;
+  XSetInputFocus(FDisplay, s->Xid, RevertToParent, CurrentTime);
+  FFocusSynced = active;
+}
+
+void TX11Driver::SyncStacking() {
+  // Without a window manager the server stacks windows as the manager's
+  // z-order says (topmost first); under one, it does the stacking itself.
+  if (FHasWm) return;
+  std::vector<Window> order;
+  for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT))
+    if (TSurf* s = FindByWnd(w); s && s->Visible && !s->Iconic) order.push_back(s->Xid);
+  if (order == FStacked) return;
+  FStacked = order;
+  if (!order.empty()) XRestackWindows(FDisplay, order.data(), int(order.size()));
+}
+
+void TX11Driver::SyncGrab() {
+  // a popup holding the capture sees every press, also outside the program
+  const HWND cap = GetCapture();
+  TSurf* s = cap ? FindByWnd(GetAncestor(cap, GA_ROOT)) : nullptr;
+  const Window want = (s && s->Override && s->Mapped) ? s->Xid : 0;
+  if (want == FGrabbed) return;
+  if (FGrabbed) {
+    XUngrabPointer(FDisplay, CurrentTime);
+    XUngrabKeyboard(FDisplay, CurrentTime);
+    FGrabbed = 0;
+  }
+  if (!want) return;
+  const unsigned mask = ButtonPressMask | ButtonReleaseMask | PointerMotionMask | EnterWindowMask | LeaveWindowMask;
+  if (XGrabPointer(FDisplay, want, True, mask, GrabModeAsync, GrabModeAsync, None, FCurrentCursor, CurrentTime) ==
+      GrabSuccess) {
+    XGrabKeyboard(FDisplay, want, True, GrabModeAsync, GrabModeAsync, CurrentTime);
+    FGrabbed = want;
+  }
+}
+
+// ---- cursors ------------------------------------------------------------------------
+
+Cursor TX11Driver::CursorFor(HCURSOR c) {
+  const uintptr_t id = reinterpret_cast<uintptr_t>(c);
+  if (auto it = FCursors.find(id); it != FCursors.end()) return it->second;
+  Cursor x = 0;
+  if (!c) {
+    // hidden: a cursor of no pixels
+    static const char none[1] = {0};
+    Pixmap p = XCreateBitmapFromData(FDisplay, FRoot, none, 1, 1);
+    XColor black{};
+    x = XCreatePixmapCursor(FDisplay, p, p, &black, &black, 0, 0);
+    XFreePixmap(FDisplay, p);
+  } else {
+    unsigned shape = XC_left_ptr;
+    switch (id) {
+      case IDC_IBEAM: shape = XC_xterm; break;
+      case IDC_WAIT: case IDC_APPSTARTING: shape = XC_watch; break;
+      case IDC_CROSS: shape = XC_crosshair; break;
+      case IDC_UPARROW: shape = XC_sb_up_arrow; break;
+      case IDC_SIZENWSE: shape = XC_bottom_right_corner; break;
+      case IDC_SIZENESW: shape = XC_bottom_left_corner; break;
+      case IDC_SIZEWE: shape = XC_sb_h_double_arrow; break;
+      case IDC_SIZENS: shape = XC_sb_v_double_arrow; break;
+      case IDC_SIZEALL: shape = XC_fleur; break;
+      case IDC_NO: shape = XC_X_cursor; break;
+      case IDC_HAND: shape = XC_hand2; break;
+      case IDC_HELP: shape = XC_question_arrow; break;
+      default: break;  // cursors of the program's own pictures show as the arrow
+    }
+    x = XCreateFontCursor(FDisplay, shape);
+  }
+  FCursors[id] = x;
+  return x;
+}
+
+void TX11Driver::SetCursor(HCURSOR cursor) {
+  const Cursor c = CursorFor(cursor);
+  if (c == FCurrentCursor) return;
+  FCurrentCursor = c;
+  for (auto& [id, s] : FSurfaces) XDefineCursor(FDisplay, s.Xid, c);
+  if (FGrabbed)
+    XChangeActivePointerGrab(FDisplay, ButtonPressMask | ButtonReleaseMask | PointerMotionMask | EnterWindowMask |
+                                           LeaveWindowMask,
+                             c, CurrentTime);
+  XFlush(FDisplay);
+}
+
+// ---- screens ------------------------------------------------------------------------
+
+void TX11Driver::ReadMonitors() {
+  std::vector<TMonitorDesc> list;
+  const int sw = DisplayWidth(FDisplay, FScreen), sh = DisplayHeight(FDisplay, FScreen);
+  const int mm = DisplayWidthMM(FDisplay, FScreen);
+  const int dpi = mm > 0 ? int(std::lround(sw * 25.4 / mm)) : 96;
+  int count = 0;
+  int evBase = 0, errBase = 0;
+  if (XineramaQueryExtension(FDisplay, &evBase, &errBase) && XineramaIsActive(FDisplay)) {
+    if (XineramaScreenInfo* screens = XineramaQueryScreens(FDisplay, &count)) {
+      for (int i = 0; i < count; ++i) {
+        TMonitorDesc m;
+        m.Bounds = Bounds(screens[i].x_org, screens[i].y_org, screens[i].width, screens[i].height);
+        list.push_back(m);
+      }
+      XFree(screens);
+    }
+  }
+  if (list.empty()) list.push_back(TMonitorDesc{Bounds(0, 0, sw, sh), {}, 96, false, u""});
+  // the primary screen holds the origin
+  size_t primary = 0;
+  for (size_t i = 0; i < list.size(); ++i)
+    if (list[i].Bounds.Left == 0 && list[i].Bounds.Top == 0) {
+      primary = i;
+      break;
+    }
+  // a window manager says what its panels leave free; without one the screen is free
+  TRect work{0, 0, sw, sh};
+  Atom type;
+  int format;
+  unsigned long n = 0, after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(FDisplay, FRoot, FWorkArea, 0, 4, False, XA_CARDINAL, &type, &format, &n, &after, &data) ==
+          Success && data) {
+    if (n >= 4 && format == 32) {
+      const long* v = reinterpret_cast<const long*>(data);
+      work = Bounds(int(v[0]), int(v[1]), int(v[2]), int(v[3]));
+    }
+    XFree(data);
+  }
+  for (size_t i = 0; i < list.size(); ++i) {
+    TMonitorDesc& m = list[i];
+    m.Dpi = dpi;
+    m.Primary = i == primary;
+    m.Name = u"DISPLAY" + UTF8ToString(std::to_string(i + 1));
+    const TRect& b = m.Bounds;
+    m.WorkArea = {std::max(b.Left, work.Left), std::max(b.Top, work.Top), std::min(b.Right, work.Right),
+                  std::min(b.Bottom, work.Bottom)};
+    if (m.WorkArea.Left >= m.WorkArea.Right || m.WorkArea.Top >= m.WorkArea.Bottom) m.WorkArea = b;
+  }
+  FMonitors = std::move(list);
+}
+
+// ---- the clipboard ------------------------------------------------------------------
+
+void TX11Driver::SetClipboard(const std::vector<TClipboardItem>& items) {
+  FClipItems = items;
+  XSetSelectionOwner(FDisplay, FClipboard, items.empty() ? None : FHelper, CurrentTime);
+  XFlush(FDisplay);
+}
+
+// Waits for an event of the helper window that the predicate picks, leaving
+// the others queued for the message loop; false after the deadline.
+bool TX11Driver::WaitHelperEvent(int type, XEvent& ev, TClock::time_point deadline) {
+  for (;;) {
+    if (XCheckTypedWindowEvent(FDisplay, FHelper, type, &ev)) {
+      if (type != PropertyNotify || (ev.xproperty.atom == FTransfer && ev.xproperty.state == PropertyNewValue))
+        return true;
+      continue;
+    }
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - TClock::now()).count();
+    if (left <= 0) return false;
+    pollfd p{ConnectionNumber(FDisplay), POLLIN, 0};
+    poll(&p, 1, int(std::min<long long>(left, 50)));
+    XEventsQueued(FDisplay, QueuedAfterReading);
+  }
+}
+
+// Reads and deletes the transfer property; kind tells INCR from data.
+bool TX11Driver::TakeTransfer(std::vector<uint8_t>& bytes, Atom& kind) {
+  long offset = 0;
+  kind = None;
+  for (;;) {
+    Atom type = None;
+    int format = 0;
+    unsigned long n = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(FDisplay, FHelper, FTransfer, offset, 1 << 20, False, AnyPropertyType, &type, &format, &n,
+                           &after, &data) != Success)
+      return false;
+    kind = type;
+    // 32-bit items come as longs
+    const size_t unit = format == 8 ? 1 : format == 16 ? sizeof(short) : sizeof(long);
+    if (data) {
+      bytes.insert(bytes.end(), data, data + n * unit);
+      XFree(data);
+    }
+    if (!after || !n) break;
+    offset += long(n * size_t(format / 8) / 4);
+  }
+  XDeleteProperty(FDisplay, FHelper, FTransfer);
+  return true;
+}
+
+bool TX11Driver::ConvertSelection(Atom target, std::vector<uint8_t>& bytes) {
+  XDeleteProperty(FDisplay, FHelper, FTransfer);
+  XConvertSelection(FDisplay, FClipboard, target, FTransfer, FHelper, CurrentTime);
+  XFlush(FDisplay);
+  auto deadline = TClock::now() + std::chrono::seconds(2);
+  XEvent ev;
+  if (!WaitHelperEvent(SelectionNotify, ev, deadline) || ev.xselection.property == None) return false;
+  bytes.clear();
+  Atom kind = None;
+  if (!TakeTransfer(bytes, kind)) return false;
+  if (kind != FIncr) return true;
+  // Large data comes in pieces: each new value of the property is the next
+  // piece, an empty one ends it.
+  bytes.clear();
+  for (;;) {
+    deadline = TClock::now() + std::chrono::seconds(2);
+    if (!WaitHelperEvent(PropertyNotify, ev, deadline)) return false;
+    std::vector<uint8_t> piece;
+    if (!TakeTransfer(piece, kind)) return false;
+    if (kind == None) continue;  // a notice from before the transfer began: no property now
+    if (piece.empty()) return true;
+    bytes.insert(bytes.end(), piece.begin(), piece.end());
+  }
+}
+
+std::vector<std::string> TX11Driver::ClipboardTypes() {
+  std::vector<std::string> types;
+  if (OwnsClipboard()) {
+    for (const auto& item : FClipItems) types.push_back(item.MimeType);
+    return types;
+  }
+  if (XGetSelectionOwner(FDisplay, FClipboard) == None) return types;
+  std::vector<uint8_t> raw;
+  if (!ConvertSelection(FTargets, raw)) return types;
+  const size_t count = raw.size() / sizeof(long);
+  for (size_t i = 0; i < count; ++i) {
+    long atom;
+    std::memcpy(&atom, raw.data() + i * sizeof(long), sizeof(long));
+    char* name = XGetAtomName(FDisplay, Atom(atom));
+    if (!name) continue;
+    std::string mime = name;
+    XFree(name);
+    if (mime == "UTF8_STRING" || mime == "text/plain;charset=utf-8") mime = "text/plain;charset=utf-8";
+    else if (mime.find('/') == std::string::npos) continue;  // TARGETS, TIMESTAMP and the like
+    if (std::find(types.begin(), types.end(), mime) == types.end()) types.push_back(mime);
+  }
+  return types;
+}
+
+bool TX11Driver::GetClipboard(const std::string& mimeType, std::vector<uint8_t>& bytes) {
+  if (OwnsClipboard()) {
+    for (const auto& item : FClipItems)
+      if (item.MimeType == mimeType) {
+        bytes = item.Bytes;
+        return true;
+      }
+    return false;
+  }
+  if (XGetSelectionOwner(FDisplay, FClipboard) == None) return false;
+  const bool text = mimeType == "text/plain;charset=utf-8";
+  if (text && ConvertSelection(FUtf8, bytes)) return true;
+  if (ConvertSelection(A(mimeType.c_str()), bytes)) return true;
+  if (!text || !ConvertSelection(XA_STRING, bytes)) return false;
+  // STRING is Latin-1
+  std::u32string wide(bytes.begin(), bytes.end());
+  const std::string utf8 = StringToUTF8(UTF32ToString(wide));
+  bytes.assign(utf8.begin(), utf8.end());
+  return true;
+}
+
+void TX11Driver::HandleSelectionRequest(const XSelectionRequestEvent& req) {
+  XSelectionEvent reply{};
+  reply.type = SelectionNotify;
+  reply.display = req.display;
+  reply.requestor = req.requestor;
+  reply.selection = req.selection;
+  reply.target = req.target;
+  reply.time = req.time;
+  reply.property = None;
+  // old clients name no property: the target is the property then
+  const Atom prop = req.property == None ? req.target : req.property;
+  const TClipboardItem* text = nullptr;
+  for (const auto& item : FClipItems)
+    if (item.MimeType == "text/plain;charset=utf-8") text = &item;
+  if (req.selection == FClipboard && !FClipItems.empty()) {
+    if (req.target == FTargets) {
+      std::vector<Atom> targets{FTargets};
+      if (text) {
+        targets.push_back(FUtf8);
+        targets.push_back(A("text/plain"));
+        targets.push_back(XA_STRING);
+      }
+      for (const auto& item : FClipItems) targets.push_back(A(item.MimeType.c_str()));
+      XChangeProperty(FDisplay, req.requestor, prop, XA_ATOM, 32, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(targets.data()), int(targets.size()));
+      reply.property = prop;
+    } else {
+      const TClipboardItem* found = nullptr;
+      Atom type = req.target;
+      if (text && (req.target == FUtf8 || req.target == A("text/plain") || req.target == XA_STRING)) {
+        found = text;
+      } else {
+        for (const auto& item : FClipItems)
+          if (A(item.MimeType.c_str()) == req.target) found = &item;
+      }
+      // more than one request holds would take the piecewise protocol, which is not served
+      const long limit = std::max(XExtendedMaxRequestSize(FDisplay), XMaxRequestSize(FDisplay)) * 4 - 1024;
+      if (found && long(found->Bytes.size()) <= limit) {
+        std::vector<uint8_t> bytes = found->Bytes;
+        if (req.target == XA_STRING) {
+          // STRING is Latin-1: what it cannot hold becomes "?"
+          const std::u32string wide = StringToUTF32(UTF8ToString(
+              std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())));
+          bytes.clear();
+          for (char32_t c : wide) bytes.push_back(c < 256 ? uint8_t(c) : uint8_t('?'));
+        }
+        XChangeProperty(FDisplay, req.requestor, prop, type, 8, PropModeReplace, bytes.data(), int(bytes.size()));
+        reply.property = prop;
+      }
+    }
+  }
+  XSendEvent(FDisplay, req.requestor, False, 0, reinterpret_cast<XEvent*>(&reply));
+  XFlush(FDisplay);
+}
+
+// ---- input --------------------------------------------------------------------------
+
+void TX11Driver::MoveMouseTo(Integer x, Integer y) {
+  POINT at{};
+  GetCursorPos(&at);
+  if (at.X == x && at.Y == y) return;
+  TInputEvent e;
+  e.Kind = ikMouseMove;
+  e.Pos = {x, y};
+  qvWm::DeliverInput(e);
+}
+
+void TX11Driver::HandleButton(XButtonEvent& ev, bool down) {
+  MoveMouseTo(ev.x_root, ev.y_root);
+  TInputEvent e;
+  e.Pos = {ev.x_root, ev.y_root};
+  switch (ev.button) {
+    case Button4: case Button5: case 6: case 7:
+      if (!down) return;
+      e.Kind = ev.button <= Button5 ? ikWheel : ikHWheel;
+      e.Delta = (ev.button == Button4 || ev.button == 7) ? 120 : -120;
+      qvWm::DeliverInput(e);
+      return;
+    case Button1: e.Button = mbLeft; break;
+    case Button2: e.Button = mbMiddle; break;
+    case Button3: e.Button = mbRight; break;
+    case 8: e.Button = mbX1; break;
+    case 9: e.Button = mbX2; break;
+    default: return;
+  }
+  e.Kind = down ? ikButtonDown : ikButtonUp;
+  if (down && !FHasWm) {
+    // nobody else gives a clicked window the keyboard (the stacking follows the manager)
+    TSurf* s = FindByXid(ev.window);
+    if (s && !s->Override && s->Mapped) XSetInputFocus(FDisplay, s->Xid, RevertToParent, CurrentTime);
+  }
+  qvWm::DeliverInput(e);
+}
+
+uint8_t TX11Driver::KeyVk(unsigned keycode, unsigned state) {
+  KeySym actual = NoSymbol;
+  unsigned consumed = 0;
+  XkbLookupKeySym(FDisplay, KeyCode(keycode), state, &consumed, &actual);
+  // the keypad follows Num Lock; every other key is named by its plain symbol
+  if (qvX11::IsKeypadKeysym(uint32_t(actual))) return qvX11::VirtualKeyOfKeysym(uint32_t(actual));
+  const int group = int((state >> 13) & 3);
+  uint8_t vk = qvX11::VirtualKeyOfKeysym(uint32_t(XkbKeycodeToKeysym(FDisplay, KeyCode(keycode), group, 0)));
+  // a key of a script without Latin letters is named by the first layout's symbol
+  if (!vk) vk = qvX11::VirtualKeyOfKeysym(uint32_t(XkbKeycodeToKeysym(FDisplay, KeyCode(keycode), 0, 0)));
+  if (!vk) vk = qvX11::VirtualKeyOfKeysym(uint32_t(actual));
+  return vk;
+}
+
+void TX11Driver::HandleKey(XKeyEvent& ev, TSurf* s) {
+  const bool down = ev.type == KeyPress;
+  TInputEvent e;
+  if (!down) {
+    const uint8_t vk = ev.keycode < 256 ? FPressedVk[ev.keycode] : 0;
+    if (!vk) return;
+    FPressedVk[ev.keycode] = 0;
+    e.Kind = ikKeyUp;
+    e.VirtualKey = vk;
+    e.ScanCode = (ev.keycode >= 9 && ev.keycode <= 96) ? uint8_t(ev.keycode - 8) : 0;
+    e.Extended = qvX11::IsExtendedKeysym(uint32_t(XkbKeycodeToKeysym(FDisplay, KeyCode(ev.keycode), 0, 0)));
+    qvWm::DeliverInput(e);
+    return;
+  }
+  // the characters the key gives, through the input method when there is one
+  std::string text;
+  KeySym sym = NoSymbol;
+  char buf[64];
+  if (s && s->Ic) {
+    Status status = 0;
+    int n = Xutf8LookupString(s->Ic, &ev, buf, sizeof(buf), &sym, &status);
+    if (status == XBufferOverflow) {
+      std::string big(size_t(n), '\0');
+      n = Xutf8LookupString(s->Ic, &ev, big.data(), n, &sym, &status);
+      text.assign(big.data(), size_t(std::max(n, 0)));
+    } else if (status == XLookupChars || status == XLookupBoth) {
+      text.assign(buf, size_t(std::max(n, 0)));
+    }
+  } else {
+    const int n = XLookupString(&ev, buf, sizeof(buf), &sym, nullptr);
+    for (int i = 0; i < n; ++i) {
+      // Latin-1 bytes to UTF-8
+      const unsigned char c = static_cast<unsigned char>(buf[i]);
+      if (c < 0x80) text += char(c);
+      else {
+        text += char(0xC0 | (c >> 6));
+        text += char(0x80 | (c & 0x3F));
+      }
+    }
+  }
+  const String chars = UTF8ToString(text);
+  auto sendChars = [&] {
+    for (char16_t ch : chars) {
+      TInputEvent c;
+      c.Kind = ikChar;
+      c.Char = ch;
+      qvWm::DeliverInput(c);
+    }
+  };
+  // a character the input method composed has no key behind it
+  const uint8_t vk = ev.keycode ? KeyVk(ev.keycode, ev.state) : 0;
+  if (!vk) {
+    sendChars();
+    return;
+  }
+  e.Kind = ikKeyDown;
+  e.VirtualKey = vk;
+  e.ScanCode = (ev.keycode >= 9 && ev.keycode <= 96) ? uint8_t(ev.keycode - 8) : 0;
+  e.Extended = qvX11::IsExtendedKeysym(uint32_t(XkbKeycodeToKeysym(FDisplay, KeyCode(ev.keycode), 0, 0)));
+  // With Ctrl or Alt the key is a shortcut and the manager's table gives
+  // its control character. Otherwise the manager's table must give what
+  // the keyboard typed; where it would not (another layout, AltGr, a
+  // composed character), the key arrives as one the input method handled
+  // and the characters follow by themselves.
+  const bool ctrl = GetAsyncKeyState(VK_CONTROL) < 0, alt = GetAsyncKeyState(VK_MENU) < 0;
+  if (!ctrl && !alt) {
+    BYTE keys[256] = {};
+    if (GetAsyncKeyState(VK_SHIFT) < 0) keys[VK_SHIFT] = 0x80;
+    keys[VK_CAPITAL] = BYTE(GetKeyState(VK_CAPITAL) & 1);
+    char16_t table[4] = {};
+    const int n = ToUnicode(vk, e.ScanCode, keys, table, 4, 0);
+    if (String(table, size_t(std::max(n, 0))) != chars) {
+      e.VirtualKey = VK_PROCESSKEY;
+      FPressedVk[ev.keycode] = VK_PROCESSKEY;
+      qvWm::DeliverInput(e);
+      sendChars();
+      return;
+    }
+  }
+  FPressedVk[ev.keycode] = vk;
+  qvWm::DeliverInput(e);
+}
+
+void TX11Driver::ReleaseStuckKeys() {
+  // keys let go of while another program had the keyboard
+  char keymap[32] = {};
+  XQueryKeymap(FDisplay, keymap);
+  for (unsigned kc = 8; kc < 256; ++kc) {
+    if (!FPressedVk[kc] || (keymap[kc / 8] & (1 << (kc % 8)))) continue;
+    TInputEvent e;
+    e.Kind = ikKeyUp;
+    e.VirtualKey = FPressedVk[kc];
+    FPressedVk[kc] = 0;
+    qvWm::DeliverInput(e);
+  }
+  for (BYTE vk : {VK_SHIFT, VK_CONTROL, VK_MENU}) {
+    if (GetAsyncKeyState(vk) >= 0) continue;
+    bool held = false;
+    for (unsigned kc = 8; kc < 256 && !held; ++kc)
+      if (FPressedVk[kc] == vk) held = true;
+    if (held) continue;
+    TInputEvent e;
+    e.Kind = ikKeyUp;
+    e.VirtualKey = vk;
+    qvWm::DeliverInput(e);
+  }
+}
+
+void TX11Driver::HandleConfigure(TSurf& s, const XConfigureEvent& ev) {
+  // answers to our own moves that a later move overtook say nothing new
+  if (s.Override || s.Iconic || ev.serial < s.ConfigureSerial) return;
+  int x = ev.x, y = ev.y;
+  if (!ev.send_event) {
+    Window child;
+    XTranslateCoordinates(FDisplay, s.Xid, FRoot, 0, 0, &x, &y, &child);
+  }
+  const TRect r = Bounds(x, y, ev.width, ev.height);
+  if (r == s.Rect) return;
+  s.Rect = r;
+  SetWindowPos(s.Wnd, nullptr, x, y, ev.width, ev.height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TX11Driver::HandleWmState(TSurf& s) {
+  Atom type;
+  int format;
+  unsigned long n = 0, after = 0;
+  unsigned char* data = nullptr;
+  bool hidden = false, maxV = false, maxH = false;
+  if (XGetWindowProperty(FDisplay, s.Xid, FWmState, 0, 32, False, XA_ATOM, &type, &format, &n, &after, &data) ==
+          Success && data) {
+    const Atom* atoms = reinterpret_cast<const Atom*>(data);
+    const Atom aHidden = A("_NET_WM_STATE_HIDDEN"), aV = A("_NET_WM_STATE_MAXIMIZED_VERT"),
+               aH = A("_NET_WM_STATE_MAXIMIZED_HORZ");
+    for (unsigned long i = 0; i < n; ++i) {
+      hidden = hidden || atoms[i] == aHidden;
+      maxV = maxV || atoms[i] == aV;
+      maxH = maxH || atoms[i] == aH;
+    }
+    XFree(data);
+  }
+  // the window manager minimised or maximised the window: the manager follows
+  WPARAM cmd = 0;
+  if (hidden && !IsIconic(s.Wnd)) cmd = SC_MINIMIZE;
+  else if (!hidden && maxV && maxH && !IsZoomed(s.Wnd)) cmd = SC_MAXIMIZE;
+  else if (!hidden && !(maxV && maxH) && (IsIconic(s.Wnd) || IsZoomed(s.Wnd))) cmd = SC_RESTORE;
+  if (cmd) PostMessage(s.Wnd, WM_SYSCOMMAND, cmd, 0);
+}
+
+void TX11Driver::Handle(XEvent& ev) {
+  if (XFilterEvent(&ev, None)) return;
+  TSurf* s = FindByXid(ev.xany.window);
+  switch (ev.type) {
+    case KeyPress:
+    case KeyRelease: HandleKey(ev.xkey, s); break;
+    case ButtonPress:
+    case ButtonRelease: HandleButton(ev.xbutton, ev.type == ButtonPress); break;
+    case MotionNotify: {
+      // only the newest position of a run of moves counts
+      XEvent next;
+      while (XCheckTypedEvent(FDisplay, MotionNotify, &next)) ev = next;
+      MoveMouseTo(ev.xmotion.x_root, ev.xmotion.y_root);
+      break;
+    }
+    case EnterNotify:
+    case LeaveNotify:
+      if (ev.xcrossing.mode == NotifyNormal && ev.xcrossing.detail != NotifyInferior)
+        MoveMouseTo(ev.xcrossing.x_root, ev.xcrossing.y_root);
+      break;
+    case FocusIn:
+      if (!s || ev.xfocus.detail == NotifyPointer || ev.xfocus.mode == NotifyGrab || ev.xfocus.mode == NotifyUngrab)
+        break;
+      if (s->Ic) XSetICFocus(s->Ic);
+      FFocusLost = false;
+      if (!FAppFocused) {
+        FAppFocused = true;
+        ReleaseStuckKeys();
+        TInputEvent e;
+        e.Kind = ikAppActivate;
+        qvWm::DeliverInput(e);
+      }
+      if (!s->Override && GetActiveWindow() != s->Wnd && IsWindowEnabled(s->Wnd)) SetActiveWindow(s->Wnd);
+      FFocusSynced = s->Wnd;
+      break;
+    case FocusOut:
+      if (!s || ev.xfocus.detail == NotifyPointer || ev.xfocus.detail == NotifyInferior ||
+          ev.xfocus.mode == NotifyGrab || ev.xfocus.mode == NotifyUngrab)
+        break;
+      if (s->Ic) XUnsetICFocus(s->Ic);
+      FFocusLost = true;  // settled once the batch is read: it may have gone to another of ours
+      break;
+    case Expose:
+      if (s && s->Image)
+        s->Damage.Add(Bounds(ev.xexpose.x, ev.xexpose.y, ev.xexpose.width, ev.xexpose.height));
+      break;
+    case MapNotify:
+      if (s) s->Mapped = true;
+      break;
+    case UnmapNotify:
+      if (s) s->Mapped = false;
+      break;
+    case ConfigureNotify:
+      if (ev.xconfigure.window == FRoot) {
+        ReadMonitors();
+        qvWm::NotifyDisplayChange();
+        qvWm::NotifySettingChange(SPI_SETWORKAREA, u"");
+      } else if (s) {
+        HandleConfigure(*s, ev.xconfigure);
+      }
+      break;
+    case PropertyNotify:
+      if (ev.xproperty.window == FRoot && ev.xproperty.atom == FWorkArea) {
+        ReadMonitors();
+        qvWm::NotifySettingChange(SPI_SETWORKAREA, u"");
+      } else if (s && ev.xproperty.atom == FWmState) {
+        HandleWmState(*s);
+      }
+      break;
+    case ClientMessage:
+      if (s && ev.xclient.message_type == FProtocols) {
+        const Atom what = Atom(ev.xclient.data.l[0]);
+        if (what == FDelete) {
+          TInputEvent e;
+          e.Kind = ikCloseRequest;
+          e.Window = s->Wnd;
+          qvWm::DeliverInput(e);
+        } else if (what == FPing) {
+          XEvent pong = ev;
+          pong.xclient.window = FRoot;
+          XSendEvent(FDisplay, FRoot, False, SubstructureNotifyMask | SubstructureRedirectMask, &pong);
+        }
+      }
+      break;
+    case SelectionRequest: HandleSelectionRequest(ev.xselectionrequest); break;
+    case SelectionClear:
+      if (ev.xselectionclear.selection == FClipboard) FClipItems.clear();
+      break;
+    case MappingNotify:
+      if (ev.xmapping.request == MappingKeyboard || ev.xmapping.request == MappingModifier)
+        XRefreshKeyboardMapping(&ev.xmapping);
+      break;
+    default: break;
+  }
+}
+
+bool TX11Driver::ProcessPending() {
+  bool any = false;
+  while (XEventsQueued(FDisplay, QueuedAfterReading) > 0) {
+    XEvent ev;
+    XNextEvent(FDisplay, &ev);
+    Handle(ev);
+    any = true;
+  }
+  if (FFocusLost) {
+    FFocusLost = false;
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(FDisplay, &focus, &revert);
+    if (!FindByXid(focus) && FAppFocused) {
+      FAppFocused = false;
+      FFocusSynced = nullptr;
+      TInputEvent e;
+      e.Kind = ikAppDeactivate;
+      qvWm::DeliverInput(e);
+    }
+  }
+  return any;
+}
+
+// ---- waiting ------------------------------------------------------------------------
+
+void TX11Driver::WaitForEvents(Integer timeoutMs) {
+  SyncNatives();
+  SyncStacking();
+  SyncFocus();
+  SyncGrab();
+  Flush();
+  if (ProcessPending()) {
+    Flush();
+    return;
+  }
+  XFlush(FDisplay);
+  pollfd fds[2] = {{ConnectionNumber(FDisplay), POLLIN, 0}, {FWake[0], POLLIN, 0}};
+  poll(fds, 2, timeoutMs < 0 ? -1 : int(timeoutMs));
+  if (fds[1].revents & POLLIN) {
+    char drain[64];
+    while (read(FWake[0], drain, sizeof(drain)) > 0) {
+    }
+  }
+  ProcessPending();
+  Flush();
+}
+
+void TX11Driver::Wake() {
+  // any thread: only the pipe, never Xlib
+  const char one = 1;
+  [[maybe_unused]] const ssize_t n = write(FWake[1], &one, 1);
+}
+
+}  // namespace
+
+namespace qvX11 {
+std::unique_ptr<IDisplayDriver> OpenDriver(const char* displayName, std::string& error) {
+  Display* dpy = XOpenDisplay(displayName);
+  if (!dpy) {
+    const char* name = displayName ? displayName : std::getenv("DISPLAY");
+    error = std::string("cannot open display ") + (name ? name : "(none)");
+    return nullptr;
+  }
+  auto driver = std::make_unique<TX11Driver>(dpy);
+  if (!driver->Init(error)) return nullptr;
+  return driver;
+}
+}  // namespace qvX11

@@ -1,0 +1,150 @@
+// The clipboard API over the display's MIME items: texts, pictures and
+// registered formats, and the rules of opening it.
+
+#include <cstring>
+
+#include "platform/WinCtrl.h"
+#include "tests/platform/WmRecorder.h"
+
+using namespace wmtest;
+
+namespace {
+
+class CtlClipboardTest : public WmTest {
+ protected:
+  static HGLOBAL Block(const void* data, size_t size) {
+    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, size);
+    std::memcpy(GlobalLock(h), data, size);
+    GlobalUnlock(h);
+    return h;
+  }
+};
+
+TEST_F(CtlClipboardTest, TextRoundTripsBetweenFormatsAndReachesTheDisplay) {
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EXPECT_FALSE(OpenClipboard(nullptr));  // one opening at a time
+  ASSERT_TRUE(EmptyClipboard());
+  const char16_t text[] = u"Grüße";
+  EXPECT_NE(SetClipboardData(CF_UNICODETEXT, Block(text, sizeof text)), nullptr);
+  CloseClipboard();
+
+  std::vector<uint8_t> bytes;
+  ASSERT_TRUE(Drv->GetClipboard("text/plain;charset=utf-8", bytes));
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "Gr\xC3\xBC\xC3\x9F" "e");
+  EXPECT_TRUE(IsClipboardFormatAvailable(CF_TEXT));
+  EXPECT_FALSE(IsClipboardFormatAvailable(CF_BITMAP));
+
+  EXPECT_EQ(GetClipboardData(CF_UNICODETEXT), nullptr);  // closed
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  HGLOBAL h = GetClipboardData(CF_UNICODETEXT);
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(String(static_cast<const char16_t*>(GlobalLock(h))), u"Grüße");
+  GlobalUnlock(h);
+  EXPECT_EQ(GlobalSize(h), sizeof text);
+  CloseClipboard();
+
+  // text another program offers as plain text only
+  Drv->SetClipboard({{"text/plain", {'h', 'i'}}});
+  String got;
+  ASSERT_TRUE(qvCtl::ClipboardText(got));
+  EXPECT_EQ(got, u"hi");
+}
+
+TEST_F(CtlClipboardTest, SettingNeedsAnOpenedAndEmptiedClipboard) {
+  const char16_t text[] = u"x";
+  HGLOBAL h = Block(text, sizeof text);
+  EXPECT_EQ(SetClipboardData(CF_UNICODETEXT, h), nullptr);
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EXPECT_EQ(SetClipboardData(CF_UNICODETEXT, h), nullptr);  // not emptied by this opening
+  EmptyClipboard();
+  EXPECT_EQ(SetClipboardData(CF_UNICODETEXT, reinterpret_cast<HGLOBAL>(&h)), nullptr);  // not a block
+  EXPECT_NE(SetClipboardData(CF_UNICODETEXT, h), nullptr);
+  EXPECT_TRUE(CloseClipboard());
+  EXPECT_FALSE(CloseClipboard());
+}
+
+TEST_F(CtlClipboardTest, RegisteredFormatsKeepTheirBytesNextToText) {
+  const UINT f = RegisterClipboardFormat(u"Quenvar Rows");
+  EXPECT_GE(f, 0xC000u);
+  EXPECT_EQ(RegisterClipboardFormat(u"QUENVAR ROWS"), f);
+  EXPECT_NE(RegisterClipboardFormat(u"Other"), f);
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EmptyClipboard();
+  const uint8_t raw[] = {1, 2, 0, 3};
+  SetClipboardData(f, Block(raw, sizeof raw));
+  const char ansi[] = "caf\xC3\xA9";  // the ANSI code page is UTF-8 here
+  SetClipboardData(CF_TEXT, Block(ansi, sizeof ansi));
+  CloseClipboard();
+  EXPECT_TRUE(IsClipboardFormatAvailable(f));
+  EXPECT_EQ(CountClipboardFormats(), 3);  // the text counts as CF_TEXT and CF_UNICODETEXT
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  HGLOBAL h = GetClipboardData(f);
+  ASSERT_EQ(GlobalSize(h), sizeof raw);
+  EXPECT_EQ(std::memcmp(GlobalLock(h), raw, sizeof raw), 0);
+  GlobalUnlock(h);
+  HGLOBAL t = GetClipboardData(CF_UNICODETEXT);
+  EXPECT_EQ(String(static_cast<const char16_t*>(GlobalLock(t))), u"caf\u00E9");
+  CloseClipboard();
+}
+
+TEST_F(CtlClipboardTest, BitmapsTravelAsPictures) {
+  BITMAPINFO bi{};
+  bi.bmiHeader = {sizeof(BITMAPINFOHEADER), 3, -2, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  HBITMAP bmp = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  ASSERT_NE(bmp, nullptr);
+  auto* px = static_cast<uint32_t*>(bits);
+  for (int i = 0; i < 6; ++i) px[i] = 0x00010203u * uint32_t(i + 1);
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EmptyClipboard();
+  EXPECT_EQ(SetClipboardData(CF_BITMAP, bmp), bmp);
+  CloseClipboard();
+  EXPECT_TRUE(IsClipboardFormatAvailable(CF_BITMAP));
+  EXPECT_TRUE(IsClipboardFormatAvailable(CF_DIB));
+  std::vector<uint8_t> png;
+  ASSERT_TRUE(Drv->GetClipboard("image/png", png));
+  ASSERT_GE(png.size(), 8u);
+  EXPECT_EQ(png[1], 'P');
+
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  HBITMAP back = static_cast<HBITMAP>(GetClipboardData(CF_BITMAP));
+  ASSERT_NE(back, nullptr);
+  BITMAP info{};
+  GetObject(back, sizeof info, &info);
+  EXPECT_EQ(info.bmWidth, 3);
+  EXPECT_EQ(info.bmHeight, 2);
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, back);
+  EXPECT_EQ(GetPixel(dc, 2, 1), RGB(0x06, 0x0C, 0x12));
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  HGLOBAL dib = GetClipboardData(CF_DIB);
+  ASSERT_NE(dib, nullptr);
+  const auto* header = static_cast<const BITMAPINFOHEADER*>(GlobalLock(dib));
+  EXPECT_EQ(header->biWidth, 3);
+  EXPECT_EQ(header->biBitCount, 32);
+  GlobalUnlock(dib);
+  CloseClipboard();
+}
+
+TEST_F(CtlClipboardTest, BadPicturesAreRefused) {
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EmptyClipboard();
+  // a header claiming more pixels than the block holds, and a truncated header
+  BITMAPINFOHEADER huge{sizeof(BITMAPINFOHEADER), 100000, 100000, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  for (size_t size : {sizeof huge, size_t(10)}) {
+    HGLOBAL h = Block(&huge, size);
+    EXPECT_EQ(SetClipboardData(CF_DIB, h), nullptr);
+    GlobalFree(h);  // refused: still the caller's
+  }
+  CloseClipboard();
+  EXPECT_FALSE(IsClipboardFormatAvailable(CF_DIB));
+  // a picture from elsewhere that is not one
+  Drv->SetClipboard({{"image/png", {0x89, 'P', 'N', 'G', 1, 2}}});
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EXPECT_EQ(GetClipboardData(CF_BITMAP), nullptr);
+  EXPECT_EQ(GetClipboardData(CF_DIB), nullptr);
+  CloseClipboard();
+}
+
+}  // namespace

@@ -1,0 +1,269 @@
+// A small program for the smoke run on an X server: a framed window with
+// child windows drawn by the manager, one child with a native window, and a
+// log of what the program saw. It also draws the same window on the
+// memory-only display for the screenshot comparison, and sends a close
+// request to a window as a window manager would.
+//
+//   x11_smoke_app run LOG       the window on the display of DISPLAY
+//   x11_smoke_app render PNG    the same window drawn headless, saved as PNG
+//   x11_smoke_app close XID     asks the window XID to close (WM_DELETE_WINDOW)
+//   x11_smoke_app state XID ... sets the window manager's state atoms of XID
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/Utf.h"
+#include "platform/Driver.h"
+#include "platform/WinGdi.h"
+#include "platform/WinText.h"
+#include "platform/WinUser.h"
+#include "platform/headless/HeadlessDriver.h"
+
+namespace {
+FILE* gLog = nullptr;
+HWND gMain = nullptr, gInput = nullptr, gVideo = nullptr, gPopup = nullptr;
+String gTyped;
+
+void Log(const std::string& line) {
+  if (!gLog) return;
+  std::fprintf(gLog, "%s\n", line.c_str());
+  std::fflush(gLog);
+}
+
+void Fill(HDC dc, const RECT& r, COLORREF c) {
+  HBRUSH b = CreateSolidBrush(c);
+  FillRect(dc, &r, b);
+  DeleteObject(b);
+}
+
+LRESULT MainProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(wnd, &ps);
+      RECT r;
+      GetClientRect(wnd, &r);
+      Fill(dc, r, RGB(0xE0, 0xE8, 0xF0));
+      RECT band{10, 10, 110, 40};
+      Fill(dc, band, RGB(0x20, 0x60, 0xC0));
+      SetBkMode(dc, TRANSPARENT);
+      TextOut(dc, 10, 50, u"Quenvar smoke", 13);
+      EndPaint(wnd, &ps);
+      return 0;
+    }
+    case WM_WINDOWPOSCHANGED: {
+      RECT r;
+      GetWindowRect(wnd, &r);
+      Log("pos " + std::to_string(r.Left) + " " + std::to_string(r.Top));
+      break;
+    }
+    case WM_SIZE:
+      Log(wParam == SIZE_MINIMIZED ? "minimized" : wParam == SIZE_MAXIMIZED ? "maximized" : "restored");
+      break;
+    case WM_KEYDOWN:
+      if (wParam == VK_F5) {
+        // copies a text to the display's clipboard
+        const std::string text = "Quenvar \xE2\x9C\x93 clip";
+        const std::string png = "\x89PNG\r\n\x1a\nsmoke";  // only its bytes matter here
+        qvWm::Driver().SetClipboard({TClipboardItem{"text/plain;charset=utf-8", {text.begin(), text.end()}},
+                                     TClipboardItem{"image/png", {png.begin(), png.end()}}});
+        Log("copied");
+      } else if (wParam == VK_F6) {
+        std::vector<uint8_t> bytes;
+        const bool ok = qvWm::Driver().GetClipboard("text/plain;charset=utf-8", bytes);
+        Log(ok ? "paste " + std::string(bytes.begin(), bytes.end()) : "paste failed");
+      } else if (wParam == VK_F9) {
+        // large contents come in pieces
+        std::vector<uint8_t> bytes;
+        const bool ok = qvWm::Driver().GetClipboard("text/plain;charset=utf-8", bytes);
+        Log(ok ? "pasted " + std::to_string(bytes.size()) + " bytes" : "paste failed");
+      } else if (wParam == VK_F7) {
+        // a drop-down that holds the capture, as menus do
+        RECT r;
+        GetWindowRect(wnd, &r);
+        gPopup = CreateWindowEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, u"SmokePopup", u"", WS_POPUP, r.Left + 20,
+                                r.Bottom + 5, 120, 60, wnd, nullptr, 0, nullptr);
+        ShowWindow(gPopup, SW_SHOWNOACTIVATE);
+        SetCapture(gPopup);
+        Log("popup");
+      } else if (wParam == VK_RETURN) {
+        Log("typed " + StringToUTF8(gTyped));
+        gTyped.clear();
+      }
+      return 0;
+    case WM_MOUSEWHEEL: Log("wheel " + std::to_string(int16_t(HIWORD(wParam)))); return 0;
+    case WM_CHAR:
+      if (wParam >= 32) gTyped += char16_t(wParam);
+      return 0;
+    case WM_TIMER:
+      KillTimer(wnd, wParam);
+    {
+      POINT p{0, 0};
+      ClientToScreen(gInput, &p);
+      Log("ready " + std::to_string(qvWm::NativeWindowOf(gVideo)) + " " + std::to_string(p.X) + " " +
+          std::to_string(p.Y));
+    }
+      return 0;
+    case WM_CLOSE:
+      Log("close");
+      DestroyWindow(wnd);
+      return 0;
+    case WM_DESTROY: PostQuitMessage(0); return 0;
+    default: break;
+  }
+  return DefWindowProc(wnd, msg, wParam, lParam);
+}
+
+LRESULT InputProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(wnd, &ps);
+      RECT r;
+      GetClientRect(wnd, &r);
+      Fill(dc, r, RGB(0xFF, 0xFF, 0xFF));
+      RECT mark{4, 4, 14, 14};
+      Fill(dc, mark, RGB(0xC0, 0x20, 0x20));
+      EndPaint(wnd, &ps);
+      return 0;
+    }
+    case WM_LBUTTONDOWN:
+      Log("click " + std::to_string(GET_X_LPARAM(lParam)) + " " + std::to_string(GET_Y_LPARAM(lParam)));
+      SetFocus(gMain);  // keys and the wheel go to the main window
+      return 0;
+    default: break;
+  }
+  return DefWindowProc(wnd, msg, wParam, lParam);
+}
+
+LRESULT PopupProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(wnd, &ps);
+      RECT r;
+      GetClientRect(wnd, &r);
+      Fill(dc, r, RGB(0xFF, 0xFF, 0xC0));
+      EndPaint(wnd, &ps);
+      return 0;
+    }
+    case WM_LBUTTONDOWN: {
+      RECT r;
+      GetClientRect(wnd, &r);
+      const POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+      const bool inside = p.X >= 0 && p.Y >= 0 && p.X < r.Right && p.Y < r.Bottom;
+      Log(inside ? "popup click inside" : "popup click outside");
+      ReleaseCapture();
+      DestroyWindow(wnd);
+      return 0;
+    }
+    default: break;
+  }
+  return DefWindowProc(wnd, msg, wParam, lParam);
+}
+
+LRESULT VideoProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_PAINT) {
+    // what the native window shows before anyone draws into it
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(wnd, &ps);
+    RECT r;
+    GetClientRect(wnd, &r);
+    Fill(dc, r, RGB(0, 0, 0));
+    EndPaint(wnd, &ps);
+    return 0;
+  }
+  return DefWindowProc(wnd, msg, wParam, lParam);
+}
+
+void MakeWindows() {
+  const struct {
+    const char16_t* Name;
+    WNDPROC Proc;
+  } classes[] = {{u"SmokeMain", MainProc}, {u"SmokeInput", InputProc}, {u"SmokeVideo", VideoProc},
+                 {u"SmokePopup", PopupProc}};
+  for (auto& c : classes) {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = c.Proc;
+    wc.lpszClassName = c.Name;
+    wc.hCursor = LoadCursor(0, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+    RegisterClass(&wc);
+  }
+  gMain = CreateWindowEx(0, u"SmokeMain", u"QV Smoke", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 100, 100, 360, 260,
+                         nullptr, nullptr, 0, nullptr);
+  gInput = CreateWindowEx(0, u"SmokeInput", u"", WS_CHILD | WS_VISIBLE, 130, 10, 200, 100, gMain, nullptr, 0,
+                          nullptr);
+  gVideo = CreateWindowEx(0, u"SmokeVideo", u"", WS_CHILD | WS_VISIBLE, 10, 120, 120, 80, gMain, nullptr, 0,
+                          nullptr);
+  ShowWindow(gMain, SW_SHOW);
+  UpdateWindow(gMain);
+}
+
+int Run(const char* logName) {
+  gLog = std::fopen(logName, "w");
+  if (!gLog) return 2;
+  if (std::u16string(qvWm::Driver().Name()) != u"x11") {
+    Log("no x11 display");
+    return 3;
+  }
+  MakeWindows();
+  SetTimer(gMain, 1, 300, nullptr);
+  MSG m;
+  while (GetMessage(&m, nullptr, 0, 0) > 0) {
+    TranslateMessage(&m);
+    DispatchMessage(&m);
+  }
+  Log("done");
+  return 0;
+}
+
+int Render(const char* pngName) {
+  THeadlessDriver& drv = qvHeadless::Driver();
+  MakeWindows();
+  qvWm::NativeWindowOf(gVideo);
+  MSG m;
+  while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&m);
+  return drv.SaveToPng(gMain, pngName) ? 0 : 1;
+}
+
+int Close(const char* xid) {
+  Display* d = XOpenDisplay(nullptr);
+  if (!d) return 2;
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = Window(std::strtoul(xid, nullptr, 0));
+  e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = long(XInternAtom(d, "WM_DELETE_WINDOW", False));
+  e.xclient.data.l[1] = CurrentTime;
+  XSendEvent(d, e.xclient.window, False, NoEventMask, &e);
+  XCloseDisplay(d);
+  return 0;
+}
+// Sets the window-manager state list of a window, as a window manager would.
+int SetState(const char* xid, int count, char** names) {
+  Display* d = XOpenDisplay(nullptr);
+  if (!d) return 2;
+  std::vector<Atom> atoms;
+  for (int i = 0; i < count; ++i) atoms.push_back(XInternAtom(d, names[i], False));
+  XChangeProperty(d, Window(std::strtoul(xid, nullptr, 0)), XInternAtom(d, "_NET_WM_STATE", False), XA_ATOM, 32,
+                  PropModeReplace, reinterpret_cast<const unsigned char*>(atoms.data()), int(atoms.size()));
+  XCloseDisplay(d);
+  return 0;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 3 && std::strcmp(argv[1], "run") == 0) return Run(argv[2]);
+  if (argc == 3 && std::strcmp(argv[1], "render") == 0) return Render(argv[2]);
+  if (argc == 3 && std::strcmp(argv[1], "close") == 0) return Close(argv[2]);
+  if (argc >= 3 && std::strcmp(argv[1], "state") == 0) return SetState(argv[2], argc - 3, argv + 3);
+  std::fprintf(stderr, "usage: %s run LOG | render PNG | close XID | state XID [ATOM...]\n", argv[0]);
+  return 2;
+}

@@ -1,0 +1,153 @@
+#!/usr/bin/env bash
+# The smoke run of the X11 display on a private Xvfb: opens the program's
+# window, checks the window tree and properties, compares a screenshot with
+# the memory-only rendering, clicks, types, drags, copies and pastes, then
+# closes it as a window manager would. Skips only without xvfb-run.
+set -uo pipefail
+app="$1"
+
+if [ -z "${QV_SMOKE_INNER:-}" ]; then
+  if ! command -v xvfb-run >/dev/null; then
+    echo "SKIPPED: xvfb-run is not installed (Debian package xvfb); the X11 smoke run needs it"
+    exit 77
+  fi
+  for tool in xdotool xwininfo xprop xclip import compare; do
+    command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (see tools/install-deps.sh)"; exit 1; }
+  done
+  # a server of its own, of a known size, whatever DISPLAY the caller has
+  export QV_SMOKE_INNER=1
+  exec xvfb-run -a -s "-screen 0 1024x768x24 -dpi 96 -nolisten tcp" bash "$0" "$@"
+fi
+
+work=$(mktemp -d)
+log="$work/log"
+pid=""
+cleanup() {
+  [ -n "$pid" ] && kill "$pid" 2>/dev/null
+  jobs -p | xargs -r kill 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*"
+  echo "--- what the program logged"
+  cat "$log" 2>/dev/null
+  exit 1
+}
+# Waits up to five seconds for a line of the log that matches.
+wait_for() {
+  for _ in $(seq 1 50); do
+    grep -qx -- "$1" "$log" 2>/dev/null && return 0
+    sleep 0.1
+  done
+  return 1
+}
+geometry() { xwininfo -id "$1" | awk -F: '/Absolute upper-left X/{x=$2} /Absolute upper-left Y/{y=$2} /Width/{w=$2} /Height/{h=$2} END{gsub(/ /,"",x);gsub(/ /,"",y);gsub(/ /,"",w);gsub(/ /,"",h); print x, y, w, h}'; }
+
+unset QV_DISPLAY_DRIVER
+"$app" run "$log" 2>"$work/stderr" &
+pid=$!
+wait_for 'ready [0-9]* [0-9]* [0-9]*' || fail "the window did not come up"
+read -r _ native inX inY < <(grep '^ready' "$log")
+xid=$(timeout 5 xdotool search --sync --name '^QV Smoke$' | head -1)
+[ -n "$xid" ] || fail "no X window named QV Smoke"
+
+# the window tree and what the window says of itself
+[ "$(geometry "$xid")" = "100 100 360 260" ] || fail "window geometry is $(geometry "$xid")"
+props=$(xprop -id "$xid" _NET_WM_NAME WM_CLASS _NET_WM_WINDOW_TYPE _MOTIF_WM_HINTS WM_PROTOCOLS)
+for want in '_NET_WM_NAME(UTF8_STRING) = "QV Smoke"' '"quenvar", "Quenvar"' '_NET_WM_WINDOW_TYPE_NORMAL' \
+            'WM_DELETE_WINDOW' '_MOTIF_WM_HINTS(_MOTIF_WM_HINTS) = 0x2, 0x0, 0x0, 0x0, 0x0'; do
+  grep -qF -- "$want" <<<"$props" || fail "xprop lacks $want: $props"
+done
+[ "$native" != 0 ] || fail "the video child got no native window"
+children=$(xwininfo -children -id "$xid")
+grep -q "$(printf '0x%x' "$native")" <<<"$children" || fail "native window $native is not a child: $children"
+[ "$(geometry "$native")" = "$((inX - 120)) $((inY + 110)) 120 80" ] || fail "native window at $(geometry "$native")"
+
+# the screenshot is the headless rendering, pixel for pixel
+import -window "$xid" "$work/x11.png" || fail "import failed"
+QV_DISPLAY_DRIVER=headless "$app" render "$work/headless.png" || fail "headless rendering failed"
+diff=$(compare -metric AE "$work/x11.png" "$work/headless.png" null: 2>&1)
+[ "$diff" = "0" ] || { cp "$work/x11.png" "$work/headless.png" /tmp/ 2>/dev/null; fail "screenshot differs from the headless rendering in $diff pixels"; }
+
+# pointer: a click and a wheel notch in the child window
+xdotool mousemove --sync $((inX + 20)) $((inY + 30)) click 1
+wait_for 'click 20 30' || fail "the click did not arrive at 20,30"
+xdotool click 4
+wait_for 'wheel 120' || fail "the wheel notch did not arrive"
+
+# keyboard: plain characters, one the keyboard map lacks, and Return
+xdotool type --delay 30 'Hello, World'
+xdotool type --delay 30 'é'
+xdotool key Return
+wait_for 'typed Hello, Worldé' || fail "typing did not arrive"
+
+# clipboard both ways
+xdotool key F5
+wait_for 'copied' || fail "F5 did not copy"
+got=$(timeout 5 xclip -o -selection clipboard)
+[ "$got" = "Quenvar ✓ clip" ] || fail "xclip read '$got'"
+targets=$(timeout 5 xclip -o -selection clipboard -t TARGETS | tr '\n' ' ')
+for want in UTF8_STRING text/plain\;charset=utf-8 image/png; do
+  grep -qF -- "$want" <<<"$targets" || fail "the clipboard does not offer $want: $targets"
+done
+[ "$(timeout 5 xclip -o -selection clipboard -t image/png | tail -c 5)" = smoke ] || fail "the image did not come through"
+printf 'from xclip' | xclip -i -selection clipboard
+xdotool key F6
+wait_for 'paste from xclip' || fail "pasting what xclip holds failed"
+head -c 3000000 /dev/zero | tr '\0' 'q' | xclip -i -selection clipboard
+xdotool key F9
+wait_for 'pasted 3000000 bytes' || fail "pasting three megabytes failed"
+
+# moving: by the caption with the manager's own loop, then by another client
+xdotool mousemove --sync 160 110 mousedown 1
+sleep 0.2
+xdotool mousemove --sync 190 140
+sleep 0.2
+xdotool mouseup 1
+wait_for 'pos 130 130' || fail "dragging the caption did not move the window"
+sleep 0.2
+[ "$(geometry "$xid")" = "130 130 360 260" ] || fail "after the drag the X window is at $(geometry "$xid")"
+xdotool windowmove "$xid" 200 150
+wait_for 'pos 200 150' || fail "a move by another client did not reach the window"
+
+# a popup holding the capture: override-redirect, owned, and it sees a press outside the program
+xdotool key F7
+wait_for 'popup' || fail "F7 did not open the popup"
+popup=$(xdotool search --class quenvar | grep -vx "$xid" | while read -r w; do
+  xwininfo -all -id "$w" | grep -q 'Override Redirect State: yes' && echo "$w"; done | head -1)
+[ -n "$popup" ] || fail "no override-redirect popup among $(xdotool search --class quenvar | tr '\n' ' ')"
+pprops=$(xprop -id "$popup" WM_TRANSIENT_FOR _NET_WM_WINDOW_TYPE)
+grep -q "$(printf '0x%x' "$xid")" <<<"$pprops" || fail "the popup is not transient for its owner: $pprops"
+grep -q _NET_WM_WINDOW_TYPE_POPUP_MENU <<<"$pprops" || fail "the popup's type: $pprops"
+sleep 0.2
+xdotool mousemove --sync 900 700 click 1
+wait_for 'popup click outside' || fail "the grab did not bring the outside press to the popup"
+
+# the window manager's states: maximised, minimised and back
+"$app" state "$xid" _NET_WM_STATE_MAXIMIZED_VERT _NET_WM_STATE_MAXIMIZED_HORZ
+wait_for 'maximized' || fail "_NET_WM_STATE maximised did not maximise the window"
+sleep 0.2
+read -r mx my mw mh < <(geometry "$xid")
+[ "$mx" -le 0 ] && [ "$my" -le 0 ] && [ "$mw" -ge 1024 ] && [ "$mh" -ge 768 ] || fail "maximised to $mx $my $mw $mh"
+"$app" state "$xid" _NET_WM_STATE_HIDDEN
+wait_for 'minimized' || fail "_NET_WM_STATE hidden did not minimise the window"
+sleep 0.2
+xwininfo -id "$xid" | grep -q IsUnMapped || fail "without a window manager a minimised window is unmapped"
+"$app" state "$xid"
+wait_for 'restored' || fail "clearing _NET_WM_STATE did not restore the window"
+sleep 0.2
+[ "$(geometry "$xid")" = "200 150 360 260" ] || fail "restored to $(geometry "$xid")"
+xwininfo -id "$xid" | grep -q IsViewable || fail "the restored window is not shown"
+
+# the close request of a window manager ends the program
+"$app" close "$xid"
+wait_for 'close' || fail "the close request did not arrive"
+wait "$pid"
+status=$?
+pid=""
+[ "$status" = 0 ] || fail "the program ended with $status"
+wait_for 'done' || fail "the message loop did not end"
+! grep -q 'X error' "$work/stderr" || fail "the program caused X errors: $(cat "$work/stderr")"
+echo "X11 smoke run passed"
