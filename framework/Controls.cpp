@@ -8,6 +8,7 @@
 #include "core/Strings.h"
 #include "core/TypInfo.h"
 #include "framework/Forms.h"
+#include "framework/Menus.h"
 #include "platform/WinGdi.h"
 #include "platform/WinText.h"
 
@@ -42,13 +43,7 @@ const TIdentMapEntry kCursorEntries[] = {
     {crSQLWait, u"crSQLWait"}, {crNo, u"crNo"},             {crAppStart, u"crAppStart"},   {crHelp, u"crHelp"},
     {crHandPoint, u"crHandPoint"}, {crSizeAll, u"crSizeAll"}};
 
-TComponent* NoMenuComponent(TPopupMenu*) { return nullptr; }
-bool NoMenuPopup(TPopupMenu*, TControl*, const TPoint&) { return false; }
-bool NoMenuShortCut(TPopupMenu*, TMessage&) { return false; }
-
 }  // namespace
-
-qvControls::TPopupMenuHooks qvControls::PopupMenuHooks{&NoMenuComponent, &NoMenuPopup, &NoMenuShortCut};
 
 const TEnumInfo AlignInfo{u"TAlign", kAlignNames, 7};
 const TEnumInfo AnchorKindInfo{u"TAnchorKind", kAnchorNames, 4};
@@ -70,14 +65,6 @@ TShiftState KeysToShiftState(WORD Keys) {
   if (Keys & MK_RBUTTON) s += ssRight;
   if (Keys & MK_MBUTTON) s += ssMiddle;
   if (GetKeyState(VK_MENU) < 0) s += ssAlt;
-  return s;
-}
-
-TShiftState KeyDataToShiftState(LPARAM KeyData) {
-  TShiftState s;
-  if (GetKeyState(VK_SHIFT) < 0) s += ssShift;
-  if (GetKeyState(VK_CONTROL) < 0) s += ssCtrl;
-  if (KeyData & KF_ALTDOWN_BIT) s += ssAlt;
   return s;
 }
 
@@ -509,9 +496,9 @@ void TControl::SetParentShowHint(bool Value) {
 
 void TControl::SetPopupMenu(TPopupMenu* Value) {
   if (FPopupMenu == Value) return;
-  if (TComponent* old = qvControls::PopupMenuHooks.AsComponent(FPopupMenu)) old->RemoveFreeNotification(this);
+  if (FPopupMenu) FPopupMenu->RemoveFreeNotification(this);
   FPopupMenu = Value;
-  if (TComponent* c = qvControls::PopupMenuHooks.AsComponent(Value)) c->FreeNotification(this);
+  if (Value) Value->FreeNotification(this);
 }
 
 void TControl::SetBiDiMode(TBiDiMode Value) {
@@ -604,7 +591,7 @@ void TControl::Loaded() {
 
 void TControl::Notification(TComponent* AComponent, TOperation Operation) {
   TComponent::Notification(AComponent, Operation);
-  if (Operation == opRemove && FPopupMenu && AComponent == qvControls::PopupMenuHooks.AsComponent(FPopupMenu)) FPopupMenu = nullptr;
+  if (Operation == opRemove && FPopupMenu && AComponent == FPopupMenu) FPopupMenu = nullptr;
 }
 
 void TControl::DoContextPopup(const TPoint& MousePos, bool& Handled) { FOnContextPopup(this, MousePos, Handled); }
@@ -735,12 +722,13 @@ void TControl::WMContextMenu(TMessage& Message) {
   if (!*alive) return;
   Message.Result = handled ? 1 : 0;
   if (handled) return;
-  if (TPopupMenu* menu = GetPopupMenu()) {
+  TPopupMenu* menu = GetPopupMenu();
+  if (menu && menu->AutoPopup()) {
     if (pt.X == -1 && pt.Y == -1) pt = ClientToScreen({0, 0});
-    if (qvControls::PopupMenuHooks.Popup(menu, this, pt)) {
-      Message.Result = 1;
-      return;
-    }
+    menu->SetPopupComponent(this);
+    menu->Popup(pt.X, pt.Y);
+    Message.Result = 1;
+    return;
   }
   DefaultHandler(Message);
 }
@@ -2138,7 +2126,7 @@ bool TWinControl::IsMenuKey(TMessage& Message) {
   if (ComponentState().Contains(csDesigning)) return false;
   for (TControl* c = this; c; c = c->FParent)
     if (TPopupMenu* m = c->GetPopupMenu())
-      if (qvControls::PopupMenuHooks.IsShortCut(m, Message)) return true;
+      if (m->IsShortCut(Message.CharCode(), Message.KeyData())) return true;
   if (TCustomForm* f = ::GetParentForm(this)) return f->IsShortCut(Message);
   return false;
 }

@@ -104,8 +104,7 @@ enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
 using TAlignSet = TSet<TAlign>;
 enum TAnchorKind { akLeft, akTop, akRight, akBottom };
 using TAnchors = TSet<TAnchorKind>;
-enum TShiftStateItem { ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle, ssDouble };
-using TShiftState = TSet<TShiftStateItem>;
+// TShiftState is the core's; KeyDataToShiftState is the menus unit's.
 enum TControlStyleItem {
   csAcceptsControls, csCaptureMouse, csDesignInteractive, csClickEvents, csFramed, csSetCaption, csOpaque,
   csDoubleClicks, csFixedWidth, csFixedHeight, csNoDesignVisible, csReplicatable, csNoStdEvents, csDisplayDragImage,
@@ -132,8 +131,6 @@ extern const TEnumInfo AlignInfo, AnchorKindInfo, DragModeInfo, DragKindInfo, Bi
 extern const TIdentMap CursorIdents;
 
 TShiftState KeysToShiftState(WORD Keys);
-// Shift and Ctrl from the keyboard state, Alt from bit 29 of the key data.
-TShiftState KeyDataToShiftState(LPARAM KeyData);
 // The keyboard and button state right now.
 TShiftState KeyboardStateToShiftState();
 // Whether Text marks Key as its accelerator ("&Open" for 'o', ignoring case; "&&" is no mark).
@@ -838,20 +835,6 @@ class TMouse : public TObject {
 };
 
 extern TMouse* Mouse;
-
-// ---- Popup menus ------------------------------------------------------------------------
-namespace qvControls {
-// How controls reach the menus unit's popup menus: the component behind a
-// menu (for free notification), showing it for a control at a screen point,
-// and asking whether a key message is one of its shortcuts. The menus unit
-// fills these in; until then controls have no menus to show.
-struct TPopupMenuHooks {
-  TComponent* (*AsComponent)(TPopupMenu* Menu);
-  bool (*Popup)(TPopupMenu* Menu, TControl* Control, const TPoint& ScreenPos);
-  bool (*IsShortCut)(TPopupMenu* Menu, TMessage& Message);
-};
-extern TPopupMenuHooks PopupMenuHooks;
-}  // namespace qvControls
 
 // ---- Helpers ----------------------------------------------------------------------------
 // The framework control that owns a window, null for any other window.
