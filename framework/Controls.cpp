@@ -574,7 +574,110 @@ void TControl::ChangeScale(Integer M, Integer D, bool IsDpiChange) {
   FScalingFlags = TScalingFlags{};
 }
 
-void TControl::Click() { FOnClick(this); }
+void TControl::Click() {
+  // the action runs unless the control has a handler of its own
+  if (FActionLink && FOnClick == FActionLink->Action()->OnExecute()) {
+    FActionLink->Execute(this);
+    return;
+  }
+  FOnClick(this);
+}
+
+TBasicAction* TControl::Action() const { return FActionLink ? FActionLink->Action() : nullptr; }
+
+void TControl::SetAction(TBasicAction* Value) {
+  if (!Value) {
+    FActionLink.reset();
+    return;
+  }
+  if (!FActionLink) FActionLink.reset(CreateActionLink());
+  FActionLink->SetAction(Value);
+  FActionLink->OnChange = TNotifyEvent(this, &TControl::DoActionChange);
+  ActionChange(Value, ComponentState().Contains(csLoading));
+  Value->FreeNotification(this);
+}
+
+TBasicActionLink* TControl::CreateActionLink() { return new TControlActionLink(this); }
+TBasicActionLink* TWinControl::CreateActionLink() { return new TWinControlActionLink(this); }
+
+void TControl::DoActionChange(TObject* Sender) {
+  if (FActionLink && Sender == FActionLink->Action()) ActionChange(Sender, false);
+}
+
+void TControl::ActionChange(TObject* Sender, bool CheckDefaults) {
+  auto* a = dynamic_cast<TCustomAction*>(Sender);
+  if (!a) return;
+  if (!CheckDefaults || Caption().empty()) SetCaption(a->Caption());
+  if (!CheckDefaults || FEnabled) SetEnabled(a->Enabled());
+  if (!CheckDefaults || FHint.empty()) SetHint(a->Hint());
+  if (!CheckDefaults || FVisible) SetVisible(a->Visible());
+  if (!CheckDefaults || !FOnClick) FOnClick = a->OnExecute();
+}
+
+bool TControl::ExecuteAction(TBasicAction* Action) {
+  if (Action->HandlesTarget(this)) {
+    Action->ExecuteTarget(this);
+    return true;
+  }
+  return false;
+}
+
+bool TControl::UpdateAction(TBasicAction* Action) {
+  if (Action->HandlesTarget(this)) {
+    Action->UpdateTarget(this);
+    return true;
+  }
+  return false;
+}
+
+void TControl::InitiateAction() {
+  if (FActionLink) FActionLink->Update();
+}
+
+// ---- Action links -------------------------------------------------------------------------------
+
+QV_CLASS_IMPL(TControlActionLink, TActionLink)
+QV_CLASS_IMPL(TWinControlActionLink, TControlActionLink)
+
+TControlActionLink::TControlActionLink(TObject* AClient)
+    : TActionLink(AClient), FClient(static_cast<TControl*>(AClient)) {}
+
+namespace {
+TCustomAction* CustomActionOf(TBasicAction* a) { return dynamic_cast<TCustomAction*>(a); }
+}  // namespace
+
+bool TControlActionLink::IsCaptionLinked() {
+  auto* a = CustomActionOf(FAction);
+  return a && FClient->Caption() == a->Caption();
+}
+bool TControlActionLink::IsEnabledLinked() {
+  auto* a = CustomActionOf(FAction);
+  return a && FClient->Enabled() == a->Enabled();
+}
+bool TControlActionLink::IsHintLinked() {
+  auto* a = CustomActionOf(FAction);
+  return a && FClient->Hint() == a->Hint();
+}
+bool TControlActionLink::IsVisibleLinked() {
+  auto* a = CustomActionOf(FAction);
+  return a && FClient->Visible() == a->Visible();
+}
+bool TControlActionLink::IsOnExecuteLinked() { return FAction && FClient->OnClick() == FAction->OnExecute(); }
+void TControlActionLink::SetCaption(const String& Value) {
+  if (IsCaptionLinked()) FClient->SetCaption(Value);
+}
+void TControlActionLink::SetEnabled(bool Value) {
+  if (IsEnabledLinked()) FClient->SetEnabled(Value);
+}
+void TControlActionLink::SetHint(const String& Value) {
+  if (IsHintLinked()) FClient->SetHint(Value);
+}
+void TControlActionLink::SetVisible(bool Value) {
+  if (IsVisibleLinked()) FClient->SetVisible(Value);
+}
+void TControlActionLink::SetOnExecute(const TNotifyEvent& Value) {
+  if (IsOnExecuteLinked()) FClient->SetOnClick(Value);
+}
 void TControl::DblClick() { FOnDblClick(this); }
 
 
@@ -591,7 +694,9 @@ void TControl::Loaded() {
 
 void TControl::Notification(TComponent* AComponent, TOperation Operation) {
   TComponent::Notification(AComponent, Operation);
-  if (Operation == opRemove && FPopupMenu && AComponent == FPopupMenu) FPopupMenu = nullptr;
+  if (Operation != opRemove) return;
+  if (FPopupMenu && AComponent == FPopupMenu) FPopupMenu = nullptr;
+  if (FActionLink && AComponent == FActionLink->Action()) FActionLink.reset();
 }
 
 void TControl::DoContextPopup(const TPoint& MousePos, bool& Handled) { FOnContextPopup(this, MousePos, Handled); }

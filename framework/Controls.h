@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/Classes.h"
+#include "framework/ActnList.h"
 #include "framework/Graphics.h"
 #include "platform/Driver.h"
 #include "platform/WinUser.h"
@@ -357,11 +358,15 @@ class TControl : public TComponent {
   virtual void DblClick();
   virtual bool IsWinControl() const { return false; }
 
-  // Action support: an action list or link may ask a control to run or update
-  // an action; nothing in the base class handles it.
-  virtual bool ExecuteAction(TBasicAction* Action) { return false; }
-  virtual bool UpdateAction(TBasicAction* Action) { return false; }
-  virtual void InitiateAction() {}
+  // The action the control shows and runs: caption, enabling, hint,
+  // visibility and the click come from it while they are linked.
+  TBasicAction* Action() const;
+  void SetAction(TBasicAction* Value);
+  // A standard action asks whether this control is its target.
+  virtual bool ExecuteAction(TBasicAction* Action);
+  virtual bool UpdateAction(TBasicAction* Action);
+  // Lets the linked action update the control (called when idle).
+  virtual void InitiateAction();
 
   void Loaded() override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
@@ -423,6 +428,9 @@ class TControl : public TComponent {
   virtual void VisibleChanging() {}
   virtual void Changed() {}
   virtual void DoContextPopup(const TPoint& MousePos, bool& Handled);
+  virtual TBasicActionLink* CreateActionLink();
+  virtual void ActionChange(TObject* Sender, bool CheckDefaults);
+  TBasicActionLink* ActionLink() const { return FActionLink.get(); }
   virtual TPopupMenu* GetPopupMenu() { return FPopupMenu; }
   virtual void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
   virtual void MouseMove(TShiftState Shift, Integer X, Integer Y);
@@ -515,6 +523,8 @@ class TControl : public TComponent {
   bool FParentBiDiMode = true;
   TDragMode FDragMode = dmManual;
   TDragKind FDragKind = dkDrag;
+  std::unique_ptr<TBasicActionLink> FActionLink;
+  void DoActionChange(TObject* Sender);
   std::shared_ptr<bool> FAlive;
 
   TNotifyEvent FOnDblClick, FOnMouseEnter, FOnMouseLeave, FOnResize;
@@ -550,6 +560,32 @@ class TControlCanvas : public TCanvas {
   TControl* FControl = nullptr;
   HDC FDeviceContext = nullptr;
   HWND FWindowHandle = nullptr;
+};
+
+// The link between a control and its action.
+class TControlActionLink : public TActionLink {
+  QV_CLASS(TControlActionLink, TActionLink)
+ public:
+  explicit TControlActionLink(TObject* AClient);
+  bool IsCaptionLinked() override;
+  bool IsEnabledLinked() override;
+  bool IsHintLinked() override;
+  bool IsVisibleLinked() override;
+  bool IsOnExecuteLinked() override;
+  void SetCaption(const String& Value) override;
+  void SetEnabled(bool Value) override;
+  void SetHint(const String& Value) override;
+  void SetVisible(bool Value) override;
+  void SetOnExecute(const TNotifyEvent& Value) override;
+
+ protected:
+  TControl* FClient;
+};
+
+class TWinControlActionLink : public TControlActionLink {
+  QV_CLASS(TWinControlActionLink, TControlActionLink)
+ public:
+  using TControlActionLink::TControlActionLink;
 };
 
 // ---- Windowed controls ------------------------------------------------------------------
@@ -661,6 +697,7 @@ class TWinControl : public TControl {
   friend class TApplication;
   friend LRESULT ControlWindowProc(HWND, UINT, WPARAM, LPARAM);
 
+  TBasicActionLink* CreateActionLink() override;
   String GetText() const override;
   virtual void CreateParams(TCreateParams& Params);
   // Uses a window class of the system (a native control) as the base of the

@@ -4,6 +4,7 @@
 // painting, drag and drop, and controls freed by their own handlers.
 
 #include "core/Exceptions.h"
+#include "framework/ActnList.h"
 #include "framework/Menus.h"
 #include "tests/framework/ControlTestSupport.h"
 
@@ -347,6 +348,27 @@ TEST_F(ControlMessages, APopupMenuOpensForTheControlAndItsShortcutsWorkFromTheKe
   EXPECT_EQ(menu->PopupPoint(), panel->ClientToScreen({30, 40}));
   delete menu;
   EXPECT_EQ(panel->PopupMenu(), nullptr);
+}
+
+TEST_F(ControlMessages, AControlFollowsItsActionAndItsClickRunsIt) {
+  auto* button = Add<TTestButton>(10, 10, 60, 20);
+  auto* action = new TAction(Form);
+  action->SetCaption(u"&Convert");
+  action->SetHint(u"Converts the files");
+  action->SetOnExecute([this](TObject*) { Log.push_back("execute"); });
+  button->SetAction(action);
+  EXPECT_EQ(button->Caption(), u"&Convert");
+  EXPECT_EQ(button->Hint(), u"Converts the files");
+  ShowForm();
+  ClickAt(button, 5, 5);
+  EXPECT_EQ(Log, std::vector<std::string>{"execute"});
+  EXPECT_EQ(action->ActionComponent(), nullptr);
+  action->SetCaption(u"Stop");
+  action->SetEnabled(false);
+  EXPECT_EQ(button->Caption(), u"Stop");
+  EXPECT_FALSE(button->Enabled());
+  delete action;
+  EXPECT_EQ(button->Action(), nullptr);
 }
 
 TEST_F(ControlMessages, PaintingReachesTheControlAndItsGraphicChildren) {
