@@ -16,6 +16,8 @@ packages=(
   # DVD authoring and the reading back of its description and folders.
   dvdauthor libxml2-utils lsdvd
   pcre2-utils
+  # Media: the ffmpeg command for the conversion benchmark and cross-checks.
+  ffmpeg
 )
 
 missing=()
