@@ -123,7 +123,9 @@ void TCustomFFmpeg::ApplyVolume(AVFrame* AFrame) {
 
 void TCustomFFmpeg::EncodeAudioFrame(TAVOutputStream* AOst, AVFrame* AFrame) {
   AVCodecContext* enc = AOst->Enc();
-  if (FFAPI::avcodec_send_frame(enc, AFrame) < 0) Fail(u"Audio encoding failed");
+  const int sent = FFAPI::avcodec_send_frame(enc, AFrame);
+  // A drained encoder has nothing more to give when asked once again.
+  if (sent < 0 && !(sent == AVERROR_EOF && !AFrame)) Fail(u"Audio encoding failed");
   TPacketRef pkt;
   for (;;) {
     const int ret = FFAPI::avcodec_receive_packet(enc, pkt.P);
@@ -170,9 +172,6 @@ void TCustomFFmpeg::AudioOut(TAVOutputStream* AOst, TAVInputStream* AIst, AVFram
   const bool same = AFrame->sample_rate == enc->sample_rate && AFrame->format == enc->sample_fmt &&
                     FFAPI::av_channel_layout_compare(&inLayout, &enc->ch_layout) == 0 && Faudio_sync_method <= 1;
   if (!same && !AOst->resample) {
-    if (AFrame->format != AV_SAMPLE_FMT_S16 && AFrame->format != AV_SAMPLE_FMT_S16P && enc->sample_fmt == AV_SAMPLE_FMT_S16 &&
-        AFrame->sample_rate != enc->sample_rate && false)
-      Log(this, llWarning, u"Warning, using s16 intermediate sample format for resampling");
     SwrContext* swr = nullptr;
     int ret = FFAPI::swr_alloc_set_opts2(&swr, &enc->ch_layout, enc->sample_fmt, enc->sample_rate, &inLayout,
                                          static_cast<AVSampleFormat>(AFrame->format), AFrame->sample_rate, 0, nullptr);
@@ -338,7 +337,8 @@ void TCustomFFmpeg::DrainEncoder(TAVOutputStream* AOst) {
 
 void TCustomFFmpeg::EncodeVideoFrame(TAVOutputStream* AOst, AVFrame* AFrame) {
   AVCodecContext* enc = AOst->Enc();
-  if (FFAPI::avcodec_send_frame(enc, AFrame) < 0) Fail(u"Video encoding failed");
+  const int sent = FFAPI::avcodec_send_frame(enc, AFrame);
+  if (sent < 0 && !(sent == AVERROR_EOF && !AFrame)) Fail(u"Video encoding failed");
   TPacketRef pkt;
   for (;;) {
     const int ret = FFAPI::avcodec_receive_packet(enc, pkt.P);

@@ -159,8 +159,10 @@ TEST_F(TranscodeTest, JoinedClipsLastTheSumOfTheirDurations) {
     MakeClip(in, spec);
     ASSERT_TRUE(c.OpenInputFile(W(in)));
   }
+  // H.264 in MP4 keeps its headers once, out of band: the seams must not
+  // bring headers of their own.
   const std::string out = Path("joined.mp4");
-  c.SetExtOption(u"vcodec", u"mpeg4");
+  c.SetExtOption(u"vcodec", u"libx264");
   c.SetExtOption(u"acodec", u"aac");
   ASSERT_EQ(c.OpenOutputFile(W(out), true), 1) << S(c.LastErrMsg());
   c.SetupJoinOutputs();
@@ -178,6 +180,7 @@ TEST_F(TranscodeTest, JoinedClipsLastTheSumOfTheirDurations) {
   const TStreamReport* a = r.Find(1);
   ASSERT_TRUE(v && a);
   EXPECT_EQ(v->Packets, 25 + 40 + 30);  // frame numbers continue across the seams
+  EXPECT_EQ(DecodeAll(out, 0).Pictures.size(), 95u);
   EXPECT_NEAR(v->Duration, 3.8, 3 * 0.04);
   EXPECT_NEAR(a->Duration, 3.8, 3 * 0.04);
   ASSERT_FALSE(fileIndexes.empty());
@@ -225,32 +228,39 @@ TEST_F(TranscodeTest, StreamCopyKeepsThePayloadsFromTheFirstKeyFrame) {
 }
 
 TEST_F(TranscodeTest, AStopWritesThePlayableFileAndIsNoError) {
-  const std::string in = Path("in.mkv"), out = Path("stopped.mkv");
   TClipSpec spec;
-  spec.Seconds = 3;
+  spec.Seconds = 1.5;
+  const std::string in = Path("in.mkv");
   MakeClip(in, spec);
-  TCustomFFmpeg c(4);
-  c.SetExtOption(u"re", u"1");
-  ASSERT_TRUE(c.OpenInputFile(W(in)));
-  ASSERT_EQ(c.OpenOutputFile(W(out)), 1);
-  std::atomic<int> frames{0};
-  c.ReportInterval = 0;
-  c.FOnProgress = [&](TObject*, Integer, Integer frame, Integer, Single, Single, Int64, Int64, Int64) { frames = frame; };
-  TThread* thread = c.StartConvert(true);
-  ASSERT_NE(thread, nullptr);
-  thread->Resume();
-  while (frames < 10) Sleep(5);
-  c.Stop(true);
-  EXPECT_FALSE(c.Finished());
-  EXPECT_FALSE(c.FatalException());
-  EXPECT_EQ(c.FatalMessage(), u"");
-  const TFileReport r = ReadBack(out);
-  ASSERT_TRUE(r.Opened) << r.Error;
-  const TStreamReport* v = r.Find(0);
-  ASSERT_TRUE(v);
-  EXPECT_GE(v->Packets, 10);
-  EXPECT_LT(v->Packets, 75);
-  EXPECT_EQ(DecodeAll(out, 0).Pictures.size(), static_cast<size_t>(v->Packets));
+  for (const bool join : {false, true}) {
+    SCOPED_TRACE(join ? "joined" : "single");
+    const std::string out = Path(join ? "stopped-join.mp4" : "stopped.mkv");
+    TCustomFFmpeg c(4);
+    c.SetExtOption(u"re", u"1");
+    for (int i = 0; i < (join ? 2 : 1); ++i) ASSERT_TRUE(c.OpenInputFile(W(in)));
+    ASSERT_EQ(c.OpenOutputFile(W(out), join), 1);
+    c.SetupJoinOutputs();
+    std::atomic<int> frames{0};
+    c.ReportInterval = 0;
+    c.FOnProgress = [&](TObject*, Integer, Integer frame, Integer, Single, Single, Int64, Int64, Int64) { frames = frame; };
+    TThread* thread = c.StartConvert(true);
+    ASSERT_NE(thread, nullptr);
+    thread->Resume();
+    // The joined run stops in its second segment.
+    const int stopAt = join ? 45 : 10;
+    while (frames < stopAt && c.Converting()) Sleep(5);
+    c.Stop(true);
+    EXPECT_FALSE(c.Finished());
+    EXPECT_FALSE(c.FatalException());
+    EXPECT_EQ(c.FatalMessage(), u"");
+    const TFileReport r = ReadBack(out);
+    ASSERT_TRUE(r.Opened) << r.Error;
+    const TStreamReport* v = r.Find(0);
+    ASSERT_TRUE(v);
+    EXPECT_GE(v->Packets, stopAt);
+    EXPECT_LT(v->Packets, join ? 75 : 37);
+    EXPECT_EQ(DecodeAll(out, 0).Pictures.size(), static_cast<size_t>(v->Packets));
+  }
 }
 
 TEST_F(TranscodeTest, OutputToAFullDiskFailsWithTheReason) {
