@@ -318,6 +318,7 @@ class TCustomFFmpeg : public TObject, public TConverterSettings {
   void AudioOut(TAVOutputStream* AOst, TAVInputStream* AIst, AVFrame* AFrame);
   void VideoOut(TAVOutputStream* AOst, TAVInputStream* AIst, AVFrame* AFrame);
   void SubtitleOut(TAVOutputStream* AOst, TAVInputStream* AIst, AVSubtitle* ASub, Int64 APts);
+  void WritePendingClear(TAVOutputStream* AOst, Int64 ANextDts);
   void EncodeVideoFrame(TAVOutputStream* AOst, AVFrame* AFrame);
   void EncodeAudioFrame(TAVOutputStream* AOst, AVFrame* AFrame);
   void DrainEncoder(TAVOutputStream* AOst);

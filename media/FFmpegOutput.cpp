@@ -330,6 +330,8 @@ void TCustomFFmpeg::DrainEncoder(TAVOutputStream* AOst) {
   }
   if (enc->codec_type == AVMEDIA_TYPE_VIDEO) {
     EncodeVideoFrame(AOst, nullptr);
+  } else if (enc->codec_type == AVMEDIA_TYPE_SUBTITLE) {
+    WritePendingClear(AOst, NoPts);
   }
 }
 
@@ -604,7 +606,6 @@ void TCustomFFmpeg::SubtitleOut(TAVOutputStream* AOst, TAVInputStream* AIst, AVS
   const Int64 base = FFAPI::av_rescale_q(APts, AIst->st->time_base, AV_TIME_BASE_Q) - Fstart_time;
   const uint32_t start = ASub->start_display_time;
   const uint32_t end = ASub->end_display_time;
-  const unsigned rects = ASub->num_rects;
   for (int i = 0; i < (dvb ? 2 : 1); ++i) {
     AVSubtitle sub = *ASub;
     sub.pts = base + static_cast<Int64>(start) * 1000;
@@ -624,10 +625,31 @@ void TCustomFFmpeg::SubtitleOut(TAVOutputStream* AOst, TAVInputStream* AIst, AVS
       pkt.P->pts += FFAPI::av_rescale_q(90 * static_cast<Int64>(i == 0 ? start : end), ninety, AOst->st->time_base);
     }
     pkt.P->dts = pkt.P->pts;
+    if (i == 1) {
+      // The clearing packet waits for its time: written now it would put
+      // the stream's times out of order before the next subtitle.
+      FFAPI::av_packet_free(&AOst->pending_clear);
+      AOst->pending_clear = pkt.P;
+      pkt.P = nullptr;
+      continue;
+    }
+    WritePendingClear(AOst, pkt.P->dts);
     WriteFrame(Foutput_files[AOst->file_index], pkt.P, AOst);
   }
-  (void)rects;
   ++AOst->frame_number;
+}
+
+void TCustomFFmpeg::WritePendingClear(TAVOutputStream* AOst, Int64 ANextDts) {
+  if (!AOst->pending_clear) return;
+  AVPacket* clear = AOst->pending_clear;
+  AOst->pending_clear = nullptr;
+  TPacketRef guard;
+  FFAPI::av_packet_free(&guard.P);
+  guard.P = clear;
+  // A subtitle that comes before the clearing time replaces the page: the
+  // old page is cleared right then.
+  if (ANextDts != NoPts && clear->dts > ANextDts) clear->pts = clear->dts = ANextDts;
+  WriteFrame(Foutput_files[AOst->file_index], clear, AOst);
 }
 
 // ---- filter graph

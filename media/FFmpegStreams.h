@@ -85,6 +85,8 @@ struct TAVOutputStream {
   AVAudioFifo* fifo = nullptr;
 
   FILE* logfile = nullptr;
+  // The clearing packet of the last DVB subtitle, written when its time comes.
+  AVPacket* pending_clear = nullptr;
 
   AVCodecContext* Enc() const { return master ? master->enc_ctx : enc_ctx; }
 };

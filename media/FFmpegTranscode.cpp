@@ -937,6 +937,9 @@ bool TCustomFFmpeg::OutputPacket(TAVInputStream* AIst, Integer AIstIndex, const 
       if (APacket) break;
     }
     FFAPI::av_packet_free(&empty);
+    if (!APacket && !FJoinMode)
+      for (TAVOutputStream* ost : Fost_table)
+        if (ost->source_index == AIstIndex && ost->encoding_needed) DrainEncoder(ost);
     return ok;
   }
 
@@ -1097,7 +1100,7 @@ void TCustomFFmpeg::WriteFrame(AVFormatContext* AContext, AVPacket* APacket, TAV
     // Encoders that are opened anew at a join seam start with their own
     // delay; their first packets must not step back behind what is written.
     if (p->dts != NoPts && stream->last_dts != NoPts && p->dts <= stream->last_dts &&
-        !(AContext->oformat->flags & AVFMT_TS_NONSTRICT)) {
+        !(AContext->oformat->flags & AVFMT_TS_NONSTRICT) && stream->st->codecpar->codec_type != AVMEDIA_TYPE_SUBTITLE) {
       const Int64 fixed = stream->last_dts + 1;
       if (p->pts != NoPts && p->pts < fixed) p->pts = fixed;
       p->dts = fixed;
@@ -1186,6 +1189,7 @@ void TCustomFFmpeg::CleanupRun() {
       if (!ost) continue;
       if (ost->logfile) std::fclose(ost->logfile);
       if (ost->fifo) FFAPI::av_audio_fifo_free(ost->fifo);
+      FFAPI::av_packet_free(&ost->pending_clear);
       FFAPI::swr_free(&ost->resample);
       if (ost->img_resample_ctx) FFAPI::sws_freeContext(ost->img_resample_ctx);
       FFAPI::av_frame_free(&ost->resample_frame);
