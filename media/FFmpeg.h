@@ -16,6 +16,7 @@
 
 struct AVCodecContext;
 struct AVIOContext;
+struct AVPacket;
 struct AVDictionary;
 struct AVFormatContext;
 class TEvent;
@@ -56,6 +57,9 @@ struct TAVInputFile {
   Integer nb_streams = 0;
   // The engine's own I/O context of a "unicode:" name, closed with the file.
   AVIOContext* custom_io = nullptr;
+  // Packets read while probing, handed to the run before any further read.
+  std::vector<AVPacket*> queued;
+  size_t queued_next = 0;
 };
 
 struct TAVStreamMap {

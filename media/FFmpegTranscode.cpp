@@ -704,9 +704,17 @@ void TCustomFFmpeg::TranscodeLoop() {
     if (Flimit_filesize != 0 && Foutput_files[0]->pb && FFAPI::avio_seek(Foutput_files[0]->pb, 0, SEEK_CUR) >= Flimit_filesize) break;
 
     AVFormatContext* ic = Finput_files[fileIndex].ctx;
-    BeginGuardedIO();
-    const int ret = FFAPI::av_read_frame(ic, pkt);
-    EndGuardedIO();
+    int ret = 0;
+    TAVInputFile& source = Finput_files[fileIndex];
+    if (source.queued_next < source.queued.size()) {
+      AVPacket*& queued = source.queued[source.queued_next++];
+      FFAPI::av_packet_move_ref(pkt, queued);
+      FFAPI::av_packet_free(&queued);
+    } else {
+      BeginGuardedIO();
+      ret = FFAPI::av_read_frame(ic, pkt);
+      EndGuardedIO();
+    }
     if (ret == AVERROR(EAGAIN)) {
       notReady[fileIndex] = true;
       ++notReadyCount;
