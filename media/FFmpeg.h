@@ -342,6 +342,10 @@ class TCustomFFmpeg : public TObject, public TConverterSettings {
     return AFile >= 0 && AFile < static_cast<Integer>(Fraw_outputs.size()) ? Fraw_outputs[AFile] : nullptr;
   }
   void VideoOutPicture(TAVOutputStream* AOst, TAVInputStream* AIst, AVFrame* AFrame);
+  void ServeStages(TAVOutputStream* AOst, TAVInputStream* AIst, size_t AStage, AVFrame* AFrame);
+  void ServeProduced(TAVOutputStream* AOst, TAVInputStream* AIst, size_t AStage, std::vector<AVFrame*>& AFrames);
+  void PullFilteredFrames(TAVOutputStream* AOst, TAVInputStream* AIst);
+  void FlushVideoFilters(TAVOutputStream* AOst);
   void ChooseSampleFormat(AVCodecContext* AContext, const AVCodec* ACodec);
   void ChooseSampleRate(AVCodecContext* AContext, const AVCodec* ACodec);
   void ChoosePixelFormat(AVCodecContext* AContext, const AVCodec* ACodec);

@@ -329,6 +329,7 @@ void TCustomFFmpeg::DrainEncoder(TAVOutputStream* AOst) {
     return;
   }
   if (enc->codec_type == AVMEDIA_TYPE_VIDEO) {
+    FlushVideoFilters(AOst);
     EncodeVideoFrame(AOst, nullptr);
   } else if (enc->codec_type == AVMEDIA_TYPE_SUBTITLE) {
     WritePendingClear(AOst, NoPts);
@@ -438,57 +439,85 @@ void TCustomFFmpeg::RunPostHooks(AVFrame* AFrame, Integer AFrameNumber, Int64 AP
   lock.Leave();
 }
 
-void TCustomFFmpeg::VideoOut(TAVOutputStream* AOst, TAVInputStream* AIst, AVFrame* AFrame) {
-  if (!AOst->graph && AOst->native_stages.empty()) {
+// Frames between the filter stages carry their time in microseconds.
+void TCustomFFmpeg::ServeStages(TAVOutputStream* AOst, TAVInputStream* AIst, size_t AStage, AVFrame* AFrame) {
+  if (AStage == AOst->native_stages.size()) {
+    const Int64 saved = AIst->pts;
+    if (AFrame->pts != NoPts) AIst->pts = AFrame->pts;
     VideoOutPicture(AOst, AIst, AFrame);
+    AIst->pts = saved;
     return;
   }
+  std::vector<AVFrame*> produced;
+  const bool ok = AOst->native_stages[AStage]->Process(AFrame, produced);
+  ServeProduced(AOst, AIst, AStage + 1, produced);
+  if (!ok) Fail(u"Could not alloc buffer.");
+}
+
+void TCustomFFmpeg::ServeProduced(TAVOutputStream* AOst, TAVInputStream* AIst, size_t AStage, std::vector<AVFrame*>& AFrames) {
+  for (size_t i = 0; i < AFrames.size(); ++i) {
+    if (!FBroken) {
+      try {
+        ServeStages(AOst, AIst, AStage, AFrames[i]);
+      } catch (...) {
+        for (size_t k = i; k < AFrames.size(); ++k) FFAPI::av_frame_free(&AFrames[k]);
+        throw;
+      }
+    }
+    FFAPI::av_frame_free(&AFrames[i]);
+  }
+  AFrames.clear();
+}
+
+void TCustomFFmpeg::PullFilteredFrames(TAVOutputStream* AOst, TAVInputStream* AIst) {
   AVFrame* filtered = FFAPI::av_frame_alloc();
   TFrameRef guard(filtered);
   if (!filtered) Fail(u"Could not alloc buffer.");
-  // Each frame runs through the stages in order; a stage may give several.
-  std::function<void(size_t, AVFrame*)> serve = [&](size_t AStage, AVFrame* AOut) {
-    if (AStage == AOst->native_stages.size()) {
-      VideoOutPicture(AOst, AIst, AOut);
-      return;
-    }
-    std::vector<AVFrame*> produced;
-    const bool ok = AOst->native_stages[AStage]->Process(AOut, produced);
-    for (size_t i = 0; i < produced.size(); ++i) {
-      if (ok && !FBroken) {
-        try {
-          serve(AStage + 1, produced[i]);
-        } catch (...) {
-          for (size_t k = i; k < produced.size(); ++k) FFAPI::av_frame_free(&produced[k]);
-          throw;
-        }
-      }
-      FFAPI::av_frame_free(&produced[i]);
-    }
-    if (!ok) Fail(u"Could not alloc buffer.");
-  };
-  if (!AOst->graph) {
-    serve(0, AFrame);
-    return;
-  }
-  const Int64 pts = AIst->pts;
-  AVFrame* in = FFAPI::av_frame_clone(AFrame);
-  TFrameRef inGuard(in);
-  if (!in) Fail(u"Could not alloc buffer.");
-  in->pts = pts;
-  if (FFAPI::av_buffersrc_add_frame_flags(AOst->input_video_filter, in, AV_BUFFERSRC_FLAG_KEEP_REF) < 0) Fail(u"Error while filtering");
   for (;;) {
     const int ret = FFAPI::av_buffersink_get_frame(AOst->output_video_filter, filtered);
     if (ret == AVERROR(EAGAIN) || ret == AVERROR_EOF) break;
     if (ret < 0) Fail(u"Error while filtering");
     if (filtered->pts != NoPts)
-      AIst->pts = FFAPI::av_rescale_q(filtered->pts, FFAPI::av_buffersink_get_time_base(AOst->output_video_filter), AV_TIME_BASE_Q);
-    if (AOst->frame_aspect_ratio == 0 && filtered->sample_aspect_ratio.num && AOst->native_stages.empty())
+      filtered->pts = FFAPI::av_rescale_q(filtered->pts, FFAPI::av_buffersink_get_time_base(AOst->output_video_filter), AV_TIME_BASE_Q);
+    if (AOst->frame_aspect_ratio == 0 && filtered->sample_aspect_ratio.num && AOst->native_stages.empty() && !AOst->master)
       AOst->Enc()->sample_aspect_ratio = filtered->sample_aspect_ratio;
-    serve(0, filtered);
+    ServeStages(AOst, AIst, 0, filtered);
     FFAPI::av_frame_unref(filtered);
   }
-  AIst->pts = pts;
+}
+
+void TCustomFFmpeg::VideoOut(TAVOutputStream* AOst, TAVInputStream* AIst, AVFrame* AFrame) {
+  if (!AOst->graph && AOst->native_stages.empty()) {
+    VideoOutPicture(AOst, AIst, AFrame);
+    return;
+  }
+  AVFrame* in = FFAPI::av_frame_clone(AFrame);
+  TFrameRef inGuard(in);
+  if (!in) Fail(u"Could not alloc buffer.");
+  in->pts = AIst->pts;
+  if (!AOst->graph) {
+    ServeStages(AOst, AIst, 0, in);
+    return;
+  }
+  if (FFAPI::av_buffersrc_add_frame_flags(AOst->input_video_filter, in, AV_BUFFERSRC_FLAG_KEEP_REF) < 0) Fail(u"Error while filtering");
+  PullFilteredFrames(AOst, AIst);
+}
+
+void TCustomFFmpeg::FlushVideoFilters(TAVOutputStream* AOst) {
+  if (AOst->filters_flushed || (!AOst->graph && AOst->native_stages.empty())) return;
+  AOst->filters_flushed = true;
+  TAVInputStream* ist = Finput_streams[AOst->source_index];
+  // Filters with a delay (a deinterlacer, a frame-rate change) still hold
+  // frames at the end of their input.
+  if (AOst->graph) {
+    if (FFAPI::av_buffersrc_add_frame_flags(AOst->input_video_filter, nullptr, 0) < 0) Fail(u"Error while filtering");
+    PullFilteredFrames(AOst, ist);
+  }
+  for (size_t k = 0; k < AOst->native_stages.size(); ++k) {
+    std::vector<AVFrame*> produced;
+    AOst->native_stages[k]->Flush(produced);
+    ServeProduced(AOst, ist, k + 1, produced);
+  }
 }
 
 void TCustomFFmpeg::VideoOutPicture(TAVOutputStream* AOst, TAVInputStream* AIst, AVFrame* AFrame) {
@@ -660,7 +689,9 @@ void TCustomFFmpeg::FreeNativeStages(TAVOutputStream* AOst) {
 }
 
 Integer TCustomFFmpeg::ConfigureVideoFilters(TAVInputStream* AIst, TAVOutputStream* AOst) {
-  AVCodecContext* enc = AOst->enc_ctx;
+  AVCodecContext* enc = AOst->Enc();
+  // Joined segments share the first segment's encoder, which is set already.
+  const bool shared = AOst->master != nullptr;
   const AVCodecParameters* par = AIst->st->codecpar;
   AVRational sar = AIst->st->sample_aspect_ratio.num ? AIst->st->sample_aspect_ratio : par->sample_aspect_ratio;
   if (!sar.num) sar = AVRational{0, 1};
@@ -765,6 +796,7 @@ Integer TCustomFFmpeg::ConfigureVideoFilters(TAVInputStream* AIst, TAVOutputStre
     format = stage->OutPixFmt;
     outSar = AVRational{stage->OutSarNum, stage->OutSarDen};
   }
+  if (shared) return 0;
   enc->width = width;
   enc->height = height;
   if (AOst->frame_aspect_ratio != 0) {

@@ -50,6 +50,7 @@ struct TAVOutputStream {
   bool show_fps = true;
   bool got_keyframe = false;
   bool drained = false;
+  bool filters_flushed = false;
   Integer frame_number = 0;
   // Next output timestamp in encoder time-base units.
   Int64 sync_opts = 0;

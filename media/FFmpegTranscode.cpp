@@ -303,7 +303,7 @@ void TCustomFFmpeg::SetupOutputs() {
       continue;
     }
 
-    AVCodecContext* enc = ost->enc_ctx;
+    AVCodecContext* enc = ost->Enc();
     ost->encoding_needed = true;
     ist->decoding_needed = true;
     ost->resample_sample_fmt = ost->resample_pix_fmt = ipar->format;
@@ -311,7 +311,17 @@ void TCustomFFmpeg::SetupOutputs() {
     ost->resample_sample_rate = ipar->sample_rate;
     ost->resample_width = ipar->width;
     ost->resample_height = ipar->height;
-    if (shared) continue;
+    if (shared) {
+      // Each segment filters its own input into the shared encoder.
+      if (enc->codec_type == AVMEDIA_TYPE_VIDEO && (FEnableFilter || ost->has_filter_chain || Fdo_deinterlace)) {
+        FLastErrMsg.clear();
+        if (ConfigureVideoFilters(ist, ost) != 0) {
+          FLastErrMsg = FLastErrMsg.empty() ? String(u"Error opening filters!") : u"Error opening filters: " + FLastErrMsg;
+          Fail(FLastErrMsg);
+        }
+      }
+      continue;
+    }
     if (!ost->enc) ost->enc = FFAPI::avcodec_find_encoder(enc->codec_id);
     switch (enc->codec_type) {
       case AVMEDIA_TYPE_AUDIO: {
@@ -830,11 +840,12 @@ void TCustomFFmpeg::SwitchJoinSegment(Integer AFile, bool& AEnd) {
       DrainEncoder(ost);
       continue;
     }
-    if (!ost->fifo) continue;
     TAVOutputStream* next = nullptr;
     for (TAVOutputStream* n : Fost_table)
       if (n->file_index == AFile + 1 && n->index == ost->index) next = n;
-    if (!next || !next->fifo) continue;
+    if (!next) continue;
+    FlushVideoFilters(ost);
+    if (!ost->fifo || !next->fifo) continue;
     AVCodecContext* enc = ost->Enc();
     if (ost->resample) {
       for (;;) {

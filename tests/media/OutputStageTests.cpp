@@ -211,6 +211,39 @@ TEST_F(OutputStageTest, AScaledLetterboxedRotatedAndFlippedOutput) {
   EXPECT_GT(y[20 * 60 + 30], y[80 * 60 + 30] + 10);
 }
 
+TEST_F(OutputStageTest, NativeStagesTakePlanarYuvAndDeinterlacingKeepsTheFrames) {
+  const std::string in = Path("in.mkv");
+  TClipSpec spec;
+  spec.AudioCodec.clear();
+  spec.Seconds = 0.4;
+  MakeClip(in, spec);
+  struct {
+    const char* Out;
+    std::vector<std::pair<const char16_t*, const char16_t*>> Options;
+    bool Grey;
+  } cases[] = {
+      // The library segment hands over RGB; the native stage converts it first.
+      {"grey.mkv", {{u"vf", u"format=rgb24,nativehue=0:-100"}}, true},
+      {"deinterlaced.mkv", {{u"deinterlace", u"1"}}, false},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.Out);
+    TCustomFFmpeg c(4);
+    ASSERT_TRUE(c.OpenInputFile(W(in)));
+    c.SetExtOption(u"vcodec", u"ffv1");
+    for (const auto& o : k.Options) c.SetExtOption(o.first, o.second);
+    ASSERT_EQ(c.OpenOutputFile(W(Path(k.Out))), 1);
+    c.StartConvert(false);
+    ASSERT_TRUE(c.Finished()) << S(c.FatalMessage());
+    const TDecoded d = DecodeAll(Path(k.Out), 0);
+    ASSERT_EQ(d.Pictures.size(), 10u);
+    ASSERT_EQ(d.Width, 160);
+    if (!k.Grey) continue;
+    const std::vector<unsigned char>& p = d.Pictures[2];
+    for (size_t at : {size_t(160 * 120), size_t(160 * 120 + 77), size_t(160 * 120 * 5 / 4 + 123)}) EXPECT_NEAR(p[at], 128, 1) << at;
+  }
+}
+
 TEST_F(OutputStageTest, ThirtyIntoTwentyFiveFramesASecondDropsTheCountedFrames) {
   const std::string in = Path("in.mkv"), out = Path("out.avi");
   TClipSpec spec;

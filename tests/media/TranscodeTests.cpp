@@ -163,6 +163,8 @@ TEST_F(TranscodeTest, JoinedClipsLastTheSumOfTheirDurations) {
   // bring headers of their own.
   const std::string out = Path("joined.mp4");
   c.SetExtOption(u"vcodec", u"libx264");
+  // Every segment runs through the chain, not only the first.
+  c.SetExtOption(u"vf", u"nativehue=0:-100");
   c.SetExtOption(u"acodec", u"aac");
   ASSERT_EQ(c.OpenOutputFile(W(out), true), 1) << S(c.LastErrMsg());
   c.SetupJoinOutputs();
@@ -180,7 +182,9 @@ TEST_F(TranscodeTest, JoinedClipsLastTheSumOfTheirDurations) {
   const TStreamReport* a = r.Find(1);
   ASSERT_TRUE(v && a);
   EXPECT_EQ(v->Packets, 25 + 40 + 30);  // frame numbers continue across the seams
-  EXPECT_EQ(DecodeAll(out, 0).Pictures.size(), 95u);
+  const TDecoded pictures = DecodeAll(out, 0);
+  ASSERT_EQ(pictures.Pictures.size(), 95u);
+  for (size_t i : {size_t(3), size_t(50), size_t(90)}) EXPECT_NEAR(pictures.Pictures[i][160 * 120 + 40], 128, 2) << i;
   EXPECT_NEAR(v->Duration, 3.8, 3 * 0.04);
   EXPECT_NEAR(a->Duration, 3.8, 3 * 0.04);
   ASSERT_FALSE(fileIndexes.empty());
