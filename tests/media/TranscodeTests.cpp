@@ -14,7 +14,9 @@
 #include "tests/support/TestSupport.h"
 #include "core/Threads.h"
 #include "core/Utf.h"
+#include "media/FFAPI.h"
 #include "media/FFmpeg.h"
+#include "media/FFmpegStreams.h"
 
 namespace {
 
@@ -374,6 +376,15 @@ TEST_F(TranscodeTest, OpeningRefusalsLeaveNoHalfRegisteredFile) {
   {
     TCustomFFmpeg c(4);
     ASSERT_TRUE(c.OpenInputFile(W(in)));
+    c.SetExtOption(u"acodec", u"vorbis");
+    EXPECT_EQ(c.OpenOutputFile(W(Path("d.mkv"))), -1);
+    EXPECT_EQ(c.LastErrMsg(),
+              u"new_audio_stream fail: encoder 'vorbis' is experimental and might produce bad results.\r\n"
+              u"Add '-strict experimental' if you want to use it.\r\nOr use the non experimental encoder 'libvorbis'.");
+  }
+  {
+    TCustomFFmpeg c(4);
+    ASSERT_TRUE(c.OpenInputFile(W(in)));
     ASSERT_TRUE(c.OpenInputFile(W(in)));
     ASSERT_EQ(c.OpenOutputFile(W(Path("j.mkv")), true), 1);
     EXPECT_TRUE(c.JoinMode());
@@ -389,6 +400,38 @@ TEST_F(TranscodeTest, OpeningRefusalsLeaveNoHalfRegisteredFile) {
     EXPECT_EQ(c.Fframe_height, 576);
     EXPECT_EQ(c.Fframe_rate.num, 25);
   }
+}
+
+// Reaches the output stream records the way the run does.
+class TInspectedFFmpeg : public TCustomFFmpeg {
+ public:
+  TInspectedFFmpeg() : TCustomFFmpeg(4) {}
+  AVCodecContext* Encoder(Integer AFile, Integer AStream) { return Foutput_streams_for_file[AFile][AStream]->enc_ctx; }
+};
+
+TEST_F(TranscodeTest, RateControlOverridesBecomeTheEncodersTable) {
+  const std::string in = Path("in.mkv");
+  MakeClip(in, VideoOnly());
+  TInspectedFFmpeg c;
+  ASSERT_TRUE(c.OpenInputFile(W(in)));
+  c.SetExtOption(u"vcodec", u"mpeg4");
+  c.SetExtOption(u"rc_override", u"0,100,5/101,200,-50");
+  ASSERT_EQ(c.OpenOutputFile(W(Path("rc.avi"))), 1) << S(c.LastErrMsg());
+  const AVCodecContext* enc = c.Encoder(0, 0);
+  ASSERT_EQ(enc->rc_override_count, 2);
+  EXPECT_EQ(enc->rc_override[0].start_frame, 0);
+  EXPECT_EQ(enc->rc_override[0].end_frame, 100);
+  EXPECT_EQ(enc->rc_override[0].qscale, 5);
+  EXPECT_EQ(enc->rc_override[1].start_frame, 101);
+  EXPECT_EQ(enc->rc_override[1].end_frame, 200);
+  EXPECT_EQ(enc->rc_override[1].qscale, 0);
+  EXPECT_FLOAT_EQ(enc->rc_override[1].quality_factor, 0.5f);
+
+  TInspectedFFmpeg bad;
+  ASSERT_TRUE(bad.OpenInputFile(W(in)));
+  bad.SetExtOption(u"rc_override", u"0,100");
+  EXPECT_EQ(bad.OpenOutputFile(W(Path("bad.avi"))), -1);
+  EXPECT_EQ(bad.LastErrMsg(), u"new_video_stream fail: error parsing rc_override");
 }
 
 TEST_F(TranscodeTest, ProgressStartsWithTheFirstVideoFrameAndEndsWithTheFinalReport) {
