@@ -5,6 +5,7 @@
 // calling thread or on a conversion thread of its own.
 
 #include <atomic>
+#include <cstdio>
 #include <limits>
 #include <vector>
 
@@ -362,6 +363,8 @@ class TCustomFFmpeg : public TObject, public TConverterSettings {
   std::vector<unsigned char> FSubtitleBuf;
   std::vector<bool> Finput_eof;
   Integer Fqp_histogram[52] = {};
+  std::FILE* Fvstats_file = nullptr;
+  void WriteVideoStats(TAVOutputStream* AOst, const AVPacket* APacket);
 
   Integer FMaxFiles;
   std::vector<TAVInputFile> Finput_files;

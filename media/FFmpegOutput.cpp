@@ -348,8 +348,14 @@ void TCustomFFmpeg::EncodeVideoFrame(TAVOutputStream* AOst, AVFrame* AFrame) {
     if (ret == AVERROR(EAGAIN) || ret == AVERROR_EOF) break;
     if (ret < 0) Fail(u"Video encoding failed");
     pkt.P->stream_index = AOst->index;
-    FFAPI::av_packet_rescale_ts(pkt.P, enc->time_base, AOst->st->time_base);
+    size_t statsSize = 0;
+    if (const uint8_t* stats = FFAPI::av_packet_get_side_data(pkt.P, AV_PKT_DATA_QUALITY_STATS, &statsSize); stats && statsSize >= 5) {
+      AOst->quality = static_cast<Single>(stats[0] | stats[1] << 8 | stats[2] << 16 | static_cast<uint32_t>(stats[3]) << 24);
+      AOst->pict_type = stats[4];
+    }
     Fvideo_size += pkt.P->size;
+    if (!Fvstats_filename.empty()) WriteVideoStats(AOst, pkt.P);
+    FFAPI::av_packet_rescale_ts(pkt.P, enc->time_base, AOst->st->time_base);
     WriteFrame(Foutput_files[AOst->file_index], pkt.P, AOst);
     FFAPI::av_packet_unref(pkt.P);
     if (AOst->logfile && enc->stats_out) std::fprintf(AOst->logfile, "%s", enc->stats_out);
@@ -619,6 +625,24 @@ void TCustomFFmpeg::VideoOutPicture(TAVOutputStream* AOst, TAVInputStream* AIst,
     ++AOst->sync_opts;
     ++AOst->frame_number;
   }
+}
+
+void TCustomFFmpeg::WriteVideoStats(TAVOutputStream* AOst, const AVPacket* APacket) {
+  if (!Fvstats_file) {
+    Fvstats_file = std::fopen(Fvstats_filename.c_str(), "w");
+    if (!Fvstats_file) Fail(u"fopen fail: " + UTF8ToString(Fvstats_filename));
+  }
+  const AVCodecContext* enc = AOst->Enc();
+  const Integer frame = AOst->frame_number + 1;
+  std::fprintf(Fvstats_file, "frame= %5d q= %2.1f ", frame, AOst->quality / FF_QP2LAMBDA);
+  std::fprintf(Fvstats_file, "f_size= %6d ", APacket->size);
+  const double tb = av_q2d(enc->time_base);
+  const double time = std::max(frame * tb, 0.01);
+  const double bitrate = APacket->size * 8 / tb / 1000.0;
+  const double average = Fvideo_size * 8 / time / 1000.0;
+  std::fprintf(Fvstats_file, "s_size= %8.0fkB time= %0.3f br= %7.1fkbits/s avg_br= %7.1fkbits/s ", Fvideo_size / 1024.0, time, bitrate,
+               average);
+  std::fprintf(Fvstats_file, "type= %c\n", FFAPI::av_get_picture_type_char(static_cast<AVPictureType>(AOst->pict_type)));
 }
 
 // ---- subtitles

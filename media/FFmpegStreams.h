@@ -61,6 +61,7 @@ struct TAVOutputStream {
   Single frame_aspect_ratio = 0;
   AVRational frame_rate{0, 0};
   Single quality = 0;
+  Integer pict_type = 0;
   std::vector<AnsiString> bitstream_filters;
   std::vector<AVBSFContext*> bsfs;
   std::vector<Int64> forced_kf_pts;

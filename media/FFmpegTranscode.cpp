@@ -1188,6 +1188,10 @@ void TCustomFFmpeg::FinishRun() {
 }
 
 void TCustomFFmpeg::CleanupRun() {
+  if (Fvstats_file) {
+    std::fclose(Fvstats_file);
+    Fvstats_file = nullptr;
+  }
   TCriticalSection& lock = FFmpeg::CodecLock();
   lock.Enter();
   for (TAVInputStream* ist : Finput_streams)

@@ -266,6 +266,26 @@ TEST_F(OutputStageTest, ThirtyIntoTwentyFiveFramesASecondDropsTheCountedFrames) 
   EXPECT_NE(report.find(Format(u"dup=0 drop=%d", {60 - written})), String::npos) << S(report);
 }
 
+TEST_F(OutputStageTest, VideoStatisticsHaveALinePerEncodedFrame) {
+  const std::string in = Path("in.mkv"), out = Path("out.avi"), stats = Path("vstats.log");
+  TClipSpec spec;
+  spec.AudioCodec.clear();
+  spec.Seconds = 0.4;
+  MakeClip(in, spec);
+  TCustomFFmpeg c(4);
+  ASSERT_TRUE(c.OpenInputFile(W(in)));
+  c.SetExtOption(u"vstats_file", W(stats));
+  c.SetExtOption(u"qscale", u"4");
+  ASSERT_EQ(c.OpenOutputFile(W(out)), 1);
+  c.StartConvert(false);
+  ASSERT_TRUE(c.Finished()) << S(c.FatalMessage());
+  const std::string text = qvTest::ReadFile(stats);
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 10);
+  EXPECT_EQ(text.rfind("frame=     1 q= 4.0 f_size= ", 0), 0u) << text;
+  EXPECT_NE(text.find("type= I\n"), std::string::npos);
+  EXPECT_NE(text.find("type= P\n"), std::string::npos);
+}
+
 TEST_F(OutputStageTest, SurroundAt48kHzIntoStereoAt44kHzKeepsItsDuration) {
   const std::string in = Path("in.mkv"), out = Path("out.mkv");
   TClipSpec spec;
