@@ -777,6 +777,8 @@ class TcxCustomDataControllerInfo : public TObject {
   Boolean IsSummaryOverSelection() const;
   Boolean IsGroupSummarySorting() const;
   void RecomputeSelectionRows();
+  void UpdatePass();
+  Boolean HasStaleRecords();
 
  private:
   TcxCustomDataController* FDataController;
@@ -795,6 +797,8 @@ class TcxCustomDataControllerInfo : public TObject {
   Boolean FExpandingFlag = false;
   Boolean FFocusingFlag = false;
   Boolean FInCanFocusedRowChanging = false;
+  Boolean FRebuildRequested = false;
+  Integer FLoadedRecordCount = 0;
 };
 
 // The controller's public view of its group tree.

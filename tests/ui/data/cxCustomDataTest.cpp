@@ -201,6 +201,13 @@ TEST(DataControllerNotices, AHandlerCannotStartARebuildInsideARebuild) {
   });
   EXPECT_EQ(inner, 3);
   EXPECT_EQ(c.RowCount(), 3);
+  // A handler that deletes records during the pass leaves rows of existing records only.
+  c.SetOnFilterRecord([](TcxCustomDataController* dc, Integer r, Boolean& accept) {
+    if (r == 0 && dc->GetRecordCount() == 3) dc->DeleteRecord(2);
+    accept = true;
+  });
+  ASSERT_EQ(c.GetRecordCount(), 2);
+  EXPECT_EQ(RowsText(c), "0 1");
 }
 
 // ---- sorting ----
@@ -609,4 +616,62 @@ TEST(DataControllerProvider, PointerWideHandlesReachTheirRecordsAndDetachingLeav
   EXPECT_FALSE(c.IsProviderMode());
   EXPECT_EQ(c.GetRecordCount(), 0);
   EXPECT_EQ(c.RecordHandlesField(), nullptr);
+}
+
+TEST(DataControllerFocus, TopRowFocusAfterSortingClearsTheSelectionOnlyWithItsOption) {
+  for (bool option : {false, true}) {
+    TController c;
+    SetUpItems(c, {IntT()});
+    AddRows(c, {{Variant(3)}, {Variant(1)}, {Variant(2)}});
+    if (option) c.SetOptions(c.Options() + dcoFocusTopRowAfterSorting);
+    c.SetMultiSelect(true);
+    c.SetFocusedRowIndex(0);
+    c.ChangeRowSelection(1, true);
+    c.ChangeSorting(0, soAscending);
+    EXPECT_EQ(c.FocusedRowIndex(), option ? 0 : 2) << option;
+    EXPECT_EQ(c.FocusedRecordIndex(), option ? 1 : 0) << option;
+    EXPECT_EQ(c.GetSelectedCount(), option ? 0 : 1) << option;
+    if (!option) EXPECT_TRUE(c.IsRowSelected(0));  // record 1 moved to the top
+  }
+}
+
+TEST(DataControllerFocus, ASelectedGroupRowIsDroppedByARegroupOnAnotherField) {
+  TController c;
+  SetUpItems(c, {IntT(), IntT()});
+  AddRows(c, {{Variant(1), Variant(5)}, {Variant(2), Variant(6)}});
+  c.Groups()->ChangeGrouping(0, 0);
+  c.SetMultiSelect(true);
+  c.ChangeRowSelection(1, true);
+  ASSERT_EQ(c.GetSelectedCount(), 1);
+  EXPECT_EQ(c.DataControllerInfo()->Selection()->Items(0).Level, -1);  // the group, not a record
+  c.Refresh();
+  EXPECT_TRUE(c.IsRowSelected(1));
+  c.BeginUpdate();
+  c.Groups()->ClearGrouping();
+  c.Groups()->ChangeGrouping(1, 0);
+  c.EndUpdate();
+  EXPECT_EQ(c.GetSelectedCount(), 0);
+}
+
+namespace {
+struct TLoadingOwner : TComponent {
+  TLoadingOwner() : TComponent(nullptr) {}
+  void SetLoading(bool on) { SetComponentState(csLoading, on); }
+};
+}  // namespace
+
+TEST(DataControllerNotices, DataChangedHandlersWaitWhileTheOwnerLoads) {
+  TLoadingOwner owner;
+  TcxDataController c(&owner);
+  SetUpItems(c, {IntT()});
+  AddRows(c, {{Variant(1)}});
+  int calls = 0;
+  c.OnDataChanged = [&](TObject*) { ++calls; };
+  owner.SetLoading(true);
+  c.SetValue(0, 0, Variant(2));
+  c.SetValue(0, 0, Variant(3));
+  EXPECT_EQ(calls, 0);
+  owner.SetLoading(false);
+  c.Loaded();
+  EXPECT_EQ(calls, 1);
 }
