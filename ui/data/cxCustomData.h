@@ -1732,6 +1732,7 @@ class TcxCustomDataController : public TPersistent {
   void DetachDetailsOfRecord(Integer ARecordIndex);
   Integer SmartAppendRecord();
   Integer AddRecordFromReader(TcxValueDefReader* AReader);
+  void ApplyPatternWish();
 
   Boolean FActive = false;
   Integer FBookmarkRecordIndex = -1;

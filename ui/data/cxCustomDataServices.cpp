@@ -1730,7 +1730,11 @@ void TcxCustomDataController::SetMasterMode(TcxCustomDataRelation* AMasterRelati
 void TcxCustomDataController::SetIsPattern(Boolean AValue) {
   if (AValue && FDataChangeRefCount > 0 && IsDetailMode()) throw EzqException(u"!");
   FIsPatternSave = AValue;
-  Boolean effective = FDataChangeRefCount > 0 ? false : AValue;
+  ApplyPatternWish();
+}
+
+void TcxCustomDataController::ApplyPatternWish() {
+  Boolean effective = FDataChangeRefCount > 0 ? false : FIsPatternSave;
   if (effective == FIsPattern) return;
   FIsPattern = effective;
   if (!IsDestroying()) ProviderChanged();
@@ -1738,14 +1742,12 @@ void TcxCustomDataController::SetIsPattern(Boolean AValue) {
 
 void TcxCustomDataController::AddDataChangeRefCount() {
   ++FDataChangeRefCount;
-  SetIsPattern(false);
-  FIsPatternSave = FIsPatternSave;
+  ApplyPatternWish();
 }
 
 void TcxCustomDataController::RemoveDataChangeRefCount() {
   if (FDataChangeRefCount > 0) --FDataChangeRefCount;
-  Boolean wish = FIsPatternSave;
-  if (FDataChangeRefCount == 0) SetIsPattern(wish);
+  ApplyPatternWish();
 }
 
 TcxCustomDataController* TcxCustomDataController::GetRootDataController() {

@@ -342,14 +342,21 @@ TEST(DataControllerEditing, EditInsertCancelPostFollowTheStateMachine) {
   struct TCase {
     const char* name;
     std::vector<TStep> steps;
+    const char* record1Value;
   } cases[] = {
-      {"edit then cancel restores", {{"edit", {dceEdit}, 3, 1}, {"set 9", {dceEdit, dceChanging, dceModified}, 3, 1}, {"cancel", {}, 3, 1}}},
-      {"edit then post keeps", {{"edit", {dceEdit}, 3, 1}, {"set 9", {dceEdit, dceChanging, dceModified}, 3, 1}, {"post", {}, 3, 1}}},
-      {"insert then cancel removes", {{"insert", {dceInsert}, 4, 1}, {"cancel", {}, 3, 1}}},
-      {"untouched insert is dropped by post", {{"insert", {dceInsert}, 4, 1}, {"post", {}, 3, 1}}},
-      {"forced post keeps an untouched insert", {{"insert", {dceInsert}, 4, 1}, {"force post", {}, 4, 1}}},
-      {"append then post", {{"append", {dceInsert}, 4, 3}, {"set 9", {dceInsert, dceChanging, dceModified}, 4, 3}, {"post", {}, 4, 3}}},
-      {"delete focused", {{"delete", {}, 2, 1}}},
+      {"edit then cancel restores",
+       {{"edit", {dceEdit}, 3, 1}, {"set 9", {dceEdit, dceChanging, dceModified}, 3, 1}, {"cancel", {}, 3, 1}},
+       "11"},
+      {"edit then post keeps",
+       {{"edit", {dceEdit}, 3, 1}, {"set 9", {dceEdit, dceChanging, dceModified}, 3, 1}, {"post", {}, 3, 1}},
+       "9"},
+      {"insert then cancel removes", {{"insert", {dceInsert}, 4, 1}, {"cancel", {}, 3, 1}}, "11"},
+      {"untouched insert is dropped by post", {{"insert", {dceInsert}, 4, 1}, {"post", {}, 3, 1}}, "11"},
+      {"forced post keeps an untouched insert", {{"insert", {dceInsert}, 4, 1}, {"force post", {}, 4, 1}}, "null"},
+      {"append then post",
+       {{"append", {dceInsert}, 4, 3}, {"set 9", {dceInsert, dceChanging, dceModified}, 4, 3}, {"post", {}, 4, 3}},
+       "11"},
+      {"delete focused", {{"delete", {}, 2, 1}}, "12"},
   };
   for (auto& tc : cases) {
     TController c;
@@ -370,9 +377,7 @@ TEST(DataControllerEditing, EditInsertCancelPostFollowTheStateMachine) {
       EXPECT_EQ(c.GetRecordCount(), step.recordCount) << tc.name << ": " << a;
       EXPECT_EQ(c.FocusedRecordIndex(), step.focusedRecord) << tc.name << ": " << a;
     }
-    if (std::string(tc.name) == "edit then cancel restores") EXPECT_EQ(c.GetValue(1, 0).AsInteger(), 11);
-    if (std::string(tc.name) == "edit then post keeps") EXPECT_EQ(c.GetValue(1, 0).AsInteger(), 9);
-    if (std::string(tc.name) == "delete focused") EXPECT_EQ(c.GetValue(1, 0).AsInteger(), 12);
+    EXPECT_EQ(StringToUTF8(VarToStrDef(c.GetValue(1, 0), u"null")), tc.record1Value) << tc.name;
   }
 }
 
@@ -631,7 +636,9 @@ TEST(DataControllerFocus, TopRowFocusAfterSortingClearsTheSelectionOnlyWithItsOp
     EXPECT_EQ(c.FocusedRowIndex(), option ? 0 : 2) << option;
     EXPECT_EQ(c.FocusedRecordIndex(), option ? 1 : 0) << option;
     EXPECT_EQ(c.GetSelectedCount(), option ? 0 : 1) << option;
-    if (!option) EXPECT_TRUE(c.IsRowSelected(0));  // record 1 moved to the top
+    if (!option) {
+      EXPECT_TRUE(c.IsRowSelected(0));  // record 1 moved to the top
+    }
   }
 }
 
