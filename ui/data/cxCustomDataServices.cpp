@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "core/DateTime.h"
+#include "core/Filer.h"
 #include "core/NumConv.h"
 #include "core/Streams.h"
 #include "ui/data/cxCustomData.h"
@@ -83,7 +84,12 @@ TcxDataFilterCriteria::~TcxDataFilterCriteria() {
   FActive = false;
 }
 
-void TcxDataFilterCriteria::DefineProperties(TFiler* Filer) { TcxFilterCriteria::DefineProperties(Filer); }
+void TcxDataFilterCriteria::DefineProperties(TFiler* Filer) {
+  TcxFilterCriteria::DefineProperties(Filer);
+  Filer->DefineBinaryProperty(
+      u"Criteria", [this](TStream* AStream) { ReadData(AStream); },
+      [this](TStream* AStream) { TcxFilterCriteria::WriteData(AStream); }, HasDataToStore());
+}
 
 Integer TcxDataFilterCriteria::GetItemLinkID(TObject* AItemLink) {
   auto* f = dynamic_cast<TcxCustomDataField*>(AItemLink);

@@ -444,3 +444,23 @@ TEST(DataControllerFilterValues, FilteredValueListsFallBackToAllRecordsAndHonour
   EXPECT_TRUE(copy.Active());
   EXPECT_TRUE(static_cast<bool>(copy.OnGetValueList));
 }
+
+TEST(DataControllerFilterValues, TheControllerFilterStreamsItsCriteriaAsABinaryProperty) {
+  auto make = [](TcxDataController& c, TComponent* item) {
+    item->SetName(u"Price");
+    c.AddItem(item);
+    c.ChangeValueTypeClass(0, IntT());
+  };
+  TComponent itemA(nullptr), itemB(nullptr);
+  TcxDataController a(nullptr), b(nullptr);
+  make(a, &itemA);
+  make(b, &itemB);
+  a.Filter()->AddItem(a.Filter()->Root(), &itemA, foGreater, Variant(3), u"3");
+  TMemoryStream s;
+  a.Filter()->SaveToStream(&s);
+  EXPECT_NE(s.Size(), 0);
+  s.SetPosition(0);
+  b.Filter()->LoadFromStream(&s);
+  EXPECT_TRUE(b.Filter()->EqualItems(a.Filter()));
+  EXPECT_EQ(b.Filter()->Root()->Count(), 1);
+}

@@ -682,3 +682,33 @@ TEST(DataControllerNotices, DataChangedHandlersWaitWhileTheOwnerLoads) {
   c.Loaded();
   EXPECT_EQ(calls, 1);
 }
+
+TEST(DataControllerEditing, ExceptionsFromHandlersLeaveLocksAndFlagsRestored) {
+  TController c;
+  SetUpItems(c, {IntT()});
+  AddRows(c, {{Variant(1)}, {Variant(2)}});
+  c.SetFocusedRowIndex(0);
+  c.Edit();
+  c.SetEditValue(0, Variant(5), evsValue);
+  c.OnBeforePost = [](TcxCustomDataController*) { throw Exception(u"refused"); };
+  EXPECT_EQ(MessageOf<Exception>([&] { c.Post(); }), "refused");
+  EXPECT_TRUE(c.EditState().Contains(dceEdit));
+  EXPECT_EQ(c.LockCount(), 0);
+  c.OnBeforePost = nullptr;
+  c.Post();
+  EXPECT_TRUE(c.EditState().Empty());
+
+  // A view that raises on a notice: the pending change is reset and the next notice is plain.
+  TNoticeRecorder rec;
+  bool raise = true;
+  c.OnUpdateControl = [&](TcxUpdateControlInfo* info) {
+    rec.Notices.push_back(TNoticeRecorder::Describe(info));
+    if (raise) throw Exception(u"view failed");
+  };
+  EXPECT_EQ(MessageOf<Exception>([&] { c.SetValue(0, 0, Variant(6)); }), "view failed");
+  raise = false;
+  rec.Notices.clear();
+  c.SetValue(1, 0, Variant(7));
+  EXPECT_EQ(rec.Only("data"), std::vector<std::string>{"data dcField 0 1"});
+  EXPECT_EQ(c.LockCount(), 0);
+}
