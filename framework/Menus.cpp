@@ -6,7 +6,6 @@
 #include "core/NumConv.h"
 #include "core/Strings.h"
 #include "core/TypInfo.h"
-#include "framework/Controls.h"
 #include "framework/Graphics.h"
 #include "framework/ImgList.h"
 #include "platform/WinText.h"
@@ -104,6 +103,14 @@ TShortCut TextToShortCut(const String& Text) {
     if (!name.empty() && UpperCase(name) == wanted) return TShortCut(key | mods);
   }
   return scNone;
+}
+
+TShiftState KeyDataToShiftState(LPARAM KeyData) {
+  TShiftState s;
+  if (GetKeyState(VK_SHIFT) < 0) s.Include(ssShift);
+  if (GetKeyState(VK_CONTROL) < 0) s.Include(ssCtrl);
+  if (KeyData & 0x20000000) s.Include(ssAlt);
+  return s;
 }
 
 String StripHotkey(const String& Text) {
@@ -645,27 +652,3 @@ void TPopupMenu::Popup(Integer X, Integer Y) {
   TrackPopupMenu(Handle(), align[FAlignment] | button[FTrackButton], X, Y, 0, Menus::PopupListWindow(), nullptr);
 }
 
-// ---- controls' access to popup menus -------------------------------------------
-
-namespace {
-
-TComponent* MenuComponent(TPopupMenu* Menu) { return Menu; }
-
-bool MenuPopup(TPopupMenu* Menu, TControl* Control, const TPoint& ScreenPos) {
-  if (!Menu || !Menu->AutoPopup()) return false;
-  Menu->SetPopupComponent(Control);
-  Menu->Popup(ScreenPos.X, ScreenPos.Y);
-  return true;
-}
-
-bool MenuShortCut(TPopupMenu* Menu, TMessage& Message) {
-  return Menu && Menu->IsShortCut(Message.CharCode(), Message.KeyData());
-}
-
-// Controls find the menus through these once the menus are part of the program.
-const bool HooksSet = [] {
-  qvControls::PopupMenuHooks = {&MenuComponent, &MenuPopup, &MenuShortCut};
-  return true;
-}();
-
-}  // namespace

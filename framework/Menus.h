@@ -29,7 +29,7 @@ String ShortCutToText(TShortCut ShortCut);
 // The reverse, ignoring case; 0 when the text names no shortcut.
 TShortCut TextToShortCut(const String& Text);
 // The modifiers held now, as the keyboard state and a key message's data
-// (bit 29: Alt) tell them; defined with the controls.
+// (bit 29: Alt) tell them.
 TShiftState KeyDataToShiftState(LPARAM KeyData);
 
 // "&File" -> "File"; "&&" stays one "&".

@@ -4,7 +4,6 @@
 #include <functional>
 
 #include "core/Clock.h"
-#include "framework/Controls.h"
 #include "framework/Graphics.h"
 #include "framework/ImgList.h"
 #include "framework/Menus.h"
@@ -241,29 +240,17 @@ TEST_F(MenuTest, LinksToImagesAndPopupComponentClearWhenTheyGo) {
   EXPECT_FALSE(item->IsOwnerDraw());
 }
 
-TEST_F(MenuTest, ControlsReachPopupMenusThroughTheirHooks) {
+TEST_F(MenuTest, ModifiersHeldOnTheKeyboardCountForKeyMessages) {
   TPopupMenu menu(&Owner);
   int saves = 0;
   NewItem(menu.Items(), u"Save", &saves)->SetShortCut(ShortCut('S', {ssCtrl}));
-  auto& hooks = qvControls::PopupMenuHooks;
-  EXPECT_EQ(hooks.AsComponent(&menu), &menu);
-  TMessage key;
-  key.Msg = WM_KEYDOWN;
-  key.WParam = 'S';
-  EXPECT_FALSE(hooks.IsShortCut(&menu, key));  // Ctrl is not down
+  EXPECT_FALSE(menu.IsShortCut('S', 0));  // Ctrl is not down
   Drv->KeyDown(VK_CONTROL);
   Pump();
-  EXPECT_TRUE(hooks.IsShortCut(&menu, key));
+  EXPECT_EQ(KeyDataToShiftState(0x20000000), TShiftState({ssCtrl, ssAlt}));
+  EXPECT_TRUE(menu.IsShortCut('S', 0));
   Drv->KeyUp(VK_CONTROL);
   Pump();
   EXPECT_EQ(saves, 1);
-
-  TGraphicControl control(&Owner);
-  menu.SetAutoPopup(false);
-  EXPECT_FALSE(hooks.Popup(&menu, &control, Point(10, 10)));
-  menu.SetAutoPopup(true);
-  Script({[&] { Drv->PressKey(VK_ESCAPE); }});
-  EXPECT_TRUE(hooks.Popup(&menu, &control, Point(10, 10)));
-  EXPECT_EQ(menu.PopupComponent(), &control);
-  EXPECT_EQ(menu.PopupPoint(), Point(10, 10));
+  EXPECT_EQ(KeyDataToShiftState(0), TShiftState());
 }
