@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/TestSupport.h"
 #include "GdiTestUtil.h"
 #include "core/Resources.h"
 #include "platform/WinImage.h"
@@ -15,8 +16,7 @@
 namespace {
 
 std::string FixturePath(const std::string& name) {
-  std::string here = __FILE__;
-  return here.substr(0, here.find_last_of('/')) + "/images/" + name;
+  return qvTest::SourceDir() + "/tests/platform/images/" + name;
 }
 
 std::vector<BYTE> ReadFixture(const std::string& name) {
@@ -252,8 +252,7 @@ TEST(Icon, BadIconDataGivesNoIcon) {
 }
 
 TEST(Icon, TheProgramsCursorResourcesLoadWithTheirHotSpots) {
-  std::string here = __FILE__;
-  const std::string folder = here.substr(0, here.find("/tests/platform/")) + "/resources/CURSOR/";
+  const std::string folder = qvTest::SourceDir() + "/resources/CURSOR/";
   const char* names[] = {"CX_DRAGCOPYCURSOR",     "CX_FULLSCROLLCURSOR",  "CX_HORSCROLLCURSOR",   "CX_VERSCROLLCURSOR",
                          "CX_UPSCROLLCURSOR",     "CX_RIGHTSCROLLCURSOR", "CX_DOWNSCROLLCURSOR",  "CX_LEFTSCROLLCURSOR",
                          "CX_REMOVECURSOR",       "CX_VERTSIZECURSOR",    "CX_HORZSIZECURSOR",    "CX_MULTIDRAGCURSOR",

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/TestSupport.h"
 #include "core/DynLib.h"
 #include "core/Streams.h"
 #include "platform/Imaging.h"
@@ -16,8 +17,7 @@
 namespace {
 
 std::string FixturePath(const std::string& name) {
-  std::string here = __FILE__;
-  return here.substr(0, here.find_last_of('/')) + "/images/" + name;
+  return qvTest::SourceDir() + "/tests/platform/images/" + name;
 }
 
 std::vector<BYTE> ReadFixture(const std::string& name) {

@@ -11,6 +11,8 @@
 
 namespace qvTest {
 
+std::string SourceDir() { return QV_SOURCE_DIR; }
+
 TTempDir::TTempDir(const char* prefix) {
   std::string tmpl = StringToUTF8(TempFolder()) + prefix + "-XXXXXX";
   if (!::mkdtemp(tmpl.data())) throw std::runtime_error("cannot make a temporary folder");

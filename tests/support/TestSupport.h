@@ -28,6 +28,9 @@ class TTempDir {
   std::filesystem::path FPath;
 };
 
+// The checkout's top folder, for fixtures kept beside the tests.
+std::string SourceDir();
+
 std::string ReadFile(const std::filesystem::path& path);
 void WriteFile(const std::filesystem::path& path, const std::string& bytes);
 std::vector<String> LinesOf(const TStrings& list);
