@@ -43,13 +43,7 @@ const TIdentMapEntry kCursorEntries[] = {
     {crSQLWait, u"crSQLWait"}, {crNo, u"crNo"},             {crAppStart, u"crAppStart"},   {crHelp, u"crHelp"},
     {crHandPoint, u"crHandPoint"}, {crSizeAll, u"crSizeAll"}};
 
-TComponent* NoMenuComponent(TPopupMenu*) { return nullptr; }
-bool NoMenuPopup(TPopupMenu*, TControl*, const TPoint&) { return false; }
-bool NoMenuShortCut(TPopupMenu*, TMessage&) { return false; }
-
 }  // namespace
-
-qvControls::TPopupMenuHooks qvControls::PopupMenuHooks{&NoMenuComponent, &NoMenuPopup, &NoMenuShortCut};
 
 const TEnumInfo AlignInfo{u"TAlign", kAlignNames, 7};
 const TEnumInfo AnchorKindInfo{u"TAnchorKind", kAnchorNames, 4};
@@ -502,9 +496,9 @@ void TControl::SetParentShowHint(bool Value) {
 
 void TControl::SetPopupMenu(TPopupMenu* Value) {
   if (FPopupMenu == Value) return;
-  if (TComponent* old = qvControls::PopupMenuHooks.AsComponent(FPopupMenu)) old->RemoveFreeNotification(this);
+  if (FPopupMenu) FPopupMenu->RemoveFreeNotification(this);
   FPopupMenu = Value;
-  if (TComponent* c = qvControls::PopupMenuHooks.AsComponent(Value)) c->FreeNotification(this);
+  if (Value) Value->FreeNotification(this);
 }
 
 void TControl::SetBiDiMode(TBiDiMode Value) {
@@ -580,7 +574,110 @@ void TControl::ChangeScale(Integer M, Integer D, bool IsDpiChange) {
   FScalingFlags = TScalingFlags{};
 }
 
-void TControl::Click() { FOnClick(this); }
+void TControl::Click() {
+  // the action runs unless the control has a handler of its own
+  if (FActionLink && FOnClick == FActionLink->Action()->OnExecute()) {
+    FActionLink->Execute(this);
+    return;
+  }
+  FOnClick(this);
+}
+
+TBasicAction* TControl::Action() const { return FActionLink ? FActionLink->Action() : nullptr; }
+
+void TControl::SetAction(TBasicAction* Value) {
+  if (!Value) {
+    FActionLink.reset();
+    return;
+  }
+  if (!FActionLink) FActionLink.reset(CreateActionLink());
+  FActionLink->SetAction(Value);
+  FActionLink->OnChange = TNotifyEvent(this, &TControl::DoActionChange);
+  ActionChange(Value, ComponentState().Contains(csLoading));
+  Value->FreeNotification(this);
+}
+
+TBasicActionLink* TControl::CreateActionLink() { return new TControlActionLink(this); }
+TBasicActionLink* TWinControl::CreateActionLink() { return new TWinControlActionLink(this); }
+
+void TControl::DoActionChange(TObject* Sender) {
+  if (FActionLink && Sender == FActionLink->Action()) ActionChange(Sender, false);
+}
+
+void TControl::ActionChange(TObject* Sender, bool CheckDefaults) {
+  auto* a = dynamic_cast<TCustomAction*>(Sender);
+  if (!a) return;
+  if (!CheckDefaults || Caption().empty()) SetCaption(a->Caption());
+  if (!CheckDefaults || FEnabled) SetEnabled(a->Enabled());
+  if (!CheckDefaults || FHint.empty()) SetHint(a->Hint());
+  if (!CheckDefaults || FVisible) SetVisible(a->Visible());
+  if (!CheckDefaults || !FOnClick) FOnClick = a->OnExecute();
+}
+
+bool TControl::ExecuteAction(TBasicAction* Action) {
+  if (Action->HandlesTarget(this)) {
+    Action->ExecuteTarget(this);
+    return true;
+  }
+  return false;
+}
+
+bool TControl::UpdateAction(TBasicAction* Action) {
+  if (Action->HandlesTarget(this)) {
+    Action->UpdateTarget(this);
+    return true;
+  }
+  return false;
+}
+
+void TControl::InitiateAction() {
+  if (FActionLink) FActionLink->Update();
+}
+
+// ---- Action links -------------------------------------------------------------------------------
+
+QV_CLASS_IMPL(TControlActionLink, TActionLink)
+QV_CLASS_IMPL(TWinControlActionLink, TControlActionLink)
+
+TControlActionLink::TControlActionLink(TObject* AClient)
+    : TActionLink(AClient), FClient(static_cast<TControl*>(AClient)) {}
+
+namespace {
+TCustomAction* CustomActionOf(TBasicAction* a) { return dynamic_cast<TCustomAction*>(a); }
+}  // namespace
+
+bool TControlActionLink::IsCaptionLinked() {
+  auto* a = CustomActionOf(FAction);
+  return a && FClient->Caption() == a->Caption();
+}
+bool TControlActionLink::IsEnabledLinked() {
+  auto* a = CustomActionOf(FAction);
+  return a && FClient->Enabled() == a->Enabled();
+}
+bool TControlActionLink::IsHintLinked() {
+  auto* a = CustomActionOf(FAction);
+  return a && FClient->Hint() == a->Hint();
+}
+bool TControlActionLink::IsVisibleLinked() {
+  auto* a = CustomActionOf(FAction);
+  return a && FClient->Visible() == a->Visible();
+}
+bool TControlActionLink::IsOnExecuteLinked() { return FAction && FClient->OnClick() == FAction->OnExecute(); }
+void TControlActionLink::SetCaption(const String& Value) {
+  if (IsCaptionLinked()) FClient->SetCaption(Value);
+}
+void TControlActionLink::SetEnabled(bool Value) {
+  if (IsEnabledLinked()) FClient->SetEnabled(Value);
+}
+void TControlActionLink::SetHint(const String& Value) {
+  if (IsHintLinked()) FClient->SetHint(Value);
+}
+void TControlActionLink::SetVisible(bool Value) {
+  if (IsVisibleLinked()) FClient->SetVisible(Value);
+}
+void TControlActionLink::SetOnExecute(const TNotifyEvent& Value) {
+  if (IsOnExecuteLinked()) FClient->SetOnClick(Value);
+}
 void TControl::DblClick() { FOnDblClick(this); }
 
 
@@ -597,7 +694,9 @@ void TControl::Loaded() {
 
 void TControl::Notification(TComponent* AComponent, TOperation Operation) {
   TComponent::Notification(AComponent, Operation);
-  if (Operation == opRemove && FPopupMenu && AComponent == qvControls::PopupMenuHooks.AsComponent(FPopupMenu)) FPopupMenu = nullptr;
+  if (Operation != opRemove) return;
+  if (FPopupMenu && AComponent == FPopupMenu) FPopupMenu = nullptr;
+  if (FActionLink && AComponent == FActionLink->Action()) FActionLink.reset();
 }
 
 void TControl::DoContextPopup(const TPoint& MousePos, bool& Handled) { FOnContextPopup(this, MousePos, Handled); }
@@ -728,12 +827,13 @@ void TControl::WMContextMenu(TMessage& Message) {
   if (!*alive) return;
   Message.Result = handled ? 1 : 0;
   if (handled) return;
-  if (TPopupMenu* menu = GetPopupMenu()) {
+  TPopupMenu* menu = GetPopupMenu();
+  if (menu && menu->AutoPopup()) {
     if (pt.X == -1 && pt.Y == -1) pt = ClientToScreen({0, 0});
-    if (qvControls::PopupMenuHooks.Popup(menu, this, pt)) {
-      Message.Result = 1;
-      return;
-    }
+    menu->SetPopupComponent(this);
+    menu->Popup(pt.X, pt.Y);
+    Message.Result = 1;
+    return;
   }
   DefaultHandler(Message);
 }
@@ -2131,7 +2231,7 @@ bool TWinControl::IsMenuKey(TMessage& Message) {
   if (ComponentState().Contains(csDesigning)) return false;
   for (TControl* c = this; c; c = c->FParent)
     if (TPopupMenu* m = c->GetPopupMenu())
-      if (qvControls::PopupMenuHooks.IsShortCut(m, Message)) return true;
+      if (m->IsShortCut(Message.CharCode(), Message.KeyData())) return true;
   if (TCustomForm* f = ::GetParentForm(this)) return f->IsShortCut(Message);
   return false;
 }

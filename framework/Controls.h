@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/Classes.h"
+#include "framework/ActnList.h"
 #include "framework/Graphics.h"
 #include "platform/Driver.h"
 #include "platform/WinUser.h"
@@ -130,7 +131,6 @@ extern const TEnumInfo AlignInfo, AnchorKindInfo, DragModeInfo, DragKindInfo, Bi
 extern const TIdentMap CursorIdents;
 
 TShiftState KeysToShiftState(WORD Keys);
-// Shift and Ctrl from the keyboard state, Alt from bit 29 of the key data.
 // The keyboard and button state right now.
 TShiftState KeyboardStateToShiftState();
 // Whether Text marks Key as its accelerator ("&Open" for 'o', ignoring case; "&&" is no mark).
@@ -357,11 +357,15 @@ class TControl : public TComponent {
   virtual void DblClick();
   virtual bool IsWinControl() const { return false; }
 
-  // Action support: an action list or link may ask a control to run or update
-  // an action; nothing in the base class handles it.
-  virtual bool ExecuteAction(TBasicAction* Action) { return false; }
-  virtual bool UpdateAction(TBasicAction* Action) { return false; }
-  virtual void InitiateAction() {}
+  // The action the control shows and runs: caption, enabling, hint,
+  // visibility and the click come from it while they are linked.
+  TBasicAction* Action() const;
+  void SetAction(TBasicAction* Value);
+  // A standard action asks whether this control is its target.
+  virtual bool ExecuteAction(TBasicAction* Action);
+  virtual bool UpdateAction(TBasicAction* Action);
+  // Lets the linked action update the control (called when idle).
+  virtual void InitiateAction();
 
   void Loaded() override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
@@ -423,6 +427,9 @@ class TControl : public TComponent {
   virtual void VisibleChanging() {}
   virtual void Changed() {}
   virtual void DoContextPopup(const TPoint& MousePos, bool& Handled);
+  virtual TBasicActionLink* CreateActionLink();
+  virtual void ActionChange(TObject* Sender, bool CheckDefaults);
+  TBasicActionLink* ActionLink() const { return FActionLink.get(); }
   virtual TPopupMenu* GetPopupMenu() { return FPopupMenu; }
   virtual void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
   virtual void MouseMove(TShiftState Shift, Integer X, Integer Y);
@@ -515,6 +522,8 @@ class TControl : public TComponent {
   bool FParentBiDiMode = true;
   TDragMode FDragMode = dmManual;
   TDragKind FDragKind = dkDrag;
+  std::unique_ptr<TBasicActionLink> FActionLink;
+  void DoActionChange(TObject* Sender);
   std::shared_ptr<bool> FAlive;
 
   TNotifyEvent FOnDblClick, FOnMouseEnter, FOnMouseLeave, FOnResize;
@@ -550,6 +559,32 @@ class TControlCanvas : public TCanvas {
   TControl* FControl = nullptr;
   HDC FDeviceContext = nullptr;
   HWND FWindowHandle = nullptr;
+};
+
+// The link between a control and its action.
+class TControlActionLink : public TActionLink {
+  QV_CLASS(TControlActionLink, TActionLink)
+ public:
+  explicit TControlActionLink(TObject* AClient);
+  bool IsCaptionLinked() override;
+  bool IsEnabledLinked() override;
+  bool IsHintLinked() override;
+  bool IsVisibleLinked() override;
+  bool IsOnExecuteLinked() override;
+  void SetCaption(const String& Value) override;
+  void SetEnabled(bool Value) override;
+  void SetHint(const String& Value) override;
+  void SetVisible(bool Value) override;
+  void SetOnExecute(const TNotifyEvent& Value) override;
+
+ protected:
+  TControl* FClient;
+};
+
+class TWinControlActionLink : public TControlActionLink {
+  QV_CLASS(TWinControlActionLink, TControlActionLink)
+ public:
+  using TControlActionLink::TControlActionLink;
 };
 
 // ---- Windowed controls ------------------------------------------------------------------
@@ -661,6 +696,7 @@ class TWinControl : public TControl {
   friend class TApplication;
   friend LRESULT ControlWindowProc(HWND, UINT, WPARAM, LPARAM);
 
+  TBasicActionLink* CreateActionLink() override;
   String GetText() const override;
   virtual void CreateParams(TCreateParams& Params);
   // Uses a window class of the system (a native control) as the base of the
@@ -835,20 +871,6 @@ class TMouse : public TObject {
 };
 
 extern TMouse* Mouse;
-
-// ---- Popup menus ------------------------------------------------------------------------
-namespace qvControls {
-// How controls reach the menus unit's popup menus: the component behind a
-// menu (for free notification), showing it for a control at a screen point,
-// and asking whether a key message is one of its shortcuts. The menus unit
-// fills these in; until then controls have no menus to show.
-struct TPopupMenuHooks {
-  TComponent* (*AsComponent)(TPopupMenu* Menu);
-  bool (*Popup)(TPopupMenu* Menu, TControl* Control, const TPoint& ScreenPos);
-  bool (*IsShortCut)(TPopupMenu* Menu, TMessage& Message);
-};
-extern TPopupMenuHooks PopupMenuHooks;
-}  // namespace qvControls
 
 // ---- Helpers ----------------------------------------------------------------------------
 // The framework control that owns a window, null for any other window.

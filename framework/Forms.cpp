@@ -204,6 +204,17 @@ void TCustomForm::GetChildren(TGetChildProc Proc, TComponent* Root) {
     }
 }
 
+void TCustomForm::Notification(TComponent* AComponent, TOperation Operation) {
+  TWinControl::Notification(AComponent, Operation);
+  if (Operation != opRemove) return;
+  if (AComponent == FPopupParent) {
+    FPopupParent = nullptr;
+    if (HandleAllocated() && !ComponentState().Contains(csDestroying)) RecreateWnd();
+  }
+  if (AComponent == FActiveControl) FActiveControl = nullptr;
+  if (AComponent == FFocusedControl) FFocusedControl = nullptr;
+}
+
 void TCustomForm::SetBorderStyle(TFormBorderStyle Value) {
   if (FBorderStyle == Value) return;
   FBorderStyle = Value;

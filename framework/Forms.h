@@ -143,6 +143,7 @@ class TCustomForm : public TWinControl {
   void Loaded() override;
   void DefineProperties(TFiler* Filer) override;
   void GetChildren(TGetChildProc Proc, TComponent* Root) override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
 
  protected:
   friend class TApplication;

@@ -41,7 +41,7 @@ extern "C" {
   X(av_codec_is_encoder) X(av_codec_is_decoder)                                                        \
   X(avcodec_parameters_to_context) X(avcodec_parameters_from_context) X(avcodec_parameters_copy)        \
   X(avcodec_send_packet) X(avcodec_receive_frame) X(avcodec_send_frame) X(avcodec_receive_packet)       \
-  X(av_packet_alloc) X(av_new_packet) X(av_packet_free) X(av_packet_unref) X(av_packet_ref) X(av_packet_rescale_ts)      \
+  X(av_packet_alloc) X(av_packet_move_ref) X(av_packet_get_side_data) X(av_new_packet) X(av_packet_free) X(av_packet_unref) X(av_packet_ref) X(av_packet_rescale_ts)      \
   X(av_bsf_alloc) X(av_bsf_init) X(av_bsf_send_packet) X(av_bsf_receive_packet) X(av_bsf_free)         \
   X(avcodec_descriptor_get) X(avcodec_string) X(avcodec_decode_subtitle2) X(avcodec_encode_subtitle)    \
   X(avsubtitle_free) X(avcodec_flush_buffers)

@@ -194,6 +194,7 @@ void TCustomFFmpeg::CloseAll() {
   for (Integer i = 0; i < Fnb_input_files; ++i) {
     if (Finput_files[i].ctx) FFAPI::avformat_close_input(&Finput_files[i].ctx);
     UnicodeProtocol::CloseIO(Finput_files[i].custom_io);
+    for (AVPacket*& q : Finput_files[i].queued) FFAPI::av_packet_free(&q);
     Finput_files[i] = TAVInputFile();
     Finput_files_ts_scale[i].clear();
   }

@@ -5,6 +5,7 @@
 // calling thread or on a conversion thread of its own.
 
 #include <atomic>
+#include <cstdio>
 #include <limits>
 #include <vector>
 
@@ -16,6 +17,7 @@
 
 struct AVCodecContext;
 struct AVIOContext;
+struct AVPacket;
 struct AVDictionary;
 struct AVFormatContext;
 class TEvent;
@@ -56,6 +58,9 @@ struct TAVInputFile {
   Integer nb_streams = 0;
   // The engine's own I/O context of a "unicode:" name, closed with the file.
   AVIOContext* custom_io = nullptr;
+  // Packets read while probing, handed to the run before any further read.
+  std::vector<AVPacket*> queued;
+  size_t queued_next = 0;
 };
 
 struct TAVStreamMap {
@@ -318,6 +323,7 @@ class TCustomFFmpeg : public TObject, public TConverterSettings {
   void AudioOut(TAVOutputStream* AOst, TAVInputStream* AIst, AVFrame* AFrame);
   void VideoOut(TAVOutputStream* AOst, TAVInputStream* AIst, AVFrame* AFrame);
   void SubtitleOut(TAVOutputStream* AOst, TAVInputStream* AIst, AVSubtitle* ASub, Int64 APts);
+  void WritePendingClear(TAVOutputStream* AOst, Int64 ANextDts);
   void EncodeVideoFrame(TAVOutputStream* AOst, AVFrame* AFrame);
   void EncodeAudioFrame(TAVOutputStream* AOst, AVFrame* AFrame);
   void DrainEncoder(TAVOutputStream* AOst);
@@ -337,6 +343,10 @@ class TCustomFFmpeg : public TObject, public TConverterSettings {
     return AFile >= 0 && AFile < static_cast<Integer>(Fraw_outputs.size()) ? Fraw_outputs[AFile] : nullptr;
   }
   void VideoOutPicture(TAVOutputStream* AOst, TAVInputStream* AIst, AVFrame* AFrame);
+  void ServeStages(TAVOutputStream* AOst, TAVInputStream* AIst, size_t AStage, AVFrame* AFrame);
+  void ServeProduced(TAVOutputStream* AOst, TAVInputStream* AIst, size_t AStage, std::vector<AVFrame*>& AFrames);
+  void PullFilteredFrames(TAVOutputStream* AOst, TAVInputStream* AIst);
+  void FlushVideoFilters(TAVOutputStream* AOst);
   void ChooseSampleFormat(AVCodecContext* AContext, const AVCodec* ACodec);
   void ChooseSampleRate(AVCodecContext* AContext, const AVCodec* ACodec);
   void ChoosePixelFormat(AVCodecContext* AContext, const AVCodec* ACodec);
@@ -353,6 +363,8 @@ class TCustomFFmpeg : public TObject, public TConverterSettings {
   std::vector<unsigned char> FSubtitleBuf;
   std::vector<bool> Finput_eof;
   Integer Fqp_histogram[52] = {};
+  std::FILE* Fvstats_file = nullptr;
+  void WriteVideoStats(TAVOutputStream* AOst, const AVPacket* APacket);
 
   Integer FMaxFiles;
   std::vector<TAVInputFile> Finput_files;

@@ -37,6 +37,81 @@ AnsiString LibraryName(const String& AName) {
 
 }  // namespace
 
+namespace {
+
+// FFmpeg 5.1 keeps the count of frames its probe decoded to itself, so the
+// engine counts the frames it decodes itself from the first packets of the
+// input (at most 128 packets, until every stream has shown a few frames).
+// The packets are kept for the run, which reads them first.
+void ProbeFrames(AVFormatContext* AContext, std::vector<Integer>& AProbed, std::vector<AVPacket*>& AQueued) {
+  const unsigned count = AContext->nb_streams;
+  AProbed.assign(count, 0);
+  std::vector<AVCodecContext*> decoders(count, nullptr);
+  unsigned decodable = 0;
+  for (unsigned i = 0; i < count; ++i) {
+    const AVStream* st = AContext->streams[i];
+    const AVCodecParameters* par = st->codecpar;
+    if (st->discard == AVDISCARD_ALL || par->codec_type < AVMEDIA_TYPE_VIDEO || par->codec_type > AVMEDIA_TYPE_SUBTITLE ||
+        par->codec_type == AVMEDIA_TYPE_DATA)
+      continue;
+    const AVCodec* codec = FFAPI::avcodec_find_decoder(par->codec_id);
+    AVCodecContext* dec = codec ? FFAPI::avcodec_alloc_context3(codec) : nullptr;
+    if (!dec) continue;
+    dec->thread_count = 1;
+    if (FFAPI::avcodec_parameters_to_context(dec, par) < 0 || FFAPI::avcodec_open2(dec, codec, nullptr) < 0) {
+      FFAPI::avcodec_free_context(&dec);
+      continue;
+    }
+    decoders[i] = dec;
+    ++decodable;
+  }
+  AVFrame* frame = decodable ? FFAPI::av_frame_alloc() : nullptr;
+  constexpr Integer Enough = 4;
+  Integer retries = 0;
+  for (int n = 0; frame && n < 128;) {
+    unsigned satisfied = 0;
+    for (unsigned i = 0; i < count; ++i) satisfied += decoders[i] && AProbed[i] >= Enough;
+    if (satisfied == decodable) break;
+    AVPacket* pkt = FFAPI::av_packet_alloc();
+    if (!pkt) break;
+    const int ret = FFAPI::av_read_frame(AContext, pkt);
+    if (ret == AVERROR(EAGAIN) && ++retries < 100) {
+      FFAPI::av_packet_free(&pkt);
+      Sleep(10);
+      continue;
+    }
+    if (ret < 0) {
+      // The run reads on from here and meets the same end or error.
+      FFAPI::av_packet_free(&pkt);
+      break;
+    }
+    ++n;
+    AQueued.push_back(pkt);
+    const unsigned index = static_cast<unsigned>(pkt->stream_index);
+    AVCodecContext* dec = index < count ? decoders[index] : nullptr;
+    if (!dec) continue;
+    if (dec->codec_type == AVMEDIA_TYPE_SUBTITLE) {
+      AVSubtitle sub{};
+      int got = 0;
+      if (FFAPI::avcodec_decode_subtitle2(dec, &sub, &got, pkt) >= 0 && got) {
+        ++AProbed[index];
+        FFAPI::avsubtitle_free(&sub);
+      }
+      continue;
+    }
+    if (FFAPI::avcodec_send_packet(dec, pkt) < 0) continue;
+    while (FFAPI::avcodec_receive_frame(dec, frame) >= 0) {
+      ++AProbed[index];
+      FFAPI::av_frame_unref(frame);
+    }
+  }
+  FFAPI::av_frame_free(&frame);
+  for (AVCodecContext*& dec : decoders)
+    if (dec) FFAPI::avcodec_free_context(&dec);
+}
+
+}  // namespace
+
 bool TCustomFFmpeg::FindCodec(const AnsiString& AName, Integer AKind, Integer& ACodecId, Integer AStrict, bool AEncoder) {
   ACodecId = AV_CODEC_ID_NONE;
   if (AName.empty()) return true;
@@ -199,6 +274,10 @@ bool TCustomFFmpeg::OpenInputFile(const String& AFileName) {
       FFLog::FFLogger()->Log(this, llVerbose, Format(u"%s: could not seek to position %0.3f", {AFileName, timestamp / 1000000.0}));
     Fstart_time = 0;
   }
+  FLastRead = ClockMicroseconds();
+  std::vector<Integer> probed;
+  std::vector<AVPacket*> queued;
+  ProbeFrames(ic, probed, queued);
   FLastRead = Idle;
   FFLoad::InterruptList()->Remove(GetCurrentThreadId(), this, TInterruptProc(this, &TCustomFFmpeg::CheckIOTimeout));
 
@@ -210,6 +289,7 @@ bool TCustomFFmpeg::OpenInputFile(const String& AFileName) {
       // Undo what this open listed before failing.
       for (size_t k = firstStream; k < Finput_streams.size(); ++k) delete Finput_streams[k];
       Finput_streams.resize(firstStream);
+      for (AVPacket*& q : queued) FFAPI::av_packet_free(&q);
       closeInput();
       Fail(u"invalid codec_type");
     }
@@ -217,16 +297,7 @@ bool TCustomFFmpeg::OpenInputFile(const String& AFileName) {
     ist->st = st;
     ist->file_index = Fnb_input_files;
     ist->discard = true;
-    // FFmpeg 5.1 keeps its count of probed frames private; the engine counts
-    // a stream as probed with one frame when the probe found what decoding
-    // needs, which is what the mapping's frame thresholds rely on.
-    switch (par->codec_type) {
-      case AVMEDIA_TYPE_VIDEO: ist->probed_frames = par->codec_id != AV_CODEC_ID_NONE && par->width > 0 && par->format >= 0; break;
-      case AVMEDIA_TYPE_AUDIO:
-        ist->probed_frames = par->codec_id != AV_CODEC_ID_NONE && par->sample_rate > 0 && par->ch_layout.nb_channels > 0;
-        break;
-      default: ist->probed_frames = par->codec_id != AV_CODEC_ID_NONE; break;
-    }
+    ist->probed_frames = probed[i];
     Finput_streams.push_back(ist);
     const AnsiString* forcedName = nullptr;
     switch (par->codec_type) {
@@ -272,6 +343,8 @@ bool TCustomFFmpeg::OpenInputFile(const String& AFileName) {
   file.nb_streams = static_cast<Integer>(ic->nb_streams);
   file.custom_io = customIO;
   file.eof_reached = false;
+  file.queued = std::move(queued);
+  file.queued_next = 0;
   ++Fnb_input_files;
 
   Ftop_field_first = -1;

@@ -123,7 +123,9 @@ void TCustomFFmpeg::ApplyVolume(AVFrame* AFrame) {
 
 void TCustomFFmpeg::EncodeAudioFrame(TAVOutputStream* AOst, AVFrame* AFrame) {
   AVCodecContext* enc = AOst->Enc();
-  if (FFAPI::avcodec_send_frame(enc, AFrame) < 0) Fail(u"Audio encoding failed");
+  const int sent = FFAPI::avcodec_send_frame(enc, AFrame);
+  // A drained encoder has nothing more to give when asked once again.
+  if (sent < 0 && !(sent == AVERROR_EOF && !AFrame)) Fail(u"Audio encoding failed");
   TPacketRef pkt;
   for (;;) {
     const int ret = FFAPI::avcodec_receive_packet(enc, pkt.P);
@@ -170,9 +172,6 @@ void TCustomFFmpeg::AudioOut(TAVOutputStream* AOst, TAVInputStream* AIst, AVFram
   const bool same = AFrame->sample_rate == enc->sample_rate && AFrame->format == enc->sample_fmt &&
                     FFAPI::av_channel_layout_compare(&inLayout, &enc->ch_layout) == 0 && Faudio_sync_method <= 1;
   if (!same && !AOst->resample) {
-    if (AFrame->format != AV_SAMPLE_FMT_S16 && AFrame->format != AV_SAMPLE_FMT_S16P && enc->sample_fmt == AV_SAMPLE_FMT_S16 &&
-        AFrame->sample_rate != enc->sample_rate && false)
-      Log(this, llWarning, u"Warning, using s16 intermediate sample format for resampling");
     SwrContext* swr = nullptr;
     int ret = FFAPI::swr_alloc_set_opts2(&swr, &enc->ch_layout, enc->sample_fmt, enc->sample_rate, &inLayout,
                                          static_cast<AVSampleFormat>(AFrame->format), AFrame->sample_rate, 0, nullptr);
@@ -330,7 +329,10 @@ void TCustomFFmpeg::DrainEncoder(TAVOutputStream* AOst) {
     return;
   }
   if (enc->codec_type == AVMEDIA_TYPE_VIDEO) {
+    FlushVideoFilters(AOst);
     EncodeVideoFrame(AOst, nullptr);
+  } else if (enc->codec_type == AVMEDIA_TYPE_SUBTITLE) {
+    WritePendingClear(AOst, NoPts);
   }
 }
 
@@ -338,15 +340,22 @@ void TCustomFFmpeg::DrainEncoder(TAVOutputStream* AOst) {
 
 void TCustomFFmpeg::EncodeVideoFrame(TAVOutputStream* AOst, AVFrame* AFrame) {
   AVCodecContext* enc = AOst->Enc();
-  if (FFAPI::avcodec_send_frame(enc, AFrame) < 0) Fail(u"Video encoding failed");
+  const int sent = FFAPI::avcodec_send_frame(enc, AFrame);
+  if (sent < 0 && !(sent == AVERROR_EOF && !AFrame)) Fail(u"Video encoding failed");
   TPacketRef pkt;
   for (;;) {
     const int ret = FFAPI::avcodec_receive_packet(enc, pkt.P);
     if (ret == AVERROR(EAGAIN) || ret == AVERROR_EOF) break;
     if (ret < 0) Fail(u"Video encoding failed");
     pkt.P->stream_index = AOst->index;
-    FFAPI::av_packet_rescale_ts(pkt.P, enc->time_base, AOst->st->time_base);
+    size_t statsSize = 0;
+    if (const uint8_t* stats = FFAPI::av_packet_get_side_data(pkt.P, AV_PKT_DATA_QUALITY_STATS, &statsSize); stats && statsSize >= 5) {
+      AOst->quality = static_cast<Single>(stats[0] | stats[1] << 8 | stats[2] << 16 | static_cast<uint32_t>(stats[3]) << 24);
+      AOst->pict_type = stats[4];
+    }
     Fvideo_size += pkt.P->size;
+    if (!Fvstats_filename.empty()) WriteVideoStats(AOst, pkt.P);
+    FFAPI::av_packet_rescale_ts(pkt.P, enc->time_base, AOst->st->time_base);
     WriteFrame(Foutput_files[AOst->file_index], pkt.P, AOst);
     FFAPI::av_packet_unref(pkt.P);
     if (AOst->logfile && enc->stats_out) std::fprintf(AOst->logfile, "%s", enc->stats_out);
@@ -436,57 +445,85 @@ void TCustomFFmpeg::RunPostHooks(AVFrame* AFrame, Integer AFrameNumber, Int64 AP
   lock.Leave();
 }
 
-void TCustomFFmpeg::VideoOut(TAVOutputStream* AOst, TAVInputStream* AIst, AVFrame* AFrame) {
-  if (!AOst->graph && AOst->native_stages.empty()) {
+// Frames between the filter stages carry their time in microseconds.
+void TCustomFFmpeg::ServeStages(TAVOutputStream* AOst, TAVInputStream* AIst, size_t AStage, AVFrame* AFrame) {
+  if (AStage == AOst->native_stages.size()) {
+    const Int64 saved = AIst->pts;
+    if (AFrame->pts != NoPts) AIst->pts = AFrame->pts;
     VideoOutPicture(AOst, AIst, AFrame);
+    AIst->pts = saved;
     return;
   }
+  std::vector<AVFrame*> produced;
+  const bool ok = AOst->native_stages[AStage]->Process(AFrame, produced);
+  ServeProduced(AOst, AIst, AStage + 1, produced);
+  if (!ok) Fail(u"Could not alloc buffer.");
+}
+
+void TCustomFFmpeg::ServeProduced(TAVOutputStream* AOst, TAVInputStream* AIst, size_t AStage, std::vector<AVFrame*>& AFrames) {
+  for (size_t i = 0; i < AFrames.size(); ++i) {
+    if (!FBroken) {
+      try {
+        ServeStages(AOst, AIst, AStage, AFrames[i]);
+      } catch (...) {
+        for (size_t k = i; k < AFrames.size(); ++k) FFAPI::av_frame_free(&AFrames[k]);
+        throw;
+      }
+    }
+    FFAPI::av_frame_free(&AFrames[i]);
+  }
+  AFrames.clear();
+}
+
+void TCustomFFmpeg::PullFilteredFrames(TAVOutputStream* AOst, TAVInputStream* AIst) {
   AVFrame* filtered = FFAPI::av_frame_alloc();
   TFrameRef guard(filtered);
   if (!filtered) Fail(u"Could not alloc buffer.");
-  // Each frame runs through the stages in order; a stage may give several.
-  std::function<void(size_t, AVFrame*)> serve = [&](size_t AStage, AVFrame* AOut) {
-    if (AStage == AOst->native_stages.size()) {
-      VideoOutPicture(AOst, AIst, AOut);
-      return;
-    }
-    std::vector<AVFrame*> produced;
-    const bool ok = AOst->native_stages[AStage]->Process(AOut, produced);
-    for (size_t i = 0; i < produced.size(); ++i) {
-      if (ok && !FBroken) {
-        try {
-          serve(AStage + 1, produced[i]);
-        } catch (...) {
-          for (size_t k = i; k < produced.size(); ++k) FFAPI::av_frame_free(&produced[k]);
-          throw;
-        }
-      }
-      FFAPI::av_frame_free(&produced[i]);
-    }
-    if (!ok) Fail(u"Could not alloc buffer.");
-  };
-  if (!AOst->graph) {
-    serve(0, AFrame);
-    return;
-  }
-  const Int64 pts = AIst->pts;
-  AVFrame* in = FFAPI::av_frame_clone(AFrame);
-  TFrameRef inGuard(in);
-  if (!in) Fail(u"Could not alloc buffer.");
-  in->pts = pts;
-  if (FFAPI::av_buffersrc_add_frame_flags(AOst->input_video_filter, in, AV_BUFFERSRC_FLAG_KEEP_REF) < 0) Fail(u"Error while filtering");
   for (;;) {
     const int ret = FFAPI::av_buffersink_get_frame(AOst->output_video_filter, filtered);
     if (ret == AVERROR(EAGAIN) || ret == AVERROR_EOF) break;
     if (ret < 0) Fail(u"Error while filtering");
     if (filtered->pts != NoPts)
-      AIst->pts = FFAPI::av_rescale_q(filtered->pts, FFAPI::av_buffersink_get_time_base(AOst->output_video_filter), AV_TIME_BASE_Q);
-    if (AOst->frame_aspect_ratio == 0 && filtered->sample_aspect_ratio.num && AOst->native_stages.empty())
+      filtered->pts = FFAPI::av_rescale_q(filtered->pts, FFAPI::av_buffersink_get_time_base(AOst->output_video_filter), AV_TIME_BASE_Q);
+    if (AOst->frame_aspect_ratio == 0 && filtered->sample_aspect_ratio.num && AOst->native_stages.empty() && !AOst->master)
       AOst->Enc()->sample_aspect_ratio = filtered->sample_aspect_ratio;
-    serve(0, filtered);
+    ServeStages(AOst, AIst, 0, filtered);
     FFAPI::av_frame_unref(filtered);
   }
-  AIst->pts = pts;
+}
+
+void TCustomFFmpeg::VideoOut(TAVOutputStream* AOst, TAVInputStream* AIst, AVFrame* AFrame) {
+  if (!AOst->graph && AOst->native_stages.empty()) {
+    VideoOutPicture(AOst, AIst, AFrame);
+    return;
+  }
+  AVFrame* in = FFAPI::av_frame_clone(AFrame);
+  TFrameRef inGuard(in);
+  if (!in) Fail(u"Could not alloc buffer.");
+  in->pts = AIst->pts;
+  if (!AOst->graph) {
+    ServeStages(AOst, AIst, 0, in);
+    return;
+  }
+  if (FFAPI::av_buffersrc_add_frame_flags(AOst->input_video_filter, in, AV_BUFFERSRC_FLAG_KEEP_REF) < 0) Fail(u"Error while filtering");
+  PullFilteredFrames(AOst, AIst);
+}
+
+void TCustomFFmpeg::FlushVideoFilters(TAVOutputStream* AOst) {
+  if (AOst->filters_flushed || (!AOst->graph && AOst->native_stages.empty())) return;
+  AOst->filters_flushed = true;
+  TAVInputStream* ist = Finput_streams[AOst->source_index];
+  // Filters with a delay (a deinterlacer, a frame-rate change) still hold
+  // frames at the end of their input.
+  if (AOst->graph) {
+    if (FFAPI::av_buffersrc_add_frame_flags(AOst->input_video_filter, nullptr, 0) < 0) Fail(u"Error while filtering");
+    PullFilteredFrames(AOst, ist);
+  }
+  for (size_t k = 0; k < AOst->native_stages.size(); ++k) {
+    std::vector<AVFrame*> produced;
+    AOst->native_stages[k]->Flush(produced);
+    ServeProduced(AOst, ist, k + 1, produced);
+  }
 }
 
 void TCustomFFmpeg::VideoOutPicture(TAVOutputStream* AOst, TAVInputStream* AIst, AVFrame* AFrame) {
@@ -590,6 +627,24 @@ void TCustomFFmpeg::VideoOutPicture(TAVOutputStream* AOst, TAVInputStream* AIst,
   }
 }
 
+void TCustomFFmpeg::WriteVideoStats(TAVOutputStream* AOst, const AVPacket* APacket) {
+  if (!Fvstats_file) {
+    Fvstats_file = std::fopen(Fvstats_filename.c_str(), "w");
+    if (!Fvstats_file) Fail(u"fopen fail: " + UTF8ToString(Fvstats_filename));
+  }
+  const AVCodecContext* enc = AOst->Enc();
+  const Integer frame = AOst->frame_number + 1;
+  std::fprintf(Fvstats_file, "frame= %5d q= %2.1f ", frame, AOst->quality / FF_QP2LAMBDA);
+  std::fprintf(Fvstats_file, "f_size= %6d ", APacket->size);
+  const double tb = av_q2d(enc->time_base);
+  const double time = std::max(frame * tb, 0.01);
+  const double bitrate = APacket->size * 8 / tb / 1000.0;
+  const double average = Fvideo_size * 8 / time / 1000.0;
+  std::fprintf(Fvstats_file, "s_size= %8.0fkB time= %0.3f br= %7.1fkbits/s avg_br= %7.1fkbits/s ", Fvideo_size / 1024.0, time, bitrate,
+               average);
+  std::fprintf(Fvstats_file, "type= %c\n", FFAPI::av_get_picture_type_char(static_cast<AVPictureType>(AOst->pict_type)));
+}
+
 // ---- subtitles
 
 void TCustomFFmpeg::SubtitleOut(TAVOutputStream* AOst, TAVInputStream* AIst, AVSubtitle* ASub, Int64 APts) {
@@ -604,7 +659,6 @@ void TCustomFFmpeg::SubtitleOut(TAVOutputStream* AOst, TAVInputStream* AIst, AVS
   const Int64 base = FFAPI::av_rescale_q(APts, AIst->st->time_base, AV_TIME_BASE_Q) - Fstart_time;
   const uint32_t start = ASub->start_display_time;
   const uint32_t end = ASub->end_display_time;
-  const unsigned rects = ASub->num_rects;
   for (int i = 0; i < (dvb ? 2 : 1); ++i) {
     AVSubtitle sub = *ASub;
     sub.pts = base + static_cast<Int64>(start) * 1000;
@@ -624,10 +678,31 @@ void TCustomFFmpeg::SubtitleOut(TAVOutputStream* AOst, TAVInputStream* AIst, AVS
       pkt.P->pts += FFAPI::av_rescale_q(90 * static_cast<Int64>(i == 0 ? start : end), ninety, AOst->st->time_base);
     }
     pkt.P->dts = pkt.P->pts;
+    if (i == 1) {
+      // The clearing packet waits for its time: written now it would put
+      // the stream's times out of order before the next subtitle.
+      FFAPI::av_packet_free(&AOst->pending_clear);
+      AOst->pending_clear = pkt.P;
+      pkt.P = nullptr;
+      continue;
+    }
+    WritePendingClear(AOst, pkt.P->dts);
     WriteFrame(Foutput_files[AOst->file_index], pkt.P, AOst);
   }
-  (void)rects;
   ++AOst->frame_number;
+}
+
+void TCustomFFmpeg::WritePendingClear(TAVOutputStream* AOst, Int64 ANextDts) {
+  if (!AOst->pending_clear) return;
+  AVPacket* clear = AOst->pending_clear;
+  AOst->pending_clear = nullptr;
+  TPacketRef guard;
+  FFAPI::av_packet_free(&guard.P);
+  guard.P = clear;
+  // A subtitle that comes before the clearing time replaces the page: the
+  // old page is cleared right then.
+  if (ANextDts != NoPts && clear->dts > ANextDts) clear->pts = clear->dts = ANextDts;
+  WriteFrame(Foutput_files[AOst->file_index], clear, AOst);
 }
 
 // ---- filter graph
@@ -638,7 +713,9 @@ void TCustomFFmpeg::FreeNativeStages(TAVOutputStream* AOst) {
 }
 
 Integer TCustomFFmpeg::ConfigureVideoFilters(TAVInputStream* AIst, TAVOutputStream* AOst) {
-  AVCodecContext* enc = AOst->enc_ctx;
+  AVCodecContext* enc = AOst->Enc();
+  // Joined segments share the first segment's encoder, which is set already.
+  const bool shared = AOst->master != nullptr;
   const AVCodecParameters* par = AIst->st->codecpar;
   AVRational sar = AIst->st->sample_aspect_ratio.num ? AIst->st->sample_aspect_ratio : par->sample_aspect_ratio;
   if (!sar.num) sar = AVRational{0, 1};
@@ -743,6 +820,7 @@ Integer TCustomFFmpeg::ConfigureVideoFilters(TAVInputStream* AIst, TAVOutputStre
     format = stage->OutPixFmt;
     outSar = AVRational{stage->OutSarNum, stage->OutSarDen};
   }
+  if (shared) return 0;
   enc->width = width;
   enc->height = height;
   if (AOst->frame_aspect_ratio != 0) {

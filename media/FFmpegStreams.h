@@ -50,6 +50,7 @@ struct TAVOutputStream {
   bool show_fps = true;
   bool got_keyframe = false;
   bool drained = false;
+  bool filters_flushed = false;
   Integer frame_number = 0;
   // Next output timestamp in encoder time-base units.
   Int64 sync_opts = 0;
@@ -60,6 +61,7 @@ struct TAVOutputStream {
   Single frame_aspect_ratio = 0;
   AVRational frame_rate{0, 0};
   Single quality = 0;
+  Integer pict_type = 0;
   std::vector<AnsiString> bitstream_filters;
   std::vector<AVBSFContext*> bsfs;
   std::vector<Int64> forced_kf_pts;
@@ -85,6 +87,8 @@ struct TAVOutputStream {
   AVAudioFifo* fifo = nullptr;
 
   FILE* logfile = nullptr;
+  // The clearing packet of the last DVB subtitle, written when its time comes.
+  AVPacket* pending_clear = nullptr;
 
   AVCodecContext* Enc() const { return master ? master->enc_ctx : enc_ctx; }
 };

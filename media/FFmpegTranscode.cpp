@@ -303,7 +303,7 @@ void TCustomFFmpeg::SetupOutputs() {
       continue;
     }
 
-    AVCodecContext* enc = ost->enc_ctx;
+    AVCodecContext* enc = ost->Enc();
     ost->encoding_needed = true;
     ist->decoding_needed = true;
     ost->resample_sample_fmt = ost->resample_pix_fmt = ipar->format;
@@ -311,7 +311,17 @@ void TCustomFFmpeg::SetupOutputs() {
     ost->resample_sample_rate = ipar->sample_rate;
     ost->resample_width = ipar->width;
     ost->resample_height = ipar->height;
-    if (shared) continue;
+    if (shared) {
+      // Each segment filters its own input into the shared encoder.
+      if (enc->codec_type == AVMEDIA_TYPE_VIDEO && (FEnableFilter || ost->has_filter_chain || Fdo_deinterlace)) {
+        FLastErrMsg.clear();
+        if (ConfigureVideoFilters(ist, ost) != 0) {
+          FLastErrMsg = FLastErrMsg.empty() ? String(u"Error opening filters!") : u"Error opening filters: " + FLastErrMsg;
+          Fail(FLastErrMsg);
+        }
+      }
+      continue;
+    }
     if (!ost->enc) ost->enc = FFAPI::avcodec_find_encoder(enc->codec_id);
     switch (enc->codec_type) {
       case AVMEDIA_TYPE_AUDIO: {
@@ -704,9 +714,17 @@ void TCustomFFmpeg::TranscodeLoop() {
     if (Flimit_filesize != 0 && Foutput_files[0]->pb && FFAPI::avio_seek(Foutput_files[0]->pb, 0, SEEK_CUR) >= Flimit_filesize) break;
 
     AVFormatContext* ic = Finput_files[fileIndex].ctx;
-    BeginGuardedIO();
-    const int ret = FFAPI::av_read_frame(ic, pkt);
-    EndGuardedIO();
+    int ret = 0;
+    TAVInputFile& source = Finput_files[fileIndex];
+    if (source.queued_next < source.queued.size()) {
+      AVPacket*& queued = source.queued[source.queued_next++];
+      FFAPI::av_packet_move_ref(pkt, queued);
+      FFAPI::av_packet_free(&queued);
+    } else {
+      BeginGuardedIO();
+      ret = FFAPI::av_read_frame(ic, pkt);
+      EndGuardedIO();
+    }
     if (ret == AVERROR(EAGAIN)) {
       notReady[fileIndex] = true;
       ++notReadyCount;
@@ -811,68 +829,65 @@ void TCustomFFmpeg::SwitchJoinSegment(Integer AFile, bool& AEnd) {
     ist->flushed = true;
   }
   const bool last = AFile + 1 >= Fnb_input_files;
-  // The segment's encoders are drained and, for the next segment, made anew
-  // with the same settings: an encoder that reached its end cannot go on.
+  // The encoders stay open across the seam: an encoder opened anew would
+  // bring headers of its own that the output, written once, cannot carry
+  // (an H.264 stream in MP4 is undecodable after such a seam). They are
+  // drained once, after the last segment. What the segment's audio stages
+  // still hold moves on to the next segment.
   for (TAVOutputStream* ost : Fost_table) {
     if (ost->file_index != AFile || !ost->encoding_needed) continue;
-    DrainEncoder(ost);
-    if (last) continue;
-    TAVOutputStream* master = ost->master ? ost->master : ost;
-    AVCodecContext* old = master->enc_ctx;
-    AVCodecContext* fresh = FFAPI::avcodec_alloc_context3(master->enc);
-    if (!fresh) Fail(u"avcodec_alloc_context failed");
-    fresh->codec_type = old->codec_type;
-    fresh->codec_id = master->join_codec_id != AV_CODEC_ID_NONE ? master->join_codec_id : old->codec_id;
-    fresh->bit_rate = old->bit_rate;
-    fresh->rc_max_rate = old->rc_max_rate;
-    fresh->rc_min_rate = old->rc_min_rate;
-    fresh->rc_buffer_size = old->rc_buffer_size;
-    fresh->flags = old->flags;
-    fresh->flags2 = old->flags2;
-    fresh->global_quality = old->global_quality;
-    fresh->thread_count = old->thread_count;
-    fresh->time_base = old->time_base;
-    fresh->framerate = old->framerate;
-    fresh->width = old->width;
-    fresh->height = old->height;
-    fresh->pix_fmt = old->pix_fmt;
-    fresh->gop_size = old->gop_size;
-    fresh->max_b_frames = old->max_b_frames;
-    fresh->qmin = old->qmin;
-    fresh->qmax = old->qmax;
-    fresh->sample_aspect_ratio = old->sample_aspect_ratio;
-    fresh->sample_rate = old->sample_rate;
-    fresh->sample_fmt = old->sample_fmt;
-    fresh->codec_tag = old->codec_tag;
-    fresh->strict_std_compliance = old->strict_std_compliance;
-    FFAPI::av_channel_layout_copy(&fresh->ch_layout, &old->ch_layout);
-    {
-      TCriticalSection& lock = FFmpeg::CodecLock();
-      lock.Enter();
-      FEncoderList.erase(std::remove(FEncoderList.begin(), FEncoderList.end(), old), FEncoderList.end());
-      lock.Leave();
+    if (last) {
+      DrainEncoder(ost);
+      continue;
     }
-    FFAPI::avcodec_free_context(&old);
-    master->enc_ctx = fresh;
-    String error;
-    AVCodecContext* saved = master->enc_ctx;
-    // The stream's parameters stay those of the first segment.
-    const Integer savedFile = master->file_index;
-    const bool savedJoin = FJoinMode;
-    FJoinMode = true;
-    master->file_index = 1;
-    const bool opened = OpenEncoder(master, error);
-    master->file_index = savedFile;
-    FJoinMode = savedJoin;
-    (void)saved;
-    if (!opened)
-      Fail(Format(u"Error while opening codec for output stream #%d.%d (%s) - maybe incorrect parameters such as bit_rate, rate, width or height",
-                  {ost->file_index, ost->index, FFUtils::MediaTypeText(KindOf(ost))}));
+    TAVOutputStream* next = nullptr;
+    for (TAVOutputStream* n : Fost_table)
+      if (n->file_index == AFile + 1 && n->index == ost->index) next = n;
+    if (!next) continue;
+    FlushVideoFilters(ost);
+    if (!ost->fifo || !next->fifo) continue;
+    AVCodecContext* enc = ost->Enc();
+    if (ost->resample) {
+      for (;;) {
+        AVFrame* f = FFAPI::av_frame_alloc();
+        if (!f) Fail(u"Could not alloc buffer.");
+        f->nb_samples = 4096;
+        f->format = enc->sample_fmt;
+        FFAPI::av_channel_layout_copy(&f->ch_layout, &enc->ch_layout);
+        int n = -1;
+        if (FFAPI::av_frame_get_buffer(f, 0) >= 0) n = FFAPI::swr_convert(ost->resample, f->extended_data, 4096, nullptr, 0);
+        if (n > 0) FFAPI::av_audio_fifo_write(ost->fifo, reinterpret_cast<void**>(f->extended_data), n);
+        FFAPI::av_frame_free(&f);
+        if (n <= 0) break;
+      }
+    }
+    const int samples = FFAPI::av_audio_fifo_size(ost->fifo);
+    if (samples > 0) {
+      AVFrame* f = FFAPI::av_frame_alloc();
+      if (!f) Fail(u"Could not alloc buffer.");
+      f->nb_samples = samples;
+      f->format = enc->sample_fmt;
+      FFAPI::av_channel_layout_copy(&f->ch_layout, &enc->ch_layout);
+      if (FFAPI::av_frame_get_buffer(f, 0) >= 0) {
+        FFAPI::av_audio_fifo_read(ost->fifo, reinterpret_cast<void**>(f->extended_data), samples);
+        FFAPI::av_audio_fifo_write(next->fifo, reinterpret_cast<void**>(f->extended_data), samples);
+      }
+      FFAPI::av_frame_free(&f);
+    }
   }
   double end = 0;
   for (TAVOutputStream* ost : Fost_table) {
     if (ost->file_index != AFile) continue;
-    end = std::max(end, OutputPosition(ost));
+    // What an encoder was handed counts, not what it has given back yet:
+    // the encoders hold frames across the seam.
+    const AVCodecContext* enc = ost->Enc();
+    if (ost->encoding_needed && enc && enc->time_base.den) {
+      Int64 next = ost->sync_opts;
+      if (ost->fifo && enc->codec_type == AVMEDIA_TYPE_AUDIO) next += FFAPI::av_audio_fifo_size(ost->fifo);
+      end = std::max(end, next * av_q2d(enc->time_base));
+    } else {
+      end = std::max(end, OutputPosition(ost));
+    }
     ost->show_fps = false;
   }
   for (TAVOutputStream* next : Fost_table) {
@@ -941,6 +956,9 @@ bool TCustomFFmpeg::OutputPacket(TAVInputStream* AIst, Integer AIstIndex, const 
       if (APacket) break;
     }
     FFAPI::av_packet_free(&empty);
+    if (!APacket && !FJoinMode)
+      for (TAVOutputStream* ost : Fost_table)
+        if (ost->source_index == AIstIndex && ost->encoding_needed) DrainEncoder(ost);
     return ok;
   }
 
@@ -1002,11 +1020,11 @@ bool TCustomFFmpeg::OutputPacket(TAVInputStream* AIst, Integer AIstIndex, const 
         }
     FFAPI::av_frame_unref(frame);
   }
-  if (!APacket) {
-    // The end of this input: what the encoders still hold goes out.
+  if (!APacket && !FJoinMode) {
+    // The end of this input: what the encoders still hold goes out. Joined
+    // segments share their encoders, which the last segment drains.
     for (TAVOutputStream* ost : Fost_table)
-      if (ost->source_index == AIstIndex && ost->encoding_needed && (!FJoinMode || ost->file_index == FCurrentInput))
-        DrainEncoder(ost);
+      if (ost->source_index == AIstIndex && ost->encoding_needed) DrainEncoder(ost);
   }
   return ok;
 }
@@ -1101,7 +1119,7 @@ void TCustomFFmpeg::WriteFrame(AVFormatContext* AContext, AVPacket* APacket, TAV
     // Encoders that are opened anew at a join seam start with their own
     // delay; their first packets must not step back behind what is written.
     if (p->dts != NoPts && stream->last_dts != NoPts && p->dts <= stream->last_dts &&
-        !(AContext->oformat->flags & AVFMT_TS_NONSTRICT)) {
+        !(AContext->oformat->flags & AVFMT_TS_NONSTRICT) && stream->st->codecpar->codec_type != AVMEDIA_TYPE_SUBTITLE) {
       const Int64 fixed = stream->last_dts + 1;
       if (p->pts != NoPts && p->pts < fixed) p->pts = fixed;
       p->dts = fixed;
@@ -1120,13 +1138,19 @@ void TCustomFFmpeg::WriteFrame(AVFormatContext* AContext, AVPacket* APacket, TAV
 }
 
 void TCustomFFmpeg::FinishRun() {
+  const Integer lastSegment = FCurrentInput;
   for (size_t i = 0; i < Finput_streams.size(); ++i) {
     TAVInputStream* ist = Finput_streams[i];
     if (!ist->decoding_needed || ist->flushed) continue;
+    // Segments after a stop never started: nothing of theirs to flush.
+    if (FJoinMode && ist->file_index > lastSegment) continue;
     if (FJoinMode) FCurrentInput = ist->file_index;
     OutputPacket(ist, static_cast<Integer>(i), nullptr);
     ist->flushed = true;
   }
+  if (FJoinMode)
+    for (TAVOutputStream* ost : Fost_table)
+      if (ost->file_index == FCurrentInput) DrainEncoder(ost);
   const Integer realOutputs = FJoinMode ? std::min<Integer>(Fnb_output_files, 1) : Fnb_output_files;
   for (Integer i = 0; i < realOutputs; ++i) {
     AVFormatContext* oc = Foutput_files[i];
@@ -1164,6 +1188,10 @@ void TCustomFFmpeg::FinishRun() {
 }
 
 void TCustomFFmpeg::CleanupRun() {
+  if (Fvstats_file) {
+    std::fclose(Fvstats_file);
+    Fvstats_file = nullptr;
+  }
   TCriticalSection& lock = FFmpeg::CodecLock();
   lock.Enter();
   for (TAVInputStream* ist : Finput_streams)
@@ -1184,6 +1212,7 @@ void TCustomFFmpeg::CleanupRun() {
       if (!ost) continue;
       if (ost->logfile) std::fclose(ost->logfile);
       if (ost->fifo) FFAPI::av_audio_fifo_free(ost->fifo);
+      FFAPI::av_packet_free(&ost->pending_clear);
       FFAPI::swr_free(&ost->resample);
       if (ost->img_resample_ctx) FFAPI::sws_freeContext(ost->img_resample_ctx);
       FFAPI::av_frame_free(&ost->resample_frame);

@@ -65,6 +65,14 @@ class TGraphStage : public TNativeVideoStage {
     const int ret = FFAPI::av_buffersrc_add_frame_flags(FSource, in, 0);
     FFAPI::av_frame_free(&in);
     if (ret < 0) return false;
+    return Pull(AOut);
+  }
+  void Flush(std::vector<AVFrame*>& AOut) override {
+    if (FFAPI::av_buffersrc_add_frame_flags(FSource, nullptr, 0) >= 0) Pull(AOut);
+  }
+
+ private:
+  bool Pull(std::vector<AVFrame*>& AOut) {
     for (;;) {
       AVFrame* out = FFAPI::av_frame_alloc();
       if (!out) return false;
@@ -75,8 +83,6 @@ class TGraphStage : public TNativeVideoStage {
       AOut.push_back(out);
     }
   }
-
- private:
   bool Error(String& AError, int ACode) {
     AError = FFUtils::ErrorText(FChain, ACode);
     return false;

@@ -19,6 +19,8 @@ class TNativeVideoStage {
   // Turns one frame into the frames that follow from it (native stages give
   // exactly one); the caller owns them. False when memory runs out.
   virtual bool Process(const AVFrame* AFrame, std::vector<AVFrame*>& AOut) = 0;
+  // At the end of the input: the frames a stage still holds.
+  virtual void Flush(std::vector<AVFrame*>& AOut) {}
   Integer OutWidth = 0, OutHeight = 0, OutPixFmt = -1, OutSarNum = 0, OutSarDen = 1;
 };
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/Streams.h"
+#include "platform/WinCtrl.h"
 #include "platform/WinUser.h"
 
 using ULONG = uint32_t;
@@ -377,17 +378,18 @@ struct DEV_BROADCAST_VOLUME {
 };
 
 // ---- Accessibility (in-process only) --------------------------------------------------------
-constexpr LONG OBJID_WINDOW = 0, OBJID_SYSMENU = -1, OBJID_TITLEBAR = -2, OBJID_MENU = -3, OBJID_CLIENT = -4,
-               OBJID_VSCROLL = -5, OBJID_HSCROLL = -6, OBJID_SIZEGRIP = -7, OBJID_CARET = -8,
+// OBJID_CLIENT, OBJID_VSCROLL, OBJID_HSCROLL and the unavailable, pressed,
+// invisible and off-screen states come with the scroll bars (WinCtrl.h).
+constexpr LONG OBJID_WINDOW = 0, OBJID_SYSMENU = -1, OBJID_TITLEBAR = -2, OBJID_MENU = -3,
+               OBJID_SIZEGRIP = -7, OBJID_CARET = -8,
                OBJID_CURSOR = -9, OBJID_ALERT = -10, OBJID_SOUND = -11, OBJID_QUERYCLASSNAMEIDX = -12,
                OBJID_NATIVEOM = -16;
 constexpr LONG CHILDID_SELF = 0;
-constexpr DWORD STATE_SYSTEM_NORMAL = 0x0, STATE_SYSTEM_UNAVAILABLE = 0x1, STATE_SYSTEM_SELECTED = 0x2,
-                STATE_SYSTEM_FOCUSED = 0x4, STATE_SYSTEM_PRESSED = 0x8, STATE_SYSTEM_CHECKED = 0x10,
+constexpr DWORD STATE_SYSTEM_NORMAL = 0x0, STATE_SYSTEM_SELECTED = 0x2,
+                STATE_SYSTEM_FOCUSED = 0x4, STATE_SYSTEM_CHECKED = 0x10,
                 STATE_SYSTEM_MIXED = 0x20, STATE_SYSTEM_READONLY = 0x40, STATE_SYSTEM_HOTTRACKED = 0x80,
                 STATE_SYSTEM_DEFAULT = 0x100, STATE_SYSTEM_EXPANDED = 0x200, STATE_SYSTEM_COLLAPSED = 0x400,
-                STATE_SYSTEM_BUSY = 0x800, STATE_SYSTEM_INVISIBLE = 0x8000, STATE_SYSTEM_OFFSCREEN = 0x10000,
-                STATE_SYSTEM_SIZEABLE = 0x20000, STATE_SYSTEM_MOVEABLE = 0x40000, STATE_SYSTEM_FOCUSABLE = 0x100000,
+                STATE_SYSTEM_BUSY = 0x800, STATE_SYSTEM_SIZEABLE = 0x20000, STATE_SYSTEM_MOVEABLE = 0x40000, STATE_SYSTEM_FOCUSABLE = 0x100000,
                 STATE_SYSTEM_SELECTABLE = 0x200000, STATE_SYSTEM_LINKED = 0x400000;
 constexpr DWORD ROLE_SYSTEM_TITLEBAR = 0x1, ROLE_SYSTEM_MENUBAR = 0x2, ROLE_SYSTEM_SCROLLBAR = 0x3,
                 ROLE_SYSTEM_WINDOW = 0x9, ROLE_SYSTEM_CLIENT = 0xA, ROLE_SYSTEM_MENUPOPUP = 0xB,
@@ -555,6 +557,11 @@ using TSoundSink = TClosure<void(const TWaveFormat&, const std::string&)>;
 void SetSoundSink(const TSoundSink& sink);
 // Waits for an asynchronous sound to finish (for tests and shutdown).
 void WaitForSound();
+
+// Offers "shell32.dll" to callers that bind its entries at run time: the
+// calls above by name, and the change notifications by ordinal (2 register,
+// 4 deregister, 644 lock, 645 unlock), which this system never sends.
+void RegisterModules();
 
 // The popup position kept from HELP_SETPOPUP_POS.
 TPoint HelpPopupPosition();

@@ -2,6 +2,7 @@
 
 #include "platform/shell/DialogKit.h"
 
+#include "platform/WinCtrl.h"
 #include "platform/WinImage.h"
 #include "platform/WinText.h"
 
@@ -35,8 +36,6 @@ void RegisterDialogClass() {
   RegisterClass(&wc);
 }
 
-bool Inside(const TRect& r, const TPoint& p) { return p.X >= r.Left && p.X < r.Right && p.Y >= r.Top && p.Y < r.Bottom; }
-
 // The accelerator of "&Yes": 'Y'.
 char16_t Accelerator(const String& text) {
   for (size_t i = 0; i + 1 < text.size(); ++i)
@@ -47,27 +46,29 @@ char16_t Accelerator(const String& text) {
   return 0;
 }
 
+String ClassOf(HWND wnd) {
+  char16_t name[64] = {};
+  GetClassName(wnd, name, 64);
+  return name;
+}
+
+bool IsPushButton(HWND wnd) { return wnd && ClassOf(wnd) == WC_BUTTON; }
+
+BOOL CollectTopLevel(HWND wnd, LPARAM data) {
+  reinterpret_cast<std::vector<HWND>*>(data)->push_back(wnd);
+  return TRUE;
+}
+
 }  // namespace
 
 // ---- The modal loop ---------------------------------------------------------------------------
-namespace {
-bool CollectTopLevel(HWND wnd, LPARAM data) {
-  auto* list = reinterpret_cast<std::vector<HWND>*>(data);
-  list->push_back(wnd);
-  return true;
-}
-}  // namespace
-
-void RunModal(HWND dialog, HWND owner, const bool* done) {
+void RunModal(HWND dialog, HWND owner, const bool* done, const TClosure<bool(const MSG&)>& keys) {
   // the owner's window, or with none every window of the program, is disabled
-  std::vector<HWND> disabled;
-  std::vector<HWND> candidates;
-  if (owner && IsWindow(owner)) {
+  std::vector<HWND> disabled, candidates;
+  if (owner && IsWindow(owner))
     candidates.push_back(GetAncestor(owner, GA_ROOT));
-  } else {
-    EnumWindows([](HWND w, LPARAM d) -> BOOL { return CollectTopLevel(w, d) ? TRUE : FALSE; },
-                reinterpret_cast<LPARAM>(&candidates));
-  }
+  else
+    EnumWindows(&CollectTopLevel, reinterpret_cast<LPARAM>(&candidates));
   for (HWND w : candidates)
     if (w && w != dialog && IsWindowEnabled(w) && (IsWindowVisible(w) || w == owner)) {
       EnableWindow(w, FALSE);
@@ -80,6 +81,7 @@ void RunModal(HWND dialog, HWND owner, const bool* done) {
       if (got == 0) PostQuitMessage(int(m.wParam));  // the loop outside ends too
       break;
     }
+    if (keys && keys(m)) continue;
     TranslateMessage(&m);
     DispatchMessage(&m);
   }
@@ -97,65 +99,184 @@ TDialogWindow::~TDialogWindow() {
   }
 }
 
-TDialogItem& TDialogWindow::Add(TItemKind kind, int id, const TRect& rect, const String& text) {
-  TDialogItem item;
+TDialogWindow::TItem* TDialogWindow::Item(int id) {
+  for (auto& i : FItems)
+    if (i.Id == id && id != 0) return &i;
+  return nullptr;
+}
+
+const TDialogWindow::TItem* TDialogWindow::Item(int id) const {
+  for (auto& i : FItems)
+    if (i.Id == id && id != 0) return &i;
+  return nullptr;
+}
+
+HWND TDialogWindow::Control(int id) const {
+  const TItem* i = Item(id);
+  return i ? i->Wnd : nullptr;
+}
+
+void TDialogWindow::Add(TItemKind kind, int id, const TRect& rect, const String& text) {
+  TItem item;
   item.Kind = kind;
   item.Id = id;
   item.Rect = rect;
   item.Text = text;
   FItems.push_back(item);
-  if (!FFocus && Focusable(FItems.back())) FFocus = id;
-  return FItems.back();
+  if (!FFocus && id && (kind == ikButton || kind == ikEdit || kind == ikList)) FFocus = id;
+  if (FWnd) MakeControl(FItems.back());
 }
 
-TDialogItem* TDialogWindow::Item(int id) {
-  for (auto& i : FItems)
-    if (i.Id == id) return &i;
-  return nullptr;
+void TDialogWindow::SetMultiSelect(int id) {
+  if (TItem* i = Item(id)) i->Multi = true;
 }
 
-bool TDialogWindow::Focusable(const TDialogItem& item) const {
-  return item.Visible && item.Enabled && item.Id != 0 &&
-         (item.Kind == ikButton || item.Kind == ikEdit || item.Kind == ikList);
+void TDialogWindow::SetNoPrefix(int id) {
+  if (TItem* i = Item(id)) i->NoPrefix = true;
+}
+
+void TDialogWindow::SetIcon(int id, HICON icon) {
+  if (TItem* i = Item(id)) {
+    i->Icon = icon;
+    if (i->Wnd) SendMessage(i->Wnd, STM_SETICON, reinterpret_cast<WPARAM>(icon), 0);
+  }
 }
 
 void TDialogWindow::SetFocusItem(int id) {
-  if (TDialogItem* i = Item(id); i && Focusable(*i)) FFocus = id;
-  Invalidate();
+  FFocus = id;
+  if (const TItem* i = Item(id); i && i->Wnd && FWnd && IsWindowVisible(FWnd)) FocusControl(i->Wnd);
+}
+
+String TDialogWindow::Text(int id) const {
+  const TItem* i = Item(id);
+  if (!i) return String();
+  if (!i->Wnd) return i->Text;
+  const int n = GetWindowTextLength(i->Wnd);
+  String s(size_t(n) + 1, u'\0');
+  GetWindowText(i->Wnd, s.data(), n + 1);
+  s.resize(size_t(n));
+  return s;
+}
+
+void TDialogWindow::SetText(int id, const String& text) {
+  TItem* i = Item(id);
+  if (!i) return;
+  i->Text = text;
+  if (i->Wnd) {
+    SetWindowText(i->Wnd, text.c_str());
+    // the caret goes to the end, as after typing the text
+    if (i->Kind == ikEdit) SendMessage(i->Wnd, EM_SETSEL, WPARAM(text.size()), LPARAM(text.size()));
+  }
+}
+
+bool TDialogWindow::Enabled(int id) const {
+  const TItem* i = Item(id);
+  return i && (i->Wnd ? IsWindowEnabled(i->Wnd) != FALSE : i->Enabled);
+}
+
+void TDialogWindow::SetEnabled(int id, bool enabled) {
+  TItem* i = Item(id);
+  if (!i) return;
+  i->Enabled = enabled;
+  if (i->Wnd) EnableWindow(i->Wnd, enabled ? TRUE : FALSE);
+}
+
+void TDialogWindow::SetVisible(int id, bool visible) {
+  TItem* i = Item(id);
+  if (!i) return;
+  i->Visible = visible;
+  if (i->Wnd) ShowWindow(i->Wnd, visible ? SW_SHOWNA : SW_HIDE);
 }
 
 void TDialogWindow::SetListLines(int id, const std::vector<String>& lines) {
-  TDialogItem* list = Item(id);
-  if (!list) return;
-  list->Lines = lines;
-  list->Marked.assign(lines.size(), false);
-  list->Current = -1;
-  list->Top = 0;
-  Invalidate();
+  TItem* i = Item(id);
+  if (!i) return;
+  i->Lines = lines;
+  if (!i->Wnd) return;
+  SendMessage(i->Wnd, WM_SETREDRAW, FALSE, 0);
+  SendMessage(i->Wnd, LB_RESETCONTENT, 0, 0);
+  for (const String& line : lines) SendMessage(i->Wnd, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.c_str()));
+  SendMessage(i->Wnd, WM_SETREDRAW, TRUE, 0);
+  InvalidateRect(i->Wnd, nullptr, TRUE);
 }
 
-void TDialogWindow::Invalidate() {
-  if (FWnd) InvalidateRect(FWnd, nullptr, TRUE);
+int TDialogWindow::ListCurrent(int id) const {
+  const TItem* i = Item(id);
+  if (!i || !i->Wnd) return -1;
+  const LRESULT r = SendMessage(i->Wnd, i->Multi ? LB_GETCARETINDEX : LB_GETCURSEL, 0, 0);
+  return r < 0 || r >= SendMessage(i->Wnd, LB_GETCOUNT, 0, 0) ? -1 : int(r);
+}
+
+std::vector<int> TDialogWindow::ListSelection(int id) const {
+  std::vector<int> selected;
+  const TItem* i = Item(id);
+  if (!i || !i->Wnd) return selected;
+  if (!i->Multi) {
+    const int cur = ListCurrent(id);
+    if (cur >= 0) selected.push_back(cur);
+    return selected;
+  }
+  const LRESULT n = SendMessage(i->Wnd, LB_GETSELCOUNT, 0, 0);
+  if (n <= 0) return selected;
+  std::vector<int> items(static_cast<size_t>(n), 0);
+  const LRESULT got = SendMessage(i->Wnd, LB_GETSELITEMS, WPARAM(n), reinterpret_cast<LPARAM>(items.data()));
+  items.resize(size_t(std::max<LRESULT>(got, 0)));
+  return items;
+}
+
+void TDialogWindow::MakeControl(TItem& item) {
+  const TRect& r = item.Rect;
+  DWORD style = WS_CHILD | (item.Visible ? WS_VISIBLE : 0) | (item.Enabled ? 0 : WS_DISABLED);
+  DWORD exStyle = 0;
+  const char16_t* cls = WC_STATIC;
+  switch (item.Kind) {
+    case ikText: style |= SS_LEFT | (item.NoPrefix ? SS_NOPREFIX : 0); break;
+    case ikIcon: style |= SS_ICON; break;
+    case ikButton:
+      cls = WC_BUTTON;
+      style |= WS_TABSTOP | (item.Id == FDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
+      break;
+    case ikEdit:
+      cls = WC_EDIT;
+      style |= WS_TABSTOP | ES_AUTOHSCROLL | ES_LEFT;
+      exStyle = WS_EX_CLIENTEDGE;
+      break;
+    case ikList:
+      cls = WC_LISTBOX;
+      style |= WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | (item.Multi ? LBS_EXTENDEDSEL : 0);
+      exStyle = WS_EX_CLIENTEDGE;
+      break;
+  }
+  item.Wnd = CreateWindowEx(exStyle, cls, item.Text.c_str(), style, r.Left, r.Top, r.Width(), r.Height(), FWnd,
+                            reinterpret_cast<HMENU>(intptr_t(item.Id)), 0, nullptr);
+  if (!item.Wnd) return;
+  SendMessage(item.Wnd, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
+  if (item.Kind == ikIcon && item.Icon) SendMessage(item.Wnd, STM_SETICON, reinterpret_cast<WPARAM>(item.Icon), 0);
+  if (item.Kind == ikList && !item.Lines.empty()) {
+    const std::vector<String> lines = item.Lines;
+    SetListLines(item.Id, lines);
+  }
 }
 
 HWND TDialogWindow::Create(HWND owner) {
   if (FWnd) return FWnd;
   RegisterDialogClass();
-  const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_DLGFRAME | WS_CLIPSIBLINGS;
+  const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_DLGFRAME | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
   const DWORD exStyle = WS_EX_DLGMODALFRAME | WS_EX_WINDOWEDGE | WS_EX_CONTROLPARENT;
   RECT r{0, 0, FClient.cx, FClient.cy};
   AdjustWindowRectEx(&r, style, FALSE, exStyle);
   RECT area{};
   HWND root = owner && IsWindow(owner) ? GetAncestor(owner, GA_ROOT) : nullptr;
-  if (root && IsWindowVisible(root)) {
+  if (root && IsWindowVisible(root))
     GetWindowRect(root, &area);
-  } else {
+  else
     SystemParametersInfo(SPI_GETWORKAREA, 0, &area, 0);
-  }
   const int x = area.Left + (area.Width() - r.Width()) / 2;
   const int y = area.Top + (area.Height() - r.Height()) / 2;
   FWnd = CreateWindowEx(exStyle, kDialogClass, FCaption.c_str(), style, x, y, r.Width(), r.Height(), root, nullptr,
                         0, this);
+  if (!FWnd) return nullptr;
+  for (auto& item : FItems) MakeControl(item);
   return FWnd;
 }
 
@@ -166,9 +287,12 @@ int TDialogWindow::ShowModal(HWND owner, bool disableAllWindows) {
   FDone = false;
   ShowWindow(FWnd, SW_SHOW);
   SetActiveWindow(FWnd);
-  SetFocus(FWnd);
+  if (const TItem* i = Item(FFocus); i && i->Wnd)
+    FocusControl(i->Wnd);
+  else
+    SetFocus(FWnd);
   UpdateWindow(FWnd);
-  RunModal(FWnd, disableAllWindows ? nullptr : owner, &FDone);
+  RunModal(FWnd, disableAllWindows ? nullptr : owner, &FDone, [this](const MSG& m) { return DialogKey(m); });
   // the windows are enabled again before this one goes, so that activation
   // can return to them
   if (FWnd && IsWindow(FWnd)) {
@@ -177,6 +301,7 @@ int TDialogWindow::ShowModal(HWND owner, bool disableAllWindows) {
     DestroyWindow(FWnd);
   }
   FWnd = nullptr;
+  for (auto& i : FItems) i.Wnd = nullptr;
   if (oldActive && IsWindow(oldActive)) SetActiveWindow(oldActive);
   if (oldFocus && IsWindow(oldFocus)) SetFocus(oldFocus);
   return FDone ? FResult : 0;
@@ -187,141 +312,99 @@ void TDialogWindow::End(int result) {
   FDone = true;
 }
 
-TDialogItem* TDialogWindow::ItemAt(const TPoint& p) {
-  for (auto& i : FItems)
-    if (i.Visible && Inside(i.Rect, p)) return &i;
-  return nullptr;
-}
-
-void TDialogWindow::MoveFocus(bool back) {
-  std::vector<int> ids;
-  for (auto& i : FItems)
-    if (Focusable(i)) ids.push_back(i.Id);
-  if (ids.empty()) return;
-  size_t at = 0;
-  for (size_t k = 0; k < ids.size(); ++k)
-    if (ids[k] == FFocus) at = k;
-  at = back ? (at + ids.size() - 1) % ids.size() : (at + 1) % ids.size();
-  FFocus = ids[at];
-  Invalidate();
-}
-
 void TDialogWindow::Press(int id) {
-  TDialogItem* b = Item(id);
-  if (!b || !b->Enabled || !b->Visible) return;
+  const TItem* b = Item(id);
+  if (!b || !b->Wnd || !IsWindowEnabled(b->Wnd) || !IsWindowVisible(b->Wnd)) return;
   if (OnButton)
     OnButton(id);
   else
     End(id);
 }
 
-void TDialogWindow::ListMove(TDialogItem& list, int index, bool toggle) {
-  if (list.Lines.empty()) return;
-  index = std::max(0, std::min(index, int(list.Lines.size()) - 1));
-  const bool changed = index != list.Current || toggle;
-  list.Current = index;
-  if (list.Multi) {
-    if (toggle) {
-      list.Marked[size_t(index)] = !list.Marked[size_t(index)];
-    } else {
-      list.Marked.assign(list.Lines.size(), false);
-      list.Marked[size_t(index)] = true;
-    }
-  }
-  const int rows = std::max(1, list.Rect.Height() / LineHeight);
-  if (list.Current < list.Top) list.Top = list.Current;
-  if (list.Current >= list.Top + rows) list.Top = list.Current - rows + 1;
-  Invalidate();
-  if (changed && OnListChange) OnListChange(list.Id);
+void TDialogWindow::FocusControl(HWND control) {
+  FFocus = GetDlgCtrlID(control);
+  SetFocus(control);
+  if (ClassOf(control) == WC_EDIT) SendMessage(control, EM_SETSEL, 0, -1);
+  UpdateDefaultLook();
 }
 
-bool TDialogWindow::KeyDown(WPARAM key) {
-  const bool shift = GetKeyState(VK_SHIFT) < 0;
-  TDialogItem* focus = Item(FFocus);
-  switch (key) {
-    case VK_TAB:
-      MoveFocus(shift);
-      return true;
-    case VK_RETURN:
-      if (focus && focus->Kind == ikButton) {
-        Press(focus->Id);
-      } else if (focus && focus->Kind == ikList && focus->Current >= 0 && OnListActivate) {
-        OnListActivate(focus->Id, focus->Current);
-      } else if (FDefault) {
-        Press(FDefault);
-      }
-      return true;
-    case VK_ESCAPE:
-      if (FCancel) Press(FCancel);
-      return true;
-    case VK_SPACE:
-      if (focus && focus->Kind == ikButton) {
-        Press(focus->Id);
+// A focused push button looks like the default one; otherwise the default does.
+void TDialogWindow::UpdateDefaultLook() {
+  HWND focus = GetFocus();
+  const bool buttonFocused = IsPushButton(focus) && GetParent(focus) == FWnd;
+  for (const auto& i : FItems) {
+    if (i.Kind != ikButton || !i.Wnd) continue;
+    const bool def = buttonFocused ? i.Wnd == focus : i.Id == FDefault;
+    SendMessage(i.Wnd, BM_SETSTYLE, def ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
+  }
+}
+
+void TDialogWindow::MoveFocus(bool back, bool buttonsOnly) {
+  std::vector<HWND> stops;
+  for (const auto& i : FItems)
+    if (i.Wnd && IsWindowVisible(i.Wnd) && IsWindowEnabled(i.Wnd) && (GetWindowLong(i.Wnd, GWL_STYLE) & WS_TABSTOP) &&
+        (!buttonsOnly || i.Kind == ikButton))
+      stops.push_back(i.Wnd);
+  if (stops.empty()) return;
+  HWND focus = GetFocus();
+  size_t at = stops.size();
+  for (size_t k = 0; k < stops.size(); ++k)
+    if (stops[k] == focus) at = k;
+  if (at == stops.size())
+    at = back ? stops.size() - 1 : 0;
+  else
+    at = back ? (at + stops.size() - 1) % stops.size() : (at + 1) % stops.size();
+  FocusControl(stops[at]);
+}
+
+bool TDialogWindow::DialogKey(const MSG& m) {
+  if (!FWnd || (m.hwnd != FWnd && !IsChild(FWnd, m.hwnd))) return false;
+  HWND focus = GetFocus();
+  const int focusId = focus && GetParent(focus) == FWnd ? GetDlgCtrlID(focus) : 0;
+  const TItem* focused = Item(focusId);
+  if (m.message == WM_KEYDOWN) {
+    switch (m.wParam) {
+      case VK_TAB:
+        MoveFocus(GetKeyState(VK_SHIFT) < 0, false);
         return true;
-      }
-      if (focus && focus->Kind == ikList && focus->Multi && focus->Current >= 0) {
-        ListMove(*focus, focus->Current, true);
-        return true;
-      }
-      return false;
-    case VK_LEFT:
-    case VK_RIGHT:
-    case VK_UP:
-    case VK_DOWN:
-      if (focus && focus->Kind == ikList) {
-        if (key == VK_UP || key == VK_DOWN) {
-          const int to = focus->Current + (key == VK_UP ? -1 : 1);
-          // Ctrl moves the caret of a multiple-selection list and leaves its marks
-          if (focus->Multi && GetKeyState(VK_CONTROL) < 0) {
-            if (to >= 0 && to < int(focus->Lines.size())) focus->Current = to;
-            Invalidate();
-          } else {
-            ListMove(*focus, to, false);
-          }
+      case VK_RETURN:
+        if (focused && focused->Kind == ikButton) {
+          Press(focusId);
+        } else if (focused && focused->Kind == ikList && OnListActivate && ListCurrent(focusId) >= 0) {
+          OnListActivate(focusId, ListCurrent(focusId));
+        } else if (FDefault) {
+          Press(FDefault);
         }
         return true;
-      }
-      if (focus && focus->Kind == ikButton) {
-        MoveFocus(key == VK_LEFT || key == VK_UP);
+      case VK_ESCAPE:
+        if (FCancel) Press(FCancel);
         return true;
-      }
-      return false;
-    case VK_HOME:
-    case VK_END:
-      if (focus && focus->Kind == ikList) {
-        ListMove(*focus, key == VK_HOME ? 0 : int(focus->Lines.size()) - 1, false);
-        return true;
-      }
-      return false;
-    case VK_BACK:
-      if (focus && focus->Kind == ikEdit && !focus->Text.empty()) {
-        focus->Text.pop_back();
-        Invalidate();
-        if (OnEditChange) OnEditChange(focus->Id);
-        return true;
-      }
-      return false;
-    default:
-      return false;
-  }
-}
-
-bool TDialogWindow::Char(char16_t ch) {
-  TDialogItem* focus = Item(FFocus);
-  if (focus && focus->Kind == ikEdit) {
-    if (ch < 0x20) return false;
-    focus->Text += ch;
-    Invalidate();
-    if (OnEditChange) OnEditChange(focus->Id);
-    return true;
-  }
-  if (ch < 0x20) return false;
-  const char16_t up = ch >= u'a' && ch <= u'z' ? char16_t(ch - 32) : ch;
-  for (auto& i : FItems)
-    if (i.Kind == ikButton && i.Visible && i.Enabled && Accelerator(i.Text) == up) {
-      Press(i.Id);
-      return true;
+      case VK_LEFT:
+      case VK_RIGHT:
+      case VK_UP:
+      case VK_DOWN:
+        if (focused && focused->Kind == ikButton) {
+          MoveFocus(m.wParam == VK_LEFT || m.wParam == VK_UP, true);
+          return true;
+        }
+        return false;
+      default:
+        return false;
     }
+  }
+  if (m.message == WM_CHAR) {
+    // Enter, Esc and Tab were used as keys; their characters are not typed
+    if (m.wParam == u'\r' || m.wParam == 0x1B || m.wParam == u'\t') return true;
+    if (focused && focused->Kind == ikEdit) return false;
+    const char16_t c = char16_t(m.wParam);
+    const char16_t up = c >= u'a' && c <= u'z' ? char16_t(c - 32) : c;
+    for (const auto& i : FItems)
+      if (i.Kind == ikButton && i.Wnd && Accelerator(Text(i.Id)) == up && IsWindowEnabled(i.Wnd) &&
+          IsWindowVisible(i.Wnd)) {
+        Press(i.Id);
+        return true;
+      }
+  }
   return false;
 }
 
@@ -332,66 +415,24 @@ LRESULT TDialogWindow::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     if (handled) return r;
   }
   switch (msg) {
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = BeginPaint(FWnd, &ps);
-      Paint(dc);
-      EndPaint(FWnd, &ps);
-      return 0;
-    }
-    case WM_KEYDOWN:
-      if (KeyDown(wParam)) return 0;
-      break;
-    case WM_CHAR:
-      if (Char(char16_t(wParam))) return 0;
-      break;
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK: {
-      const TPoint p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-      TDialogItem* item = ItemAt(p);
-      if (!item || !item->Enabled) return 0;
-      if (Focusable(*item)) FFocus = item->Id;
-      if (item->Kind == ikButton) {
-        FPressed = item->Id;
-        SetCapture(FWnd);
-      } else if (item->Kind == ikList) {
-        const int index = item->Top + (p.Y - item->Rect.Top - 2) / LineHeight;
-        if (index >= 0 && index < int(item->Lines.size())) {
-          ListMove(*item, index, item->Multi && (wParam & MK_CONTROL));
-          if (msg == WM_LBUTTONDBLCLK && OnListActivate) OnListActivate(item->Id, index);
-        }
-      }
-      Invalidate();
-      return 0;
-    }
-    case WM_LBUTTONUP: {
-      if (!FPressed) return 0;
-      const int id = FPressed;
-      FPressed = 0;
-      ReleaseCapture();
-      Invalidate();
-      TDialogItem* item = ItemAt(TPoint{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
-      if (item && item->Id == id) Press(id);
-      return 0;
-    }
-    case WM_CAPTURECHANGED:
-      if (FPressed) {
-        FPressed = 0;
-        Invalidate();
-      }
-      return 0;
-    case WM_MOUSEWHEEL: {
-      TDialogItem* focus = Item(FFocus);
-      if (focus && focus->Kind == ikList) {
-        const int rows = std::max(1, focus->Rect.Height() / LineHeight);
-        const int maxTop = std::max(0, int(focus->Lines.size()) - rows);
-        focus->Top = std::max(0, std::min(maxTop, focus->Top - GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA * 3));
-        Invalidate();
+    case WM_COMMAND: {
+      const int id = LOWORD(wParam);
+      const WORD code = HIWORD(wParam);
+      const TItem* item = Item(id);
+      if (!item) return 0;
+      if (item->Kind == ikButton && code == BN_CLICKED) {
+        Press(id);
+      } else if (item->Kind == ikList && code == LBN_SELCHANGE) {
+        if (OnListChange) OnListChange(id);
+      } else if (item->Kind == ikList && code == LBN_DBLCLK) {
+        if (OnListActivate && ListCurrent(id) >= 0) OnListActivate(id, ListCurrent(id));
       }
       return 0;
     }
-    case WM_GETDLGCODE:
-      return DLGC_WANTALLKEYS | DLGC_WANTCHARS;
+    case WM_SETFOCUS:
+      // the focus goes on to the control that had it
+      if (const TItem* i = Item(FFocus); i && i->Wnd && IsWindowVisible(i->Wnd)) SetFocus(i->Wnd);
+      return 0;
     case WM_CLOSE:
       if (FCancel) Press(FCancel);
       return 0;
@@ -399,87 +440,6 @@ LRESULT TDialogWindow::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
       break;
   }
   return DefWindowProc(FWnd, msg, wParam, lParam);
-}
-
-void TDialogWindow::Paint(HDC dc) {
-  RECT client{};
-  GetClientRect(FWnd, &client);
-  FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
-  HGDIOBJ oldFont = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
-  SetBkMode(dc, TRANSPARENT);
-  for (const auto& item : FItems)
-    if (item.Visible) PaintItem(dc, item);
-  SelectObject(dc, oldFont);
-}
-
-void TDialogWindow::PaintItem(HDC dc, const TDialogItem& item) {
-  RECT r = item.Rect;
-  const bool focused = item.Id != 0 && item.Id == FFocus && GetFocus() == FWnd;
-  switch (item.Kind) {
-    case ikText: {
-      SetTextColor(dc, GetSysColor(item.Enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
-      DrawText(dc, item.Text.c_str(), int(item.Text.size()), &r,
-               DT_LEFT | DT_WORDBREAK | DT_EXPANDTABS | (item.NoPrefix ? DT_NOPREFIX : 0));
-      break;
-    }
-    case ikIcon:
-      if (item.Icon) DrawIcon(dc, r.Left, r.Top, item.Icon);
-      break;
-    case ikButton: {
-      const bool isDefault = item.Id == FDefault || focused;
-      if (isDefault) {
-        FrameRect(dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-        r = RECT{r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom - 1};
-      }
-      UINT state = DFCS_BUTTONPUSH;
-      if (FPressed == item.Id) state |= DFCS_PUSHED;
-      if (!item.Enabled) state |= DFCS_INACTIVE;
-      DrawFrameControl(dc, &r, DFC_BUTTON, state);
-      SetTextColor(dc, GetSysColor(item.Enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
-      RECT t = r;
-      DrawText(dc, item.Text.c_str(), int(item.Text.size()), &t, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-      if (focused) {
-        RECT f{r.Left + 3, r.Top + 3, r.Right - 3, r.Bottom - 3};
-        DrawFocusRect(dc, &f);
-      }
-      break;
-    }
-    case ikEdit: {
-      DrawEdge(dc, &r, EDGE_SUNKEN, BF_RECT);
-      RECT in{r.Left + 2, r.Top + 2, r.Right - 2, r.Bottom - 2};
-      FillRect(dc, &in, GetSysColorBrush(COLOR_WINDOW));
-      SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
-      RECT t{in.Left + 2, in.Top, in.Right - 2, in.Bottom};
-      DrawText(dc, item.Text.c_str(), int(item.Text.size()), &t, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-      if (focused) {
-        RECT m = t;
-        DrawText(dc, item.Text.c_str(), int(item.Text.size()), &m,
-                 DT_LEFT | DT_SINGLELINE | DT_NOPREFIX | DT_CALCRECT);
-        RECT caret{std::min(m.Right, t.Right - 1), in.Top + 2, std::min(m.Right, t.Right - 1) + 1, in.Bottom - 2};
-        FillRect(dc, &caret, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-      }
-      break;
-    }
-    case ikList: {
-      DrawEdge(dc, &r, EDGE_SUNKEN, BF_RECT);
-      RECT in{r.Left + 2, r.Top + 2, r.Right - 2, r.Bottom - 2};
-      FillRect(dc, &in, GetSysColorBrush(COLOR_WINDOW));
-      const int rows = std::max(1, in.Height() / LineHeight);
-      for (int k = 0; k < rows; ++k) {
-        const int index = item.Top + k;
-        if (index >= int(item.Lines.size())) break;
-        RECT line{in.Left, in.Top + k * LineHeight, in.Right, in.Top + (k + 1) * LineHeight};
-        const bool selected = item.Multi ? bool(item.Marked[size_t(index)]) : index == item.Current;
-        if (selected) FillRect(dc, &line, GetSysColorBrush(COLOR_HIGHLIGHT));
-        SetTextColor(dc, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
-        RECT t{line.Left + 3, line.Top, line.Right - 2, line.Bottom};
-        const String& s = item.Lines[size_t(index)];
-        DrawText(dc, s.c_str(), int(s.size()), &t, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
-        if (focused && index == item.Current) DrawFocusRect(dc, &line);
-      }
-      break;
-    }
-  }
 }
 
 }  // namespace qvShell

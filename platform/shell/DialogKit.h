@@ -1,7 +1,8 @@
 #pragma once
-// The dialog windows of the shell: a top-level window of class "#32770" that
-// draws and drives its own few items (texts, push buttons, a one-line text
-// field, lists) and runs modally.
+// The dialog windows of the shell: a top-level window of class "#32770"
+// holding native controls (static texts and icons, push buttons, a one-line
+// edit, list boxes), with the keyboard of a dialog (Tab, Enter, Esc, arrows
+// between buttons, button accelerators), run modally.
 
 #include <vector>
 
@@ -11,49 +12,47 @@ namespace qvShell {
 
 enum TItemKind { ikText, ikButton, ikEdit, ikList, ikIcon };
 
-struct TDialogItem {
-  TItemKind Kind = ikText;
-  int Id = 0;
-  TRect Rect;
-  String Text;
-  bool Enabled = true;
-  bool Visible = true;
-  bool NoPrefix = false;  // texts: "&" stays as it is
-  // lists
-  std::vector<String> Lines;
-  std::vector<bool> Marked;  // the selection of a multiple-selection list
-  bool Multi = false;
-  int Current = -1;
-  int Top = 0;
-  HICON Icon = nullptr;
-};
-
 class TDialogWindow {
  public:
-  static constexpr int LineHeight = 16;
-
   explicit TDialogWindow(const String& caption);
   ~TDialogWindow();
   TDialogWindow(const TDialogWindow&) = delete;
   TDialogWindow& operator=(const TDialogWindow&) = delete;
 
-  TDialogItem& Add(TItemKind kind, int id, const TRect& rect, const String& text = String());
-  TDialogItem* Item(int id);
+  // Items are laid out in client coordinates; those made before Create
+  // become controls then. Ids identify them (0 for texts nobody asks about).
+  void Add(TItemKind kind, int id, const TRect& rect, const String& text = String());
+  // A list that keeps several entries selected (Ctrl and Shift with clicks
+  // and arrows, Space).
+  void SetMultiSelect(int id);
+  // A text whose "&" stays as it is.
+  void SetNoPrefix(int id);
+  void SetIcon(int id, HICON icon);
   void SetClientSize(int width, int height) { FClient = TSize{width, height}; }
   // Enter presses the default button unless a button or list has the focus;
   // Esc and closing press the cancel button (none: they do nothing).
   void SetDefault(int id) { FDefault = id; }
   void SetCancel(int id) { FCancel = id; }
-  int Focused() const { return FFocus; }
   void SetFocusItem(int id);
+
+  String Text(int id) const;
+  void SetText(int id, const String& text);
+  bool Enabled(int id) const;
+  void SetEnabled(int id, bool enabled);
+  void SetVisible(int id, bool visible);
   void SetListLines(int id, const std::vector<String>& lines);
-  void Invalidate();
+  // The entry with the focus of a list, -1 without one.
+  int ListCurrent(int id) const;
+  // The selected entries, in list order.
+  std::vector<int> ListSelection(int id) const;
 
   // The window, created hidden and centred over the owner's window (the
   // screen's work area without one).
   HWND Create(HWND owner);
   HWND Handle() const { return FWnd; }
-  // Shows the window and runs it modally until End; returns End's result.
+  HWND Control(int id) const;
+  // Shows the window and runs it modally until End; returns End's result
+  // (0 when the loop ended otherwise).
   int ShowModal(HWND owner, bool disableAllWindows);
   void End(int result);
 
@@ -62,31 +61,42 @@ class TDialogWindow {
   TClosure<void(int id)> OnListChange;
   // A list entry double-clicked or Enter on it.
   TClosure<void(int id, int index)> OnListActivate;
-  TClosure<void(int id)> OnEditChange;
   // Messages the dialog does not handle itself; set handled to answer.
   TClosure<LRESULT(UINT msg, WPARAM wParam, LPARAM lParam, bool& handled)> OnMessage;
 
   LRESULT WndProc(UINT msg, WPARAM wParam, LPARAM lParam);
+  // The dialog's keys, seen before the focused control gets them; true when used.
+  bool DialogKey(const MSG& msg);
 
  private:
-  void Paint(HDC dc);
-  void PaintItem(HDC dc, const TDialogItem& item);
-  TDialogItem* ItemAt(const TPoint& p);
-  void MoveFocus(bool back);
+  struct TItem {
+    TItemKind Kind = ikText;
+    int Id = 0;
+    TRect Rect;
+    String Text;
+    bool Enabled = true;
+    bool Visible = true;
+    bool Multi = false;
+    bool NoPrefix = false;
+    HICON Icon = nullptr;
+    std::vector<String> Lines;
+    HWND Wnd = nullptr;
+  };
+  TItem* Item(int id);
+  const TItem* Item(int id) const;
+  void MakeControl(TItem& item);
   void Press(int id);
-  bool KeyDown(WPARAM key);
-  bool Char(char16_t ch);
-  void ListMove(TDialogItem& list, int index, bool toggle);
-  bool Focusable(const TDialogItem& item) const;
+  void FocusControl(HWND control);
+  void MoveFocus(bool back, bool buttonsOnly);
+  void UpdateDefaultLook();
 
   String FCaption;
   TSize FClient{300, 120};
-  std::vector<TDialogItem> FItems;
+  std::vector<TItem> FItems;
   HWND FWnd = nullptr;
   int FFocus = 0;
   int FDefault = 0;
   int FCancel = 0;
-  int FPressed = 0;  // the button held down by the mouse
   bool FDone = false;
   int FResult = 0;
 };

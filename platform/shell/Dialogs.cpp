@@ -129,7 +129,8 @@ class TFileWindow {
     FBox.Add(qvShell::ikText, 0, Bounds(10, 12, 60, 16), u"Look in:");
     FBox.Add(qvShell::ikText, idFolder, Bounds(70, 12, 260, 16));
     FBox.Add(qvShell::ikButton, idUp, Bounds(350, 8, 80, 23), u"&Up");
-    FBox.Add(qvShell::ikList, idList, Bounds(10, 36, 420, 164)).Multi = multi;
+    FBox.Add(qvShell::ikList, idList, Bounds(10, 36, 420, 164));
+    if (multi) FBox.SetMultiSelect(idList);
     FBox.Add(qvShell::ikText, 0, Bounds(10, 214, 90, 16), u"File &name:");
     FBox.Add(qvShell::ikEdit, idName, Bounds(100, 209, 230, 23), ExtractFileName(request.FileName));
     FBox.Add(qvShell::ikText, 0, Bounds(10, 244, 90, 16), u"Files of &type:");
@@ -188,10 +189,9 @@ class TFileWindow {
     std::vector<String> lines;
     for (const auto& e : FEntries) lines.push_back(e.Folder ? e.Name + u"/" : e.Name);
     FBox.SetListLines(idList, lines);
-    FBox.Item(idFolder)->Text = FFolder;
-    FBox.Item(idType)->Text = FFilter > 0 ? FFilters[size_t(FFilter - 1)].first : String(u"All files");
-    FBox.Item(idUp)->Enabled = FFolder != u"/";
-    FBox.Invalidate();
+    FBox.SetText(idFolder, FFolder);
+    FBox.SetText(idType, FFilter > 0 ? FFilters[size_t(FFilter - 1)].first : String(u"All files"));
+    FBox.SetEnabled(idUp, FFolder != u"/");
   }
 
   void Navigate(const String& folder) {
@@ -200,12 +200,9 @@ class TFileWindow {
   }
 
   void Selected() {
-    const qvShell::TDialogItem* list = FBox.Item(idList);
     std::vector<String> names;
-    for (size_t i = 0; i < FEntries.size(); ++i) {
-      const bool on = list->Multi ? bool(list->Marked[i]) : int(i) == list->Current;
-      if (on && !FEntries[i].Folder) names.push_back(FEntries[i].Name);
-    }
+    for (int i : FBox.ListSelection(idList))
+      if (size_t(i) < FEntries.size() && !FEntries[size_t(i)].Folder) names.push_back(FEntries[size_t(i)].Name);
     if (names.empty()) return;
     String text;
     if (names.size() == 1) {
@@ -213,8 +210,7 @@ class TFileWindow {
     } else {
       for (const String& n : names) text += (text.empty() ? u"\"" : u" \"") + n + u"\"";
     }
-    FBox.Item(idName)->Text = text;
-    FBox.Invalidate();
+    FBox.SetText(idName, text);
   }
 
   void Activate(int index) {
@@ -223,7 +219,7 @@ class TFileWindow {
     if (e.Folder) {
       Navigate(e.Name == u".." ? ExtractFileDir(FFolder) : JoinPath(FFolder, e.Name));
     } else {
-      FBox.Item(idName)->Text = e.Name;
+      FBox.SetText(idName, e.Name);
       Confirm();
     }
   }
@@ -247,15 +243,15 @@ class TFileWindow {
   }
 
   void Confirm() {
-    const std::vector<String> names = NamesOf(FBox.Item(idName)->Text);
+    const std::vector<String> names = NamesOf(FBox.Text(idName));
     if (names.empty()) {
-      const qvShell::TDialogItem* list = FBox.Item(idList);
-      if (list->Current >= 0 && FEntries[size_t(list->Current)].Folder) Activate(list->Current);
+      const int current = FBox.ListCurrent(idList);
+      if (current >= 0 && size_t(current) < FEntries.size() && FEntries[size_t(current)].Folder) Activate(current);
       return;
     }
     if (names.size() == 1 && DirectoryExists(JoinPath(FFolder, names[0]))) {
       Navigate(JoinPath(FFolder, names[0]));
-      FBox.Item(idName)->Text.clear();
+      FBox.SetText(idName, String());
       return;
     }
     if (names.size() > 1 && !(FDialog.Ofn->Flags & OFN_ALLOWMULTISELECT)) return;

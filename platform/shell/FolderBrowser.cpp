@@ -11,7 +11,7 @@
 
 namespace {
 
-enum { idList = 200, idEdit = 300, idFolder = 500, idStatus = 600, idHeadline = 700 };
+enum { idList = 200, idEdit = 300, idEditLabel = 301, idFolder = 500, idStatus = 600, idHeadline = 700 };
 
 class TBrowser {
  public:
@@ -22,15 +22,21 @@ class TBrowser {
     if (FRoot.empty()) FRoot = u"/";
     FCurrent = FSelected = FRoot;
     FBox.SetClientSize(340, 370);
-    FBox.Add(qvShell::ikText, idHeadline, Bounds(10, 8, 320, 30), qvShell::FromBuffer(bi->lpszTitle)).NoPrefix = true;
-    FBox.Add(qvShell::ikText, idStatus, Bounds(10, 40, 320, 16)).Visible = (f & BIF_STATUSTEXT) && !newStyle;
-    FBox.Add(qvShell::ikText, idFolder, Bounds(10, 58, 320, 16)).NoPrefix = true;
+    FBox.Add(qvShell::ikText, idHeadline, Bounds(10, 8, 320, 30), qvShell::FromBuffer(bi->lpszTitle));
+    FBox.SetNoPrefix(idHeadline);
+    FBox.Add(qvShell::ikText, idStatus, Bounds(10, 40, 320, 16));
+    FBox.SetVisible(idStatus, (f & BIF_STATUSTEXT) && !newStyle);
+    FBox.Add(qvShell::ikText, idFolder, Bounds(10, 58, 320, 16));
+    FBox.SetNoPrefix(idFolder);
     FBox.Add(qvShell::ikList, idList, Bounds(10, 76, 320, 212));
     const bool edit = f & BIF_EDITBOX;
-    FBox.Add(qvShell::ikText, 0, Bounds(10, 300, 50, 16), u"F&older:").Visible = edit;
-    FBox.Add(qvShell::ikEdit, idEdit, Bounds(60, 296, 270, 23)).Visible = edit;
-    FBox.Add(qvShell::ikButton, IDC_BROWSE_MAKEFOLDER, Bounds(10, 336, 120, 23), u"&Make New Folder").Visible =
-        newStyle && !(f & BIF_NONEWFOLDERBUTTON);
+    FBox.Add(qvShell::ikText, idEditLabel, Bounds(10, 300, 50, 16), u"F&older:");
+    FBox.SetVisible(idEditLabel, edit);
+    FBox.Add(qvShell::ikEdit, idEdit, Bounds(60, 296, 270, 23));
+    FBox.SetVisible(idEdit, edit);
+    FEditBox = edit;
+    FBox.Add(qvShell::ikButton, IDC_BROWSE_MAKEFOLDER, Bounds(10, 336, 120, 23), u"&Make New Folder");
+    FBox.SetVisible(IDC_BROWSE_MAKEFOLDER, newStyle && !(f & BIF_NONEWFOLDERBUTTON));
     FBox.Add(qvShell::ikButton, IDOK, Bounds(170, 336, 75, 23), u"OK");
     FBox.Add(qvShell::ikButton, IDCANCEL, Bounds(255, 336, 75, 23), u"Cancel");
     FBox.SetDefault(IDOK);
@@ -91,8 +97,7 @@ class TBrowser {
     }
     FEntries.insert(FEntries.end(), names.begin(), names.end());
     FBox.SetListLines(idList, FEntries);
-    FBox.Item(idFolder)->Text = FCurrent;
-    FBox.Invalidate();
+    FBox.SetText(idFolder, FCurrent);
   }
 
   String PathOf(int index) const {
@@ -107,7 +112,7 @@ class TBrowser {
   }
 
   void ListSelected() {
-    const int index = FBox.Item(idList)->Current;
+    const int index = FBox.ListCurrent(idList);
     if (index >= 0) Select(PathOf(index));
   }
 
@@ -141,18 +146,15 @@ class TBrowser {
       }
       case BFFM_ENABLEOK:
         handled = true;
-        FBox.Item(IDOK)->Enabled = lParam != 0;
-        FBox.Invalidate();
+        FBox.SetEnabled(IDOK, lParam != 0);
         return 0;
       case BFFM_SETSTATUSTEXTW:
         handled = true;
-        FBox.Item(idStatus)->Text = qvShell::FromBuffer(reinterpret_cast<LPCWSTR>(lParam));
-        FBox.Invalidate();
+        FBox.SetText(idStatus, qvShell::FromBuffer(reinterpret_cast<LPCWSTR>(lParam)));
         return 0;
       case BFFM_SETOKTEXT:
         handled = true;
-        FBox.Item(IDOK)->Text = qvShell::FromBuffer(reinterpret_cast<LPCWSTR>(lParam));
-        FBox.Invalidate();
+        FBox.SetText(IDOK, qvShell::FromBuffer(reinterpret_cast<LPCWSTR>(lParam)));
         return 0;
       default:
         return 0;
@@ -178,16 +180,16 @@ class TBrowser {
         FBox.End(IDCANCEL);
         break;
       case IDOK: {
-        const qvShell::TDialogItem* edit = FBox.Item(idEdit);
-        if (edit->Visible && !edit->Text.empty() && edit->Text != qvShell::DisplayNameOfPath(FSelected)) {
+        const String typed = FEditBox ? FBox.Text(idEdit) : String();
+        if (!typed.empty() && typed != qvShell::DisplayNameOfPath(FSelected)) {
           String folder;
-          switch (Typed(edit->Text, folder)) {
+          switch (Typed(typed, folder)) {
             case tyFolder: Select(folder); break;
             case tyKeepOpen: return;
             case tyClose: FBox.End(IDCANCEL); return;
           }
         }
-        if (!FBox.Item(IDOK)->Enabled) return;
+        if (!FBox.Enabled(IDOK)) return;
         FChosen = FSelected;
         FBox.End(IDOK);
         break;
@@ -241,7 +243,7 @@ class TBrowser {
           case tyClose: return nullptr;
         }
       }
-      if (!FBox.Item(IDOK)->Enabled) continue;  // the callback refused this folder
+      if (!FBox.Enabled(IDOK)) continue;  // the callback refused this folder
       return FSelected.empty() ? qvShell::MakeComputerItem() : qvShell::MakePathItem(FSelected);
     }
   }
@@ -251,6 +253,7 @@ class TBrowser {
   String FRoot, FCurrent, FSelected, FChosen;
   std::vector<String> FEntries;
   bool FNotified = false;
+  bool FEditBox = false;
 };
 
 }  // namespace

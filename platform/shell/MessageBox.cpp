@@ -3,6 +3,7 @@
 
 #include "core/Exceptions.h"
 #include "core/Format.h"
+#include "platform/WinCtrl.h"
 #include "platform/WinImage.h"
 #include "platform/WinText.h"
 #include "platform/shell/DialogKit.h"
@@ -100,9 +101,14 @@ int MessageBox(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
 
   qvShell::TDialogWindow box(title);
   box.SetClientSize(width, height);
-  if (icon) box.Add(qvShell::ikIcon, 0, Bounds(margin, margin, iconSize, iconSize)).Icon = LoadIcon(0, MAKEINTRESOURCEW(icon));
+  constexpr int iconId = 0xFFF0, textId = 0xFFFF;  // the ids the system's boxes give them
+  if (icon) {
+    box.Add(qvShell::ikIcon, iconId, Bounds(margin, margin, iconSize, iconSize));
+    box.SetIcon(iconId, LoadIcon(0, MAKEINTRESOURCEW(icon)));
+  }
   const int textTop = margin + (bodyHeight - extent.Height()) / 2;
-  box.Add(qvShell::ikText, 0, Bounds(textLeft, textTop, extent.Width() + 1, extent.Height()), body).NoPrefix = true;
+  box.Add(qvShell::ikText, textId, Bounds(textLeft, textTop, extent.Width() + 1, extent.Height()), body);
+  box.SetNoPrefix(textId);
   int x = (width - buttonsWidth) / 2;
   for (int id : ids) {
     box.Add(qvShell::ikButton, id, Bounds(x, buttonsTop, buttonW, buttonH), qvShell::ButtonCaption(id));

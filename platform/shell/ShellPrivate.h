@@ -15,8 +15,9 @@ bool AskScript(const TDialogRequest& request, TDialogAnswer& answer);
 // while it runs, timers and synchronised calls keep running, and the windows
 // get their enabled state and the focus back afterwards. The loop ends when
 // *done becomes true, the dialog is destroyed, or WM_QUIT arrives (which is
-// posted again for the loop outside).
-void RunModal(HWND dialog, HWND owner, const bool* done);
+// posted again for the loop outside). keys sees each message first and
+// keeps it from the window by answering true.
+void RunModal(HWND dialog, HWND owner, const bool* done, const TClosure<bool(const MSG&)>& keys = nullptr);
 
 // Copies text into a buffer of size characters, always NUL-ended; false when
 // it did not fit (the buffer then holds what did).

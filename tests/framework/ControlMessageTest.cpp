@@ -4,6 +4,8 @@
 // painting, drag and drop, and controls freed by their own handlers.
 
 #include "core/Exceptions.h"
+#include "framework/ActnList.h"
+#include "framework/Menus.h"
 #include "tests/framework/ControlTestSupport.h"
 
 namespace fwtest {
@@ -317,6 +319,56 @@ TEST_F(ControlMessages, ARightClickOrTheMenuKeyAsksForAContextPopup) {
   Drv->PressKey(VK_APPS);
   Pump();
   EXPECT_EQ(asked, (std::vector<TPoint>{{30, 40}, {-1, -1}}));
+}
+
+TEST_F(ControlMessages, APopupMenuOpensForTheControlAndItsShortcutsWorkFromTheKeyboard) {
+  auto* panel = Add<TTestPanel>(0, 0, 200, 100);
+  panel->SetTabStop(true);
+  auto* menu = new TPopupMenu(Form);
+  auto* item = new TMenuItem(menu);
+  item->SetCaption(u"&Remove");
+  item->SetShortCut(ShortCut('K', {ssCtrl}));
+  item->SetOnClick([this](TObject*) { Log.push_back("remove"); });
+  menu->Items()->Add(item);
+  menu->SetOnPopup([this](TObject*) { Log.push_back("popup"); });
+  panel->SetPopupMenu(menu);
+  ShowForm();
+  panel->SetFocus();
+  Drv->KeyDown(VK_CONTROL);
+  Drv->PressKey('K');
+  Drv->KeyUp(VK_CONTROL);
+  Pump();
+  EXPECT_EQ(Log, std::vector<std::string>{"remove"});
+  // the menu's own loop is ended by the first idle moment
+  Drv->SetIdleHandler([] { return EndMenu() != FALSE; });
+  ClickAt(panel, 30, 40, mbRight);
+  Drv->SetIdleHandler(nullptr);
+  EXPECT_EQ(Log, (std::vector<std::string>{"remove", "popup"}));
+  EXPECT_EQ(menu->PopupComponent(), panel);
+  EXPECT_EQ(menu->PopupPoint(), panel->ClientToScreen({30, 40}));
+  delete menu;
+  EXPECT_EQ(panel->PopupMenu(), nullptr);
+}
+
+TEST_F(ControlMessages, AControlFollowsItsActionAndItsClickRunsIt) {
+  auto* button = Add<TTestButton>(10, 10, 60, 20);
+  auto* action = new TAction(Form);
+  action->SetCaption(u"&Convert");
+  action->SetHint(u"Converts the files");
+  action->SetOnExecute([this](TObject*) { Log.push_back("execute"); });
+  button->SetAction(action);
+  EXPECT_EQ(button->Caption(), u"&Convert");
+  EXPECT_EQ(button->Hint(), u"Converts the files");
+  ShowForm();
+  ClickAt(button, 5, 5);
+  EXPECT_EQ(Log, std::vector<std::string>{"execute"});
+  EXPECT_EQ(action->ActionComponent(), nullptr);
+  action->SetCaption(u"Stop");
+  action->SetEnabled(false);
+  EXPECT_EQ(button->Caption(), u"Stop");
+  EXPECT_FALSE(button->Enabled());
+  delete action;
+  EXPECT_EQ(button->Action(), nullptr);
 }
 
 TEST_F(ControlMessages, PaintingReachesTheControlAndItsGraphicChildren) {

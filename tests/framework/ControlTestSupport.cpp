@@ -7,6 +7,7 @@
 #include "core/Exceptions.h"
 #include "core/Resources.h"
 #include "core/TypInfo.h"
+#include "framework/Menus.h"
 #include "core/Utf.h"
 #include "framework/Menus.h"
 #include "platform/WinUser.h"

@@ -411,3 +411,21 @@ std::vector<std::string> PacketPayloads(const std::string& APath, Integer AType)
   FFAPI::avformat_close_input(&ic);
   return result;
 }
+
+std::vector<double> PacketTimes(const std::string& APath, Integer AType) {
+  std::vector<double> result;
+  AVFormatContext* ic = nullptr;
+  if (FFAPI::avformat_open_input(&ic, APath.c_str(), nullptr, nullptr) < 0) return result;
+  FFAPI::avformat_find_stream_info(ic, nullptr);
+  int index = -1;
+  for (unsigned i = 0; i < ic->nb_streams && index < 0; ++i)
+    if (ic->streams[i]->codecpar->codec_type == AType) index = static_cast<int>(i);
+  AVPacket* pkt = FFAPI::av_packet_alloc();
+  while (FFAPI::av_read_frame(ic, pkt) >= 0) {
+    if (pkt->stream_index == index && pkt->pts != AV_NOPTS_VALUE) result.push_back(pkt->pts * av_q2d(ic->streams[index]->time_base));
+    FFAPI::av_packet_unref(pkt);
+  }
+  FFAPI::av_packet_free(&pkt);
+  FFAPI::avformat_close_input(&ic);
+  return result;
+}

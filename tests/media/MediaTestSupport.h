@@ -92,3 +92,6 @@ TDecoded DecodeAll(const std::string& APath, Integer AType);
 
 // The bytes of every packet of the first stream of the kind, in order.
 std::vector<std::string> PacketPayloads(const std::string& APath, Integer AType);
+
+// The presentation times of every packet of the first stream of the kind, in seconds.
+std::vector<double> PacketTimes(const std::string& APath, Integer AType);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <memory>
 
@@ -209,6 +211,39 @@ TEST_F(OutputStageTest, AScaledLetterboxedRotatedAndFlippedOutput) {
   EXPECT_GT(y[20 * 60 + 30], y[80 * 60 + 30] + 10);
 }
 
+TEST_F(OutputStageTest, NativeStagesTakePlanarYuvAndDeinterlacingKeepsTheFrames) {
+  const std::string in = Path("in.mkv");
+  TClipSpec spec;
+  spec.AudioCodec.clear();
+  spec.Seconds = 0.4;
+  MakeClip(in, spec);
+  struct {
+    const char* Out;
+    std::vector<std::pair<const char16_t*, const char16_t*>> Options;
+    bool Grey;
+  } cases[] = {
+      // The library segment hands over RGB; the native stage converts it first.
+      {"grey.mkv", {{u"vf", u"format=rgb24,nativehue=0:-100"}}, true},
+      {"deinterlaced.mkv", {{u"deinterlace", u"1"}}, false},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.Out);
+    TCustomFFmpeg c(4);
+    ASSERT_TRUE(c.OpenInputFile(W(in)));
+    c.SetExtOption(u"vcodec", u"ffv1");
+    for (const auto& o : k.Options) c.SetExtOption(o.first, o.second);
+    ASSERT_EQ(c.OpenOutputFile(W(Path(k.Out))), 1);
+    c.StartConvert(false);
+    ASSERT_TRUE(c.Finished()) << S(c.FatalMessage());
+    const TDecoded d = DecodeAll(Path(k.Out), 0);
+    ASSERT_EQ(d.Pictures.size(), 10u);
+    ASSERT_EQ(d.Width, 160);
+    if (!k.Grey) continue;
+    const std::vector<unsigned char>& p = d.Pictures[2];
+    for (size_t at : {size_t(160 * 120), size_t(160 * 120 + 77), size_t(160 * 120 * 5 / 4 + 123)}) EXPECT_NEAR(p[at], 128, 1) << at;
+  }
+}
+
 TEST_F(OutputStageTest, ThirtyIntoTwentyFiveFramesASecondDropsTheCountedFrames) {
   const std::string in = Path("in.mkv"), out = Path("out.avi");
   TClipSpec spec;
@@ -229,6 +264,26 @@ TEST_F(OutputStageTest, ThirtyIntoTwentyFiveFramesASecondDropsTheCountedFrames) 
   for (const String& line : Log.Texts())
     if (line.find(u" drop=") != String::npos) report = line;
   EXPECT_NE(report.find(Format(u"dup=0 drop=%d", {60 - written})), String::npos) << S(report);
+}
+
+TEST_F(OutputStageTest, VideoStatisticsHaveALinePerEncodedFrame) {
+  const std::string in = Path("in.mkv"), out = Path("out.avi"), stats = Path("vstats.log");
+  TClipSpec spec;
+  spec.AudioCodec.clear();
+  spec.Seconds = 0.4;
+  MakeClip(in, spec);
+  TCustomFFmpeg c(4);
+  ASSERT_TRUE(c.OpenInputFile(W(in)));
+  c.SetExtOption(u"vstats_file", W(stats));
+  c.SetExtOption(u"qscale", u"4");
+  ASSERT_EQ(c.OpenOutputFile(W(out)), 1);
+  c.StartConvert(false);
+  ASSERT_TRUE(c.Finished()) << S(c.FatalMessage());
+  const std::string text = qvTest::ReadFile(stats);
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 10);
+  EXPECT_EQ(text.rfind("frame=     1 q= 4.0 f_size= ", 0), 0u) << text;
+  EXPECT_NE(text.find("type= I\n"), std::string::npos);
+  EXPECT_NE(text.find("type= P\n"), std::string::npos);
 }
 
 TEST_F(OutputStageTest, SurroundAt48kHzIntoStereoAt44kHzKeepsItsDuration) {
@@ -353,7 +408,7 @@ TEST_F(OutputStageTest, ADvbSubtitleStreamIsCarriedOver) {
     const char* Out;
     const char16_t* Codec;
     Integer Packets;
-  } cases[] = {{"copy.ts", u"copy", 3}, {"encoded.ts", u"dvbsub", 6}};
+  } cases[] = {{"copy.ts", u"copy", 3}, {"encoded.mkv", u"dvbsub", 6}};
   for (const auto& k : cases) {
     SCOPED_TRACE(k.Out);
     TCustomFFmpeg c(4);
@@ -367,6 +422,100 @@ TEST_F(OutputStageTest, ADvbSubtitleStreamIsCarriedOver) {
     ASSERT_TRUE(s);
     EXPECT_EQ(s->Codec, "dvb_subtitle");
     EXPECT_EQ(s->Packets, k.Packets);
+    if (k.Packets == 6) {
+      // Shown at its time, cleared at its end display time (DVB pages carry
+      // 30 s) or when the next subtitle replaces it.
+      const std::vector<double> t = PacketTimes(Path(k.Out), 3);
+      ASSERT_EQ(t.size(), 6u);
+      const double expected[] = {0, 1, 1, 2, 2, 32};
+      for (size_t i = 0; i < 6; ++i) EXPECT_NEAR(t[i] - t[0], expected[i], 0.002) << i;
+    }
+  }
+}
+
+TEST_F(OutputStageTest, HooksSeeEveryPictureAndPlugInsChangeIt) {
+  const std::string in = Path("in.mkv"), out = Path("out.mkv");
+  TClipSpec spec;
+  spec.AudioCodec.clear();
+  spec.Seconds = 0.4;
+  MakeClip(in, spec);
+  TCustomFFmpeg c(4);
+  ASSERT_TRUE(c.OpenInputFile(W(in)));
+  c.SetExtOption(u"vhook", W(std::string(QV_TEST_FRAMEHOOK) + " add 100"));
+  c.SetExtOption(u"vcodec", u"ffv1");
+  ASSERT_EQ(c.OpenOutputFile(W(out)), 1);
+  std::vector<Integer> inputNumbers, outputNumbers;
+  std::vector<Int64> outputTimes;
+  c.FOnInputFrameHook = [&](TObject*, TAVPicture*, Integer, Integer number, Integer, Integer, Int64) { inputNumbers.push_back(number); };
+  c.FOnOutputFrameHook = [&](TObject*, TAVPicture* picture, Integer, Integer number, Integer width, Integer, Int64 pts) {
+    outputNumbers.push_back(number);
+    outputTimes.push_back(pts);
+    // The second row turns black in the output.
+    std::memset(picture->data[0] + picture->linesize[0], 0, width);
+  };
+  c.StartConvert(false);
+  ASSERT_TRUE(c.Finished()) << S(c.FatalMessage());
+  const std::vector<Integer> expected = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+  EXPECT_EQ(inputNumbers, expected);
+  EXPECT_EQ(outputNumbers, expected);
+  EXPECT_EQ(outputTimes[1], 40000);
+  const TDecoded source = DecodeAll(in, 0), result = DecodeAll(out, 0);
+  ASSERT_EQ(result.Pictures.size(), 10u);
+  for (int x : {0, 7, 50}) {
+    EXPECT_EQ(result.Pictures[3][x], static_cast<unsigned char>(source.Pictures[3][x] + 100)) << x;
+    EXPECT_EQ(result.Pictures[3][160 + x], 0) << x;
+    EXPECT_EQ(result.Pictures[3][320 + x], source.Pictures[3][320 + x]) << x;
+  }
+
+  TCustomFFmpeg copy(4);
+  ASSERT_TRUE(copy.OpenInputFile(W(in)));
+  copy.SetExtOption(u"vhook", W(std::string(QV_TEST_FRAMEHOOK) + " add 1"));
+  copy.SetExtOption(u"vcodec", u"copy");
+  ASSERT_EQ(copy.OpenOutputFile(W(Path("copy.mkv"))), 1);
+  copy.StartConvert(false);
+  EXPECT_EQ(copy.FatalMessage(), u"-vcodec copy and -vhook are incompatible (frames are not decoded)");
+}
+
+TEST_F(OutputStageTest, AudioSyncFillsALateStartWithSilence) {
+  const std::string video = Path("video.mkv"), audio = Path("audio.mkv");
+  TClipSpec v;
+  v.AudioCodec.clear();
+  MakeClip(video, v);
+  TClipSpec a;
+  a.VideoCodec.clear();
+  a.AudioCodec = "pcm_s16le";
+  a.Seconds = 1.5;
+  MakeClip(audio, a);
+  for (const bool sync : {false, true}) {
+    SCOPED_TRACE(sync ? "async 1" : "no sync");
+    const std::string out = Dir + (sync ? "/synced.mkv" : "/plain.mkv");
+    TCustomFFmpeg c(4);
+    ASSERT_TRUE(c.OpenInputFile(W(video)));
+    c.SetExtOption(u"itsoffset", u"0.5");
+    ASSERT_TRUE(c.OpenInputFile(W(audio)));
+    if (sync) c.SetExtOption(u"async", u"1");
+    c.SetExtOption(u"acodec", u"pcm_s16le");
+    ASSERT_EQ(c.OpenOutputFile(W(out)), 1);
+    c.StartConvert(false);
+    ASSERT_TRUE(c.Finished()) << S(c.FatalMessage());
+    const TFileReport r = ReadBack(out);
+    const TStreamReport* s = r.Find(1);
+    ASSERT_TRUE(s);
+    if (!sync) {
+      EXPECT_NEAR(s->Start, 0.5, 0.03);
+      EXPECT_NEAR(s->Duration, 1.5, 0.03);
+      continue;
+    }
+    EXPECT_NEAR(s->Start, 0.0, 0.03);
+    EXPECT_NEAR(s->Duration, 2.0, 0.03);
+    const TDecoded d = DecodeAll(out, 1);
+    ASSERT_GT(d.Samples.size(), 44100u * 2);
+    // The first 0.5 s are silence; the tone follows.
+    float early = 0, late = 0;
+    for (size_t i = 0; i < 44100 * 2 * 4 / 10; ++i) early = std::max(early, std::fabs(d.Samples[i]));
+    for (size_t i = 44100 * 2 * 6 / 10; i < 44100 * 2 * 8 / 10; ++i) late = std::max(late, std::fabs(d.Samples[i]));
+    EXPECT_EQ(early, 0.0f);
+    EXPECT_GT(late, 0.4f);
   }
 }
 

@@ -14,7 +14,9 @@
 #include "tests/support/TestSupport.h"
 #include "core/Threads.h"
 #include "core/Utf.h"
+#include "media/FFAPI.h"
 #include "media/FFmpeg.h"
+#include "media/FFmpegStreams.h"
 
 namespace {
 
@@ -159,8 +161,12 @@ TEST_F(TranscodeTest, JoinedClipsLastTheSumOfTheirDurations) {
     MakeClip(in, spec);
     ASSERT_TRUE(c.OpenInputFile(W(in)));
   }
+  // H.264 in MP4 keeps its headers once, out of band: the seams must not
+  // bring headers of their own.
   const std::string out = Path("joined.mp4");
-  c.SetExtOption(u"vcodec", u"mpeg4");
+  c.SetExtOption(u"vcodec", u"libx264");
+  // Every segment runs through the chain, not only the first.
+  c.SetExtOption(u"vf", u"nativehue=0:-100");
   c.SetExtOption(u"acodec", u"aac");
   ASSERT_EQ(c.OpenOutputFile(W(out), true), 1) << S(c.LastErrMsg());
   c.SetupJoinOutputs();
@@ -178,6 +184,9 @@ TEST_F(TranscodeTest, JoinedClipsLastTheSumOfTheirDurations) {
   const TStreamReport* a = r.Find(1);
   ASSERT_TRUE(v && a);
   EXPECT_EQ(v->Packets, 25 + 40 + 30);  // frame numbers continue across the seams
+  const TDecoded pictures = DecodeAll(out, 0);
+  ASSERT_EQ(pictures.Pictures.size(), 95u);
+  for (size_t i : {size_t(3), size_t(50), size_t(90)}) EXPECT_NEAR(pictures.Pictures[i][160 * 120 + 40], 128, 2) << i;
   EXPECT_NEAR(v->Duration, 3.8, 3 * 0.04);
   EXPECT_NEAR(a->Duration, 3.8, 3 * 0.04);
   ASSERT_FALSE(fileIndexes.empty());
@@ -225,32 +234,39 @@ TEST_F(TranscodeTest, StreamCopyKeepsThePayloadsFromTheFirstKeyFrame) {
 }
 
 TEST_F(TranscodeTest, AStopWritesThePlayableFileAndIsNoError) {
-  const std::string in = Path("in.mkv"), out = Path("stopped.mkv");
   TClipSpec spec;
-  spec.Seconds = 3;
+  spec.Seconds = 1.5;
+  const std::string in = Path("in.mkv");
   MakeClip(in, spec);
-  TCustomFFmpeg c(4);
-  c.SetExtOption(u"re", u"1");
-  ASSERT_TRUE(c.OpenInputFile(W(in)));
-  ASSERT_EQ(c.OpenOutputFile(W(out)), 1);
-  std::atomic<int> frames{0};
-  c.ReportInterval = 0;
-  c.FOnProgress = [&](TObject*, Integer, Integer frame, Integer, Single, Single, Int64, Int64, Int64) { frames = frame; };
-  TThread* thread = c.StartConvert(true);
-  ASSERT_NE(thread, nullptr);
-  thread->Resume();
-  while (frames < 10) Sleep(5);
-  c.Stop(true);
-  EXPECT_FALSE(c.Finished());
-  EXPECT_FALSE(c.FatalException());
-  EXPECT_EQ(c.FatalMessage(), u"");
-  const TFileReport r = ReadBack(out);
-  ASSERT_TRUE(r.Opened) << r.Error;
-  const TStreamReport* v = r.Find(0);
-  ASSERT_TRUE(v);
-  EXPECT_GE(v->Packets, 10);
-  EXPECT_LT(v->Packets, 75);
-  EXPECT_EQ(DecodeAll(out, 0).Pictures.size(), static_cast<size_t>(v->Packets));
+  for (const bool join : {false, true}) {
+    SCOPED_TRACE(join ? "joined" : "single");
+    const std::string out = Path(join ? "stopped-join.mp4" : "stopped.mkv");
+    TCustomFFmpeg c(4);
+    c.SetExtOption(u"re", u"1");
+    for (int i = 0; i < (join ? 2 : 1); ++i) ASSERT_TRUE(c.OpenInputFile(W(in)));
+    ASSERT_EQ(c.OpenOutputFile(W(out), join), 1);
+    c.SetupJoinOutputs();
+    std::atomic<int> frames{0};
+    c.ReportInterval = 0;
+    c.FOnProgress = [&](TObject*, Integer, Integer frame, Integer, Single, Single, Int64, Int64, Int64) { frames = frame; };
+    TThread* thread = c.StartConvert(true);
+    ASSERT_NE(thread, nullptr);
+    thread->Resume();
+    // The joined run stops in its second segment.
+    const int stopAt = join ? 45 : 10;
+    while (frames < stopAt && c.Converting()) Sleep(5);
+    c.Stop(true);
+    EXPECT_FALSE(c.Finished());
+    EXPECT_FALSE(c.FatalException());
+    EXPECT_EQ(c.FatalMessage(), u"");
+    const TFileReport r = ReadBack(out);
+    ASSERT_TRUE(r.Opened) << r.Error;
+    const TStreamReport* v = r.Find(0);
+    ASSERT_TRUE(v);
+    EXPECT_GE(v->Packets, stopAt);
+    EXPECT_LT(v->Packets, join ? 75 : 37);
+    EXPECT_EQ(DecodeAll(out, 0).Pictures.size(), static_cast<size_t>(v->Packets));
+  }
 }
 
 TEST_F(TranscodeTest, OutputToAFullDiskFailsWithTheReason) {
@@ -360,6 +376,15 @@ TEST_F(TranscodeTest, OpeningRefusalsLeaveNoHalfRegisteredFile) {
   {
     TCustomFFmpeg c(4);
     ASSERT_TRUE(c.OpenInputFile(W(in)));
+    c.SetExtOption(u"acodec", u"vorbis");
+    EXPECT_EQ(c.OpenOutputFile(W(Path("d.mkv"))), -1);
+    EXPECT_EQ(c.LastErrMsg(),
+              u"new_audio_stream fail: encoder 'vorbis' is experimental and might produce bad results.\r\n"
+              u"Add '-strict experimental' if you want to use it.\r\nOr use the non experimental encoder 'libvorbis'.");
+  }
+  {
+    TCustomFFmpeg c(4);
+    ASSERT_TRUE(c.OpenInputFile(W(in)));
     ASSERT_TRUE(c.OpenInputFile(W(in)));
     ASSERT_EQ(c.OpenOutputFile(W(Path("j.mkv")), true), 1);
     EXPECT_TRUE(c.JoinMode());
@@ -375,6 +400,38 @@ TEST_F(TranscodeTest, OpeningRefusalsLeaveNoHalfRegisteredFile) {
     EXPECT_EQ(c.Fframe_height, 576);
     EXPECT_EQ(c.Fframe_rate.num, 25);
   }
+}
+
+// Reaches the output stream records the way the run does.
+class TInspectedFFmpeg : public TCustomFFmpeg {
+ public:
+  TInspectedFFmpeg() : TCustomFFmpeg(4) {}
+  AVCodecContext* Encoder(Integer AFile, Integer AStream) { return Foutput_streams_for_file[AFile][AStream]->enc_ctx; }
+};
+
+TEST_F(TranscodeTest, RateControlOverridesBecomeTheEncodersTable) {
+  const std::string in = Path("in.mkv");
+  MakeClip(in, VideoOnly());
+  TInspectedFFmpeg c;
+  ASSERT_TRUE(c.OpenInputFile(W(in)));
+  c.SetExtOption(u"vcodec", u"mpeg4");
+  c.SetExtOption(u"rc_override", u"0,100,5/101,200,-50");
+  ASSERT_EQ(c.OpenOutputFile(W(Path("rc.avi"))), 1) << S(c.LastErrMsg());
+  const AVCodecContext* enc = c.Encoder(0, 0);
+  ASSERT_EQ(enc->rc_override_count, 2);
+  EXPECT_EQ(enc->rc_override[0].start_frame, 0);
+  EXPECT_EQ(enc->rc_override[0].end_frame, 100);
+  EXPECT_EQ(enc->rc_override[0].qscale, 5);
+  EXPECT_EQ(enc->rc_override[1].start_frame, 101);
+  EXPECT_EQ(enc->rc_override[1].end_frame, 200);
+  EXPECT_EQ(enc->rc_override[1].qscale, 0);
+  EXPECT_FLOAT_EQ(enc->rc_override[1].quality_factor, 0.5f);
+
+  TInspectedFFmpeg bad;
+  ASSERT_TRUE(bad.OpenInputFile(W(in)));
+  bad.SetExtOption(u"rc_override", u"0,100");
+  EXPECT_EQ(bad.OpenOutputFile(W(Path("bad.avi"))), -1);
+  EXPECT_EQ(bad.LastErrMsg(), u"new_video_stream fail: error parsing rc_override");
 }
 
 TEST_F(TranscodeTest, ProgressStartsWithTheFirstVideoFrameAndEndsWithTheFinalReport) {

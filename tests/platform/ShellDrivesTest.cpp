@@ -10,7 +10,7 @@
 namespace {
 
 using shelltest::MakeDisc;
-using shelltest::TDiscSpec;
+using shelltest::TDiscLayout;
 
 // A system with a disk, one optical drive (sr0), a second block device that
 // is no optical drive, and a disc image that the test may mount.
@@ -26,10 +26,10 @@ class ShellDrives : public wmtest::WmTest {
     qvTest::WriteFile(Dir.Path() / "block/sda/device/type", "0\n");
     fs::create_directories(Dir.Path() / "media/u/MY MOVIE/VIDEO_TS");
     fs::create_directories(Dir.Path() / "mnt point");
-    TDiscSpec spec;
-    spec.Udf = true;
-    spec.UdfLogical = "HOLIDAY_2009";
-    qvTest::WriteFile(Dir.Path() / "disc.iso", shelltest::AsBytes(MakeDisc(spec)));
+    TDiscLayout layout;
+    layout.Udf = true;
+    layout.UdfLogical = "HOLIDAY_2009";
+    qvTest::WriteFile(Dir.Path() / "disc.iso", shelltest::AsBytes(MakeDisc(layout)));
     Mounts = Dir.Path() / "mounts";
     SetMounts({"/dev/sda1 / ext4 rw,relatime 0 0", "tmpfs " + Dir.Path().string() + " tmpfs rw 0 0"});
     qvShell::SetDriveSources(UTF8ToString(Mounts.string()), UTF8ToString((Dir.Path() / "block").string()));
@@ -168,19 +168,19 @@ TEST_F(ShellDrives, ADiscAppearingAndLeavingIsSentToEveryTopLevelWindow) {
 TEST(ShellDiscLabel, TheLabelComesFromUdfThenJolietThenIso) {
   struct TCase {
     const char* Name;
-    TDiscSpec Spec;
+    TDiscLayout Layout;
     const char16_t* Label;
     const char16_t* FileSystem;
   };
-  TDiscSpec iso;
+  TDiscLayout iso;
   iso.IsoLabel = "MY_MOVIE";
-  TDiscSpec joliet = iso;
+  TDiscLayout joliet = iso;
   joliet.JolietLabel = u"Mon film \u00e9t\u00e9";
-  TDiscSpec udf = joliet;
+  TDiscLayout udf = joliet;
   udf.Udf = true;
-  TDiscSpec udfNoLogical = udf;
+  TDiscLayout udfNoLogical = udf;
   udfNoLogical.UdfLogical = "";
-  TDiscSpec empty;
+  TDiscLayout empty;
   empty.IsoLabel = "";
   const TCase cases[] = {
       {"ISO 9660 only", iso, u"MY_MOVIE", u"CDFS"},
@@ -190,7 +190,7 @@ TEST(ShellDiscLabel, TheLabelComesFromUdfThenJolietThenIso) {
       {"no label", empty, u"", u"CDFS"},
   };
   for (const auto& c : cases) {
-    const auto img = MakeDisc(c.Spec);
+    const auto img = MakeDisc(c.Layout);
     qvShell::TDiscVolume v;
     ASSERT_TRUE(qvShell::ReadDiscVolume(img.data(), img.size(), v)) << c.Name;
     EXPECT_EQ(v.Label, c.Label) << c.Name;
@@ -209,9 +209,9 @@ TEST(ShellDiscLabel, TheLabelComesFromUdfThenJolietThenIso) {
 }
 
 TEST(ShellDiscLabel, BadDescriptorsAreRefusedOrSkippedWithoutReadingPastTheImage) {
-  TDiscSpec spec;
-  spec.Udf = true;
-  const auto good = MakeDisc(spec);
+  TDiscLayout layout;
+  layout.Udf = true;
+  const auto good = MakeDisc(layout);
   auto read = [](const std::vector<uint8_t>& img, qvShell::TDiscVolume& v) {
     return qvShell::ReadDiscVolume(img.data(), img.size(), v);
   };
@@ -221,7 +221,7 @@ TEST(ShellDiscLabel, BadDescriptorsAreRefusedOrSkippedWithoutReadingPastTheImage
   EXPECT_FALSE(read(std::vector<uint8_t>(good.begin(), good.begin() + 16 * 2048 + 100), v));
   EXPECT_FALSE(qvShell::ReadDiscVolume(good.data(), 0, v));
   // a wrong magic
-  auto wrong = MakeDisc(TDiscSpec());
+  auto wrong = MakeDisc(TDiscLayout());
   wrong[16 * 2048 + 1] = 'X';
   EXPECT_FALSE(read(wrong, v));
 

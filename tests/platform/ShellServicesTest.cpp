@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/DynLib.h"
 #include "core/Files.h"
 #include "platform/shell/Wave.h"
 #include "tests/platform/ShellTestUtil.h"
@@ -251,6 +252,24 @@ TEST_F(ShellFolders, TheDesktopFolderParsesNamesAndDescribesItems) {
   malloc->Free(pidl);
   malloc->Free(file);
   malloc->Free(buf);  // not the allocator's: left alone
+}
+
+TEST_F(ShellFolders, TheShellLibraryIsOfferedForBindingByNameAndOrdinal) {
+  qvShell::RegisterModules();
+  const HMODULE shell = LoadLibrary(u"shell32.dll");
+  ASSERT_NE(shell, 0u);
+  using TPathFromIDList = BOOL (*)(PCIDLIST_ABSOLUTE, LPWSTR);
+  auto path = reinterpret_cast<TPathFromIDList>(GetProcAddress(shell, "SHGetPathFromIDListW"));
+  ASSERT_NE(path, nullptr);
+  PIDLIST_ABSOLUTE pidl = ILCreateFromPath(Home.c_str());
+  char16_t buf[MAX_PATH];
+  ASSERT_TRUE(path(pidl, buf));
+  EXPECT_EQ(String(buf), Home);
+  ILFree(pidl);
+  for (Word ordinal : {2, 4, 644, 645}) EXPECT_NE(GetProcAddressByOrdinal(shell, ordinal), nullptr) << ordinal;
+  using TRegister = ULONG (*)(HWND, int, LONG, UINT, int, const void*);
+  EXPECT_EQ(reinterpret_cast<TRegister>(GetProcAddressByOrdinal(shell, 2))(nullptr, 0, 0, 0, 0, nullptr), 0u);
+  FreeLibrary(shell);
 }
 
 // ---- Sounds ---------------------------------------------------------------------------------

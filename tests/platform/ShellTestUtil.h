@@ -76,7 +76,7 @@ class TStandInOpener {
 // A disc image: ISO 9660 primary descriptor, optionally a Joliet descriptor
 // and a UDF volume (recognition sequence, anchor, primary and logical volume
 // descriptors). Sector size 2048.
-struct TDiscSpec {
+struct TDiscLayout {
   std::string IsoLabel = "ISO_LABEL";
   std::u16string JolietLabel;  // none when empty
   bool Udf = false;
@@ -102,8 +102,8 @@ inline void PutDString(uint8_t* field, size_t width, const std::string& text) {
   field[width - 1] = uint8_t(text.size() + 1);
 }
 
-inline std::vector<uint8_t> MakeDisc(const TDiscSpec& spec) {
-  std::vector<uint8_t> img(size_t(spec.Udf ? 260 : 20) * 2048, 0);
+inline std::vector<uint8_t> MakeDisc(const TDiscLayout& layout) {
+  std::vector<uint8_t> img(size_t(layout.Udf ? 260 : 20) * 2048, 0);
   size_t sector = 16;
   auto descriptor = [&](uint8_t type, const char* id) {
     uint8_t* s = img.data() + sector * 2048;
@@ -114,15 +114,15 @@ inline std::vector<uint8_t> MakeDisc(const TDiscSpec& spec) {
   };
   uint8_t* pvd = descriptor(1, "CD001");
   std::memset(pvd + 40, ' ', 32);
-  std::memcpy(pvd + 40, spec.IsoLabel.data(), std::min<size_t>(spec.IsoLabel.size(), 32));
+  std::memcpy(pvd + 40, layout.IsoLabel.data(), std::min<size_t>(layout.IsoLabel.size(), 32));
   ++sector;
-  if (!spec.JolietLabel.empty()) {
+  if (!layout.JolietLabel.empty()) {
     uint8_t* svd = descriptor(2, "CD001");
     svd[88] = 0x25;
     svd[89] = 0x2F;
     svd[90] = 0x45;
     for (size_t i = 0; i < 16; ++i) {
-      const char16_t c = i < spec.JolietLabel.size() ? spec.JolietLabel[i] : u' ';
+      const char16_t c = i < layout.JolietLabel.size() ? layout.JolietLabel[i] : u' ';
       svd[40 + 2 * i] = uint8_t(c >> 8);
       svd[41 + 2 * i] = uint8_t(c);
     }
@@ -130,7 +130,7 @@ inline std::vector<uint8_t> MakeDisc(const TDiscSpec& spec) {
   }
   descriptor(255, "CD001");
   ++sector;
-  if (spec.Udf) {
+  if (layout.Udf) {
     descriptor(0, "BEA01");
     ++sector;
     descriptor(0, "NSR02");
@@ -143,9 +143,9 @@ inline std::vector<uint8_t> MakeDisc(const TDiscSpec& spec) {
       avdp[20 + i] = uint8_t(location >> (8 * i));
     }
     PutTag(img, 256, 2);
-    PutDString(img.data() + 257 * 2048 + 24, 32, spec.UdfPrimary);
+    PutDString(img.data() + 257 * 2048 + 24, 32, layout.UdfPrimary);
     PutTag(img, 257, 1);
-    PutDString(img.data() + 258 * 2048 + 84, 128, spec.UdfLogical);
+    PutDString(img.data() + 258 * 2048 + 84, 128, layout.UdfLogical);
     PutTag(img, 258, 6);
     PutTag(img, 259, 8);
   }

@@ -1157,7 +1157,6 @@ void TcxCustomDataController::DeleteRecord(Integer ARecordIndex) {
   TLifeGuard guard(this);
   UpdateDetailsOnDelete(ARecordIndex);
   RecordsChanged(ARecordIndex);
-  if (FNewItemRecordIndex > ARecordIndex) --FNewItemRecordIndex;
   DataChanged(dcDeleted, -1, -1);
 }
 

@@ -777,6 +777,8 @@ class TcxCustomDataControllerInfo : public TObject {
   Boolean IsSummaryOverSelection() const;
   Boolean IsGroupSummarySorting() const;
   void RecomputeSelectionRows();
+  void UpdatePass();
+  Boolean HasStaleRecords();
 
  private:
   TcxCustomDataController* FDataController;
@@ -795,6 +797,8 @@ class TcxCustomDataControllerInfo : public TObject {
   Boolean FExpandingFlag = false;
   Boolean FFocusingFlag = false;
   Boolean FInCanFocusedRowChanging = false;
+  Boolean FRebuildRequested = false;
+  Integer FLoadedRecordCount = 0;
 };
 
 // The controller's public view of its group tree.
@@ -1124,6 +1128,71 @@ class TcxDataSummaryItems : public TObject {
   Boolean FDestroying = false;
 };
 
+class TcxDataSummaryGroup;
+class TcxDataSummaryGroups;
+
+// One item whose groups use a summary group's items. An item belongs to at
+// most one summary group: linking it takes it out of every other group.
+class TcxDataSummaryGroupItemLink : public TObject {
+  QV_CLASS(TcxDataSummaryGroupItemLink, TObject)
+ public:
+  explicit TcxDataSummaryGroupItemLink(TcxDataSummaryGroup* ASummaryGroup) : FSummaryGroup(ASummaryGroup) {}
+  TcxDataSummaryGroup* SummaryGroup() const { return FSummaryGroup; }
+  TcxCustomDataField* Field() const { return FField; }
+  TObject* ItemLink() const;
+  void SetItemLink(TObject* AValue);
+  void SetField(TcxCustomDataField* AValue);
+
+ private:
+  friend class TcxDataSummary;
+  TcxDataSummaryGroup* FSummaryGroup;
+  TcxCustomDataField* FField = nullptr;
+};
+
+class TcxDataSummaryGroup : public TObject {
+  QV_CLASS(TcxDataSummaryGroup, TObject)
+ public:
+  explicit TcxDataSummaryGroup(TcxDataSummaryGroups* AGroups);
+  ~TcxDataSummaryGroup() override;
+  TcxDataSummaryGroups* SummaryGroups() const { return FSummaryGroups; }
+  TcxDataSummaryGroupItemLink* AddLink(TObject* AItemLink = nullptr);
+  void DeleteLink(Integer AIndex);
+  Integer LinkCount() const { return static_cast<Integer>(FItemLinks.size()); }
+  TcxDataSummaryGroupItemLink* Links(Integer AIndex) const { return FItemLinks.at(AIndex).get(); }
+  Integer IndexOfItemLink(TObject* AItemLink) const;
+  Integer IndexOfField(TcxCustomDataField* AField) const;
+  TcxDataSummaryItems* SummaryItems() const { return FSummaryItems.get(); }
+  Integer Index() const;
+
+ private:
+  friend class TcxDataSummaryGroupItemLink;
+  friend class TcxDataSummary;
+  TcxDataSummaryGroups* FSummaryGroups;
+  std::vector<std::unique_ptr<TcxDataSummaryGroupItemLink>> FItemLinks;
+  std::unique_ptr<TcxDataSummaryItems> FSummaryItems;
+};
+
+class TcxDataSummaryGroups : public TObject {
+  QV_CLASS(TcxDataSummaryGroups, TObject)
+ public:
+  explicit TcxDataSummaryGroups(TcxDataSummary* ASummary) : FSummary(ASummary) {}
+  ~TcxDataSummaryGroups() override;
+  TcxDataSummaryGroup* Add();
+  void Delete(Integer AIndex);
+  void Clear();
+  TcxDataSummaryGroup* FindByItemLink(TObject* AItemLink) const;
+  TcxDataSummaryGroup* FindByField(TcxCustomDataField* AField) const;
+  Integer Count() const { return static_cast<Integer>(FItems.size()); }
+  TcxDataSummaryGroup* Items(Integer AIndex) const { return FItems.at(AIndex).get(); }
+  TcxDataSummary* Summary() const { return FSummary; }
+  Integer IndexOf(const TcxDataSummaryGroup* AGroup) const;
+  void Changed();
+
+ private:
+  TcxDataSummary* FSummary;
+  std::vector<std::unique_ptr<TcxDataSummaryGroup>> FItems;
+};
+
 class TcxDataSummary : public TObject {
   QV_CLASS(TcxDataSummary, TObject)
  public:
@@ -1158,6 +1227,9 @@ class TcxDataSummary : public TObject {
   TcxCustomDataController* DataController() const { return FDataController; }
   TcxDataSummaryItems* DefaultGroupSummaryItems() const { return FDefaultGroupSummaryItems.get(); }
   TcxDataSummaryItems* FooterSummaryItems() const { return FFooterSummaryItems.get(); }
+  TcxDataSummaryGroups* SummaryGroups() const { return FSummaryGroups.get(); }
+  // The collection of APatternSummary that corresponds to ASummaryItems of this summary.
+  TcxDataSummaryItems* GetPatternSummaryItems(TcxDataSummary* APatternSummary, TcxDataSummaryItems* ASummaryItems);
   TcxSummaryOptions Options() const { return FOptions; }
   void SetOptions(TcxSummaryOptions AValue);
   Boolean Destroying() const { return FDestroying; }
@@ -1180,6 +1252,7 @@ class TcxDataSummary : public TObject {
   TcxCustomDataController* FDataController;
   std::unique_ptr<TcxDataSummaryItems> FDefaultGroupSummaryItems;
   std::unique_ptr<TcxDataSummaryItems> FFooterSummaryItems;
+  std::unique_ptr<TcxDataSummaryGroups> FSummaryGroups;
   Variant FFooterSummaryValues;
   Boolean FDestroying = false;
   Boolean FInAfterSummary = false;
@@ -1728,6 +1801,7 @@ class TcxCustomDataController : public TPersistent {
   void DetachDetailsOfRecord(Integer ARecordIndex);
   Integer SmartAppendRecord();
   Integer AddRecordFromReader(TcxValueDefReader* AReader);
+  void ApplyPatternWish();
 
   Boolean FActive = false;
   Integer FBookmarkRecordIndex = -1;

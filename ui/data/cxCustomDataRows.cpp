@@ -531,7 +531,10 @@ void TcxCustomDataControllerInfo::EndUpdate() {
 void TcxCustomDataControllerInfo::CheckChanges() {
   // A handler called during a rebuild cannot start another one; its marks
   // are collected and handled by the rebuild in progress.
-  if (FInfoCalculation) return;
+  if (FInfoCalculation) {
+    FRebuildRequested = true;
+    return;
+  }
   if (!FChanges.Empty() && FLockCount == 0) Update();
 }
 
@@ -767,6 +770,7 @@ void TcxCustomDataControllerInfo::ResetSortConversion() {
 
 void TcxCustomDataControllerInfo::LoadRecordList() {
   Integer n = std::max(GetControllerRecordCount(), 0);
+  FLoadedRecordCount = n;
   FRecordList.resize(n);
   for (Integer i = 0; i < n; ++i) FRecordList[i] = i;
 }
@@ -873,6 +877,35 @@ void TcxCustomDataControllerInfo::Update() {
     FInfoCalculation = false;
   };
   try {
+    // A handler that changed the records during the pass gets one more pass,
+    // so that no row names a record that is gone.
+    for (Integer pass = 0; pass < 2; ++pass) {
+      FRebuildRequested = false;
+      UpdatePass();
+      if (!FRebuildRequested || !HasStaleRecords()) break;
+      FChanges += dcicLoad;
+    }
+  } catch (...) {
+    tail();
+    NotifyChanges();
+    throw;
+  }
+  tail();
+  // Last: a handler of the notices may free the controller and this engine.
+  NotifyChanges();
+}
+
+Boolean TcxCustomDataControllerInfo::HasStaleRecords() {
+  Integer n = GetControllerRecordCount();
+  if (n != FLoadedRecordCount) return true;
+  for (Integer r : FRecordList)
+    if (r >= n) return true;
+  return false;
+}
+
+void TcxCustomDataControllerInfo::UpdatePass() {
+  TcxCustomDataController* dc = FDataController;
+  {
     dc->CheckGridModeChange();
     if (dc->FSortingBySummaryChanged) {
       FChanges += dcicSorting;
@@ -906,14 +939,7 @@ void TcxCustomDataControllerInfo::Update() {
       }
     }
     if ((calcSummary || grouping || sorting) && IsGroupSummarySorting()) RestoreStateAfterUpdate();
-  } catch (...) {
-    tail();
-    NotifyChanges();
-    throw;
   }
-  tail();
-  // Last: a handler of the notices may free the controller and this engine.
-  NotifyChanges();
 }
 
 void TcxCustomDataControllerInfo::NotifyChanges() {

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "core/DateTime.h"
+#include "core/Filer.h"
 #include "core/NumConv.h"
 #include "core/Streams.h"
 #include "ui/data/cxCustomData.h"
@@ -25,6 +26,9 @@ QV_CLASS_IMPL(TcxDataControllerSearch, TObject)
 QV_CLASS_IMPL(TcxDataSummaryItem, TObject)
 QV_CLASS_IMPL(TcxDataSummaryItems, TObject)
 QV_CLASS_IMPL(TcxDataSummary, TObject)
+QV_CLASS_IMPL(TcxDataSummaryGroupItemLink, TObject)
+QV_CLASS_IMPL(TcxDataSummaryGroup, TObject)
+QV_CLASS_IMPL(TcxDataSummaryGroups, TObject)
 QV_CLASS_IMPL(TcxCustomDataRelation, TObject)
 QV_CLASS_IMPL(TcxDetailInfoObject, TObject)
 QV_CLASS_IMPL(TcxDetailObject, TObject)
@@ -80,7 +84,12 @@ TcxDataFilterCriteria::~TcxDataFilterCriteria() {
   FActive = false;
 }
 
-void TcxDataFilterCriteria::DefineProperties(TFiler* Filer) { TcxFilterCriteria::DefineProperties(Filer); }
+void TcxDataFilterCriteria::DefineProperties(TFiler* Filer) {
+  TcxFilterCriteria::DefineProperties(Filer);
+  Filer->DefineBinaryProperty(
+      u"Criteria", [this](TStream* AStream) { ReadData(AStream); },
+      [this](TStream* AStream) { TcxFilterCriteria::WriteData(AStream); }, HasDataToStore());
+}
 
 Integer TcxDataFilterCriteria::GetItemLinkID(TObject* AItemLink) {
   auto* f = dynamic_cast<TcxCustomDataField*>(AItemLink);
@@ -769,14 +778,110 @@ TcxDataSummaryItem* TcxDataSummaryItems::SortedItem() const {
   return nullptr;
 }
 
+// Summary groups.
+
+TObject* TcxDataSummaryGroupItemLink::ItemLink() const { return FField ? FField->Item() : nullptr; }
+
+void TcxDataSummaryGroupItemLink::SetItemLink(TObject* AValue) {
+  TcxCustomDataController* c = FSummaryGroup->SummaryGroups()->Summary()->DataController();
+  SetField(AValue ? c->Fields()->FieldByItem(AValue) : nullptr);
+}
+
+void TcxDataSummaryGroupItemLink::SetField(TcxCustomDataField* AValue) {
+  if (FField == AValue) return;
+  if (AValue) {
+    TcxDataSummaryGroups* groups = FSummaryGroup->SummaryGroups();
+    for (Integer g = 0; g < groups->Count(); ++g) {
+      TcxDataSummaryGroup* group = groups->Items(g);
+      for (Integer i = group->LinkCount() - 1; i >= 0; --i)
+        if (group->Links(i) != this && group->Links(i)->FField == AValue) group->Links(i)->FField = nullptr;
+    }
+  }
+  FField = AValue;
+  FSummaryGroup->SummaryGroups()->Changed();
+}
+
+TcxDataSummaryGroup::TcxDataSummaryGroup(TcxDataSummaryGroups* AGroups)
+    : FSummaryGroups(AGroups), FSummaryItems(std::make_unique<TcxDataSummaryItems>(AGroups->Summary(), false)) {}
+
+TcxDataSummaryGroup::~TcxDataSummaryGroup() = default;
+
+TcxDataSummaryGroupItemLink* TcxDataSummaryGroup::AddLink(TObject* AItemLink) {
+  FItemLinks.push_back(std::make_unique<TcxDataSummaryGroupItemLink>(this));
+  TcxDataSummaryGroupItemLink* link = FItemLinks.back().get();
+  if (AItemLink) link->SetItemLink(AItemLink);
+  return link;
+}
+
+void TcxDataSummaryGroup::DeleteLink(Integer AIndex) {
+  FItemLinks.erase(FItemLinks.begin() + AIndex);
+  FSummaryGroups->Changed();
+}
+
+Integer TcxDataSummaryGroup::IndexOfItemLink(TObject* AItemLink) const {
+  for (Integer i = 0; i < LinkCount(); ++i)
+    if (FItemLinks[i]->ItemLink() == AItemLink) return i;
+  return -1;
+}
+
+Integer TcxDataSummaryGroup::IndexOfField(TcxCustomDataField* AField) const {
+  for (Integer i = 0; i < LinkCount(); ++i)
+    if (FItemLinks[i]->Field() == AField) return i;
+  return -1;
+}
+
+Integer TcxDataSummaryGroup::Index() const { return FSummaryGroups->IndexOf(this); }
+
+TcxDataSummaryGroups::~TcxDataSummaryGroups() = default;
+
+TcxDataSummaryGroup* TcxDataSummaryGroups::Add() {
+  FItems.push_back(std::make_unique<TcxDataSummaryGroup>(this));
+  Changed();
+  return FItems.back().get();
+}
+
+void TcxDataSummaryGroups::Delete(Integer AIndex) {
+  FItems.erase(FItems.begin() + AIndex);
+  Changed();
+}
+
+void TcxDataSummaryGroups::Clear() {
+  FItems.clear();
+  Changed();
+}
+
+TcxDataSummaryGroup* TcxDataSummaryGroups::FindByItemLink(TObject* AItemLink) const {
+  for (auto& g : FItems)
+    if (g->IndexOfItemLink(AItemLink) != -1) return g.get();
+  return nullptr;
+}
+
+TcxDataSummaryGroup* TcxDataSummaryGroups::FindByField(TcxCustomDataField* AField) const {
+  for (auto& g : FItems)
+    if (g->IndexOfField(AField) != -1) return g.get();
+  return nullptr;
+}
+
+Integer TcxDataSummaryGroups::IndexOf(const TcxDataSummaryGroup* AGroup) const {
+  for (Integer i = 0; i < Count(); ++i)
+    if (FItems[i].get() == AGroup) return i;
+  return -1;
+}
+
+void TcxDataSummaryGroups::Changed() {
+  if (!FSummary->Destroying()) FSummary->UpdateSummary(false);
+}
+
 TcxDataSummary::TcxDataSummary(TcxCustomDataController* ADataController) : FDataController(ADataController) {
   FDefaultGroupSummaryItems = std::make_unique<TcxDataSummaryItems>(this, false);
   FFooterSummaryItems = std::make_unique<TcxDataSummaryItems>(this, true);
+  FSummaryGroups = std::make_unique<TcxDataSummaryGroups>(this);
   FFooterSummaryValues = Variant::Null();
 }
 
 TcxDataSummary::~TcxDataSummary() {
   FDestroying = true;
+  FSummaryGroups.reset();
   FDefaultGroupSummaryItems.reset();
   FFooterSummaryItems.reset();
 }
@@ -1031,8 +1136,21 @@ Variant TcxDataSummary::GroupSummaryDisplayValues(Integer ARowIndex, Integer ALe
 }
 
 TcxDataSummaryItems* TcxDataSummary::GetGroupSummaryItems(Integer ALevel) const {
-  if (ALevel < 0 || ALevel >= FDataController->DataControllerInfo()->GroupingFieldList()->Count()) return nullptr;
+  TcxGroupingFieldList* groups = FDataController->DataControllerInfo()->GroupingFieldList();
+  if (ALevel < 0 || ALevel >= groups->Count()) return nullptr;
+  if (TcxDataSummaryGroup* g = FSummaryGroups->FindByField(groups->GetItem(ALevel).Field)) return g->SummaryItems();
   return FDefaultGroupSummaryItems.get();
+}
+
+TcxDataSummaryItems* TcxDataSummary::GetPatternSummaryItems(TcxDataSummary* APatternSummary,
+                                                            TcxDataSummaryItems* ASummaryItems) {
+  if (ASummaryItems == FFooterSummaryItems.get()) return APatternSummary->FooterSummaryItems();
+  if (ASummaryItems == FDefaultGroupSummaryItems.get()) return APatternSummary->DefaultGroupSummaryItems();
+  for (Integer i = 0; i < FSummaryGroups->Count(); ++i)
+    if (FSummaryGroups->Items(i)->SummaryItems() == ASummaryItems)
+      return i < APatternSummary->SummaryGroups()->Count() ? APatternSummary->SummaryGroups()->Items(i)->SummaryItems()
+                                                            : nullptr;
+  return nullptr;
 }
 
 Boolean TcxDataSummary::GetGroupSummaryInfo(Integer ARowIndex, TcxDataSummaryItems*& ASummaryItems,
@@ -1075,7 +1193,17 @@ String TcxDataSummary::GetGroupFooterSummaryText(Integer ARowIndex, Integer ALev
 
 void TcxDataSummary::RemoveItemByField(TcxCustomDataField* AField) {
   Boolean cleared = false;
-  for (TcxDataSummaryItems* items : {FFooterSummaryItems.get(), FDefaultGroupSummaryItems.get()}) {
+  std::vector<TcxDataSummaryItems*> collections = {FFooterSummaryItems.get(), FDefaultGroupSummaryItems.get()};
+  for (Integer g = 0; FSummaryGroups && g < FSummaryGroups->Count(); ++g) {
+    TcxDataSummaryGroup* group = FSummaryGroups->Items(g);
+    collections.push_back(group->SummaryItems());
+    for (Integer i = 0; i < group->LinkCount(); ++i)
+      if (group->Links(i)->FField == AField) {
+        group->Links(i)->FField = nullptr;
+        cleared = true;
+      }
+  }
+  for (TcxDataSummaryItems* items : collections) {
     if (!items) continue;
     for (Integer i = 0; i < items->Count(); ++i)
       if (items->Items(i)->FField == AField) {
@@ -1088,27 +1216,41 @@ void TcxDataSummary::RemoveItemByField(TcxCustomDataField* AField) {
 
 void TcxDataSummary::Assign(TcxDataSummary* ASource) {
   if (!ASource || ASource == this) return;
+  auto mapField = [&](TcxCustomDataField* AField, TcxCustomDataController* AOwner) -> TcxCustomDataField* {
+    if (!AField) return nullptr;
+    if (AOwner == FDataController) return AField;
+    Integer item = AField->Item() ? FDataController->FindProperItemLink(AField->Item()) : -1;
+    return item == -1 ? nullptr : FDataController->GetItemField(item);
+  };
+  auto copyItems = [&](TcxDataSummaryItems* dst, TcxDataSummaryItems* src) {
+    dst->Clear();
+    dst->BeginText = src->BeginText;
+    dst->EndText = src->EndText;
+    dst->Separator = src->Separator;
+    dst->OnSummary = src->OnSummary;
+    for (Integer i = 0; i < src->Count(); ++i) {
+      TcxDataSummaryItem* s = src->Items(i);
+      TcxDataSummaryItem* d = dst->Add();
+      d->SetField(mapField(s->Field(), src->DataController()));
+      d->SetFormat(s->Format());
+      d->SetKind(s->Kind());
+      if (!dst->IsFooter()) d->SetPosition(s->Position());
+      d->FSorted = s->Sorted();
+      d->OnGetText = s->OnGetText;
+      d->Tag = s->Tag;
+    }
+  };
   BeginUpdate();
   try {
-    for (auto [dst, src] : {std::pair{FDefaultGroupSummaryItems.get(), ASource->DefaultGroupSummaryItems()},
-                            std::pair{FFooterSummaryItems.get(), ASource->FooterSummaryItems()}}) {
-      dst->Clear();
-      dst->BeginText = src->BeginText;
-      dst->EndText = src->EndText;
-      dst->Separator = src->Separator;
-      for (Integer i = 0; i < src->Count(); ++i) {
-        TcxDataSummaryItem* s = src->Items(i);
-        TcxDataSummaryItem* d = dst->Add();
-        Integer item = s->ItemLink() ? FDataController->FindProperItemLink(s->ItemLink()) : -1;
-        if (item != -1) d->SetField(FDataController->GetItemField(item));
-        else if (s->Field() && s->DataController() == FDataController) d->SetField(s->Field());
-        d->SetFormat(s->Format());
-        d->SetKind(s->Kind());
-        d->SetPosition(s->Position());
-        d->FSorted = s->Sorted();
-        d->OnGetText = s->OnGetText;
-        d->Tag = s->Tag;
-      }
+    copyItems(FDefaultGroupSummaryItems.get(), ASource->DefaultGroupSummaryItems());
+    copyItems(FFooterSummaryItems.get(), ASource->FooterSummaryItems());
+    FSummaryGroups->Clear();
+    for (Integer g = 0; g < ASource->SummaryGroups()->Count(); ++g) {
+      TcxDataSummaryGroup* src = ASource->SummaryGroups()->Items(g);
+      TcxDataSummaryGroup* dst = FSummaryGroups->Add();
+      for (Integer i = 0; i < src->LinkCount(); ++i)
+        dst->AddLink()->SetField(mapField(src->Links(i)->Field(), ASource->DataController()));
+      copyItems(dst->SummaryItems(), src->SummaryItems());
     }
     FOptions = ASource->Options();
     OnAfterSummary = ASource->OnAfterSummary;
@@ -1730,7 +1872,11 @@ void TcxCustomDataController::SetMasterMode(TcxCustomDataRelation* AMasterRelati
 void TcxCustomDataController::SetIsPattern(Boolean AValue) {
   if (AValue && FDataChangeRefCount > 0 && IsDetailMode()) throw EzqException(u"!");
   FIsPatternSave = AValue;
-  Boolean effective = FDataChangeRefCount > 0 ? false : AValue;
+  ApplyPatternWish();
+}
+
+void TcxCustomDataController::ApplyPatternWish() {
+  Boolean effective = FDataChangeRefCount > 0 ? false : FIsPatternSave;
   if (effective == FIsPattern) return;
   FIsPattern = effective;
   if (!IsDestroying()) ProviderChanged();
@@ -1738,14 +1884,12 @@ void TcxCustomDataController::SetIsPattern(Boolean AValue) {
 
 void TcxCustomDataController::AddDataChangeRefCount() {
   ++FDataChangeRefCount;
-  SetIsPattern(false);
-  FIsPatternSave = FIsPatternSave;
+  ApplyPatternWish();
 }
 
 void TcxCustomDataController::RemoveDataChangeRefCount() {
   if (FDataChangeRefCount > 0) --FDataChangeRefCount;
-  Boolean wish = FIsPatternSave;
-  if (FDataChangeRefCount == 0) SetIsPattern(wish);
+  ApplyPatternWish();
 }
 
 TcxCustomDataController* TcxCustomDataController::GetRootDataController() {

@@ -141,6 +141,35 @@ TEST(DataControllerSummary, GroupSummariesCoverTheirRecordsAndFormatTheirTexts) 
   EXPECT_EQ(Text(c.Summary()->FooterSummaryTexts(7)), "");
 }
 
+TEST(DataControllerSummary, ASummaryGroupServesTheLevelsOfItsLinkedItems) {
+  TcxDataController c(nullptr);
+  TObject colA, colB, colV;
+  for (TObject* item : {&colA, &colB, &colV}) c.AddItem(item);
+  c.ChangeValueTypeClass(0, StrT());
+  c.ChangeValueTypeClass(1, StrT());
+  c.ChangeValueTypeClass(2, IntT());
+  AddRows(c, {{Variant(u"x"), Variant(u"p"), Variant(1)}, {Variant(u"x"), Variant(u"q"), Variant(2)},
+              {Variant(u"y"), Variant(u"p"), Variant(4)}});
+  c.Summary()->DefaultGroupSummaryItems()->Add(&colV, spGroup, skSum, u"S=0");
+  TcxDataSummaryGroup* group = c.Summary()->SummaryGroups()->Add();
+  group->AddLink(&colB);
+  group->SummaryItems()->Add(&colV, spGroup, skMax, u"M=0");
+  c.BeginUpdate();
+  c.Groups()->ChangeGrouping(0, 0);
+  c.Groups()->ChangeGrouping(1, 1);
+  c.EndUpdate();
+  c.Groups()->FullExpand();
+  ASSERT_EQ(RowsText(c), "g0+:0 g1+:0 0 g1+:1 1 g0+:2 g1+:2 2");
+  EXPECT_EQ(Text(c.Summary()->GetGroupSummaryText(0)), "(S=3)");  // level 0: the default items
+  EXPECT_EQ(Text(c.Summary()->GetGroupSummaryText(3)), "(M=2)");  // level 1: the group of its item
+  // Linking the item to a second group takes it out of the first.
+  TcxDataSummaryGroup* second = c.Summary()->SummaryGroups()->Add();
+  second->AddLink(&colB);
+  EXPECT_EQ(group->IndexOfItemLink(&colB), -1);
+  EXPECT_EQ(c.Summary()->SummaryGroups()->FindByItemLink(&colB), second);
+  EXPECT_EQ(Text(c.Summary()->GetGroupSummaryText(3)), "");
+}
+
 TEST(DataControllerSummary, AverageOfDatesStaysADate) {
   TcxDataController c(nullptr);
   SetUpItems(c, {TcxDateTimeValueType::Class()});
@@ -414,4 +443,24 @@ TEST(DataControllerFilterValues, FilteredValueListsFallBackToAllRecordsAndHonour
   copy.AssignEvents(f);
   EXPECT_TRUE(copy.Active());
   EXPECT_TRUE(static_cast<bool>(copy.OnGetValueList));
+}
+
+TEST(DataControllerFilterValues, TheControllerFilterStreamsItsCriteriaAsABinaryProperty) {
+  auto make = [](TcxDataController& c, TComponent* item) {
+    item->SetName(u"Price");
+    c.AddItem(item);
+    c.ChangeValueTypeClass(0, IntT());
+  };
+  TComponent itemA(nullptr), itemB(nullptr);
+  TcxDataController a(nullptr), b(nullptr);
+  make(a, &itemA);
+  make(b, &itemB);
+  a.Filter()->AddItem(a.Filter()->Root(), &itemA, foGreater, Variant(3), u"3");
+  TMemoryStream s;
+  a.Filter()->SaveToStream(&s);
+  EXPECT_NE(s.Size(), 0);
+  s.SetPosition(0);
+  b.Filter()->LoadFromStream(&s);
+  EXPECT_TRUE(b.Filter()->EqualItems(a.Filter()));
+  EXPECT_EQ(b.Filter()->Root()->Count(), 1);
 }

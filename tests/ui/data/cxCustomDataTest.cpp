@@ -201,6 +201,13 @@ TEST(DataControllerNotices, AHandlerCannotStartARebuildInsideARebuild) {
   });
   EXPECT_EQ(inner, 3);
   EXPECT_EQ(c.RowCount(), 3);
+  // A handler that deletes records during the pass leaves rows of existing records only.
+  c.SetOnFilterRecord([](TcxCustomDataController* dc, Integer r, Boolean& accept) {
+    if (r == 0 && dc->GetRecordCount() == 3) dc->DeleteRecord(2);
+    accept = true;
+  });
+  ASSERT_EQ(c.GetRecordCount(), 2);
+  EXPECT_EQ(RowsText(c), "0 1");
 }
 
 // ---- sorting ----
@@ -335,14 +342,21 @@ TEST(DataControllerEditing, EditInsertCancelPostFollowTheStateMachine) {
   struct TCase {
     const char* name;
     std::vector<TStep> steps;
+    const char* record1Value;
   } cases[] = {
-      {"edit then cancel restores", {{"edit", {dceEdit}, 3, 1}, {"set 9", {dceEdit, dceChanging, dceModified}, 3, 1}, {"cancel", {}, 3, 1}}},
-      {"edit then post keeps", {{"edit", {dceEdit}, 3, 1}, {"set 9", {dceEdit, dceChanging, dceModified}, 3, 1}, {"post", {}, 3, 1}}},
-      {"insert then cancel removes", {{"insert", {dceInsert}, 4, 1}, {"cancel", {}, 3, 1}}},
-      {"untouched insert is dropped by post", {{"insert", {dceInsert}, 4, 1}, {"post", {}, 3, 1}}},
-      {"forced post keeps an untouched insert", {{"insert", {dceInsert}, 4, 1}, {"force post", {}, 4, 1}}},
-      {"append then post", {{"append", {dceInsert}, 4, 3}, {"set 9", {dceInsert, dceChanging, dceModified}, 4, 3}, {"post", {}, 4, 3}}},
-      {"delete focused", {{"delete", {}, 2, 1}}},
+      {"edit then cancel restores",
+       {{"edit", {dceEdit}, 3, 1}, {"set 9", {dceEdit, dceChanging, dceModified}, 3, 1}, {"cancel", {}, 3, 1}},
+       "11"},
+      {"edit then post keeps",
+       {{"edit", {dceEdit}, 3, 1}, {"set 9", {dceEdit, dceChanging, dceModified}, 3, 1}, {"post", {}, 3, 1}},
+       "9"},
+      {"insert then cancel removes", {{"insert", {dceInsert}, 4, 1}, {"cancel", {}, 3, 1}}, "11"},
+      {"untouched insert is dropped by post", {{"insert", {dceInsert}, 4, 1}, {"post", {}, 3, 1}}, "11"},
+      {"forced post keeps an untouched insert", {{"insert", {dceInsert}, 4, 1}, {"force post", {}, 4, 1}}, "null"},
+      {"append then post",
+       {{"append", {dceInsert}, 4, 3}, {"set 9", {dceInsert, dceChanging, dceModified}, 4, 3}, {"post", {}, 4, 3}},
+       "11"},
+      {"delete focused", {{"delete", {}, 2, 1}}, "12"},
   };
   for (auto& tc : cases) {
     TController c;
@@ -363,9 +377,7 @@ TEST(DataControllerEditing, EditInsertCancelPostFollowTheStateMachine) {
       EXPECT_EQ(c.GetRecordCount(), step.recordCount) << tc.name << ": " << a;
       EXPECT_EQ(c.FocusedRecordIndex(), step.focusedRecord) << tc.name << ": " << a;
     }
-    if (std::string(tc.name) == "edit then cancel restores") EXPECT_EQ(c.GetValue(1, 0).AsInteger(), 11);
-    if (std::string(tc.name) == "edit then post keeps") EXPECT_EQ(c.GetValue(1, 0).AsInteger(), 9);
-    if (std::string(tc.name) == "delete focused") EXPECT_EQ(c.GetValue(1, 0).AsInteger(), 12);
+    EXPECT_EQ(StringToUTF8(VarToStrDef(c.GetValue(1, 0), u"null")), tc.record1Value) << tc.name;
   }
 }
 
@@ -609,4 +621,94 @@ TEST(DataControllerProvider, PointerWideHandlesReachTheirRecordsAndDetachingLeav
   EXPECT_FALSE(c.IsProviderMode());
   EXPECT_EQ(c.GetRecordCount(), 0);
   EXPECT_EQ(c.RecordHandlesField(), nullptr);
+}
+
+TEST(DataControllerFocus, TopRowFocusAfterSortingClearsTheSelectionOnlyWithItsOption) {
+  for (bool option : {false, true}) {
+    TController c;
+    SetUpItems(c, {IntT()});
+    AddRows(c, {{Variant(3)}, {Variant(1)}, {Variant(2)}});
+    if (option) c.SetOptions(c.Options() + dcoFocusTopRowAfterSorting);
+    c.SetMultiSelect(true);
+    c.SetFocusedRowIndex(0);
+    c.ChangeRowSelection(1, true);
+    c.ChangeSorting(0, soAscending);
+    EXPECT_EQ(c.FocusedRowIndex(), option ? 0 : 2) << option;
+    EXPECT_EQ(c.FocusedRecordIndex(), option ? 1 : 0) << option;
+    EXPECT_EQ(c.GetSelectedCount(), option ? 0 : 1) << option;
+    if (!option) {
+      EXPECT_TRUE(c.IsRowSelected(0));  // record 1 moved to the top
+    }
+  }
+}
+
+TEST(DataControllerFocus, ASelectedGroupRowIsDroppedByARegroupOnAnotherField) {
+  TController c;
+  SetUpItems(c, {IntT(), IntT()});
+  AddRows(c, {{Variant(1), Variant(5)}, {Variant(2), Variant(6)}});
+  c.Groups()->ChangeGrouping(0, 0);
+  c.SetMultiSelect(true);
+  c.ChangeRowSelection(1, true);
+  ASSERT_EQ(c.GetSelectedCount(), 1);
+  EXPECT_EQ(c.DataControllerInfo()->Selection()->Items(0).Level, -1);  // the group, not a record
+  c.Refresh();
+  EXPECT_TRUE(c.IsRowSelected(1));
+  c.BeginUpdate();
+  c.Groups()->ClearGrouping();
+  c.Groups()->ChangeGrouping(1, 0);
+  c.EndUpdate();
+  EXPECT_EQ(c.GetSelectedCount(), 0);
+}
+
+namespace {
+struct TLoadingOwner : TComponent {
+  TLoadingOwner() : TComponent(nullptr) {}
+  void SetLoading(bool on) { SetComponentState(csLoading, on); }
+};
+}  // namespace
+
+TEST(DataControllerNotices, DataChangedHandlersWaitWhileTheOwnerLoads) {
+  TLoadingOwner owner;
+  TcxDataController c(&owner);
+  SetUpItems(c, {IntT()});
+  AddRows(c, {{Variant(1)}});
+  int calls = 0;
+  c.OnDataChanged = [&](TObject*) { ++calls; };
+  owner.SetLoading(true);
+  c.SetValue(0, 0, Variant(2));
+  c.SetValue(0, 0, Variant(3));
+  EXPECT_EQ(calls, 0);
+  owner.SetLoading(false);
+  c.Loaded();
+  EXPECT_EQ(calls, 1);
+}
+
+TEST(DataControllerEditing, ExceptionsFromHandlersLeaveLocksAndFlagsRestored) {
+  TController c;
+  SetUpItems(c, {IntT()});
+  AddRows(c, {{Variant(1)}, {Variant(2)}});
+  c.SetFocusedRowIndex(0);
+  c.Edit();
+  c.SetEditValue(0, Variant(5), evsValue);
+  c.OnBeforePost = [](TcxCustomDataController*) { throw Exception(u"refused"); };
+  EXPECT_EQ(MessageOf<Exception>([&] { c.Post(); }), "refused");
+  EXPECT_TRUE(c.EditState().Contains(dceEdit));
+  EXPECT_EQ(c.LockCount(), 0);
+  c.OnBeforePost = nullptr;
+  c.Post();
+  EXPECT_TRUE(c.EditState().Empty());
+
+  // A view that raises on a notice: the pending change is reset and the next notice is plain.
+  TNoticeRecorder rec;
+  bool raise = true;
+  c.OnUpdateControl = [&](TcxUpdateControlInfo* info) {
+    rec.Notices.push_back(TNoticeRecorder::Describe(info));
+    if (raise) throw Exception(u"view failed");
+  };
+  EXPECT_EQ(MessageOf<Exception>([&] { c.SetValue(0, 0, Variant(6)); }), "view failed");
+  raise = false;
+  rec.Notices.clear();
+  c.SetValue(1, 0, Variant(7));
+  EXPECT_EQ(rec.Only("data"), std::vector<std::string>{"data dcField 0 1"});
+  EXPECT_EQ(c.LockCount(), 0);
 }
