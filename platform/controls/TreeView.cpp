@@ -348,9 +348,29 @@ void Paint(TTree& t, HDC dc) {
   const std::vector<TNode*> rows = VisibleRows(t);
   const int h = RowHeight(t);
   const DWORD st = StyleOf(wnd);
+  const COLORREF line = GetSysColor(COLOR_3DSHADOW);
+  auto dotsV = [&](int x, int y0, int y1) {
+    for (int y = y0 + (y0 & 1); y < y1; y += 2) SetPixel(dc, x, y, line);
+  };
+  auto dotsH = [&](int x0, int x1, int y) {
+    for (int x = x0 + (x0 & 1); x < x1; x += 2) SetPixel(dc, x, y, line);
+  };
+  auto hasNext = [](const TNode* n) { return n->Parent && n->Parent->Children.back() != n; };
   for (int r = t.Top; r < int(rows.size()) && (r - t.Top) * h < c.Bottom && Get(wnd); ++r) {
     TNode* n = rows[size_t(r)];
     const TRowParts p = PartsOf(t, n, r);
+    if ((st & TVS_HASLINES) && p.Button.Left >= 0) {
+      // this item's branch, and the trunks of its ancestors that go on below
+      const int mx = (p.Button.Left + p.Button.Right) / 2, my = (p.Button.Top + p.Button.Bottom) / 2;
+      const bool first = n->Parent == &t.Root && n->Parent->Children.front() == n;
+      dotsV(mx, first ? my : p.Row.Top, hasNext(n) ? p.Row.Bottom : my + 1);
+      dotsH(mx, p.Button.Right, my);
+      int x = mx;
+      for (const TNode* a = n->Parent; a && a->Parent; a = a->Parent) {
+        x -= t.Indent;
+        if (hasNext(a) && x >= 0) dotsV(x, p.Row.Top, p.Row.Bottom);
+      }
+    }
     if ((st & TVS_HASBUTTONS) && HasButton(n) && p.Button.Left >= 0) {
       const int bx = (p.Button.Left + p.Button.Right) / 2, by = (p.Button.Top + p.Button.Bottom) / 2;
       TRect box{bx - 4, by - 4, bx + 5, by + 5};
