@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/Filer.h"
 #include "core/NumConv.h"
 #include "core/TypInfo.h"
 #include "framework/ImgList.h"
@@ -177,6 +178,11 @@ void TContainedAction::SetCategory(const String& Value) {
   if (Value == FCategory) return;
   FCategory = Value;
   if (FActionList) FActionList->Change();
+}
+
+void TContainedAction::ReadState(TReader* Reader) {
+  TBasicAction::ReadState(Reader);
+  if (auto* list = dynamic_cast<TCustomActionList*>(Reader->Parent())) SetActionList(list);
 }
 
 TComponent* TContainedAction::GetParentComponent() { return FActionList; }
@@ -402,3 +408,8 @@ const TPropInfo ActionListProps[] = {
 
 QV_CLASS_IMPL_PUBLISHED(TAction, TCustomAction, ActionProps)
 QV_CLASS_IMPL_PUBLISHED(TActionList, TCustomActionList, ActionListProps)
+
+namespace {
+// Form resources create actions and lists by class name.
+const bool ActionClassesRegistered = (RegisterClasses({TAction::StaticClass(), TActionList::StaticClass()}), true);
+}  // namespace

@@ -105,6 +105,8 @@ class TContainedAction : public TBasicAction {
   TComponent* GetParentComponent() override;
   void SetParentComponent(TComponent* AParent) override;
   bool HasParent() override { return FActionList != nullptr; }
+  // Read inside a list's block of a form resource, the action joins that list.
+  void ReadState(TReader* Reader) override;
 
  private:
   friend class TCustomActionList;

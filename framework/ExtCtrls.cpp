@@ -15,6 +15,11 @@ const TPropInfo TimerProps[] = {
 
 QV_CLASS_IMPL_PUBLISHED(TTimer, TComponent, TimerProps)
 
+namespace {
+// Form resources create timers by class name.
+const bool TimerClassRegistered = (RegisterClass(TTimer::StaticClass()), true);
+}  // namespace
+
 TTimer::TTimer(TComponent* AOwner) : TComponent(AOwner) {}
 
 TTimer::~TTimer() {

@@ -1361,7 +1361,7 @@ void TBitmap::Assign(TPersistent* Source) {
     FAlphaFormat = b->FAlphaFormat;
     FTransparentColor = b->FTransparentColor;
     FTransparentMode = b->FTransparentMode;
-    TGraphic::SetTransparent(b->Transparent());
+    FTransparent = b->FTransparent;
     Changed(this);
     return;
   }

@@ -360,10 +360,10 @@ class TGraphic : public TInterfacedPersistent {
   virtual void Draw(TCanvas* ACanvas, const TRect& Rect) = 0;
   virtual void DrawTransparent(TCanvas* ACanvas, const TRect& Rect, Byte Opacity);
   virtual bool Equals(TGraphic* Graphic);
+  bool FTransparent = false;
 
  private:
   bool FModified = false;
-  bool FTransparent = false;
 };
 
 using TGraphicClass = TClass;

@@ -45,6 +45,11 @@ QV_CLASS_IMPL_PUBLISHED(TCustomImageList, TComponent, ImageListProps)
 QV_CLASS_IMPL(TImageList, TCustomImageList)
 QV_CLASS_IMPL(TDragImageList, TCustomImageList)
 
+namespace {
+// Form resources create image lists by class name.
+const bool ImageListClassRegistered = (RegisterClass(TImageList::StaticClass()), true);
+}  // namespace
+
 TCustomImageList::TCustomImageList(TComponent* AOwner) : TComponent(AOwner) {}
 
 TCustomImageList::TCustomImageList(Integer AWidth, Integer AHeight) : TComponent(nullptr) {

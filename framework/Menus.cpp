@@ -250,6 +250,11 @@ QV_CLASS_IMPL_PUBLISHED(TMenuItem, TComponent, MenuItemProps)
 QV_CLASS_IMPL_PUBLISHED(TMenu, TComponent, MenuProps)
 QV_CLASS_IMPL_PUBLISHED(TPopupMenu, TMenu, PopupMenuProps)
 
+namespace {
+// Form resources create menus and their items by class name.
+const bool MenuClassesRegistered = (RegisterClasses({TMenuItem::StaticClass(), TPopupMenu::StaticClass()}), true);
+}  // namespace
+
 // ---- menu items --------------------------------------------------------------
 
 TMenuItem::TMenuItem(TComponent* AOwner) : TComponent(AOwner) { FCommand = AllocateCommand(this); }
@@ -646,3 +651,4 @@ void TPopupMenu::Popup(Integer X, Integer Y) {
   static const UINT button[] = {TPM_RIGHTBUTTON, TPM_LEFTBUTTON};
   TrackPopupMenu(Handle(), align[FAlignment] | button[FTrackButton], X, Y, 0, Menus::PopupListWindow(), nullptr);
 }
+

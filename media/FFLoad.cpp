@@ -25,6 +25,7 @@ QV_AVFILTER_ENTRIES(QV_DEFINE_ENTRY)
 QV_AVFORMAT_ENTRIES(QV_DEFINE_ENTRY)
 QV_AVUTIL_ENTRIES(QV_DEFINE_ENTRY)
 QV_SWSCALE_ENTRIES(QV_DEFINE_ENTRY)
+QV_SWRESAMPLE_ENTRIES(QV_DEFINE_ENTRY)
 QV_LIBC_ENTRIES(QV_DEFINE_ENTRY)
 #undef QV_DEFINE_ENTRY
 char* (*strchr)(const char*, int) = nullptr;
@@ -58,6 +59,8 @@ void FixupUtil(const String& ALibName, HMODULE AHandle) { QV_AVUTIL_ENTRIES(QV_B
 void UnfixUtil() { QV_AVUTIL_ENTRIES(QV_UNBIND_ENTRY) }
 void FixupScale(const String& ALibName, HMODULE AHandle) { QV_SWSCALE_ENTRIES(QV_BIND_ENTRY) }
 void UnfixScale() { QV_SWSCALE_ENTRIES(QV_UNBIND_ENTRY) }
+void FixupResample(const String& ALibName, HMODULE AHandle) { QV_SWRESAMPLE_ENTRIES(QV_BIND_ENTRY) }
+void UnfixResample() { QV_SWRESAMPLE_ENTRIES(QV_UNBIND_ENTRY) }
 void FixupLibc(const String& ALibName, HMODULE AHandle) {
   QV_LIBC_ENTRIES(QV_BIND_ENTRY)
   void* entry = nullptr;
@@ -87,6 +90,7 @@ const TLibraryItem LibraryTable[] = {
     {avFormat, u"avformat", false, LIBAVFORMAT_VERSION_MAJOR, FixupFormat, UnfixFormat},
     {avUtil, u"avutil", false, LIBAVUTIL_VERSION_MAJOR, FixupUtil, UnfixUtil},
     {swScale, u"swscale", false, LIBSWSCALE_VERSION_MAJOR, FixupScale, UnfixScale},
+    {swResample, u"swresample", false, LIBSWRESAMPLE_VERSION_MAJOR, FixupResample, UnfixResample},
     {myUtil, u"c", true, 6, FixupLibc, UnfixLibc},
 };
 
@@ -104,7 +108,7 @@ struct TLockEntry {
 };
 
 struct TLoaderState {
-  TLibraryStatus Status[7];
+  TLibraryStatus Status[myUtil + 1];
   String LastErrMsg;
   TPathFileName LibraryPath;
   bool Finalizing = false;

@@ -12,10 +12,10 @@
 class TCriticalSection;
 
 // The order is the load and unload order.
-enum TLibrary { avCodec, avDevice, avFilter, avFormat, avUtil, swScale, myUtil };
+enum TLibrary { avCodec, avDevice, avFilter, avFormat, avUtil, swScale, swResample, myUtil };
 using TLibraries = TSet<TLibrary>;
 
-inline const TLibraries AllLibraries = TLibraries{avCodec, avDevice, avFilter, avFormat, avUtil, swScale, myUtil};
+inline const TLibraries AllLibraries = TLibraries{avCodec, avDevice, avFilter, avFormat, avUtil, swScale, swResample, myUtil};
 
 class TFFLoader : public TObject {
   QV_CLASS(TFFLoader, TObject)

@@ -9,7 +9,10 @@
 #include "media/FFAPI.h"
 #include "media/FFLoad.h"
 #include "media/FFLog.h"
+#include "media/FFmpegStreams.h"
 #include "media/FrameHook.h"
+#include "media/FrameOutput.h"
+#include "media/UnicodeProtocol.h"
 
 QV_CLASS_IMPL(TCustomFFmpeg, TObject)
 QV_CLASS_IMPL(FFmpegException, Exception)
@@ -159,25 +162,44 @@ void TCustomFFmpeg::ResetOptions() {
 
 void TCustomFFmpeg::CloseAll() {
   if (!LibrariesLoaded()) return;
+  CleanupRun();
   const Integer outputs = FJoinMode ? std::min<Integer>(Fnb_output_files, 1) : Fnb_output_files;
   for (Integer i = 0; i < outputs; ++i) {
     AVFormatContext* ctx = Foutput_files[i];
     if (!ctx) continue;
-    if (ctx->oformat && !(ctx->oformat->flags & AVFMT_NOFILE)) {
-      FFAPI::avio_closep(&ctx->pb);
-      DeleteIfEmptyCreated(ctx->url, Foutput_file_created[i]);
+    if (ctx->flags & AVFMT_FLAG_CUSTOM_IO) {
+      UnicodeProtocol::CloseIO(ctx->pb);
+    } else if (ctx->oformat && !(ctx->oformat->flags & AVFMT_NOFILE) && ctx->pb) {
+      // An error kept in the I/O context shows only here; the output is then
+      // not usable, whatever the run thought of itself.
+      const int ret = FFAPI::avio_closep(&ctx->pb);
+      if (ret < 0 && FFinished) {
+        FFinished = false;
+        RecordFatal(FFUtils::ErrorText(UTF8ToString(ctx->url ? ctx->url : ""), ret));
+      }
     }
+    if (ctx->oformat && !(ctx->oformat->flags & AVFMT_NOFILE)) DeleteIfEmptyCreated(ctx->url, Foutput_file_created[i]);
     FFAPI::avformat_free_context(ctx);
   }
   std::fill(Foutput_files.begin(), Foutput_files.end(), nullptr);
   std::fill(Foutput_file_created.begin(), Foutput_file_created.end(), false);
+  for (TOutputFrameInfo*& info : Fraw_outputs) {
+    FrameOutput::Detach(info);
+    delete info;
+    info = nullptr;
+  }
   Fnb_output_files = 0;
+  for (TAVInputStream* ist : Finput_streams) delete ist;
+  Finput_streams.clear();
   for (Integer i = 0; i < Fnb_input_files; ++i) {
     if (Finput_files[i].ctx) FFAPI::avformat_close_input(&Finput_files[i].ctx);
+    UnicodeProtocol::CloseIO(Finput_files[i].custom_io);
+    for (AVPacket*& q : Finput_files[i].queued) FFAPI::av_packet_free(&q);
     Finput_files[i] = TAVInputFile();
     Finput_files_ts_scale[i].clear();
   }
   Fnb_input_files = 0;
+  FJoinMode = false;
   Fintra_matrix.clear();
   Finter_matrix.clear();
   Fvstats_filename.clear();
@@ -232,8 +254,6 @@ TThread* TCustomFFmpeg::StartConvert(bool AUseThread, TThreadPriority APriority)
   FThreadLock->Leave();
   return thread;
 }
-
-void TCustomFFmpeg::Transcode() { FFinished = !FBroken; }
 
 void TCustomFFmpeg::Run() {
   FFinished = false;
@@ -336,7 +356,7 @@ bool TCustomFFmpeg::CheckIOTimeout(TObject* Sender) {
   return false;
 }
 
-bool TCustomFFmpeg::CheckBroken(TObject* Sender) { return FBroken; }
+bool TCustomFFmpeg::CheckBroken(TObject* Sender) { return FBroken || CheckIOTimeout(Sender); }
 
 void TCustomFFmpeg::BeginGuardedIO() { FLastRead = ClockMicroseconds(); }
 void TCustomFFmpeg::EndGuardedIO() { FLastRead = std::numeric_limits<Int64>::max(); }

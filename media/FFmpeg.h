@@ -5,6 +5,7 @@
 // calling thread or on a conversion thread of its own.
 
 #include <atomic>
+#include <cstdio>
 #include <limits>
 #include <vector>
 
@@ -15,11 +16,21 @@
 #include "media/FFUtils.h"
 
 struct AVCodecContext;
+struct AVIOContext;
+struct AVPacket;
 struct AVDictionary;
 struct AVFormatContext;
 class TEvent;
 class TFormatConverter;
 struct TFrameHookEntry;
+struct TAVInputStream;
+struct TOutputFrameInfo;
+struct TAVOutputStream;
+struct AVCodec;
+struct AVFrame;
+struct AVPacket;
+struct AVStream;
+struct AVSubtitle;
 
 QV_EXCEPTION(FFmpegException, Exception)
 
@@ -45,6 +56,11 @@ struct TAVInputFile {
   Integer ist_index = 0;
   Integer buffer_size = 0;
   Integer nb_streams = 0;
+  // The engine's own I/O context of a "unicode:" name, closed with the file.
+  AVIOContext* custom_io = nullptr;
+  // Packets read while probing, handed to the run before any further read.
+  std::vector<AVPacket*> queued;
+  size_t queued_next = 0;
 };
 
 struct TAVStreamMap {
@@ -195,6 +211,19 @@ class TCustomFFmpeg : public TObject, public TConverterSettings {
   void ResetOptions();
   void CloseAll();
 
+  // ---- files: False or -1 with the reason in LastErrMsg
+  bool OpenInputFile(const String& AFileName);
+  // The number of output files after the call.
+  Integer OpenOutputFile(const String& AFileName, bool AJoin = false);
+  void SetupJoinOutputs();
+  bool FindCodec(const AnsiString& AName, Integer AKind, Integer& ACodecId, Integer AStrict, bool AEncoder);
+  void CheckInputs(bool& AHasVideo, bool& AHasAudio, bool& AHasSubtitle, bool& AHasData, bool AJoin);
+  void NewVideoStream(AVFormatContext* AContext, Integer AFileIndex);
+  void NewAudioStream(AVFormatContext* AContext, Integer AFileIndex);
+  void NewSubtitleStream(AVFormatContext* AContext, Integer AFileIndex);
+  void NewDataStream(AVFormatContext* AContext, Integer AFileIndex);
+  bool JoinMode() const { return FJoinMode; }
+
   // Nil when the run executes on the calling thread, has nothing to do or
   // was refused; otherwise the suspended conversion thread, which the caller
   // resumes; the conversion object keeps it and frees it with itself.
@@ -231,6 +260,8 @@ class TCustomFFmpeg : public TObject, public TConverterSettings {
   Integer nb_input_files() const { return Fnb_input_files; }
   Integer nb_output_files() const { return Fnb_output_files; }
   const TAVInputFile* Get_input_files() const { return Finput_files.data(); }
+  Integer nb_input_streams() const { return static_cast<Integer>(Finput_streams.size()); }
+  Integer nb_output_streams() const { return static_cast<Integer>(Fost_table.size()); }
   AVFormatContext* const* Get_output_files() const { return Foutput_files.data(); }
   bool Converting() const { return FConverting; }
   bool Finished() const { return FFinished; }
@@ -279,6 +310,61 @@ class TCustomFFmpeg : public TObject, public TConverterSettings {
   virtual void NewStream(Integer AKind, const String& AValue);
   void Run();
   void NotifyTerminated();
+
+  // The run's stages; see FFmpegTranscode.cpp and FFmpegOutput.cpp.
+  void SetupOutputs();
+  void TranscodeLoop();
+  void FinishRun();
+  void CleanupRun();
+  void SwitchJoinSegment(Integer AFile, bool& AEnd);
+  bool OutputPacket(TAVInputStream* AIst, Integer AIstIndex, const AVPacket* APacket);
+  void ServeFrame(TAVInputStream* AIst, AVFrame* AFrame);
+  void CopyPacket(TAVInputStream* AIst, TAVOutputStream* AOst, const AVPacket* APacket);
+  void AudioOut(TAVOutputStream* AOst, TAVInputStream* AIst, AVFrame* AFrame);
+  void VideoOut(TAVOutputStream* AOst, TAVInputStream* AIst, AVFrame* AFrame);
+  void SubtitleOut(TAVOutputStream* AOst, TAVInputStream* AIst, AVSubtitle* ASub, Int64 APts);
+  void WritePendingClear(TAVOutputStream* AOst, Int64 ANextDts);
+  void EncodeVideoFrame(TAVOutputStream* AOst, AVFrame* AFrame);
+  void EncodeAudioFrame(TAVOutputStream* AOst, AVFrame* AFrame);
+  void DrainEncoder(TAVOutputStream* AOst);
+  void WriteFrame(AVFormatContext* AContext, AVPacket* APacket, TAVOutputStream* AOst);
+  void PrintReport(bool AIsLastReport, Integer AFileIndex);
+  Integer ConfigureVideoFilters(TAVInputStream* AIst, TAVOutputStream* AOst);
+  bool OpenEncoder(TAVOutputStream* AOst, String& AError);
+  void ApplyVolume(AVFrame* AFrame);
+  void PreProcessVideoFrame(TAVInputStream* AIst, AVFrame* AFrame);
+  void CallVideoHook(FFmpeg::TVideoHookEvent& AHook, TFormatConverter* AConverter, AVFrame* AFrame, Integer AFrameNumber, Int64 APts);
+  void RunPostHooks(AVFrame* AFrame, Integer AFrameNumber, Int64 APts, bool AConverted);
+  // Seam for the previewer window, which comes with the encoder's task API.
+  virtual void PaintPreview(TFormatConverter* AConverter, bool& AClosed) { AClosed = false; }
+  void InputOpenCleanup();
+  void FreeNativeStages(TAVOutputStream* AOst);
+  TOutputFrameInfo* RawOutput(Integer AFile) const {
+    return AFile >= 0 && AFile < static_cast<Integer>(Fraw_outputs.size()) ? Fraw_outputs[AFile] : nullptr;
+  }
+  void VideoOutPicture(TAVOutputStream* AOst, TAVInputStream* AIst, AVFrame* AFrame);
+  void ServeStages(TAVOutputStream* AOst, TAVInputStream* AIst, size_t AStage, AVFrame* AFrame);
+  void ServeProduced(TAVOutputStream* AOst, TAVInputStream* AIst, size_t AStage, std::vector<AVFrame*>& AFrames);
+  void PullFilteredFrames(TAVOutputStream* AOst, TAVInputStream* AIst);
+  void FlushVideoFilters(TAVOutputStream* AOst);
+  void ChooseSampleFormat(AVCodecContext* AContext, const AVCodec* ACodec);
+  void ChooseSampleRate(AVCodecContext* AContext, const AVCodec* ACodec);
+  void ChoosePixelFormat(AVCodecContext* AContext, const AVCodec* ACodec);
+  TAVOutputStream* NewOutputStream(AVStream* AStream, Integer AFileIndex);
+  void AddStreamCommon(AVFormatContext* AContext, Integer AFileIndex, Integer AKind, TAVOutputStream*& AOst, AVStream*& AStream);
+
+  std::vector<TAVInputStream*> Finput_streams;
+  std::vector<std::vector<TAVOutputStream*>> Foutput_streams_for_file;
+  std::vector<TAVOutputStream*> Fost_table;
+  // Per output: the frame record of a raw output, which writes to an adapter.
+  std::vector<TOutputFrameInfo*> Fraw_outputs;
+  Integer Fnb_first_output_streams = 0;
+  Integer FCurrentInput = 0;
+  std::vector<unsigned char> FSubtitleBuf;
+  std::vector<bool> Finput_eof;
+  Integer Fqp_histogram[52] = {};
+  std::FILE* Fvstats_file = nullptr;
+  void WriteVideoStats(TAVOutputStream* AOst, const AVPacket* APacket);
 
   Integer FMaxFiles;
   std::vector<TAVInputFile> Finput_files;

@@ -44,10 +44,6 @@ bool StartsWith(const String& s, const char16_t* head) { return s.rfind(head, 0)
 
 }  // namespace
 
-void TCustomFFmpeg::NewStream(Integer AKind, const String& AValue) {
-  if (Fnb_output_files == 0) Fail(u"At least one output file must be specified");
-}
-
 bool TCustomFFmpeg::OptDefault(const AnsiString& AName, const AnsiString& AValue) {
   return FFUtils::OptDefault(FOptions, AName, AValue);
 }

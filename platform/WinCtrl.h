@@ -513,6 +513,11 @@ struct NMTREEVIEWW {
   POINT ptDrag;
 };
 using NMTREEVIEW = NMTREEVIEWW;
+struct NMTVKEYDOWN {
+  NMHDR hdr;
+  WORD wVKey;
+  UINT flags;
+};
 struct NMTVDISPINFOW {
   NMHDR hdr;
   TVITEMW item;

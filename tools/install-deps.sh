@@ -19,6 +19,8 @@ packages=(
   # The X11 display and its smoke run on a private Xvfb.
   libx11-dev libxext-dev libxinerama-dev
   xvfb xauth xdotool x11-utils xclip imagemagick
+  # Media: the ffmpeg command for the conversion benchmark and cross-checks.
+  ffmpeg
 )
 
 missing=()

@@ -22,9 +22,10 @@ struct TBlock {
   int Locks = 0;
 };
 
+// Kept for the whole run: blocks still out at exit stay reachable.
 std::set<TBlock*>& Blocks() {
-  static std::set<TBlock*> blocks;
-  return blocks;
+  static auto* blocks = new std::set<TBlock*>;
+  return *blocks;
 }
 
 TBlock* BlockOf(HGLOBAL mem) {
@@ -48,8 +49,8 @@ struct TClipboardState {
 };
 
 TClipboardState& C() {
-  static TClipboardState c;
-  return c;
+  static auto* c = new TClipboardState;
+  return *c;
 }
 
 // Answers from GetClipboardData stay valid until the clipboard is opened again.

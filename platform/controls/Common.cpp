@@ -38,6 +38,7 @@ const std::vector<TSystemClass>& SystemClasses() {
       {TRACKBAR_CLASS, &RegisterTrackBar},
       {UPDOWN_CLASS, &RegisterUpDown},
       {STATUSCLASSNAME, &RegisterStatusBar},
+      {WC_TREEVIEW, &RegisterTreeView},
   };
   return classes;
 }

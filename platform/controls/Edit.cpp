@@ -696,7 +696,8 @@ LRESULT EditProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_KEYDOWN: KeyDown(*e, wParam); return 0;
-    case WM_CHAR: Char(*e, char16_t(wParam)); return 0;
+    case WM_CHAR:
+    case WM_IME_CHAR: Char(*e, char16_t(wParam)); return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
       if (GetFocus() != wnd) SetFocus(wnd);

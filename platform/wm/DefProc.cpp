@@ -77,6 +77,8 @@ LRESULT DefWindowProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_PRINTCLIENT: return 0;
     case WM_NCLBUTTONDOWN: return NcLButtonDown(wnd, wParam, lParam);
     case WM_NCLBUTTONDBLCLK:
+      // a quick second press on a scroll bar is one more press
+      if (wParam == HTHSCROLL || wParam == HTVSCROLL) return NcLButtonDown(wnd, wParam, lParam);
       if (wParam == HTCAPTION && (r->Style & WS_MAXIMIZEBOX))
         SendInternal(wnd, WM_SYSCOMMAND, (r->Style & WS_MAXIMIZE) ? SC_RESTORE : SC_MAXIMIZE, lParam);
       return 0;

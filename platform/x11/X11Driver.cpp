@@ -10,6 +10,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/cursorfont.h>
+#include <X11/keysym.h>
 #include <X11/extensions/XShm.h>
 #include <X11/extensions/Xinerama.h>
 #include <fcntl.h>
@@ -29,6 +30,8 @@
 
 #include "core/Utf.h"
 #include "platform/Driver.h"
+#include "platform/WinGdi.h"
+#include "platform/WinImage.h"
 #include "platform/WinUser.h"
 #include "platform/x11/Damage.h"
 #include "platform/x11/Keys.h"
@@ -75,6 +78,62 @@ using TClock = std::chrono::steady_clock;
 // Pixels wait at most this long for the message loop to go idle.
 constexpr auto kPresentLatency = std::chrono::milliseconds(30);
 
+// The pixels of a bitmap as 32-bit words, top row first.
+bool BitmapWords(HBITMAP bmp, int& w, int& h, std::vector<uint32_t>& words) {
+  BITMAP bm{};
+  if (!bmp || !GetObject(bmp, sizeof(bm), &bm) || bm.bmWidth <= 0 || bm.bmHeight <= 0 || bm.bmWidth > 512 ||
+      bm.bmHeight > 1024)
+    return false;
+  w = bm.bmWidth;
+  h = bm.bmHeight;
+  BITMAPINFO bi{};
+  bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  bi.bmiHeader.biWidth = w;
+  bi.bmiHeader.biHeight = -h;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  bi.bmiHeader.biCompression = BI_RGB;
+  words.assign(size_t(w) * size_t(h), 0);
+  HDC dc = CreateCompatibleDC(nullptr);
+  const int lines = GetDIBits(dc, bmp, 0, UINT(h), words.data(), &bi, DIB_RGB_COLORS);
+  DeleteDC(dc);
+  return lines == h;
+}
+
+// An icon or cursor as straight-alpha 0xAARRGGBB pixels.
+bool IconPixels(HICON icon, int& w, int& h, int& hotX, int& hotY, std::vector<uint32_t>& argb) {
+  ICONINFO ii{};
+  if (!icon || !GetIconInfo(icon, &ii)) return false;
+  hotX = int(ii.xHotspot);
+  hotY = int(ii.yHotspot);
+  std::vector<uint32_t> color, mask;
+  int mw = 0, mh = 0;
+  bool ok = BitmapWords(ii.hbmMask, mw, mh, mask);
+  if (ok && ii.hbmColor) {
+    ok = BitmapWords(ii.hbmColor, w, h, color) && mw == w && mh >= h;
+    bool anyAlpha = false;
+    for (uint32_t c : color) anyAlpha = anyAlpha || (c >> 24);
+    argb.resize(color.size());
+    for (size_t i = 0; ok && i < color.size(); ++i) {
+      // without alpha in the colours the mask says what shows (white = transparent)
+      const bool shows = anyAlpha ? (color[i] >> 24) != 0 : (mask[i] & 0xFFFFFF) == 0;
+      argb[i] = anyAlpha ? color[i] : (shows ? (0xFF000000u | (color[i] & 0xFFFFFF)) : 0);
+    }
+  } else if (ok) {
+    // monochrome: the AND half on top, the XOR half below
+    w = mw;
+    h = mh / 2;
+    argb.resize(size_t(w) * size_t(h));
+    for (size_t i = 0; i < argb.size(); ++i) {
+      const bool andBit = mask[i] & 0xFFFFFF, xorBit = mask[i + argb.size()] & 0xFFFFFF;
+      argb[i] = andBit ? (xorBit ? 0xFF000000u : 0) : (xorBit ? 0xFFFFFFFFu : 0xFF000000u);
+    }
+  }
+  if (ii.hbmMask) DeleteObject(ii.hbmMask);
+  if (ii.hbmColor) DeleteObject(ii.hbmColor);
+  return ok && w > 0 && h > 0;
+}
+
 struct TSurf {
   HWND Wnd = nullptr;
   Window Xid = 0;
@@ -83,6 +142,7 @@ struct TSurf {
   bool Override = false;
   bool Mapped = false;
   bool Iconic = false;  // minimised: iconified under a window manager, else unmapped
+  bool IconSet = false;
   XIC Ic = nullptr;
   XImage* Image = nullptr;
   XShmSegmentInfo Shm{};
@@ -90,6 +150,18 @@ struct TSurf {
   TDamage Damage;
   unsigned long ConfigureSerial = 0;
 };
+
+// A piecewise clipboard transfer to another program.
+struct TOutgoing {
+  Window Requestor = 0;
+  Atom Property = 0, Type = 0;
+  std::vector<uint8_t> Bytes;
+  size_t Sent = 0;
+  bool Done = false;  // the closing empty piece went out
+  std::chrono::steady_clock::time_point Started;
+};
+// Clipboard data larger than this goes in pieces of this size.
+constexpr size_t kIncrPiece = 256 * 1024;
 
 struct TNative {
   Window Xid = 0;
@@ -135,16 +207,20 @@ class TX11Driver : public IDisplayDriver {
   void HandleKey(XKeyEvent& ev, TSurf* s);
   void HandleButton(XButtonEvent& ev, bool down);
   void HandleSelectionRequest(const XSelectionRequestEvent& ev);
+  void SendNextPiece(const XPropertyEvent& ev);
   void HandleConfigure(TSurf& s, const XConfigureEvent& ev);
   void HandleWmState(TSurf& s);
   void FollowMinimised(TSurf& s);
   void MoveMouseTo(Integer x, Integer y);
-  void ReleaseStuckKeys();
+  void ReadKeyboardState();
   void SyncFocus();
   void SyncGrab();
   void SyncNatives();
   void ReadMonitors();
   Cursor CursorFor(HCURSOR c);
+  Cursor PictureCursor(HCURSOR c);
+  void SetIcon(TSurf& s);
+  void SetSizeHints(TSurf& s);
   bool ConvertSelection(Atom target, std::vector<uint8_t>& bytes);
   bool WaitHelperEvent(int type, XEvent& ev, TClock::time_point deadline);
   bool TakeTransfer(std::vector<uint8_t>& bytes, Atom& kind);
@@ -173,9 +249,10 @@ class TX11Driver : public IDisplayDriver {
   TClock::time_point FPendingSince{};
   bool FPending = false;
 
-  Atom FClipboard = 0, FTargets = 0, FUtf8 = 0, FTextPlain = 0, FIncr = 0, FTransfer = 0, FDelete = 0,
+  Atom FClipboard = 0, FTargets = 0, FUtf8 = 0, FIncr = 0, FTransfer = 0, FDelete = 0,
        FProtocols = 0, FPing = 0, FWmState = 0, FWorkArea = 0;
   std::vector<TClipboardItem> FClipItems;
+  std::vector<TOutgoing> FOutgoing;
 
   std::map<uintptr_t, Cursor> FCursors;
   Cursor FCurrentCursor = 0;
@@ -215,7 +292,6 @@ bool TX11Driver::Init(std::string& error) {
   FClipboard = A("CLIPBOARD");
   FTargets = A("TARGETS");
   FUtf8 = A("UTF8_STRING");
-  FTextPlain = A("text/plain;charset=utf-8");
   FIncr = A("INCR");
   FTransfer = A("QV_SELECTION");
   FDelete = A("WM_DELETE_WINDOW");
@@ -363,7 +439,7 @@ TSurfaceId TX11Driver::CreateSurface(HWND wnd, const TRect& r, DWORD style, DWOR
     size.y = r.Top;
     size.width = std::max(1, r.Width());
     size.height = std::max(1, r.Height());
-    XSetWMNormalHints(FDisplay, xid, &size);
+    XSetWMNormalHints(FDisplay, xid, &size);  // the limits follow when it shows
   }
   if (FIm)
     s.Ic = XCreateIC(FIm, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow, xid, XNFocusWindow,
@@ -421,6 +497,13 @@ void TX11Driver::ShowSurface(TSurfaceId id, bool visible) {
   s->Visible = visible;
   if (visible) {
     s->Iconic = false;
+    if (!s->Override) {
+      const HWND wnd = s->Wnd;
+      if (!s->IconSet) SetIcon(*s);
+      if ((s = Find(id)) == nullptr) return;
+      SetSizeHints(*s);
+      if ((s = Find(id)) == nullptr || !IsWindow(wnd)) return;
+    }
     XMapRaised(FDisplay, s->Xid);
     FollowMinimised(*s);
   } else {
@@ -446,6 +529,7 @@ void TX11Driver::MoveSurface(TSurfaceId id, const TRect& r) {
     XFlush(FDisplay);
     return;
   }
+  if (!s->Override && !(GetWindowLong(s->Wnd, GWL_STYLE) & WS_THICKFRAME)) SetSizeHints(*s);
   s->ConfigureSerial = NextRequest(FDisplay);
   XMoveResizeWindow(FDisplay, s->Xid, r.Left, r.Top, unsigned(std::max(1, r.Width())),
                     unsigned(std::max(1, r.Height())));
@@ -726,6 +810,7 @@ Cursor TX11Driver::CursorFor(HCURSOR c) {
   } else {
     unsigned shape = XC_left_ptr;
     switch (id) {
+      case IDC_ARROW: break;
       case IDC_IBEAM: shape = XC_xterm; break;
       case IDC_WAIT: case IDC_APPSTARTING: shape = XC_watch; break;
       case IDC_CROSS: shape = XC_crosshair; break;
@@ -738,12 +823,81 @@ Cursor TX11Driver::CursorFor(HCURSOR c) {
       case IDC_NO: shape = XC_X_cursor; break;
       case IDC_HAND: shape = XC_hand2; break;
       case IDC_HELP: shape = XC_question_arrow; break;
-      default: break;  // cursors of the program's own pictures show as the arrow
+      default: shape = 0; break;
     }
-    x = XCreateFontCursor(FDisplay, shape);
+    if (shape) x = XCreateFontCursor(FDisplay, shape);
+    else x = PictureCursor(c);
   }
   FCursors[id] = x;
   return x;
+}
+
+// A cursor of the program's own picture, in the two colours every server
+// has: dark pixels black, light ones white, transparent ones not drawn.
+Cursor TX11Driver::PictureCursor(HCURSOR c) {
+  int w = 0, h = 0, hx = 0, hy = 0;
+  std::vector<uint32_t> argb;
+  if (!IconPixels(reinterpret_cast<HICON>(c), w, h, hx, hy, argb)) return XCreateFontCursor(FDisplay, XC_left_ptr);
+  const int stride = (w + 7) / 8;
+  std::vector<char> source(size_t(stride) * size_t(h), 0), mask(source.size(), 0);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const uint32_t p = argb[size_t(y) * size_t(w) + size_t(x)];
+      if ((p >> 24) < 0x80) continue;
+      const int luma = int(((p >> 16) & 0xFF) * 3 + ((p >> 8) & 0xFF) * 6 + (p & 0xFF)) / 10;
+      const size_t at = size_t(y) * size_t(stride) + size_t(x / 8);
+      mask[at] = char(mask[at] | (1 << (x % 8)));
+      if (luma < 128) source[at] = char(source[at] | (1 << (x % 8)));
+    }
+  Pixmap src = XCreateBitmapFromData(FDisplay, FRoot, source.data(), unsigned(w), unsigned(h));
+  Pixmap msk = XCreateBitmapFromData(FDisplay, FRoot, mask.data(), unsigned(w), unsigned(h));
+  XColor black{}, white{};
+  white.red = white.green = white.blue = 0xFFFF;
+  const Cursor x = XCreatePixmapCursor(FDisplay, src, msk, &black, &white, unsigned(std::clamp(hx, 0, w - 1)),
+                                       unsigned(std::clamp(hy, 0, h - 1)));
+  XFreePixmap(FDisplay, src);
+  XFreePixmap(FDisplay, msk);
+  return x;
+}
+
+// The window's big icon (else its class's) for task bars and switchers.
+void TX11Driver::SetIcon(TSurf& s) {
+  s.IconSet = true;
+  HICON icon = reinterpret_cast<HICON>(SendMessage(s.Wnd, WM_GETICON, ICON_BIG, 0));
+  if (!icon && IsWindow(s.Wnd)) icon = reinterpret_cast<HICON>(GetClassLongPtr(s.Wnd, GCLP_HICON));
+  int w = 0, h = 0, hx = 0, hy = 0;
+  std::vector<uint32_t> argb;
+  if (!icon || !IconPixels(icon, w, h, hx, hy, argb)) return;
+  std::vector<long> data{long(w), long(h)};
+  for (uint32_t p : argb) data.push_back(long(p));
+  XChangeProperty(FDisplay, s.Xid, A("_NET_WM_ICON"), XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(data.data()), int(data.size()));
+}
+
+// Sizes the window manager may give: what WM_GETMINMAXINFO allows for a
+// sizeable window, the present size for any other.
+void TX11Driver::SetSizeHints(TSurf& s) {
+  if (s.Override || !IsWindow(s.Wnd)) return;
+  XSizeHints size{};
+  size.flags = USPosition | USSize | PPosition | PSize | PMinSize | PMaxSize;
+  size.x = s.Rect.Left;
+  size.y = s.Rect.Top;
+  size.width = std::max(1, s.Rect.Width());
+  size.height = std::max(1, s.Rect.Height());
+  if (GetWindowLong(s.Wnd, GWL_STYLE) & WS_THICKFRAME) {
+    MINMAXINFO mmi{};
+    mmi.ptMinTrackSize = {GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)};
+    mmi.ptMaxTrackSize = {GetSystemMetrics(SM_CXMAXTRACK), GetSystemMetrics(SM_CYMAXTRACK)};
+    SendMessage(s.Wnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
+    size.min_width = std::max(1, int(mmi.ptMinTrackSize.X));
+    size.min_height = std::max(1, int(mmi.ptMinTrackSize.Y));
+    size.max_width = std::max(size.min_width, int(mmi.ptMaxTrackSize.X));
+    size.max_height = std::max(size.min_height, int(mmi.ptMaxTrackSize.Y));
+  } else {
+    size.min_width = size.max_width = size.width;
+    size.min_height = size.max_height = size.height;
+  }
+  XSetWMNormalHints(FDisplay, s.Xid, &size);
 }
 
 void TX11Driver::SetCursor(HCURSOR cursor) {
@@ -923,9 +1077,22 @@ bool TX11Driver::GetClipboard(const std::string& mimeType, std::vector<uint8_t>&
   }
   if (XGetSelectionOwner(FDisplay, FClipboard) == None) return false;
   const bool text = mimeType == "text/plain;charset=utf-8";
-  if (text && ConvertSelection(FUtf8, bytes)) return true;
-  if (ConvertSelection(A(mimeType.c_str()), bytes)) return true;
-  if (!text || !ConvertSelection(XA_STRING, bytes)) return false;
+  // only what the owner offers is asked for, when it says what it offers
+  std::vector<Atom> offered;
+  std::vector<uint8_t> raw;
+  if (ConvertSelection(FTargets, raw))
+    for (size_t i = 0; i + sizeof(long) <= raw.size(); i += sizeof(long)) {
+      long atom;
+      std::memcpy(&atom, raw.data() + i, sizeof(long));
+      offered.push_back(Atom(atom));
+    }
+  auto ask = [&](Atom target) {
+    if (!offered.empty() && std::find(offered.begin(), offered.end(), target) == offered.end()) return false;
+    return ConvertSelection(target, bytes);
+  };
+  if (text && ask(FUtf8)) return true;
+  if (ask(A(mimeType.c_str()))) return true;
+  if (!text || !ask(XA_STRING)) return false;
   // STRING is Latin-1
   std::u32string wide(bytes.begin(), bytes.end());
   const std::string utf8 = StringToUTF8(UTF32ToString(wide));
@@ -934,6 +1101,11 @@ bool TX11Driver::GetClipboard(const std::string& mimeType, std::vector<uint8_t>&
 }
 
 void TX11Driver::HandleSelectionRequest(const XSelectionRequestEvent& req) {
+  // a requestor that went quiet gave up
+  const auto now = TClock::now();
+  FOutgoing.erase(std::remove_if(FOutgoing.begin(), FOutgoing.end(),
+                                 [&](const TOutgoing& o) { return now - o.Started > std::chrono::seconds(10); }),
+                  FOutgoing.end());
   XSelectionEvent reply{};
   reply.type = SelectionNotify;
   reply.display = req.display;
@@ -968,9 +1140,7 @@ void TX11Driver::HandleSelectionRequest(const XSelectionRequestEvent& req) {
         for (const auto& item : FClipItems)
           if (A(item.MimeType.c_str()) == req.target) found = &item;
       }
-      // more than one request holds would take the piecewise protocol, which is not served
-      const long limit = std::max(XExtendedMaxRequestSize(FDisplay), XMaxRequestSize(FDisplay)) * 4 - 1024;
-      if (found && long(found->Bytes.size()) <= limit) {
+      if (found) {
         std::vector<uint8_t> bytes = found->Bytes;
         if (req.target == XA_STRING) {
           // STRING is Latin-1: what it cannot hold becomes "?"
@@ -979,13 +1149,44 @@ void TX11Driver::HandleSelectionRequest(const XSelectionRequestEvent& req) {
           bytes.clear();
           for (char32_t c : wide) bytes.push_back(c < 256 ? uint8_t(c) : uint8_t('?'));
         }
-        XChangeProperty(FDisplay, req.requestor, prop, type, 8, PropModeReplace, bytes.data(), int(bytes.size()));
+        if (bytes.size() <= kIncrPiece) {
+          XChangeProperty(FDisplay, req.requestor, prop, type, 8, PropModeReplace, bytes.data(), int(bytes.size()));
+        } else {
+          // Large data goes in pieces: the requestor deletes the property to
+          // ask for the next one, and an empty piece ends the transfer.
+          const long total = long(bytes.size());
+          XSelectInput(FDisplay, req.requestor, PropertyChangeMask);
+          XChangeProperty(FDisplay, req.requestor, prop, FIncr, 32, PropModeReplace,
+                          reinterpret_cast<const unsigned char*>(&total), 1);
+          FOutgoing.push_back(TOutgoing{req.requestor, prop, type, std::move(bytes), 0, false, TClock::now()});
+        }
         reply.property = prop;
       }
     }
   }
   XSendEvent(FDisplay, req.requestor, False, 0, reinterpret_cast<XEvent*>(&reply));
   XFlush(FDisplay);
+}
+
+// The requestor of a piecewise transfer deleted the property: the next piece.
+void TX11Driver::SendNextPiece(const XPropertyEvent& ev) {
+  for (auto it = FOutgoing.begin(); it != FOutgoing.end(); ++it) {
+    if (it->Requestor != ev.window || it->Property != ev.atom) continue;
+    const size_t left = it->Bytes.size() - it->Sent;
+    const size_t n = std::min(left, kIncrPiece);
+    if (it->Done) {
+      XSelectInput(FDisplay, it->Requestor, NoEventMask);
+      FOutgoing.erase(it);
+      return;
+    }
+    XChangeProperty(FDisplay, it->Requestor, it->Property, it->Type, 8, PropModeReplace,
+                    it->Bytes.data() + it->Sent, int(n));
+    it->Sent += n;
+    it->Done = n == 0;
+    it->Started = TClock::now();
+    XFlush(FDisplay);
+    return;
+  }
 }
 
 // ---- input --------------------------------------------------------------------------
@@ -1022,7 +1223,8 @@ void TX11Driver::HandleButton(XButtonEvent& ev, bool down) {
   if (down && !FHasWm) {
     // nobody else gives a clicked window the keyboard (the stacking follows the manager)
     TSurf* s = FindByXid(ev.window);
-    if (s && !s->Override && s->Mapped) XSetInputFocus(FDisplay, s->Xid, RevertToParent, CurrentTime);
+    if (s && !s->Override && s->Mapped && !(GetWindowLong(s->Wnd, GWL_EXSTYLE) & WS_EX_NOACTIVATE))
+      XSetInputFocus(FDisplay, s->Xid, RevertToParent, CurrentTime);
   }
   qvWm::DeliverInput(e);
 }
@@ -1105,14 +1307,19 @@ void TX11Driver::HandleKey(XKeyEvent& ev, TSurf* s) {
   // the keyboard typed; where it would not (another layout, AltGr, a
   // composed character), the key arrives as one the input method handled
   // and the characters follow by themselves.
-  const bool ctrl = GetAsyncKeyState(VK_CONTROL) < 0, alt = GetAsyncKeyState(VK_MENU) < 0;
+  const bool ctrl = GetAsyncKeyState(VK_CONTROL) < 0 || GetKeyState(VK_CONTROL) < 0;
+  const bool alt = GetAsyncKeyState(VK_MENU) < 0 || GetKeyState(VK_MENU) < 0;
   if (!ctrl && !alt) {
-    BYTE keys[256] = {};
-    if (GetAsyncKeyState(VK_SHIFT) < 0) keys[VK_SHIFT] = 0x80;
-    keys[VK_CAPITAL] = BYTE(GetKeyState(VK_CAPITAL) & 1);
-    char16_t table[4] = {};
-    const int n = ToUnicode(vk, e.ScanCode, keys, table, 4, 0);
-    if (String(table, size_t(std::max(n, 0))) != chars) {
+    // the key state the translation will see: as of now, or as of the messages read so far
+    auto tableGives = [&](bool shift) {
+      BYTE keys[256] = {};
+      if (shift) keys[VK_SHIFT] = 0x80;
+      keys[VK_CAPITAL] = BYTE(GetKeyState(VK_CAPITAL) & 1);
+      char16_t table[4] = {};
+      const int n = ToUnicode(vk, e.ScanCode, keys, table, 4, 0);
+      return String(table, size_t(std::max(n, 0)));
+    };
+    if (tableGives(GetAsyncKeyState(VK_SHIFT) < 0) != chars || tableGives(GetKeyState(VK_SHIFT) < 0) != chars) {
       e.VirtualKey = VK_PROCESSKEY;
       FPressedVk[ev.keycode] = VK_PROCESSKEY;
       qvWm::DeliverInput(e);
@@ -1124,12 +1331,15 @@ void TX11Driver::HandleKey(XKeyEvent& ev, TSurf* s) {
   qvWm::DeliverInput(e);
 }
 
-void TX11Driver::ReleaseStuckKeys() {
-  // keys let go of while another program had the keyboard
+// The keyboard as it is when the program gets it back: keys let go of
+// while another program had it come up; modifiers held down and the lock
+// keys' states count from now on, without key messages of their own.
+void TX11Driver::ReadKeyboardState() {
   char keymap[32] = {};
   XQueryKeymap(FDisplay, keymap);
+  auto held = [&](unsigned kc) { return kc < 256 && (keymap[kc / 8] & (1 << (kc % 8))); };
   for (unsigned kc = 8; kc < 256; ++kc) {
-    if (!FPressedVk[kc] || (keymap[kc / 8] & (1 << (kc % 8)))) continue;
+    if (!FPressedVk[kc] || held(kc)) continue;
     TInputEvent e;
     e.Kind = ikKeyUp;
     e.VirtualKey = FPressedVk[kc];
@@ -1138,15 +1348,34 @@ void TX11Driver::ReleaseStuckKeys() {
   }
   for (BYTE vk : {VK_SHIFT, VK_CONTROL, VK_MENU}) {
     if (GetAsyncKeyState(vk) >= 0) continue;
-    bool held = false;
-    for (unsigned kc = 8; kc < 256 && !held; ++kc)
-      if (FPressedVk[kc] == vk) held = true;
-    if (held) continue;
+    bool down = false;
+    for (unsigned kc = 8; kc < 256 && !down; ++kc) down = FPressedVk[kc] == vk;
+    if (down) continue;
     TInputEvent e;
     e.Kind = ikKeyUp;
     e.VirtualKey = vk;
     qvWm::DeliverInput(e);
   }
+  BYTE keys[256];
+  GetKeyboardState(keys);
+  const struct {
+    KeySym Sym;
+    BYTE Vk;
+  } modifiers[] = {{XK_Shift_L, VK_SHIFT}, {XK_Shift_R, VK_SHIFT}, {XK_Control_L, VK_CONTROL},
+                   {XK_Control_R, VK_CONTROL}, {XK_Alt_L, VK_MENU}, {XK_Alt_R, VK_MENU}};
+  for (const auto& m : modifiers) {
+    const KeyCode kc = XKeysymToKeycode(FDisplay, m.Sym);
+    if (!kc || !held(kc) || FPressedVk[kc]) continue;
+    FPressedVk[kc] = m.Vk;  // its release comes as a key-up
+    keys[m.Vk] |= 0x80;
+  }
+  XkbStateRec state{};
+  if (XkbGetState(FDisplay, XkbUseCoreKbd, &state) == Success) {
+    const unsigned numMask = XkbKeysymToModifiers(FDisplay, XK_Num_Lock);
+    keys[VK_CAPITAL] = BYTE((keys[VK_CAPITAL] & 0x80) | ((state.locked_mods & LockMask) ? 1 : 0));
+    if (numMask) keys[VK_NUMLOCK] = BYTE((keys[VK_NUMLOCK] & 0x80) | ((state.locked_mods & numMask) ? 1 : 0));
+  }
+  SetKeyboardState(keys);
 }
 
 void TX11Driver::HandleConfigure(TSurf& s, const XConfigureEvent& ev) {
@@ -1216,7 +1445,7 @@ void TX11Driver::Handle(XEvent& ev) {
       FFocusLost = false;
       if (!FAppFocused) {
         FAppFocused = true;
-        ReleaseStuckKeys();
+        ReadKeyboardState();
         TInputEvent e;
         e.Kind = ikAppActivate;
         qvWm::DeliverInput(e);
@@ -1251,7 +1480,8 @@ void TX11Driver::Handle(XEvent& ev) {
       }
       break;
     case PropertyNotify:
-      if (ev.xproperty.window == FRoot && ev.xproperty.atom == FWorkArea) {
+      if (!s && ev.xproperty.state == PropertyDelete && !FOutgoing.empty()) SendNextPiece(ev.xproperty);
+      else if (ev.xproperty.window == FRoot && ev.xproperty.atom == FWorkArea) {
         ReadMonitors();
         qvWm::NotifySettingChange(SPI_SETWORKAREA, u"");
       } else if (s && ev.xproperty.atom == FWmState) {
@@ -1300,7 +1530,8 @@ bool TX11Driver::ProcessPending() {
     XGetInputFocus(FDisplay, &focus, &revert);
     if (!FindByXid(focus) && FAppFocused) {
       FAppFocused = false;
-      FFocusSynced = nullptr;
+      // the keyboard stays with the other program until ours is chosen again
+      FFocusSynced = GetActiveWindow();
       TInputEvent e;
       e.Kind = ikAppDeactivate;
       qvWm::DeliverInput(e);

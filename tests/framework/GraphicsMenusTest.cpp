@@ -239,3 +239,18 @@ TEST_F(MenuTest, LinksToImagesAndPopupComponentClearWhenTheyGo) {
   EXPECT_EQ(menu.PopupComponent(), nullptr);
   EXPECT_FALSE(item->IsOwnerDraw());
 }
+
+TEST_F(MenuTest, ModifiersHeldOnTheKeyboardCountForKeyMessages) {
+  TPopupMenu menu(&Owner);
+  int saves = 0;
+  NewItem(menu.Items(), u"Save", &saves)->SetShortCut(ShortCut('S', {ssCtrl}));
+  EXPECT_FALSE(menu.IsShortCut('S', 0));  // Ctrl is not down
+  Drv->KeyDown(VK_CONTROL);
+  Pump();
+  EXPECT_EQ(KeyDataToShiftState(0x20000000), TShiftState({ssCtrl, ssAlt}));
+  EXPECT_TRUE(menu.IsShortCut('S', 0));
+  Drv->KeyUp(VK_CONTROL);
+  Pump();
+  EXPECT_EQ(saves, 1);
+  EXPECT_EQ(KeyDataToShiftState(0), TShiftState());
+}

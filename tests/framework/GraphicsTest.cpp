@@ -297,3 +297,22 @@ TEST(GraphicsObjects, PublishedPropertiesReadAndWriteAsFormResourcesDo) {
   SetPropValueText(&brush, GetPropInfo(&brush, u"Style"), u"bsClear");
   EXPECT_EQ(brush.Style(), bsClear);
 }
+
+TEST(GraphicsCanvas, APatternBitmapBrushTilesFromTheOrigin) {
+  auto pattern = Filled(2, 1, clRed);
+  pattern->Canvas()->SetPixels(1, 0, clBlue);
+  auto bmp = Filled(5, 1, clWhite);
+  TCanvas* c = bmp->Canvas();
+  c->Brush()->SetBitmap(pattern.get());
+  EXPECT_EQ(c->Brush()->Bitmap(), pattern.get());
+  c->FillRect(Rect(1, 0, 5, 1));
+  EXPECT_EQ(c->Pixels(0, 0), clWhite);
+  EXPECT_EQ(c->Pixels(1, 0), clBlue);
+  EXPECT_EQ(c->Pixels(2, 0), clRed);
+  EXPECT_EQ(c->Pixels(3, 0), clBlue);
+  // Back to a plain colour.
+  c->Brush()->SetBitmap(nullptr);
+  c->Brush()->SetColor(clLime);
+  c->FillRect(Rect(0, 0, 1, 1));
+  EXPECT_EQ(c->Pixels(0, 0), clLime);
+}

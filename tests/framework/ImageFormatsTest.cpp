@@ -75,6 +75,14 @@ TEST(GraphicsBitmap, SizeRulesAndChangeNotifications) {
   b.SetSize(6, 4);
   EXPECT_EQ(b.Canvas()->Pixels(0, 0), clRed);
   EXPECT_EQ(b.Canvas()->Pixels(5, 3), clBlack);
+  // Taking another bitmap's picture and settings is one change.
+  auto other = Quadrants(2, 2);
+  other->SetTransparent(true);
+  const int before = changes;
+  b.Assign(other.get());
+  EXPECT_EQ(changes, before + 1);
+  EXPECT_TRUE(b.Transparent());
+  EXPECT_EQ(b.Width(), 2);
 }
 
 TEST(GraphicsBitmap, EveryPixelFormatKeepsThePictureAndRoundTripsThroughStreams) {

@@ -43,3 +43,389 @@ void TLogRecorder::Clear() {
   std::lock_guard<std::mutex> guard(FMutex);
   FLines.clear();
 }
+
+// ---- clips
+
+#include <cmath>
+
+#include "media/FFAPI.h"
+
+namespace {
+
+std::string ErrorString(int ACode) {
+  char text[128];
+  FFAPI::av_strerror(ACode, text, sizeof text);
+  return text;
+}
+
+#define QV_CHECK(expr, what)                                                        \
+  do {                                                                              \
+    const int qvCheckCode = (expr);                                                 \
+    ASSERT_GE(qvCheckCode, 0) << what << ": " << ErrorString(qvCheckCode);          \
+  } while (0)
+
+struct TEncoderOut {
+  AVCodecContext* Ctx = nullptr;
+  AVStream* St = nullptr;
+};
+
+void Drain(AVFormatContext* AOut, TEncoderOut& AEnc, AVFrame* AFrame) {
+  ASSERT_GE(FFAPI::avcodec_send_frame(AEnc.Ctx, AFrame), 0);
+  AVPacket* pkt = FFAPI::av_packet_alloc();
+  while (FFAPI::avcodec_receive_packet(AEnc.Ctx, pkt) >= 0) {
+    pkt->stream_index = AEnc.St->index;
+    FFAPI::av_packet_rescale_ts(pkt, AEnc.Ctx->time_base, AEnc.St->time_base);
+    const int ret = FFAPI::av_interleaved_write_frame(AOut, pkt);
+    EXPECT_GE(ret, 0) << ErrorString(ret);
+  }
+  FFAPI::av_packet_free(&pkt);
+}
+
+void FillPicture(AVFrame* AFrame, int AIndex) {
+  FFAPI::av_frame_make_writable(AFrame);
+  for (int y = 0; y < AFrame->height; ++y)
+    for (int x = 0; x < AFrame->width; ++x) AFrame->data[0][y * AFrame->linesize[0] + x] = static_cast<uint8_t>(x + y + AIndex * 3);
+  for (int y = 0; y < AFrame->height / 2; ++y)
+    for (int x = 0; x < AFrame->width / 2; ++x) {
+      AFrame->data[1][y * AFrame->linesize[1] + x] = static_cast<uint8_t>(128 + y + AIndex * 2);
+      AFrame->data[2][y * AFrame->linesize[2] + x] = static_cast<uint8_t>(64 + x + AIndex * 5);
+    }
+}
+
+void FillTone(AVFrame* AFrame, int64_t AFirstSample, double AAmplitude) {
+  FFAPI::av_frame_make_writable(AFrame);
+  const int channels = AFrame->ch_layout.nb_channels;
+  const auto fmt = static_cast<AVSampleFormat>(AFrame->format);
+  const bool planar = FFAPI::av_sample_fmt_is_planar(fmt);
+  for (int i = 0; i < AFrame->nb_samples; ++i) {
+    const double v = AAmplitude * std::sin(2 * M_PI * 440.0 * (AFirstSample + i) / AFrame->sample_rate);
+    for (int c = 0; c < channels; ++c) {
+      const int index = planar ? i : i * channels + c;
+      uint8_t* plane = AFrame->extended_data[planar ? c : 0];
+      switch (fmt) {
+        case AV_SAMPLE_FMT_S16:
+        case AV_SAMPLE_FMT_S16P: reinterpret_cast<int16_t*>(plane)[index] = static_cast<int16_t>(v * 32767); break;
+        case AV_SAMPLE_FMT_S32:
+        case AV_SAMPLE_FMT_S32P: reinterpret_cast<int32_t*>(plane)[index] = static_cast<int32_t>(v * 2147483647.0); break;
+        case AV_SAMPLE_FMT_FLT:
+        case AV_SAMPLE_FMT_FLTP: reinterpret_cast<float*>(plane)[index] = static_cast<float>(v); break;
+        default: FAIL() << "sample format of the fixture encoder";
+      }
+    }
+  }
+}
+
+void EncodeSubtitle(AVFormatContext* AOut, TEncoderOut& AEnc, int ASecond) {
+  AVSubtitle sub{};
+  AVSubtitleRect rect{};
+  AVSubtitleRect* rects[1] = {&rect};
+  rect.type = SUBTITLE_BITMAP;
+  rect.x = 10;
+  rect.y = 10;
+  rect.w = 32;
+  rect.h = 8;
+  rect.nb_colors = 4;
+  std::vector<uint8_t> bitmap(32 * 8);
+  for (size_t i = 0; i < bitmap.size(); ++i) bitmap[i] = static_cast<uint8_t>((i / 4 + ASecond) % 4);
+  uint32_t palette[4] = {0x00000000, 0xFFFFFFFF, 0xFF0000FF, 0xFF00FF00};
+  rect.data[0] = bitmap.data();
+  rect.linesize[0] = 32;
+  rect.data[1] = reinterpret_cast<uint8_t*>(palette);
+  rect.linesize[1] = 16;
+  sub.num_rects = 1;
+  sub.rects = rects;
+  sub.start_display_time = 0;
+  sub.end_display_time = 500;
+  sub.pts = static_cast<int64_t>(ASecond) * 1000000;
+  std::vector<uint8_t> buf(65536);
+  const int size = FFAPI::avcodec_encode_subtitle(AEnc.Ctx, buf.data(), static_cast<int>(buf.size()), &sub);
+  ASSERT_GT(size, 0);
+  AVPacket* pkt = FFAPI::av_packet_alloc();
+  FFAPI::av_new_packet(pkt, size);
+  std::memcpy(pkt->data, buf.data(), size);
+  pkt->stream_index = AEnc.St->index;
+  pkt->pts = pkt->dts = FFAPI::av_rescale_q(sub.pts, AV_TIME_BASE_Q, AEnc.St->time_base);
+  pkt->duration = FFAPI::av_rescale_q(500000, AV_TIME_BASE_Q, AEnc.St->time_base);
+  EXPECT_GE(FFAPI::av_interleaved_write_frame(AOut, pkt), 0);
+  FFAPI::av_packet_free(&pkt);
+}
+
+}  // namespace
+
+void MakeClip(const std::string& APath, const TClipSpec& ASpec) {
+  LoadMediaLibraries();
+  AVFormatContext* out = nullptr;
+  QV_CHECK(FFAPI::avformat_alloc_output_context2(&out, nullptr, nullptr, APath.c_str()), "output context");
+  TEncoderOut video, audio, subs;
+  if (!ASpec.VideoCodec.empty()) {
+    const AVCodec* codec = FFAPI::avcodec_find_encoder_by_name(ASpec.VideoCodec.c_str());
+    ASSERT_TRUE(codec) << ASpec.VideoCodec;
+    video.St = FFAPI::avformat_new_stream(out, nullptr);
+    video.Ctx = FFAPI::avcodec_alloc_context3(codec);
+    video.Ctx->width = ASpec.Width;
+    video.Ctx->height = ASpec.Height;
+    video.Ctx->pix_fmt = AV_PIX_FMT_YUV420P;
+    video.Ctx->time_base = AVRational{ASpec.RateDen, ASpec.RateNum};
+    video.Ctx->framerate = AVRational{ASpec.RateNum, ASpec.RateDen};
+    video.Ctx->gop_size = ASpec.Gop;
+    video.Ctx->max_b_frames = 0;
+    video.Ctx->bit_rate = 400000;
+    if (out->oformat->flags & AVFMT_GLOBALHEADER) video.Ctx->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    QV_CHECK(FFAPI::avcodec_open2(video.Ctx, codec, nullptr), "video encoder");
+    FFAPI::avcodec_parameters_from_context(video.St->codecpar, video.Ctx);
+    video.St->time_base = video.Ctx->time_base;
+    video.St->avg_frame_rate = video.Ctx->framerate;
+  }
+  if (!ASpec.AudioCodec.empty()) {
+    const AVCodec* codec = FFAPI::avcodec_find_encoder_by_name(ASpec.AudioCodec.c_str());
+    ASSERT_TRUE(codec) << ASpec.AudioCodec;
+    audio.St = FFAPI::avformat_new_stream(out, nullptr);
+    audio.Ctx = FFAPI::avcodec_alloc_context3(codec);
+    audio.Ctx->sample_rate = ASpec.SampleRate;
+    FFAPI::av_channel_layout_default(&audio.Ctx->ch_layout, ASpec.Channels);
+    audio.Ctx->sample_fmt = codec->sample_fmts ? codec->sample_fmts[0] : AV_SAMPLE_FMT_S16;
+    audio.Ctx->time_base = AVRational{1, ASpec.SampleRate};
+    audio.Ctx->bit_rate = 128000;
+    if (out->oformat->flags & AVFMT_GLOBALHEADER) audio.Ctx->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    QV_CHECK(FFAPI::avcodec_open2(audio.Ctx, codec, nullptr), "audio encoder");
+    FFAPI::avcodec_parameters_from_context(audio.St->codecpar, audio.Ctx);
+    audio.St->time_base = audio.Ctx->time_base;
+  }
+  if (ASpec.Subtitles) {
+    const AVCodec* codec = FFAPI::avcodec_find_encoder(AV_CODEC_ID_DVB_SUBTITLE);
+    ASSERT_TRUE(codec);
+    subs.St = FFAPI::avformat_new_stream(out, nullptr);
+    subs.Ctx = FFAPI::avcodec_alloc_context3(codec);
+    subs.Ctx->time_base = AV_TIME_BASE_Q;
+    subs.Ctx->width = ASpec.Width;
+    subs.Ctx->height = ASpec.Height;
+    QV_CHECK(FFAPI::avcodec_open2(subs.Ctx, codec, nullptr), "subtitle encoder");
+    FFAPI::avcodec_parameters_from_context(subs.St->codecpar, subs.Ctx);
+    subs.St->time_base = AVRational{1, 1000};
+  }
+  QV_CHECK(FFAPI::avio_open2(&out->pb, APath.c_str(), AVIO_FLAG_WRITE, nullptr, nullptr), "open " + APath);
+  QV_CHECK(FFAPI::avformat_write_header(out, nullptr), "header");
+
+  AVFrame* picture = FFAPI::av_frame_alloc();
+  AVFrame* tone = FFAPI::av_frame_alloc();
+  const int videoFrames = video.Ctx ? static_cast<int>(std::llround(ASpec.Seconds * ASpec.RateNum / ASpec.RateDen)) : 0;
+  const int64_t totalSamples = audio.Ctx ? static_cast<int64_t>(std::llround(ASpec.Seconds * ASpec.SampleRate)) : 0;
+  const int frameSize = audio.Ctx && audio.Ctx->frame_size > 0 ? audio.Ctx->frame_size : 1024;
+  if (video.Ctx) {
+    picture->width = ASpec.Width;
+    picture->height = ASpec.Height;
+    picture->format = AV_PIX_FMT_YUV420P;
+    FFAPI::av_frame_get_buffer(picture, 0);
+  }
+  if (audio.Ctx) {
+    tone->nb_samples = frameSize;
+    tone->format = audio.Ctx->sample_fmt;
+    tone->sample_rate = ASpec.SampleRate;
+    FFAPI::av_channel_layout_copy(&tone->ch_layout, &audio.Ctx->ch_layout);
+    FFAPI::av_frame_get_buffer(tone, 0);
+  }
+  int v = 0, nextSub = 0;
+  int64_t s = 0;
+  while (v < videoFrames || s < totalSamples) {
+    const double vt = v < videoFrames ? static_cast<double>(v) * ASpec.RateDen / ASpec.RateNum : 1e300;
+    const double at = s < totalSamples ? static_cast<double>(s) / ASpec.SampleRate : 1e300;
+    if (subs.Ctx && nextSub < ASpec.Seconds && nextSub <= std::min(vt, at)) EncodeSubtitle(out, subs, nextSub++);
+    if (vt <= at) {
+      FillPicture(picture, v);
+      picture->pts = v++;
+      Drain(out, video, picture);
+    } else {
+      tone->nb_samples = static_cast<int>(std::min<int64_t>(frameSize, totalSamples - s));
+      if (tone->nb_samples < frameSize && !(audio.Ctx->codec->capabilities & AV_CODEC_CAP_SMALL_LAST_FRAME) &&
+          !(audio.Ctx->codec->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE))
+        tone->nb_samples = frameSize;
+      FillTone(tone, s, ASpec.Amplitude);
+      tone->pts = s;
+      s += tone->nb_samples;
+      Drain(out, audio, tone);
+    }
+  }
+  if (video.Ctx) Drain(out, video, nullptr);
+  if (audio.Ctx) Drain(out, audio, nullptr);
+  QV_CHECK(FFAPI::av_write_trailer(out), "trailer");
+  FFAPI::av_frame_free(&picture);
+  FFAPI::av_frame_free(&tone);
+  for (TEncoderOut* e : {&video, &audio, &subs})
+    if (e->Ctx) FFAPI::avcodec_free_context(&e->Ctx);
+  FFAPI::avio_closep(&out->pb);
+  FFAPI::avformat_free_context(out);
+}
+
+const TStreamReport* TFileReport::Find(Integer AType) const {
+  for (const TStreamReport& s : Streams)
+    if (s.Type == AType) return &s;
+  return nullptr;
+}
+
+TFileReport ReadBack(const std::string& APath) {
+  TFileReport report;
+  AVFormatContext* ic = nullptr;
+  int ret = FFAPI::avformat_open_input(&ic, APath.c_str(), nullptr, nullptr);
+  if (ret < 0) {
+    report.Error = ErrorString(ret);
+    return report;
+  }
+  ret = FFAPI::avformat_find_stream_info(ic, nullptr);
+  if (ret < 0) {
+    report.Error = ErrorString(ret);
+    FFAPI::avformat_close_input(&ic);
+    return report;
+  }
+  report.Opened = true;
+  report.Format = ic->iformat->name;
+  std::vector<int64_t> first(ic->nb_streams, AV_NOPTS_VALUE), last(ic->nb_streams, AV_NOPTS_VALUE);
+  for (unsigned i = 0; i < ic->nb_streams; ++i) {
+    const AVCodecParameters* par = ic->streams[i]->codecpar;
+    TStreamReport s;
+    s.Type = par->codec_type;
+    s.Codec = FFAPI::avcodec_get_name(par->codec_id);
+    s.Width = par->width;
+    s.Height = par->height;
+    s.SampleRate = par->sample_rate;
+    s.Channels = par->ch_layout.nb_channels;
+    const AVRational sar = ic->streams[i]->sample_aspect_ratio.num ? ic->streams[i]->sample_aspect_ratio : par->sample_aspect_ratio;
+    s.SarNum = sar.num;
+    s.SarDen = sar.den;
+    report.Streams.push_back(s);
+  }
+  AVPacket* pkt = FFAPI::av_packet_alloc();
+  while (FFAPI::av_read_frame(ic, pkt) >= 0) {
+    const int i = pkt->stream_index;
+    TStreamReport& s = report.Streams[i];
+    ++s.Packets;
+    if (pkt->flags & AV_PKT_FLAG_KEY) ++s.KeyPackets;
+    const int64_t t = pkt->pts != AV_NOPTS_VALUE ? pkt->pts : pkt->dts;
+    if (t != AV_NOPTS_VALUE) {
+      if (first[i] == AV_NOPTS_VALUE || t < first[i]) first[i] = t;
+      const int64_t end = t + pkt->duration;
+      if (last[i] == AV_NOPTS_VALUE || end > last[i]) last[i] = end;
+    }
+    FFAPI::av_packet_unref(pkt);
+  }
+  FFAPI::av_packet_free(&pkt);
+  for (unsigned i = 0; i < ic->nb_streams; ++i)
+    if (first[i] != AV_NOPTS_VALUE) {
+      const double tb = av_q2d(ic->streams[i]->time_base);
+      report.Streams[i].Start = first[i] * tb;
+      report.Streams[i].Duration = (last[i] - first[i]) * tb;
+    }
+  FFAPI::avformat_close_input(&ic);
+  return report;
+}
+
+TDecoded DecodeAll(const std::string& APath, Integer AType) {
+  TDecoded result;
+  AVFormatContext* ic = nullptr;
+  if (FFAPI::avformat_open_input(&ic, APath.c_str(), nullptr, nullptr) < 0) return result;
+  FFAPI::avformat_find_stream_info(ic, nullptr);
+  int index = -1;
+  for (unsigned i = 0; i < ic->nb_streams; ++i)
+    if (ic->streams[i]->codecpar->codec_type == AType) {
+      index = static_cast<int>(i);
+      break;
+    }
+  if (index < 0) {
+    FFAPI::avformat_close_input(&ic);
+    return result;
+  }
+  const AVCodec* codec = FFAPI::avcodec_find_decoder(ic->streams[index]->codecpar->codec_id);
+  AVCodecContext* dec = FFAPI::avcodec_alloc_context3(codec);
+  FFAPI::avcodec_parameters_to_context(dec, ic->streams[index]->codecpar);
+  FFAPI::avcodec_open2(dec, codec, nullptr);
+  AVPacket* pkt = FFAPI::av_packet_alloc();
+  AVFrame* frame = FFAPI::av_frame_alloc();
+  SwsContext* sws = nullptr;
+  auto take = [&]() {
+    while (FFAPI::avcodec_receive_frame(dec, frame) >= 0) {
+      if (AType == AVMEDIA_TYPE_VIDEO) {
+        result.Width = frame->width;
+        result.Height = frame->height;
+        std::vector<unsigned char> planes(frame->width * frame->height * 3 / 2);
+        uint8_t* dst[4] = {planes.data(), planes.data() + frame->width * frame->height,
+                           planes.data() + frame->width * frame->height * 5 / 4, nullptr};
+        int lines[4] = {frame->width, frame->width / 2, frame->width / 2, 0};
+        sws = FFAPI::sws_getCachedContext(sws, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format), frame->width,
+                                          frame->height, AV_PIX_FMT_YUV420P, SWS_POINT, nullptr, nullptr, nullptr);
+        FFAPI::sws_scale(sws, frame->data, frame->linesize, 0, frame->height, dst, lines);
+        result.Pictures.push_back(std::move(planes));
+      } else {
+        result.Channels = frame->ch_layout.nb_channels;
+        result.SampleRate = frame->sample_rate;
+        const auto fmt = static_cast<AVSampleFormat>(frame->format);
+        const bool planar = FFAPI::av_sample_fmt_is_planar(fmt);
+        for (int i = 0; i < frame->nb_samples; ++i)
+          for (int c = 0; c < result.Channels; ++c) {
+            const int at = planar ? i : i * result.Channels + c;
+            const uint8_t* plane = frame->extended_data[planar ? c : 0];
+            float v = 0;
+            switch (fmt) {
+              case AV_SAMPLE_FMT_S16:
+              case AV_SAMPLE_FMT_S16P: v = reinterpret_cast<const int16_t*>(plane)[at] / 32768.0f; break;
+              case AV_SAMPLE_FMT_S32:
+              case AV_SAMPLE_FMT_S32P: v = static_cast<float>(reinterpret_cast<const int32_t*>(plane)[at] / 2147483648.0); break;
+              case AV_SAMPLE_FMT_FLT:
+              case AV_SAMPLE_FMT_FLTP: v = reinterpret_cast<const float*>(plane)[at]; break;
+              default: break;
+            }
+            result.Samples.push_back(v);
+          }
+      }
+    }
+  };
+  while (FFAPI::av_read_frame(ic, pkt) >= 0) {
+    if (pkt->stream_index == index) {
+      FFAPI::avcodec_send_packet(dec, pkt);
+      take();
+    }
+    FFAPI::av_packet_unref(pkt);
+  }
+  FFAPI::avcodec_send_packet(dec, nullptr);
+  take();
+  if (sws) FFAPI::sws_freeContext(sws);
+  FFAPI::av_frame_free(&frame);
+  FFAPI::av_packet_free(&pkt);
+  FFAPI::avcodec_free_context(&dec);
+  FFAPI::avformat_close_input(&ic);
+  return result;
+}
+
+std::vector<std::string> PacketPayloads(const std::string& APath, Integer AType) {
+  std::vector<std::string> result;
+  AVFormatContext* ic = nullptr;
+  if (FFAPI::avformat_open_input(&ic, APath.c_str(), nullptr, nullptr) < 0) return result;
+  FFAPI::avformat_find_stream_info(ic, nullptr);
+  int index = -1;
+  for (unsigned i = 0; i < ic->nb_streams && index < 0; ++i)
+    if (ic->streams[i]->codecpar->codec_type == AType) index = static_cast<int>(i);
+  AVPacket* pkt = FFAPI::av_packet_alloc();
+  while (FFAPI::av_read_frame(ic, pkt) >= 0) {
+    if (pkt->stream_index == index) result.emplace_back(reinterpret_cast<const char*>(pkt->data), pkt->size);
+    FFAPI::av_packet_unref(pkt);
+  }
+  FFAPI::av_packet_free(&pkt);
+  FFAPI::avformat_close_input(&ic);
+  return result;
+}
+
+std::vector<double> PacketTimes(const std::string& APath, Integer AType) {
+  std::vector<double> result;
+  AVFormatContext* ic = nullptr;
+  if (FFAPI::avformat_open_input(&ic, APath.c_str(), nullptr, nullptr) < 0) return result;
+  FFAPI::avformat_find_stream_info(ic, nullptr);
+  int index = -1;
+  for (unsigned i = 0; i < ic->nb_streams && index < 0; ++i)
+    if (ic->streams[i]->codecpar->codec_type == AType) index = static_cast<int>(i);
+  AVPacket* pkt = FFAPI::av_packet_alloc();
+  while (FFAPI::av_read_frame(ic, pkt) >= 0) {
+    if (pkt->stream_index == index && pkt->pts != AV_NOPTS_VALUE) result.push_back(pkt->pts * av_q2d(ic->streams[index]->time_base));
+    FFAPI::av_packet_unref(pkt);
+  }
+  FFAPI::av_packet_free(&pkt);
+  FFAPI::avformat_close_input(&ic);
+  return result;
+}

@@ -31,3 +31,67 @@ class TLogRecorder {
   std::vector<TLogLine> FLines;
   TLogLevel FSavedLevel;
 };
+
+// ---- clips made at test time, and their reading back
+
+#include <string>
+
+struct TClipSpec {
+  std::string VideoCodec = "mpeg4";  // empty: no video
+  Integer Width = 160;
+  Integer Height = 120;
+  Integer RateNum = 25;
+  Integer RateDen = 1;
+  Integer Gop = 12;
+  std::string AudioCodec = "mp2";  // empty: no audio
+  Integer SampleRate = 44100;
+  Integer Channels = 2;
+  double Seconds = 2;
+  // Amplitude of the tone, 0..1.
+  double Amplitude = 0.5;
+  // A DVB subtitle stream with one picture a second.
+  bool Subtitles = false;
+};
+
+// Writes a clip of a moving test pattern and a 440 Hz tone; the container
+// follows the file name. Fails the test on error.
+void MakeClip(const std::string& APath, const TClipSpec& ASpec = TClipSpec());
+
+struct TStreamReport {
+  Integer Type = -1;  // 0 video, 1 audio, 3 subtitle
+  std::string Codec;
+  Integer Width = 0, Height = 0, SampleRate = 0, Channels = 0;
+  Integer Packets = 0;
+  Integer KeyPackets = 0;
+  // From the first packet's start to the last packet's end, in seconds.
+  double Duration = 0;
+  double Start = 0;
+  Integer SarNum = 0, SarDen = 0;
+};
+
+struct TFileReport {
+  bool Opened = false;
+  std::string Error;
+  std::string Format;
+  std::vector<TStreamReport> Streams;
+  const TStreamReport* Find(Integer AType) const;
+};
+
+// Opens the file with the libraries and reads every packet.
+TFileReport ReadBack(const std::string& APath);
+
+// Decodes the frames of the first stream of the kind. Video frames come back
+// as yuv420p planes packed without padding; audio as interleaved floats.
+struct TDecoded {
+  Integer Width = 0, Height = 0;
+  std::vector<std::vector<unsigned char>> Pictures;
+  std::vector<float> Samples;
+  Integer Channels = 0, SampleRate = 0;
+};
+TDecoded DecodeAll(const std::string& APath, Integer AType);
+
+// The bytes of every packet of the first stream of the kind, in order.
+std::vector<std::string> PacketPayloads(const std::string& APath, Integer AType);
+
+// The presentation times of every packet of the first stream of the kind, in seconds.
+std::vector<double> PacketTimes(const std::string& APath, Integer AType);

@@ -150,6 +150,23 @@ TEST_F(CtlScrollBarTest, PressesOnTheFrameBarSendScrollCodes) {
   EXPECT_EQ(GetScrollPos(w, SB_VERT), 0);
 }
 
+TEST_F(CtlScrollBarTest, FrameBarsAreDrawnBesideTheClientArea) {
+  HWND w = Make("w", WS_POPUP | WS_VISIBLE | WS_VSCROLL, 0, 0, 100, 100);
+  SCROLLINFO si{sizeof(si), SIF_ALL, 0, 99, 50, 0, 0};
+  SetScrollInfo(w, SB_VERT, &si, TRUE);
+  RedrawWindow(w, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ERASE | RDW_UPDATENOW);
+  Pump();
+  auto shown = [&](int x, int y) {
+    const THeadlessDriver::TSurface* s = Drv->SurfaceOf(w);
+    const uint32_t p = s->Pixels[size_t(y) * size_t(s->Rect.Width()) + size_t(x)] & 0xFFFFFF;
+    return COLORREF(((p & 0xFF) << 16) | (p & 0xFF00) | ((p >> 16) & 0xFF));
+  };
+  const int cx = GetSystemMetrics(SM_CXVSCROLL);
+  // the track below the thumb, and the arrow buttons' face
+  EXPECT_EQ(shown(100 - cx / 2, 100 - cx - 3), GetSysColor(COLOR_SCROLLBAR));
+  EXPECT_EQ(shown(100 - cx + 3, 3), GetSysColor(COLOR_3DFACE));
+}
+
 TEST_F(CtlScrollBarTest, ControlNotifiesItsParentWithItsHandle) {
   HWND parent = Make("parent", WS_POPUP | WS_VISIBLE, 0, 0, 300, 300);
   HWND bar = CreateWindowEx(0, u"ScrollBar", u"", WS_CHILD | WS_VISIBLE | SBS_HORZ, 10, 10, 200, 16, parent,

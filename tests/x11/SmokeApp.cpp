@@ -8,6 +8,8 @@
 //   x11_smoke_app render PNG    the same window drawn headless, saved as PNG
 //   x11_smoke_app close XID     asks the window XID to close (WM_DELETE_WINDOW)
 //   x11_smoke_app state XID ... sets the window manager's state atoms of XID
+//   x11_smoke_app workarea X Y W H   sets the work area a window manager announces
+//   x11_smoke_app grabbed       succeeds while another client has the pointer grabbed
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -21,6 +23,7 @@
 #include "core/Utf.h"
 #include "platform/Driver.h"
 #include "platform/WinGdi.h"
+#include "platform/WinImage.h"
 #include "platform/WinText.h"
 #include "platform/WinUser.h"
 #include "platform/headless/HeadlessDriver.h"
@@ -63,6 +66,15 @@ LRESULT MainProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       Log("pos " + std::to_string(r.Left) + " " + std::to_string(r.Top));
       break;
     }
+    case WM_ACTIVATEAPP: Log(wParam ? "app active" : "app inactive"); break;
+    case WM_SETTINGCHANGE:
+      if (wParam == SPI_SETWORKAREA) {
+        RECT r{};
+        SystemParametersInfo(SPI_GETWORKAREA, 0, &r, 0);
+        Log("workarea " + std::to_string(r.Left) + " " + std::to_string(r.Top) + " " + std::to_string(r.Right) + " " +
+            std::to_string(r.Bottom));
+      }
+      break;
     case WM_SIZE:
       Log(wParam == SIZE_MINIMIZED ? "minimized" : wParam == SIZE_MAXIMIZED ? "maximized" : "restored");
       break;
@@ -78,6 +90,21 @@ LRESULT MainProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         std::vector<uint8_t> bytes;
         const bool ok = qvWm::Driver().GetClipboard("text/plain;charset=utf-8", bytes);
         Log(ok ? "paste " + std::string(bytes.begin(), bytes.end()) : "paste failed");
+      } else if (wParam == VK_F11) {
+        ShowWindow(gVideo, SW_HIDE);
+        Log("video hidden");
+      } else if (wParam == VK_F12) {
+        MoveWindow(gVideo, 20, 125, 100, 70, TRUE);
+        ShowWindow(gVideo, SW_SHOWNA);
+        Log("video moved");
+      } else if (wParam == VK_F4) {
+        // too large for one transfer
+        qvWm::Driver().SetClipboard({TClipboardItem{"text/plain;charset=utf-8", std::vector<uint8_t>(3000000, 'z')}});
+        Log("copied large");
+      } else if (wParam == VK_F8) {
+        std::string line = "types";
+        for (const std::string& t : qvWm::Driver().ClipboardTypes()) line += " " + t;
+        Log(line);
       } else if (wParam == VK_F9) {
         // large contents come in pieces
         std::vector<uint8_t> bytes;
@@ -134,7 +161,8 @@ LRESULT InputProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_LBUTTONDOWN:
-      Log("click " + std::to_string(GET_X_LPARAM(lParam)) + " " + std::to_string(GET_Y_LPARAM(lParam)));
+      Log("click " + std::to_string(GET_X_LPARAM(lParam)) + " " + std::to_string(GET_Y_LPARAM(lParam)) +
+          ((wParam & MK_SHIFT) ? " shift" : ""));
       SetFocus(gMain);  // keys and the wheel go to the main window
       return 0;
     default: break;
@@ -193,6 +221,7 @@ void MakeWindows() {
     wc.lpfnWndProc = c.Proc;
     wc.lpszClassName = c.Name;
     wc.hCursor = LoadCursor(0, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+    wc.hIcon = LoadIcon(0, reinterpret_cast<LPCWSTR>(IDI_APPLICATION));
     RegisterClass(&wc);
   }
   gMain = CreateWindowEx(0, u"SmokeMain", u"QV Smoke", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 100, 100, 360, 260,
@@ -257,6 +286,26 @@ int SetState(const char* xid, int count, char** names) {
   XCloseDisplay(d);
   return 0;
 }
+// Sets the work area on the root window, as a window manager with panels would.
+int SetWorkArea(char** v) {
+  Display* d = XOpenDisplay(nullptr);
+  if (!d) return 2;
+  const long area[4] = {std::atol(v[0]), std::atol(v[1]), std::atol(v[2]), std::atol(v[3])};
+  XChangeProperty(d, DefaultRootWindow(d), XInternAtom(d, "_NET_WORKAREA", False), XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(area), 4);
+  XCloseDisplay(d);
+  return 0;
+}
+// True (0) while another client holds the pointer grabbed.
+int Grabbed() {
+  Display* d = XOpenDisplay(nullptr);
+  if (!d) return 2;
+  const int r = XGrabPointer(d, DefaultRootWindow(d), False, ButtonPressMask, GrabModeAsync, GrabModeAsync, None, None,
+                             CurrentTime);
+  if (r == GrabSuccess) XUngrabPointer(d, CurrentTime);
+  XCloseDisplay(d);
+  return r == AlreadyGrabbed ? 0 : 1;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -264,6 +313,8 @@ int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "render") == 0) return Render(argv[2]);
   if (argc == 3 && std::strcmp(argv[1], "close") == 0) return Close(argv[2]);
   if (argc >= 3 && std::strcmp(argv[1], "state") == 0) return SetState(argv[2], argc - 3, argv + 3);
-  std::fprintf(stderr, "usage: %s run LOG | render PNG | close XID | state XID [ATOM...]\n", argv[0]);
+  if (argc == 6 && std::strcmp(argv[1], "workarea") == 0) return SetWorkArea(argv + 2);
+  if (argc == 2 && std::strcmp(argv[1], "grabbed") == 0) return Grabbed();
+  std::fprintf(stderr, "usage: %s run LOG | render PNG | close XID | state XID [ATOM...] | workarea X Y W H | grabbed\n", argv[0]);
   return 2;
 }

@@ -2,7 +2,8 @@
 # The smoke run of the X11 display on a private Xvfb: opens the program's
 # window, checks the window tree and properties, compares a screenshot with
 # the memory-only rendering, clicks, types, drags, copies and pastes, then
-# closes it as a window manager would. Skips only without xvfb-run.
+# closes it as a window manager would. A second server without shared memory
+# repeats the screenshot. Skips only without xvfb-run.
 set -uo pipefail
 app="$1"
 
@@ -11,12 +12,14 @@ if [ -z "${QV_SMOKE_INNER:-}" ]; then
     echo "SKIPPED: xvfb-run is not installed (Debian package xvfb); the X11 smoke run needs it"
     exit 77
   fi
-  for tool in xdotool xwininfo xprop xclip import compare; do
+  for tool in xdotool xwininfo xprop xdpyinfo xclip import compare; do
     command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (see tools/install-deps.sh)"; exit 1; }
   done
-  # a server of its own, of a known size, whatever DISPLAY the caller has
-  export QV_SMOKE_INNER=1
-  exec xvfb-run -a -s "-screen 0 1024x768x24 -dpi 96 -nolisten tcp" bash "$0" "$@"
+  # a server of its own, of a known size, whatever DISPLAY the caller has;
+  # then the window once more on a server without shared memory
+  server="-screen 0 1024x768x24 -dpi 96 -nolisten tcp"
+  QV_SMOKE_INNER=full xvfb-run -a -s "$server" bash "$0" "$@" || exit $?
+  QV_SMOKE_INNER=plain exec xvfb-run -a -s "$server -extension MIT-SHM" bash "$0" "$@"
 fi
 
 work=$(mktemp -d)
@@ -43,6 +46,16 @@ wait_for() {
   done
   return 1
 }
+# Retries a check for up to five seconds: the server may not have done what the program asked yet.
+settles() {
+  for _ in $(seq 1 50); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+at() { [ "$(geometry "$1")" = "$2" ]; }
+mapstate() { xwininfo -id "$1" | grep -q "$2"; }
 geometry() { xwininfo -id "$1" | awk -F: '/Absolute upper-left X/{x=$2} /Absolute upper-left Y/{y=$2} /Width/{w=$2} /Height/{h=$2} END{gsub(/ /,"",x);gsub(/ /,"",y);gsub(/ /,"",w);gsub(/ /,"",h); print x, y, w, h}'; }
 
 unset QV_DISPLAY_DRIVER
@@ -60,6 +73,9 @@ for want in '_NET_WM_NAME(UTF8_STRING) = "QV Smoke"' '"quenvar", "Quenvar"' '_NE
             'WM_DELETE_WINDOW' '_MOTIF_WM_HINTS(_MOTIF_WM_HINTS) = 0x2, 0x0, 0x0, 0x0, 0x0'; do
   grep -qF -- "$want" <<<"$props" || fail "xprop lacks $want: $props"
 done
+hints=$(xprop -id "$xid" WM_NORMAL_HINTS)
+grep -q "program specified minimum size: 112 by 27" <<<"$hints" || fail "size limits: $hints"
+xprop -id "$xid" _NET_WM_ICON | grep -q "Icon (32 x 32)" || fail "the window has no 32x32 icon"
 [ "$native" != 0 ] || fail "the video child got no native window"
 children=$(xwininfo -children -id "$xid")
 grep -q "$(printf '0x%x' "$native")" <<<"$children" || fail "native window $native is not a child: $children"
@@ -69,13 +85,40 @@ grep -q "$(printf '0x%x' "$native")" <<<"$children" || fail "native window $nati
 import -window "$xid" "$work/x11.png" || fail "import failed"
 QV_DISPLAY_DRIVER=headless "$app" render "$work/headless.png" || fail "headless rendering failed"
 diff=$(compare -metric AE "$work/x11.png" "$work/headless.png" null: 2>&1)
-[ "$diff" = "0" ] || { cp "$work/x11.png" "$work/headless.png" /tmp/ 2>/dev/null; fail "screenshot differs from the headless rendering in $diff pixels"; }
+[ "$diff" = "0" ] || fail "screenshot differs from the headless rendering in $diff pixels"
+
+if [ "$QV_SMOKE_INNER" = plain ]; then
+  # the pixels went through plain image requests
+  ! xdpyinfo -queryExtensions | grep -q MIT-SHM || fail "the server still offers shared memory"
+  "$app" close "$xid"
+  wait "$pid" || fail "the program ended with $?"
+  pid=""
+  echo "X11 smoke run without shared memory passed"
+  exit 0
+fi
 
 # pointer: a click and a wheel notch in the child window
 xdotool mousemove --sync $((inX + 20)) $((inY + 30)) click 1
 wait_for 'click 20 30' || fail "the click did not arrive at 20,30"
 xdotool click 4
 wait_for 'wheel 120' || fail "the wheel notch did not arrive"
+
+# another program takes the keyboard; Shift held while it has it counts once ours is back
+root=$(xwininfo -root | awk '/Window id:/{print $4}')
+xdotool windowfocus --sync "$root"
+wait_for 'app inactive' || fail "losing the keyboard did not deactivate the program"
+sleep 0.3
+focus=$(xdotool getwindowfocus)
+[ "$((focus))" = "$((root))" ] || fail "the program took the keyboard back (focus $focus)"
+xdotool mousemove --sync 900 700  # keys go to the window under the pointer while the root has the focus
+xdotool keydown shift
+xdotool windowfocus --sync "$xid"
+wait_for 'app active' || fail "getting the keyboard back did not activate the program"
+xdotool mousemove --sync $((inX + 21)) $((inY + 31)) click 1
+wait_for 'click 21 31 shift' || fail "Shift held on coming back did not count"
+xdotool keyup shift
+xdotool mousemove --sync $((inX + 22)) $((inY + 32)) click 1
+wait_for 'click 22 32' || fail "Shift let go did not count"
 
 # keyboard: plain characters, one the keyboard map lacks, and Return
 xdotool type --delay 30 'Hello, World'
@@ -96,6 +139,14 @@ done
 printf 'from xclip' | xclip -i -selection clipboard
 xdotool key F6
 wait_for 'paste from xclip' || fail "pasting what xclip holds failed"
+xdotool key F4
+wait_for 'copied large' || fail "F4 did not copy"
+[ "$(timeout 10 xclip -o -selection clipboard | wc -c)" = 3000000 ] || fail "three megabytes did not reach xclip"
+printf 'x' | xclip -i -selection clipboard -t image/png
+xdotool key F8
+wait_for 'types image/png' || fail "the types another program offers were not listed"
+xdotool key F6
+wait_for 'paste failed' || fail "text was pasted from a clipboard that holds none"
 head -c 3000000 /dev/zero | tr '\0' 'q' | xclip -i -selection clipboard
 xdotool key F9
 wait_for 'pasted 3000000 bytes' || fail "pasting three megabytes failed"
@@ -107,10 +158,20 @@ xdotool mousemove --sync 190 140
 sleep 0.2
 xdotool mouseup 1
 wait_for 'pos 130 130' || fail "dragging the caption did not move the window"
-sleep 0.2
-[ "$(geometry "$xid")" = "130 130 360 260" ] || fail "after the drag the X window is at $(geometry "$xid")"
+settles at "$xid" "130 130 360 260" || fail "after the drag the X window is at $(geometry "$xid")"
 xdotool windowmove "$xid" 200 150
 wait_for 'pos 200 150' || fail "a move by another client did not reach the window"
+
+# the native window follows its window: hidden, then shown elsewhere
+xdotool key F11
+wait_for 'video hidden' || fail "F11 did not hide the video window"
+settles mapstate "$native" IsUnMapped || fail "the native window stayed mapped"
+xdotool key F12
+wait_for 'video moved' || fail "F12 did not move the video window"
+settles mapstate "$native" IsViewable || fail "the native window did not come back"
+read -r wx wy _ _ < <(geometry "$xid")
+settles at "$native" "$((inX - 120 + 10 + wx - 100)) $((inY + 115 + wy - 100)) 100 70" ||
+  fail "the moved native window is at $(geometry "$native")"
 
 # a popup holding the capture: override-redirect, owned, and it sees a press outside the program
 xdotool key F7
@@ -121,25 +182,30 @@ popup=$(xdotool search --class quenvar | grep -vx "$xid" | while read -r w; do
 pprops=$(xprop -id "$popup" WM_TRANSIENT_FOR _NET_WM_WINDOW_TYPE)
 grep -q "$(printf '0x%x' "$xid")" <<<"$pprops" || fail "the popup is not transient for its owner: $pprops"
 grep -q _NET_WM_WINDOW_TYPE_POPUP_MENU <<<"$pprops" || fail "the popup's type: $pprops"
-sleep 0.2
+settles "$app" grabbed || fail "the popup holding the capture did not grab the pointer"
 xdotool mousemove --sync 900 700 click 1
 wait_for 'popup click outside' || fail "the grab did not bring the outside press to the popup"
 
 # the window manager's states: maximised, minimised and back
 "$app" state "$xid" _NET_WM_STATE_MAXIMIZED_VERT _NET_WM_STATE_MAXIMIZED_HORZ
 wait_for 'maximized' || fail "_NET_WM_STATE maximised did not maximise the window"
-sleep 0.2
-read -r mx my mw mh < <(geometry "$xid")
-[ "$mx" -le 0 ] && [ "$my" -le 0 ] && [ "$mw" -ge 1024 ] && [ "$mh" -ge 768 ] || fail "maximised to $mx $my $mw $mh"
+covers_screen() {
+  local x y w h
+  read -r x y w h < <(geometry "$xid")
+  [ "$x" -le 0 ] && [ "$y" -le 0 ] && [ "$w" -ge 1024 ] && [ "$h" -ge 768 ]
+}
+settles covers_screen || fail "maximised to $(geometry "$xid")"
 "$app" state "$xid" _NET_WM_STATE_HIDDEN
 wait_for 'minimized' || fail "_NET_WM_STATE hidden did not minimise the window"
-sleep 0.2
-xwininfo -id "$xid" | grep -q IsUnMapped || fail "without a window manager a minimised window is unmapped"
+settles mapstate "$xid" IsUnMapped || fail "without a window manager a minimised window is unmapped"
 "$app" state "$xid"
 wait_for 'restored' || fail "clearing _NET_WM_STATE did not restore the window"
-sleep 0.2
-[ "$(geometry "$xid")" = "200 150 360 260" ] || fail "restored to $(geometry "$xid")"
-xwininfo -id "$xid" | grep -q IsViewable || fail "the restored window is not shown"
+settles at "$xid" "200 150 360 260" || fail "restored to $(geometry "$xid")"
+settles mapstate "$xid" IsViewable || fail "the restored window is not shown"
+
+# panels of a window manager shrink the work area
+"$app" workarea 0 30 1024 700
+wait_for 'workarea 0 30 1024 730' || fail "the work area did not follow _NET_WORKAREA"
 
 # the close request of a window manager ends the program
 "$app" close "$xid"

@@ -8,14 +8,13 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <random>
 #include <set>
 #include <sstream>
 
-#include "core/Process.h"
 #include "core/Utf.h"
 #include "tests/ui/data/FilterTestUtil.h"
+#include "tests/ui/data/SqliteTestUtil.h"
 #include "ui/data/cxVariants.h"
 
 namespace {
@@ -150,18 +149,12 @@ TEST(FilterSqliteCheck, RandomFiltersSelectTheSameRowsAsSqlite) {
       sql << "SELECT '#';\nSELECT id FROM t WHERE " << q.where << " ORDER BY id;\n";
       queries.push_back(q);
     }
-    std::string path = testing::TempDir() + "qv_filter_check_" + std::to_string(table) + ".sql";
-    std::ofstream(path) << sql.str();
+    std::string output;
+    TSqliteRun run = RunSqliteScript(sql.str(), "qv_filter_check_" + std::to_string(table), output);
+    if (run == TSqliteRun::Missing) GTEST_SKIP() << output;
+    ASSERT_EQ(run, TSqliteRun::Done) << output;
 
-    TProcess sqlite;
-    sqlite.SetProgram(u"sqlite3");
-    sqlite.Arguments() = {u"-batch", u":memory:", UTF8ToString(".read " + path)};
-    if (!sqlite.Start()) GTEST_SKIP() << "sqlite3 is not installed: " << StringToUTF8(sqlite.ErrorMessage());
-    ASSERT_TRUE(sqlite.WaitFor(60000));
-    std::remove(path.c_str());
-    ASSERT_EQ(sqlite.ExitCode(), 0) << sqlite.ErrorOutput();
-
-    std::istringstream out(sqlite.Output());
+    std::istringstream out(output);
     std::string line;
     int index = -1;
     std::vector<std::set<int>> selected(queries.size());

@@ -1,0 +1,883 @@
+// Opening the inputs and outputs of a conversion and creating output streams.
+
+#include <cmath>
+#include <cstring>
+#include <sys/stat.h>
+
+#include "core/Clock.h"
+#include "core/NumConv.h"
+#include "core/Strings.h"
+#include "core/Threads.h"
+#include "core/Utf.h"
+#include "media/FFAPI.h"
+#include "media/FFLoad.h"
+#include "media/FFLog.h"
+#include "media/FFmpeg.h"
+#include "media/FFmpegStreams.h"
+#include "media/FrameOutput.h"
+#include "media/UnicodeProtocol.h"
+
+namespace {
+
+[[noreturn]] void Fail(const String& AText) { throw FFmpegException(AText); }
+AnsiString A(const String& AText) { return StringToAnsi(AText); }
+String U(const char* AText) { return AText ? UTF8ToString(AText) : String(); }
+
+constexpr Int64 Idle = std::numeric_limits<Int64>::max();
+
+const char16_t* KindText(bool AEncoder) { return AEncoder ? u"encoder" : u"decoder"; }
+
+// The file name as the libraries take it; a name beyond the buffer's limit
+// reaches them empty and fails their open.
+AnsiString LibraryName(const String& AName) {
+  UnicodeProtocol::TFileNameBuffer buffer;
+  UnicodeProtocol::FileNameToUTF8(AName, buffer);
+  return buffer;
+}
+
+}  // namespace
+
+namespace {
+
+// FFmpeg 5.1 keeps the count of frames its probe decoded to itself, so the
+// engine counts the frames it decodes itself from the first packets of the
+// input (at most 128 packets, until every stream has shown a few frames).
+// The packets are kept for the run, which reads them first.
+void ProbeFrames(AVFormatContext* AContext, std::vector<Integer>& AProbed, std::vector<AVPacket*>& AQueued) {
+  const unsigned count = AContext->nb_streams;
+  AProbed.assign(count, 0);
+  std::vector<AVCodecContext*> decoders(count, nullptr);
+  unsigned decodable = 0;
+  for (unsigned i = 0; i < count; ++i) {
+    const AVStream* st = AContext->streams[i];
+    const AVCodecParameters* par = st->codecpar;
+    if (st->discard == AVDISCARD_ALL || par->codec_type < AVMEDIA_TYPE_VIDEO || par->codec_type > AVMEDIA_TYPE_SUBTITLE ||
+        par->codec_type == AVMEDIA_TYPE_DATA)
+      continue;
+    const AVCodec* codec = FFAPI::avcodec_find_decoder(par->codec_id);
+    AVCodecContext* dec = codec ? FFAPI::avcodec_alloc_context3(codec) : nullptr;
+    if (!dec) continue;
+    dec->thread_count = 1;
+    if (FFAPI::avcodec_parameters_to_context(dec, par) < 0 || FFAPI::avcodec_open2(dec, codec, nullptr) < 0) {
+      FFAPI::avcodec_free_context(&dec);
+      continue;
+    }
+    decoders[i] = dec;
+    ++decodable;
+  }
+  AVFrame* frame = decodable ? FFAPI::av_frame_alloc() : nullptr;
+  constexpr Integer Enough = 4;
+  Integer retries = 0;
+  for (int n = 0; frame && n < 128;) {
+    unsigned satisfied = 0;
+    for (unsigned i = 0; i < count; ++i) satisfied += decoders[i] && AProbed[i] >= Enough;
+    if (satisfied == decodable) break;
+    AVPacket* pkt = FFAPI::av_packet_alloc();
+    if (!pkt) break;
+    const int ret = FFAPI::av_read_frame(AContext, pkt);
+    if (ret == AVERROR(EAGAIN) && ++retries < 100) {
+      FFAPI::av_packet_free(&pkt);
+      Sleep(10);
+      continue;
+    }
+    if (ret < 0) {
+      // The run reads on from here and meets the same end or error.
+      FFAPI::av_packet_free(&pkt);
+      break;
+    }
+    ++n;
+    AQueued.push_back(pkt);
+    const unsigned index = static_cast<unsigned>(pkt->stream_index);
+    AVCodecContext* dec = index < count ? decoders[index] : nullptr;
+    if (!dec) continue;
+    if (dec->codec_type == AVMEDIA_TYPE_SUBTITLE) {
+      AVSubtitle sub{};
+      int got = 0;
+      if (FFAPI::avcodec_decode_subtitle2(dec, &sub, &got, pkt) >= 0 && got) {
+        ++AProbed[index];
+        FFAPI::avsubtitle_free(&sub);
+      }
+      continue;
+    }
+    if (FFAPI::avcodec_send_packet(dec, pkt) < 0) continue;
+    while (FFAPI::avcodec_receive_frame(dec, frame) >= 0) {
+      ++AProbed[index];
+      FFAPI::av_frame_unref(frame);
+    }
+  }
+  FFAPI::av_frame_free(&frame);
+  for (AVCodecContext*& dec : decoders)
+    if (dec) FFAPI::avcodec_free_context(&dec);
+}
+
+}  // namespace
+
+bool TCustomFFmpeg::FindCodec(const AnsiString& AName, Integer AKind, Integer& ACodecId, Integer AStrict, bool AEncoder) {
+  ACodecId = AV_CODEC_ID_NONE;
+  if (AName.empty()) return true;
+  const String kind = KindText(AEncoder);
+  const AVCodec* codec = AEncoder ? FFAPI::avcodec_find_encoder_by_name(AName.c_str()) : FFAPI::avcodec_find_decoder_by_name(AName.c_str());
+  if (!codec) {
+    FLastErrMsg = Format(u"Unknown %s '%s'", {kind, U(AName.c_str())});
+    return false;
+  }
+  if (codec->type != AKind) {
+    FLastErrMsg = Format(u"Invalid %s type '%s'", {kind, U(AName.c_str())});
+    return false;
+  }
+  if ((codec->capabilities & AV_CODEC_CAP_EXPERIMENTAL) && AStrict > FF_COMPLIANCE_EXPERIMENTAL) {
+    FLastErrMsg = Format(u"%s '%s' is experimental and might produce bad results.\r\nAdd '-strict experimental' if you want to use it.",
+                         {kind, U(codec->name)});
+    const AVCodec* other = AEncoder ? FFAPI::avcodec_find_encoder(codec->id) : FFAPI::avcodec_find_decoder(codec->id);
+    if (other && !(other->capabilities & AV_CODEC_CAP_EXPERIMENTAL))
+      FLastErrMsg += Format(u"\r\nOr use the non experimental %s '%s'.", {kind, U(other->name)});
+    return false;
+  }
+  ACodecId = codec->id;
+  return true;
+}
+
+void TCustomFFmpeg::InputOpenCleanup() {
+  FLastRead = Idle;
+  FFLoad::InterruptList()->Remove(GetCurrentThreadId(), this, TInterruptProc(this, &TCustomFFmpeg::CheckIOTimeout));
+  Fvideo_codec_name.clear();
+  Faudio_codec_name.clear();
+  Fsubtitle_codec_name.clear();
+  Fvideo_channel = 0;
+}
+
+bool TCustomFFmpeg::OpenInputFile(const String& AFileName) {
+  if (Fnb_input_files >= FMaxFiles) {
+    FLastErrMsg = u"Too many input files.";
+    return false;
+  }
+  const AVInputFormat* fmt = nullptr;
+  if (!Flast_asked_format.empty()) {
+    fmt = FFAPI::av_find_input_format(A(Flast_asked_format).c_str());
+    if (!fmt) Fail(Format(u"Unknown input format: \"%s\"", {Flast_asked_format}));
+    Flast_asked_format.clear();
+  }
+  AVFormatContext* ic = FFAPI::avformat_alloc_context();
+  if (!ic) Fail(u"avformat_alloc_context failed");
+
+  // The open parameters of the old API are the demuxer options of today.
+  AVDictionary* params = nullptr;
+  if (Faudio_sample_rate) FFAPI::av_dict_set(&params, "sample_rate", A(IntToStr(Faudio_sample_rate)).c_str(), 0);
+  if (Faudio_channels) FFAPI::av_dict_set(&params, "channels", A(IntToStr(Faudio_channels)).c_str(), 0);
+  if (Fframe_rate.num && Fframe_rate.den)
+    FFAPI::av_dict_set(&params, "framerate", A(Format(u"%d/%d", {Fframe_rate.num, Fframe_rate.den})).c_str(), 0);
+  if (Fframe_width && Fframe_height)
+    FFAPI::av_dict_set(&params, "video_size", A(Format(u"%dx%d", {Fframe_width, Fframe_height})).c_str(), 0);
+  if (Fframe_pix_fmt >= 0)
+    if (const char* name = FFAPI::av_get_pix_fmt_name(static_cast<AVPixelFormat>(Fframe_pix_fmt)))
+      FFAPI::av_dict_set(&params, "pixel_format", name, 0);
+  if (Fvideo_channel) FFAPI::av_dict_set(&params, "channel", A(IntToStr(Fvideo_channel)).c_str(), 0);
+  if (!Fvideo_standard.empty()) FFAPI::av_dict_set(&params, "standard", Fvideo_standard.c_str(), 0);
+  FFUtils::ApplyOptions(FOptions, nullptr, ic, FOptions.avformat_opts, nullptr, FFUtils::OptDecoding);
+  if (FOptions.format_opts) FFAPI::av_dict_copy(&params, FOptions.format_opts, AV_DICT_DONT_OVERWRITE);
+
+  struct TForced {
+    const AnsiString* Name;
+    AVMediaType Kind;
+    AVCodecID* Slot;
+  } forced[] = {{&Fvideo_codec_name, AVMEDIA_TYPE_VIDEO, &ic->video_codec_id},
+                {&Faudio_codec_name, AVMEDIA_TYPE_AUDIO, &ic->audio_codec_id},
+                {&Fsubtitle_codec_name, AVMEDIA_TYPE_SUBTITLE, &ic->subtitle_codec_id}};
+  for (const TForced& f : forced) {
+    Integer id = 0;
+    const AVCodecContext* defaults = FOptions.avcodec_opts[f.Kind == AVMEDIA_TYPE_SUBTITLE ? 3 : f.Kind];
+    if (!FindCodec(*f.Name, f.Kind, id, defaults ? defaults->strict_std_compliance : 0, false)) {
+      FFAPI::av_dict_free(&params);
+      FFAPI::avformat_free_context(ic);
+      InputOpenCleanup();
+      return false;
+    }
+    *f.Slot = static_cast<AVCodecID>(id);
+  }
+  ic->flags |= AVFMT_FLAG_NONBLOCK;
+  ic->interrupt_callback.callback = FFLoad::InterruptCallback;
+  ic->interrupt_callback.opaque = nullptr;
+
+  FLastRead = Idle;
+  FFLoad::InterruptList()->Add(GetCurrentThreadId(), this, TInterruptProc(this, &TCustomFFmpeg::CheckIOTimeout));
+  FLastRead = ClockMicroseconds();
+
+  const AnsiString name = LibraryName(AFileName);
+  AVIOContext* customIO = nullptr;
+  int err = 0;
+  if (UnicodeProtocol::IsProtocolURL(name.c_str())) {
+    customIO = UnicodeProtocol::OpenIO(name.c_str(), 1, err);
+    if (customIO) {
+      ic->pb = customIO;
+      ic->flags |= AVFMT_FLAG_CUSTOM_IO;
+    }
+  }
+  if (err == 0) err = FFAPI::avformat_open_input(&ic, name.c_str(), fmt, &params);
+  FFAPI::av_dict_free(&params);
+  if (err < 0) {
+    if (ic) FFAPI::avformat_free_context(ic);
+    UnicodeProtocol::CloseIO(customIO);
+    FLastErrMsg = FFUtils::ErrorText(AFileName, err);
+    InputOpenCleanup();
+    return false;
+  }
+  auto closeInput = [&]() {
+    FFAPI::avformat_close_input(&ic);
+    UnicodeProtocol::CloseIO(customIO);
+  };
+
+  if (Fopt_programid) {
+    bool found = false;
+    for (unsigned i = 0; i < ic->nb_streams; ++i) ic->streams[i]->discard = AVDISCARD_ALL;
+    for (unsigned i = 0; i < ic->nb_programs; ++i) {
+      AVProgram* p = ic->programs[i];
+      if (p->id != Fopt_programid) {
+        p->discard = AVDISCARD_ALL;
+      } else {
+        found = true;
+        for (unsigned j = 0; j < p->nb_stream_indexes; ++j) ic->streams[p->stream_index[j]]->discard = AVDISCARD_DEFAULT;
+      }
+    }
+    if (!found) {
+      FLastErrMsg = u"Specified program id not found";
+      closeInput();
+      InputOpenCleanup();
+      return false;
+    }
+    Fopt_programid = 0;
+  }
+  // The old loop switch lives on as the image demuxer's "loop" option; other
+  // formats have none.
+
+  if (Assigned(FOnBeforeFindStreamInfo)) FOnBeforeFindStreamInfo(this, ic);
+
+  FLastRead = ClockMicroseconds();
+  err = FFAPI::avformat_find_stream_info(ic, nullptr);
+  if (err < 0 && Fverbose >= 0) {
+    FLastErrMsg = Format(u"%s: could not find codec parameters", {AFileName});
+    FFLog::FFLogger()->Log(this, llVerbose, FLastErrMsg);
+    closeInput();
+    InputOpenCleanup();
+    return false;
+  }
+
+  Int64 timestamp = Fstart_time;
+  if (ic->start_time != AV_NOPTS_VALUE) timestamp += ic->start_time;
+  if (Fstart_time != 0) {
+    FLastRead = ClockMicroseconds();
+    int ret;
+    if (ic->iformat->read_seek2)
+      ret = FFAPI::avformat_seek_file(ic, -1, std::numeric_limits<Int64>::min(), timestamp, std::numeric_limits<Int64>::max(), 0);
+    else
+      ret = FFAPI::av_seek_frame(ic, -1, timestamp, AVSEEK_FLAG_BACKWARD);
+    if (ret < 0 && Fverbose > 0)
+      FFLog::FFLogger()->Log(this, llVerbose, Format(u"%s: could not seek to position %0.3f", {AFileName, timestamp / 1000000.0}));
+    Fstart_time = 0;
+  }
+  FLastRead = ClockMicroseconds();
+  std::vector<Integer> probed;
+  std::vector<AVPacket*> queued;
+  ProbeFrames(ic, probed, queued);
+  FLastRead = Idle;
+  FFLoad::InterruptList()->Remove(GetCurrentThreadId(), this, TInterruptProc(this, &TCustomFFmpeg::CheckIOTimeout));
+
+  const Integer firstStream = static_cast<Integer>(Finput_streams.size());
+  for (unsigned i = 0; i < ic->nb_streams; ++i) {
+    AVStream* st = ic->streams[i];
+    AVCodecParameters* par = st->codecpar;
+    if (par->codec_type < AVMEDIA_TYPE_UNKNOWN || par->codec_type > AVMEDIA_TYPE_ATTACHMENT) {
+      // Undo what this open listed before failing.
+      for (size_t k = firstStream; k < Finput_streams.size(); ++k) delete Finput_streams[k];
+      Finput_streams.resize(firstStream);
+      for (AVPacket*& q : queued) FFAPI::av_packet_free(&q);
+      closeInput();
+      Fail(u"invalid codec_type");
+    }
+    auto* ist = new TAVInputStream;
+    ist->st = st;
+    ist->file_index = Fnb_input_files;
+    ist->discard = true;
+    ist->probed_frames = probed[i];
+    Finput_streams.push_back(ist);
+    const AnsiString* forcedName = nullptr;
+    switch (par->codec_type) {
+      case AVMEDIA_TYPE_VIDEO: {
+        forcedName = &Fvideo_codec_name;
+        const AVRational tb = st->time_base;
+        const AVRational rate = st->r_frame_rate;
+        if (par->codec_id != AV_CODEC_ID_NONE && rate.num && rate.den && st->avg_frame_rate.num && st->avg_frame_rate.den &&
+            (st->avg_frame_rate.num != rate.num || st->avg_frame_rate.den != rate.den) && Fverbose >= 0)
+          FFLog::FFLogger()->Log(this, llInfo,
+                                 Format(u"Seems stream %d codec frame rate differs from container frame rate: %2.2f (%d/%d) -> %2.2f (%d/%d)",
+                                        {static_cast<Integer>(i), av_q2d(st->avg_frame_rate), st->avg_frame_rate.num,
+                                         st->avg_frame_rate.den, av_q2d(rate), rate.num, rate.den}));
+        (void)tb;
+        if (Fvideo_disable)
+          st->discard = AVDISCARD_ALL;
+        else if (Fvideo_discard)
+          st->discard = static_cast<AVDiscard>(Fvideo_discard);
+        break;
+      }
+      case AVMEDIA_TYPE_AUDIO:
+        forcedName = &Faudio_codec_name;
+        Fchannel_layout = par->ch_layout.order == AV_CHANNEL_ORDER_NATIVE ? static_cast<Int64>(par->ch_layout.u.mask) : 0;
+        Faudio_sample_fmt = par->format;
+        if (Faudio_disable) st->discard = AVDISCARD_ALL;
+        break;
+      case AVMEDIA_TYPE_SUBTITLE:
+        forcedName = &Fsubtitle_codec_name;
+        if (Fsubtitle_disable) st->discard = AVDISCARD_ALL;
+        break;
+      default: break;
+    }
+    if (forcedName && !forcedName->empty()) ist->dec = FFAPI::avcodec_find_decoder_by_name(forcedName->c_str());
+  }
+
+  if (ic->duration != AV_NOPTS_VALUE && ic->duration > FTotalOutputDuration) FTotalOutputDuration = ic->duration;
+  Finput_files_ts_offset[Fnb_input_files] = Fcopy_ts ? Finput_ts_offset : Finput_ts_offset - timestamp;
+  if (Fverbose >= 0) FFAPI::av_dump_format(ic, Fnb_input_files, name.c_str(), 0);
+
+  TAVInputFile& file = Finput_files[Fnb_input_files];
+  file.ctx = ic;
+  file.ist_index = firstStream;
+  file.nb_streams = static_cast<Integer>(ic->nb_streams);
+  file.custom_io = customIO;
+  file.eof_reached = false;
+  file.queued = std::move(queued);
+  file.queued_next = 0;
+  ++Fnb_input_files;
+
+  Ftop_field_first = -1;
+  Fvideo_channel = 0;
+  Fframe_rate = TAVRational();
+  Fframe_pix_fmt = -1;
+  Fframe_width = Fframe_height = 0;
+  Faudio_sample_rate = Faudio_channels = 0;
+  Fvideo_codec_name.clear();
+  Faudio_codec_name.clear();
+  Fsubtitle_codec_name.clear();
+  FFUtils::InitOptions(FOptions, 4);
+  return true;
+}
+
+void TCustomFFmpeg::CheckInputs(bool& AHasVideo, bool& AHasAudio, bool& AHasSubtitle, bool& AHasData, bool AJoin) {
+  AHasVideo = AHasAudio = AHasSubtitle = AHasData = false;
+  if (Fnb_input_files == 0) return;
+  bool allVideo = true, allAudio = true, allSub = true, allData = true, allAttach = true, allUnknown = true;
+  for (Integer f = 0; f < Fnb_input_files; ++f) {
+    bool v = false, a = false, s = false, d = false, at = false, un = false;
+    AVFormatContext* ic = Finput_files[f].ctx;
+    for (unsigned i = 0; i < ic->nb_streams; ++i) switch (ic->streams[i]->codecpar->codec_type) {
+        case AVMEDIA_TYPE_VIDEO: v = true; break;
+        case AVMEDIA_TYPE_AUDIO: a = true; break;
+        case AVMEDIA_TYPE_SUBTITLE: s = true; break;
+        case AVMEDIA_TYPE_DATA: d = true; break;
+        case AVMEDIA_TYPE_ATTACHMENT: at = true; break;
+        default: un = true; break;
+      }
+    AHasVideo |= v;
+    AHasAudio |= a;
+    AHasSubtitle |= s;
+    AHasData |= d || at || un;
+    allVideo &= v;
+    allAudio &= a;
+    allSub &= s;
+    allData &= d;
+    allAttach &= at;
+    allUnknown &= un;
+  }
+  if (AJoin) {
+    AHasVideo = allVideo;
+    AHasAudio = allAudio;
+    AHasSubtitle = allSub;
+    AHasData = allData || allAttach || allUnknown;
+  }
+}
+
+Integer TCustomFFmpeg::OpenOutputFile(const String& AFileName, bool AJoin) {
+  if (FJoinMode) {
+    FLastErrMsg = u"Cannot join more than one output file.";
+    return -1;
+  }
+  if (Fnb_output_files >= FMaxFiles) {
+    FLastErrMsg = u"Too many output files.";
+    return -1;
+  }
+  if (!Fvfilters.empty()) FEnableFilter = true;
+  const AnsiString name = LibraryName(AFileName);
+  AVFormatContext* oc = nullptr;
+  // A raw output is a stage of the engine: no muxer and no file; its frames
+  // go to the adapter that its name names.
+  const bool raw = FrameOutput::IsRawFormat(Flast_asked_format);
+  if (raw) {
+    if (Fvideo_codec_name.empty() && !Fvideo_stream_copy) Fvideo_codec_name = FrameOutput::RawCodecName(Flast_asked_format);
+    if (Fframe_pix_fmt < 0) Fframe_pix_fmt = FrameOutput::RawPixelFormat(Flast_asked_format);
+    Flast_asked_format = u"null";
+    Faudio_disable = Fsubtitle_disable = Fdata_disable = true;
+  }
+  const AnsiString asked = A(Flast_asked_format);
+  Flast_asked_format.clear();
+  int err = FFAPI::avformat_alloc_output_context2(&oc, nullptr, asked.empty() ? nullptr : asked.c_str(), name.c_str());
+  if (!oc) {
+    FLastErrMsg = FFUtils::ErrorText(AFileName, err < 0 ? err : AVERROR(EINVAL));
+    return -1;
+  }
+  const Integer index = Fnb_output_files;
+  Foutput_streams_for_file.resize(std::max<size_t>(Foutput_streams_for_file.size(), index + 1));
+  auto dropStreams = [&]() {
+    for (TAVOutputStream* ost : Foutput_streams_for_file[index]) {
+      if (ost->enc_ctx) FFAPI::avcodec_free_context(&ost->enc_ctx);
+      delete ost;
+    }
+    Foutput_streams_for_file[index].clear();
+  };
+
+  const AVOutputFormat* of = oc->oformat;
+  bool useVideo = Fvideo_stream_copy || of->video_codec != AV_CODEC_ID_NONE || !Fvideo_codec_name.empty();
+  bool useAudio = Faudio_stream_copy || of->audio_codec != AV_CODEC_ID_NONE || !Faudio_codec_name.empty();
+  bool useSub = Fsubtitle_stream_copy || of->subtitle_codec != AV_CODEC_ID_NONE || !Fsubtitle_codec_name.empty();
+  bool useData = !Fdata_codec_name.empty() || Fdata_stream_copy;
+  if (Fnb_input_files > 0) {
+    bool v, a, s, d;
+    try {
+      CheckInputs(v, a, s, d, AJoin);
+    } catch (const Exception& e) {
+      FLastErrMsg = Format(u"check_inputs fail: %s", {e.Message()});
+      FFAPI::avformat_free_context(oc);
+      return -1;
+    }
+    useVideo &= v;
+    useAudio &= a;
+    useSub &= s;
+    useData &= d;
+  }
+  if (Fvideo_disable) useVideo = false;
+  if (Faudio_disable) useAudio = false;
+  if (Fsubtitle_disable) useSub = false;
+  if (Fdata_disable) useData = false;
+
+  struct TStep {
+    bool Use;
+    const char16_t* Text;
+    void (TCustomFFmpeg::*Make)(AVFormatContext*, Integer);
+  } steps[] = {{useVideo, u"new_video_stream fail: %s", &TCustomFFmpeg::NewVideoStream},
+               {useAudio, u"new_audio_stream fail: %s", &TCustomFFmpeg::NewAudioStream},
+               {useSub, u"new_subtitle_stream fail: %s", &TCustomFFmpeg::NewSubtitleStream},
+               {useData, u"new_data_stream fail: %s", &TCustomFFmpeg::NewDataStream}};
+  for (const TStep& step : steps) {
+    if (!step.Use) continue;
+    try {
+      (this->*step.Make)(oc, index);
+    } catch (const Exception& e) {
+      FLastErrMsg = Format(step.Text, {e.Message()});
+      dropStreams();
+      FFAPI::avformat_free_context(oc);
+      return -1;
+    }
+  }
+  // Kinds not wanted here stay pending for no one: a disabled kind is reset.
+  Fvideo_disable = Faudio_disable = Fsubtitle_disable = Fdata_disable = false;
+
+  if (Frecording_timestamp) {
+    FFAPI::av_dict_set(&oc->metadata, "creation_time",
+                       A(IntToStr(Frecording_timestamp)).c_str(), 0);
+  }
+  if (Fmetadata) {
+    FFAPI::av_dict_copy(&oc->metadata, Fmetadata, 0);
+    FFAPI::av_dict_free(&Fmetadata);
+  }
+  Foutput_files[index] = oc;
+  Foutput_file_created[index] = false;
+  if (Fraw_outputs.size() < static_cast<size_t>(FMaxFiles)) Fraw_outputs.resize(FMaxFiles, nullptr);
+  delete Fraw_outputs[index];
+  Fraw_outputs[index] = raw ? new TOutputFrameInfo : nullptr;
+  ++Fnb_output_files;
+  auto removeEntry = [&]() {
+    --Fnb_output_files;
+    delete Fraw_outputs[index];
+    Fraw_outputs[index] = nullptr;
+    Foutput_files[index] = nullptr;
+    dropStreams();
+    FFAPI::avformat_free_context(oc);
+  };
+
+  if ((of->flags & AVFMT_NEEDNUMBER) && !FFAPI::av_filename_number_test(name.c_str())) {
+    FLastErrMsg = FFUtils::ErrorText(AFileName, AVERROR(EINVAL));
+    removeEntry();
+    return -1;
+  }
+  if (!(of->flags & AVFMT_NOFILE)) {
+    struct stat st;
+    const bool existed = ::stat(name.c_str(), &st) == 0;
+    FLastRead = Idle;
+    FFLoad::InterruptList()->Add(GetCurrentThreadId(), this, TInterruptProc(this, &TCustomFFmpeg::CheckIOTimeout));
+    FLastRead = ClockMicroseconds();
+    if (UnicodeProtocol::IsProtocolURL(name.c_str())) {
+      oc->pb = UnicodeProtocol::OpenIO(name.c_str(), 2, err);
+      oc->flags |= AVFMT_FLAG_CUSTOM_IO;
+    } else {
+      err = FFAPI::avio_open2(&oc->pb, name.c_str(), AVIO_FLAG_WRITE, &oc->interrupt_callback, nullptr);
+    }
+    FLastRead = Idle;
+    FFLoad::InterruptList()->Remove(GetCurrentThreadId(), this, TInterruptProc(this, &TCustomFFmpeg::CheckIOTimeout));
+    if (err < 0 || !oc->pb) {
+      FLastErrMsg = FFUtils::ErrorText(AFileName, err < 0 ? err : AVERROR(EIO));
+      removeEntry();
+      return -1;
+    }
+    Foutput_file_created[index] = !existed;
+  }
+  oc->interrupt_callback.callback = FFLoad::InterruptCallback;
+  oc->max_delay = static_cast<int>(Fmux_max_delay * 1000000);
+  // The preload of the old muxers is the "muxpreload" setting; the loop
+  // count only GIF and APNG know, as a private option.
+  if (Floop_output >= 0 && oc->priv_data && FFAPI::av_opt_find(oc->priv_data, "loop", nullptr, 0, 0))
+    FFAPI::av_opt_set_int(oc->priv_data, "loop", Floop_output, 0);
+  FFUtils::ApplyOptions(FOptions, nullptr, oc, FOptions.avformat_opts, nullptr, FFUtils::OptEncoding);
+
+  Fframe_rate = TAVRational();
+  Fframe_width = Fframe_height = 0;
+  Faudio_sample_rate = Faudio_channels = 0;
+  Fforced_key_frames.clear();
+  FFUtils::InitOptions(FOptions, 4);
+  if (AJoin && Fnb_input_files > 1) FJoinMode = true;
+  return Fnb_output_files;
+}
+
+TAVOutputStream* TCustomFFmpeg::NewOutputStream(AVStream* AStream, Integer AFileIndex) {
+  auto* ost = new TAVOutputStream;
+  ost->file_index = AFileIndex;
+  ost->index = AStream->index;
+  ost->st = AStream;
+  int64_t flags = 4;
+  if (FOptions.sws_opts && FFAPI::av_opt_get_int(FOptions.sws_opts, "sws_flags", 0, &flags) >= 0) ost->sws_flags = static_cast<Integer>(flags);
+  std::vector<TAVOutputStream*>& list = Foutput_streams_for_file[AFileIndex];
+  if (static_cast<Integer>(list.size()) < AStream->index + 1) list.resize(AStream->index + 1, nullptr);
+  list[AStream->index] = ost;
+  return ost;
+}
+
+namespace {
+
+AVRational NearestFraction(double AValue, int AMax) {
+  AVRational r{0, 1};
+  FFAPI::av_reduce(&r.num, &r.den, static_cast<int64_t>(AValue * 10000 + 0.5), 10000, AMax);
+  return r;
+}
+
+// Entries "start,end,quality" separated by "/".
+void ParseRcOverride(const AnsiString& AText, AVCodecContext* AContext, AnsiString& ACodecName) {
+  if (AText.empty()) return;
+  std::vector<RcOverride> list;
+  const char* p = AText.c_str();
+  while (p && *p) {
+    int start, end, q, n = 0;
+    if (std::sscanf(p, "%d,%d,%d%n", &start, &end, &q, &n) != 3) {
+      ACodecName.clear();
+      Fail(u"error parsing rc_override");
+    }
+    RcOverride o{};
+    o.start_frame = start;
+    o.end_frame = end;
+    if (q > 0) {
+      o.qscale = q;
+      o.quality_factor = 1.0f;
+    } else {
+      o.qscale = 0;
+      o.quality_factor = -q / 100.0f;
+    }
+    list.push_back(o);
+    p = std::strchr(p + n, '/');
+    if (p) ++p;
+  }
+  AContext->rc_override = static_cast<RcOverride*>(FFAPI::av_mallocz(sizeof(RcOverride) * list.size()));
+  if (!AContext->rc_override) Fail(u"Could not alloc buffer.");
+  std::memcpy(AContext->rc_override, list.data(), sizeof(RcOverride) * list.size());
+  AContext->rc_override_count = static_cast<int>(list.size());
+}
+
+}  // namespace
+
+void TCustomFFmpeg::AddStreamCommon(AVFormatContext* AContext, Integer AFileIndex, Integer AKind, TAVOutputStream*& AOst,
+                                     AVStream*& AStream) {
+  AnsiString* codecName = AKind == AVMEDIA_TYPE_VIDEO ? &Fvideo_codec_name
+                          : AKind == AVMEDIA_TYPE_AUDIO ? &Faudio_codec_name
+                          : AKind == AVMEDIA_TYPE_SUBTITLE ? &Fsubtitle_codec_name
+                                                           : &Fdata_codec_name;
+  AStream = FFAPI::avformat_new_stream(AContext, nullptr);
+  if (!AStream) {
+    codecName->clear();
+    Fail(u"Could not alloc stream");
+  }
+  const Integer count = static_cast<Integer>(AContext->nb_streams) - 1;
+  AStream->id = count < static_cast<Integer>(Fstreamid_map.size()) ? Fstreamid_map[count] : 0;
+  AOst = NewOutputStream(AStream, AFileIndex);
+}
+
+void TCustomFFmpeg::NewVideoStream(AVFormatContext* AContext, Integer AFileIndex) {
+  TAVOutputStream* ost;
+  AVStream* st;
+  AddStreamCommon(AContext, AFileIndex, AVMEDIA_TYPE_VIDEO, ost, st);
+  const AVCodec* codec = nullptr;
+  AVCodecID id = AV_CODEC_ID_NONE;
+  if (!Fvideo_stream_copy) {
+    if (!Fvideo_codec_name.empty()) {
+      Integer found = 0;
+      const AVCodecContext* defaults = FOptions.avcodec_opts[0];
+      if (!FindCodec(Fvideo_codec_name, AVMEDIA_TYPE_VIDEO, found, defaults ? defaults->strict_std_compliance : 0, true)) {
+        Fvideo_codec_name.clear();
+        Fail(FLastErrMsg);
+      }
+      codec = FFAPI::avcodec_find_encoder_by_name(Fvideo_codec_name.c_str());
+      id = codec->id;
+    } else {
+      id = FFAPI::av_guess_codec(AContext->oformat, nullptr, AContext->url, nullptr, AVMEDIA_TYPE_VIDEO);
+      codec = FFAPI::avcodec_find_encoder(id);
+    }
+    ost->frame_aspect_ratio = Fframe_aspect_ratio;
+    Fframe_aspect_ratio = 0;
+    ost->avfilter = Fvfilters;
+    ost->has_filter_chain = !Fvfilters.empty();
+    Fvfilters.clear();
+  }
+  ost->enc = codec;
+  AVCodecContext* enc = FFAPI::avcodec_alloc_context3(codec);
+  if (!enc) Fail(u"Could not alloc stream");
+  ost->enc_ctx = enc;
+  enc->codec_type = AVMEDIA_TYPE_VIDEO;
+  ost->bitstream_filters = std::move(Fvideo_bitstream_filters);
+  Fvideo_bitstream_filters.clear();
+  enc->thread_count = Fthread_count;
+  if (Fvideo_codec_tag) enc->codec_tag = Fvideo_codec_tag;
+  if (AContext->oformat->flags & AVFMT_GLOBALHEADER) {
+    enc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    if (FOptions.avcodec_opts[0]) FOptions.avcodec_opts[0]->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+  }
+  if (Fvideo_stream_copy) {
+    ost->stream_copy = true;
+    const double ratio = Fframe_width && Fframe_height ? Fframe_aspect_ratio * Fframe_height / Fframe_width : Fframe_aspect_ratio * 3 / 4;
+    st->sample_aspect_ratio = enc->sample_aspect_ratio = NearestFraction(ratio, 255);
+  } else {
+    if (Fframe_rate.num) ost->frame_rate = AVRational{Fframe_rate.num, Fframe_rate.den};
+    enc->codec_id = id;
+    FFUtils::ApplyOptions(FOptions, enc, nullptr, FOptions.avcodec_opts[0], codec, FFUtils::OptVideo | FFUtils::OptEncoding);
+    enc->width = Fframe_width;
+    enc->height = Fframe_height;
+    enc->pix_fmt = static_cast<AVPixelFormat>(Fframe_pix_fmt);
+    enc->bits_per_raw_sample = Fframe_bits_per_raw_sample;
+    st->sample_aspect_ratio = enc->sample_aspect_ratio;
+    if (Fintra_only) enc->gop_size = 0;
+    if (Fvideo_qscale != 0 || Fsame_quality) {
+      enc->flags |= AV_CODEC_FLAG_QSCALE;
+      enc->global_quality = static_cast<int>(FF_QP2LAMBDA * Fvideo_qscale);
+      ost->quality = FF_QP2LAMBDA * Fvideo_qscale;
+    }
+    auto matrix = [](const std::vector<Word>& AMatrix) -> uint16_t* {
+      if (AMatrix.empty()) return nullptr;
+      auto* m = static_cast<uint16_t*>(FFAPI::av_malloc(64 * sizeof(uint16_t)));
+      if (m) std::memcpy(m, AMatrix.data(), 64 * sizeof(uint16_t));
+      return m;
+    };
+    enc->intra_matrix = matrix(Fintra_matrix);
+    enc->inter_matrix = matrix(Finter_matrix);
+    ParseRcOverride(Fvideo_rc_override_string, enc, Fvideo_codec_name);
+    if (enc->rc_initial_buffer_occupancy == 0) enc->rc_initial_buffer_occupancy = enc->rc_buffer_size * 3 / 4;
+    enc->intra_dc_precision = Fintra_dc_precision - 8;
+    if (Fdo_psnr) enc->flags |= AV_CODEC_FLAG_PSNR;
+    if (Fdo_pass == 1) enc->flags |= AV_CODEC_FLAG_PASS1;
+    if (Fdo_pass == 2) enc->flags |= AV_CODEC_FLAG_PASS2;
+    if (!Fforced_key_frames.empty()) {
+      const AnsiString text = A(Fforced_key_frames);
+      size_t start = 0;
+      while (start <= text.size()) {
+        size_t comma = text.find(',', start);
+        if (comma == AnsiString::npos) comma = text.size();
+        const AnsiString item = text.substr(start, comma - start);
+        int64_t us = 0;
+        if (FFAPI::av_parse_time(&us, item.c_str(), 1) < 0)
+          Fail(Format(u"Invalid %s specification for %s: %s", {String(u"duration"), String(u"force_key_frames"), U(item.c_str())}));
+        ost->forced_kf_pts.push_back(us);  // microseconds; turned into encoder ticks at set-up
+        start = comma + 1;
+      }
+    }
+  }
+  if (!Fvideo_language.empty()) {
+    FFAPI::av_dict_set(&st->metadata, "language", A(Fvideo_language).c_str(), 0);
+    Fvideo_language.clear();
+  }
+  Fvideo_disable = false;
+  Fvideo_codec_name.clear();
+  Fforced_key_frames.clear();
+  Fvideo_stream_copy = 0;
+  Fframe_pix_fmt = -1;
+}
+
+void TCustomFFmpeg::NewAudioStream(AVFormatContext* AContext, Integer AFileIndex) {
+  TAVOutputStream* ost;
+  AVStream* st;
+  AddStreamCommon(AContext, AFileIndex, AVMEDIA_TYPE_AUDIO, ost, st);
+  const AVCodec* codec = nullptr;
+  AVCodecID id = AV_CODEC_ID_NONE;
+  if (!Faudio_stream_copy) {
+    if (!Faudio_codec_name.empty()) {
+      Integer found = 0;
+      const AVCodecContext* defaults = FOptions.avcodec_opts[1];
+      if (!FindCodec(Faudio_codec_name, AVMEDIA_TYPE_AUDIO, found, defaults ? defaults->strict_std_compliance : 0, true)) {
+        Faudio_codec_name.clear();
+        Fail(FLastErrMsg);
+      }
+      codec = FFAPI::avcodec_find_encoder_by_name(Faudio_codec_name.c_str());
+      id = codec->id;
+    } else {
+      id = FFAPI::av_guess_codec(AContext->oformat, nullptr, AContext->url, nullptr, AVMEDIA_TYPE_AUDIO);
+      codec = FFAPI::avcodec_find_encoder(id);
+    }
+  }
+  ost->enc = codec;
+  AVCodecContext* enc = FFAPI::avcodec_alloc_context3(codec);
+  if (!enc) Fail(u"Could not alloc stream");
+  ost->enc_ctx = enc;
+  enc->codec_type = AVMEDIA_TYPE_AUDIO;
+  ost->bitstream_filters = std::move(Faudio_bitstream_filters);
+  Faudio_bitstream_filters.clear();
+  enc->thread_count = Fthread_count;
+  if (Faudio_codec_tag) enc->codec_tag = Faudio_codec_tag;
+  if (AContext->oformat->flags & AVFMT_GLOBALHEADER) {
+    enc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    if (FOptions.avcodec_opts[1]) FOptions.avcodec_opts[1]->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+  }
+  if (Faudio_stream_copy) {
+    ost->stream_copy = true;
+  } else {
+    enc->codec_id = id;
+    FFUtils::ApplyOptions(FOptions, enc, nullptr, FOptions.avcodec_opts[1], codec, FFUtils::OptAudio | FFUtils::OptEncoding);
+    if (Faudio_qscale > -99999) {
+      enc->flags |= AV_CODEC_FLAG_QSCALE;
+      enc->global_quality = static_cast<int>(FF_QP2LAMBDA * Faudio_qscale);
+    }
+    if (Faudio_channels) FFAPI::av_channel_layout_default(&enc->ch_layout, Faudio_channels);
+    if (Faudio_sample_rate) enc->sample_rate = Faudio_sample_rate;
+    enc->sample_fmt = static_cast<AVSampleFormat>(Faudio_sample_fmt);
+    if (Fchannel_layout && (!Faudio_channels || __builtin_popcountll(Fchannel_layout) == Faudio_channels)) {
+      FFAPI::av_channel_layout_uninit(&enc->ch_layout);
+      enc->ch_layout.order = AV_CHANNEL_ORDER_NATIVE;
+      enc->ch_layout.nb_channels = __builtin_popcountll(Fchannel_layout);
+      enc->ch_layout.u.mask = static_cast<uint64_t>(Fchannel_layout);
+    }
+    if (codec) ChooseSampleFormat(enc, codec);
+  }
+  if (!Faudio_language.empty()) {
+    FFAPI::av_dict_set(&st->metadata, "language", A(Faudio_language).c_str(), 0);
+    Faudio_language.clear();
+  }
+  Faudio_disable = false;
+  Faudio_codec_name.clear();
+  Faudio_stream_copy = 0;
+}
+
+void TCustomFFmpeg::NewSubtitleStream(AVFormatContext* AContext, Integer AFileIndex) {
+  TAVOutputStream* ost;
+  AVStream* st;
+  AddStreamCommon(AContext, AFileIndex, AVMEDIA_TYPE_SUBTITLE, ost, st);
+  const AVCodec* codec = nullptr;
+  AVCodecID id = AV_CODEC_ID_NONE;
+  if (!Fsubtitle_stream_copy) {
+    if (!Fsubtitle_codec_name.empty()) {
+      Integer found = 0;
+      const AVCodecContext* defaults = FOptions.avcodec_opts[3];
+      if (!FindCodec(Fsubtitle_codec_name, AVMEDIA_TYPE_SUBTITLE, found, defaults ? defaults->strict_std_compliance : 0, true)) {
+        Fsubtitle_codec_name.clear();
+        Fail(FLastErrMsg);
+      }
+      codec = FFAPI::avcodec_find_encoder_by_name(Fsubtitle_codec_name.c_str());
+      id = codec->id;
+    } else {
+      id = FFAPI::av_guess_codec(AContext->oformat, nullptr, AContext->url, nullptr, AVMEDIA_TYPE_SUBTITLE);
+      codec = FFAPI::avcodec_find_encoder(id);
+    }
+  }
+  ost->enc = codec;
+  AVCodecContext* enc = FFAPI::avcodec_alloc_context3(codec);
+  if (!enc) Fail(u"Could not alloc stream");
+  ost->enc_ctx = enc;
+  enc->codec_type = AVMEDIA_TYPE_SUBTITLE;
+  ost->bitstream_filters = std::move(Fsubtitle_bitstream_filters);
+  Fsubtitle_bitstream_filters.clear();
+  enc->thread_count = Fthread_count;
+  if (Fsubtitle_codec_tag) enc->codec_tag = Fsubtitle_codec_tag;
+  if (AContext->oformat->flags & AVFMT_GLOBALHEADER) enc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+  if (Fsubtitle_stream_copy) {
+    ost->stream_copy = true;
+  } else {
+    enc->codec_id = id;
+    FFUtils::ApplyOptions(FOptions, enc, nullptr, FOptions.avcodec_opts[3], codec, FFUtils::OptSubtitle | FFUtils::OptEncoding);
+  }
+  if (!Fsubtitle_language.empty()) {
+    FFAPI::av_dict_set(&st->metadata, "language", A(Fsubtitle_language).c_str(), 0);
+    Fsubtitle_language.clear();
+  }
+  Fsubtitle_disable = false;
+  Fsubtitle_codec_name.clear();
+  Fsubtitle_stream_copy = 0;
+}
+
+void TCustomFFmpeg::NewDataStream(AVFormatContext* AContext, Integer AFileIndex) {
+  if (!Fdata_stream_copy) {
+    FFLog::FFLogger()->Log(this, llError, u"Data stream encoding not supported yet (only streamcopy)");
+    Fail(u"Data stream encoding not supported yet (only streamcopy)");
+  }
+  TAVOutputStream* ost;
+  AVStream* st;
+  AddStreamCommon(AContext, AFileIndex, AVMEDIA_TYPE_DATA, ost, st);
+  AVCodecContext* enc = FFAPI::avcodec_alloc_context3(nullptr);
+  if (!enc) Fail(u"Could not alloc stream");
+  ost->enc_ctx = enc;
+  enc->codec_type = AVMEDIA_TYPE_DATA;
+  if (Fdata_codec_tag) enc->codec_tag = Fdata_codec_tag;
+  if (AContext->oformat->flags & AVFMT_GLOBALHEADER) enc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+  ost->stream_copy = true;
+  Fdata_disable = false;
+  Fdata_codec_name.clear();
+  Fdata_stream_copy = 0;
+}
+
+void TCustomFFmpeg::NewStream(Integer AKind, const String& AValue) {
+  if (Fnb_output_files == 0) Fail(u"At least one output file must be specified");
+  AVFormatContext* oc = Foutput_files[Fnb_output_files - 1];
+  switch (AKind) {
+    case 0: NewVideoStream(oc, Fnb_output_files - 1); break;
+    case 1: NewAudioStream(oc, Fnb_output_files - 1); break;
+    case 3: NewSubtitleStream(oc, Fnb_output_files - 1); break;
+    default: NewDataStream(oc, Fnb_output_files - 1); break;
+  }
+}
+
+void TCustomFFmpeg::SetupJoinOutputs() {
+  if (!FJoinMode) return;
+  Int64 total = 0;
+  for (Integer i = 0; i < Fnb_input_files; ++i)
+    if (Finput_files[i].ctx->duration != AV_NOPTS_VALUE) total += Finput_files[i].ctx->duration;
+  FTotalOutputDuration = total == 0 ? -1 : total;
+  AVFormatContext* oc = Foutput_files[Fnb_output_files - 1];
+  const std::vector<TAVOutputStream*> first = Foutput_streams_for_file[0];
+  for (Integer i = 1; i < Fnb_input_files && Fnb_output_files < FMaxFiles; ++i) {
+    const Integer index = Fnb_output_files;
+    Foutput_files[index] = oc;
+    Foutput_streams_for_file.resize(std::max<size_t>(Foutput_streams_for_file.size(), index + 1));
+    for (unsigned k = 0; k < oc->nb_streams; ++k) {
+      TAVOutputStream* ost = NewOutputStream(oc->streams[k], index);
+      const TAVOutputStream* src = k < first.size() ? first[k] : nullptr;
+      if (!src) continue;
+      ost->master = const_cast<TAVOutputStream*>(src);
+      ost->sws_flags = src->sws_flags;
+      ost->enc = src->enc;
+      ost->frame_aspect_ratio = src->frame_aspect_ratio;
+      ost->avfilter = src->avfilter;
+      ost->has_filter_chain = src->has_filter_chain;
+      ost->bitstream_filters = src->bitstream_filters;
+      ost->frame_rate = src->frame_rate;
+      ost->stream_copy = src->stream_copy;
+    }
+    ++Fnb_output_files;
+  }
+}

@@ -1,0 +1,94 @@
+#pragma once
+// Private to media/: the per-stream records of a conversion run, with the
+// library objects they hold.
+
+#include <vector>
+
+#include "core/Types.h"
+#include "media/FFAPI.h"
+
+struct AVFilterGraph;
+struct AVFilterContext;
+class TNativeVideoStage;
+
+struct TAVInputStream {
+  Integer file_index = 0;
+  AVStream* st = nullptr;
+  // True while no output stream takes it (the Part's "discard").
+  bool discard = true;
+  bool decoding_needed = false;
+  AVCodecContext* dec_ctx = nullptr;
+  const AVCodec* dec = nullptr;
+  // Microseconds; next_pts is no-timestamp until known.
+  Int64 pts = 0;
+  Int64 next_pts = 0;
+  Int64 start = 0;
+  bool is_start = true;
+  bool flushed = false;
+  bool is_past_recording_time = false;
+  bool multiple_frames_logged = false;
+  Integer frame_number = 0;
+  // Frames the engine decoded itself while probing (see OpenInputFile).
+  Integer probed_frames = 0;
+  Integer quality = 0;
+};
+
+struct TAVOutputStream {
+  Integer file_index = 0;
+  Integer index = 0;
+  Integer source_index = -1;
+  AVStream* st = nullptr;
+  TAVInputStream* sync_ist = nullptr;
+  // The encoder of the stream; in join mode the segments after the first
+  // use the one of the first output's stream with the same index.
+  AVCodecContext* enc_ctx = nullptr;
+  TAVOutputStream* master = nullptr;
+  const AVCodec* enc = nullptr;
+  AVCodecID join_codec_id = AV_CODEC_ID_NONE;
+  bool stream_copy = false;
+  bool encoding_needed = false;
+  bool show_fps = true;
+  bool got_keyframe = false;
+  bool drained = false;
+  bool filters_flushed = false;
+  Integer frame_number = 0;
+  // Next output timestamp in encoder time-base units.
+  Int64 sync_opts = 0;
+  // Largest timestamp written, in the stream's time base.
+  Int64 last_written = AV_NOPTS_VALUE;
+  Int64 last_dts = AV_NOPTS_VALUE;
+  Integer sws_flags = 4;
+  Single frame_aspect_ratio = 0;
+  AVRational frame_rate{0, 0};
+  Single quality = 0;
+  Integer pict_type = 0;
+  std::vector<AnsiString> bitstream_filters;
+  std::vector<AVBSFContext*> bsfs;
+  std::vector<Int64> forced_kf_pts;
+  size_t forced_kf_index = 0;
+  bool has_filter_chain = false;
+  String avfilter;
+
+  // Video.
+  bool video_resample = false;
+  SwsContext* img_resample_ctx = nullptr;
+  AVFrame* resample_frame = nullptr;
+  Integer resample_width = 0, resample_height = 0, resample_pix_fmt = -1;
+  AVFilterGraph* graph = nullptr;
+  AVFilterContext* input_video_filter = nullptr;
+  AVFilterContext* output_video_filter = nullptr;
+  // Native stages after the library filters, in the chain's order.
+  std::vector<TNativeVideoStage*> native_stages;
+
+  // Audio.
+  bool audio_resample = false;
+  SwrContext* resample = nullptr;
+  Integer resample_sample_fmt = -1, resample_channels = 0, resample_sample_rate = 0;
+  AVAudioFifo* fifo = nullptr;
+
+  FILE* logfile = nullptr;
+  // The clearing packet of the last DVB subtitle, written when its time comes.
+  AVPacket* pending_clear = nullptr;
+
+  AVCodecContext* Enc() const { return master ? master->enc_ctx : enc_ctx; }
+};

@@ -1,0 +1,1302 @@
+// The run of a conversion: output set-up and stream mapping, the packet
+// loop with joining, packet output and the progress report.
+
+#include <cmath>
+#include <cstring>
+#include <sys/stat.h>
+
+#include "core/Clock.h"
+#include "core/Strings.h"
+#include "core/SyncObjs.h"
+#include "core/Threads.h"
+#include "core/Utf.h"
+#include "media/FFAPI.h"
+#include "media/FFLoad.h"
+#include "media/FFLog.h"
+#include "media/FFmpeg.h"
+#include "media/FFmpegStreams.h"
+#include "media/FrameOutput.h"
+#include "media/NativeStage.h"
+
+namespace {
+
+[[noreturn]] void Fail(const String& AText) { throw FFmpegException(AText); }
+String U(const char* AText) { return AText ? UTF8ToString(AText) : String(); }
+void Log(TObject* ASender, TLogLevel ALevel, const String& AText) { FFLog::FFLogger()->Log(ASender, ALevel, AText); }
+
+constexpr Int64 NoPts = AV_NOPTS_VALUE;
+
+Integer KindOf(const TAVOutputStream* AOst) { return AOst->Enc() ? AOst->Enc()->codec_type : AVMEDIA_TYPE_UNKNOWN; }
+
+// Output position in seconds: the end of the last packet written.
+double OutputPosition(const TAVOutputStream* AOst) {
+  if (AOst->last_written == NoPts) return 0;
+  return AOst->last_written * av_q2d(AOst->st->time_base);
+}
+
+AnsiString FileNameOf(const AVFormatContext* AContext) { return AContext && AContext->url ? AContext->url : ""; }
+
+}  // namespace
+
+// ---- codec parameter choices
+
+void TCustomFFmpeg::ChooseSampleFormat(AVCodecContext* AContext, const AVCodec* ACodec) {
+  const AVSampleFormat* p = ACodec->sample_fmts;
+  if (!p) return;
+  for (; *p != AV_SAMPLE_FMT_NONE; ++p)
+    if (*p == AContext->sample_fmt) return;
+  const AVSampleFormat first = ACodec->sample_fmts[0];
+  if (AContext->sample_fmt == AV_SAMPLE_FMT_NONE) {
+    AContext->sample_fmt = first;
+    return;
+  }
+  if ((ACodec->capabilities & AV_CODEC_CAP_LOSSLESS) &&
+      FFAPI::av_get_bytes_per_sample(first) < FFAPI::av_get_bytes_per_sample(AContext->sample_fmt))
+    Log(this, llError, u"Convertion will not be lossless");
+  Log(this, llWarning, Format(u"Incompatible sample format \"%s\" for codec \"%s\", auto-selecting format \"%s\"",
+                              {U(FFAPI::av_get_sample_fmt_name(AContext->sample_fmt)), U(ACodec->name), U(FFAPI::av_get_sample_fmt_name(first))}));
+  AContext->sample_fmt = first;
+}
+
+void TCustomFFmpeg::ChooseSampleRate(AVCodecContext* AContext, const AVCodec* ACodec) {
+  const int* p = ACodec->supported_samplerates;
+  if (!p) return;
+  int best = 0, bestDist = std::numeric_limits<int>::max();
+  for (; *p; ++p) {
+    const int dist = std::abs(AContext->sample_rate - *p);
+    if (dist < bestDist) {
+      bestDist = dist;
+      best = *p;
+    }
+  }
+  if (bestDist) Log(this, llWarning, Format(u"Requested sampling rate unsupported using closest supported (%d)", {best}));
+  AContext->sample_rate = best;
+}
+
+void TCustomFFmpeg::ChoosePixelFormat(AVCodecContext* AContext, const AVCodec* ACodec) {
+  const AVPixelFormat* list = ACodec->pix_fmts;
+  static const AVPixelFormat mjpeg[] = {AV_PIX_FMT_YUVJ420P, AV_PIX_FMT_YUVJ422P, AV_PIX_FMT_YUV420P, AV_PIX_FMT_YUV422P, AV_PIX_FMT_NONE};
+  static const AVPixelFormat ljpeg[] = {AV_PIX_FMT_YUVJ420P, AV_PIX_FMT_YUVJ422P, AV_PIX_FMT_YUVJ444P, AV_PIX_FMT_YUV420P,
+                                        AV_PIX_FMT_YUV422P,  AV_PIX_FMT_YUV444P,  AV_PIX_FMT_BGRA,     AV_PIX_FMT_NONE};
+  if (AContext->strict_std_compliance <= FF_COMPLIANCE_UNOFFICIAL) {
+    if (AContext->codec_id == AV_CODEC_ID_MJPEG) list = mjpeg;
+    if (AContext->codec_id == AV_CODEC_ID_LJPEG) list = ljpeg;
+  }
+  if (!list) return;
+  for (const AVPixelFormat* p = list; *p != AV_PIX_FMT_NONE; ++p)
+    if (*p == AContext->pix_fmt) return;
+  if (AContext->pix_fmt != AV_PIX_FMT_NONE)
+    Log(this, llWarning, Format(u"Incompatible pixel format \"%s\" for codec \"%s\", auto-selecting format \"%s\"",
+                                {U(FFAPI::av_get_pix_fmt_name(AContext->pix_fmt)), U(ACodec->name), U(FFAPI::av_get_pix_fmt_name(list[0]))}));
+  AContext->pix_fmt = list[0];
+}
+
+// ---- set-up
+
+namespace {
+
+void DumpOutputs(TCustomFFmpeg* AOwner, AVFormatContext* const* AOutputs, Integer ACount, bool AJoin) {
+  for (Integer i = 0; i < (AJoin ? std::min<Integer>(ACount, 1) : ACount); ++i)
+    FFAPI::av_dump_format(AOutputs[i], i, AOutputs[i]->url ? AOutputs[i]->url : "", 1);
+}
+
+void CopyChapters(AVFormatContext* AIn, AVFormatContext* AOut, Int64 AOffset, Int64 ARecordingTime, bool ACopyMetadata) {
+  for (unsigned i = 0; i < AIn->nb_chapters; ++i) {
+    const AVChapter* in = AIn->chapters[i];
+    const Int64 offset = FFAPI::av_rescale_q(AOffset, AV_TIME_BASE_Q, in->time_base);
+    const Int64 rt = ARecordingTime == std::numeric_limits<Int64>::max() ? std::numeric_limits<Int64>::max()
+                                                                          : FFAPI::av_rescale_q(ARecordingTime, AV_TIME_BASE_Q, in->time_base);
+    if (in->end < offset) continue;
+    if (rt != std::numeric_limits<Int64>::max() && in->start > offset + rt) break;
+    auto** list = static_cast<AVChapter**>(FFAPI::av_malloc(sizeof(AVChapter*) * (AOut->nb_chapters + 1)));
+    auto* out = static_cast<AVChapter*>(FFAPI::av_mallocz(sizeof(AVChapter)));
+    if (!list || !out) {
+      FFAPI::av_free(list);
+      FFAPI::av_free(out);
+      Fail(u"Could not alloc buffer.");
+    }
+    out->id = in->id;
+    out->time_base = in->time_base;
+    out->start = std::max<Int64>(0, in->start - offset);
+    out->end = std::min(rt, in->end - offset);
+    if (ACopyMetadata) FFAPI::av_dict_copy(&out->metadata, in->metadata, 0);
+    if (AOut->nb_chapters) std::memcpy(list, AOut->chapters, sizeof(AVChapter*) * AOut->nb_chapters);
+    FFAPI::av_free(AOut->chapters);
+    list[AOut->nb_chapters++] = out;
+    AOut->chapters = list;
+  }
+}
+
+}  // namespace
+
+bool TCustomFFmpeg::OpenEncoder(TAVOutputStream* AOst, String& AError) {
+  AVCodecContext* enc = AOst->enc_ctx;
+  const AVCodec* codec = AOst->enc;
+  AVDictionary* opts = nullptr;
+  // Encoders of this generation pick their own thread count when asked with 0.
+  const int ret = FFAPI::avcodec_open2(enc, codec, &opts);
+  FFAPI::av_dict_free(&opts);
+  if (ret < 0) {
+    AError = FFUtils::ErrorText(u"avcodec_open2", ret);
+    return false;
+  }
+  if (AOst->file_index == 0 || !FJoinMode) {
+    FFAPI::avcodec_parameters_from_context(AOst->st->codecpar, enc);
+    AOst->st->time_base = enc->time_base;
+  }
+  TCriticalSection& lock = FFmpeg::CodecLock();
+  lock.Enter();
+  FEncoderList.push_back(enc);
+  lock.Leave();
+  return true;
+}
+
+void TCustomFFmpeg::SetupOutputs() {
+  if (Frate_emu)
+    for (TAVInputStream* ist : Finput_streams) ist->start = ClockMicroseconds();
+
+  Fost_table.clear();
+  for (Integer i = 0; i < Fnb_output_files; ++i) {
+    AVFormatContext* oc = Foutput_files[i];
+    if (oc->nb_streams == 0 && !(oc->oformat->flags & AVFMT_NOSTREAMS)) {
+      DumpOutputs(this, Foutput_files.data(), Fnb_output_files, FJoinMode);
+      Fail(Format(u"Output file #%d does not contain any stream", {i}));
+    }
+    if (i == 0) Fnb_first_output_streams = static_cast<Integer>(oc->nb_streams);
+    for (TAVOutputStream* ost : Foutput_streams_for_file[i])
+      if (ost) Fost_table.push_back(ost);
+  }
+  if (!Fstream_maps.empty()) {
+    if (Fstream_maps.size() != Fost_table.size()) Fail(u"Number of stream maps must match number of output streams");
+    for (const TAVStreamMap& m : Fstream_maps) {
+      if (m.file_index < 0 || m.file_index >= Fnb_input_files || m.stream_index < 0 || m.stream_index >= Finput_files[m.file_index].nb_streams)
+        Fail(Format(u"Could not find input stream #%d.%d", {m.file_index, m.stream_index}));
+      if (m.sync_file_index < 0 || m.sync_file_index >= Fnb_input_files || m.sync_stream_index < 0 ||
+          m.sync_stream_index >= Finput_files[m.sync_file_index].nb_streams)
+        Fail(Format(u"Could not find sync stream #%d.%d", {m.sync_file_index, m.sync_stream_index}));
+    }
+  }
+
+  auto inProgram = [this](const TAVInputStream* ist) {
+    if (!Fopt_programid) return true;
+    const AVFormatContext* ic = Finput_files[ist->file_index].ctx;
+    for (unsigned p = 0; p < ic->nb_programs; ++p) {
+      if (ic->programs[p]->id != Fopt_programid) continue;
+      for (unsigned s = 0; s < ic->programs[p]->nb_stream_indexes; ++s)
+        if (static_cast<int>(ic->programs[p]->stream_index[s]) == ist->st->index) return true;
+    }
+    return false;
+  };
+  // Frame thresholds: per kind, the largest probed frame count that enough
+  // unused streams reach.
+  Integer needed[AVMEDIA_TYPE_NB] = {}, threshold[AVMEDIA_TYPE_NB] = {};
+  for (TAVOutputStream* ost : Fost_table)
+    if (KindOf(ost) >= 0 && KindOf(ost) < AVMEDIA_TYPE_NB) ++needed[KindOf(ost)];
+  for (Integer step = 1 << 30; step; step >>= 1) {
+    Integer found[AVMEDIA_TYPE_NB] = {};
+    for (Integer& t : threshold) t += step;
+    for (const TAVInputStream* ist : Finput_streams) {
+      const Integer kind = ist->st->codecpar->codec_type;
+      if (kind < 0 || kind >= AVMEDIA_TYPE_NB) continue;
+      if (ist->discard && ist->st->discard != AVDISCARD_ALL && inProgram(ist) && ist->probed_frames >= threshold[kind]) ++found[kind];
+    }
+    for (int k = 0; k < AVMEDIA_TYPE_NB; ++k)
+      if (found[k] < needed[k]) threshold[k] -= step;
+  }
+
+  for (size_t n = 0; n < Fost_table.size(); ++n) {
+    TAVOutputStream* ost = Fost_table[n];
+    const Integer kind = KindOf(ost);
+    TAVInputStream* ist = nullptr;
+    if (!Fstream_maps.empty()) {
+      const TAVStreamMap& m = Fstream_maps[n];
+      ist = Finput_streams[Finput_files[m.file_index].ist_index + m.stream_index];
+      ost->sync_ist = Finput_streams[Finput_files[m.sync_file_index].ist_index + m.sync_stream_index];
+      if (ist->st->codecpar->codec_type != kind) {
+        DumpOutputs(this, Foutput_files.data(), Fnb_output_files, FJoinMode);
+        Fail(Format(u"Codec type mismatch for mapping #%d.%d (%s) -> #%d.%d (%s)",
+                    {m.file_index, m.stream_index, FFUtils::MediaTypeText(ist->st->codecpar->codec_type), ost->file_index, ost->index,
+                     FFUtils::MediaTypeText(kind)}));
+      }
+    } else {
+      for (TAVInputStream* cand : Finput_streams) {
+        if (cand->discard && cand->st->discard != AVDISCARD_ALL && inProgram(cand) && cand->st->codecpar->codec_type == kind &&
+            (!FJoinMode || cand->file_index == ost->file_index) && kind >= 0 && cand->probed_frames >= threshold[kind]) {
+          ist = cand;
+          break;
+        }
+      }
+      if (!ist && !Fopt_programid) {
+        for (TAVInputStream* cand : Finput_streams) {
+          if (cand->st->codecpar->codec_type != kind || cand->st->discard == AVDISCARD_ALL) continue;
+          if (FJoinMode) {
+            if (cand->file_index == ost->file_index && cand->discard) {
+              ist = cand;
+              break;
+            }
+          } else {
+            ist = cand;
+          }
+        }
+      }
+      if (!ist) {
+        DumpOutputs(this, Foutput_files.data(), Fnb_output_files, FJoinMode);
+        Fail(Format(u"Could not find input stream matching output stream #%d.%d (%s)",
+                    {ost->file_index, ost->index, FFUtils::MediaTypeText(kind)}));
+      }
+      ost->sync_ist = ist;
+    }
+    ist->discard = false;
+    ost->source_index = static_cast<Integer>(std::find(Finput_streams.begin(), Finput_streams.end(), ist) - Finput_streams.begin());
+    ost->show_fps = true;
+  }
+
+  // Codec parameters; in join mode the shared streams are set up once, by
+  // the first segment.
+  for (TAVOutputStream* ost : Fost_table) {
+    TAVInputStream* ist = Finput_streams[ost->source_index];
+    const AVCodecParameters* ipar = ist->st->codecpar;
+    const bool shared = FJoinMode && ost->file_index > 0;
+    AVStream* st = ost->st;
+    if (!shared) {
+      if (Fmetadata_streams_autocopy) FFAPI::av_dict_copy(&st->metadata, ist->st->metadata, AV_DICT_DONT_OVERWRITE);
+      st->disposition = ist->st->disposition;
+    }
+    if (ost->stream_copy) {
+      if (ipar->extradata_size > std::numeric_limits<Integer>::max() - AV_INPUT_BUFFER_PADDING_SIZE)
+        Fail(u"icodec.extradata_size is invalid (too large)");
+      if (ipar->codec_type == AVMEDIA_TYPE_VIDEO) {
+        if (Assigned(FOnInputVideoHook) || Assigned(FOnOutputVideoHook))
+          Fail(u"-vcodec copy and VideoHook are incompatible (frames are not decoded)");
+        if (Assigned(FOnInputFrameHook) || Assigned(FOnOutputFrameHook))
+          Fail(u"-vcodec copy and FrameHook are incompatible (frames are not decoded)");
+        if (Fusing_vhook) Fail(u"-vcodec copy and -vhook are incompatible (frames are not decoded)");
+        if (!PostHooks().Empty()) Fail(u"-vcodec copy and PostHooks are incompatible (frames are not decoded)");
+      } else if (ipar->codec_type == AVMEDIA_TYPE_AUDIO) {
+        if (Faudio_volume != 256) Fail(u"-acodec copy and -vol are incompatible (frames are not decoded)");
+        if (Assigned(FOnAudioHook)) Fail(u"-acodec copy and AudioHook are incompatible (frames are not decoded)");
+      } else if (ipar->codec_type != AVMEDIA_TYPE_SUBTITLE && ipar->codec_type != AVMEDIA_TYPE_DATA &&
+                 ipar->codec_type != AVMEDIA_TYPE_ATTACHMENT) {
+        Fail(u"invalid codec_type of output stream");
+      }
+      if (shared) continue;
+      const uint32_t forcedTag = ost->enc_ctx ? ost->enc_ctx->codec_tag : 0;
+      if (FFAPI::avcodec_parameters_copy(st->codecpar, ipar) < 0) Fail(u"av_mallocz fail");
+      const AVOutputFormat* of = Foutput_files[ost->file_index]->oformat;
+      if (forcedTag) {
+        st->codecpar->codec_tag = forcedTag;
+      } else if (of->codec_tag && FFAPI::av_codec_get_id(of->codec_tag, ipar->codec_tag) != ipar->codec_id &&
+                 FFAPI::av_codec_get_tag(of->codec_tag, ipar->codec_id) != 0) {
+        st->codecpar->codec_tag = 0;
+      }
+      st->time_base = ist->st->time_base;
+      if (ipar->codec_type == AVMEDIA_TYPE_VIDEO) {
+        st->sample_aspect_ratio = ist->st->sample_aspect_ratio.num ? ist->st->sample_aspect_ratio
+                                  : ipar->sample_aspect_ratio.num ? ipar->sample_aspect_ratio
+                                                                  : AVRational{0, 1};
+        st->avg_frame_rate = ist->st->avg_frame_rate;
+        st->r_frame_rate = ist->st->r_frame_rate;
+      } else if (ipar->codec_type == AVMEDIA_TYPE_AUDIO) {
+        if ((ipar->codec_id == AV_CODEC_ID_MP3 && ipar->block_align == 1) || ipar->codec_id == AV_CODEC_ID_AC3)
+          st->codecpar->block_align = 0;
+      }
+      continue;
+    }
+
+    AVCodecContext* enc = ost->Enc();
+    ost->encoding_needed = true;
+    ist->decoding_needed = true;
+    ost->resample_sample_fmt = ost->resample_pix_fmt = ipar->format;
+    ost->resample_channels = ipar->ch_layout.nb_channels;
+    ost->resample_sample_rate = ipar->sample_rate;
+    ost->resample_width = ipar->width;
+    ost->resample_height = ipar->height;
+    if (shared) {
+      // Each segment filters its own input into the shared encoder.
+      if (enc->codec_type == AVMEDIA_TYPE_VIDEO && (FEnableFilter || ost->has_filter_chain || Fdo_deinterlace)) {
+        FLastErrMsg.clear();
+        if (ConfigureVideoFilters(ist, ost) != 0) {
+          FLastErrMsg = FLastErrMsg.empty() ? String(u"Error opening filters!") : u"Error opening filters: " + FLastErrMsg;
+          Fail(FLastErrMsg);
+        }
+      }
+      continue;
+    }
+    if (!ost->enc) ost->enc = FFAPI::avcodec_find_encoder(enc->codec_id);
+    switch (enc->codec_type) {
+      case AVMEDIA_TYPE_AUDIO: {
+        if (enc->sample_rate == 0) enc->sample_rate = ipar->sample_rate;
+        if (ost->enc) ChooseSampleRate(enc, ost->enc);
+        enc->time_base = AVRational{1, enc->sample_rate};
+        if (enc->ch_layout.nb_channels == 0) FFAPI::av_channel_layout_copy(&enc->ch_layout, &ipar->ch_layout);
+        if (enc->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC || enc->ch_layout.order == AV_CHANNEL_ORDER_CUSTOM) {
+          const int channels = enc->ch_layout.nb_channels;
+          FFAPI::av_channel_layout_uninit(&enc->ch_layout);
+          FFAPI::av_channel_layout_default(&enc->ch_layout, channels);
+        }
+        if (enc->sample_fmt == AV_SAMPLE_FMT_NONE) enc->sample_fmt = static_cast<AVSampleFormat>(ipar->format);
+        if (ost->enc) ChooseSampleFormat(enc, ost->enc);
+        ost->audio_resample = enc->sample_rate != ipar->sample_rate || Faudio_sync_method > 1;
+        ost->resample_sample_fmt = ipar->format;
+        ost->resample_channels = ipar->ch_layout.nb_channels;
+        ost->resample_sample_rate = ipar->sample_rate;
+        break;
+      }
+      case AVMEDIA_TYPE_VIDEO: {
+        if (enc->pix_fmt == AV_PIX_FMT_NONE) enc->pix_fmt = static_cast<AVPixelFormat>(ipar->format);
+        if (ost->enc) ChoosePixelFormat(enc, ost->enc);
+        if (enc->pix_fmt == AV_PIX_FMT_NONE) Fail(u"Video pixel format is unknown, stream cannot be encoded");
+        if (enc->width == 0) enc->width = ipar->width;
+        if (enc->height == 0) enc->height = ipar->height;
+        ost->video_resample = enc->width != ipar->width || enc->height != ipar->height || enc->pix_fmt != ipar->format;
+        if (ost->video_resample) enc->bits_per_raw_sample = Fframe_bits_per_raw_sample;
+        ost->resample_width = ipar->width;
+        ost->resample_height = ipar->height;
+        ost->resample_pix_fmt = ipar->format;
+        if (!ost->frame_rate.num) {
+          ost->frame_rate = ist->st->r_frame_rate.num && ist->st->r_frame_rate.den ? ist->st->r_frame_rate : AVRational{25, 1};
+        }
+        if (ost->enc && ost->enc->supported_framerates && !Fforce_fps) {
+          const AVRational* best = nullptr;
+          double bestDist = 1e300;
+          for (const AVRational* r = ost->enc->supported_framerates; r->num; ++r) {
+            const double d = std::fabs(av_q2d(*r) - av_q2d(ost->frame_rate));
+            if (d < bestDist) {
+              bestDist = d;
+              best = r;
+            }
+          }
+          if (best) ost->frame_rate = *best;
+        }
+        enc->time_base = AVRational{ost->frame_rate.den, ost->frame_rate.num};
+        enc->framerate = ost->frame_rate;
+        st->avg_frame_rate = ost->frame_rate;
+        const AVOutputFormat* of = Foutput_files[ost->file_index]->oformat;
+        if (av_q2d(enc->time_base) < 0.001 &&
+            (Fvideo_sync_method == 1 || (Fvideo_sync_method == -1 && !(of->flags & AVFMT_VARIABLE_FPS))))
+          FFLog::LibraryLog(nullptr, AV_LOG_WARNING,
+                            "Frame rate very high for a muxer not effciciently supporting it.\nPlease consider specifiying a lower "
+                            "framerate, a different muxer or -vsync 2\n");
+        const AVRational sar = ist->st->sample_aspect_ratio.num ? ist->st->sample_aspect_ratio : ipar->sample_aspect_ratio;
+        if (ost->frame_aspect_ratio != 0) {
+          enc->sample_aspect_ratio = {0, 1};
+          FFAPI::av_reduce(&enc->sample_aspect_ratio.num, &enc->sample_aspect_ratio.den,
+                           static_cast<int64_t>(ost->frame_aspect_ratio * enc->height * 10000), static_cast<int64_t>(enc->width) * 10000, 255);
+        } else if (sar.num) {
+          enc->sample_aspect_ratio = sar;
+        }
+        if (FEnableFilter || ost->has_filter_chain || Fdo_deinterlace) {
+          const Integer err = ConfigureVideoFilters(ist, ost);
+          if (err != 0) {
+            const String earlier = FLastErrMsg;
+            FLastErrMsg = earlier.empty() ? String(u"Error opening filters!") : u"Error opening filters: " + earlier;
+            Fail(FLastErrMsg);
+          }
+        }
+        st->sample_aspect_ratio = enc->sample_aspect_ratio;
+        for (Int64& t : ost->forced_kf_pts) t = FFAPI::av_rescale_q(t, AV_TIME_BASE_Q, enc->time_base);
+        break;
+      }
+      case AVMEDIA_TYPE_SUBTITLE:
+        enc->time_base = AV_TIME_BASE_Q;
+        if (!enc->width) enc->width = ipar->width;
+        if (!enc->height) enc->height = ipar->height;
+        break;
+      default: Fail(u"invalid codec_type of output stream");
+    }
+    // Two-pass statistics.
+    if (ost->enc && ost->enc->id != AV_CODEC_ID_H264 && (enc->flags & (AV_CODEC_FLAG_PASS1 | AV_CODEC_FLAG_PASS2))) {
+      const size_t position = std::find(Fost_table.begin(), Fost_table.end(), ost) - Fost_table.begin();
+      AnsiString name = (Fpass_logfilename_prefix.empty() ? AnsiString("ffmpeg2pass") : Fpass_logfilename_prefix) + "-" +
+                        std::to_string(position) + ".log";
+      if (name.size() > 1023) name.resize(1023);
+      if (enc->flags & AV_CODEC_FLAG_PASS1) {
+        ost->logfile = std::fopen(name.c_str(), "wb");
+        if (!ost->logfile) Fail(Format(u"Cannot write log file %s for pass-1 encoding", {U(name.c_str())}));
+      } else {
+        std::string contents;
+        const Integer r = FFUtils::ReadFile(U(name.c_str()), contents);
+        if (r == -12) Fail(Format(u"Could not allocate file buffer: Error reading log file \"%s\" for pass-2 encoding", {U(name.c_str())}));
+        if (r != 0) Fail(Format(u"Cannot read file: Error reading log file \"%s\" for pass-2 encoding", {U(name.c_str())}));
+        enc->stats_in = FFAPI::av_strdup(contents.c_str());
+      }
+    }
+  }
+
+  // Encoders.
+  for (TAVOutputStream* ost : Fost_table) {
+    if (!ost->encoding_needed || (FJoinMode && ost->file_index > 0)) continue;
+    if (!ost->enc) {
+      DumpOutputs(this, Foutput_files.data(), Fnb_output_files, FJoinMode);
+      Fail(Format(u"Encoder (codec id %d) not found for output stream #%d.%d (%s)",
+                  {static_cast<Integer>(ost->enc_ctx->codec_id), ost->file_index, ost->index, FFUtils::MediaTypeText(KindOf(ost))}));
+    }
+    if (FJoinMode) ost->join_codec_id = ost->enc_ctx->codec_id;
+    String error;
+    if (!OpenEncoder(ost, error)) {
+      DumpOutputs(this, Foutput_files.data(), Fnb_output_files, FJoinMode);
+      Fail(Format(u"Error while opening encoder for output stream #%d.%d (%s) - maybe incorrect parameters such as bit_rate, rate, "
+                  u"width or height. Please check error log message to find out more detail information.",
+                  {ost->file_index, ost->index, FFUtils::MediaTypeText(KindOf(ost))}));
+    }
+    Fextra_size += ost->enc_ctx->extradata_size;
+    if (ost->enc_ctx->codec_type == AVMEDIA_TYPE_AUDIO) {
+      ost->fifo = FFAPI::av_audio_fifo_alloc(ost->enc_ctx->sample_fmt, ost->enc_ctx->ch_layout.nb_channels, 1024);
+      if (!ost->fifo) Fail(u"av_fifo_alloc fail");
+    }
+  }
+  for (TAVOutputStream* ost : Fost_table)
+    if (ost->master && ost->Enc() && ost->Enc()->codec_type == AVMEDIA_TYPE_AUDIO && ost->encoding_needed) {
+      ost->fifo = FFAPI::av_audio_fifo_alloc(ost->Enc()->sample_fmt, ost->Enc()->ch_layout.nb_channels, 1024);
+      if (!ost->fifo) Fail(u"av_fifo_alloc fail");
+    }
+
+  // Decoders.
+  for (size_t i = 0; i < Finput_streams.size(); ++i) {
+    TAVInputStream* ist = Finput_streams[i];
+    if (!ist->decoding_needed) continue;
+    const AVCodec* codec = ist->dec ? ist->dec : FFAPI::avcodec_find_decoder(ist->st->codecpar->codec_id);
+    const Integer localIndex = static_cast<Integer>(i) - Finput_files[ist->file_index].ist_index;
+    if (!codec) {
+      DumpOutputs(this, Foutput_files.data(), Fnb_output_files, FJoinMode);
+      const String text = Format(u"Decoder (codec id %d) not found for input stream #%d.%d (%s)",
+                                 {static_cast<Integer>(ist->st->codecpar->codec_id), ist->file_index, localIndex,
+                                  FFUtils::MediaTypeText(ist->st->codecpar->codec_type)});
+      Log(this, llError, text);
+      Fail(text);
+    }
+    ist->dec = codec;
+    AVCodecContext* dec = FFAPI::avcodec_alloc_context3(codec);
+    if (!dec) Fail(u"avcodec_alloc_context failed");
+    ist->dec_ctx = dec;
+    FFAPI::avcodec_parameters_to_context(dec, ist->st->codecpar);
+    dec->pkt_timebase = ist->st->time_base;
+    dec->thread_count = Fthread_count;
+    if (FFAPI::avcodec_open2(dec, codec, nullptr) < 0) {
+      DumpOutputs(this, Foutput_files.data(), Fnb_output_files, FJoinMode);
+      const String text = Format(u"Error while opening decoder for input stream #%d.%d (%s)",
+                                 {ist->file_index, localIndex, FFUtils::MediaTypeText(ist->st->codecpar->codec_type)});
+      Log(this, llError, text);
+      Fail(text);
+    }
+    TCriticalSection& lock = FFmpeg::CodecLock();
+    lock.Enter();
+    FDecoderList.push_back(dec);
+    lock.Leave();
+  }
+
+  // Input clocks.
+  for (TAVInputStream* ist : Finput_streams) {
+    const AVRational rate = ist->st->avg_frame_rate;
+    ist->pts = rate.num && rate.den ? -static_cast<Int64>(ist->st->codecpar->video_delay * 1000000.0 * rate.den / rate.num) : 0;
+    ist->next_pts = NoPts;
+    ist->is_start = true;
+  }
+
+  // Metadata maps and chapters.
+  const Integer realOutputs = FJoinMode ? 1 : Fnb_output_files;
+  for (const TAVMetaDataMap& m : Fmeta_data_maps) {
+    auto bad = [this](const char16_t* what, Integer index) {
+      const String text = Format(u"Invalid %s index %d while processing metadata maps", {String(what), index});
+      Log(this, llError, text);
+      DumpOutputs(this, Foutput_files.data(), Fnb_output_files, FJoinMode);
+      Fail(text);
+    };
+    if (m.out.file < 0 || m.out.file >= realOutputs) bad(u"output file", m.out.file);
+    if (m.in.file < 0 || m.in.file >= Fnb_input_files) bad(u"input file", m.in.file);
+    auto pick = [&](const TAVMetaDataMapSpec& spec, AVFormatContext* ctx) -> AVDictionary** {
+      switch (spec.type) {
+        case 's':
+          if (spec.index < 0 || spec.index >= static_cast<Integer>(ctx->nb_streams)) bad(u"stream", spec.index);
+          return &ctx->streams[spec.index]->metadata;
+        case 'c':
+          if (spec.index < 0 || spec.index >= static_cast<Integer>(ctx->nb_chapters)) bad(u"chapter", spec.index);
+          return &ctx->chapters[spec.index]->metadata;
+        case 'p':
+          if (spec.index < 0 || spec.index >= static_cast<Integer>(ctx->nb_programs)) bad(u"program", spec.index);
+          return &ctx->programs[spec.index]->metadata;
+        default: return &ctx->metadata;
+      }
+    };
+    AVDictionary** out = pick(m.out, Foutput_files[m.out.file]);
+    AVDictionary** in = pick(m.in, Finput_files[m.in.file].ctx);
+    FFAPI::av_dict_copy(out, *in, AV_DICT_DONT_OVERWRITE);
+  }
+  if (Fmetadata_global_autocopy && Fnb_input_files > 0)
+    for (Integer i = 0; i < realOutputs; ++i)
+      FFAPI::av_dict_copy(&Foutput_files[i]->metadata, Finput_files[0].ctx->metadata, AV_DICT_DONT_OVERWRITE);
+  for (const TAVChapterMap& m : Fchapter_maps) {
+    if (m.in_file < 0 || m.in_file >= Fnb_input_files) {
+      const String text = Format(u"Invalid input file index %d in chapter mapping.", {m.in_file});
+      Log(this, llError, text);
+      DumpOutputs(this, Foutput_files.data(), Fnb_output_files, FJoinMode);
+      Fail(text);
+    }
+    if (m.out_file < 0 || m.out_file >= realOutputs) {
+      const String text = Format(u"Invalid output file index %d in chapter mapping.", {m.out_file});
+      Log(this, llError, text);
+      DumpOutputs(this, Foutput_files.data(), Fnb_output_files, FJoinMode);
+      Fail(text);
+    }
+    CopyChapters(Finput_files[m.in_file].ctx, Foutput_files[m.out_file], Fstart_time - Finput_files_ts_offset[m.in_file],
+                 Frecording_time, Fmetadata_chapters_autocopy);
+  }
+  if (Fchapter_maps.empty())
+    for (Integer i = 0; i < Fnb_input_files; ++i) {
+      if (!Finput_files[i].ctx->nb_chapters) continue;
+      for (Integer j = 0; j < realOutputs; ++j)
+        CopyChapters(Finput_files[i].ctx, Foutput_files[j], Fstart_time - Finput_files_ts_offset[i], Frecording_time,
+                     Fmetadata_chapters_autocopy);
+      break;
+    }
+
+  // Bitstream filters take the stream's final parameters.
+  for (TAVOutputStream* ost : Fost_table) {
+    if (FJoinMode && ost->file_index > 0) continue;
+    for (const AnsiString& name : ost->bitstream_filters) {
+      const AVBitStreamFilter* filter = FFAPI::av_bsf_get_by_name(name.c_str());
+      AVBSFContext* bsf = nullptr;
+      if (!filter || FFAPI::av_bsf_alloc(filter, &bsf) < 0) Fail(Format(u"Unknown bitstream filter %s", {U(name.c_str())}));
+      ost->bsfs.push_back(bsf);
+      const AVCodecParameters* in = ost->bsfs.size() > 1 ? ost->bsfs[ost->bsfs.size() - 2]->par_out : ost->st->codecpar;
+      FFAPI::avcodec_parameters_copy(bsf->par_in, in);
+      bsf->time_base_in = ost->st->time_base;
+      const int ret = FFAPI::av_bsf_init(bsf);
+      if (ret < 0) Fail(FFUtils::ErrorText(U(name.c_str()), ret));
+    }
+    if (!ost->bsfs.empty()) FFAPI::avcodec_parameters_copy(ost->st->codecpar, ost->bsfs.back()->par_out);
+  }
+
+  // Headers.
+  for (Integer i = 0; i < realOutputs; ++i) {
+    AVFormatContext* oc = Foutput_files[i];
+    if (TOutputFrameInfo* info = RawOutput(i)) {
+      TFrameOutputAdapter* adapter = FrameOutput::FindAdapter(U(FileNameOf(oc).c_str()));
+      if (!adapter) {
+        FFLog::LibraryLog(nullptr, AV_LOG_ERROR, "Invalid FrameOutputAdapter\n");
+        DumpOutputs(this, Foutput_files.data(), Fnb_output_files, FJoinMode);
+        Fail(Format(u"Could not write header for output file #%d (incorrect codec parameters ?)", {i}));
+      }
+      info->FormatContext = oc;
+      info->Adapter = adapter;
+      info->FrameNumber = 0;
+      for (TAVOutputStream* ost : Foutput_streams_for_file[i])
+        if (ost && ost->index == 0 && ost->Enc()) {
+          info->PixelFormat = ost->Enc()->pix_fmt;
+          info->Width = ost->Enc()->width;
+          info->Height = ost->Enc()->height;
+        }
+      adapter->SetFrameInfo(info);
+      if (Assigned(adapter->OnWriteHeader)) adapter->OnWriteHeader(adapter);
+      continue;
+    }
+    const int ret = FFAPI::avformat_write_header(oc, nullptr);
+    if (ret < 0) {
+      const String text = Format(u"Could not write header for output file #%d (incorrect codec parameters ?)", {i});
+      Log(this, llError, FFUtils::ErrorText(U(FileNameOf(oc).c_str()), ret));
+      DumpOutputs(this, Foutput_files.data(), Fnb_output_files, FJoinMode);
+      Fail(text);
+    }
+  }
+  bool allRtp = realOutputs > 0;
+  for (Integer i = 0; i < realOutputs; ++i) allRtp &= std::strcmp(Foutput_files[i]->oformat->name, "rtp") == 0;
+  if (allRtp) {
+    char sdp[2048];
+    FFAPI::av_sdp_create(Foutput_files.data(), realOutputs, sdp, sizeof sdp);
+    Log(this, llInfo, u"SDP:\r\n" + Trim(U(sdp)));
+  }
+
+  DumpOutputs(this, Foutput_files.data(), Fnb_output_files, FJoinMode);
+  if (Fverbose >= 0) {
+    Log(this, llVerbose, u"Stream mapping:");
+    for (TAVOutputStream* ost : Fost_table) {
+      const TAVInputStream* ist = Finput_streams[ost->source_index];
+      const Integer local = ost->source_index - Finput_files[ist->file_index].ist_index;
+      String line = Format(u"  Stream #%d.%d -> #%d.%d (%s)",
+                           {ist->file_index, local, FJoinMode ? 0 : ost->file_index, ost->index, FFUtils::MediaTypeText(KindOf(ost))});
+      if (ost->sync_ist != ist) {
+        const Integer syncIndex = static_cast<Integer>(std::find(Finput_streams.begin(), Finput_streams.end(), ost->sync_ist) - Finput_streams.begin());
+        line += Format(u" [sync #%d.%d (%s)]", {ost->sync_ist->file_index, syncIndex - Finput_files[ost->sync_ist->file_index].ist_index,
+                                                FFUtils::MediaTypeText(ost->sync_ist->st->codecpar->codec_type)});
+      }
+      Log(this, llVerbose, line);
+    }
+  }
+}
+
+// ---- the run
+
+void TCustomFFmpeg::Transcode() {
+  Fvideo_size = Faudio_size = Fextra_size = 0;
+  Fnb_frames_dup = Fnb_frames_drop = 0;
+  std::fill(std::begin(Fqp_histogram), std::end(Fqp_histogram), 0);
+  try {
+    SetupOutputs();
+    TranscodeLoop();
+    FinishRun();
+  } catch (...) {
+    CleanupRun();
+    throw;
+  }
+  CleanupRun();
+}
+
+void TCustomFFmpeg::TranscodeLoop() {
+  Ftimer_start = ClockMicroseconds();
+  Int64 reportClock = Ftimer_start;
+  FCurrentInput = 0;
+  Finput_eof.assign(Fnb_input_files, false);
+  std::vector<bool> notReady(Fnb_input_files, false);
+  Integer notReadyCount = 0;
+  // A run on the calling thread still honours the read time-out.
+  const bool mainThread = GetCurrentThreadId() == MainThreadID();
+  const TInterruptProc timeout(this, &TCustomFFmpeg::CheckIOTimeout);
+  if (mainThread) FFLoad::InterruptList()->Add(GetCurrentThreadId(), this, timeout);
+  struct TGuard {
+    bool Active;
+    TCustomFFmpeg* Owner;
+    TInterruptProc Proc;
+    ~TGuard() {
+      if (Active) FFLoad::InterruptList()->Remove(GetCurrentThreadId(), Owner, Proc);
+    }
+  } guard{mainThread, this, timeout};
+  AVPacket* pkt = FFAPI::av_packet_alloc();
+  if (!pkt) Fail(u"Could not alloc buffer.");
+  struct TPacketGuard {
+    AVPacket*& P;
+    ~TPacketGuard() { FFAPI::av_packet_free(&P); }
+  } packetGuard{pkt};
+  Integer damagedReads = 0;
+
+  while (!FBroken) {
+    Integer fileIndex = -1;
+    if (!FJoinMode) {
+      double ipts_min = 1e100, opts_min = 1e100;
+      for (TAVOutputStream* ost : Fost_table) {
+        TAVInputStream* ist = Finput_streams[ost->source_index];
+        if (ist->is_past_recording_time || notReady[ist->file_index]) continue;
+        const double ipts = ist->pts / 1000000.0;
+        const double opts = OutputPosition(ost);
+        if (!Finput_eof[ist->file_index]) {
+          if (ipts < ipts_min) {
+            ipts_min = ipts;
+            if (Finput_sync) fileIndex = ist->file_index;
+          }
+          if (opts < opts_min) {
+            opts_min = opts;
+            if (!Finput_sync) fileIndex = ist->file_index;
+          }
+        }
+        const Integer kind = KindOf(ost);
+        if (kind >= 0 && kind < 4 && ost->frame_number >= Fmax_frames[kind]) {
+          fileIndex = -1;
+          break;
+        }
+      }
+    } else {
+      fileIndex = FCurrentInput;
+      for (TAVOutputStream* ost : Fost_table) {
+        if (ost->file_index != FCurrentInput) continue;
+        const Integer kind = KindOf(ost);
+        if (kind >= 0 && kind < 4 && ost->frame_number >= Fmax_frames[kind]) {
+          fileIndex = -1;
+          break;
+        }
+      }
+    }
+    if (fileIndex < 0) {
+      if (FJoinMode || notReadyCount == 0) break;
+      notReady.assign(Fnb_input_files, false);
+      notReadyCount = 0;
+      Sleep(10);
+      continue;
+    }
+    if (Flimit_filesize != 0 && Foutput_files[0]->pb && FFAPI::avio_seek(Foutput_files[0]->pb, 0, SEEK_CUR) >= Flimit_filesize) break;
+
+    AVFormatContext* ic = Finput_files[fileIndex].ctx;
+    int ret = 0;
+    TAVInputFile& source = Finput_files[fileIndex];
+    if (source.queued_next < source.queued.size()) {
+      AVPacket*& queued = source.queued[source.queued_next++];
+      FFAPI::av_packet_move_ref(pkt, queued);
+      FFAPI::av_packet_free(&queued);
+    } else {
+      BeginGuardedIO();
+      ret = FFAPI::av_read_frame(ic, pkt);
+      EndGuardedIO();
+    }
+    if (ret == AVERROR(EAGAIN)) {
+      notReady[fileIndex] = true;
+      ++notReadyCount;
+      continue;
+    }
+    if (ret < 0) {
+      if (FBroken) break;
+      if (ret == AVERROR_INVALIDDATA && ++damagedReads < 1000) {
+        // Damaged data inside the file: the demuxer resynchronises on the next read.
+        Log(this, llWarning, FFUtils::ErrorText(U(FileNameOf(ic).c_str()), ret));
+        continue;
+      }
+      if (ret != AVERROR_EOF && ret != AVERROR_INVALIDDATA) {
+        // An I/O failure or a time-out is not the end of the input.
+        Fail(FFUtils::ErrorText(U(FileNameOf(ic).c_str()), ret));
+      }
+      Finput_eof[fileIndex] = true;
+      if (FJoinMode) {
+        bool end = false;
+        SwitchJoinSegment(fileIndex, end);
+        if (end) break;
+        continue;
+      }
+      if (Fopt_shortest) break;
+      continue;
+    }
+    damagedReads = 0;
+    notReady.assign(Fnb_input_files, false);
+    notReadyCount = 0;
+
+    const TAVInputFile& file = Finput_files[fileIndex];
+    if (pkt->stream_index >= file.nb_streams) {
+      FFAPI::av_packet_unref(pkt);
+      continue;
+    }
+    const Integer istIndex = file.ist_index + pkt->stream_index;
+    TAVInputStream* ist = Finput_streams[istIndex];
+    if (ist->discard) {
+      FFAPI::av_packet_unref(pkt);
+      continue;
+    }
+    const Int64 offset = FFAPI::av_rescale_q(Finput_files_ts_offset[fileIndex], AV_TIME_BASE_Q, ist->st->time_base);
+    if (pkt->dts != NoPts) pkt->dts += offset;
+    if (pkt->pts != NoPts) pkt->pts += offset;
+    const std::vector<Double>& scales = Finput_files_ts_scale[fileIndex];
+    if (pkt->stream_index < static_cast<int>(scales.size()) && scales[pkt->stream_index] != 0) {
+      const double scale = scales[pkt->stream_index];
+      if (pkt->dts != NoPts) pkt->dts = static_cast<Int64>(pkt->dts * scale);
+      if (pkt->pts != NoPts) pkt->pts = static_cast<Int64>(pkt->pts * scale);
+    }
+    if ((ic->iformat->flags & AVFMT_TS_DISCONT) && pkt->dts != NoPts && ist->next_pts != NoPts && !Fcopy_ts) {
+      const Int64 pktDts = FFAPI::av_rescale_q(pkt->dts, ist->st->time_base, AV_TIME_BASE_Q);
+      const Int64 delta = pktDts - ist->next_pts;
+      if (std::llabs(delta) > static_cast<Int64>(Fdts_delta_threshold * 1000000.0) || pktDts + 1 < ist->pts) {
+        Finput_files_ts_offset[fileIndex] -= delta;
+        const Int64 back = FFAPI::av_rescale_q(delta, AV_TIME_BASE_Q, ist->st->time_base);
+        pkt->dts -= back;
+        if (pkt->pts != NoPts) pkt->pts -= back;
+        if (Fverbose > 2)
+          Log(this, llVerbose, Format(u"timestamp discontinuity %d, new offset= %d", {delta, Finput_files_ts_offset[fileIndex]}));
+      }
+    }
+    if (Frecording_time != std::numeric_limits<Int64>::max()) {
+      Int64 at = NoPts;
+      if (pkt->pts != NoPts)
+        at = FFAPI::av_rescale_q(pkt->pts, ist->st->time_base, AV_TIME_BASE_Q);
+      else if (pkt->dts != NoPts)
+        at = FFAPI::av_rescale_q(pkt->dts, ist->st->time_base, AV_TIME_BASE_Q);
+      else if (ist->next_pts != NoPts)
+        at = ist->pts;
+      if (at == NoPts) {
+        Log(this, llDebug, u"no timestamp information to check whether recording time exhausted or not.");
+      } else if (at >= Fstart_time + Frecording_time) {
+        ist->is_past_recording_time = true;
+        FFAPI::av_packet_unref(pkt);
+        continue;
+      }
+    }
+    if (!OutputPacket(ist, istIndex, pkt)) {
+      const String text = Format(u"Error while decoding stream #%d.%d (%s)",
+                                 {ist->file_index, pkt->stream_index, FFUtils::MediaTypeText(ist->st->codecpar->codec_type)});
+      if (Fexit_on_error) {
+        FFAPI::av_packet_unref(pkt);
+        Fail(text);
+      }
+      if (Fverbose >= 0) Log(this, llVerbose, text);
+    }
+    FFAPI::av_packet_unref(pkt);
+    if (ClockMicroseconds() - reportClock > ReportInterval) {
+      PrintReport(false, FCurrentInput);
+      reportClock = ClockMicroseconds();
+    }
+  }
+}
+
+void TCustomFFmpeg::SwitchJoinSegment(Integer AFile, bool& AEnd) {
+  const TAVInputFile& file = Finput_files[AFile];
+  for (Integer i = file.ist_index; i < file.ist_index + file.nb_streams; ++i) {
+    TAVInputStream* ist = Finput_streams[i];
+    if (!ist->decoding_needed || ist->flushed) continue;
+    OutputPacket(ist, i, nullptr);
+    ist->flushed = true;
+  }
+  const bool last = AFile + 1 >= Fnb_input_files;
+  // The encoders stay open across the seam: an encoder opened anew would
+  // bring headers of its own that the output, written once, cannot carry
+  // (an H.264 stream in MP4 is undecodable after such a seam). They are
+  // drained once, after the last segment. What the segment's audio stages
+  // still hold moves on to the next segment.
+  for (TAVOutputStream* ost : Fost_table) {
+    if (ost->file_index != AFile || !ost->encoding_needed) continue;
+    if (last) {
+      DrainEncoder(ost);
+      continue;
+    }
+    TAVOutputStream* next = nullptr;
+    for (TAVOutputStream* n : Fost_table)
+      if (n->file_index == AFile + 1 && n->index == ost->index) next = n;
+    if (!next) continue;
+    FlushVideoFilters(ost);
+    if (!ost->fifo || !next->fifo) continue;
+    AVCodecContext* enc = ost->Enc();
+    if (ost->resample) {
+      for (;;) {
+        AVFrame* f = FFAPI::av_frame_alloc();
+        if (!f) Fail(u"Could not alloc buffer.");
+        f->nb_samples = 4096;
+        f->format = enc->sample_fmt;
+        FFAPI::av_channel_layout_copy(&f->ch_layout, &enc->ch_layout);
+        int n = -1;
+        if (FFAPI::av_frame_get_buffer(f, 0) >= 0) n = FFAPI::swr_convert(ost->resample, f->extended_data, 4096, nullptr, 0);
+        if (n > 0) FFAPI::av_audio_fifo_write(ost->fifo, reinterpret_cast<void**>(f->extended_data), n);
+        FFAPI::av_frame_free(&f);
+        if (n <= 0) break;
+      }
+    }
+    const int samples = FFAPI::av_audio_fifo_size(ost->fifo);
+    if (samples > 0) {
+      AVFrame* f = FFAPI::av_frame_alloc();
+      if (!f) Fail(u"Could not alloc buffer.");
+      f->nb_samples = samples;
+      f->format = enc->sample_fmt;
+      FFAPI::av_channel_layout_copy(&f->ch_layout, &enc->ch_layout);
+      if (FFAPI::av_frame_get_buffer(f, 0) >= 0) {
+        FFAPI::av_audio_fifo_read(ost->fifo, reinterpret_cast<void**>(f->extended_data), samples);
+        FFAPI::av_audio_fifo_write(next->fifo, reinterpret_cast<void**>(f->extended_data), samples);
+      }
+      FFAPI::av_frame_free(&f);
+    }
+  }
+  double end = 0;
+  for (TAVOutputStream* ost : Fost_table) {
+    if (ost->file_index != AFile) continue;
+    // What an encoder was handed counts, not what it has given back yet:
+    // the encoders hold frames across the seam.
+    const AVCodecContext* enc = ost->Enc();
+    if (ost->encoding_needed && enc && enc->time_base.den) {
+      Int64 next = ost->sync_opts;
+      if (ost->fifo && enc->codec_type == AVMEDIA_TYPE_AUDIO) next += FFAPI::av_audio_fifo_size(ost->fifo);
+      end = std::max(end, next * av_q2d(enc->time_base));
+    } else {
+      end = std::max(end, OutputPosition(ost));
+    }
+    ost->show_fps = false;
+  }
+  for (TAVOutputStream* next : Fost_table) {
+    if (next->file_index != AFile + 1) continue;
+    for (TAVOutputStream* prev : Fost_table)
+      if (prev->file_index == AFile && prev->index == next->index) {
+        next->sync_opts = prev->sync_opts;
+        next->frame_number = prev->frame_number;
+        next->last_written = prev->last_written;
+      }
+  }
+  if (last) {
+    AEnd = true;
+    return;
+  }
+  Finput_files_ts_offset[AFile + 1] += std::llround(1000000.0 * end);
+  FCurrentInput = AFile + 1;
+}
+
+bool TCustomFFmpeg::OutputPacket(TAVInputStream* AIst, Integer AIstIndex, const AVPacket* APacket) {
+  if (AIst->next_pts == NoPts) AIst->next_pts = AIst->pts;
+  if (APacket && APacket->dts != NoPts) AIst->next_pts = AIst->pts = FFAPI::av_rescale_q(APacket->dts, AIst->st->time_base, AV_TIME_BASE_Q);
+  const AVCodecParameters* par = AIst->st->codecpar;
+
+  if (!AIst->decoding_needed) {
+    if (!APacket) return true;
+    AIst->pts = AIst->next_pts;
+    if (par->codec_type == AVMEDIA_TYPE_AUDIO && par->sample_rate > 0 && par->frame_size > 0) {
+      AIst->next_pts += static_cast<Int64>(1000000) * par->frame_size / par->sample_rate;
+    } else if (APacket->duration > 0) {
+      AIst->next_pts += FFAPI::av_rescale_q(APacket->duration, AIst->st->time_base, AV_TIME_BASE_Q);
+    } else if (par->codec_type == AVMEDIA_TYPE_VIDEO) {
+      const AVRational r = AIst->st->avg_frame_rate.num ? AIst->st->avg_frame_rate : AIst->st->r_frame_rate;
+      AIst->next_pts += r.num ? FFAPI::av_rescale_q(1, AVRational{r.den, r.num}, AV_TIME_BASE_Q) : 40000;
+    }
+    if (Fstart_time == 0 || AIst->pts >= Fstart_time)
+      for (TAVOutputStream* ost : Fost_table)
+        if (ost->source_index == AIstIndex && ost->stream_copy && (!FJoinMode || ost->file_index == FCurrentInput))
+          CopyPacket(AIst, ost, APacket);
+    return true;
+  }
+
+  AVCodecContext* dec = AIst->dec_ctx;
+  if (par->codec_type == AVMEDIA_TYPE_SUBTITLE) {
+    AVPacket* empty = nullptr;
+    if (!APacket) {
+      empty = FFAPI::av_packet_alloc();
+      if (!empty) return false;
+    }
+    bool ok = true;
+    for (;;) {
+      AVSubtitle sub{};
+      int got = 0;
+      const int ret = FFAPI::avcodec_decode_subtitle2(dec, &sub, &got, APacket ? const_cast<AVPacket*>(APacket) : empty);
+      if (ret < 0) {
+        ok = false;
+        break;
+      }
+      if (!got) break;
+      const Int64 pts = APacket && APacket->pts != NoPts ? APacket->pts : NoPts;
+      if (Fstart_time == 0 || AIst->pts >= Fstart_time)
+        for (TAVOutputStream* ost : Fost_table)
+          if (ost->source_index == AIstIndex && ost->encoding_needed && (!FJoinMode || ost->file_index == FCurrentInput))
+            SubtitleOut(ost, AIst, &sub, pts);
+      FFAPI::avsubtitle_free(&sub);
+      if (APacket) break;
+    }
+    FFAPI::av_packet_free(&empty);
+    if (!APacket && !FJoinMode)
+      for (TAVOutputStream* ost : Fost_table)
+        if (ost->source_index == AIstIndex && ost->encoding_needed) DrainEncoder(ost);
+    return ok;
+  }
+
+  int ret = FFAPI::avcodec_send_packet(dec, APacket);
+  if (ret < 0 && ret != AVERROR_EOF && ret != AVERROR(EAGAIN)) return false;
+  AVFrame* frame = FFAPI::av_frame_alloc();
+  if (!frame) Fail(u"Could not alloc buffer.");
+  struct TFrameGuard {
+    AVFrame*& F;
+    ~TFrameGuard() { FFAPI::av_frame_free(&F); }
+  } frameGuard{frame};
+  Integer frames = 0;
+  bool ok = true;
+  for (;;) {
+    ret = FFAPI::avcodec_receive_frame(dec, frame);
+    if (ret == AVERROR(EAGAIN) || ret == AVERROR_EOF) break;
+    if (ret < 0) {
+      ok = false;
+      break;
+    }
+    if (++frames == 2 && APacket && Fverbose > 0 && (!AIst->multiple_frames_logged || Fverbose > 1)) {
+      Log(this, llError, Format(u"Multiple frames in a packet from stream %d", {APacket->stream_index}));
+      AIst->multiple_frames_logged = true;
+    }
+    AIst->pts = AIst->next_pts;
+    if (par->codec_type == AVMEDIA_TYPE_AUDIO) {
+      if (frame->sample_rate > 0)
+        AIst->next_pts += static_cast<Int64>(frame->nb_samples) * 1000000 / frame->sample_rate;
+      if (Assigned(FOnAudioHook)) {
+        const int bytes = frame->nb_samples * frame->ch_layout.nb_channels * FFAPI::av_get_bytes_per_sample(static_cast<AVSampleFormat>(frame->format));
+        FOnAudioHook(this, AIst->pts, frame->extended_data[0], bytes, frame->sample_rate, frame->ch_layout.nb_channels, frame->format);
+      }
+      if (Faudio_volume != 256) ApplyVolume(frame);
+    } else {
+      const Int64 ts = frame->best_effort_timestamp;
+      if (ts != NoPts) AIst->pts = FFAPI::av_rescale_q(ts, AIst->st->time_base, AV_TIME_BASE_Q);
+      Int64 duration;
+      if (frame->pkt_duration > 0) {
+        duration = FFAPI::av_rescale_q(frame->pkt_duration, AIst->st->time_base, AV_TIME_BASE_Q);
+      } else {
+        const AVRational r = AIst->st->avg_frame_rate.num ? AIst->st->avg_frame_rate : AIst->st->r_frame_rate;
+        duration = r.num ? FFAPI::av_rescale_q(1, AVRational{r.den, r.num}, AV_TIME_BASE_Q) : 40000;
+      }
+      AIst->next_pts = AIst->pts + duration * (frame->repeat_pict + 1);
+      AIst->quality = frame->quality;
+      PreProcessVideoFrame(AIst, frame);
+    }
+    if (Frate_emu) {
+      const Int64 ahead = AIst->pts - (ClockMicroseconds() - AIst->start);
+      if (ahead > 1000) Sleep(static_cast<Cardinal>(ahead / 1000));
+    }
+    if (Fstart_time == 0 || AIst->pts >= Fstart_time)
+      for (TAVOutputStream* ost : Fost_table)
+        if (ost->source_index == AIstIndex && ost->encoding_needed && (!FJoinMode || ost->file_index == FCurrentInput)) {
+          if (ost->Enc()->codec_type == AVMEDIA_TYPE_AUDIO)
+            AudioOut(ost, AIst, frame);
+          else
+            VideoOut(ost, AIst, frame);
+        }
+    FFAPI::av_frame_unref(frame);
+  }
+  if (!APacket && !FJoinMode) {
+    // The end of this input: what the encoders still hold goes out. Joined
+    // segments share their encoders, which the last segment drains.
+    for (TAVOutputStream* ost : Fost_table)
+      if (ost->source_index == AIstIndex && ost->encoding_needed) DrainEncoder(ost);
+  }
+  return ok;
+}
+
+void TCustomFFmpeg::CopyPacket(TAVInputStream* AIst, TAVOutputStream* AOst, const AVPacket* APacket) {
+  if (!AOst->got_keyframe && !(APacket->flags & AV_PKT_FLAG_KEY) && !Fcopy_initial_nonkeyframes &&
+      AIst->st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO)
+    return;
+  AOst->got_keyframe = true;
+  AVPacket* out = FFAPI::av_packet_alloc();
+  if (!out || FFAPI::av_packet_ref(out, APacket) < 0) {
+    FFAPI::av_packet_free(&out);
+    Fail(u"Could not alloc buffer.");
+  }
+  struct TPacketGuard {
+    AVPacket*& P;
+    ~TPacketGuard() { FFAPI::av_packet_free(&P); }
+  } guard{out};
+  const AVRational otb = AOst->st->time_base;
+  const Int64 startOffset = FFAPI::av_rescale_q(Fstart_time, AV_TIME_BASE_Q, otb);
+  out->stream_index = AOst->index;
+  out->pts = APacket->pts == NoPts ? NoPts : FFAPI::av_rescale_q(APacket->pts, AIst->st->time_base, otb) - startOffset;
+  out->dts = (APacket->dts == NoPts ? FFAPI::av_rescale_q(AIst->pts, AV_TIME_BASE_Q, otb)
+                                    : FFAPI::av_rescale_q(APacket->dts, AIst->st->time_base, otb)) -
+             startOffset;
+  out->duration = FFAPI::av_rescale_q(APacket->duration, AIst->st->time_base, otb);
+  if (AIst->st->codecpar->codec_type == AVMEDIA_TYPE_AUDIO)
+    Faudio_size += out->size;
+  else if (AIst->st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) {
+    Fvideo_size += out->size;
+    ++AOst->sync_opts;
+  }
+  WriteFrame(Foutput_files[AOst->file_index], out, AOst);
+  ++AOst->frame_number;
+}
+
+void TCustomFFmpeg::WriteFrame(AVFormatContext* AContext, AVPacket* APacket, TAVOutputStream* AOst) {
+  const TAVOutputStream* owner = AOst->master ? AOst->master : AOst;
+  std::vector<AVPacket*> ready;
+  if (owner->bsfs.empty()) {
+    AVPacket* copy = FFAPI::av_packet_alloc();
+    if (!copy) Fail(u"Could not alloc buffer.");
+    FFAPI::av_packet_ref(copy, APacket);
+    ready.push_back(copy);
+  } else {
+    std::vector<AVPacket*> in{FFAPI::av_packet_alloc()};
+    FFAPI::av_packet_ref(in[0], APacket);
+    for (AVBSFContext* bsf : owner->bsfs) {
+      std::vector<AVPacket*> out;
+      for (AVPacket* p : in) {
+        int ret = FFAPI::av_bsf_send_packet(bsf, p);
+        FFAPI::av_packet_free(&p);
+        while (ret >= 0) {
+          AVPacket* o = FFAPI::av_packet_alloc();
+          ret = FFAPI::av_bsf_receive_packet(bsf, o);
+          if (ret < 0) {
+            FFAPI::av_packet_free(&o);
+            break;
+          }
+          out.push_back(o);
+        }
+        if (ret < 0 && ret != AVERROR(EAGAIN) && ret != AVERROR_EOF) {
+          const AVCodecContext* enc = AOst->Enc();
+          const String codecName = AOst->stream_copy || !enc || !enc->codec ? String(u"copy") : U(enc->codec->name);
+          const String text = Format(u"%s failed for stream %d, codec %s", {U(bsf->filter->name), APacket->stream_index, codecName}) +
+                              FFUtils::ErrorText(u"", ret);
+          for (AVPacket* o : out) FFAPI::av_packet_free(&o);
+          if (Fexit_on_error) Fail(text);
+          Log(this, llError, text);
+          return;
+        }
+      }
+      in = std::move(out);
+    }
+    ready = std::move(in);
+  }
+  TAVOutputStream* stream = AOst->master ? AOst->master : AOst;
+  if (TOutputFrameInfo* info = RawOutput(AOst->file_index)) {
+    // Raw outputs carry no timestamps: each packet is one frame for the adapter.
+    for (AVPacket*& p : ready) {
+      ++info->FrameNumber;
+      info->Packet = p;
+      ++AOst->frame_number;
+      if (info->Adapter && Assigned(info->Adapter->OnWriteFrame)) info->Adapter->OnWriteFrame(info->Adapter, info);
+      info->Packet = nullptr;
+    }
+    for (AVPacket*& p : ready) FFAPI::av_packet_free(&p);
+    return;
+  }
+  for (size_t i = 0; i < ready.size(); ++i) {
+    AVPacket* p = ready[i];
+    // Encoders that are opened anew at a join seam start with their own
+    // delay; their first packets must not step back behind what is written.
+    if (p->dts != NoPts && stream->last_dts != NoPts && p->dts <= stream->last_dts &&
+        !(AContext->oformat->flags & AVFMT_TS_NONSTRICT) && stream->st->codecpar->codec_type != AVMEDIA_TYPE_SUBTITLE) {
+      const Int64 fixed = stream->last_dts + 1;
+      if (p->pts != NoPts && p->pts < fixed) p->pts = fixed;
+      p->dts = fixed;
+    }
+    if (p->dts != NoPts) stream->last_dts = p->dts;
+    const Int64 end = (p->pts != NoPts ? p->pts : p->dts) + std::max<Int64>(p->duration, 0);
+    if (p->pts != NoPts || p->dts != NoPts)
+      if (AOst->last_written == NoPts || end > AOst->last_written) AOst->last_written = end;
+    const int ret = FFAPI::av_interleaved_write_frame(AContext, p);
+    FFAPI::av_packet_free(&p);
+    if (ret < 0) {
+      for (size_t k = i + 1; k < ready.size(); ++k) FFAPI::av_packet_free(&ready[k]);
+      Fail(u"av_interleaved_write_frame(): " + FFUtils::ErrorText(U(FileNameOf(AContext).c_str()), ret));
+    }
+  }
+}
+
+void TCustomFFmpeg::FinishRun() {
+  const Integer lastSegment = FCurrentInput;
+  for (size_t i = 0; i < Finput_streams.size(); ++i) {
+    TAVInputStream* ist = Finput_streams[i];
+    if (!ist->decoding_needed || ist->flushed) continue;
+    // Segments after a stop never started: nothing of theirs to flush.
+    if (FJoinMode && ist->file_index > lastSegment) continue;
+    if (FJoinMode) FCurrentInput = ist->file_index;
+    OutputPacket(ist, static_cast<Integer>(i), nullptr);
+    ist->flushed = true;
+  }
+  if (FJoinMode)
+    for (TAVOutputStream* ost : Fost_table)
+      if (ost->file_index == FCurrentInput) DrainEncoder(ost);
+  const Integer realOutputs = FJoinMode ? std::min<Integer>(Fnb_output_files, 1) : Fnb_output_files;
+  for (Integer i = 0; i < realOutputs; ++i) {
+    AVFormatContext* oc = Foutput_files[i];
+    if (TOutputFrameInfo* info = RawOutput(i)) {
+      if (info->Adapter && Assigned(info->Adapter->OnWriteClose)) info->Adapter->OnWriteClose(info->Adapter);
+      continue;
+    }
+    const int ret = FFAPI::av_write_trailer(oc);
+    if (ret < 0) Fail(u"av_write_trailer(): " + FFUtils::ErrorText(U(FileNameOf(oc).c_str()), ret));
+    // An error kept in the I/O context (a full disk shows here) makes the
+    // output unusable, so the run is not finished.
+    if (oc->pb && !(oc->flags & AVFMT_FLAG_CUSTOM_IO) && !(oc->oformat->flags & AVFMT_NOFILE)) {
+      const int closed = FFAPI::avio_closep(&oc->pb);
+      if (closed < 0) Fail(FFUtils::ErrorText(U(FileNameOf(oc).c_str()), closed));
+    }
+  }
+  PrintReport(true, -1);
+  {
+    TCriticalSection& lock = FFmpeg::CodecLock();
+    lock.Enter();
+    for (TAVOutputStream* ost : Fost_table) {
+      if (!ost->encoding_needed || ost->master || !ost->enc_ctx) continue;
+      FFAPI::av_freep(&ost->enc_ctx->stats_in);
+      FEncoderList.erase(std::remove(FEncoderList.begin(), FEncoderList.end(), ost->enc_ctx), FEncoderList.end());
+      FFAPI::avcodec_free_context(&ost->enc_ctx);
+    }
+    for (TAVInputStream* ist : Finput_streams) {
+      if (!ist->dec_ctx) continue;
+      FDecoderList.erase(std::remove(FDecoderList.begin(), FDecoderList.end(), ist->dec_ctx), FDecoderList.end());
+      FFAPI::avcodec_free_context(&ist->dec_ctx);
+    }
+    lock.Leave();
+  }
+  FFinished = !FBroken;
+}
+
+void TCustomFFmpeg::CleanupRun() {
+  if (Fvstats_file) {
+    std::fclose(Fvstats_file);
+    Fvstats_file = nullptr;
+  }
+  TCriticalSection& lock = FFmpeg::CodecLock();
+  lock.Enter();
+  for (TAVInputStream* ist : Finput_streams)
+    if (ist->dec_ctx) {
+      FDecoderList.erase(std::remove(FDecoderList.begin(), FDecoderList.end(), ist->dec_ctx), FDecoderList.end());
+      FFAPI::avcodec_free_context(&ist->dec_ctx);
+    }
+  for (auto& list : Foutput_streams_for_file)
+    for (TAVOutputStream* ost : list)
+      if (ost && !ost->master && ost->enc_ctx) {
+        FEncoderList.erase(std::remove(FEncoderList.begin(), FEncoderList.end(), ost->enc_ctx), FEncoderList.end());
+        FFAPI::av_freep(&ost->enc_ctx->stats_in);
+        FFAPI::avcodec_free_context(&ost->enc_ctx);
+      }
+  lock.Leave();
+  for (auto& list : Foutput_streams_for_file) {
+    for (TAVOutputStream* ost : list) {
+      if (!ost) continue;
+      if (ost->logfile) std::fclose(ost->logfile);
+      if (ost->fifo) FFAPI::av_audio_fifo_free(ost->fifo);
+      FFAPI::av_packet_free(&ost->pending_clear);
+      FFAPI::swr_free(&ost->resample);
+      if (ost->img_resample_ctx) FFAPI::sws_freeContext(ost->img_resample_ctx);
+      FFAPI::av_frame_free(&ost->resample_frame);
+      for (AVBSFContext*& bsf : ost->bsfs) FFAPI::av_bsf_free(&bsf);
+      if (ost->graph) FFAPI::avfilter_graph_free(&ost->graph);
+      FreeNativeStages(ost);
+      delete ost;
+    }
+    list.clear();
+  }
+  Foutput_streams_for_file.clear();
+  Fost_table.clear();
+}
+
+// ---- progress
+
+void TCustomFFmpeg::PrintReport(bool AIsLastReport, Integer AFileIndex) {
+  String text;
+  auto append = [&text](const String& piece) {
+    if (text.size() + piece.size() < 1024) text += piece;
+  };
+  Integer frameNumber = -1, fps = -1;
+  double q = -1;
+  Int64 minPosition = std::numeric_limits<Int64>::max(), lastPosition = 0;
+  Int64 totalSize = 0;
+  if (Fnb_output_files > 0 && Foutput_files[0] && Foutput_files[0]->pb) {
+    totalSize = FFAPI::avio_size(Foutput_files[0]->pb);
+    if (totalSize < 0) totalSize = FFAPI::avio_seek(Foutput_files[0]->pb, 0, SEEK_CUR);
+    if (totalSize < 0) totalSize = 0;
+  } else if (AIsLastReport && Fnb_output_files > 0 && Foutput_files[0] && Foutput_files[0]->url) {
+    struct stat st;
+    if (::stat(Foutput_files[0]->url, &st) == 0) totalSize = st.st_size;
+  }
+  bool videoShown = false;
+  for (TAVOutputStream* ost : Fost_table) {
+    if (FJoinMode && ost->file_index != FCurrentInput) continue;
+    const AVCodecContext* enc = ost->Enc();
+    q = ost->stream_copy || !enc ? -1 : ost->quality / FF_QP2LAMBDA;
+    if (enc && enc->codec_type == AVMEDIA_TYPE_VIDEO) {
+      if (videoShown) {
+        append(Format(u"q=%2.1f ", {q}));
+      } else if (ost->show_fps || AIsLastReport) {
+        if (ost->frame_number < 1) return;
+        videoShown = true;
+        frameNumber = ost->frame_number;
+        const double t = (ClockMicroseconds() - Ftimer_start) / 1000000.0;
+        fps = t > 1 ? static_cast<Integer>(frameNumber / t + 0.5) : 0;
+        append(Format(u"frame=%5d fps=%3d q=%3.1f ", {frameNumber, fps, q}));
+        if (AIsLastReport) append(u"L");
+        if (Fqp_hist) {
+          const long qi = std::lround(q);
+          if (qi >= 0 && qi < 52) ++Fqp_histogram[qi];
+          for (int j = 0; j < 32; ++j) append(Format(u"%X", {static_cast<Integer>(std::lround(std::log2(Fqp_histogram[j] + 1)))}));
+        }
+      }
+    }
+    const Int64 position = ost->last_written == NoPts ? 0 : FFAPI::av_rescale_q(ost->last_written, ost->st->time_base, AV_TIME_BASE_Q);
+    minPosition = std::min(minPosition, position);
+    lastPosition = position;
+  }
+  if (minPosition == std::numeric_limits<Int64>::max()) minPosition = 0;
+  if (Assigned(FOnProgress) || Fverbose > 0 || AIsLastReport) {
+    const Int64 secs = minPosition / 1000000;
+    const Int64 hundredths = (minPosition % 1000000) * 100 / 1000000;
+    const double bitrate = minPosition ? totalSize * 8 / (minPosition / 1000.0) : 0;
+    append(Format(u"size=%8.0fkB time=%02d:%02d:%02d.%02d bitrate=%6.1fkbits/s",
+                  {totalSize / 1024.0, static_cast<Integer>(secs / 3600), static_cast<Integer>((secs / 60) % 60),
+                   static_cast<Integer>(secs % 60), static_cast<Integer>(hundredths), bitrate}));
+    if (Fnb_frames_dup || Fnb_frames_drop) {
+      append(Format(u" dup=%d drop=%d", {Fnb_frames_dup, Fnb_frames_drop}));
+      if (FShowDupOrDrop && Fverbose >= 0 && Assigned(FOnProgress)) {
+        Log(this, llVerbose, text);
+        FShowDupOrDrop = false;
+      }
+    }
+    if (Assigned(FOnProgress))
+      FOnProgress(this, AIsLastReport ? -1 : AFileIndex, frameNumber, fps, static_cast<Single>(q), static_cast<Single>(bitrate), totalSize,
+                  lastPosition, FTotalOutputDuration);
+    else if (Fverbose >= 0)
+      Log(this, llVerbose, text);
+  }
+  if (AIsLastReport && Fverbose >= 0) {
+    const double sum = static_cast<double>(Fvideo_size + Faudio_size + Fextra_size);
+    Log(this, llVerbose, Format(u"video:%1.0fkB audio:%1.0fkB global headers:%1.0fkB muxing overhead %f%%\r\n",
+                                {Fvideo_size / 1024.0, Faudio_size / 1024.0, Fextra_size / 1024.0, sum ? (totalSize - sum) * 100.0 / sum : 0.0}));
+  }
+}

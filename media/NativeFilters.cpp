@@ -1,0 +1,271 @@
+// Native video stages inside filter chains, and the library segments that
+// run between them.
+
+#include <cstdio>
+#include <cstring>
+
+#include "core/Exceptions.h"
+#include "core/Format.h"
+#include "core/NumConv.h"
+#include "core/Strings.h"
+#include "core/Utf.h"
+#include "media/FFAPI.h"
+#include "media/FFLog.h"
+#include "media/FFUtils.h"
+#include "media/NativeStage.h"
+#include "media/vf_eq.h"
+#include "media/vf_hue.h"
+#include "media/vf_rotate.h"
+
+namespace {
+
+// A library segment after a native stage: its own graph from a buffer
+// source to a sink that takes any format.
+class TGraphStage : public TNativeVideoStage {
+ public:
+  explicit TGraphStage(const String& AChain) : FChain(AChain) {}
+  ~TGraphStage() override {
+    if (FGraph) FFAPI::avfilter_graph_free(&FGraph);
+  }
+  bool Configure(Integer AWidth, Integer AHeight, Integer APixFmt, Integer ASarNum, Integer ASarDen, String& AError) override {
+    FGraph = FFAPI::avfilter_graph_alloc();
+    if (!FGraph) return Error(AError, AVERROR(ENOMEM));
+    char args[256];
+    std::snprintf(args, sizeof args, "video_size=%dx%d:pix_fmt=%d:time_base=1/1000000:pixel_aspect=%d/%d", AWidth, AHeight, APixFmt,
+                  ASarNum ? ASarNum : 0, ASarNum ? ASarDen : 1);
+    int ret = FFAPI::avfilter_graph_create_filter(&FSource, FFAPI::avfilter_get_by_name("buffer"), "src", args, nullptr, FGraph);
+    if (ret >= 0) ret = FFAPI::avfilter_graph_create_filter(&FSink, FFAPI::avfilter_get_by_name("buffersink"), "out", nullptr, nullptr, FGraph);
+    if (ret < 0) return Error(AError, ret);
+    AVFilterInOut* outputs = FFAPI::avfilter_inout_alloc();
+    AVFilterInOut* inputs = FFAPI::avfilter_inout_alloc();
+    if (outputs && inputs) {
+      outputs->name = FFAPI::av_strdup("in");
+      outputs->filter_ctx = FSource;
+      inputs->name = FFAPI::av_strdup("out");
+      inputs->filter_ctx = FSink;
+      ret = FFAPI::avfilter_graph_parse_ptr(FGraph, StringToUTF8(FChain).c_str(), &inputs, &outputs, nullptr);
+    } else {
+      ret = AVERROR(ENOMEM);
+    }
+    FFAPI::avfilter_inout_free(&outputs);
+    FFAPI::avfilter_inout_free(&inputs);
+    if (ret >= 0) ret = FFAPI::avfilter_graph_config(FGraph, nullptr);
+    if (ret < 0) return Error(AError, ret);
+    OutWidth = FFAPI::av_buffersink_get_w(FSink);
+    OutHeight = FFAPI::av_buffersink_get_h(FSink);
+    OutPixFmt = FFAPI::av_buffersink_get_format(FSink);
+    const AVRational sar = FFAPI::av_buffersink_get_sample_aspect_ratio(FSink);
+    OutSarNum = sar.num;
+    OutSarDen = sar.den ? sar.den : 1;
+    return true;
+  }
+  bool Process(const AVFrame* AFrame, std::vector<AVFrame*>& AOut) override {
+    AVFrame* in = FFAPI::av_frame_clone(AFrame);
+    if (!in) return false;
+    const int ret = FFAPI::av_buffersrc_add_frame_flags(FSource, in, 0);
+    FFAPI::av_frame_free(&in);
+    if (ret < 0) return false;
+    return Pull(AOut);
+  }
+  void Flush(std::vector<AVFrame*>& AOut) override {
+    if (FFAPI::av_buffersrc_add_frame_flags(FSource, nullptr, 0) >= 0) Pull(AOut);
+  }
+
+ private:
+  bool Pull(std::vector<AVFrame*>& AOut) {
+    for (;;) {
+      AVFrame* out = FFAPI::av_frame_alloc();
+      if (!out) return false;
+      if (FFAPI::av_buffersink_get_frame(FSink, out) < 0) {
+        FFAPI::av_frame_free(&out);
+        return true;
+      }
+      AOut.push_back(out);
+    }
+  }
+  bool Error(String& AError, int ACode) {
+    AError = FFUtils::ErrorText(FChain, ACode);
+    return false;
+  }
+  String FChain;
+  AVFilterGraph* FGraph = nullptr;
+  AVFilterContext* FSource = nullptr;
+  AVFilterContext* FSink = nullptr;
+};
+
+// Top-level commas only: quoted text and bracketed labels stay whole.
+std::vector<String> SplitTopLevel(const String& AChain) {
+  std::vector<String> parts;
+  String current;
+  bool quoted = false;
+  for (size_t i = 0; i < AChain.size(); ++i) {
+    const char16_t c = AChain[i];
+    if (c == u'\\' && i + 1 < AChain.size()) {
+      current += c;
+      current += AChain[++i];
+      continue;
+    }
+    if (c == u'\'') quoted = !quoted;
+    if (c == u',' && !quoted) {
+      parts.push_back(Trim(current));
+      current.clear();
+      continue;
+    }
+    current += c;
+  }
+  parts.push_back(Trim(current));
+  return parts;
+}
+
+String NameOf(const String& AFilter) {
+  const size_t eq = AFilter.find(u'=');
+  return Trim(eq == String::npos ? AFilter : AFilter.substr(0, eq));
+}
+
+String ArgsOf(const String& AFilter) {
+  const size_t eq = AFilter.find(u'=');
+  return eq == String::npos ? String() : AFilter.substr(eq + 1);
+}
+
+}  // namespace
+
+namespace NativeStage {
+
+bool IsNativeFilter(const String& AName) { return AName == u"nativeeq" || AName == u"nativehue" || AName == u"rotate"; }
+
+bool SplitFilterChain(const String& AChain, String& AFirstLibrary, std::vector<TNativeVideoStage*>& AStages, String& AError) {
+  AFirstLibrary.clear();
+  if (Trim(AChain).empty()) return true;
+  const std::vector<String> filters = SplitTopLevel(AChain);
+  // A chain with labels or several chains is the library's alone.
+  bool anyNative = false;
+  for (const String& f : filters) anyNative |= IsNativeFilter(NameOf(f));
+  if (!anyNative || AChain.find(u';') != String::npos) {
+    AFirstLibrary = AChain;
+    return true;
+  }
+  String segment;
+  bool beforeNative = true;
+  auto flush = [&]() {
+    if (segment.empty()) return;
+    if (beforeNative)
+      AFirstLibrary = segment;
+    else
+      AStages.push_back(new TGraphStage(segment));
+    segment.clear();
+  };
+  for (const String& f : filters) {
+    if (f.empty()) continue;
+    const String name = NameOf(f);
+    if (!IsNativeFilter(name)) {
+      segment += (segment.empty() ? u"" : u",") + f;
+      continue;
+    }
+    flush();
+    beforeNative = false;
+    TNativeVideoStage* stage = name == u"nativeeq"    ? vf_eq::CreateStage(ArgsOf(f), AError)
+                               : name == u"nativehue" ? vf_hue::CreateStage(ArgsOf(f), AError)
+                                                      : vf_rotate::CreateStage(ArgsOf(f), AError);
+    if (!stage) {
+      for (TNativeVideoStage* s : AStages) delete s;
+      AStages.clear();
+      return false;
+    }
+    AStages.push_back(stage);
+  }
+  flush();
+  return true;
+}
+
+bool PixelFormatOk(Integer APixFmt) {
+  switch (APixFmt) {
+    case AV_PIX_FMT_YUV420P:
+    case AV_PIX_FMT_YUV422P:
+    case AV_PIX_FMT_YUV444P:
+    case AV_PIX_FMT_YUV410P:
+    case AV_PIX_FMT_YUV411P:
+    case AV_PIX_FMT_YUV440P:
+    case AV_PIX_FMT_YUVJ420P:
+    case AV_PIX_FMT_YUVJ422P:
+    case AV_PIX_FMT_YUVJ444P:
+    case AV_PIX_FMT_YUVJ440P: return true;
+    default: return false;
+  }
+}
+
+AVFrame* ToPlanarYUV(const AVFrame* AFrame) {
+  AVFrame* out = FFAPI::av_frame_alloc();
+  if (!out) return nullptr;
+  out->width = AFrame->width;
+  out->height = AFrame->height;
+  out->format = AV_PIX_FMT_YUV420P;
+  SwsContext* sws = nullptr;
+  if (FFAPI::av_frame_get_buffer(out, 0) < 0 ||
+      !(sws = FFAPI::sws_getCachedContext(nullptr, AFrame->width, AFrame->height, static_cast<AVPixelFormat>(AFrame->format), AFrame->width,
+                                          AFrame->height, AV_PIX_FMT_YUV420P, SWS_BICUBIC, nullptr, nullptr, nullptr))) {
+    FFAPI::av_frame_free(&out);
+    return nullptr;
+  }
+  FFAPI::sws_scale(sws, AFrame->data, AFrame->linesize, 0, AFrame->height, out->data, out->linesize);
+  FFAPI::sws_freeContext(sws);
+  FFAPI::av_frame_copy_props(out, AFrame);
+  return out;
+}
+
+bool ParseTwoValues(const String& AArgs, TTwoValues& AValues, String& AError) {
+  std::vector<String> fields;
+  String rest = AArgs;
+  for (int i = 0; i < 3; ++i) {
+    const size_t colon = rest.find(u':');
+    if (colon == String::npos) break;
+    fields.push_back(Trim(rest.substr(0, colon)));
+    rest = rest.substr(colon + 1);
+  }
+  fields.push_back(Trim(rest));
+  try {
+    if (fields.size() > 0 && !fields[0].empty()) AValues.Own[0] = StrToInt(fields[0]);
+    if (fields.size() > 1 && !fields[1].empty()) AValues.Own[1] = StrToInt(fields[1]);
+    AValues.Ptr[0] = &AValues.Own[0];
+    AValues.Ptr[1] = &AValues.Own[1];
+    for (size_t k = 2; k < fields.size() && k < 4; ++k) {
+      if (fields[k].empty() || fields[k] == u"0") continue;
+      // A live value is named by its number in the handle table, never by address.
+      auto* live = static_cast<Integer*>(FFUtils::FindObjectHandle(StrToInt(fields[k])));
+      if (!live) throw Exception(Format(u"live value %s is not registered", {fields[k]}));
+      AValues.Ptr[k - 2] = live;
+    }
+  } catch (const Exception& e) {
+    AError = Format(u"failed to parsing parameters: %s", {e.Message()});
+    FFLog::LibraryLog(nullptr, AV_LOG_ERROR, "failed to parsing parameters: %s\n", StringToUTF8(e.Message()).c_str());
+    return false;
+  }
+  Integer first, second;
+  ReadTwoValues(AValues, first, second);
+  AValues.Last[0] = first;
+  AValues.Last[1] = second;
+  FFLog::LibraryLog(nullptr, AV_LOG_DEBUG, "%s:%d, %s:%d\n", AValues.Names[0], first, AValues.Names[1], second);
+  AValues.Active = !(first == 0 && second == 0 && AValues.Ptr[0] == &AValues.Own[0] && AValues.Ptr[1] == &AValues.Own[1]);
+  return true;
+}
+
+bool ReadTwoValues(TTwoValues& AValues, Integer& AFirst, Integer& ASecond) {
+  Integer* values[2] = {&AFirst, &ASecond};
+  for (int k = 0; k < 2; ++k) {
+    Integer v = *AValues.Ptr[k];
+    if (v < -100 || v > 100) {
+      const Integer forced = v < -100 ? -100 : 100;
+      FFLog::LibraryLog(nullptr, AV_LOG_ERROR, "Invalid %s value %d, force to %d\n", AValues.Names[k], v, forced);
+      *AValues.Ptr[k] = forced;
+      v = forced;
+    }
+    *values[k] = v;
+  }
+  if (AFirst != AValues.Last[0] || ASecond != AValues.Last[1]) {
+    FFLog::LibraryLog(nullptr, AV_LOG_DEBUG, "%s:%d, %s:%d\n", AValues.Names[0], AFirst, AValues.Names[1], ASecond);
+    AValues.Last[0] = AFirst;
+    AValues.Last[1] = ASecond;
+  }
+  return AValues.Active && (AFirst != 0 || ASecond != 0);
+}
+
+}  // namespace NativeStage

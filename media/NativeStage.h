@@ -1,0 +1,57 @@
+#pragma once
+// Private to media/: a video stage that the engine runs itself inside a
+// filter chain. The library of this generation cannot take filters of ours,
+// so a chain is split into library segments and native stages, run in the
+// chain's order.
+
+#include <vector>
+
+#include "core/Types.h"
+
+struct AVFrame;
+
+class TNativeVideoStage {
+ public:
+  virtual ~TNativeVideoStage() = default;
+  // Takes the input's size, pixel format and sample aspect ratio and sets
+  // the output's; False with the reason in AError when it cannot run.
+  virtual bool Configure(Integer AWidth, Integer AHeight, Integer APixFmt, Integer ASarNum, Integer ASarDen, String& AError) = 0;
+  // Turns one frame into the frames that follow from it (native stages give
+  // exactly one); the caller owns them. False when memory runs out.
+  virtual bool Process(const AVFrame* AFrame, std::vector<AVFrame*>& AOut) = 0;
+  // At the end of the input: the frames a stage still holds.
+  virtual void Flush(std::vector<AVFrame*>& AOut) {}
+  Integer OutWidth = 0, OutHeight = 0, OutPixFmt = -1, OutSarNum = 0, OutSarDen = 1;
+};
+
+namespace NativeStage {
+// The filter names that the engine runs itself.
+bool IsNativeFilter(const String& AName);
+// Splits a chain at its top-level commas into library segments and native
+// stages, in order. AFirstLibrary gets the library filters before the first
+// native stage; every later segment becomes a stage of AStages. False with
+// the reason in AError for a chain it cannot run.
+bool SplitFilterChain(const String& AChain, String& AFirstLibrary, std::vector<TNativeVideoStage*>& AStages, String& AError);
+// The planar YUV formats that native stages take.
+bool PixelFormatOk(Integer APixFmt);
+// A frame in yuv420p with the frame's size and properties; nullptr when
+// memory runs out. Native stages convert other formats with it first.
+AVFrame* ToPlanarYUV(const AVFrame* AFrame);
+}  // namespace NativeStage
+
+namespace NativeStage {
+// The two settings of "nativeeq" and "nativehue": own values, or live
+// integers of the caller named by handle numbers, read again per frame.
+struct TTwoValues {
+  Integer Own[2] = {0, 0};
+  Integer* Ptr[2] = {nullptr, nullptr};
+  Integer Last[2] = {0, 0};
+  const char* Names[2] = {"", ""};
+  const char* Filter = "";
+  bool Active = false;
+};
+bool ParseTwoValues(const String& AArgs, TTwoValues& AValues, String& AError);
+// Reads both values, clamps them to -100..100 (writing the clamped value
+// back and logging it) and logs a change; True when the frame needs work.
+bool ReadTwoValues(TTwoValues& AValues, Integer& AFirst, Integer& ASecond);
+}  // namespace NativeStage

@@ -1,0 +1,303 @@
+// The application and its forms: modal forms with their results (also while
+// a worker thread hands work over), closing and release, exceptions from
+// handlers, hints, the screen, hidden message windows and the main loop.
+
+#include <atomic>
+#include <thread>
+
+#include "core/Clock.h"
+#include "core/Exceptions.h"
+#include "core/Threads.h"
+#include "tests/framework/ControlTestSupport.h"
+
+namespace fwtest {
+namespace {
+
+class App : public TFrameworkTest {
+ protected:
+  TForm* MakeForm(Integer L, Integer T, Integer W = 300, Integer H = 200) {
+    auto* f = new TForm(Application);
+    f->SetPosition(poDesigned);
+    f->SetBounds(L, T, W, H);
+    return f;
+  }
+  TTestButton* Button(TForm* f, Integer L, Integer T) {
+    auto* b = new TTestButton(f);
+    b->SetBounds(L, T, 60, 20);
+    b->SetParent(f);
+    return b;
+  }
+  // A click as input only: the loop that waits handles it.
+  void InjectClick(TControl* c, Integer x, Integer y) {
+    const TPoint p = c->ClientToScreen({x, y});
+    Drv->Click(p.X, p.Y);
+  }
+  // The user's next steps, one each time a loop would wait.
+  void Script(std::vector<std::function<void()>> steps) {
+    auto queue = std::make_shared<std::vector<std::function<void()>>>(std::move(steps));
+    auto index = std::make_shared<size_t>(0);
+    Drv->SetIdleHandler([queue, index] {
+      if (*index >= queue->size()) {
+        // a modal form still open when the script has run out is closed, so
+        // that a fault fails the test instead of hanging it
+        if (HWND active = GetActiveWindow()) PostMessage(active, WM_CLOSE, 0, 0);
+        return false;
+      }
+      (*queue)[(*index)++]();
+      return true;
+    });
+  }
+  std::vector<std::string> Log;
+};
+
+class TSyncWorker : public TThread {
+ public:
+  explicit TSyncWorker(TCustomForm* f) : Form(f) {}
+  ~TSyncWorker() override { TerminateAndWait(); }
+  std::atomic<bool> Handed{false};
+
+ protected:
+  void Execute() override {
+    Synchronize([this] { Form->SetModalResult(mrOk); });
+    Handed = true;
+  }
+  TCustomForm* Form;
+};
+
+TEST_F(App, AModalFormReturnsItsResultWhenAWorkersSynchronizedCallSetsIt) {
+  TForm* main = MakeForm(0, 0);
+  main->Show();
+  Pump();
+  TForm* dialog = MakeForm(50, 50, 200, 100);
+  std::unique_ptr<TSyncWorker> worker;
+  bool mainEnabledDuring = true;
+  dialog->SetOnShow([&](TObject*) {
+    worker = std::make_unique<TSyncWorker>(dialog);
+    worker->Start();
+  });
+  dialog->SetOnActivate([&](TObject*) { mainEnabledDuring = IsWindowEnabled(main->Handle()); });
+  EXPECT_EQ(dialog->ShowModal(), mrOk);
+  worker->WaitFor();
+  EXPECT_TRUE(worker->Handed);
+  EXPECT_FALSE(mainEnabledDuring);
+  EXPECT_TRUE(IsWindowEnabled(main->Handle()));
+  EXPECT_FALSE(dialog->Visible());
+  EXPECT_FALSE(dialog->FormState().Contains(fsModal));
+}
+
+TEST_F(App, AButtonsModalResultClosesTheModalFormUnlessCloseQueryRefuses) {
+  TForm* dialog = MakeForm(50, 50, 200, 100);
+  TTestButton* ok = Button(dialog, 10, 10);
+  ok->SetModalResult(mrOk);
+  Integer queries = 0;
+  dialog->SetOnCloseQuery([&](TObject*, bool& can) { can = ++queries > 1; });
+  dialog->SetOnClose([&](TObject*, TCloseAction& a) { Log.push_back(a == caHide ? "close hide" : "close"); });
+  // the second click lands elsewhere on the button, so that it is no double click
+  Script({[&] { InjectClick(ok, 5, 5); }, [&] { EXPECT_TRUE(dialog->Visible()); }, [&] { InjectClick(ok, 40, 12); }});
+  EXPECT_EQ(dialog->ShowModal(), mrOk);
+  EXPECT_EQ(queries, 2);
+  EXPECT_EQ(Log, std::vector<std::string>{"close hide"});
+
+  // closing from the window's frame cancels
+  Script({[&] { Drv->RequestClose(dialog->Handle()); }});
+  EXPECT_EQ(dialog->ShowModal(), mrCancel);
+  // a visible form cannot become modal
+  dialog->Show();
+  EXPECT_THROW(dialog->ShowModal(), EInvalidOperation);
+}
+
+TEST_F(App, ReleaseInsideAClickFreesTheFormAfterTheClickIsDone) {
+  TForm* form = MakeForm(20, 20);
+  TTestButton* b = Button(form, 10, 10);
+  bool destroyed = false, destroyedDuringClick = false;
+  form->SetOnDestroy([&](TObject*) { destroyed = true; });
+  b->SetOnClick([&](TObject*) {
+    form->Release();
+    destroyedDuringClick = destroyed;
+    Log.push_back("after release");
+  });
+  form->Show();
+  Pump();
+  ClickAt(b, 5, 5);
+  EXPECT_FALSE(destroyedDuringClick);
+  EXPECT_TRUE(destroyed);
+  EXPECT_EQ(Log, std::vector<std::string>{"after release"});
+  EXPECT_EQ(Screen->CustomFormCount(), 0);
+}
+
+TEST_F(App, CloseActionsHideFreeOrKeepTheForm) {
+  struct TCase {
+    TCloseAction Action;
+    bool Visible, Freed;
+  };
+  const TCase cases[] = {{caHide, false, false}, {caNone, true, false}, {caFree, false, true},
+                         {caMinimize, true, false}};
+  for (const TCase& c : cases) {
+    TForm* form = MakeForm(10, 10);
+    bool freed = false;
+    form->SetOnDestroy([&](TObject*) { freed = true; });
+    form->SetOnClose([&](TObject*, TCloseAction& a) { a = c.Action; });
+    form->Show();
+    Pump();
+    form->Close();
+    Pump();
+    EXPECT_EQ(freed, c.Freed) << c.Action;
+    if (!freed) {
+      EXPECT_EQ(form->Visible(), c.Visible) << c.Action;
+      if (c.Action == caMinimize) EXPECT_TRUE(IsIconic(form->Handle()));
+      delete form;
+    }
+  }
+}
+
+TEST_F(App, ExceptionsFromHandlersReachTheApplicationAndAbortStaysSilent) {
+  TForm* form = MakeForm(20, 20);
+  TTestButton* b = Button(form, 10, 10);
+  TTestButton* quiet = Button(form, 100, 10);
+  b->SetOnClick([](TObject*) { throw EConvertError(u"Not a number"); });
+  quiet->SetOnClick([](TObject*) { Abort(); });
+  form->Show();
+  Pump();
+  ClickAt(b, 5, 5);
+  ClickAt(quiet, 5, 5);
+  EXPECT_EQ(Errors, std::vector<std::string>{"Not a number"});
+  // the loop goes on
+  ClickAt(b, 5, 5);
+  EXPECT_EQ(Errors.size(), 2u);
+}
+
+TEST_F(App, RunShowsTheMainFormAndEndsWhenItCloses) {
+  TForm* main = nullptr;
+  Application->CreateForm(main);
+  ASSERT_EQ(Application->MainForm(), main);
+  bool shownDuringRun = false;
+  Script({[&] {
+    shownDuringRun = main->Visible() && IsWindowVisible(main->Handle());
+    main->Close();
+  }});
+  Application->Run();
+  EXPECT_TRUE(shownDuringRun);
+  EXPECT_TRUE(Application->Terminated());
+  delete main;
+  EXPECT_EQ(Application->MainForm(), nullptr);
+}
+
+TEST_F(App, AHintShowsAfterThePauseAndGoesWhenTheMouseLeaves) {
+  TForm* form = MakeForm(100, 100);
+  TTestButton* b = Button(form, 10, 10);
+  TTestButton* other = Button(form, 150, 10);
+  b->SetHint(u"Starts the conversion|Long help");
+  b->SetShowHint(true);
+  form->Show();
+  Pump();
+  qvClock::Drive(true);
+  MoveTo(b, 5, 5);
+  EXPECT_TRUE(Application->HintWindow() == nullptr || !IsWindowVisible(Application->HintWindow()->Handle()));
+  qvClock::Advance(Int64(Application->HintPause() + 10) * 1000);
+  Pump();
+  ASSERT_NE(Application->HintWindow(), nullptr);
+  EXPECT_TRUE(IsWindowVisible(Application->HintWindow()->Handle()));
+  EXPECT_EQ(Application->HintWindow()->Caption(), u"Starts the conversion");
+  EXPECT_TRUE(Application->HintWindow()->ClassType()->InheritsFrom(HintWindowClass));
+  MoveTo(other, 5, 5);
+  EXPECT_FALSE(IsWindowVisible(Application->HintWindow()->Handle()));
+  qvClock::Drive(false);
+}
+
+TEST_F(App, TheScreenKnowsFormsTheActiveOneMonitorsAndCursors) {
+  Drv->SetMonitors({{{0, 0, 800, 600}, {0, 0, 800, 560}, 96, true, u"one"},
+                    {{800, 0, 1824, 768}, {800, 0, 1824, 768}, 96, false, u"two"}});
+  TForm* a = MakeForm(10, 10);
+  TForm* b = MakeForm(900, 10);
+  EXPECT_EQ(Screen->CustomFormCount(), 2);
+  a->Show();
+  b->Show();
+  Pump();
+  EXPECT_EQ(Screen->ActiveCustomForm(), b);
+  SetActiveWindow(a->Handle());
+  Pump();
+  EXPECT_EQ(Screen->ActiveForm(), a);
+  EXPECT_EQ(Screen->MonitorCount(), 2);
+  EXPECT_EQ(Screen->MonitorFromWindow(b->Handle())->MonitorNum(), 1);
+  EXPECT_EQ(Screen->PrimaryMonitor()->WorkareaRect(), Rect(0, 0, 800, 560));
+  EXPECT_EQ(Screen->DesktopRect(), Rect(0, 0, 1824, 768));
+  // a form centred on its screen
+  TForm* c = MakeForm(0, 0, 200, 100);
+  c->SetPosition(poScreenCenter);
+  c->SetDefaultMonitor(dmPrimary);
+  c->Show();
+  Pump();
+  EXPECT_EQ(c->BoundsRect(), Rect(300, 250, 500, 350));
+  EXPECT_EQ(Screen->Cursors(crDefault), LoadCursor(0, MAKEINTRESOURCEW(IDC_ARROW)));
+  HCURSOR custom = LoadCursor(0, MAKEINTRESOURCEW(IDC_HAND));
+  Screen->SetCursors(5, custom);
+  EXPECT_EQ(Screen->Cursors(5), custom);
+  Drv->SetMonitors({{{0, 0, 1024, 768}, {0, 0, 1024, 728}, 96, true, u"default"}});
+}
+
+TEST_F(App, AHiddenMessageWindowHandsItsMessagesToItsMethod) {
+  std::vector<UINT> got;
+  HWND w = AllocateHWnd([&](TMessage& m) {
+    got.push_back(m.Msg);
+    m.Result = m.Msg == WM_USER ? 5 : 0;
+  });
+  ASSERT_NE(w, nullptr);
+  EXPECT_FALSE(IsWindowVisible(w));
+  EXPECT_EQ(SendMessage(w, WM_USER, 0, 0), 5);
+  PostMessage(w, WM_USER + 1, 0, 0);
+  Pump();
+  EXPECT_NE(std::find(got.begin(), got.end(), WM_USER + 1), got.end());
+  DeallocateHWnd(w);
+  EXPECT_FALSE(IsWindow(w));
+}
+
+TEST_F(App, TheFormsFrameFollowsBorderStyleIconsAndStayOnTop) {
+  struct TCase {
+    TFormBorderStyle Border;
+    TBorderIcons Icons;
+    DWORD Style, NotStyle, ExStyle;
+  };
+  const TCase cases[] = {
+      {bsSizeable, {biSystemMenu, biMinimize, biMaximize}, WS_THICKFRAME | WS_SYSMENU | WS_MAXIMIZEBOX, 0, 0},
+      {bsDialog, {biSystemMenu, biHelp}, WS_CAPTION | WS_SYSMENU, WS_THICKFRAME | WS_MINIMIZEBOX,
+       WS_EX_DLGMODALFRAME | WS_EX_CONTEXTHELP},
+      {bsSizeToolWin, {biSystemMenu}, WS_THICKFRAME, WS_MAXIMIZEBOX, WS_EX_TOOLWINDOW},
+      {bsNone, {biSystemMenu}, WS_POPUP, WS_CAPTION | WS_SYSMENU, 0},
+  };
+  for (const TCase& c : cases) {
+    TForm* f = MakeForm(10, 10);
+    f->SetBorderStyle(c.Border);
+    f->SetBorderIcons(c.Icons);
+    const DWORD style = DWORD(GetWindowLong(f->Handle(), GWL_STYLE));
+    const DWORD ex = DWORD(GetWindowLong(f->Handle(), GWL_EXSTYLE));
+    EXPECT_EQ(style & c.Style, c.Style) << c.Border;
+    EXPECT_EQ(style & c.NotStyle, 0u) << c.Border;
+    EXPECT_EQ(ex & c.ExStyle, c.ExStyle) << c.Border;
+    delete f;
+  }
+  TForm* top = MakeForm(10, 10);
+  top->SetFormStyle(fsStayOnTop);
+  top->Show();
+  Pump();
+  EXPECT_TRUE(GetWindowLong(top->Handle(), GWL_EXSTYLE) & WS_EX_TOPMOST);
+  top->SetAlphaBlend(true);
+  top->SetAlphaBlendValue(153);
+  BYTE alpha = 0;
+  DWORD flags = 0;
+  ASSERT_TRUE(GetLayeredWindowAttributes(top->Handle(), nullptr, &alpha, &flags));
+  EXPECT_EQ(alpha, 153);
+  EXPECT_TRUE(flags & LWA_ALPHA);
+}
+
+TEST_F(App, APopupParentOwnsTheFormsWindow) {
+  TForm* owner = MakeForm(10, 10);
+  TForm* popup = MakeForm(50, 50);
+  popup->SetPopupParent(owner);
+  EXPECT_EQ(popup->PopupMode(), pmExplicit);
+  EXPECT_EQ(GetWindow(popup->Handle(), GW_OWNER), owner->Handle());
+  delete owner;
+  EXPECT_EQ(popup->PopupParent(), nullptr);
+}
+
+}  // namespace
+}  // namespace fwtest

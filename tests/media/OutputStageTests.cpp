@@ -1,0 +1,522 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <memory>
+
+#include "MediaTestSupport.h"
+#include "core/Utf.h"
+#include "media/FFAPI.h"
+#include "media/FFUtils.h"
+#include "media/FFmpeg.h"
+#include "media/FrameOutput.h"
+#include "media/NativeStage.h"
+#include "media/vf_eq.h"
+#include "media/vf_hue.h"
+#include "media/vf_rotate.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+std::string S(const String& AText) { return StringToUTF8(AText); }
+String W(const std::string& AText) { return UTF8ToString(AText); }
+
+class OutputStageTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    LoadMediaLibraries();
+    Dir = Temp.Path().string();
+  }
+  std::string Path(const char* AName) const { return Dir + "/" + AName; }
+  qvTest::TTempDir Temp;
+  std::string Dir;
+  TLogRecorder Log;
+};
+
+// A small yuv420p frame whose luma is its column and chroma fixed.
+AVFrame* TestFrame(int AWidth, int AHeight) {
+  AVFrame* f = FFAPI::av_frame_alloc();
+  f->width = AWidth;
+  f->height = AHeight;
+  f->format = AV_PIX_FMT_YUV420P;
+  FFAPI::av_frame_get_buffer(f, 0);
+  for (int y = 0; y < AHeight; ++y)
+    for (int x = 0; x < AWidth; ++x) f->data[0][y * f->linesize[0] + x] = static_cast<uint8_t>(16 + x + 10 * y);
+  for (int y = 0; y < AHeight / 2; ++y)
+    for (int x = 0; x < AWidth / 2; ++x) {
+      f->data[1][y * f->linesize[1] + x] = 90;
+      f->data[2][y * f->linesize[2] + x] = 200;
+    }
+  return f;
+}
+
+// Runs one stage over one frame and returns its output (owned by the caller).
+AVFrame* RunStage(TNativeVideoStage* AStage, const AVFrame* AFrame, Integer ASarNum = 1, Integer ASarDen = 1) {
+  String error;
+  EXPECT_TRUE(AStage->Configure(AFrame->width, AFrame->height, AFrame->format, ASarNum, ASarDen, error)) << S(error);
+  std::vector<AVFrame*> out;
+  EXPECT_TRUE(AStage->Process(AFrame, out));
+  EXPECT_EQ(out.size(), 1u);
+  return out.empty() ? nullptr : out[0];
+}
+
+TEST_F(OutputStageTest, NativeFilterArithmeticFollowsItsIntegerTables) {
+  struct {
+    Byte In;
+    Integer Brightness, Contrast;
+    Byte Out;
+  } eq[] = {{100, 0, 100, 71}, {128, 0, 100, 127}, {200, 0, 100, 255}, {100, 50, 0, 227}, {0, -100, 0, 0}, {77, 0, 0, 76}};
+  for (const auto& c : eq) EXPECT_EQ(vf_eq::EqualizeLuma(c.In, c.Brightness, c.Contrast), c.Out) << int(c.In);
+
+  for (Byte u : {0, 60, 128, 255}) {
+    Byte a = u, b = static_cast<Byte>(255 - u);
+    vf_hue::AdjustChroma(a, b, 0, -100);
+    EXPECT_EQ(a, 128);
+    EXPECT_EQ(b, 128);
+  }
+  Byte u = 100, v = 150;
+  vf_hue::AdjustChroma(u, v, 0, 0);
+  EXPECT_EQ(u, 100);
+  EXPECT_EQ(v, 150);
+
+  struct {
+    Integer W, H, Angle, OutW, OutH;
+  } sizes[] = {{320, 240, 90, 240, 320}, {320, 240, 45, 395, 395}, {320, 240, 180, 320, 240}, {320, 240, 0, 320, 240}};
+  for (const auto& c : sizes) {
+    Integer w, h;
+    vf_rotate::OutputSize(c.W, c.H, c.Angle, w, h);
+    EXPECT_EQ(w, c.OutW) << c.Angle;
+    EXPECT_EQ(h, c.OutH) << c.Angle;
+  }
+}
+
+TEST_F(OutputStageTest, NativeStagesParseClampAndFollowLiveValues) {
+  FFLog::FFLogger()->SetLogLevel(llDebug);
+  String error;
+  EXPECT_EQ(vf_eq::CreateStage(u"abc", error), nullptr);
+  EXPECT_EQ(error.rfind(u"failed to parsing parameters: ", 0), 0u) << S(error);
+
+  AVFrame* frame = TestFrame(8, 4);
+  {
+    // 0:0 does nothing to the picture.
+    std::unique_ptr<TNativeVideoStage> stage(vf_eq::CreateStage(u"0:0", error));
+    AVFrame* out = RunStage(stage.get(), frame);
+    EXPECT_EQ(out->data[0][3], frame->data[0][3]);
+    FFAPI::av_frame_free(&out);
+  }
+  {
+    Log.Clear();
+    std::unique_ptr<TNativeVideoStage> stage(vf_eq::CreateStage(u"150:0", error));
+    ASSERT_TRUE(stage);
+    bool logged = false;
+    for (const String& line : Log.Texts()) logged |= line.find(u"Invalid brightness value 150, force to 100") != String::npos;
+    EXPECT_TRUE(logged);
+    AVFrame* out = RunStage(stage.get(), frame);
+    EXPECT_EQ(out->data[0][0], vf_eq::EqualizeLuma(frame->data[0][0], 100, 0));
+    FFAPI::av_frame_free(&out);
+  }
+  {
+    Integer live = 0;
+    const Integer handle = FFUtils::RegisterObjectHandle(&live);
+    std::unique_ptr<TNativeVideoStage> stage(vf_eq::CreateStage(Format(u"0:0:%d", {handle}), error));
+    ASSERT_TRUE(stage) << S(error);
+    AVFrame* out = RunStage(stage.get(), frame);
+    EXPECT_EQ(out->data[0][5], frame->data[0][5]);
+    FFAPI::av_frame_free(&out);
+    live = 300;
+    out = RunStage(stage.get(), frame);
+    EXPECT_EQ(live, 100);
+    EXPECT_EQ(out->data[0][5], vf_eq::EqualizeLuma(frame->data[0][5], 100, 0));
+    FFAPI::av_frame_free(&out);
+    FFUtils::UnregisterObjectHandle(handle);
+  }
+  {
+    std::unique_ptr<TNativeVideoStage> stage(vf_hue::CreateStage(u"0:-100", error));
+    AVFrame* out = RunStage(stage.get(), frame);
+    EXPECT_EQ(out->data[1][0], 128);
+    EXPECT_EQ(out->data[2][1], 128);
+    EXPECT_EQ(out->data[0][2], frame->data[0][2]);
+    FFAPI::av_frame_free(&out);
+  }
+  FFAPI::av_frame_free(&frame);
+}
+
+TEST_F(OutputStageTest, RotateTurnsThePictureAndItsPixelShape) {
+  String error;
+  AVFrame* frame = TestFrame(8, 4);
+  std::unique_ptr<TNativeVideoStage> half(vf_rotate::CreateStage(u"180", error));
+  AVFrame* out = RunStage(half.get(), frame, 10, 11);
+  EXPECT_EQ(out->width, 8);
+  EXPECT_EQ(out->height, 4);
+  EXPECT_EQ(half->OutSarNum, 11);
+  EXPECT_EQ(half->OutSarDen, 10);
+  // Upside down: the output's top left is near the input's bottom right.
+  for (int y = 1; y < 4; ++y)
+    for (int x = 1; x < 8; ++x) EXPECT_EQ(out->data[0][y * out->linesize[0] + x], frame->data[0][(4 - y) * frame->linesize[0] + (8 - x)]);
+  FFAPI::av_frame_free(&out);
+
+  std::unique_ptr<TNativeVideoStage> quarter(vf_rotate::CreateStage(u"90", error));
+  out = RunStage(quarter.get(), frame);
+  EXPECT_EQ(out->width, 4);
+  EXPECT_EQ(out->height, 8);
+  FFAPI::av_frame_free(&out);
+
+  std::unique_ptr<TNativeVideoStage> defaults(vf_rotate::CreateStage(u"", error));
+  String e2;
+  ASSERT_TRUE(defaults->Configure(320, 240, AV_PIX_FMT_YUV420P, 1, 1, e2));
+  EXPECT_EQ(defaults->OutWidth, 395);
+  EXPECT_EQ(defaults->OutHeight, 395);
+  FFAPI::av_frame_free(&frame);
+}
+
+TEST_F(OutputStageTest, ChainsSplitIntoLibrarySegmentsAndNativeStagesInOrder) {
+  std::vector<TNativeVideoStage*> stages;
+  String library, error;
+  ASSERT_TRUE(NativeStage::SplitFilterChain(u"scale=80:60,pad=100:60:10:0,rotate=90,vflip", library, stages, error));
+  EXPECT_EQ(library, u"scale=80:60,pad=100:60:10:0");
+  EXPECT_EQ(stages.size(), 2u);
+  for (TNativeVideoStage* s : stages) delete s;
+  stages.clear();
+  ASSERT_TRUE(NativeStage::SplitFilterChain(u"hflip,vflip", library, stages, error));
+  EXPECT_EQ(library, u"hflip,vflip");
+  EXPECT_TRUE(stages.empty());
+  EXPECT_FALSE(NativeStage::SplitFilterChain(u"nativeeq=x", library, stages, error));
+}
+
+TEST_F(OutputStageTest, AScaledLetterboxedRotatedAndFlippedOutput) {
+  const std::string in = Path("in.mkv"), out = Path("out.mkv");
+  TClipSpec spec;
+  spec.AudioCodec.clear();
+  spec.Seconds = 0.4;
+  MakeClip(in, spec);
+  TCustomFFmpeg c(4);
+  ASSERT_TRUE(c.OpenInputFile(W(in)));
+  c.SetExtOption(u"vcodec", u"ffv1");
+  c.SetExtOption(u"vf", u"scale=80:60,pad=100:60:10:0,rotate=90,vflip");
+  ASSERT_EQ(c.OpenOutputFile(W(out)), 1);
+  c.StartConvert(false);
+  ASSERT_TRUE(c.Finished()) << S(c.FatalMessage());
+  const TDecoded d = DecodeAll(out, 0);
+  ASSERT_EQ(d.Width, 60);
+  ASSERT_EQ(d.Height, 100);
+  ASSERT_EQ(d.Pictures.size(), 10u);
+  const std::vector<unsigned char>& y = d.Pictures[0];
+  // The letterbox bars now lie across the top and the bottom.
+  for (int row : {1, 5, 91, 98}) EXPECT_EQ(y[row * 60 + 30], 16) << row;
+  EXPECT_GT(y[50 * 60 + 30], 40);
+  // The quarter turn puts the padded picture's column c on row c, where the
+  // pattern's luma grows; the flip then reverses the rows.
+  EXPECT_GT(y[20 * 60 + 30], y[80 * 60 + 30] + 10);
+}
+
+TEST_F(OutputStageTest, NativeStagesTakePlanarYuvAndDeinterlacingKeepsTheFrames) {
+  const std::string in = Path("in.mkv");
+  TClipSpec spec;
+  spec.AudioCodec.clear();
+  spec.Seconds = 0.4;
+  MakeClip(in, spec);
+  struct {
+    const char* Out;
+    std::vector<std::pair<const char16_t*, const char16_t*>> Options;
+    bool Grey;
+  } cases[] = {
+      // The library segment hands over RGB; the native stage converts it first.
+      {"grey.mkv", {{u"vf", u"format=rgb24,nativehue=0:-100"}}, true},
+      {"deinterlaced.mkv", {{u"deinterlace", u"1"}}, false},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.Out);
+    TCustomFFmpeg c(4);
+    ASSERT_TRUE(c.OpenInputFile(W(in)));
+    c.SetExtOption(u"vcodec", u"ffv1");
+    for (const auto& o : k.Options) c.SetExtOption(o.first, o.second);
+    ASSERT_EQ(c.OpenOutputFile(W(Path(k.Out))), 1);
+    c.StartConvert(false);
+    ASSERT_TRUE(c.Finished()) << S(c.FatalMessage());
+    const TDecoded d = DecodeAll(Path(k.Out), 0);
+    ASSERT_EQ(d.Pictures.size(), 10u);
+    ASSERT_EQ(d.Width, 160);
+    if (!k.Grey) continue;
+    const std::vector<unsigned char>& p = d.Pictures[2];
+    for (size_t at : {size_t(160 * 120), size_t(160 * 120 + 77), size_t(160 * 120 * 5 / 4 + 123)}) EXPECT_NEAR(p[at], 128, 1) << at;
+  }
+}
+
+TEST_F(OutputStageTest, ThirtyIntoTwentyFiveFramesASecondDropsTheCountedFrames) {
+  const std::string in = Path("in.mkv"), out = Path("out.avi");
+  TClipSpec spec;
+  spec.AudioCodec.clear();
+  spec.RateNum = 30;
+  MakeClip(in, spec);
+  FFLog::FFLogger()->SetLogLevel(llVerbose);
+  TCustomFFmpeg c(4);
+  ASSERT_TRUE(c.OpenInputFile(W(in)));
+  c.SetExtOption(u"r", u"25");
+  ASSERT_EQ(c.OpenOutputFile(W(out)), 1);
+  c.StartConvert(false);
+  ASSERT_TRUE(c.Finished()) << S(c.FatalMessage());
+  const TFileReport r = ReadBack(out);
+  const Integer written = r.Find(0)->Packets;
+  EXPECT_NEAR(written, 50, 1);
+  String report;
+  for (const String& line : Log.Texts())
+    if (line.find(u" drop=") != String::npos) report = line;
+  EXPECT_NE(report.find(Format(u"dup=0 drop=%d", {60 - written})), String::npos) << S(report);
+}
+
+TEST_F(OutputStageTest, VideoStatisticsHaveALinePerEncodedFrame) {
+  const std::string in = Path("in.mkv"), out = Path("out.avi"), stats = Path("vstats.log");
+  TClipSpec spec;
+  spec.AudioCodec.clear();
+  spec.Seconds = 0.4;
+  MakeClip(in, spec);
+  TCustomFFmpeg c(4);
+  ASSERT_TRUE(c.OpenInputFile(W(in)));
+  c.SetExtOption(u"vstats_file", W(stats));
+  c.SetExtOption(u"qscale", u"4");
+  ASSERT_EQ(c.OpenOutputFile(W(out)), 1);
+  c.StartConvert(false);
+  ASSERT_TRUE(c.Finished()) << S(c.FatalMessage());
+  const std::string text = qvTest::ReadFile(stats);
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 10);
+  EXPECT_EQ(text.rfind("frame=     1 q= 4.0 f_size= ", 0), 0u) << text;
+  EXPECT_NE(text.find("type= I\n"), std::string::npos);
+  EXPECT_NE(text.find("type= P\n"), std::string::npos);
+}
+
+TEST_F(OutputStageTest, SurroundAt48kHzIntoStereoAt44kHzKeepsItsDuration) {
+  const std::string in = Path("in.mkv"), out = Path("out.mkv");
+  TClipSpec spec;
+  spec.VideoCodec.clear();
+  spec.AudioCodec = "ac3";
+  spec.SampleRate = 48000;
+  spec.Channels = 6;
+  MakeClip(in, spec);
+  TCustomFFmpeg c(4);
+  ASSERT_TRUE(c.OpenInputFile(W(in)));
+  c.SetExtOption(u"acodec", u"mp2");
+  c.SetExtOption(u"ar", u"44100");
+  c.SetExtOption(u"ac", u"2");
+  ASSERT_EQ(c.OpenOutputFile(W(out)), 1);
+  c.StartConvert(false);
+  ASSERT_TRUE(c.Finished()) << S(c.FatalMessage());
+  const TFileReport src = ReadBack(in), dst = ReadBack(out);
+  const TStreamReport* a = dst.Find(1);
+  ASSERT_TRUE(a);
+  EXPECT_EQ(a->SampleRate, 44100);
+  EXPECT_EQ(a->Channels, 2);
+  EXPECT_NEAR(a->Duration, src.Find(1)->Duration, 1152.0 / 44100);
+}
+
+TEST_F(OutputStageTest, AVolumeOfHalfHalvesTheSamplesInTheirOwnFormat) {
+  // The decoders give 16-bit, float and planar samples.
+  const char* codecs[][2] = {{"pcm_s16le", "pcm_s16le"}, {"pcm_f32le", "pcm_f32le"}, {"mp2", "pcm_s16le"}, {"aac", "pcm_f32le"}};
+  int n = 0;
+  for (const auto& codec : codecs) {
+    SCOPED_TRACE(codec[0]);
+    const std::string in = Dir + "/in" + std::to_string(n) + ".mkv", out = Dir + "/out" + std::to_string(n++) + ".mkv";
+    TClipSpec spec;
+    spec.VideoCodec.clear();
+    spec.AudioCodec = codec[0];
+    spec.Amplitude = 0.8;
+    spec.Seconds = 0.5;
+    MakeClip(in, spec);
+    TCustomFFmpeg c(4);
+    ASSERT_TRUE(c.OpenInputFile(W(in)));
+    c.SetExtOption(u"acodec", W(codec[1]));
+    c.SetExtOption(u"vol", u"128");
+    ASSERT_EQ(c.OpenOutputFile(W(out)), 1);
+    c.StartConvert(false);
+    ASSERT_TRUE(c.Finished()) << S(c.FatalMessage());
+    const TDecoded a = DecodeAll(in, 1), b = DecodeAll(out, 1);
+    ASSERT_GT(a.Samples.size(), 1000u);
+    ASSERT_GE(b.Samples.size(), a.Samples.size());
+    double peakA = 0, peakB = 0;
+    for (size_t i = 0; i < a.Samples.size(); ++i) {
+      peakA = std::max(peakA, std::fabs(static_cast<double>(a.Samples[i])));
+      peakB = std::max(peakB, std::fabs(static_cast<double>(b.Samples[i])));
+      EXPECT_NEAR(b.Samples[i], a.Samples[i] / 2, 0.002) << i;
+      if (HasFailure()) break;
+    }
+    EXPECT_NEAR(peakB, peakA / 2, 0.01);
+  }
+}
+
+TEST_F(OutputStageTest, TheFrameOutputAdapterNumbersFramesAndHandsOverRgbRows) {
+  const std::string in = Path("in.mkv");
+  TClipSpec spec;
+  spec.Seconds = 0.4;
+  MakeClip(in, spec);
+  TFrameOutputAdapter adapter;
+  std::vector<Integer> numbers;
+  std::vector<Integer> sizes;
+  bool header = false, closed = false;
+  Integer width = 0, height = 0, format = -1;
+  adapter.OnWriteHeader = [&](TObject*) { header = true; };
+  adapter.OnWriteClose = [&](TObject*) { closed = true; };
+  adapter.OnWriteFrame = [&](TObject*, POutputFrameInfo info) {
+    numbers.push_back(info->FrameNumber);
+    sizes.push_back(info->Packet->size);
+    width = info->Width;
+    height = info->Height;
+    format = info->PixelFormat;
+  };
+  TCustomFFmpeg c(4);
+  ASSERT_TRUE(c.OpenInputFile(W(in)));
+  c.SetExtOption(u"f", u"rawrgb");
+  c.SetExtOption(u"s", u"64x48");
+  ASSERT_EQ(c.OpenOutputFile(Format(u"ADAPTER=%d", {adapter.Handle()})), 1) << S(c.LastErrMsg());
+  c.StartConvert(false);
+  ASSERT_TRUE(c.Finished()) << S(c.FatalMessage());
+  EXPECT_TRUE(header);
+  EXPECT_TRUE(closed);
+  EXPECT_EQ(width, 64);
+  EXPECT_EQ(height, 48);
+  EXPECT_EQ(format, AV_PIX_FMT_BGR24);
+  ASSERT_EQ(numbers.size(), 10u);
+  for (size_t i = 0; i < numbers.size(); ++i) EXPECT_EQ(numbers[i], static_cast<Integer>(i + 1));
+  for (Integer size : sizes) EXPECT_EQ(size, 64 * 48 * 3);
+  EXPECT_FALSE(std::ifstream("ADAPTER=" + std::to_string(adapter.Handle())).good());
+
+  for (const char16_t* name : {u"a=0", u"x=1"}) {
+    TCustomFFmpeg bad(4);
+    ASSERT_TRUE(bad.OpenInputFile(W(in)));
+    bad.SetExtOption(u"f", u"rawyuv");
+    ASSERT_EQ(bad.OpenOutputFile(name), 1);
+    Log.Clear();
+    bad.StartConvert(false);
+    EXPECT_FALSE(bad.Finished());
+    EXPECT_EQ(bad.FatalMessage(), u"Could not write header for output file #0 (incorrect codec parameters ?)");
+    bool logged = false;
+    for (const String& line : Log.Texts()) logged |= line.find(u"Invalid FrameOutputAdapter") != String::npos;
+    EXPECT_TRUE(logged);
+  }
+}
+
+TEST_F(OutputStageTest, ADvbSubtitleStreamIsCarriedOver) {
+  const std::string in = Path("in.mkv");
+  TClipSpec spec;
+  spec.Subtitles = true;
+  spec.Seconds = 3;
+  MakeClip(in, spec);
+  const TFileReport src = ReadBack(in);
+  ASSERT_TRUE(src.Find(3));
+  ASSERT_EQ(src.Find(3)->Packets, 3);
+  struct {
+    const char* Out;
+    const char16_t* Codec;
+    Integer Packets;
+  } cases[] = {{"copy.ts", u"copy", 3}, {"encoded.mkv", u"dvbsub", 6}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.Out);
+    TCustomFFmpeg c(4);
+    ASSERT_TRUE(c.OpenInputFile(W(in)));
+    c.SetExtOption(u"scodec", k.Codec);
+    ASSERT_EQ(c.OpenOutputFile(W(Path(k.Out))), 1) << S(c.LastErrMsg());
+    c.StartConvert(false);
+    ASSERT_TRUE(c.Finished()) << S(c.FatalMessage());
+    const TFileReport r = ReadBack(Path(k.Out));
+    const TStreamReport* s = r.Find(3);
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->Codec, "dvb_subtitle");
+    EXPECT_EQ(s->Packets, k.Packets);
+    if (k.Packets == 6) {
+      // Shown at its time, cleared at its end display time (DVB pages carry
+      // 30 s) or when the next subtitle replaces it.
+      const std::vector<double> t = PacketTimes(Path(k.Out), 3);
+      ASSERT_EQ(t.size(), 6u);
+      const double expected[] = {0, 1, 1, 2, 2, 32};
+      for (size_t i = 0; i < 6; ++i) EXPECT_NEAR(t[i] - t[0], expected[i], 0.002) << i;
+    }
+  }
+}
+
+TEST_F(OutputStageTest, HooksSeeEveryPictureAndPlugInsChangeIt) {
+  const std::string in = Path("in.mkv"), out = Path("out.mkv");
+  TClipSpec spec;
+  spec.AudioCodec.clear();
+  spec.Seconds = 0.4;
+  MakeClip(in, spec);
+  TCustomFFmpeg c(4);
+  ASSERT_TRUE(c.OpenInputFile(W(in)));
+  c.SetExtOption(u"vhook", W(std::string(QV_TEST_FRAMEHOOK) + " add 100"));
+  c.SetExtOption(u"vcodec", u"ffv1");
+  ASSERT_EQ(c.OpenOutputFile(W(out)), 1);
+  std::vector<Integer> inputNumbers, outputNumbers;
+  std::vector<Int64> outputTimes;
+  c.FOnInputFrameHook = [&](TObject*, TAVPicture*, Integer, Integer number, Integer, Integer, Int64) { inputNumbers.push_back(number); };
+  c.FOnOutputFrameHook = [&](TObject*, TAVPicture* picture, Integer, Integer number, Integer width, Integer, Int64 pts) {
+    outputNumbers.push_back(number);
+    outputTimes.push_back(pts);
+    // The second row turns black in the output.
+    std::memset(picture->data[0] + picture->linesize[0], 0, width);
+  };
+  c.StartConvert(false);
+  ASSERT_TRUE(c.Finished()) << S(c.FatalMessage());
+  const std::vector<Integer> expected = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+  EXPECT_EQ(inputNumbers, expected);
+  EXPECT_EQ(outputNumbers, expected);
+  EXPECT_EQ(outputTimes[1], 40000);
+  const TDecoded source = DecodeAll(in, 0), result = DecodeAll(out, 0);
+  ASSERT_EQ(result.Pictures.size(), 10u);
+  for (int x : {0, 7, 50}) {
+    EXPECT_EQ(result.Pictures[3][x], static_cast<unsigned char>(source.Pictures[3][x] + 100)) << x;
+    EXPECT_EQ(result.Pictures[3][160 + x], 0) << x;
+    EXPECT_EQ(result.Pictures[3][320 + x], source.Pictures[3][320 + x]) << x;
+  }
+
+  TCustomFFmpeg copy(4);
+  ASSERT_TRUE(copy.OpenInputFile(W(in)));
+  copy.SetExtOption(u"vhook", W(std::string(QV_TEST_FRAMEHOOK) + " add 1"));
+  copy.SetExtOption(u"vcodec", u"copy");
+  ASSERT_EQ(copy.OpenOutputFile(W(Path("copy.mkv"))), 1);
+  copy.StartConvert(false);
+  EXPECT_EQ(copy.FatalMessage(), u"-vcodec copy and -vhook are incompatible (frames are not decoded)");
+}
+
+TEST_F(OutputStageTest, AudioSyncFillsALateStartWithSilence) {
+  const std::string video = Path("video.mkv"), audio = Path("audio.mkv");
+  TClipSpec v;
+  v.AudioCodec.clear();
+  MakeClip(video, v);
+  TClipSpec a;
+  a.VideoCodec.clear();
+  a.AudioCodec = "pcm_s16le";
+  a.Seconds = 1.5;
+  MakeClip(audio, a);
+  for (const bool sync : {false, true}) {
+    SCOPED_TRACE(sync ? "async 1" : "no sync");
+    const std::string out = Dir + (sync ? "/synced.mkv" : "/plain.mkv");
+    TCustomFFmpeg c(4);
+    ASSERT_TRUE(c.OpenInputFile(W(video)));
+    c.SetExtOption(u"itsoffset", u"0.5");
+    ASSERT_TRUE(c.OpenInputFile(W(audio)));
+    if (sync) c.SetExtOption(u"async", u"1");
+    c.SetExtOption(u"acodec", u"pcm_s16le");
+    ASSERT_EQ(c.OpenOutputFile(W(out)), 1);
+    c.StartConvert(false);
+    ASSERT_TRUE(c.Finished()) << S(c.FatalMessage());
+    const TFileReport r = ReadBack(out);
+    const TStreamReport* s = r.Find(1);
+    ASSERT_TRUE(s);
+    if (!sync) {
+      EXPECT_NEAR(s->Start, 0.5, 0.03);
+      EXPECT_NEAR(s->Duration, 1.5, 0.03);
+      continue;
+    }
+    EXPECT_NEAR(s->Start, 0.0, 0.03);
+    EXPECT_NEAR(s->Duration, 2.0, 0.03);
+    const TDecoded d = DecodeAll(out, 1);
+    ASSERT_GT(d.Samples.size(), 44100u * 2);
+    // The first 0.5 s are silence; the tone follows.
+    float early = 0, late = 0;
+    for (size_t i = 0; i < 44100 * 2 * 4 / 10; ++i) early = std::max(early, std::fabs(d.Samples[i]));
+    for (size_t i = 44100 * 2 * 6 / 10; i < 44100 * 2 * 8 / 10; ++i) late = std::max(late, std::fabs(d.Samples[i]));
+    EXPECT_EQ(early, 0.0f);
+    EXPECT_GT(late, 0.4f);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,485 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <thread>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "MediaTestSupport.h"
+#include "tests/support/TestSupport.h"
+#include "core/Threads.h"
+#include "core/Utf.h"
+#include "media/FFAPI.h"
+#include "media/FFmpeg.h"
+#include "media/FFmpegStreams.h"
+
+namespace {
+
+std::string S(const String& AText) { return StringToUTF8(AText); }
+String W(const std::string& AText) { return UTF8ToString(AText); }
+
+class TranscodeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    LoadMediaLibraries();
+    Dir = Temp.Path().string();
+  }
+  std::string Path(const char* AName) const { return Dir + "/" + AName; }
+  // Runs the conversion on the calling thread.
+  static void Run(TCustomFFmpeg& AConverter) { AConverter.StartConvert(false); }
+
+  qvTest::TTempDir Temp;
+  std::string Dir;
+  TLogRecorder Log;
+};
+
+TEST_F(TranscodeTest, ConvertsAClipIntoAnotherContainerAndCodec) {
+  const std::string in = Path("in.mkv"), out = Path("out.avi");
+  MakeClip(in, TClipSpec());
+  TCustomFFmpeg c(4);
+  ASSERT_TRUE(c.OpenInputFile(W(in))) << S(c.LastErrMsg());
+  c.SetExtOption(u"vcodec", u"msmpeg4v2");
+  c.SetExtOption(u"acodec", u"libmp3lame");
+  c.SetExtOption(u"s", u"96x72");
+  c.SetExtOption(u"ar", u"22050");
+  ASSERT_EQ(c.OpenOutputFile(W(out)), 1) << S(c.LastErrMsg());
+  Run(c);
+  EXPECT_TRUE(c.Finished()) << S(c.FatalMessage());
+  EXPECT_EQ(c.FatalMessage(), u"");
+
+  const TFileReport r = ReadBack(out);
+  ASSERT_TRUE(r.Opened) << r.Error;
+  EXPECT_EQ(r.Format, "avi");
+  ASSERT_EQ(r.Streams.size(), 2u);
+  const TStreamReport* v = r.Find(0);
+  const TStreamReport* a = r.Find(1);
+  ASSERT_TRUE(v && a);
+  EXPECT_EQ(v->Codec, "msmpeg4v2");
+  EXPECT_EQ(v->Width, 96);
+  EXPECT_EQ(v->Height, 72);
+  EXPECT_EQ(v->Packets, 50);
+  EXPECT_EQ(a->Codec, "mp3");
+  EXPECT_EQ(a->SampleRate, 22050);
+  EXPECT_NEAR(a->Duration, 2.0, 0.1);
+  const TDecoded pictures = DecodeAll(out, 0);
+  EXPECT_EQ(pictures.Pictures.size(), 50u);
+}
+
+// Each row: what the inputs offer, the options before the output, and the
+// streams the output gets (or the failure of the run).
+struct TMappingCase {
+  const char* Name;
+  std::vector<TClipSpec> Inputs;
+  bool Join;
+  std::vector<std::pair<const char16_t*, const char16_t*>> Options;
+  std::vector<Integer> Kinds;
+  const char* Fatal;
+};
+
+TClipSpec AudioOnly() {
+  TClipSpec s;
+  s.VideoCodec.clear();
+  return s;
+}
+TClipSpec VideoOnly() {
+  TClipSpec s;
+  s.AudioCodec.clear();
+  return s;
+}
+
+TEST_F(TranscodeTest, MappingFollowsWhatTheInputsOffer) {
+  const TMappingCase cases[] = {
+      {"plain", {TClipSpec()}, false, {}, {0, 1}, nullptr},
+      {"audio only input", {AudioOnly()}, false, {}, {1}, nullptr},
+      {"vn", {TClipSpec()}, false, {{u"vn", u"1"}}, {1}, nullptr},
+      {"an", {TClipSpec()}, false, {{u"an", u"1"}}, {0}, nullptr},
+      {"joined, one input without audio", {TClipSpec(), VideoOnly()}, true, {}, {0}, nullptr},
+      {"not joined, one input without audio", {TClipSpec(), VideoOnly()}, false, {}, {0, 1}, nullptr},
+      {"nothing left", {AudioOnly()}, false, {{u"an", u"1"}}, {}, "Output file #0 does not contain any stream"},
+      {"map to a missing stream", {TClipSpec()}, false, {{u"map", u"0:5"}, {u"map", u"0:1"}}, {}, "Could not find input stream #0.5"},
+      {"map of the wrong kind", {TClipSpec()}, false, {{u"map", u"0:1"}, {u"map", u"0:0"}}, {},
+       "Codec type mismatch for mapping #0.1 (Audio) -> #0.0 (Video)"},
+      {"volume with audio copy", {TClipSpec()}, false, {{u"acodec", u"copy"}, {u"vol", u"128"}}, {},
+       "-acodec copy and -vol are incompatible (frames are not decoded)"},
+  };
+  int n = 0;
+  for (const TMappingCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TCustomFFmpeg conv(4);
+    for (const TClipSpec& spec : c.Inputs) {
+      const std::string in = Dir + "/in" + std::to_string(n++) + ".mkv";
+      MakeClip(in, spec);
+      ASSERT_TRUE(conv.OpenInputFile(W(in))) << S(conv.LastErrMsg());
+    }
+    for (const auto& o : c.Options) conv.SetExtOption(o.first, o.second);
+    const std::string out = Dir + "/out" + std::to_string(n++) + ".mkv";
+    ASSERT_EQ(conv.OpenOutputFile(W(out), c.Join), 1) << S(conv.LastErrMsg());
+    conv.SetupJoinOutputs();
+    Run(conv);
+    if (c.Fatal) {
+      EXPECT_FALSE(conv.Finished());
+      EXPECT_EQ(S(conv.FatalMessage()), c.Fatal);
+      continue;
+    }
+    EXPECT_TRUE(conv.Finished()) << S(conv.FatalMessage());
+    const TFileReport r = ReadBack(out);
+    ASSERT_TRUE(r.Opened) << r.Error;
+    std::vector<Integer> kinds;
+    for (const TStreamReport& st : r.Streams) kinds.push_back(st.Type);
+    EXPECT_EQ(kinds, c.Kinds);
+  }
+}
+
+TEST_F(TranscodeTest, TwoOutputAudioStreamsShareTheOnlyInputAudioStream) {
+  const std::string in = Path("in.mkv"), out = Path("out.mkv");
+  MakeClip(in, AudioOnly());
+  TCustomFFmpeg c(4);
+  ASSERT_TRUE(c.OpenInputFile(W(in)));
+  ASSERT_EQ(c.OpenOutputFile(W(out)), 1) << S(c.LastErrMsg());
+  c.SetExtOption(u"acodec", u"pcm_s16le");
+  c.SetExtOption(u"newaudio", u"");
+  Run(c);
+  EXPECT_TRUE(c.Finished()) << S(c.FatalMessage());
+  const TFileReport r = ReadBack(out);
+  ASSERT_EQ(r.Streams.size(), 2u);
+  EXPECT_EQ(r.Streams[1].Codec, "pcm_s16le");
+  EXPECT_NEAR(r.Streams[0].Duration, r.Streams[1].Duration, 0.05);
+}
+
+TEST_F(TranscodeTest, JoinedClipsLastTheSumOfTheirDurations) {
+  const double seconds[] = {1.0, 1.6, 1.2};
+  TCustomFFmpeg c(8);
+  for (int i = 0; i < 3; ++i) {
+    TClipSpec spec;
+    spec.Seconds = seconds[i];
+    const std::string in = Dir + "/part" + std::to_string(i) + ".mkv";
+    MakeClip(in, spec);
+    ASSERT_TRUE(c.OpenInputFile(W(in)));
+  }
+  // H.264 in MP4 keeps its headers once, out of band: the seams must not
+  // bring headers of their own.
+  const std::string out = Path("joined.mp4");
+  c.SetExtOption(u"vcodec", u"libx264");
+  // Every segment runs through the chain, not only the first.
+  c.SetExtOption(u"vf", u"nativehue=0:-100");
+  c.SetExtOption(u"acodec", u"aac");
+  ASSERT_EQ(c.OpenOutputFile(W(out), true), 1) << S(c.LastErrMsg());
+  c.SetupJoinOutputs();
+  EXPECT_EQ(c.nb_output_files(), 3);
+  EXPECT_NEAR(c.TotalOutputDuration() / 1e6, 3.8, 0.1);
+  std::vector<Integer> fileIndexes;
+  c.FOnProgress = [&](TObject*, Integer file, Integer, Integer, Single, Single, Int64, Int64, Int64) { fileIndexes.push_back(file); };
+  c.ReportInterval = 0;
+  Run(c);
+  if (!c.Finished()) for (const String& line : Log.Texts()) ADD_FAILURE() << S(line);
+  ASSERT_TRUE(c.Finished()) << S(c.FatalMessage());
+  const TFileReport r = ReadBack(out);
+  ASSERT_TRUE(r.Opened) << r.Error;
+  const TStreamReport* v = r.Find(0);
+  const TStreamReport* a = r.Find(1);
+  ASSERT_TRUE(v && a);
+  EXPECT_EQ(v->Packets, 25 + 40 + 30);  // frame numbers continue across the seams
+  const TDecoded pictures = DecodeAll(out, 0);
+  ASSERT_EQ(pictures.Pictures.size(), 95u);
+  for (size_t i : {size_t(3), size_t(50), size_t(90)}) EXPECT_NEAR(pictures.Pictures[i][160 * 120 + 40], 128, 2) << i;
+  EXPECT_NEAR(v->Duration, 3.8, 3 * 0.04);
+  EXPECT_NEAR(a->Duration, 3.8, 3 * 0.04);
+  ASSERT_FALSE(fileIndexes.empty());
+  EXPECT_EQ(fileIndexes.back(), -1);
+  EXPECT_NE(std::find(fileIndexes.begin(), fileIndexes.end(), 2), fileIndexes.end());
+}
+
+TEST_F(TranscodeTest, AWindowFromOneToThreeSecondsLastsTwoSeconds) {
+  const std::string in = Path("in.mkv"), out = Path("window.mkv");
+  TClipSpec spec;
+  spec.Seconds = 4;
+  MakeClip(in, spec);
+  TCustomFFmpeg c(4);
+  ASSERT_TRUE(c.OpenInputFile(W(in)));
+  c.SetExtOption(u"ss", u"1");
+  c.SetExtOption(u"t", u"2");
+  ASSERT_EQ(c.OpenOutputFile(W(out)), 1);
+  Run(c);
+  ASSERT_TRUE(c.Finished()) << S(c.FatalMessage());
+  const TFileReport r = ReadBack(out);
+  const TStreamReport* v = r.Find(0);
+  ASSERT_TRUE(v);
+  EXPECT_NEAR(v->Duration, 2.0, 0.04);
+  EXPECT_NEAR(v->Start, 0.0, 0.04);
+  EXPECT_NEAR(r.Find(1)->Duration, 2.0, 0.04);
+  // The first picture written is the one at 1 s of the source.
+  const TDecoded pictures = DecodeAll(out, 0);
+  ASSERT_FALSE(pictures.Pictures.empty());
+  EXPECT_NEAR(pictures.Pictures[0][0], 25 * 3, 4);
+}
+
+TEST_F(TranscodeTest, StreamCopyKeepsThePayloadsFromTheFirstKeyFrame) {
+  const std::string in = Path("in.mkv"), out = Path("copy.avi");
+  MakeClip(in, VideoOnly());
+  TCustomFFmpeg c(4);
+  ASSERT_TRUE(c.OpenInputFile(W(in)));
+  c.SetExtOption(u"vcodec", u"copy");
+  ASSERT_EQ(c.OpenOutputFile(W(out)), 1);
+  Run(c);
+  ASSERT_TRUE(c.Finished()) << S(c.FatalMessage());
+  const std::vector<std::string> source = PacketPayloads(in, 0);
+  const std::vector<std::string> copied = PacketPayloads(out, 0);
+  ASSERT_EQ(copied.size(), source.size());
+  EXPECT_TRUE(copied == source);
+}
+
+TEST_F(TranscodeTest, AStopWritesThePlayableFileAndIsNoError) {
+  TClipSpec spec;
+  spec.Seconds = 1.5;
+  const std::string in = Path("in.mkv");
+  MakeClip(in, spec);
+  for (const bool join : {false, true}) {
+    SCOPED_TRACE(join ? "joined" : "single");
+    const std::string out = Path(join ? "stopped-join.mp4" : "stopped.mkv");
+    TCustomFFmpeg c(4);
+    c.SetExtOption(u"re", u"1");
+    for (int i = 0; i < (join ? 2 : 1); ++i) ASSERT_TRUE(c.OpenInputFile(W(in)));
+    ASSERT_EQ(c.OpenOutputFile(W(out), join), 1);
+    c.SetupJoinOutputs();
+    std::atomic<int> frames{0};
+    c.ReportInterval = 0;
+    c.FOnProgress = [&](TObject*, Integer, Integer frame, Integer, Single, Single, Int64, Int64, Int64) { frames = frame; };
+    TThread* thread = c.StartConvert(true);
+    ASSERT_NE(thread, nullptr);
+    thread->Resume();
+    // The joined run stops in its second segment.
+    const int stopAt = join ? 45 : 10;
+    while (frames < stopAt && c.Converting()) Sleep(5);
+    c.Stop(true);
+    EXPECT_FALSE(c.Finished());
+    EXPECT_FALSE(c.FatalException());
+    EXPECT_EQ(c.FatalMessage(), u"");
+    const TFileReport r = ReadBack(out);
+    ASSERT_TRUE(r.Opened) << r.Error;
+    const TStreamReport* v = r.Find(0);
+    ASSERT_TRUE(v);
+    EXPECT_GE(v->Packets, stopAt);
+    EXPECT_LT(v->Packets, join ? 75 : 37);
+    EXPECT_EQ(DecodeAll(out, 0).Pictures.size(), static_cast<size_t>(v->Packets));
+  }
+}
+
+TEST_F(TranscodeTest, OutputToAFullDiskFailsWithTheReason) {
+  const std::string in = Path("in.mkv");
+  MakeClip(in, TClipSpec());
+  TCustomFFmpeg c(4);
+  ASSERT_TRUE(c.OpenInputFile(W(in)));
+  c.SetExtOption(u"f", u"avi");
+  ASSERT_EQ(c.OpenOutputFile(u"/dev/full"), 1) << S(c.LastErrMsg());
+  Run(c);
+  EXPECT_FALSE(c.Finished());
+  EXPECT_TRUE(c.FatalException());
+  const std::string fatal = S(c.FatalMessage());
+  EXPECT_EQ(fatal, "av_write_trailer(): /dev/full: No space left on device");
+  EXPECT_NE(fatal.find("No space left on device"), std::string::npos) << fatal;
+}
+
+TEST_F(TranscodeTest, BrokenInputsAreRefusedWithTheLibrariesReason) {
+  TCustomFFmpeg c(4);
+  const std::string missing = Path("missing.mkv");
+  EXPECT_FALSE(c.OpenInputFile(W(missing)));
+  EXPECT_EQ(S(c.LastErrMsg()), missing + ": No such file or directory");
+  EXPECT_EQ(c.nb_input_files(), 0);
+
+  // An MP4 keeps its index at the end: the first half alone cannot be read.
+  const std::string whole = Path("whole.mp4"), half = Path("half.mp4");
+  MakeClip(whole, TClipSpec());
+  const std::string bytes = qvTest::ReadFile(whole);
+  qvTest::WriteFile(half, bytes.substr(0, bytes.size() / 2));
+  EXPECT_FALSE(c.OpenInputFile(W(half)));
+  EXPECT_EQ(S(c.LastErrMsg()), half + ": Invalid data found when processing input");
+  EXPECT_EQ(c.nb_input_files(), 0);
+
+  qvTest::WriteFile(Path("garbage.avi"), std::string(4096, '\x5a'));
+  EXPECT_FALSE(c.OpenInputFile(W(Path("garbage.avi"))));
+  EXPECT_EQ(c.nb_input_files(), 0);
+}
+
+TEST_F(TranscodeTest, AReadThatTimesOutIsNotTheEndOfTheInput) {
+  const std::string whole = Path("whole.ts"), out = Path("out.mkv");
+  TClipSpec spec;
+  spec.Seconds = 4;
+  MakeClip(whole, spec);
+  const std::string bytes = qvTest::ReadFile(whole);
+  // A network source that stalls after 60 % of the file and stays connected.
+  const int server = ::socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_GE(server, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::bind(server, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  socklen_t len = sizeof addr;
+  ASSERT_EQ(::getsockname(server, reinterpret_cast<sockaddr*>(&addr), &len), 0);
+  ASSERT_EQ(::listen(server, 1), 0);
+  std::atomic<bool> done{false};
+  std::thread feeder([&] {
+    const int fd = ::accept(server, nullptr, nullptr);
+    if (fd < 0) return;
+    const size_t part = bytes.size() * 6 / 10;
+    for (size_t sent = 0; sent < part;) {
+      const ssize_t n = ::send(fd, bytes.data() + sent, part - sent, MSG_NOSIGNAL);
+      if (n <= 0) break;
+      sent += static_cast<size_t>(n);
+    }
+    while (!done) Sleep(5);
+    ::close(fd);
+  });
+  const std::string url = "tcp://127.0.0.1:" + std::to_string(ntohs(addr.sin_port));
+  TCustomFFmpeg c(4);
+  c.SetReadTimeout(300);
+  c.SetExtOption(u"analyzeduration", u"500000");
+  c.SetExtOption(u"f", u"mpegts");
+  const bool opened = c.OpenInputFile(W(url));
+  if (opened) {
+    EXPECT_EQ(c.OpenOutputFile(W(out)), 1);
+    Run(c);
+  }
+  done = true;
+  feeder.join();
+  ::close(server);
+  ASSERT_TRUE(opened) << S(c.LastErrMsg());
+  EXPECT_FALSE(c.Finished());
+  EXPECT_EQ(S(c.FatalMessage()), url + ": Immediate exit requested");
+}
+
+TEST_F(TranscodeTest, OpeningRefusalsLeaveNoHalfRegisteredFile) {
+  const std::string in = Path("in.mkv");
+  MakeClip(in, TClipSpec());
+  {
+    TCustomFFmpeg c(1);
+    c.SetExtOption(u"programid", u"5");
+    EXPECT_FALSE(c.OpenInputFile(W(in)));
+    EXPECT_EQ(c.LastErrMsg(), u"Specified program id not found");
+    EXPECT_EQ(c.nb_input_files(), 0);
+    c.SetExtOption(u"programid", u"0");
+    ASSERT_TRUE(c.OpenInputFile(W(in)));
+    c.SetExtOption(u"vcodec", u"nonesuch");
+    EXPECT_EQ(c.OpenOutputFile(W(Path("a.mkv"))), -1);
+    EXPECT_EQ(c.LastErrMsg(), u"new_video_stream fail: Unknown encoder 'nonesuch'");
+    EXPECT_EQ(c.nb_output_files(), 0);
+    ASSERT_EQ(c.OpenOutputFile(W(Path("b.mkv"))), 1);
+    EXPECT_EQ(qvTest::MessageOf<FFmpegException>([&] { c.SetExtOption(u"newdata", u""); }),
+              "Data stream encoding not supported yet (only streamcopy)");
+    EXPECT_EQ(c.OpenOutputFile(W(Path("c.mkv"))), -1);
+    EXPECT_EQ(c.LastErrMsg(), u"Too many output files.");
+  }
+  {
+    TCustomFFmpeg c(4);
+    ASSERT_TRUE(c.OpenInputFile(W(in)));
+    c.SetExtOption(u"acodec", u"vorbis");
+    EXPECT_EQ(c.OpenOutputFile(W(Path("d.mkv"))), -1);
+    EXPECT_EQ(c.LastErrMsg(),
+              u"new_audio_stream fail: encoder 'vorbis' is experimental and might produce bad results.\r\n"
+              u"Add '-strict experimental' if you want to use it.\r\nOr use the non experimental encoder 'libvorbis'.");
+  }
+  {
+    TCustomFFmpeg c(4);
+    ASSERT_TRUE(c.OpenInputFile(W(in)));
+    ASSERT_TRUE(c.OpenInputFile(W(in)));
+    ASSERT_EQ(c.OpenOutputFile(W(Path("j.mkv")), true), 1);
+    EXPECT_TRUE(c.JoinMode());
+    EXPECT_EQ(c.OpenOutputFile(W(Path("k.mkv"))), -1);
+    EXPECT_EQ(c.LastErrMsg(), u"Cannot join more than one output file.");
+  }
+  {
+    // The norm of a target follows the opened input's frame rate.
+    TCustomFFmpeg c(4);
+    ASSERT_TRUE(c.OpenInputFile(W(in)));
+    c.SetExtOption(u"target", u"dvd");
+    EXPECT_EQ(c.Fframe_width, 720);
+    EXPECT_EQ(c.Fframe_height, 576);
+    EXPECT_EQ(c.Fframe_rate.num, 25);
+  }
+}
+
+// Reaches the output stream records the way the run does.
+class TInspectedFFmpeg : public TCustomFFmpeg {
+ public:
+  TInspectedFFmpeg() : TCustomFFmpeg(4) {}
+  AVCodecContext* Encoder(Integer AFile, Integer AStream) { return Foutput_streams_for_file[AFile][AStream]->enc_ctx; }
+};
+
+TEST_F(TranscodeTest, RateControlOverridesBecomeTheEncodersTable) {
+  const std::string in = Path("in.mkv");
+  MakeClip(in, VideoOnly());
+  TInspectedFFmpeg c;
+  ASSERT_TRUE(c.OpenInputFile(W(in)));
+  c.SetExtOption(u"vcodec", u"mpeg4");
+  c.SetExtOption(u"rc_override", u"0,100,5/101,200,-50");
+  ASSERT_EQ(c.OpenOutputFile(W(Path("rc.avi"))), 1) << S(c.LastErrMsg());
+  const AVCodecContext* enc = c.Encoder(0, 0);
+  ASSERT_EQ(enc->rc_override_count, 2);
+  EXPECT_EQ(enc->rc_override[0].start_frame, 0);
+  EXPECT_EQ(enc->rc_override[0].end_frame, 100);
+  EXPECT_EQ(enc->rc_override[0].qscale, 5);
+  EXPECT_EQ(enc->rc_override[1].start_frame, 101);
+  EXPECT_EQ(enc->rc_override[1].end_frame, 200);
+  EXPECT_EQ(enc->rc_override[1].qscale, 0);
+  EXPECT_FLOAT_EQ(enc->rc_override[1].quality_factor, 0.5f);
+
+  TInspectedFFmpeg bad;
+  ASSERT_TRUE(bad.OpenInputFile(W(in)));
+  bad.SetExtOption(u"rc_override", u"0,100");
+  EXPECT_EQ(bad.OpenOutputFile(W(Path("bad.avi"))), -1);
+  EXPECT_EQ(bad.LastErrMsg(), u"new_video_stream fail: error parsing rc_override");
+}
+
+TEST_F(TranscodeTest, ProgressStartsWithTheFirstVideoFrameAndEndsWithTheFinalReport) {
+  const std::string in = Path("in.mkv"), out = Path("out.mkv");
+  MakeClip(in, TClipSpec());
+  TCustomFFmpeg c(4);
+  ASSERT_TRUE(c.OpenInputFile(W(in)));
+  ASSERT_EQ(c.OpenOutputFile(W(out)), 1);
+  struct TReport {
+    Integer File, Frame;
+    Int64 Total;
+  };
+  std::vector<TReport> reports;
+  c.ReportInterval = 0;
+  c.FOnProgress = [&](TObject*, Integer file, Integer frame, Integer, Single, Single, Int64, Int64, Int64 total) {
+    reports.push_back({file, frame, total});
+  };
+  Run(c);
+  ASSERT_TRUE(c.Finished());
+  ASSERT_GE(reports.size(), 2u);
+  for (const TReport& r : reports) {
+    EXPECT_GE(r.Frame, 1);
+    EXPECT_EQ(r.Total, c.TotalOutputDuration());
+  }
+  EXPECT_EQ(reports.back().File, -1);
+  EXPECT_EQ(reports.back().Frame, 50);
+  EXPECT_EQ(reports.front().File, 0);
+  EXPECT_NEAR(c.TotalOutputDuration() / 1e6, 2.0, 0.05);
+}
+
+TEST_F(TranscodeTest, AnAudioOnlyRunReportsNoFrames) {
+  const std::string in = Path("in.mkv"), out = Path("out.mka");
+  MakeClip(in, AudioOnly());
+  TCustomFFmpeg c(4);
+  ASSERT_TRUE(c.OpenInputFile(W(in)));
+  ASSERT_EQ(c.OpenOutputFile(W(out)), 1);
+  Integer frame = 0, fps = 0;
+  Int64 position = 0;
+  c.FOnProgress = [&](TObject*, Integer, Integer f, Integer r, Single, Single, Int64, Int64 pos, Int64) {
+    frame = f;
+    fps = r;
+    position = pos;
+  };
+  Run(c);
+  ASSERT_TRUE(c.Finished()) << S(c.FatalMessage());
+  EXPECT_EQ(frame, -1);
+  EXPECT_EQ(fps, -1);
+  EXPECT_NEAR(position / 1e6, 2.0, 0.1);
+}
+
+}  // namespace

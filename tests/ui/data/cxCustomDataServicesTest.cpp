@@ -1,0 +1,466 @@
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "core/DateTime.h"
+#include "core/Streams.h"
+#include "tests/support/TestSupport.h"
+#include "tests/ui/data/DataControllerTestUtil.h"
+#include "tests/ui/data/DataTestUtil.h"
+
+using qvTest::MessageOf;
+
+namespace {
+TcxValueTypeClass IntT() { return TcxIntegerValueType::Class(); }
+TcxValueTypeClass StrT() { return TcxStringValueType::Class(); }
+TcxValueTypeClass FloatT() { return TcxFloatValueType::Class(); }
+
+std::string Text(const String& s) { return StringToUTF8(s); }
+}  // namespace
+
+// ---- search and locate ----
+
+TEST(DataControllerSearch, LocateWrapsToAnEarlierMatchAndLocateNextDoesNot) {
+  TcxDataController c(nullptr);
+  SetUpItems(c, {StrT()});
+  AddRows(c, {{Variant(u"alpha")}, {Variant(u"beta")}, {Variant(u"Alps")}, {Variant(u"gamma")}});
+  TcxDataControllerSearch* s = c.Search();
+  EXPECT_FALSE(s->Locate(0, u""));
+  EXPECT_FALSE(s->Searching());
+  c.SetFocusedRowIndex(1);
+  EXPECT_TRUE(s->Locate(0, u"al"));  // from the focused record on: record 2
+  EXPECT_EQ(c.FocusedRecordIndex(), 2);
+  EXPECT_TRUE(s->Searching());
+  c.SetFocusedRowIndex(3);
+  EXPECT_FALSE(s->Searching());  // a focus move of the view ends the search
+  EXPECT_TRUE(s->Locate(0, u"alp"));  // only earlier records match: wraps
+  EXPECT_EQ(c.FocusedRecordIndex(), 0);
+  EXPECT_TRUE(s->LocateNext(true));
+  EXPECT_EQ(c.FocusedRecordIndex(), 2);
+  EXPECT_FALSE(s->LocateNext(true));  // no wrap-around
+  EXPECT_EQ(c.FocusedRecordIndex(), 2);
+  EXPECT_TRUE(s->LocateNext(false));
+  EXPECT_EQ(c.FocusedRecordIndex(), 0);
+}
+
+TEST(DataControllerSearch, FindRecordIndexByTextSearchesFilteredPositions) {
+  TcxDataController c(nullptr);
+  SetUpItems(c, {StrT()});
+  AddRows(c, {{Variant(u"x")}, {Variant(u"match")}, {Variant(u"y")}, {Variant(u"z")}});
+  c.ChangeSorting(0, soDescending);  // positions: z y x match
+  EXPECT_EQ(c.FindRecordIndexByText(1, 0, u"match", false, true, true), 1);
+  EXPECT_EQ(c.FindRecordIndexByText(0, 0, u"ma", true, false, true), 1);
+  EXPECT_EQ(c.FindRecordIndexByText(0, 0, u"ma", false, false, true), -1);  // whole match needed
+  c.ClearSorting(false);
+  EXPECT_EQ(c.FindRecordIndexByText(3, 0, u"match", false, true, true), 1);
+  EXPECT_EQ(c.FindRecordIndexByText(3, 0, u"match", false, false, true), -1);
+  EXPECT_EQ(c.FindRecordIndexByText(4, 0, u"match", false, true, true), -1);
+}
+
+TEST(DataControllerSearch, LocateObjectsFindRecordsByKeyAndByGroupValues) {
+  TcxDataController c(nullptr);
+  SetUpItems(c, {IntT(), StrT()});
+  AddRows(c, {{Variant(1), Variant(u"a")}, {Variant(2), Variant(u"b")}, {Variant(2), Variant(u"c")}});
+  TcxValueDefUnboundReader reader;
+  EXPECT_TRUE(VarIsNull(reader.GetValue(c.Fields()->Items(0)->ValueDef())));
+  reader.SetValue(c.Fields()->Items(0)->ValueDef(), Variant(2));
+  reader.SetValue(c.Fields()->Items(1)->ValueDef(), Variant(u"c"));
+  TcxDataControllerKeyLocateObject key(&c);
+  key.ReadData(&reader);
+  EXPECT_EQ(key.FindRecordIndex(), -1);  // no fields: never found
+  key.AddField(c.Fields()->Items(0));
+  EXPECT_EQ(key.FindRecordIndex(), 1);
+  key.AddField(c.Fields()->Items(1));
+  EXPECT_EQ(key.FindRecordIndex(), 2);
+
+  c.Groups()->ChangeGrouping(0, 0);
+  TcxDataControllerGroupLocateObject group(&c);
+  group.ReadData(&reader);
+  EXPECT_EQ(group.FindRecordIndex(), 1);
+}
+
+// ---- summaries ----
+
+TEST(DataControllerSummary, FooterKindsFollowTheNullRules) {
+  struct TCase {
+    TcxSummaryKind kind;
+    Boolean nullIgnore;
+    std::vector<Variant> values;
+    std::string expected;
+  } cases[] = {
+      {skSum, false, {Variant(1), Variant::Null(), Variant(2)}, "3"},
+      {skCount, false, {Variant(1), Variant::Null(), Variant(2)}, "3"},
+      {skCount, true, {Variant(1), Variant::Null(), Variant(2)}, "2"},
+      {skAverage, false, {Variant(1), Variant::Null(), Variant(2)}, "1"},
+      {skAverage, true, {Variant(1), Variant::Null(), Variant(2)}, "1.5"},
+      {skSum, false, {Variant::Null(), Variant::Null()}, "0"},
+      {skMin, false, {Variant::Null(), Variant(5), Variant(3)}, "3"},
+      {skMax, false, {Variant(5), Variant::Null(), Variant(7)}, "7"},
+      {skMin, false, {}, "Null"},
+  };
+  for (auto& tc : cases) {
+    TcxDataController c(nullptr);
+    SetUpItems(c, {IntT()});
+    std::vector<std::vector<Variant>> rows;
+    for (auto& v : tc.values) rows.push_back({v});
+    AddRows(c, rows);
+    TcxDataSummary* s = c.Summary();
+    if (tc.nullIgnore) s->SetOptions({soNullIgnore});
+    s->FooterSummaryItems()->Add()->SetField(c.Fields()->Items(0));
+    s->FooterSummaryItems()->Items(0)->SetKind(tc.kind);
+    Variant v = s->FooterSummaryValues(0);
+    EXPECT_EQ(VarIsNull(v) ? std::string("Null") : Text(VarToStr(v)), tc.expected) << tc.kind << " " << tc.nullIgnore;
+  }
+}
+
+TEST(DataControllerSummary, GroupSummariesCoverTheirRecordsAndFormatTheirTexts) {
+  TcxDataController c(nullptr);
+  SetUpItems(c, {StrT(), FloatT()});
+  AddRows(c, {{Variant(u"a"), Variant(1.5)}, {Variant(u"b"), Variant(4.0)}, {Variant(u"a"), Variant::Null()},
+              {Variant(u"a"), Variant(2.0)}});
+  TcxDataSummaryItems* group = c.Summary()->DefaultGroupSummaryItems();
+  group->Add(nullptr, spGroup, skSum)->SetField(c.Fields()->Items(1));
+  group->Add(nullptr, spGroup, skCount);
+  c.Groups()->ChangeGrouping(0, 0);
+  ASSERT_EQ(RowsText(c), "g0-:0 g0-:1");
+  EXPECT_EQ(Text(c.Summary()->GetGroupSummaryText(0)), "(SUM=3.50, COUNT=3)");
+  EXPECT_EQ(Text(c.Summary()->GetGroupSummaryText(1)), "(SUM=4.00, COUNT=1)");
+  group->Separator = u";";
+  group->BeginText = u"";
+  EXPECT_EQ(Text(c.Summary()->GetGroupSummaryText(0)), "SUM=3.50; COUNT=3)");
+  // A footer count without a field is not calculated; with one it counts.
+  TcxDataSummaryItems* footer = c.Summary()->FooterSummaryItems();
+  footer->Add(nullptr, spFooter, skCount);
+  footer->Add(nullptr, spFooter, skSum)->SetField(c.Fields()->Items(1));
+  EXPECT_TRUE(VarIsEmpty(c.Summary()->FooterSummaryValues(0)));
+  EXPECT_EQ(Text(c.Summary()->FooterSummaryTexts(1)), "7.50");
+  c.Summary()->SetFooterSummaryValues(1, Variant(1.0));
+  EXPECT_EQ(Text(c.Summary()->FooterSummaryTexts(1)), "1.00");
+  c.Refresh();
+  EXPECT_EQ(Text(c.Summary()->FooterSummaryTexts(1)), "7.50");
+  EXPECT_EQ(Text(c.Summary()->FooterSummaryTexts(7)), "");
+}
+
+TEST(DataControllerSummary, ASummaryGroupServesTheLevelsOfItsLinkedItems) {
+  TcxDataController c(nullptr);
+  TObject colA, colB, colV;
+  for (TObject* item : {&colA, &colB, &colV}) c.AddItem(item);
+  c.ChangeValueTypeClass(0, StrT());
+  c.ChangeValueTypeClass(1, StrT());
+  c.ChangeValueTypeClass(2, IntT());
+  AddRows(c, {{Variant(u"x"), Variant(u"p"), Variant(1)}, {Variant(u"x"), Variant(u"q"), Variant(2)},
+              {Variant(u"y"), Variant(u"p"), Variant(4)}});
+  c.Summary()->DefaultGroupSummaryItems()->Add(&colV, spGroup, skSum, u"S=0");
+  TcxDataSummaryGroup* group = c.Summary()->SummaryGroups()->Add();
+  group->AddLink(&colB);
+  group->SummaryItems()->Add(&colV, spGroup, skMax, u"M=0");
+  c.BeginUpdate();
+  c.Groups()->ChangeGrouping(0, 0);
+  c.Groups()->ChangeGrouping(1, 1);
+  c.EndUpdate();
+  c.Groups()->FullExpand();
+  ASSERT_EQ(RowsText(c), "g0+:0 g1+:0 0 g1+:1 1 g0+:2 g1+:2 2");
+  EXPECT_EQ(Text(c.Summary()->GetGroupSummaryText(0)), "(S=3)");  // level 0: the default items
+  EXPECT_EQ(Text(c.Summary()->GetGroupSummaryText(3)), "(M=2)");  // level 1: the group of its item
+  // Linking the item to a second group takes it out of the first.
+  TcxDataSummaryGroup* second = c.Summary()->SummaryGroups()->Add();
+  second->AddLink(&colB);
+  EXPECT_EQ(group->IndexOfItemLink(&colB), -1);
+  EXPECT_EQ(c.Summary()->SummaryGroups()->FindByItemLink(&colB), second);
+  EXPECT_EQ(Text(c.Summary()->GetGroupSummaryText(3)), "");
+}
+
+TEST(DataControllerSummary, AverageOfDatesStaysADate) {
+  TcxDataController c(nullptr);
+  SetUpItems(c, {TcxDateTimeValueType::Class()});
+  AddRows(c, {{Variant::FromDate(EncodeDate(2024, 1, 1))}, {Variant::FromDate(EncodeDate(2024, 1, 3))}});
+  TcxDataSummaryItem* item = c.Summary()->FooterSummaryItems()->Add();
+  item->SetField(c.Fields()->Items(0));
+  item->SetKind(skAverage);
+  Variant v = c.Summary()->FooterSummaryValues(0);
+  EXPECT_EQ(VarType(v), varDate);
+  EXPECT_EQ(Text(c.Summary()->FooterSummaryTexts(0)), "AVG=" + Text(DateToStr(EncodeDate(2024, 1, 2))));
+}
+
+TEST(DataControllerSummary, OptionsKeepOneSelectionModeAndEmptyDataItemsAreFreed) {
+  TcxDataController c(nullptr);
+  SetUpItems(c, {IntT()});
+  c.Summary()->SetOptions({soSelectedRecords});
+  c.Summary()->SetOptions({soSelectedRecords, soMultipleSelectedRecords});
+  EXPECT_EQ(c.Summary()->Options(), TcxSummaryOptions({soMultipleSelectedRecords}));
+  TcxDataSummaryItems* footer = c.Summary()->FooterSummaryItems();
+  footer->SetDataItemKind(0, spFooter, skSum);
+  EXPECT_EQ(footer->Count(), 1);
+  footer->SetDataItemKind(0, spFooter, skNone);
+  EXPECT_EQ(footer->Count(), 0);
+}
+
+// ---- the controller stream ----
+
+TEST(DataControllerStream, AnEmptyControllerWritesTwentySevenBytes) {
+  TcxDataController c(nullptr);
+  TMemoryStream s;
+  c.SaveToStream(&s);
+  EXPECT_EQ(StreamHex(s),
+            "0F 00 00 00 44 61 74 61 43 6F 6E 74 72 6F 6C 6C 65 72 31 00 00 00 00 00 00 00 00");
+  s.SetPosition(0);
+  TcxDataController d(nullptr);
+  d.LoadFromStream(&s);
+  EXPECT_EQ(d.GetRecordCount(), 0);
+}
+
+TEST(DataControllerStream, AFilledControllerRoundTrips) {
+  TcxDataController a(nullptr);
+  SetUpItems(a, {IntT(), StrT(), FloatT()});
+  AddRows(a, {{Variant(1), Variant(u"one"), Variant(0.5)},
+              {Variant::Null(), Variant(u""), Variant::Null()},
+              {Variant(-3), Variant(u"three"), Variant(2.25)}});
+  TMemoryStream s;
+  a.SaveToStream(&s);
+  TcxDataController b(nullptr);
+  SetUpItems(b, {IntT(), StrT(), FloatT()});
+  AddRows(b, {{Variant(9), Variant(u"x"), Variant(9.0)}, {Variant(9), Variant(u"x"), Variant(9.0)},
+              {Variant(9), Variant(u"x"), Variant(9.0)}, {Variant(9), Variant(u"x"), Variant(9.0)}});
+  TNoticeRecorder rec;
+  rec.Attach(b);
+  s.SetPosition(0);
+  b.LoadFromStream(&s);
+  ASSERT_EQ(b.GetRecordCount(), 3);
+  EXPECT_TRUE(rec.Has("data dcDeleted -1 -1"));
+  for (Integer r = 0; r < 3; ++r)
+    for (Integer i = 0; i < 3; ++i)
+      EXPECT_EQ(Text(VarToStrDef(b.GetValue(r, i), u"<null>")), Text(VarToStrDef(a.GetValue(r, i), u"<null>")));
+}
+
+TEST(DataControllerStream, AStreamThatDoesNotMatchLeavesTheDataIntact) {
+  TcxDataController source(nullptr);
+  SetUpItems(source, {IntT(), IntT()});
+  AddRows(source, {{Variant(1), Variant(2)}});
+  TMemoryStream good;
+  source.SaveToStream(&good);
+  std::string bytes(static_cast<const char*>(good.Memory()), static_cast<size_t>(good.Size()));
+
+  auto withCount = [&](Integer count) {
+    std::string b = bytes;
+    size_t at = 4 + 15 + 4 + 2 * (4 + 19);  // signature, N, two names "TcxIntegerValueType"
+    std::memcpy(&b[at], &count, 4);
+    return b;
+  };
+  struct TCase {
+    const char* name;
+    std::string stream;
+    std::string message;
+  } cases[] = {
+      {"wrong signature", "\x0F\x00\x00\x00" "DataController2" + bytes.substr(19), "Invalid stream format"},
+      {"oversized signature length", "\xFF\xFF\xFF\x7F" + bytes.substr(4), "Invalid stream format"},
+      {"truncated", bytes.substr(0, 10), "Invalid stream format"},
+      {"huge record count", withCount(0x7FFFFFFF), "Invalid stream format"},
+      {"negative record count", withCount(-1), "Invalid stream format"},
+      {"record data cut short", bytes.substr(0, bytes.size() - 3), "Stream read error"},
+  };
+  for (auto& tc : cases) {
+    TcxDataController c(nullptr);
+    SetUpItems(c, {IntT(), IntT()});
+    AddRows(c, {{Variant(7), Variant(8)}, {Variant(9), Variant(10)}});
+    TBytesStream s(reinterpret_cast<const Byte*>(tc.stream.data()), static_cast<Int64>(tc.stream.size()));
+    EXPECT_EQ(MessageOf<Exception>([&] { c.LoadFromStream(&s); }), tc.message) << tc.name;
+    if (tc.message == "Invalid stream format") {
+      ASSERT_EQ(c.GetRecordCount(), 2) << tc.name;
+      EXPECT_EQ(c.GetValue(1, 1).AsInteger(), 10) << tc.name;
+    }
+  }
+  // Another column type: rejected before anything changes.
+  TcxDataController other(nullptr);
+  SetUpItems(other, {IntT(), StrT()});
+  AddRows(other, {{Variant(7), Variant(u"kept")}});
+  good.SetPosition(0);
+  EXPECT_EQ(MessageOf<EcxInvalidDataControllerOperation>([&] { other.LoadFromStream(&good); }),
+            "Invalid stream format");
+  EXPECT_EQ(Text(VarToStr(other.GetValue(0, 1))), "kept");
+}
+
+TEST(DataControllerStream, ProviderModeCannotLoad) {
+  TcxDataController c(nullptr);
+  SetUpItems(c, {IntT()});
+  TcxCustomDataSource source;
+  c.SetCustomDataSource(&source);
+  TMemoryStream s;
+  c.SaveToStream(&s);
+  s.SetPosition(0);
+  EXPECT_EQ(MessageOf<EcxInvalidDataControllerOperation>([&] { c.LoadFromStream(&s); }),
+            "This operation is not supported in provider mode");
+  c.SetCustomDataSource(nullptr);
+}
+
+// ---- master-detail ----
+
+namespace {
+
+// Records with IDs; removing one reloads every provider.
+class TKeyedSource : public TcxCustomDataSource {
+ public:
+  std::vector<std::pair<Integer, Integer>> Rows;  // id, value
+  Integer GetRecordCount() override { return static_cast<Integer>(Rows.size()); }
+  Boolean HasRecordIds() override { return true; }
+  Boolean IsNativeCompare() override { return true; }
+  Variant GetRecordId(TcxDataRecordHandle h) override { return Variant(Rows.at(Index(h)).first); }
+  Variant GetValue(TcxDataRecordHandle h, TcxDataItemHandle) override { return Variant(Rows.at(Index(h)).second); }
+  void RemoveRecord(TcxDataRecordHandle h) override {
+    Rows.erase(Rows.begin() + Index(h));
+    DataChanged();
+  }
+
+ private:
+  static Integer Index(TcxDataRecordHandle h) { return static_cast<Integer>(reinterpret_cast<std::intptr_t>(h)); }
+};
+
+class TMasterDetailController;
+
+struct TDetailLink : TObject {
+  std::unique_ptr<TMasterDetailController> Detail;
+};
+
+// Master and details are of one class, as saved keys of details need.
+class TMasterDetailController : public TcxDataController {
+ public:
+  explicit TMasterDetailController(std::map<Integer, std::unique_ptr<TKeyedSource>>* ADetailSources)
+      : TcxDataController(nullptr), FDetailSources(ADetailSources) {
+    ChangeValueTypeClass(AddItem(nullptr)->Index(), TcxIntegerValueType::Class());
+  }
+  Integer Created = 0;
+
+ protected:
+  TObject* CreateDetailLinkObject(TcxCustomDataRelation* ARelation, Integer ARecordIndex) override {
+    ++Created;
+    auto* link = new TDetailLink;
+    link->Detail = std::make_unique<TMasterDetailController>(nullptr);
+    link->Detail->SetMasterRelation(ARelation, ARecordIndex);
+    Integer key = GetRecordId(ARecordIndex).AsInteger() * 10 + ARelation->Index();
+    link->Detail->SetCustomDataSource((*FDetailSources)[key].get());
+    return link;
+  }
+  TcxCustomDataController* GetDetailDataControllerByLinkObject(TObject* ALinkObject) override {
+    auto* link = dynamic_cast<TDetailLink*>(ALinkObject);
+    return link ? link->Detail.get() : nullptr;
+  }
+
+ private:
+  std::map<Integer, std::unique_ptr<TKeyedSource>>* FDetailSources;
+};
+
+}  // namespace
+
+TEST(DataControllerMasterDetail, DetailsKeepTheirFocusByTheirSavedKeysAcrossAMasterDelete) {
+  std::map<Integer, std::unique_ptr<TKeyedSource>> detailSources;
+  TKeyedSource masterSource;
+  masterSource.Rows = {{1, 10}, {2, 20}, {3, 30}};
+  for (Integer id : {1, 2, 3})
+    for (Integer rel : {0, 1}) {
+      auto s = std::make_unique<TKeyedSource>();
+      for (Integer k = 0; k < 4; ++k) s->Rows.push_back({id * 100 + rel * 10 + k, k});
+      detailSources[id * 10 + rel] = std::move(s);
+    }
+  TMasterDetailController master(&detailSources);
+  TObject itemA, itemB;
+  master.Relations()->Add(&itemA);
+  master.Relations()->Add(&itemB);
+  master.SetCustomDataSource(&masterSource);
+  ASSERT_EQ(master.GetRecordCount(), 3);
+
+  // Record 0 shows its second detail focused on row 3, record 2 its first on row 1.
+  ASSERT_TRUE(master.ChangeDetailExpanding(0, true));
+  master.ChangeDetailActiveRelationIndex(0, 1);
+  master.GetDetailDataController(0, 1)->SetFocusedRowIndex(3);
+  ASSERT_TRUE(master.ChangeDetailExpanding(2, true));
+  master.GetDetailDataController(2, 0)->SetFocusedRowIndex(1);
+  EXPECT_TRUE(master.ChangeDetailExpanding(2, true));  // already so: True, no events
+
+  EXPECT_EQ(master.Created, 2);
+  master.SetFocusedRowIndex(1);
+  master.DeleteFocused();
+  EXPECT_EQ(master.Created, 4);  // the reload dropped both details; the saved keys rebuilt them
+  ASSERT_EQ(master.GetRecordCount(), 2);
+  EXPECT_TRUE(master.GetDetailExpanding(0));
+  EXPECT_TRUE(master.GetDetailExpanding(1));
+  EXPECT_EQ(master.GetDetailActiveRelationIndex(0), 1);
+  EXPECT_EQ(master.GetDetailActiveRelationIndex(1), 0);
+  EXPECT_EQ(master.GetDetailDataController(0, 1)->FocusedRecordIndex(), 3);
+  EXPECT_EQ(master.GetDetailDataController(1, 0)->FocusedRecordIndex(), 1);
+  EXPECT_EQ(master.GetDetailDataController(1, 0)->GetMasterRecordIndex(), 1);
+}
+
+TEST(DataControllerMasterDetail, ExpandingCanBeRefusedAndRelationsOwnTheDetailObjects) {
+  TcxDataController c(nullptr);
+  SetUpItems(c, {IntT()});
+  AddRows(c, {{Variant(1)}, {Variant(2)}});
+  EXPECT_FALSE(c.ChangeDetailExpanding(0, true));  // no relation, no detail object
+  TObject item;
+  c.Relations()->Add(&item);
+  c.OnDetailExpanding = [](TcxCustomDataController*, Integer r, Boolean& allow) { allow = r != 1; };
+  EXPECT_TRUE(c.ChangeDetailExpanding(0, true));
+  EXPECT_FALSE(c.ChangeDetailExpanding(1, true));
+  EXPECT_FALSE(c.GetDetailExpanding(1));
+  c.Relations()->RemoveByItem(&item);
+  EXPECT_EQ(c.Relations()->DataField(), nullptr);
+  c.Relations()->Add(&item);
+  EXPECT_FALSE(c.GetDetailExpanding(0));  // the detail objects were dropped with the field
+}
+
+TEST(DataControllerMasterDetail, APatternWishIsRefusedWhileDataChangeReferencesExist) {
+  TcxDataController master(nullptr), detail(nullptr);
+  TObject item;
+  TcxCustomDataRelation* relation = master.Relations()->Add(&item);
+  detail.SetMasterRelation(relation, 0);
+  detail.AddDataChangeRefCount();
+  EXPECT_EQ(MessageOf<EzqException>([&] { detail.SetIsPattern(true); }), "!");
+  detail.SetMasterRelation(nullptr, -1);
+}
+
+TEST(DataControllerFilterValues, FilteredValueListsFallBackToAllRecordsAndHonourANotNullCondition) {
+  TcxDataController c(nullptr);
+  SetUpItems(c, {IntT(), IntT()});
+  AddRows(c, {{Variant(1), Variant(1)}, {Variant(2), Variant(2)}, {Variant(3), Variant::Null()}});
+  TcxDataFilterCriteria* f = c.Filter();
+  f->AddItem(f->Root(), c.Fields()->Items(0), foGreater, Variant(5), u"5");
+  f->SetActive(true);
+  ASSERT_EQ(c.FilteredRecordCount(), 0);
+  std::unique_ptr<TcxDataFilterValueList> list(f->CreateValueList());
+  list->Load(0, true, true);  // no record passes: all records, no blanks
+  EXPECT_EQ(list->Count(), 2 + 3);
+  EXPECT_EQ(list->FindItemByKind(fviNonBlanks), -1);
+  f->Clear();
+  f->AddItem(f->Root(), c.Fields()->Items(1), foNotEqual, Variant::Null(), u"");
+  ASSERT_EQ(c.FilteredRecordCount(), 2);
+  list->Load(1, true, true);
+  EXPECT_EQ(list->FindItemByKind(fviBlanks), -1);
+  EXPECT_NE(list->FindItemByKind(fviNonBlanks), -1);
+  bool called = false;
+  f->OnGetValueList = [&](TcxFilterCriteria*, Integer item, TcxDataFilterValueList*) { called = item == 1; };
+  list->Load(1);
+  EXPECT_TRUE(called);
+  TcxDataFilterCriteria copy(&c);
+  copy.Assign(f);
+  copy.AssignEvents(f);
+  EXPECT_TRUE(copy.Active());
+  EXPECT_TRUE(static_cast<bool>(copy.OnGetValueList));
+}
+
+TEST(DataControllerFilterValues, TheControllerFilterStreamsItsCriteriaAsABinaryProperty) {
+  auto make = [](TcxDataController& c, TComponent* item) {
+    item->SetName(u"Price");
+    c.AddItem(item);
+    c.ChangeValueTypeClass(0, IntT());
+  };
+  TComponent itemA(nullptr), itemB(nullptr);
+  TcxDataController a(nullptr), b(nullptr);
+  make(a, &itemA);
+  make(b, &itemB);
+  a.Filter()->AddItem(a.Filter()->Root(), &itemA, foGreater, Variant(3), u"3");
+  TMemoryStream s;
+  a.Filter()->SaveToStream(&s);
+  EXPECT_NE(s.Size(), 0);
+  s.SetPosition(0);
+  b.Filter()->LoadFromStream(&s);
+  EXPECT_TRUE(b.Filter()->EqualItems(a.Filter()));
+  EXPECT_EQ(b.Filter()->Root()->Count(), 1);
+}

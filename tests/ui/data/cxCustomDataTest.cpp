@@ -1,0 +1,714 @@
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "tests/support/TestSupport.h"
+#include "tests/ui/data/DataControllerTestUtil.h"
+
+using qvTest::MessageOf;
+
+namespace {
+
+TcxValueTypeClass IntT() { return TcxIntegerValueType::Class(); }
+TcxValueTypeClass StrT() { return TcxStringValueType::Class(); }
+
+struct TController : TcxDataController {
+  TController() : TcxDataController(nullptr) {}
+};
+
+}  // namespace
+
+// ---- items, records and values ----
+
+TEST(DataControllerCore, ItemsAndRecordRangesAreCheckedBeforeAnyChange) {
+  TController c;
+  TObject item;
+  c.AddItem(&item);
+  EXPECT_EQ(MessageOf<EcxInvalidDataControllerOperation>([&] { c.AddItem(&item); }), "Item already exists");
+  c.AddItem(nullptr);
+  c.AddItem(nullptr);
+  EXPECT_EQ(c.GetItemCount(), 3);
+  c.ChangeValueTypeClass(0, IntT());
+  c.AppendRecord();
+  EXPECT_EQ(c.InsertRecord(1), 1);  // RecordCount appends
+  for (Integer bad : {-1, 3})
+    EXPECT_EQ(MessageOf<EcxInvalidDataControllerOperation>([&] { c.InsertRecord(bad); }), "RecordIndex out of range");
+  EXPECT_EQ(MessageOf<EcxInvalidDataControllerOperation>([&] { c.GetValue(0, 3); }), "ItemIndex out of range");
+  EXPECT_EQ(MessageOf<EcxInvalidDataControllerOperation>([&] { c.GetValue(2, 0); }), "RecordIndex out of range");
+  // The new-item record is a valid target for values, not for record IDs.
+  Integer newItem = c.GetNewItemRecordIndex();
+  EXPECT_LT(newItem, 0);
+  c.SetValue(newItem, 0, Variant(7));
+  EXPECT_EQ(c.GetValue(newItem, 0).AsInteger(), 7);
+  EXPECT_EQ(MessageOf<EcxInvalidDataControllerOperation>([&] { c.GetRecordId(newItem); }), "RecordIndex out of range");
+  EXPECT_EQ(c.GetRecordCount(), 2);
+}
+
+TEST(DataControllerCore, SetRecordCountReportsGrowthAndShrinkOnlyWhenTheCountChanges) {
+  TController c;
+  SetUpItems(c, {IntT()});
+  TNoticeRecorder rec;
+  rec.Attach(c);
+  c.SetRecordCount(3);
+  EXPECT_EQ(rec.Only("data"), std::vector<std::string>{"data dcNew -1 -1"});
+  rec.Notices.clear();
+  c.SetRecordCount(3);
+  EXPECT_TRUE(rec.Notices.empty());
+  c.SetRecordCount(-5);
+  EXPECT_EQ(c.GetRecordCount(), 0);
+  EXPECT_EQ(rec.Only("data"), std::vector<std::string>{"data dcDeleted -1 -1"});
+}
+
+TEST(DataControllerCore, AReferringFieldTakesOverTheValuesOfTheFieldItReferredTo) {
+  TController c;
+  SetUpItems(c, {IntT()});
+  TcxCustomDataField* a = c.AddItem(nullptr);
+  TcxCustomDataField* b = c.AddItem(nullptr);
+  a->SetReferenceField(c.Fields()->Items(0));
+  b->SetReferenceField(c.Fields()->Items(0));
+  AddRows(c, {{Variant(5)}});
+  EXPECT_EQ(c.GetValue(0, 1).AsInteger(), 5);
+  delete c.Fields()->Items(0);
+  // The first referrer owns the definition now, the second reads through it.
+  EXPECT_EQ(a->ReferenceField(), nullptr);
+  EXPECT_EQ(b->ReferenceField(), a);
+  EXPECT_EQ(c.GetValue(0, 0).AsInteger(), 5);
+  EXPECT_EQ(c.GetValue(0, 1).AsInteger(), 5);
+}
+
+TEST(DataControllerCore, AssignCopiesCompareButNotTheViewNotice) {
+  TController a, b;
+  a.OnCompare = [](TcxCustomDataController*, Integer, Integer, Integer, const Variant&, const Variant&, Integer&) {};
+  a.OnUpdateControl = [](TcxUpdateControlInfo*) {};
+  a.SetOptions({dcoCaseInsensitive});
+  b.Assign(&a);
+  EXPECT_TRUE(static_cast<bool>(b.OnCompare));
+  EXPECT_FALSE(static_cast<bool>(b.OnUpdateControl));
+  EXPECT_EQ(b.Options(), TcxDataControllerOptions({dcoCaseInsensitive}));
+}
+
+// ---- notices ----
+
+TEST(DataControllerNotices, DataChangesMergeIntoTheMostSpecificKind) {
+  struct TCase {
+    const char* name;
+    std::function<void(TController&)> change;
+    std::string expected;
+  } cases[] = {
+      {"one value", [](TController& c) { c.SetValue(1, 1, Variant(9)); }, "data dcField 1 1"},
+      {"two items of one record",
+       [](TController& c) {
+         c.BeginUpdate();
+         c.SetValue(1, 0, Variant(9));
+         c.SetValue(1, 1, Variant(9));
+         c.EndUpdate();
+       },
+       "data dcRecord -1 1"},
+      {"the same item twice",
+       [](TController& c) {
+         c.BeginUpdate();
+         c.SetValue(1, 0, Variant(8));
+         c.SetValue(1, 0, Variant(9));
+         c.EndUpdate();
+       },
+       "data dcField 0 1"},
+      {"two records",
+       [](TController& c) {
+         c.BeginUpdate();
+         c.SetValue(0, 0, Variant(9));
+         c.SetValue(1, 0, Variant(9));
+         c.EndUpdate();
+       },
+       "data dcTotal 0 1"},
+  };
+  for (auto& tc : cases) {
+    TController c;
+    SetUpItems(c, {IntT(), IntT()});
+    AddRows(c, {{Variant(1), Variant(2)}, {Variant(3), Variant(4)}});
+    TNoticeRecorder rec;
+    rec.Attach(c);
+    tc.change(c);
+    EXPECT_EQ(rec.Only("data"), std::vector<std::string>{tc.expected}) << tc.name;
+  }
+}
+
+TEST(DataControllerNotices, FocusMovesSendRowAndRecordNoticesAndSelectionListsChangedRows) {
+  TController c;
+  SetUpItems(c, {IntT()});
+  AddRows(c, {{Variant(0)}, {Variant(1)}, {Variant(2)}, {Variant(3)}});
+  c.SetFocusedRowIndex(2);
+  TNoticeRecorder rec;
+  rec.Attach(c);
+  c.SetFocusedRowIndex(3);
+  EXPECT_TRUE(rec.Has("row 2->3"));
+  EXPECT_TRUE(rec.Has("record 2->3"));
+
+  c.SetMultiSelect(true);
+  c.ChangeRowSelection(0, true);
+  rec.Notices.clear();
+  c.ChangeRowSelection(1, true);  // a second selected row: many rows changed
+  EXPECT_EQ(rec.Only("selection"), std::vector<std::string>{"selection"});
+}
+
+TEST(DataControllerNotices, ListenersAreCalledPerEntryAndRemovedOneAtATime) {
+  TController c;
+  SetUpItems(c, {IntT()});
+  AddRows(c, {{Variant(1)}});
+  struct TListener : TObject {
+    int Calls = 0;
+    void Changed(TObject*) { ++Calls; }
+  } l;
+  TNotifyEvent e(&l, &TListener::Changed);
+  c.AddDataChangedListener(&l, e);
+  c.AddDataChangedListener(&l, e);
+  c.SetValue(0, 0, Variant(2));
+  EXPECT_EQ(l.Calls, 2);
+  c.RemoveDataChangedListener(&l, e);
+  EXPECT_EQ(c.DataChangedListenerCount(), 1);
+}
+
+TEST(DataControllerNotices, AHandlerThatFreesTheControllerEndsTheNoticeCleanly) {
+  {
+    auto* c = new TController;
+    SetUpItems(*c, {IntT()});
+    AddRows(*c, {{Variant(1)}});
+    c->OnUpdateControl = [c](TcxUpdateControlInfo* info) {
+      if (dynamic_cast<TcxDataChangedInfo*>(info)) delete c;
+    };
+    c->SetValue(0, 0, Variant(2));  // ASan reports any later touch of the freed controller
+  }
+  {
+    auto* c = new TController;
+    SetUpItems(*c, {IntT()});
+    AddRows(*c, {{Variant(1)}});
+    c->SetFocusedRowIndex(0);
+    c->OnAfterPost = [c](TcxCustomDataController*) { delete c; };
+    c->Edit();
+    c->SetEditValue(0, Variant(5), evsValue);
+    c->Post();
+  }
+}
+
+TEST(DataControllerNotices, AHandlerCannotStartARebuildInsideARebuild) {
+  TController c;
+  SetUpItems(c, {IntT()});
+  AddRows(c, {{Variant(3)}, {Variant(1)}, {Variant(2)}});
+  int inner = 0;
+  c.SetOnFilterRecord([&](TcxCustomDataController* dc, Integer, Boolean& accept) {
+    ++inner;
+    dc->Refresh();  // must not recurse into the running rebuild
+    accept = true;
+  });
+  EXPECT_EQ(inner, 3);
+  EXPECT_EQ(c.RowCount(), 3);
+  // A handler that deletes records during the pass leaves rows of existing records only.
+  c.SetOnFilterRecord([](TcxCustomDataController* dc, Integer r, Boolean& accept) {
+    if (r == 0 && dc->GetRecordCount() == 3) dc->DeleteRecord(2);
+    accept = true;
+  });
+  ASSERT_EQ(c.GetRecordCount(), 2);
+  EXPECT_EQ(RowsText(c), "0 1");
+}
+
+// ---- sorting ----
+
+TEST(DataControllerSorting, EqualValuesKeepRecordOrderInBothDirections) {
+  TController c;
+  SetUpItems(c, {IntT(), StrT()});
+  AddRows(c, {{Variant(2), Variant(u"b")}, {Variant(1), Variant(u"a")}, {Variant(2), Variant(u"c")},
+              {Variant::Null(), Variant(u"d")}, {Variant(1), Variant(u"e")}});
+  c.ChangeSorting(0, soAscending);
+  EXPECT_EQ(RowsText(c), "3 1 4 0 2");
+  c.ChangeSorting(0, soDescending);
+  EXPECT_EQ(RowsText(c), "0 2 1 4 3");
+  c.ClearSorting(false);
+  EXPECT_EQ(RowsText(c), "0 1 2 3 4");
+}
+
+TEST(DataControllerSorting, CaseInsensitiveOptionMakesTextsThatDifferInCaseEqual) {
+  TController c;
+  SetUpItems(c, {StrT()});
+  AddRows(c, {{Variant(u"b")}, {Variant(u"B")}, {Variant(u"a")}});
+  c.ChangeSorting(0, soAscending);
+  EXPECT_NE(c.CompareRecordsByField(0, 1, c.Fields()->Items(0), false), 0);
+  c.SetOptions({dcoCaseInsensitive});
+  EXPECT_EQ(c.CompareRecordsByField(0, 1, c.Fields()->Items(0), false), 0);
+  EXPECT_EQ(RowsText(c), "2 0 1");  // "b" and "B" tie: record order
+}
+
+TEST(DataControllerSorting, AnInconsistentCompareHandlerGivesSomeOrderWithoutFault) {
+  TController c;
+  SetUpItems(c, {IntT()});
+  std::vector<std::vector<Variant>> rows;
+  for (int i = 0; i < 300; ++i) rows.push_back({Variant(i % 7)});
+  AddRows(c, rows);
+  std::mt19937 random(7);
+  c.OnCompare = [&](TcxCustomDataController*, Integer, Integer, Integer, const Variant&, const Variant&, Integer& r) {
+    r = static_cast<Integer>(random() % 3) - 1;
+  };
+  c.ChangeSorting(0, soAscending);
+  ASSERT_EQ(c.RowCount(), 300);
+  std::vector<bool> seen(300);
+  for (Integer r = 0; r < 300; ++r) seen.at(c.GetRowInfo(r).RecordIndex) = true;
+  EXPECT_EQ(std::count(seen.begin(), seen.end(), true), 300);
+  // A handler that leaves Compare at 0 keeps record order.
+  c.OnCompare = [](TcxCustomDataController*, Integer, Integer, Integer, const Variant&, const Variant&, Integer&) {};
+  c.Refresh();
+  for (Integer r = 0; r < 300; ++r) EXPECT_EQ(c.GetRowInfo(r).RecordIndex, r);
+}
+
+TEST(DataControllerSorting, SortPointerListIsBoundedAndStable) {
+  std::vector<int> values = {5, 1, 4, 1, 3};
+  std::vector<void*> list;
+  for (int& v : values) list.push_back(&v);
+  cxCustomData::SortPointerList(list.data(), 5, [](void* a, void* b) { return *static_cast<int*>(a) - *static_cast<int*>(b); });
+  EXPECT_EQ(list[0], &values[1]);
+  EXPECT_EQ(list[1], &values[3]);
+  EXPECT_EQ(*static_cast<int*>(list[4]), 5);
+  std::mt19937 random(1);
+  cxCustomData::SortPointerList(list.data(), 5, [&](void*, void*) { return static_cast<Integer>(random() % 3) - 1; });
+  cxCustomData::SortPointerList(nullptr, 3, [](void*, void*) { return 0; });
+}
+
+// ---- group tree ----
+
+TEST(DataControllerGroups, RowsFollowExpansionOfTheGroupTree) {
+  TController c;
+  SetUpItems(c, {StrT(), StrT(), IntT()});
+  AddRows(c, {{Variant(u"A"), Variant(u"1"), Variant(0)},
+              {Variant(u"A"), Variant(u"2"), Variant(1)},
+              {Variant(u"B"), Variant(u"1"), Variant(2)},
+              {Variant(u"A"), Variant(u"2"), Variant(3)},
+              {Variant(u"A"), Variant(u"2"), Variant(4)}});
+  c.Groups()->ChangeGrouping(0, 0);
+  c.Groups()->ChangeGrouping(1, 1);
+  EXPECT_EQ(RowsText(c), "g0-:0 g0-:2");
+  EXPECT_EQ(c.Groups()->GetChildCount(-1), 2);
+  c.Groups()->ChangeExpanding(0, true, false);  // A
+  EXPECT_EQ(RowsText(c), "g0+:0 g1-:0 g1-:1 g0-:2");
+  c.Groups()->ChangeExpanding(2, true, false);  // A/2 with three records
+  EXPECT_EQ(RowsText(c), "g0+:0 g1-:0 g1+:1 1 3 4 g0-:2");
+  EXPECT_EQ(c.RowCount(), 7);
+  EXPECT_TRUE(c.Groups()->HasAsParent(4, 0));
+  EXPECT_TRUE(c.Groups()->HasAsParent(2, 2));
+  EXPECT_FALSE(c.Groups()->HasAsParent(6, 0));
+  Integer a2 = c.Groups()->GetDataGroupIndexByRowIndex(2);
+  EXPECT_EQ(c.Groups()->GetChildCount(a2), 3);
+  EXPECT_EQ(c.Groups()->GetChildRecordIndex(a2, 2), 4);
+  // Collapsing A hides A/2; the row of A answers for the hidden groups too.
+  c.Groups()->ChangeExpanding(0, false, false);
+  EXPECT_EQ(RowsText(c), "g0-:0 g0-:2");
+  EXPECT_EQ(c.Groups()->GetDataGroupIndexByRowIndex(0), 0);
+  c.Groups()->FullExpand();
+  EXPECT_EQ(RowsText(c), "g0+:0 g1+:0 0 g1+:1 1 3 4 g0+:2 g1+:2 2");
+  std::vector<Integer> records;
+  c.Groups()->LoadRecordIndexesByRowIndex(records, 0);
+  EXPECT_EQ(records, (std::vector<Integer>{0, 1, 3, 4}));
+}
+
+TEST(DataControllerGroups, GroupingWithoutRowsLeavesNoTreeAndAlwaysExpandedIgnoresCollapse) {
+  TController c;
+  SetUpItems(c, {IntT()});
+  c.Groups()->ChangeGrouping(0, 0);
+  EXPECT_EQ(c.RowCount(), 0);
+  EXPECT_EQ(MessageOf<EcxInvalidDataControllerOperation>([&] { c.GetRowInfo(0); }), "RowIndex out of range");
+  AddRows(c, {{Variant(1)}, {Variant(2)}, {Variant(1)}});
+  c.SetOptions(c.Options() + dcoGroupsAlwaysExpanded);
+  EXPECT_EQ(RowsText(c), "g0+:0 0 2 g0+:1 1");
+  c.Groups()->ChangeExpanding(0, false, false);
+  c.Groups()->FullCollapse();
+  EXPECT_EQ(RowsText(c), "g0+:0 0 2 g0+:1 1");
+}
+
+TEST(DataControllerGroups, SavedExpansionSurvivesARefreshWhereTheValueStillExists) {
+  TController c;
+  SetUpItems(c, {IntT()});
+  AddRows(c, {{Variant(1)}, {Variant(2)}, {Variant(3)}});
+  c.Groups()->ChangeGrouping(0, 0);
+  c.Groups()->ChangeExpanding(1, true, false);  // group 2
+  c.SetValue(0, 0, Variant(5));                 // group 1 vanishes
+  EXPECT_EQ(RowsText(c), "g0+:1 1 g0-:2 g0-:0");
+}
+
+// ---- editing ----
+
+TEST(DataControllerEditing, EditInsertCancelPostFollowTheStateMachine) {
+  struct TStep {
+    const char* action;
+    TcxDataControllerEditState state;
+    Integer recordCount;
+    Integer focusedRecord;
+  };
+  struct TCase {
+    const char* name;
+    std::vector<TStep> steps;
+    const char* record1Value;
+  } cases[] = {
+      {"edit then cancel restores",
+       {{"edit", {dceEdit}, 3, 1}, {"set 9", {dceEdit, dceChanging, dceModified}, 3, 1}, {"cancel", {}, 3, 1}},
+       "11"},
+      {"edit then post keeps",
+       {{"edit", {dceEdit}, 3, 1}, {"set 9", {dceEdit, dceChanging, dceModified}, 3, 1}, {"post", {}, 3, 1}},
+       "9"},
+      {"insert then cancel removes", {{"insert", {dceInsert}, 4, 1}, {"cancel", {}, 3, 1}}, "11"},
+      {"untouched insert is dropped by post", {{"insert", {dceInsert}, 4, 1}, {"post", {}, 3, 1}}, "11"},
+      {"forced post keeps an untouched insert", {{"insert", {dceInsert}, 4, 1}, {"force post", {}, 4, 1}}, "null"},
+      {"append then post",
+       {{"append", {dceInsert}, 4, 3}, {"set 9", {dceInsert, dceChanging, dceModified}, 4, 3}, {"post", {}, 4, 3}},
+       "11"},
+      {"delete focused", {{"delete", {}, 2, 1}}, "12"},
+  };
+  for (auto& tc : cases) {
+    TController c;
+    SetUpItems(c, {IntT()});
+    AddRows(c, {{Variant(10)}, {Variant(11)}, {Variant(12)}});
+    c.SetFocusedRowIndex(1);
+    for (auto& step : tc.steps) {
+      std::string a = step.action;
+      if (a == "edit") c.Edit();
+      else if (a == "insert") c.Insert();
+      else if (a == "append") c.Append();
+      else if (a == "cancel") c.Cancel();
+      else if (a == "post") c.Post();
+      else if (a == "force post") c.Post(true);
+      else if (a == "delete") c.DeleteFocused();
+      else if (a == "set 9") c.SetEditValue(0, Variant(9), evsValue);
+      EXPECT_EQ(c.EditState(), step.state) << tc.name << ": " << a;
+      EXPECT_EQ(c.GetRecordCount(), step.recordCount) << tc.name << ": " << a;
+      EXPECT_EQ(c.FocusedRecordIndex(), step.focusedRecord) << tc.name << ": " << a;
+    }
+    EXPECT_EQ(StringToUTF8(VarToStrDef(c.GetValue(1, 0), u"null")), tc.record1Value) << tc.name;
+  }
+}
+
+TEST(DataControllerEditing, AnEditedRecordStaysInPlaceUntilPostedAndAnInsertGoesBeforeTheFocusedRow) {
+  TController c;
+  SetUpItems(c, {IntT()});
+  AddRows(c, {{Variant(10)}, {Variant(20)}, {Variant(30)}});
+  c.ChangeSorting(0, soAscending);
+  c.SetFocusedRowIndex(0);
+  c.Edit();
+  c.SetEditValue(0, Variant(25), evsValue);
+  EXPECT_EQ(RowsText(c), "0 1 2");  // stays before the record that followed it
+  c.Post();
+  EXPECT_EQ(RowsText(c), "1 0 2");
+  EXPECT_EQ(c.FocusedRecordIndex(), 0);
+  c.SetFocusedRowIndex(2);  // record 2
+  c.Insert();
+  EXPECT_EQ(c.FocusedRecordIndex(), 2);
+  EXPECT_EQ(c.GetRecordCount(), 4);
+  EXPECT_EQ(RowsText(c), "1 0 2 3");  // the new record 2 sits before the shifted old one
+}
+
+TEST(DataControllerEditing, EmptyTextStoresNullAndImmediatePostEndsTheEdit) {
+  TController c;
+  SetUpItems(c, {StrT()});
+  AddRows(c, {{Variant(u"x")}});
+  c.SetFocusedRowIndex(0);
+  c.SetOptions(c.Options() + dcoImmediatePost);
+  EXPECT_TRUE(c.SetEditValue(0, Variant(u""), evsText));
+  EXPECT_TRUE(VarIsNull(c.GetValue(0, 0)));
+  EXPECT_TRUE(c.EditState().Empty());
+}
+
+TEST(DataControllerEditing, TheNewItemRowPostsIntoAFreshRecordEachTime) {
+  TController c;
+  SetUpItems(c, {IntT()});
+  c.SetUseNewItemRowForEditing(true);
+  for (int i = 0; i < 2; ++i) {
+    c.SetNewItemRowFocused(true);
+    c.Edit();
+    EXPECT_TRUE(c.EditState().Contains(dceInsert));
+    EXPECT_TRUE(VarIsNull(c.GetEditValue(0, evsValue)));
+    c.SetEditValue(0, Variant(40 + i), evsValue);
+    c.Post();
+  }
+  EXPECT_EQ(c.GetRecordCount(), 2);
+  EXPECT_EQ(c.GetValue(1, 0).AsInteger(), 41);
+  c.SetUseNewItemRowForEditing(false);
+  EXPECT_EQ(MessageOf<EcxInvalidDataControllerOperation>([&] { c.GetEditValue(0, evsValue); }),
+            "RecordIndex out of range");
+}
+
+TEST(DataControllerEditing, DeletingAGroupRowDeletesItsRecordsLastFirst) {
+  TController c;
+  SetUpItems(c, {IntT()});
+  AddRows(c, {{Variant(1)}, {Variant(2)}, {Variant(1)}, {Variant(1)}});
+  c.Groups()->ChangeGrouping(0, 0);
+  std::vector<Integer> deleted;
+  c.OnBeforeDelete = [&](TcxCustomDataController*, Integer r) { deleted.push_back(r); };
+  c.SetFocusedRowIndex(0);
+  c.DeleteFocused();
+  EXPECT_EQ(deleted, (std::vector<Integer>{3, 2, 0}));
+  EXPECT_EQ(c.GetRecordCount(), 1);
+  EXPECT_EQ(c.GetValue(0, 0).AsInteger(), 2);
+}
+
+// ---- focus, navigation, selection, bookmarks ----
+
+TEST(DataControllerFocus, NavigationClampsToTheRows) {
+  TController c;
+  SetUpItems(c, {IntT()});
+  EXPECT_TRUE(c.IsBOF());
+  EXPECT_TRUE(c.IsEOF());
+  c.GotoLast();
+  EXPECT_EQ(c.FocusedRowIndex(), -1);
+  AddRows(c, {{Variant(0)}, {Variant(1)}, {Variant(2)}, {Variant(3)}, {Variant(4)}});
+  EXPECT_FALSE(c.IsBOF());
+  c.GotoNext();
+  EXPECT_EQ(c.FocusedRowIndex(), 0);
+  c.GotoPrev();
+  EXPECT_EQ(c.FocusedRowIndex(), 0);
+  c.SetFocusedRowIndex(3);
+  c.MoveBy(-10);
+  EXPECT_EQ(c.FocusedRowIndex(), 0);
+  c.GotoLast();
+  c.GotoNext();
+  EXPECT_EQ(c.FocusedRowIndex(), 4);
+  EXPECT_TRUE(c.IsEOF());
+}
+
+TEST(DataControllerFocus, FocusAndSelectionFollowRecordsThroughSortAndCollapse) {
+  TController c;
+  SetUpItems(c, {IntT(), IntT()});
+  AddRows(c, {{Variant(1), Variant(3)}, {Variant(2), Variant(1)}, {Variant(1), Variant(2)}});
+  c.SetMultiSelect(true);
+  c.SetFocusedRowIndex(0);
+  c.ChangeRowSelection(2, true);  // record 2
+  c.ChangeSorting(1, soAscending);
+  EXPECT_EQ(RowsText(c), "1 2 0");
+  EXPECT_EQ(c.FocusedRecordIndex(), 0);
+  EXPECT_EQ(c.FocusedRowIndex(), 2);
+  EXPECT_TRUE(c.IsRowSelected(1));
+  // Grouping: the focused data row becomes visible; collapsing moves focus to its group.
+  c.Groups()->ChangeGrouping(0, 0);
+  EXPECT_EQ(c.FocusedRecordIndex(), 0);
+  Integer row = c.FocusedRowIndex();
+  ASSERT_GT(row, 0);
+  c.Groups()->ChangeExpanding(0, false, false);
+  EXPECT_EQ(c.FocusedRowIndex(), 0);
+  EXPECT_EQ(c.GetSelectedCount(), 0);  // the selected record inside left the selection
+  c.Groups()->ChangeExpanding(0, true, false);
+  EXPECT_EQ(c.GetSelectedCount(), 0);
+}
+
+TEST(DataControllerFocus, FocusedRowSelectionAndRangeSelection) {
+  TController c;
+  SetUpItems(c, {IntT()});
+  std::vector<std::vector<Variant>> rows;
+  for (int i = 0; i < 9; ++i) rows.push_back({Variant(i)});
+  AddRows(c, rows);
+  c.SetFocusedRowIndex(2);
+  c.SelectAll();
+  EXPECT_EQ(c.GetSelectedCount(), 1);
+  TNoticeRecorder rec;
+  rec.Attach(c);
+  c.SyncSelected(false);
+  EXPECT_EQ(c.GetSelectedCount(), 0);
+  EXPECT_FALSE(rec.Only("selection").empty());
+  c.SetMultiSelect(true);
+  c.SelectRows(7, 3);
+  EXPECT_EQ(c.GetSelectedCount(), 5 + 1);  // the focused row 2 was selected when switching
+  EXPECT_EQ(MessageOf<EcxInvalidDataControllerOperation>([&] { c.SetSelectionAnchor(9); }), "RowIndex out of range");
+}
+
+TEST(DataControllerFocus, BookmarkIsForgottenWhenItsRecordGoes) {
+  TController c;
+  SetUpItems(c, {IntT()});
+  AddRows(c, {{Variant(0)}, {Variant(1)}, {Variant(2)}});
+  c.SetFocusedRowIndex(1);
+  c.SaveBookmark();
+  EXPECT_TRUE(c.IsBookmarkAvailable());
+  TNoticeRecorder rec;
+  rec.Attach(c);
+  c.DeleteRecord(1);
+  EXPECT_FALSE(c.IsBookmarkAvailable());
+  EXPECT_TRUE(rec.Has("bookmark"));
+  c.SetFocusedRowIndex(0);
+  c.SaveBookmark();
+  c.SetOnFilterRecord([](TcxCustomDataController*, Integer r, Boolean& accept) { accept = r != 0; });
+  EXPECT_FALSE(c.IsBookmarkAvailable());
+}
+
+// ---- filtering ----
+
+TEST(DataControllerFilter, CriteriaFilterOnlyWhileActiveAndTheEditedRecordStays) {
+  TController c;
+  SetUpItems(c, {IntT()});
+  AddRows(c, {{Variant(1)}, {Variant(5)}, {Variant(7)}});
+  TcxDataFilterCriteria* f = c.Filter();
+  f->AddItem(f->Root(), c.Fields()->Items(0), foGreater, Variant(4), u"4");
+  EXPECT_EQ(c.RowCount(), 3);
+  f->SetActive(true);
+  EXPECT_EQ(RowsText(c), "1 2");
+  EXPECT_EQ(c.FocusedRowIndex(), 0);  // the filter change focuses the first row
+  c.SetFocusedRowIndex(1);
+  c.Edit();
+  c.SetEditValue(0, Variant(0), evsValue);
+  EXPECT_EQ(RowsText(c), "1 2");
+  c.Post();
+  EXPECT_EQ(RowsText(c), "1");
+}
+
+TEST(DataControllerFilter, IncrementalFilterMatchesTheBeginningOfDisplayTexts) {
+  TController c;
+  SetUpItems(c, {StrT()});
+  AddRows(c, {{Variant(u"apple")}, {Variant(u"banana")}, {Variant(u"Apricot")}});
+  EXPECT_EQ(c.SetIncrementalFilter(0, u"ap"), 0);
+  EXPECT_EQ(RowsText(c), "0 2");
+  EXPECT_EQ(c.SetIncrementalFilter(0, u"zz"), -1);
+  EXPECT_EQ(c.RowCount(), 0);
+  c.ResetIncrementalFilter();
+  EXPECT_EQ(c.RowCount(), 3);
+  c.SetIncrementalFilter(0, u"");
+  EXPECT_FALSE(c.IsIncrementalFilter());
+}
+
+TEST(DataControllerFilter, ValueListsAddBlanksOnlyForColumnsWithNulls) {
+  TController c;
+  SetUpItems(c, {IntT(), IntT()});
+  AddRows(c, {{Variant(1), Variant(1)}, {Variant::Null(), Variant(2)}, {Variant(1), Variant(2)}});
+  std::unique_ptr<TcxDataFilterValueList> list(c.Filter()->CreateValueList());
+  list->Load(0);
+  std::vector<std::string> texts;
+  for (Integer i = 0; i < list->Count(); ++i) texts.push_back(StringToUTF8(list->GetItem(i)->DisplayText));
+  EXPECT_EQ(texts, (std::vector<std::string>{"(All)", "(Custom...)", "(Blanks)", "(NonBlanks)", "1"}));
+  list->Load(1);
+  EXPECT_EQ(list->FindItemByKind(fviBlanks), -1);
+  EXPECT_EQ(list->FindItemByKind(fviNonBlanks), -1);
+  EXPECT_EQ(list->Count(), 4);
+}
+
+// ---- provider mode ----
+
+namespace {
+// Handles far above 32 bits; the last source record is the null handle's neighbour.
+class TWideSource : public TcxCustomDataSource {
+ public:
+  std::vector<Integer> Values{30, 10, 20};
+  static TcxDataRecordHandle Handle(Integer i) {
+    return reinterpret_cast<TcxDataRecordHandle>((std::uintptr_t(0x7ABC) << 36) + std::uintptr_t(i) * 16);
+  }
+  Integer GetRecordCount() override { return static_cast<Integer>(Values.size()); }
+  TcxDataRecordHandle GetRecordHandle(Integer i) override { return Handle(i); }
+  Variant GetValue(TcxDataRecordHandle h, TcxDataItemHandle) override {
+    for (Integer i = 0; i < GetRecordCount(); ++i)
+      if (Handle(i) == h) return Variant(Values[i]);
+    return Variant::Null();
+  }
+  void SetValue(TcxDataRecordHandle h, TcxDataItemHandle, const Variant& v) override {
+    for (Integer i = 0; i < GetRecordCount(); ++i)
+      if (Handle(i) == h) Values[i] = v.AsInteger();
+  }
+};
+}  // namespace
+
+TEST(DataControllerProvider, PointerWideHandlesReachTheirRecordsAndDetachingLeavesProviderMode) {
+  TController c;
+  SetUpItems(c, {IntT()});
+  TWideSource source;
+  c.SetCustomDataSource(&source);
+  EXPECT_TRUE(c.IsProviderMode());
+  ASSERT_EQ(c.GetRecordCount(), 3);
+  EXPECT_EQ(source.GetRecordIndexByHandle(TWideSource::Handle(2)), 2);
+  EXPECT_EQ(source.GetRecordIndexByHandle(cxNullRecordHandle()), -1);
+  EXPECT_EQ(c.GetValue(1, 0).AsInteger(), 10);
+  c.SetValue(1, 0, Variant(15));
+  EXPECT_EQ(source.Values[1], 15);
+  c.ChangeSorting(0, soAscending);  // converted values: no compare info needed
+  EXPECT_EQ(RowsText(c), "1 2 0");
+  c.SetCustomDataSource(nullptr);
+  EXPECT_FALSE(c.IsProviderMode());
+  EXPECT_EQ(c.GetRecordCount(), 0);
+  EXPECT_EQ(c.RecordHandlesField(), nullptr);
+}
+
+TEST(DataControllerFocus, TopRowFocusAfterSortingClearsTheSelectionOnlyWithItsOption) {
+  for (bool option : {false, true}) {
+    TController c;
+    SetUpItems(c, {IntT()});
+    AddRows(c, {{Variant(3)}, {Variant(1)}, {Variant(2)}});
+    if (option) c.SetOptions(c.Options() + dcoFocusTopRowAfterSorting);
+    c.SetMultiSelect(true);
+    c.SetFocusedRowIndex(0);
+    c.ChangeRowSelection(1, true);
+    c.ChangeSorting(0, soAscending);
+    EXPECT_EQ(c.FocusedRowIndex(), option ? 0 : 2) << option;
+    EXPECT_EQ(c.FocusedRecordIndex(), option ? 1 : 0) << option;
+    EXPECT_EQ(c.GetSelectedCount(), option ? 0 : 1) << option;
+    if (!option) {
+      EXPECT_TRUE(c.IsRowSelected(0));  // record 1 moved to the top
+    }
+  }
+}
+
+TEST(DataControllerFocus, ASelectedGroupRowIsDroppedByARegroupOnAnotherField) {
+  TController c;
+  SetUpItems(c, {IntT(), IntT()});
+  AddRows(c, {{Variant(1), Variant(5)}, {Variant(2), Variant(6)}});
+  c.Groups()->ChangeGrouping(0, 0);
+  c.SetMultiSelect(true);
+  c.ChangeRowSelection(1, true);
+  ASSERT_EQ(c.GetSelectedCount(), 1);
+  EXPECT_EQ(c.DataControllerInfo()->Selection()->Items(0).Level, -1);  // the group, not a record
+  c.Refresh();
+  EXPECT_TRUE(c.IsRowSelected(1));
+  c.BeginUpdate();
+  c.Groups()->ClearGrouping();
+  c.Groups()->ChangeGrouping(1, 0);
+  c.EndUpdate();
+  EXPECT_EQ(c.GetSelectedCount(), 0);
+}
+
+namespace {
+struct TLoadingOwner : TComponent {
+  TLoadingOwner() : TComponent(nullptr) {}
+  void SetLoading(bool on) { SetComponentState(csLoading, on); }
+};
+}  // namespace
+
+TEST(DataControllerNotices, DataChangedHandlersWaitWhileTheOwnerLoads) {
+  TLoadingOwner owner;
+  TcxDataController c(&owner);
+  SetUpItems(c, {IntT()});
+  AddRows(c, {{Variant(1)}});
+  int calls = 0;
+  c.OnDataChanged = [&](TObject*) { ++calls; };
+  owner.SetLoading(true);
+  c.SetValue(0, 0, Variant(2));
+  c.SetValue(0, 0, Variant(3));
+  EXPECT_EQ(calls, 0);
+  owner.SetLoading(false);
+  c.Loaded();
+  EXPECT_EQ(calls, 1);
+}
+
+TEST(DataControllerEditing, ExceptionsFromHandlersLeaveLocksAndFlagsRestored) {
+  TController c;
+  SetUpItems(c, {IntT()});
+  AddRows(c, {{Variant(1)}, {Variant(2)}});
+  c.SetFocusedRowIndex(0);
+  c.Edit();
+  c.SetEditValue(0, Variant(5), evsValue);
+  c.OnBeforePost = [](TcxCustomDataController*) { throw Exception(u"refused"); };
+  EXPECT_EQ(MessageOf<Exception>([&] { c.Post(); }), "refused");
+  EXPECT_TRUE(c.EditState().Contains(dceEdit));
+  EXPECT_EQ(c.LockCount(), 0);
+  c.OnBeforePost = nullptr;
+  c.Post();
+  EXPECT_TRUE(c.EditState().Empty());
+
+  // A view that raises on a notice: the pending change is reset and the next notice is plain.
+  TNoticeRecorder rec;
+  bool raise = true;
+  c.OnUpdateControl = [&](TcxUpdateControlInfo* info) {
+    rec.Notices.push_back(TNoticeRecorder::Describe(info));
+    if (raise) throw Exception(u"view failed");
+  };
+  EXPECT_EQ(MessageOf<Exception>([&] { c.SetValue(0, 0, Variant(6)); }), "view failed");
+  raise = false;
+  rec.Notices.clear();
+  c.SetValue(1, 0, Variant(7));
+  EXPECT_EQ(rec.Only("data"), std::vector<std::string>{"data dcField 0 1"});
+  EXPECT_EQ(c.LockCount(), 0);
+}
