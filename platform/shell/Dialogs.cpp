@@ -1,5 +1,5 @@
-// The open and save dialogs (scripted, or a modal window of the layer that
-// browses folders), and the colour and font dialogs (scripted only).
+// The common dialogs: open and save (a window that browses folders), colour
+// and font; each answered by the dialog script when one is set.
 
 #include <algorithm>
 #include <cstddef>
@@ -7,7 +7,9 @@
 #include "core/Env.h"
 #include "core/Files.h"
 #include "core/Format.h"
+#include "core/NumConv.h"
 #include "core/Strings.h"
+#include "platform/WinText.h"
 #include "platform/shell/DialogKit.h"
 
 namespace {
@@ -348,8 +350,178 @@ BOOL GetOpenFileName(OPENFILENAMEW* ofn) { return RunFileDialog(ofn, false); }
 BOOL GetSaveFileName(OPENFILENAMEW* ofn) { return RunFileDialog(ofn, true); }
 DWORD CommDlgExtendedError() { return gDialogError; }
 
-// ---- Colour and font dialogs: answered by the script; without one they are
-// cancelled at once.
+// ---- Colour and font dialogs ------------------------------------------------------------------
+namespace {
+
+struct TNamedColor {
+  const char16_t* Name;
+  COLORREF Color;
+};
+const TNamedColor kBasicColors[] = {
+    {u"Black", RGB(0, 0, 0)},        {u"Maroon", RGB(128, 0, 0)},   {u"Green", RGB(0, 128, 0)},
+    {u"Olive", RGB(128, 128, 0)},    {u"Navy", RGB(0, 0, 128)},     {u"Purple", RGB(128, 0, 128)},
+    {u"Teal", RGB(0, 128, 128)},     {u"Gray", RGB(128, 128, 128)}, {u"Silver", RGB(192, 192, 192)},
+    {u"Red", RGB(255, 0, 0)},        {u"Lime", RGB(0, 255, 0)},     {u"Yellow", RGB(255, 255, 0)},
+    {u"Blue", RGB(0, 0, 255)},       {u"Fuchsia", RGB(255, 0, 255)}, {u"Aqua", RGB(0, 255, 255)},
+    {u"White", RGB(255, 255, 255)},
+};
+
+// A number typed into a field, kept within 0 .. limit; false for text that is no number.
+bool FieldNumber(const String& text, int limit, int& value) {
+  const String t = Trim(text);
+  if (t.empty() || t.size() > 6) return false;
+  int v = 0;
+  for (char16_t c : t) {
+    if (c < u'0' || c > u'9') return false;
+    v = v * 10 + (c - u'0');
+  }
+  value = std::min(v, limit);
+  return true;
+}
+
+enum { idColors = 200, idRed = 301, idGreen = 302, idBlue = 303, idFaces = 400, idStyles = 401, idSizes = 402 };
+
+// A list of the basic and custom colours, and the three channels as numbers.
+bool RunColorWindow(CHOOSECOLORW* cc) {
+  qvShell::TDialogWindow box(u"Color");
+  std::vector<COLORREF> colors;
+  std::vector<String> lines;
+  for (const auto& c : kBasicColors) {
+    colors.push_back(c.Color);
+    lines.push_back(c.Name);
+  }
+  if (cc->lpCustColors)
+    for (int i = 0; i < 16; ++i) {
+      const COLORREF c = cc->lpCustColors[i] & 0xFFFFFF;
+      colors.push_back(c);
+      lines.push_back(Format(u"Custom %d (%d, %d, %d)", {i + 1, GetRValue(c), GetGValue(c), GetBValue(c)}));
+    }
+  box.SetClientSize(300, 250);
+  box.Add(qvShell::ikText, 0, Bounds(10, 10, 150, 16), u"&Colors:");
+  box.Add(qvShell::ikList, idColors, Bounds(10, 28, 150, 212));
+  const char16_t* labels[] = {u"&Red:", u"&Green:", u"&Blue:"};
+  for (int i = 0; i < 3; ++i) {
+    box.Add(qvShell::ikText, 0, Bounds(175, 32 + 30 * i, 50, 16), labels[i]);
+    box.Add(qvShell::ikEdit, idRed + i, Bounds(225, 28 + 30 * i, 65, 23));
+  }
+  box.Add(qvShell::ikButton, IDOK, Bounds(215, 184, 75, 23), u"OK");
+  box.Add(qvShell::ikButton, IDCANCEL, Bounds(215, 217, 75, 23), u"Cancel");
+  box.SetDefault(IDOK);
+  box.SetCancel(IDCANCEL);
+  box.SetListLines(idColors, lines);
+  auto show = [&box](COLORREF c) {
+    box.SetText(idRed, IntToStr(GetRValue(c)));
+    box.SetText(idGreen, IntToStr(GetGValue(c)));
+    box.SetText(idBlue, IntToStr(GetBValue(c)));
+  };
+  show((cc->Flags & CC_RGBINIT) ? cc->rgbResult : 0);
+  box.OnListChange = [&](int) {
+    const int i = box.ListCurrent(idColors);
+    if (i >= 0) show(colors[size_t(i)]);
+  };
+  COLORREF chosen = 0;
+  box.OnButton = [&](int id) {
+    if (id == IDOK) {
+      int rgb[3];
+      for (int i = 0; i < 3; ++i)
+        if (!FieldNumber(box.Text(idRed + i), 255, rgb[i])) {
+          box.SetFocusItem(idRed + i);
+          return;
+        }
+      chosen = RGB(BYTE(rgb[0]), BYTE(rgb[1]), BYTE(rgb[2]));
+    }
+    box.End(id);
+  };
+  box.SetFocusItem(idColors);
+  if (box.ShowModal(cc->hwndOwner, !cc->hwndOwner) != IDOK) return false;
+  cc->rgbResult = chosen;
+  return true;
+}
+
+int CollectFace(const LOGFONTW* font, const TEXTMETRICW*, DWORD, LPARAM data) {
+  auto* faces = reinterpret_cast<std::vector<String>*>(data);
+  const String face = font->lfFaceName;
+  if (!face.empty() && face[0] != u'@' && std::find(faces->begin(), faces->end(), face) == faces->end())
+    faces->push_back(face);
+  return 1;
+}
+
+// Lists of the installed families, the four styles and the usual sizes.
+bool RunFontWindow(CHOOSEFONTW* cf) {
+  std::vector<String> faces;
+  HDC dc = GetDC(nullptr);
+  LOGFONTW all{};
+  all.lfCharSet = DEFAULT_CHARSET;
+  EnumFontFamiliesExW(dc, &all, &CollectFace, reinterpret_cast<LPARAM>(&faces), 0);
+  const int dpi = GetDeviceCaps(dc, LOGPIXELSY);
+  ReleaseDC(nullptr, dc);
+  std::sort(faces.begin(), faces.end());
+  const std::vector<String> styles = {u"Regular", u"Italic", u"Bold", u"Bold Italic"};
+  const std::vector<int> sizes = {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72};
+  std::vector<String> sizeLines;
+  for (int s : sizes) sizeLines.push_back(IntToStr(s));
+
+  qvShell::TDialogWindow box(u"Font");
+  box.SetClientSize(420, 260);
+  box.Add(qvShell::ikText, 0, Bounds(10, 10, 180, 16), u"&Font:");
+  box.Add(qvShell::ikList, idFaces, Bounds(10, 28, 180, 220));
+  box.Add(qvShell::ikText, 0, Bounds(200, 10, 110, 16), u"Font st&yle:");
+  box.Add(qvShell::ikList, idStyles, Bounds(200, 28, 110, 90));
+  box.Add(qvShell::ikText, 0, Bounds(200, 126, 110, 16), u"&Size:");
+  box.Add(qvShell::ikList, idSizes, Bounds(200, 144, 110, 104));
+  box.Add(qvShell::ikButton, IDOK, Bounds(330, 28, 80, 23), u"OK");
+  box.Add(qvShell::ikButton, IDCANCEL, Bounds(330, 58, 80, 23), u"Cancel");
+  box.SetDefault(IDOK);
+  box.SetCancel(IDCANCEL);
+  box.SetListLines(idFaces, faces);
+  box.SetListLines(idStyles, styles);
+  box.SetListLines(idSizes, sizeLines);
+  box.Create(cf->hwndOwner);
+  // the font asked with comes selected
+  const LOGFONTW& start = *cf->lpLogFont;
+  if (cf->Flags & CF_INITTOLOGFONTSTRUCT) {
+    const auto face = std::find(faces.begin(), faces.end(), String(start.lfFaceName));
+    if (face != faces.end()) SendMessage(box.Control(idFaces), LB_SETCURSEL, WPARAM(face - faces.begin()), 0);
+    SendMessage(box.Control(idStyles), LB_SETCURSEL, (start.lfItalic ? 1 : 0) + (start.lfWeight >= FW_BOLD ? 2 : 0), 0);
+    const int points = start.lfHeight ? MulDiv(std::abs(int(start.lfHeight)), 72, dpi) : 0;
+    const auto size = std::find(sizes.begin(), sizes.end(), points);
+    if (size != sizes.end()) SendMessage(box.Control(idSizes), LB_SETCURSEL, WPARAM(size - sizes.begin()), 0);
+  }
+  if (box.ListCurrent(idStyles) < 0) SendMessage(box.Control(idStyles), LB_SETCURSEL, 0, 0);
+  if (box.ListCurrent(idSizes) < 0) SendMessage(box.Control(idSizes), LB_SETCURSEL, 2, 0);
+  box.SetFocusItem(idFaces);
+  int face = -1, style = 0, size = 2;
+  box.OnButton = [&](int id) {
+    if (id == IDOK) {
+      // a font needs a family
+      face = box.ListCurrent(idFaces);
+      if (face < 0) {
+        box.SetFocusItem(idFaces);
+        return;
+      }
+      style = std::max(0, box.ListCurrent(idStyles));
+      size = std::max(0, box.ListCurrent(idSizes));
+    }
+    box.End(id);
+  };
+  if (box.ShowModal(cf->hwndOwner, !cf->hwndOwner) != IDOK) return false;
+  LOGFONTW out = start;
+  const String& name = faces[size_t(face)];
+  std::fill(std::begin(out.lfFaceName), std::end(out.lfFaceName), u'\0');
+  std::copy(name.begin(), name.begin() + long(std::min<size_t>(name.size(), LF_FACESIZE - 1)), out.lfFaceName);
+  out.lfItalic = (style & 1) ? 1 : 0;
+  out.lfWeight = (style & 2) ? FW_BOLD : FW_NORMAL;
+  const int points = sizes[size_t(size)];
+  out.lfHeight = -MulDiv(points, dpi, 72);
+  out.lfWidth = 0;
+  *cf->lpLogFont = out;
+  cf->iPointSize = points * 10;
+  return true;
+}
+
+}  // namespace
+
+// Answered by the script; without one, a window of the layer.
 BOOL ChooseColor(CHOOSECOLORW* cc) {
   gDialogError = 0;
   if (!cc || cc->lStructSize < sizeof(CHOOSECOLORW)) {
@@ -363,7 +535,8 @@ BOOL ChooseColor(CHOOSECOLORW* cc) {
   request.Flags = cc->Flags;
   request.Color = (cc->Flags & CC_RGBINIT) ? cc->rgbResult : 0;
   qvShell::TDialogAnswer answer;
-  if (!qvShell::AskScript(request, answer) || answer.Button != IDOK) return FALSE;
+  if (!qvShell::AskScript(request, answer)) return RunColorWindow(cc) ? TRUE : FALSE;
+  if (answer.Button != IDOK) return FALSE;
   cc->rgbResult = answer.Color & 0xFFFFFF;
   return TRUE;
 }
@@ -382,7 +555,8 @@ BOOL ChooseFont(CHOOSEFONTW* cf) {
   request.Color = cf->rgbColors;
   if (cf->Flags & CF_INITTOLOGFONTSTRUCT) request.Font = *cf->lpLogFont;
   qvShell::TDialogAnswer answer;
-  if (!qvShell::AskScript(request, answer) || answer.Button != IDOK) return FALSE;
+  if (!qvShell::AskScript(request, answer)) return RunFontWindow(cf) ? TRUE : FALSE;
+  if (answer.Button != IDOK) return FALSE;
   *cf->lpLogFont = answer.Font;
   cf->iPointSize = answer.PointSize;
   if (cf->Flags & CF_EFFECTS) cf->rgbColors = answer.Color & 0xFFFFFF;

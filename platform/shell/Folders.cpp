@@ -42,10 +42,14 @@ bool ParseItems(PCIDLIST_ABSOLUTE pidl, TItems& items) {
     const uint16_t cb = uint16_t(p[0] | (p[1] << 8));
     if (cb == 0) return true;
     if (cb < 3 || n >= kMaxItems) return false;
-    if (p[2] == kComputer && cb == 3 && n == 0)
+    if (p[2] == kComputer && (cb == 3 || (cb == 4 && p[3] == 0)) && n == 0)
       items.Computer = true;
-    else if (p[2] == kPart && cb > 3 && !items.Computer)
-      items.Parts.emplace_back(reinterpret_cast<const char*>(p + 3), cb - 3);
+    else if (p[2] == kPart && cb > 3 && !items.Computer) {
+      std::string name(reinterpret_cast<const char*>(p + 3), cb - 3);
+      if (name.back() == '\0') name.pop_back();  // the padding
+      if (name.empty() || name.find('\0') != std::string::npos) return false;
+      items.Parts.push_back(name);
+    }
     else
       return false;
     p += cb;
@@ -54,12 +58,15 @@ bool ParseItems(PCIDLIST_ABSOLUTE pidl, TItems& items) {
 
 PIDLIST_ABSOLUTE BuildItems(const TItems& items) {
   std::string bytes;
+  // items of even size keep every size field 2-aligned for callers that
+  // read it as a 16-bit value
   auto add = [&bytes](uint8_t kind, const std::string& name) {
-    const size_t cb = 3 + name.size();
+    const size_t cb = (3 + name.size() + 1) & ~size_t(1);
     bytes += char(cb & 0xFF);
     bytes += char(cb >> 8);
     bytes += char(kind);
     bytes += name;
+    bytes.resize(bytes.size() + (cb - 3 - name.size()), '\0');
   };
   if (items.Computer) add(kComputer, std::string());
   for (const auto& part : items.Parts) add(kPart, part);

@@ -5,6 +5,8 @@
 
 #include "core/Exceptions.h"
 #include "core/Files.h"
+#include "core/NumConv.h"
+#include "platform/WinText.h"
 #include "core/Threads.h"
 #include "tests/platform/ShellTestUtil.h"
 #include "tests/platform/WmRecorder.h"
@@ -520,6 +522,82 @@ TEST_F(ShellBrowse, ColourAndFontDialogsAnswerFromTheScript) {
   EXPECT_EQ(cf.iPointSize, 120);
   EXPECT_FALSE(ChooseColor(&cc));
   EXPECT_EQ(cc.rgbResult, RGB(10, 20, 30));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ShellDialogs, TheColourWindowTakesAListedColourAndTypedChannels) {
+  HWND main = Make("Main", WS_POPUP | WS_VISIBLE, 0, 0, 600, 400);
+  COLORREF custom[16] = {};
+  custom[0] = RGB(1, 2, 3);
+  CHOOSECOLORW cc{};
+  cc.lStructSize = sizeof cc;
+  cc.hwndOwner = main;
+  cc.lpCustColors = custom;
+  User({[&] {
+          EXPECT_EQ(TextOf(DialogWindow()), u"Color");
+          EXPECT_FALSE(IsWindowEnabled(main));
+          Drv->PressKey(VK_END);  // the last custom colour
+          Drv->PressKey(VK_HOME);  // "Black"
+          for (int i = 0; i < 15; ++i) Drv->PressKey(VK_DOWN);  // "White"
+        },
+        [&] { Drv->PressKey(VK_TAB); Drv->TypeText(u"10"); },   // red, typed over
+        [&] { Drv->PressKey(VK_TAB); Drv->PressKey(VK_TAB); Drv->TypeText(u"999"); },  // blue, at most 255
+        [&] { Drv->PressKey(VK_RETURN); }});
+  ASSERT_TRUE(ChooseColor(&cc));
+  EXPECT_EQ(cc.rgbResult, RGB(10, 255, 255));
+  EXPECT_TRUE(IsWindowEnabled(main));
+
+  // text that is no number keeps the window open
+  User({[&] { Drv->PressKey(VK_TAB); Drv->TypeText(u"x"); },
+        [&] { Drv->PressKey(VK_RETURN); },
+        [&] {
+          EXPECT_NE(DialogWindow(), nullptr);
+          Drv->PressKey(VK_ESCAPE);
+        }});
+  EXPECT_FALSE(ChooseColor(&cc));
+}
+
+TEST_F(ShellDialogs, TheFontWindowGivesFamilyStyleAndSize) {
+  LOGFONTW lf{};
+  CHOOSEFONTW cf{};
+  cf.lStructSize = sizeof cf;
+  cf.lpLogFont = &lf;
+  User({[&] {
+          EXPECT_EQ(TextOf(DialogWindow()), u"Font");
+          Drv->PressKey(VK_RETURN);  // no family chosen yet: stays open
+        },
+        [&] {
+          ASSERT_NE(DialogWindow(), nullptr);
+          Drv->PressKey(VK_DOWN);  // the first family
+          Drv->PressKey(VK_TAB);
+          Drv->PressKey(VK_DOWN);  // "Italic"
+          Drv->PressKey(VK_TAB);
+          Drv->PressKey(VK_DOWN);  // from 10 to 11 points
+        },
+        [&] { Drv->PressKey(VK_RETURN); }});
+  ASSERT_TRUE(ChooseFont(&cf));
+  EXPECT_NE(lf.lfFaceName[0], u'\0');
+  EXPECT_EQ(lf.lfItalic, 1);
+  EXPECT_EQ(lf.lfWeight, 400);
+  EXPECT_EQ(cf.iPointSize, 110);
+  HDC dc = GetDC(nullptr);
+  EXPECT_EQ(lf.lfHeight, -MulDiv(11, GetDeviceCaps(dc, LOGPIXELSY), 72));
+  ReleaseDC(nullptr, dc);
+
+  // the font asked with comes selected
+  lf.lfWeight = 700;
+  lf.lfItalic = 0;
+  lf.lfHeight = -MulDiv(14, 96, 72);
+  cf.Flags = CF_INITTOLOGFONTSTRUCT | CF_SCREENFONTS;
+  const String face = lf.lfFaceName;
+  User({[&] { Drv->PressKey(VK_RETURN); }});
+  ASSERT_TRUE(ChooseFont(&cf));
+  EXPECT_EQ(String(lf.lfFaceName), face);
+  EXPECT_EQ(lf.lfWeight, 700);
+  EXPECT_EQ(cf.iPointSize, 140);
 }
 
 }  // namespace
