@@ -136,11 +136,14 @@ TCustomForm::~TCustomForm() {
   DoDestroy();
   Destroying();
   if (Application && Application->FMainForm == this) Application->FMainForm = nullptr;
-  if (Screen) Screen->RemoveForm(this);
   // children go while the form is whole: they leave it through its own methods
   DestroyComponents();
   FActiveControl = nullptr;
   FFocusedControl = nullptr;
+  // the window goes before the screen forgets the form: focus and activation
+  // messages of its end may still name it
+  if (HandleAllocated()) DestroyHandle();
+  if (Screen) Screen->RemoveForm(this);
 }
 
 void TCustomForm::AfterConstruction() {
@@ -1455,9 +1458,19 @@ void TScreen::SetCursor(TCursor Value) {
   if (HWND w = WindowFromPoint(p)) SendMessage(w, WM_SETCURSOR, reinterpret_cast<WPARAM>(w), MAKELPARAM(WORD(HTCLIENT), WORD(WM_MOUSEMOVE)));
 }
 
+Integer TScreen::FormCount() const {
+  Integer n = 0;
+  for (TCustomForm* f : FCustomForms)
+    if (dynamic_cast<TForm*>(f)) ++n;
+  return n;
+}
+
 TForm* TScreen::Forms(Integer Index) const {
-  if (Index < 0 || Index >= FormCount()) throw EListError(Format(u"List index out of bounds (%d)", {Index}));
-  return FForms[static_cast<size_t>(Index)];
+  Integer n = 0;
+  for (TCustomForm* f : FCustomForms)
+    if (auto* form = dynamic_cast<TForm*>(f))
+      if (n++ == Index) return form;
+  throw EListError(Format(u"List index out of bounds (%d)", {Index}));
 }
 
 TCustomForm* TScreen::CustomForms(Integer Index) const {
@@ -1467,27 +1480,24 @@ TCustomForm* TScreen::CustomForms(Integer Index) const {
 
 void TScreen::AddForm(TCustomForm* AForm) {
   FCustomForms.push_back(AForm);
-  // the class is not known yet while the form is being constructed: all
-  // forms are counted as TForm, which every form of the program is
-  FForms.push_back(static_cast<TForm*>(AForm));
 }
 
 void TScreen::RemoveForm(TCustomForm* AForm) {
   FCustomForms.erase(std::remove(FCustomForms.begin(), FCustomForms.end(), AForm), FCustomForms.end());
-  FForms.erase(std::remove(FForms.begin(), FForms.end(), static_cast<TForm*>(AForm)), FForms.end());
   FSaveFocusedList.erase(std::remove(FSaveFocusedList.begin(), FSaveFocusedList.end(), AForm),
                          FSaveFocusedList.end());
   if (FActiveCustomForm == AForm) FActiveCustomForm = nullptr;
-  if (FActiveForm == static_cast<TForm*>(AForm)) FActiveForm = nullptr;
+  if (FActiveForm == AForm) FActiveForm = nullptr;
   if (FFocusedForm == AForm) FFocusedForm = nullptr;
   if (FActiveControl && ::GetParentForm(FActiveControl) == AForm) FActiveControl = nullptr;
 }
 
 void TScreen::SetActive(TCustomForm* Form, TWinControl* Control) {
+  if (std::find(FCustomForms.begin(), FCustomForms.end(), Form) == FCustomForms.end()) return;
   const bool formChanged = FActiveCustomForm != Form;
   const bool controlChanged = FActiveControl != Control;
   FActiveCustomForm = Form;
-  FActiveForm = static_cast<TForm*>(Form);
+  FActiveForm = dynamic_cast<TForm*>(Form);
   FActiveControl = Control;
   auto it = std::find(FCustomForms.begin(), FCustomForms.end(), Form);
   if (it != FCustomForms.end()) {
