@@ -7,6 +7,7 @@
 #include "core/Filer.h"
 #include "core/Format.h"
 #include "core/FormatSettings.h"
+#include "core/NumConv.h"
 #include "core/Resources.h"
 #include "core/Strings.h"
 #include "core/Threads.h"
@@ -179,9 +180,12 @@ void TCustomForm::Loaded() {
     FPixelsPerInch = Screen->PixelsPerInch();
     TWinControl::Loaded();
     const Integer cw = FClientWidth, ch = FClientHeight;
-    ChangeScale(FPixelsPerInch, from);
-    if (cw > 0) SetClientWidth(cw * FPixelsPerInch / from);
-    if (ch > 0) SetClientHeight(ch * FPixelsPerInch / from);
+    // the form keeps its place; its client area and its controls scale
+    DisableAlign();
+    for (TControl* c : std::vector<TControl*>(FControls)) c->ChangeScale(FPixelsPerInch, from);
+    if (cw > 0) SetClientWidth(MulDiv(cw, FPixelsPerInch, from));
+    if (ch > 0) SetClientHeight(MulDiv(ch, FPixelsPerInch, from));
+    EnableAlign();
   } else {
     TWinControl::Loaded();
   }
