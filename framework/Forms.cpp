@@ -1,7 +1,6 @@
 #include "framework/Forms.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "core/Exceptions.h"
 #include "core/Filer.h"
@@ -14,6 +13,7 @@
 #include "core/TypInfo.h"
 #include "core/Utf.h"
 #include "platform/WinGdi.h"
+#include "platform/WinShell.h"
 #include "platform/WinText.h"
 
 namespace {
@@ -1182,14 +1182,12 @@ void TApplication::HandleException(const std::exception_ptr& E, TObject* Sender)
 void TApplication::ShowException(const Exception& E) {
   String msg = E.Message();
   if (!msg.empty() && msg.back() > u'.') msg += u'.';
-  MessageBox(msg, FTitle, 0x10 /* MB_ICONSTOP */);
+  MessageBox(msg, FTitle, MB_OK | MB_ICONSTOP);
 }
 
 Integer TApplication::MessageBox(const String& Text, const String& Caption, Integer Flags) {
-  // Until the shell's message boxes are available the text goes to the error output.
-  std::fprintf(stderr, "%s: %s\n", StringToUTF8(Caption.empty() ? FTitle : Caption).c_str(),
-               StringToUTF8(Text).c_str());
-  return 1;  // IDOK
+  HWND owner = GetActiveWindow();
+  return ::MessageBox(owner, Text.c_str(), (Caption.empty() ? FTitle : Caption).c_str(), UINT(Flags));
 }
 
 void TApplication::WndProc(TMessage& Message) {
