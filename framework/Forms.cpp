@@ -1,18 +1,19 @@
 #include "framework/Forms.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "core/Exceptions.h"
 #include "core/Filer.h"
 #include "core/Format.h"
 #include "core/FormatSettings.h"
+#include "core/NumConv.h"
 #include "core/Resources.h"
 #include "core/Strings.h"
 #include "core/Threads.h"
 #include "core/TypInfo.h"
 #include "core/Utf.h"
 #include "platform/WinGdi.h"
+#include "platform/WinShell.h"
 #include "platform/WinText.h"
 
 namespace {
@@ -136,11 +137,14 @@ TCustomForm::~TCustomForm() {
   DoDestroy();
   Destroying();
   if (Application && Application->FMainForm == this) Application->FMainForm = nullptr;
-  if (Screen) Screen->RemoveForm(this);
   // children go while the form is whole: they leave it through its own methods
   DestroyComponents();
   FActiveControl = nullptr;
   FFocusedControl = nullptr;
+  // the window goes before the screen forgets the form: focus and activation
+  // messages of its end may still name it
+  if (HandleAllocated()) DestroyHandle();
+  if (Screen) Screen->RemoveForm(this);
 }
 
 void TCustomForm::AfterConstruction() {
@@ -176,9 +180,12 @@ void TCustomForm::Loaded() {
     FPixelsPerInch = Screen->PixelsPerInch();
     TWinControl::Loaded();
     const Integer cw = FClientWidth, ch = FClientHeight;
-    ChangeScale(FPixelsPerInch, from);
-    if (cw > 0) SetClientWidth(cw * FPixelsPerInch / from);
-    if (ch > 0) SetClientHeight(ch * FPixelsPerInch / from);
+    // the form keeps its place; its client area and its controls scale
+    DisableAlign();
+    for (TControl* c : std::vector<TControl*>(FControls)) c->ChangeScale(FPixelsPerInch, from);
+    if (cw > 0) SetClientWidth(MulDiv(cw, FPixelsPerInch, from));
+    if (ch > 0) SetClientHeight(MulDiv(ch, FPixelsPerInch, from));
+    EnableAlign();
   } else {
     TWinControl::Loaded();
   }
@@ -1175,14 +1182,12 @@ void TApplication::HandleException(const std::exception_ptr& E, TObject* Sender)
 void TApplication::ShowException(const Exception& E) {
   String msg = E.Message();
   if (!msg.empty() && msg.back() > u'.') msg += u'.';
-  MessageBox(msg, FTitle, 0x10 /* MB_ICONSTOP */);
+  MessageBox(msg, FTitle, MB_OK | MB_ICONSTOP);
 }
 
 Integer TApplication::MessageBox(const String& Text, const String& Caption, Integer Flags) {
-  // Until the shell's message boxes are available the text goes to the error output.
-  std::fprintf(stderr, "%s: %s\n", StringToUTF8(Caption.empty() ? FTitle : Caption).c_str(),
-               StringToUTF8(Text).c_str());
-  return 1;  // IDOK
+  HWND owner = GetActiveWindow();
+  return ::MessageBox(owner, Text.c_str(), (Caption.empty() ? FTitle : Caption).c_str(), UINT(Flags));
 }
 
 void TApplication::WndProc(TMessage& Message) {
@@ -1455,9 +1460,19 @@ void TScreen::SetCursor(TCursor Value) {
   if (HWND w = WindowFromPoint(p)) SendMessage(w, WM_SETCURSOR, reinterpret_cast<WPARAM>(w), MAKELPARAM(WORD(HTCLIENT), WORD(WM_MOUSEMOVE)));
 }
 
+Integer TScreen::FormCount() const {
+  Integer n = 0;
+  for (TCustomForm* f : FCustomForms)
+    if (dynamic_cast<TForm*>(f)) ++n;
+  return n;
+}
+
 TForm* TScreen::Forms(Integer Index) const {
-  if (Index < 0 || Index >= FormCount()) throw EListError(Format(u"List index out of bounds (%d)", {Index}));
-  return FForms[static_cast<size_t>(Index)];
+  Integer n = 0;
+  for (TCustomForm* f : FCustomForms)
+    if (auto* form = dynamic_cast<TForm*>(f))
+      if (n++ == Index) return form;
+  throw EListError(Format(u"List index out of bounds (%d)", {Index}));
 }
 
 TCustomForm* TScreen::CustomForms(Integer Index) const {
@@ -1467,27 +1482,24 @@ TCustomForm* TScreen::CustomForms(Integer Index) const {
 
 void TScreen::AddForm(TCustomForm* AForm) {
   FCustomForms.push_back(AForm);
-  // the class is not known yet while the form is being constructed: all
-  // forms are counted as TForm, which every form of the program is
-  FForms.push_back(static_cast<TForm*>(AForm));
 }
 
 void TScreen::RemoveForm(TCustomForm* AForm) {
   FCustomForms.erase(std::remove(FCustomForms.begin(), FCustomForms.end(), AForm), FCustomForms.end());
-  FForms.erase(std::remove(FForms.begin(), FForms.end(), static_cast<TForm*>(AForm)), FForms.end());
   FSaveFocusedList.erase(std::remove(FSaveFocusedList.begin(), FSaveFocusedList.end(), AForm),
                          FSaveFocusedList.end());
   if (FActiveCustomForm == AForm) FActiveCustomForm = nullptr;
-  if (FActiveForm == static_cast<TForm*>(AForm)) FActiveForm = nullptr;
+  if (FActiveForm == AForm) FActiveForm = nullptr;
   if (FFocusedForm == AForm) FFocusedForm = nullptr;
   if (FActiveControl && ::GetParentForm(FActiveControl) == AForm) FActiveControl = nullptr;
 }
 
 void TScreen::SetActive(TCustomForm* Form, TWinControl* Control) {
+  if (std::find(FCustomForms.begin(), FCustomForms.end(), Form) == FCustomForms.end()) return;
   const bool formChanged = FActiveCustomForm != Form;
   const bool controlChanged = FActiveControl != Control;
   FActiveCustomForm = Form;
-  FActiveForm = static_cast<TForm*>(Form);
+  FActiveForm = dynamic_cast<TForm*>(Form);
   FActiveControl = Control;
   auto it = std::find(FCustomForms.begin(), FCustomForms.end(), Form);
   if (it != FCustomForms.end()) {

@@ -438,7 +438,8 @@ class TScreen : public TComponent {
   TCursor Cursor() const { return FCursor; }
   void SetCursor(TCursor Value);
 
-  Integer FormCount() const { return static_cast<Integer>(FForms.size()); }
+  // The forms of class TForm among all forms, in the same order.
+  Integer FormCount() const;
   TForm* Forms(Integer Index) const;
   Integer CustomFormCount() const { return static_cast<Integer>(FCustomForms.size()); }
   TCustomForm* CustomForms(Integer Index) const;
@@ -477,7 +478,6 @@ class TScreen : public TComponent {
 
   std::vector<std::pair<TCursor, HCURSOR>> FCursorMap;
   TCursor FCursor = crDefault;
-  std::vector<TForm*> FForms;
   std::vector<TCustomForm*> FCustomForms;
   TCustomForm* FActiveCustomForm = nullptr;
   TForm* FActiveForm = nullptr;

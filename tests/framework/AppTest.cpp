@@ -8,6 +8,7 @@
 #include "core/Clock.h"
 #include "core/Exceptions.h"
 #include "core/Threads.h"
+#include "platform/WinShell.h"
 #include "tests/framework/ControlTestSupport.h"
 
 namespace fwtest {
@@ -164,6 +165,27 @@ TEST_F(App, ExceptionsFromHandlersReachTheApplicationAndAbortStaysSilent) {
   // the loop goes on
   ClickAt(b, 5, 5);
   EXPECT_EQ(Errors.size(), 2u);
+}
+
+TEST_F(App, WithoutAnExceptionHandlerTheMessageIsShownInABoxWithTheTitle) {
+  std::vector<qvShell::TDialogRequest> asked;
+  qvShell::SetDialogScript([&](const qvShell::TDialogRequest& r) {
+    asked.push_back(r);
+    return qvShell::Answer(IDOK);
+  });
+  Application->OnException = nullptr;
+  Application->SetTitle(u"Quenvar Video Converter");
+  TForm* form = MakeForm(20, 20);
+  TTestButton* b = Button(form, 10, 10);
+  b->SetOnClick([](TObject*) { throw EConvertError(u"Not a number"); });
+  form->Show();
+  Pump();
+  ClickAt(b, 5, 5);
+  qvShell::ClearDialogScript();
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].Text, u"Not a number.");
+  EXPECT_EQ(asked[0].Caption, u"Quenvar Video Converter");
+  EXPECT_EQ(asked[0].Flags & MB_ICONSTOP, UINT(MB_ICONSTOP));
 }
 
 TEST_F(App, RunShowsTheMainFormAndEndsWhenItCloses) {

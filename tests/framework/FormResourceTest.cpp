@@ -185,6 +185,48 @@ TEST_F(FormResource, ABadDescriptionNamesThePlaceOfTheFault) {
   }
 }
 
+TEST_F(FormResource, ADescriptionMadeAtAnotherDensityIsScaledToTheScreen) {
+  TForm form(nullptr);
+  ReadComponentFromText(u"object F: TForm\n  Left = 30\n  ClientWidth = 500\n  ClientHeight = 250\n"
+                        u"  PixelsPerInch = 120\n  object P: TTestPanel\n    Left = 50\n    Top = 25\n"
+                        u"    Width = 100\n    Height = 40\n  end\nend\n",
+                        &form);
+  EXPECT_EQ(form.Left(), 30);
+  EXPECT_EQ(form.ClientWidth(), 400);
+  EXPECT_EQ(form.ClientHeight(), 200);
+  EXPECT_EQ(form.PixelsPerInch(), 96);
+  EXPECT_EQ(static_cast<TControl*>(form.FindComponent(u"P"))->BoundsRect(), Rect(40, 20, 120, 52));
+}
+
+class TTestFrame : public TFrame {
+  QV_CLASS(TTestFrame, TFrame)
+ public:
+  using TFrame::TFrame;
+};
+QV_CLASS_IMPL(TTestFrame, TFrame)
+
+TEST_F(FormResource, AFrameReadsItsOwnDescriptionAndSitsOnAForm) {
+  static bool added = false;
+  if (!added) {
+    added = true;
+    AddFormResource(u"TTestFrame", "object TestFrame: TTestFrame\n  Width = 200\n  Height = 60\n"
+                                   "  object Go: TTestButton\n    Left = 4\n    Top = 4\n  end\nend\n");
+  }
+  TForm* form = new TForm(Application);
+  auto* frame = new TTestFrame(form);
+  frame->AfterConstruction();
+  frame->SetParent(form);
+  frame->SetAlign(alBottom);
+  EXPECT_EQ(frame->Height(), 60);
+  EXPECT_EQ(frame->Top(), form->ClientHeight() - 60);
+  auto* go = dynamic_cast<TTestButton*>(frame->FindComponent(u"Go"));
+  ASSERT_NE(go, nullptr);
+  EXPECT_EQ(go->Parent(), frame);
+  form->Show();
+  Pump();
+  EXPECT_TRUE(IsWindowVisible(go->Handle()));
+}
+
 TEST_F(FormResource, AFormWithoutADescriptionIsBuiltInCode) {
   TCustomForm* form = NewForm(TForm::StaticClass(), Application);
   EXPECT_EQ(form->ControlCount(), 0);
