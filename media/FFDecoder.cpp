@@ -252,33 +252,6 @@ TFileStreamInfo TCustomDecoder::GetFileStreamInfo() {
 
 namespace {
 
-// Index -1 means the first stream of the kind; False with the text set.
-template <class TReport>
-AVStream* PickStream(AVFormatContext* AContext, Integer AIndex, Integer AFirst, Integer ACount, AVMediaType AKind, const char16_t* AName,
-                     TReport AReport) {
-  if (!AContext) {
-    AReport(llWarning, u"file not loaded.");
-    return nullptr;
-  }
-  if (AIndex < 0) {
-    if (AFirst < 0) {
-      AReport(llError, Format(u"no %s stream.", {String(AName)}));
-      return nullptr;
-    }
-    AIndex = AFirst;
-  }
-  if (AIndex >= ACount) {
-    AReport(llError, Format(u"stream index #%d is invalid.", {AIndex}));
-    return nullptr;
-  }
-  AVStream* st = AContext->streams[AIndex];
-  if (st->codecpar->codec_type != AKind) {
-    AReport(llError, Format(u"stream #%d is not %s stream.", {AIndex, String(AName)}));
-    return nullptr;
-  }
-  return st;
-}
-
 String CodecNameOf(const AVStream* AStream) {
   AVCodecContext* ctx = FFAPI::avcodec_alloc_context3(nullptr);
   if (!ctx) return String();
@@ -302,10 +275,33 @@ void Timing(AVStream* AStream, Int64& AStart, Int64& AStartScaled, Int64& ADurat
 
 }  // namespace
 
+AVStream* TCustomDecoder::PickStream(Integer AIndex, Integer AFirst, Integer AKind, const char16_t* AName) {
+  if (!FFileHandle) {
+    Report(llWarning, u"file not loaded.");
+    return nullptr;
+  }
+  if (AIndex < 0) {
+    if (AFirst < 0) {
+      Report(llError, Format(u"no %s stream.", {String(AName)}));
+      return nullptr;
+    }
+    AIndex = AFirst;
+  }
+  if (AIndex >= FStreamCount) {
+    Report(llError, Format(u"stream index #%d is invalid.", {AIndex}));
+    return nullptr;
+  }
+  AVStream* st = FFileHandle->streams[AIndex];
+  if (st->codecpar->codec_type != AKind) {
+    Report(llError, Format(u"stream #%d is not %s stream.", {AIndex, String(AName)}));
+    return nullptr;
+  }
+  return st;
+}
+
 TVideoStreamInfo TCustomDecoder::GetVideoStreamInfos(Integer AIndex) {
   TVideoStreamInfo info;
-  AVStream* st = PickStream(FFileHandle, AIndex, FFirstVideoStreamIndex, FStreamCount, AVMEDIA_TYPE_VIDEO, u"video",
-                            [this](TLogLevel l, const String& t) { Report(l, t); });
+  AVStream* st = PickStream(AIndex, FFirstVideoStreamIndex, AVMEDIA_TYPE_VIDEO, u"video");
   if (!st) return info;
   info.Language = Meta(st->metadata, "language");
   info.CodecName = CodecNameOf(st);
@@ -325,8 +321,7 @@ TVideoStreamInfo TCustomDecoder::GetVideoStreamInfos(Integer AIndex) {
 
 TAudioStreamInfo TCustomDecoder::GetAudioStreamInfos(Integer AIndex) {
   TAudioStreamInfo info;
-  AVStream* st = PickStream(FFileHandle, AIndex, FFirstAudioStreamIndex, FStreamCount, AVMEDIA_TYPE_AUDIO, u"audio",
-                            [this](TLogLevel l, const String& t) { Report(l, t); });
+  AVStream* st = PickStream(AIndex, FFirstAudioStreamIndex, AVMEDIA_TYPE_AUDIO, u"audio");
   if (!st) return info;
   info.Language = Meta(st->metadata, "language");
   info.CodecName = CodecNameOf(st);
@@ -341,8 +336,7 @@ TAudioStreamInfo TCustomDecoder::GetAudioStreamInfos(Integer AIndex) {
 
 TSubtitleStreamInfo TCustomDecoder::GetSubtitleStreamInfos(Integer AIndex) {
   TSubtitleStreamInfo info;
-  AVStream* st = PickStream(FFileHandle, AIndex, FFirstSubtitleStreamIndex, FStreamCount, AVMEDIA_TYPE_SUBTITLE, u"subtitle",
-                            [this](TLogLevel l, const String& t) { Report(l, t); });
+  AVStream* st = PickStream(AIndex, FFirstSubtitleStreamIndex, AVMEDIA_TYPE_SUBTITLE, u"subtitle");
   if (!st) return info;
   info.Language = Meta(st->metadata, "language");
   info.CodecName = CodecNameOf(st);

@@ -9,6 +9,7 @@
 #include "media/FFLog.h"
 
 struct AVFormatContext;
+struct AVStream;
 
 struct TFileStreamInfo {
   Int64 StartTime = -1;
@@ -108,6 +109,8 @@ class TCustomDecoder : public TFFBaseComponent {
   virtual void CountStreams();
   void Report(TLogLevel ALevel, const String& AText);
   bool CheckIndex(Integer AIndex);
+  // Index -1 means the first stream of the kind; nullptr with the text reported.
+  AVStream* PickStream(Integer AIndex, Integer AFirst, Integer AKind, const char16_t* AName);
 
   AVFormatContext* FFileHandle = nullptr;
   bool FOwnHandle = false;

@@ -300,6 +300,23 @@ TEST_F(TranscodeTest, BrokenInputsAreRefusedWithTheLibrariesReason) {
   EXPECT_EQ(S(c.LastErrMsg()), half + ": Invalid data found when processing input");
   EXPECT_EQ(c.nb_input_files(), 0);
 
+  // A Matroska file cut in half is read up to the cut, which ends it.
+  const std::string mkv = Path("whole.mkv"), cut = Path("cut.mkv");
+  MakeClip(mkv, TClipSpec());
+  const std::string mkvBytes = qvTest::ReadFile(mkv);
+  qvTest::WriteFile(cut, mkvBytes.substr(0, mkvBytes.size() / 2));
+  {
+    TCustomFFmpeg part(4);
+    ASSERT_TRUE(part.OpenInputFile(W(cut))) << S(part.LastErrMsg());
+    ASSERT_EQ(part.OpenOutputFile(W(Path("from-cut.mkv"))), 1);
+    part.StartConvert(false);
+    EXPECT_TRUE(part.Finished()) << S(part.FatalMessage());
+    const TFileReport r = ReadBack(Path("from-cut.mkv"));
+    ASSERT_TRUE(r.Find(0));
+    EXPECT_GT(r.Find(0)->Packets, 10);
+    EXPECT_LT(r.Find(0)->Packets, 40);
+  }
+
   qvTest::WriteFile(Path("garbage.avi"), std::string(4096, '\x5a'));
   EXPECT_FALSE(c.OpenInputFile(W(Path("garbage.avi"))));
   EXPECT_EQ(c.nb_input_files(), 0);
