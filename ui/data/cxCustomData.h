@@ -777,7 +777,8 @@ class TcxCustomDataControllerInfo : public TObject {
   Boolean IsSummaryOverSelection() const;
   Boolean IsGroupSummarySorting() const;
   void RecomputeSelectionRows();
-  void UpdatePass();
+  // False when the controller was freed during the pass.
+  Boolean UpdatePass();
   Boolean HasStaleRecords();
 
  private:

@@ -881,7 +881,8 @@ void TcxCustomDataControllerInfo::Update() {
     // so that no row names a record that is gone.
     for (Integer pass = 0; pass < 2; ++pass) {
       FRebuildRequested = false;
-      UpdatePass();
+      // The view freed the controller, and this engine with it, from its notice.
+      if (!UpdatePass()) return;
       if (!FRebuildRequested || !HasStaleRecords()) break;
       FChanges += dcicLoad;
     }
@@ -903,7 +904,7 @@ Boolean TcxCustomDataControllerInfo::HasStaleRecords() {
   return false;
 }
 
-void TcxCustomDataControllerInfo::UpdatePass() {
+Boolean TcxCustomDataControllerInfo::UpdatePass() {
   TcxCustomDataController* dc = FDataController;
   {
     dc->CheckGridModeChange();
@@ -925,7 +926,18 @@ void TcxCustomDataControllerInfo::UpdatePass() {
     Boolean grouping = FChanges.Contains(dcicGrouping), sorting = FChanges.Contains(dcicSorting);
     if (grouping || sorting) SortRecordList();
     if (grouping) {
-      dc->NotifyGroupingChanging();
+      TcxDataListenerLink* link = dc->AddListenerLink();
+      try {
+        dc->NotifyGroupingChanging();
+      } catch (...) {
+        Boolean alive = link->Ref != nullptr;
+        TcxCustomDataController::RemoveListenerLink(link);
+        if (!alive) return false;
+        throw;
+      }
+      Boolean alive = link->Ref != nullptr;
+      TcxCustomDataController::RemoveListenerLink(link);
+      if (!alive) return false;
       BuildGroups();
     }
     if (grouping || sorting) CheckFocusTopRowAfterSorting();
@@ -940,6 +952,7 @@ void TcxCustomDataControllerInfo::UpdatePass() {
     }
     if ((calcSummary || grouping || sorting) && IsGroupSummarySorting()) RestoreStateAfterUpdate();
   }
+  return true;
 }
 
 void TcxCustomDataControllerInfo::NotifyChanges() {

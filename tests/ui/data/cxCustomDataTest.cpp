@@ -187,6 +187,16 @@ TEST(DataControllerNotices, AHandlerThatFreesTheControllerEndsTheNoticeCleanly) 
     c->SetEditValue(0, Variant(5), evsValue);
     c->Post();
   }
+  {
+    // The notice sent while grouping is being rebuilt.
+    auto* c = new TController;
+    SetUpItems(*c, {IntT()});
+    AddRows(*c, {{Variant(1)}, {Variant(2)}});
+    c->OnUpdateControl = [c](TcxUpdateControlInfo* info) {
+      if (dynamic_cast<TcxGroupingChangingInfo*>(info)) delete c;
+    };
+    c->Groups()->ChangeGrouping(0, 0);
+  }
 }
 
 TEST(DataControllerNotices, AHandlerCannotStartARebuildInsideARebuild) {
