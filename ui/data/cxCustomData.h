@@ -777,7 +777,22 @@ class TcxCustomDataControllerInfo : public TObject {
   Boolean IsSummaryOverSelection() const;
   Boolean IsGroupSummarySorting() const;
   void RecomputeSelectionRows();
-  void UpdatePass();
+  // False when the controller was freed during the pass.
+  Boolean UpdatePass();
+  // Stored values of the sorting fields gathered once per sort, so that the
+  // comparisons do not walk the record buffers again and again.
+  struct TSortKeyColumn {
+    Boolean Usable = false;
+    TcxValueTypeClass Type = nullptr;
+    std::vector<void*> Values;
+    std::vector<Byte> IsNull;
+    std::vector<Byte> Data;
+    std::vector<String> Texts;
+  };
+  void PrepareSortKeys();
+  void ResetSortKeys() { FSortKeys.clear(); }
+  Integer CompareByKey(Integer AIndex, Integer ARecordIndex1, Integer ARecordIndex2, Boolean& ADone) const;
+  std::vector<TSortKeyColumn> FSortKeys;
   Boolean HasStaleRecords();
 
  private:
@@ -1677,6 +1692,9 @@ class TcxCustomDataController : public TPersistent {
   virtual Boolean IsSmartRefresh() { return false; }
   virtual Boolean IsSmartLoad() { return false; }
   virtual Boolean CanSaveKeys();
+  // Whether the row engine may compare stored values directly when no handler
+  // or conversion is involved; a controller that compares fields its own way answers False.
+  virtual Boolean CanCacheSortKeys() { return true; }
 
   // Search and locate.
   virtual Integer FindRecordIndexByText(Integer AStartRecordIndex, Integer AItemIndex, const String& AText,

@@ -2,6 +2,7 @@
 // group tree, focus, saved expansion and selection.
 
 #include <algorithm>
+#include <cstring>
 
 #include "ui/data/cxCustomData.h"
 #include "ui/data/cxDataConsts.h"
@@ -726,7 +727,9 @@ Integer TcxCustomDataControllerInfo::CompareRecords(Integer A, Integer B) {
     }
   }
   for (Integer i = 0; i < FTotalSortingFieldList->Count(); ++i) {
-    Integer r = FDataController->CompareRecordsBySortInfo(A, B, FTotalSortingFieldList->GetItem(i), false);
+    Boolean done;
+    Integer r = CompareByKey(i, A, B, done);
+    if (!done) r = FDataController->CompareRecordsBySortInfo(A, B, FTotalSortingFieldList->GetItem(i), false);
     if (r != 0) return r;
   }
   return FDataController->CompareRecordIndexes(A, B);
@@ -750,7 +753,63 @@ Integer TcxCustomDataControllerInfo::CompareGroupRecords(Integer R1, Integer R2,
       }
     }
   }
-  return FDataController->CompareRecordsBySortInfo(R1, R2, FTotalSortingFieldList->GetItem(AIndex), true);
+  Boolean done;
+  Integer r = CompareByKey(AIndex, R1, R2, done);
+  return done ? r : FDataController->CompareRecordsBySortInfo(R1, R2, FTotalSortingFieldList->GetItem(AIndex), true);
+}
+
+Integer TcxCustomDataControllerInfo::CompareByKey(Integer AIndex, Integer A, Integer B, Boolean& ADone) const {
+  ADone = false;
+  if (AIndex >= static_cast<Integer>(FSortKeys.size())) return 0;
+  const TSortKeyColumn& k = FSortKeys[AIndex];
+  Integer n = static_cast<Integer>(k.IsNull.size());
+  if (!k.Usable || A < 0 || B < 0 || A >= n || B >= n) return 0;
+  ADone = true;
+  Boolean null1 = k.IsNull[A], null2 = k.IsNull[B];
+  Integer r = (null1 || null2) ? Integer(!null1) - Integer(!null2) : k.Type->CompareValues(k.Values[A], k.Values[B]);
+  return FTotalSortingFieldList->GetItem(AIndex).SortOrder == soDescending ? -r : r;
+}
+
+void TcxCustomDataControllerInfo::PrepareSortKeys() {
+  FSortKeys.clear();
+  TcxCustomDataController* dc = FDataController;
+  if (dc->IsProviderMode() || dc->IsGridMode() || !dc->CanCacheSortKeys()) return;
+  TcxDataStorage* storage = dc->DataStorage();
+  Integer n = storage->RecordCount();
+  FSortKeys.resize(FTotalSortingFieldList->Count());
+  for (Integer i = 0; i < FTotalSortingFieldList->Count(); ++i) {
+    TcxCustomDataField* f = FTotalSortingFieldList->GetItem(i).Field;
+    TcxValueDef* def = f->ValueDef();
+    // Only where the controller would compare the stored values itself.
+    if (!def || f->NeedConversionFlag() != -1 || (dc->OnCompare && !f->IsInternal())) continue;
+    TSortKeyColumn& k = FSortKeys[i];
+    k.Type = def->ValueTypeClass();
+    k.Values.assign(n, nullptr);
+    k.IsNull.assign(n, 1);
+    Integer size = std::max(def->DataSize(), 0);
+    k.Data.assign(static_cast<size_t>(n) * size, 0);
+    Boolean texts = k.Type->IsString();
+    if (texts) k.Texts.resize(n);
+    for (Integer r = 0; r < n; ++r) {
+      Byte* b = storage->GetRecordBuffer(r);
+      if (!b || def->BufferSize() == 0 || b[def->Offset()] == 0) continue;
+      void* slot = b + def->Offset() + 1;
+      void* p = slot;
+      k.Type->PrepareValueBuffer(p);
+      if (texts && p) {
+        // Texts side by side too: the comparisons read them far more often than they are copied.
+        k.Texts[r] = *static_cast<String*>(p);
+        p = &k.Texts[r];
+      } else if (p == slot && size > 0) {
+        // A value held in the slot itself: copied next to its neighbours.
+        std::memcpy(&k.Data[static_cast<size_t>(r) * size], slot, size);
+        p = &k.Data[static_cast<size_t>(r) * size];
+      }
+      k.Values[r] = p;
+      k.IsNull[r] = 0;
+    }
+    k.Usable = true;
+  }
 }
 
 void TcxCustomDataControllerInfo::PrepareSortConversion() {
@@ -783,6 +842,7 @@ void TcxCustomDataControllerInfo::SortRecordList() {
   if (FDataController->IsGridMode() || FRecordList.empty()) return;
   PrepareSortConversion();
   try {
+    PrepareSortKeys();
     if (FDataController->IsProviderMode() && FDataController->Provider()->IsCustomSorting()) {
       FDataController->Provider()->CustomSort();
     } else {
@@ -790,9 +850,11 @@ void TcxCustomDataControllerInfo::SortRecordList() {
                                   [this](Integer a, Integer b) { return CompareRecords(a, b); });
     }
   } catch (...) {
+    ResetSortKeys();
     ResetSortConversion();
     throw;
   }
+  ResetSortKeys();
   ResetSortConversion();
 }
 
@@ -812,6 +874,7 @@ void TcxCustomDataControllerInfo::BuildGroups() {
   }
   PrepareSortConversion();
   try {
+    PrepareSortKeys();
     struct TCursor {
       Integer Group;
       Integer FirstRecord;
@@ -842,10 +905,12 @@ void TcxCustomDataControllerInfo::BuildGroups() {
     }
     for (Integer k = n - 1; k >= 0; --k) close(k, count);
   } catch (...) {
+    ResetSortKeys();
     ResetSortConversion();
     FDataGroups->Clear();
     throw;
   }
+  ResetSortKeys();
   ResetSortConversion();
 }
 
@@ -881,7 +946,8 @@ void TcxCustomDataControllerInfo::Update() {
     // so that no row names a record that is gone.
     for (Integer pass = 0; pass < 2; ++pass) {
       FRebuildRequested = false;
-      UpdatePass();
+      // The view freed the controller, and this engine with it, from its notice.
+      if (!UpdatePass()) return;
       if (!FRebuildRequested || !HasStaleRecords()) break;
       FChanges += dcicLoad;
     }
@@ -903,7 +969,7 @@ Boolean TcxCustomDataControllerInfo::HasStaleRecords() {
   return false;
 }
 
-void TcxCustomDataControllerInfo::UpdatePass() {
+Boolean TcxCustomDataControllerInfo::UpdatePass() {
   TcxCustomDataController* dc = FDataController;
   {
     dc->CheckGridModeChange();
@@ -925,7 +991,18 @@ void TcxCustomDataControllerInfo::UpdatePass() {
     Boolean grouping = FChanges.Contains(dcicGrouping), sorting = FChanges.Contains(dcicSorting);
     if (grouping || sorting) SortRecordList();
     if (grouping) {
-      dc->NotifyGroupingChanging();
+      TcxDataListenerLink* link = dc->AddListenerLink();
+      try {
+        dc->NotifyGroupingChanging();
+      } catch (...) {
+        Boolean alive = link->Ref != nullptr;
+        TcxCustomDataController::RemoveListenerLink(link);
+        if (!alive) return false;
+        throw;
+      }
+      Boolean alive = link->Ref != nullptr;
+      TcxCustomDataController::RemoveListenerLink(link);
+      if (!alive) return false;
       BuildGroups();
     }
     if (grouping || sorting) CheckFocusTopRowAfterSorting();
@@ -940,6 +1017,7 @@ void TcxCustomDataControllerInfo::UpdatePass() {
     }
     if ((calcSummary || grouping || sorting) && IsGroupSummarySorting()) RestoreStateAfterUpdate();
   }
+  return true;
 }
 
 void TcxCustomDataControllerInfo::NotifyChanges() {

@@ -187,6 +187,16 @@ TEST(DataControllerNotices, AHandlerThatFreesTheControllerEndsTheNoticeCleanly) 
     c->SetEditValue(0, Variant(5), evsValue);
     c->Post();
   }
+  {
+    // The notice sent while grouping is being rebuilt.
+    auto* c = new TController;
+    SetUpItems(*c, {IntT()});
+    AddRows(*c, {{Variant(1)}, {Variant(2)}});
+    c->OnUpdateControl = [c](TcxUpdateControlInfo* info) {
+      if (dynamic_cast<TcxGroupingChangingInfo*>(info)) delete c;
+    };
+    c->Groups()->ChangeGrouping(0, 0);
+  }
 }
 
 TEST(DataControllerNotices, AHandlerCannotStartARebuildInsideARebuild) {
@@ -711,4 +721,59 @@ TEST(DataControllerEditing, ExceptionsFromHandlersLeaveLocksAndFlagsRestored) {
   c.SetValue(1, 0, Variant(7));
   EXPECT_EQ(rec.Only("data"), std::vector<std::string>{"data dcField 0 1"});
   EXPECT_EQ(c.LockCount(), 0);
+}
+
+TEST(DataControllerFocus, AFocusedGroupRowIsFoundAgainAfterAReload) {
+  TController c;
+  SetUpItems(c, {IntT(), IntT()});
+  AddRows(c, {{Variant(1), Variant(1)}, {Variant(1), Variant(2)}, {Variant(2), Variant(1)}});
+  c.BeginUpdate();
+  c.Groups()->ChangeGrouping(0, 0);
+  c.Groups()->ChangeGrouping(1, 1);
+  c.EndUpdate();
+  c.Groups()->FullExpand();
+  ASSERT_EQ(RowsText(c), "g0+:0 g1+:0 0 g1+:1 1 g0+:2 g1+:2 2");
+  c.SetFocusedRowIndex(3);  // the level-1 group of record 1
+  c.Groups()->FullCollapse();
+  EXPECT_EQ(c.FocusedRowIndex(), 0);  // its collapsed ancestor
+  c.SetFocusedRowIndex(1);            // group 2 at level 0
+  c.SetValue(2, 1, Variant(5));       // a reload
+  EXPECT_EQ(c.FocusedRowIndex(), 1);
+  EXPECT_EQ(c.GetRowInfo(c.FocusedRowIndex()).Level, 0);
+  EXPECT_EQ(c.FocusedRecordIndex(), 2);
+}
+
+TEST(DataControllerFocus, DeletingTheAnchorsSelectionItemClearsTheAnchor) {
+  TController c;
+  SetUpItems(c, {IntT()});
+  AddRows(c, {{Variant(0)}, {Variant(1)}, {Variant(2)}});
+  c.SetMultiSelect(true);
+  c.SetSelectionAnchor(1);
+  c.SelectFromAnchor(2, false);
+  EXPECT_EQ(c.GetSelectedCount(), 2);
+  c.ChangeRowSelection(1, false);
+  EXPECT_FALSE(c.IsSelectionAnchorExist());
+  EXPECT_EQ(MessageOf<EListError>([&] { c.DataControllerInfo()->Selection()->Delete(5); }),
+            "List count out of bounds (5)");
+}
+
+TEST(DataControllerProvider, ASourceWithoutProviderIgnoresItsDataChangedAndHandlesDefaultToIndexes) {
+  TcxCustomDataSource lonely;
+  lonely.DataChanged();
+  struct TIndexSource : TcxCustomDataSource {
+    Integer GetRecordCount() override { return 2; }
+    Variant GetValue(TcxDataRecordHandle h, TcxDataItemHandle i) override {
+      return Variant(static_cast<Integer>(reinterpret_cast<std::intptr_t>(h)) * 10 +
+                     static_cast<Integer>(reinterpret_cast<std::intptr_t>(i)));
+    }
+  } source;
+  TController c;
+  SetUpItems(c, {IntT(), IntT()});
+  c.SetCustomDataSource(&source);
+  EXPECT_EQ(c.GetValue(1, 1).AsInteger(), 11);
+  TNoticeRecorder rec;
+  rec.Attach(c);
+  c.SetDisplayText(0, 0, u"x");  // the base source keeps no texts, the change is still reported
+  EXPECT_EQ(rec.Only("data"), std::vector<std::string>{"data dcField 0 0"});
+  c.SetCustomDataSource(nullptr);
 }
