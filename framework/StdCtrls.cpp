@@ -193,6 +193,23 @@ void DrawTextOn(HDC DC, TFont* Font, const String& Text, TRect& R, UINT Flags) {
   R = rc;
   canvas.SetHandle(nullptr);
 }
+
+// The framework's mouse steps leave the window's own procedure out; a native
+// control needs the button and move messages to track, select and click.
+// False when the control did not survive them.
+bool PassMouseToNative(TWinControl* c, TMessage& Message) {
+  switch (Message.Msg) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_LBUTTONDBLCLK:
+    case WM_MOUSEMOVE: {
+      auto alive = c->AliveToken();
+      c->DefaultHandler(Message);
+      return *alive;
+    }
+    default: return true;
+  }
+}
 }  // namespace
 
 // ---- TCustomLabel ----------------------------------------------------------------------------
@@ -464,6 +481,7 @@ void TCustomEdit::DoEnter() {
 }
 
 void TCustomEdit::Dispatch(TMessage& Message) {
+  if (!PassMouseToNative(this, Message)) return;
   switch (Message.Msg) {
     case CN_COMMAND:
       if (HIWORD(Message.WParam) == EN_CHANGE && !FControlState.Contains(csCreating)) Change();
@@ -704,6 +722,9 @@ void TCustomListBox::CreateWnd() {
   if (FMultiSelect) {
     for (size_t i = 0; i < FSavedSelection.size() && Integer(i) < FItems->Count(); ++i)
       if (FSavedSelection[i]) SendMessage(FHandle, LB_SETSEL, TRUE, LPARAM(i));
+    // the single selection of the window before stays selected
+    if (FSavedSelection.empty() && FItemIndex >= 0 && FItemIndex < FItems->Count())
+      SendMessage(FHandle, LB_SETSEL, TRUE, LPARAM(FItemIndex));
     if (FItemIndex >= 0) SendMessage(FHandle, LB_SETCARETINDEX, WPARAM(FItemIndex), 0);
   } else if (FItemIndex >= 0) {
     SendMessage(FHandle, LB_SETCURSEL, WPARAM(FItemIndex), 0);
@@ -833,6 +854,7 @@ void TCustomListBox::SelectAll() {
 }
 
 void TCustomListBox::Dispatch(TMessage& Message) {
+  if (!PassMouseToNative(this, Message)) return;
   if (Message.Msg == CN_COMMAND) {
     switch (HIWORD(Message.WParam)) {
       case LBN_SELCHANGE: Click(); break;
@@ -932,6 +954,7 @@ void TCustomComboBox::Select() {
 }
 
 void TCustomComboBox::Dispatch(TMessage& Message) {
+  if (!PassMouseToNative(this, Message)) return;
   if (Message.Msg == CN_COMMAND) {
     auto alive = AliveToken();
     switch (HIWORD(Message.WParam)) {
@@ -962,6 +985,11 @@ void TButtonControl::SetWordWrap(bool Value) {
   if (FWordWrap == Value) return;
   FWordWrap = Value;
   RecreateWnd();
+}
+
+void TButtonControl::Dispatch(TMessage& Message) {
+  if (!PassMouseToNative(this, Message)) return;
+  TWinControl::Dispatch(Message);
 }
 
 void TButtonControl::CreateParams(TCreateParams& Params) {

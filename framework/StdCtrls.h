@@ -334,6 +334,7 @@ class TButtonControl : public TWinControl {
 
  protected:
   void CreateParams(TCreateParams& Params) override;
+  void Dispatch(TMessage& Message) override;
   // Set while the control changes its own check, so that no click follows.
   bool ClicksDisabled() const { return FClicksDisabled; }
   void SetClicksDisabled(bool Value) { FClicksDisabled = Value; }
