@@ -130,7 +130,14 @@ const TPropInfo CheckBoxProps[] = {
     QV_PROP_BOOL(TCheckBox, WordWrap, false),
 };
 const TPropInfo RadioButtonProps[] = {
-    QV_WIN_PROPS(TRadioButton),
+    QV_STD_PROPS(TRadioButton),
+    QV_PROP_BOOL(TRadioButton, TabStop, false),
+    QV_PROP_INT(TRadioButton, TabOrder, -1),
+    QV_PROP_EVENT(TRadioButton, OnEnter),
+    QV_PROP_EVENT(TRadioButton, OnExit),
+    QV_PROP_EVENT(TRadioButton, OnKeyDown),
+    QV_PROP_EVENT(TRadioButton, OnKeyPress),
+    QV_PROP_EVENT(TRadioButton, OnKeyUp),
     QV_PROP_STR(TRadioButton, Caption),
     QV_PROP_INT(TRadioButton, Color, clBtnFace).WithIdents(ColorIdentMap()),
     QV_PROP_BOOL(TRadioButton, ParentColor, true),
@@ -1106,7 +1113,11 @@ void TCustomCheckBox::Dispatch(TMessage& Message) {
 
 // ---- TRadioButton --------------------------------------------------------------------------------
 
-TRadioButton::TRadioButton(TComponent* AOwner) : TButtonControl(AOwner) { SetBounds(0, 0, 113, 17); }
+TRadioButton::TRadioButton(TComponent* AOwner) : TButtonControl(AOwner) {
+  // only the checked button of a group is a tab stop
+  SetTabStop(false);
+  SetBounds(0, 0, 113, 17);
+}
 
 void TRadioButton::CreateParams(TCreateParams& Params) {
   TButtonControl::CreateParams(Params);
