@@ -813,3 +813,97 @@ class TTreeView : public TCustomTreeView {
  public:
   explicit TTreeView(TComponent* AOwner) : TCustomTreeView(AOwner) {}
 };
+
+// ---- Page control ------------------------------------------------------------------------
+
+class TPageControl;
+
+// A page of a page control: shown while it is the active page.
+class TTabSheet : public TCustomControl {
+  QV_CLASS(TTabSheet, TCustomControl)
+ public:
+  explicit TTabSheet(TComponent* AOwner);
+  ~TTabSheet() override;
+
+  TPageControl* PageControl() const { return FPageControl; }
+  void SetPageControl(TPageControl* Value);
+  // Position among the pages; -1 without a page control.
+  Integer PageIndex() const;
+  void SetPageIndex(Integer Value);
+  // Position among the shown tabs; -1 when its tab is hidden.
+  Integer TabIndex() const;
+  bool TabVisible() const { return FTabVisible; }
+  void SetTabVisible(bool Value);
+  Integer ImageIndex() const { return FImageIndex; }
+  void SetImageIndex(Integer Value) { FImageIndex = Value; }
+  void SetParent(TWinControl* AParent) override;
+
+ protected:
+  void CMTextChanged(TMessage& Message) override;
+
+ private:
+  friend class TPageControl;
+  TPageControl* FPageControl = nullptr;
+  bool FTabVisible = true;
+  Integer FImageIndex = -1;
+};
+
+using TTabChangingEvent = TClosure<void(TObject* Sender, bool& AllowChange)>;
+
+// Tabs along the top, the active page below them; a click on a tab, the
+// arrow keys on the focused tabs and Ctrl+Tab inside a page change pages.
+class TPageControl : public TCustomControl {
+  QV_CLASS(TPageControl, TCustomControl)
+ public:
+  explicit TPageControl(TComponent* AOwner);
+  ~TPageControl() override;
+
+  Integer PageCount() const { return static_cast<Integer>(FPages.size()); }
+  TTabSheet* Pages(Integer Index) const;
+  TTabSheet* ActivePage() const { return FActivePage; }
+  // Shows the page without asking or telling the events.
+  void SetActivePage(TTabSheet* Value);
+  Integer ActivePageIndex() const { return FActivePage ? FActivePage->PageIndex() : -1; }
+  void SetActivePageIndex(Integer Value);
+  Integer TabIndex() const { return FActivePage ? FActivePage->TabIndex() : -1; }
+  void SetTabIndex(Integer Value);
+  Integer TabHeight() const;
+  void SetTabHeight(Integer Value);
+  // The tab rectangle of a shown tab, in client coordinates.
+  TRect TabRect(Integer TabIndex);
+  // The shown tab at a client point, -1 for none.
+  Integer IndexOfTabAt(Integer X, Integer Y);
+  TTabSheet* FindNextPage(TTabSheet* CurPage, bool GoForward, bool CheckTabVisible) const;
+  // Moves to the next page as the user does: OnChanging may refuse, OnChange tells.
+  void SelectNextPage(bool GoForward, bool CheckTabVisible = true);
+
+  const TNotifyEvent& OnChange() const { return FOnChange; }
+  void SetOnChange(const TNotifyEvent& Value) { FOnChange = Value; }
+  const TTabChangingEvent& OnChanging() const { return FOnChanging; }
+  void SetOnChanging(const TTabChangingEvent& Value) { FOnChanging = Value; }
+
+  void GetChildren(TGetChildProc Proc, TComponent* Root) override;
+  void Loaded() override;
+
+ protected:
+  friend class TTabSheet;
+  void AdjustClientRect(TRect& Rect) override;
+  void Paint() override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  void KeyDown(WORD& Key, TShiftState Shift) override;
+  void CMDialogKey(TMessage& Message) override;
+  void Dispatch(TMessage& Message) override;
+  virtual bool CanChange();
+  virtual void Change();
+
+ private:
+  void InsertPage(TTabSheet* Page);
+  void RemovePage(TTabSheet* Page);
+  void ShowActive();
+  bool ChangeActivePage(TTabSheet* Page);
+  std::vector<TTabSheet*> FPages;
+  TTabSheet* FActivePage = nullptr;
+  Integer FTabHeight = 0;
+  TNotifyEvent FOnChange;
+  TTabChangingEvent FOnChanging;
+};

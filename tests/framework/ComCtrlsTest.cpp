@@ -514,5 +514,134 @@ TEST_F(ComCtrls, TreeKeepsNodesAcrossANewWindowAndSortsAndCopies) {
   EXPECT_THROW(nodes->Item(5), EListError);
 }
 
+class TPagesForm : public TForm {
+  QV_CLASS(TPagesForm, TForm)
+ public:
+  using TForm::TForm;
+  std::vector<std::string> Log;
+  bool Refuse = false;
+  TPageControl* Pages() { return static_cast<TPageControl*>(FindComponent(u"PageControl1")); }
+  void PageControl1Changing(TObject*, bool& Allow) {
+    Log.push_back("changing " + Narrow(Pages()->ActivePage()->Caption()));
+    Allow = !Refuse;
+  }
+  void PageControl1Change(TObject*) { Log.push_back("change " + Narrow(Pages()->ActivePage()->Caption())); }
+};
+
+constexpr TMethodEntry PagesMethods[] = {
+    QV_METHOD(TPagesForm, PageControl1Changing),
+    QV_METHOD(TPagesForm, PageControl1Change),
+};
+QV_CLASS_IMPL_METHODS(TPagesForm, TForm, PagesMethods)
+
+const char* const kPagesForm = R"(object PagesForm: TPagesForm
+  Left = 80
+  Top = 80
+  ClientWidth = 300
+  ClientHeight = 200
+  Position = poDesigned
+  object PageControl1: TPageControl
+    Align = alClient
+    ActivePage = TabSheet2
+    TabOrder = 0
+    OnChange = PageControl1Change
+    OnChanging = PageControl1Changing
+    object TabSheet1: TTabSheet
+      Caption = 'General'
+      object Inner1: TTestPanel
+        Left = 8
+        Top = 8
+        Width = 50
+        Height = 20
+        TabStop = True
+        TabOrder = 0
+      end
+    end
+    object TabSheet2: TTabSheet
+      Caption = 'Video Player'
+    end
+    object TabSheet3: TTabSheet
+      Caption = 'Hidden'
+      TabVisible = False
+    end
+  end
+end
+)";
+
+TEST_F(ComCtrls, PageControlShowsOnePageAndTurnsPagesByClicksAndKeys) {
+  static bool added = false;
+  if (!added) {
+    added = true;
+    RegisterClass(TPagesForm::StaticClass());
+    AddFormResource(u"TPagesForm", kPagesForm);
+  }
+  TPagesForm* form = nullptr;
+  Application->CreateForm(form);
+  form->Show();
+  Pump();
+  TPageControl* pages = form->Pages();
+  ASSERT_EQ(pages->PageCount(), 3);
+  auto* general = static_cast<TTabSheet*>(form->FindComponent(u"TabSheet1"));
+  auto* player = static_cast<TTabSheet*>(form->FindComponent(u"TabSheet2"));
+  EXPECT_EQ(pages->ActivePage(), player);
+  EXPECT_EQ(pages->ActivePageIndex(), 1);
+  EXPECT_TRUE(player->Visible());
+  EXPECT_FALSE(general->Visible());
+  EXPECT_EQ(pages->Pages(2)->TabIndex(), -1);
+  // the page fills the control below the tabs
+  EXPECT_EQ(player->Top(), pages->TabHeight() + 2);
+  EXPECT_EQ(player->Width(), pages->ClientWidth() - 4);
+
+  const TRect first = pages->TabRect(0);
+  ClickAt(pages, first.Left + 4, first.Top + 4);
+  EXPECT_EQ(pages->ActivePage(), general);
+  EXPECT_TRUE(general->Visible());
+  EXPECT_FALSE(player->Visible());
+  EXPECT_EQ(form->Log, (std::vector<std::string>{"changing Video Player", "change General"}));
+  form->Log.clear();
+
+  // the focused tabs turn with the arrows, skipping the hidden page
+  EXPECT_TRUE(pages->Focused());
+  Drv->PressKey(VK_RIGHT);
+  Pump();
+  EXPECT_EQ(pages->ActivePage(), player);
+  Drv->PressKey(VK_RIGHT);
+  Pump();
+  EXPECT_EQ(pages->ActivePage(), general);
+  form->Log.clear();
+
+  // Ctrl+Tab from a control inside the page; a refusal keeps the page
+  auto* inner = static_cast<TWinControl*>(form->FindComponent(u"Inner1"));
+  inner->SetFocus();
+  Pump();
+  form->Refuse = true;
+  Drv->KeyDown(VK_CONTROL);
+  Drv->PressKey(VK_TAB);
+  Drv->KeyUp(VK_CONTROL);
+  Pump();
+  EXPECT_EQ(pages->ActivePage(), general);
+  form->Refuse = false;
+  Drv->KeyDown(VK_CONTROL);
+  Drv->PressKey(VK_TAB);
+  Drv->KeyUp(VK_CONTROL);
+  Pump();
+  EXPECT_EQ(pages->ActivePage(), player);
+  EXPECT_EQ(form->Log, (std::vector<std::string>{"changing General", "changing General", "change Video Player"}));
+
+  // the program's own choice tells nothing; a freed page leaves the control
+  form->Log.clear();
+  pages->SetActivePageIndex(0);
+  EXPECT_TRUE(form->Log.empty());
+  delete pages->Pages(2);
+  EXPECT_EQ(pages->PageCount(), 2);
+  EXPECT_EQ(pages->ActivePage(), general);
+  // the active page going away shows the next one
+  pages->SetActivePage(player);
+  delete player;
+  EXPECT_EQ(pages->PageCount(), 1);
+  EXPECT_EQ(pages->ActivePage(), general);
+  EXPECT_TRUE(general->Visible());
+}
+
 }  // namespace
 }  // namespace fwtest
