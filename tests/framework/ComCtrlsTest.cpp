@@ -108,10 +108,10 @@ class ComCtrls : public TFrameworkTest {
     }
     Pump();
   }
-  // The client point in the middle of a row's first cell.
+  // A client point on a row's caption.
   TPoint RowPoint(Integer Row) {
-    const TRect r = Form->List()->Items()->Item(Row)->DisplayRect(drBounds);
-    return {r.Left + 10, (r.Top + r.Bottom) / 2};
+    const TRect r = Form->List()->Items()->Item(Row)->DisplayRect(drLabel);
+    return {r.Left + 6, (r.Top + r.Bottom) / 2};
   }
   void ClickRow(Integer Row, TMouseButton Button = mbLeft) {
     const TPoint p = RowPoint(Row);
@@ -220,6 +220,7 @@ TEST_F(ComCtrls, RowsAddedThenClickedReportChangeSelectionAndClickInOrder) {
 TEST_F(ComCtrls, ShiftAndCtrlClicksExtendTheSelectionOfAMultiSelectList) {
   AddJobs({u"1", u"2", u"3", u"4"});
   TListView* list = Form->List();
+  list->SetCheckboxes(true);
   list->Items()->Item(3)->SetChecked(true);
   ClickRow(0);
   // switching to multiple selection remakes the window and keeps the rows and their state
@@ -229,6 +230,14 @@ TEST_F(ComCtrls, ShiftAndCtrlClicksExtendTheSelectionOfAMultiSelectList) {
   EXPECT_EQ(SendMessage(list->Handle(), LVM_GETITEMCOUNT, 0, 0), 4);
   EXPECT_EQ(SelectedNames(), (Log{"1"}));
   EXPECT_EQ(list->Items()->Item(2)->SubItems()->Strings(0), u"Convert");
+  EXPECT_TRUE(list->Items()->Item(3)->Checked());
+  EXPECT_FALSE(list->Items()->Item(2)->Checked());
+  // a click on the check box turns it, without selecting the row
+  const TRect icon = list->Items()->Item(2)->DisplayRect(drIcon);
+  TakeLog();
+  ClickAt(list, icon.Left - 6, (icon.Top + icon.Bottom) / 2);
+  EXPECT_TRUE(list->Items()->Item(2)->Checked());
+  EXPECT_EQ(TakeLog(), (Log{"change 3", "click 1"}));
 
   Drv->KeyDown(VK_SHIFT);
   ClickRow(2);
