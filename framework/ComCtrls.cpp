@@ -828,7 +828,7 @@ const TPropInfo StatusPanelProps[] = {
     QV_PROP_ENUM(TStatusPanel, Alignment, &AlignmentInfo, taLeftJustify),
 };
 const TPropInfo StatusBarProps[] = {
-    QV_COMCTL_PROPS(TCustomStatusBar),
+    QV_COMCTL_PROPS_ALIGNED(TCustomStatusBar, alBottom),
     QV_PROP_INT(TCustomStatusBar, Color, clBtnFace).WithIdents(ColorIdentMap()),
     QV_PROP_CLASS(TCustomStatusBar, Panels, TStatusPanels),
     QV_PROP_BOOL(TCustomStatusBar, SimplePanel, false),

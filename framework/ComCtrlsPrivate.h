@@ -15,8 +15,9 @@ bool MouseToNative(TWinControl* Control, TMessage& Message);
 }  // namespace qvComCtrls
 
 // The properties every windowed common control publishes.
-#define QV_COMCTL_PROPS(Cls)                                                          \
-  QV_PROP_ENUM(Cls, Align, &AlignInfo, alNone),                                       \
+#define QV_COMCTL_PROPS(Cls) QV_COMCTL_PROPS_ALIGNED(Cls, alNone)
+#define QV_COMCTL_PROPS_ALIGNED(Cls, AlignDefault)                                    \
+  QV_PROP_ENUM(Cls, Align, &AlignInfo, AlignDefault),                                 \
       QV_PROP_SET(Cls, Anchors, &AnchorKindInfo, qvTypInfo::SetMask({akLeft, akTop})), \
       QV_PROP_BOOL(Cls, Visible, true), QV_PROP_BOOL(Cls, Enabled, true),             \
       QV_PROP_INT(Cls, TabOrder, -1), QV_PROP_CLASS(Cls, Font, TFont),                \
