@@ -6,7 +6,9 @@
 #include <deque>
 #include <functional>
 
+#include "core/Filer.h"
 #include "core/StringList.h"
+#include "core/Streams.h"
 #include "core/TypInfo.h"
 #include "core/Utf.h"
 #include "framework/ComCtrls.h"
@@ -171,6 +173,28 @@ TEST_F(ComCtrls, TheFormDescriptionBuildsEveryControlOverItsNativeWindow) {
   ASSERT_EQ(SendMessage(status->Handle(), SB_GETPARTS, 4, reinterpret_cast<LPARAM>(rights)), 4);
   EXPECT_EQ(std::vector<int>(rights, rights + 4), (std::vector<int>{50, 350, 400, -1}));
   EXPECT_EQ(Form->Spin()->Position(), 3);
+}
+
+TEST_F(ComCtrls, TheControlsWriteTheirDescriptionAndReadItBack) {
+  TMemoryStream s;
+  WriteComponentToStream(&s, Form);
+  const String text = ObjectBinaryToText(std::string(static_cast<const char*>(s.Memory()), size_t(s.Size())));
+  for (const char16_t* expected :
+       {u"ViewStyle = vsReport", u"RowSelect = True", u"Caption = 'Source'", u"PopupMenu = ListviewPopupMenu",
+        u"OnCustomDrawSubItem = ListView1CustomDrawSubItem", u"Style = psOwnerDraw", u"Max = 100",
+        u"OnDrawPanel = StatusBar1DrawPanel", u"OnChangingEx = UpDown1ChangingEx", u"ReadOnly = True"})
+    EXPECT_NE(text.find(expected), String::npos) << Narrow(expected);
+  // defaults stay out: the status bar sits at the bottom without saying so
+  EXPECT_EQ(text.find(u"alBottom"), String::npos);
+
+  s.SetPosition(0);
+  auto* back = new TJobListForm(nullptr);
+  ReadComponentFromStream(&s, back);
+  ASSERT_EQ(back->List()->Columns()->Count(), 5);
+  EXPECT_EQ(back->List()->Columns()->Items(2)->Width(), 100);
+  EXPECT_EQ(back->Status()->Panels()->Items(1)->Style(), psOwnerDraw);
+  EXPECT_EQ(back->Track()->Position(), 40);
+  delete back;
 }
 
 TEST_F(ComCtrls, RowsAddedThenClickedReportChangeSelectionAndClickInOrder) {
