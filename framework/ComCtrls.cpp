@@ -316,7 +316,9 @@ void TListItems::Clear() {
   if (FItems.empty()) return;
   BeginUpdate();
   try {
-    while (!FItems.empty()) Delete(Count() - 1);
+    // the native list tells of each item from the top, and each leaves as it is told
+    if (FOwner && FOwner->HandleAllocated()) FOwner->Send(LVM_DELETEALLITEMS, 0, 0);
+    while (!FItems.empty()) Delete(0);
   } catch (...) {
     EndUpdate();
     throw;

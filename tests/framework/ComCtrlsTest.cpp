@@ -301,8 +301,9 @@ TEST_F(ComCtrls, RemovingRowsTellsOfEachDeletionAndKeepsTheRest) {
 
   list->Items()->Item(0)->Delete();
   EXPECT_EQ(TakeLog(), (Log{"delete 1"}));
+  AddJobs({u"5", u"6"});
   list->Clear();
-  EXPECT_EQ(TakeLog(), (Log{"delete 3"}));
+  EXPECT_EQ(TakeLog(), (Log{"delete 3", "delete 5", "delete 6"}));
   EXPECT_EQ(list->Items()->Count(), 0);
   EXPECT_EQ(SendMessage(list->Handle(), LVM_GETITEMCOUNT, 0, 0), 0);
   EXPECT_EQ(list->Selected(), nullptr);
