@@ -8,6 +8,7 @@
 
 #include "core/Filer.h"
 #include "core/StringList.h"
+#include "core/Strings.h"
 #include "core/Streams.h"
 #include "core/TypInfo.h"
 #include "core/Utf.h"
@@ -310,6 +311,43 @@ TEST_F(ComCtrls, RemovingRowsTellsOfEachDeletionAndKeepsTheRest) {
   EXPECT_THROW(list->Items()->Delete(0), EListError);
 }
 
+TEST_F(ComCtrls, LabelEditingAsksThenTellsAndKeepsWhatTheHandlerLeft) {
+  AddJobs({u"1", u"2"});
+  TListView* list = Form->List();
+  // a read-only list refuses to edit
+  EXPECT_EQ(SendMessage(list->Handle(), LVM_EDITLABELW, 0, 0), 0);
+  list->SetReadOnly(false);
+  std::vector<std::string> edits;
+  list->SetOnEditing([&](TObject*, TListItem* Item, bool& Allow) {
+    edits.push_back("editing " + Narrow(Item->Caption()));
+    Allow = Item->Index() == 1;
+  });
+  list->SetOnEdited([&](TObject*, TListItem* Item, String& S) {
+    edits.push_back("edited " + Narrow(Item->Caption()) + " " + Narrow(S));
+    S = S + u"!";
+  });
+  ClickRow(0);
+  Drv->PressKey(VK_F2);
+  Pump();
+  EXPECT_FALSE(list->IsEditing());
+  ClickRow(1);
+  Drv->PressKey(VK_F2);
+  Pump();
+  ASSERT_TRUE(list->IsEditing());
+  Drv->TypeText(u"Job");
+  Drv->PressKey(VK_RETURN);
+  Pump();
+  EXPECT_FALSE(list->IsEditing());
+  EXPECT_EQ(edits, (std::vector<std::string>{"editing 1", "editing 2", "edited 2 Job"}));
+  EXPECT_EQ(list->Items()->Item(1)->Caption(), u"Job!");
+  wchar_t buf[16] = {};
+  LVITEMW it{};
+  it.pszText = reinterpret_cast<LPWSTR>(buf);
+  it.cchTextMax = 16;
+  SendMessage(list->Handle(), LVM_GETITEMTEXTW, 1, reinterpret_cast<LPARAM>(&it));
+  EXPECT_EQ(String(reinterpret_cast<char16_t*>(buf)), u"Job!");
+}
+
 TEST_F(ComCtrls, ColumnClicksCustomDrawAndTheHiddenColumnWidth) {
   AddJobs({u"1"});
   TListView* list = Form->List();
@@ -529,6 +567,13 @@ TEST_F(ComCtrls, TreeKeepsNodesAcrossANewWindowAndSortsAndCopies) {
   tree->AlphaSort(true);
   EXPECT_EQ(nodes->GetFirstNode(), a);
   EXPECT_EQ(b->getFirstChild()->Text(), u"y");
+  // the compare event decides the order when it is there
+  tree->SetOnCompare([](TObject*, TTreeNode* n1, TTreeNode* n2, Integer, Integer& compare) {
+    compare = AnsiCompareText(n2->Text(), n1->Text());
+  });
+  b->AlphaSort(false);
+  EXPECT_EQ(b->getFirstChild()->Text(), u"z");
+  tree->SetOnCompare(nullptr);
   // the native tree shows the same order
   HTREEITEM first = reinterpret_cast<HTREEITEM>(SendMessage(tree->Handle(), TVM_GETNEXTITEM, TVGN_ROOT, 0));
   EXPECT_EQ(first, reinterpret_cast<HTREEITEM>(a->ItemId()));
