@@ -10,7 +10,7 @@
 #include "core/StringList.h"
 #include "framework/Controls.h"
 
-enum TAlignment { taLeftJustify, taRightJustify, taCenter };
+// TAlignment (taLeftJustify, taRightJustify, taCenter) is the runtime's.
 using TLeftRight = TAlignment;
 enum TTextLayout { tlTop, tlCenter, tlBottom };
 // Scoped: the shift state already has an ssHorizontal.
