@@ -351,13 +351,15 @@ void TCustomLabel::Dispatch(TMessage& Message) {
 
 // ---- TCustomEdit ---------------------------------------------------------------------------
 
-TCustomEdit::TCustomEdit(TComponent* AOwner) : TWinControl(AOwner) {
+TCustomEdit::TCustomEdit(TComponent* AOwner) : TWinControl(AOwner), FBrush(std::make_unique<TBrush>()) {
   FControlStyle = TControlStyle{csClickEvents, csSetCaption, csDoubleClicks};
   FColor = clWindow;
   FParentColor = false;
   SetBounds(0, 0, 121, 21);
   SetTabStop(true);
 }
+
+TCustomEdit::~TCustomEdit() = default;
 
 void TCustomEdit::CreateParams(TCreateParams& Params) {
   TWinControl::CreateParams(Params);
@@ -493,6 +495,15 @@ void TCustomEdit::Dispatch(TMessage& Message) {
     case CN_COMMAND:
       if (HIWORD(Message.WParam) == EN_CHANGE && !FControlState.Contains(csCreating)) Change();
       return;
+    case CN_CTLCOLOREDIT:
+    case CN_CTLCOLORSTATIC: {
+      HDC dc = reinterpret_cast<HDC>(Message.WParam);
+      SetTextColor(dc, ColorToRGB(Font()->Color()));
+      SetBkColor(dc, ColorToRGB(FColor));
+      FBrush->SetColor(FColor);
+      Message.Result = reinterpret_cast<LRESULT>(FBrush->Handle());
+      return;
+    }
     case CM_TEXTCHANGED:
       TWinControl::Dispatch(Message);
       // a window tells of its own changes through EN_CHANGE

@@ -73,6 +73,7 @@ class TCustomEdit : public TWinControl {
   QV_CLASS(TCustomEdit, TWinControl)
  public:
   explicit TCustomEdit(TComponent* AOwner);
+  ~TCustomEdit() override;
 
   bool ReadOnly() const { return FReadOnly; }
   void SetReadOnly(bool Value);
@@ -118,6 +119,8 @@ class TCustomEdit : public TWinControl {
   virtual void Change();
 
  private:
+  // Paints the edit's background in its Color.
+  std::unique_ptr<TBrush> FBrush;
   bool FReadOnly = false;
   Integer FMaxLength = 0;
   Char FPasswordChar = 0;

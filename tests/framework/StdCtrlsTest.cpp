@@ -95,6 +95,20 @@ TEST_F(StdControls, EditSettingsSurviveTheWindowBeingMadeAgain) {
   EXPECT_EQ(edit->Text().find(u'z'), String::npos);
 }
 
+TEST_F(StdControls, AnEditPaintsItsBackgroundInItsColor) {
+  auto* edit = Add<TEdit>(10, 10, 150, 21);
+  edit->SetBorderStyle(bsNone);
+  edit->SetColor(clYellow);
+  ShowForm();
+  TBitmap bmp;
+  bmp.SetSize(edit->Width(), edit->Height());
+  edit->PaintTo(bmp.Canvas()->Handle(), 0, 0);
+  EXPECT_EQ(bmp.Canvas()->Pixels(140, 10), clYellow);
+  edit->SetReadOnly(true);
+  edit->PaintTo(bmp.Canvas()->Handle(), 0, 0);
+  EXPECT_EQ(bmp.Canvas()->Pixels(140, 10), clYellow);
+}
+
 TEST_F(StdControls, ReturnPressesTheDefaultButtonAndEscapeTheCancelButton) {
   auto* edit = Add<TEdit>(10, 10, 150, 21);
   auto* ok = Add<TButton>(10, 50, 75, 25);
