@@ -339,6 +339,13 @@ void TCustomFFmpeg::Pause() {
   FThreadLock->Leave();
 }
 
+void TCustomFFmpeg::HoldPoint() {
+  FThreadLock->Enter();
+  TThread* thread = FThread;
+  FThreadLock->Leave();
+  if (thread) thread->CheckHold();
+}
+
 void TCustomFFmpeg::Resume() {
   FThreadLock->Enter();
   if (FThread) FThread->Resume();

@@ -230,6 +230,8 @@ class TCustomFFmpeg : public TObject, public TConverterSettings {
   TThread* StartConvert(bool AUseThread, TThreadPriority APriority = tpNormal);
   void Stop(bool AWaitForStop);
   void StopOrTerminate(bool AWaitForStop);
+  // Holds the conversion thread at its next safe point (HoldPoint), never
+  // inside a lock; Resume lets it go on.
   void Pause();
   void Resume();
 
@@ -310,6 +312,9 @@ class TCustomFFmpeg : public TObject, public TConverterSettings {
   virtual void NewStream(Integer AKind, const String& AValue);
   void Run();
   void NotifyTerminated();
+  // Where a paused conversion thread waits: between two steps of the packet
+  // loop, holding no lock.
+  void HoldPoint();
 
   // The run's stages; see FFmpegTranscode.cpp and FFmpegOutput.cpp.
   void SetupOutputs();
