@@ -9,6 +9,7 @@
 #include "core/Utf.h"
 #include "media/FFDecoder.h"
 #include "media/FFLoad.h"
+#include "media/FFPreview.h"
 #include "media/MyUtils.h"
 
 QV_CLASS_IMPL(TFFmpeg, TCustomFFmpeg)
@@ -753,4 +754,31 @@ void TCustomEncoder::RelayOutputFrameHook(TObject* Sender, TAVPicture* APicture,
   RelayFrameHook(Sender, OnFrameOutputHook, APicture, APixFmt, AFrameNumber, AWidth, AHeight, APTS);
 }
 
-void TFFmpeg::PaintPreview(TFormatConverter* AConverter, bool& AClosed) { AClosed = false; }
+// Called on the conversion thread inside the post-hook lock. The lock is
+// left while the main thread paints, since the main thread takes it to
+// switch previews; the painting takes it again and finds the previewer anew,
+// as a switch meanwhile may have freed it.
+void TFFmpeg::PaintPreview(TFormatConverter* AConverter, Integer AFrameNumber, Int64 APts, bool& AClosed) {
+  bool open = true;
+  auto paint = [&] {
+    TCriticalSection& lock = FFmpeg::PostHookLock();
+    lock.Enter();
+    try {
+      if (FPostHooks.Contains(phPreview)) {
+        if (!FOutputVideoHook.Previewer) FOutputVideoHook.Previewer = new TPreviewer;
+        open = static_cast<TPreviewer*>(FOutputVideoHook.Previewer)->PaintFrame(AConverter, AFrameNumber, APts);
+      }
+    } catch (...) {
+      lock.Leave();
+      throw;
+    }
+    lock.Leave();
+  };
+  if (InMainThread()) {
+    paint();
+  } else {
+    TLockRelease release(FFmpeg::PostHookLock());
+    TThread::Synchronize(nullptr, paint);
+  }
+  AClosed = !open;
+}

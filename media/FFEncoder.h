@@ -40,7 +40,7 @@ class TFFmpeg : public TCustomFFmpeg {
   void ApplyExtOptions(const String& AText, bool AInput);
 
  protected:
-  void PaintPreview(TFormatConverter* AConverter, bool& AClosed) override;
+  void PaintPreview(TFormatConverter* AConverter, Integer AFrameNumber, Int64 APts, bool& AClosed) override;
 
  private:
   friend class TCustomEncoder;

@@ -20,8 +20,9 @@ struct TAVPicture {
   int linesize[4] = {};
 };
 
-// The framework's bitmap formats, by their ordinals.
-enum TBMPPixelFormat { pfDevice, pf1bit, pf4bit, pf8bit, pf15bit, pf16bit, pf24bit, pf32bit, pfCustom };
+// The converter fills the framework's bitmaps, in the framework's formats.
+#include "framework/Graphics.h"
+using TBMPPixelFormat = TPixelFormat;
 
 // A device-independent bitmap description of the current RGB picture.
 struct TDIBInfo {

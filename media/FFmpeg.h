@@ -340,8 +340,9 @@ class TCustomFFmpeg : public TObject, public TConverterSettings {
   void PreProcessVideoFrame(TAVInputStream* AIst, AVFrame* AFrame);
   void CallVideoHook(FFmpeg::TVideoHookEvent& AHook, TFormatConverter* AConverter, AVFrame* AFrame, Integer AFrameNumber, Int64 APts);
   void RunPostHooks(AVFrame* AFrame, Integer AFrameNumber, Int64 APts, bool AConverted);
-  // Seam for the previewer window, which comes with the encoder's task API.
-  virtual void PaintPreview(TFormatConverter* AConverter, bool& AClosed) { AClosed = false; }
+  // Seam for the previewer window, which comes with the encoder's task API;
+  // called inside the post-hook lock.
+  virtual void PaintPreview(TFormatConverter* AConverter, Integer AFrameNumber, Int64 APts, bool& AClosed) { AClosed = false; }
   void InputOpenCleanup();
   void FreeNativeStages(TAVOutputStream* AOst);
   TOutputFrameInfo* RawOutput(Integer AFile) const {

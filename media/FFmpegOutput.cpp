@@ -432,7 +432,7 @@ void TCustomFFmpeg::RunPostHooks(AVFrame* AFrame, Integer AFrameNumber, Int64 AP
         FOnPreviewBitmap(this, nullptr, AFrameNumber, APts);
       } else {
         bool closed = false;
-        PaintPreview(FOutputVideoHook.Converter, closed);
+        PaintPreview(FOutputVideoHook.Converter, AFrameNumber, APts, closed);
         ok = !closed;
       }
     }

@@ -1,0 +1,63 @@
+#pragma once
+// The small window in which a conversion shows the frames it encodes. Frames
+// arrive on the conversion thread; every window operation runs on the main
+// thread.
+
+#include "core/Object.h"
+#include "core/Types.h"
+
+class TFormatConverter;
+class TBitmap;
+class TCustomForm;
+struct MSG;
+
+// A view of a converter's current RGB picture.
+struct TRGBView {
+  Integer Width = 0;
+  Integer Height = 0;
+  Integer RowBytes = 0;
+  Integer BitsPixel = 0;
+  const unsigned char* Bits = nullptr;
+};
+
+class TPreviewer : public TObject {
+  QV_CLASS(TPreviewer, TObject)
+ public:
+  TPreviewer();
+  // Frees the window on the main thread and gives the application its
+  // message handler back.
+  ~TPreviewer() override;
+
+  // Shows the converter's current RGB picture. Any thread; the painting runs
+  // on the main thread and the caller waits for it, so the caller must hold
+  // no lock that the main thread may want. True while the window is open,
+  // False once the user has closed it.
+  bool PaintFrame(TFormatConverter* AConverter, Integer AFrameNumber, Int64 APTS);
+
+  TCustomForm* Form() const { return FForm; }
+  bool Closed() const { return FClosed; }
+  TBitmap* Bitmap() const { return FBitmap; }
+
+ private:
+  void Paint();
+  void DrawPicture();
+  void AppMessage(MSG& Msg, bool& Handled);
+
+  TClosure<void(MSG& Msg, bool& Handled)>* FAppMessage;
+  TCustomForm* FForm = nullptr;
+  bool FClosed = false;
+  TBitmap* FBitmap;
+  TRGBView FView;
+  Integer FFrameNumber = 0;
+  Int64 FPTS = 0;
+};
+
+namespace FFPreview {
+// "%.2d:%.2d:%.2d.%.3d" of hours, minutes, seconds and milliseconds; "N/A"
+// for the no-timestamp value.
+String FrameTimeText(Int64 APTS);
+// False when the converter has no RGB picture.
+bool RGBViewOf(const TFormatConverter* AConverter, TRGBView& AView);
+// The picture into the bitmap as 24 bits per pixel, sized to it.
+void CopyToBitmap(const TRGBView& AView, TBitmap* ABitmap);
+}  // namespace FFPreview
