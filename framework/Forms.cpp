@@ -1091,8 +1091,26 @@ void TApplication::HandleMessage() {
   if (!processed) Idle(msg);
 }
 
+namespace {
+// Linked actions update the controls of the active form when the program idles.
+void InitiateActions(TControl* c) {
+  auto alive = c->AliveToken();
+  c->InitiateAction();
+  if (!*alive) return;
+  if (auto* w = dynamic_cast<TWinControl*>(c))
+    for (Integer i = 0; i < w->ControlCount(); ++i) InitiateActions(w->Controls(i));
+}
+}  // namespace
+
 void TApplication::Idle(const MSG&) {
   DoMouseIdle();
+  if (Screen && Screen->ActiveCustomForm() && Screen->ActiveCustomForm()->Visible()) {
+    try {
+      InitiateActions(Screen->ActiveCustomForm());
+    } catch (...) {
+      HandleException(std::current_exception(), this);
+    }
+  }
   bool done = true;
   try {
     OnIdle(this, done);

@@ -195,6 +195,14 @@ TGraphicsResource* Acquire(const TGraphicsResource& data) {
     ++it->second->RefCount;
     return it->second;
   }
+  // A handle that a resource already holds stays that resource's: sharing
+  // it keeps it from being freed twice.
+  if (data.Adopted)
+    for (auto& e : table)
+      if (e.second->Handle == data.Handle && e.second->Kind == data.Kind) {
+        ++e.second->RefCount;
+        return e.second;
+      }
   auto* r = new TGraphicsResource(data);
   r->Key = key;
   r->RefCount = 1;

@@ -173,6 +173,9 @@ bool TCustomFFmpeg::OpenInputFile(const String& AFileName) {
       FFAPI::av_dict_set(&params, "pixel_format", name, 0);
   if (Fvideo_channel) FFAPI::av_dict_set(&params, "channel", A(IntToStr(Fvideo_channel)).c_str(), 0);
   if (!Fvideo_standard.empty()) FFAPI::av_dict_set(&params, "standard", Fvideo_standard.c_str(), 0);
+  // The old loop switch of a context is the image demuxer's "loop" option
+  // today; formats without it leave it unused.
+  if (Floop_input) FFAPI::av_dict_set(&params, "loop", "1", 0);
   FFUtils::ApplyOptions(FOptions, nullptr, ic, FOptions.avformat_opts, nullptr, FFUtils::OptDecoding);
   if (FOptions.format_opts) FFAPI::av_dict_copy(&params, FOptions.format_opts, AV_DICT_DONT_OVERWRITE);
 
@@ -246,9 +249,6 @@ bool TCustomFFmpeg::OpenInputFile(const String& AFileName) {
     }
     Fopt_programid = 0;
   }
-  // The old loop switch lives on as the image demuxer's "loop" option; other
-  // formats have none.
-
   if (Assigned(FOnBeforeFindStreamInfo)) FOnBeforeFindStreamInfo(this, ic);
 
   FLastRead = ClockMicroseconds();

@@ -352,6 +352,13 @@ void TCustomFFmpeg::EncodeVideoFrame(TAVOutputStream* AOst, AVFrame* AFrame) {
     if (const uint8_t* stats = FFAPI::av_packet_get_side_data(pkt.P, AV_PKT_DATA_QUALITY_STATS, &statsSize); stats && statsSize >= 5) {
       AOst->quality = static_cast<Single>(stats[0] | stats[1] << 8 | stats[2] << 16 | static_cast<uint32_t>(stats[3]) << 24);
       AOst->pict_type = stats[4];
+      // The errors of the frame's planes follow, as the encoder computed them.
+      const size_t errorCount = std::min<size_t>(stats[5], 3);
+      for (size_t j = 0; j < errorCount && statsSize >= 8 + 8 * (j + 1); ++j) {
+        uint64_t e = 0;
+        for (int b = 7; b >= 0; --b) e = e << 8 | stats[8 + 8 * j + b];
+        AOst->last_error[j] = e;
+      }
     }
     Fvideo_size += pkt.P->size;
     if (!Fvstats_filename.empty()) WriteVideoStats(AOst, pkt.P);
@@ -635,6 +642,9 @@ void TCustomFFmpeg::WriteVideoStats(TAVOutputStream* AOst, const AVPacket* APack
   const AVCodecContext* enc = AOst->Enc();
   const Integer frame = AOst->frame_number + 1;
   std::fprintf(Fvstats_file, "frame= %5d q= %2.1f ", frame, AOst->quality / FF_QP2LAMBDA);
+  if (enc->flags & AV_CODEC_FLAG_PSNR)
+    std::fprintf(Fvstats_file, "PSNR= %6.2f ",
+                 -10.0 * std::log10(static_cast<double>(AOst->last_error[0]) / (static_cast<double>(enc->width) * enc->height * 255.0 * 255.0)));
   std::fprintf(Fvstats_file, "f_size= %6d ", APacket->size);
   const double tb = av_q2d(enc->time_base);
   const double time = std::max(frame * tb, 0.01);

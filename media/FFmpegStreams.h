@@ -62,6 +62,7 @@ struct TAVOutputStream {
   AVRational frame_rate{0, 0};
   Single quality = 0;
   Integer pict_type = 0;
+  uint64_t last_error[3] = {};
   std::vector<AnsiString> bitstream_filters;
   std::vector<AVBSFContext*> bsfs;
   std::vector<Int64> forced_kf_pts;

@@ -1263,6 +1263,21 @@ void TCustomFFmpeg::PrintReport(bool AIsLastReport, Integer AFileIndex) {
         fps = t > 1 ? static_cast<Integer>(frameNumber / t + 0.5) : 0;
         append(Format(u"frame=%5d fps=%3d q=%3.1f ", {frameNumber, fps, q}));
         if (AIsLastReport) append(u"L");
+        if (enc->flags & AV_CODEC_FLAG_PSNR) {
+          auto psnr = [](double d) { return -10.0 * std::log10(d); };
+          append(u"PSNR=");
+          double errors = 0, scales = 0;
+          for (int j = 0; j < 3; ++j) {
+            const double error = static_cast<double>(AIsLastReport ? enc->error[j] : ost->last_error[j]);
+            double scale = static_cast<double>(enc->width) * enc->height * 255.0 * 255.0;
+            if (j) scale /= 4;
+            if (AIsLastReport) scale *= frameNumber;
+            errors += error;
+            scales += scale;
+            append(Format(u"%s:%2.2f ", {String(1, u"YUV"[j]), psnr(error / scale)}));
+          }
+          append(Format(u"*:%2.2f ", {psnr(errors / scales)}));
+        }
         if (Fqp_hist) {
           const long qi = std::lround(q);
           if (qi >= 0 && qi < 52) ++Fqp_histogram[qi];

@@ -367,6 +367,18 @@ TEST_F(ControlMessages, AControlFollowsItsActionAndItsClickRunsIt) {
   action->SetEnabled(false);
   EXPECT_EQ(button->Caption(), u"Stop");
   EXPECT_FALSE(button->Enabled());
+  // the action's update runs when the program idles
+  bool convertible = true;
+  action->SetOnUpdate([&](TObject* a) { static_cast<TAction*>(a)->SetEnabled(convertible); });
+  Drv->SetIdleHandler([this] { return PostMessage(Form->Handle(), WM_NULL, 0, 0) != FALSE; });
+  Pump();
+  Application->HandleMessage();
+  EXPECT_TRUE(button->Enabled());
+  convertible = false;
+  Pump();
+  Application->HandleMessage();
+  EXPECT_FALSE(button->Enabled());
+  Drv->SetIdleHandler(nullptr);
   delete action;
   EXPECT_EQ(button->Action(), nullptr);
 }

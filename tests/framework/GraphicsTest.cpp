@@ -316,3 +316,15 @@ TEST(GraphicsCanvas, APatternBitmapBrushTilesFromTheOrigin) {
   c->FillRect(Rect(0, 0, 1, 1));
   EXPECT_EQ(c->Pixels(0, 0), clLime);
 }
+
+TEST(GraphicsObjects, TakingAnotherObjectsHandleSharesIt) {
+  auto a = std::make_unique<TFont>();
+  a->SetName(u"Arial");
+  TFont b;
+  b.SetHandle(a->Handle());  // freed once, by whichever goes last
+  EXPECT_EQ(b.Handle(), a->Handle());
+  EXPECT_EQ(b.Name(), u"Arial");
+  a.reset();
+  LOGFONTW lf{};
+  EXPECT_GT(GetObjectW(b.Handle(), sizeof lf, &lf), 0);
+}

@@ -276,12 +276,21 @@ TEST_F(OutputStageTest, VideoStatisticsHaveALinePerEncodedFrame) {
   ASSERT_TRUE(c.OpenInputFile(W(in)));
   c.SetExtOption(u"vstats_file", W(stats));
   c.SetExtOption(u"qscale", u"4");
+  c.SetExtOption(u"psnr", u"1");
+  FFLog::FFLogger()->SetLogLevel(llVerbose);
   ASSERT_EQ(c.OpenOutputFile(W(out)), 1);
   c.StartConvert(false);
   ASSERT_TRUE(c.Finished()) << S(c.FatalMessage());
+  // The final report carries the whole run's PSNR.
+  String final;
+  for (const String& line : Log.Texts())
+    if (line.rfind(u"frame=   10 fps=", 0) == 0) final = line;
+  EXPECT_NE(final.find(u" L"), String::npos) << S(final);
+  EXPECT_NE(final.find(u"PSNR=Y:"), String::npos) << S(final);
+  EXPECT_NE(final.find(u" *:"), String::npos) << S(final);
   const std::string text = qvTest::ReadFile(stats);
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 10);
-  EXPECT_EQ(text.rfind("frame=     1 q= 4.0 f_size= ", 0), 0u) << text;
+  EXPECT_EQ(text.rfind("frame=     1 q= 4.0 PSNR= ", 0), 0u) << text;
   EXPECT_NE(text.find("type= I\n"), std::string::npos);
   EXPECT_NE(text.find("type= P\n"), std::string::npos);
 }
