@@ -7,7 +7,6 @@
 #include "framework/Graphics.h"
 #include "media/FFAPI.h"
 #include "media/FFDecoder.h"
-#include "media/FFPreview.h"
 
 QV_CLASS_IMPL(TFFDecoder, TCustomDecoder)
 
@@ -397,14 +396,14 @@ bool TFFDecoder::CopyToBitmap(TBitmap* ABitmap) {
     Report(llError, u"picture not ready, please decode first");
     return false;
   }
-  TRGBView view;
-  if (!GetBitmapPtr() || !FFPreview::RGBViewOf(FFormatConv, view)) {
+  if (!FFormatConv->PictureToRGB(&FPicture.Picture, FPicture.PixFmt, true, FPicture.Height, FPicture.Width)) {
     ABitmap->SetSize(FPicture.Width, FPicture.Height);
     ABitmap->Canvas()->Brush()->SetColor(clBlack);
     ABitmap->Canvas()->FillRect(TRect(0, 0, FPicture.Width, FPicture.Height));
+    Report(llError, FFormatConv->LastErrMsg());
     return false;
   }
-  FFPreview::CopyToBitmap(view, ABitmap);
+  ABitmap->Assign(FFormatConv->Bitmap());
   return true;
 }
 

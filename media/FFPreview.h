@@ -11,15 +11,6 @@ class TBitmap;
 class TCustomForm;
 struct MSG;
 
-// A view of a converter's current RGB picture.
-struct TRGBView {
-  Integer Width = 0;
-  Integer Height = 0;
-  Integer RowBytes = 0;
-  Integer BitsPixel = 0;
-  const unsigned char* Bits = nullptr;
-};
-
 class TPreviewer : public TObject {
   QV_CLASS(TPreviewer, TObject)
  public:
@@ -28,7 +19,7 @@ class TPreviewer : public TObject {
   // message handler back.
   ~TPreviewer() override;
 
-  // Shows the converter's current RGB picture. Any thread; the painting runs
+  // Shows the converter's bitmap (filled by its PictureToRGB). Any thread; the painting runs
   // on the main thread and the caller waits for it, so the caller must hold
   // no lock that the main thread may want. True while the window is open,
   // False once the user has closed it.
@@ -40,14 +31,13 @@ class TPreviewer : public TObject {
 
  private:
   void Paint();
-  void DrawPicture();
   void AppMessage(MSG& Msg, bool& Handled);
 
   TClosure<void(MSG& Msg, bool& Handled)>* FAppMessage;
   TCustomForm* FForm = nullptr;
   bool FClosed = false;
-  TBitmap* FBitmap;
-  TRGBView FView;
+  // The frame to show: the converter's bitmap.
+  TBitmap* FBitmap = nullptr;
   Integer FFrameNumber = 0;
   Int64 FPTS = 0;
 };
@@ -56,8 +46,4 @@ namespace FFPreview {
 // "%.2d:%.2d:%.2d.%.3d" of hours, minutes, seconds and milliseconds; "N/A"
 // for the no-timestamp value.
 String FrameTimeText(Int64 APTS);
-// False when the converter has no RGB picture.
-bool RGBViewOf(const TFormatConverter* AConverter, TRGBView& AView);
-// The picture into the bitmap as 24 bits per pixel, sized to it.
-void CopyToBitmap(const TRGBView& AView, TBitmap* ABitmap);
 }  // namespace FFPreview

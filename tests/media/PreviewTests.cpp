@@ -71,6 +71,7 @@ TEST_F(PreviewTest, FirstFrameOpensACentredWindowOfThePictureSizeUntilTheUserClo
   EXPECT_EQ(S(f->Caption()), "01:02:03.500");
   EXPECT_EQ(f->FormStyle(), fsStayOnTop);
   // The bitmap holds the picture's left-to-right ramp.
+  ASSERT_EQ(p.Bitmap(), conv.Bitmap());
   auto* row = static_cast<unsigned char*>(p.Bitmap()->ScanLine(10));
   EXPECT_LT(row[3 * 2] + 100, row[3 * 300]);
 
@@ -133,6 +134,43 @@ TEST_F(PreviewTest, SwitchingPreviewOnAndOffWhileATaskRunsNeverHangs) {
   EXPECT_GE(windows, 1);
   e.ClearTasks();
   EXPECT_EQ(Screen->CustomFormCount(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FormatConverterBitmap, AYuvPictureFillsThe24BitBitmapRowByRow) {
+  LoadMediaLibraries();
+  // Luma rising along the rows, neutral chroma: every row is one grey.
+  const Integer w = 40, h = 30;
+  std::vector<unsigned char> planes(w * h * 3 / 2, 128);
+  for (Integer y = 0; y < h; ++y)
+    for (Integer x = 0; x < w; ++x) planes[y * w + x] = static_cast<unsigned char>(16 + y * 7);
+  TAVPicture p;
+  p.data[0] = planes.data();
+  p.data[1] = planes.data() + w * h;
+  p.data[2] = p.data[1] + w * h / 4;
+  p.linesize[0] = w;
+  p.linesize[1] = p.linesize[2] = w / 2;
+  TFormatConverter conv;
+  ASSERT_TRUE(conv.PictureToRGB(&p, AV_PIX_FMT_YUV420P, true, h, w));
+  TBitmap* bmp = conv.Bitmap();
+  ASSERT_EQ(bmp->Width(), w);
+  ASSERT_EQ(bmp->Height(), h);
+  EXPECT_EQ(bmp->PixelFormat(), pf24bit);
+  EXPECT_EQ(conv.DIB()->bmWidthBytes, 120);
+  for (Integer y : {0, 10, 29}) {
+    const auto* row = static_cast<const unsigned char*>(bmp->ScanLine(y));
+    const unsigned char* rgb = conv.RGBPictureRef()->data[0] + y * conv.RGBPictureRef()->linesize[0];
+    EXPECT_EQ(std::vector<unsigned char>(row, row + w * 3), std::vector<unsigned char>(rgb, rgb + w * 3)) << y;
+    EXPECT_NEAR(row[0], (16 + y * 7 - 16) * 255 / 219, 3) << y;
+    EXPECT_EQ(row[0], row[3 * (w - 1) + 2]) << y;
+  }
+  // A change made in the bitmap goes back into the RGB picture.
+  static_cast<unsigned char*>(bmp->ScanLine(5))[0] = 1;
+  conv.BitmapToRGB();
+  EXPECT_EQ(conv.RGBPictureRef()->data[0][5 * conv.RGBPictureRef()->linesize[0]], 1);
 }
 
 }  // namespace
