@@ -549,7 +549,7 @@ void TCustomEncoder::Stop(bool AWaitForStop) {
   }
   FTerminateLock->Leave();
   if (working && AWaitForStop) {
-    WaitForServing(*FAllEnded);
+    MyUtils::WaitServing(*FAllEnded);
     for (auto& task : FTasks) task->Stop(true);
   }
 }

@@ -12,6 +12,7 @@
 #include "media/FFmpegStreams.h"
 #include "media/FrameHook.h"
 #include "media/FrameOutput.h"
+#include "media/MyUtils.h"
 #include "media/UnicodeProtocol.h"
 
 QV_CLASS_IMPL(TCustomFFmpeg, TObject)
@@ -315,7 +316,7 @@ void TCustomFFmpeg::Stop(bool AWaitForStop) {
   if (threaded && FThread->Suspended()) FThread->Resume();
   FThreadLock->Leave();
   if (threaded) {
-    if (AWaitForStop) WaitForServing(*FStopEvent);
+    if (AWaitForStop) MyUtils::WaitServing(*FStopEvent);
   } else {
     FLastRead = 0;
   }
@@ -329,7 +330,7 @@ void TCustomFFmpeg::StopOrTerminate(bool AWaitForStop) {
     FTermEvent->ResetEvent();
     FTermThread = new TDoTerminateThread(this);
     FTermThread->Start();
-    if (AWaitForStop) WaitForServing(*FTermEvent);
+    if (AWaitForStop) MyUtils::WaitServing(*FTermEvent);
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <thread>
 #include <vector>
 
 #include "MediaTestSupport.h"
@@ -11,6 +12,8 @@
 #include "media/FFAPI.h"
 #include "media/FFEncoder.h"
 #include "media/FFPreview.h"
+#include "media/MyUtils.h"
+#include "platform/WinShell.h"
 #include "platform/WinUser.h"
 #include "tests/support/TestSupport.h"
 
@@ -99,6 +102,46 @@ TEST_F(PreviewTest, TheApplicationGetsItsMessageHandlerBack) {
   bool handled = false;
   Application->OnMessage(m, handled);
   EXPECT_EQ(seen, 1);
+}
+
+TEST_F(PreviewTest, AboutBoxNamesTheComponentAndItsVersion) {
+  qvShell::SetDialogAnswers({qvShell::Answer(IDOK)});
+  TFFEncoder e;
+  e.ShowAbout();
+  ASSERT_EQ(qvShell::Requests().size(), 1u);
+  const qvShell::TDialogRequest& r = qvShell::Requests()[0];
+  EXPECT_EQ(S(r.Caption), "About FFEncoder");
+  EXPECT_EQ(r.Text, u"TFFEncoder - Version " + e.Version());
+  EXPECT_EQ(r.Flags, UINT(MB_OK | MB_ICONINFORMATION));
+  qvShell::ClearDialogScript();
+}
+
+TEST_F(PreviewTest, WaitingOnTheMainThreadKeepsTheApplicationsMessagesMoving) {
+  std::atomic<int> seen{0};
+  Application->OnMessage = [&](MSG& Msg, bool&) {
+    if (Msg.message == WM_USER + 7) ++seen;
+  };
+  PostMessage(Application->Handle(), WM_USER + 7, 0, 0);
+  TEvent done(true, false);
+  std::atomic<int> seenBeforeEnd{-1};
+  std::thread worker([&] {
+    Sleep(150);
+    seenBeforeEnd = seen.load();
+    done.SetEvent();
+  });
+  MyUtils::WaitServing(done);
+  worker.join();
+  EXPECT_EQ(seenBeforeEnd, 1);
+
+  // One message at a time; a quit message is taken without dispatching.
+  PostMessage(Application->Handle(), WM_USER + 7, 0, 0);
+  PostQuitMessage(0);
+  MSG m;
+  ASSERT_TRUE(MyUtils::ProcessMessage(m));
+  EXPECT_EQ(m.message, UINT(WM_USER + 7));
+  ASSERT_TRUE(MyUtils::ProcessMessage(m));
+  EXPECT_EQ(m.message, UINT(WM_QUIT));
+  EXPECT_FALSE(MyUtils::ProcessMessage(m));
 }
 
 TEST_F(PreviewTest, SwitchingPreviewOnAndOffWhileATaskRunsNeverHangs) {
