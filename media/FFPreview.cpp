@@ -1,5 +1,6 @@
 #include "media/FFPreview.h"
 
+#include <atomic>
 #include <cstring>
 
 #include "core/Format.h"
@@ -24,7 +25,7 @@ void CallMain(const TThreadMethod& ACall) {
 class TPreviewForm : public TForm {
  public:
   TPreviewForm() : TForm(nullptr) {}
-  TBitmap* FBitmap = nullptr;
+  std::atomic<TBitmap*> FBitmap{nullptr};
 
  protected:
   void WndProc(TMessage& Message) override {
@@ -34,73 +35,93 @@ class TPreviewForm : public TForm {
 
  public:
   void DrawBitmap() {
-    if (!HandleAllocated() || !FBitmap || FBitmap->Empty()) return;
+    TBitmap* bitmap = FBitmap;
+    if (!HandleAllocated() || !bitmap || bitmap->Empty()) return;
     TControlCanvas canvas;
     canvas.SetControl(this);
-    canvas.Draw(0, 0, FBitmap);
+    canvas.Draw(0, 0, bitmap);
   }
 };
 
 }  // namespace
 
-TPreviewer::TPreviewer() : FAppMessage(new TClosure<void(MSG&, bool&)>) {}
+struct TPreviewState {
+  TPreviewForm* Form = nullptr;
+  TMessageEvent Saved;
+  std::atomic<bool> Closed{false};
+  std::atomic<TBitmap*> Bitmap{nullptr};
+};
 
-TPreviewer::~TPreviewer() {
-  CallMain([this] {
-    if (FForm) {
-      Application->OnMessage = *FAppMessage;
-      delete FForm;
-      FForm = nullptr;
-    }
-  });
-  delete FAppMessage;
+namespace {
+
+// A left-button press on the picture drags the window, as its caption would.
+void PreviewMessage(TPreviewState& AState, MSG& Msg, bool& Handled) {
+  TPreviewForm* form = AState.Form;
+  if (form && form->HandleAllocated() && Msg.hwnd == form->Handle() && Msg.message == WM_LBUTTONDOWN) {
+    POINT p;
+    GetCursorPos(&p);
+    ReleaseCapture();
+    SendMessage(form->Handle(), WM_NCLBUTTONDOWN, HTCAPTION, MAKELONG(static_cast<WORD>(p.X), static_cast<WORD>(p.Y)));
+    Handled = true;
+    return;
+  }
+  if (Assigned(AState.Saved)) AState.Saved(Msg, Handled);
 }
 
+}  // namespace
+
+TPreviewer::TPreviewer() : FState(std::make_shared<TPreviewState>()) {}
+
+TPreviewer::~TPreviewer() {
+  std::shared_ptr<TPreviewState> state = FState;
+  state->Bitmap = nullptr;
+  if (state->Form) state->Form->FBitmap = nullptr;
+  TThread::Queue(nullptr, [state] {
+    if (!state->Form) return;
+    Application->OnMessage = state->Saved;
+    delete state->Form;
+    state->Form = nullptr;
+  });
+}
+
+TCustomForm* TPreviewer::Form() const { return FState->Form; }
+bool TPreviewer::Closed() const { return FState->Closed; }
+TBitmap* TPreviewer::Bitmap() const { return FState->Bitmap; }
+
 bool TPreviewer::PaintFrame(TFormatConverter* AConverter, Integer AFrameNumber, Int64 APTS) {
-  if (FClosed) return false;
+  if (FState->Closed) return false;
   FFrameNumber = AFrameNumber;
   FPTS = APTS;
-  FBitmap = AConverter ? AConverter->Bitmap() : nullptr;
+  FState->Bitmap = AConverter ? AConverter->Bitmap() : nullptr;
   CallMain([this] { Paint(); });
-  return !FClosed;
+  return !FState->Closed;
 }
 
 void TPreviewer::Paint() {
-  if (FClosed || !FBitmap || FBitmap->Empty()) return;
-  if (!FForm) {
+  TPreviewState& state = *FState;
+  TBitmap* bitmap = state.Bitmap;
+  if (state.Closed || !bitmap || bitmap->Empty()) return;
+  if (!state.Form) {
     auto* form = new TPreviewForm;
-    FForm = form;
+    state.Form = form;
     form->SetFormStyle(fsStayOnTop);
     form->SetBorderStyle(bsToolWindow);
     form->SetBorderIcons(TBorderIcons{biSystemMenu});
     form->SetPosition(poScreenCenter);
-    form->SetClientWidth(FBitmap->Width());
-    form->SetClientHeight(FBitmap->Height());
-    form->SetOnClose([this](TObject*, TCloseAction& Action) {
-      FClosed = true;
+    form->SetClientWidth(bitmap->Width());
+    form->SetClientHeight(bitmap->Height());
+    std::shared_ptr<TPreviewState> shared = FState;
+    form->SetOnClose([shared](TObject*, TCloseAction& Action) {
+      shared->Closed = true;
       Action = caHide;
     });
-    *FAppMessage = Application->OnMessage;
-    Application->OnMessage = [this](MSG& Msg, bool& Handled) { AppMessage(Msg, Handled); };
+    state.Saved = Application->OnMessage;
+    Application->OnMessage = [shared](MSG& Msg, bool& Handled) { PreviewMessage(*shared, Msg, Handled); };
     form->Show();
   }
-  FForm->SetCaption(FFPreview::FrameTimeText(FPTS));
-  auto* form = static_cast<TPreviewForm*>(FForm);
-  form->FBitmap = FBitmap;
-  form->DrawBitmap();
-}
-
-void TPreviewer::AppMessage(MSG& Msg, bool& Handled) {
-  if (FForm && FForm->HandleAllocated() && Msg.hwnd == FForm->Handle() && Msg.message == WM_LBUTTONDOWN) {
-    // Dragging the picture moves the window, as its caption would.
-    POINT p;
-    GetCursorPos(&p);
-    ReleaseCapture();
-    SendMessage(FForm->Handle(), WM_NCLBUTTONDOWN, HTCAPTION, MAKELONG(static_cast<WORD>(p.X), static_cast<WORD>(p.Y)));
-    Handled = true;
-    return;
-  }
-  if (Assigned(*FAppMessage)) (*FAppMessage)(Msg, Handled);
+  state.Form->SetCaption(FFPreview::FrameTimeText(FPTS));
+  state.Form->FBitmap = bitmap;
+  state.Form->DrawBitmap();
 }
 
 namespace FFPreview {

@@ -3,20 +3,23 @@
 // arrive on the conversion thread; every window operation runs on the main
 // thread.
 
+#include <memory>
+
 #include "core/Object.h"
 #include "core/Types.h"
 
 class TFormatConverter;
 class TBitmap;
 class TCustomForm;
-struct MSG;
+struct TPreviewState;
 
 class TPreviewer : public TObject {
   QV_CLASS(TPreviewer, TObject)
  public:
   TPreviewer();
   // Frees the window on the main thread and gives the application its
-  // message handler back.
+  // message handler back; from another thread without waiting for it, as
+  // the conversion may hold the post-hook lock here.
   ~TPreviewer() override;
 
   // Shows the converter's bitmap (filled by its PictureToRGB). Any thread; the painting runs
@@ -25,19 +28,16 @@ class TPreviewer : public TObject {
   // False once the user has closed it.
   bool PaintFrame(TFormatConverter* AConverter, Integer AFrameNumber, Int64 APTS);
 
-  TCustomForm* Form() const { return FForm; }
-  bool Closed() const { return FClosed; }
-  TBitmap* Bitmap() const { return FBitmap; }
+  TCustomForm* Form() const;
+  bool Closed() const;
+  // The frame shown: the converter's bitmap.
+  TBitmap* Bitmap() const;
 
  private:
   void Paint();
-  void AppMessage(MSG& Msg, bool& Handled);
 
-  TClosure<void(MSG& Msg, bool& Handled)>* FAppMessage;
-  TCustomForm* FForm = nullptr;
-  bool FClosed = false;
-  // The frame to show: the converter's bitmap.
-  TBitmap* FBitmap = nullptr;
+  // Shared with the window's handlers and the main thread's end of the window.
+  std::shared_ptr<TPreviewState> FState;
   Integer FFrameNumber = 0;
   Int64 FPTS = 0;
 };

@@ -119,8 +119,13 @@ void TCustomFFmpeg::FreeSettings() {
 }
 
 void TCustomFFmpeg::ResetPostHookContext() {
-  delete FOutputVideoHook.Previewer;
+  // The main thread frees the previewer too when it switches preview off.
+  TCriticalSection& lock = FFmpeg::PostHookLock();
+  lock.Enter();
+  TObject* previewer = FOutputVideoHook.Previewer;
   FOutputVideoHook.Previewer = nullptr;
+  lock.Leave();
+  delete previewer;
   FOutputVideoHook.preview_last_time = 0;
   FOutputVideoHook.preview_cur_time = 0;
 }

@@ -30,6 +30,7 @@ class PreviewTest : public ::testing::Test {
     Application->Handle();
   }
   void TearDown() override {
+    CheckSynchronize(0);
     Application->ProcessMessages();
     Application->OnMessage = nullptr;
     while (Screen->CustomFormCount() > 0) delete Screen->CustomForms(0);
