@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <mutex>
 
 #include "MediaTestSupport.h"
@@ -9,6 +10,7 @@
 #include "core/Utf.h"
 #include "media/FFEncode.h"
 #include "media/FFEncoder.h"
+#include "framework/Graphics.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -279,6 +281,65 @@ TEST_F(EncoderTest, OutputRecordAppliesCodecsSizeAndExtraStreams) {
   EXPECT_EQ(r.Streams[0].Width, 32);
   EXPECT_EQ(r.Streams[1].Codec, "pcm_s16le");
   EXPECT_EQ(r.Streams[2].Codec, "mp2");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EncoderTest, HooksSeeTheFramesAndMayChangeThem) {
+  const std::string in = Clip("in.mkv");
+  TFFEncoder e;
+  EXPECT_EQ(e.ProgressInterval(), 500);
+  e.SetProgressInterval(50);
+  EXPECT_EQ(e.ProgressInterval(), 100);
+  e.SetProgressInterval(101);
+  EXPECT_EQ(e.ProgressInterval(), 101);
+
+  int outputCalls = 0, inputCalls = 0, frameCalls = 0, previews = 0;
+  // The output hook blackens every frame through its bitmap.
+  e.OnVideoOutputHook = [&](TObject* Sender, PHookInfo AInfo) {
+    EXPECT_EQ(Sender, &e);
+    ++outputCalls;
+    auto* bmp = static_cast<TBitmap*>(AInfo->Bitmap);
+    ASSERT_NE(bmp, nullptr);
+    EXPECT_EQ(bmp->Width(), 64);
+    for (Integer y = 0; y < bmp->Height(); ++y) std::memset(bmp->ScanLine(y), 0, 64 * 3);
+    AInfo->Update = true;
+  };
+  // The input hook lets go after its first frame.
+  e.OnVideoInputHook = [&](TObject*, PHookInfo AInfo) {
+    ++inputCalls;
+    AInfo->StopHook = true;
+  };
+  e.OnFrameOutputHook = [&](TObject*, PFrameHookInfo AInfo) {
+    ++frameCalls;
+    EXPECT_EQ(AInfo->Width, 64);
+    EXPECT_NE(AInfo->Picture, nullptr);
+  };
+  e.SetPreviewBitmap(true);
+  e.OnPreviewBitmap = [&](TObject*, const TPreviewInfo& AInfo) {
+    EXPECT_EQ(GetCurrentThreadId(), MainThreadID());
+    ASSERT_NE(AInfo.Bitmap, nullptr);
+    EXPECT_EQ(static_cast<TBitmap*>(AInfo.Bitmap)->Height(), 48);
+    ++previews;
+  };
+  ASSERT_EQ(e.AddTask(W(in)), 0);
+  const String out = W(Dir + "/hooked.mkv");
+  ASSERT_TRUE(e.SetOutputFile(0, out, u"VideoOutputHook<CRLF>VideoInputHook<CRLF>FrameOutputHook<CRLF>vcodec=ffv1<CRLF>an"))
+      << S(e.LastErrMsg());
+  e.GetFFmpegs(0)->PreviewInterval = 0;
+  e.OnTerminate = Recorder();
+  e.Start(1);
+  WaitForFinalNotice();
+  EXPECT_TRUE(Notices[0].Finished) << S(Notices[0].ExceptionMsg);
+  EXPECT_EQ(inputCalls, 1);
+  EXPECT_EQ(outputCalls, 25);
+  EXPECT_EQ(frameCalls, 25);
+  EXPECT_GT(previews, 0);
+  const TDecoded d = DecodeAll(S(out), 0);
+  ASSERT_EQ(d.Pictures.size(), 25u);
+  for (const auto& p : d.Pictures) EXPECT_LE(p[64 * 24 + 32], 17);  // black luma
 }
 
 }  // namespace
