@@ -148,3 +148,32 @@ TEST_F(DecodeTest, AudioDecodedTo16BitHasTheExpectedBytesPerSecond) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DecodeTest, SteppingBackLandsBeforeThePictureAndForwardOnTheNextKeyFrame) {
+  TClipSpec spec = Small();
+  spec.AudioCodec.clear();
+  spec.Seconds = 2;
+  spec.Gop = 10;
+  const std::string in = Clip("gop.mkv", spec);
+  TFFDecoder d;
+  ASSERT_TRUE(d.LoadFile(W(in)));
+  for (int i = 0; i < 25; ++i) ASSERT_TRUE(d.Decode());
+  const Int64 here = d.FrameInfo().PTS;
+  ASSERT_EQ(here, 960000);
+  ASSERT_TRUE(d.DecodePreviousKeyFrame()) << S(d.LastErrMsg());
+  EXPECT_LT(d.FrameInfo().PTS, here);
+  EXPECT_TRUE(d.FrameInfo().IsKeyFrame);
+
+  // One picture back: from the key frame before, forward to the one before.
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(d.Decode());
+  const Int64 later = d.FrameInfo().PTS;
+  ASSERT_TRUE(d.DecodePreviousFrame()) << S(d.LastErrMsg());
+  EXPECT_EQ(d.FrameInfo().PTS, later - 40000);
+
+  ASSERT_TRUE(d.DecodeNextKeyFrame()) << S(d.LastErrMsg());
+  EXPECT_TRUE(d.FrameInfo().IsKeyFrame);
+}
+
+}  // namespace
