@@ -302,3 +302,6 @@ class TChangeLinks {
 enum TShiftStateItem { ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle, ssDouble, ssTouch, ssPen, ssCommand,
                        ssHorizontal };
 using TShiftState = TSet<TShiftStateItem>;
+
+// ---- text alignment (framework: list columns, status panels, labels) ----
+enum TAlignment { taLeftJustify, taRightJustify, taCenter };
