@@ -1240,7 +1240,9 @@ void TWinControl::RemoveControl(TControl* AControl) {
   Perform(CM_CONTROLCHANGE, reinterpret_cast<WPARAM>(AControl), 0);
   if (auto* w = dynamic_cast<TWinControl*>(AControl)) {
     if (TCustomForm* f = ::GetParentForm(this)) f->DefocusControl(w, true);
-    w->UpdateShowing();
+    // The window goes with the parent it leaves; it is made again, shown, when
+    // the control gets a new parent. Never created here: a parent being freed
+    // has no window left to hold it.
     if (w->FHandle && !w->ComponentState().Contains(csDestroying)) w->DestroyHandle();
     FTabList.erase(std::remove(FTabList.begin(), FTabList.end(), w), FTabList.end());
   } else if (FHandle && AControl->FVisible) {

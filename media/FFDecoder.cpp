@@ -13,7 +13,6 @@
 #include "media/UnicodeProtocol.h"
 
 QV_CLASS_IMPL(TCustomDecoder, TFFBaseComponent)
-QV_CLASS_IMPL(TFFDecoder, TCustomDecoder)
 
 namespace {
 
@@ -478,7 +477,3 @@ String TCustomDecoder::FileInfoText() {
   return text;
 }
 
-TFFDecoder::TFFDecoder(TComponent* AOwner) : TCustomDecoder(AOwner) {}
-TFFDecoder::~TFFDecoder() { CloseFile(); }
-void TFFDecoder::CloseFile() { TCustomDecoder::CloseFile(); }
-void TFFDecoder::CountStreams() { TCustomDecoder::CountStreams(); }

@@ -7,6 +7,7 @@
 #include "core/Types.h"
 #include "media/FFBaseComponent.h"
 #include "media/FFLog.h"
+#include "media/FFUtils.h"
 
 struct AVFormatContext;
 struct AVStream;
@@ -126,7 +127,50 @@ class TCustomDecoder : public TFFBaseComponent {
   void CallBeforeFindStreamInfo(TObject* Sender);
 };
 
-// Adds the decoding of pictures and audio, which comes with the player.
+class TFormatConverter;
+class TBitmap;
+struct AVCodecContext;
+struct AVPacket;
+struct AVFrame;
+struct SwrContext;
+struct TDIBInfo;
+
+// A decoded picture, copied into memory of the decoder.
+struct TFrameInfo {
+  Integer PixFmt = -1;
+  Integer Width = -1;
+  Integer Height = -1;
+  bool IsKeyFrame = false;
+  Integer PictureType = 0;
+  Int64 PTS = static_cast<Int64>(0x8000000000000000ull);
+  Int64 OriginalDTS = static_cast<Int64>(0x8000000000000000ull);
+  Int64 OriginalPTS = static_cast<Int64>(0x8000000000000000ull);
+  Integer StreamIndex = -1;
+  Int64 Position = -1;
+  bool Ready = false;
+  TAVPicture Picture;
+  std::vector<unsigned char> Buffer;
+};
+
+// A block of decoded and converted audio, owned by the decoder.
+struct TWaveInfo {
+  Integer Channels = 0;
+  Integer SampleRate = 0;
+  Integer SampleFormat = -1;
+  Integer BytesPerSample = 0;
+  Integer BytesPerSecond = 0;
+  Int64 PTS = static_cast<Int64>(0x8000000000000000ull);
+  Int64 OriginalDTS = static_cast<Int64>(0x8000000000000000ull);
+  Int64 OriginalPTS = static_cast<Int64>(0x8000000000000000ull);
+  Integer StreamIndex = -1;
+  bool Ready = false;
+  const unsigned char* Buffer = nullptr;
+  Integer Size = 0;
+  Int64 Duration = 0;
+};
+
+// Adds the decoding of pictures and audio of a file the decoder opened
+// itself; a decoder bound to another's context answers queries only.
 class TFFDecoder : public TCustomDecoder {
   QV_CLASS(TFFDecoder, TCustomDecoder)
  public:
@@ -134,6 +178,74 @@ class TFFDecoder : public TCustomDecoder {
   ~TFFDecoder() override;
   void CloseFile() override;
 
+  // The byte position of the file's I/O context; -1 without one.
+  Int64 Position();
+  bool Seek(Int64 APTS, const TSeekFlags& ASeekFlags = TSeekFlags());
+  // The next picture of a video stream; -1 picks the current or first one.
+  bool Decode(Integer AStreamIndex = -1);
+  bool DecodeNextKeyFrame(Integer AStreamIndex = -1);
+  bool DecodePreviousKeyFrame(Integer AStreamIndex = -1);
+  bool DecodePreviousFrame(Integer AStreamIndex = -1);
+  // The ready picture into the bitmap, in the bit depth of BitmapBitsPixel.
+  bool CopyToBitmap(TBitmap* ABitmap);
+  const TDIBInfo* GetBitmapPtr();
+  // The audio of the next packet of an audio stream, converted to the
+  // desired channels, rate and sample format.
+  bool DecodeAudio(Integer AStreamIndex = -1);
+  // Audio bytes as a stream; -1 on failure. A nil buffer only tells how
+  // many bytes are there.
+  Integer ReadAudio(void* ABuffer, Integer ACount, Integer AStreamIndex = -1);
+
+  Integer BitmapBitsPixel() const;
+  void SetBitmapBitsPixel(Integer AValue);
+  bool Deinterlace() const { return FDeinterlace; }
+  void SetDeinterlace(bool AValue) { FDeinterlace = AValue; }
+  // The end of the stream was reached (EOF is the C library's macro).
+  bool Eof() const { return FEOF; }
+  const TFrameInfo& FrameInfo() const { return FPicture; }
+  const TWaveInfo& WaveInfo() const { return FWaveInfo; }
+  Integer DesireAudioChannels() const { return FDesireAudioChannels; }
+  void SetDesireAudioChannels(Integer AValue);
+  Integer DesireAudioSampleRate() const { return FDesireAudioSampleRate; }
+  void SetDesireAudioSampleRate(Integer AValue);
+  Integer DesireAudioSampleFormat() const { return FDesireAudioSampleFormat; }
+  void SetDesireAudioSampleFormat(Integer AValue);
+
  protected:
   void CountStreams() override;
+
+ private:
+  bool CheckOwnFile();
+  AVStream* ChooseVideoStream(Integer AIndex);
+  AVStream* ChooseAudioStream(Integer AIndex);
+  bool OpenCodec(AVStream* AStream, AVCodecContext*& AContext, bool AVideo);
+  // Reads the next packet of the stream; an empty packet once the file ends.
+  // 1 packet, 0 end, -1 error reported.
+  Integer ReadPacket(Integer AStreamIndex, AVPacket* APacket);
+  void FillPicture(AVStream* AStream, AVFrame* AFrame);
+  void ResetPicture();
+  void ResetWave();
+  void FreeResampler();
+  Int64 FrameDuration() const;
+  bool ConvertAudio(AVFrame* AFrame);
+
+  AVCodecContext* FCodec = nullptr;
+  AVCodecContext* FAudioCodec = nullptr;
+  TFormatConverter* FFormatConv;
+  Integer FSeekIndex = -1;
+  Integer FDesireVideoIndex = -1;
+  Integer FDesireAudioIndex = -1;
+  Integer FFrameRateNum = 0, FFrameRateDen = 0;
+  bool FDeinterlace = false;
+  bool FEOF = false;
+  bool FEOFpkt = false;
+  TFrameInfo FPicture;
+  Int64 FLastPTS = static_cast<Int64>(0x8000000000000000ull);
+  TWaveInfo FWaveInfo;
+  Integer FDesireAudioChannels = 2;
+  Integer FDesireAudioSampleRate = 44100;
+  Integer FDesireAudioSampleFormat = 1;
+  std::vector<unsigned char> FResampledAudioBuffer;
+  SwrContext* FAudioResampler = nullptr;
+  Integer FRemainsAudioSize = 0;
 };

@@ -443,9 +443,13 @@ constexpr int ScalerBicubic = 4;
 
 }  // namespace
 
-TFormatConverter::TFormatConverter() { Reset(); }
+TFormatConverter::TFormatConverter() : FBitmap(new TBitmap) {
+  FBitmap->Canvas()->Brush()->SetStyle(bsClear);
+  Reset();
+}
 
 TFormatConverter::~TFormatConverter() {
+  delete FBitmap;
   std::free(FRGBBuffer);
   if (FFAPI::sws_freeContext) {
     FFAPI::sws_freeContext(FtoRGB_convert_ctx);
@@ -478,9 +482,37 @@ void TFormatConverter::Reset() {
   FRGBPictureRef = nullptr;
   FBitsPixel = f->BitsRead;
   FAVPixFmt = f->PixFmt;
+  FBitmap->SetPixelFormat(FBMPPixFmt);
+}
+
+namespace {
+// The bytes of one scan line of the bitmap as the framework lays it out.
+size_t BitmapRowBytes(TBitmap* ABitmap, Integer ABits) {
+  if (ABitmap->Height() < 2) return static_cast<size_t>(RowBytes(ABitmap->Width(), ABits));
+  const auto* a = static_cast<const unsigned char*>(ABitmap->ScanLine(0));
+  const auto* b = static_cast<const unsigned char*>(ABitmap->ScanLine(1));
+  return static_cast<size_t>(a < b ? b - a : a - b);
+}
+}  // namespace
+
+void TFormatConverter::RGBToBitmap() {
+  Assert(FRGBPictureRef != nullptr, u"no RGB picture");
+  const Integer rows = std::min(FDIB.bmHeight, FBitmap->Height());
+  const size_t bytes = std::min<size_t>(FRGBPictureRef->linesize[0], BitmapRowBytes(FBitmap, FBitsPixel));
+  for (Integer y = 0; y < rows; ++y)
+    std::memcpy(FBitmap->ScanLine(y), FRGBPictureRef->data[0] + static_cast<size_t>(y) * FRGBPictureRef->linesize[0], bytes);
+}
+
+void TFormatConverter::BitmapToRGB() {
+  Assert(FRGBPictureRef != nullptr, u"no RGB picture");
+  const Integer rows = std::min(FDIB.bmHeight, FBitmap->Height());
+  const size_t bytes = std::min<size_t>(FRGBPictureRef->linesize[0], BitmapRowBytes(FBitmap, FBitsPixel));
+  for (Integer y = 0; y < rows; ++y)
+    std::memcpy(FRGBPictureRef->data[0] + static_cast<size_t>(y) * FRGBPictureRef->linesize[0], FBitmap->ScanLine(y), bytes);
 }
 
 bool TFormatConverter::PictureToRGB(const TAVPicture* APicture, Integer APixFmt, bool AToBitmap, Integer AHeight, Integer AWidth) {
+  if (FBitmap->Width() != AWidth || FBitmap->Height() != AHeight) FBitmap->SetSize(AWidth, AHeight);
   const Integer rowBytes = RowBytes(AWidth, FBitsPixel);
   const TAVPicture* rgb;
   if (APixFmt == FAVPixFmt && AWidth % 2 == 0 && AHeight % 2 == 0 && APicture->linesize[0] == rowBytes) {
@@ -519,6 +551,7 @@ bool TFormatConverter::PictureToRGB(const TAVPicture* APicture, Integer APixFmt,
   FDIB.bmPlanes = 1;
   FDIB.bmBitsPixel = static_cast<Word>(FBitsPixel);
   FDIB.bmBits = rgb->data[0];
+  if (AToBitmap) RGBToBitmap();
   return true;
 }
 

@@ -20,8 +20,9 @@ struct TAVPicture {
   int linesize[4] = {};
 };
 
-// The framework's bitmap formats, by their ordinals.
-enum TBMPPixelFormat { pfDevice, pf1bit, pf4bit, pf8bit, pf15bit, pf16bit, pf24bit, pf32bit, pfCustom };
+// The converter fills the framework's bitmaps, in the framework's formats.
+#include "framework/Graphics.h"
+using TBMPPixelFormat = TPixelFormat;
 
 // A device-independent bitmap description of the current RGB picture.
 struct TDIBInfo {
@@ -35,8 +36,8 @@ struct TDIBInfo {
 };
 
 // Turns decoded pictures of any pixel format into an RGB picture with rows
-// padded to 32 bits, and back, through the scaling library. The framework
-// bitmap that the RGB picture is copied into is not part of this class yet.
+// padded to 32 bits and a framework bitmap, and back, through the scaling
+// library.
 class TFormatConverter {
  public:
   TFormatConverter();
@@ -54,12 +55,17 @@ class TFormatConverter {
   Integer AVPixFmt() const { return FAVPixFmt; }
 
   const TDIBInfo* DIB() const { return &FDIB; }
+  // The bitmap of the converter's format, filled by PictureToRGB on request.
+  TBitmap* Bitmap() const { return FBitmap; }
+  // Copy the current RGB picture into the bitmap row by row, and back.
+  void RGBToBitmap();
+  void BitmapToRGB();
   const TAVPicture* RGBPicture() const { return &FRGBPicture; }
   const TAVPicture* RGBPictureRef() const { return FRGBPictureRef; }
   const String& LastErrMsg() const { return FLastErrMsg; }
 
-  // AToBitmap asks for the copy into the framework bitmap, which comes with
-  // the framework; the RGB picture and the DIB description are made either way.
+  // AToBitmap asks for the copy into the bitmap; the RGB picture and the
+  // DIB description are made either way.
   bool PictureToRGB(const TAVPicture* APicture, Integer APixFmt, bool AToBitmap, Integer AHeight, Integer AWidth);
   bool RGBToPicture(TAVPicture* APicture, Integer APixFmt, Integer AHeight, Integer AWidth);
 
@@ -70,6 +76,7 @@ class TFormatConverter {
   Integer FAVPixFmt = -1;
   TBMPPixelFormat FBMPPixFmt = pf24bit;
   TDIBInfo FDIB;
+  TBitmap* FBitmap;
   unsigned char* FRGBBuffer = nullptr;
   Integer FRGBBufSize = 0;
   TAVPicture FRGBPicture;

@@ -12,6 +12,7 @@
 #include "media/FFmpegStreams.h"
 #include "media/FrameHook.h"
 #include "media/FrameOutput.h"
+#include "media/MyUtils.h"
 #include "media/UnicodeProtocol.h"
 
 QV_CLASS_IMPL(TCustomFFmpeg, TObject)
@@ -118,8 +119,13 @@ void TCustomFFmpeg::FreeSettings() {
 }
 
 void TCustomFFmpeg::ResetPostHookContext() {
-  delete FOutputVideoHook.Previewer;
+  // The main thread frees the previewer too when it switches preview off.
+  TCriticalSection& lock = FFmpeg::PostHookLock();
+  lock.Enter();
+  TObject* previewer = FOutputVideoHook.Previewer;
   FOutputVideoHook.Previewer = nullptr;
+  lock.Leave();
+  delete previewer;
   FOutputVideoHook.preview_last_time = 0;
   FOutputVideoHook.preview_cur_time = 0;
 }
@@ -315,7 +321,7 @@ void TCustomFFmpeg::Stop(bool AWaitForStop) {
   if (threaded && FThread->Suspended()) FThread->Resume();
   FThreadLock->Leave();
   if (threaded) {
-    if (AWaitForStop) WaitForServing(*FStopEvent);
+    if (AWaitForStop) MyUtils::WaitServing(*FStopEvent);
   } else {
     FLastRead = 0;
   }
@@ -329,7 +335,7 @@ void TCustomFFmpeg::StopOrTerminate(bool AWaitForStop) {
     FTermEvent->ResetEvent();
     FTermThread = new TDoTerminateThread(this);
     FTermThread->Start();
-    if (AWaitForStop) WaitForServing(*FTermEvent);
+    if (AWaitForStop) MyUtils::WaitServing(*FTermEvent);
   }
 }
 
@@ -337,6 +343,13 @@ void TCustomFFmpeg::Pause() {
   FThreadLock->Enter();
   if (FThread && !FThread->Suspended()) FThread->Suspend();
   FThreadLock->Leave();
+}
+
+void TCustomFFmpeg::HoldPoint() {
+  FThreadLock->Enter();
+  TThread* thread = FThread;
+  FThreadLock->Leave();
+  if (thread) thread->CheckHold();
 }
 
 void TCustomFFmpeg::Resume() {

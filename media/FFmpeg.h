@@ -230,6 +230,8 @@ class TCustomFFmpeg : public TObject, public TConverterSettings {
   TThread* StartConvert(bool AUseThread, TThreadPriority APriority = tpNormal);
   void Stop(bool AWaitForStop);
   void StopOrTerminate(bool AWaitForStop);
+  // Holds the conversion thread at its next safe point (HoldPoint), never
+  // inside a lock; Resume lets it go on.
   void Pause();
   void Resume();
 
@@ -310,6 +312,9 @@ class TCustomFFmpeg : public TObject, public TConverterSettings {
   virtual void NewStream(Integer AKind, const String& AValue);
   void Run();
   void NotifyTerminated();
+  // Where a paused conversion thread waits: between two steps of the packet
+  // loop, holding no lock.
+  void HoldPoint();
 
   // The run's stages; see FFmpegTranscode.cpp and FFmpegOutput.cpp.
   void SetupOutputs();
@@ -335,8 +340,9 @@ class TCustomFFmpeg : public TObject, public TConverterSettings {
   void PreProcessVideoFrame(TAVInputStream* AIst, AVFrame* AFrame);
   void CallVideoHook(FFmpeg::TVideoHookEvent& AHook, TFormatConverter* AConverter, AVFrame* AFrame, Integer AFrameNumber, Int64 APts);
   void RunPostHooks(AVFrame* AFrame, Integer AFrameNumber, Int64 APts, bool AConverted);
-  // Seam for the previewer window, which comes with the encoder's task API.
-  virtual void PaintPreview(TFormatConverter* AConverter, bool& AClosed) { AClosed = false; }
+  // Seam for the previewer window, which comes with the encoder's task API;
+  // called inside the post-hook lock.
+  virtual void PaintPreview(TFormatConverter* AConverter, Integer AFrameNumber, Int64 APts, bool& AClosed) { AClosed = false; }
   void InputOpenCleanup();
   void FreeNativeStages(TAVOutputStream* AOst);
   TOutputFrameInfo* RawOutput(Integer AFile) const {

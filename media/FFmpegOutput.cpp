@@ -401,13 +401,12 @@ void TCustomFFmpeg::CallVideoHook(FFmpeg::TVideoHookEvent& AHook, TFormatConvert
   }
   bool update = true, stop = false;
   try {
-    // The hook's bitmap is the framework's; until the converter fills one,
-    // the hook sees the converter's RGB picture through its owner.
-    AHook(this, nullptr, AFrameNumber, APts, update, stop);
+    AHook(this, AConverter->Bitmap(), AFrameNumber, APts, update, stop);
   } catch (const Exception& e) {
     Log(this, llError, u"Error occurs VideoHook event: " + e.Message());
     update = false;
   }
+  if (update) AConverter->BitmapToRGB();
   if (update && !AConverter->RGBToPicture(&picture, AFrame->format, AFrame->height, AFrame->width)) {
     Log(this, llError, AConverter->LastErrMsg());
     stop = true;
@@ -436,10 +435,10 @@ void TCustomFFmpeg::RunPostHooks(AVFrame* AFrame, Integer AFrameNumber, Int64 AP
     }
     if (ok) {
       if (bitmap) {
-        FOnPreviewBitmap(this, nullptr, AFrameNumber, APts);
+        FOnPreviewBitmap(this, FOutputVideoHook.Converter->Bitmap(), AFrameNumber, APts);
       } else {
         bool closed = false;
-        PaintPreview(FOutputVideoHook.Converter, closed);
+        PaintPreview(FOutputVideoHook.Converter, AFrameNumber, APts, closed);
         ok = !closed;
       }
     }

@@ -669,6 +669,7 @@ void TCustomFFmpeg::TranscodeLoop() {
   Integer damagedReads = 0;
 
   while (!FBroken) {
+    HoldPoint();
     Integer fileIndex = -1;
     if (!FJoinMode) {
       double ipts_min = 1e100, opts_min = 1e100;

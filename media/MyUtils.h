@@ -7,6 +7,8 @@
 #include "core/Types.h"
 
 class TObject;
+class THandleObject;
+struct MSG;
 
 namespace MyUtils {
 
@@ -38,6 +40,16 @@ HMODULE LoadLibraryFromFolder(const String& AFolder, const String& AFileName, In
 // "Load function %s@%s error: %s" (BindVariable: "Load variable ...").
 void BindFunctions(const String& ALibName, HMODULE AHandle, const char* AName, bool AOptional, void*& AEntry);
 void BindVariable(const String& ALibName, HMODULE AHandle, const char* AName, bool AOptional, void*& AEntry);
+
+// One message of the calling thread's queue: False when there is none; a
+// quit message is taken and not dispatched; any other is translated and
+// dispatched.
+bool ProcessMessage(MSG& AMessage);
+// The application's messages, through the framework's own loop.
+void ProcessMessages();
+// Waits for the object; on the main thread it keeps serving synchronised
+// calls and the application's messages every 20 ms meanwhile.
+void WaitServing(THandleObject& AObject);
 
 // On the main thread the method runs at once; elsewhere it is handed to the
 // main thread and the caller waits until it has run.

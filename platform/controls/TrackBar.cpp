@@ -99,18 +99,29 @@ bool SetPos(TTrack& t, int pos) {
   return true;
 }
 
-std::vector<int> TickPositions(const TTrack& t) {
-  std::vector<int> v;
-  if (StyleOf(t.Wnd) & TBS_NOTICKS) return v;
-  v.push_back(t.Min);
+// The ticks between the ends, in order. Automatic ticks are arithmetic, so a
+// range of microseconds with a small frequency never lists them all.
+int64_t InnerTickCount(const TTrack& t) {
+  if (StyleOf(t.Wnd) & TBS_NOTICKS) return 0;
   if (StyleOf(t.Wnd) & TBS_AUTOTICKS) {
-    for (int p = t.Min + t.Freq; p < t.Max && t.Freq > 0; p += t.Freq) v.push_back(p);
-  } else {
-    for (int p : t.Ticks)
-      if (p > t.Min && p < t.Max) v.push_back(p);
+    if (t.Freq <= 0 || t.Max <= t.Min) return 0;
+    return (int64_t(t.Max) - t.Min - 1) / t.Freq;
   }
-  if (t.Max > t.Min) v.push_back(t.Max);
-  return v;
+  int64_t n = 0;
+  for (int p : t.Ticks) n += p > t.Min && p < t.Max;
+  return n;
+}
+
+int InnerTick(const TTrack& t, int64_t i) {
+  if (StyleOf(t.Wnd) & TBS_AUTOTICKS) return int(t.Min + (i + 1) * t.Freq);
+  for (int p : t.Ticks)
+    if (p > t.Min && p < t.Max && i-- == 0) return p;
+  return -1;
+}
+
+int64_t TickCount(const TTrack& t) {
+  if (StyleOf(t.Wnd) & TBS_NOTICKS) return 0;
+  return 1 + InnerTickCount(t) + (t.Max > t.Min ? 1 : 0);
 }
 
 void Paint(TTrack& t, HDC dc) {
@@ -128,12 +139,21 @@ void Paint(TTrack& t, HDC dc) {
     FillRect(dc, &sel, GetSysColorBrush(COLOR_HIGHLIGHT));
   }
   HBRUSH tick = GetSysColorBrush(COLOR_BTNTEXT);
-  for (int p : TickPositions(t)) {
+  const TRect th = Thumb(t);
+  auto drawTick = [&](int p) {
     const int at = OffsetOf(t, p) + ThumbBreadth(t) / 2;
-    const TRect th = Thumb(t);
     TRect r = Vert(t) ? TRect{th.Right + 2, ch.Top + at, th.Right + 5, ch.Top + at + 1}
                       : TRect{ch.Left + at, th.Bottom + 2, ch.Left + at + 1, th.Bottom + 5};
     FillRect(dc, &r, tick);
+  };
+  if (!(st & TBS_NOTICKS)) {
+    drawTick(t.Min);
+    // at most one tick per pixel of the channel
+    const int64_t inner = InnerTickCount(t);
+    const int64_t pixels = std::max<int64_t>(1, Vert(t) ? ch.Bottom - ch.Top : ch.Right - ch.Left);
+    const int64_t stride = std::max<int64_t>(1, (inner + pixels - 1) / pixels);
+    for (int64_t i = 0; i < inner; i += stride) drawTick(InnerTick(t, i));
+    if (t.Max > t.Min) drawTick(t.Max);
   }
   if (!(st & TBS_NOTHUMB)) {
     TRect th = Thumb(t);
@@ -263,28 +283,16 @@ LRESULT TrackBarProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return TRUE;
     }
     case TBM_CLEARTICS: t->Ticks.clear(); InvalidateRect(wnd, nullptr, TRUE); return 0;
-    case TBM_GETNUMTICS: {
-      if (StyleOf(wnd) & TBS_NOTICKS) return 0;
-      return LRESULT(TickPositions(*t).size());
-    }
+    case TBM_GETNUMTICS: return LRESULT(TickCount(*t));
     case TBM_GETTIC: {
-      // the ticks between the ends, by index
-      std::vector<int> inner = TickPositions(*t);
-      if (inner.size() < 2) return -1;
-      inner.erase(inner.begin());
-      inner.pop_back();
-      const int i = int(wParam);
-      return i >= 0 && i < int(inner.size()) ? inner[size_t(i)] : -1;
+      const int64_t i = int64_t(wParam);
+      return i >= 0 && i < InnerTickCount(*t) ? InnerTick(*t, i) : -1;
     }
     case TBM_GETTICPOS: {
-      std::vector<int> inner = TickPositions(*t);
-      if (inner.size() < 2) return -1;
-      inner.erase(inner.begin());
-      inner.pop_back();
-      const int i = int(wParam);
-      if (i < 0 || i >= int(inner.size())) return -1;
+      const int64_t i = int64_t(wParam);
+      if (i < 0 || i >= InnerTickCount(*t)) return -1;
       const TRect ch = Channel(*t);
-      return (Vert(*t) ? ch.Top : ch.Left) + OffsetOf(*t, inner[size_t(i)]) + ThumbBreadth(*t) / 2;
+      return (Vert(*t) ? ch.Top : ch.Left) + OffsetOf(*t, InnerTick(*t, i)) + ThumbBreadth(*t) / 2;
     }
     case TBM_SETSEL:
       t->SelStart = int16_t(LOWORD(lParam));

@@ -47,6 +47,22 @@ TEST_F(ControlLayout, SidesAreFilledTopBottomLeftRightThenClient) {
   EXPECT_EQ(client->BoundsRect(), Rect(25, 30, 295, 155));
 }
 
+TEST_F(ControlLayout, FreeingAContainerLetsGoOfChildrenItDoesNotOwn) {
+  // a page holding a panel the form owns: the panel outlives the page
+  Form->Show();
+  TTestPanel* page = Panel(alClient, 0, 0, 10, 10);
+  TTestPanel* inner = Panel(alTop, 0, 0, 10, 30, page);
+  Pump();
+  ASSERT_TRUE(inner->HandleAllocated());
+  delete page;
+  EXPECT_EQ(inner->Parent(), nullptr);
+  EXPECT_FALSE(inner->HandleAllocated());
+  inner->SetParent(Form);
+  Pump();
+  EXPECT_TRUE(inner->HandleAllocated());
+  EXPECT_TRUE(IsWindowVisible(inner->Handle()));
+}
+
 TEST_F(ControlLayout, ControlsOnOneSideStackInTheOrderOfTheirPositions) {
   TTestPanel* a = Panel(alTop, 0, 0, 10, 30);
   TTestPanel* b = Panel(alTop, 0, 100, 10, 20);

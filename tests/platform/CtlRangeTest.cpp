@@ -66,6 +66,18 @@ class CtlRangeTest : public WmTest {
   std::vector<DRAWITEMSTRUCT> Drawn;
 };
 
+TEST_F(CtlRangeTest, TrackBarOverARangeOfMicrosecondsCountsAndPaintsTicksWithoutListingThem) {
+  // the player's slider: a duration in microseconds with a tick every 5
+  HWND t = Child(u"msctls_trackbar32", TBS_AUTOTICKS, 10, 10, 300, 40);
+  SendMessage(t, TBM_SETRANGEMIN, FALSE, 0);
+  SendMessage(t, TBM_SETRANGEMAX, FALSE, 2000000000);
+  SendMessage(t, TBM_SETTICFREQ, 5, 0);
+  EXPECT_EQ(SendMessage(t, TBM_GETNUMTICS, 0, 0), 400000001);
+  EXPECT_EQ(SendMessage(t, TBM_GETTIC, 399999998, 0), 1999999995);
+  EXPECT_EQ(SendMessage(t, TBM_GETTIC, 399999999, 0), -1);
+  RedrawWindow(t, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+}
+
 TEST_F(CtlRangeTest, TrackBarRangePositionTicksAndSelection) {
   HWND t = Child(u"msctls_trackbar32", TBS_AUTOTICKS | TBS_ENABLESELRANGE, 10, 10, 200, 40);
   EXPECT_EQ(SendMessage(t, TBM_GETRANGEMAX, 0, 0), 100);

@@ -1,0 +1,539 @@
+// The decoder's picture and audio decoding, seeking and stepping.
+#include <cstring>
+
+#include "core/Format.h"
+#include "core/NumConv.h"
+#include "core/Strings.h"
+#include "framework/Graphics.h"
+#include "media/FFAPI.h"
+#include "media/FFDecoder.h"
+
+QV_CLASS_IMPL(TFFDecoder, TCustomDecoder)
+
+namespace {
+
+constexpr Int64 NoPts = static_cast<Int64>(0x8000000000000000ull);
+const AVRational Microseconds = {1, 1000000};
+
+String U(const char* AText) { return AText ? String(AText, AText + std::strlen(AText)) : String(); }
+
+// A still picture opens through "image2" or one of the image pipes
+// ("jpeg_pipe", "png_pipe", ...), whichever the library picks.
+bool IsStillImage(const AVFormatContext* AContext) {
+  const char* name = AContext && AContext->iformat ? AContext->iformat->name : nullptr;
+  if (!name) return false;
+  const std::string n = name;
+  return SameText(U(name), u"image2") || (n.size() > 5 && n.compare(n.size() - 5, 5, "_pipe") == 0);
+}
+
+struct TPacketHolder {
+  AVPacket* P = FFAPI::av_packet_alloc();
+  ~TPacketHolder() { FFAPI::av_packet_free(&P); }
+};
+struct TFrameHolder {
+  AVFrame* F = FFAPI::av_frame_alloc();
+  ~TFrameHolder() { FFAPI::av_frame_free(&F); }
+};
+
+}  // namespace
+
+TFFDecoder::TFFDecoder(TComponent* AOwner) : TCustomDecoder(AOwner), FFormatConv(new TFormatConverter) {}
+
+TFFDecoder::~TFFDecoder() {
+  CloseFile();
+  delete FFormatConv;
+}
+
+void TFFDecoder::CountStreams() { TCustomDecoder::CountStreams(); }
+
+void TFFDecoder::CloseFile() {
+  ResetPicture();
+  ResetWave();
+  FreeResampler();
+  if (FFAPI::avcodec_free_context) {
+    FFAPI::avcodec_free_context(&FCodec);
+    FFAPI::avcodec_free_context(&FAudioCodec);
+  }
+  FDesireVideoIndex = FDesireAudioIndex = FSeekIndex = -1;
+  FEOF = FEOFpkt = false;
+  TCustomDecoder::CloseFile();
+}
+
+Integer TFFDecoder::BitmapBitsPixel() const { return FFormatConv->BitsPixel(); }
+void TFFDecoder::SetBitmapBitsPixel(Integer AValue) { FFormatConv->SetBitsPixel(AValue); }
+
+void TFFDecoder::SetDesireAudioChannels(Integer AValue) {
+  if (AValue != FDesireAudioChannels) FreeResampler();
+  FDesireAudioChannels = AValue;
+}
+void TFFDecoder::SetDesireAudioSampleRate(Integer AValue) {
+  if (AValue != FDesireAudioSampleRate) FreeResampler();
+  FDesireAudioSampleRate = AValue;
+}
+void TFFDecoder::SetDesireAudioSampleFormat(Integer AValue) {
+  if (AValue != FDesireAudioSampleFormat) FreeResampler();
+  FDesireAudioSampleFormat = AValue;
+}
+
+void TFFDecoder::ResetPicture() {
+  if (FPicture.PTS != NoPts) FLastPTS = FPicture.PTS;
+  std::vector<unsigned char> buffer = std::move(FPicture.Buffer);
+  FPicture = TFrameInfo();
+  FPicture.Buffer = std::move(buffer);
+}
+
+void TFFDecoder::ResetWave() {
+  FWaveInfo = TWaveInfo();
+  FRemainsAudioSize = 0;
+}
+
+void TFFDecoder::FreeResampler() {
+  if (FAudioResampler && FFAPI::swr_free) FFAPI::swr_free(&FAudioResampler);
+  FAudioResampler = nullptr;
+}
+
+Int64 TFFDecoder::Position() {
+  if (!FFileHandle) {
+    Report(llWarning, u"file not loaded.");
+    return -1;
+  }
+  if (!FFileHandle->pb) {
+    Report(llWarning, u"cannot get position");
+    return -1;
+  }
+  return FFAPI::avio_seek(FFileHandle->pb, 0, SEEK_CUR);
+}
+
+bool TFFDecoder::CheckOwnFile() {
+  if (!FFileHandle) {
+    Report(llWarning, u"file not loaded.");
+    return false;
+  }
+  if (!FOwnHandle) {
+    Report(llError, u"file cannot be seeked, handle is readonly.");
+    throw Exception(u"file cannot be seeked, handle is readonly.");
+  }
+  return true;
+}
+
+AVStream* TFFDecoder::ChooseVideoStream(Integer AIndex) {
+  if (!CheckOwnFile()) return nullptr;
+  if (AIndex < 0) AIndex = FDesireVideoIndex >= 0 ? FDesireVideoIndex : FFirstVideoStreamIndex;
+  if (AIndex < 0) {
+    Report(llError, u"no video stream.");
+    return nullptr;
+  }
+  if (AIndex >= FStreamCount) {
+    Report(llError, Format(u"stream index #%d is invalid.", {AIndex}));
+    return nullptr;
+  }
+  AVStream* st = FFileHandle->streams[AIndex];
+  if (st->codecpar->codec_type != AVMEDIA_TYPE_VIDEO) {
+    Report(llError, Format(u"stream #%d is not video stream.", {AIndex}));
+    return nullptr;
+  }
+  if (AIndex != FDesireVideoIndex) {
+    ResetPicture();
+    if (st->avg_frame_rate.num && st->avg_frame_rate.den) {
+      FFrameRateNum = st->avg_frame_rate.num;
+      FFrameRateDen = st->avg_frame_rate.den;
+    } else {
+      FFrameRateNum = st->r_frame_rate.num;
+      FFrameRateDen = st->r_frame_rate.den;
+    }
+    FDesireVideoIndex = AIndex;
+    FSeekIndex = AIndex;
+  }
+  return st;
+}
+
+AVStream* TFFDecoder::ChooseAudioStream(Integer AIndex) {
+  if (!CheckOwnFile()) return nullptr;
+  if (AIndex < 0) AIndex = FDesireAudioIndex >= 0 ? FDesireAudioIndex : FFirstAudioStreamIndex;
+  if (AIndex < 0) {
+    Report(llError, u"no audio stream.");
+    return nullptr;
+  }
+  if (AIndex >= FStreamCount) {
+    Report(llError, Format(u"stream index #%d is invalid.", {AIndex}));
+    return nullptr;
+  }
+  AVStream* st = FFileHandle->streams[AIndex];
+  if (st->codecpar->codec_type != AVMEDIA_TYPE_AUDIO) {
+    Report(llError, Format(u"stream #%d is not audio stream.", {AIndex}));
+    return nullptr;
+  }
+  if (AIndex != FDesireAudioIndex) {
+    ResetWave();
+    FreeResampler();
+    FDesireAudioIndex = AIndex;
+  }
+  return st;
+}
+
+bool TFFDecoder::OpenCodec(AVStream* AStream, AVCodecContext*& AContext, bool AVideo) {
+  const AVCodecParameters* par = AStream->codecpar;
+  if (AVideo && (par->width == 0 || par->height == 0)) {
+    Report(llError, u"frame size of codec is invalid.");
+    return false;
+  }
+  // The open context belongs to this stream when its opaque says so.
+  if (AContext && AContext->opaque == AStream) return true;
+  FFAPI::avcodec_free_context(&AContext);
+  const AVCodec* codec = FFAPI::avcodec_find_decoder(par->codec_id);
+  if (!codec) {
+    Report(llError, Format(u"Unsupported codec (id=%d) for input file stream #%d", {Integer(par->codec_id), AStream->index}));
+    return false;
+  }
+  AContext = FFAPI::avcodec_alloc_context3(codec);
+  if (!AContext || FFAPI::avcodec_parameters_to_context(AContext, par) < 0 ||
+      (AContext->pkt_timebase = AStream->time_base, FFAPI::avcodec_open2(AContext, codec, nullptr) < 0)) {
+    FFAPI::avcodec_free_context(&AContext);
+    Report(llError, Format(u"Error while opening codec for input file stream #%d", {AStream->index}));
+    return false;
+  }
+  AContext->opaque = AStream;
+  return true;
+}
+
+Integer TFFDecoder::ReadPacket(Integer AStreamIndex, AVPacket* APacket) {
+  while (true) {
+    const int ret = FFAPI::av_read_frame(FFileHandle, APacket);
+    if (ret == AVERROR(EAGAIN)) {
+      Report(llInfo, u"no data, please try again.");
+      return -1;
+    }
+    if (ret < 0) {
+      if (ret != AVERROR_EOF && ret != AVERROR(EPIPE) && !(FFileHandle->pb && FFileHandle->pb->eof_reached)) {
+        Report(llInfo, Format(u"unknown error #%d.", {ret}));
+        return -1;
+      }
+      return 0;
+    }
+    if (APacket->stream_index == AStreamIndex) return 1;
+    FFAPI::av_packet_unref(APacket);
+  }
+}
+
+void TFFDecoder::FillPicture(AVStream* AStream, AVFrame* AFrame) {
+  const Integer size = FFAPI::av_image_get_buffer_size(static_cast<AVPixelFormat>(AFrame->format), AFrame->width, AFrame->height, 1);
+  if (size > static_cast<Integer>(FPicture.Buffer.size())) FPicture.Buffer.resize(size);
+  FPicture.PixFmt = AFrame->format;
+  FPicture.Width = AFrame->width;
+  FPicture.Height = AFrame->height;
+  FPicture.IsKeyFrame = AFrame->key_frame != 0;
+  FPicture.PictureType = AFrame->pict_type;
+  Int64 t = AFrame->pkt_dts != NoPts ? AFrame->pkt_dts : AFrame->pts != NoPts ? AFrame->pts : AFrame->best_effort_timestamp;
+  Int64 pts = NoPts;
+  if (t != NoPts) {
+    if (AStream->start_time != NoPts) t -= AStream->start_time;
+    pts = FFAPI::av_rescale_q(t, AStream->time_base, Microseconds);
+  } else if (FEOFpkt && FPicture.PTS != NoPts && FLastPTS != NoPts) {
+    pts = FPicture.PTS + (FPicture.PTS - FLastPTS);
+  }
+  if (FPicture.PTS != NoPts) FLastPTS = FPicture.PTS;
+  FPicture.PTS = pts;
+  if (pts != NoPts) FFLog::FFLogger()->Log(this, llDebug, Format(u"decode PTS: %0.3f", {pts / 1000000.0}));
+  FPicture.OriginalDTS = AFrame->pkt_dts;
+  FPicture.OriginalPTS = AFrame->pts;
+  FPicture.StreamIndex = AStream->index;
+  FPicture.Position = AFrame->pkt_pos;
+  TAVPicture& pic = FPicture.Picture;
+  pic = TAVPicture();
+  FFAPI::av_image_fill_arrays(pic.data, pic.linesize, FPicture.Buffer.data(), static_cast<AVPixelFormat>(AFrame->format), AFrame->width,
+                              AFrame->height, 1);
+  const AVPixFmtDescriptor* desc = FFAPI::av_pix_fmt_desc_get(static_cast<AVPixelFormat>(AFrame->format));
+  for (int i = 0; i < 4 && pic.data[i]; ++i) {
+    const int rows = (i == 1 || i == 2) && desc ? -((-AFrame->height) >> desc->log2_chroma_h) : AFrame->height;
+    const int bytes = std::min(pic.linesize[i], std::abs(AFrame->linesize[i]));
+    for (int y = 0; y < rows; ++y)
+      std::memcpy(pic.data[i] + static_cast<size_t>(y) * pic.linesize[i], AFrame->data[i] + static_cast<ptrdiff_t>(y) * AFrame->linesize[i],
+                  bytes);
+  }
+  FPicture.Ready = true;
+}
+
+bool TFFDecoder::Decode(Integer AStreamIndex) {
+  AVStream* st = ChooseVideoStream(AStreamIndex);
+  if (!st) return false;
+  // A still picture is its one picture, again and again.
+  if (FPicture.Ready && IsStillImage(FFileHandle)) return true;
+  if (FEOF && FEOFpkt) {
+    Report(llInfo, u"stream eof reached.");
+    return false;
+  }
+  if (!OpenCodec(st, FCodec, true)) return false;
+  TPacketHolder pkt;
+  TFrameHolder frame;
+  while (true) {
+    const int got = FFAPI::avcodec_receive_frame(FCodec, frame.F);
+    if (got == 0) {
+      FFLog::FFLogger()->Log(this, llDebug,
+                             Format(u"pkt.st_idx=%d, dts=%d, pts=%d, flags=%d, pict_type=%d(%s)",
+                                    {st->index, frame.F->pkt_dts, frame.F->pts, frame.F->flags, Integer(frame.F->pict_type),
+                                     FFUtils::PictureTypeText(frame.F->pict_type)}));
+      ResetPicture();
+      if (FDeinterlace) {
+        // No deinterlacer runs in the decoder yet: say so and go on with
+        // the picture as it is, as a failed deinterlace does.
+        Report(llError, u"deinterlacing failed.");
+        FDeinterlace = false;
+      }
+      FillPicture(st, frame.F);
+      return true;
+    }
+    if (got == AVERROR_EOF) break;
+    if (FEOFpkt) break;
+    const Integer r = ReadPacket(st->index, pkt.P);
+    if (r < 0) return false;
+    if (r == 0) {
+      // Lets the decoder hand out the pictures it still holds.
+      FEOFpkt = true;
+      FFAPI::avcodec_send_packet(FCodec, nullptr);
+      continue;
+    }
+    FFAPI::avcodec_send_packet(FCodec, pkt.P);
+    FFAPI::av_packet_unref(pkt.P);
+  }
+  Report(llInfo, u"stream eof reached.");
+  FEOF = true;
+  return false;
+}
+
+Int64 TFFDecoder::FrameDuration() const {
+  if (FFrameRateNum && FFrameRateDen) return Int64(1000000) * FFrameRateDen / FFrameRateNum;
+  return 1000000 / 25;
+}
+
+bool TFFDecoder::Seek(Int64 APTS, const TSeekFlags& ASeekFlags) {
+  if (!CheckOwnFile()) return false;
+  if (FFileHandle->iformat && SameText(U(FFileHandle->iformat->name), u"image2")) {
+    Report(llInfo, u"\"image2\" format cannot to be seeked.");
+    return false;
+  }
+  Int64 target = APTS;
+  const bool videoSeek = FSeekIndex >= 0 && FSeekIndex < FStreamCount &&
+                         FFileHandle->streams[FSeekIndex]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO;
+  // Half a frame before the start, so that the first picture comes again.
+  if (APTS == 0 && FFrameRateDen != 0 && videoSeek) target = -FrameDuration() / 2;
+  if (!ASeekFlags.Contains(sfByte)) {
+    Int64 base;
+    if (FSeekIndex < 0) {
+      base = FFileHandle->start_time;
+    } else {
+      AVStream* st = FFileHandle->streams[FSeekIndex];
+      target = FFAPI::av_rescale_q(target, Microseconds, st->time_base);
+      base = st->start_time;
+    }
+    if (base != NoPts) target += base;
+  }
+  if (FCodec) FFAPI::avcodec_flush_buffers(FCodec);
+  if (FAudioCodec) FFAPI::avcodec_flush_buffers(FAudioCodec);
+  FEOF = FEOFpkt = false;
+  ResetPicture();
+  ResetWave();
+  const int flags = FFBaseComponent::SeekFlagsToInt(ASeekFlags);
+  int ret = FFAPI::avformat_seek_file(FFileHandle, FSeekIndex, INT64_MIN, target, INT64_MAX, flags);
+  if (ret < 0) ret = FFAPI::av_seek_frame(FFileHandle, FSeekIndex, target, flags);
+  if (ret < 0) ret = FFAPI::av_seek_frame(FFileHandle, FSeekIndex, target, flags ^ AVSEEK_FLAG_BACKWARD);
+  if (ret < 0) {
+    if (ASeekFlags.Contains(sfByte))
+      Report(llError, Format(u"could not seek to position %d bytes", {APTS}));
+    else
+      Report(llError, Format(u"could not seek to position %0.3f seconds", {APTS / 1000000.0}));
+    return false;
+  }
+  return true;
+}
+
+bool TFFDecoder::DecodeNextKeyFrame(Integer AStreamIndex) {
+  if (!ChooseVideoStream(AStreamIndex)) return false;
+  const Int64 target = FPicture.PTS != NoPts && FPicture.PTS > 0 ? FPicture.PTS + FrameDuration() : FrameDuration();
+  return Seek(target) && Decode(AStreamIndex);
+}
+
+bool TFFDecoder::DecodePreviousKeyFrame(Integer AStreamIndex) {
+  if (!ChooseVideoStream(AStreamIndex)) return false;
+  Int64 reference = FPicture.PTS != NoPts ? FPicture.PTS : FLastPTS != NoPts ? FLastPTS : 0;
+  if (reference == 0 && FPicture.PTS == NoPts && FLastPTS == NoPts && FFileHandle->duration != NoPts) reference = FFileHandle->duration;
+  const Int64 duration = FrameDuration();
+  for (Int64 k = 1;; ++k) {
+    if (!Seek(reference - k * duration, TSeekFlags{sfBackward})) break;
+    if (Decode(AStreamIndex)) {
+      if (FPicture.PTS == NoPts || FPicture.PTS < reference || FPicture.PTS <= 0) return true;
+    } else if (reference < k * duration || FEOF) {
+      break;
+    }
+    if (reference < k * duration) break;
+  }
+  FLastErrMsg = u"Could not seek to the previous key-frame. " + FLastErrMsg;
+  return false;
+}
+
+bool TFFDecoder::DecodePreviousFrame(Integer AStreamIndex) {
+  const Int64 from = FPicture.PTS != NoPts ? FPicture.PTS : FLastPTS != NoPts ? FLastPTS : 0;
+  const Int64 goal = from - 2 * FrameDuration();
+  if (!DecodePreviousKeyFrame(AStreamIndex)) return false;
+  while (FPicture.PTS == NoPts || FPicture.PTS <= goal)
+    if (!Decode(AStreamIndex)) return false;
+  return true;
+}
+
+const TDIBInfo* TFFDecoder::GetBitmapPtr() {
+  if (!FPicture.Ready) {
+    Report(llError, u"picture not ready, please decode first");
+    return nullptr;
+  }
+  if (!FFormatConv->PictureToRGB(&FPicture.Picture, FPicture.PixFmt, true, FPicture.Height, FPicture.Width)) {
+    Report(llError, FFormatConv->LastErrMsg());
+    return nullptr;
+  }
+  return FFormatConv->DIB();
+}
+
+bool TFFDecoder::CopyToBitmap(TBitmap* ABitmap) {
+  if (!FPicture.Ready) {
+    Report(llError, u"picture not ready, please decode first");
+    return false;
+  }
+  if (!FFormatConv->PictureToRGB(&FPicture.Picture, FPicture.PixFmt, true, FPicture.Height, FPicture.Width)) {
+    ABitmap->SetSize(FPicture.Width, FPicture.Height);
+    ABitmap->Canvas()->Brush()->SetColor(clBlack);
+    ABitmap->Canvas()->FillRect(TRect(0, 0, FPicture.Width, FPicture.Height));
+    Report(llError, FFormatConv->LastErrMsg());
+    return false;
+  }
+  ABitmap->Assign(FFormatConv->Bitmap());
+  return true;
+}
+
+bool TFFDecoder::ConvertAudio(AVFrame* AFrame) {
+  const AVSampleFormat inFmt = static_cast<AVSampleFormat>(AFrame->format);
+  const AVSampleFormat outFmt = static_cast<AVSampleFormat>(FDesireAudioSampleFormat);
+  const Integer ci = AFrame->ch_layout.nb_channels, ri = AFrame->sample_rate;
+  const Integer bo = FFAPI::av_get_bytes_per_sample(outFmt);
+  if (bo <= 0) {
+    Report(llError, Format(u"Cannot convert %s sample format to %s sample format",
+                           {U(FFAPI::av_get_sample_fmt_name(inFmt)), IntToStr(FDesireAudioSampleFormat)}));
+    return false;
+  }
+  if (!FAudioResampler) {
+    AVChannelLayout outLayout, inLayout;
+    FFAPI::av_channel_layout_default(&outLayout, FDesireAudioChannels);
+    if (AFrame->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
+      FFAPI::av_channel_layout_default(&inLayout, ci);
+    else
+      FFAPI::av_channel_layout_copy(&inLayout, &AFrame->ch_layout);
+    const int ret = FFAPI::swr_alloc_set_opts2(&FAudioResampler, &outLayout, outFmt, FDesireAudioSampleRate, &inLayout, inFmt, ri, 0,
+                                               nullptr);
+    FFAPI::av_channel_layout_uninit(&inLayout);
+    FFAPI::av_channel_layout_uninit(&outLayout);
+    if (ret < 0 || FFAPI::swr_init(FAudioResampler) < 0) {
+      FreeResampler();
+      Report(llError, Format(u"Can not resample %d channels @ %d Hz to %d channels @ %d Hz",
+                             {ci, ri, FDesireAudioChannels, FDesireAudioSampleRate}));
+      return false;
+    }
+    if (ci != FDesireAudioChannels || ri != FDesireAudioSampleRate)
+      FFLog::FFLogger()->Log(this, llInfo, Format(u"need resample %d channels @ %d Hz to %d channels @ %d Hz",
+                                                  {ci, ri, FDesireAudioChannels, FDesireAudioSampleRate}));
+    else if (inFmt != outFmt)
+      FFLog::FFLogger()->Log(this, llInfo, Format(u"need convert %s sample format to %s sample format",
+                                                  {U(FFAPI::av_get_sample_fmt_name(inFmt)), U(FFAPI::av_get_sample_fmt_name(outFmt))}));
+  }
+  const int room = FFAPI::swr_get_out_samples(FAudioResampler, AFrame->nb_samples);
+  const Int64 bytes = Int64(room) * bo * FDesireAudioChannels;
+  if (room < 0 || bytes + FWaveInfo.Size > 0x7FFFFFFF) {
+    Report(llError, u"Buffer sizes too large in DecodeAudio");
+    return false;
+  }
+  FResampledAudioBuffer.resize(static_cast<size_t>(FWaveInfo.Size + bytes));
+  uint8_t* out = FResampledAudioBuffer.data() + FWaveInfo.Size;
+  const int done = FFAPI::swr_convert(FAudioResampler, &out, room, const_cast<const uint8_t**>(AFrame->extended_data), AFrame->nb_samples);
+  if (done < 0) {
+    Report(llError, u"av_audio_convert() failed");
+    return false;
+  }
+  FWaveInfo.Size += done * bo * FDesireAudioChannels;
+  return true;
+}
+
+bool TFFDecoder::DecodeAudio(Integer AStreamIndex) {
+  AVStream* st = ChooseAudioStream(AStreamIndex);
+  if (!st) return false;
+  if (FEOF && FEOFpkt) {
+    Report(llInfo, u"stream eof reached.");
+    return false;
+  }
+  if (!OpenCodec(st, FAudioCodec, false)) return false;
+  TPacketHolder pkt;
+  TFrameHolder frame;
+  while (true) {
+    ResetWave();
+    Int64 dts = NoPts, pts = NoPts;
+    bool any = false;
+    if (!FEOFpkt) {
+      const Integer r = ReadPacket(st->index, pkt.P);
+      if (r < 0) return false;
+      if (r == 0) {
+        FEOFpkt = true;
+        FFAPI::avcodec_send_packet(FAudioCodec, nullptr);
+      } else {
+        dts = pkt.P->dts;
+        pts = pkt.P->pts;
+        FFAPI::avcodec_send_packet(FAudioCodec, pkt.P);
+        FFLog::FFLogger()->Log(this, llDebug, Format(u"pkt.st_idx=%d, dts=%d, pts=%d, flags=%d, samples data size=%d",
+                                                     {st->index, pkt.P->dts, pkt.P->pts, pkt.P->flags, pkt.P->size}));
+        FFAPI::av_packet_unref(pkt.P);
+      }
+    }
+    int got;
+    while ((got = FFAPI::avcodec_receive_frame(FAudioCodec, frame.F)) == 0) {
+      if (!any && dts == NoPts && pts == NoPts) pts = frame.F->pts;
+      const bool ok = ConvertAudio(frame.F);
+      FFAPI::av_frame_unref(frame.F);
+      if (!ok) return false;
+      any = true;
+    }
+    if (FWaveInfo.Size > 0) {
+      const Integer bo = FFAPI::av_get_bytes_per_sample(static_cast<AVSampleFormat>(FDesireAudioSampleFormat));
+      FWaveInfo.Channels = FDesireAudioChannels;
+      FWaveInfo.SampleRate = FDesireAudioSampleRate;
+      FWaveInfo.SampleFormat = FDesireAudioSampleFormat;
+      FWaveInfo.BytesPerSample = bo;
+      FWaveInfo.BytesPerSecond = bo * FDesireAudioSampleRate * FDesireAudioChannels;
+      Int64 t = dts != NoPts ? dts : pts;
+      if (t != NoPts) {
+        if (st->start_time != NoPts) t -= st->start_time;
+        FWaveInfo.PTS = FFAPI::av_rescale_q(t, st->time_base, Microseconds);
+        FFLog::FFLogger()->Log(this, llDebug, Format(u"decode PTS: %0.3f", {FWaveInfo.PTS / 1000000.0}));
+      }
+      FWaveInfo.OriginalDTS = dts;
+      FWaveInfo.OriginalPTS = pts;
+      FWaveInfo.StreamIndex = st->index;
+      FWaveInfo.Buffer = FResampledAudioBuffer.data();
+      FWaveInfo.Ready = true;
+      FWaveInfo.Duration = Int64(1000000 / bo) * FWaveInfo.Size / (Int64(FWaveInfo.SampleRate) * FWaveInfo.Channels);
+      return true;
+    }
+    if (got == AVERROR_EOF || (FEOFpkt && got != AVERROR(EAGAIN))) break;
+    if (FEOFpkt && got == AVERROR(EAGAIN)) break;
+  }
+  Report(llInfo, u"stream eof reached.");
+  FEOF = true;
+  return false;
+}
+
+Integer TFFDecoder::ReadAudio(void* ABuffer, Integer ACount, Integer AStreamIndex) {
+  if (FRemainsAudioSize <= 0) {
+    if (!DecodeAudio(AStreamIndex)) return -1;
+    Assert(FWaveInfo.Size > 0, u"empty audio block");
+    FRemainsAudioSize = FWaveInfo.Size;
+  }
+  const Integer n = std::min(ACount, FRemainsAudioSize);
+  if (ABuffer && n > 0) {
+    std::memcpy(ABuffer, FWaveInfo.Buffer + (FWaveInfo.Size - FRemainsAudioSize), static_cast<size_t>(n));
+    FRemainsAudioSize -= n;
+  }
+  return n;
+}

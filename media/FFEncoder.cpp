@@ -1,0 +1,784 @@
+#include "media/FFEncoder.h"
+
+#include <cmath>
+
+#include "core/DateTime.h"
+#include "core/NumConv.h"
+#include "core/Strings.h"
+#include "core/SyncObjs.h"
+#include "core/Utf.h"
+#include "media/FFDecoder.h"
+#include "media/FFLoad.h"
+#include "media/FFPreview.h"
+#include "media/MyUtils.h"
+
+QV_CLASS_IMPL(TFFmpeg, TCustomFFmpeg)
+QV_CLASS_IMPL(TCustomEncoder, TFFBaseComponent)
+QV_CLASS_IMPL(TFFEncoder, TCustomEncoder)
+
+namespace {
+
+bool InMainThread() { return GetCurrentThreadId() == MainThreadID(); }
+
+// Runs the call on the main thread and waits for it; at once when already there.
+void CallMain(const TThreadMethod& ACall) {
+  if (InMainThread())
+    ACall();
+  else
+    TThread::Synchronize(nullptr, ACall);
+}
+
+// Leaves a lock that the caller holds for the time of a wait for the main
+// thread, which may itself want the lock meanwhile.
+class TLockRelease {
+ public:
+  explicit TLockRelease(TCriticalSection& ALock) : FLock(ALock) { FLock.Leave(); }
+  ~TLockRelease() { FLock.Enter(); }
+
+ private:
+  TCriticalSection& FLock;
+};
+
+String Dec(Integer AValue) { return IntToStr(AValue); }
+
+}  // namespace
+
+// Delivers one terminate notice when its turn comes.
+class TEncoderTerminateThread : public TThread {
+ public:
+  TEncoderTerminateThread(TCustomEncoder* AEncoder, const TTerminateInfo& AInfo, Integer ATicket, bool AInMainThread)
+      : FEncoder(AEncoder), FInfo(AInfo), FTicket(ATicket), FInMainThread(AInMainThread) {
+    SetFreeOnTerminate(true);
+  }
+
+ protected:
+  void Execute() override { FEncoder->DeliverTerminate(FInfo, FTicket, FInMainThread); }
+
+ private:
+  TCustomEncoder* FEncoder;
+  TTerminateInfo FInfo;
+  Integer FTicket;
+  bool FInMainThread;
+};
+
+// ---------------------------------------------------------------- TFFmpeg
+
+TFFmpeg::TFFmpeg(TCustomEncoder* AParent, Integer AMaxFiles) : TCustomFFmpeg(AMaxFiles), FParent(AParent) {
+  FDecoders.resize(AMaxFiles);
+  FInputOptions.resize(AMaxFiles);
+  FOutputOptions.resize(AMaxFiles);
+}
+
+TFFmpeg::~TFFmpeg() {
+  // A task freed while it runs sends no more events.
+  FOnAudioHook = nullptr;
+  FOnPreviewBitmap = nullptr;
+  FOnProgress = nullptr;
+  FOnTerminate = nullptr;
+  FOnInputVideoHook = nullptr;
+  FOnOutputVideoHook = nullptr;
+  FOnInputFrameHook = nullptr;
+  FOnOutputFrameHook = nullptr;
+  Stop(true);
+  FDecoders.clear();
+}
+
+TFFDecoder* TFFmpeg::Decoder(Integer AFileIndex) const {
+  return AFileIndex >= 0 && AFileIndex < FMaxFiles ? FDecoders[AFileIndex].get() : nullptr;
+}
+
+TInputOptions TFFmpeg::InputOptions(Integer AFileIndex) const {
+  return AFileIndex >= 0 && AFileIndex < FMaxFiles ? FInputOptions[AFileIndex] : TInputOptions();
+}
+
+TOutputOptions TFFmpeg::OutputOptions(Integer AFileIndex) const {
+  return AFileIndex >= 0 && AFileIndex < FMaxFiles ? FOutputOptions[AFileIndex] : TOutputOptions();
+}
+
+void TFFmpeg::ApplyExtOptions(const String& AText, bool AInput) {
+  for (const FFEncode::TOptionLine& line : FFEncode::SplitOptionLines(AText)) {
+    const String name = LowerCase(line.Name);
+    if (name == u"newvideo" || name == u"newaudio" || name == u"newsubtitle" || name == u"newdata" || name == u"vfilters" ||
+        name == u"vf")
+      continue;
+    if (!AInput && (name == u"acodec" || name == u"vcodec" || name == u"scodec" || name == u"dcodec" || name == u"s")) continue;
+    SetExtOption(name, line.Value);
+  }
+}
+
+bool TFFmpeg::AddInput(const String& AFileName, const TInputOptions* AOptions) {
+  const Integer index = Fnb_input_files;
+  HaltOnInvalidOption = FParent->HaltOnInvalidOption;
+  try {
+    if (AOptions) {
+      TInputOptions& stored = FInputOptions[index];
+      stored = *AOptions;
+      if (stored.FileName.empty()) stored.FileName = AFileName;
+      ApplyExtOptions(stored.ExtOptions, true);
+      if (!stored.ForceFormat.empty()) Flast_asked_format = stored.ForceFormat;
+      SetStartTime(stored.TimeStart);
+      SetProgramId(stored.ProgramID);
+    } else {
+      FFEncode::InitInputOptions(FInputOptions[index]);
+    }
+    SetReadTimeout(FParent->ReadTimeout);
+    if (!OpenInputFile(AFileName)) {
+      FFEncode::InitInputOptions(FInputOptions[index]);
+      return false;
+    }
+  } catch (...) {
+    FFEncode::InitInputOptions(FInputOptions[index]);
+    throw;
+  }
+  auto decoder = std::make_unique<TFFDecoder>(nullptr);
+  decoder->SetFileHandle(Finput_files[index].ctx);
+  FDecoders[index] = std::move(decoder);
+  return true;
+}
+
+void TFFmpeg::Generic(const char16_t* AName, Integer AValue) {
+  if (AValue > 0) SetExtOption(AName, Dec(AValue));
+}
+
+void TFFmpeg::ApplyStreamInfo(const TStreamInfo& AInfo) {
+  if (AInfo.TimeStamp >= 0) {
+    const Double local = AInfo.TimeStamp == 0 ? static_cast<Double>(Now()) : AInfo.TimeStamp;
+    Frecording_timestamp = static_cast<Int64>(std::llround((local - 25569.0 - MyUtils::LocalTimeZoneOffset()) * 86400.0));
+  }
+  if (AInfo.Year > 0) SetExtOption(u"metadata", u"year=" + Dec(AInfo.Year));
+  if (AInfo.Track > 0) SetExtOption(u"metadata", u"track=" + Dec(AInfo.Track));
+  const std::pair<const char16_t*, const AnsiString*> texts[] = {
+      {u"title", &AInfo.Title},     {u"author", &AInfo.Author}, {u"copyright", &AInfo.Copyright},
+      {u"comment", &AInfo.Comment}, {u"album", &AInfo.Album},   {u"genre", &AInfo.Genre},
+  };
+  for (const auto& t : texts)
+    if (!t.second->empty()) SetExtOption(u"metadata", String(t.first) + u"=" + UTF8ToString(*t.second));
+}
+
+// The record's fields in their table order, each under its condition.
+void TFFmpeg::ApplyOutputRecord(const TOutputOptions& O) {
+  if (!O.ForceFormat.empty()) Flast_asked_format = O.ForceFormat;
+  Generic(u"packetsize", O.PacketSize);
+  Generic(u"muxrate", O.MuxRate);
+  SetMuxMaxDelay(O.MuxDelay);
+  SetMuxPreload(O.MuxPreload);
+  if (O.DisableAudio) Faudio_disable = true;
+  SetAudioVolume(O.AudioVolume);
+  if (O.AudioChannels > 0) Faudio_channels = O.AudioChannels;
+  if (O.AudioSampleRate > 0) Faudio_sample_rate = O.AudioSampleRate;
+  if (O.TargetType == ttIgnore) Generic(u"ab", O.AudioBitrate);
+  Generic(u"abt", O.AudioBitRateTolerance);
+  Faudio_language = O.AudioLanguage;
+  SetAudioSyncMethod(O.AudioSyncMethod);
+  if (!O.AudioTag.empty()) SetExtOption(u"atag", O.AudioTag);
+  if (O.DisableVideo) Fvideo_disable = true;
+  if (!O.FrameRate.empty()) SetExtOption(u"r", O.FrameRate);
+  if (!O.FrameAspectRatio.empty()) SetExtOption(u"aspect", O.FrameAspectRatio);
+  Generic(u"g", O.GroupPictureSize);
+  if (O.TargetType == ttIgnore) Generic(u"vb", O.VideoBitrate);
+  Generic(u"maxrate", O.VideoMaxRate);
+  Generic(u"minrate", O.VideoMinRate);
+  Generic(u"bt", O.VideoBitRateTolerance);
+  Generic(u"bufsize", O.VideoBufSize);
+  SetVideoSyncMethod(O.VideoSyncMethod);
+  if (!O.VideoTag.empty()) SetExtOption(u"vtag", O.VideoTag);
+  Fvideo_language = O.VideoLanguage;
+  if (O.DisableSubtitle) Fsubtitle_disable = true;
+  Fsubtitle_language = O.SubtitleLanguage;
+  Finput_sync = O.InputSync;
+  if (O.CopyTimestamp) Fcopy_ts = true;
+  SetStartTime(O.TimeStart);
+  SetRecordingTime(O.TimeLength);
+  ApplyStreamInfo(O.Info);
+}
+
+void TFFmpeg::AddRequestedStreams(const String& AExtOptions, std::vector<FFEncode::TOptionLine>& AList) {
+  auto take = [&](const char16_t* AName) {
+    for (size_t i = 0; i < AList.size(); ++i)
+      if (AList[i].Name == AName) {
+        const String value = AList[i].Value;
+        AList.erase(AList.begin() + static_cast<std::ptrdiff_t>(i));
+        SetExtOption(AName, value);
+        return;
+      }
+    SetExtOption(AName, FFEncode::ListValue(AList, String(u"def_") + AName));
+  };
+  for (const FFEncode::TOptionLine& line : FFEncode::SplitOptionLines(AExtOptions)) {
+    const String name = LowerCase(line.Name);
+    if (name == u"newaudio") {
+      take(u"acodec");
+    } else if (name == u"newvideo") {
+      take(u"vcodec");
+      take(u"s");
+      take(u"vf");
+    } else if (name == u"newsubtitle") {
+      take(u"scodec");
+    } else if (name == u"newdata") {
+      take(u"dcodec");
+    } else {
+      continue;
+    }
+    SetExtOption(name, line.Value);
+  }
+}
+
+bool TFFmpeg::AddOutput(const String& AFileName, const TOutputOptions* AOptions) {
+  const Integer index = Fnb_output_files;
+  HaltOnInvalidOption = FParent->HaltOnInvalidOption;
+  TOutputOptions& stored = FOutputOptions[index];
+  stored = AOptions ? *AOptions : TOutputOptions();
+  if (stored.FileName.empty()) stored.FileName = AFileName;
+  const TOutputOptions O = stored;
+  try {
+    std::vector<FFEncode::TOptionLine> list = FFEncode::CollectOutputDefaults(O);
+    if (O.TargetType != ttIgnore) {
+      static const char16_t* const kinds[] = {u"", u"vcd", u"svcd", u"dvd"};
+      const char16_t* norm = O.NormType == ntPAL ? u"pal" : O.NormType == ntNTSC ? u"ntsc" : u"auto";
+      SetTarget(kinds[O.TargetType], norm, O.NormDefault == ntNTSC ? u"ntsc" : u"pal");
+    }
+    for (const char16_t* kind : {u"acodec", u"vcodec", u"scodec", u"dcodec"})
+      SetCodecName(kind, FFEncode::ListValue(list, String(u"def_") + kind));
+    const String preset = FFEncode::ListValue(list, u"def_fpre");
+    if (!preset.empty()) ApplyPreset(u"fpre", preset);
+    ApplyExtOptions(O.ExtOptions, false);
+    ApplyOutputRecord(O);
+    SetFrameSize(FFEncode::ListValue(list, u"def_s"));
+    SetVideoFilters(FFEncode::ListValue(list, u"def_vf"));
+    TCustomEncoder* e = FParent;
+    if (O.AudioHook) FOnAudioHook = FFmpeg::TAudioHookEvent(e, &TCustomEncoder::RelayAudioHook);
+    if (O.VideoInputHook) FOnInputVideoHook = FFmpeg::TVideoHookEvent(e, &TCustomEncoder::RelayInputVideoHook);
+    if (O.VideoOutputHook) FOnOutputVideoHook = FFmpeg::TVideoHookEvent(e, &TCustomEncoder::RelayOutputVideoHook);
+    if (O.FrameInputHook) FOnInputFrameHook = FFmpeg::TFrameHookEvent(e, &TCustomEncoder::RelayInputFrameHook);
+    if (O.FrameOutputHook) FOnOutputFrameHook = FFmpeg::TFrameHookEvent(e, &TCustomEncoder::RelayOutputFrameHook);
+    SetVideoHookBitsPixel(O.VideoHookBitsPixel);
+    if (OpenOutputFile(AFileName, O.Join) <= index) {
+      FFEncode::InitOutputOptions(stored);
+      return false;
+    }
+    AddRequestedStreams(O.ExtOptions, list);
+    if (O.Join) SetupJoinOutputs();
+  } catch (...) {
+    FFEncode::InitOutputOptions(stored);
+    throw;
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------- TCustomEncoder
+
+TCustomEncoder::TCustomEncoder(TComponent* AOwner) : TFFBaseComponent(AOwner) {
+  FAudioHookLock = new TCriticalSection;
+  FPreviewLock = new TCriticalSection;
+  FProgressLock = new TCriticalSection;
+  FTerminateLock = new TCriticalSection;
+  FVideoHookLock = new TCriticalSection;
+  FFrameHookLock = new TCriticalSection;
+  FFindStreamLock = new TCriticalSection;
+  FAllEnded = new TEvent(true, true);
+  FDecoder = std::make_unique<TFFDecoder>(nullptr);
+}
+
+TCustomEncoder::~TCustomEncoder() {
+  for (TCriticalSection* lock : {FAudioHookLock, FPreviewLock, FProgressLock, FTerminateLock, FVideoHookLock, FFrameHookLock}) {
+    lock->Enter();
+    lock->Leave();
+  }
+  FTerminateLock->Enter();
+  OnAudioHook = nullptr;
+  OnPreviewBitmap = nullptr;
+  OnProgress = nullptr;
+  OnTerminate = nullptr;
+  OnVideoInputHook = nullptr;
+  OnVideoOutputHook = nullptr;
+  OnFrameInputHook = nullptr;
+  OnFrameOutputHook = nullptr;
+  FTerminateLock->Leave();
+  FTasks.clear();
+  FDecoder.reset();
+  // Notice threads still under way use this object until they are done.
+  while (FNoticesInFlight > 0) {
+    if (InMainThread())
+      CheckSynchronize(10);
+    else
+      Sleep(10);
+  }
+  for (TCriticalSection* lock :
+       {FAudioHookLock, FPreviewLock, FProgressLock, FTerminateLock, FVideoHookLock, FFrameHookLock, FFindStreamLock}) {
+    lock->Enter();
+    lock->Leave();
+    delete lock;
+  }
+  delete FAllEnded;
+}
+
+bool TCustomEncoder::AVLibLoaded() const { return FFLoad::Loader()->Loaded(AllLibraries); }
+
+bool TCustomEncoder::LoadAVLib(const String& APath) {
+  FFLoad::Loader()->SetLibraryPath(APath);
+  const bool ok = FFLoad::Loader()->Load(AllLibraries);
+  if (!ok) FLastErrMsg = FFLoad::Loader()->LastErrMsg();
+  return ok;
+}
+
+void TCustomEncoder::UnloadAVLib() { FFLoad::Loader()->Unload(AllLibraries); }
+
+void TCustomEncoder::CheckNotWorking(const char16_t* AName) const {
+  if (FWorking) throw Exception(Format(u"Cannot %s while working.", {String(AName)}));
+}
+
+TFFmpeg* TCustomEncoder::Task(Integer AIndex) const {
+  if (AIndex < 0 || AIndex >= TasksCount()) throw EListError(Format(u"List index out of bounds (%d)", {AIndex}));
+  return FTasks[AIndex].get();
+}
+
+std::unique_ptr<TFFmpeg> TCustomEncoder::NewTask() {
+  auto task = std::make_unique<TFFmpeg>(this, CustomMaxFiles);
+  task->HaltOnInvalidOption = HaltOnInvalidOption;
+  task->Fverbose = Verbose;
+  TPostHooks hooks;
+  if (FPreview) hooks.Include(phPreview);
+  if (FPreviewBitmap) hooks.Include(phBitmap);
+  task->SetPostHooksLocked(hooks);
+  task->FOnBeforeFindStreamInfo = TClosure<void(TObject*, void*)>(this, &TCustomEncoder::RelayBeforeFindStreamInfo);
+  task->FOnPreviewBitmap = FFmpeg::TPreviewBitmapEvent(this, &TCustomEncoder::RelayPreviewBitmap);
+  return task;
+}
+
+Integer TCustomEncoder::AddTask(const String& AFileName, const TInputOptions* AOptions) {
+  CheckNotWorking(u"AddTask");
+  std::unique_ptr<TFFmpeg> task;
+  try {
+    task = NewTask();
+    if (!task->AddInput(AFileName, AOptions)) {
+      FLastErrMsg = task->LastErrMsg();
+      return -1;
+    }
+  } catch (const Exception& e) {
+    FLastErrMsg = e.Message();
+    return -1;
+  }
+  task->FOnProgress = FFmpeg::TProgressEvent(this, &TCustomEncoder::RelayProgress);
+  task->FOnTerminate = TNotifyEvent(this, &TCustomEncoder::RelayTerminate);
+  FTasks.push_back(std::move(task));
+  return TasksCount() - 1;
+}
+
+Integer TCustomEncoder::AddTask(const String& AFileName, const String& AExtOptions) {
+  const TInputOptions options = FFEncode::InputOptionsFromText(AExtOptions);
+  return AddTask(AFileName, &options);
+}
+
+bool TCustomEncoder::AddInputFile(Integer ATaskIndex, const String& AFileName, const TInputOptions* AOptions) {
+  CheckNotWorking(u"AddInputFile");
+  TFFmpeg* task = Task(ATaskIndex);
+  if (task->nb_input_files() >= task->MaxFiles()) {
+    FLastErrMsg = Format(u"max input files %d reached", {task->MaxFiles()});
+    return false;
+  }
+  try {
+    if (task->AddInput(AFileName, AOptions)) return true;
+    FLastErrMsg = task->LastErrMsg();
+  } catch (const Exception& e) {
+    FLastErrMsg = e.Message();
+  }
+  return false;
+}
+
+bool TCustomEncoder::AddInputFile(Integer ATaskIndex, const String& AFileName, const String& AExtOptions) {
+  const TInputOptions options = FFEncode::InputOptionsFromText(AExtOptions);
+  return AddInputFile(ATaskIndex, AFileName, &options);
+}
+
+bool TCustomEncoder::SetOutputFile(Integer ATaskIndex, const String& AFileName, const TOutputOptions* AOptions) {
+  CheckNotWorking(u"SetOutputFile");
+  TFFmpeg* task = Task(ATaskIndex);
+  if (task->nb_output_files() >= task->MaxFiles()) {
+    FLastErrMsg = Format(u"max output files %d reached", {task->MaxFiles()});
+    return false;
+  }
+  try {
+    if (task->AddOutput(AFileName, AOptions)) return true;
+    FLastErrMsg = task->LastErrMsg();
+  } catch (const Exception& e) {
+    FLastErrMsg = e.Message();
+  }
+  return false;
+}
+
+bool TCustomEncoder::SetOutputFile(Integer ATaskIndex, const String& AFileName, const String& AExtOptions) {
+  const TOutputOptions options = FFEncode::OutputOptionsFromText(AExtOptions);
+  return SetOutputFile(ATaskIndex, AFileName, &options);
+}
+
+void TCustomEncoder::ClearTasks() {
+  if (FWorking && !FTerminated) throw Exception(u"Cannot ClearTasks while working.");
+  FTasks.clear();
+  FLastErrMsg.clear();
+  FCompleteTasks = 0;
+  FCurrentTask = -1;
+  FPendingTasks = 0;
+  FTerminated = false;
+  FThreadMode = false;
+  FWorking = false;
+  FPaused = false;
+}
+
+void TCustomEncoder::Exchange(Integer ATaskIndex1, Integer ATaskIndex2) {
+  CheckNotWorking(u"Exchange");
+  Task(ATaskIndex1);
+  Task(ATaskIndex2);
+  std::swap(FTasks[ATaskIndex1], FTasks[ATaskIndex2]);
+}
+
+void TCustomEncoder::RemoveTask(Integer ATaskIndex) {
+  CheckNotWorking(u"RemoveTask");
+  Task(ATaskIndex);
+  FTasks.erase(FTasks.begin() + ATaskIndex);
+}
+
+Integer TCustomEncoder::GetTaskIndex(const TCustomFFmpeg* AFFmpeg) const {
+  for (Integer i = 0; i < TasksCount(); ++i)
+    if (FTasks[i].get() == AFFmpeg) return i;
+  return -1;
+}
+
+TFFmpeg* TCustomEncoder::GetFFmpegs(Integer AIndex) const { return Task(AIndex); }
+TFFDecoder* TCustomEncoder::GetDecoders(Integer ATaskIndex, Integer AFileIndex) const {
+  return Task(ATaskIndex)->Decoder(AFileIndex);
+}
+AVFormatContext* TCustomEncoder::GetInputFiles(Integer ATaskIndex, Integer AFileIndex) const {
+  TFFmpeg* task = Task(ATaskIndex);
+  return AFileIndex >= 0 && AFileIndex < task->nb_input_files() ? task->Get_input_files()[AFileIndex].ctx : nullptr;
+}
+AVFormatContext* TCustomEncoder::GetOutputFiles(Integer ATaskIndex, Integer AFileIndex) const {
+  TFFmpeg* task = Task(ATaskIndex);
+  return AFileIndex >= 0 && AFileIndex < task->nb_output_files() ? task->Get_output_files()[AFileIndex] : nullptr;
+}
+TInputOptions TCustomEncoder::GetInputOptions(Integer ATaskIndex, Integer AFileIndex) const {
+  return Task(ATaskIndex)->InputOptions(AFileIndex);
+}
+TOutputOptions TCustomEncoder::GetOutputOptions(Integer ATaskIndex, Integer AFileIndex) const {
+  return Task(ATaskIndex)->OutputOptions(AFileIndex);
+}
+
+void TCustomEncoder::ApplyPostHooks() {
+  for (auto& task : FTasks) {
+    TPostHooks hooks = task->PostHooks();
+    FPreview ? hooks.Include(phPreview) : hooks.Exclude(phPreview);
+    FPreviewBitmap ? hooks.Include(phBitmap) : hooks.Exclude(phBitmap);
+    task->SetPostHooksLocked(hooks);
+  }
+}
+
+void TCustomEncoder::SetPreview(bool AValue) {
+  FPreview = AValue;
+  ApplyPostHooks();
+}
+
+void TCustomEncoder::SetPreviewBitmap(bool AValue) {
+  FPreviewBitmap = AValue;
+  ApplyPostHooks();
+}
+
+// ---- running
+
+void TCustomEncoder::Start(Integer AThreadCount) {
+  CheckNotWorking(u"StartTask");
+  FTerminateLock->Enter();
+  FCompleteTasks = 0;
+  FCurrentTask = 0;
+  FPendingTasks = TasksCount();
+  FTerminated = false;
+  FThreadMode = AThreadCount > 0;
+  FWorking = true;
+  FPaused = false;
+  for (auto& task : FTasks) task->FEnded = false;
+  if (TasksCount() > 0) FAllEnded->ResetEvent();
+  FTerminateLock->Leave();
+  while (true) {
+    FTerminateLock->Enter();
+    const bool pending = FPendingTasks > 0;
+    FTerminateLock->Leave();
+    if (!pending) break;
+    StartNextTask();
+    if (FThreadMode && --AThreadCount == 0) break;
+  }
+}
+
+void TCustomEncoder::StartNextTask() {
+  FTerminateLock->Enter();
+  if (FPendingTasks <= 0) {
+    FTerminateLock->Leave();
+    return;
+  }
+  --FPendingTasks;
+  TFFmpeg* task = FTasks[FCurrentTask++].get();
+  task->ReportInterval = Int64(FProgressInterval) * 1000;
+  if (FThreadMode) {
+    // Under the lock, so that a stop sees the task either not yet started
+    // or converting.
+    TThread* thread = task->StartConvert(true, ThreadPriority);
+    if (thread) thread->Start();
+    FTerminateLock->Leave();
+  } else {
+    FTerminateLock->Leave();
+    task->StartConvert(false, ThreadPriority);
+  }
+}
+
+void TCustomEncoder::Pause() {
+  if (!FWorking || FPaused) return;
+  for (auto& task : FTasks) task->Pause();
+  FPaused = true;
+}
+
+void TCustomEncoder::Resume() {
+  if (!FWorking || !FPaused) return;
+  for (auto& task : FTasks) task->Resume();
+  FPaused = false;
+}
+
+void TCustomEncoder::Stop(bool AWaitForStop) {
+  FTerminateLock->Enter();
+  FPendingTasks = 0;
+  const bool working = FWorking;
+  if (working) {
+    // No waiting here: the tasks' ends need this lock.
+    for (auto& task : FTasks)
+      if (!task->FEnded) task->StopOrTerminate(false);
+  }
+  FTerminateLock->Leave();
+  if (working && AWaitForStop) {
+    MyUtils::WaitServing(*FAllEnded);
+    for (auto& task : FTasks) task->Stop(true);
+  }
+}
+
+void TCustomEncoder::RelayTerminate(TObject* Sender) {
+  FTerminateLock->Enter();
+  TFFmpeg* task = static_cast<TFFmpeg*>(Sender);
+  if (task) task->FEnded = true;
+  if (Assigned(OnTerminate) && task) {
+    FTerminateInfo.TaskIndex = GetTaskIndex(task);
+    FTerminateInfo.Finished = task->Finished();
+    FTerminateInfo.Exception = task->FatalException();
+    FTerminateInfo.ExceptionMsg = task->FatalMessage();
+    SendTerminate(FTerminateInfo, FThreadMode || !FWorking);
+  }
+  ++FCompleteTasks;
+  if (FPendingTasks <= 0 && FCompleteTasks >= TasksCount()) {
+    FAllEnded->SetEvent();
+    NotifyAllTerminated();
+  } else if (FPendingTasks > 0 && FThreadMode) {
+    StartNextTask();
+  }
+  FTerminateLock->Leave();
+}
+
+void TCustomEncoder::NotifyAllTerminated() {
+  FTerminated = true;
+  if (!Assigned(OnTerminate)) return;
+  FTerminateInfo = TTerminateInfo();
+  FTerminateInfo.TaskIndex = -1;
+  FTerminateInfo.Finished = true;
+  SendTerminate(FTerminateInfo, FThreadMode || !FWorking);
+}
+
+// Called under the terminate lock.
+void TCustomEncoder::SendTerminate(const TTerminateInfo& AInfo, bool AThreaded) {
+  if (!AThreaded) {
+    TTerminateEvent handler = OnTerminate;
+    handler(this, AInfo);
+    return;
+  }
+  ++FNoticesInFlight;
+  const Integer ticket = FTickets++;
+  (new TEncoderTerminateThread(this, AInfo, ticket, TriggerEventInMainThread))->Start();
+}
+
+void TCustomEncoder::DeliverTerminate(const TTerminateInfo& AInfo, Integer ATicket, bool AInMainThread) {
+  while (FNextTicket != ATicket) Sleep(10);
+  try {
+    FTerminateLock->Enter();
+    const TTerminateEvent handler = OnTerminate;
+    FTerminateLock->Leave();
+    if (Assigned(handler)) {
+      if (AInMainThread)
+        CallMain([&] { handler(this, AInfo); });
+      else
+        handler(this, AInfo);
+    }
+  } catch (...) {
+  }
+  ++FNextTicket;
+  --FNoticesInFlight;
+}
+
+// ---- relays
+
+void TCustomEncoder::RelayProgress(TObject* Sender, Integer AFileIndex, Integer AFrameNumber, Integer AFPS, Single AQuality,
+                                   Single ABitRate, Int64 ACurrentSize, Int64 ACurrentDuration, Int64 ATotalDuration) {
+  if (!Assigned(OnProgress)) return;
+  FProgressLock->Enter();
+  try {
+    FProgressInfo.TaskIndex = GetTaskIndex(static_cast<TCustomFFmpeg*>(Sender));
+    FProgressInfo.FileIndex = AFileIndex;
+    FProgressInfo.FrameNumber = AFrameNumber;
+    FProgressInfo.FPS = AFPS;
+    FProgressInfo.Quality = AQuality;
+    FProgressInfo.BitRate = ABitRate;
+    FProgressInfo.CurrentSize = ACurrentSize;
+    FProgressInfo.CurrentDuration = ACurrentDuration;
+    FProgressInfo.TotalDuration = ATotalDuration;
+    if (TriggerEventInMainThread)
+      CallMain([this] { OnProgress(this, &FProgressInfo); });
+    else
+      OnProgress(this, &FProgressInfo);
+  } catch (...) {
+    FProgressLock->Leave();
+    throw;
+  }
+  FProgressLock->Leave();
+}
+
+void TCustomEncoder::RelayPreviewBitmap(TObject* Sender, TObject* ABitmap, Integer AFrameNumber, Int64 APTS) {
+  if (!Assigned(OnPreviewBitmap)) return;
+  FPreviewLock->Enter();
+  try {
+    FPreviewInfo.TaskIndex = GetTaskIndex(static_cast<TCustomFFmpeg*>(Sender));
+    FPreviewInfo.Bitmap = ABitmap;
+    FPreviewInfo.FrameNumber = AFrameNumber;
+    FPreviewInfo.PTS = APTS;
+    if (TriggerEventInMainThread && !InMainThread()) {
+      // The conversion calls this inside the post-hook lock, which the main
+      // thread takes to switch previews: no waiting for it while holding it.
+      TLockRelease release(FFmpeg::PostHookLock());
+      CallMain([this] { OnPreviewBitmap(this, FPreviewInfo); });
+    } else {
+      OnPreviewBitmap(this, FPreviewInfo);
+    }
+  } catch (...) {
+    FPreviewLock->Leave();
+    throw;
+  }
+  FPreviewLock->Leave();
+}
+
+void TCustomEncoder::RelayBeforeFindStreamInfo(TObject* Sender, void* AFormatContext) {
+  if (!Assigned(OnBeforeFindStreamInfo)) return;
+  FFindStreamLock->Enter();
+  try {
+    if (TriggerEventInMainThread)
+      CallMain([&] { OnBeforeFindStreamInfo(Sender, AFormatContext); });
+    else
+      OnBeforeFindStreamInfo(Sender, AFormatContext);
+  } catch (...) {
+    FFindStreamLock->Leave();
+    throw;
+  }
+  FFindStreamLock->Leave();
+}
+
+void TCustomEncoder::RelayAudioHook(TObject* Sender, Int64 APTS, void* ASample, Integer ASize, Integer ASampleRate, Integer AChannels,
+                                    Integer ASampleFormat) {
+  if (!Assigned(OnAudioHook)) return;
+  FAudioHookLock->Enter();
+  try {
+    OnAudioHook(this, GetTaskIndex(static_cast<TCustomFFmpeg*>(Sender)), APTS, static_cast<unsigned char*>(ASample), ASize, ASampleRate,
+                AChannels, ASampleFormat);
+  } catch (...) {
+    FAudioHookLock->Leave();
+    throw;
+  }
+  FAudioHookLock->Leave();
+}
+
+void TCustomEncoder::RelayVideoHook(TObject* Sender, const TVideoHookEvent& AHandler, TObject* ABitmap, Integer AFrameNumber, Int64 APTS,
+                                    bool& AUpdate, bool& AStopHook) {
+  if (!Assigned(AHandler)) return;
+  FVideoHookLock->Enter();
+  try {
+    FVideoHookInfo.TaskIndex = GetTaskIndex(static_cast<TCustomFFmpeg*>(Sender));
+    FVideoHookInfo.Bitmap = ABitmap;
+    FVideoHookInfo.FrameNumber = AFrameNumber;
+    FVideoHookInfo.PTS = APTS;
+    FVideoHookInfo.Update = AUpdate;
+    FVideoHookInfo.StopHook = AStopHook;
+    AHandler(this, &FVideoHookInfo);
+    AUpdate = FVideoHookInfo.Update;
+    AStopHook = FVideoHookInfo.StopHook;
+  } catch (...) {
+    FVideoHookLock->Leave();
+    throw;
+  }
+  FVideoHookLock->Leave();
+}
+
+void TCustomEncoder::RelayInputVideoHook(TObject* Sender, TObject* ABitmap, Integer AFrameNumber, Int64 APTS, bool& AUpdate,
+                                         bool& AStopHook) {
+  RelayVideoHook(Sender, OnVideoInputHook, ABitmap, AFrameNumber, APTS, AUpdate, AStopHook);
+}
+
+void TCustomEncoder::RelayOutputVideoHook(TObject* Sender, TObject* ABitmap, Integer AFrameNumber, Int64 APTS, bool& AUpdate,
+                                          bool& AStopHook) {
+  RelayVideoHook(Sender, OnVideoOutputHook, ABitmap, AFrameNumber, APTS, AUpdate, AStopHook);
+}
+
+void TCustomEncoder::RelayFrameHook(TObject* Sender, const TFrameHookEvent& AHandler, TAVPicture* APicture, Integer APixFmt,
+                                    Integer AFrameNumber, Integer AWidth, Integer AHeight, Int64 APTS) {
+  if (!Assigned(AHandler)) return;
+  FFrameHookLock->Enter();
+  try {
+    FFrameHookInfo.TaskIndex = GetTaskIndex(static_cast<TCustomFFmpeg*>(Sender));
+    FFrameHookInfo.FrameNumber = AFrameNumber;
+    FFrameHookInfo.Picture = APicture;
+    FFrameHookInfo.PixFmt = APixFmt;
+    FFrameHookInfo.Width = AWidth;
+    FFrameHookInfo.Height = AHeight;
+    FFrameHookInfo.PTS = APTS;
+    AHandler(this, &FFrameHookInfo);
+  } catch (...) {
+    FFrameHookLock->Leave();
+    throw;
+  }
+  FFrameHookLock->Leave();
+}
+
+void TCustomEncoder::RelayInputFrameHook(TObject* Sender, TAVPicture* APicture, Integer APixFmt, Integer AFrameNumber, Integer AWidth,
+                                         Integer AHeight, Int64 APTS) {
+  RelayFrameHook(Sender, OnFrameInputHook, APicture, APixFmt, AFrameNumber, AWidth, AHeight, APTS);
+}
+
+void TCustomEncoder::RelayOutputFrameHook(TObject* Sender, TAVPicture* APicture, Integer APixFmt, Integer AFrameNumber, Integer AWidth,
+                                          Integer AHeight, Int64 APTS) {
+  RelayFrameHook(Sender, OnFrameOutputHook, APicture, APixFmt, AFrameNumber, AWidth, AHeight, APTS);
+}
+
+// Called on the conversion thread inside the post-hook lock. The lock is
+// left while the main thread paints, since the main thread takes it to
+// switch previews; the painting takes it again and finds the previewer anew,
+// as a switch meanwhile may have freed it.
+void TFFmpeg::PaintPreview(TFormatConverter* AConverter, Integer AFrameNumber, Int64 APts, bool& AClosed) {
+  bool open = true;
+  auto paint = [&] {
+    TCriticalSection& lock = FFmpeg::PostHookLock();
+    lock.Enter();
+    try {
+      if (FPostHooks.Contains(phPreview)) {
+        if (!FOutputVideoHook.Previewer) FOutputVideoHook.Previewer = new TPreviewer;
+        open = static_cast<TPreviewer*>(FOutputVideoHook.Previewer)->PaintFrame(AConverter, AFrameNumber, APts);
+      }
+    } catch (...) {
+      lock.Leave();
+      throw;
+    }
+    lock.Leave();
+  };
+  if (InMainThread()) {
+    paint();
+  } else {
+    TLockRelease release(FFmpeg::PostHookLock());
+    TThread::Synchronize(nullptr, paint);
+  }
+  AClosed = !open;
+}

@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "MediaTestSupport.h"
+#include "core/Utf.h"
+#include "framework/Graphics.h"
+#include "framework/Jpeg.h"
+#include "media/FFAPI.h"
+#include "media/FFDecoder.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+std::string S(const String& AText) { return StringToUTF8(AText); }
+String W(const std::string& AText) { return UTF8ToString(AText); }
+
+class DecodeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    LoadMediaLibraries();
+    Dir = Temp.Path().string();
+  }
+  std::string Clip(const char* AName, TClipSpec ASpec) {
+    const std::string path = Dir + "/" + AName;
+    MakeClip(path, ASpec);
+    return path;
+  }
+  static TClipSpec Small() {
+    TClipSpec s;
+    s.Width = 64;
+    s.Height = 48;
+    s.Seconds = 1;
+    return s;
+  }
+  qvTest::TTempDir Temp;
+  std::string Dir;
+  TLogRecorder Log;
+};
+
+TEST_F(DecodeTest, AStillImageRepeatsItsPicture) {
+  // A picture with a left-to-right ramp, saved as JPEG by the framework.
+  TBitmap bmp(64, 48);
+  bmp.SetPixelFormat(pf24bit);
+  for (Integer y = 0; y < 48; ++y) {
+    auto* row = static_cast<unsigned char*>(bmp.ScanLine(y));
+    for (Integer x = 0; x < 64 * 3; ++x) row[x] = static_cast<unsigned char>(x);
+  }
+  TJPEGImage jpeg;
+  jpeg.Assign(&bmp);
+  const std::string jpg = Dir + "/still.jpg";
+  jpeg.SaveToFile(W(jpg));
+
+  TFFDecoder d;
+  ASSERT_TRUE(d.LoadFile(W(jpg))) << S(d.LastErrMsg());
+  ASSERT_TRUE(d.Decode()) << S(d.LastErrMsg());
+  const std::vector<unsigned char> first = d.FrameInfo().Buffer;
+  EXPECT_EQ(d.FrameInfo().Width, 64);
+  EXPECT_EQ(S(d.FormatName()), "jpeg_pipe");
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_TRUE(d.Decode()) << i << " " << S(d.LastErrMsg());
+    EXPECT_EQ(d.FrameInfo().Buffer, first);
+  }
+}
+
+TEST_F(DecodeTest, PicturesComeInOrderThenTheEndIsReported) {
+  const std::string in = Clip("in.mkv", Small());
+  TFFDecoder d;
+  ASSERT_TRUE(d.LoadFile(W(in)));
+  EXPECT_FALSE(d.CopyToBitmap(nullptr));
+  EXPECT_EQ(S(d.LastErrMsg()), "picture not ready, please decode first");
+  int pictures = 0;
+  Int64 last = -1;
+  while (d.Decode()) {
+    EXPECT_GT(d.FrameInfo().PTS, last);
+    last = d.FrameInfo().PTS;
+    ++pictures;
+  }
+  EXPECT_EQ(pictures, 25);
+  EXPECT_EQ(S(d.LastErrMsg()), "stream eof reached.");
+  EXPECT_TRUE(d.Eof());
+  EXPECT_FALSE(d.Decode());
+
+  // Back to the start: the first picture again, and into a bitmap.
+  ASSERT_TRUE(d.Seek(0)) << S(d.LastErrMsg());
+  ASSERT_TRUE(d.Decode()) << S(d.LastErrMsg());
+  EXPECT_EQ(d.FrameInfo().PTS, 0);
+  TBitmap bmp;
+  ASSERT_TRUE(d.CopyToBitmap(&bmp));
+  EXPECT_EQ(bmp.Width(), 64);
+  EXPECT_EQ(bmp.Height(), 48);
+  EXPECT_EQ(bmp.PixelFormat(), pf24bit);
+}
+
+TEST_F(DecodeTest, StreamChoiceErrors) {
+  TClipSpec spec = Small();
+  spec.VideoCodec.clear();
+  const std::string in = Clip("audio.mkv", spec);
+  TFFDecoder d;
+  EXPECT_FALSE(d.Decode());
+  EXPECT_EQ(S(d.LastErrMsg()), "file not loaded.");
+  ASSERT_TRUE(d.LoadFile(W(in)));
+  const struct {
+    Integer Index;
+    const char* Text;
+  } cases[] = {{-1, "no video stream."}, {5, "stream index #5 is invalid."}, {0, "stream #0 is not video stream."}};
+  for (const auto& c : cases) {
+    EXPECT_FALSE(d.Decode(c.Index));
+    EXPECT_EQ(S(d.LastErrMsg()), c.Text);
+  }
+  // A decoder bound to a context someone else opened only answers questions.
+  TFFDecoder adopted;
+  adopted.SetFileHandle(d.FileHandle());
+  EXPECT_EQ(qvTest::MessageOf<Exception>([&] { adopted.Seek(0); }), "file cannot be seeked, handle is readonly.");
+  adopted.SetFileHandle(nullptr);
+}
+
+TEST_F(DecodeTest, AudioDecodedTo16BitHasTheExpectedBytesPerSecond) {
+  TClipSpec spec = Small();
+  spec.VideoCodec.clear();
+  spec.SampleRate = 48000;
+  spec.Seconds = 2;
+  const std::string in = Clip("audio.mkv", spec);
+  TFFDecoder d;
+  ASSERT_TRUE(d.LoadFile(W(in)));
+  ASSERT_TRUE(d.DecodeAudio()) << S(d.LastErrMsg());
+  const TWaveInfo& w = d.WaveInfo();
+  EXPECT_EQ(w.SampleRate, 44100);
+  EXPECT_EQ(w.Channels, 2);
+  EXPECT_EQ(w.SampleFormat, AV_SAMPLE_FMT_S16);
+  EXPECT_EQ(w.BytesPerSample, 2);
+  EXPECT_EQ(w.BytesPerSecond, 44100 * 2 * 2);
+  EXPECT_GT(w.Size, 0);
+  EXPECT_NEAR(double(w.Duration), 1e6 * w.Size / w.BytesPerSecond, 1000);
+
+  // Without a buffer nothing is taken; the block is then read in pieces.
+  const Integer available = d.ReadAudio(nullptr, 1 << 20);
+  EXPECT_EQ(available, w.Size);
+  EXPECT_EQ(d.ReadAudio(nullptr, 1 << 20), available);
+  Int64 total = 0;
+  std::vector<unsigned char> buf(1000);
+  Integer n;
+  while ((n = d.ReadAudio(buf.data(), 1000)) > 0) total += n;
+  EXPECT_EQ(n, -1);
+  EXPECT_TRUE(d.Eof());
+  // Two seconds within one codec frame of 1152 samples.
+  EXPECT_NEAR(double(total), 2.0 * 44100 * 4, 1152.0 * 4 * 44100 / 48000 + 64);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DecodeTest, SteppingBackLandsBeforeThePictureAndForwardOnTheNextKeyFrame) {
+  TClipSpec spec = Small();
+  spec.AudioCodec.clear();
+  spec.Seconds = 2;
+  spec.Gop = 10;
+  const std::string in = Clip("gop.mkv", spec);
+  TFFDecoder d;
+  ASSERT_TRUE(d.LoadFile(W(in)));
+  for (int i = 0; i < 25; ++i) ASSERT_TRUE(d.Decode());
+  const Int64 here = d.FrameInfo().PTS;
+  ASSERT_EQ(here, 960000);
+  ASSERT_TRUE(d.DecodePreviousKeyFrame()) << S(d.LastErrMsg());
+  EXPECT_LT(d.FrameInfo().PTS, here);
+  EXPECT_TRUE(d.FrameInfo().IsKeyFrame);
+
+  // One picture back: from the key frame before, forward to the one before.
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(d.Decode());
+  const Int64 later = d.FrameInfo().PTS;
+  ASSERT_TRUE(d.DecodePreviousFrame()) << S(d.LastErrMsg());
+  EXPECT_EQ(d.FrameInfo().PTS, later - 40000);
+
+  ASSERT_TRUE(d.DecodeNextKeyFrame()) << S(d.LastErrMsg());
+  EXPECT_TRUE(d.FrameInfo().IsKeyFrame);
+}
+
+}  // namespace

@@ -1,0 +1,345 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <mutex>
+
+#include "MediaTestSupport.h"
+#include "core/Clock.h"
+#include "core/Threads.h"
+#include "core/Utf.h"
+#include "media/FFEncode.h"
+#include "media/FFEncoder.h"
+#include "framework/Graphics.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+std::string S(const String& AText) { return StringToUTF8(AText); }
+String W(const std::string& AText) { return UTF8ToString(AText); }
+
+TEST(EncoderOptionStrings, TokenizerCutsLinesAndNames) {
+  using Lines = std::vector<std::pair<std::string, std::string>>;
+  const struct {
+    const char16_t* Text;
+    Lines Expected;
+  } cases[] = {
+      {u"acodec=mp2<CRLF>ab=64000", {{"acodec", "mp2"}, {"ab", "64000"}}},
+      {u"  a=1\r\nb=2\rc=3\nd=4 \t\r\n", {{"a", "1"}, {"b", "2"}, {"c", "3"}, {"d", "4"}}},
+      {u"Join", {{"Join", ""}}},
+      {u"a=b=c", {{"a", "b=c"}}},
+      {u" x = y <CRLF><CRLF>z", {{"x ", " y "}, {"", ""}, {"z", ""}}},
+      {u"a=1<crlf>b=2", {{"a", "1<crlf>b=2"}}},
+      {u"", {}},
+      {u"a=1\n\nb", {{"a", "1"}, {"", ""}, {"b", ""}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(S(c.Text));
+    Lines got;
+    for (const FFEncode::TOptionLine& l : FFEncode::SplitOptionLines(c.Text)) got.push_back({S(l.Name), S(l.Value)});
+    EXPECT_EQ(got, c.Expected);
+  }
+}
+
+TEST(EncoderOptionStrings, StringFormsTakeTheirOwnKeys) {
+  const struct {
+    const char16_t* Text;
+    bool Join;
+  } joins[] = {{u"Join", true}, {u"join=0", false}, {u"JOIN=false", true}, {u"Join=", true}};
+  for (const auto& j : joins) EXPECT_EQ(FFEncode::OutputOptionsFromText(j.Text).Join, j.Join) << S(j.Text);
+
+  const TOutputOptions o = FFEncode::OutputOptionsFromText(u"TimeStart=abc<CRLF>TimeLength=2000000<CRLF>VideoHookBitsPixel=x<CRLF>"
+                                                           u"AudioHook<CRLF>acodec=mp2<CRLF>ab=64000");
+  EXPECT_EQ(o.TimeStart, FFUtils::NoTimestamp);
+  EXPECT_EQ(o.TimeLength, 2000000);
+  EXPECT_EQ(o.VideoHookBitsPixel, 24);
+  EXPECT_TRUE(o.AudioHook);
+  EXPECT_EQ(S(o.ExtOptions), "acodec=mp2\nab=64000\n");
+
+  const TInputOptions i = FFEncode::InputOptionsFromText(u"timestart=1500<CRLF>re");
+  EXPECT_EQ(i.TimeStart, 1500);
+  EXPECT_EQ(S(i.ExtOptions), "re=\n");
+}
+
+TEST(EncoderOptionStrings, RecordFieldsBeatOptionLinesAsDefaults) {
+  TOutputOptions o;
+  o.AudioCodec = u"aac";
+  o.ExtOptions = u"acodec=mp2\nvfilters=hflip\nvcodec=\nvcodec=mpeg4\nvcodec=h263\n";
+  std::vector<std::pair<std::string, std::string>> got;
+  for (const FFEncode::TOptionLine& l : FFEncode::CollectOutputDefaults(o)) got.push_back({S(l.Name), S(l.Value)});
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {"def_acodec", "aac"}, {"acodec", "mp2"}, {"def_vf", "hflip"},  {"vf", "hflip"},
+      {"def_vcodec", "mpeg4"}, {"vcodec", "mpeg4"}, {"vcodec", "h263"},
+  };
+  EXPECT_EQ(got, expected);
+}
+
+class EncoderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    LoadMediaLibraries();
+    Dir = Temp.Path().string();
+  }
+  std::string Clip(const char* AName, double ASeconds = 1) {
+    const std::string path = Dir + "/" + AName;
+    TClipSpec spec;
+    spec.Seconds = ASeconds;
+    spec.Width = 64;
+    spec.Height = 48;
+    MakeClip(path, spec);
+    return path;
+  }
+  String Out(int AIndex) const { return W(Dir + "/out" + std::to_string(AIndex) + ".avi"); }
+
+  // Serves the main thread's hand-overs until the -1 notice came, or fails.
+  void WaitForFinalNotice() {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!Final()) {
+      ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "no final notice";
+      CheckSynchronize(10);
+    }
+  }
+  bool Final() {
+    std::lock_guard<std::mutex> g(Mutex);
+    return !Notices.empty() && Notices.back().TaskIndex == -1;
+  }
+  TTerminateEvent Recorder() {
+    return [this](TObject* Sender, const TTerminateInfo& AInfo) { Record(Sender, AInfo); };
+  }
+  void Record(TObject*, const TTerminateInfo& AInfo) {
+    EXPECT_EQ(GetCurrentThreadId(), MainThreadID());
+    std::lock_guard<std::mutex> g(Mutex);
+    Notices.push_back(AInfo);
+  }
+
+  qvTest::TTempDir Temp;
+  std::string Dir;
+  TLogRecorder Log;
+  std::mutex Mutex;
+  std::vector<TTerminateInfo> Notices;
+};
+
+TEST_F(EncoderTest, StartWithTwoThreadsDeliversEveryNoticeWithTheFinalOneLast) {
+  const std::string in = Clip("in.mkv");
+  TFFEncoder e;
+  e.OnTerminate = Recorder();
+  for (int i = 0; i < 5; ++i) {
+    ASSERT_EQ(e.AddTask(W(in)), i) << S(e.LastErrMsg());
+    ASSERT_TRUE(e.SetOutputFile(i, Out(i), u"vcodec=mpeg4<CRLF>acodec=mp2")) << S(e.LastErrMsg());
+  }
+  e.Start(2);
+  WaitForFinalNotice();
+  ASSERT_EQ(Notices.size(), 6u);
+  std::vector<bool> seen(5);
+  for (size_t i = 0; i < 5; ++i) {
+    const TTerminateInfo& n = Notices[i];
+    ASSERT_TRUE(n.TaskIndex >= 0 && n.TaskIndex < 5);
+    EXPECT_FALSE(seen[n.TaskIndex]) << n.TaskIndex;
+    seen[n.TaskIndex] = true;
+    EXPECT_TRUE(n.Finished) << S(n.ExceptionMsg);
+    EXPECT_FALSE(n.Exception);
+  }
+  EXPECT_TRUE(Notices[5].Finished);
+  EXPECT_FALSE(Notices[5].Exception);
+  EXPECT_TRUE(e.Terminated());
+  EXPECT_TRUE(e.Working());
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(ReadBack(S(Out(i))).Streams.size(), 2u) << i;
+
+  // The run is over but the list stays closed until it is cleared.
+  EXPECT_EQ(qvTest::MessageOf<Exception>([&] { e.AddTask(W(in)); }), "Cannot AddTask while working.");
+  EXPECT_EQ(qvTest::MessageOf<Exception>([&] { e.Start(1); }), "Cannot StartTask while working.");
+  e.ClearTasks();
+  EXPECT_FALSE(e.Working());
+  EXPECT_EQ(e.AddTask(W(in)), 0);
+}
+
+TEST_F(EncoderTest, StartWithoutThreadsDeliversEverythingBeforeItReturns) {
+  const std::string in = Clip("in.mkv");
+  TFFEncoder e;
+  e.OnTerminate = Recorder();
+  std::vector<Integer> progressTasks;
+  e.OnProgress = [&](TObject* Sender, PProgressInfo AInfo) {
+    EXPECT_EQ(Sender, &e);
+    progressTasks.push_back(AInfo->TaskIndex * 10 + (AInfo->FileIndex == -1));
+  };
+  // A task that fails still lets the next one run.
+  ASSERT_EQ(e.AddTask(W(in)), 0);
+  ASSERT_TRUE(e.SetOutputFile(0, W(Dir + "/bad.avi"), u"an<CRLF>vn"));
+  ASSERT_EQ(e.AddTask(W(in)), 1);
+  ASSERT_TRUE(e.SetOutputFile(1, Out(1)));
+  e.Start(0);
+  ASSERT_EQ(Notices.size(), 3u);
+  EXPECT_EQ(Notices[0].TaskIndex, 0);
+  EXPECT_TRUE(Notices[0].Exception);
+  EXPECT_EQ(S(Notices[0].ExceptionMsg), "Output file #0 does not contain any stream");
+  EXPECT_EQ(Notices[1].TaskIndex, 1);
+  EXPECT_TRUE(Notices[1].Finished);
+  EXPECT_EQ(Notices[2].TaskIndex, -1);
+  ASSERT_FALSE(progressTasks.empty());
+  EXPECT_EQ(progressTasks.back(), 11);
+}
+
+TEST_F(EncoderTest, StopAndWaitEndsRunningAndWaitingTasksUnfinished) {
+  const std::string in = Clip("in.mkv", 2);
+  TFFEncoder e;
+  e.OnTerminate = Recorder();
+  for (int i = 0; i < 5; ++i) {
+    // Read at the clip's own pace, so that the two started tasks are still running.
+    ASSERT_EQ(e.AddTask(W(in), u"re"), i) << S(e.LastErrMsg());
+    ASSERT_TRUE(e.SetOutputFile(i, Out(i))) << S(e.LastErrMsg());
+  }
+  e.Start(2);
+  Sleep(200);
+  e.Stop(true);
+  WaitForFinalNotice();
+  ASSERT_EQ(Notices.size(), 6u);
+  for (size_t i = 0; i < 5; ++i) {
+    EXPECT_FALSE(Notices[i].Finished) << Notices[i].TaskIndex;
+    EXPECT_FALSE(Notices[i].Exception) << S(Notices[i].ExceptionMsg);
+  }
+  EXPECT_EQ(Notices[5].TaskIndex, -1);
+  // The two that ran still wrote a readable file up to the stop.
+  int readable = 0;
+  for (int i = 0; i < 5; ++i) readable += ReadBack(S(Out(i))).Opened;
+  EXPECT_EQ(readable, 2);
+}
+
+TEST_F(EncoderTest, PauseHoldsTheConversionUntilResume) {
+  const std::string in = Clip("in.mkv", 2);
+  TFFEncoder e;
+  e.OnTerminate = Recorder();
+  std::atomic<Int64> lastDuration{0};
+  e.SetProgressInterval(100);
+  e.OnProgress = [&](TObject*, PProgressInfo AInfo) { lastDuration = AInfo->CurrentDuration; };
+  ASSERT_EQ(e.AddTask(W(in), u"re"), 0);
+  ASSERT_TRUE(e.SetOutputFile(0, Out(0)));
+  e.Start(1);
+  Sleep(300);
+  e.Pause();
+  EXPECT_TRUE(e.Paused());
+  // Whatever was under way settles, then nothing moves.
+  for (int i = 0; i < 20; ++i) CheckSynchronize(10);
+  const Int64 held = lastDuration;
+  for (int i = 0; i < 40; ++i) CheckSynchronize(10);
+  EXPECT_EQ(lastDuration, held);
+  EXPECT_TRUE(Notices.empty());
+  e.Resume();
+  EXPECT_FALSE(e.Paused());
+  WaitForFinalNotice();
+  ASSERT_EQ(Notices.size(), 2u);
+  EXPECT_TRUE(Notices[0].Finished) << S(Notices[0].ExceptionMsg);
+}
+
+TEST_F(EncoderTest, OptionFailuresAndCapacityAreResultsNotExceptions) {
+  const std::string in = Clip("in.mkv");
+  TFFEncoder e;
+  e.CustomMaxFiles = 5;
+  ASSERT_EQ(e.AddTask(W(in)), 0);
+  for (int i = 1; i < 5; ++i) ASSERT_TRUE(e.AddInputFile(0, W(in))) << i;
+  EXPECT_FALSE(e.AddInputFile(0, W(in)));
+  EXPECT_EQ(S(e.LastErrMsg()), "max input files 5 reached");
+
+  // An unknown option name stops the call only when the encoder says so.
+  EXPECT_FALSE(e.SetOutputFile(0, Out(0), u"nosuchoption=1"));
+  EXPECT_FALSE(e.LastErrMsg().empty());
+  EXPECT_EQ(e.GetOutputOptions(0, 0).ExtOptions, u"");
+  e.HaltOnInvalidOption = false;
+  EXPECT_TRUE(e.SetOutputFile(0, Out(0), u"nosuchoption=1")) << S(e.LastErrMsg());
+  EXPECT_EQ(e.GetOutputOptions(0, 0).ExtOptions, u"nosuchoption=1\n");
+
+  TOutputOptions bad;
+  bad.FrameAspectRatio = u"4:0";
+  EXPECT_FALSE(e.SetOutputFile(0, Out(1), &bad));
+  EXPECT_EQ(S(e.LastErrMsg()), "Incorrect aspect ratio specification.");
+  bad = TOutputOptions();
+  bad.FrameRate = u"fast";
+  EXPECT_FALSE(e.SetOutputFile(0, Out(1), &bad));
+  EXPECT_EQ(S(e.LastErrMsg()), "Incorrect frame rate");
+
+  EXPECT_EQ(e.AddTask(W(Dir + "/missing.mkv")), -1);
+  EXPECT_FALSE(e.LastErrMsg().empty());
+  EXPECT_EQ(e.TasksCount(), 1);
+}
+
+TEST_F(EncoderTest, OutputRecordAppliesCodecsSizeAndExtraStreams) {
+  const std::string in = Clip("in.mkv");
+  TFFEncoder e;
+  ASSERT_EQ(e.AddTask(W(in)), 0);
+  TOutputOptions o;
+  o.AudioCodec = u"pcm_s16le";
+  o.FrameSize = u"32x24";
+  o.AudioBitrate = 64000;
+  o.TargetType = ttIgnore;
+  o.ExtOptions = u"acodec=mp2\nnewaudio=\n";
+  const String name = W(Dir + "/out.mkv");
+  ASSERT_TRUE(e.SetOutputFile(0, name, &o)) << S(e.LastErrMsg());
+  EXPECT_EQ(e.GetOutputOptions(0, 0).FileName, name);
+  e.Start(0);
+  const TFileReport r = ReadBack(S(name));
+  ASSERT_TRUE(r.Opened) << r.Error;
+  ASSERT_EQ(r.Streams.size(), 3u);
+  EXPECT_EQ(r.Streams[0].Width, 32);
+  EXPECT_EQ(r.Streams[1].Codec, "pcm_s16le");
+  EXPECT_EQ(r.Streams[2].Codec, "mp2");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EncoderTest, HooksSeeTheFramesAndMayChangeThem) {
+  const std::string in = Clip("in.mkv");
+  TFFEncoder e;
+  EXPECT_EQ(e.ProgressInterval(), 500);
+  e.SetProgressInterval(50);
+  EXPECT_EQ(e.ProgressInterval(), 100);
+  e.SetProgressInterval(101);
+  EXPECT_EQ(e.ProgressInterval(), 101);
+
+  int outputCalls = 0, inputCalls = 0, frameCalls = 0, previews = 0;
+  // The output hook blackens every frame through its bitmap.
+  e.OnVideoOutputHook = [&](TObject* Sender, PHookInfo AInfo) {
+    EXPECT_EQ(Sender, &e);
+    ++outputCalls;
+    auto* bmp = static_cast<TBitmap*>(AInfo->Bitmap);
+    ASSERT_NE(bmp, nullptr);
+    EXPECT_EQ(bmp->Width(), 64);
+    for (Integer y = 0; y < bmp->Height(); ++y) std::memset(bmp->ScanLine(y), 0, 64 * 3);
+    AInfo->Update = true;
+  };
+  // The input hook lets go after its first frame.
+  e.OnVideoInputHook = [&](TObject*, PHookInfo AInfo) {
+    ++inputCalls;
+    AInfo->StopHook = true;
+  };
+  e.OnFrameOutputHook = [&](TObject*, PFrameHookInfo AInfo) {
+    ++frameCalls;
+    EXPECT_EQ(AInfo->Width, 64);
+    EXPECT_NE(AInfo->Picture, nullptr);
+  };
+  e.SetPreviewBitmap(true);
+  e.OnPreviewBitmap = [&](TObject*, const TPreviewInfo& AInfo) {
+    EXPECT_EQ(GetCurrentThreadId(), MainThreadID());
+    ASSERT_NE(AInfo.Bitmap, nullptr);
+    EXPECT_EQ(static_cast<TBitmap*>(AInfo.Bitmap)->Height(), 48);
+    ++previews;
+  };
+  ASSERT_EQ(e.AddTask(W(in)), 0);
+  const String out = W(Dir + "/hooked.mkv");
+  ASSERT_TRUE(e.SetOutputFile(0, out, u"VideoOutputHook<CRLF>VideoInputHook<CRLF>FrameOutputHook<CRLF>vcodec=ffv1<CRLF>an"))
+      << S(e.LastErrMsg());
+  e.GetFFmpegs(0)->PreviewInterval = 0;
+  e.OnTerminate = Recorder();
+  e.Start(1);
+  WaitForFinalNotice();
+  EXPECT_TRUE(Notices[0].Finished) << S(Notices[0].ExceptionMsg);
+  EXPECT_EQ(inputCalls, 1);
+  EXPECT_EQ(outputCalls, 25);
+  EXPECT_EQ(frameCalls, 25);
+  EXPECT_GT(previews, 0);
+  const TDecoded d = DecodeAll(S(out), 0);
+  ASSERT_EQ(d.Pictures.size(), 25u);
+  for (const auto& p : d.Pictures) EXPECT_LE(p[64 * 24 + 32], 17);  // black luma
+}
+
+}  // namespace
