@@ -11,7 +11,6 @@
 #include "platform/WinText.h"
 
 namespace {
-constexpr const char16_t* kAlignmentNames[] = {u"taLeftJustify", u"taRightJustify", u"taCenter"};
 constexpr const char16_t* kLayoutNames[] = {u"tlTop", u"tlCenter", u"tlBottom"};
 constexpr const char16_t* kScrollNames[] = {u"ssNone", u"ssHorizontal", u"ssVertical", u"ssBoth"};
 constexpr const char16_t* kCharCaseNames[] = {u"ecNormal", u"ecUpperCase", u"ecLowerCase"};
@@ -19,7 +18,6 @@ constexpr const char16_t* kComboStyleNames[] = {u"csDropDown", u"csSimple", u"cs
 constexpr const char16_t* kCheckStateNames[] = {u"cbUnchecked", u"cbChecked", u"cbGrayed"};
 }  // namespace
 
-const TEnumInfo AlignmentInfo{u"TAlignment", kAlignmentNames, 3};
 const TEnumInfo TextLayoutInfo{u"TTextLayout", kLayoutNames, 3};
 const TEnumInfo ScrollStyleInfo{u"TScrollStyle", kScrollNames, 4};
 const TEnumInfo EditCharCaseInfo{u"TEditCharCase", kCharCaseNames, 3};
@@ -201,22 +199,6 @@ void DrawTextOn(HDC DC, TFont* Font, const String& Text, TRect& R, UINT Flags) {
   canvas.SetHandle(nullptr);
 }
 
-// The framework's mouse steps leave the window's own procedure out; a native
-// control needs the button and move messages to track, select and click.
-// False when the control did not survive them.
-bool PassMouseToNative(TWinControl* c, TMessage& Message) {
-  switch (Message.Msg) {
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONUP:
-    case WM_LBUTTONDBLCLK:
-    case WM_MOUSEMOVE: {
-      auto alive = c->AliveToken();
-      c->DefaultHandler(Message);
-      return *alive;
-    }
-    default: return true;
-  }
-}
 }  // namespace
 
 // ---- TCustomLabel ----------------------------------------------------------------------------
@@ -490,7 +472,7 @@ void TCustomEdit::DoEnter() {
 }
 
 void TCustomEdit::Dispatch(TMessage& Message) {
-  if (!PassMouseToNative(this, Message)) return;
+  if (!PassMouseToNative(Message)) return;
   switch (Message.Msg) {
     case CN_COMMAND:
       if (HIWORD(Message.WParam) == EN_CHANGE && !FControlState.Contains(csCreating)) Change();
@@ -872,7 +854,7 @@ void TCustomListBox::SelectAll() {
 }
 
 void TCustomListBox::Dispatch(TMessage& Message) {
-  if (!PassMouseToNative(this, Message)) return;
+  if (!PassMouseToNative(Message)) return;
   if (Message.Msg == CN_COMMAND) {
     switch (HIWORD(Message.WParam)) {
       case LBN_SELCHANGE: Click(); break;
@@ -972,7 +954,7 @@ void TCustomComboBox::Select() {
 }
 
 void TCustomComboBox::Dispatch(TMessage& Message) {
-  if (!PassMouseToNative(this, Message)) return;
+  if (!PassMouseToNative(Message)) return;
   if (Message.Msg == CN_COMMAND) {
     auto alive = AliveToken();
     switch (HIWORD(Message.WParam)) {
@@ -1006,7 +988,7 @@ void TButtonControl::SetWordWrap(bool Value) {
 }
 
 void TButtonControl::Dispatch(TMessage& Message) {
-  if (!PassMouseToNative(this, Message)) return;
+  if (!PassMouseToNative(Message)) return;
   TWinControl::Dispatch(Message);
 }
 

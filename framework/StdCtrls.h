@@ -20,7 +20,7 @@ enum TComboBoxStyle { csDropDown, csSimple, csDropDownList };
 enum TListBoxStyle { lbStandard };
 enum TCheckBoxState { cbUnchecked, cbChecked, cbGrayed };
 
-extern const TEnumInfo AlignmentInfo, TextLayoutInfo, ScrollStyleInfo, EditCharCaseInfo, ComboBoxStyleInfo,
+extern const TEnumInfo TextLayoutInfo, ScrollStyleInfo, EditCharCaseInfo, ComboBoxStyleInfo,
     CheckBoxStateInfo;
 
 // ---- Labels --------------------------------------------------------------------------
