@@ -149,6 +149,9 @@ int Run(const char* formPath, const char* logName) {
     item->SubItems()->Add(String(u"/video/") + n + u".avi");
     item->SubItems()->Add(u"0");
   }
+  // the script types only once the control it aims at has the focus
+  for (TWinControl* c : {static_cast<TWinControl*>(form->Edit()), static_cast<TWinControl*>(form->Track())})
+    c->SetOnEnter([](TObject* Sender) { Log("enter " + StringToUTF8(static_cast<TComponent*>(Sender)->Name())); });
   // once the window is up, where to click
   TTimer* ready = new TTimer(form);
   ready->SetInterval(200);

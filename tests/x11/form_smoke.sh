@@ -68,18 +68,22 @@ wait_for 'select 2' || fail "Down did not select the second row"
 [ "$(since "$n")" = "unselect 1|select 2|" ] || fail "Down told $(since "$n")"
 
 # typing into the edit
+n=$(lines)
 xdotool mousemove --sync "$ex" "$ey" click 1
+wait_for 'enter Edit1' || fail "clicking the edit did not focus it"
 xdotool type --delay 30 'Job 7'
 wait_for 'edit Job 7' || fail "the typed text did not reach the edit"
+[ "$(since "$n")" = "enter Edit1|edit J|edit Jo|edit Job|edit Job |edit Job 7|" ] || fail "typing told $(since "$n")"
 
 # the track bar from the keyboard: a press on the thumb gives it the focus without moving it
 n=$(lines)
 xdotool mousemove --sync "$tx" "$ty" click 1
+wait_for 'enter TrackBar1' || fail "clicking the thumb did not focus the track bar"
 xdotool key Right
 wait_for 'track 41' || fail "Right did not move the track bar by one"
 xdotool key Next
 wait_for 'track 51' || fail "Page Down did not move the track bar by a page"
-[ "$(since "$n")" = "track 41|track 51|" ] || fail "the track bar told $(since "$n")"
+[ "$(since "$n")" = "enter TrackBar1|track 41|track 51|" ] || fail "the track bar told $(since "$n")"
 
 # the popup menu of the list: a right click selects the row under it, a click picks the command
 n=$(lines)
