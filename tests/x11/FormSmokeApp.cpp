@@ -14,13 +14,11 @@
 #include <string>
 
 #include "core/Resources.h"
-#include "core/Strings.h"
 #include "core/TypInfo.h"
 #include "core/Utf.h"
 #include "framework/ComCtrls.h"
 #include "framework/ExtCtrls.h"
 #include "framework/Forms.h"
-#include "framework/Menus.h"
 #include "framework/StdCtrls.h"
 #include "platform/Driver.h"
 #include "platform/WinCtrl.h"
