@@ -108,9 +108,6 @@ bool RegisterForm(const char* path) {
   static const TResourceEntry entry{RT_FORM, u"TJobListForm", data, data + text.size()};
   qvResources::RegisterTable(HInstance, &entry, 1);
   RegisterClass(TJobListForm::StaticClass());
-  // Nothing else here names the tree view, so the linker leaves out the part
-  // of the framework that registers it; the form description needs it.
-  RegisterClass(TTreeView::StaticClass());
   return true;
 }
 
