@@ -399,7 +399,7 @@ bool TFFDecoder::CopyToBitmap(TBitmap* ABitmap) {
   if (!FFormatConv->PictureToRGB(&FPicture.Picture, FPicture.PixFmt, true, FPicture.Height, FPicture.Width)) {
     ABitmap->SetSize(FPicture.Width, FPicture.Height);
     ABitmap->Canvas()->Brush()->SetColor(clBlack);
-    ABitmap->Canvas()->FillRect(TRect(0, 0, FPicture.Width, FPicture.Height));
+    ABitmap->Canvas()->FillRect(Rect(0, 0, FPicture.Width, FPicture.Height));
     Report(llError, FFormatConv->LastErrMsg());
     return false;
   }
