@@ -126,37 +126,44 @@ void BuildLetterBox(TOutputOptions& options, const String& sizeText, double sour
 }
 
 void ApplyJobToOutputOptions(const ListviewItemsInfo& job, const TSourceFacts& source, TOutputOptions& options) {
-  const TRealCodec video = GetRealVideoCodec(job.VideoCodec);
-  options.VideoCodec = video.Codec;
-  if (!video.ForceFormat.empty()) options.ForceFormat = video.ForceFormat;
-  if (!video.ExtOptions.empty()) options.ExtOptions = video.ExtOptions;
-  if (!video.VideoTag.empty()) options.VideoTag = video.VideoTag;
+  const TRealCodec realVideo = GetRealVideoCodec(job.VideoCodec);
+  options.VideoCodec = realVideo.Codec;
+  if (!realVideo.ForceFormat.empty()) options.ForceFormat = realVideo.ForceFormat;
+  if (!realVideo.ExtOptions.empty()) options.ExtOptions = realVideo.ExtOptions;
+  if (!realVideo.VideoTag.empty()) options.VideoTag = realVideo.VideoTag;
   options.AudioCodec = GetRealAudioCodec(job.AudioCodec);
 
+  // The audio profiles have no video rows: nothing of the picture is set.
+  const bool video = !Trim(job.VideoSize).empty();
   const bool original = job.VideoSize == u"Original Size";
   Integer w = source.Width, h = source.Height;
-  if (!original) SplitSize(CutAt(CutAt(job.VideoSize, u' '), u'('), w, h);
-  options.FrameSize = IntToStr(w) + u"x" + IntToStr(h);
+  if (video && !original) SplitSize(CutAt(CutAt(job.VideoSize, u' '), u'('), w, h);
+  if (video) options.FrameSize = IntToStr(w) + u"x" + IntToStr(h);
 
   const String vb = Trim(job.VideoBitrate);
-  if (vb != u"Auto") options.VideoBitrate = Kilo(vb);
+  if (vb != u"Auto" && !(vb.empty() && !video)) options.VideoBitrate = Kilo(vb);
   options.AudioChannels = StrToInt(Trim(CutAt(CutAt(job.AudioChannel, u' '), u'(')));
+  // AMR narrow band is mono only; its profiles promise a mono phone video.
+  if (options.AudioCodec == u"libopencore_amrnb") options.AudioChannels = 1;
   if (!job.TimeStart.empty()) {
     options.TimeStart = StrToInt64(Trim(job.TimeStart));
     options.TimeLength = StrToInt64(Trim(job.TimeLength));
   }
   options.FrameRate = job.FrameRate == u"Original Value" ? IntToStr(source.FrameRate) : job.FrameRate;
   if (job.EnableVideo == u"No") options.DisableVideo = true;
-  if (!original) {
+  if (!video) {
+  } else if (!original) {
     if (h == 0) throw EConvertError(u"'" + job.VideoSize + u"' has no height");
     options.FrameAspectRatio = AspectText(static_cast<double>(w) / h);
   } else {
     options.FrameAspectRatio = AspectText(source.Aspect);
   }
-  if (job.KeepAspect == u"Yes")
+  if (!video) {
+  } else if (job.KeepAspect == u"Yes") {
     BuildLetterBox(options, job.VideoSize, source.Aspect);
-  else
+  } else {
     AddVideoFilter(options, u"scale=" + IntToStr(w) + u":" + IntToStr(h));
+  }
   options.AudioBitrate = Kilo(job.AudioBitrate);
   options.AudioSampleRate = StrToInt(Trim(job.SamplingRate));
   options.AudioVolume = MapAudioVolume(job.AudioVolume);
