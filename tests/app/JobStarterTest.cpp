@@ -199,3 +199,109 @@ INSTANTIATE_TEST_SUITE_P(EveryOfferedProfile, ProfileSweep, ::testing::Range<Int
                          });
 
 }  // namespace
+
+namespace {
+
+TEST_F(JobStarterTest, ADvdJobConvertsAndIsAuthoredIntoAFolderWithOneTitleOfTheClipsLength) {
+  const std::string source = Clip("movie.mkv");
+  TJobRow row = ProfileJob(u"DVD", source, "movie_new");
+  JobTable::Job(row.RecordIndex).VideoSize = u"DVD(PAL 4:3)";
+  TJobStarter starter(&Encoder);
+  ASSERT_TRUE(starter.StartConvert(row)) << S(starter.Message());
+  ASSERT_TRUE(WaitForEnd()) << LastError;
+  const String mpeg = JobTable::Job(row.RecordIndex).OutputFile;
+  const TDVDAuthoringResult authored = DVDAuthoring::AuthorDVDJob(row.RecordIndex);
+  ASSERT_TRUE(authored.Succeeded) << S(authored.ErrorText);
+  EXPECT_EQ(DVDAuthoring::FinishDVDAuthoring(authored, mpeg), u"Success");
+
+  Integer exitCode = -1;
+  String output, error;
+  const std::string folder = (Temp.Path() / "movie_new").string();
+  ASSERT_TRUE(DVDAuthoring::ExecuteAndWait(u"lsdvd", {W(folder)}, exitCode, output, error)) << "lsdvd: " << S(error);
+  const std::string text = S(output);
+  EXPECT_NE(text.find("Title: 01, Length: 00:00:02"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Title: 02"), std::string::npos) << text;
+}
+
+TEST_F(JobStarterTest, ACodecThatNamesNoEncoderIsRefusedWhenTheJobStarts) {
+  const std::string source = Clip("clip.mkv", 0.4);
+  TJobRow row = ProfileJob(u"RM", source, "out");
+  JobTable::Job(row.RecordIndex).VideoCodec = u"rm10";
+  TJobStarter starter(&Encoder);
+  EXPECT_FALSE(starter.StartConvert(row));
+  EXPECT_NE(S(starter.Message()).find("\"rm10\""), std::string::npos) << S(starter.Message());
+  EXPECT_EQ(Encoder.TasksCount(), 0);
+}
+
+TEST_F(JobStarterTest, SourcesThatCannotBeOpenedFailTheStart) {
+  const std::string missing = (Temp.Path() / "missing.mkv").string();
+  TJobStarter starter(&Encoder);
+  TJobRow single = ProfileJob(u"MP4", missing, "out");
+  EXPECT_FALSE(starter.StartConvert(single));
+  EXPECT_FALSE(starter.Message().empty());
+
+  const std::string good = Clip("good.mkv", 0.4);
+  TJobRow join = ProfileJob(u"MKV", good, "joined");
+  join.Task = u"Join";
+  String message;
+  ASSERT_TRUE(JobTable::SaveJoinList({W(missing), W(good)}, join.RecordIndex, message)) << S(message);
+  EXPECT_FALSE(starter.StartConvert(join));
+  EXPECT_EQ(Encoder.TasksCount(), 0);
+}
+
+TEST_F(JobStarterTest, AJoinWritesItsSourcesOneAfterAnotherIntoOneOutput) {
+  const std::string a = Clip("a.mkv", 1), b = Clip("b.mkv", 1), c = Clip("c.mkv", 1);
+  TJobRow row = ProfileJob(u"MKV", a, "joined");
+  row.Task = u"Join";
+  String message;
+  ASSERT_TRUE(JobTable::SaveJoinList({W(a), W(b), W(c)}, row.RecordIndex, message)) << S(message);
+  TJobStarter starter(&Encoder);
+  ASSERT_TRUE(starter.StartConvert(row)) << S(starter.Message());
+  EXPECT_EQ(Encoder.TasksCount(), 1);
+  EXPECT_TRUE(starter.OutputOptions().Join);
+  EXPECT_EQ(starter.Source().Width, 64);
+  ASSERT_TRUE(WaitForEnd()) << LastError;
+  const TFileReport r = ReadBack(S(JobTable::Job(row.RecordIndex).OutputFile));
+  ASSERT_TRUE(r.Opened) << r.Error;
+  ASSERT_TRUE(r.Find(0));
+  EXPECT_NEAR(r.Find(0)->Packets, 75, 1);
+}
+
+TEST_F(JobStarterTest, EachJobStartsFromFreshOptions) {
+  const std::string source = Clip("clip.mkv", 0.4);
+  TJobStarter starter(&Encoder);
+  TJobRow divx = ProfileJob(u"AVI", source, "first");
+  JobTable::Job(divx.RecordIndex).VideoCodec = u"divx";
+  ASSERT_TRUE(starter.StartConvert(divx)) << S(starter.Message());
+  EXPECT_EQ(S(starter.OutputOptions().VideoTag), "DIVX");
+  ASSERT_TRUE(WaitForEnd()) << LastError;
+  Notices.clear();
+  TJobRow mp3 = ProfileJob(u"MP3", source, "second");
+  ASSERT_TRUE(starter.StartConvert(mp3)) << S(starter.Message());
+  EXPECT_EQ(S(starter.OutputOptions().VideoTag), "");
+  EXPECT_EQ(S(starter.OutputOptions().ExtOptions), "vn=1");
+  ASSERT_TRUE(WaitForEnd()) << LastError;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(JobStarterTest, TheJpegImageRoadWritesNumberedJpegFrames) {
+  const std::string source = Clip("shots.mkv", 0.4);
+  TJobRow row = ProfileJob(u"Images/Pictures", source, "frames");
+  row.Output = u"JPEG";
+  TJobStarter starter(&Encoder);
+  ASSERT_TRUE(starter.StartConvert(row)) << S(starter.Message());
+  ASSERT_TRUE(WaitForEnd()) << LastError;
+  const std::filesystem::path dir = Temp.Path() / "shots";
+  for (int i = 1; i <= 10; ++i) {
+    const std::string data = qvTest::ReadFile(dir / (std::to_string(i) + ".jpg"));
+    ASSERT_GT(data.size(), 2u) << i;
+    EXPECT_EQ(static_cast<unsigned char>(data[0]), 0xFF);
+    EXPECT_EQ(static_cast<unsigned char>(data[1]), 0xD8);
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir / "11.jpg"));
+}
+
+}  // namespace
