@@ -12,8 +12,6 @@
 
 namespace {
 
-const char16_t* const AlignmentNames[] = {u"taLeftJustify", u"taRightJustify", u"taCenter"};
-const TEnumInfo AlignmentInfo{u"TAlignment", AlignmentNames, 3};
 const char16_t* const ViewStyleNames[] = {u"vsIcon", u"vsSmallIcon", u"vsList", u"vsReport"};
 const TEnumInfo ViewStyleInfo{u"TViewStyle", ViewStyleNames, 4};
 const char16_t* const PanelStyleNames[] = {u"psText", u"psOwnerDraw"};
@@ -36,21 +34,6 @@ constexpr UINT kCheckedImage = 2, kUncheckedImage = 1;
 }  // namespace
 
 using qvComCtrls::SendFont;
-
-bool qvComCtrls::MouseToNative(TWinControl* Control, TMessage& Message) {
-  switch (Message.Msg) {
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
-    case WM_LBUTTONUP:
-    case WM_RBUTTONDOWN: break;
-    default: return false;
-  }
-  auto alive = Control->AliveToken();
-  TMessage native = Message;
-  Control->DefaultHandler(native);
-  if (*alive) Control->TWinControl::Dispatch(Message);
-  return true;
-}
 
 void qvComCtrls::SendFont(TWinControl* Control) {
   if (Control->HandleAllocated())
@@ -708,7 +691,7 @@ void TCustomListView::Dispatch(TMessage& Message) {
       SendFont(this);
       return;
     default:
-      if (!qvComCtrls::MouseToNative(this, Message)) TWinControl::Dispatch(Message);
+      if (PassMouseToNative(Message)) TWinControl::Dispatch(Message);
       return;
   }
 }
@@ -1217,7 +1200,7 @@ void TTrackBar::Dispatch(TMessage& Message) {
     case CN_HSCROLL:
     case CN_VSCROLL: CNScroll(Message); return;
     default:
-      if (!qvComCtrls::MouseToNative(this, Message)) TWinControl::Dispatch(Message);
+      if (PassMouseToNative(Message)) TWinControl::Dispatch(Message);
       return;
   }
 }
@@ -1400,7 +1383,7 @@ void TCustomUpDown::Dispatch(TMessage& Message) {
     case CN_HSCROLL:
     case CN_VSCROLL: CNScroll(Message); return;
     default:
-      if (!qvComCtrls::MouseToNative(this, Message)) TWinControl::Dispatch(Message);
+      if (PassMouseToNative(Message)) TWinControl::Dispatch(Message);
       return;
   }
 }

@@ -8,10 +8,6 @@
 
 namespace qvComCtrls {
 void SendFont(TWinControl* Control);
-// Presses and releases of the mouse reach the native control first (it
-// selects, captures, drags), then the framework's mouse steps; false for
-// any other message.
-bool MouseToNative(TWinControl* Control, TMessage& Message);
 }  // namespace qvComCtrls
 
 // The properties every windowed common control publishes.

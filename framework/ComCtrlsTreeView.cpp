@@ -726,7 +726,7 @@ void TCustomTreeView::Dispatch(TMessage& Message) {
       qvComCtrls::SendFont(this);
       return;
     default:
-      if (!qvComCtrls::MouseToNative(this, Message)) TWinControl::Dispatch(Message);
+      if (PassMouseToNative(Message)) TWinControl::Dispatch(Message);
       return;
   }
 }

@@ -43,9 +43,12 @@ const TIdentMapEntry kCursorEntries[] = {
     {crSQLWait, u"crSQLWait"}, {crNo, u"crNo"},             {crAppStart, u"crAppStart"},   {crHelp, u"crHelp"},
     {crHandPoint, u"crHandPoint"}, {crSizeAll, u"crSizeAll"}};
 
+constexpr const char16_t* kAlignmentNames[] = {u"taLeftJustify", u"taRightJustify", u"taCenter"};
+
 }  // namespace
 
 const TEnumInfo AlignInfo{u"TAlign", kAlignNames, 7};
+const TEnumInfo AlignmentInfo{u"TAlignment", kAlignmentNames, 3};
 const TEnumInfo AnchorKindInfo{u"TAnchorKind", kAnchorNames, 4};
 const TEnumInfo DragModeInfo{u"TDragMode", kDragModeNames, 2};
 const TEnumInfo DragKindInfo{u"TDragKind", kDragKindNames, 2};
@@ -1256,6 +1259,21 @@ void TWinControl::RemoveControl(TControl* AControl) {
   FControls.erase(std::find(FControls.begin(), FControls.end(), AControl));
   AControl->FParent = nullptr;
   if (!ComponentState().Contains(csDestroying)) Realign();
+}
+
+bool TWinControl::PassMouseToNative(TMessage& Message) {
+  switch (Message.Msg) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+    case WM_MOUSEMOVE: break;
+    default: return true;
+  }
+  auto alive = AliveToken();
+  TMessage native = Message;
+  DefaultHandler(native);
+  return *alive;
 }
 
 bool TWinControl::ContainsControl(TControl* Control) const {

@@ -127,7 +127,7 @@ using TScalingFlags = TSet<TScalingFlag>;
 enum TBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
 // The mouse button enumeration is the display layer's (mbLeft, mbRight, mbMiddle).
 
-extern const TEnumInfo AlignInfo, AnchorKindInfo, DragModeInfo, DragKindInfo, BiDiModeInfo, BorderStyleInfo;
+extern const TEnumInfo AlignInfo, AlignmentInfo, AnchorKindInfo, DragModeInfo, DragKindInfo, BiDiModeInfo, BorderStyleInfo;
 extern const TIdentMap CursorIdents;
 
 TShiftState KeysToShiftState(WORD Keys);
@@ -676,6 +676,11 @@ class TWinControl : public TControl {
   void DefaultHandler(TMessage& Message) override;
   void WndProc(TMessage& Message) override;
   void Dispatch(TMessage& Message) override;
+  // The framework's mouse steps leave the window's own procedure out; a
+  // control over a native window hands it the presses, releases and moves
+  // first, so that it can track, select and click. False when the control
+  // did not survive them.
+  bool PassMouseToNative(TMessage& Message);
 
   const TKeyEvent& OnKeyDown() const { return FOnKeyDown; }
   void SetOnKeyDown(const TKeyEvent& Value) { FOnKeyDown = Value; }

@@ -208,8 +208,8 @@ HWND Menus::PopupListWindow() {
 namespace {
 const char16_t* const MenuBreakNames[] = {u"mbNone", u"mbBreak", u"mbBarBreak"};
 const TEnumInfo MenuBreakInfo{u"TMenuBreak", MenuBreakNames, 3};
-const char16_t* const AlignmentNames[] = {u"paLeft", u"paRight", u"paCenter"};
-const TEnumInfo AlignmentInfo{u"TPopupAlignment", AlignmentNames, 3};
+const char16_t* const PopupAlignmentNames[] = {u"paLeft", u"paRight", u"paCenter"};
+const TEnumInfo PopupAlignmentInfo{u"TPopupAlignment", PopupAlignmentNames, 3};
 const char16_t* const TrackButtonNames[] = {u"tbRightButton", u"tbLeftButton"};
 const TEnumInfo TrackButtonInfo{u"TTrackButton", TrackButtonNames, 2};
 
@@ -239,7 +239,7 @@ const TPropInfo MenuProps[] = {
 };
 
 const TPropInfo PopupMenuProps[] = {
-    QV_PROP_ENUM(TPopupMenu, Alignment, &AlignmentInfo, paLeft),
+    QV_PROP_ENUM(TPopupMenu, Alignment, &PopupAlignmentInfo, paLeft),
     QV_PROP_BOOL(TPopupMenu, AutoPopup, true),
     QV_PROP_ENUM(TPopupMenu, TrackButton, &TrackButtonInfo, tbRightButton),
     QV_PROP_EVENT(TPopupMenu, OnPopup),

@@ -269,3 +269,38 @@ bool ReadTwoValues(TTwoValues& AValues, Integer& AFirst, Integer& ASecond) {
 }
 
 }  // namespace NativeStage
+
+bool TTwoValueStage::Configure(Integer AWidth, Integer AHeight, Integer APixFmt, Integer ASarNum, Integer ASarDen,
+                               String&) {
+  OutWidth = AWidth;
+  OutHeight = AHeight;
+  OutPixFmt = NativeStage::PixelFormatOk(APixFmt) ? APixFmt : AV_PIX_FMT_YUV420P;
+  OutSarNum = ASarNum;
+  OutSarDen = ASarDen;
+  return true;
+}
+
+bool TTwoValueStage::Process(const AVFrame* AFrame, std::vector<AVFrame*>& AOut) {
+  AVFrame* f =
+      NativeStage::PixelFormatOk(AFrame->format) ? FFAPI::av_frame_clone(AFrame) : NativeStage::ToPlanarYUV(AFrame);
+  if (!f || FFAPI::av_frame_make_writable(f) < 0) {
+    FFAPI::av_frame_free(&f);
+    return false;
+  }
+  Integer first, second;
+  if (NativeStage::ReadTwoValues(Values, first, second)) Adjust(f, first, second);
+  AOut.push_back(f);
+  return true;
+}
+
+TNativeVideoStage* TTwoValueStage::SetUp(TTwoValueStage* AStage, const char* AFilter, const char* AFirstName,
+                                         const char* ASecondName, const String& AArgs, String& AError) {
+  AStage->Values.Names[0] = AFirstName;
+  AStage->Values.Names[1] = ASecondName;
+  AStage->Values.Filter = AFilter;
+  if (!NativeStage::ParseTwoValues(AArgs, AStage->Values, AError)) {
+    delete AStage;
+    return nullptr;
+  }
+  return AStage;
+}

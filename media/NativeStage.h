@@ -55,3 +55,19 @@ bool ParseTwoValues(const String& AArgs, TTwoValues& AValues, String& AError);
 // back and logging it) and logs a change; True when the frame needs work.
 bool ReadTwoValues(TTwoValues& AValues, Integer& AFirst, Integer& ASecond);
 }  // namespace NativeStage
+
+// A stage that changes the pixels of a planar YUV frame in place by two
+// settings ("nativeeq", "nativehue"); the size stays.
+class TTwoValueStage : public TNativeVideoStage {
+ public:
+  NativeStage::TTwoValues Values;
+  bool Configure(Integer AWidth, Integer AHeight, Integer APixFmt, Integer ASarNum, Integer ASarDen, String&) override;
+  bool Process(const AVFrame* AFrame, std::vector<AVFrame*>& AOut) override;
+  // Parses the arguments for the filter of the given name and setting names;
+  // the stage itself, or nullptr (and deleted) with the reason in AError.
+  static TNativeVideoStage* SetUp(TTwoValueStage* AStage, const char* AFilter, const char* AFirstName,
+                                  const char* ASecondName, const String& AArgs, String& AError);
+
+ protected:
+  virtual void Adjust(AVFrame* AFrame, Integer AFirst, Integer ASecond) = 0;
+};

@@ -119,4 +119,37 @@ int TextWidth(HFONT font, const String& text) {
 bool ShiftDown() { return GetKeyState(VK_SHIFT) < 0; }
 bool CtrlDown() { return GetKeyState(VK_CONTROL) < 0; }
 
+UINT EndLabelEditMessage() {
+  static const UINT message = RegisterWindowMessage(u"QvEndLabelEdit");
+  return message;
+}
+
+LRESULT LabelEditorProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  WNDCLASSW wc{};
+  GetClassInfo(0, WC_EDIT, &wc);
+  auto end = [wnd](bool cancel) {
+    if (HWND owner = GetParent(wnd))
+      SendMessage(owner, EndLabelEditMessage(), cancel, reinterpret_cast<LPARAM>(wnd));
+  };
+  switch (msg) {
+    case WM_GETDLGCODE: return DLGC_WANTALLKEYS | DLGC_WANTCHARS | DLGC_WANTARROWS;
+    case WM_KEYDOWN:
+      if (wParam == VK_RETURN || wParam == VK_ESCAPE) {
+        end(wParam == VK_ESCAPE);
+        return 0;
+      }
+      break;
+    case WM_CHAR:
+      if (wParam == u'\r' || wParam == 0x1B) return 0;
+      break;
+    case WM_KILLFOCUS: {
+      const LRESULT r = CallWindowProc(wc.lpfnWndProc, wnd, msg, wParam, lParam);
+      end(false);
+      return r;
+    }
+    default: break;
+  }
+  return CallWindowProc(wc.lpfnWndProc, wnd, msg, wParam, lParam);
+}
+
 }  // namespace qvCtl

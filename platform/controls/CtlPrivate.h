@@ -32,6 +32,13 @@ int TextWidth(HFONT font, const String& text);
 bool ShiftDown();
 bool CtrlDown();
 
+// The in-place editor of an item's label, an edit subclassed by this
+// procedure: Enter ends the edit, Escape cancels it, losing the focus ends
+// it. The owning control is sent EndLabelEditMessage() with wParam TRUE to
+// cancel and lParam the edit's window, and ends the edit if it is still its own.
+LRESULT LabelEditorProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
+UINT EndLabelEditMessage();
+
 // Registration of each control's class.
 void RegisterEdit();
 void RegisterListBox();

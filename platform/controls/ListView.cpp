@@ -597,32 +597,6 @@ void Paint(TView& v, HDC dc) {
 // ---- label editing ---------------------------------------------------------------------
 void EndEdit(TView& v, bool cancel);
 
-LRESULT LabelEditProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  WNDCLASSW wc{};
-  GetClassInfo(0, WC_EDIT, &wc);
-  HWND view = GetParent(wnd);
-  switch (msg) {
-    case WM_GETDLGCODE: return DLGC_WANTALLKEYS | DLGC_WANTCHARS | DLGC_WANTARROWS;
-    case WM_KEYDOWN:
-      if (wParam == VK_RETURN || wParam == VK_ESCAPE) {
-        if (TView* v = view ? Get(view) : nullptr) EndEdit(*v, wParam == VK_ESCAPE);
-        return 0;
-      }
-      break;
-    case WM_CHAR:
-      if (wParam == u'\r' || wParam == 0x1B) return 0;
-      break;
-    case WM_KILLFOCUS: {
-      const LRESULT r = CallWindowProc(wc.lpfnWndProc, wnd, msg, wParam, lParam);
-      if (TView* v = view ? Get(view) : nullptr)
-        if (v->Edit == wnd) EndEdit(*v, false);
-      return r;
-    }
-    default: break;
-  }
-  return CallWindowProc(wc.lpfnWndProc, wnd, msg, wParam, lParam);
-}
-
 HWND BeginEdit(TView& v, int i) {
   if (!Valid(v, i)) return nullptr;
   if (v.Edit) EndEdit(v, false);
@@ -643,7 +617,7 @@ HWND BeginEdit(TView& v, int i) {
                              nullptr);
   if (!edit || !Get(wnd)) return nullptr;
   SendMessage(edit, WM_SETFONT, reinterpret_cast<WPARAM>(v.Font), 0);
-  SetWindowLongPtr(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&LabelEditProc));
+  SetWindowLongPtr(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&qvCtl::LabelEditorProc));
   v.Edit = edit;
   v.Editing = i;
   SetFocus(edit);
@@ -886,6 +860,10 @@ LRESULT ListViewProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     return DefWindowProc(wnd, msg, wParam, lParam);
   }
   if (!v) return DefWindowProc(wnd, msg, wParam, lParam);
+  if (msg == qvCtl::EndLabelEditMessage()) {
+    if (v->Edit && v->Edit == reinterpret_cast<HWND>(lParam)) EndEdit(*v, wParam != 0);
+    return 0;
+  }
   switch (msg) {
     case WM_CREATE: {
       // the header is a child of its own, announced to whoever watches the list view's children

@@ -402,32 +402,6 @@ void Paint(TTree& t, HDC dc) {
 
 void EndEdit(TTree& t, bool cancel);
 
-LRESULT LabelEditProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  WNDCLASSW wc{};
-  GetClassInfo(0, WC_EDIT, &wc);
-  HWND tree = GetParent(wnd);
-  switch (msg) {
-    case WM_GETDLGCODE: return DLGC_WANTALLKEYS | DLGC_WANTCHARS | DLGC_WANTARROWS;
-    case WM_KEYDOWN:
-      if (wParam == VK_RETURN || wParam == VK_ESCAPE) {
-        if (TTree* t = tree ? Get(tree) : nullptr) EndEdit(*t, wParam == VK_ESCAPE);
-        return 0;
-      }
-      break;
-    case WM_CHAR:
-      if (wParam == u'\r' || wParam == 0x1B) return 0;
-      break;
-    case WM_KILLFOCUS: {
-      const LRESULT r = CallWindowProc(wc.lpfnWndProc, wnd, msg, wParam, lParam);
-      if (TTree* t = tree ? Get(tree) : nullptr)
-        if (t->Edit == wnd) EndEdit(*t, false);
-      return r;
-    }
-    default: break;
-  }
-  return CallWindowProc(wc.lpfnWndProc, wnd, msg, wParam, lParam);
-}
-
 HWND BeginEdit(TTree& t, TNode* n) {
   const HWND wnd = t.Wnd;
   if (t.Edit) EndEdit(t, false);
@@ -445,7 +419,7 @@ HWND BeginEdit(TTree& t, TNode* n) {
                              nullptr, 0, nullptr);
   if (!edit || !Alive(wnd, n)) return nullptr;
   SendMessage(edit, WM_SETFONT, reinterpret_cast<WPARAM>(t.Font), 0);
-  SetWindowLongPtr(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&LabelEditProc));
+  SetWindowLongPtr(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&LabelEditorProc));
   t.Edit = edit;
   t.Editing = n;
   SetFocus(edit);
@@ -585,6 +559,10 @@ LRESULT TreeProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     return DefWindowProc(wnd, msg, wParam, lParam);
   }
   if (!t) return DefWindowProc(wnd, msg, wParam, lParam);
+  if (msg == EndLabelEditMessage()) {
+    if (t->Edit && t->Edit == reinterpret_cast<HWND>(lParam)) EndEdit(*t, wParam != 0);
+    return 0;
+  }
   switch (msg) {
     case WM_DESTROY:
       // items are gone with the window: each is still told to the parent

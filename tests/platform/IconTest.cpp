@@ -230,6 +230,7 @@ TEST(Icon, SystemCursorsHaveMasksAndIconsCopyWithNewSizes) {
 
 TEST(Icon, BadIconDataGivesNoIcon) {
   const std::vector<BYTE> good = ReadFixture("two.ico");
+  ASSERT_GT(good.size(), 6u) << "fixture two.ico not found";
   // Directory entries pointing outside the file, counts beyond it, truncations.
   for (size_t n = 0; n < good.size(); n += 3) {
     HICON h = qvImage::IconFromFileBytes(good.data(), n, false, 0, 0);

@@ -10,23 +10,24 @@
 
 #include "core/Process.h"
 #include "core/Utf.h"
+#include "tests/support/TestSupport.h"
 
 enum class TSqliteRun { Done, Missing, Failed };
 
 // Output holds the standard output, or why the run failed or could not start.
 inline TSqliteRun RunSqliteScript(const std::string& script, const std::string& name, std::string& output) {
-  std::string path = testing::TempDir() + name + ".sql";
+  // a folder of its own: parallel runs of the same test never share the script
+  qvTest::TTempDir dir("qv-sqlite");
+  const std::string path = (dir.Path() / (name + ".sql")).string();
   std::ofstream(path) << script;
   TProcess sqlite;
   sqlite.SetProgram(u"sqlite3");
   sqlite.Arguments() = {u"-batch", u":memory:", UTF8ToString(".read " + path)};
   if (!sqlite.Start()) {
-    std::remove(path.c_str());
     output = "sqlite3 is not installed: " + StringToUTF8(sqlite.ErrorMessage());
     return TSqliteRun::Missing;
   }
   bool ended = sqlite.WaitFor(60000);
-  std::remove(path.c_str());
   if (!ended || sqlite.ExitCode() != 0) {
     output = ended ? sqlite.ErrorOutput() : std::string("sqlite3 did not end");
     return TSqliteRun::Failed;

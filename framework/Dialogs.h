@@ -1,0 +1,87 @@
+#pragma once
+// The common dialogs as components: opening and saving files over the
+// shell's dialogs.
+
+#include <memory>
+
+#include "core/Classes.h"
+#include "platform/WinTypes.h"
+
+class TStrings;
+struct OPENFILENAMEW;
+struct TEnumInfo;
+
+enum TOpenOption {
+  ofReadOnly, ofOverwritePrompt, ofHideReadOnly, ofNoChangeDir, ofShowHelp, ofNoValidate, ofAllowMultiSelect,
+  ofExtensionDifferent, ofPathMustExist, ofFileMustExist, ofCreatePrompt, ofShareAware, ofNoReadOnlyReturn,
+  ofNoTestFileCreate, ofNoNetworkButton, ofNoLongNames, ofOldStyleDialog, ofNoDereferenceLinks,
+  ofEnableIncludeNotify, ofEnableSizing, ofDontAddToRecent, ofForceShowHidden
+};
+using TOpenOptions = TSet<TOpenOption>;
+
+extern const TEnumInfo OpenOptionInfo;
+
+class TCommonDialog : public TComponent {
+  QV_CLASS(TCommonDialog, TComponent)
+ public:
+  explicit TCommonDialog(TComponent* AOwner) : TComponent(AOwner) {}
+  // Shows the dialog over the active window; true when the user chose.
+  virtual bool Execute() = 0;
+  Integer HelpContext() const { return FHelpContext; }
+  void SetHelpContext(Integer Value) { FHelpContext = Value; }
+  const TNotifyEvent& OnShow() const { return FOnShow; }
+  void SetOnShow(const TNotifyEvent& Value) { FOnShow = Value; }
+  const TNotifyEvent& OnClose() const { return FOnClose; }
+  void SetOnClose(const TNotifyEvent& Value) { FOnClose = Value; }
+
+ private:
+  Integer FHelpContext = 0;
+  TNotifyEvent FOnShow, FOnClose;
+};
+
+class TOpenDialog : public TCommonDialog {
+  QV_CLASS(TOpenDialog, TCommonDialog)
+ public:
+  explicit TOpenDialog(TComponent* AOwner);
+  ~TOpenDialog() override;
+  bool Execute() override;
+
+  // Pairs of description and patterns, each part ended by "|" or the text's end.
+  const String& Filter() const { return FFilter; }
+  void SetFilter(const String& Value) { FFilter = Value; }
+  // 1-based; the user's choice after Execute.
+  Integer FilterIndex() const { return FFilterIndex; }
+  void SetFilterIndex(Integer Value) { FFilterIndex = Value; }
+  const String& FileName() const { return FFileName; }
+  void SetFileName(const String& Value) { FFileName = Value; }
+  // Every chosen file with its folder.
+  TStrings* Files() const { return FFiles.get(); }
+  const String& InitialDir() const { return FInitialDir; }
+  void SetInitialDir(const String& Value) { FInitialDir = Value; }
+  const String& DefaultExt() const { return FDefaultExt; }
+  void SetDefaultExt(const String& Value) { FDefaultExt = Value; }
+  const String& Title() const { return FTitle; }
+  void SetTitle(const String& Value) { FTitle = Value; }
+  TOpenOptions Options() const { return FOptions; }
+  void SetOptions(TOpenOptions Value) { FOptions = Value; }
+
+ protected:
+  // The dialog's call: GetOpenFileName or GetSaveFileName.
+  virtual bool RunDialog(OPENFILENAMEW* Ofn);
+  bool DoExecute();
+
+ private:
+  String FFilter, FFileName, FInitialDir, FDefaultExt, FTitle;
+  Integer FFilterIndex = 1;
+  std::unique_ptr<TStrings> FFiles;
+  TOpenOptions FOptions{ofHideReadOnly, ofEnableSizing};
+};
+
+class TSaveDialog : public TOpenDialog {
+  QV_CLASS(TSaveDialog, TOpenDialog)
+ public:
+  using TOpenDialog::TOpenDialog;
+
+ protected:
+  bool RunDialog(OPENFILENAMEW* Ofn) override;
+};
