@@ -5,7 +5,10 @@
 #include "core/Types.h"
 
 class IProfileGrid;
+namespace qvApp {
 struct TConverterSettings;
+}
+using qvApp::TConverterSettings;
 
 namespace OutputNaming {
 

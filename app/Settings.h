@@ -4,6 +4,9 @@
 
 #include "core/Types.h"
 
+// The media engine has a TConverterSettings of its own; this one lives in a
+// namespace so the two never meet in one program.
+namespace qvApp {
 struct TConverterSettings {
   // Output folders of the convert, split, join and DVD-ripper dialogs.
   String Form2OutputFolder, Form3OutputFolder, Form4OutputFolder, Form5OutputFolder;
@@ -15,6 +18,8 @@ struct TConverterSettings {
   // Always on; not stored.
   bool AddSuffix = true;
 };
+}  // namespace qvApp
+using qvApp::TConverterSettings;
 
 namespace Settings {
 

@@ -21,6 +21,8 @@ packages=(
   xvfb xauth xdotool x11-utils xclip imagemagick
   # Media: the ffmpeg command for the conversion benchmark and cross-checks.
   ffmpeg
+  # The encoders the converter's profiles need beyond Debian's default build (AMR).
+  libavcodec-extra
 )
 
 missing=()

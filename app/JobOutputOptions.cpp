@@ -1,0 +1,231 @@
+#include "app/JobOutputOptions.h"
+
+#include <cmath>
+
+#include "app/JobTable.h"
+#include "core/Exceptions.h"
+#include "core/FormatSettings.h"
+#include "core/NumConv.h"
+#include "core/Strings.h"
+#include "media/FFAPI.h"
+#include "media/FFEncode.h"
+#include "core/Utf.h"
+
+namespace JobOutputOptions {
+namespace {
+
+// The text before the first occurrence of ch (all of it when absent).
+String CutAt(const String& s, Char ch) {
+  const size_t at = s.find(ch);
+  return at == String::npos ? s : s.substr(0, at);
+}
+
+// "640x480" into its two integers; EConvertError without an "x".
+void SplitSize(const String& text, Integer& w, Integer& h) {
+  const size_t x = text.find(u'x');
+  if (x == String::npos) throw EConvertError(u"'" + text + u"' is not a frame size");
+  w = StrToInt(Trim(text.substr(0, x)));
+  h = StrToInt(Trim(text.substr(x + 1)));
+}
+
+String AspectText(double aspect) { return FloatToStr(aspect, InvariantFormatSettings()); }
+
+Int64 MakeEven(Int64 n) {
+  if (n % 2 == 0) return n;
+  return (n % 10 == 1 || n % 10 == -1) ? n + 1 : n - 1;
+}
+
+// Thousands from a "128K" / "12.2K" text: its last character dropped.
+Integer Kilo(const String& text) {
+  const String t = Trim(text);
+  const String number = t.empty() ? t : t.substr(0, t.size() - 1);
+  return static_cast<Integer>(RoundEven(StrToFloat(number, InvariantFormatSettings()) * 1000));
+}
+
+}  // namespace
+
+Int64 RoundEven(double value) { return static_cast<Int64>(std::nearbyint(value)); }
+
+TRealCodec GetRealVideoCodec(const String& gridCodec) {
+  const String c = LowerCase(Trim(gridCodec));
+  TRealCodec r;
+  if (c == u"h264") r.Codec = u"libx264";
+  else if (c == u"h264(normal)") { r.Codec = u"libx264"; r.ExtOptions = u"profile=main"; }
+  else if (c == u"h264(high)") { r.Codec = u"libx264"; r.ExtOptions = u"profile=high"; }
+  else if (c == u"xvid") r.Codec = u"libxvid";
+  else if (c == u"wmv2x") r.Codec = u"wmv2";
+  else if (c == u"mpeg4_qt") r.Codec = u"mpeg4";
+  else if (c == u"divx") { r.Codec = u"mpeg4"; r.VideoTag = u"DIVX"; }
+  else if (c == u"uncompressed") r.Codec = u"rawvideo";
+  else if (c == u"mpeg1" || c == u"mpeg 1") r.Codec = u"mpeg1video";
+  else if (c == u"mpeg2" || c == u"mpeg 2") r.Codec = u"mpeg2video";
+  else if (c == u"bmp") { r.Codec = u"rawvideo"; r.ForceFormat = u"rawrgb"; r.ExtOptions = u"pix_fmt=bgr24"; }
+  else if (c == u"jpeg") { r.Codec = u"mjpeg"; r.ForceFormat = u"rawmjpeg"; r.ExtOptions = u"pix_fmt=yuvj422p"; }
+  else r.Codec = c;
+  return r;
+}
+
+String GetRealAudioCodec(const String& gridCodec) {
+  const String c = LowerCase(Trim(gridCodec));
+  // The old AAC encoders are gone; the engine's own "aac" writes the same.
+  if (c == u"aac" || c == u"m4a" || c == u"mpeg4aac" || c == u"mpeg4aac_qt" || c == u"libfaac") return u"aac";
+  if (c == u"asf" || c == u"mp3") return u"libmp3lame";
+  if (c == u"ra") return u"ac3";
+  if (c == u"wma7x") return u"wmav2";
+  if (c == u"wav") return u"pcm_s16le";
+  if (c == u"amr_nb" || c == u"amr") return u"libopencore_amrnb";
+  return c;
+}
+
+Integer MapAudioVolume(const String& percentText) {
+  Integer percent = 0;
+  if (!TryStrToInt(Trim(CutAt(percentText, u'%')), percent)) return 256;
+  static const Integer table[][2] = {{10, 10},   {25, 50},   {50, 100},  {75, 175},  {125, 300}, {150, 350},
+                                     {175, 400}, {200, 450}, {225, 500}, {250, 512}, {275, 525}, {300, 600}};
+  for (const auto& e : table)
+    if (e[0] == percent) return e[1];
+  return 256;
+}
+
+void AddVideoFilter(TOutputOptions& options, const String& filter) {
+  if (filter.empty()) return;
+  options.VideoFilters = options.VideoFilters.empty() ? filter : options.VideoFilters + u"," + filter;
+}
+
+void BuildLetterBox(TOutputOptions& options, const String& sizeText, double sourceAspect) {
+  if (sizeText == u"Original Size") return;
+  try {
+    const String size = CutAt(sizeText, u' ');
+    const size_t x = size.find(u'x');
+    if (x == String::npos) return;
+    const String ws = Trim(size.substr(0, x)), hs = Trim(size.substr(x + 1));
+    const Integer W = StrToInt(ws), H = StrToInt(hs);
+    options.FrameSize = IntToStr(W) + u"x" + IntToStr(H);
+    if (ws.empty() || hs.empty() || ws == u"0" || hs == u"0") return;
+    if (!(sourceAspect > 0) || !std::isfinite(sourceAspect)) return;
+    const Int64 h0 = RoundEven(W / sourceAspect);
+    if (h0 < H) {
+      const Int64 h = MakeEven(h0);
+      const Int64 bar = RoundEven(std::abs(static_cast<double>(H - h)) / 2);
+      options.FrameSize = IntToStr(W) + u"x" + IntToStr(h);
+      if (bar > 0) {
+        AddVideoFilter(options, u"pad=" + IntToStr(W) + u":" + IntToStr(h + 2 * bar) + u":0:" + IntToStr(bar) + u":black");
+        AddVideoFilter(options, u"scale=" + IntToStr(W) + u":" + IntToStr(H));
+      }
+    } else if (H < h0) {
+      const Int64 w = MakeEven(RoundEven(H * sourceAspect));
+      const Int64 bar = RoundEven(std::abs(static_cast<double>(W - w)) / 2);
+      options.FrameSize = IntToStr(w) + u"x" + IntToStr(H);
+      if (bar > 0) {
+        AddVideoFilter(options, u"pad=" + IntToStr(w + 2 * bar) + u":" + IntToStr(H) + u":" + IntToStr(bar) + u":0:black");
+        AddVideoFilter(options, u"scale=" + IntToStr(W) + u":" + IntToStr(H));
+      }
+    }
+  } catch (const Exception&) {
+  }
+}
+
+void ApplyJobToOutputOptions(const ListviewItemsInfo& job, const TSourceFacts& source, TOutputOptions& options) {
+  const TRealCodec realVideo = GetRealVideoCodec(job.VideoCodec);
+  options.VideoCodec = realVideo.Codec;
+  if (!realVideo.ForceFormat.empty()) options.ForceFormat = realVideo.ForceFormat;
+  if (!realVideo.ExtOptions.empty()) options.ExtOptions = realVideo.ExtOptions;
+  if (!realVideo.VideoTag.empty()) options.VideoTag = realVideo.VideoTag;
+  options.AudioCodec = GetRealAudioCodec(job.AudioCodec);
+
+  // The audio profiles have no video rows: nothing of the picture is set.
+  const bool video = !Trim(job.VideoSize).empty();
+  const bool original = job.VideoSize == u"Original Size";
+  Integer w = source.Width, h = source.Height;
+  if (video && !original) SplitSize(CutAt(CutAt(job.VideoSize, u' '), u'('), w, h);
+  if (video) options.FrameSize = IntToStr(w) + u"x" + IntToStr(h);
+
+  const String vb = Trim(job.VideoBitrate);
+  if (vb != u"Auto" && !(vb.empty() && !video)) options.VideoBitrate = Kilo(vb);
+  options.AudioChannels = StrToInt(Trim(CutAt(CutAt(job.AudioChannel, u' '), u'(')));
+  // AMR narrow band is mono only; its profiles promise a mono phone video.
+  if (options.AudioCodec == u"libopencore_amrnb") options.AudioChannels = 1;
+  if (!job.TimeStart.empty()) {
+    options.TimeStart = StrToInt64(Trim(job.TimeStart));
+    options.TimeLength = StrToInt64(Trim(job.TimeLength));
+  }
+  options.FrameRate = job.FrameRate == u"Original Value" ? IntToStr(source.FrameRate) : job.FrameRate;
+  if (job.EnableVideo == u"No") options.DisableVideo = true;
+  if (!video) {
+  } else if (!original) {
+    if (h == 0) throw EConvertError(u"'" + job.VideoSize + u"' has no height");
+    options.FrameAspectRatio = AspectText(static_cast<double>(w) / h);
+  } else {
+    options.FrameAspectRatio = AspectText(source.Aspect);
+  }
+  if (!video) {
+  } else if (job.KeepAspect == u"Yes") {
+    BuildLetterBox(options, job.VideoSize, source.Aspect);
+  } else {
+    AddVideoFilter(options, u"scale=" + IntToStr(w) + u":" + IntToStr(h));
+  }
+  options.AudioBitrate = Kilo(job.AudioBitrate);
+  options.AudioSampleRate = StrToInt(Trim(job.SamplingRate));
+  options.AudioVolume = MapAudioVolume(job.AudioVolume);
+  // Signed: a darker or flatter setting reaches the filter as negative.
+  AddVideoFilter(options, u"nativeeq=" + IntToStr(StrToInt(Trim(job.Brightness))) + u":" + IntToStr(StrToInt(Trim(job.Contrast))));
+  const String rotate = Trim(job.Rotate);
+  if (rotate != u"None") {
+    Integer n = 0;
+    if (rotate == u"Right") n = 90;
+    else if (rotate == u"Left") n = 270;
+    else if (rotate == u"Upside down") n = 180;
+    else if (!TryStrToInt(rotate, n)) n = 0;
+    AddVideoFilter(options, u"rotate=" + IntToStr(n));
+  }
+  const String flip = Trim(job.Flip);
+  if (flip != u"None") AddVideoFilter(options, flip == u"Vertically" ? u"vflip" : u"hflip");
+}
+
+bool ApplyDiscTarget(const String& outputCell, const ListviewItemsInfo& job, double sourceAspect, TOutputOptions& options) {
+  String target, size, scale, aspect;
+  const bool ntsc = job.VideoSize.find(u"NTSC") != String::npos;
+  if (outputCell == u"DVD") {
+    static const char16_t* const rows[][4] = {{u"DVD(NTSC 16:9)", u"720x480", u"scale=720:480", u"16:9"},
+                                              {u"DVD(NTSC 4:3)", u"720x480", u"scale=720:480", u"4:3"},
+                                              {u"DVD(PAL 16:9)", u"720x576", u"scale=720:576", u"16:9"},
+                                              {u"DVD(PAL 4:3)", u"720x576", u"scale=720:576", u"4:3"}};
+    for (const auto& r : rows)
+      if (job.VideoSize.find(r[0]) != String::npos) { size = r[1]; scale = r[2]; aspect = r[3]; }
+    if (size.empty()) return false;
+    options.TargetType = ttDVD;
+    options.FrameAspectRatio = aspect;
+  } else if (outputCell == u"VCD") {
+    options.TargetType = ttVCD;
+    size = ntsc ? u"352x240" : u"352x288";
+  } else if (outputCell == u"SVCD") {
+    options.TargetType = ttSVCD;
+    size = ntsc ? u"480x480" : u"480x576";
+  } else {
+    return false;
+  }
+  if (scale.empty()) scale = u"scale=" + size.substr(0, size.find(u'x')) + u":" + size.substr(size.find(u'x') + 1);
+  options.NormType = ntsc ? ntNTSC : ntPAL;
+  if (job.KeepAspect == u"Yes")
+    BuildLetterBox(options, size, sourceAspect);
+  else
+    AddVideoFilter(options, scale);
+  if (!job.TimeStart.empty()) {
+    options.TimeStart = StrToInt64(Trim(job.TimeStart));
+    options.TimeLength = StrToInt64(Trim(job.TimeLength));
+  }
+  return true;
+}
+
+String MissingEncoder(const TOutputOptions& options) {
+  const String* names[] = {&options.VideoCodec, &options.AudioCodec};
+  for (const String* n : names) {
+    if (n->empty()) continue;
+    if (n == &options.VideoCodec && options.DisableVideo) continue;
+    if (!FFAPI::avcodec_find_encoder_by_name(StringToUTF8(*n).c_str()))
+      return u"The codec \"" + *n + u"\" is not an encoder this converter has.";
+  }
+  return String();
+}
+
+}  // namespace JobOutputOptions

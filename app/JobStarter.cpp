@@ -1,0 +1,193 @@
+#include "app/JobStarter.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "app/JobTable.h"
+#include "core/Exceptions.h"
+#include "core/Files.h"
+#include "core/Format.h"
+#include "core/NumConv.h"
+#include "framework/Graphics.h"
+#include "framework/Jpeg.h"
+extern "C" {
+#include <libavcodec/packet.h>
+}
+#include "media/FFAPI.h"
+#include "media/FFDecoder.h"
+#include "media/FFEncoder.h"
+#include "media/FrameOutput.h"
+
+TJobStarter::TJobStarter(TFFEncoder* AEncoder) : FEncoder(AEncoder) { FFEncode::InitInputOptions(FInputOptions); }
+
+TJobStarter::~TJobStarter() = default;
+
+bool TJobStarter::Fail(const String& AMessage) {
+  FMessage = AMessage;
+  return false;
+}
+
+bool TJobStarter::StartConvert(const TJobRow& ARow) {
+  FMessage.clear();
+  FOutputOptions.VideoTag.clear();
+  FSource.Width = 0;
+  FSource.Height = 0;
+  if (!FEncoder->AVLibLoaded() && !FEncoder->LoadAVLib(ProgramFolder)) return Fail(MissingLibrariesMessage);
+  try {
+    const ListviewItemsInfo& job = JobTable::Job(ARow.RecordIndex);
+    const String source = ARow.Task == u"Rip DVD" ? job.DVDRipperSource : job.SourceFile;
+    const String output = job.OutputFile;
+    if (ARow.Output == u"BMP" || ARow.Output == u"JPEG") return ImageRoad(ARow, source, output);
+    FEncoder->SetPreviewBitmap(true);
+    if (ARow.Task == u"Join") return JoinRoad(ARow, output);
+    return SingleRoad(ARow, source, output);
+  } catch (const Exception& e) {
+    FEncoder->ClearTasks();
+    return Fail(e.Message());
+  }
+}
+
+bool TJobStarter::ImageRoad(const TJobRow& ARow, const String& ASource, const String& AOutput) {
+  FJPEGBmpDir = ExtractFilePath(AOutput) + ChangeFileExt(ExtractFileName(ASource), String());
+  if (!ForceDirectories(FJPEGBmpDir)) return Fail(u"Cannot create the folder " + FJPEGBmpDir);
+  if (!FOA) {
+    FOA = std::make_unique<TFrameOutputAdapter>();
+    FOA->OnWriteFrame = [this](TObject* Sender, POutputFrameInfo AInfo) { FOAWriteFrame(Sender, AInfo); };
+    FOA->OnWriteClose = [this](TObject* Sender) { FOAWriteClose(Sender); };
+  }
+  const String name = Format(u"a=%d", {FOA->Handle()});
+  FrameOutput::RegisterOutputFormats();
+  FEncoder->ClearTasks();
+  const Integer task = FEncoder->AddTask(ASource, &FInputOptions);
+  if (task < 0) return Fail(FEncoder->LastErrMsg());
+  FOutputOptions = TOutputOptions();
+  FFEncode::InitOutputOptions(FOutputOptions);
+  FOutputOptions.ForceFormat = u"rawrgb";
+  FOutputOptions.VideoCodec = u"rawvideo";
+  FOutputOptions.ExtOptions = u"pix_fmt=bgr24";
+  if (!FEncoder->SetOutputFile(task, name, &FOutputOptions)) {
+    const String why = FEncoder->LastErrMsg();
+    FEncoder->RemoveTask(task);
+    return Fail(why);
+  }
+  FBitmap = std::make_unique<TBitmap>();
+  FBitmap->SetPixelFormat(pf24bit);
+  FJpeg.reset();
+  if (ARow.Output == u"JPEG") {
+    FJpeg = std::make_unique<TJPEGImage>();
+    FCurrentFileExtension = u"jpg";
+  } else {
+    FCurrentFileExtension = u"bmp";
+  }
+  FEncoder->Start(1);
+  return true;
+}
+
+void TJobStarter::Probe(Integer ATask) {
+  TFFDecoder* decoder = FEncoder->GetDecoders(ATask, 0);
+  if (!decoder) return;
+  for (Integer i = 0; i < decoder->StreamCount(); ++i) {
+    if (!decoder->IsVideoStream(i)) continue;
+    const TVideoStreamInfo info = decoder->GetVideoStreamInfos(i);
+    FSource.Width = info.Width;
+    FSource.Height = info.Height;
+    FSource.FrameRate = info.FrameRate.den > 0 && info.FrameRate.num > 0
+                            ? static_cast<Integer>(std::lround(static_cast<double>(info.FrameRate.num) / info.FrameRate.den))
+                            : 25;
+    FSource.Aspect = info.AspectRatio;
+    if (!(FSource.Aspect > 0)) FSource.Aspect = info.Height > 0 ? static_cast<double>(info.Width) / info.Height : 0;
+  }
+}
+
+bool TJobStarter::FinishOptions(const TJobRow& ARow) {
+  if (ARow.Output == u"DVD" || ARow.Output == u"SVCD" || ARow.Output == u"VCD") {
+    const ListviewItemsInfo& job = JobTable::Job(ARow.RecordIndex);
+    if (!JobOutputOptions::ApplyDiscTarget(ARow.Output, job, FSource.Aspect, FOutputOptions))
+      return Fail(u"'" + job.VideoSize + u"' is not a disc format");
+  } else {
+    JobOutputOptions::ApplyJobToOutputOptions(JobTable::Job(ARow.RecordIndex), FSource, FOutputOptions);
+    // Refused here rather than left to fail deep inside the engine.
+    const String missing = JobOutputOptions::MissingEncoder(FOutputOptions);
+    if (!missing.empty()) return Fail(missing);
+  }
+  if (ARow.Output == u"MP3" || ARow.Output == u"WAV") FOutputOptions.ExtOptions = u"vn=1";
+  if (FOutputOptions.ForceFormat == u"rawrgb" || FOutputOptions.ForceFormat == u"rawmjpeg") FrameOutput::RegisterOutputFormats();
+  return true;
+}
+
+bool TJobStarter::JoinRoad(const TJobRow& ARow, const String& AOutput) {
+  FEncoder->ClearTasks();
+  for (Integer i = 0; i <= JoinFileCount; ++i) {
+    const String name = JobTable::GetJoinFile(ARow.RecordIndex, i);
+    if (name.empty()) continue;
+    if (FEncoder->TasksCount() == 0) {
+      if (FEncoder->AddTask(name, &FInputOptions) < 0) return Fail(FEncoder->LastErrMsg());
+      Probe(0);
+    } else if (!FEncoder->AddInputFile(0, name, &FInputOptions)) {
+      // The join list is capped where it is saved, so a refusal here is a
+      // source that cannot be opened: no join without it.
+      const String why = FEncoder->LastErrMsg();
+      FEncoder->ClearTasks();
+      return Fail(why);
+    }
+  }
+  if (FEncoder->TasksCount() == 0) return Fail(u"The join list is empty.");
+  FOutputOptions = TOutputOptions();
+  FFEncode::InitOutputOptions(FOutputOptions);
+  FOutputOptions.VideoFilters.clear();
+  if (!FinishOptions(ARow)) {
+    FEncoder->ClearTasks();
+    return false;
+  }
+  FOutputOptions.Join = true;
+  if (!FEncoder->SetOutputFile(0, AOutput, &FOutputOptions)) {
+    const String why = FEncoder->LastErrMsg();
+    FEncoder->ClearTasks();
+    return Fail(why);
+  }
+  FCurrentOutputFileName = AOutput;
+  FEncoder->Start(1);
+  return true;
+}
+
+bool TJobStarter::SingleRoad(const TJobRow& ARow, const String& ASource, const String& AOutput) {
+  FEncoder->ClearTasks();
+  const Integer task = FEncoder->AddTask(ASource, &FInputOptions);
+  if (task < 0) return Fail(FEncoder->LastErrMsg());
+  FSource.FrameRate = 25;
+  Probe(task);
+  FOutputOptions = TOutputOptions();
+  FFEncode::InitOutputOptions(FOutputOptions);
+  FOutputOptions.VideoFilters.clear();
+  if (!FinishOptions(ARow) || !FEncoder->SetOutputFile(task, AOutput, &FOutputOptions)) {
+    if (FMessage.empty()) FMessage = FEncoder->LastErrMsg();
+    FEncoder->RemoveTask(task);
+    return false;
+  }
+  FCurrentOutputFileName = AOutput;
+  FEncoder->Start(1);
+  return true;
+}
+
+void TJobStarter::FOAWriteFrame(TObject*, TOutputFrameInfo* AFrameInfo) {
+  if (!FBitmap || !AFrameInfo || !AFrameInfo->Packet) return;
+  const Integer w = AFrameInfo->Width, h = AFrameInfo->Height;
+  const Int64 rowBytes = static_cast<Int64>(w) * 3;
+  // A packet shorter than its rows claim is not read past its end.
+  if (w <= 0 || h <= 0 || AFrameInfo->Packet->size < rowBytes * h) return;
+  FBitmap->SetSize(w, h);
+  const unsigned char* data = AFrameInfo->Packet->data;
+  for (Integer y = 0; y < h; ++y) std::memcpy(FBitmap->ScanLine(y), data + rowBytes * y, static_cast<size_t>(rowBytes));
+  const String file = FJPEGBmpDir + u"/" + IntToStr(AFrameInfo->FrameNumber) + u"." + FCurrentFileExtension;
+  if (FCurrentFileExtension == u"jpg" && FJpeg) {
+    FJpeg->Assign(FBitmap.get());
+    FJpeg->SaveToFile(file);
+  } else {
+    FBitmap->SaveToFile(file);
+  }
+}
+
+void TJobStarter::FOAWriteClose(TObject*) {
+  FBitmap.reset();
+  FJpeg.reset();
+}

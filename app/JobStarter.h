@@ -1,0 +1,70 @@
+#pragma once
+// Starting one job of the job list as a conversion task of the encoder: the
+// road it takes (image sequence, join or single source), its probed source
+// facts and its output options. Window-free: the main window shows what
+// StartConvert reports.
+#include <memory>
+
+#include "app/JobOutputOptions.h"
+#include "core/Types.h"
+#include "media/FFEncode.h"
+
+class TFFEncoder;
+class TFrameOutputAdapter;
+class TBitmap;
+class TJPEGImage;
+class TObject;
+struct TOutputFrameInfo;
+
+// The cells of the job-list row being started.
+struct TJobRow {
+  Integer RecordIndex = 0;  // the hidden column: the job record
+  String Task;              // "Task" cell: "Join", "Rip DVD", ...
+  String Output;            // "Output" cell: "MP4", "BMP", "DVD", ...
+};
+
+class TJobStarter {
+ public:
+  explicit TJobStarter(TFFEncoder* AEncoder);
+  ~TJobStarter();
+
+  // Where the media libraries are looked for first.
+  String ProgramFolder;
+
+  // Turns the row into a task and starts it on one thread. False when the
+  // job could not start; Message() then says why (the row reads "Fail").
+  bool StartConvert(const TJobRow& ARow);
+  const String& Message() const { return FMessage; }
+
+  // The job's options as handed to the encoder, and what was probed.
+  const TOutputOptions& OutputOptions() const { return FOutputOptions; }
+  const TSourceFacts& Source() const { return FSource; }
+  const String& CurrentOutputFileName() const { return FCurrentOutputFileName; }
+  // Image road: the folder of the numbered frames, and their extension.
+  const String& JPEGBmpDir() const { return FJPEGBmpDir; }
+  const String& CurrentFileExtension() const { return FCurrentFileExtension; }
+
+  static constexpr const char16_t* MissingLibrariesMessage = u"A required file is missing. Please re-install this software";
+
+ private:
+  bool Fail(const String& AMessage);
+  bool ImageRoad(const TJobRow& ARow, const String& ASource, const String& AOutput);
+  bool JoinRoad(const TJobRow& ARow, const String& AOutput);
+  bool SingleRoad(const TJobRow& ARow, const String& ASource, const String& AOutput);
+  bool FinishOptions(const TJobRow& ARow);
+  void Probe(Integer ATask);
+  void FOAWriteFrame(TObject* Sender, TOutputFrameInfo* AFrameInfo);
+  void FOAWriteClose(TObject* Sender);
+
+  TFFEncoder* FEncoder;
+  std::unique_ptr<TFrameOutputAdapter> FOA;
+  std::unique_ptr<TBitmap> FBitmap;
+  std::unique_ptr<TJPEGImage> FJpeg;
+  TInputOptions FInputOptions;
+  TOutputOptions FOutputOptions;
+  TSourceFacts FSource;
+  String FMessage;
+  String FCurrentOutputFileName;
+  String FJPEGBmpDir;
+  String FCurrentFileExtension;
+};

@@ -1,0 +1,307 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <mutex>
+
+#include "MediaTestSupport.h"
+#include "app/DVDAuthoring.h"
+#include "app/JobStarter.h"
+#include "app/JobTable.h"
+#include "app/ProfileGrid.h"
+#include "app/ProfileTable.h"
+#include "core/Threads.h"
+#include "core/Utf.h"
+#include "media/FFEncoder.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+std::string S(const String& s) { return std::string(StringToUTF8(s)); }
+String W(const std::string& s) { return UTF8ToString(s); }
+
+// What a finished conversion of the 2-second clip should read back as.
+struct TExpected {
+  const char* Format;  // a name the container's format name holds
+  const char* Video;   // decoder name; empty: no video stream
+  const char* Audio;
+};
+
+// The engine's encoders as the decoders of their streams name them.
+std::string DecoderName(const String& encoder) {
+  const std::string e = S(encoder);
+  if (e == "libx264") return "h264";
+  if (e == "libxvid") return "mpeg4";
+  if (e == "libmp3lame") return "mp3";
+  if (e == "libopencore_amrnb") return "amr_nb";
+  if (e == "libtheora") return "theora";
+  if (e == "libvorbis") return "vorbis";
+  if (e == "flv") return "flv1";
+  return e;
+}
+
+class JobStarterTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    LoadMediaLibraries();
+    JobTable::ClearJobTables();
+    Encoder.OnTerminate = [this](TObject*, const TTerminateInfo& AInfo) {
+      std::lock_guard<std::mutex> g(Mutex);
+      Notices.push_back(AInfo);
+    };
+  }
+  void TearDown() override { JobTable::ClearJobTables(); }
+
+  std::string Clip(const char* AName, double ASeconds = 2) {
+    const std::string path = (Temp.Path() / AName).string();
+    TClipSpec spec;
+    spec.Width = 64;
+    spec.Height = 48;
+    spec.Seconds = ASeconds;
+    spec.Gop = 5;
+    MakeClip(path, spec);
+    return path;
+  }
+
+  // A job with a profile's default settings, as the convert dialog saves it.
+  TJobRow ProfileJob(const String& AProfile, const std::string& ASource, const std::string& AOutputBase) {
+    const Integer profile = ProfileTable::FindProfile(AProfile);
+    EXPECT_GE(profile, 0) << S(AProfile);
+    TGridRows grid;
+    EXPECT_TRUE(ProfileGrid::ParseProfileToGrid(grid, AProfile)) << S(AProfile);
+    const Integer index = 0;
+    JobTable::SaveGridToJob(grid, index, profile);
+    ListviewItemsInfo& job = JobTable::Job(index);
+    job.SourceFile = W(ASource);
+    job.OutputFile = W((Temp.Path() / AOutputBase).string() + "." + S(ProfileTable::OutputExtension(profile)));
+    TJobRow row;
+    row.RecordIndex = index;
+    row.Output = ProfileTable::MagicTable(profile).OutFormat;
+    row.Task = u"Convert";
+    return row;
+  }
+
+  // Serves the main thread until the run's final notice; true when every
+  // task finished.
+  bool WaitForEnd() {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    for (;;) {
+      {
+        std::lock_guard<std::mutex> g(Mutex);
+        if (!Notices.empty() && Notices.back().TaskIndex == -1) break;
+      }
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      CheckSynchronize(10);
+    }
+    std::lock_guard<std::mutex> g(Mutex);
+    for (const TTerminateInfo& n : Notices) {
+      if (n.TaskIndex >= 0 && !n.Finished) {
+        LastError = S(n.ExceptionMsg);
+        return false;
+      }
+    }
+    return true;
+  }
+
+  qvTest::TTempDir Temp;
+  TFFEncoder Encoder;
+  std::mutex Mutex;
+  std::vector<TTerminateInfo> Notices;
+  std::string LastError;
+};
+
+class ProfileSweep : public JobStarterTest, public ::testing::WithParamInterface<Integer> {};
+
+// Every offered profile converts a 2-second clip with its default settings
+// and reads back as the profile promises.
+TEST_P(ProfileSweep, ConvertsAGeneratedClipWithTheProfileDefaults) {
+  const String name = ProfileTable::FormatComboItems(GetParam());
+  SCOPED_TRACE(S(name));
+  const std::string source = Clip("clip.mkv");
+  TJobRow row = ProfileJob(name, source, "out");
+  const ListviewItemsInfo& job = JobTable::Job(row.RecordIndex);
+  TJobStarter starter(&Encoder);
+  ASSERT_TRUE(starter.StartConvert(row)) << "profile \"" << S(name) << "\" did not start: " << S(starter.Message());
+  ASSERT_TRUE(WaitForEnd()) << "profile \"" << S(name) << "\" failed: " << LastError;
+
+  if (row.Output == u"BMP" || row.Output == u"JPEG") {
+    const std::filesystem::path dir = Temp.Path() / "clip";
+    EXPECT_EQ(S(starter.JPEGBmpDir()), dir.string());
+    EXPECT_FALSE(std::filesystem::exists(S(job.OutputFile)));
+    for (int i = 1; i <= 50; ++i) {
+      const std::string file = (dir / (std::to_string(i) + "." + S(starter.CurrentFileExtension()))).string();
+      ASSERT_TRUE(std::filesystem::exists(file)) << file;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / ("51." + S(starter.CurrentFileExtension()))));
+    const std::string first = qvTest::ReadFile(dir / "1.bmp");
+    ASSERT_GT(first.size(), 54u);
+    EXPECT_EQ(first.substr(0, 2), "BM");
+    return;
+  }
+
+  const TOutputOptions& o = starter.OutputOptions();
+  const TFileReport r = ReadBack(S(job.OutputFile));
+  ASSERT_TRUE(r.Opened) << r.Error;
+  const bool audioOnly = row.Output == u"MP3" || row.Output == u"WAV" || row.Output == u"AC3" || row.Output == u"WMA";
+  const TStreamReport* v = r.Find(0);
+  const TStreamReport* a = r.Find(1);
+  ASSERT_TRUE(a) << "no audio stream";
+  if (audioOnly) {
+    EXPECT_FALSE(v) << "an audio profile wrote video";
+  } else {
+    ASSERT_TRUE(v) << "no video stream";
+  }
+  const bool disc = ProfileTable::IsDiscProfile(name);
+  if (!disc) {
+    EXPECT_EQ(a->Codec, DecoderName(o.AudioCodec));
+    EXPECT_EQ(a->SampleRate, o.AudioSampleRate);
+    EXPECT_EQ(a->Channels, o.AudioChannels);
+  }
+  EXPECT_NEAR(a->Duration, 2.0, 0.1);
+  if (!v) return;
+  if (!disc) EXPECT_EQ(v->Codec, DecoderName(o.VideoCodec));
+  String size = o.FrameSize;
+  if (disc) {
+    TDiscTarget target;
+    ASSERT_TRUE(DVDAuthoring::DiscTargetOf(row.Output, job.VideoSize, target));
+    size = target.FrameSize;
+  }
+  Integer w = 0, h = 0;
+  ASSERT_EQ(sscanf(S(size).c_str(), "%dx%d", &w, &h), 2) << S(size);
+  EXPECT_EQ(v->Width, w);
+  EXPECT_EQ(v->Height, h);
+  double rate = 0;
+  if (disc) rate = o.NormType == ntNTSC ? 30000.0 / 1001 : 25;
+  else rate = std::stod(S(o.FrameRate));
+  const double frame = 1 / rate;
+  if (r.Format == "ogg") {
+    // Ogg keeps variable timestamps: frames are not repeated to fill the
+    // rate, but each sits on its grid and the last one ends the clip.
+    const std::vector<double> times = PacketTimes(S(job.OutputFile), 0);
+    ASSERT_FALSE(times.empty());
+    for (double t : times) EXPECT_NEAR(t * rate, std::round(t * rate), 0.01) << t;
+    EXPECT_NEAR(times.back() + frame, 2.0, frame + 0.001);
+  } else {
+    // Frames at the asked rate make the length; some containers keep no
+    // duration for the last packet, so their times may fall a frame shorter.
+    EXPECT_NEAR(v->Packets / rate, 2.0, frame + 0.001) << v->Packets << " frames";
+  }
+  EXPECT_NEAR(v->Duration, 2.0, 2 * frame + 0.001);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryOfferedProfile, ProfileSweep, ::testing::Range<Integer>(0, FormatComboCount),
+                         [](const ::testing::TestParamInfo<Integer>& info) {
+                           std::string n;
+                           for (char c : S(ProfileTable::FormatComboItems(info.param)))
+                             n += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                           return n;
+                         });
+
+}  // namespace
+
+namespace {
+
+TEST_F(JobStarterTest, ADvdJobConvertsAndIsAuthoredIntoAFolderWithOneTitleOfTheClipsLength) {
+  const std::string source = Clip("movie.mkv");
+  TJobRow row = ProfileJob(u"DVD", source, "movie_new");
+  JobTable::Job(row.RecordIndex).VideoSize = u"DVD(PAL 4:3)";
+  TJobStarter starter(&Encoder);
+  ASSERT_TRUE(starter.StartConvert(row)) << S(starter.Message());
+  ASSERT_TRUE(WaitForEnd()) << LastError;
+  const String mpeg = JobTable::Job(row.RecordIndex).OutputFile;
+  const TDVDAuthoringResult authored = DVDAuthoring::AuthorDVDJob(row.RecordIndex);
+  ASSERT_TRUE(authored.Succeeded) << S(authored.ErrorText);
+  EXPECT_EQ(DVDAuthoring::FinishDVDAuthoring(authored, mpeg), u"Success");
+
+  Integer exitCode = -1;
+  String output, error;
+  const std::string folder = (Temp.Path() / "movie_new").string();
+  ASSERT_TRUE(DVDAuthoring::ExecuteAndWait(u"lsdvd", {W(folder)}, exitCode, output, error)) << "lsdvd: " << S(error);
+  const std::string text = S(output);
+  EXPECT_NE(text.find("Title: 01, Length: 00:00:02"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Title: 02"), std::string::npos) << text;
+}
+
+TEST_F(JobStarterTest, ACodecThatNamesNoEncoderIsRefusedWhenTheJobStarts) {
+  const std::string source = Clip("clip.mkv", 0.4);
+  TJobRow row = ProfileJob(u"RM", source, "out");
+  JobTable::Job(row.RecordIndex).VideoCodec = u"rm10";
+  TJobStarter starter(&Encoder);
+  EXPECT_FALSE(starter.StartConvert(row));
+  EXPECT_NE(S(starter.Message()).find("\"rm10\""), std::string::npos) << S(starter.Message());
+  EXPECT_EQ(Encoder.TasksCount(), 0);
+}
+
+TEST_F(JobStarterTest, SourcesThatCannotBeOpenedFailTheStart) {
+  const std::string missing = (Temp.Path() / "missing.mkv").string();
+  TJobStarter starter(&Encoder);
+  TJobRow single = ProfileJob(u"MP4", missing, "out");
+  EXPECT_FALSE(starter.StartConvert(single));
+  EXPECT_FALSE(starter.Message().empty());
+
+  const std::string good = Clip("good.mkv", 0.4);
+  TJobRow join = ProfileJob(u"MKV", good, "joined");
+  join.Task = u"Join";
+  String message;
+  ASSERT_TRUE(JobTable::SaveJoinList({W(missing), W(good)}, join.RecordIndex, message)) << S(message);
+  EXPECT_FALSE(starter.StartConvert(join));
+  EXPECT_EQ(Encoder.TasksCount(), 0);
+}
+
+TEST_F(JobStarterTest, AJoinWritesItsSourcesOneAfterAnotherIntoOneOutput) {
+  const std::string a = Clip("a.mkv", 1), b = Clip("b.mkv", 1), c = Clip("c.mkv", 1);
+  TJobRow row = ProfileJob(u"MKV", a, "joined");
+  row.Task = u"Join";
+  String message;
+  ASSERT_TRUE(JobTable::SaveJoinList({W(a), W(b), W(c)}, row.RecordIndex, message)) << S(message);
+  TJobStarter starter(&Encoder);
+  ASSERT_TRUE(starter.StartConvert(row)) << S(starter.Message());
+  EXPECT_EQ(Encoder.TasksCount(), 1);
+  EXPECT_TRUE(starter.OutputOptions().Join);
+  EXPECT_EQ(starter.Source().Width, 64);
+  ASSERT_TRUE(WaitForEnd()) << LastError;
+  const TFileReport r = ReadBack(S(JobTable::Job(row.RecordIndex).OutputFile));
+  ASSERT_TRUE(r.Opened) << r.Error;
+  ASSERT_TRUE(r.Find(0));
+  EXPECT_NEAR(r.Find(0)->Packets, 75, 1);
+}
+
+TEST_F(JobStarterTest, EachJobStartsFromFreshOptions) {
+  const std::string source = Clip("clip.mkv", 0.4);
+  TJobStarter starter(&Encoder);
+  TJobRow divx = ProfileJob(u"AVI", source, "first");
+  JobTable::Job(divx.RecordIndex).VideoCodec = u"divx";
+  ASSERT_TRUE(starter.StartConvert(divx)) << S(starter.Message());
+  EXPECT_EQ(S(starter.OutputOptions().VideoTag), "DIVX");
+  ASSERT_TRUE(WaitForEnd()) << LastError;
+  Notices.clear();
+  TJobRow mp3 = ProfileJob(u"MP3", source, "second");
+  ASSERT_TRUE(starter.StartConvert(mp3)) << S(starter.Message());
+  EXPECT_EQ(S(starter.OutputOptions().VideoTag), "");
+  EXPECT_EQ(S(starter.OutputOptions().ExtOptions), "vn=1");
+  ASSERT_TRUE(WaitForEnd()) << LastError;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(JobStarterTest, TheJpegImageRoadWritesNumberedJpegFrames) {
+  const std::string source = Clip("shots.mkv", 0.4);
+  TJobRow row = ProfileJob(u"Images/Pictures", source, "frames");
+  row.Output = u"JPEG";
+  TJobStarter starter(&Encoder);
+  ASSERT_TRUE(starter.StartConvert(row)) << S(starter.Message());
+  ASSERT_TRUE(WaitForEnd()) << LastError;
+  const std::filesystem::path dir = Temp.Path() / "shots";
+  for (int i = 1; i <= 10; ++i) {
+    const std::string data = qvTest::ReadFile(dir / (std::to_string(i) + ".jpg"));
+    ASSERT_GT(data.size(), 2u) << i;
+    EXPECT_EQ(static_cast<unsigned char>(data[0]), 0xFF);
+    EXPECT_EQ(static_cast<unsigned char>(data[1]), 0xD8);
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir / "11.jpg"));
+}
+
+}  // namespace
