@@ -569,8 +569,8 @@ void TCustomListView::SetBorderStyle(TBorderStyle Value) {
   RecreateIfAllocated();
 }
 
-namespace {
-void SwapImageList(TComponent* Owner, TChangeLink* Link, TCustomImageList*& Slot, TCustomImageList* Value) {
+void qvComCtrls::SwapImageList(TComponent* Owner, TChangeLink* Link, TCustomImageList*& Slot,
+                               TCustomImageList* Value) {
   if (Slot == Value) return;
   if (Slot) {
     Slot->UnRegisterChanges(Link);
@@ -582,7 +582,8 @@ void SwapImageList(TComponent* Owner, TChangeLink* Link, TCustomImageList*& Slot
     Slot->FreeNotification(Owner);
   }
 }
-}  // namespace
+
+using qvComCtrls::SwapImageList;
 
 void TCustomListView::SetSmallImages(TCustomImageList* Value) {
   SwapImageList(this, FImageLink.get(), FSmallImages, Value);

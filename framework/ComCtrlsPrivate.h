@@ -6,8 +6,14 @@
 #include "framework/Controls.h"
 #include "framework/Menus.h"
 
+class TChangeLink;
+class TCustomImageList;
+
 namespace qvComCtrls {
 void SendFont(TWinControl* Control);
+// Puts Value in an image-list slot of Owner, moving the change link and the
+// free notification from the old list to the new one.
+void SwapImageList(TComponent* Owner, TChangeLink* Link, TCustomImageList*& Slot, TCustomImageList* Value);
 }  // namespace qvComCtrls
 
 // The properties every windowed common control publishes.

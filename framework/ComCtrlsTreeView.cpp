@@ -608,28 +608,13 @@ void TCustomTreeView::ImagesChanged(TObject*) {
   Invalidate();
 }
 
-namespace {
-void Swap(TComponent* Owner, TChangeLink* Link, TCustomImageList*& Slot, TCustomImageList* Value) {
-  if (Slot == Value) return;
-  if (Slot) {
-    Slot->UnRegisterChanges(Link);
-    Slot->RemoveFreeNotification(Owner);
-  }
-  Slot = Value;
-  if (Slot) {
-    Slot->RegisterChanges(Link);
-    Slot->FreeNotification(Owner);
-  }
-}
-}  // namespace
-
 void TCustomTreeView::SetImages(TCustomImageList* Value) {
-  Swap(this, FImageLink.get(), FImages, Value);
+  qvComCtrls::SwapImageList(this, FImageLink.get(), FImages, Value);
   UpdateImages();
 }
 
 void TCustomTreeView::SetStateImages(TCustomImageList* Value) {
-  Swap(this, FImageLink.get(), FStateImages, Value);
+  qvComCtrls::SwapImageList(this, FImageLink.get(), FStateImages, Value);
   UpdateImages();
 }
 
