@@ -393,6 +393,16 @@ TEST_F(JobEndTest, NoJobChangesAFileThatWasThereAndEveryFailureSaysWhy) {
       {"a silent video given an audio-only profile",
        [&] { return ProfileJob(u"MP3", Make("silent.mkv", "mpeg4", ""), "silent_new"); }, [] {}, run, "Fail",
        "The file \"<dir>/silent.mkv\" has no audio stream.\n\rThe \"MP3\" output needs one.", {}, ""},
+      {"a join whose second source has no video",
+       [&] {
+         const std::string a = Make("a.mkv", "mpeg4", "mp2"), b = Make("b.mka", "", "mp2");
+         TJobRow row = ProfileJob(u"MKV", a, "a_new");
+         row.Task = u"Join";
+         String why;
+         EXPECT_TRUE(JobTable::SaveJoinList({W(a), W(b)}, row.RecordIndex, why)) << S(why);
+         return row;
+       },
+       [] {}, run, "Fail", "The file \"<dir>/b.mka\" has no video stream.\n\rThe \"MKV\" output needs one.", {}, ""},
       {"a silent video given a video profile",
        [&] { return ProfileJob(u"MKV", Make("silent.mkv", "mpeg4", ""), "silent_new"); }, [] {}, run, "Success", "",
        {"silent_new.mkv"}, "<dir>/silent_new.mkv"},
