@@ -475,3 +475,81 @@ bool DecodeBitmapData(const Byte* APayload, size_t ASize, Word AVersion, std::ve
 void RegisterUnit();
 
 }  // namespace cxGraphics
+
+// ---- text measuring, wrapping and backgrounds under controls -----------------
+
+// Controls that paint their own border on request; the background painter
+// asks whether it may draw the window's 3-D border.
+class IcxPaintControlsHelper {
+ public:
+  virtual ~IcxPaintControlsHelper() = default;
+  virtual bool AllowDrawBorder() = 0;
+};
+
+class TChangeLink;
+class TComponent;
+class TGraphic;
+class TStrings;
+class TWinControl;
+struct LOGBRUSH;
+struct LOGFONTW;
+struct LOGPEN;
+struct BITMAP;
+struct TEXTMETRICW;
+
+namespace cxGraphics {
+
+// Measuring; the routines with a font measure on the shared screen canvas
+// and give its DC back afterwards.
+bool GetTextExtentOnDC(HDC ADC, const String& AText, TSize& ASize, Integer ACount = -1);
+TSize GetFontTextExtent(TFont* AFont, const String& AText, Integer AFontSize = 0);
+Integer GetFontTextWidth(TFont* AFont, const String& AText, Integer AFontSize = 0);
+Integer GetFontTextHeight(TFont* AFont);
+Integer GetDCTextHeight(HDC ADC);
+bool GetFontTextMetrics(TFont* AFont, TEXTMETRICW& AMetrics);
+// The single-line text rectangle's width and height.
+TSize GetTextSizeOnDC(HDC ADC, const String& AText);
+inline TSize TextSizeOnDC(HDC ADC, const String& AText) { return GetTextSizeOnDC(ADC, AText); }
+// The narrowest rectangle in which AText wraps into ALineCount lines (0: any
+// number); R starts at the origin.
+void FitTextRectToLines(HDC ADC, const String& AText, Integer ALineCount, TRect& R, bool AFixedHeight = false);
+// AText cut to AWidth with "..." at its end (kind 0) or in its path (kind 1);
+// a null ADC measures on the screen.
+void ShortenTextWithEllipsis(HDC ADC, TFont* AFont, const String& AText, String& AResult, Integer AEllipsisKind,
+                             Integer AWidth);
+// Whether day names are abbreviated by their last character.
+bool UseLastCharForAbbreviation(Byte ACharset, const String& AText);
+
+bool OutputTextAt(HDC ADC, const String& AText, const TPoint& APoint, Integer ACount = -1, UINT AOptions = 0,
+                  const TRect* AClipRect = nullptr);
+void SetCanvasViewParams(TcxCanvas* ACanvas, const TcxViewParams& AParams);
+void InvalidateWindowRect(HWND AHandle, const TRect& ARect, bool AEraseBackground = true);
+void InvalidateWindow(HWND AHandle, bool AEraseBackground = true);
+
+// Appends the lines of AText wrapped to R's width; runs of spaces are kept.
+void WrapTextToLines(const String& AText, TcxCanvas* ACanvas, const TRect& R, TStrings* ALines);
+
+// Paints what the parent shows under R of the control (themed when the
+// visual styles allow); true when the canvas kept its DC.
+bool DrawParentBackgroundThemed(TWinControl* AControl, TcxCanvas* ACanvas, const TRect& R);
+// Paints the parent, and with APaintSiblings its windowed children below the
+// control, into the canvas under R (the control's client coordinates).
+void PaintParentUnderControl(TWinControl* AControl, TcxCanvas* ACanvas, const TRect& R, bool APaintSiblings);
+void PaintParentUnderControlAt(TWinControl* AControl, TcxCanvas* ACanvas, const TRect& R, bool APaintSiblings,
+                               const TPoint& AOffset);
+
+// Stores AValue in AField, moving the free notification of AComponent and
+// the change link over, and fires the link's change.
+void AssignImageList(TCustomImageList* AValue, TCustomImageList*& AField, TChangeLink* AChangeLink,
+                     TComponent* AComponent);
+void ShrinkRectByMargins(TRect& R, const TRect& AMargins);
+bool IsGraphicPresent(TGraphic* AGraphic);
+bool IsImageIndexValid(TCustomImageList* AImages, Integer AIndex);
+bool ReadBitmapInfo(HBITMAP AHandle, BITMAP& AData);
+bool ReadBrushInfo(HBRUSH AHandle, LOGBRUSH& AData);
+bool ReadFontInfo(HFONT AHandle, LOGFONTW& AData);
+bool ReadPenInfo(HPEN AHandle, LOGPEN& AData);
+// The height of the current cursor below its hot spot, and its width.
+void MeasureCursorExtent(TSize& AExtent);
+
+}  // namespace cxGraphics
