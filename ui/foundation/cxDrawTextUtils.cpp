@@ -109,8 +109,8 @@ TTakenRow TakeNextRow(HDC ADC, const char16_t* T, Integer AStart, Integer AEnd, 
         rowEnd = next = p;
         wrapped = true;
       } else if (F.BreakByChars) {
-        rowEnd = next = p + FitWordPrefix(ADC, T + p, stop - p, AWidth - widthBefore, F.ExpandTabs, AUserData,
-                                          AMeasure);
+        rowEnd = next =
+            p + FitWordPrefix(ADC, T + p, stop - p, AWidth - widthBefore, F.ExpandTabs, AUserData, AMeasure);
         wrapped = true;
       } else {
         rowEnd = next = stop;
@@ -303,8 +303,8 @@ bool BuildTextRows(HDC ADC, const char16_t* AText, Integer ALength, const TRect&
   }
   const Integer W = R.Width(), H = R.Height();
   const bool measuring = P.CalcRect || P.CalcRowCount;
-  const bool ellipsisCandidate = P.EndEllipsis && !P.NoClip && !measuring && P.TextAlignX != taJustifyX &&
-                                 P.TextAlignX != taDistributeX;
+  const bool ellipsisCandidate =
+      P.EndEllipsis && !P.NoClip && !measuring && P.TextAlignX != taJustifyX && P.TextAlignX != taDistributeX;
   Integer pos = 0, total = 0;
   bool last = false;
   while (pos < ALength && !last) {
@@ -435,8 +435,8 @@ void DrawTextRowsWithHighlight(HDC ADC, const TRect& R, const TcxTextParams& P, 
     const bool lastRow = i == ARowCount - 1;
     TRect rowRect{R.Left, row.TextOriginY, R.Right, row.TextOriginY + P.FullRowHeight};
     if (row.TextLength == 0) {
-      if (lastRow && ARectIsSmall && P.EndEllipsis) OutEllipsis(ADC, P, rowRect, row.TextOriginX, row.TextOriginY,
-                                                                !P.NoClip);
+      if (lastRow && ARectIsSmall && P.EndEllipsis)
+        OutEllipsis(ADC, P, rowRect, row.TextOriginX, row.TextOriginY, !P.NoClip);
       continue;
     }
     if (!meta && !RectVisible(ADC, &rowRect)) continue;
@@ -473,7 +473,8 @@ void DrawTextRowsWithHighlight(HDC ADC, const TRect& R, const TcxTextParams& P, 
       const bool fromRight =
           cxGraphics::UseLastCharForAbbreviation(P.CharSet, String(row.Text, size_t(row.TextLength)));
       TRect hr{row.TextOriginX + wa, rowRect.Top, row.TextOriginX + wb, rowRect.Bottom};
-      if (fromRight) hr = TRect{row.TextOriginX + width - wb, rowRect.Top, row.TextOriginX + width - wa, rowRect.Bottom};
+      if (fromRight)
+        hr = TRect{row.TextOriginX + width - wb, rowRect.Top, row.TextOriginX + width - wa, rowRect.Bottom};
       const int inner = SaveDC(ADC);
       IntersectClipRect(ADC, hr.Left, hr.Top, hr.Right, hr.Bottom);
       if (hl.Brush) FillRect(ADC, &hr, hl.Brush);

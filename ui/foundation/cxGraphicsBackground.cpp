@@ -112,8 +112,8 @@ void PaintParentUnderControl(TWinControl* AControl, TcxCanvas* ACanvas, const TR
     const TPoint at = ClientOriginIn(child, parent);
     TSavedDC inner(dc);
     OffsetWindowOrgEx(dc, -at.X, -at.Y, nullptr);
-    PaintWindow(child, dc, TRect{inParent.Left - at.X, inParent.Top - at.Y, inParent.Right - at.X, inParent.Bottom - at.Y},
-                true);
+    PaintWindow(child, dc,
+                TRect{inParent.Left - at.X, inParent.Top - at.Y, inParent.Right - at.X, inParent.Bottom - at.Y}, true);
   }
 }
 

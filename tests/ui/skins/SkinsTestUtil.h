@@ -62,3 +62,14 @@ class TSkinsTest : public ::testing::Test {
   std::vector<COLORREF> FSavedColors;
   qvWm::TSystemVersion FSavedVersion;
 };
+
+#include "ui/foundation/cxGraphics.h"
+
+// A TcxCanvas over a test canvas.
+struct TCanvasFixtureLite {
+  TTestCanvas Surface;
+  TCanvas Canvas;
+  TcxCanvas Cx{&Canvas};
+  TCanvasFixtureLite(int w, int h) : Surface(w, h) { Canvas.SetHandle(Surface.DC); }
+  ~TCanvasFixtureLite() { Canvas.SetHandle(nullptr); }
+};
