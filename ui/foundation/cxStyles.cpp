@@ -127,27 +127,19 @@ void TcxStyle::SetAssignedValues(TcxStyleValues Value) {
   NotifyStyleChanged();
 }
 
-void TcxStyle::SetColor(TColor Value) {
-  if (FColor == Value) return;
-  FColor = Value;
+void TcxStyle::SetColorValue(TColor& AField, TcxStyleValue AValue, TColor Value) {
+  if (AField == Value) return;
+  AField = Value;
   if (Value == clDefault) {
-    FAssignedValues.Exclude(svColor);
+    FAssignedValues.Exclude(AValue);
   } else {
-    FAssignedValues.Include(svColor);
+    FAssignedValues.Include(AValue);
   }
   NotifyStyleChanged();
 }
 
-void TcxStyle::SetTextColor(TColor Value) {
-  if (FTextColor == Value) return;
-  FTextColor = Value;
-  if (Value == clDefault) {
-    FAssignedValues.Exclude(svTextColor);
-  } else {
-    FAssignedValues.Include(svTextColor);
-  }
-  NotifyStyleChanged();
-}
+void TcxStyle::SetColor(TColor Value) { SetColorValue(FColor, svColor, Value); }
+void TcxStyle::SetTextColor(TColor Value) { SetColorValue(FTextColor, svTextColor, Value); }
 
 void TcxStyle::SetBitmap(TBitmap* Value) { FBitmap->Assign(Value); }
 void TcxStyle::SetFont(TFont* Value) { FFont->Assign(Value); }

@@ -85,6 +85,8 @@ class TcxStyle : public TcxCustomStyle {
  private:
   void BitmapChanged(TObject* Sender);
   void FontChanged(TObject* Sender);
+  // Stores a colour; clDefault takes its value out of the assigned ones.
+  void SetColorValue(TColor& AField, TcxStyleValue AValue, TColor Value);
 
   TcxStyleValues FAssignedValues;
   std::unique_ptr<TBitmap> FBitmap;

@@ -4,11 +4,8 @@
 #include "framework/Forms.h"
 
 namespace {
-bool SkinNameStored(TObject* o) { return !static_cast<TzqSkinController*>(o)->SkinName().empty(); }
+// Kind, NativeStyle and SkinName come from the look-and-feel controller.
 const TPropInfo SkinControllerProps[] = {
-    QV_PROP_ENUM(TzqSkinController, Kind, &LookAndFeelKindInfo, lfUltraFlat),
-    QV_PROP_BOOL(TzqSkinController, NativeStyle, true),
-    QV_PROP_STR(TzqSkinController, SkinName).WithStored(&SkinNameStored),
     QV_PROP_BOOL(TzqSkinController, UseSkins, true),
     QV_PROP_EVENT(TzqSkinController, OnPopupSysMenu),
     QV_PROP_EVENT(TzqSkinController, OnSkinControl),
