@@ -32,7 +32,6 @@ constexpr Cardinal CXTO_LEFT = 0x0, CXTO_CENTER_HORIZONTALLY = 0x1, CXTO_RIGHT =
 
 }  // namespace cxDrawTextUtils
 
-#pragma pack(push, 1)
 struct TcxTextParams {
   Integer RowHeight;
   Integer tmExternalLeading;
@@ -49,7 +48,6 @@ struct TcxTextParams {
   Integer OnePixel;
   bool HidePrefix;
 };
-#pragma pack(pop)
 
 struct TcxTextRow {
   const char16_t* Text = nullptr;
