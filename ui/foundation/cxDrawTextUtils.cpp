@@ -281,6 +281,9 @@ void FillTextParamsForDC(HDC ADC, Cardinal AFlags, TcxTextParams& P, double ALin
 }
 
 void FillTextParamsForCanvas(TCanvas* ACanvas, Cardinal AFlags, TcxTextParams& AParams, double ALineSpacing) {
+  // Measuring and filling nothing select the canvas's font and brush.
+  ACanvas->TextExtent(String());
+  ACanvas->FillRect(TRect{0, 0, 0, 0});
   FillTextParamsForDC(ACanvas->Handle(), AFlags, AParams, ALineSpacing);
 }
 

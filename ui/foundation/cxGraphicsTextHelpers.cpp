@@ -23,7 +23,8 @@ class TScreenFont {
     if (AFontSize != 0) FCanvas->Font()->SetSize(AFontSize);
   }
   ~TScreenFont() { FCanvas->Dormant(); }
-  HDC DC() const { return FCanvas->Handle(); }
+  // The DC with the font selected.
+  HDC DC() const { return FCanvas->FontDC(); }
 
  private:
   TcxScreenCanvas* FCanvas;

@@ -67,6 +67,21 @@ TEST_F(GraphicsTextHelpers, FitTextRectToLines) {
   EXPECT_EQ(3 * lineHeight, fixed.Height());
 }
 
+TEST_F(GraphicsTextHelpers, FontMeasuresUseTheFont) {
+  TFont small, large;
+  small.SetName(u"Tahoma");
+  small.SetHeight(-13);
+  large.SetName(u"Tahoma");
+  large.SetSize(24);
+  EXPECT_EQ(Width(u"Convert"), cxGraphics::GetFontTextWidth(&small, u"Convert"));
+  EXPECT_GT(cxGraphics::GetFontTextWidth(&large, u"Convert"), Width(u"Convert"));
+  EXPECT_EQ(cxGraphics::GetFontTextWidth(&large, u"Convert"), cxGraphics::GetFontTextWidth(&small, u"Convert", 24));
+  TEXTMETRICW tm{};
+  ASSERT_TRUE(cxGraphics::GetFontTextMetrics(&large, tm));
+  EXPECT_EQ(tm.tmHeight, cxGraphics::GetFontTextHeight(&large));
+  EXPECT_GT(tm.tmHeight, cxGraphics::GetDCTextHeight(DC));
+}
+
 TEST_F(GraphicsTextHelpers, ShortenTextWithEllipsis) {
   String result;
   cxGraphics::ShortenTextWithEllipsis(DC, nullptr, u"Quenvar Video Converter", result, 0, 0);
