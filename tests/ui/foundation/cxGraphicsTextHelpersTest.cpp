@@ -9,6 +9,7 @@
 #include "platform/WinImage.h"
 #include "platform/WinText.h"
 #include "platform/WinUser.h"
+#include "ui/skins/zqUxTheme.h"
 
 namespace {
 
@@ -208,6 +209,18 @@ TEST_F(GraphicsTextHelpers, PaintParentUnderControl) {
   POINT origin{};
   GetWindowOrgEx(plain.Surface.DC, &origin);
   EXPECT_EQ(0, origin.X);
+
+  // themed: the platform paints the parent under the control as well
+  TCanvasFixture themed(40, 40);
+  ASSERT_TRUE(zqUxTheme::LoadUxThemeModule());
+  EXPECT_TRUE(cxGraphics::DrawParentBackgroundThemed(&control, &themed.Cx, TRect{0, 0, 40, 40}));
+  // the platform erases and prints the parent's client; this parent prints nothing more
+  EXPECT_EQ(GetSysColor(COLOR_BTNFACE), themed.At(35, 35));
+  parent.SetDoubleBuffered(true);
+  TCanvasFixture buffered(40, 40);
+  EXPECT_TRUE(cxGraphics::DrawParentBackgroundThemed(&control, &buffered.Cx, TRect{0, 0, 40, 40}));
+  EXPECT_EQ(RGB(0, 0, 255), buffered.At(35, 35));
+  zqUxTheme::UnloadUxThemeModule();
 
   // the origin comes back when a paint handler raises
   TFill failing(RGB(9, 9, 9), true);

@@ -211,6 +211,24 @@ TEST_F(Styles, ViewParamsTakeTheExplicitStyleThenTheSlotThenTheDefaults) {
   EXPECT_EQ((TcxStyleValues{svColor, svTextColor}), done);
 }
 
+TEST_F(Styles, DefaultFontChangeReachesTheSlotsThatUseIt) {
+  TcxStyle* withFont = NewStyle(u"WithFont");
+  withFont->Font()->SetSize(12);
+  TRecordingStyles styles(Form.get());
+  styles.SetValue(1, withFont);
+  TcxViewParams p;
+  styles.Changed(nullptr, &styles.DefaultFont);
+  EXPECT_TRUE(styles.Reported.size() == 1);  // only the slot set above; no defaults asked yet
+  styles.Reported.clear();
+  for (Integer i = 0; i < 3; ++i) styles.GetViewParams(i, nullptr, nullptr, p);
+  styles.Changed(nullptr, &styles.DefaultFont);
+  EXPECT_EQ((std::vector<Integer>{0, 2}), styles.Reported);  // slot 1 has a font of its own
+  styles.Reported.clear();
+  TFont other;
+  styles.Changed(nullptr, &other);
+  EXPECT_TRUE(styles.Reported.empty());
+}
+
 TEST_F(Styles, SheetCaptionAndCopy) {
   auto* sheet = static_cast<TRecordingSheet*>(Repository->CreateStyleSheetEx(TRecordingSheet::StaticClass(), Form.get()));
   sheet->SetName(u"Classic");
