@@ -424,6 +424,9 @@ void TSqliteQuery::InternalPost(TRecord& ARecord, const TRecord* AOldRecord, boo
                             : u"INSERT INTO " + table + u" (" + columns + u") VALUES (" + marks + u")",
             values, types);
     ARecord.Key = sqlite3_last_insert_rowid(FDb);
+    // The rowid column holds the new key even where the query no longer selects the row.
+    for (Integer c = 0; c < static_cast<Integer>(FColumns.size()); ++c)
+      if (IsUpdatable(c) && FieldDefs()->Items(c)->AutoInc()) ARecord.Data[c] = Variant(ARecord.Key);
   } else {
     if (columns.empty()) return;
     values.push_back(Variant(ARecord.Key));
