@@ -8,9 +8,14 @@
 #include <random>
 #include <string>
 
+#include "core/Filer.h"
+#include "core/Streams.h"
+#include "core/TypInfo.h"
 #include "core/Utf.h"
 #include "framework/DB.h"
+#include "framework/Forms.h"
 #include "framework/MemoryDataSet.h"
+#include "framework/SqliteDataSet.h"
 #include "tests/support/TestSupport.h"
 
 using qvTest::MessageOf;
@@ -425,4 +430,65 @@ TEST(DataSetParams, ParseSQLFindsNamedParametersAndKeepsValues) {
   EXPECT_EQ(params.Items(0)->AsInteger(), 5);
   EXPECT_TRUE(params.Items(1)->IsNull());
   EXPECT_EQ(MessageOf<EDatabaseError>([&] { params.ParamByName(u"first"); }), "Parameter 'first' not found");
+}
+
+TEST(DataSetStreaming, PersistentFieldsStreamAsTheirDataSetsChildren) {
+  const String text =
+      u"object F: TForm\n"
+      u"  object Items: TMemoryDataSet\n"
+      u"    Active = True\n"
+      u"    FieldDefs = <\n"
+      u"      item\n        Name = 'ID'\n        DataType = ftInteger\n      end\n"
+      u"      item\n        Name = 'Price'\n        DataType = ftFloat\n      end>\n"
+      u"    object ItemsID: TIntegerField\n      FieldName = 'ID'\n      Required = True\n    end\n"
+      u"    object ItemsPrice: TFloatField\n      FieldName = 'Price'\n      Currency = True\n"
+      u"      DisplayFormat = '0.00'\n    end\n"
+      u"  end\n"
+      u"  object Source: TDataSource\n    DataSet = Items\n    AutoEdit = False\n  end\n"
+      u"  object Query: TSqliteQuery\n    DatabaseName = 'shop.db'\n"
+      u"    SQL.Strings = (\n      'SELECT * FROM t WHERE id = :id')\n"
+      u"    Params = <\n      item\n        DataType = ftInteger\n        Name = 'id'\n"
+      u"        ParamType = ptInput\n        Value = 3\n      end>\n"
+      u"    UpdateTableName = 't'\n  end\n"
+      u"end\n";
+  TForm form(nullptr);
+  ReadComponentFromText(text, &form);
+  auto* items = static_cast<TMemoryDataSet*>(form.FindComponent(u"Items"));
+  ASSERT_NE(items, nullptr);
+  EXPECT_TRUE(items->Active());
+  EXPECT_FALSE(items->DefaultFields());
+  ASSERT_EQ(items->FieldCount(), 2);
+  auto* price = static_cast<TFloatField*>(items->FieldByName(u"Price"));
+  EXPECT_EQ(price, form.FindComponent(u"ItemsPrice"));
+  EXPECT_EQ(price->Owner(), &form);
+  EXPECT_TRUE(price->Currency());
+  EXPECT_TRUE(items->FieldByName(u"ID")->Required());
+  auto* source = static_cast<TDataSource*>(form.FindComponent(u"Source"));
+  EXPECT_EQ(source->DataSet(), items);
+  EXPECT_FALSE(source->AutoEdit());
+  EXPECT_EQ(source->State(), dsBrowse);
+  auto* query = static_cast<TSqliteQuery*>(form.FindComponent(u"Query"));
+  EXPECT_EQ(query->ParamByName(u"id")->AsInteger(), 3);
+  EXPECT_EQ(query->ParamByName(u"id")->DataType(), DB::ftInteger);
+  EXPECT_EQ(query->UpdateTableName(), u"t");
+  // Published as "Params", which the dataset-bound controller looks up by name.
+  EXPECT_NE(GetPropInfo(query, u"Params"), nullptr);
+
+  items->Append();
+  items->FieldByName(u"ID")->SetAsInteger(1);
+  price->SetAsFloat(2.5);
+  items->Post();
+  EXPECT_EQ(price->DisplayText(), u"2.50");
+
+  TBytesStream stream;
+  WriteComponentToStream(&stream, &form);
+  String back = ObjectBinaryToText(stream.Bytes());
+  for (const char16_t* part : {u"  object Items: TMemoryDataSet\n", u"    object ItemsPrice: TFloatField\n",
+                               u"      Currency = True\n", u"        Value = 3\n", u"    DataSet = Items\n",
+                               u"      'SELECT * FROM t WHERE id = :id')\n"})
+    EXPECT_NE(back.find(part), String::npos) << StringToUTF8(part) << "\n" << StringToUTF8(back);
+  TForm again(nullptr);
+  ReadComponentFromText(back, &again);
+  EXPECT_EQ(static_cast<TDataSet*>(again.FindComponent(u"Items"))->FieldCount(), 2);
+  EXPECT_EQ(static_cast<TSqliteQuery*>(again.FindComponent(u"Query"))->ParamByName(u"id")->AsInteger(), 3);
 }
