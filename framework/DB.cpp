@@ -1465,6 +1465,8 @@ void TDataSet::EnableControls() {
 }
 
 void TDataSet::DataEvent(TDataEvent Event, NativeInt Info) {
+  // A link's look at another buffered record ends when the records move.
+  if (Event == deDataSetChange || Event == deDataSetScroll) FActiveRow = -1;
   if (FDisableCount != 0 && Event != deDisabledStateChange) {
     // Kept for EnableControls: a layout change outweighs any other change.
     if (Event == deLayoutChange) FEnableEvent = deLayoutChange;

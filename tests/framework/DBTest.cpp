@@ -8,6 +8,7 @@
 #include <random>
 #include <string>
 
+#include "core/DateTime.h"
 #include "core/Filer.h"
 #include "core/Streams.h"
 #include "core/TypInfo.h"
@@ -491,4 +492,53 @@ TEST(DataSetStreaming, PersistentFieldsStreamAsTheirDataSetsChildren) {
   ReadComponentFromText(back, &again);
   EXPECT_EQ(static_cast<TDataSet*>(again.FindComponent(u"Items"))->FieldCount(), 2);
   EXPECT_EQ(static_cast<TSqliteQuery*>(again.FindComponent(u"Query"))->ParamByName(u"id")->AsInteger(), 3);
+}
+
+TEST(DataSetFields, TextsValuesAndTheirErrorsByFieldKind) {
+  TMemoryDataSet d(nullptr);
+  d.FieldDefs()->Add(u"Small", DB::ftSmallint);
+  d.FieldDefs()->Add(u"Flag", DB::ftBoolean);
+  d.FieldDefs()->Add(u"Day", DB::ftDate);
+  d.FieldDefs()->Add(u"Amount", DB::ftBCD);
+  d.FieldDefs()->Add(u"Note", DB::ftMemo);
+  d.CreateDataSet();
+  d.Append();
+  struct TCase {
+    const char16_t* field;
+    const char16_t* text;
+    const char* result;  // the field's Text afterwards, or the error
+  } cases[] = {
+      {u"Small", u"-32768", "-32768"},
+      {u"Small", u"40000", "40000 is not a valid value for field 'Small'. The allowed range is -32768 to 32767"},
+      {u"Small", u"", ""},
+      {u"Flag", u"false", "False"},
+      {u"Flag", u"T", "True"},
+      {u"Flag", u"maybe", "'maybe' is not a valid boolean value for field 'Flag'"},
+      {u"Amount", u"12.3456", "12.3456"},
+      {u"Note", u"two\nlines", "two\nlines"},
+  };
+  for (auto& c : cases) {
+    TField* f = d.FieldByName(c.field);
+    std::string result;
+    try {
+      f->SetText(c.text);
+      result = StringToUTF8(f->Text());
+    } catch (const EDatabaseError& e) {
+      result = e.what();
+    }
+    EXPECT_EQ(result, c.result) << StringToUTF8(c.field) << " <- " << StringToUTF8(c.text);
+  }
+  TField* day = d.FieldByName(u"Day");
+  day->SetAsDateTime(EncodeDate(2024, 2, 29));
+  static_cast<TDateTimeField*>(day)->SetDisplayFormat(u"dd.mm");
+  EXPECT_EQ(day->DisplayText(), u"29.02");
+  EXPECT_TRUE(d.FieldByName(u"Note")->IsBlob());
+  // Handlers take over the texts.
+  TField* flag = d.FieldByName(u"Flag");
+  flag->OnGetText = [](TField* f, String& text, bool display) { text = display ? u"shown" : f->AsString(); };
+  flag->OnSetText = [](TField* f, const String& text) { f->SetAsBoolean(text == u"yes"); };
+  flag->SetText(u"yes");
+  EXPECT_EQ(flag->DisplayText(), u"shown");
+  EXPECT_TRUE(flag->AsBoolean());
+  d.Cancel();
 }
