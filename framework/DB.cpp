@@ -48,6 +48,17 @@ Variant Converted(const TField* AField, F AConvert) {
   throw EDatabaseError(Format(u"Invalid value for field '%s'", {AField->DisplayName()}));
 }
 
+// A value outside the field's range; the texts as the kind writes them.
+[[noreturn]] void RangeError(const TField* AField, const String& AValue, const String& ALow, const String& AHigh) {
+  Error(Format(u"%s is not a valid value for field '%s'. The allowed range is %s to %s",
+               {AValue, AField->DisplayName(), ALow, AHigh}));
+}
+
+Variant DateValue(const TField* AField, const Variant& AValue) {
+  if (VarIsNull(AValue) || VarIsEmpty(AValue)) return Variant::Null();
+  return Converted(AField, [&] { return Variant::FromDate(VarToDateTime(AValue)); });
+}
+
 TBookmark BookmarkOf(Int64 AId) {
   TBookmark b(sizeof(AId));
   std::memcpy(b.data(), &AId, sizeof(AId));
@@ -362,6 +373,15 @@ void TNumericField::SetEditFormat(const String& Value) {
   PropertyChanged(false);
 }
 
+const String& TNumericField::TextFormat(bool ADisplayText) const {
+  return ADisplayText || FEditFormat.empty() ? FDisplayFormat : FEditFormat;
+}
+
+String TNumericField::IntegerText(Int64 AValue, bool ADisplayText) const {
+  const String& format = TextFormat(ADisplayText);
+  return format.empty() ? IntToStr(AValue) : FormatFloat(format, static_cast<Double>(AValue));
+}
+
 bool TNumericField::IsValidChar(Char C) const {
   Char decimal = FormatSettings().DecimalSeparator;
   return (C >= u'0' && C <= u'9') || C == u'+' || C == u'-' || C == u'E' || C == u'e' || C == decimal;
@@ -379,16 +399,11 @@ Variant TIntegerField::ConvertValue(const Variant& Value) const {
   Int64 low = FLow, high = FHigh;
   if (FMinValue != 0 || FMaxValue != 0) low = FMinValue, high = FMaxValue;
   if (v < low || v > high)
-    Error(Format(u"%s is not a valid value for field '%s'. The allowed range is %s to %s",
-                 {IntToStr(v), DisplayName(), IntToStr(low), IntToStr(high)}));
+    RangeError(this, IntToStr(v), IntToStr(low), IntToStr(high));
   return Variant(static_cast<Integer>(v));
 }
 
-String TIntegerField::GetText(bool ADisplayText) const {
-  const String& format = ADisplayText || EditFormat().empty() ? DisplayFormat() : EditFormat();
-  if (format.empty()) return IntToStr(AsLargeInt());
-  return FormatFloat(format, static_cast<Double>(AsLargeInt()));
-}
+String TIntegerField::GetText(bool ADisplayText) const { return IntegerText(AsLargeInt(), ADisplayText); }
 
 TSmallintField::TSmallintField(TComponent* AOwner) : TIntegerField(AOwner) {
   SetDataType(ftSmallint);
@@ -415,16 +430,11 @@ Variant TLargeintField::ConvertValue(const Variant& Value) const {
   if (VarIsNull(Value) || VarIsEmpty(Value)) return Variant::Null();
   Int64 v = Converted(this, [&] { return Variant(Value.AsInt64()); }).AsInt64();
   if ((FMinValue != 0 || FMaxValue != 0) && (v < FMinValue || v > FMaxValue))
-    Error(Format(u"%s is not a valid value for field '%s'. The allowed range is %s to %s",
-                 {IntToStr(v), DisplayName(), IntToStr(FMinValue), IntToStr(FMaxValue)}));
+    RangeError(this, IntToStr(v), IntToStr(FMinValue), IntToStr(FMaxValue));
   return Variant(v);
 }
 
-String TLargeintField::GetText(bool ADisplayText) const {
-  const String& format = ADisplayText || EditFormat().empty() ? DisplayFormat() : EditFormat();
-  if (format.empty()) return IntToStr(AsLargeInt());
-  return FormatFloat(format, static_cast<Double>(AsLargeInt()));
-}
+String TLargeintField::GetText(bool ADisplayText) const { return IntegerText(AsLargeInt(), ADisplayText); }
 
 TFloatField::TFloatField(TComponent* AOwner) : TNumericField(AOwner) {
   SetDataType(ftFloat);
@@ -448,14 +458,13 @@ Variant TFloatField::ConvertValue(const Variant& Value) const {
   if (VarIsNull(Value) || VarIsEmpty(Value)) return Variant::Null();
   Double v = Converted(this, [&] { return Variant(Value.AsDouble()); }).AsDouble();
   if ((FMinValue != 0 || FMaxValue != 0) && (v < FMinValue || v > FMaxValue))
-    Error(Format(u"%s is not a valid value for field '%s'. The allowed range is %s to %s",
-                 {FloatToStr(v), DisplayName(), FloatToStr(FMinValue), FloatToStr(FMaxValue)}));
+    RangeError(this, FloatToStr(v), FloatToStr(FMinValue), FloatToStr(FMaxValue));
   return Variant(v);
 }
 
 String TFloatField::GetText(bool ADisplayText) const {
   Double v = AsFloat();
-  const String& format = ADisplayText || EditFormat().empty() ? DisplayFormat() : EditFormat();
+  const String& format = TextFormat(ADisplayText);
   if (!format.empty()) return FormatFloat(format, v);
   if (FCurrency)
     return FloatToStrF(v, ADisplayText ? ffCurrency : ffFixed, FPrecision, FormatSettings().CurrencyDecimals);
@@ -483,14 +492,13 @@ Variant TBCDField::ConvertValue(const Variant& Value) const {
   if (VarIsNull(Value) || VarIsEmpty(Value)) return Variant::Null();
   Int64 v = Converted(this, [&] { return Variant::FromCurrency(Value.AsCurrency()); }).AsCurrency();
   if ((FMinValue != 0 || FMaxValue != 0) && (v < FMinValue || v > FMaxValue))
-    Error(Format(u"%s is not a valid value for field '%s'. The allowed range is %s to %s",
-                 {CurrToStr(v), DisplayName(), CurrToStr(FMinValue), CurrToStr(FMaxValue)}));
+    RangeError(this, CurrToStr(v), CurrToStr(FMinValue), CurrToStr(FMaxValue));
   return Variant::FromCurrency(v);
 }
 
 String TBCDField::GetText(bool ADisplayText) const {
   Double v = AsFloat();
-  const String& format = ADisplayText || EditFormat().empty() ? DisplayFormat() : EditFormat();
+  const String& format = TextFormat(ADisplayText);
   if (!format.empty()) return FormatFloat(format, v);
   if (FCurrency)
     return FloatToStrF(v, ADisplayText ? ffCurrency : ffFixed, 18, FormatSettings().CurrencyDecimals);
@@ -554,10 +562,7 @@ void TDateTimeField::SetDisplayFormat(const String& Value) {
   PropertyChanged(false);
 }
 
-Variant TDateTimeField::ConvertValue(const Variant& Value) const {
-  if (VarIsNull(Value) || VarIsEmpty(Value)) return Variant::Null();
-  return Converted(this, [&] { return Variant::FromDate(VarToDateTime(Value)); });
-}
+Variant TDateTimeField::ConvertValue(const Variant& Value) const { return DateValue(this, Value); }
 
 String TDateTimeField::GetText(bool ADisplayText) const {
   TDateTime v = AsDateTime();
@@ -599,10 +604,7 @@ void TSQLTimeStampField::SetDisplayFormat(const String& Value) {
   PropertyChanged(false);
 }
 
-Variant TSQLTimeStampField::ConvertValue(const Variant& Value) const {
-  if (VarIsNull(Value) || VarIsEmpty(Value)) return Variant::Null();
-  return Converted(this, [&] { return Variant::FromDate(VarToDateTime(Value)); });
-}
+Variant TSQLTimeStampField::ConvertValue(const Variant& Value) const { return DateValue(this, Value); }
 
 String TSQLTimeStampField::GetText(bool ADisplayText) const {
   TDateTime v = AsDateTime();

@@ -282,6 +282,12 @@ class TNumericField : public TField {
   void SetEditFormat(const String& Value);
   bool IsValidChar(Char C) const override;
 
+ protected:
+  // The display format for display texts, the edit format (or the display
+  // format without one) for edit texts.
+  const String& TextFormat(bool ADisplayText) const;
+  String IntegerText(Int64 AValue, bool ADisplayText) const;
+
  private:
   String FDisplayFormat;
   String FEditFormat;

@@ -136,13 +136,20 @@ void SetUpTable(TcxDataController& c, const TSortCase& table) {
   c.EndUpdate();
 }
 
+class SortSqliteCheck : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    cases = SortedTables(skip);
+    if (!skip.empty()) GTEST_SKIP() << skip;
+    ASSERT_FALSE(cases.empty());
+  }
+  std::string skip;
+  std::vector<TSortCase> cases;
+};
+
 }  // namespace
 
-TEST(SortSqliteCheck, RandomSortsGiveTheSameOrderAsSqlite) {
-  std::string skip;
-  std::vector<TSortCase> cases = SortedTables(skip);
-  if (!skip.empty()) GTEST_SKIP() << skip;
-  ASSERT_FALSE(cases.empty());
+TEST_F(SortSqliteCheck, RandomSortsGiveTheSameOrderAsSqlite) {
   for (size_t t = 0; t < cases.size(); ++t) {
     TcxDataController c(nullptr);
     SetUpTable(c, cases[t]);
@@ -150,11 +157,7 @@ TEST(SortSqliteCheck, RandomSortsGiveTheSameOrderAsSqlite) {
   }
 }
 
-TEST(SortSqliteCheck, AHandlerThatComparesAsSqliteGivesItsOrder) {
-  std::string skip;
-  std::vector<TSortCase> cases = SortedTables(skip);
-  if (!skip.empty()) GTEST_SKIP() << skip;
-  ASSERT_FALSE(cases.empty());
+TEST_F(SortSqliteCheck, AHandlerThatComparesAsSqliteGivesItsOrder) {
   for (size_t t = 0; t < cases.size(); ++t) {
     TcxDataController c(nullptr);
     Integer calls = 0;
@@ -177,11 +180,7 @@ TEST(SortSqliteCheck, AHandlerThatComparesAsSqliteGivesItsOrder) {
   }
 }
 
-TEST(SortSqliteCheck, AnEditedRecordKeepsItsPlaceUntilPostedThenTakesSqlitesOrder) {
-  std::string skip;
-  std::vector<TSortCase> cases = SortedTables(skip);
-  if (!skip.empty()) GTEST_SKIP() << skip;
-  ASSERT_FALSE(cases.empty());
+TEST_F(SortSqliteCheck, AnEditedRecordKeepsItsPlaceUntilPostedThenTakesSqlitesOrder) {
   for (size_t t = 0; t < cases.size(); ++t) {
     const TSortCase& table = cases[t];
     if (table.editRecord < 0) continue;

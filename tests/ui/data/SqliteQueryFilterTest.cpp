@@ -5,30 +5,13 @@
 
 #include <fstream>
 
-#include "core/Process.h"
 #include "core/StringList.h"
 #include "core/Utf.h"
 #include "framework/SqliteDataSet.h"
 #include "tests/support/TestSupport.h"
 #include "tests/ui/data/FilterTestUtil.h"
+#include "tests/ui/data/SqliteTestUtil.h"
 #include "ui/data/cxVariants.h"
-
-namespace {
-
-bool RunSqlite(const std::vector<std::string>& AArguments, std::string& AOutput) {
-  TProcess sqlite;
-  sqlite.SetProgram(u"sqlite3");
-  for (const std::string& a : AArguments) sqlite.Arguments().push_back(UTF8ToString(a));
-  if (!sqlite.Start()) {
-    AOutput = "sqlite3 is not installed: " + StringToUTF8(sqlite.ErrorMessage());
-    return false;
-  }
-  bool ended = sqlite.WaitFor(60000);
-  AOutput = ended && sqlite.ExitCode() == 0 ? sqlite.Output() : sqlite.ErrorOutput();
-  return ended && sqlite.ExitCode() == 0;
-}
-
-}  // namespace
 
 TEST(SqliteQueryFilter, CriteriaFilterTextsSelectWhatSqlite3Selects) {
   qvTest::TTempDir dir("qv-sqlite-filter");
@@ -37,7 +20,9 @@ TEST(SqliteQueryFilter, CriteriaFilterTextsSelectWhatSqlite3Selects) {
                            "INSERT INTO t VALUES(1, 'ab', 3), (2, 'ba', 5), (3, 'abc', NULL), (4, NULL, 8),\n"
                            "  (5, 'b''c', 1), (6, 'cab', 5), (7, 'a_c', 0);\n";
   std::string output;
-  if (!RunSqlite({"-batch", file, ".read " + script}, output)) GTEST_SKIP() << output;
+  TSqliteRun made = RunSqlite({"-batch", file, ".read " + script}, output);
+  if (made == TSqliteRun::Missing) GTEST_SKIP() << output;
+  ASSERT_EQ(made, TSqliteRun::Done) << output;
 
   TTestCriteria criteria;
   TObject* name = criteria.AddColumn(u"name");
@@ -71,8 +56,8 @@ TEST(SqliteQueryFilter, CriteriaFilterTextsSelectWhatSqlite3Selects) {
     q.SetFiltered(true);
     std::string ids;
     for (q.First(); !q.Eof(); q.Next()) ids += std::to_string(q.FieldByName(u"id")->AsInteger()) + "\n";
-    ASSERT_TRUE(RunSqlite({"-batch", file, "SELECT id FROM t WHERE " + StringToUTF8(filter) + " ORDER BY id;"},
-                          output))
+    ASSERT_EQ(RunSqlite({"-batch", file, "SELECT id FROM t WHERE " + StringToUTF8(filter) + " ORDER BY id;"}, output),
+              TSqliteRun::Done)
         << output;
     EXPECT_EQ(ids, output) << StringToUTF8(filter);
     EXPECT_FALSE(ids.empty()) << StringToUTF8(filter);
