@@ -879,6 +879,7 @@ void TDataSet::ClearRecords() {
   FRows.clear();
   FRecords.clear();
   FCursor = -1;
+  FOrderValid = false;
 }
 
 void TDataSet::AddRecord(std::vector<Variant> AData, Int64 AKey) {
@@ -888,6 +889,7 @@ void TDataSet::AddRecord(std::vector<Variant> AData, Int64 AKey) {
   r->Data = std::move(AData);
   r->Data.resize(FFieldDefs->Count(), Variant::Null());
   FRecords.push_back(std::move(r));
+  FOrderValid = false;
 }
 
 std::vector<std::unique_ptr<TDataSet::TRecord>> TDataSet::ReleaseRecords() {
@@ -898,6 +900,7 @@ std::vector<std::unique_ptr<TDataSet::TRecord>> TDataSet::ReleaseRecords() {
 
 void TDataSet::RestoreRecords(std::vector<std::unique_ptr<TRecord>> ARecords) {
   FRecords = std::move(ARecords);
+  FOrderValid = false;
   for (auto& r : FRecords) {
     r->Data.resize(FFieldDefs->Count(), Variant::Null());
     r->CalcValid = false;
@@ -917,6 +920,7 @@ void TDataSet::ReloadRecords() {
     auto it = r->Key != 0 ? idOfKey.find(r->Key) : idOfKey.end();
     if (it != idOfKey.end()) r->Id = it->second;
   }
+  FOrderValid = false;
   BindFields();
   RebuildRows(keep);
 }
