@@ -320,16 +320,16 @@ void TField::SetTextValue(const String& Value) {
 }
 
 String TField::CallGetText(bool ADisplayText) const {
-  if (OnGetText) {
+  if (FOnGetText) {
     String text;
-    OnGetText(const_cast<TField*>(this), text, ADisplayText);
+    FOnGetText(const_cast<TField*>(this), text, ADisplayText);
     return text;
   }
   return IsNull() && !IsBlob() ? String() : GetText(ADisplayText);
 }
 
 void TField::SetText(const String& Value) {
-  if (OnSetText) OnSetText(this, Value);
+  if (FOnSetText) FOnSetText(this, Value);
   else SetTextValue(Value);
 }
 
@@ -782,19 +782,19 @@ void TDataSet::SetActive(bool Value) {
   }
   if (Value == Active()) return;
   if (Value) {
-    if (BeforeOpen) BeforeOpen(this);
+    if (FBeforeOpen) FBeforeOpen(this);
     try {
       OpenCursor();
     } catch (...) {
       CloseCursor();
       throw;
     }
-    if (AfterOpen) AfterOpen(this);
-    if (!IsEmpty() && AfterScroll) AfterScroll(this);
+    if (FAfterOpen) FAfterOpen(this);
+    if (!IsEmpty() && FAfterScroll) FAfterScroll(this);
   } else {
-    if (BeforeClose) BeforeClose(this);
+    if (FBeforeClose) FBeforeClose(this);
     CloseCursor();
-    if (AfterClose) AfterClose(this);
+    if (FAfterClose) FAfterClose(this);
   }
 }
 
@@ -1002,9 +1002,9 @@ void TDataSet::SetFieldData(TField* AField, const Variant& AValue) {
   Variant value = AField->ConvertValue(AValue);
   Variant old = FEditBuffer->Data[AField->FSlot];
   FEditBuffer->Data[AField->FSlot] = value;
-  if (AField->OnValidate) {
+  if (AField->FOnValidate) {
     try {
-      AField->OnValidate(AField);
+      AField->FOnValidate(AField);
     } catch (...) {
       FEditBuffer->Data[AField->FSlot] = old;
       throw;
@@ -1013,7 +1013,7 @@ void TDataSet::SetFieldData(TField* AField, const Variant& AValue) {
   FEditBuffer->CalcValid = false;
   FModified = true;
   DataEvent(deFieldChange, reinterpret_cast<NativeInt>(AField));
-  if (AField->OnChange) AField->OnChange(AField);
+  if (AField->FOnChange) AField->FOnChange(AField);
 }
 
 void TDataSet::CalculateFields(TRecord* ARecord) {
@@ -1042,7 +1042,7 @@ void TDataSet::CalculateFields(TRecord* ARecord) {
       }
       ARecord->Calc[f->FSlot] = value;
     }
-    if (OnCalcFields) OnCalcFields(this);
+    if (FOnCalcFields) FOnCalcFields(this);
   } catch (...) {
     FState = saved;
     FCalcRecord = savedRecord;
@@ -1079,28 +1079,28 @@ Variant TDataSet::FieldValues(const String& FieldNames) const {
 
 void TDataSet::First() {
   CheckBrowseMode();
-  if (BeforeScroll) BeforeScroll(this);
+  if (FBeforeScroll) FBeforeScroll(this);
   FCursor = FRows.empty() ? -1 : 0;
   FBof = true;
   FEof = FRows.empty();
   DataEvent(deDataSetChange, 0);
-  if (AfterScroll) AfterScroll(this);
+  if (FAfterScroll) FAfterScroll(this);
 }
 
 void TDataSet::Last() {
   CheckBrowseMode();
-  if (BeforeScroll) BeforeScroll(this);
+  if (FBeforeScroll) FBeforeScroll(this);
   FCursor = RowCount() - 1;
   FEof = true;
   FBof = FRows.empty();
   DataEvent(deDataSetChange, 0);
-  if (AfterScroll) AfterScroll(this);
+  if (FAfterScroll) FAfterScroll(this);
 }
 
 Integer TDataSet::MoveBy(Integer Distance) {
   CheckBrowseMode();
   if (Distance == 0 || (Distance > 0 && FEof) || (Distance < 0 && FBof)) return 0;
-  if (BeforeScroll) BeforeScroll(this);
+  if (FBeforeScroll) FBeforeScroll(this);
   FBof = FEof = false;
   Integer n = RowCount();
   Int64 target = static_cast<Int64>(FCursor) + Distance;
@@ -1117,7 +1117,7 @@ Integer TDataSet::MoveBy(Integer Distance) {
   if (n == 0) moved = 0;
   FCursor = static_cast<Integer>(target);
   DataEvent(deDataSetScroll, moved);
-  if (AfterScroll) AfterScroll(this);
+  if (FAfterScroll) FAfterScroll(this);
   return moved;
 }
 
@@ -1151,21 +1151,21 @@ void TDataSet::Edit() {
   if (FRows.empty()) return Insert();
   CheckBrowseMode();
   CheckCanModify();
-  if (BeforeEdit) BeforeEdit(this);
+  if (FBeforeEdit) FBeforeEdit(this);
   TRecord* current = FRows[FCursor];
   FEditBuffer = std::make_unique<TRecord>(*current);
   FEditBuffer->CalcValid = false;
   SetState(dsEdit);
   DataEvent(deRecordChange, 0);
-  if (AfterEdit) AfterEdit(this);
+  if (FAfterEdit) FAfterEdit(this);
 }
 
 void TDataSet::BeginInsertAppend() {
   CheckActive();
   CheckBrowseMode();
   CheckCanModify();
-  if (BeforeInsert) BeforeInsert(this);
-  if (BeforeScroll) BeforeScroll(this);
+  if (FBeforeInsert) FBeforeInsert(this);
+  if (FBeforeScroll) FBeforeScroll(this);
 }
 
 void TDataSet::InsertRecordAt(Integer ARow) {
@@ -1179,7 +1179,7 @@ void TDataSet::InsertRecordAt(Integer ARow) {
   FCursor = ARow;
   SetState(dsInsert);
   try {
-    if (OnNewRecord) OnNewRecord(this);
+    if (FOnNewRecord) FOnNewRecord(this);
   } catch (...) {
     Cancel();
     throw;
@@ -1192,8 +1192,8 @@ void TDataSet::Insert() {
   BeginInsertAppend();
   InsertRecordAt(FCursor < 0 ? 0 : FCursor);
   FBof = FEof = false;
-  if (AfterInsert) AfterInsert(this);
-  if (AfterScroll) AfterScroll(this);
+  if (FAfterInsert) FAfterInsert(this);
+  if (FAfterScroll) FAfterScroll(this);
 }
 
 void TDataSet::Append() {
@@ -1201,8 +1201,8 @@ void TDataSet::Append() {
   FBof = false;
   FEof = true;
   InsertRecordAt(RowCount());
-  if (AfterInsert) AfterInsert(this);
-  if (AfterScroll) AfterScroll(this);
+  if (FAfterInsert) FAfterInsert(this);
+  if (FAfterScroll) FAfterScroll(this);
 }
 
 void TDataSet::CheckRequiredFields() {
@@ -1220,7 +1220,7 @@ void TDataSet::Post() {
 
 void TDataSet::PostRecord() {
   if (FState != dsEdit && FState != dsInsert) return;
-  if (BeforePost) BeforePost(this);
+  if (FBeforePost) FBeforePost(this);
   CheckRequiredFields();
   TRecord* posted;
   if (FState == dsInsert) {
@@ -1252,7 +1252,7 @@ void TDataSet::PostRecord() {
   }
   SetState(dsBrowse);
   DataEvent(deDataSetChange, 0);
-  if (AfterPost) AfterPost(this);
+  if (FAfterPost) FAfterPost(this);
 }
 
 void TDataSet::InternalPost(TRecord&, const TRecord*, bool) {}
@@ -1261,7 +1261,7 @@ void TDataSet::InternalDelete(TRecord&) {}
 
 void TDataSet::Cancel() {
   if (FState != dsEdit && FState != dsInsert) return;
-  if (BeforeCancel) BeforeCancel(this);
+  if (FBeforeCancel) FBeforeCancel(this);
   if (FState == dsInsert && FInsertedRecord) {
     FRows.erase(FRows.begin() + FCursor);
     FInsertedRecord = nullptr;
@@ -1273,7 +1273,7 @@ void TDataSet::Cancel() {
   FEditBuffer.reset();
   SetState(dsBrowse);
   DataEvent(deDataSetChange, 0);
-  if (AfterCancel) AfterCancel(this);
+  if (FAfterCancel) FAfterCancel(this);
 }
 
 void TDataSet::Delete() {
@@ -1282,8 +1282,8 @@ void TDataSet::Delete() {
   if (FRows.empty()) DatabaseError(u"Cannot perform this operation on an empty dataset");
   DataEvent(deCheckBrowseMode, 0);
   CheckCanModify();
-  if (BeforeDelete) BeforeDelete(this);
-  if (BeforeScroll) BeforeScroll(this);
+  if (FBeforeDelete) FBeforeDelete(this);
+  if (FBeforeScroll) FBeforeScroll(this);
   TRecord* r = FRows[FCursor];
   InternalDelete(*r);
   FEditBuffer.reset();
@@ -1298,8 +1298,8 @@ void TDataSet::Delete() {
     DataEvent(deUpdateState, 0);
   }
   DataEvent(deDataSetChange, 0);
-  if (AfterDelete) AfterDelete(this);
-  if (AfterScroll) AfterScroll(this);
+  if (FAfterDelete) FAfterDelete(this);
+  if (FAfterScroll) FAfterScroll(this);
 }
 
 void TDataSet::UpdateRecord() {
@@ -1386,11 +1386,11 @@ bool TDataSet::Locate(const String& KeyFields, const Variant& KeyValues, TLocate
   CheckBrowseMode();
   Integer row = FindRecord(KeyFields, KeyValues, Options);
   if (row < 0) return false;
-  if (BeforeScroll) BeforeScroll(this);
+  if (FBeforeScroll) FBeforeScroll(this);
   FCursor = row;
   FBof = FEof = false;
   DataEvent(deDataSetChange, 0);
-  if (AfterScroll) AfterScroll(this);
+  if (FAfterScroll) FAfterScroll(this);
   return true;
 }
 
@@ -1422,11 +1422,11 @@ void TDataSet::GotoBookmark(const TBookmark& Value) {
   Int64 id;
   Integer row = IdOf(Value, id) ? RowOfId(id) : -1;
   if (row < 0) DatabaseError(u"Record not found");
-  if (BeforeScroll) BeforeScroll(this);
+  if (FBeforeScroll) FBeforeScroll(this);
   FCursor = row;
   FBof = FEof = false;
   DataEvent(deDataSetChange, 0);
-  if (AfterScroll) AfterScroll(this);
+  if (FAfterScroll) FAfterScroll(this);
 }
 
 bool TDataSet::BookmarkValid(const TBookmark& Value) const {
@@ -1618,7 +1618,7 @@ void TDataSource::UpdateState() {
   if (state == FState) return;
   FState = state;
   for (TDataLink* l : std::vector<TDataLink*>(FDataLinks)) l->UpdateState();
-  if (OnStateChange) OnStateChange(this);
+  if (FOnStateChange) FOnStateChange(this);
 }
 
 void TDataSource::DataEvent(TDataEvent Event, NativeInt Info) {
@@ -1627,13 +1627,13 @@ void TDataSource::DataEvent(TDataEvent Event, NativeInt Info) {
   NotifyLinks(Event, Info);
   switch (Event) {
     case deFieldChange:
-      if (OnDataChange) OnDataChange(this, reinterpret_cast<TField*>(Info));
+      if (FOnDataChange) FOnDataChange(this, reinterpret_cast<TField*>(Info));
       break;
     case deRecordChange: case deDataSetChange: case deDataSetScroll: case deLayoutChange:
-      if (OnDataChange) OnDataChange(this, nullptr);
+      if (FOnDataChange) FOnDataChange(this, nullptr);
       break;
     case deUpdateRecord:
-      if (OnUpdateData) OnUpdateData(this);
+      if (FOnUpdateData) FOnUpdateData(this);
       break;
     default:
       break;
@@ -1985,7 +1985,9 @@ const TPropInfo FieldDefProps[] = {
       QV_PROP_ENUM(Cls, FieldKind, &FieldKindInfo, fkData), QV_PROP_STR(Cls, FieldName),             \
       QV_PROP_STR(Cls, KeyFields), QV_PROP_CLASS(Cls, LookupDataSet, TDataSet),                       \
       QV_PROP_STR(Cls, LookupKeyFields), QV_PROP_STR(Cls, LookupResultField), QV_PROP_STR(Cls, Origin), \
-      QV_PROP_BOOL(Cls, ReadOnly, false), QV_PROP_BOOL(Cls, Required, false), QV_PROP_BOOL(Cls, Visible, true)
+      QV_PROP_BOOL(Cls, ReadOnly, false), QV_PROP_BOOL(Cls, Required, false), QV_PROP_BOOL(Cls, Visible, true), \
+      QV_PROP_EVENT(Cls, OnChange), QV_PROP_EVENT(Cls, OnGetText), QV_PROP_EVENT(Cls, OnSetText),             \
+      QV_PROP_EVENT(Cls, OnValidate)
 
 const TPropInfo FieldProps[] = {QV_FIELD_PROPS(TField)};
 const TPropInfo StringFieldProps[] = {QV_FIELD_PROPS(TStringField), QV_PROP_INT(TStringField, Size, 20)};
@@ -2039,6 +2041,9 @@ const TPropInfo DataSourceProps[] = {
     QV_PROP_BOOL(TDataSource, AutoEdit, true),
     QV_PROP_CLASS(TDataSource, DataSet, TDataSet),
     QV_PROP_BOOL(TDataSource, Enabled, true),
+    QV_PROP_EVENT(TDataSource, OnDataChange),
+    QV_PROP_EVENT(TDataSource, OnStateChange),
+    QV_PROP_EVENT(TDataSource, OnUpdateData),
 };
 
 const TPropInfo ParamProps[] = {

@@ -206,10 +206,14 @@ class TField : public TComponent {
   // Asks the controls that show this field to focus it.
   void FocusControl();
 
-  TFieldNotifyEvent OnChange;
-  TFieldNotifyEvent OnValidate;
-  TFieldGetTextEvent OnGetText;
-  TFieldSetTextEvent OnSetText;
+  const TFieldNotifyEvent& OnChange() const { return FOnChange; }
+  void SetOnChange(const TFieldNotifyEvent& Value) { FOnChange = Value; }
+  const TFieldNotifyEvent& OnValidate() const { return FOnValidate; }
+  void SetOnValidate(const TFieldNotifyEvent& Value) { FOnValidate = Value; }
+  const TFieldGetTextEvent& OnGetText() const { return FOnGetText; }
+  void SetOnGetText(const TFieldGetTextEvent& Value) { FOnGetText = Value; }
+  const TFieldSetTextEvent& OnSetText() const { return FOnSetText; }
+  void SetOnSetText(const TFieldSetTextEvent& Value) { FOnSetText = Value; }
 
   // Streaming: persistent fields are written as their dataset's children.
   bool HasParent() override { return true; }
@@ -254,6 +258,10 @@ class TField : public TComponent {
   TDataSet* FLookupDataSet = nullptr;
   String FLookupKeyFields;
   String FLookupResultField;
+  TFieldNotifyEvent FOnChange;
+  TFieldNotifyEvent FOnValidate;
+  TFieldGetTextEvent FOnGetText;
+  TFieldSetTextEvent FOnSetText;
 };
 
 class TStringField : public TField {
@@ -665,11 +673,42 @@ class TDataSet : public TComponent {
   // Sends the event to every data source and through them to their links.
   virtual void DataEvent(TDataEvent Event, NativeInt Info);
 
-  TDataSetNotifyEvent BeforeOpen, AfterOpen, BeforeClose, AfterClose;
-  TDataSetNotifyEvent BeforeInsert, AfterInsert, BeforeEdit, AfterEdit;
-  TDataSetNotifyEvent BeforePost, AfterPost, BeforeCancel, AfterCancel;
-  TDataSetNotifyEvent BeforeDelete, AfterDelete, BeforeScroll, AfterScroll;
-  TDataSetNotifyEvent OnNewRecord, OnCalcFields;
+  const TDataSetNotifyEvent& BeforeOpen() const { return FBeforeOpen; }
+  void SetBeforeOpen(const TDataSetNotifyEvent& Value) { FBeforeOpen = Value; }
+  const TDataSetNotifyEvent& AfterOpen() const { return FAfterOpen; }
+  void SetAfterOpen(const TDataSetNotifyEvent& Value) { FAfterOpen = Value; }
+  const TDataSetNotifyEvent& BeforeClose() const { return FBeforeClose; }
+  void SetBeforeClose(const TDataSetNotifyEvent& Value) { FBeforeClose = Value; }
+  const TDataSetNotifyEvent& AfterClose() const { return FAfterClose; }
+  void SetAfterClose(const TDataSetNotifyEvent& Value) { FAfterClose = Value; }
+  const TDataSetNotifyEvent& BeforeInsert() const { return FBeforeInsert; }
+  void SetBeforeInsert(const TDataSetNotifyEvent& Value) { FBeforeInsert = Value; }
+  const TDataSetNotifyEvent& AfterInsert() const { return FAfterInsert; }
+  void SetAfterInsert(const TDataSetNotifyEvent& Value) { FAfterInsert = Value; }
+  const TDataSetNotifyEvent& BeforeEdit() const { return FBeforeEdit; }
+  void SetBeforeEdit(const TDataSetNotifyEvent& Value) { FBeforeEdit = Value; }
+  const TDataSetNotifyEvent& AfterEdit() const { return FAfterEdit; }
+  void SetAfterEdit(const TDataSetNotifyEvent& Value) { FAfterEdit = Value; }
+  const TDataSetNotifyEvent& BeforePost() const { return FBeforePost; }
+  void SetBeforePost(const TDataSetNotifyEvent& Value) { FBeforePost = Value; }
+  const TDataSetNotifyEvent& AfterPost() const { return FAfterPost; }
+  void SetAfterPost(const TDataSetNotifyEvent& Value) { FAfterPost = Value; }
+  const TDataSetNotifyEvent& BeforeCancel() const { return FBeforeCancel; }
+  void SetBeforeCancel(const TDataSetNotifyEvent& Value) { FBeforeCancel = Value; }
+  const TDataSetNotifyEvent& AfterCancel() const { return FAfterCancel; }
+  void SetAfterCancel(const TDataSetNotifyEvent& Value) { FAfterCancel = Value; }
+  const TDataSetNotifyEvent& BeforeDelete() const { return FBeforeDelete; }
+  void SetBeforeDelete(const TDataSetNotifyEvent& Value) { FBeforeDelete = Value; }
+  const TDataSetNotifyEvent& AfterDelete() const { return FAfterDelete; }
+  void SetAfterDelete(const TDataSetNotifyEvent& Value) { FAfterDelete = Value; }
+  const TDataSetNotifyEvent& BeforeScroll() const { return FBeforeScroll; }
+  void SetBeforeScroll(const TDataSetNotifyEvent& Value) { FBeforeScroll = Value; }
+  const TDataSetNotifyEvent& AfterScroll() const { return FAfterScroll; }
+  void SetAfterScroll(const TDataSetNotifyEvent& Value) { FAfterScroll = Value; }
+  const TDataSetNotifyEvent& OnNewRecord() const { return FOnNewRecord; }
+  void SetOnNewRecord(const TDataSetNotifyEvent& Value) { FOnNewRecord = Value; }
+  const TDataSetNotifyEvent& OnCalcFields() const { return FOnCalcFields; }
+  void SetOnCalcFields(const TDataSetNotifyEvent& Value) { FOnCalcFields = Value; }
 
   void GetChildren(TGetChildProc Proc, TComponent* Root) override;
   void SetChildOrder(TComponent* Child, Integer Order) override;
@@ -780,6 +819,24 @@ class TDataSet : public TComponent {
   bool FFiltered = false;
   TFilterOptions FFilterOptions;
   TFilterRecordEvent FOnFilterRecord;
+  TDataSetNotifyEvent FBeforeOpen;
+  TDataSetNotifyEvent FAfterOpen;
+  TDataSetNotifyEvent FBeforeClose;
+  TDataSetNotifyEvent FAfterClose;
+  TDataSetNotifyEvent FBeforeInsert;
+  TDataSetNotifyEvent FAfterInsert;
+  TDataSetNotifyEvent FBeforeEdit;
+  TDataSetNotifyEvent FAfterEdit;
+  TDataSetNotifyEvent FBeforePost;
+  TDataSetNotifyEvent FAfterPost;
+  TDataSetNotifyEvent FBeforeCancel;
+  TDataSetNotifyEvent FAfterCancel;
+  TDataSetNotifyEvent FBeforeDelete;
+  TDataSetNotifyEvent FAfterDelete;
+  TDataSetNotifyEvent FBeforeScroll;
+  TDataSetNotifyEvent FAfterScroll;
+  TDataSetNotifyEvent FOnNewRecord;
+  TDataSetNotifyEvent FOnCalcFields;
 };
 
 // ---- data sources and links ------------------------------------------------------
@@ -801,9 +858,12 @@ class TDataSource : public TComponent {
   void Edit();
   bool IsLinkedTo(TDataSet* ADataSet) const;
 
-  TNotifyEvent OnStateChange;
-  TDataChangeEvent OnDataChange;
-  TNotifyEvent OnUpdateData;
+  const TNotifyEvent& OnStateChange() const { return FOnStateChange; }
+  void SetOnStateChange(const TNotifyEvent& Value) { FOnStateChange = Value; }
+  const TDataChangeEvent& OnDataChange() const { return FOnDataChange; }
+  void SetOnDataChange(const TDataChangeEvent& Value) { FOnDataChange = Value; }
+  const TNotifyEvent& OnUpdateData() const { return FOnUpdateData; }
+  void SetOnUpdateData(const TNotifyEvent& Value) { FOnUpdateData = Value; }
 
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
@@ -820,6 +880,9 @@ class TDataSource : public TComponent {
   bool FAutoEdit = true;
   TDataSetState FState = dsInactive;
   std::vector<TDataLink*> FDataLinks;
+  TNotifyEvent FOnStateChange;
+  TDataChangeEvent FOnDataChange;
+  TNotifyEvent FOnUpdateData;
 };
 
 // A data-aware object's connection to a data source: a window of
@@ -936,6 +999,16 @@ class TParams : public TOwnedCollection {
   // keeping the values of parameters that stay.
   std::vector<String> ParseSQL(const String& SQL, bool ADoCreate);
 };
+
+// The events every dataset publishes, for the property tables of the datasets.
+#define QV_DATASET_EVENT_PROPS(Cls)                                                                          \
+  QV_PROP_EVENT(Cls, AfterCancel), QV_PROP_EVENT(Cls, AfterClose), QV_PROP_EVENT(Cls, AfterDelete),          \
+      QV_PROP_EVENT(Cls, AfterEdit), QV_PROP_EVENT(Cls, AfterInsert), QV_PROP_EVENT(Cls, AfterOpen),         \
+      QV_PROP_EVENT(Cls, AfterPost), QV_PROP_EVENT(Cls, AfterScroll), QV_PROP_EVENT(Cls, BeforeCancel),      \
+      QV_PROP_EVENT(Cls, BeforeClose), QV_PROP_EVENT(Cls, BeforeDelete), QV_PROP_EVENT(Cls, BeforeEdit),     \
+      QV_PROP_EVENT(Cls, BeforeInsert), QV_PROP_EVENT(Cls, BeforeOpen), QV_PROP_EVENT(Cls, BeforePost),      \
+      QV_PROP_EVENT(Cls, BeforeScroll), QV_PROP_EVENT(Cls, OnCalcFields), QV_PROP_EVENT(Cls, OnFilterRecord), \
+      QV_PROP_EVENT(Cls, OnNewRecord)
 
 // Type information the published properties of datasets share.
 extern const TEnumInfo& DBFilterOptionInfo;

@@ -47,6 +47,7 @@ const TPropInfo MemoryDataSetProps[] = {
     QV_PROP_STR(TMemoryDataSet, Filter),
     QV_PROP_BOOL(TMemoryDataSet, Filtered, false),
     QV_PROP_SET(TMemoryDataSet, FilterOptions, &DBFilterOptionInfo, 0),
+    QV_DATASET_EVENT_PROPS(TMemoryDataSet),
 };
 const bool MemoryDataSetRegistered = (RegisterClass(TMemoryDataSet::StaticClass()), true);
 }  // namespace

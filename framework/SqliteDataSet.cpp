@@ -470,6 +470,7 @@ const TPropInfo SqliteQueryProps[] = {
     QV_PROP_STR(TSqliteQuery, Filter),
     QV_PROP_BOOL(TSqliteQuery, Filtered, false),
     QV_PROP_SET(TSqliteQuery, FilterOptions, &DBFilterOptionInfo, 0),
+    QV_DATASET_EVENT_PROPS(TSqliteQuery),
     QV_PROP_CLASS(TSqliteQuery, SQL, TStrings),
     QV_PROP_CLASS(TSqliteQuery, Params, TParams),
     QV_PROP_STR(TSqliteQuery, UpdateTableName),

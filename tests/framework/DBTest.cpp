@@ -355,7 +355,7 @@ TEST(DataSetFields, LookupAndCalculatedFieldsDefaultFieldsAndFieldLists) {
   twice->SetFieldName(u"Twice");
   twice->SetFieldKind(fkCalculated);
   twice->SetDataSet(&items);
-  items.OnCalcFields = [&](TDataSet*) { twice->SetAsInteger(id->AsInteger() * 2); };
+  items.SetOnCalcFields([&](TDataSet*) { twice->SetAsInteger(id->AsInteger() * 2); });
   items.CreateDataSet();
   EXPECT_FALSE(items.DefaultFields());
   EXPECT_EQ(items.FieldDefs()->Count(), 2);
@@ -433,32 +433,54 @@ TEST(DataSetParams, ParseSQLFindsNamedParametersAndKeepsValues) {
   EXPECT_EQ(MessageOf<EDatabaseError>([&] { params.ParamByName(u"first"); }), "Parameter 'first' not found");
 }
 
+namespace {
+// A form whose handlers the form text names.
+class TDataForm : public TForm {
+  QV_CLASS(TDataForm, TForm)
+ public:
+  using TForm::TForm;
+  Integer Calculations = 0, DataChanges = 0;
+  void ItemsCalcFields(TDataSet*) { ++Calculations; }
+  void PriceGetText(TField* Sender, String& Text, bool) { Text = u"$" + Sender->AsString(); }
+  void SourceDataChange(TObject*, TField*) { ++DataChanges; }
+};
+constexpr TMethodEntry DataFormMethods[] = {
+    QV_METHOD(TDataForm, ItemsCalcFields),
+    QV_METHOD(TDataForm, PriceGetText),
+    QV_METHOD(TDataForm, SourceDataChange),
+};
+}  // namespace
+QV_CLASS_IMPL_METHODS(TDataForm, TForm, DataFormMethods)
+
 TEST(DataSetStreaming, PersistentFieldsStreamAsTheirDataSetsChildren) {
   const String text =
       u"object F: TForm\n"
       u"  object Items: TMemoryDataSet\n"
       u"    Active = True\n"
+      u"    OnCalcFields = ItemsCalcFields\n"
       u"    FieldDefs = <\n"
       u"      item\n        Name = 'ID'\n        DataType = ftInteger\n      end\n"
       u"      item\n        Name = 'Price'\n        DataType = ftFloat\n      end>\n"
       u"    object ItemsID: TIntegerField\n      FieldName = 'ID'\n      Required = True\n    end\n"
       u"    object ItemsPrice: TFloatField\n      FieldName = 'Price'\n      Currency = True\n"
-      u"      DisplayFormat = '0.00'\n    end\n"
+      u"      DisplayFormat = '0.00'\n      OnGetText = PriceGetText\n    end\n"
+      u"    object ItemsTwice: TFloatField\n      FieldName = 'Twice'\n      FieldKind = fkCalculated\n    end\n"
       u"  end\n"
-      u"  object Source: TDataSource\n    DataSet = Items\n    AutoEdit = False\n  end\n"
+      u"  object Source: TDataSource\n    DataSet = Items\n    AutoEdit = False\n"
+      u"    OnDataChange = SourceDataChange\n  end\n"
       u"  object Query: TSqliteQuery\n    DatabaseName = 'shop.db'\n"
       u"    SQL.Strings = (\n      'SELECT * FROM t WHERE id = :id')\n"
       u"    Params = <\n      item\n        DataType = ftInteger\n        Name = 'id'\n"
       u"        ParamType = ptInput\n        Value = 3\n      end>\n"
       u"    UpdateTableName = 't'\n  end\n"
       u"end\n";
-  TForm form(nullptr);
+  TDataForm form(nullptr);
   ReadComponentFromText(text, &form);
   auto* items = static_cast<TMemoryDataSet*>(form.FindComponent(u"Items"));
   ASSERT_NE(items, nullptr);
   EXPECT_TRUE(items->Active());
   EXPECT_FALSE(items->DefaultFields());
-  ASSERT_EQ(items->FieldCount(), 2);
+  ASSERT_EQ(items->FieldCount(), 3);
   auto* price = static_cast<TFloatField*>(items->FieldByName(u"Price"));
   EXPECT_EQ(price, form.FindComponent(u"ItemsPrice"));
   EXPECT_EQ(price->Owner(), &form);
@@ -479,18 +501,22 @@ TEST(DataSetStreaming, PersistentFieldsStreamAsTheirDataSetsChildren) {
   items->FieldByName(u"ID")->SetAsInteger(1);
   price->SetAsFloat(2.5);
   items->Post();
-  EXPECT_EQ(price->DisplayText(), u"2.50");
+  EXPECT_EQ(price->DisplayText(), u"$2.5");
+  EXPECT_TRUE(items->FieldByName(u"Twice")->IsNull());
+  EXPECT_GT(form.Calculations, 0);
+  EXPECT_GT(form.DataChanges, 0);
 
   TBytesStream stream;
   WriteComponentToStream(&stream, &form);
   String back = ObjectBinaryToText(stream.Bytes());
   for (const char16_t* part : {u"  object Items: TMemoryDataSet\n", u"    object ItemsPrice: TFloatField\n",
                                u"      Currency = True\n", u"        Value = 3\n", u"    DataSet = Items\n",
+                               u"      OnGetText = PriceGetText\n", u"    OnCalcFields = ItemsCalcFields\n",
                                u"      'SELECT * FROM t WHERE id = :id')\n"})
     EXPECT_NE(back.find(part), String::npos) << StringToUTF8(part) << "\n" << StringToUTF8(back);
-  TForm again(nullptr);
+  TDataForm again(nullptr);
   ReadComponentFromText(back, &again);
-  EXPECT_EQ(static_cast<TDataSet*>(again.FindComponent(u"Items"))->FieldCount(), 2);
+  EXPECT_EQ(static_cast<TDataSet*>(again.FindComponent(u"Items"))->FieldCount(), 3);
   EXPECT_EQ(static_cast<TSqliteQuery*>(again.FindComponent(u"Query"))->ParamByName(u"id")->AsInteger(), 3);
 }
 
@@ -535,8 +561,8 @@ TEST(DataSetFields, TextsValuesAndTheirErrorsByFieldKind) {
   EXPECT_TRUE(d.FieldByName(u"Note")->IsBlob());
   // Handlers take over the texts.
   TField* flag = d.FieldByName(u"Flag");
-  flag->OnGetText = [](TField* f, String& text, bool display) { text = display ? u"shown" : f->AsString(); };
-  flag->OnSetText = [](TField* f, const String& text) { f->SetAsBoolean(text == u"yes"); };
+  flag->SetOnGetText([](TField* f, String& text, bool display) { text = display ? u"shown" : f->AsString(); });
+  flag->SetOnSetText([](TField* f, const String& text) { f->SetAsBoolean(text == u"yes"); });
   flag->SetText(u"yes");
   EXPECT_EQ(flag->DisplayText(), u"shown");
   EXPECT_TRUE(flag->AsBoolean());
