@@ -628,6 +628,58 @@ class TcxCustomDataControllerInfo::TSortKeys {
     return true;
   }
 
+  // Every field keyed: each record carries one 64-bit prefix of its keys,
+  // the fields' spans one after the other, cut after a text field or where
+  // the bits run out. Different prefixes decide; equal ones go on to the
+  // whole keys and texts.
+  Boolean SortPrefix(std::vector<Integer>& AList) const {
+    struct TPart {
+      const TColumn* Column;
+      uint64_t Low;
+      Integer Shift;  // right shift of (key - low) before it is placed
+      Integer Bits;
+    };
+    std::vector<TPart> parts;
+    Integer free = 64;
+    for (const TColumn& c : Columns) {
+      if (c.Mode == TKeyMode::Controller) return false;
+    }
+    for (const TColumn& c : Columns) {
+      if (free == 0) break;
+      uint64_t low = ~uint64_t(0), high = 0;
+      for (Integer r : AList) {
+        if (!InRange(r)) return false;
+        low = std::min(low, c.Keys[r]);
+        high = std::max(high, c.Keys[r]);
+      }
+      Integer b = 0;
+      while (b < 64 && ((high - low) >> b) != 0) ++b;
+      Integer take = std::min(b, free);
+      parts.push_back({&c, low, b - take, take});
+      free -= take;
+      // Past a cut or a text only the whole keys and texts can order.
+      if (take < b || c.Mode == TKeyMode::Text) break;
+    }
+    struct TEntry {
+      uint64_t Prefix;
+      Integer Record;
+    };
+    std::vector<TEntry> entries(AList.size());
+    for (size_t p = 0; p < AList.size(); ++p) {
+      Integer r = AList[p];
+      uint64_t v = 0;
+      for (const TPart& part : parts)
+        if (part.Bits > 0) v = (part.Bits == 64 ? 0 : v << part.Bits) | ((part.Column->Keys[r] - part.Low) >> part.Shift);
+      entries[p] = {v, r};
+    }
+    cxSort::StableSort(entries.data(), static_cast<Integer>(entries.size()), [&](const TEntry& x, const TEntry& y) {
+      if (x.Prefix != y.Prefix) return x.Prefix < y.Prefix;
+      return Compare(x.Record, y.Record) < 0;
+    });
+    for (size_t p = 0; p < AList.size(); ++p) AList[p] = entries[p].Record;
+    return true;
+  }
+
   // The sort on entries that carry the first keys next to the record index,
   // so that most comparisons read nothing else.
   template <int K>
@@ -645,43 +697,24 @@ class TcxCustomDataControllerInfo::TSortKeys {
         e.Key[c] = Columns[c].Mode != TKeyMode::Controller && InRange(r) ? Columns[c].Keys[r] : 0;
     }
     const Integer count = static_cast<Integer>(Columns.size());
-    const Integer entryCount = static_cast<Integer>(entries.size());
-    Boolean allInline = count == K;
-    unsigned textColumns = 0;
-    for (Integer c = 0; c < count; ++c) {
-      if (Columns[c].Mode == TKeyMode::Controller) allInline = false;
-      if (Columns[c].Mode == TKeyMode::Text && c < K) textColumns |= 1u << c;
-    }
-    if (allInline) {
-      // Every field keyed next to the record: the texts are read only when
-      // their first characters tie.
-      cxSort::StableSort(entries.data(), entryCount, [&](const TEntry& x, const TEntry& y) {
-        for (int c = 0; c < K; ++c) {
-          if (x.Key[c] != y.Key[c]) return x.Key[c] < y.Key[c];
-          if (textColumns & (1u << c))
-            if (Integer r = CompareTexts(Columns[c], x.Record, y.Record)) return r < 0;
+    // Some field compares through the controller: keys where there are any.
+    cxSort::StableSort(entries.data(), static_cast<Integer>(entries.size()), [&](const TEntry& x, const TEntry& y) {
+      for (Integer c = 0; c < count; ++c) {
+        const TColumn& col = Columns[c];
+        Integer r;
+        if (col.Mode != TKeyMode::Controller && (c < K || (InRange(x.Record) && InRange(y.Record)))) {
+          uint64_t kx = c < K ? x.Key[c] : col.Keys[x.Record];
+          uint64_t ky = c < K ? y.Key[c] : col.Keys[y.Record];
+          if (kx != ky) return kx < ky;
+          if (col.Mode == TKeyMode::Exact) continue;
+          r = CompareTexts(col, x.Record, y.Record);
+        } else {
+          r = FController->CompareRecordsBySortInfo(x.Record, y.Record, col.Info, false);
         }
-        return x.Record < y.Record;
-      });
-    } else {
-      cxSort::StableSort(entries.data(), entryCount, [&](const TEntry& x, const TEntry& y) {
-        for (Integer c = 0; c < count; ++c) {
-          const TColumn& col = Columns[c];
-          Integer r;
-          if (col.Mode != TKeyMode::Controller && (c < K || (InRange(x.Record) && InRange(y.Record)))) {
-            uint64_t kx = c < K ? x.Key[c] : col.Keys[x.Record];
-            uint64_t ky = c < K ? y.Key[c] : col.Keys[y.Record];
-            if (kx != ky) return kx < ky;
-            if (col.Mode == TKeyMode::Exact) continue;
-            r = CompareTexts(col, x.Record, y.Record);
-          } else {
-            r = FController->CompareRecordsBySortInfo(x.Record, y.Record, col.Info, false);
-          }
-          if (r != 0) return r < 0;
-        }
-        return x.Record < y.Record;
-      });
-    }
+        if (r != 0) return r < 0;
+      }
+      return x.Record < y.Record;
+    });
     for (size_t p = 0; p < AList.size(); ++p) AList[p] = entries[p].Record;
   }
 
@@ -1130,7 +1163,7 @@ void TcxCustomDataControllerInfo::SortByKeys() {
       break;
     }
     default:
-      if (keys.SortPacked(list)) break;
+      if (keys.SortPacked(list) || keys.SortPrefix(list)) break;
       if (keys.Columns.size() == 1) keys.Sort<1>(list);
       else if (keys.Columns.size() == 2) keys.Sort<2>(list);
       else keys.Sort<3>(list);
