@@ -59,6 +59,14 @@ Variant DateValue(const TField* AField, const Variant& AValue) {
   return Converted(AField, [&] { return Variant::FromDate(VarToDateTime(AValue)); });
 }
 
+// A display format for display texts, else the kind's own text.
+String DateText(TDateTime AValue, const String& AFormat, bool ADisplayText, TFieldType AType) {
+  if (ADisplayText && !AFormat.empty()) return FormatDateTime(AFormat, AValue);
+  if (AType == DB::ftDate) return DateToStr(AValue);
+  if (AType == ftTime) return TimeToStr(AValue);
+  return DateTimeToStr(AValue);
+}
+
 TBookmark BookmarkOf(Int64 AId) {
   TBookmark b(sizeof(AId));
   std::memcpy(b.data(), &AId, sizeof(AId));
@@ -565,11 +573,7 @@ void TDateTimeField::SetDisplayFormat(const String& Value) {
 Variant TDateTimeField::ConvertValue(const Variant& Value) const { return DateValue(this, Value); }
 
 String TDateTimeField::GetText(bool ADisplayText) const {
-  TDateTime v = AsDateTime();
-  if (ADisplayText && !FDisplayFormat.empty()) return FormatDateTime(FDisplayFormat, v);
-  if (DataType() == DB::ftDate) return DateToStr(v);
-  if (DataType() == ftTime) return TimeToStr(v);
-  return DateTimeToStr(v);
+  return DateText(AsDateTime(), FDisplayFormat, ADisplayText, DataType());
 }
 
 void TDateTimeField::SetTextValue(const String& Value) {
@@ -607,9 +611,7 @@ void TSQLTimeStampField::SetDisplayFormat(const String& Value) {
 Variant TSQLTimeStampField::ConvertValue(const Variant& Value) const { return DateValue(this, Value); }
 
 String TSQLTimeStampField::GetText(bool ADisplayText) const {
-  TDateTime v = AsDateTime();
-  if (ADisplayText && !FDisplayFormat.empty()) return FormatDateTime(FDisplayFormat, v);
-  return DateTimeToStr(v);
+  return DateText(AsDateTime(), FDisplayFormat, ADisplayText, DataType());
 }
 
 // Binary values and blobs.

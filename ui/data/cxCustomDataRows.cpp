@@ -591,6 +591,21 @@ class TcxCustomDataControllerInfo::TSortKeys {
     return A < B ? -1 : A > B ? 1 : 0;
   }
 
+  // The lowest key of the listed records and the bits their keys span above
+  // it; False when a record has no key.
+  Boolean KeySpan(const TColumn& c, const std::vector<Integer>& AList, uint64_t& ALow, Integer& ABits) const {
+    uint64_t low = ~uint64_t(0), high = 0;
+    for (Integer r : AList) {
+      if (!InRange(r)) return false;
+      low = std::min(low, c.Keys[r]);
+      high = std::max(high, c.Keys[r]);
+    }
+    ABits = 0;
+    while (ABits < 64 && ((high - low) >> ABits) != 0) ++ABits;
+    ALow = low;
+    return true;
+  }
+
   // When every field has exact keys whose spans fit in 32 bits together,
   // each record becomes one 64-bit number (the keys above the record
   // index): all different, so a plain sort of numbers gives the order.
@@ -603,15 +618,9 @@ class TcxCustomDataControllerInfo::TSortKeys {
     std::vector<TSpan> spans;
     Integer bits = 0;
     for (const TColumn& c : Columns) {
-      if (c.Mode != TKeyMode::Exact) return false;
-      uint64_t low = ~uint64_t(0), high = 0;
-      for (Integer r : AList) {
-        if (!InRange(r)) return false;
-        low = std::min(low, c.Keys[r]);
-        high = std::max(high, c.Keys[r]);
-      }
-      Integer b = 0;
-      while (b < 64 && ((high - low) >> b) != 0) ++b;
+      uint64_t low;
+      Integer b;
+      if (c.Mode != TKeyMode::Exact || !KeySpan(c, AList, low, b)) return false;
       bits += b;
       if (bits > 32) return false;
       spans.push_back({&c, low, b});
@@ -646,14 +655,9 @@ class TcxCustomDataControllerInfo::TSortKeys {
     }
     for (const TColumn& c : Columns) {
       if (free == 0) break;
-      uint64_t low = ~uint64_t(0), high = 0;
-      for (Integer r : AList) {
-        if (!InRange(r)) return false;
-        low = std::min(low, c.Keys[r]);
-        high = std::max(high, c.Keys[r]);
-      }
-      Integer b = 0;
-      while (b < 64 && ((high - low) >> b) != 0) ++b;
+      uint64_t low;
+      Integer b;
+      if (!KeySpan(c, AList, low, b)) return false;
       Integer take = std::min(b, free);
       parts.push_back({&c, low, b - take, take});
       free -= take;
