@@ -7,7 +7,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   locales-all
   clang libclang-rt-14-dev
-  sqlite3
+  sqlite3 libsqlite3-dev
   libavcodec-dev libavformat-dev libavutil-dev libswscale-dev libavfilter-dev libavdevice-dev libswresample-dev
   libpng-dev
   libcairo2-dev libjpeg-dev libgif-dev libtiff-dev
