@@ -545,6 +545,13 @@ TColor GetNearestScreenColor(TColor AColor);
 void DrawHatchOnDC(HDC ADC, const TRect& R, TColor AColor1, TColor AColor2, Byte AStep = 4, Byte AAlpha1 = 255,
                    Byte AAlpha2 = 255);
 
+// A hatched marker in R, kind 0 light green, 1 light red, with a drop
+// shadow; R and its shadow are then cut out of the clip region.
+void DrawHatchedMarker(TcxCanvas* ACanvas, const TRect& R, Integer AKind);
+// The look-and-feel unit's colour mix, which it sets at its start-up; until
+// then each channel is scaled by the percentage here.
+extern TColor (*MixColorWithBlackProc)(TColor AColor, Integer APercent);
+
 TSize GetScreenPixelsPerInch();
 Integer GetScreenDPI();
 Integer ScaleByScreenDPI(Integer AValue);

@@ -11,6 +11,7 @@
 #include "platform/WinUser.h"
 #include "ui/foundation/cxGeometry.h"
 #include "ui/foundation/cxGraphics.h"
+#include "ui/foundation/cxImageList.h"
 #include "ui/foundation/zqGDIPlusClasses.h"
 
 namespace cxGraphics {
@@ -301,11 +302,47 @@ void DrawHatchOnDC(HDC ADC, const TRect& R, TColor AColor1, TColor AColor2, Byte
   BitBlt(ADC, R.Left, R.Top, R.Width(), R.Height(), work.Canvas()->Handle(), 0, 0, SRCCOPY);
 }
 
-// ---- glyphs ----------------------------------------------------------------------
+TColor (*MixColorWithBlackProc)(TColor AColor, Integer APercent) = nullptr;
 
 namespace {
-constexpr Cardinal kListKey = 0x00FE00FE;
+
+TColor MixWithBlack(TColor AColor, Integer APercent) {
+  if (MixColorWithBlackProc) return MixColorWithBlackProc(AColor, APercent);
+  const COLORREF c = ColorToRGB(AColor);
+  return TColor(RGB(BYTE(GetRValue(c) * APercent / 100), BYTE(GetGValue(c) * APercent / 100),
+                    BYTE(GetBValue(c) * APercent / 100)));
+}
+
 }  // namespace
+
+void DrawHatchedMarker(TcxCanvas* ACanvas, const TRect& R, Integer AKind) {
+  if (!ACanvas || cxGeometry::IsRectEmpty(R)) return;
+  const TColor fill = AKind == 0 ? TColor(RGB(160, 255, 160)) : TColor(RGB(255, 144, 144));
+  ACanvas->SaveState();
+  ACanvas->SaveClipRegion();
+  ACanvas->IntersectClipRect(R);
+  ACanvas->FillRect(R, fill);
+  ACanvas->Pen()->SetColor(MixWithBlack(fill, 75));
+  ACanvas->Pen()->SetWidth(1);
+  ACanvas->Pen()->SetStyle(psSolid);
+  // Lines down and to the right, every third pixel of the top edge from the
+  // top-right corner leftwards, as far as they reach into R.
+  const Integer h = R.Height();
+  for (Integer x = R.Right; x + h >= R.Left; x -= 3) {
+    ACanvas->MoveTo(x, R.Top);
+    ACanvas->LineTo(x + h, R.Top + h);
+  }
+  ACanvas->FrameRect(R, MixWithBlack(fill, 50));
+  ACanvas->RestoreClipRegion();
+  ACanvas->RestoreState();
+  ACanvas->ExcludeClipRect(R);
+  const TRect shadow = cxGeometry::OffsetRectBy(R, 1, 1);
+  ACanvas->FillRect(shadow, clBtnShadow);
+  ACanvas->ExcludeClipRect(shadow);
+}
+
+// ---- glyphs ----------------------------------------------------------------------
+
 
 void DrawGlyphImage(HDC ADC, const TRect& AGlyphRect, const TRect& ADrawRect, bool AUseGlyphTransparency,
                     TColor ATransparentColor, TBrush* ABackgroundBrush, bool ASmoothResize,
@@ -327,22 +364,28 @@ void DrawGlyphImage(HDC ADC, const TRect& AGlyphRect, const TRect& ADrawRect, bo
     const Integer w = isBitmap ? AGlyph->Width() : AImages->Width();
     const Integer h = isBitmap ? AGlyph->Height() : AImages->Height();
     TcxAlphaBitmap* image = GetImageBitmap(w, h);
+    TcxBitmap listMask;
     bool alpha;
     if (isBitmap) {
       image->CopyBitmap(AGlyph);
       alpha = AGlyph->PixelFormat() == pf32bit && image->IsAlphaUsed();
     } else {
-      // The list draws its image with its own transparency over a key colour
-      // that the mask then treats as transparent.
-      image->SetBitmapColors(TRGBColors(size_t(w) * size_t(h), kListKey));
-      AImages->Draw(image->Canvas(), 0, 0, AImageIndex, true);
-      alpha = image->IsAlphaUsed();
+      TcxBitmap listImage;
+      TcxImageList::GetImageInfo(AImages, AImageIndex, &listImage, &listMask);
+      image->CopyBitmap(&listImage);
+      alpha = listImage.PixelFormat() == pf32bit && image->IsAlphaUsed();
     }
     if (!alpha) image->MakeOpaque();
     TcxAlphaBitmap* mask = GetMaskBitmap(w, h);
     mask->CopyBitmap(image);
     if (!alpha) {
-      if (!isBitmap) mask->TransparentPixels()->Add(TColor(kListKey));
+      if (!isBitmap && !listMask.Empty()) {
+        // The list's mask is white where the image is transparent.
+        TcxAlphaBitmap listMask32(w, h);
+        listMask32.CopyBitmap(&listMask);
+        listMask32.TransformBitmap(btmCorrectBlend);
+        mask->Filter(&listMask32);
+      }
       if (ATransparentColor != clNone) mask->TransparentPixels()->Add(ATransparentColor);
       if (AUseGlyphTransparency && isBitmap) mask->TransparentPixels()->Add(AGlyph->TransparentColor());
     }

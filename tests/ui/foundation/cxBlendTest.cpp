@@ -283,6 +283,36 @@ TEST(cxColours, TintHighlightsAndHatch) {
   EXPECT_EQ(px[4] & 0xFFFFFF, 0xFFFFFFu);
 }
 
+TEST(cxColours, HatchedMarkerWithItsFrameLinesAndShadow) {
+  TcxBitmap32 b(14, 12);
+  b.cxCanvas()->FillRect(b.ClientRect(), clWhite);
+  DrawHatchedMarker(b.cxCanvas(), {2, 2, 11, 9}, 1);
+  b.cxCanvas()->FillRect(b.ClientRect(), clBlack);  // R and its shadow are no longer painted
+  TRGBColors px;
+  zqCore::ReadBitmapPixels(b.Handle(), px, true);
+  auto at = [&](int x, int y) { return px[size_t(y) * 14 + size_t(x)] & 0xFFFFFF; };
+  const Cardinal fill = 0xFF9090, line = 0xBF6C6C, frame = 0x7F4848;  // 75 % and 50 % of the fill
+  const Cardinal shadow = zqCore::PackColorAsQuad(clBtnShadow) & 0xFFFFFF;
+  EXPECT_EQ(at(2, 2), frame);
+  EXPECT_EQ(at(10, 8), frame);
+  EXPECT_EQ(at(11, 9), shadow);
+  EXPECT_EQ(at(11, 3), shadow);
+  EXPECT_EQ(at(1, 1), 0u);
+  EXPECT_EQ(at(12, 10), 0u);
+  int lines = 0, fills = 0;
+  for (int y = 3; y < 8; ++y)
+    for (int x = 3; x < 10; ++x) {
+      lines += at(x, y) == line;
+      fills += at(x, y) == fill;
+    }
+  EXPECT_GT(lines, 8);
+  EXPECT_GT(fills, 8);
+  EXPECT_EQ(lines + fills, 35);
+  // The lines run down to the right: (x, y) and (x + 1, y + 1) agree.
+  for (int y = 3; y < 7; ++y)
+    for (int x = 3; x < 9; ++x) EXPECT_EQ(at(x, y) == line, at(x + 1, y + 1) == line) << x << "," << y;
+}
+
 TEST(cxColours, TransparentDrawBlendsOverTheBackground) {
   for (bool platform : {true, false}) {
     qvUnits::Clear();
