@@ -171,29 +171,25 @@ HRESULT TcxAccessibilityHelper::get_accChild(VARIANT child, IDispatch** object) 
 }
 
 HRESULT TcxAccessibilityHelper::get_accName(VARIANT child, String* name) {
-  name->clear();
-  QV_ACC_LIVE_OR_DONE;
+  return TextEntry(child, name, -1, &TcxAccessibilityHelper::GetName);
+}
+
+HRESULT TcxAccessibilityHelper::TextEntry(const VARIANT& AChild, String* AText, Integer AProperty,
+                                          String (TcxAccessibilityHelper::*AGetter)(TcxAccessibleSimpleChildElementID)) {
+  AText->clear();
+  if (!FIsOwnerObjectLive) return S_OK;
   TcxAccessibleSimpleChildElementID id;
-  QV_ACC_TRY(ResolveChildID(child, id));
-  return TextResult(GetName(id), name);
+  HRESULT hr = ResolveChildID(AChild, id);
+  if (hr == S_OK && AProperty >= 0) hr = CheckProperty(id, TcxAccessibleObjectProperty(AProperty));
+  return hr == S_OK ? TextResult((this->*AGetter)(id), AText) : hr;
 }
 
 HRESULT TcxAccessibilityHelper::get_accValue(VARIANT child, String* value) {
-  value->clear();
-  QV_ACC_LIVE_OR_DONE;
-  TcxAccessibleSimpleChildElementID id;
-  QV_ACC_TRY(ResolveChildID(child, id));
-  QV_ACC_TRY(CheckProperty(id, aopValue));
-  return TextResult(GetValue(id), value);
+  return TextEntry(child, value, aopValue, &TcxAccessibilityHelper::GetValue);
 }
 
 HRESULT TcxAccessibilityHelper::get_accDescription(VARIANT child, String* description) {
-  description->clear();
-  QV_ACC_LIVE_OR_DONE;
-  TcxAccessibleSimpleChildElementID id;
-  QV_ACC_TRY(ResolveChildID(child, id));
-  QV_ACC_TRY(CheckProperty(id, aopDescription));
-  return TextResult(GetDescription(id), description);
+  return TextEntry(child, description, aopDescription, &TcxAccessibilityHelper::GetDescription);
 }
 
 HRESULT TcxAccessibilityHelper::get_accRole(VARIANT child, VARIANT* role) {
@@ -267,12 +263,7 @@ HRESULT TcxAccessibilityHelper::get_accFocus(VARIANT* child) {
 }
 
 HRESULT TcxAccessibilityHelper::get_accDefaultAction(VARIANT child, String* action) {
-  action->clear();
-  QV_ACC_LIVE_OR_DONE;
-  TcxAccessibleSimpleChildElementID id;
-  QV_ACC_TRY(ResolveChildID(child, id));
-  QV_ACC_TRY(CheckProperty(id, aopDefaultAction));
-  return TextResult(GetDefaultActionDescription(id), action);
+  return TextEntry(child, action, aopDefaultAction, &TcxAccessibilityHelper::GetDefaultActionDescription);
 }
 
 HRESULT TcxAccessibilityHelper::accLocation(LONG* left, LONG* top, LONG* width, LONG* height, VARIANT child) {

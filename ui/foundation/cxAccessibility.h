@@ -134,6 +134,10 @@ class TcxAccessibilityHelper : public TObject,
   // E_INVALIDARG for an id beyond the children or of a child with a helper.
   HRESULT ResolveChildID(const VARIANT& AChild, TcxAccessibleSimpleChildElementID& AID);
   HRESULT CheckProperty(TcxAccessibleSimpleChildElementID AID, TcxAccessibleObjectProperty AProperty);
+  // A text entry: the id resolved, the property checked (unless -1), the
+  // text asked for; S_FALSE when it is empty.
+  HRESULT TextEntry(const VARIANT& AChild, String* AText, Integer AProperty,
+                    String (TcxAccessibilityHelper::*AGetter)(TcxAccessibleSimpleChildElementID));
   // A child id naming a child with its own helper becomes that helper.
   void ReplaceChildByHelper(VARIANT* AValue);
 

@@ -104,56 +104,60 @@ void TzqGPCanvas::DrawBitmap(TBitmap* ABitmap, const TRect& ADestRect, Byte AAlp
   Draw(&image, ADestRect, AAlpha);
 }
 
-void TzqGPCanvas::Rectangle(const TRect& R, TColor APenColor, TColor ABrushColor, double APenWidth,
-                            TPenStyle APenStyle, Byte APenAlpha, Byte ABrushAlpha) {
+namespace {
+
+// Fills with a solid brush unless its colour is clNone, then outlines with a
+// styled pen unless that colour is clNone.
+template <class FFill, class FDraw>
+void FillAndOutline(TColor APenColor, TColor ABrushColor, double APenWidth, TPenStyle APenStyle, Byte APenAlpha,
+                    Byte ABrushAlpha, FFill AFill, FDraw ADraw) {
   if (ABrushColor != clNone) {
     TSolidBrush brush(ABrushColor, ABrushAlpha);
-    Verify(gp::GdipFillRectangleI(FHandle, brush.Handle, R.Left, R.Top, R.Width(), R.Height()));
+    Verify(AFill(brush.Handle));
   }
   if (APenColor != clNone) {
     TPenObject pen(APenColor, APenWidth, APenAlpha, APenStyle);
-    Verify(gp::GdipDrawRectangleI(FHandle, pen.Handle, R.Left, R.Top, R.Width(), R.Height()));
+    Verify(ADraw(pen.Handle));
   }
+}
+
+}  // namespace
+
+void TzqGPCanvas::Rectangle(const TRect& R, TColor APenColor, TColor ABrushColor, double APenWidth,
+                            TPenStyle APenStyle, Byte APenAlpha, Byte ABrushAlpha) {
+  FillAndOutline(
+      APenColor, ABrushColor, APenWidth, APenStyle, APenAlpha, ABrushAlpha,
+      [&](GpBrush* b) { return gp::GdipFillRectangleI(FHandle, b, R.Left, R.Top, R.Width(), R.Height()); },
+      [&](GpPen* p) { return gp::GdipDrawRectangleI(FHandle, p, R.Left, R.Top, R.Width(), R.Height()); });
 }
 
 void TzqGPCanvas::Ellipse(const TRect& R, TColor APenColor, TColor ABrushColor, double APenWidth,
                           TPenStyle APenStyle, Byte APenAlpha, Byte ABrushAlpha) {
-  if (ABrushColor != clNone) {
-    TSolidBrush brush(ABrushColor, ABrushAlpha);
-    Verify(gp::GdipFillEllipseI(FHandle, brush.Handle, R.Left, R.Top, R.Width(), R.Height()));
-  }
-  if (APenColor != clNone) {
-    TPenObject pen(APenColor, APenWidth, APenAlpha, APenStyle);
-    Verify(gp::GdipDrawEllipseI(FHandle, pen.Handle, R.Left, R.Top, R.Width(), R.Height()));
-  }
+  FillAndOutline(
+      APenColor, ABrushColor, APenWidth, APenStyle, APenAlpha, ABrushAlpha,
+      [&](GpBrush* b) { return gp::GdipFillEllipseI(FHandle, b, R.Left, R.Top, R.Width(), R.Height()); },
+      [&](GpPen* p) { return gp::GdipDrawEllipseI(FHandle, p, R.Left, R.Top, R.Width(), R.Height()); });
 }
 
 void TzqGPCanvas::Pie(const TRect& R, double AStartAngle, double ASweepAngle, TColor APenColor, TColor ABrushColor,
                       double APenWidth, TPenStyle APenStyle, Byte APenAlpha, Byte ABrushAlpha) {
   // The imaging library turns clockwise; the callers think as GDI does.
   const REAL start = REAL(-AStartAngle), sweep = REAL(-ASweepAngle);
-  if (ABrushColor != clNone) {
-    TSolidBrush brush(ABrushColor, ABrushAlpha);
-    Verify(gp::GdipFillPieI(FHandle, brush.Handle, R.Left, R.Top, R.Width(), R.Height(), start, sweep));
-  }
-  if (APenColor != clNone) {
-    TPenObject pen(APenColor, APenWidth, APenAlpha, APenStyle);
-    Verify(gp::GdipDrawPieI(FHandle, pen.Handle, R.Left, R.Top, R.Width(), R.Height(), start, sweep));
-  }
+  FillAndOutline(
+      APenColor, ABrushColor, APenWidth, APenStyle, APenAlpha, ABrushAlpha,
+      [&](GpBrush* b) { return gp::GdipFillPieI(FHandle, b, R.Left, R.Top, R.Width(), R.Height(), start, sweep); },
+      [&](GpPen* p) { return gp::GdipDrawPieI(FHandle, p, R.Left, R.Top, R.Width(), R.Height(), start, sweep); });
 }
 
 void TzqGPCanvas::Polygon(const std::vector<TPoint>& APoints, TColor APenColor, TColor ABrushColor,
                           double APenWidth, TPenStyle APenStyle, Byte APenAlpha, Byte ABrushAlpha) {
   const std::vector<GpPoint> points = ToGpPoints(APoints);
   if (points.empty()) return;
-  if (ABrushColor != clNone) {
-    TSolidBrush brush(ABrushColor, ABrushAlpha);
-    Verify(gp::GdipFillPolygonI(FHandle, brush.Handle, points.data(), INT(points.size()), FillModeWinding));
-  }
-  if (APenColor != clNone) {
-    TPenObject pen(APenColor, APenWidth, APenAlpha, APenStyle);
-    Verify(gp::GdipDrawPolygonI(FHandle, pen.Handle, points.data(), INT(points.size())));
-  }
+  const INT n = INT(points.size());
+  FillAndOutline(
+      APenColor, ABrushColor, APenWidth, APenStyle, APenAlpha, ABrushAlpha,
+      [&](GpBrush* b) { return gp::GdipFillPolygonI(FHandle, b, points.data(), n, FillModeWinding); },
+      [&](GpPen* p) { return gp::GdipDrawPolygonI(FHandle, p, points.data(), n); });
 }
 
 void TzqGPCanvas::Line(Integer X1, Integer Y1, Integer X2, Integer Y2, TColor APenColor, double APenWidth,
