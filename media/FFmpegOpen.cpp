@@ -565,6 +565,8 @@ AVRational NearestFraction(double AValue, int AMax) {
   return r;
 }
 
+}  // namespace
+
 // Entries "start,end,quality" separated by "/".
 void ParseRcOverride(const AnsiString& AText, AVCodecContext* AContext, AnsiString& ACodecName) {
   if (AText.empty()) return;
@@ -595,8 +597,6 @@ void ParseRcOverride(const AnsiString& AText, AVCodecContext* AContext, AnsiStri
   std::memcpy(AContext->rc_override, list.data(), sizeof(RcOverride) * list.size());
   AContext->rc_override_count = static_cast<int>(list.size());
 }
-
-}  // namespace
 
 void TCustomFFmpeg::AddStreamCommon(AVFormatContext* AContext, Integer AFileIndex, Integer AKind, TAVOutputStream*& AOst,
                                      AVStream*& AStream) {

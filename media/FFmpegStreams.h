@@ -10,6 +10,12 @@
 struct AVFilterGraph;
 struct AVFilterContext;
 class TNativeVideoStage;
+struct AVCodecContext;
+
+// The rate-control overrides of an encoder from their text: entries
+// "start,end,quality" separated by "/". Bad text raises FFmpegException
+// "error parsing rc_override" and clears ACodecName.
+void ParseRcOverride(const AnsiString& AText, AVCodecContext* AContext, AnsiString& ACodecName);
 
 struct TAVInputStream {
   Integer file_index = 0;

@@ -50,7 +50,7 @@ TIncrReader::TStep TIncrReader::Piece(bool present, const std::vector<uint8_t>& 
     FEnded = true;
     return stDone;
   }
-  if (piece.size() > MaxBytes - FBytes.size()) {
+  if (piece.size() > FMax - FBytes.size()) {
     FEnded = true;
     FBytes.clear();
     return stFailed;

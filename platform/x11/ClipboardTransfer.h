@@ -34,12 +34,14 @@ class TIncrReader {
   enum TStep { stMore, stDone, stFailed };
   // Data larger than this is refused: the other program may never stop.
   static constexpr size_t MaxBytes = size_t(256) << 20;
+  explicit TIncrReader(size_t maxBytes = MaxBytes) : FMax(maxBytes) {}
   // present: the property existed (a notice from before the transfer began
   // finds none, and is skipped).
   TStep Piece(bool present, const std::vector<uint8_t>& piece);
   const std::vector<uint8_t>& Bytes() const { return FBytes; }
 
  private:
+  size_t FMax;
   std::vector<uint8_t> FBytes;
   bool FEnded = false;
 };
