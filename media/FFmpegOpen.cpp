@@ -598,6 +598,11 @@ void ParseRcOverride(const AnsiString& AText, AVCodecContext* AContext, AnsiStri
   AContext->rc_override_count = static_cast<int>(list.size());
 }
 
+bool PassTwoStats(const std::string& ALog, AnsiString& AStats) {
+  AStats.assign(ALog.c_str());
+  return !AStats.empty();
+}
+
 void TCustomFFmpeg::AddStreamCommon(AVFormatContext* AContext, Integer AFileIndex, Integer AKind, TAVOutputStream*& AOst,
                                      AVStream*& AStream) {
   AnsiString* codecName = AKind == AVMEDIA_TYPE_VIDEO ? &Fvideo_codec_name

@@ -92,6 +92,30 @@ TClipSpec VideoOnly() {
   return s;
 }
 
+// A second pass over a log that holds no statistics (empty, or cut short by
+// a NUL byte as in a log found by fuzzing) fails with the log's name instead
+// of handing the encoder text it reads past.
+TEST_F(TranscodeTest, ASecondPassRefusesALogWithoutStatistics) {
+  const std::string in = Path("in.mkv");
+  MakeClip(in, VideoOnly());
+  const std::string found = qvTest::ReadFile(qvTest::SourceDir() + "/tests/fuzz/regressions/two-pass-log-empty.bin");
+  for (const std::string& log : {std::string(), found.substr(2)}) {
+    qvTest::WriteFile(Path("stats-0.log"), log);
+    TCustomFFmpeg c(2);
+    ASSERT_TRUE(c.OpenInputFile(W(in))) << S(c.LastErrMsg());
+    c.SetExtOption(u"vcodec", u"mpeg4");
+    c.SetExtOption(u"pass", u"2");
+    c.SetExtOption(u"passlogfile", W(Path("stats")));
+    ASSERT_EQ(c.OpenOutputFile(W(Path("out.avi"))), 1) << S(c.LastErrMsg());
+    Run(c);
+    EXPECT_FALSE(c.Finished());
+    EXPECT_EQ(S(c.FatalMessage()), "Cannot read file: Error reading log file \"" + Path("stats-0.log") + "\" for pass-2 encoding");
+  }
+  AnsiString stats;
+  EXPECT_TRUE(PassTwoStats(std::string("in:0 out:0 type:1;\0tail", 23), stats));
+  EXPECT_EQ(stats, "in:0 out:0 type:1;");
+}
+
 TEST_F(TranscodeTest, MappingFollowsWhatTheInputsOffer) {
   const TMappingCase cases[] = {
       {"plain", {TClipSpec()}, false, {}, {0, 1}, nullptr},
