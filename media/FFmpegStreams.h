@@ -18,8 +18,9 @@ struct AVCodecContext;
 // "error parsing rc_override" and clears ACodecName.
 void ParseRcOverride(const AnsiString& AText, AVCodecContext* AContext, AnsiString& ACodecName);
 // The statistics that an encoder's second pass reads from a first pass's
-// log: its text up to the first NUL byte. False when that is empty, which
-// the library would read past.
+// log: its text up to the first NUL byte. False when that holds no entry, or
+// an entry without a picture number within the log: the library reads past
+// the one and stops the program on the other.
 bool PassTwoStats(const std::string& ALog, AnsiString& AStats);
 
 struct TAVInputStream {
