@@ -1,6 +1,7 @@
 // Opening the inputs and outputs of a conversion and creating output streams.
 
 #include <cmath>
+#include <algorithm>
 #include <cstring>
 #include <sys/stat.h>
 
@@ -565,6 +566,8 @@ AVRational NearestFraction(double AValue, int AMax) {
   return r;
 }
 
+}  // namespace
+
 // Entries "start,end,quality" separated by "/".
 void ParseRcOverride(const AnsiString& AText, AVCodecContext* AContext, AnsiString& ACodecName) {
   if (AText.empty()) return;
@@ -590,13 +593,29 @@ void ParseRcOverride(const AnsiString& AText, AVCodecContext* AContext, AnsiStri
     p = std::strchr(p + n, '/');
     if (p) ++p;
   }
+  if (list.empty()) return;  // text that ends at once, as at a NUL byte
   AContext->rc_override = static_cast<RcOverride*>(FFAPI::av_mallocz(sizeof(RcOverride) * list.size()));
   if (!AContext->rc_override) Fail(u"Could not alloc buffer.");
   std::memcpy(AContext->rc_override, list.data(), sizeof(RcOverride) * list.size());
   AContext->rc_override_count = static_cast<int>(list.size());
 }
 
-}  // namespace
+bool PassTwoStats(const std::string& ALog, AnsiString& AStats) {
+  AStats.assign(ALog.c_str());
+  // The library ends the program on an entry whose picture number it cannot
+  // read or that lies past the log's entries (one per ";").
+  const size_t entries = static_cast<size_t>(std::count(AStats.begin(), AStats.end(), ';'));
+  size_t start = 0;
+  for (size_t i = 0; i < entries; ++i) {
+    const size_t end = AStats.find(';', start);
+    const AnsiString entry = AStats.substr(start, end - start);
+    int picture = -1;
+    if (std::sscanf(entry.c_str(), " in:%d ", &picture) != 1 || picture < 0 || static_cast<size_t>(picture) >= entries)
+      return false;
+    start = end + 1;
+  }
+  return entries > 0;
+}
 
 void TCustomFFmpeg::AddStreamCommon(AVFormatContext* AContext, Integer AFileIndex, Integer AKind, TAVOutputStream*& AOst,
                                      AVStream*& AStream) {

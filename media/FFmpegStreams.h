@@ -2,6 +2,7 @@
 // Private to media/: the per-stream records of a conversion run, with the
 // library objects they hold.
 
+#include <string>
 #include <vector>
 
 #include "core/Types.h"
@@ -10,6 +11,17 @@
 struct AVFilterGraph;
 struct AVFilterContext;
 class TNativeVideoStage;
+struct AVCodecContext;
+
+// The rate-control overrides of an encoder from their text: entries
+// "start,end,quality" separated by "/". Bad text raises FFmpegException
+// "error parsing rc_override" and clears ACodecName.
+void ParseRcOverride(const AnsiString& AText, AVCodecContext* AContext, AnsiString& ACodecName);
+// The statistics that an encoder's second pass reads from a first pass's
+// log: its text up to the first NUL byte. False when that holds no entry, or
+// an entry without a picture number within the log: the library reads past
+// the one and stops the program on the other.
+bool PassTwoStats(const std::string& ALog, AnsiString& AStats);
 
 struct TAVInputStream {
   Integer file_index = 0;

@@ -417,8 +417,10 @@ void TCustomFFmpeg::SetupOutputs() {
         std::string contents;
         const Integer r = FFUtils::ReadFile(U(name.c_str()), contents);
         if (r == -12) Fail(Format(u"Could not allocate file buffer: Error reading log file \"%s\" for pass-2 encoding", {U(name.c_str())}));
-        if (r != 0) Fail(Format(u"Cannot read file: Error reading log file \"%s\" for pass-2 encoding", {U(name.c_str())}));
-        enc->stats_in = FFAPI::av_strdup(contents.c_str());
+        AnsiString stats;
+        if (r != 0 || !PassTwoStats(contents, stats))
+          Fail(Format(u"Cannot read file: Error reading log file \"%s\" for pass-2 encoding", {U(name.c_str())}));
+        enc->stats_in = FFAPI::av_strdup(stats.c_str());
       }
     }
   }

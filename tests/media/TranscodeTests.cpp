@@ -92,6 +92,51 @@ TClipSpec VideoOnly() {
   return s;
 }
 
+// A second pass over a log that the encoder cannot take (empty, cut short by
+// a NUL byte, or naming a picture past its entries, as logs found by fuzzing
+// do) fails with the log's name instead of reading past the text or stopping
+// the program.
+TEST_F(TranscodeTest, ASecondPassRefusesALogWithoutUsableStatistics) {
+  const std::string in = Path("in.mkv");
+  MakeClip(in, VideoOnly());
+  const std::string dir = qvTest::SourceDir() + "/tests/fuzz/regressions/";
+  const std::string empty = qvTest::ReadFile(dir + "two-pass-log-empty.bin");
+  const std::string badPicture = qvTest::ReadFile(dir + "two-pass-log-bad-picture.bin");
+  for (const std::string& log : {std::string(), empty.substr(2), badPicture.substr(2), std::string("in:0 out:0 type:1")}) {
+    qvTest::WriteFile(Path("stats-0.log"), log);
+    TCustomFFmpeg c(2);
+    ASSERT_TRUE(c.OpenInputFile(W(in))) << S(c.LastErrMsg());
+    c.SetExtOption(u"vcodec", u"mpeg4");
+    c.SetExtOption(u"pass", u"2");
+    c.SetExtOption(u"passlogfile", W(Path("stats")));
+    ASSERT_EQ(c.OpenOutputFile(W(Path("out.avi"))), 1) << S(c.LastErrMsg());
+    Run(c);
+    EXPECT_FALSE(c.Finished());
+    EXPECT_EQ(S(c.FatalMessage()), "Cannot read file: Error reading log file \"" + Path("stats-0.log") + "\" for pass-2 encoding");
+  }
+  AnsiString stats;
+  EXPECT_TRUE(PassTwoStats(std::string("in:1 out:0 type:1;\nin:0 out:1 type:3;\0tail", 42), stats));
+  EXPECT_EQ(stats, "in:1 out:0 type:1;\nin:0 out:1 type:3;");
+  EXPECT_FALSE(PassTwoStats("in:0 out:0 type:1;\nout:1 type:3;", stats));
+  EXPECT_FALSE(PassTwoStats("in:-1 out:0 type:1;", stats));
+}
+
+// Override text that ends at once (a NUL byte first, as found by fuzzing)
+// sets no overrides; text that is no override list is refused.
+TEST_F(TranscodeTest, RateControlOverridesFromOddText) {
+  const std::string found =
+      qvTest::ReadFile(qvTest::SourceDir() + "/tests/fuzz/regressions/rc-override-empty.bin").substr(2);
+  ASSERT_FALSE(found.empty());
+  AVCodecContext* context = FFAPI::avcodec_alloc_context3(nullptr);
+  AnsiString codec = "mpeg4";
+  ParseRcOverride(found, context, codec);
+  EXPECT_EQ(context->rc_override_count, 0);
+  EXPECT_EQ(context->rc_override, nullptr);
+  EXPECT_THROW(ParseRcOverride("0,1", context, codec), FFmpegException);
+  EXPECT_EQ(codec, "");
+  FFAPI::avcodec_free_context(&context);
+}
+
 TEST_F(TranscodeTest, MappingFollowsWhatTheInputsOffer) {
   const TMappingCase cases[] = {
       {"plain", {TClipSpec()}, false, {}, {0, 1}, nullptr},
