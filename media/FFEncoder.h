@@ -16,6 +16,7 @@
 class TCriticalSection;
 class TEvent;
 class TFFDecoder;
+class TStream;
 class TCustomEncoder;
 
 // One task: a conversion with its inputs, outputs, their decoders and the
@@ -69,10 +70,15 @@ class TCustomEncoder : public TFFBaseComponent {
 
   Integer AddTask(const String& AFileName, const TInputOptions* AOptions = nullptr);
   Integer AddTask(const String& AFileName, const String& AExtOptions);
+  // A task whose first input is the caller's stream, named "stream:%d:%s";
+  // the stream must outlive the task.
+  Integer AddTask(TStream* AStream, const String& APrivateData, const TInputOptions* AOptions = nullptr);
   bool AddInputFile(Integer ATaskIndex, const String& AFileName, const TInputOptions* AOptions = nullptr);
   bool AddInputFile(Integer ATaskIndex, const String& AFileName, const String& AExtOptions);
   bool SetOutputFile(Integer ATaskIndex, const String& AFileName, const TOutputOptions* AOptions = nullptr);
   bool SetOutputFile(Integer ATaskIndex, const String& AFileName, const String& AExtOptions);
+  // An output into the caller's stream, which must outlive the task.
+  bool SetOutputStream(Integer ATaskIndex, TStream* AStream, const String& APrivateData, const TOutputOptions* AOptions = nullptr);
   void ClearTasks();
   void Exchange(Integer ATaskIndex1, Integer ATaskIndex2);
   void RemoveTask(Integer ATaskIndex);

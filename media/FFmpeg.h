@@ -325,6 +325,7 @@ class TCustomFFmpeg : public TObject, public TConverterSettings {
   bool OutputPacket(TAVInputStream* AIst, Integer AIstIndex, const AVPacket* APacket);
   void ServeFrame(TAVInputStream* AIst, AVFrame* AFrame);
   void CopyPacket(TAVInputStream* AIst, TAVOutputStream* AOst, const AVPacket* APacket);
+  void CallAudioHook(TAVInputStream* AIst, AVFrame* AFrame);
   void AudioOut(TAVOutputStream* AOst, TAVInputStream* AIst, AVFrame* AFrame);
   void VideoOut(TAVOutputStream* AOst, TAVInputStream* AIst, AVFrame* AFrame);
   void SubtitleOut(TAVOutputStream* AOst, TAVInputStream* AIst, AVSubtitle* ASub, Int64 APts);
@@ -349,6 +350,10 @@ class TCustomFFmpeg : public TObject, public TConverterSettings {
     return AFile >= 0 && AFile < static_cast<Integer>(Fraw_outputs.size()) ? Fraw_outputs[AFile] : nullptr;
   }
   void VideoOutPicture(TAVOutputStream* AOst, TAVInputStream* AIst, AVFrame* AFrame);
+  void WritePicture(TAVOutputStream* AOst, TAVInputStream* AIst, AVFrame* AFrame, AVFrame* APicture, Integer ACount);
+  void HoldLastPicture(TAVOutputStream* AOst);
+  // The video sync of the output repeats pictures to keep a constant rate.
+  bool DuplicatesFrames(const AVFormatContext* AContext) const;
   void ServeStages(TAVOutputStream* AOst, TAVInputStream* AIst, size_t AStage, AVFrame* AFrame);
   void ServeProduced(TAVOutputStream* AOst, TAVInputStream* AIst, size_t AStage, std::vector<AVFrame*>& AFrames);
   void PullFilteredFrames(TAVOutputStream* AOst, TAVInputStream* AIst);
@@ -377,8 +382,14 @@ class TCustomFFmpeg : public TObject, public TConverterSettings {
   Integer Fnb_input_files = 0;
   std::vector<std::vector<Double>> Finput_files_ts_scale;
   std::vector<AVFormatContext*> Foutput_files;
-  // Set by the opener for each output file that this run created on disk.
-  std::vector<bool> Foutput_file_created;
+  // What became of each output file on disk: whether this run created it,
+  // and how far the writing got, which decides whether it is kept.
+  struct TOutputFileState {
+    bool Created = false;
+    Int64 Packets = 0;
+    bool TrailerWritten = false;
+  };
+  std::vector<TOutputFileState> Foutput_state;
   Integer Fnb_output_files = 0;
   std::vector<TAVStreamMap> Fstream_maps;
   Int64 Fvideo_size = 0, Faudio_size = 0, Fextra_size = 0;
@@ -398,6 +409,8 @@ class TCustomFFmpeg : public TObject, public TConverterSettings {
   String FLastErrMsg;
   std::atomic<Integer> FReadTimeout{10000};
   std::atomic<Int64> FLastRead{std::numeric_limits<Int64>::max()};
+  // When the last stop came, in microseconds of the clock.
+  std::atomic<Int64> FStopAt{0};
   Int64 FTotalOutputDuration = -1;
   bool FJoinMode = false;
   std::vector<AVCodecContext*> FEncoderList, FDecoderList;
@@ -407,6 +420,7 @@ class TCustomFFmpeg : public TObject, public TConverterSettings {
   bool FPostHooksChanged = false;
   TFrameHookEntry* FFirstHook = nullptr;
   std::vector<unsigned char> FInputPictureBuf, FOutputPictureBuf;
+  std::vector<unsigned char> FAudioHookBuf;
   TFFOptions FOptions;
 
  private:

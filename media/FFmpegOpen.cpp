@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <ctime>
+#include <new>
 #include <sys/stat.h>
 
 #include "core/Clock.h"
@@ -15,6 +17,7 @@
 #include "media/FFmpeg.h"
 #include "media/FFmpegStreams.h"
 #include "media/FrameOutput.h"
+#include "media/StreamProtocol.h"
 #include "media/UnicodeProtocol.h"
 
 namespace {
@@ -35,6 +38,17 @@ AnsiString LibraryName(const String& AName) {
   return buffer;
 }
 
+// The libraries read a creation time as ISO 8601; a bare number of seconds
+// is refused.
+AnsiString CreationTimeText(Int64 ASeconds) {
+  const std::time_t t = static_cast<std::time_t>(ASeconds);
+  std::tm utc{};
+  if (!gmtime_r(&t, &utc)) return AnsiString();
+  char text[40];
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S.000000Z", &utc);
+  return text;
+}
+
 }  // namespace
 
 namespace {
@@ -43,9 +57,11 @@ namespace {
 // engine counts the frames it decodes itself from the first packets of the
 // input (at most 128 packets, until every stream has shown a few frames).
 // The packets are kept for the run, which reads them first.
-void ProbeFrames(AVFormatContext* AContext, std::vector<Integer>& AProbed, std::vector<AVPacket*>& AQueued) {
+// ATicks takes each decoder's ticks per frame (1 where none opened).
+void ProbeFrames(AVFormatContext* AContext, std::vector<Integer>& AProbed, std::vector<Integer>& ATicks, std::vector<AVPacket*>& AQueued) {
   const unsigned count = AContext->nb_streams;
   AProbed.assign(count, 0);
+  ATicks.assign(count, 1);
   std::vector<AVCodecContext*> decoders(count, nullptr);
   unsigned decodable = 0;
   for (unsigned i = 0; i < count; ++i) {
@@ -63,6 +79,7 @@ void ProbeFrames(AVFormatContext* AContext, std::vector<Integer>& AProbed, std::
       continue;
     }
     decoders[i] = dec;
+    if (dec->ticks_per_frame > 0) ATicks[i] = dec->ticks_per_frame;
     ++decodable;
   }
   AVFrame* frame = decodable ? FFAPI::av_frame_alloc() : nullptr;
@@ -111,6 +128,11 @@ void ProbeFrames(AVFormatContext* AContext, std::vector<Integer>& AProbed, std::
 }
 
 }  // namespace
+
+String OutputErrorText(const String& AName, Integer ACode) {
+  if (ACode == AVERROR(EINVAL)) return Format(u"%s: %s", {AName, String(u"Invalid argument")});
+  return FFUtils::ErrorText(AName, ACode);
+}
 
 bool TCustomFFmpeg::FindCodec(const AnsiString& AName, Integer AKind, Integer& ACodecId, Integer AStrict, bool AEncoder) {
   ACodecId = AV_CODEC_ID_NONE;
@@ -206,27 +228,24 @@ bool TCustomFFmpeg::OpenInputFile(const String& AFileName) {
   FLastRead = ClockMicroseconds();
 
   const AnsiString name = LibraryName(AFileName);
-  AVIOContext* customIO = nullptr;
   int err = 0;
-  if (UnicodeProtocol::IsProtocolURL(name.c_str())) {
-    customIO = UnicodeProtocol::OpenIO(name.c_str(), 1, err);
-    if (customIO) {
-      ic->pb = customIO;
-      ic->flags |= AVFMT_FLAG_CUSTOM_IO;
-    }
+  AVIOContext* customIO = StreamProtocol::OpenEngineIO(name.c_str(), false, err);
+  if (customIO) {
+    ic->pb = customIO;
+    ic->flags |= AVFMT_FLAG_CUSTOM_IO;
   }
   if (err == 0) err = FFAPI::avformat_open_input(&ic, name.c_str(), fmt, &params);
   FFAPI::av_dict_free(&params);
   if (err < 0) {
     if (ic) FFAPI::avformat_free_context(ic);
-    UnicodeProtocol::CloseIO(customIO);
+    StreamProtocol::CloseEngineIO(customIO);
     FLastErrMsg = FFUtils::ErrorText(AFileName, err);
     InputOpenCleanup();
     return false;
   }
   auto closeInput = [&]() {
     FFAPI::avformat_close_input(&ic);
-    UnicodeProtocol::CloseIO(customIO);
+    StreamProtocol::CloseEngineIO(customIO);
   };
 
   if (Fopt_programid) {
@@ -275,9 +294,9 @@ bool TCustomFFmpeg::OpenInputFile(const String& AFileName) {
     Fstart_time = 0;
   }
   FLastRead = ClockMicroseconds();
-  std::vector<Integer> probed;
+  std::vector<Integer> probed, ticks;
   std::vector<AVPacket*> queued;
-  ProbeFrames(ic, probed, queued);
+  ProbeFrames(ic, probed, ticks, queued);
   FLastRead = Idle;
   FFLoad::InterruptList()->Remove(GetCurrentThreadId(), this, TInterruptProc(this, &TCustomFFmpeg::CheckIOTimeout));
 
@@ -303,15 +322,14 @@ bool TCustomFFmpeg::OpenInputFile(const String& AFileName) {
     switch (par->codec_type) {
       case AVMEDIA_TYPE_VIDEO: {
         forcedName = &Fvideo_codec_name;
-        const AVRational tb = st->time_base;
+        // The codec's time base against the container's frame rate.
+        const AVRational tb = FFAPI::av_stream_get_codec_timebase(st);
         const AVRational rate = st->r_frame_rate;
-        if (par->codec_id != AV_CODEC_ID_NONE && rate.num && rate.den && st->avg_frame_rate.num && st->avg_frame_rate.den &&
-            (st->avg_frame_rate.num != rate.num || st->avg_frame_rate.den != rate.den) && Fverbose >= 0)
+        if (tb.num > 0 && tb.den > 0 && (tb.den != static_cast<Int64>(rate.num) * ticks[i] || tb.num != rate.den) && Fverbose >= 0)
           FFLog::FFLogger()->Log(this, llInfo,
                                  Format(u"Seems stream %d codec frame rate differs from container frame rate: %2.2f (%d/%d) -> %2.2f (%d/%d)",
-                                        {static_cast<Integer>(i), av_q2d(st->avg_frame_rate), st->avg_frame_rate.num,
-                                         st->avg_frame_rate.den, av_q2d(rate), rate.num, rate.den}));
-        (void)tb;
+                                        {static_cast<Integer>(i), static_cast<double>(tb.den) / tb.num, tb.den, tb.num,
+                                         rate.den ? static_cast<double>(rate.num) / rate.den : 0.0, rate.num, rate.den}));
         if (Fvideo_disable)
           st->discard = AVDISCARD_ALL;
         else if (Fvideo_discard)
@@ -419,9 +437,13 @@ Integer TCustomFFmpeg::OpenOutputFile(const String& AFileName, bool AJoin) {
   Flast_asked_format.clear();
   int err = FFAPI::avformat_alloc_output_context2(&oc, nullptr, asked.empty() ? nullptr : asked.c_str(), name.c_str());
   if (!oc) {
-    FLastErrMsg = FFUtils::ErrorText(AFileName, err < 0 ? err : AVERROR(EINVAL));
+    FLastErrMsg = OutputErrorText(AFileName, err < 0 ? err : AVERROR(EINVAL));
     return -1;
   }
+  // Every I/O of this output, its open included, goes through the thread's
+  // interrupt checks, so a stop or the time-out can end a blocked call.
+  oc->interrupt_callback.callback = FFLoad::InterruptCallback;
+  oc->interrupt_callback.opaque = nullptr;
   const Integer index = Fnb_output_files;
   Foutput_streams_for_file.resize(std::max<size_t>(Foutput_streams_for_file.size(), index + 1));
   auto dropStreams = [&]() {
@@ -478,16 +500,13 @@ Integer TCustomFFmpeg::OpenOutputFile(const String& AFileName, bool AJoin) {
   // Kinds not wanted here stay pending for no one: a disabled kind is reset.
   Fvideo_disable = Faudio_disable = Fsubtitle_disable = Fdata_disable = false;
 
-  if (Frecording_timestamp) {
-    FFAPI::av_dict_set(&oc->metadata, "creation_time",
-                       A(IntToStr(Frecording_timestamp)).c_str(), 0);
-  }
+  if (Frecording_timestamp) FFAPI::av_dict_set(&oc->metadata, "creation_time", CreationTimeText(Frecording_timestamp).c_str(), 0);
   if (Fmetadata) {
     FFAPI::av_dict_copy(&oc->metadata, Fmetadata, 0);
     FFAPI::av_dict_free(&Fmetadata);
   }
   Foutput_files[index] = oc;
-  Foutput_file_created[index] = false;
+  Foutput_state[index] = TOutputFileState();
   if (Fraw_outputs.size() < static_cast<size_t>(FMaxFiles)) Fraw_outputs.resize(FMaxFiles, nullptr);
   delete Fraw_outputs[index];
   Fraw_outputs[index] = raw ? new TOutputFrameInfo : nullptr;
@@ -502,7 +521,7 @@ Integer TCustomFFmpeg::OpenOutputFile(const String& AFileName, bool AJoin) {
   };
 
   if ((of->flags & AVFMT_NEEDNUMBER) && !FFAPI::av_filename_number_test(name.c_str())) {
-    FLastErrMsg = FFUtils::ErrorText(AFileName, AVERROR(EINVAL));
+    FLastErrMsg = OutputErrorText(AFileName, AVERROR(EINVAL));
     removeEntry();
     return -1;
   }
@@ -512,8 +531,8 @@ Integer TCustomFFmpeg::OpenOutputFile(const String& AFileName, bool AJoin) {
     FLastRead = Idle;
     FFLoad::InterruptList()->Add(GetCurrentThreadId(), this, TInterruptProc(this, &TCustomFFmpeg::CheckIOTimeout));
     FLastRead = ClockMicroseconds();
-    if (UnicodeProtocol::IsProtocolURL(name.c_str())) {
-      oc->pb = UnicodeProtocol::OpenIO(name.c_str(), 2, err);
+    if (StreamProtocol::IsStreamURL(name.c_str()) || UnicodeProtocol::IsProtocolURL(name.c_str())) {
+      oc->pb = StreamProtocol::OpenEngineIO(name.c_str(), true, err);
       oc->flags |= AVFMT_FLAG_CUSTOM_IO;
     } else {
       err = FFAPI::avio_open2(&oc->pb, name.c_str(), AVIO_FLAG_WRITE, &oc->interrupt_callback, nullptr);
@@ -521,16 +540,16 @@ Integer TCustomFFmpeg::OpenOutputFile(const String& AFileName, bool AJoin) {
     FLastRead = Idle;
     FFLoad::InterruptList()->Remove(GetCurrentThreadId(), this, TInterruptProc(this, &TCustomFFmpeg::CheckIOTimeout));
     if (err < 0 || !oc->pb) {
-      FLastErrMsg = FFUtils::ErrorText(AFileName, err < 0 ? err : AVERROR(EIO));
+      FLastErrMsg = OutputErrorText(AFileName, err < 0 ? err : AVERROR(EIO));
       removeEntry();
       return -1;
     }
-    Foutput_file_created[index] = !existed;
+    Foutput_state[index].Created = !existed;
   }
-  oc->interrupt_callback.callback = FFLoad::InterruptCallback;
   oc->max_delay = static_cast<int>(Fmux_max_delay * 1000000);
-  // The preload of the old muxers is the "muxpreload" setting; the loop
-  // count only GIF and APNG know, as a private option.
+  // The preload of the old contexts is a private option of the muxers that
+  // know it (MPEG program streams); the loop count only GIF and APNG know.
+  FFAPI::av_opt_set_int(oc, "preload", static_cast<int64_t>(Fmux_preload * 1000000), AV_OPT_SEARCH_CHILDREN);
   if (Floop_output >= 0 && oc->priv_data && FFAPI::av_opt_find(oc->priv_data, "loop", nullptr, 0, 0))
     FFAPI::av_opt_set_int(oc->priv_data, "loop", Floop_output, 0);
   FFUtils::ApplyOptions(FOptions, nullptr, oc, FOptions.avformat_opts, nullptr, FFUtils::OptEncoding);
@@ -545,14 +564,19 @@ Integer TCustomFFmpeg::OpenOutputFile(const String& AFileName, bool AJoin) {
 }
 
 TAVOutputStream* TCustomFFmpeg::NewOutputStream(AVStream* AStream, Integer AFileIndex) {
-  auto* ost = new TAVOutputStream;
+  std::vector<TAVOutputStream*>& list = Foutput_streams_for_file[AFileIndex];
+  TAVOutputStream* ost = nullptr;
+  try {
+    if (static_cast<Integer>(list.size()) < AStream->index + 1) list.resize(AStream->index + 1, nullptr);
+    ost = new TAVOutputStream;
+  } catch (const std::bad_alloc&) {
+    Fail(u"Could not alloc output stream");
+  }
   ost->file_index = AFileIndex;
   ost->index = AStream->index;
   ost->st = AStream;
   int64_t flags = 4;
   if (FOptions.sws_opts && FFAPI::av_opt_get_int(FOptions.sws_opts, "sws_flags", 0, &flags) >= 0) ost->sws_flags = static_cast<Integer>(flags);
-  std::vector<TAVOutputStream*>& list = Foutput_streams_for_file[AFileIndex];
-  if (static_cast<Integer>(list.size()) < AStream->index + 1) list.resize(AStream->index + 1, nullptr);
   list[AStream->index] = ost;
   return ost;
 }

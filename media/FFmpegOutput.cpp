@@ -330,6 +330,7 @@ void TCustomFFmpeg::DrainEncoder(TAVOutputStream* AOst) {
   }
   if (enc->codec_type == AVMEDIA_TYPE_VIDEO) {
     FlushVideoFilters(AOst);
+    HoldLastPicture(AOst);
     EncodeVideoFrame(AOst, nullptr);
   } else if (enc->codec_type == AVMEDIA_TYPE_SUBTITLE) {
     WritePendingClear(AOst, NoPts);
@@ -541,7 +542,7 @@ void TCustomFFmpeg::VideoOutPicture(TAVOutputStream* AOst, TAVInputStream* AIst,
     AOst->sync_opts = std::llround(ipts);
   } else {
     const double d = ipts - AOst->sync_opts;
-    const bool variable = Fvideo_sync_method == 2 || (Fvideo_sync_method == -1 && (oc->oformat->flags & AVFMT_VARIABLE_FPS));
+    const bool variable = !DuplicatesFrames(oc);
     if (d < -1.1) {
       n = 0;
     } else if (variable) {
@@ -593,9 +594,52 @@ void TCustomFFmpeg::VideoOutPicture(TAVOutputStream* AOst, TAVInputStream* AIst,
                      AOst->resample_frame->linesize);
     picture = AOst->resample_frame;
   }
+  // The decoded picture, not the scaled one, whose buffer is reused.
+  if (DuplicatesFrames(oc)) {
+    if (!AOst->last_picture) AOst->last_picture = FFAPI::av_frame_alloc();
+    if (!AOst->last_picture) Fail(u"Could not alloc buffer.");
+    FFAPI::av_frame_unref(AOst->last_picture);
+    if (FFAPI::av_frame_ref(AOst->last_picture, AFrame) < 0) Fail(u"Could not alloc buffer.");
+  }
+  WritePicture(AOst, AIst, AFrame, picture, n);
+}
 
-  for (Integer i = 0; i < n && !FBroken; ++i) {
-    AVFrame* f = FFAPI::av_frame_clone(picture);
+bool TCustomFFmpeg::DuplicatesFrames(const AVFormatContext* AContext) const {
+  return Fvideo_sync_method == 1 || (Fvideo_sync_method == -1 && !(AContext->oformat->flags & AVFMT_VARIABLE_FPS));
+}
+
+// At the input's end its last picture lasts its own duration, up to the
+// input stream's end; a constant-rate output repeats it until then.
+void TCustomFFmpeg::HoldLastPicture(TAVOutputStream* AOst) {
+  AVFrame* last = AOst->last_picture;
+  if (!last || FBroken || AOst->source_index < 0) return;
+  TAVInputStream* ist = Finput_streams[AOst->source_index];
+  AVCodecContext* enc = AOst->Enc();
+  Int64 end = ist->next_pts;
+  if (end == NoPts || !enc || !enc->time_base.num) return;
+  if (Frecording_time != std::numeric_limits<Int64>::max()) end = std::min(end, Fstart_time + Frecording_time);
+  const double endTicks = (end - Fstart_time) / 1000000.0 / av_q2d(enc->time_base);
+  Integer n = static_cast<Integer>(std::max<Int64>(0, std::llround(endTicks - AOst->sync_opts)));
+  n = std::min<Integer>(n, Fmax_frames[0] - AOst->frame_number);
+  if (n <= 0) return;
+  Fnb_frames_dup += n;
+  AVFrame* picture = last;
+  if (last->width != enc->width || last->height != enc->height || last->format != enc->pix_fmt) {
+    // The scaler was made for this picture's size when it was written.
+    if (!AOst->resample_frame || !AOst->img_resample_ctx || FFAPI::av_frame_make_writable(AOst->resample_frame) < 0) return;
+    FFAPI::sws_scale(AOst->img_resample_ctx, last->data, last->linesize, 0, last->height, AOst->resample_frame->data,
+                     AOst->resample_frame->linesize);
+    picture = AOst->resample_frame;
+  }
+  WritePicture(AOst, ist, last, picture, n);
+  FFAPI::av_frame_unref(last);
+}
+
+// Encodes APicture (AFrame scaled for the encoder) ACount times.
+void TCustomFFmpeg::WritePicture(TAVOutputStream* AOst, TAVInputStream* AIst, AVFrame* AFrame, AVFrame* APicture, Integer ACount) {
+  AVCodecContext* enc = AOst->Enc();
+  for (Integer i = 0; i < ACount && !FBroken; ++i) {
+    AVFrame* f = FFAPI::av_frame_clone(APicture);
     TFrameRef guard(f);
     if (!f) Fail(u"Could not alloc buffer.");
     f->interlaced_frame = AFrame->interlaced_frame;
