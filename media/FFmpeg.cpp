@@ -274,6 +274,7 @@ void TCustomFFmpeg::Run() {
   if (worker) FFLoad::InterruptList()->Add(GetCurrentThreadId(), this, broken);
   try {
     Transcode();
+  } catch (const TRunStopped&) {
   } catch (const Exception& e) {
     RecordFatal(e.Message());
   } catch (const std::exception& e) {

@@ -99,3 +99,6 @@ struct TAVOutputStream {
 // The libraries' error text for an output file. The shared table reads
 // "Invalid argument" as an input's damaged data, which an output never is.
 String OutputErrorText(const String& AName, Integer ACode);
+
+// Thrown where a stop interrupted a write: the run ends as stopped, not failed.
+struct TRunStopped {};

@@ -613,6 +613,7 @@ void TCustomFFmpeg::SetupOutputs() {
     BeginGuardedIO();
     const int ret = FFAPI::avformat_write_header(oc, nullptr);
     EndGuardedIO();
+    if (ret == AVERROR_EXIT && FBroken) throw TRunStopped();
     if (ret < 0) {
       // A header that the file refused (a full disk) is no fault of the
       // codec parameters: the file's own error is the message.
@@ -1178,10 +1179,11 @@ void TCustomFFmpeg::WriteFrame(AVFormatContext* AContext, AVPacket* APacket, TAV
   }
   for (size_t i = 0; i < ready.size(); ++i) {
     AVPacket* p = ready[i];
-    // Encoders that are opened anew at a join seam start with their own
-    // delay; their first packets must not step back behind what is written.
+    // Decode times only ever grow, whatever the muxer tolerates: an input
+    // whose times step back (an encoder's delay at a join seam, overlapping
+    // audio) would otherwise give a file that players and ffmpeg reject.
     if (p->dts != NoPts && stream->last_dts != NoPts && p->dts <= stream->last_dts &&
-        !(AContext->oformat->flags & AVFMT_TS_NONSTRICT) && stream->st->codecpar->codec_type != AVMEDIA_TYPE_SUBTITLE) {
+        stream->st->codecpar->codec_type != AVMEDIA_TYPE_SUBTITLE) {
       const Int64 fixed = stream->last_dts + 1;
       if (p->pts != NoPts && p->pts < fixed) p->pts = fixed;
       p->dts = fixed;
@@ -1195,6 +1197,10 @@ void TCustomFFmpeg::WriteFrame(AVFormatContext* AContext, AVPacket* APacket, TAV
     EndGuardedIO();
     FFAPI::av_packet_free(&p);
     if (ret >= 0) ++Foutput_state[FJoinMode ? 0 : AOst->file_index].Packets;
+    if (ret == AVERROR_EXIT && FBroken) {
+      for (size_t k = i + 1; k < ready.size(); ++k) FFAPI::av_packet_free(&ready[k]);
+      throw TRunStopped();
+    }
     if (ret < 0) {
       for (size_t k = i + 1; k < ready.size(); ++k) FFAPI::av_packet_free(&ready[k]);
       Fail(u"av_interleaved_write_frame(): " + OutputErrorText(U(FileNameOf(AContext).c_str()), ret));
