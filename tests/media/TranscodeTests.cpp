@@ -3,7 +3,12 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <chrono>
+#include <csignal>
+#include <filesystem>
 #include <thread>
+
+#include <sys/resource.h>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -282,6 +287,140 @@ TEST_F(TranscodeTest, OutputToAFullDiskFailsWithTheReason) {
   const std::string fatal = S(c.FatalMessage());
   EXPECT_EQ(fatal, "av_write_trailer(): /dev/full: No space left on device");
   EXPECT_NE(fatal.find("No space left on device"), std::string::npos) << fatal;
+}
+
+// Errors name their cause and their side: a header that a full disk
+// refused is no codec fault, and an output is never taken for an input.
+TEST_F(TranscodeTest, OutputErrorsNameTheirCauseAndSide) {
+  const std::string in = Path("in.mkv");
+  MakeClip(in, TClipSpec());
+  {
+    TCustomFFmpeg c(4);
+    ASSERT_TRUE(c.OpenInputFile(W(in)));
+    c.SetExtOption(u"f", u"mp4");
+    ASSERT_EQ(c.OpenOutputFile(u"/dev/full"), 1) << S(c.LastErrMsg());
+    Run(c);
+    EXPECT_FALSE(c.Finished());
+    EXPECT_EQ(S(c.FatalMessage()), "/dev/full: No space left on device");
+  }
+  TCustomFFmpeg c(4);
+  ASSERT_TRUE(c.OpenInputFile(W(in)));
+  const std::string out = Path("out.nosuchformat");
+  EXPECT_EQ(c.OpenOutputFile(W(out)), -1);
+  EXPECT_EQ(S(c.LastErrMsg()), out + ": Invalid argument");
+}
+
+// A run that fails leaves no file that it made; one that was stopped keeps
+// its output only when packets and the trailer were written.
+TEST_F(TranscodeTest, OnlyResultsStayOnDisk) {
+  const std::string in = Path("in.mkv");
+  MakeClip(in, TClipSpec());
+  {
+    // A file system that takes no more than 20 kB, as a nearly full disk.
+    const std::string out = Path("too-big.avi");
+    TCustomFFmpeg c(4);
+    ASSERT_TRUE(c.OpenInputFile(W(in)));
+    ASSERT_EQ(c.OpenOutputFile(W(out)), 1);
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit small = saved;
+    small.rlim_cur = 20000;
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    Run(c);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    EXPECT_FALSE(c.Finished());
+    EXPECT_NE(S(c.FatalMessage()).find("File too large"), std::string::npos) << S(c.FatalMessage());
+    EXPECT_FALSE(std::filesystem::exists(out));
+  }
+  {
+    // Stopped before its first packet.
+    const std::string out = Path("stopped-early.mkv");
+    TCustomFFmpeg c(4);
+    ASSERT_TRUE(c.OpenInputFile(W(in)));
+    ASSERT_EQ(c.OpenOutputFile(W(out)), 1);
+    TThread* thread = c.StartConvert(true);
+    ASSERT_NE(thread, nullptr);
+    c.Stop(false);
+    thread->Resume();
+    c.Stop(true);
+    EXPECT_FALSE(c.Finished());
+    EXPECT_FALSE(c.FatalException()) << S(c.FatalMessage());
+    EXPECT_FALSE(std::filesystem::exists(out));
+  }
+}
+
+// A write that blocks (a receiver that takes nothing) ends when the run is
+// stopped: the output's I/O goes through the interrupt checks from its open.
+TEST_F(TranscodeTest, AStopEndsAWriteThatBlocks) {
+  TClipSpec spec;
+  spec.AudioCodec.clear();
+  spec.Seconds = 4;
+  const std::string in = Path("in.mkv");
+  MakeClip(in, spec);
+  const int server = ::socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_GE(server, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::bind(server, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  socklen_t len = sizeof addr;
+  ASSERT_EQ(::getsockname(server, reinterpret_cast<sockaddr*>(&addr), &len), 0);
+  ASSERT_EQ(::listen(server, 1), 0);
+  std::atomic<bool> done{false};
+  std::thread receiver([&] {
+    const int fd = ::accept(server, nullptr, nullptr);
+    // Takes nothing; lets go after a while so that a fault cannot hang the test.
+    for (int i = 0; i < 2000 && !done; ++i) Sleep(5);
+    if (fd >= 0) ::close(fd);
+  });
+  TCustomFFmpeg c(4);
+  ASSERT_TRUE(c.OpenInputFile(W(in)));
+  c.SetExtOption(u"f", u"nut");
+  c.SetExtOption(u"vcodec", u"rawvideo");
+  c.SetExtOption(u"s", u"640x480");
+  const std::string url = "tcp://127.0.0.1:" + std::to_string(ntohs(addr.sin_port));
+  ASSERT_EQ(c.OpenOutputFile(W(url)), 1) << S(c.LastErrMsg());
+  std::atomic<int> frames{0};
+  c.ReportInterval = 0;
+  c.FOnProgress = [&](TObject*, Integer, Integer frame, Integer, Single, Single, Int64, Int64, Int64) { frames = frame; };
+  TThread* thread = c.StartConvert(true);
+  ASSERT_NE(thread, nullptr);
+  thread->Resume();
+  // The frames stop coming once the socket's buffers are full.
+  Integer seen = -1;
+  while (c.Converting() && seen != frames) {
+    seen = frames;
+    Sleep(300);
+  }
+  ASSERT_TRUE(c.Converting()) << "the run ended without blocking";
+  const auto start = std::chrono::steady_clock::now();
+  c.Stop(true);
+  const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  done = true;
+  receiver.join();
+  ::close(server);
+  EXPECT_LT(waited, 3.0);
+  EXPECT_FALSE(c.Finished());
+  EXPECT_FALSE(c.FatalException()) << S(c.FatalMessage());
+}
+
+// The VCD target's preload reaches the muxer: the file starts where
+// ffmpeg's pal-vcd target starts the same clip.
+TEST_F(TranscodeTest, AVcdStartsWhereFfmpegsTargetStartsIt) {
+  const std::string in = Path("in.mkv"), out = Path("engine.mpg"), reference = Path("ffmpeg.mpg");
+  MakeClip(in, TClipSpec());
+  TCustomFFmpeg c(4);
+  ASSERT_TRUE(c.OpenInputFile(W(in)));
+  c.SetExtOption(u"target", u"pal-vcd");
+  ASSERT_EQ(c.OpenOutputFile(W(out)), 1) << S(c.LastErrMsg());
+  Run(c);
+  ASSERT_TRUE(c.Finished()) << S(c.FatalMessage());
+  const TToolResult made = RunTool({"ffmpeg", "-v", "error", "-y", "-i", in, "-target", "pal-vcd", reference});
+  ASSERT_EQ(made.Status, 0) << made.Output;
+  const std::string expected = ProbeEntry(reference, "format=start_time");
+  ASSERT_FALSE(expected.empty());
+  EXPECT_EQ(ProbeEntry(out, "format=start_time"), expected);
 }
 
 TEST_F(TranscodeTest, BrokenInputsAreRefusedWithTheLibrariesReason) {
