@@ -79,7 +79,6 @@ void ProbeFrames(AVFormatContext* AContext, std::vector<Integer>& AProbed, std::
       continue;
     }
     decoders[i] = dec;
-    if (dec->ticks_per_frame > 0) ATicks[i] = dec->ticks_per_frame;
     ++decodable;
   }
   AVFrame* frame = decodable ? FFAPI::av_frame_alloc() : nullptr;
@@ -123,6 +122,9 @@ void ProbeFrames(AVFormatContext* AContext, std::vector<Integer>& AProbed, std::
     }
   }
   FFAPI::av_frame_free(&frame);
+  // Decoders learn their ticks per frame from the stream's headers.
+  for (unsigned i = 0; i < count; ++i)
+    if (decoders[i] && decoders[i]->ticks_per_frame > 0) ATicks[i] = decoders[i]->ticks_per_frame;
   for (AVCodecContext*& dec : decoders)
     if (dec) FFAPI::avcodec_free_context(&dec);
 }

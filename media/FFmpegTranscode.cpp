@@ -37,6 +37,13 @@ double OutputPosition(const TAVOutputStream* AOst) {
 
 AnsiString FileNameOf(const AVFormatContext* AContext) { return AContext && AContext->url ? AContext->url : ""; }
 
+// Encoders of this generation say it through their codec's properties.
+bool IsLosslessEncoder(const AVCodec* ACodec) {
+  if (ACodec->capabilities & AV_CODEC_CAP_LOSSLESS) return true;
+  const AVCodecDescriptor* d = FFAPI::avcodec_descriptor_get(ACodec->id);
+  return d && (d->props & AV_CODEC_PROP_LOSSLESS) && !(d->props & AV_CODEC_PROP_LOSSY);
+}
+
 // Errors of the file rather than of the stream's parameters.
 bool IsWriteError(int ACode) {
   for (int e : {ENOSPC, EIO, EFBIG, EDQUOT, EROFS, EPIPE, EACCES, EPERM})
@@ -71,7 +78,7 @@ void TCustomFFmpeg::ChooseSampleFormat(AVCodecContext* AContext, const AVCodec* 
     AContext->sample_fmt = first;
     return;
   }
-  if ((ACodec->capabilities & AV_CODEC_CAP_LOSSLESS) && SampleFormatRank(first) < SampleFormatRank(AContext->sample_fmt))
+  if (IsLosslessEncoder(ACodec) && SampleFormatRank(first) < SampleFormatRank(AContext->sample_fmt))
     Log(this, llError, u"Convertion will not be lossless");
   Log(this, llWarning, Format(u"Incompatible sample format \"%s\" for codec \"%s\", auto-selecting format \"%s\"",
                               {U(FFAPI::av_get_sample_fmt_name(AContext->sample_fmt)), U(ACodec->name), U(FFAPI::av_get_sample_fmt_name(first))}));

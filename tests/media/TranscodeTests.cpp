@@ -140,6 +140,37 @@ TEST_F(TranscodeTest, MappingFollowsWhatTheInputsOffer) {
   }
 }
 
+// A lossless encoder that takes a format earlier in the order u8, s16,
+// s32, flt, dbl than the decoded one cannot keep every value: float samples
+// into ALAC's 32-bit integers lose detail though both have four bytes.
+TEST_F(TranscodeTest, LosslessEncodersWarnWhenTheirFormatComesEarlierInTheOrder) {
+  const struct {
+    const char* Source;  // decodes to: aac fltp, pcm_s16le s16, pcm_s32le s32
+    const char* Encoder;
+    bool Warns;
+  } rows[] = {
+      {"aac", "alac", true},       {"aac", "flac", true},         {"pcm_s16le", "alac", false},
+      {"pcm_s32le", "alac", false}, {"pcm_s32le", "flac", false}, {"pcm_s16le", "flac", false},
+  };
+  int n = 0;
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::string(row.Source) + " to " + row.Encoder);
+    TClipSpec spec = AudioOnly();
+    spec.AudioCodec = row.Source;
+    spec.Seconds = 0.5;
+    const std::string in = Dir + "/lossless" + std::to_string(n++) + ".mkv";
+    MakeClip(in, spec);
+    Log.Clear();
+    TCustomFFmpeg c(4);
+    ASSERT_TRUE(c.OpenInputFile(W(in)));
+    c.SetExtOption(u"acodec", W(row.Encoder));
+    ASSERT_EQ(c.OpenOutputFile(W(Dir + "/lossless" + std::to_string(n++) + ".mkv")), 1) << S(c.LastErrMsg());
+    bool warned = false;
+    for (const TLogLine& line : Log.Lines()) warned |= line.Text == u"Convertion will not be lossless" && line.Level == llError;
+    EXPECT_EQ(warned, row.Warns);
+  }
+}
+
 TEST_F(TranscodeTest, TwoOutputAudioStreamsShareTheOnlyInputAudioStream) {
   const std::string in = Path("in.mkv"), out = Path("out.mkv");
   MakeClip(in, AudioOnly());
