@@ -542,6 +542,8 @@ void TCustomEncoder::StartNextTask() {
   --FPendingTasks;
   TFFmpeg* task = FTasks[FCurrentTask++].get();
   task->ReportInterval = Int64(FProgressInterval) * 1000;
+  task->PreviewWidth = PreviewWidth;
+  task->PreviewHeight = PreviewHeight;
   if (FThreadMode) {
     // Under the lock, so that a stop sees the task either not yet started
     // or converting.

@@ -108,6 +108,10 @@ class TCustomEncoder : public TFFBaseComponent {
   // 100 or less stores 100.
   void SetProgressInterval(Integer AValue) { FProgressInterval = AValue <= 100 ? 100 : AValue; }
   Integer ReadTimeout = 10000;
+  // The size of the preview bitmaps (the picture they are drawn into); 0
+  // gives them each frame's own size. Read when a task starts.
+  Integer PreviewWidth = 0;
+  Integer PreviewHeight = 0;
   TThreadPriority ThreadPriority = tpNormal;
   bool TriggerEventInMainThread = true;
   Integer Verbose = 1;

@@ -108,6 +108,8 @@ TCustomFFmpeg::~TCustomFFmpeg() {
   delete FInputVideoHook;
   delete FOutputVideoHook.Converter;
   delete FOutputVideoHook.Previewer;
+  delete FOutputVideoHook.Bitmap;
+  if (FOutputVideoHook.Scaler) FFAPI::sws_freeContext(FOutputVideoHook.Scaler);
   delete FStopEvent;
   delete FTermEvent;
   delete FThreadLock;

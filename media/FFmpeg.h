@@ -46,6 +46,9 @@ using TPostHooks = TSet<TPostHook>;
 struct TPostHookContext {
   TFormatConverter* Converter = nullptr;
   TObject* Previewer = nullptr;
+  // The preview frames' bitmap and the scaler that fills it, both reused.
+  TBitmap* Bitmap = nullptr;
+  SwsContext* Scaler = nullptr;
   Int64 preview_last_time = 0;
   Int64 preview_cur_time = 0;
 };
@@ -282,6 +285,9 @@ class TCustomFFmpeg : public TObject, public TConverterSettings {
   bool HaltOnInvalidOption = true;
   Int64 ReportInterval = 500000;
   Int64 PreviewInterval = 100000;
+  // The size of the preview bitmaps; 0 gives them the frame's own size.
+  Integer PreviewWidth = 0;
+  Integer PreviewHeight = 0;
 
   // I/O interrupt checks, registered per thread with the loader's dispatcher.
   bool CheckIOTimeout(TObject* Sender);
@@ -341,6 +347,7 @@ class TCustomFFmpeg : public TObject, public TConverterSettings {
   void PreProcessVideoFrame(TAVInputStream* AIst, AVFrame* AFrame);
   void CallVideoHook(FFmpeg::TVideoHookEvent& AHook, TFormatConverter* AConverter, AVFrame* AFrame, Integer AFrameNumber, Int64 APts);
   void RunPostHooks(AVFrame* AFrame, Integer AFrameNumber, Int64 APts, bool AConverted);
+  TBitmap* PreviewPicture(AVFrame* AFrame);
   // Seam for the previewer window, which comes with the encoder's task API;
   // called inside the post-hook lock.
   virtual void PaintPreview(TFormatConverter* AConverter, Integer AFrameNumber, Int64 APts, bool& AClosed) { AClosed = false; }

@@ -13,6 +13,7 @@
 #include "media/FFAPI.h"
 #include "media/FFLog.h"
 #include "media/FFmpeg.h"
+#include "framework/Graphics.h"
 #include "media/FFmpegStreams.h"
 #include "media/FrameHook.h"
 #include "media/NativeStage.h"
@@ -428,15 +429,20 @@ void TCustomFFmpeg::RunPostHooks(AVFrame* AFrame, Integer AFrameNumber, Int64 AP
   const Int64 now = ClockMicroseconds();
   if (now - FOutputVideoHook.preview_last_time > PreviewInterval && (bitmap || hooks.Contains(phPreview))) {
     FOutputVideoHook.preview_last_time = now;
+    const bool fresh = !AConverted || FPostHooksChanged;
     bool ok = true;
-    if (!AConverted || FPostHooksChanged) {
+    TBitmap* preview = FOutputVideoHook.Converter->Bitmap();
+    if (bitmap && fresh) {
+      preview = PreviewPicture(AFrame);
+      ok = preview != nullptr;
+    } else if (fresh) {
       TAVPicture picture = PictureOf(AFrame);
       ok = FOutputVideoHook.Converter->PictureToRGB(&picture, AFrame->format, true, AFrame->height, AFrame->width);
       if (!ok) Log(this, llError, FOutputVideoHook.Converter->LastErrMsg());
     }
     if (ok) {
       if (bitmap) {
-        FOnPreviewBitmap(this, FOutputVideoHook.Converter->Bitmap(), AFrameNumber, APts);
+        FOnPreviewBitmap(this, preview, AFrameNumber, APts);
       } else {
         bool closed = false;
         PaintPreview(FOutputVideoHook.Converter, AFrameNumber, APts, closed);
@@ -450,6 +456,41 @@ void TCustomFFmpeg::RunPostHooks(AVFrame* AFrame, Integer AFrameNumber, Int64 AP
     FPostHooksChanged = false;
   }
   lock.Leave();
+}
+
+// The frame scaled to the preview's size and converted to the hook
+// bitmaps' format in one pass, straight into the reused bitmap: no picture
+// of the full size is made for a preview.
+TBitmap* TCustomFFmpeg::PreviewPicture(AVFrame* AFrame) {
+  TPostHookContext& ctx = FOutputVideoHook;
+  const bool sized = PreviewWidth > 0 && PreviewHeight > 0;
+  const Integer width = sized ? PreviewWidth : AFrame->width;
+  const Integer height = sized ? PreviewHeight : AFrame->height;
+  const TFormatConverter* converter = ctx.Converter;
+  try {
+    if (!ctx.Bitmap) ctx.Bitmap = new TBitmap;
+    if (ctx.Bitmap->PixelFormat() != converter->BMPPixFmt()) ctx.Bitmap->SetPixelFormat(converter->BMPPixFmt());
+    if (ctx.Bitmap->Width() != width || ctx.Bitmap->Height() != height) ctx.Bitmap->SetSize(width, height);
+  } catch (const Exception& e) {
+    Log(this, llError, e.Message());
+    return nullptr;
+  }
+  // Smooth enough for a picture that is looked at, not kept.
+  ctx.Scaler = FFAPI::sws_getCachedContext(ctx.Scaler, AFrame->width, AFrame->height, static_cast<AVPixelFormat>(AFrame->format), width,
+                                           height, static_cast<AVPixelFormat>(converter->AVPixFmt()), SWS_BILINEAR, nullptr, nullptr,
+                                           nullptr);
+  if (!ctx.Scaler) {
+    Log(this, llError, u"Cannot initialize the toRGB conversion context");
+    return nullptr;
+  }
+  // The bitmap's rows may run bottom up: the scaler writes with its stride.
+  auto* first = static_cast<uint8_t*>(ctx.Bitmap->ScanLine(0));
+  const int stride = height > 1 ? static_cast<int>(static_cast<uint8_t*>(ctx.Bitmap->ScanLine(1)) - first)
+                                : (width * converter->BitsPixel() + 31) / 32 * 4;
+  uint8_t* planes[4] = {first, nullptr, nullptr, nullptr};
+  const int strides[4] = {stride, 0, 0, 0};
+  FFAPI::sws_scale(ctx.Scaler, AFrame->data, AFrame->linesize, 0, AFrame->height, planes, strides);
+  return ctx.Bitmap;
 }
 
 // Frames between the filter stages carry their time in microseconds.

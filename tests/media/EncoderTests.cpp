@@ -408,6 +408,50 @@ TEST_F(EncoderTest, StreamTasksReadAndWriteTheCallersStreams) {
   EXPECT_EQ(e.LastErrMsg(), unknown + u": No such file or directory");
 }
 
+// Mean brightness of the top and the bottom half of a 24-bit bitmap.
+std::pair<double, double> HalfMeans(TBitmap* ABitmap) {
+  double top = 0, bottom = 0;
+  const Integer w = ABitmap->Width(), h = ABitmap->Height();
+  for (Integer y = 0; y < h; ++y) {
+    const auto* row = static_cast<const unsigned char*>(ABitmap->ScanLine(y));
+    double sum = 0;
+    for (Integer x = 0; x < w * 3; ++x) sum += row[x];
+    (y < h / 2 ? top : bottom) += sum / (w * 3);
+  }
+  return {top / (h / 2), bottom / (h - h / 2)};
+}
+
+// Preview frames come at the preview's size when one is set, else at the
+// frame's, upright and with the same picture either way.
+TEST_F(EncoderTest, PreviewBitmapsComeAtThePreviewsSize) {
+  const std::string in = Clip("in.mkv");
+  std::vector<std::pair<double, double>> means;
+  for (const Integer size : {0, 1}) {
+    SCOPED_TRACE(size ? "scaled" : "frame size");
+    TFFEncoder e;
+    e.PreviewWidth = size ? 32 : 0;
+    e.PreviewHeight = size ? 24 : 0;
+    e.SetPreviewBitmap(true);
+    int previews = 0;
+    e.OnPreviewBitmap = [&](TObject*, const TPreviewInfo& AInfo) {
+      auto* bmp = static_cast<TBitmap*>(AInfo.Bitmap);
+      EXPECT_EQ(bmp->Width(), size ? 32 : 64);
+      EXPECT_EQ(bmp->Height(), size ? 24 : 48);
+      if (previews++ == 0) means.push_back(HalfMeans(bmp));
+    };
+    ASSERT_EQ(e.AddTask(W(in)), 0);
+    ASSERT_TRUE(e.SetOutputFile(0, W(Dir + "/previewed" + std::to_string(size) + ".mkv"), u"an")) << S(e.LastErrMsg());
+    e.GetFFmpegs(0)->PreviewInterval = 0;
+    e.Start(0);
+    EXPECT_GT(previews, 0);
+  }
+  ASSERT_EQ(means.size(), 2u);
+  // The test picture brightens downwards.
+  EXPECT_LT(means[0].first + 5, means[0].second);
+  EXPECT_NEAR(means[1].first, means[0].first, 4);
+  EXPECT_NEAR(means[1].second, means[0].second, 4);
+}
+
 // The creation date of an ASF file's properties object, in seconds since 1970.
 Int64 AsfCreationTime(const std::string& APath) {
   const std::string bytes = qvTest::ReadFile(APath);
