@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <new>
+
 #include "core/Clock.h"
 #include "core/Files.h"
 #include "core/SyncObjs.h"
@@ -279,6 +281,8 @@ void TCustomFFmpeg::Run() {
   } catch (const TRunStopped&) {
   } catch (const Exception& e) {
     RecordFatal(e.Message());
+  } catch (const std::bad_alloc&) {
+    RecordFatal(u"Could not alloc buffer.");
   } catch (const std::exception& e) {
     RecordFatal(UTF8ToString(e.what()));
   }

@@ -722,7 +722,11 @@ void TCustomFFmpeg::NewVideoStream(AVFormatContext* AContext, Integer AFileIndex
         int64_t us = 0;
         if (FFAPI::av_parse_time(&us, item.c_str(), 1) < 0)
           Fail(Format(u"Invalid %s specification for %s: %s", {String(u"duration"), String(u"force_key_frames"), U(item.c_str())}));
-        ost->forced_kf_pts.push_back(us);  // microseconds; turned into encoder ticks at set-up
+        try {
+          ost->forced_kf_pts.push_back(us);  // microseconds; turned into encoder ticks at set-up
+        } catch (const std::bad_alloc&) {
+          Fail(u"Could not allocate forced key frames array.");
+        }
         start = comma + 1;
       }
     }
