@@ -28,6 +28,23 @@ namespace {
 std::string S(const String& AText) { return StringToUTF8(AText); }
 String W(const std::string& AText) { return UTF8ToString(AText); }
 
+// A listening socket on a free loopback port; -1 when none can be had.
+int ListenOnLoopback(int& APort) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  if (fd < 0) return -1;
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof addr;
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+      ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0 || ::listen(fd, 1) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  APort = ntohs(addr.sin_port);
+  return fd;
+}
+
 class TranscodeTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -389,15 +406,9 @@ TEST_F(TranscodeTest, AStopEndsAWriteThatBlocks) {
   spec.Seconds = 4;
   const std::string in = Path("in.mkv");
   MakeClip(in, spec);
-  const int server = ::socket(AF_INET, SOCK_STREAM, 0);
+  int port = 0;
+  const int server = ListenOnLoopback(port);
   ASSERT_GE(server, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(::bind(server, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-  socklen_t len = sizeof addr;
-  ASSERT_EQ(::getsockname(server, reinterpret_cast<sockaddr*>(&addr), &len), 0);
-  ASSERT_EQ(::listen(server, 1), 0);
   std::atomic<bool> done{false};
   std::thread receiver([&] {
     const int fd = ::accept(server, nullptr, nullptr);
@@ -410,7 +421,7 @@ TEST_F(TranscodeTest, AStopEndsAWriteThatBlocks) {
   c.SetExtOption(u"f", u"nut");
   c.SetExtOption(u"vcodec", u"rawvideo");
   c.SetExtOption(u"s", u"640x480");
-  const std::string url = "tcp://127.0.0.1:" + std::to_string(ntohs(addr.sin_port));
+  const std::string url = "tcp://127.0.0.1:" + std::to_string(port);
   ASSERT_EQ(c.OpenOutputFile(W(url)), 1) << S(c.LastErrMsg());
   std::atomic<int> frames{0};
   c.ReportInterval = 0;
@@ -499,15 +510,9 @@ TEST_F(TranscodeTest, AReadThatTimesOutIsNotTheEndOfTheInput) {
   MakeClip(whole, spec);
   const std::string bytes = qvTest::ReadFile(whole);
   // A network source that stalls after 60 % of the file and stays connected.
-  const int server = ::socket(AF_INET, SOCK_STREAM, 0);
+  int port = 0;
+  const int server = ListenOnLoopback(port);
   ASSERT_GE(server, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(::bind(server, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-  socklen_t len = sizeof addr;
-  ASSERT_EQ(::getsockname(server, reinterpret_cast<sockaddr*>(&addr), &len), 0);
-  ASSERT_EQ(::listen(server, 1), 0);
   std::atomic<bool> done{false};
   std::thread feeder([&] {
     const int fd = ::accept(server, nullptr, nullptr);
@@ -521,7 +526,7 @@ TEST_F(TranscodeTest, AReadThatTimesOutIsNotTheEndOfTheInput) {
     while (!done) Sleep(5);
     ::close(fd);
   });
-  const std::string url = "tcp://127.0.0.1:" + std::to_string(ntohs(addr.sin_port));
+  const std::string url = "tcp://127.0.0.1:" + std::to_string(port);
   TCustomFFmpeg c(4);
   c.SetReadTimeout(300);
   c.SetExtOption(u"analyzeduration", u"500000");
