@@ -53,15 +53,22 @@ AnsiString CreationTimeText(Int64 ASeconds) {
 
 namespace {
 
+struct TCodecTimeBase {
+  Int64 Num = 0, Den = 0;
+  Integer Ticks = 1;
+};
+
 // FFmpeg 5.1 keeps the count of frames its probe decoded to itself, so the
 // engine counts the frames it decodes itself from the first packets of the
 // input (at most 128 packets, until every stream has shown a few frames).
 // The packets are kept for the run, which reads them first.
-// ATicks takes each decoder's ticks per frame (1 where none opened).
-void ProbeFrames(AVFormatContext* AContext, std::vector<Integer>& AProbed, std::vector<Integer>& ATicks, std::vector<AVPacket*>& AQueued) {
+// ATimeBases takes each video decoder's time base as the codec states it
+// (its frame rate times its ticks per frame, inverted); 0/0 when unknown.
+void ProbeFrames(AVFormatContext* AContext, std::vector<Integer>& AProbed, std::vector<TCodecTimeBase>& ATimeBases,
+                 std::vector<AVPacket*>& AQueued) {
   const unsigned count = AContext->nb_streams;
   AProbed.assign(count, 0);
-  ATicks.assign(count, 1);
+  ATimeBases.assign(count, TCodecTimeBase());
   std::vector<AVCodecContext*> decoders(count, nullptr);
   unsigned decodable = 0;
   for (unsigned i = 0; i < count; ++i) {
@@ -122,9 +129,14 @@ void ProbeFrames(AVFormatContext* AContext, std::vector<Integer>& AProbed, std::
     }
   }
   FFAPI::av_frame_free(&frame);
-  // Decoders learn their ticks per frame from the stream's headers.
-  for (unsigned i = 0; i < count; ++i)
-    if (decoders[i] && decoders[i]->ticks_per_frame > 0) ATicks[i] = decoders[i]->ticks_per_frame;
+  // Decoders learn their rate from the stream's headers.
+  for (unsigned i = 0; i < count; ++i) {
+    const AVCodecContext* dec = decoders[i];
+    if (!dec || dec->codec_type != AVMEDIA_TYPE_VIDEO || dec->framerate.num <= 0 || dec->framerate.den <= 0) continue;
+    ATimeBases[i].Ticks = dec->ticks_per_frame > 0 ? dec->ticks_per_frame : 1;
+    ATimeBases[i].Num = dec->framerate.den;
+    ATimeBases[i].Den = static_cast<Int64>(dec->framerate.num) * ATimeBases[i].Ticks;
+  }
   for (AVCodecContext*& dec : decoders)
     if (dec) FFAPI::avcodec_free_context(&dec);
 }
@@ -296,9 +308,10 @@ bool TCustomFFmpeg::OpenInputFile(const String& AFileName) {
     Fstart_time = 0;
   }
   FLastRead = ClockMicroseconds();
-  std::vector<Integer> probed, ticks;
+  std::vector<Integer> probed;
+  std::vector<TCodecTimeBase> codecTimeBases;
   std::vector<AVPacket*> queued;
-  ProbeFrames(ic, probed, ticks, queued);
+  ProbeFrames(ic, probed, codecTimeBases, queued);
   FLastRead = Idle;
   FFLoad::InterruptList()->Remove(GetCurrentThreadId(), this, TInterruptProc(this, &TCustomFFmpeg::CheckIOTimeout));
 
@@ -325,13 +338,14 @@ bool TCustomFFmpeg::OpenInputFile(const String& AFileName) {
       case AVMEDIA_TYPE_VIDEO: {
         forcedName = &Fvideo_codec_name;
         // The codec's time base against the container's frame rate.
-        const AVRational tb = FFAPI::av_stream_get_codec_timebase(st);
+        const TCodecTimeBase& tb = codecTimeBases[i];
         const AVRational rate = st->r_frame_rate;
-        if (tb.num > 0 && tb.den > 0 && (tb.den != static_cast<Int64>(rate.num) * ticks[i] || tb.num != rate.den) && Fverbose >= 0)
+        if (tb.Num > 0 && rate.num > 0 && rate.den > 0 && (tb.Den != static_cast<Int64>(rate.num) * tb.Ticks || tb.Num != rate.den) &&
+            Fverbose >= 0)
           FFLog::FFLogger()->Log(this, llInfo,
                                  Format(u"Seems stream %d codec frame rate differs from container frame rate: %2.2f (%d/%d) -> %2.2f (%d/%d)",
-                                        {static_cast<Integer>(i), static_cast<double>(tb.den) / tb.num, tb.den, tb.num,
-                                         rate.den ? static_cast<double>(rate.num) / rate.den : 0.0, rate.num, rate.den}));
+                                        {static_cast<Integer>(i), static_cast<double>(tb.Den) / tb.Num, tb.Den, tb.Num,
+                                         static_cast<double>(rate.num) / rate.den, rate.num, rate.den}));
         if (Fvideo_disable)
           st->discard = AVDISCARD_ALL;
         else if (Fvideo_discard)

@@ -188,6 +188,37 @@ TEST_F(TranscodeTest, LosslessEncodersWarnWhenTheirFormatComesEarlierInTheOrder)
   }
 }
 
+// The codec's own time base against the container's frame rate: MPEG-2's
+// two ticks a frame agree with it; MPEG-4 at 29.97 frames a second counts
+// in 1/30000 s and says nothing of the 1001, which is noted.
+TEST_F(TranscodeTest, ACodecRateThatDiffersFromTheContainersIsNoted) {
+  TClipSpec mpeg2 = VideoOnly();
+  mpeg2.VideoCodec = "mpeg2video";
+  TClipSpec ntsc = VideoOnly();
+  ntsc.RateNum = 30000;
+  ntsc.RateDen = 1001;
+  const struct {
+    const char* File;
+    TClipSpec Spec;
+    const char16_t* Note;
+  } rows[] = {
+      {"mpeg2.mkv", mpeg2, nullptr},
+      {"mpeg4.avi", VideoOnly(), nullptr},
+      {"ntsc.avi", ntsc, u"Seems stream 0 codec frame rate differs from container frame rate: 30000.00 (30000/1) -> 29.97 (30000/1001)"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.File);
+    MakeClip(Path(row.File), row.Spec);
+    Log.Clear();
+    TCustomFFmpeg c(4);
+    ASSERT_TRUE(c.OpenInputFile(W(Path(row.File)))) << S(c.LastErrMsg());
+    std::vector<String> notes;
+    for (const String& text : Log.Texts())
+      if (text.rfind(u"Seems stream", 0) == 0) notes.push_back(text);
+    EXPECT_EQ(notes, row.Note ? std::vector<String>{row.Note} : std::vector<String>{});
+  }
+}
+
 TEST_F(TranscodeTest, TwoOutputAudioStreamsShareTheOnlyInputAudioStream) {
   const std::string in = Path("in.mkv"), out = Path("out.mkv");
   MakeClip(in, AudioOnly());
