@@ -1239,6 +1239,7 @@ void TCustomFFmpeg::FinishRun() {
     BeginGuardedIO();
     const int ret = FFAPI::av_write_trailer(oc);
     EndGuardedIO();
+    if (ret == AVERROR_EXIT && FBroken) throw TRunStopped();
     if (ret < 0) Fail(u"av_write_trailer(): " + OutputErrorText(U(FileNameOf(oc).c_str()), ret));
     // An error kept in the I/O context (a full disk shows here) makes the
     // output unusable, so the run is not finished.
@@ -1246,6 +1247,7 @@ void TCustomFFmpeg::FinishRun() {
       BeginGuardedIO();
       const int closed = FFAPI::avio_closep(&oc->pb);
       EndGuardedIO();
+      if (closed == AVERROR_EXIT && FBroken) throw TRunStopped();
       if (closed < 0) Fail(OutputErrorText(U(FileNameOf(oc).c_str()), closed));
     }
     Foutput_state[i].TrailerWritten = true;
