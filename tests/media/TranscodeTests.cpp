@@ -353,34 +353,29 @@ TEST_F(TranscodeTest, AStopWritesThePlayableFileAndIsNoError) {
   }
 }
 
-TEST_F(TranscodeTest, OutputToAFullDiskFailsWithTheReason) {
-  const std::string in = Path("in.mkv");
-  MakeClip(in, TClipSpec());
-  TCustomFFmpeg c(4);
-  ASSERT_TRUE(c.OpenInputFile(W(in)));
-  c.SetExtOption(u"f", u"avi");
-  ASSERT_EQ(c.OpenOutputFile(u"/dev/full"), 1) << S(c.LastErrMsg());
-  Run(c);
-  EXPECT_FALSE(c.Finished());
-  EXPECT_TRUE(c.FatalException());
-  const std::string fatal = S(c.FatalMessage());
-  EXPECT_EQ(fatal, "av_write_trailer(): /dev/full: No space left on device");
-  EXPECT_NE(fatal.find("No space left on device"), std::string::npos) << fatal;
-}
-
 // Errors name their cause and their side: a header that a full disk
 // refused is no codec fault, and an output is never taken for an input.
 TEST_F(TranscodeTest, OutputErrorsNameTheirCauseAndSide) {
   const std::string in = Path("in.mkv");
   MakeClip(in, TClipSpec());
-  {
+  // A full disk: AVI finds out at its trailer, MP4 already at its header.
+  const struct {
+    const char16_t* Format;
+    const char* Fatal;
+  } full[] = {
+      {u"avi", "av_write_trailer(): /dev/full: No space left on device"},
+      {u"mp4", "/dev/full: No space left on device"},
+  };
+  for (const auto& row : full) {
+    SCOPED_TRACE(S(row.Format));
     TCustomFFmpeg c(4);
     ASSERT_TRUE(c.OpenInputFile(W(in)));
-    c.SetExtOption(u"f", u"mp4");
+    c.SetExtOption(u"f", row.Format);
     ASSERT_EQ(c.OpenOutputFile(u"/dev/full"), 1) << S(c.LastErrMsg());
     Run(c);
     EXPECT_FALSE(c.Finished());
-    EXPECT_EQ(S(c.FatalMessage()), "/dev/full: No space left on device");
+    EXPECT_TRUE(c.FatalException());
+    EXPECT_EQ(S(c.FatalMessage()), row.Fatal);
   }
   TCustomFFmpeg c(4);
   ASSERT_TRUE(c.OpenInputFile(W(in)));
