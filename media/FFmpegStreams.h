@@ -26,7 +26,7 @@ bool PassTwoStats(const std::string& ALog, AnsiString& AStats);
 struct TAVInputStream {
   Integer file_index = 0;
   AVStream* st = nullptr;
-  // True while no output stream takes it (the Part's "discard").
+  // True while no output stream takes it.
   bool discard = true;
   bool decoding_needed = false;
   AVCodecContext* dec_ctx = nullptr;
@@ -86,6 +86,8 @@ struct TAVOutputStream {
   bool video_resample = false;
   SwsContext* img_resample_ctx = nullptr;
   AVFrame* resample_frame = nullptr;
+  // The last picture written, repeated at the input's end for its duration.
+  AVFrame* last_picture = nullptr;
   Integer resample_width = 0, resample_height = 0, resample_pix_fmt = -1;
   AVFilterGraph* graph = nullptr;
   AVFilterContext* input_video_filter = nullptr;
@@ -105,3 +107,10 @@ struct TAVOutputStream {
 
   AVCodecContext* Enc() const { return master ? master->enc_ctx : enc_ctx; }
 };
+
+// The libraries' error text for an output file. The shared table reads
+// "Invalid argument" as an input's damaged data, which an output never is.
+String OutputErrorText(const String& AName, Integer ACode);
+
+// Thrown where a stop interrupted a write: the run ends as stopped, not failed.
+struct TRunStopped {};
