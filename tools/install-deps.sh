@@ -25,6 +25,8 @@ packages=(
   ffmpeg
   # The encoders the converter's profiles need beyond Debian's default build (AMR).
   libavcodec-extra
+  # The player's video and audio output: the classic SDL 1.2, bound at run time.
+  libsdl1.2-dev libsdl1.2debian
 )
 
 missing=()
