@@ -10,6 +10,7 @@
 
 #include "core/SyncObjs.h"
 #include "core/Threads.h"
+#include "media/DVDInput.h"
 #include "media/FFAPI.h"
 #include "media/FFLog.h"
 #include "media/FFPlay.h"
@@ -89,6 +90,9 @@ struct TVideoState {
   Int64 seek_pos = 0, seek_rel = 0;
   Integer read_pause_return = 0;
   AVFormatContext* ic = nullptr;
+  // a DVD title input: its reader and what its name chose
+  AVIOContext* dvd_io = nullptr;
+  DVDInput::TDVDOpened dvd;
   std::atomic<int> audio_stream{-1};
   Tav_sync_type av_sync_type = AV_SYNC_AUDIO_MASTER;
   Double external_clock = 0;

@@ -3,6 +3,7 @@
 // interrupt checks that end blocking I/O.
 
 #include <cmath>
+#include <vector>
 
 #include "core/Format.h"
 #include "core/Utf.h"
@@ -95,7 +96,22 @@ int OpenInput(TVideoState* is) {
   UnicodeProtocol::TFileNameBuffer name;
   UnicodeProtocol::FileNameToUTF8(is->filename, name);
   p.LastRead = SystemTime();
-  int err = FFAPI::avformat_open_input(&ic, name, is->iformat, &opts);
+  const AVInputFormat* format = is->iformat;
+  if (DVDInput::IsDVDName(name)) {
+    String dvdError;
+    is->dvd_io = DVDInput::OpenIO(name, is->dvd, dvdError);
+    if (!is->dvd_io) {
+      FFAPI::av_dict_free(&opts);
+      FFAPI::avformat_free_context(ic);
+      p.SetLastErrMsg(Format(u"%s: %s", {is->filename, dvdError}));
+      Log(player, llError, p.GetLastErrMsg());
+      return -1;
+    }
+    ic->pb = is->dvd_io;
+    ic->flags |= AVFMT_FLAG_CUSTOM_IO;
+    format = DVDInput::InputFormat();
+  }
+  int err = FFAPI::avformat_open_input(&ic, name, format, &opts);
   FFAPI::av_dict_free(&opts);
   if (err < 0) {
     p.SetLastErrMsg(FFUtils::ErrorText(is->filename, err));
@@ -116,6 +132,7 @@ int OpenInput(TVideoState* is) {
     Report(is, Format(u"%s: could not find codec parameters", {is->filename}));
     return -1;
   }
+  if (is->dvd_io) DVDInput::SelectStreams(ic, is->dvd);
   if (ic->pb) {
     ic->pb->eof_reached = 0;
     ic->pb->error = 0;
@@ -145,16 +162,23 @@ int ChooseAndOpenStreams(TVideoState* is) {
   TCustomPlayer* player = is->Owner;
   TPlayerPrivate& p = player->Priv();
   AVFormatContext* ic = is->ic;
-  for (unsigned i = 0; i < ic->nb_streams; i++) ic->streams[i]->discard = AVDISCARD_ALL;
+  // a DVD title offers only the streams its name chose
+  std::vector<bool> offered(ic->nb_streams);
+  for (unsigned i = 0; i < ic->nb_streams; i++) {
+    offered[i] = !is->dvd_io || ic->streams[i]->discard != AVDISCARD_ALL;
+    ic->streams[i]->discard = AVDISCARD_ALL;
+  }
+  auto best = [&](AVMediaType type, int wanted, int related) {
+    if (!is->dvd_io) return FFAPI::av_find_best_stream(ic, type, wanted, related, nullptr, 0);
+    for (unsigned i = 0; i < ic->nb_streams; i++)
+      if (offered[i] && ic->streams[i]->codecpar->codec_type == type) return int(i);
+    return int(AVERROR_STREAM_NOT_FOUND);
+  };
   int video = -1, audio = -1, subtitle = -1;
   const bool noVideo = player->DisableVideo() || !VideoPathBuilt;
-  if (!noVideo)
-    video = FFAPI::av_find_best_stream(ic, AVMEDIA_TYPE_VIDEO, player->wanted_video_stream(), -1, nullptr, 0);
-  if (!player->DisableAudio())
-    audio = FFAPI::av_find_best_stream(ic, AVMEDIA_TYPE_AUDIO, player->wanted_audio_stream(), video, nullptr, 0);
-  if (!noVideo)
-    subtitle = FFAPI::av_find_best_stream(ic, AVMEDIA_TYPE_SUBTITLE, player->wanted_subtitle_stream(),
-                                          audio >= 0 ? audio : video, nullptr, 0);
+  if (!noVideo) video = best(AVMEDIA_TYPE_VIDEO, player->wanted_video_stream(), -1);
+  if (!player->DisableAudio()) audio = best(AVMEDIA_TYPE_AUDIO, player->wanted_audio_stream(), video);
+  if (!noVideo) subtitle = best(AVMEDIA_TYPE_SUBTITLE, player->wanted_subtitle_stream(), audio >= 0 ? audio : video);
   p.LastRead = NoBlockingRead;
   FFLoad::InterruptList()->Remove(GetCurrentThreadId(), player, TimeoutHandler(p));
   p.OpeningState = is;
@@ -292,6 +316,7 @@ int SDLCALL ReadThread(void* arg) {
   if (is->subtitle_stream >= 0) StreamComponentClose(is, is->subtitle_stream);
   if (player->Decoder()->FileHandle() == is->ic) player->Decoder()->SetFileHandle(nullptr);
   if (is->ic) FFAPI::avformat_close_input(&is->ic);
+  DVDInput::CloseIO(is->dvd_io);
   if (ret != 0) PushQuitEvent(is);
   if (is->Opened == -1) is->Opened = -2;
   return 0;

@@ -9,6 +9,7 @@
 
 #include "core/Utf.h"
 #include "media/FFAPI.h"
+#include "platform/WinShell.h"
 #include "MediaTestSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -272,6 +273,17 @@ const TDVDFixture& DVDFixture() {
     return f;
   }();
   return fixture;
+}
+
+void ShowDiscsAsDrives(const TDVDFixture& disc, const std::filesystem::path& dir) {
+  namespace fs = std::filesystem;
+  fs::create_directories(dir / "block/sr9/device");
+  WriteFile(dir / "block/sr9/device/type", "5\n");
+  fs::create_directories(dir / "iso-mount");
+  // the folder's "device" cannot be opened, so its mount folder is read
+  WriteFile(dir / "mounts", "/dev/sda1 / ext4 rw 0 0\n" + disc.Iso.string() + " " + (dir / "iso-mount").string() +
+                                " iso9660 ro 0 0\n/dev/qv-no-such-loop " + disc.Folder.string() + " udf ro 0 0\n");
+  qvShell::SetDriveSources(UTF8ToString((dir / "mounts").string()), UTF8ToString((dir / "block").string()));
 }
 
 std::vector<TLsdvdTitle> Lsdvd(const std::filesystem::path& disc) {

@@ -21,6 +21,11 @@ struct TDVDFixture {
 
 const TDVDFixture& DVDFixture();
 
+// Points the platform's drive table at files in dir that show D: as an
+// empty optical drive, E: as the fixture's image mounted and F: as its
+// folder mounted.
+void ShowDiscsAsDrives(const TDVDFixture& disc, const std::filesystem::path& dir);
+
 // Runs a program with an argument vector, stdin and stdout from and to files
 // (empty: /dev/null); the exit code, or -1 when it could not start.
 int RunProgram(const std::vector<std::string>& argv, const std::string& input, const std::string& output);

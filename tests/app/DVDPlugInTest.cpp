@@ -188,13 +188,7 @@ TEST_F(DVDPlugInTest, MountedImageAndFolderListTheTitlesLsdvdSees) {
   const auto& disc = Disc();
   if (!disc.Error.empty()) return;
   qvTest::TTempDir dir("qv-dvd-drives");
-  fs::create_directories(dir.Path() / "block/sr9/device");
-  qvTest::WriteFile(dir.Path() / "block/sr9/device/type", "5\n");
-  fs::create_directories(dir.Path() / "iso-mount");
-  qvTest::WriteFile(dir.Path() / "mounts",
-                    "/dev/sda1 / ext4 rw 0 0\n" + disc.Iso.string() + " " + (dir.Path() / "iso-mount").string() +
-                        " iso9660 ro 0 0\n/dev/qv-no-such-loop " + disc.Folder.string() + " udf ro 0 0\n");
-  qvShell::SetDriveSources(dir.File("mounts"), dir.File("block"));
+  qvTest::ShowDiscsAsDrives(disc, dir.Path());
   // D: the empty optical drive, E: the image, F: the folder
   EXPECT_EQ(DVDDisc::DiscLocation(u"E:\\"), UTF8ToString(disc.Iso.string()));
   EXPECT_EQ(DVDDisc::DiscLocation(u"F:\\"), UTF8ToString(disc.Folder.string()));
