@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "core/Format.h"
 #include "core/Utf.h"
 #include "media/FFAPI.h"
 #include "platform/WinShell.h"
@@ -273,6 +274,12 @@ const TDVDFixture& DVDFixture() {
     return f;
   }();
   return fixture;
+}
+
+String Name(const char16_t* root, int title, int from, int to, int audio, int subtitle, int deinterlace) {
+  return Format(u"opendvd:%s|Title=%d,FromChapter=%d,ToChapter=%d,AudioID=%d,SubtitleID=%d,AudioChannels=2,"
+                u"Deinterlace=%d",
+                {String(root), title, from, to, audio, subtitle, deinterlace});
 }
 
 void ShowDiscsAsDrives(const TDVDFixture& disc, const std::filesystem::path& dir) {

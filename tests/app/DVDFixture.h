@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "core/Types.h"
+
 namespace qvTest {
 
 struct TDVDFixture {
@@ -29,6 +31,9 @@ void ShowDiscsAsDrives(const TDVDFixture& disc, const std::filesystem::path& dir
 // Runs a program with an argument vector, stdin and stdout from and to files
 // (empty: /dev/null); the exit code, or -1 when it could not start.
 int RunProgram(const std::vector<std::string>& argv, const std::string& input, const std::string& output);
+
+// The "opendvd:" name of a title's chapters, two audio channels.
+String Name(const char16_t* root, int title, int from, int to, int audio, int subtitle, int deinterlace = 0);
 
 // lsdvd's view of a disc, for cross-checks.
 struct TLsdvdTitle {

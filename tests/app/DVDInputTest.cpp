@@ -32,11 +32,7 @@ namespace {
 
 std::string S(const String& s) { return StringToUTF8(s); }
 
-String Name(const char16_t* root, int title, int from, int to, int audio, int subtitle, int deinterlace = 0) {
-  return Format(u"opendvd:%s|Title=%d,FromChapter=%d,ToChapter=%d,AudioID=%d,SubtitleID=%d,AudioChannels=2,"
-                u"Deinterlace=%d",
-                {String(root), title, from, to, audio, subtitle, deinterlace});
-}
+using qvTest::Name;
 
 // Power of a frequency in the first channel of interleaved samples.
 double Goertzel(const TDecoded& d, double hz) {
