@@ -481,6 +481,9 @@ int StreamComponentOpen(TVideoState* is, Integer stream_index) {
     wanted.freq = dec->sample_rate;
     wanted.format = AUDIO_S16SYS;
     wanted.channels = static_cast<Uint8>(std::min(channels, 2));
+    // a DVD title's audio is decoded to its name's channel count
+    if (is->dvd_io && is->dvd.Name.AudioChannels > 0 && is->dvd.Name.AudioChannels < wanted.channels)
+      wanted.channels = static_cast<Uint8>(is->dvd.Name.AudioChannels);
     wanted.silence = 0;
     wanted.samples = SDLAudioBufferFrames;
     wanted.callback = AudioCallback;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -266,11 +267,34 @@ int RunProgram(const std::vector<std::string>& argv, const std::string& input, c
   return WEXITSTATUS(status);
 }
 
+// The disc is made once for all the test processes of a build: in a folder
+// beside the tests, under a lock, published by renaming it when complete.
 const TDVDFixture& DVDFixture() {
-  static TTempDir dir("qv-dvd-disc");
   static TDVDFixture fixture = [] {
+    namespace fs = std::filesystem;
+    const fs::path dir = QV_DVD_FIXTURE_FOLDER;
     TDVDFixture f;
-    f.Error = Make(f, dir.Path());
+    f.Folder = dir / "DISC";
+    f.Iso = dir / "disc.iso";
+    if (fs::exists(dir / "complete")) return f;
+    fs::create_directories(dir.parent_path());
+    const int lock = ::open((dir.string() + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (lock >= 0) flock(lock, LOCK_EX);
+    if (!fs::exists(dir / "complete")) {
+      const fs::path work = dir.string() + ".work";
+      std::error_code ec;
+      fs::remove_all(work, ec);
+      fs::remove_all(dir, ec);
+      fs::create_directories(work);
+      TDVDFixture made;
+      f.Error = Make(made, work);
+      if (f.Error.empty()) {
+        WriteFile(work / "complete", "");
+        fs::rename(work, dir, ec);
+        if (ec) f.Error = "cannot publish the disc: " + ec.message();
+      }
+    }
+    if (lock >= 0) ::close(lock);
     return f;
   }();
   return fixture;

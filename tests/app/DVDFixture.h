@@ -1,5 +1,5 @@
 #pragma once
-// A small PAL DVD-Video disc made at test time, once per test process:
+// A small PAL DVD-Video disc made at test time, once per build:
 //   title 1: 6 s, chapters at 0, 2 and 4 s, AC3 audio "en" (440 Hz) and
 //            "de" (1000 Hz), a subpicture stream "fr";
 //   title 2: 2 s, one chapter, no audio;

@@ -185,6 +185,18 @@ TEST_F(DVDInputTest, ChaptersConvertWithTheChosenAudioFromImageAndFolderAlike) {
   }
 }
 
+TEST_F(DVDInputTest, AudioIsDecodedToTheNamesChannelCount) {
+  const std::string out = Out("mono.mkv");
+  ASSERT_EQ(Convert(u"opendvd:F:\\|Title=3,FromChapter=1,ToChapter=1,AudioID=128,SubtitleID=0,AudioChannels=1,"
+                    u"Deinterlace=0",
+                    out),
+            "");
+  const TFileReport r = ReadBack(out);
+  ASSERT_TRUE(r.Opened) << r.Error;
+  ASSERT_TRUE(r.Find(1));
+  EXPECT_EQ(r.Find(1)->Channels, 1);
+}
+
 TEST_F(DVDInputTest, NoAudioIdGivesNoAudioAndDeinterlacingEntersTheChain) {
   const std::string out = Out("silent.mkv");
   bool deinterlace = false;
