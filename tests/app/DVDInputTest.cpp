@@ -315,4 +315,10 @@ TEST_F(DVDInputTest, ARipJobEndsAsAnMp4) {
             0);
   const std::string text = qvTest::ReadFile(probe);
   EXPECT_NE(text.find("format_name=mov,mp4"), std::string::npos) << text;
+  // it plays for the two chapters' time
+  const size_t at = text.find("duration=");
+  ASSERT_NE(at, std::string::npos) << text;
+  const auto lsdvd = qvTest::Lsdvd(Disc.Iso);
+  ASSERT_EQ(lsdvd.size(), 3u);
+  EXPECT_NEAR(std::strtod(text.c_str() + at + 9, nullptr), lsdvd[0].Chapters[0] + lsdvd[0].Chapters[1], 0.15);
 }
