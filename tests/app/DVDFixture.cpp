@@ -317,6 +317,15 @@ void ShowDiscsAsDrives(const TDVDFixture& disc, const std::filesystem::path& dir
   qvShell::SetDriveSources(UTF8ToString((dir / "mounts").string()), UTF8ToString((dir / "block").string()));
 }
 
+void TDVDDrivesTest::SetUp() {
+  LoadMediaLibraries();
+  qvShell::ResetForTests();
+  ASSERT_EQ(Disc.Error, "");
+  ShowDiscsAsDrives(Disc, Drives.Path());
+}
+
+void TDVDDrivesTest::TearDown() { qvShell::ResetForTests(); }
+
 std::vector<TLsdvdTitle> Lsdvd(const std::filesystem::path& disc) {
   TTempDir dir("qv-lsdvd");
   const std::string out = (dir.Path() / "lsdvd.xml").string();

@@ -11,7 +11,10 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "core/Types.h"
+#include "tests/support/TestSupport.h"
 
 namespace qvTest {
 
@@ -34,6 +37,17 @@ int RunProgram(const std::vector<std::string>& argv, const std::string& input, c
 
 // The "opendvd:" name of a title's chapters, two audio channels.
 String Name(const char16_t* root, int title, int from, int to, int audio, int subtitle, int deinterlace = 0);
+
+// Tests over the disc shown as drives D: (empty), E: (image) and F: (folder),
+// with the media libraries loaded.
+class TDVDDrivesTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  const TDVDFixture& Disc = DVDFixture();
+  TTempDir Drives{"qv-dvd-drives"};
+};
 
 // lsdvd's view of a disc, for cross-checks.
 struct TLsdvdTitle {

@@ -46,15 +46,8 @@ double Goertzel(const TDecoded& d, double hz) {
   return s1 * s1 + s2 * s2 - k * s1 * s2;
 }
 
-class DVDInputTest : public ::testing::Test {
+class DVDInputTest : public qvTest::TDVDDrivesTest {
  protected:
-  void SetUp() override {
-    LoadMediaLibraries();
-    qvShell::ResetForTests();
-    ASSERT_EQ(Disc.Error, "");
-    qvTest::ShowDiscsAsDrives(Disc, Drives.Path());
-  }
-  void TearDown() override { qvShell::ResetForTests(); }
 
   // Converts a name into a small MKV; the converter's message on failure.
   std::string Convert(const String& name, const std::string& out, bool* deinterlace = nullptr) {
@@ -70,8 +63,6 @@ class DVDInputTest : public ::testing::Test {
   }
   std::string Out(const char* name) const { return (Temp.Path() / name).string(); }
 
-  const qvTest::TDVDFixture& Disc = qvTest::DVDFixture();
-  qvTest::TTempDir Drives{"qv-dvd-drives"};
   qvTest::TTempDir Temp{"qv-dvd-out"};
 };
 

@@ -21,18 +21,9 @@ namespace {
 
 std::string S(const String& s) { return StringToUTF8(s); }
 
-class DVDPlayerTest : public ::testing::Test {
+class DVDPlayerTest : public qvTest::TDVDDrivesTest {
  protected:
-  void SetUp() override {
-    LoadMediaLibraries();
-    qvShell::ResetForTests();
-    ASSERT_EQ(Disc.Error, "");
-    qvTest::ShowDiscsAsDrives(Disc, Drives.Path());
-  }
-  void TearDown() override { qvShell::ResetForTests(); }
 
-  const qvTest::TDVDFixture& Disc = qvTest::DVDFixture();
-  qvTest::TTempDir Drives{"qv-dvd-drives"};
   qvTest::TTempDir Temp{"qv-dvd-play"};
 };
 
