@@ -90,7 +90,8 @@ struct TVideoState {
   Int64 seek_pos = 0, seek_rel = 0;
   Integer read_pause_return = 0;
   AVFormatContext* ic = nullptr;
-  // a DVD title input: its reader and what its name chose
+  // a DVD title input: its reader and what its name chose (its Deinterlace
+  // of -1 asks the video path for what the player's Deinterlace does)
   AVIOContext* dvd_io = nullptr;
   DVDInput::TDVDOpened dvd;
   std::atomic<int> audio_stream{-1};
