@@ -20,6 +20,7 @@
 #include "media/FrameOutput.h"
 #include "media/StreamProtocol.h"
 #include "media/UnicodeProtocol.h"
+#include "media/DVDInput.h"
 
 namespace {
 
@@ -244,7 +245,23 @@ bool TCustomFFmpeg::OpenInputFile(const String& AFileName) {
 
   const AnsiString name = LibraryName(AFileName);
   int err = 0;
-  AVIOContext* customIO = StreamProtocol::OpenEngineIO(name.c_str(), false, err);
+  AVIOContext* customIO = nullptr;
+  DVDInput::TDVDOpened dvd;
+  const bool isDVD = DVDInput::IsDVDName(name.c_str());
+  if (isDVD) {
+    String dvdError;
+    customIO = DVDInput::OpenIO(name.c_str(), dvd, dvdError);
+    if (!customIO) {
+      FFAPI::av_dict_free(&params);
+      FFAPI::avformat_free_context(ic);
+      FLastErrMsg = Format(u"%s: %s", {AFileName, dvdError});
+      InputOpenCleanup();
+      return false;
+    }
+    fmt = DVDInput::InputFormat();
+  } else {
+    customIO = StreamProtocol::OpenEngineIO(name.c_str(), false, err);
+  }
   if (customIO) {
     ic->pb = customIO;
     ic->flags |= AVFMT_FLAG_CUSTOM_IO;
@@ -294,6 +311,8 @@ bool TCustomFFmpeg::OpenInputFile(const String& AFileName) {
     InputOpenCleanup();
     return false;
   }
+
+  if (isDVD) DVDInput::SelectStreams(ic, dvd);
 
   Int64 timestamp = Fstart_time;
   if (ic->start_time != AV_NOPTS_VALUE) timestamp += ic->start_time;
@@ -368,6 +387,18 @@ bool TCustomFFmpeg::OpenInputFile(const String& AFileName) {
     if (forcedName && !forcedName->empty()) ist->dec = FFAPI::avcodec_find_decoder_by_name(forcedName->c_str());
   }
 
+  if (isDVD) {
+    // the title's audio is decoded to the name's channel count; the
+    // resampler downmixes
+    for (unsigned i = 0; i < ic->nb_streams; ++i)
+      if (ic->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO && ic->streams[i]->discard != AVDISCARD_ALL) {
+        AVChannelLayout layout{};
+        FFAPI::av_channel_layout_default(&layout, dvd.Name.AudioChannels);
+        Fchannel_layout = layout.order == AV_CHANNEL_ORDER_NATIVE ? static_cast<Int64>(layout.u.mask) : 0;
+        Faudio_sample_fmt = ic->streams[i]->codecpar->format;
+      }
+    if (dvd.Name.Deinterlace == -1) Fdo_deinterlace = true;
+  }
   if (ic->duration != AV_NOPTS_VALUE && ic->duration > FTotalOutputDuration) FTotalOutputDuration = ic->duration;
   Finput_files_ts_offset[Fnb_input_files] = Fcopy_ts ? Finput_ts_offset : Finput_ts_offset - timestamp;
   if (Fverbose >= 0) FFAPI::av_dump_format(ic, Fnb_input_files, name.c_str(), 0);
@@ -402,7 +433,9 @@ void TCustomFFmpeg::CheckInputs(bool& AHasVideo, bool& AHasAudio, bool& AHasSubt
   for (Integer f = 0; f < Fnb_input_files; ++f) {
     bool v = false, a = false, s = false, d = false, at = false, un = false;
     AVFormatContext* ic = Finput_files[f].ctx;
-    for (unsigned i = 0; i < ic->nb_streams; ++i) switch (ic->streams[i]->codecpar->codec_type) {
+    // a discarded stream (a DVD title's unchosen ones) is no source
+    for (unsigned i = 0; i < ic->nb_streams; ++i)
+      if (ic->streams[i]->discard != AVDISCARD_ALL) switch (ic->streams[i]->codecpar->codec_type) {
         case AVMEDIA_TYPE_VIDEO: v = true; break;
         case AVMEDIA_TYPE_AUDIO: a = true; break;
         case AVMEDIA_TYPE_SUBTITLE: s = true; break;

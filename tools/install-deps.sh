@@ -15,6 +15,8 @@ packages=(
   libfontconfig-dev libfreetype-dev libfribidi-dev fonts-dejavu-core fonts-liberation
   # DVD authoring and the reading back of its description and folders.
   dvdauthor libxml2-utils lsdvd
+  # DVD discs read through libdvdread; the test disc's subpictures and image.
+  libdvdread-dev genisoimage
   pcre2-utils
   # The X11 display and its smoke run on a private Xvfb.
   libx11-dev libxext-dev libxinerama-dev
@@ -23,6 +25,8 @@ packages=(
   ffmpeg
   # The encoders the converter's profiles need beyond Debian's default build (AMR).
   libavcodec-extra
+  # The player's video and audio output: the classic SDL 1.2, bound at run time.
+  libsdl1.2-dev libsdl1.2debian
 )
 
 missing=()

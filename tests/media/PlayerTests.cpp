@@ -1,0 +1,650 @@
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <thread>
+
+#include "MediaTestSupport.h"
+#include "core/Exceptions.h"
+#include "core/Files.h"
+#include "core/Threads.h"
+#include "core/Utf.h"
+#include "media/FFPlayPrivate.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+String SDLFolder() { return u"/usr/lib/x86_64-linux-gnu"; }
+
+// Serves the main thread until the condition holds; false on time-out.
+bool WaitUntil(const std::function<bool()>& ACondition, int AMilliseconds = 10000) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(AMilliseconds);
+  while (!ACondition()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    CheckSynchronize(5);
+  }
+  return true;
+}
+
+std::vector<int16_t> ReadS16(const std::string& APath) {
+  std::ifstream in(APath, std::ios::binary);
+  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<int16_t> samples(bytes.size() / 2);
+  std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+  return samples;
+}
+
+size_t FirstNonZero(const std::vector<int16_t>& s, size_t from = 0) {
+  while (from < s.size() && s[from] == 0) ++from;
+  return from;
+}
+
+class PlayerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    LoadMediaLibraries();
+    Capture = Temp.Path().string() + "/capture.raw";
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", Capture.c_str(), 1);
+    setenv("SDL_DISKAUDIODELAY", "5", 1);
+  }
+  void TearDown() override { FFPlay::SetClock(nullptr); }
+
+  std::unique_ptr<TCustomPlayer> NewPlayer() {
+    auto player = std::make_unique<TCustomPlayer>();
+    EXPECT_TRUE(player->LoadAVLib(String(), false));
+    EXPECT_TRUE(player->LoadSDLLib(SDLFolder(), libsdl::DefaultLibName)) << StringToUTF8(player->LastErrMsg());
+    return player;
+  }
+
+  std::string ToneClip(double ASeconds = 1, const std::string& AName = "tone.wav") {
+    const std::string path = Temp.Path().string() + "/" + AName;
+    TClipSpec spec;
+    spec.VideoCodec.clear();
+    spec.AudioCodec = "pcm_s16le";
+    spec.Seconds = ASeconds;
+    MakeClip(path, spec);
+    return path;
+  }
+
+  // Plays to the end and stops; the states seen in order.
+  std::vector<TPlayState> PlayToEnd(TCustomPlayer& APlayer, const std::string& AClip) {
+    std::vector<TPlayState> states;
+    APlayer.OnState = [&](TObject*, TPlayState s) { states.push_back(s); };
+    EXPECT_TRUE(APlayer.Open(UTF8ToString(AClip))) << StringToUTF8(APlayer.LastErrMsg());
+    EXPECT_TRUE(WaitUntil([&] { return APlayer.PlayState() == psEnd; }));
+    // What the device still holds reaches the capture file.
+    Sleep(300);
+    APlayer.Stop(true);
+    APlayer.OnState = nullptr;
+    return states;
+  }
+
+  qvTest::TTempDir Temp;
+  std::string Capture;
+  TLogRecorder Log;
+};
+
+// ---- the SDL loader
+
+TEST_F(PlayerTest, LoaderBindsAFileOnceAndRefusesASecondLoader) {
+  TSDLLoader a;
+  ASSERT_TRUE(a.Load(SDLFolder(), libsdl::DefaultLibName)) << StringToUTF8(a.LastErrMsg());
+  const HMODULE handle = a.Handle();
+  EXPECT_TRUE(a.Load(SDLFolder(), libsdl::DefaultLibName));
+  EXPECT_EQ(a.Handle(), handle);
+  EXPECT_NE(a.Entries().SDL_LockMutex, nullptr);
+  EXPECT_NE(a.Entries().SDL_putenv, nullptr);
+
+  TSDLLoader b;
+  EXPECT_FALSE(b.Load(SDLFolder(), libsdl::DefaultLibName));
+  EXPECT_EQ(b.LastErrMsg(), SDLFolder() + u"/libSDL-1.2.so.0 alreay loaded in another instance.");
+  a.Unload();
+  EXPECT_TRUE(b.Load(SDLFolder(), libsdl::DefaultLibName));
+}
+
+TEST_F(PlayerTest, LoaderRefusesALibraryWithoutMutexEntryAndFreesItsPath) {
+  const String file = UTF8ToString(QV_TEST_FAKESDL);
+  const String folder = ExtractFileDir(file), name = ExtractFileName(file);
+  for (int round = 0; round < 2; ++round) {
+    TSDLLoader loader;
+    EXPECT_FALSE(loader.Load(folder, name));
+    EXPECT_FALSE(loader.Loaded());
+    // Not "already loaded": the failed load left the path free.
+    EXPECT_EQ(StringToUTF8(loader.LastErrMsg()).rfind("Load function SDL_mutexP@", 0), 0u)
+        << StringToUTF8(loader.LastErrMsg());
+  }
+}
+
+TEST_F(PlayerTest, TwoPlayersShareSDLAndTheSecondOpenEndsTheFirst) {
+  const std::string clip = ToneClip(3);
+  auto first = NewPlayer();
+  auto second = NewPlayer();
+  std::vector<TPlayState> states;
+  first->OnState = [&](TObject*, TPlayState s) { states.push_back(s); };
+  ASSERT_TRUE(first->Open(UTF8ToString(clip)));
+  ASSERT_TRUE(second->Open(UTF8ToString(clip))) << StringToUTF8(second->LastErrMsg());
+  EXPECT_TRUE(WaitUntil([&] { return !states.empty() && states.back() == psStop; }));
+  EXPECT_EQ(first->PlayState(), psStop);
+  EXPECT_NE(second->PlayState(), psStop);
+  second->Stop(true);
+  first->OnState = nullptr;
+}
+
+// ---- queues and clocks
+
+TEST_F(PlayerTest, PacketQueueGetAnswersAbortEmptyAndFlushPacket) {
+  TSDLLoader loader;
+  ASSERT_TRUE(loader.Load(SDLFolder(), libsdl::DefaultLibName));
+  const TSDLEntries& sdl = loader.Entries();
+  AVPacket* flush = FFPlay::MakeFlushPacket();
+  uint8_t* const flushData = flush->data;
+  TPacketQueue q;
+  FFPlay::PacketQueueInit(sdl, q);
+  AVPacket* pkt = FFAPI::av_packet_alloc();
+  EXPECT_EQ(FFPlay::PacketQueueGet(sdl, q, pkt, false), 0);
+
+  // The flush packet goes in and out as it stands and is never freed.
+  EXPECT_EQ(FFPlay::PacketQueuePut(sdl, q, flush, flush), 0);
+  FFAPI::av_new_packet(pkt, 100);
+  EXPECT_EQ(FFPlay::PacketQueuePut(sdl, q, pkt, flush), 0);
+  EXPECT_EQ(q.nb_packets, 2);
+  EXPECT_EQ(q.size, 100 + 2 * static_cast<Integer>(sizeof(TPacketNode)));
+  AVPacket out{};
+  ASSERT_EQ(FFPlay::PacketQueueGet(sdl, q, &out, true), 1);
+  EXPECT_TRUE(FFPlay::IsFlushPacket(&out, flush));
+  EXPECT_EQ(out.data, flushData);
+  FFPlay::PacketQueuePut(sdl, q, flush, flush);
+  FFPlay::PacketQueueFlush(sdl, q, flush);
+  EXPECT_EQ(q.nb_packets, 0);
+  EXPECT_EQ(flush->data, flushData);
+
+  FFAPI::av_new_packet(pkt, 10);
+  FFPlay::PacketQueuePut(sdl, q, pkt, flush);
+  FFPlay::PacketQueueAbort(sdl, q);
+  EXPECT_EQ(FFPlay::PacketQueueGet(sdl, q, &out, true), -1);
+  EXPECT_EQ(q.nb_packets, 1);
+  FFPlay::PacketQueueEnd(sdl, q, flush);
+  FFAPI::av_packet_free(&pkt);
+  FFPlay::FreeFlushPacket(flush);
+}
+
+Int64 gFakeNow = 0;
+Int64 FakeClock() { return gFakeNow; }
+
+TEST_F(PlayerTest, TargetDelayFollowsTheMasterClock) {
+  FFPlay::SetClock(FakeClock);
+  gFakeNow = 100000000;  // 100 s
+  TCustomPlayer player;
+  struct TRow {
+    const char* Name;
+    double MasterAhead;  // master minus video, seconds
+    double Pts;
+    double Expected;
+  } rows[] = {
+      {"master 50 ms ahead", 0.05, 0.04, 0.0},
+      {"master 50 ms behind", -0.05, 0.04, 0.08},
+      {"30 ms ahead", 0.03, 0.04, 0.04},
+      {"30 ms behind", -0.03, 0.04, 0.04},
+      {"stamps jump over 10 s", 0.0, 11.0, 0.04},
+  };
+  AVStream fakeAudio{};
+  for (const TRow& row : rows) {
+    TVideoState is;
+    is.Owner = &player;
+    is.av_sync_type = AV_SYNC_AUDIO_MASTER;
+    is.audio_st = &fakeAudio;
+    is.video_current_pts_drift = 10.0 - 100.0;  // video clock 10 s
+    is.audio_clock = 10.0 + row.MasterAhead;
+    is.frame_last_pts = 0;
+    is.frame_last_delay = 0.04;
+    is.frame_timer = 0;
+    EXPECT_NEAR(FFPlay::ComputeTargetDelay(&is, row.Pts), row.Expected, 1e-9) << row.Name;
+  }
+}
+
+TEST_F(PlayerTest, SynchronizeAudioStaysWithinTenPercent) {
+  FFPlay::SetClock(FakeClock);
+  gFakeNow = 100000000;
+  TCustomPlayer player;
+  AVStream fakeVideo{};
+  for (const double diff : {5.0, -5.0, 0.0}) {
+    TVideoState is;
+    is.Owner = &player;
+    is.av_sync_type = AV_SYNC_VIDEO_MASTER;
+    is.video_st = &fakeVideo;
+    is.video_current_pts_drift = 10.0 - 100.0;
+    is.audio_clock = 10.0 + diff;
+    is.audio_channels = 2;
+    is.audio_rate = 44100;
+    is.audio_diff_avg_coef = std::exp(std::log(0.01) / 20);
+    is.audio_diff_threshold = 2.0 * 1024 / 44100;
+    std::vector<int16_t> block(AudioBufferSize / 2, 7);
+    const Integer size = 4000;
+    Integer got = size;
+    for (int i = 0; i < 25; ++i) got = FFPlay::SynchronizeAudio(&is, block.data(), size, 0);
+    const Integer expected = diff > 0 ? 1000 * 110 / 100 * 4 : diff < 0 ? 1000 * 90 / 100 * 4 : size;
+    EXPECT_EQ(got, expected) << diff;
+  }
+}
+
+TEST_F(PlayerTest, SecondSeekWhilePendingIsIgnored) {
+  TCustomPlayer player;
+  TVideoState is;
+  is.Owner = &player;
+  FFPlay::StreamSeek(&is, 1000, 0, 0, false);
+  FFPlay::StreamSeek(&is, 2000, 0, 1, false);
+  EXPECT_EQ(is.seek_pos, 1000);
+  EXPECT_EQ(is.seek_flags, 0);
+  EXPECT_TRUE(player.Seeking());
+}
+
+// ---- audio
+
+TEST_F(PlayerTest, DiskCaptureOfAToneEqualsItsDecode) {
+  const std::string clip = ToneClip(1);
+  auto player = NewPlayer();
+  PlayToEnd(*player, clip);
+  const std::vector<int16_t> got = ReadS16(Capture);
+  const TDecoded decoded = DecodeAll(clip, AVMEDIA_TYPE_AUDIO);
+  std::vector<int16_t> want;
+  for (float v : decoded.Samples) want.push_back(static_cast<int16_t>(std::lround(v * 32768.0f)));
+  const size_t g0 = FirstNonZero(got), w0 = FirstNonZero(want);
+  ASSERT_LT(g0, got.size());
+  ASSERT_GE(got.size() - g0, want.size() - w0);
+  size_t mismatches = 0;
+  for (size_t i = 0; i + w0 < want.size(); ++i) mismatches += got[g0 + i] != want[w0 + i];
+  EXPECT_EQ(mismatches, 0u);
+}
+
+TEST_F(PlayerTest, VolumeAndMuteShapeTheOutput) {
+  const std::string clip = ToneClip(0.5);
+  struct TRow {
+    Integer Volume;
+    bool Mute;
+    bool Silent;
+  } rows[] = {{0, false, true}, {128, true, true}, {64, false, false}};
+  for (const TRow& row : rows) {
+    auto player = NewPlayer();
+    player->SetAudioVolume(row.Volume);
+    player->SetMute(row.Mute);
+    PlayToEnd(*player, clip);
+    const std::vector<int16_t> got = ReadS16(Capture);
+    ASSERT_FALSE(got.empty());
+    EXPECT_EQ(FirstNonZero(got) == got.size(), row.Silent) << row.Volume;
+    if (!row.Silent) {
+      // Half the volume: the tone's peak roughly halves (0.5 full scale).
+      int peak = 0;
+      for (int16_t s : got) peak = std::max(peak, std::abs(static_cast<int>(s)));
+      EXPECT_NEAR(peak, 16384 / 2, 1200);
+    }
+  }
+}
+
+TEST_F(PlayerTest, PauseGivesSilenceUntilResume) {
+  const std::string clip = ToneClip(2);
+  auto player = NewPlayer();
+  ASSERT_TRUE(player->Open(UTF8ToString(clip)));
+  ASSERT_TRUE(WaitUntil([&] { return player->CurrentPTS() > 300000; }));
+  player->Pause();
+  EXPECT_EQ(player->PlayState(), psPause);
+  EXPECT_TRUE(player->Paused());
+  const Int64 at = player->CurrentPTS();
+  Sleep(600);
+  // The block under way when pausing still plays out: at most two 1024-sample blocks.
+  EXPECT_LE(std::llabs(player->CurrentPTS() - at), 2 * 23220);
+  player->Resume();
+  EXPECT_EQ(player->PlayState(), psResume);
+  ASSERT_TRUE(WaitUntil([&] { return player->PlayState() == psEnd; }));
+  Sleep(300);
+  player->Stop(true);
+  const std::vector<int16_t> got = ReadS16(Capture);
+  // A run of silence of at least 0.3 s inside the tone.
+  const size_t start = FirstNonZero(got);
+  size_t longest = 0, run = 0, last = start;
+  for (size_t i = start; i < got.size(); ++i) {
+    if (got[i] == 0) {
+      ++run;
+    } else {
+      if (run > longest && i > start) longest = run;
+      run = 0;
+      last = i;
+    }
+  }
+  EXPECT_GT(longest, static_cast<size_t>(44100 * 2 * 0.3));
+  // All of the tone still came out.
+  size_t nonzero = 0;
+  for (size_t i = start; i <= last && i < got.size(); ++i) nonzero += got[i] != 0;
+  const TDecoded decoded = DecodeAll(clip, AVMEDIA_TYPE_AUDIO);
+  size_t want = 0;
+  for (float v : decoded.Samples) want += std::lround(v * 32768.0f) != 0;
+  EXPECT_EQ(nonzero, want);
+}
+
+// ---- the component
+
+TEST_F(PlayerTest, OpenRefusesWithoutLibraries) {
+  const std::string clip = ToneClip(0.2);
+  TCustomPlayer noLibs;
+  EXPECT_FALSE(noLibs.Open(UTF8ToString(clip)));
+  EXPECT_EQ(noLibs.LastErrMsg(), u"libav not loaded.");
+  TCustomPlayer noSDL;
+  ASSERT_TRUE(noSDL.LoadAVLib(String(), false));
+  EXPECT_FALSE(noSDL.Open(UTF8ToString(clip)));
+  EXPECT_EQ(noSDL.LastErrMsg(), u"sdl not loaded.");
+  EXPECT_EQ(noSDL.opt_default(u"probesize", u"5000"), 0);
+  EXPECT_EQ(noLibs.opt_default(u"probesize", u"5000"), 0);
+  EXPECT_EQ(noLibs.LastErrMsg(), u"libav not loaded.");
+}
+
+TEST_F(PlayerTest, PropertySettersCheckTheirValues) {
+  TCustomPlayer player;
+  player.SetFrameWidth(320);
+  try {
+    player.SetFrameWidth(321);
+    FAIL();
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), u"Frame size must be a multiple of 2");
+  }
+  EXPECT_EQ(player.FrameWidth(), 320);
+  EXPECT_THROW(player.SetFrameHeight(3), Exception);
+  try {
+    player.SetForceFormat(u"nosuchformat");
+    FAIL();
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), u"Unknown input format: nosuchformat");
+  }
+  try {
+    player.SetForceFrameRate(u"fast");
+    FAIL();
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), u"Incorrect frame rate: fast");
+  }
+  player.SetForceFrameRate(u"30000/1001");
+  EXPECT_EQ(player.ForceFrameRate(), u"30000/1001");
+  // Created by name as form descriptions do, with the defaults.
+  TObject* made = FindClass(u"TZAZuzoru")->Create(nullptr);
+  auto* z = dynamic_cast<TZAZuzoru*>(made);
+  ASSERT_NE(z, nullptr);
+  EXPECT_EQ(z->AudioVolume(), 128);
+  EXPECT_EQ(z->RepeatType(), rtRewind);
+  EXPECT_EQ(z->ReadTimeout(), 30000);
+  EXPECT_EQ(z->PlayState(), psStop);
+  EXPECT_TRUE(z->Paused());
+  EXPECT_EQ(z->AudioStreamIndex(), -1);
+  delete made;
+}
+
+TEST_F(PlayerTest, PlayWindowRewindsAndPerFileSettingsReset) {
+  const std::string clip = ToneClip(7);
+  auto player = NewPlayer();
+  player->SetPlayTime(5000000);
+  player->SetVerticalFlip(true);
+  player->Setwanted_audio_stream(0);
+  ASSERT_TRUE(player->Open(UTF8ToString(clip)));
+  EXPECT_EQ(player->PlayTime(), 5000000);
+  EXPECT_TRUE(player->VerticalFlip());
+  ASSERT_TRUE(WaitUntil([&] { return player->PlayState() == psPause; }, 20000));
+  ASSERT_TRUE(WaitUntil([&] { return !player->Seeking(); }));
+  Sleep(100);
+  EXPECT_LT(player->CurrentPTS(), 500000);
+  EXPECT_NE(player->PlayState(), psEnd);
+  player->Stop(true);
+  EXPECT_EQ(player->PlayTime(), PlayerNoTime);
+  EXPECT_EQ(player->StartTime(), PlayerNoTime);
+  EXPECT_EQ(player->RepeatType(), rtRewind);
+  EXPECT_FALSE(player->VerticalFlip());
+  EXPECT_EQ(player->wanted_audio_stream(), -1);
+  EXPECT_EQ(player->seek_by_bytes(), -1);
+  EXPECT_EQ(player->PlayState(), psStop);
+}
+
+TEST_F(PlayerTest, EventRingCollapsesOrdersAndDropsTheOldest) {
+  TCustomPlayer player;
+  TPlayerPrivate& p = player.Priv();
+  auto takeAll = [&p] {
+    std::vector<std::pair<Integer, Int64>> got;
+    TPlayEventEntry e;
+    while (p.TakePlayEvent(e)) got.push_back({e.Kind, e.Value});
+    return got;
+  };
+  for (Int64 t : {100, 200, 300}) p.PostPlayEvent({1, t});
+  EXPECT_EQ(takeAll(), (std::vector<std::pair<Integer, Int64>>{{1, 300}}));
+  EXPECT_FALSE(p.RingEvent.IsSet());
+  p.PostPlayEvent({2, psPause});
+  p.PostPlayEvent({1, 400});
+  EXPECT_EQ(takeAll(), (std::vector<std::pair<Integer, Int64>>{{2, psPause}, {1, 400}}));
+  for (Int64 i = 0; i < 12; ++i) p.PostPlayEvent({i % 2 ? 2 : 1, i});
+  const auto got = takeAll();
+  ASSERT_EQ(got.size(), 10u);
+  EXPECT_EQ(got.front().second, 2);
+  EXPECT_EQ(got.back().second, 11);
+}
+
+TEST_F(PlayerTest, PositionEventsSkipMovesOfTenMillisecondsOrLess) {
+  TCustomPlayer player;
+  player.OnPosition = [](TObject*, Int64) {};
+  TPlayerPrivate& p = player.Priv();
+  AVStream fakeAudio{};
+  TVideoState is;
+  is.Owner = &player;
+  is.audio_st = &fakeAudio;
+  is.Duration = 60000000;
+  std::vector<Int64> posted;
+  // 10 ms from the last report is not a move; 10.1 ms is.
+  for (double clock : {1.0, 1.005, 1.010, 1.0101, 1.020, 0.5}) {
+    is.audio_clock = clock;
+    FFPlay::CheckPosition(&is);
+    TPlayEventEntry e;
+    while (p.TakePlayEvent(e)) posted.push_back(e.Value);
+  }
+  EXPECT_EQ(posted, (std::vector<Int64>{1000000, 1010100, 500000}));
+}
+
+TEST_F(PlayerTest, EndIsAnnouncedOnceTheQueuesAreEmpty) {
+  const std::string clip = ToneClip(0.5);
+  auto player = NewPlayer();
+  std::vector<Int64> positions;
+  std::vector<TPlayState> states;
+  player->OnPosition = [&](TObject*, Int64 t) { positions.push_back(t); };
+  player->OnState = [&](TObject*, TPlayState s) { states.push_back(s); };
+  ASSERT_TRUE(player->Open(UTF8ToString(clip)));
+  ASSERT_TRUE(WaitUntil([&] { return player->PlayState() == psEnd; }));
+  ASSERT_TRUE(WaitUntil([&] { return !states.empty() && states.back() == psEnd; }));
+  Sleep(300);
+  CheckSynchronize(50);
+  EXPECT_EQ(std::count(states.begin(), states.end(), psEnd), 1);
+  ASSERT_FALSE(positions.empty());
+  EXPECT_EQ(positions.back(), 500000);
+  EXPECT_EQ(player->CurrentPTS(), 500000);
+  player->Stop(true);
+  EXPECT_TRUE(WaitUntil([&] { return states.back() == psStop; }));
+}
+
+// Copies the streams of one kind into a new file, AOffset seconds later.
+void KeepStreams(const std::string& AFrom, const std::string& ATo, AVMediaType AType, double AOffset = 0) {
+  AVFormatContext* in = nullptr;
+  ASSERT_GE(FFAPI::avformat_open_input(&in, AFrom.c_str(), nullptr, nullptr), 0);
+  ASSERT_GE(FFAPI::avformat_find_stream_info(in, nullptr), 0);
+  AVFormatContext* out = nullptr;
+  FFAPI::avformat_alloc_output_context2(&out, nullptr, nullptr, ATo.c_str());
+  std::vector<int> map(in->nb_streams, -1);
+  for (unsigned i = 0; i < in->nb_streams; ++i) {
+    if (in->streams[i]->codecpar->codec_type != AType) continue;
+    AVStream* st = FFAPI::avformat_new_stream(out, nullptr);
+    FFAPI::avcodec_parameters_copy(st->codecpar, in->streams[i]->codecpar);
+    st->time_base = in->streams[i]->time_base;
+    map[i] = st->index;
+  }
+  FFAPI::avio_open2(&out->pb, ATo.c_str(), AVIO_FLAG_WRITE, nullptr, nullptr);
+  ASSERT_GE(FFAPI::avformat_write_header(out, nullptr), 0);
+  AVPacket* pkt = FFAPI::av_packet_alloc();
+  while (FFAPI::av_read_frame(in, pkt) >= 0) {
+    const int to = map[pkt->stream_index];
+    if (to >= 0) {
+      const AVRational tb = in->streams[pkt->stream_index]->time_base;
+      const int64_t shift = std::llround(AOffset * tb.den / tb.num);
+      if (pkt->pts != AV_NOPTS_VALUE) pkt->pts += shift;
+      if (pkt->dts != AV_NOPTS_VALUE) pkt->dts += shift;
+      FFAPI::av_packet_rescale_ts(pkt, tb, out->streams[to]->time_base);
+      pkt->stream_index = to;
+      FFAPI::av_interleaved_write_frame(out, pkt);
+    }
+    FFAPI::av_packet_unref(pkt);
+  }
+  FFAPI::av_write_trailer(out);
+  FFAPI::avio_closep(&out->pb);
+  FFAPI::avformat_free_context(out);
+  FFAPI::av_packet_free(&pkt);
+  FFAPI::avformat_close_input(&in);
+}
+
+TEST_F(PlayerTest, StreamOpeningErrors) {
+  const std::string withSubs = Temp.Path().string() + "/withsubs.mkv";
+  TClipSpec spec;
+  spec.Subtitles = true;
+  spec.Seconds = 3;
+  MakeClip(withSubs, spec);
+  const std::string subs = Temp.Path().string() + "/subs.mkv";
+  KeepStreams(withSubs, subs, AVMEDIA_TYPE_SUBTITLE);
+  ASSERT_EQ(ReadBack(subs).Streams.size(), 1u);
+  const std::string av = Temp.Path().string() + "/av.mkv";
+  MakeClip(av, TClipSpec());
+  const std::string videoOnly = Temp.Path().string() + "/video.mkv";
+  TClipSpec v;
+  v.AudioCodec.clear();
+  MakeClip(videoOnly, v);
+
+  auto player = NewPlayer();
+  for (const std::string& file : {subs, videoOnly}) {
+    EXPECT_FALSE(player->Open(UTF8ToString(file)));
+    EXPECT_EQ(StringToUTF8(player->LastErrMsg()), file + ": could not open codecs, no stream to play.");
+    EXPECT_EQ(player->PlayState(), psStop);
+  }
+  ASSERT_TRUE(player->Open(UTF8ToString(av))) << StringToUTF8(player->LastErrMsg());
+  EXPECT_EQ(player->AudioStreamIndex(), 1);
+  EXPECT_EQ(player->VideoStreamIndex(), -1);
+  player->SetAudioStreamIndex(0);
+  EXPECT_EQ(player->LastErrMsg(), u"the stream type is not matched.");
+  player->SetAudioStreamIndex(5);
+  EXPECT_EQ(player->LastErrMsg(), u"the stream index is not valid.");
+  EXPECT_EQ(player->AudioStreamIndex(), 1);
+  player->Stop(true);
+}
+
+TEST_F(PlayerTest, StartTimeCountsFromTheFilesOwnStart) {
+  const std::string tone = Temp.Path().string() + "/tone.mkv";
+  TClipSpec spec;
+  spec.VideoCodec.clear();
+  spec.Seconds = 14;
+  MakeClip(tone, spec);
+  const std::string late = Temp.Path().string() + "/late.mkv";
+  KeepStreams(tone, late, AVMEDIA_TYPE_AUDIO, 2.0);
+  auto player = NewPlayer();
+  player->Setstart_time(10000000);
+  player->SetAudioHook(true);
+  std::atomic<Int64> first{-1};
+  player->OnAudioHook = [&](TObject*, Int64 pts, Byte*, Integer, Integer, Integer) {
+    Int64 none = -1;
+    first.compare_exchange_strong(none, pts);
+  };
+  ASSERT_TRUE(player->Open(UTF8ToString(late))) << StringToUTF8(player->LastErrMsg());
+  ASSERT_TRUE(WaitUntil([&] { return first >= 0; }));
+  // Counted from the file's start (2 s): 12 s of its clock is 10 s.
+  EXPECT_NEAR(first / 1e6, 10.0, 0.05);
+  player->Stop(true);
+}
+
+// A local server: it accepts and sends AHead bytes, then nothing.
+class TStallingServer {
+ public:
+  explicit TStallingServer(std::string AHead) : FHead(std::move(AHead)) {
+    FSocket = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(FSocket, reinterpret_cast<sockaddr*>(&addr), sizeof(addr));
+    socklen_t len = sizeof(addr);
+    getsockname(FSocket, reinterpret_cast<sockaddr*>(&addr), &len);
+    Port = ntohs(addr.sin_port);
+    listen(FSocket, 1);
+    FThread = std::thread([this] {
+      const int c = accept(FSocket, nullptr, nullptr);
+      if (c < 0) return;
+      if (!FHead.empty()) (void)!write(c, FHead.data(), FHead.size());
+      while (!FDone) Sleep(10);
+      close(c);
+    });
+  }
+  ~TStallingServer() {
+    FDone = true;
+    shutdown(FSocket, SHUT_RDWR);
+    close(FSocket);
+    FThread.join();
+  }
+  int Port = 0;
+
+ private:
+  std::string FHead;
+  int FSocket;
+  std::atomic<bool> FDone{false};
+  std::thread FThread;
+};
+
+bool Logged(TLogRecorder& ALog, const char16_t* AText) {
+  for (const String& s : ALog.Texts())
+    if (s.find(AText) != String::npos) return true;
+  return false;
+}
+
+TEST_F(PlayerTest, ReadTimeoutAndStopEndASilentOpen) {
+  {
+    TStallingServer server("");
+    auto player = NewPlayer();
+    player->SetReadTimeout(300);
+    const auto t0 = std::chrono::steady_clock::now();
+    EXPECT_FALSE(player->Open(UTF8ToString("tcp://127.0.0.1:" + std::to_string(server.Port))));
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(5));
+    EXPECT_TRUE(Logged(Log, u"connecting/reading timeout"));
+  }
+  {
+    TStallingServer server("");
+    auto player = NewPlayer();
+    player->SetReadTimeout(0);
+    std::thread stopper([&] {
+      Sleep(300);
+      TThread::Synchronize(nullptr, [&] { player->Stop(true); });
+    });
+    EXPECT_FALSE(player->Open(UTF8ToString("tcp://127.0.0.1:" + std::to_string(server.Port))));
+    stopper.join();
+    EXPECT_TRUE(Logged(Log, u"connecting/reading canceled"));
+  }
+}
+
+TEST_F(PlayerTest, StopReturnsWhileAReadHangs) {
+  // More than the five seconds that probing reads, then nothing.
+  const std::string clip = ToneClip(10);
+  std::ifstream in(clip, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  TStallingServer server(bytes.substr(0, bytes.size() * 7 / 10));
+  auto player = NewPlayer();
+  ASSERT_TRUE(player->Open(UTF8ToString("tcp://127.0.0.1:" + std::to_string(server.Port))))
+      << StringToUTF8(player->LastErrMsg());
+  // Everything sent has been read: the read now waits for bytes that never come.
+  ASSERT_TRUE(WaitUntil([&] { return player->CurrentPTS() > 6000000; }));
+  Sleep(300);
+  const auto t0 = std::chrono::steady_clock::now();
+  player->Stop(true);
+  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(5));
+  EXPECT_EQ(player->PlayState(), psStop);
+}
+
+}  // namespace
