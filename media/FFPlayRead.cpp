@@ -496,12 +496,14 @@ int StreamComponentOpen(TVideoState* is, Integer stream_index) {
       PacketQueueInit(p.SDL, is->videoq);
       PacketQueuePut(p.SDL, is->videoq, p.flush_pkt, p.flush_pkt);
       is->video_stream = stream_index;
+      is->video_tid = p.SDL.SDL_CreateThread(VideoThread, is);
       break;
     case AVMEDIA_TYPE_SUBTITLE:
       is->subtitle_st = st;
       PacketQueueInit(p.SDL, is->subtitleq);
       PacketQueuePut(p.SDL, is->subtitleq, p.flush_pkt, p.flush_pkt);
       is->subtitle_stream = stream_index;
+      is->subtitle_tid = p.SDL.SDL_CreateThread(SubtitleThread, is);
       break;
     default:
       break;
@@ -619,6 +621,8 @@ void StreamClose(TVideoState* is) {
   is->read_tid = nullptr;
   if (is->refresh_tid) p.SDL.SDL_WaitThread(is->refresh_tid, nullptr);
   is->refresh_tid = nullptr;
+  for (TSubPicture& sp : is->subpq) FFAPI::avsubtitle_free(&sp.sub);
+  is->subpq_size = 0;
   for (TVideoPicture& vp : is->pictq) {
     if (vp.FilterBuffer) FFAPI::av_frame_free(&vp.FilterBuffer);
     if (vp.Overlay) p.SDL.SDL_FreeYUVOverlay(vp.Overlay);

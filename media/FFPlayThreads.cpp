@@ -160,6 +160,9 @@ void TPlayerPrivate::EventLoop() {
         else
           FFPlay::VideoDisplay(is);
         break;
+      case FF_ALLOC_EVENT:
+        FFPlay::AllocPicture(is);
+        break;
       case FF_REFRESH_EVENT:
         FFPlay::VideoRefresh(is, true);
         is->refresh = 0;
@@ -203,6 +206,13 @@ void TPlayerPrivate::WaitForStop() {
     DataLock.Release();
     return;
   }
+}
+
+void TPlayerPrivate::SetDisplayRect(Integer x, Integer y, Integer w, Integer h) {
+  TGuard guard(DisplayRectLock);
+  const Integer r[4] = {x, y, x + w, y + h};
+  if (std::equal(r, r + 4, DisplayRect)) return;
+  std::copy(r, r + 4, DisplayRect);
 }
 
 // ---- SDL
@@ -288,20 +298,6 @@ int VideoOpen(TVideoState* is, bool force) {
   is->width = screen->w;
   is->height = screen->h;
   return 0;
-}
-
-void VideoDisplay(TVideoState* is) {
-  TPlayerPrivate& p = is->Owner->Priv();
-  if (is->Owner->DisableDisplay()) return;
-  if (!p.Screen && VideoOpen(is, false) < 0) return;
-  if (is->audio_st && is->show_mode != 0) DisplayAudio(is);
-}
-
-void VideoRefresh(TVideoState* is, bool /*advance*/) {
-  if (is->audio_st) {
-    if (is->show_mode != 0) VideoDisplay(is);
-    CheckPosition(is);
-  }
 }
 
 void CheckPosition(TVideoState* is) {

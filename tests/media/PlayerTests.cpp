@@ -518,25 +518,38 @@ TEST_F(PlayerTest, StreamOpeningErrors) {
   ASSERT_EQ(ReadBack(subs).Streams.size(), 1u);
   const std::string av = Temp.Path().string() + "/av.mkv";
   MakeClip(av, TClipSpec());
-  const std::string videoOnly = Temp.Path().string() + "/video.mkv";
-  TClipSpec v;
-  v.AudioCodec.clear();
-  MakeClip(videoOnly, v);
-
   auto player = NewPlayer();
-  for (const std::string& file : {subs, videoOnly}) {
-    EXPECT_FALSE(player->Open(UTF8ToString(file)));
-    EXPECT_EQ(StringToUTF8(player->LastErrMsg()), file + ": could not open codecs, no stream to play.");
-    EXPECT_EQ(player->PlayState(), psStop);
+  EXPECT_FALSE(player->Open(UTF8ToString(subs)));
+  EXPECT_EQ(StringToUTF8(player->LastErrMsg()), subs + ": could not open codecs, no stream to play.");
+  EXPECT_EQ(player->PlayState(), psStop);
+  ASSERT_TRUE(player->Open(UTF8ToString(withSubs))) << StringToUTF8(player->LastErrMsg());
+  EXPECT_EQ(player->VideoStreamIndex(), 0);
+  EXPECT_EQ(player->AudioStreamIndex(), 1);
+  EXPECT_EQ(player->SubtitleStreamIndex(), 2);
+  struct TRow {
+    Integer Kind;  // 0 video, 1 audio, 3 subtitles
+    Integer Index;
+    const char16_t* Error;
+  } rows[] = {
+      {1, 0, u"the stream type is not matched."},
+      {1, 5, u"the stream index is not valid."},
+      {1, -1, u"the stream index is not valid."},
+      {0, 1, u"the stream type is not matched."},
+      {0, -1, u"the stream index is not valid."},
+      {3, 1, u"the stream type is not matched."},
+      {3, -2, u"the stream index is not valid."},
+  };
+  for (const TRow& row : rows) {
+    if (row.Kind == 0) player->SetVideoStreamIndex(row.Index);
+    if (row.Kind == 1) player->SetAudioStreamIndex(row.Index);
+    if (row.Kind == 3) player->SetSubtitleStreamIndex(row.Index);
+    EXPECT_EQ(player->LastErrMsg(), row.Error) << row.Kind << " " << row.Index;
   }
-  ASSERT_TRUE(player->Open(UTF8ToString(av))) << StringToUTF8(player->LastErrMsg());
+  EXPECT_EQ(player->VideoStreamIndex(), 0);
   EXPECT_EQ(player->AudioStreamIndex(), 1);
-  EXPECT_EQ(player->VideoStreamIndex(), -1);
-  player->SetAudioStreamIndex(0);
-  EXPECT_EQ(player->LastErrMsg(), u"the stream type is not matched.");
-  player->SetAudioStreamIndex(5);
-  EXPECT_EQ(player->LastErrMsg(), u"the stream index is not valid.");
-  EXPECT_EQ(player->AudioStreamIndex(), 1);
+  // Subtitles can be switched off.
+  player->SetSubtitleStreamIndex(-1);
+  EXPECT_EQ(player->SubtitleStreamIndex(), -1);
   player->Stop(true);
 }
 
