@@ -349,6 +349,10 @@ void DisplayPicture(TVideoState* is);
 void BlendSubtitle(TAVPicture& dst, const AVSubtitleRect* rect, Integer imgw, Integer imgh);
 // (a, r, g, b) palette entry to (a, y, u, v).
 Cardinal PaletteToYUV(Cardinal argb);
+// The display aspect: AspectRatio < 0 fills the surface, > 0 is forced, 0
+// takes the picture's own (sample aspect 1 when unknown).
+Double DisplayAspect(Single AAspectRatio, Integer ASurfaceW, Integer ASurfaceH, Integer ASarNum, Integer ASarDen,
+                     Integer AWidth, Integer AHeight);
 // The picture rectangle on a surface, centred, for an aspect.
 void CalculateDisplayRect(Integer surfaceW, Integer surfaceH, Double aspect, Integer& x, Integer& y, Integer& w,
                           Integer& h);
@@ -361,6 +365,7 @@ void PushQuitEvent(TVideoState* is);
 void PushRedisplayEvent(TVideoState* is);
 void PushEvent(const TSDLEntries& sdl, int type, TVideoState* is);
 int VideoOpen(TVideoState* is, bool force);
+SDL_Surface* SetVideoMode(const TSDLEntries& sdl, Integer w, Integer h, Uint32 flags);
 void VideoRefresh(TVideoState* is, bool advance);
 void VideoDisplay(TVideoState* is);
 // The position check of the owner after a refresh.

@@ -146,7 +146,7 @@ void TPlayerPrivate::EventLoop() {
         DataLock.Release();
         return;
       case SDL_VIDEORESIZE:
-        Screen = SDL.SDL_SetVideoMode(event.resize.w, event.resize.h, 0,
+        Screen = FFPlay::SetVideoMode(SDL, event.resize.w, event.resize.h,
                                       SDL_HWSURFACE | SDL_ASYNCBLIT | SDL_RESIZABLE | SDL_HWACCEL);
         Owner->SetScreenWidth(event.resize.w);
         Owner->SetScreenHeight(event.resize.h);
@@ -269,6 +269,14 @@ int SDLCALL RefreshThread(void* arg) {
   return 0;
 }
 
+SDL_Surface* SetVideoMode(const TSDLEntries& sdl, Integer w, Integer h, Uint32 flags) {
+  SDL_Surface* screen = sdl.SDL_SetVideoMode(w, h, 0, flags);
+  // Overlays need 16 bits a pixel or more; a display that offers less by
+  // default (SDL's own off-screen one has 8) gets a deeper surface.
+  if (screen && screen->format->BytesPerPixel < 2) screen = sdl.SDL_SetVideoMode(w, h, 32, flags);
+  return screen;
+}
+
 int VideoOpen(TVideoState* is, bool force) {
   TCustomPlayer* player = is->Owner;
   TPlayerPrivate& p = player->Priv();
@@ -288,7 +296,7 @@ int VideoOpen(TVideoState* is, bool force) {
   }
   if (!force && p.Screen && p.Screen->w == w && p.Screen->h == h && is->width == w && is->height == h) return 0;
   const Uint32 flags = SDL_HWSURFACE | SDL_ASYNCBLIT | SDL_HWACCEL | (player->is_full_screen() ? SDL_FULLSCREEN : SDL_RESIZABLE);
-  SDL_Surface* screen = p.SDL.SDL_SetVideoMode(w, h, 0, flags);
+  SDL_Surface* screen = SetVideoMode(p.SDL, w, h, flags);
   if (!screen) {
     Log(player, llError, u"SDL: could not set video mode.");
     return -1;

@@ -387,6 +387,14 @@ void AllocPicture(TVideoState* is) {
   p.SDL.SDL_CondSignal(is->pictq_cond);
 }
 
+Double DisplayAspect(Single AAspectRatio, Integer ASurfaceW, Integer ASurfaceH, Integer ASarNum, Integer ASarDen,
+                     Integer AWidth, Integer AHeight) {
+  if (AAspectRatio < 0 && ASurfaceW > 0 && ASurfaceH > 0) return static_cast<Double>(ASurfaceW) / ASurfaceH;
+  if (AAspectRatio > 0) return AAspectRatio;
+  const Double sar = ASarNum > 0 && ASarDen > 0 ? static_cast<Double>(ASarNum) / ASarDen : 1.0;
+  return sar * AWidth / AHeight;
+}
+
 void CalculateDisplayRect(Integer surfaceW, Integer surfaceH, Double aspect, Integer& x, Integer& y, Integer& w,
                           Integer& h) {
   h = surfaceH;
@@ -404,20 +412,11 @@ void CalculateDisplayRect(Integer surfaceW, Integer surfaceH, Double aspect, Int
 void DisplayPicture(TVideoState* is) {
   TCustomPlayer* player = is->Owner;
   TPlayerPrivate& p = player->Priv();
-  // With nothing queued the picture on screen is shown again.
-  if (is->pictq_size > 0) is->pictq_cindex = is->pictq_rindex;
+  // The picture due now, or again the one on screen when nothing is queued.
   TVideoPicture& vp = is->pictq[is->pictq_cindex];
   if (!vp.Overlay || !p.Screen) return;
-  Double aspect;
-  if (player->AspectRatio() < 0 && is->width > 0 && is->height > 0) {
-    aspect = static_cast<Double>(is->width) / is->height;
-  } else if (player->AspectRatio() > 0) {
-    aspect = player->AspectRatio();
-  } else {
-    Double sar = is->out_sar.num > 0 && is->out_sar.den > 0 ? av_q2d(is->out_sar) : 1.0;
-    if (sar <= 0) sar = 1.0;
-    aspect = sar * vp.Width / vp.Height;
-  }
+  const Double aspect =
+      DisplayAspect(player->AspectRatio(), is->width, is->height, is->out_sar.num, is->out_sar.den, vp.Width, vp.Height);
   {
     TSDLLock lock(p.SDL, is->subpq_mutex);
     if (is->subpq_size > 0) {
@@ -503,6 +502,7 @@ void VideoRefresh(TVideoState* is, bool advance) {
           }
         }
       }
+      is->pictq_cindex = is->pictq_rindex;
       VideoDisplay(is);
       if (advance) AdvanceRing(is);
       break;
