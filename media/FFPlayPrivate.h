@@ -12,6 +12,7 @@
 #include "core/SyncObjs.h"
 #include "core/Threads.h"
 #include "media/FFAPI.h"
+#include "platform/WinTypes.h"
 #include "media/FFLog.h"
 #include "media/FFPlay.h"
 #include "media/MyUtils.h"
@@ -258,6 +259,11 @@ struct TPlayerPrivate {
   void WaitForStop();
   bool InitSDL(HWND AWindow);
   void CloseSDL();
+  // The host window SDL draws over, and its procedure before ours.
+  std::atomic<HWND> ScreenWindow{nullptr};
+  WNDPROC ScreenWndProcPrev = nullptr;
+  bool Hijacked = false;
+  LRESULT ScreenWndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
   // Where the last picture was drawn, in window coordinates.
   void SetDisplayRect(Integer x, Integer y, Integer w, Integer h);
   // The interrupt handlers of the read thread; the sender is the player.

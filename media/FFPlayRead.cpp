@@ -55,7 +55,9 @@ void CarryOutSeek(TVideoState* is) {
     ret = FFAPI::avformat_seek_file(is->ic, -1, seek_min, target, seek_max, is->seek_flags);
   if (ret < 0) {
     Integer flags = is->seek_flags;
-    if (flags != 0 || (seek_max - target) < (target - seek_min)) flags |= AVSEEK_FLAG_BACKWARD;
+    // An open end has all the room there is.
+    const bool lessAbove = seek_max != INT64_MAX && (seek_min == INT64_MIN || seek_max - target < target - seek_min);
+    if (flags != 0 || lessAbove) flags |= AVSEEK_FLAG_BACKWARD;
     ret = FFAPI::av_seek_frame(is->ic, -1, target, flags);
     if (ret < 0) ret = FFAPI::av_seek_frame(is->ic, -1, target, is->seek_flags ^ AVSEEK_FLAG_BACKWARD);
   }

@@ -4,10 +4,14 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <map>
+#include <string>
 
 #include "core/Format.h"
 #include "core/Utf.h"
 #include "media/FFPlayPrivate.h"
+#include "platform/Driver.h"
+#include "platform/WinUser.h"
 
 QV_CLASS_IMPL(TPlayThread, TThread)
 QV_CLASS_IMPL(TEventThread, TThread)
@@ -217,16 +221,87 @@ void TPlayerPrivate::SetDisplayRect(Integer x, Integer y, Integer w, Integer h) 
 
 // ---- SDL
 
-bool TPlayerPrivate::InitSDL(HWND AWindow) {
-  if (AWindow) {
-    const String id = Format(u"%u", {static_cast<Cardinal>(reinterpret_cast<uintptr_t>(AWindow))});
-    setenv("SDL_WINDOWID", StringToUTF8(id).c_str(), 1);
+namespace {
+
+// The players embedded in host windows, for the one procedure they share.
+TCriticalSection gScreensLock;
+std::map<HWND, TPlayerPrivate*> gScreens;
+
+LRESULT ScreenWndProcStub(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  TPlayerPrivate* p = nullptr;
+  {
+    TGuard guard(gScreensLock);
+    if (auto it = gScreens.find(wnd); it != gScreens.end()) p = it->second;
   }
+  return p ? p->ScreenWndProc(wnd, msg, wParam, lParam) : DefWindowProc(wnd, msg, wParam, lParam);
+}
+
+// Hands the window back: its own procedure, and no native window over it so
+// that what it paints shows again. Main thread only.
+void ReleaseScreen(HWND wnd, WNDPROC prev, bool hijacked) {
+  if (!IsWindow(wnd)) return;
+  if (hijacked && prev && reinterpret_cast<WNDPROC>(GetWindowLongPtr(wnd, GWLP_WNDPROC)) == &ScreenWndProcStub)
+    SetWindowLongPtr(wnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(prev));
+  qvWm::ReleaseNativeWindow(wnd);
+}
+
+}  // namespace
+
+LRESULT TPlayerPrivate::ScreenWndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  const WNDPROC prev = ScreenWndProcPrev;
+  TVideoState* is = VideoState;
+  switch (msg) {
+    case WM_PAINT:
+      // SDL draws in its own window over this one: while paused the last
+      // picture is drawn again.
+      if (is && is->paused) FFPlay::PushEvent(SDL, SDL_VIDEOEXPOSE, is);
+      break;
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_CLOSE:
+      return 0;
+    case WM_SETCURSOR:
+      if (Owner->HijackCursor()) return TRUE;
+      break;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONUP:
+      SetFocus(wnd);
+      break;
+    default:
+      break;
+  }
+  return prev ? CallWindowProc(prev, wnd, msg, wParam, lParam) : DefWindowProc(wnd, msg, wParam, lParam);
+}
+
+bool TPlayerPrivate::InitSDL(HWND AWindow) {
+  // Under X11 SDL draws into a native window the platform keeps over the
+  // host window's client area; without a display there is none.
+  const uint64_t xid = AWindow ? qvWm::NativeWindowOf(AWindow) : 0;
+  if (xid) setenv("SDL_WINDOWID", std::to_string(xid).c_str(), 1);
   const Uint32 flags = Owner->DisableAudio() ? (SDL_INIT_VIDEO | SDL_INIT_TIMER)
                                              : (SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_TIMER);
   bool ok = SDL.SDL_Init(flags) == 0;
-  if (AWindow) unsetenv("SDL_WINDOWID");
-  if (!ok) return false;
+  if (xid) unsetenv("SDL_WINDOWID");
+  if (!ok) {
+    if (AWindow) qvWm::ReleaseNativeWindow(AWindow);
+    return false;
+  }
+  if (AWindow) {
+    ScreenWndProcPrev = reinterpret_cast<WNDPROC>(GetWindowLongPtr(AWindow, GWLP_WNDPROC));
+    ScreenWindow = AWindow;
+    Hijacked = Owner->HijackWndProc();
+    if (Hijacked) {
+      {
+        TGuard guard(gScreensLock);
+        gScreens[AWindow] = this;
+      }
+      SetWindowLongPtr(AWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ScreenWndProcStub));
+    }
+  }
   char name[64];
   if (SDL.SDL_AudioDriverName(name, sizeof(name)))
     FFPlay::Log(Owner, llDebug, Format(u"using audio driver: %s", {UTF8ToString(name)}));
@@ -238,6 +313,20 @@ bool TPlayerPrivate::InitSDL(HWND AWindow) {
 void TPlayerPrivate::CloseSDL() {
   if (SDL.SDL_Quit) SDL.SDL_Quit();
   Screen = nullptr;
+  if (HWND wnd = ScreenWindow) {
+    {
+      TGuard guard(gScreensLock);
+      gScreens.erase(wnd);
+    }
+    const WNDPROC prev = ScreenWndProcPrev;
+    const bool hijacked = Hijacked;
+    ScreenWindow = nullptr;
+    ScreenWndProcPrev = nullptr;
+    if (GetCurrentThreadId() == MainThreadID())
+      ReleaseScreen(wnd, prev, hijacked);
+    else
+      TThread::Queue(nullptr, [wnd, prev, hijacked] { ReleaseScreen(wnd, prev, hijacked); });
+  }
   Owner->ResetPerFileSettings();
 }
 

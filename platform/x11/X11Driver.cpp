@@ -192,6 +192,7 @@ class TX11Driver : public IDisplayDriver {
   void WaitForEvents(Integer timeoutMs) override;
   void Wake() override;
   uint64_t NativeChild(HWND wnd) override;
+  void ReleaseNativeChild(HWND wnd) override;
 
  private:
   Atom A(const char* name) { return XInternAtom(FDisplay, name, False); }
@@ -708,6 +709,16 @@ uint64_t TX11Driver::NativeChild(HWND wnd) {
   // another connection uses the id at once
   XSync(FDisplay, False);
   return n.Xid;
+}
+
+void TX11Driver::ReleaseNativeChild(HWND wnd) {
+  auto it = FNatives.find(wnd);
+  if (it == FNatives.end()) return;
+  XDestroyWindow(FDisplay, it->second.Xid);
+  FNatives.erase(it);
+  XSync(FDisplay, False);
+  // What the window draws under it was hidden: it paints again.
+  if (IsWindow(wnd)) InvalidateRect(wnd, nullptr, TRUE);
 }
 
 void TX11Driver::SyncNatives() {
