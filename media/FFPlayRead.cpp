@@ -299,6 +299,21 @@ int SDLCALL ReadThread(void* arg) {
   return 0;
 }
 
+// Aborts the thread's queue, wakes it where it waits for room in its ring,
+// waits for its end and frees the queue.
+void EndDecoderThread(TVideoState* is, TPacketQueue& q, SDL_mutex* mutex, SDL_cond* cond, SDL_Thread*& tid,
+                      std::atomic<int>* changed) {
+  TPlayerPrivate& p = is->Owner->Priv();
+  PacketQueueAbort(p.SDL, q);
+  p.SDL.SDL_LockMutex(mutex);
+  if (changed) *changed = 1;
+  p.SDL.SDL_CondSignal(cond);
+  p.SDL.SDL_UnlockMutex(mutex);
+  if (tid) p.SDL.SDL_WaitThread(tid, nullptr);
+  tid = nullptr;
+  PacketQueueEnd(p.SDL, q, p.flush_pkt);
+}
+
 AVCodecContext*& DecoderOf(TVideoState* is, AVMediaType type) {
   if (type == AVMEDIA_TYPE_AUDIO) return is->audio_dec;
   if (type == AVMEDIA_TYPE_VIDEO) return is->video_dec;
@@ -528,23 +543,11 @@ void StreamComponentClose(TVideoState* is, Integer stream_index) {
       is->audio_frame_pending = is->audio_swr_pending = false;
       break;
     case AVMEDIA_TYPE_VIDEO:
-      PacketQueueAbort(p.SDL, is->videoq);
-      p.SDL.SDL_LockMutex(is->pictq_mutex);
-      p.SDL.SDL_CondSignal(is->pictq_cond);
-      p.SDL.SDL_UnlockMutex(is->pictq_mutex);
-      if (is->video_tid) p.SDL.SDL_WaitThread(is->video_tid, nullptr);
-      is->video_tid = nullptr;
-      PacketQueueEnd(p.SDL, is->videoq, p.flush_pkt);
+      EndDecoderThread(is, is->videoq, is->pictq_mutex, is->pictq_cond, is->video_tid, nullptr);
       break;
     case AVMEDIA_TYPE_SUBTITLE:
-      PacketQueueAbort(p.SDL, is->subtitleq);
-      p.SDL.SDL_LockMutex(is->subpq_mutex);
-      is->subtitle_stream_changed = 1;
-      p.SDL.SDL_CondSignal(is->subpq_cond);
-      p.SDL.SDL_UnlockMutex(is->subpq_mutex);
-      if (is->subtitle_tid) p.SDL.SDL_WaitThread(is->subtitle_tid, nullptr);
-      is->subtitle_tid = nullptr;
-      PacketQueueEnd(p.SDL, is->subtitleq, p.flush_pkt);
+      EndDecoderThread(is, is->subtitleq, is->subpq_mutex, is->subpq_cond, is->subtitle_tid,
+                       &is->subtitle_stream_changed);
       break;
     default:
       break;
