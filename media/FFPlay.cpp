@@ -197,6 +197,9 @@ bool TCustomPlayer::Open(const String& AFileName, HWND AScreenHandle, bool APaus
   Stop(true);
   // Another player holds SDL's one surface and audio device: it ends first.
   if (TCustomPlayer* other = gActivePlayer; other && other != this) other->Stop(true);
+  // A play thread that ended by itself handed the release of its window to
+  // this thread: that runs before the window is taken again.
+  if (GetCurrentThreadId() == MainThreadID()) CheckSynchronize(0);
   {
     TGuard guard(p.DisplayRectLock);
     std::fill(std::begin(p.DisplayRect), std::end(p.DisplayRect), 0);
@@ -279,6 +282,9 @@ void TCustomPlayer::Stop(bool AWaitForStop) {
     if (AWaitForStop) {
       p.WaitForStop();
       p.CloseSDL();
+      // The play thread handed the window's release to this thread: it is
+      // given back before Stop returns.
+      if (GetCurrentThreadId() == MainThreadID()) CheckSynchronize(0);
     }
   } else if (TVideoState* opening = p.OpeningState) {
     p.LastRead = 0;

@@ -18,7 +18,10 @@
 #include "core/Format.h"
 #include "core/Threads.h"
 #include "core/Utf.h"
+#include "framework/ExtCtrls.h"
+#include "framework/Forms.h"
 #include "framework/PngImage.h"
+#include "platform/WinUser.h"
 #include "media/FFPlayPrivate.h"
 #include "tests/support/TestSupport.h"
 
@@ -297,6 +300,8 @@ TEST_F(PlayerTest, PauseGivesSilenceUntilResume) {
   auto player = NewPlayer();
   ASSERT_TRUE(player->Open(UTF8ToString(clip)));
   ASSERT_TRUE(WaitUntil([&] { return player->CurrentPTS() > 300000; }));
+  // Without pictures the display shows the spectrum.
+  EXPECT_EQ(player->Priv().VideoState.load()->show_mode, 2);
   player->Pause();
   EXPECT_EQ(player->PlayState(), psPause);
   EXPECT_TRUE(player->Paused());
@@ -1004,6 +1009,43 @@ TEST_F(PlayerTest, SwitchingSubtitlesOffDropsTheQueuedOnes) {
   EXPECT_TRUE(WaitUntil([&] { return is->subpq_size == 0; }, 500));
   EXPECT_EQ(player->SubtitleStreamIndex(), -1);
   player->Stop(true);
+}
+
+// ---- a host window
+
+TEST_F(PlayerTest, TheHostWindowKeepsItsWindowAndGetsClicksAndItsProcedureBack) {
+  const std::string clip = VideoClip(Temp);
+  Application->Handle();
+  auto* form = new TForm(Application);
+  form->SetBounds(10, 10, 400, 300);
+  auto* panel = new TPanel(form);
+  panel->SetParent(form);
+  panel->SetBounds(10, 10, 320, 240);
+  auto* other = new TPanel(form);
+  other->SetParent(form);
+  other->SetBounds(10, 260, 50, 20);
+  form->Show();
+  Application->ProcessMessages();
+  const HWND wnd = panel->Handle();
+  const LONG_PTR before = GetWindowLongPtr(wnd, GWLP_WNDPROC);
+  auto player = NewPlayer();
+  ASSERT_TRUE(player->Open(UTF8ToString(clip), wnd)) << StringToUTF8(player->LastErrMsg());
+  EXPECT_EQ(player->ScreenHandle(), wnd);
+  EXPECT_EQ(player->ScreenWidth(), 320);
+  EXPECT_EQ(player->ScreenHeight(), 240);
+  EXPECT_NE(GetWindowLongPtr(wnd, GWLP_WNDPROC), before);
+  // A close request goes nowhere; a click gives the window the focus.
+  SendMessage(wnd, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(IsWindow(wnd));
+  SetFocus(other->Handle());
+  SendMessage(wnd, WM_LBUTTONDOWN, MK_LBUTTON, 0);
+  EXPECT_EQ(GetFocus(), wnd);
+  player->Stop(true);
+  EXPECT_EQ(GetWindowLongPtr(wnd, GWLP_WNDPROC), before);
+  // Without the player a close request reaches the window again.
+  SendMessage(wnd, WM_CLOSE, 0, 0);
+  EXPECT_FALSE(IsWindow(wnd));
+  delete form;
 }
 
 }  // namespace
