@@ -305,10 +305,11 @@ TEST_F(PlayerTest, PauseGivesSilenceUntilResume) {
   player->Pause();
   EXPECT_EQ(player->PlayState(), psPause);
   EXPECT_TRUE(player->Paused());
+  // The block under way when pausing still plays out; then the clock stands.
+  Sleep(150);
   const Int64 at = player->CurrentPTS();
-  Sleep(600);
-  // The block under way when pausing still plays out: at most two 1024-sample blocks.
-  EXPECT_LE(std::llabs(player->CurrentPTS() - at), 2 * 23220);
+  Sleep(500);
+  EXPECT_LE(std::llabs(player->CurrentPTS() - at), 23220);
   player->Resume();
   EXPECT_EQ(player->PlayState(), psResume);
   ASSERT_TRUE(WaitUntil([&] { return player->PlayState() == psEnd; }));
