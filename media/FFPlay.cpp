@@ -197,6 +197,9 @@ bool TCustomPlayer::Open(const String& AFileName, HWND AScreenHandle, bool APaus
   Stop(true);
   // Another player holds SDL's one surface and audio device: it ends first.
   if (TCustomPlayer* other = gActivePlayer; other && other != this) other->Stop(true);
+  // A play thread that ended by itself handed the release of its window to
+  // this thread: that runs before the window is taken again.
+  if (GetCurrentThreadId() == MainThreadID()) CheckSynchronize(0);
   {
     TGuard guard(p.DisplayRectLock);
     std::fill(std::begin(p.DisplayRect), std::end(p.DisplayRect), 0);
@@ -279,6 +282,9 @@ void TCustomPlayer::Stop(bool AWaitForStop) {
     if (AWaitForStop) {
       p.WaitForStop();
       p.CloseSDL();
+      // The play thread handed the window's release to this thread: it is
+      // given back before Stop returns.
+      if (GetCurrentThreadId() == MainThreadID()) CheckSynchronize(0);
     }
   } else if (TVideoState* opening = p.OpeningState) {
     p.LastRead = 0;
@@ -367,10 +373,62 @@ TBitmap* TCustomPlayer::CurrentFrame() {
 }
 
 TBitmap* TCustomPlayer::CurrentFrame(Int64& APTS) {
-  if (!FPriv->Frame) FPriv->Frame = std::make_unique<TBitmap>();
-  FPriv->Frame->SetSize(0, 0);
+  TPlayerPrivate& p = *FPriv;
+  if (!p.Frame) p.Frame = std::make_unique<TBitmap>();
+  TBitmap* bitmap = p.Frame.get();
   APTS = -1;
-  return FPriv->Frame.get();
+  TVideoState* is = p.VideoState;
+  if (!is || !is->video_st || !is->video_dec) {
+    bitmap->SetSize(0, 0);
+    return bitmap;
+  }
+  const Integer w = is->video_dec->width, h = is->video_dec->height;
+  bitmap->SetPixelFormat(p.FrameConv->BMPPixFmt());
+  bitmap->SetSize(w, h);
+  bitmap->Canvas()->Brush()->SetColor(clBlack);
+  bitmap->Canvas()->FillRect(Rect(0, 0, w, h));
+  TVideoPicture& vp = is->pictq[is->pictq_cindex];
+  APTS = std::llround(vp.PTS * 1000000.0) - is->StartTime;
+  if (!vp.Overlay) return bitmap;
+  p.SDL.SDL_LockYUVOverlay(vp.Overlay);
+  TAVPicture pict = FFPlay::OverlayPicture(vp.Overlay);
+  const bool ok = p.FrameConv->PictureToRGB(&pict, AV_PIX_FMT_YUV420P, true, vp.Height, vp.Width);
+  p.SDL.SDL_UnlockYUVOverlay(vp.Overlay);
+  if (ok)
+    bitmap->Assign(p.FrameConv->Bitmap());
+  else
+    bitmap->SetSize(0, 0);
+  return bitmap;
+}
+
+TRect TCustomPlayer::DisplayToActualRect(const TRect& ADisplayRect) {
+  TPlayerPrivate& p = *FPriv;
+  if (!p.VideoState) return TRect();
+  Integer d[4];
+  {
+    TGuard guard(p.DisplayRectLock);
+    std::copy(std::begin(p.DisplayRect), std::end(p.DisplayRect), d);
+  }
+  Integer l = std::min(ADisplayRect.Left, ADisplayRect.Right), r = std::max(ADisplayRect.Left, ADisplayRect.Right);
+  Integer t = std::min(ADisplayRect.Top, ADisplayRect.Bottom), b = std::max(ADisplayRect.Top, ADisplayRect.Bottom);
+  l = std::clamp(l, d[0], d[2]) - d[0];
+  r = std::clamp(r, d[0], d[2]) - d[0];
+  t = std::clamp(t, d[1], d[3]) - d[1];
+  b = std::clamp(b, d[1], d[3]) - d[1];
+  const Integer dw = d[2] - d[0], dh = d[3] - d[1];
+  if (dw > 0) {
+    l = l * FFrameWidth / dw;
+    r = r * FFrameWidth / dw;
+  }
+  if (dh > 0) {
+    t = t * FFrameHeight / dh;
+    b = b * FFrameHeight / dh;
+  }
+  return Rect(l, t, r, b);
+}
+
+void TCustomPlayer::UpdateScreenPosition() {
+  // SDL follows its window through its own X connection: nothing to tell it.
 }
 
 // ---- properties
@@ -396,11 +454,11 @@ void TCustomPlayer::SetFrameHeight(Integer AValue) {
   FFrameHeight = AValue;
 }
 
-Integer TCustomPlayer::VideoHookBitsPixel() const { return FPriv->HookBitsPixel; }
+Integer TCustomPlayer::VideoHookBitsPixel() const { return FPriv->HookConv->BitsPixel(); }
+// Both converters keep one depth, so CurrentFrame and the hook agree.
 void TCustomPlayer::SetVideoHookBitsPixel(Integer AValue) {
-  if (AValue != 8 && AValue != 15 && AValue != 16 && AValue != 24 && AValue != 32)
-    throw Exception(Format(u"Invalid BitsPixel %d", {AValue}));
-  FPriv->HookBitsPixel = AValue;
+  FPriv->HookConv->SetBitsPixel(AValue);
+  FPriv->FrameConv->SetBitsPixel(AValue);
 }
 
 void TCustomPlayer::SetForceFrameRate(const String& AValue) {

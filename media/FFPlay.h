@@ -66,6 +66,10 @@ class TCustomPlayer : public TFFBaseComponent {
   void ToggleAudioDisplay();
   TBitmap* CurrentFrame();
   TBitmap* CurrentFrame(Int64& APTS);
+  // A rectangle of the window, within the picture shown, in picture pixels.
+  TRect DisplayToActualRect(const TRect& ADisplayRect);
+  // Tells SDL where the window is after the host moved it.
+  void UpdateScreenPosition();
 
   // ---- properties
   TAudioDriver AudioDriver() const { return FAudioDriver; }

@@ -7,15 +7,18 @@
 #include <atomic>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "core/SyncObjs.h"
 #include "core/Threads.h"
 #include "media/DVDInput.h"
 #include "media/FFAPI.h"
+#include "platform/WinTypes.h"
 #include "media/FFLog.h"
 #include "media/FFPlay.h"
 #include "media/MyUtils.h"
 #include "media/libsdl.h"
+#include "media/NativeStage.h"
 #include "framework/Graphics.h"
 
 constexpr Integer AudioBufferSize = 288000;
@@ -32,7 +35,7 @@ constexpr Integer AudioDiffAvgNB = 20;
 constexpr Integer SDLAudioBufferFrames = 1024;
 constexpr Int64 NoBlockingRead = INT64_MAX;
 // Pictures are not shown yet: files play as with DisableVideo.
-constexpr bool VideoPathBuilt = false;
+constexpr bool VideoPathBuilt = true;
 
 // SDL events of the player, from SDL's first user event on.
 constexpr int FF_ALLOC_EVENT = SDL_USEREVENT;
@@ -158,6 +161,13 @@ struct TVideoState {
   Integer width = 0, height = 0;
   Integer xleft = 0, ytop = 0;
   AVFilterContext* out_video_filter = nullptr;
+  AVFilterContext* in_video_filter = nullptr;
+  AVFilterGraph* video_graph = nullptr;
+  std::vector<TNativeVideoStage*> native_stages;
+  // The size and format of the pictures the filters give, and their aspect.
+  Integer out_width = 0, out_height = 0, out_pix_fmt = -1;
+  AVRational out_sar{0, 1};
+  SwsContext* picture_convert_ctx = nullptr;
   Single skip_frames = 1, skip_frames_index = 0;
   std::atomic<int> refresh{0};
   TCustomPlayer* Owner = nullptr;
@@ -222,7 +232,8 @@ struct TPlayerPrivate {
   Integer ShowMode = -1;
   Integer DesktopWidth = 0, DesktopHeight = 0;
   SDL_Surface* Screen = nullptr;
-  Integer HookBitsPixel = 24;
+  std::unique_ptr<TFormatConverter> FrameConv{new TFormatConverter};
+  std::unique_ptr<TFormatConverter> HookConv{new TFormatConverter};
   std::unique_ptr<TBitmap> Frame;
 
   // The event ring.
@@ -253,6 +264,13 @@ struct TPlayerPrivate {
   void WaitForStop();
   bool InitSDL(HWND AWindow);
   void CloseSDL();
+  // The host window SDL draws over, and its procedure before ours.
+  std::atomic<HWND> ScreenWindow{nullptr};
+  WNDPROC ScreenWndProcPrev = nullptr;
+  bool Hijacked = false;
+  LRESULT ScreenWndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
+  // Where the last picture was drawn, in window coordinates.
+  void SetDisplayRect(Integer x, Integer y, Integer w, Integer h);
   // The interrupt handlers of the read thread; the sender is the player.
   bool ReadTimeoutCheck(TObject* Sender);
   bool AbortCheck(TObject* Sender);
@@ -330,12 +348,35 @@ void FlushQueues(TVideoState* is);
 void StreamClose(TVideoState* is);
 void DoExit(TCustomPlayer* player);
 
+// ---- pictures and subtitles
+int SDLCALL VideoThread(void* arg);
+int SDLCALL SubtitleThread(void* arg);
+// 0 with the graph made, else a negative code with the reason logged.
+int ConfigureVideoFilters(TVideoState* is);
+int QueuePicture(TVideoState* is, AVFrame* frame, Double pts, Int64 pos);
+void AllocPicture(TVideoState* is);
+void DisplayPicture(TVideoState* is);
+// One subtitle rectangle into a YUV 4:2:0 picture.
+void BlendSubtitle(TAVPicture& dst, const AVSubtitleRect* rect, Integer imgw, Integer imgh);
+// (a, r, g, b) palette entry to (a, y, u, v).
+Cardinal PaletteToYUV(Cardinal argb);
+// The display aspect: AspectRatio < 0 fills the surface, > 0 is forced, 0
+// takes the picture's own (sample aspect 1 when unknown).
+Double DisplayAspect(Single AAspectRatio, Integer ASurfaceW, Integer ASurfaceH, Integer ASarNum, Integer ASarDen,
+                     Integer AWidth, Integer AHeight);
+// The picture rectangle on a surface, centred, for an aspect.
+void CalculateDisplayRect(Integer surfaceW, Integer surfaceH, Double aspect, Integer& x, Integer& y, Integer& w,
+                          Integer& h);
+// The overlay's planes in Y, U, V order.
+TAVPicture OverlayPicture(SDL_Overlay* overlay);
+
 // ---- threads, events and the surface
 int SDLCALL RefreshThread(void* arg);
 void PushQuitEvent(TVideoState* is);
 void PushRedisplayEvent(TVideoState* is);
 void PushEvent(const TSDLEntries& sdl, int type, TVideoState* is);
 int VideoOpen(TVideoState* is, bool force);
+SDL_Surface* SetVideoMode(const TSDLEntries& sdl, Integer w, Integer h, Uint32 flags);
 void VideoRefresh(TVideoState* is, bool advance);
 void VideoDisplay(TVideoState* is);
 // The position check of the owner after a refresh.

@@ -56,7 +56,9 @@ void CarryOutSeek(TVideoState* is) {
     ret = FFAPI::avformat_seek_file(is->ic, -1, seek_min, target, seek_max, is->seek_flags);
   if (ret < 0) {
     Integer flags = is->seek_flags;
-    if (flags != 0 || (seek_max - target) < (target - seek_min)) flags |= AVSEEK_FLAG_BACKWARD;
+    // An open end has all the room there is.
+    const bool lessAbove = seek_max != INT64_MAX && (seek_min == INT64_MIN || seek_max - target < target - seek_min);
+    if (flags != 0 || lessAbove) flags |= AVSEEK_FLAG_BACKWARD;
     ret = FFAPI::av_seek_frame(is->ic, -1, target, flags);
     if (ret < 0) ret = FFAPI::av_seek_frame(is->ic, -1, target, is->seek_flags ^ AVSEEK_FLAG_BACKWARD);
   }
@@ -322,6 +324,21 @@ int SDLCALL ReadThread(void* arg) {
   return 0;
 }
 
+// Aborts the thread's queue, wakes it where it waits for room in its ring,
+// waits for its end and frees the queue.
+void EndDecoderThread(TVideoState* is, TPacketQueue& q, SDL_mutex* mutex, SDL_cond* cond, SDL_Thread*& tid,
+                      std::atomic<int>* changed) {
+  TPlayerPrivate& p = is->Owner->Priv();
+  PacketQueueAbort(p.SDL, q);
+  p.SDL.SDL_LockMutex(mutex);
+  if (changed) *changed = 1;
+  p.SDL.SDL_CondSignal(cond);
+  p.SDL.SDL_UnlockMutex(mutex);
+  if (tid) p.SDL.SDL_WaitThread(tid, nullptr);
+  tid = nullptr;
+  PacketQueueEnd(p.SDL, q, p.flush_pkt);
+}
+
 AVCodecContext*& DecoderOf(TVideoState* is, AVMediaType type) {
   if (type == AVMEDIA_TYPE_AUDIO) return is->audio_dec;
   if (type == AVMEDIA_TYPE_VIDEO) return is->video_dec;
@@ -524,12 +541,14 @@ int StreamComponentOpen(TVideoState* is, Integer stream_index) {
       PacketQueueInit(p.SDL, is->videoq);
       PacketQueuePut(p.SDL, is->videoq, p.flush_pkt, p.flush_pkt);
       is->video_stream = stream_index;
+      is->video_tid = p.SDL.SDL_CreateThread(VideoThread, is);
       break;
     case AVMEDIA_TYPE_SUBTITLE:
       is->subtitle_st = st;
       PacketQueueInit(p.SDL, is->subtitleq);
       PacketQueuePut(p.SDL, is->subtitleq, p.flush_pkt, p.flush_pkt);
       is->subtitle_stream = stream_index;
+      is->subtitle_tid = p.SDL.SDL_CreateThread(SubtitleThread, is);
       break;
     default:
       break;
@@ -552,23 +571,11 @@ void StreamComponentClose(TVideoState* is, Integer stream_index) {
       is->audio_frame_pending = is->audio_swr_pending = false;
       break;
     case AVMEDIA_TYPE_VIDEO:
-      PacketQueueAbort(p.SDL, is->videoq);
-      p.SDL.SDL_LockMutex(is->pictq_mutex);
-      p.SDL.SDL_CondSignal(is->pictq_cond);
-      p.SDL.SDL_UnlockMutex(is->pictq_mutex);
-      if (is->video_tid) p.SDL.SDL_WaitThread(is->video_tid, nullptr);
-      is->video_tid = nullptr;
-      PacketQueueEnd(p.SDL, is->videoq, p.flush_pkt);
+      EndDecoderThread(is, is->videoq, is->pictq_mutex, is->pictq_cond, is->video_tid, nullptr);
       break;
     case AVMEDIA_TYPE_SUBTITLE:
-      PacketQueueAbort(p.SDL, is->subtitleq);
-      p.SDL.SDL_LockMutex(is->subpq_mutex);
-      is->subtitle_stream_changed = 1;
-      p.SDL.SDL_CondSignal(is->subpq_cond);
-      p.SDL.SDL_UnlockMutex(is->subpq_mutex);
-      if (is->subtitle_tid) p.SDL.SDL_WaitThread(is->subtitle_tid, nullptr);
-      is->subtitle_tid = nullptr;
-      PacketQueueEnd(p.SDL, is->subtitleq, p.flush_pkt);
+      EndDecoderThread(is, is->subtitleq, is->subpq_mutex, is->subpq_cond, is->subtitle_tid,
+                       &is->subtitle_stream_changed);
       break;
     default:
       break;
@@ -647,6 +654,8 @@ void StreamClose(TVideoState* is) {
   is->read_tid = nullptr;
   if (is->refresh_tid) p.SDL.SDL_WaitThread(is->refresh_tid, nullptr);
   is->refresh_tid = nullptr;
+  for (TSubPicture& sp : is->subpq) FFAPI::avsubtitle_free(&sp.sub);
+  is->subpq_size = 0;
   for (TVideoPicture& vp : is->pictq) {
     if (vp.FilterBuffer) FFAPI::av_frame_free(&vp.FilterBuffer);
     if (vp.Overlay) p.SDL.SDL_FreeYUVOverlay(vp.Overlay);

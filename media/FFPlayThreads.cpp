@@ -4,10 +4,14 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <map>
+#include <string>
 
 #include "core/Format.h"
 #include "core/Utf.h"
 #include "media/FFPlayPrivate.h"
+#include "platform/Driver.h"
+#include "platform/WinUser.h"
 
 QV_CLASS_IMPL(TPlayThread, TThread)
 QV_CLASS_IMPL(TEventThread, TThread)
@@ -146,7 +150,7 @@ void TPlayerPrivate::EventLoop() {
         DataLock.Release();
         return;
       case SDL_VIDEORESIZE:
-        Screen = SDL.SDL_SetVideoMode(event.resize.w, event.resize.h, 0,
+        Screen = FFPlay::SetVideoMode(SDL, event.resize.w, event.resize.h,
                                       SDL_HWSURFACE | SDL_ASYNCBLIT | SDL_RESIZABLE | SDL_HWACCEL);
         Owner->SetScreenWidth(event.resize.w);
         Owner->SetScreenHeight(event.resize.h);
@@ -159,6 +163,9 @@ void TPlayerPrivate::EventLoop() {
           FFPlay::VideoRefresh(is, false);
         else
           FFPlay::VideoDisplay(is);
+        break;
+      case FF_ALLOC_EVENT:
+        FFPlay::AllocPicture(is);
         break;
       case FF_REFRESH_EVENT:
         FFPlay::VideoRefresh(is, true);
@@ -205,18 +212,96 @@ void TPlayerPrivate::WaitForStop() {
   }
 }
 
+void TPlayerPrivate::SetDisplayRect(Integer x, Integer y, Integer w, Integer h) {
+  TGuard guard(DisplayRectLock);
+  const Integer r[4] = {x, y, x + w, y + h};
+  if (std::equal(r, r + 4, DisplayRect)) return;
+  std::copy(r, r + 4, DisplayRect);
+}
+
 // ---- SDL
 
-bool TPlayerPrivate::InitSDL(HWND AWindow) {
-  if (AWindow) {
-    const String id = Format(u"%u", {static_cast<Cardinal>(reinterpret_cast<uintptr_t>(AWindow))});
-    setenv("SDL_WINDOWID", StringToUTF8(id).c_str(), 1);
+namespace {
+
+// The players embedded in host windows, for the one procedure they share.
+TCriticalSection gScreensLock;
+std::map<HWND, TPlayerPrivate*> gScreens;
+
+LRESULT ScreenWndProcStub(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  TPlayerPrivate* p = nullptr;
+  {
+    TGuard guard(gScreensLock);
+    if (auto it = gScreens.find(wnd); it != gScreens.end()) p = it->second;
   }
+  return p ? p->ScreenWndProc(wnd, msg, wParam, lParam) : DefWindowProc(wnd, msg, wParam, lParam);
+}
+
+// Hands the window back: its own procedure, and no native window over it so
+// that what it paints shows again. Main thread only.
+void ReleaseScreen(HWND wnd, WNDPROC prev, bool hijacked) {
+  if (!IsWindow(wnd)) return;
+  if (hijacked && prev && reinterpret_cast<WNDPROC>(GetWindowLongPtr(wnd, GWLP_WNDPROC)) == &ScreenWndProcStub)
+    SetWindowLongPtr(wnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(prev));
+  qvWm::ReleaseNativeWindow(wnd);
+}
+
+}  // namespace
+
+LRESULT TPlayerPrivate::ScreenWndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  const WNDPROC prev = ScreenWndProcPrev;
+  TVideoState* is = VideoState;
+  switch (msg) {
+    case WM_PAINT:
+      // SDL draws in its own window over this one: while paused the last
+      // picture is drawn again.
+      if (is && is->paused) FFPlay::PushEvent(SDL, SDL_VIDEOEXPOSE, is);
+      break;
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_CLOSE:
+      return 0;
+    case WM_SETCURSOR:
+      if (Owner->HijackCursor()) return TRUE;
+      break;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONUP:
+      SetFocus(wnd);
+      break;
+    default:
+      break;
+  }
+  return prev ? CallWindowProc(prev, wnd, msg, wParam, lParam) : DefWindowProc(wnd, msg, wParam, lParam);
+}
+
+bool TPlayerPrivate::InitSDL(HWND AWindow) {
+  // Under X11 SDL draws into a native window the platform keeps over the
+  // host window's client area; without a display there is none.
+  const uint64_t xid = AWindow ? qvWm::NativeWindowOf(AWindow) : 0;
+  if (xid) setenv("SDL_WINDOWID", std::to_string(xid).c_str(), 1);
   const Uint32 flags = Owner->DisableAudio() ? (SDL_INIT_VIDEO | SDL_INIT_TIMER)
                                              : (SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_TIMER);
   bool ok = SDL.SDL_Init(flags) == 0;
-  if (AWindow) unsetenv("SDL_WINDOWID");
-  if (!ok) return false;
+  if (xid) unsetenv("SDL_WINDOWID");
+  if (!ok) {
+    if (AWindow) qvWm::ReleaseNativeWindow(AWindow);
+    return false;
+  }
+  if (AWindow) {
+    ScreenWndProcPrev = reinterpret_cast<WNDPROC>(GetWindowLongPtr(AWindow, GWLP_WNDPROC));
+    ScreenWindow = AWindow;
+    Hijacked = Owner->HijackWndProc();
+    if (Hijacked) {
+      {
+        TGuard guard(gScreensLock);
+        gScreens[AWindow] = this;
+      }
+      SetWindowLongPtr(AWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ScreenWndProcStub));
+    }
+  }
   char name[64];
   if (SDL.SDL_AudioDriverName(name, sizeof(name)))
     FFPlay::Log(Owner, llDebug, Format(u"using audio driver: %s", {UTF8ToString(name)}));
@@ -228,6 +313,20 @@ bool TPlayerPrivate::InitSDL(HWND AWindow) {
 void TPlayerPrivate::CloseSDL() {
   if (SDL.SDL_Quit) SDL.SDL_Quit();
   Screen = nullptr;
+  if (HWND wnd = ScreenWindow) {
+    {
+      TGuard guard(gScreensLock);
+      gScreens.erase(wnd);
+    }
+    const WNDPROC prev = ScreenWndProcPrev;
+    const bool hijacked = Hijacked;
+    ScreenWindow = nullptr;
+    ScreenWndProcPrev = nullptr;
+    if (GetCurrentThreadId() == MainThreadID())
+      ReleaseScreen(wnd, prev, hijacked);
+    else
+      TThread::Queue(nullptr, [wnd, prev, hijacked] { ReleaseScreen(wnd, prev, hijacked); });
+  }
   Owner->ResetPerFileSettings();
 }
 
@@ -259,6 +358,14 @@ int SDLCALL RefreshThread(void* arg) {
   return 0;
 }
 
+SDL_Surface* SetVideoMode(const TSDLEntries& sdl, Integer w, Integer h, Uint32 flags) {
+  SDL_Surface* screen = sdl.SDL_SetVideoMode(w, h, 0, flags);
+  // Overlays need 16 bits a pixel or more; a display that offers less by
+  // default (SDL's own off-screen one has 8) gets a deeper surface.
+  if (screen && screen->format->BytesPerPixel < 2) screen = sdl.SDL_SetVideoMode(w, h, 32, flags);
+  return screen;
+}
+
 int VideoOpen(TVideoState* is, bool force) {
   TCustomPlayer* player = is->Owner;
   TPlayerPrivate& p = player->Priv();
@@ -278,7 +385,7 @@ int VideoOpen(TVideoState* is, bool force) {
   }
   if (!force && p.Screen && p.Screen->w == w && p.Screen->h == h && is->width == w && is->height == h) return 0;
   const Uint32 flags = SDL_HWSURFACE | SDL_ASYNCBLIT | SDL_HWACCEL | (player->is_full_screen() ? SDL_FULLSCREEN : SDL_RESIZABLE);
-  SDL_Surface* screen = p.SDL.SDL_SetVideoMode(w, h, 0, flags);
+  SDL_Surface* screen = SetVideoMode(p.SDL, w, h, flags);
   if (!screen) {
     Log(player, llError, u"SDL: could not set video mode.");
     return -1;
@@ -288,20 +395,6 @@ int VideoOpen(TVideoState* is, bool force) {
   is->width = screen->w;
   is->height = screen->h;
   return 0;
-}
-
-void VideoDisplay(TVideoState* is) {
-  TPlayerPrivate& p = is->Owner->Priv();
-  if (is->Owner->DisableDisplay()) return;
-  if (!p.Screen && VideoOpen(is, false) < 0) return;
-  if (is->audio_st && is->show_mode != 0) DisplayAudio(is);
-}
-
-void VideoRefresh(TVideoState* is, bool /*advance*/) {
-  if (is->audio_st) {
-    if (is->show_mode != 0) VideoDisplay(is);
-    CheckPosition(is);
-  }
 }
 
 void CheckPosition(TVideoState* is) {

@@ -573,6 +573,16 @@ uint64_t TX11Driver::NativeChild(HWND wnd) {
   return n.Xid;
 }
 
+void TX11Driver::ReleaseNativeChild(HWND wnd) {
+  auto it = FNatives.find(wnd);
+  if (it == FNatives.end()) return;
+  XDestroyWindow(FDisplay, it->second.Xid);
+  FNatives.erase(it);
+  XSync(FDisplay, False);
+  // What the window draws under it was hidden: it paints again.
+  if (IsWindow(wnd)) InvalidateRect(wnd, nullptr, TRUE);
+}
+
 void TX11Driver::SyncNatives() {
   for (auto it = FNatives.begin(); it != FNatives.end();) {
     const HWND wnd = it->first;

@@ -79,6 +79,7 @@ class TX11Driver : public IDisplayDriver {
   void WaitForEvents(Integer timeoutMs) override;
   void Wake() override;
   uint64_t NativeChild(HWND wnd) override;
+  void ReleaseNativeChild(HWND wnd) override;
 
  private:
   Atom A(const char* name) { return XInternAtom(FDisplay, name, False); }

@@ -9,13 +9,19 @@
 #include <cmath>
 #include <fstream>
 #include <functional>
+#include <mutex>
 #include <thread>
 
 #include "MediaTestSupport.h"
 #include "core/Exceptions.h"
 #include "core/Files.h"
+#include "core/Format.h"
 #include "core/Threads.h"
 #include "core/Utf.h"
+#include "framework/ExtCtrls.h"
+#include "framework/Forms.h"
+#include "framework/PngImage.h"
+#include "platform/WinUser.h"
 #include "media/FFPlayPrivate.h"
 #include "tests/support/TestSupport.h"
 
@@ -294,13 +300,16 @@ TEST_F(PlayerTest, PauseGivesSilenceUntilResume) {
   auto player = NewPlayer();
   ASSERT_TRUE(player->Open(UTF8ToString(clip)));
   ASSERT_TRUE(WaitUntil([&] { return player->CurrentPTS() > 300000; }));
+  // Without pictures the display shows the spectrum.
+  EXPECT_EQ(player->Priv().VideoState.load()->show_mode, 2);
   player->Pause();
   EXPECT_EQ(player->PlayState(), psPause);
   EXPECT_TRUE(player->Paused());
+  // The block under way when pausing still plays out; then the clock stands.
+  Sleep(150);
   const Int64 at = player->CurrentPTS();
-  Sleep(600);
-  // The block under way when pausing still plays out: at most two 1024-sample blocks.
-  EXPECT_LE(std::llabs(player->CurrentPTS() - at), 2 * 23220);
+  Sleep(500);
+  EXPECT_LE(std::llabs(player->CurrentPTS() - at), 23220);
   player->Resume();
   EXPECT_EQ(player->PlayState(), psResume);
   ASSERT_TRUE(WaitUntil([&] { return player->PlayState() == psEnd; }));
@@ -518,25 +527,38 @@ TEST_F(PlayerTest, StreamOpeningErrors) {
   ASSERT_EQ(ReadBack(subs).Streams.size(), 1u);
   const std::string av = Temp.Path().string() + "/av.mkv";
   MakeClip(av, TClipSpec());
-  const std::string videoOnly = Temp.Path().string() + "/video.mkv";
-  TClipSpec v;
-  v.AudioCodec.clear();
-  MakeClip(videoOnly, v);
-
   auto player = NewPlayer();
-  for (const std::string& file : {subs, videoOnly}) {
-    EXPECT_FALSE(player->Open(UTF8ToString(file)));
-    EXPECT_EQ(StringToUTF8(player->LastErrMsg()), file + ": could not open codecs, no stream to play.");
-    EXPECT_EQ(player->PlayState(), psStop);
+  EXPECT_FALSE(player->Open(UTF8ToString(subs)));
+  EXPECT_EQ(StringToUTF8(player->LastErrMsg()), subs + ": could not open codecs, no stream to play.");
+  EXPECT_EQ(player->PlayState(), psStop);
+  ASSERT_TRUE(player->Open(UTF8ToString(withSubs))) << StringToUTF8(player->LastErrMsg());
+  EXPECT_EQ(player->VideoStreamIndex(), 0);
+  EXPECT_EQ(player->AudioStreamIndex(), 1);
+  EXPECT_EQ(player->SubtitleStreamIndex(), 2);
+  struct TRow {
+    Integer Kind;  // 0 video, 1 audio, 3 subtitles
+    Integer Index;
+    const char16_t* Error;
+  } rows[] = {
+      {1, 0, u"the stream type is not matched."},
+      {1, 5, u"the stream index is not valid."},
+      {1, -1, u"the stream index is not valid."},
+      {0, 1, u"the stream type is not matched."},
+      {0, -1, u"the stream index is not valid."},
+      {3, 1, u"the stream type is not matched."},
+      {3, -2, u"the stream index is not valid."},
+  };
+  for (const TRow& row : rows) {
+    if (row.Kind == 0) player->SetVideoStreamIndex(row.Index);
+    if (row.Kind == 1) player->SetAudioStreamIndex(row.Index);
+    if (row.Kind == 3) player->SetSubtitleStreamIndex(row.Index);
+    EXPECT_EQ(player->LastErrMsg(), row.Error) << row.Kind << " " << row.Index;
   }
-  ASSERT_TRUE(player->Open(UTF8ToString(av))) << StringToUTF8(player->LastErrMsg());
+  EXPECT_EQ(player->VideoStreamIndex(), 0);
   EXPECT_EQ(player->AudioStreamIndex(), 1);
-  EXPECT_EQ(player->VideoStreamIndex(), -1);
-  player->SetAudioStreamIndex(0);
-  EXPECT_EQ(player->LastErrMsg(), u"the stream type is not matched.");
-  player->SetAudioStreamIndex(5);
-  EXPECT_EQ(player->LastErrMsg(), u"the stream index is not valid.");
-  EXPECT_EQ(player->AudioStreamIndex(), 1);
+  // Subtitles can be switched off.
+  player->SetSubtitleStreamIndex(-1);
+  EXPECT_EQ(player->SubtitleStreamIndex(), -1);
   player->Stop(true);
 }
 
@@ -645,6 +667,386 @@ TEST_F(PlayerTest, StopReturnsWhileAReadHangs) {
   player->Stop(true);
   EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(5));
   EXPECT_EQ(player->PlayState(), psStop);
+}
+
+// ---- pictures
+
+std::string VideoClip(qvTest::TTempDir& ATemp, const char* AName = "video.mkv", double ASeconds = 2) {
+  const std::string path = ATemp.Path().string() + "/" + AName;
+  TClipSpec spec;
+  spec.AudioCodec.clear();
+  spec.Seconds = ASeconds;
+  MakeClip(path, spec);
+  return path;
+}
+
+// The reference picture as the bitmap holds it, from a packed yuv420p frame.
+std::vector<uint8_t> ReferenceRGB(const TDecoded& ADecoded, size_t AIndex, Integer APixFmt) {
+  const Integer w = ADecoded.Width, h = ADecoded.Height;
+  const uint8_t* y = ADecoded.Pictures[AIndex].data();
+  const uint8_t* src[4] = {y, y + w * h, y + w * h * 5 / 4, nullptr};
+  const int srcLines[4] = {w, w / 2, w / 2, 0};
+  std::vector<uint8_t> out(static_cast<size_t>(w) * h * 4);
+  uint8_t* dst[4] = {out.data(), nullptr, nullptr, nullptr};
+  const int bpp = FFAPI::av_get_bits_per_pixel(FFAPI::av_pix_fmt_desc_get(static_cast<AVPixelFormat>(APixFmt))) / 8;
+  int dstLines[4] = {w * bpp, 0, 0, 0};
+  SwsContext* sws = FFAPI::sws_getCachedContext(nullptr, w, h, AV_PIX_FMT_YUV420P, w, h, static_cast<AVPixelFormat>(APixFmt),
+                                                SWS_BICUBIC, nullptr, nullptr, nullptr);
+  FFAPI::sws_scale(sws, src, srcLines, 0, h, dst, dstLines);
+  FFAPI::sws_freeContext(sws);
+  out.resize(static_cast<size_t>(w) * h * bpp);
+  return out;
+}
+
+TEST_F(PlayerTest, CurrentFrameMatchesTheDecodeAtItsTimeStamp) {
+  const std::string clip = VideoClip(Temp);
+  auto player = NewPlayer();
+  ASSERT_TRUE(player->Open(UTF8ToString(clip), nullptr, true)) << StringToUTF8(player->LastErrMsg());
+  ASSERT_TRUE(WaitUntil([&] { return player->PlayState() == psPause; }));
+  Int64 pts = -1;
+  ASSERT_TRUE(WaitUntil([&] {
+    player->CurrentFrame(pts);
+    return pts > 0;
+  }));
+  TBitmap* bitmap = player->CurrentFrame(pts);
+  ASSERT_EQ(bitmap->Width(), 160);
+  ASSERT_EQ(bitmap->Height(), 120);
+  EXPECT_EQ(player->FrameWidth(), 160);
+  const TDecoded decoded = DecodeAll(clip, AVMEDIA_TYPE_VIDEO);
+  const size_t index = static_cast<size_t>(std::llround(pts / 40000.0));
+  ASSERT_LT(index, decoded.Pictures.size());
+  TFormatConverter conv;
+  const std::vector<uint8_t> want = ReferenceRGB(decoded, index, conv.AVPixFmt());
+  int worst = 0;
+  for (int y = 0; y < 120; ++y) {
+    const auto* row = static_cast<const uint8_t*>(bitmap->ScanLine(y));
+    for (int x = 0; x < 160 * 3; ++x) worst = std::max(worst, std::abs(row[x] - want[y * 160 * 3 + x]));
+  }
+  EXPECT_LE(worst, 2) << "picture " << index;
+  player->Stop(true);
+  EXPECT_EQ(player->CurrentFrame(pts)->Width(), 0);
+  EXPECT_EQ(pts, -1);
+}
+
+TEST_F(PlayerTest, SeekToZeroTargetsHalfAFrameBeforeTheStart) {
+  const std::string clip = VideoClip(Temp);
+  const std::string late = Temp.Path().string() + "/late.mkv";
+  KeepStreams(clip, late, AVMEDIA_TYPE_VIDEO, 1.4);
+  auto player = NewPlayer();
+  ASSERT_TRUE(player->Open(UTF8ToString(late))) << StringToUTF8(player->LastErrMsg());
+  player->Seek(TSeekFlags(), true, 0);
+  TVideoState* is = player->Priv().VideoState;
+  ASSERT_NE(is, nullptr);
+  EXPECT_EQ(is->seek_pos, 1400000 - 20000);
+  player->Seek(TSeekFlags(), true, 500000);
+  EXPECT_EQ(is->seek_pos, 1900000);
+  player->Stop(true);
+}
+
+TEST_F(PlayerTest, RefreshDropsLatePicturesAndThoseOfTheOldPosition) {
+  FFPlay::SetClock(FakeClock);
+  gFakeNow = 100000000;
+  auto player = NewPlayer();
+  player->SetDisableDisplay(true);
+  TPlayerPrivate& p = player->Priv();
+  AVStream fakeVideo{};
+  struct TRow {
+    const char* Name;
+    Integer Framedrop;
+    Integer Queued;
+    double Late;  // seconds past the first picture's due time
+    bool SeekDone;
+    Integer Shown;  // index of the picture shown, -1 none
+  } rows[] = {
+      {"over 0.5 s late, dropping on", 1, 1, 0.6, false, -1},
+      {"0.3 s late, dropping on", 1, 1, 0.3, false, 0},
+      {"over 0.5 s late, dropping off", 0, 1, 0.6, false, 0},
+      {"two late pictures queued", 1, 2, 0.1, false, 1},
+      {"pictures of the old position", 0, 2, 1.0, true, -1},
+  };
+  for (const TRow& row : rows) {
+    TVideoState is;
+    is.Owner = player.get();
+    is.video_st = &fakeVideo;
+    is.pictq_mutex = p.SDL.SDL_CreateMutex();
+    is.pictq_cond = p.SDL.SDL_CreateCond();
+    is.subpq_mutex = p.SDL.SDL_CreateMutex();
+    is.subpq_cond = p.SDL.SDL_CreateCond();
+    const double now = 100.0;
+    for (Integer i = 0; i < row.Queued; ++i) {
+      is.pictq[i].PTS = 5.0 + 0.04 * i;
+      is.pictq[i].TargetClock = now - row.Late + 0.04 * i;
+    }
+    is.pictq_size = row.Queued;
+    is.video_clock = 5.0 + 0.04 * row.Queued;
+    is.seek_done = row.SeekDone;
+    player->Setframedrop(row.Framedrop);
+    is.pictq_cindex = -1;
+    FFPlay::VideoRefresh(&is, true);
+    EXPECT_EQ(is.pictq_cindex, row.Shown) << row.Name;
+    EXPECT_EQ(is.pictq_size, 0) << row.Name;
+    p.SDL.SDL_DestroyMutex(is.pictq_mutex);
+    p.SDL.SDL_DestroyCond(is.pictq_cond);
+    p.SDL.SDL_DestroyMutex(is.subpq_mutex);
+    p.SDL.SDL_DestroyCond(is.subpq_cond);
+  }
+}
+
+TEST_F(PlayerTest, DisplayRectangleFollowsTheAspect) {
+  struct TRow {
+    const char* Name;
+    Single AspectRatio;
+    Integer SarNum, SarDen, W, H;
+    TRect Expected;  // left, top, right, bottom on an 800 x 480 surface
+  } rows[] = {
+      {"-1 fills", -1, 16, 15, 720, 576, Rect(0, 0, 800, 480)},
+      {"0 with sample aspect 16:15", 0, 16, 15, 720, 576, Rect(80, 0, 720, 480)},
+      {"0 without sample aspect", 0, 0, 1, 720, 576, Rect(100, 0, 700, 480)},
+      {"forced 2.0", 2.0f, 16, 15, 720, 576, Rect(0, 40, 800, 440)},
+  };
+  for (const TRow& row : rows) {
+    const Double aspect = FFPlay::DisplayAspect(row.AspectRatio, 800, 480, row.SarNum, row.SarDen, row.W, row.H);
+    Integer x, y, w, h;
+    FFPlay::CalculateDisplayRect(800, 480, aspect, x, y, w, h);
+    EXPECT_EQ(Rect(x, y, x + w, y + h), row.Expected) << row.Name;
+  }
+}
+
+TEST_F(PlayerTest, DisplayToActualRectScalesAndClipsToThePicture) {
+  const std::string clip = VideoClip(Temp);
+  auto player = NewPlayer();
+  player->SetScreenWidth(320);
+  player->SetScreenHeight(240);
+  EXPECT_EQ(player->DisplayToActualRect(Rect(0, 0, 10, 10)), TRect());
+  ASSERT_TRUE(player->Open(UTF8ToString(clip), nullptr, true));
+  ASSERT_TRUE(WaitUntil([&] { return player->PlayState() == psPause; }));
+  ASSERT_TRUE(WaitUntil([&] { return player->DisplayToActualRect(Rect(0, 0, 320, 240)) == Rect(0, 0, 160, 120); }));
+  EXPECT_EQ(player->DisplayToActualRect(Rect(80, 60, 40, 30)), Rect(20, 15, 40, 30));
+  // Outside the picture: empty, at the edge it was clipped to.
+  EXPECT_EQ(player->DisplayToActualRect(Rect(400, 50, 500, 80)), Rect(160, 25, 160, 40));
+  player->Stop(true);
+}
+
+TEST_F(PlayerTest, AnUnparsableFilterGivesNoPictures) {
+  const std::string clip = VideoClip(Temp);
+  auto player = NewPlayer();
+  player->SetVideoFilters(u"nosuchfilter=1");
+  ASSERT_TRUE(player->Open(UTF8ToString(clip)));
+  Sleep(500);
+  Int64 pts = 0;
+  player->CurrentFrame(pts);
+  EXPECT_EQ(player->FrameWidth(), 0);
+  EXPECT_EQ(player->Priv().VideoState.load()->pictq_size, 0);
+  player->Stop(true);
+}
+
+// Mean luma of the hooked pictures, per picture.
+struct THookLog {
+  std::mutex Lock;
+  std::vector<double> Luma;
+  std::vector<std::vector<uint8_t>> Y;
+};
+
+TFrameHookEvent RecordLuma(THookLog& ALog) {
+  return [&ALog](TObject*, TAVPicture* pict, Integer, Integer w, Integer h, Int64) {
+    std::vector<uint8_t> y(static_cast<size_t>(w) * h);
+    double sum = 0;
+    for (int r = 0; r < h; ++r)
+      for (int c = 0; c < w; ++c) sum += y[r * w + c] = pict->data[0][r * pict->linesize[0] + c];
+    std::lock_guard<std::mutex> guard(ALog.Lock);
+    ALog.Luma.push_back(sum / (w * h));
+    ALog.Y.push_back(std::move(y));
+  };
+}
+
+TEST_F(PlayerTest, ALiveEqualiserValueChangesTheLumaWhilePlaying) {
+  const std::string clip = VideoClip(Temp, "video.mkv", 4);
+  Integer brightness = 0;
+  const Integer handle = FFUtils::RegisterObjectHandle(&brightness);
+  auto player = NewPlayer();
+  player->SetVideoFilters(Format(u"nativeeq=0:0:%d:0", {handle}));
+  THookLog log;
+  player->SetFrameHook(true);
+  player->OnFrameHook = RecordLuma(log);
+  ASSERT_TRUE(player->Open(UTF8ToString(clip)));
+  ASSERT_TRUE(WaitUntil([&] {
+    std::lock_guard<std::mutex> guard(log.Lock);
+    return log.Luma.size() >= 3;
+  }));
+  const double before = log.Luma.back();
+  brightness = 60;
+  size_t seen;
+  {
+    std::lock_guard<std::mutex> guard(log.Lock);
+    seen = log.Luma.size();
+  }
+  ASSERT_TRUE(WaitUntil([&] {
+    std::lock_guard<std::mutex> guard(log.Lock);
+    return log.Luma.size() >= seen + 3;
+  }));
+  player->Stop(true);
+  FFUtils::UnregisterObjectHandle(handle);
+  EXPECT_GT(log.Luma.back(), before + 20);
+}
+
+TEST_F(PlayerTest, VerticalFlipTurnsWhatTheHooksSee) {
+  const std::string clip = VideoClip(Temp);
+  const TDecoded decoded = DecodeAll(clip, AVMEDIA_TYPE_VIDEO);
+  for (const bool flip : {false, true}) {
+    auto player = NewPlayer();
+    THookLog log;
+    player->SetFrameHook(true);
+    player->SetVerticalFlip(flip);
+    player->OnFrameHook = RecordLuma(log);
+    ASSERT_TRUE(player->Open(UTF8ToString(clip), nullptr, true));
+    ASSERT_TRUE(WaitUntil([&] { return player->PlayState() == psPause; }));
+    player->Stop(true);
+    ASSERT_FALSE(log.Y.empty());
+    const std::vector<uint8_t>& first = log.Y.front();
+    const uint8_t* want = decoded.Pictures[0].data();
+    bool same = true;
+    for (int r = 0; r < 120 && same; ++r)
+      same = std::memcmp(&first[r * 160], want + (flip ? 119 - r : r) * 160, 160) == 0;
+    EXPECT_TRUE(same) << "flip " << flip;
+  }
+}
+
+TEST_F(PlayerTest, AVideoHookPaintsIntoThePictureOrLogsItsError) {
+  const std::string clip = VideoClip(Temp);
+  auto player = NewPlayer();
+  player->SetVideoHook(true);
+  player->OnVideoHook = [](TObject*, TBitmap* bitmap, Int64, bool& update) {
+    bitmap->Canvas()->Brush()->SetColor(clWhite);
+    bitmap->Canvas()->FillRect(Rect(0, 0, 40, 30));
+    update = true;
+  };
+  ASSERT_TRUE(player->Open(UTF8ToString(clip), nullptr, true));
+  ASSERT_TRUE(WaitUntil([&] { return player->PlayState() == psPause; }));
+  Int64 pts = -1;
+  ASSERT_TRUE(WaitUntil([&] {
+    player->CurrentFrame(pts);
+    return pts >= 0;
+  }));
+  TBitmap* bitmap = player->CurrentFrame(pts);
+  {
+    TPngImage png;
+    png.Assign(bitmap);
+    png.SaveToFile(u"player-video-hook.png");
+  }
+  const auto* row = static_cast<const uint8_t*>(bitmap->ScanLine(10));
+  for (int c = 0; c < 3; ++c) EXPECT_GE(row[10 * 3 + c], 250);
+  player->Stop(true);
+
+  player->OnVideoHook = [](TObject*, TBitmap*, Int64, bool&) { throw Exception(u"paint failed"); };
+  ASSERT_TRUE(player->Open(UTF8ToString(clip), nullptr, true));
+  ASSERT_TRUE(WaitUntil([&] { return player->PlayState() == psPause; }));
+  player->Stop(true);
+  EXPECT_TRUE(Logged(Log, u"Error occurs OnVideoHook: paint failed"));
+}
+
+// ---- subtitles
+
+TEST_F(PlayerTest, PaletteEntriesBecomeYUV) {
+  struct TRow {
+    Cardinal ARGB, AYUV;
+  } rows[] = {
+      {0xFFFFFFFF, 0xFFEB8080}, {0x80000000, 0x80108080}, {0xFFFF0000, 0xFF515AF0}, {0x00000000, 0x00108080},
+  };
+  for (const TRow& row : rows) EXPECT_EQ(FFPlay::PaletteToYUV(row.ARGB), row.AYUV) << std::hex << row.ARGB;
+}
+
+TEST_F(PlayerTest, ASubtitleIsBlendedInsideItsRectangleOnly) {
+  // An 8 x 8 grey picture; a 3 x 3 rectangle at (3, 3) of opaque white and one half-transparent pixel.
+  std::vector<uint8_t> y(64, 100), u(16, 100), v(16, 100);
+  TAVPicture pict;
+  pict.data[0] = y.data();
+  pict.data[1] = u.data();
+  pict.data[2] = v.data();
+  pict.linesize[0] = 8;
+  pict.linesize[1] = pict.linesize[2] = 4;
+  uint8_t index[9] = {0, 0, 0, 0, 1, 0, 0, 0, 0};
+  uint32_t palette[2] = {0xFFEB8080, 0x80EB8080};
+  AVSubtitleRect rect{};
+  rect.x = 3;
+  rect.y = 3;
+  rect.w = 3;
+  rect.h = 3;
+  rect.nb_colors = 2;
+  rect.data[0] = index;
+  rect.data[1] = reinterpret_cast<uint8_t*>(palette);
+  rect.linesize[0] = 3;
+  FFPlay::BlendSubtitle(pict, &rect, 8, 8);
+  for (int r = 0; r < 8; ++r)
+    for (int c = 0; c < 8; ++c) {
+      const bool inside = r >= 3 && r < 6 && c >= 3 && c < 6;
+      const int want = !inside ? 100 : (r == 4 && c == 4) ? (100 * 127 + 235 * 128) / 255 : 235;
+      EXPECT_EQ(y[r * 8 + c], want) << r << "," << c;
+    }
+  // Chroma: untouched outside the covered 2 x 2 blocks, moved towards 128 inside.
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) {
+      const bool covered = r >= 1 && r <= 2 && c >= 1 && c <= 2;
+      if (!covered)
+        EXPECT_EQ(u[r * 4 + c], 100) << r << "," << c;
+      else
+        EXPECT_GT(u[r * 4 + c], 100) << r << "," << c;
+    }
+  // The block at (1, 1) covers one pixel of the rectangle: (100 * (255 - 255) + 128 * 255) / 255.
+  EXPECT_EQ(u[1 * 4 + 1], 128);
+}
+
+TEST_F(PlayerTest, SwitchingSubtitlesOffDropsTheQueuedOnes) {
+  const std::string clip = Temp.Path().string() + "/subs.mkv";
+  TClipSpec spec;
+  spec.Subtitles = true;
+  spec.AudioCodec.clear();
+  spec.Seconds = 4;
+  MakeClip(clip, spec);
+  auto player = NewPlayer();
+  ASSERT_TRUE(player->Open(UTF8ToString(clip)));
+  TVideoState* is = player->Priv().VideoState;
+  ASSERT_TRUE(WaitUntil([&] { return is->subpq_size > 0; }));
+  player->SetSubtitleStreamIndex(-1);
+  EXPECT_TRUE(WaitUntil([&] { return is->subpq_size == 0; }, 500));
+  EXPECT_EQ(player->SubtitleStreamIndex(), -1);
+  player->Stop(true);
+}
+
+// ---- a host window
+
+TEST_F(PlayerTest, TheHostWindowKeepsItsWindowAndGetsClicksAndItsProcedureBack) {
+  const std::string clip = VideoClip(Temp);
+  Application->Handle();
+  auto* form = new TForm(Application);
+  form->SetBounds(10, 10, 400, 300);
+  auto* panel = new TPanel(form);
+  panel->SetParent(form);
+  panel->SetBounds(10, 10, 320, 240);
+  auto* other = new TPanel(form);
+  other->SetParent(form);
+  other->SetBounds(10, 260, 50, 20);
+  form->Show();
+  Application->ProcessMessages();
+  const HWND wnd = panel->Handle();
+  const LONG_PTR before = GetWindowLongPtr(wnd, GWLP_WNDPROC);
+  auto player = NewPlayer();
+  ASSERT_TRUE(player->Open(UTF8ToString(clip), wnd)) << StringToUTF8(player->LastErrMsg());
+  EXPECT_EQ(player->ScreenHandle(), wnd);
+  EXPECT_EQ(player->ScreenWidth(), 320);
+  EXPECT_EQ(player->ScreenHeight(), 240);
+  EXPECT_NE(GetWindowLongPtr(wnd, GWLP_WNDPROC), before);
+  // A close request goes nowhere; a click gives the window the focus.
+  SendMessage(wnd, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(IsWindow(wnd));
+  SetFocus(other->Handle());
+  SendMessage(wnd, WM_LBUTTONDOWN, MK_LBUTTON, 0);
+  EXPECT_EQ(GetFocus(), wnd);
+  player->Stop(true);
+  EXPECT_EQ(GetWindowLongPtr(wnd, GWLP_WNDPROC), before);
+  // Without the player a close request reaches the window again.
+  SendMessage(wnd, WM_CLOSE, 0, 0);
+  EXPECT_FALSE(IsWindow(wnd));
+  delete form;
 }
 
 }  // namespace
