@@ -860,8 +860,11 @@ std::unique_ptr<TSystemPaletteChangedNotifier> gPrimaryNotifier;
 TcxLookAndFeelPaintersManager* PaintersManager() { return gManager.get(); }
 
 void RegisterStandardPainters() {
-  // The flat, Office-2003, standard, ultra-flat and native painters register
-  // here, in that order, as their units land.
+  // The native painter registers from its own unit.
+  gManager->Register(new TcxFlatLookAndFeelPainter());
+  gManager->Register(new TcxOffice11LookAndFeelPainter());
+  gManager->Register(new TcxStandardLookAndFeelPainter());
+  gManager->Register(new TcxUltraFlatLookAndFeelPainter());
 }
 
 void RegisterUnit() {

@@ -902,6 +902,8 @@ void RefreshScrollBarPatternBitmaps();
 void FreeScrollBarPatternBitmaps();
 void FreeRadioButtonImages();
 TRect InsetRectByTwo(const TRect& R);
+// Fills R with a brush of a scroll-bar pattern: the second when pressed.
+void FillScrollBarPattern(TcxCanvas* ACanvas, const TRect& R, bool APressed);
 
 // The registry; null outside the unit's life.
 TcxLookAndFeelPaintersManager* PaintersManager();

@@ -184,6 +184,15 @@ void FreeScrollBarPatternBitmaps() {
   }
 }
 
+void FillScrollBarPattern(TcxCanvas* ACanvas, const TRect& R, bool APressed) {
+  HBITMAP pattern = ScrollBarPatternBitmap(APressed ? 1 : 0);
+  if (!pattern) return;
+  HBRUSH brush = CreatePatternBrush(pattern);
+  RECT r{R.Left, R.Top, R.Right, R.Bottom};
+  FillRect(ACanvas->Handle(), &r, brush);
+  DeleteObject(brush);
+}
+
 TRect InsetRectByTwo(const TRect& R) { return TRect{R.Left + 2, R.Top + 2, R.Right - 2, R.Bottom - 2}; }
 
 }  // namespace cxLookAndFeelPainters

@@ -62,6 +62,7 @@ TEST_F(SharedImages, RadioColoursByKindStateCheckAndFocus) {
   TcxRadioButtonImageList* images = cxLookAndFeelPainters::GetRadioButtonImages();
   const COLORREF office11Selection = ColorToRGB(zqOffice11::SchemeSelectionBorderColor);
   const COLORREF office11Disabled = ColorToRGB(zqOffice11::SchemeDisabledTextColor);
+  const TColor light = cxGraphics::GetLightHighlightColor();
   struct {
     TcxLookAndFeelKind Kind;
     TcxButtonState State;
@@ -70,14 +71,15 @@ TEST_F(SharedImages, RadioColoursByKindStateCheckAndFocus) {
   } cases[] = {
       {lfFlat, cxbsNormal, false, false, false, clBtnShadow, cl3DLight, clWindow, clWindow},
       {lfStandard, cxbsNormal, true, false, false, clBtnShadow, cl3DDkShadow, clWindow, clWindowText},
-      {lfStandard, cxbsDisabled, true, false, false, clBtnShadow, cl3DDkShadow, clWindow, clBtnShadow},
+      {lfStandard, cxbsDisabled, true, false, false, clBtnShadow, cl3DDkShadow, clBtnFace, clBtnShadow},
       {lfUltraFlat, cxbsNormal, true, false, false, clBtnShadow, clWindow, clWindow, clWindowText},
-      {lfUltraFlat, cxbsHot, false, false, false, clHighlight, clWindow, clWindow, clWindow},
+      // The body is the registered painter's of that kind.
+      {lfUltraFlat, cxbsHot, false, false, false, clHighlight, light, light, light},
       {lfUltraFlat, cxbsNormal, false, true, false, clHighlight, clWindow, clWindow, clWindow},
-      {lfUltraFlat, cxbsDisabled, false, false, true, clBtnShadow, clWindow, clWindow, clWindow},
+      {lfUltraFlat, cxbsDisabled, false, false, true, clBtnShadow, clBtnFace, clBtnFace, clBtnFace},
       {lfOffice11, cxbsNormal, false, false, false, clBtnText, clWindow, clWindow, clWindow},
       {lfOffice11, cxbsNormal, false, false, true, TColor(office11Selection), clWindow, clWindow, clWindow},
-      {lfOffice11, cxbsDisabled, true, true, true, TColor(office11Disabled), clWindow, clWindow,
+      {lfOffice11, cxbsDisabled, true, true, true, TColor(office11Disabled), clBtnFace, clBtnFace,
        TColor(office11Disabled)},
   };
   const TPoint outer = FirstCell(images, 1), inner = FirstCell(images, 3), body = FirstCell(images, 5),
