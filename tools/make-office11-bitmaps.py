@@ -15,49 +15,32 @@ LIGHT_CORNER = (0x9E, 0xAE, 0xBF)
 DARK_CORNER = (0x2E, 0x46, 0x5F)
 
 
-def write_bmp8(path, pixels):
+def write_bmp(path, pixels, bits):
+    """A palette .bmp of 4 or 8 bits per pixel with top-down rows (negative
+    height): the loader keeps such a picture and its palette as they are."""
     h, w = len(pixels), len(pixels[0])
     palette = []
     for row in pixels:
         for p in row:
             if p not in palette:
                 palette.append(p)
-    assert len(palette) <= 256
-    stride = (w + 3) & ~3
-    rows = b""
-    # Top-down rows (negative height): the loader keeps such a picture and
-    # its palette as they are.
-    for row in pixels:
-        line = bytes(palette.index(p) for p in row)
-        rows += line + b"\0" * (stride - w)
-    pal = b"".join(struct.pack("<BBBB", b, g, r, 0) for (r, g, b) in palette)
-    pal += b"\0" * (4 * (256 - len(palette)))
-    offset = 14 + 40 + len(pal)
-    header = struct.pack("<2sIHHI", b"BM", offset + len(rows), 0, 0, offset)
-    info = struct.pack("<IiiHHIIiiII", 40, w, -h, 1, 8, 0, len(rows), 2835, 2835, 256, 0)
-    with open(path, "wb") as f:
-        f.write(header + info + pal + rows)
-
-
-def write_bmp4(path, pixels):
-    h, w = len(pixels), len(pixels[0])
-    palette = []
-    for row in pixels:
-        for p in row:
-            if p not in palette:
-                palette.append(p)
-    assert len(palette) <= 16
-    stride = ((w * 4 + 31) // 32) * 4
+    colours = 1 << bits
+    assert len(palette) <= colours
+    stride = ((w * bits + 31) // 32) * 4
     rows = b""
     for row in pixels:
-        idx = [palette.index(p) for p in row] + [0]
-        line = bytes((idx[x] << 4) | (idx[x + 1] if x + 1 < w else 0) for x in range(0, w, 2))
+        idx = [palette.index(p) for p in row]
+        if bits == 8:
+            line = bytes(idx)
+        else:
+            idx.append(0)
+            line = bytes((idx[x] << 4) | (idx[x + 1] if x + 1 < w else 0) for x in range(0, w, 2))
         rows += line + b"\0" * (stride - len(line))
     pal = b"".join(struct.pack("<BBBB", b, g, r, 0) for (r, g, b) in palette)
-    pal += b"\0" * (4 * (16 - len(palette)))
+    pal += b"\0" * (4 * (colours - len(palette)))
     offset = 14 + 40 + len(pal)
     header = struct.pack("<2sIHHI", b"BM", offset + len(rows), 0, 0, offset)
-    info = struct.pack("<IiiHHIIiiII", 40, w, -h, 1, 4, 0, len(rows), 2835, 2835, 16, 0)
+    info = struct.pack("<IiiHHIIiiII", 40, w, -h, 1, bits, 0, len(rows), 2835, 2835, colours, 0)
     with open(path, "wb") as f:
         f.write(header + info + pal + rows)
 
@@ -123,11 +106,11 @@ def expand_button(plus):
 def main():
     out = os.path.join("resources", "BITMAP")
     os.makedirs(out, exist_ok=True)
-    write_bmp8(os.path.join(out, "ZQSUBMENUEXPAND.bmp"), submenu_expand())
-    write_bmp8(os.path.join(out, "ZQEXPANDBUTTON_MINUS.bmp"), expand_button(False))
-    write_bmp8(os.path.join(out, "ZQEXPANDBUTTON_PLUS.bmp"), expand_button(True))
+    write_bmp(os.path.join(out, "ZQSUBMENUEXPAND.bmp"), submenu_expand(), 8)
+    write_bmp(os.path.join(out, "ZQEXPANDBUTTON_MINUS.bmp"), expand_button(False), 8)
+    write_bmp(os.path.join(out, "ZQEXPANDBUTTON_PLUS.bmp"), expand_button(True), 8)
     for name, rows in INDICATORS.items():
-        write_bmp4(os.path.join(out, name + ".bmp"), indicator(rows))
+        write_bmp(os.path.join(out, name + ".bmp"), indicator(rows), 4)
 
 
 if __name__ == "__main__":

@@ -6,7 +6,9 @@
 // Painters are stateless singletons owned by the registry; look-and-feels
 // and controls hold them by reference.
 
+#include <initializer_list>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "core/Classes.h"
@@ -902,6 +904,11 @@ void RefreshScrollBarPatternBitmaps();
 void FreeScrollBarPatternBitmaps();
 void FreeRadioButtonImages();
 TRect InsetRectByTwo(const TRect& R);
+// Pairs of one-pixel lines along the two long sides of a scheduler
+// splitter (top or left colour first), R growing along the splitter and
+// shrinking across it after each pair; then the rest from the view params.
+void DrawSplitterBorderLines(TcxCanvas* ACanvas, TRect R, const TcxViewParams& AViewParams, bool AIsHorizontal,
+                             std::initializer_list<std::pair<TColor, TColor>> APairs);
 // Fills R with a brush of a scroll-bar pattern: the second when pressed.
 void FillScrollBarPattern(TcxCanvas* ACanvas, const TRect& R, bool APressed);
 

@@ -89,23 +89,6 @@ TcxArrowDirection LineArrow(bool AHorizontal, TcxScrollBarPart APart) {
   return APart == sbpLineUp ? adUp : adDown;
 }
 
-// One or two pairs of lines across a scheduler splitter, then its content.
-void DrawClassicSplitterBorder(TcxCanvas* ACanvas, TRect R, const TcxViewParams& AViewParams, bool AIsHorizontal,
-                               std::initializer_list<std::pair<TColor, TColor>> APairs) {
-  for (auto [first, second] : APairs) {
-    if (AIsHorizontal) {
-      ACanvas->FillRect(TRect{R.Left, R.Top, R.Right, R.Top + 1}, first);
-      ACanvas->FillRect(TRect{R.Left, R.Bottom - 1, R.Right, R.Bottom}, second);
-      R = TRect{R.Left - 1, R.Top + 1, R.Right + 1, R.Bottom - 1};
-    } else {
-      ACanvas->FillRect(TRect{R.Left, R.Top, R.Left + 1, R.Bottom}, first);
-      ACanvas->FillRect(TRect{R.Right - 1, R.Top, R.Right, R.Bottom}, second);
-      R = TRect{R.Left + 1, R.Top - 1, R.Right - 1, R.Bottom + 1};
-    }
-  }
-  ACanvas->FillRect(R, AViewParams);
-}
-
 void DrawPolyline(TcxCanvas* ACanvas, const TPointArray& APoints, TColor AColor) {
   ACanvas->Pen()->SetColor(AColor);
   ACanvas->Polyline(APoints);
@@ -280,8 +263,8 @@ void TcxStandardLookAndFeelPainter::DrawMonthHeader(TcxCanvas* ACanvas, const TR
 
 void TcxStandardLookAndFeelPainter::DrawSchedulerSplitterBorder(TcxCanvas* ACanvas, TRect R,
                                                                 const TcxViewParams& AViewParams, bool AIsHorizontal) {
-  DrawClassicSplitterBorder(ACanvas, R, AViewParams, AIsHorizontal,
-                            {{clBtnFace, cl3DDkShadow}, {clBtnHighlight, clBtnShadow}});
+  cxLookAndFeelPainters::DrawSplitterBorderLines(ACanvas, R, AViewParams, AIsHorizontal,
+                                                {{clBtnFace, cl3DDkShadow}, {clBtnHighlight, clBtnShadow}});
 }
 
 void TcxStandardLookAndFeelPainter::DrawGroupBoxFrame(TcxCanvas* ACanvas, TRect R, bool, TcxGroupBoxCaptionPosition,
@@ -403,7 +386,8 @@ void TcxFlatLookAndFeelPainter::DrawScrollBarPart(TcxCanvas* ACanvas, bool AHori
 
 void TcxFlatLookAndFeelPainter::DrawSchedulerSplitterBorder(TcxCanvas* ACanvas, TRect R,
                                                             const TcxViewParams& AViewParams, bool AIsHorizontal) {
-  DrawClassicSplitterBorder(ACanvas, R, AViewParams, AIsHorizontal, {{clBtnHighlight, clBtnShadow}});
+  cxLookAndFeelPainters::DrawSplitterBorderLines(ACanvas, R, AViewParams, AIsHorizontal,
+                                                {{clBtnHighlight, clBtnShadow}});
 }
 
 void TcxFlatLookAndFeelPainter::DrawDateNavigatorDateHeader(TcxCanvas* ACanvas, TRect& R) {

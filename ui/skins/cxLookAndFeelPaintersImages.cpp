@@ -193,6 +193,22 @@ void FillScrollBarPattern(TcxCanvas* ACanvas, const TRect& R, bool APressed) {
   DeleteObject(brush);
 }
 
+void DrawSplitterBorderLines(TcxCanvas* ACanvas, TRect R, const TcxViewParams& AViewParams, bool AIsHorizontal,
+                             std::initializer_list<std::pair<TColor, TColor>> APairs) {
+  for (auto [first, second] : APairs) {
+    if (AIsHorizontal) {
+      ACanvas->FillRect(TRect{R.Left, R.Top, R.Right, R.Top + 1}, first);
+      ACanvas->FillRect(TRect{R.Left, R.Bottom - 1, R.Right, R.Bottom}, second);
+      R = TRect{R.Left - 1, R.Top + 1, R.Right + 1, R.Bottom - 1};
+    } else {
+      ACanvas->FillRect(TRect{R.Left, R.Top, R.Left + 1, R.Bottom}, first);
+      ACanvas->FillRect(TRect{R.Right - 1, R.Top, R.Right, R.Bottom}, second);
+      R = TRect{R.Left + 1, R.Top - 1, R.Right - 1, R.Bottom + 1};
+    }
+  }
+  ACanvas->FillRect(R, AViewParams);
+}
+
 TRect InsetRectByTwo(const TRect& R) { return TRect{R.Left + 2, R.Top + 2, R.Right - 2, R.Bottom - 2}; }
 
 }  // namespace cxLookAndFeelPainters

@@ -286,16 +286,7 @@ void TcxUltraFlatLookAndFeelPainter::DrawSchedulerSplitterBorder(TcxCanvas* ACan
                                                                  const TcxViewParams& AViewParams,
                                                                  bool AIsHorizontal) {
   const TColor c = DefaultSchedulerBorderColor();
-  if (AIsHorizontal) {
-    ACanvas->FillRect(TRect{R.Left, R.Top, R.Right, R.Top + 1}, c);
-    ACanvas->FillRect(TRect{R.Left, R.Bottom - 1, R.Right, R.Bottom}, c);
-    R = TRect{R.Left - 1, R.Top + 1, R.Right + 1, R.Bottom - 1};
-  } else {
-    ACanvas->FillRect(TRect{R.Left, R.Top, R.Left + 1, R.Bottom}, c);
-    ACanvas->FillRect(TRect{R.Right - 1, R.Top, R.Right, R.Bottom}, c);
-    R = TRect{R.Left + 1, R.Top - 1, R.Right - 1, R.Bottom + 1};
-  }
-  ACanvas->FillRect(R, AViewParams);
+  cxLookAndFeelPainters::DrawSplitterBorderLines(ACanvas, R, AViewParams, AIsHorizontal, {{c, c}});
 }
 
 void TcxUltraFlatLookAndFeelPainter::DrawGroupBoxFrame(TcxCanvas* ACanvas, TRect R, bool AEnabled,
