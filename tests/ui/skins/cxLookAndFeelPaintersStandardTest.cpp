@@ -1,0 +1,346 @@
+#include <functional>
+#include <memory>
+
+#include "SkinsTestUtil.h"
+#include "UxThemeFake.h"
+#include "ui/skins/cxLookAndFeelPainters.h"
+#include "ui/skins/cxLookAndFeels.h"
+
+namespace {
+
+using PainterKinds = TPaintersTest;
+
+constexpr COLORREF kBack = 0x00FF00;
+
+COLORREF Px(const TTestCanvas& C, int x, int y) { return GetPixel(C.DC, x, y) & 0xFFFFFF; }
+COLORREF Rgb(TColor c) { return ColorToRGB(c); }
+
+// Within a few steps per channel: gradients end near their colour, and
+// palette bitmaps take the nearest colour they hold.
+::testing::AssertionResult Near(COLORREF AWant, COLORREF AGot) {
+  for (int shift : {0, 8, 16})
+    if (std::abs(int((AWant >> shift) & 0xFF) - int((AGot >> shift) & 0xFF)) > 6)
+      return ::testing::AssertionFailure() << std::hex << AGot << " is not near " << AWant;
+  return ::testing::AssertionSuccess();
+}
+
+// A canvas filled with a colour no painter uses, drawn on by AOp.
+struct TDrawn {
+  TTestCanvas Surface;
+  TDrawn(int w, int h, const std::function<void(TcxCanvas*)>& AOp) : Surface(w, h, kBack) {
+    TCanvas c;
+    c.SetHandle(Surface.DC);
+    TcxCanvas cx(&c);
+    AOp(&cx);
+    c.SetHandle(nullptr);
+    SelectClipRgn(Surface.DC, nullptr);  // pixels outside a clip region do not read back
+  }
+  std::vector<COLORREF> Pixels() const {
+    std::vector<COLORREF> px;
+    for (int y = 0; y < Surface.H; ++y)
+      for (int x = 0; x < Surface.W; ++x) px.push_back(Px(Surface, x, y));
+    return px;
+  }
+  bool Untouched() const {
+    for (COLORREF p : Pixels())
+      if (p != kBack) return false;
+    return true;
+  }
+};
+
+TcxCustomLookAndFeelPainter* Painter(TcxLookAndFeelStyle AStyle) {
+  return cxLookAndFeelPainters::PaintersManager()->GetPainter(AStyle);
+}
+
+TEST_F(PainterKinds, ButtonBordersMatchTheirSizes) {
+  struct {
+    TcxLookAndFeelStyle Style;
+    TcxButtonState State;
+    Integer Size;
+    std::vector<TColor> LeftColumns, RightColumns;  // outermost first, along the middle row
+  } cases[] = {
+      {lfsStandard, cxbsDefault, 3, {clBlack, clBtnHighlight, cl3DLight}, {clBlack, cl3DDkShadow, clBtnShadow}},
+      {lfsStandard, cxbsNormal, 2, {clBtnHighlight, cl3DLight}, {cl3DDkShadow, clBtnShadow}},
+      {lfsStandard, cxbsPressed, 2, {clBlack, clBtnShadow}, {clBlack, clBtnShadow}},
+      {lfsFlat, cxbsDefault, 2, {clBlack, clBtnHighlight}, {clBlack, clBtnShadow}},
+      {lfsFlat, cxbsHot, 1, {clBtnHighlight}, {clBtnShadow}},
+      {lfsFlat, cxbsPressed, 1, {clBtnShadow}, {clBtnHighlight}},
+      {lfsUltraFlat, cxbsDefault, 2, {clWindowFrame, clWindowFrame}, {clWindowFrame, clWindowFrame}},
+      {lfsUltraFlat, cxbsNormal, 1, {clBtnText}, {clBtnText}},
+      {lfsUltraFlat, cxbsHot, 1, {clHighlight}, {clHighlight}},
+      {lfsUltraFlat, cxbsDisabled, 1, {clBtnShadow}, {clBtnShadow}},
+      {lfsOffice11, cxbsNormal, 1, {clBtnText}, {clBtnText}},
+      {lfsOffice11, cxbsPressed, 1, {zqOffice11::SchemeSelectionBorderColor}, {zqOffice11::SchemeSelectionBorderColor}},
+      {lfsOffice11, cxbsDisabled, 1, {zqOffice11::SchemeDisabledTextColor}, {zqOffice11::SchemeDisabledTextColor}},
+  };
+  for (const auto& c : cases) {
+    TcxCustomLookAndFeelPainter* p = Painter(c.Style);
+    SCOPED_TRACE(testing::Message() << c.Style << " " << c.State);
+    EXPECT_EQ(c.Size, p->ButtonBorderSize(c.State));
+    TDrawn d(10, 10, [&](TcxCanvas* cv) { p->DrawButtonBorder(cv, TRect{0, 0, 10, 10}, c.State); });
+    for (size_t k = 0; k < c.LeftColumns.size(); ++k) {
+      EXPECT_EQ(Rgb(c.LeftColumns[k]), Px(d.Surface, int(k), 5)) << k;
+      EXPECT_EQ(Rgb(c.RightColumns[k]), Px(d.Surface, 9 - int(k), 5)) << k;
+    }
+    EXPECT_EQ(kBack, Px(d.Surface, c.Size, 5));
+    EXPECT_EQ(kBack, Px(d.Surface, 9 - c.Size, 5));
+  }
+}
+
+TEST_F(PainterKinds, ClassicHeadersScrollPartsFiltersAndTabs) {
+  for (TcxLookAndFeelStyle style : {lfsStandard, lfsFlat}) {
+    TcxCustomLookAndFeelPainter* p = Painter(style);
+    SCOPED_TRACE(style);
+    // Neighbours change exactly five pixels of the raised edge.
+    TDrawn plain(12, 10, [&](TcxCanvas* cv) { p->DrawHeaderBorder(cv, TRect{0, 0, 12, 10}, {}, cxBordersAll); });
+    TDrawn joined(12, 10,
+                  [&](TcxCanvas* cv) { p->DrawHeaderBorder(cv, TRect{0, 0, 12, 10}, {nLeft, nRight}, cxBordersAll); });
+    int differ = 0;
+    for (size_t k = 0; k < plain.Pixels().size(); ++k) differ += plain.Pixels()[k] != joined.Pixels()[k];
+    EXPECT_EQ(5, differ);
+
+    // Scroll-bar parts: nothing for an empty rect or a disabled thumb; hot as normal.
+    EXPECT_TRUE(TDrawn(16, 16, [&](TcxCanvas* cv) {
+                  p->DrawScrollBarPart(cv, false, TRect{2, 2, 2, 14}, sbpLineUp, cxbsNormal);
+                }).Untouched());
+    EXPECT_TRUE(TDrawn(16, 16, [&](TcxCanvas* cv) {
+                  p->DrawScrollBarPart(cv, false, TRect{0, 0, 16, 16}, sbpThumbnail, cxbsDisabled);
+                }).Untouched());
+    for (TcxScrollBarPart part : {sbpLineUp, sbpLineDown, sbpThumbnail, sbpPageUp})
+      EXPECT_EQ(TDrawn(16, 16, [&](TcxCanvas* cv) {
+                  p->DrawScrollBarPart(cv, true, TRect{0, 0, 16, 16}, part, cxbsNormal);
+                }).Pixels(),
+                TDrawn(16, 16, [&](TcxCanvas* cv) {
+                  p->DrawScrollBarPart(cv, true, TRect{0, 0, 16, 16}, part, cxbsHot);
+                }).Pixels())
+          << part;
+
+    // An active filter's arrow is blue in every state.
+    for (TcxButtonState state : {cxbsNormal, cxbsHot, cxbsPressed, cxbsDisabled}) {
+      TDrawn d(16, 16, [&](TcxCanvas* cv) { p->DrawFilterDropDownButton(cv, TRect{0, 0, 16, 16}, state, true); });
+      EXPECT_EQ(Rgb(clBlue), Px(d.Surface, 7, 7)) << state;
+    }
+
+    // Tab sides are trimmed at the corners.
+    const std::map<COLORREF, char> legend{{kBack, '.'}, {Rgb(clBtnHighlight), 'h'}, {Rgb(clBtnShadow), 's'}};
+    EXPECT_EQ(Rows({"..", "..", "h.", "h.", "h.", "h.", "h.", ".."}),
+              TDrawn(2, 8, [&](TcxCanvas* cv) {
+                p->DrawTabBorder(cv, TRect{0, 0, 1, 8}, bLeft, {bLeft, bTop, bBottom}, false);
+              }).Surface.Map(legend));
+    EXPECT_EQ(Rows({".........", ".hhhhhhh.", "h.......h"}),
+              TDrawn(9, 3, [&](TcxCanvas* cv) {
+                p->DrawTabBorder(cv, TRect{0, 1, 9, 2}, bTop, {bLeft, bTop, bRight}, false);
+              }).Surface.Map(legend));
+    EXPECT_EQ(Rows({"...", ".h.", "hh.", "hh.", "hh.", "hh.", "hh.", ".h."}),
+              TDrawn(3, 8, [&](TcxCanvas* cv) {
+                p->DrawTabBorder(cv, TRect{0, 0, 2, 8}, bLeft, {bLeft, bTop}, true);
+              }).Surface.Map(legend));
+  }
+}
+
+TEST_F(PainterKinds, StandardMonthHeaderAndGroupExpandButton) {
+  TcxCustomLookAndFeelPainter* standard = Painter(lfsStandard);
+  TcxViewParams params;
+  params.Color = clWindow;
+  TDrawn d(30, 12, [&](TcxCanvas* cv) {
+    standard->DrawMonthHeader(cv, TRect{0, 0, 30, 12}, u"", {nLeft, nRight}, params, haNone, 0,
+                              TcxDrawBackgroundEvent());
+  });
+  for (int x = 0; x < 30; ++x) {
+    EXPECT_EQ(0u, Px(d.Surface, x, 0)) << x;
+    EXPECT_EQ(0u, Px(d.Surface, x, 11)) << x;
+  }
+  for (int y = 1; y < 11; ++y) {
+    EXPECT_NE(0u, Px(d.Surface, 0, y)) << y;
+    EXPECT_NE(0u, Px(d.Surface, 29, y)) << y;
+  }
+
+  // With the flat painter registered its button is drawn; without, the base one.
+  auto group = [&] {
+    return TDrawn(15, 15, [&](TcxCanvas* cv) {
+             standard->DrawGroupExpandButton(cv, TRect{0, 0, 15, 15}, true, cxbsNormal);
+           }).Pixels();
+  };
+  const auto viaFlat = group();
+  EXPECT_EQ(viaFlat, TDrawn(15, 15, [&](TcxCanvas* cv) {
+                       Painter(lfsFlat)->DrawGroupExpandButton(cv, TRect{0, 0, 15, 15}, true, cxbsNormal);
+                     }).Pixels());
+  ASSERT_TRUE(cxLookAndFeelPainters::PaintersManager()->Unregister(u"Flat"));
+  const auto alone = group();
+  EXPECT_NE(viaFlat, alone);
+  EXPECT_EQ(Rgb(clBtnHighlight), alone[size_t(15 * 7)]);  // the standard two-pixel bevel
+}
+
+TEST_F(PainterKinds, UltraFlatMetricsAndDrawing) {
+  auto* p = static_cast<TcxUltraFlatLookAndFeelPainter*>(Painter(lfsUltraFlat));
+  ASSERT_TRUE(p);
+  struct {
+    Integer Count, Index;
+    TRect Want;
+  } groups[] = {{1, 0, {2, 2, 1, 2}}, {3, 0, {2, 2, 1, 2}}, {3, 1, {1, 2, 1, 2}}, {3, 2, {1, 2, 2, 2}}};
+  for (const auto& g : groups) EXPECT_EQ(g.Want, p->ButtonGroupBorderSizes(g.Count, g.Index)) << g.Index;
+  EXPECT_EQ((TRect{0, 0, 6, 6}), p->ButtonFocusRect(nullptr, TRect{0, 0, 6, 6}));
+  EXPECT_EQ((TRect{3, 3, 4, 5}), p->ButtonFocusRect(nullptr, TRect{0, 0, 7, 8}));
+  EXPECT_EQ(cxbsNormal, p->ButtonSymbolState(cxbsDisabled));
+  EXPECT_EQ(clBtnShadow, p->ButtonSymbolColor(cxbsDisabled, clDefault));
+  EXPECT_EQ(clHighlightText, p->ButtonSymbolColor(cxbsPressed, clDefault));
+
+  // No borders asked: the right and bottom lines are still there.
+  EXPECT_EQ(Rows({"...#", "...#", "####"}),
+            TDrawn(4, 3, [&](TcxCanvas* cv) { p->DrawHeaderBorder(cv, TRect{0, 0, 4, 3}, {}, {}); })
+                .Surface.Map({{kBack, '.'}, {Rgb(clBtnText), '#'}}));
+
+  // A hot line button: light highlight face inside a highlight border.
+  TDrawn hot(16, 16, [&](TcxCanvas* cv) { p->DrawScrollBarPart(cv, false, TRect{0, 0, 16, 16}, sbpLineUp, cxbsHot); });
+  EXPECT_EQ(Rgb(clHighlight), Px(hot.Surface, 0, 8));
+  EXPECT_EQ(Rgb(cxGraphics::GetLightHighlightColor()), Px(hot.Surface, 2, 2));
+
+  SetSysColor(COLOR_BTNSHADOW, 0x808080);
+  TDrawn preview(4, 4, [&](TcxCanvas* cv) { p->DrawPrintPreviewBackground(cv, TRect{0, 0, 4, 4}); });
+  EXPECT_EQ(0xAAAAAAu, Px(preview.Surface, 1, 1));
+
+  for (bool enabled : {true, false}) {
+    TDrawn frame(6, 6, [&](TcxCanvas* cv) {
+      p->DrawGroupBoxFrame(cv, TRect{0, 0, 6, 6}, enabled, cxgpTop, cxBordersAll);
+      cv->FillRect(TRect{0, 0, 6, 6}, clBlack);  // the frame left the clip region
+    });
+    EXPECT_EQ(Rgb(enabled ? clHighlight : clBtnShadow), Px(frame.Surface, 0, 3)) << enabled;
+    std::cout << frame.Surface.Map({{0, '#'}, {kBack, '.'}, {0xFFFFFF, 'w'}}) << std::endl;
+  }
+}
+
+TEST_F(PainterKinds, Office11HeadersColoursAndFallbacks) {
+  auto* p = static_cast<TcxOffice11LookAndFeelPainter*>(Painter(lfsOffice11));
+  ASSERT_TRUE(p);
+  const TColor top = zqOffice11::BlendColors(zqOffice11::SchemeGradientColor1, zqOffice11::SchemeGradientColor2, 50);
+  EXPECT_EQ(top, p->DefaultHeaderColor());
+  EXPECT_EQ(cxBordersAll, p->HeaderBorders({nLeft, nTop}));
+
+  // A normal cell: plain to Bottom - 3, then four gradient rows; a hot one:
+  // plain gradient colour 1, and a three-row underline one pixel onto the
+  // left and bottom borders.
+  TDrawn normal(12, 14, [&](TcxCanvas* cv) {
+    p->DrawTextCell(cv, TRect{1, 1, 11, 13}, TRect{1, 1, 11, 13}, cxbsNormal, taLeftJustify, vaTop, false, false,
+                    u"", nullptr, clDefault, clDefault, TcxDrawBackgroundEvent(), false);
+  });
+  EXPECT_EQ(Rgb(top), Px(normal.Surface, 5, 1));
+  EXPECT_EQ(Rgb(top), Px(normal.Surface, 5, 9));
+  EXPECT_TRUE(Near(Rgb(zqOffice11::SchemeGradientColor2), Px(normal.Surface, 5, 12)));
+  EXPECT_EQ(kBack, Px(normal.Surface, 0, 12));
+  EXPECT_EQ(kBack, Px(normal.Surface, 5, 13));
+  TDrawn hot(12, 14, [&](TcxCanvas* cv) {
+    p->DrawTextCell(cv, TRect{1, 1, 11, 13}, TRect{1, 1, 11, 13}, cxbsHot, taLeftJustify, vaTop, false, false, u"",
+                    nullptr, clDefault, clDefault, TcxDrawBackgroundEvent(), false);
+  });
+  EXPECT_EQ(Rgb(zqOffice11::SchemeGradientColor1), Px(hot.Surface, 5, 9));
+  EXPECT_EQ(Rgb(zqOffice11::SchemeHotColor1), Px(hot.Surface, 0, 11));
+  EXPECT_EQ(Rgb(zqOffice11::SchemeHotColor2), Px(hot.Surface, 5, 13));
+  EXPECT_EQ(kBack, Px(hot.Surface, 11, 12));
+
+  // Record captions: plain at the top, with the bottom gradient elsewhere.
+  for (TcxGroupBoxCaptionPosition pos : {cxgpTop, cxgpLeft}) {
+    TDrawn d(10, 10, [&](TcxCanvas* cv) { p->LayoutViewDrawRecordCaption(cv, TRect{0, 0, 10, 10}, pos, cxbsNormal); });
+    if (pos == cxgpTop)
+      EXPECT_EQ(Rgb(top), Px(d.Surface, 5, 8));
+    else
+      EXPECT_TRUE(Near(Rgb(zqOffice11::SchemeGradientColor2), Px(d.Surface, 5, 8)));
+  }
+
+  EXPECT_EQ(clHighlightText, p->ButtonSymbolColor(cxbsPressed, clRed));
+  {
+    TUxThemeFake fake(true, u"C:\\WINDOWS\\resources\\Themes\\Luna\\Luna.msstyles", u"NormalColor");
+    zqOffice11::RefreshColorScheme();
+    ASSERT_TRUE(zqOffice11::UsesVisualStyleColorScheme());
+    EXPECT_EQ(zqOffice11::SchemeTextColor, p->ButtonSymbolColor(cxbsPressed, clRed));
+  }
+  zqOffice11::RefreshColorScheme();
+
+  // The expand button's top-left corner blends with the white under it.
+  TTestCanvas white(11, 11);
+  {
+    TCanvas c;
+    c.SetHandle(white.DC);
+    TcxCanvas cx(&c);
+    p->DrawExpandButton(&cx, TRect{0, 0, 11, 11}, false, clDefault);
+    c.SetHandle(nullptr);
+  }
+  EXPECT_TRUE(Near(Rgb(zqOffice11::BlendColors(zqOffice11::ExpandButtonLightCornerColor, clWhite, 25)), Px(white, 0, 0)));
+
+  // The header never asks the background handler; the month header does.
+  int asked = 0;
+  const TcxDrawBackgroundEvent handler([&](TcxCanvas*, const TRect&) { return ++asked, true; });
+  TDrawn(20, 12, [&](TcxCanvas* cv) {
+    p->DrawHeader(cv, TRect{0, 0, 20, 12}, TRect{0, 0, 20, 12}, {}, cxBordersAll, cxbsNormal, taLeftJustify, vaTop,
+                  false, false, u"", nullptr, clDefault, clDefault, handler, false, false);
+  });
+  EXPECT_EQ(0, asked);
+  TcxViewParams params;
+  params.Color = clWindow;
+  TDrawn(20, 12, [&](TcxCanvas* cv) {
+    p->DrawMonthHeader(cv, TRect{0, 0, 20, 12}, u"", {}, params, haNone, 0, handler);
+  });
+  EXPECT_EQ(1, asked);
+
+  // Without a native painter the scroll bar is the ultra-flat one.
+  for (TcxScrollBarPart part : {sbpLineUp, sbpThumbnail, sbpPageDown})
+    for (TcxButtonState state : {cxbsNormal, cxbsHot, cxbsPressed}) {
+      auto draw = [&](TcxCustomLookAndFeelPainter* APainter) {
+        return TDrawn(16, 16, [&](TcxCanvas* cv) {
+                 APainter->DrawScrollBarPart(cv, false, TRect{0, 0, 16, 16}, part, state);
+               }).Pixels();
+      };
+      EXPECT_EQ(draw(Painter(lfsUltraFlat)), draw(p)) << part << " " << state;
+    }
+}
+
+TEST_F(PainterKinds, RootResolvesARealPainter) {
+  cxLookAndFeels::RegisterUnit();
+  InitializeUnits();
+  TcxLookAndFeel* root = cxLookAndFeels::RootLookAndFeel();
+  ASSERT_TRUE(root);
+  TcxLookAndFeel own;
+  ASSERT_TRUE(own.Painter());
+  EXPECT_EQ(u"UltraFlat", own.Painter()->LookAndFeelName());
+  int changes = 0;
+  own.SetOnChanged([&](TcxLookAndFeel*, TcxLookAndFeelValues) { ++changes; });
+  root->SetKind(lfOffice11);
+  root->SetNativeStyle(false);
+  EXPECT_EQ(u"Office11", root->Painter()->LookAndFeelName());
+  EXPECT_EQ(u"Office11", own.Painter()->LookAndFeelName());
+  EXPECT_GT(changes, 0);
+}
+
+// One strip per painter of buttons, headers, check boxes and scroll parts.
+TEST_F(PainterKinds, StripsForReview) {
+  const TcxLookAndFeelStyle styles[] = {lfsStandard, lfsFlat, lfsUltraFlat, lfsOffice11};
+  TCanvasFixtureLite f(400, 4 * 26 + 2);
+  f.Cx.FillRect(TRect{0, 0, 400, 106}, clBtnFace);
+  for (int row = 0; row < 4; ++row) {
+    TcxCustomLookAndFeelPainter* p = Painter(styles[row]);
+    const int y = 2 + row * 26;
+    int x = 2;
+    for (TcxButtonState s : {cxbsDefault, cxbsNormal, cxbsHot, cxbsPressed, cxbsDisabled}) {
+      p->DrawButton(&f.Cx, TRect{x, y, x + 34, y + 22}, u"OK", s, true, clDefault, clDefault, false, false);
+      x += 36;
+    }
+    p->DrawHeader(&f.Cx, TRect{x, y, x + 40, y + 20}, TRect{x + 2, y, x + 38, y + 20}, {nRight}, cxBordersAll,
+                  cxbsNormal, taLeftJustify, vaCenter, false, false, u"Name", nullptr, clBtnText,
+                  p->DefaultHeaderColor(), TcxDrawBackgroundEvent(), false, false);
+    p->DrawHeader(&f.Cx, TRect{x + 40, y, x + 80, y + 20}, TRect{x + 42, y, x + 78, y + 20}, {nLeft}, cxBordersAll,
+                  cxbsHot, taLeftJustify, vaCenter, false, false, u"Size", nullptr, clBtnText,
+                  p->DefaultHeaderColor(), TcxDrawBackgroundEvent(), false, false);
+    x += 84;
+    p->DrawCheckButton(&f.Cx, TRect{x, y + 4, x + 13, y + 17}, cxbsNormal, cbsChecked);
+    p->DrawCheckButton(&f.Cx, TRect{x + 16, y + 4, x + 29, y + 17}, cxbsDisabled, cbsUnchecked);
+    p->DrawRadioButton(&f.Cx, x + 32, y + 4, cxbsNormal, true, false, clDefault, false);
+    x += 48;
+    p->DrawScrollBarPart(&f.Cx, true, TRect{x, y + 2, x + 17, y + 19}, sbpLineUp, cxbsNormal);
+    p->DrawScrollBarPart(&f.Cx, true, TRect{x + 17, y + 2, x + 30, y + 19}, sbpPageUp, cxbsNormal);
+    p->DrawScrollBarPart(&f.Cx, true, TRect{x + 30, y + 2, x + 50, y + 19}, sbpThumbnail, cxbsHot);
+    p->DrawScrollBarPart(&f.Cx, true, TRect{x + 50, y + 2, x + 60, y + 19}, sbpPageDown, cxbsPressed);
+    p->DrawScrollBarPart(&f.Cx, true, TRect{x + 60, y + 2, x + 77, y + 19}, sbpLineDown, cxbsHot);
+  }
+  SavePng(f.Surface, "painters-strip");
+}
+
+}  // namespace
