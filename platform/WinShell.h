@@ -560,7 +560,8 @@ void WaitForSound();
 
 // Offers "shell32.dll" to callers that bind its entries at run time: the
 // calls above by name, and the change notifications by ordinal (2 register,
-// 4 deregister, 644 lock, 645 unlock), which this system never sends.
+// 4 deregister, 644 lock, 645 unlock), which this system never sends; and
+// "oleacc.dll" with AccessibleObjectFromWindow and LresultFromObject.
 void RegisterModules();
 
 // The popup position kept from HELP_SETPOPUP_POS.

@@ -237,6 +237,9 @@ class TcxCanvas : public TObject {
 
   void DrawGlyph(Integer X, Integer Y, TBitmap* AGlyph, bool AEnabled = true, TColor ABackgroundColor = clNone);
   void DrawImage(TCustomImageList* Images, Integer X, Integer Y, Integer Index, bool Enabled = true);
+  // ABitmap over the background (ABackground, else what the canvas shows
+  // at X, Y) at constant alpha.
+  void TransparentDraw(Integer X, Integer Y, TBitmap* ABitmap, Byte AAlpha, TBitmap* ABackground = nullptr);
   void RotateBitmap(TBitmap* ABitmap, TcxRotationAngle ARotationAngle, bool AFlipVertically = false);
   void FlipHorizontally(TBitmap* ABitmap);
 
@@ -447,7 +450,120 @@ class TcxAlphaBitmap : public TcxBitmap32 {
   TcxHatchData FHatchData{};
 };
 
+// ---- brush cache ----------------------------------------------------------------
+
+QV_EXCEPTION(EBrushCache, EzqException)
+
+// Solid brushes shared by colour between the cells of a grid-like control:
+// one counted brush per colour, the system brushes for system colours.
+class TcxBrushCache : public TObject {
+  QV_CLASS(TcxBrushCache, TObject)
+ public:
+  TcxBrushCache() = default;
+  ~TcxBrushCache() override;
+
+  // Releases ABrush, then makes it the brush of AColor.
+  void SetBrushColor(TBrush*& ABrush, TColor AColor);
+  // Gives a brush back and clears the variable. A brush the cache does not
+  // hold (nil, a system brush, one already freed) is ignored; giving back
+  // more than was taken raises EBrushCache "Release unused brush".
+  void ReleaseBrush(TBrush*& ABrush);
+  // Inside an update, brushes whose last user went stay for reuse.
+  void BeginUpdate() { ++FLockRef; }
+  void EndUpdate();
+  Integer Count() const { return Integer(FCount); }
+  Cardinal Capacity() const { return FCapacity; }
+
+ private:
+  struct TcxBrushData {
+    TBrush* Brush;
+    TColor Color;
+    Integer RefCount;
+  };
+  TBrush* Add(TColor AColor);
+  // The sorted place of AColor and whether an entry is there.
+  Integer Find(TColor AColor, bool& AFound) const;
+  void Delete(Integer AIndex);
+  void Pack();
+
+  std::vector<TcxBrushData> FData;
+  Cardinal FCount = 0, FCapacity = 0;
+  Integer FLockRef = 0, FDeletedCount = 0;
+};
+
+enum TcxImageDrawMode { idmNormal, idmDisabled, idmFaded, idmGrayScale, idmDingy, idmShadowed };
+
+// Draws a glyph itself when it can; True skips the library's drawing.
+using TcxDrawGlyphHook = bool (*)(TcxCanvas* ACanvas, TCustomImageList* AImages, Integer AImageIndex,
+                                  TcxImageDrawMode ADrawMode, const TRect& AGlyphRect, TBitmap* AGlyph);
+
 namespace cxGraphics {
+
+// ---- blending, resampling and glyphs ---------------------------------------------
+
+// Whether the platform's AlphaBlend was found in "msimg32.dll".
+bool IsAlphaBlendAvailable();
+// Source-over with a constant alpha: the platform's road and the software
+// one, which the complex road of the blends falls back on.
+void SystemAlphaBlend(HDC ADestDC, HDC ASrcDC, const TRect& ADestRect, const TRect& ASrcRect,
+                      Byte AConstantAlpha = 255);
+void SoftwareAlphaBlend(TcxBitmap32* ADest, TcxBitmap32* ASource, Byte AConstantAlpha = 255);
+
+// ASrcRect (all of the source when empty) blended onto ADestRect.
+void BlendBitmapOntoDC(HDC ADestDC, TBitmap* ASrcBitmap, const TRect& ADestRect, Byte AConstantAlpha = 255,
+                       bool ASmoothImage = false, const TRect& ASrcRect = TRect{});
+void AlphaBlendBitmaps(TBitmap* ADestBitmap, TBitmap* ASrcBitmap, const TRect& ADestRect, Byte AConstantAlpha = 255,
+                       bool ASmoothImage = false, const TRect& ASrcRect = TRect{});
+void AlphaBlendDCs(HDC ADestDC, HDC ASrcDC, const TRect& ADestRect, Byte AConstantAlpha, bool ASmoothImage,
+                   const TRect& ASrcRect);
+void BlitRect(HDC ADestDC, HDC ASrcDC, const TRect& ADestRect, DWORD ARop, const TPoint& ASrcTopLeft = TPoint{});
+void DrawBitmapToDC(HDC ADestDC, TBitmap* ASrcBitmap, const TRect& ADestRect, DWORD ARop,
+                    const TPoint& ASrcPoint = TPoint{});
+// A new 32-bit bitmap the caller frees.
+TcxBitmap32* CopyDCRectToBitmap(HDC ASrcDC, const TRect& ASrcRect);
+// Resamples into ADestination's size: Lanczos-3, or the platform's
+// half-tone stretch unless forced.
+void SmoothResizeBitmap(TBitmap* ASource, TBitmap* ADestination, bool AForceLanczos = false);
+TcxAlphaBitmap* CreateAlphaBitmapCopy(TBitmap* ASourceBitmap);
+TBitmap* NewBitmap(Integer AWidth, Integer AHeight, TPixelFormat APixelFormat = pf32bit);
+TBitmap* NewBitmapOfSize(const TSize& ASize, TPixelFormat APixelFormat = pf32bit);
+bool IsRectSizeEqual(const TRect& R1, const TRect& R2);
+
+void DrawGlyphImage(HDC ADC, const TRect& AGlyphRect, const TRect& ADrawRect, bool AUseGlyphTransparency,
+                    TColor ATransparentColor, TBrush* ABackgroundBrush, bool ASmoothResize,
+                    TcxImageDrawMode ADrawMode, Integer AImageIndex, TCustomImageList* AImages, TBitmap* AGlyph);
+// The hook is process-wide; toolbars clear it while they draw cached glyphs.
+extern TcxDrawGlyphHook CustomDrawGlyphHook;
+
+void MakeMaskFromAlpha(TBitmap* ASource32, TBitmap* AMask);
+void MakeAlphaFromTransparentColor(TBitmap* ASource, TcxBitmap32* ADest);
+inline void ConvertToGlyph32(TBitmap* ASource, TcxBitmap32* ADest) { MakeAlphaFromTransparentColor(ASource, ADest); }
+void TintBitmap(TcxBitmap32* ABitmap32, TColor AColor);
+TColor GetMediumHighlightColor();
+TColor GetLightHighlightColor();
+TColor GetNearestScreenColor(TColor AColor);
+void DrawHatchOnDC(HDC ADC, const TRect& R, TColor AColor1, TColor AColor2, Byte AStep = 4, Byte AAlpha1 = 255,
+                   Byte AAlpha2 = 255);
+
+// A hatched marker in R, kind 0 light green, 1 light red, with a drop
+// shadow; R and its shadow are then cut out of the clip region.
+void DrawHatchedMarker(TcxCanvas* ACanvas, const TRect& R, Integer AKind);
+// The look-and-feel unit's colour mix, which it sets at its start-up; until
+// then each channel is scaled by the percentage here.
+extern TColor (*MixColorWithBlackProc)(TColor AColor, Integer APercent);
+
+TSize GetScreenPixelsPerInch();
+Integer GetScreenDPI();
+Integer ScaleByScreenDPI(Integer AValue);
+
+// The shared work bitmaps, prepared (resized and cleared) to the size asked.
+void PrepareWorkBitmap(TcxAlphaBitmap*& ABitmap, Integer AWidth, Integer AHeight);
+TcxAlphaBitmap* GetDrawBitmap(Integer AWidth, Integer AHeight);
+TcxAlphaBitmap* GetImageBitmap(Integer AWidth, Integer AHeight);
+TcxAlphaBitmap* GetMaskBitmap(Integer AWidth, Integer AHeight);
+
+// The brushes of the system colours 0 to 30.
+TBrush* GetSystemBrush(Integer AIndex);
 
 // The shared canvases, made on first use; nil once the unit is finalising.
 TcxScreenCanvas* GetSharedScreenCanvas();

@@ -3,12 +3,12 @@
 
 #include <cmath>
 
-#include "core/Units.h"
 #include "framework/ImgList.h"
 #include "platform/WinText.h"
 #include "platform/WinUser.h"
 #include "ui/foundation/cxGeometry.h"
 #include "ui/foundation/cxGraphics.h"
+#include "ui/foundation/cxGraphicsPrivate.h"
 
 QV_CLASS_IMPL(TScreenCanvas, TCanvas)
 QV_CLASS_IMPL(TcxCanvas, TObject)
@@ -547,28 +547,13 @@ TcxPaintCanvas* GetSharedPaintCanvas() {
   return s.Paint.get();
 }
 
-namespace {
+void StartSharedCanvases() { Shared().Finalizing = false; }
 
-void InitializeUnit() {
-  Shared().Finalizing = false;
-  RegisterClasses({TcxBitmap::StaticClass(), TcxBitmap32::StaticClass()});
-}
-
-void FinalizeUnit() {
+void StopSharedCanvases() {
   TSharedCanvases& s = Shared();
   s.Finalizing = true;
   s.Screen.reset();
   s.Paint.reset();
-  UnRegisterClass(TcxBitmap32::StaticClass());
-  UnRegisterClass(TcxBitmap::StaticClass());
-}
-
-}  // namespace
-
-void RegisterUnit() {
-  zqCore::RegisterUnit();
-  cxGeometry::RegisterUnit();
-  ::RegisterUnit(u"cxGraphics", &InitializeUnit, &FinalizeUnit);
 }
 
 }  // namespace cxGraphics
