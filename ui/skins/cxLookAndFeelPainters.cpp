@@ -10,31 +10,8 @@
 
 QV_CLASS_IMPL(TcxCustomLookAndFeelPainter, TPersistent)
 
-// The drawing routines of the base painter and the operations that read the
-// shared images come with those images; until then they raise the run
-// time's abstract error.
-
 TColor TcxCustomLookAndFeelPainter::DateHeaderAccentTextColor() {
   return qvWm::SystemVersion().Major >= 6 ? TColor(0xCC6600) : clHighlightText;
-}
-
-void TcxCustomLookAndFeelPainter::PaintBackgroundArea(TcxCanvas*, const TRect&, TBitmap*, TColor, bool) {
-  AbstractError();
-}
-
-void TcxCustomLookAndFeelPainter::FillArrowTriangle(TcxCanvas*, const TRect&, TColor) { AbstractError(); }
-
-void TcxCustomLookAndFeelPainter::DrawTextCell(TcxCanvas*, const TRect&, const TRect&, TcxButtonState, TAlignment,
-                                               TcxAlignmentVert, bool, bool, const String&, TFont*, TColor, TColor,
-                                               const TcxDrawBackgroundEvent&, bool) {
-  AbstractError();
-}
-
-void TcxCustomLookAndFeelPainter::DrawFooterWithSeparator(TcxCanvas*, const TRect&, TcxBorders) { AbstractError(); }
-
-void TcxCustomLookAndFeelPainter::PaintSchedulerNavigationButtonFace(TcxCanvas*, const TRect&, TcxButtonState, bool,
-                                                                     const TRect&) {
-  AbstractError();
 }
 
 TRect TcxCustomLookAndFeelPainter::FooterCellInnerBounds(const TRect& R) {
@@ -243,30 +220,11 @@ TColor TcxCustomLookAndFeelPainter::DefaultGridOptionsTreeViewCategoryTextColor(
   return ASelected ? clHighlightText : clBtnText;
 }
 
-void TcxCustomLookAndFeelPainter::DrawArrow(TcxCanvas*, const TRect&, TcxArrowDirection, TColor) { AbstractError(); }
-
-void TcxCustomLookAndFeelPainter::DrawArrow(TcxCanvas*, const TRect&, TcxButtonState, TcxArrowDirection, bool) {
-  AbstractError();
-}
-
-void TcxCustomLookAndFeelPainter::DrawArrowBorder(TcxCanvas*, const TRect&, TcxButtonState) { AbstractError(); }
-
-void TcxCustomLookAndFeelPainter::DrawScrollBarArrow(TcxCanvas*, TRect, TcxButtonState, TcxArrowDirection) {
-  AbstractError();
-}
-
 Integer TcxCustomLookAndFeelPainter::BorderSize() { return 0; }
 
 Integer TcxCustomLookAndFeelPainter::SeparatorSize() { return BorderSize(); }
 
 void TcxCustomLookAndFeelPainter::DrawBorder(TcxCanvas*, TRect) {}
-
-void TcxCustomLookAndFeelPainter::DrawContainerBorder(TcxCanvas*, const TRect&, TcxContainerBorderStyle, Integer,
-                                                      TColor, TcxBorders) {
-  AbstractError();
-}
-
-void TcxCustomLookAndFeelPainter::DrawSeparator(TcxCanvas*, const TRect&, bool) { AbstractError(); }
 
 TRect TcxCustomLookAndFeelPainter::AdjustGroupButtonDisplayRect(const TRect& R, Integer, Integer) { return R; }
 
@@ -295,11 +253,6 @@ TColor TcxCustomLookAndFeelPainter::ButtonSymbolColor(TcxButtonState AState, TCo
 
 TcxButtonState TcxCustomLookAndFeelPainter::ButtonSymbolState(TcxButtonState AState) { return AState; }
 
-void TcxCustomLookAndFeelPainter::DrawButton(TcxCanvas*, TRect, const String&, TcxButtonState, bool, TColor, TColor,
-                                             bool, bool) {
-  AbstractError();
-}
-
 void TcxCustomLookAndFeelPainter::DrawButtonInGroup(TcxCanvas* ACanvas, TRect R, TcxButtonState AState, Integer,
                                                     Integer, TColor) {
   DrawButton(ACanvas, R, String(), AState, true, clDefault, clDefault, false, false);
@@ -311,17 +264,7 @@ void TcxCustomLookAndFeelPainter::DrawButtonGroupBorder(TcxCanvas*, TRect, bool,
 
 void TcxCustomLookAndFeelPainter::DrawExpandButton(TcxCanvas*, const TRect&, bool, TColor) {}
 
-void TcxCustomLookAndFeelPainter::DrawExpandButtonEx(TcxCanvas*, const TRect&, TcxButtonState, bool, TcxRotationAngle) {
-  AbstractError();
-}
-
 bool TcxCustomLookAndFeelPainter::DrawExpandButtonFirst() { return true; }
-
-void TcxCustomLookAndFeelPainter::DrawGroupExpandButton(TcxCanvas*, const TRect&, bool, TcxButtonState) {
-  AbstractError();
-}
-
-void TcxCustomLookAndFeelPainter::DrawSmallExpandButton(TcxCanvas*, TRect, bool, TColor, TColor) { AbstractError(); }
 
 Integer TcxCustomLookAndFeelPainter::ExpandButtonSize() { return 0; }
 
@@ -341,32 +284,15 @@ TColor TcxCustomLookAndFeelPainter::CheckButtonColor(TcxButtonState AState) {
   return AState == cxbsPressed || AState == cxbsDisabled ? clBtnFace : clWindow;
 }
 
-TSize TcxCustomLookAndFeelPainter::CheckButtonSize() { AbstractError(); }
-
-void TcxCustomLookAndFeelPainter::DrawCheck(TcxCanvas*, const TRect&, TcxButtonState, bool, TColor) { AbstractError(); }
-
 void TcxCustomLookAndFeelPainter::DrawCheckBorder(TcxCanvas*, TRect, TcxButtonState) {}
 
 void TcxCustomLookAndFeelPainter::DrawCheckButton(TcxCanvas* ACanvas, TRect R, TcxButtonState AState, bool AChecked) {
   DrawCheckButton(ACanvas, R, AState, AChecked ? cbsChecked : cbsUnchecked);
 }
 
-void TcxCustomLookAndFeelPainter::DrawCheckButton(TcxCanvas*, TRect, TcxButtonState, TcxCheckBoxState) {
-  AbstractError();
-}
-
-void TcxCustomLookAndFeelPainter::DrawRadioButton(TcxCanvas*, Integer, Integer, TcxButtonState, bool, bool, TColor,
-                                                  bool) {
-  AbstractError();
-}
-
 TColor TcxCustomLookAndFeelPainter::RadioButtonBodyColor(TcxButtonState AState) {
   return AState == cxbsPressed || AState == cxbsDisabled ? clBtnFace : clWindow;
 }
-
-TSize TcxCustomLookAndFeelPainter::RadioButtonSize() { AbstractError(); }
-
-void TcxCustomLookAndFeelPainter::DrawLabelLine(TcxCanvas*, const TRect&, TColor, TColor, bool) { AbstractError(); }
 
 Integer TcxCustomLookAndFeelPainter::LabelLineHeight() { return 2; }
 
@@ -393,8 +319,6 @@ void TcxCustomLookAndFeelPainter::DrawHeaderEx(TcxCanvas* ACanvas, const TRect& 
 
 void TcxCustomLookAndFeelPainter::DrawHeaderBorder(TcxCanvas*, const TRect&, TcxNeighbors, TcxBorders) {}
 
-void TcxCustomLookAndFeelPainter::DrawHeaderPressed(TcxCanvas*, const TRect&) { AbstractError(); }
-
 void TcxCustomLookAndFeelPainter::DrawHeaderControlSection(TcxCanvas* ACanvas, const TRect& ABounds,
                                                            const TRect& ATextAreaBounds, TcxNeighbors,
                                                            TcxBorders ABorders, TcxButtonState AState,
@@ -419,16 +343,6 @@ void TcxCustomLookAndFeelPainter::DrawHeaderControlSectionContent(TcxCanvas* ACa
   ACanvas->FillRect(ABounds, ABkColor);
   DrawHeaderControlSectionText(ACanvas, HeaderControlSectionTextAreaBounds(ATextAreaBounds, AState), AState,
                                AAlignmentHorz, AAlignmentVert, AMultiLine, AShowEndEllipsis, AText, AFont, ATextColor);
-}
-
-void TcxCustomLookAndFeelPainter::DrawHeaderControlSectionText(TcxCanvas*, const TRect&, TcxButtonState, TAlignment,
-                                                               TcxAlignmentVert, bool, bool, const String&, TFont*,
-                                                               TColor) {
-  AbstractError();
-}
-
-void TcxCustomLookAndFeelPainter::DrawHeaderSeparator(TcxCanvas*, const TRect&, Integer, TColor, const TcxViewParams&) {
-  AbstractError();
 }
 
 void TcxCustomLookAndFeelPainter::DrawSortingMark(TcxCanvas*, const TRect&, bool) {}
@@ -578,16 +492,10 @@ void TcxCustomLookAndFeelPainter::DrawFooterBorder(TcxCanvas*, const TRect&) {}
 
 void TcxCustomLookAndFeelPainter::DrawFooterCellBorder(TcxCanvas*, const TRect&) {}
 
-void TcxCustomLookAndFeelPainter::DrawFooterContent(TcxCanvas*, const TRect&, const TcxViewParams&) { AbstractError(); }
-
-void TcxCustomLookAndFeelPainter::DrawFooterSeparator(TcxCanvas*, const TRect&) { AbstractError(); }
-
 void TcxCustomLookAndFeelPainter::DrawFilterActivateButton(TcxCanvas* ACanvas, TRect R, TcxButtonState AState,
                                                            bool AChecked) {
   DrawCheckButton(ACanvas, R, AState, AChecked);
 }
-
-void TcxCustomLookAndFeelPainter::DrawFilterCloseButton(TcxCanvas*, TRect, TcxButtonState) { AbstractError(); }
 
 void TcxCustomLookAndFeelPainter::DrawFilterDropDownButton(TcxCanvas*, TRect, TcxButtonState, bool) {}
 
@@ -601,10 +509,6 @@ TPoint TcxCustomLookAndFeelPainter::FilterActivateButtonSize() { return TPoint{1
 TPoint TcxCustomLookAndFeelPainter::FilterCloseButtonSize() { return TPoint{16, 14}; }
 
 TPoint TcxCustomLookAndFeelPainter::FilterDropDownButtonSize() { return TPoint{15, 0}; }
-
-void TcxCustomLookAndFeelPainter::DrawEditPopupWindowBorder(TcxCanvas*, TRect&, TcxEditPopupBorderStyle, bool) {
-  AbstractError();
-}
 
 void TcxCustomLookAndFeelPainter::DrawWindowContent(TcxCanvas* ACanvas, const TRect& ARect) {
   ACanvas->FillRect(ARect, clBtnFace);
@@ -634,10 +538,6 @@ TColor TcxCustomLookAndFeelPainter::ScreenTipGetTitleTextColor() { return clDefa
 
 Integer TcxCustomLookAndFeelPainter::ScreenTipGetFooterLineSize() { return 3; }
 
-void TcxCustomLookAndFeelPainter::ScreenTipDrawBackground(TcxCanvas*, TRect) { AbstractError(); }
-
-void TcxCustomLookAndFeelPainter::ScreenTipDrawFooterLine(TcxCanvas*, const TRect&) { AbstractError(); }
-
 void TcxCustomLookAndFeelPainter::DrawTab(TcxCanvas*, TRect, TcxBorders, const String&, TcxButtonState, bool, TFont*,
                                           TColor, TColor, bool) {}
 
@@ -650,10 +550,6 @@ bool TcxCustomLookAndFeelPainter::IsDrawTabImplemented(bool) { return false; }
 bool TcxCustomLookAndFeelPainter::IsTabHotTrack(bool) { return false; }
 
 Integer TcxCustomLookAndFeelPainter::TabBorderSize(bool) { return 0; }
-
-void TcxCustomLookAndFeelPainter::DrawIndicatorCustomizationMark(TcxCanvas*, const TRect&, TColor) { AbstractError(); }
-
-void TcxCustomLookAndFeelPainter::DrawIndicatorImage(TcxCanvas*, const TRect&, TcxIndicatorKind) { AbstractError(); }
 
 void TcxCustomLookAndFeelPainter::DrawIndicatorItem(TcxCanvas* ACanvas, const TRect& R, TcxIndicatorKind AKind,
                                                     TColor AColor, const TcxDrawBackgroundEvent& AOnDrawBackground) {
@@ -673,17 +569,11 @@ bool TcxCustomLookAndFeelPainter::IndicatorDrawItemsFirst() { return true; }
 
 Integer TcxCustomLookAndFeelPainter::ScrollBarMinimalThumbSize(bool) { return 8; }
 
-void TcxCustomLookAndFeelPainter::DrawScrollBarBackground(TcxCanvas*, const TRect&, bool) { AbstractError(); }
-
 void TcxCustomLookAndFeelPainter::DrawScrollBarPart(TcxCanvas*, bool, TRect, TcxScrollBarPart, TcxButtonState) {}
 
 TSize TcxCustomLookAndFeelPainter::SizeGripSize() {
   return TSize{GetSystemMetrics(SM_CXVSCROLL), GetSystemMetrics(SM_CYHSCROLL)};
 }
-
-void TcxCustomLookAndFeelPainter::DoDrawSizeGrip(TcxCanvas*, const TRect&) { AbstractError(); }
-
-void TcxCustomLookAndFeelPainter::DrawSizeGrip(TcxCanvas*, const TRect&, TColor, TzqCorner) { AbstractError(); }
 
 TSize TcxCustomLookAndFeelPainter::SmallCloseButtonSize() { return TSize{14, 15}; }
 
@@ -691,32 +581,7 @@ void TcxCustomLookAndFeelPainter::DrawSmallCloseButton(TcxCanvas* ACanvas, TRect
   DrawFilterCloseButton(ACanvas, R, AState);
 }
 
-void TcxCustomLookAndFeelPainter::CalculateSchedulerNavigationButtonRects(bool, bool, TSize, TSize, TRect&, TRect&,
-                                                                          TRect&) {
-  AbstractError();
-}
-
-void TcxCustomLookAndFeelPainter::DrawMonthHeader(TcxCanvas*, const TRect&, const String&, TcxNeighbors,
-                                                  const TcxViewParams&, TcxHeaderArrows, Integer,
-                                                  const TcxDrawBackgroundEvent&) {
-  AbstractError();
-}
-
 void TcxCustomLookAndFeelPainter::DrawSchedulerBorder(TcxCanvas* ACanvas, TRect R) { DrawBorder(ACanvas, R); }
-
-void TcxCustomLookAndFeelPainter::DrawSchedulerEventProgress(TcxCanvas*, const TRect&, const TRect&,
-                                                             const TcxViewParams&, bool) {
-  AbstractError();
-}
-
-void TcxCustomLookAndFeelPainter::DrawSchedulerNavigationButton(TcxCanvas*, const TRect&, bool, TcxButtonState,
-                                                                const String&, const TRect&, const TRect&) {
-  AbstractError();
-}
-
-void TcxCustomLookAndFeelPainter::DrawSchedulerNavigationButtonArrow(TcxCanvas*, const TRect&, bool, TColor) {
-  AbstractError();
-}
 
 void TcxCustomLookAndFeelPainter::DrawSchedulerNavigatorButton(TcxCanvas* ACanvas, TRect R, TcxButtonState AState) {
   DrawButton(ACanvas, R, String(), AState, true, clDefault, clDefault, false, false);
@@ -740,8 +605,6 @@ void TcxCustomLookAndFeelPainter::SchedulerNavigationButtonSizes(bool AIsNextBut
 
 Integer TcxCustomLookAndFeelPainter::ChartToolBoxDataLevelInfoBorderSize() { return 1; }
 
-void TcxCustomLookAndFeelPainter::DrawClock(TcxCanvas*, const TRect&, TDateTime, TColor) { AbstractError(); }
-
 void TcxCustomLookAndFeelPainter::DrawEditorButton(TcxCanvas*, const TRect&, TcxEditBtnKind, TcxButtonState,
                                                    TcxEditBtnPosition) {}
 
@@ -764,21 +627,11 @@ void TcxCustomLookAndFeelPainter::DrawDateNavigatorDateHeader(TcxCanvas* ACanvas
   R = TRect{R.Left + 1, R.Top + 1, R.Right - 1, R.Bottom - 1};
 }
 
-void TcxCustomLookAndFeelPainter::DrawNavigatorGlyph(TcxCanvas*, TCustomImageList*, Integer, Integer, const TRect&,
-                                                     bool, bool) {
-  AbstractError();
-}
-
 TSize TcxCustomLookAndFeelPainter::NavigatorGlyphSize() { return TSize{0, 0}; }
 
 void TcxCustomLookAndFeelPainter::DrawProgressBarBorder(TcxCanvas*, TRect, bool) {}
 
 void TcxCustomLookAndFeelPainter::DrawProgressBarChunk(TcxCanvas*, TRect, bool) {}
-
-void TcxCustomLookAndFeelPainter::DrawProgressBarText(TcxCanvas*, bool, bool, const String&, const TRect&, const TRect&,
-                                                      const TRect&, TColor) {
-  AbstractError();
-}
 
 TRect TcxCustomLookAndFeelPainter::ProgressBarBorderSize(bool) { return TRect{0, 0, 0, 0}; }
 
@@ -828,8 +681,6 @@ TRect TcxCustomLookAndFeelPainter::PanelBorderSize() { return TRect{0, 0, 0, 0};
 
 TColor TcxCustomLookAndFeelPainter::PanelTextColor() { return GroupBoxTextColor(true, cxgpTop); }
 
-void TcxCustomLookAndFeelPainter::CorrectThumbRect(TcxCanvas*, TRect&, bool, TcxTrackBarTicksAlign) { AbstractError(); }
-
 void TcxCustomLookAndFeelPainter::DrawTrackBarTrack(TcxCanvas* ACanvas, const TRect& ARect, const TRect&, bool, bool,
                                                     bool, TColor ATrackColor) {
   ACanvas->FillRect(ARect, ATrackColor);
@@ -837,11 +688,6 @@ void TcxCustomLookAndFeelPainter::DrawTrackBarTrack(TcxCanvas* ACanvas, const TR
 }
 
 void TcxCustomLookAndFeelPainter::DrawTrackBarTrackBounds(TcxCanvas*, const TRect&) {}
-
-void TcxCustomLookAndFeelPainter::DrawTrackBarThumb(TcxCanvas*, const TRect&, TcxButtonState, bool,
-                                                    TcxTrackBarTicksAlign, TColor) {
-  AbstractError();
-}
 
 void TcxCustomLookAndFeelPainter::DrawTrackBarThumbBorderUpDown(TcxCanvas*, const TPointArray&, const TPointArray&,
                                                                 const TPointArray&) {}
@@ -858,8 +704,6 @@ TColor TcxCustomLookAndFeelPainter::GetSplitterInnerColor(bool) { return TColor(
 
 TColor TcxCustomLookAndFeelPainter::GetSplitterOuterColor(bool) { return clBtnShadow; }
 
-void TcxCustomLookAndFeelPainter::DrawSplitter(TcxCanvas*, const TRect&, bool, bool, bool) { AbstractError(); }
-
 TSize TcxCustomLookAndFeelPainter::GetSplitterSize(bool AHorizontal) {
   return AHorizontal ? TSize{17, 2} : TSize{2, 17};
 }
@@ -874,10 +718,6 @@ TRect TcxCustomLookAndFeelPainter::PrintPreviewPageBordersWidth() { return TRect
 
 void TcxCustomLookAndFeelPainter::DrawPrintPreviewBackground(TcxCanvas* ACanvas, const TRect& R) {
   ACanvas->FillRect(R, clBtnShadow);
-}
-
-void TcxCustomLookAndFeelPainter::DrawPrintPreviewPageBackground(TcxCanvas*, const TRect&, const TRect&, bool, bool) {
-  AbstractError();
 }
 
 TColor TcxCustomLookAndFeelPainter::CalcEditButtonTextColor(TcxCalcButtonKind AButtonKind) {
@@ -906,36 +746,6 @@ TColor TcxCustomLookAndFeelPainter::CalcEditButtonTextColor(TcxCalcButtonKind AB
 }
 
 TColor TcxCustomLookAndFeelPainter::GetCustomizationFormListBackgroundColor() { return clBtnFace; }
-
-void TcxCustomLookAndFeelPainter::DrawMessageBox(TcxCanvas*, const TRect&, const String&, TFont*, TColor) {
-  AbstractError();
-}
-
-void TcxCustomLookAndFeelPainter::CalculateArrowPoints(TRect, TcxArrowPoints&, TcxArrowDirection, bool, Integer) {
-  AbstractError();
-}
-
-void TcxCustomLookAndFeelPainter::DrawButtonCross(TcxCanvas*, const TRect&, TColor, TcxButtonState) { AbstractError(); }
-
-void TcxCustomLookAndFeelPainter::DrawFooterPanel(TcxCanvas*, const TRect&, const TcxViewParams&, TcxBorders) {
-  AbstractError();
-}
-
-Integer TcxCustomLookAndFeelPainter::PopupPanelSize() { AbstractError(); }
-
-void TcxCustomLookAndFeelPainter::CalculatePopupPanelClientRect(TRect&, TRect&, TRect&, TRect&, TzqCorner, const TRect&,
-                                                                const TRect&, Integer, bool, bool) {
-  AbstractError();
-}
-
-void TcxCustomLookAndFeelPainter::DrawPopupNCPanel(HWND, bool, bool, TzqCorner, TRect, TRect, TColor) {
-  AbstractError();
-}
-
-void TcxCustomLookAndFeelPainter::DrawPopupPanelBand(TcxCanvas*, const TRect&, const TRect&, const TRect&, TzqCorner,
-                                                     TcxButtonState, TRect, TColor, bool, bool) {
-  AbstractError();
-}
 
 // ---- registry -------------------------------------------------------------------
 
@@ -1031,7 +841,6 @@ void TcxLookAndFeelPaintersManager::NotifyPainterRemoved(TcxCustomLookAndFeelPai
 namespace cxLookAndFeelPainters {
 
 bool (*ClassSupportsSkinHook)(TObject* AObject) = nullptr;
-void (*ResetSharedImagesHook)() = nullptr;
 
 namespace {
 
@@ -1040,7 +849,7 @@ class TSystemPaletteChangedNotifier : public TcxSystemPaletteChangedNotifier {
  public:
   TSystemPaletteChangedNotifier() : TcxSystemPaletteChangedNotifier(true) {}
   void FireChanged() override {
-    if (ResetSharedImagesHook) ResetSharedImagesHook();
+    if (TcxRadioButtonImageList* images = ExistingRadioButtonImages()) images->Reset();
   }
 };
 
@@ -1063,9 +872,15 @@ void RegisterUnit() {
       [] {
         gManager = std::make_unique<TcxLookAndFeelPaintersManager>();
         gPrimaryNotifier = std::make_unique<TSystemPaletteChangedNotifier>();
+        LoadIndicatorImages();
+        CreateScrollBarPatternBitmaps();
+        MeasureSystemCheckBox();
         RegisterStandardPainters();
       },
       [] {
+        FreeScrollBarPatternBitmaps();
+        FreeIndicatorImages();
+        FreeRadioButtonImages();
         gPrimaryNotifier.reset();
         gManager.reset();
       });

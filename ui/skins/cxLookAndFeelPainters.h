@@ -18,8 +18,11 @@
 
 class TWinControl;
 class TCustomImageList;
+struct HIMAGELIST__;
+using HIMAGELIST = HIMAGELIST__*;
 
 enum TcxLookAndFeelStyle { lfsFlat, lfsStandard, lfsUltraFlat, lfsNative, lfsOffice11, lfsSkin };
+enum TcxLookAndFeelKind { lfFlat, lfStandard, lfUltraFlat, lfOffice11 };
 enum TcxArrowDirection { adUp, adDown, adLeft, adRight };
 enum TcxButtonState { cxbsDefault, cxbsNormal, cxbsHot, cxbsPressed, cxbsDisabled };
 enum TcxCheckBoxState { cbsUnchecked, cbsChecked, cbsGrayed };
@@ -522,6 +525,282 @@ class TcxCustomLookAndFeelPainter : public TPersistent {
   void DrawPopupPanelBand(TcxCanvas* ACanvas, const TRect& ABounds, const TRect& AGripRect,
                           const TRect& ACloseButtonRect, TzqCorner AGripCorner, TcxButtonState ACloseButtonState,
                           TRect ABorders, TColor ABorderColor, bool AShowGripSize, bool AShowCloseButton);
+  void DrawGroupExpandChevrons(TcxCanvas* ACanvas, const TRect& R, TcxButtonState AState, bool AExpanded);
+  void DrawPlusMinusGlyph(TcxCanvas* ACanvas, const TRect& R, TColor AColor, bool AExpanded);
+  void DrawMonthHeaderArrows(TcxCanvas* ACanvas, const TRect& ABounds, TColor AColor, Integer ASideWidth,
+                             TcxHeaderArrows AArrows);
+  void DrawSortingArrow(TcxCanvas* ACanvas, const TRect& R, bool AAscendingSorting, TColor ALightColor,
+                        TColor ADarkColor);
+};
+
+// The classic raised and sunken 3-D look with two-pixel bevels.
+class TcxStandardLookAndFeelPainter : public TcxCustomLookAndFeelPainter {
+  QV_CLASS(TcxStandardLookAndFeelPainter, TcxCustomLookAndFeelPainter)
+ public:
+  String LookAndFeelName() override;
+  TcxLookAndFeelStyle LookAndFeelStyle() override;
+  TColor DefaultSchedulerViewContentColor() override;
+  Integer BorderSize() override;
+  void DrawBorder(TcxCanvas* ACanvas, TRect R) override;
+  Integer ButtonBorderSize(TcxButtonState AState) override;
+  Integer ButtonTextOffset() override;
+  Integer ButtonTextShift() override;
+  void DrawButtonBorder(TcxCanvas* ACanvas, TRect R, TcxButtonState AState) override;
+  void DrawExpandButton(TcxCanvas* ACanvas, const TRect& R, bool AExpanded, TColor AColor) override;
+  void DrawGroupExpandButton(TcxCanvas* ACanvas, const TRect& R, bool AExpanded, TcxButtonState AState) override;
+  Integer ExpandButtonSize() override;
+  bool IsButtonHotTrack() override;
+  void DrawCheckBorder(TcxCanvas* ACanvas, TRect R, TcxButtonState AState) override;
+  void DrawHeaderBorder(TcxCanvas* ACanvas, const TRect& R, TcxNeighbors ANeighbors, TcxBorders ABorders) override;
+  void DrawHeaderControlSectionBorder(TcxCanvas* ACanvas, const TRect& R, TcxBorders ABorders,
+                                      TcxButtonState AState) override;
+  void DrawSortingMark(TcxCanvas* ACanvas, const TRect& R, bool AAscendingSorting) override;
+  Integer HeaderBorderSize() override;
+  Integer HeaderControlSectionBorderSize(TcxButtonState AState) override;
+  TPoint SortingMarkSize() override;
+  Integer FooterBorderSize() override;
+  Integer FooterCellBorderSize() override;
+  Integer FooterCellOffset() override;
+  void DrawFooterBorder(TcxCanvas* ACanvas, const TRect& R) override;
+  void DrawFooterCellBorder(TcxCanvas* ACanvas, const TRect& R) override;
+  void DrawFilterDropDownButton(TcxCanvas* ACanvas, TRect R, TcxButtonState AState, bool AIsFilterActive) override;
+  void DrawTabBorder(TcxCanvas* ACanvas, TRect R, TcxBorder ABorder, TcxBorders ABorders, bool AVertical) override;
+  void DrawTabsRoot(TcxCanvas* ACanvas, const TRect& R, TcxBorders ABorders, bool AVertical) override;
+  Integer TabBorderSize(bool AVertical) override;
+  void DrawScrollBarPart(TcxCanvas* ACanvas, bool AHorizontal, TRect R, TcxScrollBarPart APart,
+                         TcxButtonState AState) override;
+  void DrawMonthHeader(TcxCanvas* ACanvas, const TRect& ABounds, const String& AText, TcxNeighbors ANeighbors,
+                       const TcxViewParams& AViewParams, TcxHeaderArrows AArrows, Integer ASideWidth,
+                       const TcxDrawBackgroundEvent& AOnDrawBackground) override;
+  void DrawSchedulerSplitterBorder(TcxCanvas* ACanvas, TRect R, const TcxViewParams& AViewParams,
+                                   bool AIsHorizontal) override;
+  void DrawGroupBoxFrame(TcxCanvas* ACanvas, TRect R, bool AEnabled, TcxGroupBoxCaptionPosition ACaptionPosition,
+                         TcxBorders ABorders) override;
+  void DrawTrackBarTrackBounds(TcxCanvas* ACanvas, const TRect& ARect) override;
+  void DrawTrackBarThumbBorderUpDown(TcxCanvas* ACanvas, const TPointArray& ALightPolyLine,
+                                     const TPointArray& AShadowPolyLine, const TPointArray& ADarkPolyLine) override;
+  void DrawTrackBarThumbBorderBoth(TcxCanvas* ACanvas, const TRect& ARect) override;
+};
+
+// The classic look with one-pixel bevels.
+class TcxFlatLookAndFeelPainter : public TcxCustomLookAndFeelPainter {
+  QV_CLASS(TcxFlatLookAndFeelPainter, TcxCustomLookAndFeelPainter)
+ public:
+  String LookAndFeelName() override;
+  TcxLookAndFeelStyle LookAndFeelStyle() override;
+  Integer BorderSize() override;
+  Integer SeparatorSize() override;
+  void DrawBorder(TcxCanvas* ACanvas, TRect R) override;
+  Integer ButtonBorderSize(TcxButtonState AState) override;
+  Integer ButtonTextOffset() override;
+  Integer ButtonTextShift() override;
+  void DrawButtonBorder(TcxCanvas* ACanvas, TRect R, TcxButtonState AState) override;
+  void DrawExpandButton(TcxCanvas* ACanvas, const TRect& R, bool AExpanded, TColor AColor) override;
+  Integer ExpandButtonSize() override;
+  bool IsButtonHotTrack() override;
+  void DrawCheckBorder(TcxCanvas* ACanvas, TRect R, TcxButtonState AState) override;
+  void DrawHeaderBorder(TcxCanvas* ACanvas, const TRect& R, TcxNeighbors ANeighbors, TcxBorders ABorders) override;
+  void DrawHeaderControlSectionBorder(TcxCanvas* ACanvas, const TRect& R, TcxBorders ABorders,
+                                      TcxButtonState AState) override;
+  void DrawSortingMark(TcxCanvas* ACanvas, const TRect& R, bool AAscendingSorting) override;
+  Integer HeaderBorderSize() override;
+  TPoint SortingMarkSize() override;
+  Integer FooterBorderSize() override;
+  Integer FooterCellBorderSize() override;
+  Integer FooterCellOffset() override;
+  void DrawFooterBorder(TcxCanvas* ACanvas, const TRect& R) override;
+  void DrawFooterCellBorder(TcxCanvas* ACanvas, const TRect& R) override;
+  void DrawFilterDropDownButton(TcxCanvas* ACanvas, TRect R, TcxButtonState AState, bool AIsFilterActive) override;
+  void DrawTabBorder(TcxCanvas* ACanvas, TRect R, TcxBorder ABorder, TcxBorders ABorders, bool AVertical) override;
+  void DrawTabsRoot(TcxCanvas* ACanvas, const TRect& R, TcxBorders ABorders, bool AVertical) override;
+  Integer TabBorderSize(bool AVertical) override;
+  void DrawScrollBarPart(TcxCanvas* ACanvas, bool AHorizontal, TRect R, TcxScrollBarPart APart,
+                         TcxButtonState AState) override;
+  void DrawSchedulerSplitterBorder(TcxCanvas* ACanvas, TRect R, const TcxViewParams& AViewParams,
+                                   bool AIsHorizontal) override;
+  void DrawDateNavigatorDateHeader(TcxCanvas* ACanvas, TRect& R) override;
+  void DrawGroupBoxFrame(TcxCanvas* ACanvas, TRect R, bool AEnabled, TcxGroupBoxCaptionPosition ACaptionPosition,
+                         TcxBorders ABorders) override;
+  void DrawTrackBarTrackBounds(TcxCanvas* ACanvas, const TRect& ARect) override;
+  void DrawTrackBarThumbBorderUpDown(TcxCanvas* ACanvas, const TPointArray& ALightPolyLine,
+                                     const TPointArray& AShadowPolyLine, const TPointArray& ADarkPolyLine) override;
+  void DrawTrackBarThumbBorderBoth(TcxCanvas* ACanvas, const TRect& ARect) override;
+  TColor GetSplitterOuterColor(bool AHighlighted) override;
+};
+
+// Flat single-line borders; hot and pressed states tinted with the
+// highlight colour.
+class TcxUltraFlatLookAndFeelPainter : public TcxCustomLookAndFeelPainter {
+  QV_CLASS(TcxUltraFlatLookAndFeelPainter, TcxCustomLookAndFeelPainter)
+ public:
+  void DrawFooterWithSeparator(TcxCanvas* ACanvas, const TRect& R, TcxBorders ABorders) override;
+  void PaintSchedulerNavigationButtonFace(TcxCanvas* ACanvas, const TRect& R, TcxButtonState AState,
+                                          bool AIsNextButton, const TRect& AArrowRect) override;
+  String LookAndFeelName() override;
+  TcxLookAndFeelStyle LookAndFeelStyle() override;
+  TColor DefaultSchedulerBorderColor() override;
+  Integer BorderSize() override;
+  void DrawBorder(TcxCanvas* ACanvas, TRect R) override;
+  void DrawSeparator(TcxCanvas* ACanvas, const TRect& R, bool AIsVertical) override;
+  Integer ButtonBorderSize(TcxButtonState AState) override;
+  TColor ButtonColor(TcxButtonState AState) override;
+  TRect ButtonFocusRect(TcxCanvas* ACanvas, TRect R) override;
+  TRect ButtonGroupBorderSizes(Integer AButtonCount, Integer AButtonIndex) override;
+  Integer ButtonTextOffset() override;
+  Integer ButtonTextShift() override;
+  TColor ButtonSymbolColor(TcxButtonState AState, TColor ADefaultColor) override;
+  TcxButtonState ButtonSymbolState(TcxButtonState AState) override;
+  void DrawButtonInGroup(TcxCanvas* ACanvas, TRect R, TcxButtonState AState, Integer AButtonCount,
+                         Integer AButtonIndex, TColor ABackgroundColor) override;
+  void DrawButtonBorder(TcxCanvas* ACanvas, TRect R, TcxButtonState AState) override;
+  void DrawButtonGroupBorder(TcxCanvas* ACanvas, TRect R, bool AInplace, bool ASelected) override;
+  void DrawExpandButton(TcxCanvas* ACanvas, const TRect& R, bool AExpanded, TColor AColor) override;
+  Integer ExpandButtonSize() override;
+  bool IsButtonHotTrack() override;
+  void DrawCheckBorder(TcxCanvas* ACanvas, TRect R, TcxButtonState AState) override;
+  TColor RadioButtonBodyColor(TcxButtonState AState) override;
+  void DrawHeaderEx(TcxCanvas* ACanvas, const TRect& ABounds, const TRect& ATextAreaBounds, TcxNeighbors ANeighbors,
+                    TcxBorders ABorders, TcxButtonState AState, TAlignment AAlignmentHorz,
+                    TcxAlignmentVert AAlignmentVert, bool AMultiLine, bool AShowEndEllipsis, const String& AText,
+                    TFont* AFont, TColor ATextColor, TColor ABkColor,
+                    const TcxDrawBackgroundEvent& AOnDrawBackground) override;
+  void DrawHeaderBorder(TcxCanvas* ACanvas, const TRect& R, TcxNeighbors ANeighbors, TcxBorders ABorders) override;
+  void DrawHeaderControlSectionBorder(TcxCanvas* ACanvas, const TRect& R, TcxBorders ABorders,
+                                      TcxButtonState AState) override;
+  void DrawHeaderControlSectionContent(TcxCanvas* ACanvas, const TRect& ABounds, const TRect& ATextAreaBounds,
+                                       TcxButtonState AState, TAlignment AAlignmentHorz,
+                                       TcxAlignmentVert AAlignmentVert, bool AMultiLine, bool AShowEndEllipsis,
+                                       const String& AText, TFont* AFont, TColor ATextColor, TColor ABkColor) override;
+  void DrawSortingMark(TcxCanvas* ACanvas, const TRect& R, bool AAscendingSorting) override;
+  TcxBorders HeaderBorders(TcxNeighbors ANeighbors) override;
+  Integer HeaderBorderSize() override;
+  TPoint SortingMarkSize() override;
+  TcxBorders FooterBorders() override;
+  Integer FooterBorderSize() override;
+  Integer FooterCellBorderSize() override;
+  Integer FooterCellOffset() override;
+  void DrawFooterBorder(TcxCanvas* ACanvas, const TRect& R) override;
+  void DrawFooterCellBorder(TcxCanvas* ACanvas, const TRect& R) override;
+  void DrawFilterDropDownButton(TcxCanvas* ACanvas, TRect R, TcxButtonState AState, bool AIsFilterActive) override;
+  TPoint FilterCloseButtonSize() override;
+  void DrawTabBorder(TcxCanvas* ACanvas, TRect R, TcxBorder ABorder, TcxBorders ABorders, bool AVertical) override;
+  void DrawTabsRoot(TcxCanvas* ACanvas, const TRect& R, TcxBorders ABorders, bool AVertical) override;
+  Integer TabBorderSize(bool AVertical) override;
+  void DrawScrollBarPart(TcxCanvas* ACanvas, bool AHorizontal, TRect R, TcxScrollBarPart APart,
+                         TcxButtonState AState) override;
+  void DrawSchedulerNavigatorButton(TcxCanvas* ACanvas, TRect R, TcxButtonState AState) override;
+  void DrawSchedulerSplitterBorder(TcxCanvas* ACanvas, TRect R, const TcxViewParams& AViewParams,
+                                   bool AIsHorizontal) override;
+  void DrawGroupBoxFrame(TcxCanvas* ACanvas, TRect R, bool AEnabled, TcxGroupBoxCaptionPosition ACaptionPosition,
+                         TcxBorders ABorders) override;
+  void DrawTrackBarTrackBounds(TcxCanvas* ACanvas, const TRect& ARect) override;
+  void DrawTrackBarThumbBorderUpDown(TcxCanvas* ACanvas, const TPointArray& ALightPolyLine,
+                                     const TPointArray& AShadowPolyLine, const TPointArray& ADarkPolyLine) override;
+  void DrawTrackBarThumbBorderBoth(TcxCanvas* ACanvas, const TRect& ARect) override;
+  TColor GetSplitterOuterColor(bool AHighlighted) override;
+  TSize GetSplitterSize(bool AHorizontal) override;
+  void DrawPrintPreviewBackground(TcxCanvas* ACanvas, const TRect& R) override;
+
+  virtual TColor GetButtonStateBorderColor(TcxButtonState AState);
+  virtual TColor GetBorderShadowColor();
+  virtual TColor GetBorderTextColor();
+  virtual TColor BorderHighlightColor();
+};
+
+// The ultra-flat geometry in the Office-2003 colour scheme.
+class TcxOffice11LookAndFeelPainter : public TcxUltraFlatLookAndFeelPainter {
+  QV_CLASS(TcxOffice11LookAndFeelPainter, TcxUltraFlatLookAndFeelPainter)
+ public:
+  TColor DateHeaderAccentTextColor() override;
+  TColor DefaultFilterBoxColor() override;
+  TColor DefaultFilterBoxTextColor() override;
+  TColor DefaultFooterColor() override;
+  TColor DefaultFooterTextColor() override;
+  TColor DefaultGroupByBoxColor() override;
+  TColor DefaultGroupByBoxTextColor() override;
+  TColor DefaultGroupColor() override;
+  TColor DefaultHeaderBackgroundColor() override;
+  TColor DefaultHeaderColor() override;
+  TColor DefaultDateNavigatorHeaderColor() override;
+  TColor DefaultDateNavigatorSelectionColor() override;
+  TColor DefaultDateNavigatorSelectionTextColor() override;
+  TColor DefaultSchedulerBorderColor() override;
+  TColor DefaultSchedulerControlColor() override;
+  TColor DefaultTabColor() override;
+  TColor DefaultTabsBackgroundColor() override;
+  TColor DefaultTimeGridMinorScaleColor() override;
+  TColor DefaultTimeGridSelectionBarColor() override;
+
+  void DrawTextCell(TcxCanvas* ACanvas, const TRect& ABounds, const TRect& ATextAreaBounds, TcxButtonState AState,
+                    TAlignment AAlignmentHorz, TcxAlignmentVert AAlignmentVert, bool AMultiLine,
+                    bool AShowEndEllipsis, const String& AText, TFont* AFont, TColor ATextColor, TColor ABkColor,
+                    const TcxDrawBackgroundEvent& AOnDrawBackground, bool ASolidFill) override;
+  void PaintSchedulerNavigationButtonFace(TcxCanvas* ACanvas, const TRect& R, TcxButtonState AState,
+                                          bool AIsNextButton, const TRect& AArrowRect) override;
+  String LookAndFeelName() override;
+  TcxLookAndFeelStyle LookAndFeelStyle() override;
+  bool NeedRedrawOnResize() override;
+  void DrawBorder(TcxCanvas* ACanvas, TRect R) override;
+  void DrawSeparator(TcxCanvas* ACanvas, const TRect& R, bool AIsVertical) override;
+  TColor ButtonColor(TcxButtonState AState) override;
+  TColor ButtonSymbolColor(TcxButtonState AState, TColor ADefaultColor) override;
+  void DrawButtonBorder(TcxCanvas* ACanvas, TRect R, TcxButtonState AState) override;
+  void DrawExpandButton(TcxCanvas* ACanvas, const TRect& R, bool AExpanded, TColor AColor) override;
+  bool DrawExpandButtonFirst() override;
+  void DrawSmallExpandButton(TcxCanvas* ACanvas, TRect R, bool AExpanded, TColor ABorderColor, TColor AColor) override;
+  Integer ExpandButtonSize() override;
+  Integer SmallExpandButtonSize() override;
+  TColor CheckButtonColor(TcxButtonState AState) override;
+  TColor RadioButtonBodyColor(TcxButtonState AState) override;
+  void DrawHeader(TcxCanvas* ACanvas, const TRect& ABounds, const TRect& ATextAreaBounds, TcxNeighbors ANeighbors,
+                  TcxBorders ABorders, TcxButtonState AState, TAlignment AAlignmentHorz,
+                  TcxAlignmentVert AAlignmentVert, bool AMultiLine, bool AShowEndEllipsis, const String& AText,
+                  TFont* AFont, TColor ATextColor, TColor ABkColor, const TcxDrawBackgroundEvent& AOnDrawBackground,
+                  bool AIsLast, bool AIsGroup) override;
+  void DrawHeaderBorder(TcxCanvas* ACanvas, const TRect& R, TcxNeighbors ANeighbors, TcxBorders ABorders) override;
+  void DrawHeaderControlSection(TcxCanvas* ACanvas, const TRect& ABounds, const TRect& ATextAreaBounds,
+                                TcxNeighbors ANeighbors, TcxBorders ABorders, TcxButtonState AState,
+                                TAlignment AAlignmentHorz, TcxAlignmentVert AAlignmentVert, bool AMultiLine,
+                                bool AShowEndEllipsis, const String& AText, TFont* AFont, TColor ATextColor,
+                                TColor ABkColor) override;
+  void DrawSortingMark(TcxCanvas* ACanvas, const TRect& R, bool AAscendingSorting) override;
+  TcxBorders HeaderBorders(TcxNeighbors ANeighbors) override;
+  Integer HeaderBorderSize() override;
+  bool IsHeaderHotTrack() override;
+  void LayoutViewDrawRecordCaption(TcxCanvas* ACanvas, const TRect& ABounds, TcxGroupBoxCaptionPosition APosition,
+                                   TcxButtonState AState) override;
+  TColor FooterSeparatorColor() override;
+  void DrawFilterDropDownButton(TcxCanvas* ACanvas, TRect R, TcxButtonState AState, bool AIsFilterActive) override;
+  void DrawScrollBarPart(TcxCanvas* ACanvas, bool AHorizontal, TRect R, TcxScrollBarPart APart,
+                         TcxButtonState AState) override;
+  void DoDrawSizeGrip(TcxCanvas* ACanvas, const TRect& ARect) override;
+  void DrawMonthHeader(TcxCanvas* ACanvas, const TRect& ABounds, const String& AText, TcxNeighbors ANeighbors,
+                       const TcxViewParams& AViewParams, TcxHeaderArrows AArrows, Integer ASideWidth,
+                       const TcxDrawBackgroundEvent& AOnDrawBackground) override;
+  void DrawSchedulerBorder(TcxCanvas* ACanvas, TRect R) override;
+  void DrawSchedulerNavigatorButton(TcxCanvas* ACanvas, TRect R, TcxButtonState AState) override;
+  void DrawDateNavigatorDateHeader(TcxCanvas* ACanvas, TRect& R) override;
+  void DrawGroupBoxFrame(TcxCanvas* ACanvas, TRect R, bool AEnabled, TcxGroupBoxCaptionPosition ACaptionPosition,
+                         TcxBorders ABorders) override;
+  TColor GroupBoxTextColor(bool AEnabled, TcxGroupBoxCaptionPosition ACaptionPosition) override;
+  void DrawPanelBackground(TcxCanvas* ACanvas, TWinControl* AControl, TRect ABounds, TColor AColorFrom,
+                           TColor AColorTo) override;
+  void DrawTrackBarTrackBounds(TcxCanvas* ACanvas, const TRect& ARect) override;
+  void DrawTrackBarThumbBorderUpDown(TcxCanvas* ACanvas, const TPointArray& ALightPolyLine,
+                                     const TPointArray& AShadowPolyLine, const TPointArray& ADarkPolyLine) override;
+  void DrawTrackBarThumbBorderBoth(TcxCanvas* ACanvas, const TRect& ARect) override;
+  TColor GetSplitterInnerColor(bool AHighlighted) override;
+  TColor GetSplitterOuterColor(bool AHighlighted) override;
+  void DrawLayoutControlBackground(TcxCanvas* ACanvas, const TRect& R) override;
+  TColor GetButtonStateBorderColor(TcxButtonState AState) override;
+  TColor GetBorderShadowColor() override;
+  TColor GetBorderTextColor() override;
+  TColor BorderHighlightColor() override;
+
+  virtual TColor HeaderShadowColor();
+  virtual TColor HeaderDarkEdgeColor();
+  virtual TColor HeaderLightEdgeColor();
+  virtual TColor HeaderTopColor();
 };
 
 using TcxCustomLookAndFeelPainterClass = TClass;
@@ -562,7 +841,67 @@ class TcxLookAndFeelPaintersManager : public TObject {
   std::vector<std::unique_ptr<TcxCustomLookAndFeelPainter>> FPainters;
 };
 
+// The radio-button images of every painter kind, state, check and focus,
+// tinted from one pattern of region codes measured off the system's radio
+// glyph.
+class TcxRadioButtonImageList : public TObject {
+  QV_CLASS(TcxRadioButtonImageList, TObject)
+ public:
+  // Region codes of the pattern.
+  enum : Byte { rcOutside, rcOuterUpperLeft, rcOuterLowerRight, rcInnerUpperLeft, rcInnerLowerRight, rcBody, rcDot };
+
+  TcxRadioButtonImageList();
+  ~TcxRadioButtonImageList() override;
+
+  // Builds every image when the list is empty.
+  void Prepare();
+  void Reset();
+  TSize GetSize() const;
+  Integer Count() const;
+  void Draw(TcxCanvas* ACanvas, Integer X, Integer Y, TColor ABrushColor, TcxLookAndFeelKind ALookAndFeelKind,
+            TcxButtonState AButtonState, bool AChecked, bool AFocused, bool AIsDesigning);
+
+  Byte PatternCode(Integer ACol, Integer ARow) const { return FRadioButtonPattern[size_t(ARow)][size_t(ACol)]; }
+  const TRect& RadioButtonCheckRect() const { return FRadioButtonCheckRect; }
+  const TRect& RadioButtonRect() const { return FRadioButtonRect; }
+
+  // The map key of one combination; cxbsDefault has none of its own.
+  static Integer MapIndexFor(TcxButtonState AState, TcxLookAndFeelKind AKind, bool AChecked, bool AIsDesigning,
+                             bool AFocused);
+
+ private:
+  void MeasureRadioGlyph();
+  void BuildPattern();
+
+  HBITMAP FButtonMask = nullptr;
+  HIMAGELIST FList = nullptr;
+  TRect FRadioButtonCheckRect;
+  std::vector<std::vector<Byte>> FRadioButtonPattern;
+  TRect FRadioButtonRect;
+};
+
 namespace cxLookAndFeelPainters {
+
+// The shared images, made at the unit's start-up (the radio images on first
+// use) and kept in step with the system colours.
+extern TSize SystemCheckBoxSize;
+extern TSize RadioButtonGlyphSize;
+extern std::vector<Integer> RadioButtonImageIndexMap;
+// Six glyphs in indicator-kind order without ikNone.
+HIMAGELIST IndicatorImages();
+// Two 8 x 8 bitmaps for pressed scroll-bar page areas.
+HBITMAP ScrollBarPatternBitmap(Integer AIndex);
+TcxRadioButtonImageList* GetRadioButtonImages();
+// Null until the first use.
+TcxRadioButtonImageList* ExistingRadioButtonImages();
+void MeasureSystemCheckBox();
+void LoadIndicatorImages();
+void FreeIndicatorImages();
+void CreateScrollBarPatternBitmaps();
+void RefreshScrollBarPatternBitmaps();
+void FreeScrollBarPatternBitmaps();
+void FreeRadioButtonImages();
+TRect InsetRectByTwo(const TRect& R);
 
 // The registry; null outside the unit's life.
 TcxLookAndFeelPaintersManager* PaintersManager();
@@ -570,9 +909,6 @@ TcxLookAndFeelPaintersManager* PaintersManager();
 void RegisterStandardPainters();
 // Set by the look-and-feel unit: whether an object takes part in skinned painting.
 extern bool (*ClassSupportsSkinHook)(TObject* AObject);
-// Called by the painters unit's primary palette notifier before any other
-// listener hears of a system colour change; filled by the shared images.
-extern void (*ResetSharedImagesHook)();
 
 void RegisterUnit();
 

@@ -18,7 +18,6 @@
 
 class TcxLookAndFeel;
 
-enum TcxLookAndFeelKind { lfFlat, lfStandard, lfUltraFlat, lfOffice11 };
 enum TcxLookAndFeelValue { lfvKind, lfvNativeStyle, lfvSkinName };
 using TcxLookAndFeelValues = TSet<TcxLookAndFeelValue>;
 using TzqSkinName = String;
@@ -187,6 +186,10 @@ extern bool UseSkins;
 // Controllers registered with the root now.
 Integer ControllerCount();
 bool ClassSupportsSkin(TObject* AObject);
+
+// The painter style of a kind and the kind a painter style draws as.
+TcxLookAndFeelStyle StyleOfKind(TcxLookAndFeelKind AKind);
+TcxLookAndFeelKind KindOfStyle(TcxLookAndFeelStyle AStyle);
 
 void AcquirePaletteListener();
 void ReleasePaletteListener();

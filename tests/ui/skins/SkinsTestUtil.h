@@ -73,3 +73,15 @@ struct TCanvasFixtureLite {
   TCanvasFixtureLite(int w, int h) : Surface(w, h) { Canvas.SetHandle(Surface.DC); }
   ~TCanvasFixtureLite() { Canvas.SetHandle(nullptr); }
 };
+
+#include "ui/skins/cxLookAndFeelPainters.h"
+
+// The painters unit started too, with its shared images and registry.
+class TPaintersTest : public TSkinsTest {
+ protected:
+  void SetUp() override {
+    TSkinsTest::SetUp();
+    cxLookAndFeelPainters::RegisterUnit();
+    InitializeUnits();
+  }
+};

@@ -7,7 +7,7 @@
 
 namespace {
 
-using Painters = TSkinsTest;
+using Painters = TPaintersTest;
 
 // Overrides a few operations that others are built on.
 class TDerivedPainter : public TcxCustomLookAndFeelPainter {
@@ -128,12 +128,11 @@ TEST_F(Painters, HeaderWidthAddsTheBordersItHas) {
   EXPECT_EQ(text + 7, derived.HeaderWidth(nullptr, {bLeft}, u"abc", &font));
 }
 
-TEST_F(Painters, DrawingThatComesWithTheSharedImagesIsAbstractUntilThen) {
+TEST_F(Painters, BaseDrawingNeedsNoSubclass) {
   TcxCustomLookAndFeelPainter base;
-  EXPECT_THROW(base.DrawButton(nullptr, TRect{}, u"", cxbsNormal, true, clDefault, clDefault, false, false),
-               EAbstractError);
-  EXPECT_THROW(base.CheckButtonSize(), EAbstractError);
   TCanvasFixtureLite f(10, 10);
+  base.DrawButton(&f.Cx, TRect{0, 0, 10, 10}, u"", cxbsNormal, true, clDefault, clDefault, false, false);
+  EXPECT_EQ(GetSysColor(COLOR_BTNFACE), GetPixel(f.Surface.DC, 5, 5));
   base.DrawBorder(&f.Cx, TRect{0, 0, 10, 10});  // draws nothing
   base.DrawHintBackground(&f.Cx, TRect{0, 0, 10, 10}, clDefault);
   EXPECT_EQ(GetSysColor(COLOR_INFOBK), GetPixel(f.Surface.DC, 5, 5));

@@ -1,0 +1,388 @@
+#include <cmath>
+
+#include "SkinsTestUtil.h"
+#include "core/DateTime.h"
+#include "ui/skins/cxLookAndFeelPainters.h"
+
+namespace {
+
+using BaseDrawing = TPaintersTest;
+
+COLORREF Pixel(const TTestCanvas& C, int x, int y) { return GetPixel(C.DC, x, y) & 0xFFFFFF; }
+
+std::string P(const TPoint& p) { return std::to_string(p.X) + "," + std::to_string(p.Y); }
+
+TEST_F(BaseDrawing, ArrowPoints) {
+  struct {
+    TRect R;
+    TcxArrowDirection Dir;
+    bool Proportional;
+    Integer Size;
+    const char* Points;
+  } cases[] = {
+      {{0, 0, 9, 9}, adDown, false, 0, "6,3 4,5 2,3"},
+      {{0, 0, 9, 9}, adUp, false, 0, "2,5 4,3 6,5"},
+      {{0, 0, 9, 9}, adLeft, false, 0, "5,6 3,4 5,2"},
+      {{0, 0, 9, 9}, adRight, false, 0, "3,2 5,4 3,6"},
+      // A wide rect is squared first when proportional.
+      {{0, 0, 21, 9}, adDown, true, 0, "12,3 10,5 8,3"},
+      {{0, 0, 21, 9}, adDown, false, 0, "15,2 10,7 5,2"},
+      {{0, 0, 9, 9}, adDown, false, 2, "5,4 4,5 3,4"},
+  };
+  for (const auto& c : cases) {
+    TcxArrowPoints p;
+    TcxCustomLookAndFeelPainter::CalculateArrowPoints(c.R, p, c.Dir, c.Proportional, c.Size);
+    EXPECT_EQ(c.Points, P(p[0]) + " " + P(p[1]) + " " + P(p[2])) << c.Dir << " " << c.Proportional;
+  }
+}
+
+// The grip and close button sizes are fixed so that the geometry is exact.
+class TPanelPainter : public TcxCustomLookAndFeelPainter {
+ public:
+  TSize SizeGripSize() override { return TSize{10, 10}; }
+};
+
+TEST_F(BaseDrawing, PopupPanelRectsPerCorner) {
+  TPanelPainter painter;
+  struct {
+    TzqCorner Corner;
+    TRect Client, Panel, Grip, Close;
+  } cases[] = {
+      {coBottomRight, {1, 1, 99, 79}, {1, 79, 99, 99}, {87, 87, 97, 97}, {3, 82, 17, 97}},
+      {coBottomLeft, {1, 1, 99, 79}, {1, 79, 99, 99}, {3, 87, 13, 97}, {82, 82, 96, 97}},
+      {coTopRight, {1, 21, 99, 99}, {1, 1, 99, 21}, {87, 3, 97, 13}, {3, 4, 17, 19}},
+      {coTopLeft, {1, 21, 99, 99}, {1, 1, 99, 21}, {3, 3, 13, 13}, {82, 4, 96, 19}},
+  };
+  for (const auto& c : cases) {
+    TRect client{0, 0, 100, 100}, panel, grip, close;
+    painter.CalculatePopupPanelClientRect(client, panel, grip, close, c.Corner, TRect{1, 1, 1, 1},
+                                          TRect{0, 1, 0, 0}, 20, true, true);
+    EXPECT_EQ(c.Client, client) << c.Corner;
+    EXPECT_EQ(c.Panel, panel) << c.Corner;
+    EXPECT_EQ(c.Grip, grip) << c.Corner;
+    EXPECT_EQ(c.Close, close) << c.Corner;
+  }
+  // Without grip and close button both rects are empty; height 0 takes the
+  // painter's panel size.
+  TRect client{0, 0, 100, 100}, panel, grip{1, 1, 2, 2}, close{1, 1, 2, 2};
+  painter.CalculatePopupPanelClientRect(client, panel, grip, close, coBottomRight, TRect{}, TRect{}, 0, false, false);
+  EXPECT_EQ(TRect{}, grip);
+  EXPECT_EQ(TRect{}, close);
+  EXPECT_EQ(painter.PopupPanelSize(), panel.Height());
+  EXPECT_EQ(std::max({GetSystemMetrics(SM_CYHSCROLL) + 3, 14, 21}), painter.PopupPanelSize());
+}
+
+TEST_F(BaseDrawing, SchedulerNavigationButtonRects) {
+  TcxCustomLookAndFeelPainter painter;  // borders (2, 6, 0, 6) next, (0, 6, 2, 6) previous; arrow 7 x 7
+  struct {
+    bool Next, Collapsed;
+    Integer TextWidth;
+    TRect Bounds;
+    TRect WantBounds, WantText, WantArrow;
+  } cases[] = {
+      {true, true, 0, {0, 0, 20, 100}, {0, 33, 20, 66}, {}, {6, 46, 13, 53}},
+      {true, false, 20, {0, 0, 20, 100}, {0, 0, 20, 100}, {2, 32, 20, 80}, {7, 13, 14, 20}},
+      {false, false, 20, {0, 0, 20, 100}, {0, 0, 20, 100}, {0, 32, 18, 80}, {5, 13, 12, 20}},
+      // Text too long for the button: everything grows by the excess.
+      {true, false, 70, {0, 0, 20, 100}, {0, -22, 20, 122}, {2, 10, 20, 102}, {7, -9, 14, -2}},
+  };
+  for (const auto& c : cases) {
+    TRect bounds = c.Bounds, text{1, 1, 1, 1}, arrow;
+    painter.CalculateSchedulerNavigationButtonRects(c.Next, c.Collapsed, TSize{c.TextWidth, 10}, TSize{5, 10}, bounds,
+                                                    text, arrow);
+    EXPECT_EQ(c.WantBounds, bounds) << c.Next << c.Collapsed << c.TextWidth;
+    EXPECT_EQ(c.WantText, text) << c.Next << c.Collapsed << c.TextWidth;
+    EXPECT_EQ(c.WantArrow, arrow) << c.Next << c.Collapsed << c.TextWidth;
+  }
+}
+
+// Button text lands in the rect the button's rules give: an odd height
+// loses its last row and a height below 18 starts one row higher.
+TEST_F(BaseDrawing, ButtonTextRows) {
+  TcxCustomLookAndFeelPainter painter;
+  for (Integer height : {17, 18}) {
+    TCanvasFixtureLite button(30, height), direct(30, height);
+    painter.DrawButton(&button.Cx, TRect{0, 0, 30, height}, u"Hg", cxbsNormal, false, clDefault, clDefault, false,
+                       false);
+    direct.Cx.FillRect(TRect{0, 0, 30, height}, clBtnFace);
+    direct.Cx.Font()->SetColor(clBtnText);
+    direct.Cx.Brush()->SetStyle(bsClear);
+    const TRect text = height == 17 ? TRect{0, -1, 30, 16} : TRect{0, 0, 30, 18};
+    direct.Cx.DrawTexT(u"Hg", text,
+                       cxGraphics::tfAlignHCenter | cxGraphics::tfAlignVCenter | cxGraphics::tfShowPrefix |
+                           cxGraphics::tfSingleLine);
+    const std::map<COLORREF, char> legend{{ColorToRGB(clBtnFace), '.'}, {ColorToRGB(clBtnText), '#'}};
+    EXPECT_EQ(direct.Surface.Map(legend), button.Surface.Map(legend)) << height;
+    EXPECT_NE(std::string::npos, button.Surface.Map(legend).find_first_not_of(".\n")) << height;
+  }
+  // No caption, no text.
+  TCanvasFixtureLite empty(30, 17);
+  painter.DrawButton(&empty.Cx, TRect{0, 0, 30, 17}, u"", cxbsNormal, false, clDefault, clDefault, false, false);
+  EXPECT_EQ(std::string::npos, empty.Surface.Map({{ColorToRGB(clBtnFace), '.'}}).find('?'));
+}
+
+TEST_F(BaseDrawing, CheckButtonMarks) {
+  TcxCustomLookAndFeelPainter painter;
+  const std::map<COLORREF, char> legend{{ColorToRGB(clWindow), '.'},
+                                        {ColorToRGB(clBtnFace), ','},
+                                        {ColorToRGB(clGrayText), 'g'},
+                                        {ColorToRGB(clBtnText), '#'},
+                                        {0x00FF00, ' '}};
+  auto draw = [&](TcxButtonState AState, TcxCheckBoxState ACheck) {
+    TTestCanvas canvas(13, 13, 0x00FF00);
+    TCanvas c;
+    c.SetHandle(canvas.DC);
+    TcxCanvas cx(&c);
+    painter.DrawCheckButton(&cx, TRect{0, 0, 13, 13}, AState, ACheck);
+    c.SetHandle(nullptr);
+    return canvas.Map(legend);
+  };
+  EXPECT_EQ(Rows({"             ", "             ", "  .........  ", "  .........  ", "  .........  ",
+                  "  .........  ", "  .........  ", "  .........  ", "  .........  ", "  .........  ",
+                  "  .........  ", "             ", "             "}),
+            draw(cxbsNormal, cbsGrayed));
+  const std::string checked = draw(cxbsNormal, cbsChecked), disabled = draw(cxbsDisabled, cbsChecked);
+  EXPECT_NE(std::string::npos, checked.find('#'));
+  EXPECT_EQ(std::string::npos, disabled.find('#'));
+  // The same mark, grey on the face colour.
+  std::string expected = checked;
+  for (char& ch : expected) ch = ch == '#' ? 'g' : ch == '.' ? ',' : ch;
+  EXPECT_EQ(expected, disabled);
+}
+
+// A painter with a sorting mark of a chosen size.
+class TSortingPainter : public TcxCustomLookAndFeelPainter {
+ public:
+  explicit TSortingPainter(TPoint ASize) : FSize(ASize) {}
+  TPoint SortingMarkSize() override { return FSize; }
+
+ private:
+  TPoint FSize;
+};
+
+TEST_F(BaseDrawing, SortingArrowsAndMonthArrows) {
+  const std::map<COLORREF, char> legend{{0xFFFFFF, '.'}, {0x0000FF, 'L'}, {0xFF0000, 'D'}};
+  auto sorting = [&](TPoint ASize, bool AAscending) {
+    TSortingPainter painter(ASize);
+    TCanvasFixtureLite f(11, 9);
+    painter.DrawSortingArrow(&f.Cx, TRect{0, 0, 11, 9}, AAscending, TColor(0x0000FF), TColor(0xFF0000));
+    return f.Surface.Map(legend);
+  };
+  // Light right edge and (ascending) base, dark left edge; an even width
+  // leans the apex one column left.
+  EXPECT_EQ(Rows({"...........", ".....D.....", "....D.L....", "....D..L...", "...D...L...", "...D....L..",
+                  "..DLLLLLL..", "...........", "..........."}),
+            sorting(TPoint{7, 6}, true));
+  EXPECT_EQ(Rows({"...........", "..DDDDDDD..", "...D....L..", "...D...L...", "....D..L...", "....D.L....",
+                  ".....D.....", "...........", "..........."}),
+            sorting(TPoint{7, 6}, false));
+  EXPECT_EQ(Rows({"...........", "....D......", "...DD.L....", "...D...L...", "..DD...L...", "..D.....L..",
+                  ".DDLLLLLL..", "...........", "..........."}),
+            sorting(TPoint{8, 6}, true));
+
+  TcxCustomLookAndFeelPainter painter;
+  TCanvasFixtureLite f(20, 10);
+  painter.DrawMonthHeaderArrows(&f.Cx, TRect{0, 0, 20, 10}, TColor(0), 5, haBoth);
+  EXPECT_EQ(Rows({"....................", "....#...........#...", "...##...........##..",
+                  "..###...........###.", ".####...........####", "..###...........###.",
+                  "...##...........##..", "....#...........#...", "....................",
+                  "...................."}),
+            f.Surface.Map(BW()));
+}
+
+TEST_F(BaseDrawing, SplitterDashes) {
+  TcxCustomLookAndFeelPainter painter;  // outer clBtnShadow, inner white, 2 pixels across
+  SetSysColor(COLOR_BTNSHADOW, 0x808080);
+  TTestCanvas canvas(30, 4, 0x00FF00);
+  TCanvas c;
+  c.SetHandle(canvas.DC);
+  TcxCanvas cx(&c);
+  painter.DrawSplitter(&cx, TRect{0, 0, 30, 4}, false, false, true);
+  c.SetHandle(nullptr);
+  EXPECT_EQ(Rows({"                              ", "########## ## ## ## ##########", " ,,,,,,,,,, ,, ,, ,, ,,,,,,,,,",
+                  "                              "}),
+            canvas.Map({{0x00FF00, ' '}, {0x808080, '#'}, {0xFFFFFF, ','}}));
+}
+
+TEST_F(BaseDrawing, ClockAtThreeOClock) {
+  TcxCustomLookAndFeelPainter painter;
+  TTestCanvas canvas(44, 44, 0x00FF00);
+  TCanvas c;
+  c.SetHandle(canvas.DC);
+  TcxCanvas cx(&c);
+  painter.DrawClock(&cx, TRect{0, 0, 44, 44}, EncodeTime(3, 0, 0, 0), clWhite);
+  c.SetHandle(nullptr);
+  SavePng(canvas, "base-clock-0300");
+  const int ccx = 22, ccy = 22;  // radius 20
+  const COLORREF hand = 0x808000;
+  EXPECT_EQ(hand, Pixel(canvas, ccx + 12, ccy));  // hour hand right
+  EXPECT_EQ(0xFFFFFFu, Pixel(canvas, ccx - 8, ccy));
+  EXPECT_EQ(hand, Pixel(canvas, ccx - 1, ccy - 10));  // minute hand up
+  EXPECT_EQ(0x0000FFu, Pixel(canvas, ccx, ccy - 15));  // under the second hand
+  EXPECT_EQ(0xFFFFFFu, Pixel(canvas, ccx, ccy + 8));
+  EXPECT_EQ(0xFFFFFFu, Pixel(canvas, ccx + 17, ccy));  // the hour hand is short
+  // The twelve marks survive the background: the one at three o'clock.
+  EXPECT_EQ(hand, Pixel(canvas, ccx + 20, ccy));
+  EXPECT_EQ(0xFFFF00u, Pixel(canvas, ccx + 19, ccy - 1));
+  EXPECT_EQ(ColorToRGB(clBtnText), Pixel(canvas, ccx + 21, ccy + 1));
+}
+
+TEST_F(BaseDrawing, SizeGripKeepsTheBackgroundInEveryCorner) {
+  TcxCustomLookAndFeelPainter painter;
+  const int W = 14, H = 14;
+  auto background = [](int x, int y) { return COLORREF(RGB(x * 9 + 3, y * 9 + 5, 201)); };
+  // What the system grip draws over a plain background.
+  TTestCanvas plain(W, H, 0x00FF00);
+  RECT all{0, 0, W, H};
+  DrawFrameControl(plain.DC, &all, DFC_SCROLL, DFCS_SCROLLSIZEGRIP);
+  for (TzqCorner corner : {coBottomRight, coTopRight, coTopLeft, coBottomLeft}) {
+    TTestCanvas canvas(W, H);
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x) SetPixel(canvas.DC, x, y, background(x, y));
+    TCanvas c;
+    c.SetHandle(canvas.DC);
+    TcxCanvas cx(&c);
+    painter.DrawSizeGrip(&cx, TRect{0, 0, W, H}, clNone, corner);
+    c.SetHandle(nullptr);
+    int drawn = 0;
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x) {
+        const bool flipX = corner == coTopLeft || corner == coBottomLeft;
+        const bool flipY = corner == coTopLeft || corner == coTopRight;
+        const COLORREF grip = Pixel(plain, flipX ? W - 1 - x : x, flipY ? H - 1 - y : y);
+        const COLORREF want = grip == 0x00FF00 ? background(x, y) : grip;
+        drawn += grip != 0x00FF00;
+        EXPECT_EQ(want, Pixel(canvas, x, y)) << corner << " " << x << "," << y;
+      }
+    EXPECT_GT(drawn, 0);
+  }
+}
+
+TEST_F(BaseDrawing, EditPopupBorderShrinksTheRect) {
+  TcxCustomLookAndFeelPainter painter;
+  struct {
+    TcxEditPopupBorderStyle Style;
+    bool ClientEdge;
+    Integer Inset;
+  } cases[] = {{epbsDefault, false, 1}, {epbsSingle, false, 1}, {epbsFlat, false, 2}, {epbsFrame3D, true, 4}};
+  for (const auto& c : cases) {
+    TCanvasFixtureLite f(20, 20);
+    TRect r{0, 0, 20, 20};
+    painter.DrawEditPopupWindowBorder(&f.Cx, r, c.Style, c.ClientEdge);
+    EXPECT_EQ((TRect{c.Inset, c.Inset, 20 - c.Inset, 20 - c.Inset}), r) << c.Style;
+    if (c.Style == epbsDefault)
+      EXPECT_EQ(std::string::npos, f.Surface.Map({{0xFFFFFF, '.'}}).find('?'));
+    else
+      EXPECT_NE(0xFFFFFFu, Pixel(f.Surface, 0, 0)) << c.Style;
+  }
+}
+
+TEST_F(BaseDrawing, InvertedProgressTextRestoresWhenDrawnTwice) {
+  TcxCustomLookAndFeelPainter painter;  // the filled area's colour is clDefault: exclusive-or
+  TTestCanvas canvas(60, 20);
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 60; ++x) SetPixel(canvas.DC, x, y, x < 30 ? RGB(0, 0, 128) : RGB(255, 255, 255));
+  auto snapshot = [&] {
+    std::vector<COLORREF> px;
+    for (int y = 0; y < 20; ++y)
+      for (int x = 0; x < 60; ++x) px.push_back(Pixel(canvas, x, y));
+    return px;
+  };
+  const auto before = snapshot();
+  TCanvas c;
+  c.SetHandle(canvas.DC);
+  TcxCanvas cx(&c);
+  const TRect text{2, 2, 58, 18};
+  painter.DrawProgressBarText(&cx, false, false, u"50 %", text, TRect{0, 0, 60, 20}, TRect{0, 0, 30, 20}, clDefault);
+  const auto once = snapshot();
+  int changed = 0;
+  for (size_t k = 0; k < once.size(); ++k)
+    if (once[k] != before[k]) {
+      ++changed;
+      const int x = int(k % 60), y = int(k / 60);
+      EXPECT_TRUE(x >= text.Left && x < text.Right && y >= text.Top && y < text.Bottom) << x << "," << y;
+    }
+  EXPECT_GT(changed, 0);
+  // Where a glyph is solid the pixel shows the inverse of what lay under it.
+  int inverted = 0;
+  for (size_t k = 0; k < once.size(); ++k) inverted += once[k] == (~before[k] & 0xFFFFFF);
+  EXPECT_GT(inverted, 0);
+  painter.DrawProgressBarText(&cx, false, false, u"50 %", text, TRect{0, 0, 60, 20}, TRect{0, 0, 30, 20}, clDefault);
+  c.SetHandle(nullptr);
+  EXPECT_EQ(before, snapshot());
+}
+
+// A popup that reserves a 20-pixel band below its client area inside a
+// 2-pixel border.
+LRESULT BandWindowProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+  if (m == WM_NCCALCSIZE) {
+    RECT* r = reinterpret_cast<RECT*>(lp);
+    if (wp) r = &reinterpret_cast<NCCALCSIZE_PARAMS*>(lp)->rgrc[0];
+    r->Left += 2;
+    r->Top += 2;
+    r->Right -= 2;
+    r->Bottom -= 22;
+    return 0;
+  }
+  return DefWindowProcW(w, m, wp, lp);
+}
+
+TEST_F(BaseDrawing, PopupNCPanelPaintsTheNonClientBand) {
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = BandWindowProc;
+  wc.lpszClassName = u"SkinsBandPopup";
+  RegisterClass(&wc);
+  HWND popup = CreateWindowEx(0, u"SkinsBandPopup", u"", WS_POPUP | WS_VISIBLE, 100, 50, 120, 80, nullptr, nullptr, 0, nullptr);
+  ASSERT_NE(nullptr, popup);
+  TPanelPainter painter;
+  const TRect close = Bounds(100 + 4, 50 + 80 - 20, 14, 15), grip = Bounds(100 + 120 - 14, 50 + 80 - 14, 10, 10);
+  painter.DrawPopupNCPanel(popup, false, false, coBottomRight, close, grip, TColor(0x0000FF));
+
+  HDC dc = GetWindowDC(popup);
+  auto at = [&](int x, int y) { return GetPixel(dc, x, y) & 0xFFFFFF; };
+  EXPECT_EQ(0x0000FFu, at(0, 0));  // the border, two pixels wide
+  EXPECT_EQ(0x0000FFu, at(1, 40));
+  EXPECT_EQ(0x0000FFu, at(119, 79));
+  EXPECT_EQ(0x0000FFu, at(60, 58));  // the band's one-pixel line on its client side
+  EXPECT_EQ(ColorToRGB(clBtnFace), at(60, 65));  // the band's face
+  // The close button and the grip drew inside their rects.
+  int closePixels = 0, gripPixels = 0;
+  for (int y = 60; y < 75; ++y)
+    for (int x = 4; x < 18; ++x) closePixels += at(x, y) != ColorToRGB(clBtnFace);
+  for (int y = 66; y < 76; ++y)
+    for (int x = 106; x < 116; ++x) gripPixels += at(x, y) != ColorToRGB(clBtnFace);
+  EXPECT_GT(closePixels, 0);
+  EXPECT_GT(gripPixels, 0);
+  TTestCanvas shot(120, 80);
+  BitBlt(shot.DC, 0, 0, 120, 80, dc, 0, 0, SRCCOPY);
+  SavePng(shot, "base-popup-nc-panel");
+  ReleaseDC(popup, dc);
+  DestroyWindow(popup);
+  UnregisterClass(u"SkinsBandPopup", 0);
+}
+
+// One strip of the base painter's routines for review.
+TEST_F(BaseDrawing, StripForReview) {
+  TcxCustomLookAndFeelPainter painter;
+  TCanvasFixtureLite f(260, 40);
+  f.Cx.FillRect(TRect{0, 0, 260, 40}, clWhite);
+  painter.DrawButton(&f.Cx, TRect{2, 2, 50, 20}, u"OK", cxbsNormal, true, clDefault, clDefault, false, false);
+  painter.DrawArrow(&f.Cx, TRect{54, 2, 70, 18}, adDown, clBlack);
+  painter.DrawScrollBarArrow(&f.Cx, TRect{72, 2, 88, 18}, cxbsDisabled, adRight);
+  painter.DrawCheckButton(&f.Cx, TRect{90, 2, 103, 15}, cxbsNormal, cbsChecked);
+  painter.DrawRadioButton(&f.Cx, 106, 2, cxbsNormal, true, false, clDefault, false);
+  painter.DrawSmallExpandButton(&f.Cx, TRect{122, 2, 131, 11}, false, clBtnShadow, clWindow);
+  painter.DrawGroupExpandButton(&f.Cx, TRect{134, 2, 149, 17}, true, cxbsNormal);
+  painter.DrawFilterCloseButton(&f.Cx, TRect{152, 2, 168, 18}, cxbsNormal);
+  painter.DrawSizeGrip(&f.Cx, TRect{172, 2, 188, 18}, clNone, coBottomRight);
+  painter.DrawIndicatorImage(&f.Cx, TRect{190, 2, 202, 18}, ikArrow);
+  painter.DrawClock(&f.Cx, TRect{204, 2, 240, 38}, EncodeTime(10, 10, 30, 0), clWindow);
+  painter.DrawSplitter(&f.Cx, TRect{2, 24, 60, 28}, false, false, true);
+  painter.DrawTrackBarThumb(&f.Cx, TRect{70, 22, 81, 38}, cxbsNormal, true, tbtaDown, clBtnFace);
+  painter.DrawSchedulerNavigationButton(&f.Cx, TRect{90, 20, 110, 40}, true, cxbsNormal, u"", TRect{},
+                                        TRect{96, 26, 103, 33});
+  painter.DrawPrintPreviewPageBackground(&f.Cx, TRect{120, 20, 150, 40}, TRect{124, 24, 144, 34}, true, true);
+  SavePng(f.Surface, "base-painter-strip");
+}
+
+}  // namespace
