@@ -542,13 +542,17 @@ UINT Track(HMENU menu, UINT flags, int x, int y, HWND owner, bool system) {
   return tracker.Result;
 }
 
-void StandardSystemMenu(HMENU m) {
+void WindowStateCommands(HMENU m) {
   AppendMenu(m, MF_STRING, SC_RESTORE, u"&Restore");
   AppendMenu(m, MF_STRING, SC_MOVE, u"&Move");
   AppendMenu(m, MF_STRING, SC_SIZE, u"&Size");
   AppendMenu(m, MF_STRING, SC_MINIMIZE, u"Mi&nimize");
   AppendMenu(m, MF_STRING, SC_MAXIMIZE, u"Ma&ximize");
   AppendMenu(m, MF_SEPARATOR, 0, nullptr);
+}
+
+void StandardSystemMenu(HMENU m) {
+  WindowStateCommands(m);
   AppendMenu(m, MF_STRING, SC_CLOSE, u"&Close\tAlt+F4");
   SetMenuDefaultItem(m, SC_CLOSE, FALSE);
 }
@@ -904,12 +908,7 @@ HMENU LoadMenu(HINSTANCE, LPCWSTR name) {
   if (id == 16) {
     StandardSystemMenu(m);
   } else if (id == 32) {
-    AppendMenu(m, MF_STRING, SC_RESTORE, u"&Restore");
-    AppendMenu(m, MF_STRING, SC_MOVE, u"&Move");
-    AppendMenu(m, MF_STRING, SC_SIZE, u"&Size");
-    AppendMenu(m, MF_STRING, SC_MINIMIZE, u"Mi&nimize");
-    AppendMenu(m, MF_STRING, SC_MAXIMIZE, u"Ma&ximize");
-    AppendMenu(m, MF_SEPARATOR, 0, nullptr);
+    WindowStateCommands(m);
     AppendMenu(m, MF_STRING, SC_CLOSE, u"&Close\tCtrl+F4");
     AppendMenu(m, MF_SEPARATOR, 0, nullptr);
     AppendMenu(m, MF_STRING, SC_NEXTWINDOW, u"Nex&t\tCtrl+F6");

@@ -235,6 +235,21 @@ class IcxPopupMenu {
   virtual void Popup(Integer X, Integer Y) = 0;
 };
 
+// ---- mouse-leave tracking ----
+
+// Told once when the mouse has left the tracked area.
+class IcxMouseTrackingCaller {
+ public:
+  virtual ~IcxMouseTrackingCaller() = default;
+  virtual void TrackedAreaLeft() = 0;
+};
+
+// A caller that decides the area itself (P in the tracked control's client coordinates).
+class IcxMouseTrackingCaller2 : public IcxMouseTrackingCaller {
+ public:
+  virtual bool ContainsTrackedPoint(const TPoint& P) = 0;
+};
+
 // ---- the module ----------------------------------------------------------------------
 
 constexpr TCursor crcxDragCopy = 2100, crcxFullScroll = 2101, crcxHorScroll = 2102, crcxVerScroll = 2103,
@@ -318,5 +333,12 @@ Integer GetPopupMenuHeight(TPopupMenu* AMenu);
 bool IsPopupMenuShortCut(TComponent* AMenu, TMessage& Message);
 bool ShowPopupMenuAt(TControl* AControl, TComponent* AMenu, Integer X, Integer Y);
 void SetDesignerModified(TComponent* AControl);
+
+// Polls the cursor every 10 ms until it leaves ABounds (client coordinates of
+// AControl, or the screen's without one); then the control hears
+// CM_MOUSELEAVE when the cursor left its window too, and the caller is told.
+void BeginMouseTracking(TWinControl* AControl, const TRect& ABounds, IcxMouseTrackingCaller* ACaller);
+void EndMouseTracking(IcxMouseTrackingCaller* ACaller);
+bool IsMouseTracking(IcxMouseTrackingCaller* ACaller);
 
 }  // namespace cxControls

@@ -1,7 +1,12 @@
 #include "core/Threads.h"
 #include "core/Units.h"
 #include "platform/WinImage.h"
+#include "ui/foundation/cxClasses.h"
 #include "ui/foundation/cxControls.h"
+
+namespace cxControls {
+void CheckMouseTrackingAtEnd();
+}
 
 namespace {
 
@@ -69,11 +74,18 @@ void Finalize() {
   s.Finalizing = true;
   s.SystemController.reset();
   s.DesignController.reset();
+  std::exception_ptr leftTimers;
+  try {
+    cxControls::CheckMouseTrackingAtEnd();
+  } catch (...) {
+    leftTimers = std::current_exception();  // reported once the rest is freed
+  }
   s.SettingsController.reset();
   s.MessageWindow.reset();
   s.WindowProcController.reset();
   cxControls::SpellChecker = nullptr;
   cxControls::SpellCheckerPopup = nullptr;
+  if (leftTimers) std::rethrow_exception(leftTimers);
 }
 
 }  // namespace
@@ -198,6 +210,9 @@ void SetDesignerModified(TComponent* AControl) {
   if (DesignerModifiedProc) DesignerModifiedProc(root);
 }
 
-void RegisterUnit() { ::RegisterUnit(u"cxControls", &Initialize, &Finalize); }
+void RegisterUnit() {
+  cxClasses::RegisterUnit();  // the tracking timers
+  ::RegisterUnit(u"cxControls", &Initialize, &Finalize);
+}
 
 }  // namespace cxControls

@@ -5,13 +5,16 @@
 #include <thread>
 #include <vector>
 
+#include "core/Clock.h"
 #include "core/Threads.h"
 #include "core/Units.h"
 #include "framework/Forms.h"
 #include "framework/Menus.h"
 #include "platform/WinUser.h"
 #include "platform/headless/HeadlessDriver.h"
+#include "tests/support/TestSupport.h"
 #include "ui/foundation/cxControls.h"
+#include "ui/foundation/zqCore.h"
 
 namespace {
 
@@ -54,6 +57,7 @@ class TListener : public TWinControl {
   std::string Name;
   void WndProc(TMessage& Message) override {
     if (Message.Msg == DXM_RECALCSCROLLBARSIZES) gLog.push_back(Name);
+    if (Message.Msg == CM_MOUSELEAVE && Message.LParam == reinterpret_cast<LPARAM>(this)) gLog.push_back("mouseleave");
     TWinControl::WndProc(Message);
   }
 };
@@ -324,6 +328,107 @@ TEST_F(cxControlsTest, DesignerHearsOfChangesOnlyWhenUnlockedAtDesignTime) {
   form->SetComponentState(csLoading, false);
   form->SetComponentState(csDesigning, false);
   cxControls::DesignerModifiedProc = nullptr;
+}
+
+// ---- mouse-leave tracking ----
+
+struct TCaller : IcxMouseTrackingCaller {
+  void TrackedAreaLeft() override { gLog.push_back("left"); }
+};
+
+// Decides itself: the left half of the control is its area.
+struct TAreaCaller : IcxMouseTrackingCaller2 {
+  TWinControl* Control = nullptr;
+  void TrackedAreaLeft() override { gLog.push_back("left2"); }
+  bool ContainsTrackedPoint(const TPoint& P) override { return P.X >= 0 && P.X < Control->Width() / 2; }
+};
+
+class cxMouseTrackingTest : public cxControlsTest {
+ protected:
+  void SetUp() override {
+    cxControlsTest::SetUp();
+    qvClock::Drive(true);
+    NewForm();
+    Cell = new TListener(Form);
+    Cell->SetParent(Form);
+    Cell->SetBounds(20, 20, 100, 40);
+    Cell->Handle();
+    Application->ProcessMessages();
+  }
+  void TearDown() override {
+    qvClock::Drive(false);
+    cxControlsTest::TearDown();
+  }
+  void MoveTo(Integer X, Integer Y) {  // client coordinates of the cell
+    const TPoint p = Cell->ClientToScreen({X, Y});
+    Drv->MoveMouse(p.X, p.Y);
+    Application->ProcessMessages();
+  }
+  void Tick() {
+    for (int i = 0; i < 2; ++i) {
+      qvClock::Advance(10'000);
+      Application->ProcessMessages();
+    }
+  }
+  TListener* Cell = nullptr;
+};
+
+TEST_F(cxMouseTrackingTest, LeavingACellNotifiesOnlyTheCallerLeavingTheControlSendsMouseLeaveFirst) {
+  TCaller caller;
+  MoveTo(5, 5);
+  cxControls::BeginMouseTracking(Cell, Rect(0, 0, 50, 40), &caller);
+  cxControls::BeginMouseTracking(Cell, Rect(50, 0, 100, 40), &caller);  // the first rectangle stays
+  EXPECT_TRUE(cxControls::IsMouseTracking(&caller));
+  Tick();
+  EXPECT_TRUE(gLog.empty());
+  MoveTo(60, 5);  // the neighbouring cell of the same control
+  Tick();
+  EXPECT_EQ(gLog, (Log{"left"}));
+  EXPECT_FALSE(cxControls::IsMouseTracking(&caller));
+
+  gLog.clear();
+  cxControls::BeginMouseTracking(Cell, Rect(50, 0, 100, 40), &caller);
+  MoveTo(150, 5);  // off the control
+  Tick();
+  EXPECT_EQ(gLog, (Log{"mouseleave", "left"}));
+}
+
+TEST_F(cxMouseTrackingTest, DisablingTheFormEndsTrackingAtTheNextTick) {
+  TCaller caller;
+  MoveTo(5, 5);
+  cxControls::BeginMouseTracking(Cell, Rect(0, 0, 100, 40), &caller);
+  Tick();
+  EXPECT_TRUE(gLog.empty());
+  Form->SetEnabled(false);
+  Tick();
+  EXPECT_EQ(gLog, (Log{"mouseleave", "left"}));
+  EXPECT_FALSE(cxControls::IsMouseTracking(&caller));
+  Form->SetEnabled(true);
+}
+
+TEST_F(cxMouseTrackingTest, ACallerMayDecideTheAreaItself) {
+  TAreaCaller caller;
+  caller.Control = Cell;
+  MoveTo(5, 5);
+  cxControls::BeginMouseTracking(Cell, Rect(0, 0, 1, 1), &caller);  // the rectangle is not asked
+  MoveTo(40, 30);
+  Tick();
+  EXPECT_TRUE(gLog.empty());
+  MoveTo(70, 30);
+  Tick();
+  EXPECT_EQ(gLog, (Log{"left2"}));
+  TCaller other;
+  cxControls::BeginMouseTracking(nullptr, Rect(0, 0, 10, 10), &other);
+  cxControls::EndMouseTracking(&other);
+  EXPECT_FALSE(cxControls::IsMouseTracking(&other));
+}
+
+TEST_F(cxMouseTrackingTest, ATimerLeftAtTheUnitsEndIsReported) {
+  TCaller caller;
+  cxControls::BeginMouseTracking(nullptr, Rect(0, 0, 10, 10), &caller);
+  EXPECT_EQ(qvTest::MessageOf<EzqException>([] { FinalizeUnits(); }), "MouseTrackingTimerList.Count <> 0");
+  EXPECT_EQ(cxControls::GetSettingsController(), nullptr);  // the rest was freed all the same
+  EXPECT_FALSE(cxControls::IsMouseTracking(&caller));
 }
 
 }  // namespace
