@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <ctime>
+#include <cwctype>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -1199,3 +1200,41 @@ void RefreshUserLocale() {
   gUser = std::make_shared<const TLocaleValues>(ReadProcessLocale());
 }
 }  // namespace qvLocale
+
+namespace {
+Word CharType1(char16_t c) {
+  Word t = 0;
+  if (c < 0x20 || (c >= 0x7F && c < 0xA0)) t |= C1_CNTRL;
+  if ((c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+      (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000)
+    t |= C1_SPACE;
+  if (c == 0x09 || c == 0x20 || c == 0xA0 || c == 0x3000) t |= C1_BLANK;
+  if (c >= u'0' && c <= u'9') t |= C1_DIGIT | C1_XDIGIT;
+  if ((c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F')) t |= C1_XDIGIT;
+  if (c < 0x100) {
+    const bool upper = (c >= u'A' && c <= u'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7);
+    const bool lower = (c >= u'a' && c <= u'z') || (c >= 0xDF && c != 0xF7) || c == 0xAA || c == 0xB5 || c == 0xBA;
+    if (upper) t |= C1_UPPER | C1_ALPHA;
+    if (lower) t |= C1_LOWER | C1_ALPHA;
+    if (!(t & (C1_CNTRL | C1_SPACE | C1_DIGIT | C1_ALPHA))) t |= C1_PUNCT;
+  } else if (!(t & C1_SPACE)) {
+    const wint_t w = wint_t(c);
+    if (std::iswupper(w)) t |= C1_UPPER | C1_ALPHA;
+    else if (std::iswlower(w)) t |= C1_LOWER | C1_ALPHA;
+    else if (std::iswalpha(w) || (c >= 0x3040 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7A3)) t |= C1_ALPHA;
+    else if (std::iswpunct(w)) t |= C1_PUNCT;
+  }
+  return t;
+}
+}  // namespace
+
+bool GetStringTypeW(Cardinal infoType, const char16_t* text, Integer count, Word* charTypes) {
+  if (infoType != CT_CTYPE1 || !text || !charTypes) return false;
+  if (count < 0) {
+    count = 0;
+    while (text[count]) ++count;
+    ++count;  // the terminating zero is classified too
+  }
+  for (Integer i = 0; i < count; ++i) charTypes[i] = CharType1(text[i]);
+  return true;
+}

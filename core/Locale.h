@@ -145,3 +145,13 @@ namespace qvLocale {
 // Re-reads the process locale for LOCALE_USER_DEFAULT; ReadFormatSettings calls it.
 void RefreshUserLocale();
 }  // namespace qvLocale
+
+// Character classes of UTF-16 code units (GetStringTypeW with CT_CTYPE1).
+// Controls, digits, spaces and blanks follow Unicode's general categories
+// for the code unit; letters are told for the Basic Latin and Latin-1 ranges
+// and by the C library beyond them.
+constexpr Cardinal CT_CTYPE1 = 1;
+constexpr Word C1_UPPER = 0x1, C1_LOWER = 0x2, C1_DIGIT = 0x4, C1_SPACE = 0x8, C1_PUNCT = 0x10, C1_CNTRL = 0x20,
+               C1_BLANK = 0x40, C1_XDIGIT = 0x80, C1_ALPHA = 0x100;
+// count -1: up to the terminating zero. False for another info type or no text.
+bool GetStringTypeW(Cardinal infoType, const char16_t* text, Integer count, Word* charTypes);

@@ -705,7 +705,7 @@ struct TSystemVersion {
 void SetSystemVersion(const TSystemVersion& version);
 TSystemVersion SystemVersion();
 // Offers "user32.dll" to callers that bind its entries at run time
-// (SetProcessDPIAware).
+// (SetProcessDPIAware, LoadMenuW).
 void RegisterModules();
 }  // namespace qvWm
 
@@ -819,6 +819,17 @@ BOOL SetMenu(HWND wnd, HMENU menu);
 HMENU GetMenu(HWND wnd);
 BOOL DrawMenuBar(HWND wnd);
 HMENU GetSystemMenu(HWND wnd, BOOL revert);
+// The window menus that the system module carries as resources: 16 the
+// window menu GetSystemMenu starts from, 32 the MDI child's (Ctrl+F4 and
+// Next), 48 the one without sizing commands. Null for any other name.
+HMENU LoadMenu(HINSTANCE instance, LPCWSTR name);
+inline HMENU LoadMenuW(HINSTANCE instance, LPCWSTR name) { return LoadMenu(instance, name); }
+// Item bitmaps that the menu draws itself (MENUITEMINFOW.hbmpItem).
+inline HBITMAP const HBMMENU_CALLBACK = reinterpret_cast<HBITMAP>(intptr_t(-1));
+inline HBITMAP const HBMMENU_POPUP_CLOSE = reinterpret_cast<HBITMAP>(intptr_t(8));
+inline HBITMAP const HBMMENU_POPUP_RESTORE = reinterpret_cast<HBITMAP>(intptr_t(9));
+inline HBITMAP const HBMMENU_POPUP_MAXIMIZE = reinterpret_cast<HBITMAP>(intptr_t(10));
+inline HBITMAP const HBMMENU_POPUP_MINIMIZE = reinterpret_cast<HBITMAP>(intptr_t(11));
 BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner, const RECT* unused);
 BOOL TrackPopupMenuEx(HMENU menu, UINT flags, int x, int y, HWND owner, const TPMPARAMS* params);
 BOOL EndMenu();

@@ -542,13 +542,17 @@ UINT Track(HMENU menu, UINT flags, int x, int y, HWND owner, bool system) {
   return tracker.Result;
 }
 
-void StandardSystemMenu(HMENU m) {
+void WindowStateCommands(HMENU m) {
   AppendMenu(m, MF_STRING, SC_RESTORE, u"&Restore");
   AppendMenu(m, MF_STRING, SC_MOVE, u"&Move");
   AppendMenu(m, MF_STRING, SC_SIZE, u"&Size");
   AppendMenu(m, MF_STRING, SC_MINIMIZE, u"Mi&nimize");
   AppendMenu(m, MF_STRING, SC_MAXIMIZE, u"Ma&ximize");
   AppendMenu(m, MF_SEPARATOR, 0, nullptr);
+}
+
+void StandardSystemMenu(HMENU m) {
+  WindowStateCommands(m);
   AppendMenu(m, MF_STRING, SC_CLOSE, u"&Close\tAlt+F4");
   SetMenuDefaultItem(m, SC_CLOSE, FALSE);
 }
@@ -893,6 +897,30 @@ HMENU GetMenu(HWND wnd) {
 }
 
 BOOL DrawMenuBar(HWND wnd) { return Rec(wnd) != nullptr; }
+
+HMENU LoadMenu(HINSTANCE, LPCWSTR name) {
+  const uintptr_t id = reinterpret_cast<uintptr_t>(name);
+  if (id != 16 && id != 32 && id != 48) return nullptr;
+  // Resource menus are a menu bar whose one popup holds the items.
+  HMENU bar = CreateMenu();
+  HMENU m = CreatePopupMenu();
+  AppendMenu(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(m), u"");
+  if (id == 16) {
+    StandardSystemMenu(m);
+  } else if (id == 32) {
+    WindowStateCommands(m);
+    AppendMenu(m, MF_STRING, SC_CLOSE, u"&Close\tCtrl+F4");
+    AppendMenu(m, MF_SEPARATOR, 0, nullptr);
+    AppendMenu(m, MF_STRING, SC_NEXTWINDOW, u"Nex&t\tCtrl+F6");
+    SetMenuDefaultItem(m, SC_CLOSE, FALSE);
+  } else {
+    AppendMenu(m, MF_STRING, SC_MOVE, u"&Move");
+    AppendMenu(m, MF_SEPARATOR, 0, nullptr);
+    AppendMenu(m, MF_STRING, SC_CLOSE, u"&Close\tAlt+F4");
+    SetMenuDefaultItem(m, SC_CLOSE, FALSE);
+  }
+  return bar;
+}
 
 HMENU GetSystemMenu(HWND wnd, BOOL revert) {
   TWindowRec* r = Rec(wnd);

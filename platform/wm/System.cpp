@@ -61,7 +61,8 @@ BOOL SetProcessDPIAware() { return TRUE; }
 namespace qvWm {
 void RegisterModules() {
   qvDynLib::RegisterBuiltinModule(u"user32.dll",
-                                  {{"SetProcessDPIAware", 0, reinterpret_cast<void*>(&SetProcessDPIAware)}});
+                                  {{"SetProcessDPIAware", 0, reinterpret_cast<void*>(&SetProcessDPIAware)},
+                                   {"LoadMenuW", 0, reinterpret_cast<void*>(&LoadMenuW)}});
 }
 }  // namespace qvWm
 

@@ -880,8 +880,14 @@ namespace cxClasses {
 
 namespace {
 void FinalizeUnit() { TcxTimerWindow::Finalize(); }
+// Units may start again after an end (tests do): timers work again, on a new
+// window when the old one is gone.
+void InitializeUnit() {
+  GTimersFinalized = false;
+  if (GTimerWindow && !IsWindow(GTimerWindow->Handle)) GTimerWindow.reset();
+}
 }  // namespace
 
-void RegisterUnit() { ::RegisterUnit(u"cxClasses", nullptr, &FinalizeUnit); }
+void RegisterUnit() { ::RegisterUnit(u"cxClasses", &InitializeUnit, &FinalizeUnit); }
 
 }  // namespace cxClasses
