@@ -156,8 +156,8 @@ QV_CLASS_IMPL_PUBLISHED(TControl, TComponent, ControlProps)
 TControl::TControl(TComponent* AOwner)
     : TComponent(AOwner),
       FControlStyle{csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks},
-      FScalingFlags{sfLeft, sfTop, sfWidth, sfHeight, sfFont},
       FFont(std::make_unique<TFont>()),
+      FScalingFlags{sfLeft, sfTop, sfWidth, sfHeight, sfFont},
       FConstraints(std::make_unique<TSizeConstraints>(this)),
       FAlive(std::make_shared<bool>(true)) {
   FWindowProc = TWndMethod(this, &TControl::WndProc);

@@ -15,7 +15,8 @@ packages=(
   libfontconfig-dev libfreetype-dev libfribidi-dev fonts-dejavu-core fonts-liberation
   # DVD authoring and the reading back of its description and folders.
   dvdauthor libxml2-utils lsdvd
-  pcre2-utils
+  # What the tests check results against: PNG files, regular expressions.
+  pngcheck pcre2-utils
   # The X11 display and its smoke run on a private Xvfb.
   libx11-dev libxext-dev libxinerama-dev
   xvfb xauth xdotool x11-utils xclip imagemagick

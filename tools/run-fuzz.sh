@@ -5,10 +5,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${SECONDS_EACH:-20}"
 dir=build-fuzz
-export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}" CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
-CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DQV_BUILD_FUZZ=ON -DQV_BUILD_TESTS=OFF -DQV_SANITIZE=ON \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$dir" --target fuzzers --parallel "$(nproc)"
+CC=clang CXX=clang++ QV_TARGETS=fuzzers bash tools/build.sh "$dir" -DQV_BUILD_FUZZ=ON -DQV_BUILD_TESTS=OFF \
+  -DQV_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
 shopt -s nullglob
 for f in "$dir"/tests/fuzz/fuzz_*; do
   [ -x "$f" ] || continue

@@ -35,10 +35,15 @@ TRect Client(HWND wnd) {
 
 String Formatted(const TUpDown& u, int pos) {
   if (u.Base == 16) return IntToHex(pos, 4);
-  String s = IntToStr(std::abs(pos));
-  if (!(StyleOf(u.Wnd) & UDS_NOTHOUSANDS) && s.size() > 3)
-    for (int i = int(s.size()) - 3; i > 0; i -= 3) s.insert(size_t(i), u",");
-  return pos < 0 ? u"-" + s : s;
+  const String digits = IntToStr(std::abs(pos));
+  const bool group = !(StyleOf(u.Wnd) & UDS_NOTHOUSANDS);
+  String s;
+  if (pos < 0) s += u'-';
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (group && i > 0 && (digits.size() - i) % 3 == 0) s += u',';
+    s += digits[i];
+  }
+  return s;
 }
 
 void WriteBuddy(TUpDown& u) {

@@ -160,7 +160,9 @@ TEST_P(ProfileSweep, ConvertsAGeneratedClipWithTheProfileDefaults) {
   }
   EXPECT_NEAR(a->Duration, 2.0, 0.1);
   if (!v) return;
-  if (!disc) EXPECT_EQ(v->Codec, DecoderName(o.VideoCodec));
+  if (!disc) {
+    EXPECT_EQ(v->Codec, DecoderName(o.VideoCodec));
+  }
   String size = o.FrameSize;
   if (disc) {
     TDiscTarget target;
