@@ -17,6 +17,31 @@ void TrackFrameScrollBar(HWND wnd, int bar, POINT screenPoint);
 void* State(HWND wnd);
 void SetState(HWND wnd, void* state);
 
+// The state of a control freed with its window, on WM_NCDESTROY.
+template <class T>
+LRESULT FreeState(T* state, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  SetState(wnd, nullptr);
+  delete state;
+  return DefWindowProc(wnd, msg, wParam, lParam);
+}
+
+// WM_PAINT and WM_PRINTCLIENT: paints into the DC the message brings, or
+// between BeginPaint and EndPaint when it brings none.
+template <class T>
+LRESULT PaintMessage(T& state, HWND wnd, UINT msg, WPARAM wParam, void (*paint)(T&, HDC)) {
+  PAINTSTRUCT ps{};
+  const bool own = msg == WM_PAINT && !wParam;
+  HDC dc = own ? BeginPaint(wnd, &ps) : reinterpret_cast<HDC>(wParam);
+  if (dc) paint(state, dc);
+  if (own) EndPaint(wnd, &ps);
+  return 0;
+}
+
+// The font and text messages of a control that keeps its font in `font` and
+// is drawn from its window text: WM_SETFONT (repaints when lParam asks),
+// WM_GETFONT, WM_SETTEXT and WM_ENABLE (both repaint).
+LRESULT FontTextMessage(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam, HFONT& font);
+
 // WM_COMMAND to the parent of a child control: its id and a code.
 void NotifyParent(HWND wnd, WORD code);
 // WM_NOTIFY to the parent with the header filled in; the parent's answer.
