@@ -16,10 +16,9 @@
 #include "framework/GIFImg.h"
 #include "framework/Jpeg.h"
 #include "framework/PngImage.h"
+#include "platform/ImageFiles.h"
 #include "platform/WinImage.h"
 #include "platform/WinText.h"
-#include "platform/gdi/Bmp.h"
-#include "platform/image/Icons.h"
 
 QV_CLASS_IMPL(EInvalidGraphic, Exception)
 QV_CLASS_IMPL(EInvalidGraphicOperation, Exception)
@@ -1409,10 +1408,8 @@ void TBitmap::DrawTransparent(TCanvas* ACanvas, const TRect& Rect, Byte Opacity)
 bool TBitmap::Equals(TGraphic* Graphic) { return TGraphic::Equals(Graphic); }
 
 void TBitmap::LoadBmpBytes(const unsigned char* Data, size_t Size) {
-  qvGdi::TDibImage img;
   std::string error;
-  if (!qvGdi::ReadBmp(Data, Size, img, error)) throw EInvalidGraphic(u"Bitmap image is not valid");
-  HBITMAP h = qvGdi::CreateBitmapFromDib(img);
+  HBITMAP h = qvGdi::LoadBmp(Data, Size, error);
   if (!h) throw EInvalidGraphic(u"Bitmap image is not valid");
   FreeContext();
   if (FHandle) DeleteObject(FHandle);

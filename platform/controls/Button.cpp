@@ -7,7 +7,6 @@
 
 #include "platform/WinText.h"
 #include "platform/controls/CtlPrivate.h"
-#include "platform/wm/WmState.h"
 
 using namespace qvCtl;
 
@@ -299,16 +298,12 @@ LRESULT OnSetCheck(TButton& b, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam)
     InvalidateRect(wnd, nullptr, TRUE);
   }
   // a checked radio button is the one the Tab key stops at
-  if (IsRadio(t))
-    if (auto* r = qvWm::Rec(wnd)) {
-      if (v == BST_CHECKED) r->Style |= WS_TABSTOP;
-      else r->Style &= ~DWORD(WS_TABSTOP);
-    }
+  if (IsRadio(t)) SetStyleBits(wnd, WS_TABSTOP, v == BST_CHECKED ? WS_TABSTOP : 0);
   return 0;
 }
 
 LRESULT OnSetStyle(TButton& b, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (auto* r = qvWm::Rec(wnd)) r->Style = (r->Style & ~BS_TYPEMASK) | (DWORD(wParam) & BS_TYPEMASK);
+  SetStyleBits(wnd, BS_TYPEMASK, DWORD(wParam));
   if (lParam) InvalidateRect(wnd, nullptr, TRUE);
   return 0;
 }

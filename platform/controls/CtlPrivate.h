@@ -42,6 +42,13 @@ LRESULT PaintMessage(T& state, HWND wnd, UINT msg, WPARAM wParam, void (*paint)(
 // WM_GETFONT, WM_SETTEXT and WM_ENABLE (both repaint).
 LRESULT FontTextMessage(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam, HFONT& font);
 
+// Changes the style bits under mask without telling the window, as a
+// control does when a message of its own changes them (BM_SETSTYLE,
+// EM_SETREADONLY, ...).
+void SetStyleBits(HWND wnd, DWORD mask, DWORD bits);
+// The client rectangle in window coordinates; false for no window.
+bool ClientInWindow(HWND wnd, TRect& client);
+
 // WM_COMMAND to the parent of a child control: its id and a code.
 void NotifyParent(HWND wnd, WORD code);
 // WM_NOTIFY to the parent with the header filled in; the parent's answer.

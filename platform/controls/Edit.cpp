@@ -11,7 +11,6 @@
 #include "core/Strings.h"
 #include "platform/WinText.h"
 #include "platform/controls/CtlPrivate.h"
-#include "platform/wm/WmState.h"
 
 using namespace qvCtl;
 
@@ -765,10 +764,7 @@ LRESULT OnReplaceSel(TEdit& e, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam)
 
 LRESULT OnSetPasswordChar(TEdit& e, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   e.PasswordChar = char16_t(wParam);
-  if (auto* r = qvWm::Rec(wnd)) {
-    if (e.PasswordChar) r->Style |= ES_PASSWORD;
-    else r->Style &= ~DWORD(ES_PASSWORD);
-  }
+  SetStyleBits(wnd, ES_PASSWORD, e.PasswordChar ? ES_PASSWORD : 0);
   Layout(e);
   ScrollCaret(e);
   InvalidateRect(wnd, nullptr, TRUE);
@@ -776,10 +772,7 @@ LRESULT OnSetPasswordChar(TEdit& e, HWND wnd, UINT msg, WPARAM wParam, LPARAM lP
 }
 
 LRESULT OnSetReadOnly(TEdit& e, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (auto* r = qvWm::Rec(wnd)) {
-    if (wParam) r->Style |= ES_READONLY;
-    else r->Style &= ~DWORD(ES_READONLY);
-  }
+  SetStyleBits(wnd, ES_READONLY, wParam ? ES_READONLY : 0);
   InvalidateRect(wnd, nullptr, TRUE);
   return TRUE;
 }

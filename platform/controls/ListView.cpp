@@ -11,7 +11,6 @@
 #include "platform/WinImage.h"
 #include "platform/WinText.h"
 #include "platform/controls/CtlPrivate.h"
-#include "platform/wm/WmState.h"
 
 using namespace qvCtl;
 

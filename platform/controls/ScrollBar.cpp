@@ -6,7 +6,6 @@
 #include <map>
 
 #include "platform/controls/CtlPrivate.h"
-#include "platform/wm/WmState.h"
 
 using namespace qvCtl;
 
@@ -80,14 +79,14 @@ TRect BarRect(HWND wnd, int bar) {
     GetClientRect(wnd, &r);
     return r;
   }
-  qvWm::TWindowRec* r = qvWm::Rec(wnd);
-  if (!r) return {};
-  const TRect& c = r->Client;
+  TRect c;
+  if (!ClientInWindow(wnd, c)) return {};
+  const DWORD style = DWORD(GetWindowLongPtr(wnd, GWL_STYLE));
   if (bar == SB_VERT) {
-    if (!(r->Style & WS_VSCROLL)) return {};
+    if (!(style & WS_VSCROLL)) return {};
     return {c.Right, c.Top, c.Right + GetSystemMetrics(SM_CXVSCROLL), c.Bottom};
   }
-  if (!(r->Style & WS_HSCROLL)) return {};
+  if (!(style & WS_HSCROLL)) return {};
   return {c.Left, c.Bottom, c.Right, c.Bottom + GetSystemMetrics(SM_CYHSCROLL)};
 }
 
@@ -172,12 +171,10 @@ void Redraw(HWND wnd, int bar) {
 
 // Shows or hides a frame bar by its style; the frame is laid out again.
 void ShowFrameBar(HWND wnd, int bar, bool show) {
-  qvWm::TWindowRec* r = qvWm::Rec(wnd);
-  if (!r) return;
+  if (!IsWindow(wnd)) return;
   const DWORD bit = bar == SB_VERT ? WS_VSCROLL : WS_HSCROLL;
-  if (((r->Style & bit) != 0) == show) return;
-  if (show) r->Style |= bit;
-  else r->Style &= ~bit;
+  if (((DWORD(GetWindowLongPtr(wnd, GWL_STYLE)) & bit) != 0) == show) return;
+  SetStyleBits(wnd, bit, show ? bit : 0);
   SetWindowPos(wnd, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
 }
 

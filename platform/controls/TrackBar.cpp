@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "platform/controls/CtlPrivate.h"
-#include "platform/wm/WmState.h"
 
 using namespace qvCtl;
 
