@@ -5,6 +5,7 @@
 
 #include "core/Exceptions.h"
 #include "core/Format.h"
+#include "core/ScopeGuard.h"
 #include "core/Strings.h"
 #include "core/TypInfo.h"
 #include "framework/Forms.h"
@@ -1568,13 +1569,10 @@ void TWinControl::CreateWnd() {
   }
   TWinControl* saved = gCreationControl;
   gCreationControl = this;
-  try {
+  {
+    auto cleanUp = ScopeExit([&] { gCreationControl = saved; });
     CreateWindowHandle(params);
-  } catch (...) {
-    gCreationControl = saved;
-    throw;
   }
-  gCreationControl = saved;
   if (!FHandle) throw EOutOfResources(u"Error creating window");
   if (!GetProp(FHandle, kControlProp)) SetProp(FHandle, kControlProp, this);
 }

@@ -10,6 +10,7 @@
 #include "core/Format.h"
 #include "core/NumConv.h"
 #include "core/Resources.h"
+#include "core/ScopeGuard.h"
 #include "core/Streams.h"
 #include "core/Strings.h"
 #include "core/TypInfo.h"
@@ -1215,11 +1216,9 @@ void TBitmap::SetSize(Integer AWidth, Integer AHeight) {
   HandleNeeded();
   HBITMAP old = FHandle;
   FHandle = nullptr;
-  try {
+  {
+    auto undo = ScopeFail([&] { FHandle = old; });
     NewImage(AWidth, AHeight, FPixelFormat, old);
-  } catch (...) {
-    FHandle = old;
-    throw;
   }
   if (old) DeleteObject(old);
   Changed(this);
