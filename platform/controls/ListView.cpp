@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <utility>
 #include <vector>
 
 #include "core/Strings.h"
@@ -888,19 +889,11 @@ LRESULT OnStyleChanged(TView& v, HWND wnd, UINT msg, WPARAM wParam, LPARAM lPara
   return 0;
 }
 
-LRESULT OnSetFocus(TView& v, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  v.Focused = true;
+LRESULT OnFocusChange(TView& v, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  v.Focused = msg == WM_SETFOCUS;
   InvalidateRect(wnd, nullptr, TRUE);
   NMHDR hdr{};
-  Notify(v, &hdr, NM_SETFOCUS);
-  return 0;
-}
-
-LRESULT OnKillFocus(TView& v, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  v.Focused = false;
-  InvalidateRect(wnd, nullptr, TRUE);
-  NMHDR hdr{};
-  Notify(v, &hdr, NM_KILLFOCUS);
+  Notify(v, &hdr, v.Focused ? NM_SETFOCUS : NM_KILLFOCUS);
   return 0;
 }
 
@@ -1376,8 +1369,7 @@ LRESULT OnSetImageList(TView& v, HWND wnd, UINT msg, WPARAM wParam, LPARAM lPara
                      : wParam == WPARAM(LVSIL_STATE) ? &v.StateList
                                                      : nullptr;
   if (!slot) return 0;
-  HIMAGELIST old = *slot;
-  *slot = reinterpret_cast<HIMAGELIST>(lParam);
+  HIMAGELIST old = std::exchange(*slot, reinterpret_cast<HIMAGELIST>(lParam));
   Relayout(v);
   return reinterpret_cast<LRESULT>(old);
 }
@@ -1473,8 +1465,8 @@ LRESULT ListViewProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_GETFONT: return reinterpret_cast<LRESULT>(v->Font);
     case WM_SIZE: Relayout(*v); return 0;
     case WM_STYLECHANGED: return OnStyleChanged(*v, wnd, msg, wParam, lParam);
-    case WM_SETFOCUS: return OnSetFocus(*v, wnd, msg, wParam, lParam);
-    case WM_KILLFOCUS: return OnKillFocus(*v, wnd, msg, wParam, lParam);
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS: return OnFocusChange(*v, wnd, msg, wParam, lParam);
     case WM_ERASEBKGND: return 1;
     case WM_PAINT:
     case WM_PRINTCLIENT: return PaintMessage(*v, wnd, msg, wParam, Paint);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "core/Strings.h"
@@ -756,8 +757,7 @@ LRESULT OnSetItemHeight(TTree& t, HWND wnd, UINT msg, WPARAM wParam, LPARAM lPar
 LRESULT OnSetImageList(TTree& t, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   HIMAGELIST* slot = wParam == WPARAM(TVSIL_NORMAL) ? &t.Images : wParam == WPARAM(TVSIL_STATE) ? &t.States : nullptr;
   if (!slot) return 0;
-  HIMAGELIST old = *slot;
-  *slot = reinterpret_cast<HIMAGELIST>(lParam);
+  HIMAGELIST old = std::exchange(*slot, reinterpret_cast<HIMAGELIST>(lParam));
   Changed(t);
   return reinterpret_cast<LRESULT>(old);
 }
