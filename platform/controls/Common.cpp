@@ -93,6 +93,12 @@ LRESULT FontTextMessage(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam, HFONT&
   }
 }
 
+void FocusNotice(HWND wnd, UINT msg) {
+  InvalidateRect(wnd, nullptr, TRUE);
+  NMHDR hdr{};
+  SendNotify(wnd, &hdr, msg == WM_SETFOCUS ? NM_SETFOCUS : NM_KILLFOCUS);
+}
+
 HFONT ControlFont(HFONT font) { return font ? font : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)); }
 
 HBRUSH ControlColor(HWND wnd, HDC dc, UINT msg) {

@@ -53,6 +53,9 @@ bool ClientInWindow(HWND wnd, TRect& client);
 void NotifyParent(HWND wnd, WORD code);
 // WM_NOTIFY to the parent with the header filled in; the parent's answer.
 LRESULT SendNotify(HWND wnd, NMHDR* hdr, UINT code);
+// WM_SETFOCUS and WM_KILLFOCUS of a control that shows its focus: it is
+// repainted and its parent hears NM_SETFOCUS or NM_KILLFOCUS.
+void FocusNotice(HWND wnd, UINT msg);
 // The font a control was given with WM_SETFONT, or the default GUI font.
 HFONT ControlFont(HFONT font);
 // The brush the parent picks with WM_CTLCOLOR*, set up on dc; the default

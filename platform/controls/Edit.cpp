@@ -598,6 +598,15 @@ LRESULT OnGetDlgCode(TEdit& e, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam)
   return code;
 }
 
+// The text laid out again after a change of size, style or margins, the
+// caret kept in view, and the whole control repainted.
+void Reflow(TEdit& e) {
+  Layout(e);
+  ScrollCaret(e);
+  PlaceCaret(e);
+  InvalidateRect(e.Wnd, nullptr, TRUE);
+}
+
 LRESULT OnSetText(TEdit& e, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   String text = lParam ? reinterpret_cast<LPCWSTR>(lParam) : u"";
   e.Text = CaseOf(e, text);
@@ -633,10 +642,7 @@ LRESULT OnSetFont(TEdit& e, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT OnSize(TEdit& e, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  Layout(e);
-  ScrollCaret(e);
-  PlaceCaret(e);
-  InvalidateRect(wnd, nullptr, TRUE);
+  Reflow(e);
   return 0;
 }
 
@@ -786,10 +792,7 @@ LRESULT OnSetMargins(TEdit& e, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam)
   const int font = FontHeight(e.Font) / 3;
   if (wParam & EC_LEFTMARGIN) e.LeftMargin = LOWORD(lParam) == EC_USEFONTINFO ? font : LOWORD(lParam);
   if (wParam & EC_RIGHTMARGIN) e.RightMargin = HIWORD(lParam) == EC_USEFONTINFO ? font : HIWORD(lParam);
-  Layout(e);
-  ScrollCaret(e);
-  PlaceCaret(e);
-  InvalidateRect(wnd, nullptr, TRUE);
+  Reflow(e);
   return 0;
 }
 

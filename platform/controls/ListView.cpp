@@ -891,9 +891,7 @@ LRESULT OnStyleChanged(TView& v, HWND wnd, UINT msg, WPARAM wParam, LPARAM lPara
 
 LRESULT OnFocusChange(TView& v, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   v.Focused = msg == WM_SETFOCUS;
-  InvalidateRect(wnd, nullptr, TRUE);
-  NMHDR hdr{};
-  Notify(v, &hdr, v.Focused ? NM_SETFOCUS : NM_KILLFOCUS);
+  FocusNotice(wnd, msg);
   return 0;
 }
 

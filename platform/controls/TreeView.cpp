@@ -564,9 +564,7 @@ LRESULT OnSetFont(TTree& t, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 LRESULT OnFocusChange(TTree& t, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   t.Focused = msg == WM_SETFOCUS;
-  InvalidateRect(wnd, nullptr, TRUE);
-  NMHDR hdr{};
-  SendNotify(wnd, &hdr, msg == WM_SETFOCUS ? NM_SETFOCUS : NM_KILLFOCUS);
+  FocusNotice(wnd, msg);
   return 0;
 }
 
