@@ -7,6 +7,7 @@
 #include "app/JobTable.h"
 #include "core/Env.h"
 #include "core/Files.h"
+#include "core/NumConv.h"
 #include "core/Process.h"
 #include "core/Utf.h"
 
@@ -144,6 +145,19 @@ bool ExecuteAndWait(const String& program, const std::vector<String>& arguments,
   return true;
 }
 
+String ErrorLines(const String& output) {
+  String lines;
+  for (size_t start = 0; start < output.size();) {
+    size_t end = output.find(u'\n', start);
+    if (end == String::npos) end = output.size();
+    String line = output.substr(start, end - start);
+    if (!line.empty() && line.back() == u'\r') line.pop_back();
+    if (line.compare(0, 4, u"ERR:") == 0) lines += (lines.empty() ? String() : String(u"\n\r")) + line;
+    start = end + 1;
+  }
+  return lines;
+}
+
 TDVDAuthoringResult RunDVDAuthoring(const String& destination, const String& mpegFile, const String& videoFormat) {
   TDVDAuthoringResult result;
   try {
@@ -169,12 +183,15 @@ TDVDAuthoringResult RunDVDAuthoring(const String& destination, const String& mpe
       result.ErrorText = error;
       return result;
     }
+    result.Log = output;
+    // Its banner and progress lines would bury the cause in the row.
+    const String errors = ErrorLines(output);
     if (exitCode != 0) {
-      result.ErrorText = output.empty() ? u"dvdauthor failed." : output;
+      result.ErrorText = errors.empty() ? u"dvdauthor failed with exit code " + IntToStr(exitCode) + u"." : errors;
       return result;
     }
     if (!FileExists(IncludeTrailingPathDelimiter(destination) + u"VIDEO_TS/VIDEO_TS.IFO")) {
-      result.ErrorText = u"dvdauthor left no VIDEO_TS/VIDEO_TS.IFO.\n" + output;
+      result.ErrorText = u"dvdauthor left no VIDEO_TS/VIDEO_TS.IFO." + (errors.empty() ? String() : u"\n\r" + errors);
       return result;
     }
     result.Succeeded = true;

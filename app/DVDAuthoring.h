@@ -17,8 +17,11 @@ struct TDiscTarget {
 
 struct TDVDAuthoringResult {
   bool Succeeded = false;
-  // Why it failed: the program's own error text when it ran.
+  // Why it failed, for the job's row: the program's own error lines (those
+  // starting "ERR:") when it ran, in the window's message style.
   String ErrorText;
+  // All the program wrote, banner and progress included, for the job's log.
+  String Log;
 };
 
 namespace DVDAuthoring {
@@ -51,6 +54,9 @@ TDVDAuthoringResult RunDVDAuthoring(const String& destination, const String& mpe
 // is the output name without extension, its MPEG the converted output and
 // its norm that of the job's DVD variant.
 TDVDAuthoringResult AuthorDVDJob(Integer jobIndex);
+
+// The lines of dvdauthor's output that start "ERR:", joined by "\n\r".
+String ErrorLines(const String& output);
 
 // The end of an authoring run: the intermediate MPEG is deleted only when
 // the DVD folder was built, so a failure never loses the converted video.

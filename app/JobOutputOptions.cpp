@@ -217,6 +217,12 @@ bool ApplyDiscTarget(const String& outputCell, const ListviewItemsInfo& job, dou
   return true;
 }
 
+bool OutputHasVideo(const ListviewItemsInfo& job, const TOutputOptions& options) {
+  if (options.TargetType != ttIgnore) return true;
+  if (Trim(job.VideoSize).empty() || options.DisableVideo) return false;
+  return options.ExtOptions.find(u"vn=1") == String::npos;
+}
+
 String MissingEncoder(const TOutputOptions& options) {
   const String* names[] = {&options.VideoCodec, &options.AudioCodec};
   for (const String* n : names) {

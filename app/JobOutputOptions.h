@@ -45,6 +45,11 @@ void ApplyJobToOutputOptions(const ListviewItemsInfo& job, const TSourceFacts& s
 // and rates. False when the cell or variant names no disc target.
 bool ApplyDiscTarget(const String& outputCell, const ListviewItemsInfo& job, double sourceAspect, TOutputOptions& options);
 
+// True when the options write a picture: a disc target, or a profile with
+// video rows whose video is neither disabled nor dropped by "vn=1". An
+// output without one is sound only.
+bool OutputHasVideo(const ListviewItemsInfo& job, const TOutputOptions& options);
+
 // Empty when the engine has the encoders the options name, else why not.
 // The libraries must be loaded.
 String MissingEncoder(const TOutputOptions& options);

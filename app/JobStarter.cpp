@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "app/JobTable.h"
+#include "app/OutputNaming.h"
+#include "app/Settings.h"
 #include "core/Exceptions.h"
 #include "core/Files.h"
 #include "core/Format.h"
@@ -26,7 +28,7 @@ bool TJobStarter::Fail(const String& AMessage) {
   return false;
 }
 
-bool TJobStarter::StartConvert(const TJobRow& ARow) {
+bool TJobStarter::StartConvert(TJobRow& ARow) {
   FMessage.clear();
   FOutputOptions.VideoTag.clear();
   FSource.Width = 0;
@@ -47,8 +49,6 @@ bool TJobStarter::StartConvert(const TJobRow& ARow) {
 }
 
 bool TJobStarter::ImageRoad(const TJobRow& ARow, const String& ASource, const String& AOutput) {
-  FJPEGBmpDir = ExtractFilePath(AOutput) + ChangeFileExt(ExtractFileName(ASource), String());
-  if (!ForceDirectories(FJPEGBmpDir)) return Fail(u"Cannot create the folder " + FJPEGBmpDir);
   if (!FOA) {
     FOA = std::make_unique<TFrameOutputAdapter>();
     FOA->OnWriteFrame = [this](TObject* Sender, POutputFrameInfo AInfo) { FOAWriteFrame(Sender, AInfo); };
@@ -59,6 +59,20 @@ bool TJobStarter::ImageRoad(const TJobRow& ARow, const String& ASource, const St
   FEncoder->ClearTasks();
   const Integer task = FEncoder->AddTask(ASource, &FInputOptions);
   if (task < 0) return Fail(FEncoder->LastErrMsg());
+  FSourceNames = {ASource};
+  if (!SourcesHaveStreams(ARow, task, true)) {
+    FEncoder->RemoveTask(task);
+    return false;
+  }
+  // The frames are numbered from 1 in every run: written into a folder
+  // that holds pictures already, they would replace the user's and mix
+  // with them.
+  FJPEGBmpDir = OutputNaming::FrameFolderFreeAtStart(
+      ExtractFilePath(AOutput) + ChangeFileExt(ExtractFileName(ASource), String()), Settings::ConverterSettings());
+  if (!ForceDirectories(FJPEGBmpDir)) {
+    FEncoder->RemoveTask(task);
+    return Fail(u"Cannot create the folder \"" + FJPEGBmpDir + u"\".");
+  }
   FOutputOptions = TOutputOptions();
   FFEncode::InitOutputOptions(FOutputOptions);
   FOutputOptions.ForceFormat = u"rawrgb";
@@ -98,7 +112,37 @@ void TJobStarter::Probe(Integer ATask) {
   }
 }
 
-bool TJobStarter::FinishOptions(const TJobRow& ARow) {
+bool TJobStarter::SourcesHaveStreams(const TJobRow& ARow, Integer ATask, bool AVideo) {
+  for (Integer f = 0;; ++f) {
+    TFFDecoder* decoder = FEncoder->GetDecoders(ATask, f);
+    if (!decoder || f >= static_cast<Integer>(FSourceNames.size())) return true;
+    bool found = false;
+    for (Integer i = 0; i < decoder->StreamCount() && !found; ++i)
+      found = AVideo ? decoder->IsVideoStream(i) : decoder->IsAudioStream(i);
+    if (!found) {
+      // Left to the engine, a missing stream fails later and names another
+      // cause ("Incorrect aspect ratio", "does not contain any stream").
+      const String what = AVideo ? u"video" : u"audio";
+      return Fail(u"The file \"" + FSourceNames[f] + u"\" has no " + what + u" stream.\n\rThe \"" + ARow.Output +
+                  u"\" output needs one.");
+    }
+  }
+}
+
+String TJobStarter::TakeOutputName(TJobRow& ARow, const String& AQueued) {
+  const bool dvd = ARow.Output == u"DVD";
+  const String output =
+      OutputNaming::NameFreeAtStart(AQueued, ARow.RecordIndex, dvd, Settings::ConverterSettings());
+  if (output != AQueued) {
+    ListviewItemsInfo& job = JobTable::Job(ARow.RecordIndex);
+    job.OutputFile = output;
+    job.DVDFolderIfNeeded = ChangeFileExt(output, String());
+  }
+  ARow.Target = dvd ? ChangeFileExt(output, String()) : output;
+  return output;
+}
+
+bool TJobStarter::FinishOptions(const TJobRow& ARow, Integer ATask) {
   if (ARow.Output == u"DVD" || ARow.Output == u"SVCD" || ARow.Output == u"VCD") {
     const ListviewItemsInfo& job = JobTable::Job(ARow.RecordIndex);
     if (!JobOutputOptions::ApplyDiscTarget(ARow.Output, job, FSource.Aspect, FOutputOptions))
@@ -111,59 +155,71 @@ bool TJobStarter::FinishOptions(const TJobRow& ARow) {
   }
   if (ARow.Output == u"MP3" || ARow.Output == u"WAV") FOutputOptions.ExtOptions = u"vn=1";
   if (FOutputOptions.ForceFormat == u"rawrgb" || FOutputOptions.ForceFormat == u"rawmjpeg") FrameOutput::RegisterOutputFormats();
-  return true;
+  // Checked before the output is opened, so a refused job writes nothing.
+  return SourcesHaveStreams(ARow, ATask, JobOutputOptions::OutputHasVideo(JobTable::Job(ARow.RecordIndex), FOutputOptions));
 }
 
-bool TJobStarter::JoinRoad(const TJobRow& ARow, const String& AOutput) {
+bool TJobStarter::JoinRoad(TJobRow& ARow, const String& AQueued) {
   FEncoder->ClearTasks();
+  FSourceNames.clear();
   for (Integer i = 0; i <= JoinFileCount; ++i) {
     const String name = JobTable::GetJoinFile(ARow.RecordIndex, i);
     if (name.empty()) continue;
     if (FEncoder->TasksCount() == 0) {
       if (FEncoder->AddTask(name, &FInputOptions) < 0) return Fail(FEncoder->LastErrMsg());
       Probe(0);
+      FSourceNames.push_back(name);
     } else if (!FEncoder->AddInputFile(0, name, &FInputOptions)) {
       // The join list is capped where it is saved, so a refusal here is a
       // source that cannot be opened: no join without it.
       const String why = FEncoder->LastErrMsg();
       FEncoder->ClearTasks();
       return Fail(why);
+    } else {
+      FSourceNames.push_back(name);
     }
   }
   if (FEncoder->TasksCount() == 0) return Fail(u"The join list is empty.");
   FOutputOptions = TOutputOptions();
   FFEncode::InitOutputOptions(FOutputOptions);
   FOutputOptions.VideoFilters.clear();
-  if (!FinishOptions(ARow)) {
+  if (!FinishOptions(ARow, 0)) {
     FEncoder->ClearTasks();
     return false;
   }
   FOutputOptions.Join = true;
-  if (!FEncoder->SetOutputFile(0, AOutput, &FOutputOptions)) {
+  const String output = TakeOutputName(ARow, AQueued);
+  if (!FEncoder->SetOutputFile(0, output, &FOutputOptions)) {
     const String why = FEncoder->LastErrMsg();
     FEncoder->ClearTasks();
     return Fail(why);
   }
-  FCurrentOutputFileName = AOutput;
+  FCurrentOutputFileName = output;
   FEncoder->Start(1);
   return true;
 }
 
-bool TJobStarter::SingleRoad(const TJobRow& ARow, const String& ASource, const String& AOutput) {
+bool TJobStarter::SingleRoad(TJobRow& ARow, const String& ASource, const String& AQueued) {
   FEncoder->ClearTasks();
   const Integer task = FEncoder->AddTask(ASource, &FInputOptions);
   if (task < 0) return Fail(FEncoder->LastErrMsg());
+  FSourceNames = {ASource};
   FSource.FrameRate = 25;
   Probe(task);
   FOutputOptions = TOutputOptions();
   FFEncode::InitOutputOptions(FOutputOptions);
   FOutputOptions.VideoFilters.clear();
-  if (!FinishOptions(ARow) || !FEncoder->SetOutputFile(task, AOutput, &FOutputOptions)) {
-    if (FMessage.empty()) FMessage = FEncoder->LastErrMsg();
+  if (!FinishOptions(ARow, task)) {
     FEncoder->RemoveTask(task);
     return false;
   }
-  FCurrentOutputFileName = AOutput;
+  const String output = TakeOutputName(ARow, AQueued);
+  if (!FEncoder->SetOutputFile(task, output, &FOutputOptions)) {
+    FMessage = FEncoder->LastErrMsg();
+    FEncoder->RemoveTask(task);
+    return false;
+  }
+  FCurrentOutputFileName = output;
   FEncoder->Start(1);
   return true;
 }

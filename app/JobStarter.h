@@ -4,6 +4,7 @@
 // facts and its output options. Window-free: the main window shows what
 // StartConvert reports.
 #include <memory>
+#include <vector>
 
 #include "app/JobOutputOptions.h"
 #include "core/Types.h"
@@ -21,6 +22,9 @@ struct TJobRow {
   Integer RecordIndex = 0;  // the hidden column: the job record
   String Task;              // "Task" cell: "Join", "Rip DVD", ...
   String Output;            // "Output" cell: "MP4", "BMP", "DVD", ...
+  // "Target" cell: the output name (a DVD job's folder). The job starter
+  // sets it to the name really written.
+  String Target;
 };
 
 class TJobStarter {
@@ -33,7 +37,10 @@ class TJobStarter {
 
   // Turns the row into a task and starts it on one thread. False when the
   // job could not start; Message() then says why (the row reads "Fail").
-  bool StartConvert(const TJobRow& ARow);
+  // When the job's output name has been taken on disk since it was queued
+  // (and overwriting is not allowed), the job writes the next free name:
+  // its record and the row's Target then hold that name.
+  bool StartConvert(TJobRow& ARow);
   const String& Message() const { return FMessage; }
 
   // The job's options as handed to the encoder, and what was probed.
@@ -49,9 +56,11 @@ class TJobStarter {
  private:
   bool Fail(const String& AMessage);
   bool ImageRoad(const TJobRow& ARow, const String& ASource, const String& AOutput);
-  bool JoinRoad(const TJobRow& ARow, const String& AOutput);
-  bool SingleRoad(const TJobRow& ARow, const String& ASource, const String& AOutput);
-  bool FinishOptions(const TJobRow& ARow);
+  bool JoinRoad(TJobRow& ARow, const String& AQueued);
+  bool SingleRoad(TJobRow& ARow, const String& ASource, const String& AQueued);
+  bool FinishOptions(const TJobRow& ARow, Integer ATask);
+  bool SourcesHaveStreams(const TJobRow& ARow, Integer ATask, bool AVideo);
+  String TakeOutputName(TJobRow& ARow, const String& AQueued);
   void Probe(Integer ATask);
   void FOAWriteFrame(TObject* Sender, TOutputFrameInfo* AFrameInfo);
   void FOAWriteClose(TObject* Sender);
@@ -63,6 +72,8 @@ class TJobStarter {
   TInputOptions FInputOptions;
   TOutputOptions FOutputOptions;
   TSourceFacts FSource;
+  // The job's sources in the order of the task's inputs.
+  std::vector<String> FSourceNames;
   String FMessage;
   String FCurrentOutputFileName;
   String FJPEGBmpDir;

@@ -6,6 +6,8 @@
 #include "core/Files.h"
 #include "core/NumConv.h"
 
+using qvApp::TConverterSettings;
+
 namespace OutputNaming {
 
 bool IsOutputNameUsed(const String& name) {
@@ -22,7 +24,56 @@ bool Taken(const String& name, bool overwrite) {
   return !overwrite && (FileExists(name) || DirectoryExists(name));
 }
 
+// base + "_" + n + extension for the first n from `first` that `taken`
+// refuses not.
+template <typename TTaken>
+String NextInSeries(const String& base, Integer first, const String& extension, TTaken taken) {
+  for (Integer n = first;; ++n) {
+    String next = base + u"_" + IntToStr(n) + extension;
+    if (!taken(next)) return next;
+  }
+}
+
 }  // namespace
+
+bool HoldsUserData(const String& name) {
+  if (FileExists(name)) return true;
+  if (!DirectoryExists(name)) return false;
+  TSearchRec rec;
+  bool any = false;
+  for (Integer r = FindFirst(IncludeTrailingPathDelimiter(name) + u"*", faAnyFile, rec); r == 0 && !any; r = FindNext(rec))
+    any = rec.Name != u"." && rec.Name != u"..";
+  FindClose(rec);
+  return any;
+}
+
+String NameFreeAtStart(const String& queued, Integer jobIndex, bool dvdFolder, const TConverterSettings& settings) {
+  auto taken = [&](const String& name) {
+    if (FileExists(name) || DirectoryExists(name)) return true;
+    if (dvdFolder && HoldsUserData(ChangeFileExt(name, String()))) return true;
+    for (Integer i = 0; i < JobTableCount; ++i)
+      if (i != jobIndex && JobTable::Job(i).OutputFile == name) return true;
+    return false;
+  };
+  if (settings.Overwrite || !taken(queued)) return queued;
+  // A numbered name goes on counting from its own number.
+  const String extension = ExtractFileExt(queued);
+  String base = ChangeFileExt(queued, String());
+  Integer first = 1;
+  const size_t bar = base.rfind(u'_');
+  const size_t nameStart = base.rfind(PathDelim);
+  if (bar != String::npos && (nameStart == String::npos || bar > nameStart) && bar + 1 < base.size() &&
+      base.find_first_not_of(u"0123456789", bar + 1) == String::npos && base.size() - bar - 1 <= 9) {
+    first = StrToInt(base.substr(bar + 1)) + 1;
+    base.resize(bar);
+  }
+  return NextInSeries(base, first, extension, taken);
+}
+
+String FrameFolderFreeAtStart(const String& wanted, const TConverterSettings& settings) {
+  if (settings.Overwrite || !HoldsUserData(wanted)) return wanted;
+  return NextInSeries(ExcludeTrailingPathDelimiter(wanted), 1, String(), HoldsUserData);
+}
 
 String GenerateOutputFile(const String& fileName, const String& extension, const String& word,
                           const TConverterSettings& settings) {
@@ -30,10 +81,7 @@ String GenerateOutputFile(const String& fileName, const String& extension, const
   const String base = ChangeFileExt(fileName, String());
   const String candidate = base + suffix + extension;
   if (settings.Overwrite || !Taken(candidate, settings.Overwrite)) return candidate;
-  for (Integer n = 1;; ++n) {
-    String next = base + suffix + u"_" + IntToStr(n) + extension;
-    if (!Taken(next, settings.Overwrite)) return next;
-  }
+  return NextInSeries(base + suffix, 1, extension, [&](const String& name) { return Taken(name, settings.Overwrite); });
 }
 
 String GenerateOutputFile(const String& fileName, const String& extension, const String& word) {

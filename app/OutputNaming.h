@@ -8,7 +8,6 @@ class IProfileGrid;
 namespace qvApp {
 struct TConverterSettings;
 }
-using qvApp::TConverterSettings;
 
 namespace OutputNaming {
 
@@ -19,8 +18,26 @@ bool IsOutputNameUsed(const String& name);
 // file name "…/clip.mp4", extension ".mp4", word "new" -> "…/clip_new.mp4",
 // else "…/clip_new_1.mp4", "…/clip_new_2.mp4", ...
 String GenerateOutputFile(const String& fileName, const String& extension, const String& word,
-                          const TConverterSettings& settings);
+                          const qvApp::TConverterSettings& settings);
 String GenerateOutputFile(const String& fileName, const String& extension, const String& word);
+
+// The name a queued job writes when it starts. The name was free when the
+// job was queued, but a file may have appeared there since (another program,
+// an earlier job of the batch): unless overwriting is allowed, such a name
+// gives way to the next free one of its series (clip_new.mp4 ->
+// clip_new_1.mp4, clip_new_3.mp4 -> clip_new_4.mp4). A name counts as taken
+// when a file or folder is there or another job record than jobIndex holds
+// it; for a DVD job also when its folder (the name without its extension)
+// holds anything.
+String NameFreeAtStart(const String& queued, Integer jobIndex, bool dvdFolder, const qvApp::TConverterSettings& settings);
+
+// The folder of an image job's numbered frames: wanted, or, unless
+// overwriting is allowed and when a file or a folder holding anything is
+// there, wanted_1, wanted_2, ... so that no picture of the user is replaced.
+String FrameFolderFreeAtStart(const String& wanted, const qvApp::TConverterSettings& settings);
+
+// True when the name is an existing file, or a folder that holds anything.
+bool HoldsUserData(const String& name);
 
 // The folder that outputs of this source go into: the source's own folder
 // when the folder text holds "(", else the folder text.

@@ -9,6 +9,8 @@
 #include "core/Strings.h"
 #include "core/Utf.h"
 
+using qvApp::TConverterSettings;
+
 namespace Settings {
 
 const Char* const SettingsKey = u"\\Software\\OSTREVALAN\\Quenvar Video Converter\\";

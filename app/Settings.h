@@ -5,7 +5,8 @@
 #include "core/Types.h"
 
 // The media engine has a TConverterSettings of its own; this one lives in a
-// namespace so the two never meet in one program.
+// namespace, never brought out of it in a header, so that the job starter
+// can see both.
 namespace qvApp {
 struct TConverterSettings {
   // Output folders of the convert, split, join and DVD-ripper dialogs.
@@ -19,14 +20,13 @@ struct TConverterSettings {
   bool AddSuffix = true;
 };
 }  // namespace qvApp
-using qvApp::TConverterSettings;
 
 namespace Settings {
 
 extern const Char* const SettingsKey;
 
 // The settings the application runs with.
-TConverterSettings& ConverterSettings();
+qvApp::TConverterSettings& ConverterSettings();
 
 // The folder offered when none was saved: the user's videos folder from the
 // XDG user directories when it exists, else the home folder.
@@ -37,7 +37,7 @@ String ParseUserVideosDir(const std::string& text, const String& home);
 
 // Never raise: a store error ends the saving or loading, keeping what was
 // done so far.
-void SaveSettings(const TConverterSettings& settings);
-void LoadSettings(TConverterSettings& settings);
+void SaveSettings(const qvApp::TConverterSettings& settings);
+void LoadSettings(qvApp::TConverterSettings& settings);
 
 }  // namespace Settings

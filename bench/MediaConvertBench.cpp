@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/Utf.h"
+#include "framework/Graphics.h"
 #include "media/FFLoad.h"
 #include "media/FFLog.h"
 #include "media/FFmpeg.h"
@@ -79,13 +80,26 @@ int RunCommand(const std::vector<std::string>& AArgs) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
 }
 
-int RunEngine(const TCase& ACase, const std::string& AInput, const std::string& AOutput) {
+// The application's preview: each preview frame is drawn stretched into a
+// panel of this size, and the engine is asked for frames of that size.
+constexpr Integer PanelWidth = 320, PanelHeight = 180;
+
+int RunEngine(const TCase& ACase, const std::string& AInput, const std::string& AOutput, bool APreview = false) {
   if (!FFLoad::Loader()->Load(AllLibraries)) return 2;
   FFLog::FFLogger()->SetLogLevel(llError);
   TCustomFFmpeg c(4);
   if (!c.OpenInputFile(UTF8ToString(AInput))) return 3;
   for (const auto& o : ACase.Engine) c.SetExtOption(UTF8ToString(o.first), UTF8ToString(o.second));
   if (c.OpenOutputFile(UTF8ToString(AOutput)) < 0) return 4;
+  TBitmap panel(PanelWidth, PanelHeight);
+  if (APreview) {
+    c.PreviewWidth = PanelWidth;
+    c.PreviewHeight = PanelHeight;
+    c.SetPostHooksLocked(TPostHooks{phBitmap});
+    c.FOnPreviewBitmap = [&panel](TObject*, TObject* ABitmap, Integer, Int64) {
+      panel.Canvas()->StretchDraw(Rect(0, 0, PanelWidth, PanelHeight), static_cast<TBitmap*>(ABitmap));
+    };
+  }
   c.StartConvert(false);
   if (!c.Finished()) {
     std::fprintf(stderr, "%s\n", StringToUTF8(c.FatalMessage()).c_str());
@@ -134,5 +148,22 @@ int main(int argc, char** argv) {
                 static_cast<double>(engine.PeakKiB) / command.PeakKiB);
   }
   std::printf("Ratios are engine / ffmpeg: below 1 the engine is faster or smaller.\n");
+
+  // The preview's cost: the first case with the application's preview on,
+  // against the same conversion without it.
+  const std::vector<TCase> cases = Cases();
+  const TCase& c = cases.front();
+  const std::string off = dir + "/preview-off-" + c.Output, on = dir + "/preview-on-" + c.Output;
+  const TMeasure plain = Measure([&] { return RunEngine(c, clip, off, false); });
+  const TMeasure previewed = Measure([&] { return RunEngine(c, clip, on, true); });
+  if (plain.Status != 0 || previewed.Status != 0) {
+    std::printf("preview: failed: without %d, with %d\n", plain.Status, previewed.Status);
+    return 1;
+  }
+  std::printf("\n%-28s %10s %10s %10s %8s %8s %8s\n", "preview (10 a second)", "wall s", "cpu s", "peak MiB", "wall x", "cpu x", "mem x");
+  std::printf("%-28s %10.2f %10.2f %10.1f\n", "off", plain.Wall, plain.Cpu, plain.PeakKiB / 1024.0);
+  std::printf("%-28s %10.2f %10.2f %10.1f %8.3f %8.3f %8.3f\n", "on", previewed.Wall, previewed.Cpu, previewed.PeakKiB / 1024.0,
+              previewed.Wall / plain.Wall, previewed.Cpu / plain.Cpu, static_cast<double>(previewed.PeakKiB) / plain.PeakKiB);
+  std::printf("Ratios are on / off: the preview's share of the conversion's time and memory.\n");
   return failures ? 1 : 0;
 }

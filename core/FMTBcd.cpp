@@ -77,7 +77,10 @@ TDec Fit(TDec v) {
     if (!v.Digits.empty()) v.Digits.append(-v.Scale, '0');
     v.Scale = 0;
   }
-  if (IntegerDigits(v) > MaxFMTBcdFractionSize) throw EBcdOverflowException(u"BCD overflow");
+  // A carry out of the rounding (all nines) adds a digit in front; the last
+  // place it leaves is a zero, so dropping it again loses nothing.
+  while (v.Scale > 0 && IntegerDigits(v) + v.Scale > MaxFMTBcdFractionSize) DropDigits(v, 1);
+  if (IntegerDigits(v) + v.Scale > MaxFMTBcdFractionSize) throw EBcdOverflowException(u"BCD overflow");
   if (v.Digits.empty()) v.Neg = false;
   return v;
 }

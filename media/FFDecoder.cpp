@@ -11,6 +11,7 @@
 #include "media/FFUtils.h"
 #include "media/MyUtils.h"
 #include "media/UnicodeProtocol.h"
+#include "media/DVDInput.h"
 
 QV_CLASS_IMPL(TCustomDecoder, TFFBaseComponent)
 
@@ -131,6 +132,21 @@ bool TCustomDecoder::LoadFile(const String& AFileName, const String& AFormatName
   ic->interrupt_callback.callback = FFLoad::InterruptCallback;
   UnicodeProtocol::TFileNameBuffer name;
   UnicodeProtocol::FileNameToUTF8(AFileName, name);
+  DVDInput::TDVDOpened dvd;
+  const bool isDVD = DVDInput::IsDVDName(name);
+  if (isDVD) {
+    String dvdError;
+    FCustomIO = DVDInput::OpenIO(name, dvd, dvdError);
+    if (!FCustomIO) {
+      FFAPI::avformat_free_context(ic);
+      Report(llError, Format(u"%s: %s", {AFileName, dvdError}));
+      CloseFile();
+      return false;
+    }
+    ic->pb = FCustomIO;
+    ic->flags |= AVFMT_FLAG_CUSTOM_IO;
+    fmt = DVDInput::InputFormat();
+  }
   const int err = FFAPI::avformat_open_input(&ic, name, fmt, nullptr);
   if (err < 0) {
     Report(llError, FFUtils::ErrorText(AFileName, err));
@@ -152,6 +168,7 @@ bool TCustomDecoder::LoadFile(const String& AFileName, const String& AFormatName
     FLastErrMsg = text;
     return false;
   }
+  if (isDVD) DVDInput::SelectStreams(ic, dvd);
   CountStreams();
   FForceFormat = AFormatName;
   return true;
@@ -160,6 +177,7 @@ bool TCustomDecoder::LoadFile(const String& AFileName, const String& AFormatName
 void TCustomDecoder::CloseFile() {
   FForceFormat.clear();
   if (FFileHandle && FOwnHandle && FFAPI::avformat_close_input) FFAPI::avformat_close_input(&FFileHandle);
+  DVDInput::CloseIO(FCustomIO);
   FFileHandle = nullptr;
   FOwnHandle = false;
   CountStreams();
@@ -190,7 +208,9 @@ void TCustomDecoder::CountStreams() {
   FStreamCount = static_cast<Integer>(FFileHandle->nb_streams);
   FProgramCount = static_cast<Integer>(FFileHandle->nb_programs);
   FAudioStreamCount = FVideoStreamCount = FSubtitleStreamCount = 0;
-  for (Integer i = 0; i < FStreamCount; ++i) switch (FFileHandle->streams[i]->codecpar->codec_type) {
+  // streams the input discarded (a DVD title's unchosen ones) are not offered
+  for (Integer i = 0; i < FStreamCount; ++i)
+    if (FFileHandle->streams[i]->discard != AVDISCARD_ALL) switch (FFileHandle->streams[i]->codecpar->codec_type) {
       case AVMEDIA_TYPE_VIDEO:
         if (FVideoStreamCount++ == 0) FFirstVideoStreamIndex = i;
         break;

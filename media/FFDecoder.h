@@ -10,6 +10,7 @@
 #include "media/FFUtils.h"
 
 struct AVFormatContext;
+struct AVIOContext;
 struct AVStream;
 
 struct TFileStreamInfo {
@@ -115,6 +116,7 @@ class TCustomDecoder : public TFFBaseComponent {
 
   AVFormatContext* FFileHandle = nullptr;
   bool FOwnHandle = false;
+  AVIOContext* FCustomIO = nullptr;  // the reader of a DVD title input
   String FLastErrMsg;
   String FForceFormat;
   Int64 FFileSize = -1;

@@ -7,10 +7,12 @@
 #include "core/Strings.h"
 #include "core/SyncObjs.h"
 #include "core/Utf.h"
+#include "framework/Graphics.h"
 #include "media/FFDecoder.h"
 #include "media/FFLoad.h"
 #include "media/FFPreview.h"
 #include "media/MyUtils.h"
+#include "media/StreamProtocol.h"
 
 QV_CLASS_IMPL(TFFmpeg, TCustomFFmpeg)
 QV_CLASS_IMPL(TCustomEncoder, TFFBaseComponent)
@@ -368,6 +370,32 @@ Integer TCustomEncoder::AddTask(const String& AFileName, const String& AExtOptio
   return AddTask(AFileName, &options);
 }
 
+namespace {
+// Keeps a stream openable by its name for the time of one call.
+class TStreamEntry {
+ public:
+  explicit TStreamEntry(TStream* AStream) : FStream(AStream) { StreamProtocol::Enter(FStream); }
+  ~TStreamEntry() { StreamProtocol::Remove(FStream); }
+  TStreamEntry(const TStreamEntry&) = delete;
+  TStreamEntry& operator=(const TStreamEntry&) = delete;
+
+ private:
+  TStream* FStream;
+};
+}  // namespace
+
+Integer TCustomEncoder::AddTask(TStream* AStream, const String& APrivateData, const TInputOptions* AOptions) {
+  CheckNotWorking(u"AddTask");
+  TStreamEntry entry(AStream);
+  return AddTask(StreamProtocol::StreamName(AStream, APrivateData), AOptions);
+}
+
+bool TCustomEncoder::SetOutputStream(Integer ATaskIndex, TStream* AStream, const String& APrivateData, const TOutputOptions* AOptions) {
+  CheckNotWorking(u"SetOutputFile");
+  TStreamEntry entry(AStream);
+  return SetOutputFile(ATaskIndex, StreamProtocol::StreamName(AStream, APrivateData), AOptions);
+}
+
 bool TCustomEncoder::AddInputFile(Integer ATaskIndex, const String& AFileName, const TInputOptions* AOptions) {
   CheckNotWorking(u"AddInputFile");
   TFFmpeg* task = Task(ATaskIndex);
@@ -514,6 +542,8 @@ void TCustomEncoder::StartNextTask() {
   --FPendingTasks;
   TFFmpeg* task = FTasks[FCurrentTask++].get();
   task->ReportInterval = Int64(FProgressInterval) * 1000;
+  task->PreviewWidth = PreviewWidth;
+  task->PreviewHeight = PreviewHeight;
   if (FThreadMode) {
     // Under the lock, so that a stop sees the task either not yet started
     // or converting.
@@ -704,7 +734,17 @@ void TCustomEncoder::RelayVideoHook(TObject* Sender, const TVideoHookEvent& AHan
     FVideoHookInfo.PTS = APTS;
     FVideoHookInfo.Update = AUpdate;
     FVideoHookInfo.StopHook = AStopHook;
-    AHandler(this, &FVideoHookInfo);
+    // Whoever draws the bitmap elsewhere waits until the handler is done.
+    TCanvas* canvas = nullptr;
+    if (auto* bitmap = dynamic_cast<TBitmap*>(ABitmap)) canvas = bitmap->Canvas();
+    if (canvas) canvas->Lock();
+    try {
+      AHandler(this, &FVideoHookInfo);
+    } catch (...) {
+      if (canvas) canvas->Unlock();
+      throw;
+    }
+    if (canvas) canvas->Unlock();
     AUpdate = FVideoHookInfo.Update;
     AStopHook = FVideoHookInfo.StopHook;
   } catch (...) {

@@ -16,6 +16,7 @@
 class TCriticalSection;
 class TEvent;
 class TFFDecoder;
+class TStream;
 class TCustomEncoder;
 
 // One task: a conversion with its inputs, outputs, their decoders and the
@@ -69,10 +70,15 @@ class TCustomEncoder : public TFFBaseComponent {
 
   Integer AddTask(const String& AFileName, const TInputOptions* AOptions = nullptr);
   Integer AddTask(const String& AFileName, const String& AExtOptions);
+  // A task whose first input is the caller's stream, named "stream:%d:%s";
+  // the stream must outlive the task.
+  Integer AddTask(TStream* AStream, const String& APrivateData, const TInputOptions* AOptions = nullptr);
   bool AddInputFile(Integer ATaskIndex, const String& AFileName, const TInputOptions* AOptions = nullptr);
   bool AddInputFile(Integer ATaskIndex, const String& AFileName, const String& AExtOptions);
   bool SetOutputFile(Integer ATaskIndex, const String& AFileName, const TOutputOptions* AOptions = nullptr);
   bool SetOutputFile(Integer ATaskIndex, const String& AFileName, const String& AExtOptions);
+  // An output into the caller's stream, which must outlive the task.
+  bool SetOutputStream(Integer ATaskIndex, TStream* AStream, const String& APrivateData, const TOutputOptions* AOptions = nullptr);
   void ClearTasks();
   void Exchange(Integer ATaskIndex1, Integer ATaskIndex2);
   void RemoveTask(Integer ATaskIndex);
@@ -102,6 +108,10 @@ class TCustomEncoder : public TFFBaseComponent {
   // 100 or less stores 100.
   void SetProgressInterval(Integer AValue) { FProgressInterval = AValue <= 100 ? 100 : AValue; }
   Integer ReadTimeout = 10000;
+  // The size of the preview bitmaps (the picture they are drawn into); 0
+  // gives them each frame's own size. Read when a task starts.
+  Integer PreviewWidth = 0;
+  Integer PreviewHeight = 0;
   TThreadPriority ThreadPriority = tpNormal;
   bool TriggerEventInMainThread = true;
   Integer Verbose = 1;

@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <new>
+
 #include "core/Clock.h"
 #include "core/Files.h"
 #include "core/SyncObjs.h"
@@ -13,7 +15,7 @@
 #include "media/FrameHook.h"
 #include "media/FrameOutput.h"
 #include "media/MyUtils.h"
-#include "media/UnicodeProtocol.h"
+#include "media/StreamProtocol.h"
 
 QV_CLASS_IMPL(TCustomFFmpeg, TObject)
 QV_CLASS_IMPL(FFmpegException, Exception)
@@ -73,12 +75,12 @@ bool LibrariesLoaded() { return FFLoad::Loader()->Loaded(AllLibraries); }
 
 void LogQuiet(TObject* Sender, const String& AText) { FFLog::FFLogger()->Log(Sender, llQuiet, AText); }
 
-// An empty output is removed only when it is a regular file this run made;
-// devices and files that were there before stay.
-void DeleteIfEmptyCreated(const char* AUrl, bool ACreated) {
+// Only a regular file that this run made is removed (AAlways, or when it is
+// empty); devices and files that were there before stay.
+void RemoveCreated(const char* AUrl, bool ACreated, bool AAlways) {
   if (!ACreated || !AUrl) return;
   struct stat st;
-  if (::stat(AUrl, &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0) ::unlink(AUrl);
+  if (::stat(AUrl, &st) == 0 && S_ISREG(st.st_mode) && (AAlways || st.st_size == 0)) ::unlink(AUrl);
 }
 
 }  // namespace
@@ -88,7 +90,7 @@ TCustomFFmpeg::TCustomFFmpeg(Integer AMaxFiles) : FMaxFiles(AMaxFiles) {
   Finput_files.resize(AMaxFiles);
   Finput_files_ts_scale.resize(AMaxFiles);
   Foutput_files.resize(AMaxFiles);
-  Foutput_file_created.resize(AMaxFiles);
+  Foutput_state.resize(AMaxFiles);
   Finput_files_ts_offset.resize(AMaxFiles);
   FStopEvent = new TEvent(true, true);
   FTermEvent = new TEvent(true, true);
@@ -108,6 +110,8 @@ TCustomFFmpeg::~TCustomFFmpeg() {
   delete FInputVideoHook;
   delete FOutputVideoHook.Converter;
   delete FOutputVideoHook.Previewer;
+  delete FOutputVideoHook.Bitmap;
+  if (FOutputVideoHook.Scaler) FFAPI::sws_freeContext(FOutputVideoHook.Scaler);
   delete FStopEvent;
   delete FTermEvent;
   delete FThreadLock;
@@ -139,7 +143,7 @@ void TCustomFFmpeg::ResetOptions() {
   for (auto& s : Finput_files_ts_scale) s.clear();
   Fnb_input_files = 0;
   std::fill(Foutput_files.begin(), Foutput_files.end(), nullptr);
-  std::fill(Foutput_file_created.begin(), Foutput_file_created.end(), false);
+  std::fill(Foutput_state.begin(), Foutput_state.end(), TOutputFileState());
   Fnb_output_files = 0;
   Fstream_maps.clear();
   FFUtils::InitOptions(FOptions, 4);
@@ -174,21 +178,27 @@ void TCustomFFmpeg::CloseAll() {
     AVFormatContext* ctx = Foutput_files[i];
     if (!ctx) continue;
     if (ctx->flags & AVFMT_FLAG_CUSTOM_IO) {
-      UnicodeProtocol::CloseIO(ctx->pb);
+      StreamProtocol::CloseEngineIO(ctx->pb);
     } else if (ctx->oformat && !(ctx->oformat->flags & AVFMT_NOFILE) && ctx->pb) {
       // An error kept in the I/O context shows only here; the output is then
       // not usable, whatever the run thought of itself.
       const int ret = FFAPI::avio_closep(&ctx->pb);
       if (ret < 0 && FFinished) {
         FFinished = false;
-        RecordFatal(FFUtils::ErrorText(UTF8ToString(ctx->url ? ctx->url : ""), ret));
+        RecordFatal(OutputErrorText(UTF8ToString(ctx->url ? ctx->url : ""), ret));
       }
     }
-    if (ctx->oformat && !(ctx->oformat->flags & AVFMT_NOFILE)) DeleteIfEmptyCreated(ctx->url, Foutput_file_created[i]);
+    if (ctx->oformat && !(ctx->oformat->flags & AVFMT_NOFILE)) {
+      // A failed run leaves nothing it made; a stopped one keeps its output
+      // only when that is a playable file.
+      const TOutputFileState& state = Foutput_state[i];
+      const bool keep = FFinished || (FBroken && state.Packets > 0 && state.TrailerWritten);
+      RemoveCreated(ctx->url, state.Created, !keep);
+    }
     FFAPI::avformat_free_context(ctx);
   }
   std::fill(Foutput_files.begin(), Foutput_files.end(), nullptr);
-  std::fill(Foutput_file_created.begin(), Foutput_file_created.end(), false);
+  std::fill(Foutput_state.begin(), Foutput_state.end(), TOutputFileState());
   for (TOutputFrameInfo*& info : Fraw_outputs) {
     FrameOutput::Detach(info);
     delete info;
@@ -199,7 +209,7 @@ void TCustomFFmpeg::CloseAll() {
   Finput_streams.clear();
   for (Integer i = 0; i < Fnb_input_files; ++i) {
     if (Finput_files[i].ctx) FFAPI::avformat_close_input(&Finput_files[i].ctx);
-    UnicodeProtocol::CloseIO(Finput_files[i].custom_io);
+    StreamProtocol::CloseEngineIO(Finput_files[i].custom_io);
     for (AVPacket*& q : Finput_files[i].queued) FFAPI::av_packet_free(&q);
     Finput_files[i] = TAVInputFile();
     Finput_files_ts_scale[i].clear();
@@ -268,8 +278,11 @@ void TCustomFFmpeg::Run() {
   if (worker) FFLoad::InterruptList()->Add(GetCurrentThreadId(), this, broken);
   try {
     Transcode();
+  } catch (const TRunStopped&) {
   } catch (const Exception& e) {
     RecordFatal(e.Message());
+  } catch (const std::bad_alloc&) {
+    RecordFatal(u"Could not alloc buffer.");
   } catch (const std::exception& e) {
     RecordFatal(UTF8ToString(e.what()));
   }
@@ -315,6 +328,7 @@ void TCustomFFmpeg::NotifyTerminated() {
 }
 
 void TCustomFFmpeg::Stop(bool AWaitForStop) {
+  FStopAt = ClockMicroseconds();
   FBroken = true;
   FThreadLock->Enter();
   const bool threaded = FThread != nullptr;
@@ -369,7 +383,15 @@ bool TCustomFFmpeg::CheckIOTimeout(TObject* Sender) {
   return false;
 }
 
-bool TCustomFFmpeg::CheckBroken(TObject* Sender) { return FBroken || CheckIOTimeout(Sender); }
+// A stop aborts the I/O call under way when it came, not the trailer and
+// the closing that the stop itself leads to.
+bool TCustomFFmpeg::CheckBroken(TObject* Sender) {
+  if (FBroken) {
+    const Int64 started = FLastRead;
+    if (started != std::numeric_limits<Int64>::max() && started < FStopAt) return true;
+  }
+  return CheckIOTimeout(Sender);
+}
 
 void TCustomFFmpeg::BeginGuardedIO() { FLastRead = ClockMicroseconds(); }
 void TCustomFFmpeg::EndGuardedIO() { FLastRead = std::numeric_limits<Int64>::max(); }

@@ -46,6 +46,9 @@ using TPostHooks = TSet<TPostHook>;
 struct TPostHookContext {
   TFormatConverter* Converter = nullptr;
   TObject* Previewer = nullptr;
+  // The preview frames' bitmap and the scaler that fills it, both reused.
+  TBitmap* Bitmap = nullptr;
+  SwsContext* Scaler = nullptr;
   Int64 preview_last_time = 0;
   Int64 preview_cur_time = 0;
 };
@@ -282,6 +285,9 @@ class TCustomFFmpeg : public TObject, public TConverterSettings {
   bool HaltOnInvalidOption = true;
   Int64 ReportInterval = 500000;
   Int64 PreviewInterval = 100000;
+  // The size of the preview bitmaps; 0 gives them the frame's own size.
+  Integer PreviewWidth = 0;
+  Integer PreviewHeight = 0;
 
   // I/O interrupt checks, registered per thread with the loader's dispatcher.
   bool CheckIOTimeout(TObject* Sender);
@@ -325,6 +331,7 @@ class TCustomFFmpeg : public TObject, public TConverterSettings {
   bool OutputPacket(TAVInputStream* AIst, Integer AIstIndex, const AVPacket* APacket);
   void ServeFrame(TAVInputStream* AIst, AVFrame* AFrame);
   void CopyPacket(TAVInputStream* AIst, TAVOutputStream* AOst, const AVPacket* APacket);
+  void CallAudioHook(TAVInputStream* AIst, AVFrame* AFrame);
   void AudioOut(TAVOutputStream* AOst, TAVInputStream* AIst, AVFrame* AFrame);
   void VideoOut(TAVOutputStream* AOst, TAVInputStream* AIst, AVFrame* AFrame);
   void SubtitleOut(TAVOutputStream* AOst, TAVInputStream* AIst, AVSubtitle* ASub, Int64 APts);
@@ -340,6 +347,7 @@ class TCustomFFmpeg : public TObject, public TConverterSettings {
   void PreProcessVideoFrame(TAVInputStream* AIst, AVFrame* AFrame);
   void CallVideoHook(FFmpeg::TVideoHookEvent& AHook, TFormatConverter* AConverter, AVFrame* AFrame, Integer AFrameNumber, Int64 APts);
   void RunPostHooks(AVFrame* AFrame, Integer AFrameNumber, Int64 APts, bool AConverted);
+  TBitmap* PreviewPicture(AVFrame* AFrame);
   // Seam for the previewer window, which comes with the encoder's task API;
   // called inside the post-hook lock.
   virtual void PaintPreview(TFormatConverter* AConverter, Integer AFrameNumber, Int64 APts, bool& AClosed) { AClosed = false; }
@@ -349,6 +357,10 @@ class TCustomFFmpeg : public TObject, public TConverterSettings {
     return AFile >= 0 && AFile < static_cast<Integer>(Fraw_outputs.size()) ? Fraw_outputs[AFile] : nullptr;
   }
   void VideoOutPicture(TAVOutputStream* AOst, TAVInputStream* AIst, AVFrame* AFrame);
+  void WritePicture(TAVOutputStream* AOst, TAVInputStream* AIst, AVFrame* AFrame, AVFrame* APicture, Integer ACount);
+  void HoldLastPicture(TAVOutputStream* AOst);
+  // The video sync of the output repeats pictures to keep a constant rate.
+  bool DuplicatesFrames(const AVFormatContext* AContext) const;
   void ServeStages(TAVOutputStream* AOst, TAVInputStream* AIst, size_t AStage, AVFrame* AFrame);
   void ServeProduced(TAVOutputStream* AOst, TAVInputStream* AIst, size_t AStage, std::vector<AVFrame*>& AFrames);
   void PullFilteredFrames(TAVOutputStream* AOst, TAVInputStream* AIst);
@@ -377,8 +389,14 @@ class TCustomFFmpeg : public TObject, public TConverterSettings {
   Integer Fnb_input_files = 0;
   std::vector<std::vector<Double>> Finput_files_ts_scale;
   std::vector<AVFormatContext*> Foutput_files;
-  // Set by the opener for each output file that this run created on disk.
-  std::vector<bool> Foutput_file_created;
+  // What became of each output file on disk: whether this run created it,
+  // and how far the writing got, which decides whether it is kept.
+  struct TOutputFileState {
+    bool Created = false;
+    Int64 Packets = 0;
+    bool TrailerWritten = false;
+  };
+  std::vector<TOutputFileState> Foutput_state;
   Integer Fnb_output_files = 0;
   std::vector<TAVStreamMap> Fstream_maps;
   Int64 Fvideo_size = 0, Faudio_size = 0, Fextra_size = 0;
@@ -398,6 +416,8 @@ class TCustomFFmpeg : public TObject, public TConverterSettings {
   String FLastErrMsg;
   std::atomic<Integer> FReadTimeout{10000};
   std::atomic<Int64> FLastRead{std::numeric_limits<Int64>::max()};
+  // When the last stop came, in microseconds of the clock.
+  std::atomic<Int64> FStopAt{0};
   Int64 FTotalOutputDuration = -1;
   bool FJoinMode = false;
   std::vector<AVCodecContext*> FEncoderList, FDecoderList;
@@ -407,6 +427,7 @@ class TCustomFFmpeg : public TObject, public TConverterSettings {
   bool FPostHooksChanged = false;
   TFrameHookEntry* FFirstHook = nullptr;
   std::vector<unsigned char> FInputPictureBuf, FOutputPictureBuf;
+  std::vector<unsigned char> FAudioHookBuf;
   TFFOptions FOptions;
 
  private:

@@ -1,7 +1,10 @@
 // Opening the inputs and outputs of a conversion and creating output streams.
 
 #include <cmath>
+#include <algorithm>
 #include <cstring>
+#include <ctime>
+#include <new>
 #include <sys/stat.h>
 
 #include "core/Clock.h"
@@ -15,7 +18,9 @@
 #include "media/FFmpeg.h"
 #include "media/FFmpegStreams.h"
 #include "media/FrameOutput.h"
+#include "media/StreamProtocol.h"
 #include "media/UnicodeProtocol.h"
+#include "media/DVDInput.h"
 
 namespace {
 
@@ -35,17 +40,37 @@ AnsiString LibraryName(const String& AName) {
   return buffer;
 }
 
+// The libraries read a creation time as ISO 8601; a bare number of seconds
+// is refused.
+AnsiString CreationTimeText(Int64 ASeconds) {
+  const std::time_t t = static_cast<std::time_t>(ASeconds);
+  std::tm utc{};
+  if (!gmtime_r(&t, &utc)) return AnsiString();
+  char text[40];
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S.000000Z", &utc);
+  return text;
+}
+
 }  // namespace
 
 namespace {
+
+struct TCodecTimeBase {
+  Int64 Num = 0, Den = 0;
+  Integer Ticks = 1;
+};
 
 // FFmpeg 5.1 keeps the count of frames its probe decoded to itself, so the
 // engine counts the frames it decodes itself from the first packets of the
 // input (at most 128 packets, until every stream has shown a few frames).
 // The packets are kept for the run, which reads them first.
-void ProbeFrames(AVFormatContext* AContext, std::vector<Integer>& AProbed, std::vector<AVPacket*>& AQueued) {
+// ATimeBases takes each video decoder's time base as the codec states it
+// (its frame rate times its ticks per frame, inverted); 0/0 when unknown.
+void ProbeFrames(AVFormatContext* AContext, std::vector<Integer>& AProbed, std::vector<TCodecTimeBase>& ATimeBases,
+                 std::vector<AVPacket*>& AQueued) {
   const unsigned count = AContext->nb_streams;
   AProbed.assign(count, 0);
+  ATimeBases.assign(count, TCodecTimeBase());
   std::vector<AVCodecContext*> decoders(count, nullptr);
   unsigned decodable = 0;
   for (unsigned i = 0; i < count; ++i) {
@@ -106,11 +131,24 @@ void ProbeFrames(AVFormatContext* AContext, std::vector<Integer>& AProbed, std::
     }
   }
   FFAPI::av_frame_free(&frame);
+  // Decoders learn their rate from the stream's headers.
+  for (unsigned i = 0; i < count; ++i) {
+    const AVCodecContext* dec = decoders[i];
+    if (!dec || dec->codec_type != AVMEDIA_TYPE_VIDEO || dec->framerate.num <= 0 || dec->framerate.den <= 0) continue;
+    ATimeBases[i].Ticks = dec->ticks_per_frame > 0 ? dec->ticks_per_frame : 1;
+    ATimeBases[i].Num = dec->framerate.den;
+    ATimeBases[i].Den = static_cast<Int64>(dec->framerate.num) * ATimeBases[i].Ticks;
+  }
   for (AVCodecContext*& dec : decoders)
     if (dec) FFAPI::avcodec_free_context(&dec);
 }
 
 }  // namespace
+
+String OutputErrorText(const String& AName, Integer ACode) {
+  if (ACode == AVERROR(EINVAL)) return Format(u"%s: %s", {AName, String(u"Invalid argument")});
+  return FFUtils::ErrorText(AName, ACode);
+}
 
 bool TCustomFFmpeg::FindCodec(const AnsiString& AName, Integer AKind, Integer& ACodecId, Integer AStrict, bool AEncoder) {
   ACodecId = AV_CODEC_ID_NONE;
@@ -206,27 +244,40 @@ bool TCustomFFmpeg::OpenInputFile(const String& AFileName) {
   FLastRead = ClockMicroseconds();
 
   const AnsiString name = LibraryName(AFileName);
-  AVIOContext* customIO = nullptr;
   int err = 0;
-  if (UnicodeProtocol::IsProtocolURL(name.c_str())) {
-    customIO = UnicodeProtocol::OpenIO(name.c_str(), 1, err);
-    if (customIO) {
-      ic->pb = customIO;
-      ic->flags |= AVFMT_FLAG_CUSTOM_IO;
+  AVIOContext* customIO = nullptr;
+  DVDInput::TDVDOpened dvd;
+  const bool isDVD = DVDInput::IsDVDName(name.c_str());
+  if (isDVD) {
+    String dvdError;
+    customIO = DVDInput::OpenIO(name.c_str(), dvd, dvdError);
+    if (!customIO) {
+      FFAPI::av_dict_free(&params);
+      FFAPI::avformat_free_context(ic);
+      FLastErrMsg = Format(u"%s: %s", {AFileName, dvdError});
+      InputOpenCleanup();
+      return false;
     }
+    fmt = DVDInput::InputFormat();
+  } else {
+    customIO = StreamProtocol::OpenEngineIO(name.c_str(), false, err);
+  }
+  if (customIO) {
+    ic->pb = customIO;
+    ic->flags |= AVFMT_FLAG_CUSTOM_IO;
   }
   if (err == 0) err = FFAPI::avformat_open_input(&ic, name.c_str(), fmt, &params);
   FFAPI::av_dict_free(&params);
   if (err < 0) {
     if (ic) FFAPI::avformat_free_context(ic);
-    UnicodeProtocol::CloseIO(customIO);
+    StreamProtocol::CloseEngineIO(customIO);
     FLastErrMsg = FFUtils::ErrorText(AFileName, err);
     InputOpenCleanup();
     return false;
   }
   auto closeInput = [&]() {
     FFAPI::avformat_close_input(&ic);
-    UnicodeProtocol::CloseIO(customIO);
+    StreamProtocol::CloseEngineIO(customIO);
   };
 
   if (Fopt_programid) {
@@ -261,6 +312,8 @@ bool TCustomFFmpeg::OpenInputFile(const String& AFileName) {
     return false;
   }
 
+  if (isDVD) DVDInput::SelectStreams(ic, dvd);
+
   Int64 timestamp = Fstart_time;
   if (ic->start_time != AV_NOPTS_VALUE) timestamp += ic->start_time;
   if (Fstart_time != 0) {
@@ -276,8 +329,9 @@ bool TCustomFFmpeg::OpenInputFile(const String& AFileName) {
   }
   FLastRead = ClockMicroseconds();
   std::vector<Integer> probed;
+  std::vector<TCodecTimeBase> codecTimeBases;
   std::vector<AVPacket*> queued;
-  ProbeFrames(ic, probed, queued);
+  ProbeFrames(ic, probed, codecTimeBases, queued);
   FLastRead = Idle;
   FFLoad::InterruptList()->Remove(GetCurrentThreadId(), this, TInterruptProc(this, &TCustomFFmpeg::CheckIOTimeout));
 
@@ -303,15 +357,15 @@ bool TCustomFFmpeg::OpenInputFile(const String& AFileName) {
     switch (par->codec_type) {
       case AVMEDIA_TYPE_VIDEO: {
         forcedName = &Fvideo_codec_name;
-        const AVRational tb = st->time_base;
+        // The codec's time base against the container's frame rate.
+        const TCodecTimeBase& tb = codecTimeBases[i];
         const AVRational rate = st->r_frame_rate;
-        if (par->codec_id != AV_CODEC_ID_NONE && rate.num && rate.den && st->avg_frame_rate.num && st->avg_frame_rate.den &&
-            (st->avg_frame_rate.num != rate.num || st->avg_frame_rate.den != rate.den) && Fverbose >= 0)
+        if (tb.Num > 0 && rate.num > 0 && rate.den > 0 && (tb.Den != static_cast<Int64>(rate.num) * tb.Ticks || tb.Num != rate.den) &&
+            Fverbose >= 0)
           FFLog::FFLogger()->Log(this, llInfo,
                                  Format(u"Seems stream %d codec frame rate differs from container frame rate: %2.2f (%d/%d) -> %2.2f (%d/%d)",
-                                        {static_cast<Integer>(i), av_q2d(st->avg_frame_rate), st->avg_frame_rate.num,
-                                         st->avg_frame_rate.den, av_q2d(rate), rate.num, rate.den}));
-        (void)tb;
+                                        {static_cast<Integer>(i), static_cast<double>(tb.Den) / tb.Num, tb.Den, tb.Num,
+                                         static_cast<double>(rate.num) / rate.den, rate.num, rate.den}));
         if (Fvideo_disable)
           st->discard = AVDISCARD_ALL;
         else if (Fvideo_discard)
@@ -333,6 +387,18 @@ bool TCustomFFmpeg::OpenInputFile(const String& AFileName) {
     if (forcedName && !forcedName->empty()) ist->dec = FFAPI::avcodec_find_decoder_by_name(forcedName->c_str());
   }
 
+  if (isDVD) {
+    // the title's audio is decoded to the name's channel count; the
+    // resampler downmixes
+    for (unsigned i = 0; i < ic->nb_streams; ++i)
+      if (ic->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO && ic->streams[i]->discard != AVDISCARD_ALL) {
+        AVChannelLayout layout{};
+        FFAPI::av_channel_layout_default(&layout, dvd.Name.AudioChannels);
+        Fchannel_layout = layout.order == AV_CHANNEL_ORDER_NATIVE ? static_cast<Int64>(layout.u.mask) : 0;
+        Faudio_sample_fmt = ic->streams[i]->codecpar->format;
+      }
+    if (dvd.Name.Deinterlace == -1) Fdo_deinterlace = true;
+  }
   if (ic->duration != AV_NOPTS_VALUE && ic->duration > FTotalOutputDuration) FTotalOutputDuration = ic->duration;
   Finput_files_ts_offset[Fnb_input_files] = Fcopy_ts ? Finput_ts_offset : Finput_ts_offset - timestamp;
   if (Fverbose >= 0) FFAPI::av_dump_format(ic, Fnb_input_files, name.c_str(), 0);
@@ -367,7 +433,9 @@ void TCustomFFmpeg::CheckInputs(bool& AHasVideo, bool& AHasAudio, bool& AHasSubt
   for (Integer f = 0; f < Fnb_input_files; ++f) {
     bool v = false, a = false, s = false, d = false, at = false, un = false;
     AVFormatContext* ic = Finput_files[f].ctx;
-    for (unsigned i = 0; i < ic->nb_streams; ++i) switch (ic->streams[i]->codecpar->codec_type) {
+    // a discarded stream (a DVD title's unchosen ones) is no source
+    for (unsigned i = 0; i < ic->nb_streams; ++i)
+      if (ic->streams[i]->discard != AVDISCARD_ALL) switch (ic->streams[i]->codecpar->codec_type) {
         case AVMEDIA_TYPE_VIDEO: v = true; break;
         case AVMEDIA_TYPE_AUDIO: a = true; break;
         case AVMEDIA_TYPE_SUBTITLE: s = true; break;
@@ -419,9 +487,13 @@ Integer TCustomFFmpeg::OpenOutputFile(const String& AFileName, bool AJoin) {
   Flast_asked_format.clear();
   int err = FFAPI::avformat_alloc_output_context2(&oc, nullptr, asked.empty() ? nullptr : asked.c_str(), name.c_str());
   if (!oc) {
-    FLastErrMsg = FFUtils::ErrorText(AFileName, err < 0 ? err : AVERROR(EINVAL));
+    FLastErrMsg = OutputErrorText(AFileName, err < 0 ? err : AVERROR(EINVAL));
     return -1;
   }
+  // Every I/O of this output, its open included, goes through the thread's
+  // interrupt checks, so a stop or the time-out can end a blocked call.
+  oc->interrupt_callback.callback = FFLoad::InterruptCallback;
+  oc->interrupt_callback.opaque = nullptr;
   const Integer index = Fnb_output_files;
   Foutput_streams_for_file.resize(std::max<size_t>(Foutput_streams_for_file.size(), index + 1));
   auto dropStreams = [&]() {
@@ -478,16 +550,13 @@ Integer TCustomFFmpeg::OpenOutputFile(const String& AFileName, bool AJoin) {
   // Kinds not wanted here stay pending for no one: a disabled kind is reset.
   Fvideo_disable = Faudio_disable = Fsubtitle_disable = Fdata_disable = false;
 
-  if (Frecording_timestamp) {
-    FFAPI::av_dict_set(&oc->metadata, "creation_time",
-                       A(IntToStr(Frecording_timestamp)).c_str(), 0);
-  }
+  if (Frecording_timestamp) FFAPI::av_dict_set(&oc->metadata, "creation_time", CreationTimeText(Frecording_timestamp).c_str(), 0);
   if (Fmetadata) {
     FFAPI::av_dict_copy(&oc->metadata, Fmetadata, 0);
     FFAPI::av_dict_free(&Fmetadata);
   }
   Foutput_files[index] = oc;
-  Foutput_file_created[index] = false;
+  Foutput_state[index] = TOutputFileState();
   if (Fraw_outputs.size() < static_cast<size_t>(FMaxFiles)) Fraw_outputs.resize(FMaxFiles, nullptr);
   delete Fraw_outputs[index];
   Fraw_outputs[index] = raw ? new TOutputFrameInfo : nullptr;
@@ -502,7 +571,7 @@ Integer TCustomFFmpeg::OpenOutputFile(const String& AFileName, bool AJoin) {
   };
 
   if ((of->flags & AVFMT_NEEDNUMBER) && !FFAPI::av_filename_number_test(name.c_str())) {
-    FLastErrMsg = FFUtils::ErrorText(AFileName, AVERROR(EINVAL));
+    FLastErrMsg = OutputErrorText(AFileName, AVERROR(EINVAL));
     removeEntry();
     return -1;
   }
@@ -512,8 +581,8 @@ Integer TCustomFFmpeg::OpenOutputFile(const String& AFileName, bool AJoin) {
     FLastRead = Idle;
     FFLoad::InterruptList()->Add(GetCurrentThreadId(), this, TInterruptProc(this, &TCustomFFmpeg::CheckIOTimeout));
     FLastRead = ClockMicroseconds();
-    if (UnicodeProtocol::IsProtocolURL(name.c_str())) {
-      oc->pb = UnicodeProtocol::OpenIO(name.c_str(), 2, err);
+    if (StreamProtocol::IsStreamURL(name.c_str()) || UnicodeProtocol::IsProtocolURL(name.c_str())) {
+      oc->pb = StreamProtocol::OpenEngineIO(name.c_str(), true, err);
       oc->flags |= AVFMT_FLAG_CUSTOM_IO;
     } else {
       err = FFAPI::avio_open2(&oc->pb, name.c_str(), AVIO_FLAG_WRITE, &oc->interrupt_callback, nullptr);
@@ -521,16 +590,16 @@ Integer TCustomFFmpeg::OpenOutputFile(const String& AFileName, bool AJoin) {
     FLastRead = Idle;
     FFLoad::InterruptList()->Remove(GetCurrentThreadId(), this, TInterruptProc(this, &TCustomFFmpeg::CheckIOTimeout));
     if (err < 0 || !oc->pb) {
-      FLastErrMsg = FFUtils::ErrorText(AFileName, err < 0 ? err : AVERROR(EIO));
+      FLastErrMsg = OutputErrorText(AFileName, err < 0 ? err : AVERROR(EIO));
       removeEntry();
       return -1;
     }
-    Foutput_file_created[index] = !existed;
+    Foutput_state[index].Created = !existed;
   }
-  oc->interrupt_callback.callback = FFLoad::InterruptCallback;
   oc->max_delay = static_cast<int>(Fmux_max_delay * 1000000);
-  // The preload of the old muxers is the "muxpreload" setting; the loop
-  // count only GIF and APNG know, as a private option.
+  // The preload of the old contexts is a private option of the muxers that
+  // know it (MPEG program streams); the loop count only GIF and APNG know.
+  FFAPI::av_opt_set_int(oc, "preload", static_cast<int64_t>(Fmux_preload * 1000000), AV_OPT_SEARCH_CHILDREN);
   if (Floop_output >= 0 && oc->priv_data && FFAPI::av_opt_find(oc->priv_data, "loop", nullptr, 0, 0))
     FFAPI::av_opt_set_int(oc->priv_data, "loop", Floop_output, 0);
   FFUtils::ApplyOptions(FOptions, nullptr, oc, FOptions.avformat_opts, nullptr, FFUtils::OptEncoding);
@@ -545,14 +614,19 @@ Integer TCustomFFmpeg::OpenOutputFile(const String& AFileName, bool AJoin) {
 }
 
 TAVOutputStream* TCustomFFmpeg::NewOutputStream(AVStream* AStream, Integer AFileIndex) {
-  auto* ost = new TAVOutputStream;
+  std::vector<TAVOutputStream*>& list = Foutput_streams_for_file[AFileIndex];
+  TAVOutputStream* ost = nullptr;
+  try {
+    if (static_cast<Integer>(list.size()) < AStream->index + 1) list.resize(AStream->index + 1, nullptr);
+    ost = new TAVOutputStream;
+  } catch (const std::bad_alloc&) {
+    Fail(u"Could not alloc output stream");
+  }
   ost->file_index = AFileIndex;
   ost->index = AStream->index;
   ost->st = AStream;
   int64_t flags = 4;
   if (FOptions.sws_opts && FFAPI::av_opt_get_int(FOptions.sws_opts, "sws_flags", 0, &flags) >= 0) ost->sws_flags = static_cast<Integer>(flags);
-  std::vector<TAVOutputStream*>& list = Foutput_streams_for_file[AFileIndex];
-  if (static_cast<Integer>(list.size()) < AStream->index + 1) list.resize(AStream->index + 1, nullptr);
   list[AStream->index] = ost;
   return ost;
 }
@@ -564,6 +638,8 @@ AVRational NearestFraction(double AValue, int AMax) {
   FFAPI::av_reduce(&r.num, &r.den, static_cast<int64_t>(AValue * 10000 + 0.5), 10000, AMax);
   return r;
 }
+
+}  // namespace
 
 // Entries "start,end,quality" separated by "/".
 void ParseRcOverride(const AnsiString& AText, AVCodecContext* AContext, AnsiString& ACodecName) {
@@ -590,13 +666,29 @@ void ParseRcOverride(const AnsiString& AText, AVCodecContext* AContext, AnsiStri
     p = std::strchr(p + n, '/');
     if (p) ++p;
   }
+  if (list.empty()) return;  // text that ends at once, as at a NUL byte
   AContext->rc_override = static_cast<RcOverride*>(FFAPI::av_mallocz(sizeof(RcOverride) * list.size()));
   if (!AContext->rc_override) Fail(u"Could not alloc buffer.");
   std::memcpy(AContext->rc_override, list.data(), sizeof(RcOverride) * list.size());
   AContext->rc_override_count = static_cast<int>(list.size());
 }
 
-}  // namespace
+bool PassTwoStats(const std::string& ALog, AnsiString& AStats) {
+  AStats.assign(ALog.c_str());
+  // The library ends the program on an entry whose picture number it cannot
+  // read or that lies past the log's entries (one per ";").
+  const size_t entries = static_cast<size_t>(std::count(AStats.begin(), AStats.end(), ';'));
+  size_t start = 0;
+  for (size_t i = 0; i < entries; ++i) {
+    const size_t end = AStats.find(';', start);
+    const AnsiString entry = AStats.substr(start, end - start);
+    int picture = -1;
+    if (std::sscanf(entry.c_str(), " in:%d ", &picture) != 1 || picture < 0 || static_cast<size_t>(picture) >= entries)
+      return false;
+    start = end + 1;
+  }
+  return entries > 0;
+}
 
 void TCustomFFmpeg::AddStreamCommon(AVFormatContext* AContext, Integer AFileIndex, Integer AKind, TAVOutputStream*& AOst,
                                      AVStream*& AStream) {
@@ -696,7 +788,11 @@ void TCustomFFmpeg::NewVideoStream(AVFormatContext* AContext, Integer AFileIndex
         int64_t us = 0;
         if (FFAPI::av_parse_time(&us, item.c_str(), 1) < 0)
           Fail(Format(u"Invalid %s specification for %s: %s", {String(u"duration"), String(u"force_key_frames"), U(item.c_str())}));
-        ost->forced_kf_pts.push_back(us);  // microseconds; turned into encoder ticks at set-up
+        try {
+          ost->forced_kf_pts.push_back(us);  // microseconds; turned into encoder ticks at set-up
+        } catch (const std::bad_alloc&) {
+          Fail(u"Could not allocate forced key frames array.");
+        }
         start = comma + 1;
       }
     }

@@ -13,6 +13,7 @@
 #include "media/FFAPI.h"
 #include "media/FFLog.h"
 #include "media/FFmpeg.h"
+#include "framework/Graphics.h"
 #include "media/FFmpegStreams.h"
 #include "media/FrameHook.h"
 #include "media/NativeStage.h"
@@ -330,6 +331,7 @@ void TCustomFFmpeg::DrainEncoder(TAVOutputStream* AOst) {
   }
   if (enc->codec_type == AVMEDIA_TYPE_VIDEO) {
     FlushVideoFilters(AOst);
+    HoldLastPicture(AOst);
     EncodeVideoFrame(AOst, nullptr);
   } else if (enc->codec_type == AVMEDIA_TYPE_SUBTITLE) {
     WritePendingClear(AOst, NoPts);
@@ -427,15 +429,20 @@ void TCustomFFmpeg::RunPostHooks(AVFrame* AFrame, Integer AFrameNumber, Int64 AP
   const Int64 now = ClockMicroseconds();
   if (now - FOutputVideoHook.preview_last_time > PreviewInterval && (bitmap || hooks.Contains(phPreview))) {
     FOutputVideoHook.preview_last_time = now;
+    const bool fresh = !AConverted || FPostHooksChanged;
     bool ok = true;
-    if (!AConverted || FPostHooksChanged) {
+    TBitmap* preview = FOutputVideoHook.Converter->Bitmap();
+    if (bitmap && fresh) {
+      preview = PreviewPicture(AFrame);
+      ok = preview != nullptr;
+    } else if (fresh) {
       TAVPicture picture = PictureOf(AFrame);
       ok = FOutputVideoHook.Converter->PictureToRGB(&picture, AFrame->format, true, AFrame->height, AFrame->width);
       if (!ok) Log(this, llError, FOutputVideoHook.Converter->LastErrMsg());
     }
     if (ok) {
       if (bitmap) {
-        FOnPreviewBitmap(this, FOutputVideoHook.Converter->Bitmap(), AFrameNumber, APts);
+        FOnPreviewBitmap(this, preview, AFrameNumber, APts);
       } else {
         bool closed = false;
         PaintPreview(FOutputVideoHook.Converter, AFrameNumber, APts, closed);
@@ -449,6 +456,41 @@ void TCustomFFmpeg::RunPostHooks(AVFrame* AFrame, Integer AFrameNumber, Int64 AP
     FPostHooksChanged = false;
   }
   lock.Leave();
+}
+
+// The frame scaled to the preview's size and converted to the hook
+// bitmaps' format in one pass, straight into the reused bitmap: no picture
+// of the full size is made for a preview.
+TBitmap* TCustomFFmpeg::PreviewPicture(AVFrame* AFrame) {
+  TPostHookContext& ctx = FOutputVideoHook;
+  const bool sized = PreviewWidth > 0 && PreviewHeight > 0;
+  const Integer width = sized ? PreviewWidth : AFrame->width;
+  const Integer height = sized ? PreviewHeight : AFrame->height;
+  const TFormatConverter* converter = ctx.Converter;
+  try {
+    if (!ctx.Bitmap) ctx.Bitmap = new TBitmap;
+    if (ctx.Bitmap->PixelFormat() != converter->BMPPixFmt()) ctx.Bitmap->SetPixelFormat(converter->BMPPixFmt());
+    if (ctx.Bitmap->Width() != width || ctx.Bitmap->Height() != height) ctx.Bitmap->SetSize(width, height);
+  } catch (const Exception& e) {
+    Log(this, llError, e.Message());
+    return nullptr;
+  }
+  // Smooth enough for a picture that is looked at, not kept.
+  ctx.Scaler = FFAPI::sws_getCachedContext(ctx.Scaler, AFrame->width, AFrame->height, static_cast<AVPixelFormat>(AFrame->format), width,
+                                           height, static_cast<AVPixelFormat>(converter->AVPixFmt()), SWS_BILINEAR, nullptr, nullptr,
+                                           nullptr);
+  if (!ctx.Scaler) {
+    Log(this, llError, u"Cannot initialize the toRGB conversion context");
+    return nullptr;
+  }
+  // The bitmap's rows may run bottom up: the scaler writes with its stride.
+  auto* first = static_cast<uint8_t*>(ctx.Bitmap->ScanLine(0));
+  const int stride = height > 1 ? static_cast<int>(static_cast<uint8_t*>(ctx.Bitmap->ScanLine(1)) - first)
+                                : (width * converter->BitsPixel() + 31) / 32 * 4;
+  uint8_t* planes[4] = {first, nullptr, nullptr, nullptr};
+  const int strides[4] = {stride, 0, 0, 0};
+  FFAPI::sws_scale(ctx.Scaler, AFrame->data, AFrame->linesize, 0, AFrame->height, planes, strides);
+  return ctx.Bitmap;
 }
 
 // Frames between the filter stages carry their time in microseconds.
@@ -541,7 +583,7 @@ void TCustomFFmpeg::VideoOutPicture(TAVOutputStream* AOst, TAVInputStream* AIst,
     AOst->sync_opts = std::llround(ipts);
   } else {
     const double d = ipts - AOst->sync_opts;
-    const bool variable = Fvideo_sync_method == 2 || (Fvideo_sync_method == -1 && (oc->oformat->flags & AVFMT_VARIABLE_FPS));
+    const bool variable = !DuplicatesFrames(oc);
     if (d < -1.1) {
       n = 0;
     } else if (variable) {
@@ -593,9 +635,52 @@ void TCustomFFmpeg::VideoOutPicture(TAVOutputStream* AOst, TAVInputStream* AIst,
                      AOst->resample_frame->linesize);
     picture = AOst->resample_frame;
   }
+  // The decoded picture, not the scaled one, whose buffer is reused.
+  if (DuplicatesFrames(oc)) {
+    if (!AOst->last_picture) AOst->last_picture = FFAPI::av_frame_alloc();
+    if (!AOst->last_picture) Fail(u"Could not alloc buffer.");
+    FFAPI::av_frame_unref(AOst->last_picture);
+    if (FFAPI::av_frame_ref(AOst->last_picture, AFrame) < 0) Fail(u"Could not alloc buffer.");
+  }
+  WritePicture(AOst, AIst, AFrame, picture, n);
+}
 
-  for (Integer i = 0; i < n && !FBroken; ++i) {
-    AVFrame* f = FFAPI::av_frame_clone(picture);
+bool TCustomFFmpeg::DuplicatesFrames(const AVFormatContext* AContext) const {
+  return Fvideo_sync_method == 1 || (Fvideo_sync_method == -1 && !(AContext->oformat->flags & AVFMT_VARIABLE_FPS));
+}
+
+// At the input's end its last picture lasts its own duration, up to the
+// input stream's end; a constant-rate output repeats it until then.
+void TCustomFFmpeg::HoldLastPicture(TAVOutputStream* AOst) {
+  AVFrame* last = AOst->last_picture;
+  if (!last || FBroken || AOst->source_index < 0) return;
+  TAVInputStream* ist = Finput_streams[AOst->source_index];
+  AVCodecContext* enc = AOst->Enc();
+  Int64 end = ist->next_pts;
+  if (end == NoPts || !enc || !enc->time_base.num) return;
+  if (Frecording_time != std::numeric_limits<Int64>::max()) end = std::min(end, Fstart_time + Frecording_time);
+  const double endTicks = (end - Fstart_time) / 1000000.0 / av_q2d(enc->time_base);
+  Integer n = static_cast<Integer>(std::max<Int64>(0, std::llround(endTicks - AOst->sync_opts)));
+  n = std::min<Integer>(n, Fmax_frames[0] - AOst->frame_number);
+  if (n <= 0) return;
+  Fnb_frames_dup += n;
+  AVFrame* picture = last;
+  if (last->width != enc->width || last->height != enc->height || last->format != enc->pix_fmt) {
+    // The scaler was made for this picture's size when it was written.
+    if (!AOst->resample_frame || !AOst->img_resample_ctx || FFAPI::av_frame_make_writable(AOst->resample_frame) < 0) return;
+    FFAPI::sws_scale(AOst->img_resample_ctx, last->data, last->linesize, 0, last->height, AOst->resample_frame->data,
+                     AOst->resample_frame->linesize);
+    picture = AOst->resample_frame;
+  }
+  WritePicture(AOst, ist, last, picture, n);
+  FFAPI::av_frame_unref(last);
+}
+
+// Encodes APicture (AFrame scaled for the encoder) ACount times.
+void TCustomFFmpeg::WritePicture(TAVOutputStream* AOst, TAVInputStream* AIst, AVFrame* AFrame, AVFrame* APicture, Integer ACount) {
+  AVCodecContext* enc = AOst->Enc();
+  for (Integer i = 0; i < ACount && !FBroken; ++i) {
+    AVFrame* f = FFAPI::av_frame_clone(APicture);
     TFrameRef guard(f);
     if (!f) Fail(u"Could not alloc buffer.");
     f->interlaced_frame = AFrame->interlaced_frame;

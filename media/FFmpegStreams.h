@@ -2,6 +2,7 @@
 // Private to media/: the per-stream records of a conversion run, with the
 // library objects they hold.
 
+#include <string>
 #include <vector>
 
 #include "core/Types.h"
@@ -10,11 +11,22 @@
 struct AVFilterGraph;
 struct AVFilterContext;
 class TNativeVideoStage;
+struct AVCodecContext;
+
+// The rate-control overrides of an encoder from their text: entries
+// "start,end,quality" separated by "/". Bad text raises FFmpegException
+// "error parsing rc_override" and clears ACodecName.
+void ParseRcOverride(const AnsiString& AText, AVCodecContext* AContext, AnsiString& ACodecName);
+// The statistics that an encoder's second pass reads from a first pass's
+// log: its text up to the first NUL byte. False when that holds no entry, or
+// an entry without a picture number within the log: the library reads past
+// the one and stops the program on the other.
+bool PassTwoStats(const std::string& ALog, AnsiString& AStats);
 
 struct TAVInputStream {
   Integer file_index = 0;
   AVStream* st = nullptr;
-  // True while no output stream takes it (the Part's "discard").
+  // True while no output stream takes it.
   bool discard = true;
   bool decoding_needed = false;
   AVCodecContext* dec_ctx = nullptr;
@@ -74,6 +86,8 @@ struct TAVOutputStream {
   bool video_resample = false;
   SwsContext* img_resample_ctx = nullptr;
   AVFrame* resample_frame = nullptr;
+  // The last picture written, repeated at the input's end for its duration.
+  AVFrame* last_picture = nullptr;
   Integer resample_width = 0, resample_height = 0, resample_pix_fmt = -1;
   AVFilterGraph* graph = nullptr;
   AVFilterContext* input_video_filter = nullptr;
@@ -93,3 +107,10 @@ struct TAVOutputStream {
 
   AVCodecContext* Enc() const { return master ? master->enc_ctx : enc_ctx; }
 };
+
+// The libraries' error text for an output file. The shared table reads
+// "Invalid argument" as an input's damaged data, which an output never is.
+String OutputErrorText(const String& AName, Integer ACode);
+
+// Thrown where a stop interrupted a write: the run ends as stopped, not failed.
+struct TRunStopped {};

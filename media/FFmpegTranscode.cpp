@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <sys/stat.h>
 
 #include "core/Clock.h"
@@ -36,6 +37,33 @@ double OutputPosition(const TAVOutputStream* AOst) {
 
 AnsiString FileNameOf(const AVFormatContext* AContext) { return AContext && AContext->url ? AContext->url : ""; }
 
+// Encoders of this generation say it through their codec's properties.
+bool IsLosslessEncoder(const AVCodec* ACodec) {
+  if (ACodec->capabilities & AV_CODEC_CAP_LOSSLESS) return true;
+  const AVCodecDescriptor* d = FFAPI::avcodec_descriptor_get(ACodec->id);
+  return d && (d->props & AV_CODEC_PROP_LOSSLESS) && !(d->props & AV_CODEC_PROP_LOSSY);
+}
+
+// Errors of the file rather than of the stream's parameters.
+bool IsWriteError(int ACode) {
+  for (int e : {ENOSPC, EIO, EFBIG, EDQUOT, EROFS, EPIPE, EACCES, EPERM})
+    if (ACode == AVERROR(e)) return true;
+  return false;
+}
+
+// Place in the order u8, s16, s32, flt, dbl (then s64), planar or not; a
+// lossless encoder whose format comes before the requested one loses detail.
+Integer SampleFormatRank(AVSampleFormat AFormat) {
+  switch (AFormat) {
+    case AV_SAMPLE_FMT_U8: case AV_SAMPLE_FMT_U8P: return 0;
+    case AV_SAMPLE_FMT_S16: case AV_SAMPLE_FMT_S16P: return 1;
+    case AV_SAMPLE_FMT_S32: case AV_SAMPLE_FMT_S32P: return 2;
+    case AV_SAMPLE_FMT_FLT: case AV_SAMPLE_FMT_FLTP: return 3;
+    case AV_SAMPLE_FMT_DBL: case AV_SAMPLE_FMT_DBLP: return 4;
+    default: return 5;
+  }
+}
+
 }  // namespace
 
 // ---- codec parameter choices
@@ -50,8 +78,7 @@ void TCustomFFmpeg::ChooseSampleFormat(AVCodecContext* AContext, const AVCodec* 
     AContext->sample_fmt = first;
     return;
   }
-  if ((ACodec->capabilities & AV_CODEC_CAP_LOSSLESS) &&
-      FFAPI::av_get_bytes_per_sample(first) < FFAPI::av_get_bytes_per_sample(AContext->sample_fmt))
+  if (IsLosslessEncoder(ACodec) && SampleFormatRank(first) < SampleFormatRank(AContext->sample_fmt))
     Log(this, llError, u"Convertion will not be lossless");
   Log(this, llWarning, Format(u"Incompatible sample format \"%s\" for codec \"%s\", auto-selecting format \"%s\"",
                               {U(FFAPI::av_get_sample_fmt_name(AContext->sample_fmt)), U(ACodec->name), U(FFAPI::av_get_sample_fmt_name(first))}));
@@ -417,8 +444,10 @@ void TCustomFFmpeg::SetupOutputs() {
         std::string contents;
         const Integer r = FFUtils::ReadFile(U(name.c_str()), contents);
         if (r == -12) Fail(Format(u"Could not allocate file buffer: Error reading log file \"%s\" for pass-2 encoding", {U(name.c_str())}));
-        if (r != 0) Fail(Format(u"Cannot read file: Error reading log file \"%s\" for pass-2 encoding", {U(name.c_str())}));
-        enc->stats_in = FFAPI::av_strdup(contents.c_str());
+        AnsiString stats;
+        if (r != 0 || !PassTwoStats(contents, stats))
+          Fail(Format(u"Cannot read file: Error reading log file \"%s\" for pass-2 encoding", {U(name.c_str())}));
+        enc->stats_in = FFAPI::av_strdup(stats.c_str());
       }
     }
   }
@@ -590,10 +619,17 @@ void TCustomFFmpeg::SetupOutputs() {
       if (Assigned(adapter->OnWriteHeader)) adapter->OnWriteHeader(adapter);
       continue;
     }
+    BeginGuardedIO();
     const int ret = FFAPI::avformat_write_header(oc, nullptr);
+    EndGuardedIO();
+    if (ret == AVERROR_EXIT && FBroken) throw TRunStopped();
     if (ret < 0) {
-      const String text = Format(u"Could not write header for output file #%d (incorrect codec parameters ?)", {i});
-      Log(this, llError, FFUtils::ErrorText(U(FileNameOf(oc).c_str()), ret));
+      // A header that the file refused (a full disk) is no fault of the
+      // codec parameters: the file's own error is the message.
+      const int ioError = oc->pb && oc->pb->error < 0 ? oc->pb->error : IsWriteError(ret) ? ret : 0;
+      const String text = ioError ? OutputErrorText(U(FileNameOf(oc).c_str()), ioError)
+                                  : Format(u"Could not write header for output file #%d (incorrect codec parameters ?)", {i});
+      Log(this, llError, OutputErrorText(U(FileNameOf(oc).c_str()), ret));
       DumpOutputs(this, Foutput_files.data(), Fnb_output_files, FJoinMode);
       Fail(text);
     }
@@ -846,6 +882,7 @@ void TCustomFFmpeg::SwitchJoinSegment(Integer AFile, bool& AEnd) {
       if (n->file_index == AFile + 1 && n->index == ost->index) next = n;
     if (!next) continue;
     FlushVideoFilters(ost);
+    HoldLastPicture(ost);
     if (!ost->fifo || !next->fifo) continue;
     AVCodecContext* enc = ost->Enc();
     if (ost->resample) {
@@ -988,10 +1025,7 @@ bool TCustomFFmpeg::OutputPacket(TAVInputStream* AIst, Integer AIstIndex, const 
     if (par->codec_type == AVMEDIA_TYPE_AUDIO) {
       if (frame->sample_rate > 0)
         AIst->next_pts += static_cast<Int64>(frame->nb_samples) * 1000000 / frame->sample_rate;
-      if (Assigned(FOnAudioHook)) {
-        const int bytes = frame->nb_samples * frame->ch_layout.nb_channels * FFAPI::av_get_bytes_per_sample(static_cast<AVSampleFormat>(frame->format));
-        FOnAudioHook(this, AIst->pts, frame->extended_data[0], bytes, frame->sample_rate, frame->ch_layout.nb_channels, frame->format);
-      }
+      if (Assigned(FOnAudioHook)) CallAudioHook(AIst, frame);
       if (Faudio_volume != 256) ApplyVolume(frame);
     } else {
       const Int64 ts = frame->best_effort_timestamp;
@@ -1028,6 +1062,43 @@ bool TCustomFFmpeg::OutputPacket(TAVInputStream* AIst, Integer AIstIndex, const 
       if (ost->source_index == AIstIndex && ost->encoding_needed) DrainEncoder(ost);
   }
   return ok;
+}
+
+// Hook handlers take one buffer of interleaved samples, as the decoders of
+// old gave them; planar frames are interleaved into a buffer kept for it.
+void TCustomFFmpeg::CallAudioHook(TAVInputStream* AIst, AVFrame* AFrame) {
+  const AVSampleFormat format = static_cast<AVSampleFormat>(AFrame->format);
+  const int channels = AFrame->ch_layout.nb_channels;
+  const int bytes = FFAPI::av_get_bytes_per_sample(format);
+  const size_t size = static_cast<size_t>(AFrame->nb_samples) * channels * bytes;
+  if (bytes <= 0 || channels <= 0 || size > static_cast<size_t>(std::numeric_limits<Integer>::max())) return;
+  void* samples = AFrame->extended_data[0];
+  Integer packed = format;
+  if (FFAPI::av_sample_fmt_is_planar(format) && channels > 1) {
+    try {
+      if (FAudioHookBuf.size() < size) FAudioHookBuf.resize(size);
+    } catch (const std::bad_alloc&) {
+      Fail(u"Could not alloc buffer.");
+    }
+    unsigned char* out = FAudioHookBuf.data();
+    const size_t stride = static_cast<size_t>(channels) * bytes;
+    for (int c = 0; c < channels; ++c) {
+      const unsigned char* in = AFrame->extended_data[c];
+      unsigned char* o = out + static_cast<size_t>(c) * bytes;
+      for (int i = 0; i < AFrame->nb_samples; ++i, in += bytes, o += stride) std::memcpy(o, in, bytes);
+    }
+    samples = out;
+  }
+  switch (format) {
+    case AV_SAMPLE_FMT_U8P: packed = AV_SAMPLE_FMT_U8; break;
+    case AV_SAMPLE_FMT_S16P: packed = AV_SAMPLE_FMT_S16; break;
+    case AV_SAMPLE_FMT_S32P: packed = AV_SAMPLE_FMT_S32; break;
+    case AV_SAMPLE_FMT_FLTP: packed = AV_SAMPLE_FMT_FLT; break;
+    case AV_SAMPLE_FMT_DBLP: packed = AV_SAMPLE_FMT_DBL; break;
+    case AV_SAMPLE_FMT_S64P: packed = AV_SAMPLE_FMT_S64; break;
+    default: break;
+  }
+  FOnAudioHook(this, AIst->pts, samples, static_cast<Integer>(size), AFrame->sample_rate, channels, packed);
 }
 
 void TCustomFFmpeg::CopyPacket(TAVInputStream* AIst, TAVOutputStream* AOst, const AVPacket* APacket) {
@@ -1117,10 +1188,11 @@ void TCustomFFmpeg::WriteFrame(AVFormatContext* AContext, AVPacket* APacket, TAV
   }
   for (size_t i = 0; i < ready.size(); ++i) {
     AVPacket* p = ready[i];
-    // Encoders that are opened anew at a join seam start with their own
-    // delay; their first packets must not step back behind what is written.
+    // Decode times only ever grow, whatever the muxer tolerates: an input
+    // whose times step back (an encoder's delay at a join seam, overlapping
+    // audio) would otherwise give a file that players and ffmpeg reject.
     if (p->dts != NoPts && stream->last_dts != NoPts && p->dts <= stream->last_dts &&
-        !(AContext->oformat->flags & AVFMT_TS_NONSTRICT) && stream->st->codecpar->codec_type != AVMEDIA_TYPE_SUBTITLE) {
+        stream->st->codecpar->codec_type != AVMEDIA_TYPE_SUBTITLE) {
       const Int64 fixed = stream->last_dts + 1;
       if (p->pts != NoPts && p->pts < fixed) p->pts = fixed;
       p->dts = fixed;
@@ -1129,11 +1201,18 @@ void TCustomFFmpeg::WriteFrame(AVFormatContext* AContext, AVPacket* APacket, TAV
     const Int64 end = (p->pts != NoPts ? p->pts : p->dts) + std::max<Int64>(p->duration, 0);
     if (p->pts != NoPts || p->dts != NoPts)
       if (AOst->last_written == NoPts || end > AOst->last_written) AOst->last_written = end;
+    BeginGuardedIO();
     const int ret = FFAPI::av_interleaved_write_frame(AContext, p);
+    EndGuardedIO();
     FFAPI::av_packet_free(&p);
+    if (ret >= 0) ++Foutput_state[FJoinMode ? 0 : AOst->file_index].Packets;
+    if (ret == AVERROR_EXIT && FBroken) {
+      for (size_t k = i + 1; k < ready.size(); ++k) FFAPI::av_packet_free(&ready[k]);
+      throw TRunStopped();
+    }
     if (ret < 0) {
       for (size_t k = i + 1; k < ready.size(); ++k) FFAPI::av_packet_free(&ready[k]);
-      Fail(u"av_interleaved_write_frame(): " + FFUtils::ErrorText(U(FileNameOf(AContext).c_str()), ret));
+      Fail(u"av_interleaved_write_frame(): " + OutputErrorText(U(FileNameOf(AContext).c_str()), ret));
     }
   }
 }
@@ -1159,14 +1238,21 @@ void TCustomFFmpeg::FinishRun() {
       if (info->Adapter && Assigned(info->Adapter->OnWriteClose)) info->Adapter->OnWriteClose(info->Adapter);
       continue;
     }
+    BeginGuardedIO();
     const int ret = FFAPI::av_write_trailer(oc);
-    if (ret < 0) Fail(u"av_write_trailer(): " + FFUtils::ErrorText(U(FileNameOf(oc).c_str()), ret));
+    EndGuardedIO();
+    if (ret == AVERROR_EXIT && FBroken) throw TRunStopped();
+    if (ret < 0) Fail(u"av_write_trailer(): " + OutputErrorText(U(FileNameOf(oc).c_str()), ret));
     // An error kept in the I/O context (a full disk shows here) makes the
     // output unusable, so the run is not finished.
     if (oc->pb && !(oc->flags & AVFMT_FLAG_CUSTOM_IO) && !(oc->oformat->flags & AVFMT_NOFILE)) {
+      BeginGuardedIO();
       const int closed = FFAPI::avio_closep(&oc->pb);
-      if (closed < 0) Fail(FFUtils::ErrorText(U(FileNameOf(oc).c_str()), closed));
+      EndGuardedIO();
+      if (closed == AVERROR_EXIT && FBroken) throw TRunStopped();
+      if (closed < 0) Fail(OutputErrorText(U(FileNameOf(oc).c_str()), closed));
     }
+    Foutput_state[i].TrailerWritten = true;
   }
   PrintReport(true, -1);
   {
@@ -1217,6 +1303,7 @@ void TCustomFFmpeg::CleanupRun() {
       FFAPI::swr_free(&ost->resample);
       if (ost->img_resample_ctx) FFAPI::sws_freeContext(ost->img_resample_ctx);
       FFAPI::av_frame_free(&ost->resample_frame);
+      FFAPI::av_frame_free(&ost->last_picture);
       for (AVBSFContext*& bsf : ost->bsfs) FFAPI::av_bsf_free(&bsf);
       if (ost->graph) FFAPI::avfilter_graph_free(&ost->graph);
       FreeNativeStages(ost);

@@ -1,5 +1,7 @@
 #include "media/UnicodeProtocol.h"
 
+#include "media/DVDInput.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -124,6 +126,8 @@ AVIOContext* OpenIO(const char* AURL, int AFlags, int& AError) {
 
 void CloseIO(AVIOContext*& AContext) {
   if (!AContext) return;
+  // inputs of DVD titles are opened beside the protocol and closed with it
+  if (DVDInput::OwnsIO(AContext)) return DVDInput::CloseIO(AContext);
   FFAPI::avio_flush(AContext);
   auto* ctx = static_cast<TUnicodeContext*>(AContext->opaque);
   FFAPI::av_freep(&AContext->buffer);

@@ -84,6 +84,9 @@ class IDisplayDriver {
     (void)wnd;
     return 0;
   }
+  // Destroys the window NativeChild made for wnd, so that what wnd draws
+  // shows again; nothing when it has none.
+  virtual void ReleaseNativeChild(HWND wnd) { (void)wnd; }
 };
 
 namespace qvWm {
@@ -104,4 +107,6 @@ std::unique_ptr<IDisplayDriver> CreateDefaultDriver();
 // The display's own window for a child window that asks for one (see
 // IDisplayDriver::NativeChild): the X window id under X11, 0 without one.
 uint64_t NativeWindowOf(HWND wnd);
+// Gives that window up again (see IDisplayDriver::ReleaseNativeChild).
+void ReleaseNativeWindow(HWND wnd);
 }  // namespace qvWm

@@ -538,6 +538,9 @@ void SetDriveSources(const String& mountTable, const String& blockDevices);
 // The folder a drive's disc is mounted on ("D:\" -> "/media/user/DISC"),
 // empty without a disc or for an unknown drive.
 String DriveMountPoint(LPCWSTR root);
+// What holds a drive's disc: its device ("/dev/sr0") or, for a mounted
+// image, the image file; empty for an unknown drive.
+String DriveDevice(LPCWSTR root);
 // Reads the drive table now and sends WM_DEVICECHANGE (DBT_DEVICEARRIVAL or
 // DBT_DEVICEREMOVECOMPLETE, with a DEV_BROADCAST_VOLUME naming the drive) to
 // every top-level window for each disc that came or went since the last
@@ -560,7 +563,8 @@ void WaitForSound();
 
 // Offers "shell32.dll" to callers that bind its entries at run time: the
 // calls above by name, and the change notifications by ordinal (2 register,
-// 4 deregister, 644 lock, 645 unlock), which this system never sends.
+// 4 deregister, 644 lock, 645 unlock), which this system never sends; and
+// "oleacc.dll" with AccessibleObjectFromWindow and LresultFromObject.
 void RegisterModules();
 
 // The popup position kept from HELP_SETPOPUP_POS.

@@ -5,7 +5,8 @@
 // calls that take one answer E_HANDLE.
 //
 // The calls are offered as the built-in modules "uxtheme.dll" and
-// "dwmapi.dll" for callers that bind them by name (RegisterModules).
+// "dwmapi.dll", and GradientFill and AlphaBlend as "msimg32.dll", for
+// callers that bind them by name (RegisterModules).
 
 #include "core/Streams.h"
 #include "platform/WinGdi.h"
@@ -91,7 +92,8 @@ HRESULT DwmSetWindowAttribute(HWND window, DWORD attribute, const void* value, D
 BOOL DwmDefWindowProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result);
 
 namespace qvTheme {
-// Offers the calls above as "uxtheme.dll" and "dwmapi.dll". Calling it
-// again does nothing.
+// Offers the calls above as "uxtheme.dll" and "dwmapi.dll", and the
+// gradient and blending calls as "msimg32.dll". Calling it again restores
+// the real entry points of modules a test replaced.
 void RegisterModules();
 }  // namespace qvTheme

@@ -693,6 +693,8 @@ using OSVERSIONINFOEX = OSVERSIONINFOEXW;
 BOOL GetVersionEx(OSVERSIONINFOW* info);
 DWORD GetVersion();
 BOOL IsWow64Process(void* process, BOOL* wow64);
+// Answers TRUE: nothing is scaled for the screen's resolution.
+BOOL SetProcessDPIAware();
 
 namespace qvWm {
 struct TSystemVersion {
@@ -702,6 +704,9 @@ struct TSystemVersion {
 };
 void SetSystemVersion(const TSystemVersion& version);
 TSystemVersion SystemVersion();
+// Offers "user32.dll" to callers that bind its entries at run time
+// (SetProcessDPIAware).
+void RegisterModules();
 }  // namespace qvWm
 
 // Menus. Handles stay invalid once destroyed. A popup menu runs its own

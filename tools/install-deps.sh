@@ -7,7 +7,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   locales-all
   clang libclang-rt-14-dev
-  sqlite3
+  sqlite3 libsqlite3-dev
   libavcodec-dev libavformat-dev libavutil-dev libswscale-dev libavfilter-dev libavdevice-dev libswresample-dev
   libpng-dev
   libcairo2-dev libjpeg-dev libgif-dev libtiff-dev
@@ -15,6 +15,8 @@ packages=(
   libfontconfig-dev libfreetype-dev libfribidi-dev fonts-dejavu-core fonts-liberation
   # DVD authoring and the reading back of its description and folders.
   dvdauthor libxml2-utils lsdvd
+  # DVD discs read through libdvdread; the test disc's subpictures and image.
+  libdvdread-dev genisoimage
   # What the tests check results against: PNG files, regular expressions.
   pngcheck pcre2-utils
   # The X11 display and its smoke run on a private Xvfb.
@@ -24,6 +26,8 @@ packages=(
   ffmpeg
   # The encoders the converter's profiles need beyond Debian's default build (AMR).
   libavcodec-extra
+  # The player's video and audio output: the classic SDL 1.2, bound at run time.
+  libsdl1.2-dev libsdl1.2debian
 )
 
 missing=()

@@ -121,6 +121,34 @@ unsigned NearestIndex(const RGBQUAD* colors, Integer n, uint32_t v) {
   return best;
 }
 
+// Answers the nearest colour of a pixel from the colours already looked up:
+// pictures repeat few colours, and a search over 256 entries per pixel costs
+// seconds on a large picture.
+class TNearestCache {
+ public:
+  TNearestCache(const RGBQUAD* colors, Integer n) : FColors(colors), FCount(n) {}
+  unsigned Index(uint32_t rgb) {
+    if (FKeys.empty()) {
+      FKeys.assign(Size, 0xFFFFFFFFu);
+      FValues.assign(Size, 0);
+    }
+    const size_t slot = (rgb * 2654435761u) >> (32 - Bits);
+    if (FKeys[slot] != rgb) {
+      FKeys[slot] = rgb;
+      FValues[slot] = static_cast<unsigned char>(NearestIndex(FColors, FCount, rgb));
+    }
+    return FValues[slot];
+  }
+
+ private:
+  static constexpr int Bits = 10;
+  static constexpr size_t Size = size_t(1) << Bits;
+  const RGBQUAD* FColors;
+  Integer FCount;
+  std::vector<uint32_t> FKeys;  // 0xFFFFFFFF: empty (no 24-bit colour has it)
+  std::vector<unsigned char> FValues;
+};
+
 }  // namespace
 
 void EncodeDibRows(const BITMAPINFOHEADER& h, const RGBQUAD* colors, Integer numColors, const DWORD* masks,
@@ -130,6 +158,7 @@ void EncodeDibRows(const BITMAPINFOHEADER& h, const RGBQUAD* colors, Integer num
   const Integer height = h.biHeight < 0 ? -h.biHeight : h.biHeight;
   const bool bottomUp = h.biHeight > 0;
   const Int64 stride = DibStride(h.biWidth, h.biBitCount);
+  TNearestCache nearest(colors, numColors);
   for (Integer r = first; r < first + count && r < height && r < src.Height(); ++r) {
     if (r < 0) continue;
     unsigned char* d = bits + (bottomUp ? Int64(height - 1 - r) : Int64(r)) * stride;
@@ -142,7 +171,7 @@ void EncodeDibRows(const BITMAPINFOHEADER& h, const RGBQUAD* colors, Integer num
         case 4:
         case 8: {
           const Integer bpp = h.biBitCount;
-          const unsigned idx = numColors > 0 ? NearestIndex(colors, numColors, v & 0xFFFFFF) : 0;
+          const unsigned idx = numColors > 0 ? nearest.Index(v & 0xFFFFFF) : 0;
           const Int64 bit = Int64(x) * bpp;
           d[bit / 8] |= (unsigned char)(idx << (8 - bpp - (bit % 8)));
           break;

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "platform/ImageLimits.h"
 #include "platform/gdi/Objects.h"
 #include "platform/gdi/Surface.h"
 
@@ -100,7 +101,7 @@ bool ReadBmp(const unsigned char* data, size_t size, TDibImage& out, std::string
     return Fail(error, "BMP bit depth not supported");
   if (h.biWidth <= 0 || h.biHeight == 0 || h.biHeight == INT32_MIN) return Fail(error, "BMP size is invalid");
   const Int64 w = h.biWidth, ht = h.biHeight < 0 ? -Int64(h.biHeight) : Int64(h.biHeight);
-  if (w > 32768 || ht > 32768 || w * ht > (Int64(1) << 26)) return Fail(error, "BMP image too large");
+  if (!qvImage::ImageSizeAllowed(w, ht)) return Fail(error, "BMP image too large");
   const bool rle = h.biCompression == BI_RLE8 || h.biCompression == BI_RLE4;
   if (h.biCompression == BI_RLE8 && bpp != 8) return Fail(error, "BMP compression does not fit the bit depth");
   if (h.biCompression == BI_RLE4 && bpp != 4) return Fail(error, "BMP compression does not fit the bit depth");

@@ -2,8 +2,10 @@
 
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
+#include "platform/ImageLimits.h"
 #include "platform/gdi/Surface.h"
 
 namespace {
@@ -56,6 +58,14 @@ bool Encode(const TGdiSurface& s, bool withAlpha, FILE* file, std::vector<unsign
 void QuietError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 void QuietWarning(png_structp, png_const_charp) {}
 
+// libpng allocates (and clears) what a chunk's length claims before reading
+// it: a few bytes that claim a huge text chunk must not cost gigabytes. No
+// buffer of a picture within the size limit comes near this.
+png_voidp CappedMalloc(png_structp, png_alloc_size_t size) {
+  return size > qvImage::MaxPngChunkBytes ? nullptr : std::malloc(size);
+}
+void PlainFree(png_structp, png_voidp p) { std::free(p); }
+
 struct TReadSource {
   const unsigned char* Data;
   size_t Size, Pos;
@@ -84,7 +94,8 @@ bool EncodeSurfaceToPng(const TGdiSurface& surface, std::vector<unsigned char>& 
 
 std::unique_ptr<TGdiSurface> DecodePngToSurface(const unsigned char* data, size_t size) {
   if (size < 8 || png_sig_cmp(data, 0, 8) != 0) return nullptr;
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, QuietError, QuietWarning);
+  png_structp png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, nullptr, QuietError, QuietWarning, nullptr,
+                                             CappedMalloc, PlainFree);
   if (!png) return nullptr;
   png_infop info = png_create_info_struct(png);
   if (!info) {
@@ -103,8 +114,13 @@ std::unique_ptr<TGdiSurface> DecodePngToSurface(const unsigned char* data, size_
     return nullptr;
   }
   png_set_read_fn(png, &src, ReadFromMemory);
-  png_set_user_limits(png, 16384, 16384);
+  // libpng only warns about a chunk longer than this; the allocator refuses it.
+  png_set_user_limits(png, png_uint_32(qvImage::MaxImageSide), png_uint_32(qvImage::MaxImageSide));
+  png_set_chunk_malloc_max(png, qvImage::MaxPngChunkBytes);
+  png_set_chunk_cache_max(png, qvImage::MaxPngCachedChunks);
   png_read_info(png, info);
+  if (!qvImage::ImageSizeAllowed(png_get_image_width(png, info), png_get_image_height(png, info)))
+    png_error(png, "too large");
   png_set_expand(png);
   png_set_strip_16(png);
   png_set_gray_to_rgb(png);

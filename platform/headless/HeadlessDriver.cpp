@@ -99,6 +99,8 @@ uint64_t THeadlessDriver::NativeChild(HWND wnd) {
   return it->second;
 }
 
+void THeadlessDriver::ReleaseNativeChild(HWND wnd) { FNativeIds.erase(wnd); }
+
 void THeadlessDriver::SetMonitors(const std::vector<TMonitorDesc>& monitors) {
   if (monitors.empty()) return;
   bool screens = monitors.size() != FMonitors.size(), work = screens;

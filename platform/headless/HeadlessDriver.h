@@ -40,6 +40,7 @@ class THeadlessDriver : public IDisplayDriver {
   void Wake() override;
   // Stands in for a display window: a fixed made-up id per window.
   uint64_t NativeChild(HWND wnd) override;
+  void ReleaseNativeChild(HWND wnd) override;
 
   // Screens: one 1024 x 768 screen with a 40-pixel task bar at the bottom
   // until the test says otherwise.

@@ -79,9 +79,8 @@ BOOL DwmDefWindowProc(HWND, UINT, WPARAM, LPARAM, LRESULT* result) {
 namespace qvTheme {
 
 void RegisterModules() {
-  static bool done = false;
-  if (done) return;
-  done = true;
+  // Registering again puts the real entry points back after a test swapped
+  // a module for a fake of its own.
 #define QV_ENTRY(f) {#f, 0, reinterpret_cast<void*>(&f)}
   qvDynLib::RegisterBuiltinModule(
       u"uxtheme.dll",
@@ -97,6 +96,7 @@ void RegisterModules() {
                                   {QV_ENTRY(DwmIsCompositionEnabled), QV_ENTRY(DwmExtendFrameIntoClientArea),
                                    QV_ENTRY(DwmGetWindowAttribute), QV_ENTRY(DwmSetWindowAttribute),
                                    QV_ENTRY(DwmDefWindowProc)});
+  qvDynLib::RegisterBuiltinModule(u"msimg32.dll", {QV_ENTRY(GradientFill), QV_ENTRY(AlphaBlend)});
 #undef QV_ENTRY
 }
 

@@ -1,13 +1,12 @@
 // Decoding and encoding of image files into premultiplied ARGB pictures.
 
-#include <csetjmp>
 #include <cstdio>
 #include <cstring>
 
 #include <gif_lib.h>
-#include <jpeglib.h>
 #include <tiffio.h>
 
+#include "platform/JpegCodec.h"
 #include "platform/gdi/Bmp.h"
 #include "platform/gdi/Surface.h"
 #include "platform/imaging/ImagingObjects.h"
@@ -29,23 +28,10 @@ bool Allocate(TGpPicture& image, INT width, INT height) {
 namespace {
 
 bool SizeAllowed(uint64_t w, uint64_t h) {
-  return w > 0 && h > 0 && w <= uint64_t(MaxSide) && h <= uint64_t(MaxSide) && w * h <= uint64_t(MaxPixels);
+  return w <= uint64_t(INT64_MAX) && h <= uint64_t(INT64_MAX) && qvImage::ImageSizeAllowed(int64_t(w), int64_t(h));
 }
 
 uint32_t ReadBE32(const BYTE* p) { return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3]; }
-
-// ---- JPEG ----
-
-struct TJpegError {
-  jpeg_error_mgr Mgr;
-  jmp_buf Jump;
-};
-
-void JpegErrorExit(j_common_ptr info) {
-  auto* err = reinterpret_cast<TJpegError*>(info->err);
-  longjmp(err->Jump, 1);
-}
-void JpegQuiet(j_common_ptr, int) {}
 
 // ---- GIF ----
 
@@ -116,14 +102,6 @@ bool HasAlpha(const TGpPicture& image) {
   return false;
 }
 
-void PutLE16(std::vector<BYTE>& o, uint32_t v) {
-  o.push_back(BYTE(v));
-  o.push_back(BYTE(v >> 8));
-}
-void PutLE32(std::vector<BYTE>& o, uint32_t v) {
-  PutLE16(o, v & 0xFFFF);
-  PutLE16(o, v >> 16);
-}
 
 }  // namespace
 
@@ -145,61 +123,15 @@ GpStatus DecodePng(const BYTE* data, size_t size, TGpPicture& out) {
 
 GpStatus DecodeJpeg(const BYTE* data, size_t size, TGpPicture& out) {
   if (size < 3 || data[0] != 0xFF || data[1] != 0xD8) return UnknownImageFormat;
-  jpeg_decompress_struct info;
-  TJpegError err;
-  info.err = jpeg_std_error(&err.Mgr);
-  err.Mgr.error_exit = JpegErrorExit;
-  err.Mgr.emit_message = JpegQuiet;
-  // Kept behind a pointer so the state survives a long jump.
-  struct TState {
-    std::vector<BYTE> Row;
-  } state;
-  TState* const st = &state;
-  TGpPicture* const result = &out;
-  if (setjmp(err.Jump)) {
-    jpeg_destroy_decompress(&info);
-    result->Owned.clear();
-    return InvalidParameter;
+  qvJpeg::TPicture picture;
+  if (qvJpeg::Decode(data, size, qvJpeg::TDecodeOptions(), picture) != 0) return InvalidParameter;
+  if (!Allocate(out, picture.Width, picture.Height)) return OutOfMemory;
+  for (INT y = 0; y < out.Height; ++y) {
+    const BYTE* s = picture.Pixels.data() + size_t(y) * size_t(out.Width) * 3;
+    uint32_t* d = out.Row(y);
+    for (INT x = 0; x < out.Width; ++x, s += 3) d[x] = 0xFF000000u | (uint32_t(s[2]) << 16) | (uint32_t(s[1]) << 8) | s[0];
   }
-  jpeg_create_decompress(&info);
-  jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
-  if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK || !SizeAllowed(info.image_width, info.image_height)) {
-    jpeg_destroy_decompress(&info);
-    return InvalidParameter;
-  }
-  const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
-  info.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
-  jpeg_start_decompress(&info);
-  if (!Allocate(*result, INT(info.output_width), INT(info.output_height))) {
-    jpeg_destroy_decompress(&info);
-    return OutOfMemory;
-  }
-  const int comps = info.output_components;
-  st->Row.resize(size_t(info.output_width) * size_t(comps));
-  while (info.output_scanline < info.output_height) {
-    JSAMPROW row = st->Row.data();
-    const INT y = INT(info.output_scanline);
-    if (jpeg_read_scanlines(&info, &row, 1) != 1) break;
-    uint32_t* d = result->Row(y);
-    for (INT x = 0; x < result->Width; ++x) {
-      const BYTE* p = st->Row.data() + size_t(x) * size_t(comps);
-      uint32_t r, g, b;
-      if (comps == 4) {
-        // Adobe writes CMYK inverted: the values are already 255 - ink.
-        r = uint32_t(p[0]) * p[3] / 255;
-        g = uint32_t(p[1]) * p[3] / 255;
-        b = uint32_t(p[2]) * p[3] / 255;
-      } else if (comps == 3) {
-        r = p[0], g = p[1], b = p[2];
-      } else {
-        r = g = b = p[0];
-      }
-      d[x] = 0xFF000000u | (r << 16) | (g << 8) | b;
-    }
-  }
-  jpeg_finish_decompress(&info);
-  jpeg_destroy_decompress(&info);
-  result->RawFormat = ImageFormatJPEG;
+  out.RawFormat = ImageFormatJPEG;
   return Ok;
 }
 
@@ -231,28 +163,55 @@ GpStatus DecodeBmp(const BYTE* data, size_t size, TGpPicture& out) {
   return Ok;
 }
 
+// Reads record by record up to the first frame: its descriptor is checked
+// against the size limit before any pixel memory is taken for it (the file's
+// screen size says nothing about its frames').
 GpStatus DecodeGif(const BYTE* data, size_t size, TGpPicture& out) {
   if (size < 6 || std::memcmp(data, "GIF", 3) != 0) return UnknownImageFormat;
   TGifSource src{data, size, 0};
   int error = 0;
   GifFileType* gif = DGifOpen(&src, GifRead, &error);
   if (!gif) return InvalidParameter;
-  if (!SizeAllowed(uint64_t(gif->SWidth), uint64_t(gif->SHeight)) || DGifSlurp(gif) != GIF_OK ||
-      gif->ImageCount < 1) {
-    DGifCloseFile(gif, &error);
-    return InvalidParameter;
-  }
-  const SavedImage& frame = gif->SavedImages[0];
-  const ColorMapObject* map = frame.ImageDesc.ColorMap ? frame.ImageDesc.ColorMap : gif->SColorMap;
+  struct TCloser {
+    GifFileType* Gif;
+    ~TCloser() {
+      int e = 0;
+      DGifCloseFile(Gif, &e);
+    }
+  } closer{gif};
+  if (!SizeAllowed(uint64_t(gif->SWidth), uint64_t(gif->SHeight))) return InvalidParameter;
   int transparent = -1;
-  GraphicsControlBlock gcb;
-  if (DGifSavedExtensionToGCB(gif, 0, &gcb) == GIF_OK) transparent = gcb.TransparentColor;
-  if (!map || !Allocate(out, gif->SWidth, gif->SHeight)) {
-    DGifCloseFile(gif, &error);
-    return map ? OutOfMemory : InvalidParameter;
+  for (;;) {
+    GifRecordType type;
+    if (DGifGetRecordType(gif, &type) != GIF_OK || type == TERMINATE_RECORD_TYPE) return InvalidParameter;
+    if (type == EXTENSION_RECORD_TYPE) {
+      int code = 0;
+      GifByteType* block = nullptr;
+      if (DGifGetExtension(gif, &code, &block) != GIF_OK) return InvalidParameter;
+      GraphicsControlBlock gcb;
+      if (code == GRAPHICS_EXT_FUNC_CODE && block && DGifExtensionToGCB(block[0], block + 1, &gcb) == GIF_OK)
+        transparent = gcb.TransparentColor;
+      while (block)
+        if (DGifGetExtensionNext(gif, &block) != GIF_OK) return InvalidParameter;
+      continue;
+    }
+    if (type == IMAGE_DESC_RECORD_TYPE) break;
   }
+  if (DGifGetImageDesc(gif) != GIF_OK) return InvalidParameter;
+  const GifImageDesc d = gif->Image;
+  if (!SizeAllowed(uint64_t(d.Width), uint64_t(d.Height))) return InvalidParameter;
+  const ColorMapObject* map = d.ColorMap ? d.ColorMap : gif->SColorMap;
+  if (!map) return InvalidParameter;
+  std::vector<GifPixelType> raster(size_t(d.Width) * size_t(d.Height));
+  // Interlaced frames store every 8th row from 0, every 8th from 4, every
+  // 4th from 2, then every 2nd from 1.
+  static const int starts[] = {0, 4, 2, 1}, steps[] = {8, 8, 4, 2};
+  const int passes = d.Interlace ? 4 : 1;
+  for (int pass = 0; pass < passes; ++pass)
+    for (int y = d.Interlace ? starts[pass] : 0; y < d.Height; y += d.Interlace ? steps[pass] : 1)
+      if (DGifGetLine(gif, raster.data() + size_t(y) * size_t(d.Width), d.Width) != GIF_OK) return InvalidParameter;
+  if (!Allocate(out, gif->SWidth, gif->SHeight)) return OutOfMemory;
   // The first frame over a transparent screen.
-  const GifImageDesc& d = frame.ImageDesc;
   for (int y = 0; y < d.Height; ++y) {
     const int ty = d.Top + y;
     if (ty < 0 || ty >= out.Height) continue;
@@ -260,13 +219,12 @@ GpStatus DecodeGif(const BYTE* data, size_t size, TGpPicture& out) {
     for (int x = 0; x < d.Width; ++x) {
       const int tx = d.Left + x;
       if (tx < 0 || tx >= out.Width) continue;
-      const int index = frame.RasterBits[size_t(y) * size_t(d.Width) + size_t(x)];
+      const int index = raster[size_t(y) * size_t(d.Width) + size_t(x)];
       if (index == transparent || index >= map->ColorCount) continue;
       const GifColorType& c = map->Colors[index];
       row[tx] = 0xFF000000u | (uint32_t(c.Red) << 16) | (uint32_t(c.Green) << 8) | c.Blue;
     }
   }
-  DGifCloseFile(gif, &error);
   out.RawFormat = ImageFormatGIF;
   return Ok;
 }
@@ -324,80 +282,40 @@ GpStatus EncodePng(const TGpPicture& image, std::vector<BYTE>& out) {
 }
 
 GpStatus EncodeBmp(const TGpPicture& image, std::vector<BYTE>& out) {
+  // 32 bits only when some pixel is not opaque.
   const bool alpha = HasAlpha(image);
-  const uint32_t bpp = alpha ? 32 : 24;
-  const uint32_t stride = ((uint32_t(image.Width) * bpp + 31) / 32) * 4;
-  const uint32_t bits = stride * uint32_t(image.Height);
-  out.clear();
-  out.push_back('B');
-  out.push_back('M');
-  PutLE32(out, 54 + bits);
-  PutLE32(out, 0);
-  PutLE32(out, 54);
-  PutLE32(out, 40);
-  PutLE32(out, uint32_t(image.Width));
-  PutLE32(out, uint32_t(image.Height));
-  PutLE16(out, 1);
-  PutLE16(out, bpp);
-  PutLE32(out, 0);  // BI_RGB
-  PutLE32(out, bits);
-  PutLE32(out, 2835);
-  PutLE32(out, 2835);
-  PutLE32(out, 0);
-  PutLE32(out, 0);
-  for (INT y = image.Height - 1; y >= 0; --y) {
-    const size_t start = out.size();
-    for (INT x = 0; x < image.Width; ++x) {
-      const uint32_t p = alpha ? Unpremultiply(image.Row(y)[x]) : image.Row(y)[x];
-      out.push_back(BYTE(p));
-      out.push_back(BYTE(p >> 8));
-      out.push_back(BYTE(p >> 16));
-      if (alpha) out.push_back(BYTE(p >> 24));
-    }
-    out.resize(start + stride, 0);
-  }
-  return Ok;
+  qvGdi::TDibImage dib;
+  dib.Header.biSize = sizeof(BITMAPINFOHEADER);
+  dib.Header.biWidth = image.Width;
+  dib.Header.biHeight = image.Height;
+  dib.Header.biPlanes = 1;
+  dib.Header.biBitCount = 32;
+  dib.Pixels.resize(size_t(image.Width) * size_t(image.Height));
+  for (INT y = 0; y < image.Height; ++y)
+    for (INT x = 0; x < image.Width; ++x) dib.Pixels[size_t(y) * size_t(image.Width) + size_t(x)] = Unpremultiply(image.Row(y)[x]);
+  HBITMAP bitmap = qvGdi::CreateBitmapFromDib(dib);
+  if (!bitmap) return GenericError;
+  const bool ok = qvGdi::WriteBmp(bitmap, out, alpha ? 32 : 24);
+  DeleteObject(bitmap);
+  return ok ? Ok : GenericError;
 }
 
 GpStatus EncodeJpeg(const TGpPicture& image, int quality, std::vector<BYTE>& out) {
   if (image.Width < 1 || image.Height < 1) return InvalidParameter;
-  jpeg_compress_struct info;
-  TJpegError err;
-  info.err = jpeg_std_error(&err.Mgr);
-  err.Mgr.error_exit = JpegErrorExit;
-  unsigned char* buffer = nullptr;
-  unsigned long length = 0;
-  std::vector<BYTE> row(size_t(image.Width) * 3);
-  if (setjmp(err.Jump)) {
-    jpeg_destroy_compress(&info);
-    free(buffer);
-    return GenericError;
-  }
-  jpeg_create_compress(&info);
-  jpeg_mem_dest(&info, &buffer, &length);
-  info.image_width = JDIMENSION(image.Width);
-  info.image_height = JDIMENSION(image.Height);
-  info.input_components = 3;
-  info.in_color_space = JCS_RGB;
-  jpeg_set_defaults(&info);
-  jpeg_set_quality(&info, quality, TRUE);
-  jpeg_start_compress(&info, TRUE);
-  for (INT y = 0; y < image.Height; ++y) {
-    // Transparent parts come out black, as over an empty background.
-    for (INT x = 0; x < image.Width; ++x) {
+  // Transparent parts come out black, as over an empty background.
+  std::vector<BYTE> rows(size_t(image.Width) * size_t(image.Height) * 3);
+  BYTE* d = rows.data();
+  for (INT y = 0; y < image.Height; ++y)
+    for (INT x = 0; x < image.Width; ++x, d += 3) {
       const uint32_t p = image.Row(y)[x];
-      row[size_t(x) * 3] = BYTE(p >> 16);
-      row[size_t(x) * 3 + 1] = BYTE(p >> 8);
-      row[size_t(x) * 3 + 2] = BYTE(p);
+      d[0] = BYTE(p), d[1] = BYTE(p >> 8), d[2] = BYTE(p >> 16);
     }
-    JSAMPROW r = row.data();
-    jpeg_write_scanlines(&info, &r, 1);
-  }
-  jpeg_finish_compress(&info);
-  jpeg_destroy_compress(&info);
-  out.assign(buffer, buffer + length);
-  free(buffer);
-  return Ok;
+  qvJpeg::TEncodeInput in;
+  in.Width = image.Width;
+  in.Height = image.Height;
+  in.Pixels = rows.data();
+  in.Quality = quality;
+  return qvJpeg::Encode(in, out) == 0 ? Ok : GenericError;
 }
 
 GpStatus EncodeTiff(const TGpPicture& image, std::vector<BYTE>& out) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/Imaging.h"
+#include "platform/ImageLimits.h"
 
 // A 32-bit premultiplied ARGB picture. Pixels are either owned or the
 // caller's memory (GdipCreateBitmapFromScan0 with a buffer).
@@ -105,10 +106,10 @@ GpStatus EncodeImage(const TGpPicture& image, const CLSID& encoder, int quality,
 
 // Sets up an owned, cleared picture; false when the size is refused.
 bool Allocate(TGpPicture& image, INT width, INT height);
-// Largest side and area accepted for a picture: 64 MB of pixels, so a small
-// file that claims a huge picture costs little.
-constexpr INT MaxSide = 16384;
-constexpr int64_t MaxPixels = int64_t(1) << 24;
+// Largest side and area accepted for a picture: the limit of every image
+// reader, so a small file that claims a huge picture costs little.
+constexpr INT MaxSide = INT(qvImage::MaxImageSide);
+constexpr int64_t MaxPixels = qvImage::MaxImagePixels;
 
 inline uint32_t Premultiply(uint32_t argb) {
   const uint32_t a = argb >> 24;

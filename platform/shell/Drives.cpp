@@ -340,6 +340,11 @@ String DriveMountPoint(LPCWSTR root) {
   return root && LetterOf(root) && FindDrive(root, d) ? d.MountPoint : String();
 }
 
+String DriveDevice(LPCWSTR root) {
+  TDrive d;
+  return root && LetterOf(root) && FindDrive(root, d) ? d.Device : String();
+}
+
 void PollDrives() {
   std::map<Char, String> now;
   for (const auto& d : ReadDrives())

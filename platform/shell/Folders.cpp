@@ -108,8 +108,7 @@ String BaseFolder(const char16_t* variable, const char16_t* fallback) {
   return home.empty() ? String() : home + fallback;
 }
 
-// One entry of user-dirs.dirs: KEY="$HOME/Name" or KEY="/absolute". "$HOME"
-// alone means the user switched the folder off.
+// The folder a user-dirs.dirs names for key, from the file's lines.
 String UserDir(const char16_t* key) {
   const String config = BaseFolder(u"XDG_CONFIG_HOME", u"/.config");
   if (config.empty()) return String();
@@ -121,7 +120,19 @@ String UserDir(const char16_t* key) {
   } catch (...) {
     return String();
   }
-  const String prefix = String(key) + u"=";
+  return qvShell::UserDirOfLines(lines, key, HomeFolder());
+}
+
+bool IsVirtualCsidl(int csidl) { return csidl == CSIDL_DRIVES; }
+
+}  // namespace
+
+namespace qvShell {
+
+// One entry of user-dirs.dirs: KEY="$HOME/Name" or KEY="/absolute". "$HOME"
+// alone means the user switched the folder off.
+String UserDirOfLines(const TStrings& lines, const String& key, const String& home) {
+  const String prefix = key + u"=";
   String found;
   for (Integer i = 0; i < lines.Count(); ++i) {
     const String line = Trim(lines.Strings(i));
@@ -139,17 +150,10 @@ String UserDir(const char16_t* key) {
     const String rest = found.substr(5);
     if (rest.empty() || rest == u"/") return String();
     if (rest[0] != PathDelim) return String();
-    const String home = HomeFolder();
     return home.empty() ? String() : ExcludeTrailingPathDelimiter(home + rest);
   }
   return ExcludeTrailingPathDelimiter(AbsoluteOrEmpty(found));
 }
-
-bool IsVirtualCsidl(int csidl) { return csidl == CSIDL_DRIVES; }
-
-}  // namespace
-
-namespace qvShell {
 
 String SpecialFolderPath(int csidl) {
   switch (csidl & ~CSIDL_FLAG_MASK) {

@@ -43,6 +43,8 @@ void RegisterModules() {
        {nullptr, 4, reinterpret_cast<void*>(&ChangeNotifyDeregister)},
        {nullptr, 644, reinterpret_cast<void*>(&ChangeNotificationLock)},
        {nullptr, 645, reinterpret_cast<void*>(&ChangeNotificationUnlock)}});
+  qvDynLib::RegisterBuiltinModule(u"oleacc.dll", {QV_ENTRY("AccessibleObjectFromWindow", &AccessibleObjectFromWindow),
+                                                  QV_ENTRY("LresultFromObject", &LresultFromObject)});
 #undef QV_ENTRY
 }
 

@@ -4,6 +4,8 @@
 
 #include "platform/WinShell.h"
 
+class TStrings;
+
 namespace qvShell {
 
 // True when a script answered (into answer); false when the real window is
@@ -41,4 +43,7 @@ String ItemPath(PCIDLIST_ABSOLUTE pidl);
 String DisplayNameOfPath(const String& path);
 // The folder of a special-folder id, empty when the system names none.
 String SpecialFolderPath(int csidl);
+// The folder that the lines of a user-dirs.dirs name for key
+// ("XDG_VIDEOS_DIR"); empty when none, or when it is switched off.
+String UserDirOfLines(const TStrings& lines, const String& key, const String& home);
 }  // namespace qvShell

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/DynLib.h"
 #include "platform/wm/WmState.h"
 
 namespace {
@@ -53,6 +54,16 @@ BOOL IsWow64Process(void*, BOOL* wow64) {
   *wow64 = Version().Wow64 ? TRUE : FALSE;
   return TRUE;
 }
+
+// Windows are never scaled here, so declaring awareness changes nothing.
+BOOL SetProcessDPIAware() { return TRUE; }
+
+namespace qvWm {
+void RegisterModules() {
+  qvDynLib::RegisterBuiltinModule(u"user32.dll",
+                                  {{"SetProcessDPIAware", 0, reinterpret_cast<void*>(&SetProcessDPIAware)}});
+}
+}  // namespace qvWm
 
 namespace {
 LOGFONTW UiFont(LONG weight = 400) {

@@ -25,4 +25,5 @@ std::unique_ptr<IDisplayDriver> CreateDefaultDriver() {
 }
 
 uint64_t NativeWindowOf(HWND wnd) { return Driver().NativeChild(wnd); }
+void ReleaseNativeWindow(HWND wnd) { Driver().ReleaseNativeChild(wnd); }
 }  // namespace qvWm

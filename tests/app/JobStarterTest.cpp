@@ -3,6 +3,8 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <mutex>
 
 #include "MediaTestSupport.h"
@@ -11,6 +13,7 @@
 #include "app/JobTable.h"
 #include "app/ProfileGrid.h"
 #include "app/ProfileTable.h"
+#include "app/Settings.h"
 #include "core/Threads.h"
 #include "core/Utf.h"
 #include "media/FFEncoder.h"
@@ -304,6 +307,152 @@ TEST_F(JobStarterTest, TheJpegImageRoadWritesNumberedJpegFrames) {
     EXPECT_EQ(static_cast<unsigned char>(data[1]), 0xD8);
   }
   EXPECT_FALSE(std::filesystem::exists(dir / "11.jpg"));
+}
+
+}  // namespace
+
+namespace {
+
+// Every file under a folder with a hash of its content, by relative path.
+std::map<std::string, size_t> Snapshot(const std::filesystem::path& AFolder) {
+  std::map<std::string, size_t> files;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(AFolder))
+    if (e.is_regular_file())
+      files[std::filesystem::relative(e.path(), AFolder).string()] = std::hash<std::string>()(qvTest::ReadFile(e.path()));
+  return files;
+}
+
+class JobEndTest : public JobStarterTest {
+ protected:
+  void SetUp() override {
+    JobStarterTest::SetUp();
+    Saved = Settings::ConverterSettings();
+    Settings::ConverterSettings().Overwrite = false;
+  }
+  void TearDown() override {
+    Settings::ConverterSettings() = Saved;
+    JobStarterTest::TearDown();
+  }
+  std::string Make(const char* AName, const char* AVideo, const char* AAudio) {
+    const std::string path = (Temp.Path() / AName).string();
+    TClipSpec spec;
+    spec.Width = 64;
+    spec.Height = 48;
+    spec.Seconds = 0.4;
+    spec.VideoCodec = AVideo;
+    spec.AudioCodec = AAudio;
+    MakeClip(path, spec);
+    return path;
+  }
+  void Plant(const char* AName, const std::string& AContent) {
+    std::filesystem::create_directories((Temp.Path() / AName).parent_path());
+    qvTest::WriteFile(Temp.Path() / AName, AContent);
+  }
+  // The end word of the job and the message its row shows.
+  std::pair<String, String> Run(TJobRow& ARow) {
+    TJobStarter starter(&Encoder);
+    if (!starter.StartConvert(ARow)) return {u"Fail", starter.Message()};
+    if (!WaitForEnd()) return {u"Fail", W(LastError)};
+    return {u"Success", String()};
+  }
+  qvApp::TConverterSettings Saved;
+};
+
+// Odd inputs and odd timing: each row ends as stated, says why when it
+// fails, writes only the files it names, and never changes a file that
+// was there before the job.
+TEST_F(JobEndTest, NoJobChangesAFileThatWasThereAndEveryFailureSaysWhy) {
+  std::vector<std::string> frames;
+  for (int i = 1; i <= 10; ++i) frames.push_back("shots_1/" + std::to_string(i) + ".bmp");
+  struct Case {
+    const char* Name;
+    std::function<TJobRow()> Queue;       // makes the sources and queues the job
+    std::function<void()> BeforeStart;    // what happens between queueing and start
+    std::function<std::pair<String, String>(TJobRow&)> Run;
+    const char* End;
+    std::string Message;                  // "<dir>" stands for the test folder
+    std::vector<std::string> Written;     // the only new files
+    std::string Target;
+  };
+  const std::string dir = Temp.Path().string();
+  auto run = [this](TJobRow& r) { return Run(r); };
+  const std::vector<Case> cases = {
+      {"a file planted at the output name after queueing",
+       [&] { return ProfileJob(u"MP4", Make("clip.mkv", "mpeg4", "mp2"), "clip_new"); },
+       [&] { Plant("clip_new.mp4", "the user's own clip"); }, run, "Success", "", {"clip_new_1.mp4"},
+       "<dir>/clip_new_1.mp4"},
+      {"a picture folder of the source's name holding the user's pictures",
+       [&] { return ProfileJob(u"Images/Pictures", Make("shots.mkv", "mpeg4", "mp2"), "shots_new"); },
+       [&] { Plant("shots/1.bmp", "the user's picture"); }, run, "Success", "", frames, ""},
+      {"a source without video given a video profile",
+       [&] { return ProfileJob(u"MP4", Make("tone.mka", "", "mp2"), "tone_new"); }, [] {}, run, "Fail",
+       "The file \"<dir>/tone.mka\" has no video stream.\n\rThe \"MP4\" output needs one.", {}, ""},
+      {"a source without video given the DVD profile",
+       [&] { return ProfileJob(u"DVD", Make("tone.mka", "", "mp2"), "tone_new"); }, [] {}, run, "Fail",
+       "The file \"<dir>/tone.mka\" has no video stream.\n\rThe \"DVD\" output needs one.", {}, ""},
+      {"a silent video given an audio-only profile",
+       [&] { return ProfileJob(u"MP3", Make("silent.mkv", "mpeg4", ""), "silent_new"); }, [] {}, run, "Fail",
+       "The file \"<dir>/silent.mkv\" has no audio stream.\n\rThe \"MP3\" output needs one.", {}, ""},
+      {"a join whose second source has no video",
+       [&] {
+         const std::string a = Make("a.mkv", "mpeg4", "mp2"), b = Make("b.mka", "", "mp2");
+         TJobRow row = ProfileJob(u"MKV", a, "a_new");
+         row.Task = u"Join";
+         String why;
+         EXPECT_TRUE(JobTable::SaveJoinList({W(a), W(b)}, row.RecordIndex, why)) << S(why);
+         return row;
+       },
+       [] {}, run, "Fail", "The file \"<dir>/b.mka\" has no video stream.\n\rThe \"MKV\" output needs one.", {}, ""},
+      {"a silent video given a video profile",
+       [&] { return ProfileJob(u"MKV", Make("silent.mkv", "mpeg4", ""), "silent_new"); }, [] {}, run, "Success", "",
+       {"silent_new.mkv"}, "<dir>/silent_new.mkv"},
+      {"dvdauthor given a stream it refuses",
+       [&] {
+         TJobRow row = ProfileJob(u"DVD", Make("movie.mkv", "mpeg4", "mp2"), "movie_new");
+         Plant("movie_new.mpg", "not an MPEG program stream");
+         return row;
+       },
+       [] {},
+       [](TJobRow& r) {
+         const TDVDAuthoringResult a = DVDAuthoring::AuthorDVDJob(r.RecordIndex);
+         EXPECT_NE(S(a.Log).find("DVDAuthor::dvdauthor, version"), std::string::npos) << "the log keeps it all";
+         return std::make_pair(DVDAuthoring::FinishDVDAuthoring(a, JobTable::Job(r.RecordIndex).OutputFile), a.ErrorText);
+       },
+       "Fail", "ERR:  Partial sector read (26 bytes at inoffset 0)", {}, ""},
+  };
+  auto expand = [&](std::string s) {
+    for (size_t at; (at = s.find("<dir>")) != std::string::npos;) s.replace(at, 5, dir);
+    return s;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::filesystem::remove_all(Temp.Path());
+    std::filesystem::create_directories(Temp.Path());
+    JobTable::ClearJobTables();
+    Notices.clear();
+    LastError.clear();
+    TJobRow row = c.Queue();
+    c.BeforeStart();
+    const auto before = Snapshot(Temp.Path());
+    const auto [end, message] = c.Run(row);
+    const auto after = Snapshot(Temp.Path());
+    EXPECT_EQ(S(end), c.End) << S(message);
+    EXPECT_EQ(S(message), expand(c.Message));
+    for (const auto& [name, hash] : before) {
+      const auto now = after.find(name);
+      EXPECT_TRUE(now != after.end() && now->second == hash) << name << " was changed or removed";
+    }
+    std::vector<std::string> written;
+    for (const auto& f : after)
+      if (!before.count(f.first)) written.push_back(f.first);
+    std::vector<std::string> expected = c.Written;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(written, expected);
+    if (!c.Target.empty()) {
+      EXPECT_EQ(S(row.Target), expand(c.Target));
+      EXPECT_EQ(S(JobTable::Job(row.RecordIndex).OutputFile), expand(c.Target));
+    }
+  }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "tests/support/TestSupport.h"
 
 using namespace JobTable;
+using qvApp::TConverterSettings;
 
 namespace {
 
@@ -156,4 +157,47 @@ TEST_F(OutputNamingTest, AFileOnDiskIsAvoidedUnlessOverwritingIsAllowed) {
   EXPECT_EQ(OutputNaming::GenerateOutputFile(Folder() + u"/clip.mp4", u".mp4", u"new", FSettings),
             Folder() + u"/clip_new.mp4");
   EXPECT_EQ(qvTest::ReadFile(FDir.Path() / "clip_new.mp4"), "earlier run");
+}
+
+// What a queued job writes when its name was taken on disk since queueing.
+TEST_F(OutputNamingTest, AtStartATakenNameGivesWayToTheNextFreeOneOfItsSeries) {
+  const String out = Folder();
+  auto plant = [&](const char* name) { qvTest::WriteFile(FDir.Path() / name, "user's"); };
+  plant("clip_new.mp4");
+  plant("take_new_3.mp4");
+  plant("take_new_4.mp4");
+  plant("v_2024_new.mp4");
+  std::filesystem::create_directories(FDir.Path() / "movie_new" / "VIDEO_TS");
+  std::filesystem::create_directories(FDir.Path() / "empty_new");
+  Job(7).OutputFile = out + u"/clip_new_1.mp4";  // another job will write this one
+  FSettings.Overwrite = false;
+  struct Case {
+    String Queued;
+    bool Dvd;
+    String Expected;
+  } cases[] = {
+      {out + u"/free_new.mp4", false, out + u"/free_new.mp4"},
+      {out + u"/clip_new.mp4", false, out + u"/clip_new_2.mp4"},        // _1 belongs to job 7
+      {out + u"/take_new_3.mp4", false, out + u"/take_new_5.mp4"},      // counting goes on from 3
+      {out + u"/v_2024_new.mp4", false, out + u"/v_2024_new_1.mp4"},
+      {out + u"/movie_new.mpg", true, out + u"/movie_new_1.mpg"},       // its DVD folder holds a disc
+      {out + u"/empty_new.mpg", true, out + u"/empty_new.mpg"},         // an empty folder is filled
+      {out + u"/empty_new.mpg", false, out + u"/empty_new.mpg"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(OutputNaming::NameFreeAtStart(c.Queued, 0, c.Dvd, FSettings), c.Expected) << StringToUTF8(c.Queued);
+  // The job's own record never counts against its name.
+  EXPECT_EQ(OutputNaming::NameFreeAtStart(out + u"/clip_new_1.mp4", 7, false, FSettings), out + u"/clip_new_1.mp4");
+  // Frames go to a folder that is missing or empty; one with pictures is kept.
+  plant("shots");
+  std::filesystem::create_directories(FDir.Path() / "pics");
+  plant("pics/1.jpg");
+  std::filesystem::create_directories(FDir.Path() / "pics_1");
+  EXPECT_EQ(OutputNaming::FrameFolderFreeAtStart(out + u"/new", FSettings), out + u"/new");
+  EXPECT_EQ(OutputNaming::FrameFolderFreeAtStart(out + u"/pics", FSettings), out + u"/pics_1");
+  EXPECT_EQ(OutputNaming::FrameFolderFreeAtStart(out + u"/shots", FSettings), out + u"/shots_1");
+
+  FSettings.Overwrite = true;
+  EXPECT_EQ(OutputNaming::NameFreeAtStart(out + u"/clip_new.mp4", 0, false, FSettings), out + u"/clip_new.mp4");
+  EXPECT_EQ(OutputNaming::FrameFolderFreeAtStart(out + u"/pics", FSettings), out + u"/pics");
 }

@@ -6,6 +6,8 @@
 #include "core/Utf.h"
 #include "tests/support/TestSupport.h"
 
+using qvApp::TConverterSettings;
+
 namespace {
 
 class SettingsTest : public ::testing::Test {

@@ -4,6 +4,7 @@
 
 #include "core/FormatSettings.h"
 #include "core/Utf.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -36,6 +37,37 @@ TEST(FMTBcdTest, BadTextRaisesTheConversionError) {
     EXPECT_FALSE(TryStrToBcd(bad, v));
   }
   EXPECT_THROW(StrToBcd(u"12345678901234567890123456789012345678901234567890123456789012345"), EBcdOverflowException);
+}
+
+// All nines past 64 digits round up into a 65th digit: the carry must be fitted
+// again into the record, or refused when no place is left to give up.
+TEST(FMTBcdTest, RoundingCarryStaysInsideTheRecord) {
+  const std::string found = qvTest::ReadFile(qvTest::SourceDir() + "/tests/fuzz/regressions/bcd-pack-overflow.txt");
+  ASSERT_EQ(66u, found.size());
+  const std::string nines25(25, '9'), nines40(40, '9'), nines64(64, '9');
+  const struct {
+    std::string in;
+    std::string out;  // empty: refused as an overflow
+  } cases[] = {
+      {found, "10000000000000000000000000"},
+      {nines25 + "." + nines40, "10000000000000000000000000"},
+      {"-" + nines40 + "." + nines25, "-1" + std::string(40, '0')},
+      {"0." + nines64 + "9", "1"},
+      {nines64 + ".9", ""},
+      {nines64 + "5E-1", ""},
+  };
+  for (const auto& c : cases) {
+    const String text = UTF8ToString(c.in);
+    TBcd v;
+    if (c.out.empty()) {
+      EXPECT_FALSE(TryStrToBcd(text, v)) << c.in;
+      EXPECT_THROW(StrToBcd(text), EBcdOverflowException) << c.in;
+      continue;
+    }
+    ASSERT_TRUE(TryStrToBcd(text, v)) << c.in;
+    EXPECT_LE(v.Precision, MaxFMTBcdFractionSize) << c.in;
+    EXPECT_EQ(c.out, S(BcdToStr(v))) << c.in;
+  }
 }
 
 TEST(FMTBcdTest, RecordLayoutIsPackedNibblesWithSignAndPlaces) {

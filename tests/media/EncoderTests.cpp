@@ -9,7 +9,10 @@
 #include "core/Threads.h"
 #include "core/Utf.h"
 #include "media/FFEncode.h"
+#include "media/FFAPI.h"
 #include "media/FFEncoder.h"
+#include "media/MyUtils.h"
+#include "core/Streams.h"
 #include "framework/Graphics.h"
 #include "tests/support/TestSupport.h"
 
@@ -303,6 +306,8 @@ TEST_F(EncoderTest, HooksSeeTheFramesAndMayChangeThem) {
     ++outputCalls;
     auto* bmp = static_cast<TBitmap*>(AInfo->Bitmap);
     ASSERT_NE(bmp, nullptr);
+    // Held for the handler, so that no one draws the bitmap meanwhile.
+    EXPECT_GT(bmp->Canvas()->LockCount(), 0);
     EXPECT_EQ(bmp->Width(), 64);
     for (Integer y = 0; y < bmp->Height(); ++y) std::memset(bmp->ScanLine(y), 0, 64 * 3);
     AInfo->Update = true;
@@ -340,6 +345,141 @@ TEST_F(EncoderTest, HooksSeeTheFramesAndMayChangeThem) {
   const TDecoded d = DecodeAll(S(out), 0);
   ASSERT_EQ(d.Pictures.size(), 25u);
   for (const auto& p : d.Pictures) EXPECT_LE(p[64 * 24 + 32], 17);  // black luma
+}
+
+// The hook gets one buffer of interleaved samples whose size it is told, in
+// the packed format of the decoded samples: the tone is the same on both
+// channels, so neighbouring samples are equal.
+TEST_F(EncoderTest, AudioHookGetsInterleavedSamplesOfTheSizeItIsTold) {
+  TClipSpec spec;
+  spec.VideoCodec.clear();
+  spec.AudioCodec = "alac";  // lossless, decodes to planar 32-bit samples
+  const std::string in = Dir + "/tone.mkv";
+  MakeClip(in, spec);
+  TFFEncoder e;
+  Int64 samples = 0;
+  int calls = 0;
+  e.OnAudioHook = [&](TObject*, Integer, const Int64&, unsigned char* ASample, Integer ASize, Integer ASampleRate, Integer AChannels,
+                      Integer ASampleFormat) {
+    ++calls;
+    ASSERT_EQ(ASampleFormat, AV_SAMPLE_FMT_S32);
+    ASSERT_EQ(AChannels, 2);
+    EXPECT_EQ(ASampleRate, 44100);
+    ASSERT_EQ(ASize % 8, 0);
+    const auto* v = reinterpret_cast<const int32_t*>(ASample);
+    for (Integer i = 0; i < ASize / 4; i += 2) ASSERT_EQ(v[i], v[i + 1]) << "sample " << i / 2 << " of call " << calls;
+    samples += ASize / 8;
+  };
+  ASSERT_EQ(e.AddTask(W(in)), 0) << S(e.LastErrMsg());
+  TOutputOptions o;
+  o.AudioHook = true;
+  o.AudioCodec = u"pcm_s16le";
+  ASSERT_TRUE(e.SetOutputFile(0, W(Dir + "/hooked.wav"), &o)) << S(e.LastErrMsg());
+  e.Start(0);
+  EXPECT_GT(calls, 10);
+  EXPECT_NEAR(samples, 2 * 44100, 2048);
+}
+
+// Tasks read from and write to the caller's streams by the names
+// "stream:%d:%s"; a name whose stream was never handed over opens nothing.
+TEST_F(EncoderTest, StreamTasksReadAndWriteTheCallersStreams) {
+  const std::string in = Clip("in.mkv");
+  TMemoryStream source, target;
+  source.LoadFromFile(W(in));
+  TFFEncoder e;
+  ASSERT_EQ(e.AddTask(&source, u"in.mkv"), 0) << S(e.LastErrMsg());
+  TOutputOptions o;
+  o.ForceFormat = u"matroska";
+  o.VideoCodec = u"mpeg4";
+  ASSERT_TRUE(e.SetOutputStream(0, &target, u"out", &o)) << S(e.LastErrMsg());
+  e.Start(0);
+  EXPECT_GT(target.Size(), 1000);
+  const std::string out = Dir + "/from-stream.mkv";
+  target.SaveToFile(W(out));
+  const TFileReport r = ReadBack(out);
+  ASSERT_TRUE(r.Opened) << r.Error;
+  ASSERT_TRUE(r.Find(0));
+  EXPECT_EQ(r.Find(0)->Packets, 25);
+  EXPECT_TRUE(r.Find(1));
+
+  e.ClearTasks();
+  const String unknown = u"stream:12345:in.mkv";
+  EXPECT_EQ(e.AddTask(unknown), -1);
+  EXPECT_EQ(e.LastErrMsg(), unknown + u": No such file or directory");
+}
+
+// Mean brightness of the top and the bottom half of a 24-bit bitmap.
+std::pair<double, double> HalfMeans(TBitmap* ABitmap) {
+  double top = 0, bottom = 0;
+  const Integer w = ABitmap->Width(), h = ABitmap->Height();
+  for (Integer y = 0; y < h; ++y) {
+    const auto* row = static_cast<const unsigned char*>(ABitmap->ScanLine(y));
+    double sum = 0;
+    for (Integer x = 0; x < w * 3; ++x) sum += row[x];
+    (y < h / 2 ? top : bottom) += sum / (w * 3);
+  }
+  return {top / (h / 2), bottom / (h - h / 2)};
+}
+
+// Preview frames come at the preview's size when one is set, else at the
+// frame's, upright and with the same picture either way.
+TEST_F(EncoderTest, PreviewBitmapsComeAtThePreviewsSize) {
+  const std::string in = Clip("in.mkv");
+  std::vector<std::pair<double, double>> means;
+  for (const Integer size : {0, 1}) {
+    SCOPED_TRACE(size ? "scaled" : "frame size");
+    TFFEncoder e;
+    e.PreviewWidth = size ? 32 : 0;
+    e.PreviewHeight = size ? 24 : 0;
+    e.SetPreviewBitmap(true);
+    int previews = 0;
+    e.OnPreviewBitmap = [&](TObject*, const TPreviewInfo& AInfo) {
+      auto* bmp = static_cast<TBitmap*>(AInfo.Bitmap);
+      EXPECT_EQ(bmp->Width(), size ? 32 : 64);
+      EXPECT_EQ(bmp->Height(), size ? 24 : 48);
+      if (previews++ == 0) means.push_back(HalfMeans(bmp));
+    };
+    ASSERT_EQ(e.AddTask(W(in)), 0);
+    ASSERT_TRUE(e.SetOutputFile(0, W(Dir + "/previewed" + std::to_string(size) + ".mkv"), u"an")) << S(e.LastErrMsg());
+    e.GetFFmpegs(0)->PreviewInterval = 0;
+    e.Start(0);
+    EXPECT_GT(previews, 0);
+  }
+  ASSERT_EQ(means.size(), 2u);
+  // The test picture brightens downwards.
+  EXPECT_LT(means[0].first + 5, means[0].second);
+  EXPECT_NEAR(means[1].first, means[0].first, 4);
+  EXPECT_NEAR(means[1].second, means[0].second, 4);
+}
+
+// The creation date of an ASF file's properties object, in seconds since 1970.
+Int64 AsfCreationTime(const std::string& APath) {
+  const std::string bytes = qvTest::ReadFile(APath);
+  static const unsigned char guid[] = {0xA1, 0xDC, 0xAB, 0x8C, 0x47, 0xA9, 0xCF, 0x11, 0x8E, 0xE4, 0x00, 0xC0, 0x0C, 0x20, 0x53, 0x65};
+  const size_t at = bytes.find(std::string(reinterpret_cast<const char*>(guid), sizeof guid));
+  if (at == std::string::npos || at + 56 > bytes.size()) return -1;
+  uint64_t filetime = 0;
+  for (int i = 7; i >= 0; --i) filetime = filetime << 8 | static_cast<unsigned char>(bytes[at + 48 + i]);
+  return static_cast<Int64>(filetime / 10000000) - 11644473600LL;
+}
+
+// Muxers that carry a creation time read it back as the stamp given, in UTC.
+TEST_F(EncoderTest, CreationTimeReadsBackAsTheStampGiven) {
+  const std::string in = Clip("in.mkv");
+  for (const char* ext : {".mp4", ".mov", ".asf"}) {
+    SCOPED_TRACE(ext);
+    TFFEncoder e;
+    ASSERT_EQ(e.AddTask(W(in)), 0);
+    TOutputOptions o;
+    o.Info.TimeStamp = MyUtils::UnixTimeToLocal(1700000000);
+    const std::string out = Dir + "/stamped" + ext;
+    ASSERT_TRUE(e.SetOutputFile(0, W(out), &o)) << S(e.LastErrMsg());
+    e.Start(0);
+    if (std::string(ext) == ".asf")
+      EXPECT_EQ(AsfCreationTime(out), 1700000000);
+    else
+      EXPECT_EQ(ProbeEntry(out, "format_tags=creation_time"), "2023-11-14T22:13:20.000000Z");
+  }
 }
 
 }  // namespace

@@ -23,21 +23,34 @@ class TScriptedFFmpeg : public TCustomFFmpeg {
     Fnb_input_files = 1;
     Fnb_output_files = 1;
   }
-  void AddOutput(AVFormatContext* ctx, bool created) {
+  void AddOutput(AVFormatContext* ctx, bool created, Int64 packets = 0, bool trailer = false) {
     Foutput_files[Fnb_output_files] = ctx;
-    Foutput_file_created[Fnb_output_files] = created;
+    Foutput_state[Fnb_output_files] = {created, packets, trailer};
     ++Fnb_output_files;
+  }
+  void SetEnd(bool finished, bool broken) {
+    FFinished = finished;
+    FBroken = broken;
   }
   enum { ScriptEnd, ScriptLoopUntilStopped, ScriptRaise } Script = ScriptEnd;
   std::atomic<int> InterruptSeen{-1};
+  std::atomic<int> InterruptAfterStop{-1};
   std::atomic<bool> Started{false};
 
  protected:
   void Transcode() override {
     Started = true;
     if (Script == ScriptRaise) throw FFmpegException(u"Output file #0 does not contain any stream");
+    // An I/O call under way when the stop comes is interrupted; one that
+    // begins after it (the trailer) is not.
+    BeginGuardedIO();
     while (Script == ScriptLoopUntilStopped && !FBroken) Sleep(2);
     InterruptSeen = FFLoad::InterruptCallback(nullptr);
+    EndGuardedIO();
+    Sleep(1);
+    BeginGuardedIO();
+    InterruptAfterStop = FFLoad::InterruptCallback(nullptr);
+    EndGuardedIO();
     FFinished = !FBroken;
   }
 };
@@ -147,6 +160,7 @@ TEST_F(FFmpegCoreTest, AThreadedRunStopsOnRequestAndInterruptsItsIO) {
   EXPECT_FALSE(c.Finished());
   EXPECT_FALSE(c.Converting());
   EXPECT_EQ(c.InterruptSeen, 1);
+  EXPECT_EQ(c.InterruptAfterStop, 0);
   EXPECT_EQ(terminated, 1);
 }
 
@@ -198,6 +212,7 @@ TEST_F(FFmpegCoreTest, CloseAllDeletesOnlyEmptyFilesThisRunCreated) {
   std::FILE* f = std::fopen(StringToUTF8(existing).c_str(), "wb");
   std::fclose(f);
   TScriptedFFmpeg c;
+  c.SetEnd(true, false);
   c.AddOutput(OpenOutput(created), true);
   c.AddOutput(OpenOutput(existing), false);
   c.AddOutput(OpenOutput(u"/dev/null"), true);
@@ -208,6 +223,37 @@ TEST_F(FFmpegCoreTest, CloseAllDeletesOnlyEmptyFilesThisRunCreated) {
   DeleteFile(existing);
   struct stat st;
   EXPECT_EQ(::stat("/dev/null", &st), 0);
+}
+
+// A file with something in it is kept when the run finished, or when it was
+// stopped after writing packets and the trailer; a failed run leaves none of
+// the files it made, and never touches one that was there before.
+TEST_F(FFmpegCoreTest, CloseAllKeepsOnlyOutputsThatAreResults) {
+  const struct {
+    const char* Name;
+    bool Finished, Broken, Created;
+    Int64 Packets;
+    bool Trailer, Kept;
+  } rows[] = {
+      {"finished", true, false, true, 10, true, true},
+      {"failed", false, false, true, 10, true, false},
+      {"failed, file was there before", false, false, false, 10, false, true},
+      {"stopped with packets and trailer", false, true, true, 3, true, true},
+      {"stopped before any packet", false, true, true, 0, true, false},
+      {"stopped, trailer not written", false, true, true, 3, false, false},
+  };
+  const String name = IncludeTrailingPathDelimiter(TempFolder()) + u"qv_result.ts";
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.Name);
+    DeleteFile(name);
+    TScriptedFFmpeg c;
+    c.AddOutput(OpenOutput(name), row.Created, row.Packets, row.Trailer);
+    FFAPI::avio_write(c.Get_output_files()[0]->pb, reinterpret_cast<const unsigned char*>("GGGG"), 4);
+    c.SetEnd(row.Finished, row.Broken);
+    c.CloseAll();
+    EXPECT_EQ(FileExists(name), row.Kept);
+  }
+  DeleteFile(name);
 }
 
 }  // namespace

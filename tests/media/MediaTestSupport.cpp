@@ -429,3 +429,40 @@ std::vector<double> PacketTimes(const std::string& APath, Integer AType) {
   FFAPI::avformat_close_input(&ic);
   return result;
 }
+
+// ---- the system's tools
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+TToolResult RunTool(const std::vector<std::string>& AArgs) {
+  TToolResult result;
+  int pipes[2];
+  if (::pipe(pipes) != 0) return result;
+  std::vector<char*> argv;
+  for (const std::string& a : AArgs) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(pipes[1], 1);
+    ::dup2(pipes[1], 2);
+    ::close(pipes[0]);
+    ::close(pipes[1]);
+    ::execvp(argv[0], argv.data());
+    ::_exit(127);
+  }
+  ::close(pipes[1]);
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(pipes[0], buffer, sizeof buffer)) > 0;) result.Output.append(buffer, static_cast<size_t>(n));
+  ::close(pipes[0]);
+  int status = 0;
+  if (pid > 0 && ::waitpid(pid, &status, 0) == pid) result.Status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return result;
+}
+
+std::string ProbeEntry(const std::string& APath, const std::string& AEntry) {
+  const TToolResult r = RunTool({"ffprobe", "-v", "error", "-show_entries", AEntry, "-of", "default=noprint_wrappers=1:nokey=1", APath});
+  std::string text = r.Status == 0 ? r.Output : std::string();
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+  return text;
+}

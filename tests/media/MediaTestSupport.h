@@ -95,3 +95,15 @@ std::vector<std::string> PacketPayloads(const std::string& APath, Integer AType)
 
 // The presentation times of every packet of the first stream of the kind, in seconds.
 std::vector<double> PacketTimes(const std::string& APath, Integer AType);
+
+// Runs a program of the system (ffmpeg, ffprobe) with an argument vector:
+// its exit status and what it wrote to its output and error streams.
+struct TToolResult {
+  int Status = -1;
+  std::string Output;
+};
+TToolResult RunTool(const std::vector<std::string>& AArgs);
+
+// ffprobe's value of one entry of the file ("format=duration",
+// "format_tags=creation_time", ...); empty when it has none.
+std::string ProbeEntry(const std::string& APath, const std::string& AEntry);

@@ -3,7 +3,12 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <chrono>
+#include <csignal>
+#include <filesystem>
 #include <thread>
+
+#include <sys/resource.h>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -22,6 +27,23 @@ namespace {
 
 std::string S(const String& AText) { return StringToUTF8(AText); }
 String W(const std::string& AText) { return UTF8ToString(AText); }
+
+// A listening socket on a free loopback port; -1 when none can be had.
+int ListenOnLoopback(int& APort) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  if (fd < 0) return -1;
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof addr;
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+      ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0 || ::listen(fd, 1) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  APort = ntohs(addr.sin_port);
+  return fd;
+}
 
 class TranscodeTest : public ::testing::Test {
  protected:
@@ -92,6 +114,51 @@ TClipSpec VideoOnly() {
   return s;
 }
 
+// A second pass over a log that the encoder cannot take (empty, cut short by
+// a NUL byte, or naming a picture past its entries, as logs found by fuzzing
+// do) fails with the log's name instead of reading past the text or stopping
+// the program.
+TEST_F(TranscodeTest, ASecondPassRefusesALogWithoutUsableStatistics) {
+  const std::string in = Path("in.mkv");
+  MakeClip(in, VideoOnly());
+  const std::string dir = qvTest::SourceDir() + "/tests/fuzz/regressions/";
+  const std::string empty = qvTest::ReadFile(dir + "two-pass-log-empty.bin");
+  const std::string badPicture = qvTest::ReadFile(dir + "two-pass-log-bad-picture.bin");
+  for (const std::string& log : {std::string(), empty.substr(2), badPicture.substr(2), std::string("in:0 out:0 type:1")}) {
+    qvTest::WriteFile(Path("stats-0.log"), log);
+    TCustomFFmpeg c(2);
+    ASSERT_TRUE(c.OpenInputFile(W(in))) << S(c.LastErrMsg());
+    c.SetExtOption(u"vcodec", u"mpeg4");
+    c.SetExtOption(u"pass", u"2");
+    c.SetExtOption(u"passlogfile", W(Path("stats")));
+    ASSERT_EQ(c.OpenOutputFile(W(Path("out.avi"))), 1) << S(c.LastErrMsg());
+    Run(c);
+    EXPECT_FALSE(c.Finished());
+    EXPECT_EQ(S(c.FatalMessage()), "Cannot read file: Error reading log file \"" + Path("stats-0.log") + "\" for pass-2 encoding");
+  }
+  AnsiString stats;
+  EXPECT_TRUE(PassTwoStats(std::string("in:1 out:0 type:1;\nin:0 out:1 type:3;\0tail", 42), stats));
+  EXPECT_EQ(stats, "in:1 out:0 type:1;\nin:0 out:1 type:3;");
+  EXPECT_FALSE(PassTwoStats("in:0 out:0 type:1;\nout:1 type:3;", stats));
+  EXPECT_FALSE(PassTwoStats("in:-1 out:0 type:1;", stats));
+}
+
+// Override text that ends at once (a NUL byte first, as found by fuzzing)
+// sets no overrides; text that is no override list is refused.
+TEST_F(TranscodeTest, RateControlOverridesFromOddText) {
+  const std::string found =
+      qvTest::ReadFile(qvTest::SourceDir() + "/tests/fuzz/regressions/rc-override-empty.bin").substr(2);
+  ASSERT_FALSE(found.empty());
+  AVCodecContext* context = FFAPI::avcodec_alloc_context3(nullptr);
+  AnsiString codec = "mpeg4";
+  ParseRcOverride(found, context, codec);
+  EXPECT_EQ(context->rc_override_count, 0);
+  EXPECT_EQ(context->rc_override, nullptr);
+  EXPECT_THROW(ParseRcOverride("0,1", context, codec), FFmpegException);
+  EXPECT_EQ(codec, "");
+  FFAPI::avcodec_free_context(&context);
+}
+
 TEST_F(TranscodeTest, MappingFollowsWhatTheInputsOffer) {
   const TMappingCase cases[] = {
       {"plain", {TClipSpec()}, false, {}, {0, 1}, nullptr},
@@ -132,6 +199,68 @@ TEST_F(TranscodeTest, MappingFollowsWhatTheInputsOffer) {
     std::vector<Integer> kinds;
     for (const TStreamReport& st : r.Streams) kinds.push_back(st.Type);
     EXPECT_EQ(kinds, c.Kinds);
+  }
+}
+
+// A lossless encoder that takes a format earlier in the order u8, s16,
+// s32, flt, dbl than the decoded one cannot keep every value: float samples
+// into ALAC's 32-bit integers lose detail though both have four bytes.
+TEST_F(TranscodeTest, LosslessEncodersWarnWhenTheirFormatComesEarlierInTheOrder) {
+  const struct {
+    const char* Source;  // decodes to: aac fltp, pcm_s16le s16, pcm_s32le s32
+    const char* Encoder;
+    bool Warns;
+  } rows[] = {
+      {"aac", "alac", true},       {"aac", "flac", true},         {"pcm_s16le", "alac", false},
+      {"pcm_s32le", "alac", false}, {"pcm_s32le", "flac", false}, {"pcm_s16le", "flac", false},
+  };
+  int n = 0;
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::string(row.Source) + " to " + row.Encoder);
+    TClipSpec spec = AudioOnly();
+    spec.AudioCodec = row.Source;
+    spec.Seconds = 0.5;
+    const std::string in = Dir + "/lossless" + std::to_string(n++) + ".mkv";
+    MakeClip(in, spec);
+    Log.Clear();
+    TCustomFFmpeg c(4);
+    ASSERT_TRUE(c.OpenInputFile(W(in)));
+    c.SetExtOption(u"acodec", W(row.Encoder));
+    ASSERT_EQ(c.OpenOutputFile(W(Dir + "/lossless" + std::to_string(n++) + ".mkv")), 1) << S(c.LastErrMsg());
+    bool warned = false;
+    for (const TLogLine& line : Log.Lines()) warned |= line.Text == u"Convertion will not be lossless" && line.Level == llError;
+    EXPECT_EQ(warned, row.Warns);
+  }
+}
+
+// The codec's own time base against the container's frame rate: MPEG-2's
+// two ticks a frame agree with it; MPEG-4 at 29.97 frames a second counts
+// in 1/30000 s and says nothing of the 1001, which is noted.
+TEST_F(TranscodeTest, ACodecRateThatDiffersFromTheContainersIsNoted) {
+  TClipSpec mpeg2 = VideoOnly();
+  mpeg2.VideoCodec = "mpeg2video";
+  TClipSpec ntsc = VideoOnly();
+  ntsc.RateNum = 30000;
+  ntsc.RateDen = 1001;
+  const struct {
+    const char* File;
+    TClipSpec Spec;
+    const char16_t* Note;
+  } rows[] = {
+      {"mpeg2.mkv", mpeg2, nullptr},
+      {"mpeg4.avi", VideoOnly(), nullptr},
+      {"ntsc.avi", ntsc, u"Seems stream 0 codec frame rate differs from container frame rate: 30000.00 (30000/1) -> 29.97 (30000/1001)"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.File);
+    MakeClip(Path(row.File), row.Spec);
+    Log.Clear();
+    TCustomFFmpeg c(4);
+    ASSERT_TRUE(c.OpenInputFile(W(Path(row.File)))) << S(c.LastErrMsg());
+    std::vector<String> notes;
+    for (const String& text : Log.Texts())
+      if (text.rfind(u"Seems stream", 0) == 0) notes.push_back(text);
+    EXPECT_EQ(notes, row.Note ? std::vector<String>{row.Note} : std::vector<String>{});
   }
 }
 
@@ -269,19 +398,142 @@ TEST_F(TranscodeTest, AStopWritesThePlayableFileAndIsNoError) {
   }
 }
 
-TEST_F(TranscodeTest, OutputToAFullDiskFailsWithTheReason) {
+// Errors name their cause and their side: a header that a full disk
+// refused is no codec fault, and an output is never taken for an input.
+TEST_F(TranscodeTest, OutputErrorsNameTheirCauseAndSide) {
   const std::string in = Path("in.mkv");
+  MakeClip(in, TClipSpec());
+  // A full disk: AVI finds out at its trailer, MP4 already at its header.
+  const struct {
+    const char16_t* Format;
+    const char* Fatal;
+  } full[] = {
+      {u"avi", "av_write_trailer(): /dev/full: No space left on device"},
+      {u"mp4", "/dev/full: No space left on device"},
+  };
+  for (const auto& row : full) {
+    SCOPED_TRACE(S(row.Format));
+    TCustomFFmpeg c(4);
+    ASSERT_TRUE(c.OpenInputFile(W(in)));
+    c.SetExtOption(u"f", row.Format);
+    ASSERT_EQ(c.OpenOutputFile(u"/dev/full"), 1) << S(c.LastErrMsg());
+    Run(c);
+    EXPECT_FALSE(c.Finished());
+    EXPECT_TRUE(c.FatalException());
+    EXPECT_EQ(S(c.FatalMessage()), row.Fatal);
+  }
+  TCustomFFmpeg c(4);
+  ASSERT_TRUE(c.OpenInputFile(W(in)));
+  const std::string out = Path("out.nosuchformat");
+  EXPECT_EQ(c.OpenOutputFile(W(out)), -1);
+  EXPECT_EQ(S(c.LastErrMsg()), out + ": Invalid argument");
+}
+
+// A run that fails leaves no file that it made; one that was stopped keeps
+// its output only when packets and the trailer were written.
+TEST_F(TranscodeTest, OnlyResultsStayOnDisk) {
+  const std::string in = Path("in.mkv");
+  MakeClip(in, TClipSpec());
+  {
+    // A file system that takes no more than 20 kB, as a nearly full disk.
+    const std::string out = Path("too-big.avi");
+    TCustomFFmpeg c(4);
+    ASSERT_TRUE(c.OpenInputFile(W(in)));
+    ASSERT_EQ(c.OpenOutputFile(W(out)), 1);
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit small = saved;
+    small.rlim_cur = 20000;
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    Run(c);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    EXPECT_FALSE(c.Finished());
+    EXPECT_NE(S(c.FatalMessage()).find("File too large"), std::string::npos) << S(c.FatalMessage());
+    EXPECT_FALSE(std::filesystem::exists(out));
+  }
+  {
+    // Stopped before its first packet.
+    const std::string out = Path("stopped-early.mkv");
+    TCustomFFmpeg c(4);
+    ASSERT_TRUE(c.OpenInputFile(W(in)));
+    ASSERT_EQ(c.OpenOutputFile(W(out)), 1);
+    TThread* thread = c.StartConvert(true);
+    ASSERT_NE(thread, nullptr);
+    c.Stop(false);
+    thread->Resume();
+    c.Stop(true);
+    EXPECT_FALSE(c.Finished());
+    EXPECT_FALSE(c.FatalException()) << S(c.FatalMessage());
+    EXPECT_FALSE(std::filesystem::exists(out));
+  }
+}
+
+// A write that blocks (a receiver that takes nothing) ends when the run is
+// stopped: the output's I/O goes through the interrupt checks from its open.
+TEST_F(TranscodeTest, AStopEndsAWriteThatBlocks) {
+  TClipSpec spec;
+  spec.AudioCodec.clear();
+  spec.Seconds = 4;
+  const std::string in = Path("in.mkv");
+  MakeClip(in, spec);
+  int port = 0;
+  const int server = ListenOnLoopback(port);
+  ASSERT_GE(server, 0);
+  std::atomic<bool> done{false};
+  std::thread receiver([&] {
+    const int fd = ::accept(server, nullptr, nullptr);
+    // Takes nothing; lets go after a while so that a fault cannot hang the test.
+    for (int i = 0; i < 2000 && !done; ++i) Sleep(5);
+    if (fd >= 0) ::close(fd);
+  });
+  TCustomFFmpeg c(4);
+  ASSERT_TRUE(c.OpenInputFile(W(in)));
+  c.SetExtOption(u"f", u"nut");
+  c.SetExtOption(u"vcodec", u"rawvideo");
+  c.SetExtOption(u"s", u"640x480");
+  const std::string url = "tcp://127.0.0.1:" + std::to_string(port);
+  ASSERT_EQ(c.OpenOutputFile(W(url)), 1) << S(c.LastErrMsg());
+  std::atomic<int> frames{0};
+  c.ReportInterval = 0;
+  c.FOnProgress = [&](TObject*, Integer, Integer frame, Integer, Single, Single, Int64, Int64, Int64) { frames = frame; };
+  TThread* thread = c.StartConvert(true);
+  ASSERT_NE(thread, nullptr);
+  thread->Resume();
+  // The frames stop coming once the socket's buffers are full.
+  Integer seen = -1;
+  while (c.Converting() && seen != frames) {
+    seen = frames;
+    Sleep(300);
+  }
+  ASSERT_TRUE(c.Converting()) << "the run ended without blocking";
+  const auto start = std::chrono::steady_clock::now();
+  c.Stop(true);
+  const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  done = true;
+  receiver.join();
+  ::close(server);
+  EXPECT_LT(waited, 3.0);
+  EXPECT_FALSE(c.Finished());
+  EXPECT_FALSE(c.FatalException()) << S(c.FatalMessage());
+}
+
+// The VCD target's preload reaches the muxer: the file starts where
+// ffmpeg's pal-vcd target starts the same clip.
+TEST_F(TranscodeTest, AVcdStartsWhereFfmpegsTargetStartsIt) {
+  const std::string in = Path("in.mkv"), out = Path("engine.mpg"), reference = Path("ffmpeg.mpg");
   MakeClip(in, TClipSpec());
   TCustomFFmpeg c(4);
   ASSERT_TRUE(c.OpenInputFile(W(in)));
-  c.SetExtOption(u"f", u"avi");
-  ASSERT_EQ(c.OpenOutputFile(u"/dev/full"), 1) << S(c.LastErrMsg());
+  c.SetExtOption(u"target", u"pal-vcd");
+  ASSERT_EQ(c.OpenOutputFile(W(out)), 1) << S(c.LastErrMsg());
   Run(c);
-  EXPECT_FALSE(c.Finished());
-  EXPECT_TRUE(c.FatalException());
-  const std::string fatal = S(c.FatalMessage());
-  EXPECT_EQ(fatal, "av_write_trailer(): /dev/full: No space left on device");
-  EXPECT_NE(fatal.find("No space left on device"), std::string::npos) << fatal;
+  ASSERT_TRUE(c.Finished()) << S(c.FatalMessage());
+  const TToolResult made = RunTool({"ffmpeg", "-v", "error", "-y", "-i", in, "-target", "pal-vcd", reference});
+  ASSERT_EQ(made.Status, 0) << made.Output;
+  const std::string expected = ProbeEntry(reference, "format=start_time");
+  ASSERT_FALSE(expected.empty());
+  EXPECT_EQ(ProbeEntry(out, "format=start_time"), expected);
 }
 
 TEST_F(TranscodeTest, BrokenInputsAreRefusedWithTheLibrariesReason) {
@@ -329,15 +581,9 @@ TEST_F(TranscodeTest, AReadThatTimesOutIsNotTheEndOfTheInput) {
   MakeClip(whole, spec);
   const std::string bytes = qvTest::ReadFile(whole);
   // A network source that stalls after 60 % of the file and stays connected.
-  const int server = ::socket(AF_INET, SOCK_STREAM, 0);
+  int port = 0;
+  const int server = ListenOnLoopback(port);
   ASSERT_GE(server, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(::bind(server, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-  socklen_t len = sizeof addr;
-  ASSERT_EQ(::getsockname(server, reinterpret_cast<sockaddr*>(&addr), &len), 0);
-  ASSERT_EQ(::listen(server, 1), 0);
   std::atomic<bool> done{false};
   std::thread feeder([&] {
     const int fd = ::accept(server, nullptr, nullptr);
@@ -351,7 +597,7 @@ TEST_F(TranscodeTest, AReadThatTimesOutIsNotTheEndOfTheInput) {
     while (!done) Sleep(5);
     ::close(fd);
   });
-  const std::string url = "tcp://127.0.0.1:" + std::to_string(ntohs(addr.sin_port));
+  const std::string url = "tcp://127.0.0.1:" + std::to_string(port);
   TCustomFFmpeg c(4);
   c.SetReadTimeout(300);
   c.SetExtOption(u"analyzeduration", u"500000");

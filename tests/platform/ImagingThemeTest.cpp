@@ -67,6 +67,12 @@ TEST_F(ImagingTheme, ThemeAndCompositionCallsAnswerUnavailable) {
   EXPECT_FALSE(enabled);
   FreeLibrary(ux);
   FreeLibrary(dwm);
+
+  HMODULE img = LoadLibrary(u"msimg32.dll");
+  ASSERT_NE(0u, img);
+  EXPECT_EQ(reinterpret_cast<void*>(&GradientFill), GetProcAddress(img, "GradientFill"));
+  EXPECT_EQ(reinterpret_cast<void*>(&AlphaBlend), GetProcAddress(img, "AlphaBlend"));
+  FreeLibrary(img);
 }
 
 TEST_F(ImagingTheme, ParentBackgroundPaintsWhatTheParentShowsUnderTheChild) {

@@ -7,6 +7,7 @@
 #include "core/Strings.h"
 #include "ui/data/cxDataConsts.h"
 #include "ui/data/cxDataUtils.h"
+#include "ui/data/cxSort.h"
 #include "ui/data/cxVariants.h"
 
 QV_CLASS_IMPL(EcxInvalidDataControllerOperation, EzqException)
@@ -34,27 +35,6 @@ namespace {
   throw EcxInvalidDataControllerOperation(cxDataConsts::LoadDataString(&AMessage));
 }
 
-// Stable bottom-up merge sort; every index it touches is bounded by ACount,
-// so an inconsistent comparison only yields some order.
-template <class T, class Less>
-void MergeSort(T* AList, Integer ACount, Less ALess) {
-  if (!AList || ACount < 2) return;
-  std::vector<T> buffer(static_cast<size_t>(ACount));
-  T* from = AList;
-  T* to = buffer.data();
-  for (Integer width = 1; width < ACount; width *= 2) {
-    for (Integer lo = 0; lo < ACount; lo += 2 * width) {
-      Integer mid = std::min(lo + width, ACount), hi = std::min(lo + 2 * width, ACount);
-      Integer i = lo, j = mid, k = lo;
-      while (i < mid && j < hi) to[k++] = ALess(from[j], from[i]) ? from[j++] : from[i++];
-      while (i < mid) to[k++] = from[i++];
-      while (j < hi) to[k++] = from[j++];
-    }
-    std::swap(from, to);
-  }
-  if (from != AList) std::copy(from, from + ACount, AList);
-}
-
 // Keeps a controller's liveness known across calls out to handlers.
 class TLifeGuard {
  public:
@@ -70,10 +50,7 @@ class TLifeGuard {
 
 namespace cxCustomData {
 void SortPointerList(void** AList, Integer ACount, const TcxPointerCompare& ACompare) {
-  MergeSort(AList, ACount, [&](void* a, void* b) { return ACompare(a, b) < 0; });
-}
-void SortIndexList(Integer* AList, Integer ACount, const TcxIndexCompare& ACompare) {
-  MergeSort(AList, ACount, [&](Integer a, Integer b) { return ACompare(a, b) < 0; });
+  cxSort::StableSort(AList, ACount, [&](void* a, void* b) { return ACompare(a, b) < 0; });
 }
 }  // namespace cxCustomData
 

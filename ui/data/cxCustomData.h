@@ -779,20 +779,14 @@ class TcxCustomDataControllerInfo : public TObject {
   void RecomputeSelectionRows();
   // False when the controller was freed during the pass.
   Boolean UpdatePass();
-  // Stored values of the sorting fields gathered once per sort, so that the
-  // comparisons do not walk the record buffers again and again.
-  struct TSortKeyColumn {
-    Boolean Usable = false;
-    TcxValueTypeClass Type = nullptr;
-    std::vector<void*> Values;
-    std::vector<Byte> IsNull;
-    std::vector<Byte> Data;
-    std::vector<String> Texts;
-  };
+  // The sort fields, their orders, the editing-record anchors and the stored
+  // values of the fields compared without a handler, gathered once per sort
+  // and group build instead of in every comparison.
+  class TSortKeys;
   void PrepareSortKeys();
-  void ResetSortKeys() { FSortKeys.clear(); }
-  Integer CompareByKey(Integer AIndex, Integer ARecordIndex1, Integer ARecordIndex2, Boolean& ADone) const;
-  std::vector<TSortKeyColumn> FSortKeys;
+  void ResetSortKeys();
+  void SortByKeys();
+  std::unique_ptr<TSortKeys> FSortKeys;
   Boolean HasStaleRecords();
 
  private:
@@ -1904,7 +1898,4 @@ namespace cxCustomData {
 // whatever ACompare answers; equal entries keep their order.
 using TcxPointerCompare = TClosure<Integer(void* A, void* B)>;
 void SortPointerList(void** AList, Integer ACount, const TcxPointerCompare& ACompare);
-// The same over record indexes.
-using TcxIndexCompare = TClosure<Integer(Integer A, Integer B)>;
-void SortIndexList(Integer* AList, Integer ACount, const TcxIndexCompare& ACompare);
 }  // namespace cxCustomData

@@ -2,10 +2,13 @@
 // group tree, focus, saved expansion and selection.
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "ui/data/cxCustomData.h"
 #include "ui/data/cxDataConsts.h"
+#include "ui/data/cxSort.h"
 #include "ui/data/cxVariants.h"
 
 QV_CLASS_IMPL(TcxSortingFieldList, TObject)
@@ -503,6 +506,327 @@ void TcxDataSelection::RemoveFilteredRecords() {
   if (changed) Changed();
 }
 
+// ---- comparison ----
+
+namespace {
+
+// How one sort field is compared during a build. Keyed fields hold, per
+// record, 64 bits whose unsigned order is the order of the stored values
+// (Null lowest, inverted for a descending field): exact keys decide alone,
+// text keys hold the first four code units and leave a tie to the texts.
+// The others go through the controller's comparison (handlers, conversions,
+// display texts, providers, kinds without a key).
+enum class TKeyMode : Byte { Exact, Text, Controller };
+
+// Marks a Null text; a non-Null slot without a string holds nullptr.
+const String kNullText;
+
+template <class T>
+T LoadSlot(const Byte* P) {
+  T v;
+  std::memcpy(&v, P, sizeof(T));
+  return v;
+}
+
+uint64_t SignedKey(Int64 AValue) { return static_cast<uint64_t>(AValue) ^ (uint64_t(1) << 63); }
+
+// Null is 0; every other value maps above it.
+uint64_t IntKey(Integer AValue) { return (uint64_t(1) << 32) | (static_cast<uint32_t>(AValue) ^ 0x80000000u); }
+
+}  // namespace
+
+class TcxCustomDataControllerInfo::TSortKeys {
+ public:
+  struct TColumn {
+    TcxDataSortInfo Info;
+    TKeyMode Mode = TKeyMode::Controller;
+    std::vector<uint64_t> Keys;
+    std::vector<const String*> Texts;
+  };
+
+  TSortKeys(TcxCustomDataControllerInfo* AInfo) : FController(AInfo->FDataController) {
+    TcxCustomDataProvider* p = FController->Provider();
+    Editing = p->EditingRecordIndex();
+    Anchor1 = p->EditingRecordIndex1();
+    Anchor2 = p->EditingRecordIndex2();
+    Saved = p->SavedRecordIndex();
+    TcxSortingFieldList* list = AInfo->FTotalSortingFieldList.get();
+    Columns.resize(list->Count());
+    for (Integer i = 0; i < list->Count(); ++i) Columns[i].Info = list->GetItem(i);
+    TcxCustomDataController* dc = FController;
+    if (dc->IsProviderMode() || dc->IsGridMode() || !dc->CanCacheSortKeys()) return;
+    TcxDataStorage* storage = dc->DataStorage();
+    FRecordCount = storage->RecordCount();
+    Boolean anyController = false;
+    for (TColumn& c : Columns) {
+      TcxCustomDataField* f = c.Info.Field;
+      // Only where the controller would compare the stored values itself.
+      if (f->ValueDef() && f->NeedConversionFlag() == -1 && !(dc->OnCompare && !f->IsInternal())) Load(c, storage);
+      anyController = anyController || c.Mode == TKeyMode::Controller;
+    }
+    // A handler may change a text while the sort runs: the texts are copied then.
+    if (anyController) CopyTexts();
+  }
+
+  Boolean IsEditingPlaced() const {
+    return Editing != cxNullEditingRecordIndex &&
+           (Anchor1 != cxNullEditingRecordIndex || (Anchor2 != cxNullEditingRecordIndex && Anchor2 != Editing));
+  }
+
+  // One field, the order applied; any record indexes.
+  Integer CompareField(Integer AColumn, Integer A, Integer B, Boolean AIsGrouping) const {
+    const TColumn& c = Columns[AColumn];
+    if (c.Mode != TKeyMode::Controller && InRange(A) && InRange(B)) {
+      uint64_t ka = c.Keys[A], kb = c.Keys[B];
+      if (ka != kb) return ka < kb ? -1 : 1;
+      return c.Mode == TKeyMode::Exact ? 0 : CompareTexts(c, A, B);
+    }
+    return FController->CompareRecordsBySortInfo(A, B, c.Info, AIsGrouping);
+  }
+
+  // Every field, then the record index: never 0 for two records.
+  Integer Compare(Integer A, Integer B) const {
+    for (Integer i = 0; i < static_cast<Integer>(Columns.size()); ++i)
+      if (Integer r = CompareField(i, A, B, false)) return r;
+    return A < B ? -1 : A > B ? 1 : 0;
+  }
+
+  // The lowest key of the listed records and the bits their keys span above
+  // it; False when a record has no key.
+  Boolean KeySpan(const TColumn& c, const std::vector<Integer>& AList, uint64_t& ALow, Integer& ABits) const {
+    uint64_t low = ~uint64_t(0), high = 0;
+    for (Integer r : AList) {
+      if (!InRange(r)) return false;
+      low = std::min(low, c.Keys[r]);
+      high = std::max(high, c.Keys[r]);
+    }
+    ABits = 0;
+    while (ABits < 64 && ((high - low) >> ABits) != 0) ++ABits;
+    ALow = low;
+    return true;
+  }
+
+  // When every field has exact keys whose spans fit in 32 bits together,
+  // each record becomes one 64-bit number (the keys above the record
+  // index): all different, so a plain sort of numbers gives the order.
+  Boolean SortPacked(std::vector<Integer>& AList) const {
+    struct TSpan {
+      const TColumn* Column;
+      uint64_t Low;
+      Integer Bits;
+    };
+    std::vector<TSpan> spans;
+    Integer bits = 0;
+    for (const TColumn& c : Columns) {
+      uint64_t low;
+      Integer b;
+      if (c.Mode != TKeyMode::Exact || !KeySpan(c, AList, low, b)) return false;
+      bits += b;
+      if (bits > 32) return false;
+      spans.push_back({&c, low, b});
+    }
+    std::vector<uint64_t> packed(AList.size());
+    for (size_t p = 0; p < AList.size(); ++p) {
+      Integer r = AList[p];
+      uint64_t v = 0;
+      for (const TSpan& s : spans) v = (v << s.Bits) | (s.Column->Keys[r] - s.Low);
+      packed[p] = (v << 32) | static_cast<uint32_t>(r);
+    }
+    std::sort(packed.begin(), packed.end());
+    for (size_t p = 0; p < AList.size(); ++p) AList[p] = static_cast<Integer>(packed[p] & 0xFFFFFFFFu);
+    return true;
+  }
+
+  // Every field keyed: each record carries one 64-bit prefix of its keys,
+  // the fields' spans one after the other, cut after a text field or where
+  // the bits run out. Different prefixes decide; equal ones go on to the
+  // whole keys and texts.
+  Boolean SortPrefix(std::vector<Integer>& AList) const {
+    struct TPart {
+      const TColumn* Column;
+      uint64_t Low;
+      Integer Shift;  // right shift of (key - low) before it is placed
+      Integer Bits;
+    };
+    std::vector<TPart> parts;
+    Integer free = 64;
+    for (const TColumn& c : Columns) {
+      if (c.Mode == TKeyMode::Controller) return false;
+    }
+    for (const TColumn& c : Columns) {
+      if (free == 0) break;
+      uint64_t low;
+      Integer b;
+      if (!KeySpan(c, AList, low, b)) return false;
+      Integer take = std::min(b, free);
+      parts.push_back({&c, low, b - take, take});
+      free -= take;
+      // Past a cut or a text only the whole keys and texts can order.
+      if (take < b || c.Mode == TKeyMode::Text) break;
+    }
+    struct TEntry {
+      uint64_t Prefix;
+      Integer Record;
+    };
+    std::vector<TEntry> entries(AList.size());
+    for (size_t p = 0; p < AList.size(); ++p) {
+      Integer r = AList[p];
+      uint64_t v = 0;
+      for (const TPart& part : parts)
+        if (part.Bits > 0) v = (part.Bits == 64 ? 0 : v << part.Bits) | ((part.Column->Keys[r] - part.Low) >> part.Shift);
+      entries[p] = {v, r};
+    }
+    cxSort::StableSort(entries.data(), static_cast<Integer>(entries.size()), [&](const TEntry& x, const TEntry& y) {
+      if (x.Prefix != y.Prefix) return x.Prefix < y.Prefix;
+      return Compare(x.Record, y.Record) < 0;
+    });
+    for (size_t p = 0; p < AList.size(); ++p) AList[p] = entries[p].Record;
+    return true;
+  }
+
+  // The sort on entries that carry the first keys next to the record index,
+  // so that most comparisons read nothing else.
+  template <int K>
+  void Sort(std::vector<Integer>& AList) const {
+    struct TEntry {
+      uint64_t Key[K];
+      Integer Record;
+    };
+    std::vector<TEntry> entries(AList.size());
+    for (size_t p = 0; p < AList.size(); ++p) {
+      TEntry& e = entries[p];
+      Integer r = AList[p];
+      e.Record = r;
+      for (int c = 0; c < K; ++c)
+        e.Key[c] = Columns[c].Mode != TKeyMode::Controller && InRange(r) ? Columns[c].Keys[r] : 0;
+    }
+    const Integer count = static_cast<Integer>(Columns.size());
+    // Some field compares through the controller: keys where there are any.
+    cxSort::StableSort(entries.data(), static_cast<Integer>(entries.size()), [&](const TEntry& x, const TEntry& y) {
+      for (Integer c = 0; c < count; ++c) {
+        const TColumn& col = Columns[c];
+        Integer r;
+        if (col.Mode != TKeyMode::Controller && (c < K || (InRange(x.Record) && InRange(y.Record)))) {
+          uint64_t kx = c < K ? x.Key[c] : col.Keys[x.Record];
+          uint64_t ky = c < K ? y.Key[c] : col.Keys[y.Record];
+          if (kx != ky) return kx < ky;
+          if (col.Mode == TKeyMode::Exact) continue;
+          r = CompareTexts(col, x.Record, y.Record);
+        } else {
+          r = FController->CompareRecordsBySortInfo(x.Record, y.Record, col.Info, false);
+        }
+        if (r != 0) return r < 0;
+      }
+      return x.Record < y.Record;
+    });
+    for (size_t p = 0; p < AList.size(); ++p) AList[p] = entries[p].Record;
+  }
+
+  Integer Editing, Anchor1, Anchor2, Saved;
+  std::vector<TColumn> Columns;
+
+ private:
+  Boolean InRange(Integer R) const { return static_cast<uint32_t>(R) < static_cast<uint32_t>(FRecordCount); }
+
+  // Out of line: the sort reaches it only on ties of the first characters.
+  [[gnu::noinline]] Integer CompareTexts(const TColumn& c, Integer A, Integer B) const {
+    const String* a = c.Texts[A];
+    const String* b = c.Texts[B];
+    auto rank = [](const String* s) { return s == &kNullText ? 0 : s ? 2 : 1; };
+    Integer r = rank(a) - rank(b);
+    if (r == 0 && a && a != &kNullText) {
+      Integer t = a->compare(*b);
+      r = (t > 0) - (t < 0);
+    }
+    return c.Info.SortOrder == soDescending ? -r : r;
+  }
+
+  void Load(TColumn& c, TcxDataStorage* AStorage) {
+    TcxValueDef* def = c.Info.Field->ValueDef();
+    TcxValueTypeClass t = def->ValueTypeClass();
+    enum { kInt, kSmall, kWord, kBool, kInt64, kReal, kText } kind;
+    if (t == TcxIntegerValueType::Class()) kind = kInt;
+    else if (t == TcxSmallintValueType::Class()) kind = kSmall;
+    else if (t == TcxWordValueType::Class()) kind = kWord;
+    else if (t == TcxBooleanValueType::Class()) kind = kBool;
+    else if (t == TcxLargeIntValueType::Class() || t == TcxCurrencyValueType::Class()) kind = kInt64;
+    else if (t == TcxFloatValueType::Class() || t == TcxDateTimeValueType::Class()) kind = kReal;
+    else if (t == TcxStringValueType::Class() || t == TcxWideStringValueType::Class()) kind = kText;
+    else return;
+    if (def->BufferSize() == 0) return;
+    const Integer n = FRecordCount, offset = def->Offset();
+    c.Keys.assign(n, 0);
+    if (kind == kText) c.Texts.assign(n, &kNullText);
+    for (Integer r = 0; r < n; ++r) {
+      const Byte* b = AStorage->GetRecordBuffer(r);
+      if (!b || b[offset] == 0) continue;
+      const Byte* v = b + offset + 1;
+      uint64_t key = 0;
+      switch (kind) {
+        case kInt: key = IntKey(LoadSlot<Integer>(v)); break;
+        case kSmall: key = IntKey(LoadSlot<SmallInt>(v)); break;
+        case kWord: key = IntKey(LoadSlot<Word>(v)); break;
+        case kBool: key = LoadSlot<Byte>(v) != 0 ? 2 : 1; break;
+        case kInt64: {
+          Int64 x = LoadSlot<Int64>(v);
+          // The lowest value would share Null's key.
+          if (x == std::numeric_limits<Int64>::min()) return Unload(c);
+          key = SignedKey(x);
+          break;
+        }
+        case kReal: {
+          Double x = LoadSlot<Double>(v);
+          // NaN compares unlike any key; -0 equals 0.
+          if (std::isnan(x)) return Unload(c);
+          if (x == 0) x = 0;
+          uint64_t bits;
+          std::memcpy(&bits, &x, sizeof bits);
+          key = (bits >> 63) ? ~bits : bits | (uint64_t(1) << 63);
+          break;
+        }
+        case kText: {
+          void* p = const_cast<Byte*>(v);
+          t->PrepareValueBuffer(p);
+          const String* s = static_cast<const String*>(p);
+          c.Texts[r] = s;
+          if (s)
+            for (size_t i = 0; i < 4; ++i) key = (key << 16) | (i < s->size() ? uint64_t((*s)[i]) : 0);
+          break;
+        }
+      }
+      c.Keys[r] = key;
+    }
+    if (c.Info.SortOrder == soDescending)
+      for (uint64_t& k : c.Keys) k = ~k;
+    c.Mode = kind == kText ? TKeyMode::Text : TKeyMode::Exact;
+  }
+
+  static void Unload(TColumn& c) {
+    c.Keys.clear();
+    c.Texts.clear();
+    c.Mode = TKeyMode::Controller;
+  }
+
+  void CopyTexts() {
+    size_t total = 0;
+    for (TColumn& c : Columns)
+      if (c.Mode == TKeyMode::Text) total += c.Texts.size();
+    FTextCopies.reserve(total);
+    for (TColumn& c : Columns) {
+      if (c.Mode != TKeyMode::Text) continue;
+      for (const String*& s : c.Texts)
+        if (s && s != &kNullText) {
+          FTextCopies.push_back(*s);
+          s = &FTextCopies.back();
+        }
+    }
+  }
+
+  TcxCustomDataController* FController;
+  Integer FRecordCount = 0;
+  std::vector<String> FTextCopies;
+};
+
 // ---- the engine ----
 
 TcxCustomDataControllerInfo::TcxCustomDataControllerInfo(TcxCustomDataController* ADataController)
@@ -520,7 +844,6 @@ TcxCustomDataControllerInfo::TcxCustomDataControllerInfo(TcxCustomDataController
   FSelection->OnChanged = [this] { SelectionChanged(); };
 }
 
-TcxCustomDataControllerInfo::~TcxCustomDataControllerInfo() = default;
 
 Integer TcxCustomDataControllerInfo::GetControllerRecordCount() { return FDataController->GetRecordCount(); }
 
@@ -711,6 +1034,12 @@ Integer TcxCustomDataControllerInfo::GetNearestRowIndex(Integer ARowIndex) const
   return ARowIndex + 1;
 }
 
+void TcxCustomDataControllerInfo::PrepareSortKeys() { FSortKeys = std::make_unique<TSortKeys>(this); }
+
+void TcxCustomDataControllerInfo::ResetSortKeys() { FSortKeys.reset(); }
+
+TcxCustomDataControllerInfo::~TcxCustomDataControllerInfo() = default;
+
 Integer TcxCustomDataControllerInfo::CompareRecords(Integer A, Integer B) {
   if (A == B) return 0;
   TcxCustomDataProvider* p = FDataController->Provider();
@@ -727,9 +1056,9 @@ Integer TcxCustomDataControllerInfo::CompareRecords(Integer A, Integer B) {
     }
   }
   for (Integer i = 0; i < FTotalSortingFieldList->Count(); ++i) {
-    Boolean done;
-    Integer r = CompareByKey(i, A, B, done);
-    if (!done) r = FDataController->CompareRecordsBySortInfo(A, B, FTotalSortingFieldList->GetItem(i), false);
+    Integer r = FSortKeys && i < static_cast<Integer>(FSortKeys->Columns.size())
+                    ? FSortKeys->CompareField(i, A, B, false)
+                    : FDataController->CompareRecordsBySortInfo(A, B, FTotalSortingFieldList->GetItem(i), false);
     if (r != 0) return r;
   }
   return FDataController->CompareRecordIndexes(A, B);
@@ -737,12 +1066,18 @@ Integer TcxCustomDataControllerInfo::CompareRecords(Integer A, Integer B) {
 
 Integer TcxCustomDataControllerInfo::CompareGroupRecords(Integer R1, Integer R2, Integer AIndex) {
   if (R1 == R2) return 0;
-  TcxCustomDataProvider* p = FDataController->Provider();
-  Integer e = p->EditingRecordIndex(), a1 = p->EditingRecordIndex1(), a2 = p->EditingRecordIndex2();
+  Integer e, a1, a2, saved;
+  if (FSortKeys) {
+    e = FSortKeys->Editing, a1 = FSortKeys->Anchor1, a2 = FSortKeys->Anchor2, saved = FSortKeys->Saved;
+  } else {
+    TcxCustomDataProvider* p = FDataController->Provider();
+    e = p->EditingRecordIndex(), a1 = p->EditingRecordIndex1(), a2 = p->EditingRecordIndex2();
+    saved = p->SavedRecordIndex();
+  }
   if (e != cxNullEditingRecordIndex) {
-    if (p->SavedRecordIndex() != 0) {
-      if (R1 == e) R1 = p->SavedRecordIndex();
-      else if (R2 == e) R2 = p->SavedRecordIndex();
+    if (saved != 0) {
+      if (R1 == e) R1 = saved;
+      else if (R2 == e) R2 = saved;
     } else if (a1 != cxNullEditingRecordIndex || a2 != cxNullEditingRecordIndex) {
       if (R1 == e) {
         if (a1 != cxNullEditingRecordIndex || R2 == a2) return 0;
@@ -753,63 +1088,9 @@ Integer TcxCustomDataControllerInfo::CompareGroupRecords(Integer R1, Integer R2,
       }
     }
   }
-  Boolean done;
-  Integer r = CompareByKey(AIndex, R1, R2, done);
-  return done ? r : FDataController->CompareRecordsBySortInfo(R1, R2, FTotalSortingFieldList->GetItem(AIndex), true);
-}
-
-Integer TcxCustomDataControllerInfo::CompareByKey(Integer AIndex, Integer A, Integer B, Boolean& ADone) const {
-  ADone = false;
-  if (AIndex >= static_cast<Integer>(FSortKeys.size())) return 0;
-  const TSortKeyColumn& k = FSortKeys[AIndex];
-  Integer n = static_cast<Integer>(k.IsNull.size());
-  if (!k.Usable || A < 0 || B < 0 || A >= n || B >= n) return 0;
-  ADone = true;
-  Boolean null1 = k.IsNull[A], null2 = k.IsNull[B];
-  Integer r = (null1 || null2) ? Integer(!null1) - Integer(!null2) : k.Type->CompareValues(k.Values[A], k.Values[B]);
-  return FTotalSortingFieldList->GetItem(AIndex).SortOrder == soDescending ? -r : r;
-}
-
-void TcxCustomDataControllerInfo::PrepareSortKeys() {
-  FSortKeys.clear();
-  TcxCustomDataController* dc = FDataController;
-  if (dc->IsProviderMode() || dc->IsGridMode() || !dc->CanCacheSortKeys()) return;
-  TcxDataStorage* storage = dc->DataStorage();
-  Integer n = storage->RecordCount();
-  FSortKeys.resize(FTotalSortingFieldList->Count());
-  for (Integer i = 0; i < FTotalSortingFieldList->Count(); ++i) {
-    TcxCustomDataField* f = FTotalSortingFieldList->GetItem(i).Field;
-    TcxValueDef* def = f->ValueDef();
-    // Only where the controller would compare the stored values itself.
-    if (!def || f->NeedConversionFlag() != -1 || (dc->OnCompare && !f->IsInternal())) continue;
-    TSortKeyColumn& k = FSortKeys[i];
-    k.Type = def->ValueTypeClass();
-    k.Values.assign(n, nullptr);
-    k.IsNull.assign(n, 1);
-    Integer size = std::max(def->DataSize(), 0);
-    k.Data.assign(static_cast<size_t>(n) * size, 0);
-    Boolean texts = k.Type->IsString();
-    if (texts) k.Texts.resize(n);
-    for (Integer r = 0; r < n; ++r) {
-      Byte* b = storage->GetRecordBuffer(r);
-      if (!b || def->BufferSize() == 0 || b[def->Offset()] == 0) continue;
-      void* slot = b + def->Offset() + 1;
-      void* p = slot;
-      k.Type->PrepareValueBuffer(p);
-      if (texts && p) {
-        // Texts side by side too: the comparisons read them far more often than they are copied.
-        k.Texts[r] = *static_cast<String*>(p);
-        p = &k.Texts[r];
-      } else if (p == slot && size > 0) {
-        // A value held in the slot itself: copied next to its neighbours.
-        std::memcpy(&k.Data[static_cast<size_t>(r) * size], slot, size);
-        p = &k.Data[static_cast<size_t>(r) * size];
-      }
-      k.Values[r] = p;
-      k.IsNull[r] = 0;
-    }
-    k.Usable = true;
-  }
+  if (FSortKeys && AIndex < static_cast<Integer>(FSortKeys->Columns.size()))
+    return FSortKeys->CompareField(AIndex, R1, R2, true);
+  return FDataController->CompareRecordsBySortInfo(R1, R2, FTotalSortingFieldList->GetItem(AIndex), true);
 }
 
 void TcxCustomDataControllerInfo::PrepareSortConversion() {
@@ -843,12 +1124,10 @@ void TcxCustomDataControllerInfo::SortRecordList() {
   PrepareSortConversion();
   try {
     PrepareSortKeys();
-    if (FDataController->IsProviderMode() && FDataController->Provider()->IsCustomSorting()) {
+    if (FDataController->IsProviderMode() && FDataController->Provider()->IsCustomSorting())
       FDataController->Provider()->CustomSort();
-    } else {
-      cxCustomData::SortIndexList(FRecordList.data(), static_cast<Integer>(FRecordList.size()),
-                                  [this](Integer a, Integer b) { return CompareRecords(a, b); });
-    }
+    else
+      SortByKeys();
   } catch (...) {
     ResetSortKeys();
     ResetSortConversion();
@@ -856,6 +1135,54 @@ void TcxCustomDataControllerInfo::SortRecordList() {
   }
   ResetSortKeys();
   ResetSortConversion();
+}
+
+void TcxCustomDataControllerInfo::SortByKeys() {
+  const TSortKeys& keys = *FSortKeys;
+  std::vector<Integer> list = FRecordList;
+  // The record being edited keeps its place: taken out here and put back
+  // before the record that followed it, or last.
+  Boolean placeEditing = false;
+  if (keys.IsEditingPlaced()) {
+    auto it = std::find(list.begin(), list.end(), keys.Editing);
+    if (it != list.end()) {
+      list.erase(it);
+      placeEditing = true;
+    }
+  }
+  switch (std::min<size_t>(keys.Columns.size(), 3)) {
+    case 0: {
+      // No field: the record index is the order.
+      Integer n = GetControllerRecordCount();
+      Boolean inRange = std::all_of(list.begin(), list.end(), [n](Integer r) { return r >= 0 && r < n; });
+      if (!inRange) {
+        std::sort(list.begin(), list.end());
+        break;
+      }
+      std::vector<Byte> present(std::max(n, 0));
+      for (Integer r : list) present[r] = 1;
+      list.clear();
+      for (Integer r = 0; r < n; ++r)
+        if (present[r]) list.push_back(r);
+      break;
+    }
+    default:
+      if (keys.SortPacked(list) || keys.SortPrefix(list)) break;
+      if (keys.Columns.size() == 1) keys.Sort<1>(list);
+      else if (keys.Columns.size() == 2) keys.Sort<2>(list);
+      else keys.Sort<3>(list);
+      break;
+  }
+  if (placeEditing) {
+    if (keys.Anchor1 != cxNullEditingRecordIndex) {
+      list.push_back(keys.Editing);
+    } else {
+      auto at = std::lower_bound(list.begin(), list.end(), keys.Anchor2,
+                                 [&](Integer r, Integer anchor) { return keys.Compare(r, anchor) < 0; });
+      list.insert(at, keys.Editing);
+    }
+  }
+  FRecordList = std::move(list);
 }
 
 void TcxCustomDataControllerInfo::BuildGroups() {

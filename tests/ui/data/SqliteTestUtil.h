@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "core/Process.h"
 #include "core/Utf.h"
@@ -14,15 +15,12 @@
 
 enum class TSqliteRun { Done, Missing, Failed };
 
-// Output holds the standard output, or why the run failed or could not start.
-inline TSqliteRun RunSqliteScript(const std::string& script, const std::string& name, std::string& output) {
-  // a folder of its own: parallel runs of the same test never share the script
-  qvTest::TTempDir dir("qv-sqlite");
-  const std::string path = (dir.Path() / (name + ".sql")).string();
-  std::ofstream(path) << script;
+// sqlite3 with the arguments. Output holds the standard output, or why the
+// run failed or could not start.
+inline TSqliteRun RunSqlite(const std::vector<std::string>& arguments, std::string& output) {
   TProcess sqlite;
   sqlite.SetProgram(u"sqlite3");
-  sqlite.Arguments() = {u"-batch", u":memory:", UTF8ToString(".read " + path)};
+  for (const std::string& a : arguments) sqlite.Arguments().push_back(UTF8ToString(a));
   if (!sqlite.Start()) {
     output = "sqlite3 is not installed: " + StringToUTF8(sqlite.ErrorMessage());
     return TSqliteRun::Missing;
@@ -34,4 +32,13 @@ inline TSqliteRun RunSqliteScript(const std::string& script, const std::string& 
   }
   output = sqlite.Output();
   return TSqliteRun::Done;
+}
+
+// A script on an in-memory database.
+inline TSqliteRun RunSqliteScript(const std::string& script, const std::string& name, std::string& output) {
+  // a folder of its own: parallel runs of the same test never share the script
+  qvTest::TTempDir dir("qv-sqlite");
+  const std::string path = (dir.Path() / (name + ".sql")).string();
+  std::ofstream(path) << script;
+  return RunSqlite({"-batch", ":memory:", ".read " + path}, output);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <random>
 
 #include "tests/support/TestSupport.h"
@@ -233,6 +234,71 @@ TEST(DataControllerSorting, EqualValuesKeepRecordOrderInBothDirections) {
   EXPECT_EQ(RowsText(c), "0 2 1 4 3");
   c.ClearSorting(false);
   EXPECT_EQ(RowsText(c), "0 1 2 3 4");
+}
+
+TEST(DataControllerSorting, StoredValuesOrderAtTheEdgesOfEachKind) {
+  const Double inf = std::numeric_limits<Double>::infinity();
+  const Int64 low = std::numeric_limits<Int64>::min(), high = std::numeric_limits<Int64>::max();
+  struct TCase {
+    const char* name;
+    TcxValueTypeClass type;
+    std::vector<Variant> values;
+    const char* ascending;
+    const char* descending;
+  } cases[] = {
+      {"texts that share their first four characters", StrT(),
+       {Variant(u"abcdz"), Variant(u"abcd"), Variant::Null(), Variant(u"abcda"), Variant(u"abc"), Variant(u"abcd")},
+       "2 4 1 5 3 0", "0 3 1 5 4 2"},
+      {"texts past the first code units and an empty text", StrT(),
+       {Variant(u"\uffff"), Variant(u"b"), Variant(String(u"a\0", 2)), Variant(u"a"), Variant(u"")},
+       "4 3 2 1 0", "0 1 2 3 4"},
+      {"reals: signed zeros tie, infinities at the ends", TcxFloatValueType::Class(),
+       {Variant(0.0), Variant(inf), Variant(-0.0), Variant::Null(), Variant(-inf), Variant(-1e-300)},
+       "3 4 5 0 2 1", "1 0 2 5 4 3"},
+      {"64-bit integers: the lowest value above Null", TcxLargeIntValueType::Class(),
+       {Variant(high), Variant(low), Variant::Null(), Variant(Int64(0)), Variant(low)},
+       "2 1 4 3 0", "0 3 1 4 2"},
+      {"small integers", TcxSmallintValueType::Class(),
+       {Variant(5), Variant(-32768), Variant(32767), Variant::Null(), Variant(-1)}, "3 1 4 0 2", "2 0 4 1 3"},
+      {"booleans", TcxBooleanValueType::Class(),
+       {Variant(true), Variant(false), Variant::Null(), Variant(true)}, "2 1 0 3", "0 3 1 2"},
+  };
+  for (auto& tc : cases) {
+    TController c;
+    SetUpItems(c, {tc.type});
+    std::vector<std::vector<Variant>> rows;
+    for (const Variant& v : tc.values) rows.push_back({v});
+    AddRows(c, rows);
+    c.ChangeSorting(0, soAscending);
+    EXPECT_EQ(RowsText(c), tc.ascending) << tc.name;
+    c.ChangeSorting(0, soDescending);
+    EXPECT_EQ(RowsText(c), tc.descending) << tc.name;
+  }
+}
+
+TEST(DataControllerSorting, ChangedValuesAndFlippedOrdersAreResortedFromTheRecords) {
+  TController c;
+  SetUpItems(c, {IntT(), StrT()});
+  AddRows(c, {{Variant(3), Variant(u"x")}, {Variant(1), Variant(u"y")}, {Variant(2), Variant(u"x")},
+              {Variant(1), Variant(u"z")}});
+  c.BeginUpdate();
+  c.ChangeSorting(0, soAscending);
+  c.ChangeSorting(1, soDescending);
+  c.EndUpdate();
+  EXPECT_EQ(RowsText(c), "3 1 2 0");
+  c.SetValue(0, 0, Variant(0));  // record 0 moves to the top
+  EXPECT_EQ(RowsText(c), "0 3 1 2");
+  c.SetValue(3, 1, Variant(u"a"));  // now behind record 1 among the 1s
+  EXPECT_EQ(RowsText(c), "0 1 3 2");
+  c.ChangeSorting(0, soDescending);
+  EXPECT_EQ(RowsText(c), "2 1 3 0");
+  c.ChangeSorting(1, soAscending);
+  EXPECT_EQ(RowsText(c), "2 3 1 0");
+  // A value that leaves its group regroups it.
+  c.Groups()->ChangeGrouping(1, 0);
+  c.SetValue(2, 1, Variant(u"y"));
+  c.Groups()->FullExpand();
+  EXPECT_EQ(RowsText(c), "g0+:3 3 g0+:0 0 g0+:2 2 1");
 }
 
 TEST(DataControllerSorting, CaseInsensitiveOptionMakesTextsThatDifferInCaseEqual) {

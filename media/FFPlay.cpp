@@ -1,0 +1,533 @@
+// The player component: properties, libraries, opening and stopping,
+// seeking and pausing, and the picture on screen.
+
+#include <cmath>
+
+#include "core/Exceptions.h"
+#include "core/Format.h"
+#include "core/TypInfo.h"
+#include "core/Utf.h"
+#include "framework/Graphics.h"
+#include "media/FFDecoder.h"
+#include "media/FFLoad.h"
+#include "media/FFPlayPrivate.h"
+#include "platform/WinUser.h"
+
+namespace {
+
+// SDL has one surface and one audio device per process.
+std::atomic<TCustomPlayer*> gActivePlayer{nullptr};
+
+struct TGuard {
+  explicit TGuard(TCriticalSection& ALock) : Lock(ALock) { Lock.Acquire(); }
+  ~TGuard() { Lock.Release(); }
+  TCriticalSection& Lock;
+};
+
+const char16_t* const RepeatTypeNames[] = {u"rtNone", u"rtStop", u"rtLoop", u"rtPause", u"rtRewind"};
+const char16_t* const AudioDriverNames[] = {u"adDefault", u"adDirectSound", u"adWaveOut"};
+const char16_t* const VideoDriverNames[] = {u"vdDefault", u"vdDirectDraw", u"vdGDI"};
+const char16_t* const SyncTypeNames[] = {u"AV_SYNC_AUDIO_MASTER", u"AV_SYNC_VIDEO_MASTER", u"AV_SYNC_EXTERNAL_CLOCK"};
+const TEnumInfo RepeatTypeInfo{u"TRepeatType", RepeatTypeNames, 5};
+const TEnumInfo AudioDriverInfo{u"TAudioDriver", AudioDriverNames, 3};
+const TEnumInfo VideoDriverInfo{u"TVideoDriver", VideoDriverNames, 3};
+const TEnumInfo SyncTypeInfo{u"Tav_sync_type", SyncTypeNames, 3};
+
+const TPropInfo PlayerProps[] = {
+    QV_PROP_ENUM(TZAZuzoru, AudioDriver, &AudioDriverInfo, adDefault),
+    QV_PROP_ENUM(TZAZuzoru, VideoDriver, &VideoDriverInfo, vdDefault),
+    QV_PROP_INT(TZAZuzoru, AudioVolume, 128),
+    QV_PROP_BOOL(TZAZuzoru, Mute, false),
+    QV_PROP_FLOAT(TZAZuzoru, AspectRatio, ftSingle),
+    QV_PROP_BOOL(TZAZuzoru, DisableAudio, false),
+    QV_PROP_BOOL(TZAZuzoru, DisableVideo, false),
+    QV_PROP_BOOL(TZAZuzoru, DisableDisplay, false),
+    QV_PROP_INT(TZAZuzoru, ScreenWidth, 0),
+    QV_PROP_INT(TZAZuzoru, ScreenHeight, 0),
+    QV_PROP_INT(TZAZuzoru, FrameWidth, 0),
+    QV_PROP_INT(TZAZuzoru, FrameHeight, 0),
+    QV_PROP_STR(TZAZuzoru, VideoFilters),
+    QV_PROP_BOOL(TZAZuzoru, Deinterlace, false),
+    QV_PROP_BOOL(TZAZuzoru, VerticalFlip, false),
+    QV_PROP_BOOL(TZAZuzoru, VideoHook, false),
+    QV_PROP_BOOL(TZAZuzoru, FrameHook, false),
+    QV_PROP_BOOL(TZAZuzoru, AudioHook, false),
+    QV_PROP_BOOL(TZAZuzoru, TriggerEventInMainThread, true),
+    QV_PROP_BOOL(TZAZuzoru, HijackWndProc, true),
+    QV_PROP_BOOL(TZAZuzoru, HijackCursor, true),
+    QV_PROP_INT(TZAZuzoru, ReadTimeout, 30000),
+    QV_PROP_BOOL(TZAZuzoru, CheckIOEOF, true),
+    QV_PROP_BOOL(TZAZuzoru, CheckIOERR, true),
+    QV_PROP_BOOL(TZAZuzoru, AutoAdjustFrameRate, true),
+    QV_PROP_STR(TZAZuzoru, ForceFrameRate),
+    QV_PROP_STR(TZAZuzoru, ForceFormat),
+    QV_PROP_ENUM(TZAZuzoru, RepeatType, &RepeatTypeInfo, rtRewind),
+    QV_PROP_ENUM(TZAZuzoru, av_sync_type, &SyncTypeInfo, AV_SYNC_AUDIO_MASTER),
+    QV_PROP_INT(TZAZuzoru, rdftspeed, 20),
+    QV_PROP_INT(TZAZuzoru, framedrop, -1),
+};
+
+}  // namespace
+
+QV_CLASS_IMPL(TCustomPlayer, TFFBaseComponent)
+QV_CLASS_IMPL_PUBLISHED(TZAZuzoru, TCustomPlayer, PlayerProps)
+
+namespace {
+// Form descriptions create the player by class name.
+const bool PlayerClassRegistered = (RegisterClass(TZAZuzoru::StaticClass()), true);
+
+const TLibraries PlayerLibraries = AllLibraries;
+}  // namespace
+
+TCustomPlayer::TCustomPlayer(TComponent* AOwner)
+    : TFFBaseComponent(AOwner), FPriv(new TPlayerPrivate(this)), FDecoder(new TFFDecoder(nullptr)) {}
+
+TCustomPlayer::~TCustomPlayer() {
+  OnFileOpen = nullptr;
+  OnPosition = nullptr;
+  OnState = nullptr;
+  OnVideoHook = nullptr;
+  OnFrameHook = nullptr;
+  OnAudioHook = nullptr;
+  OnBeforeFindStreamInfo = nullptr;
+  Stop(true);
+  if (gActivePlayer == this) gActivePlayer = nullptr;
+  delete FPriv->EventThread;
+  FPriv->EventThread = nullptr;
+  if (FPriv->OptionsInitialised && AVLibLoaded()) FFUtils::FreeOptions(FPriv->Options);
+  FFPlay::FreeFlushPacket(FPriv->flush_pkt);
+  delete FDecoder;
+  libsdl::ReleaseLoader(FPriv->SDLLoader);
+  delete FPriv;
+}
+
+// ---- libraries
+
+bool TCustomPlayer::LoadAVLib(const String& APath, bool AAutoLoadSDL) {
+  TFFLoader* loader = FFLoad::Loader();
+  if (!APath.empty()) loader->SetLibraryPath(APath);
+  if (!loader->Load(PlayerLibraries)) {
+    FPriv->SetLastErrMsg(loader->LastErrMsg());
+    return false;
+  }
+  if (!FPriv->OptionsInitialised) {
+    FFUtils::InitOptions(FPriv->Options, FPriv->ScalerFlags);
+    FPriv->OptionsInitialised = true;
+  }
+  FPriv->AutoLoadSDL = AAutoLoadSDL;
+  if (AAutoLoadSDL) return LoadSDLLib(APath, libsdl::DefaultLibName);
+  return true;
+}
+
+bool TCustomPlayer::AVLibLoaded() const {
+  return FFLoad::Loader()->Loaded(PlayerLibraries) && (!FPriv->AutoLoadSDL || SDLLibLoaded());
+}
+
+void TCustomPlayer::UnloadAVLib() {
+  Stop(true);
+  if (FPriv->OptionsInitialised) FFUtils::FreeOptions(FPriv->Options);
+  FPriv->OptionsInitialised = false;
+  FFLoad::Loader()->Unload(PlayerLibraries);
+  if (FPriv->AutoLoadSDL) UnloadSDLLib();
+}
+
+bool TCustomPlayer::LoadSDLLib(const String& APath, const String& AFile) {
+  String error;
+  TSDLLoader* loader = libsdl::AcquireLoader(APath, AFile, error);
+  if (loader && loader == FPriv->SDLLoader) {
+    libsdl::ReleaseLoader(loader);  // this player holds it already
+    return true;
+  }
+  if (FPriv->SDLLoader) UnloadSDLLib();
+  if (!loader) {
+    FPriv->SDL = TSDLEntries();
+    FPriv->SetLastErrMsg(error);
+    return false;
+  }
+  FPriv->SDLLoader = loader;
+  FPriv->SDL = loader->Entries();
+  return true;
+}
+
+bool TCustomPlayer::SDLLibLoaded() const { return FPriv->SDLLoader && FPriv->SDLLoader->Loaded(); }
+
+void TCustomPlayer::UnloadSDLLib() {
+  if (!FPriv->SDLLoader) return;
+  Stop(true);
+  FPriv->SDL = TSDLEntries();
+  libsdl::ReleaseLoader(FPriv->SDLLoader);
+  FPriv->SDLLoader = nullptr;
+}
+
+Integer TCustomPlayer::opt_default(const String& opt, const String& arg) {
+  if (!FFLoad::Loader()->Loaded(PlayerLibraries) || !FPriv->OptionsInitialised) {
+    FPriv->Report(llError, u"libav not loaded.", true);
+    return 0;
+  }
+  return FFUtils::OptDefault(FPriv->Options, StringToUTF8(opt), StringToUTF8(arg)) ? 0 : -1;
+}
+
+// ---- opening and stopping
+
+void TCustomPlayer::ResetPerFileSettings() {
+  if (FPriv->Loading) return;
+  FVerticalFlip = false;
+  FStartTime = PlayerNoTime;
+  FPlayTime = PlayerNoTime;
+  FRepeatType = rtRewind;
+  Fwanted_audio_stream = Fwanted_video_stream = Fwanted_subtitle_stream = -1;
+  Fseek_by_bytes = -1;
+}
+
+bool TCustomPlayer::Open(const String& AFileName, HWND AScreenHandle, bool APaused) {
+  TPlayerPrivate& p = *FPriv;
+  if (!FFLoad::Loader()->Loaded(PlayerLibraries) || !p.OptionsInitialised) {
+    p.Report(llError, u"libav not loaded.", true);
+    return false;
+  }
+  if (!SDLLibLoaded()) {
+    p.Report(llError, u"sdl not loaded.", true);
+    return false;
+  }
+  struct TLoading {
+    explicit TLoading(TPlayerPrivate& AP) : P(AP) { P.Loading = true; }
+    ~TLoading() { P.Loading = false; }
+    TPlayerPrivate& P;
+  } loading(p);
+  Stop(true);
+  // Another player holds SDL's one surface and audio device: it ends first.
+  if (TCustomPlayer* other = gActivePlayer; other && other != this) other->Stop(true);
+  // A play thread that ended by itself handed the release of its window to
+  // this thread: that runs before the window is taken again.
+  if (GetCurrentThreadId() == MainThreadID()) CheckSynchronize(0);
+  {
+    TGuard guard(p.DisplayRectLock);
+    std::fill(std::begin(p.DisplayRect), std::end(p.DisplayRect), 0);
+  }
+  bool ok;
+  {
+    TGuard guard(libsdl::SDLLock());
+    ok = p.InitSDL(AScreenHandle);
+  }
+  if (!ok) {
+    p.Report(llError,
+             Format(u"Could not initialize SDL with ScreenHandle(%u): %s",
+                    {static_cast<Cardinal>(reinterpret_cast<uintptr_t>(AScreenHandle)),
+                     UTF8ToString(p.SDL.SDL_GetError())}),
+             true);
+    return false;
+  }
+  gActivePlayer = this;
+  if (FDisableDisplay) {
+    FDisableVideo = true;
+  } else {
+    const SDL_VideoInfo* vi = p.SDL.SDL_GetVideoInfo();
+    if (!vi) {
+      p.Report(llError, u"SDL_GetVideoInfo() failed", true);
+      p.CloseSDL();
+      return false;
+    }
+    p.DesktopWidth = vi->current_w;
+    p.DesktopHeight = vi->current_h;
+  }
+  if (!p.flush_pkt) p.flush_pkt = FFPlay::MakeFlushPacket();
+  p.SDL.SDL_EventState(SDL_ACTIVEEVENT, SDL_IGNORE);
+  p.SDL.SDL_EventState(SDL_MOUSEMOTION, SDL_IGNORE);
+  p.SDL.SDL_EventState(SDL_SYSWMEVENT, SDL_IGNORE);
+  p.SDL.SDL_EventState(SDL_USEREVENT, SDL_IGNORE);
+  const AVInputFormat* fmt = nullptr;
+  if (!FForceFormat.empty()) fmt = FFAPI::av_find_input_format(StringToUTF8(FForceFormat).c_str());
+  p.Seeking = false;
+  p.Stepping = false;
+  p.PositionReported = false;
+  p.CurrentPTS = -1;
+  p.LoopRunning = false;
+  if (!FFPlay::StreamOpen(this, AFileName, fmt, APaused)) {
+    p.CloseSDL();
+    return false;
+  }
+  TVideoState* is = p.VideoState;
+  FFileName = AFileName;
+  FScreenHandle = AScreenHandle;
+  FDecoder->SetFileHandle(is->ic);
+  if (Assigned(OnFileOpen)) {
+    const Int64 duration = is->IsImage2 ? 0 : is->Duration;
+    const Integer w = is->video_dec ? is->video_dec->width : -1;
+    const Integer h = is->video_dec ? is->video_dec->height : -1;
+    TThread::Synchronize(nullptr, [&] { OnFileOpen(this, duration, w, h, FScreenWidth, FScreenHeight); });
+  }
+  if (AScreenHandle && (FScreenWidth == 0 || FScreenHeight == 0)) {
+    RECT r{};
+    GetClientRect(AScreenHandle, &r);
+    FScreenWidth = r.Right - r.Left;
+    FScreenHeight = r.Bottom - r.Top;
+  }
+  delete p.EventThread;
+  p.EventThread = new TEventThread(this);
+  p.EventThread->Start();
+  p.PlayThread = new TPlayThread(this);
+  p.PlayThread->Start();
+  while (!p.LoopRunning) Sleep(10);
+  return true;
+}
+
+void TCustomPlayer::Stop(bool AWaitForStop) {
+  TPlayerPrivate& p = *FPriv;
+  if (TVideoState* is = p.VideoState) {
+    if (is->paused) {
+      FFPlay::StreamTogglePause(is);
+      p.Stepping = false;
+    }
+    FFPlay::PushQuitEvent(is);
+    if (AWaitForStop) {
+      p.WaitForStop();
+      p.CloseSDL();
+      // The play thread handed the window's release to this thread: it is
+      // given back before Stop returns.
+      if (GetCurrentThreadId() == MainThreadID()) CheckSynchronize(0);
+    }
+  } else if (TVideoState* opening = p.OpeningState) {
+    p.LastRead = 0;
+    opening->abort_request = 1;
+  } else if (AWaitForStop && !p.StopEvent.IsSet()) {
+    // The play thread is ending by itself: let it finish.
+    p.WaitForStop();
+  }
+}
+
+// ---- seeking and pausing
+
+void TCustomPlayer::Seek(const TSeekFlags& ASeekFlags, bool AWaitForSeekEnd, Int64 ATimeStamp) {
+  TVideoState* is = FPriv->VideoState;
+  if (!is || ATimeStamp == PlayerNoTime) return;
+  Int64 target = ATimeStamp;
+  if (!ASeekFlags.Contains(sfByte)) {
+    if (is->Duration > 0) target = std::min(target, is->Duration);
+    if (is->ic->start_time != AV_NOPTS_VALUE)
+      target = target == 0 ? is->ic->start_time - std::llround(is->frame_delay * 1000000.0 / 2)
+                           : is->ic->start_time + target;
+  }
+  FFPlay::StreamSeek(is, target, 0, FFBaseComponent::SeekFlagsToInt(ASeekFlags), AWaitForSeekEnd);
+}
+
+void TCustomPlayer::SeekDelta(const TSeekFlags& ASeekFlags, bool AWaitForSeekEnd, Double ADelta) {
+  TVideoState* is = FPriv->VideoState;
+  if (!is) return;
+  const Integer flags = FFBaseComponent::SeekFlagsToInt(ASeekFlags);
+  if (ASeekFlags.Contains(sfByte)) {
+    const Double delta = is->ic->bit_rate > 0 ? ADelta * is->ic->bit_rate / 8.0 : ADelta * 180000.0;
+    const Int64 pos = (is->ic->pb ? FFAPI::avio_seek(is->ic->pb, 0, SEEK_CUR) : 0) + static_cast<Int64>(delta);
+    FFPlay::StreamSeek(is, pos, static_cast<Int64>(delta), flags, AWaitForSeekEnd);
+    return;
+  }
+  const Double clock = is->video_st ? FFPlay::GetVideoClock(is) : FFPlay::GetMasterClock(is);
+  FFPlay::StreamSeek(is, std::llround((clock + ADelta) * 1000000.0), std::llround(ADelta * 1000000.0), flags,
+                     AWaitForSeekEnd);
+}
+
+void TCustomPlayer::Pause() {
+  TVideoState* is = FPriv->VideoState;
+  if (!is || is->paused) return;
+  FFPlay::StreamTogglePause(is);
+  FPriv->Stepping = false;
+  FPriv->SetPlayState(psPause);
+}
+
+void TCustomPlayer::Resume() {
+  TVideoState* is = FPriv->VideoState;
+  if (!is || !is->paused) return;
+  FFPlay::StreamTogglePause(is);
+  FPriv->Stepping = false;
+  FPriv->SetPlayState(psResume);
+}
+
+void TCustomPlayer::TogglePause() {
+  TVideoState* is = FPriv->VideoState;
+  if (!is) return;
+  FFPlay::StreamTogglePause(is);
+  FPriv->Stepping = false;
+  FPriv->SetPlayState(is->paused ? psPause : psResume);
+}
+
+void TCustomPlayer::StepToNextFrame() {
+  TVideoState* is = FPriv->VideoState;
+  if (!is) return;
+  if (is->paused) FFPlay::StreamTogglePause(is);
+  if (!FPriv->Stepping.exchange(true)) FPriv->SetPlayState(psStep);
+}
+
+void TCustomPlayer::FlushQueue() {
+  if (TVideoState* is = FPriv->VideoState) is->flush_req = 1;
+}
+
+void TCustomPlayer::ToggleAudioDisplay() {
+  TVideoState* is = FPriv->VideoState;
+  if (!is) return;
+  is->show_mode = (is->show_mode + 1) % 3;
+  FFPlay::PushRedisplayEvent(is);
+}
+
+TBitmap* TCustomPlayer::CurrentFrame() {
+  Int64 pts;
+  return CurrentFrame(pts);
+}
+
+TBitmap* TCustomPlayer::CurrentFrame(Int64& APTS) {
+  TPlayerPrivate& p = *FPriv;
+  if (!p.Frame) p.Frame = std::make_unique<TBitmap>();
+  TBitmap* bitmap = p.Frame.get();
+  APTS = -1;
+  TVideoState* is = p.VideoState;
+  if (!is || !is->video_st || !is->video_dec) {
+    bitmap->SetSize(0, 0);
+    return bitmap;
+  }
+  const Integer w = is->video_dec->width, h = is->video_dec->height;
+  bitmap->SetPixelFormat(p.FrameConv->BMPPixFmt());
+  bitmap->SetSize(w, h);
+  bitmap->Canvas()->Brush()->SetColor(clBlack);
+  bitmap->Canvas()->FillRect(Rect(0, 0, w, h));
+  TVideoPicture& vp = is->pictq[is->pictq_cindex];
+  APTS = std::llround(vp.PTS * 1000000.0) - is->StartTime;
+  if (!vp.Overlay) return bitmap;
+  p.SDL.SDL_LockYUVOverlay(vp.Overlay);
+  TAVPicture pict = FFPlay::OverlayPicture(vp.Overlay);
+  const bool ok = p.FrameConv->PictureToRGB(&pict, AV_PIX_FMT_YUV420P, true, vp.Height, vp.Width);
+  p.SDL.SDL_UnlockYUVOverlay(vp.Overlay);
+  if (ok)
+    bitmap->Assign(p.FrameConv->Bitmap());
+  else
+    bitmap->SetSize(0, 0);
+  return bitmap;
+}
+
+TRect TCustomPlayer::DisplayToActualRect(const TRect& ADisplayRect) {
+  TPlayerPrivate& p = *FPriv;
+  if (!p.VideoState) return TRect();
+  Integer d[4];
+  {
+    TGuard guard(p.DisplayRectLock);
+    std::copy(std::begin(p.DisplayRect), std::end(p.DisplayRect), d);
+  }
+  Integer l = std::min(ADisplayRect.Left, ADisplayRect.Right), r = std::max(ADisplayRect.Left, ADisplayRect.Right);
+  Integer t = std::min(ADisplayRect.Top, ADisplayRect.Bottom), b = std::max(ADisplayRect.Top, ADisplayRect.Bottom);
+  l = std::clamp(l, d[0], d[2]) - d[0];
+  r = std::clamp(r, d[0], d[2]) - d[0];
+  t = std::clamp(t, d[1], d[3]) - d[1];
+  b = std::clamp(b, d[1], d[3]) - d[1];
+  const Integer dw = d[2] - d[0], dh = d[3] - d[1];
+  if (dw > 0) {
+    l = l * FFrameWidth / dw;
+    r = r * FFrameWidth / dw;
+  }
+  if (dh > 0) {
+    t = t * FFrameHeight / dh;
+    b = b * FFrameHeight / dh;
+  }
+  return Rect(l, t, r, b);
+}
+
+void TCustomPlayer::UpdateScreenPosition() {
+  // SDL follows its window through its own X connection: nothing to tell it.
+}
+
+// ---- properties
+
+Integer TCustomPlayer::AudioVolume() const { return FPriv->AudioVolume; }
+void TCustomPlayer::SetAudioVolume(Integer AValue) { FPriv->AudioVolume = std::clamp(AValue, 0, 128); }
+bool TCustomPlayer::Mute() const { return FPriv->Mute; }
+void TCustomPlayer::SetMute(bool AValue) { FPriv->Mute = AValue; }
+
+void TCustomPlayer::SetAspectRatio(Single AValue) {
+  if (AValue == FAspectRatio) return;
+  FAspectRatio = AValue;
+  if (TVideoState* is = FPriv->VideoState) FFPlay::PushRedisplayEvent(is);
+}
+
+void TCustomPlayer::SetFrameWidth(Integer AValue) {
+  if (AValue % 2 != 0) throw Exception(u"Frame size must be a multiple of 2");
+  FFrameWidth = AValue;
+}
+
+void TCustomPlayer::SetFrameHeight(Integer AValue) {
+  if (AValue % 2 != 0) throw Exception(u"Frame size must be a multiple of 2");
+  FFrameHeight = AValue;
+}
+
+Integer TCustomPlayer::VideoHookBitsPixel() const { return FPriv->HookConv->BitsPixel(); }
+// Both converters keep one depth, so CurrentFrame and the hook agree.
+void TCustomPlayer::SetVideoHookBitsPixel(Integer AValue) {
+  FPriv->HookConv->SetBitsPixel(AValue);
+  FPriv->FrameConv->SetBitsPixel(AValue);
+}
+
+void TCustomPlayer::SetForceFrameRate(const String& AValue) {
+  AVRational rate{};
+  const bool libs = FFLoad::Loader()->Loaded(avUtil);
+  if (!AValue.empty() && libs && FFAPI::av_parse_video_rate(&rate, StringToUTF8(AValue).c_str()) < 0)
+    throw Exception(Format(u"Incorrect frame rate: %s", {AValue}));
+  FForceFrameRate = AValue;
+  TVideoState* is = FPriv->VideoState;
+  if (!is || !is->video_st || AValue.empty() || rate.num <= 0) return;
+  const AVRational codec = is->video_dec->framerate.num > 0 ? is->video_dec->framerate : is->video_st->avg_frame_rate;
+  FFPlay::Log(this, llInfo,
+              Format(u"Force stream %d frame rate: %2.2f (%d/%d) -> %2.2f (%d/%d)",
+                     {is->video_stream.load(), av_q2d(codec), codec.num, codec.den, av_q2d(rate), rate.num, rate.den}));
+  is->frame_delay = av_q2d(av_inv_q(rate));
+  is->flush_req = 1;
+}
+
+void TCustomPlayer::SetForceFormat(const String& AValue) {
+  if (!AValue.empty()) {
+    if (!FFLoad::Loader()->Loaded(avFormat)) {
+      FPriv->Report(llError, u"libav not loaded.", true);
+      return;
+    }
+    if (!FFAPI::av_find_input_format(StringToUTF8(AValue).c_str()))
+      throw Exception(Format(u"Unknown input format: %s", {AValue}));
+  }
+  FForceFormat = AValue;
+}
+
+void TCustomPlayer::SetStartTime(Int64 AValue) {
+  FStartTime = AValue;
+  if (FPriv->VideoState && AValue != PlayerNoTime) Seek(TSeekFlags(), false, AValue);
+}
+
+TPlayState TCustomPlayer::PlayState() const { return static_cast<TPlayState>(FPriv->PlayState.load()); }
+
+bool TCustomPlayer::Paused() const {
+  TVideoState* is = FPriv->VideoState;
+  return !is || is->paused;
+}
+
+bool TCustomPlayer::Seeking() const { return FPriv->Seeking; }
+Int64 TCustomPlayer::CurrentPTS() const { return FPriv->CurrentPTS; }
+
+Integer TCustomPlayer::AudioStreamIndex() const {
+  TVideoState* is = FPriv->VideoState;
+  return is ? is->audio_stream.load() : -1;
+}
+Integer TCustomPlayer::VideoStreamIndex() const {
+  TVideoState* is = FPriv->VideoState;
+  return is ? is->video_stream.load() : -1;
+}
+Integer TCustomPlayer::SubtitleStreamIndex() const {
+  TVideoState* is = FPriv->VideoState;
+  return is ? is->subtitle_stream.load() : -1;
+}
+
+void TCustomPlayer::SetAudioStreamIndex(Integer AValue) {
+  if (TVideoState* is = FPriv->VideoState; is && AValue != is->audio_stream)
+    FFPlay::StreamSwitch(is, AVMEDIA_TYPE_AUDIO, AValue);
+}
+void TCustomPlayer::SetVideoStreamIndex(Integer AValue) {
+  if (TVideoState* is = FPriv->VideoState; is && AValue != is->video_stream)
+    FFPlay::StreamSwitch(is, AVMEDIA_TYPE_VIDEO, AValue);
+}
+void TCustomPlayer::SetSubtitleStreamIndex(Integer AValue) {
+  if (TVideoState* is = FPriv->VideoState; is && AValue != is->subtitle_stream)
+    FFPlay::StreamSwitch(is, AVMEDIA_TYPE_SUBTITLE, AValue);
+}
+
+String TCustomPlayer::LastErrMsg() const { return FPriv->GetLastErrMsg(); }

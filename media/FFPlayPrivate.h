@@ -1,0 +1,389 @@
+#pragma once
+// Private to media/: the player's state record, packet queues, clocks and
+// threads. Each FFPlay*.cpp unit holds one concern: queues and clocks,
+// audio, reading and streams, threads and events, the component.
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "core/SyncObjs.h"
+#include "core/Threads.h"
+#include "media/DVDInput.h"
+#include "media/FFAPI.h"
+#include "platform/WinTypes.h"
+#include "media/FFLog.h"
+#include "media/FFPlay.h"
+#include "media/MyUtils.h"
+#include "media/libsdl.h"
+#include "media/NativeStage.h"
+#include "framework/Graphics.h"
+
+constexpr Integer AudioBufferSize = 288000;
+constexpr Integer SampleArraySize = 131072;
+constexpr Integer VideoPictureQueueSize = 2;
+constexpr Integer SubPictureQueueSize = 4;
+constexpr Integer MaxQueueSize = 15728640;
+constexpr Integer MinAudioQueueSize = 327680;
+constexpr Integer MinFrames = 5;
+constexpr Double AVNoSyncThreshold = 10.0;
+constexpr Double AVSyncThresholdMin = 0.01;
+constexpr Integer SampleCorrectionPercentMax = 10;
+constexpr Integer AudioDiffAvgNB = 20;
+constexpr Integer SDLAudioBufferFrames = 1024;
+constexpr Int64 NoBlockingRead = INT64_MAX;
+// Pictures are not shown yet: files play as with DisableVideo.
+constexpr bool VideoPathBuilt = true;
+
+// SDL events of the player, from SDL's first user event on.
+constexpr int FF_ALLOC_EVENT = SDL_USEREVENT;
+constexpr int FF_REFRESH_EVENT = SDL_USEREVENT + 1;
+constexpr int FF_QUIT_EVENT = SDL_USEREVENT + 2;
+constexpr int FF_REDISPLAY_EVENT = SDL_USEREVENT + 3;
+
+struct TPacketNode {
+  AVPacket pkt;
+  TPacketNode* next;
+};
+
+struct TPacketQueue {
+  TPacketNode* first_pkt = nullptr;
+  TPacketNode* last_pkt = nullptr;
+  Integer nb_packets = 0;
+  Integer size = 0;
+  std::atomic<int> abort_request{0};
+  SDL_mutex* mutex = nullptr;
+  SDL_cond* cond = nullptr;
+};
+
+struct TVideoPicture {
+  Double PTS = 0;
+  Double TargetClock = 0;
+  Int64 BytePos = -1;
+  SDL_Overlay* Overlay = nullptr;
+  Integer Width = 0, Height = 0;
+  Integer Allocated = 0;
+  Integer PixelFormat = -1;
+  AVFrame* FilterBuffer = nullptr;
+};
+
+struct TSubPicture {
+  Double PTS = 0;
+  AVSubtitle sub{};
+};
+
+// A double that several threads read and one writes.
+using TClockValue = std::atomic<Double>;
+
+struct TVideoState {
+  std::unique_ptr<uint8_t[]> audio_buf1{new uint8_t[AudioBufferSize]()};
+  std::unique_ptr<uint8_t[]> audio_buf2{new uint8_t[AudioBufferSize]()};
+  SDL_Thread* read_tid = nullptr;
+  SDL_Thread* video_tid = nullptr;
+  SDL_Thread* refresh_tid = nullptr;
+  const AVInputFormat* iformat = nullptr;
+  std::atomic<int> no_background{0};
+  std::atomic<int> abort_request{0};
+  std::atomic<int> paused{0};
+  Integer last_paused = 0;
+  std::atomic<int> seek_req{0};
+  Integer seek_flags = 0;
+  Int64 seek_pos = 0, seek_rel = 0;
+  Integer read_pause_return = 0;
+  AVFormatContext* ic = nullptr;
+  // a DVD title input: its reader and what its name chose (its Deinterlace
+  // of -1 asks the video path for what the player's Deinterlace does)
+  AVIOContext* dvd_io = nullptr;
+  DVDInput::TDVDOpened dvd;
+  std::atomic<int> audio_stream{-1};
+  Tav_sync_type av_sync_type = AV_SYNC_AUDIO_MASTER;
+  Double external_clock = 0;
+  Int64 external_clock_time = 0;
+  TClockValue audio_clock{0};
+  Double audio_diff_cum = 0;
+  Double audio_diff_avg_coef = 0;
+  Double audio_diff_threshold = 0;
+  Integer audio_diff_avg_count = 0;
+  AVStream* audio_st = nullptr;
+  AVCodecContext* audio_dec = nullptr;
+  TPacketQueue audioq;
+  Integer audio_hw_buf_size = 0;
+  std::atomic<uint8_t*> audio_buf{nullptr};
+  std::atomic<Cardinal> audio_buf_size{0};
+  std::atomic<Integer> audio_buf_index{0};
+  AVPacket* audio_pkt = nullptr;
+  AVFrame* audio_frame = nullptr;
+  // Sample frames of audio_frame already handed out as blocks.
+  Integer audio_frame_offset = 0;
+  bool audio_frame_pending = false;
+  bool audio_swr_pending = false;
+  Integer audio_src_fmt = AV_SAMPLE_FMT_S16;
+  Integer audio_src_channels = 0;
+  Integer audio_src_rate = 0;
+  Integer audio_channels = 0;  // of the device
+  Integer audio_rate = 0;
+  SwrContext* reformat_ctx = nullptr;
+  std::atomic<int> show_mode{-1};
+  std::unique_ptr<int16_t[]> sample_array{new int16_t[SampleArraySize]()};
+  std::atomic<Integer> sample_array_index{0};
+  Integer last_i_start = 0;
+  Integer rdft_bits = 0;
+  std::unique_ptr<float[]> rdft_data;
+  Integer xpos = 0;
+  SDL_Thread* subtitle_tid = nullptr;
+  std::atomic<int> subtitle_stream{-1};
+  std::atomic<int> subtitle_stream_changed{0};
+  AVStream* subtitle_st = nullptr;
+  AVCodecContext* subtitle_dec = nullptr;
+  TPacketQueue subtitleq;
+  TSubPicture subpq[SubPictureQueueSize];
+  Integer subpq_size = 0, subpq_rindex = 0, subpq_windex = 0;
+  SDL_mutex* subpq_mutex = nullptr;
+  SDL_cond* subpq_cond = nullptr;
+  Double frame_timer = 0;
+  Double frame_last_pts = 0;
+  Double frame_last_delay = 0;
+  TClockValue video_clock{0};
+  std::atomic<int> video_stream{-1};
+  AVStream* video_st = nullptr;
+  AVCodecContext* video_dec = nullptr;
+  TPacketQueue videoq;
+  TClockValue video_current_pts{0};
+  TClockValue video_current_pts_drift{0};
+  Int64 video_current_pos = -1;
+  TVideoPicture pictq[VideoPictureQueueSize];
+  Integer pictq_size = 0, pictq_rindex = 0, pictq_windex = 0;
+  SDL_mutex* pictq_mutex = nullptr;
+  SDL_cond* pictq_cond = nullptr;
+  String filename;
+  Integer width = 0, height = 0;
+  Integer xleft = 0, ytop = 0;
+  AVFilterContext* out_video_filter = nullptr;
+  AVFilterContext* in_video_filter = nullptr;
+  AVFilterGraph* video_graph = nullptr;
+  std::vector<TNativeVideoStage*> native_stages;
+  // The size and format of the pictures the filters give, and their aspect.
+  Integer out_width = 0, out_height = 0, out_pix_fmt = -1;
+  AVRational out_sar{0, 1};
+  SwsContext* picture_convert_ctx = nullptr;
+  Single skip_frames = 1, skip_frames_index = 0;
+  std::atomic<int> refresh{0};
+  TCustomPlayer* Owner = nullptr;
+  std::atomic<int> Opened{0};
+  Int64 StartTime = 0;
+  Int64 Duration = -1;
+  Int64 AudioDuration = -1;
+  Integer IsImage2 = 0, IsDevice = 0;
+  Integer IOEOFLog = 0, IOERRLog = 0;
+  std::atomic<int> EventEOF{0};
+  std::atomic<int> ReachEOF{0};
+  std::atomic<int> Reading{0};
+  std::atomic<int> open_paused{0};
+  std::atomic<int> seek_paused{0};
+  std::atomic<int> seek_done{0};
+  std::atomic<int> seek_flushed{0};
+  std::atomic<int> flush_req{0};
+  Integer pictq_cindex = 0;
+  TClockValue frame_delay{0};
+  // The read side met the end of input and has not read past it since.
+  bool eof = false;
+};
+
+struct TPlayEventEntry {
+  Integer Kind = 0;  // 1 position, 2 state, 3 quit
+  Int64 Value = 0;
+};
+
+class TPlayThread;
+class TEventThread;
+
+// What the component shares with its threads.
+struct TPlayerPrivate {
+  explicit TPlayerPrivate(TCustomPlayer* AOwner) : Owner(AOwner) {}
+  TCustomPlayer* Owner;
+  TSDLLoader* SDLLoader = nullptr;
+  TSDLEntries SDL;
+  bool AutoLoadSDL = false;
+  TFFOptions Options;
+  bool OptionsInitialised = false;
+  Integer ScalerFlags = 4;
+  String LastErrMsg;
+  TCriticalSection ErrLock;
+
+  std::atomic<TVideoState*> VideoState{nullptr};
+  // The state of an open under way, for Stop and the abort check.
+  std::atomic<TVideoState*> OpeningState{nullptr};
+  std::atomic<Int64> LastRead{NoBlockingRead};
+  AVPacket* flush_pkt = nullptr;
+
+  std::atomic<int> PlayState{psStop};
+  std::atomic<bool> Seeking{false};
+  std::atomic<Int64> CurrentPTS{-1};
+  std::atomic<Int64> LastPosition{PlayerNoTime};
+  bool PositionReported = false;
+  std::atomic<bool> Stepping{false};
+  std::atomic<bool> Loading{false};
+  std::atomic<bool> LoopRunning{false};
+  std::atomic<Integer> AudioVolume{128};
+  std::atomic<bool> Mute{false};
+  std::atomic<Int64> audio_callback_time{0};
+  Integer ShowMode = -1;
+  Integer DesktopWidth = 0, DesktopHeight = 0;
+  SDL_Surface* Screen = nullptr;
+  std::unique_ptr<TFormatConverter> FrameConv{new TFormatConverter};
+  std::unique_ptr<TFormatConverter> HookConv{new TFormatConverter};
+  std::unique_ptr<TBitmap> Frame;
+
+  // The event ring.
+  TCriticalSection RingLock;
+  TEvent RingEvent{true, false};
+  Integer Header = 0, Tailer = 0;
+  bool RingEmpty = true;
+  TPlayEventEntry Events[10];
+
+  TEventThread* EventThread = nullptr;
+  TPlayThread* PlayThread = nullptr;
+  TMutex DataLock;
+  TEvent SeekEvent{true, true};
+  TEvent PictEvent{true, false};
+  TEvent StopEvent{true, true};
+
+  TCriticalSection DisplayRectLock;
+  Integer DisplayRect[4] = {};  // left, top, right, bottom
+
+  void SetLastErrMsg(const String& AText);
+  String GetLastErrMsg();
+  // Logs at the level; errors that end an operation also set LastErrMsg.
+  void Report(TLogLevel ALevel, const String& AText, bool ASetLastErr);
+  void SetPlayState(TPlayState AState);
+  void PostPlayEvent(const TPlayEventEntry& AEntry);
+  bool TakePlayEvent(TPlayEventEntry& AEntry);
+  void EventLoop();
+  void WaitForStop();
+  bool InitSDL(HWND AWindow);
+  void CloseSDL();
+  // The host window SDL draws over, and its procedure before ours.
+  std::atomic<HWND> ScreenWindow{nullptr};
+  WNDPROC ScreenWndProcPrev = nullptr;
+  bool Hijacked = false;
+  LRESULT ScreenWndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
+  // Where the last picture was drawn, in window coordinates.
+  void SetDisplayRect(Integer x, Integer y, Integer w, Integer h);
+  // The interrupt handlers of the read thread; the sender is the player.
+  bool ReadTimeoutCheck(TObject* Sender);
+  bool AbortCheck(TObject* Sender);
+};
+
+// The thread that runs SDL's event loop for one open file.
+class TPlayThread : public TThread {
+  QV_CLASS(TPlayThread, TThread)
+ public:
+  explicit TPlayThread(TCustomPlayer* AOwner) : FOwner(AOwner) { SetFreeOnTerminate(true); }
+
+ protected:
+  void Execute() override;
+
+ private:
+  TCustomPlayer* FOwner;
+};
+
+// Delivers position and state events to the host.
+class TEventThread : public TThread {
+  QV_CLASS(TEventThread, TThread)
+ public:
+  explicit TEventThread(TCustomPlayer* AOwner) : FOwner(AOwner) {}
+  ~TEventThread() override { TerminateAndWait(); }
+
+ protected:
+  void Execute() override;
+
+ private:
+  TCustomPlayer* FOwner;
+};
+
+namespace FFPlay {
+
+inline Double SystemSeconds() { return SystemTime() / 1000000.0; }
+
+// ---- packet queues
+void PacketQueueInit(const TSDLEntries& sdl, TPacketQueue& q);
+// 0, or -1 when the packet cannot be copied.
+int PacketQueuePut(const TSDLEntries& sdl, TPacketQueue& q, AVPacket* pkt, const AVPacket* flush_pkt);
+// 1 a packet, 0 none (non-blocking), -1 aborted.
+int PacketQueueGet(const TSDLEntries& sdl, TPacketQueue& q, AVPacket* pkt, bool block);
+void PacketQueueAbort(const TSDLEntries& sdl, TPacketQueue& q);
+void PacketQueueFlush(const TSDLEntries& sdl, TPacketQueue& q, const AVPacket* flush_pkt);
+void PacketQueueEnd(const TSDLEntries& sdl, TPacketQueue& q, const AVPacket* flush_pkt);
+bool IsFlushPacket(const AVPacket* pkt, const AVPacket* flush_pkt);
+// The flush packet of a player: recognised by its data pointer only.
+AVPacket* MakeFlushPacket();
+void FreeFlushPacket(AVPacket*& pkt);
+
+// ---- clocks and synchronisation (seconds)
+Double GetAudioClock(TVideoState* is);
+Double GetVideoClock(TVideoState* is);
+Double GetExternalClock(TVideoState* is);
+Double GetMasterClock(TVideoState* is);
+Double ComputeTargetDelay(TVideoState* is, Double pts);
+Integer SynchronizeAudio(TVideoState* is, int16_t* samples, Integer size, Double pts);
+void StreamSeek(TVideoState* is, Int64 pos, Int64 rel, Integer flags, bool wait);
+void StreamTogglePause(TVideoState* is);
+
+// ---- audio
+// What the device plays when there is nothing to play.
+extern const uint8_t SilenceBlock[1024];
+Integer DecodeAudioFrame(TVideoState* is, Double& pts);
+void SDLCALL AudioCallback(void* opaque, Uint8* stream, int len);
+void UpdateSampleDisplay(TVideoState* is, const int16_t* samples, Integer size);
+void DisplayAudio(TVideoState* is);
+
+// ---- reading and streams
+bool StreamOpen(TCustomPlayer* player, const String& filename, const AVInputFormat* iformat, bool paused);
+int StreamComponentOpen(TVideoState* is, Integer stream_index);
+void StreamComponentClose(TVideoState* is, Integer stream_index);
+bool StreamSwitch(TVideoState* is, Integer codec_type, Integer index);
+void FlushQueues(TVideoState* is);
+void StreamClose(TVideoState* is);
+void DoExit(TCustomPlayer* player);
+
+// ---- pictures and subtitles
+int SDLCALL VideoThread(void* arg);
+int SDLCALL SubtitleThread(void* arg);
+// 0 with the graph made, else a negative code with the reason logged.
+int ConfigureVideoFilters(TVideoState* is);
+int QueuePicture(TVideoState* is, AVFrame* frame, Double pts, Int64 pos);
+void AllocPicture(TVideoState* is);
+void DisplayPicture(TVideoState* is);
+// One subtitle rectangle into a YUV 4:2:0 picture.
+void BlendSubtitle(TAVPicture& dst, const AVSubtitleRect* rect, Integer imgw, Integer imgh);
+// (a, r, g, b) palette entry to (a, y, u, v).
+Cardinal PaletteToYUV(Cardinal argb);
+// The display aspect: AspectRatio < 0 fills the surface, > 0 is forced, 0
+// takes the picture's own (sample aspect 1 when unknown).
+Double DisplayAspect(Single AAspectRatio, Integer ASurfaceW, Integer ASurfaceH, Integer ASarNum, Integer ASarDen,
+                     Integer AWidth, Integer AHeight);
+// The picture rectangle on a surface, centred, for an aspect.
+void CalculateDisplayRect(Integer surfaceW, Integer surfaceH, Double aspect, Integer& x, Integer& y, Integer& w,
+                          Integer& h);
+// The overlay's planes in Y, U, V order.
+TAVPicture OverlayPicture(SDL_Overlay* overlay);
+
+// ---- threads, events and the surface
+int SDLCALL RefreshThread(void* arg);
+void PushQuitEvent(TVideoState* is);
+void PushRedisplayEvent(TVideoState* is);
+void PushEvent(const TSDLEntries& sdl, int type, TVideoState* is);
+int VideoOpen(TVideoState* is, bool force);
+SDL_Surface* SetVideoMode(const TSDLEntries& sdl, Integer w, Integer h, Uint32 flags);
+void VideoRefresh(TVideoState* is, bool advance);
+void VideoDisplay(TVideoState* is);
+// The position check of the owner after a refresh.
+void CheckPosition(TVideoState* is);
+
+// Runs pending main-thread calls when called on the main thread.
+void ServeMainThread();
+void Log(TObject* ASender, TLogLevel ALevel, const String& AText);
+
+}  // namespace FFPlay

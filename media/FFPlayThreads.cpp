@@ -1,0 +1,456 @@
+// The player's threads: the play thread with SDL's event loop, the event
+// thread with its ring, the refresh thread, the stop protocol and SDL's
+// start-up and surface.
+
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <string>
+
+#include "core/Format.h"
+#include "core/Utf.h"
+#include "media/FFPlayPrivate.h"
+#include "platform/Driver.h"
+#include "platform/WinUser.h"
+
+QV_CLASS_IMPL(TPlayThread, TThread)
+QV_CLASS_IMPL(TEventThread, TThread)
+
+namespace {
+
+struct TGuard {
+  explicit TGuard(TCriticalSection& ALock) : Lock(ALock) { Lock.Acquire(); }
+  ~TGuard() { Lock.Release(); }
+  TCriticalSection& Lock;
+};
+
+}  // namespace
+
+void TPlayerPrivate::SetLastErrMsg(const String& AText) {
+  TGuard guard(ErrLock);
+  LastErrMsg = AText;
+}
+
+String TPlayerPrivate::GetLastErrMsg() {
+  TGuard guard(ErrLock);
+  return LastErrMsg;
+}
+
+void TPlayerPrivate::Report(TLogLevel ALevel, const String& AText, bool ASetLastErr) {
+  if (ASetLastErr) SetLastErrMsg(AText);
+  FFPlay::Log(Owner, ALevel, AText);
+}
+
+// ---- the event ring
+
+void TPlayerPrivate::PostPlayEvent(const TPlayEventEntry& AEntry) {
+  {
+    TGuard guard(RingLock);
+    if (RingEmpty || Events[Tailer].Kind != AEntry.Kind) {
+      if (!RingEmpty) {
+        Tailer = (Tailer + 1) % 10;
+        if (Tailer == Header) Header = (Header + 1) % 10;
+      } else {
+        Header = Tailer;
+      }
+    }
+    // An event of the kind of the newest one replaces it.
+    Events[Tailer] = AEntry;
+    RingEmpty = false;
+  }
+  RingEvent.SetEvent();
+}
+
+bool TPlayerPrivate::TakePlayEvent(TPlayEventEntry& AEntry) {
+  TGuard guard(RingLock);
+  if (RingEmpty) {
+    AEntry = TPlayEventEntry();
+    RingEvent.ResetEvent();
+    return false;
+  }
+  AEntry = Events[Header];
+  if (Header == Tailer)
+    RingEmpty = true;
+  else
+    Header = (Header + 1) % 10;
+  if (RingEmpty) RingEvent.ResetEvent();
+  return true;
+}
+
+void TPlayerPrivate::SetPlayState(TPlayState AState) {
+  PlayState = AState;
+  if (Assigned(Owner->OnState))
+    PostPlayEvent({2, AState});
+  else if (AState == psStop)
+    PostPlayEvent({3, 0});
+}
+
+void TEventThread::Execute() {
+  TPlayerPrivate& p = FOwner->Priv();
+  TCustomPlayer* player = FOwner;
+  while (!Terminated()) {
+    TPlayEventEntry e;
+    if (p.TakePlayEvent(e)) {
+      bool leave = false;
+      auto deliver = [&] {
+        if (e.Kind == 1) {
+          player->OnPosition(player, e.Value);
+        } else if (e.Kind == 2) {
+          player->OnState(player, static_cast<TPlayState>(e.Value));
+        }
+      };
+      if (e.Kind == 3) break;
+      if (e.Kind == 2 && e.Value == psStop) leave = true;
+      if (player->TriggerEventInMainThread())
+        Synchronize(deliver);
+      else
+        deliver();
+      if (leave) break;
+      continue;
+    }
+    while (!Terminated() && p.RingEvent.WaitFor(100) == wrTimeout) {
+    }
+  }
+  Terminate();
+}
+
+// ---- the play thread and SDL's events
+
+void TPlayThread::Execute() {
+  TPlayerPrivate& p = FOwner->Priv();
+  p.StopEvent.ResetEvent();
+  p.SetPlayState(psPlay);
+  try {
+    p.EventLoop();
+  } catch (const std::exception& e) {
+    p.LoopRunning = true;
+    FFPlay::Log(FOwner, llFatal, u"PlayThread Exception: " + UTF8ToString(e.what()));
+    FFPlay::DoExit(FOwner);
+  }
+  p.SetPlayState(psStop);
+  p.StopEvent.SetEvent();
+}
+
+void TPlayerPrivate::EventLoop() {
+  LoopRunning = true;
+  SDL_Event event;
+  for (;;) {
+    SDL.SDL_WaitEvent(&event);
+    DataLock.Acquire();
+    TVideoState* is = VideoState;
+    if (!is) {
+      CloseSDL();
+      DataLock.Release();
+      return;
+    }
+    switch (event.type) {
+      case SDL_QUIT:
+      case FF_QUIT_EVENT:
+        FFPlay::DoExit(Owner);
+        DataLock.Release();
+        return;
+      case SDL_VIDEORESIZE:
+        Screen = FFPlay::SetVideoMode(SDL, event.resize.w, event.resize.h,
+                                      SDL_HWSURFACE | SDL_ASYNCBLIT | SDL_RESIZABLE | SDL_HWACCEL);
+        Owner->SetScreenWidth(event.resize.w);
+        Owner->SetScreenHeight(event.resize.h);
+        is->width = event.resize.w;
+        is->height = event.resize.h;
+        if (is->paused) FFPlay::VideoRefresh(is, false);
+        break;
+      case SDL_VIDEOEXPOSE:
+        if (is->paused)
+          FFPlay::VideoRefresh(is, false);
+        else
+          FFPlay::VideoDisplay(is);
+        break;
+      case FF_ALLOC_EVENT:
+        FFPlay::AllocPicture(is);
+        break;
+      case FF_REFRESH_EVENT:
+        FFPlay::VideoRefresh(is, true);
+        is->refresh = 0;
+        break;
+      case FF_REDISPLAY_EVENT:
+        FFPlay::VideoOpen(is, true);
+        FFPlay::VideoDisplay(is);
+        break;
+      default:
+        break;
+    }
+    DataLock.Release();
+  }
+}
+
+void TPlayerPrivate::WaitForStop() {
+  Integer rounds = 0;
+  for (;;) {
+    if (StopEvent.WaitFor(100) == wrSignaled) return;
+    FFPlay::ServeMainThread();
+    TVideoState* is = VideoState;
+    if (!is) {
+      // The play thread may still be on its way out.
+      if (StopEvent.WaitFor(0) == wrSignaled || !LoopRunning) return;
+      continue;
+    }
+    if (DataLock.WaitFor(100) != wrSignaled) continue;
+    ++rounds;
+    is = VideoState;
+    if (!is) {
+      DataLock.Release();
+      continue;
+    }
+    if (rounds < 10 || (rounds < 20 && !is->Reading)) {
+      FFPlay::PushQuitEvent(is);
+      DataLock.Release();
+      continue;
+    }
+    // The play thread does not get to it: a read hangs. Shut down here.
+    FFPlay::DoExit(Owner);
+    DataLock.Release();
+    return;
+  }
+}
+
+void TPlayerPrivate::SetDisplayRect(Integer x, Integer y, Integer w, Integer h) {
+  TGuard guard(DisplayRectLock);
+  const Integer r[4] = {x, y, x + w, y + h};
+  if (std::equal(r, r + 4, DisplayRect)) return;
+  std::copy(r, r + 4, DisplayRect);
+}
+
+// ---- SDL
+
+namespace {
+
+// The players embedded in host windows, for the one procedure they share.
+TCriticalSection gScreensLock;
+std::map<HWND, TPlayerPrivate*> gScreens;
+
+LRESULT ScreenWndProcStub(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  TPlayerPrivate* p = nullptr;
+  {
+    TGuard guard(gScreensLock);
+    if (auto it = gScreens.find(wnd); it != gScreens.end()) p = it->second;
+  }
+  return p ? p->ScreenWndProc(wnd, msg, wParam, lParam) : DefWindowProc(wnd, msg, wParam, lParam);
+}
+
+// Hands the window back: its own procedure, and no native window over it so
+// that what it paints shows again. Main thread only.
+void ReleaseScreen(HWND wnd, WNDPROC prev, bool hijacked) {
+  if (!IsWindow(wnd)) return;
+  if (hijacked && prev && reinterpret_cast<WNDPROC>(GetWindowLongPtr(wnd, GWLP_WNDPROC)) == &ScreenWndProcStub)
+    SetWindowLongPtr(wnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(prev));
+  qvWm::ReleaseNativeWindow(wnd);
+}
+
+}  // namespace
+
+LRESULT TPlayerPrivate::ScreenWndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  const WNDPROC prev = ScreenWndProcPrev;
+  TVideoState* is = VideoState;
+  switch (msg) {
+    case WM_PAINT:
+      // SDL draws in its own window over this one: while paused the last
+      // picture is drawn again.
+      if (is && is->paused) FFPlay::PushEvent(SDL, SDL_VIDEOEXPOSE, is);
+      break;
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_CLOSE:
+      return 0;
+    case WM_SETCURSOR:
+      if (Owner->HijackCursor()) return TRUE;
+      break;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONUP:
+      SetFocus(wnd);
+      break;
+    default:
+      break;
+  }
+  return prev ? CallWindowProc(prev, wnd, msg, wParam, lParam) : DefWindowProc(wnd, msg, wParam, lParam);
+}
+
+bool TPlayerPrivate::InitSDL(HWND AWindow) {
+  // Under X11 SDL draws into a native window the platform keeps over the
+  // host window's client area; without a display there is none.
+  const uint64_t xid = AWindow ? qvWm::NativeWindowOf(AWindow) : 0;
+  if (xid) setenv("SDL_WINDOWID", std::to_string(xid).c_str(), 1);
+  const Uint32 flags = Owner->DisableAudio() ? (SDL_INIT_VIDEO | SDL_INIT_TIMER)
+                                             : (SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_TIMER);
+  bool ok = SDL.SDL_Init(flags) == 0;
+  if (xid) unsetenv("SDL_WINDOWID");
+  if (!ok) {
+    if (AWindow) qvWm::ReleaseNativeWindow(AWindow);
+    return false;
+  }
+  if (AWindow) {
+    ScreenWndProcPrev = reinterpret_cast<WNDPROC>(GetWindowLongPtr(AWindow, GWLP_WNDPROC));
+    ScreenWindow = AWindow;
+    Hijacked = Owner->HijackWndProc();
+    if (Hijacked) {
+      {
+        TGuard guard(gScreensLock);
+        gScreens[AWindow] = this;
+      }
+      SetWindowLongPtr(AWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ScreenWndProcStub));
+    }
+  }
+  char name[64];
+  if (SDL.SDL_AudioDriverName(name, sizeof(name)))
+    FFPlay::Log(Owner, llDebug, Format(u"using audio driver: %s", {UTF8ToString(name)}));
+  if (SDL.SDL_VideoDriverName(name, sizeof(name)))
+    FFPlay::Log(Owner, llDebug, Format(u"using video driver: %s", {UTF8ToString(name)}));
+  return true;
+}
+
+void TPlayerPrivate::CloseSDL() {
+  if (SDL.SDL_Quit) SDL.SDL_Quit();
+  Screen = nullptr;
+  if (HWND wnd = ScreenWindow) {
+    {
+      TGuard guard(gScreensLock);
+      gScreens.erase(wnd);
+    }
+    const WNDPROC prev = ScreenWndProcPrev;
+    const bool hijacked = Hijacked;
+    ScreenWindow = nullptr;
+    ScreenWndProcPrev = nullptr;
+    if (GetCurrentThreadId() == MainThreadID())
+      ReleaseScreen(wnd, prev, hijacked);
+    else
+      TThread::Queue(nullptr, [wnd, prev, hijacked] { ReleaseScreen(wnd, prev, hijacked); });
+  }
+  Owner->ResetPerFileSettings();
+}
+
+namespace FFPlay {
+
+void PushEvent(const TSDLEntries& sdl, int type, TVideoState* is) {
+  if (!sdl.SDL_PushEvent) return;
+  SDL_Event event{};
+  event.type = static_cast<Uint8>(type);
+  event.user.type = static_cast<Uint8>(type);
+  event.user.data1 = is;
+  sdl.SDL_PushEvent(&event);
+}
+
+void PushQuitEvent(TVideoState* is) { PushEvent(is->Owner->Priv().SDL, FF_QUIT_EVENT, is); }
+void PushRedisplayEvent(TVideoState* is) { PushEvent(is->Owner->Priv().SDL, FF_REDISPLAY_EVENT, is); }
+
+int SDLCALL RefreshThread(void* arg) {
+  auto* is = static_cast<TVideoState*>(arg);
+  TPlayerPrivate& p = is->Owner->Priv();
+  while (!is->abort_request) {
+    if (!is->refresh) {
+      is->refresh = 1;
+      PushEvent(p.SDL, FF_REFRESH_EVENT, is);
+    }
+    const bool sound = is->audio_st && is->show_mode != 0;
+    Sleep(sound ? static_cast<Cardinal>(std::max(is->Owner->rdftspeed(), 1)) : 5);
+  }
+  return 0;
+}
+
+SDL_Surface* SetVideoMode(const TSDLEntries& sdl, Integer w, Integer h, Uint32 flags) {
+  SDL_Surface* screen = sdl.SDL_SetVideoMode(w, h, 0, flags);
+  // Overlays need 16 bits a pixel or more; a display that offers less by
+  // default (SDL's own off-screen one has 8) gets a deeper surface.
+  if (screen && screen->format->BytesPerPixel < 2) screen = sdl.SDL_SetVideoMode(w, h, 32, flags);
+  return screen;
+}
+
+int VideoOpen(TVideoState* is, bool force) {
+  TCustomPlayer* player = is->Owner;
+  TPlayerPrivate& p = player->Priv();
+  Integer w, h;
+  if (player->is_full_screen() && p.DesktopWidth > 0) {
+    w = p.DesktopWidth;
+    h = p.DesktopHeight;
+  } else if (!player->is_full_screen() && player->ScreenWidth() > 0) {
+    w = player->ScreenWidth();
+    h = player->ScreenHeight();
+  } else if (is->out_video_filter) {
+    w = FFAPI::av_buffersink_get_w(is->out_video_filter) & ~1;
+    h = FFAPI::av_buffersink_get_h(is->out_video_filter) & ~1;
+  } else {
+    w = 640;
+    h = 480;
+  }
+  if (!force && p.Screen && p.Screen->w == w && p.Screen->h == h && is->width == w && is->height == h) return 0;
+  const Uint32 flags = SDL_HWSURFACE | SDL_ASYNCBLIT | SDL_HWACCEL | (player->is_full_screen() ? SDL_FULLSCREEN : SDL_RESIZABLE);
+  SDL_Surface* screen = SetVideoMode(p.SDL, w, h, flags);
+  if (!screen) {
+    Log(player, llError, u"SDL: could not set video mode.");
+    return -1;
+  }
+  p.Screen = screen;
+  if (!player->ScreenHandle()) p.SDL.SDL_WM_SetCaption("ZAZuzoru", "ZAZuzoru");
+  is->width = screen->w;
+  is->height = screen->h;
+  return 0;
+}
+
+void CheckPosition(TVideoState* is) {
+  TCustomPlayer* player = is->Owner;
+  TPlayerPrivate& p = player->Priv();
+  if (is->IsImage2) return;
+  Int64 t;
+  if (is->video_st) {
+    t = std::llround(GetVideoClock(is) * 1000000.0) - is->StartTime;
+  } else {
+    t = std::llround(GetAudioClock(is) * 1000000.0) - is->StartTime;
+    if (is->AudioDuration > 0 && t >= is->AudioDuration && t < is->Duration) t = is->Duration;
+  }
+  p.CurrentPTS = t;
+  if (is->Duration > 0 && t >= is->Duration) {
+    t = is->Duration;
+    if (p.LastPosition != t) p.PositionReported = false;
+  }
+  if (!p.PositionReported || std::llabs(t - p.LastPosition) > 10000) {
+    p.PositionReported = true;
+    p.LastPosition = t;
+    if (Assigned(player->OnPosition)) p.PostPlayEvent({1, t});
+  }
+  if (is->ReachEOF && !is->EventEOF && !is->IsDevice) {
+    if (is->video_st) is->EventEOF = 1;
+    if (p.PlayState != psEnd) p.SetPlayState(psEnd);
+  }
+  if (player->PlayTime() != PlayerNoTime) {
+    const Int64 start = player->StartTime();
+    const Int64 end = start != PlayerNoTime ? start + player->PlayTime() : player->PlayTime();
+    if (t >= end) {
+      auto seekBack = [player, start] {
+        if (start != PlayerNoTime)
+          player->Seek(TSeekFlags(), false, start);
+        else
+          player->Seek(TSeekFlags{sfAny}, false, 0);
+      };
+      switch (player->RepeatType()) {
+        case rtNone:
+          break;
+        case rtStop:
+          player->Stop(false);
+          break;
+        case rtLoop:
+          seekBack();
+          break;
+        case rtPause:
+          player->Pause();
+          break;
+        case rtRewind:
+          player->Pause();
+          seekBack();
+          break;
+      }
+    }
+  }
+}
+
+}  // namespace FFPlay

@@ -1,0 +1,517 @@
+// The player's pictures: the video thread with its filters, the ring of two
+// pictures in SDL overlays, the refresh that shows them in time, and the
+// hooks that let the host see or change them.
+
+#include <cmath>
+
+#include "core/Format.h"
+#include "core/Utf.h"
+#include "media/FFPlayPrivate.h"
+
+namespace {
+
+using namespace FFPlay;
+
+struct TSDLLock {
+  TSDLLock(const TSDLEntries& ASDL, SDL_mutex* AMutex) : SDL(ASDL), Mutex(AMutex) { SDL.SDL_LockMutex(Mutex); }
+  ~TSDLLock() { SDL.SDL_UnlockMutex(Mutex); }
+  const TSDLEntries& SDL;
+  SDL_mutex* Mutex;
+};
+
+void FreeNativeStages(TVideoState* is) {
+  for (TNativeVideoStage* stage : is->native_stages) delete stage;
+  is->native_stages.clear();
+}
+
+void FreeFilters(TVideoState* is) {
+  FFAPI::avfilter_graph_free(&is->video_graph);
+  is->in_video_filter = is->out_video_filter = nullptr;
+  FreeNativeStages(is);
+}
+
+Int64 HookPTS(TVideoState* is, Double pts) { return std::llround(pts * 1000000.0) - is->StartTime; }
+
+void CallVideoHook(TVideoState* is, TAVPicture& pict, Integer w, Integer h, Double pts) {
+  TCustomPlayer* player = is->Owner;
+  if (!player->VideoHook() || !Assigned(player->OnVideoHook)) return;
+  TFormatConverter& conv = *player->Priv().HookConv;
+  if (!conv.PictureToRGB(&pict, AV_PIX_FMT_YUV420P, true, h, w)) {
+    Log(player, llError, conv.LastErrMsg());
+    return;
+  }
+  TBitmap* bitmap = conv.Bitmap();
+  bool update = true;
+  bitmap->Canvas()->Lock();
+  try {
+    player->OnVideoHook(player, bitmap, HookPTS(is, pts), update);
+  } catch (const std::exception& e) {
+    bitmap->Canvas()->Unlock();
+    Log(player, llError, u"Error occurs OnVideoHook: " + UTF8ToString(e.what()));
+    return;
+  }
+  bitmap->Canvas()->Unlock();
+  if (!update) return;
+  conv.BitmapToRGB();
+  if (!conv.RGBToPicture(&pict, AV_PIX_FMT_YUV420P, h, w)) Log(player, llError, conv.LastErrMsg());
+}
+
+void CallFrameHook(TVideoState* is, TAVPicture& pict, Integer w, Integer h, Double pts) {
+  TCustomPlayer* player = is->Owner;
+  if (!player->FrameHook() || !Assigned(player->OnFrameHook)) return;
+  try {
+    player->OnFrameHook(player, &pict, AV_PIX_FMT_YUV420P, w, h, HookPTS(is, pts));
+  } catch (const std::exception& e) {
+    Log(player, llError, u"Error occurs OnFrameHook: " + UTF8ToString(e.what()));
+  }
+}
+
+// Drops every queued picture under the ring's lock and wakes the producer.
+void AdvanceRing(TVideoState* is) {
+  TPlayerPrivate& p = is->Owner->Priv();
+  if (++is->pictq_rindex == VideoPictureQueueSize) is->pictq_rindex = 0;
+  TSDLLock lock(p.SDL, is->pictq_mutex);
+  is->pictq_size--;
+  p.SDL.SDL_CondSignal(is->pictq_cond);
+}
+
+// 1 a frame, 0 nothing usable now, -1 the queue was aborted.
+int GetVideoFrame(TVideoState* is, AVFrame* frame, Int64& pts) {
+  TPlayerPrivate& p = is->Owner->Priv();
+  TCustomPlayer* player = is->Owner;
+  AVCodecContext* dec = is->video_dec;
+  for (;;) {
+    const int r = FFAPI::avcodec_receive_frame(dec, frame);
+    if (r >= 0) {
+      const Integer reorder = player->decoder_reorder_pts();
+      pts = reorder == -1 ? frame->best_effort_timestamp : reorder != 0 ? frame->pts : frame->pkt_dts;
+      if (pts == AV_NOPTS_VALUE) pts = 0;
+      is->skip_frames_index += 1;
+      if (is->skip_frames_index >= is->skip_frames) {
+        is->skip_frames_index -= std::max<Single>(is->skip_frames, 1.0f);
+        return 1;
+      }
+      FFAPI::av_frame_unref(frame);
+      continue;
+    }
+    AVPacket pkt{};
+    if (PacketQueueGet(p.SDL, is->videoq, &pkt, true) < 0) return -1;
+    if (IsFlushPacket(&pkt, p.flush_pkt)) {
+      FFAPI::avcodec_flush_buffers(dec);
+      {
+        TSDLLock lock(p.SDL, is->pictq_mutex);
+        // Pictures of the old position are due at once and dropped by the refresh.
+        for (TVideoPicture& vp : is->pictq) vp.TargetClock = 0;
+        while (is->pictq_size && !is->videoq.abort_request) p.SDL.SDL_CondWait(is->pictq_cond, is->pictq_mutex);
+      }
+      is->video_current_pos = -1;
+      is->frame_last_pts = static_cast<Double>(AV_NOPTS_VALUE);
+      is->frame_last_delay = 0;
+      is->frame_timer = SystemSeconds();
+      is->skip_frames = 1;
+      is->skip_frames_index = 0;
+      is->seek_flushed = 1;
+      return 0;
+    }
+    const bool empty = pkt.size == 0 && !pkt.data;
+    const int s = FFAPI::avcodec_send_packet(dec, empty ? nullptr : &pkt);
+    FFAPI::av_packet_unref(&pkt);
+    if (empty) {
+      const int d = FFAPI::avcodec_receive_frame(dec, frame);
+      if (d >= 0) {
+        FFAPI::av_frame_unref(frame);
+        // A drained picture is rare: let the loop take the rest normally.
+      }
+      if (s == AVERROR_EOF || d == AVERROR_EOF || d == AVERROR(EAGAIN))
+        if (!is->EventEOF) CheckPosition(is);
+      return 0;
+    }
+  }
+}
+
+// Puts a picture into the ring; -1 when the queue was aborted.
+int QueueOne(TVideoState* is, AVFrame* frame, Double pts) {
+  return QueuePicture(is, frame, pts, frame->pkt_pos);
+}
+
+}  // namespace
+
+namespace FFPlay {
+
+TAVPicture OverlayPicture(SDL_Overlay* overlay) {
+  TAVPicture pict;
+  pict.data[0] = overlay->pixels[0];
+  pict.data[1] = overlay->pixels[2];
+  pict.data[2] = overlay->pixels[1];
+  pict.linesize[0] = overlay->pitches[0];
+  pict.linesize[1] = overlay->pitches[2];
+  pict.linesize[2] = overlay->pitches[1];
+  return pict;
+}
+
+int ConfigureVideoFilters(TVideoState* is) {
+  TCustomPlayer* player = is->Owner;
+  AVCodecContext* dec = is->video_dec;
+  String chain = player->VideoFilters();
+  // The library's deinterlacer stands in for the removed picture call.
+  if (player->Deinterlace()) chain = chain.empty() ? String(u"yadif") : u"yadif," + chain;
+  String library, error;
+  FreeFilters(is);
+  if (!NativeStage::SplitFilterChain(chain, library, is->native_stages, error)) {
+    Log(player, llError, error);
+    return -1;
+  }
+  AVFilterGraph* graph = FFAPI::avfilter_graph_alloc();
+  if (!graph) return AVERROR(ENOMEM);
+  is->video_graph = graph;
+  char swsOpts[64];
+  std::snprintf(swsOpts, sizeof swsOpts, "flags=%d", player->Priv().ScalerFlags);
+  graph->scale_sws_opts = FFAPI::av_strdup(swsOpts);
+  AVRational sar = is->video_st->sample_aspect_ratio.num ? is->video_st->sample_aspect_ratio : dec->sample_aspect_ratio;
+  if (sar.num <= 0 || sar.den <= 0) sar = AVRational{0, 1};
+  const AVRational tb = is->video_st->time_base;
+  char args[256];
+  std::snprintf(args, sizeof args, "video_size=%dx%d:pix_fmt=%d:time_base=%d/%d:pixel_aspect=%d/%d", dec->width,
+                dec->height, dec->pix_fmt, tb.num, tb.den, sar.num, sar.den);
+  AVFilterContext* src = nullptr;
+  AVFilterContext* sink = nullptr;
+  int ret = FFAPI::avfilter_graph_create_filter(&src, FFAPI::avfilter_get_by_name("buffer"), "src", args, nullptr, graph);
+  if (ret >= 0)
+    ret = FFAPI::avfilter_graph_create_filter(&sink, FFAPI::avfilter_get_by_name("buffersink"), "out", nullptr, nullptr,
+                                              graph);
+  if (ret < 0) return ret;
+  if (!library.empty()) {
+    AVFilterInOut* outputs = FFAPI::avfilter_inout_alloc();
+    AVFilterInOut* inputs = FFAPI::avfilter_inout_alloc();
+    if (!outputs || !inputs) {
+      FFAPI::avfilter_inout_free(&outputs);
+      FFAPI::avfilter_inout_free(&inputs);
+      return AVERROR(ENOMEM);
+    }
+    outputs->name = FFAPI::av_strdup("in");
+    outputs->filter_ctx = src;
+    inputs->name = FFAPI::av_strdup("out");
+    inputs->filter_ctx = sink;
+    const AnsiString text = StringToUTF8(library);
+    ret = FFAPI::avfilter_graph_parse_ptr(graph, text.c_str(), &inputs, &outputs, nullptr);
+    FFAPI::avfilter_inout_free(&outputs);
+    FFAPI::avfilter_inout_free(&inputs);
+  } else {
+    ret = FFAPI::avfilter_link(src, 0, sink, 0);
+  }
+  if (ret >= 0) ret = FFAPI::avfilter_graph_config(graph, nullptr);
+  if (ret < 0) {
+    Log(player, llError, FFUtils::ErrorText(library.empty() ? chain : library, ret));
+    return ret;
+  }
+  is->in_video_filter = src;
+  is->out_video_filter = sink;
+  Integer w = FFAPI::av_buffersink_get_w(sink), h = FFAPI::av_buffersink_get_h(sink);
+  Integer fmt = FFAPI::av_buffersink_get_format(sink);
+  AVRational outSar = FFAPI::av_buffersink_get_sample_aspect_ratio(sink);
+  for (TNativeVideoStage* stage : is->native_stages) {
+    if (!stage->Configure(w, h, fmt, outSar.num, outSar.den ? outSar.den : 1, error)) {
+      Log(player, llError, error);
+      return -1;
+    }
+    w = stage->OutWidth;
+    h = stage->OutHeight;
+    fmt = stage->OutPixFmt;
+    outSar = AVRational{stage->OutSarNum, stage->OutSarDen};
+  }
+  is->out_width = w;
+  is->out_height = h;
+  is->out_pix_fmt = fmt;
+  is->out_sar = outSar;
+  return 0;
+}
+
+int SDLCALL VideoThread(void* arg) {
+  auto* is = static_cast<TVideoState*>(arg);
+  TCustomPlayer* player = is->Owner;
+  TPlayerPrivate& p = player->Priv();
+  AVFrame* decoded = FFAPI::av_frame_alloc();
+  AVFrame* filtered = FFAPI::av_frame_alloc();
+  std::vector<AVFrame*> staged;
+  int ret = ConfigureVideoFilters(is);
+  const AVRational tb = is->video_st->time_base;
+  while (ret >= 0) {
+    while (is->paused && !is->videoq.abort_request && !(is->seek_req && is->seek_paused) && !is->open_paused &&
+           !is->seek_done)
+      Sleep(10);
+    if (is->videoq.abort_request) break;
+    // Pictures waiting in the sink come first; else decode one more.
+    int r = FFAPI::av_buffersink_get_frame(is->out_video_filter, filtered);
+    if (r == AVERROR(EAGAIN)) {
+      Int64 pts = 0;
+      const int got = GetVideoFrame(is, decoded, pts);
+      if (got < 0) break;
+      if (got == 0) continue;
+      decoded->pts = pts;
+      if (FFAPI::av_buffersrc_add_frame_flags(is->in_video_filter, decoded, 0) < 0) break;
+      continue;
+    }
+    if (r < 0) break;
+    staged.clear();
+    if (is->native_stages.empty()) {
+      staged.push_back(FFAPI::av_frame_clone(filtered));
+    } else {
+      std::vector<AVFrame*> in{FFAPI::av_frame_clone(filtered)};
+      for (TNativeVideoStage* stage : is->native_stages) {
+        std::vector<AVFrame*> out;
+        for (AVFrame* f : in) {
+          stage->Process(f, out);
+          FFAPI::av_frame_free(&f);
+        }
+        in.swap(out);
+      }
+      staged = in;
+    }
+    FFAPI::av_frame_unref(filtered);
+    for (AVFrame* frame : staged) {
+      if (ret >= 0) {
+        if (is->seek_done && is->seek_flushed) {
+          is->seek_done = 0;
+          is->seek_paused = 0;
+        }
+        const Double pts = frame->pts == AV_NOPTS_VALUE ? 0 : frame->pts * av_q2d(tb);
+        if (QueueOne(is, frame, pts) < 0) {
+          ret = -1;
+        } else {
+          p.PictEvent.SetEvent();
+          is->EventEOF = 0;
+          if (!is->seek_req) p.Seeking = false;
+          if (is->open_paused && ++is->open_paused > 2) {
+            is->open_paused = 0;
+            p.SetPlayState(psPause);
+          }
+          if (p.Stepping.exchange(false)) StreamTogglePause(is);
+        }
+      }
+      FFAPI::av_frame_free(&frame);
+    }
+  }
+  FreeFilters(is);
+  FFAPI::av_frame_free(&decoded);
+  FFAPI::av_frame_free(&filtered);
+  FFAPI::sws_freeContext(is->picture_convert_ctx);
+  is->picture_convert_ctx = nullptr;
+  return 0;
+}
+
+int QueuePicture(TVideoState* is, AVFrame* frame, Double pts, Int64 pos) {
+  TCustomPlayer* player = is->Owner;
+  TPlayerPrivate& p = player->Priv();
+  if (pts == 0)
+    pts = is->video_clock;
+  else
+    is->video_clock = pts;
+  const Double delay = is->frame_delay;
+  is->video_clock = is->video_clock + delay + frame->repeat_pict * delay * 0.5;
+  const Integer w = frame->width & ~1, h = frame->height & ~1;
+  {
+    TSDLLock lock(p.SDL, is->pictq_mutex);
+    if (is->pictq_size >= VideoPictureQueueSize && !is->refresh)
+      is->skip_frames = std::max<Single>(1.0f - 0.05f, is->skip_frames * 0.95f);
+    while (is->pictq_size >= VideoPictureQueueSize && !is->videoq.abort_request)
+      p.SDL.SDL_CondWait(is->pictq_cond, is->pictq_mutex);
+  }
+  if (is->videoq.abort_request) return -1;
+  TVideoPicture& vp = is->pictq[is->pictq_windex];
+  if (!vp.Overlay || vp.Width != w || vp.Height != h) {
+    vp.Allocated = 0;
+    vp.Width = w;
+    vp.Height = h;
+    vp.PixelFormat = frame->format;
+    PushEvent(p.SDL, FF_ALLOC_EVENT, is);
+    TSDLLock lock(p.SDL, is->pictq_mutex);
+    while (!vp.Allocated && !is->videoq.abort_request) p.SDL.SDL_CondWait(is->pictq_cond, is->pictq_mutex);
+    if (is->videoq.abort_request) return -1;
+  }
+  if (vp.Overlay) {
+    p.SDL.SDL_LockYUVOverlay(vp.Overlay);
+    TAVPicture dst = OverlayPicture(vp.Overlay);
+    const uint8_t* srcData[4] = {frame->data[0], frame->data[1], frame->data[2], frame->data[3]};
+    int srcLines[4] = {frame->linesize[0], frame->linesize[1], frame->linesize[2], frame->linesize[3]};
+    if (player->VerticalFlip()) {
+      // Addressed from the last line upwards: the picture lands upside down.
+      const AVPixFmtDescriptor* desc = FFAPI::av_pix_fmt_desc_get(static_cast<AVPixelFormat>(frame->format));
+      for (int i = 0; i < 4 && srcData[i]; ++i) {
+        const bool chroma = desc && (i == 1 || i == 2) && !(desc->flags & AV_PIX_FMT_FLAG_RGB);
+        const int lines = chroma ? AV_CEIL_RSHIFT(frame->height, desc->log2_chroma_h) : frame->height;
+        srcData[i] += static_cast<ptrdiff_t>(srcLines[i]) * (lines - 1);
+        srcLines[i] = -srcLines[i];
+      }
+    }
+    is->picture_convert_ctx = FFAPI::sws_getCachedContext(
+        is->picture_convert_ctx, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format), w, h,
+        AV_PIX_FMT_YUV420P, p.ScalerFlags, nullptr, nullptr, nullptr);
+    if (is->picture_convert_ctx)
+      FFAPI::sws_scale(is->picture_convert_ctx, srcData, srcLines, 0, frame->height, dst.data, dst.linesize);
+    CallVideoHook(is, dst, w, h, pts);
+    CallFrameHook(is, dst, w, h, pts);
+    p.SDL.SDL_UnlockYUVOverlay(vp.Overlay);
+    vp.PTS = pts;
+    vp.BytePos = pos;
+    if (++is->pictq_windex == VideoPictureQueueSize) is->pictq_windex = 0;
+    TSDLLock lock(p.SDL, is->pictq_mutex);
+    vp.TargetClock = ComputeTargetDelay(is, pts);
+    is->pictq_size++;
+  }
+  return 0;
+}
+
+void AllocPicture(TVideoState* is) {
+  TCustomPlayer* player = is->Owner;
+  TPlayerPrivate& p = player->Priv();
+  TVideoPicture& vp = is->pictq[is->pictq_windex];
+  VideoOpen(is, false);
+  if (vp.Overlay) p.SDL.SDL_FreeYUVOverlay(vp.Overlay);
+  vp.Overlay = nullptr;
+  FFAPI::av_frame_free(&vp.FilterBuffer);
+  player->SetFrameWidth(vp.Width);
+  player->SetFrameHeight(vp.Height);
+  if (p.Screen) vp.Overlay = p.SDL.SDL_CreateYUVOverlay(vp.Width, vp.Height, SDL_YV12_OVERLAY, p.Screen);
+  bool failed = !vp.Overlay || vp.Overlay->pitches[0] < vp.Width;
+  if (failed) {
+    Log(player, llFatal,
+        Format(u"Error: the video system does not support an image size of %dx%d pixels. Try using -lowres or -vf "
+               u"\"scale=w:h\" to reduce the image size.",
+               {vp.Width, vp.Height}));
+    if (vp.Overlay) p.SDL.SDL_FreeYUVOverlay(vp.Overlay);
+    vp.Overlay = nullptr;
+    PushQuitEvent(is);
+  }
+  TSDLLock lock(p.SDL, is->pictq_mutex);
+  vp.Allocated = 1;
+  p.SDL.SDL_CondSignal(is->pictq_cond);
+}
+
+Double DisplayAspect(Single AAspectRatio, Integer ASurfaceW, Integer ASurfaceH, Integer ASarNum, Integer ASarDen,
+                     Integer AWidth, Integer AHeight) {
+  if (AAspectRatio < 0 && ASurfaceW > 0 && ASurfaceH > 0) return static_cast<Double>(ASurfaceW) / ASurfaceH;
+  if (AAspectRatio > 0) return AAspectRatio;
+  const Double sar = ASarNum > 0 && ASarDen > 0 ? static_cast<Double>(ASarNum) / ASarDen : 1.0;
+  return sar * AWidth / AHeight;
+}
+
+void CalculateDisplayRect(Integer surfaceW, Integer surfaceH, Double aspect, Integer& x, Integer& y, Integer& w,
+                          Integer& h) {
+  h = surfaceH;
+  w = static_cast<Integer>(std::lround(h * aspect)) & ~1;
+  if (w > surfaceW) {
+    w = surfaceW;
+    h = static_cast<Integer>(std::lround(w / aspect)) & ~1;
+  }
+  x = (surfaceW - w) / 2;
+  y = (surfaceH - h) / 2;
+  w = std::max(w, 1);
+  h = std::max(h, 1);
+}
+
+void DisplayPicture(TVideoState* is) {
+  TCustomPlayer* player = is->Owner;
+  TPlayerPrivate& p = player->Priv();
+  // The picture due now, or again the one on screen when nothing is queued.
+  TVideoPicture& vp = is->pictq[is->pictq_cindex];
+  if (!vp.Overlay || !p.Screen) return;
+  const Double aspect =
+      DisplayAspect(player->AspectRatio(), is->width, is->height, is->out_sar.num, is->out_sar.den, vp.Width, vp.Height);
+  {
+    TSDLLock lock(p.SDL, is->subpq_mutex);
+    if (is->subpq_size > 0) {
+      TSubPicture& sp = is->subpq[is->subpq_rindex];
+      if (vp.PTS >= sp.PTS + sp.sub.start_display_time / 1000.0) {
+        p.SDL.SDL_LockYUVOverlay(vp.Overlay);
+        TAVPicture pict = OverlayPicture(vp.Overlay);
+        for (unsigned i = 0; i < sp.sub.num_rects; i++) BlendSubtitle(pict, sp.sub.rects[i], vp.Width, vp.Height);
+        p.SDL.SDL_UnlockYUVOverlay(vp.Overlay);
+      }
+    }
+  }
+  Integer x, y, w, h;
+  CalculateDisplayRect(is->width, is->height, aspect, x, y, w, h);
+  x += is->xleft;
+  y += is->ytop;
+  is->no_background = 0;
+  p.SetDisplayRect(x, y, w, h);
+  SDL_Rect rect{static_cast<Sint16>(x), static_cast<Sint16>(y), static_cast<Uint16>(w), static_cast<Uint16>(h)};
+  p.SDL.SDL_DisplayYUVOverlay(vp.Overlay, &rect);
+}
+
+void VideoDisplay(TVideoState* is) {
+  TPlayerPrivate& p = is->Owner->Priv();
+  if (is->Owner->DisableDisplay()) return;
+  if (!p.Screen && VideoOpen(is, false) < 0) return;
+  if (is->audio_st && is->show_mode != 0)
+    DisplayAudio(is);
+  else if (is->video_st)
+    DisplayPicture(is);
+}
+
+void VideoRefresh(TVideoState* is, bool advance) {
+  TCustomPlayer* player = is->Owner;
+  TPlayerPrivate& p = player->Priv();
+  bool dropped = false;
+  if (is->video_st) {
+    const bool dropAll = is->seek_done;
+    for (;;) {
+      if (is->pictq_size == 0) {
+        if (!advance) VideoDisplay(is);
+        break;
+      }
+      const Double t = SystemSeconds();
+      TVideoPicture& vp = is->pictq[is->pictq_rindex];
+      if (t < vp.TargetClock) return;
+      is->video_current_pts = vp.PTS;
+      is->video_current_pts_drift = vp.PTS - t;
+      is->video_current_pos = vp.BytePos;
+      Double next;
+      if (is->pictq_size > 1)
+        next = is->pictq[(is->pictq_rindex + 1) % VideoPictureQueueSize].TargetClock;
+      else
+        next = vp.TargetClock + is->video_clock - vp.PTS;
+      const Integer framedrop = player->framedrop();
+      if (((framedrop > 0 || (framedrop && is->audio_st)) && t > next && !is->IsDevice) || dropAll) {
+        is->skip_frames *= 1.05f;
+        if (is->pictq_size > 1 || t > next + 0.5 || dropAll) {
+          dropped = true;
+          AdvanceRing(is);
+          continue;
+        }
+      }
+      {
+        TSDLLock lock(p.SDL, is->subpq_mutex);
+        if (is->subtitle_stream_changed) {
+          while (is->subpq_size) {
+            FFAPI::avsubtitle_free(&is->subpq[is->subpq_rindex].sub);
+            if (++is->subpq_rindex == SubPictureQueueSize) is->subpq_rindex = 0;
+            is->subpq_size--;
+          }
+          is->subtitle_stream_changed = 0;
+          p.SDL.SDL_CondSignal(is->subpq_cond);
+        } else if (is->subpq_size > 0) {
+          TSubPicture& sp = is->subpq[is->subpq_rindex];
+          const TSubPicture* sp2 = is->subpq_size > 1 ? &is->subpq[(is->subpq_rindex + 1) % SubPictureQueueSize] : nullptr;
+          if (is->video_current_pts > sp.PTS + sp.sub.end_display_time / 1000.0 ||
+              (sp2 && is->video_current_pts >= sp2->PTS + sp2->sub.start_display_time / 1000.0)) {
+            FFAPI::avsubtitle_free(&sp.sub);
+            if (++is->subpq_rindex == SubPictureQueueSize) is->subpq_rindex = 0;
+            is->subpq_size--;
+            p.SDL.SDL_CondSignal(is->subpq_cond);
+          }
+        }
+      }
+      is->pictq_cindex = is->pictq_rindex;
+      VideoDisplay(is);
+      if (advance) AdvanceRing(is);
+      break;
+    }
+    if (!dropped) CheckPosition(is);
+  } else if (is->audio_st) {
+    if (is->show_mode != 0) VideoDisplay(is);
+    CheckPosition(is);
+  }
+}
+
+}  // namespace FFPlay

@@ -1,0 +1,155 @@
+#pragma once
+// The X11 driver's own declarations, shared by its files (windows, input,
+// the clipboard, screens). Only this folder includes it.
+
+#include <X11/XKBlib.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+
+#include <chrono>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/Driver.h"
+#include "platform/WinUser.h"
+#include "platform/x11/Damage.h"
+
+namespace qvX11 {
+
+using TClock = std::chrono::steady_clock;
+
+struct TSurf {
+  HWND Wnd = nullptr;
+  Window Xid = 0;
+  TRect Rect;
+  bool Visible = false;
+  bool Override = false;
+  bool Mapped = false;
+  bool Iconic = false;  // minimised: iconified under a window manager, else unmapped
+  bool IconSet = false;
+  XIC Ic = nullptr;
+  XImage* Image = nullptr;
+  XShmSegmentInfo Shm{};
+  bool UsesShm = false;
+  TDamage Damage;
+  unsigned long ConfigureSerial = 0;
+};
+
+// A piecewise clipboard transfer to another program.
+struct TOutgoing {
+  Window Requestor = 0;
+  Atom Property = 0, Type = 0;
+  std::vector<uint8_t> Bytes;
+  size_t Sent = 0;
+  bool Done = false;  // the closing empty piece went out
+  std::chrono::steady_clock::time_point Started;
+};
+// Clipboard data larger than this goes in pieces of this size.
+constexpr size_t kIncrPiece = 256 * 1024;
+
+struct TNative {
+  Window Xid = 0;
+  Window Parent = 0;
+  TRect Rect;  // in the parent's coordinates
+  bool Mapped = false;
+};
+
+class TX11Driver : public IDisplayDriver {
+ public:
+  TX11Driver(Display* dpy) : FDisplay(dpy) {}
+  ~TX11Driver() override;
+  bool Init(std::string& error);
+
+  const char16_t* Name() const override { return u"x11"; }
+  TSurfaceId CreateSurface(HWND wnd, const TRect& screenRect, DWORD style, DWORD exStyle) override;
+  void DestroySurface(TSurfaceId id) override;
+  void ShowSurface(TSurfaceId id, bool visible) override;
+  void MoveSurface(TSurfaceId id, const TRect& screenRect) override;
+  void SetSurfaceTitle(TSurfaceId id, const String& title) override;
+  void Present(TSurfaceId id, const uint32_t* pixels, Integer width, Integer height, Integer strideBytes,
+               const TRect& dirty) override;
+  void SetCursor(HCURSOR cursor) override;
+  std::vector<std::string> ClipboardTypes() override;
+  bool GetClipboard(const std::string& mimeType, std::vector<uint8_t>& bytes) override;
+  void SetClipboard(const std::vector<TClipboardItem>& items) override;
+  std::vector<TMonitorDesc> Monitors() override { return FMonitors; }
+  void WaitForEvents(Integer timeoutMs) override;
+  void Wake() override;
+  uint64_t NativeChild(HWND wnd) override;
+  void ReleaseNativeChild(HWND wnd) override;
+
+ private:
+  Atom A(const char* name) { return XInternAtom(FDisplay, name, False); }
+  TSurf* Find(TSurfaceId id);
+  TSurf* FindByXid(Window xid);
+  TSurf* FindByWnd(HWND wnd);
+  bool MakeImage(TSurf& s, Integer w, Integer h);
+  void FreeImage(TSurf& s);
+  void CopyPixels(TSurf& s, const uint32_t* pixels, Integer strideBytes, const TRect& r);
+  void Flush();
+  bool ProcessPending();
+  void Handle(XEvent& ev);
+  void HandleKey(XKeyEvent& ev, TSurf* s);
+  void HandleButton(XButtonEvent& ev, bool down);
+  void HandleSelectionRequest(const XSelectionRequestEvent& ev);
+  void SendNextPiece(const XPropertyEvent& ev);
+  void HandleConfigure(TSurf& s, const XConfigureEvent& ev);
+  void HandleWmState(TSurf& s);
+  void FollowMinimised(TSurf& s);
+  void MoveMouseTo(Integer x, Integer y);
+  void ReadKeyboardState();
+  void SyncFocus();
+  void SyncGrab();
+  void SyncNatives();
+  void ReadMonitors();
+  Cursor CursorFor(HCURSOR c);
+  Cursor PictureCursor(HCURSOR c);
+  void SetIcon(TSurf& s);
+  void SetSizeHints(TSurf& s);
+  bool ConvertSelection(Atom target, std::vector<uint8_t>& bytes);
+  bool WaitHelperEvent(int type, XEvent& ev, TClock::time_point deadline);
+  bool TakeTransfer(std::vector<uint8_t>& bytes, Atom& kind);
+  void SyncStacking();
+  bool OwnsClipboard() { return XGetSelectionOwner(FDisplay, FClipboard) == FHelper; }
+  uint8_t KeyVk(unsigned keycode, unsigned state);
+
+  Display* FDisplay;
+  int FScreen = 0;
+  Window FRoot = 0;
+  Visual* FVisual = nullptr;
+  int FDepth = 24;
+  Colormap FColormap = 0;
+  GC FGc = nullptr;
+  bool FShmAvailable = false;
+  bool FFastPixels = false;  // the visual takes 0x00RRGGBB words as they are
+  int FWake[2] = {-1, -1};
+  XIM FIm = nullptr;
+  Window FHelper = 0;  // owns the selection, receives its data, holds orphaned native windows
+  bool FHasWm = false;
+
+  std::map<TSurfaceId, TSurf> FSurfaces;
+  TSurfaceId FNextId = 1;
+  std::map<HWND, TNative> FNatives;
+  std::vector<TMonitorDesc> FMonitors;
+  TClock::time_point FPendingSince{};
+  bool FPending = false;
+
+  Atom FClipboard = 0, FTargets = 0, FUtf8 = 0, FIncr = 0, FTransfer = 0, FDelete = 0,
+       FProtocols = 0, FPing = 0, FWmState = 0, FWorkArea = 0;
+  std::vector<TClipboardItem> FClipItems;
+  std::vector<TOutgoing> FOutgoing;
+
+  std::map<uintptr_t, Cursor> FCursors;
+  Cursor FCurrentCursor = 0;
+  uint8_t FPressedVk[256] = {};  // the virtual key each held key code went down as
+  bool FAppFocused = false;
+  bool FFocusLost = false;
+  HWND FFocusSynced = nullptr;
+  Window FGrabbed = 0;
+  std::vector<Window> FStacked;
+};
+
+}  // namespace qvX11

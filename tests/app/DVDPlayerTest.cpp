@@ -1,0 +1,84 @@
+// The player opens an "opendvd:" name: its audio plays, its duration is
+// the chapters' time and a seek lands on a chapter.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <mutex>
+
+#include "DVDFixture.h"
+#include "MediaTestSupport.h"
+#include "core/Threads.h"
+#include "core/Utf.h"
+#include "media/FFPlay.h"
+#include "media/libsdl.h"
+#include "platform/WinShell.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+std::string S(const String& s) { return StringToUTF8(s); }
+
+class DVDPlayerTest : public qvTest::TDVDDrivesTest {
+ protected:
+
+  qvTest::TTempDir Temp{"qv-dvd-play"};
+};
+
+}  // namespace
+
+TEST_F(DVDPlayerTest, ThePlayerPlaysATitleForItsChaptersTimeAndSeeksToAChapter) {
+  const std::string capture = (Temp.Path() / "capture.raw").string();
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", capture.c_str(), 1);
+  setenv("SDL_DISKAUDIODELAY", "5", 1);
+  const auto lsdvd = qvTest::Lsdvd(Disc.Iso);
+  ASSERT_EQ(lsdvd.size(), 3u);
+  TCustomPlayer player;
+  ASSERT_TRUE(player.LoadAVLib(String(), false));
+  ASSERT_TRUE(player.LoadSDLLib(u"/usr/lib/x86_64-linux-gnu", libsdl::DefaultLibName)) << S(player.LastErrMsg());
+  std::atomic<Int64> duration{-1};
+  player.OnFileOpen = [&](TObject*, Int64 d, Integer, Integer, Integer&, Integer&) { duration = d; };
+  std::mutex mutex;
+  std::vector<Int64> times;
+  player.SetAudioHook(true);
+  player.OnAudioHook = [&](TObject*, Int64 pts, Byte*, Integer, Integer, Integer) {
+    std::lock_guard<std::mutex> g(mutex);
+    times.push_back(pts);
+  };
+  auto heard = [&] {
+    std::lock_guard<std::mutex> g(mutex);
+    return !times.empty();
+  };
+  auto waitFor = [](const std::function<bool()>& condition) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!condition()) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      CheckSynchronize(5);
+    }
+    return true;
+  };
+  ASSERT_TRUE(player.Open(qvTest::Name(u"E:\\", 1, 1, 3, 0x80, 0))) << S(player.LastErrMsg());
+  ASSERT_TRUE(waitFor([&] { return duration >= 0 && heard(); }));
+  EXPECT_NEAR(duration / 1e6, lsdvd[0].Seconds, 0.05);
+
+  const double chapter2 = lsdvd[0].Chapters[0];
+  player.Seek(TSeekFlags(), true, Int64(chapter2 * 1e6));
+  {
+    std::lock_guard<std::mutex> g(mutex);
+    times.clear();
+  }
+  ASSERT_TRUE(waitFor(heard));
+  {
+    std::lock_guard<std::mutex> g(mutex);
+    EXPECT_NEAR(times.front() / 1e6, chapter2, 1.0);
+  }
+  Sleep(300);
+  player.Stop(true);
+  player.OnAudioHook = nullptr;
+  const std::string pcm = qvTest::ReadFile(capture);
+  EXPECT_NE(pcm.find_first_not_of('\0'), std::string::npos) << "the capture is silent";
+}

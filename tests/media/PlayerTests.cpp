@@ -1,0 +1,1052 @@
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+#include "MediaTestSupport.h"
+#include "core/Exceptions.h"
+#include "core/Files.h"
+#include "core/Format.h"
+#include "core/Threads.h"
+#include "core/Utf.h"
+#include "framework/ExtCtrls.h"
+#include "framework/Forms.h"
+#include "framework/PngImage.h"
+#include "platform/WinUser.h"
+#include "media/FFPlayPrivate.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+String SDLFolder() { return u"/usr/lib/x86_64-linux-gnu"; }
+
+// Serves the main thread until the condition holds; false on time-out.
+bool WaitUntil(const std::function<bool()>& ACondition, int AMilliseconds = 10000) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(AMilliseconds);
+  while (!ACondition()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    CheckSynchronize(5);
+  }
+  return true;
+}
+
+std::vector<int16_t> ReadS16(const std::string& APath) {
+  std::ifstream in(APath, std::ios::binary);
+  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<int16_t> samples(bytes.size() / 2);
+  std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+  return samples;
+}
+
+size_t FirstNonZero(const std::vector<int16_t>& s, size_t from = 0) {
+  while (from < s.size() && s[from] == 0) ++from;
+  return from;
+}
+
+class PlayerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    LoadMediaLibraries();
+    Capture = Temp.Path().string() + "/capture.raw";
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", Capture.c_str(), 1);
+    setenv("SDL_DISKAUDIODELAY", "5", 1);
+  }
+  void TearDown() override { FFPlay::SetClock(nullptr); }
+
+  std::unique_ptr<TCustomPlayer> NewPlayer() {
+    auto player = std::make_unique<TCustomPlayer>();
+    EXPECT_TRUE(player->LoadAVLib(String(), false));
+    EXPECT_TRUE(player->LoadSDLLib(SDLFolder(), libsdl::DefaultLibName)) << StringToUTF8(player->LastErrMsg());
+    return player;
+  }
+
+  std::string ToneClip(double ASeconds = 1, const std::string& AName = "tone.wav") {
+    const std::string path = Temp.Path().string() + "/" + AName;
+    TClipSpec spec;
+    spec.VideoCodec.clear();
+    spec.AudioCodec = "pcm_s16le";
+    spec.Seconds = ASeconds;
+    MakeClip(path, spec);
+    return path;
+  }
+
+  // Plays to the end and stops; the states seen in order.
+  std::vector<TPlayState> PlayToEnd(TCustomPlayer& APlayer, const std::string& AClip) {
+    std::vector<TPlayState> states;
+    APlayer.OnState = [&](TObject*, TPlayState s) { states.push_back(s); };
+    EXPECT_TRUE(APlayer.Open(UTF8ToString(AClip))) << StringToUTF8(APlayer.LastErrMsg());
+    EXPECT_TRUE(WaitUntil([&] { return APlayer.PlayState() == psEnd; }));
+    // What the device still holds reaches the capture file.
+    Sleep(300);
+    APlayer.Stop(true);
+    APlayer.OnState = nullptr;
+    return states;
+  }
+
+  qvTest::TTempDir Temp;
+  std::string Capture;
+  TLogRecorder Log;
+};
+
+// ---- the SDL loader
+
+TEST_F(PlayerTest, LoaderBindsAFileOnceAndRefusesASecondLoader) {
+  TSDLLoader a;
+  ASSERT_TRUE(a.Load(SDLFolder(), libsdl::DefaultLibName)) << StringToUTF8(a.LastErrMsg());
+  const HMODULE handle = a.Handle();
+  EXPECT_TRUE(a.Load(SDLFolder(), libsdl::DefaultLibName));
+  EXPECT_EQ(a.Handle(), handle);
+  EXPECT_NE(a.Entries().SDL_LockMutex, nullptr);
+  EXPECT_NE(a.Entries().SDL_putenv, nullptr);
+
+  TSDLLoader b;
+  EXPECT_FALSE(b.Load(SDLFolder(), libsdl::DefaultLibName));
+  EXPECT_EQ(b.LastErrMsg(), SDLFolder() + u"/libSDL-1.2.so.0 alreay loaded in another instance.");
+  a.Unload();
+  EXPECT_TRUE(b.Load(SDLFolder(), libsdl::DefaultLibName));
+}
+
+TEST_F(PlayerTest, LoaderRefusesALibraryWithoutMutexEntryAndFreesItsPath) {
+  const String file = UTF8ToString(QV_TEST_FAKESDL);
+  const String folder = ExtractFileDir(file), name = ExtractFileName(file);
+  for (int round = 0; round < 2; ++round) {
+    TSDLLoader loader;
+    EXPECT_FALSE(loader.Load(folder, name));
+    EXPECT_FALSE(loader.Loaded());
+    // Not "already loaded": the failed load left the path free.
+    EXPECT_EQ(StringToUTF8(loader.LastErrMsg()).rfind("Load function SDL_mutexP@", 0), 0u)
+        << StringToUTF8(loader.LastErrMsg());
+  }
+}
+
+TEST_F(PlayerTest, TwoPlayersShareSDLAndTheSecondOpenEndsTheFirst) {
+  const std::string clip = ToneClip(3);
+  auto first = NewPlayer();
+  auto second = NewPlayer();
+  std::vector<TPlayState> states;
+  first->OnState = [&](TObject*, TPlayState s) { states.push_back(s); };
+  ASSERT_TRUE(first->Open(UTF8ToString(clip)));
+  ASSERT_TRUE(second->Open(UTF8ToString(clip))) << StringToUTF8(second->LastErrMsg());
+  EXPECT_TRUE(WaitUntil([&] { return !states.empty() && states.back() == psStop; }));
+  EXPECT_EQ(first->PlayState(), psStop);
+  EXPECT_NE(second->PlayState(), psStop);
+  second->Stop(true);
+  first->OnState = nullptr;
+}
+
+// ---- queues and clocks
+
+TEST_F(PlayerTest, PacketQueueGetAnswersAbortEmptyAndFlushPacket) {
+  TSDLLoader loader;
+  ASSERT_TRUE(loader.Load(SDLFolder(), libsdl::DefaultLibName));
+  const TSDLEntries& sdl = loader.Entries();
+  AVPacket* flush = FFPlay::MakeFlushPacket();
+  uint8_t* const flushData = flush->data;
+  TPacketQueue q;
+  FFPlay::PacketQueueInit(sdl, q);
+  AVPacket* pkt = FFAPI::av_packet_alloc();
+  EXPECT_EQ(FFPlay::PacketQueueGet(sdl, q, pkt, false), 0);
+
+  // The flush packet goes in and out as it stands and is never freed.
+  EXPECT_EQ(FFPlay::PacketQueuePut(sdl, q, flush, flush), 0);
+  FFAPI::av_new_packet(pkt, 100);
+  EXPECT_EQ(FFPlay::PacketQueuePut(sdl, q, pkt, flush), 0);
+  EXPECT_EQ(q.nb_packets, 2);
+  EXPECT_EQ(q.size, 100 + 2 * static_cast<Integer>(sizeof(TPacketNode)));
+  AVPacket out{};
+  ASSERT_EQ(FFPlay::PacketQueueGet(sdl, q, &out, true), 1);
+  EXPECT_TRUE(FFPlay::IsFlushPacket(&out, flush));
+  EXPECT_EQ(out.data, flushData);
+  FFPlay::PacketQueuePut(sdl, q, flush, flush);
+  FFPlay::PacketQueueFlush(sdl, q, flush);
+  EXPECT_EQ(q.nb_packets, 0);
+  EXPECT_EQ(flush->data, flushData);
+
+  FFAPI::av_new_packet(pkt, 10);
+  FFPlay::PacketQueuePut(sdl, q, pkt, flush);
+  FFPlay::PacketQueueAbort(sdl, q);
+  EXPECT_EQ(FFPlay::PacketQueueGet(sdl, q, &out, true), -1);
+  EXPECT_EQ(q.nb_packets, 1);
+  FFPlay::PacketQueueEnd(sdl, q, flush);
+  FFAPI::av_packet_free(&pkt);
+  FFPlay::FreeFlushPacket(flush);
+}
+
+Int64 gFakeNow = 0;
+Int64 FakeClock() { return gFakeNow; }
+
+TEST_F(PlayerTest, TargetDelayFollowsTheMasterClock) {
+  FFPlay::SetClock(FakeClock);
+  gFakeNow = 100000000;  // 100 s
+  TCustomPlayer player;
+  struct TRow {
+    const char* Name;
+    double MasterAhead;  // master minus video, seconds
+    double Pts;
+    double Expected;
+  } rows[] = {
+      {"master 50 ms ahead", 0.05, 0.04, 0.0},
+      {"master 50 ms behind", -0.05, 0.04, 0.08},
+      {"30 ms ahead", 0.03, 0.04, 0.04},
+      {"30 ms behind", -0.03, 0.04, 0.04},
+      {"stamps jump over 10 s", 0.0, 11.0, 0.04},
+  };
+  AVStream fakeAudio{};
+  for (const TRow& row : rows) {
+    TVideoState is;
+    is.Owner = &player;
+    is.av_sync_type = AV_SYNC_AUDIO_MASTER;
+    is.audio_st = &fakeAudio;
+    is.video_current_pts_drift = 10.0 - 100.0;  // video clock 10 s
+    is.audio_clock = 10.0 + row.MasterAhead;
+    is.frame_last_pts = 0;
+    is.frame_last_delay = 0.04;
+    is.frame_timer = 0;
+    EXPECT_NEAR(FFPlay::ComputeTargetDelay(&is, row.Pts), row.Expected, 1e-9) << row.Name;
+  }
+}
+
+TEST_F(PlayerTest, SynchronizeAudioStaysWithinTenPercent) {
+  FFPlay::SetClock(FakeClock);
+  gFakeNow = 100000000;
+  TCustomPlayer player;
+  AVStream fakeVideo{};
+  for (const double diff : {5.0, -5.0, 0.0}) {
+    TVideoState is;
+    is.Owner = &player;
+    is.av_sync_type = AV_SYNC_VIDEO_MASTER;
+    is.video_st = &fakeVideo;
+    is.video_current_pts_drift = 10.0 - 100.0;
+    is.audio_clock = 10.0 + diff;
+    is.audio_channels = 2;
+    is.audio_rate = 44100;
+    is.audio_diff_avg_coef = std::exp(std::log(0.01) / 20);
+    is.audio_diff_threshold = 2.0 * 1024 / 44100;
+    std::vector<int16_t> block(AudioBufferSize / 2, 7);
+    const Integer size = 4000;
+    Integer got = size;
+    for (int i = 0; i < 25; ++i) got = FFPlay::SynchronizeAudio(&is, block.data(), size, 0);
+    const Integer expected = diff > 0 ? 1000 * 110 / 100 * 4 : diff < 0 ? 1000 * 90 / 100 * 4 : size;
+    EXPECT_EQ(got, expected) << diff;
+  }
+}
+
+TEST_F(PlayerTest, SecondSeekWhilePendingIsIgnored) {
+  TCustomPlayer player;
+  TVideoState is;
+  is.Owner = &player;
+  FFPlay::StreamSeek(&is, 1000, 0, 0, false);
+  FFPlay::StreamSeek(&is, 2000, 0, 1, false);
+  EXPECT_EQ(is.seek_pos, 1000);
+  EXPECT_EQ(is.seek_flags, 0);
+  EXPECT_TRUE(player.Seeking());
+}
+
+// ---- audio
+
+TEST_F(PlayerTest, DiskCaptureOfAToneEqualsItsDecode) {
+  const std::string clip = ToneClip(1);
+  auto player = NewPlayer();
+  PlayToEnd(*player, clip);
+  const std::vector<int16_t> got = ReadS16(Capture);
+  const TDecoded decoded = DecodeAll(clip, AVMEDIA_TYPE_AUDIO);
+  std::vector<int16_t> want;
+  for (float v : decoded.Samples) want.push_back(static_cast<int16_t>(std::lround(v * 32768.0f)));
+  const size_t g0 = FirstNonZero(got), w0 = FirstNonZero(want);
+  ASSERT_LT(g0, got.size());
+  ASSERT_GE(got.size() - g0, want.size() - w0);
+  size_t mismatches = 0;
+  for (size_t i = 0; i + w0 < want.size(); ++i) mismatches += got[g0 + i] != want[w0 + i];
+  EXPECT_EQ(mismatches, 0u);
+}
+
+TEST_F(PlayerTest, VolumeAndMuteShapeTheOutput) {
+  const std::string clip = ToneClip(0.5);
+  struct TRow {
+    Integer Volume;
+    bool Mute;
+    bool Silent;
+  } rows[] = {{0, false, true}, {128, true, true}, {64, false, false}};
+  for (const TRow& row : rows) {
+    auto player = NewPlayer();
+    player->SetAudioVolume(row.Volume);
+    player->SetMute(row.Mute);
+    PlayToEnd(*player, clip);
+    const std::vector<int16_t> got = ReadS16(Capture);
+    ASSERT_FALSE(got.empty());
+    EXPECT_EQ(FirstNonZero(got) == got.size(), row.Silent) << row.Volume;
+    if (!row.Silent) {
+      // Half the volume: the tone's peak roughly halves (0.5 full scale).
+      int peak = 0;
+      for (int16_t s : got) peak = std::max(peak, std::abs(static_cast<int>(s)));
+      EXPECT_NEAR(peak, 16384 / 2, 1200);
+    }
+  }
+}
+
+TEST_F(PlayerTest, PauseGivesSilenceUntilResume) {
+  const std::string clip = ToneClip(2);
+  auto player = NewPlayer();
+  ASSERT_TRUE(player->Open(UTF8ToString(clip)));
+  ASSERT_TRUE(WaitUntil([&] { return player->CurrentPTS() > 300000; }));
+  // Without pictures the display shows the spectrum.
+  EXPECT_EQ(player->Priv().VideoState.load()->show_mode, 2);
+  player->Pause();
+  EXPECT_EQ(player->PlayState(), psPause);
+  EXPECT_TRUE(player->Paused());
+  // The block under way when pausing still plays out; then the clock stands.
+  Sleep(150);
+  const Int64 at = player->CurrentPTS();
+  Sleep(500);
+  EXPECT_LE(std::llabs(player->CurrentPTS() - at), 23220);
+  player->Resume();
+  EXPECT_EQ(player->PlayState(), psResume);
+  ASSERT_TRUE(WaitUntil([&] { return player->PlayState() == psEnd; }));
+  Sleep(300);
+  player->Stop(true);
+  const std::vector<int16_t> got = ReadS16(Capture);
+  // A run of silence of at least 0.3 s inside the tone.
+  const size_t start = FirstNonZero(got);
+  size_t longest = 0, run = 0, last = start;
+  for (size_t i = start; i < got.size(); ++i) {
+    if (got[i] == 0) {
+      ++run;
+    } else {
+      if (run > longest && i > start) longest = run;
+      run = 0;
+      last = i;
+    }
+  }
+  EXPECT_GT(longest, static_cast<size_t>(44100 * 2 * 0.3));
+  // All of the tone still came out.
+  size_t nonzero = 0;
+  for (size_t i = start; i <= last && i < got.size(); ++i) nonzero += got[i] != 0;
+  const TDecoded decoded = DecodeAll(clip, AVMEDIA_TYPE_AUDIO);
+  size_t want = 0;
+  for (float v : decoded.Samples) want += std::lround(v * 32768.0f) != 0;
+  EXPECT_EQ(nonzero, want);
+}
+
+// ---- the component
+
+TEST_F(PlayerTest, OpenRefusesWithoutLibraries) {
+  const std::string clip = ToneClip(0.2);
+  TCustomPlayer noLibs;
+  EXPECT_FALSE(noLibs.Open(UTF8ToString(clip)));
+  EXPECT_EQ(noLibs.LastErrMsg(), u"libav not loaded.");
+  TCustomPlayer noSDL;
+  ASSERT_TRUE(noSDL.LoadAVLib(String(), false));
+  EXPECT_FALSE(noSDL.Open(UTF8ToString(clip)));
+  EXPECT_EQ(noSDL.LastErrMsg(), u"sdl not loaded.");
+  EXPECT_EQ(noSDL.opt_default(u"probesize", u"5000"), 0);
+  EXPECT_EQ(noLibs.opt_default(u"probesize", u"5000"), 0);
+  EXPECT_EQ(noLibs.LastErrMsg(), u"libav not loaded.");
+}
+
+TEST_F(PlayerTest, PropertySettersCheckTheirValues) {
+  TCustomPlayer player;
+  player.SetFrameWidth(320);
+  try {
+    player.SetFrameWidth(321);
+    FAIL();
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), u"Frame size must be a multiple of 2");
+  }
+  EXPECT_EQ(player.FrameWidth(), 320);
+  EXPECT_THROW(player.SetFrameHeight(3), Exception);
+  try {
+    player.SetForceFormat(u"nosuchformat");
+    FAIL();
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), u"Unknown input format: nosuchformat");
+  }
+  try {
+    player.SetForceFrameRate(u"fast");
+    FAIL();
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), u"Incorrect frame rate: fast");
+  }
+  player.SetForceFrameRate(u"30000/1001");
+  EXPECT_EQ(player.ForceFrameRate(), u"30000/1001");
+  // Created by name as form descriptions do, with the defaults.
+  TObject* made = FindClass(u"TZAZuzoru")->Create(nullptr);
+  auto* z = dynamic_cast<TZAZuzoru*>(made);
+  ASSERT_NE(z, nullptr);
+  EXPECT_EQ(z->AudioVolume(), 128);
+  EXPECT_EQ(z->RepeatType(), rtRewind);
+  EXPECT_EQ(z->ReadTimeout(), 30000);
+  EXPECT_EQ(z->PlayState(), psStop);
+  EXPECT_TRUE(z->Paused());
+  EXPECT_EQ(z->AudioStreamIndex(), -1);
+  delete made;
+}
+
+TEST_F(PlayerTest, PlayWindowRewindsAndPerFileSettingsReset) {
+  const std::string clip = ToneClip(7);
+  auto player = NewPlayer();
+  player->SetPlayTime(5000000);
+  player->SetVerticalFlip(true);
+  player->Setwanted_audio_stream(0);
+  ASSERT_TRUE(player->Open(UTF8ToString(clip)));
+  EXPECT_EQ(player->PlayTime(), 5000000);
+  EXPECT_TRUE(player->VerticalFlip());
+  ASSERT_TRUE(WaitUntil([&] { return player->PlayState() == psPause; }, 20000));
+  ASSERT_TRUE(WaitUntil([&] { return !player->Seeking(); }));
+  Sleep(100);
+  EXPECT_LT(player->CurrentPTS(), 500000);
+  EXPECT_NE(player->PlayState(), psEnd);
+  player->Stop(true);
+  EXPECT_EQ(player->PlayTime(), PlayerNoTime);
+  EXPECT_EQ(player->StartTime(), PlayerNoTime);
+  EXPECT_EQ(player->RepeatType(), rtRewind);
+  EXPECT_FALSE(player->VerticalFlip());
+  EXPECT_EQ(player->wanted_audio_stream(), -1);
+  EXPECT_EQ(player->seek_by_bytes(), -1);
+  EXPECT_EQ(player->PlayState(), psStop);
+}
+
+TEST_F(PlayerTest, EventRingCollapsesOrdersAndDropsTheOldest) {
+  TCustomPlayer player;
+  TPlayerPrivate& p = player.Priv();
+  auto takeAll = [&p] {
+    std::vector<std::pair<Integer, Int64>> got;
+    TPlayEventEntry e;
+    while (p.TakePlayEvent(e)) got.push_back({e.Kind, e.Value});
+    return got;
+  };
+  for (Int64 t : {100, 200, 300}) p.PostPlayEvent({1, t});
+  EXPECT_EQ(takeAll(), (std::vector<std::pair<Integer, Int64>>{{1, 300}}));
+  EXPECT_FALSE(p.RingEvent.IsSet());
+  p.PostPlayEvent({2, psPause});
+  p.PostPlayEvent({1, 400});
+  EXPECT_EQ(takeAll(), (std::vector<std::pair<Integer, Int64>>{{2, psPause}, {1, 400}}));
+  for (Int64 i = 0; i < 12; ++i) p.PostPlayEvent({i % 2 ? 2 : 1, i});
+  const auto got = takeAll();
+  ASSERT_EQ(got.size(), 10u);
+  EXPECT_EQ(got.front().second, 2);
+  EXPECT_EQ(got.back().second, 11);
+}
+
+TEST_F(PlayerTest, PositionEventsSkipMovesOfTenMillisecondsOrLess) {
+  TCustomPlayer player;
+  player.OnPosition = [](TObject*, Int64) {};
+  TPlayerPrivate& p = player.Priv();
+  AVStream fakeAudio{};
+  TVideoState is;
+  is.Owner = &player;
+  is.audio_st = &fakeAudio;
+  is.Duration = 60000000;
+  std::vector<Int64> posted;
+  // 10 ms from the last report is not a move; 10.1 ms is.
+  for (double clock : {1.0, 1.005, 1.010, 1.0101, 1.020, 0.5}) {
+    is.audio_clock = clock;
+    FFPlay::CheckPosition(&is);
+    TPlayEventEntry e;
+    while (p.TakePlayEvent(e)) posted.push_back(e.Value);
+  }
+  EXPECT_EQ(posted, (std::vector<Int64>{1000000, 1010100, 500000}));
+}
+
+TEST_F(PlayerTest, EndIsAnnouncedOnceTheQueuesAreEmpty) {
+  const std::string clip = ToneClip(0.5);
+  auto player = NewPlayer();
+  std::vector<Int64> positions;
+  std::vector<TPlayState> states;
+  player->OnPosition = [&](TObject*, Int64 t) { positions.push_back(t); };
+  player->OnState = [&](TObject*, TPlayState s) { states.push_back(s); };
+  ASSERT_TRUE(player->Open(UTF8ToString(clip)));
+  ASSERT_TRUE(WaitUntil([&] { return player->PlayState() == psEnd; }));
+  ASSERT_TRUE(WaitUntil([&] { return !states.empty() && states.back() == psEnd; }));
+  Sleep(300);
+  CheckSynchronize(50);
+  EXPECT_EQ(std::count(states.begin(), states.end(), psEnd), 1);
+  ASSERT_FALSE(positions.empty());
+  EXPECT_EQ(positions.back(), 500000);
+  EXPECT_EQ(player->CurrentPTS(), 500000);
+  player->Stop(true);
+  EXPECT_TRUE(WaitUntil([&] { return states.back() == psStop; }));
+}
+
+// Copies the streams of one kind into a new file, AOffset seconds later.
+void KeepStreams(const std::string& AFrom, const std::string& ATo, AVMediaType AType, double AOffset = 0) {
+  AVFormatContext* in = nullptr;
+  ASSERT_GE(FFAPI::avformat_open_input(&in, AFrom.c_str(), nullptr, nullptr), 0);
+  ASSERT_GE(FFAPI::avformat_find_stream_info(in, nullptr), 0);
+  AVFormatContext* out = nullptr;
+  FFAPI::avformat_alloc_output_context2(&out, nullptr, nullptr, ATo.c_str());
+  std::vector<int> map(in->nb_streams, -1);
+  for (unsigned i = 0; i < in->nb_streams; ++i) {
+    if (in->streams[i]->codecpar->codec_type != AType) continue;
+    AVStream* st = FFAPI::avformat_new_stream(out, nullptr);
+    FFAPI::avcodec_parameters_copy(st->codecpar, in->streams[i]->codecpar);
+    st->time_base = in->streams[i]->time_base;
+    map[i] = st->index;
+  }
+  FFAPI::avio_open2(&out->pb, ATo.c_str(), AVIO_FLAG_WRITE, nullptr, nullptr);
+  ASSERT_GE(FFAPI::avformat_write_header(out, nullptr), 0);
+  AVPacket* pkt = FFAPI::av_packet_alloc();
+  while (FFAPI::av_read_frame(in, pkt) >= 0) {
+    const int to = map[pkt->stream_index];
+    if (to >= 0) {
+      const AVRational tb = in->streams[pkt->stream_index]->time_base;
+      const int64_t shift = std::llround(AOffset * tb.den / tb.num);
+      if (pkt->pts != AV_NOPTS_VALUE) pkt->pts += shift;
+      if (pkt->dts != AV_NOPTS_VALUE) pkt->dts += shift;
+      FFAPI::av_packet_rescale_ts(pkt, tb, out->streams[to]->time_base);
+      pkt->stream_index = to;
+      FFAPI::av_interleaved_write_frame(out, pkt);
+    }
+    FFAPI::av_packet_unref(pkt);
+  }
+  FFAPI::av_write_trailer(out);
+  FFAPI::avio_closep(&out->pb);
+  FFAPI::avformat_free_context(out);
+  FFAPI::av_packet_free(&pkt);
+  FFAPI::avformat_close_input(&in);
+}
+
+TEST_F(PlayerTest, StreamOpeningErrors) {
+  const std::string withSubs = Temp.Path().string() + "/withsubs.mkv";
+  TClipSpec spec;
+  spec.Subtitles = true;
+  spec.Seconds = 3;
+  MakeClip(withSubs, spec);
+  const std::string subs = Temp.Path().string() + "/subs.mkv";
+  KeepStreams(withSubs, subs, AVMEDIA_TYPE_SUBTITLE);
+  ASSERT_EQ(ReadBack(subs).Streams.size(), 1u);
+  const std::string av = Temp.Path().string() + "/av.mkv";
+  MakeClip(av, TClipSpec());
+  auto player = NewPlayer();
+  EXPECT_FALSE(player->Open(UTF8ToString(subs)));
+  EXPECT_EQ(StringToUTF8(player->LastErrMsg()), subs + ": could not open codecs, no stream to play.");
+  EXPECT_EQ(player->PlayState(), psStop);
+  ASSERT_TRUE(player->Open(UTF8ToString(withSubs))) << StringToUTF8(player->LastErrMsg());
+  EXPECT_EQ(player->VideoStreamIndex(), 0);
+  EXPECT_EQ(player->AudioStreamIndex(), 1);
+  EXPECT_EQ(player->SubtitleStreamIndex(), 2);
+  struct TRow {
+    Integer Kind;  // 0 video, 1 audio, 3 subtitles
+    Integer Index;
+    const char16_t* Error;
+  } rows[] = {
+      {1, 0, u"the stream type is not matched."},
+      {1, 5, u"the stream index is not valid."},
+      {1, -1, u"the stream index is not valid."},
+      {0, 1, u"the stream type is not matched."},
+      {0, -1, u"the stream index is not valid."},
+      {3, 1, u"the stream type is not matched."},
+      {3, -2, u"the stream index is not valid."},
+  };
+  for (const TRow& row : rows) {
+    if (row.Kind == 0) player->SetVideoStreamIndex(row.Index);
+    if (row.Kind == 1) player->SetAudioStreamIndex(row.Index);
+    if (row.Kind == 3) player->SetSubtitleStreamIndex(row.Index);
+    EXPECT_EQ(player->LastErrMsg(), row.Error) << row.Kind << " " << row.Index;
+  }
+  EXPECT_EQ(player->VideoStreamIndex(), 0);
+  EXPECT_EQ(player->AudioStreamIndex(), 1);
+  // Subtitles can be switched off.
+  player->SetSubtitleStreamIndex(-1);
+  EXPECT_EQ(player->SubtitleStreamIndex(), -1);
+  player->Stop(true);
+}
+
+TEST_F(PlayerTest, StartTimeCountsFromTheFilesOwnStart) {
+  const std::string tone = Temp.Path().string() + "/tone.mkv";
+  TClipSpec spec;
+  spec.VideoCodec.clear();
+  spec.Seconds = 14;
+  MakeClip(tone, spec);
+  const std::string late = Temp.Path().string() + "/late.mkv";
+  KeepStreams(tone, late, AVMEDIA_TYPE_AUDIO, 2.0);
+  auto player = NewPlayer();
+  player->Setstart_time(10000000);
+  player->SetAudioHook(true);
+  std::atomic<Int64> first{-1};
+  player->OnAudioHook = [&](TObject*, Int64 pts, Byte*, Integer, Integer, Integer) {
+    Int64 none = -1;
+    first.compare_exchange_strong(none, pts);
+  };
+  ASSERT_TRUE(player->Open(UTF8ToString(late))) << StringToUTF8(player->LastErrMsg());
+  ASSERT_TRUE(WaitUntil([&] { return first >= 0; }));
+  // Counted from the file's start (2 s): 12 s of its clock is 10 s.
+  EXPECT_NEAR(first / 1e6, 10.0, 0.05);
+  player->Stop(true);
+}
+
+// A local server: it accepts and sends AHead bytes, then nothing.
+class TStallingServer {
+ public:
+  explicit TStallingServer(std::string AHead) : FHead(std::move(AHead)) {
+    FSocket = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(FSocket, reinterpret_cast<sockaddr*>(&addr), sizeof(addr));
+    socklen_t len = sizeof(addr);
+    getsockname(FSocket, reinterpret_cast<sockaddr*>(&addr), &len);
+    Port = ntohs(addr.sin_port);
+    listen(FSocket, 1);
+    FThread = std::thread([this] {
+      const int c = accept(FSocket, nullptr, nullptr);
+      if (c < 0) return;
+      if (!FHead.empty()) (void)!write(c, FHead.data(), FHead.size());
+      while (!FDone) Sleep(10);
+      close(c);
+    });
+  }
+  ~TStallingServer() {
+    FDone = true;
+    shutdown(FSocket, SHUT_RDWR);
+    close(FSocket);
+    FThread.join();
+  }
+  int Port = 0;
+
+ private:
+  std::string FHead;
+  int FSocket;
+  std::atomic<bool> FDone{false};
+  std::thread FThread;
+};
+
+bool Logged(TLogRecorder& ALog, const char16_t* AText) {
+  for (const String& s : ALog.Texts())
+    if (s.find(AText) != String::npos) return true;
+  return false;
+}
+
+TEST_F(PlayerTest, ReadTimeoutAndStopEndASilentOpen) {
+  {
+    TStallingServer server("");
+    auto player = NewPlayer();
+    player->SetReadTimeout(300);
+    const auto t0 = std::chrono::steady_clock::now();
+    EXPECT_FALSE(player->Open(UTF8ToString("tcp://127.0.0.1:" + std::to_string(server.Port))));
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(5));
+    EXPECT_TRUE(Logged(Log, u"connecting/reading timeout"));
+  }
+  {
+    TStallingServer server("");
+    auto player = NewPlayer();
+    player->SetReadTimeout(0);
+    std::thread stopper([&] {
+      Sleep(300);
+      TThread::Synchronize(nullptr, [&] { player->Stop(true); });
+    });
+    EXPECT_FALSE(player->Open(UTF8ToString("tcp://127.0.0.1:" + std::to_string(server.Port))));
+    stopper.join();
+    EXPECT_TRUE(Logged(Log, u"connecting/reading canceled"));
+  }
+}
+
+TEST_F(PlayerTest, StopReturnsWhileAReadHangs) {
+  // More than the five seconds that probing reads, then nothing.
+  const std::string clip = ToneClip(10);
+  std::ifstream in(clip, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  TStallingServer server(bytes.substr(0, bytes.size() * 7 / 10));
+  auto player = NewPlayer();
+  ASSERT_TRUE(player->Open(UTF8ToString("tcp://127.0.0.1:" + std::to_string(server.Port))))
+      << StringToUTF8(player->LastErrMsg());
+  // Everything sent has been read: the read now waits for bytes that never come.
+  ASSERT_TRUE(WaitUntil([&] { return player->CurrentPTS() > 6000000; }));
+  Sleep(300);
+  const auto t0 = std::chrono::steady_clock::now();
+  player->Stop(true);
+  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(5));
+  EXPECT_EQ(player->PlayState(), psStop);
+}
+
+// ---- pictures
+
+std::string VideoClip(qvTest::TTempDir& ATemp, const char* AName = "video.mkv", double ASeconds = 2) {
+  const std::string path = ATemp.Path().string() + "/" + AName;
+  TClipSpec spec;
+  spec.AudioCodec.clear();
+  spec.Seconds = ASeconds;
+  MakeClip(path, spec);
+  return path;
+}
+
+// The reference picture as the bitmap holds it, from a packed yuv420p frame.
+std::vector<uint8_t> ReferenceRGB(const TDecoded& ADecoded, size_t AIndex, Integer APixFmt) {
+  const Integer w = ADecoded.Width, h = ADecoded.Height;
+  const uint8_t* y = ADecoded.Pictures[AIndex].data();
+  const uint8_t* src[4] = {y, y + w * h, y + w * h * 5 / 4, nullptr};
+  const int srcLines[4] = {w, w / 2, w / 2, 0};
+  std::vector<uint8_t> out(static_cast<size_t>(w) * h * 4);
+  uint8_t* dst[4] = {out.data(), nullptr, nullptr, nullptr};
+  const int bpp = FFAPI::av_get_bits_per_pixel(FFAPI::av_pix_fmt_desc_get(static_cast<AVPixelFormat>(APixFmt))) / 8;
+  int dstLines[4] = {w * bpp, 0, 0, 0};
+  SwsContext* sws = FFAPI::sws_getCachedContext(nullptr, w, h, AV_PIX_FMT_YUV420P, w, h, static_cast<AVPixelFormat>(APixFmt),
+                                                SWS_BICUBIC, nullptr, nullptr, nullptr);
+  FFAPI::sws_scale(sws, src, srcLines, 0, h, dst, dstLines);
+  FFAPI::sws_freeContext(sws);
+  out.resize(static_cast<size_t>(w) * h * bpp);
+  return out;
+}
+
+TEST_F(PlayerTest, CurrentFrameMatchesTheDecodeAtItsTimeStamp) {
+  const std::string clip = VideoClip(Temp);
+  auto player = NewPlayer();
+  ASSERT_TRUE(player->Open(UTF8ToString(clip), nullptr, true)) << StringToUTF8(player->LastErrMsg());
+  ASSERT_TRUE(WaitUntil([&] { return player->PlayState() == psPause; }));
+  Int64 pts = -1;
+  ASSERT_TRUE(WaitUntil([&] {
+    player->CurrentFrame(pts);
+    return pts > 0;
+  }));
+  TBitmap* bitmap = player->CurrentFrame(pts);
+  ASSERT_EQ(bitmap->Width(), 160);
+  ASSERT_EQ(bitmap->Height(), 120);
+  EXPECT_EQ(player->FrameWidth(), 160);
+  const TDecoded decoded = DecodeAll(clip, AVMEDIA_TYPE_VIDEO);
+  const size_t index = static_cast<size_t>(std::llround(pts / 40000.0));
+  ASSERT_LT(index, decoded.Pictures.size());
+  TFormatConverter conv;
+  const std::vector<uint8_t> want = ReferenceRGB(decoded, index, conv.AVPixFmt());
+  int worst = 0;
+  for (int y = 0; y < 120; ++y) {
+    const auto* row = static_cast<const uint8_t*>(bitmap->ScanLine(y));
+    for (int x = 0; x < 160 * 3; ++x) worst = std::max(worst, std::abs(row[x] - want[y * 160 * 3 + x]));
+  }
+  EXPECT_LE(worst, 2) << "picture " << index;
+  player->Stop(true);
+  EXPECT_EQ(player->CurrentFrame(pts)->Width(), 0);
+  EXPECT_EQ(pts, -1);
+}
+
+TEST_F(PlayerTest, SeekToZeroTargetsHalfAFrameBeforeTheStart) {
+  const std::string clip = VideoClip(Temp);
+  const std::string late = Temp.Path().string() + "/late.mkv";
+  KeepStreams(clip, late, AVMEDIA_TYPE_VIDEO, 1.4);
+  auto player = NewPlayer();
+  ASSERT_TRUE(player->Open(UTF8ToString(late))) << StringToUTF8(player->LastErrMsg());
+  player->Seek(TSeekFlags(), true, 0);
+  TVideoState* is = player->Priv().VideoState;
+  ASSERT_NE(is, nullptr);
+  EXPECT_EQ(is->seek_pos, 1400000 - 20000);
+  player->Seek(TSeekFlags(), true, 500000);
+  EXPECT_EQ(is->seek_pos, 1900000);
+  player->Stop(true);
+}
+
+TEST_F(PlayerTest, RefreshDropsLatePicturesAndThoseOfTheOldPosition) {
+  FFPlay::SetClock(FakeClock);
+  gFakeNow = 100000000;
+  auto player = NewPlayer();
+  player->SetDisableDisplay(true);
+  TPlayerPrivate& p = player->Priv();
+  AVStream fakeVideo{};
+  struct TRow {
+    const char* Name;
+    Integer Framedrop;
+    Integer Queued;
+    double Late;  // seconds past the first picture's due time
+    bool SeekDone;
+    Integer Shown;  // index of the picture shown, -1 none
+  } rows[] = {
+      {"over 0.5 s late, dropping on", 1, 1, 0.6, false, -1},
+      {"0.3 s late, dropping on", 1, 1, 0.3, false, 0},
+      {"over 0.5 s late, dropping off", 0, 1, 0.6, false, 0},
+      {"two late pictures queued", 1, 2, 0.1, false, 1},
+      {"pictures of the old position", 0, 2, 1.0, true, -1},
+  };
+  for (const TRow& row : rows) {
+    TVideoState is;
+    is.Owner = player.get();
+    is.video_st = &fakeVideo;
+    is.pictq_mutex = p.SDL.SDL_CreateMutex();
+    is.pictq_cond = p.SDL.SDL_CreateCond();
+    is.subpq_mutex = p.SDL.SDL_CreateMutex();
+    is.subpq_cond = p.SDL.SDL_CreateCond();
+    const double now = 100.0;
+    for (Integer i = 0; i < row.Queued; ++i) {
+      is.pictq[i].PTS = 5.0 + 0.04 * i;
+      is.pictq[i].TargetClock = now - row.Late + 0.04 * i;
+    }
+    is.pictq_size = row.Queued;
+    is.video_clock = 5.0 + 0.04 * row.Queued;
+    is.seek_done = row.SeekDone;
+    player->Setframedrop(row.Framedrop);
+    is.pictq_cindex = -1;
+    FFPlay::VideoRefresh(&is, true);
+    EXPECT_EQ(is.pictq_cindex, row.Shown) << row.Name;
+    EXPECT_EQ(is.pictq_size, 0) << row.Name;
+    p.SDL.SDL_DestroyMutex(is.pictq_mutex);
+    p.SDL.SDL_DestroyCond(is.pictq_cond);
+    p.SDL.SDL_DestroyMutex(is.subpq_mutex);
+    p.SDL.SDL_DestroyCond(is.subpq_cond);
+  }
+}
+
+TEST_F(PlayerTest, DisplayRectangleFollowsTheAspect) {
+  struct TRow {
+    const char* Name;
+    Single AspectRatio;
+    Integer SarNum, SarDen, W, H;
+    TRect Expected;  // left, top, right, bottom on an 800 x 480 surface
+  } rows[] = {
+      {"-1 fills", -1, 16, 15, 720, 576, Rect(0, 0, 800, 480)},
+      {"0 with sample aspect 16:15", 0, 16, 15, 720, 576, Rect(80, 0, 720, 480)},
+      {"0 without sample aspect", 0, 0, 1, 720, 576, Rect(100, 0, 700, 480)},
+      {"forced 2.0", 2.0f, 16, 15, 720, 576, Rect(0, 40, 800, 440)},
+  };
+  for (const TRow& row : rows) {
+    const Double aspect = FFPlay::DisplayAspect(row.AspectRatio, 800, 480, row.SarNum, row.SarDen, row.W, row.H);
+    Integer x, y, w, h;
+    FFPlay::CalculateDisplayRect(800, 480, aspect, x, y, w, h);
+    EXPECT_EQ(Rect(x, y, x + w, y + h), row.Expected) << row.Name;
+  }
+}
+
+TEST_F(PlayerTest, DisplayToActualRectScalesAndClipsToThePicture) {
+  const std::string clip = VideoClip(Temp);
+  auto player = NewPlayer();
+  player->SetScreenWidth(320);
+  player->SetScreenHeight(240);
+  EXPECT_EQ(player->DisplayToActualRect(Rect(0, 0, 10, 10)), TRect());
+  ASSERT_TRUE(player->Open(UTF8ToString(clip), nullptr, true));
+  ASSERT_TRUE(WaitUntil([&] { return player->PlayState() == psPause; }));
+  ASSERT_TRUE(WaitUntil([&] { return player->DisplayToActualRect(Rect(0, 0, 320, 240)) == Rect(0, 0, 160, 120); }));
+  EXPECT_EQ(player->DisplayToActualRect(Rect(80, 60, 40, 30)), Rect(20, 15, 40, 30));
+  // Outside the picture: empty, at the edge it was clipped to.
+  EXPECT_EQ(player->DisplayToActualRect(Rect(400, 50, 500, 80)), Rect(160, 25, 160, 40));
+  player->Stop(true);
+}
+
+TEST_F(PlayerTest, AnUnparsableFilterGivesNoPictures) {
+  const std::string clip = VideoClip(Temp);
+  auto player = NewPlayer();
+  player->SetVideoFilters(u"nosuchfilter=1");
+  ASSERT_TRUE(player->Open(UTF8ToString(clip)));
+  Sleep(500);
+  Int64 pts = 0;
+  player->CurrentFrame(pts);
+  EXPECT_EQ(player->FrameWidth(), 0);
+  EXPECT_EQ(player->Priv().VideoState.load()->pictq_size, 0);
+  player->Stop(true);
+}
+
+// Mean luma of the hooked pictures, per picture.
+struct THookLog {
+  std::mutex Lock;
+  std::vector<double> Luma;
+  std::vector<std::vector<uint8_t>> Y;
+};
+
+TFrameHookEvent RecordLuma(THookLog& ALog) {
+  return [&ALog](TObject*, TAVPicture* pict, Integer, Integer w, Integer h, Int64) {
+    std::vector<uint8_t> y(static_cast<size_t>(w) * h);
+    double sum = 0;
+    for (int r = 0; r < h; ++r)
+      for (int c = 0; c < w; ++c) sum += y[r * w + c] = pict->data[0][r * pict->linesize[0] + c];
+    std::lock_guard<std::mutex> guard(ALog.Lock);
+    ALog.Luma.push_back(sum / (w * h));
+    ALog.Y.push_back(std::move(y));
+  };
+}
+
+TEST_F(PlayerTest, ALiveEqualiserValueChangesTheLumaWhilePlaying) {
+  const std::string clip = VideoClip(Temp, "video.mkv", 4);
+  Integer brightness = 0;
+  const Integer handle = FFUtils::RegisterObjectHandle(&brightness);
+  auto player = NewPlayer();
+  player->SetVideoFilters(Format(u"nativeeq=0:0:%d:0", {handle}));
+  THookLog log;
+  player->SetFrameHook(true);
+  player->OnFrameHook = RecordLuma(log);
+  ASSERT_TRUE(player->Open(UTF8ToString(clip)));
+  ASSERT_TRUE(WaitUntil([&] {
+    std::lock_guard<std::mutex> guard(log.Lock);
+    return log.Luma.size() >= 3;
+  }));
+  const double before = log.Luma.back();
+  brightness = 60;
+  size_t seen;
+  {
+    std::lock_guard<std::mutex> guard(log.Lock);
+    seen = log.Luma.size();
+  }
+  ASSERT_TRUE(WaitUntil([&] {
+    std::lock_guard<std::mutex> guard(log.Lock);
+    return log.Luma.size() >= seen + 3;
+  }));
+  player->Stop(true);
+  FFUtils::UnregisterObjectHandle(handle);
+  EXPECT_GT(log.Luma.back(), before + 20);
+}
+
+TEST_F(PlayerTest, VerticalFlipTurnsWhatTheHooksSee) {
+  const std::string clip = VideoClip(Temp);
+  const TDecoded decoded = DecodeAll(clip, AVMEDIA_TYPE_VIDEO);
+  for (const bool flip : {false, true}) {
+    auto player = NewPlayer();
+    THookLog log;
+    player->SetFrameHook(true);
+    player->SetVerticalFlip(flip);
+    player->OnFrameHook = RecordLuma(log);
+    ASSERT_TRUE(player->Open(UTF8ToString(clip), nullptr, true));
+    ASSERT_TRUE(WaitUntil([&] { return player->PlayState() == psPause; }));
+    player->Stop(true);
+    ASSERT_FALSE(log.Y.empty());
+    const std::vector<uint8_t>& first = log.Y.front();
+    const uint8_t* want = decoded.Pictures[0].data();
+    bool same = true;
+    for (int r = 0; r < 120 && same; ++r)
+      same = std::memcmp(&first[r * 160], want + (flip ? 119 - r : r) * 160, 160) == 0;
+    EXPECT_TRUE(same) << "flip " << flip;
+  }
+}
+
+TEST_F(PlayerTest, AVideoHookPaintsIntoThePictureOrLogsItsError) {
+  const std::string clip = VideoClip(Temp);
+  auto player = NewPlayer();
+  player->SetVideoHook(true);
+  player->OnVideoHook = [](TObject*, TBitmap* bitmap, Int64, bool& update) {
+    bitmap->Canvas()->Brush()->SetColor(clWhite);
+    bitmap->Canvas()->FillRect(Rect(0, 0, 40, 30));
+    update = true;
+  };
+  ASSERT_TRUE(player->Open(UTF8ToString(clip), nullptr, true));
+  ASSERT_TRUE(WaitUntil([&] { return player->PlayState() == psPause; }));
+  Int64 pts = -1;
+  ASSERT_TRUE(WaitUntil([&] {
+    player->CurrentFrame(pts);
+    return pts >= 0;
+  }));
+  TBitmap* bitmap = player->CurrentFrame(pts);
+  {
+    TPngImage png;
+    png.Assign(bitmap);
+    png.SaveToFile(u"player-video-hook.png");
+  }
+  const auto* row = static_cast<const uint8_t*>(bitmap->ScanLine(10));
+  for (int c = 0; c < 3; ++c) EXPECT_GE(row[10 * 3 + c], 250);
+  player->Stop(true);
+
+  player->OnVideoHook = [](TObject*, TBitmap*, Int64, bool&) { throw Exception(u"paint failed"); };
+  ASSERT_TRUE(player->Open(UTF8ToString(clip), nullptr, true));
+  ASSERT_TRUE(WaitUntil([&] { return player->PlayState() == psPause; }));
+  player->Stop(true);
+  EXPECT_TRUE(Logged(Log, u"Error occurs OnVideoHook: paint failed"));
+}
+
+// ---- subtitles
+
+TEST_F(PlayerTest, PaletteEntriesBecomeYUV) {
+  struct TRow {
+    Cardinal ARGB, AYUV;
+  } rows[] = {
+      {0xFFFFFFFF, 0xFFEB8080}, {0x80000000, 0x80108080}, {0xFFFF0000, 0xFF515AF0}, {0x00000000, 0x00108080},
+  };
+  for (const TRow& row : rows) EXPECT_EQ(FFPlay::PaletteToYUV(row.ARGB), row.AYUV) << std::hex << row.ARGB;
+}
+
+TEST_F(PlayerTest, ASubtitleIsBlendedInsideItsRectangleOnly) {
+  // An 8 x 8 grey picture; a 3 x 3 rectangle at (3, 3) of opaque white and one half-transparent pixel.
+  std::vector<uint8_t> y(64, 100), u(16, 100), v(16, 100);
+  TAVPicture pict;
+  pict.data[0] = y.data();
+  pict.data[1] = u.data();
+  pict.data[2] = v.data();
+  pict.linesize[0] = 8;
+  pict.linesize[1] = pict.linesize[2] = 4;
+  uint8_t index[9] = {0, 0, 0, 0, 1, 0, 0, 0, 0};
+  uint32_t palette[2] = {0xFFEB8080, 0x80EB8080};
+  AVSubtitleRect rect{};
+  rect.x = 3;
+  rect.y = 3;
+  rect.w = 3;
+  rect.h = 3;
+  rect.nb_colors = 2;
+  rect.data[0] = index;
+  rect.data[1] = reinterpret_cast<uint8_t*>(palette);
+  rect.linesize[0] = 3;
+  FFPlay::BlendSubtitle(pict, &rect, 8, 8);
+  for (int r = 0; r < 8; ++r)
+    for (int c = 0; c < 8; ++c) {
+      const bool inside = r >= 3 && r < 6 && c >= 3 && c < 6;
+      const int want = !inside ? 100 : (r == 4 && c == 4) ? (100 * 127 + 235 * 128) / 255 : 235;
+      EXPECT_EQ(y[r * 8 + c], want) << r << "," << c;
+    }
+  // Chroma: untouched outside the covered 2 x 2 blocks, moved towards 128 inside.
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) {
+      const bool covered = r >= 1 && r <= 2 && c >= 1 && c <= 2;
+      if (!covered)
+        EXPECT_EQ(u[r * 4 + c], 100) << r << "," << c;
+      else
+        EXPECT_GT(u[r * 4 + c], 100) << r << "," << c;
+    }
+  // The block at (1, 1) covers one pixel of the rectangle: (100 * (255 - 255) + 128 * 255) / 255.
+  EXPECT_EQ(u[1 * 4 + 1], 128);
+}
+
+TEST_F(PlayerTest, SwitchingSubtitlesOffDropsTheQueuedOnes) {
+  const std::string clip = Temp.Path().string() + "/subs.mkv";
+  TClipSpec spec;
+  spec.Subtitles = true;
+  spec.AudioCodec.clear();
+  spec.Seconds = 4;
+  MakeClip(clip, spec);
+  auto player = NewPlayer();
+  ASSERT_TRUE(player->Open(UTF8ToString(clip)));
+  TVideoState* is = player->Priv().VideoState;
+  ASSERT_TRUE(WaitUntil([&] { return is->subpq_size > 0; }));
+  player->SetSubtitleStreamIndex(-1);
+  EXPECT_TRUE(WaitUntil([&] { return is->subpq_size == 0; }, 500));
+  EXPECT_EQ(player->SubtitleStreamIndex(), -1);
+  player->Stop(true);
+}
+
+// ---- a host window
+
+TEST_F(PlayerTest, TheHostWindowKeepsItsWindowAndGetsClicksAndItsProcedureBack) {
+  const std::string clip = VideoClip(Temp);
+  Application->Handle();
+  auto* form = new TForm(Application);
+  form->SetBounds(10, 10, 400, 300);
+  auto* panel = new TPanel(form);
+  panel->SetParent(form);
+  panel->SetBounds(10, 10, 320, 240);
+  auto* other = new TPanel(form);
+  other->SetParent(form);
+  other->SetBounds(10, 260, 50, 20);
+  form->Show();
+  Application->ProcessMessages();
+  const HWND wnd = panel->Handle();
+  const LONG_PTR before = GetWindowLongPtr(wnd, GWLP_WNDPROC);
+  auto player = NewPlayer();
+  ASSERT_TRUE(player->Open(UTF8ToString(clip), wnd)) << StringToUTF8(player->LastErrMsg());
+  EXPECT_EQ(player->ScreenHandle(), wnd);
+  EXPECT_EQ(player->ScreenWidth(), 320);
+  EXPECT_EQ(player->ScreenHeight(), 240);
+  EXPECT_NE(GetWindowLongPtr(wnd, GWLP_WNDPROC), before);
+  // A close request goes nowhere; a click gives the window the focus.
+  SendMessage(wnd, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(IsWindow(wnd));
+  SetFocus(other->Handle());
+  SendMessage(wnd, WM_LBUTTONDOWN, MK_LBUTTON, 0);
+  EXPECT_EQ(GetFocus(), wnd);
+  player->Stop(true);
+  EXPECT_EQ(GetWindowLongPtr(wnd, GWLP_WNDPROC), before);
+  // Without the player a close request reaches the window again.
+  SendMessage(wnd, WM_CLOSE, 0, 0);
+  EXPECT_FALSE(IsWindow(wnd));
+  delete form;
+}
+
+}  // namespace

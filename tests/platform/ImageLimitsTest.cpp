@@ -1,0 +1,138 @@
+// The size limit that every image reader shares, and inputs found by fuzzing
+// that once made a reader allocate gigabytes or spend minutes on a few bytes.
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/Streams.h"
+#include "platform/ImageLimits.h"
+#include "platform/Imaging.h"
+#include "platform/JpegCodec.h"
+#include "platform/gdi/Bmp.h"
+#include "platform/gdi/Surface.h"
+#include "platform/imaging/ImagingObjects.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+std::vector<BYTE> Bytes(const std::string& path) {
+  const std::string s = qvTest::ReadFile(qvTest::SourceDir() + path);
+  EXPECT_FALSE(s.empty()) << path;
+  return std::vector<BYTE>(s.begin(), s.end());
+}
+std::vector<BYTE> Found(const std::string& name) { return Bytes("/tests/fuzz/regressions/" + name); }
+std::vector<BYTE> Fixture(const std::string& name) { return Bytes("/tests/platform/images/" + name); }
+
+GpStatus LoadThroughStream(const std::vector<BYTE>& bytes) {
+  TBytesStream stream(bytes.data(), Int64(bytes.size()));
+  TStreamAdapter adapter(&stream);
+  GpImage* image = nullptr;
+  const GpStatus s = GdipLoadImageFromStream(&adapter, &image);
+  if (image) GdipDisposeImage(image);
+  return s;
+}
+
+long PeakResidentKb() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+void PutBE16(std::vector<BYTE>& b, size_t at, uint32_t v) {
+  b[at] = BYTE(v >> 8);
+  b[at + 1] = BYTE(v);
+}
+void PutLE16(std::vector<BYTE>& b, size_t at, uint32_t v) {
+  b[at] = BYTE(v);
+  b[at + 1] = BYTE(v >> 8);
+}
+
+}  // namespace
+
+TEST(ImageLimits, InputsFoundByFuzzingAreRefusedBeforeTheyCostMemory) {
+  const long before = PeakResidentKb();
+  const std::vector<BYTE> png = Found("png-text-chunk-huge-alloc.png");
+  EXPECT_EQ(nullptr, DecodePngToSurface(png.data(), png.size()));
+  TGpPicture picture;
+  EXPECT_EQ(InvalidParameter, qvImaging::DecodePng(png.data(), png.size(), picture));
+  EXPECT_EQ(InvalidParameter, LoadThroughStream(png));
+
+  for (const char* name : {"gif-frame-2GB-alloc.gif", "gif-frame-680MB-alloc.gif"}) {
+    const std::vector<BYTE> gif = Found(name);
+    EXPECT_EQ(InvalidParameter, qvImaging::DecodeGif(gif.data(), gif.size(), picture)) << name;
+    EXPECT_EQ(InvalidParameter, LoadThroughStream(gif)) << name;
+  }
+
+  // 1067 x 31488 in 123 bytes of runs: more pixels than any reader takes.
+  const std::vector<BYTE> bmp = Found("bmp-rle4-huge-slow-write.bmp");
+  std::string error;
+  EXPECT_EQ(nullptr, qvGdi::LoadBmp(bmp.data(), bmp.size(), error));
+  EXPECT_EQ("BMP image too large", error);
+  EXPECT_EQ(InvalidParameter, LoadThroughStream(bmp));
+
+  EXPECT_LT(PeakResidentKb() - before, 256 * 1024) << "kB of memory touched";
+}
+
+// 4097 x 4096 is one row over the limit in area while both sides are allowed.
+TEST(ImageLimits, EveryReaderRefusesAPictureOverTheLimitFromItsHeader) {
+  EXPECT_TRUE(qvImage::ImageSizeAllowed(4096, 4096));
+  EXPECT_TRUE(qvImage::ImageSizeAllowed(16384, 1));
+  EXPECT_FALSE(qvImage::ImageSizeAllowed(4097, 4096));
+  EXPECT_FALSE(qvImage::ImageSizeAllowed(16385, 1));
+  EXPECT_FALSE(qvImage::ImageSizeAllowed(0, 1));
+
+  const struct {
+    const char* File;
+    std::function<void(std::vector<BYTE>&)> Claim;
+  } cases[] = {
+      {"rgba.png", [](std::vector<BYTE>& b) { PutBE16(b, 18, 4097), PutBE16(b, 22, 4096); }},
+      {"rgb24.bmp", [](std::vector<BYTE>& b) { PutLE16(b, 18, 4097), PutLE16(b, 22, 4096); }},
+      // The frame, not the screen (which stays 4 x 2).
+      {"trans.gif", [](std::vector<BYTE>& b) { PutLE16(b, 49, 4097), PutLE16(b, 51, 4096); }},
+      {"quad.jpg", [](std::vector<BYTE>& b) { PutBE16(b, 163, 4096), PutBE16(b, 165, 4097); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.File);
+    std::vector<BYTE> bytes = Fixture(c.File);
+    ASSERT_EQ(Ok, LoadThroughStream(bytes));
+    c.Claim(bytes);
+    EXPECT_EQ(InvalidParameter, LoadThroughStream(bytes));
+  }
+
+  std::vector<BYTE> png = Fixture("rgba.png");
+  PutBE16(png, 18, 4097), PutBE16(png, 22, 4096);
+  EXPECT_EQ(nullptr, DecodePngToSurface(png.data(), png.size()));
+  std::vector<BYTE> bmp = Fixture("rgb24.bmp");
+  PutLE16(bmp, 18, 4097), PutLE16(bmp, 22, 4096);
+  qvGdi::TDibImage dib;
+  std::string error;
+  EXPECT_FALSE(qvGdi::ReadBmp(bmp.data(), bmp.size(), dib, error));
+  std::vector<BYTE> jpeg = Fixture("quad.jpg");
+  PutBE16(jpeg, 163, 4096), PutBE16(jpeg, 165, 4097);
+  qvJpeg::TDecodeOptions headerOnly;
+  headerOnly.HeaderOnly = true;
+  qvJpeg::TPicture out;
+  EXPECT_EQ(qvJpeg::ErrorTooLarge, qvJpeg::Decode(jpeg.data(), jpeg.size(), headerOnly, out));
+}
+
+// Interlaced frames come in four passes; each row must land in its place.
+TEST(ImageLimits, InterlacedGifRowsLandWhereThePlainFileHasThem) {
+  TGpPicture plain, interlaced;
+  const std::vector<BYTE> a = Fixture("rows.gif"), b = Fixture("rows-interlaced.gif");
+  ASSERT_EQ(Ok, qvImaging::DecodeGif(a.data(), a.size(), plain));
+  ASSERT_EQ(Ok, qvImaging::DecodeGif(b.data(), b.size(), interlaced));
+  ASSERT_EQ(2, interlaced.Width);
+  ASSERT_EQ(9, interlaced.Height);
+  for (INT y = 0; y < 9; ++y) {
+    EXPECT_EQ(plain.Row(y)[0], interlaced.Row(y)[0]) << "row " << y;
+    if (y > 0) {
+      EXPECT_NE(plain.Row(y - 1)[0], plain.Row(y)[0]) << "rows " << y - 1 << " and " << y << " alike";
+    }
+  }
+  EXPECT_EQ(0xFFFF0000u, plain.Row(0)[0]);
+  EXPECT_EQ(0xFF0000FFu, plain.Row(8)[0]);
+}

@@ -1,0 +1,244 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "core/StringList.h"
+#include "core/Units.h"
+#include "cxCanvasFixture.h"
+#include "framework/Controls.h"
+#include "platform/WinImage.h"
+#include "platform/WinText.h"
+#include "platform/WinUser.h"
+#include "ui/skins/zqUxTheme.h"
+
+namespace {
+
+class GraphicsTextHelpers : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    qvUnits::Clear();
+    cxGraphics::RegisterUnit();
+    InitializeUnits();
+    Font = CreateFontW(-13, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, u"Tahoma");
+    DC = CreateCompatibleDC(nullptr);
+    SelectObject(DC, Font);
+  }
+  void TearDown() override {
+    DeleteDC(DC);
+    DeleteObject(Font);
+    FinalizeUnits();
+    qvUnits::Clear();
+  }
+  Integer Width(const String& s) {
+    SIZE size{};
+    GetTextExtentPoint32W(DC, s.c_str(), Integer(s.size()), &size);
+    return size.cx;
+  }
+  HFONT Font = nullptr;
+  HDC DC = nullptr;
+};
+
+TEST_F(GraphicsTextHelpers, FitTextRectToLines) {
+  const String text = u"Convert files to another container";
+  const Integer lineHeight = cxGraphics::GetTextSizeOnDC(DC, u"Wg").cy;
+  struct {
+    const char16_t* Text;
+    Integer Lines;
+    Integer MaxWidth;   // the rect is no wider
+    Integer MinWidth;   // and no narrower
+    Integer MaxHeight;  // in lines
+  } cases[] = {
+      {text.c_str(), 0, Width(u"container"), Width(u"container"), 100},   // 0 lines: the widest word
+      {u"Supercalifragilistic", 3, Width(u"Supercalifragilistic"), Width(u"Supercalifragilistic"), 1},
+      {u"Supercalifragilistic", 1, Width(u"Supercalifragilistic"), Width(u"Supercalifragilistic"), 1},
+      {text.c_str(), 2, Width(u"Convert files to another"), Width(u"another container"), 2},
+      {text.c_str(), 3, Width(u"files to another"), Width(u"another"), 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Lines);
+    TRect r{5, 5, 5, 5};
+    cxGraphics::FitTextRectToLines(DC, c.Text, c.Lines, r);
+    EXPECT_EQ(0, r.Left);
+    EXPECT_LE(r.Width(), c.MaxWidth);
+    EXPECT_GE(r.Width(), c.MinWidth);
+    EXPECT_LE(r.Height(), c.MaxHeight * lineHeight);
+  }
+  TRect fixed;
+  cxGraphics::FitTextRectToLines(DC, u"a b", 3, fixed, true);
+  EXPECT_EQ(3 * lineHeight, fixed.Height());
+}
+
+TEST_F(GraphicsTextHelpers, FontMeasuresUseTheFont) {
+  TFont small, large;
+  small.SetName(u"Tahoma");
+  small.SetHeight(-13);
+  large.SetName(u"Tahoma");
+  large.SetSize(24);
+  EXPECT_EQ(Width(u"Convert"), cxGraphics::GetFontTextWidth(&small, u"Convert"));
+  EXPECT_GT(cxGraphics::GetFontTextWidth(&large, u"Convert"), Width(u"Convert"));
+  EXPECT_EQ(cxGraphics::GetFontTextWidth(&large, u"Convert"), cxGraphics::GetFontTextWidth(&small, u"Convert", 24));
+  TEXTMETRICW tm{};
+  ASSERT_TRUE(cxGraphics::GetFontTextMetrics(&large, tm));
+  EXPECT_EQ(tm.tmHeight, cxGraphics::GetFontTextHeight(&large));
+  EXPECT_GT(tm.tmHeight, cxGraphics::GetDCTextHeight(DC));
+}
+
+TEST_F(GraphicsTextHelpers, ShortenTextWithEllipsis) {
+  String result;
+  cxGraphics::ShortenTextWithEllipsis(DC, nullptr, u"Quenvar Video Converter", result, 0, 0);
+  EXPECT_EQ(u"", result);
+  cxGraphics::ShortenTextWithEllipsis(DC, nullptr, u"", result, 0, 100);
+  EXPECT_EQ(u"", result);
+  cxGraphics::ShortenTextWithEllipsis(DC, nullptr, u"Quenvar Video Converter", result, 0, Width(u"Quenvar Vi"));
+  ASSERT_GE(result.size(), 4u);
+  EXPECT_EQ(u"...", result.substr(result.size() - 3));
+  EXPECT_EQ(u"Quen", result.substr(0, 4));
+  EXPECT_LE(Width(result), Width(u"Quenvar Vi"));
+
+  String longText(5000, u'a');
+  longText[4095] = u'b';  // beyond the working buffer
+  cxGraphics::ShortenTextWithEllipsis(DC, nullptr, longText, result, 0, 1000000);
+  EXPECT_EQ(4095u, result.size());
+  EXPECT_EQ(String::npos, result.find(u'b'));
+}
+
+TEST_F(GraphicsTextHelpers, WrapTextToLines) {
+  TCanvasFixture f(10, 10);
+  SelectObject(f.Surface.DC, Font);
+  f.Canvas.Font()->SetName(u"Tahoma");
+  f.Canvas.Font()->SetHeight(-13);
+  struct {
+    const char16_t* Text;
+    Integer Width;
+    std::vector<String> Lines;
+  } cases[] = {
+      {u"two  spaces", 1000, {u"two  spaces"}},
+      {u"one\r\ntwo\nthree", 1000, {u"one", u"two", u"three"}},
+      {u"alpha beta gamma", Width(u"alpha beta") + 2, {u"alpha beta", u"gamma"}},
+      {u"alpha beta gamma", Width(u"alpha") + 2, {u"alpha", u"beta", u"gamma"}},
+      {u"verylongword x", 5, {u"verylongword", u"x"}},
+  };
+  for (const auto& c : cases) {
+    TStringList lines;
+    cxGraphics::WrapTextToLines(c.Text, &f.Cx, TRect{0, 0, c.Width, 100}, &lines);
+    std::vector<String> got;
+    for (Integer i = 0; i < lines.Count(); ++i) got.push_back(lines.Strings(i));
+    EXPECT_EQ(c.Lines, got) << c.Width;
+  }
+}
+
+TEST_F(GraphicsTextHelpers, UseLastCharForAbbreviation) {
+  struct {
+    Byte Charset;
+    const char16_t* Text;
+    bool Expected;
+  } cases[] = {{GB2312_CHARSET, u"\u661F\u671F\u4E00", true}, {GB2312_CHARSET, u"Monday", false},
+               {CHINESEBIG5_CHARSET, u"\u661F", true},          {ARABIC_CHARSET, u"\u0627", true},
+               {ANSI_CHARSET, u"\u661F", false},                 {DEFAULT_CHARSET, u"\u661F", false},
+               {SHIFTJIS_CHARSET, u"\u6708", false},             {GB2312_CHARSET, u"", false}};
+  for (const auto& c : cases) EXPECT_EQ(c.Expected, cxGraphics::UseLastCharForAbbreviation(c.Charset, c.Text));
+}
+
+TEST_F(GraphicsTextHelpers, MeasureCursorExtent) {
+  // A 16 x 16 monochrome cursor: the AND half is white but for rows 2..9,
+  // the hot spot at row 3.
+  WORD mask[32];  // the AND half, then the XOR half; rows of 16 bits
+  for (int y = 0; y < 16; ++y) {
+    mask[y] = (y >= 2 && y <= 9) ? 0x0000 : 0xFFFF;
+    mask[16 + y] = 0;
+  }
+  HBITMAP bits = CreateBitmap(16, 32, 1, 1, mask);
+  ICONINFO info{FALSE, 1, 3, bits, nullptr};
+  HCURSOR cursor = CreateIconIndirect(&info);
+  DeleteObject(bits);
+  ASSERT_NE(nullptr, cursor);
+  HCURSOR old = SetCursor(cursor);
+  TSize extent{};
+  cxGraphics::MeasureCursorExtent(extent);
+  EXPECT_EQ(16, extent.cx);
+  EXPECT_EQ(10 - 3, extent.cy);
+  SetCursor(old);
+  DestroyIcon(cursor);
+}
+
+// A windowed control that fills itself with one colour.
+class TFill : public TCustomControl {
+ public:
+  TFill(COLORREF AColor, bool ARaise = false) : TCustomControl(nullptr), FColor(AColor), FRaise(ARaise) {}
+
+ protected:
+  void Paint() override {
+    if (FRaise) throw std::runtime_error("paint failed");
+    HBRUSH b = CreateSolidBrush(FColor);
+    TRect r{0, 0, Width(), Height()};
+    FillRect(Canvas()->Handle(), &r, b);
+    DeleteObject(b);
+  }
+
+ private:
+  COLORREF FColor;
+  bool FRaise;
+};
+
+TEST_F(GraphicsTextHelpers, PaintParentUnderControl) {
+  HWND host = CreateWindowEx(0, u"STATIC", u"", WS_POPUP | WS_VISIBLE, 0, 0, 200, 200, nullptr, nullptr, 0, nullptr);
+  TFill parent(RGB(0, 0, 255));
+  parent.SetBounds(0, 0, 100, 100);
+  parent.SetParentWindow(host);
+  // A later child lies below the earlier ones.
+  TFill upper(RGB(255, 0, 0));
+  upper.SetBounds(50, 50, 30, 30);  // above the control: never shown
+  upper.SetParent(&parent);
+  TFill control(RGB(0, 0, 0));
+  control.SetBounds(20, 20, 40, 40);
+  control.SetParent(&parent);
+  TFill lower(RGB(0, 255, 0));
+  lower.SetBounds(10, 10, 30, 30);  // under the control's top left
+  lower.SetParent(&parent);
+  parent.HandleNeeded();
+  control.HandleNeeded();
+
+  TCanvasFixture f(40, 40);
+  cxGraphics::PaintParentUnderControl(&control, &f.Cx, TRect{0, 0, 40, 40}, true);
+  EXPECT_EQ(RGB(0, 255, 0), f.At(5, 5));
+  EXPECT_EQ(RGB(0, 0, 255), f.At(25, 5));
+  EXPECT_EQ(RGB(0, 0, 255), f.At(35, 35));  // where the upper sibling lies
+  TCanvasFixture plain(40, 40);
+  cxGraphics::PaintParentUnderControl(&control, &plain.Cx, TRect{0, 0, 40, 40}, false);
+  EXPECT_EQ(RGB(0, 0, 255), plain.At(5, 5));
+  POINT origin{};
+  GetWindowOrgEx(plain.Surface.DC, &origin);
+  EXPECT_EQ(0, origin.X);
+
+  // themed: the platform paints the parent under the control as well
+  TCanvasFixture themed(40, 40);
+  ASSERT_TRUE(zqUxTheme::LoadUxThemeModule());
+  EXPECT_TRUE(cxGraphics::DrawParentBackgroundThemed(&control, &themed.Cx, TRect{0, 0, 40, 40}));
+  // the platform erases and prints the parent's client; this parent prints nothing more
+  EXPECT_EQ(GetSysColor(COLOR_BTNFACE), themed.At(35, 35));
+  parent.SetDoubleBuffered(true);
+  TCanvasFixture buffered(40, 40);
+  EXPECT_TRUE(cxGraphics::DrawParentBackgroundThemed(&control, &buffered.Cx, TRect{0, 0, 40, 40}));
+  EXPECT_EQ(RGB(0, 0, 255), buffered.At(35, 35));
+  zqUxTheme::UnloadUxThemeModule();
+
+  // the origin comes back when a paint handler raises
+  TFill failing(RGB(9, 9, 9), true);
+  failing.SetBounds(0, 0, 100, 100);
+  failing.SetParentWindow(host);
+  TFill inside(RGB(0, 0, 0));
+  inside.SetBounds(10, 10, 20, 20);
+  inside.SetParent(&failing);
+  TCanvasFixture raised(20, 20);
+  static int reported = 0;
+  auto previous = qvWm::SetExceptionHandler([](const std::exception_ptr&) { ++reported; });
+  cxGraphics::PaintParentUnderControlAt(&inside, &raised.Cx, TRect{0, 0, 20, 20}, false, TPoint{3, 4});
+  qvWm::SetExceptionHandler(previous);
+  EXPECT_EQ(1, reported);
+  GetWindowOrgEx(raised.Surface.DC, &origin);
+  EXPECT_EQ(0, origin.X);
+  EXPECT_EQ(0, origin.Y);
+  DestroyWindow(host);
+}
+
+}  // namespace

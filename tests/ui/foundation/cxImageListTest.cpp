@@ -1,0 +1,222 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "core/Filer.h"
+#include "core/Streams.h"
+#include "platform/WinGdi.h"
+#include "platform/WinImage.h"
+#include "tests/support/TestSupport.h"
+#include "ui/foundation/cxImageList.h"
+
+namespace {
+
+// A strip of n images of 16 x 16, image i filled with Shade(i).
+Cardinal Shade(int i) { return 0xFF000000u | Cardinal(0x20 * (i + 1)) << 16 | Cardinal(0x11 * (i + 1)); }
+
+std::unique_ptr<TBitmap> Strip(int n, int w = 16) {
+  auto b = std::make_unique<TBitmap>();
+  b->SetPixelFormat(pf32bit);
+  b->SetSize(w * n, 16);
+  TRGBColors px(size_t(w * n) * 16);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < w * n; ++x) px[size_t(y) * size_t(w * n) + size_t(x)] = Shade(x / w);
+  zqCore::SetBitmapPixels(b->Handle(), px, true);
+  return b;
+}
+
+// The top-left pixel of a stored image and of the platform's image.
+Cardinal StoredPixel(TcxImageList& AList, int AIndex) {
+  TBitmap image;
+  AList.GetImageInfo(AIndex, &image, nullptr);
+  TRGBColors px;
+  zqCore::ReadBitmapPixels(image.Handle(), px, true);
+  return px.empty() ? 0 : px[0];
+}
+
+Cardinal PlatformPixel(TcxImageList& AList, int AIndex) {
+  TBitmap image;
+  TcxImageList::GetImageInfo(AList.Handle(), AIndex, &image, nullptr);
+  TRGBColors px;
+  zqCore::ReadBitmapPixels(image.Handle(), px, true);
+  return px.empty() ? 0 : px[0] | 0xFF000000u;
+}
+
+TEST(cxImageList, StripsInsertMoveAndSize) {
+  TcxImageList list(16, 16);
+  int changes = 0;
+  list.OnChange = TNotifyEvent([&](TObject*) { ++changes; });
+  EXPECT_EQ(list.Add(Strip(4).get(), nullptr), 0);
+  EXPECT_EQ(list.Count(), 4);
+  EXPECT_EQ(list.ImageInfos()->Count(), 4);
+  EXPECT_GT(changes, 0);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(StoredPixel(list, i), Shade(i)) << i;
+    EXPECT_EQ(PlatformPixel(list, i), Shade(i)) << i;
+  }
+  TcxImageList single(16, 16);
+  single.Add(Strip(1, 20).get(), nullptr);  // not a whole number of images: one item
+  EXPECT_EQ(single.ImageInfos()->Count(), 1);
+  EXPECT_EQ(single.ImageInfos()->Items(0)->Image()->Width(), 20);
+
+  // Insert(0, strip of 3): the three land at 0, 1, 2 in strip order.
+  TcxImageList inserted(16, 16);
+  inserted.Add(Strip(1).get(), nullptr);
+  auto three = Strip(3);
+  TRGBColors px(48 * 16);
+  for (size_t i = 0; i < px.size(); ++i) px[i] = Shade(int(i % 48) / 16 + 4);
+  zqCore::SetBitmapPixels(three->Handle(), px, true);
+  inserted.Insert(0, three.get(), nullptr);
+  ASSERT_EQ(inserted.Count(), 4);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(StoredPixel(inserted, i), Shade(i + 4)) << i;
+  EXPECT_EQ(StoredPixel(inserted, 3), Shade(0));
+  inserted.Insert(9, three.get(), nullptr);  // beyond the end: nothing
+  EXPECT_EQ(inserted.Count(), 4);
+
+  // Move(0, 3): the former 0 ends last, the others move up.
+  list.Move(0, 3);
+  const int order[] = {1, 2, 3, 0};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(StoredPixel(list, i), Shade(order[i])) << i;
+    EXPECT_EQ(PlatformPixel(list, i), Shade(order[i])) << i;
+  }
+
+  list.SetSize(16, 16);  // the current size keeps the images
+  EXPECT_EQ(list.Count(), 4);
+  list.SetSize(0, 0);
+  EXPECT_EQ(list.Width(), 1);
+  EXPECT_EQ(list.Height(), 1);
+  EXPECT_EQ(list.Count(), 0);
+  EXPECT_EQ(list.ImageInfos()->Count(), 0);
+}
+
+TEST(cxImageList, MaskedAddsAndDrawing) {
+  TcxImageList list(16, 16);
+  EXPECT_EQ(list.AddMasked(Strip(1).get(), clNone), 0);
+  TcxImageInfo* info = list.ImageInfos()->Items(0)->ImageInfo();
+  EXPECT_TRUE(info->Mask()->Empty());
+  EXPECT_EQ(info->MaskColor(), clNone);
+
+  // A 24-bit image with a magenta key draws the background where it was magenta.
+  TBitmap keyed;
+  keyed.SetPixelFormat(pf24bit);
+  keyed.SetSize(16, 16);
+  keyed.Canvas()->Brush()->SetColor(clFuchsia);
+  keyed.Canvas()->FillRect({0, 0, 16, 16});
+  keyed.Canvas()->Brush()->SetColor(clBlue);
+  keyed.Canvas()->FillRect({4, 4, 12, 12});
+  EXPECT_EQ(list.AddMasked(&keyed, clFuchsia), 1);
+  EXPECT_EQ(list.ImageInfos()->Items(1)->MaskColor(), clFuchsia);
+  TcxBitmap32 target(16, 16);
+  target.cxCanvas()->FillRect(target.ClientRect(), clLime);
+  list.Draw(target.Canvas(), 0, 0, 1);  // through the framework's drawing
+  TRGBColors px;
+  zqCore::ReadBitmapPixels(target.Handle(), px, true);
+  EXPECT_EQ(px[0] & 0xFFFFFF, 0x00FF00u);
+  EXPECT_EQ(px[8 * 16 + 8] & 0xFFFFFF, 0x0000FFu);
+  list.Draw(target.Canvas(), {0, 0, 16, 16}, 1, false, false, false);  // disabled: grey
+  zqCore::ReadBitmapPixels(target.Handle(), px, true);
+  const Cardinal p = px[8 * 16 + 8];
+  EXPECT_EQ((p >> 16) & 0xFF, (p >> 8) & 0xFF);
+  EXPECT_EQ(px[0] & 0xFFFFFF, 0x00FF00u);
+}
+
+std::string Written(TcxImageList& AList, TComponent* AAncestor = nullptr) {
+  TMemoryStream s;
+  if (AAncestor) WriteDescendentToStream(&s, &AList, AAncestor);
+  else WriteComponentToStream(&s, &AList);
+  return std::string(static_cast<const char*>(s.Memory()), size_t(s.Size()));
+}
+
+TEST(cxImageList, FormDescriptionsRoundTripAlphaImages) {
+  for (bool compressed : {false, true}) {
+    TcxImageList list(nullptr);
+    list.SetName(u"Images");
+    list.SetCompressData(compressed);
+    auto strip = Strip(3);
+    TRGBColors px;
+    zqCore::ReadBitmapPixels(strip->Handle(), px, true);
+    px[5] = 0x80402010;  // some alpha
+    zqCore::SetBitmapPixels(strip->Handle(), px, true);
+    list.Add(strip.get(), nullptr);
+    const std::string bytes = Written(list);
+    EXPECT_NE(bytes.find("ImageInfo"), std::string::npos);
+    EXPECT_EQ(bytes.find("QZBM") != std::string::npos, compressed);
+    TMemoryStream s;
+    s.WriteBuffer(bytes.data(), Integer(bytes.size()));
+    s.SetPosition(0);
+    TcxImageList back(nullptr);
+    ReadComponentFromStream(&s, &back);
+    ASSERT_EQ(back.Count(), 3) << compressed;
+    ASSERT_EQ(back.ImageInfos()->Count(), 3);
+    for (int i = 0; i < 3; ++i) {
+      TBitmap a, b;
+      list.GetImageInfo(i, &a, nullptr);
+      back.GetImageInfo(i, &b, nullptr);
+      TRGBColors pa, pb;
+      zqCore::ReadBitmapPixels(a.Handle(), pa, true);
+      zqCore::ReadBitmapPixels(b.Handle(), pb, true);
+      EXPECT_EQ(pa, pb) << compressed << " " << i;
+    }
+  }
+}
+
+TEST(cxImageList, ImageInfoIsWrittenOnlyWhenItSaysSomething) {
+  TcxImageList empty(nullptr);
+  empty.SetName(u"Empty");
+  EXPECT_EQ(Written(empty).find("ImageInfo"), std::string::npos);
+  EXPECT_NE(Written(empty).find("FormatVersion"), std::string::npos);
+  TcxImageList a(nullptr), b(nullptr);
+  a.SetName(u"A");
+  b.SetName(u"A");
+  a.Add(Strip(2).get(), nullptr);
+  b.Add(Strip(2).get(), nullptr);
+  EXPECT_EQ(Written(a, &b).find("ImageInfo"), std::string::npos);
+  b.Delete(0);
+  EXPECT_NE(Written(a, &b).find("ImageInfo"), std::string::npos);
+}
+
+TEST(cxImageList, OlderStreamsWithPlatformDataRead) {
+  TImageList old(nullptr);
+  old.SetName(u"Images");
+  old.SetSize(16, 16);
+  old.Add(Strip(2).get(), nullptr);
+  TMemoryStream s;
+  WriteComponentToStream(&s, &old);
+  s.SetPosition(0);
+  TcxImageList list(nullptr);
+  ReadComponentFromStream(&s, &list);
+  EXPECT_EQ(list.Count(), 2);
+  EXPECT_EQ(list.ImageInfos()->Count(), 2);
+  EXPECT_EQ(StoredPixel(list, 1) & 0xFFFFFF, Shade(1) & 0xFFFFFF);
+  // Written again, only the stored data goes out.
+  list.SetName(u"Again");
+  const std::string bytes = Written(list);
+  EXPECT_EQ(bytes.find("Bitmap"), std::string::npos);
+  EXPECT_NE(bytes.find("ImageInfo"), std::string::npos);
+}
+
+TEST(cxImageList, FilesAndPlatformHandlesBecomeStoredImages) {
+  qvTest::TTempDir dir;
+  const String file = dir.File("strip.bmp");
+  auto strip = Strip(2);
+  strip->SaveToFile(file);
+  TcxImageList list(16, 16);
+  EXPECT_TRUE(list.FileLoad(file, clNone));
+  EXPECT_EQ(list.Count(), 2);
+  EXPECT_EQ(list.ImageInfos()->Count(), 2);
+  EXPECT_EQ(StoredPixel(list, 1) & 0xFFFFFF, Shade(1) & 0xFFFFFF);
+  EXPECT_FALSE(list.FileLoad(dir.File("missing.bmp"), clNone));
+
+  TImageList plain(16, 16);
+  plain.Add(Strip(3).get(), nullptr);
+  HIMAGELIST handle = ImageList_Duplicate(plain.Handle());
+  TcxImageList adopted(16, 16);
+  adopted.SetHandle(handle);
+  EXPECT_EQ(adopted.Count(), 3);
+  EXPECT_EQ(adopted.ImageInfos()->Count(), 3);
+  EXPECT_EQ(StoredPixel(adopted, 2) & 0xFFFFFF, Shade(2) & 0xFFFFFF);
+}
+
+}  // namespace

@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "core/Clock.h"
+#include "platform/WinUser.h"
+#include "ui/foundation/cxGraphics.h"
+#include "ui/foundation/zqFading.h"
+#include "ui/foundation/zqGDIPlusClasses.h"
+
+namespace {
+
+// Black when normal, white when hot: a frame's red value is its blend alpha.
+class TButtonLook : public TObject, public IzqFadingObject {
+ public:
+  int Redraws = 0;
+  bool Fades = true;
+  bool CanFade() override { return Fades; }
+  void RedrawFadingElement() override { ++Redraws; }
+  void PrepareFadingImages(TcxBitmap*& AFadeOutImage, TcxBitmap*& AFadeInImage) override {
+    AFadeOutImage = Solid(0xFF000000);
+    AFadeInImage = Solid(0xFFFFFFFF);
+  }
+  static TcxBitmap32* Solid(Cardinal APixel) {
+    auto* b = new TcxBitmap32(1, 1);
+    b->SetBitmapColors({APixel});
+    return b;
+  }
+};
+
+int FrameValue(TzqFader& AFader, TObject* AObject) {
+  TzqFadingElement* e;
+  if (!AFader.Find(AObject, e) || !e->FadingWorkImage()) return -1;
+  TRGBColors px;
+  e->FadingWorkImage()->GetBitmapBits(px);
+  return px.empty() ? -1 : int((px[0] >> 16) & 0xFF);
+}
+
+class zqFadingTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    qvClock::Drive(true);
+    ASSERT_TRUE(zqGDIPlusAPI::EnsureGdiPlus(false));
+    Fader.SetState(fasEnabled);
+    ASSERT_TRUE(Fader.IsReady());
+  }
+  void TearDown() override {
+    Fader.Clear();
+    qvClock::Drive(false);
+  }
+  // One timer tick.
+  static void Tick() {
+    qvClock::Advance(10'000);
+    MSG m;
+    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&m);
+  }
+  TzqFader Fader;
+};
+
+TEST_F(zqFadingTest, FadeInAndFadeOutFrames) {
+  TButtonLook button;
+  Fader.FadeIn(&button);
+  ASSERT_TRUE(Fader.Contains(&button));
+  EXPECT_TRUE(Fader.TimerEnabled());
+  EXPECT_EQ(FrameValue(Fader, &button), 0);  // starts on the normal look
+  std::vector<int> frames;
+  for (int i = 0; i < 4; ++i) {
+    Tick();
+    frames.push_back(FrameValue(Fader, &button));
+  }
+  EXPECT_EQ(frames, (std::vector<int>{64, 128, 192, 255}));
+  const int redraws = button.Redraws;
+  Tick();  // finishes on the hot look
+  EXPECT_FALSE(Fader.Contains(&button));
+  EXPECT_EQ(button.Redraws, redraws + 1);
+  EXPECT_FALSE(Fader.TimerEnabled());
+
+  Fader.FadeOut(&button);
+  EXPECT_EQ(FrameValue(Fader, &button), 255);
+  frames.clear();
+  for (int i = 0; i < 24; ++i) {
+    Tick();
+    if (i % 2 == 1) frames.push_back(FrameValue(Fader, &button));
+    else EXPECT_EQ(FrameValue(Fader, &button), i == 0 ? 255 : frames.back()) << i;  // two ticks a frame
+  }
+  std::vector<int> expected;
+  for (int k = 1; k <= 12; ++k) expected.push_back(255 - 21 * k);
+  EXPECT_EQ(frames, expected);  // 234 ... 3
+  Tick();
+  Tick();
+  EXPECT_FALSE(Fader.Contains(&button));
+}
+
+TEST_F(zqFadingTest, TurningBackKeepsTheProgress) {
+  TButtonLook button;
+  Fader.FadeIn(&button);
+  Tick();
+  Tick();
+  Fader.FadeOut(&button);
+  TzqFadingElement* e;
+  ASSERT_TRUE(Fader.Find(&button, e));
+  EXPECT_EQ(e->State(), fsFadeOut);
+  EXPECT_EQ(e->Stage(), 7);  // round((1 - 2/5) * 12)
+  Tick();
+  Tick();
+  EXPECT_EQ(FrameValue(Fader, &button), 255 - 21 * 8);
+}
+
+TEST_F(zqFadingTest, LimitRemovalAndRefusals) {
+  struct Case {
+    int set, stored;
+  } cases[] = {{50, 20}, {-3, 0}, {5, 5}, {20, 20}};
+  for (const Case& c : cases) {
+    Fader.SetMaxAnimationCount(c.set);
+    EXPECT_EQ(Fader.MaxAnimationCount(), c.stored) << c.set;
+  }
+
+  Fader.SetMaxAnimationCount(2);
+  TButtonLook a, b, c;
+  for (TButtonLook* x : {&a, &b, &c}) Fader.FadeIn(x);
+  EXPECT_FALSE(Fader.Contains(&a));  // the oldest was finished
+  EXPECT_TRUE(Fader.Contains(&b) && Fader.Contains(&c));
+  EXPECT_EQ(Fader.List()->Count(), 2);
+
+  const int redraws = b.Redraws;
+  Fader.Remove(&b, true);  // destroying: nothing drawn
+  EXPECT_FALSE(Fader.Contains(&b));
+  EXPECT_EQ(b.Redraws, redraws);
+  const int cRedraws = c.Redraws;
+  Fader.Remove(&c);
+  EXPECT_EQ(c.Redraws, cRedraws + 1);
+  EXPECT_FALSE(Fader.TimerEnabled());
+
+  Fader.SetMaxAnimationCount(0);  // every fade finishes at once
+  Fader.FadeIn(&a);
+  EXPECT_FALSE(Fader.Contains(&a));
+  Fader.SetMaxAnimationCount(10);
+
+  TButtonLook still;
+  still.Fades = false;
+  Fader.FadeIn(&still);
+  EXPECT_FALSE(Fader.Contains(&still));
+  Fader.Fade(&a, fsFadeIn, TButtonLook::Solid(0), new TcxBitmap32(0, 0));  // an empty image
+  EXPECT_FALSE(Fader.Contains(&a));
+  TObject plain;
+  Fader.FadeIn(&plain);
+  EXPECT_FALSE(Fader.Contains(&plain));
+  Fader.SetState(fasDisabled);
+  EXPECT_FALSE(Fader.IsReady());
+  Fader.FadeIn(&a);
+  EXPECT_FALSE(Fader.Contains(&a));
+  TcxBitmap32 canvas(2, 2);
+  EXPECT_FALSE(Fader.DrawFadeImage(&a, canvas.Canvas()->Handle(), {0, 0, 2, 2}));
+}
+
+TEST_F(zqFadingTest, CurrentFrameIsDrawnIntoTheRectangle) {
+  TButtonLook button;
+  Fader.Fade(&button, fsFadeOut);
+  TcxBitmap32 target(3, 3, true);
+  EXPECT_TRUE(Fader.DrawFadeImage(&button, target.Canvas()->Handle(), {1, 1, 3, 3}));
+  TRGBColors px;
+  zqCore::ReadBitmapPixels(target.Handle(), px, true);
+  EXPECT_EQ(px[0] & 0xFFFFFF, 0u);
+  EXPECT_EQ(px[4] & 0xFFFFFF, 0xFFFFFFu);
+  EXPECT_EQ(px[8] & 0xFFFFFF, 0xFFFFFFu);
+}
+
+}  // namespace

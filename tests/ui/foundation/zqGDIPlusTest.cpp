@@ -1,0 +1,298 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <sstream>
+
+#include "core/DynLib.h"
+#include "core/Units.h"
+#include "core/Utf.h"
+#include "framework/Graphics.h"
+#include "framework/PngImage.h"
+#include "platform/WinShell.h"
+#include "tests/support/TestSupport.h"
+#include "ui/foundation/cxGraphics.h"
+#include "ui/foundation/zqGDIPlusAPI.h"
+#include "ui/foundation/zqGDIPlusClasses.h"
+
+extern char** environ;
+
+namespace {
+
+namespace gp = zqGDIPlusAPI;
+
+class zqGDIPlus : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(gp::EnsureGdiPlus(false)); }
+};
+
+// The pixels of an imaging bitmap, premultiplied ARGB, top row first.
+std::vector<uint32_t> PixelsOf(GpBitmap* ABitmap, int w, int h) {
+  BitmapData data{};
+  GpRect r{0, 0, w, h};
+  EXPECT_EQ(gp::GdipBitmapLockBits(ABitmap, &r, ImageLockModeRead, PixelFormat32bppPARGB, &data), Ok);
+  std::vector<uint32_t> px(size_t(w) * size_t(h));
+  for (int y = 0; y < h; ++y)
+    std::memcpy(&px[size_t(y) * size_t(w)], static_cast<const char*>(data.Scan0) + y * data.Stride, size_t(w) * 4);
+  gp::GdipBitmapUnlockBits(ABitmap, &data);
+  return px;
+}
+
+// A bitmap to draw on, with its graphics.
+struct TTarget {
+  GpBitmap* Bitmap;
+  GpGraphics* Graphics = nullptr;
+  int W, H;
+  TTarget(int w, int h) : Bitmap(gp::CreateGdipBitmap(w, h)), W(w), H(h) {
+    gp::VerifyGdipStatus(gp::GdipGetImageGraphicsContext(Bitmap, &Graphics));
+  }
+  ~TTarget() {
+    gp::GdipDeleteGraphics(Graphics);
+    gp::GdipDisposeImage(Bitmap);
+  }
+  std::vector<uint32_t> Pixels() { return PixelsOf(Bitmap, W, H); }
+};
+
+constexpr Cardinal kRed = 0xFFFF0000, kBlue = 0xFF0000FF;
+
+TEST(zqGDIPlusAPI, ColoursAndStatusErrors) {
+  const int index = COLOR_BTNFACE;
+  struct Case {
+    TColor color;
+    Byte alpha;
+    ARGB expected;
+  } cases[] = {
+      {clNone, 255, 0},
+      {clRed, 128, 0x80FF0000},
+      {clBlue, 255, 0xFF0000FF},
+      {TColor(RGB(1, 2, 3)), 0, 0x00010203},
+      {clBtnFace, 255, 0xFF000000 | (GetRValue(GetSysColor(index)) << 16) | (GetGValue(GetSysColor(index)) << 8) |
+                           GetBValue(GetSysColor(index))},
+  };
+  for (const Case& c : cases) EXPECT_EQ(gp::MakeGdipColor(c.color, c.alpha), c.expected) << std::hex << c.color;
+
+  EXPECT_EQ(qvTest::MessageOf<EzqGdipException>([] { gp::VerifyGdipStatus(WrongState); }),
+            "Invalid operation in GDI+ (Code: 8)");
+  EXPECT_NO_THROW(gp::VerifyGdipStatus(Ok));
+  EXPECT_THROW(gp::VerifyGdipCondition(false), EzqGdipException);
+  EXPECT_EQ(EzqGdipException(OutOfMemory).Status(), OutOfMemory);
+  const GpRect r = gp::MakeGdipRect({1, 2, 11, 7});
+  EXPECT_EQ(r.X + r.Y + r.Width + r.Height, 1 + 2 + 10 + 5);
+}
+
+TEST(zqGDIPlusAPI, AMissingEntryMakesTheLibraryUnusableUntilItIsThere) {
+  gp::UnloadGdiPlus();
+  qvDynLib::SetEntryPointAbsent("GdipCloneBitmapAreaI", true);
+  EXPECT_FALSE(gp::EnsureGdiPlus(false));
+  EXPECT_EQ(gp::GdipGetImageRawFormat, nullptr);  // bound after the missing one
+  EXPECT_FALSE(gp::EnsureGdiPlus(false));
+  qvDynLib::SetEntryPointAbsent("GdipCloneBitmapAreaI", false);
+  EXPECT_TRUE(gp::EnsureGdiPlus(false));  // tried again
+  EXPECT_NE(gp::GdipGetImageRawFormat, nullptr);
+  // Objects of the library's memory come from it while it is usable.
+  std::unique_ptr<TzqGPCanvas> canvas(new TzqGPCanvas(static_cast<GpGraphics*>(nullptr)));
+  EXPECT_NE(canvas, nullptr);
+}
+
+TEST(zqGDIPlusAPIDeathTest, WithoutTheLibraryTheErrorBoxEndsTheProgram) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        gp::UnloadGdiPlus();
+        qvDynLib::SetEntryPointAbsent("GdiplusStartup", true);
+        qvShell::SetDialogScript([](const qvShell::TDialogRequest& r) {
+          std::cerr << "box: " << StringToUTF8(r.Caption) << " flags " << r.Flags << " text "
+                    << StringToUTF8(r.Text.substr(0, 36)) << std::endl;
+          return qvShell::Answer(IDOK);
+        });
+        gp::EnsureGdiPlus(true);
+        std::cerr << "still running" << std::endl;
+      },
+      ::testing::ExitedWithCode(1), "box: Application Error flags 8208 text This application requires the Micros");
+}
+
+TEST_F(zqGDIPlus, PartsAreSampledInsideTheSourceAndAlphaIsPremultiplied) {
+  TRGBColors bits(16 * 16, kBlue);
+  for (int i = 0; i < 16; ++i) bits[size_t(i) * 16 + 15] = bits[15 * 16 + size_t(i)] = kRed;
+  TzqGPImage image(16, 16, bits, true);
+  auto reds = [](const std::vector<uint32_t>& px) {
+    return std::count_if(px.begin(), px.end(), [](uint32_t p) { return ((p >> 16) & 0xFF) > 0; });
+  };
+  TTarget enlarged(32, 32);
+  zqGDIPlusClasses::DrawImagePartWithAlpha(enlarged.Graphics, {0, 0, 32, 32}, {0, 0, 16, 16}, &image, 255);
+  EXPECT_EQ(reds(enlarged.Pixels()), 0);  // the 15 x 15 part
+  TTarget same(16, 16);
+  zqGDIPlusClasses::DrawImagePartWithAlpha(same.Graphics, {0, 0, 16, 16}, {0, 0, 16, 16}, &image, 255);
+  EXPECT_EQ(same.Pixels(), std::vector<uint32_t>(bits.begin(), bits.end()));
+
+  TzqGPImage red(1, 1, {kRed}, true);
+  TTarget half(2, 1);
+  zqGDIPlusClasses::DrawImagePartWithAlpha(half.Graphics, {0, 0, 1, 1}, {0, 0, 1, 1}, &red, 128);
+  EXPECT_EQ(half.Pixels(), (std::vector<uint32_t>{0x80800000, 0}));
+  // Empty rectangles draw nothing.
+  zqGDIPlusClasses::DrawImagePartWithAlpha(half.Graphics, {1, 0, 1, 1}, {0, 0, 1, 1}, &red, 255);
+  EXPECT_EQ(half.Pixels()[1], 0u);
+}
+
+TEST_F(zqGDIPlus, TilesRepeatFromTheTopLeftAndAreCutAtTheFarEdge) {
+  TRGBColors bits(10 * 10);
+  for (int y = 0; y < 10; ++y)
+    for (int x = 0; x < 10; ++x) bits[size_t(y) * 10 + size_t(x)] = x < 5 ? kRed : kBlue;
+  TzqGPImage image(10, 10, bits, true);
+  TTarget target(25, 10);
+  zqGDIPlusClasses::DrawImageTiled(target.Graphics, {0, 0, 25, 10}, {0, 0, 10, 10}, &image, 128);
+  const std::vector<uint32_t> px = target.Pixels();
+  std::string row;
+  for (int x = 0; x < 25; ++x) row += px[5 * 25 + size_t(x)] == 0x80800000 ? 'r' : px[5 * 25 + size_t(x)] == 0x80000080 ? 'b' : '?';
+  EXPECT_EQ(row, "rrrrrbbbbbrrrrrbbbbbrrrrr");
+
+  TTarget opaque(25, 10);  // through a texture
+  zqGDIPlusClasses::DrawImageTiled(opaque.Graphics, {0, 0, 25, 10}, {0, 0, 10, 10}, &image, 255);
+  EXPECT_EQ(opaque.Pixels()[24], kRed);
+  EXPECT_EQ(opaque.Pixels()[19], kBlue);
+}
+
+TEST_F(zqGDIPlus, RoundRectRadiiAreKeptToAThirdOfTheSize) {
+  auto draw = [](int rx, int ry) {
+    TTarget t(30, 12);
+    TzqGPCanvas canvas(t.Graphics);
+    canvas.RoundRect({0, 0, 30, 12}, clNone, clRed, rx, ry);
+    std::vector<uint32_t> px = t.Pixels();
+    canvas.Rectangle({0, 0, 1, 1}, clNone, clNone);  // neither part drawn
+    EXPECT_EQ(t.Pixels(), px);
+    t.Graphics = nullptr;  // the canvas frees it
+    return px;
+  };
+  const std::vector<uint32_t> clamped = draw(100, 100);
+  EXPECT_EQ(clamped, draw(10, 4));
+  EXPECT_NE(clamped, draw(5, 2));
+  EXPECT_EQ(clamped[6 * 30 + 15], kRed);
+  EXPECT_EQ(clamped[0], 0u);
+}
+
+// Runs ImageMagick on a file and returns what it printed; empty without it.
+std::string Convert(const std::string& AFile) {
+  const std::string out = AFile + ".txt";
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  std::string a0 = "convert", a1 = AFile, a2 = "txt:-";
+  char* argv[] = {a0.data(), a1.data(), a2.data(), nullptr};
+  pid_t pid;
+  const int spawned = posix_spawnp(&pid, "convert", &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return std::string();
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::string();
+  return qvTest::ReadFile(out);
+}
+
+TEST_F(zqGDIPlus, SavedPngReadsBackInImageMagickAndHere) {
+  qvTest::TTempDir dir;
+  const std::string file = (dir.Path() / "saved.png").string();
+  TzqPNGImage image(3, 2, {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF, 0xFF000000, 0xFF808080}, true);
+  image.SaveToFile(UTF8ToString(file));
+  const std::string text = Convert(file);
+  if (text.empty()) GTEST_SKIP() << "ImageMagick is not installed";
+  for (const char* line : {"0,0: (255,0,0", "1,0: (0,255,0", "2,0: (0,0,255", "0,1: (255,255,255", "1,1: (0,0,0",
+                           "2,1: (128,128,128"})
+    EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+
+  TzqPNGImage back;
+  back.LoadFromFile(UTF8ToString(file));
+  EXPECT_EQ(back.ImageDataFormat(), zqImagePng);
+  EXPECT_TRUE(back.Compare(&image));
+  EXPECT_FALSE(back.IsAlphaUsed());
+}
+
+TEST_F(zqGDIPlus, ImagesCompareCloneAndKeepTheirSize) {
+  TzqGPImage empty1, empty2;
+  EXPECT_TRUE(empty1.Compare(&empty2));
+  EXPECT_TRUE(empty1.Empty());
+  TzqGPImage image(2, 2, {1, 2, 3, 4}, false);
+  image.SetWidth(7);
+  image.SetHeight(9);
+  EXPECT_EQ(image.Width(), 2);
+  EXPECT_EQ(image.Height(), 2);
+  EXPECT_FALSE(image.Compare(&empty1));
+  std::unique_ptr<TzqGPImage> copy(image.Clone());
+  EXPECT_TRUE(copy->Compare(&image));
+  TzqGPImage other(2, 2, {1, 2, 3, 5}, false);
+  EXPECT_FALSE(other.Compare(&image));
+  TzqGPImage alpha(1, 1, {0x80800000}, true);
+  EXPECT_TRUE(alpha.IsAlphaUsed());
+  int changes = 0;
+  image.OnChange = TNotifyEvent([&](TObject*) { ++changes; });
+  image.Clear();
+  EXPECT_TRUE(image.Empty());
+  EXPECT_EQ(changes, 1);
+  EXPECT_EQ(qvTest::MessageOf<EzqException>([&] {
+              TMemoryStream s;
+              other.SaveToStreamByCodec(&s, zqImageUnknown);
+            }),
+            "zqGetImageEncoder fails");
+
+  // A bitmap in, a bitmap out.
+  TcxBitmap32 bitmap(2, 1);
+  bitmap.SetBitmapColors({0xFF102030, 0xFF405060});
+  TzqGPImage fromBitmap(&bitmap);
+  std::unique_ptr<TBitmap> out(fromBitmap.GetAsBitmap());
+  TRGBColors px;
+  zqCore::ReadBitmapPixels(out->Handle(), px, false);
+  EXPECT_EQ(px, (TRGBColors{0xFF102030, 0xFF405060}));
+}
+
+TEST_F(zqGDIPlus, PaintCanvasNestsAndFillsThroughTheDC) {
+  TcxBitmap32 target(4, 2, true);
+  HDC dc = target.Canvas()->Handle();
+  zqGDIPlusClasses::FillRectWithAlpha(dc, {0, 0, 2, 2}, clRed, 255);
+  TzqGPPaintCanvas* shared = zqGDIPlusClasses::GetSharedPaintCanvas();
+  shared->BeginPaint(dc, {0, 0, 4, 2});
+  GpGraphics* outer = shared->Handle();
+  zqGDIPlusClasses::FillRectWithGradient(dc, {2, 0, 4, 2}, clBlue, 255, clBlue, 255, LinearGradientModeVertical);
+  EXPECT_EQ(shared->Handle(), outer);
+  EXPECT_EQ(shared->Counter(), 1);
+  shared->EndPaint();
+  EXPECT_EQ(shared->Counter(), 0);
+  TRGBColors px;
+  zqCore::ReadBitmapPixels(target.Handle(), px, true);
+  EXPECT_EQ(px[0] & 0xFFFFFF, 0xFF0000u);
+  EXPECT_EQ(px[3] & 0xFFFFFF, 0x0000FFu);
+}
+
+TEST(zqGDIPlusUnit, PicturesLoadPngThroughItOnlyWithTheLibrary) {
+  qvTest::TTempDir dir;
+  const String file = dir.File("p.png");
+  {
+    TPngImage png;
+    png.SetSize(2, 2);
+    png.SaveToFile(file);
+  }
+  const TGraphicClass framework = TPicture::FileFormatClass(u"png");
+  for (bool available : {true, false}) {
+    gp::UnloadGdiPlus();
+    qvDynLib::SetEntryPointAbsent("GdipFree", !available);
+    qvUnits::Clear();
+    zqGDIPlusClasses::RegisterUnit();
+    InitializeUnits();
+    TPicture picture;
+    picture.LoadFromFile(file);
+    ASSERT_NE(picture.Graphic(), nullptr);
+    EXPECT_EQ(picture.Graphic()->ClassType(), available ? TzqPNGImage::StaticClass() : framework) << available;
+    EXPECT_EQ(picture.Width(), 2);
+    FinalizeUnits();
+    EXPECT_EQ(TPicture::FileFormatClass(u"png"), framework);
+    qvUnits::Clear();
+  }
+  qvDynLib::SetEntryPointAbsent("GdipFree", false);
+}
+
+}  // namespace

@@ -1,0 +1,72 @@
+#include "UxThemeFake.h"
+
+#include <cstdint>
+
+#include "core/DynLib.h"
+#include "core/Strings.h"
+#include "core/Utf.h"
+#include "platform/WinTheme.h"
+#include "ui/skins/zqThemeManager.h"
+
+namespace {
+
+TUxThemeFake* gFake = nullptr;
+
+std::string Upper(const String& s) { return StringToUTF8(AnsiUpperCase(s)); }
+int HandleNo(HTHEME h) { return int(reinterpret_cast<intptr_t>(h)); }
+
+HTHEME FakeOpenThemeData(HWND, LPCWSTR classList) {
+  const String list = classList ? String(classList) : String();
+  if (gFake->Failing.count(Upper(list))) {
+    gFake->Log.push_back("fail " + StringToUTF8(list));
+    return nullptr;
+  }
+  const int n = gFake->NextHandle++;
+  gFake->Open.insert(n);
+  gFake->Log.push_back("open " + StringToUTF8(list) + " -> " + std::to_string(n));
+  return reinterpret_cast<HTHEME>(intptr_t(n));
+}
+
+HRESULT FakeCloseThemeData(HTHEME theme) {
+  gFake->Open.erase(HandleNo(theme));
+  gFake->Log.push_back("close " + std::to_string(HandleNo(theme)));
+  return S_OK;
+}
+
+BOOL FakeIsThemeActive() { return gFake->Active; }
+
+HRESULT FakeGetCurrentThemeName(char16_t* file, int maxFile, char16_t* color, int maxColor, char16_t* size,
+                                int maxSize) {
+  auto copy = [](const String& s, char16_t* out, int max) {
+    if (!out || max <= 0) return;
+    const size_t n = std::min(s.size(), size_t(max - 1));
+    s.copy(out, n);
+    out[n] = 0;
+  };
+  copy(gFake->FileName, file, maxFile);
+  copy(gFake->ColorName, color, maxColor);
+  copy(gFake->SizeName, size, maxSize);
+  return S_OK;
+}
+
+}  // namespace
+
+TUxThemeFake::TUxThemeFake(bool AActive, const String& AFileName, const String& AColorName)
+    : Active(AActive), FileName(AFileName), ColorName(AColorName) {
+  gFake = this;
+#define QV_FAKE(name) {#name, 0, reinterpret_cast<void*>(&Fake##name)}
+  qvDynLib::RegisterBuiltinModule(u"uxtheme.dll", {QV_FAKE(OpenThemeData), QV_FAKE(CloseThemeData),
+                                                   QV_FAKE(IsThemeActive), QV_FAKE(GetCurrentThemeName),
+                                                   {"DrawThemeParentBackground", 0,
+                                                    reinterpret_cast<void*>(&DrawThemeParentBackground)}});
+#undef QV_FAKE
+  zqThemeManager::RebindThemeModules();
+}
+
+TUxThemeFake::~TUxThemeFake() {
+  qvTheme::RegisterModules();
+  zqThemeManager::RebindThemeModules();
+  gFake = nullptr;
+}
+
+TUxThemeFake* TUxThemeFake::Current() { return gFake; }

@@ -1,0 +1,33 @@
+#pragma once
+// A recording stand-in for "uxtheme.dll": theme handles that open and close
+// per class list, a chosen theme name and IsThemeActive answer. A TUxThemeFake
+// puts it under the library's name and binds the theme units to it; its end
+// puts the platform's module back and binds again.
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/Types.h"
+
+class TUxThemeFake {
+ public:
+  TUxThemeFake(bool AActive = true, const String& AFileName = u"C:\\WINDOWS\\resources\\Themes\\Luna\\Luna.msstyles",
+               const String& AColorName = u"NormalColor");
+  ~TUxThemeFake();
+  TUxThemeFake(const TUxThemeFake&) = delete;
+  TUxThemeFake& operator=(const TUxThemeFake&) = delete;
+
+  // What IsThemeActive answers from now on.
+  bool Active = true;
+  String FileName, ColorName, SizeName = u"NormalSize";
+  // Class lists (any case) that fail to open.
+  std::set<std::string> Failing;
+  // "open <class list> -> <n>", "close <n>", "fail <class list>", in order.
+  std::vector<std::string> Log;
+  // Handles open now.
+  std::set<int> Open;
+  int NextHandle = 1;
+
+  static TUxThemeFake* Current();
+};

@@ -1,0 +1,543 @@
+#include "ui/foundation/cxImageList.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "core/Filer.h"
+#include "core/Streams.h"
+#include "core/TypInfo.h"
+#include "platform/WinGdi.h"
+#include "platform/WinImage.h"
+#include "ui/foundation/cxGeometry.h"
+
+namespace {
+
+const TPropInfo ImageInfoItemProps[] = {
+    QV_PROP_CLASS(TcxImageInfoItem, Image, TcxBitmap),
+    QV_PROP_CLASS(TcxImageInfoItem, Mask, TcxBitmap),
+    QV_PROP_INT(TcxImageInfoItem, MaskColor, clNone).WithIdents(ColorIdentMap()),
+};
+
+// A copy of part of a bitmap handle as a new bitmap of the given format.
+void CopyPart(HBITMAP ASource, const TRect& APart, TBitmap* ADest, TPixelFormat AFormat) {
+  ADest->SetPixelFormat(AFormat);
+  ADest->SetSize(APart.Width(), APart.Height());
+  if (!ASource || cxGeometry::IsRectEmpty(APart)) return;
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, ASource);
+  BitBlt(ADest->Canvas()->Handle(), 0, 0, APart.Width(), APart.Height(), dc, APart.Left, APart.Top, SRCCOPY);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+}
+
+TPixelFormat FormatOfBits(Integer ABits) {
+  switch (ABits) {
+    case 1: return pf1bit;
+    case 4: return pf4bit;
+    case 8: return pf8bit;
+    case 16: return pf16bit;
+    case 24: return pf24bit;
+    default: return pf32bit;
+  }
+}
+
+}  // namespace
+
+QV_CLASS_IMPL(TcxImageInfo, TPersistent)
+QV_CLASS_IMPL_PUBLISHED(TcxImageInfoItem, TCollectionItem, ImageInfoItemProps)
+QV_CLASS_IMPL(TcxImageInfoCollection, TCollection)
+QV_CLASS_IMPL(TcxImageList, TDragImageList)
+
+// ---- image info ----------------------------------------------------------------
+
+TcxImageInfo::TcxImageInfo()
+    : FImage(std::make_unique<TcxBitmap>()),
+      FMask(std::make_unique<TcxBitmap>()),
+      FInternalMask(std::make_unique<TcxBitmap>()) {}
+
+TcxImageInfo::~TcxImageInfo() = default;
+
+void TcxImageInfo::Assign(TPersistent* Source) {
+  if (auto* info = dynamic_cast<TcxImageInfo*>(Source)) {
+    SetImage(info->Image());
+    SetMask(info->Mask());
+    FMaskColor = info->MaskColor();
+    return;
+  }
+  TPersistent::Assign(Source);
+}
+
+void TcxImageInfo::SetImage(TBitmap* Value) {
+  FImage->Assign(Value);
+  if (!FImage->Empty()) FImage->Handle();
+}
+
+void TcxImageInfo::SetMask(TBitmap* Value) {
+  FMask->Assign(Value);
+  if (!FMask->Empty()) FMask->Handle();
+}
+
+TcxImageInfoItem::TcxImageInfoItem(TCollection* ACollection)
+    : TCollectionItem(ACollection), FImageInfo(std::make_unique<TcxImageInfo>()) {
+  if (auto* c = dynamic_cast<TcxImageInfoCollection*>(ACollection)) SetCompressData(c->CompressData());
+}
+
+TcxImageInfoItem::TcxImageInfoItem(TCollection* ACollection, TBitmap* AImage, TBitmap* AMask, TColor AMaskColor)
+    : TcxImageInfoItem(ACollection) {
+  FImageInfo->SetImage(AImage);
+  FImageInfo->SetMask(AMask);
+  FImageInfo->SetMaskColor(AMaskColor);
+}
+
+TcxImageInfoItem::~TcxImageInfoItem() = default;
+
+void TcxImageInfoItem::Assign(TPersistent* Source) {
+  if (auto* item = dynamic_cast<TcxImageInfoItem*>(Source)) FImageInfo->Assign(item->ImageInfo());
+  else TCollectionItem::Assign(Source);
+}
+
+bool TcxImageInfoItem::CompressData() const { return Image()->CompressData() && Mask()->CompressData(); }
+
+void TcxImageInfoItem::SetCompressData(bool Value) {
+  if (Value == CompressData()) return;
+  Image()->SetCompressData(Value);
+  Mask()->SetCompressData(Value);
+}
+
+TcxImageInfoCollection::TcxImageInfoCollection(TcxImageList* AImageList)
+    : TCollection(TcxImageInfoItem::StaticClass()), FImageList(AImageList) {}
+
+TPersistent* TcxImageInfoCollection::GetOwner() { return FImageList; }
+
+TcxImageInfoItem* TcxImageInfoCollection::Add(TBitmap* AImage, TBitmap* AMask, TColor AMaskColor) {
+  auto* item = static_cast<TcxImageInfoItem*>(TCollection::Add());
+  item->SetCompressData(FCompressData);
+  item->ImageInfo()->SetImage(AImage);
+  item->ImageInfo()->SetMask(AMask);
+  item->ImageInfo()->SetMaskColor(AMaskColor);
+  return item;
+}
+
+void TcxImageInfoCollection::Move(Integer ACurrentIndex, Integer ANewIndex) {
+  if (ACurrentIndex >= 0 && ACurrentIndex < Count()) Items(ACurrentIndex)->SetIndex(ANewIndex);
+}
+
+void TcxImageInfoCollection::Delete(Integer AIndex) {
+  if (AIndex == -1) Clear();
+  else if (AIndex >= 0 && AIndex < Count()) TCollection::Delete(AIndex);
+}
+
+void TcxImageInfoCollection::SetCompressData(bool Value) {
+  if (Value == FCompressData) return;
+  FCompressData = Value;
+  for (Integer i = 0; i < Count(); ++i) Items(i)->SetCompressData(Value);
+}
+
+// ---- TcxImageList -----------------------------------------------------------------
+
+TcxImageList::TcxImageList(TComponent* AOwner) : TDragImageList(AOwner) { Initialize(); }
+
+TcxImageList::TcxImageList(Integer AWidth, Integer AHeight) : TDragImageList(AWidth, AHeight) { Initialize(); }
+
+TcxImageList::~TcxImageList() { FImages.reset(); }
+
+void TcxImageList::Initialize() {
+  BeginUpdate();
+  FImages = std::make_unique<TcxImageInfoCollection>(this);
+  FAlphaBlending = true;
+  SetColorDepth(cd32Bit);
+  CancelUpdate();
+}
+
+void TcxImageList::EndUpdate() {
+  if (FLockCount <= 0) return;
+  if (--FLockCount == 0) Change();
+}
+
+void TcxImageList::Change() {
+  if (FLockCount > 0) return;
+  const TComponentState state = ComponentState();
+  if (state.Contains(csLoading) || state.Contains(csReading) || state.Contains(csDestroying)) return;
+  if (Count() == FImages->Count()) TDragImageList::Change();
+  else Synchronize();
+}
+
+void TcxImageList::Synchronize() {
+  BeginUpdate();
+  FSynchronization = true;
+  ImageList_RemoveAll(Handle());
+  for (Integer i = 0; i < FImages->Count();) {
+    TcxImageInfoItem* item = FImages->Items(i);
+    const Integer index = item->Mask()->Empty() ? AddMaskedQuiet(item->Image(), item->MaskColor())
+                                                : AddQuiet(item->Image(), item->Mask());
+    if (index < 0) FImages->Delete(i);
+    else ++i;
+  }
+  FSynchronization = false;
+  EndUpdate();
+}
+
+// Stores what an add put into the platform list: one item, or one per part
+// of a strip of whole images.
+void TcxImageList::StoreImageData(TBitmap* AImage, TBitmap* AMask, TColor AMaskColor) {
+  const Integer w = Width(), h = Height();
+  const Integer iw = AImage->Width(), ih = AImage->Height();
+  if ((iw == w && ih == h) || iw % w != 0 || ih % h != 0) {
+    FImages->Add(AImage, AMask, AMaskColor)->Image()->Dormant();
+    return;
+  }
+  for (Integer row = 0; row < ih / h; ++row)
+    for (Integer col = 0; col < iw / w; ++col) {
+      const TRect part = Bounds(col * w, row * h, w, h);
+      TcxBitmap image, mask;
+      CopyPart(AImage->Handle(), part, &image, AImage->PixelFormat());
+      if (AMask && !AMask->Empty()) CopyPart(AMask->Handle(), part, &mask, AMask->PixelFormat());
+      TcxImageInfoItem* item = FImages->Add(&image, &mask, AMaskColor);
+      item->Image()->Dormant();
+      item->Mask()->Dormant();
+    }
+}
+
+Integer TcxImageList::AddQuiet(TBitmap* AImage, TBitmap* AMask) {
+  if (!AImage || AImage->Empty()) return -1;
+  TBitmap zeroMask;
+  if (!AMask || AMask->Empty()) {
+    // No transparent pixels: an all-zero one-bit mask.
+    zeroMask.SetMonochrome(true);
+    zeroMask.SetSize(AImage->Width(), AImage->Height());
+    AMask = &zeroMask;
+  }
+  const Integer index = ImageList_Add(Handle(), AImage->Handle(), AMask->Handle());
+  if (index != -1 && !FSynchronization) StoreImageData(AImage, AMask == &zeroMask ? nullptr : AMask, clNone);
+  return index;
+}
+
+Integer TcxImageList::Add(TBitmap* AImage, TBitmap* AMask) {
+  const Integer index = AddQuiet(AImage, AMask);
+  Change();
+  return index;
+}
+
+Integer TcxImageList::AddMaskedQuiet(TBitmap* AImage, TColor AMaskColor) {
+  if (AMaskColor == clNone) return AddQuiet(AImage, nullptr);
+  if (!AImage || AImage->Empty()) return -1;
+  TBitmap copy;
+  copy.Assign(AImage);
+  Integer index = ImageList_AddMasked(Handle(), copy.Handle(), ColorToRGB(AMaskColor));
+  if (index >= Count()) index = -1;
+  if (index != -1 && !FSynchronization) StoreImageData(AImage, nullptr, AMaskColor);
+  return index;
+}
+
+Integer TcxImageList::AddMasked(TBitmap* AImage, TColor AMaskColor) {
+  BeginUpdate();
+  const Integer index = AddMaskedQuiet(AImage, AMaskColor);
+  EndUpdate();
+  return index;
+}
+
+void TcxImageList::AddItem(TcxImageInfoItem* AItem) {
+  if (!AItem->Mask()->Empty()) AddQuiet(AItem->Image(), AItem->Mask());
+  else AddMaskedQuiet(AItem->Image(), AItem->MaskColor());
+}
+
+void TcxImageList::CopyImages(TCustomImageList* AImages, Integer AStartIndex, Integer AEndIndex) {
+  if (!AImages) return;
+  auto* source = dynamic_cast<TcxImageList*>(AImages);
+  std::unique_ptr<TcxImageList> temporary;
+  if (!source) {
+    temporary = std::make_unique<TcxImageList>(AImages->Width(), AImages->Height());
+    temporary->Assign(AImages);
+    source = temporary.get();
+  }
+  const Integer count = source->ImageInfos()->Count();
+  if (AStartIndex < 0) AStartIndex = 0;
+  if (AEndIndex < 0 || AEndIndex >= count) AEndIndex = count - 1;
+  BeginUpdate();
+  for (Integer i = AStartIndex; i <= AEndIndex; ++i) AddItem(source->ImageInfos()->Items(i));
+  EndUpdate();
+}
+
+Integer TcxImageList::AddImage(TCustomImageList* AValue, Integer AIndex) {
+  if (!AValue || AIndex < 0 || AIndex >= AValue->Count()) return -1;
+  const Integer index = Count();
+  CopyImages(AValue, AIndex, AIndex);
+  return index;
+}
+
+void TcxImageList::AddImages(TCustomImageList* AImages) { CopyImages(AImages); }
+
+Integer TcxImageList::AddIcon(TIcon* AIcon) {
+  if (!AIcon || !AIcon->Handle()) return -1;
+  BeginUpdate();
+  const Integer index = ImageList_AddIcon(Handle(), AIcon->Handle());
+  if (index >= 0 && !FSynchronization) {
+    TcxBitmap image, mask;
+    GetImageInfo(Handle(), index, &image, &mask);
+    image.SetPixelFormat(pf32bit);
+    FImages->Add(&image, &mask, clNone);
+  }
+  EndUpdate();
+  return index;
+}
+
+void TcxImageList::InsertIcon(Integer AIndex, TIcon* AIcon) {
+  InsertWith(AIndex, [&] { AddIcon(AIcon); });
+}
+
+void TcxImageList::ReplaceIcon(Integer AIndex, TIcon* AIcon) {
+  BeginUpdate();
+  Delete(AIndex);
+  InsertIcon(AIndex, AIcon);
+  EndUpdate();
+}
+
+template <class F>
+void TcxImageList::InsertWith(Integer AIndex, F AAdd) {
+  if (AIndex < 0 || AIndex > Count()) return;
+  BeginUpdate();
+  const Integer before = Count();
+  AAdd();
+  for (Integer i = before; i < Count(); ++i) Move(i, AIndex + (i - before));
+  EndUpdate();
+}
+
+void TcxImageList::Insert(Integer AIndex, TBitmap* AImage, TBitmap* AMask) {
+  InsertWith(AIndex, [&] { AddQuiet(AImage, AMask); });
+}
+
+void TcxImageList::InsertMasked(Integer AIndex, TBitmap* AImage, TColor AMaskColor) {
+  InsertWith(AIndex, [&] { AddMaskedQuiet(AImage, AMaskColor); });
+}
+
+void TcxImageList::Replace(Integer AIndex, TBitmap* AImage, TBitmap* AMask) {
+  BeginUpdate();
+  Delete(AIndex);
+  Insert(AIndex, AImage, AMask);
+  EndUpdate();
+}
+
+void TcxImageList::ReplaceMasked(Integer AIndex, TBitmap* AImage, TColor AMaskColor) {
+  BeginUpdate();
+  Delete(AIndex);
+  InsertMasked(AIndex, AImage, AMaskColor);
+  EndUpdate();
+}
+
+void TcxImageList::Move(Integer ACurIndex, Integer ANewIndex) {
+  if (ACurIndex == ANewIndex || ACurIndex < 0 || ANewIndex < 0 || ACurIndex >= Count() || ANewIndex >= Count())
+    return;
+  BeginUpdate();
+  const Integer step = ANewIndex > ACurIndex ? 1 : -1;
+  for (Integer i = ACurIndex; i != ANewIndex; i += step) ImageList_Copy(Handle(), i + step, Handle(), i, ILCF_SWAP);
+  FImages->Move(ACurIndex, ANewIndex);
+  EndUpdate();
+}
+
+void TcxImageList::Delete(Integer AIndex) {
+  BeginUpdate();
+  TDragImageList::Delete(AIndex);
+  if (!FSynchronization) FImages->Delete(AIndex);
+  EndUpdate();
+}
+
+void TcxImageList::SetSize(Integer AWidth, Integer AHeight) {
+  AWidth = std::max(AWidth, 1);
+  AHeight = std::max(AHeight, 1);
+  if (AWidth == Width() && AHeight == Height()) return;
+  BeginUpdate();
+  Clear();
+  TDragImageList::SetSize(AWidth, AHeight);
+  EndUpdate();
+}
+
+void TcxImageList::SetHandle(HIMAGELIST Value) {
+  TImageList temporary(Width(), Height());
+  temporary.SetHandle(Value);
+  Assign(&temporary);
+}
+
+bool TcxImageList::LoadImage(HMODULE AInstance, const String& AResourceName, TColor AMaskColor, Integer AWidth,
+                             TcxImageLoadFlags AFlags) {
+  UINT flags = LR_CREATEDIBSECTION;
+  if (AFlags.Contains(lfDefaultSize)) flags |= LR_DEFAULTSIZE;
+  if (AFlags.Contains(lfLoadFromFile)) flags |= LR_LOADFROMFILE;
+  if (AFlags.Contains(lfLoadMap3DColors)) flags |= LR_LOADMAP3DCOLORS;
+  if (AFlags.Contains(lfLoadTransparent)) flags |= LR_LOADTRANSPARENT;
+  if (AFlags.Contains(lfMonochrome)) flags |= LR_MONOCHROME;
+  const COLORREF mask = AMaskColor == clNone ? CLR_NONE : AMaskColor == clDefault ? CLR_DEFAULT : ColorToRGB(AMaskColor);
+  HIMAGELIST loaded = ImageList_LoadImageW(AInstance, AResourceName.c_str(), AWidth, 4, mask, IMAGE_BITMAP, flags);
+  if (!loaded) return false;
+  TImageList temporary(AWidth, Height());
+  temporary.SetHandle(loaded);
+  TcxImageList copy(temporary.Width(), temporary.Height());
+  copy.Assign(&temporary);
+  CopyImages(&copy);
+  return true;
+}
+
+bool TcxImageList::FileLoad(const String& AFileName, TColor AMaskColor) {
+  return LoadImage(0, AFileName, AMaskColor, Width(), {lfLoadFromFile});
+}
+
+bool TcxImageList::GetResource(const String& AName, Integer AWidth, TColor AMaskColor) {
+  return GetInstRes(0, AName, AWidth, AMaskColor);
+}
+
+bool TcxImageList::GetInstRes(HMODULE AInstance, const String& AName, Integer AWidth, TColor AMaskColor) {
+  return LoadImage(AInstance, AName, AMaskColor, AWidth, {});
+}
+
+// ---- reading images ------------------------------------------------------------------
+
+void TcxImageList::GetImageInfo(HIMAGELIST AHandle, Integer AIndex, TBitmap* AImage, TBitmap* AMask) {
+  IMAGEINFO info{};
+  if (!AHandle || !ImageList_GetImageInfo(AHandle, AIndex < 0 ? 0 : AIndex, &info)) return;
+  BITMAP bm{};
+  GetObjectW(info.hbmImage, sizeof bm, &bm);
+  const TRect part = AIndex < 0 ? TRect{0, 0, bm.bmWidth, bm.bmHeight} : info.rcImage;
+  if (AImage) CopyPart(info.hbmImage, part, AImage, FormatOfBits(bm.bmBitsPixel));
+  if (AMask) {
+    CopyPart(info.hbmMask, part, AMask, pf1bit);
+    if (!info.hbmMask) {
+      const TRect r{0, 0, AMask->Width(), AMask->Height()};
+      ::FillRect(AMask->Canvas()->Handle(), &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    }
+  }
+}
+
+Integer TcxImageList::GetPixelFormat(HIMAGELIST AHandle) {
+  IMAGEINFO info{};
+  if (!AHandle || !ImageList_GetImageInfo(AHandle, 0, &info) || !info.hbmImage) return 0;
+  BITMAP bm{};
+  GetObjectW(info.hbmImage, sizeof bm, &bm);
+  return bm.bmBitsPixel;
+}
+
+void TcxImageList::GetImageInfo(Integer AIndex, TBitmap* AImage, TBitmap* AMask) {
+  if (AIndex < 0 || AIndex >= Count() || AIndex >= FImages->Count()) return;
+  TcxImageInfo* info = FImages->Items(AIndex)->ImageInfo();
+  if (info->Image()->PixelFormat() == pf32bit || zqCore::IsWin9X) {
+    if (AImage) AImage->Assign(info->Image());
+    if (AMask) {
+      if (!info->Mask()->Empty()) {
+        AMask->Assign(info->Mask());
+      } else {
+        if (info->InternalMask()->Empty()) GetImageInfo(Handle(), AIndex, nullptr, info->InternalMask());
+        AMask->Assign(info->InternalMask());
+      }
+    }
+  } else {
+    GetImageInfo(Handle(), AIndex, AImage, AMask);
+  }
+  info->Image()->Dormant();
+}
+
+void TcxImageList::GetImageInfo(TCustomImageList* AImages, Integer AIndex, TBitmap* AImage, TBitmap* AMask) {
+  if (auto* list = dynamic_cast<TcxImageList*>(AImages)) list->GetImageInfo(AIndex, AImage, AMask);
+  else if (AImages) GetImageInfo(AImages->Handle(), AIndex, AImage, AMask);
+}
+
+// ---- drawing ---------------------------------------------------------------------------
+
+void TcxImageList::Draw(TCanvas* ACanvas, const TRect& ARect, Integer AIndex, bool AStretch, bool ASmoothResize,
+                        bool AEnabled) {
+  if (!ACanvas || AIndex < 0 || AIndex >= Count()) return;
+  if (ARect.Width() == Width() && ARect.Height() == Height()) AStretch = false;
+  const TRect glyph = AStretch ? ARect : cxGeometry::CenterSizeInRect(ARect, Width(), Height());
+  const TcxImageDrawMode mode = AEnabled ? idmNormal : idmDisabled;
+  if (FAlphaBlending) {
+    cxGraphics::DrawGlyphImage(ACanvas->Handle(), glyph, ARect, true, clNone, nullptr, ASmoothResize, mode, AIndex,
+                               this, nullptr);
+  } else if (AStretch) {
+    TcxBitmap image(Width(), Height(), pf32bit);
+    TDragImageList::DoDraw(AIndex, image.Canvas(), 0, 0, ILD_NORMAL, true);
+    cxGraphics::DrawGlyphImage(ACanvas->Handle(), glyph, ARect, true, clNone, nullptr, ASmoothResize, mode, -1,
+                               nullptr, &image);
+  } else {
+    TDragImageList::DoDraw(AIndex, ACanvas, glyph.Left, glyph.Top, ILD_TRANSPARENT, AEnabled);
+  }
+}
+
+void TcxImageList::DoDraw(Integer Index, TCanvas* Canvas, Integer X, Integer Y, UINT Style, bool Enabled) {
+  (void)Style;
+  Draw(Canvas, Bounds(X, Y, Width(), Height()), Index, false, false, Enabled);
+}
+
+// ---- copying and streaming ---------------------------------------------------------------
+
+void TcxImageList::ReadStoredDataFromPlatform() {
+  FImages->Clear();
+  for (Integer i = 0; i < Count(); ++i) {
+    TcxBitmap image, mask;
+    GetImageInfo(Handle(), i, &image, &mask);
+    image.SetPixelFormat(pf32bit);
+    FImages->Add(&image, &mask, clNone);
+  }
+}
+
+void TcxImageList::Assign(TPersistent* Source) {
+  auto* list = dynamic_cast<TCustomImageList*>(Source);
+  if (!list) {
+    TDragImageList::Assign(Source);
+    return;
+  }
+  if (list == this) return;
+  BeginUpdate();
+  TDragImageList::SetSize(list->Width(), list->Height());
+  SetBkColor(list->BkColor());
+  SetBlendColor(list->BlendColor());
+  SetDrawingStyle(list->DrawingStyle());
+  SetImageType(list->ImageType());
+  Clear();
+  if (auto* source = dynamic_cast<TcxImageList*>(list)) {
+    for (Integer i = 0; i < source->ImageInfos()->Count(); ++i) AddItem(source->ImageInfos()->Items(i));
+  } else {
+    for (Integer i = 0; i < list->Count(); ++i) {
+      TcxBitmap image, mask;
+      GetImageInfo(list->Handle(), i, &image, &mask);
+      image.SetPixelFormat(pf32bit);
+      AddQuiet(&image, &mask);
+    }
+  }
+  EndUpdate();
+}
+
+bool TcxImageList::DiffersFromAncestor(TPersistent* AAncestor) {
+  auto* ancestor = dynamic_cast<TCustomImageList*>(AAncestor);
+  if (!ancestor) return Count() > 0;
+  TMemoryStream mine, theirs;
+  TStreamAdapter a(&mine), b(&theirs);
+  ImageList_Write(Handle(), &a);
+  ImageList_Write(ancestor->Handle(), &b);
+  return mine.Size() != theirs.Size() ||
+         std::memcmp(mine.Memory(), theirs.Memory(), size_t(mine.Size())) != 0;
+}
+
+void TcxImageList::ReadImageInfo(TReader* Reader) {
+  FImages->Clear();
+  Reader->CheckValue(vaCollection);
+  Reader->ReadCollection(FImages.get());
+  Synchronize();
+}
+
+void TcxImageList::WriteImageInfo(TWriter* Writer) { Writer->WriteCollection(FImages.get()); }
+
+void TcxImageList::DefineProperties(TFiler* Filer) {
+  TComponent::DefineProperties(Filer);
+  Filer->DefineProperty(
+      u"FormatVersion", TReaderProc([this](TReader* r) { FFormatVersion = r->ReadInteger(); }),
+      TWriterProc([this](TWriter* w) {
+        FFormatVersion = 1;
+        w->WriteInteger(FFormatVersion);
+      }),
+      true);
+  // Older streams hold the platform list's own data; it is read, never written.
+  Filer->DefineBinaryProperty(u"Bitmap", TStreamProc([this](TStream* s) {
+                                TDragImageList::ReadData(s);
+                                ReadStoredDataFromPlatform();
+                              }),
+                              TStreamProc(), false);
+  Filer->DefineProperty(u"ImageInfo", TReaderProc([this](TReader* r) { ReadImageInfo(r); }),
+                        TWriterProc([this](TWriter* w) { WriteImageInfo(w); }), DiffersFromAncestor(Filer->Ancestor()));
+}

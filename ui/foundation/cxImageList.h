@@ -1,0 +1,170 @@
+#pragma once
+// The library's image list: the framework's drag image list keeping, beside
+// the platform list, its own copy of every image (image, mask, mask colour)
+// so that images keep full 32-bit colour and alpha. The copies are what form
+// resources hold; the platform list is rebuilt from them whenever the two
+// get out of step. Drawing goes through the alpha-aware glyph routine.
+// Main thread only.
+
+#include <memory>
+
+#include "framework/ImgList.h"
+#include "ui/foundation/cxGraphics.h"
+
+class TcxImageList;
+
+class TcxImageInfo : public TPersistent {
+  QV_CLASS(TcxImageInfo, TPersistent)
+ public:
+  TcxImageInfo();
+  ~TcxImageInfo() override;
+  void Assign(TPersistent* Source) override;
+
+  TcxBitmap* Image() const { return FImage.get(); }
+  virtual void SetImage(TBitmap* Value);
+  TcxBitmap* Mask() const { return FMask.get(); }
+  virtual void SetMask(TBitmap* Value);
+  TColor MaskColor() const { return FMaskColor; }
+  void SetMaskColor(TColor Value) { FMaskColor = Value; }
+  TcxBitmap* InternalMask() const { return FInternalMask.get(); }
+
+ private:
+  std::unique_ptr<TcxBitmap> FImage, FMask, FInternalMask;
+  TColor FMaskColor = clNone;
+};
+
+class TcxImageInfoItem : public TCollectionItem {
+  QV_CLASS(TcxImageInfoItem, TCollectionItem)
+ public:
+  explicit TcxImageInfoItem(TCollection* ACollection = nullptr);
+  TcxImageInfoItem(TCollection* ACollection, TBitmap* AImage, TBitmap* AMask, TColor AMaskColor);
+  ~TcxImageInfoItem() override;
+  void Assign(TPersistent* Source) override;
+
+  TcxBitmap* Image() const { return FImageInfo->Image(); }
+  void SetImage(TcxBitmap* Value) { FImageInfo->SetImage(Value); }
+  TcxBitmap* Mask() const { return FImageInfo->Mask(); }
+  void SetMask(TcxBitmap* Value) { FImageInfo->SetMask(Value); }
+  TColor MaskColor() const { return FImageInfo->MaskColor(); }
+  void SetMaskColor(TColor Value) { FImageInfo->SetMaskColor(Value); }
+  // True only when both bitmaps stream compressed.
+  bool CompressData() const;
+  void SetCompressData(bool Value);
+  TcxImageInfo* ImageInfo() const { return FImageInfo.get(); }
+
+ private:
+  std::unique_ptr<TcxImageInfo> FImageInfo;
+};
+
+class TcxImageInfoCollection : public TCollection {
+  QV_CLASS(TcxImageInfoCollection, TCollection)
+ public:
+  explicit TcxImageInfoCollection(TcxImageList* AImageList);
+  TPersistent* GetOwner() override;
+
+  TcxImageInfoItem* Add(TBitmap* AImage, TBitmap* AMask, TColor AMaskColor);
+  TcxImageInfoItem* Items(Integer AIndex) const { return static_cast<TcxImageInfoItem*>(TCollection::Items(AIndex)); }
+  void Move(Integer ACurrentIndex, Integer ANewIndex);
+  // -1 deletes every item.
+  void Delete(Integer AIndex);
+  bool CompressData() const { return FCompressData; }
+  void SetCompressData(bool Value);
+
+ private:
+  bool FCompressData = false;
+  TcxImageList* FImageList;
+};
+
+class TcxImageList : public TDragImageList {
+  QV_CLASS(TcxImageList, TDragImageList)
+ public:
+  explicit TcxImageList(TComponent* AOwner);
+  TcxImageList(Integer AWidth, Integer AHeight);
+  ~TcxImageList() override;
+  void Assign(TPersistent* Source) override;
+
+  // The index of the (first) image added, -1 when the platform refused it.
+  Integer Add(TBitmap* AImage, TBitmap* AMask);
+  // clNone adds without a mask.
+  Integer AddMasked(TBitmap* AImage, TColor AMaskColor);
+  Integer AddImage(TCustomImageList* AValue, Integer AIndex);
+  void AddImages(TCustomImageList* AImages);
+  void CopyImages(TCustomImageList* AImages, Integer AStartIndex = 0, Integer AEndIndex = -1);
+  // Nothing unless 0 <= AIndex <= Count; a strip lands in strip order.
+  void Insert(Integer AIndex, TBitmap* AImage, TBitmap* AMask);
+  void InsertMasked(Integer AIndex, TBitmap* AImage, TColor AMaskColor);
+  void Replace(Integer AIndex, TBitmap* AImage, TBitmap* AMask);
+  void ReplaceMasked(Integer AIndex, TBitmap* AImage, TColor AMaskColor);
+  Integer AddIcon(TIcon* AIcon);
+  void InsertIcon(Integer AIndex, TIcon* AIcon);
+  void ReplaceIcon(Integer AIndex, TIcon* AIcon);
+  void Move(Integer ACurIndex, Integer ANewIndex);
+  // -1 deletes every image.
+  void Delete(Integer AIndex);
+  void Clear() { Delete(-1); }
+
+  // Nothing for an index outside the list.
+  void GetImageInfo(Integer AIndex, TBitmap* AImage, TBitmap* AMask);
+  void GetImage(Integer AIndex, TBitmap* AImage) { GetImageInfo(AIndex, AImage, nullptr); }
+  void GetMask(Integer AIndex, TBitmap* AMask) { GetImageInfo(AIndex, nullptr, AMask); }
+  static void GetImageInfo(TCustomImageList* AImages, Integer AIndex, TBitmap* AImage, TBitmap* AMask);
+  // -1 copies the whole strip and mask; a missing mask gives a cleared one.
+  static void GetImageInfo(HIMAGELIST AHandle, Integer AIndex, TBitmap* AImage, TBitmap* AMask);
+  static Integer GetPixelFormat(HIMAGELIST AHandle);
+
+  using TDragImageList::Draw;
+  void Draw(TCanvas* ACanvas, const TRect& ARect, Integer AIndex, bool AStretch = true, bool ASmoothResize = false,
+            bool AEnabled = true);
+  // Values below 1 become 1; a new size removes every image.
+  void SetSize(Integer AWidth, Integer AHeight);
+  // Copies the images of a platform list, which is then destroyed.
+  void SetHandle(HIMAGELIST Value);
+
+  // A bitmap resource (or, with lfLoadFromFile, a file) cut into AWidth-wide
+  // images; clNone adds no mask colour, clDefault the platform's.
+  enum TcxImageLoadFlag { lfDefaultColor, lfDefaultSize, lfLoadFromFile, lfLoadMap3DColors, lfLoadTransparent,
+                          lfMonochrome };
+  using TcxImageLoadFlags = TSet<TcxImageLoadFlag>;
+  bool LoadImage(HMODULE AInstance, const String& AResourceName, TColor AMaskColor, Integer AWidth,
+                 TcxImageLoadFlags AFlags);
+  bool FileLoad(const String& AFileName, TColor AMaskColor);
+  bool GetResource(const String& AName, Integer AWidth, TColor AMaskColor);
+  bool GetInstRes(HMODULE AInstance, const String& AName, Integer AWidth, TColor AMaskColor);
+
+  void BeginUpdate() { ++FLockCount; }
+  void CancelUpdate() { --FLockCount; }
+  void EndUpdate();
+
+  bool AlphaBlending() const { return FAlphaBlending; }
+  void SetAlphaBlending(bool Value) { FAlphaBlending = Value; }
+  bool CompressData() const { return FImages->CompressData(); }
+  void SetCompressData(bool Value) { FImages->SetCompressData(Value); }
+  TcxImageInfoCollection* ImageInfos() const { return FImages.get(); }
+  Integer FormatVersion() const { return FFormatVersion; }
+
+  void DefineProperties(TFiler* Filer) override;
+
+ protected:
+  void Change() override;
+  void DoDraw(Integer Index, TCanvas* Canvas, Integer X, Integer Y, UINT Style, bool Enabled) override;
+
+ private:
+  void Initialize();
+  void StoreImageData(TBitmap* AImage, TBitmap* AMask, TColor AMaskColor);
+  void Synchronize();
+  void ReadStoredDataFromPlatform();
+  void AddItem(TcxImageInfoItem* AItem);
+  void ReadImageInfo(TReader* Reader);
+  void WriteImageInfo(TWriter* Writer);
+  bool DiffersFromAncestor(TPersistent* AAncestor);
+  Integer AddMaskedQuiet(TBitmap* AImage, TColor AMaskColor);
+  Integer AddQuiet(TBitmap* AImage, TBitmap* AMask);
+  template <class F>
+  void InsertWith(Integer AIndex, F AAdd);
+
+  bool FAlphaBlending = true;
+  Integer FFormatVersion = 1;
+  std::unique_ptr<TcxImageInfoCollection> FImages;
+  Integer FLockCount = 0;
+  bool FSynchronization = false;
+};
