@@ -13,9 +13,8 @@
 #include "framework/Graphics.h"
 #include "framework/Jpeg.h"
 extern "C" {
-#include <libavcodec/packet.h>
+#include <libavcodec/packet.h>  // the frames a raw output hands over
 }
-#include "media/FFAPI.h"
 #include "media/FFDecoder.h"
 #include "media/FFEncoder.h"
 #include "media/FrameOutput.h"

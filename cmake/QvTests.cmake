@@ -1,8 +1,15 @@
+# `qv_tests` builds every test program and what the tests run, and nothing
+# else: the sanitizer run builds only that.
+if(NOT TARGET qv_tests)
+  add_custom_target(qv_tests)
+endif()
+
 # One test executable per area: every *.cpp of the folder, labelled with the area
 # so that `ctest -L <label>` runs it alone.
 function(qv_add_test_suite name label)
   file(GLOB _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${name} ${_sources})
+  add_dependencies(qv_tests ${name})
   target_link_libraries(${name} PRIVATE ${ARGN} qv_test_support GTest::gtest GTest::gtest_main)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST

@@ -5,6 +5,7 @@
 #include "core/Exceptions.h"
 #include "core/Filer.h"
 #include "core/NumConv.h"
+#include "core/ScopeGuard.h"
 #include "core/Strings.h"
 #include "core/TypInfo.h"
 
@@ -326,13 +327,8 @@ void TCollection::Delete(Integer Index) {
 void TCollection::Clear() {
   if (FItems.empty()) return;
   BeginUpdate();
-  try {
-    while (!FItems.empty()) delete FItems.back();
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  auto cleanUp = ScopeExit([&] { EndUpdate(); });
+  while (!FItems.empty()) delete FItems.back();
 }
 
 TCollectionItem* TCollection::FindItemID(Integer ID) const {
@@ -377,14 +373,9 @@ void TCollection::Assign(TPersistent* Source) {
     return;
   }
   BeginUpdate();
-  try {
-    Clear();
-    for (TCollectionItem* i : src->FItems) Add()->Assign(i);
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  auto cleanUp = ScopeExit([&] { EndUpdate(); });
+  Clear();
+  for (TCollectionItem* i : src->FItems) Add()->Assign(i);
 }
 
 String TCollection::PropName() {

@@ -17,6 +17,7 @@
 #include "core/Extended80.h"
 #include "core/NumConv.h"
 #include "core/Resources.h"
+#include "core/ScopeGuard.h"
 #include "core/Strings.h"
 #include "core/Streams.h"
 #include "core/StringList.h"
@@ -435,7 +436,12 @@ TComponent* TReader::ReadRootComponent(TComponent* Root) {
   FFixups.clear();
   FPath.assign(1, name.empty() ? cls : name);
   FWrapped = false;
-  try {
+  {
+    auto undo = ScopeFail([&] {
+      FLoaded.clear();
+      FFixups.clear();
+      if (created) delete Root;
+    });
     Root->FComponentState += csLoading;
     Root->FComponentState += csReading;
     if (!name.empty() && Root->Name() != name) Root->SetName(name);
@@ -448,11 +454,6 @@ TComponent* TReader::ReadRootComponent(TComponent* Root) {
     std::vector<TComponent*> loaded;
     loaded.swap(FLoaded);
     for (TComponent* c : loaded) c->Loaded();
-  } catch (...) {
-    FLoaded.clear();
-    FFixups.clear();
-    if (created) delete Root;
-    throw;
   }
   return Root;
 }
@@ -510,16 +511,12 @@ void TReader::ReadData(TComponent* Instance) {
   FParent = Instance->GetChildParent();
   FOwner = Instance->GetChildOwner();
   if (!FOwner) FOwner = FRoot ? FRoot : Instance;
-  try {
-    while (!EndOfList()) ReadComponent(nullptr);
-    ReadListEnd();
-  } catch (...) {
+  auto cleanUp = ScopeExit([&] {
     FOwner = oldOwner;
     FParent = oldParent;
-    throw;
-  }
-  FOwner = oldOwner;
-  FParent = oldParent;
+  });
+  while (!EndOfList()) ReadComponent(nullptr);
+  ReadListEnd();
 }
 
 void TReader::PropertyError(const String& Name) {
@@ -578,14 +575,11 @@ void TReader::ReadProperty(TPersistent* Instance) {
 void TReader::ReadStrings(TStrings* Strings) {
   ReadListBegin();
   Strings->BeginUpdate();
-  try {
+  {
+    auto cleanUp = ScopeExit([&] { Strings->EndUpdate(); });
     Strings->Clear();
     while (!EndOfList()) Strings->Add(ReadString());
-  } catch (...) {
-    Strings->EndUpdate();
-    throw;
   }
-  Strings->EndUpdate();
   ReadListEnd();
 }
 
@@ -685,23 +679,18 @@ void TReader::ReadObjectValue(TPersistent* Instance, const TPropInfo* Prop) {
 void TReader::ReadCollection(TCollection* Collection) {
   NestingGuard guard(FDepth);
   Collection->BeginUpdate();
-  try {
-    // A written collection is complete: what the object had goes.
-    Collection->Clear();
-    while (!EndOfList()) {
-      TValueType v = NextValue();
-      if (v == vaInt8 || v == vaInt16 || v == vaInt32) ReadInteger();
-      TCollectionItem* item = Collection->Add();
-      ReadListBegin();
-      while (!EndOfList()) ReadProperty(item);
-      ReadListEnd();
-    }
+  auto cleanUp = ScopeExit([&] { Collection->EndUpdate(); });
+  // A written collection is complete: what the object had goes.
+  Collection->Clear();
+  while (!EndOfList()) {
+    TValueType v = NextValue();
+    if (v == vaInt8 || v == vaInt16 || v == vaInt32) ReadInteger();
+    TCollectionItem* item = Collection->Add();
+    ReadListBegin();
+    while (!EndOfList()) ReadProperty(item);
     ReadListEnd();
-  } catch (...) {
-    Collection->EndUpdate();
-    throw;
   }
-  Collection->EndUpdate();
+  ReadListEnd();
 }
 
 void TReader::DefineProperty(const String& Name, TReaderProc ReadData, TWriterProc, bool) {
@@ -915,17 +904,14 @@ void TWriter::WriteComponent(TComponent* Component) {
   // An inherited component goes out only when something in it differs.
   TBytesStream scratch;
   if (ancestor && Component != FRoot) FStream = &scratch;
-  try {
+  {
+    auto cleanUp = ScopeExit([&] {
+      FStream = target;
+      FAncestor = oldAncestor;
+      Component->FComponentState -= csWriting;
+    });
     Component->WriteState(this);
-  } catch (...) {
-    FStream = target;
-    FAncestor = oldAncestor;
-    Component->FComponentState -= csWriting;
-    throw;
   }
-  FStream = target;
-  FAncestor = oldAncestor;
-  Component->FComponentState -= csWriting;
   if (ancestor && Component != FRoot) {
     TBytesStream header;
     FStream = &header;
@@ -960,7 +946,11 @@ void TWriter::WriteData(TComponent* Instance) {
   if (ancestor) ancestor->GetChildren([&ancestors](TComponent* c) { ancestors.push_back(c); }, FRootAncestor);
   FAncestors = ancestor ? &ancestors : nullptr;
   FChildPos = 0;
-  try {
+  {
+    auto cleanUp = ScopeExit([&] {
+      FAncestors = oldAncestors;
+      FChildPos = oldChildPos;
+    });
     if (!FIgnoreChildren)
       Instance->GetChildren(
           [this](TComponent* c) {
@@ -968,13 +958,7 @@ void TWriter::WriteData(TComponent* Instance) {
             ++FChildPos;
           },
           FRoot);
-  } catch (...) {
-    FAncestors = oldAncestors;
-    FChildPos = oldChildPos;
-    throw;
   }
-  FAncestors = oldAncestors;
-  FChildPos = oldChildPos;
   WriteListEnd();
 }
 
@@ -1113,15 +1097,11 @@ void TWriter::WriteProperty(TPersistent* Instance, const TPropInfo* Prop) {
         TPersistent* oldAnc = FAncestor;
         FPropPath += String(Prop->Name) + u".";
         FAncestor = dynamic_cast<TPersistent*>(ancObj);
-        try {
-          WriteProperties(sub);
-        } catch (...) {
+        auto cleanUp = ScopeExit([&] {
           FPropPath = oldPath;
           FAncestor = oldAnc;
-          throw;
-        }
-        FPropPath = oldPath;
-        FAncestor = oldAnc;
+        });
+        WriteProperties(sub);
       }
       return;
     }
@@ -1136,19 +1116,17 @@ void TWriter::WriteCollection(TCollection* Value) {
   TPersistent* oldAnc = FAncestor;
   FPropPath.clear();
   FAncestor = nullptr;
-  try {
+  {
+    auto cleanUp = ScopeExit([&] {
+      FPropPath = oldPath;
+      FAncestor = oldAnc;
+    });
     for (Integer i = 0; Value && i < Value->Count(); ++i) {
       WriteListBegin();
       WriteProperties(Value->Items(i));
       WriteListEnd();
     }
-  } catch (...) {
-    FPropPath = oldPath;
-    FAncestor = oldAnc;
-    throw;
   }
-  FPropPath = oldPath;
-  FAncestor = oldAnc;
   WriteListEnd();
 }
 

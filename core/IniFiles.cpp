@@ -10,6 +10,7 @@
 
 #include "core/DateTime.h"
 #include "core/NumConv.h"
+#include "core/ScopeGuard.h"
 #include "core/SettingsStore.h"
 #include "core/StringList.h"
 #include "core/Streams.h"
@@ -144,14 +145,9 @@ void TCustomIniFile::WriteTime(const String& section, const String& ident, TDate
 namespace {
 void FillList(TStrings* strings, const std::vector<String>& items) {
   strings->BeginUpdate();
-  try {
-    strings->Clear();
-    for (const String& s : items) strings->Add(s);
-  } catch (...) {
-    strings->EndUpdate();
-    throw;
-  }
-  strings->EndUpdate();
+  auto cleanUp = ScopeExit([&] { strings->EndUpdate(); });
+  strings->Clear();
+  for (const String& s : items) strings->Add(s);
 }
 }  // namespace
 
@@ -383,13 +379,8 @@ void TMemIniFile::LoadValues() {
     if (errno == ENOENT || errno == ENOTDIR) return;
     throw EFOpenError(u"Cannot open file \"" + FileName() + u"\". " + UTF8ToString(strerror(errno)));
   }
-  try {
-    LoadFrom(fd);
-  } catch (...) {
-    close(fd);
-    throw;
-  }
-  close(fd);
+  auto cleanUp = ScopeExit([&] { close(fd); });
+  LoadFrom(fd);
 }
 
 void TMemIniFile::LoadFrom(int fd) {
@@ -452,13 +443,8 @@ std::vector<String> TMemIniFile::GetLines() const {
 void TMemIniFile::GetStrings(TStrings* list) {
   const std::vector<String> lines = GetLines();
   list->BeginUpdate();
-  try {
-    for (const String& line : lines) list->Add(line);
-  } catch (...) {
-    list->EndUpdate();
-    throw;
-  }
-  list->EndUpdate();
+  auto cleanUp = ScopeExit([&] { list->EndUpdate(); });
+  for (const String& line : lines) list->Add(line);
 }
 
 void TMemIniFile::SetStrings(TStrings* list) {
@@ -579,11 +565,9 @@ void TIniFile::Refresh() {
     return;
   }
   Clear();
-  try {
+  {
+    auto undo = ScopeFail([&] { close(fd); });
     LoadFrom(fd);
-  } catch (...) {
-    close(fd);
-    throw;
   }
   Hold(fd);
   FLoadedOnce = true;

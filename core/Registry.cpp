@@ -14,6 +14,7 @@
 #include <mutex>
 
 #include "core/NumConv.h"
+#include "core/ScopeGuard.h"
 #include "core/SettingsStore.h"
 #include "core/Streams.h"
 #include "core/StringList.h"
@@ -458,14 +459,9 @@ bool TRegistry::HasSubKeys() {
 namespace {
 void FillNames(TStrings* strings, const std::vector<String>& names) {
   strings->BeginUpdate();
-  try {
-    strings->Clear();
-    for (const String& n : names) strings->Add(n);
-  } catch (...) {
-    strings->EndUpdate();
-    throw;
-  }
-  strings->EndUpdate();
+  auto cleanUp = ScopeExit([&] { strings->EndUpdate(); });
+  strings->Clear();
+  for (const String& n : names) strings->Add(n);
 }
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "core/Exceptions.h"
+#include "core/ScopeGuard.h"
 
 QV_CLASS_IMPL(TThread, TObject)
 
@@ -357,12 +358,8 @@ void TThread::Queue(TThread* thread, const TThreadMethod& method) {
   auto* entry = new TSyncEntry;
   entry->Thread = thread;
   entry->Method = method;
-  try {
-    Enqueue(entry);
-  } catch (...) {
-    delete entry;
-    throw;
-  }
+  auto undo = ScopeFail([&] { delete entry; });
+  Enqueue(entry);
 }
 
 void TThread::RemoveQueuedEvents(TThread* thread) {

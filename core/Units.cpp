@@ -3,6 +3,7 @@
 #include <exception>
 #include <vector>
 
+#include "core/ScopeGuard.h"
 #include "core/Threads.h"
 
 bool IsLibrary = false;
@@ -67,14 +68,14 @@ void InitializeUnits() {
   for (size_t i = 0; i < units.size(); ++i) {
     if (units[i].Initialized) continue;
     const TUnitProc init = units[i].Initialization;
-    try {
+    {
+      auto undo = ScopeFail([&] {
+        gInitialized = false;
+        gRunning = false;
+        std::exception_ptr ignored;
+        FinalizeAll(ignored);
+      });
       init();
-    } catch (...) {
-      gInitialized = false;
-      gRunning = false;
-      std::exception_ptr ignored;
-      FinalizeAll(ignored);
-      throw;
     }
     units[i].Initialized = true;
   }

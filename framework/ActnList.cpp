@@ -4,6 +4,7 @@
 
 #include "core/Filer.h"
 #include "core/NumConv.h"
+#include "core/ScopeGuard.h"
 #include "core/TypInfo.h"
 #include "framework/ImgList.h"
 
@@ -39,12 +40,12 @@ bool TBasicActionLink::Execute(TComponent* AComponent) {
   TBasicAction* action = FAction;
   action->SetActionComponent(AComponent);
   bool result = false;
-  try {
+  {
+    auto undo = ScopeFail([&] {
+      // The link may be gone with its client; the action outlives the call.
+      action->SetActionComponent(nullptr);
+    });
     result = action->Execute();
-  } catch (...) {
-    // The link may be gone with its client; the action outlives the call.
-    action->SetActionComponent(nullptr);
-    throw;
   }
   action->SetActionComponent(nullptr);
   return result;

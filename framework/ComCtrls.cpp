@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "core/Format.h"
+#include "core/ScopeGuard.h"
 #include "core/StringList.h"
 #include "core/TypInfo.h"
 #include "framework/ImgList.h"
@@ -298,15 +299,10 @@ void TListItems::Remove(TListItem* Item) {
 void TListItems::Clear() {
   if (FItems.empty()) return;
   BeginUpdate();
-  try {
-    // the native list tells of each item from the top, and each leaves as it is told
-    if (FOwner && FOwner->HandleAllocated()) FOwner->Send(LVM_DELETEALLITEMS, 0, 0);
-    while (!FItems.empty()) Delete(0);
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  auto cleanUp = ScopeExit([&] { EndUpdate(); });
+  // the native list tells of each item from the top, and each leaves as it is told
+  if (FOwner && FOwner->HandleAllocated()) FOwner->Send(LVM_DELETEALLITEMS, 0, 0);
+  while (!FItems.empty()) Delete(0);
 }
 
 TListItem* TListItems::Item(Integer Index) const {
@@ -783,12 +779,10 @@ LRESULT TCustomListView::CustomDraw(void* Info) {
   const TColor font = FCanvas->Font()->Color(), brush = FCanvas->Brush()->Color();
   bool defaultDraw = true;
   auto alive = AliveToken();
-  try {
+  {
+    auto undo = ScopeFail([&] { if (*alive) FCanvas->SetHandle(nullptr); });
     if (sub) FOnCustomDrawSubItem(this, item, cd->iSubItem, state, defaultDraw);
     else FOnCustomDrawItem(this, item, state, defaultDraw);
-  } catch (...) {
-    if (*alive) FCanvas->SetHandle(nullptr);
-    throw;
   }
   if (!*alive) return CDRF_SKIPDEFAULT;
   LRESULT result = CDRF_DODEFAULT;
@@ -991,15 +985,11 @@ void TCustomStatusBar::CNDrawItem(TMessage& Message) {
   FCanvas->Brush()->SetColor(clBtnFace);
   FCanvas->Brush()->SetStyle(bsSolid);
   auto alive = AliveToken();
-  try {
-    DrawPanel(panel, d->rcItem);
-  } catch (...) {
+  auto cleanUp = ScopeExit([&] {
     if (*alive) FCanvas->SetHandle(nullptr);
     RestoreDC(d->hDC, saved);
-    throw;
-  }
-  if (*alive) FCanvas->SetHandle(nullptr);
-  RestoreDC(d->hDC, saved);
+  });
+  DrawPanel(panel, d->rcItem);
 }
 
 void TCustomStatusBar::Dispatch(TMessage& Message) {

@@ -495,6 +495,8 @@ class TCustomUpDown : public TWinControl {
  public:
   explicit TCustomUpDown(TComponent* AOwner);
   ~TCustomUpDown() override;
+  // the control's own Click() stays callable beside the click of a button
+  using TWinControl::Click;
 
   Integer Min() const { return FMin; }
   void SetMin(Integer Value);

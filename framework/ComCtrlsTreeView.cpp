@@ -236,7 +236,7 @@ TRect TTreeNode::DisplayRect(bool TextOnly) const {
   if (!tv || !tv->HandleAllocated() || !FItemId) return r;
   HTREEITEM h = H(FItemId);
   static_assert(sizeof(RECT) >= sizeof(HTREEITEM));
-  std::memcpy(&r, &h, sizeof h);
+  std::memcpy(static_cast<void*>(&r), &h, sizeof h);
   if (!tv->Send(TVM_GETITEMRECT, TextOnly ? 1 : 0, reinterpret_cast<LPARAM>(&r))) return RECT{};
   return r;
 }

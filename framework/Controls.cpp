@@ -5,6 +5,7 @@
 
 #include "core/Exceptions.h"
 #include "core/Format.h"
+#include "core/ScopeGuard.h"
 #include "core/Strings.h"
 #include "core/TypInfo.h"
 #include "framework/Forms.h"
@@ -156,8 +157,8 @@ QV_CLASS_IMPL_PUBLISHED(TControl, TComponent, ControlProps)
 TControl::TControl(TComponent* AOwner)
     : TComponent(AOwner),
       FControlStyle{csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks},
-      FScalingFlags{sfLeft, sfTop, sfWidth, sfHeight, sfFont},
       FFont(std::make_unique<TFont>()),
+      FScalingFlags{sfLeft, sfTop, sfWidth, sfHeight, sfFont},
       FConstraints(std::make_unique<TSizeConstraints>(this)),
       FAlive(std::make_shared<bool>(true)) {
   FWindowProc = TWndMethod(this, &TControl::WndProc);
@@ -1568,13 +1569,10 @@ void TWinControl::CreateWnd() {
   }
   TWinControl* saved = gCreationControl;
   gCreationControl = this;
-  try {
+  {
+    auto cleanUp = ScopeExit([&] { gCreationControl = saved; });
     CreateWindowHandle(params);
-  } catch (...) {
-    gCreationControl = saved;
-    throw;
   }
-  gCreationControl = saved;
   if (!FHandle) throw EOutOfResources(u"Error creating window");
   if (!GetProp(FHandle, kControlProp)) SetProp(FHandle, kControlProp, this);
 }

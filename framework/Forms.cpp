@@ -8,6 +8,7 @@
 #include "core/FormatSettings.h"
 #include "core/NumConv.h"
 #include "core/Resources.h"
+#include "core/ScopeGuard.h"
 #include "core/Strings.h"
 #include "core/Threads.h"
 #include "core/TypInfo.h"
@@ -152,13 +153,8 @@ void TCustomForm::AfterConstruction() {
   FConstructed = true;
   if (ClassType() != TForm::StaticClass() && ClassType() != TCustomForm::StaticClass()) {
     FFormState += fsCreating;
-    try {
-      InitInheritedComponent(this, TForm::StaticClass());
-    } catch (...) {
-      FFormState -= fsCreating;
-      throw;
-    }
-    FFormState -= fsCreating;
+    auto cleanUp = ScopeExit([&] { FFormState -= fsCreating; });
+    InitInheritedComponent(this, TForm::StaticClass());
   }
   DoCreate();
   if (FFormState.Contains(fsVisible)) SetVisible(true);
@@ -484,29 +480,24 @@ void TCustomForm::CMShowingChanged(TMessage&) {
   if (!HandleAllocated()) return;
   auto alive = AliveToken();
   FFormState += fsShowing;
-  try {
-    if (Showing()) {
-      DoShow();
-      if (!*alive) return;
-      if (!FFormState.Contains(fsActivated)) {
-        FFormState += fsActivated;
-        ApplyPosition();
-      }
-      static const int kShow[] = {SW_SHOWNORMAL, SW_SHOWMINIMIZED, SW_SHOWMAXIMIZED};
-      ShowWindow(FHandle, kShow[FWindowState]);
-      if (!*alive) return;
-      if (FFormStyle == fsStayOnTop)
-        SetWindowPos(FHandle, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    } else {
-      DoHide();
-      if (!*alive) return;
-      ShowWindow(FHandle, SW_HIDE);
+  auto cleanUp = ScopeExit([&] { if (*alive) FFormState -= fsShowing; });
+  if (Showing()) {
+    DoShow();
+    if (!*alive) return;
+    if (!FFormState.Contains(fsActivated)) {
+      FFormState += fsActivated;
+      ApplyPosition();
     }
-  } catch (...) {
-    if (*alive) FFormState -= fsShowing;
-    throw;
+    static const int kShow[] = {SW_SHOWNORMAL, SW_SHOWMINIMIZED, SW_SHOWMAXIMIZED};
+    ShowWindow(FHandle, kShow[FWindowState]);
+    if (!*alive) return;
+    if (FFormStyle == fsStayOnTop)
+      SetWindowPos(FHandle, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  } else {
+    DoHide();
+    if (!*alive) return;
+    ShowWindow(FHandle, SW_HIDE);
   }
-  if (*alive) FFormState -= fsShowing;
 }
 
 namespace {
@@ -560,40 +551,30 @@ Integer TCustomForm::ShowModal() {
     if (*alive) FFormState -= fsModal;
     if (Application) Application->ModalFinished();
   };
-  try {
-    Show();
-    if (!*alive) {
-      finish();
-      return mrCancel;
-    }
-    SendMessage(FHandle, CM_ACTIVATE, 0, 0);
-    FModalResult = mrNone;
-    do {
-      Application->HandleMessage();
-      if (!*alive) break;
-      if (Application->Terminated())
-        FModalResult = mrCancel;
-      else if (FModalResult != mrNone)
-        CloseModal();
-    } while (*alive && FModalResult == mrNone);
-    if (*alive) {
-      result = FModalResult;
-      if (HandleAllocated()) SendMessage(FHandle, CM_DEACTIVATE, 0, 0);
-      Hide();
-    } else {
-      result = mrCancel;
-    }
-  } catch (...) {
-    if (*alive && FVisible) {
-      try {
-        Hide();
-      } catch (...) {
-      }
-    }
-    finish();
-    throw;
+  auto cleanUp = ScopeExit(finish);
+  // a failing modal loop hides the form first; a failure of that is dropped
+  auto hide = ScopeFail([&] {
+    if (*alive && FVisible) Hide();
+  });
+  Show();
+  if (!*alive) return mrCancel;
+  SendMessage(FHandle, CM_ACTIVATE, 0, 0);
+  FModalResult = mrNone;
+  do {
+    Application->HandleMessage();
+    if (!*alive) break;
+    if (Application->Terminated())
+      FModalResult = mrCancel;
+    else if (FModalResult != mrNone)
+      CloseModal();
+  } while (*alive && FModalResult == mrNone);
+  if (*alive) {
+    result = FModalResult;
+    if (HandleAllocated()) SendMessage(FHandle, CM_DEACTIVATE, 0, 0);
+    Hide();
+  } else {
+    result = mrCancel;
   }
-  finish();
   return result;
 }
 
@@ -1013,12 +994,10 @@ void TApplication::CreateForm(TClass FormClass, void* Reference) {
   auto* comp = static_cast<TComponent*>(obj.get());
   // the reference is valid while the description is read and OnCreate runs
   if (Reference) *static_cast<TComponent**>(Reference) = comp;
-  try {
+  {
+    auto undo = ScopeFail([&] { if (Reference) *static_cast<TComponent**>(Reference) = nullptr; });
     if (auto* f = dynamic_cast<TCustomForm*>(comp)) f->AfterConstruction();
     else if (auto* fr = dynamic_cast<TCustomFrame*>(comp)) fr->AfterConstruction();
-  } catch (...) {
-    if (Reference) *static_cast<TComponent**>(Reference) = nullptr;
-    throw;
   }
   obj.release();
   if (!FMainForm)
@@ -1028,25 +1007,20 @@ void TApplication::CreateForm(TClass FormClass, void* Reference) {
 void TApplication::Run() {
   FRunning = true;
   Handle();
-  try {
-    if (FMainForm) {
-      if (FShowMainForm) {
-        if (FMainForm->WindowState() == wsMinimized) FMainForm->SetWindowState(wsMinimized);
-        FMainForm->SetVisible(true);
-      }
-      do {
-        try {
-          HandleMessage();
-        } catch (...) {
-          HandleException(std::current_exception(), this);
-        }
-      } while (!FTerminated);
+  auto cleanUp = ScopeExit([&] { FRunning = false; });
+  if (FMainForm) {
+    if (FShowMainForm) {
+      if (FMainForm->WindowState() == wsMinimized) FMainForm->SetWindowState(wsMinimized);
+      FMainForm->SetVisible(true);
     }
-  } catch (...) {
-    FRunning = false;
-    throw;
+    do {
+      try {
+        HandleMessage();
+      } catch (...) {
+        HandleException(std::current_exception(), this);
+      }
+    } while (!FTerminated);
   }
-  FRunning = false;
 }
 
 bool TApplication::ProcessMessage(MSG& Msg) {

@@ -10,16 +10,16 @@
 #include "core/Format.h"
 #include "core/NumConv.h"
 #include "core/Resources.h"
+#include "core/ScopeGuard.h"
 #include "core/Streams.h"
 #include "core/Strings.h"
 #include "core/TypInfo.h"
 #include "framework/GIFImg.h"
 #include "framework/Jpeg.h"
 #include "framework/PngImage.h"
+#include "platform/ImageFiles.h"
 #include "platform/WinImage.h"
 #include "platform/WinText.h"
-#include "platform/gdi/Bmp.h"
-#include "platform/image/Icons.h"
 
 QV_CLASS_IMPL(EInvalidGraphic, Exception)
 QV_CLASS_IMPL(EInvalidGraphicOperation, Exception)
@@ -1216,11 +1216,9 @@ void TBitmap::SetSize(Integer AWidth, Integer AHeight) {
   HandleNeeded();
   HBITMAP old = FHandle;
   FHandle = nullptr;
-  try {
+  {
+    auto undo = ScopeFail([&] { FHandle = old; });
     NewImage(AWidth, AHeight, FPixelFormat, old);
-  } catch (...) {
-    FHandle = old;
-    throw;
   }
   if (old) DeleteObject(old);
   Changed(this);
@@ -1409,10 +1407,8 @@ void TBitmap::DrawTransparent(TCanvas* ACanvas, const TRect& Rect, Byte Opacity)
 bool TBitmap::Equals(TGraphic* Graphic) { return TGraphic::Equals(Graphic); }
 
 void TBitmap::LoadBmpBytes(const unsigned char* Data, size_t Size) {
-  qvGdi::TDibImage img;
   std::string error;
-  if (!qvGdi::ReadBmp(Data, Size, img, error)) throw EInvalidGraphic(u"Bitmap image is not valid");
-  HBITMAP h = qvGdi::CreateBitmapFromDib(img);
+  HBITMAP h = qvGdi::LoadBmp(Data, Size, error);
   if (!h) throw EInvalidGraphic(u"Bitmap image is not valid");
   FreeContext();
   if (FHandle) DeleteObject(FHandle);

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "core/Streams.h"
+#include "platform/ImageFiles.h"
 #include "platform/WinGdi.h"
-#include "platform/gdi/Surface.h"
 
 namespace {
 
@@ -110,8 +110,9 @@ void TPngImage::LoadFromStream(TStream* Stream) {
     Stream->SetPosition(start);
     Invalid();
   }
-  std::unique_ptr<TGdiSurface> surface = DecodePngToSurface(bytes.data(), length);
-  if (!surface) {
+  Integer w = 0, h = 0;
+  std::vector<uint32_t> pixels;
+  if (!qvGdi::DecodePngPixels(bytes.data(), length, w, h, pixels)) {
     Stream->SetPosition(start);
     Invalid();
   }
@@ -119,9 +120,8 @@ void TPngImage::LoadFromStream(TStream* Stream) {
   Stream->SetPosition(start + Int64(length));
   TBitmap fresh;
   fresh.SetPixelFormat(pf32bit);
-  fresh.SetSize(surface->Width(), surface->Height());
-  for (Integer y = 0; y < surface->Height(); ++y)
-    std::memcpy(fresh.ScanLine(y), surface->Row(y), size_t(surface->Width()) * 4);
+  fresh.SetSize(w, h);
+  for (Integer y = 0; y < h; ++y) std::memcpy(fresh.ScanLine(y), pixels.data() + size_t(y) * size_t(w), size_t(w) * 4);
   fresh.SetAlphaFormat(afDefined);
   FBitmap->Assign(&fresh);
 }
@@ -130,10 +130,8 @@ void TPngImage::SaveToStream(TStream* Stream) {
   if (Empty()) return;
   const Integer w = Width(), h = Height();
   std::vector<uint32_t> px = ReadPixels(FBitmap.get());
-  TGdiSurface surface(w, h);
-  for (Integer y = 0; y < h; ++y) std::memcpy(surface.Row(y), px.data() + size_t(y) * size_t(w), size_t(w) * 4);
   std::vector<unsigned char> out;
-  if (!EncodeSurfaceToPng(surface, out, HasAlpha())) throw EInvalidGraphicOperation(u"Cannot write the PNG image");
+  if (!qvGdi::EncodePngPixels(w, h, px.data(), out, HasAlpha())) throw EInvalidGraphicOperation(u"Cannot write the PNG image");
   Stream->WriteBuffer(out.data(), Integer(out.size()));
 }
 

@@ -277,7 +277,7 @@ UINT TCustomLabel::TextFlags() const {
 void TCustomLabel::AdjustBounds() {
   if (!FAutoSize || ComponentState().Contains(csLoading) || ComponentState().Contains(csReading)) return;
   String text = Caption();
-  if (text.empty() || (FShowAccelChar && text == u"&")) text = u" ";
+  if (text.empty() || (FShowAccelChar && text == u"&")) text.assign(1, u' ');
   TRect r{0, 0, FWordWrap ? FWidth : 0, 0};
   HDC dc = GetDC(nullptr);
   DrawTextOn(dc, Font(), text, r, TextFlags() | DT_CALCRECT);

@@ -17,7 +17,8 @@ packages=(
   dvdauthor libxml2-utils lsdvd
   # DVD discs read through libdvdread; the test disc's subpictures and image.
   libdvdread-dev genisoimage
-  pcre2-utils
+  # What the tests check results against: PNG files, regular expressions.
+  pngcheck pcre2-utils
   # The X11 display and its smoke run on a private Xvfb.
   libx11-dev libxext-dev libxinerama-dev
   xvfb xauth xdotool x11-utils xclip imagemagick

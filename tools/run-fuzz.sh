@@ -8,10 +8,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${SECONDS_EACH:-20}"
 dir=build-fuzz
-export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}" CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
-CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DQV_BUILD_FUZZ=ON -DQV_BUILD_TESTS=OFF -DQV_SANITIZE=ON \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$dir" --target fuzzers --parallel "$(nproc)"
+CC=clang CXX=clang++ QV_TARGETS=fuzzers bash tools/build.sh "$dir" -DQV_BUILD_FUZZ=ON -DQV_BUILD_TESTS=OFF \
+  -DQV_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
 # A single allocation past this is a fault: no reader needs that much for
 # inputs of a few kilobytes.
 limits=(-rss_limit_mb=2048 -malloc_limit_mb=512)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds and starts the program.
+# Installs what is missing, builds and starts the program. Builds only the
+# program, into the same folder as the tests, whatever an earlier run left there.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install-deps.sh
-bash tools/build.sh build -DQV_BUILD_TESTS=OFF
+QV_TARGETS=quenvar bash tools/build.sh build -DQV_SANITIZE=OFF -DQV_BUILD_FUZZ=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
 exec ./build/bin/quenvar "$@"

@@ -7,7 +7,6 @@
 
 #include "platform/WinText.h"
 #include "platform/controls/CtlPrivate.h"
-#include "platform/wm/WmState.h"
 
 using namespace qvCtl;
 
@@ -191,6 +190,143 @@ bool Inside(HWND wnd, LPARAM lParam) {
   return x >= r.Left && y >= r.Top && x < r.Right && y < r.Bottom;
 }
 
+LRESULT OnNcHitTest(TButton& b, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  const DWORD t = Type(wnd);
+  if (t == BS_GROUPBOX) return HTTRANSPARENT;
+  return DefWindowProc(wnd, msg, wParam, lParam);
+}
+
+LRESULT OnGetDlgCode(TButton& b, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  const DWORD t = Type(wnd);
+  switch (t) {
+    case BS_DEFPUSHBUTTON: return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;
+    case BS_PUSHBUTTON: case BS_PUSHBOX: return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
+    case BS_RADIOBUTTON: case BS_AUTORADIOBUTTON: return DLGC_BUTTON | DLGC_RADIOBUTTON;
+    case BS_GROUPBOX: return DLGC_STATIC;
+    default: return DLGC_BUTTON;
+  }
+}
+
+LRESULT OnSetFocus(TButton& b, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  b.Focused = true;
+  Redraw(b, ODA_FOCUS);
+  if (GetWindowLongPtr(wnd, GWL_STYLE) & BS_NOTIFY) NotifyParent(wnd, BN_SETFOCUS);
+  return 0;
+}
+
+LRESULT OnKillFocus(TButton& b, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  b.Focused = false;
+  if (b.Tracking || b.SpaceDown) {
+    b.Tracking = b.SpaceDown = false;
+    if (GetCapture() == wnd) ReleaseCapture();
+    if (!Get(wnd)) return 0;
+    SetPushed(b, false);
+  }
+  Redraw(b, ODA_FOCUS);
+  if (GetWindowLongPtr(wnd, GWL_STYLE) & BS_NOTIFY) NotifyParent(wnd, BN_KILLFOCUS);
+  return 0;
+}
+
+LRESULT OnButtonDown(TButton& b, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  const DWORD t = Type(wnd);
+  if (t == BS_GROUPBOX) return 0;
+  SetCapture(wnd);
+  if (GetFocus() != wnd) SetFocus(wnd);
+  if (!Get(wnd)) return 0;
+  b.Tracking = true;
+  SetPushed(b, true);
+  return 0;
+}
+
+LRESULT OnMouseMove(TButton& b, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (b.Tracking && GetCapture() == wnd) SetPushed(b, Inside(wnd, lParam));
+  return 0;
+}
+
+LRESULT OnLButtonUp(TButton& b, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (!b.Tracking) return 0;
+  const bool click = b.Pushed && Inside(wnd, lParam);
+  b.Tracking = false;
+  SetPushed(b, false);
+  if (GetCapture() == wnd) ReleaseCapture();
+  if (click && Get(wnd)) Click(b);
+  return 0;
+}
+
+LRESULT OnCaptureChanged(TButton& b, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (b.Tracking) {
+    b.Tracking = false;
+    SetPushed(b, false);
+  }
+  return 0;
+}
+
+LRESULT OnKeyDown(TButton& b, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  const DWORD t = Type(wnd);
+  if (wParam == VK_SPACE && t != BS_GROUPBOX && !b.SpaceDown) {
+    b.SpaceDown = true;
+    SetPushed(b, true);
+  }
+  return 0;
+}
+
+LRESULT OnKeyUp(TButton& b, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (wParam == VK_SPACE && b.SpaceDown) {
+    b.SpaceDown = false;
+    SetPushed(b, false);
+    Click(b);
+  }
+  return 0;
+}
+
+LRESULT OnClick(TButton& b, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  const DWORD t = Type(wnd);
+  if (t == BS_GROUPBOX || !IsWindowEnabled(wnd)) return 0;
+  SendMessage(wnd, WM_LBUTTONDOWN, MK_LBUTTON, 0);
+  SendMessage(wnd, WM_LBUTTONUP, 0, 0);
+  return 0;
+}
+
+LRESULT OnSetCheck(TButton& b, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  const DWORD t = Type(wnd);
+  if (!(IsCheck(t) || IsRadio(t))) return 0;
+  WPARAM v = wParam;
+  if (v == BST_INDETERMINATE && t != BS_3STATE && t != BS_AUTO3STATE) v = BST_CHECKED;
+  if (v > BST_INDETERMINATE) v = BST_CHECKED;
+  if (b.Check != v) {
+    b.Check = v;
+    InvalidateRect(wnd, nullptr, TRUE);
+  }
+  // a checked radio button is the one the Tab key stops at
+  if (IsRadio(t)) SetStyleBits(wnd, WS_TABSTOP, v == BST_CHECKED ? WS_TABSTOP : 0);
+  return 0;
+}
+
+LRESULT OnSetStyle(TButton& b, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  SetStyleBits(wnd, BS_TYPEMASK, DWORD(wParam));
+  if (lParam) InvalidateRect(wnd, nullptr, TRUE);
+  return 0;
+}
+
+LRESULT OnSetImage(TButton& b, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  auto* old = b.Image;
+  b.Image = reinterpret_cast<void*>(lParam);
+  InvalidateRect(wnd, nullptr, TRUE);
+  return reinterpret_cast<LRESULT>(old);
+}
+
+// Radio, owner-drawn and notifying buttons tell the parent of a double
+// click; the others take it as a second press.
+LRESULT OnLButtonDblClk(TButton& b, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  const DWORD t = Type(wnd);
+  if (t == BS_RADIOBUTTON || t == BS_AUTORADIOBUTTON || t == BS_OWNERDRAW || t == BS_USERBUTTON ||
+      (GetWindowLongPtr(wnd, GWL_STYLE) & BS_NOTIFY)) {
+    NotifyParent(wnd, BN_DOUBLECLICKED);
+    return 0;
+  }
+  return OnButtonDown(b, wnd, msg, wParam, lParam);
+}
+
 LRESULT ButtonProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   TButton* b = Get(wnd);
   if (msg == WM_NCCREATE) {
@@ -202,140 +338,33 @@ LRESULT ButtonProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (!b) return DefWindowProc(wnd, msg, wParam, lParam);
   const DWORD t = Type(wnd);
   switch (msg) {
-    case WM_NCDESTROY:
-      SetState(wnd, nullptr);
-      delete b;
-      return DefWindowProc(wnd, msg, wParam, lParam);
-    case WM_NCHITTEST:
-      if (t == BS_GROUPBOX) return HTTRANSPARENT;
-      return DefWindowProc(wnd, msg, wParam, lParam);
-    case WM_GETDLGCODE:
-      switch (t) {
-        case BS_DEFPUSHBUTTON: return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;
-        case BS_PUSHBUTTON: case BS_PUSHBOX: return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
-        case BS_RADIOBUTTON: case BS_AUTORADIOBUTTON: return DLGC_BUTTON | DLGC_RADIOBUTTON;
-        case BS_GROUPBOX: return DLGC_STATIC;
-        default: return DLGC_BUTTON;
-      }
+    case WM_NCDESTROY: return FreeState(b, wnd, msg, wParam, lParam);
+    case WM_NCHITTEST: return OnNcHitTest(*b, wnd, msg, wParam, lParam);
+    case WM_GETDLGCODE: return OnGetDlgCode(*b, wnd, msg, wParam, lParam);
     case WM_SETFONT:
-      b->Font = reinterpret_cast<HFONT>(wParam);
-      if (lParam) InvalidateRect(wnd, nullptr, TRUE);
-      return 0;
-    case WM_GETFONT: return reinterpret_cast<LRESULT>(b->Font);
-    case WM_SETTEXT: {
-      const LRESULT r = DefWindowProc(wnd, msg, wParam, lParam);
-      InvalidateRect(wnd, nullptr, TRUE);
-      return r;
-    }
-    case WM_ENABLE: InvalidateRect(wnd, nullptr, TRUE); return 0;
+    case WM_GETFONT:
+    case WM_SETTEXT:
+    case WM_ENABLE: return FontTextMessage(wnd, msg, wParam, lParam, b->Font);
     case WM_ERASEBKGND: return 1;
     case WM_PAINT:
-    case WM_PRINTCLIENT: {
-      PAINTSTRUCT ps{};
-      HDC dc = msg == WM_PAINT && !wParam ? BeginPaint(wnd, &ps) : reinterpret_cast<HDC>(wParam);
-      if (dc) Paint(*b, dc);
-      if (msg == WM_PAINT && !wParam) EndPaint(wnd, &ps);
-      return 0;
-    }
-    case WM_SETFOCUS:
-      b->Focused = true;
-      Redraw(*b, ODA_FOCUS);
-      if (GetWindowLongPtr(wnd, GWL_STYLE) & BS_NOTIFY) NotifyParent(wnd, BN_SETFOCUS);
-      return 0;
-    case WM_KILLFOCUS:
-      b->Focused = false;
-      if (b->Tracking || b->SpaceDown) {
-        b->Tracking = b->SpaceDown = false;
-        if (GetCapture() == wnd) ReleaseCapture();
-        if ((b = Get(wnd)) == nullptr) return 0;
-        SetPushed(*b, false);
-      }
-      Redraw(*b, ODA_FOCUS);
-      if (GetWindowLongPtr(wnd, GWL_STYLE) & BS_NOTIFY) NotifyParent(wnd, BN_KILLFOCUS);
-      return 0;
-    case WM_LBUTTONDBLCLK:
-      if (t == BS_RADIOBUTTON || t == BS_AUTORADIOBUTTON || t == BS_OWNERDRAW || t == BS_USERBUTTON ||
-          (GetWindowLongPtr(wnd, GWL_STYLE) & BS_NOTIFY)) {
-        NotifyParent(wnd, BN_DOUBLECLICKED);
-        return 0;
-      }
-      [[fallthrough]];
-    case WM_LBUTTONDOWN:
-      if (t == BS_GROUPBOX) return 0;
-      SetCapture(wnd);
-      if (GetFocus() != wnd) SetFocus(wnd);
-      if ((b = Get(wnd)) == nullptr) return 0;
-      b->Tracking = true;
-      SetPushed(*b, true);
-      return 0;
-    case WM_MOUSEMOVE:
-      if (b->Tracking && GetCapture() == wnd) SetPushed(*b, Inside(wnd, lParam));
-      return 0;
-    case WM_LBUTTONUP: {
-      if (!b->Tracking) return 0;
-      const bool click = b->Pushed && Inside(wnd, lParam);
-      b->Tracking = false;
-      SetPushed(*b, false);
-      if (GetCapture() == wnd) ReleaseCapture();
-      if (click && (b = Get(wnd)) != nullptr) Click(*b);
-      return 0;
-    }
-    case WM_CAPTURECHANGED:
-      if (b->Tracking) {
-        b->Tracking = false;
-        SetPushed(*b, false);
-      }
-      return 0;
-    case WM_KEYDOWN:
-      if (wParam == VK_SPACE && t != BS_GROUPBOX && !b->SpaceDown) {
-        b->SpaceDown = true;
-        SetPushed(*b, true);
-      }
-      return 0;
-    case WM_KEYUP:
-      if (wParam == VK_SPACE && b->SpaceDown) {
-        b->SpaceDown = false;
-        SetPushed(*b, false);
-        Click(*b);
-      }
-      return 0;
+    case WM_PRINTCLIENT: return PaintMessage(*b, wnd, msg, wParam, Paint);
+    case WM_SETFOCUS: return OnSetFocus(*b, wnd, msg, wParam, lParam);
+    case WM_KILLFOCUS: return OnKillFocus(*b, wnd, msg, wParam, lParam);
+    case WM_LBUTTONDBLCLK: return OnLButtonDblClk(*b, wnd, msg, wParam, lParam);
+    case WM_LBUTTONDOWN: return OnButtonDown(*b, wnd, msg, wParam, lParam);
+    case WM_MOUSEMOVE: return OnMouseMove(*b, wnd, msg, wParam, lParam);
+    case WM_LBUTTONUP: return OnLButtonUp(*b, wnd, msg, wParam, lParam);
+    case WM_CAPTURECHANGED: return OnCaptureChanged(*b, wnd, msg, wParam, lParam);
+    case WM_KEYDOWN: return OnKeyDown(*b, wnd, msg, wParam, lParam);
+    case WM_KEYUP: return OnKeyUp(*b, wnd, msg, wParam, lParam);
     case WM_CHAR: return 0;
-    case BM_CLICK:
-      if (t == BS_GROUPBOX || !IsWindowEnabled(wnd)) return 0;
-      SendMessage(wnd, WM_LBUTTONDOWN, MK_LBUTTON, 0);
-      SendMessage(wnd, WM_LBUTTONUP, 0, 0);
-      return 0;
+    case BM_CLICK: return OnClick(*b, wnd, msg, wParam, lParam);
     case BM_GETCHECK: return (IsCheck(t) || IsRadio(t) || (GetWindowLongPtr(wnd, GWL_STYLE) & BS_PUSHLIKE)) ? b->Check : 0;
-    case BM_SETCHECK: {
-      if (!(IsCheck(t) || IsRadio(t))) return 0;
-      WPARAM v = wParam;
-      if (v == BST_INDETERMINATE && t != BS_3STATE && t != BS_AUTO3STATE) v = BST_CHECKED;
-      if (v > BST_INDETERMINATE) v = BST_CHECKED;
-      if (b->Check != v) {
-        b->Check = v;
-        InvalidateRect(wnd, nullptr, TRUE);
-      }
-      // a checked radio button is the one the Tab key stops at
-      if (IsRadio(t))
-        if (auto* r = qvWm::Rec(wnd)) {
-          if (v == BST_CHECKED) r->Style |= WS_TABSTOP;
-          else r->Style &= ~DWORD(WS_TABSTOP);
-        }
-      return 0;
-    }
+    case BM_SETCHECK: return OnSetCheck(*b, wnd, msg, wParam, lParam);
     case BM_GETSTATE: return LRESULT(b->Check | (b->Pushed ? BST_PUSHED : 0) | (b->Focused ? BST_FOCUS : 0));
     case BM_SETSTATE: SetPushed(*b, wParam != 0); return 0;
-    case BM_SETSTYLE: {
-      if (auto* r = qvWm::Rec(wnd)) r->Style = (r->Style & ~BS_TYPEMASK) | (DWORD(wParam) & BS_TYPEMASK);
-      if (lParam) InvalidateRect(wnd, nullptr, TRUE);
-      return 0;
-    }
-    case BM_SETIMAGE: {
-      auto* old = b->Image;
-      b->Image = reinterpret_cast<void*>(lParam);
-      InvalidateRect(wnd, nullptr, TRUE);
-      return reinterpret_cast<LRESULT>(old);
-    }
+    case BM_SETSTYLE: return OnSetStyle(*b, wnd, msg, wParam, lParam);
+    case BM_SETIMAGE: return OnSetImage(*b, wnd, msg, wParam, lParam);
     case BM_GETIMAGE: return reinterpret_cast<LRESULT>(b->Image);
     default: return DefWindowProc(wnd, msg, wParam, lParam);
   }

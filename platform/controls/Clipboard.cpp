@@ -12,7 +12,7 @@
 #include "platform/controls/CtlPrivate.h"
 #include "platform/gdi/Bmp.h"
 #include "platform/gdi/Surface.h"
-#include "platform/wm/WmState.h"
+#include "platform/Driver.h"
 
 namespace {
 
@@ -318,7 +318,7 @@ int CountClipboardFormats() {
   return n;
 }
 
-HWND GetClipboardOwner() { return qvWm::Rec(C().Owner) ? C().Owner : nullptr; }
+HWND GetClipboardOwner() { return IsWindow(C().Owner) ? C().Owner : nullptr; }
 HWND GetOpenClipboardWindow() { return C().Open ? C().OpenWindow : nullptr; }
 
 namespace qvCtl {

@@ -129,24 +129,23 @@ void Paint(TCombo& c, HDC dc) {
 // ---- the drop-down -------------------------------------------------------------------
 int Visible(const TCombo& c) { return std::max(1, std::min(Count(c), c.MinVisible)); }
 
+// The dropped-down list: the items from the top one down, the hot one marked.
+void PaintDropList(TCombo& c, HDC dc) {
+  const TRect r = Client(c.Drop);
+  FillRect(dc, &r, GetSysColorBrush(COLOR_WINDOW));
+  for (int i = c.Top, y = 0; i < Count(c) && y < r.Height(); ++i, y += c.ItemHeight)
+    DrawItem(c, dc, i, {0, y, r.Right, y + c.ItemHeight}, i == c.Hot, false);
+}
+
 LRESULT DropProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   HWND owner = reinterpret_cast<HWND>(GetWindowLongPtr(wnd, GWLP_USERDATA));
   TCombo* c = owner ? Get(owner) : nullptr;
   switch (msg) {
     case WM_MOUSEACTIVATE: return MA_NOACTIVATE;
     case WM_ERASEBKGND: return 1;
-    case WM_PAINT: {
-      PAINTSTRUCT ps{};
-      HDC dc = BeginPaint(wnd, &ps);
-      if (c) {
-        const TRect r = Client(wnd);
-        FillRect(dc, &r, GetSysColorBrush(COLOR_WINDOW));
-        for (int i = c->Top, y = 0; i < Count(*c) && y < r.Height(); ++i, y += c->ItemHeight)
-          DrawItem(*c, dc, i, {0, y, r.Right, y + c->ItemHeight}, i == c->Hot, false);
-      }
-      EndPaint(wnd, &ps);
-      return 0;
-    }
+    case WM_PAINT:
+    case WM_PRINTCLIENT:
+      return c && c->Drop == wnd ? PaintMessage(*c, wnd, msg, wParam, PaintDropList) : DefWindowProc(wnd, msg, wParam, lParam);
     default: return DefWindowProc(wnd, msg, wParam, lParam);
   }
 }
@@ -294,6 +293,317 @@ LRESULT ComboEditProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   return CallWindowProc(EditClassProc(), wnd, msg, wParam, lParam);
 }
 
+LRESULT OnCreate(TCombo& c, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (OwnerDraw(wnd)) {
+    c.FieldHeight = Measure(c, -1);
+    c.ItemHeight = Measure(c, 0);
+  }
+  if (Kind(wnd) != CBS_DROPDOWNLIST) {
+    const DWORD es = WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL |
+                     ((StyleOf(wnd) & CBS_UPPERCASE) ? ES_UPPERCASE : 0) |
+                     ((StyleOf(wnd) & CBS_LOWERCASE) ? ES_LOWERCASE : 0);
+    c.Edit = CreateWindowEx(0, WC_EDIT, u"", es, 0, 0, 0, 0, wnd, reinterpret_cast<HMENU>(kEditId), 0, nullptr);
+    if (c.Edit) SetWindowLongPtr(c.Edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ComboEditProc));
+  }
+  if (!Get(wnd)) return -1;
+  // the window is as high as its selection field; the height asked for is the drop-down's
+  RECT wr{};
+  GetWindowRect(wnd, &wr);
+  if (Kind(wnd) != CBS_SIMPLE)
+    SetWindowPos(wnd, nullptr, 0, 0, wr.Right - wr.Left, c.FieldHeight + 6,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  if (Get(wnd)) Layout(c);
+  return 0;
+}
+
+LRESULT OnNcDestroy(TCombo& c, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (c.Drop) DestroyWindow(c.Drop);
+  return FreeState(&c, wnd, msg, wParam, lParam);
+}
+
+LRESULT OnSetFont(TCombo& c, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  c.Font = reinterpret_cast<HFONT>(wParam);
+  if (!OwnerDraw(wnd)) c.ItemHeight = c.FieldHeight = FontHeight(c.Font);
+  if (c.Edit) SendMessage(c.Edit, WM_SETFONT, wParam, lParam);
+  if (lParam) InvalidateRect(wnd, nullptr, TRUE);
+  return 0;
+}
+
+LRESULT OnSetFocus(TCombo& c, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (c.Edit) {
+    SetFocus(c.Edit);
+    return 0;
+  }
+  c.Focused = true;
+  InvalidateRect(wnd, nullptr, TRUE);
+  Notify(c, CBN_SETFOCUS);
+  return 0;
+}
+
+LRESULT OnKillFocus(TCombo& c, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  HWND to = reinterpret_cast<HWND>(wParam);
+  if (to && (to == c.Edit || IsChild(wnd, to))) return 0;
+  CloseUp(c, false);
+  if (!Get(wnd)) return 0;
+  c.Focused = false;
+  InvalidateRect(wnd, nullptr, TRUE);
+  Notify(c, CBN_KILLFOCUS);
+  return 0;
+}
+
+LRESULT OnCommand(TCombo& c, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (c.Edit && reinterpret_cast<HWND>(lParam) == c.Edit) {
+    switch (HIWORD(wParam)) {
+      case EN_CHANGE: Notify(c, CBN_EDITCHANGE); break;
+      case EN_UPDATE: Notify(c, CBN_EDITUPDATE); break;
+      case EN_SETFOCUS:
+        c.Focused = true;
+        Notify(c, CBN_SETFOCUS);
+        break;
+      case EN_KILLFOCUS:
+        if (GetFocus() != wnd) {
+          CloseUp(c, false);
+          if (!Get(wnd)) return 0;
+          c.Focused = false;
+          Notify(c, CBN_KILLFOCUS);
+        }
+        break;
+      default: break;
+    }
+  }
+  return 0;
+}
+
+LRESULT OnButtonDown(TCombo& c, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (c.Drop) {
+    if (!InDrop(c, lParam)) CloseUp(c, false);
+    return 0;
+  }
+  if (GetFocus() != wnd && GetFocus() != c.Edit) SetFocus(wnd);
+  if (!Get(wnd)) return 0;
+  if (!c.Edit || GET_X_LPARAM(lParam) >= Field(c).Right) DropDown(c);
+  return 0;
+}
+
+LRESULT OnMouseMove(TCombo& c, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (c.Drop) {
+    const int i = DropItemAt(c, lParam);
+    if (i >= 0 && i != c.Hot) {
+      c.Hot = i;
+      InvalidateRect(c.Drop, nullptr, TRUE);
+    }
+  }
+  return 0;
+}
+
+LRESULT OnLButtonUp(TCombo& c, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (c.Drop) {
+    const int i = DropItemAt(c, lParam);
+    if (i >= 0) {
+      SetCur(c, i, true);
+      if (Get(wnd)) CloseUp(c, true);
+    }
+  }
+  return 0;
+}
+
+LRESULT OnCaptureChanged(TCombo& c, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (c.Drop && reinterpret_cast<HWND>(lParam) != wnd) CloseUp(c, false);
+  return 0;
+}
+
+LRESULT OnMouseWheel(TCombo& c, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (!c.Drop) KeyDown(c, GET_WHEEL_DELTA_WPARAM(wParam) > 0 ? VK_UP : VK_DOWN);
+  return 0;
+}
+
+LRESULT OnKeyDown(TCombo& c, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  KeyDown(c, wParam);
+  return 0;
+}
+
+LRESULT OnChar(TCombo& c, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (!c.Edit && wParam >= 0x20 && HasStrings(wnd)) {
+    const int i = Find(c, c.Cur, String(1, char16_t(wParam)), false);
+    if (i >= 0) SetCur(c, i, true);
+  }
+  return 0;
+}
+
+LRESULT OnSetText(TCombo& c, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (c.Edit) return SendMessage(c.Edit, WM_SETTEXT, wParam, lParam);
+  {
+    const int i = Find(c, -1, lParam ? reinterpret_cast<LPCWSTR>(lParam) : u"", true);
+    if (i < 0) return CB_ERR;
+    SetCur(c, i, false);
+    return TRUE;
+  }
+}
+
+LRESULT OnGetText(TCombo& c, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (c.Edit) return SendMessage(c.Edit, WM_GETTEXT, wParam, lParam);
+  {
+    auto* buf = reinterpret_cast<LPWSTR>(lParam);
+    if (!buf || wParam == 0) return 0;
+    const String s = Valid(c, c.Cur) ? c.Items[size_t(c.Cur)].Text : String();
+    const size_t n = std::min<size_t>(s.size(), wParam - 1);
+    std::copy_n(s.data(), n, buf);
+    buf[n] = 0;
+    return LRESULT(n);
+  }
+}
+
+LRESULT OnGetTextLength(TCombo& c, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (c.Edit) return SendMessage(c.Edit, WM_GETTEXTLENGTH, 0, 0);
+  return Valid(c, c.Cur) ? LRESULT(c.Items[size_t(c.Cur)].Text.size()) : 0;
+}
+
+LRESULT OnInsertString(TCombo& c, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  const int at = int(static_cast<intptr_t>(wParam));
+  if (at > Count(c)) return CB_ERR;
+  return Insert(c, at, lParam, false);
+}
+
+LRESULT OnDeleteString(TCombo& c, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  const int i = int(wParam);
+  if (!Valid(c, i)) return CB_ERR;
+  c.Items.erase(c.Items.begin() + i);
+  if (c.Cur == i) {
+    c.Cur = -1;
+    SyncEdit(c);
+  } else if (c.Cur > i) {
+    --c.Cur;
+  }
+  if (c.Drop) InvalidateRect(c.Drop, nullptr, TRUE);
+  return Count(c);
+}
+
+LRESULT OnResetContent(TCombo& c, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  c.Items.clear();
+  c.Cur = -1;
+  c.Top = 0;
+  SyncEdit(c);
+  return 0;
+}
+
+LRESULT OnSetCurSel(TCombo& c, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  const int i = int(static_cast<intptr_t>(wParam));
+  SetCur(c, i, false);
+  return Valid(c, i) ? i : CB_ERR;
+}
+
+LRESULT OnGetLbText(TCombo& c, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  const int i = int(wParam);
+  if (!Valid(c, i)) return CB_ERR;
+  if (!HasStrings(wnd)) {
+    if (lParam) *reinterpret_cast<ULONG_PTR*>(lParam) = c.Items[size_t(i)].Data;
+    return sizeof(ULONG_PTR);
+  }
+  return CopyText(c.Items[size_t(i)].Text, lParam);
+}
+
+LRESULT OnGetLbTextLen(TCombo& c, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  const int i = int(wParam);
+  return Valid(c, i) ? LRESULT(c.Items[size_t(i)].Text.size()) : CB_ERR;
+}
+
+LRESULT OnGetItemData(TCombo& c, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  const int i = int(wParam);
+  return Valid(c, i) ? LRESULT(c.Items[size_t(i)].Data) : CB_ERR;
+}
+
+LRESULT OnSetItemData(TCombo& c, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  const int i = int(wParam);
+  if (!Valid(c, i)) return CB_ERR;
+  c.Items[size_t(i)].Data = ULONG_PTR(lParam);
+  return TRUE;
+}
+
+LRESULT OnFindString(TCombo& c, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  const String text = lParam ? reinterpret_cast<LPCWSTR>(lParam) : u"";
+  const int i = Find(c, int(static_cast<intptr_t>(wParam)), text, msg == CB_FINDSTRINGEXACT);
+  if (msg == CB_SELECTSTRING && i >= 0) SetCur(c, i, false);
+  return i;
+}
+
+LRESULT OnShowDropDown(TCombo& c, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (wParam) DropDown(c);
+  else CloseUp(c, false);
+  return TRUE;
+}
+
+LRESULT OnGetDroppedControlRect(TCombo& c, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (!lParam) return CB_ERR;
+  RECT wr{};
+  GetWindowRect(wnd, &wr);
+  wr.Bottom = wr.Top + std::max<int>(wr.Bottom - wr.Top, c.DropHeight);
+  *reinterpret_cast<RECT*>(lParam) = wr;
+  return TRUE;
+}
+
+LRESULT OnGetDroppedWidth(TCombo& c, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  RECT wr{};
+  GetWindowRect(wnd, &wr);
+  return std::max<int>(wr.Right - wr.Left, c.DropWidth);
+}
+
+LRESULT OnSetMinVisible(TCombo& c, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (int(wParam) <= 0) return FALSE;
+  c.MinVisible = int(wParam);
+  return TRUE;
+}
+
+LRESULT OnSetItemHeight(TCombo& c, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (int(LOWORD(lParam)) <= 0) return CB_ERR;
+  if (int(static_cast<intptr_t>(wParam)) == -1) {
+    c.FieldHeight = LOWORD(lParam);
+    RECT wr{};
+    GetWindowRect(wnd, &wr);
+    if (Kind(wnd) != CBS_SIMPLE)
+      SetWindowPos(wnd, nullptr, 0, 0, wr.Right - wr.Left, c.FieldHeight + 6,
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  } else {
+    c.ItemHeight = LOWORD(lParam);
+  }
+  return 0;
+}
+
+LRESULT OnSetTopIndex(TCombo& c, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (!Valid(c, int(wParam))) return CB_ERR;
+  c.Top = int(wParam);
+  return 0;
+}
+
+LRESULT OnLimitText(TCombo& c, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  c.Limit = int(wParam);
+  if (c.Edit) SendMessage(c.Edit, EM_LIMITTEXT, wParam, 0);
+  return TRUE;
+}
+
+LRESULT OnGetEditSel(TCombo& c, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (!c.Edit) return CB_ERR;
+  return SendMessage(c.Edit, EM_GETSEL, wParam, lParam);
+}
+
+LRESULT OnSetEditSel(TCombo& c, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (!c.Edit) return CB_ERR;
+  SendMessage(c.Edit, EM_SETSEL, WPARAM(int16_t(LOWORD(lParam))), int16_t(HIWORD(lParam)));
+  return TRUE;
+}
+
+LRESULT OnGetComboBoxInfo(TCombo& c, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  auto* info = reinterpret_cast<COMBOBOXINFO*>(lParam);
+  if (!info) return FALSE;
+  const TRect cr = Client(wnd);
+  info->rcItem = Field(c);
+  info->rcButton = {cr.Right - ButtonWidth(), cr.Top, cr.Right, cr.Bottom};
+  info->stateButton = c.Drop ? STATE_SYSTEM_PRESSED : 0;
+  info->hwndCombo = wnd;
+  info->hwndItem = c.Edit;
+  info->hwndList = c.Drop;
+  return TRUE;
+}
+
 LRESULT ComboProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   TCombo* c = Get(wnd);
   if (msg == WM_NCCREATE) {
@@ -308,286 +618,59 @@ LRESULT ComboProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   }
   if (!c) return DefWindowProc(wnd, msg, wParam, lParam);
   switch (msg) {
-    case WM_CREATE: {
-      if (OwnerDraw(wnd)) {
-        c->FieldHeight = Measure(*c, -1);
-        c->ItemHeight = Measure(*c, 0);
-      }
-      if (Kind(wnd) != CBS_DROPDOWNLIST) {
-        const DWORD es = WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL |
-                         ((StyleOf(wnd) & CBS_UPPERCASE) ? ES_UPPERCASE : 0) |
-                         ((StyleOf(wnd) & CBS_LOWERCASE) ? ES_LOWERCASE : 0);
-        c->Edit = CreateWindowEx(0, WC_EDIT, u"", es, 0, 0, 0, 0, wnd, reinterpret_cast<HMENU>(kEditId), 0, nullptr);
-        if (c->Edit) SetWindowLongPtr(c->Edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ComboEditProc));
-      }
-      if ((c = Get(wnd)) == nullptr) return -1;
-      // the window is as high as its selection field; the height asked for is the drop-down's
-      RECT wr{};
-      GetWindowRect(wnd, &wr);
-      if (Kind(wnd) != CBS_SIMPLE)
-        SetWindowPos(wnd, nullptr, 0, 0, wr.Right - wr.Left, c->FieldHeight + 6,
-                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-      if ((c = Get(wnd)) != nullptr) Layout(*c);
-      return 0;
-    }
-    case WM_NCDESTROY:
-      if (c->Drop) DestroyWindow(c->Drop);
-      SetState(wnd, nullptr);
-      delete c;
-      return DefWindowProc(wnd, msg, wParam, lParam);
+    case WM_CREATE: return OnCreate(*c, wnd, msg, wParam, lParam);
+    case WM_NCDESTROY: return OnNcDestroy(*c, wnd, msg, wParam, lParam);
     case WM_SIZE: Layout(*c); InvalidateRect(wnd, nullptr, TRUE); return 0;
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
-    case WM_SETFONT:
-      c->Font = reinterpret_cast<HFONT>(wParam);
-      if (!OwnerDraw(wnd)) c->ItemHeight = c->FieldHeight = FontHeight(c->Font);
-      if (c->Edit) SendMessage(c->Edit, WM_SETFONT, wParam, lParam);
-      if (lParam) InvalidateRect(wnd, nullptr, TRUE);
-      return 0;
+    case WM_SETFONT: return OnSetFont(*c, wnd, msg, wParam, lParam);
     case WM_GETFONT: return reinterpret_cast<LRESULT>(c->Font);
-    case WM_SETFOCUS:
-      if (c->Edit) {
-        SetFocus(c->Edit);
-        return 0;
-      }
-      c->Focused = true;
-      InvalidateRect(wnd, nullptr, TRUE);
-      Notify(*c, CBN_SETFOCUS);
-      return 0;
-    case WM_KILLFOCUS: {
-      HWND to = reinterpret_cast<HWND>(wParam);
-      if (to && (to == c->Edit || IsChild(wnd, to))) return 0;
-      CloseUp(*c, false);
-      if ((c = Get(wnd)) == nullptr) return 0;
-      c->Focused = false;
-      InvalidateRect(wnd, nullptr, TRUE);
-      Notify(*c, CBN_KILLFOCUS);
-      return 0;
-    }
-    case WM_COMMAND:
-      if (c->Edit && reinterpret_cast<HWND>(lParam) == c->Edit) {
-        switch (HIWORD(wParam)) {
-          case EN_CHANGE: Notify(*c, CBN_EDITCHANGE); break;
-          case EN_UPDATE: Notify(*c, CBN_EDITUPDATE); break;
-          case EN_SETFOCUS:
-            c->Focused = true;
-            Notify(*c, CBN_SETFOCUS);
-            break;
-          case EN_KILLFOCUS:
-            if (GetFocus() != wnd) {
-              CloseUp(*c, false);
-              if ((c = Get(wnd)) == nullptr) return 0;
-              c->Focused = false;
-              Notify(*c, CBN_KILLFOCUS);
-            }
-            break;
-          default: break;
-        }
-      }
-      return 0;
+    case WM_SETFOCUS: return OnSetFocus(*c, wnd, msg, wParam, lParam);
+    case WM_KILLFOCUS: return OnKillFocus(*c, wnd, msg, wParam, lParam);
+    case WM_COMMAND: return OnCommand(*c, wnd, msg, wParam, lParam);
     case WM_ERASEBKGND: return 1;
     case WM_PAINT:
-    case WM_PRINTCLIENT: {
-      PAINTSTRUCT ps{};
-      HDC dc = msg == WM_PAINT && !wParam ? BeginPaint(wnd, &ps) : reinterpret_cast<HDC>(wParam);
-      if (dc) Paint(*c, dc);
-      if (msg == WM_PAINT && !wParam) EndPaint(wnd, &ps);
-      return 0;
-    }
+    case WM_PRINTCLIENT: return PaintMessage(*c, wnd, msg, wParam, Paint);
     case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
-      if (c->Drop) {
-        if (!InDrop(*c, lParam)) CloseUp(*c, false);
-        return 0;
-      }
-      if (GetFocus() != wnd && GetFocus() != c->Edit) SetFocus(wnd);
-      if ((c = Get(wnd)) == nullptr) return 0;
-      if (!c->Edit || GET_X_LPARAM(lParam) >= Field(*c).Right) DropDown(*c);
-      return 0;
-    case WM_MOUSEMOVE:
-      if (c->Drop) {
-        const int i = DropItemAt(*c, lParam);
-        if (i >= 0 && i != c->Hot) {
-          c->Hot = i;
-          InvalidateRect(c->Drop, nullptr, TRUE);
-        }
-      }
-      return 0;
-    case WM_LBUTTONUP:
-      if (c->Drop) {
-        const int i = DropItemAt(*c, lParam);
-        if (i >= 0) {
-          SetCur(*c, i, true);
-          if ((c = Get(wnd)) != nullptr) CloseUp(*c, true);
-        }
-      }
-      return 0;
-    case WM_CAPTURECHANGED:
-      if (c->Drop && reinterpret_cast<HWND>(lParam) != wnd) CloseUp(*c, false);
-      return 0;
-    case WM_MOUSEWHEEL:
-      if (!c->Drop) KeyDown(*c, GET_WHEEL_DELTA_WPARAM(wParam) > 0 ? VK_UP : VK_DOWN);
-      return 0;
+    case WM_LBUTTONDBLCLK: return OnButtonDown(*c, wnd, msg, wParam, lParam);
+    case WM_MOUSEMOVE: return OnMouseMove(*c, wnd, msg, wParam, lParam);
+    case WM_LBUTTONUP: return OnLButtonUp(*c, wnd, msg, wParam, lParam);
+    case WM_CAPTURECHANGED: return OnCaptureChanged(*c, wnd, msg, wParam, lParam);
+    case WM_MOUSEWHEEL: return OnMouseWheel(*c, wnd, msg, wParam, lParam);
     case WM_KEYDOWN:
-    case WM_SYSKEYDOWN:
-      KeyDown(*c, wParam);
-      return 0;
-    case WM_CHAR:
-      if (!c->Edit && wParam >= 0x20 && HasStrings(wnd)) {
-        const int i = Find(*c, c->Cur, String(1, char16_t(wParam)), false);
-        if (i >= 0) SetCur(*c, i, true);
-      }
-      return 0;
-    case WM_SETTEXT:
-      if (c->Edit) return SendMessage(c->Edit, WM_SETTEXT, wParam, lParam);
-      {
-        const int i = Find(*c, -1, lParam ? reinterpret_cast<LPCWSTR>(lParam) : u"", true);
-        if (i < 0) return CB_ERR;
-        SetCur(*c, i, false);
-        return TRUE;
-      }
-    case WM_GETTEXT:
-      if (c->Edit) return SendMessage(c->Edit, WM_GETTEXT, wParam, lParam);
-      {
-        auto* buf = reinterpret_cast<LPWSTR>(lParam);
-        if (!buf || wParam == 0) return 0;
-        const String s = Valid(*c, c->Cur) ? c->Items[size_t(c->Cur)].Text : String();
-        const size_t n = std::min<size_t>(s.size(), wParam - 1);
-        std::copy_n(s.data(), n, buf);
-        buf[n] = 0;
-        return LRESULT(n);
-      }
-    case WM_GETTEXTLENGTH:
-      if (c->Edit) return SendMessage(c->Edit, WM_GETTEXTLENGTH, 0, 0);
-      return Valid(*c, c->Cur) ? LRESULT(c->Items[size_t(c->Cur)].Text.size()) : 0;
+    case WM_SYSKEYDOWN: return OnKeyDown(*c, wnd, msg, wParam, lParam);
+    case WM_CHAR: return OnChar(*c, wnd, msg, wParam, lParam);
+    case WM_SETTEXT: return OnSetText(*c, wnd, msg, wParam, lParam);
+    case WM_GETTEXT: return OnGetText(*c, wnd, msg, wParam, lParam);
+    case WM_GETTEXTLENGTH: return OnGetTextLength(*c, wnd, msg, wParam, lParam);
     case CB_ADDSTRING: return Insert(*c, -1, lParam, StyleOf(wnd) & CBS_SORT);
-    case CB_INSERTSTRING: {
-      const int at = int(static_cast<intptr_t>(wParam));
-      if (at > Count(*c)) return CB_ERR;
-      return Insert(*c, at, lParam, false);
-    }
-    case CB_DELETESTRING: {
-      const int i = int(wParam);
-      if (!Valid(*c, i)) return CB_ERR;
-      c->Items.erase(c->Items.begin() + i);
-      if (c->Cur == i) {
-        c->Cur = -1;
-        SyncEdit(*c);
-      } else if (c->Cur > i) {
-        --c->Cur;
-      }
-      if (c->Drop) InvalidateRect(c->Drop, nullptr, TRUE);
-      return Count(*c);
-    }
-    case CB_RESETCONTENT:
-      c->Items.clear();
-      c->Cur = -1;
-      c->Top = 0;
-      SyncEdit(*c);
-      return 0;
+    case CB_INSERTSTRING: return OnInsertString(*c, wnd, msg, wParam, lParam);
+    case CB_DELETESTRING: return OnDeleteString(*c, wnd, msg, wParam, lParam);
+    case CB_RESETCONTENT: return OnResetContent(*c, wnd, msg, wParam, lParam);
     case CB_GETCOUNT: return Count(*c);
     case CB_GETCURSEL: return c->Cur < 0 ? CB_ERR : c->Cur;
-    case CB_SETCURSEL: {
-      const int i = int(static_cast<intptr_t>(wParam));
-      SetCur(*c, i, false);
-      return Valid(*c, i) ? i : CB_ERR;
-    }
-    case CB_GETLBTEXT: {
-      const int i = int(wParam);
-      if (!Valid(*c, i)) return CB_ERR;
-      if (!HasStrings(wnd)) {
-        if (lParam) *reinterpret_cast<ULONG_PTR*>(lParam) = c->Items[size_t(i)].Data;
-        return sizeof(ULONG_PTR);
-      }
-      return CopyText(c->Items[size_t(i)].Text, lParam);
-    }
-    case CB_GETLBTEXTLEN: {
-      const int i = int(wParam);
-      return Valid(*c, i) ? LRESULT(c->Items[size_t(i)].Text.size()) : CB_ERR;
-    }
-    case CB_GETITEMDATA: {
-      const int i = int(wParam);
-      return Valid(*c, i) ? LRESULT(c->Items[size_t(i)].Data) : CB_ERR;
-    }
-    case CB_SETITEMDATA: {
-      const int i = int(wParam);
-      if (!Valid(*c, i)) return CB_ERR;
-      c->Items[size_t(i)].Data = ULONG_PTR(lParam);
-      return TRUE;
-    }
+    case CB_SETCURSEL: return OnSetCurSel(*c, wnd, msg, wParam, lParam);
+    case CB_GETLBTEXT: return OnGetLbText(*c, wnd, msg, wParam, lParam);
+    case CB_GETLBTEXTLEN: return OnGetLbTextLen(*c, wnd, msg, wParam, lParam);
+    case CB_GETITEMDATA: return OnGetItemData(*c, wnd, msg, wParam, lParam);
+    case CB_SETITEMDATA: return OnSetItemData(*c, wnd, msg, wParam, lParam);
     case CB_FINDSTRING:
     case CB_FINDSTRINGEXACT:
-    case CB_SELECTSTRING: {
-      const String text = lParam ? reinterpret_cast<LPCWSTR>(lParam) : u"";
-      const int i = Find(*c, int(static_cast<intptr_t>(wParam)), text, msg == CB_FINDSTRINGEXACT);
-      if (msg == CB_SELECTSTRING && i >= 0) SetCur(*c, i, false);
-      return i;
-    }
-    case CB_SHOWDROPDOWN:
-      if (wParam) DropDown(*c);
-      else CloseUp(*c, false);
-      return TRUE;
+    case CB_SELECTSTRING: return OnFindString(*c, wnd, msg, wParam, lParam);
+    case CB_SHOWDROPDOWN: return OnShowDropDown(*c, wnd, msg, wParam, lParam);
     case CB_GETDROPPEDSTATE: return c->Drop ? TRUE : FALSE;
-    case CB_GETDROPPEDCONTROLRECT: {
-      if (!lParam) return CB_ERR;
-      RECT wr{};
-      GetWindowRect(wnd, &wr);
-      wr.Bottom = wr.Top + std::max<int>(wr.Bottom - wr.Top, c->DropHeight);
-      *reinterpret_cast<RECT*>(lParam) = wr;
-      return TRUE;
-    }
+    case CB_GETDROPPEDCONTROLRECT: return OnGetDroppedControlRect(*c, wnd, msg, wParam, lParam);
     case CB_SETDROPPEDWIDTH: c->DropWidth = int(wParam); return c->DropWidth;
-    case CB_GETDROPPEDWIDTH: {
-      RECT wr{};
-      GetWindowRect(wnd, &wr);
-      return std::max<int>(wr.Right - wr.Left, c->DropWidth);
-    }
-    case CB_SETMINVISIBLE:
-      if (int(wParam) <= 0) return FALSE;
-      c->MinVisible = int(wParam);
-      return TRUE;
+    case CB_GETDROPPEDWIDTH: return OnGetDroppedWidth(*c, wnd, msg, wParam, lParam);
+    case CB_SETMINVISIBLE: return OnSetMinVisible(*c, wnd, msg, wParam, lParam);
     case CB_GETMINVISIBLE: return c->MinVisible;
-    case CB_SETITEMHEIGHT:
-      if (int(LOWORD(lParam)) <= 0) return CB_ERR;
-      if (int(static_cast<intptr_t>(wParam)) == -1) {
-        c->FieldHeight = LOWORD(lParam);
-        RECT wr{};
-        GetWindowRect(wnd, &wr);
-        if (Kind(wnd) != CBS_SIMPLE)
-          SetWindowPos(wnd, nullptr, 0, 0, wr.Right - wr.Left, c->FieldHeight + 6,
-                       SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-      } else {
-        c->ItemHeight = LOWORD(lParam);
-      }
-      return 0;
+    case CB_SETITEMHEIGHT: return OnSetItemHeight(*c, wnd, msg, wParam, lParam);
     case CB_GETITEMHEIGHT: return int(static_cast<intptr_t>(wParam)) == -1 ? c->FieldHeight : c->ItemHeight;
     case CB_GETTOPINDEX: return c->Top;
-    case CB_SETTOPINDEX:
-      if (!Valid(*c, int(wParam))) return CB_ERR;
-      c->Top = int(wParam);
-      return 0;
-    case CB_LIMITTEXT:
-      c->Limit = int(wParam);
-      if (c->Edit) SendMessage(c->Edit, EM_LIMITTEXT, wParam, 0);
-      return TRUE;
-    case CB_GETEDITSEL:
-      if (!c->Edit) return CB_ERR;
-      return SendMessage(c->Edit, EM_GETSEL, wParam, lParam);
-    case CB_SETEDITSEL:
-      if (!c->Edit) return CB_ERR;
-      SendMessage(c->Edit, EM_SETSEL, WPARAM(int16_t(LOWORD(lParam))), int16_t(HIWORD(lParam)));
-      return TRUE;
-    case CB_GETCOMBOBOXINFO: {
-      auto* info = reinterpret_cast<COMBOBOXINFO*>(lParam);
-      if (!info) return FALSE;
-      const TRect cr = Client(wnd);
-      info->rcItem = Field(*c);
-      info->rcButton = {cr.Right - ButtonWidth(), cr.Top, cr.Right, cr.Bottom};
-      info->stateButton = c->Drop ? STATE_SYSTEM_PRESSED : 0;
-      info->hwndCombo = wnd;
-      info->hwndItem = c->Edit;
-      info->hwndList = c->Drop;
-      return TRUE;
-    }
+    case CB_SETTOPINDEX: return OnSetTopIndex(*c, wnd, msg, wParam, lParam);
+    case CB_LIMITTEXT: return OnLimitText(*c, wnd, msg, wParam, lParam);
+    case CB_GETEDITSEL: return OnGetEditSel(*c, wnd, msg, wParam, lParam);
+    case CB_SETEDITSEL: return OnSetEditSel(*c, wnd, msg, wParam, lParam);
+    case CB_GETCOMBOBOXINFO: return OnGetComboBoxInfo(*c, wnd, msg, wParam, lParam);
     default: return DefWindowProc(wnd, msg, wParam, lParam);
   }
 }

@@ -76,6 +76,29 @@ LRESULT SendNotify(HWND wnd, NMHDR* hdr, UINT code) {
   return SendMessage(parent, WM_NOTIFY, hdr->idFrom, reinterpret_cast<LPARAM>(hdr));
 }
 
+LRESULT FontTextMessage(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam, HFONT& font) {
+  switch (msg) {
+    case WM_SETFONT:
+      font = reinterpret_cast<HFONT>(wParam);
+      if (lParam) InvalidateRect(wnd, nullptr, TRUE);
+      return 0;
+    case WM_GETFONT: return reinterpret_cast<LRESULT>(font);
+    case WM_SETTEXT: {
+      const LRESULT r = DefWindowProc(wnd, msg, wParam, lParam);
+      InvalidateRect(wnd, nullptr, TRUE);
+      return r;
+    }
+    case WM_ENABLE: InvalidateRect(wnd, nullptr, TRUE); return 0;
+    default: return DefWindowProc(wnd, msg, wParam, lParam);
+  }
+}
+
+void FocusNotice(HWND wnd, UINT msg) {
+  InvalidateRect(wnd, nullptr, TRUE);
+  NMHDR hdr{};
+  SendNotify(wnd, &hdr, msg == WM_SETFOCUS ? NM_SETFOCUS : NM_KILLFOCUS);
+}
+
 HFONT ControlFont(HFONT font) { return font ? font : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)); }
 
 HBRUSH ControlColor(HWND wnd, HDC dc, UINT msg) {

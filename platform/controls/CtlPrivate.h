@@ -17,10 +17,45 @@ void TrackFrameScrollBar(HWND wnd, int bar, POINT screenPoint);
 void* State(HWND wnd);
 void SetState(HWND wnd, void* state);
 
+// The state of a control freed with its window, on WM_NCDESTROY.
+template <class T>
+LRESULT FreeState(T* state, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  SetState(wnd, nullptr);
+  delete state;
+  return DefWindowProc(wnd, msg, wParam, lParam);
+}
+
+// WM_PAINT and WM_PRINTCLIENT: paints into the DC the message brings, or
+// between BeginPaint and EndPaint when it brings none.
+template <class T>
+LRESULT PaintMessage(T& state, HWND wnd, UINT msg, WPARAM wParam, void (*paint)(T&, HDC)) {
+  PAINTSTRUCT ps{};
+  const bool own = msg == WM_PAINT && !wParam;
+  HDC dc = own ? BeginPaint(wnd, &ps) : reinterpret_cast<HDC>(wParam);
+  if (dc) paint(state, dc);
+  if (own) EndPaint(wnd, &ps);
+  return 0;
+}
+
+// The font and text messages of a control that keeps its font in `font` and
+// is drawn from its window text: WM_SETFONT (repaints when lParam asks),
+// WM_GETFONT, WM_SETTEXT and WM_ENABLE (both repaint).
+LRESULT FontTextMessage(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam, HFONT& font);
+
+// Changes the style bits under mask without telling the window, as a
+// control does when a message of its own changes them (BM_SETSTYLE,
+// EM_SETREADONLY, ...).
+void SetStyleBits(HWND wnd, DWORD mask, DWORD bits);
+// The client rectangle in window coordinates; false for no window.
+bool ClientInWindow(HWND wnd, TRect& client);
+
 // WM_COMMAND to the parent of a child control: its id and a code.
 void NotifyParent(HWND wnd, WORD code);
 // WM_NOTIFY to the parent with the header filled in; the parent's answer.
 LRESULT SendNotify(HWND wnd, NMHDR* hdr, UINT code);
+// WM_SETFOCUS and WM_KILLFOCUS of a control that shows its focus: it is
+// repainted and its parent hears NM_SETFOCUS or NM_KILLFOCUS.
+void FocusNotice(HWND wnd, UINT msg);
 // The font a control was given with WM_SETFONT, or the default GUI font.
 HFONT ControlFont(HFONT font);
 // The brush the parent picks with WM_CTLCOLOR*, set up on dc; the default

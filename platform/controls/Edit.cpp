@@ -11,7 +11,6 @@
 #include "core/Strings.h"
 #include "platform/WinText.h"
 #include "platform/controls/CtlPrivate.h"
-#include "platform/wm/WmState.h"
 
 using namespace qvCtl;
 
@@ -593,6 +592,322 @@ void Scroll(TEdit& e, bool vertical, WORD code, int pos) {
   PlaceCaret(e);
 }
 
+LRESULT OnGetDlgCode(TEdit& e, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
+  if (Multi(e)) code |= DLGC_WANTALLKEYS;
+  return code;
+}
+
+// The text laid out again after a change of size, style or margins, the
+// caret kept in view, and the whole control repainted.
+void Reflow(TEdit& e) {
+  Layout(e);
+  ScrollCaret(e);
+  PlaceCaret(e);
+  InvalidateRect(e.Wnd, nullptr, TRUE);
+}
+
+LRESULT OnSetText(TEdit& e, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  String text = lParam ? reinterpret_cast<LPCWSTR>(lParam) : u"";
+  e.Text = CaseOf(e, text);
+  e.Anchor = e.Caret = 0;
+  e.FirstChar = e.XOffset = e.TopLine = 0;
+  e.CanUndo = e.Typing = e.Modified = false;
+  DefWindowProc(wnd, msg, wParam, reinterpret_cast<LPARAM>(e.Text.c_str()));
+  // a multi-line edit leaves the change to whoever set the text
+  Changed(e, !Multi(e));
+  return TRUE;
+}
+
+LRESULT OnGetText(TEdit& e, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  auto* buf = reinterpret_cast<LPWSTR>(lParam);
+  if (!buf || wParam == 0) return 0;
+  const size_t n = std::min<size_t>(e.Text.size(), wParam - 1);
+  std::copy_n(e.Text.data(), n, buf);
+  buf[n] = 0;
+  return LRESULT(n);
+}
+
+LRESULT OnSetFont(TEdit& e, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  e.Font = reinterpret_cast<HFONT>(wParam);
+  Layout(e);
+  ScrollCaret(e);
+  if (e.Focused) {
+    CreateCaret(wnd, nullptr, 1, LineHeight(e));
+    PlaceCaret(e);
+    ShowCaret(wnd);
+  }
+  if (lParam) InvalidateRect(wnd, nullptr, TRUE);
+  return 0;
+}
+
+LRESULT OnSize(TEdit& e, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  Reflow(e);
+  return 0;
+}
+
+LRESULT OnStyleChanged(TEdit& e, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (wParam == WPARAM(GWL_STYLE)) {
+    auto* ss = reinterpret_cast<const STYLESTRUCT*>(lParam);
+    if ((ss->styleNew & ES_PASSWORD) && !e.PasswordChar) e.PasswordChar = u'*';
+    Layout(e);
+    InvalidateRect(wnd, nullptr, TRUE);
+  }
+  return 0;
+}
+
+LRESULT OnSetFocus(TEdit& e, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  e.Focused = true;
+  CreateCaret(wnd, nullptr, 1, LineHeight(e));
+  PlaceCaret(e);
+  ShowCaret(wnd);
+  InvalidateRect(wnd, nullptr, FALSE);
+  NotifyParent(wnd, EN_SETFOCUS);
+  return 0;
+}
+
+LRESULT OnKillFocus(TEdit& e, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  e.Focused = false;
+  e.Selecting = false;
+  DestroyCaret();
+  InvalidateRect(wnd, nullptr, FALSE);
+  NotifyParent(wnd, EN_KILLFOCUS);
+  return 0;
+}
+
+LRESULT OnEraseBkgnd(TEdit& e, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  HDC dc = reinterpret_cast<HDC>(wParam);
+  const bool gray = ReadOnly(e) || !IsWindowEnabled(wnd);
+  HBRUSH brush = ControlColor(wnd, dc, gray ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT);
+  const TRect cr = ClientRect(wnd);
+  FillRect(dc, &cr, brush);
+  return 1;
+}
+
+LRESULT OnButtonDown(TEdit& e, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (GetFocus() != wnd) SetFocus(wnd);
+  if (!Get(wnd)) return 0;
+  const int at = IndexAt(e, {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+  if (msg == WM_LBUTTONDBLCLK) {
+    int s = at, t = at;
+    while (s > 0 && !IsSpace(e.Text[size_t(s) - 1])) --s;
+    while (t < Len(e) && !IsSpace(e.Text[size_t(t)])) ++t;
+    SetSel(e, s, t);
+    return 0;
+  }
+  Move(e, at, (wParam & MK_SHIFT) != 0);
+  e.Selecting = true;
+  SetCapture(wnd);
+  return 0;
+}
+
+LRESULT OnMouseMove(TEdit& e, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (e.Selecting && GetCapture() == wnd)
+    Move(e, IndexAt(e, {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}), true);
+  return 0;
+}
+
+LRESULT OnLButtonUp(TEdit& e, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (e.Selecting) {
+    e.Selecting = false;
+    if (GetCapture() == wnd) ReleaseCapture();
+  }
+  return 0;
+}
+
+LRESULT OnSetCursor(TEdit& e, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (LOWORD(lParam) == HTCLIENT && reinterpret_cast<HWND>(wParam) == wnd) {
+    SetCursor(LoadCursor(0, MAKEINTRESOURCEW(IDC_IBEAM)));
+    return TRUE;
+  }
+  return DefWindowProc(wnd, msg, wParam, lParam);
+}
+
+LRESULT OnMouseWheel(TEdit& e, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (Multi(e) && (StyleOf(wnd) & WS_VSCROLL)) {
+    const int notches = GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA;
+    for (int i = 0; i < std::abs(notches) * 3 && Get(wnd); ++i)
+      Scroll(e, true, notches > 0 ? SB_LINEUP : SB_LINEDOWN, 0);
+    return 0;
+  }
+  return DefWindowProc(wnd, msg, wParam, lParam);
+}
+
+LRESULT OnCut(TEdit& e, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  // a password is never cut: it would leave the control without reaching the clipboard
+  if (ReadOnly(e) || (e.PasswordChar && (StyleOf(wnd) & ES_PASSWORD))) return 0;
+  Copy(e);
+  Clear(e);
+  return 0;
+}
+
+LRESULT OnGetSel(TEdit& e, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  const int a = SelMin(e), b = SelMax(e);
+  if (wParam) *reinterpret_cast<DWORD*>(wParam) = DWORD(a);
+  if (lParam) *reinterpret_cast<DWORD*>(lParam) = DWORD(b);
+  if (a > 0xFFFF || b > 0xFFFF) return -1;
+  return LRESULT(MAKELONG(WORD(a), WORD(b)));
+}
+
+LRESULT OnSetSel(TEdit& e, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  int a = int(static_cast<intptr_t>(wParam)), b = int(lParam);
+  if (a == -1) {
+    a = b = e.Caret;  // takes the selection away, the caret stays
+  } else {
+    if (a < 0) a = 0;
+    if (b < 0 || b > Len(e)) b = Len(e);
+  }
+  e.WantX = -1;
+  SetSel(e, a, b, !Multi(e));
+  return 0;
+}
+
+LRESULT OnReplaceSel(TEdit& e, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  String text = lParam ? reinterpret_cast<LPCWSTR>(lParam) : u"";
+  Replace(e, text, wParam != 0);
+  return 0;
+}
+
+LRESULT OnSetPasswordChar(TEdit& e, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  e.PasswordChar = char16_t(wParam);
+  SetStyleBits(wnd, ES_PASSWORD, e.PasswordChar ? ES_PASSWORD : 0);
+  Layout(e);
+  ScrollCaret(e);
+  InvalidateRect(wnd, nullptr, TRUE);
+  return 0;
+}
+
+LRESULT OnSetReadOnly(TEdit& e, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  SetStyleBits(wnd, ES_READONLY, wParam ? ES_READONLY : 0);
+  InvalidateRect(wnd, nullptr, TRUE);
+  return TRUE;
+}
+
+LRESULT OnLimitText(TEdit& e, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  e.Limit = wParam == 0 ? kNoLimit : int(std::min<WPARAM>(wParam, kNoLimit));
+  return 0;
+}
+
+LRESULT OnSetMargins(TEdit& e, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  const int font = FontHeight(e.Font) / 3;
+  if (wParam & EC_LEFTMARGIN) e.LeftMargin = LOWORD(lParam) == EC_USEFONTINFO ? font : LOWORD(lParam);
+  if (wParam & EC_RIGHTMARGIN) e.RightMargin = HIWORD(lParam) == EC_USEFONTINFO ? font : HIWORD(lParam);
+  Reflow(e);
+  return 0;
+}
+
+LRESULT OnGetRect(TEdit& e, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (lParam) *reinterpret_cast<RECT*>(lParam) = FormatRect(e);
+  return 0;
+}
+
+LRESULT OnSetRect(TEdit& e, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (!Multi(e)) return 0;
+  if (lParam) {
+    e.Rect = *reinterpret_cast<const RECT*>(lParam);
+    e.HasRect = true;
+  } else {
+    e.HasRect = false;
+  }
+  Layout(e);
+  if (msg == EM_SETRECT) InvalidateRect(wnd, nullptr, TRUE);
+  return 0;
+}
+
+LRESULT OnPosFromChar(TEdit& e, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  const int i = int(wParam);
+  if (i < 0 || i >= Len(e)) return -1;
+  const TPoint p = PosOf(e, i);
+  return LRESULT(MAKELONG(WORD(int16_t(p.X)), WORD(int16_t(p.Y))));
+}
+
+LRESULT OnCharFromPos(TEdit& e, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  const TPoint p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+  const int i = IndexAt(e, p);
+  return LRESULT(MAKELONG(WORD(i), WORD(LineOf(e, i))));
+}
+
+LRESULT OnLineIndex(TEdit& e, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  int line = int(static_cast<intptr_t>(wParam));
+  if (line < 0) line = LineOf(e, e.Caret);
+  if (line >= int(e.Lines.size())) return -1;
+  return e.Lines[size_t(line)].Start;
+}
+
+LRESULT OnLineLength(TEdit& e, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  int i = int(static_cast<intptr_t>(wParam));
+  if (i < 0) {
+    // the characters of the selected lines that are not selected
+    if (SelMin(e) == SelMax(e)) return 0;
+    const TLine& a = e.Lines[size_t(LineOf(e, SelMin(e)))];
+    const TLine& b = e.Lines[size_t(LineOf(e, SelMax(e)))];
+    return (SelMin(e) - a.Start) + (b.Start + b.Length - SelMax(e));
+  }
+  if (i > Len(e)) return 0;
+  return e.Lines[size_t(LineOf(e, i))].Length;
+}
+
+LRESULT OnLineFromChar(TEdit& e, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  const int i = int(static_cast<intptr_t>(wParam));
+  return LineOf(e, i < 0 ? SelMin(e) : i);
+}
+
+LRESULT OnGetLine(TEdit& e, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  const int line = int(wParam);
+  auto* buf = reinterpret_cast<char16_t*>(lParam);
+  if (!buf || line < 0 || line >= int(e.Lines.size())) return 0;
+  const WORD max = *reinterpret_cast<WORD*>(buf);
+  const TLine& l = e.Lines[size_t(line)];
+  const int n = std::min<int>(max, l.Length);
+  std::copy_n(e.Text.data() + l.Start, n, buf);
+  return n;
+}
+
+LRESULT OnLineScroll(TEdit& e, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (!Multi(e)) return FALSE;
+  e.TopLine = std::clamp(e.TopLine + int(lParam), 0, std::max(0, int(e.Lines.size()) - 1));
+  if (!WordWraps(e))
+    e.XOffset = std::max(0, e.XOffset + int(static_cast<intptr_t>(wParam)) * std::max(1, FontHeight(e.Font) / 2));
+  UpdateScrollBars(e);
+  InvalidateRect(wnd, nullptr, TRUE);
+  PlaceCaret(e);
+  return TRUE;
+}
+
+LRESULT OnScroll(TEdit& e, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (!Multi(e)) return FALSE;
+  const int before = e.TopLine;
+  const WORD code = WORD(wParam);
+  if (code > SB_PAGEDOWN) return FALSE;
+  Scroll(e, true, code, 0);
+  if (!Get(wnd)) return 0;
+  return LRESULT(MAKELONG(WORD(int16_t(e.TopLine - before)), TRUE));
+}
+
+LRESULT OnScrollCaret(TEdit& e, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  ScrollCaret(e);
+  InvalidateRect(wnd, nullptr, TRUE);
+  PlaceCaret(e);
+  return TRUE;
+}
+
+LRESULT OnSetCueBanner(TEdit& e, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (Multi(e)) return FALSE;
+  e.Cue = lParam ? reinterpret_cast<LPCWSTR>(lParam) : u"";
+  e.CueWhenFocused = wParam != 0;
+  InvalidateRect(wnd, nullptr, TRUE);
+  return TRUE;
+}
+
+LRESULT OnGetCueBanner(TEdit& e, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  auto* buf = reinterpret_cast<LPWSTR>(wParam);
+  if (!buf || lParam <= 0) return FALSE;
+  const size_t n = std::min<size_t>(e.Cue.size(), size_t(lParam) - 1);
+  std::copy_n(e.Cue.data(), n, buf);
+  buf[n] = 0;
+  return TRUE;
+}
+
 LRESULT EditProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   TEdit* e = Get(wnd);
   if (msg == WM_NCCREATE) {
@@ -608,146 +923,34 @@ LRESULT EditProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   }
   if (!e) return DefWindowProc(wnd, msg, wParam, lParam);
   switch (msg) {
-    case WM_NCDESTROY:
-      SetState(wnd, nullptr);
-      delete e;
-      return DefWindowProc(wnd, msg, wParam, lParam);
-    case WM_GETDLGCODE: {
-      LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
-      if (Multi(*e)) code |= DLGC_WANTALLKEYS;
-      return code;
-    }
-    case WM_SETTEXT: {
-      String text = lParam ? reinterpret_cast<LPCWSTR>(lParam) : u"";
-      e->Text = CaseOf(*e, text);
-      e->Anchor = e->Caret = 0;
-      e->FirstChar = e->XOffset = e->TopLine = 0;
-      e->CanUndo = e->Typing = e->Modified = false;
-      DefWindowProc(wnd, msg, wParam, reinterpret_cast<LPARAM>(e->Text.c_str()));
-      // a multi-line edit leaves the change to whoever set the text
-      Changed(*e, !Multi(*e));
-      return TRUE;
-    }
-    case WM_GETTEXT: {
-      auto* buf = reinterpret_cast<LPWSTR>(lParam);
-      if (!buf || wParam == 0) return 0;
-      const size_t n = std::min<size_t>(e->Text.size(), wParam - 1);
-      std::copy_n(e->Text.data(), n, buf);
-      buf[n] = 0;
-      return LRESULT(n);
-    }
+    case WM_NCDESTROY: return FreeState(e, wnd, msg, wParam, lParam);
+    case WM_GETDLGCODE: return OnGetDlgCode(*e, wnd, msg, wParam, lParam);
+    case WM_SETTEXT: return OnSetText(*e, wnd, msg, wParam, lParam);
+    case WM_GETTEXT: return OnGetText(*e, wnd, msg, wParam, lParam);
     case WM_GETTEXTLENGTH: return Len(*e);
-    case WM_SETFONT:
-      e->Font = reinterpret_cast<HFONT>(wParam);
-      Layout(*e);
-      ScrollCaret(*e);
-      if (e->Focused) {
-        CreateCaret(wnd, nullptr, 1, LineHeight(*e));
-        PlaceCaret(*e);
-        ShowCaret(wnd);
-      }
-      if (lParam) InvalidateRect(wnd, nullptr, TRUE);
-      return 0;
+    case WM_SETFONT: return OnSetFont(*e, wnd, msg, wParam, lParam);
     case WM_GETFONT: return reinterpret_cast<LRESULT>(e->Font);
-    case WM_SIZE:
-      Layout(*e);
-      ScrollCaret(*e);
-      PlaceCaret(*e);
-      InvalidateRect(wnd, nullptr, TRUE);
-      return 0;
-    case WM_STYLECHANGED:
-      if (wParam == WPARAM(GWL_STYLE)) {
-        auto* ss = reinterpret_cast<const STYLESTRUCT*>(lParam);
-        if ((ss->styleNew & ES_PASSWORD) && !e->PasswordChar) e->PasswordChar = u'*';
-        Layout(*e);
-        InvalidateRect(wnd, nullptr, TRUE);
-      }
-      return 0;
-    case WM_SETFOCUS:
-      e->Focused = true;
-      CreateCaret(wnd, nullptr, 1, LineHeight(*e));
-      PlaceCaret(*e);
-      ShowCaret(wnd);
-      InvalidateRect(wnd, nullptr, FALSE);
-      NotifyParent(wnd, EN_SETFOCUS);
-      return 0;
-    case WM_KILLFOCUS:
-      e->Focused = false;
-      e->Selecting = false;
-      DestroyCaret();
-      InvalidateRect(wnd, nullptr, FALSE);
-      NotifyParent(wnd, EN_KILLFOCUS);
-      return 0;
+    case WM_SIZE: return OnSize(*e, wnd, msg, wParam, lParam);
+    case WM_STYLECHANGED: return OnStyleChanged(*e, wnd, msg, wParam, lParam);
+    case WM_SETFOCUS: return OnSetFocus(*e, wnd, msg, wParam, lParam);
+    case WM_KILLFOCUS: return OnKillFocus(*e, wnd, msg, wParam, lParam);
     case WM_ENABLE: InvalidateRect(wnd, nullptr, TRUE); return 0;
-    case WM_ERASEBKGND: {
-      HDC dc = reinterpret_cast<HDC>(wParam);
-      const bool gray = ReadOnly(*e) || !IsWindowEnabled(wnd);
-      HBRUSH brush = ControlColor(wnd, dc, gray ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT);
-      const TRect cr = ClientRect(wnd);
-      FillRect(dc, &cr, brush);
-      return 1;
-    }
+    case WM_ERASEBKGND: return OnEraseBkgnd(*e, wnd, msg, wParam, lParam);
     case WM_PAINT:
-    case WM_PRINTCLIENT: {
-      PAINTSTRUCT ps{};
-      HDC dc = msg == WM_PAINT && !wParam ? BeginPaint(wnd, &ps) : reinterpret_cast<HDC>(wParam);
-      if (dc) Paint(*e, dc);
-      if (msg == WM_PAINT && !wParam) EndPaint(wnd, &ps);
-      return 0;
-    }
+    case WM_PRINTCLIENT: return PaintMessage(*e, wnd, msg, wParam, Paint);
     case WM_KEYDOWN: KeyDown(*e, wParam); return 0;
     case WM_CHAR:
     case WM_IME_CHAR: Char(*e, char16_t(wParam)); return 0;
     case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK: {
-      if (GetFocus() != wnd) SetFocus(wnd);
-      if ((e = Get(wnd)) == nullptr) return 0;
-      const int at = IndexAt(*e, {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
-      if (msg == WM_LBUTTONDBLCLK) {
-        int s = at, t = at;
-        while (s > 0 && !IsSpace(e->Text[size_t(s) - 1])) --s;
-        while (t < Len(*e) && !IsSpace(e->Text[size_t(t)])) ++t;
-        SetSel(*e, s, t);
-        return 0;
-      }
-      Move(*e, at, (wParam & MK_SHIFT) != 0);
-      e->Selecting = true;
-      SetCapture(wnd);
-      return 0;
-    }
-    case WM_MOUSEMOVE:
-      if (e->Selecting && GetCapture() == wnd)
-        Move(*e, IndexAt(*e, {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}), true);
-      return 0;
-    case WM_LBUTTONUP:
-      if (e->Selecting) {
-        e->Selecting = false;
-        if (GetCapture() == wnd) ReleaseCapture();
-      }
-      return 0;
+    case WM_LBUTTONDBLCLK: return OnButtonDown(*e, wnd, msg, wParam, lParam);
+    case WM_MOUSEMOVE: return OnMouseMove(*e, wnd, msg, wParam, lParam);
+    case WM_LBUTTONUP: return OnLButtonUp(*e, wnd, msg, wParam, lParam);
     case WM_CAPTURECHANGED: e->Selecting = false; return 0;
-    case WM_SETCURSOR:
-      if (LOWORD(lParam) == HTCLIENT && reinterpret_cast<HWND>(wParam) == wnd) {
-        SetCursor(LoadCursor(0, MAKEINTRESOURCEW(IDC_IBEAM)));
-        return TRUE;
-      }
-      return DefWindowProc(wnd, msg, wParam, lParam);
-    case WM_MOUSEWHEEL:
-      if (Multi(*e) && (StyleOf(wnd) & WS_VSCROLL)) {
-        const int notches = GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA;
-        for (int i = 0; i < std::abs(notches) * 3 && Get(wnd); ++i)
-          Scroll(*e, true, notches > 0 ? SB_LINEUP : SB_LINEDOWN, 0);
-        return 0;
-      }
-      return DefWindowProc(wnd, msg, wParam, lParam);
+    case WM_SETCURSOR: return OnSetCursor(*e, wnd, msg, wParam, lParam);
+    case WM_MOUSEWHEEL: return OnMouseWheel(*e, wnd, msg, wParam, lParam);
     case WM_VSCROLL:
     case WM_HSCROLL: Scroll(*e, msg == WM_VSCROLL, LOWORD(wParam), int16_t(HIWORD(wParam))); return 0;
-    case WM_CUT:
-      // a password is never cut: it would leave the control without reaching the clipboard
-      if (ReadOnly(*e) || (e->PasswordChar && (StyleOf(wnd) & ES_PASSWORD))) return 0;
-      Copy(*e);
-      Clear(*e);
-      return 0;
+    case WM_CUT: return OnCut(*e, wnd, msg, wParam, lParam);
     case WM_COPY: Copy(*e); return 0;
     case WM_PASTE: Paste(*e); return 0;
     case WM_CLEAR: Clear(*e); return 0;
@@ -755,163 +958,34 @@ LRESULT EditProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case EM_UNDO: return Undo(*e) ? TRUE : FALSE;
     case EM_CANUNDO: return e->CanUndo;
     case EM_EMPTYUNDOBUFFER: e->CanUndo = e->Typing = false; return 0;
-    case EM_GETSEL: {
-      const int a = SelMin(*e), b = SelMax(*e);
-      if (wParam) *reinterpret_cast<DWORD*>(wParam) = DWORD(a);
-      if (lParam) *reinterpret_cast<DWORD*>(lParam) = DWORD(b);
-      if (a > 0xFFFF || b > 0xFFFF) return -1;
-      return LRESULT(MAKELONG(WORD(a), WORD(b)));
-    }
-    case EM_SETSEL: {
-      int a = int(static_cast<intptr_t>(wParam)), b = int(lParam);
-      if (a == -1) {
-        a = b = e->Caret;  // takes the selection away, the caret stays
-      } else {
-        if (a < 0) a = 0;
-        if (b < 0 || b > Len(*e)) b = Len(*e);
-      }
-      e->WantX = -1;
-      SetSel(*e, a, b, !Multi(*e));
-      return 0;
-    }
-    case EM_REPLACESEL: {
-      String text = lParam ? reinterpret_cast<LPCWSTR>(lParam) : u"";
-      Replace(*e, text, wParam != 0);
-      return 0;
-    }
-    case EM_SETPASSWORDCHAR: {
-      e->PasswordChar = char16_t(wParam);
-      if (auto* r = qvWm::Rec(wnd)) {
-        if (e->PasswordChar) r->Style |= ES_PASSWORD;
-        else r->Style &= ~DWORD(ES_PASSWORD);
-      }
-      Layout(*e);
-      ScrollCaret(*e);
-      InvalidateRect(wnd, nullptr, TRUE);
-      return 0;
-    }
+    case EM_GETSEL: return OnGetSel(*e, wnd, msg, wParam, lParam);
+    case EM_SETSEL: return OnSetSel(*e, wnd, msg, wParam, lParam);
+    case EM_REPLACESEL: return OnReplaceSel(*e, wnd, msg, wParam, lParam);
+    case EM_SETPASSWORDCHAR: return OnSetPasswordChar(*e, wnd, msg, wParam, lParam);
     case EM_GETPASSWORDCHAR: return (StyleOf(wnd) & ES_PASSWORD) ? e->PasswordChar : 0;
-    case EM_SETREADONLY:
-      if (auto* r = qvWm::Rec(wnd)) {
-        if (wParam) r->Style |= ES_READONLY;
-        else r->Style &= ~DWORD(ES_READONLY);
-      }
-      InvalidateRect(wnd, nullptr, TRUE);
-      return TRUE;
-    case EM_LIMITTEXT:
-      e->Limit = wParam == 0 ? kNoLimit : int(std::min<WPARAM>(wParam, kNoLimit));
-      return 0;
+    case EM_SETREADONLY: return OnSetReadOnly(*e, wnd, msg, wParam, lParam);
+    case EM_LIMITTEXT: return OnLimitText(*e, wnd, msg, wParam, lParam);
     case EM_GETLIMITTEXT: return e->Limit;
     case EM_GETMODIFY: return e->Modified;
     case EM_SETMODIFY: e->Modified = wParam != 0; return 0;
-    case EM_SETMARGINS: {
-      const int font = FontHeight(e->Font) / 3;
-      if (wParam & EC_LEFTMARGIN) e->LeftMargin = LOWORD(lParam) == EC_USEFONTINFO ? font : LOWORD(lParam);
-      if (wParam & EC_RIGHTMARGIN) e->RightMargin = HIWORD(lParam) == EC_USEFONTINFO ? font : HIWORD(lParam);
-      Layout(*e);
-      ScrollCaret(*e);
-      PlaceCaret(*e);
-      InvalidateRect(wnd, nullptr, TRUE);
-      return 0;
-    }
+    case EM_SETMARGINS: return OnSetMargins(*e, wnd, msg, wParam, lParam);
     case EM_GETMARGINS: return LRESULT(MAKELONG(WORD(e->LeftMargin), WORD(e->RightMargin)));
-    case EM_GETRECT:
-      if (lParam) *reinterpret_cast<RECT*>(lParam) = FormatRect(*e);
-      return 0;
+    case EM_GETRECT: return OnGetRect(*e, wnd, msg, wParam, lParam);
     case EM_SETRECT:
-    case EM_SETRECTNP:
-      if (!Multi(*e)) return 0;
-      if (lParam) {
-        e->Rect = *reinterpret_cast<const RECT*>(lParam);
-        e->HasRect = true;
-      } else {
-        e->HasRect = false;
-      }
-      Layout(*e);
-      if (msg == EM_SETRECT) InvalidateRect(wnd, nullptr, TRUE);
-      return 0;
-    case EM_POSFROMCHAR: {
-      const int i = int(wParam);
-      if (i < 0 || i >= Len(*e)) return -1;
-      const TPoint p = PosOf(*e, i);
-      return LRESULT(MAKELONG(WORD(int16_t(p.X)), WORD(int16_t(p.Y))));
-    }
-    case EM_CHARFROMPOS: {
-      const TPoint p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-      const int i = IndexAt(*e, p);
-      return LRESULT(MAKELONG(WORD(i), WORD(LineOf(*e, i))));
-    }
+    case EM_SETRECTNP: return OnSetRect(*e, wnd, msg, wParam, lParam);
+    case EM_POSFROMCHAR: return OnPosFromChar(*e, wnd, msg, wParam, lParam);
+    case EM_CHARFROMPOS: return OnCharFromPos(*e, wnd, msg, wParam, lParam);
     case EM_GETLINECOUNT: return LRESULT(e->Lines.size());
-    case EM_LINEINDEX: {
-      int line = int(static_cast<intptr_t>(wParam));
-      if (line < 0) line = LineOf(*e, e->Caret);
-      if (line >= int(e->Lines.size())) return -1;
-      return e->Lines[size_t(line)].Start;
-    }
-    case EM_LINELENGTH: {
-      int i = int(static_cast<intptr_t>(wParam));
-      if (i < 0) {
-        // the characters of the selected lines that are not selected
-        if (SelMin(*e) == SelMax(*e)) return 0;
-        const TLine& a = e->Lines[size_t(LineOf(*e, SelMin(*e)))];
-        const TLine& b = e->Lines[size_t(LineOf(*e, SelMax(*e)))];
-        return (SelMin(*e) - a.Start) + (b.Start + b.Length - SelMax(*e));
-      }
-      if (i > Len(*e)) return 0;
-      return e->Lines[size_t(LineOf(*e, i))].Length;
-    }
-    case EM_LINEFROMCHAR: {
-      const int i = int(static_cast<intptr_t>(wParam));
-      return LineOf(*e, i < 0 ? SelMin(*e) : i);
-    }
-    case EM_GETLINE: {
-      const int line = int(wParam);
-      auto* buf = reinterpret_cast<char16_t*>(lParam);
-      if (!buf || line < 0 || line >= int(e->Lines.size())) return 0;
-      const WORD max = *reinterpret_cast<WORD*>(buf);
-      const TLine& l = e->Lines[size_t(line)];
-      const int n = std::min<int>(max, l.Length);
-      std::copy_n(e->Text.data() + l.Start, n, buf);
-      return n;
-    }
+    case EM_LINEINDEX: return OnLineIndex(*e, wnd, msg, wParam, lParam);
+    case EM_LINELENGTH: return OnLineLength(*e, wnd, msg, wParam, lParam);
+    case EM_LINEFROMCHAR: return OnLineFromChar(*e, wnd, msg, wParam, lParam);
+    case EM_GETLINE: return OnGetLine(*e, wnd, msg, wParam, lParam);
     case EM_GETFIRSTVISIBLELINE: return Multi(*e) ? e->TopLine : e->FirstChar;
-    case EM_LINESCROLL:
-      if (!Multi(*e)) return FALSE;
-      e->TopLine = std::clamp(e->TopLine + int(lParam), 0, std::max(0, int(e->Lines.size()) - 1));
-      if (!WordWraps(*e))
-        e->XOffset = std::max(0, e->XOffset + int(static_cast<intptr_t>(wParam)) * std::max(1, FontHeight(e->Font) / 2));
-      UpdateScrollBars(*e);
-      InvalidateRect(wnd, nullptr, TRUE);
-      PlaceCaret(*e);
-      return TRUE;
-    case EM_SCROLL: {
-      if (!Multi(*e)) return FALSE;
-      const int before = e->TopLine;
-      const WORD code = WORD(wParam);
-      if (code > SB_PAGEDOWN) return FALSE;
-      Scroll(*e, true, code, 0);
-      if ((e = Get(wnd)) == nullptr) return 0;
-      return LRESULT(MAKELONG(WORD(int16_t(e->TopLine - before)), TRUE));
-    }
-    case EM_SCROLLCARET:
-      ScrollCaret(*e);
-      InvalidateRect(wnd, nullptr, TRUE);
-      PlaceCaret(*e);
-      return TRUE;
-    case EM_SETCUEBANNER:
-      if (Multi(*e)) return FALSE;
-      e->Cue = lParam ? reinterpret_cast<LPCWSTR>(lParam) : u"";
-      e->CueWhenFocused = wParam != 0;
-      InvalidateRect(wnd, nullptr, TRUE);
-      return TRUE;
-    case EM_GETCUEBANNER: {
-      auto* buf = reinterpret_cast<LPWSTR>(wParam);
-      if (!buf || lParam <= 0) return FALSE;
-      const size_t n = std::min<size_t>(e->Cue.size(), size_t(lParam) - 1);
-      std::copy_n(e->Cue.data(), n, buf);
-      buf[n] = 0;
-      return TRUE;
-    }
+    case EM_LINESCROLL: return OnLineScroll(*e, wnd, msg, wParam, lParam);
+    case EM_SCROLL: return OnScroll(*e, wnd, msg, wParam, lParam);
+    case EM_SCROLLCARET: return OnScrollCaret(*e, wnd, msg, wParam, lParam);
+    case EM_SETCUEBANNER: return OnSetCueBanner(*e, wnd, msg, wParam, lParam);
+    case EM_GETCUEBANNER: return OnGetCueBanner(*e, wnd, msg, wParam, lParam);
     case EM_SETTABSTOPS:
     case EM_FMTLINES: return TRUE;
     default: return DefWindowProc(wnd, msg, wParam, lParam);

@@ -180,6 +180,208 @@ void Resize(THeader& h, int idx, int width) {
   NotifyItem(h, HDN_ITEMCHANGEDW, idx, &it);
 }
 
+LRESULT OnSetCursor(THeader& h, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (LOWORD(lParam) == HTCLIENT) {
+    POINT p;
+    GetCursorPos(&p);
+    ScreenToClient(wnd, &p);
+    int item;
+    const UINT hit = HitTest(h, p, &item);
+    if (hit & (HHT_ONDIVIDER | HHT_ONDIVOPEN)) {
+      SetCursor(LoadCursor(0, MAKEINTRESOURCEW(IDC_SIZEWE)));
+      return TRUE;
+    }
+  }
+  return DefWindowProc(wnd, msg, wParam, lParam);
+}
+
+LRESULT OnButtonDown(THeader& h, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+  int item;
+  const UINT hit = HitTest(h, p, &item);
+  if (hit & (HHT_ONDIVIDER | HHT_ONDIVOPEN)) {
+    if (msg == WM_LBUTTONDBLCLK) {
+      NotifyItem(h, HDN_DIVIDERDBLCLICKW, item);
+      return 0;
+    }
+    HDITEMW it{};
+    it.mask = HDI_WIDTH;
+    it.cxy = h.Items[size_t(item)].Width;
+    if (NotifyItem(h, HDN_BEGINTRACKW, item, &it)) return 0;
+    if (!Get(wnd) || !Valid(h, item)) return 0;
+    h.Tracking = item;
+    h.TrackStartX = p.X;
+    h.TrackStartWidth = h.Items[size_t(item)].Width;
+    SetCapture(wnd);
+    return 0;
+  }
+  if (hit == HHT_ONHEADER && (StyleOf(wnd) & HDS_BUTTONS)) {
+    h.Pressed = item;
+    SetCapture(wnd);
+    InvalidateRect(wnd, nullptr, TRUE);
+  }
+  return 0;
+}
+
+LRESULT OnMouseMove(THeader& h, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+  if (h.Tracking >= 0 && GetCapture() == wnd) {
+    const int w = std::max(0, h.TrackStartWidth + p.X - h.TrackStartX);
+    HDITEMW it{};
+    it.mask = HDI_WIDTH;
+    it.cxy = w;
+    if (NotifyItem(h, HDN_TRACKW, h.Tracking, &it)) return 0;
+    if (!Get(wnd) || !Valid(h, h.Tracking)) return 0;
+    if (StyleOf(wnd) & HDS_FULLDRAG) Resize(h, h.Tracking, w);
+    return 0;
+  }
+  if (StyleOf(wnd) & HDS_HOTTRACK) {
+    int item;
+    const UINT hit = HitTest(h, p, &item);
+    const int hot = hit == HHT_ONHEADER ? item : -1;
+    if (hot != h.Hot) {
+      h.Hot = hot;
+      InvalidateRect(wnd, nullptr, TRUE);
+    }
+  }
+  return 0;
+}
+
+LRESULT OnLButtonUp(THeader& h, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+  if (h.Tracking >= 0) {
+    const int item = h.Tracking;
+    h.Tracking = -1;
+    if (GetCapture() == wnd) ReleaseCapture();
+    if (!Get(wnd) || !Valid(h, item)) return 0;
+    const int w = std::max(0, h.TrackStartWidth + p.X - h.TrackStartX);
+    HDITEMW it{};
+    it.mask = HDI_WIDTH;
+    it.cxy = w;
+    NotifyItem(h, HDN_ENDTRACKW, item, &it);
+    if (Get(wnd) && Valid(h, item)) Resize(h, item, w);
+    return 0;
+  }
+  if (h.Pressed >= 0) {
+    const int item = h.Pressed;
+    h.Pressed = -1;
+    if (GetCapture() == wnd) ReleaseCapture();
+    InvalidateRect(wnd, nullptr, TRUE);
+    int over;
+    if (HitTest(h, p, &over) == HHT_ONHEADER && over == item) NotifyItem(h, HDN_ITEMCLICKW, item);
+  }
+  return 0;
+}
+
+LRESULT OnCaptureChanged(THeader& h, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (h.Pressed >= 0 || h.Tracking >= 0) {
+    h.Pressed = h.Tracking = -1;
+    InvalidateRect(wnd, nullptr, TRUE);
+  }
+  return 0;
+}
+
+LRESULT OnInsertItem(THeader& h, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  auto* it = reinterpret_cast<const HDITEMW*>(lParam);
+  if (!it) return -1;
+  const int at = std::clamp(int(wParam), 0, Count(h));
+  h.Items.insert(h.Items.begin() + at, TSection{});
+  for (int& o : h.Order)
+    if (o >= at) ++o;
+  h.Order.push_back(at);
+  HDITEMW copy = *it;
+  if (!(copy.mask & HDI_ORDER)) {
+    // a new section shows at the position of its index
+    copy.mask |= HDI_ORDER;
+    copy.iOrder = at;
+  }
+  Apply(h, at, copy);
+  InvalidateRect(wnd, nullptr, TRUE);
+  return at;
+}
+
+LRESULT OnDeleteItem(THeader& h, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  const int i = int(wParam);
+  if (!Valid(h, i)) return FALSE;
+  h.Items.erase(h.Items.begin() + i);
+  h.Order.erase(std::find(h.Order.begin(), h.Order.end(), i));
+  for (int& o : h.Order)
+    if (o > i) --o;
+  InvalidateRect(wnd, nullptr, TRUE);
+  return TRUE;
+}
+
+LRESULT OnGetItem(THeader& h, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  auto* it = reinterpret_cast<HDITEMW*>(lParam);
+  if (!it || !Valid(h, int(wParam))) return FALSE;
+  FillInfo(h, int(wParam), *it);
+  return TRUE;
+}
+
+LRESULT OnSetItem(THeader& h, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  auto* it = reinterpret_cast<const HDITEMW*>(lParam);
+  const int i = int(wParam);
+  if (!it || !Valid(h, i)) return FALSE;
+  HDITEMW copy = *it;
+  if (NotifyItem(h, HDN_ITEMCHANGINGW, i, &copy)) return FALSE;
+  if (!Get(wnd) || !Valid(h, i)) return FALSE;
+  Apply(h, i, *it);
+  InvalidateRect(wnd, nullptr, TRUE);
+  NotifyItem(h, HDN_ITEMCHANGEDW, i, &copy);
+  return TRUE;
+}
+
+LRESULT OnGetItemRect(THeader& h, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  const int i = int(wParam);
+  if (!lParam || !Valid(h, i)) return FALSE;
+  *reinterpret_cast<RECT*>(lParam) = ItemRect(h, i);
+  return TRUE;
+}
+
+LRESULT OnHitTest(THeader& h, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  auto* info = reinterpret_cast<HDHITTESTINFO*>(lParam);
+  if (!info) return -1;
+  int item;
+  info->flags = HitTest(h, info->pt, &item);
+  info->iItem = item;
+  return item;
+}
+
+LRESULT OnOrderToIndex(THeader& h, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  const int pos = int(wParam);
+  return pos >= 0 && pos < int(h.Order.size()) ? h.Order[size_t(pos)] : pos;
+}
+
+LRESULT OnGetOrderArray(THeader& h, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  auto* out = reinterpret_cast<int*>(lParam);
+  if (!out || int(wParam) < Count(h)) return FALSE;
+  std::copy(h.Order.begin(), h.Order.end(), out);
+  return TRUE;
+}
+
+LRESULT OnSetOrderArray(THeader& h, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  auto* in = reinterpret_cast<const int*>(lParam);
+  if (!in || int(wParam) != Count(h)) return FALSE;
+  std::vector<int> order(in, in + wParam);
+  std::vector<int> sorted = order;
+  std::sort(sorted.begin(), sorted.end());
+  for (int i = 0; i < Count(h); ++i)
+    if (sorted[size_t(i)] != i) return FALSE;
+  h.Order = order;
+  InvalidateRect(wnd, nullptr, TRUE);
+  return TRUE;
+}
+
+LRESULT OnLayout(THeader& h, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  auto* layout = reinterpret_cast<HDLAYOUT*>(lParam);
+  if (!layout || !layout->prc || !layout->pwpos) return FALSE;
+  RECT& r = *layout->prc;
+  const int height = (StyleOf(wnd) & HDS_HIDDEN) ? 0 : FontHeight(h.Font) + 6;
+  *layout->pwpos = WINDOWPOS{wnd, nullptr, r.Left, r.Top, r.Right - r.Left, height, SWP_NOZORDER};
+  r.Top += height;
+  return TRUE;
+}
+
 LRESULT HeaderProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   THeader* h = Get(wnd);
   if (msg == WM_NCCREATE) {
@@ -190,211 +392,29 @@ LRESULT HeaderProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   }
   if (!h) return DefWindowProc(wnd, msg, wParam, lParam);
   switch (msg) {
-    case WM_NCDESTROY:
-      SetState(wnd, nullptr);
-      delete h;
-      return DefWindowProc(wnd, msg, wParam, lParam);
+    case WM_NCDESTROY: return FreeState(h, wnd, msg, wParam, lParam);
     case WM_SETFONT:
-      h->Font = reinterpret_cast<HFONT>(wParam);
-      if (lParam) InvalidateRect(wnd, nullptr, TRUE);
-      return 0;
-    case WM_GETFONT: return reinterpret_cast<LRESULT>(h->Font);
+    case WM_GETFONT: return FontTextMessage(wnd, msg, wParam, lParam, h->Font);
     case WM_ERASEBKGND: return 1;
     case WM_PAINT:
-    case WM_PRINTCLIENT: {
-      PAINTSTRUCT ps{};
-      HDC dc = msg == WM_PAINT && !wParam ? BeginPaint(wnd, &ps) : reinterpret_cast<HDC>(wParam);
-      if (dc) Paint(*h, dc);
-      if (msg == WM_PAINT && !wParam) EndPaint(wnd, &ps);
-      return 0;
-    }
-    case WM_SETCURSOR:
-      if (LOWORD(lParam) == HTCLIENT) {
-        POINT p;
-        GetCursorPos(&p);
-        ScreenToClient(wnd, &p);
-        int item;
-        const UINT hit = HitTest(*h, p, &item);
-        if (hit & (HHT_ONDIVIDER | HHT_ONDIVOPEN)) {
-          SetCursor(LoadCursor(0, MAKEINTRESOURCEW(IDC_SIZEWE)));
-          return TRUE;
-        }
-      }
-      return DefWindowProc(wnd, msg, wParam, lParam);
+    case WM_PRINTCLIENT: return PaintMessage(*h, wnd, msg, wParam, Paint);
+    case WM_SETCURSOR: return OnSetCursor(*h, wnd, msg, wParam, lParam);
     case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK: {
-      POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-      int item;
-      const UINT hit = HitTest(*h, p, &item);
-      if (hit & (HHT_ONDIVIDER | HHT_ONDIVOPEN)) {
-        if (msg == WM_LBUTTONDBLCLK) {
-          NotifyItem(*h, HDN_DIVIDERDBLCLICKW, item);
-          return 0;
-        }
-        HDITEMW it{};
-        it.mask = HDI_WIDTH;
-        it.cxy = h->Items[size_t(item)].Width;
-        if (NotifyItem(*h, HDN_BEGINTRACKW, item, &it)) return 0;
-        if ((h = Get(wnd)) == nullptr || !Valid(*h, item)) return 0;
-        h->Tracking = item;
-        h->TrackStartX = p.X;
-        h->TrackStartWidth = h->Items[size_t(item)].Width;
-        SetCapture(wnd);
-        return 0;
-      }
-      if (hit == HHT_ONHEADER && (StyleOf(wnd) & HDS_BUTTONS)) {
-        h->Pressed = item;
-        SetCapture(wnd);
-        InvalidateRect(wnd, nullptr, TRUE);
-      }
-      return 0;
-    }
-    case WM_MOUSEMOVE: {
-      POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-      if (h->Tracking >= 0 && GetCapture() == wnd) {
-        const int w = std::max(0, h->TrackStartWidth + p.X - h->TrackStartX);
-        HDITEMW it{};
-        it.mask = HDI_WIDTH;
-        it.cxy = w;
-        if (NotifyItem(*h, HDN_TRACKW, h->Tracking, &it)) return 0;
-        if ((h = Get(wnd)) == nullptr || !Valid(*h, h->Tracking)) return 0;
-        if (StyleOf(wnd) & HDS_FULLDRAG) Resize(*h, h->Tracking, w);
-        return 0;
-      }
-      if (StyleOf(wnd) & HDS_HOTTRACK) {
-        int item;
-        const UINT hit = HitTest(*h, p, &item);
-        const int hot = hit == HHT_ONHEADER ? item : -1;
-        if (hot != h->Hot) {
-          h->Hot = hot;
-          InvalidateRect(wnd, nullptr, TRUE);
-        }
-      }
-      return 0;
-    }
-    case WM_LBUTTONUP: {
-      POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-      if (h->Tracking >= 0) {
-        const int item = h->Tracking;
-        h->Tracking = -1;
-        if (GetCapture() == wnd) ReleaseCapture();
-        if ((h = Get(wnd)) == nullptr || !Valid(*h, item)) return 0;
-        const int w = std::max(0, h->TrackStartWidth + p.X - h->TrackStartX);
-        HDITEMW it{};
-        it.mask = HDI_WIDTH;
-        it.cxy = w;
-        NotifyItem(*h, HDN_ENDTRACKW, item, &it);
-        if ((h = Get(wnd)) != nullptr && Valid(*h, item)) Resize(*h, item, w);
-        return 0;
-      }
-      if (h->Pressed >= 0) {
-        const int item = h->Pressed;
-        h->Pressed = -1;
-        if (GetCapture() == wnd) ReleaseCapture();
-        InvalidateRect(wnd, nullptr, TRUE);
-        int over;
-        if (HitTest(*h, p, &over) == HHT_ONHEADER && over == item) NotifyItem(*h, HDN_ITEMCLICKW, item);
-      }
-      return 0;
-    }
-    case WM_CAPTURECHANGED:
-      if (h->Pressed >= 0 || h->Tracking >= 0) {
-        h->Pressed = h->Tracking = -1;
-        InvalidateRect(wnd, nullptr, TRUE);
-      }
-      return 0;
+    case WM_LBUTTONDBLCLK: return OnButtonDown(*h, wnd, msg, wParam, lParam);
+    case WM_MOUSEMOVE: return OnMouseMove(*h, wnd, msg, wParam, lParam);
+    case WM_LBUTTONUP: return OnLButtonUp(*h, wnd, msg, wParam, lParam);
+    case WM_CAPTURECHANGED: return OnCaptureChanged(*h, wnd, msg, wParam, lParam);
     case HDM_GETITEMCOUNT: return Count(*h);
-    case HDM_INSERTITEMW: {
-      auto* it = reinterpret_cast<const HDITEMW*>(lParam);
-      if (!it) return -1;
-      const int at = std::clamp(int(wParam), 0, Count(*h));
-      h->Items.insert(h->Items.begin() + at, TSection{});
-      for (int& o : h->Order)
-        if (o >= at) ++o;
-      h->Order.push_back(at);
-      HDITEMW copy = *it;
-      if (!(copy.mask & HDI_ORDER)) {
-        // a new section shows at the position of its index
-        copy.mask |= HDI_ORDER;
-        copy.iOrder = at;
-      }
-      Apply(*h, at, copy);
-      InvalidateRect(wnd, nullptr, TRUE);
-      return at;
-    }
-    case HDM_DELETEITEM: {
-      const int i = int(wParam);
-      if (!Valid(*h, i)) return FALSE;
-      h->Items.erase(h->Items.begin() + i);
-      h->Order.erase(std::find(h->Order.begin(), h->Order.end(), i));
-      for (int& o : h->Order)
-        if (o > i) --o;
-      InvalidateRect(wnd, nullptr, TRUE);
-      return TRUE;
-    }
-    case HDM_GETITEMW: {
-      auto* it = reinterpret_cast<HDITEMW*>(lParam);
-      if (!it || !Valid(*h, int(wParam))) return FALSE;
-      FillInfo(*h, int(wParam), *it);
-      return TRUE;
-    }
-    case HDM_SETITEMW: {
-      auto* it = reinterpret_cast<const HDITEMW*>(lParam);
-      const int i = int(wParam);
-      if (!it || !Valid(*h, i)) return FALSE;
-      HDITEMW copy = *it;
-      if (NotifyItem(*h, HDN_ITEMCHANGINGW, i, &copy)) return FALSE;
-      if ((h = Get(wnd)) == nullptr || !Valid(*h, i)) return FALSE;
-      Apply(*h, i, *it);
-      InvalidateRect(wnd, nullptr, TRUE);
-      NotifyItem(*h, HDN_ITEMCHANGEDW, i, &copy);
-      return TRUE;
-    }
-    case HDM_GETITEMRECT: {
-      const int i = int(wParam);
-      if (!lParam || !Valid(*h, i)) return FALSE;
-      *reinterpret_cast<RECT*>(lParam) = ItemRect(*h, i);
-      return TRUE;
-    }
-    case HDM_HITTEST: {
-      auto* info = reinterpret_cast<HDHITTESTINFO*>(lParam);
-      if (!info) return -1;
-      int item;
-      info->flags = HitTest(*h, info->pt, &item);
-      info->iItem = item;
-      return item;
-    }
-    case HDM_ORDERTOINDEX: {
-      const int pos = int(wParam);
-      return pos >= 0 && pos < int(h->Order.size()) ? h->Order[size_t(pos)] : pos;
-    }
-    case HDM_GETORDERARRAY: {
-      auto* out = reinterpret_cast<int*>(lParam);
-      if (!out || int(wParam) < Count(*h)) return FALSE;
-      std::copy(h->Order.begin(), h->Order.end(), out);
-      return TRUE;
-    }
-    case HDM_SETORDERARRAY: {
-      auto* in = reinterpret_cast<const int*>(lParam);
-      if (!in || int(wParam) != Count(*h)) return FALSE;
-      std::vector<int> order(in, in + wParam);
-      std::vector<int> sorted = order;
-      std::sort(sorted.begin(), sorted.end());
-      for (int i = 0; i < Count(*h); ++i)
-        if (sorted[size_t(i)] != i) return FALSE;
-      h->Order = order;
-      InvalidateRect(wnd, nullptr, TRUE);
-      return TRUE;
-    }
-    case HDM_LAYOUT: {
-      auto* layout = reinterpret_cast<HDLAYOUT*>(lParam);
-      if (!layout || !layout->prc || !layout->pwpos) return FALSE;
-      RECT& r = *layout->prc;
-      const int height = (StyleOf(wnd) & HDS_HIDDEN) ? 0 : FontHeight(h->Font) + 6;
-      *layout->pwpos = WINDOWPOS{wnd, nullptr, r.Left, r.Top, r.Right - r.Left, height, SWP_NOZORDER};
-      r.Top += height;
-      return TRUE;
-    }
+    case HDM_INSERTITEMW: return OnInsertItem(*h, wnd, msg, wParam, lParam);
+    case HDM_DELETEITEM: return OnDeleteItem(*h, wnd, msg, wParam, lParam);
+    case HDM_GETITEMW: return OnGetItem(*h, wnd, msg, wParam, lParam);
+    case HDM_SETITEMW: return OnSetItem(*h, wnd, msg, wParam, lParam);
+    case HDM_GETITEMRECT: return OnGetItemRect(*h, wnd, msg, wParam, lParam);
+    case HDM_HITTEST: return OnHitTest(*h, wnd, msg, wParam, lParam);
+    case HDM_ORDERTOINDEX: return OnOrderToIndex(*h, wnd, msg, wParam, lParam);
+    case HDM_GETORDERARRAY: return OnGetOrderArray(*h, wnd, msg, wParam, lParam);
+    case HDM_SETORDERARRAY: return OnSetOrderArray(*h, wnd, msg, wParam, lParam);
+    case HDM_LAYOUT: return OnLayout(*h, wnd, msg, wParam, lParam);
     default: return DefWindowProc(wnd, msg, wParam, lParam);
   }
 }

@@ -386,6 +386,342 @@ LRESULT CopyText(const String& s, LPARAM buffer) {
   return LRESULT(s.size());
 }
 
+LRESULT OnCreate(TList& l, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (StyleOf(wnd) & LBS_OWNERDRAWFIXED) l.ItemHeight = MeasureItem(l, 0);
+  UpdateScroll(l);
+  return 0;
+}
+
+LRESULT OnSetFont(TList& l, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  l.Font = reinterpret_cast<HFONT>(wParam);
+  if (!OwnerDraw(l)) l.ItemHeight = FontHeight(l.Font);
+  UpdateScroll(l);
+  if (lParam) InvalidateRect(wnd, nullptr, TRUE);
+  return 0;
+}
+
+LRESULT OnSize(TList& l, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  l.Top = std::clamp(l.Top, 0, MaxTop(l));
+  UpdateScroll(l);
+  InvalidateRect(wnd, nullptr, TRUE);
+  return 0;
+}
+
+LRESULT OnSetFocus(TList& l, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  l.Focused = true;
+  InvalidateItem(l, l.Caret);
+  Notify(l, LBN_SETFOCUS);
+  return 0;
+}
+
+LRESULT OnKillFocus(TList& l, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  l.Focused = false;
+  InvalidateItem(l, l.Caret);
+  Notify(l, LBN_KILLFOCUS);
+  return 0;
+}
+
+LRESULT OnKeyDown(TList& l, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (StyleOf(wnd) & LBS_WANTKEYBOARDINPUT) {
+    HWND parent = GetParent(wnd);
+    LRESULT r = parent ? SendMessage(parent, 0x002E /* WM_VKEYTOITEM */, MAKEWPARAM(WORD(wParam), WORD(l.Caret)),
+                                     reinterpret_cast<LPARAM>(wnd))
+                       : -1;
+    if (!Get(wnd) || r == -2) return 0;
+  }
+  KeyDown(l, wParam);
+  return 0;
+}
+
+LRESULT OnButtonDown(TList& l, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (GetFocus() != wnd) SetFocus(wnd);
+  if (!Get(wnd)) return 0;
+  bool outside = false;
+  const int i = IndexAt(l, {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}, &outside);
+  if (outside && i == Count(l) - 1 && GET_Y_LPARAM(lParam) >= 0) {
+    SetCapture(wnd);
+    l.Tracking = true;
+    return 0;
+  }
+  MoveTo(l, i, (wParam & MK_SHIFT) != 0, (wParam & MK_CONTROL) != 0, false);
+  if (!Get(wnd)) return 0;
+  SetCapture(wnd);
+  l.Tracking = true;
+  return 0;
+}
+
+LRESULT OnMouseMove(TList& l, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (l.Tracking && GetCapture() == wnd && !(StyleOf(wnd) & LBS_MULTIPLESEL)) {
+    bool outside = false;
+    const int i = IndexAt(l, {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}, &outside);
+    const int cur = MultiSel(l) ? l.Caret : l.Cur;
+    if (i != cur && Valid(l, i)) MoveTo(l, i, MultiSel(l), false, false);
+  }
+  return 0;
+}
+
+LRESULT OnLButtonUp(TList& l, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (l.Tracking) {
+    l.Tracking = false;
+    if (GetCapture() == wnd) ReleaseCapture();
+  }
+  return 0;
+}
+
+LRESULT OnButtonDblClk(TList& l, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  bool outside = false;
+  const int i = IndexAt(l, {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}, &outside);
+  if (!outside) Notify(l, LBN_DBLCLK);
+  (void)i;
+  return 0;
+}
+
+LRESULT OnMouseWheel(TList& l, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  const int notches = GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA;
+  SetTop(l, l.Top - notches * 3);
+  return 0;
+}
+
+LRESULT OnScroll(TList& l, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  int top = l.Top;
+  switch (LOWORD(wParam)) {
+    case SB_LINEUP: --top; break;
+    case SB_LINEDOWN: ++top; break;
+    case SB_PAGEUP: top -= Visible(l); break;
+    case SB_PAGEDOWN: top += Visible(l); break;
+    case SB_TOP: top = 0; break;
+    case SB_BOTTOM: top = Count(l); break;
+    case SB_THUMBPOSITION:
+    case SB_THUMBTRACK: top = int16_t(HIWORD(wParam)); break;
+    default: return 0;
+  }
+  SetTop(l, top);
+  return 0;
+}
+
+LRESULT OnHScroll(TList& l, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  const int w = Client(wnd).Width();
+  int x = l.XOffset;
+  switch (LOWORD(wParam)) {
+    case SB_LINELEFT: x -= 8; break;
+    case SB_LINERIGHT: x += 8; break;
+    case SB_PAGELEFT: x -= w; break;
+    case SB_PAGERIGHT: x += w; break;
+    case SB_THUMBPOSITION:
+    case SB_THUMBTRACK: x = int16_t(HIWORD(wParam)); break;
+    default: return 0;
+  }
+  l.XOffset = std::clamp(x, 0, std::max(0, l.HorzExtent - w));
+  UpdateScroll(l);
+  InvalidateRect(wnd, nullptr, TRUE);
+  return 0;
+}
+
+LRESULT OnInsertString(TList& l, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  const int at = int(static_cast<intptr_t>(wParam));
+  if (at > Count(l)) return LB_ERR;
+  return Insert(l, at, lParam, false);
+}
+
+LRESULT OnDeleteString(TList& l, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  const int i = int(wParam);
+  if (!Valid(l, i)) return LB_ERR;
+  Delete(l, i);
+  return Count(l);
+}
+
+LRESULT OnResetContent(TList& l, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  l.Items.clear();
+  l.Cur = -1;
+  l.Caret = 0;
+  l.Anchor = -1;
+  l.Top = 0;
+  UpdateScroll(l);
+  InvalidateRect(wnd, nullptr, TRUE);
+  return 0;
+}
+
+LRESULT OnGetText(TList& l, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  const int i = int(wParam);
+  if (!Valid(l, i)) return LB_ERR;
+  if (!HasStrings(l)) {
+    if (lParam) *reinterpret_cast<ULONG_PTR*>(lParam) = l.Items[size_t(i)].Data;
+    return sizeof(ULONG_PTR);
+  }
+  return CopyText(l.Items[size_t(i)].Text, lParam);
+}
+
+LRESULT OnGetTextLen(TList& l, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  const int i = int(wParam);
+  if (!Valid(l, i)) return LB_ERR;
+  return HasStrings(l) ? LRESULT(l.Items[size_t(i)].Text.size()) : LRESULT(sizeof(ULONG_PTR));
+}
+
+LRESULT OnGetItemData(TList& l, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  const int i = int(wParam);
+  return Valid(l, i) ? LRESULT(l.Items[size_t(i)].Data) : LB_ERR;
+}
+
+LRESULT OnSetItemData(TList& l, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  const int i = int(wParam);
+  if (!Valid(l, i)) return LB_ERR;
+  l.Items[size_t(i)].Data = ULONG_PTR(lParam);
+  return TRUE;
+}
+
+LRESULT OnSetCurSel(TList& l, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (MultiSel(l)) return LB_ERR;
+  const int i = int(static_cast<intptr_t>(wParam));
+  if (!Valid(l, i)) {
+    Select(l, l.Cur, false);
+    return i == -1 ? LB_ERR : LB_ERR;
+  }
+  Select(l, i, true);
+  SetCaret(l, i);
+  EnsureVisible(l, i);
+  return i;
+}
+
+LRESULT OnSetSel(TList& l, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (!MultiSel(l)) return LB_ERR;
+  const int i = int(lParam);
+  if (i == -1) {
+    for (int k = 0; k < Count(l); ++k) Select(l, k, wParam != 0);
+    return 0;
+  }
+  if (!Valid(l, i)) return LB_ERR;
+  Select(l, i, wParam != 0);
+  if (wParam) SetCaret(l, i);
+  return 0;
+}
+
+LRESULT OnGetSel(TList& l, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  const int i = int(wParam);
+  if (!Valid(l, i)) return LB_ERR;
+  return IsSelected(l, i) ? 1 : 0;
+}
+
+LRESULT OnGetSelCount(TList& l, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (!MultiSel(l)) return LB_ERR;
+  return std::count_if(l.Items.begin(), l.Items.end(), [](const TItem& it) { return it.Selected; });
+}
+
+LRESULT OnGetSelItems(TList& l, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (!MultiSel(l)) return LB_ERR;
+  auto* out = reinterpret_cast<int*>(lParam);
+  int n = 0;
+  for (int k = 0; k < Count(l) && n < int(wParam); ++k)
+    if (l.Items[size_t(k)].Selected) {
+      if (out) out[n] = k;
+      ++n;
+    }
+  return n;
+}
+
+LRESULT OnSelItemRange(TList& l, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (!MultiSel(l)) return LB_ERR;
+  SelectRange(l, LOWORD(lParam), HIWORD(lParam), wParam != 0);
+  return 0;
+}
+
+LRESULT OnSelItemRangeEx(TList& l, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (!MultiSel(l)) return LB_ERR;
+  const int a = int(wParam), b = int(lParam);
+  if (a <= b) SelectRange(l, a, b, true);
+  else SelectRange(l, b, a, false);
+  return 0;
+}
+
+LRESULT OnSetAnchorIndex(TList& l, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (!Valid(l, int(wParam))) return LB_ERR;
+  l.Anchor = int(wParam);
+  return 0;
+}
+
+LRESULT OnSetCaretIndex(TList& l, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  const int i = int(wParam);
+  if (!Valid(l, i)) return LB_ERR;
+  SetCaret(l, i);
+  if (!lParam) EnsureVisible(l, i);
+  return 0;
+}
+
+LRESULT OnSetTopIndex(TList& l, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  const int i = int(wParam);
+  if (i < 0 || (i >= Count(l) && Count(l) > 0)) return LB_ERR;
+  SetTop(l, i);
+  return 0;
+}
+
+LRESULT OnGetItemRect(TList& l, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  const int i = int(wParam);
+  if (!lParam || (!Valid(l, i) && !(i == 0 && Count(l) == 0))) return LB_ERR;
+  *reinterpret_cast<RECT*>(lParam) = ItemRect(l, i);
+  return 1;
+}
+
+LRESULT OnItemFromPoint(TList& l, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  bool outside = false;
+  const int i = IndexAt(l, {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}, &outside);
+  return LRESULT(MAKELONG(WORD(i), WORD(outside ? 1 : 0)));
+}
+
+LRESULT OnGetItemHeight(TList& l, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  const int i = int(wParam);
+  if (Variable(l)) return Valid(l, i) ? HeightOf(l, i) : LB_ERR;
+  return l.ItemHeight;
+}
+
+LRESULT OnSetItemHeight(TList& l, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  const int h = LOWORD(lParam);
+  if (h <= 0 || h > 255) return LB_ERR;
+  if (Variable(l)) {
+    const int i = int(wParam);
+    if (!Valid(l, i)) return LB_ERR;
+    l.Items[size_t(i)].Height = h;
+  } else {
+    l.ItemHeight = h;
+  }
+  l.Top = std::clamp(l.Top, 0, MaxTop(l));
+  UpdateScroll(l);
+  InvalidateRect(wnd, nullptr, TRUE);
+  return 0;
+}
+
+LRESULT OnSetHorizontalExtent(TList& l, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  l.HorzExtent = int(wParam);
+  l.XOffset = std::clamp(l.XOffset, 0, std::max(0, l.HorzExtent - Client(wnd).Width()));
+  if (l.HScroll) {
+    SCROLLINFO si{sizeof(si), SIF_ALL, 0, std::max(0, l.HorzExtent - 1),
+                  UINT(std::max(1, Client(wnd).Width())), l.XOffset, 0};
+    SetScrollInfo(wnd, SB_HORZ, &si, TRUE);
+  }
+  InvalidateRect(wnd, nullptr, TRUE);
+  return 0;
+}
+
+LRESULT OnFindString(TList& l, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  const String text = HasStrings(l) ? String(lParam ? reinterpret_cast<LPCWSTR>(lParam) : u"") : String();
+  int i;
+  if (!HasStrings(l)) {
+    i = int(LB_ERR);
+    const int n = Count(l);
+    for (int k = 1; k <= n && i < 0; ++k) {
+      const int j = (int(static_cast<intptr_t>(wParam)) + k + n) % n;
+      if (l.Items[size_t(j)].Data == ULONG_PTR(lParam)) i = j;
+    }
+  } else {
+    i = Find(l, int(static_cast<intptr_t>(wParam)), text, msg == LB_FINDSTRINGEXACT);
+  }
+  if (msg == LB_SELECTSTRING && i >= 0) {
+    if (MultiSel(l)) return LB_ERR;
+    Select(l, i, true);
+    SetCaret(l, i);
+    EnsureVisible(l, i);
+  }
+  return i;
+}
+
 LRESULT ListBoxProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   TList* l = Get(wnd);
   if (msg == WM_NCCREATE) {
@@ -399,320 +735,59 @@ LRESULT ListBoxProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   }
   if (!l) return DefWindowProc(wnd, msg, wParam, lParam);
   switch (msg) {
-    case WM_CREATE:
-      if (StyleOf(wnd) & LBS_OWNERDRAWFIXED) l->ItemHeight = MeasureItem(*l, 0);
-      UpdateScroll(*l);
-      return 0;
-    case WM_NCDESTROY:
-      SetState(wnd, nullptr);
-      delete l;
-      return DefWindowProc(wnd, msg, wParam, lParam);
+    case WM_CREATE: return OnCreate(*l, wnd, msg, wParam, lParam);
+    case WM_NCDESTROY: return FreeState(l, wnd, msg, wParam, lParam);
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
-    case WM_SETFONT:
-      l->Font = reinterpret_cast<HFONT>(wParam);
-      if (!OwnerDraw(*l)) l->ItemHeight = FontHeight(l->Font);
-      UpdateScroll(*l);
-      if (lParam) InvalidateRect(wnd, nullptr, TRUE);
-      return 0;
+    case WM_SETFONT: return OnSetFont(*l, wnd, msg, wParam, lParam);
     case WM_GETFONT: return reinterpret_cast<LRESULT>(l->Font);
-    case WM_SIZE:
-      l->Top = std::clamp(l->Top, 0, MaxTop(*l));
-      UpdateScroll(*l);
-      InvalidateRect(wnd, nullptr, TRUE);
-      return 0;
-    case WM_SETFOCUS:
-      l->Focused = true;
-      InvalidateItem(*l, l->Caret);
-      Notify(*l, LBN_SETFOCUS);
-      return 0;
-    case WM_KILLFOCUS:
-      l->Focused = false;
-      InvalidateItem(*l, l->Caret);
-      Notify(*l, LBN_KILLFOCUS);
-      return 0;
+    case WM_SIZE: return OnSize(*l, wnd, msg, wParam, lParam);
+    case WM_SETFOCUS: return OnSetFocus(*l, wnd, msg, wParam, lParam);
+    case WM_KILLFOCUS: return OnKillFocus(*l, wnd, msg, wParam, lParam);
     case WM_ERASEBKGND: return 1;
     case WM_PAINT:
-    case WM_PRINTCLIENT: {
-      PAINTSTRUCT ps{};
-      HDC dc = msg == WM_PAINT && !wParam ? BeginPaint(wnd, &ps) : reinterpret_cast<HDC>(wParam);
-      if (dc) Paint(*l, dc);
-      if (msg == WM_PAINT && !wParam) EndPaint(wnd, &ps);
-      return 0;
-    }
-    case WM_KEYDOWN:
-      if (StyleOf(wnd) & LBS_WANTKEYBOARDINPUT) {
-        HWND parent = GetParent(wnd);
-        LRESULT r = parent ? SendMessage(parent, 0x002E /* WM_VKEYTOITEM */, MAKEWPARAM(WORD(wParam), WORD(l->Caret)),
-                                         reinterpret_cast<LPARAM>(wnd))
-                           : -1;
-        if ((l = Get(wnd)) == nullptr || r == -2) return 0;
-      }
-      KeyDown(*l, wParam);
-      return 0;
+    case WM_PRINTCLIENT: return PaintMessage(*l, wnd, msg, wParam, Paint);
+    case WM_KEYDOWN: return OnKeyDown(*l, wnd, msg, wParam, lParam);
     case WM_CHAR: Char(*l, char16_t(wParam)); return 0;
-    case WM_LBUTTONDOWN: {
-      if (GetFocus() != wnd) SetFocus(wnd);
-      if ((l = Get(wnd)) == nullptr) return 0;
-      bool outside = false;
-      const int i = IndexAt(*l, {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}, &outside);
-      if (outside && i == Count(*l) - 1 && GET_Y_LPARAM(lParam) >= 0) {
-        SetCapture(wnd);
-        l->Tracking = true;
-        return 0;
-      }
-      MoveTo(*l, i, (wParam & MK_SHIFT) != 0, (wParam & MK_CONTROL) != 0, false);
-      if ((l = Get(wnd)) == nullptr) return 0;
-      SetCapture(wnd);
-      l->Tracking = true;
-      return 0;
-    }
-    case WM_MOUSEMOVE:
-      if (l->Tracking && GetCapture() == wnd && !(StyleOf(wnd) & LBS_MULTIPLESEL)) {
-        bool outside = false;
-        const int i = IndexAt(*l, {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}, &outside);
-        const int cur = MultiSel(*l) ? l->Caret : l->Cur;
-        if (i != cur && Valid(*l, i)) MoveTo(*l, i, MultiSel(*l), false, false);
-      }
-      return 0;
-    case WM_LBUTTONUP:
-      if (l->Tracking) {
-        l->Tracking = false;
-        if (GetCapture() == wnd) ReleaseCapture();
-      }
-      return 0;
+    case WM_LBUTTONDOWN: return OnButtonDown(*l, wnd, msg, wParam, lParam);
+    case WM_MOUSEMOVE: return OnMouseMove(*l, wnd, msg, wParam, lParam);
+    case WM_LBUTTONUP: return OnLButtonUp(*l, wnd, msg, wParam, lParam);
     case WM_CAPTURECHANGED: l->Tracking = false; return 0;
-    case WM_LBUTTONDBLCLK: {
-      bool outside = false;
-      const int i = IndexAt(*l, {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}, &outside);
-      if (!outside) Notify(*l, LBN_DBLCLK);
-      (void)i;
-      return 0;
-    }
-    case WM_MOUSEWHEEL: {
-      const int notches = GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA;
-      SetTop(*l, l->Top - notches * 3);
-      return 0;
-    }
-    case WM_VSCROLL: {
-      int top = l->Top;
-      switch (LOWORD(wParam)) {
-        case SB_LINEUP: --top; break;
-        case SB_LINEDOWN: ++top; break;
-        case SB_PAGEUP: top -= Visible(*l); break;
-        case SB_PAGEDOWN: top += Visible(*l); break;
-        case SB_TOP: top = 0; break;
-        case SB_BOTTOM: top = Count(*l); break;
-        case SB_THUMBPOSITION:
-        case SB_THUMBTRACK: top = int16_t(HIWORD(wParam)); break;
-        default: return 0;
-      }
-      SetTop(*l, top);
-      return 0;
-    }
-    case WM_HSCROLL: {
-      const int w = Client(wnd).Width();
-      int x = l->XOffset;
-      switch (LOWORD(wParam)) {
-        case SB_LINELEFT: x -= 8; break;
-        case SB_LINERIGHT: x += 8; break;
-        case SB_PAGELEFT: x -= w; break;
-        case SB_PAGERIGHT: x += w; break;
-        case SB_THUMBPOSITION:
-        case SB_THUMBTRACK: x = int16_t(HIWORD(wParam)); break;
-        default: return 0;
-      }
-      l->XOffset = std::clamp(x, 0, std::max(0, l->HorzExtent - w));
-      UpdateScroll(*l);
-      InvalidateRect(wnd, nullptr, TRUE);
-      return 0;
-    }
+    case WM_LBUTTONDBLCLK: return OnButtonDblClk(*l, wnd, msg, wParam, lParam);
+    case WM_MOUSEWHEEL: return OnMouseWheel(*l, wnd, msg, wParam, lParam);
+    case WM_VSCROLL: return OnScroll(*l, wnd, msg, wParam, lParam);
+    case WM_HSCROLL: return OnHScroll(*l, wnd, msg, wParam, lParam);
     case LB_ADDSTRING: return Insert(*l, -1, lParam, StyleOf(wnd) & LBS_SORT);
-    case LB_INSERTSTRING: {
-      const int at = int(static_cast<intptr_t>(wParam));
-      if (at > Count(*l)) return LB_ERR;
-      return Insert(*l, at, lParam, false);
-    }
-    case LB_DELETESTRING: {
-      const int i = int(wParam);
-      if (!Valid(*l, i)) return LB_ERR;
-      Delete(*l, i);
-      return Count(*l);
-    }
-    case LB_RESETCONTENT:
-      l->Items.clear();
-      l->Cur = -1;
-      l->Caret = 0;
-      l->Anchor = -1;
-      l->Top = 0;
-      UpdateScroll(*l);
-      InvalidateRect(wnd, nullptr, TRUE);
-      return 0;
+    case LB_INSERTSTRING: return OnInsertString(*l, wnd, msg, wParam, lParam);
+    case LB_DELETESTRING: return OnDeleteString(*l, wnd, msg, wParam, lParam);
+    case LB_RESETCONTENT: return OnResetContent(*l, wnd, msg, wParam, lParam);
     case LB_GETCOUNT: return Count(*l);
-    case LB_GETTEXT: {
-      const int i = int(wParam);
-      if (!Valid(*l, i)) return LB_ERR;
-      if (!HasStrings(*l)) {
-        if (lParam) *reinterpret_cast<ULONG_PTR*>(lParam) = l->Items[size_t(i)].Data;
-        return sizeof(ULONG_PTR);
-      }
-      return CopyText(l->Items[size_t(i)].Text, lParam);
-    }
-    case LB_GETTEXTLEN: {
-      const int i = int(wParam);
-      if (!Valid(*l, i)) return LB_ERR;
-      return HasStrings(*l) ? LRESULT(l->Items[size_t(i)].Text.size()) : LRESULT(sizeof(ULONG_PTR));
-    }
-    case LB_GETITEMDATA: {
-      const int i = int(wParam);
-      return Valid(*l, i) ? LRESULT(l->Items[size_t(i)].Data) : LB_ERR;
-    }
-    case LB_SETITEMDATA: {
-      const int i = int(wParam);
-      if (!Valid(*l, i)) return LB_ERR;
-      l->Items[size_t(i)].Data = ULONG_PTR(lParam);
-      return TRUE;
-    }
-    case LB_SETCURSEL: {
-      if (MultiSel(*l)) return LB_ERR;
-      const int i = int(static_cast<intptr_t>(wParam));
-      if (!Valid(*l, i)) {
-        Select(*l, l->Cur, false);
-        return i == -1 ? LB_ERR : LB_ERR;
-      }
-      Select(*l, i, true);
-      SetCaret(*l, i);
-      EnsureVisible(*l, i);
-      return i;
-    }
+    case LB_GETTEXT: return OnGetText(*l, wnd, msg, wParam, lParam);
+    case LB_GETTEXTLEN: return OnGetTextLen(*l, wnd, msg, wParam, lParam);
+    case LB_GETITEMDATA: return OnGetItemData(*l, wnd, msg, wParam, lParam);
+    case LB_SETITEMDATA: return OnSetItemData(*l, wnd, msg, wParam, lParam);
+    case LB_SETCURSEL: return OnSetCurSel(*l, wnd, msg, wParam, lParam);
     case LB_GETCURSEL: return MultiSel(*l) ? (Count(*l) ? l->Caret : LB_ERR) : (l->Cur < 0 ? LB_ERR : l->Cur);
-    case LB_SETSEL: {
-      if (!MultiSel(*l)) return LB_ERR;
-      const int i = int(lParam);
-      if (i == -1) {
-        for (int k = 0; k < Count(*l); ++k) Select(*l, k, wParam != 0);
-        return 0;
-      }
-      if (!Valid(*l, i)) return LB_ERR;
-      Select(*l, i, wParam != 0);
-      if (wParam) SetCaret(*l, i);
-      return 0;
-    }
-    case LB_GETSEL: {
-      const int i = int(wParam);
-      if (!Valid(*l, i)) return LB_ERR;
-      return IsSelected(*l, i) ? 1 : 0;
-    }
-    case LB_GETSELCOUNT: {
-      if (!MultiSel(*l)) return LB_ERR;
-      return std::count_if(l->Items.begin(), l->Items.end(), [](const TItem& it) { return it.Selected; });
-    }
-    case LB_GETSELITEMS: {
-      if (!MultiSel(*l)) return LB_ERR;
-      auto* out = reinterpret_cast<int*>(lParam);
-      int n = 0;
-      for (int k = 0; k < Count(*l) && n < int(wParam); ++k)
-        if (l->Items[size_t(k)].Selected) {
-          if (out) out[n] = k;
-          ++n;
-        }
-      return n;
-    }
-    case LB_SELITEMRANGE:
-      if (!MultiSel(*l)) return LB_ERR;
-      SelectRange(*l, LOWORD(lParam), HIWORD(lParam), wParam != 0);
-      return 0;
-    case LB_SELITEMRANGEEX: {
-      if (!MultiSel(*l)) return LB_ERR;
-      const int a = int(wParam), b = int(lParam);
-      if (a <= b) SelectRange(*l, a, b, true);
-      else SelectRange(*l, b, a, false);
-      return 0;
-    }
-    case LB_SETANCHORINDEX:
-      if (!Valid(*l, int(wParam))) return LB_ERR;
-      l->Anchor = int(wParam);
-      return 0;
+    case LB_SETSEL: return OnSetSel(*l, wnd, msg, wParam, lParam);
+    case LB_GETSEL: return OnGetSel(*l, wnd, msg, wParam, lParam);
+    case LB_GETSELCOUNT: return OnGetSelCount(*l, wnd, msg, wParam, lParam);
+    case LB_GETSELITEMS: return OnGetSelItems(*l, wnd, msg, wParam, lParam);
+    case LB_SELITEMRANGE: return OnSelItemRange(*l, wnd, msg, wParam, lParam);
+    case LB_SELITEMRANGEEX: return OnSelItemRangeEx(*l, wnd, msg, wParam, lParam);
+    case LB_SETANCHORINDEX: return OnSetAnchorIndex(*l, wnd, msg, wParam, lParam);
     case LB_GETANCHORINDEX: return l->Anchor;
-    case LB_SETCARETINDEX: {
-      const int i = int(wParam);
-      if (!Valid(*l, i)) return LB_ERR;
-      SetCaret(*l, i);
-      if (!lParam) EnsureVisible(*l, i);
-      return 0;
-    }
+    case LB_SETCARETINDEX: return OnSetCaretIndex(*l, wnd, msg, wParam, lParam);
     case LB_GETCARETINDEX: return l->Caret;
-    case LB_SETTOPINDEX: {
-      const int i = int(wParam);
-      if (i < 0 || (i >= Count(*l) && Count(*l) > 0)) return LB_ERR;
-      SetTop(*l, i);
-      return 0;
-    }
+    case LB_SETTOPINDEX: return OnSetTopIndex(*l, wnd, msg, wParam, lParam);
     case LB_GETTOPINDEX: return l->Top;
-    case LB_GETITEMRECT: {
-      const int i = int(wParam);
-      if (!lParam || (!Valid(*l, i) && !(i == 0 && Count(*l) == 0))) return LB_ERR;
-      *reinterpret_cast<RECT*>(lParam) = ItemRect(*l, i);
-      return 1;
-    }
-    case LB_ITEMFROMPOINT: {
-      bool outside = false;
-      const int i = IndexAt(*l, {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}, &outside);
-      return LRESULT(MAKELONG(WORD(i), WORD(outside ? 1 : 0)));
-    }
-    case LB_GETITEMHEIGHT: {
-      const int i = int(wParam);
-      if (Variable(*l)) return Valid(*l, i) ? HeightOf(*l, i) : LB_ERR;
-      return l->ItemHeight;
-    }
-    case LB_SETITEMHEIGHT: {
-      const int h = LOWORD(lParam);
-      if (h <= 0 || h > 255) return LB_ERR;
-      if (Variable(*l)) {
-        const int i = int(wParam);
-        if (!Valid(*l, i)) return LB_ERR;
-        l->Items[size_t(i)].Height = h;
-      } else {
-        l->ItemHeight = h;
-      }
-      l->Top = std::clamp(l->Top, 0, MaxTop(*l));
-      UpdateScroll(*l);
-      InvalidateRect(wnd, nullptr, TRUE);
-      return 0;
-    }
-    case LB_SETHORIZONTALEXTENT:
-      l->HorzExtent = int(wParam);
-      l->XOffset = std::clamp(l->XOffset, 0, std::max(0, l->HorzExtent - Client(wnd).Width()));
-      if (l->HScroll) {
-        SCROLLINFO si{sizeof(si), SIF_ALL, 0, std::max(0, l->HorzExtent - 1),
-                      UINT(std::max(1, Client(wnd).Width())), l->XOffset, 0};
-        SetScrollInfo(wnd, SB_HORZ, &si, TRUE);
-      }
-      InvalidateRect(wnd, nullptr, TRUE);
-      return 0;
+    case LB_GETITEMRECT: return OnGetItemRect(*l, wnd, msg, wParam, lParam);
+    case LB_ITEMFROMPOINT: return OnItemFromPoint(*l, wnd, msg, wParam, lParam);
+    case LB_GETITEMHEIGHT: return OnGetItemHeight(*l, wnd, msg, wParam, lParam);
+    case LB_SETITEMHEIGHT: return OnSetItemHeight(*l, wnd, msg, wParam, lParam);
+    case LB_SETHORIZONTALEXTENT: return OnSetHorizontalExtent(*l, wnd, msg, wParam, lParam);
     case LB_GETHORIZONTALEXTENT: return l->HorzExtent;
     case LB_FINDSTRING:
     case LB_FINDSTRINGEXACT:
-    case LB_SELECTSTRING: {
-      const String text = HasStrings(*l) ? String(lParam ? reinterpret_cast<LPCWSTR>(lParam) : u"") : String();
-      int i;
-      if (!HasStrings(*l)) {
-        i = int(LB_ERR);
-        const int n = Count(*l);
-        for (int k = 1; k <= n && i < 0; ++k) {
-          const int j = (int(static_cast<intptr_t>(wParam)) + k + n) % n;
-          if (l->Items[size_t(j)].Data == ULONG_PTR(lParam)) i = j;
-        }
-      } else {
-        i = Find(*l, int(static_cast<intptr_t>(wParam)), text, msg == LB_FINDSTRINGEXACT);
-      }
-      if (msg == LB_SELECTSTRING && i >= 0) {
-        if (MultiSel(*l)) return LB_ERR;
-        Select(*l, i, true);
-        SetCaret(*l, i);
-        EnsureVisible(*l, i);
-      }
-      return i;
-    }
+    case LB_SELECTSTRING: return OnFindString(*l, wnd, msg, wParam, lParam);
     case LB_SETCOLUMNWIDTH:
     case LB_SETTABSTOPS: return TRUE;
     default: return DefWindowProc(wnd, msg, wParam, lParam);

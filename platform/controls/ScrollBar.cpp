@@ -6,7 +6,6 @@
 #include <map>
 
 #include "platform/controls/CtlPrivate.h"
-#include "platform/wm/WmState.h"
 
 using namespace qvCtl;
 
@@ -53,6 +52,7 @@ bool IsControl(HWND wnd) {
 }
 
 struct TControl {
+  HWND Wnd = nullptr;
   TBar Bar;
 };
 
@@ -79,14 +79,14 @@ TRect BarRect(HWND wnd, int bar) {
     GetClientRect(wnd, &r);
     return r;
   }
-  qvWm::TWindowRec* r = qvWm::Rec(wnd);
-  if (!r) return {};
-  const TRect& c = r->Client;
+  TRect c;
+  if (!ClientInWindow(wnd, c)) return {};
+  const DWORD style = DWORD(GetWindowLongPtr(wnd, GWL_STYLE));
   if (bar == SB_VERT) {
-    if (!(r->Style & WS_VSCROLL)) return {};
+    if (!(style & WS_VSCROLL)) return {};
     return {c.Right, c.Top, c.Right + GetSystemMetrics(SM_CXVSCROLL), c.Bottom};
   }
-  if (!(r->Style & WS_HSCROLL)) return {};
+  if (!(style & WS_HSCROLL)) return {};
   return {c.Left, c.Bottom, c.Right, c.Bottom + GetSystemMetrics(SM_CYHSCROLL)};
 }
 
@@ -171,12 +171,10 @@ void Redraw(HWND wnd, int bar) {
 
 // Shows or hides a frame bar by its style; the frame is laid out again.
 void ShowFrameBar(HWND wnd, int bar, bool show) {
-  qvWm::TWindowRec* r = qvWm::Rec(wnd);
-  if (!r) return;
+  if (!IsWindow(wnd)) return;
   const DWORD bit = bar == SB_VERT ? WS_VSCROLL : WS_HSCROLL;
-  if (((r->Style & bit) != 0) == show) return;
-  if (show) r->Style |= bit;
-  else r->Style &= ~bit;
+  if (((DWORD(GetWindowLongPtr(wnd, GWL_STYLE)) & bit) != 0) == show) return;
+  SetStyleBits(wnd, bit, show ? bit : 0);
   SetWindowPos(wnd, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
 }
 
@@ -293,81 +291,87 @@ void Track(HWND wnd, int bar, TPoint screen) {
   if (IsWindow(wnd)) Redraw(wnd, bar);
 }
 
+void Paint(TControl& c, HDC dc) {
+  if (StyleOf(c.Wnd) & (SBS_SIZEBOX | SBS_SIZEGRIP)) {
+    TRect r = BarRect(c.Wnd, SB_CTL);
+    FillRect(dc, &r, GetSysColorBrush(COLOR_3DFACE));
+    DrawFrameControl(dc, &r, DFC_SCROLL, DFCS_SCROLLSIZEGRIP);
+  } else {
+    DrawBar(c.Wnd, SB_CTL, dc, BarRect(c.Wnd, SB_CTL));
+  }
+}
+
+LRESULT OnButtonDown(TControl& c, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (StyleOf(wnd) & (SBS_SIZEBOX | SBS_SIZEGRIP)) return 0;
+  POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+  ClientToScreen(wnd, &pt);
+  Track(wnd, SB_CTL, pt);
+  return 0;
+}
+
+LRESULT OnKeyDown(TControl& c, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  const bool vert = Vertical(wnd, SB_CTL);
+  WORD code = 0xFFFF;
+  switch (wParam) {
+    case VK_UP: if (vert) code = SB_LINEUP; break;
+    case VK_DOWN: if (vert) code = SB_LINEDOWN; break;
+    case VK_LEFT: if (!vert) code = SB_LINELEFT; break;
+    case VK_RIGHT: if (!vert) code = SB_LINERIGHT; break;
+    case VK_PRIOR: code = SB_PAGEUP; break;
+    case VK_NEXT: code = SB_PAGEDOWN; break;
+    case VK_HOME: code = SB_TOP; break;
+    case VK_END: code = SB_BOTTOM; break;
+    default: break;
+  }
+  if (code != 0xFFFF) SendScroll(wnd, SB_CTL, code, 0);
+  return 0;
+}
+
+LRESULT OnKeyUp(TControl& c, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (wParam == VK_UP || wParam == VK_DOWN || wParam == VK_LEFT || wParam == VK_RIGHT || wParam == VK_PRIOR ||
+      wParam == VK_NEXT || wParam == VK_HOME || wParam == VK_END)
+    SendScroll(wnd, SB_CTL, SB_ENDSCROLL, 0);
+  return 0;
+}
+
+LRESULT OnSetRange(TControl& c, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  const int old = c.Bar.Pos;
+  SetScrollRange(wnd, SB_CTL, int(wParam), int(lParam), msg == SBM_SETRANGEREDRAW);
+  return old;
+}
+
+LRESULT OnGetRange(TControl& c, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (wParam) *reinterpret_cast<int*>(wParam) = c.Bar.Min;
+  if (lParam) *reinterpret_cast<int*>(lParam) = c.Bar.Max;
+  return 0;
+}
+
 LRESULT ScrollBarProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   auto* c = static_cast<TControl*>(State(wnd));
   if (msg == WM_NCCREATE) {
     c = new TControl;
+    c->Wnd = wnd;
     c->Bar.Max = 0;  // the control starts with an empty range
     SetState(wnd, c);
     return DefWindowProc(wnd, msg, wParam, lParam);
   }
   if (!c) return DefWindowProc(wnd, msg, wParam, lParam);
   switch (msg) {
-    case WM_NCDESTROY:
-      SetState(wnd, nullptr);
-      delete c;
-      return DefWindowProc(wnd, msg, wParam, lParam);
+    case WM_NCDESTROY: return FreeState(c, wnd, msg, wParam, lParam);
     case WM_ERASEBKGND: return 1;
     case WM_PAINT:
-    case WM_PRINTCLIENT: {
-      PAINTSTRUCT ps{};
-      HDC dc = msg == WM_PAINT && !wParam ? BeginPaint(wnd, &ps) : reinterpret_cast<HDC>(wParam);
-      if (dc) {
-        if (StyleOf(wnd) & (SBS_SIZEBOX | SBS_SIZEGRIP)) {
-          TRect r = BarRect(wnd, SB_CTL);
-          FillRect(dc, &r, GetSysColorBrush(COLOR_3DFACE));
-          DrawFrameControl(dc, &r, DFC_SCROLL, DFCS_SCROLLSIZEGRIP);
-        } else {
-          DrawBar(wnd, SB_CTL, dc, BarRect(wnd, SB_CTL));
-        }
-      }
-      if (msg == WM_PAINT && !wParam) EndPaint(wnd, &ps);
-      return 0;
-    }
+    case WM_PRINTCLIENT: return PaintMessage(*c, wnd, msg, wParam, Paint);
     case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK: {
-      if (StyleOf(wnd) & (SBS_SIZEBOX | SBS_SIZEGRIP)) return 0;
-      POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-      ClientToScreen(wnd, &pt);
-      Track(wnd, SB_CTL, pt);
-      return 0;
-    }
-    case WM_KEYDOWN: {
-      const bool vert = Vertical(wnd, SB_CTL);
-      WORD code = 0xFFFF;
-      switch (wParam) {
-        case VK_UP: if (vert) code = SB_LINEUP; break;
-        case VK_DOWN: if (vert) code = SB_LINEDOWN; break;
-        case VK_LEFT: if (!vert) code = SB_LINELEFT; break;
-        case VK_RIGHT: if (!vert) code = SB_LINERIGHT; break;
-        case VK_PRIOR: code = SB_PAGEUP; break;
-        case VK_NEXT: code = SB_PAGEDOWN; break;
-        case VK_HOME: code = SB_TOP; break;
-        case VK_END: code = SB_BOTTOM; break;
-        default: break;
-      }
-      if (code != 0xFFFF) SendScroll(wnd, SB_CTL, code, 0);
-      return 0;
-    }
-    case WM_KEYUP:
-      if (wParam == VK_UP || wParam == VK_DOWN || wParam == VK_LEFT || wParam == VK_RIGHT || wParam == VK_PRIOR ||
-          wParam == VK_NEXT || wParam == VK_HOME || wParam == VK_END)
-        SendScroll(wnd, SB_CTL, SB_ENDSCROLL, 0);
-      return 0;
+    case WM_LBUTTONDBLCLK: return OnButtonDown(*c, wnd, msg, wParam, lParam);
+    case WM_KEYDOWN: return OnKeyDown(*c, wnd, msg, wParam, lParam);
+    case WM_KEYUP: return OnKeyUp(*c, wnd, msg, wParam, lParam);
     case WM_GETDLGCODE: return DLGC_WANTARROWS;
     case WM_ENABLE: InvalidateRect(wnd, nullptr, TRUE); return 0;
     case SBM_SETPOS: return SetScrollPos(wnd, SB_CTL, int(wParam), BOOL(lParam));
     case SBM_GETPOS: return GetScrollPos(wnd, SB_CTL);
     case SBM_SETRANGE:
-    case SBM_SETRANGEREDRAW: {
-      const int old = c->Bar.Pos;
-      SetScrollRange(wnd, SB_CTL, int(wParam), int(lParam), msg == SBM_SETRANGEREDRAW);
-      return old;
-    }
-    case SBM_GETRANGE:
-      if (wParam) *reinterpret_cast<int*>(wParam) = c->Bar.Min;
-      if (lParam) *reinterpret_cast<int*>(lParam) = c->Bar.Max;
-      return 0;
+    case SBM_SETRANGEREDRAW: return OnSetRange(*c, wnd, msg, wParam, lParam);
+    case SBM_GETRANGE: return OnGetRange(*c, wnd, msg, wParam, lParam);
     case SBM_ENABLE_ARROWS: return EnableScrollBar(wnd, SB_CTL, UINT(wParam));
     case SBM_SETSCROLLINFO:
       return SetScrollInfo(wnd, SB_CTL, reinterpret_cast<const SCROLLINFO*>(lParam), BOOL(wParam));

@@ -10,6 +10,7 @@ using namespace qvCtl;
 namespace {
 
 struct TStatic {
+  HWND Wnd = nullptr;
   HFONT Font = nullptr;
   void* Image = nullptr;
 };
@@ -17,7 +18,8 @@ struct TStatic {
 TStatic* Get(HWND wnd) { return static_cast<TStatic*>(State(wnd)); }
 DWORD StyleOf(HWND wnd) { return DWORD(GetWindowLongPtr(wnd, GWL_STYLE)); }
 
-void Paint(HWND wnd, TStatic& s, HDC dc) {
+void Paint(TStatic& s, HDC dc) {
+  const HWND wnd = s.Wnd;
   const DWORD st = StyleOf(wnd), t = st & SS_TYPEMASK;
   RECT r{};
   GetClientRect(wnd, &r);
@@ -77,55 +79,52 @@ void Paint(HWND wnd, TStatic& s, HDC dc) {
   SelectObject(dc, old);
 }
 
+LRESULT OnNcHitTest(TStatic& s, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (!(StyleOf(wnd) & SS_NOTIFY)) return HTTRANSPARENT;
+  return DefWindowProc(wnd, msg, wParam, lParam);
+}
+
+LRESULT OnLButtonDown(TStatic& s, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (StyleOf(wnd) & SS_NOTIFY) NotifyParent(wnd, STN_CLICKED);
+  return 0;
+}
+
+LRESULT OnLButtonDblClk(TStatic& s, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (StyleOf(wnd) & SS_NOTIFY) NotifyParent(wnd, STN_DBLCLK);
+  return 0;
+}
+
+LRESULT OnSetIcon(TStatic& s, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  void* old = s.Image;
+  s.Image = reinterpret_cast<void*>(msg == STM_SETICON ? WPARAM(wParam) : WPARAM(lParam));
+  InvalidateRect(wnd, nullptr, TRUE);
+  return reinterpret_cast<LRESULT>(old);
+}
+
 LRESULT StaticProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   TStatic* s = Get(wnd);
   if (msg == WM_NCCREATE) {
-    SetState(wnd, new TStatic);
+    s = new TStatic;
+    s->Wnd = wnd;
+    SetState(wnd, s);
     return DefWindowProc(wnd, msg, wParam, lParam);
   }
   if (!s) return DefWindowProc(wnd, msg, wParam, lParam);
   switch (msg) {
-    case WM_NCDESTROY:
-      SetState(wnd, nullptr);
-      delete s;
-      return DefWindowProc(wnd, msg, wParam, lParam);
-    case WM_NCHITTEST:
-      if (!(StyleOf(wnd) & SS_NOTIFY)) return HTTRANSPARENT;
-      return DefWindowProc(wnd, msg, wParam, lParam);
+    case WM_NCDESTROY: return FreeState(s, wnd, msg, wParam, lParam);
+    case WM_NCHITTEST: return OnNcHitTest(*s, wnd, msg, wParam, lParam);
     case WM_GETDLGCODE: return DLGC_STATIC;
     case WM_SETFONT:
-      s->Font = reinterpret_cast<HFONT>(wParam);
-      if (lParam) InvalidateRect(wnd, nullptr, TRUE);
-      return 0;
-    case WM_GETFONT: return reinterpret_cast<LRESULT>(s->Font);
-    case WM_SETTEXT: {
-      const LRESULT r = DefWindowProc(wnd, msg, wParam, lParam);
-      InvalidateRect(wnd, nullptr, TRUE);
-      return r;
-    }
-    case WM_ENABLE: InvalidateRect(wnd, nullptr, TRUE); return 0;
+    case WM_GETFONT:
+    case WM_SETTEXT:
+    case WM_ENABLE: return FontTextMessage(wnd, msg, wParam, lParam, s->Font);
     case WM_ERASEBKGND: return 1;
     case WM_PAINT:
-    case WM_PRINTCLIENT: {
-      PAINTSTRUCT ps{};
-      HDC dc = msg == WM_PAINT && !wParam ? BeginPaint(wnd, &ps) : reinterpret_cast<HDC>(wParam);
-      if (dc) Paint(wnd, *s, dc);
-      if (msg == WM_PAINT && !wParam) EndPaint(wnd, &ps);
-      return 0;
-    }
-    case WM_LBUTTONDOWN:
-      if (StyleOf(wnd) & SS_NOTIFY) NotifyParent(wnd, STN_CLICKED);
-      return 0;
-    case WM_LBUTTONDBLCLK:
-      if (StyleOf(wnd) & SS_NOTIFY) NotifyParent(wnd, STN_DBLCLK);
-      return 0;
+    case WM_PRINTCLIENT: return PaintMessage(*s, wnd, msg, wParam, Paint);
+    case WM_LBUTTONDOWN: return OnLButtonDown(*s, wnd, msg, wParam, lParam);
+    case WM_LBUTTONDBLCLK: return OnLButtonDblClk(*s, wnd, msg, wParam, lParam);
     case STM_SETICON:
-    case STM_SETIMAGE: {
-      void* old = s->Image;
-      s->Image = reinterpret_cast<void*>(msg == STM_SETICON ? WPARAM(wParam) : WPARAM(lParam));
-      InvalidateRect(wnd, nullptr, TRUE);
-      return reinterpret_cast<LRESULT>(old);
-    }
+    case STM_SETIMAGE: return OnSetIcon(*s, wnd, msg, wParam, lParam);
     case STM_GETICON:
     case STM_GETIMAGE: return reinterpret_cast<LRESULT>(s->Image);
     default: return DefWindowProc(wnd, msg, wParam, lParam);

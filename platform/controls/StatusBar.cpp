@@ -125,6 +125,117 @@ TPart* PartOf(TStatus& s, WPARAM which) {
   return i < int(s.Parts.size()) ? &s.Parts[size_t(i)] : nullptr;
 }
 
+LRESULT OnSize(TStatus& s, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  // the owner passes its own WM_SIZE on so that the bar follows its bottom edge
+  Dock(s);
+  if (Get(wnd)) InvalidateRect(wnd, nullptr, TRUE);
+  return 0;
+}
+
+LRESULT OnSetText(TStatus& s, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  s.Parts[0].Text = lParam ? reinterpret_cast<LPCWSTR>(lParam) : u"";
+  InvalidateRect(wnd, nullptr, TRUE);
+  return DefWindowProc(wnd, msg, wParam, lParam);
+}
+
+LRESULT OnNcHitTest(TStatus& s, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  const LRESULT hit = DefWindowProc(wnd, msg, wParam, lParam);
+  if (hit == HTCLIENT && HasGrip(wnd)) {
+    POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    ScreenToClient(wnd, &p);
+    const TRect c = Client(wnd);
+    if (p.X >= c.Right - GripSize() && p.Y >= c.Bottom - GripSize()) return HTBOTTOMRIGHT;
+  }
+  return hit;
+}
+
+LRESULT OnNcLButtonDown(TStatus& s, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (wParam == HTBOTTOMRIGHT) {
+    // the grip sizes the top-level window
+    if (HWND top = GetAncestor(wnd, GA_ROOT)) SendMessage(top, WM_SYSCOMMAND, SC_SIZE + WMSZ_BOTTOMRIGHT, lParam);
+    return 0;
+  }
+  return DefWindowProc(wnd, msg, wParam, lParam);
+}
+
+LRESULT OnClick(TStatus& s, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  NMHDR hdr{};
+  SendNotify(wnd, &hdr, msg == WM_LBUTTONUP ? NM_CLICK : msg == WM_RBUTTONUP ? NM_RCLICK : NM_DBLCLK);
+  return msg == WM_RBUTTONUP ? DefWindowProc(wnd, msg, wParam, lParam) : 0;
+}
+
+LRESULT OnSetParts(TStatus& s, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  auto* rights = reinterpret_cast<const int*>(lParam);
+  const int n = int(wParam);
+  if (!rights || n <= 0 || n > kMaxParts) return FALSE;
+  s.Parts.resize(size_t(n));
+  for (int i = 0; i < n; ++i) s.Parts[size_t(i)].Right = rights[i];
+  InvalidateRect(wnd, nullptr, TRUE);
+  return TRUE;
+}
+
+LRESULT OnGetParts(TStatus& s, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  auto* rights = reinterpret_cast<int*>(lParam);
+  const int n = std::min<int>(int(wParam), int(s.Parts.size()));
+  for (int i = 0; rights && i < n; ++i) rights[i] = s.Parts[size_t(i)].Right;
+  return LRESULT(s.Parts.size());
+}
+
+LRESULT OnSetPartText(TStatus& s, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  TPart* p = PartOf(s, wParam);
+  if (!p) return FALSE;
+  p->Flags = UINT(wParam) & 0xFF00;
+  if (p->Flags & SBT_OWNERDRAW) {
+    p->Data = lParam;
+    p->Text.clear();
+  } else {
+    p->Text = lParam ? reinterpret_cast<LPCWSTR>(lParam) : u"";
+  }
+  InvalidateRect(wnd, nullptr, TRUE);
+  return TRUE;
+}
+
+LRESULT OnGetText(TStatus& s, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  TPart* p = PartOf(s, wParam);
+  if (!p) return 0;
+  if (p->Flags & SBT_OWNERDRAW) return msg == SB_GETTEXTW ? p->Data : LRESULT(MAKELONG(0, WORD(p->Flags)));
+  if (msg == SB_GETTEXTW && lParam) {
+    auto* buf = reinterpret_cast<char16_t*>(lParam);
+    std::copy(p->Text.begin(), p->Text.end(), buf);
+    buf[p->Text.size()] = 0;
+  }
+  return LRESULT(MAKELONG(WORD(p->Text.size()), WORD(p->Flags)));
+}
+
+LRESULT OnGetRect(TStatus& s, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  auto* r = reinterpret_cast<RECT*>(lParam);
+  const int i = int(wParam);
+  if (!r || (!s.IsSimple && (i < 0 || i >= int(s.Parts.size())))) return FALSE;
+  *r = PartRect(s, s.IsSimple ? 0 : i);
+  return TRUE;
+}
+
+LRESULT OnSimple(TStatus& s, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  s.IsSimple = wParam != 0;
+  InvalidateRect(wnd, nullptr, TRUE);
+  return 0;
+}
+
+LRESULT OnSetMinHeight(TStatus& s, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  s.MinHeight = int(wParam);
+  Dock(s);
+  return 0;
+}
+
+LRESULT OnGetBorders(TStatus& s, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  auto* b = reinterpret_cast<int*>(lParam);
+  if (!b) return FALSE;
+  b[0] = 0;
+  b[1] = 2;
+  b[2] = 2;
+  return TRUE;
+}
+
 LRESULT StatusProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   TStatus* s = Get(wnd);
   if (msg == WM_NCCREATE) {
@@ -138,121 +249,29 @@ LRESULT StatusProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (!s) return DefWindowProc(wnd, msg, wParam, lParam);
   switch (msg) {
     case WM_CREATE: Dock(*s); return 0;
-    case WM_NCDESTROY:
-      SetState(wnd, nullptr);
-      delete s;
-      return DefWindowProc(wnd, msg, wParam, lParam);
-    case WM_SIZE:
-      // the owner passes its own WM_SIZE on so that the bar follows its bottom edge
-      Dock(*s);
-      if ((s = Get(wnd)) != nullptr) InvalidateRect(wnd, nullptr, TRUE);
-      return 0;
+    case WM_NCDESTROY: return FreeState(s, wnd, msg, wParam, lParam);
+    case WM_SIZE: return OnSize(*s, wnd, msg, wParam, lParam);
     case WM_SETFONT:
-      s->Font = reinterpret_cast<HFONT>(wParam);
-      if (lParam) InvalidateRect(wnd, nullptr, TRUE);
-      return 0;
-    case WM_GETFONT: return reinterpret_cast<LRESULT>(s->Font);
-    case WM_SETTEXT:
-      s->Parts[0].Text = lParam ? reinterpret_cast<LPCWSTR>(lParam) : u"";
-      InvalidateRect(wnd, nullptr, TRUE);
-      return DefWindowProc(wnd, msg, wParam, lParam);
-    case WM_NCHITTEST: {
-      const LRESULT hit = DefWindowProc(wnd, msg, wParam, lParam);
-      if (hit == HTCLIENT && HasGrip(wnd)) {
-        POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-        ScreenToClient(wnd, &p);
-        const TRect c = Client(wnd);
-        if (p.X >= c.Right - GripSize() && p.Y >= c.Bottom - GripSize()) return HTBOTTOMRIGHT;
-      }
-      return hit;
-    }
-    case WM_NCLBUTTONDOWN:
-      if (wParam == HTBOTTOMRIGHT) {
-        // the grip sizes the top-level window
-        if (HWND top = GetAncestor(wnd, GA_ROOT)) SendMessage(top, WM_SYSCOMMAND, SC_SIZE + WMSZ_BOTTOMRIGHT, lParam);
-        return 0;
-      }
-      return DefWindowProc(wnd, msg, wParam, lParam);
+    case WM_GETFONT: return FontTextMessage(wnd, msg, wParam, lParam, s->Font);
+    case WM_SETTEXT: return OnSetText(*s, wnd, msg, wParam, lParam);
+    case WM_NCHITTEST: return OnNcHitTest(*s, wnd, msg, wParam, lParam);
+    case WM_NCLBUTTONDOWN: return OnNcLButtonDown(*s, wnd, msg, wParam, lParam);
     case WM_ERASEBKGND: return 1;
     case WM_PAINT:
-    case WM_PRINTCLIENT: {
-      PAINTSTRUCT ps{};
-      HDC dc = msg == WM_PAINT && !wParam ? BeginPaint(wnd, &ps) : reinterpret_cast<HDC>(wParam);
-      if (dc) Paint(*s, dc);
-      if (msg == WM_PAINT && !wParam) EndPaint(wnd, &ps);
-      return 0;
-    }
+    case WM_PRINTCLIENT: return PaintMessage(*s, wnd, msg, wParam, Paint);
     case WM_LBUTTONUP:
     case WM_RBUTTONUP:
-    case WM_LBUTTONDBLCLK: {
-      NMHDR hdr{};
-      SendNotify(wnd, &hdr, msg == WM_LBUTTONUP ? NM_CLICK : msg == WM_RBUTTONUP ? NM_RCLICK : NM_DBLCLK);
-      return msg == WM_RBUTTONUP ? DefWindowProc(wnd, msg, wParam, lParam) : 0;
-    }
-    case SB_SETPARTS: {
-      auto* rights = reinterpret_cast<const int*>(lParam);
-      const int n = int(wParam);
-      if (!rights || n <= 0 || n > kMaxParts) return FALSE;
-      s->Parts.resize(size_t(n));
-      for (int i = 0; i < n; ++i) s->Parts[size_t(i)].Right = rights[i];
-      InvalidateRect(wnd, nullptr, TRUE);
-      return TRUE;
-    }
-    case SB_GETPARTS: {
-      auto* rights = reinterpret_cast<int*>(lParam);
-      const int n = std::min<int>(int(wParam), int(s->Parts.size()));
-      for (int i = 0; rights && i < n; ++i) rights[i] = s->Parts[size_t(i)].Right;
-      return LRESULT(s->Parts.size());
-    }
-    case SB_SETTEXTW: {
-      TPart* p = PartOf(*s, wParam);
-      if (!p) return FALSE;
-      p->Flags = UINT(wParam) & 0xFF00;
-      if (p->Flags & SBT_OWNERDRAW) {
-        p->Data = lParam;
-        p->Text.clear();
-      } else {
-        p->Text = lParam ? reinterpret_cast<LPCWSTR>(lParam) : u"";
-      }
-      InvalidateRect(wnd, nullptr, TRUE);
-      return TRUE;
-    }
+    case WM_LBUTTONDBLCLK: return OnClick(*s, wnd, msg, wParam, lParam);
+    case SB_SETPARTS: return OnSetParts(*s, wnd, msg, wParam, lParam);
+    case SB_GETPARTS: return OnGetParts(*s, wnd, msg, wParam, lParam);
+    case SB_SETTEXTW: return OnSetPartText(*s, wnd, msg, wParam, lParam);
     case SB_GETTEXTW:
-    case SB_GETTEXTLENGTHW: {
-      TPart* p = PartOf(*s, wParam);
-      if (!p) return 0;
-      if (p->Flags & SBT_OWNERDRAW) return msg == SB_GETTEXTW ? p->Data : LRESULT(MAKELONG(0, WORD(p->Flags)));
-      if (msg == SB_GETTEXTW && lParam) {
-        auto* buf = reinterpret_cast<char16_t*>(lParam);
-        std::copy(p->Text.begin(), p->Text.end(), buf);
-        buf[p->Text.size()] = 0;
-      }
-      return LRESULT(MAKELONG(WORD(p->Text.size()), WORD(p->Flags)));
-    }
-    case SB_GETRECT: {
-      auto* r = reinterpret_cast<RECT*>(lParam);
-      const int i = int(wParam);
-      if (!r || (!s->IsSimple && (i < 0 || i >= int(s->Parts.size())))) return FALSE;
-      *r = PartRect(*s, s->IsSimple ? 0 : i);
-      return TRUE;
-    }
-    case SB_SIMPLE:
-      s->IsSimple = wParam != 0;
-      InvalidateRect(wnd, nullptr, TRUE);
-      return 0;
+    case SB_GETTEXTLENGTHW: return OnGetText(*s, wnd, msg, wParam, lParam);
+    case SB_GETRECT: return OnGetRect(*s, wnd, msg, wParam, lParam);
+    case SB_SIMPLE: return OnSimple(*s, wnd, msg, wParam, lParam);
     case SB_ISSIMPLE: return s->IsSimple;
-    case SB_SETMINHEIGHT:
-      s->MinHeight = int(wParam);
-      Dock(*s);
-      return 0;
-    case SB_GETBORDERS: {
-      auto* b = reinterpret_cast<int*>(lParam);
-      if (!b) return FALSE;
-      b[0] = 0;
-      b[1] = 2;
-      b[2] = 2;
-      return TRUE;
-    }
+    case SB_SETMINHEIGHT: return OnSetMinHeight(*s, wnd, msg, wParam, lParam);
+    case SB_GETBORDERS: return OnGetBorders(*s, wnd, msg, wParam, lParam);
     default: return DefWindowProc(wnd, msg, wParam, lParam);
   }
 }

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "platform/controls/CtlPrivate.h"
-#include "platform/wm/WmState.h"
 
 using namespace qvCtl;
 
@@ -164,6 +163,152 @@ void Paint(TTrack& t, HDC dc) {
 
 int Along(const TTrack& t, LPARAM lParam) { return Vert(t) ? GET_Y_LPARAM(lParam) : GET_X_LPARAM(lParam); }
 
+LRESULT OnFocusChange(TTrack& t, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  t.Focused = msg == WM_SETFOCUS;
+  InvalidateRect(wnd, nullptr, TRUE);
+  return 0;
+}
+
+LRESULT OnKeyDown(TTrack& t, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  WORD code = 0xFFFF;
+  int to = t.Pos;
+  const bool rev = StyleOf(wnd) & TBS_REVERSED;
+  switch (wParam) {
+    case VK_LEFT: case VK_UP: code = TB_LINEUP; to -= rev ? -t.Line : t.Line; break;
+    case VK_RIGHT: case VK_DOWN: code = TB_LINEDOWN; to += rev ? -t.Line : t.Line; break;
+    case VK_PRIOR: code = TB_PAGEUP; to -= t.Page; break;
+    case VK_NEXT: code = TB_PAGEDOWN; to += t.Page; break;
+    case VK_HOME: code = TB_TOP; to = t.Min; break;
+    case VK_END: code = TB_BOTTOM; to = t.Max; break;
+    default: return 0;
+  }
+  SetPos(t, to);
+  t.KeyDown = true;
+  Report(t, code);
+  return 0;
+}
+
+LRESULT OnKeyUp(TTrack& t, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (t.KeyDown) {
+    t.KeyDown = false;
+    Report(t, TB_ENDTRACK);
+  }
+  return 0;
+}
+
+LRESULT OnButtonDown(TTrack& t, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (GetFocus() != wnd) SetFocus(wnd);
+  if (!Get(wnd)) return 0;
+  const TRect th = Thumb(t);
+  const int at = Along(t, lParam);
+  const int start = Vert(t) ? th.Top : th.Left, end = Vert(t) ? th.Bottom : th.Right;
+  if (!(StyleOf(wnd) & TBS_NOTHUMB) && at >= start && at < end) {
+    t.Dragging = true;
+    t.Grab = at - start;
+    SetCapture(wnd);
+    return 0;
+  }
+  // a press beside the thumb pages toward it
+  const bool before = at < start;
+  const bool rev = StyleOf(wnd) & TBS_REVERSED;
+  SetPos(t, t.Pos + ((before != rev) ? -t.Page : t.Page));
+  Report(t, before ? TB_PAGEUP : TB_PAGEDOWN);
+  if (Get(wnd)) Report(t, TB_ENDTRACK);
+  return 0;
+}
+
+LRESULT OnMouseMove(TTrack& t, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (t.Dragging && GetCapture() == wnd) {
+    const TRect ch = Channel(t);
+    const int off = Along(t, lParam) - t.Grab - (Vert(t) ? ch.Top : ch.Left);
+    if (SetPos(t, PosAt(t, off))) Report(t, TB_THUMBTRACK, t.Pos);
+  }
+  return 0;
+}
+
+LRESULT OnLButtonUp(TTrack& t, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (t.Dragging) {
+    t.Dragging = false;
+    if (GetCapture() == wnd) ReleaseCapture();
+    if (!Get(wnd)) return 0;
+    Report(t, TB_THUMBPOSITION, t.Pos);
+    if (Get(wnd)) Report(t, TB_ENDTRACK);
+  }
+  return 0;
+}
+
+LRESULT OnSetRange(TTrack& t, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == TBM_SETRANGE) {
+    t.Min = int16_t(LOWORD(lParam));
+    t.Max = int16_t(HIWORD(lParam));
+  } else if (msg == TBM_SETRANGEMIN) {
+    t.Min = int(lParam);
+  } else {
+    t.Max = int(lParam);
+  }
+  if (!t.PageSet) t.Page = std::max(1, (t.Max - t.Min) / 5);
+  t.Pos = std::clamp(t.Pos, t.Min, std::max(t.Min, t.Max));
+  InvalidateRect(wnd, nullptr, TRUE);
+  return 0;
+}
+
+LRESULT OnSetTic(TTrack& t, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  const int p = int(lParam);
+  if (p < t.Min || p > t.Max) return FALSE;
+  t.Ticks.push_back(p);
+  std::sort(t.Ticks.begin(), t.Ticks.end());
+  InvalidateRect(wnd, nullptr, TRUE);
+  return TRUE;
+}
+
+LRESULT OnGetTic(TTrack& t, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  const int64_t i = int64_t(wParam);
+  return i >= 0 && i < InnerTickCount(t) ? InnerTick(t, i) : -1;
+}
+
+LRESULT OnGetTicPos(TTrack& t, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  const int64_t i = int64_t(wParam);
+  if (i < 0 || i >= InnerTickCount(t)) return -1;
+  const TRect ch = Channel(t);
+  return (Vert(t) ? ch.Top : ch.Left) + OffsetOf(t, InnerTick(t, i)) + ThumbBreadth(t) / 2;
+}
+
+LRESULT OnSetSel(TTrack& t, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  t.SelStart = int16_t(LOWORD(lParam));
+  t.SelEnd = int16_t(HIWORD(lParam));
+  if (wParam) InvalidateRect(wnd, nullptr, TRUE);
+  return 0;
+}
+
+LRESULT OnSetPageSize(TTrack& t, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  const int old = t.Page;
+  t.Page = int(lParam);
+  t.PageSet = true;
+  return old;
+}
+
+LRESULT OnSetLineSize(TTrack& t, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  const int old = t.Line;
+  t.Line = int(lParam);
+  return old;
+}
+
+LRESULT OnSetThumbLength(TTrack& t, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (StyleOf(wnd) & TBS_FIXEDLENGTH) t.ThumbLength = std::max(4, int(wParam));
+  InvalidateRect(wnd, nullptr, TRUE);
+  return 0;
+}
+
+LRESULT OnGetThumbRect(TTrack& t, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (lParam) *reinterpret_cast<RECT*>(lParam) = Thumb(t);
+  return 0;
+}
+
+LRESULT OnGetChannelRect(TTrack& t, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (lParam) *reinterpret_cast<RECT*>(lParam) = Channel(t);
+  return 0;
+}
+
 LRESULT TrackBarProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   TTrack* t = Get(wnd);
   if (msg == WM_NCCREATE) {
@@ -174,85 +319,18 @@ LRESULT TrackBarProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   }
   if (!t) return DefWindowProc(wnd, msg, wParam, lParam);
   switch (msg) {
-    case WM_NCDESTROY:
-      SetState(wnd, nullptr);
-      delete t;
-      return DefWindowProc(wnd, msg, wParam, lParam);
+    case WM_NCDESTROY: return FreeState(t, wnd, msg, wParam, lParam);
     case WM_GETDLGCODE: return DLGC_WANTARROWS;
     case WM_ERASEBKGND: return 1;
     case WM_PAINT:
-    case WM_PRINTCLIENT: {
-      PAINTSTRUCT ps{};
-      HDC dc = msg == WM_PAINT && !wParam ? BeginPaint(wnd, &ps) : reinterpret_cast<HDC>(wParam);
-      if (dc) Paint(*t, dc);
-      if (msg == WM_PAINT && !wParam) EndPaint(wnd, &ps);
-      return 0;
-    }
+    case WM_PRINTCLIENT: return PaintMessage(*t, wnd, msg, wParam, Paint);
     case WM_SETFOCUS:
-    case WM_KILLFOCUS:
-      t->Focused = msg == WM_SETFOCUS;
-      InvalidateRect(wnd, nullptr, TRUE);
-      return 0;
-    case WM_KEYDOWN: {
-      WORD code = 0xFFFF;
-      int to = t->Pos;
-      const bool rev = StyleOf(wnd) & TBS_REVERSED;
-      switch (wParam) {
-        case VK_LEFT: case VK_UP: code = TB_LINEUP; to -= rev ? -t->Line : t->Line; break;
-        case VK_RIGHT: case VK_DOWN: code = TB_LINEDOWN; to += rev ? -t->Line : t->Line; break;
-        case VK_PRIOR: code = TB_PAGEUP; to -= t->Page; break;
-        case VK_NEXT: code = TB_PAGEDOWN; to += t->Page; break;
-        case VK_HOME: code = TB_TOP; to = t->Min; break;
-        case VK_END: code = TB_BOTTOM; to = t->Max; break;
-        default: return 0;
-      }
-      SetPos(*t, to);
-      t->KeyDown = true;
-      Report(*t, code);
-      return 0;
-    }
-    case WM_KEYUP:
-      if (t->KeyDown) {
-        t->KeyDown = false;
-        Report(*t, TB_ENDTRACK);
-      }
-      return 0;
-    case WM_LBUTTONDOWN: {
-      if (GetFocus() != wnd) SetFocus(wnd);
-      if ((t = Get(wnd)) == nullptr) return 0;
-      const TRect th = Thumb(*t);
-      const int at = Along(*t, lParam);
-      const int start = Vert(*t) ? th.Top : th.Left, end = Vert(*t) ? th.Bottom : th.Right;
-      if (!(StyleOf(wnd) & TBS_NOTHUMB) && at >= start && at < end) {
-        t->Dragging = true;
-        t->Grab = at - start;
-        SetCapture(wnd);
-        return 0;
-      }
-      // a press beside the thumb pages toward it
-      const bool before = at < start;
-      const bool rev = StyleOf(wnd) & TBS_REVERSED;
-      SetPos(*t, t->Pos + ((before != rev) ? -t->Page : t->Page));
-      Report(*t, before ? TB_PAGEUP : TB_PAGEDOWN);
-      if ((t = Get(wnd)) != nullptr) Report(*t, TB_ENDTRACK);
-      return 0;
-    }
-    case WM_MOUSEMOVE:
-      if (t->Dragging && GetCapture() == wnd) {
-        const TRect ch = Channel(*t);
-        const int off = Along(*t, lParam) - t->Grab - (Vert(*t) ? ch.Top : ch.Left);
-        if (SetPos(*t, PosAt(*t, off))) Report(*t, TB_THUMBTRACK, t->Pos);
-      }
-      return 0;
-    case WM_LBUTTONUP:
-      if (t->Dragging) {
-        t->Dragging = false;
-        if (GetCapture() == wnd) ReleaseCapture();
-        if ((t = Get(wnd)) == nullptr) return 0;
-        Report(*t, TB_THUMBPOSITION, t->Pos);
-        if ((t = Get(wnd)) != nullptr) Report(*t, TB_ENDTRACK);
-      }
-      return 0;
+    case WM_KILLFOCUS: return OnFocusChange(*t, wnd, msg, wParam, lParam);
+    case WM_KEYDOWN: return OnKeyDown(*t, wnd, msg, wParam, lParam);
+    case WM_KEYUP: return OnKeyUp(*t, wnd, msg, wParam, lParam);
+    case WM_LBUTTONDOWN: return OnButtonDown(*t, wnd, msg, wParam, lParam);
+    case WM_MOUSEMOVE: return OnMouseMove(*t, wnd, msg, wParam, lParam);
+    case WM_LBUTTONUP: return OnLButtonUp(*t, wnd, msg, wParam, lParam);
     case WM_CAPTURECHANGED: t->Dragging = false; return 0;
     case TBM_GETPOS: return t->Pos;
     case TBM_SETPOS: SetPos(*t, int(lParam)); return 0;
@@ -260,74 +338,27 @@ LRESULT TrackBarProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case TBM_GETRANGEMAX: return t->Max;
     case TBM_SETRANGE:
     case TBM_SETRANGEMIN:
-    case TBM_SETRANGEMAX:
-      if (msg == TBM_SETRANGE) {
-        t->Min = int16_t(LOWORD(lParam));
-        t->Max = int16_t(HIWORD(lParam));
-      } else if (msg == TBM_SETRANGEMIN) {
-        t->Min = int(lParam);
-      } else {
-        t->Max = int(lParam);
-      }
-      if (!t->PageSet) t->Page = std::max(1, (t->Max - t->Min) / 5);
-      t->Pos = std::clamp(t->Pos, t->Min, std::max(t->Min, t->Max));
-      InvalidateRect(wnd, nullptr, TRUE);
-      return 0;
+    case TBM_SETRANGEMAX: return OnSetRange(*t, wnd, msg, wParam, lParam);
     case TBM_SETTICFREQ: t->Freq = std::max(1, int(wParam)); InvalidateRect(wnd, nullptr, TRUE); return 0;
-    case TBM_SETTIC: {
-      const int p = int(lParam);
-      if (p < t->Min || p > t->Max) return FALSE;
-      t->Ticks.push_back(p);
-      std::sort(t->Ticks.begin(), t->Ticks.end());
-      InvalidateRect(wnd, nullptr, TRUE);
-      return TRUE;
-    }
+    case TBM_SETTIC: return OnSetTic(*t, wnd, msg, wParam, lParam);
     case TBM_CLEARTICS: t->Ticks.clear(); InvalidateRect(wnd, nullptr, TRUE); return 0;
     case TBM_GETNUMTICS: return LRESULT(TickCount(*t));
-    case TBM_GETTIC: {
-      const int64_t i = int64_t(wParam);
-      return i >= 0 && i < InnerTickCount(*t) ? InnerTick(*t, i) : -1;
-    }
-    case TBM_GETTICPOS: {
-      const int64_t i = int64_t(wParam);
-      if (i < 0 || i >= InnerTickCount(*t)) return -1;
-      const TRect ch = Channel(*t);
-      return (Vert(*t) ? ch.Top : ch.Left) + OffsetOf(*t, InnerTick(*t, i)) + ThumbBreadth(*t) / 2;
-    }
-    case TBM_SETSEL:
-      t->SelStart = int16_t(LOWORD(lParam));
-      t->SelEnd = int16_t(HIWORD(lParam));
-      if (wParam) InvalidateRect(wnd, nullptr, TRUE);
-      return 0;
+    case TBM_GETTIC: return OnGetTic(*t, wnd, msg, wParam, lParam);
+    case TBM_GETTICPOS: return OnGetTicPos(*t, wnd, msg, wParam, lParam);
+    case TBM_SETSEL: return OnSetSel(*t, wnd, msg, wParam, lParam);
     case TBM_SETSELSTART: t->SelStart = int(lParam); if (wParam) InvalidateRect(wnd, nullptr, TRUE); return 0;
     case TBM_SETSELEND: t->SelEnd = int(lParam); if (wParam) InvalidateRect(wnd, nullptr, TRUE); return 0;
     case TBM_GETSELSTART: return t->SelStart;
     case TBM_GETSELEND: return t->SelEnd;
     case TBM_CLEARSEL: t->SelStart = t->SelEnd = 0; if (wParam) InvalidateRect(wnd, nullptr, TRUE); return 0;
-    case TBM_SETPAGESIZE: {
-      const int old = t->Page;
-      t->Page = int(lParam);
-      t->PageSet = true;
-      return old;
-    }
+    case TBM_SETPAGESIZE: return OnSetPageSize(*t, wnd, msg, wParam, lParam);
     case TBM_GETPAGESIZE: return t->Page;
-    case TBM_SETLINESIZE: {
-      const int old = t->Line;
-      t->Line = int(lParam);
-      return old;
-    }
+    case TBM_SETLINESIZE: return OnSetLineSize(*t, wnd, msg, wParam, lParam);
     case TBM_GETLINESIZE: return t->Line;
-    case TBM_SETTHUMBLENGTH:
-      if (StyleOf(wnd) & TBS_FIXEDLENGTH) t->ThumbLength = std::max(4, int(wParam));
-      InvalidateRect(wnd, nullptr, TRUE);
-      return 0;
+    case TBM_SETTHUMBLENGTH: return OnSetThumbLength(*t, wnd, msg, wParam, lParam);
     case TBM_GETTHUMBLENGTH: return t->ThumbLength;
-    case TBM_GETTHUMBRECT:
-      if (lParam) *reinterpret_cast<RECT*>(lParam) = Thumb(*t);
-      return 0;
-    case TBM_GETCHANNELRECT:
-      if (lParam) *reinterpret_cast<RECT*>(lParam) = Channel(*t);
-      return 0;
+    case TBM_GETTHUMBRECT: return OnGetThumbRect(*t, wnd, msg, wParam, lParam);
+    case TBM_GETCHANNELRECT: return OnGetChannelRect(*t, wnd, msg, wParam, lParam);
     default: return DefWindowProc(wnd, msg, wParam, lParam);
   }
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "core/Strings.h"
@@ -549,6 +550,243 @@ void SortChildren(TTree& t, TNode* n, bool recurse, const TVSORTCB* cb) {
     for (TNode* c : sib) SortChildren(t, c, true, cb);
 }
 
+LRESULT OnDestroy(TTree& t, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  // items are gone with the window: each is still told to the parent
+  while (!t.Root.Children.empty() && Get(wnd)) DeleteNode(t, t.Root.Children.back());
+  return 0;
+}
+
+LRESULT OnSetFont(TTree& t, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  t.Font = reinterpret_cast<HFONT>(wParam);
+  Changed(t);
+  return 0;
+}
+
+LRESULT OnFocusChange(TTree& t, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  t.Focused = msg == WM_SETFOCUS;
+  FocusNotice(wnd, msg);
+  return 0;
+}
+
+LRESULT OnButtonDown(TTree& t, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (t.Edit) EndEdit(t, false);
+  if (GetFocus() != wnd) SetFocus(wnd);
+  if (!Get(wnd)) return 0;
+  POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+  UINT flags = 0;
+  TNode* n = nullptr;
+  HitTest(t, p, &flags, &n);
+  if (msg == WM_LBUTTONDOWN && n && flags == TVHT_ONITEMBUTTON) {
+    Expand(t, n, TVE_TOGGLE, true);
+    return 0;
+  }
+  if (msg == WM_LBUTTONDOWN && n && (flags & TVHT_ONITEM || (StyleOf(wnd) & TVS_FULLROWSELECT)))
+    Select(t, n, TVC_BYMOUSE);
+  if (!Get(wnd)) return 0;
+  NMHDR hdr{};
+  SendNotify(wnd, &hdr, msg == WM_LBUTTONDOWN ? NM_CLICK : NM_RCLICK);
+  return 0;
+}
+
+LRESULT OnButtonDblClk(TTree& t, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+  UINT flags = 0;
+  TNode* n = nullptr;
+  HitTest(t, p, &flags, &n);
+  NMHDR hdr{};
+  // the parent may handle the double click; else it toggles the item
+  if (!SendNotify(wnd, &hdr, NM_DBLCLK) && Alive(wnd, n) && (flags & TVHT_ONITEM)) Expand(*Get(wnd), n, TVE_TOGGLE, true);
+  return 0;
+}
+
+LRESULT OnMouseWheel(TTree& t, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  t.Top -= GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA * 3;
+  Changed(t);
+  return 0;
+}
+
+LRESULT OnScroll(TTree& t, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  const int page = std::max(1, Client(wnd).Height() / RowHeight(t));
+  switch (LOWORD(wParam)) {
+    case SB_LINEUP: --t.Top; break;
+    case SB_LINEDOWN: ++t.Top; break;
+    case SB_PAGEUP: t.Top -= page; break;
+    case SB_PAGEDOWN: t.Top += page; break;
+    case SB_TOP: t.Top = 0; break;
+    case SB_BOTTOM: t.Top = 1 << 24; break;
+    case SB_THUMBPOSITION:
+    case SB_THUMBTRACK: t.Top = int16_t(HIWORD(wParam)); break;
+    default: return 0;
+  }
+  Changed(t);
+  return 0;
+}
+
+LRESULT OnInsertItem(TTree& t, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  auto* ins = reinterpret_cast<const TVINSERTSTRUCTW*>(lParam);
+  return ins ? reinterpret_cast<LRESULT>(Handle(Insert(t, *ins))) : 0;
+}
+
+LRESULT OnDeleteItem(TTree& t, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  auto h = reinterpret_cast<HTREEITEM>(lParam);
+  if (h == TVI_ROOT || !h) {
+    while (!t.Root.Children.empty() && Get(wnd)) DeleteNode(t, t.Root.Children.back());
+  } else {
+    TNode* n = NodeOf(t, h);
+    if (!n) return FALSE;
+    DeleteNode(t, n);
+  }
+  if (Get(wnd)) Changed(t);
+  return TRUE;
+}
+
+LRESULT OnExpand(TTree& t, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  TNode* n = NodeOf(t, reinterpret_cast<HTREEITEM>(lParam));
+  if (!n) return FALSE;
+  const bool reset = wParam & TVE_COLLAPSERESET;
+  const bool done = Expand(t, n, UINT(wParam), false);
+  if (reset && Alive(wnd, n)) {
+    n->State &= ~UINT(TVIS_EXPANDEDONCE | TVIS_EXPANDED);
+    while (!n->Children.empty() && Get(wnd)) DeleteNode(t, n->Children.back());
+    if (Get(wnd)) Changed(t);
+  }
+  return done || reset;
+}
+
+LRESULT OnSelectItem(TTree& t, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  auto h = reinterpret_cast<HTREEITEM>(lParam);
+  TNode* n = h ? NodeOf(t, h) : nullptr;
+  if (h && !n) return FALSE;
+  switch (wParam & 0xFF) {
+    case TVGN_CARET: return Select(t, n, TVC_UNKNOWN);
+    case TVGN_DROPHILITE:
+      t.DropHilite = n;
+      InvalidateRect(wnd, nullptr, TRUE);
+      return TRUE;
+    case TVGN_FIRSTVISIBLE:
+      if (!n) return FALSE;
+      EnsureVisible(t, n);
+      t.Top = std::max(0, RowOf(t, n));
+      Changed(t);
+      return TRUE;
+    default: return FALSE;
+  }
+}
+
+LRESULT OnGetItem(TTree& t, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  auto* it = reinterpret_cast<TVITEMW*>(lParam);
+  TNode* n = it ? NodeOf(t, it->hItem) : nullptr;
+  if (!n) return FALSE;
+  if (it->mask & TVIF_TEXT) CopyText(TextOf(t, n), *it);
+  if (!Alive(wnd, n)) return FALSE;
+  if (it->mask & TVIF_IMAGE) it->iImage = n->Image;
+  if (it->mask & TVIF_SELECTEDIMAGE) it->iSelectedImage = n->SelectedImage;
+  if (it->mask & TVIF_STATE) it->state = n->State & it->stateMask;
+  if (it->mask & TVIF_PARAM) it->lParam = n->Param;
+  if (it->mask & TVIF_CHILDREN) it->cChildren = n->Children.empty() ? n->ChildrenFlag : 1;
+  return TRUE;
+}
+
+LRESULT OnSetItem(TTree& t, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  auto* it = reinterpret_cast<const TVITEMW*>(lParam);
+  TNode* n = it ? NodeOf(t, it->hItem) : nullptr;
+  if (!n) return FALSE;
+  if (it->mask & TVIF_TEXT) {
+    n->TextCallback = it->pszText == LPSTR_TEXTCALLBACKW;
+    n->Text = n->TextCallback || !it->pszText ? String() : String(it->pszText);
+  }
+  if (it->mask & TVIF_IMAGE) n->Image = it->iImage;
+  if (it->mask & TVIF_SELECTEDIMAGE) n->SelectedImage = it->iSelectedImage;
+  if (it->mask & TVIF_PARAM) n->Param = it->lParam;
+  if (it->mask & TVIF_CHILDREN) n->ChildrenFlag = it->cChildren;
+  if (it->mask & TVIF_STATE) {
+    // selection and expansion go through their own paths
+    const UINT mask = it->stateMask & ~UINT(TVIS_SELECTED | TVIS_EXPANDED);
+    n->State = (n->State & ~mask) | (it->state & mask);
+    if (it->stateMask & TVIS_EXPANDED) Expand(t, n, (it->state & TVIS_EXPANDED) ? TVE_EXPAND : TVE_COLLAPSE, false);
+    if ((it->stateMask & TVIS_SELECTED) && Get(wnd) && Alive(wnd, n))
+      Select(t, (it->state & TVIS_SELECTED) ? n : nullptr, TVC_UNKNOWN);
+  }
+  if (Get(wnd)) Changed(t);
+  return TRUE;
+}
+
+LRESULT OnGetItemState(TTree& t, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  TNode* n = NodeOf(t, reinterpret_cast<HTREEITEM>(wParam));
+  return n ? LRESULT(n->State & UINT(lParam)) : 0;
+}
+
+LRESULT OnGetItemRect(TTree& t, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  auto* r = reinterpret_cast<RECT*>(lParam);
+  if (!r) return FALSE;
+  HTREEITEM h;
+  std::memcpy(&h, r, sizeof h);
+  TNode* n = NodeOf(t, h);
+  const int row = n ? RowOf(t, n) : -1;
+  if (row < 0) return FALSE;
+  const TRowParts p = PartsOf(t, n, row);
+  *r = wParam ? p.Label : p.Row;
+  return TRUE;
+}
+
+LRESULT OnHitTest(TTree& t, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  auto* info = reinterpret_cast<TVHITTESTINFO*>(lParam);
+  if (!info) return 0;
+  TNode* n = nullptr;
+  HitTest(t, info->pt, &info->flags, &n);
+  info->hItem = Handle(n);
+  return reinterpret_cast<LRESULT>(info->hItem);
+}
+
+LRESULT OnEnsureVisible(TTree& t, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  TNode* n = NodeOf(t, reinterpret_cast<HTREEITEM>(lParam));
+  if (!n) return FALSE;
+  EnsureVisible(t, n);
+  return TRUE;
+}
+
+LRESULT OnSetItemHeight(TTree& t, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  const int old = RowHeight(t);
+  t.ItemHeight = int(static_cast<intptr_t>(wParam)) <= 0 ? 0 : int(wParam);
+  Changed(t);
+  return old;
+}
+
+LRESULT OnSetImageList(TTree& t, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  HIMAGELIST* slot = wParam == WPARAM(TVSIL_NORMAL) ? &t.Images : wParam == WPARAM(TVSIL_STATE) ? &t.States : nullptr;
+  if (!slot) return 0;
+  HIMAGELIST old = std::exchange(*slot, reinterpret_cast<HIMAGELIST>(lParam));
+  Changed(t);
+  return reinterpret_cast<LRESULT>(old);
+}
+
+LRESULT OnGetImageList(TTree& t, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  return reinterpret_cast<LRESULT>(wParam == WPARAM(TVSIL_NORMAL) ? t.Images
+                                   : wParam == WPARAM(TVSIL_STATE) ? t.States
+                                                                   : nullptr);
+}
+
+LRESULT OnSortChildren(TTree& t, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  const TVSORTCB* cb = msg == TVM_SORTCHILDRENCB ? reinterpret_cast<const TVSORTCB*>(lParam) : nullptr;
+  HTREEITEM h = cb ? cb->hParent : reinterpret_cast<HTREEITEM>(lParam);
+  TNode* n = (!h || h == TVI_ROOT) ? &t.Root : NodeOf(t, h);
+  if (!n || (msg == TVM_SORTCHILDRENCB && (!cb || !cb->lpfnCompare))) return FALSE;
+  SortChildren(t, n, msg == TVM_SORTCHILDREN && wParam, cb);
+  Changed(t);
+  return TRUE;
+}
+
+LRESULT OnEditLabel(TTree& t, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  TNode* n = NodeOf(t, reinterpret_cast<HTREEITEM>(lParam));
+  return n ? reinterpret_cast<LRESULT>(BeginEdit(t, n)) : 0;
+}
+
+LRESULT OnEndEditLabelNow(TTree& t, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (!t.Edit) return FALSE;
+  EndEdit(t, wParam != 0);
+  return TRUE;
+}
+
 LRESULT TreeProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   TTree* t = Get(wnd);
   if (msg == WM_NCCREATE) {
@@ -564,248 +802,49 @@ LRESULT TreeProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     return 0;
   }
   switch (msg) {
-    case WM_DESTROY:
-      // items are gone with the window: each is still told to the parent
-      while (!t->Root.Children.empty() && Get(wnd)) DeleteNode(*t, t->Root.Children.back());
-      return 0;
-    case WM_NCDESTROY:
-      SetState(wnd, nullptr);
-      delete t;
-      return DefWindowProc(wnd, msg, wParam, lParam);
+    case WM_DESTROY: return OnDestroy(*t, wnd, msg, wParam, lParam);
+    case WM_NCDESTROY: return FreeState(t, wnd, msg, wParam, lParam);
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
-    case WM_SETFONT:
-      t->Font = reinterpret_cast<HFONT>(wParam);
-      Changed(*t);
-      return 0;
+    case WM_SETFONT: return OnSetFont(*t, wnd, msg, wParam, lParam);
     case WM_GETFONT: return reinterpret_cast<LRESULT>(t->Font);
     case WM_SIZE: Changed(*t); return 0;
     case WM_SETFOCUS:
-    case WM_KILLFOCUS: {
-      t->Focused = msg == WM_SETFOCUS;
-      InvalidateRect(wnd, nullptr, TRUE);
-      NMHDR hdr{};
-      SendNotify(wnd, &hdr, msg == WM_SETFOCUS ? NM_SETFOCUS : NM_KILLFOCUS);
-      return 0;
-    }
+    case WM_KILLFOCUS: return OnFocusChange(*t, wnd, msg, wParam, lParam);
     case WM_ERASEBKGND: return 1;
     case WM_PAINT:
-    case WM_PRINTCLIENT: {
-      PAINTSTRUCT ps{};
-      HDC dc = msg == WM_PAINT && !wParam ? BeginPaint(wnd, &ps) : reinterpret_cast<HDC>(wParam);
-      if (dc) Paint(*t, dc);
-      if (msg == WM_PAINT && !wParam) EndPaint(wnd, &ps);
-      return 0;
-    }
+    case WM_PRINTCLIENT: return PaintMessage(*t, wnd, msg, wParam, Paint);
     case WM_KEYDOWN: KeyDown(*t, wParam); return 0;
     case WM_CHAR: return 0;
     case WM_LBUTTONDOWN:
-    case WM_RBUTTONDOWN: {
-      if (t->Edit) EndEdit(*t, false);
-      if (GetFocus() != wnd) SetFocus(wnd);
-      if ((t = Get(wnd)) == nullptr) return 0;
-      POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-      UINT flags = 0;
-      TNode* n = nullptr;
-      HitTest(*t, p, &flags, &n);
-      if (msg == WM_LBUTTONDOWN && n && flags == TVHT_ONITEMBUTTON) {
-        Expand(*t, n, TVE_TOGGLE, true);
-        return 0;
-      }
-      if (msg == WM_LBUTTONDOWN && n && (flags & TVHT_ONITEM || (StyleOf(wnd) & TVS_FULLROWSELECT)))
-        Select(*t, n, TVC_BYMOUSE);
-      if ((t = Get(wnd)) == nullptr) return 0;
-      NMHDR hdr{};
-      SendNotify(wnd, &hdr, msg == WM_LBUTTONDOWN ? NM_CLICK : NM_RCLICK);
-      return 0;
-    }
-    case WM_LBUTTONDBLCLK: {
-      POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-      UINT flags = 0;
-      TNode* n = nullptr;
-      HitTest(*t, p, &flags, &n);
-      NMHDR hdr{};
-      // the parent may handle the double click; else it toggles the item
-      if (!SendNotify(wnd, &hdr, NM_DBLCLK) && Alive(wnd, n) && (flags & TVHT_ONITEM)) Expand(*Get(wnd), n, TVE_TOGGLE, true);
-      return 0;
-    }
-    case WM_MOUSEWHEEL: {
-      t->Top -= GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA * 3;
-      Changed(*t);
-      return 0;
-    }
-    case WM_VSCROLL: {
-      const int page = std::max(1, Client(wnd).Height() / RowHeight(*t));
-      switch (LOWORD(wParam)) {
-        case SB_LINEUP: --t->Top; break;
-        case SB_LINEDOWN: ++t->Top; break;
-        case SB_PAGEUP: t->Top -= page; break;
-        case SB_PAGEDOWN: t->Top += page; break;
-        case SB_TOP: t->Top = 0; break;
-        case SB_BOTTOM: t->Top = 1 << 24; break;
-        case SB_THUMBPOSITION:
-        case SB_THUMBTRACK: t->Top = int16_t(HIWORD(wParam)); break;
-        default: return 0;
-      }
-      Changed(*t);
-      return 0;
-    }
-    case TVM_INSERTITEMW: {
-      auto* ins = reinterpret_cast<const TVINSERTSTRUCTW*>(lParam);
-      return ins ? reinterpret_cast<LRESULT>(Handle(Insert(*t, *ins))) : 0;
-    }
-    case TVM_DELETEITEM: {
-      auto h = reinterpret_cast<HTREEITEM>(lParam);
-      if (h == TVI_ROOT || !h) {
-        while (!t->Root.Children.empty() && Get(wnd)) DeleteNode(*t, t->Root.Children.back());
-      } else {
-        TNode* n = NodeOf(*t, h);
-        if (!n) return FALSE;
-        DeleteNode(*t, n);
-      }
-      if ((t = Get(wnd)) != nullptr) Changed(*t);
-      return TRUE;
-    }
-    case TVM_EXPAND: {
-      TNode* n = NodeOf(*t, reinterpret_cast<HTREEITEM>(lParam));
-      if (!n) return FALSE;
-      const bool reset = wParam & TVE_COLLAPSERESET;
-      const bool done = Expand(*t, n, UINT(wParam), false);
-      if (reset && Alive(wnd, n)) {
-        n->State &= ~UINT(TVIS_EXPANDEDONCE | TVIS_EXPANDED);
-        while (!n->Children.empty() && Get(wnd)) DeleteNode(*t, n->Children.back());
-        if ((t = Get(wnd)) != nullptr) Changed(*t);
-      }
-      return done || reset;
-    }
+    case WM_RBUTTONDOWN: return OnButtonDown(*t, wnd, msg, wParam, lParam);
+    case WM_LBUTTONDBLCLK: return OnButtonDblClk(*t, wnd, msg, wParam, lParam);
+    case WM_MOUSEWHEEL: return OnMouseWheel(*t, wnd, msg, wParam, lParam);
+    case WM_VSCROLL: return OnScroll(*t, wnd, msg, wParam, lParam);
+    case TVM_INSERTITEMW: return OnInsertItem(*t, wnd, msg, wParam, lParam);
+    case TVM_DELETEITEM: return OnDeleteItem(*t, wnd, msg, wParam, lParam);
+    case TVM_EXPAND: return OnExpand(*t, wnd, msg, wParam, lParam);
     case TVM_GETNEXTITEM:
       return reinterpret_cast<LRESULT>(Handle(NextOf(*t, NodeOf(*t, reinterpret_cast<HTREEITEM>(lParam)), UINT(wParam))));
-    case TVM_SELECTITEM: {
-      auto h = reinterpret_cast<HTREEITEM>(lParam);
-      TNode* n = h ? NodeOf(*t, h) : nullptr;
-      if (h && !n) return FALSE;
-      switch (wParam & 0xFF) {
-        case TVGN_CARET: return Select(*t, n, TVC_UNKNOWN);
-        case TVGN_DROPHILITE:
-          t->DropHilite = n;
-          InvalidateRect(wnd, nullptr, TRUE);
-          return TRUE;
-        case TVGN_FIRSTVISIBLE:
-          if (!n) return FALSE;
-          EnsureVisible(*t, n);
-          t->Top = std::max(0, RowOf(*t, n));
-          Changed(*t);
-          return TRUE;
-        default: return FALSE;
-      }
-    }
-    case TVM_GETITEMW: {
-      auto* it = reinterpret_cast<TVITEMW*>(lParam);
-      TNode* n = it ? NodeOf(*t, it->hItem) : nullptr;
-      if (!n) return FALSE;
-      if (it->mask & TVIF_TEXT) CopyText(TextOf(*t, n), *it);
-      if (!Alive(wnd, n)) return FALSE;
-      if (it->mask & TVIF_IMAGE) it->iImage = n->Image;
-      if (it->mask & TVIF_SELECTEDIMAGE) it->iSelectedImage = n->SelectedImage;
-      if (it->mask & TVIF_STATE) it->state = n->State & it->stateMask;
-      if (it->mask & TVIF_PARAM) it->lParam = n->Param;
-      if (it->mask & TVIF_CHILDREN) it->cChildren = n->Children.empty() ? n->ChildrenFlag : 1;
-      return TRUE;
-    }
-    case TVM_SETITEMW: {
-      auto* it = reinterpret_cast<const TVITEMW*>(lParam);
-      TNode* n = it ? NodeOf(*t, it->hItem) : nullptr;
-      if (!n) return FALSE;
-      if (it->mask & TVIF_TEXT) {
-        n->TextCallback = it->pszText == LPSTR_TEXTCALLBACKW;
-        n->Text = n->TextCallback || !it->pszText ? String() : String(it->pszText);
-      }
-      if (it->mask & TVIF_IMAGE) n->Image = it->iImage;
-      if (it->mask & TVIF_SELECTEDIMAGE) n->SelectedImage = it->iSelectedImage;
-      if (it->mask & TVIF_PARAM) n->Param = it->lParam;
-      if (it->mask & TVIF_CHILDREN) n->ChildrenFlag = it->cChildren;
-      if (it->mask & TVIF_STATE) {
-        // selection and expansion go through their own paths
-        const UINT mask = it->stateMask & ~UINT(TVIS_SELECTED | TVIS_EXPANDED);
-        n->State = (n->State & ~mask) | (it->state & mask);
-        if (it->stateMask & TVIS_EXPANDED) Expand(*t, n, (it->state & TVIS_EXPANDED) ? TVE_EXPAND : TVE_COLLAPSE, false);
-        if ((it->stateMask & TVIS_SELECTED) && Get(wnd) && Alive(wnd, n))
-          Select(*t, (it->state & TVIS_SELECTED) ? n : nullptr, TVC_UNKNOWN);
-      }
-      if ((t = Get(wnd)) != nullptr) Changed(*t);
-      return TRUE;
-    }
-    case TVM_GETITEMSTATE: {
-      TNode* n = NodeOf(*t, reinterpret_cast<HTREEITEM>(wParam));
-      return n ? LRESULT(n->State & UINT(lParam)) : 0;
-    }
-    case TVM_GETITEMRECT: {
-      auto* r = reinterpret_cast<RECT*>(lParam);
-      if (!r) return FALSE;
-      HTREEITEM h;
-      std::memcpy(&h, r, sizeof h);
-      TNode* n = NodeOf(*t, h);
-      const int row = n ? RowOf(*t, n) : -1;
-      if (row < 0) return FALSE;
-      const TRowParts p = PartsOf(*t, n, row);
-      *r = wParam ? p.Label : p.Row;
-      return TRUE;
-    }
-    case TVM_HITTEST: {
-      auto* info = reinterpret_cast<TVHITTESTINFO*>(lParam);
-      if (!info) return 0;
-      TNode* n = nullptr;
-      HitTest(*t, info->pt, &info->flags, &n);
-      info->hItem = Handle(n);
-      return reinterpret_cast<LRESULT>(info->hItem);
-    }
-    case TVM_ENSUREVISIBLE: {
-      TNode* n = NodeOf(*t, reinterpret_cast<HTREEITEM>(lParam));
-      if (!n) return FALSE;
-      EnsureVisible(*t, n);
-      return TRUE;
-    }
+    case TVM_SELECTITEM: return OnSelectItem(*t, wnd, msg, wParam, lParam);
+    case TVM_GETITEMW: return OnGetItem(*t, wnd, msg, wParam, lParam);
+    case TVM_SETITEMW: return OnSetItem(*t, wnd, msg, wParam, lParam);
+    case TVM_GETITEMSTATE: return OnGetItemState(*t, wnd, msg, wParam, lParam);
+    case TVM_GETITEMRECT: return OnGetItemRect(*t, wnd, msg, wParam, lParam);
+    case TVM_HITTEST: return OnHitTest(*t, wnd, msg, wParam, lParam);
+    case TVM_ENSUREVISIBLE: return OnEnsureVisible(*t, wnd, msg, wParam, lParam);
     case TVM_GETCOUNT: return LRESULT(t->Nodes.size());
     case TVM_GETVISIBLECOUNT: return Client(wnd).Height() / RowHeight(*t);
     case TVM_GETINDENT: return t->Indent;
     case TVM_SETINDENT: t->Indent = std::max(5, int(wParam)); Changed(*t); return 0;
-    case TVM_SETITEMHEIGHT: {
-      const int old = RowHeight(*t);
-      t->ItemHeight = int(static_cast<intptr_t>(wParam)) <= 0 ? 0 : int(wParam);
-      Changed(*t);
-      return old;
-    }
+    case TVM_SETITEMHEIGHT: return OnSetItemHeight(*t, wnd, msg, wParam, lParam);
     case TVM_GETITEMHEIGHT: return RowHeight(*t);
-    case TVM_SETIMAGELIST: {
-      HIMAGELIST* slot = wParam == WPARAM(TVSIL_NORMAL) ? &t->Images : wParam == WPARAM(TVSIL_STATE) ? &t->States : nullptr;
-      if (!slot) return 0;
-      HIMAGELIST old = *slot;
-      *slot = reinterpret_cast<HIMAGELIST>(lParam);
-      Changed(*t);
-      return reinterpret_cast<LRESULT>(old);
-    }
-    case TVM_GETIMAGELIST:
-      return reinterpret_cast<LRESULT>(wParam == WPARAM(TVSIL_NORMAL) ? t->Images
-                                       : wParam == WPARAM(TVSIL_STATE) ? t->States
-                                                                       : nullptr);
+    case TVM_SETIMAGELIST: return OnSetImageList(*t, wnd, msg, wParam, lParam);
+    case TVM_GETIMAGELIST: return OnGetImageList(*t, wnd, msg, wParam, lParam);
     case TVM_SORTCHILDREN:
-    case TVM_SORTCHILDRENCB: {
-      const TVSORTCB* cb = msg == TVM_SORTCHILDRENCB ? reinterpret_cast<const TVSORTCB*>(lParam) : nullptr;
-      HTREEITEM h = cb ? cb->hParent : reinterpret_cast<HTREEITEM>(lParam);
-      TNode* n = (!h || h == TVI_ROOT) ? &t->Root : NodeOf(*t, h);
-      if (!n || (msg == TVM_SORTCHILDRENCB && (!cb || !cb->lpfnCompare))) return FALSE;
-      SortChildren(*t, n, msg == TVM_SORTCHILDREN && wParam, cb);
-      Changed(*t);
-      return TRUE;
-    }
-    case TVM_EDITLABELW: {
-      TNode* n = NodeOf(*t, reinterpret_cast<HTREEITEM>(lParam));
-      return n ? reinterpret_cast<LRESULT>(BeginEdit(*t, n)) : 0;
-    }
+    case TVM_SORTCHILDRENCB: return OnSortChildren(*t, wnd, msg, wParam, lParam);
+    case TVM_EDITLABELW: return OnEditLabel(*t, wnd, msg, wParam, lParam);
     case TVM_GETEDITCONTROL: return reinterpret_cast<LRESULT>(t->Edit);
-    case TVM_ENDEDITLABELNOW:
-      if (!t->Edit) return FALSE;
-      EndEdit(*t, wParam != 0);
-      return TRUE;
+    case TVM_ENDEDITLABELNOW: return OnEndEditLabelNow(*t, wnd, msg, wParam, lParam);
     default: return DefWindowProc(wnd, msg, wParam, lParam);
   }
 }

@@ -35,10 +35,15 @@ TRect Client(HWND wnd) {
 
 String Formatted(const TUpDown& u, int pos) {
   if (u.Base == 16) return IntToHex(pos, 4);
-  String s = IntToStr(std::abs(pos));
-  if (!(StyleOf(u.Wnd) & UDS_NOTHOUSANDS) && s.size() > 3)
-    for (int i = int(s.size()) - 3; i > 0; i -= 3) s.insert(size_t(i), u",");
-  return pos < 0 ? u"-" + s : s;
+  const String digits = IntToStr(std::abs(pos));
+  const bool group = !(StyleOf(u.Wnd) & UDS_NOTHOUSANDS);
+  String s;
+  if (pos < 0) s += u'-';
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (group && i > 0 && (digits.size() - i) % 3 == 0) s += u',';
+    s += digits[i];
+  }
+  return s;
 }
 
 void WriteBuddy(TUpDown& u) {
@@ -164,6 +169,111 @@ void SetBuddy(TUpDown& u, HWND buddy) {
   WriteBuddy(u);
 }
 
+LRESULT OnCreate(TUpDown& u, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (StyleOf(wnd) & UDS_AUTOBUDDY) SetBuddy(u, GetWindow(wnd, GW_HWNDPREV));
+  return 0;
+}
+
+LRESULT OnButtonDown(TUpDown& u, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  const TRect c = Client(wnd);
+  const bool second = Horz(u) ? GET_X_LPARAM(lParam) >= c.Width() / 2 : GET_Y_LPARAM(lParam) >= c.Height() / 2;
+  const int dir = Horz(u) ? (second ? 1 : -1) : (second ? -1 : 1);
+  u.Pressed = dir;
+  InvalidateRect(wnd, nullptr, TRUE);
+  SetCapture(wnd);
+  Step(u, dir);
+  return 0;
+}
+
+LRESULT OnLButtonUp(TUpDown& u, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (u.Pressed) {
+    u.Pressed = 0;
+    InvalidateRect(wnd, nullptr, TRUE);
+    if (GetCapture() == wnd) ReleaseCapture();
+    if (Get(wnd)) EndScroll(u);
+  }
+  return 0;
+}
+
+LRESULT OnCaptureChanged(TUpDown& u, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (u.Pressed) {
+    u.Pressed = 0;
+    InvalidateRect(wnd, nullptr, TRUE);
+  }
+  return 0;
+}
+
+LRESULT OnKeyDown(TUpDown& u, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (wParam == VK_UP || wParam == VK_DOWN || wParam == VK_LEFT || wParam == VK_RIGHT)
+    if (Step(u, (wParam == VK_UP || wParam == VK_RIGHT) ? 1 : -1) && Get(wnd)) EndScroll(*Get(wnd));
+  return 0;
+}
+
+LRESULT OnSetRange(TUpDown& u, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  u.Max = int16_t(LOWORD(lParam));
+  u.Min = int16_t(HIWORD(lParam));
+  return 0;
+}
+
+LRESULT OnSetRange32(TUpDown& u, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  u.Min = int(wParam);
+  u.Max = int(lParam);
+  return 0;
+}
+
+LRESULT OnGetRange32(TUpDown& u, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (wParam) *reinterpret_cast<int*>(wParam) = u.Min;
+  if (lParam) *reinterpret_cast<int*>(lParam) = u.Max;
+  return 0;
+}
+
+LRESULT OnSetPos(TUpDown& u, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  const int old = u.Pos;
+  const int want = msg == UDM_SETPOS ? int16_t(LOWORD(lParam)) : int(lParam);
+  u.Pos = std::clamp(want, std::min(u.Min, u.Max), std::max(u.Min, u.Max));
+  WriteBuddy(u);
+  return old;
+}
+
+LRESULT OnGetPos(TUpDown& u, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  const bool ok = ReadBuddy(u);
+  return LRESULT(MAKELONG(WORD(int16_t(u.Pos)), ok ? 0 : 1));
+}
+
+LRESULT OnGetPos32(TUpDown& u, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  const bool ok = ReadBuddy(u);
+  if (lParam) *reinterpret_cast<BOOL*>(lParam) = ok ? FALSE : TRUE;
+  return u.Pos;
+}
+
+LRESULT OnSetBuddy(TUpDown& u, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  HWND old = u.Buddy;
+  SetBuddy(u, reinterpret_cast<HWND>(wParam));
+  return reinterpret_cast<LRESULT>(old);
+}
+
+LRESULT OnSetAccel(TUpDown& u, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  auto* a = reinterpret_cast<const UDACCEL*>(lParam);
+  if (!a || wParam == 0) return FALSE;
+  u.Accel.assign(a, a + wParam);
+  return TRUE;
+}
+
+LRESULT OnGetAccel(TUpDown& u, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  auto* a = reinterpret_cast<UDACCEL*>(lParam);
+  const size_t n = std::min<size_t>(wParam, u.Accel.size());
+  if (a) std::copy_n(u.Accel.begin(), n, a);
+  return LRESULT(u.Accel.size());
+}
+
+LRESULT OnSetBase(TUpDown& u, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (wParam != 10 && wParam != 16) return 0;
+  const int old = u.Base;
+  u.Base = int(wParam);
+  WriteBuddy(u);
+  return old;
+}
+
 LRESULT UpDownProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   TUpDown* u = Get(wnd);
   if (msg == WM_NCCREATE) {
@@ -174,106 +284,29 @@ LRESULT UpDownProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   }
   if (!u) return DefWindowProc(wnd, msg, wParam, lParam);
   switch (msg) {
-    case WM_CREATE:
-      if (StyleOf(wnd) & UDS_AUTOBUDDY) SetBuddy(*u, GetWindow(wnd, GW_HWNDPREV));
-      return 0;
-    case WM_NCDESTROY:
-      SetState(wnd, nullptr);
-      delete u;
-      return DefWindowProc(wnd, msg, wParam, lParam);
+    case WM_CREATE: return OnCreate(*u, wnd, msg, wParam, lParam);
+    case WM_NCDESTROY: return FreeState(u, wnd, msg, wParam, lParam);
     case WM_ERASEBKGND: return 1;
     case WM_PAINT:
-    case WM_PRINTCLIENT: {
-      PAINTSTRUCT ps{};
-      HDC dc = msg == WM_PAINT && !wParam ? BeginPaint(wnd, &ps) : reinterpret_cast<HDC>(wParam);
-      if (dc) Paint(*u, dc);
-      if (msg == WM_PAINT && !wParam) EndPaint(wnd, &ps);
-      return 0;
-    }
+    case WM_PRINTCLIENT: return PaintMessage(*u, wnd, msg, wParam, Paint);
     case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK: {
-      const TRect c = Client(wnd);
-      const bool second = Horz(*u) ? GET_X_LPARAM(lParam) >= c.Width() / 2 : GET_Y_LPARAM(lParam) >= c.Height() / 2;
-      const int dir = Horz(*u) ? (second ? 1 : -1) : (second ? -1 : 1);
-      u->Pressed = dir;
-      InvalidateRect(wnd, nullptr, TRUE);
-      SetCapture(wnd);
-      Step(*u, dir);
-      return 0;
-    }
-    case WM_LBUTTONUP:
-      if (u->Pressed) {
-        u->Pressed = 0;
-        InvalidateRect(wnd, nullptr, TRUE);
-        if (GetCapture() == wnd) ReleaseCapture();
-        if ((u = Get(wnd)) != nullptr) EndScroll(*u);
-      }
-      return 0;
-    case WM_CAPTURECHANGED:
-      if (u->Pressed) {
-        u->Pressed = 0;
-        InvalidateRect(wnd, nullptr, TRUE);
-      }
-      return 0;
-    case WM_KEYDOWN:
-      if (wParam == VK_UP || wParam == VK_DOWN || wParam == VK_LEFT || wParam == VK_RIGHT)
-        if (Step(*u, (wParam == VK_UP || wParam == VK_RIGHT) ? 1 : -1) && Get(wnd)) EndScroll(*Get(wnd));
-      return 0;
-    case UDM_SETRANGE:
-      u->Max = int16_t(LOWORD(lParam));
-      u->Min = int16_t(HIWORD(lParam));
-      return 0;
+    case WM_LBUTTONDBLCLK: return OnButtonDown(*u, wnd, msg, wParam, lParam);
+    case WM_LBUTTONUP: return OnLButtonUp(*u, wnd, msg, wParam, lParam);
+    case WM_CAPTURECHANGED: return OnCaptureChanged(*u, wnd, msg, wParam, lParam);
+    case WM_KEYDOWN: return OnKeyDown(*u, wnd, msg, wParam, lParam);
+    case UDM_SETRANGE: return OnSetRange(*u, wnd, msg, wParam, lParam);
     case UDM_GETRANGE: return LRESULT(MAKELONG(WORD(u->Max), WORD(u->Min)));
-    case UDM_SETRANGE32:
-      u->Min = int(wParam);
-      u->Max = int(lParam);
-      return 0;
-    case UDM_GETRANGE32:
-      if (wParam) *reinterpret_cast<int*>(wParam) = u->Min;
-      if (lParam) *reinterpret_cast<int*>(lParam) = u->Max;
-      return 0;
+    case UDM_SETRANGE32: return OnSetRange32(*u, wnd, msg, wParam, lParam);
+    case UDM_GETRANGE32: return OnGetRange32(*u, wnd, msg, wParam, lParam);
     case UDM_SETPOS:
-    case UDM_SETPOS32: {
-      const int old = u->Pos;
-      const int want = msg == UDM_SETPOS ? int16_t(LOWORD(lParam)) : int(lParam);
-      u->Pos = std::clamp(want, std::min(u->Min, u->Max), std::max(u->Min, u->Max));
-      WriteBuddy(*u);
-      return old;
-    }
-    case UDM_GETPOS: {
-      const bool ok = ReadBuddy(*u);
-      return LRESULT(MAKELONG(WORD(int16_t(u->Pos)), ok ? 0 : 1));
-    }
-    case UDM_GETPOS32: {
-      const bool ok = ReadBuddy(*u);
-      if (lParam) *reinterpret_cast<BOOL*>(lParam) = ok ? FALSE : TRUE;
-      return u->Pos;
-    }
-    case UDM_SETBUDDY: {
-      HWND old = u->Buddy;
-      SetBuddy(*u, reinterpret_cast<HWND>(wParam));
-      return reinterpret_cast<LRESULT>(old);
-    }
+    case UDM_SETPOS32: return OnSetPos(*u, wnd, msg, wParam, lParam);
+    case UDM_GETPOS: return OnGetPos(*u, wnd, msg, wParam, lParam);
+    case UDM_GETPOS32: return OnGetPos32(*u, wnd, msg, wParam, lParam);
+    case UDM_SETBUDDY: return OnSetBuddy(*u, wnd, msg, wParam, lParam);
     case UDM_GETBUDDY: return reinterpret_cast<LRESULT>(u->Buddy);
-    case UDM_SETACCEL: {
-      auto* a = reinterpret_cast<const UDACCEL*>(lParam);
-      if (!a || wParam == 0) return FALSE;
-      u->Accel.assign(a, a + wParam);
-      return TRUE;
-    }
-    case UDM_GETACCEL: {
-      auto* a = reinterpret_cast<UDACCEL*>(lParam);
-      const size_t n = std::min<size_t>(wParam, u->Accel.size());
-      if (a) std::copy_n(u->Accel.begin(), n, a);
-      return LRESULT(u->Accel.size());
-    }
-    case UDM_SETBASE: {
-      if (wParam != 10 && wParam != 16) return 0;
-      const int old = u->Base;
-      u->Base = int(wParam);
-      WriteBuddy(*u);
-      return old;
-    }
+    case UDM_SETACCEL: return OnSetAccel(*u, wnd, msg, wParam, lParam);
+    case UDM_GETACCEL: return OnGetAccel(*u, wnd, msg, wParam, lParam);
+    case UDM_SETBASE: return OnSetBase(*u, wnd, msg, wParam, lParam);
     case UDM_GETBASE: return u->Base;
     default: return DefWindowProc(wnd, msg, wParam, lParam);
   }

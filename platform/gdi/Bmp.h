@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ImageFiles.h"  // LoadBmp, WriteBmp and the colour tables
 #include "platform/WinGdi.h"
 
 class TGdiSurface;
@@ -28,11 +29,6 @@ struct TDibImage {
 bool ReadBmp(const unsigned char* data, size_t size, TDibImage& out, std::string& error);
 // A DIB section of the image's depth and pixels; null on failure.
 HBITMAP CreateBitmapFromDib(const TDibImage& image);
-// Reads a BMP and makes its bitmap; null with a message on bad data.
-HBITMAP LoadBmp(const unsigned char* data, size_t size, std::string& error);
-// Writes a bitmap as a BMP file (bottom-up, BI_RGB) of bitsPerPixel 1, 4, 8,
-// 24 or 32; 0 keeps the bitmap's own depth.
-bool WriteBmp(HBITMAP bitmap, std::vector<unsigned char>& out, int bitsPerPixel = 0);
 
 // Bytes in one DIB row.
 Int64 DibStride(Int64 width, Integer bitsPerPixel);
@@ -44,7 +40,5 @@ void DecodeDibRows(const BITMAPINFOHEADER& header, const RGBQUAD* colors, Intege
 // Masks (BI_BITFIELDS, 16 and 32 bits) may be null for the usual 5-5-5 and 8-8-8 layouts.
 void EncodeDibRows(const BITMAPINFOHEADER& header, const RGBQUAD* colors, Integer numColors, const DWORD* masks,
                    const TGdiSurface& src, unsigned char* bits, Integer first, Integer count);
-// The colour table GetDIBits reports for a palette depth.
-std::vector<RGBQUAD> DefaultColorTable(Integer bitsPerPixel);
 
 }  // namespace qvGdi

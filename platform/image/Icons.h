@@ -3,23 +3,11 @@
 
 #include <vector>
 
+#include "platform/ImageFiles.h"  // the icon pixels and .ico files
 #include "platform/WinImage.h"
 
 namespace qvImage {
 
-// An icon's pictures: straight ARGB colour pixels (black and white ones for
-// a monochrome icon), and the AND mask, 1 = transparent, row by row.
-struct TIconPixels {
-  int Width = 0, Height = 0;
-  bool Alpha = false;  // the colour's alpha decides, not the mask
-  std::vector<uint32_t> Color;
-  std::vector<uint8_t> Mask;
-};
-
-bool GetIconPixels(HICON icon, TIconPixels& out);
-// An icon or cursor from the bytes of a whole .ico or .cur file: the image
-// nearest in size to cx x cy (0: any). Null on bad data.
-HICON IconFromFileBytes(const BYTE* data, size_t size, bool cursor, int cx, int cy);
 // CopyImage for IMAGE_ICON and IMAGE_CURSOR.
 void* CopyIconImage(void* image, UINT type, int cx, int cy, UINT flags);
 

@@ -145,7 +145,9 @@ TEST_F(App, CloseActionsHideFreeOrKeepTheForm) {
     EXPECT_EQ(freed, c.Freed) << c.Action;
     if (!freed) {
       EXPECT_EQ(form->Visible(), c.Visible) << c.Action;
-      if (c.Action == caMinimize) EXPECT_TRUE(IsIconic(form->Handle()));
+      if (c.Action == caMinimize) {
+        EXPECT_TRUE(IsIconic(form->Handle()));
+      }
       delete form;
     }
   }

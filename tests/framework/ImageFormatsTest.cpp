@@ -231,7 +231,6 @@ TEST(GraphicsJpeg, KnownPictureDecodesWithinTolerance) {
   EXPECT_EQ(bmp.PixelFormat(), pf24bit);
   const struct {
     int X, Y;
-    TColor Color;
   } probes[] = {{4, 4}, {27, 4}, {4, 11}, {27, 11}};
   const TColor expected[4] = {clRed, clLime, clBlue, clWhite};
   for (int i = 0; i < 4; ++i)

@@ -204,7 +204,8 @@ TEST_F(CtlComboTest, DropDownOpensAPopupAndAClickPicksAnItem) {
   Drv->PressKey(VK_F4);
   Pump();
   EXPECT_TRUE(SendMessage(c, CB_GETDROPPEDSTATE, 0, 0));
-  COMBOBOXINFO info{sizeof(info)};
+  COMBOBOXINFO info{};
+  info.cbSize = sizeof(info);
   ASSERT_TRUE(SendMessage(c, CB_GETCOMBOBOXINFO, 0, reinterpret_cast<LPARAM>(&info)));
   HWND list = info.hwndList;
   ASSERT_NE(list, nullptr);
@@ -232,7 +233,8 @@ TEST_F(CtlComboTest, DropDownOpensAPopupAndAClickPicksAnItem) {
 TEST_F(CtlComboTest, DropDownWithEditReportsEditingAndFollowsSelection) {
   HWND c = Child(u"COMBOBOX", CBS_DROPDOWN, 6, 10, 10, 120, 200);
   for (auto* s : {u"one", u"two"}) SendMessage(c, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
-  COMBOBOXINFO info{sizeof(info)};
+  COMBOBOXINFO info{};
+  info.cbSize = sizeof(info);
   SendMessage(c, CB_GETCOMBOBOXINFO, 0, reinterpret_cast<LPARAM>(&info));
   ASSERT_NE(info.hwndItem, nullptr);
   SetFocus(c);

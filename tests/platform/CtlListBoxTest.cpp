@@ -204,7 +204,9 @@ TEST_F(CtlListBoxTest, TopIndexScrollsAndItemFromPointFollows) {
   EXPECT_EQ(SendMessage(l, LB_SETTOPINDEX, 3, 0), 0);
   EXPECT_EQ(SendMessage(l, LB_GETTOPINDEX, 0, 0), 3);
   EXPECT_EQ(LOWORD(SendMessage(l, LB_ITEMFROMPOINT, 0, MAKELPARAM(2, WORD(h + 1)))), 4);
-  SCROLLINFO si{sizeof(si), SIF_ALL};
+  SCROLLINFO si{};
+  si.cbSize = sizeof(si);
+  si.fMask = SIF_ALL;
   ASSERT_TRUE(GetScrollInfo(l, SB_VERT, &si));
   EXPECT_EQ(si.nPos, 3);
   EXPECT_EQ(si.nMax, 9);

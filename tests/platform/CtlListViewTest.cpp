@@ -168,10 +168,14 @@ TEST_F(CtlListViewTest, ColumnsItemsAndSubItemsReadBack) {
   EXPECT_EQ(SendMessage(Header, HDM_GETITEMCOUNT, 0, 0), 3);
   EXPECT_EQ(SendMessage(v, LVM_GETCOLUMNWIDTH, 1, 0), 90);
   SendMessage(v, LVM_SETCOLUMNWIDTH, 1, MAKELPARAM(120, 0));
-  HDITEMW hi{HDI_WIDTH};
+  HDITEMW hi{};
+  hi.mask = HDI_WIDTH;
   SendMessage(Header, HDM_GETITEMW, 1, reinterpret_cast<LPARAM>(&hi));
   EXPECT_EQ(hi.cxy, 120);
-  LVITEMW it{LVIF_PARAM | LVIF_STATE, 2, 0, 0, LVIS_SELECTED};
+  LVITEMW it{};
+  it.mask = LVIF_PARAM | LVIF_STATE;
+  it.iItem = 2;
+  it.stateMask = LVIS_SELECTED;
   ASSERT_TRUE(SendMessage(v, LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&it)));
   EXPECT_EQ(it.lParam, 102);
   // geometry: rows under the header, sub-items at their column's left
@@ -185,10 +189,12 @@ TEST_F(CtlListViewTest, ColumnsItemsAndSubItemsReadBack) {
   ASSERT_TRUE(SendMessage(v, LVM_GETSUBITEMRECT, 1, reinterpret_cast<LPARAM>(&sr)));
   EXPECT_EQ(sr.Left, 200);
   EXPECT_EQ(sr.Right, 300);
-  LVHITTESTINFO ht{{210, b1.Top + 2}};
+  LVHITTESTINFO ht{};
+  ht.pt = {210, b1.Top + 2};
   EXPECT_EQ(SendMessage(v, LVM_SUBITEMHITTEST, 0, reinterpret_cast<LPARAM>(&ht)), 1);
   EXPECT_EQ(ht.iSubItem, 2);
-  ht = {{10, b1.Bottom + 100}};
+  ht = {};
+  ht.pt = {10, b1.Bottom + 100};
   EXPECT_EQ(SendMessage(v, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&ht)), -1);
   EXPECT_EQ(ht.flags, LVHT_NOWHERE);
   // deleting a column takes its sub-items along
@@ -223,7 +229,9 @@ TEST_F(CtlListViewTest, StateChangesAreAskedAndToldInOrder) {
   EXPECT_EQ(Notes.back(), (TNote{NM_CLICK, 1}));
   EXPECT_EQ(SendMessage(v, LVM_GETNEXTITEM, WPARAM(-1), LVNI_FOCUSED), 1);
   Notes.clear();
-  LVITEMW it{LVIF_TEXT, 1, 0};
+  LVITEMW it{};
+  it.mask = LVIF_TEXT;
+  it.iItem = 1;
   it.pszText = const_cast<char16_t*>(u"new");
   EXPECT_EQ(SendMessage(v, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&it)), 1);
   SendMessage(v, LVM_DELETEITEM, 0, 0);
@@ -255,10 +263,12 @@ TEST_F(CtlListViewTest, KeysMoveFocusAndExtendTheSelection) {
 
 TEST_F(CtlListViewTest, DraggingAHeaderDividerTracksAndResizesTheColumn) {
   HWND v = MakeView(LVS_REPORT);
-  HDHITTESTINFO hit{{79, 5}};
+  HDHITTESTINFO hit{};
+  hit.pt = {79, 5};
   EXPECT_EQ(SendMessage(Header, HDM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)), 0);
   EXPECT_EQ(hit.flags, HHT_ONDIVIDER);
-  hit = {{40, 5}};
+  hit = {};
+  hit.pt = {40, 5};
   SendMessage(Header, HDM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit));
   EXPECT_EQ(hit.flags, HHT_ONHEADER);
   Drag(Header, {80, 5}, {120, 5});
@@ -281,7 +291,8 @@ TEST_F(CtlListViewTest, DraggingAHeaderDividerTracksAndResizesTheColumn) {
   Answers.clear();
   // a column shrunk to nothing is reopened from the right of its divider
   SendMessage(v, LVM_SETCOLUMNWIDTH, 1, 0);
-  hit = {{122, 5}};
+  hit = {};
+  hit.pt = {122, 5};
   SendMessage(Header, HDM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit));
   EXPECT_EQ(hit.flags, HHT_ONDIVOPEN);
   EXPECT_EQ(hit.iItem, 1);
@@ -370,7 +381,8 @@ TEST_F(CtlListViewTest, CheckBoxesToggleBySpaceAndStateIconClick) {
 
 TEST_F(CtlListViewTest, CallbackTextsComeFromTheParent) {
   HWND v = MakeView(LVS_REPORT, 2, 0);
-  LVITEMW it{LVIF_TEXT, 0, 0};
+  LVITEMW it{};
+  it.mask = LVIF_TEXT;
   it.pszText = LPSTR_TEXTCALLBACKW;
   SendMessage(v, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&it));
   it.iSubItem = 1;

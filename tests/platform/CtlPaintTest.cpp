@@ -29,17 +29,28 @@ void Fill(HWND c, const char16_t* cls) {
     SetWindowText(c, u"some text\r\nand more");
     SendMessage(c, EM_SETSEL, 2, 6);
   } else if (name == u"SysListView32") {
-    LVCOLUMNW col{LVCF_TEXT | LVCF_WIDTH, 0, 60, const_cast<char16_t*>(u"Name")};
+    LVCOLUMNW col{};
+    col.mask = LVCF_TEXT | LVCF_WIDTH;
+    col.cx = 60;
+    col.pszText = const_cast<char16_t*>(u"Name");
     SendMessage(c, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&col));
     SendMessage(c, LVM_INSERTCOLUMNW, 1, reinterpret_cast<LPARAM>(&col));
     SendMessage(c, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT);
     for (int i = 0; i < 12; ++i) {
-      LVITEMW it{LVIF_TEXT | LVIF_STATE, i, 0, i == 1 ? LVIS_SELECTED | LVIS_FOCUSED : 0u,
-                 LVIS_SELECTED | LVIS_FOCUSED, const_cast<char16_t*>(u"file.mp4")};
+      LVITEMW it{};
+      it.mask = LVIF_TEXT | LVIF_STATE;
+      it.iItem = i;
+      it.state = i == 1 ? LVIS_SELECTED | LVIS_FOCUSED : 0u;
+      it.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+      it.pszText = const_cast<char16_t*>(u"file.mp4");
       SendMessage(c, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&it));
     }
   } else if (name == u"SysTreeView32") {
-    TVINSERTSTRUCTW ins{TVI_ROOT, TVI_LAST, {TVIF_TEXT, nullptr, 0, 0, const_cast<char16_t*>(u"root")}};
+    TVINSERTSTRUCTW ins{};
+    ins.hParent = TVI_ROOT;
+    ins.hInsertAfter = TVI_LAST;
+    ins.item.mask = TVIF_TEXT;
+    ins.item.pszText = const_cast<char16_t*>(u"root");
     auto root = reinterpret_cast<HTREEITEM>(SendMessage(c, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&ins)));
     ins.hParent = root;
     ins.item.pszText = const_cast<char16_t*>(u"child");

@@ -43,7 +43,9 @@ class CtlScrollBarTest : public WmTest {
 
 TEST_F(CtlScrollBarTest, InfoIsClampedAndReadBack) {
   HWND w = Make("w", WS_POPUP | WS_VISIBLE | WS_VSCROLL, 0, 0, 200, 200);
-  SCROLLINFO si{sizeof(si), SIF_ALL};
+  SCROLLINFO si{};
+  si.cbSize = sizeof(si);
+  si.fMask = SIF_ALL;
   ASSERT_TRUE(GetScrollInfo(w, SB_VERT, &si));
   EXPECT_EQ(si.nMin, 0);
   EXPECT_EQ(si.nMax, 100);  // the standard bar's range before any is set
@@ -61,7 +63,9 @@ TEST_F(CtlScrollBarTest, InfoIsClampedAndReadBack) {
   for (const auto& c : cases) {
     SCROLLINFO set{sizeof(set), SIF_ALL, c.Min, c.Max, c.Page, c.Pos, 0};
     EXPECT_EQ(SetScrollInfo(w, SB_VERT, &set, TRUE), c.WantPos);
-    SCROLLINFO got{sizeof(got), SIF_ALL};
+    SCROLLINFO got{};
+    got.cbSize = sizeof(got);
+    got.fMask = SIF_ALL;
     ASSERT_TRUE(GetScrollInfo(w, SB_VERT, &got));
     EXPECT_EQ(got.nPage, c.WantPage) << c.Min << ".." << c.Max;
     EXPECT_EQ(got.nPos, c.WantPos) << c.Min << ".." << c.Max;
@@ -95,7 +99,8 @@ TEST_F(CtlScrollBarTest, BarComesAndGoesWithTheRange) {
   si.fMask |= SIF_DISABLENOSCROLL;
   SetScrollInfo(w, SB_VERT, &si, TRUE);
   EXPECT_NE(GetWindowLong(w, GWL_STYLE) & WS_VSCROLL, 0);
-  SCROLLBARINFO sbi{sizeof(sbi)};
+  SCROLLBARINFO sbi{};
+  sbi.cbSize = sizeof(sbi);
   ASSERT_TRUE(GetScrollBarInfo(w, OBJID_VSCROLL, &sbi));
   EXPECT_NE(sbi.rgstate[0] & STATE_SYSTEM_UNAVAILABLE, 0u);
   ShowScrollBar(w, SB_VERT, FALSE);
@@ -108,7 +113,8 @@ TEST_F(CtlScrollBarTest, ScrollBarInfoGivesTheGeometry) {
   HWND w = Make("w", WS_POPUP | WS_VISIBLE | WS_VSCROLL, 50, 60, 200, 200);
   SCROLLINFO si{sizeof(si), SIF_ALL, 0, 99, 50, 50, 0};
   SetScrollInfo(w, SB_VERT, &si, TRUE);
-  SCROLLBARINFO sbi{sizeof(sbi)};
+  SCROLLBARINFO sbi{};
+  sbi.cbSize = sizeof(sbi);
   ASSERT_TRUE(GetScrollBarInfo(w, OBJID_VSCROLL, &sbi));
   const int cx = GetSystemMetrics(SM_CXVSCROLL);
   EXPECT_EQ(sbi.rcScrollBar.Left, 250 - cx);
@@ -138,7 +144,8 @@ TEST_F(CtlScrollBarTest, PressesOnTheFrameBarSendScrollCodes) {
   EXPECT_EQ(Scrolls, (std::vector<TScroll>{{WM_VSCROLL, SB_PAGEDOWN, 0, 0}, {WM_VSCROLL, SB_ENDSCROLL, 0, 0}}));
   Scrolls.clear();
   // dragging the thumb to the far end tracks and then lands on the last position
-  SCROLLBARINFO sbi{sizeof(sbi)};
+  SCROLLBARINFO sbi{};
+  sbi.cbSize = sizeof(sbi);
   GetScrollBarInfo(w, OBJID_VSCROLL, &sbi);
   const int thumbY = sbi.xyThumbTop + 2;
   Press(x, thumbY, {{x, thumbY + 40}, {x, 199}});

@@ -64,7 +64,9 @@ class CtlTreeViewTest : public WmTest {
 
   String Text(HTREEITEM item) {
     char16_t buf[32] = {};
-    TVITEMW it{TVIF_TEXT, item};
+    TVITEMW it{};
+    it.mask = TVIF_TEXT;
+    it.hItem = item;
     it.pszText = buf;
     it.cchTextMax = 32;
     SendMessage(Tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&it));
@@ -73,13 +75,14 @@ class CtlTreeViewTest : public WmTest {
 
   RECT ItemRect(HTREEITEM item, bool textOnly) {
     RECT r{};
-    std::memcpy(&r, &item, sizeof item);
+    std::memcpy(static_cast<void*>(&r), &item, sizeof item);
     SendMessage(Tree, TVM_GETITEMRECT, textOnly, reinterpret_cast<LPARAM>(&r));
     return r;
   }
 
   UINT Hit(int x, int y, HTREEITEM* item) {
-    TVHITTESTINFO info{{x, y}};
+    TVHITTESTINFO info{};
+    info.pt = {x, y};
     SendMessage(Tree, TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&info));
     *item = info.hItem;
     return info.flags;
@@ -111,9 +114,11 @@ TEST_F(CtlTreeViewTest, ItemsKeepTheirPlaceAndNeighbours) {
   // children are hidden until their parent opens
   EXPECT_EQ(Next(b, TVGN_NEXTVISIBLE), c);
   RECT hidden{};
-  std::memcpy(&hidden, &b1, sizeof b1);
+  std::memcpy(static_cast<void*>(&hidden), &b1, sizeof b1);
   EXPECT_FALSE(SendMessage(Tree, TVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&hidden)));
-  TVITEMW it{TVIF_CHILDREN, b};
+  TVITEMW it{};
+  it.mask = TVIF_CHILDREN;
+  it.hItem = b;
   SendMessage(Tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&it));
   EXPECT_EQ(it.cChildren, 1);
   SendMessage(Tree, TVM_SORTCHILDREN, TRUE, reinterpret_cast<LPARAM>(TVI_ROOT));

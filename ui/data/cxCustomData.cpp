@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/ScopeGuard.h"
 #include "core/Strings.h"
 #include "ui/data/cxDataConsts.h"
 #include "ui/data/cxDataUtils.h"
@@ -501,8 +502,11 @@ void TcxCustomDataProvider::DoInsert(Boolean AIsAppend) {
   FInInserting = true;
   Variant groupValues;
   c->BeginUpdate();
-  try {
-    TcxCustomDataControllerInfo* info = c->DataControllerInfo();
+  {
+    auto endUpdate = ScopeExit([&] {
+      FInInserting = false;
+      c->EndUpdate();
+    });
     if (c->UseNewItemRowForEditing()) {
       Integer r = c->FocusedRecordIndex();
       if (r == -1 && c->RowCount() > 0) r = c->GetRowInfo(0).RecordIndex;
@@ -532,17 +536,10 @@ void TcxCustomDataProvider::DoInsert(Boolean AIsAppend) {
         FEditingRecordIndex2 = next < c->GetRecordCount() ? next : cxNullEditingRecordIndex;
       }
     }
-    (void)info;
     DoInitInsertingRecord(FEditingRecordIndex, groupValues);
     FChanging = false;
     FInserting = true;
-  } catch (...) {
-    FInInserting = false;
-    c->EndUpdate();
-    throw;
   }
-  FInInserting = false;
-  c->EndUpdate();
   if (FEditingRecordIndex >= 0) c->SetFocusedRecordIndex(FEditingRecordIndex);
   c->OnAfterInsert(c);
 }

@@ -187,7 +187,7 @@ TEST(RecordStorage, RecordStreamLayout) {
   storage.SetUseRecordID(true);
   TcxValueDef* i = storage.ValueDefs()->Add(TcxIntegerValueType::Class(), true, false, nullptr);
   TcxValueDef* s = storage.ValueDefs()->Add(TcxStringValueType::Class(), true, true, nullptr);
-  TcxValueDef* b = storage.ValueDefs()->Add(TcxBooleanValueType::Class(), true, false, nullptr);
+  storage.ValueDefs()->Add(TcxBooleanValueType::Class(), true, false, nullptr);  // a column left empty
   TcxValueDef* f = storage.ValueDefs()->Add(TcxFloatValueType::Class(), true, false, nullptr);
   Integer r = storage.AppendRecord();
   storage.SetRecordID(r, 7);
