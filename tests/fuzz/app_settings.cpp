@@ -88,7 +88,7 @@ void Store(const uint8_t* data, size_t size) {
     std::fclose(f);
   }
   qvRegistry::SetStoreFile(UTF8ToString(path));
-  TConverterSettings settings;
+  qvApp::TConverterSettings settings;
   Settings::LoadSettings(settings);
   {
     TRegistry reg;
