@@ -2,6 +2,9 @@
 // thread with its ring, the refresh thread, the stop protocol and SDL's
 // start-up and surface.
 
+#ifdef __SANITIZE_ADDRESS__
+#include <sanitizer/lsan_interface.h>
+#endif
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -284,7 +287,16 @@ bool TPlayerPrivate::InitSDL(HWND AWindow) {
   if (xid) setenv("SDL_WINDOWID", std::to_string(xid).c_str(), 1);
   const Uint32 flags = Owner->DisableAudio() ? (SDL_INIT_VIDEO | SDL_INIT_TIMER)
                                              : (SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_TIMER);
+#ifdef __SANITIZE_ADDRESS__
+  // SDL 1.2 keeps one mutex per init/quit cycle that SDL_Quit never frees,
+  // and is unloaded before leaks are reported (so no suppression can name
+  // it): only what SDL_Init itself allocates on this thread goes unreported.
+  __lsan_disable();
+#endif
   bool ok = SDL.SDL_Init(flags) == 0;
+#ifdef __SANITIZE_ADDRESS__
+  __lsan_enable();
+#endif
   if (xid) unsetenv("SDL_WINDOWID");
   if (!ok) {
     if (AWindow) qvWm::ReleaseNativeWindow(AWindow);

@@ -153,8 +153,9 @@ int ConfigureVideoFilters(TVideoState* is) {
   TCustomPlayer* player = is->Owner;
   AVCodecContext* dec = is->video_dec;
   String chain = player->VideoFilters();
-  // The library's deinterlacer stands in for the removed picture call.
-  if (player->Deinterlace()) chain = chain.empty() ? String(u"yadif") : u"yadif," + chain;
+  // The library's deinterlacer stands in for the removed picture call; a DVD
+  // title whose name asks for it (Deinterlace -1) gets it as well.
+  if (player->Deinterlace() || is->dvd.Name.Deinterlace == -1) chain = chain.empty() ? String(u"yadif") : u"yadif," + chain;
   String library, error;
   FreeFilters(is);
   if (!NativeStage::SplitFilterChain(chain, library, is->native_stages, error)) {

@@ -1,5 +1,6 @@
 // The player opens an "opendvd:" name: its audio plays, its duration is
-// the chapters' time and a seek lands on a chapter.
+// the chapters' time, a seek lands on a chapter and the name's Deinterlace
+// reaches the video path.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include "core/Threads.h"
 #include "core/Utf.h"
 #include "media/FFPlay.h"
+#include "media/FFPlayPrivate.h"
 #include "media/libsdl.h"
 #include "platform/WinShell.h"
 #include "tests/support/TestSupport.h"
@@ -81,4 +83,33 @@ TEST_F(DVDPlayerTest, ThePlayerPlaysATitleForItsChaptersTimeAndSeeksToAChapter) 
   player.OnAudioHook = nullptr;
   const std::string pcm = qvTest::ReadFile(capture);
   EXPECT_NE(pcm.find_first_not_of('\0'), std::string::npos) << "the capture is silent";
+}
+
+TEST_F(DVDPlayerTest, TheNamesDeinterlaceSendsThePicturesThroughTheDeinterlacer) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  for (const int deinterlace : {-1, 0}) {
+    SCOPED_TRACE(deinterlace);
+    TCustomPlayer player;
+    ASSERT_TRUE(player.LoadAVLib(String(), false));
+    ASSERT_TRUE(player.LoadSDLLib(u"/usr/lib/x86_64-linux-gnu", libsdl::DefaultLibName)) << S(player.LastErrMsg());
+    std::atomic<int> pictures{0};
+    player.SetFrameHook(true);
+    player.OnFrameHook = [&](TObject*, TAVPicture*, Integer, Integer, Integer, Int64) { ++pictures; };
+    ASSERT_TRUE(player.Open(qvTest::Name(u"E:\\", 1, 1, 1, 0x80, 0, deinterlace))) << S(player.LastErrMsg());
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (pictures == 0 && std::chrono::steady_clock::now() < end) CheckSynchronize(5);
+    ASSERT_GT(pictures, 0) << "no pictures";
+    // The graph stays as configured while the pictures keep their size.
+    player.Pause();
+    TVideoState* is = player.Priv().VideoState;
+    ASSERT_NE(is, nullptr);
+    ASSERT_NE(is->video_graph, nullptr);
+    bool yadif = false;
+    for (unsigned i = 0; i < is->video_graph->nb_filters; ++i)
+      yadif |= std::string(is->video_graph->filters[i]->filter->name) == "yadif";
+    EXPECT_EQ(yadif, deinterlace == -1);
+    player.Stop(true);
+    player.OnFrameHook = nullptr;
+  }
 }
