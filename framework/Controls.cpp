@@ -1718,6 +1718,8 @@ void TWinControl::SetParentBackground(bool Value) {
 
 void TWinControl::CMTextChanged(TMessage& Message) { TControl::CMTextChanged(Message); }
 
+void TWinControl::Invalidate() { Perform(CM_INVALIDATE, 0, 0); }
+
 void TWinControl::CMInvalidate(TMessage& Message) {
   if (FHandle) {
     if (FParent) FParent->Perform(CM_INVALIDATE, 1, 0);

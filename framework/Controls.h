@@ -342,7 +342,7 @@ class TControl : public TComponent {
   bool Dragging() const;
   virtual void DragDrop(TObject* Source, Integer X, Integer Y);
 
-  void Invalidate();
+  virtual void Invalidate();
   virtual void InvalidateControl(bool IsVisible, bool IsOpaque);
   virtual void Update();
   virtual void Repaint();
@@ -655,6 +655,8 @@ class TWinControl : public TControl {
 
   // Painting
   void InvalidateControl(bool IsVisible, bool IsOpaque) override {}
+  // a windowed control repaints its own window, and its parent where it lets the parent show through
+  void Invalidate() override;
   void Update() override;
   void Repaint() override;
   void PaintTo(HDC DC, Integer X, Integer Y);

@@ -165,14 +165,14 @@ void TcxScrollBar::ApplyLookAndFeel() {
   FApplyingLookAndFeel = false;
   FViewInfo->CalculateMinThumnailSize();
   FViewInfo->Calculate();
-  InvalidateBar();
+  Invalidate();
 }
 
 void TcxScrollBar::ThemeChanged() {
   FViewInfo->CalculateMinThumnailSize();
   FViewInfo->Calculate();
   cxLookAndFeelPainters::RefreshScrollBarPatternBitmaps();
-  InvalidateBar();
+  Invalidate();
   if (Parent() != nullptr) Parent()->Realign();
 }
 
@@ -190,7 +190,7 @@ void TcxScrollBar::SetKind(TScrollBarKind Value) {
     FViewInfo->Calculate();
   else
     SetBounds(Left(), Top(), Height(), Width());
-  InvalidateBar();
+  Invalidate();
 }
 
 void TcxScrollBar::SetScrollParams(Integer AMin, Integer AMax, Integer APosition, Integer APageSize, bool ARedraw) {
@@ -278,12 +278,6 @@ void TcxScrollBar::Paint() {
   Canvas()->Draw(0, 0, &B);
 }
 
-// The framework's Invalidate reaches only windowless controls; a window of
-// our own is invalidated through its message.
-void TcxScrollBar::InvalidateBar() {
-  if (HandleAllocated()) Perform(CM_INVALIDATE, 0, 0);
-}
-
 void TcxScrollBar::RepaintBar() {
   if (HandleAllocated()) Repaint();
 }
@@ -334,7 +328,7 @@ void TcxScrollBar::CancelScroll() {
   FState.HotPart = sbpNone;
   DoScroll(scEndScroll);
   FViewInfo->CalculateThumbnailRect();
-  InvalidateBar();
+  Invalidate();
 }
 
 void TcxScrollBar::OnTimer(TObject*) {
@@ -422,7 +416,7 @@ void TcxScrollBar::MouseEnter(TControl*) {
 void TcxScrollBar::MouseLeave(TControl*) {
   if (FState.PressedPart == sbpThumbnail) return;
   FState.HotPart = sbpNone;
-  InvalidateBar();
+  Invalidate();
 }
 
 void TcxScrollBar::WndProc(TMessage& Message) {
@@ -440,7 +434,7 @@ void TcxScrollBar::WndProc(TMessage& Message) {
       TCustomControl::WndProc(Message);
       FViewInfo->Calculate();
       if (!Enabled()) CancelScroll();
-      InvalidateBar();
+      Invalidate();
       return;
     case CM_MOUSEENTER:
     case CM_MOUSELEAVE: {

@@ -140,7 +140,6 @@ class TcxScrollBar : public TCustomControl {
   Integer PositionFromThumb();
   bool IsDesigning() const { return ComponentState().Contains(csDesigning); }
   void RepaintBar();
-  void InvalidateBar();
   bool FApplyingLookAndFeel = false;
 
   TPoint FDownMousePos{};
