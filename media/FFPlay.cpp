@@ -91,6 +91,13 @@ TCustomPlayer::~TCustomPlayer() {
   OnAudioHook = nullptr;
   OnBeforeFindStreamInfo = nullptr;
   Stop(true);
+  // A stop during the opening only asks the play thread to end; it may still
+  // be starting SDL's audio callback, which reads this player. Its abort
+  // flag ends the opening at the next I/O check, so the wait is short.
+  for (Integer i = 0; i < 100 && !FPriv->StopEvent.IsSet(); ++i) {
+    FPriv->StopEvent.WaitFor(100);
+    FFPlay::ServeMainThread();
+  }
   if (gActivePlayer == this) gActivePlayer = nullptr;
   delete FPriv->EventThread;
   FPriv->EventThread = nullptr;
