@@ -182,21 +182,7 @@ int ConfigureVideoFilters(TVideoState* is) {
                                               graph);
   if (ret < 0) return ret;
   if (!library.empty()) {
-    AVFilterInOut* outputs = FFAPI::avfilter_inout_alloc();
-    AVFilterInOut* inputs = FFAPI::avfilter_inout_alloc();
-    if (!outputs || !inputs) {
-      FFAPI::avfilter_inout_free(&outputs);
-      FFAPI::avfilter_inout_free(&inputs);
-      return AVERROR(ENOMEM);
-    }
-    outputs->name = FFAPI::av_strdup("in");
-    outputs->filter_ctx = src;
-    inputs->name = FFAPI::av_strdup("out");
-    inputs->filter_ctx = sink;
-    const AnsiString text = StringToUTF8(library);
-    ret = FFAPI::avfilter_graph_parse_ptr(graph, text.c_str(), &inputs, &outputs, nullptr);
-    FFAPI::avfilter_inout_free(&outputs);
-    FFAPI::avfilter_inout_free(&inputs);
+    ret = NativeStage::ParseChainBetween(graph, src, sink, library);
   } else {
     ret = FFAPI::avfilter_link(src, 0, sink, 0);
   }

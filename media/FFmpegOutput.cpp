@@ -864,25 +864,7 @@ Integer TCustomFFmpeg::ConfigureVideoFilters(TAVInputStream* AIst, TAVOutputStre
     std::snprintf(swsOpts, sizeof swsOpts, "flags=0x%X", AOst->sws_flags);
     graph->scale_sws_opts = FFAPI::av_strdup(swsOpts);
     if (!library.empty()) {
-      AVFilterInOut* outputs = FFAPI::avfilter_inout_alloc();
-      AVFilterInOut* inputs = FFAPI::avfilter_inout_alloc();
-      if (!outputs || !inputs) {
-        FFAPI::avfilter_inout_free(&outputs);
-        FFAPI::avfilter_inout_free(&inputs);
-        return AVERROR(ENOMEM);
-      }
-      outputs->name = FFAPI::av_strdup("in");
-      outputs->filter_ctx = last;
-      outputs->pad_idx = 0;
-      outputs->next = nullptr;
-      inputs->name = FFAPI::av_strdup("out");
-      inputs->filter_ctx = sink;
-      inputs->pad_idx = 0;
-      inputs->next = nullptr;
-      const AnsiString text = StringToUTF8(library);
-      ret = FFAPI::avfilter_graph_parse_ptr(graph, text.c_str(), &inputs, &outputs, nullptr);
-      FFAPI::avfilter_inout_free(&outputs);
-      FFAPI::avfilter_inout_free(&inputs);
+      ret = NativeStage::ParseChainBetween(graph, last, sink, library);
       if (ret < 0) {
         FLastErrMsg = FFUtils::ErrorText(library, ret);
         return ret;

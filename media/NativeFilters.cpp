@@ -36,19 +36,7 @@ class TGraphStage : public TNativeVideoStage {
     int ret = FFAPI::avfilter_graph_create_filter(&FSource, FFAPI::avfilter_get_by_name("buffer"), "src", args, nullptr, FGraph);
     if (ret >= 0) ret = FFAPI::avfilter_graph_create_filter(&FSink, FFAPI::avfilter_get_by_name("buffersink"), "out", nullptr, nullptr, FGraph);
     if (ret < 0) return Error(AError, ret);
-    AVFilterInOut* outputs = FFAPI::avfilter_inout_alloc();
-    AVFilterInOut* inputs = FFAPI::avfilter_inout_alloc();
-    if (outputs && inputs) {
-      outputs->name = FFAPI::av_strdup("in");
-      outputs->filter_ctx = FSource;
-      inputs->name = FFAPI::av_strdup("out");
-      inputs->filter_ctx = FSink;
-      ret = FFAPI::avfilter_graph_parse_ptr(FGraph, StringToUTF8(FChain).c_str(), &inputs, &outputs, nullptr);
-    } else {
-      ret = AVERROR(ENOMEM);
-    }
-    FFAPI::avfilter_inout_free(&outputs);
-    FFAPI::avfilter_inout_free(&inputs);
+    ret = NativeStage::ParseChainBetween(FGraph, FSource, FSink, FChain);
     if (ret >= 0) ret = FFAPI::avfilter_graph_config(FGraph, nullptr);
     if (ret < 0) return Error(AError, ret);
     OutWidth = FFAPI::av_buffersink_get_w(FSink);
@@ -303,4 +291,20 @@ TNativeVideoStage* TTwoValueStage::SetUp(TTwoValueStage* AStage, const char* AFi
     return nullptr;
   }
   return AStage;
+}
+
+int NativeStage::ParseChainBetween(AVFilterGraph* AGraph, AVFilterContext* AFrom, AVFilterContext* ATo, const String& AChain) {
+  AVFilterInOut* outputs = FFAPI::avfilter_inout_alloc();
+  AVFilterInOut* inputs = FFAPI::avfilter_inout_alloc();
+  int ret = AVERROR(ENOMEM);
+  if (outputs && inputs) {
+    outputs->name = FFAPI::av_strdup("in");
+    outputs->filter_ctx = AFrom;
+    inputs->name = FFAPI::av_strdup("out");
+    inputs->filter_ctx = ATo;
+    ret = FFAPI::avfilter_graph_parse_ptr(AGraph, StringToUTF8(AChain).c_str(), &inputs, &outputs, nullptr);
+  }
+  FFAPI::avfilter_inout_free(&outputs);
+  FFAPI::avfilter_inout_free(&inputs);
+  return ret;
 }

@@ -9,6 +9,8 @@
 #include "core/Types.h"
 
 struct AVFrame;
+struct AVFilterContext;
+struct AVFilterGraph;
 
 class TNativeVideoStage {
  public:
@@ -32,6 +34,9 @@ bool IsNativeFilter(const String& AName);
 // native stage; every later segment becomes a stage of AStages. False with
 // the reason in AError for a chain it cannot run.
 bool SplitFilterChain(const String& AChain, String& AFirstLibrary, std::vector<TNativeVideoStage*>& AStages, String& AError);
+// Parses a library chain into AGraph between AFrom's output and ATo's input;
+// the library's error code, negative, when it cannot.
+int ParseChainBetween(AVFilterGraph* AGraph, AVFilterContext* AFrom, AVFilterContext* ATo, const String& AChain);
 // The planar YUV formats that native stages take.
 bool PixelFormatOk(Integer APixFmt);
 // A frame in yuv420p with the frame's size and properties; nullptr when
