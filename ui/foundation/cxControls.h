@@ -334,6 +334,13 @@ bool IsPopupMenuShortCut(TComponent* AMenu, TMessage& Message);
 bool ShowPopupMenuAt(TControl* AControl, TComponent* AMenu, Integer X, Integer Y);
 void SetDesignerModified(TComponent* AControl);
 
+// Results of DetectDragStart.
+constexpr Integer cxDragStartReleased = 0, cxDragStartMoved = 1, cxDragStartCancelled = 2;
+// Holds the mouse in AWnd until it leaves the drag-threshold square round
+// AScreenPoint (1), a button is released (0), or Esc, a lost capture or the
+// end of the message loop cancels (2). Every message is dispatched.
+Integer DetectDragStart(HWND AWnd, const TPoint& AScreenPoint);
+
 // Polls the cursor every 10 ms until it leaves ABounds (client coordinates of
 // AControl, or the screen's without one); then the control hears
 // CM_MOUSELEAVE when the cursor left its window too, and the caller is told.
