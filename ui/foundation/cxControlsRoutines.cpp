@@ -48,7 +48,6 @@ Integer GetAsyncMouseKeys() {
 UINT GetDoubleClickInterval() { return GetDoubleClickTime(); }
 
 TRect GetWorkAreaAtPoint(const TPoint& P) {
-  TRect r;
   if (HMONITOR m = MonitorFromPoint(P, MONITOR_DEFAULTTONEAREST)) {
     MONITORINFO info{};
     info.cbSize = sizeof(info);

@@ -291,16 +291,22 @@ TEST_F(cxControlsTest, InALibraryWorkersSynchronizeThroughTheHiddenWindow) {
   EXPECT_EQ(WakeMainThread().Object(), cxControls::GetSystemController());
 
   bool ran = false, seen = false;
-  std::thread worker([&] { TThread::Synchronize(nullptr, [&] { ran = true; }); });
-  for (int i = 0; i < 2000 && !ran; ++i) {
+  auto pump = [&] {
     MSG m;
     while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
       if (m.hwnd == window && m.message == DXM_SYNCHRONIZE) seen = true;
       DispatchMessage(&m);
     }
+  };
+  std::thread worker([&] { TThread::Synchronize(nullptr, [&] { ran = true; }); });
+  for (int i = 0; i < 2000 && !ran; ++i) {
+    pump();
     if (!ran) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   worker.join();
+  // The call may run before its wake-up message arrives; the message was
+  // posted before the worker returned.
+  pump();
   EXPECT_TRUE(seen);
   EXPECT_TRUE(ran);
   const void* controller = cxControls::GetSystemController();
