@@ -2,6 +2,8 @@
 
 #include <fstream>
 #include <string>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include "app/JobTable.h"
@@ -14,6 +16,26 @@
 namespace DVDAuthoring {
 
 namespace {
+
+// The description has one fixed place in the temporary folder: another
+// authoring run (a second instance of the program) must not rewrite it while
+// dvdauthor reads it, so runs take turns on a lock file beside it.
+class TAuthoringLock {
+ public:
+  explicit TAuthoringLock(const String& AFolder) {
+    ForceDirectories(AFolder);
+    FHandle = ::open(qvFiles::SystemName(AFolder + u"makedvd.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (FHandle >= 0) ::flock(FHandle, LOCK_EX);
+  }
+  ~TAuthoringLock() {
+    if (FHandle >= 0) ::close(FHandle);
+  }
+  TAuthoringLock(const TAuthoringLock&) = delete;
+  TAuthoringLock& operator=(const TAuthoringLock&) = delete;
+
+ private:
+  int FHandle = -1;
+};
 
 bool Contains(const String& text, const Char* part) { return text.find(part) != String::npos; }
 
@@ -165,6 +187,7 @@ TDVDAuthoringResult RunDVDAuthoring(const String& destination, const String& mpe
       result.ErrorText = u"Cannot create the folder \"" + destination + u"\".";
       return result;
     }
+    const TAuthoringLock lock(AuthoringFolder());
     const String xml = WriteDVDAuthorXML(destination, mpegFile);
     if (ExtractFileName(xml) != u"makedvd.xml") {
       result.ErrorText = u"Cannot write the DVD description for \"" + mpegFile + u"\".";
