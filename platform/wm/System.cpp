@@ -62,7 +62,10 @@ namespace qvWm {
 void RegisterModules() {
   qvDynLib::RegisterBuiltinModule(u"user32.dll",
                                   {{"SetProcessDPIAware", 0, reinterpret_cast<void*>(&SetProcessDPIAware)},
-                                   {"LoadMenuW", 0, reinterpret_cast<void*>(&LoadMenuW)}});
+                                   {"LoadMenuW", 0, reinterpret_cast<void*>(&LoadMenuW)},
+                                   {"UpdateLayeredWindow", 0, reinterpret_cast<void*>(&UpdateLayeredWindow)},
+                                   {"SetLayeredWindowAttributes", 0,
+                                    reinterpret_cast<void*>(&SetLayeredWindowAttributes)}});
 }
 }  // namespace qvWm
 
