@@ -32,6 +32,13 @@ bool SystemFlag(UINT AAction) {
 
 bool PtIn(const TRect& R, const TPoint& P) { return P.X >= R.Left && P.X < R.Right && P.Y >= R.Top && P.Y < R.Bottom; }
 
+// A class that cannot make a hint window falls back to the framework's.
+THintWindow* CreateHintWindow(TClass AClass) {
+  if (!AClass || !AClass->Create || !AClass->InheritsFrom(THintWindow::StaticClass()))
+    AClass = THintWindow::StaticClass();
+  return static_cast<THintWindow*>(AClass->Create(nullptr));
+}
+
 bool IsHintWindowVisible(THintWindow* AWindow) {
   return AWindow && AWindow->HandleAllocated() && IsWindowVisible(AWindow->Handle());
 }
@@ -260,9 +267,7 @@ void TcxControlHintHelper::ShowHint(const TRect& AHintAreaBounds, const TRect& A
 
   if (!FHintWindow || FHintWindow->ClassType() != GetHintWindowClass()) {
     FHintWindow.reset();
-    TClass cls = GetHintWindowClass();
-    if (!cls || !cls->Create || !cls->InheritsFrom(THintWindow::StaticClass())) cls = THintWindow::StaticClass();
-    FHintWindow.reset(static_cast<THintWindow*>(cls->Create(nullptr)));
+    FHintWindow.reset(CreateHintWindow(GetHintWindowClass()));
     FHintWindow->SetColor(Application->HintColor());
   } else if (IsHintWindowVisible(FHintWindow.get())) {
     if (AText == FLastHintText && ATextRect == FHintTextRect) return;
@@ -341,11 +346,10 @@ bool CalculateHintInfo(THintInfo& AHintInfo, THintWindow*& AHintWindow, TControl
   Application->OnShowHint(AHintInfo.HintStr, canShow, AHintInfo);
   AText = AHintInfo.HintStr;
   if (canShow && !AText.empty()) {
-    TClass cls = AHintInfo.HintWindowClass ? AHintInfo.HintWindowClass : HintWindowClass;
-    if (!cls || !cls->Create || !cls->InheritsFrom(THintWindow::StaticClass())) cls = THintWindow::StaticClass();
+    const TClass cls = AHintInfo.HintWindowClass ? AHintInfo.HintWindowClass : HintWindowClass;
     if (!AHintWindow || AHintWindow->ClassType() != cls) {
       delete AHintWindow;
-      AHintWindow = static_cast<THintWindow*>(cls->Create(nullptr));
+      AHintWindow = CreateHintWindow(cls);
     }
     if (AControl) AHintWindow->SetBiDiMode(AControl->BiDiMode());
     const TRect size = AHintWindow->CalcHintRect(AHintInfo.HintMaxWidth, AText, AHintInfo.HintData);

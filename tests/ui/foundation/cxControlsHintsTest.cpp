@@ -238,6 +238,30 @@ TEST_F(cxControlHintHelperTest, NoHintWhileTheFormIsInactiveOrTheMouseIsElsewher
   Application->ProcessMessages();
 }
 
+TEST_F(cxControlHintHelperTest, TheApplicationsHintHandlerMayChangeOrRefuseTheHint) {
+  MoveTo(10, 10);
+  THintInfo seen;
+  Application->OnShowHint = [&seen](String& HintStr, bool& CanShow, THintInfo& HintInfo) {
+    seen = HintInfo;
+    CanShow = HintStr != u"refused";
+    HintStr += u" (changed)";
+    HintInfo.HintWindowClass = THintWindow::StaticClass();
+  };
+  Show(First, u"refused");
+  EXPECT_FALSE(HintVisible());
+  EXPECT_EQ(Helper->HintableObject(), nullptr);
+  EXPECT_EQ(seen.HintControl, Control);
+  EXPECT_EQ(seen.HideTimeout, 300);
+  EXPECT_EQ(seen.CursorPos, TPoint(10, 10));
+  EXPECT_EQ(seen.CursorRect, Control->ClientRect());
+
+  Show(First, u"A long cell text");
+  ASSERT_TRUE(HintVisible());
+  EXPECT_EQ(Helper->HintWindow()->ClassType(), THintWindow::StaticClass());
+  EXPECT_EQ(Helper->HintWindow()->Caption(), u"A long cell text (changed)");
+  Application->OnShowHint = nullptr;
+}
+
 TEST_F(cxControlHintHelperTest, AHintPastTheSecondMonitorsEdgeComesBackIntoItsWorkArea) {
   Drv->SetMonitors({{Rect(0, 0, 800, 600), Rect(0, 0, 800, 560), 96, true, u"one"},
                     {Rect(800, 0, 1440, 480), Rect(800, 0, 1440, 450), 96, false, u"two"}});
