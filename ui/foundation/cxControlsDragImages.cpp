@@ -7,6 +7,86 @@
 #include "ui/foundation/cxControls.h"
 #include "ui/foundation/cxGraphics.h"
 
+// ---- framework drags of library controls ----
+
+QV_CLASS_IMPL(TcxDragImageList, TDragImageList)
+QV_CLASS_IMPL(TcxDragControlObject, TDragControlObject)
+
+namespace cxControls {
+
+TObject* DragObject = nullptr;
+
+TDragImageList* DraggedImages() {
+  TControl* source = DragControl();
+  return source && source == DragObject ? source->GetDragImages() : nullptr;
+}
+
+}  // namespace cxControls
+
+void TcxDragControlObject::Finished(TObject* Target, Integer X, Integer Y, bool Accepted) {
+  TDragControlObject::Finished(Target, X, Y, Accepted);
+  delete this;
+}
+
+TCursor TcxDragControlObject::GetDragCursor(bool Accepted, Integer X, Integer Y) {
+  auto* control = dynamic_cast<TcxControl*>(Control());
+  if (Accepted && control && control->IsCopyDragDrop()) return crcxDragCopy;
+  return TDragControlObject::GetDragCursor(Accepted, X, Y);
+}
+
+TcxDragControlObjectClass TcxControl::GetDragObjectClass() {
+  return [](TcxControl* AControl) -> TDragObject* { return new TcxDragControlObject(AControl); };
+}
+
+TClass TcxControl::GetDragImagesClass() { return TcxDragImageList::StaticClass(); }
+
+void TcxControl::DoStartDrag(TDragObject*& DragObject) {
+  Update();
+  TCustomControl::DoStartDrag(DragObject);
+  if (!DragObject)
+    if (TcxDragControlObjectClass cls = GetDragObjectClass()) DragObject = cls(this);
+  if (!StartDrag(DragObject)) {
+    delete DragObject;
+    DragObject = nullptr;
+    CancelDrag();
+  }
+}
+
+void TcxControl::DoEndDrag(TObject* Target, Integer X, Integer Y) {
+  TCustomControl::DoEndDrag(Target, X, Y);
+  if (cxControls::DragObject == this) cxControls::DragObject = nullptr;
+  FDragImages.reset();
+}
+
+void TcxControl::DragOver(TObject* Source, Integer X, Integer Y, TDragState State, bool& Accept) {
+  cxControls::DragObject = State == dsDragLeave ? nullptr : Source;
+  TCustomControl::DragOver(Source, X, Y, State, Accept);
+}
+
+TDragImageList* TcxControl::GetDragImages() {
+  if (!HasDragImages()) return nullptr;
+  if (!FDragImages) {
+    TClass cls = GetDragImagesClass();
+    if (!cls || !cls->Create || !cls->InheritsFrom(TcxDragImageList::StaticClass()))
+      cls = TcxDragImageList::StaticClass();
+    FDragImages.reset(static_cast<TcxDragImageList*>(cls->Create(nullptr)));
+    InitDragImages(FDragImages.get());
+  }
+  return FDragImages->Count() > 0 ? FDragImages.get() : nullptr;
+}
+
+void TcxControl::InitDragImages(TcxDragImageList* AImages) {
+  const TSize size = GetDragImagesSize();
+  AImages->SetWidth(size.cx);
+  AImages->SetHeight(size.cy);
+  if (size.cx == 0 || size.cy == 0) return;
+  TBitmap bitmap;
+  bitmap.SetSize(size.cx, size.cy);
+  TcxCanvas canvas(bitmap.Canvas());
+  DrawDragImage(&canvas, Rect(0, 0, size.cx, size.cy));
+  AImages->AddMasked(&bitmap, bitmap.TransparentColor());
+}
+
 // ---- drag image base ----
 
 TcxCustomDragImage::TcxCustomDragImage() {

@@ -5,12 +5,20 @@
 
 #include <memory>
 
+#include "framework/ImgList.h"
 #include "framework/StdCtrls.h"
 #include "ui/foundation/cxPopupWindow.h"
 #include "ui/skins/cxLookAndFeels.h"
 
 class TcxBitmap;
 class TcxRegion;
+
+// The drag image list of library controls, a class of its own so that they can name it.
+class TcxDragImageList : public TDragImageList {
+  QV_CLASS(TcxDragImageList, TDragImageList)
+ public:
+  using TDragImageList::TDragImageList;
+};
 
 // Never takes the mouse: clicks fall through to the window below.
 class TcxCustomDragImage : public TcxPopupWindow, public IzqSkinSupport2 {

@@ -3,15 +3,22 @@
 #include <string>
 #include <vector>
 
+#include "core/Clock.h"
 #include "core/Units.h"
+#include "framework/ImgList.h"
 #include "framework/Forms.h"
 #include "framework/StdCtrls.h"
 #include "platform/WinGdi.h"
+#include "platform/WinImage.h"
 #include "platform/WinUser.h"
 #include "platform/headless/HeadlessDriver.h"
 #include "ui/foundation/cxControls.h"
 #include "ui/foundation/cxControlsDragImages.h"
 #include "ui/foundation/cxGraphics.h"
+#include "ui/foundation/zqCore.h"
+#include "ui/skins/cxLookAndFeelPainters.h"
+#include "ui/skins/cxLookAndFeels.h"
+#include "ui/skins/zqOffice11.h"
 
 namespace {
 
@@ -40,6 +47,42 @@ class TTestListBox : public TcxCustomizeListBox {
   }
 };
 
+// A library control whose drag shows a picture of its own.
+class TDragSource : public TcxControl {
+ public:
+  explicit TDragSource(TComponent* AOwner) : TcxControl(AOwner) { SetDragMode(dmAutomatic); }
+  bool Refuses = false;
+
+ protected:
+  bool HasDragImages() override { return true; }
+  TSize GetDragImagesSize() override { return {64, 20}; }
+  void DrawDragImage(TcxCanvas* ACanvas, const TRect& R) override {
+    // the corner's colour is the transparent one: a frame of it stays see-through
+    ACanvas->FillRect(R, clFuchsia);
+    ACanvas->FillRect(Rect(R.Left + 1, R.Top + 1, R.Right - 1, R.Bottom - 1), clNavy);
+    ACanvas->Font()->SetColor(clWhite);
+    ACanvas->Brush()->SetStyle(bsClear);
+    TRect text = R;
+    ACanvas->Canvas()->TextRect(text, 4, 3, u"Item");
+  }
+  bool StartDrag(TDragObject*) override { return !Refuses; }
+  void Paint() override { Canvas()->FillRect(ClientRect(), clWindow); }
+};
+
+// Accepts every drop and shows drag images over itself.
+class TDropTarget : public TcxControl {
+ public:
+  explicit TDropTarget(TComponent* AOwner) : TcxControl(AOwner) {
+    SetControlStyle(ControlStyle() + csDisplayDragImage);
+    SetOnDragOver([](TObject*, TObject*, Integer, Integer, TDragState, bool& Accept) { Accept = true; });
+    SetOnDragDrop([this](TObject*, TObject* Source, Integer X, Integer Y) { Drops.push_back({X, Y}); });
+  }
+  std::vector<TPoint> Drops;
+
+ protected:
+  void Paint() override { Canvas()->FillRect(ClientRect(), clWhite); }
+};
+
 class cxDragImagesTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -47,7 +90,12 @@ class cxDragImagesTest : public testing::Test {
     Drv = &qvHeadless::Driver();
     Application->Handle();
     qvUnits::Clear();
+    zqCore::RegisterUnit();
     cxControls::RegisterUnit();
+    cxControls::RegisterControlUnit();
+    cxLookAndFeelPainters::RegisterUnit();
+    cxLookAndFeels::RegisterUnit();
+    zqOffice11::RegisterUnit();
     InitializeUnits();
     Form = new TForm(nullptr);
     Form->SetBounds(40, 40, 320, 220);
@@ -55,6 +103,7 @@ class cxDragImagesTest : public testing::Test {
     Application->ProcessMessages();
   }
   void TearDown() override {
+    Drv->SetIdleHandler(nullptr);
     delete Form;
     FinalizeUnits();
     qvUnits::Clear();
@@ -181,6 +230,78 @@ TEST_F(cxDragImagesTest, TheCustomizeListBoxHoldsItsSelectionWhileACandidateWait
   EXPECT_EQ(list->ItemObject(), &three);
   list->SetItemObject(&three);
   EXPECT_EQ(clicks, 1);
+}
+
+// The picture the platform lays over the form's pixels at a screen point.
+uint32_t ScreenPixel(THeadlessDriver* ADriver, HWND ATopLevel, const TPoint& P) {
+  const THeadlessDriver::TSurface* s = ADriver->SurfaceOf(ATopLevel);
+  const TPoint at{P.X - s->Rect.Left, P.Y - s->Rect.Top};
+  return s->Pixels[size_t(at.Y) * size_t(s->Rect.Width()) + size_t(at.X)] & 0xFFFFFF;
+}
+
+TEST_F(cxDragImagesTest, AFrameworkDragShowsTheControlsImageAndTheCopyCursorWithCtrl) {
+  auto* source = new TDragSource(Form);
+  source->SetParent(Form);
+  source->SetBounds(10, 10, 120, 80);
+  auto* target = new TDropTarget(Form);
+  target->SetParent(Form);
+  target->SetBounds(150, 10, 150, 160);
+  Application->ProcessMessages();
+
+  // an automatic drag: the press waits in the drag-start loop until the mouse leaves the square
+  const TPoint down = source->ClientToScreen({30, 30});
+  Drv->MoveMouse(down.X, down.Y);
+  Drv->KeyDown(VK_CONTROL);
+  Drv->PressButton();
+  bool moved = false;
+  Drv->SetIdleHandler([&] {
+    if (moved) return false;
+    moved = true;
+    Drv->MoveMouse(down.X, down.Y + 10);
+    return true;
+  });
+  Application->ProcessMessages();
+  Drv->SetIdleHandler(nullptr);
+  ASSERT_EQ(DragControl(), source);
+  EXPECT_EQ(Drv->Cursor(), Screen->Cursors(crNoDrop));  // over itself, which refuses
+
+  const TPoint over = target->ClientToScreen({40, 60});
+  Drv->MoveMouse(over.X, over.Y);
+  Application->ProcessMessages();
+  EXPECT_EQ(Drv->Cursor(), Screen->Cursors(crcxDragCopy));
+  EXPECT_EQ(cxControls::DragObject, source);
+  ASSERT_NE(cxControls::DraggedImages(), nullptr);
+  // the image hangs at the cursor by its top-left corner
+  EXPECT_EQ(ScreenPixel(Drv, Form->Handle(), {over.X + 2, over.Y + 15}), 0x000080u);  // navy
+  EXPECT_TRUE(Drv->SaveToPng(Form->Handle(), "drag_image_in_flight.png"));
+
+  Drv->KeyUp(VK_CONTROL);
+  const TPoint next = target->ClientToScreen({70, 100});
+  Drv->MoveMouse(next.X, next.Y);
+  Application->ProcessMessages();
+  EXPECT_EQ(Drv->Cursor(), Screen->Cursors(crDrag));
+  EXPECT_NE(ScreenPixel(Drv, Form->Handle(), {over.X + 2, over.Y + 15}), 0x000080u);  // it followed the mouse
+  EXPECT_EQ(ScreenPixel(Drv, Form->Handle(), {next.X + 2, next.Y + 15}), 0x000080u);
+
+  Drv->ReleaseButton();
+  Application->ProcessMessages();
+  EXPECT_EQ(DragControl(), nullptr);
+  EXPECT_EQ(target->Drops, (std::vector<TPoint>{{70, 100}}));
+  EXPECT_EQ(ImageList_GetDragImage(nullptr, nullptr), nullptr);
+  EXPECT_EQ(ScreenPixel(Drv, Form->Handle(), {next.X + 2, next.Y + 15}), 0xFFFFFFu);  // gone at the drop
+}
+
+TEST_F(cxDragImagesTest, ADragTheControlRefusesNeverStarts) {
+  auto* source = new TDragSource(Form);
+  source->SetParent(Form);
+  source->SetBounds(10, 10, 120, 80);
+  source->Refuses = true;
+  source->BeginDrag(true);
+  EXPECT_EQ(DragControl(), nullptr);
+  source->Refuses = false;
+  source->BeginDrag(true);
+  EXPECT_EQ(DragControl(), source);
+  CancelDrag();
 }
 
 }  // namespace
