@@ -65,7 +65,8 @@ void RegisterModules() {
                                    {"LoadMenuW", 0, reinterpret_cast<void*>(&LoadMenuW)},
                                    {"UpdateLayeredWindow", 0, reinterpret_cast<void*>(&UpdateLayeredWindow)},
                                    {"SetLayeredWindowAttributes", 0,
-                                    reinterpret_cast<void*>(&SetLayeredWindowAttributes)}});
+                                    reinterpret_cast<void*>(&SetLayeredWindowAttributes)},
+                                   {"AnimateWindow", 0, reinterpret_cast<void*>(&AnimateWindow)}});
 }
 }  // namespace qvWm
 
