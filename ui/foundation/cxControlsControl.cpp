@@ -3,8 +3,10 @@
 // state machine in cxControlsDragAndDrop.cpp.
 #include <algorithm>
 
+#include "core/ScopeGuard.h"
 #include "core/Units.h"
 #include "framework/Menus.h"
+#include "ui/foundation/cxControlsDragImages.h"
 #include "platform/WinGdi.h"
 #include "platform/WinUser.h"
 #include "ui/foundation/cxControls.h"
@@ -459,6 +461,12 @@ void TcxControl::CNSysKeyDown(TMessage& Message) {
 // ---- painting -------------------------------------------------------------------------
 
 void TcxControl::WMPaint(TMessage& Message) {
+  // a drag image lying over the control would be painted over and then put back stale
+  TDragImageList* dragged = cxControls::DraggedImages();
+  if (dragged) dragged->HideDragImage();
+  auto showAgain = ScopeExit([dragged] {
+    if (dragged) dragged->ShowDragImage();
+  });
   if (Message.WParam != 0 || (!DoubleBuffered() && !zqCore::IsWin7))
     PaintPlain(Message);
   else
