@@ -15,6 +15,7 @@
 #include "ui/skins/cxLookAndFeelPainters.h"
 #include "ui/skins/cxLookAndFeels.h"
 #include "ui/skins/zqThemeManager.h"
+#include "ui/skins/zqUxTheme.h"
 
 namespace {
 
@@ -92,6 +93,7 @@ const TPropInfo ButtonProps[] = {
 QV_CLASS_IMPL_PUBLISHED(TcxButtonColors, TPersistent, ButtonColorsProps)
 QV_CLASS_IMPL_PUBLISHED(TcxSpeedButtonOptions, TPersistent, SpeedButtonOptionsProps)
 QV_CLASS_IMPL(TcxCustomButton, TCustomButton)
+QV_CLASS_IMPL(TcxButtonActionLink, TWinControlActionLink)
 QV_CLASS_IMPL_PUBLISHED(TcxButton, TcxCustomButton, ButtonProps)
 
 namespace {
@@ -404,6 +406,32 @@ void TcxCustomButton::ActionChange(TObject* Sender, bool CheckDefaults) {
   auto* action = dynamic_cast<TCustomAction*>(Sender);
   FGlyph->SetImageList(action && action->ActionList() ? action->ActionList()->Images() : nullptr);
   FGlyph->SetImageIndex(action ? action->ImageIndex() : -1);
+}
+
+TBasicActionLink* TcxCustomButton::CreateActionLink() { return new TcxButtonActionLink(this); }
+
+// ---- the action link -----------------------------------------------------------------------------
+
+TcxButtonActionLink::~TcxButtonActionLink() {
+  auto* button = dynamic_cast<TcxCustomButton*>(FClient);
+  if (button && !button->ComponentState().Contains(csDestroying) && button->FGlyph) {
+    button->FGlyph->SetImageList(nullptr);
+    button->FGlyph->SetImageIndex(-1);
+  }
+}
+
+bool TcxButtonActionLink::IsCheckedLinked() {
+  auto* action = dynamic_cast<TCustomAction*>(Action());
+  auto* button = dynamic_cast<TcxCustomButton*>(FClient);
+  return TWinControlActionLink::IsCheckedLinked() && action && button && button->Down() == action->Checked();
+}
+
+void TcxButtonActionLink::SetChecked(bool Value) {
+  if (auto* button = dynamic_cast<TcxCustomButton*>(FClient)) button->SetDown(Value);
+}
+
+void TcxButtonActionLink::SetImageIndex(Integer Value) {
+  if (auto* button = dynamic_cast<TcxCustomButton*>(FClient)) button->FGlyph->SetImageIndex(Value);
 }
 
 // ---- window and messages ----------------------------------------------------------------------
@@ -809,7 +837,11 @@ void TcxCustomButton::PaintButton(TCanvas* ACanvas) {
   TcxCustomLookAndFeelPainter* painter = GetPainter();
   TcxCanvas canvas(ACanvas);
   TRect r = ClientRect();
-  if (FLookAndFeel->SkinPainter()) cxGraphics::PaintParentUnderControl(this, &canvas, r, false);
+  if (painter->LookAndFeelStyle() == lfsNative &&
+      zqUxTheme::CallIsThemeBackgroundPartiallyTransparent(zqThemeManager::GetThemeHandle(totButton), 1, 1))
+    cxGraphics::DrawParentBackgroundThemed(this, &canvas, r);
+  else if (FLookAndFeel->SkinPainter())
+    cxGraphics::PaintParentUnderControl(this, &canvas, r, false);
   TRect arrow{};
   if (FKind == cxbkDropDownButton) {
     arrow = {r.Right - cxDropDownButtonWidth, r.Top, r.Right, r.Bottom};

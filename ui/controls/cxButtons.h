@@ -218,6 +218,17 @@ class TcxButtonGlyph : public TObject {
 
 using TcxButtonGlyphClass = TcxButtonGlyph* (*)(TcxCustomButton* AButton);
 
+// Keeps the button's Down and glyph image in step with its action.
+class TcxButtonActionLink : public TWinControlActionLink {
+  QV_CLASS(TcxButtonActionLink, TWinControlActionLink)
+ public:
+  using TWinControlActionLink::TWinControlActionLink;
+  ~TcxButtonActionLink() override;
+  bool IsCheckedLinked() override;
+  void SetChecked(bool Value) override;
+  void SetImageIndex(Integer Value) override;
+};
+
 class TcxCustomButton : public TCustomButton,
                         public IcxLookAndFeelContainer,
                         public IcxMouseTrackingCaller,
@@ -313,9 +324,11 @@ class TcxCustomButton : public TCustomButton,
   void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
   void ActionChange(TObject* Sender, bool CheckDefaults) override;
+  TBasicActionLink* CreateActionLink() override;
 
  private:
   friend class TcxSpeedButtonOptions;
+  friend class TcxButtonActionLink;
   void BeginHotTrack();
   void EndHotTrack();
   void DrawItem(const DRAWITEMSTRUCT* AItem);

@@ -474,6 +474,43 @@ TEST_F(cxButtonsTest, TheContextMenuIsTheButtonsPopupMenu) {
   EXPECT_EQ(b->PopupMenu(), nullptr);
 }
 
+TEST_F(cxButtonsTest, TheActionGivesItsImageAndCheckedState) {
+  auto* images = new TcxImageList(Form);
+  images->SetWidth(16);
+  images->SetHeight(16);
+  images->AddMasked(Strip(16, 16, {clRed}).get(), clFuchsia);
+  images->AddMasked(Strip(16, 16, {clBlue}).get(), clFuchsia);
+  auto* list = new TActionList(Form);
+  list->SetImages(images);
+  auto* action = new TAction(Form);
+  action->SetActionList(list);
+  action->SetImageIndex(1);
+  action->SetCaption(u"Act");
+  TcxButton* b = NewButton(10, 10, u"");
+  b->SetGroupIndex(2);
+  b->SetAllowAllUp(true);
+  b->SetAction(action);
+  EXPECT_EQ(b->GlyphObject()->ImageList(), images);
+  EXPECT_EQ(b->GlyphObject()->ImageIndex(), 1);
+  action->SetImageIndex(0);
+  EXPECT_EQ(b->GlyphObject()->ImageIndex(), 0);
+  action->SetChecked(true);
+  EXPECT_TRUE(b->Down());
+  b->SetAction(nullptr);  // the link goes: so do its images
+  EXPECT_EQ(b->GlyphObject()->ImageList(), nullptr);
+  EXPECT_EQ(b->GlyphObject()->ImageIndex(), -1);
+}
+
+TEST_F(cxButtonsTest, Office2003GivesWayToTheStandardPainterWithoutVisualStyles) {
+  TcxButton* b = NewButton(10, 10, u"Office");
+  b->LookAndFeel()->SetNativeStyle(false);
+  b->LookAndFeel()->SetKind(lfOffice11);
+  ASSERT_EQ(b->LookAndFeel()->Painter()->LookAndFeelStyle(), lfsOffice11);
+  EXPECT_EQ(b->GetPainter()->LookAndFeelStyle(), lfsStandard);
+  b->LookAndFeel()->SetKind(lfUltraFlat);
+  EXPECT_EQ(b->GetPainter()->LookAndFeelStyle(), lfsUltraFlat);
+}
+
 // ---- size and keys ----
 
 TEST_F(cxButtonsTest, OptimalSizeFollowsTheFont) {
