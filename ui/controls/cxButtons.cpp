@@ -309,13 +309,7 @@ void TcxCustomButton::SetDropDownMenu(TPopupMenu* Value) {
   if (Value) Value->FreeNotification(this);
 }
 
-void TcxCustomButton::SetPopupMenu(TComponent* Value) {
-  if (Value && !dynamic_cast<TPopupMenu*>(Value) && !dynamic_cast<IcxPopupMenu*>(Value)) Value = nullptr;
-  if (FPopupMenu == Value) return;
-  if (FPopupMenu) FPopupMenu->RemoveFreeNotification(this);
-  FPopupMenu = Value;
-  if (Value) Value->FreeNotification(this);
-}
+void TcxCustomButton::SetPopupMenu(TComponent* Value) { cxControls::AssignPopupMenu(this, FPopupMenu, Value); }
 
 void TcxCustomButton::SetKind(TcxButtonKind Value) {
   if (FKind == Value) return;

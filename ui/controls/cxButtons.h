@@ -5,6 +5,7 @@
 // drop-down, split drop-down), a context menu, and speed-button options
 // (toggle groups, flat and transparent faces, buttons that never take focus).
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -121,6 +122,8 @@ class TcxGlyphList : public TcxImageList {
 
  private:
   Integer FreeSlot();
+  // Puts an image into the first free slot: over a kept one, or appended.
+  Integer Store(const std::function<void(Integer ASlot, bool AReuse)>& APut);
   std::vector<bool> FUsed;
   Integer FCount = 0;
 };

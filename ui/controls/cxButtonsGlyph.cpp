@@ -2,6 +2,7 @@
 // process-wide cache of image lists by size, and the layout of glyph and
 // caption within the button.
 #include <algorithm>
+#include <functional>
 
 #include "platform/WinGdi.h"
 #include "platform/WinText.h"
@@ -42,22 +43,26 @@ Integer TcxGlyphList::FreeSlot() {
 }
 
 Integer TcxGlyphList::Add(TBitmap* AImage, TBitmap* AMask) {
-  const Integer slot = FreeSlot();
-  if (slot < TcxImageList::Count())
-    Replace(slot, AImage, AMask);
-  else
-    TcxImageList::Add(AImage, AMask);
-  FUsed[slot] = true;
-  ++FCount;
-  return slot;
+  return Store([&](Integer ASlot, bool AReuse) {
+    if (AReuse)
+      Replace(ASlot, AImage, AMask);
+    else
+      TcxImageList::Add(AImage, AMask);
+  });
 }
 
 Integer TcxGlyphList::AddMasked(TBitmap* AImage, TColor AMaskColor) {
+  return Store([&](Integer ASlot, bool AReuse) {
+    if (AReuse)
+      ReplaceMasked(ASlot, AImage, AMaskColor);
+    else
+      TcxImageList::AddMasked(AImage, AMaskColor);
+  });
+}
+
+Integer TcxGlyphList::Store(const std::function<void(Integer ASlot, bool AReuse)>& APut) {
   const Integer slot = FreeSlot();
-  if (slot < TcxImageList::Count())
-    ReplaceMasked(slot, AImage, AMaskColor);
-  else
-    TcxImageList::AddMasked(AImage, AMaskColor);
+  APut(slot, slot < TcxImageList::Count());
   FUsed[slot] = true;
   ++FCount;
   return slot;
