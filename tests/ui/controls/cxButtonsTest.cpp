@@ -291,8 +291,6 @@ TEST_F(cxButtonsTest, CalcButtonLayoutPlacesGlyphAndCaption) {
       EXPECT_EQ(text.TopLeft(), (TPoint{c.TextX, c.TextY}));
     }
   }
-  // the figures of the example: a 16-pixel glyph and a 40-pixel caption in 100
-  EXPECT_EQ((100 - 16 - 40) / 3, 14);
   // content offset and client origin move both
   b->SetPaintStyle(bpsDefault);
   TPoint glyphPos{};

@@ -436,8 +436,10 @@ TEST_F(cxControlTest, ARefusedFocusLeavesTheMouseDownUnreported) {
 
 TEST_F(cxControlTest, AMouseDownHandlerMayFreeTheControl) {
   Control->SetOnMouseDown([this](TObject*, TMouseButton, TShiftState, Integer, Integer) {
-    delete Control;
+    // the handler goes with the control: nothing of it is touched after the delete
+    TTestControl* doomed = Control;
     Control = nullptr;
+    delete doomed;
   });
   const TPoint p = Control->ClientToScreen({20, 20});
   Drv->MoveMouse(p.X, p.Y);
