@@ -344,6 +344,10 @@ Word TranslateKeyCode(Word AKey);
 void SetWindowAlphaBlend(HWND AWnd, Byte AAlpha);
 Integer GetPopupMenuHeight(TPopupMenu* AMenu);
 bool IsPopupMenuShortCut(TComponent* AMenu, TMessage& Message);
+// Stores AValue in AField when it is a framework popup menu or offers
+// IcxPopupMenu (anything else as nil) and moves AOwner's free notification
+// from the old menu to the new one.
+void AssignPopupMenu(TComponent* AOwner, TComponent*& AField, TComponent* AValue);
 bool ShowPopupMenuAt(TControl* AControl, TComponent* AMenu, Integer X, Integer Y);
 void SetDesignerModified(TComponent* AControl);
 

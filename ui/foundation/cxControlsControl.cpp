@@ -148,13 +148,7 @@ void TcxControl::SetBorderStyle(TcxControlBorderStyle Value) {
 
 void TcxControl::SetLookAndFeel(TcxLookAndFeel* Value) { FLookAndFeel->Assign(Value); }
 
-void TcxControl::SetPopupMenu(TComponent* Value) {
-  if (Value && !dynamic_cast<TPopupMenu*>(Value) && !dynamic_cast<IcxPopupMenu*>(Value)) Value = nullptr;
-  if (FPopupMenu == Value) return;
-  if (FPopupMenu) FPopupMenu->RemoveFreeNotification(this);
-  FPopupMenu = Value;
-  if (FPopupMenu) FPopupMenu->FreeNotification(this);
-}
+void TcxControl::SetPopupMenu(TComponent* Value) { cxControls::AssignPopupMenu(this, FPopupMenu, Value); }
 
 void TcxControl::SetScrollBars(TScrollStyle Value) {
   if (FScrollBars == Value) return;
