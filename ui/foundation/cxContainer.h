@@ -640,6 +640,7 @@ class TcxCustomPopupWindow : public TcxPopupWindow {
   void KeyDown(WORD& Key, TShiftState Shift) override;
   void VisibleChanged() override;
   void WndProc(TMessage& Message) override;
+  void CMShowingChanged(TMessage& Message) override;
   virtual void DoMouseEnter(TControl* AControl) {}
   virtual void DoMouseLeave(TControl* AControl) {}
 
