@@ -291,6 +291,8 @@ void TcxCustomPopupWindow::KeyDown(WORD& Key, TShiftState Shift) {
 }
 
 void TcxCustomPopupWindow::VisibleChanged() {
+  // Hidden some other way (closed as a form): it leaves the open list too.
+  if (!Visible() && IsVisible()) return CloseUp();
   if (!FCaptureFocus || !FOwnerControl || (HandleAllocated() && IsWindowVisible(Handle()))) return;
   TForm* form = OwnerForm();
   if (form && form->HandleAllocated() && GetFocus() == form->Handle() && FOwnerControl->CanFocus() &&

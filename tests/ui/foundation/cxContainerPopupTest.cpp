@@ -309,6 +309,38 @@ TEST_F(cxContainerPopupTest, OwnerWindowEventsClosePopups) {
   EXPECT_EQ(Owner->NcActivates.back(), 0);
 }
 
+TEST_F(cxContainerPopupTest, ClosingWindowsClosesPopups) {
+  // Closing the owner form takes its non-capturing popup with it.
+  TTestPopup* list = NewPopup(false, false);
+  list->Popup(nullptr);
+  Pump();
+  SendMessageW(Owner->Handle(), WM_CLOSE, 0, 0);
+  Pump();
+  EXPECT_FALSE(list->IsVisible());
+  Form->Show();
+  Pump();
+
+  // Closing a focus-capturing popup's own window closes it and passes the
+  // close on to the owner's form.
+  TTestPopup* dialog = NewPopup(true, false);
+  dialog->Popup(nullptr);
+  Pump();
+  ASSERT_TRUE(dialog->IsVisible());
+  SendMessageW(dialog->Handle(), WM_CLOSE, 0, 0);
+  Pump();
+  EXPECT_FALSE(dialog->IsVisible());
+  EXPECT_FALSE(Owner->Visible());
+
+  // A popup whose window goes while it is open is closed first.
+  Form->Show();
+  Pump();
+  TTestPopup* gone = NewPopup(false, false);
+  gone->Popup(nullptr);
+  Pump();
+  DestroyWindow(gone->Handle());
+  EXPECT_FALSE(gone->IsVisible());
+}
+
 TEST_F(cxContainerPopupTest, OwnerCaptionStaysActiveWhileItsPopupsAreOpen) {
   Button->SetFocus();
   TTestPopup* first = NewPopup(false, false);
