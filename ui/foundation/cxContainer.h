@@ -464,6 +464,9 @@ class TcxContainer : public TcxControl, public IcxMouseTrackingCaller, public Ic
 
  protected:
   TcxContainer(TComponent* AOwner, const TClassRefs& AClassRefs);
+  // ParentColor from DefaultParentColor: the construction runs it with the
+  // base answer, so a descendant answering True runs it again from its own.
+  void InitParentColor();
 
   // TcxControl
   TRect GetClientBounds() override;
@@ -640,6 +643,7 @@ class TcxCustomPopupWindow : public TcxPopupWindow {
   void KeyDown(WORD& Key, TShiftState Shift) override;
   void VisibleChanged() override;
   void WndProc(TMessage& Message) override;
+  void CMShowingChanged(TMessage& Message) override;
   virtual void DoMouseEnter(TControl* AControl) {}
   virtual void DoMouseLeave(TControl* AControl) {}
 
@@ -688,7 +692,7 @@ class TcxCustomInnerListBox : public TCustomListBox, public IcxContainerInnerCon
   TcxLookAndFeel* LookAndFeel() const { return FLookAndFeel.get(); }
   void SetLookAndFeel(TcxLookAndFeel* Value) { FLookAndFeel->Assign(Value); }
   TcxContainer* Container() const { return FContainer; }
-  void SetContainer(TcxContainer* Value) { FContainer = Value; }
+  void SetContainer(TcxContainer* Value);
   const String& AutoCompleteFilter() const { return FAutoCompleteFilter; }
 
   // IcxContainerInnerControl

@@ -63,18 +63,24 @@ TcxContainer::TcxContainer(TComponent* AOwner, const TClassRefs& AClassRefs)
   style.Include(csSetCaption);
   SetControlStyle(style);
   SetTabStop(true);
-  {
-    // The container's own choice of colour is no style value.
-    TFlagScope internal(FInternalSetting, true);
-    SetParentColor(DefaultParentColor() && !IsInplace() && !Style()->IsValueAssigned(csvColor));
-    if (!ParentColor()) SetColor(clWindow);
-  }
+  InitParentColor();
   ClearSavedChildControlRegions();
   FIsCreating = false;
 }
 
+void TcxContainer::InitParentColor() {
+  // The container's own choice of colour is no style value.
+  TFlagScope internal(FInternalSetting, true);
+  SetParentColor(DefaultParentColor() && !IsInplace() && !Style()->IsValueAssigned(csvColor));
+  if (!ParentColor()) SetColor(clWindow);
+}
+
 TcxContainer::~TcxContainer() {
   cxControls::EndMouseTracking(this);
+  // Inner list boxes outlive this part of the container: they must not call it back.
+  for (Integer i = 0; i < ControlCount(); ++i)
+    if (auto* list = dynamic_cast<TcxCustomInnerListBox*>(Controls(i)))
+      if (list->Container() == this) list->SetContainer(nullptr);
   if (FInnerControl) FInnerControl->RemoveFreeNotification(this);
   FInnerControl = nullptr;
   FViewInfo.reset();

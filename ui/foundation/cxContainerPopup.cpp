@@ -225,9 +225,11 @@ void TcxCustomPopupWindow::Reopen() { Popup(FFocusedControl); }
 void TcxCustomPopupWindow::SetCaptureFocus(bool Value) {
   if (FCaptureFocus == Value) return;
   FCaptureFocus = Value;
+  // The new window is made closed (its old one going closes the popup) and reopened.
+  const bool open = IsVisible();
+  TWinControl* focused = FFocusedControl;
   if (HandleAllocated()) RecreateWnd();
-  if (IsVisible()) {
-    TWinControl* focused = FFocusedControl;
+  if (open) {
     CloseUp();
     Popup(focused);
   }
@@ -236,9 +238,11 @@ void TcxCustomPopupWindow::SetCaptureFocus(bool Value) {
 void TcxCustomPopupWindow::SetIsTopMost(bool Value) {
   if (FIsTopMost == Value) return;
   FIsTopMost = Value;
+  // The new window is made closed (its old one going closes the popup) and reopened.
+  const bool open = IsVisible();
+  TWinControl* focused = FFocusedControl;
   if (HandleAllocated()) RecreateWnd();
-  if (IsVisible()) {
-    TWinControl* focused = FFocusedControl;
+  if (open) {
     CloseUp();
     Popup(focused);
   }
@@ -287,6 +291,8 @@ void TcxCustomPopupWindow::KeyDown(WORD& Key, TShiftState Shift) {
 }
 
 void TcxCustomPopupWindow::VisibleChanged() {
+  // Hidden some other way (closed as a form): it leaves the open list too.
+  if (!Visible() && IsVisible()) return CloseUp();
   if (!FCaptureFocus || !FOwnerControl || (HandleAllocated() && IsWindowVisible(Handle()))) return;
   TForm* form = OwnerForm();
   if (form && form->HandleAllocated() && GetFocus() == form->Handle() && FOwnerControl->CanFocus() &&
@@ -342,6 +348,12 @@ void TcxCustomPopupWindow::PaintWindow(HDC DC) {
   TcxCanvas cxCanvas(&canvas);
   FViewInfo->Paint(&cxCanvas);
   canvas.SetHandle(nullptr);
+}
+
+void TcxCustomPopupWindow::CMShowingChanged(TMessage& Message) {
+  if (FCaptureFocus || !HandleAllocated()) return TcxPopupWindow::CMShowingChanged(Message);
+  // A popup that leaves the focus where it is never takes the activation either.
+  ShowWindow(Handle(), Showing() ? SW_SHOWNOACTIVATE : SW_HIDE);
 }
 
 void TcxCustomPopupWindow::WndProc(TMessage& Message) {

@@ -173,6 +173,13 @@ TEST_F(cxContainerTest, CreationColourAndFontWrittenInCode) {
   // A style change reaches the control.
   c->Style()->SetColor(clAqua);
   EXPECT_EQ(c->Color(), clAqua);
+
+  // A container that follows its parent's colour by default.
+  auto* parented = new TTestContainer(Form, true);
+  parented->SetParent(Form);
+  EXPECT_TRUE(parented->ParentColor());
+  EXPECT_EQ(parented->Color(), clBtnFace);
+  EXPECT_EQ(parented->Style()->Color(), clBtnFace);
 }
 
 TEST_F(cxContainerTest, EditInsideTakesKeysFocusAndTabMovesOn) {
