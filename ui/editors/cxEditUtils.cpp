@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <iterator>
+#include <memory>
 
 #include "framework/Graphics.h"
+#include "framework/ImgList.h"
+#include "ui/foundation/cxImageList.h"
 #include "platform/WinGdi.h"
 #include "platform/WinText.h"
 #include "platform/WinUser.h"
@@ -101,6 +104,66 @@ void DrawOrthogonalPolyline(TcxCanvas* ACanvas, const TPointArray& APoints, Inte
     }
   }
   FillByBrush(ACanvas, TRect{last.X, last.Y, last.X + 1, last.Y + 1}, AColor);
+}
+
+void DrawEditGlyph(TCanvas* ACanvas, Integer X, Integer Y, TBitmap* ABuffer, TColor ABackgroundColor, bool AEnabled,
+                   TBitmap* AGlyph) {
+  if (!IsGlyphUsable(AGlyph)) return;
+  const Integer w = AGlyph->Width(), h = AGlyph->Height();
+  const TRect glyphRect{0, 0, w, h};
+  if (AEnabled) {
+    TCanvas* target = ABuffer ? ABuffer->Canvas() : ACanvas;
+    const TRect dest = ABuffer ? glyphRect : TRect{X, Y, X + w, Y + h};
+    if (ABuffer || ABackgroundColor == clNone) {
+      // The glyph's transparent pixels keep what lies below.
+      const bool wasTransparent = AGlyph->Transparent();
+      AGlyph->SetTransparent(true);
+      target->Draw(dest.Left, dest.Top, AGlyph);
+      AGlyph->SetTransparent(wasTransparent);
+    } else {
+      const TColor brushColor = target->Brush()->Color();
+      const TBrushStyle brushStyle = target->Brush()->Style();
+      target->Brush()->SetColor(ABackgroundColor);
+      target->BrushCopy(dest, AGlyph, glyphRect, AGlyph->TransparentColor());
+      target->Brush()->SetColor(brushColor);
+      target->Brush()->SetStyle(brushStyle);
+    }
+    if (ABuffer) ACanvas->Draw(X, Y, ABuffer);
+    return;
+  }
+  TcxImageList images(w, h);
+  images.AddMasked(AGlyph, AGlyph->TransparentColor());
+  if (ABuffer) {
+    images.TCustomImageList::Draw(ABuffer->Canvas(), 0, 0, 0, false);
+    ACanvas->Draw(X, Y, ABuffer);
+  } else if (ABackgroundColor != clNone) {
+    TBitmap background(w, h);
+    background.Canvas()->Brush()->SetColor(ABackgroundColor);
+    background.Canvas()->FillRect(glyphRect);
+    images.TCustomImageList::Draw(background.Canvas(), 0, 0, 0, false);
+    ACanvas->Draw(X, Y, &background);
+  } else {
+    images.TCustomImageList::Draw(ACanvas, X, Y, 0, false);
+  }
+}
+
+void DrawEditGlyph(TcxCanvas* ACanvas, Integer X, Integer Y, TBitmap* ABuffer, TColor ABackgroundColor,
+                   bool AEnabled, TBitmap* AGlyph) {
+  DrawEditGlyph(ACanvas->Canvas(), X, Y, ABuffer, ABackgroundColor, AEnabled, AGlyph);
+}
+
+void DrawImageOnBackground(TcxCanvas* ACanvas, TCustomImageList* AImages, Integer AImageIndex, TBitmap* ABuffer,
+                           bool AEnabled, TColor ABackgroundColor, const TRect& R) {
+  std::unique_ptr<TBitmap> own;
+  TBitmap* bitmap = ABuffer;
+  if (!bitmap) {
+    own = std::make_unique<TBitmap>(AImages->Width(), AImages->Height());
+    bitmap = own.get();
+    bitmap->Canvas()->Brush()->SetColor(ABackgroundColor);
+    bitmap->Canvas()->FillRect(TRect{0, 0, AImages->Width(), AImages->Height()});
+  }
+  AImages->Draw(bitmap->Canvas(), 0, 0, AImageIndex, AEnabled);
+  ACanvas->Canvas()->Draw(R.Left, R.Top, bitmap);
 }
 
 void FillRectByColor(TcxCanvas* ACanvas, const TRect& R, TColor AColor) {

@@ -8,6 +8,8 @@
 #include "ui/foundation/cxGraphics.h"
 #include "ui/skins/cxLookAndFeelPainters.h"
 
+class TCustomImageList;
+
 // The library's text-out flags, a set of bits of their own (not the
 // canvas's text flags).
 enum TcxEditTextOutFlags : Cardinal {
@@ -35,6 +37,18 @@ void DrawBorderSides(TcxCanvas* ACanvas, TRect& R, TcxBorders ABorders, TColor A
 // point included; drawn with the pen or, with AUseBrush, filled.
 void DrawOrthogonalPolyline(TcxCanvas* ACanvas, const TPointArray& APoints, Integer ALastIndex, bool AUseBrush,
                             TColor AColor);
+
+// The glyph at (X, Y), its transparent colour replaced by ABackgroundColor
+// (or left unpainted with a buffer or clNone), grayed when not enabled. With
+// a buffer the glyph is drawn into it first and the buffer then at (X, Y).
+void DrawEditGlyph(TCanvas* ACanvas, Integer X, Integer Y, TBitmap* ABuffer, TColor ABackgroundColor, bool AEnabled,
+                   TBitmap* AGlyph);
+void DrawEditGlyph(TcxCanvas* ACanvas, Integer X, Integer Y, TBitmap* ABuffer, TColor ABackgroundColor,
+                   bool AEnabled, TBitmap* AGlyph);
+// An image of the list on ABackgroundColor, through ABuffer or a bitmap of
+// the image's size, at R's top-left corner.
+void DrawImageOnBackground(TcxCanvas* ACanvas, TCustomImageList* AImages, Integer AImageIndex, TBitmap* ABuffer,
+                           bool AEnabled, TColor ABackgroundColor, const TRect& R);
 
 void FillRectByColor(TcxCanvas* ACanvas, const TRect& R, TColor AColor);
 void FillRectWithBrush(HDC ADC, const TRect& R, HBRUSH ABrush);

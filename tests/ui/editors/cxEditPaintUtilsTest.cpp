@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "core/Units.h"
 #include "platform/WinGdi.h"
 #include "platform/WinText.h"
@@ -205,6 +207,45 @@ TEST_F(cxEditPaintUtilsTest, OrthogonalPolylinesIncludeTheirLastPoint) {
         ".###.\n",
         f.Map(Colors()));
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A 3 x 2 glyph: black pixels on a fuchsia (transparent) ground.
+std::unique_ptr<TBitmap> MakeGlyph() {
+  auto glyph = std::make_unique<TBitmap>(3, 2);
+  glyph->Canvas()->Brush()->SetColor(clFuchsia);
+  glyph->Canvas()->FillRect(TRect{0, 0, 3, 2});
+  glyph->Canvas()->SetPixels(0, 0, clBlack);
+  glyph->Canvas()->SetPixels(2, 0, clBlack);
+  glyph->Canvas()->SetPixels(1, 1, clBlack);
+  return glyph;
+}
+
+TEST_F(cxEditPaintUtilsTest, GlyphsReplaceOrKeepTheirTransparentColour) {
+  struct Case {
+    TColor Background;
+    bool UseBuffer;
+    const char* Map;
+  } cases[] = {
+      {clRed, false, ".....\n.#r#.\n.r#r.\n.....\n"},
+      {clNone, false, ".....\n.#.#.\n..#..\n.....\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Map);
+    auto glyph = MakeGlyph();
+    TCanvasFixture f(5, 4);
+    cxEditUtils::DrawEditGlyph(&f.Cx, 1, 1, nullptr, c.Background, true, glyph.get());
+    EXPECT_EQ(c.Map, f.Map(Colors()));
+  }
+  // Disabled: nothing of the glyph stays black, the ground is the background.
+  auto glyph = MakeGlyph();
+  TCanvasFixture f(5, 4);
+  cxEditUtils::DrawEditGlyph(&f.Cx, 1, 1, nullptr, clRed, false, glyph.get());
+  EXPECT_EQ(std::string::npos, f.Map(Colors()).find('#')) << f.Map(Colors());
+  EXPECT_EQ(RGB(255, 0, 0), f.At(2, 1));
 }
 
 }  // namespace
