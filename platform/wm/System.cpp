@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/DynLib.h"
+#include "platform/WinCtrl.h"
 #include "platform/wm/WmState.h"
 
 namespace {
@@ -62,7 +63,8 @@ namespace qvWm {
 void RegisterModules() {
   qvDynLib::RegisterBuiltinModule(u"user32.dll",
                                   {{"SetProcessDPIAware", 0, reinterpret_cast<void*>(&SetProcessDPIAware)},
-                                   {"LoadMenuW", 0, reinterpret_cast<void*>(&LoadMenuW)}});
+                                   {"LoadMenuW", 0, reinterpret_cast<void*>(&LoadMenuW)},
+                                   {"GetScrollBarInfo", 0, reinterpret_cast<void*>(&GetScrollBarInfo)}});
 }
 }  // namespace qvWm
 
