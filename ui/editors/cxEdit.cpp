@@ -13,6 +13,7 @@
 #include "platform/WinImage.h"
 #include "platform/WinUser.h"
 #include "ui/editors/cxEditConsts.h"
+#include "ui/editors/cxEditPaintUtils.h"
 #include "ui/foundation/cxControls.h"
 
 QV_CLASS_IMPL(EcxEditError, EzqException)
@@ -22,6 +23,7 @@ namespace {
 struct TUnitState {
   std::unique_ptr<TcxRegisteredClasses> Registry;
   std::unique_ptr<TcxEditRepository> GlobalRepository;
+  TcxEditStyleController* StyleController = nullptr;
 };
 
 TUnitState& State() {
@@ -47,6 +49,8 @@ TcxEditRepository* GetGlobalEditRepository() {
   if (!s.GlobalRepository) s.GlobalRepository = std::make_unique<TcxEditRepository>(nullptr);
   return s.GlobalRepository.get();
 }
+
+TcxEditStyleController* SharedEditStyleController() { return State().StyleController; }
 
 // ---- shared routines ----
 
@@ -149,13 +153,17 @@ void FrameRectAndShrink(TcxCanvas* ACanvas, TRect& R, TColor AColor, TcxBorders 
 
 namespace {
 
-const TClass StreamedClasses[] = {TcxEditRepository::StaticClass(), TcxEditRepositoryItem::StaticClass()};
+const TClass StreamedClasses[] = {TcxEditRepository::StaticClass(), TcxEditRepositoryItem::StaticClass(),
+                                  TcxEditStyleController::StaticClass()};
 
 void InitializeUnit() {
   if (Screen) {
     auto cursor = static_cast<HCURSOR>(LoadImageW(HInstance, u"CXEDIT_MOUSEWHEEL", IMAGE_CURSOR, 0, 0, 0));
     Screen->SetCursors(crcxEditMouseWheel, cursor);
   }
+  TUnitState& s = State();
+  s.StyleController = new TcxEditStyleController(nullptr);
+  cxContainer::SetSharedStyleController(s.StyleController);
   for (TClass c : StreamedClasses) RegisterClass(c);
 }
 
@@ -163,13 +171,16 @@ void FinalizeUnit() {
   TUnitState& s = State();
   s.Registry.reset();
   s.GlobalRepository.reset();
+  cxContainer::SetSharedStyleController(nullptr);
+  FreeAndNil(s.StyleController);
   for (TClass c : StreamedClasses) UnRegisterClass(c);
 }
 
 }  // namespace
 
 void RegisterUnit() {
-  cxControls::RegisterUnit();
+  cxContainer::RegisterUnit();
+  cxEditPaintUtils::RegisterUnit();
   cxEditConsts::RegisterUnit();
   ::RegisterUnit(u"cxEdit", &InitializeUnit, &FinalizeUnit);
 }

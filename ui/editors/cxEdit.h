@@ -10,6 +10,7 @@
 #include "core/Classes.h"
 #include "platform/Driver.h"
 #include "ui/foundation/cxClasses.h"
+#include "ui/foundation/cxContainer.h"
 #include "ui/foundation/cxGraphics.h"
 #include "ui/foundation/zqCore.h"
 
@@ -177,6 +178,118 @@ class TcxEditButtonViewInfo : public TPersistent {
 
  private:
   bool LooksDifferent(const TcxEditButtonViewInfo* AViewInfo) const;
+};
+
+// ---- edit styles ------------------------------------------------------------------
+
+enum TcxEditButtonTransparency { ebtNone, ebtInactive, ebtAlways, ebtHideInactive, ebtHideUnselected };
+using TcxEditGradientDirection = TcxDirection;
+enum TcxEditBorderStyle { ebsNone, ebsSingle, ebsThick, ebsFlat, ebs3D, ebsUltraFlat, ebsOffice11 };
+
+extern const TEnumInfo cxEditButtonStyleInfo, cxEditButtonTransparencyInfo, cxEditGradientDirectionInfo,
+    cxEditPopupBorderStyleInfo;
+
+// The style values editors add to the container's.
+constexpr TcxContainerStyleValue esvButtonStyle = 10, esvButtonTransparency = 11, esvPopupBorderStyle = 12,
+                                 esvGradientButtons = 13, esvGradient = 14, esvGradientDirection = 15;
+
+class TcxCustomEdit;
+
+// A container style with the values only editors have: the button style
+// (per state) and, on the base style, button transparency, popup border,
+// gradients and the popup's close button.
+class TcxCustomEditStyle : public TcxContainerStyle {
+  QV_CLASS(TcxCustomEditStyle, TcxContainerStyle)
+ public:
+  TcxCustomEditStyle(TPersistent* AOwner = nullptr, bool ADirectAccessMode = false,
+                     TcxContainerStyle* AParentStyle = nullptr, TcxContainerStateItem AState = csNormal);
+  static TcxContainerStyle* New(TPersistent* AOwner, bool ADirectAccessMode, TcxContainerStyle* AParentStyle,
+                                TcxContainerStateItem AState) {
+    return new TcxCustomEditStyle(AOwner, ADirectAccessMode, AParentStyle, AState);
+  }
+  void Assign(TPersistent* Source) override;
+  Integer GetStyleValueCount() override { return 16; }
+  bool GetStyleValueName(TcxContainerStyleValue AStyleValue, String& AName) override;
+  bool IsValueAssigned(TcxContainerStyleValue AValue) override;
+  TcxStyleController* GetDefaultStyleController() override;
+  TcxContainerStyleValues GetNotPublishedExtendedStyleValues() override { return 0xFA78; }
+  // Color, Font and TextColor from view parameters, in one change.
+  void Init(const TcxViewParams& AParams);
+
+  TcxEditButtonStyle ButtonStyle() { return GetButtonStyle(); }
+  void SetButtonStyle(TcxEditButtonStyle Value);
+  TcxEditButtonTransparency ButtonTransparency() { return GetButtonTransparency(); }
+  void SetButtonTransparency(TcxEditButtonTransparency Value);
+  bool Gradient() { return GetGradient(); }
+  void SetGradient(bool Value);
+  bool GradientButtons() { return GetGradientButtons(); }
+  void SetGradientButtons(bool Value);
+  TcxEditGradientDirection GradientDirection() { return GetGradientDirection(); }
+  void SetGradientDirection(TcxEditGradientDirection Value);
+  TcxEditPopupBorderStyle PopupBorderStyle() { return GetPopupBorderStyle(); }
+  void SetPopupBorderStyle(TcxEditPopupBorderStyle Value);
+  bool PopupCloseButton() const;
+  void SetPopupCloseButton(bool Value);
+  // The owner when it is an editor.
+  TcxCustomEdit* Edit() const;
+  TcxCustomEditStyle* EditBaseStyle() const { return static_cast<TcxCustomEditStyle*>(BaseStyle()); }
+
+  TcxEditButtonStyle GetButtonStyle();
+  TcxEditButtonTransparency GetButtonTransparency();
+  bool GetGradient();
+  bool GetGradientButtons();
+  TcxEditGradientDirection GetGradientDirection();
+  TcxEditPopupBorderStyle GetPopupBorderStyle();
+
+ protected:
+  virtual TcxEditButtonStyle GetFallbackButtonStyle();
+  virtual TcxEditButtonTransparency GetFallbackButtonTransparency();
+  virtual bool GetFallbackGradient();
+  virtual bool GetFallbackGradientButtons();
+  virtual TcxEditGradientDirection GetFallbackGradientDirection();
+  virtual TcxEditPopupBorderStyle GetFallbackPopupBorderStyle();
+
+ private:
+  template <class T>
+  bool LookupValue(TcxContainerStyleValue AValue, T TcxCustomEditStyle::*AField, T& AResult);
+  template <class T>
+  T ReadValue(TcxContainerStyleValue AValue, T TcxCustomEditStyle::*AField, T (TcxCustomEditStyle::*AFallback)());
+  template <class T>
+  void WriteBaseValue(TcxContainerStyleValue AValue, T TcxCustomEditStyle::*AField, T Value);
+
+  TcxEditButtonStyle FButtonStyle = btsDefault;
+  TcxEditButtonTransparency FButtonTransparency = ebtNone;
+  bool FGradient = false;
+  bool FGradientButtons = false;
+  TcxEditGradientDirection FGradientDirection = dirDown;
+  TcxEditPopupBorderStyle FPopupBorderStyle = epbsDefault;
+  bool FPopupCloseButton = true;
+};
+
+class TcxEditStyle : public TcxCustomEditStyle {
+  QV_CLASS(TcxEditStyle, TcxCustomEditStyle)
+ public:
+  using TcxCustomEditStyle::TcxCustomEditStyle;
+  static TcxContainerStyle* New(TPersistent* AOwner, bool ADirectAccessMode, TcxContainerStyle* AParentStyle,
+                                TcxContainerStateItem AState) {
+    return new TcxEditStyle(AOwner, ADirectAccessMode, AParentStyle, AState);
+  }
+};
+
+// Four edit styles that any number of editors follow.
+class TcxEditStyleController : public TcxStyleController {
+  QV_CLASS(TcxEditStyleController, TcxStyleController)
+ public:
+  explicit TcxEditStyleController(TComponent* AOwner = nullptr);
+  TcxContainerStyle::TStyleFactory GetStyleClass() override { return &TcxEditStyle::New; }
+  TcxEditStyle* Style() const { return static_cast<TcxEditStyle*>(TcxStyleController::Style()); }
+  TcxEditStyle* StyleDisabled() const { return static_cast<TcxEditStyle*>(TcxStyleController::StyleDisabled()); }
+  TcxEditStyle* StyleFocused() const { return static_cast<TcxEditStyle*>(TcxStyleController::StyleFocused()); }
+  TcxEditStyle* StyleHot() const { return static_cast<TcxEditStyle*>(TcxStyleController::StyleHot()); }
+  void SetStyle(TcxEditStyle* Value) { SetInternalStyle(csNormal, Value); }
+  void SetStyleDisabled(TcxEditStyle* Value) { SetInternalStyle(csDisabled, Value); }
+  void SetStyleFocused(TcxEditStyle* Value) { SetInternalStyle(csActive, Value); }
+  void SetStyleHot(TcxEditStyle* Value) { SetInternalStyle(csHotTrack, Value); }
 };
 
 // ---- editor properties ------------------------------------------------------------
@@ -357,6 +470,7 @@ class TcxCustomEditProperties : public TcxInterfacedPersistent {
 
   virtual bool CanCompareEditValue() { return false; }
   virtual TClass GetButtonsClass() { return TcxEditButtons::StaticClass(); }
+  virtual TcxContainerStyle::TStyleFactory GetStyleClass() { return &TcxEditStyle::New; }
   virtual void Update(TcxCustomEditProperties* AProperties) {}
   virtual bool AllowRepositorySharing() { return true; }
   virtual void RefreshNonShareable() {}
@@ -586,6 +700,9 @@ constexpr Integer crcxEditMouseWheel = 4101;
 
 // Registry of editor kinds: each properties class with "Name|Description".
 TcxRegisteredClasses* GetEditPropertiesRegistry();
+// The controller every standalone editor without its own follows; also the
+// foundation's shared container style controller.
+TcxEditStyleController* SharedEditStyleController();
 // The repository without owner where hosts keep the items they make.
 TcxEditRepository* GetGlobalEditRepository();
 // Every live properties object, oldest first.
