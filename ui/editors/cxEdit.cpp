@@ -24,6 +24,8 @@ struct TUnitState {
   std::unique_ptr<TcxRegisteredClasses> Registry;
   std::unique_ptr<TcxEditRepository> GlobalRepository;
   TcxEditStyleController* StyleController = nullptr;
+  std::unique_ptr<THintWindow> HintWindow;
+  TClass HintWindowClass = nullptr;
 };
 
 TUnitState& State() {
@@ -51,6 +53,16 @@ TcxEditRepository* GetGlobalEditRepository() {
 }
 
 TcxEditStyleController* SharedEditStyleController() { return State().StyleController; }
+
+THintWindow* HintMeasuringWindow() {
+  TUnitState& s = State();
+  const TClass current = ::HintWindowClass ? ::HintWindowClass : THintWindow::StaticClass();
+  if (!s.HintWindow || s.HintWindowClass != current) {
+    s.HintWindow.reset(static_cast<THintWindow*>(current->Create(nullptr)));
+    s.HintWindowClass = current;
+  }
+  return s.HintWindow.get();
+}
 
 // ---- shared routines ----
 
@@ -173,6 +185,8 @@ void FinalizeUnit() {
   s.GlobalRepository.reset();
   cxContainer::SetSharedStyleController(nullptr);
   FreeAndNil(s.StyleController);
+  s.HintWindow.reset();
+  s.HintWindowClass = nullptr;
   for (TClass c : StreamedClasses) UnRegisterClass(c);
 }
 

@@ -18,6 +18,7 @@ struct TEnumInfo;
 class TBitmap;
 class TWinControl;
 class TcxControl;
+class THintWindow;
 class TReader;
 class TFiler;
 class Variant;
@@ -294,6 +295,13 @@ class TcxEditStyleController : public TcxStyleController {
 
 // ---- editor properties ------------------------------------------------------------
 
+class TcxCustomEditProperties;
+class TcxCustomEditViewData;
+class TcxCustomEditViewInfo;
+struct TcxEditSizeProperties;
+using TcxEditViewDataClass = TcxCustomEditViewData* (*)(TcxCustomEditProperties* AProperties, bool AIsInplace,
+                                                        TcxCustomEditStyle* AStyle);
+
 enum TcxEditCloseUpReason { crUnknown, crTab, crClose, crCancel, crEnter };
 enum TcxEditVertAlignment { taTopJustify, taBottomJustify, taVCenter };
 enum TcxBlobKind { bkNone, bkBlob, bkGraphic, bkMemo, bkOle };
@@ -471,6 +479,16 @@ class TcxCustomEditProperties : public TcxInterfacedPersistent {
   virtual bool CanCompareEditValue() { return false; }
   virtual TClass GetButtonsClass() { return TcxEditButtons::StaticClass(); }
   virtual TcxContainerStyle::TStyleFactory GetStyleClass() { return &TcxEditStyle::New; }
+  virtual TcxEditViewDataClass GetViewDataClass();
+  virtual TcxContainer::TViewInfoFactory GetViewInfoClass();
+  // A view data of the kind for these properties; the caller frees it.
+  virtual TcxCustomEditViewData* CreateViewData(TcxCustomEditStyle* AStyle, bool AIsInplace, bool APreviewMode = false);
+  TSize GetEditConstantPartSize(TcxCanvas* ACanvas, TcxCustomEditStyle* AStyle, bool AIsInplace,
+                                const TcxEditSizeProperties& AEditSizeProperties, TSize& MinContentSize);
+  TSize GetEditContentSize(TcxCanvas* ACanvas, TcxCustomEditStyle* AStyle, bool AIsInplace, const Variant& AEditValue,
+                           const TcxEditSizeProperties& AEditSizeProperties);
+  TSize GetEditSize(TcxCanvas* ACanvas, TcxCustomEditStyle* AStyle, bool AIsInplace, const Variant& AEditValue,
+                    const TcxEditSizeProperties& AEditSizeProperties);
   virtual void Update(TcxCustomEditProperties* AProperties) {}
   virtual bool AllowRepositorySharing() { return true; }
   virtual void RefreshNonShareable() {}
@@ -613,6 +631,317 @@ class TcxCustomEditProperties : public TcxInterfacedPersistent {
   TPersistent* FOwner;
 };
 
+// ---- view data and view info ------------------------------------------------------
+
+class TcxCustomEdit;
+class TcxCustomEditViewInfo;
+class TcxCustomEditViewData;
+class IcxCustomInnerEdit;
+class TcxControlScrollBar;
+
+enum TcxEditPaintOption {
+  epoAllowZeroHeight, epoAutoHeight, epoHasExternalBorder, epoShowEndEllipsis, epoShowFocusRectWhenInplace
+};
+using TcxEditPaintOptions = TSet<TcxEditPaintOption>;
+enum TcxEditContentOption { ecoShowFocusRectWhenInplace, ecoOffsetButtonContent };
+using TcxEditContentOptions = TSet<TcxEditContentOption>;
+
+struct TcxEditContentParams {
+  TRect ExternalBorderBounds{};
+  TRect Offsets{};
+  TcxEditContentOptions Options;
+  TSize SizeCorrection{};
+};
+
+enum TcxInplaceEditPosition : Byte;
+struct TcxInplaceEditParams {
+  bool MultiRowParent = false;
+  Integer Position = 0;
+};
+
+struct TcxEditSizeProperties {
+  Integer Height = -1;
+  Integer MaxLineCount = 0;
+  Integer Width = -1;
+};
+
+enum TcxEditBackgroundPaintingStyle { bpsSolid, bpsComboEdit, bpsComboListEdit };
+enum TcxEditViewInfoState { evsPaintButtons };
+using TcxEditViewInfoStates = TSet<TcxEditViewInfoState>;
+
+using TcxEditGetDefaultButtonWidthEvent =
+    TClosure<void(TcxCustomEditViewData* Sender, Integer AIndex, Integer& ADefaultWidth)>;
+using TcxEditViewDataGetDisplayTextEvent = TClosure<void(TcxCustomEditViewData* Sender, String& AText)>;
+using TcxEditDrawBackgroundEvent = TClosure<void(TcxCustomEditViewInfo* Sender, TcxCanvas* ACanvas, bool& AHandled)>;
+using TcxEditDrawButtonEvent =
+    TClosure<void(TcxCustomEditViewInfo* Sender, TcxCanvas* ACanvas, Integer AButtonVisibleIndex, bool& AHandled)>;
+using TcxEditDrawButtonBackgroundEvent = TClosure<void(TcxCustomEditViewInfo* Sender, TcxCanvas* ACanvas,
+                                                       const TRect& ARect, Integer AButtonVisibleIndex, bool& AHandled)>;
+using TcxEditDrawButtonBorderEvent =
+    TClosure<void(TcxCustomEditViewInfo* Sender, TcxCanvas* ACanvas, Integer AButtonVisibleIndex,
+                  TRect& ABackgroundRect, TRect& AContentRect, bool& AHandled)>;
+using TcxEditGetButtonStateEvent =
+    TClosure<void(TcxCustomEditViewInfo* Sender, Integer AButtonVisibleIndex, TcxEditButtonState& AState)>;
+using TcxEditPaintEvent = TClosure<void(TcxCustomEditViewInfo* Sender, TcxCanvas* ACanvas)>;
+
+// Turns properties, a style and a state into a laid-out view info, and
+// answers how large an editor must be for a value.
+class TcxCustomEditViewData : public TPersistent {
+  QV_CLASS(TcxCustomEditViewData, TPersistent)
+ public:
+  TcxCustomEditViewData(TcxCustomEditProperties* AProperties = nullptr, bool AIsInplace = false,
+                        TcxCustomEditStyle* AStyle = nullptr);
+  static TcxCustomEditViewData* New(TcxCustomEditProperties* AProperties, bool AIsInplace,
+                                    TcxCustomEditStyle* AStyle) {
+    return new TcxCustomEditViewData(AProperties, AIsInplace, AStyle);
+  }
+
+  // Bounds and point in the editor's own coordinates.
+  virtual void Calculate(TcxCanvas* ACanvas, const TRect& ABounds, bool AIsMouseEvent,
+                         TcxCustomEditViewInfo* AViewInfo, TShiftState AShift = {},
+                         TcxMouseButton AButton = cxmbNone, const TPoint& P = TPoint{-1, -1});
+  // Bounds and point in the host's coordinates; the view info keeps the origin.
+  void CalculateEx(TcxCanvas* ACanvas, const TRect& ABounds, bool AIsMouseEvent, TcxCustomEditViewInfo* AViewInfo,
+                   TShiftState AShift = {}, TcxMouseButton AButton = cxmbNone, const TPoint& P = TPoint{-1, -1});
+  virtual void CalculateButtonBounds(TcxCanvas* ACanvas, TcxCustomEditViewInfo* AViewInfo, Integer AButtonVisibleIndex,
+                                     TRect& AButtonsRect);
+  virtual void CalculateButtonsViewInfo(TcxCanvas* ACanvas, const TRect& ABounds, bool AIsMouseEvent,
+                                        TcxCustomEditViewInfo* AViewInfo, TShiftState AShift,
+                                        TcxMouseButton AButton, const TPoint& P);
+  virtual void CalculateButtonViewInfo(TcxCanvas* ACanvas, TcxCustomEditViewInfo* AViewInfo,
+                                       Integer AButtonVisibleIndex, TRect& AButtonsRect);
+  virtual void CheckButtonsOnly(TcxCustomEditViewInfo* AViewInfo, Integer APrevButtonsWidth, Integer AButtonsWidth);
+  virtual void EditValueToDrawValue(TcxCanvas* ACanvas, const Variant& AEditValue, TcxCustomEditViewInfo* AViewInfo) {}
+  virtual TColor GetBorderColor();
+  virtual TRect GetBorderExtent();
+  virtual TRect GetBorderExtentByEdges(Integer ABorderWidth);
+  virtual TRect GetBorderExtentByPainter();
+  virtual TcxEditBorderStyle GetBorderStyle();
+  virtual TRect GetButtonsExtent(TcxCanvas* ACanvas);
+  virtual TRect GetClientExtent(TcxCanvas* ACanvas, TcxCustomEditViewInfo* AViewInfo);
+  virtual TSize GetEditConstantPartSize(TcxCanvas* ACanvas, const TcxEditSizeProperties& AEditSizeProperties,
+                                        TSize& MinContentSize, TcxCustomEditViewInfo* AViewInfo = nullptr);
+  virtual TSize GetEditContentSize(TcxCanvas* ACanvas, const Variant& AEditValue,
+                                   const TcxEditSizeProperties& AEditSizeProperties);
+  virtual TSize GetEditingContentSize(TcxCanvas* ACanvas, const Variant& AEditValue,
+                                      const TcxEditSizeProperties& AEditSizeProperties) {
+    return GetEditContentSize(ACanvas, AEditValue, AEditSizeProperties);
+  }
+  virtual TSize GetEditContentSizeCorrection();
+  virtual bool HasShadow();
+  virtual bool IgnoreButtonWhileStretching(Integer AButtonVisibleIndex) { return false; }
+  static bool IsNativeStyle(TcxLookAndFeel* ALookAndFeel);
+
+  TSize GetEditSize(TcxCanvas* ACanvas, const Variant& AEditValue, const TcxEditSizeProperties& AEditSizeProperties,
+                    TcxCustomEditViewInfo* AViewInfo = nullptr);
+  TSize GetEditingSize(TcxCanvas* ACanvas, const Variant& AEditValue, const TcxEditSizeProperties& AEditSizeProperties,
+                       TcxCustomEditViewInfo* AViewInfo = nullptr);
+  String GetDisplayTextForValue(const Variant& AEditValue);
+
+  TObject* Data() const { return FData; }
+  void SetData(TObject* Value) { FData = Value; }
+  TcxCustomEdit* Edit() const { return FEdit; }
+  void SetEdit(TcxCustomEdit* Value) { FEdit = Value; }
+  bool IsInplace() const { return FIsInplace; }
+  TcxCustomEditProperties* Properties() const { return FProperties; }
+  TcxCustomEditStyle* Style() const { return FStyle; }
+  void SetStyle(TcxCustomEditStyle* Value) { FStyle = Value; }
+  TcxEditGetDefaultButtonWidthEvent OnGetDefaultButtonWidth;
+  TcxEditViewDataGetDisplayTextEvent OnGetDisplayText;
+
+  TRect Bounds{};
+  bool ButtonsOnlyStyle = false;
+  Integer ButtonVisibleCount = 0;
+  TcxContainerState ContainerState;
+  TRect ContentOffset{};
+  TcxEditContentParams EditContentParams;
+  bool Enabled = true;
+  bool Focused = false;
+  TAlignment HorzAlignment = taLeftJustify;
+  TcxControlScrollBar* HScrollBar = nullptr;
+  IcxCustomInnerEdit* InnerEdit = nullptr;
+  TcxInplaceEditParams InplaceParams;
+  bool IsDesigning = false;
+  bool IsSelected = false;
+  bool IsValueSource = true;
+  Integer MaxLineCount = 0;
+  bool NativeStyle = false;
+  TcxEditPaintOptions PaintOptions;
+  bool PreviewMode = false;
+  bool Selected = false;
+  Integer SelStart = 0;
+  Integer SelLength = 0;
+  TColor SelTextColor = clDefault;
+  TColor SelBackgroundColor = clDefault;
+  TcxEditVertAlignment VertAlignment = taTopJustify;
+  TcxControlScrollBar* VScrollBar = nullptr;
+  HWND WindowHandle = nullptr;
+
+ protected:
+  virtual void CalculateNativeButtonState(TcxEditButtonViewInfo* AViewInfo);
+  virtual TcxEditPaintOptions GetEffectivePaintOptions();
+  virtual bool CanHotTrackButton(Integer AButtonVisibleIndex) { return true; }
+  virtual TcxContainerState CalculateButtonState(const TPoint& P, TcxMouseButton AButton, TShiftState AShift);
+  virtual TRect GetEditContentDefaultOffsets();
+  virtual Integer GetNativeState();
+  virtual void LoadPropertiesData();
+  virtual void CalculateContentOffsets();
+  virtual void ResetState();
+  virtual String GetValueDisplayText(const Variant& AEditValue) { return String(); }
+  virtual void CalculateContentSize(TcxCanvas* ACanvas, TcxCustomEditViewInfo* AViewInfo, TSize& AResult,
+                                    TSize& MinContentSize);
+  virtual TSize MeasureContent(TcxCanvas* ACanvas, const Variant& AEditValue,
+                               const TcxEditSizeProperties& AEditSizeProperties) {
+    return TSize{0, 0};
+  }
+  virtual bool IsButtonDown(Integer AButtonVisibleIndex) { return false; }
+
+  TcxEditButtonStyle GetEffectiveButtonStyle();
+  TcxEditButtonStyle ResolveDefaultButtonStyle();
+  void CalculateBorderAndColors(TcxCustomEditViewInfo* AViewInfo);
+  void CalculateColors(TcxCustomEditViewInfo* AViewInfo);
+  void CalculatePopupBorderStyle(TcxCustomEditViewInfo* AViewInfo);
+  TSize GetEditSizeEx(TcxCanvas* ACanvas, const Variant& AEditValue, bool AIsEditing,
+                      TcxCustomEditViewInfo* AViewInfo, TcxEditSizeProperties AEditSizeProperties);
+  static TcxEditBorderStyle NormalizeBorderStyle(TcxEditBorderStyle AStyle);
+
+ private:
+  void CalculateViewInfoState(const TPoint& P, TcxMouseButton AButton, TShiftState AShift,
+                              TcxCustomEditViewInfo* AViewInfo);
+  void CalculateButtonStates(const TPoint& P, TcxMouseButton AButton, TShiftState AShift,
+                             TcxCustomEditViewInfo* AViewInfo, Integer APrevPressedButton);
+  void CalculateButtonEdgeFlags(TcxCustomEditViewInfo* AViewInfo);
+
+  TObject* FData = nullptr;
+  bool FIsInplace;
+  Integer FLeftSideLeftmostButtonIndex = -1;
+  Integer FLeftSideRightmostButtonIndex = -1;
+  Integer FRightSideLeftmostButtonIndex = -1;
+  Integer FRightSideRightmostButtonIndex = -1;
+  TcxCustomEdit* FEdit = nullptr;
+  TcxCustomEditProperties* FProperties;
+  TcxCustomEditStyle* FStyle;
+};
+
+// The laid-out picture of one editor or grid cell: painted, hit-tested and
+// compared with its previous state to repaint only what changed.
+class TcxCustomEditViewInfo : public TcxContainerViewInfo {
+  QV_CLASS(TcxCustomEditViewInfo, TcxContainerViewInfo)
+ public:
+  TcxCustomEditViewInfo();
+  ~TcxCustomEditViewInfo() override;
+  void Assign(TObject* Source) override;
+  TcxRegion* GetUpdateRegion(TcxContainerViewInfo* AViewInfo) override;
+  void Offset(Integer DX, Integer DY) override;
+  void Paint(TcxCanvas* ACanvas) override;
+
+  // The visible index of the button at P, -1 elsewhere inside the border, -2 outside.
+  virtual Integer GetPartAt(const TPoint& P);
+  virtual TRect GetPartRect(Integer APart);
+  virtual void GetColorSettings(TColor& ABackgroundColor, TColor& ATextColor);
+  virtual bool HasBackground() { return true; }
+  virtual void SavePressedState();
+  virtual void DrawButton(TcxCanvas* ACanvas, Integer AButtonVisibleIndex);
+  virtual void DrawNativeStyleEditBackground(TcxCanvas* ACanvas, bool ADrawBackground, HBRUSH ABackgroundBrush,
+                                             TcxEditBackgroundPaintingStyle AStyle = bpsSolid);
+  virtual void DrawButtonBorder(TcxCanvas* ACanvas, Integer AButtonVisibleIndex, TColor& ABrushColor,
+                                TColor& APenColor, TRect& AContentRect, TRect& ABackgroundRect);
+  virtual void DrawButtonContent(TcxCanvas* ACanvas, Integer AButtonVisibleIndex, bool AOffsetContent,
+                                 TColor ABrushColor, TColor APenColor, const TRect& AContentRect);
+  virtual void DrawButtonBackground(TcxCanvas* ACanvas, Integer AButtonVisibleIndex, TColor ABrushColor,
+                                    const TRect& R);
+  bool IsHotTrack();
+  bool IsHotTrack(const TPoint& P);
+  virtual bool NeedShowHint(TcxCanvas* ACanvas, const TPoint& P, TRect& ATextRect, bool& AIsMultiLine,
+                            String& AText);
+  virtual void PrepareCanvasFont(TcxCanvas* ACanvas) {}
+  bool Repaint(TWinControl* AControl, TcxContainerViewInfo* AOldViewInfo = nullptr);
+  virtual bool Repaint(TWinControl* AControl, const TRect& AInnerEditRect, TcxContainerViewInfo* AOldViewInfo);
+
+  void DrawButtons(TcxCanvas* ACanvas);
+  // Paints at (Left, Top) of the host's canvas.
+  void PaintEx(TcxCanvas* ACanvas);
+  bool DrawBackground(TcxCanvas* ACanvas);
+  bool DrawBackground(TcxCanvas* ACanvas, const TPoint& APos);
+  bool IsCustomBackground();
+  bool IsCustomButton(Integer AButtonVisibleIndex);
+  bool IsCustomButtonBackground(Integer AButtonVisibleIndex);
+  bool IsCustomButtonBorder(Integer AButtonVisibleIndex);
+  bool IsCustomDrawButton(Integer AButtonVisibleIndex);
+  void SetButtonCount(Integer ACount);
+  Integer ButtonCount() const { return static_cast<Integer>(ButtonsInfo.size()); }
+
+  TcxCustomEdit* Edit() const { return FEdit; }
+  void SetEdit(TcxCustomEdit* Value) { FEdit = Value; }
+  TcxEditDrawBackgroundEvent OnDrawBackground;
+  TcxEditDrawButtonEvent OnDrawButton;
+  TcxEditDrawButtonBackgroundEvent OnDrawButtonBackground;
+  TcxEditDrawButtonBorderEvent OnDrawButtonBorder;
+  TcxEditGetButtonStateEvent OnGetButtonState;
+  TcxEditPaintEvent OnPaint;
+
+  TRect BorderExtent{};
+  TcxEditBorderStyle EditBorderStyle = ebsNone;
+  std::vector<std::unique_ptr<TcxEditButtonViewInfo>> ButtonsInfo;
+  bool Calculated = false;
+  Integer Data = 0;
+  TcxCustomEditProperties* EditProperties = nullptr;
+  bool Enabled = true;
+  bool Focused = false;
+  TFont* Font = nullptr;
+  bool HasBackgroundErase = false;
+  bool HasContentOffsets = false;
+  bool HasInnerEdit = false;
+  bool HasTextButtons = false;
+  Integer HitTestInfo = 0;
+  TRect InnerEditRect{};
+  bool IsButtonReallyPressed = false;
+  bool IsContainerInnerControl = false;
+  bool IsDBEditPaintCopyDrawing = false;
+  bool IsDesigning = false;
+  bool IsInplace = false;
+  bool IsSelected = false;
+  Integer LastPressedButton = -1;
+  Integer LastSelectedButton = -1;
+  Integer Left = 0;
+  Integer Top = 0;
+  TcxEditPaintOptions PaintOptions;
+  TcxEditPopupBorderStyle PopupBorderStyle = epbsDefault;
+  Integer PressedButton = -1;
+  Integer SelectedButton = -1;
+  TRect ShadowRect{};
+  TColor TextColor = clBtnText;
+  bool Transparent = false;
+  HWND WindowHandle = nullptr;
+
+ protected:
+  TcxContainerBorderStyle GetPaintBorderStyle() override { return TcxContainerBorderStyle(EditBorderStyle); }
+  void PaintContent(TcxCanvas* ACanvas) override;
+  virtual void DrawButtonBuffered(TcxCanvas* ACanvas, Integer AButtonVisibleIndex);
+  virtual void Draw3DButtonBorder(TcxCanvas* ACanvas, TcxEditButtonViewInfo* AButton, TRect& R, TColor& ABrushColor);
+  virtual void DrawFlatButtonBorder(TcxCanvas* ACanvas, TcxEditButtonViewInfo* AButton, TRect& R, TColor& ABrushColor);
+  virtual void DrawHotFlatButtonBorder(TcxCanvas* ACanvas, TcxEditButtonViewInfo* AButton, TRect& R,
+                                       TColor& ABrushColor, TColor& APenColor);
+  virtual void DrawSimpleButtonBorder(TcxCanvas* ACanvas, TcxEditButtonViewInfo* AButton, TRect& R,
+                                      TColor& ABrushColor);
+  virtual void DrawUltraFlatButtonBorder(TcxCanvas* ACanvas, TcxEditButtonViewInfo* AButton, TRect& R,
+                                         TRect& AContentRect, TColor& ABrushColor);
+  virtual void DrawThemedButtonBorder(TcxCanvas* ACanvas, TcxEditButtonViewInfo* AButton, TRect& R,
+                                      TRect& AContentRect);
+  virtual void DrawThemedButtonBackground(TcxCanvas* ACanvas, TcxEditButtonViewInfo* AButton, const TRect& R);
+  virtual void FillButtonBackground(TcxCanvas* ACanvas, TcxEditButtonViewInfo* AButton, const TRect& R,
+                                    TColor ABrushColor);
+
+ private:
+  TcxCustomEdit* FEdit = nullptr;
+  TcxEditViewInfoStates FState;
+};
+
+namespace cxEdit {
+// The look-and-feel kind the editor's popups use: by the first button's style.
+TcxLookAndFeelKind GetPopupControlsKind(TcxCustomEditViewInfo* AViewInfo, TcxCustomEditStyle* AStyle, bool AIsInplace);
+}  // namespace cxEdit
+
 // ---- editor repository ------------------------------------------------------------
 
 class TcxEditRepositoryItem;
@@ -703,6 +1032,9 @@ TcxRegisteredClasses* GetEditPropertiesRegistry();
 // The controller every standalone editor without its own follows; also the
 // foundation's shared container style controller.
 TcxEditStyleController* SharedEditStyleController();
+// The window that measures button hints, made on first use and again when
+// the application's hint-window class changes.
+THintWindow* HintMeasuringWindow();
 // The repository without owner where hosts keep the items they make.
 TcxEditRepository* GetGlobalEditRepository();
 // Every live properties object, oldest first.

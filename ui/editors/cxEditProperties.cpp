@@ -2,6 +2,7 @@
 // defaults of a data binding, the alignment and the copy between kinds.
 
 #include <algorithm>
+#include <memory>
 
 #include "core/Filer.h"
 #include "core/ScopeGuard.h"
@@ -450,3 +451,41 @@ bool TcxCustomEditProperties::CompareDisplayValues(const Variant& AEditValue1, c
   PrepareDisplayValue(AEditValue2, value2, false);
   return value1 == value2;
 }
+
+// ---- the kind's classes and sizes ----
+
+TcxEditViewDataClass TcxCustomEditProperties::GetViewDataClass() { return &TcxCustomEditViewData::New; }
+
+TcxContainer::TViewInfoFactory TcxCustomEditProperties::GetViewInfoClass() {
+  return []() -> TcxContainerViewInfo* { return new TcxCustomEditViewInfo; };
+}
+
+TcxCustomEditViewData* TcxCustomEditProperties::CreateViewData(TcxCustomEditStyle* AStyle, bool AIsInplace,
+                                                               bool APreviewMode) {
+  TcxCustomEditViewData* viewData = GetViewDataClass()(this, AIsInplace, AStyle);
+  viewData->PreviewMode = APreviewMode;
+  return viewData;
+}
+
+TSize TcxCustomEditProperties::GetEditConstantPartSize(TcxCanvas* ACanvas, TcxCustomEditStyle* AStyle,
+                                                       bool AIsInplace,
+                                                       const TcxEditSizeProperties& AEditSizeProperties,
+                                                       TSize& MinContentSize) {
+  std::unique_ptr<TcxCustomEditViewData> viewData(CreateViewData(AStyle, AIsInplace));
+  return viewData->GetEditConstantPartSize(ACanvas, AEditSizeProperties, MinContentSize);
+}
+
+TSize TcxCustomEditProperties::GetEditContentSize(TcxCanvas* ACanvas, TcxCustomEditStyle* AStyle, bool AIsInplace,
+                                                  const Variant& AEditValue,
+                                                  const TcxEditSizeProperties& AEditSizeProperties) {
+  std::unique_ptr<TcxCustomEditViewData> viewData(CreateViewData(AStyle, AIsInplace));
+  return viewData->GetEditContentSize(ACanvas, AEditValue, AEditSizeProperties);
+}
+
+TSize TcxCustomEditProperties::GetEditSize(TcxCanvas* ACanvas, TcxCustomEditStyle* AStyle, bool AIsInplace,
+                                           const Variant& AEditValue,
+                                           const TcxEditSizeProperties& AEditSizeProperties) {
+  std::unique_ptr<TcxCustomEditViewData> viewData(CreateViewData(AStyle, AIsInplace));
+  return viewData->GetEditSize(ACanvas, AEditValue, AEditSizeProperties);
+}
+

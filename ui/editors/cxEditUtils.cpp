@@ -11,6 +11,7 @@
 #include "platform/WinText.h"
 #include "platform/WinUser.h"
 #include "ui/editors/cxEditPaintUtils.h"
+#include "ui/foundation/cxContainer.h"
 #include "ui/skins/zqOffice11.h"
 #include "ui/skins/zqThemeManager.h"
 #include "ui/skins/zqUxTheme.h"
@@ -186,6 +187,87 @@ void FillRectAroundRect(HDC ADC, const TRect& AOuterRect, const TRect& AInnerRec
   };
   for (const TRect& band : bands)
     if (band.Right > band.Left && band.Bottom > band.Top) FillRectWithBrush(ADC, band, ABrush);
+}
+
+Integer CalculateEditButtonWidth(TcxCanvas* ACanvas, TcxEditButtonViewInfo* AViewInfo) {
+  TcxEditButtonViewInfoData& d = AViewInfo->Data;
+  const TzqThemedObjectType type = d.ComboBoxStyle ? totComboBox : totButton;
+  if (!cxContainer::ShouldUseThemes(d.NativeStyle, type)) d.NativeStyle = false;
+  Integer margins = 4;
+  if (d.NativeStyle) {
+    const RECT bounds{0, 0, 100, 100};
+    RECT content = bounds;
+    zqUxTheme::CallGetThemeBackgroundContentRect(zqThemeManager::GetThemeHandle(type),
+                                                 ACanvas ? ACanvas->Handle() : nullptr, 1, 1, bounds, &content);
+    margins = (content.Left - bounds.Left) + (bounds.Right - content.Right);
+  }
+  if (AViewInfo->Width >= 1) return std::max(AViewInfo->Width, margins);
+  if (d.Kind == bkGlyph && IsGlyphUsable(AViewInfo->Glyph)) return AViewInfo->Glyph->Width() + margins;
+  const Integer scrollHeight = GetSystemMetrics(SM_CYHSCROLL);
+  if (d.Kind == bkText) return std::max(margins + ACanvas->TextWidth(d.VisibleCaption) + 3, scrollHeight);
+  return scrollHeight;
+}
+
+bool HasEditShadow(TcxCustomEditViewData* AViewData) { return AViewData->HasShadow(); }
+
+void FillContentOffsetBands(TcxCanvas* ACanvas, TcxCustomEditViewInfo* AViewInfo, HBRUSH ABrush) {
+  if (!AViewInfo->HasContentOffsets) return;
+  const TRect& b = AViewInfo->Bounds;
+  const TRect& r = AViewInfo->BorderRect;
+  const TRect bands[] = {{b.Left, b.Top, r.Left, b.Bottom},
+                         {r.Right, b.Top, b.Right, b.Bottom},
+                         {r.Left, b.Top, r.Right, r.Top},
+                         {r.Left, r.Bottom, r.Right, b.Bottom}};
+  for (const TRect& band : bands)
+    if (band.Right > band.Left && band.Bottom > band.Top) FillRectWithBrush(ACanvas->Handle(), band, ABrush);
+}
+
+void DrawEditBackgroundAndBorder(TcxCanvas* ACanvas, TcxCustomEditViewInfo* AViewInfo, bool ADrawBackground,
+                                 HBRUSH ABackgroundBrush, TcxEditBackgroundPaintingStyle AStyle) {
+  if (AViewInfo->DrawBackground(ACanvas)) return;
+  if (AViewInfo->NativeStyle) {
+    AViewInfo->DrawNativeStyleEditBackground(ACanvas, ADrawBackground, ABackgroundBrush, AStyle);
+    return;
+  }
+  const TcxContainerBorderStyle borderStyle = TcxContainerBorderStyle(AViewInfo->EditBorderStyle);
+  TcxCustomLookAndFeelPainter* painter = AViewInfo->Painter;
+  const Integer w = painter ? painter->GetContainerBorderWidth(borderStyle) : 1;
+  const TcxBorders edges = AViewInfo->Edges;
+  TRect r = AViewInfo->BorderRect;
+  r.Left -= w;
+  r.Top -= w;
+  if (edges.Contains(bRight)) r.Right += w;
+  if (edges.Contains(bBottom)) r.Bottom += w;
+  if (AViewInfo->Shadow) cxContainer::PaintContainerShadow(ACanvas, r);
+  if (!edges.Contains(bRight)) r.Right += w;
+  if (!edges.Contains(bBottom)) r.Bottom += w;
+  if (AViewInfo->EditBorderStyle != ebsNone && painter)
+    painter->DrawContainerBorder(ACanvas, r, borderStyle, w, AViewInfo->BorderColor, edges);
+  if (AViewInfo->Transparent) return;
+  if (AViewInfo->IsInplace) {
+    if (ADrawBackground)
+      FillRectWithBrush(ACanvas->Handle(), AViewInfo->Bounds, ABackgroundBrush);
+    else
+      FillContentOffsetBands(ACanvas, AViewInfo, ABackgroundBrush);
+  } else if (ADrawBackground) {
+    FillRectWithBrush(ACanvas->Handle(), AViewInfo->BorderRect, ABackgroundBrush);
+  }
+}
+
+void DrawEditBackgroundWithButtons(TcxCanvas* ACanvas, TcxCustomEditViewInfo* AViewInfo, bool ADrawBackground,
+                                   TcxEditBackgroundPaintingStyle AStyle) {
+  {
+    const int saved = SaveDC(ACanvas->Handle());
+    if (AViewInfo->ButtonCount() > 0 && !AViewInfo->ButtonsInfo[0]->Data.BackgroundPartiallyTransparent)
+      for (auto& button : AViewInfo->ButtonsInfo) {
+        const TRect& v = button->VisibleBounds;
+        ExcludeClipRect(ACanvas->Handle(), v.Left, v.Top, v.Right, v.Bottom);
+      }
+    DrawEditBackgroundAndBorder(ACanvas, AViewInfo, ADrawBackground,
+                                cxEditPaintUtils::GetSolidBrush(AViewInfo->BackgroundColor()), AStyle);
+    RestoreDC(ACanvas->Handle(), saved);
+  }
+  AViewInfo->DrawButtons(ACanvas);
 }
 
 Integer GetEditButtonsVerticalMargin(TcxCanvas* ACanvas, TcxEditButtonStyle AStyle, bool ANativeStyle) {

@@ -55,6 +55,20 @@ void FillRectWithBrush(HDC ADC, const TRect& R, HBRUSH ABrush);
 // The part of AOuterRect outside AInnerRect, in four bands.
 void FillRectAroundRect(HDC ADC, const TRect& AOuterRect, const TRect& AInnerRect, HBRUSH ABrush);
 
+// The width a button takes: its own Width, else its glyph's or caption's
+// width with the margins, else the system's scroll-bar height. A native
+// button without a usable theme is made non-native first.
+Integer CalculateEditButtonWidth(TcxCanvas* ACanvas, TcxEditButtonViewInfo* AViewInfo);
+bool HasEditShadow(TcxCustomEditViewData* AViewData);
+// In place, the bands between Bounds and BorderRect that the host's content offsets leave.
+void FillContentOffsetBands(TcxCanvas* ACanvas, TcxCustomEditViewInfo* AViewInfo, HBRUSH ABrush);
+// The edit's shadow, border and background (not its buttons).
+void DrawEditBackgroundAndBorder(TcxCanvas* ACanvas, TcxCustomEditViewInfo* AViewInfo, bool ADrawBackground,
+                                 HBRUSH ABackgroundBrush, TcxEditBackgroundPaintingStyle AStyle = bpsSolid);
+// The background and border around the buttons, then the buttons.
+void DrawEditBackgroundWithButtons(TcxCanvas* ACanvas, TcxCustomEditViewInfo* AViewInfo, bool ADrawBackground,
+                                   TcxEditBackgroundPaintingStyle AStyle = bpsSolid);
+
 // The space a button style takes above and below the buttons.
 Integer GetEditButtonsVerticalMargin(TcxCanvas* ACanvas, TcxEditButtonStyle AStyle, bool ANativeStyle);
 TColor GetHighlightBorderColor(bool AIsOffice11Style);

@@ -1,0 +1,333 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "core/Units.h"
+#include "framework/Forms.h"
+#include "framework/Graphics.h"
+#include "platform/WinGdi.h"
+#include "platform/WinUser.h"
+#include "tests/ui/editors/cxEditTestKinds.h"
+#include "tests/ui/foundation/cxCanvasFixture.h"
+#include "ui/editors/cxEditUtils.h"
+#include "framework/PngImage.h"
+
+namespace {
+
+class cxEditViewTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    qvWm::ResetForTests();
+    Application->Handle();
+    qvUnits::Clear();
+    cxEdit::RegisterUnit();
+    InitializeUnits();
+    Style = std::make_unique<TcxEditStyle>(nullptr);
+    Style->SetBorderStyle(cbsSingle);
+  }
+  void TearDown() override {
+    ViewData.reset();
+    Style.reset();
+    FinalizeUnits();
+    qvUnits::Clear();
+    while (Screen->CustomFormCount() > 0) delete Screen->CustomForms(0);
+    qvWm::ResetForTests();
+  }
+  TcxEditButton* AddButton(TcxEditButtonKind AKind, Integer AWidth = 0, bool ALeft = false) {
+    TcxEditButton* b = Properties.Buttons()->Add();
+    b->SetKind(AKind);
+    b->SetWidth(AWidth);
+    b->SetLeftAlignment(ALeft);
+    return b;
+  }
+  // A fresh view data of the properties and style, calculated into ViewInfo.
+  void Calculate(const TRect& ABounds, bool AInplace = false, TShiftState AShift = {},
+                 TcxMouseButton AButton = cxmbNone, TPoint P = {-1, -1}, bool AIsMouseEvent = false,
+                 TcxCanvas* ACanvas = nullptr) {
+    ViewData.reset(Properties.CreateViewData(Style.get(), AInplace));
+    ViewData->ContentOffset = Offset;
+    ViewData->Focused = Focused;
+    ViewData->Enabled = Enabled;
+    TCanvasFixture f(1, 1);
+    ViewData->Calculate(ACanvas ? ACanvas : &f.Cx, ABounds, AIsMouseEvent, &ViewInfo, AShift, AButton, P);
+  }
+  TcxEditButtonViewInfo& Button(Integer i) { return *ViewInfo.ButtonsInfo.at(i); }
+
+  TTestEditProperties Properties;
+  std::unique_ptr<TcxEditStyle> Style;
+  std::unique_ptr<TcxCustomEditViewData> ViewData;
+  TcxCustomEditViewInfo ViewInfo;
+  TRect Offset{};
+  bool Focused = false;
+  bool Enabled = true;
+};
+
+TEST_F(cxEditViewTest, RightAlignedButtonsFillFromTheRightEdgeInCollectionOrder) {
+  AddButton(bkEllipsis, 15);
+  AddButton(bkDown, 17);
+  Calculate({0, 0, 120, 21});
+  ASSERT_EQ(2, ViewInfo.ButtonCount());
+  const TRect border = ViewInfo.BorderRect;
+  EXPECT_EQ(border.Right, Button(1).Bounds.Right);
+  EXPECT_EQ(17, Button(1).Bounds.Right - Button(1).Bounds.Left);
+  EXPECT_EQ(Button(1).Bounds.Left, Button(0).Bounds.Right);
+  EXPECT_TRUE(Button(0).Data.Leftmost);
+  EXPECT_FALSE(Button(0).Data.Rightmost);
+  EXPECT_TRUE(Button(1).Data.Rightmost);
+  EXPECT_EQ(Button(0).Bounds.Left, ViewInfo.ClientRect.Right);
+}
+
+TEST_F(cxEditViewTest, AButtonWiderThanTheRoomKeepsItsBoundsButIsClipped) {
+  AddButton(bkEllipsis, 200);
+  Calculate({0, 0, 120, 21});
+  ASSERT_EQ(1, ViewInfo.ButtonCount());
+  EXPECT_EQ(200, Button(0).Bounds.Right - Button(0).Bounds.Left);
+  EXPECT_EQ(ViewInfo.BorderRect.Left, Button(0).VisibleBounds.Left);
+  EXPECT_EQ(ViewInfo.BorderRect.Right, Button(0).VisibleBounds.Right);
+}
+
+TEST_F(cxEditViewTest, HiddenInactiveButtonsLeaveTheClientTheWholeBorderRect) {
+  AddButton(bkDown);
+  Style->SetButtonTransparency(ebtHideInactive);
+  Calculate({0, 0, 100, 21});
+  EXPECT_EQ(0, ViewInfo.ButtonCount());
+  EXPECT_EQ(ViewInfo.BorderRect, ViewInfo.ClientRect);
+  Focused = true;
+  Calculate({0, 0, 100, 21});
+  EXPECT_EQ(1, ViewInfo.ButtonCount());
+}
+
+TEST_F(cxEditViewTest, BorderExtentStandaloneInPlaceAndShadowed) {
+  Calculate({0, 0, 100, 21});
+  const TRect plain = ViewInfo.BorderExtent;
+  EXPECT_EQ(ebsSingle, ViewInfo.EditBorderStyle);
+  Style->SetShadow(true);
+  Calculate({0, 0, 100, 21});
+  EXPECT_EQ((TRect{plain.Left, plain.Top, plain.Right + 3, plain.Bottom + 3}), ViewInfo.BorderExtent);
+  Offset = TRect{2, 1, 3, 1};
+  Calculate({0, 0, 100, 21}, true);
+  EXPECT_EQ(Offset, ViewInfo.BorderExtent);
+  EXPECT_EQ(ebsNone, ViewInfo.EditBorderStyle);
+  EXPECT_FALSE(ViewInfo.Shadow);
+}
+
+TEST_F(cxEditViewTest, DefaultButtonStyleFollowsTheBorderOrInPlaceTheLookAndFeel) {
+  AddButton(bkDown);
+  struct Case {
+    TcxContainerBorderStyle Border;
+    TcxEditButtonStyle Expected;
+  } byBorder[] = {{cbsNone, btsSimple}, {cbsSingle, btsHotFlat}, {cbsThick, bts3D}, {cbsFlat, btsFlat},
+                  {cbs3D, bts3D},       {cbsUltraFlat, btsUltraFlat}, {cbsOffice11, btsOffice11}};
+  for (const Case& c : byBorder) {
+    Style->SetBorderStyle(c.Border);
+    Calculate({0, 0, 100, 21});
+    EXPECT_EQ(c.Expected, Button(0).Data.Style) << int(c.Border);
+  }
+  struct KindCase {
+    TcxLookAndFeelKind Kind;
+    TcxEditButtonStyle Expected;
+  } byKind[] = {{lfFlat, btsFlat}, {lfStandard, bts3D}, {lfUltraFlat, btsUltraFlat}, {lfOffice11, btsOffice11}};
+  for (const KindCase& c : byKind) {
+    Style->LookAndFeel()->SetKind(c.Kind);
+    Calculate({0, 0, 100, 21}, true);
+    EXPECT_EQ(c.Expected, Button(0).Data.Style) << int(c.Kind);
+  }
+}
+
+TEST_F(cxEditViewTest, ButtonStatesFollowTheMouse) {
+  AddButton(bkDown);
+  Calculate({0, 0, 100, 21});
+  const TRect b = Button(0).VisibleBounds;
+  const TPoint inside{(b.Left + b.Right) / 2, (b.Top + b.Bottom) / 2};
+  struct Step {
+    const char* What;
+    TShiftState Shift;
+    TcxMouseButton MouseButton;
+    TPoint P;
+    TcxEditButtonState State;
+  } steps[] = {
+      {"hover", {}, cxmbNone, inside, ebsSelected},
+      {"press", {ssLeft}, cxmbLeft, inside, ebsPressed},
+      {"held inside", {ssLeft}, cxmbNone, inside, ebsPressed},
+      {"dragged out", {ssLeft}, cxmbNone, {5, 5}, ebsNormal},
+      {"released outside", {}, cxmbNone, {5, 5}, ebsNormal},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.What);
+    Calculate({0, 0, 100, 21}, false, s.Shift, s.MouseButton, s.P, true);
+    EXPECT_EQ(s.State, Button(0).Data.State);
+    EXPECT_EQ(s.State == ebsPressed ? 0 : -1, ViewInfo.PressedButton);
+    EXPECT_EQ(s.State == ebsSelected ? 0 : -1, ViewInfo.SelectedButton);
+  }
+  Enabled = false;
+  Calculate({0, 0, 100, 21}, false, {}, cxmbNone, inside, true);
+  EXPECT_EQ(ebsDisabled, Button(0).Data.State);
+}
+
+TEST_F(cxEditViewTest, PartsUnderThePoint) {
+  AddButton(bkEllipsis, 15);
+  Calculate({0, 0, 100, 21});
+  EXPECT_EQ(0, ViewInfo.GetPartAt({90, 10}));
+  EXPECT_EQ(-1, ViewInfo.GetPartAt({10, 10}));
+  EXPECT_EQ(-2, ViewInfo.GetPartAt({150, 10}));
+  EXPECT_EQ(Button(0).Bounds, ViewInfo.GetPartRect(0));
+  EXPECT_EQ(Button(0).Bounds.Left, ViewInfo.GetPartRect(-1).Right);
+}
+
+// Paints the calculated view info on a fixture of the editor's size.
+std::unique_ptr<TCanvasFixture> PaintOf(TcxCustomEditViewInfo& AViewInfo, const TRect& ABounds) {
+  auto f = std::make_unique<TCanvasFixture>(ABounds.Right, ABounds.Bottom);
+  AViewInfo.Paint(&f->Cx);
+  return f;
+}
+
+TEST_F(cxEditViewTest, APressed3DButtonShowsAFlatFrameAndMovesItsArrow) {
+  AddButton(bkDown, 17);
+  Style->SetButtonStyle(bts3D);
+  const TRect bounds{0, 0, 60, 21};
+  Calculate(bounds);
+  auto normal = PaintOf(ViewInfo, bounds);
+  const TRect b = Button(0).Bounds;
+  Calculate(bounds, false, {ssLeft}, cxmbLeft, {b.Left + 5, 10}, true);
+  ASSERT_EQ(ebsPressed, Button(0).Data.State);
+  auto pressed = PaintOf(ViewInfo, bounds);
+  EXPECT_EQ(ColorToRGB(cl3DLight), normal->At(b.Left, b.Top));
+  EXPECT_EQ(ColorToRGB(clBtnShadow), pressed->At(b.Left, b.Top));
+  EXPECT_EQ(ColorToRGB(clBtnShadow), pressed->At(b.Right - 1, b.Bottom - 1));
+  // The arrow's first dark pixel moves one down and one right.
+  auto firstArrowPixel = [&](TCanvasFixture& f) {
+    for (Integer y = b.Top + 2; y < b.Bottom - 2; ++y)
+      for (Integer x = b.Left + 2; x < b.Right - 2; ++x)
+        if (f.At(x, y) == ColorToRGB(clBtnText)) return TPoint{x, y};
+    return TPoint{-1, -1};
+  };
+  const TPoint n = firstArrowPixel(*normal), p = firstArrowPixel(*pressed);
+  ASSERT_NE(-1, n.X);
+  EXPECT_EQ((TPoint{n.X + 1, n.Y + 1}), p);
+}
+
+TEST_F(cxEditViewTest, ADisabledEllipsisDrawsLightDotsUnderDarkOnes) {
+  AddButton(bkEllipsis, 20)->SetEnabled(false);
+  Style->SetButtonStyle(btsFlat);
+  const TRect bounds{0, 0, 60, 21};
+  Calculate(bounds);
+  auto f = PaintOf(ViewInfo, bounds);
+  const TRect b = Button(0).Bounds;
+  Integer dark = 0, light = 0;
+  TPoint firstDark{-1, -1};
+  for (Integer y = b.Top + 2; y < b.Bottom - 2; ++y)
+    for (Integer x = b.Left + 2; x < b.Right - 2; ++x) {
+      if (f->At(x, y) == ColorToRGB(clBtnShadow)) {
+        if (firstDark.X < 0) firstDark = {x, y};
+        ++dark;
+      }
+      if (f->At(x, y) == ColorToRGB(clBtnHighlight)) ++light;
+    }
+  EXPECT_EQ(12, dark);  // three 2 x 2 dots
+  EXPECT_GT(light, 0);
+  EXPECT_EQ(ColorToRGB(clBtnHighlight), f->At(firstDark.X + 2, firstDark.Y + 2));
+}
+
+TEST_F(cxEditViewTest, UltraFlatHotButtonIsFramedInTheHighlightColour) {
+  AddButton(bkDown, 17);
+  Style->SetButtonStyle(btsUltraFlat);
+  Style->SetBorderStyle(cbsNone);
+  const TRect bounds{0, 0, 60, 21};
+  Calculate(bounds);
+  const TRect b = Button(0).Bounds;
+  Calculate(bounds, false, {}, cxmbNone, {b.Left + 5, 10}, true);
+  ASSERT_EQ(ebsSelected, Button(0).Data.State);
+  auto f = PaintOf(ViewInfo, bounds);
+  EXPECT_EQ(ColorToRGB(clHighlight), f->At(b.Left, b.Top));
+  EXPECT_EQ(ColorToRGB(clHighlight), f->At(b.Right - 1, b.Bottom - 1));
+  EXPECT_EQ(ColorToRGB(cxEditUtils::GetButtonStateColor(false, false)), f->At(b.Left + 2, b.Top + 2));
+}
+
+TEST_F(cxEditViewTest, Office11ButtonsWithGradientRunFromTopToBottom) {
+  AddButton(bkEllipsis, 17);
+  Style->SetButtonStyle(btsOffice11);
+  Style->SetGradientButtons(true);
+  const TRect bounds{0, 0, 60, 30};
+  Calculate(bounds);
+  auto f = PaintOf(ViewInfo, bounds);
+  const TRect b = Button(0).Bounds;
+  const Integer x = b.Left + 2;
+  EXPECT_NE(f->At(x, b.Top + 2), f->At(x, b.Bottom - 3));
+  Style->SetGradientButtons(false);
+  Calculate(bounds);
+  auto flat = PaintOf(ViewInfo, bounds);
+  EXPECT_EQ(flat->At(x, b.Top + 2), flat->At(x, b.Bottom - 3));
+}
+
+TEST_F(cxEditViewTest, AHandledDrawButtonHidesThatButtonOnly) {
+  AddButton(bkEllipsis, 17);
+  AddButton(bkEllipsis, 17);
+  Style->SetButtonStyle(bts3D);
+  const TRect bounds{0, 0, 80, 21};
+  Calculate(bounds);
+  ViewInfo.OnDrawButton = [](TcxCustomEditViewInfo*, TcxCanvas*, Integer AIndex, bool& AHandled) {
+    AHandled = AIndex == 0;
+  };
+  auto f = PaintOf(ViewInfo, bounds);
+  EXPECT_EQ(0xFFFFFFu, f->At(Button(0).Bounds.Left, Button(0).Bounds.Top));
+  EXPECT_EQ(ColorToRGB(cl3DLight), f->At(Button(1).Bounds.Left, Button(1).Bounds.Top));
+}
+
+TEST_F(cxEditViewTest, AHotChangeOfOneButtonInvalidatesOnlyThatButton) {
+  auto* form = new TForm(nullptr);
+  form->SetBounds(0, 0, 200, 100);
+  form->Show();
+  Application->ProcessMessages();
+  AddButton(bkEllipsis, 17);
+  AddButton(bkDown, 17);
+  const TRect bounds{0, 0, 120, 21};
+  // The mouse is over the editor's text already, then moves onto a button.
+  Calculate(bounds, false, {}, cxmbNone, {10, 10}, true);
+  TcxCustomEditViewInfo old;
+  old.Assign(&ViewInfo);
+  const TRect b = Button(1).Bounds;
+  Calculate(bounds, false, {}, cxmbNone, {b.Left + 3, 10}, true);
+  ASSERT_EQ(ebsSelected, Button(1).Data.State);
+  ValidateRect(form->Handle(), nullptr);
+  EXPECT_TRUE(ViewInfo.Repaint(form, &old));
+  RECT r{};
+  ASSERT_TRUE(GetUpdateRect(form->Handle(), &r, false));
+  EXPECT_EQ(b, TRect(r));
+  delete form;
+}
+
+// A sheet of cells, one row per button style, columns normal, hot, pressed
+// and disabled, saved as edit-button-styles.png.
+TEST_F(cxEditViewTest, SheetOfButtonStyles) {
+  const TcxEditButtonStyle styles[] = {bts3D, btsFlat, btsSimple, btsHotFlat, btsUltraFlat, btsOffice11};
+  Style->SetColor(clWindow);
+  AddButton(bkText, 0)->SetCaption(u"&Go");
+  AddButton(bkEllipsis, 17);
+  AddButton(bkDown, 17);
+  const Integer cellWidth = 140, cellHeight = 22;
+  TCanvasFixture sheet(4 * (cellWidth + 6) + 6, 6 * (cellHeight + 6) + 6);
+  for (Integer row = 0; row < 6; ++row) {
+    Style->SetButtonStyle(styles[row]);
+    Style->SetGradientButtons(styles[row] == btsOffice11);
+    for (Integer col = 0; col < 4; ++col) {
+      const TRect bounds{0, 0, cellWidth, cellHeight};
+      Enabled = col != 3;
+      Calculate(bounds);
+      const TRect down = Button(2).Bounds;
+      if (col == 1) Calculate(bounds, false, {}, cxmbNone, {down.Left + 3, 10}, true);
+      if (col == 2) Calculate(bounds, false, {ssLeft}, cxmbLeft, {down.Left + 3, 10}, true);
+      ViewInfo.Left = 6 + col * (cellWidth + 6);
+      ViewInfo.Top = 6 + row * (cellHeight + 6);
+      ViewInfo.PaintEx(&sheet.Cx);
+    }
+  }
+  TBitmap bitmap(sheet.Surface.W, sheet.Surface.H);
+  BitBlt(bitmap.Canvas()->Handle(), 0, 0, bitmap.Width(), bitmap.Height(), sheet.Surface.DC, 0, 0, SRCCOPY);
+  TPngImage png;
+  png.Assign(&bitmap);
+  png.SaveToFile(u"edit-button-styles.png");
+  EXPECT_EQ(4 * (cellWidth + 6) + 6, png.Width());
+}
+
+}  // namespace
