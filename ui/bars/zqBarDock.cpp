@@ -274,6 +274,10 @@ void TzqDockControl::CalcDockSize() {
 void TzqDockControl::RealignAndResize() {
   if (!FBarManager || FBarManager->IsUpdateLocked() || ComponentState().Contains(csDestroying)) return;
   if (RowCount() == 0) return;
+  // Rows whose toolbars wait for their windows keep the size the form gave.
+  bool anyVisible = false;
+  for (Integer i = 0; i < RowCount() && !anyVisible; ++i) anyVisible = GetRow(i)->Visible();
+  if (!anyVisible) return;
   CalcDockSize();
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/Filer.h"
 #include "core/Format.h"
 #include "core/ScopeGuard.h"
 #include "core/Strings.h"
@@ -101,8 +102,18 @@ TcxComponentCollection* TzqBar::GetCollectionFromParent(TComponent* AParent) {
 
 TzqBars* TzqBar::Bars() const { return FBarManager ? FBarManager->Bars() : nullptr; }
 
+void TzqBar::ReadState(TReader* Reader) {
+  // The links are read into the list the manager gives, so join it first.
+  SetParentComponent(Reader->Parent());
+  TcxComponentCollectionItem::ReadState(Reader);
+}
+
 void TzqBar::SetParentComponent(TComponent* Value) {
   auto* manager = dynamic_cast<TzqBarManager*>(Value);
+  if (manager && manager == FBarManager) {
+    if (Collection() != manager->Bars()) TcxComponentCollectionItem::SetParentComponent(Value);
+    return;
+  }
   if (FBarManager && FBarManager != manager) RemoveListener(FBarManager);
   TcxComponentCollectionItem::SetParentComponent(Value);
   FBarManager = manager;

@@ -150,6 +150,7 @@ class TzqBar : public TcxComponentCollectionItem, public IzqBarLinksOwner {
   void Assign(TPersistent* Source) override;
   void SetName(const String& NewName) override;
   void SetParentComponent(TComponent* Value) override;
+  void ReadState(TReader* Reader) override;
   bool FChanged = false;
   TNotifyEvent FOnDestroy;
 
