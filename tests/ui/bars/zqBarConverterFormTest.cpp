@@ -154,14 +154,6 @@ class ConverterForm : public TBarsTest {
     UnRegisterClass(TConverterForm::StaticClass());
     TBarsTest::TearDown();
   }
-  static String Write(TComponent* ARoot) {
-    TMemoryStream binary;
-    WriteComponentToStream(&binary, ARoot);
-    binary.SetPosition(0);
-    TMemoryStream text;
-    ObjectBinaryToText(&binary, &text);
-    return UTF8ToString(std::string(static_cast<const char*>(text.Memory()), size_t(text.Size())));
-  }
 };
 
 TEST_F(ConverterForm, ItsToolbarsLoadIntoTheTopDockWithEveryLinkResolved) {
@@ -200,7 +192,7 @@ TEST_F(ConverterForm, ItsToolbarsLoadIntoTheTopDockWithEveryLinkResolved) {
   EXPECT_EQ(1, form->Asked);
   EXPECT_FALSE(manager->Modified());
 
-  EXPECT_EQ(String(ConverterText), Write(form));
+  EXPECT_EQ(String(ConverterText), WriteText(form));
 }
 
 }  // namespace
