@@ -827,3 +827,296 @@ TClass TzqBarItemList::GetVisibleItemClass(Integer AIndex) const {
     if (GetItem(i)->FVisible && AIndex-- == 0) return GetItemClass(i);
   return nullptr;
 }
+
+// ---- buttons -------------------------------------------------------------------------------------
+
+namespace {
+const char16_t* const ButtonStyleNames[] = {u"bsDefault", u"bsChecked", u"bsDropDown", u"bsCheckedDropDown"};
+}  // namespace
+
+const TEnumInfo BarButtonStyleInfo{u"TzqBarButtonStyle", ButtonStyleNames, 4};
+
+namespace {
+bool ActionLinked(TObject* o, bool (TzqBarItemActionLink::*ATest)()) {
+  auto* item = static_cast<TzqBarItem*>(o);
+  return item->ActionLink() && (item->ActionLink()->*ATest)();
+}
+bool NotEmpty(TBitmap* ABitmap) { return ABitmap && !ABitmap->Empty(); }
+bool IsLarge(TObject* o) { return static_cast<TzqBarItem*>(o)->Is<TzqBarLargeButton>(); }
+
+const TPropInfo ButtonProps[] = {
+    QV_PROP_BOOL(TzqBarButton, AllowAllUp, false),
+    QV_PROP_ENUM(TzqBarButton, ButtonStyle, &BarButtonStyleInfo, bsDefault),
+    QV_PROP_BOOL(TzqBarButton, CloseSubMenuOnClick, true),
+    QV_PROP_BOOL(TzqBarButton, DropDownEnabled, true),
+    QV_PROP_INT(TzqBarButton, GroupIndex, 0),
+    QV_PROP_BOOL(TzqBarButton, Down, false).WithStored([](TObject* o) {
+      return !ActionLinked(o, &TzqBarItemActionLink::IsCheckedLinked);
+    }),
+    QV_PROP_CLASS(TzqBarItem, Glyph, TBitmap).WithStored([](TObject* o) {
+      return NotEmpty(static_cast<TzqBarItem*>(o)->Glyph());
+    }),
+    QV_PROP_INT(TzqBarItem, ImageIndex, -1).WithStored([](TObject* o) {
+      // A large button keeps its own index in the form's "ImageIndex" data.
+      return !IsLarge(o) && !ActionLinked(o, &TzqBarItemActionLink::IsImageIndexLinked);
+    }),
+    QV_PROP_CLASS(TzqBarItem, LargeGlyph, TBitmap).WithStored([](TObject* o) {
+      return NotEmpty(static_cast<TzqBarItem*>(o)->LargeGlyph());
+    }),
+    QV_PROP_INT(TzqBarItem, LargeImageIndex, -1).WithStored([](TObject* o) {
+      return !IsLarge(o) || !ActionLinked(o, &TzqBarItemActionLink::IsImageIndexLinked);
+    }),
+    QV_PROP_BOOL(TzqBarButton, Lowered, false),
+    QV_PROP_ENUM(TzqBarItem, PaintStyle, &BarPaintStyleInfo, psStandard),
+    QV_PROP_INT(TzqBarItem, ShortCut, 0).WithStored([](TObject* o) {
+      return !ActionLinked(o, &TzqBarItemActionLink::IsShortCutLinked);
+    }),
+    QV_PROP_BOOL(TzqBarItem, UnclickAfterDoing, true),
+    QV_PROP_EVENT(TzqBarItem, OnClick).WithStored([](TObject* o) {
+      return !ActionLinked(o, &TzqBarItemActionLink::IsOnExecuteLinked);
+    }),
+};
+
+const TPropInfo LargeButtonProps[] = {
+    QV_PROP_BOOL(TzqBarLargeButton, AutoGrayScale, true),
+    QV_PROP_ENUM(TzqBarItem, GlyphLayout, &BarGlyphLayoutInfo, glTop),
+    QV_PROP_INT(TzqBarLargeButton, Height, 0),
+    QV_PROP_CLASS(TzqBarLargeButton, HotGlyph, TBitmap).WithStored([](TObject* o) {
+      return NotEmpty(static_cast<TzqBarLargeButton*>(o)->HotGlyph());
+    }),
+    QV_PROP_INT(TzqBarLargeButton, HotImageIndex, -1),
+    QV_PROP_BOOL(TzqBarItem, ShowCaption, true),
+    QV_PROP_INT(TzqBarItem, Width, 0),
+    QV_PROP_BOOL(TzqBarLargeButton, SyncImageIndex, true),
+};
+
+const TPropInfo SeparatorProps[] = {
+    QV_PROP_BOOL(TzqBarItem, ShowCaption, true),
+};
+}  // namespace
+
+QV_CLASS_IMPL(TzqBarButtonLikeItem, TzqBarItem)
+QV_CLASS_IMPL_PUBLISHED(TzqBarButton, TzqBarButtonLikeItem, ButtonProps)
+QV_CLASS_IMPL_PUBLISHED(TzqBarLargeButton, TzqBarButton, LargeButtonProps)
+QV_CLASS_IMPL(TzqBarLabel, TzqBarItem)
+QV_CLASS_IMPL_PUBLISHED(TzqBarSeparator, TzqBarLabel, SeparatorProps)
+
+TzqBarButton::TzqBarButton(TComponent* AOwner) : TzqBarButtonLikeItem(AOwner) { FUnclickAfterDoing = true; }
+
+TzqBarButtonStyle TzqBarButton::ButtonStyle() const {
+  bool checked = FInternalStates.Contains(bstChecked), dropDown = FInternalStates.Contains(bstDropDown);
+  return checked ? (dropDown ? bsCheckedDropDown : bsChecked) : (dropDown ? bsDropDown : bsDefault);
+}
+
+void TzqBarButton::SetButtonStyle(TzqBarButtonStyle Value) {
+  if (ButtonStyle() == Value) return;
+  FInternalStates = TzqBarButtonStates();
+  if (Value == bsChecked || Value == bsCheckedDropDown) FInternalStates.Include(bstChecked);
+  if (Value == bsDropDown || Value == bsCheckedDropDown) FInternalStates.Include(bstDropDown);
+  // Whatever the new style, the button starts up.
+  FDown = false;
+  if (!IsLoading()) UpdateBars();
+  NotifyListeners();
+}
+
+TzqBarButton* TzqBarButton::FindDownGroupButton() {
+  for (Integer i = 0; FBarManager && i < FBarManager->ItemCount(); ++i) {
+    auto* other = dynamic_cast<TzqBarButton*>(FBarManager->GetItem(i));
+    if (other && other != this && other->IsCheckable() && other->FGroupIndex == FGroupIndex && other->FDown)
+      return other;
+  }
+  return nullptr;
+}
+
+void TzqBarButton::SetDown(bool Value) {
+  if (Value == FDown || (Value && !IsCheckable())) return;
+  TzqBarButton* other = nullptr;
+  if (!IsLoading() && IsCheckable() && FGroupIndex != 0) {
+    other = FindDownGroupButton();
+    if (!Value && !FAllowAllUp && !other) return;
+  }
+  FDown = Value;
+  if (IsLoading()) return;
+  RepaintControls();
+  if (other && Value) other->SetDown(false);
+}
+
+void TzqBarButton::SetGroupIndex(Integer Value) {
+  if (FGroupIndex == Value) return;
+  FGroupIndex = IsCheckable() ? Value : 0;
+  FDown = false;
+}
+
+void TzqBarButton::SetAllowAllUp(bool Value) {
+  if (FAllowAllUp == Value) return;
+  FAllowAllUp = Value;
+  if (FGroupIndex == 0 || !FBarManager) return;
+  for (Integer i = 0; i < FBarManager->ItemCount(); ++i)
+    if (auto* other = dynamic_cast<TzqBarButton*>(FBarManager->GetItem(i)); other && other->FGroupIndex == FGroupIndex)
+      other->FAllowAllUp = Value;
+}
+
+void TzqBarButton::SetLowered(bool Value) {
+  if (FLowered == Value) return;
+  FLowered = Value;
+  if (!IsLoading()) UpdateBars();
+}
+
+void TzqBarButton::SetDropDownEnabled(bool Value) {
+  if (FDropDownEnabled == Value) return;
+  FDropDownEnabled = Value;
+  if (!IsLoading()) RepaintControls();
+}
+
+void TzqBarButton::Click() {
+  if (Enabled() && IsCheckable()) SetDown(!FDown);
+  TzqBarButtonLikeItem::Click();
+}
+
+void TzqBarButton::ActionChange(TObject* Sender, bool CheckDefaults) {
+  TzqBarButtonLikeItem::ActionChange(Sender, CheckDefaults);
+  if (auto* action = dynamic_cast<TCustomAction*>(Sender); action && (!CheckDefaults || !FDown))
+    SetDown(action->Checked());
+}
+
+bool TzqBarButton::AcceptsAccelerator(TzqBarItemLink* ALink) {
+  if (!Enabled()) return false;
+  if (!ALink || !ALink->IsOnToolbar()) return true;
+  TzqBarPaintStyle style = ALink->PaintStyle();
+  if (style == psCaption || style == psCaptionGlyph) return true;
+  if (ALink->Control()) {
+    style = ALink->Control()->ButtonPaintStyle();
+    return style == psCaption || style == psCaptionGlyph;
+  }
+  return false;
+}
+
+void TzqBarButton::PaintStyleChanged() {
+  ForEachControlledLink([](TzqBarItemLink* l, TzqBarItemControl* c) {
+    if (!l->UserDefine().Contains(udPaintStyle)) c->PaintStyleChanged();
+  });
+}
+
+String TzqBarButton::GetDefaultCaption() { return ResolveResourceString(&zqSBAR_NEWBUTTONCAPTION); }
+
+TzqBarCustomizationActions TzqBarButton::AvailableActions() {
+  TzqBarCustomizationActions actions = TzqBarButtonLikeItem::AvailableActions() + TzqBarCustomizationActions{caChangeButtonPaintStyle};
+  if (ComponentState().Contains(csDesigning)) actions.Include(caChangeButtonGroup);
+  return actions;
+}
+
+// ---- large buttons ----
+
+TzqBarLargeButton::TzqBarLargeButton(TComponent* AOwner)
+    : TzqBarButton(AOwner), FHotGlyph(zqBar::NewNotifyingBitmap([this](TObject*) { HotGlyphChanged(); })) {
+  FShowCaption = true;
+}
+
+void TzqBarLargeButton::SetAutoGrayScale(bool Value) {
+  if (FAutoGrayScale == Value) return;
+  FAutoGrayScale = Value;
+  RepaintControls();
+}
+
+void TzqBarLargeButton::SetHeight(Integer Value) {
+  if (Value < 0 || Value == FHeight) return;
+  FHeight = Value;
+  UpdateBars();
+}
+
+void TzqBarLargeButton::SetHotGlyph(TBitmap* Value) {
+  if (Value)
+    FHotGlyph->Assign(Value);
+  else
+    FHotGlyph->SetSize(0, 0);
+}
+
+void TzqBarLargeButton::SetHotImageIndex(Integer Value) {
+  if (FHotImageIndex == Value) return;
+  FHotImageIndex = Value;
+  HotGlyphChanged();
+}
+
+void TzqBarLargeButton::SetSyncImageIndex(bool Value) {
+  if (IsLoading()) FSetSyncImageIndex = true;
+  if (FSyncImageIndex == Value) return;
+  FSyncImageIndex = Value;
+  if (Value) {
+    FInSyncImageIndex = true;
+    auto done = ScopeExit([&] { FInSyncImageIndex = false; });
+    TzqBarItem::SetImageIndex(LargeImageIndex());
+  }
+}
+
+void TzqBarLargeButton::SetImageIndex(Integer Value) {
+  if (IsLoading() && !FInSyncImageIndex) FSetImageIndex = true;
+  TzqBarItem::SetImageIndex(Value);
+  if (FInSyncImageIndex) return;
+  if (IsLoading()) {
+    if (LargeImageIndex() == -1 && (FSyncImageIndex || !FSetSyncImageIndex)) {
+      FInSyncImageIndex = true;
+      auto done = ScopeExit([&] { FInSyncImageIndex = false; });
+      SetLargeImageIndex(Value);
+    }
+  } else if (!FSetSyncImageIndex) {
+    FSyncImageIndex = false;
+  }
+}
+
+void TzqBarLargeButton::LargeGlyphChanged() {
+  if (IsLoading()) FSetLargeImageIndex = true;
+  if (!FInSyncImageIndex && FSyncImageIndex) {
+    if (IsLoading() && FSetImageIndex) {
+      FSyncImageIndex = ImageIndex() == LargeImageIndex();
+    } else {
+      FInSyncImageIndex = true;
+      auto done = ScopeExit([&] { FInSyncImageIndex = false; });
+      TzqBarItem::SetImageIndex(LargeImageIndex());
+    }
+  }
+  TzqBarButton::LargeGlyphChanged();
+}
+
+void TzqBarLargeButton::HotGlyphChanged() {
+  ForEachControlledLink([](TzqBarItemLink*, TzqBarItemControl* c) { c->HotGlyphChanged(); });
+}
+
+bool TzqBarLargeButton::AcceptsAccelerator(TzqBarItemLink* ALink) {
+  if (ALink && ALink->IsOnToolbar() && !FShowCaption) return false;
+  return TzqBarButton::AcceptsAccelerator(ALink);
+}
+
+TzqBarCustomizationActions TzqBarLargeButton::AvailableActions() {
+  return TzqBarButton::AvailableActions() - TzqBarCustomizationActions{caChangeButtonPaintStyle};
+}
+
+void TzqBarLargeButton::DefineProperties(TFiler* Filer) {
+  TzqBarButton::DefineProperties(Filer);
+  Filer->DefineProperty(u"ImageIndex", TReaderProc(this, &TzqBarLargeButton::ReadImageIndex),
+                        TWriterProc(this, &TzqBarLargeButton::WriteImageIndex), !FSyncImageIndex);
+}
+
+void TzqBarLargeButton::ReadImageIndex(TReader* Reader) { SetImageIndex(Reader->ReadInteger()); }
+void TzqBarLargeButton::WriteImageIndex(TWriter* Writer) { Writer->WriteInteger(ImageIndex()); }
+
+void TzqBarLargeButton::Loaded() {
+  TzqBarButton::Loaded();
+  FSetImageIndex = FSetLargeImageIndex = FSetSyncImageIndex = false;
+}
+
+// ---- labels and separators ----
+
+TzqBarLabel::TzqBarLabel(TComponent* AOwner) : TzqBarItem(AOwner) { FShowCaption = true; }
+
+bool TzqBarSeparator::CanPlaceOnBar(bool InSubMenu, TObject*, String& AErrorText) {
+  AErrorText.clear();
+  if (InSubMenu) return true;
+  AErrorText = ResolveResourceString(&zqSBAR_CANTPLACESEPARATOR);
+  return false;
+}
+
+String TzqBarSeparator::GetDefaultCaption() { return ResolveResourceString(&zqSBAR_NEWSEPARATORCAPTION); }
+
+TzqBarCustomizationActions TzqBarSeparator::AvailableActions() {
+  return TzqBarLabel::AvailableActions() - TzqBarCustomizationActions{caChangeRecentList};
+}

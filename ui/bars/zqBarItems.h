@@ -20,7 +20,7 @@ class TzqBarItemLink;
 class TzqBarItemLinks;
 
 enum TzqBarItemAlign { iaLeft, iaCenter, iaRight, iaClient };
-enum TzqBarItemMergeKind { mkAdd, mkMergeByCaption, mkNone };
+enum TzqBarItemMergeKind : int { mkAdd, mkMergeByCaption, mkNone };
 enum TzqBarPaintStyle { psStandard, psCaption, psCaptionInMenu, psCaptionGlyph };
 enum TzqBarGlyphLayout { glLeft, glRight, glTop, glBottom };
 enum TzqBarKind { bkBarControl, bkBarQuickControl, bkSubMenu };
@@ -349,4 +349,120 @@ class TzqBarItemList : public TList {
   Integer VisibleItemCount() const;
   // Nil out of range.
   TClass GetVisibleItemClass(Integer AIndex) const;
+};
+
+// ---- buttons, large buttons, labels and separators ----
+
+enum TzqBarButtonStyle { bsDefault, bsChecked, bsDropDown, bsCheckedDropDown };
+extern const TEnumInfo BarButtonStyleInfo;
+enum TzqBarButtonState { bstChecked, bstDropDown };
+using TzqBarButtonStates = TSet<TzqBarButtonState>;
+
+// Items that may own a link list of their own and keep it in the layout store.
+class TzqBarButtonLikeItem : public TzqBarItem {
+  QV_CLASS(TzqBarButtonLikeItem, TzqBarItem)
+ public:
+  explicit TzqBarButtonLikeItem(TComponent* AOwner) : TzqBarItem(AOwner) {}
+  virtual String GetLinksSectionName(const String& ABaseSection) = 0;
+};
+
+class TzqBarButton : public TzqBarButtonLikeItem {
+  QV_CLASS(TzqBarButton, TzqBarButtonLikeItem)
+ public:
+  explicit TzqBarButton(TComponent* AOwner);
+
+  bool AllowAllUp() const { return FAllowAllUp; }
+  void SetAllowAllUp(bool Value);
+  TzqBarButtonStyle ButtonStyle() const;
+  void SetButtonStyle(TzqBarButtonStyle Value);
+  bool CloseSubMenuOnClick() const { return FCloseSubMenuOnClick; }
+  void SetCloseSubMenuOnClick(bool Value) { FCloseSubMenuOnClick = Value; }
+  bool Down() const { return FDown; }
+  void SetDown(bool Value);
+  bool DropDownEnabled() const { return FDropDownEnabled; }
+  void SetDropDownEnabled(bool Value);
+  Integer GroupIndex() const { return FGroupIndex; }
+  void SetGroupIndex(Integer Value);
+  bool Lowered() const { return FLowered; }
+  void SetLowered(bool Value);
+  bool IsCheckable() const { return FInternalStates.Contains(bstChecked); }
+  // The other checkable button of the same manager and group that is down.
+  TzqBarButton* FindDownGroupButton();
+
+  void Click() override;
+  void ActionChange(TObject* Sender, bool CheckDefaults) override;
+  String GetLinksSectionName(const String& ABaseSection) override { return ABaseSection + u"Button_" + Name(); }
+  bool CanChangePaintStyle() override { return true; }
+  bool AcceptsAccelerator(TzqBarItemLink* ALink) override;
+  void PaintStyleChanged() override;
+  String GetDefaultCaption() override;
+  TzqBarCustomizationActions AvailableActions() override;
+
+ protected:
+  bool FAllowAllUp = false;
+  bool FCloseSubMenuOnClick = true;
+  bool FDown = false;
+  bool FDropDownEnabled = true;
+  Integer FGroupIndex = 0;
+  TzqBarButtonStates FInternalStates;
+  bool FLowered = false;
+};
+
+class TzqBarLargeButton : public TzqBarButton {
+  QV_CLASS(TzqBarLargeButton, TzqBarButton)
+ public:
+  explicit TzqBarLargeButton(TComponent* AOwner);
+
+  bool AutoGrayScale() const { return FAutoGrayScale; }
+  void SetAutoGrayScale(bool Value);
+  Integer Height() const { return FHeight; }
+  void SetHeight(Integer Value);
+  TBitmap* HotGlyph() const { return FHotGlyph.get(); }
+  void SetHotGlyph(TBitmap* Value);
+  Integer HotImageIndex() const { return FHotImageIndex; }
+  void SetHotImageIndex(Integer Value);
+  bool SyncImageIndex() const { return FSyncImageIndex; }
+  void SetSyncImageIndex(bool Value);
+
+  void SetImageIndex(Integer Value) override;
+  Integer GetActionImageIndex() override { return LargeImageIndex(); }
+  void SetActionImageIndex(Integer Value) override { SetLargeImageIndex(Value); }
+  bool AcceptsAccelerator(TzqBarItemLink* ALink) override;
+  void HotGlyphChanged() override;
+  void LargeGlyphChanged() override;
+  bool UsesHotImageList() override { return FHotImageIndex >= 0; }
+  bool UsesLargeImageList() override { return LargeImageIndex() >= 0; }
+  void WidthChanged() override { UpdateBars(); }
+  TzqBarCustomizationActions AvailableActions() override;
+  void DefineProperties(TFiler* Filer) override;
+  void Loaded() override;
+
+ private:
+  void ReadImageIndex(TReader* Reader);
+  void WriteImageIndex(TWriter* Writer);
+
+  bool FAutoGrayScale = true;
+  Integer FHeight = 0;
+  Integer FHotImageIndex = -1;
+  bool FInSyncImageIndex = false;
+  std::unique_ptr<TBitmap> FHotGlyph;
+  bool FSyncImageIndex = true;
+  bool FSetImageIndex = false;
+  bool FSetLargeImageIndex = false;
+  bool FSetSyncImageIndex = false;
+};
+
+class TzqBarLabel : public TzqBarItem {
+  QV_CLASS(TzqBarLabel, TzqBarItem)
+ public:
+  explicit TzqBarLabel(TComponent* AOwner);
+};
+
+class TzqBarSeparator : public TzqBarLabel {
+  QV_CLASS(TzqBarSeparator, TzqBarLabel)
+ public:
+  explicit TzqBarSeparator(TComponent* AOwner) : TzqBarLabel(AOwner) {}
+  bool CanPlaceOnBar(bool InSubMenu, TObject* ABar, String& AErrorText) override;
+  String GetDefaultCaption() override;
+  TzqBarCustomizationActions AvailableActions() override;
 };

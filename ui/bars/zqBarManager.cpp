@@ -13,7 +13,9 @@
 #include "platform/WinGdi.h"
 #include "platform/WinText.h"
 #include "platform/WinUser.h"
+#include "ui/bars/zqBarDock.h"
 #include "ui/bars/zqBarItems.h"
+#include "ui/bars/zqBarToolbars.h"
 #include "ui/bars/zqBarPainter.h"
 #include "ui/bars/zqBarServices.h"
 #include "ui/barext/customize/zqBarStrs.h"
@@ -125,11 +127,19 @@ const TPropInfo ManagerProps[] = {
     QV_PROP_BOOL(TzqBarManager, UseFullReset, false),
     QV_PROP_BOOL(TzqBarManager, UseSystemFont, true),
     QV_PROP_INT(TzqBarManager, WaitForDockingTime, 21),
+    QV_PROP_EVENT(TzqBarManager, OnBarAdd),
+    QV_PROP_EVENT(TzqBarManager, OnBarDelete),
+    QV_PROP_EVENT(TzqBarManager, OnBarDockingStyleChange),
+    QV_PROP_EVENT(TzqBarManager, OnBarVisibleChange),
     QV_PROP_EVENT(TzqBarManager, OnClickItem),
     QV_PROP_EVENT(TzqBarManager, OnCloseButtonClick),
     QV_PROP_EVENT(TzqBarManager, OnDocking),
     QV_PROP_EVENT(TzqBarManager, OnHelpButtonClick),
     QV_PROP_EVENT(TzqBarManager, OnHideCustomizingForm),
+    QV_PROP_EVENT(TzqBarManager, OnItemLinkAdd),
+    QV_PROP_EVENT(TzqBarManager, OnItemLinkChange),
+    QV_PROP_EVENT(TzqBarManager, OnItemLinkDelete),
+    QV_PROP_EVENT(TzqBarManager, OnMergeItemLink),
     QV_PROP_EVENT(TzqBarManager, OnShowCustomizingForm),
 };
 
@@ -182,6 +192,7 @@ TzqBarManager::TzqBarManager(TComponent* AOwner) : TComponent(CheckedManagerOwne
   FItems = std::make_unique<TzqBarComponentList>();
   FCategories = std::make_unique<TzqBarManagerCategories>(this);
   if (!IsLoading()) FCategories->Add(ResolveResourceString(&zqSBAR_DEFAULTCATEGORYNAME));
+  FBars = std::make_unique<TzqBars>(this);
   FReadIniFileHandlers = std::make_unique<TcxEventHandlerCollection>();
   FWriteIniFileHandlers = std::make_unique<TcxEventHandlerCollection>();
   FMDIStateChangedHandlers = std::make_unique<TcxEventHandlerCollection>();
@@ -224,6 +235,10 @@ TzqBarManager::~TzqBarManager() {
   FFont.reset();
   FEditFont.reset();
   FBarCaptionFont.reset();
+  // The toolbars go, then the internal docks with them.
+  while (FBars->Count() > 0) delete FBars->Items(FBars->Count() - 1);
+  FBars.reset();
+  while (FDockControls.Count() > 0) RemoveDockControl(GetDockControl(FDockControls.Count() - 1));
   // Items are owned by the form, but they belong to the manager and go with it.
   while (FInternalItems->Count() > 0) delete FInternalItems->Items(FInternalItems->Count() - 1);
   while (FItems->Count() > 0) delete FItems->Items(FItems->Count() - 1);
@@ -806,9 +821,22 @@ void TzqBarManager::ReadDockControlHeights(TReader* Reader) {
     if (i < FDockControlSizes.size()) FDockControlSizes[i] = v;
   }
   Reader->ReadListEnd();
+  // Left width, right width, top height, bottom height.
+  const TzqBarDockingStyle styles[] = {dsLeft, dsRight, dsTop, dsBottom};
+  for (size_t i = 0; i < 4; ++i)
+    if (TzqDockControl* dock = GetInternalDockControl(styles[i])) {
+      if (dock->IsVertical())
+        dock->SetWidth(FDockControlSizes[i]);
+      else
+        dock->SetHeight(FDockControlSizes[i]);
+    }
 }
 
 void TzqBarManager::WriteDockControlHeights(TWriter* Writer) {
+  const TzqBarDockingStyle styles[] = {dsLeft, dsRight, dsTop, dsBottom};
+  for (size_t i = 0; i < 4; ++i)
+    if (TzqDockControl* dock = GetInternalDockControl(styles[i]))
+      FDockControlSizes[i] = dock->IsVertical() ? dock->Width() : dock->Height();
   Writer->WriteListBegin();
   for (Integer v : FDockControlSizes) Writer->WriteInteger(v);
   Writer->WriteListEnd();
@@ -824,17 +852,32 @@ void TzqBarManager::Loaded() {
   if (FLockUpdateCount > 0) return;
   FInternalState.Include(bisAfterLoading);
   auto done = ScopeExit([&] { FInternalState.Exclude(bisAfterLoading); });
+  for (Integer i = 0; i < ItemCount(); ++i)
+    if (TzqBarItemLinks* links = GetItem(i)->GetItemLinks()) links->ResolveLoadedNames();
+  for (Integer i = 0; i < FBars->Count(); ++i) FBars->Items(i)->ItemLinks()->ResolveLoadedNames();
   if (Designing()) SortItemsByCategory();
+  {
+    FInternalState.Include(bisBarsLoading);
+    auto loaded = ScopeExit([&] { FInternalState.Exclude(bisBarsLoading); });
+    for (Integer i = 0; i < FBars->Count(); ++i) FBars->Items(i)->ApplyLoadedState();
+  }
   {
     BeginUpdate();
     auto unlock = ScopeExit([&] { EndUpdate(true); });
     for (Integer i = 0; i < FCategories->Count(); ++i)
       if (auto* data = FCategories->Data(i)) SetCategoryItemsVisible(i, data->LoadedItemsVisible);
   }
+  for (Integer i = 0; i < DockControlCount(); ++i) GetDockControl(i)->RealignAndResize();
 }
 
 void TzqBarManager::Notification(TComponent* AComponent, TOperation Operation) {
   TComponent::Notification(AComponent, Operation);
+  if (Operation != opRemove) return;
+  for (Integer i = 0; i < DockControlCount(); ++i)
+    if (static_cast<TComponent*>(GetDockControl(i)) == AComponent) {
+      RemoveDockControl(GetDockControl(i));
+      break;
+    }
 }
 
 void TzqBarManager::SetName(const String& NewName) {
@@ -853,6 +896,8 @@ void TzqBarManager::SetName(const String& NewName) {
 }
 
 void TzqBarManager::GetChildren(TGetChildProc Proc, TComponent* Root) {
+  for (Integer i = 0; i < FBars->Count(); ++i)
+    if (FBars->Items(i)->TComponent::Owner() == Root) Proc(FBars->Items(i));
   for (Integer i = 0; i < ItemCount(); ++i)
     if (GetItem(i)->Category() >= 0 && GetItem(i)->TComponent::Owner() == Root) Proc(GetItem(i));
   for (Integer i = 0; i < GroupCount(); ++i)
@@ -860,10 +905,74 @@ void TzqBarManager::GetChildren(TGetChildProc Proc, TComponent* Root) {
 }
 
 void TzqBarManager::SetChildOrder(TComponent* Child, Integer Order) {
-  if (auto* item = dynamic_cast<TzqBarItem*>(Child); item && FItems->IndexOf(item) >= 0) {
-    Integer cur = FItems->IndexOf(item);
-    if (Order >= 0 && Order < ItemCount() && Order != cur) FItems->Move(cur, Order);
+  Integer bars = FBars->Count();
+  if (auto* bar = dynamic_cast<TzqBar*>(Child)) {
+    bar->SetIndex(Order);
+  } else if (auto* item = dynamic_cast<TzqBarItem*>(Child); item && FItems->IndexOf(item) >= 0) {
+    Integer cur = FItems->IndexOf(item), to = Order - bars;
+    if (to >= 0 && to < ItemCount() && to != cur) FItems->Move(cur, to);
   } else if (auto* group = dynamic_cast<TzqBarGroup*>(Child); group && FGroups->IndexOf(group) >= 0) {
-    group->SetIndex(Order - ItemCount());
+    group->SetIndex(Order - bars - ItemCount());
   }
+}
+
+// ---- toolbars and docks --------------------------------------------------------------------------
+
+TzqBar* TzqBarManager::BarByCaption(const String& ACaption) const {
+  for (Integer i = 0; FBars && i < FBars->Count(); ++i)
+    if (FBars->Items(i)->Caption() == ACaption) return FBars->Items(i);
+  return nullptr;
+}
+
+TzqBar* TzqBarManager::BarByComponentName(const String& AName) const {
+  for (Integer i = 0; FBars && i < FBars->Count(); ++i)
+    if (FBars->Items(i)->Name() == AName) return FBars->Items(i);
+  return nullptr;
+}
+
+TzqBar* TzqBarManager::BarByOldName(const String& AName) const {
+  for (Integer i = 0; FBars && i < FBars->Count(); ++i)
+    if (FBars->Items(i)->OldName() == AName) return FBars->Items(i);
+  return nullptr;
+}
+
+String TzqBarManager::GetUniqueToolbarCaption(const String& ABaseName) const {
+  for (Integer n = 1;; ++n)
+    if (!BarByCaption(ABaseName + IntToStr(n))) return ABaseName + IntToStr(n);
+}
+
+String TzqBarManager::GetUniqueToolbarName(const String& ABaseName) const {
+  for (Integer n = 1;; ++n)
+    if (!BarByComponentName(ABaseName + IntToStr(n))) return ABaseName + IntToStr(n);
+}
+
+TzqDockControl* TzqBarManager::GetDockControl(Integer AIndex) const {
+  return AIndex >= 0 && AIndex < FDockControls.Count() ? static_cast<TzqDockControl*>(FDockControls.Items(AIndex))
+                                                       : nullptr;
+}
+
+TzqDockControl* TzqBarManager::GetInternalDockControl(TzqBarDockingStyle AStyle) const {
+  return FBars ? FBars->GetDockControl(AStyle) : nullptr;
+}
+
+void TzqBarManager::AddDockControl(TzqDockControl* ADockControl) {
+  if (FDockControls.IndexOf(ADockControl) < 0) FDockControls.Add(ADockControl);
+  ADockControl->FreeNotification(this);
+}
+
+void TzqBarManager::RemoveDockControl(TzqDockControl* ADockControl) {
+  if (FDockControls.IndexOf(ADockControl) < 0) return;
+  for (Integer i = 0; FBars && i < FBars->Count(); ++i) {
+    TzqBar* bar = FBars->Items(i);
+    if (bar->DockControl() == ADockControl) bar->SetDockControl(nullptr);
+    if (bar->DockedDockControl() == ADockControl) bar->SetDockedDockControl(nullptr);
+    if (bar->RealDockControl() == ADockControl && !ADockControl->IsInternal()) bar->SetVisible(false);
+  }
+  FDockControls.Remove(ADockControl);
+  if (FBars) FBars->ForgetDockControl(ADockControl);
+  ADockControl->SetParentColor(true);
+}
+
+void TzqBarManager::VisibilityChanged(TzqBar* ABar) {
+  if (!IsDestroying() && FOnBarVisibleChange) FOnBarVisibleChange(this, ABar);
 }

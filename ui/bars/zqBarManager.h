@@ -40,6 +40,24 @@ enum TzqBarInternalState {
 };
 using TzqBarInternalStates = TSet<TzqBarInternalState>;
 
+class TzqBar;
+class TzqBars;
+class TzqDockControl;
+class TzqBarItemLink;
+class TzqBarItemLinks;
+
+// Told after every change of a toolbar's visibility.
+class IzqBarListener {
+ public:
+  virtual ~IzqBarListener() = default;
+  virtual void VisibilityChanged(TzqBar* ABar) = 0;
+};
+using TzqBarEvent = TClosure<void(TzqBarManager* Sender, TzqBar* ABar)>;
+enum TzqBarItemMergeKind : int;
+using TzqBarMergeItemLinkEvent = TClosure<void(TzqBarManager* Sender, TzqBarItemLinks* ADstItemLinks,
+                                               TzqBarItemLinks* ASrcItemLinks, TzqBarItemLink* ASrcItemLink,
+                                               TzqBarItemMergeKind& AMergeKind, Integer& AMergeIndex)>;
+using TzqBarItemLinkEvent = TClosure<void(TzqBarManager* Sender, TzqBarItemLink* AItemLink)>;
 using TzqBarClickItemEvent = TClosure<void(TzqBarManager* Sender, TzqBarItem* ClickedItem)>;
 using TzqBarDockingEvent =
     TClosure<void(TObject* Sender, TzqBarDockingStyle Style, TObject* DockControl, bool& CanDocking)>;
@@ -57,7 +75,7 @@ class TzqBarManagerList : public TzqObjectList {
   TzqBarManager* NextActive(TzqBarManager* ABarManager, bool AGoForward) const;
 };
 
-class TzqBarManager : public TComponent {
+class TzqBarManager : public TComponent, public IzqBarListener {
   QV_CLASS(TzqBarManager, TComponent)
  public:
   explicit TzqBarManager(TComponent* AOwner);
@@ -172,6 +190,14 @@ class TzqBarManager : public TComponent {
 
   const TzqBarClickItemEvent& OnClickItem() const { return FOnClickItem; }
   void SetOnClickItem(const TzqBarClickItemEvent& Value) { FOnClickItem = Value; }
+  const TzqBarMergeItemLinkEvent& OnMergeItemLink() const { return FOnMergeItemLink; }
+  void SetOnMergeItemLink(const TzqBarMergeItemLinkEvent& Value) { FOnMergeItemLink = Value; }
+  const TzqBarItemLinkEvent& OnItemLinkAdd() const { return FOnItemLinkAdd; }
+  void SetOnItemLinkAdd(const TzqBarItemLinkEvent& Value) { FOnItemLinkAdd = Value; }
+  const TzqBarItemLinkEvent& OnItemLinkChange() const { return FOnItemLinkChange; }
+  void SetOnItemLinkChange(const TzqBarItemLinkEvent& Value) { FOnItemLinkChange = Value; }
+  const TzqBarItemLinkEvent& OnItemLinkDelete() const { return FOnItemLinkDelete; }
+  void SetOnItemLinkDelete(const TzqBarItemLinkEvent& Value) { FOnItemLinkDelete = Value; }
   const TzqBarDockingEvent& OnDocking() const { return FOnDocking; }
   void SetOnDocking(const TzqBarDockingEvent& Value) { FOnDocking = Value; }
   const TNotifyEvent& OnCloseButtonClick() const { return FOnCloseButtonClick; }
@@ -182,6 +208,32 @@ class TzqBarManager : public TComponent {
   void SetOnShowCustomizingForm(const TNotifyEvent& Value) { FOnShowCustomizingForm = Value; }
   const TNotifyEvent& OnHideCustomizingForm() const { return FOnHideCustomizingForm; }
   void SetOnHideCustomizingForm(const TNotifyEvent& Value) { FOnHideCustomizingForm = Value; }
+
+  const TzqBarEvent& OnBarAdd() const { return FOnBarAdd; }
+  void SetOnBarAdd(const TzqBarEvent& Value) { FOnBarAdd = Value; }
+  const TzqBarEvent& OnBarDelete() const { return FOnBarDelete; }
+  void SetOnBarDelete(const TzqBarEvent& Value) { FOnBarDelete = Value; }
+  const TzqBarEvent& OnBarDockingStyleChange() const { return FOnBarDockingStyleChange; }
+  void SetOnBarDockingStyleChange(const TzqBarEvent& Value) { FOnBarDockingStyleChange = Value; }
+  const TzqBarEvent& OnBarVisibleChange() const { return FOnBarVisibleChange; }
+  void SetOnBarVisibleChange(const TzqBarEvent& Value) { FOnBarVisibleChange = Value; }
+
+  // ---- toolbars and docks ----
+  TzqBars* Bars() const { return FBars.get(); }
+  TzqBar* MainMenuBar() const { return FMainMenuBar; }
+  void SetMainMenuBar(TzqBar* Value) { FMainMenuBar = Value; }
+  TzqBar* BarByCaption(const String& ACaption) const;
+  TzqBar* BarByComponentName(const String& AName) const;
+  TzqBar* BarByOldName(const String& AName) const;
+  String GetUniqueToolbarCaption(const String& ABaseName) const;
+  String GetUniqueToolbarName(const String& ABaseName) const;
+  bool ReadingOldBars() const { return FReadingOldBars; }
+  Integer DockControlCount() const { return FDockControls.Count(); }
+  TzqDockControl* GetDockControl(Integer AIndex) const;
+  TzqDockControl* GetInternalDockControl(TzqBarDockingStyle AStyle) const;
+  void AddDockControl(TzqDockControl* ADockControl);
+  void RemoveDockControl(TzqDockControl* ADockControl);
+  void VisibilityChanged(TzqBar* ABar) override;
 
   // ---- public ----
   bool BarsLoading() const { return FInternalState.Contains(bisBarsLoading); }
@@ -345,6 +397,12 @@ class TzqBarManager : public TComponent {
 
   TzqBarClickItemEvent FOnClickItem;
   TzqBarDockingEvent FOnDocking;
+  TzqBarEvent FOnBarAdd, FOnBarDelete, FOnBarDockingStyleChange, FOnBarVisibleChange;
+  std::unique_ptr<TzqBars> FBars;
+  TzqBar* FMainMenuBar = nullptr;
+  TList FDockControls;
+  TzqBarMergeItemLinkEvent FOnMergeItemLink;
+  TzqBarItemLinkEvent FOnItemLinkAdd, FOnItemLinkChange, FOnItemLinkDelete;
   TNotifyEvent FOnCloseButtonClick;
   TNotifyEvent FOnHelpButtonClick;
   TNotifyEvent FOnShowCustomizingForm;

@@ -21,7 +21,9 @@
 #include "platform/WinTheme.h"
 #include "platform/WinUser.h"
 #include "ui/barext/customize/zqBarStrs.h"
+#include "ui/bars/zqBarDock.h"
 #include "ui/bars/zqBarItems.h"
+#include "ui/bars/zqBarToolbars.h"
 #include "ui/bars/zqBarManager.h"
 #include "ui/bars/zqBarPainter.h"
 #include "ui/foundation/zqHooks.h"
@@ -613,7 +615,12 @@ void Initialize() {
   TUnitState& s = State();
   s.Finalized = false;
   // The manager too, so that form descriptions create it by name.
-  RegisterClasses({TzqBarGroup::StaticClass(), TzqBarManager::StaticClass()});
+  RegisterClasses({TzqBar::StaticClass(), TzqBarGroup::StaticClass(), TzqBarManager::StaticClass(),
+                   TzqBarDockControl::StaticClass()});
+  // The item classes that forms name; each joins the item-class table when
+  // its control class exists.
+  RegisterClasses({TzqBarButton::StaticClass(), TzqBarLargeButton::StaticClass(), TzqBarLabel::StaticClass(),
+                   TzqBarSeparator::StaticClass()});
   if (HMODULE user32 = LoadLibrary(u"user32.dll")) {
     UpdateLayeredWindowProc =
         reinterpret_cast<TUpdateLayeredWindow>(GetProcAddress(user32, "UpdateLayeredWindow"));
@@ -652,6 +659,9 @@ void Finalize() {
   if (s.PatternBrush) DeleteObject(s.PatternBrush);
   s.PatternBrush = nullptr;
   s.Managers.reset();
+  for (TClass c : {TzqBarButton::StaticClass(), TzqBarLargeButton::StaticClass(), TzqBarLabel::StaticClass(),
+                   TzqBarSeparator::StaticClass(), TzqBar::StaticClass(), TzqBarDockControl::StaticClass()})
+    UnRegisterClass(c);
   UnRegisterClass(TzqBarManager::StaticClass());
   UnRegisterClass(TzqBarGroup::StaticClass());
   UpdateLayeredWindowProc = nullptr;

@@ -10,7 +10,9 @@
 #include "../../support/TestSupport.h"
 #include "core/Exceptions.h"
 #include "core/Filer.h"
+#include "core/Streams.h"
 #include "core/Units.h"
+#include "core/Utf.h"
 #include "framework/Forms.h"
 #include "platform/WinUser.h"
 #include "ui/bars/zqBar.h"
@@ -34,6 +36,15 @@ class TBarsTest : public ::testing::Test {
     qvWm::ResetForTests();
   }
   static Integer ManagerCount() { return zqBar::BarManagerList()->Count(); }
+  // The form description of a component, as text.
+  static String WriteText(TComponent* ARoot) {
+    TMemoryStream binary;
+    WriteComponentToStream(&binary, ARoot);
+    binary.SetPosition(0);
+    TMemoryStream text;
+    ObjectBinaryToText(&binary, &text);
+    return UTF8ToString(std::string(static_cast<const char*>(text.Memory()), size_t(text.Size())));
+  }
 
   TForm* Form = nullptr;
   std::vector<std::string> Errors;

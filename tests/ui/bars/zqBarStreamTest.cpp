@@ -23,14 +23,6 @@ class BarStream : public TBarsTest {
     Form = static_cast<TForm*>(ReadComponentFromText(AText, new TForm(nullptr)));
     return Form;
   }
-  String Write(TComponent* ARoot) {
-    TMemoryStream binary;
-    WriteComponentToStream(&binary, ARoot);
-    binary.SetPosition(0);
-    TMemoryStream text;
-    ObjectBinaryToText(&binary, &text);
-    return UTF8ToString(std::string(static_cast<const char*>(text.Memory()), size_t(text.Size())));
-  }
 };
 
 const char16_t* const FormText =
@@ -106,7 +98,7 @@ TEST_F(BarStream, AFormDescriptionLoadsAndWritesBackTheSameText) {
   EXPECT_EQ(u"Open|Adds files to the queue", manager->GetItemByName(u"Open")->Hint());
   EXPECT_FALSE(manager->Modified());
 
-  EXPECT_EQ(String(FormText), Write(form));
+  EXPECT_EQ(String(FormText), WriteText(form));
 }
 
 TEST_F(BarStream, BrokenDescriptionsRaiseReadErrors) {
