@@ -126,6 +126,9 @@ class TzqBarItemLink : public TcxInterfacedCollectionItem {
   void SetUseCount(Integer Value) { FUseCount = Value; }
   TzqBar* CreatedFromMergingWith() const { return FCreatedFromMergingWith; }
   bool IsOnToolbar() const;
+  // In the bar control's client coordinates; empty while not laid out.
+  TRect ItemRect() const { return FItemRect; }
+  void SetItemRect(const TRect& Value) { FItemRect = Value; }
 
   void CreateControl();
   void DestroyControl();
@@ -166,6 +169,7 @@ class TzqBarItemLink : public TcxInterfacedCollectionItem {
   TzqBarItemViewLevels FViewLevels{ivlLargeIconWithText, ivlSmallIconWithText, ivlSmallIcon, ivlControlOnly};
   bool FVisible = true;
   TzqBarItemControl* FControl = nullptr;
+  TRect FItemRect{};
   Integer FData = 0;
   TzqBarItemLink* FOriginalItemLink = nullptr;
   TzqBar* FCreatedFromMergingWith = nullptr;

@@ -212,6 +212,8 @@ void ReadScreenColorDepth() {
   ReleaseDC(nullptr, dc);
 }
 
+void SetScreenColorDepth(Integer ABitsPerPixel) { State().ColorDepth = ABitsPerPixel; }
+
 HBRUSH PatternBrush() { return State().PatternBrush; }
 
 void RebuildPatternBrush() {

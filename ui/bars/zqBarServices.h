@@ -111,6 +111,8 @@ extern TSetLayeredWindowAttributes SetLayeredWindowAttributesProc;
 // ---- screen and shared drawing state ----
 Integer ScreenColorDepth();
 void ReadScreenColorDepth();
+// Tests stand in for screens of other depths.
+void SetScreenColorDepth(Integer ABitsPerPixel);
 HBRUSH PatternBrush();
 void RebuildPatternBrush();
 extern bool MenuSoundsEnabled;
