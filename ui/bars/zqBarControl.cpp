@@ -6,6 +6,7 @@
 #include "platform/WinGdi.h"
 #include "platform/WinText.h"
 #include "platform/WinUser.h"
+#include "ui/bars/zqBarDraw.h"
 #include "ui/bars/zqBarManager.h"
 #include "ui/bars/zqBarServices.h"
 #include "ui/foundation/cxClasses.h"
@@ -51,6 +52,7 @@ QV_CLASS_IMPL(TCustomzqBarControl, TCustomControl)
 TCustomzqBarControl::TCustomzqBarControl(TComponent* AOwner)
     : TCustomControl(AOwner), FCanvas(new TcxCanvas(Canvas())), FBackgroundTempBitmap(new TBitmap) {
   zqBar::AddLiveBarControl(this);
+  UpdateDoubleClicks();
   SetColor(clBtnFace);
   SetVisible(false);
   SetBounds(100, 100, 50, 30);
@@ -363,8 +365,99 @@ void TCustomzqBarControl::UpdateCanvasFont() {
   Canvas()->Font()->SetHandle(CreateFontIndirectW(&lf));
 }
 
+// ---- painting ----
+
+bool TCustomzqBarControl::CanDrawItemControl(TzqBarItemControl* AControl) {
+  if (FState.Contains(bsDestroying) || !AControl || FState.Contains(bsPaintItem) || IsLocked()) return false;
+  if (AControl->IsDestroying()) return false;
+  bool linked = false;
+  for (Integer i = 0; FItemLinks && i < FItemLinks->Count() && !linked; ++i)
+    linked = FItemLinks->Items(i)->Control() == AControl;
+  return linked && FViewInfo->IsItemControlVisible(AControl);
+}
+
+void TCustomzqBarControl::DrawItemControls() {
+  TcxCanvas* canvas = BarCanvas();
+  HDC dc = canvas->Canvas()->Handle();
+  for (Integer i = 0; i < FViewInfo->ItemControlCount(); ++i) {
+    TzqBarItemControl* control = FViewInfo->GetItemControlViewInfo(i);
+    if (CanDrawItemControl(control)) DrawItemControlNow(canvas, control);
+    TRect r = GetItemRect(control);
+    ExcludeClipRect(dc, r.Left, r.Top, r.Right, r.Bottom);
+  }
+}
+
+void TCustomzqBarControl::DrawItemControlNow(TcxCanvas* ACanvas, TzqBarItemControl* AControl) {
+  FState.Include(bsPaintItem);
+  auto done = ScopeExit([&] { FState.Exclude(bsPaintItem); });
+  FBkBrush = GetToolbarBrush();
+  DrawItemControl(AControl, ACanvas, GetItemRect(AControl));
+}
+
+void TCustomzqBarControl::DrawItemControl(TzqBarItemControl* AControl, TcxCanvas* ACanvas, const TRect& R) {
+  HDC dc = ACanvas->Canvas()->Handle();
+  HRGN saved = zqBar::SaveClipRegion(dc);
+  auto restore = ScopeExit([&] { zqBar::RestoreClipRegion(dc, saved); });
+  IntersectClipRect(dc, R.Left, R.Top, R.Right, R.Bottom);
+  AControl->Paint(ACanvas, R, GetPaintType());
+}
+
+void TCustomzqBarControl::GetDropTarget(const TPoint& P, TzqBarItemLink*& ALink, bool& AOnSeparator, bool& ABefore,
+                                        bool& AVertical) {
+  ALink = nullptr;
+  AOnSeparator = false;
+  ABefore = false;
+  AVertical = IsVerticalLayout();
+  if (!FItemLinks) return;
+  for (Integer i = 0; i < FItemLinks->VisibleItemCount(); ++i) {
+    TzqBarItemLink* link = FItemLinks->VisibleItems(i);
+    TRect r = link->ItemRect();
+    bool inside = P.X >= r.Left && P.X < r.Right && P.Y >= r.Top && P.Y < r.Bottom;
+    Integer separator = -1;
+    if (!inside && link->Control() && FViewInfo->IsAssociatedWithSeparator(link->Control(), separator)) {
+      TRect s = FViewInfo->GetSeparatorInfo(separator).Bounds;
+      if (P.X >= s.Left && P.X < s.Right && P.Y >= s.Top && P.Y < s.Bottom) {
+        AOnSeparator = true;
+        if (P.Y < r.Top) AVertical = true;
+        r = s;
+        inside = true;
+      }
+    }
+    if (!inside) continue;
+    ALink = link;
+    ABefore = AVertical ? P.Y - r.Top < r.Bottom - P.Y : P.X - r.Left < r.Right - P.X;
+    return;
+  }
+}
+
+void TCustomzqBarControl::UpdateDoubleBuffered() {
+  TzqBarPainter* painter = GetPainter();
+  bool elsewhere = BarManager() && BarManager()->IsCustomizingElsewhere();
+  SetDoubleBuffered(elsewhere || (painter && painter->BarNeedsDoubleBuffering()));
+}
+
+void TCustomzqBarControl::UpdateDoubleClicks() {
+  TzqBarManager* manager = BarManager();
+  bool wants = manager && (manager->GetPaintStyle() != bmsStandard || manager->IsCustomizing());
+  TControlStyle style = ControlStyle();
+  if (wants)
+    style.Include(csDoubleClicks);
+  else
+    style.Exclude(csDoubleClicks);
+  SetControlStyle(style);
+}
+
 void TCustomzqBarControl::WndProc(TMessage& Message) {
   switch (Message.Msg) {
+    case WM_NCPAINT:
+      if (PaintsNonClientArea() && HandleAllocated()) {
+        TCustomControl::WndProc(Message);
+        HDC dc = GetWindowDC(Handle());
+        auto release = ScopeExit([&] { ReleaseDC(Handle(), dc); });
+        DrawNonClient(dc);
+        return;
+      }
+      break;
     case WM_ERASEBKGND:
       Message.Result = 1;
       return;

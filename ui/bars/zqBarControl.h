@@ -177,6 +177,20 @@ class TCustomzqBarControl : public TCustomControl {
   void UpdateCanvasFont();
   void ClearBackgroundCache();
 
+  // ---- painting ----
+  // Each item paints clipped to itself and is then cut out of the clip
+  // region, so that the background painted after leaves it alone.
+  virtual void DrawItemControls();
+  virtual bool CanDrawItemControl(TzqBarItemControl* AControl);
+  virtual void DrawItemControlNow(TcxCanvas* ACanvas, TzqBarItemControl* AControl);
+  virtual void DrawItemControl(TzqBarItemControl* AControl, TcxCanvas* ACanvas, const TRect& R);
+  virtual void DrawNonClient(HDC DC) {}
+  // The link under a client point, and where a dropped link would go.
+  void GetDropTarget(const TPoint& P, TzqBarItemLink*& ALink, bool& AOnSeparator, bool& ABefore, bool& AVertical);
+  virtual bool IsVerticalLayout() { return IsRealVertical(); }
+  void UpdateDoubleBuffered();
+  void UpdateDoubleClicks();
+
   void WndProc(TMessage& Message) override;
 
  protected:

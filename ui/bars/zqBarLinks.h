@@ -15,6 +15,7 @@
 #include "ui/foundation/cxClasses.h"
 
 class TBitmap;
+class TcxCanvas;
 class TzqBar;
 class TzqBarItem;
 class TzqBarManager;
@@ -59,6 +60,9 @@ class TzqBarItemControl : public TObject {
   virtual Integer BarKind() { return 0; }
   virtual void RepaintBar() {}
   virtual TzqBarPaintStyle ButtonPaintStyle() { return psStandard; }
+  // Draws the control into its rectangle; APaintType is a TzqBarPaintType.
+  virtual void Paint(TcxCanvas* ACanvas, const TRect& R, Integer APaintType) {}
+  virtual bool IsDestroying() { return false; }
 };
 
 // The owner of a link list: a toolbar, a sub item or a popup menu.

@@ -1,5 +1,6 @@
 #include "ui/bars/zqBarPainter.h"
 
+#include "core/Exceptions.h"
 #include "core/NumConv.h"
 #include "framework/Graphics.h"
 #include "platform/WinGdi.h"
@@ -299,4 +300,45 @@ void TzqBarXPPainter::DateNavigatorDrawNativeButton(TObject*, HDC DC, const TRec
   SetBkMode(DC, TRANSPARENT);
   SetTextColor(DC, GetSysColor(COLOR_BTNTEXT));
   DrawTextW(DC, AText.c_str(), Integer(AText.size()), &text, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+}
+
+// ---- drawing that the item controls bring ----
+
+void TzqBarPainter::BarDrawBackground(TCustomzqBarControl*, HDC, const TRect&, const TRect&, HBRUSH, TColor) {
+  AbstractError();
+}
+void TzqBarPainter::BarDrawBeginGroup(TCustomzqBarControl*, HDC, const TRect&, HBRUSH, bool) { AbstractError(); }
+void TzqBarPainter::BarDrawFloatingBarCaption(TCustomzqBarControl*, HDC, const TRect&, const TRect&, HBRUSH) {
+  AbstractError();
+}
+TRect TzqBarPainter::BarMarkItemRect(TCustomzqBarControl*) { AbstractError(); }
+void TzqBarPainter::BarDrawMarkArrow(TCustomzqBarControl*, HDC, const TRect&) { AbstractError(); }
+void TzqBarPainter::BarDrawMarkChevron(TCustomzqBarControl*, HDC, const TRect&, Integer) { AbstractError(); }
+void TzqBarPainter::BarDrawMarkElements(TCustomzqBarControl*, HDC, const TRect&) { AbstractError(); }
+void TzqBarPainter::SubMenuControlDrawBorder(TCustomzqBarControl*, HDC, const TRect&) { AbstractError(); }
+void TzqBarPainter::SubMenuControlDrawBeginGroup(TCustomzqBarControl*, TzqBarItemControl*, TcxCanvas*,
+                                                 const TRect&) {
+  AbstractError();
+}
+
+void TzqBarPainter::BarDrawStatusBarGrip(TCustomzqBarControl* ABarControl, HDC DC, const TRect& R,
+                                         HBRUSH AToolbarBrush) {
+  TRect o = StatusBarBorderOffsets();
+  TRect inner{R.Left + o.Left, R.Top + o.Top, R.Right - o.Right, R.Bottom - o.Bottom};
+  TSize grip = StatusBarGripSize(ABarControl->BarManager());
+  TRect g{inner.Right - grip.cx, inner.Bottom - grip.cy, inner.Right, inner.Bottom};
+  ABarControl->DrawBackground(DC, g, false, clNone, AToolbarBrush);
+  DrawSizeGripGlyph(ABarControl, DC, g, AToolbarBrush);
+}
+
+void TzqBarPainter::BarDrawStatusBarBorder(TCustomzqBarControl* ABarControl, HDC DC, const TRect& R,
+                                           HBRUSH AToolbarBrush) {
+  ABarControl->DrawBackground(DC, TRect{R.Left, R.Top, R.Right, R.Top + StatusBarTopBorderSize()}, false, clNone,
+                              AToolbarBrush);
+}
+
+void TzqBarPainter::BarDrawOwnerLink(TCustomzqBarControl* ABarControl, HDC DC) {
+  TRect r = ABarControl->GetOwnerLinkBounds(false);
+  if (r.Width() <= 0 || r.Height() <= 0 || !ABarControl->BarManager()) return;
+  FillRect(DC, &r, BarControlOwnerBrush(ABarControl->BarManager()));
 }

@@ -171,6 +171,28 @@ class TzqBarPainter : public TcxIUnknownObject {
   virtual bool IsDateNavigatorFlat() { return false; }
   virtual TColor DateNavigatorHeaderColor() { return clBtnFace; }
 
+  // ---- drawing that the item controls bring (abstract until then) ----
+  virtual void BarDrawBackground(TCustomzqBarControl* ABarControl, HDC ADC, const TRect& ADestRect,
+                                 const TRect& ASourceRect, HBRUSH ABrush, TColor AColor);
+  virtual void BarDrawBeginGroup(TCustomzqBarControl* ABarControl, HDC DC, const TRect& ABeginGroupRect,
+                                 HBRUSH AToolbarBrush, bool AHorz);
+  virtual void BarDrawFloatingBarCaption(TCustomzqBarControl* ABarControl, HDC DC, const TRect& R, const TRect& CR,
+                                         HBRUSH AToolbarBrush);
+  virtual TRect BarMarkItemRect(TCustomzqBarControl* ABarControl);
+  virtual TRect BarMarkRect(TCustomzqBarControl* ABarControl) { return BarMarkItemRect(ABarControl); }
+  virtual void BarDrawMarkArrow(TCustomzqBarControl* ABarControl, HDC DC, const TRect& R);
+  virtual void BarDrawMarkChevron(TCustomzqBarControl* ABarControl, HDC DC, const TRect& R, Integer AOffset);
+  virtual void BarDrawMarkElements(TCustomzqBarControl* ABarControl, HDC DC, const TRect& ItemRect);
+  virtual void BarDrawMark(TCustomzqBarControl* ABarControl, HDC DC, const TRect& MarkR) {
+    BarDrawMarkArrow(ABarControl, DC, MarkR);
+  }
+  virtual void SubMenuControlDrawBorder(TCustomzqBarControl* ABarSubMenuControl, HDC DC, const TRect& R);
+  virtual void SubMenuControlDrawBeginGroup(TCustomzqBarControl* ABarSubMenuControl, TzqBarItemControl* AControl,
+                                            TcxCanvas* ACanvas, const TRect& ABeginGroupRect);
+  virtual void BarDrawStatusBarGrip(TCustomzqBarControl* ABarControl, HDC DC, const TRect& R, HBRUSH AToolbarBrush);
+  virtual void BarDrawStatusBarBorder(TCustomzqBarControl* ABarControl, HDC DC, const TRect& R, HBRUSH AToolbarBrush);
+  virtual void BarDrawOwnerLink(TCustomzqBarControl* ABarControl, HDC DC);
+
   // ---- shared non-virtual operations ----
   static Integer GetSmallIconSize() { return 16; }
   void GetEditTextParams(TRect& AOffsets, Integer& AHeightCorrection);

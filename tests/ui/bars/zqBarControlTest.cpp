@@ -254,6 +254,34 @@ TEST_F(BarControl, OwnerSeamIsTheOnePixelRowWhereTheMenuTouchesItsOwner) {
   }
 }
 
+TEST_F(BarControl, ColumnLayoutStacksTheLinksAndFindsTheDropPlace) {
+  auto links = std::make_unique<TzqBarSubMenuControlItemLinks>(Manager);
+  for (int i = 0; i < 4; ++i) links->Add(Manager->AddItem(TzqBarButton::StaticClass()));
+  links->Items(2)->SetBeginGroup(true);
+  TTestBarControl* bar = NewBar();
+  bar->SetItemLinks(links.get());
+  bar->SetBounds(0, 0, 100, 70);
+  bar->CalcItemsRect();
+  bar->CalcItemPositions(1, 0);
+  // 19 high each; the group boundary adds 6; the fourth does not fit.
+  EXPECT_EQ((TRect{0, 0, 100, 19}), links->Items(0)->ItemRect());
+  EXPECT_EQ((TRect{0, 19, 100, 38}), links->Items(1)->ItemRect());
+  EXPECT_EQ((TRect{0, 44, 100, 63}), links->Items(2)->ItemRect());
+  EXPECT_EQ((TRect{}), links->Items(3)->ItemRect());
+
+  TzqBarItemLink* link = nullptr;
+  bool onSeparator = true, before = false, vertical = true;
+  bar->GetDropTarget(TPoint{80, 22}, link, onSeparator, before, vertical);
+  EXPECT_EQ(links->Items(1), link);
+  EXPECT_FALSE(onSeparator);
+  EXPECT_FALSE(before);  // nearer the right edge of a horizontal bar
+  bar->GetDropTarget(TPoint{10, 22}, link, onSeparator, before, vertical);
+  EXPECT_TRUE(before);
+  bar->GetDropTarget(TPoint{10, 66}, link, onSeparator, before, vertical);
+  EXPECT_EQ(nullptr, link);
+  bar->SetItemLinks(nullptr);
+}
+
 TEST_F(BarControl, PainterIsTheBarsOwnThenItsParentsThenTheManagers) {
   TTestBarControl* bar = NewBar();
   TzqBarPainter* own = bar->GetPainter();
