@@ -25,13 +25,6 @@ constexpr int FillColorProp = 3802;         // TMT_FILLCOLOR
 constexpr int TextColorProp = 3803;         // TMT_TEXTCOLOR
 constexpr Integer DisabledEditState = 4;
 
-bool HasThemeEntry(const char* AName) {
-  HMODULE ux = LoadLibrary(u"uxtheme.dll");
-  bool has = ux && GetProcAddress(ux, AName);
-  if (ux) FreeLibrary(ux);
-  return has;
-}
-
 COLORREF PenColor(TColor AColor) { return ColorToRGB(AColor); }
 
 void Line(HDC DC, Integer X1, Integer Y1, Integer X2, Integer Y2) {
@@ -302,14 +295,14 @@ TColor ThemedEditTextColor(HTHEME ATheme, Integer AState) {
 
 TSize SmallCloseButtonSize() {
   SIZE s{0, 0};
-  if (HTHEME theme = zqThemeManager::GetThemeHandle(totWindow))
+  if (HTHEME theme = zqThemeManager::GetThemeHandle(totWindow); theme && HasThemeEntry("GetThemePartSize"))
     zqUxTheme::CallGetThemePartSizeWithoutRect(theme, nullptr, WindowSmallCloseButton, 1, TS_TRUE, &s);
   return TSize{s.cx, s.cy};
 }
 
 TSize SizeBoxSize() {
   SIZE s{0, 0};
-  if (HTHEME theme = zqThemeManager::GetThemeHandle(totScrollBar))
+  if (HTHEME theme = zqThemeManager::GetThemeHandle(totScrollBar); theme && HasThemeEntry("GetThemePartSize"))
     zqUxTheme::CallGetThemePartSizeWithoutRect(theme, nullptr, ScrollBarSizeBox, 1, TS_TRUE, &s);
   return TSize{s.cx + 2, s.cy + 2};
 }

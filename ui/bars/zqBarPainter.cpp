@@ -264,7 +264,7 @@ Integer TzqBarPainter::BarFingersSize(TzqBar* ABar) {
 
 void TzqBarXPPainter::StatusBarNativeGripSize(TzqBarManager*, TSize& ASize) {
   SIZE s{0, 0};
-  if (HTHEME theme = zqThemeManager::GetThemeHandle(totStatus))
+  if (HTHEME theme = zqThemeManager::GetThemeHandle(totStatus); theme && zqBar::HasThemeEntry("GetThemePartSize"))
     zqUxTheme::CallGetThemePartSizeWithoutRect(theme, nullptr, StatusGripper, 0, TS_TRUE, &s);
   ASize = TSize{s.cx, s.cy};
 }
@@ -276,7 +276,7 @@ void TzqBarXPPainter::StatusBarFillNativeBackground(TCustomzqBarControl* ABarCon
   if (bitmap->Empty()) {
     bitmap->SetPixelFormat(pf32bit);
     bitmap->SetSize(AWholeR.Width(), AWholeR.Height());
-    if (HTHEME theme = zqThemeManager::GetThemeHandle(totStatus))
+    if (HTHEME theme = zqThemeManager::GetThemeHandle(totStatus); theme && zqBar::HasThemeEntry("DrawThemeBackground"))
       zqUxTheme::CallDrawThemeBackground(theme, bitmap->Canvas()->Handle(), 0, 0,
                                          TRect{0, 0, AWholeR.Width(), AWholeR.Height()});
   }
@@ -285,7 +285,7 @@ void TzqBarXPPainter::StatusBarFillNativeBackground(TCustomzqBarControl* ABarCon
 }
 
 void TzqBarXPPainter::DrawNativeSizeGrip(TCustomzqBarControl*, HDC DC, const TRect& R, HBRUSH) {
-  if (HTHEME theme = zqThemeManager::GetThemeHandle(totStatus))
+  if (HTHEME theme = zqThemeManager::GetThemeHandle(totStatus); theme && zqBar::HasThemeEntry("DrawThemeBackground"))
     zqUxTheme::CallDrawThemeBackground(theme, DC, StatusGripper, 0, R);
 }
 
@@ -293,7 +293,7 @@ void TzqBarXPPainter::DateNavigatorDrawNativeButton(TObject*, HDC DC, const TRec
                                                     bool APressed) {
   RECT r = R;
   FillRect(DC, &r, GetSysColorBrush(COLOR_WINDOW));
-  if (HTHEME theme = zqThemeManager::GetThemeHandle(totToolBar))
+  if (HTHEME theme = zqThemeManager::GetThemeHandle(totToolBar); theme && zqBar::HasThemeEntry("DrawThemeBackground"))
     zqUxTheme::CallDrawThemeBackground(theme, DC, ToolbarButton, APressed ? ToolbarPressed : ToolbarHot, R);
   Integer shift = APressed ? 1 : 0;
   TRect text{R.Left + shift, R.Top + shift, R.Right + shift, R.Bottom + shift};
