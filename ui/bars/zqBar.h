@@ -4,6 +4,8 @@
 // services.
 
 #include "ui/bars/zqBarComponents.h"
+#include "ui/bars/zqBarControl.h"
+#include "ui/bars/zqBarDraw.h"
 #include "ui/bars/zqBarDock.h"
 #include "ui/bars/zqBarItems.h"
 #include "ui/bars/zqBarLinks.h"

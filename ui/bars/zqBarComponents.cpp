@@ -550,11 +550,15 @@ void TzqBarImageOptions::UpdateGlyphSize() {
 }
 
 void TzqBarImageOptions::FreeNotification(TComponent* AComponent) {
-  if (AComponent == FDisabledLargeImages) SetDisabledLargeImages(nullptr);
-  if (AComponent == FDisabledImages) SetDisabledImages(nullptr);
-  if (AComponent == FHotImages) SetHotImages(nullptr);
-  if (AComponent == FImages) SetImages(nullptr);
-  if (AComponent == FLargeImages) SetLargeImages(nullptr);
+  // The list is already half gone: its own end detached the change links,
+  // so only the references are dropped.
+  const void* gone = AComponent;
+  for (TCustomImageList** field : {&FDisabledLargeImages, &FDisabledImages, &FHotImages, &FImages})
+    if (static_cast<const void*>(*field) == gone) *field = nullptr;
+  if (FLargeImages && static_cast<const void*>(FLargeImages) == gone) {
+    FLargeImages = nullptr;
+    if (FLargeIcons && FUseLargeImagesForLargeIcons) CallNotifyEvent(this, FOnLargeIconsChange);
+  }
 }
 
 bool TzqBarImageOptions::AnyImageListLoading() const {

@@ -15,6 +15,7 @@
 #include "ui/foundation/cxClasses.h"
 
 class TBitmap;
+class TcxCanvas;
 class TzqBar;
 class TzqBarItem;
 class TzqBarManager;
@@ -59,6 +60,9 @@ class TzqBarItemControl : public TObject {
   virtual Integer BarKind() { return 0; }
   virtual void RepaintBar() {}
   virtual TzqBarPaintStyle ButtonPaintStyle() { return psStandard; }
+  // Draws the control into its rectangle; APaintType is a TzqBarPaintType.
+  virtual void Paint(TcxCanvas* ACanvas, const TRect& R, Integer APaintType) {}
+  virtual bool IsDestroying() { return false; }
 };
 
 // The owner of a link list: a toolbar, a sub item or a popup menu.
@@ -126,6 +130,9 @@ class TzqBarItemLink : public TcxInterfacedCollectionItem {
   void SetUseCount(Integer Value) { FUseCount = Value; }
   TzqBar* CreatedFromMergingWith() const { return FCreatedFromMergingWith; }
   bool IsOnToolbar() const;
+  // In the bar control's client coordinates; empty while not laid out.
+  TRect ItemRect() const { return FItemRect; }
+  void SetItemRect(const TRect& Value) { FItemRect = Value; }
 
   void CreateControl();
   void DestroyControl();
@@ -166,6 +173,7 @@ class TzqBarItemLink : public TcxInterfacedCollectionItem {
   TzqBarItemViewLevels FViewLevels{ivlLargeIconWithText, ivlSmallIconWithText, ivlSmallIcon, ivlControlOnly};
   bool FVisible = true;
   TzqBarItemControl* FControl = nullptr;
+  TRect FItemRect{};
   Integer FData = 0;
   TzqBarItemLink* FOriginalItemLink = nullptr;
   TzqBar* FCreatedFromMergingWith = nullptr;

@@ -212,6 +212,8 @@ void ReadScreenColorDepth() {
   ReleaseDC(nullptr, dc);
 }
 
+void SetScreenColorDepth(Integer ABitsPerPixel) { State().ColorDepth = ABitsPerPixel; }
+
 HBRUSH PatternBrush() { return State().PatternBrush; }
 
 void RebuildPatternBrush() {
@@ -247,14 +249,18 @@ namespace {
 constexpr int ThemeFillColorProp = 3802;  // TMT_FILLCOLOR
 }  // namespace
 
+bool HasThemeEntry(const char* AName) {
+  HMODULE ux = LoadLibrary(u"uxtheme.dll");
+  bool has = ux && GetProcAddress(ux, AName);
+  if (ux) FreeLibrary(ux);
+  return has;
+}
+
 TColor ToolbarThemeFillColor() {
   HTHEME theme = zqThemeManager::GetThemeHandle(totToolBar);
   COLORREF c = 0;
   // A theme library without the colour entry has no colour to give.
-  HMODULE ux = theme ? LoadLibrary(u"uxtheme.dll") : 0;
-  bool canAsk = ux && GetProcAddress(ux, "GetThemeColor");
-  if (ux) FreeLibrary(ux);
-  if (canAsk && zqUxTheme::CallGetThemeColor(theme, 0, 0, ThemeFillColorProp, &c) == 0) return TColor(c);
+  if (theme && HasThemeEntry("GetThemeColor") && zqUxTheme::CallGetThemeColor(theme, 0, 0, ThemeFillColorProp, &c) == 0) return TColor(c);
   return clBtnFace;
 }
 

@@ -111,6 +111,8 @@ extern TSetLayeredWindowAttributes SetLayeredWindowAttributesProc;
 // ---- screen and shared drawing state ----
 Integer ScreenColorDepth();
 void ReadScreenColorDepth();
+// Tests stand in for screens of other depths.
+void SetScreenColorDepth(Integer ABitsPerPixel);
 HBRUSH PatternBrush();
 void RebuildPatternBrush();
 extern bool MenuSoundsEnabled;
@@ -118,6 +120,8 @@ extern bool DingyGlyphsEnabled;
 void PlayMenuSound(TzqBarMenuSoundKind AKind);
 void StopMenuSound();
 TColor NearestScreenColor(TColor AColor);
+// Whether the theme library binds the entry (a missing one answers nothing).
+bool HasThemeEntry(const char* AName);
 // The toolbar theme's fill colour; clBtnFace when the theme has none.
 TColor ToolbarThemeFillColor();
 TFont* MakeBarCaptionFont(TFont* AFont, bool AUseSystemFont);
