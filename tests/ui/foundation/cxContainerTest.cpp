@@ -1,6 +1,8 @@
 #include <string>
 
 #include "core/DynLib.h"
+#include "core/Filer.h"
+#include "core/Streams.h"
 #include "core/Utf.h"
 #include "cxContainerFixture.h"
 #include "platform/WinCtrl.h"
@@ -332,4 +334,23 @@ TEST_F(cxContainerTest, MirroredBarsTakeTheNativePlacesOfAListBox) {
   EXPECT_FALSE(v->Visible());
   qvDynLib::SetEntryPointAbsent("GetScrollBarInfo", false);
   cxContainer::InitScrollBarInfoApi();
+}
+
+TEST_F(cxContainerTest, ContainerDescriptionsKeepOnlyWhatDiffers) {
+  auto describe = [](TcxContainer* AContainer) {
+    TMemoryStream stream;
+    WriteComponentToStream(&stream, AContainer);
+    std::string bytes(size_t(stream.Size()), '\0');
+    stream.SetPosition(0);
+    stream.ReadBuffer(bytes.data(), Integer(bytes.size()));
+    return StringToUTF8(ObjectBinaryToText(bytes));
+  };
+  TcxContainer container(nullptr);
+  container.SetName(u"Box");
+  std::string text = describe(&container);
+  EXPECT_EQ(text.find("TabStop"), std::string::npos) << text;
+  EXPECT_EQ(text.find("FakeStyleController"), std::string::npos) << text;
+  container.SetTabStop(false);
+  text = describe(&container);
+  EXPECT_NE(text.find("TabStop = False"), std::string::npos) << text;
 }
