@@ -12,7 +12,6 @@
 #include "framework/Controls.h"
 #include "framework/Forms.h"
 #include "framework/StdCtrls.h"
-#include "platform/WinCtrl.h"
 #include "ui/foundation/cxClasses.h"
 #include "ui/foundation/cxControls.h"
 #include "ui/foundation/cxGraphics.h"
@@ -28,6 +27,7 @@ class TcxStyleController;
 class TcxScrollBar;
 class TcxCanvas;
 class TcxRegion;
+struct SCROLLBARINFO;
 
 // ---- types ------------------------------------------------------------------------
 
