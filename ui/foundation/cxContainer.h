@@ -654,6 +654,7 @@ class TcxCustomPopupWindow : public TcxPopupWindow {
   void RunModalLoop();
   void ChooseFocusedControl(TWinControl* AFocusedControl);
   void Reopen();
+  void RecreateAndReopen();
   TForm* OwnerForm() const;
 
   bool FCaptureFocus = true;
