@@ -199,6 +199,9 @@ class TcxContainerStyle : public TcxInterfacedPersistent, public IzqSkinSupport 
   bool LookupTextColor(TColor& AValue);
   bool LookupTextStyle(TFontStyles& AValue);
   bool LookupTransparentBorder(bool& AValue);
+  // Stores a value unless it is assigned with that value already.
+  template <class T>
+  void StoreValue(T& AField, const T& AValue, TcxContainerStyleValue AStyleValue);
   template <class T, class F>
   bool Lookup(TcxContainerStyleValue AValue, T& AResult, const T& AOwn, F AControllerLookup);
   void LookAndFeelChanged(TcxLookAndFeel* Sender, TcxLookAndFeelValues AChangedValues);
