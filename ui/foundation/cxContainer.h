@@ -12,7 +12,6 @@
 #include "framework/Controls.h"
 #include "framework/Forms.h"
 #include "framework/StdCtrls.h"
-#include "platform/WinCtrl.h"
 #include "ui/foundation/cxClasses.h"
 #include "ui/foundation/cxControls.h"
 #include "ui/foundation/cxGraphics.h"
@@ -28,6 +27,7 @@ class TcxStyleController;
 class TcxScrollBar;
 class TcxCanvas;
 class TcxRegion;
+struct SCROLLBARINFO;
 
 // ---- types ------------------------------------------------------------------------
 
@@ -199,6 +199,9 @@ class TcxContainerStyle : public TcxInterfacedPersistent, public IzqSkinSupport 
   bool LookupTextColor(TColor& AValue);
   bool LookupTextStyle(TFontStyles& AValue);
   bool LookupTransparentBorder(bool& AValue);
+  // Stores a value unless it is assigned with that value already.
+  template <class T>
+  void StoreValue(T& AField, const T& AValue, TcxContainerStyleValue AStyleValue);
   template <class T, class F>
   bool Lookup(TcxContainerStyleValue AValue, T& AResult, const T& AOwn, F AControllerLookup);
   void LookAndFeelChanged(TcxLookAndFeel* Sender, TcxLookAndFeelValues AChangedValues);
@@ -654,6 +657,7 @@ class TcxCustomPopupWindow : public TcxPopupWindow {
   void RunModalLoop();
   void ChooseFocusedControl(TWinControl* AFocusedControl);
   void Reopen();
+  void RecreateAndReopen();
   TForm* OwnerForm() const;
 
   bool FCaptureFocus = true;

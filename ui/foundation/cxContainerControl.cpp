@@ -2,6 +2,7 @@
 // its normal style, focus handed on to the inner control, keys forwarded to
 // it, and the mouse feeding hot tracking.
 
+#include "core/TypInfo.h"
 #include "framework/Menus.h"
 #include "platform/WinUser.h"
 #include "core/NumConv.h"
@@ -44,7 +45,16 @@ class TDragAccess : public TWinControl {
 
 }  // namespace
 
-QV_CLASS_IMPL(TcxContainer, TcxControl)
+namespace {
+bool NeverStored(TObject*) { return false; }
+// The controller link shows at design time only; the normal style stores it.
+const TPropInfo ContainerProps[] = {
+    QV_PROP_CLASS(TcxContainer, FakeStyleController, TcxStyleController).WithStored(&NeverStored),
+    QV_PROP_BOOL(TcxContainer, TabStop, true),
+};
+}  // namespace
+
+QV_CLASS_IMPL_PUBLISHED(TcxContainer, TcxControl, ContainerProps)
 
 TcxContainer::TcxContainer(TComponent* AOwner) : TcxContainer(AOwner, TClassRefs{}) {}
 

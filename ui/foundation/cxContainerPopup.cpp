@@ -222,10 +222,9 @@ void TcxCustomPopupWindow::ClosePopup() {
 
 void TcxCustomPopupWindow::Reopen() { Popup(FFocusedControl); }
 
-void TcxCustomPopupWindow::SetCaptureFocus(bool Value) {
-  if (FCaptureFocus == Value) return;
-  FCaptureFocus = Value;
-  // The new window is made closed (its old one going closes the popup) and reopened.
+// The window styles changed: a new window, and an open popup opens again in it
+// with the same focused control (the old window going closes it).
+void TcxCustomPopupWindow::RecreateAndReopen() {
   const bool open = IsVisible();
   TWinControl* focused = FFocusedControl;
   if (HandleAllocated()) RecreateWnd();
@@ -235,17 +234,16 @@ void TcxCustomPopupWindow::SetCaptureFocus(bool Value) {
   }
 }
 
+void TcxCustomPopupWindow::SetCaptureFocus(bool Value) {
+  if (FCaptureFocus == Value) return;
+  FCaptureFocus = Value;
+  RecreateAndReopen();
+}
+
 void TcxCustomPopupWindow::SetIsTopMost(bool Value) {
   if (FIsTopMost == Value) return;
   FIsTopMost = Value;
-  // The new window is made closed (its old one going closes the popup) and reopened.
-  const bool open = IsVisible();
-  TWinControl* focused = FFocusedControl;
-  if (HandleAllocated()) RecreateWnd();
-  if (open) {
-    CloseUp();
-    Popup(focused);
-  }
+  RecreateAndReopen();
 }
 
 void TcxCustomPopupWindow::Deactivate() {

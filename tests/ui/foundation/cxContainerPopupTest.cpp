@@ -341,6 +341,20 @@ TEST_F(cxContainerPopupTest, ClosingWindowsClosesPopups) {
   EXPECT_FALSE(gone->IsVisible());
 }
 
+TEST_F(cxContainerPopupTest, ActivationTheLibraryCausesIsNotReported) {
+  int activations = 0;
+  Owner->SetOnActivate([&](TObject*) { ++activations; });
+  TTestPopup* p = NewPopup(true, false);
+  p->Popup(nullptr);
+  Pump();
+  ASSERT_EQ(GetActiveWindow(), p->Handle());
+  // Closing gives the activation back to the form without telling it.
+  p->CloseUp();
+  Pump();
+  EXPECT_EQ(GetActiveWindow(), Owner->Handle());
+  EXPECT_EQ(activations, 0);
+}
+
 TEST_F(cxContainerPopupTest, OwnerCaptionStaysActiveWhileItsPopupsAreOpen) {
   Button->SetFocus();
   TTestPopup* first = NewPopup(false, false);

@@ -3,6 +3,7 @@
 
 #include "core/Utf.h"
 #include "cxContainerFixture.h"
+#include "platform/WinCtrl.h"
 #include "ui/foundation/cxScrollBar.h"
 
 namespace {
