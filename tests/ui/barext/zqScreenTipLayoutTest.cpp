@@ -101,3 +101,75 @@ TEST_F(ScreenTipLayout, FooterSpacingMakesRoomForTheSeparatorLine) {
 }
 
 }  // namespace
+
+namespace {
+
+// Forwards to the base painter and notes what it was asked to draw; its
+// title and description colours are red and blue.
+class TRecordingPainter : public TzqScreenTipPainter {
+ public:
+  using TzqScreenTipPainter::TzqScreenTipPainter;
+  std::vector<std::pair<std::string, TRect>> Drawn;
+  TColor GetDescriptionTextColor() override { return clBlue; }
+  TColor GetTitleTextColor() override { return clRed; }
+  void DrawBackground(TcxCanvas* ACanvas, const TRect& ARect) override {
+    Drawn.emplace_back("background", ARect);
+    TzqScreenTipPainter::DrawBackground(ACanvas, ARect);
+  }
+  void DrawFooterLine(TcxCanvas* ACanvas, const TRect& ARect) override {
+    Drawn.emplace_back("footer line", ARect);
+    TzqScreenTipPainter::DrawFooterLine(ACanvas, ARect);
+  }
+};
+
+// Pixels of a colour inside and outside a rectangle.
+std::pair<int, int> CountColor(const TTestCanvas& ACanvas, COLORREF AColor, const TRect& R) {
+  int inside = 0, outside = 0;
+  for (int y = 0; y < ACanvas.H; ++y)
+    for (int x = 0; x < ACanvas.W; ++x) {
+      const uint32_t p = ACanvas.Raw(x, y) & 0xFFFFFF;
+      if (RGB(BYTE(p >> 16), BYTE(p >> 8), BYTE(p)) != AColor) continue;
+      (x >= R.Left && x < R.Right && y >= R.Top && y < R.Bottom ? inside : outside)++;
+    }
+  return {inside, outside};
+}
+
+TEST_F(ScreenTipLayout, BandsPaintTheirTextInThePaintersColoursUnlessTheUserSetOne) {
+  TRecordingPainter painter(cxLookAndFeelPainters::PaintersManager()->GetPainter(lfsStandard));
+  TTipCanvas canvas(210, 120);
+  TzqScreenTipRepository* repository = NewRepository();
+  TzqScreenTip* tip = NewTip(repository, u"Save", u"Writes the job list.", u"Press F1");
+  Integer top = 0;
+  std::vector<std::unique_ptr<TzqScreenTipBandViewInfo>> infos;
+  for (Integer i = 0; i < 3; ++i) {
+    infos.push_back(std::make_unique<TzqScreenTipBandViewInfo>(tip->GetBand(i), u"", u""));
+    const Integer height = infos.back()->GetHeight(&canvas.Cx, 210, &painter);
+    infos.back()->Calculate(210, top, &painter, height);
+    top += height;
+  }
+  for (auto& info : infos) info->Paint(&canvas.Cx, &painter);
+  SavePng(canvas.Surface, "screentip_bands");
+
+  // Header and footer are titles: red, and only inside their text rectangles.
+  const auto headerRed = CountColor(canvas.Surface, RGB(255, 0, 0), infos[0]->TextBounds());
+  const auto footerRed = CountColor(canvas.Surface, RGB(255, 0, 0), infos[2]->TextBounds());
+  EXPECT_GT(headerRed.first, 0);
+  EXPECT_GT(footerRed.first, 0);
+  EXPECT_EQ(headerRed.second, footerRed.first);
+  const auto blue = CountColor(canvas.Surface, RGB(0, 0, 255), infos[1]->TextBounds());
+  EXPECT_GT(blue.first, 0);
+  EXPECT_EQ(0, blue.second);
+  // The separator starts 5 pixels in, unscaled.
+  ASSERT_EQ(1u, painter.Drawn.size());
+  EXPECT_EQ("footer line", painter.Drawn[0].first);
+  EXPECT_EQ(Rect(5, infos[2]->Top(), 205, infos[2]->Top() + 3), painter.Drawn[0].second);
+
+  // A colour the user gave the font stays.
+  repository->HeaderFont()->SetColor(clGreen);
+  TTipCanvas again(210, 40);
+  infos[0]->Paint(&again.Cx, &painter);
+  EXPECT_EQ(0, CountColor(again.Surface, RGB(255, 0, 0), Rect(0, 0, 210, 40)).first);
+  EXPECT_GT(CountColor(again.Surface, RGB(0, 128, 0), infos[0]->TextBounds()).first, 0);
+}
+
+}  // namespace

@@ -371,6 +371,17 @@ class TzqScreenTipActionLinks : public TzqCustomScreenTipLinks {
   TzqScreenTip* FindScreenTipByAction(TBasicAction* AAction) const;
 };
 
+// An object that supplies its own screen tip when it is hinted (bar item
+// controls, the bar manager).
+class IzqScreenTipProvider {
+ public:
+  virtual ~IzqScreenTipProvider() = default;
+  virtual TBasicAction* GetAction() = 0;
+  virtual TzqScreenTip* GetScreenTip() = 0;
+  // The shortcut text to show, already formatted.
+  virtual void GetShortCut(String& AShortCut) = 0;
+};
+
 namespace zqScreenTip {
 
 // The colour of every band font that the user has not set.
