@@ -62,7 +62,8 @@ namespace qvWm {
 void RegisterModules() {
   qvDynLib::RegisterBuiltinModule(u"user32.dll",
                                   {{"SetProcessDPIAware", 0, reinterpret_cast<void*>(&SetProcessDPIAware)},
-                                   {"LoadMenuW", 0, reinterpret_cast<void*>(&LoadMenuW)}});
+                                   {"LoadMenuW", 0, reinterpret_cast<void*>(&LoadMenuW)},
+                                   {"AnimateWindow", 0, reinterpret_cast<void*>(&AnimateWindow)}});
 }
 }  // namespace qvWm
 
