@@ -79,11 +79,16 @@ class TScreenTipTest : public ::testing::Test {
     tip->Footer()->SetText(AFooter);
     return tip;
   }
+  // A square of AColor inside a white margin, which the band's transparent
+  // glyph leaves out.
   static void SetGlyph(TzqCustomScreenTipBand* ABand, Integer AWidth, Integer AHeight, TColor AColor = clRed) {
     TBitmap glyph;
     glyph.SetSize(AWidth, AHeight);
-    glyph.Canvas()->Brush()->SetColor(AColor);
+    glyph.Canvas()->Brush()->SetColor(clWhite);
     glyph.Canvas()->FillRect(TRect{0, 0, AWidth, AHeight});
+    glyph.Canvas()->Brush()->SetColor(AColor);
+    glyph.Canvas()->FillRect(TRect{AWidth / 8, AHeight / 8, AWidth - AWidth / 8, AHeight - AHeight / 8});
+    glyph.SetTransparent(true);
     ABand->SetGlyph(&glyph);
   }
   static void SavePng(const TTestCanvas& ACanvas, const std::string& AName) {

@@ -13,22 +13,6 @@ std::unique_ptr<TzqScreenTipPainter> BasePainter() {
   return std::make_unique<TzqScreenTipPainter>(cxLookAndFeelPainters::PaintersManager()->GetPainter(lfsStandard));
 }
 
-TEST_F(ScreenTipLayout, AutomaticWidthScalesWithTheScreenAndTheDescriptionGlyph) {
-  struct Case {
-    int Dpi;
-    bool Glyph;
-    Integer Width;
-  } cases[] = {{96, false, 210}, {96, true, 318}, {144, false, 315}, {144, true, 477}};
-  for (const Case& c : cases) {
-    Restart(c.Dpi);
-    TzqScreenTip* tip = NewTip(NewRepository(), u"Save", u"Writes the job list.");
-    if (c.Glyph) SetGlyph(tip->Description(), 32, 32);
-    EXPECT_EQ(c.Width, tip->GetWidth()) << c.Dpi << " dpi, glyph " << c.Glyph;
-    tip->SetWidth(250);
-    EXPECT_EQ(250, tip->GetWidth());
-  }
-}
-
 TEST_F(ScreenTipLayout, DescriptionGlyphKeepsItsSizeInsideTheAreaAndShrinksToItOtherwise) {
   auto painter = BasePainter();
   TTipCanvas canvas(400, 300);
@@ -170,6 +154,134 @@ TEST_F(ScreenTipLayout, BandsPaintTheirTextInThePaintersColoursUnlessTheUserSetO
   infos[0]->Paint(&again.Cx, &painter);
   EXPECT_EQ(0, CountColor(again.Surface, RGB(255, 0, 0), Rect(0, 0, 210, 40)).first);
   EXPECT_GT(CountColor(again.Surface, RGB(0, 128, 0), infos[0]->TextBounds()).first, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The layout of a whole tip at the base painter, as the window makes it.
+struct TFullTip {
+  std::unique_ptr<TzqScreenTipViewInfo> ViewInfo;
+  TzqScreenTipViewInfoHelper* Helper() const { return ViewInfo->ScreenTipHelper(); }
+  TzqScreenTipBandViewInfo* Band(Integer AIndex) const { return Helper()->GetBandViewInfos(AIndex); }
+};
+
+TFullTip Calculate(TzqScreenTip* ATip, TcxCanvas* ACanvas, const String& AHint = String(),
+                   const String& AShortCut = String(), TcxCustomLookAndFeelPainter* APainter = nullptr) {
+  if (APainter == nullptr) APainter = cxLookAndFeelPainters::PaintersManager()->GetPainter(lfsStandard);
+  TFullTip result{std::make_unique<TzqScreenTipViewInfo>(ATip, APainter, AHint, AShortCut)};
+  result.ViewInfo->Calculate(ACanvas);
+  return result;
+}
+
+TEST_F(ScreenTipLayout, TipsStackTheirVisibleBandsAtTheirWidth) {
+  struct Case {
+    int Dpi;
+    bool Glyph;
+    Integer Width;
+  } cases[] = {{96, false, 210}, {96, true, 318}, {144, false, 315}, {144, true, 477}};
+  for (const Case& c : cases) {
+    Restart(c.Dpi);
+    TTipCanvas scaled(600, 300);
+    TzqScreenTip* tip = NewTip(NewRepository(), u"Save", u"Writes the job list.");
+    if (c.Glyph) SetGlyph(tip->Description(), 32, 32);
+    const TFullTip full = Calculate(tip, &scaled.Cx);
+    EXPECT_EQ(c.Width, full.ViewInfo->BoundsRect().Width()) << c.Dpi << " dpi, glyph " << c.Glyph;
+    ASSERT_EQ(2, full.Helper()->BandViewInfosCount());
+    EXPECT_EQ(0, full.Band(0)->Top());
+    EXPECT_GT(full.Band(1)->Top(), 0);
+    tip->SetWidth(250);
+    EXPECT_EQ(250, Calculate(tip, &scaled.Cx).ViewInfo->BoundsRect().Width());
+    EXPECT_EQ(nullptr, full.Helper()->GetBandViewInfos(2));
+  }
+}
+
+TEST_F(ScreenTipLayout, AWideHeaderWidensTheTipAndTheDescriptionWrapsToIt) {
+  TTipCanvas canvas(800, 300);
+  const String description = u"Converts every file of the list into the chosen format, one after another.";
+  TzqScreenTip* narrow = NewTip(NewRepository(), u"Save", description);
+  const TFullTip before = Calculate(narrow, &canvas.Cx);
+  ASSERT_EQ(210, before.ViewInfo->BoundsRect().Width());
+
+  TzqScreenTip* wide = NewTip(NewRepository(), u"Convert all the queued jobs with their own settings now", description);
+  SetGlyph(wide->Header(), 16, 16);
+  const TFullTip after = Calculate(wide, &canvas.Cx);
+  const Integer width = after.ViewInfo->BoundsRect().Width();
+  EXPECT_EQ(6 + after.Band(0)->TextSize().cx + 6 + 16 + 6, width);
+  EXPECT_GT(width, 210);
+  EXPECT_EQ(width - 14, after.Band(1)->TextBounds().Right);
+  EXPECT_LT(after.Band(1)->TextSize().cy, before.Band(1)->TextSize().cy);
+}
+
+TEST_F(ScreenTipLayout, EmptyBandsAndAnEmptyStandardFooterTakeNoRoom) {
+  TTipCanvas canvas(400, 300);
+  TzqScreenTipRepository* repository = NewRepository();
+  TzqScreenTip* empty = NewTip(repository, u"");
+  const TFullTip none = Calculate(empty, &canvas.Cx);
+  EXPECT_EQ(Rect(0, 0, 210, 0), none.ViewInfo->BoundsRect());
+  EXPECT_EQ(0, none.Helper()->BandViewInfosCount());
+
+  TzqScreenTip* footed = NewTip(repository, u"Save", u"", u"Own footer");
+  footed->SetUseStandardFooter(true);
+  const TFullTip noFooter = Calculate(footed, &canvas.Cx);
+  ASSERT_EQ(1, noFooter.Helper()->BandViewInfosCount());
+  repository->StandardFooter()->SetText(u"Quenvar Video Converter");
+  const TFullTip standard = Calculate(footed, &canvas.Cx);
+  ASSERT_EQ(2, standard.Helper()->BandViewInfosCount());
+  EXPECT_EQ(repository->StandardFooter(), standard.Band(1)->Band());
+}
+
+TEST_F(ScreenTipLayout, TheHintHeadsATipThatAsksForItButAShortcutAloneDoesNot) {
+  TTipCanvas canvas(400, 300);
+  TzqScreenTip* tip = NewTip(NewRepository(), u"", u"Writes the job list.");
+  tip->SetUseHintAsHeader(true);
+  const TFullTip hinted = Calculate(tip, &canvas.Cx, u"Save the list", u" (Ctrl+S)");
+  ASSERT_EQ(2, hinted.Helper()->BandViewInfosCount());
+  EXPECT_EQ(u"Save the list (Ctrl+S)", hinted.Band(0)->GetText());
+  const TFullTip shortcutOnly = Calculate(tip, &canvas.Cx, u"", u" (Ctrl+S)");
+  ASSERT_EQ(1, shortcutOnly.Helper()->BandViewInfosCount());
+  EXPECT_EQ(stbDescription, shortcutOnly.Band(0)->Band()->BandType());
+  // Without UseHintAsHeader the hint is not kept at all.
+  tip->SetUseHintAsHeader(false);
+  EXPECT_EQ(1, Calculate(tip, &canvas.Cx, u"Save the list", u" (Ctrl+S)").Helper()->BandViewInfosCount());
+}
+
+TEST_F(ScreenTipLayout, AFullTipPaintsBackgroundBandsAndSeparator) {
+  TzqScreenTipRepository* repository = NewRepository();
+  TzqScreenTip* tip = NewTip(repository, u"Convert", u"Converts every job of the list into its output format.",
+                             u"Press F1 for more help.");
+  SetGlyph(tip->Description(), 48, 48, RGB(0, 120, 215));
+  SetGlyph(tip->Footer(), 16, 16, RGB(0, 160, 0));
+  TTipCanvas canvas(340, 200);
+  canvas.Canvas.Brush()->SetColor(clWhite);
+  TRecordingPainter painter(cxLookAndFeelPainters::PaintersManager()->GetPainter(lfsStandard));
+  TzqScreenTipViewInfoHelper helper(tip, u"", u"", &painter);
+  helper.Calculate(&canvas.Cx);
+  helper.Paint(&canvas.Cx);
+  SavePng(canvas.Surface, "screentip_full");
+
+  const TRect bounds = helper.BoundsRect();
+  EXPECT_EQ(318, bounds.Width());
+  ASSERT_EQ(3, helper.BandViewInfosCount());
+  TzqScreenTipBandViewInfo* footer = helper.GetBandViewInfos(2);
+  ASSERT_EQ(2u, painter.Drawn.size());
+  EXPECT_EQ(std::make_pair(std::string("background"), bounds), painter.Drawn[0]);
+  EXPECT_EQ(std::make_pair(std::string("footer line"), Rect(5, footer->Top(), 313, footer->Top() + 3)),
+            painter.Drawn[1]);
+  // The bands follow one another, and each text stays inside its band.
+  for (Integer i = 0; i < 3; ++i) {
+    TzqScreenTipBandViewInfo* band = helper.GetBandViewInfos(i);
+    const Integer bottom = i < 2 ? helper.GetBandViewInfos(i + 1)->Top() : bounds.Bottom;
+    EXPECT_GE(band->TextBounds().Top, band->Top()) << i;
+    EXPECT_LE(band->TextBounds().Bottom, bottom) << i;
+  }
+  // Glyphs are drawn into their rectangles, their white margins left out.
+  const auto glyph = CountColor(canvas.Surface, RGB(0, 120, 215), helper.GetBandViewInfos(1)->GlyphBounds());
+  EXPECT_EQ(std::make_pair(36 * 36, 0), glyph);
+  EXPECT_EQ(std::make_pair(12 * 12, 0), CountColor(canvas.Surface, RGB(0, 160, 0), footer->GlyphBounds()));
+  // Outside the rounded tip nothing is drawn.
+  EXPECT_EQ(0xFFFFFFu, canvas.Surface.Raw(bounds.Right + 2, 2) & 0xFFFFFF);
 }
 
 }  // namespace

@@ -5,12 +5,15 @@
 #include "core/Exceptions.h"
 #include "core/Filer.h"
 #include "core/NumConv.h"
+#include "core/ScopeGuard.h"
 #include "core/TypInfo.h"
 #include "core/Units.h"
 #include "framework/ActnList.h"
 #include "framework/Controls.h"
 #include "framework/Forms.h"
+#include "framework/Menus.h"
 #include "platform/WinText.h"
+#include "platform/WinUser.h"
 #include "ui/foundation/cxGraphics.h"
 #include "ui/skins/cxLookAndFeelPainters.h"
 
@@ -388,9 +391,8 @@ void TzqScreenTipBandViewInfo::Paint(TcxCanvas* ACanvas, TzqScreenTipPainter* AP
                                 DT_WORDBREAK | DT_NOPREFIX | DT_EDITCONTROL);
   }
   if (HasGlyph())
-    cxGraphics::DrawGlyphImage(ACanvas->Handle(), TRect{0, 0, FGlyphBounds.Width(), FGlyphBounds.Height()},
-                               FGlyphBounds, FBand->Glyph()->Transparent(), clNone, nullptr, false, idmNormal, -1,
-                               nullptr, FBand->Glyph());
+    cxGraphics::DrawGlyphImage(ACanvas->Handle(), FGlyphBounds, FGlyphBounds, FBand->Glyph()->Transparent(), clNone,
+                               nullptr, false, idmNormal, -1, nullptr, FBand->Glyph());
   // The separator's 5-pixel inset does not scale.
   if (FBand->BandType() == stbFooter)
     APainter->DrawFooterLine(ACanvas, TRect{5, FTop, FWidth - 5, FTop + APainter->GetFooterLineSize()});
@@ -455,23 +457,19 @@ void TzqScreenTipLink::SetControl(TControl* Value) { SetComponent(Value); }
 TBasicAction* TzqScreenTipActionLink::Action() const { return dynamic_cast<TBasicAction*>(Component()); }
 void TzqScreenTipActionLink::SetAction(TBasicAction* Value) { SetComponent(Value); }
 
-Integer TzqCustomScreenTipLinks::RemoveComponent(TComponent* AComponent) {
+Integer TzqCustomScreenTipLinks::RemoveReferences(TComponent* AComponent) {
   Integer count = 0;
-  for (Integer i = 0; i < Count(); ++i)
-    if (Links(i)->Component() == AComponent) {
-      Links(i)->SetComponent(nullptr);
+  for (Integer i = 0; i < Count(); ++i) {
+    TzqCustomScreenTipLink* link = Links(i);
+    if (link->Component() == AComponent) {
+      link->SetComponent(nullptr);
       ++count;
     }
-  return count;
-}
-
-Integer TzqCustomScreenTipLinks::RemoveScreenTip(TzqScreenTip* AScreenTip) {
-  Integer count = 0;
-  for (Integer i = 0; i < Count(); ++i)
-    if (Links(i)->ScreenTip() == AScreenTip) {
-      Links(i)->SetScreenTip(nullptr);
+    if (link->ScreenTip() != nullptr && static_cast<TComponent*>(link->ScreenTip()) == AComponent) {
+      link->SetScreenTip(nullptr);
       ++count;
     }
+  }
   return count;
 }
 
@@ -485,6 +483,303 @@ TzqScreenTip* TzqScreenTipLinks::FindScreenTipByControl(TControl* AControl) cons
 
 TzqScreenTip* TzqScreenTipActionLinks::FindScreenTipByAction(TBasicAction* AAction) const {
   return FindScreenTip(AAction);
+}
+
+// ---- full screen tip view info ----------------------------------------------------
+
+TzqScreenTipViewInfoHelper::TzqScreenTipViewInfoHelper(TzqScreenTip* AScreenTip, const String& AShortCut,
+                                                       const String& AHintText, TzqScreenTipPainter* APainter)
+    : FPainter(APainter),
+      FScreenTip(AScreenTip),
+      FHintText(AScreenTip->UseHintAsHeader() ? AHintText : String()),
+      FShortCut(AShortCut) {}
+
+TzqScreenTipViewInfoHelper::~TzqScreenTipViewInfoHelper() = default;
+
+TzqScreenTipBandViewInfo* TzqScreenTipViewInfoHelper::CreateBandViewInfo(TzqCustomScreenTipBand* ABand) {
+  return new TzqScreenTipBandViewInfo(ABand, FShortCut, FHintText);
+}
+
+TzqScreenTipBandViewInfo* TzqScreenTipViewInfoHelper::GetBandViewInfos(Integer AIndex) const {
+  return AIndex >= 0 && AIndex < BandViewInfosCount() ? FBandViewInfos[AIndex].get() : nullptr;
+}
+
+void TzqScreenTipViewInfoHelper::Calculate(TcxCanvas* ACanvas) {
+  FWidth = FScreenTip->GetWidth();
+  FBandViewInfos.clear();
+  Integer top = 0;
+  for (Integer i = 0; i < 3; ++i) {
+    TzqCustomScreenTipBand* band = FScreenTip->GetBandForCalculation(i);
+    if (!band->IsVisible(FHintText)) continue;
+    std::unique_ptr<TzqScreenTipBandViewInfo> info(CreateBandViewInfo(band));
+    const Integer height = info->GetHeight(ACanvas, FWidth, FPainter);
+    // A header wider than the tip widens it; the bands below wrap to the new width.
+    if (i == stbHeader) {
+      Integer needed = 0;
+      if (info->HasText()) needed = 2 * info->InnerSpacingX() + info->TextSize().cx;
+      if (info->HasGlyph()) needed += info->GetGlyphAreaWidth() + info->InnerSpacingX();
+      FWidth = std::max(FWidth, needed);
+    }
+    info->Calculate(FWidth, top, FPainter, height);
+    top += height;
+    FBandViewInfos.push_back(std::move(info));
+  }
+  FBoundsRect = TRect{0, 0, FWidth, top};
+}
+
+void TzqScreenTipViewInfoHelper::Paint(TcxCanvas* ACanvas) {
+  TcxPaintCanvas* canvas = cxGraphics::GetSharedPaintCanvas();
+  canvas->BeginPaint(ACanvas->Canvas());
+  auto endPaint = ScopeExit([&] { canvas->EndPaint(); });
+  canvas->SetClipRegion(new TcxRegion(CreateRoundRectRgn(FBoundsRect.Left, FBoundsRect.Top, FBoundsRect.Right + 1,
+                                                         FBoundsRect.Bottom + 1, 2, 2)),
+                        roIntersect);
+  FPainter->DrawBackground(canvas, FBoundsRect);
+  for (const auto& info : FBandViewInfos) info->Paint(canvas, FPainter);
+}
+
+TzqScreenTipViewInfo::TzqScreenTipViewInfo(TzqScreenTip* AScreenTip, TcxCustomLookAndFeelPainter* APainter,
+                                           const String& AHintText, const String& AShortCut)
+    : FHint(AHintText),
+      FPainter(std::make_unique<TzqScreenTipPainter>(APainter)),
+      FScreenTip(AScreenTip),
+      FShortCut(AShortCut) {
+  Initialize();
+}
+
+TzqScreenTipViewInfo::~TzqScreenTipViewInfo() { DestroyHelper(); }
+
+TzqCustomHintViewInfoHelper* TzqScreenTipViewInfo::CreateHelper() {
+  return new TzqScreenTipViewInfoHelper(FScreenTip, FShortCut, FHint, FPainter.get());
+}
+
+void TzqScreenTipViewInfo::DestroyHelper() {
+  TzqCustomHintViewInfo::DestroyHelper();
+  FPainter.reset();
+}
+
+// ---- hint-like screen tip -----------------------------------------------------------
+
+TzqScreenTipLikeHintViewInfoHelper::TzqScreenTipLikeHintViewInfoHelper(TzqScreenTipPainter* APainter,
+                                                                       const TPoint& ACursorPos,
+                                                                       const String& AShortCut, const String& AHint)
+    : TzqHintViewInfoHelper(AHint, AShortCut, ACursorPos), FPainter(APainter) {}
+
+void TzqScreenTipLikeHintViewInfoHelper::AddTextMargins(TSize& ASize) {
+  TzqHintViewInfoHelper::AddTextMargins(ASize);
+  ASize.cx += 5;
+  ASize.cy += 5;
+}
+
+TRect TzqScreenTipLikeHintViewInfoHelper::GetTextRect() {
+  return TRect{FBoundsRect.Left + 5, FBoundsRect.Top + 6, FBoundsRect.Right - 6, FBoundsRect.Bottom - 5};
+}
+
+void TzqScreenTipLikeHintViewInfoHelper::PrepareFontColor(TcxCanvas* ACanvas) {
+  TzqHintViewInfoHelper::PrepareFontColor(ACanvas);
+  const TColor color = FPainter->GetTitleTextColor();
+  if (color != clDefault) ACanvas->Font()->SetColor(color);
+}
+
+void TzqScreenTipLikeHintViewInfoHelper::Paint(TcxCanvas* ACanvas) {
+  PrepareFont(ACanvas);
+  TcxPaintCanvas* canvas = cxGraphics::GetSharedPaintCanvas();
+  canvas->BeginPaint(ACanvas->Canvas());
+  auto endPaint = ScopeExit([&] { canvas->EndPaint(); });
+  FPainter->DrawBackground(canvas, FBoundsRect);
+  DrawHintText(canvas);
+}
+
+TzqScreenTipLikeHintViewInfo::TzqScreenTipLikeHintViewInfo(TcxCustomLookAndFeelPainter* APainter, const String& AHint,
+                                                           const String& AShortCut, const TPoint& ACursorPos)
+    : FCursorPos(ACursorPos), FHint(AHint), FPainter(std::make_unique<TzqScreenTipPainter>(APainter)),
+      FShortCut(AShortCut) {
+  Initialize();
+}
+
+TzqScreenTipLikeHintViewInfo::~TzqScreenTipLikeHintViewInfo() { DestroyHelper(); }
+
+TzqCustomHintViewInfoHelper* TzqScreenTipLikeHintViewInfo::CreateHelper() {
+  return new TzqScreenTipLikeHintViewInfoHelper(FPainter.get(), FCursorPos, FShortCut, FHint);
+}
+
+void TzqScreenTipLikeHintViewInfo::DestroyHelper() {
+  TzqCustomHintViewInfo::DestroyHelper();
+  FPainter.reset();
+}
+
+// ---- style ---------------------------------------------------------------------------
+
+namespace {
+constexpr TPropInfo kStyleProps[] = {
+    QV_PROP_CLASS(TzqScreenTipStyle, ScreenTipActionLinks, TzqScreenTipActionLinks),
+    QV_PROP_CLASS(TzqScreenTipStyle, ScreenTipLinks, TzqScreenTipLinks),
+};
+}  // namespace
+
+QV_CLASS_IMPL_PUBLISHED(TzqScreenTipStyle, TcxCustomHintStyle, kStyleProps)
+
+TzqScreenTipStyle::TzqScreenTipStyle(TComponent* AComponent)
+    : TcxCustomHintStyle(AComponent),
+      FScreenTipLinks(std::make_unique<TzqScreenTipLinks>(this)),
+      FScreenTipActionLinks(std::make_unique<TzqScreenTipActionLinks>(this)) {}
+
+TzqScreenTipStyle::~TzqScreenTipStyle() = default;
+
+void TzqScreenTipStyle::Assign(TPersistent* Source) {
+  auto* source = dynamic_cast<TzqScreenTipStyle*>(Source);
+  if (source == nullptr) {
+    TcxCustomHintStyle::Assign(Source);
+    return;
+  }
+  SetScreenTipLinks(source->ScreenTipLinks());
+  SetScreenTipActionLinks(source->ScreenTipActionLinks());
+}
+
+void TzqScreenTipStyle::PrepareShowHint(String& AHintStr, bool& ACanShow, THintInfo& AHintInfo) {
+  if (!AHintStr.empty()) return;
+  TzqScreenTip* tip = nullptr;
+  String shortCut;
+  FindScreenTip(AHintInfo.HintControl, tip, shortCut);
+  // A single space still makes the application show a hint.
+  if (tip && !tip->UseHintAsHeader()) AHintStr = tip->Header()->Text().empty() ? String(u" ") : tip->Header()->Text();
+}
+
+// Called from the removed component's destructor, when its own class is
+// already gone: links are matched by address, and every link that names it
+// drops it, not only the first.
+void TzqScreenTipStyle::ComponentRemoved(TComponent* AComponent) {
+  if (!FScreenTipLinks || !FScreenTipActionLinks || AComponent == nullptr) return;
+  FScreenTipLinks->RemoveReferences(AComponent);
+  FScreenTipActionLinks->RemoveReferences(AComponent);
+}
+
+THintWindowClass TzqScreenTipStyle::GetHintWindowClass() { return TzqScreenTipWindow::StaticClass(); }
+
+void TzqScreenTipStyle::FindScreenTip(TControl* AControl, TzqScreenTip*& AScreenTip, String& AShortCut) {
+  AShortCut.clear();
+  AScreenTip = nullptr;
+  if (AControl == nullptr) return;
+  AScreenTip = FScreenTipLinks->FindScreenTipByControl(AControl);
+  TBasicAction* action = AControl->Action();
+  if (AScreenTip == nullptr && action) AScreenTip = FScreenTipActionLinks->FindScreenTipByAction(action);
+  if (AScreenTip) {
+    if (auto* customAction = dynamic_cast<TCustomAction*>(action)) {
+      const String text = ShortCutToText(customAction->ShortCut());
+      if (!text.empty()) AShortCut = u" (" + text + u")";
+    }
+    return;
+  }
+  if (auto* provider = dynamic_cast<IzqScreenTipProvider*>(AControl)) {
+    AScreenTip = provider->GetScreenTip();
+    if (AScreenTip == nullptr && provider->GetAction())
+      AScreenTip = FScreenTipActionLinks->FindScreenTipByAction(provider->GetAction());
+    provider->GetShortCut(AShortCut);
+  }
+}
+
+TzqScreenTipWindow* TzqScreenTipStyle::ScreenTipWindow() {
+  auto* controller = dynamic_cast<TcxCustomHintStyleController*>(Component());
+  auto* window = controller ? dynamic_cast<TzqScreenTipWindow*>(controller->HintWindow()) : nullptr;
+  if (window == nullptr) throw EInvalidCast(u"Invalid class typecast");
+  return window;
+}
+
+TRect TzqScreenTipStyle::GetScreenTipBounds(TzqScreenTip* AScreenTip, const String& AHint) {
+  TzqScreenTipWindow* window = ScreenTipWindow();
+  window->SetScreenTip(AScreenTip);
+  auto reset = ScopeExit([&] { window->SetScreenTip(nullptr); });
+  return window->CalcHintRect(Screen->Width(), AHint, nullptr);
+}
+
+void TzqScreenTipStyle::ShowScreenTip(Integer X, Integer Y, TzqScreenTip* AScreenTip, const String& AHint) {
+  TzqScreenTipWindow* window = ScreenTipWindow();
+  window->SetScreenTip(AScreenTip);
+  auto reset = ScopeExit([&] { window->SetScreenTip(nullptr); });
+  window->ShowHint(X, Y, String(), AHint, 0);
+}
+
+// ---- window ---------------------------------------------------------------------------
+
+QV_CLASS_IMPL(TzqScreenTipWindow, TcxCustomHintWindow)
+
+TzqScreenTipWindow::TzqScreenTipWindow(TComponent* AOwner) : TcxCustomHintWindow(AOwner) {
+  SetColor(clInfoBk);
+  SetAnimationStyle(cxhaNone);
+}
+
+TzqScreenTipWindow::~TzqScreenTipWindow() = default;
+
+TzqCustomHintViewInfo* TzqScreenTipWindow::CreateViewInfo(const String& AHint) {
+  TzqScreenTip* tip = FScreenTip;
+  String shortCut;
+  if (tip == nullptr)
+    if (TControl* control = zqCustomHint::GetHintedControl())
+      if (auto* style = dynamic_cast<TzqScreenTipStyle*>(zqCustomHint::GetCurrentHintStyle()))
+        style->FindScreenTip(control, tip, shortCut);
+  TcxCustomLookAndFeelPainter* painter = GetLookAndFeelPainter();
+  TzqScreenTipRepository* repository = tip ? tip->Repository() : nullptr;
+  if (repository && repository->ShowDescription()) {
+    if (tip->UseHintAsHeader()) shortCut.clear();
+    return new TzqScreenTipViewInfo(tip, painter, AHint, shortCut);
+  }
+  String hint = AHint;
+  if (tip && !tip->UseHintAsHeader() && !tip->Header()->Text().empty())
+    hint = tip->Header()->Text();
+  else
+    shortCut.clear();
+  return new TzqScreenTipLikeHintViewInfo(painter, hint, shortCut, TPoint{0, 0});
+}
+
+TRect TzqScreenTipWindow::CalcHintRect(Integer MaxWidth, const String& AHint, void* AData) {
+  FViewInfo.reset();
+  if (zqCustomHint::GetCurrentHintStyle()) {
+    SetStandardHint(false);
+    FViewInfo.reset(CreateViewInfo(AHint));
+    FViewInfo->Calculate(cxCanvas());
+    return FViewInfo->BoundsRect();
+  }
+  SetStandardHint(true);
+  Canvas()->Font()->Assign(Screen->HintFont());
+  return AHint.empty() ? TRect{} : TcxCustomHintWindow::CalcHintRect(MaxWidth, AHint, AData);
+}
+
+void TzqScreenTipWindow::ShowHint(Integer X, Integer Y, const String& ACaption, const String& AHint,
+                                  Integer AMaxWidth) {
+  if (AMaxWidth == 0) AMaxWidth = Screen->Width();
+  TRect r = CalcHintRect(AMaxWidth, AHint, nullptr);
+  r = TRect{r.Left + X, r.Top + Y, r.Right + X, r.Bottom + Y};
+  ActivateHint(r, AHint);
+}
+
+void TzqScreenTipWindow::Paint() {
+  if (StandardHint()) {
+    RemoveWindowRegion();
+    TcxCustomHintWindow::Paint();
+  } else if (FViewInfo) {
+    FViewInfo->Paint(cxCanvas());
+  }
+}
+
+void TzqScreenTipWindow::WndProc(TMessage& Message) {
+  // A hidden tip forgets what it showed.
+  if (Message.Msg == WM_SHOWWINDOW && Message.WParam == 0) {
+    FViewInfo.reset();
+    zqCustomHint::ResetHintedControl();
+  }
+  TcxCustomHintWindow::WndProc(Message);
+}
+
+// The region's offset keeps the frame's right and bottom lines inside it.
+void TzqScreenTipWindow::FitToDesktop(TRect& R) {
+  R = TRect{R.Left - 1, R.Top - 1, R.Right, R.Bottom};
+  TcxCustomHintWindow::FitToDesktop(R);
+}
+
+void TzqScreenTipWindow::ApplyWindowRegion() {
+  HRGN region = CreateRoundRectRgn(0, 0, Width(), Height(), 2, 2);
+  OffsetRgn(region, FRegionOffset, FRegionOffset);
+  SetWindowRgn(Handle(), region, TRUE);
 }
 
 // ---- unit -------------------------------------------------------------------------
@@ -503,16 +798,19 @@ TClass StreamedClass(Integer AIndex) {
     case 4: return TzqScreenTipLink::StaticClass();
     case 5: return TzqScreenTipActionLinks::StaticClass();
     case 6: return TzqScreenTipActionLink::StaticClass();
+    case 7: return TzqScreenTipStyle::StaticClass();
     default: return TzqScreenTipRepository::StaticClass();
   }
 }
-constexpr Integer kStreamedClassCount = 8;
+constexpr Integer kStreamedClassCount = 9;
 
 void InitializeUnit() {
   for (Integer i = 0; i < kStreamedClassCount; ++i) RegisterClass(StreamedClass(i));
+  zqCustomHint::GetHintStyleClasses()->Register(TzqScreenTipStyle::StaticClass(), u"ScreenTip");
 }
 
 void FinalizeUnit() {
+  zqCustomHint::GetHintStyleClasses()->Unregister(TzqScreenTipStyle::StaticClass());
   for (Integer i = 0; i < kStreamedClassCount; ++i) UnRegisterClass(StreamedClass(i));
 }
 
@@ -520,6 +818,7 @@ void FinalizeUnit() {
 
 void RegisterUnit() {
   cxGraphics::RegisterUnit();
+  zqCustomHint::RegisterUnit();
   ::RegisterUnit(u"zqScreenTip", &InitializeUnit, &FinalizeUnit);
 }
 

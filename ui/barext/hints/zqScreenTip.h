@@ -12,6 +12,7 @@
 #include "core/Sets.h"
 #include "framework/Graphics.h"
 #include "ui/foundation/cxClasses.h"
+#include "ui/foundation/zqCustomHint.h"
 
 struct TEnumInfo;
 class TcxCanvas;
@@ -19,6 +20,7 @@ class TcxCustomLookAndFeelPainter;
 class TzqScreenTip;
 class TzqScreenTipCollection;
 class TzqScreenTipRepository;
+class TzqScreenTipWindow;
 
 enum TzqScreenTipBandType { stbHeader, stbDescription, stbFooter };
 // The side of the glyph the text stands on: with stbtaRight the glyph takes a
@@ -336,10 +338,10 @@ class TzqCustomScreenTipLinks : public TCollection {
   TzqCustomScreenTipLink* Links(Integer AIndex) const {
     return static_cast<TzqCustomScreenTipLink*>(TCollection::Items(AIndex));
   }
-  // Drops AComponent from every link that names it as its component, or as
-  // its screen tip; the number of links changed.
-  Integer RemoveComponent(TComponent* AComponent);
-  Integer RemoveScreenTip(TzqScreenTip* AScreenTip);
+  // Drops AComponent from every link that names it, as its component or as
+  // its screen tip; the number of references dropped. Only the address is
+  // compared: a component being destroyed is no longer of its own class.
+  Integer RemoveReferences(TComponent* AComponent);
 
  protected:
   // The screen tip of the first link whose component or screen tip is AObject.
@@ -369,6 +371,153 @@ class TzqScreenTipActionLinks : public TzqCustomScreenTipLinks {
     return static_cast<TzqScreenTipActionLink*>(Links(AIndex));
   }
   TzqScreenTip* FindScreenTipByAction(TBasicAction* AAction) const;
+};
+
+// ---- the view infos of screen-tip windows ----------------------------------------
+
+// A full screen tip: its visible bands stacked at the tip's width.
+class TzqScreenTipViewInfoHelper : public TzqCustomHintViewInfoHelper {
+ public:
+  // The hint text is kept only for a tip that uses the hint as its header.
+  TzqScreenTipViewInfoHelper(TzqScreenTip* AScreenTip, const String& AShortCut, const String& AHintText,
+                             TzqScreenTipPainter* APainter);
+  ~TzqScreenTipViewInfoHelper() override;
+
+  void Calculate(TcxCanvas* ACanvas) override;
+  void Paint(TcxCanvas* ACanvas) override;
+  // Nil past the last.
+  TzqScreenTipBandViewInfo* GetBandViewInfos(Integer AIndex) const;
+  Integer BandViewInfosCount() const { return static_cast<Integer>(FBandViewInfos.size()); }
+
+ protected:
+  virtual TzqScreenTipBandViewInfo* CreateBandViewInfo(TzqCustomScreenTipBand* ABand);
+
+  TzqScreenTipPainter* FPainter;
+  TzqScreenTip* FScreenTip;
+  String FHintText;
+  String FShortCut;
+  std::vector<std::unique_ptr<TzqScreenTipBandViewInfo>> FBandViewInfos;
+  Integer FWidth = 0;
+};
+
+class TzqScreenTipViewInfo : public TzqCustomHintViewInfo {
+ public:
+  TzqScreenTipViewInfo(TzqScreenTip* AScreenTip, TcxCustomLookAndFeelPainter* APainter, const String& AHintText,
+                       const String& AShortCut);
+  ~TzqScreenTipViewInfo() override;
+  TzqScreenTipViewInfoHelper* ScreenTipHelper() const { return static_cast<TzqScreenTipViewInfoHelper*>(FHelper); }
+
+ protected:
+  TzqCustomHintViewInfoHelper* CreateHelper() override;
+  // The helper goes first, then the painter it uses.
+  void DestroyHelper() override;
+
+ private:
+  String FHint;
+  std::unique_ptr<TzqScreenTipPainter> FPainter;
+  TzqScreenTip* FScreenTip;
+  String FShortCut;
+};
+
+// One text (a hint, or a tip's header) in the screen-tip look.
+class TzqScreenTipLikeHintViewInfoHelper : public TzqHintViewInfoHelper {
+ public:
+  TzqScreenTipLikeHintViewInfoHelper(TzqScreenTipPainter* APainter, const TPoint& ACursorPos,
+                                     const String& AShortCut, const String& AHint);
+  void Paint(TcxCanvas* ACanvas) override;
+
+ protected:
+  void AddTextMargins(TSize& ASize) override;
+  TRect GetTextRect() override;
+  void PrepareFontColor(TcxCanvas* ACanvas) override;
+
+  TzqScreenTipPainter* FPainter;
+};
+
+class TzqScreenTipLikeHintViewInfo : public TzqCustomHintViewInfo {
+ public:
+  TzqScreenTipLikeHintViewInfo(TcxCustomLookAndFeelPainter* APainter, const String& AHint, const String& AShortCut,
+                               const TPoint& ACursorPos);
+  ~TzqScreenTipLikeHintViewInfo() override;
+
+ protected:
+  TzqCustomHintViewInfoHelper* CreateHelper() override;
+  void DestroyHelper() override;
+
+ private:
+  TPoint FCursorPos;
+  String FHint;
+  std::unique_ptr<TzqScreenTipPainter> FPainter;
+  String FShortCut;
+};
+
+// ---- the hint style and its window ------------------------------------------------
+
+// The hint style that shows the screen tips linked to controls and actions.
+class TzqScreenTipStyle : public TcxCustomHintStyle {
+  QV_CLASS(TzqScreenTipStyle, TcxCustomHintStyle)
+ public:
+  explicit TzqScreenTipStyle(TComponent* AComponent);
+  ~TzqScreenTipStyle() override;
+
+  void Assign(TPersistent* Source) override;
+  // Gives a control that has a screen tip but no hint text a hint, so that
+  // the application shows one.
+  void PrepareShowHint(String& AHintStr, bool& ACanShow, THintInfo& AHintInfo) override;
+  // Every link that names the component drops it.
+  void ComponentRemoved(TComponent* AComponent) override;
+  THintWindowClass GetHintWindowClass() override;
+
+  // The tip of a control: its own link, its action's, or what the control
+  // provides; the shortcut of its action formatted " (%s)".
+  void FindScreenTip(TControl* AControl, TzqScreenTip*& AScreenTip, String& AShortCut);
+  // The rectangle (at 0, 0) the tip would take, and showing it with its
+  // top-left corner at the screen point (X, Y). Both use the controller's
+  // window, which must be a screen-tip window (EInvalidCast otherwise).
+  TRect GetScreenTipBounds(TzqScreenTip* AScreenTip, const String& AHint);
+  void ShowScreenTip(Integer X, Integer Y, TzqScreenTip* AScreenTip, const String& AHint);
+
+  TzqScreenTipLinks* ScreenTipLinks() const { return FScreenTipLinks.get(); }
+  void SetScreenTipLinks(TzqScreenTipLinks* Value) { FScreenTipLinks->Assign(Value); }
+  TzqScreenTipActionLinks* ScreenTipActionLinks() const { return FScreenTipActionLinks.get(); }
+  void SetScreenTipActionLinks(TzqScreenTipActionLinks* Value) { FScreenTipActionLinks->Assign(Value); }
+
+ private:
+  TzqScreenTipWindow* ScreenTipWindow();
+
+  std::unique_ptr<TzqScreenTipLinks> FScreenTipLinks;
+  std::unique_ptr<TzqScreenTipActionLinks> FScreenTipActionLinks;
+};
+
+class TzqScreenTipWindow : public TcxCustomHintWindow {
+  QV_CLASS(TzqScreenTipWindow, TcxCustomHintWindow)
+ public:
+  explicit TzqScreenTipWindow(TComponent* AOwner);
+  ~TzqScreenTipWindow() override;
+
+  // Builds and calculates the view info; its bounds.
+  TRect CalcHintRect(Integer MaxWidth, const String& AHint, void* AData) override;
+  // Shows the window at (X, Y); AMaxWidth 0 means the screen's width.
+  void ShowHint(Integer X, Integer Y, const String& ACaption, const String& AHint, Integer AMaxWidth) override;
+
+  // A tip forced by the style's explicit calls, nil otherwise.
+  TzqScreenTip* ScreenTip() const { return FScreenTip; }
+  void SetScreenTip(TzqScreenTip* Value) { FScreenTip = Value; }
+  TzqCustomHintViewInfo* ViewInfo() const { return FViewInfo.get(); }
+
+ protected:
+  void Paint() override;
+  void WndProc(TMessage& Message) override;
+  void FitToDesktop(TRect& R) override;
+  void ApplyWindowRegion() override;
+  bool UsesWindowRegion() override { return true; }
+
+ private:
+  TzqCustomHintViewInfo* CreateViewInfo(const String& AHint);
+
+  Integer FRegionOffset = 1;
+  TzqScreenTip* FScreenTip = nullptr;
+  std::unique_ptr<TzqCustomHintViewInfo> FViewInfo;
 };
 
 // An object that supplies its own screen tip when it is hinted (bar item
