@@ -9,7 +9,6 @@
 
 #include "core/Units.h"
 #include "framework/Graphics.h"
-#include "framework/PngImage.h"
 #include "platform/WinGdi.h"
 #include "tests/platform/GdiTestUtil.h"
 #include "ui/barext/hints/zqScreenTip.h"
@@ -91,16 +90,6 @@ class TScreenTipTest : public ::testing::Test {
     glyph.SetTransparent(true);
     ABand->SetGlyph(&glyph);
   }
-  static void SavePng(const TTestCanvas& ACanvas, const std::string& AName) {
-    TBitmap bitmap;
-    bitmap.SetPixelFormat(pf32bit);
-    bitmap.SetSize(ACanvas.W, ACanvas.H);
-    BitBlt(bitmap.Canvas()->Handle(), 0, 0, ACanvas.W, ACanvas.H, ACanvas.DC, 0, 0, SRCCOPY);
-    TPngImage png;
-    png.Assign(&bitmap);
-    png.SaveToFile(String(AName.begin(), AName.end()) + u".png");
-  }
-
   TTipRoot* Root = nullptr;
 };
 

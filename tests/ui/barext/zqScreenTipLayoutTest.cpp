@@ -108,10 +108,12 @@ class TRecordingPainter : public TzqScreenTipPainter {
 
 // Pixels of a colour inside and outside a rectangle.
 std::pair<int, int> CountColor(const TTestCanvas& ACanvas, COLORREF AColor, const TRect& R) {
+  std::vector<uint32_t> pixels(size_t(ACanvas.W) * size_t(ACanvas.H));
+  GetBitmapBits(ACanvas.Bitmap, LONG(pixels.size() * 4), pixels.data());
   int inside = 0, outside = 0;
   for (int y = 0; y < ACanvas.H; ++y)
     for (int x = 0; x < ACanvas.W; ++x) {
-      const uint32_t p = ACanvas.Raw(x, y) & 0xFFFFFF;
+      const uint32_t p = pixels[size_t(y) * size_t(ACanvas.W) + size_t(x)] & 0xFFFFFF;
       if (RGB(BYTE(p >> 16), BYTE(p >> 8), BYTE(p)) != AColor) continue;
       (x >= R.Left && x < R.Right && y >= R.Top && y < R.Bottom ? inside : outside)++;
     }
@@ -132,7 +134,7 @@ TEST_F(ScreenTipLayout, BandsPaintTheirTextInThePaintersColoursUnlessTheUserSetO
     top += height;
   }
   for (auto& info : infos) info->Paint(&canvas.Cx, &painter);
-  SavePng(canvas.Surface, "screentip_bands");
+  canvas.Surface.SavePng("screentip_bands.png");
 
   // Header and footer are titles: red, and only inside their text rectangles.
   const auto headerRed = CountColor(canvas.Surface, RGB(255, 0, 0), infos[0]->TextBounds());
@@ -259,7 +261,7 @@ TEST_F(ScreenTipLayout, AFullTipPaintsBackgroundBandsAndSeparator) {
   TzqScreenTipViewInfoHelper helper(tip, u"", u"", &painter);
   helper.Calculate(&canvas.Cx);
   helper.Paint(&canvas.Cx);
-  SavePng(canvas.Surface, "screentip_full");
+  canvas.Surface.SavePng("screentip_full.png");
 
   const TRect bounds = helper.BoundsRect();
   EXPECT_EQ(318, bounds.Width());
