@@ -1,7 +1,7 @@
 #pragma once
 // The set-up the screen-tip tests share: the units started as the program
 // starts them at a chosen screen resolution, a repository owned by a small
-// root component, and a memory canvas to measure and paint on.
+// root component; tests measure and paint on a TCanvasFixture.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@
 #include "framework/Graphics.h"
 #include "platform/WinGdi.h"
 #include "tests/platform/GdiTestUtil.h"
+#include "tests/ui/foundation/cxCanvasFixture.h"
 #include "ui/barext/hints/zqScreenTip.h"
 #include "ui/foundation/cxGraphics.h"
 #include "ui/skins/cxLookAndFeelPainters.h"
@@ -91,13 +92,4 @@ class TScreenTipTest : public ::testing::Test {
     ABand->SetGlyph(&glyph);
   }
   TTipRoot* Root = nullptr;
-};
-
-// A TcxCanvas over a memory canvas.
-struct TTipCanvas {
-  TTestCanvas Surface;
-  TCanvas Canvas;
-  TcxCanvas Cx{&Canvas};
-  TTipCanvas(int w, int h) : Surface(w, h) { Canvas.SetHandle(Surface.DC); }
-  ~TTipCanvas() { Canvas.SetHandle(nullptr); }
 };

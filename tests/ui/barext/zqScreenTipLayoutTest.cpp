@@ -15,7 +15,7 @@ std::unique_ptr<TzqScreenTipPainter> BasePainter() {
 
 TEST_F(ScreenTipLayout, DescriptionGlyphKeepsItsSizeInsideTheAreaAndShrinksToItOtherwise) {
   auto painter = BasePainter();
-  TTipCanvas canvas(400, 300);
+  TCanvasFixture canvas(400, 300);
   struct Case {
     Integer W, H;
     TSize Drawn;
@@ -49,7 +49,7 @@ TEST_F(ScreenTipLayout, DescriptionGlyphKeepsItsSizeInsideTheAreaAndShrinksToItO
 
 TEST_F(ScreenTipLayout, HeaderShowsTheHintWithTheShortcutOnOneLineAndCentresItsGlyph) {
   auto painter = BasePainter();
-  TTipCanvas canvas(400, 300);
+  TCanvasFixture canvas(400, 300);
   TzqScreenTip* tip = NewTip(NewRepository(), u"Save");
   SetGlyph(tip->Header(), 16, 8);
 
@@ -75,7 +75,7 @@ TEST_F(ScreenTipLayout, HeaderShowsTheHintWithTheShortcutOnOneLineAndCentresItsG
 
 TEST_F(ScreenTipLayout, FooterSpacingMakesRoomForTheSeparatorLine) {
   auto painter = BasePainter();
-  TTipCanvas canvas(400, 300);
+  TCanvasFixture canvas(400, 300);
   TzqScreenTip* tip = NewTip(NewRepository(), u"", u"", u"Press F1 for help");
   TzqScreenTipBandViewInfo footer(tip->Footer(), u"", u"");
   const Integer height = footer.GetHeight(&canvas.Cx, 210, painter.get());
@@ -122,7 +122,7 @@ std::pair<int, int> CountColor(const TTestCanvas& ACanvas, COLORREF AColor, cons
 
 TEST_F(ScreenTipLayout, BandsPaintTheirTextInThePaintersColoursUnlessTheUserSetOne) {
   TRecordingPainter painter(cxLookAndFeelPainters::PaintersManager()->GetPainter(lfsStandard));
-  TTipCanvas canvas(210, 120);
+  TCanvasFixture canvas(210, 120);
   TzqScreenTipRepository* repository = NewRepository();
   TzqScreenTip* tip = NewTip(repository, u"Save", u"Writes the job list.", u"Press F1");
   Integer top = 0;
@@ -152,7 +152,7 @@ TEST_F(ScreenTipLayout, BandsPaintTheirTextInThePaintersColoursUnlessTheUserSetO
 
   // A colour the user gave the font stays.
   repository->HeaderFont()->SetColor(clGreen);
-  TTipCanvas again(210, 40);
+  TCanvasFixture again(210, 40);
   infos[0]->Paint(&again.Cx, &painter);
   EXPECT_EQ(0, CountColor(again.Surface, RGB(255, 0, 0), Rect(0, 0, 210, 40)).first);
   EXPECT_GT(CountColor(again.Surface, RGB(0, 128, 0), infos[0]->TextBounds()).first, 0);
@@ -185,7 +185,7 @@ TEST_F(ScreenTipLayout, TipsStackTheirVisibleBandsAtTheirWidth) {
   } cases[] = {{96, false, 210}, {96, true, 318}, {144, false, 315}, {144, true, 477}};
   for (const Case& c : cases) {
     Restart(c.Dpi);
-    TTipCanvas scaled(600, 300);
+    TCanvasFixture scaled(600, 300);
     TzqScreenTip* tip = NewTip(NewRepository(), u"Save", u"Writes the job list.");
     if (c.Glyph) SetGlyph(tip->Description(), 32, 32);
     const TFullTip full = Calculate(tip, &scaled.Cx);
@@ -200,7 +200,7 @@ TEST_F(ScreenTipLayout, TipsStackTheirVisibleBandsAtTheirWidth) {
 }
 
 TEST_F(ScreenTipLayout, AWideHeaderWidensTheTipAndTheDescriptionWrapsToIt) {
-  TTipCanvas canvas(800, 300);
+  TCanvasFixture canvas(800, 300);
   const String description = u"Converts every file of the list into the chosen format, one after another.";
   TzqScreenTip* narrow = NewTip(NewRepository(), u"Save", description);
   const TFullTip before = Calculate(narrow, &canvas.Cx);
@@ -217,7 +217,7 @@ TEST_F(ScreenTipLayout, AWideHeaderWidensTheTipAndTheDescriptionWrapsToIt) {
 }
 
 TEST_F(ScreenTipLayout, EmptyBandsAndAnEmptyStandardFooterTakeNoRoom) {
-  TTipCanvas canvas(400, 300);
+  TCanvasFixture canvas(400, 300);
   TzqScreenTipRepository* repository = NewRepository();
   TzqScreenTip* empty = NewTip(repository, u"");
   const TFullTip none = Calculate(empty, &canvas.Cx);
@@ -235,7 +235,7 @@ TEST_F(ScreenTipLayout, EmptyBandsAndAnEmptyStandardFooterTakeNoRoom) {
 }
 
 TEST_F(ScreenTipLayout, TheHintHeadsATipThatAsksForItButAShortcutAloneDoesNot) {
-  TTipCanvas canvas(400, 300);
+  TCanvasFixture canvas(400, 300);
   TzqScreenTip* tip = NewTip(NewRepository(), u"", u"Writes the job list.");
   tip->SetUseHintAsHeader(true);
   const TFullTip hinted = Calculate(tip, &canvas.Cx, u"Save the list", u" (Ctrl+S)");
@@ -255,7 +255,7 @@ TEST_F(ScreenTipLayout, AFullTipPaintsBackgroundBandsAndSeparator) {
                              u"Press F1 for more help.");
   SetGlyph(tip->Description(), 48, 48, RGB(0, 120, 215));
   SetGlyph(tip->Footer(), 16, 16, RGB(0, 160, 0));
-  TTipCanvas canvas(340, 200);
+  TCanvasFixture canvas(340, 200);
   canvas.Canvas.Brush()->SetColor(clWhite);
   TRecordingPainter painter(cxLookAndFeelPainters::PaintersManager()->GetPainter(lfsStandard));
   TzqScreenTipViewInfoHelper helper(tip, u"", u"", &painter);
