@@ -5,7 +5,9 @@
 #include <thread>
 
 #include "app/BMDThread.h"
+#include "core/Clock.h"
 #include "core/Exceptions.h"
+#include "tests/framework/ControlTestSupport.h"
 
 namespace {
 
@@ -102,4 +104,223 @@ TEST(BMDThread, TheBaseLeavesItsOperationsToDescendants) {
   EXPECT_THROW(base.Stop(), EAbstractError);
   EXPECT_THROW(base.Suspend(), EAbstractError);
   EXPECT_THROW(base.Resume(), EAbstractError);
+}
+
+// ---- Groups ----
+
+namespace {
+
+// A thread component whose body runs until the test lets it end.
+struct THeldThread {
+  explicit THeldThread(TComponent* owner = nullptr) : Component(owner) {
+    Component.OnExecute = [this](TObject*, TBMDExecuteThread* t, void*) {
+      Running = true;
+      while (!Release && !t->Terminated()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+  }
+  void StartAndWait() {
+    Release = false;
+    Running = false;
+    Component.Start();
+    ASSERT_TRUE(PumpUntil([&] { return Running.load(); }));
+  }
+  void EndAndWait() {
+    Release = true;
+    ASSERT_TRUE(PumpUntil([&] { return !Component.Runing(); }));
+  }
+  TBMDThread Component;
+  std::atomic<bool> Release{false}, Running{false};
+};
+
+struct TGroupLog {
+  explicit TGroupLog(TBMDThreadGroup& g, const std::string& name) {
+    g.OnStart = [&, name](TObject* s, TBMDExecuteThread*, void*) {
+      EXPECT_EQ(s, &g);
+      Log.push_back(name + " start");
+    };
+    g.OnTerminate = [&, name](TObject* s, TBMDExecuteThread*, void*) {
+      EXPECT_EQ(s, &g);
+      Log.push_back(name + " end");
+    };
+    g.OnThreadStart = [&, name](TObject*, TBMDExecuteThread*, void*) { Log.push_back(name + " +"); };
+    g.OnThreadTerminate = [&, name](TObject*, TBMDExecuteThread*, void*) { Log.push_back(name + " -"); };
+  }
+  std::vector<std::string> Take() { return std::exchange(Log, {}); }
+  std::vector<std::string> Log;
+};
+
+}  // namespace
+
+TEST(BMDThreadGroup, CountsRunningMembersAndReportsOnlyTheFirstStartAndTheLastEnd) {
+  TBMDThreadGroup outer(nullptr), inner(nullptr);
+  THeldThread a, b, c;
+  TGroupLog outerLog(outer, "outer");
+  a.Component.SetThreadGroup(&outer);
+  outer.AddItem(&inner);
+  b.Component.SetThreadGroup(&inner);
+  inner.AddItem(&c.Component);
+  EXPECT_EQ(outer.Threads(), (std::vector<TBMDThread*>{&a.Component, &b.Component, &c.Component}));
+
+  struct Step {
+    THeldThread* thread;
+    bool start;
+    Integer outerCount, innerCount;
+    std::vector<std::string> log;
+  } steps[] = {
+      {&a, true, 1, 0, {"outer +", "outer start"}},
+      {&b, true, 2, 1, {"outer +"}},
+      {&c, true, 3, 2, {"outer +"}},
+      {&a, false, 2, 2, {"outer -"}},
+      {&b, false, 1, 1, {"outer -"}},
+      {&c, false, 0, 0, {"outer -", "outer end"}},
+      {&b, true, 1, 1, {"outer +", "outer start"}},
+      {&b, false, 0, 0, {"outer -", "outer end"}},
+  };
+  for (const Step& s : steps) {
+    if (s.start)
+      s.thread->StartAndWait();
+    else
+      s.thread->EndAndWait();
+    EXPECT_EQ(outer.CountRuning(), s.outerCount);
+    EXPECT_EQ(inner.CountRuning(), s.innerCount);
+    EXPECT_EQ(outer.Runing(), s.outerCount > 0);
+    EXPECT_EQ(outerLog.Take(), s.log);
+  }
+}
+
+TEST(BMDThreadGroup, AMemberThatLeavesOrJoinsWhileRunningKeepsTheCountTrue) {
+  TBMDThreadGroup group(nullptr);
+  TGroupLog log(group, "g");
+  THeldThread a;
+  a.StartAndWait();
+  a.Component.SetThreadGroup(&group);  // joins running
+  EXPECT_EQ(group.CountRuning(), 1);
+  EXPECT_EQ(log.Take(), (std::vector<std::string>{"g +", "g start"}));
+  a.Component.SetThreadGroup(nullptr);  // leaves running
+  EXPECT_EQ(group.CountRuning(), 0);
+  EXPECT_EQ(log.Take(), (std::vector<std::string>{"g -", "g end"}));
+  a.EndAndWait();  // its end is no longer the group's: never below 0
+  EXPECT_EQ(group.CountRuning(), 0);
+  EXPECT_TRUE(log.Take().empty());
+}
+
+TEST(BMDThreadGroup, RefusesItselfAndTheGroupsThatEncloseIt) {
+  TBMDThreadGroup outer(nullptr), middle(nullptr), inner(nullptr);
+  outer.AddItem(&middle);
+  middle.AddItem(&inner);
+  EXPECT_THROW(outer.AddItem(&outer), EComponentError);
+  EXPECT_THROW(inner.AddItem(&outer), EComponentError);
+  EXPECT_THROW(outer.SetThreadGroup(&inner), EComponentError);
+  EXPECT_EQ(outer.ThreadGroup(), nullptr);
+  EXPECT_EQ(inner.ItemCount(), 0);
+  // a member moved to another group leaves the first
+  TBMDThreadGroup other(nullptr);
+  other.AddItem(&inner);
+  EXPECT_EQ(middle.ItemCount(), 0);
+  EXPECT_EQ(inner.ThreadGroup(), &other);
+}
+
+TEST(BMDThreadGroup, StartAndStopReachEveryMemberAndFreedMembersLeave) {
+  TBMDThreadGroup group(nullptr);
+  THeldThread a;
+  auto* b = new THeldThread;
+  a.Component.SetThreadGroup(&group);
+  b->Component.SetThreadGroup(&group);
+  group.Start();
+  ASSERT_TRUE(PumpUntil([&] { return a.Running && b->Running; }));
+  EXPECT_EQ(group.CountRuning(), 2);
+  group.Stop();
+  ASSERT_TRUE(PumpUntil([&] { return group.CountRuning() == 0; }));
+  EXPECT_TRUE(a.Component.Interrupted());
+  delete b;
+  EXPECT_EQ(group.ItemCount(), 1);
+  EXPECT_EQ(group.Items(0), &a.Component);
+}
+
+// ---- Updates on the update timer ----
+
+class BMDThreadUpdates : public fwtest::TFrameworkTest {
+ protected:
+  void SetUp() override {
+    TFrameworkTest::SetUp();
+    qvClock::Drive(true);
+  }
+  void TearDown() override {
+    qvClock::Drive(false);
+    TFrameworkTest::TearDown();
+  }
+  void Tick(Int64 ms) {
+    qvClock::Advance(ms * 1000);
+    Pump();
+  }
+};
+
+TEST_F(BMDThreadUpdates, OnUpdateReportsProgressEachIntervalWhileAWorkerRuns) {
+  THeldThread held;
+  TBMDThread& t = held.Component;
+  EXPECT_EQ(t.RefreshInterval(), 100u);
+  t.SetRefreshInterval(50);
+  t.SetUpdateEnabled(true);
+  std::vector<Integer> percents;
+  t.OnUpdate = [&](TObject* s, TBMDExecuteThread* w, Integer percent, void*) {
+    EXPECT_EQ(s, &t);
+    EXPECT_EQ(w, t.Thread());
+    percents.push_back(percent);
+  };
+  Tick(200);
+  EXPECT_TRUE(percents.empty());  // nothing runs yet
+  held.StartAndWait();
+  t.Thread()->PercentProgress = 10;
+  Tick(50);
+  t.Thread()->PercentProgress = 35;
+  Tick(20);
+  Tick(30);
+  EXPECT_EQ(percents, (std::vector<Integer>{10, 35}));
+  held.EndAndWait();
+  Tick(200);
+  EXPECT_EQ(percents.size(), 2u);
+}
+
+TEST_F(BMDThreadUpdates, AGroupPassesOnOnlyTheUpdatesOfItsHighestRunningPriority) {
+  TBMDThreadGroup group(nullptr);
+  THeldThread low, high;
+  for (THeldThread* h : {&low, &high}) {
+    h->Component.SetThreadGroup(&group);
+    h->Component.SetUpdateEnabled(true);
+  }
+  low.Component.SetUpdatePriority(1);
+  high.Component.SetUpdatePriority(5);
+  std::vector<TObject*> seen, passed;
+  group.OnThreadUpdate = [&](TObject* s, TBMDExecuteThread*, Integer, void*) { seen.push_back(s); };
+  group.OnUpdate = [&](TObject* s, TBMDExecuteThread* w, Integer, void*) {
+    EXPECT_EQ(s, &group);
+    passed.push_back(w->Owner());
+  };
+  low.StartAndWait();
+  high.StartAndWait();
+  Tick(100);
+  EXPECT_EQ(seen.size(), 2u);
+  EXPECT_EQ(passed, std::vector<TObject*>{&high.Component});
+  high.EndAndWait();
+  seen.clear(), passed.clear();
+  Tick(100);
+  EXPECT_EQ(seen, std::vector<TObject*>{&low.Component});
+  EXPECT_EQ(passed, std::vector<TObject*>{&low.Component});
+  low.EndAndWait();
+}
+
+TEST_F(BMDThreadUpdates, SynchronisedCallsRunOnTheWorkerWhenSynchroMethodsIsOff) {
+  for (bool synchro : {true, false}) {
+    TBMDThread t(nullptr);
+    t.SetSynchroMethods(synchro);
+    std::thread::id ran;
+    std::atomic<bool> done{false};
+    t.OnExecute = [&](TObject*, TBMDExecuteThread* w, void*) {
+      w->SynchronizeThreadNotify([&](TObject*, TBMDExecuteThread*) { ran = std::this_thread::get_id(); });
+      done = true;
+    };
+    t.Start();
+    ASSERT_TRUE(PumpUntil([&] { return done && !t.Runing(); }));
+    EXPECT_EQ(ran == std::this_thread::get_id(), synchro);
+  }
 }
