@@ -196,3 +196,55 @@ TEST_F(ALProgressBarOnForm, PositionRepaintsOnlyForANewValueInRangeAndKeepsTheGr
   EXPECT_EQ(bar->Gradients, 2);
   EXPECT_TRUE(Drv->SaveToPng(form->Handle(), "progress-bar.png"));
 }
+
+namespace {
+class TBarTestForm : public TForm {
+  QV_CLASS(TBarTestForm, TForm)
+ public:
+  using TForm::TForm;
+};
+QV_CLASS_IMPL(TBarTestForm, TForm)
+
+// The main window's bar as its description gives it.
+const char* const kBarForm = R"(object BarTestForm: TBarTestForm
+  Left = 40
+  Top = 40
+  ClientWidth = 220
+  ClientHeight = 40
+  Position = poDesigned
+  object ProgressBar1: TALProgressBar
+    Left = 10
+    Top = 10
+    Width = 200
+    Height = 20
+    BarColor1 = clBlue
+    BarColor2 = clAqua
+    BarColor3 = clBlue
+    Font.Style = [fsBold]
+    ParentFont = False
+    Max = 40
+    Position = 30
+    PosTextSuffix = '%'
+    ShowBorder = False
+  end
+end
+)";
+}  // namespace
+
+TEST_F(ALProgressBarOnForm, ReadsTheMainWindowsSettingsFromADescription) {
+  RegisterClass(TBarTestForm::StaticClass());
+  fwtest::AddFormResource(u"TBarTestForm", kBarForm);
+  TBarTestForm* form = nullptr;
+  Application->CreateForm(form);
+  auto* bar = dynamic_cast<TALProgressBar*>(form->FindComponent(u"ProgressBar1"));
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->BarColor2(), clAqua);
+  EXPECT_EQ(bar->BarColorStyle(), cs3Colors);
+  EXPECT_EQ(bar->Position(), 30);
+  EXPECT_EQ(bar->PosText(), u"30%");
+  EXPECT_FALSE(bar->ShowBorder());
+  EXPECT_TRUE(bar->Font()->Style().Contains(fsBold));
+  form->Show();
+  Pump();
+  EXPECT_TRUE(Drv->SaveToPng(form->Handle(), "progress-bar-main.png"));
+}
