@@ -4,12 +4,48 @@
 
 #include "core/Exceptions.h"
 #include "core/SyncObjs.h"
+#include "core/TypInfo.h"
 #include "framework/ExtCtrls.h"
 
+namespace {
+constexpr const char16_t* kPriorityNames[] = {u"tpIdle",   u"tpLowest",  u"tpLower",       u"tpNormal",
+                                              u"tpHigher", u"tpHighest", u"tpTimeCritical"};
+const TEnumInfo ThreadPriorityInfo{u"TThreadPriority", kPriorityNames, 7};
+
+// Forms place these components; their descriptions name the properties below.
+const TPropInfo ThreadProps[] = {
+    QV_PROP_CLASS(TBMDThread, ThreadGroup, TBMDThreadGroup),
+    QV_PROP_INT(TBMDThread, UpdatePriority, 0),
+    QV_PROP_ENUM(TBMDThread, Priority, &ThreadPriorityInfo, tpNormal),
+    QV_PROP_INT(TBMDThread, RefreshInterval, 100),
+    QV_PROP_BOOL(TBMDThread, UpdateEnabled, false),
+    QV_PROP_BOOL(TBMDThread, SynchroMethods, true),
+    QV_PROP_EVENT(TBMDThread, OnExecute),
+    QV_PROP_EVENT(TBMDThread, OnStart),
+    QV_PROP_EVENT(TBMDThread, OnTerminate),
+    QV_PROP_EVENT(TBMDThread, OnUpdate),
+};
+const TPropInfo GroupProps[] = {
+    QV_PROP_CLASS(TBMDThreadGroup, ThreadGroup, TBMDThreadGroup),
+    QV_PROP_INT(TBMDThreadGroup, UpdatePriority, 0),
+    QV_PROP_EVENT(TBMDThreadGroup, OnStart),
+    QV_PROP_EVENT(TBMDThreadGroup, OnTerminate),
+    QV_PROP_EVENT(TBMDThreadGroup, OnUpdate),
+    QV_PROP_EVENT(TBMDThreadGroup, OnThreadStart),
+    QV_PROP_EVENT(TBMDThreadGroup, OnThreadTerminate),
+    QV_PROP_EVENT(TBMDThreadGroup, OnThreadUpdate),
+};
+}  // namespace
+
 QV_CLASS_IMPL(TBMDThreadBase, TComponent)
-QV_CLASS_IMPL(TBMDThread, TBMDThreadBase)
+QV_CLASS_IMPL_PUBLISHED(TBMDThread, TBMDThreadBase, ThreadProps)
 QV_CLASS_IMPL(TBMDExecuteThread, TThread)
-QV_CLASS_IMPL(TBMDThreadGroup, TBMDThreadBase)
+QV_CLASS_IMPL_PUBLISHED(TBMDThreadGroup, TBMDThreadBase, GroupProps)
+
+namespace {
+const bool ThreadClassesRegistered =
+    (RegisterClasses({TBMDThread::StaticClass(), TBMDThreadGroup::StaticClass()}), true);
+}  // namespace
 
 namespace {
 
@@ -82,9 +118,11 @@ void TBMDThreadBase::DetachFromGroup() {
   RemoveFreeNotification(group);
 }
 
+// A form that frees its components first tells each of them about every
+// one that goes, while it still stands: the link is undone on both sides.
 void TBMDThreadBase::Notification(TComponent* AComponent, TOperation Operation) {
   TComponent::Notification(AComponent, Operation);
-  if (Operation == opRemove && AComponent == FThreadGroup) FThreadGroup = nullptr;
+  if (Operation == opRemove && AComponent == FThreadGroup) DetachFromGroup();
 }
 
 // ---- The thread component ----
@@ -139,7 +177,7 @@ void TBMDThread::Start(void* data) {
     }
   } run{this, thread};
   NotifyStarted(this, thread, data);
-  if (Assigned(OnStart)) Locked([&] { OnStart(this, thread, data); });
+  if (Assigned(FOnStart)) Locked([&] { FOnStart(this, thread, data); });
 }
 
 void TBMDThread::Stop() {
@@ -162,11 +200,11 @@ void TBMDThread::Update(TObject*) {
   if (!thread) return;
   const Integer percent = thread->PercentProgress;
   NotifyUpdate(this, thread, percent, thread->UpdateData);
-  if (Assigned(OnUpdate)) Locked([&] { OnUpdate(this, thread, percent, thread->UpdateData); });
+  if (Assigned(FOnUpdate)) Locked([&] { FOnUpdate(this, thread, percent, thread->UpdateData); });
 }
 
 void TBMDThread::Execute(TBMDExecuteThread* thread, void* data) {
-  if (Assigned(OnExecute)) OnExecute(this, thread, data);
+  if (Assigned(FOnExecute)) FOnExecute(this, thread, data);
   FInterrupted = thread->Terminated();
 }
 
@@ -187,7 +225,7 @@ void TBMDThread::Terminated(TObject* sender) {
     }
   } reenable{this};
   NotifyTerminated(this, thread, thread->Data());
-  if (Assigned(OnTerminate)) Locked([&] { OnTerminate(this, thread, thread->Data()); });
+  if (Assigned(FOnTerminate)) Locked([&] { FOnTerminate(this, thread, thread->Data()); });
 }
 
 void TBMDThread::TerminatedWhileDestroying(TObject* sender) {
@@ -239,7 +277,9 @@ void TBMDExecuteThread::SynchronizeThreadEvent(const TBMDThreadEvent& handler, v
 TBMDThreadGroup::TBMDThreadGroup(TComponent* AOwner) : TBMDThreadBase(AOwner) {}
 
 TBMDThreadGroup::~TBMDThreadGroup() {
-  while (!FItems.empty()) FItems.back()->DetachFromGroup();
+  for (TBMDThreadBase* item : std::vector<TBMDThreadBase*>(FItems))
+    if (item->ThreadGroup() == this) item->DetachFromGroup();
+  FItems.clear();
 }
 
 void TBMDThreadGroup::Start(void* data) {
@@ -290,9 +330,9 @@ void TBMDThreadGroup::MemberStarted(TBMDThreadBase* member, TBMDExecuteThread* t
     const bool first = FCountRuning == 0;
     ++FCountRuning;
     FRuning = true;
-    if (Assigned(OnThreadStart)) OnThreadStart(member, thread, data);
+    if (Assigned(FOnThreadStart)) FOnThreadStart(member, thread, data);
     NotifyStarted(member, thread, data);
-    if (first && Assigned(OnStart)) OnStart(this, thread, data);
+    if (first && Assigned(FOnStart)) FOnStart(this, thread, data);
   });
 }
 
@@ -301,24 +341,29 @@ void TBMDThreadGroup::MemberTerminated(TBMDThreadBase* member, TBMDExecuteThread
     const bool last = FCountRuning == 1;
     if (FCountRuning > 0) --FCountRuning;
     FRuning = FCountRuning > 0;
-    if (Assigned(OnThreadTerminate)) OnThreadTerminate(member, thread, data);
+    if (Assigned(FOnThreadTerminate)) FOnThreadTerminate(member, thread, data);
     NotifyTerminated(member, thread, data);
-    if (last && Assigned(OnTerminate)) OnTerminate(this, thread, data);
+    if (last && Assigned(FOnTerminate)) FOnTerminate(this, thread, data);
   });
 }
 
 void TBMDThreadGroup::MemberUpdate(TBMDThreadBase* member, TBMDExecuteThread* thread, Integer percent, void* data) {
   Locked([&] {
-    if (Assigned(OnThreadUpdate)) OnThreadUpdate(member, thread, percent, data);
+    if (Assigned(FOnThreadUpdate)) FOnThreadUpdate(member, thread, percent, data);
     bool highest = true;
     for (TBMDThread* t : Threads())
       if (t != member && t->Thread() && t->UpdatePriority() > member->UpdatePriority()) highest = false;
-    if (highest && Assigned(OnUpdate)) OnUpdate(this, thread, percent, data);
+    if (highest && Assigned(FOnUpdate)) FOnUpdate(this, thread, percent, data);
     NotifyUpdate(member, thread, percent, data);
   });
 }
 
 void TBMDThreadGroup::Notification(TComponent* AComponent, TOperation Operation) {
   TBMDThreadBase::Notification(AComponent, Operation);
-  if (Operation == opRemove) FItems.erase(std::remove(FItems.begin(), FItems.end(), AComponent), FItems.end());
+  if (Operation != opRemove) return;
+  for (TBMDThreadBase* item : FItems)
+    if (item == AComponent) {
+      item->DetachFromGroup();
+      break;
+    }
 }

@@ -41,9 +41,12 @@ class TBMDThreadBase : public TComponent {
   virtual void Suspend();
   virtual void Resume();
 
-  TBMDThreadUpdateEvent OnUpdate;
-  TBMDThreadEvent OnStart;
-  TBMDThreadEvent OnTerminate;
+  const TBMDThreadUpdateEvent& OnUpdate() const { return FOnUpdate; }
+  void SetOnUpdate(const TBMDThreadUpdateEvent& value) { FOnUpdate = value; }
+  const TBMDThreadEvent& OnStart() const { return FOnStart; }
+  void SetOnStart(const TBMDThreadEvent& value) { FOnStart = value; }
+  const TBMDThreadEvent& OnTerminate() const { return FOnTerminate; }
+  void SetOnTerminate(const TBMDThreadEvent& value) { FOnTerminate = value; }
 
  protected:
   friend class TBMDThreadGroup;
@@ -66,6 +69,8 @@ class TBMDThreadBase : public TComponent {
     call();
   }
 
+  TBMDThreadUpdateEvent FOnUpdate;
+  TBMDThreadEvent FOnStart, FOnTerminate;
   // Serialises the event calls.
   TCriticalSection* FLock;
   std::atomic<bool> FRuning{false};
@@ -105,7 +110,8 @@ class TBMDThread : public TBMDThreadBase {
   TBMDExecuteThread* Thread() const { return FThread; }
 
   // Runs on the worker thread.
-  TBMDThreadEvent OnExecute;
+  const TBMDThreadEvent& OnExecute() const { return FOnExecute; }
+  void SetOnExecute(const TBMDThreadEvent& value) { FOnExecute = value; }
 
  protected:
   // The update timer's tick.
@@ -118,6 +124,7 @@ class TBMDThread : public TBMDThreadBase {
  private:
   friend class TBMDExecuteThread;
   void EnableUpdates(bool on);
+  TBMDThreadEvent FOnExecute;
   TThreadPriority FPriority = tpNormal;
   bool FUpdateEnabled = false;
   bool FSynchroMethods = true;
@@ -191,9 +198,12 @@ class TBMDThreadGroup : public TBMDThreadBase {
   std::vector<TBMDThread*> Threads() const;
   Integer CountRuning() const { return FCountRuning; }
 
-  TBMDThreadEvent OnThreadStart;
-  TBMDThreadEvent OnThreadTerminate;
-  TBMDThreadUpdateEvent OnThreadUpdate;
+  const TBMDThreadEvent& OnThreadStart() const { return FOnThreadStart; }
+  void SetOnThreadStart(const TBMDThreadEvent& value) { FOnThreadStart = value; }
+  const TBMDThreadEvent& OnThreadTerminate() const { return FOnThreadTerminate; }
+  void SetOnThreadTerminate(const TBMDThreadEvent& value) { FOnThreadTerminate = value; }
+  const TBMDThreadUpdateEvent& OnThreadUpdate() const { return FOnThreadUpdate; }
+  void SetOnThreadUpdate(const TBMDThreadUpdateEvent& value) { FOnThreadUpdate = value; }
 
  protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
@@ -203,6 +213,8 @@ class TBMDThreadGroup : public TBMDThreadBase {
   void MemberStarted(TBMDThreadBase* member, TBMDExecuteThread* thread, void* data);
   void MemberTerminated(TBMDThreadBase* member, TBMDExecuteThread* thread, void* data);
   void MemberUpdate(TBMDThreadBase* member, TBMDExecuteThread* thread, Integer percent, void* data);
+  TBMDThreadEvent FOnThreadStart, FOnThreadTerminate;
+  TBMDThreadUpdateEvent FOnThreadUpdate;
   std::vector<TBMDThreadBase*> FItems;
   Integer FCountRuning = 0;
 };

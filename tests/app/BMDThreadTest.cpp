@@ -7,6 +7,7 @@
 #include "app/BMDThread.h"
 #include "core/Clock.h"
 #include "core/Exceptions.h"
+#include "core/TypInfo.h"
 #include "tests/framework/ControlTestSupport.h"
 
 namespace {
@@ -30,23 +31,23 @@ TEST(BMDThread, RunsTheBodyOnAWorkerAndReportsStartAndEndOnTheMainThread) {
   std::vector<std::string> order;
   std::thread::id bodyThread, startThread, endThread;
   std::atomic<bool> release{false};
-  component.OnStart = [&](TObject* sender, TBMDExecuteThread* t, void* data) {
+  component.SetOnStart([&](TObject* sender, TBMDExecuteThread* t, void* data) {
     EXPECT_EQ(sender, &component);
     EXPECT_EQ(data, &payload);
     startThread = std::this_thread::get_id();
     order.push_back("start");
-  };
-  component.OnExecute = [&](TObject*, TBMDExecuteThread* t, void* data) {
+  });
+  component.SetOnExecute([&](TObject*, TBMDExecuteThread* t, void* data) {
     bodyThread = std::this_thread::get_id();
     *static_cast<int*>(data) += 1;
     t->SynchronizeThreadEvent([&](TObject*, TBMDExecuteThread*, void* d) { order.push_back("sync"); }, data);
     while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  };
-  component.OnTerminate = [&](TObject*, TBMDExecuteThread* t, void* data) {
+  });
+  component.SetOnTerminate([&](TObject*, TBMDExecuteThread* t, void* data) {
     endThread = std::this_thread::get_id();
     EXPECT_EQ(data, &payload);
     order.push_back("end");
-  };
+  });
   component.Start(&payload);
   EXPECT_TRUE(component.Runing());
   ASSERT_NE(component.Thread(), nullptr);
@@ -66,11 +67,11 @@ TEST(BMDThread, RunsTheBodyOnAWorkerAndReportsStartAndEndOnTheMainThread) {
 TEST(BMDThread, StopInterruptsABodyThatWatchesTerminated) {
   TBMDThread component(nullptr);
   std::atomic<bool> started{false}, syncRan{false};
-  component.OnExecute = [&](TObject*, TBMDExecuteThread* t, void*) {
+  component.SetOnExecute([&](TObject*, TBMDExecuteThread* t, void*) {
     started = true;
     while (!t->Terminated()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     t->SynchronizeNotify([&](TObject*) { syncRan = true; });  // skipped once asked to stop
-  };
+  });
   component.Start();
   ASSERT_TRUE(PumpUntil([&] { return started.load(); }));
   component.Stop();
@@ -84,13 +85,13 @@ TEST(BMDThread, DestroyingDuringARunWaitsForTheWorker) {
   bool terminateRaised = false;
   {
     TBMDThread component(nullptr);
-    component.OnExecute = [&](TObject*, TBMDExecuteThread* t, void*) {
+    component.SetOnExecute([&](TObject*, TBMDExecuteThread* t, void*) {
       started = true;
       while (!t->Terminated()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
       bodyEnded = true;
-    };
-    component.OnTerminate = [&](TObject*, TBMDExecuteThread*, void*) { terminateRaised = true; };
+    });
+    component.SetOnTerminate([&](TObject*, TBMDExecuteThread*, void*) { terminateRaised = true; });
     component.Start();
     ASSERT_TRUE(PumpUntil([&] { return started.load(); }));
   }
@@ -113,10 +114,10 @@ namespace {
 // A thread component whose body runs until the test lets it end.
 struct THeldThread {
   explicit THeldThread(TComponent* owner = nullptr) : Component(owner) {
-    Component.OnExecute = [this](TObject*, TBMDExecuteThread* t, void*) {
+    Component.SetOnExecute([this](TObject*, TBMDExecuteThread* t, void*) {
       Running = true;
       while (!Release && !t->Terminated()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    };
+    });
   }
   void StartAndWait() {
     Release = false;
@@ -134,16 +135,16 @@ struct THeldThread {
 
 struct TGroupLog {
   explicit TGroupLog(TBMDThreadGroup& g, const std::string& name) {
-    g.OnStart = [&, name](TObject* s, TBMDExecuteThread*, void*) {
+    g.SetOnStart([&, name](TObject* s, TBMDExecuteThread*, void*) {
       EXPECT_EQ(s, &g);
       Log.push_back(name + " start");
-    };
-    g.OnTerminate = [&, name](TObject* s, TBMDExecuteThread*, void*) {
+    });
+    g.SetOnTerminate([&, name](TObject* s, TBMDExecuteThread*, void*) {
       EXPECT_EQ(s, &g);
       Log.push_back(name + " end");
-    };
-    g.OnThreadStart = [&, name](TObject*, TBMDExecuteThread*, void*) { Log.push_back(name + " +"); };
-    g.OnThreadTerminate = [&, name](TObject*, TBMDExecuteThread*, void*) { Log.push_back(name + " -"); };
+    });
+    g.SetOnThreadStart([&, name](TObject*, TBMDExecuteThread*, void*) { Log.push_back(name + " +"); });
+    g.SetOnThreadTerminate([&, name](TObject*, TBMDExecuteThread*, void*) { Log.push_back(name + " -"); });
   }
   std::vector<std::string> Take() { return std::exchange(Log, {}); }
   std::vector<std::string> Log;
@@ -262,11 +263,11 @@ TEST_F(BMDThreadUpdates, OnUpdateReportsProgressEachIntervalWhileAWorkerRuns) {
   t.SetRefreshInterval(50);
   t.SetUpdateEnabled(true);
   std::vector<Integer> percents;
-  t.OnUpdate = [&](TObject* s, TBMDExecuteThread* w, Integer percent, void*) {
+  t.SetOnUpdate([&](TObject* s, TBMDExecuteThread* w, Integer percent, void*) {
     EXPECT_EQ(s, &t);
     EXPECT_EQ(w, t.Thread());
     percents.push_back(percent);
-  };
+  });
   Tick(200);
   EXPECT_TRUE(percents.empty());  // nothing runs yet
   held.StartAndWait();
@@ -291,11 +292,11 @@ TEST_F(BMDThreadUpdates, AGroupPassesOnOnlyTheUpdatesOfItsHighestRunningPriority
   low.Component.SetUpdatePriority(1);
   high.Component.SetUpdatePriority(5);
   std::vector<TObject*> seen, passed;
-  group.OnThreadUpdate = [&](TObject* s, TBMDExecuteThread*, Integer, void*) { seen.push_back(s); };
-  group.OnUpdate = [&](TObject* s, TBMDExecuteThread* w, Integer, void*) {
+  group.SetOnThreadUpdate([&](TObject* s, TBMDExecuteThread*, Integer, void*) { seen.push_back(s); });
+  group.SetOnUpdate([&](TObject* s, TBMDExecuteThread* w, Integer, void*) {
     EXPECT_EQ(s, &group);
     passed.push_back(w->Owner());
-  };
+  });
   low.StartAndWait();
   high.StartAndWait();
   Tick(100);
@@ -315,12 +316,67 @@ TEST_F(BMDThreadUpdates, SynchronisedCallsRunOnTheWorkerWhenSynchroMethodsIsOff)
     t.SetSynchroMethods(synchro);
     std::thread::id ran;
     std::atomic<bool> done{false};
-    t.OnExecute = [&](TObject*, TBMDExecuteThread* w, void*) {
+    t.SetOnExecute([&](TObject*, TBMDExecuteThread* w, void*) {
       w->SynchronizeThreadNotify([&](TObject*, TBMDExecuteThread*) { ran = std::this_thread::get_id(); });
       done = true;
-    };
+    });
     t.Start();
     ASSERT_TRUE(PumpUntil([&] { return done && !t.Runing(); }));
     EXPECT_EQ(ran == std::this_thread::get_id(), synchro);
   }
+}
+
+namespace {
+class TThreadTestForm : public TForm {
+  QV_CLASS(TThreadTestForm, TForm)
+ public:
+  using TForm::TForm;
+  void Thread1Execute(TObject*, TBMDExecuteThread* t, void*) { t->PercentProgress = 42; }
+  void Thread1Terminate(TObject* s, TBMDExecuteThread*, void*) { Ended = s; }
+  void Group1Start(TObject* s, TBMDExecuteThread*, void*) { Started = s; }
+  TObject *Ended = nullptr, *Started = nullptr;
+};
+constexpr TMethodEntry ThreadFormMethods[] = {
+    QV_METHOD(TThreadTestForm, Thread1Execute),
+    QV_METHOD(TThreadTestForm, Thread1Terminate),
+    QV_METHOD(TThreadTestForm, Group1Start),
+};
+QV_CLASS_IMPL_METHODS(TThreadTestForm, TForm, ThreadFormMethods)
+
+// The thread comes before the group it names: the reference is resolved
+// once the whole form is read.
+const char* const kThreadForm = R"(object ThreadTestForm: TThreadTestForm
+  Caption = 'Threads'
+  object BMDThread1: TBMDThread
+    ThreadGroup = BMDThreadGroup1
+    Priority = tpLower
+    RefreshInterval = 50
+    UpdateEnabled = True
+    OnExecute = Thread1Execute
+    OnTerminate = Thread1Terminate
+  end
+  object BMDThreadGroup1: TBMDThreadGroup
+    OnStart = Group1Start
+  end
+end
+)";
+}  // namespace
+
+TEST_F(BMDThreadUpdates, FormDescriptionsPlaceThreadsAndGroupsWithTheirHandlers) {
+  RegisterClass(TThreadTestForm::StaticClass());
+  fwtest::AddFormResource(u"TThreadTestForm", kThreadForm);
+  TThreadTestForm* form = nullptr;
+  Application->CreateForm(form);
+  auto* thread = dynamic_cast<TBMDThread*>(form->FindComponent(u"BMDThread1"));
+  auto* group = dynamic_cast<TBMDThreadGroup*>(form->FindComponent(u"BMDThreadGroup1"));
+  ASSERT_TRUE(thread && group);
+  EXPECT_EQ(thread->ThreadGroup(), group);
+  EXPECT_EQ(thread->Priority(), tpLower);
+  EXPECT_EQ(thread->RefreshInterval(), 50u);
+  EXPECT_TRUE(thread->UpdateEnabled());
+  thread->Start();
+  EXPECT_EQ(form->Started, group);
+  ASSERT_TRUE(PumpUntil([&] { return !thread->Runing(); }));
+  EXPECT_EQ(form->Ended, thread);
+  EXPECT_EQ(group->CountRuning(), 0);
 }
