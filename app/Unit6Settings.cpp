@@ -8,6 +8,7 @@
 #include "framework/Buttons.h"
 #include "framework/Dialogs.h"
 #include "framework/StdCtrls.h"
+#include "ui/controls/cxButtons.h"
 
 TForm6* Form6 = nullptr;
 
@@ -40,6 +41,8 @@ void TForm6::Loaded() {
   Label2 = Find<TLabel>(this, u"Label2");
   CheckBoxShowPlayer = Find<TCheckBox>(this, u"CheckBoxShowPlayer");
   CheckBoxPreview = Find<TCheckBox>(this, u"CheckBoxPreview");
+  ButtonCancel = Find<TcxButton>(this, u"ButtonCancel");
+  cxButton1 = Find<TcxButton>(this, u"cxButton1");
   OpenDialog1 = Find<TOpenDialog>(this, u"OpenDialog1");
 }
 

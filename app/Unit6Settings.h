@@ -10,6 +10,7 @@ class TGroupBox;
 class TLabel;
 class TOpenDialog;
 class TSpeedButton;
+class TcxButton;
 namespace qvApp {
 struct TConverterSettings;
 }
@@ -31,6 +32,8 @@ class TForm6 : public TForm {
   TLabel* Label2 = nullptr;
   TCheckBox* CheckBoxShowPlayer = nullptr;
   TCheckBox* CheckBoxPreview = nullptr;
+  TcxButton* ButtonCancel = nullptr;
+  TcxButton* cxButton1 = nullptr;
   TOpenDialog* OpenDialog1 = nullptr;
 
   // Puts stored settings into the boxes and the sound field.

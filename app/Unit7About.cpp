@@ -9,6 +9,7 @@
 #include "framework/Graphics.h"
 #include "framework/StdCtrls.h"
 #include "platform/WinShell.h"
+#include "ui/controls/cxButtons.h"
 
 TForm7* Form7 = nullptr;
 
@@ -41,6 +42,7 @@ void TForm7::Loaded() {
   Label2 = Find<TLabel>(this, u"Label2");
   Label3 = Find<TLabel>(this, u"Label3");
   Label4 = Find<TLabel>(this, u"Label4");
+  cxButton1 = Find<TcxButton>(this, u"cxButton1");
   Image1->Picture()->Bitmap()->LoadFromResourceName(HInstance, u"QVEMBLEM");
 }
 

@@ -6,6 +6,7 @@
 
 class TImage;
 class TLabel;
+class TcxButton;
 
 namespace Unit7About {
 extern const char16_t* const WebPage;
@@ -23,6 +24,7 @@ class TForm7 : public TForm {
   TLabel* Label2 = nullptr;
   TLabel* Label3 = nullptr;
   TLabel* Label4 = nullptr;
+  TcxButton* cxButton1 = nullptr;
 
   void FormCreate(TObject* Sender);
   void Label3Click(TObject* Sender);

@@ -124,6 +124,26 @@ object Form6: TForm6
       OnClick = CheckBoxClick
     end
   end
+  object ButtonCancel: TcxButton
+    Left = 200
+    Top = 376
+    Width = 80
+    Height = 28
+    Hint = 'Cancel and reject changes'
+    Caption = 'Cancel'
+    TabOrder = 2
+    OnClick = ButtonCancelClick
+  end
+  object cxButton1: TcxButton
+    Left = 292
+    Top = 376
+    Width = 80
+    Height = 28
+    Hint = 'Keep Changes'
+    Caption = 'OK'
+    TabOrder = 3
+    OnClick = cxButton1Click
+  end
   object OpenDialog1: TOpenDialog
     Options = [ofHideReadOnly, ofFileMustExist, ofEnableSizing]
   end

@@ -81,4 +81,13 @@ object Form7: TForm7
     ParentFont = False
     OnClick = Label4Click
   end
+  object cxButton1: TcxButton
+    Left = 140
+    Top = 198
+    Width = 80
+    Height = 26
+    Caption = 'OK'
+    TabOrder = 0
+    OnClick = cxButton1Click
+  end
 end

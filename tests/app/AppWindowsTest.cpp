@@ -3,11 +3,13 @@
 // settings reach them when the about window is made, the wait window sits at
 // its place by the main window.
 
+#include "app/AppUnits.h"
 #include "app/Settings.h"
 #include "app/Unit6Settings.h"
 #include "app/Unit7About.h"
 #include "app/Unit8Wait.h"
 #include "core/Registry.h"
+#include "core/Units.h"
 #include "framework/Buttons.h"
 #include "framework/Dialogs.h"
 #include "framework/ExtCtrls.h"
@@ -15,6 +17,7 @@
 #include "platform/WinShell.h"
 #include "tests/framework/ControlTestSupport.h"
 #include "tests/platform/ShellTestUtil.h"
+#include "ui/controls/cxButtons.h"
 
 namespace {
 
@@ -24,6 +27,9 @@ class AppWindows : public fwtest::TFrameworkTest {
  protected:
   void SetUp() override {
     TFrameworkTest::SetUp();
+    qvUnits::Clear();
+    AppUnits::RegisterUnits();
+    InitializeUnits();
     qvShell::ResetForTests();
     FHome = GetEnvironmentVariable(u"HOME");
     SetEnvironmentVariable(u"HOME", FDir.File(""));
@@ -32,6 +38,8 @@ class AppWindows : public fwtest::TFrameworkTest {
   }
   void TearDown() override {
     TFrameworkTest::TearDown();
+    FinalizeUnits();
+    qvUnits::Clear();
     qvShell::ResetForTests();
     qvRegistry::SetStoreFile(String());
     SetEnvironmentVariable(u"HOME", FHome);
@@ -95,12 +103,21 @@ TEST_F(AppWindows, ClosingTheSettingsDialogKeepsTheChangedBoxes) {
   Application->CreateForm(Form6);
   Form6->Show();
   Pump();
-  ClickBox(Form6->CheckBoxPlaySound);
-  Form6->ButtonCancelClick(Form6);
-  Pump();
-  EXPECT_FALSE(Form6->Visible());
-  EXPECT_TRUE(Form6->CheckBoxPlaySound->Checked());
-  EXPECT_TRUE(Settings::ConverterSettings().PlaySound);
+  EXPECT_EQ(Form6->ButtonCancel->Caption(), u"Cancel");
+  EXPECT_EQ(Form6->ButtonCancel->Hint(), u"Cancel and reject changes");
+  EXPECT_EQ(Form6->cxButton1->Caption(), u"OK");
+  EXPECT_EQ(Form6->cxButton1->Hint(), u"Keep Changes");
+  for (TcxButton* button : {Form6->ButtonCancel, Form6->cxButton1}) {
+    SCOPED_TRACE(StringToUTF8(button->Caption()));
+    Form6->Show();
+    Pump();
+    ClickBox(Form6->CheckBoxPlaySound);
+    const bool changed = Form6->CheckBoxPlaySound->Checked();
+    ClickAt(button, 20, 10);
+    EXPECT_FALSE(Form6->Visible());
+    EXPECT_EQ(Form6->CheckBoxPlaySound->Checked(), changed);
+    EXPECT_EQ(Settings::ConverterSettings().PlaySound, changed);
+  }
 }
 
 TEST_F(AppWindows, BrowsingForTheSoundAsksForWaveFilesAndShowsTheChosenName) {
@@ -194,6 +211,29 @@ TEST_F(AppWindows, TheAboutWindowNamesTheProgramAndItsLabelsOpenThePageAndTheMai
   runs = opener.Runs(2);
   ASSERT_EQ(runs.size(), 2u);
   EXPECT_EQ(runs[1], std::vector<std::string>{StringToUTF8(Unit7About::SupportMail)});
+}
+
+TEST_F(AppWindows, TheAboutWindowShowsModallyOverTheMainWindowAndOKClosesIt) {
+  TForm* main = nullptr;
+  Application->CreateForm(main);
+  main->SetBounds(100, 80, 600, 500);
+  main->Show();
+  Application->CreateForm(Form7);
+  EXPECT_EQ(Form7->cxButton1->Caption(), u"OK");
+  bool clicked = false;
+  Drv->SetIdleHandler([&] {
+    if (clicked || !Form7->Visible()) return false;
+    clicked = true;
+    const TPoint centre = Form7->ClientToScreen({Form7->ClientWidth() / 2, 0});
+    EXPECT_NEAR(centre.X, 100 + 300, 2);
+    const TPoint p = Form7->cxButton1->ClientToScreen({20, 10});
+    Drv->Click(p.X, p.Y);
+    return true;
+  });
+  Form7->ShowModal();
+  Drv->SetIdleHandler(nullptr);
+  EXPECT_TRUE(clicked);
+  EXPECT_FALSE(Form7->Visible());
 }
 
 TEST_F(AppWindows, TheWaitWindowIsABlackBorderlessTopmostLineBelowTheMainWindowsCorner) {
