@@ -203,6 +203,15 @@ TEST(BMDThreadGroup, AMemberThatLeavesOrJoinsWhileRunningKeepsTheCountTrue) {
   a.EndAndWait();  // its end is no longer the group's: never below 0
   EXPECT_EQ(group.CountRuning(), 0);
   EXPECT_TRUE(log.Take().empty());
+  // a member freed during a run waits for its worker and lets the group know
+  auto* b = new THeldThread;
+  b->Component.SetThreadGroup(&group);
+  b->StartAndWait();
+  EXPECT_EQ(log.Take(), (std::vector<std::string>{"g +", "g start"}));
+  delete b;
+  EXPECT_EQ(group.CountRuning(), 0);
+  EXPECT_EQ(group.ItemCount(), 0);
+  EXPECT_EQ(log.Take(), (std::vector<std::string>{"g -", "g end"}));
 }
 
 TEST(BMDThreadGroup, RefusesItselfAndTheGroupsThatEncloseIt) {
