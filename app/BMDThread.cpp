@@ -142,7 +142,10 @@ TBMDThread::~TBMDThread() {
     FDestroying = true;
     thread->Terminate();
     thread->Resume();
-    while (FThread) CheckSynchronize(10);
+    // The wait serves the end handler's hand-over; at shutdown, when the
+    // main thread serves none any more, the handler never comes: let go here.
+    thread->WaitFor();
+    if (FThread) TerminatedWhileDestroying(thread);
   }
   FEnded.reset();
 }

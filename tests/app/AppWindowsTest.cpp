@@ -9,6 +9,7 @@
 #include "app/Unit7About.h"
 #include "app/Unit8Wait.h"
 #include "core/Registry.h"
+#include "core/Threads.h"
 #include "core/Units.h"
 #include "framework/Buttons.h"
 #include "framework/Dialogs.h"
@@ -40,6 +41,7 @@ class AppWindows : public fwtest::TFrameworkTest {
     TFrameworkTest::TearDown();
     FinalizeUnits();
     qvUnits::Clear();
+    StartSynchronize();  // the units' end stopped the hand-overs of workers
     qvShell::ResetForTests();
     qvRegistry::SetStoreFile(String());
     SetEnvironmentVariable(u"HOME", FHome);

@@ -99,6 +99,21 @@ TEST(BMDThread, DestroyingDuringARunWaitsForTheWorker) {
   EXPECT_FALSE(terminateRaised);
 }
 
+TEST(BMDThread, DestroyingAfterTheMainThreadStoppedServingHandOversStillReturns) {
+  std::atomic<bool> started{false};
+  {
+    TBMDThread component(nullptr);
+    component.SetOnExecute([&](TObject*, TBMDExecuteThread* t, void*) {
+      started = true;
+      while (!t->Terminated()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    component.Start();
+    ASSERT_TRUE(PumpUntil([&] { return started.load(); }));
+    StopSynchronize();  // as at the program's end
+  }
+  StartSynchronize();
+}
+
 TEST(BMDThread, TheBaseLeavesItsOperationsToDescendants) {
   TBMDThreadBase base(nullptr);
   EXPECT_THROW(base.Start(), EAbstractError);
