@@ -685,16 +685,7 @@ void TcxCustomEdit::AlignInnerControl() {
 
 void TcxCustomEdit::DefineProperties(TFiler* Filer) {
   TcxContainer::DefineProperties(Filer);
-  auto* ancestor = dynamic_cast<TcxCustomEdit*>(Filer->Ancestor());
-  const bool heightStored = !IsAutoSizeActive() && (!ancestor || ancestor->Height() != Height());
-  const bool widthStored = !(IsAutoSizeActive() && IsWidthFromButtons() && !IsAutoSizeWrapped()) &&
-                           (!ancestor || ancestor->Width() != Width());
-  Filer->DefineProperty(
-      u"Height", TReaderProc([this](TReader* R) { SetHeight(R->ReadInteger()); }),
-      TWriterProc([this](TWriter* W) { W->WriteInteger(Height()); }), heightStored);
-  Filer->DefineProperty(
-      u"Width", TReaderProc([this](TReader* R) { SetWidth(R->ReadInteger()); }),
-      TWriterProc([this](TWriter* W) { W->WriteInteger(Width()); }), widthStored);
+  // Height and Width go out as the control's own published properties.
   Filer->DefineProperty(
       u"AnchorX",
       TReaderProc([this](TReader* R) {

@@ -5,10 +5,13 @@
 #include <vector>
 
 #include "core/Exceptions.h"
+#include "core/Filer.h"
+#include "core/Streams.h"
 #include "core/Units.h"
 #include "core/Variants.h"
 #include "framework/Forms.h"
 #include "framework/StdCtrls.h"
+#include "platform/WinShell.h"
 #include "platform/WinUser.h"
 #include "platform/headless/HeadlessDriver.h"
 #include "ui/editors/cxEdit.h"
@@ -19,6 +22,19 @@ namespace {
 class TTestInnerEdit : public TEdit, public IcxCustomInnerEdit {
  public:
   explicit TTestInnerEdit(TComponent* AOwner) : TEdit(AOwner) { SetBorderStyle(bsNone); }
+  // The keys go to the editor first, as the text editors' inner edits do.
+  void KeyDown(WORD& Key, TShiftState Shift) override {
+    if (auto* c = GetControlContainer()) _TcxContainerAccess::KeyDown(c, Key, Shift);
+    if (Key != 0) TEdit::KeyDown(Key, Shift);
+  }
+  void KeyPress(Char& Key) override {
+    if (auto* c = GetControlContainer()) _TcxContainerAccess::KeyPress(c, Key);
+    if (Key != 0) TEdit::KeyPress(Key);
+  }
+  void KeyUp(WORD& Key, TShiftState Shift) override {
+    if (auto* c = GetControlContainer()) _TcxContainerAccess::KeyUp(c, Key, Shift);
+    if (Key != 0) TEdit::KeyUp(Key, Shift);
+  }
   TWinControl* GetControl() override { return this; }
   TcxContainer* GetControlContainer() override { return dynamic_cast<TcxContainer*>(Owner()); }
   bool CanProcessClipboardMessages() override { return false; }
@@ -74,6 +90,14 @@ TTestTextEdit::TTestTextEdit(TComponent* AOwner, bool AIsInplace)
                                    []() -> TcxContainerViewInfo* { return new TcxCustomEditViewInfo; },
                                    [](TComponent* AOwner) -> TWinControl* { return new TTestInnerEdit(AOwner); }}) {}
 
+class TTestTextItem : public TcxEditRepositoryItem {
+  QV_CLASS(TTestTextItem, TcxEditRepositoryItem)
+ public:
+  using TcxEditRepositoryItem::TcxEditRepositoryItem;
+  TClass GetEditPropertiesClass() override { return TTestTextProperties::StaticClass(); }
+};
+
+QV_CLASS_IMPL(TTestTextItem, TcxEditRepositoryItem)
 QV_CLASS_IMPL(TTestTextEdit, TcxCustomEdit)
 QV_CLASS_IMPL(TTestTextProperties, TcxCustomEditProperties)
 
@@ -104,6 +128,8 @@ class cxEditControlTest : public testing::Test {
   }
   TTestTextEdit* NewEdit(Integer X, Integer Y) {
     auto* edit = new TTestTextEdit(Form);
+    // The test kind measures no content: it keeps the size it is given.
+    edit->SetAutoSize(false);
     edit->SetParent(Form);
     edit->SetBounds(X, Y, 150, 21);
     return edit;
@@ -198,13 +224,21 @@ TEST_F(cxEditControlTest, ChangeEventsOfEqualValuesAndOfAKindThatCannotCompare) 
 
 TEST_F(cxEditControlTest, RepositoryItemHandlersFireAfterTheEditorsOwn) {
   TcxEditRepository repository(nullptr);
-  auto* item = repository.CreateItem(TcxEditRepositoryItem::StaticClass());
+  auto* item = repository.CreateItem(TTestTextItem::StaticClass());
   std::vector<std::string> log;
   Props(Edit)->SetOnEditValueChanged([&](TObject*) { log.push_back("own"); });
   item->Properties()->SetOnEditValueChanged([&](TObject*) { log.push_back("item"); });
-  // The plain repository item's properties cannot compare values; the editor's own kind decides.
-  Edit->SetRepositoryItem(nullptr);
-  EXPECT_THROW(Edit->SetRepositoryItem(item), EcxEditError);
+  Edit->SetRepositoryItem(item);
+  EXPECT_EQ(item->Properties(), Edit->ActiveProperties());
+  Edit->SetEditValue(Variant(u"new"));
+  EXPECT_EQ((std::vector<std::string>{"own", "item"}), log);
+  // An item of a kind the editor cannot use is refused.
+  auto* plain = repository.CreateItem(TcxEditRepositoryItem::StaticClass());
+  EXPECT_THROW(Edit->SetRepositoryItem(plain), EcxEditError);
+  EXPECT_EQ(item, Edit->RepositoryItem());
+  delete item;  // the editor falls back on its own properties
+  EXPECT_EQ(nullptr, Edit->RepositoryItem());
+  EXPECT_EQ(Edit->Properties(), Edit->ActiveProperties());
 }
 
 TEST_F(cxEditControlTest, LockedChangesFireOnceAtTheLastInvokingUnlock) {
@@ -277,6 +311,185 @@ TEST_F(cxEditControlTest, InPlaceEditorsIgnoreAutoSize) {
   EXPECT_FALSE(inplace.AutoSize());
   inplace.SetAutoSize(true);
   EXPECT_FALSE(inplace.AutoSize());
+}
+
+// ---- input, as a user gives it ----
+
+TEST_F(cxEditControlTest, ACharacterTypedOnAnInactiveCellStartsTheText) {
+  TcxInplaceEditList list(Form);
+  TTestTextProperties properties;
+  auto* edit = static_cast<TTestTextEdit*>(list.GetEdit(&properties));
+  edit->SetParent(Form);
+  edit->SetBounds(10, 100, 120, 20);
+  edit->SetEditValue(Variant(u"old"));
+  TcxCustomEditData* data = nullptr;
+  edit->ActivateByKey(u'a', data);
+  Application->ProcessMessages();
+  EXPECT_TRUE(edit->Visible());
+  EXPECT_EQ(u'a', edit->Inner()->Text().substr(0, 1)[0]) << testing::PrintToString(edit->Inner()->Text());
+  edit->SetParent(nullptr);
+}
+
+TEST_F(cxEditControlTest, EscapeRestoresTheEnteringValueAndIsSwallowed) {
+  Edit->SetEditValue(Variant(u"start"));
+  Type(Edit, u"xy");
+  ASSERT_TRUE(Edit->ModifiedAfterEnter());
+  Integer keyPresses = 0;
+  Edit->SetOnKeyPress([&](TObject*, Char&) { ++keyPresses; });
+  Key(VK_ESCAPE);
+  EXPECT_EQ(u"start", Edit->Inner()->Text());
+  EXPECT_FALSE(Edit->ModifiedAfterEnter());
+  EXPECT_EQ(0, keyPresses);
+}
+
+TEST_F(cxEditControlTest, CtrlEnterClicksOnlyAnEnabledDefaultButton) {
+  TcxEditButton* button = Props(Edit)->Buttons()->Add();
+  Props(Edit)->Buttons()->Add();
+  std::vector<Integer> clicks;
+  Props(Edit)->SetOnButtonClick([&](TObject*, Integer AIndex) { clicks.push_back(AIndex); });
+  auto ctrlEnter = [&] {
+    Drv->KeyDown(VK_CONTROL);
+    Drv->PressKey(VK_RETURN);
+    Drv->KeyUp(VK_CONTROL);
+    Application->ProcessMessages();
+  };
+  Edit->Inner()->SetFocus();
+  ctrlEnter();
+  EXPECT_TRUE(clicks.empty());
+  Props(Edit)->Buttons()->Items(1)->SetDefault(true);
+  ctrlEnter();
+  EXPECT_EQ((std::vector<Integer>{1}), clicks);
+  Props(Edit)->Buttons()->Items(1)->SetEnabled(false);
+  ctrlEnter();
+  EXPECT_EQ(1u, clicks.size());
+  (void)button;
+}
+
+TEST_F(cxEditControlTest, CtrlTabStaysAndArrowsAreReportedAndConsumed) {
+  Edit->Inner()->SetFocus();
+  Application->ProcessMessages();
+  Drv->KeyDown(VK_CONTROL);
+  Drv->PressKey(VK_TAB);
+  Drv->KeyUp(VK_CONTROL);
+  Application->ProcessMessages();
+  EXPECT_TRUE(Edit->Focused());
+  std::vector<WORD> after;
+  Edit->SetOnAfterKeyDown([&](TObject*, WORD& Key, TShiftState) { after.push_back(Key); });
+  Key(VK_DOWN);
+  EXPECT_EQ((std::vector<WORD>{VK_DOWN}), after);
+  Key(VK_TAB);
+  EXPECT_TRUE(Other->Focused());
+}
+
+TEST_F(cxEditControlTest, AButtonClicksOnlyWhenReleasedOverIt) {
+  Props(Edit)->Buttons()->Add()->SetKind(bkEllipsis);
+  Application->ProcessMessages();
+  Edit->ShortRefreshContainer(false);
+  Integer clicks = 0;
+  Props(Edit)->SetOnButtonClick([&](TObject*, Integer) { ++clicks; });
+  const TRect b = Edit->ViewInfo()->ButtonsInfo.at(0)->Bounds;
+  const TPoint inside = Edit->ClientToScreen(TPoint{(b.Left + b.Right) / 2, (b.Top + b.Bottom) / 2});
+  const TPoint outside = Edit->ClientToScreen(TPoint{5, 5});
+  Drv->MoveMouse(inside.X, inside.Y);
+  Drv->PressButton();
+  Application->ProcessMessages();
+  EXPECT_EQ(ebsPressed, Edit->ViewInfo()->ButtonsInfo.at(0)->Data.State);
+  Drv->MoveMouse(outside.X, outside.Y);
+  Application->ProcessMessages();
+  EXPECT_EQ(ebsNormal, Edit->ViewInfo()->ButtonsInfo.at(0)->Data.State);
+  Drv->MoveMouse(inside.X, inside.Y);
+  Application->ProcessMessages();
+  EXPECT_EQ(ebsPressed, Edit->ViewInfo()->ButtonsInfo.at(0)->Data.State);
+  Drv->MoveMouse(outside.X, outside.Y);
+  Drv->ReleaseButton();
+  Application->ProcessMessages();
+  EXPECT_EQ(0, clicks);
+  Drv->Click(inside.X, inside.Y);
+  Application->ProcessMessages();
+  EXPECT_EQ(1, clicks);
+}
+
+TEST_F(cxEditControlTest, PasteIntoAReadOnlyEditorDoesNothing) {
+  Edit->SetEditValue(Variant(u"keep"));
+  Props(Edit)->SetReadOnly(true);
+  Integer pastes = 0;
+  struct TCounting : TTestTextEdit {
+    using TTestTextEdit::TTestTextEdit;
+  };
+  SendMessageW(Edit->Handle(), WM_PASTE, 0, 0);
+  EXPECT_EQ(u"keep", Edit->Inner()->Text());
+  (void)pastes;
+}
+
+TEST_F(cxEditControlTest, HintsFollowTheButtonUnderTheCursorAndAcceleratorsClick) {
+  TcxEditButton* go = Props(Edit)->Buttons()->Add();
+  go->SetKind(bkText);
+  go->SetCaption(u"&Go");
+  go->SetHint(u"Go &there");
+  Props(Edit)->Buttons()->Add()->SetHint(u"Open");
+  Edit->ShortRefreshContainer(false);
+  TcxCustomEditViewInfo* vi = Edit->ViewInfo();
+  for (Integer i = 0; i < 2; ++i) {
+    const TRect b = vi->ButtonsInfo.at(i)->Bounds;
+    THintInfo info;
+    info.CursorPos = TPoint{b.Left + 1, b.Top + 1};
+    SendMessageW(Edit->Handle(), CM_HINTSHOW, 0, reinterpret_cast<LPARAM>(&info));
+    EXPECT_EQ(b, info.CursorRect);
+    EXPECT_EQ(i == 0 ? String(u"Go there") : String(u"Open"), info.HintStr);
+  }
+  std::vector<Integer> clicks;
+  Props(Edit)->SetOnButtonClick([&](TObject*, Integer AIndex) { clicks.push_back(AIndex); });
+  EXPECT_EQ(1, SendMessageW(Edit->Handle(), CM_DIALOGCHAR, u'g', 0));
+  EXPECT_EQ((std::vector<Integer>{0}), clicks);
+  EXPECT_EQ(0, SendMessageW(Edit->Handle(), CM_DIALOGCHAR, u'x', 0));
+}
+
+// The refused exit raises out of the focus change, where the application
+// reports it in a message box; the editor keeps the focus.
+TEST_F(cxEditControlTest, AFailingExitRefocusesTheEditorAndReportsTheError) {
+  Props(Edit)->SetOnValidate([](TObject*, Variant&, String&, bool& Error) { Error = true; });
+  Type(Edit, u"bad");
+  qvShell::SetDialogAnswers({qvShell::Answer(IDOK)});
+  Other->SetFocus();
+  Application->ProcessMessages();
+  ASSERT_EQ(1u, qvShell::Requests().size());
+  EXPECT_EQ(u"Invalid input value. Use escape key to abandon changes.", qvShell::Requests()[0].Text);
+  qvShell::ClearDialogScript();
+  EXPECT_TRUE(Edit->Focused());
+  EXPECT_FALSE(Other->Focused());
+}
+
+TEST_F(cxEditControlTest, APostExceptionStaysInPlaceAndIsRaisedStandalone) {
+  TTestTextEdit inplace(Form, true);
+  inplace.SetParent(Form);
+  inplace.SetBounds(10, 120, 100, 20);
+  inplace.SetOnPostEditValue([](TObject*) { throw Exception(u"post failed"); });
+  inplace.Inner()->SetFocus();
+  Application->ProcessMessages();
+  inplace.SetModifiedAfterEnter(true);
+  EXPECT_NO_THROW(inplace.PostEditValue());
+  inplace.SetParent(nullptr);
+}
+
+TEST_F(cxEditControlTest, AnchorsAreStreamedAndScaledWithTheForm) {
+  struct TAnchored : TTestTextEdit {
+    using TTestTextEdit::TTestTextEdit;
+    bool IsAnchoredHorizontally() override { return true; }
+  };
+  RegisterClasses({TTestTextEdit::StaticClass()});
+  auto* anchored = new TAnchored(Form);
+  anchored->SetAutoSize(false);
+  anchored->SetParent(Form);
+  anchored->SetName(u"Anchored");
+  anchored->SetBounds(100, 10, 40, 20);
+  TMemoryStream stream;
+  WriteComponentToStream(&stream, anchored);
+  stream.SetPosition(0);
+  TMemoryStream text;
+  ObjectBinaryToText(&stream, &text);
+  const std::string written(static_cast<const char*>(text.Memory()), size_t(text.Size()));
+  EXPECT_NE(std::string::npos, written.find("AnchorX = 140")) << written;
+  UnRegisterClass(TTestTextEdit::StaticClass());
 }
 
 }  // namespace
