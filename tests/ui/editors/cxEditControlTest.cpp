@@ -492,4 +492,33 @@ TEST_F(cxEditControlTest, AnchorsAreStreamedAndScaledWithTheForm) {
   UnRegisterClass(TTestTextEdit::StaticClass());
 }
 
+TEST_F(cxEditControlTest, AnAutoWidthEditorKeepsItsAnchorWhileItGrows) {
+  struct TAnchored : TTestTextEdit {
+    using TTestTextEdit::TTestTextEdit;
+    bool IsAnchoredHorizontally() override { return true; }
+  };
+  for (TAlignment horz : {taCenter, taRightJustify}) {
+    SCOPED_TRACE(int(horz));
+    auto* anchored = new TAnchored(Form);
+    anchored->SetAutoSize(false);
+    anchored->SetParent(Form);
+    anchored->Properties()->Alignment()->SetHorz(horz);
+    anchored->Properties()->SetButtonsViewStyle(bvsButtonsAutoWidth);
+    anchored->SetBounds(100, 140, 11, 20);
+    anchored->CalculateAnchor();
+    const Integer anchor = anchored->AnchorX();
+    EXPECT_EQ(horz == taCenter ? 106 : 111, anchor);
+    anchored->Properties()->Buttons()->Add()->SetWidth(30);
+    anchored->SetAutoSize(true);
+    Application->ProcessMessages();
+    const Integer width = anchored->Width();
+    EXPECT_GT(width, 11);
+    if (horz == taCenter)
+      EXPECT_EQ(anchor - (width / 2 + width % 2), anchored->Left());
+    else
+      EXPECT_EQ(anchor, anchored->Left() + width);
+    delete anchored;
+  }
+}
+
 }  // namespace
