@@ -1273,8 +1273,12 @@ class TcxCustomEdit : public TcxCustomEditContainer, public IcxEditRepositoryIte
   virtual void SetAutoSize(bool Value);
   Integer AnchorX() const { return FAnchorX; }
   Integer AnchorY() const { return FAnchorY; }
+  // The height after the window exists, so that an auto-sized height is current.
   Integer EditHeight();
   void SetEditHeight(Integer Value) { SetHeight(Value); }
+  // Streaming: no Height while auto-sized, no Width while the buttons give it.
+  bool IsHeightStored() { return !IsAutoSizeActive(); }
+  bool IsWidthStored() { return !(IsAutoSizeActive() && IsWidthFromButtons() && !IsAutoSizeWrapped()); }
 
   const TKeyEvent& OnAfterKeyDown() const { return FOnAfterKeyDown; }
   void SetOnAfterKeyDown(const TKeyEvent& Value) { FOnAfterKeyDown = Value; }

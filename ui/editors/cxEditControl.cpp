@@ -22,7 +22,16 @@ QV_CLASS_IMPL(TcxCustomEditContainer, TcxContainer)
 namespace {
 bool RepositoryItemStored(TObject* o) { return static_cast<TcxCustomEdit*>(o)->RepositoryItem() != nullptr; }
 
+bool HeightStored(TObject* o) { return static_cast<TcxCustomEdit*>(o)->IsHeightStored(); }
+bool WidthStored(TObject* o) { return static_cast<TcxCustomEdit*>(o)->IsWidthStored(); }
+
 constexpr TPropInfo EditProps[] = {
+    TPropInfo{.Name = u"Height",
+              .Kind = tkInteger,
+              .GetOrd = [](TObject* o) -> Int64 { return static_cast<TcxCustomEdit*>(o)->EditHeight(); },
+              .SetOrd = [](TObject* o, Int64 v) { static_cast<TcxCustomEdit*>(o)->SetHeight(Integer(v)); },
+              .Stored = &HeightStored},
+    QV_PROP_INT_ND(TControl, Width).WithStored(&WidthStored),
     QV_PROP_CLASS(TcxCustomEdit, RepositoryItem, TcxEditRepositoryItem).WithStored(&RepositoryItemStored),
     QV_PROP_EVENT(TcxCustomEdit, PropertiesEvents),
 };

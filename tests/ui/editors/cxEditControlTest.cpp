@@ -521,4 +521,23 @@ TEST_F(cxEditControlTest, AnAutoWidthEditorKeepsItsAnchorWhileItGrows) {
   }
 }
 
+TEST_F(cxEditControlTest, HeightIsNotStreamedWhileAutoSizeIsOn) {
+  RegisterClasses({TTestTextEdit::StaticClass()});
+  auto textOf = [&](TTestTextEdit* AEdit) {
+    TMemoryStream stream;
+    WriteComponentToStream(&stream, AEdit);
+    stream.SetPosition(0);
+    TMemoryStream text;
+    ObjectBinaryToText(&stream, &text);
+    return std::string(static_cast<const char*>(text.Memory()), size_t(text.Size()));
+  };
+  Edit->SetName(u"Edit1");
+  // The editor's own lines are indented by two spaces.
+  EXPECT_NE(std::string::npos, textOf(Edit).find("\n  Height = 21")) << textOf(Edit);
+  Edit->SetAutoSize(true);
+  EXPECT_EQ(std::string::npos, textOf(Edit).find("\n  Height")) << textOf(Edit);
+  EXPECT_NE(std::string::npos, textOf(Edit).find("\n  Width = 150")) << textOf(Edit);
+  UnRegisterClass(TTestTextEdit::StaticClass());
+}
+
 }  // namespace
