@@ -97,7 +97,17 @@ class TTestTextItem : public TcxEditRepositoryItem {
   TClass GetEditPropertiesClass() override { return TTestTextProperties::StaticClass(); }
 };
 
+// Anchored at its right edge (or centre); the scaling step made reachable.
+class TAnchoredTestEdit : public TTestTextEdit {
+  QV_CLASS(TAnchoredTestEdit, TTestTextEdit)
+ public:
+  explicit TAnchoredTestEdit(TComponent* AOwner) : TTestTextEdit(AOwner) {}
+  bool IsAnchoredHorizontally() override { return true; }
+  using TcxCustomEdit::ChangeScale;
+};
+
 QV_CLASS_IMPL(TTestTextItem, TcxEditRepositoryItem)
+QV_CLASS_IMPL(TAnchoredTestEdit, TTestTextEdit)
 QV_CLASS_IMPL(TTestTextEdit, TcxCustomEdit)
 QV_CLASS_IMPL(TTestTextProperties, TcxCustomEditProperties)
 
@@ -538,6 +548,28 @@ TEST_F(cxEditControlTest, HeightIsNotStreamedWhileAutoSizeIsOn) {
   EXPECT_EQ(std::string::npos, textOf(Edit).find("\n  Height")) << textOf(Edit);
   EXPECT_NE(std::string::npos, textOf(Edit).find("\n  Width = 150")) << textOf(Edit);
   UnRegisterClass(TTestTextEdit::StaticClass());
+}
+
+TEST_F(cxEditControlTest, AnAnchorReadFromAStreamScalesWithTheForm) {
+  RegisterClasses({TAnchoredTestEdit::StaticClass()});
+  auto* written = new TAnchoredTestEdit(Form);
+  written->SetAutoSize(false);
+  written->SetParent(Form);
+  written->SetName(u"Anchored");
+  written->SetBounds(100, 10, 40, 20);
+  TMemoryStream stream;
+  WriteComponentToStream(&stream, written);
+  delete written;
+  stream.SetPosition(0);
+  auto* read = new TAnchoredTestEdit(Form);
+  read->SetAutoSize(false);
+  ReadComponentFromStream(&stream, read);
+  EXPECT_EQ(140, read->AnchorX());
+  read->ChangeScale(3, 2, false);
+  EXPECT_EQ(210, read->AnchorX());
+  read->ChangeScale(1, 1, false);  // nothing awaits scaling any more
+  EXPECT_EQ(210, read->AnchorX());
+  UnRegisterClass(TAnchoredTestEdit::StaticClass());
 }
 
 }  // namespace
