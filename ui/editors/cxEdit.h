@@ -1310,6 +1310,8 @@ class TcxCustomEdit : public TcxCustomEditContainer, public IcxEditRepositoryIte
   void DefineProperties(TFiler* Filer) override;
   bool CanResize(Integer& NewWidth, Integer& NewHeight) override;
   void SetParent(TWinControl* AParent) override;
+  // Also called by inner controls when they gain or lose the focus.
+  void FocusChanged() override;
 
   TcxEditContentParams ContentParams;
   TcxInplaceEditParams InplaceParams;
@@ -1401,7 +1403,6 @@ class TcxCustomEdit : public TcxCustomEditContainer, public IcxEditRepositoryIte
   void Click() override;
   void DoEnter() override;
   void DoExit() override;
-  void FocusChanged() override;
   void ChangeScale(Integer M, Integer D, bool IsDpiChange) override;
   void WndProc(TMessage& Message) override;
   bool ProcessInnerControlMessage(TMessage& Message) override;

@@ -35,6 +35,12 @@ class TTestInnerEdit : public TEdit, public IcxCustomInnerEdit {
     if (auto* c = GetControlContainer()) _TcxContainerAccess::KeyUp(c, Key, Shift);
     if (Key != 0) TEdit::KeyUp(Key, Shift);
   }
+  // The editor hears of the focus its inner edit gains or loses.
+  void WndProc(TMessage& Message) override {
+    TEdit::WndProc(Message);
+    if ((Message.Msg == WM_SETFOCUS || Message.Msg == WM_KILLFOCUS) && GetControlContainer())
+      GetControlContainer()->FocusChanged();
+  }
   TWinControl* GetControl() override { return this; }
   TcxContainer* GetControlContainer() override { return dynamic_cast<TcxContainer*>(Owner()); }
   bool CanProcessClipboardMessages() override { return false; }
@@ -570,6 +576,41 @@ TEST_F(cxEditControlTest, AnAnchorReadFromAStreamScalesWithTheForm) {
   read->ChangeScale(1, 1, false);  // nothing awaits scaling any more
   EXPECT_EQ(210, read->AnchorX());
   UnRegisterClass(TAnchoredTestEdit::StaticClass());
+}
+
+// Closing a dialog with OK validates the focused editor; Cancel does not.
+TEST_F(cxEditControlTest, ClosingAModalDialogWithOkValidatesTheFocusedEditor) {
+  for (TModalResult result : {mrOk, mrCancel}) {
+    SCOPED_TRACE(int(result));
+    auto* dialog = new TForm(nullptr);
+    dialog->SetBounds(60, 60, 240, 120);
+    auto* edit = new TTestTextEdit(dialog);
+    edit->SetAutoSize(false);
+    edit->SetParent(dialog);
+    edit->SetBounds(10, 10, 150, 21);
+    Integer validations = 0;
+    static_cast<TTestTextProperties*>(edit->Properties())
+        ->SetOnValidate([&](TObject*, Variant&, String&, bool&) { ++validations; });
+    Integer step = 0;
+    Drv->SetIdleHandler([&] {
+      switch (step++) {
+        case 0:
+          edit->Inner()->SetFocus();
+          Drv->TypeText(u"typed");
+          return true;
+        case 1:
+          dialog->SetModalResult(result);
+          PostMessageW(dialog->Handle(), WM_NULL, 0, 0);
+          return true;
+        default:
+          return false;
+      }
+    });
+    dialog->ShowModal();
+    Drv->SetIdleHandler(nullptr);
+    EXPECT_EQ(result == mrOk ? 1 : 0, validations);
+    delete dialog;
+  }
 }
 
 }  // namespace
