@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Clock.h"
 #include "core/Exceptions.h"
 #include "core/Filer.h"
 #include "core/Streams.h"
@@ -34,6 +35,10 @@ class TTestInnerEdit : public TEdit, public IcxCustomInnerEdit {
   void KeyUp(WORD& Key, TShiftState Shift) override {
     if (auto* c = GetControlContainer()) _TcxContainerAccess::KeyUp(c, Key, Shift);
     if (Key != 0) TEdit::KeyUp(Key, Shift);
+  }
+  void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override {
+    if (auto* c = GetControlContainer()) _TcxContainerAccess::MouseDown(c, Button, Shift, X + Left(), Y + Top());
+    TEdit::MouseDown(Button, Shift, X, Y);
   }
   // The editor hears of the focus its inner edit gains or loses.
   void WndProc(TMessage& Message) override {
@@ -611,6 +616,33 @@ TEST_F(cxEditControlTest, ClosingAModalDialogWithOkValidatesTheFocusedEditor) {
     EXPECT_EQ(result == mrOk ? 1 : 0, validations);
     delete dialog;
   }
+}
+
+TEST_F(cxEditControlTest, ASecondClickSoonAfterActivationDoubleClicks) {
+  TcxInplaceEditList list(Form);
+  TTestTextProperties properties;
+  auto* edit = static_cast<TTestTextEdit*>(list.GetEdit(&properties));
+  edit->SetParent(Form);
+  edit->SetBounds(10, 100, 120, 20);
+  Integer doubleClicks = 0;
+  edit->SetOnDblClick([&](TObject*) { ++doubleClicks; });
+  TcxCustomEditData* data = nullptr;
+  edit->ActivateByMouse({}, 20, 105, data);
+  Application->ProcessMessages();
+  const TPoint p = edit->ClientToScreen(TPoint{10, 5});
+  Drv->Click(p.X, p.Y);
+  Application->ProcessMessages();
+  EXPECT_EQ(1, doubleClicks);
+  // Once the double-click time has passed, a click is a click.
+  qvClock::Drive(true);
+  edit->ActivateByMouse({}, 20, 105, data);
+  qvClock::Advance(Int64(GetDoubleClickTime() + 50) * 1000);
+  Application->ProcessMessages();
+  Drv->Click(p.X, p.Y);
+  Application->ProcessMessages();
+  qvClock::Drive(false);
+  EXPECT_EQ(1, doubleClicks);
+  edit->SetParent(nullptr);
 }
 
 }  // namespace
