@@ -1309,6 +1309,9 @@ class TcxCustomEdit : public TcxCustomEditContainer, public IcxEditRepositoryIte
   void Loaded() override;
   void DefineProperties(TFiler* Filer) override;
   bool CanResize(Integer& NewWidth, Integer& NewHeight) override;
+  bool ExecuteAction(TBasicAction* Action) override;
+  bool UpdateAction(TBasicAction* Action) override;
+  bool InnerControlMenuHandler(TMessage& Message) override;
   void SetParent(TWinControl* AParent) override;
   // Also called by inner controls when they gain or lose the focus.
   void FocusChanged() override;

@@ -144,6 +144,23 @@ void TcxCustomEdit::GetTabOrderList(std::vector<TWinControl*>& List) {
   if (FIsInplace && Visible()) List.erase(std::remove(List.begin(), List.end(), Parent()), List.end());
 }
 
+bool TcxCustomEdit::ExecuteAction(TBasicAction* Action) {
+  return TcxContainer::ExecuteAction(Action) || FDataBinding->ExecuteAction(Action);
+}
+
+bool TcxCustomEdit::UpdateAction(TBasicAction* Action) {
+  return TcxContainer::UpdateAction(Action) || FDataBinding->UpdateAction(Action);
+}
+
+// A context menu the inner control leaves alone is the editor's, as if asked on its own window.
+bool TcxCustomEdit::InnerControlMenuHandler(TMessage& Message) {
+  if (TcxContainer::InnerControlMenuHandler(Message)) return true;
+  if (Message.Msg != WM_CONTEXTMENU) return false;
+  if (CanFocus()) SetFocus();
+  Message.Result = Perform(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(Handle()), Message.LParam);
+  return Message.Result != 0;
+}
+
 // ---- properties and repository item ----
 
 TcxCustomEditProperties* TcxCustomEdit::ActiveProperties() const {
