@@ -13,6 +13,11 @@
 #include "platform/headless/HeadlessDriver.h"
 #include "ui/foundation/cxControls.h"
 #include "ui/foundation/cxControlsHints.h"
+#include "ui/foundation/cxGraphics.h"
+#include "ui/foundation/zqCore.h"
+#include "ui/skins/cxLookAndFeelPainters.h"
+#include "ui/skins/cxLookAndFeels.h"
+#include "ui/skins/zqOffice11.h"
 #include "tests/ui/foundation/ScreenShot.h"
 
 namespace {
@@ -45,21 +50,20 @@ class TCountingHintWindow : public TcxBaseHintWindow {
 };
 QV_CLASS_IMPL(TCountingHintWindow, TcxBaseHintWindow)
 
-// Two cells side by side, each drawing its text clipped.
-class TCellControl : public TCustomControl {
+// A library control with two cells side by side, each drawing its text clipped.
+class TCellControl : public TcxControl {
  public:
-  explicit TCellControl(TComponent* AOwner) : TCustomControl(AOwner) {}
+  explicit TCellControl(TComponent* AOwner) : TcxControl(AOwner) {}
   std::vector<std::pair<TRect, String>> Texts;
 
  protected:
   void Paint() override {
-    Canvas()->Brush()->SetColor(clWindow);
-    Canvas()->FillRect(ClientRect());
+    Canvas()->FillRect(ClientRect(), clWindow);
     for (auto& [r, text] : Texts) {
-      Canvas()->Pen()->SetColor(clBtnShadow);
-      Canvas()->Rectangle(r.Left, r.Top, r.Right, r.Bottom);
+      Canvas()->FrameRect(r, clBtnShadow);
       const TRect inner = Shrunk(r);
-      Canvas()->TextRect(inner, inner.Left, inner.Top, text);
+      Canvas()->Brush()->SetStyle(bsClear);
+      Canvas()->Canvas()->TextRect(inner, inner.Left, inner.Top, text);
     }
   }
 };
@@ -81,7 +85,12 @@ class cxControlHintHelperTest : public testing::Test {
     Drv = &qvHeadless::Driver();
     Application->Handle();
     qvUnits::Clear();
+    zqCore::RegisterUnit();
     cxControls::RegisterUnit();
+    cxControls::RegisterControlUnit();
+    cxLookAndFeelPainters::RegisterUnit();
+    cxLookAndFeels::RegisterUnit();
+    zqOffice11::RegisterUnit();
     InitializeUnits();
     qvClock::Drive(true);
     Form = new TForm(nullptr);
