@@ -12,6 +12,7 @@
 #include "platform/WinImage.h"
 #include "platform/WinUser.h"
 #include "platform/headless/HeadlessDriver.h"
+#include "tests/ui/foundation/ControlUnits.h"
 #include "ui/foundation/cxControls.h"
 #include "ui/foundation/cxControlsDragImages.h"
 #include "ui/foundation/cxGraphics.h"
@@ -86,17 +87,7 @@ class TDropTarget : public TcxControl {
 class cxDragImagesTest : public testing::Test {
  protected:
   void SetUp() override {
-    qvWm::ResetForTests();
-    Drv = &qvHeadless::Driver();
-    Application->Handle();
-    qvUnits::Clear();
-    zqCore::RegisterUnit();
-    cxControls::RegisterUnit();
-    cxControls::RegisterControlUnit();
-    cxLookAndFeelPainters::RegisterUnit();
-    cxLookAndFeels::RegisterUnit();
-    zqOffice11::RegisterUnit();
-    InitializeUnits();
+    Drv = qvTest::StartControlUnits();
     Form = new TForm(nullptr);
     Form->SetBounds(40, 40, 320, 220);
     Form->Show();
@@ -105,10 +96,7 @@ class cxDragImagesTest : public testing::Test {
   void TearDown() override {
     Drv->SetIdleHandler(nullptr);
     delete Form;
-    FinalizeUnits();
-    qvUnits::Clear();
-    while (Screen->CustomFormCount() > 0) delete Screen->CustomForms(0);
-    qvWm::ResetForTests();
+    qvTest::StopControlUnits();
   }
   THeadlessDriver* Drv = nullptr;
   TForm* Form = nullptr;

@@ -11,6 +11,7 @@
 #include "platform/WinGdi.h"
 #include "platform/WinUser.h"
 #include "platform/headless/HeadlessDriver.h"
+#include "tests/ui/foundation/ControlUnits.h"
 #include "ui/foundation/cxControls.h"
 #include "ui/foundation/cxControlsHints.h"
 #include "ui/foundation/cxGraphics.h"
@@ -81,17 +82,7 @@ class THelper : public TcxControlHintHelper {
 class cxControlHintHelperTest : public testing::Test {
  protected:
   void SetUp() override {
-    qvWm::ResetForTests();
-    Drv = &qvHeadless::Driver();
-    Application->Handle();
-    qvUnits::Clear();
-    zqCore::RegisterUnit();
-    cxControls::RegisterUnit();
-    cxControls::RegisterControlUnit();
-    cxLookAndFeelPainters::RegisterUnit();
-    cxLookAndFeels::RegisterUnit();
-    zqOffice11::RegisterUnit();
-    InitializeUnits();
+    Drv = qvTest::StartControlUnits();
     qvClock::Drive(true);
     Form = new TForm(nullptr);
     Form->SetBounds(60, 60, 300, 160);
@@ -110,10 +101,7 @@ class cxControlHintHelperTest : public testing::Test {
     Helper.reset();
     delete Form;
     qvClock::Drive(false);
-    FinalizeUnits();
-    qvUnits::Clear();
-    while (Screen->CustomFormCount() > 0) delete Screen->CustomForms(0);
-    qvWm::ResetForTests();
+    qvTest::StopControlUnits();
   }
   void MoveTo(Integer X, Integer Y) {
     const TPoint p = Control->ClientToScreen({X, Y});
