@@ -1,0 +1,3 @@
+#include "ui/bars/zqBarPainter.h"
+
+QV_CLASS_IMPL(TzqBarPainter, TObject)
