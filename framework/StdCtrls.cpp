@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "core/Exceptions.h"
+#include "core/Clock.h"
 #include "core/Format.h"
+#include "core/Strings.h"
 #include "core/TypInfo.h"
 #include "framework/Forms.h"
 #include "framework/Menus.h"
@@ -709,6 +711,8 @@ void TCustomListBox::CreateParams(TCreateParams& Params) {
   TWinControl::CreateParams(Params);
   CreateSubClass(Params, WC_LISTBOX);
   Params.Style |= LBS_NOTIFY | LBS_HASSTRINGS | LBS_NOINTEGRALHEIGHT | WS_VSCROLL;
+  if (FStyle == lbOwnerDrawFixed) Params.Style |= LBS_OWNERDRAWFIXED;
+  if (FStyle == lbOwnerDrawVariable) Params.Style |= LBS_OWNERDRAWVARIABLE;
   if (FMultiSelect) Params.Style |= FExtendedSelect ? LBS_EXTENDEDSEL : LBS_MULTIPLESEL;
   if (FBorderStyle == bsSingle) {
     if (Ctl3D()) Params.ExStyle |= WS_EX_CLIENTEDGE;
@@ -853,7 +857,92 @@ void TCustomListBox::SelectAll() {
   if (FMultiSelect) Send(this, LB_SETSEL, TRUE, -1);
 }
 
+void TCustomListBox::SetStyle(TListBoxStyle Value) {
+  if (FStyle == Value) return;
+  FStyle = Value;
+  if (HandleAllocated()) RecreateWnd();
+}
+
+void TCustomListBox::SetItemHeight(Integer Value) {
+  if (Value <= 0 || FItemHeight == Value) return;
+  FItemHeight = Value;
+  if (HandleAllocated() && FStyle != lbStandard) RecreateWnd();
+}
+
+TCanvas* TCustomListBox::Canvas() const {
+  if (!FCanvas) {
+    auto* self = const_cast<TCustomListBox*>(this);
+    self->FCanvas = std::make_unique<TControlCanvas>();
+    self->FCanvas->SetControl(self);
+  }
+  return FCanvas.get();
+}
+
+Integer TCustomListBox::FindItemStartingWith(const String& AText) {
+  if (FOnDataFind) return FOnDataFind(this, AText);
+  const String upper = AnsiUpperCase(AText);
+  for (Integer i = 0; i < FItems->Count(); ++i)
+    if (AnsiUpperCase(FItems->Strings(i)).compare(0, upper.size(), upper) == 0) return i;
+  return -1;
+}
+
+void TCustomListBox::KeyPress(Char& Key) {
+  TWinControl::KeyPress(Key);
+  if (!FAutoComplete || Key < 0x20) return;
+  const Cardinal now = GetTickCount();
+  if (now - FLastKeyTime >= FAutoCompleteDelay) FFilter.clear();
+  FLastKeyTime = now;
+  FFilter += Key;
+  const Integer index = FindItemStartingWith(FFilter);
+  if (index >= 0) {
+    SetItemIndex(index);
+    Click();
+  }
+  // The list's own search would jump again.
+  Key = 0;
+}
+
+void TCustomListBox::DrawItem(Integer Index, const TRect& Rect, TOwnerDrawState State) {
+  if (FOnDrawItem) return FOnDrawItem(this, Index, Rect, State);
+  TCanvas* canvas = Canvas();
+  canvas->FillRect(Rect);
+  if (Index >= 0 && Index < FItems->Count()) canvas->TextOut(Rect.Left + 2, Rect.Top, FItems->Strings(Index));
+}
+
+void TCustomListBox::CNDrawItem(TMessage& Message) {
+  auto* d = reinterpret_cast<DRAWITEMSTRUCT*>(Message.LParam);
+  TOwnerDrawState state;
+  if (d->itemState & ODS_SELECTED) state.Include(odSelected);
+  if (d->itemState & ODS_FOCUS) state.Include(odFocused);
+  if (d->itemState & ODS_DISABLED) state.Include(odDisabled);
+  TCanvas* canvas = Canvas();
+  canvas->SetHandle(d->hDC);
+  canvas->Font()->Assign(Font());
+  canvas->Brush()->SetColor(Color());
+  if (Integer(d->itemID) >= 0 && state.Contains(odSelected)) {
+    canvas->Brush()->SetColor(clHighlight);
+    canvas->Font()->SetColor(clHighlightText);
+  }
+  const TRect r = d->rcItem;
+  if (Integer(d->itemID) >= 0) {
+    DrawItem(Integer(d->itemID), r, state);
+  } else {
+    canvas->FillRect(r);
+  }
+  if (state.Contains(odFocused)) canvas->DrawFocusRect(r);
+  canvas->SetHandle(nullptr);
+  Message.Result = 1;
+}
+
+void TCustomListBox::CNMeasureItem(TMessage& Message) {
+  auto* m = reinterpret_cast<MEASUREITEMSTRUCT*>(Message.LParam);
+  m->itemHeight = UINT(FItemHeight);
+  Message.Result = 1;
+}
+
 void TCustomListBox::Dispatch(TMessage& Message) {
+  if (Message.Msg == CN_DRAWITEM) return CNDrawItem(Message);
+  if (Message.Msg == CN_MEASUREITEM) return CNMeasureItem(Message);
   if (!PassMouseToNative(Message)) return;
   if (Message.Msg == CN_COMMAND) {
     switch (HIWORD(Message.WParam)) {

@@ -17,7 +17,7 @@ enum TTextLayout { tlTop, tlCenter, tlBottom };
 enum class TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
 enum TEditCharCase { ecNormal, ecUpperCase, ecLowerCase };
 enum TComboBoxStyle { csDropDown, csSimple, csDropDownList };
-enum TListBoxStyle { lbStandard };
+enum TListBoxStyle { lbStandard, lbOwnerDrawFixed, lbOwnerDrawVariable };
 enum TCheckBoxState { cbUnchecked, cbChecked, cbGrayed };
 
 extern const TEnumInfo TextLayoutInfo, ScrollStyleInfo, EditCharCaseInfo, ComboBoxStyleInfo,
@@ -217,11 +217,38 @@ class TNativeItems : public TStrings {
   bool FSorted = false;
 };
 
+enum TOwnerDrawStateItem {
+  odSelected, odGrayed, odDisabled, odChecked, odFocused, odDefault, odHotLight, odInactive, odNoAccel,
+  odNoFocusRect, odReserved1, odReserved2, odComboBoxEdit
+};
+using TOwnerDrawState = TSet<TOwnerDrawStateItem>;
+using TDrawItemEvent = TClosure<void(TWinControl* Control, Integer Index, const TRect& Rect, TOwnerDrawState State)>;
+// Asked for the item that begins with a text; -1 when none does.
+using TLBFindDataEvent = TClosure<Integer(TWinControl* Control, const String& FindString)>;
+
 class TCustomListBox : public TWinControl {
   QV_CLASS(TCustomListBox, TWinControl)
  public:
   explicit TCustomListBox(TComponent* AOwner);
   ~TCustomListBox() override;
+
+  TListBoxStyle Style() const { return FStyle; }
+  void SetStyle(TListBoxStyle Value);
+  // The owner-drawn item height; the list's own height answers ItemHeight.
+  void SetItemHeight(Integer Value);
+  TCanvas* Canvas() const;
+  // Typing selects the first item that begins with the letters typed within the delay.
+  bool AutoComplete() const { return FAutoComplete; }
+  void SetAutoComplete(bool Value) { FAutoComplete = Value; }
+  Cardinal AutoCompleteDelay() const { return FAutoCompleteDelay; }
+  void SetAutoCompleteDelay(Cardinal Value) { FAutoCompleteDelay = Value; }
+  const TDrawItemEvent& OnDrawItem() const { return FOnDrawItem; }
+  void SetOnDrawItem(const TDrawItemEvent& Value) { FOnDrawItem = Value; }
+  const TLBFindDataEvent& OnDataFind() const { return FOnDataFind; }
+  void SetOnDataFind(const TLBFindDataEvent& Value) { FOnDataFind = Value; }
+  // The item that begins with AText, ignoring case: the data-find event
+  // when one is assigned, else the list's own items.
+  Integer FindItemStartingWith(const String& AText);
 
   TStrings* Items() const { return FItems.get(); }
   void SetItems(TStrings* Value) { FItems->Assign(Value); }
@@ -254,8 +281,22 @@ class TCustomListBox : public TWinControl {
   void CreateWnd() override;
   void DestroyWnd() override;
   void Dispatch(TMessage& Message) override;
+  void KeyPress(Char& Key) override;
+  // Draws one owner-drawn item: OnDrawItem, or the item's text.
+  virtual void DrawItem(Integer Index, const TRect& Rect, TOwnerDrawState State);
+  virtual void CNDrawItem(TMessage& Message);
+  virtual void CNMeasureItem(TMessage& Message);
 
  private:
+  TListBoxStyle FStyle = lbStandard;
+  Integer FItemHeight = 16;
+  bool FAutoComplete = true;
+  Cardinal FAutoCompleteDelay = 500;
+  String FFilter;
+  Cardinal FLastKeyTime = 0;
+  std::unique_ptr<TControlCanvas> FCanvas;
+  TDrawItemEvent FOnDrawItem;
+  TLBFindDataEvent FOnDataFind;
   std::unique_ptr<TNativeItems> FItems;
   bool FMultiSelect = false, FExtendedSelect = true;
   TBorderStyle FBorderStyle = bsSingle;

@@ -705,7 +705,7 @@ struct TSystemVersion {
 void SetSystemVersion(const TSystemVersion& version);
 TSystemVersion SystemVersion();
 // Offers "user32.dll" to callers that bind its entries at run time
-// (SetProcessDPIAware, LoadMenuW).
+// (SetProcessDPIAware, LoadMenuW, GetScrollBarInfo).
 void RegisterModules();
 }  // namespace qvWm
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/DynLib.h"
+#include "platform/WinCtrl.h"
 #include "platform/wm/WmState.h"
 
 namespace {
@@ -66,7 +67,8 @@ void RegisterModules() {
                                    {"UpdateLayeredWindow", 0, reinterpret_cast<void*>(&UpdateLayeredWindow)},
                                    {"SetLayeredWindowAttributes", 0,
                                     reinterpret_cast<void*>(&SetLayeredWindowAttributes)},
-                                   {"AnimateWindow", 0, reinterpret_cast<void*>(&AnimateWindow)}});
+                                   {"AnimateWindow", 0, reinterpret_cast<void*>(&AnimateWindow)},
+                                   {"GetScrollBarInfo", 0, reinterpret_cast<void*>(&GetScrollBarInfo)}});
 }
 }  // namespace qvWm
 

@@ -28,6 +28,8 @@ using TcxBorders = TSet<TcxBorder>;
 inline const TcxBorders cxBordersAll{bLeft, bTop, bRight, bBottom};
 
 enum TcxRegionOperation { roSet, roAdd, roSubtract, roIntersect };
+// The frame of a popup: drawn by the popup window, chosen by the painters.
+enum TcxPopupBorderStyle { pbsNone, pbsUltraFlat, pbsFlat, pbs3D };
 enum TcxRotationAngle { ra0, raPlus90, raMinus90, ra180 };
 enum TcxGridLines { glBoth, glNone, glVertical, glHorizontal };
 // The frame of drop-down windows; painters name the one they draw.

@@ -1,0 +1,328 @@
+#include <string>
+
+#include "core/DynLib.h"
+#include "core/Utf.h"
+#include "cxContainerFixture.h"
+#include "platform/WinCtrl.h"
+#include "platform/WinGdi.h"
+#include "tests/ui/skins/UxThemeFake.h"
+#include "ui/foundation/cxScrollBar.h"
+
+namespace {
+
+class cxContainerTest : public cxContainerFixture {
+ protected:
+  // A container of the given look with its view info calculated for no point.
+  TTestContainer* Calculated(Integer W, Integer H, const std::function<void(TcxContainerStyle*)>& ASetUp) {
+    TTestContainer* c = NewContainer(10, 10, W, H);
+    ASetUp(c->Style());
+    c->CalculateViewInfo(TPoint{-1, -1}, false);
+    c->CalculateViewInfo(TPoint{-1, -1}, false);
+    return c;
+  }
+};
+
+}  // namespace
+
+TEST_F(cxContainerTest, BorderExtentAndVisibleBoundsFollowTheStyle) {
+  struct TCase {
+    const char* Name;
+    std::function<void(TcxContainerStyle*)> SetUp;
+    TRect Extent, Visible;
+  } cases[] = {
+      // Ultra-flat is painted as a single line; the transparent band is the 2 pixels around it.
+      {"default: transparent border", [](TcxContainerStyle*) {}, Rect(2, 2, 2, 2), Rect(1, 1, 99, 49)},
+      {"single, opaque", [](TcxContainerStyle* s) {
+         s->SetBorderStyle(cbsSingle);
+         s->SetTransparentBorder(false);
+       }, Rect(1, 1, 1, 1), Rect(0, 0, 100, 50)},
+      {"3D, opaque", [](TcxContainerStyle* s) {
+         s->SetBorderStyle(cbs3D);
+         s->SetTransparentBorder(false);
+       }, Rect(2, 2, 2, 2), Rect(0, 0, 100, 50)},
+      {"no border, transparent", [](TcxContainerStyle* s) { s->SetBorderStyle(cbsNone); }, Rect(2, 2, 2, 2),
+       Rect(2, 2, 98, 48)},
+      {"shadow", [](TcxContainerStyle* s) {
+         s->SetBorderStyle(cbsSingle);
+         s->SetTransparentBorder(false);
+         s->SetShadow(true);
+       }, Rect(1, 1, 4, 4), Rect(0, 0, 97, 47)},
+      {"no right edge", [](TcxContainerStyle* s) {
+         s->SetBorderStyle(cbsThick);
+         s->SetTransparentBorder(false);
+         s->SetEdges({bLeft, bTop, bBottom});
+       }, Rect(2, 2, 0, 2), Rect(0, 0, 100, 50)},
+      {"no right edge, transparent", [](TcxContainerStyle* s) {
+         s->SetBorderStyle(cbsSingle);
+         s->SetEdges({bLeft, bTop, bBottom});
+       }, Rect(2, 2, 2, 2), Rect(1, 1, 98, 49)},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TTestContainer* container = Calculated(100, 50, c.SetUp);
+    EXPECT_EQ(container->GetBorderExtent(), c.Extent);
+    EXPECT_EQ(container->GetVisibleBounds(), c.Visible);
+    delete container;
+  }
+}
+
+TEST_F(cxContainerTest, NativeStyleUsesTheThemeBorderAndNeverAShadow) {
+  TUxThemeFake theme;
+  struct TCase {
+    const char* Name;
+    TcxContainerBorderStyle Border;
+    bool Transparent;
+    TRect Extent, Visible;
+  } cases[] = {
+      {"bordered", cbsSingle, false, Rect(2, 2, 2, 2), Rect(0, 0, 100, 50)},
+      {"bordered, transparent", cbsSingle, true, Rect(2, 2, 2, 2), Rect(0, 0, 100, 50)},
+      {"no border", cbsNone, false, Rect(0, 0, 0, 0), Rect(0, 0, 100, 50)},
+      {"no border, transparent", cbsNone, true, Rect(2, 2, 2, 2), Rect(2, 2, 98, 48)},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TTestContainer* container = Calculated(100, 50, [&](TcxContainerStyle* s) {
+      s->LookAndFeel()->SetNativeStyle(true);
+      s->SetBorderStyle(c.Border);
+      s->SetTransparentBorder(c.Transparent);
+      s->SetShadow(true);
+    });
+    ASSERT_TRUE(container->ViewInfo()->NativeStyle);
+    EXPECT_FALSE(container->ViewInfo()->Shadow);
+    EXPECT_EQ(container->GetBorderExtent(), c.Extent);
+    EXPECT_EQ(container->GetVisibleBounds(), c.Visible);
+    delete container;
+  }
+}
+
+TEST_F(cxContainerTest, WindowRegionCutsOutTheShadowCornersAndTheTransparentBand) {
+  Form->Show();
+  TTestContainer* shadowed = NewContainer(10, 10, 100, 50);
+  shadowed->Style()->SetBorderStyle(cbsSingle);
+  shadowed->Style()->SetTransparentBorder(false);
+  shadowed->Style()->SetShadow(true);
+  TTestContainer* transparent = NewContainer(10, 100, 100, 50);
+  transparent->Style()->SetBorderStyle(cbsNone);
+  Pump();
+  auto inRegion = [](TWinControl* c, Integer X, Integer Y) {
+    HRGN r = CreateRectRgn(0, 0, 0, 0);
+    const bool in = GetWindowRgn(c->Handle(), r) != ERROR && PtInRegion(r, X, Y);
+    DeleteObject(r);
+    return in;
+  };
+  struct TCase {
+    const char* Name;
+    TWinControl* Control;
+    Integer X, Y;
+    bool In;
+  } cases[] = {
+      {"border corner", shadowed, 0, 0, true},
+      {"shadow band right", shadowed, 98, 25, true},
+      {"shadow band bottom", shadowed, 50, 48, true},
+      {"shadow offset top right", shadowed, 98, 1, false},
+      {"shadow offset bottom left", shadowed, 1, 48, false},
+      {"transparent outer pixel", transparent, 0, 0, false},
+      {"transparent second pixel", transparent, 1, 20, false},
+      {"inside the band", transparent, 2, 2, true},
+      {"right band", transparent, 98, 20, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ(inRegion(c.Control, c.X, c.Y), c.In);
+  }
+}
+
+TEST_F(cxContainerTest, ChildVisibleBoundsCutTheChildAndApplyOnlyChanges) {
+  Form->Show();
+  TTestContainer* c = NewContainer(10, 10, 120, 60);
+  auto* edit = new TEdit(c);
+  edit->SetParent(c);
+  c->SetInnerControl(edit);
+  edit->SetBounds(-5, 4, 140, 20);
+  const TcxContainerInnerControlBounds cut = c->GetChildControlVisibleBounds(Rect(2, 2, 118, 58), edit);
+  EXPECT_FALSE(cut.IsEmpty);
+  EXPECT_EQ(cut.Rect, Rect(7, 0, 123, 20));
+  EXPECT_TRUE(c->GetChildControlVisibleBounds(Rect(-10, 0, 200, 200), edit).IsEmpty);
+  EXPECT_TRUE(c->GetChildControlVisibleBounds(Rect(0, 0, 200, 200), nullptr).IsEmpty);
+
+  // An unchanged record is not applied again: a region set behind the
+  // container's back survives a realign.
+  c->Realign();
+  HRGN own = CreateRectRgn(0, 0, 3, 3);
+  SetWindowRgn(edit->Handle(), own, FALSE);
+  c->Realign();
+  HRGN now = CreateRectRgn(0, 0, 0, 0);
+  EXPECT_NE(GetWindowRgn(edit->Handle(), now), ERROR);
+  RECT box{};
+  GetRgnBox(now, &box);
+  EXPECT_EQ(box, Rect(0, 0, 3, 3));
+  DeleteObject(now);
+}
+
+TEST_F(cxContainerTest, CreationColourAndFontWrittenInCode) {
+  TTestContainer* c = NewContainer(10, 10, 100, 24);
+  EXPECT_FALSE(c->ParentColor());
+  EXPECT_EQ(c->Color(), clWindow);
+  EXPECT_EQ(c->Style()->AssignedValues(), 0u);
+  c->Font()->SetSize(14);
+  EXPECT_EQ(c->Style()->Font()->Size(), 14);
+  EXPECT_FALSE(c->Style()->AssignedValues() & cxContainerStyleValueMask(csvFont));
+  c->SetColor(clYellow);
+  EXPECT_EQ(c->Style()->Color(), clYellow);
+  EXPECT_TRUE(c->Style()->AssignedValues() & cxContainerStyleValueMask(csvColor));
+  // A style change reaches the control.
+  c->Style()->SetColor(clAqua);
+  EXPECT_EQ(c->Color(), clAqua);
+}
+
+TEST_F(cxContainerTest, EditInsideTakesKeysFocusAndTabMovesOn) {
+  Form->Show();
+  TTestContainer* c = NewContainer(10, 10, 150, 24);
+  auto* edit = new TTestInnerEdit(c, c);
+  edit->SetParent(c);
+  c->SetInnerControl(edit);
+  auto* next = new TEdit(Form);
+  next->SetParent(Form);
+  next->SetBounds(10, 60, 150, 24);
+  Pump();
+  c->SetFocus();
+  Pump();
+  ASSERT_EQ(GetFocus(), edit->Handle());
+  EXPECT_TRUE(c->Focused());
+  EXPECT_EQ(edit->BoundsRect(), c->ViewInfo()->ClientRect);
+
+  // Keys sent to the container reach the edit.
+  SendMessageW(c->Handle(), WM_CHAR, 'x', 0);
+  EXPECT_EQ(edit->Text(), u"x");
+
+  for (uint8_t modifier : {uint8_t(VK_CONTROL), uint8_t(VK_MENU)}) {
+    SCOPED_TRACE(int(modifier));
+    WORD key = VK_TAB;
+    _TcxContainerAccess::KeyDown(c, key, modifier == VK_CONTROL ? TShiftState{ssCtrl} : TShiftState{ssAlt});
+    EXPECT_EQ(key, VK_TAB);
+    EXPECT_EQ(GetFocus(), edit->Handle());
+  }
+  Drv->KeyDown(VK_TAB);
+  Drv->KeyUp(VK_TAB);
+  Pump();
+  EXPECT_EQ(GetFocus(), next->Handle());
+}
+
+TEST_F(cxContainerTest, BorderShowsTheArrowCursor) {
+  Form->Show();
+  TTestContainer* c = NewContainer(10, 10, 150, 30);
+  auto* edit = new TEdit(c);
+  edit->SetParent(c);
+  c->SetInnerControl(edit);
+  Pump();
+  const TPoint border = c->ClientToScreen({1, 15});
+  Drv->MoveMouse(border.X, border.Y);
+  Pump();
+  EXPECT_EQ(GetCursor(), Screen->Cursors(crArrow));
+  const TPoint inside = c->ClientToScreen({40, 15});
+  Drv->MoveMouse(inside.X, inside.Y);
+  Pump();
+  EXPECT_EQ(GetCursor(), Screen->Cursors(crIBeam));
+}
+
+TEST_F(cxContainerTest, RefreshMessageRepaintsTheBorderAndLongCaptionsArriveWhole) {
+  Form->Show();
+  TTestContainer* c = NewContainer(10, 10, 100, 24);
+  c->Style()->SetTransparentBorder(false);
+  c->Style()->SetBorderStyle(cbsSingle);
+  Pump();
+  EXPECT_EQ(PixelAt(c, 0, 0), ColorToRGB(clWindowFrame));
+  // Behind the container's back: the message recalculates and repaints.
+  c->Style()->BeginUpdate();
+  c->Style()->SetBorderColor(clRed);
+  SendMessageW(c->Handle(), cxContainer::CM_SHORTREFRESHCONTAINER, 0, 0);
+  Pump();
+  EXPECT_EQ(PixelAt(c, 0, 0), ColorToRGB(clRed));
+  c->Style()->EndUpdate();
+
+  auto* big = new TTestContainer(Form);
+  big->SetCaption(String(65536, u'a'));
+  big->SetParent(Form);
+  big->HandleNeeded();
+  EXPECT_EQ(GetWindowTextLength(big->Handle()), 65536);
+}
+
+TEST_F(cxContainerTest, UltraFlatBorderPerStateAndPicture) {
+  Form->SetBounds(40, 40, 260, 200);
+  Form->Show();
+  auto make = [&](Integer Y) {
+    auto* c = new TTestContainer(Form);
+    c->Style()->SetTransparentBorder(false);
+    auto* edit = new TEdit(c);
+    edit->SetBorderStyle(bsNone);
+    edit->SetParent(c);
+    edit->SetText(u"Quenvar");
+    c->SetInnerControl(edit);
+    c->SetBounds(20, Y, 200, 24);
+    c->SetParent(Form);
+    return c;
+  };
+  TTestContainer* normal = make(20);
+  TTestContainer* hot = make(60);
+  TTestContainer* focused = make(100);
+  TTestContainer* disabled = make(140);
+  disabled->SetEnabled(false);
+  Pump();
+  focused->SetFocus();
+  const TPoint over = hot->ClientToScreen({100, 0});
+  Drv->MoveMouse(over.X, over.Y);
+  Pump();
+  struct TCase {
+    const char* Name;
+    TTestContainer* Control;
+    TColor Border, Background;
+  } cases[] = {
+      {"normal", normal, clBtnShadow, clWindow},
+      {"hot", hot, clHighlight, clWindow},
+      {"focused", focused, clHighlight, clWindow},
+      {"disabled", disabled, clBtnShadow, clBtnFace},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ(PixelAt(c.Control, 0, 12), ColorToRGB(c.Border));
+    EXPECT_EQ(PixelAt(c.Control, 199, 12), ColorToRGB(c.Border));
+    EXPECT_EQ(c.Control->InnerControl()->Color(), c.Background);
+  }
+  EXPECT_TRUE(Drv->SaveToPng(Form->Handle(), "container-states.png"));
+}
+
+TEST_F(cxContainerTest, MirroredBarsTakeTheNativePlacesOfAListBox) {
+  Form->Show();
+  TTestContainer* c = NewContainer(10, 10, 160, 100);
+  c->MirrorsScrollBars = true;
+  c->CheckInternalControls();
+  auto* list = new TListBox(c);
+  list->SetParent(c);
+  list->SetBorderStyle(bsNone);
+  c->SetInnerControl(list);
+  for (int i = 0; i < 40; ++i) list->Items()->Add(UTF8ToString("item " + std::to_string(i)));
+  list->SetTopIndex(5);
+  Pump();
+  c->SetScrollBarsParameters(false);
+  TcxScrollBar* v = c->VScrollBar();
+  ASSERT_TRUE(v && v->Visible());
+  SCROLLBARINFO info{};
+  info.cbSize = sizeof(info);
+  ASSERT_TRUE(GetScrollBarInfo(list->Handle(), OBJID_VSCROLL, &info));
+  const TPoint p = c->ScreenToClient(info.rcScrollBar.TopLeft());
+  EXPECT_EQ(v->BoundsRect(), Rect(p.X, p.Y, p.X + info.rcScrollBar.Width(), p.Y + info.rcScrollBar.Height()));
+  EXPECT_EQ(v->Position(), 5);
+  EXPECT_EQ(v->Max(), 39);
+  // One native bar: no grip.
+  EXPECT_FALSE(c->HScrollBar()->Visible());
+  EXPECT_FALSE(c->SizeGripData().Visible);
+
+  // Without the entry point nothing is mirrored.
+  v->SetVisible(false);
+  qvDynLib::SetEntryPointAbsent("GetScrollBarInfo", true);
+  cxContainer::InitScrollBarInfoApi();
+  c->SetScrollBarsParameters(false);
+  EXPECT_FALSE(v->Visible());
+  qvDynLib::SetEntryPointAbsent("GetScrollBarInfo", false);
+  cxContainer::InitScrollBarInfoApi();
+}
