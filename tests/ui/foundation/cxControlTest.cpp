@@ -435,9 +435,11 @@ TEST_F(cxControlTest, ARefusedFocusLeavesTheMouseDownUnreported) {
 }
 
 TEST_F(cxControlTest, AMouseDownHandlerMayFreeTheControl) {
+  // Freeing the control frees this handler too: nothing of it may be read afterwards.
   Control->SetOnMouseDown([this](TObject*, TMouseButton, TShiftState, Integer, Integer) {
-    delete Control;
+    TTestControl* doomed = Control;
     Control = nullptr;
+    delete doomed;
   });
   const TPoint p = Control->ClientToScreen({20, 20});
   Drv->MoveMouse(p.X, p.Y);

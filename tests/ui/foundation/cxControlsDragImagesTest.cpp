@@ -279,6 +279,45 @@ TEST_F(cxDragImagesTest, AFrameworkDragShowsTheControlsImageAndTheCopyCursorWith
   EXPECT_EQ(ScreenPixel(Drv, Form->Handle(), {next.X + 2, next.Y + 15}), 0xFFFFFFu);  // gone at the drop
 }
 
+TEST_F(cxDragImagesTest, AControlWithDragImagesShowsThemOverItself) {
+  auto* source = new TDragSource(Form);
+  source->SetParent(Form);
+  source->SetBounds(10, 10, 120, 80);
+  auto* plain = new TcxControl(Form);
+  plain->SetParent(Form);
+  Application->ProcessMessages();
+  ASSERT_TRUE(source->HandleAllocated());
+  EXPECT_TRUE(source->ControlStyle().Contains(csDisplayDragImage));
+  EXPECT_FALSE(plain->ControlStyle().Contains(csDisplayDragImage));
+
+  const TPoint down = source->ClientToScreen({30, 30});
+  Drv->MoveMouse(down.X, down.Y);
+  Drv->PressButton();
+  bool moved = false;
+  Drv->SetIdleHandler([&] {
+    if (moved) return false;
+    moved = true;
+    Drv->MoveMouse(down.X, down.Y + 10);
+    return true;
+  });
+  Application->ProcessMessages();
+  Drv->SetIdleHandler(nullptr);
+  ASSERT_EQ(DragControl(), source);
+  const TPoint inside = source->ClientToScreen({20, 40});
+  Drv->MoveMouse(inside.X, inside.Y);
+  Application->ProcessMessages();
+  EXPECT_EQ(ScreenPixel(Drv, Form->Handle(), {inside.X + 2, inside.Y + 15}), 0x000080u);  // navy
+  Drv->ReleaseButton();
+  Application->ProcessMessages();
+  EXPECT_EQ(DragControl(), nullptr);
+
+  // a style taken away stays away when the window is made anew
+  source->SetControlStyle(source->ControlStyle() - csDisplayDragImage);
+  source->RecreateWnd();
+  source->HandleNeeded();
+  EXPECT_FALSE(source->ControlStyle().Contains(csDisplayDragImage));
+}
+
 TEST_F(cxDragImagesTest, ADragTheControlRefusesNeverStarts) {
   auto* source = new TDragSource(Form);
   source->SetParent(Form);
