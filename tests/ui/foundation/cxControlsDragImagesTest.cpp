@@ -98,6 +98,21 @@ class cxDragImagesTest : public testing::Test {
     delete Form;
     qvTest::StopControlUnits();
   }
+  // An automatic drag: the press waits in the drag-start loop until the mouse leaves the square.
+  void StartAutomaticDrag(TControl* ASource) {
+    const TPoint down = ASource->ClientToScreen({30, 30});
+    Drv->MoveMouse(down.X, down.Y);
+    Drv->PressButton();
+    bool moved = false;
+    Drv->SetIdleHandler([&] {
+      if (moved) return false;
+      moved = true;
+      Drv->MoveMouse(down.X, down.Y + 10);
+      return true;
+    });
+    Application->ProcessMessages();
+    Drv->SetIdleHandler(nullptr);
+  }
   THeadlessDriver* Drv = nullptr;
   TForm* Form = nullptr;
 };
@@ -236,20 +251,8 @@ TEST_F(cxDragImagesTest, AFrameworkDragShowsTheControlsImageAndTheCopyCursorWith
   target->SetBounds(150, 10, 150, 160);
   Application->ProcessMessages();
 
-  // an automatic drag: the press waits in the drag-start loop until the mouse leaves the square
-  const TPoint down = source->ClientToScreen({30, 30});
-  Drv->MoveMouse(down.X, down.Y);
   Drv->KeyDown(VK_CONTROL);
-  Drv->PressButton();
-  bool moved = false;
-  Drv->SetIdleHandler([&] {
-    if (moved) return false;
-    moved = true;
-    Drv->MoveMouse(down.X, down.Y + 10);
-    return true;
-  });
-  Application->ProcessMessages();
-  Drv->SetIdleHandler(nullptr);
+  StartAutomaticDrag(source);
   ASSERT_EQ(DragControl(), source);
   EXPECT_EQ(Drv->Cursor(), Screen->Cursors(crNoDrop));  // over itself, which refuses
 
@@ -290,18 +293,7 @@ TEST_F(cxDragImagesTest, AControlWithDragImagesShowsThemOverItself) {
   EXPECT_TRUE(source->ControlStyle().Contains(csDisplayDragImage));
   EXPECT_FALSE(plain->ControlStyle().Contains(csDisplayDragImage));
 
-  const TPoint down = source->ClientToScreen({30, 30});
-  Drv->MoveMouse(down.X, down.Y);
-  Drv->PressButton();
-  bool moved = false;
-  Drv->SetIdleHandler([&] {
-    if (moved) return false;
-    moved = true;
-    Drv->MoveMouse(down.X, down.Y + 10);
-    return true;
-  });
-  Application->ProcessMessages();
-  Drv->SetIdleHandler(nullptr);
+  StartAutomaticDrag(source);
   ASSERT_EQ(DragControl(), source);
   const TPoint inside = source->ClientToScreen({20, 40});
   Drv->MoveMouse(inside.X, inside.Y);
