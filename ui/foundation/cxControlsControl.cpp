@@ -36,7 +36,6 @@ bool IsCtrlDown() { return GetKeyState(VK_CONTROL) < 0; }
 // ---- construction ---------------------------------------------------------------------
 
 TcxControl::TcxControl(TComponent* AOwner) : TCustomControl(AOwner) {
-  if (HasDragImages()) SetControlStyle(ControlStyle() + csDisplayDragImage);
   FCanvas = std::make_unique<TcxCanvas>(TCustomControl::Canvas());
   FDefaultCursor = Cursor();
   FLookAndFeel = std::make_unique<TcxLookAndFeel>(this);
@@ -75,6 +74,12 @@ void TcxControl::CreateWnd() {
     bool& Flag;
     ~TReset() { Flag = false; }
   } reset{FCreatingWindow};
+  // Asked here rather than in the constructor, where a descendant could not answer
+  // yet; once only, so that a style taken away later stays away.
+  if (!FDragImageStyleChecked) {
+    FDragImageStyleChecked = true;
+    if (HasDragImages()) SetControlStyle(ControlStyle() + csDisplayDragImage);
+  }
   TCustomControl::CreateWnd();
   CheckInternalControls();
   SetInternalControlsParent();

@@ -15,6 +15,7 @@
 #include "platform/WinUser.h"
 #include "platform/headless/HeadlessDriver.h"
 #include "tests/support/TestSupport.h"
+#include "tests/ui/foundation/ControlUnits.h"
 #include "ui/foundation/cxControls.h"
 #include "ui/foundation/cxGraphics.h"
 #include "ui/foundation/zqCore.h"
@@ -170,18 +171,8 @@ class TTransparentChild : public TCustomControl, public IcxTransparentControl {
 class cxControlTest : public testing::Test {
  public:
   void SetUp() override {
-    qvWm::ResetForTests();
-    Drv = &qvHeadless::Driver();
+    Drv = qvTest::StartControlUnits();
     Application->OnException = [](TObject*, const Exception& e) { gLog.push_back(std::string("error ") + e.what()); };
-    Application->Handle();
-    qvUnits::Clear();
-    zqCore::RegisterUnit();
-    cxControls::RegisterUnit();
-    cxControls::RegisterControlUnit();
-    cxLookAndFeelPainters::RegisterUnit();
-    cxLookAndFeels::RegisterUnit();
-    zqOffice11::RegisterUnit();
-    InitializeUnits();
     qvClock::Drive(true);
     gLog.clear();
     TRecordingDragObject::Immediate = false;
@@ -197,12 +188,9 @@ class cxControlTest : public testing::Test {
     Drv->SetSkipTimeWhenIdle(false);
     delete Form;
     qvClock::Drive(false);
-    FinalizeUnits();
-    qvUnits::Clear();
     Application->OnException = nullptr;
-    while (Screen->CustomFormCount() > 0) delete Screen->CustomForms(0);
+    qvTest::StopControlUnits();
     qvWm::ResetSystemMetrics();
-    qvWm::ResetForTests();
   }
   TTestControl* NewControl(Integer X, Integer Y, Integer W, Integer H) {
     auto* c = new TTestControl(Form);
@@ -444,8 +432,8 @@ TEST_F(cxControlTest, ARefusedFocusLeavesTheMouseDownUnreported) {
 }
 
 TEST_F(cxControlTest, AMouseDownHandlerMayFreeTheControl) {
+  // Freeing the control frees this handler too: nothing of it may be read afterwards.
   Control->SetOnMouseDown([this](TObject*, TMouseButton, TShiftState, Integer, Integer) {
-    // the handler goes with the control: nothing of it is touched after the delete
     TTestControl* doomed = Control;
     Control = nullptr;
     delete doomed;

@@ -12,6 +12,7 @@
 #include "platform/WinImage.h"
 #include "platform/WinUser.h"
 #include "platform/headless/HeadlessDriver.h"
+#include "tests/ui/foundation/ControlUnits.h"
 #include "ui/foundation/cxControls.h"
 #include "ui/foundation/cxControlsDragImages.h"
 #include "ui/foundation/cxGraphics.h"
@@ -86,17 +87,7 @@ class TDropTarget : public TcxControl {
 class cxDragImagesTest : public testing::Test {
  protected:
   void SetUp() override {
-    qvWm::ResetForTests();
-    Drv = &qvHeadless::Driver();
-    Application->Handle();
-    qvUnits::Clear();
-    zqCore::RegisterUnit();
-    cxControls::RegisterUnit();
-    cxControls::RegisterControlUnit();
-    cxLookAndFeelPainters::RegisterUnit();
-    cxLookAndFeels::RegisterUnit();
-    zqOffice11::RegisterUnit();
-    InitializeUnits();
+    Drv = qvTest::StartControlUnits();
     Form = new TForm(nullptr);
     Form->SetBounds(40, 40, 320, 220);
     Form->Show();
@@ -105,10 +96,22 @@ class cxDragImagesTest : public testing::Test {
   void TearDown() override {
     Drv->SetIdleHandler(nullptr);
     delete Form;
-    FinalizeUnits();
-    qvUnits::Clear();
-    while (Screen->CustomFormCount() > 0) delete Screen->CustomForms(0);
-    qvWm::ResetForTests();
+    qvTest::StopControlUnits();
+  }
+  // An automatic drag: the press waits in the drag-start loop until the mouse leaves the square.
+  void StartAutomaticDrag(TControl* ASource) {
+    const TPoint down = ASource->ClientToScreen({30, 30});
+    Drv->MoveMouse(down.X, down.Y);
+    Drv->PressButton();
+    bool moved = false;
+    Drv->SetIdleHandler([&] {
+      if (moved) return false;
+      moved = true;
+      Drv->MoveMouse(down.X, down.Y + 10);
+      return true;
+    });
+    Application->ProcessMessages();
+    Drv->SetIdleHandler(nullptr);
   }
   THeadlessDriver* Drv = nullptr;
   TForm* Form = nullptr;
@@ -248,20 +251,8 @@ TEST_F(cxDragImagesTest, AFrameworkDragShowsTheControlsImageAndTheCopyCursorWith
   target->SetBounds(150, 10, 150, 160);
   Application->ProcessMessages();
 
-  // an automatic drag: the press waits in the drag-start loop until the mouse leaves the square
-  const TPoint down = source->ClientToScreen({30, 30});
-  Drv->MoveMouse(down.X, down.Y);
   Drv->KeyDown(VK_CONTROL);
-  Drv->PressButton();
-  bool moved = false;
-  Drv->SetIdleHandler([&] {
-    if (moved) return false;
-    moved = true;
-    Drv->MoveMouse(down.X, down.Y + 10);
-    return true;
-  });
-  Application->ProcessMessages();
-  Drv->SetIdleHandler(nullptr);
+  StartAutomaticDrag(source);
   ASSERT_EQ(DragControl(), source);
   EXPECT_EQ(Drv->Cursor(), Screen->Cursors(crNoDrop));  // over itself, which refuses
 
@@ -289,6 +280,34 @@ TEST_F(cxDragImagesTest, AFrameworkDragShowsTheControlsImageAndTheCopyCursorWith
   EXPECT_EQ(target->Drops, (std::vector<TPoint>{{70, 100}}));
   EXPECT_EQ(ImageList_GetDragImage(nullptr, nullptr), nullptr);
   EXPECT_EQ(ScreenPixel(Drv, Form->Handle(), {next.X + 2, next.Y + 15}), 0xFFFFFFu);  // gone at the drop
+}
+
+TEST_F(cxDragImagesTest, AControlWithDragImagesShowsThemOverItself) {
+  auto* source = new TDragSource(Form);
+  source->SetParent(Form);
+  source->SetBounds(10, 10, 120, 80);
+  auto* plain = new TcxControl(Form);
+  plain->SetParent(Form);
+  Application->ProcessMessages();
+  ASSERT_TRUE(source->HandleAllocated());
+  EXPECT_TRUE(source->ControlStyle().Contains(csDisplayDragImage));
+  EXPECT_FALSE(plain->ControlStyle().Contains(csDisplayDragImage));
+
+  StartAutomaticDrag(source);
+  ASSERT_EQ(DragControl(), source);
+  const TPoint inside = source->ClientToScreen({20, 40});
+  Drv->MoveMouse(inside.X, inside.Y);
+  Application->ProcessMessages();
+  EXPECT_EQ(ScreenPixel(Drv, Form->Handle(), {inside.X + 2, inside.Y + 15}), 0x000080u);  // navy
+  Drv->ReleaseButton();
+  Application->ProcessMessages();
+  EXPECT_EQ(DragControl(), nullptr);
+
+  // a style taken away stays away when the window is made anew
+  source->SetControlStyle(source->ControlStyle() - csDisplayDragImage);
+  source->RecreateWnd();
+  source->HandleNeeded();
+  EXPECT_FALSE(source->ControlStyle().Contains(csDisplayDragImage));
 }
 
 TEST_F(cxDragImagesTest, ADragTheControlRefusesNeverStarts) {

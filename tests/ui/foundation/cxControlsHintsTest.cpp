@@ -11,8 +11,14 @@
 #include "platform/WinGdi.h"
 #include "platform/WinUser.h"
 #include "platform/headless/HeadlessDriver.h"
+#include "tests/ui/foundation/ControlUnits.h"
 #include "ui/foundation/cxControls.h"
 #include "ui/foundation/cxControlsHints.h"
+#include "ui/foundation/cxGraphics.h"
+#include "ui/foundation/zqCore.h"
+#include "ui/skins/cxLookAndFeelPainters.h"
+#include "ui/skins/cxLookAndFeels.h"
+#include "ui/skins/zqOffice11.h"
 #include "tests/ui/foundation/ScreenShot.h"
 
 namespace {
@@ -45,21 +51,20 @@ class TCountingHintWindow : public TcxBaseHintWindow {
 };
 QV_CLASS_IMPL(TCountingHintWindow, TcxBaseHintWindow)
 
-// Two cells side by side, each drawing its text clipped.
-class TCellControl : public TCustomControl {
+// A library control with two cells side by side, each drawing its text clipped.
+class TCellControl : public TcxControl {
  public:
-  explicit TCellControl(TComponent* AOwner) : TCustomControl(AOwner) {}
+  explicit TCellControl(TComponent* AOwner) : TcxControl(AOwner) {}
   std::vector<std::pair<TRect, String>> Texts;
 
  protected:
   void Paint() override {
-    Canvas()->Brush()->SetColor(clWindow);
-    Canvas()->FillRect(ClientRect());
+    Canvas()->FillRect(ClientRect(), clWindow);
     for (auto& [r, text] : Texts) {
-      Canvas()->Pen()->SetColor(clBtnShadow);
-      Canvas()->Rectangle(r.Left, r.Top, r.Right, r.Bottom);
+      Canvas()->FrameRect(r, clBtnShadow);
       const TRect inner = Shrunk(r);
-      Canvas()->TextRect(inner, inner.Left, inner.Top, text);
+      Canvas()->Brush()->SetStyle(bsClear);
+      Canvas()->Canvas()->TextRect(inner, inner.Left, inner.Top, text);
     }
   }
 };
@@ -77,12 +82,7 @@ class THelper : public TcxControlHintHelper {
 class cxControlHintHelperTest : public testing::Test {
  protected:
   void SetUp() override {
-    qvWm::ResetForTests();
-    Drv = &qvHeadless::Driver();
-    Application->Handle();
-    qvUnits::Clear();
-    cxControls::RegisterUnit();
-    InitializeUnits();
+    Drv = qvTest::StartControlUnits();
     qvClock::Drive(true);
     Form = new TForm(nullptr);
     Form->SetBounds(60, 60, 300, 160);
@@ -101,10 +101,7 @@ class cxControlHintHelperTest : public testing::Test {
     Helper.reset();
     delete Form;
     qvClock::Drive(false);
-    FinalizeUnits();
-    qvUnits::Clear();
-    while (Screen->CustomFormCount() > 0) delete Screen->CustomForms(0);
-    qvWm::ResetForTests();
+    qvTest::StopControlUnits();
   }
   void MoveTo(Integer X, Integer Y) {
     const TPoint p = Control->ClientToScreen({X, Y});

@@ -11,6 +11,7 @@
 #include "platform/WinText.h"
 #include "platform/WinUser.h"
 #include "platform/headless/HeadlessDriver.h"
+#include "tests/ui/foundation/ControlUnits.h"
 #include "ui/foundation/cxControls.h"
 #include "ui/foundation/cxGraphics.h"
 #include "ui/foundation/zqCustomHint.h"
@@ -63,15 +64,7 @@ class TDesignForm : public TForm {
 class zqCustomHintTest : public testing::Test {
  protected:
   void SetUp() override {
-    qvWm::ResetForTests();
-    Drv = &qvHeadless::Driver();
-    Application->Handle();
-    qvUnits::Clear();
-    cxControls::RegisterUnit();
-    cxLookAndFeelPainters::RegisterUnit();
-    cxLookAndFeels::RegisterUnit();
-    zqCustomHint::RegisterUnit();
-    InitializeUnits();
+    Drv = qvTest::StartControlUnits(&zqCustomHint::RegisterUnit);
     Application->OnShowHint = [this](String& HintStr, bool&, THintInfo&) {
       Log.push_back("saved:" + std::string(HintStr.begin(), HintStr.end()));
     };
@@ -80,12 +73,9 @@ class zqCustomHintTest : public testing::Test {
   void TearDown() override {
     delete Form1;
     delete Form2;
-    FinalizeUnits();
-    qvUnits::Clear();
+    qvTest::StopControlUnits();
     Application->OnShowHint = nullptr;
     HintWindowClass = THintWindow::StaticClass();
-    while (Screen->CustomFormCount() > 0) delete Screen->CustomForms(0);
-    qvWm::ResetForTests();
   }
   TForm* NewForm(Integer X) {
     auto* f = new TForm(nullptr);
