@@ -702,6 +702,72 @@ void TcxCustomListView::WrapTextChanged(TObject*) {
   if (FInnerListView) FInnerListView->IconOptions()->SetWrapText(FIconOptions->WrapText());
 }
 
+// Items go into the form description as one block: count, then per item its
+// image, check, caption and sub-items. A damaged block raises instead of
+// reading past its end.
+namespace {
+void WriteInt(TStream* S, int32_t V) { S->WriteBuffer(&V, sizeof(V)); }
+void WriteStr(TStream* S, const String& V) {
+  WriteInt(S, int32_t(V.size()));
+  if (!V.empty()) S->WriteBuffer(V.data(), Integer(V.size() * sizeof(Char)));
+}
+int32_t ReadInt(TStream* S) {
+  int32_t v = 0;
+  S->ReadBuffer(&v, sizeof(v));
+  return v;
+}
+String ReadStr(TStream* S) {
+  const int32_t n = ReadInt(S);
+  if (n < 0 || Int64(n) * Int64(sizeof(Char)) > S->Size() - S->Position())
+    throw EReadError(u"List view items: bad text length");
+  String v(size_t(n), u'\0');
+  if (n) S->ReadBuffer(v.data(), Integer(n * sizeof(Char)));
+  return v;
+}
+}  // namespace
+
+void TcxCustomListView::DefineProperties(TFiler* Filer) {
+  TcxContainer::DefineProperties(Filer);
+  Filer->DefineBinaryProperty(u"ItemData", TStreamProc([this](TStream* s) { ReadItems(s); }),
+                              TStreamProc([this](TStream* s) { WriteItems(s); }),
+                              FInnerListView && Items()->Count() > 0);
+}
+
+void TcxCustomListView::WriteItems(TStream* S) {
+  WriteInt(S, Items()->Count());
+  for (Integer i = 0; i < Items()->Count(); ++i) {
+    TListItem* item = Items()->Item(i);
+    WriteInt(S, item->ImageIndex());
+    WriteInt(S, item->Checked() ? 1 : 0);
+    WriteStr(S, item->Caption());
+    TStrings* sub = item->SubItems();
+    WriteInt(S, sub->Count());
+    for (Integer j = 0; j < sub->Count(); ++j) WriteStr(S, sub->Strings(j));
+  }
+}
+
+void TcxCustomListView::ReadItems(TStream* S) {
+  const int32_t count = ReadInt(S);
+  // Each item takes at least its four numbers.
+  if (count < 0 || Int64(count) * 16 > S->Size() - S->Position()) throw EReadError(u"List view items: bad count");
+  Items()->BeginUpdate();
+  struct TEnd {
+    TListItems* Items;
+    ~TEnd() { Items->EndUpdate(); }
+  } end{Items()};
+  Items()->Clear();
+  for (int32_t i = 0; i < count; ++i) {
+    TListItem* item = Items()->Add();
+    item->SetImageIndex(ReadInt(S));
+    item->SetChecked(ReadInt(S) != 0);
+    item->SetCaption(ReadStr(S));
+    const int32_t subCount = ReadInt(S);
+    if (subCount < 0 || Int64(subCount) * 4 > S->Size() - S->Position())
+      throw EReadError(u"List view items: bad sub-item count");
+    for (int32_t j = 0; j < subCount; ++j) item->SubItems()->Add(ReadStr(S));
+  }
+}
+
 void TcxCustomListView::GetChildren(TGetChildProc Proc, TComponent* Root) {
   // The inner list view is part of the container, never a child of a form description.
   for (Integer i = 0; i < ControlCount(); ++i)

@@ -12,6 +12,8 @@ enum TcxDataSortOrder : Byte;
 class TcxCanvas;
 class TcxCustomListView;
 class TcxWindowProcLinkedObject;
+class TFiler;
+class TStream;
 
 enum TIconArrangement { iaTop, iaLeft };
 
@@ -253,8 +255,11 @@ class TcxCustomListView : public TcxContainer {
   void DoExit() override;
   void ChangeScale(Integer M, Integer D, bool IsDpiChange) override;
   void WriteState(TWriter* Writer) override;
+  void DefineProperties(TFiler* Filer) override;
 
  private:
+  void ReadItems(TStream* S);
+  void WriteItems(TStream* S);
   friend class TcxCustomInnerListView;
   void ArrangementChanged(TObject* Sender);
   void AutoArrangeChanged(TObject* Sender);

@@ -7,7 +7,9 @@
 #include "core/Classes.h"
 #include "core/Clock.h"
 #include "core/Filer.h"
+#include "core/Exceptions.h"
 #include "core/NumConv.h"
+#include "core/StringList.h"
 #include "core/Units.h"
 #include "framework/Forms.h"
 #include "framework/ImgList.h"
@@ -461,7 +463,7 @@ TEST_F(cxListViewTest, TheDvdTitleListOfTheRipperDialog) {
 
 // ---- streaming ----
 
-TEST_F(cxListViewTest, FormDescriptionRoundTripKeepsColumnsAndIconOptions) {
+TEST_F(cxListViewTest, FormDescriptionRoundTripKeepsColumnsItemsAndIconOptions) {
   RegisterClass(TcxListView::StaticClass());
   TcxListView* lv = NewReportList({72, 63});
   lv->SetName(u"Titles");
@@ -469,9 +471,21 @@ TEST_F(cxListViewTest, FormDescriptionRoundTripKeepsColumnsAndIconOptions) {
   lv->IconOptions()->SetAutoArrange(true);
   lv->IconOptions()->SetArrangement(iaLeft);
   lv->SetReadOnly(true);
+  lv->SetCheckboxes(true);
+  AddRows(lv, 2);
+  lv->Items()->Item(1)->SubItems()->Add(u"01:45:10");
+  lv->Items()->Item(1)->SetChecked(true);
+  lv->Items()->Item(0)->SetImageIndex(3);
   TMemoryStream stream;
   WriteComponentToStream(&stream, lv);
   stream.SetPosition(0);
+  {
+    TMemoryStream text;
+    ObjectBinaryToText(&stream, &text);
+    const std::string written(static_cast<const char*>(text.Memory()), size_t(text.Size()));
+    EXPECT_EQ(std::string::npos, written.find("TcxCustomInnerListView")) << written;
+    stream.SetPosition(0);
+  }
 
   delete lv;
   auto* copy = new TcxListView(Form);
@@ -488,6 +502,22 @@ TEST_F(cxListViewTest, FormDescriptionRoundTripKeepsColumnsAndIconOptions) {
   EXPECT_TRUE(GetWindowLong(copy->InnerListView()->Handle(), GWL_STYLE) & LVS_AUTOARRANGE);
   EXPECT_TRUE(copy->ReadOnly());
   EXPECT_EQ(vsReport, copy->ViewStyle());
+  ASSERT_EQ(2, copy->Items()->Count());
+  EXPECT_EQ(u"Row 1", copy->Items()->Item(1)->Caption());
+  EXPECT_EQ(u"01:45:10", copy->Items()->Item(1)->SubItems()->Strings(0));
+  EXPECT_TRUE(copy->Items()->Item(1)->Checked());
+  EXPECT_FALSE(copy->Items()->Item(0)->Checked());
+  EXPECT_EQ(3, copy->Items()->Item(0)->ImageIndex());
+
+  // A damaged item block (a caption longer than the block) is refused, not read past.
+  auto* damaged = new TcxListView(Form);
+  EXPECT_THROW(ReadComponentFromText(u"object Damaged: TcxListView\n"
+                                     u"  ItemData = {\n"
+                                     u"    01000000FFFFFFFF0000000000001000}\n"
+                                     u"end\n",
+                                     damaged),
+               EReadError);
+  delete damaged;
   UnRegisterClass(TcxListView::StaticClass());
 }
 
