@@ -83,7 +83,7 @@ struct TCountFlag {
 
 QV_CLASS_IMPL_PUBLISHED(TcxIconOptions, TPersistent, IconOptionsProps)
 QV_CLASS_IMPL(TcxCustomInnerListView, TListView)
-QV_CLASS_IMPL(TcxCustomListView, TcxContainer)
+QV_CLASS_IMPL(TcxCustomListView, TcxCustomEditContainer)
 QV_CLASS_IMPL_PUBLISHED(TcxListView, TcxCustomListView, ListViewProps)
 
 // ---- icon options ------------------------------------------------------------------------------
@@ -642,7 +642,7 @@ TPopupMenu* TcxCustomInnerListView::GetPopupMenu() {
 
 // ---- the container ------------------------------------------------------------------------------
 
-TcxCustomListView::TcxCustomListView(TComponent* AOwner) : TcxContainer(AOwner) {
+TcxCustomListView::TcxCustomListView(TComponent* AOwner) : TcxCustomEditContainer(AOwner) {
   FIconOptions = std::make_unique<TcxIconOptions>(this);
   FIconOptions->SetOnArrangementChange(TNotifyEvent(this, &TcxCustomListView::ArrangementChanged));
   FIconOptions->SetOnAutoArrangeChange(TNotifyEvent(this, &TcxCustomListView::AutoArrangeChanged));
@@ -669,7 +669,7 @@ TcxCustomInnerListView* TcxCustomListView::CreateInnerListView() { return new Tc
 TcxCanvas* TcxCustomListView::ListViewCanvas() const { return FInnerListView ? FInnerListView->Canvas() : nullptr; }
 
 void TcxCustomListView::Loaded() {
-  TcxContainer::Loaded();
+  TcxCustomEditContainer::Loaded();
   ApplyIconOptions();
   if (FInnerListView) FInnerListView->Loaded();
 }
@@ -727,7 +727,7 @@ String ReadStr(TStream* S) {
 }  // namespace
 
 void TcxCustomListView::DefineProperties(TFiler* Filer) {
-  TcxContainer::DefineProperties(Filer);
+  TcxCustomEditContainer::DefineProperties(Filer);
   Filer->DefineBinaryProperty(u"ItemData", TStreamProc([this](TStream* s) { ReadItems(s); }),
                               TStreamProc([this](TStream* s) { WriteItems(s); }),
                               FInnerListView && Items()->Count() > 0);
@@ -776,12 +776,12 @@ void TcxCustomListView::GetChildren(TGetChildProc Proc, TComponent* Root) {
 
 void TcxCustomListView::WriteState(TWriter* Writer) {
   // Items and columns are read back from the window when it has one.
-  if (FInnerListView) FInnerListView->HandleNeeded();
-  TcxContainer::WriteState(Writer);
+  if (FInnerListView && Parent()) FInnerListView->HandleNeeded();
+  TcxCustomEditContainer::WriteState(Writer);
 }
 
 void TcxCustomListView::Scroll(TScrollBarKind AScrollBarKind, TScrollCode AScrollCode, Integer& AScrollPos) {
-  TcxContainer::Scroll(AScrollBarKind, AScrollCode, AScrollPos);
+  TcxCustomEditContainer::Scroll(AScrollBarKind, AScrollCode, AScrollPos);
   TcxCustomInnerListView* inner = FInnerListView;
   if (!inner || !inner->HandleAllocated()) return;
   HWND wnd = inner->Handle();
@@ -834,22 +834,22 @@ void TcxCustomListView::Scroll(TScrollBarKind AScrollBarKind, TScrollCode AScrol
 }
 
 void TcxCustomListView::LookAndFeelChanged(TcxLookAndFeel* Sender, TcxLookAndFeelValues AChangedValues) {
-  TcxContainer::LookAndFeelChanged(Sender, AChangedValues);
+  TcxCustomEditContainer::LookAndFeelChanged(Sender, AChangedValues);
   if (!FIsCreating && FInnerListView) FInnerListView->InvalidateHeader();
 }
 
 void TcxCustomListView::FontChanged() {
-  TcxContainer::FontChanged();
+  TcxCustomEditContainer::FontChanged();
   LockedAlignInnerControl();
 }
 
 void TcxCustomListView::DoExit() {
   if (IsDestroying()) return;
-  TcxContainer::DoExit();
+  TcxCustomEditContainer::DoExit();
 }
 
 void TcxCustomListView::ChangeScale(Integer M, Integer D, bool IsDpiChange) {
-  TcxContainer::ChangeScale(M, D, IsDpiChange);
+  TcxCustomEditContainer::ChangeScale(M, D, IsDpiChange);
   if (FInnerListView) FInnerListView->ChangeScale(M, D, IsDpiChange);
 }
 

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "framework/ComCtrls.h"
+#include "ui/editors/cxEdit.h"
 #include "ui/foundation/cxContainer.h"
 
 enum TcxDataSortOrder : Byte;
@@ -149,8 +150,8 @@ class TcxCustomInnerListView : public TListView, public IcxContainerInnerControl
   TLVInfoTipEvent FOnInfoTip;
 };
 
-class TcxCustomListView : public TcxContainer {
-  QV_CLASS(TcxCustomListView, TcxContainer)
+class TcxCustomListView : public TcxCustomEditContainer {
+  QV_CLASS(TcxCustomListView, TcxCustomEditContainer)
  public:
   explicit TcxCustomListView(TComponent* AOwner);
   ~TcxCustomListView() override;

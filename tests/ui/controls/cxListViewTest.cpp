@@ -251,6 +251,46 @@ TEST_F(cxListViewTest, HeaderIsPaintedByThePainterToItsRightEdge) {
   }
 }
 
+TEST_F(cxListViewTest, HeaderImagesAreDrawnBeforeTheText) {
+  TcxListView* lv = NewReportList({150, 150});
+  TImageList images(16, 16);
+  TBitmap bmp;
+  bmp.SetPixelFormat(pf24bit);
+  bmp.SetSize(16, 16);
+  bmp.Canvas()->Brush()->SetColor(clLime);
+  bmp.Canvas()->FillRect(TRect{0, 0, 16, 16});
+  images.AddMasked(&bmp, clFuchsia);
+  lv->SetSmallImages(&images);
+  lv->Columns()->Items(0)->SetImageIndex(0);
+  lv->Columns()->Items(1)->SetImageIndex(0);
+  lv->Columns()->Items(1)->SetAlignment(taRightJustify);
+  lv->Columns()->Items(1)->SetCaption(u"R");
+  Application->ProcessMessages();
+  HWND header = lv->InnerListView()->HeaderHandle();
+  std::unique_ptr<TBitmap> b = PrintHeader(header);
+  RECT r{};
+  GetClientRect(header, &r);
+  auto limeSpan = [&](Integer AFrom, Integer ATo) {
+    Integer first = -1, last = -1;
+    for (Integer x = AFrom; x < ATo; ++x)
+      if (b->Canvas()->Pixels(x, r.Bottom / 2) == TColor(ColorToRGB(clLime))) {
+        if (first < 0) first = x;
+        last = x;
+      }
+    return std::pair<Integer, Integer>{first, last};
+  };
+  const TRect content0 = lv->Style()->LookAndFeel()->Painter()->HeaderControlSectionContentBounds(
+      Rect(0, 0, 150, r.Bottom), cxbsNormal);
+  // Left aligned: the image starts the text area.
+  EXPECT_EQ(content0.Left + 4, limeSpan(0, 150).first);
+  EXPECT_EQ(content0.Left + 4 + 15, limeSpan(0, 150).second);
+  // Right aligned: the image sits just before the text at the right.
+  const auto right = limeSpan(150, 300);
+  EXPECT_GT(right.first, 150 + 100);
+  EXPECT_EQ(16, right.second - right.first + 1);
+  lv->SetSmallImages(nullptr);
+}
+
 // ---- read-only and editing ----
 
 TEST_F(cxListViewTest, ReadOnlyKeepsItemsAndCaptions) {
