@@ -587,13 +587,7 @@ void TcxCustomInnerListView::KeyUp(WORD& Key, TShiftState Shift) {
 
 void TcxCustomInnerListView::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
   TListView::MouseDown(Button, Shift, X, Y);
-  if (!FContainer) return;
-  FContainer->SetInnerControlMouseDown(true);
-  struct TReset {
-    TcxContainer* Container;
-    ~TReset() { Container->SetInnerControlMouseDown(false); }
-  } reset{FContainer};
-  _TcxContainerAccess::MouseDown(FContainer, Button, Shift, X + Left(), Y + Top());
+  if (FContainer) _TcxContainerAccess::InnerControlMouseDown(FContainer, this, Button, Shift, X, Y);
 }
 
 void TcxCustomInnerListView::MouseMove(TShiftState Shift, Integer X, Integer Y) {
