@@ -49,6 +49,7 @@ const TPropInfo ListColumnProps[] = {
     QV_PROP_INT(TListColumn, Width, 50),
     QV_PROP_ENUM(TListColumn, Alignment, &AlignmentInfo, taLeftJustify),
     QV_PROP_INT(TListColumn, Tag, 0),
+    QV_PROP_INT(TListColumn, ImageIndex, -1),
 };
 }  // namespace
 
@@ -63,10 +64,17 @@ void TListColumn::Assign(TPersistent* Source) {
     FWidth = c->Width();
     FAlignment = c->FAlignment;
     FTag = c->FTag;
+    FImageIndex = c->FImageIndex;
     Changed(false);
     return;
   }
   TCollectionItem::Assign(Source);
+}
+
+void TListColumn::SetImageIndex(Integer Value) {
+  if (FImageIndex == Value) return;
+  FImageIndex = Value;
+  Changed(false);
 }
 
 String TListColumn::GetDisplayName() { return FCaption.empty() ? TCollectionItem::GetDisplayName() : FCaption; }

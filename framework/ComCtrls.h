@@ -45,6 +45,9 @@ class TListColumn : public TCollectionItem {
   void SetAlignment(TAlignment Value);
   Integer Tag() const { return FTag; }
   void SetTag(Integer Value) { FTag = Value; }
+  // The header image from the list view's small images; -1 for none.
+  Integer ImageIndex() const { return FImageIndex; }
+  void SetImageIndex(Integer Value);
 
  protected:
   String GetDisplayName() override;
@@ -56,6 +59,7 @@ class TListColumn : public TCollectionItem {
   mutable Integer FWidth = 50;
   TAlignment FAlignment = taLeftJustify;
   Integer FTag = 0;
+  Integer FImageIndex = -1;
 };
 
 class TListColumns : public TCollection {

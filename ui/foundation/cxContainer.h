@@ -562,6 +562,10 @@ class _TcxContainerAccess {
   static void KeyPress(TcxContainer* AInstance, Char& Key);
   static void KeyUp(TcxContainer* AInstance, WORD& Key, TShiftState Shift);
   static void MouseDown(TcxContainer* AInstance, TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
+  // A press on the inner control AInner, at its own client point, handed on
+  // at the container's point with the inner-control mouse-down flag set.
+  static void InnerControlMouseDown(TcxContainer* AInstance, TControl* AInner, TMouseButton Button,
+                                    TShiftState Shift, Integer X, Integer Y);
   static void MouseMove(TcxContainer* AInstance, TShiftState Shift, Integer X, Integer Y);
   static void MouseUp(TcxContainer* AInstance, TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
 };

@@ -673,6 +673,15 @@ void _TcxContainerAccess::MouseDown(TcxContainer* AInstance, TMouseButton Button
                                     Integer Y) {
   AInstance->MouseDown(Button, Shift, X, Y);
 }
+void _TcxContainerAccess::InnerControlMouseDown(TcxContainer* AInstance, TControl* AInner, TMouseButton Button,
+                                                TShiftState Shift, Integer X, Integer Y) {
+  AInstance->SetInnerControlMouseDown(true);
+  struct TReset {
+    TcxContainer* Container;
+    ~TReset() { Container->SetInnerControlMouseDown(false); }
+  } reset{AInstance};
+  AInstance->MouseDown(Button, Shift, X + AInner->Left(), Y + AInner->Top());
+}
 void _TcxContainerAccess::MouseMove(TcxContainer* AInstance, TShiftState Shift, Integer X, Integer Y) {
   AInstance->MouseMove(Shift, X, Y);
 }

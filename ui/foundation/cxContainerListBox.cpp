@@ -355,13 +355,7 @@ void TcxCustomInnerListBox::DoAutoComplete(Char& Key) {
 
 void TcxCustomInnerListBox::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
   TCustomListBox::MouseDown(Button, Shift, X, Y);
-  if (!FContainer) return;
-  FContainer->SetInnerControlMouseDown(true);
-  struct TReset {
-    TcxContainer* Container;
-    ~TReset() { Container->SetInnerControlMouseDown(false); }
-  } reset{FContainer};
-  _TcxContainerAccess::MouseDown(FContainer, Button, Shift, X + Left(), Y + Top());
+  if (FContainer) _TcxContainerAccess::InnerControlMouseDown(FContainer, this, Button, Shift, X, Y);
 }
 
 void TcxCustomInnerListBox::MouseMove(TShiftState Shift, Integer X, Integer Y) {

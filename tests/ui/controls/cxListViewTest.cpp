@@ -1,0 +1,564 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/Classes.h"
+#include "core/Clock.h"
+#include "core/Filer.h"
+#include "core/Exceptions.h"
+#include "core/NumConv.h"
+#include "core/StringList.h"
+#include "core/Units.h"
+#include "framework/Forms.h"
+#include "framework/ImgList.h"
+#include "platform/WinCtrl.h"
+#include "platform/WinGdi.h"
+#include "platform/WinUser.h"
+#include "platform/headless/HeadlessDriver.h"
+#include "tests/support/TestSupport.h"
+#include "ui/controls/cxButtons.h"
+#include "ui/controls/cxListView.h"
+#include "ui/foundation/cxContainer.h"
+#include "ui/foundation/cxControls.h"
+#include "ui/foundation/cxGraphics.h"
+#include "ui/foundation/cxScrollBar.h"
+#include "ui/foundation/zqCore.h"
+#include "ui/skins/cxLookAndFeelPainters.h"
+#include "ui/skins/cxLookAndFeels.h"
+
+namespace {
+
+// Reaches the scroll step the container's bars call.
+class TTestListView : public TcxListView {
+ public:
+  using TcxListView::TcxListView;
+  void ScrollBy(TScrollBarKind AKind, TScrollCode ACode, Integer& APos) { Scroll(AKind, ACode, APos); }
+};
+
+class cxListViewTest : public testing::Test {
+ public:
+  void SetUp() override {
+    qvWm::ResetForTests();
+    Drv = &qvHeadless::Driver();
+    Application->Handle();
+    qvUnits::Clear();
+    zqCore::RegisterUnit();
+    cxControls::RegisterUnit();
+    cxControls::RegisterControlUnit();
+    cxContainer::RegisterUnit();
+    cxLookAndFeelPainters::RegisterUnit();
+    cxLookAndFeels::RegisterUnit();
+    cxButtons::RegisterUnit();
+    InitializeUnits();
+    qvClock::Drive(true);
+    Form = new TForm(nullptr);
+    Form->SetBounds(40, 40, 480, 320);
+    Form->SetColor(clBtnFace);
+    Form->Show();
+    Application->ProcessMessages();
+  }
+  void TearDown() override {
+    cxListView::SetCommonControlsVersion((5u << 16) | 82u);
+    delete Form;
+    qvClock::Drive(false);
+    FinalizeUnits();
+    qvUnits::Clear();
+    while (Screen->CustomFormCount() > 0) delete Screen->CustomForms(0);
+    qvWm::ResetForTests();
+  }
+
+  // A report list on the form with the given column widths.
+  TTestListView* NewReportList(std::vector<Integer> AWidths, Integer AWidth = 399, Integer AHeight = 200) {
+    auto* lv = new TTestListView(Form);
+    lv->SetParent(Form);
+    lv->SetBounds(10, 10, AWidth, AHeight);
+    lv->SetViewStyle(vsReport);
+    for (size_t i = 0; i < AWidths.size(); ++i) {
+      TListColumn* c = lv->Columns()->Add();
+      c->SetCaption(u"Column " + IntToStr(Integer(i)));
+      c->SetWidth(AWidths[i]);
+    }
+    Application->ProcessMessages();
+    return lv;
+  }
+  THeaderItemInfo Section(TcxListView* ALv, Integer APosition) {
+    THeaderItemInfo info;
+    SendMessageW(ALv->InnerListView()->HeaderHandle(), cxListView::DXM_GETHEADERITEMINFO, WPARAM(APosition),
+                 reinterpret_cast<LPARAM>(&info));
+    return info;
+  }
+  void MoveTo(HWND AWnd, Integer X, Integer Y) {
+    POINT p{X, Y};
+    ClientToScreen(AWnd, &p);
+    Drv->MoveMouse(p.X, p.Y);
+    Application->ProcessMessages();
+  }
+  void ClickAt(HWND AWnd, Integer X, Integer Y) {
+    qvClock::Advance(1'000'000);
+    MoveTo(AWnd, X, Y);
+    Drv->PressButton();
+    Application->ProcessMessages();
+    Drv->ReleaseButton();
+    Application->ProcessMessages();
+  }
+  void AddRows(TcxListView* ALv, Integer ACount) {
+    for (Integer i = 0; i < ACount; ++i) ALv->Items()->Add()->SetCaption(u"Row " + IntToStr(i));
+    Application->ProcessMessages();
+  }
+
+  THeadlessDriver* Drv = nullptr;
+  TForm* Form = nullptr;
+};
+
+// ---- header sections ----
+
+TEST_F(cxListViewTest, OneColumnInA399PixelListGivesTheColumnAndATrailingSection) {
+  TcxListView* lv = NewReportList({377});
+  HWND header = lv->InnerListView()->HeaderHandle();
+  ASSERT_NE(nullptr, header) << "the header is taken over when the list creates it";
+  EXPECT_TRUE(GetWindowLong(header, GWL_STYLE) & HDS_HOTTRACK);
+  const THeaderItemInfo first = Section(lv, 0);
+  EXPECT_EQ(u"Column 0", first.Text);
+  EXPECT_EQ(0, first.Rect.Left);
+  EXPECT_EQ(377, first.Rect.Right);
+  const THeaderItemInfo trailing = Section(lv, 1);
+  EXPECT_EQ(-1, trailing.ImageIndex);
+  EXPECT_EQ(u"", trailing.Text);
+  RECT client{};
+  GetClientRect(header, &client);
+  EXPECT_EQ(377, trailing.Rect.Left);
+  EXPECT_EQ(client.Right, trailing.Rect.Right);
+}
+
+TEST_F(cxListViewTest, OldCommonControlsSumTheWidthsForTheSectionRects) {
+  TcxListView* lv = NewReportList({72, 63, 61});
+  const THeaderItemInfo modern = Section(lv, 2);
+  cxListView::SetCommonControlsVersion((4u << 16) | 71u);
+  EXPECT_EQ(modern.Rect, Section(lv, 2).Rect);
+  cxListView::SetCommonControlsVersion((4u << 16) | 0u);
+  const THeaderItemInfo old = Section(lv, 2);
+  RECT client{};
+  GetClientRect(lv->InnerListView()->HeaderHandle(), &client);
+  EXPECT_EQ(Rect(135, 0, 196, client.Bottom), old.Rect);
+  EXPECT_EQ(196, Section(lv, 3).Rect.Left) << "the trailing section starts after the last column";
+}
+
+TEST_F(cxListViewTest, HeaderImagePlacement) {
+  struct TCase {
+    const char* Name;
+    TAlignment Alignment;
+    Integer TextWidth;
+    Integer ImageLeft, TextLeft;
+    TAlignment Result;
+  } cases[] = {
+      // text area 10..110, image 16 wide
+      {"left", taLeftJustify, 30, 10, 28, taLeftJustify},
+      {"right", taRightJustify, 30, 62, 10, taRightJustify},
+      {"right, too wide falls back to left", taRightJustify, 95, 10, 28, taLeftJustify},
+      {"centred", taCenter, 30, 36, 28, taCenter},
+      {"centred, too wide falls back to left", taCenter, 95, 10, 28, taLeftJustify},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TRect area = Rect(10, 0, 110, 20);
+    TAlignment alignment = c.Alignment;
+    Integer imageLeft = -1;
+    cxListView::CalcHeaderImageBounds(area, c.TextWidth, 16, alignment, imageLeft);
+    EXPECT_EQ(c.ImageLeft, imageLeft);
+    EXPECT_EQ(c.TextLeft, area.Left);
+    EXPECT_EQ(110, area.Right);
+    EXPECT_EQ(c.Result, alignment);
+  }
+}
+
+TEST_F(cxListViewTest, PressedAndHotSections) {
+  TcxListView* lv = NewReportList({100, 100});
+  HWND header = lv->InnerListView()->HeaderHandle();
+  ASSERT_NE(nullptr, header);
+  MoveTo(header, 150, 5);
+  EXPECT_EQ(cxbsNormal, Section(lv, 0).State);
+  EXPECT_EQ(cxbsHot, Section(lv, 1).State);
+  EXPECT_EQ(cxbsNormal, Section(lv, 2).State) << "the trailing section is never hot";
+
+  Drv->PressButton();
+  Application->ProcessMessages();
+  EXPECT_EQ(1, lv->InnerListView()->PressedHeaderItemIndex());
+  EXPECT_EQ(cxbsPressed, Section(lv, 1).State);
+  Drv->ReleaseButton();
+  Application->ProcessMessages();
+  EXPECT_EQ(-1, lv->InnerListView()->PressedHeaderItemIndex()) << "the press ends with the capture";
+  EXPECT_EQ(cxbsHot, Section(lv, 1).State);
+
+  // Any column with an image turns hot tracking off for every section.
+  lv->Columns()->Items(0)->SetImageIndex(0);
+  EXPECT_FALSE(lv->InnerListView()->HeaderHotTrackAllowed());
+  EXPECT_EQ(cxbsNormal, Section(lv, 1).State);
+  lv->Columns()->Items(0)->SetImageIndex(-1);
+
+  lv->SetColumnClick(false);
+  Application->ProcessMessages();
+  header = lv->InnerListView()->HeaderHandle();
+  MoveTo(header, 150, 5);
+  Drv->PressButton();
+  Application->ProcessMessages();
+  EXPECT_EQ(-1, lv->InnerListView()->PressedHeaderItemIndex());
+  EXPECT_EQ(cxbsNormal, Section(lv, 1).State);
+  Drv->ReleaseButton();
+  Application->ProcessMessages();
+
+  lv->SetEnabled(false);
+  for (Integer i = 0; i <= 2; ++i) EXPECT_EQ(cxbsDisabled, Section(lv, i).State) << i;
+}
+
+// Paints the header into a memory bitmap through WM_PRINTCLIENT.
+std::unique_ptr<TBitmap> PrintHeader(HWND AHeader) {
+  RECT r{};
+  GetClientRect(AHeader, &r);
+  auto b = std::make_unique<TBitmap>();
+  b->SetPixelFormat(pf24bit);
+  b->SetSize(r.Right + 20, r.Bottom);
+  b->Canvas()->Brush()->SetColor(clFuchsia);
+  b->Canvas()->FillRect(TRect{0, 0, r.Right + 20, r.Bottom});
+  SendMessageW(AHeader, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(b->Canvas()->Handle()), PRF_CLIENT);
+  return b;
+}
+
+TEST_F(cxListViewTest, HeaderIsPaintedByThePainterToItsRightEdge) {
+  for (TcxLookAndFeelKind kind : {lfStandard, lfUltraFlat}) {
+    SCOPED_TRACE(kind == lfStandard ? "standard" : "ultra-flat");
+    TcxListView* lv = NewReportList({377});
+    lv->Style()->LookAndFeel()->SetKind(kind);
+    lv->Style()->LookAndFeel()->SetNativeStyle(false);
+    Application->ProcessMessages();
+    HWND header = lv->InnerListView()->HeaderHandle();
+    std::unique_ptr<TBitmap> b = PrintHeader(header);
+    RECT r{};
+    GetClientRect(header, &r);
+    const TColor face = ColorToRGB(lv->Style()->LookAndFeel()->Painter()->DefaultHeaderColor());
+    // No pixel of the header is left unpainted, the trailing section included.
+    for (Integer x : {2, 200, 376, 380, Integer(r.Right) - 2})
+      EXPECT_NE(ColorToRGB(clFuchsia), b->Canvas()->Pixels(x, r.Bottom / 2)) << x;
+    EXPECT_EQ(face, b->Canvas()->Pixels(390, r.Bottom / 2));
+    // The caption is drawn in the header's text colour.
+    Integer text = 0;
+    const TColor textColor = ColorToRGB(lv->Style()->LookAndFeel()->Painter()->DefaultHeaderTextColor());
+    for (Integer y = 0; y < r.Bottom; ++y)
+      for (Integer x = 0; x < 80; ++x) text += b->Canvas()->Pixels(x, y) == textColor;
+    EXPECT_GT(text, 10);
+    delete lv;
+  }
+}
+
+TEST_F(cxListViewTest, HeaderImagesAreDrawnBeforeTheText) {
+  TcxListView* lv = NewReportList({150, 150});
+  TImageList images(16, 16);
+  TBitmap bmp;
+  bmp.SetPixelFormat(pf24bit);
+  bmp.SetSize(16, 16);
+  bmp.Canvas()->Brush()->SetColor(clLime);
+  bmp.Canvas()->FillRect(TRect{0, 0, 16, 16});
+  images.AddMasked(&bmp, clFuchsia);
+  lv->SetSmallImages(&images);
+  lv->Columns()->Items(0)->SetImageIndex(0);
+  lv->Columns()->Items(1)->SetImageIndex(0);
+  lv->Columns()->Items(1)->SetAlignment(taRightJustify);
+  lv->Columns()->Items(1)->SetCaption(u"R");
+  Application->ProcessMessages();
+  HWND header = lv->InnerListView()->HeaderHandle();
+  std::unique_ptr<TBitmap> b = PrintHeader(header);
+  RECT r{};
+  GetClientRect(header, &r);
+  auto limeSpan = [&](Integer AFrom, Integer ATo) {
+    Integer first = -1, last = -1;
+    for (Integer x = AFrom; x < ATo; ++x)
+      if (b->Canvas()->Pixels(x, r.Bottom / 2) == TColor(ColorToRGB(clLime))) {
+        if (first < 0) first = x;
+        last = x;
+      }
+    return std::pair<Integer, Integer>{first, last};
+  };
+  const TRect content0 = lv->Style()->LookAndFeel()->Painter()->HeaderControlSectionContentBounds(
+      Rect(0, 0, 150, r.Bottom), cxbsNormal);
+  // Left aligned: the image starts the text area.
+  EXPECT_EQ(content0.Left + 4, limeSpan(0, 150).first);
+  EXPECT_EQ(content0.Left + 4 + 15, limeSpan(0, 150).second);
+  // Right aligned: the image sits just before the text at the right.
+  const auto right = limeSpan(150, 300);
+  EXPECT_GT(right.first, 150 + 100);
+  EXPECT_EQ(16, right.second - right.first + 1);
+  lv->SetSmallImages(nullptr);
+}
+
+// ---- read-only and editing ----
+
+TEST_F(cxListViewTest, ReadOnlyKeepsItemsAndCaptions) {
+  TcxListView* lv = NewReportList({200});
+  AddRows(lv, 3);
+  lv->SetReadOnly(true);
+  EXPECT_TRUE(lv->IsReadOnly());
+  lv->SetItemIndex(1);
+  lv->DeleteSelected();
+  EXPECT_EQ(3, lv->Items()->Count());
+  lv->InnerListView()->SetFocus();
+  Drv->PressKey(VK_F2);
+  Application->ProcessMessages();
+  EXPECT_FALSE(lv->IsEditing());
+
+  lv->SetReadOnly(false);
+  Application->ProcessMessages();
+  lv->DeleteSelected();
+  EXPECT_EQ(2, lv->Items()->Count());
+}
+
+TEST_F(cxListViewTest, EscapeWhileEditingFiresCancelEditWithTheContainer) {
+  TcxListView* lv = NewReportList({200});
+  AddRows(lv, 2);
+  std::vector<TObject*> senders;
+  struct TSink {
+    std::vector<TObject*>* Senders;
+    void Cancel(TObject* Sender) { Senders->push_back(Sender); }
+  } sink{&senders};
+  lv->SetOnCancelEdit(TNotifyEvent(&sink, &TSink::Cancel));
+  lv->SetItemIndex(0);
+  lv->SetItemFocused(lv->Items()->Item(0));
+  lv->InnerListView()->SetFocus();
+  Drv->PressKey(VK_F2);
+  Application->ProcessMessages();
+  ASSERT_TRUE(lv->IsEditing());
+  Drv->PressKey(VK_ESCAPE);
+  Application->ProcessMessages();
+  EXPECT_FALSE(lv->IsEditing());
+  ASSERT_EQ(1u, senders.size());
+  EXPECT_EQ(lv, senders[0]);
+  EXPECT_EQ(u"Row 0", lv->Items()->Item(0)->Caption());
+}
+
+// ---- scrolling ----
+
+TEST_F(cxListViewTest, ThumbDragScrollsTheInnerList) {
+  TTestListView* lv = NewReportList({150, 150}, 200, 150);
+  AddRows(lv, 40);
+  lv->SetScrollBarsParameters();
+  TcxCustomInnerListView* inner = lv->InnerListView();
+  HWND wnd = inner->Handle();
+  ASSERT_TRUE(lv->VScrollBar()->Visible());
+  ASSERT_TRUE(lv->HScrollBar()->Visible());
+
+  RECT row{};
+  row.Left = LVIR_BOUNDS;
+  SendMessageW(wnd, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&row));
+  const Integer rowHeight = row.Bottom - row.Top;
+  ASSERT_GT(rowHeight, 0);
+  Integer pos = 5;
+  lv->ScrollBy(sbVertical, scTrack, pos);
+  EXPECT_EQ(5, SendMessageW(wnd, LVM_GETTOPINDEX, 0, 0)) << "(5 - 0) rows of " << rowHeight;
+  pos = 2;
+  lv->ScrollBy(sbVertical, scTrack, pos);
+  EXPECT_EQ(2, SendMessageW(wnd, LVM_GETTOPINDEX, 0, 0));
+  pos = 0;
+  lv->ScrollBy(sbVertical, scLineDown, pos);
+  EXPECT_EQ(3, SendMessageW(wnd, LVM_GETTOPINDEX, 0, 0));
+  EXPECT_EQ(3, pos) << "the bar takes the list's own position";
+
+  pos = 40;
+  lv->ScrollBy(sbHorizontal, scTrack, pos);
+  EXPECT_EQ(40, GetScrollPos(wnd, SB_HORZ));
+}
+
+// ---- keys and tips ----
+
+TEST_F(cxListViewTest, DialogCodeWantsCharsAndTabUnlessCtrl) {
+  TcxListView* lv = NewReportList({100});
+  HWND wnd = lv->InnerListView()->Handle();
+  lv->InnerListView()->SetFocus();
+  Application->ProcessMessages();
+  const LRESULT plain = SendMessageW(wnd, WM_GETDLGCODE, 0, 0);
+  EXPECT_TRUE(plain & DLGC_WANTCHARS);
+  EXPECT_TRUE(plain & DLGC_WANTARROWS);
+  EXPECT_TRUE(plain & DLGC_WANTTAB);
+  Drv->KeyDown(VK_CONTROL);
+  Application->ProcessMessages();
+  const LRESULT ctrl = SendMessageW(wnd, WM_GETDLGCODE, 0, 0);
+  Drv->KeyUp(VK_CONTROL);
+  Application->ProcessMessages();
+  EXPECT_TRUE(ctrl & DLGC_WANTCHARS);
+  EXPECT_FALSE(ctrl & DLGC_WANTTAB);
+}
+
+TEST_F(cxListViewTest, InfoTipsWithAndWithoutHandler) {
+  TcxListView* lv = NewReportList({200});
+  AddRows(lv, 3);
+  TcxCustomInnerListView* inner = lv->InnerListView();
+  inner->SetHint(u"the list");
+  const TRect item = lv->Items()->Item(1)->DisplayRect(drBounds);
+  auto ask = [&](Integer X, Integer Y) {
+    THintInfo info;
+    info.HintControl = inner;
+    info.CursorPos = TPoint{X, Y};
+    info.HintStr = inner->Hint();
+    inner->Perform(CM_HINTSHOW, 0, reinterpret_cast<LPARAM>(&info));
+    return info;
+  };
+  // Without a handler the framework's hint stands.
+  EXPECT_EQ(u"the list", ask(item.Left + 5, item.Top + 2).HintStr);
+
+  struct TSink {
+    void Tip(TObject*, TListItem* Item, String& Tip) { Tip = u"tip of " + Item->Caption(); }
+  } sink;
+  lv->SetOnInfoTip(TLVInfoTipEvent(&sink, &TSink::Tip));
+  const THintInfo other = ask(item.Left + 5, item.Top - item.Height() + 2);
+  EXPECT_EQ(u"tip of Row 0", other.HintStr);
+  const THintInfo info = ask(item.Left + 5, item.Top + 2);
+  EXPECT_EQ(u"tip of Row 1", info.HintStr);
+  const TPoint screen = inner->ClientToScreen(item.TopLeft());
+  EXPECT_EQ(screen.X, info.CursorRect.Left);
+  EXPECT_EQ(screen.Y, info.CursorRect.Top);
+  EXPECT_EQ(screen.X + GetSystemMetrics(SM_CXCURSOR), info.HintPos.X);
+  EXPECT_EQ(inner->ClientWidth(), info.HintMaxWidth);
+  EXPECT_EQ(u"tip of Row 1", inner->Hint());
+  // A move over no item gives the control its own hint back.
+  MoveTo(inner->Handle(), 100, 150);
+  EXPECT_EQ(u"the list", inner->Hint());
+}
+
+// ---- the converter's DVD list ----
+
+struct TDvdDialog {
+  TcxListView* List = nullptr;
+  TcxButton* Ok = nullptr;
+  std::vector<std::pair<Integer, bool>> Selections;
+  Integer Clicks = 0;
+  void SelectItem(TObject*, TListItem* Item, bool Selected) { Selections.push_back({Item ? Item->Index() : -1, Selected}); }
+  void Click(TObject*) { ++Clicks; }
+};
+
+TEST_F(cxListViewTest, TheDvdTitleListOfTheRipperDialog) {
+  TDvdDialog dlg;
+  Form->SetCaption(u"DVD Ripper");
+  auto* lv = new TcxListView(Form);
+  dlg.List = lv;
+  lv->SetParent(Form);
+  lv->SetBounds(10, 10, 399, 220);
+  lv->SetViewStyle(vsReport);
+  lv->SetCheckboxes(true);
+  lv->SetReadOnly(true);
+  lv->SetRowSelect(true);
+  struct TCol {
+    const char16_t* Caption;
+    Integer Width;
+    TAlignment Alignment;
+  } cols[] = {{u"Titles", 72, taLeftJustify},
+              {u"Chapters", 63, taCenter},
+              {u"Duration", 61, taCenter},
+              {u"Audio", 90, taLeftJustify},
+              {u"Subtitles", 90, taLeftJustify}};
+  for (const TCol& c : cols) {
+    TListColumn* col = lv->Columns()->Add();
+    col->SetCaption(c.Caption);
+    col->SetWidth(c.Width);
+    col->SetAlignment(c.Alignment);
+  }
+  lv->SetOnSelectItem(TLVSelectItemEvent(&dlg, &TDvdDialog::SelectItem));
+  lv->SetOnClick(TNotifyEvent(&dlg, &TDvdDialog::Click));
+  dlg.Ok = new TcxButton(Form);
+  dlg.Ok->SetParent(Form);
+  dlg.Ok->SetBounds(300, 250, 90, 25);
+  dlg.Ok->SetCaption(u"Rip");
+  for (Integer i = 0; i < 4; ++i) {
+    TListItem* item = lv->Items()->Add();
+    item->SetCaption(u"Title " + IntToStr(i + 1));
+    for (const char16_t* s : {u"12", u"01:45:10", u"English", u"English"}) item->SubItems()->Add(s);
+    item->SetChecked(i == 0);
+  }
+  Application->ProcessMessages();
+  EXPECT_EQ(Section(lv, 1).SectionAlignment, taCenter);
+  EXPECT_EQ(Rect(135, 0, 196, Section(lv, 2).Rect.Bottom), Section(lv, 2).Rect);
+
+  lv->SetItemIndex(2);
+  ASSERT_FALSE(dlg.Selections.empty());
+  EXPECT_EQ((std::pair<Integer, bool>{2, true}), dlg.Selections.back());
+  EXPECT_EQ(1, lv->SelCount());
+  EXPECT_EQ(lv->Items()->Item(2), lv->Selected());
+
+  // A click on the second row selects it and reaches the dialog's OnClick.
+  const TRect row = lv->Items()->Item(1)->DisplayRect(drBounds);
+  ClickAt(lv->InnerListView()->Handle(), row.Left + 100, row.Top + row.Height() / 2);
+  EXPECT_GE(dlg.Clicks, 1);
+  EXPECT_EQ(1, lv->ItemIndex());
+  EXPECT_EQ((std::pair<Integer, bool>{1, true}), dlg.Selections.back());
+  Drv->PressKey(VK_DOWN);
+  Application->ProcessMessages();
+  EXPECT_EQ(2, lv->ItemIndex());
+  Drv->SaveToPng(Form->Handle(), "cxlistview-dvd-ripper.png");
+
+  lv->SetReadOnly(false);
+  lv->DeleteSelected();
+  EXPECT_EQ(3, lv->Items()->Count());
+  lv->Clear();
+  EXPECT_EQ(0, lv->Items()->Count());
+  EXPECT_EQ(nullptr, lv->Selected());
+}
+
+// ---- streaming ----
+
+TEST_F(cxListViewTest, FormDescriptionRoundTripKeepsColumnsItemsAndIconOptions) {
+  RegisterClass(TcxListView::StaticClass());
+  TcxListView* lv = NewReportList({72, 63});
+  lv->SetName(u"Titles");
+  lv->Columns()->Items(1)->SetAlignment(taCenter);
+  lv->IconOptions()->SetAutoArrange(true);
+  lv->IconOptions()->SetArrangement(iaLeft);
+  lv->SetReadOnly(true);
+  lv->SetCheckboxes(true);
+  AddRows(lv, 2);
+  lv->Items()->Item(1)->SubItems()->Add(u"01:45:10");
+  lv->Items()->Item(1)->SetChecked(true);
+  lv->Items()->Item(0)->SetImageIndex(3);
+  TMemoryStream stream;
+  WriteComponentToStream(&stream, lv);
+  stream.SetPosition(0);
+  {
+    TMemoryStream text;
+    ObjectBinaryToText(&stream, &text);
+    const std::string written(static_cast<const char*>(text.Memory()), size_t(text.Size()));
+    EXPECT_EQ(std::string::npos, written.find("TcxCustomInnerListView")) << written;
+    stream.SetPosition(0);
+  }
+
+  delete lv;
+  auto* copy = new TcxListView(Form);
+  ReadComponentFromStream(&stream, copy);
+  copy->SetParent(Form);
+  Application->ProcessMessages();
+  ASSERT_EQ(2, copy->Columns()->Count());
+  EXPECT_EQ(u"Column 1", copy->Columns()->Items(1)->Caption());
+  EXPECT_EQ(63, copy->Columns()->Items(1)->Width());
+  EXPECT_EQ(taCenter, copy->Columns()->Items(1)->Alignment());
+  EXPECT_TRUE(copy->IconOptions()->AutoArrange());
+  EXPECT_EQ(iaLeft, copy->IconOptions()->Arrangement());
+  EXPECT_TRUE(copy->InnerListView()->IconOptions()->AutoArrange()) << "applied to the inner list after loading";
+  EXPECT_TRUE(GetWindowLong(copy->InnerListView()->Handle(), GWL_STYLE) & LVS_AUTOARRANGE);
+  EXPECT_TRUE(copy->ReadOnly());
+  EXPECT_EQ(vsReport, copy->ViewStyle());
+  ASSERT_EQ(2, copy->Items()->Count());
+  EXPECT_EQ(u"Row 1", copy->Items()->Item(1)->Caption());
+  EXPECT_EQ(u"01:45:10", copy->Items()->Item(1)->SubItems()->Strings(0));
+  EXPECT_TRUE(copy->Items()->Item(1)->Checked());
+  EXPECT_FALSE(copy->Items()->Item(0)->Checked());
+  EXPECT_EQ(3, copy->Items()->Item(0)->ImageIndex());
+
+  // A damaged item block (a caption longer than the block) is refused, not read past.
+  auto* damaged = new TcxListView(Form);
+  EXPECT_THROW(ReadComponentFromText(u"object Damaged: TcxListView\n"
+                                     u"  ItemData = {\n"
+                                     u"    01000000FFFFFFFF0000000000001000}\n"
+                                     u"end\n",
+                                     damaged),
+               EReadError);
+  delete damaged;
+  UnRegisterClass(TcxListView::StaticClass());
+}
+
+}  // namespace
