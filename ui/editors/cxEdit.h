@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/Classes.h"
+#include "core/Variants.h"
 #include "platform/Driver.h"
 #include "ui/foundation/cxClasses.h"
 #include "ui/foundation/cxContainer.h"
@@ -21,7 +22,6 @@ class TcxControl;
 class THintWindow;
 class TReader;
 class TFiler;
-class Variant;
 enum TcxDataEditValueSource : Byte;
 
 using TShortCut = Word;
@@ -296,6 +296,12 @@ class TcxEditStyleController : public TcxStyleController {
 // ---- editor properties ------------------------------------------------------------
 
 class TcxCustomEditProperties;
+class TcxCustomEdit;
+// An edit control class and how to make one.
+struct TcxEditClassRef {
+  TClass Class;
+  TcxCustomEdit* (*Create)(TComponent* AOwner, bool AIsInplace);
+};
 class TcxCustomEditViewData;
 class TcxCustomEditViewInfo;
 struct TcxEditSizeProperties;
@@ -475,9 +481,19 @@ class TcxCustomEditProperties : public TcxInterfacedPersistent {
   // Whether editing is allowed by the properties alone.
   bool CanModify();
   bool IsValueEditorWithValueFormatting();
+  void DefaultValuesProviderChanged() { Changed(); }
+  // The kind follows its inner edit's changes, takes the Tab key, needs the focus itself.
+  virtual bool TracksInnerEditChanges() { return false; }
+  virtual bool AcceptsTabKey() { return false; }
+  virtual bool RequiresOwnFocus() { return true; }
 
   virtual bool CanCompareEditValue() { return false; }
   virtual TClass GetButtonsClass() { return TcxEditButtons::StaticClass(); }
+  // The edit control class of the kind.
+  virtual TcxEditClassRef GetContainerClass();
+  // Whether the kind validates what is typed; only then ValidateDisplayValue works.
+  virtual bool CanValidate() { return false; }
+  virtual void ValidateDisplayValue(Variant& ADisplayValue, String& AErrorText, bool& AError, TcxCustomEdit* AEdit);
   virtual TcxContainerStyle::TStyleFactory GetStyleClass() { return &TcxEditStyle::New; }
   virtual TcxEditViewDataClass GetViewDataClass();
   virtual TcxContainer::TViewInfoFactory GetViewInfoClass();
@@ -574,7 +590,6 @@ class TcxCustomEditProperties : public TcxInterfacedPersistent {
   virtual void AlignmentChangedHandler(TObject* Sender);
   virtual void DoSetAlignment(TcxEditAlignment* Value);
   virtual void ButtonsChangedHandler(TObject* Sender);
-  virtual bool CanValidate() { return false; }
   virtual bool DefaultUseLeftAlignmentOnEditing() { return true; }
   virtual void ClearDefaultValuesProvider();
   virtual void FirePropertiesChanged();
@@ -584,12 +599,9 @@ class TcxCustomEditProperties : public TcxInterfacedPersistent {
   virtual Integer GetDisplayFormatFlags() { return 0; }
   virtual String GetInvalidInputText();
   virtual bool UsesProviderDisplayFormat(bool AEditFocused);
-  virtual bool TracksInnerEditChanges() { return false; }
-  virtual bool AcceptsTabKey() { return false; }
-  virtual bool RequiresOwnFocus() { return true; }
   virtual void ChangeTransparency(bool Value);
   virtual TcxEditAlignment* GetAlignment();
-  void DefaultValuesProviderChanged() { Changed(); }
+
 
  private:
   friend class TcxCustomEditPropertiesValues;
@@ -1020,6 +1032,441 @@ class TcxEditRepository : public TComponent {
   std::vector<TcxEditRepositoryItem*> FItems;
 };
 
+// ---- the edit control ---------------------------------------------------------------
+
+class TcxCustomEdit;
+class TcxEditDataBinding;
+class TcxCustomEditData;
+
+QV_EXCEPTION(EcxEditValidationError, EcxEditError)
+
+// The inner windowed control of an editor (the text editors' edit box).
+class IcxCustomInnerEdit : public IcxContainerInnerControl {
+ public:
+  virtual bool CanProcessClipboardMessages() = 0;
+  virtual void SafelySetFocus() = 0;
+  virtual void SetReadOnly(bool Value) = 0;
+  virtual void SetParent(TWinControl* Value) = 0;
+  virtual void SetOnChange(const TNotifyEvent& Value) = 0;
+  virtual Variant GetEditValue() = 0;
+  virtual void SetEditValue(const Variant& Value) = 0;
+  virtual void SelectAll() = 0;
+};
+
+using TcxEditEditingEvent = TClosure<void(TObject* Sender, bool& CanEdit)>;
+
+struct TcxEditModifiedState {
+  bool Modified;
+  bool ModifiedAfterEnter;
+};
+
+// Defers OnChange and OnEditValueChanged while several changes are made as one.
+class TcxEditChangeEventsCatcher : public TObject {
+  QV_CLASS(TcxEditChangeEventsCatcher, TObject)
+ public:
+  explicit TcxEditChangeEventsCatcher(TcxCustomEdit* AEdit) : FEdit(AEdit) {}
+  bool IsLocked() const { return FLockCount > 0; }
+  void Lock(bool ALock, bool AInvokeChangedOnUnlock = true);
+  bool OnChangeEvent = false;
+  bool OnEditValueChangedEvent = false;
+
+ private:
+  TcxCustomEdit* FEdit;
+  Integer FLockCount = 0;
+};
+
+// State of one cell that survives between activations of an in-place editor.
+class TcxCustomEditData : public TObject {
+  QV_CLASS(TcxCustomEditData, TObject)
+ public:
+  explicit TcxCustomEditData(TcxCustomEdit* AEdit = nullptr);
+  ~TcxCustomEditData() override;
+  // The editor reinitialises the data at its next activation.
+  void Clear();
+  bool Cleared() const { return FCleared; }
+  void SetCleared(bool Value) { FCleared = Value; }
+  TcxCustomEdit* Edit() const { return FEdit; }
+
+ private:
+  void EditFreed(TComponent* Sender);
+  bool FCleared = false;
+  TcxCustomEdit* FEdit;
+  TcxFreeNotificator* FFreeNotificator;
+};
+
+// The link between an editor's value and a data source; the base binding
+// keeps the value in the editor itself.
+class TcxEditDataBinding : public TPersistent {
+  QV_CLASS(TcxEditDataBinding, TPersistent)
+ public:
+  explicit TcxEditDataBinding(TcxCustomEdit* AEdit = nullptr);
+  ~TcxEditDataBinding() override;
+  static TcxEditDataBinding* New(TcxCustomEdit* AEdit) { return new TcxEditDataBinding(AEdit); }
+
+  virtual void DefaultValuesChanged();
+  virtual Variant GetDisplayValue();
+  virtual bool GetEditing();
+  virtual bool GetIsDataAvailable();
+  virtual bool GetModified();
+  virtual Variant GetStoredValue();
+  virtual bool IsReadOnly() { return !GetIsDataAvailable(); }
+  virtual bool IsInnerControlHaveToBeReadOnly() { return false; }
+  virtual void Reset();
+  virtual void SetDisplayValue(const Variant& Value);
+  virtual bool EnterEditMode();
+  virtual void SetStoredValue(const Variant& Value) {}
+  virtual bool CanCheckEditorValue();
+  virtual bool CanModify() { return GetIsDataAvailable(); }
+  virtual bool CanPostEditorValue() { return GetModified(); }
+  virtual bool ExecuteAction(TBasicAction* Action) { return false; }
+  virtual bool UpdateAction(TBasicAction* Action) { return false; }
+  virtual void SetModified();
+  virtual void UpdateDisplayValue();
+  virtual void UpdateNotConnectedDBEditDisplayValue() {}
+
+  TcxCustomEditDefaultValuesProvider* IDefaultValuesProvider() const { return FIDefaultValuesProvider.get(); }
+  TcxCustomEdit* Edit() const { return FEdit; }
+
+ protected:
+  // The provider the binding owns; descendants make a data-aware one.
+  virtual TcxCustomEditDefaultValuesProvider* CreateDefaultValuesProvider() {
+    return new TcxCustomEditDefaultValuesProvider(nullptr);
+  }
+
+ private:
+  std::unique_ptr<TcxCustomEditDefaultValuesProvider> FIDefaultValuesProvider;
+  TcxCustomEdit* FEdit;
+};
+
+// One hidden editor per properties object, reused by other properties of the
+// same kind once disconnected.
+class TcxInplaceEditList : public TObject {
+  QV_CLASS(TcxInplaceEditList, TObject)
+ public:
+  explicit TcxInplaceEditList(TComponent* AEditorOwner = nullptr);
+  ~TcxInplaceEditList() override;
+
+  TcxCustomEdit* GetEdit(TcxCustomEditProperties* AProperties);
+  TcxCustomEdit* GetEdit(TClass APropertiesClass);
+  TcxCustomEdit* FindEdit(TcxCustomEditProperties* AProperties);
+  TcxCustomEdit* FindEdit(TClass APropertiesClass);
+  void RemoveItem(TcxCustomEditProperties* AProperties);
+  void RemoveItem(TClass APropertiesClass);
+  void DisconnectProperties(TcxCustomEditProperties* AProperties);
+  Integer Count() const { return static_cast<Integer>(FItems.size()); }
+  TcxCustomEdit* Edits(Integer AIndex) const { return FItems.at(AIndex).Edit; }
+  TcxCustomEditProperties* Properties(Integer AIndex) const { return FItems.at(AIndex).Properties; }
+
+ private:
+  struct TcxEditListItem {
+    TcxCustomEdit* Edit;
+    TcxCustomEditProperties* Properties;
+  };
+  TcxCustomEdit* CreateEdit(TClass APropertiesClass);
+  Integer IndexOfFreeEdit(TClass APropertiesClass);
+  Integer IndexOf(TcxCustomEditProperties* AProperties);
+  void RemoveByIndex(Integer AIndex);
+  void AssignEditProperties(TcxCustomEdit* AEdit, TcxCustomEditProperties* AProperties);
+
+  std::vector<TcxEditListItem> FItems;
+  TComponent* FEditorOwner;
+};
+
+
+class TcxCustomEditContainer : public TcxContainer, public IcxTransparentControl {
+  QV_CLASS(TcxCustomEditContainer, TcxContainer)
+ public:
+  using TcxContainer::TcxContainer;
+  // IcxTransparentControl
+  bool IsTransparentBackground() override { return false; }
+};
+
+// The base of every editor control, standalone on a form or in place in a cell.
+class TcxCustomEdit : public TcxCustomEditContainer, public IcxEditRepositoryItemListener {
+  QV_CLASS(TcxCustomEdit, TcxCustomEditContainer)
+ public:
+  // The classes an editor kind is built with: its properties, style and view
+  // info. A kind passes its own to the protected constructor, since the
+  // construction cannot ask its virtual class questions yet.
+  struct TEditClassRefs {
+    TClass PropertiesClass = TcxCustomEditProperties::StaticClass();
+    TcxContainerStyle::TStyleFactory StyleClass = &TcxEditStyle::New;
+    TViewInfoFactory ViewInfoClass = []() -> TcxContainerViewInfo* { return new TcxCustomEditViewInfo; };
+    // The inner control, made with the editor as owner; none by default.
+    TWinControl* (*InnerEditClass)(TComponent* AOwner) = nullptr;
+  };
+
+  explicit TcxCustomEdit(TComponent* AOwner, bool AIsInplace = false);
+  ~TcxCustomEdit() override;
+  static TcxCustomEdit* New(TComponent* AOwner, bool AIsInplace) { return new TcxCustomEdit(AOwner, AIsInplace); }
+
+  // Value.
+  const Variant& EditValue() { return GetEditValue(); }
+  void SetEditValue(const Variant& Value) { DoSetEditValue(Value); }
+  void SetInternalEditValue(const Variant& Value);
+  Variant EditingValue() { return GetEditingValue(); }
+  void Clear();
+  bool EditModified() const { return FModified; }
+  void SetEditModified(bool Value);
+  bool ModifiedAfterEnter() const { return FModifiedAfterEnter; }
+  void SetModifiedAfterEnter(bool Value);
+  bool IsEditValidated() const { return FIsEditValidated; }
+  void SetIsEditValidated(bool Value) { FIsEditValidated = Value; }
+  bool IsEditValidating() const { return FIsEditValidating; }
+  bool IsHiding() const { return FIsHiding; }
+  bool IsPosting() const { return FIsPosting; }
+  bool IsInplace() override { return FIsInplace; }
+  bool KeyboardAction() const { return FKeyboardAction; }
+  void SetKeyboardAction(bool Value) { FKeyboardAction = Value; }
+
+  bool ValidateEdit(bool ARaiseExceptionOnError);
+  void PostEditValue();
+  void Reset();
+  bool DoEditing();
+  bool CanPostEditValue();
+  bool InternalFocused();
+  void LockChangeEvents(bool ALock, bool AInvokeChangedOnUnlock = true);
+  void LockClick(bool ALock);
+  void LockEditValueChanging(bool ALock);
+  bool IsClickLocked() const { return FClickLockCount > 0; }
+  bool IsEditValueChangingLocked() const { return FEditValueChangingLockCount > 0; }
+
+  // Properties, repository item, styles.
+  TcxCustomEditProperties* ActiveProperties() const;
+  TcxCustomEditProperties* InternalProperties() const { return FProperties; }
+  TcxCustomEditProperties* Properties() const { return FProperties; }
+  virtual TClass GetPropertiesClass() { return FEditClassRefs.PropertiesClass; }
+  TcxEditRepositoryItem* RepositoryItem() const { return FRepositoryItem; }
+  void SetRepositoryItem(TcxEditRepositoryItem* Value);
+  virtual bool IsRepositoryItemAcceptable(TcxEditRepositoryItem* ARepositoryItem);
+  TcxEditStyle* Style() const { return static_cast<TcxEditStyle*>(TcxContainer::Style()); }
+  TcxEditStyle* StyleDisabled() const { return static_cast<TcxEditStyle*>(TcxContainer::StyleDisabled()); }
+  TcxEditStyle* StyleFocused() const { return static_cast<TcxEditStyle*>(TcxContainer::StyleFocused()); }
+  TcxEditStyle* StyleHot() const { return static_cast<TcxEditStyle*>(TcxContainer::StyleHot()); }
+  TcxCustomEditViewInfo* ViewInfo() const { return static_cast<TcxCustomEditViewInfo*>(TcxContainer::ViewInfo()); }
+  TcxEditDataBinding* DataBinding() const { return FDataBinding.get(); }
+  IcxCustomInnerEdit* InnerEdit() const { return FInnerEdit; }
+  TcxCustomEditData* EditData() const { return FEditData; }
+  TcxEditChangeEventsCatcher* ChangeEventsCatcher() const { return FChangeEventsCatcher.get(); }
+  bool HandlesEraseBackgroundQuery() { return HandlesEraseBackground(); }
+  // The button pressed while the editor holds the mouse capture, -1 none.
+  Integer CaptureButtonVisibleIndex() const { return FCaptureButtonVisibleIndex; }
+
+  // In place.
+  virtual void Activate(TcxCustomEditData*& AEditData);
+  virtual void ActivateByKey(Char AKey, TcxCustomEditData*& AEditData);
+  virtual void ActivateByMouse(TShiftState AShift, Integer X, Integer Y, TcxCustomEditData*& AEditData);
+  virtual bool Deactivate();
+  bool IsEditorKey(WORD Key, TShiftState Shift);
+  bool CanUseMouseWheel(TShiftState Shift);
+  virtual void ClickDefaultButton();
+  void MarkModifiedAndClick();
+  void UpdateHotTrackAtCursor();
+  virtual void CopyToClipboard() {}
+  virtual void CutToClipboard() {}
+  virtual void PasteFromClipboard() {}
+  virtual void SelectAll() {}
+  virtual bool IsEditClass() { return false; }
+
+  // Auto-size and anchors.
+  bool AutoSize() const { return FAutoSize; }
+  virtual void SetAutoSize(bool Value);
+  Integer AnchorX() const { return FAnchorX; }
+  Integer AnchorY() const { return FAnchorY; }
+  // The height after the window exists, so that an auto-sized height is current.
+  Integer EditHeight();
+  void SetEditHeight(Integer Value) { SetHeight(Value); }
+  // Streaming: no Height while auto-sized, no Width while the buttons give it.
+  bool IsHeightStored() { return !IsAutoSizeActive(); }
+  bool IsWidthStored() { return !(IsAutoSizeActive() && IsWidthFromButtons() && !IsAutoSizeWrapped()); }
+
+  const TKeyEvent& OnAfterKeyDown() const { return FOnAfterKeyDown; }
+  void SetOnAfterKeyDown(const TKeyEvent& Value) { FOnAfterKeyDown = Value; }
+  const TcxEditEditingEvent& OnEditing() const { return FOnEditing; }
+  void SetOnEditing(const TcxEditEditingEvent& Value) { FOnEditing = Value; }
+  const TNotifyEvent& OnPostEditValue() const { return FOnPostEditValue; }
+  void SetOnPostEditValue(const TNotifyEvent& Value) { FOnPostEditValue = Value; }
+  const TNotifyEvent& PropertiesEvents() const { return FPropertiesEvents; }
+  void SetPropertiesEvents(const TNotifyEvent& Value) { FPropertiesEvents = Value; }
+
+  // IcxEditRepositoryItemListener
+  void ItemRemoved(TcxEditRepositoryItem* Sender) override;
+  void PropertiesChanged(TcxEditRepositoryItem* Sender) override;
+
+  // Container questions.
+  TcxContainerStyle::TStyleFactory GetStyleClass() override;
+  TViewInfoFactory GetViewInfoClass() override;
+  bool IsNativeStyle() override;
+  TRect GetBorderExtent() override;
+  void FocusInnerControl() override;
+  bool IsTabKeyMovingFocus() override { return false; }
+  bool IsTransparentBackground() override { return !FIsInplace && FTransparent; }
+  bool RefreshContainer(const TPoint& P, TcxMouseButton AButton, TShiftState AShift, bool AIsMouseEvent) override;
+  void ProcessPendingEvents() override;
+  void AlignInnerControl() override;
+  void GetTabOrderList(std::vector<TWinControl*>& List) override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+  void Loaded() override;
+  void DefineProperties(TFiler* Filer) override;
+  bool CanResize(Integer& NewWidth, Integer& NewHeight) override;
+  bool ExecuteAction(TBasicAction* Action) override;
+  bool UpdateAction(TBasicAction* Action) override;
+  bool InnerControlMenuHandler(TMessage& Message) override;
+  void SetParent(TWinControl* AParent) override;
+  // Also called by inner controls when they gain or lose the focus.
+  void FocusChanged() override;
+
+  TcxEditContentParams ContentParams;
+  TcxInplaceEditParams InplaceParams;
+
+  // Firing and processing of change events.
+  virtual void FireOnChange();
+  virtual void FireOnEditValueChanged();
+  virtual void ProcessChange();
+  virtual void ProcessEditValueChange();
+  bool HasOnChangeHandlers();
+  bool HasOnEditValueChangedHandlers();
+  virtual void HandlePropertiesChanged(TObject* Sender);
+  virtual void RevertValue();
+  virtual void SynchronizeDisplayValue() {}
+  virtual void SetInnerEditValue(const Variant& Value) {}
+  virtual String GetCurrentDisplayText() { return String(); }
+  virtual TcxCustomEditData* GetEditDataClassInstance() { return nullptr; }
+  virtual void PrepareEditData();
+  virtual void InitializeEditData() {}
+  virtual void PrepareExitText() {}
+  virtual Variant GetEmptyEditValue();
+  virtual TcxCustomEditViewData* CreateEditViewData();
+  virtual void FireButtonClick(Integer AButtonIndex);
+  virtual void HandleButtonDown(Integer AButtonVisibleIndex) {}
+  virtual void HandleButtonUp(Integer AButtonVisibleIndex) {}
+  void CalculateAnchor();
+
+ protected:
+  TcxCustomEdit(TComponent* AOwner, bool AIsInplace, const TEditClassRefs& AClassRefs);
+  static TClassRefs ContainerRefs(const TEditClassRefs& ARefs);
+  // Virtual steps of value, editing and validation.
+  virtual bool CanModifyValue();
+  virtual bool IsTextEditable() { return true; }
+  virtual void StoreEditValue(const Variant& Value);
+  virtual const Variant& GetEditValue() { return FEditValue; }
+  virtual Variant GetEditingValue();
+  virtual Variant ConvertDisplayTextToValue() { return FEditValue; }
+  virtual void ApplyDisplayValue(const Variant& ADisplayValue) {}
+  virtual void UpdateDisplayValue(const Variant& ADisplayValue);
+  virtual void CheckDisplayValue(Variant& ADisplayValue, String& AErrorText, bool& AError);
+  virtual void HandleValidationError(const String& AErrorText, bool ACanAbortExecution);
+  virtual void HandleFocusEnter();
+  virtual void HandleFocusExit();
+  virtual bool SynchronizesOnEnter() { return true; }
+  virtual bool IsEffectiveReadOnly();
+  virtual void InnerEditChangedHandler(TObject* Sender);
+  virtual bool TracksChanges();
+  virtual void BeginPosting() { FIsPosting = true; }
+  virtual void EndPosting() { FIsPosting = false; }
+  // Keyboard.
+  virtual void EditKeyDown(WORD& Key, TShiftState Shift);
+  virtual void EditKeyPress(Char& Key) { FilterKeyPress(Key); }
+  virtual void EditKeyUp(WORD& Key, TShiftState Shift) {}
+  virtual bool CheckEditingKey(WORD Key);
+  virtual void FilterKeyPress(Char& Key);
+  virtual bool IsValidInputChar(Char AChar);
+  virtual bool IsClickKeyShortCut(WORD Key, TShiftState Shift);
+  virtual bool KeepsNavigationKeys() { return false; }
+  virtual bool WantsNavigationKey(WORD Key) { return false; }
+  virtual bool IsValueChangingKey(Char Key) { return false; }
+  virtual void BeforeTabExit(TShiftState Shift) {}
+  virtual bool IsPostKey(Char Key) { return true; }
+  virtual bool WantsAfterKeyDown(WORD Key, TShiftState Shift) { return false; }
+  virtual bool AllowsClickWhileLoading() { return false; }
+  virtual String GetButtonHint(Integer AButtonVisibleIndex);
+  bool IsClickKey(WORD Key, TShiftState Shift);
+  void FireAfterKeyDown(WORD& Key, TShiftState Shift);
+  bool ClickButtonByAccelerator(Char AChar);
+  // Auto-size.
+  virtual bool IsAutoSizeActive() { return !FIsInplace && FAutoSize; }
+  virtual bool IsAutoSizeWrapped() { return false; }
+  virtual bool IsWidthFromButtons();
+  virtual bool IsAnchoredHorizontally() { return false; }
+  virtual bool IsAnchoredVertically() { return false; }
+  virtual void AutoSizeChanged() {}
+  virtual TcxEditSizeProperties GetEditSizeProperties();
+  virtual void AdjustInnerEditPosition();
+  bool HasAutoSizeAnchor() { return IsAnchoredHorizontally() || IsAnchoredVertically(); }
+  bool IsAutoWidth();
+  void AdjustAutoSize(Integer& AWidth, Integer& AHeight);
+  void EnsureHandle();
+
+  // Framework steps.
+  void KeyDown(WORD& Key, TShiftState Shift) override;
+  void KeyPress(Char& Key) override;
+  void KeyUp(WORD& Key, TShiftState Shift) override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  void DblClick() override;
+  void Click() override;
+  void DoEnter() override;
+  void DoExit() override;
+  void ChangeScale(Integer M, Integer D, bool IsDpiChange) override;
+  void WndProc(TMessage& Message) override;
+  bool ProcessInnerControlMessage(TMessage& Message) override;
+  void CMHintShow(TMessage& Message) override;
+  void CMDialogChar(TMessage& Message) override;
+
+  void SaveModifiedState();
+  void RestoreModifiedState();
+  void ProcessExit(bool AFireExit);
+  void PostValueToBinding(bool AValidate);
+  void ForcePostEditValue();
+  void DoSetEditValue(const Variant& Value);
+  void InitContentParams();
+  void InitializeInnerEdit();
+  void SyncInnerEditReadOnly();
+  void SetTransparent(bool Value);
+  void CalculateViewInfoAt(const TPoint& P, TcxMouseButton AButton, TShiftState AShift, bool AIsMouseEvent);
+  void DblClickTimerHandler(TObject* Sender);
+
+  Integer FAnchorX = MaxInt;
+  Integer FAnchorY = MaxInt;
+  TScalingFlags FAnchorScalingFlags;
+  bool FAutoSize = true;
+  Integer FCaptureButtonVisibleIndex = -1;
+  std::unique_ptr<TcxEditChangeEventsCatcher> FChangeEventsCatcher;
+  Integer FClickLockCount = 0;
+  TcxTimer* FDblClickTimer = nullptr;
+  TcxCustomEditData* FEditData = nullptr;
+  bool FEditModeSetting = false;
+  Integer FEditValueChangingLockCount = 0;
+  bool FFocused = false;
+  bool FHandleAllocating = false;
+  IcxCustomInnerEdit* FInnerEdit = nullptr;
+  bool FIsEditValidated = false;
+  bool FIsEditValidating = false;
+  bool FIsKeyPressHandled = false;
+  bool FIsEscapeDown = false;
+  bool FIsFirstSetSize = false;
+  bool FIsHiding = false;
+  bool FIsInplace;
+  bool FIsJustCreated = true;
+  bool FIsPosting = false;
+  bool FKeyboardAction = false;
+  Integer FLockValidate = 0;
+  bool FModified = false;
+  bool FModifiedAfterEnter = false;
+  TKeyEvent FOnAfterKeyDown;
+  TcxEditEditingEvent FOnEditing;
+  TNotifyEvent FOnPostEditValue;
+  Variant FPrevEditValue;
+  std::vector<TcxEditModifiedState> FPrevModifiedList;
+  TNotifyEvent FPropertiesEvents;
+  TcxEditRepositoryItem* FRepositoryItem = nullptr;
+  bool FTransparent = false;
+  bool FValidateErrorProcessing = false;
+  std::unique_ptr<TcxEditDataBinding> FDataBinding;
+  Variant FEditValue;
+  TcxCustomEditProperties* FProperties = nullptr;
+  TEditClassRefs FEditClassRefs;
+};
+
 // ---- the unit ---------------------------------------------------------------------
 
 namespace cxEdit {
@@ -1037,6 +1484,10 @@ TcxEditStyleController* SharedEditStyleController();
 THintWindow* HintMeasuringWindow();
 // The repository without owner where hosts keep the items they make.
 TcxEditRepository* GetGlobalEditRepository();
+// Every in-place edit list forgets the properties (they are going).
+void DisconnectPropertiesFromInplaceEditLists(TcxCustomEditProperties* AProperties);
+// Whether the process-wide list of in-place edit lists exists.
+bool InplaceEditListsExist();
 // Every live properties object, oldest first.
 const std::vector<TcxCustomEditProperties*>& EditPropertiesList();
 

@@ -168,6 +168,7 @@ TcxCustomEditProperties::TcxCustomEditProperties(TPersistent* AOwner)
 }
 
 TcxCustomEditProperties::~TcxCustomEditProperties() {
+  cxEdit::DisconnectPropertiesFromInplaceEditLists(this);
   ClearDefaultValuesProvider();
   delete FButtons;
   delete FInnerAlignment;
@@ -291,6 +292,8 @@ bool TcxCustomEditProperties::CanModify() {
 
 void TcxCustomEditProperties::SetIDefaultValuesProvider(IcxEditDefaultValuesProvider* Value) {
   FIDefaultValuesProvider = Value;
+  // A standalone editor refreshes; grid items' properties are not refreshed this way.
+  if (dynamic_cast<TcxCustomEdit*>(FOwner)) DefaultValuesProviderChanged();
 }
 
 void TcxCustomEditProperties::ClearDefaultValuesProvider() { FIDefaultValuesProvider = nullptr; }
@@ -489,3 +492,23 @@ TSize TcxCustomEditProperties::GetEditSize(TcxCanvas* ACanvas, TcxCustomEditStyl
   return viewData->GetEditSize(ACanvas, AEditValue, AEditSizeProperties);
 }
 
+
+TcxEditClassRef TcxCustomEditProperties::GetContainerClass() {
+  return TcxEditClassRef{TcxCustomEdit::StaticClass(), &TcxCustomEdit::New};
+}
+
+void TcxCustomEditProperties::ValidateDisplayValue(Variant& ADisplayValue, String& AErrorText, bool& AError,
+                                                   TcxCustomEdit* AEdit) {
+  if (!CanValidate()) return;
+  if (AErrorText.empty()) AErrorText = GetInvalidInputText();
+  TcxCustomEditProperties* own = AEdit ? AEdit->Properties() : this;
+  TcxEditRepositoryItem* item = AEdit ? AEdit->RepositoryItem() : nullptr;
+  const TcxEditValidateEvent& ownHandler = own->OnValidate();
+  const bool itemHandler = item && static_cast<bool>(item->Properties()->OnValidate());
+  if (!ownHandler && !itemHandler) return;
+  const String before = VarToStr(ADisplayValue);
+  if (ownHandler) ownHandler(AEdit, ADisplayValue, AErrorText, AError);
+  if (itemHandler) item->Properties()->OnValidate()(AEdit, ADisplayValue, AErrorText, AError);
+  // An untouched value gives way to what the editor shows; a replaced one stays.
+  if (AError && VarToStr(ADisplayValue) == before && AEdit) ADisplayValue = Variant(AEdit->GetCurrentDisplayText());
+}

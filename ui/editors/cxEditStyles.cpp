@@ -75,7 +75,7 @@ TcxCustomEditStyle::TcxCustomEditStyle(TPersistent* AOwner, bool ADirectAccessMo
                                        TcxContainerStateItem AState)
     : TcxContainerStyle(AOwner, ADirectAccessMode, AParentStyle, AState) {}
 
-TcxCustomEdit* TcxCustomEditStyle::Edit() const { return nullptr; }
+TcxCustomEdit* TcxCustomEditStyle::Edit() const { return dynamic_cast<TcxCustomEdit*>(Container()); }
 
 bool TcxCustomEditStyle::GetStyleValueName(TcxContainerStyleValue AStyleValue, String& AName) {
   if (AStyleValue >= esvButtonStyle && AStyleValue < esvButtonStyle + Integer(std::size(kEditValueNames))) {
@@ -87,6 +87,9 @@ bool TcxCustomEditStyle::GetStyleValueName(TcxContainerStyleValue AStyleValue, S
 
 TcxStyleController* TcxCustomEditStyle::GetDefaultStyleController() {
   if (DirectAccessMode()) return nullptr;
+  // In-place editors follow only what their host gives them.
+  TcxCustomEdit* edit = EditBaseStyle()->Edit();
+  if (edit && edit->IsInplace()) return nullptr;
   return cxEdit::SharedEditStyleController();
 }
 

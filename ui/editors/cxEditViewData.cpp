@@ -106,7 +106,9 @@ TcxContainerState TcxCustomEditViewData::CalculateButtonState(const TPoint& P, T
   if (IsDesigning) return {csNormal};
   TcxContainerState result = Focused ? TcxContainerState{csActive} : TcxContainerState{csNormal};
   const bool mouseDown = AShift.Contains(ssLeft) || AShift.Contains(ssRight) || AShift.Contains(ssMiddle);
-  if (!mouseDown && PtIn(ShrinkBy(Bounds, ContentOffset), P)) result += csHotTrack;
+  const TRect visible = FEdit ? FEdit->VisibleBounds() : ShrinkBy(Bounds, ContentOffset);
+  const bool captured = FEdit && FEdit->HandleAllocated() && GetCapture() == FEdit->Handle();
+  if ((!mouseDown && PtIn(visible, P)) || captured) result += csHotTrack;
   return result;
 }
 
@@ -231,6 +233,7 @@ void TcxCustomEditViewData::Calculate(TcxCanvas* ACanvas, const TRect& ABounds, 
   const Integer previousWidth =
       cxContainer::GetStandardContainerBorderWidth(AsContainerBorderStyle(AViewInfo->EditBorderStyle));
   CalculateViewInfoState(P, AButton, AShift, AViewInfo);
+  if (FEdit) FStyle = static_cast<TcxCustomEditStyle*>(FEdit->ActiveStyle());
   // A thinner border widens what the mouse may be over: the state once more.
   if (!FIsInplace && !NativeStyle &&
       cxContainer::GetStandardContainerBorderWidth(AsContainerBorderStyle(AViewInfo->EditBorderStyle)) < previousWidth)
@@ -248,10 +251,10 @@ void TcxCustomEditViewData::Calculate(TcxCanvas* ACanvas, const TRect& ABounds, 
   AViewInfo->Bounds = ABounds;
   AViewInfo->Enabled = Enabled;
   AViewInfo->Focused = Focused;
-  AViewInfo->HasBackgroundErase = false;
-  AViewInfo->HasInnerEdit = false;
+  AViewInfo->HasBackgroundErase = FEdit && FEdit->HandlesEraseBackgroundQuery();
+  AViewInfo->HasInnerEdit = InnerEdit && InnerEdit->GetControl()->Visible();
   AViewInfo->IsDBEditPaintCopyDrawing = false;
-  AViewInfo->IsContainerInnerControl = false;
+  AViewInfo->IsContainerInnerControl = FEdit && dynamic_cast<IcxContainerInnerControl*>(FEdit) != nullptr;
   AViewInfo->IsDesigning = IsDesigning;
   AViewInfo->IsInplace = FIsInplace;
   AViewInfo->IsSelected = IsSelected;
@@ -264,8 +267,8 @@ void TcxCustomEditViewData::Calculate(TcxCanvas* ACanvas, const TRect& ABounds, 
   CalculateBorderAndColors(AViewInfo);
   CalculateButtonsViewInfo(ACanvas, ABounds, AIsMouseEvent, AViewInfo, AShift, AButton, P);
   AViewInfo->ClientRect = ShrinkBy(ABounds, GetClientExtent(ACanvas, AViewInfo));
-  AViewInfo->InnerEditRect = AViewInfo->ClientRect;
-  AViewInfo->PopupBorderStyle = FStyle->PopupBorderStyle();
+  AViewInfo->InnerEditRect = InnerEdit ? InnerEdit->GetControl()->BoundsRect() : AViewInfo->ClientRect;
+  CalculatePopupBorderStyle(AViewInfo);
 }
 
 void TcxCustomEditViewData::CalculateEx(TcxCanvas* ACanvas, const TRect& ABounds, bool AIsMouseEvent,
@@ -277,6 +280,19 @@ void TcxCustomEditViewData::CalculateEx(TcxCanvas* ACanvas, const TRect& ABounds
   bounds = cxGeometry::OffsetRectBy(bounds, -ABounds.Left, -ABounds.Top);
   Calculate(ACanvas, bounds, AIsMouseEvent, AViewInfo, AShift, AButton,
             TPoint{P.X - ABounds.Left, P.Y - ABounds.Top});
+}
+
+void TcxCustomEditViewData::CalculatePopupBorderStyle(TcxCustomEditViewInfo* AViewInfo) {
+  TcxEditPopupBorderStyle style = FStyle->PopupBorderStyle();
+  if (style == epbsDefault && FEdit) {
+    if (FIsInplace)
+      style = PopupBorderByKind[FStyle->LookAndFeel()->Kind()];
+    else if (FStyle->HasBorder() || AViewInfo->ButtonCount() == 0)
+      style = PopupBorderByBorder[static_cast<Integer>(FStyle->BorderStyle())];
+    else
+      style = PopupBorderByKind[cxEdit::GetPopupControlsKind(AViewInfo, FStyle, FIsInplace)];
+  }
+  AViewInfo->PopupBorderStyle = style;
 }
 
 // ---- buttons ----
@@ -363,8 +379,8 @@ void TcxCustomEditViewData::CalculateButtonStates(const TPoint& P, TcxMouseButto
     } else {
       const bool down = IsButtonDown(i);
       if (down || (!IsDesigning && PtIn(info->VisibleBounds, P))) {
-        // Without an editor there is no capture button to come back to.
-        const bool captureReturn = false;
+        const bool captureReturn = AButton == cxmbNone && leftHeld && previous == ebsNormal && FEdit &&
+                                   FEdit->CaptureButtonVisibleIndex() == i;
         const bool leftPress = AButton == cxmbLeft && onlyLeft;
         const bool stillPressed = previous == ebsPressed && leftHeld;
         if (down || leftPress || stillPressed || captureReturn) AViewInfo->IsButtonReallyPressed = true;

@@ -331,3 +331,39 @@ TEST_F(cxEditViewTest, SheetOfButtonStyles) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(cxEditViewTest, ButtonWidthsFromWidthGlyphCaptionOrTheSystem) {
+  qvWm::SetSystemMetric(SM_CYHSCROLL, 19);
+  TCanvasFixture f(1, 1);
+  TBitmap glyph(10, 8);
+  const Integer captionWidth = f.Cx.TextWidth(u"Go");
+  struct Case {
+    const char* What;
+    TcxEditButtonKind Kind;
+    Integer Width;
+    TBitmap* Glyph;
+    const char16_t* Caption;
+    Integer Expected;
+  } cases[] = {
+      {"own width", bkEllipsis, 30, nullptr, u"", 30},
+      {"own width below the margins", bkEllipsis, 2, nullptr, u"", 4},
+      {"glyph", bkGlyph, 0, &glyph, u"", 14},
+      {"empty glyph", bkGlyph, 0, nullptr, u"", 19},
+      {"caption", bkText, 0, nullptr, u"Go", std::max(4 + captionWidth + 3, 19)},
+      {"long caption", bkText, 0, nullptr, u"A much longer caption", 4 + f.Cx.TextWidth(u"A much longer caption") + 3},
+      {"arrow", bkDown, 0, nullptr, u"", 19},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    TcxEditButtonViewInfo info;
+    info.Data.Kind = c.Kind;
+    info.Width = c.Width;
+    info.Glyph = c.Glyph;
+    info.Data.VisibleCaption = c.Caption;
+    EXPECT_EQ(c.Expected, cxEditUtils::CalculateEditButtonWidth(&f.Cx, &info));
+  }
+}
+
+}  // namespace

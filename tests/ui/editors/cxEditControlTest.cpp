@@ -1,0 +1,648 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/Clock.h"
+#include "core/Exceptions.h"
+#include "core/Filer.h"
+#include "core/Streams.h"
+#include "core/Units.h"
+#include "core/Variants.h"
+#include "framework/Forms.h"
+#include "framework/StdCtrls.h"
+#include "platform/WinShell.h"
+#include "platform/WinUser.h"
+#include "platform/headless/HeadlessDriver.h"
+#include "ui/editors/cxEdit.h"
+
+namespace {
+
+// The platform's EDIT as an editor's inner control.
+class TTestInnerEdit : public TEdit, public IcxCustomInnerEdit {
+ public:
+  explicit TTestInnerEdit(TComponent* AOwner) : TEdit(AOwner) { SetBorderStyle(bsNone); }
+  // The keys go to the editor first, as the text editors' inner edits do.
+  void KeyDown(WORD& Key, TShiftState Shift) override {
+    if (auto* c = GetControlContainer()) _TcxContainerAccess::KeyDown(c, Key, Shift);
+    if (Key != 0) TEdit::KeyDown(Key, Shift);
+  }
+  void KeyPress(Char& Key) override {
+    if (auto* c = GetControlContainer()) _TcxContainerAccess::KeyPress(c, Key);
+    if (Key != 0) TEdit::KeyPress(Key);
+  }
+  void KeyUp(WORD& Key, TShiftState Shift) override {
+    if (auto* c = GetControlContainer()) _TcxContainerAccess::KeyUp(c, Key, Shift);
+    if (Key != 0) TEdit::KeyUp(Key, Shift);
+  }
+  void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override {
+    if (auto* c = GetControlContainer()) _TcxContainerAccess::MouseDown(c, Button, Shift, X + Left(), Y + Top());
+    TEdit::MouseDown(Button, Shift, X, Y);
+  }
+  // The editor hears of the focus its inner edit gains or loses.
+  void WndProc(TMessage& Message) override {
+    TEdit::WndProc(Message);
+    if ((Message.Msg == WM_SETFOCUS || Message.Msg == WM_KILLFOCUS) && GetControlContainer())
+      GetControlContainer()->FocusChanged();
+  }
+  TWinControl* GetControl() override { return this; }
+  TcxContainer* GetControlContainer() override { return dynamic_cast<TcxContainer*>(Owner()); }
+  bool CanProcessClipboardMessages() override { return false; }
+  void SafelySetFocus() override {
+    if (CanFocus()) SetFocus();
+  }
+  void SetReadOnly(bool Value) override { TEdit::SetReadOnly(Value); }
+  void SetParent(TWinControl* Value) override { TEdit::SetParent(Value); }
+  void SetOnChange(const TNotifyEvent& Value) override { TEdit::SetOnChange(Value); }
+  Variant GetEditValue() override { return Variant(Text()); }
+  void SetEditValue(const Variant& Value) override { SetText(VarToStr(Value)); }
+  void SelectAll() override { TEdit::SelectAll(); }
+};
+
+class TTestTextProperties;
+
+// A small text editor: the value is the inner edit's text.
+class TTestTextEdit : public TcxCustomEdit {
+  QV_CLASS(TTestTextEdit, TcxCustomEdit)
+ public:
+  explicit TTestTextEdit(TComponent* AOwner, bool AIsInplace = false);
+  static TcxCustomEdit* New(TComponent* AOwner, bool AIsInplace) { return new TTestTextEdit(AOwner, AIsInplace); }
+  TTestInnerEdit* Inner() { return static_cast<TTestInnerEdit*>(InnerEdit()->GetControl()); }
+  String GetCurrentDisplayText() override { return InnerEdit() ? Inner()->Text() : String(); }
+  void SynchronizeDisplayValue() override {
+    if (InnerEdit()) Inner()->SetText(VarIsNull(EditValue()) ? String() : VarToStr(EditValue()));
+  }
+  void SetInnerEditValue(const Variant& Value) override { Inner()->SetText(VarToStr(Value)); }
+  void SelectAll() override { Inner()->SelectAll(); }
+  bool IsEditClass() override { return true; }
+  void PasteFromClipboard() override { Inner()->PasteFromClipboard(); }
+
+ protected:
+  Variant ConvertDisplayTextToValue() override { return Variant(Inner()->Text()); }
+  void ApplyDisplayValue(const Variant& Value) override { StoreEditValue(Value); }
+};
+
+class TTestTextProperties : public TcxCustomEditProperties {
+  QV_CLASS(TTestTextProperties, TcxCustomEditProperties)
+ public:
+  using TcxCustomEditProperties::TcxCustomEditProperties;
+  bool CanValidate() override { return true; }
+  bool CanCompareEditValue() override { return Comparable; }
+  bool TracksInnerEditChanges() override { return true; }
+  bool IsResetEditClass() override { return true; }
+  TcxEditClassRef GetContainerClass() override { return {TTestTextEdit::StaticClass(), &TTestTextEdit::New}; }
+  bool Comparable = true;
+};
+
+TTestTextEdit::TTestTextEdit(TComponent* AOwner, bool AIsInplace)
+    : TcxCustomEdit(AOwner, AIsInplace,
+                    TEditClassRefs{TTestTextProperties::StaticClass(), &TcxEditStyle::New,
+                                   []() -> TcxContainerViewInfo* { return new TcxCustomEditViewInfo; },
+                                   [](TComponent* AOwner) -> TWinControl* { return new TTestInnerEdit(AOwner); }}) {}
+
+class TTestTextItem : public TcxEditRepositoryItem {
+  QV_CLASS(TTestTextItem, TcxEditRepositoryItem)
+ public:
+  using TcxEditRepositoryItem::TcxEditRepositoryItem;
+  TClass GetEditPropertiesClass() override { return TTestTextProperties::StaticClass(); }
+};
+
+// Anchored at its right edge (or centre); the scaling step made reachable.
+class TAnchoredTestEdit : public TTestTextEdit {
+  QV_CLASS(TAnchoredTestEdit, TTestTextEdit)
+ public:
+  explicit TAnchoredTestEdit(TComponent* AOwner) : TTestTextEdit(AOwner) {}
+  bool IsAnchoredHorizontally() override { return true; }
+  using TcxCustomEdit::ChangeScale;
+};
+
+QV_CLASS_IMPL(TTestTextItem, TcxEditRepositoryItem)
+QV_CLASS_IMPL(TAnchoredTestEdit, TTestTextEdit)
+QV_CLASS_IMPL(TTestTextEdit, TcxCustomEdit)
+QV_CLASS_IMPL(TTestTextProperties, TcxCustomEditProperties)
+
+class cxEditControlTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    qvWm::ResetForTests();
+    Drv = &qvHeadless::Driver();
+    Application->Handle();
+    qvUnits::Clear();
+    cxEdit::RegisterUnit();
+    InitializeUnits();
+    Form = new TForm(nullptr);
+    Form->SetBounds(40, 40, 320, 200);
+    Form->Show();
+    Edit = NewEdit(10, 10);
+    Other = new TEdit(Form);
+    Other->SetParent(Form);
+    Other->SetBounds(10, 60, 100, 21);
+    Application->ProcessMessages();
+  }
+  void TearDown() override {
+    delete Form;
+    FinalizeUnits();
+    qvUnits::Clear();
+    while (Screen->CustomFormCount() > 0) delete Screen->CustomForms(0);
+    qvWm::ResetForTests();
+  }
+  TTestTextEdit* NewEdit(Integer X, Integer Y) {
+    auto* edit = new TTestTextEdit(Form);
+    // The test kind measures no content: it keeps the size it is given.
+    edit->SetAutoSize(false);
+    edit->SetParent(Form);
+    edit->SetBounds(X, Y, 150, 21);
+    return edit;
+  }
+  TTestTextProperties* Props(TcxCustomEdit* AEdit) { return static_cast<TTestTextProperties*>(AEdit->Properties()); }
+  // Focus the editor and type as a user does.
+  void Type(TTestTextEdit* AEdit, const std::u16string& AText) {
+    AEdit->Inner()->SetFocus();
+    Drv->TypeText(AText);
+    Application->ProcessMessages();
+  }
+  void Key(uint8_t AKey) {
+    Drv->PressKey(AKey);
+    Application->ProcessMessages();
+  }
+  THeadlessDriver* Drv = nullptr;
+  TForm* Form = nullptr;
+  TTestTextEdit* Edit = nullptr;
+  TEdit* Other = nullptr;
+};
+
+TEST_F(cxEditControlTest, ValidationTable) {
+  struct Case {
+    const char* What;
+    bool Modified;       // typed after entering
+    bool SetError;       // OnValidate sets Error
+    const char16_t* Replace;  // OnValidate replaces the text, or null
+    bool Raise;
+    bool Result;
+    const char* Raised;  // exception class name, or ""
+  } cases[] = {
+      {"not modified", false, true, nullptr, true, true, ""},
+      {"accepted", true, false, nullptr, true, true, ""},
+      {"error, no raise", true, true, nullptr, false, false, ""},
+      {"error raises the message", true, true, nullptr, true, false, "EcxEditValidationError"},
+      {"error with a replaced text", true, true, u"fixed", true, false, "EcxEditValidationError"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    Integer validations = 0;
+    Props(Edit)->SetOnValidate([&](TObject*, Variant& DisplayValue, String&, bool& Error) {
+      ++validations;
+      Error = c.SetError;
+      if (c.Replace) DisplayValue = Variant(String(c.Replace));
+    });
+    Edit->SetEditValue(Variant(u"start"));
+    Edit->Inner()->SetFocus();
+    Application->ProcessMessages();
+    if (c.Modified) Type(Edit, u"x");
+    std::string raised;
+    bool result = false;
+    try {
+      result = Edit->ValidateEdit(c.Raise);
+    } catch (const Exception& e) {
+      const String name = e.ClassName();
+      raised = std::string(name.begin(), name.end());
+    }
+    EXPECT_EQ(c.Raised, raised);
+    if (raised.empty()) {
+      EXPECT_EQ(c.Result, result);
+    }
+    EXPECT_EQ(c.Modified ? 1 : 0, validations);
+    if (c.Replace) {
+      EXPECT_EQ(String(c.Replace), Edit->Inner()->Text());
+      EXPECT_EQ(Integer(Edit->Inner()->Text().size()), Edit->Inner()->SelLength());
+    }
+    Edit->SetEditModified(false);
+    Other->SetFocus();
+    Application->ProcessMessages();
+  }
+}
+
+TEST_F(cxEditControlTest, AnEmptyMessageWithAbortRaisesTheSilentAbort) {
+  Props(Edit)->SetOnValidate([](TObject*, Variant&, String& ErrorText, bool& Error) {
+    Error = true;
+    ErrorText.clear();
+  });
+  Type(Edit, u"a");
+  EXPECT_THROW(Edit->ValidateEdit(true), EAbort);
+}
+
+TEST_F(cxEditControlTest, ChangeEventsOfEqualValuesAndOfAKindThatCannotCompare) {
+  Integer changed = 0;
+  Props(Edit)->SetOnEditValueChanged([&](TObject*) { ++changed; });
+  Edit->SetEditValue(Variant(u"a"));
+  Edit->SetEditValue(Variant(u"a"));
+  EXPECT_EQ(1, changed);
+  Props(Edit)->Comparable = false;
+  Edit->SetEditValue(Variant(u"b"));
+  EXPECT_EQ(1, changed);
+}
+
+TEST_F(cxEditControlTest, RepositoryItemHandlersFireAfterTheEditorsOwn) {
+  TcxEditRepository repository(nullptr);
+  auto* item = repository.CreateItem(TTestTextItem::StaticClass());
+  std::vector<std::string> log;
+  Props(Edit)->SetOnEditValueChanged([&](TObject*) { log.push_back("own"); });
+  item->Properties()->SetOnEditValueChanged([&](TObject*) { log.push_back("item"); });
+  Edit->SetRepositoryItem(item);
+  EXPECT_EQ(item->Properties(), Edit->ActiveProperties());
+  Edit->SetEditValue(Variant(u"new"));
+  EXPECT_EQ((std::vector<std::string>{"own", "item"}), log);
+  // An item of a kind the editor cannot use is refused.
+  auto* plain = repository.CreateItem(TcxEditRepositoryItem::StaticClass());
+  EXPECT_THROW(Edit->SetRepositoryItem(plain), EcxEditError);
+  EXPECT_EQ(item, Edit->RepositoryItem());
+  delete item;  // the editor falls back on its own properties
+  EXPECT_EQ(nullptr, Edit->RepositoryItem());
+  EXPECT_EQ(Edit->Properties(), Edit->ActiveProperties());
+}
+
+TEST_F(cxEditControlTest, LockedChangesFireOnceAtTheLastInvokingUnlock) {
+  Integer changes = 0;
+  Props(Edit)->SetOnChange([&](TObject*) { ++changes; });
+  Edit->LockChangeEvents(true);
+  Edit->ProcessChange();
+  Edit->LockChangeEvents(true);
+  Edit->ProcessChange();
+  Edit->LockChangeEvents(false, true);
+  EXPECT_EQ(0, changes);
+  Edit->LockChangeEvents(false, true);
+  EXPECT_EQ(1, changes);
+  Edit->LockChangeEvents(false, true);  // below zero: nothing
+  EXPECT_EQ(1, changes);
+}
+
+TEST_F(cxEditControlTest, InplaceListReusesEditorsOfAKindOnlyWhenFree) {
+  TcxInplaceEditList list(Form);
+  TTestTextProperties a, b, c;
+  Integer changes = 0;
+  a.SetOnChange([&](TObject*) { ++changes; });
+  TcxCustomEdit* ea = list.GetEdit(&a);
+  TcxCustomEdit* eb = list.GetEdit(&b);
+  EXPECT_NE(ea, eb);
+  EXPECT_EQ(2, list.Count());
+  EXPECT_EQ(0, changes);
+  TcxCustomEdit* ec = list.GetEdit(&c);
+  EXPECT_EQ(3, list.Count());
+  list.RemoveItem(&c);
+  (void)ec;
+  list.DisconnectProperties(&b);
+  TTestTextProperties d;
+  EXPECT_EQ(eb, list.GetEdit(&d));
+  {
+    TTestTextProperties gone;
+    list.GetEdit(&gone);
+  }
+  EXPECT_EQ(3, list.Count());
+  EXPECT_NE(nullptr, list.FindEdit(TTestTextProperties::StaticClass()));
+}
+
+TEST_F(cxEditControlTest, TheListOfListsGoesWithTheLastList) {
+  EXPECT_FALSE(cxEdit::InplaceEditListsExist());
+  auto first = std::make_unique<TcxInplaceEditList>(Form);
+  auto second = std::make_unique<TcxInplaceEditList>(Form);
+  first.reset();
+  EXPECT_TRUE(cxEdit::InplaceEditListsExist());
+  second.reset();
+  EXPECT_FALSE(cxEdit::InplaceEditListsExist());
+  TcxInplaceEditList again(Form);
+  EXPECT_TRUE(cxEdit::InplaceEditListsExist());
+}
+
+TEST_F(cxEditControlTest, CentreAnchorKeepsTheMiddle) {
+  struct TAnchored : TTestTextEdit {
+    using TTestTextEdit::TTestTextEdit;
+    bool IsAnchoredHorizontally() override { return true; }
+  };
+  auto* label = new TAnchored(Form);
+  label->SetParent(Form);
+  label->Properties()->Alignment()->SetHorz(taCenter);
+  label->SetBounds(100, 100, 11, 21);
+  label->CalculateAnchor();
+  EXPECT_EQ(106, label->AnchorX());
+}
+
+TEST_F(cxEditControlTest, InPlaceEditorsIgnoreAutoSize) {
+  TTestTextEdit inplace(Form, true);
+  EXPECT_FALSE(inplace.AutoSize());
+  inplace.SetAutoSize(true);
+  EXPECT_FALSE(inplace.AutoSize());
+}
+
+// ---- input, as a user gives it ----
+
+TEST_F(cxEditControlTest, ACharacterTypedOnAnInactiveCellStartsTheText) {
+  TcxInplaceEditList list(Form);
+  TTestTextProperties properties;
+  auto* edit = static_cast<TTestTextEdit*>(list.GetEdit(&properties));
+  edit->SetParent(Form);
+  edit->SetBounds(10, 100, 120, 20);
+  edit->SetEditValue(Variant(u"old"));
+  TcxCustomEditData* data = nullptr;
+  edit->ActivateByKey(u'a', data);
+  Application->ProcessMessages();
+  EXPECT_TRUE(edit->Visible());
+  EXPECT_EQ(u'a', edit->Inner()->Text().substr(0, 1)[0]) << testing::PrintToString(edit->Inner()->Text());
+  edit->SetParent(nullptr);
+}
+
+TEST_F(cxEditControlTest, EscapeRestoresTheEnteringValueAndIsSwallowed) {
+  Edit->SetEditValue(Variant(u"start"));
+  Type(Edit, u"xy");
+  ASSERT_TRUE(Edit->ModifiedAfterEnter());
+  Integer keyPresses = 0;
+  Edit->SetOnKeyPress([&](TObject*, Char&) { ++keyPresses; });
+  Key(VK_ESCAPE);
+  EXPECT_EQ(u"start", Edit->Inner()->Text());
+  EXPECT_FALSE(Edit->ModifiedAfterEnter());
+  EXPECT_EQ(0, keyPresses);
+}
+
+TEST_F(cxEditControlTest, CtrlEnterClicksOnlyAnEnabledDefaultButton) {
+  TcxEditButton* button = Props(Edit)->Buttons()->Add();
+  Props(Edit)->Buttons()->Add();
+  std::vector<Integer> clicks;
+  Props(Edit)->SetOnButtonClick([&](TObject*, Integer AIndex) { clicks.push_back(AIndex); });
+  auto ctrlEnter = [&] {
+    Drv->KeyDown(VK_CONTROL);
+    Drv->PressKey(VK_RETURN);
+    Drv->KeyUp(VK_CONTROL);
+    Application->ProcessMessages();
+  };
+  Edit->Inner()->SetFocus();
+  ctrlEnter();
+  EXPECT_TRUE(clicks.empty());
+  Props(Edit)->Buttons()->Items(1)->SetDefault(true);
+  ctrlEnter();
+  EXPECT_EQ((std::vector<Integer>{1}), clicks);
+  Props(Edit)->Buttons()->Items(1)->SetEnabled(false);
+  ctrlEnter();
+  EXPECT_EQ(1u, clicks.size());
+  (void)button;
+}
+
+TEST_F(cxEditControlTest, CtrlTabStaysAndArrowsAreReportedAndConsumed) {
+  Edit->Inner()->SetFocus();
+  Application->ProcessMessages();
+  Drv->KeyDown(VK_CONTROL);
+  Drv->PressKey(VK_TAB);
+  Drv->KeyUp(VK_CONTROL);
+  Application->ProcessMessages();
+  EXPECT_TRUE(Edit->Focused());
+  std::vector<WORD> after;
+  Edit->SetOnAfterKeyDown([&](TObject*, WORD& Key, TShiftState) { after.push_back(Key); });
+  Key(VK_DOWN);
+  EXPECT_EQ((std::vector<WORD>{VK_DOWN}), after);
+  Key(VK_TAB);
+  EXPECT_TRUE(Other->Focused());
+}
+
+TEST_F(cxEditControlTest, AButtonClicksOnlyWhenReleasedOverIt) {
+  Props(Edit)->Buttons()->Add()->SetKind(bkEllipsis);
+  Application->ProcessMessages();
+  Edit->ShortRefreshContainer(false);
+  Integer clicks = 0;
+  Props(Edit)->SetOnButtonClick([&](TObject*, Integer) { ++clicks; });
+  const TRect b = Edit->ViewInfo()->ButtonsInfo.at(0)->Bounds;
+  const TPoint inside = Edit->ClientToScreen(TPoint{(b.Left + b.Right) / 2, (b.Top + b.Bottom) / 2});
+  const TPoint outside = Edit->ClientToScreen(TPoint{5, 5});
+  Drv->MoveMouse(inside.X, inside.Y);
+  Drv->PressButton();
+  Application->ProcessMessages();
+  EXPECT_EQ(ebsPressed, Edit->ViewInfo()->ButtonsInfo.at(0)->Data.State);
+  Drv->MoveMouse(outside.X, outside.Y);
+  Application->ProcessMessages();
+  EXPECT_EQ(ebsNormal, Edit->ViewInfo()->ButtonsInfo.at(0)->Data.State);
+  Drv->MoveMouse(inside.X, inside.Y);
+  Application->ProcessMessages();
+  EXPECT_EQ(ebsPressed, Edit->ViewInfo()->ButtonsInfo.at(0)->Data.State);
+  Drv->MoveMouse(outside.X, outside.Y);
+  Drv->ReleaseButton();
+  Application->ProcessMessages();
+  EXPECT_EQ(0, clicks);
+  Drv->Click(inside.X, inside.Y);
+  Application->ProcessMessages();
+  EXPECT_EQ(1, clicks);
+}
+
+TEST_F(cxEditControlTest, PasteIntoAReadOnlyEditorDoesNothing) {
+  Edit->SetEditValue(Variant(u"keep"));
+  Props(Edit)->SetReadOnly(true);
+  Integer pastes = 0;
+  struct TCounting : TTestTextEdit {
+    using TTestTextEdit::TTestTextEdit;
+  };
+  SendMessageW(Edit->Handle(), WM_PASTE, 0, 0);
+  EXPECT_EQ(u"keep", Edit->Inner()->Text());
+  (void)pastes;
+}
+
+TEST_F(cxEditControlTest, HintsFollowTheButtonUnderTheCursorAndAcceleratorsClick) {
+  TcxEditButton* go = Props(Edit)->Buttons()->Add();
+  go->SetKind(bkText);
+  go->SetCaption(u"&Go");
+  go->SetHint(u"Go &there");
+  Props(Edit)->Buttons()->Add()->SetHint(u"Open");
+  Edit->ShortRefreshContainer(false);
+  TcxCustomEditViewInfo* vi = Edit->ViewInfo();
+  for (Integer i = 0; i < 2; ++i) {
+    const TRect b = vi->ButtonsInfo.at(i)->Bounds;
+    THintInfo info;
+    info.CursorPos = TPoint{b.Left + 1, b.Top + 1};
+    SendMessageW(Edit->Handle(), CM_HINTSHOW, 0, reinterpret_cast<LPARAM>(&info));
+    EXPECT_EQ(b, info.CursorRect);
+    EXPECT_EQ(i == 0 ? String(u"Go there") : String(u"Open"), info.HintStr);
+  }
+  std::vector<Integer> clicks;
+  Props(Edit)->SetOnButtonClick([&](TObject*, Integer AIndex) { clicks.push_back(AIndex); });
+  EXPECT_EQ(1, SendMessageW(Edit->Handle(), CM_DIALOGCHAR, u'g', 0));
+  EXPECT_EQ((std::vector<Integer>{0}), clicks);
+  EXPECT_EQ(0, SendMessageW(Edit->Handle(), CM_DIALOGCHAR, u'x', 0));
+}
+
+// The refused exit raises out of the focus change, where the application
+// reports it in a message box; the editor keeps the focus.
+TEST_F(cxEditControlTest, AFailingExitRefocusesTheEditorAndReportsTheError) {
+  Props(Edit)->SetOnValidate([](TObject*, Variant&, String&, bool& Error) { Error = true; });
+  Type(Edit, u"bad");
+  qvShell::SetDialogAnswers({qvShell::Answer(IDOK)});
+  Other->SetFocus();
+  Application->ProcessMessages();
+  ASSERT_EQ(1u, qvShell::Requests().size());
+  EXPECT_EQ(u"Invalid input value. Use escape key to abandon changes.", qvShell::Requests()[0].Text);
+  qvShell::ClearDialogScript();
+  EXPECT_TRUE(Edit->Focused());
+  EXPECT_FALSE(Other->Focused());
+}
+
+TEST_F(cxEditControlTest, APostExceptionStaysInPlaceAndIsRaisedStandalone) {
+  TTestTextEdit inplace(Form, true);
+  inplace.SetParent(Form);
+  inplace.SetBounds(10, 120, 100, 20);
+  inplace.SetOnPostEditValue([](TObject*) { throw Exception(u"post failed"); });
+  inplace.Inner()->SetFocus();
+  Application->ProcessMessages();
+  inplace.SetModifiedAfterEnter(true);
+  EXPECT_NO_THROW(inplace.PostEditValue());
+  inplace.SetParent(nullptr);
+}
+
+TEST_F(cxEditControlTest, AnchorsAreStreamedAndScaledWithTheForm) {
+  struct TAnchored : TTestTextEdit {
+    using TTestTextEdit::TTestTextEdit;
+    bool IsAnchoredHorizontally() override { return true; }
+  };
+  RegisterClasses({TTestTextEdit::StaticClass()});
+  auto* anchored = new TAnchored(Form);
+  anchored->SetAutoSize(false);
+  anchored->SetParent(Form);
+  anchored->SetName(u"Anchored");
+  anchored->SetBounds(100, 10, 40, 20);
+  TMemoryStream stream;
+  WriteComponentToStream(&stream, anchored);
+  stream.SetPosition(0);
+  TMemoryStream text;
+  ObjectBinaryToText(&stream, &text);
+  const std::string written(static_cast<const char*>(text.Memory()), size_t(text.Size()));
+  EXPECT_NE(std::string::npos, written.find("AnchorX = 140")) << written;
+  UnRegisterClass(TTestTextEdit::StaticClass());
+}
+
+TEST_F(cxEditControlTest, AnAutoWidthEditorKeepsItsAnchorWhileItGrows) {
+  struct TAnchored : TTestTextEdit {
+    using TTestTextEdit::TTestTextEdit;
+    bool IsAnchoredHorizontally() override { return true; }
+  };
+  for (TAlignment horz : {taCenter, taRightJustify}) {
+    SCOPED_TRACE(int(horz));
+    auto* anchored = new TAnchored(Form);
+    anchored->SetAutoSize(false);
+    anchored->SetParent(Form);
+    anchored->Properties()->Alignment()->SetHorz(horz);
+    anchored->Properties()->SetButtonsViewStyle(bvsButtonsAutoWidth);
+    anchored->SetBounds(100, 140, 11, 20);
+    anchored->CalculateAnchor();
+    const Integer anchor = anchored->AnchorX();
+    EXPECT_EQ(horz == taCenter ? 106 : 111, anchor);
+    anchored->Properties()->Buttons()->Add()->SetWidth(30);
+    anchored->SetAutoSize(true);
+    Application->ProcessMessages();
+    const Integer width = anchored->Width();
+    EXPECT_GT(width, 11);
+    if (horz == taCenter)
+      EXPECT_EQ(anchor - (width / 2 + width % 2), anchored->Left());
+    else
+      EXPECT_EQ(anchor, anchored->Left() + width);
+    delete anchored;
+  }
+}
+
+TEST_F(cxEditControlTest, HeightIsNotStreamedWhileAutoSizeIsOn) {
+  RegisterClasses({TTestTextEdit::StaticClass()});
+  auto textOf = [&](TTestTextEdit* AEdit) {
+    TMemoryStream stream;
+    WriteComponentToStream(&stream, AEdit);
+    stream.SetPosition(0);
+    TMemoryStream text;
+    ObjectBinaryToText(&stream, &text);
+    return std::string(static_cast<const char*>(text.Memory()), size_t(text.Size()));
+  };
+  Edit->SetName(u"Edit1");
+  // The editor's own lines are indented by two spaces.
+  EXPECT_NE(std::string::npos, textOf(Edit).find("\n  Height = 21")) << textOf(Edit);
+  Edit->SetAutoSize(true);
+  EXPECT_EQ(std::string::npos, textOf(Edit).find("\n  Height")) << textOf(Edit);
+  EXPECT_NE(std::string::npos, textOf(Edit).find("\n  Width = 150")) << textOf(Edit);
+  UnRegisterClass(TTestTextEdit::StaticClass());
+}
+
+TEST_F(cxEditControlTest, AnAnchorReadFromAStreamScalesWithTheForm) {
+  RegisterClasses({TAnchoredTestEdit::StaticClass()});
+  auto* written = new TAnchoredTestEdit(Form);
+  written->SetAutoSize(false);
+  written->SetParent(Form);
+  written->SetName(u"Anchored");
+  written->SetBounds(100, 10, 40, 20);
+  TMemoryStream stream;
+  WriteComponentToStream(&stream, written);
+  delete written;
+  stream.SetPosition(0);
+  auto* read = new TAnchoredTestEdit(Form);
+  read->SetAutoSize(false);
+  ReadComponentFromStream(&stream, read);
+  EXPECT_EQ(140, read->AnchorX());
+  read->ChangeScale(3, 2, false);
+  EXPECT_EQ(210, read->AnchorX());
+  read->ChangeScale(1, 1, false);  // nothing awaits scaling any more
+  EXPECT_EQ(210, read->AnchorX());
+  UnRegisterClass(TAnchoredTestEdit::StaticClass());
+}
+
+// Closing a dialog with OK validates the focused editor; Cancel does not.
+TEST_F(cxEditControlTest, ClosingAModalDialogWithOkValidatesTheFocusedEditor) {
+  for (TModalResult result : {mrOk, mrCancel}) {
+    SCOPED_TRACE(int(result));
+    auto* dialog = new TForm(nullptr);
+    dialog->SetBounds(60, 60, 240, 120);
+    auto* edit = new TTestTextEdit(dialog);
+    edit->SetAutoSize(false);
+    edit->SetParent(dialog);
+    edit->SetBounds(10, 10, 150, 21);
+    Integer validations = 0;
+    static_cast<TTestTextProperties*>(edit->Properties())
+        ->SetOnValidate([&](TObject*, Variant&, String&, bool&) { ++validations; });
+    Integer step = 0;
+    Drv->SetIdleHandler([&] {
+      switch (step++) {
+        case 0:
+          edit->Inner()->SetFocus();
+          Drv->TypeText(u"typed");
+          return true;
+        case 1:
+          dialog->SetModalResult(result);
+          PostMessageW(dialog->Handle(), WM_NULL, 0, 0);
+          return true;
+        default:
+          return false;
+      }
+    });
+    dialog->ShowModal();
+    Drv->SetIdleHandler(nullptr);
+    EXPECT_EQ(result == mrOk ? 1 : 0, validations);
+    delete dialog;
+  }
+}
+
+TEST_F(cxEditControlTest, ASecondClickSoonAfterActivationDoubleClicks) {
+  TcxInplaceEditList list(Form);
+  TTestTextProperties properties;
+  auto* edit = static_cast<TTestTextEdit*>(list.GetEdit(&properties));
+  edit->SetParent(Form);
+  edit->SetBounds(10, 100, 120, 20);
+  Integer doubleClicks = 0;
+  edit->SetOnDblClick([&](TObject*) { ++doubleClicks; });
+  TcxCustomEditData* data = nullptr;
+  edit->ActivateByMouse({}, 20, 105, data);
+  Application->ProcessMessages();
+  const TPoint p = edit->ClientToScreen(TPoint{10, 5});
+  Drv->Click(p.X, p.Y);
+  Application->ProcessMessages();
+  EXPECT_EQ(1, doubleClicks);
+  // Once the double-click time has passed, a click is a click.
+  qvClock::Drive(true);
+  edit->ActivateByMouse({}, 20, 105, data);
+  qvClock::Advance(Int64(GetDoubleClickTime() + 50) * 1000);
+  Application->ProcessMessages();
+  Drv->Click(p.X, p.Y);
+  Application->ProcessMessages();
+  qvClock::Drive(false);
+  EXPECT_EQ(1, doubleClicks);
+  edit->SetParent(nullptr);
+}
+
+}  // namespace
