@@ -3,13 +3,13 @@
 #include "core/Units.h"
 #include "core/Variants.h"
 #include "framework/Forms.h"
-#include "framework/StdCtrls.h"
 #include "platform/WinUser.h"
 #include "platform/headless/HeadlessDriver.h"
 #include "ui/data/cxDataStorage.h"
 #include "ui/editors/cxEdit.h"
 #include "ui/editors/cxFilterControlUtils.h"
 #include "tests/ui/editors/cxEditTestKinds.h"
+#include "tests/ui/editors/cxEditTestTextKind.h"
 
 namespace {
 
@@ -32,54 +32,15 @@ QV_CLASS_IMPL(TPropsB, TcxCustomEditProperties)
 QV_CLASS_IMPL(TPropsC, TPropsB)
 QV_CLASS_IMPL(TPropsD, TPropsC)
 
-// ---- a small text editor whose inner control is the platform's EDIT, so
-// that a test can type into it.
-class TFilterInnerEdit : public TEdit, public IcxCustomInnerEdit {
+// The column's properties: the test text kind, with a display text that
+// shows where it came from.
+class TColumnProperties : public TTestTextProperties {
+  QV_CLASS(TColumnProperties, TTestTextProperties)
  public:
-  explicit TFilterInnerEdit(TComponent* AOwner) : TEdit(AOwner) {}
-  TWinControl* GetControl() override { return this; }
-  TcxContainer* GetControlContainer() override { return dynamic_cast<TcxContainer*>(Owner()); }
-  bool CanProcessClipboardMessages() override { return false; }
-  void SafelySetFocus() override { SetFocus(); }
-  void SetReadOnly(bool Value) override { TEdit::SetReadOnly(Value); }
-  void SetParent(TWinControl* Value) override { TEdit::SetParent(Value); }
-  void SetOnChange(const TNotifyEvent& Value) override { TEdit::SetOnChange(Value); }
-  Variant GetEditValue() override { return Variant(Text()); }
-  void SetEditValue(const Variant& Value) override { SetText(VarToStr(Value)); }
-  void SelectAll() override { TEdit::SelectAll(); }
-};
-
-class TFilterTextEdit : public TcxCustomEdit {
-  QV_CLASS(TFilterTextEdit, TcxCustomEdit)
- public:
-  explicit TFilterTextEdit(TComponent* AOwner, bool AIsInplace = false);
-  static TcxCustomEdit* New(TComponent* AOwner, bool AIsInplace) { return new TFilterTextEdit(AOwner, AIsInplace); }
-  TEdit* Inner() { return static_cast<TEdit*>(InnerEdit()->GetControl()); }
-  String GetCurrentDisplayText() override { return Inner()->Text(); }
-  void SetInnerEditValue(const Variant& Value) override { Inner()->SetText(VarToStr(Value)); }
-
- protected:
-  Variant ConvertDisplayTextToValue() override { return Variant(Inner()->Text()); }
-  void ApplyDisplayValue(const Variant& Value) override { StoreEditValue(Value); }
-};
-
-class TFilterTextProperties : public TcxCustomEditProperties {
-  QV_CLASS(TFilterTextProperties, TcxCustomEditProperties)
- public:
-  using TcxCustomEditProperties::TcxCustomEditProperties;
-  bool TracksInnerEditChanges() override { return true; }
+  using TTestTextProperties::TTestTextProperties;
   String GetDisplayText(const Variant& AEditValue, bool, bool) override { return u"[" + VarToStr(AEditValue) + u"]"; }
-  TcxEditClassRef GetContainerClass() override { return {TFilterTextEdit::StaticClass(), &TFilterTextEdit::New}; }
 };
-
-TFilterTextEdit::TFilterTextEdit(TComponent* AOwner, bool AIsInplace)
-    : TcxCustomEdit(AOwner, AIsInplace,
-                    TEditClassRefs{TFilterTextProperties::StaticClass(), &TcxEditStyle::New,
-                                   []() -> TcxContainerViewInfo* { return new TcxCustomEditViewInfo; },
-                                   [](TComponent* AOwner) -> TWinControl* { return new TFilterInnerEdit(AOwner); }}) {}
-
-QV_CLASS_IMPL(TFilterTextEdit, TcxCustomEdit)
-QV_CLASS_IMPL(TFilterTextProperties, TcxCustomEditProperties)
+QV_CLASS_IMPL(TColumnProperties, TTestTextProperties)
 
 // Filter-editor classes of the test: what each answers is set per instance.
 class TTestFilterHelper : public TcxCustomFilterEditHelper {
@@ -87,7 +48,7 @@ class TTestFilterHelper : public TcxCustomFilterEditHelper {
  public:
   TTestFilterHelper(bool AHasButtons = false, bool AUsable = true) : FHasButtons(AHasButtons), FUsable(AUsable) {}
   TcxEditClassRef GetFilterEditClass() const override {
-    return {TFilterTextEdit::StaticClass(), &TFilterTextEdit::New};
+    return {TTestTextEdit::StaticClass(), &TTestTextEdit::New};
   }
   bool EditPropertiesHasButtons() const override { return FHasButtons; }
   bool IsFilterEditUsable(TcxCustomEditProperties*) const override { return FUsable; }
@@ -185,7 +146,7 @@ class FilterEditTest : public testing::Test {
     Form->SetBounds(40, 40, 320, 200);
     Form->Show();
     // The column's properties: everything the filter editor must not keep.
-    Column = new TFilterTextProperties(nullptr);
+    Column = new TColumnProperties(nullptr);
     Column->Buttons()->Add();
     Column->Buttons()->Add();
     Column->SetReadOnly(true);
@@ -205,7 +166,7 @@ class FilterEditTest : public testing::Test {
     qvWm::ResetForTests();
   }
   TForm* Form = nullptr;
-  TFilterTextProperties* Column = nullptr;
+  TColumnProperties* Column = nullptr;
   TTestValuesProvider Provider;
   int ColumnChanges = 0;
 };
@@ -221,7 +182,7 @@ TEST_F(FilterEditTest, TheFilterEditorTakesTheColumnsSettingsPreparedForAFilterV
     const TTestFilterHelper helper(c.HasButtons, c.Usable);
     std::unique_ptr<TcxCustomEdit> edit(helper.GetFilterEdit(Column));
     ASSERT_NE(nullptr, edit);
-    EXPECT_TRUE(edit->Is<TFilterTextEdit>());
+    EXPECT_TRUE(edit->Is<TTestTextEdit>());
     EXPECT_EQ(nullptr, edit->Owner());
     TcxCustomEditProperties* p = edit->ActiveProperties();
     EXPECT_EQ(c.HasButtons ? 2 : 0, p->Buttons()->Count());
@@ -245,7 +206,7 @@ TEST_F(FilterEditTest, TypingIntoTheFilterEditorLeavesTheColumnsHandlersAlone) {
   std::unique_ptr<TcxCustomEdit> first(helper.GetFilterEdit(Column));
   std::unique_ptr<TcxCustomEdit> second(helper.GetFilterEdit(Column));
   EXPECT_NE(first.get(), second.get());
-  auto* edit = static_cast<TFilterTextEdit*>(first.get());
+  auto* edit = static_cast<TTestTextEdit*>(first.get());
   edit->SetParent(Form);
   edit->SetBounds(10, 10, 150, 21);
   Application->ProcessMessages();
@@ -276,7 +237,7 @@ TEST_F(FilterEditTest, WithAnInplaceListTheListsEditorOfTheKindIsPrepared) {
   TcxInplaceEditList list(Form);
   TcxCustomEdit* edit = helper.GetFilterEdit(Column, &list);
   ASSERT_NE(nullptr, edit);
-  EXPECT_TRUE(edit->Is<TFilterTextEdit>());
+  EXPECT_TRUE(edit->Is<TTestTextEdit>());
   EXPECT_EQ(Form, edit->Owner());
   EXPECT_EQ(edit, helper.GetFilterEdit(Column, &list));
   EXPECT_EQ(1, list.Count());
