@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <memory>
 
+#include "core/Units.h"
 #include "core/Variants.h"
 #include "ui/data/cxDataStorage.h"
 #include "ui/editors/cxEdit.h"
+#include "ui/editors/cxFilterControlStrs.h"
 
 QV_CLASS_IMPL(TcxCustomFilterEditHelper, TObject)
 QV_CLASS_IMPL(TcxFilterEditsController, TcxRegisteredClassList)
@@ -147,6 +149,12 @@ namespace cxFilterControlUtils {
 TcxFilterEditsController* GetFilterEditsController() {
   if (!FController) FController = new TcxFilterEditsController;
   return FController;
+}
+
+void RegisterUnit() {
+  cxEdit::RegisterUnit();
+  cxFilterControlStrs::RegisterUnit();
+  ::RegisterUnit(u"cxFilterControlUtils", {}, [] { delete FController; });
 }
 
 }  // namespace cxFilterControlUtils

@@ -96,4 +96,8 @@ class TcxFilterEditsController : public TcxRegisteredClassList {
 namespace cxFilterControlUtils {
 // The process-wide controller, created on first use.
 TcxFilterEditsController* GetFilterEditsController();
+// Enters the unit (after the edit unit and the filter dialogs' captions) in
+// the runtime's unit order. An editor unit registers its filter-editor class
+// after this; a controller still holding pairs at shut-down is freed here.
+void RegisterUnit();
 }  // namespace cxFilterControlUtils

@@ -96,6 +96,18 @@ TEST(FilterEditsController, LooksUpByTheParentOfThePropertiesClassUnlessANearerK
   fresh->Unregister(TPropsA::StaticClass(), &helperA);
 }
 
+TEST(FilterEditsController, PairsLeftAtShutDownGoWithTheUnit) {
+  static const TTestFilterHelper helper;
+  qvUnits::Clear();
+  cxFilterControlUtils::RegisterUnit();
+  InitializeUnits();
+  cxFilterControlUtils::GetFilterEditsController()->Register(TPropsA::StaticClass(), &helper);
+  FinalizeUnits();
+  EXPECT_EQ(nullptr, cxFilterControlUtils::GetFilterEditsController()->FindHelper(TPropsA::StaticClass()));
+  delete cxFilterControlUtils::GetFilterEditsController();
+  qvUnits::Clear();
+}
+
 TEST(FilterEditHelper, SupportedOperatorsByValueTypeAndSet) {
   const TcxFilterControlOperators basic{fcoEqual,   fcoNotEqual,     fcoLess, fcoLessEqual, fcoGreater,
                                         fcoGreaterEqual, fcoLike, fcoNotLike, fcoBlanks, fcoNonBlanks};
@@ -140,7 +152,7 @@ class FilterEditTest : public testing::Test {
     qvWm::ResetForTests();
     Application->Handle();
     qvUnits::Clear();
-    cxEdit::RegisterUnit();
+    cxFilterControlUtils::RegisterUnit();
     InitializeUnits();
     Form = new TForm(nullptr);
     Form->SetBounds(40, 40, 320, 200);
