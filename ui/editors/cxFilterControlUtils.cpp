@@ -23,7 +23,9 @@ TcxCustomEdit* TcxCustomFilterEditHelper::GetFilterEdit(TcxCustomEditProperties*
                                                         TcxInplaceEditList* AInplaceEditList) const {
   TcxCustomEdit* edit;
   if (AInplaceEditList) {
-    edit = AInplaceEditList->GetEdit(GetFilterEditPropertiesClass());
+    const TClass propertiesClass = GetFilterEditPropertiesClass();
+    if (!propertiesClass) return nullptr;
+    edit = AInplaceEditList->GetEdit(propertiesClass);
   } else {
     const TcxEditClassRef editClass = GetFilterEditClass();
     if (!editClass.Create) return nullptr;

@@ -143,7 +143,13 @@ TEST(FilterEditHelper, ValueValidityFollowsTheValueType) {
   EXPECT_FALSE(TcxCustomFilterEditHelper::Class()->IsValueValid(TcxIntegerValueType::Class(), bad));
   EXPECT_EQ(u"twelve", VarToStr(bad));
   EXPECT_TRUE(TcxCustomFilterEditHelper::Class()->IsValueValid(nullptr, bad));
+}
+
+TEST(FilterEditHelper, TheBaseClassHasNoEditorToGive) {
+  TcxInplaceEditList list;
   EXPECT_EQ(nullptr, TcxCustomFilterEditHelper::Class()->GetFilterEdit(nullptr));
+  EXPECT_EQ(nullptr, TcxCustomFilterEditHelper::Class()->GetFilterEdit(nullptr, &list));
+  EXPECT_EQ(0, list.Count());
 }
 
 class FilterEditTest : public testing::Test {
