@@ -1,16 +1,22 @@
 #pragma once
 // A component that runs its OnExecute handler on a worker thread and reports
-// the start and the end on the calling (main) thread.
+// the start, the progress and the end on the calling (main) thread, and a
+// group that counts the running workers of its members.
 #include <atomic>
 #include <memory>
+#include <vector>
 
 #include "core/Classes.h"
 #include "core/Threads.h"
 
 class TBMDExecuteThread;
+class TBMDThreadGroup;
+class TTimer;
 
 using TBMDThreadEvent = TClosure<void(TObject* sender, TBMDExecuteThread* thread, void* data)>;
 using TBMDThreadNotify = TClosure<void(TObject* sender, TBMDExecuteThread* thread)>;
+using TBMDThreadUpdateEvent =
+    TClosure<void(TObject* sender, TBMDExecuteThread* thread, Integer percent, void* data)>;
 
 class TBMDThreadBase : public TComponent {
   QV_CLASS(TBMDThreadBase, TComponent)
@@ -20,19 +26,58 @@ class TBMDThreadBase : public TComponent {
 
   bool Runing() const { return FRuning; }
 
+  TBMDThreadGroup* ThreadGroup() const { return FThreadGroup; }
+  // Leaves the old group and joins the new one; a group refuses itself and
+  // the groups that enclose it.
+  void SetThreadGroup(TBMDThreadGroup* value);
+  // Of the running members of a group, only the one of the highest priority
+  // reaches the group's OnUpdate.
+  Integer UpdatePriority() const { return FUpdatePriority; }
+  void SetUpdatePriority(Integer value) { FUpdatePriority = value; }
+
   virtual void Start();
   virtual void Start(void* data);
   virtual void Stop();
   virtual void Suspend();
   virtual void Resume();
 
-  TBMDThreadEvent OnStart;
-  TBMDThreadEvent OnTerminate;
+  const TBMDThreadUpdateEvent& OnUpdate() const { return FOnUpdate; }
+  void SetOnUpdate(const TBMDThreadUpdateEvent& value) { FOnUpdate = value; }
+  const TBMDThreadEvent& OnStart() const { return FOnStart; }
+  void SetOnStart(const TBMDThreadEvent& value) { FOnStart = value; }
+  const TBMDThreadEvent& OnTerminate() const { return FOnTerminate; }
+  void SetOnTerminate(const TBMDThreadEvent& value) { FOnTerminate = value; }
 
  protected:
+  friend class TBMDThreadGroup;
+  // Tell the group that a worker of this member started or ended; the
+  // member passed on is the thread component the worker belongs to.
+  virtual void NotifyStarted(TBMDThreadBase* member, TBMDExecuteThread* thread, void* data);
+  virtual void NotifyTerminated(TBMDThreadBase* member, TBMDExecuteThread* thread, void* data);
+  virtual void AttachToGroup(TBMDThreadGroup* group);
+  virtual void DetachFromGroup();
+  void NotifyUpdate(TBMDThreadBase* member, TBMDExecuteThread* thread, Integer percent, void* data);
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+  // Raises an event under the lock, which is left however the handler ends.
+  template <class F>
+  void Locked(F&& call) {
+    FLock->Enter();
+    struct TLeave {
+      TCriticalSection* Lock;
+      ~TLeave() { Lock->Leave(); }
+    } leave{FLock};
+    call();
+  }
+
+  TBMDThreadUpdateEvent FOnUpdate;
+  TBMDThreadEvent FOnStart, FOnTerminate;
   // Serialises the event calls.
   TCriticalSection* FLock;
   std::atomic<bool> FRuning{false};
+
+ private:
+  TBMDThreadGroup* FThreadGroup = nullptr;
+  Integer FUpdatePriority = 0;
 };
 
 class TBMDThread : public TBMDThreadBase {
@@ -50,24 +95,41 @@ class TBMDThread : public TBMDThreadBase {
 
   TThreadPriority Priority() const { return FPriority; }
   void SetPriority(TThreadPriority value) { FPriority = value; }
+  // Milliseconds between two OnUpdate calls while a worker runs.
+  Cardinal RefreshInterval() const;
+  void SetRefreshInterval(Cardinal value);
+  bool UpdateEnabled() const { return FUpdateEnabled; }
+  void SetUpdateEnabled(bool value);
+  // Whether the worker's synchronised calls run on the main thread; when
+  // clear they run on the worker itself.
+  bool SynchroMethods() const { return FSynchroMethods; }
+  void SetSynchroMethods(bool value) { FSynchroMethods = value; }
   // The worker was asked to stop before its body ended.
   bool Interrupted() const { return FInterrupted; }
   // The running worker, or none.
   TBMDExecuteThread* Thread() const { return FThread; }
 
   // Runs on the worker thread.
-  TBMDThreadEvent OnExecute;
+  const TBMDThreadEvent& OnExecute() const { return FOnExecute; }
+  void SetOnExecute(const TBMDThreadEvent& value) { FOnExecute = value; }
 
  protected:
+  // The update timer's tick.
+  virtual void Update(TObject* sender);
   virtual void Execute(TBMDExecuteThread* thread, void* data);
   // The worker's end, on the main thread.
   virtual void Terminated(TObject* sender);
+  virtual void TerminatedWhileDestroying(TObject* sender);
 
  private:
   friend class TBMDExecuteThread;
-  void TerminatedWhileDestroying(TObject* sender);
+  void EnableUpdates(bool on);
+  TBMDThreadEvent FOnExecute;
   TThreadPriority FPriority = tpNormal;
+  bool FUpdateEnabled = false;
+  bool FSynchroMethods = true;
   bool FDestroying = false;
+  TTimer* FUpdateTimer;
   std::atomic<bool> FInterrupted{false};
   std::atomic<TBMDExecuteThread*> FThread{nullptr};
   // The last worker, kept after its end so that it is joined (at the next
@@ -98,6 +160,61 @@ class TBMDExecuteThread : public TThread {
   void Execute() override;
 
  private:
+  void RunSynchronized(void (TBMDExecuteThread::*call)());
+  void CallNotify() { FSyncNotify(FOwner); }
+  void CallThreadNotify() { FSyncThreadNotify(FOwner, this); }
+  void CallThreadEvent() { FSyncThreadEvent(FOwner, this, FSyncData); }
   TBMDThread* FOwner;
   void* FData;
+  // The handler of the synchronised call under way.
+  TNotifyEvent FSyncNotify;
+  TBMDThreadNotify FSyncThreadNotify;
+  TBMDThreadEvent FSyncThreadEvent;
+  void* FSyncData = nullptr;
+};
+
+// Members are thread components and nested groups. The group counts the
+// running workers of all its members, nested ones included.
+class TBMDThreadGroup : public TBMDThreadBase {
+  QV_CLASS(TBMDThreadGroup, TBMDThreadBase)
+ public:
+  explicit TBMDThreadGroup(TComponent* AOwner);
+  ~TBMDThreadGroup() override;
+
+  // Applied to every member in order.
+  using TBMDThreadBase::Start;
+  void Start(void* data) override;
+  void Stop() override;
+  void Suspend() override;
+  void Resume() override;
+
+  // Adds a member; raises EComponentError for the group itself or a group
+  // that encloses it.
+  void AddItem(TBMDThreadBase* item);
+  void RemoveItem(TBMDThreadBase* item);
+  Integer ItemCount() const { return static_cast<Integer>(FItems.size()); }
+  TBMDThreadBase* Items(Integer index) const { return FItems.at(static_cast<size_t>(index)); }
+  // The thread components of the members and of nested groups.
+  std::vector<TBMDThread*> Threads() const;
+  Integer CountRuning() const { return FCountRuning; }
+
+  const TBMDThreadEvent& OnThreadStart() const { return FOnThreadStart; }
+  void SetOnThreadStart(const TBMDThreadEvent& value) { FOnThreadStart = value; }
+  const TBMDThreadEvent& OnThreadTerminate() const { return FOnThreadTerminate; }
+  void SetOnThreadTerminate(const TBMDThreadEvent& value) { FOnThreadTerminate = value; }
+  const TBMDThreadUpdateEvent& OnThreadUpdate() const { return FOnThreadUpdate; }
+  void SetOnThreadUpdate(const TBMDThreadUpdateEvent& value) { FOnThreadUpdate = value; }
+
+ protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
+ private:
+  friend class TBMDThreadBase;
+  void MemberStarted(TBMDThreadBase* member, TBMDExecuteThread* thread, void* data);
+  void MemberTerminated(TBMDThreadBase* member, TBMDExecuteThread* thread, void* data);
+  void MemberUpdate(TBMDThreadBase* member, TBMDExecuteThread* thread, Integer percent, void* data);
+  TBMDThreadEvent FOnThreadStart, FOnThreadTerminate;
+  TBMDThreadUpdateEvent FOnThreadUpdate;
+  std::vector<TBMDThreadBase*> FItems;
+  Integer FCountRuning = 0;
 };

@@ -7,6 +7,7 @@
 #include "core/Threads.h"
 
 bool IsLibrary = false;
+TUnitProc InitProc;
 
 namespace {
 

@@ -34,3 +34,7 @@ void Clear();
 
 // True in a program loaded as a shared library by a host; false here.
 extern bool IsLibrary;
+
+// Run by the application's Initialize; a unit that chains itself in keeps
+// the previous procedure and calls it first.
+extern TUnitProc InitProc;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/Units.h"
 #include "core/Exceptions.h"
 #include "core/Filer.h"
 #include "core/Format.h"
@@ -984,6 +985,7 @@ HWND TApplication::Handle() {
 }
 
 void TApplication::Initialize() {
+  if (InitProc) InitProc();
   Handle();
   ReadFormatSettings();
 }

@@ -275,8 +275,10 @@ LRESULT OnKeyUp(TButton& b, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     b.SpaceDown = false;
     SetPushed(b, false);
     Click(b);
+    return 0;
   }
-  return 0;
+  // other keys keep the default meaning (the context-menu key)
+  return DefWindowProc(wnd, msg, wParam, lParam);
 }
 
 LRESULT OnClick(TButton& b, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {

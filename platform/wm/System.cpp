@@ -64,6 +64,10 @@ void RegisterModules() {
   qvDynLib::RegisterBuiltinModule(u"user32.dll",
                                   {{"SetProcessDPIAware", 0, reinterpret_cast<void*>(&SetProcessDPIAware)},
                                    {"LoadMenuW", 0, reinterpret_cast<void*>(&LoadMenuW)},
+                                   {"UpdateLayeredWindow", 0, reinterpret_cast<void*>(&UpdateLayeredWindow)},
+                                   {"SetLayeredWindowAttributes", 0,
+                                    reinterpret_cast<void*>(&SetLayeredWindowAttributes)},
+                                   {"AnimateWindow", 0, reinterpret_cast<void*>(&AnimateWindow)},
                                    {"GetScrollBarInfo", 0, reinterpret_cast<void*>(&GetScrollBarInfo)}});
 }
 }  // namespace qvWm

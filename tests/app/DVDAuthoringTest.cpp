@@ -199,8 +199,9 @@ TEST_F(DVDAuthoringTest, AJobIsAuthoredOnTheThreadComponentWithItsNorm) {
   String word;
   {
     TBMDThread thread(nullptr);
-    thread.OnExecute = [&](TObject*, TBMDExecuteThread*, void*) { result = AuthorDVDJob(3); };
-    thread.OnTerminate = [&](TObject*, TBMDExecuteThread*, void*) { word = FinishDVDAuthoring(result, job.OutputFile); };
+    thread.SetOnExecute([&](TObject*, TBMDExecuteThread*, void*) { result = AuthorDVDJob(3); });
+    thread.SetOnTerminate(
+        [&](TObject*, TBMDExecuteThread*, void*) { word = FinishDVDAuthoring(result, job.OutputFile); });
     thread.Start();
     for (int i = 0; i < 500 && thread.Runing(); ++i) CheckSynchronize(10);
   }

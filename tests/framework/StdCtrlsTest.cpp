@@ -2,6 +2,9 @@
 // Return and Escape on a dialog, accelerators, check boxes and radio groups,
 // list and combo boxes, memo lines.
 
+#include <vector>
+
+#include "core/Clock.h"
 #include "core/Exceptions.h"
 #include "framework/StdCtrls.h"
 #include "platform/WinCtrl.h"
@@ -267,6 +270,38 @@ TEST_F(StdControls, AListBoxSelectionIsTheUsersClickAndOutlivesItsWindow) {
   list->DeleteSelected();
   EXPECT_EQ(list->Items()->CommaText(), u"gamma");
   EXPECT_THROW(list->Selected(5), EListError);
+}
+
+TEST_F(StdControls, AListBoxSearchesWhatIsTypedWithinItsDelayAndDrawsItsOwnItems) {
+  qvClock::Drive(true);
+  auto* list = Add<TListBox>(10, 10, 150, 120);
+  list->Items()->SetText(u"Beta\r\nbanana\r\nband\r\ncherry\r\n");
+  std::vector<Integer> drawn;
+  list->SetStyle(lbOwnerDrawFixed);
+  list->SetOnDrawItem([&](TWinControl*, Integer Index, const TRect& R, TOwnerDrawState State) {
+    drawn.push_back(Index);
+    list->Canvas()->FillRect(R);
+  });
+  ShowForm();
+  list->SetFocus();
+  Drv->TypeText(u"ban");
+  Pump();
+  EXPECT_EQ(list->ItemIndex(), 1);
+  Drv->TypeText(u"d");
+  Pump();
+  EXPECT_EQ(list->ItemIndex(), 2);
+  qvClock::Advance(600 * 1000);
+  Drv->TypeText(u"c");
+  Pump();
+  EXPECT_EQ(list->ItemIndex(), 3);
+  EXPECT_FALSE(drawn.empty());
+  // A list whose data lives elsewhere answers the search through its event.
+  list->SetOnDataFind([](TWinControl*, const String& Text) { return Text == u"z" ? 0 : -1; });
+  qvClock::Advance(600 * 1000);
+  Drv->TypeText(u"z");
+  Pump();
+  EXPECT_EQ(list->ItemIndex(), 0);
+  qvClock::Drive(false);
 }
 
 TEST_F(StdControls, ASortedListKeepsItsOrderAndRefusesInserts) {

@@ -12,7 +12,6 @@
 #include "framework/Controls.h"
 #include "framework/Forms.h"
 #include "framework/StdCtrls.h"
-#include "platform/WinCtrl.h"
 #include "ui/foundation/cxClasses.h"
 #include "ui/foundation/cxControls.h"
 #include "ui/foundation/cxGraphics.h"
@@ -28,6 +27,7 @@ class TcxStyleController;
 class TcxScrollBar;
 class TcxCanvas;
 class TcxRegion;
+struct SCROLLBARINFO;
 
 // ---- types ------------------------------------------------------------------------
 
@@ -199,6 +199,9 @@ class TcxContainerStyle : public TcxInterfacedPersistent, public IzqSkinSupport 
   bool LookupTextColor(TColor& AValue);
   bool LookupTextStyle(TFontStyles& AValue);
   bool LookupTransparentBorder(bool& AValue);
+  // Stores a value unless it is assigned with that value already.
+  template <class T>
+  void StoreValue(T& AField, const T& AValue, TcxContainerStyleValue AStyleValue);
   template <class T, class F>
   bool Lookup(TcxContainerStyleValue AValue, T& AResult, const T& AOwn, F AControllerLookup);
   void LookAndFeelChanged(TcxLookAndFeel* Sender, TcxLookAndFeelValues AChangedValues);
@@ -464,6 +467,9 @@ class TcxContainer : public TcxControl, public IcxMouseTrackingCaller, public Ic
 
  protected:
   TcxContainer(TComponent* AOwner, const TClassRefs& AClassRefs);
+  // ParentColor from DefaultParentColor: the construction runs it with the
+  // base answer, so a descendant answering True runs it again from its own.
+  void InitParentColor();
 
   // TcxControl
   TRect GetClientBounds() override;
@@ -640,6 +646,7 @@ class TcxCustomPopupWindow : public TcxPopupWindow {
   void KeyDown(WORD& Key, TShiftState Shift) override;
   void VisibleChanged() override;
   void WndProc(TMessage& Message) override;
+  void CMShowingChanged(TMessage& Message) override;
   virtual void DoMouseEnter(TControl* AControl) {}
   virtual void DoMouseLeave(TControl* AControl) {}
 
@@ -650,6 +657,7 @@ class TcxCustomPopupWindow : public TcxPopupWindow {
   void RunModalLoop();
   void ChooseFocusedControl(TWinControl* AFocusedControl);
   void Reopen();
+  void RecreateAndReopen();
   TForm* OwnerForm() const;
 
   bool FCaptureFocus = true;
@@ -688,7 +696,7 @@ class TcxCustomInnerListBox : public TCustomListBox, public IcxContainerInnerCon
   TcxLookAndFeel* LookAndFeel() const { return FLookAndFeel.get(); }
   void SetLookAndFeel(TcxLookAndFeel* Value) { FLookAndFeel->Assign(Value); }
   TcxContainer* Container() const { return FContainer; }
-  void SetContainer(TcxContainer* Value) { FContainer = Value; }
+  void SetContainer(TcxContainer* Value);
   const String& AutoCompleteFilter() const { return FAutoCompleteFilter; }
 
   // IcxContainerInnerControl

@@ -2,6 +2,7 @@
 // its normal style, focus handed on to the inner control, keys forwarded to
 // it, and the mouse feeding hot tracking.
 
+#include "core/TypInfo.h"
 #include "framework/Menus.h"
 #include "platform/WinUser.h"
 #include "core/NumConv.h"
@@ -44,7 +45,16 @@ class TDragAccess : public TWinControl {
 
 }  // namespace
 
-QV_CLASS_IMPL(TcxContainer, TcxControl)
+namespace {
+bool NeverStored(TObject*) { return false; }
+// The controller link shows at design time only; the normal style stores it.
+const TPropInfo ContainerProps[] = {
+    QV_PROP_CLASS(TcxContainer, FakeStyleController, TcxStyleController).WithStored(&NeverStored),
+    QV_PROP_BOOL(TcxContainer, TabStop, true),
+};
+}  // namespace
+
+QV_CLASS_IMPL_PUBLISHED(TcxContainer, TcxControl, ContainerProps)
 
 TcxContainer::TcxContainer(TComponent* AOwner) : TcxContainer(AOwner, TClassRefs{}) {}
 
@@ -63,18 +73,24 @@ TcxContainer::TcxContainer(TComponent* AOwner, const TClassRefs& AClassRefs)
   style.Include(csSetCaption);
   SetControlStyle(style);
   SetTabStop(true);
-  {
-    // The container's own choice of colour is no style value.
-    TFlagScope internal(FInternalSetting, true);
-    SetParentColor(DefaultParentColor() && !IsInplace() && !Style()->IsValueAssigned(csvColor));
-    if (!ParentColor()) SetColor(clWindow);
-  }
+  InitParentColor();
   ClearSavedChildControlRegions();
   FIsCreating = false;
 }
 
+void TcxContainer::InitParentColor() {
+  // The container's own choice of colour is no style value.
+  TFlagScope internal(FInternalSetting, true);
+  SetParentColor(DefaultParentColor() && !IsInplace() && !Style()->IsValueAssigned(csvColor));
+  if (!ParentColor()) SetColor(clWindow);
+}
+
 TcxContainer::~TcxContainer() {
   cxControls::EndMouseTracking(this);
+  // Inner list boxes outlive this part of the container: they must not call it back.
+  for (Integer i = 0; i < ControlCount(); ++i)
+    if (auto* list = dynamic_cast<TcxCustomInnerListBox*>(Controls(i)))
+      if (list->Container() == this) list->SetContainer(nullptr);
   if (FInnerControl) FInnerControl->RemoveFreeNotification(this);
   FInnerControl = nullptr;
   FViewInfo.reset();

@@ -236,6 +236,8 @@ void ReleasePopupHooks() {
 
 void RegisterUnit() {
   cxControls::RegisterUnit();
+  cxControls::RegisterControlUnit();
+  cxLookAndFeels::RegisterUnit();
   zqHooks::RegisterUnit();
   ::RegisterUnit(
       u"cxContainer",

@@ -67,6 +67,13 @@ void TcxCustomInnerListBox::Notification(TComponent* AComponent, TOperation Oper
   if (AComponent == FContainer) FContainer = nullptr;
 }
 
+void TcxCustomInnerListBox::SetContainer(TcxContainer* Value) {
+  if (FContainer == Value) return;
+  if (FContainer) FContainer->RemoveFreeNotification(this);
+  FContainer = Value;
+  if (FContainer) FContainer->FreeNotification(this);
+}
+
 bool TcxCustomInnerListBox::IsDestroyingNow() const {
   return ComponentState().Contains(csDestroying) || (FContainer && FContainer->IsDestroying());
 }

@@ -222,26 +222,28 @@ void TcxCustomPopupWindow::ClosePopup() {
 
 void TcxCustomPopupWindow::Reopen() { Popup(FFocusedControl); }
 
-void TcxCustomPopupWindow::SetCaptureFocus(bool Value) {
-  if (FCaptureFocus == Value) return;
-  FCaptureFocus = Value;
+// The window styles changed: a new window, and an open popup opens again in it
+// with the same focused control (the old window going closes it).
+void TcxCustomPopupWindow::RecreateAndReopen() {
+  const bool open = IsVisible();
+  TWinControl* focused = FFocusedControl;
   if (HandleAllocated()) RecreateWnd();
-  if (IsVisible()) {
-    TWinControl* focused = FFocusedControl;
+  if (open) {
     CloseUp();
     Popup(focused);
   }
 }
 
+void TcxCustomPopupWindow::SetCaptureFocus(bool Value) {
+  if (FCaptureFocus == Value) return;
+  FCaptureFocus = Value;
+  RecreateAndReopen();
+}
+
 void TcxCustomPopupWindow::SetIsTopMost(bool Value) {
   if (FIsTopMost == Value) return;
   FIsTopMost = Value;
-  if (HandleAllocated()) RecreateWnd();
-  if (IsVisible()) {
-    TWinControl* focused = FFocusedControl;
-    CloseUp();
-    Popup(focused);
-  }
+  RecreateAndReopen();
 }
 
 void TcxCustomPopupWindow::Deactivate() {
@@ -287,6 +289,8 @@ void TcxCustomPopupWindow::KeyDown(WORD& Key, TShiftState Shift) {
 }
 
 void TcxCustomPopupWindow::VisibleChanged() {
+  // Hidden some other way (closed as a form): it leaves the open list too.
+  if (!Visible() && IsVisible()) return CloseUp();
   if (!FCaptureFocus || !FOwnerControl || (HandleAllocated() && IsWindowVisible(Handle()))) return;
   TForm* form = OwnerForm();
   if (form && form->HandleAllocated() && GetFocus() == form->Handle() && FOwnerControl->CanFocus() &&
@@ -342,6 +346,12 @@ void TcxCustomPopupWindow::PaintWindow(HDC DC) {
   TcxCanvas cxCanvas(&canvas);
   FViewInfo->Paint(&cxCanvas);
   canvas.SetHandle(nullptr);
+}
+
+void TcxCustomPopupWindow::CMShowingChanged(TMessage& Message) {
+  if (FCaptureFocus || !HandleAllocated()) return TcxPopupWindow::CMShowingChanged(Message);
+  // A popup that leaves the focus where it is never takes the activation either.
+  ShowWindow(Handle(), Showing() ? SW_SHOWNOACTIVATE : SW_HIDE);
 }
 
 void TcxCustomPopupWindow::WndProc(TMessage& Message) {

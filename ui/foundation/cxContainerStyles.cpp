@@ -330,25 +330,24 @@ TFontStyles TcxContainerStyle::FallbackTextStyle() {
 
 // ---- setters ----
 
-void TcxContainerStyle::SetBorderColor(TColor Value) {
-  if (IsOwnValueAssigned(csvBorderColor) && FBorderColor == Value) return;
-  FBorderColor = Value;
-  SetOwnValueAssigned(csvBorderColor, true);
+template <class T>
+void TcxContainerStyle::StoreValue(T& AField, const T& AValue, TcxContainerStyleValue AStyleValue) {
+  if (IsOwnValueAssigned(AStyleValue) && AField == AValue) return;
+  AField = AValue;
+  SetOwnValueAssigned(AStyleValue, true);
   MarkChanged();
+}
+
+void TcxContainerStyle::SetBorderColor(TColor Value) {
+  StoreValue(FBorderColor, Value, csvBorderColor);
 }
 
 void TcxContainerStyle::SetBorderStyle(TcxContainerBorderStyle Value) {
-  if (IsOwnValueAssigned(csvBorderStyle) && FBorderStyle == Value) return;
-  FBorderStyle = Value;
-  SetOwnValueAssigned(csvBorderStyle, true);
-  MarkChanged();
+  StoreValue(FBorderStyle, Value, csvBorderStyle);
 }
 
 void TcxContainerStyle::SetColor(TColor Value) {
-  if (IsOwnValueAssigned(csvColor) && StyleData.Color == Value) return;
-  StyleData.Color = Value;
-  SetOwnValueAssigned(csvColor, true);
-  MarkChanged();
+  StoreValue(StyleData.Color, Value, csvColor);
 }
 
 void TcxContainerStyle::SetTextColor(TColor Value) {
@@ -367,34 +366,22 @@ void TcxContainerStyle::SetTextStyle(TFontStyles Value) {
 
 void TcxContainerStyle::SetEdges(TcxBorders Value) {
   if (!IsBaseStyle()) return BaseStyle()->SetEdges(Value);
-  if (IsOwnValueAssigned(csvEdges) && FEdges == Value) return;
-  FEdges = Value;
-  SetOwnValueAssigned(csvEdges, true);
-  MarkChanged();
+  StoreValue(FEdges, Value, csvEdges);
 }
 
 void TcxContainerStyle::SetHotTrack(bool Value) {
   if (!IsBaseStyle()) return BaseStyle()->SetHotTrack(Value);
-  if (IsOwnValueAssigned(csvHotTrack) && FHotTrack == Value) return;
-  FHotTrack = Value;
-  SetOwnValueAssigned(csvHotTrack, true);
-  MarkChanged();
+  StoreValue(FHotTrack, Value, csvHotTrack);
 }
 
 void TcxContainerStyle::SetShadow(bool Value) {
   if (!IsBaseStyle()) return BaseStyle()->SetShadow(Value);
-  if (IsOwnValueAssigned(csvShadow) && FShadow == Value) return;
-  FShadow = Value;
-  SetOwnValueAssigned(csvShadow, true);
-  MarkChanged();
+  StoreValue(FShadow, Value, csvShadow);
 }
 
 void TcxContainerStyle::SetTransparentBorder(bool Value) {
   if (!IsBaseStyle()) return BaseStyle()->SetTransparentBorder(Value);
-  if (IsOwnValueAssigned(csvTransparentBorder) && FTransparentBorder == Value) return;
-  FTransparentBorder = Value;
-  SetOwnValueAssigned(csvTransparentBorder, true);
-  MarkChanged();
+  StoreValue(FTransparentBorder, Value, csvTransparentBorder);
 }
 
 void TcxContainerStyle::SetFont(TFont* Value) {

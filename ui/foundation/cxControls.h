@@ -344,6 +344,10 @@ Word TranslateKeyCode(Word AKey);
 void SetWindowAlphaBlend(HWND AWnd, Byte AAlpha);
 Integer GetPopupMenuHeight(TPopupMenu* AMenu);
 bool IsPopupMenuShortCut(TComponent* AMenu, TMessage& Message);
+// Stores AValue in AField when it is a framework popup menu or offers
+// IcxPopupMenu (anything else as nil) and moves AOwner's free notification
+// from the old menu to the new one.
+void AssignPopupMenu(TComponent* AOwner, TComponent*& AField, TComponent* AValue);
 bool ShowPopupMenuAt(TControl* AControl, TComponent* AMenu, Integer X, Integer Y);
 void SetDesignerModified(TComponent* AControl);
 
@@ -353,6 +357,12 @@ constexpr Integer cxDragStartReleased = 0, cxDragStartMoved = 1, cxDragStartCanc
 // AScreenPoint (1), a button is released (0), or Esc, a lost capture or the
 // end of the message loop cancels (2). Every message is dispatched.
 Integer DetectDragStart(HWND AWnd, const TPoint& AScreenPoint);
+
+// The source of the framework drag passing over a library control, nil
+// otherwise; painting takes the drag's image away while it draws.
+extern TObject* DragObject;
+// The drag image list of that drag while it runs, else nil.
+TDragImageList* DraggedImages();
 
 // Polls the cursor every 10 ms until it leaves ABounds (client coordinates of
 // AControl, or the screen's without one); then the control hears
@@ -503,6 +513,20 @@ class TcxDragAndDropObject : public TObject {
 // Makes the drag-and-drop object of a control; nil stands for the base class.
 using TcxDragAndDropObjectClass = TcxDragAndDropObject* (*)(TcxControl* AControl);
 
+// The drag object of a framework drag from a library control: the copy cursor
+// when Ctrl is held over a target that accepts; it frees itself at the end.
+class TcxDragControlObject : public TDragControlObject {
+  QV_CLASS(TcxDragControlObject, TDragControlObject)
+ public:
+  using TDragControlObject::TDragControlObject;
+  void Finished(TObject* Target, Integer X, Integer Y, bool Accepted) override;
+  TCursor GetDragCursor(bool Accepted, Integer X, Integer Y) override;
+};
+
+// Makes the drag object of a framework drag; nil makes none.
+using TcxDragControlObjectClass = TDragObject* (*)(TcxControl* AControl);
+class TcxDragImageList;
+
 // The base of the library's windowed controls: chrome through its own
 // look-and-feel, flicker-free painting, its own scroll bars and size grip,
 // in-control drag and drop, focus on click, wheel and middle-button scrolling.
@@ -551,6 +575,9 @@ class TcxControl : public TCustomControl, public IzqLocalizerListener, public Ic
   void SetDragAndDropObjectClass(TcxDragAndDropObjectClass Value) { FDragAndDropObjectClass = Value; }
   TcxDragAndDropState DragAndDropState() const { return FDragAndDropState; }
   void SetDragAndDropState(TcxDragAndDropState Value);
+
+  // Framework drag: the picture of what is dragged, made once per drag.
+  TDragImageList* GetDragImages() override;
 
   TcxCanvas* ActiveCanvas() { return GetActiveCanvas(); }
   TcxCanvas* GetActiveCanvas();
@@ -641,6 +668,13 @@ class TcxControl : public TCustomControl, public IzqLocalizerListener, public Ic
   virtual TSize GetDragImagesSize() { return {0, 0}; }
   virtual bool IsCopyDragDrop();
   virtual bool HasDragImages() { return false; }
+  virtual TcxDragControlObjectClass GetDragObjectClass();
+  // A class of TcxDragImageList or a descendant.
+  virtual TClass GetDragImagesClass();
+  virtual void InitDragImages(TcxDragImageList* AImages);
+  void DoStartDrag(TDragObject*& DragObject) override;
+  void DoEndDrag(TObject* Target, Integer X, Integer Y) override;
+  void DragOver(TObject* Source, Integer X, Integer Y, TDragState State, bool& Accept) override;
 
   // Steps descendants extend
   virtual void AddChildComponent(class TcxControlChildComponent* AComponent);
@@ -703,6 +737,7 @@ class TcxControl : public TCustomControl, public IzqLocalizerListener, public Ic
  private:
   friend class TcxControlScrollBar;
   friend class TcxControlChildComponent;
+  friend class TcxDragControlObject;
   void CreateScrollBars();
   void DestroyScrollBars();
   void ScrollBarScroll(TObject* Sender, TScrollCode AScrollCode, Integer& AScrollPos);
@@ -725,6 +760,7 @@ class TcxControl : public TCustomControl, public IzqLocalizerListener, public Ic
   TCursor FDragAndDropPrevCursor = crDefault;
   TcxDragAndDropState FDragAndDropState = ddsNone;
   bool FFinishingDragAndDrop = false;
+  std::unique_ptr<TcxDragImageList> FDragImages;
   bool FFocusOnClick = true;
   std::vector<IcxFontListener*> FFontListenerList;
   std::unique_ptr<TcxControlScrollBar> FHScrollBar;

@@ -3,8 +3,10 @@
 // state machine in cxControlsDragAndDrop.cpp.
 #include <algorithm>
 
+#include "core/ScopeGuard.h"
 #include "core/Units.h"
 #include "framework/Menus.h"
+#include "ui/foundation/cxControlsDragImages.h"
 #include "platform/WinGdi.h"
 #include "platform/WinUser.h"
 #include "ui/foundation/cxControls.h"
@@ -146,13 +148,7 @@ void TcxControl::SetBorderStyle(TcxControlBorderStyle Value) {
 
 void TcxControl::SetLookAndFeel(TcxLookAndFeel* Value) { FLookAndFeel->Assign(Value); }
 
-void TcxControl::SetPopupMenu(TComponent* Value) {
-  if (Value && !dynamic_cast<TPopupMenu*>(Value) && !dynamic_cast<IcxPopupMenu*>(Value)) Value = nullptr;
-  if (FPopupMenu == Value) return;
-  if (FPopupMenu) FPopupMenu->RemoveFreeNotification(this);
-  FPopupMenu = Value;
-  if (FPopupMenu) FPopupMenu->FreeNotification(this);
-}
+void TcxControl::SetPopupMenu(TComponent* Value) { cxControls::AssignPopupMenu(this, FPopupMenu, Value); }
 
 void TcxControl::SetScrollBars(TScrollStyle Value) {
   if (FScrollBars == Value) return;
@@ -459,6 +455,12 @@ void TcxControl::CNSysKeyDown(TMessage& Message) {
 // ---- painting -------------------------------------------------------------------------
 
 void TcxControl::WMPaint(TMessage& Message) {
+  // a drag image lying over the control would be painted over and then put back stale
+  TDragImageList* dragged = cxControls::DraggedImages();
+  if (dragged) dragged->HideDragImage();
+  auto showAgain = ScopeExit([dragged] {
+    if (dragged) dragged->ShowDragImage();
+  });
   if (Message.WParam != 0 || (!DoubleBuffered() && !zqCore::IsWin7))
     PaintPlain(Message);
   else

@@ -259,6 +259,14 @@ void SetWindowAlphaBlend(HWND AWnd, Byte AAlpha) {
   }
 }
 
+void AssignPopupMenu(TComponent* AOwner, TComponent*& AField, TComponent* AValue) {
+  if (AValue && !dynamic_cast<TPopupMenu*>(AValue) && !dynamic_cast<IcxPopupMenu*>(AValue)) AValue = nullptr;
+  if (AField == AValue) return;
+  if (AField) AField->RemoveFreeNotification(AOwner);
+  AField = AValue;
+  if (AValue) AValue->FreeNotification(AOwner);
+}
+
 bool IsPopupMenuShortCut(TComponent* AMenu, TMessage& Message) {
   if (auto* m = dynamic_cast<IcxPopupMenu*>(AMenu)) return m->IsShortCut(Message);
   if (auto* m = dynamic_cast<TPopupMenu*>(AMenu)) return m->IsShortCut(Word(Message.WParam), Message.LParam);

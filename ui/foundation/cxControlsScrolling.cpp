@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "core/Resources.h"
+#include "framework/ImgList.h"
 #include "platform/WinGdi.h"
 #include "platform/WinUser.h"
 #include "ui/foundation/cxControls.h"
@@ -369,7 +370,10 @@ void TcxControl::ScrollContent(TcxDirection ADirection) {
 
 void TcxControl::ScrollWindow(Integer AOffsetX, Integer AOffsetY, const TRect& AScrollRect) {
   if (!HandleAllocated()) return;
+  TDragImageList* dragged = cxControls::DraggedImages();
+  if (dragged) dragged->HideDragImage();
   ScrollWindowEx(FHandle, AOffsetX, AOffsetY, &AScrollRect, nullptr, nullptr, nullptr, SW_INVALIDATE | SW_ERASE);
+  if (dragged) dragged->ShowDragImage();
 }
 
 TScrollStyle TcxControl::GetMouseWheelScrollKind() {

@@ -17,7 +17,10 @@
 
 class TTestContainer : public TcxContainer {
  public:
-  explicit TTestContainer(TComponent* AOwner) : TcxContainer(AOwner) {}
+  explicit TTestContainer(TComponent* AOwner, bool AParentColorByDefault = false)
+      : TcxContainer(AOwner), ParentColorByDefault(AParentColorByDefault) {
+    if (ParentColorByDefault) InitParentColor();
+  }
   bool ParentColorByDefault = false;
   bool MirrorsScrollBars = false;
   bool DefaultParentColor() override { return ParentColorByDefault; }

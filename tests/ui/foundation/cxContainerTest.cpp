@@ -1,6 +1,8 @@
 #include <string>
 
 #include "core/DynLib.h"
+#include "core/Filer.h"
+#include "core/Streams.h"
 #include "core/Utf.h"
 #include "cxContainerFixture.h"
 #include "platform/WinCtrl.h"
@@ -173,6 +175,13 @@ TEST_F(cxContainerTest, CreationColourAndFontWrittenInCode) {
   // A style change reaches the control.
   c->Style()->SetColor(clAqua);
   EXPECT_EQ(c->Color(), clAqua);
+
+  // A container that follows its parent's colour by default.
+  auto* parented = new TTestContainer(Form, true);
+  parented->SetParent(Form);
+  EXPECT_TRUE(parented->ParentColor());
+  EXPECT_EQ(parented->Color(), clBtnFace);
+  EXPECT_EQ(parented->Style()->Color(), clBtnFace);
 }
 
 TEST_F(cxContainerTest, EditInsideTakesKeysFocusAndTabMovesOn) {
@@ -325,4 +334,55 @@ TEST_F(cxContainerTest, MirroredBarsTakeTheNativePlacesOfAListBox) {
   EXPECT_FALSE(v->Visible());
   qvDynLib::SetEntryPointAbsent("GetScrollBarInfo", false);
   cxContainer::InitScrollBarInfoApi();
+}
+
+TEST_F(cxContainerTest, ContainerDescriptionsKeepOnlyWhatDiffers) {
+  auto describe = [](TcxContainer* AContainer) {
+    TMemoryStream stream;
+    WriteComponentToStream(&stream, AContainer);
+    std::string bytes(size_t(stream.Size()), '\0');
+    stream.SetPosition(0);
+    stream.ReadBuffer(bytes.data(), Integer(bytes.size()));
+    return StringToUTF8(ObjectBinaryToText(bytes));
+  };
+  TcxContainer container(nullptr);
+  container.SetName(u"Box");
+  std::string text = describe(&container);
+  EXPECT_EQ(text.find("TabStop"), std::string::npos) << text;
+  EXPECT_EQ(text.find("FakeStyleController"), std::string::npos) << text;
+  container.SetTabStop(false);
+  text = describe(&container);
+  EXPECT_NE(text.find("TabStop = False"), std::string::npos) << text;
+}
+
+TEST_F(cxContainerTest, NativePaintingTakesTheThemeContentRectBorderAndDisabledFill) {
+  TUxThemeFake theme;
+  theme.ContentMargin = 2;
+  theme.Colors[3801] = 0x0000FF;  // border: red
+  theme.Colors[3802] = 0x00FF00;  // fill: green
+  Form->Show();
+  TTestContainer* c = NewContainer(10, 10, 100, 30);
+  c->Style()->LookAndFeel()->SetNativeStyle(true);
+  c->Style()->SetBorderStyle(cbsSingle);
+  TTestContainer* disabled = NewContainer(10, 60, 100, 30);
+  disabled->Style()->LookAndFeel()->SetNativeStyle(true);
+  disabled->Style()->SetBorderStyle(cbsSingle);
+  disabled->SetEnabled(false);
+  Pump();
+  ASSERT_TRUE(c->ViewInfo()->NativeStyle);
+  struct TCase {
+    const char* Name;
+    TWinControl* Control;
+    Integer X, Y;
+    uint32_t Colour;
+  } cases[] = {
+      {"border band", c, 1, 15, 0x0000FF},
+      {"inside the content rectangle", c, 2, 15, ColorToRGB(clWindow)},
+      {"disabled border", disabled, 0, 15, 0x0000FF},
+      {"disabled fill", disabled, 50, 15, 0x00FF00},
+  };
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.Name);
+    EXPECT_EQ(PixelAt(k.Control, k.X, k.Y), k.Colour);
+  }
 }

@@ -69,8 +69,17 @@ class TTestControl : public TcxControl {
   std::vector<TPoint> AfterDown;
   std::function<void()> OnScrollHook;
   std::vector<std::string> Scrolls;
+  std::vector<std::string> Children;
 
  protected:
+  void AddChildComponent(TcxControlChildComponent* C) override {
+    Children.push_back("add");
+    TcxControl::AddChildComponent(C);
+  }
+  void RemoveChildComponent(TcxControlChildComponent* C) override {
+    Children.push_back("remove");
+    TcxControl::RemoveChildComponent(C);
+  }
   void InitScrollBarsParameters() override {
     ++InitRuns;
     if (FixedPages) {
@@ -436,8 +445,10 @@ TEST_F(cxControlTest, ARefusedFocusLeavesTheMouseDownUnreported) {
 
 TEST_F(cxControlTest, AMouseDownHandlerMayFreeTheControl) {
   Control->SetOnMouseDown([this](TObject*, TMouseButton, TShiftState, Integer, Integer) {
-    delete Control;
+    // the handler goes with the control: nothing of it is touched after the delete
+    TTestControl* doomed = Control;
     Control = nullptr;
+    delete doomed;
   });
   const TPoint p = Control->ClientToScreen({20, 20});
   Drv->MoveMouse(p.X, p.Y);
@@ -795,6 +806,25 @@ TEST_F(cxControlTest, AnAutomaticDragStartsOnlyOnceTheMouseLeavesTheThreshold) {
   EXPECT_TRUE(Control->Dragging());
   Control->EndDrag(false);
   Release();
+}
+
+// ---- child components ----
+
+TEST_F(cxControlTest, ChildComponentsBelongToTheirControl) {
+  EXPECT_EQ(FindClass(u"TcxControlChildComponent"), TcxControlChildComponent::StaticClass());
+  auto* owned = new TcxControlChildComponent(Control, true);
+  EXPECT_EQ(owned->Owner(), Form);
+  EXPECT_EQ(owned->Control(), Control);
+  EXPECT_EQ(owned->GetParentComponent(), Control);
+  EXPECT_TRUE(owned->HasParent());
+  std::unique_ptr<TcxControlChildComponent> loose(new TcxControlChildComponent(nullptr, false));
+  EXPECT_EQ(loose->Owner(), nullptr);
+  EXPECT_FALSE(loose->HasParent());
+  loose->SetParentComponent(Control);  // as a reader attaches it
+  EXPECT_EQ(loose->Control(), Control);
+  delete owned;
+  loose.reset();
+  EXPECT_EQ(Control->Children, (std::vector<std::string>{"add", "remove", "remove"}));
 }
 
 // ---- for review ----

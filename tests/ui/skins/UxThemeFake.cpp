@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "core/DynLib.h"
+#include "core/Streams.h"
 #include "core/Strings.h"
 #include "core/Utf.h"
 #include "platform/WinTheme.h"
@@ -49,6 +50,19 @@ HRESULT FakeGetCurrentThemeName(char16_t* file, int maxFile, char16_t* color, in
   return S_OK;
 }
 
+HRESULT FakeGetThemeColor(HTHEME, int, int, int prop, COLORREF* color) {
+  auto it = gFake->Colors.find(prop);
+  if (it == gFake->Colors.end()) return E_FAIL;
+  *color = it->second;
+  return S_OK;
+}
+
+HRESULT FakeGetThemeBackgroundContentRect(HTHEME, HDC, int, int, const RECT* bounds, RECT* content) {
+  const int m = gFake->ContentMargin;
+  *content = {bounds->Left + m, bounds->Top + m, bounds->Right - m, bounds->Bottom - m};
+  return S_OK;
+}
+
 }  // namespace
 
 TUxThemeFake::TUxThemeFake(bool AActive, const String& AFileName, const String& AColorName)
@@ -57,6 +71,7 @@ TUxThemeFake::TUxThemeFake(bool AActive, const String& AFileName, const String& 
 #define QV_FAKE(name) {#name, 0, reinterpret_cast<void*>(&Fake##name)}
   qvDynLib::RegisterBuiltinModule(u"uxtheme.dll", {QV_FAKE(OpenThemeData), QV_FAKE(CloseThemeData),
                                                    QV_FAKE(IsThemeActive), QV_FAKE(GetCurrentThemeName),
+                                                   QV_FAKE(GetThemeColor), QV_FAKE(GetThemeBackgroundContentRect),
                                                    {"DrawThemeParentBackground", 0,
                                                     reinterpret_cast<void*>(&DrawThemeParentBackground)}});
 #undef QV_FAKE

@@ -4,6 +4,7 @@
 // puts it under the library's name and binds the theme units to it; its end
 // puts the platform's module back and binds again.
 
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -27,6 +28,10 @@ class TUxThemeFake {
   std::vector<std::string> Log;
   // Handles open now.
   std::set<int> Open;
+  // GetThemeColor answers by property id (S_OK), or fails for other ids.
+  std::map<int, uint32_t> Colors;
+  // GetThemeBackgroundContentRect: the bounds less this margin on each side.
+  int ContentMargin = 1;
   int NextHandle = 1;
 
   static TUxThemeFake* Current();

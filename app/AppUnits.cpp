@@ -1,0 +1,22 @@
+#include "app/AppUnits.h"
+
+#include "ui/controls/cxButtons.h"
+#include "ui/foundation/cxControls.h"
+#include "ui/foundation/zqCore.h"
+#include "ui/skins/cxLookAndFeelPainters.h"
+#include "ui/skins/cxLookAndFeels.h"
+#include "ui/skins/zqOffice11.h"
+
+namespace AppUnits {
+
+void RegisterUnits() {
+  zqCore::RegisterUnit();
+  cxControls::RegisterUnit();
+  cxControls::RegisterControlUnit();
+  cxLookAndFeelPainters::RegisterUnit();
+  cxLookAndFeels::RegisterUnit();
+  zqOffice11::RegisterUnit();
+  cxButtons::RegisterUnit();
+}
+
+}  // namespace AppUnits

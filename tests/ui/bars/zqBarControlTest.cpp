@@ -1,0 +1,296 @@
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "BarsTestUtil.h"
+#include "platform/WinGdi.h"
+#include "platform/WinText.h"
+
+namespace {
+
+// A bar window that answers what its descendants supply and counts its rebuilds.
+class TTestBarControl : public TCustomzqBarControl {
+ public:
+  explicit TTestBarControl(TComponent* AOwner) : TCustomzqBarControl(AOwner) {
+    FPainterOfItsOwn = std::make_unique<TzqBarPainter>();
+    SetOwnPainter(FPainterOfItsOwn.get());
+  }
+  ~TTestBarControl() override { ++*Freed; }
+
+  TzqBarKind Kind() override { return bkBarControl; }
+  void Hide() override { SetVisible(false); }
+  void UpdateFont() override {}
+  bool IsMainMenuBar() override { return false; }
+  bool IsStatusBar() override { return false; }
+  Integer GetBeginGroupSize() override { return 6; }
+  TBitmap* GetBackgroundBitmap() override { return nullptr; }
+  TCustomzqBarControlViewInfoFactory GetViewInfoClass() override {
+    return [](TCustomzqBarControl* b) { return new TCustomzqBarControlViewInfo(b); };
+  }
+  void SetMarkState(TzqBarMarkState AValue) override { FMarkState = AValue; }
+  void RepaintItemControl(TzqBarItemControl*) override {}
+  void DrawBackground(HDC, const TRect&, bool, TColor, HBRUSH) override {}
+  bool IsVertical() override { return Vertical; }
+
+  void RebuildBar(bool ARecreate) override {
+    ++Rebuilds;
+    if (OnRebuild) OnRebuild();
+    TCustomzqBarControl::RebuildBar(ARecreate);
+  }
+  void CreateControls() override {
+    if (OnCreateControls) OnCreateControls();
+    TCustomzqBarControl::CreateControls();
+  }
+  void DeactivateBar() override {
+    ++Deactivations;
+    if (OnDeactivate) OnDeactivate();
+  }
+
+  bool Vertical = false;
+  int Rebuilds = 0;
+  int Deactivations = 0;
+  int FreedStore = 0;
+  int* Freed = &FreedStore;
+  std::function<void()> OnRebuild, OnCreateControls, OnDeactivate;
+
+ private:
+  std::unique_ptr<TzqBarPainter> FPainterOfItsOwn;
+};
+
+// Counts the item controls alive.
+int gLiveControls = 0;
+class TCountingControl : public TzqBarItemControl {
+  QV_CLASS(TCountingControl, TzqBarItemControl)
+ public:
+  TCountingControl() { ++gLiveControls; }
+  ~TCountingControl() override { --gLiveControls; }
+};
+
+}  // namespace
+
+QV_CLASS_IMPL(TCountingControl, TzqBarItemControl)
+
+namespace {
+
+class BarControl : public TBarsTest {
+ protected:
+  void SetUp() override {
+    TBarsTest::SetUp();
+    Form->SetBounds(0, 0, 300, 200);
+    Manager = new TzqBarManager(Form);
+  }
+  TTestBarControl* NewBar() {
+    auto* bar = new TTestBarControl(Manager);
+    bar->SetParent(Form);
+    return bar;
+  }
+  TzqBarManager* Manager = nullptr;
+};
+
+TEST_F(BarControl, RepaintBarIsGuardedAgainstWhatCannotRebuild) {
+  TTestBarControl* bar = NewBar();
+  struct TCase {
+    const char* Name;
+    std::function<void()> Run;
+    int Expected;
+  } cases[] = {
+      {"no handle", [&] { bar->RepaintBar(); }, 0},
+      {"with handle", [&] { bar->HandleNeeded(), bar->RepaintBar(); }, 1},
+      {"inside BeginUpdate",
+       [&] {
+         bar->BeginUpdate();
+         bar->RepaintBar();
+         bar->EndUpdate();
+       },
+       0},
+      {"under the manager's lock",
+       [&] {
+         Manager->BeginUpdate();
+         bar->RepaintBar();
+         Manager->EndUpdate();
+       },
+       0},
+      {"inside a rebuild",
+       [&] {
+         bar->OnRebuild = [&] { bar->RepaintBar(); };
+         bar->RepaintBar();
+         bar->OnRebuild = nullptr;
+       },
+       1},
+      {"while creating controls",
+       [&] {
+         bar->OnCreateControls = [&] { bar->RepaintBar(); };
+         bar->RecreateControls();
+         bar->OnCreateControls = nullptr;
+       },
+       0},
+  };
+  for (const TCase& c : cases) {
+    bar->Rebuilds = 0;
+    c.Run();
+    EXPECT_EQ(c.Expected, bar->Rebuilds) << c.Name;
+  }
+  EXPECT_TRUE(bar->State().Empty());
+  // The private rebuild message runs the same guarded rebuild.
+  bar->Rebuilds = 0;
+  SendMessage(bar->Handle(), zqBar::WM_REBUILDBAR, 0, 0);
+  EXPECT_EQ(1, bar->Rebuilds);
+}
+
+TEST_F(BarControl, ASecondHideAllInsideTheFirstIsIgnored) {
+  TTestBarControl* bar = NewBar();
+  bar->OnDeactivate = [&] { bar->HideAll(bcrCancel); };
+  bar->HideAll(bcrEscape);
+  EXPECT_EQ(1, bar->Deactivations);
+  EXPECT_EQ(bcrEscape, bar->CloseUpReason());
+  EXPECT_FALSE(bar->State().Contains(bsHideAll));
+  // A bar that goes away while closing is not touched again.
+  int freed = 0;
+  TTestBarControl* doomed = NewBar();
+  doomed->Freed = &freed;
+  doomed->OnDeactivate = [&] { delete doomed; };
+  doomed->HideAll();
+  EXPECT_EQ(1, freed);
+}
+
+TEST_F(BarControl, DestroyingABarFreesItsChildAndLeavesItsParent) {
+  Integer before = zqBar::LiveBarControlCount();
+  TTestBarControl* parent = NewBar();
+  TTestBarControl* child = NewBar();
+  TTestBarControl* grandChild = NewBar();
+  child->SetParentBar(parent);
+  grandChild->SetParentBar(child);
+  EXPECT_EQ(before + 3, zqBar::LiveBarControlCount());
+  EXPECT_TRUE(parent->IsAncestorOf(grandChild));
+  int childFreed = 0, grandChildFreed = 0;
+  child->Freed = &childFreed;
+  grandChild->Freed = &grandChildFreed;
+  delete child;
+  EXPECT_EQ(1, grandChildFreed);
+  EXPECT_EQ(nullptr, parent->ChildBar());
+  EXPECT_FALSE(zqBar::IsLiveBarControl(child));
+  EXPECT_TRUE(zqBar::IsLiveBarControl(parent));
+  EXPECT_EQ(before + 1, zqBar::LiveBarControlCount());
+}
+
+TEST_F(BarControl, ItemControlsLiveExactlyWhileTheWindowHasAHandle) {
+  zqBar::RegisterBarItemClass(TzqBarButton::StaticClass(), TCountingControl::StaticClass(), true);
+  auto links = std::make_unique<TzqBarSubMenuControlItemLinks>(Manager);
+  links->Add(Manager->AddItem(TzqBarButton::StaticClass()));
+  links->Add(Manager->AddItem(TzqBarButton::StaticClass()));
+  TTestBarControl* bar = NewBar();
+  bar->SetItemLinks(links.get());
+  EXPECT_EQ(0, gLiveControls);
+  bar->HandleNeeded();
+  EXPECT_EQ(2, gLiveControls);
+  for (int i = 0; i < 2; ++i) {
+    bar->RecreateWnd();
+    bar->HandleNeeded();
+    EXPECT_EQ(2, gLiveControls) << "re-creation " << i;
+    EXPECT_TRUE(bar->HandleAllocated());
+  }
+  EXPECT_GT(bar->TextSize(), 6);
+  delete bar;
+  EXPECT_EQ(0, gLiveControls);
+  zqBar::UnregisterBarItemClass(TzqBarButton::StaticClass());
+}
+
+TEST_F(BarControl, DrawingConstantsFollowTheFont) {
+  TTestBarControl* bar = NewBar();
+  bar->Font()->SetHeight(-20);
+  bar->HandleNeeded();
+  bar->CalcDrawingConsts();
+  Integer height = bar->BarCanvas()->Canvas()->TextHeight(u"Wg");
+  EXPECT_EQ(height + 6, bar->TextSize());
+  EXPECT_DOUBLE_EQ(std::max(1.0, double(bar->TextSize()) / 19), bar->Ratio());
+  EXPECT_EQ(std::max(bar->TextSize() / 5, 4), bar->MenuArrowHeight());
+  // A tiny font keeps the ratio at 1 and the arrow at 4.
+  bar->Font()->SetHeight(-4);
+  bar->CalcDrawingConsts();
+  EXPECT_DOUBLE_EQ(1.0, bar->Ratio());
+  EXPECT_EQ(4, bar->MenuArrowHeight());
+  // Edits: "0" in the edit font plus 9; combo arrows twice its width less 1.
+  TBitmap measure;
+  measure.Canvas()->Font()->Assign(Manager->EditFont());
+  TSize zero = measure.Canvas()->TextExtent(u"0");
+  EXPECT_EQ(zero.cy + 9, bar->EditTextSize());
+  EXPECT_EQ(2 * zero.cx - 1, bar->ComboBoxArrowWidth());
+}
+
+TEST_F(BarControl, AVerticalBarWritesWithItsFontTurnedAQuarterClockwise) {
+  TTestBarControl* bar = NewBar();
+  bar->Vertical = true;
+  LOGFONTW lf{};
+  GetObject(bar->BarCanvas()->Canvas()->Font()->Handle(), sizeof(lf), &lf);
+  EXPECT_EQ(-900, lf.lfEscapement);
+  EXPECT_EQ(-900, lf.lfOrientation);
+  EXPECT_EQ(OUT_TT_ONLY_PRECIS, lf.lfOutPrecision);
+  bar->Vertical = false;
+  GetObject(bar->BarCanvas()->Canvas()->Font()->Handle(), sizeof(lf), &lf);
+  EXPECT_EQ(0, lf.lfEscapement);
+}
+
+TEST_F(BarControl, OwnerSeamIsTheOnePixelRowWhereTheMenuTouchesItsOwner) {
+  TTestBarControl* menu = NewBar();
+  menu->SetParent(nullptr);
+  menu->SetBounds(100, 50, 120, 80);  // window 100..220 x 50..130
+  struct TCase {
+    const char* Name;
+    TRect Owner;
+    bool OwnerPart;
+    TRect Expected;
+  } cases[] = {
+      {"below the owner", {90, 30, 160, 50}, false, {1, 0, 59, 1}},
+      {"below, owner's part", {90, 30, 160, 50}, true, {101, 49, 159, 50}},
+      {"above the owner", {150, 130, 250, 150}, false, {51, 79, 119, 80}},
+      {"beside the owner", {60, 70, 100, 90}, false, {0, 21, 1, 39}},
+      {"not touching", {90, 10, 160, 40}, false, {0, 0, 0, 0}},
+      {"no owner", {0, 0, 0, 0}, false, {0, 0, 0, 0}},
+  };
+  for (const TCase& c : cases) {
+    menu->SetOwnerBounds(c.Owner);
+    EXPECT_EQ(c.Expected, menu->GetOwnerLinkBounds(c.OwnerPart)) << c.Name;
+  }
+}
+
+TEST_F(BarControl, ColumnLayoutStacksTheLinksAndFindsTheDropPlace) {
+  auto links = std::make_unique<TzqBarSubMenuControlItemLinks>(Manager);
+  for (int i = 0; i < 4; ++i) links->Add(Manager->AddItem(TzqBarButton::StaticClass()));
+  links->Items(2)->SetBeginGroup(true);
+  TTestBarControl* bar = NewBar();
+  bar->SetItemLinks(links.get());
+  bar->SetBounds(0, 0, 100, 70);
+  bar->CalcItemsRect();
+  bar->CalcItemPositions(1, 0);
+  // 19 high each; the group boundary adds 6; the fourth does not fit.
+  EXPECT_EQ((TRect{0, 0, 100, 19}), links->Items(0)->ItemRect());
+  EXPECT_EQ((TRect{0, 19, 100, 38}), links->Items(1)->ItemRect());
+  EXPECT_EQ((TRect{0, 44, 100, 63}), links->Items(2)->ItemRect());
+  EXPECT_EQ((TRect{}), links->Items(3)->ItemRect());
+
+  TzqBarItemLink* link = nullptr;
+  bool onSeparator = true, before = false, vertical = true;
+  bar->GetDropTarget(TPoint{80, 22}, link, onSeparator, before, vertical);
+  EXPECT_EQ(links->Items(1), link);
+  EXPECT_FALSE(onSeparator);
+  EXPECT_FALSE(before);  // nearer the right edge of a horizontal bar
+  bar->GetDropTarget(TPoint{10, 22}, link, onSeparator, before, vertical);
+  EXPECT_TRUE(before);
+  bar->GetDropTarget(TPoint{10, 66}, link, onSeparator, before, vertical);
+  EXPECT_EQ(nullptr, link);
+  bar->SetItemLinks(nullptr);
+}
+
+TEST_F(BarControl, PainterIsTheBarsOwnThenItsParentsThenTheManagers) {
+  TTestBarControl* bar = NewBar();
+  TzqBarPainter* own = bar->GetPainter();
+  ASSERT_NE(nullptr, own);
+  bar->SetOwnPainter(nullptr);
+  EXPECT_EQ(Manager->DefaultPainter(), bar->GetPainter());
+  TTestBarControl* parent = NewBar();
+  bar->SetParentBar(parent);
+  EXPECT_EQ(parent->GetPainter(), bar->GetPainter());
+}
+
+}  // namespace

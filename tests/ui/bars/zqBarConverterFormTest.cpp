@@ -1,0 +1,198 @@
+#include <string>
+
+#include "BarsTestUtil.h"
+#include "core/Streams.h"
+#include "core/Utf.h"
+
+namespace {
+
+// The converter's main window as far as its bars go: a menu bar and a
+// toolbar of large buttons in the top dock, and a handler that refuses
+// every docking.
+class TConverterForm : public TForm {
+  QV_CLASS(TConverterForm, TForm)
+ public:
+  using TForm::TForm;
+  void ManagerDocking(TObject*, TzqBarDockingStyle, TObject*, bool& CanDocking) {
+    ++Asked;
+    CanDocking = false;
+  }
+  int Asked = 0;
+};
+
+}  // namespace
+
+namespace {
+const TMethodEntry ConverterFormMethods[] = {QV_METHOD(TConverterForm, ManagerDocking)};
+}  // namespace
+QV_CLASS_IMPL_METHODS(TConverterForm, TForm, ConverterFormMethods)
+
+namespace {
+
+const char16_t* const ConverterText =
+    u"object MainForm: TConverterForm\n"
+    u"  Left = 0\n"
+    u"  Top = 0\n"
+    u"  Width = 640\n"
+    u"  Height = 480\n"
+    u"  ClientWidth = 632\n"
+    u"  ClientHeight = 450\n"
+    u"  Font.Charset = DEFAULT_CHARSET\n"
+    u"  Font.Color = clWindowText\n"
+    u"  Font.Height = -11\n"
+    u"  Font.Name = 'Tahoma'\n"
+    u"  TextHeight = 13\n"
+    u"  object BarManager: TzqBarManager\n"
+    u"    CanCustomize = False\n"
+    u"    Categories.Strings = (\n"
+    u"      'Default')\n"
+    u"    OnDocking = ManagerDocking\n"
+    u"    DockControlHeights = (\n"
+    u"      0\n"
+    u"      0\n"
+    u"      83\n"
+    u"      0)\n"
+    u"    object MenuBar: TzqBar\n"
+    u"      AllowClose = False\n"
+    u"      AllowCustomizing = False\n"
+    u"      AllowQuickCustomizing = False\n"
+    u"      AllowReset = False\n"
+    u"      Caption = '1.Menu'\n"
+    u"      DockedDockingStyle = dsTop\n"
+    u"      DockedLeft = 0\n"
+    u"      DockedTop = 0\n"
+    u"      DockingStyle = dsTop\n"
+    u"      FloatLeft = 0\n"
+    u"      FloatTop = 0\n"
+    u"      FloatClientWidth = 0\n"
+    u"      FloatClientHeight = 0\n"
+    u"      IsMainMenu = True\n"
+    u"      ItemLinks = <\n"
+    u"        item\n"
+    u"          Visible = True\n"
+    u"          ItemName = 'OpenButton'\n"
+    u"        end\n"
+    u"        item\n"
+    u"          Visible = True\n"
+    u"          ItemName = 'AboutButton'\n"
+    u"        end>\n"
+    u"      MultiLine = True\n"
+    u"      OneOnRow = True\n"
+    u"      Row = 0\n"
+    u"      UseOwnFont = False\n"
+    u"      Visible = True\n"
+    u"      WholeRow = True\n"
+    u"    end\n"
+    u"    object ToolBar: TzqBar\n"
+    u"      AllowClose = False\n"
+    u"      AllowCustomizing = False\n"
+    u"      AllowQuickCustomizing = False\n"
+    u"      AllowReset = False\n"
+    u"      Caption = '2.Toolbar'\n"
+    u"      DockedDockingStyle = dsTop\n"
+    u"      DockedLeft = 0\n"
+    u"      DockedTop = 0\n"
+    u"      DockingStyle = dsTop\n"
+    u"      FloatLeft = 0\n"
+    u"      FloatTop = 0\n"
+    u"      FloatClientWidth = 0\n"
+    u"      FloatClientHeight = 0\n"
+    u"      ItemLinks = <\n"
+    u"        item\n"
+    u"          Visible = True\n"
+    u"          ItemName = 'AddLarge'\n"
+    u"        end\n"
+    u"        item\n"
+    u"          BeginGroup = True\n"
+    u"          Visible = True\n"
+    u"          ItemName = 'ConvertLarge'\n"
+    u"        end>\n"
+    u"      OneOnRow = True\n"
+    u"      Row = 1\n"
+    u"      UseOwnFont = False\n"
+    u"      Visible = True\n"
+    u"      WholeRow = True\n"
+    u"    end\n"
+    u"    object OpenButton: TzqBarButton\n"
+    u"      Caption = '&Open'\n"
+    u"      Category = 0\n"
+    u"      Hint = 'Open'\n"
+    u"      Visible = ivAlways\n"
+    u"    end\n"
+    u"    object AboutButton: TzqBarButton\n"
+    u"      Caption = '&About'\n"
+    u"      Category = 0\n"
+    u"      Hint = 'About'\n"
+    u"      Visible = ivAlways\n"
+    u"    end\n"
+    u"    object AddLarge: TzqBarLargeButton\n"
+    u"      Caption = 'Add'\n"
+    u"      Category = 0\n"
+    u"      Hint = 'Add'\n"
+    u"      Visible = ivAlways\n"
+    u"      LargeImageIndex = 0\n"
+    u"    end\n"
+    u"    object ConvertLarge: TzqBarLargeButton\n"
+    u"      Caption = 'Convert'\n"
+    u"      Category = 0\n"
+    u"      Hint = 'Convert'\n"
+    u"      Visible = ivAlways\n"
+    u"      LargeImageIndex = 1\n"
+    u"    end\n"
+    u"  end\n"
+    u"end\n";
+
+class ConverterForm : public TBarsTest {
+ protected:
+  void SetUp() override {
+    TBarsTest::SetUp();
+    RegisterClass(TConverterForm::StaticClass());
+    delete Form;
+    Form = nullptr;
+  }
+  void TearDown() override {
+    UnRegisterClass(TConverterForm::StaticClass());
+    TBarsTest::TearDown();
+  }
+};
+
+TEST_F(ConverterForm, ItsToolbarsLoadIntoTheTopDockWithEveryLinkResolved) {
+  auto* form = static_cast<TConverterForm*>(ReadComponentFromText(ConverterText, new TConverterForm(nullptr)));
+  Form = form;
+  auto* manager = static_cast<TzqBarManager*>(form->FindComponent(u"BarManager"));
+  ASSERT_NE(nullptr, manager);
+  ASSERT_EQ(2, manager->Bars()->Count());
+  TzqDockControl* top = manager->GetInternalDockControl(dsTop);
+  EXPECT_EQ(83, top->Height());
+  for (TzqBarDockingStyle s : {dsLeft, dsRight, dsBottom}) {
+    TzqDockControl* dock = manager->GetInternalDockControl(s);
+    EXPECT_EQ(0, dock->IsVertical() ? dock->Width() : dock->Height()) << s;
+  }
+  TzqBar* menu = manager->Bars()->Items(0);
+  TzqBar* tools = manager->Bars()->Items(1);
+  EXPECT_EQ(menu, manager->MainMenuBar());
+  for (auto [bar, row] : {std::pair{menu, 0}, {tools, 1}}) {
+    SCOPED_TRACE(StringToUTF8(bar->Caption()));
+    EXPECT_TRUE(bar->Visible());
+    EXPECT_TRUE(bar->IsPredefined());
+    EXPECT_EQ(top, bar->RealDockControl());
+    ASSERT_NE(nullptr, bar->DockRow());
+    EXPECT_EQ(row, bar->Row());
+    EXPECT_EQ(nullptr, bar->Control());
+    for (Integer i = 0; i < bar->ItemLinks()->Count(); ++i) EXPECT_NE(nullptr, bar->ItemLinks()->Items(i)->Item());
+    EXPECT_EQ(2, bar->ItemLinks()->VisibleItemCount());
+  }
+  EXPECT_EQ(2, top->RowCount());
+  EXPECT_EQ(u"Convert", tools->ItemLinks()->Items(1)->Caption());
+  EXPECT_TRUE(tools->ItemLinks()->Items(1)->BeginGroup());
+  auto* convert = static_cast<TzqBarLargeButton*>(form->FindComponent(u"ConvertLarge"));
+  EXPECT_EQ(1, convert->ImageIndex());
+  // Its handler refuses docking anywhere else.
+  EXPECT_FALSE(manager->CanDockBar(tools, dsBottom, nullptr));
+  EXPECT_EQ(1, form->Asked);
+  EXPECT_FALSE(manager->Modified());
+
+  EXPECT_EQ(String(ConverterText), WriteText(form));
+}
+
+}  // namespace

@@ -1,0 +1,258 @@
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "BarsTestUtil.h"
+#include "core/ScopeGuard.h"
+#include "framework/ActnList.h"
+#include "ui/foundation/cxStyles.h"
+
+namespace {
+
+struct TClickLog {
+  std::vector<std::string> Calls;
+  void Item(TObject*) { Calls.push_back("OnClick"); }
+  void Execute(TObject*) { Calls.push_back("action"); }
+};
+
+class BarItems : public TBarsTest {
+ protected:
+  void SetUp() override {
+    TBarsTest::SetUp();
+    Manager = new TzqBarManager(Form);
+    Item = Manager->AddItem(TzqBarItem::StaticClass());
+  }
+  TzqBarManager* Manager = nullptr;
+  TzqBarItem* Item = nullptr;
+};
+
+TEST_F(BarItems, TheHintFollowsTheCaptionWhileItWasTheCaptionsHint) {
+  struct TCase {
+    const char16_t *Caption, *Hint, *NewCaption, *ExpectedHint;
+  } cases[] = {
+      {u"", u"", u"&Save...", u"Save"},
+      {u"Open", u"Open|Opens a file", u"Close", u"Close|Opens a file"},
+      {u"&Open", u"Open", u"E&xit", u"Exit"},
+      {u"Open", u"Something else", u"Close", u"Something else"},
+      {u"Open", u"Other|long", u"Close", u"Other|long"},
+      {u"Save...", u"Save", u"Save", u"Save"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(c.NewCaption, c.NewCaption + std::char_traits<char16_t>::length(c.NewCaption)));
+    TzqBarItem* item = Manager->AddItem(TzqBarItem::StaticClass());
+    item->SetCaption(c.Caption);
+    item->SetHint(c.Hint);
+    item->SetCaption(c.NewCaption);
+    EXPECT_EQ(String(c.ExpectedHint), item->Hint());
+    EXPECT_EQ(String(c.NewCaption), item->Caption());
+  }
+}
+
+TEST_F(BarItems, ActionValuesFillOnlyDefaultsWhenCheckingDefaults) {
+  auto* action = new TAction(Form);
+  action->SetCaption(u"&Convert");
+  action->SetHint(u"Converts the queue");
+  action->SetEnabled(false);
+  action->SetHelpContext(7);
+  action->SetImageIndex(3);
+  action->SetShortCut(0x4000 | 'K');
+  action->SetVisible(false);
+  TClickLog handlers;
+  TNotifyEvent execute(&handlers, &TClickLog::Execute);
+  action->SetOnExecute(execute);
+
+  struct TCase {
+    const char* Name;
+    bool Filled;  // the item had its own values before
+    bool CheckDefaults;
+  } cases[] = {{"empty, checking", false, true}, {"filled, checking", true, true}, {"filled, always", true, false}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TzqBarItem* item = Manager->AddItem(TzqBarItem::StaticClass());
+    TNotifyEvent own(&handlers, &TClickLog::Item);
+    if (c.Filled) {
+      item->SetCaption(u"Mine");
+      item->SetHint(u"My hint");
+      item->SetHelpContext(2);
+      item->SetImageIndex(1);
+      item->SetShortCut(0x4000 | 'M');
+      item->SetVisible(ivInCustomizing);
+      item->SetOnClick(own);
+    }
+    item->ActionChange(action, c.CheckDefaults);
+    bool take = !c.Filled || !c.CheckDefaults;
+    EXPECT_EQ(take ? u"&Convert" : u"Mine", item->Caption());
+    // The caption comes from the action without dragging the hint along.
+    EXPECT_EQ(take ? u"Converts the queue" : u"My hint", item->Hint());
+    EXPECT_FALSE(item->Enabled());  // an enabled item counts as holding the default
+    EXPECT_EQ(take ? 7 : 2, item->HelpContext());
+    EXPECT_EQ(take ? 3 : 1, item->ImageIndex());
+    EXPECT_EQ(take ? (0x4000 | 'K') : (0x4000 | 'M'), item->ShortCut());
+    EXPECT_EQ(take ? ivNever : ivInCustomizing, item->Visible());
+    EXPECT_TRUE(IsSameMethod(item->OnClick(), take ? execute : own));
+  }
+}
+
+TEST_F(BarItems, SettersIgnoreOrClampInvalidValues) {
+  Manager->Categories()->SetText(u"A\nB\nC\n");
+  Item->SetCategory(1);
+  Item->SetCategory(5);
+  EXPECT_EQ(1, Item->Category());
+  Item->SetCategory(-1);
+  EXPECT_EQ(1, Item->Category());
+  Item->SetMergeOrder(-3);
+  EXPECT_EQ(0, Item->MergeOrder());
+  Item->SetWidth(40);
+  Item->SetWidth(-1);
+  EXPECT_EQ(40, Item->Width());
+  EXPECT_EQ(nullptr, Item->GetLinks(0));
+  EXPECT_EQ(nullptr, Item->GetLinks(-1));
+}
+
+TEST_F(BarItems, CategoryReadWhileLoadingIsStoredUnchecked) {
+  const char16_t* text =
+      u"object Form: TForm\n"
+      u"  object Manager: TzqBarManager\n"
+      u"    Categories.Strings = (\n"
+      u"      'Default')\n"
+      u"    object Far: TzqBarItem\n"
+      u"      Category = 5\n"
+      u"      Visible = ivAlways\n"
+      u"    end\n"
+      u"  end\n"
+      u"end\n";
+  delete Form;
+  Form = nullptr;
+  RegisterClass(TzqBarItem::StaticClass());
+  auto unregister = ScopeExit([] { UnRegisterClass(TzqBarItem::StaticClass()); });
+  auto* form = static_cast<TForm*>(ReadComponentFromText(text, new TForm(nullptr)));
+  Form = form;
+  auto* far = static_cast<TzqBarItem*>(form->FindComponent(u"Far"));
+  ASSERT_NE(nullptr, far);
+  EXPECT_EQ(5, far->Category());
+}
+
+TEST_F(BarItems, AStyleInTwoSlotsIsListenedToOnce) {
+  TcxStyle style(nullptr);
+  TzqBarItemStylesData data(nullptr, 2);
+  std::vector<TzqBarItemStyleChangeKind> changes;
+  data.OnChange = [&](TzqBarItemStyleChangeKind k) { changes.push_back(k); };
+  data.SetStyle(0, &style);
+  data.SetStyle(1, &style);
+  style.SetColor(clRed);
+  // One report for the two slots holding it.
+  EXPECT_EQ(std::vector<TzqBarItemStyleChangeKind>{sckDrawing}, changes);
+  data.SetStyle(0, nullptr);
+  changes.clear();
+  style.Font()->SetHeight(-20);
+  EXPECT_EQ(std::vector<TzqBarItemStyleChangeKind>{sckStructure}, changes);
+  data.SetStyle(1, nullptr);
+  changes.clear();
+  style.SetColor(clBlue);
+  EXPECT_TRUE(changes.empty());
+}
+
+TEST_F(BarItems, AStyleThatGoesLeavesEverySlot) {
+  auto* style = new TcxStyle(nullptr);
+  Item->SetStyle(style);
+  EXPECT_EQ(style, Item->Style());
+  delete style;
+  EXPECT_EQ(nullptr, Item->Style());
+}
+
+TEST_F(BarItems, DirectClickFiresOnClickItemThenTheCommand) {
+  TClickLog log;
+  Manager->SetOnClickItem([&](TzqBarManager*, TzqBarItem* i) { log.Calls.push_back(i == Item ? "OnClickItem" : "?"); });
+  Item->SetOnClick(TNotifyEvent(&log, &TClickLog::Item));
+  Item->Click();
+  EXPECT_EQ((std::vector<std::string>{"OnClickItem", "OnClick"}), log.Calls);
+
+  // An OnClick that is the action's OnExecute runs the action.
+  log.Calls.clear();
+  auto* action = new TAction(Form);
+  action->SetOnExecute(TNotifyEvent(&log, &TClickLog::Execute));
+  Item->SetAction(action);
+  EXPECT_TRUE(IsSameMethod(Item->OnClick(), action->OnExecute()));
+  Item->Click();
+  EXPECT_EQ((std::vector<std::string>{"OnClickItem", "action"}), log.Calls);
+
+  log.Calls.clear();
+  Item->SetAction(nullptr);
+  Item->SetEnabled(false);
+  Item->DirectClick();
+  EXPECT_TRUE(log.Calls.empty());
+  EXPECT_FALSE(Item->HandleShortCut(0));
+}
+
+TEST_F(BarItems, AnExceptionOfAClickReachesTheApplication) {
+  Item->SetOnClick([](TObject*) { throw Exception(u"Disk full"); });
+  Item->SetShortCut(0x4000 | 'S');
+  EXPECT_TRUE(Item->HandleShortCut(0x4000 | 'S'));
+  EXPECT_EQ(std::vector<std::string>{"Disk full"}, Errors);
+  EXPECT_FALSE(Item->HandleShortCut(0x4000 | 'T'));
+  Item->SetEnabled(false);
+  EXPECT_FALSE(Item->HandleShortCut(0x4000 | 'S'));
+  EXPECT_EQ(1u, Errors.size());
+}
+
+TEST_F(BarItems, CustomizingEnablesCategorisedItemsAtRunTime) {
+  Item->SetEnabled(false);
+  Manager->Customizing(true);
+  EXPECT_TRUE(Item->Enabled());
+  EXPECT_TRUE(Item->ActuallyVisible());
+  Item->SetVisible(ivInCustomizing);
+  EXPECT_TRUE(Item->ActuallyVisible());
+  Manager->Customizing(false);
+  EXPECT_FALSE(Item->Enabled());
+  EXPECT_FALSE(Item->ActuallyVisible());
+}
+
+TEST_F(BarItems, AssigningCopiesTheItemAndFillsAnAction) {
+  Item->SetCaption(u"&Play");
+  Item->SetHint(u"Plays|Plays the clip");
+  Item->SetImageIndex(4);
+  Item->SetShortCut(0x20);
+  Item->SetMergeOrder(3);
+  TzqBarItem* copy = Manager->AddItem(TzqBarItem::StaticClass());
+  copy->Assign(Item);
+  EXPECT_EQ(u"&Play", copy->Caption());
+  EXPECT_EQ(u"Plays|Plays the clip", copy->Hint());
+  EXPECT_EQ(4, copy->ImageIndex());
+  EXPECT_EQ(3, copy->MergeOrder());
+
+  TAction action(nullptr);
+  action.Assign(Item);
+  EXPECT_EQ(u"&Play", action.Caption());
+  EXPECT_EQ(4, action.ImageIndex());
+  EXPECT_EQ(0x20, action.ShortCut());
+  EXPECT_TRUE(action.Visible());
+}
+
+TEST_F(BarItems, RegistryPairsItemClassesWithControlClasses) {
+  TzqBarItemList* registry = zqBar::ItemClassRegistry();
+  Integer before = registry->Count();
+  zqBar::RegisterBarItemClass(TzqBarItem::StaticClass(), TzqBarItemControl::StaticClass(), true);
+  zqBar::RegisterBarItemClass(TzqBarItem::StaticClass(), nullptr, false);
+  EXPECT_EQ(before + 2, registry->Count());
+  EXPECT_EQ(TzqBarItemControl::StaticClass(), Item->GetControlClass(false));
+  EXPECT_EQ(TzqBarItem::StaticClass(), GetClass(u"TzqBarItem"));
+  EXPECT_EQ(TzqBarItem::StaticClass(), registry->GetVisibleItemClass(registry->VisibleItemCount() - 1));
+  EXPECT_EQ(nullptr, registry->GetVisibleItemClass(registry->VisibleItemCount()));
+  zqBar::UnregisterBarItemClass(TzqBarItem::StaticClass());
+  EXPECT_EQ(nullptr, Item->GetControlClass(false));
+  zqBar::UnregisterBarItemClass(TzqBarItem::StaticClass());
+  EXPECT_EQ(before, registry->Count());
+}
+
+TEST_F(BarItems, FreeingTheManagerFreesItsItems) {
+  auto* other = new TzqBarManager(new TForm(nullptr));
+  TzqBarItem* item = other->AddItem(TzqBarItem::StaticClass());
+  TcxObjectLink* link = CreateObjectLink(item);
+  TForm* owner = static_cast<TForm*>(other->Owner());
+  delete other;
+  EXPECT_EQ(nullptr, link->Ref);
+  DestroyObjectLink(link);
+  delete owner;
+}
+
+}  // namespace

@@ -1,0 +1,287 @@
+#include <string>
+#include <vector>
+
+#include "BarsTestUtil.h"
+#include "core/Utf.h"
+
+namespace {
+
+// A menu's link list: no owner refuses anything, every link may show.
+class BarLinks : public TBarsTest {
+ protected:
+  void SetUp() override {
+    TBarsTest::SetUp();
+    Manager = new TzqBarManager(Form);
+    Links = std::make_unique<TzqBarSubMenuControlItemLinks>(Manager);
+  }
+  void TearDown() override {
+    Links.reset();
+    TBarsTest::TearDown();
+  }
+  TzqBarItem* NewItem(const char16_t* ACaption, TClass AClass = TzqBarButton::StaticClass()) {
+    TzqBarItem* item = Manager->AddItem(AClass);
+    item->SetCaption(ACaption);
+    return item;
+  }
+  // "A,-,C": letters are buttons of that caption, "-" separators.
+  void Fill(const std::string& ASpec) {
+    for (char c : ASpec) {
+      if (c == ',') continue;
+      if (c == '-')
+        Links->Add(NewItem(u"", TzqBarSeparator::StaticClass()));
+      else
+        Links->Add(NewItem(std::u16string(1, char16_t(c)).c_str()));
+    }
+  }
+  static std::string View(TzqBarItemLinks* ALinks, Integer (TzqBarItemLinks::*ACount)() const,
+                          TzqBarItemLink* (TzqBarItemLinks::*AItem)(Integer) const) {
+    std::string s;
+    for (Integer i = 0; i < (ALinks->*ACount)(); ++i) {
+      if (!s.empty()) s += ',';
+      TzqBarItem* item = (ALinks->*AItem)(i)->Item();
+      s += item->Is<TzqBarSeparator>() ? std::string("-") : std::string(1, char(item->Caption()[0]));
+    }
+    return s;
+  }
+  std::string Visible() { return View(Links.get(), &TzqBarItemLinks::VisibleItemCount, &TzqBarItemLinks::VisibleItems); }
+
+  TzqBarManager* Manager = nullptr;
+  std::unique_ptr<TzqBarItemLinks> Links;
+};
+
+TEST_F(BarLinks, ViewsLeaveOutHiddenLinksAndSurplusSeparators) {
+  Fill("A,B,C");
+  Links->Items(1)->SetVisible(false);
+  EXPECT_EQ("A,B,C", View(Links.get(), &TzqBarItemLinks::AvailableItemCount, &TzqBarItemLinks::AvailableItems));
+  EXPECT_EQ("A,C", View(Links.get(), &TzqBarItemLinks::CanVisibleItemCount, &TzqBarItemLinks::CanVisibleItems));
+  EXPECT_EQ("A,C", Visible());
+  EXPECT_EQ(-1, Links->Items(1)->VisibleIndex());
+  EXPECT_EQ(1, Links->Items(2)->VisibleIndex());
+
+  struct TCase {
+    const char* Links;
+    const char* Visible;
+  } cases[] = {{"A,-,-,C,-", "A,-,C"}, {"A,-,-", "A"}, {"-,A", "-,A"}, {"A,-,B,-,-,-,C", "A,-,B,-,C"}};
+  for (const TCase& c : cases) {
+    Links->Clear();
+    Fill(c.Links);
+    EXPECT_EQ(c.Visible, Visible()) << c.Links;
+  }
+}
+
+TEST_F(BarLinks, BeginGroupAfterAVisibleSeparatorDrawsNoSecondOne) {
+  Fill("A,-,B,C,D");
+  Links->Items(2)->SetBeginGroup(true);
+  EXPECT_FALSE(Links->Items(2)->BeginGroup());
+  Links->Items(0)->SetBeginGroup(true);
+  EXPECT_FALSE(Links->Items(0)->BeginGroup());  // the first visible link never begins a group
+  // A hidden link's group boundary moves onto the next visible link.
+  Links->Items(3)->SetBeginGroup(true);
+  Links->Items(3)->SetVisible(false);
+  EXPECT_TRUE(Links->Items(4)->BeginGroup());
+  EXPECT_TRUE(Links->Items(3)->BeginGroup());
+}
+
+TEST_F(BarLinks, RecentCountFollowsTheUseCounts) {
+  Fill("A,B,C,D");
+  struct TCase {
+    std::vector<Integer> UseCounts;  // in recency order
+    Integer Expected;
+  } cases[] = {{{20, 20, 40, 0}, 3}, {{5, 5, 5, 5}, -1}, {{100, 0, 0, 0}, 1}};
+  for (const TCase& c : cases) {
+    for (Integer i = 0; i < 4; ++i) Links->RecentItems(i)->SetUseCount(c.UseCounts[size_t(i)]);
+    EXPECT_EQ(c.Expected, Links->GetRecentItemCount());
+  }
+  // Toolbars and lists that keep no recency show all.
+  Links->SetUseRecentItems(false);
+  EXPECT_EQ(-1, Links->GetRecentItemCount());
+}
+
+TEST_F(BarLinks, ARecentCountShowsTheMostRecentLinksInListOrder) {
+  Fill("A,B,C,D");
+  Links->Items(3)->BringToTopInRecentList(true);
+  Links->Items(1)->BringToTopInRecentList(true);
+  Links->SetRecentItemCount(2);
+  EXPECT_EQ("B,D", Visible());
+  Links->Items(3)->SendToBottomInRecentList();
+  EXPECT_EQ("A,B", Visible());
+  Links->SetRecentItemCount(-1);
+  EXPECT_EQ("A,B,C,D", Visible());
+}
+
+TEST_F(BarLinks, AssigningNoItemFreesTheLinkAndARefusedItemRaises) {
+  Fill("A,B");
+  Links->Items(0)->SetItem(nullptr);
+  ASSERT_EQ(1, Links->Count());
+  EXPECT_EQ(u"B", Links->Items(0)->Caption());
+
+  TzqBar* bar = Manager->Bars()->Add();
+  TzqBarItem* separator = NewItem(u"", TzqBarSeparator::StaticClass());
+  EXPECT_EQ("A separator item cannot be placed on the specified toolbar",
+            qvTest::MessageOf<EzqException>([&] { bar->ItemLinks()->Add(separator); }));
+  EXPECT_EQ(0, bar->ItemLinks()->Count());
+  EXPECT_EQ(0, separator->LinkCount());
+  Links->Add(separator);  // menus take separators
+  EXPECT_EQ(2, Links->Count());
+  // An item that goes takes its links with it.
+  delete separator;
+  EXPECT_EQ(1, Links->Count());
+}
+
+TEST_F(BarLinks, NextAndPrevWrapAroundTheVisibleLinks) {
+  Fill("A,B,C");
+  TzqBarItemLink *a = Links->Items(0), *c = Links->Items(2);
+  EXPECT_EQ(a, Links->Next(c, true));
+  EXPECT_EQ(c, Links->Prev(a, true));
+  EXPECT_EQ(a, Links->Next(nullptr, true));
+  // Without controls nothing can be selected.
+  EXPECT_EQ(nullptr, Links->Next(a));
+  EXPECT_EQ(nullptr, Links->First());
+  Links->Clear();
+  EXPECT_EQ(nullptr, Links->Next(nullptr, true));
+}
+
+TEST_F(BarLinks, AcceleratorsMatchDigitsAndLettersButNeverCtrl) {
+  TzqBarItemLink* link = Links->Add(NewItem(u"&Save"));
+  TzqBarItemLink* digit = Links->Add(NewItem(u"Recent &1"));
+  struct TCase {
+    TzqBarItemLink* Link;
+    Word Key;
+    TShiftState Shift;
+    bool Match;
+  } cases[] = {
+      {link, 'S', {}, true},          {link, 'S', {ssShift}, true}, {link, 'S', {ssCtrl}, false},
+      {link, 'A', {}, false},         {digit, '1', {}, true},       {digit, '1', {ssShift}, false},
+      {digit, VK_NUMPAD1, {}, false},
+  };
+  for (const TCase& c : cases) EXPECT_EQ(c.Match, c.Link->IsAccelerator(c.Key, c.Shift)) << c.Key;
+  EXPECT_EQ(digit, Links->FindByAccelerator('1', {}, link));
+  EXPECT_EQ(link, Links->FindByAccelerator('S', {}, digit));
+  link->Item()->SetEnabled(false);
+  EXPECT_EQ(nullptr, Links->FindByAccelerator('S', {}, nullptr));
+}
+
+TEST_F(BarLinks, MergingPlacesLinksByMergeOrderAndCaption) {
+  auto target = std::make_unique<TzqBarSubMenuControlItemLinks>(Manager);
+  auto make = [&](TzqBarItemLinks* ALinks, const char16_t* ACaption, Integer AOrder, TzqBarItemMergeKind AKind) {
+    TzqBarItem* item = NewItem(ACaption);
+    item->SetMergeOrder(AOrder);
+    item->SetMergeKind(AKind);
+    ALinks->Add(item);
+  };
+  make(target.get(), u"File", 0, mkAdd);
+  make(target.get(), u"Help", 9, mkAdd);
+  make(Links.get(), u"Edit", 5, mkAdd);
+  make(Links.get(), u"First", 0, mkAdd);
+  make(Links.get(), u"Never", 1, mkNone);
+  TzqBar* merging = Manager->Bars()->Add();
+  target->Merge(Links.get(), merging);
+  std::string order;
+  for (Integer i = 0; i < target->Count(); ++i) order += StringToUTF8(target->Items(i)->Caption()) + " ";
+  EXPECT_EQ("File First Edit Help ", order);
+
+  // The manager's event may move or cancel a link.
+  Manager->SetOnMergeItemLink([](TzqBarManager*, TzqBarItemLinks*, TzqBarItemLinks*, TzqBarItemLink* l,
+                                 TzqBarItemMergeKind&, Integer& index) {
+    if (l->Caption() == u"Edit") index = -1;
+  });
+  auto again = std::make_unique<TzqBarSubMenuControlItemLinks>(Manager);
+  again->Merge(Links.get(), nullptr);
+  EXPECT_EQ(1, again->Count());
+  Manager->SetOnMergeItemLink(nullptr);
+
+  target->Unmerge(nullptr);
+  EXPECT_EQ(2, target->Count());
+}
+
+TEST_F(BarLinks, LinkEventsReachTheManager) {
+  std::vector<std::string> log;
+  Manager->SetOnItemLinkAdd([&](TzqBarManager*, TzqBarItemLink*) { log.push_back("add"); });
+  Manager->SetOnItemLinkDelete([&](TzqBarManager*, TzqBarItemLink*) { log.push_back("delete"); });
+  TzqBarItemLink* link = Links->Add(NewItem(u"A"));
+  delete link;
+  EXPECT_EQ((std::vector<std::string>{"add", "delete"}), log);
+}
+
+class BarButtons : public BarLinks {};
+
+TEST_F(BarButtons, DownFollowsTheStyleAndTheGroup) {
+  auto* plain = static_cast<TzqBarButton*>(NewItem(u"Plain"));
+  plain->SetDown(true);
+  EXPECT_FALSE(plain->Down());
+  plain->SetGroupIndex(3);
+  EXPECT_EQ(0, plain->GroupIndex());
+
+  std::vector<TzqBarButton*> group;
+  for (const char16_t* c : {u"One", u"Two", u"Three"}) {
+    auto* b = static_cast<TzqBarButton*>(NewItem(c));
+    b->SetButtonStyle(bsChecked);
+    b->SetGroupIndex(1);
+    group.push_back(b);
+  }
+  group[0]->Click();
+  group[1]->Click();
+  EXPECT_FALSE(group[0]->Down());
+  EXPECT_TRUE(group[1]->Down());
+  group[1]->Click();  // the last down button of a group stays down
+  EXPECT_TRUE(group[1]->Down());
+  group[2]->SetAllowAllUp(true);
+  EXPECT_TRUE(group[0]->AllowAllUp());
+  group[1]->Click();
+  EXPECT_FALSE(group[1]->Down());
+  group[1]->SetDown(true);
+  group[1]->SetButtonStyle(bsCheckedDropDown);
+  EXPECT_FALSE(group[1]->Down());  // a new style always starts up
+}
+
+TEST_F(BarButtons, LargeButtonKeepsItsImageIndexInStepWithTheLargeOne) {
+  auto* large = static_cast<TzqBarLargeButton*>(NewItem(u"Play", TzqBarLargeButton::StaticClass()));
+  large->SetLargeImageIndex(3);
+  EXPECT_EQ(3, large->ImageIndex());
+  large->SetImageIndex(7);
+  EXPECT_FALSE(large->SyncImageIndex());
+  large->SetLargeImageIndex(4);
+  EXPECT_EQ(7, large->ImageIndex());
+  large->SetSyncImageIndex(true);
+  EXPECT_EQ(4, large->ImageIndex());
+}
+
+TEST_F(BarButtons, LargeButtonImageIndexFromForms) {
+  RegisterClass(TForm::StaticClass());
+  struct TCase {
+    const char16_t* Body;
+    Integer Image, Large;
+    bool Sync;
+  } cases[] = {
+      {u"      LargeImageIndex = 3\n", 3, 3, true},
+      {u"      LargeImageIndex = 3\n      SyncImageIndex = False\n      ImageIndex = 5\n", 5, 3, false},
+  };
+  for (const TCase& c : cases) {
+    String text = String(u"object F: TForm\n  object M: TzqBarManager\n    object B: TzqBarLargeButton\n"
+                         u"      Category = 0\n") +
+                  c.Body + u"      Visible = ivAlways\n    end\n  end\nend\n";
+    auto* form = static_cast<TForm*>(ReadComponentFromText(text, new TForm(nullptr)));
+    auto* b = static_cast<TzqBarLargeButton*>(form->FindComponent(u"B"));
+    ASSERT_NE(nullptr, b);
+    EXPECT_EQ(c.Image, b->ImageIndex());
+    EXPECT_EQ(c.Large, b->LargeImageIndex());
+    EXPECT_EQ(c.Sync, b->SyncImageIndex());
+    delete form;
+  }
+}
+
+TEST_F(BarButtons, AcceleratorsOfToolbarButtonsNeedAShownCaption) {
+  TzqBar* bar = Manager->Bars()->Add();
+  auto* large = static_cast<TzqBarLargeButton*>(NewItem(u"&Play", TzqBarLargeButton::StaticClass()));
+  TzqBarItemLink* onBar = bar->ItemLinks()->Add(large);
+  TzqBarItemLink* inMenu = Links->Add(large);
+  large->SetPaintStyle(psCaptionGlyph);
+  EXPECT_TRUE(large->AcceptsAccelerator(onBar));
+  large->SetShowCaption(false);
+  EXPECT_FALSE(large->AcceptsAccelerator(onBar));
+  EXPECT_TRUE(large->AcceptsAccelerator(inMenu));
+  auto* button = static_cast<TzqBarButton*>(NewItem(u"&Open"));
+  EXPECT_FALSE(button->AcceptsAccelerator(bar->ItemLinks()->Add(button)));  // glyph only on a toolbar
+}
+
+}  // namespace

@@ -1,0 +1,251 @@
+#include <memory>
+
+#include "../skins/UxThemeFake.h"
+#include "BarsTestUtil.h"
+#include "core/Filer.h"
+#include "core/NumConv.h"
+#include "platform/WinGdi.h"
+#include "ui/skins/cxLookAndFeels.h"
+
+namespace {
+
+class BarManager : public TBarsTest {};
+
+TEST_F(BarManager, RefusesOwnersThatCannotHoldItAndLeavesNoManagerListed) {
+  TComponent plain(nullptr);
+  auto manager = std::make_unique<TzqBarManager>(Form);
+  struct TCase {
+    TComponent* Owner;
+    const char* Message;
+  } cases[] = {
+      {&plain, "TzqBarManager should have TWinControl as its Owner"},
+      {Form, "A control should contain only a single TzqBarManager"},
+      {manager.get(), "TzqBarManager should have TWinControl as its Owner"},
+      // no main form stands in for a missing owner here
+      {nullptr, "TzqBarManager should have TWinControl as its Owner"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Message);
+    EXPECT_EQ(c.Message, qvTest::MessageOf<EzqException>([&] { TzqBarManager m(c.Owner); }));
+    EXPECT_EQ(1, ManagerCount());
+  }
+  manager.reset();
+  EXPECT_EQ(0, ManagerCount());
+  EXPECT_EQ(0, Form->ComponentCount());
+}
+
+TEST_F(BarManager, StartsWithTheDocumentedDefaults) {
+  TzqBarManager m(Form);
+  EXPECT_EQ(1, m.Categories()->Count());
+  EXPECT_EQ(u"Default", m.Categories()->Strings(0));
+  EXPECT_EQ(11, m.ButtonArrowWidth());
+  EXPECT_EQ(13, m.LargeButtonArrowWidth());
+  EXPECT_EQ(21, m.WaitForDockingTime());
+  EXPECT_EQ(95, m.MostRecentItemsPercents());
+  EXPECT_EQ(20, m.MostRecentlyUsedUseCount());
+  EXPECT_EQ(bmsUseLookAndFeel, m.Style());
+  EXPECT_TRUE(m.UseSystemFont());
+  EXPECT_EQ(clFuchsia, m.ImageOptions()->ImageListBkColor());
+  EXPECT_EQ(16, m.ImageOptions()->GlyphSize());
+  EXPECT_EQ(&m, zqBar::BarManagerList()->GetBarManager(0));
+  EXPECT_EQ(&m, zqBar::ManagerOfOwner(Form));
+}
+
+// Style x native style x visual styles x skin x kind: the painter's style and
+// the style the bars are told.
+TEST_F(BarManager, PainterAndPaintStyleFollowStyleAndLookAndFeel) {
+  struct TCase {
+    TzqBarManagerStyle Style;
+    bool Native;
+    bool Themes;
+    bool Skin;
+    TcxLookAndFeelKind Kind;
+    TzqBarManagerStyle Painter;
+    TzqBarManagerStyle Paint;
+  } cases[] = {
+      {bmsXP, false, false, false, lfUltraFlat, bmsEnhanced, bmsXP},
+      {bmsXP, false, true, false, lfUltraFlat, bmsXP, bmsXP},
+      {bmsStandard, true, true, true, lfFlat, bmsStandard, bmsStandard},
+      {bmsOffice11, false, false, false, lfStandard, bmsOffice11, bmsOffice11},
+      {bmsUseLookAndFeel, true, true, false, lfFlat, bmsXP, bmsXP},
+      {bmsUseLookAndFeel, true, false, false, lfUltraFlat, bmsFlat, bmsFlat},
+      {bmsUseLookAndFeel, false, true, false, lfUltraFlat, bmsFlat, bmsFlat},
+      {bmsUseLookAndFeel, false, false, false, lfFlat, bmsEnhanced, bmsEnhanced},
+      {bmsUseLookAndFeel, false, false, false, lfStandard, bmsStandard, bmsStandard},
+      {bmsUseLookAndFeel, false, false, false, lfOffice11, bmsOffice11, bmsOffice11},
+      {bmsUseLookAndFeel, false, false, true, lfOffice11, bmsSkin, bmsOffice11},
+      {bmsUseLookAndFeel, true, true, true, lfStandard, bmsXP, bmsXP},
+  };
+  TcxCustomLookAndFeelPainter* skin = cxLookAndFeels::RootLookAndFeel()->Painter();
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Style << " native " << c.Native << " themes " << c.Themes << " skin "
+                                    << c.Skin << " kind " << c.Kind);
+    std::unique_ptr<TUxThemeFake> themes;
+    if (c.Themes) themes = std::make_unique<TUxThemeFake>();
+    TzqBarManager m(Form);
+    m.LookAndFeel()->SetKind(c.Kind);
+    m.LookAndFeel()->SetNativeStyle(c.Native);
+    m.LookAndFeel()->SetSkinPainter(c.Skin ? skin : nullptr);
+    m.SetStyle(c.Style);
+    m.StyleChanged();
+    EXPECT_EQ(c.Themes, m.ThemeAvailable());
+    EXPECT_EQ(c.Painter, m.GetPainterStyle());
+    EXPECT_EQ(c.Paint, m.GetPaintStyle());
+  }
+}
+
+TEST_F(BarManager, TheConvertersDefaultsPaintFlatAndUseTheRegisteredPainter) {
+  TzqBarManager m(Form);
+  EXPECT_EQ(bmsFlat, m.GetPaintStyle());
+  EXPECT_EQ(bmsFlat, m.GetPainterStyle());
+  // No painter class has entered the style table yet.
+  EXPECT_EQ(nullptr, m.DefaultPainter());
+  static int created = 0;
+  zqBar::RegisterPainterClass(bmsFlat, TzqBarPainter::StaticClass(), [](TcxCustomLookAndFeelPainter* s) {
+    ++created;
+    return new TzqBarPainter(s);
+  });
+  m.SetStyle(bmsStandard);
+  m.SetStyle(bmsFlat);
+  EXPECT_EQ(1, created);
+  EXPECT_EQ(TzqBarPainter::StaticClass(), m.PainterClass());
+  EXPECT_EQ(TzqBarPainter::StaticClass(), m.ResolvePainterClass());
+  zqBar::RegisterPainterClass(bmsFlat, nullptr, nullptr);
+}
+
+TEST_F(BarManager, RecentUseCountAndIgnoredSetters) {
+  TzqBarManager m(Form);
+  struct {
+    Integer Percents, Stored, Count;
+  } recent[] = {{95, 95, 20}, {100, 100, 0}, {0, 0, 1}, {99, 99, 100}, {150, 100, 0}};
+  for (auto c : recent) {
+    m.SetMostRecentItemsPercents(Byte(c.Percents));
+    EXPECT_EQ(c.Stored, m.MostRecentItemsPercents()) << c.Percents;
+    EXPECT_EQ(c.Count, m.MostRecentlyUsedUseCount()) << c.Percents;
+  }
+  m.SetButtonArrowWidth(1);
+  m.SetLargeButtonArrowWidth(1);
+  m.SetWaitForDockingTime(-1);
+  EXPECT_EQ(11, m.ButtonArrowWidth());
+  EXPECT_EQ(13, m.LargeButtonArrowWidth());
+  EXPECT_EQ(21, m.WaitForDockingTime());
+  m.SetButtonArrowWidth(2);
+  m.SetLargeButtonArrowWidth(2);
+  m.SetWaitForDockingTime(0);
+  EXPECT_EQ(2, m.ButtonArrowWidth());
+  EXPECT_EQ(2, m.LargeButtonArrowWidth());
+  EXPECT_EQ(0, m.WaitForDockingTime());
+}
+
+TEST_F(BarManager, FontFromCodeLeavesTheSystemFontAndComesBackToIt) {
+  TzqBarManager m(Form);
+  NONCLIENTMETRICSW metrics{};
+  metrics.cbSize = sizeof(metrics);
+  SystemParametersInfo(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0);
+  String menuFace = metrics.lfMenuFont.lfFaceName;
+  EXPECT_EQ(menuFace, m.Font()->Name());
+
+  TFont mine;
+  mine.SetName(u"DejaVu Serif");
+  mine.SetHeight(-9);
+  m.SetFont(&mine);
+  EXPECT_FALSE(m.UseSystemFont());
+  EXPECT_EQ(u"DejaVu Serif", m.Font()->Name());
+  // Scaled: the height follows the menu font whatever the code gave.
+  EXPECT_EQ(metrics.lfMenuFont.lfHeight, m.Font()->Height());
+  // The edit font takes the icon-title height, never below 11 pixels.
+  EXPECT_EQ(u"DejaVu Serif", m.EditFont()->Name());
+  EXPECT_LE(m.EditFont()->Height(), -11);
+  // The caption font keeps the system's small-caption face only for system fonts.
+  EXPECT_EQ(u"DejaVu Serif", m.BarCaptionFont()->Name());
+  EXPECT_LE(m.BarCaptionFont()->Height(), -11);
+
+  m.SetScaled(false);
+  m.Font()->SetHeight(-9);
+  EXPECT_EQ(-9, m.Font()->Height());
+  EXPECT_EQ(-9, m.EditFont()->Height());
+
+  m.SetUseSystemFont(true);
+  EXPECT_TRUE(m.UseSystemFont());
+  EXPECT_EQ(menuFace, m.Font()->Name());
+  EXPECT_EQ(metrics.lfMenuFont.lfHeight, m.Font()->Height());
+}
+
+COLORREF BrushColor(HBRUSH ABrush) {
+  LOGBRUSH lb{};
+  GetObject(ABrush, sizeof(lb), &lb);
+  return lb.lbColor;
+}
+
+TEST_F(BarManager, FlatBrushesComeFromTheSystemColours) {
+  std::vector<COLORREF> saved;
+  const int indexes[] = {COLOR_BTNSHADOW, COLOR_BTNFACE, COLOR_HIGHLIGHT, COLOR_WINDOW};
+  for (int i : indexes) saved.push_back(GetSysColor(i));
+  const COLORREF fixed[] = {RGB(100, 150, 200), RGB(200, 100, 0), RGB(0, 0, 255), RGB(255, 255, 255)};
+  SetSysColors(4, indexes, fixed);
+  {
+    TzqBarManager m(Form);
+    EXPECT_EQ(RGB(80, 120, 160), BrushColor(m.FlatToolbarsBorderBrush()));
+    EXPECT_EQ(RGB(209, 125, 41), BrushColor(m.FlatToolbarsBrush()));
+    // face·A% + highlight·B% + window·C%, channel by channel
+    auto mix = [](int a, int b, int c) {
+      auto ch = [&](int face, int hi, int win) {
+        return std::clamp(MulDiv(face, a, 100) + MulDiv(hi, b, 100) + MulDiv(win, c, 100), 0, 255);
+      };
+      return RGB(ch(200, 0, 255), ch(100, 0, 255), ch(0, 255, 255));
+    };
+    EXPECT_EQ(mix(11, 9, 73), BrushColor(m.FlatToolbarsDownedBrush()));
+    EXPECT_EQ(mix(14, 44, 40), BrushColor(m.FlatToolbarsDownedSelBrush()));
+    EXPECT_EQ(mix(-2, 30, 72), BrushColor(m.FlatToolbarsSelBrush()));
+    EXPECT_EQ(nullptr, m.ThemeToolbarsBrush());
+  }
+  SetSysColors(4, indexes, saved.data());
+}
+
+TEST_F(BarManager, ItemOrderChangesMarkTheManagerModified) {
+  TzqBarManager m(Form);
+  TzqBarItem* a = m.AddItem(TzqBarItem::StaticClass());
+  TzqBarItem* b = m.AddItem(TzqBarItem::StaticClass());
+  EXPECT_EQ(0, a->Category());
+  EXPECT_FALSE(m.Modified());
+  m.ExchangeItems(0, 1);
+  EXPECT_TRUE(m.Modified());
+  EXPECT_EQ(b, m.GetItem(0));
+  m.SetModified(false);
+  m.MoveItem(1, 0);
+  EXPECT_TRUE(m.Modified());
+  EXPECT_EQ(a, m.GetItem(0));
+  EXPECT_EQ(nullptr, m.GetItem(2));
+  EXPECT_EQ(nullptr, m.GetItem(-1));
+  a->SetName(u"Item1");
+  EXPECT_EQ(a, m.GetItemByName(u"ITEM1"));
+}
+
+TEST_F(BarManager, UniqueItemNamesCountUpPastTakenOnes) {
+  TzqBarManager m(Form);
+  m.AddItem(TzqBarItem::StaticClass())->SetName(u"zqBarItem1");
+  EXPECT_EQ(u"zqBarItem2", m.GetUniqueItemName(TzqBarItem::StaticClass()));
+}
+
+TEST_F(BarManager, DockingPermissionAsksTheManagerAndThenOnDocking) {
+  TzqBarManager m(Form);
+  m.SetNotDocking({dsLeft});
+  EXPECT_FALSE(m.CanDockBar(nullptr, dsLeft, nullptr));
+  EXPECT_TRUE(m.CanDockBar(nullptr, dsTop, nullptr));
+  m.SetOnDocking([](TObject*, TzqBarDockingStyle, TObject*, bool& can) { can = false; });
+  EXPECT_FALSE(m.CanDockBar(nullptr, dsTop, nullptr));
+}
+
+TEST_F(BarManager, UpdateLockNestsAndLockUpdateActsOnlyOnChange) {
+  TzqBarManager m(Form);
+  m.SetLockUpdate(true);
+  m.SetLockUpdate(true);
+  m.BeginUpdate();
+  EXPECT_TRUE(m.IsUpdateLocked());
+  m.EndUpdate();
+  EXPECT_TRUE(m.LockUpdate());
+  m.SetLockUpdate(false);
+  EXPECT_FALSE(m.IsUpdateLocked());
+}
+
+}  // namespace

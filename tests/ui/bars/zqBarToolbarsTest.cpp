@@ -1,0 +1,223 @@
+#include <string>
+#include <vector>
+
+#include "BarsTestUtil.h"
+#include "core/Utf.h"
+
+namespace {
+
+class BarToolbars : public TBarsTest {
+ protected:
+  void SetUp() override {
+    TBarsTest::SetUp();
+    Form->SetBounds(0, 0, 400, 300);
+    Manager = new TzqBarManager(Form);
+  }
+  TzqBar* Docked(const char16_t* ACaption, Integer ARow, TzqBarDockingStyle AStyle = dsTop) {
+    TzqBar* bar = Manager->Bars()->Add();
+    bar->SetCaption(ACaption);
+    bar->SetDockingStyle(AStyle);
+    bar->SetRow(ARow);
+    bar->SetVisible(true);
+    return bar;
+  }
+  TzqDockControl* Top() { return Manager->GetInternalDockControl(dsTop); }
+  TzqBarManager* Manager = nullptr;
+};
+
+TEST_F(BarToolbars, TheManagerOwnsFourInternalDocksAlongTheFormsEdges) {
+  ASSERT_EQ(4, Manager->DockControlCount());
+  const TzqBarDockingStyle styles[] = {dsLeft, dsTop, dsRight, dsBottom};
+  const TAlign aligns[] = {alLeft, alTop, alRight, alBottom};
+  for (Integer i = 0; i < 4; ++i) {
+    TzqDockControl* dock = Manager->GetDockControl(i);
+    EXPECT_EQ(styles[i], dock->DockingStyle());
+    EXPECT_EQ(aligns[i], dock->Align());
+    EXPECT_EQ(Form, dock->Parent());
+    EXPECT_EQ(dock, Manager->GetInternalDockControl(styles[i]));
+  }
+  EXPECT_EQ(nullptr, Manager->GetInternalDockControl(dsNone));
+}
+
+TEST_F(BarToolbars, RowBeyondTheDockAppendsRowsAndAnEmptiedRowGoes) {
+  TzqBar* a = Docked(u"A", 0);
+  TzqBar* b = Docked(u"B", 0);
+  TzqBar* c = Docked(u"C", 1);
+  ASSERT_EQ(2, Top()->RowCount());
+  EXPECT_EQ(0, b->Row());
+  EXPECT_EQ(1, c->Row());
+
+  // Outside an update one row is appended.
+  a->SetRow(5);
+  EXPECT_EQ(2, a->Row());
+  EXPECT_EQ(3, Top()->RowCount());
+
+  // Alone in its row, B removes the row it leaves: everything moves up one.
+  b->SetRow(2);
+  EXPECT_EQ(1, b->Row());
+  EXPECT_EQ(0, c->Row());
+  EXPECT_EQ(2, Top()->RowCount());
+
+  // Inside an update the rows up to the asked one are appended.
+  TzqBar* d = Docked(u"D", 0);
+  Manager->SetLockUpdate(true);
+  d->SetRow(5);
+  Manager->SetLockUpdate(false);
+  EXPECT_EQ(5, d->Row());
+}
+
+TEST_F(BarToolbars, MainMenuIsUniqueAndKeepsItsLines) {
+  TzqBar* first = Docked(u"Menu", 0);
+  TzqBar* second = Docked(u"Other", 1);
+  first->SetIsMainMenu(true);
+  EXPECT_EQ(first, Manager->MainMenuBar());
+  second->SetIsMainMenu(true);
+  EXPECT_FALSE(first->IsMainMenu());
+  EXPECT_EQ(second, Manager->MainMenuBar());
+  EXPECT_TRUE(second->WholeRow());
+  EXPECT_TRUE(second->MultiLine());
+  second->SetMultiLine(false);
+  EXPECT_TRUE(second->MultiLine());
+  EXPECT_FALSE(second->CanBeClosed());
+  // A caption another toolbar has is dropped without a word.
+  second->SetCaption(u"Menu");
+  EXPECT_EQ(u"Other", second->Caption());
+  delete second;
+  EXPECT_EQ(nullptr, Manager->MainMenuBar());
+}
+
+TEST_F(BarToolbars, DockingStyleAndUserDockControlReplaceEachOther) {
+  auto* user = new TzqBarDockControl(Form);
+  user->SetParent(Form);
+  user->SetBarManager(Manager);
+  user->SetDockAlign(dalBottom);
+  TzqBar* bar = Docked(u"Tools", 0);
+  bar->SetDockControl(user);
+  EXPECT_EQ(user, bar->RealDockControl());
+  EXPECT_EQ(dsBottom, bar->DockingStyle());
+  bar->SetDockingStyle(dsLeft);
+  EXPECT_EQ(nullptr, bar->DockControl());
+  EXPECT_EQ(Manager->GetInternalDockControl(dsLeft), bar->RealDockControl());
+
+  bar->SetDockControl(user);
+  bar->SetDockControl(nullptr);
+  EXPECT_EQ(dsBottom, bar->DockingStyle());
+  EXPECT_EQ(Manager->GetInternalDockControl(dsBottom), bar->RealDockControl());
+
+  // A dock control of another manager is ignored.
+  auto* otherForm = new TForm(nullptr);
+  TzqBarManager other(otherForm);
+  auto* foreign = new TzqBarDockControl(otherForm);
+  foreign->SetBarManager(&other);
+  bar->SetDockControl(foreign);
+  EXPECT_EQ(nullptr, bar->DockControl());
+  delete foreign;
+  // Destroying a user dock makes its toolbars forget it.
+  bar->SetDockControl(user);
+  delete user;
+  EXPECT_EQ(nullptr, bar->DockControl());
+  EXPECT_EQ(4, Manager->DockControlCount());
+}
+
+TEST_F(BarToolbars, MergingAndUnmergingRefuseWhatCannotBe) {
+  TzqBar* a = Docked(u"A", 0);
+  TzqBar* b = Docked(u"B", 1);
+  TzqBar* c = Docked(u"C", 2);
+  struct TCase {
+    TzqBar *Into, *Merged;
+    const char* Message;
+  } refused[] = {
+      {a, nullptr, "You cannot merge with the specified toolbar"},
+      {a, a, "You cannot merge with the specified toolbar"},
+  };
+  for (const TCase& r : refused)
+    EXPECT_EQ(r.Message, qvTest::MessageOf<EzqException>([&] { r.Into->Merge(r.Merged); }));
+  a->Merge(b);
+  EXPECT_FALSE(b->Visible());
+  EXPECT_EQ("The 'B' toolbar is already merged with the 'A' toolbar",
+            qvTest::MessageOf<EzqException>([&] { a->Merge(b); }));
+  EXPECT_EQ("The 'A' toolbar has merged toolbars", qvTest::MessageOf<EzqException>([&] { c->Merge(a); }));
+  EXPECT_EQ("You cannot merge a toolbar with a toolbar that is already merged",
+            qvTest::MessageOf<EzqException>([&] { b->Merge(c); }));
+  EXPECT_EQ("You cannot unmerge the specified toolbar", qvTest::MessageOf<EzqException>([&] { a->Unmerge(a); }));
+  EXPECT_EQ("The 'B' toolbar is not merged with the 'C' toolbar",
+            qvTest::MessageOf<EzqException>([&] { c->Unmerge(b); }));
+  c->Unmerge(a);  // never merged: nothing
+
+  // Merged into a third toolbar, B moves and keeps its first visibility.
+  c->Merge(b);
+  EXPECT_EQ(c, b->MergeData()->MergedWith);
+  EXPECT_EQ(0, a->MergeData()->MergedBarList().Count());
+  EXPECT_TRUE(b->MergeData()->VisibleBeforeMerging);
+  c->Unmerge(b);
+  EXPECT_TRUE(b->Visible());
+  EXPECT_EQ(nullptr, b->MergeData()->MergedWith);
+}
+
+TEST_F(BarToolbars, MergedToolbarsLendTheirLinks) {
+  TzqBar* a = Docked(u"A", 0);
+  TzqBar* b = Docked(u"B", 1);
+  a->ItemLinks()->Add(Manager->AddItem(TzqBarButton::StaticClass()));
+  b->ItemLinks()->Add(Manager->AddItem(TzqBarButton::StaticClass()));
+  a->Merge(b);
+  EXPECT_EQ(2, a->ItemLinks()->Count());
+  EXPECT_EQ(b, a->ItemLinks()->Items(1)->CreatedFromMergingWith());
+  a->Unmerge(nullptr);
+  EXPECT_EQ(1, a->ItemLinks()->Count());
+}
+
+// A top and a bottom dock whose rows are 30 and 20 pixels thick.
+class TFixedRowsDock : public TzqDockControl {
+ public:
+  using TzqDockControl::TzqDockControl;
+  Integer RowThickness(Integer AIndex) override { return AIndex == 0 ? 30 : AIndex == 1 ? 20 : 0; }
+};
+
+TEST_F(BarToolbars, FindRowAtUsesTheZoneBandsOfNearAndFarDocks) {
+  struct TCase {
+    Integer Y;
+    Integer Row;
+    bool New;
+  };
+  const TCase nearCases[] = {{-20, 0, true}, {-10, 0, true}, {-5, 0, false}, {5, 0, false},  {10, 1, true},
+                             {20, 1, false}, {35, 1, false}, {40, 2, true},  {47, 2, true},  {60, 2, true}};
+  const TCase farCases[] = {{-20, 0, true}, {-5, 0, false}, {10, 0, false}, {17, 1, true},
+                            {25, 1, false}, {32, 1, false}, {38, 2, true},  {45, 2, true}};
+  for (auto [style, cases, count] : {std::tuple{dsTop, nearCases, std::size(nearCases)},
+                                     std::tuple{dsBottom, farCases, std::size(farCases)}}) {
+    TFixedRowsDock dock(nullptr, style, nullptr);
+    dock.SetParent(Form);
+    dock.AddRow();
+    dock.AddRow();
+    dock.CalcDockSize();
+    ASSERT_EQ(50, dock.Height());
+    for (size_t i = 0; i < count; ++i) {
+      const TCase& c = cases[i];
+      bool isNew = false;
+      Integer row = dock.FindRowAt(dock.ClientToScreen(TPoint{10, c.Y}), isNew);
+      EXPECT_EQ(c.Row, row) << (style == dsTop ? "top " : "bottom ") << c.Y;
+      EXPECT_EQ(c.New, isNew) << (style == dsTop ? "top " : "bottom ") << c.Y;
+    }
+    dock.SetParent(nullptr);
+  }
+}
+
+TEST_F(BarToolbars, AFarDockKeepsItsOuterEdge) {
+  TFixedRowsDock dock(nullptr, dsBottom, nullptr);
+  dock.SetAlign(alNone);
+  dock.SetBounds(0, 100, 200, 80);
+  dock.AddRow();
+  dock.CalcDockSize();  // one row: 30
+  EXPECT_EQ(30, dock.Height());
+  EXPECT_EQ(150, dock.Top());
+  TFixedRowsDock right(nullptr, dsRight, nullptr);
+  right.SetAlign(alNone);
+  right.SetBounds(300, 0, 10, 100);
+  right.AddRow();
+  right.AddRow();
+  right.CalcDockSize();
+  EXPECT_EQ(50, right.Width());
+  EXPECT_EQ(260, right.Left());
+}
+
+}  // namespace

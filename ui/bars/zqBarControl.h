@@ -1,0 +1,241 @@
+#pragma once
+// The window behind every toolbar and menu: it shows the links of one link
+// list through one item control per link that can be visible (they live
+// exactly while the window has a handle), lays them out through a view info,
+// measures through the bar painter, and guards its rebuilding, closing and
+// destruction against re-entry.
+
+#include <memory>
+
+#include "core/Lists.h"
+#include "framework/Controls.h"
+#include "ui/bars/zqBarLinks.h"
+#include "ui/bars/zqBarPainter.h"
+
+class TCustomzqBarControl;
+class TcxCanvas;
+
+enum TzqBarState {
+  bsCreatingControls, bsDestroyingControls, bsDestroyingWindow, bsDestroying, bsDestroyed, bsHideAll, bsPaintItem,
+  bsRepaintBar, bsUpdatingCanvasFont
+};
+using TzqBarStates = TSet<TzqBarState>;
+enum TzqBarViewState { bvsNormal, bvsHot };
+enum TzqBarMarkState { msNone, msSelected, msPressed };
+enum TzqBarCloseUpReason { bcrUnknown, bcrCancel, bcrEnter, bcrEscape };
+enum TzqBarBehaviorOption {
+  bboAllowDetach, bboAllowSelectWindowItemsWithoutFocusing, bboAllowShowHints, bboClickItemsBySpaceKey,
+  bboExtendItemWhenAlignedToClient, bboNeedsFocusWhenActive, bboMouseCantUnselectNavigationItem, bboUnmoved,
+  bboItemCustomizePopup, bboSubMenuCaptureMouse
+};
+using TzqBarBehaviorOptions = TSet<TzqBarBehaviorOption>;
+enum TzqBarSeparatorKind { skHorizontal, skVertical };
+
+// One separator between item controls in a bar's layout.
+struct TzqBarSeparatorInfo {
+  TRect Bounds{};
+  TzqBarSeparatorKind Kind = skHorizontal;
+  TzqBarItemControl* AssociatedItemControl = nullptr;
+};
+
+// The layout record of one bar window: the item controls shown, in display
+// order, and the separators between them.
+class TCustomzqBarControlViewInfo : public TObject {
+  QV_CLASS(TCustomzqBarControlViewInfo, TObject)
+ public:
+  explicit TCustomzqBarControlViewInfo(TCustomzqBarControl* ABarControl) : FBarControl(ABarControl) {}
+  virtual void ResetLayout();
+  virtual void Calculate() { ResetLayout(); }
+
+  TCustomzqBarControl* BarControl() const { return FBarControl; }
+  Integer ItemControlCount() const { return FItemControls.Count(); }
+  TzqBarItemControl* GetItemControlViewInfo(Integer AIndex) const;
+  Integer GetItemControlIndex(TzqBarItemControl* AControl) const { return FItemControls.IndexOf(AControl); }
+  bool IsItemControlVisible(TzqBarItemControl* AControl) const { return GetItemControlIndex(AControl) != -1; }
+  Integer SeparatorCount() const { return Integer(FSeparators.size()); }
+  TzqBarSeparatorInfo GetSeparatorInfo(Integer AIndex) const { return FSeparators[size_t(AIndex)]; }
+  void SetSeparatorInfo(Integer AIndex, const TzqBarSeparatorInfo& AInfo);
+  bool IsAssociatedWithSeparator(TzqBarItemControl* AControl, Integer& AIndex) const;
+
+  void AppendItemControlViewInfo(TzqBarItemControl* AControl) { FItemControls.Add(AControl); }
+  void RemoveItemControlViewInfo(TzqBarItemControl* AControl) { FItemControls.Remove(AControl); }
+  void AppendSeparatorInfo(const TRect& ABounds, TzqBarSeparatorKind AKind, TzqBarItemControl* AControl);
+  void ClearSeparatorInfos() { FSeparators.clear(); }
+
+ private:
+  TCustomzqBarControl* FBarControl;
+  TList FItemControls;
+  std::vector<TzqBarSeparatorInfo> FSeparators;
+};
+
+using TCustomzqBarControlViewInfoFactory = TCustomzqBarControlViewInfo* (*)(TCustomzqBarControl*);
+
+class TCustomzqBarControl : public TCustomControl {
+  QV_CLASS(TCustomzqBarControl, TCustomControl)
+ public:
+  explicit TCustomzqBarControl(TComponent* AOwner);
+  ~TCustomzqBarControl() override;
+
+  TzqBarManager* BarManager() const;
+  TzqBarItemLinks* ItemLinks() const { return FItemLinks; }
+  virtual void SetItemLinks(TzqBarItemLinks* Value);
+  TCustomzqBarControl* ParentBar() const { return FParentBar; }
+  void SetParentBar(TCustomzqBarControl* Value);
+  TCustomzqBarControl* ChildBar() const { return FChildBar; }
+  void SetChildBar(TCustomzqBarControl* Value) { FChildBar = Value; }
+  TzqBarStates State() const { return FState; }
+  TCustomzqBarControlViewInfo* ViewInfo() const { return FViewInfo.get(); }
+  TcxCanvas* BarCanvas();
+  bool IsActive() const { return FIsActive; }
+  Integer TextSize() const { return FTextSize; }
+  Integer EditTextSize() const { return FEditTextSize; }
+  Integer MenuArrowHeight() const { return FMenuArrowHeight; }
+  Integer MenuArrowWidth() const { return FMenuArrowWidth; }
+  Integer ComboBoxArrowWidth() const { return FComboBoxArrowWidth; }
+  Integer IconAreaSize() const { return FIconAreaSize; }
+  double Ratio() const { return FRatio; }
+  TzqBarCloseUpReason CloseUpReason() const { return FCloseUpReason; }
+  TzqBarDockingStyle DockingStyle() const { return FDockingStyle; }
+  void SetOwnPainter(TzqBarPainter* APainter) { FPainter = APainter; }
+  // The screen rectangle of the control that opened this bar.
+  void SetOwnerBounds(const TRect& Value) { FOwnerBounds = Value; }
+  TRect OwnerBounds() const { return FOwnerBounds; }
+  TzqBarMarkState GetMarkState() const { return FMarkState; }
+  TNotifyEvent OnDestroy;
+
+  // ---- descendants supply these ----
+  virtual TzqBarKind Kind() = 0;
+  virtual void Hide() = 0;
+  virtual void UpdateFont() = 0;
+  virtual bool IsMainMenuBar() = 0;
+  virtual bool IsStatusBar() = 0;
+  virtual Integer GetBeginGroupSize() = 0;
+  virtual TBitmap* GetBackgroundBitmap() = 0;
+  virtual TCustomzqBarControlViewInfoFactory GetViewInfoClass() = 0;
+  virtual void SetMarkState(TzqBarMarkState AValue) = 0;
+  virtual void RepaintItemControl(TzqBarItemControl* AControl) = 0;
+  virtual void DrawBackground(HDC DC, const TRect& R, bool AClientCoordinates, TColor AColor, HBRUSH ABrush) = 0;
+
+  // ---- queries ----
+  virtual TzqBarPainter* GetPainter();
+  virtual bool IsVertical() { return false; }
+  virtual bool IsRealVertical() { return IsVertical(); }
+  virtual bool IsPopupBar() { return false; }
+  virtual bool IsStandalonePopup() { return false; }
+  virtual bool IsOnGlass() { return false; }
+  virtual bool HasMark() { return false; }
+  virtual bool AllowsPartialItems() { return false; }
+  virtual bool AcceptsActivation() { return true; }
+  virtual bool CanHotTrack() { return true; }
+  virtual bool HighlightsSelectedItems() { return true; }
+  virtual bool PaintsNonClientArea() { return true; }
+  virtual bool IsLocked();
+  virtual TzqBarPaintType GetPaintType() { return IsVertical() ? ptVert : ptHorz; }
+  virtual Integer GetNormalItemHeight();
+  virtual Integer GetMarkSize() { return HasMark() ? FMarkSize : 0; }
+  virtual TRect GetBorderOffsets() { return TRect{}; }
+  virtual TzqBarBehaviorOptions GetBehaviorOptions();
+  virtual TFont* GetEditFont();
+  virtual TzqBarItemViewLevel GetInitialViewLevel() { return ivlDefault; }
+  virtual Integer GetItemGroupOffset(TzqBarItemLink* ALink);
+  virtual HBRUSH GetToolbarBrush();
+  bool IsAttachedToOwner();
+  // The one-pixel seam where the window touches the control that opened it.
+  TRect GetOwnerLinkBounds(bool AOwnerPart);
+  bool IsAncestorOf(TCustomzqBarControl* ABar);
+  TzqBarItemControl* ItemAtPos(const TPoint& P);
+  TRect GetItemRect(TzqBarItemControl* AControl);
+  TzqBarItemControl* SelectedItemControl() const { return FSelectedLink ? FSelectedLink->Control() : nullptr; }
+
+  // ---- layout ----
+  virtual void CalcDrawingConsts();
+  void CalcViewInfo();
+  virtual void CalcItemsLayout() { CalcItemsRect(); }
+  virtual void CalcItemsRect();
+  virtual void CalcItemPositions(Integer AKind, Integer AValue);
+  virtual void CalcColumnItemPositions(Integer AFirst, Integer& ABottom);
+  virtual TRect CalcColumnItemRect(TzqBarItemLink* ALink, Integer ATop);
+  virtual void CalcControlsPositions() {}
+  virtual void BeforeCalcItemPositions() {}
+  virtual void AfterCalcItemPositions() {}
+  TRect ItemsRect() const { return FItemsRect; }
+
+  // ---- item controls and rebuilding ----
+  void BeginUpdate() { ++FLockCount; }
+  void EndUpdate() { --FLockCount; }
+  void RepaintBar();
+  void RecreateControls();
+  virtual void RebuildBar(bool ARecreateControls);
+  void DoCreateControls();
+  void DoDestroyControls();
+  virtual void CreateControls();
+  virtual void DestroyControls();
+  void HideAll(TzqBarCloseUpReason AReason = bcrUnknown);
+  void HideAllByEscape() { HideAll(bcrEscape); }
+  virtual void DeactivateBar() {}
+  void SetDockingStyle(TzqBarDockingStyle AStyle);
+  void UpdateCanvasFont();
+  void ClearBackgroundCache();
+
+  // ---- painting ----
+  // Each item paints clipped to itself and is then cut out of the clip
+  // region, so that the background painted after leaves it alone.
+  virtual void DrawItemControls();
+  virtual bool CanDrawItemControl(TzqBarItemControl* AControl);
+  virtual void DrawItemControlNow(TcxCanvas* ACanvas, TzqBarItemControl* AControl);
+  virtual void DrawItemControl(TzqBarItemControl* AControl, TcxCanvas* ACanvas, const TRect& R);
+  virtual void DrawNonClient(HDC DC) {}
+  // The link under a client point, and where a dropped link would go.
+  void GetDropTarget(const TPoint& P, TzqBarItemLink*& ALink, bool& AOnSeparator, bool& ABefore, bool& AVertical);
+  virtual bool IsVerticalLayout() { return IsRealVertical(); }
+  void UpdateDoubleBuffered();
+  void UpdateDoubleClicks();
+
+  void WndProc(TMessage& Message) override;
+
+ protected:
+  void CreateWnd() override;
+  void CreateWindowHandle(const TCreateParams& Params) override;
+  void DestroyWindowHandle() override;
+  virtual void UpdateWindowTransparency() {}
+  virtual void DoDestroy() { CallNotifyEvent(this, OnDestroy); }
+  virtual void DestroyingBar() {}
+  // Runs before the members go: frees an open child bar, leaves the parent.
+  void BeforeDestruction();
+
+  TzqBarItemLinks* FItemLinks = nullptr;
+  TCustomzqBarControl* FParentBar = nullptr;
+  TCustomzqBarControl* FChildBar = nullptr;
+  TzqBarItemLink* FSelectedLink = nullptr;
+  TzqBarStates FState;
+  TzqBarViewState FViewState = bvsNormal;
+  TzqBarMarkState FMarkState = msNone;
+  TzqBarCloseUpReason FCloseUpReason = bcrUnknown;
+  TzqBarDockingStyle FDockingStyle = dsNone;
+  TzqBarPainter* FPainter = nullptr;
+  std::unique_ptr<TCustomzqBarControlViewInfo> FViewInfo;
+  std::unique_ptr<TcxCanvas> FCanvas;
+  std::unique_ptr<TBitmap> FBackgroundTempBitmap;
+  HBRUSH FBkBrush = nullptr;
+  TRect FItemsRect{};
+  TRect FVisibleItemsRect{};
+  TRect FOwnerBounds{};
+  TPoint FLastMousePos{-1, -1};
+  Integer FLockCount = 0;
+  Integer FTextSize = 0;
+  Integer FEditTextSize = 0;
+  Integer FMarkSize = 0;
+  Integer FMenuArrowHeight = 0;
+  Integer FMenuArrowWidth = 0;
+  Integer FComboBoxArrowWidth = 0;
+  Integer FIconAreaSize = 0;
+  double FRatio = 1;
+  bool FIsActive = false;
+  bool FIsDowned = false;
+  bool FIgnoreMouseClick = false;
+};
+
+namespace zqBar {
+// The private message that makes a bar window rebuild itself.
+constexpr UINT WM_REBUILDBAR = 0x80C8;
+}  // namespace zqBar

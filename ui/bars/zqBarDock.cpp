@@ -1,0 +1,353 @@
+#include "ui/bars/zqBarDock.h"
+
+#include <algorithm>
+
+#include "platform/WinUser.h"
+#include "ui/bars/zqBarToolbars.h"
+
+// ---- TzqDockRow ----------------------------------------------------------------------------------
+
+QV_CLASS_IMPL(TzqDockCol, TObject)
+QV_CLASS_IMPL(TzqDockRow, TObject)
+
+TzqDockRow::~TzqDockRow() {
+  while (ColCount() > 0) DeleteCol(ColCount() - 1);
+}
+
+void TzqDockRow::AddBar(TzqBar* ABar) {
+  if (FBars.IndexOf(ABar) < 0) FBars.Add(ABar);
+}
+
+bool TzqDockRow::RemoveBar(TzqBar* ABar) {
+  FBars.Remove(ABar);
+  return FBars.Count() > 0;
+}
+
+TzqDockCol* TzqDockRow::AddCol(TObject* ABarControl, Integer AIndex) {
+  auto* col = new TzqDockCol(this, ABarControl);
+  if (AIndex < 0 || AIndex > ColCount())
+    FColList.Add(col);
+  else
+    FColList.Insert(AIndex, col);
+  UpdateOneOnRow();
+  return col;
+}
+
+void TzqDockRow::DeleteCol(Integer AIndex) {
+  delete Cols(AIndex);
+  FColList.Delete(AIndex);
+  UpdateOneOnRow();
+}
+
+void TzqDockRow::UpdateOneOnRow() {
+  for (Integer i = 0; i < BarCount(); ++i) Bars(i)->SetOneOnRow(ColCount() == 1);
+}
+
+// ---- TzqDockControl ------------------------------------------------------------------------------
+
+QV_CLASS_IMPL(TzqDockControl, TCustomControl)
+
+TzqDockControl::TzqDockControl(TComponent* AOwner) : TCustomControl(AOwner) { SetParentColor(true); }
+
+TzqDockControl::TzqDockControl(TComponent* AOwner, TzqBarDockingStyle ADockingStyle, TzqBarManager* ABarManager)
+    : TCustomControl(AOwner), FInternalStyle(ADockingStyle) {
+  SetParentColor(true);
+  static const TAlign aligns[] = {alNone, alLeft, alTop, alRight, alBottom};
+  SetAlign(aligns[ADockingStyle]);
+  SetBarManager(ABarManager);
+}
+
+TzqDockControl::~TzqDockControl() {
+  SetBarManager(nullptr);
+  while (RowCount() > 0) DeleteRow(RowCount() - 1);
+}
+
+void TzqDockControl::SetBarManager(TzqBarManager* Value) {
+  if (FBarManager == Value) return;
+  if (FBarManager) FBarManager->RemoveDockControl(this);
+  FBarManager = Value;
+  if (FBarManager) FBarManager->AddDockControl(this);
+  UpdateColor();
+}
+
+TzqBars* TzqDockControl::Bars() const { return FBarManager ? FBarManager->Bars() : nullptr; }
+
+void TzqDockControl::Notification(TComponent* AComponent, TOperation Operation) {
+  TCustomControl::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == FBarManager) FBarManager = nullptr;
+}
+
+TzqBarDockingStyle TzqDockControl::GetDockingStyle() {
+  if (FInternalStyle != dsNone) return FInternalStyle;
+  switch (Align()) {
+    case alBottom:
+      return dsBottom;
+    case alLeft:
+      return dsLeft;
+    case alRight:
+      return dsRight;
+    default:
+      return dsTop;
+  }
+}
+
+bool TzqDockControl::GetSunkenBorder() { return FBarManager && FBarManager->SunkenBorder(); }
+
+void TzqDockControl::UpdateColor() {
+  if (!FBarManager || FBarManager->AutoDockColor())
+    SetParentColor(true);
+  else
+    SetColor(FBarManager->DockColor());
+}
+
+TzqDockRow* TzqDockControl::GetRow(Integer AIndex) const {
+  return AIndex >= 0 && AIndex < RowCount() ? static_cast<TzqDockRow*>(FRowList.Items(AIndex)) : nullptr;
+}
+
+TzqDockRow* TzqDockControl::AddRow() { return InsertRow(RowCount()); }
+
+TzqDockRow* TzqDockControl::InsertRow(Integer AIndex) {
+  auto* row = new TzqDockRow(this);
+  FRowList.Insert(std::clamp(AIndex, 0, RowCount()), row);
+  return row;
+}
+
+void TzqDockControl::DeleteRow(Integer AIndex) {
+  TzqDockRow* row = GetRow(AIndex);
+  if (!row) return;
+  FRowList.Delete(AIndex);
+  // Its toolbars lose their row first.
+  while (row->BarCount() > 0) {
+    TzqBar* bar = row->Bars(row->BarCount() - 1);
+    row->RemoveBar(bar);
+    if (bar->DockRow() == row) bar->SetDockRow(nullptr);
+  }
+  delete row;
+}
+
+void TzqDockControl::DeleteEmptyRows() {
+  for (Integer i = RowCount() - 1; i >= 0; --i)
+    if (GetRow(i)->ColCount() == 0 && GetRow(i)->BarCount() == 0) DeleteRow(i);
+}
+
+Integer TzqDockControl::RowIndent() { return 0; }
+
+Integer TzqDockControl::RowThickness(Integer AIndex) {
+  TzqDockRow* row = GetRow(AIndex);
+  if (!row || !row->Visible()) return 0;
+  Integer thickness = 0;
+  for (Integer i = 0; i < row->ColCount(); ++i)
+    if (auto* w = dynamic_cast<TControl*>(row->Cols(i)->BarControl()))
+      thickness = std::max(thickness, IsVertical() ? w->Width() : w->Height());
+  return thickness + (AIndex < RowCount() - 1 ? RowIndent() : 0);
+}
+
+Integer TzqDockControl::GetRowsSize() {
+  Integer size = 0;
+  for (Integer i = 0; i < RowCount(); ++i) size += RowThickness(i);
+  return size;
+}
+
+TRect TzqDockControl::GetRowBounds(Integer AIndex) {
+  if (AIndex < 0 || AIndex >= RowCount()) return TRect{};
+  Integer start = 0;
+  if (Bars() && Bars()->IsMoving() && IsFarSide()) {
+    start = IsVertical() ? ClientWidth() : ClientHeight();
+    for (Integer i = AIndex; i < RowCount(); ++i) start -= RowThickness(i);
+  } else {
+    for (Integer i = 0; i < AIndex; ++i) start += RowThickness(i);
+  }
+  Integer thickness = RowThickness(AIndex);
+  if (IsVertical()) return TRect{start, 0, start + thickness, ClientHeight()};
+  return TRect{0, start, ClientWidth(), start + thickness};
+}
+
+std::pair<Integer, Integer> TzqDockControl::GetZoneBand(Integer ARow, Integer APart) {
+  const Integer Z = Bars() ? Bars()->DockingZoneSize() : 23;
+  const Integer E = IsVertical() ? ClientWidth() : ClientHeight();
+  const Integer S = GetRowsSize();
+  Integer q, p;
+  if (ARow == -1) {
+    q = IsFarSide() ? E - S - Z : -Z;
+    p = q + Z;
+  } else if (ARow >= RowCount()) {
+    q = IsFarSide() ? E : S;
+    p = q + Z;
+  } else {
+    TRect r = GetRowBounds(ARow);
+    q = IsVertical() ? r.Left : r.Top;
+    p = IsVertical() ? r.Right : r.Bottom;
+  }
+  Integer m = IsFarSide() ? p - (Z - 5) / 2 - 5 : q + (Z - 5) / 2;
+  switch (APart) {
+    case 0:
+      return {q, m};
+    case 1:
+      return {m, m + 5};
+    default:
+      return {m + 5, p};
+  }
+}
+
+Integer TzqDockControl::FindRowAt(const TPoint& AScreenPoint, bool& ANewRow) {
+  ANewRow = true;
+  if (RowCount() == 0) return 0;
+  TPoint c = ScreenToClient(AScreenPoint);
+  Integer a = IsVertical() ? c.X : c.Y;
+  Integer result = -1;
+  bool found = false;
+  for (Integer b = -1; b < RowCount() && !found; ++b)
+    for (Integer part = 0; part < 3 && !found; ++part) {
+      auto [lo, hi] = GetZoneBand(b, part);
+      if (a >= lo && a < hi) {
+        found = true;
+        result = part == 0 ? b : b + 1;
+        ANewRow = part == 1;
+      }
+    }
+  if (!found || result == -1) {
+    ANewRow = true;
+    return a >= GetRowsSize() ? RowCount() : 0;
+  }
+  if (result >= RowCount()) ANewRow = true;
+  return result;
+}
+
+Integer TzqDockControl::FindColAt(Integer ARow, const TPoint& AScreenPoint) {
+  TzqDockRow* row = GetRow(ARow);
+  if (!row || row->ColCount() == 0) return 0;
+  TPoint c = ScreenToClient(AScreenPoint);
+  for (Integer i = 0; i < row->ColCount(); ++i) {
+    TPoint pos = row->Cols(i)->Pos();
+    if ((IsVertical() ? pos.Y : pos.X) >= (IsVertical() ? c.Y : c.X)) return i;
+  }
+  return row->ColCount();
+}
+
+TPoint TzqDockControl::GetRowCenter(Integer ARow, bool AOneOnRow, const TPoint& AScreenPoint) {
+  Integer middle;
+  if (AOneOnRow && ARow != RowCount()) {
+    auto [x, z] = GetZoneBand(ARow - 1, 1);
+    middle = (x + z) / 2;
+  } else {
+    auto [x, y] = GetZoneBand(ARow - 1, 2);
+    auto [y2, z] = GetZoneBand(ARow, 0);
+    if (y - x > z - y2) x = y2 - (z - y2);
+    middle = (x + z) / 2;
+  }
+  TPoint c = ScreenToClient(AScreenPoint);
+  (IsVertical() ? c.X : c.Y) = middle;
+  return ClientToScreen(c);
+}
+
+TRect TzqDockControl::GetDockingZone() {
+  const Integer Z = Bars() ? Bars()->DockingZoneSize() : 23;
+  TRect r = BoundsRect();
+  r.Left -= Z;
+  r.Right += Z;
+  if (!IsVertical()) {
+    r.Top -= Z;
+    r.Bottom += Z;
+  }
+  if (Parent()) {
+    TPoint tl = Parent()->ClientToScreen(TPoint{r.Left, r.Top});
+    return TRect{tl.X, tl.Y, tl.X + r.Width(), tl.Y + r.Height()};
+  }
+  return r;
+}
+
+void TzqDockControl::CalcDockSize() {
+  Integer size = GetRowsSize();
+  if (size > 0 && GetSunkenBorder()) size += 2;
+  if (IsVertical()) {
+    if (size == Width()) return;
+    // A far-side dock keeps its outer edge where it is.
+    if (IsFarSide()) SetBounds(Left() + Width() - size, Top(), size, Height());
+    else SetWidth(size);
+  } else {
+    if (size == Height()) return;
+    if (IsFarSide()) SetBounds(Left(), Top() + Height() - size, Width(), size);
+    else SetHeight(size);
+  }
+}
+
+void TzqDockControl::RealignAndResize() {
+  if (!FBarManager || FBarManager->IsUpdateLocked() || ComponentState().Contains(csDestroying)) return;
+  if (RowCount() == 0) return;
+  // Rows whose toolbars wait for their windows keep the size the form gave.
+  bool anyVisible = false;
+  for (Integer i = 0; i < RowCount() && !anyVisible; ++i) anyVisible = GetRow(i)->Visible();
+  if (!anyVisible) return;
+  CalcDockSize();
+}
+
+void TzqDockControl::InsertBar(TzqBar* ABar, TObject* ABarControl, const TPoint& AScreenPoint, bool AByCode,
+                               bool ARealign) {
+  Integer r;
+  bool n;
+  bool loading = FBarManager && (FBarManager->BarsLoading() || FBarManager->IsLoading());
+  if (AByCode && UsesBarRows()) {
+    r = ABar->Row();
+    n = ABar->OneOnRow();
+    if (loading)
+      while (RowCount() <= r) AddRow();
+  } else {
+    r = FindRowAt(AScreenPoint, n);
+  }
+  if (ABar->WholeRow()) n = true;
+  r = std::max(0, std::min(r, n ? RowCount() : RowCount() - 1));
+  if (r >= RowCount()) n = true;
+  if (TzqDockRow* existing = GetRow(r))
+    for (Integer i = 0; i < existing->BarCount(); ++i)
+      if (existing->Bars(i) != ABar && existing->Bars(i)->WholeRow()) n = true;
+  TzqDockRow* row;
+  if (n) {
+    row = (AByCode && loading && GetRow(r)) ? GetRow(r) : InsertRow(r);
+    if (ABarControl) row->AddCol(ABarControl);
+  } else {
+    row = GetRow(r);
+    if (ABarControl) row->AddCol(ABarControl, FindColAt(r, AScreenPoint));
+  }
+  ABar->SetDockRow(row);
+  if (ARealign) RealignAndResize();
+}
+
+void TzqDockControl::RemoveBar(TObject* ABarControl, bool ARealign) {
+  for (Integer r = 0; r < RowCount(); ++r) {
+    TzqDockRow* row = GetRow(r);
+    for (Integer c = 0; c < row->ColCount(); ++c)
+      if (row->Cols(c)->BarControl() == ABarControl) {
+        row->DeleteCol(c);
+        if (ARealign) RealignAndResize();
+        return;
+      }
+  }
+}
+
+// ---- TzqBarDockControl ---------------------------------------------------------------------------
+
+QV_CLASS_IMPL(TzqBarDockControl, TzqDockControl)
+
+TzqBarDockControl::TzqBarDockControl(TComponent* AOwner) : TzqDockControl(AOwner) {}
+
+TzqBarDockingStyle TzqBarDockControl::GetDockingStyle() {
+  switch (FDockAlign) {
+    case dalBottom:
+      return dsBottom;
+    case dalLeft:
+      return dsLeft;
+    case dalRight:
+      return dsRight;
+    default:
+      return dsTop;
+  }
+}
+
+bool TzqBarDockControl::GetSunkenBorder() {
+  return FUseOwnSunkenBorder ? FSunkenBorder : TzqDockControl::GetSunkenBorder();
+}
+
+void TzqBarDockControl::SetSunkenBorder(bool Value) {
+  FSunkenBorder = Value;
+  FUseOwnSunkenBorder = true;
+}

@@ -1,0 +1,147 @@
+#pragma once
+// Dock controls: the strips along a form's edges (and the user's own dock
+// controls) whose rows hold toolbars, with the geometry that finds a row or
+// column for a point.
+
+#include <memory>
+
+#include "core/Lists.h"
+#include "framework/Controls.h"
+#include "ui/bars/zqBarManager.h"
+
+class TzqBar;
+class TzqBars;
+class TzqDockControl;
+class TzqDockRow;
+
+// One toolbar window in a row, with its desired position in dock client coordinates.
+class TzqDockCol : public TObject {
+  QV_CLASS(TzqDockCol, TObject)
+ public:
+  TzqDockCol(TzqDockRow* ADockRow, TObject* ABarControl) : FBarControl(ABarControl), FDockRow(ADockRow) {}
+  TObject* BarControl() const { return FBarControl; }
+  TzqDockRow* DockRow() const { return FDockRow; }
+  TPoint Pos() const { return FPos; }
+  void SetPos(const TPoint& Value) { FPos = Value; }
+
+ private:
+  TObject* FBarControl;
+  TzqDockRow* FDockRow;
+  TPoint FPos{};
+};
+
+// A row of a dock: the toolbars whose Row it is, and a column per docked window.
+class TzqDockRow : public TObject {
+  QV_CLASS(TzqDockRow, TObject)
+ public:
+  explicit TzqDockRow(TzqDockControl* ADockControl) : FDockControl(ADockControl) {}
+  ~TzqDockRow() override;
+
+  TzqDockControl* DockControl() const { return FDockControl; }
+  Integer BarCount() const { return FBars.Count(); }
+  TzqBar* Bars(Integer AIndex) const { return static_cast<TzqBar*>(FBars.Items(AIndex)); }
+  Integer ColCount() const { return FColList.Count(); }
+  TzqDockCol* Cols(Integer AIndex) const { return static_cast<TzqDockCol*>(FColList.Items(AIndex)); }
+  // A row is visible while one of its toolbars shows a docked window.
+  bool Visible() const { return ColCount() > 0; }
+  void AddBar(TzqBar* ABar);
+  // False when the row keeps no toolbar.
+  bool RemoveBar(TzqBar* ABar);
+  TzqDockCol* AddCol(TObject* ABarControl, Integer AIndex = -1);
+  void DeleteCol(Integer AIndex);
+
+ private:
+  void UpdateOneOnRow();
+  TzqDockControl* FDockControl;
+  TList FBars;
+  TList FColList;
+};
+
+class TzqDockControl : public TCustomControl {
+  QV_CLASS(TzqDockControl, TCustomControl)
+ public:
+  explicit TzqDockControl(TComponent* AOwner);
+  // An internal dock of a manager along one edge of its owner.
+  TzqDockControl(TComponent* AOwner, TzqBarDockingStyle ADockingStyle, TzqBarManager* ABarManager);
+  ~TzqDockControl() override;
+
+  TzqBarManager* BarManager() const { return FBarManager; }
+  void SetBarManager(TzqBarManager* Value);
+  TzqBars* Bars() const;
+  bool AllowDocking() const { return FAllowDocking; }
+  void SetAllowDocking(bool Value) { FAllowDocking = Value; }
+  TzqBarDockingStyle DockingStyle() { return GetDockingStyle(); }
+  bool IsInternal() const { return FInternalStyle != dsNone; }
+  bool IsVertical() { return DockingStyle() == dsLeft || DockingStyle() == dsRight; }
+  bool IsFarSide() { return DockingStyle() == dsRight || DockingStyle() == dsBottom; }
+
+  Integer RowCount() const { return FRowList.Count(); }
+  TzqDockRow* GetRow(Integer AIndex) const;
+  Integer IndexOfRow(TzqDockRow* ARow) const { return FRowList.IndexOf(ARow); }
+  TzqDockRow* AddRow();
+  TzqDockRow* InsertRow(Integer AIndex);
+  void DeleteRow(Integer AIndex);
+  // Rows that hold no column go.
+  void DeleteEmptyRows();
+
+  // ---- geometry ----
+  // The thickness of a row: its tallest window (widest on vertical docks)
+  // plus the row indent, every row but the last; 0 for an invisible row.
+  virtual Integer RowThickness(Integer AIndex);
+  TRect GetRowBounds(Integer AIndex);
+  virtual Integer GetRowsSize();
+  // [First, Second) across the dock for a row position (-1 .. RowCount) and part 0..2.
+  std::pair<Integer, Integer> GetZoneBand(Integer ARow, Integer APart);
+  // The row at a screen point and whether a new row is to be made there.
+  Integer FindRowAt(const TPoint& AScreenPoint, bool& ANewRow);
+  Integer FindColAt(Integer ARow, const TPoint& AScreenPoint);
+  TPoint GetRowCenter(Integer ARow, bool AOneOnRow, const TPoint& AScreenPoint);
+  TRect GetDockingZone();
+  virtual void CalcDockSize();
+  void RealignAndResize();
+  virtual bool CanDockBar(TzqBar* ABar) { return FAllowDocking; }
+  virtual bool GetSunkenBorder();
+  virtual bool UsesBarRows() { return true; }
+  virtual void UpdateColor();
+  bool IsBarHandleDestroying() const { return FIsBarHandleDestroying; }
+
+  // Places a toolbar window into a row (the toolbar's own row when placed by code).
+  void InsertBar(TzqBar* ABar, TObject* ABarControl, const TPoint& AScreenPoint, bool AByCode, bool ARealign);
+  void RemoveBar(TObject* ABarControl, bool ARealign);
+
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
+ protected:
+  virtual TzqBarDockingStyle GetDockingStyle();
+  Integer RowIndent();
+
+ private:
+  TzqBarManager* FBarManager = nullptr;
+  bool FAllowDocking = true;
+  bool FIsBarHandleDestroying = false;
+  TzqBarDockingStyle FInternalStyle = dsNone;
+  TList FRowList;
+};
+
+enum TzqBarDockAlign { dalNone, dalTop, dalBottom, dalLeft, dalRight };
+
+// A dock control the application places itself.
+class TzqBarDockControl : public TzqDockControl {
+  QV_CLASS(TzqBarDockControl, TzqDockControl)
+ public:
+  explicit TzqBarDockControl(TComponent* AOwner);
+  TzqBarDockAlign DockAlign() const { return FDockAlign; }
+  void SetDockAlign(TzqBarDockAlign Value) { FDockAlign = Value; }
+  virtual bool AllowsLayoutReassign() { return true; }
+  bool GetSunkenBorder() override;
+  bool UseOwnSunkenBorder() const { return FUseOwnSunkenBorder; }
+  void SetSunkenBorder(bool Value);
+
+ protected:
+  TzqBarDockingStyle GetDockingStyle() override;
+
+ private:
+  TzqBarDockAlign FDockAlign = dalTop;
+  bool FSunkenBorder = false;
+  bool FUseOwnSunkenBorder = false;
+};

@@ -1,0 +1,468 @@
+#pragma once
+// The item base: the command that a bar manager owns and that toolbars and
+// menus show through links; its action link, its style slots and the
+// registry that pairs each item class with its item-control class.
+
+#include <memory>
+#include <vector>
+
+#include "core/TypInfo.h"
+#include "framework/ActnList.h"
+#include "ui/bars/zqBarComponents.h"
+#include "ui/foundation/cxStyles.h"
+
+class TBitmap;
+class TCanvas;
+class TCustomIniFile;
+class TcxStyle;
+class TzqBarItem;
+class TzqBarItemLink;
+class TzqBarItemLinks;
+
+enum TzqBarItemAlign { iaLeft, iaCenter, iaRight, iaClient };
+enum TzqBarItemMergeKind : int { mkAdd, mkMergeByCaption, mkNone };
+enum TzqBarPaintStyle { psStandard, psCaption, psCaptionInMenu, psCaptionGlyph };
+enum TzqBarGlyphLayout { glLeft, glRight, glTop, glBottom };
+enum TzqBarKind { bkBarControl, bkBarQuickControl, bkSubMenu };
+using TzqBarKinds = TSet<TzqBarKind>;
+enum TzqBarItemStyleChangeKind { sckDrawing, sckStructure, sckNone };
+enum TzqBarStoringKind { skIni, skReg };
+extern const TEnumInfo BarItemAlignInfo;
+extern const TEnumInfo BarItemMergeKindInfo;
+extern const TEnumInfo BarPaintStyleInfo;
+extern const TEnumInfo BarGlyphLayoutInfo;
+
+class TzqBarItemActionLink : public TActionLink {
+  QV_CLASS(TzqBarItemActionLink, TActionLink)
+ public:
+  explicit TzqBarItemActionLink(TObject* AClient);
+  TzqBarItem* Client() const { return FClient; }
+
+  bool IsCaptionLinked() override;
+  bool IsCheckedLinked() override;
+  bool IsEnabledLinked() override;
+  bool IsHelpContextLinked() override;
+  bool IsHintLinked() override;
+  bool IsImageIndexLinked() override;
+  bool IsShortCutLinked() override;
+  bool IsVisibleLinked() override;
+  bool IsOnExecuteLinked() override;
+  void SetCaption(const String& Value) override;
+  void SetChecked(bool Value) override;
+  void SetEnabled(bool Value) override;
+  void SetHelpContext(Integer Value) override;
+  void SetHint(const String& Value) override;
+  void SetImageIndex(Integer Value) override;
+  void SetShortCut(TShortCut Value) override;
+  void SetVisible(bool Value) override;
+  void SetOnExecute(const TNotifyEvent& Value) override;
+
+ private:
+  TCustomAction* CustomAction() const;
+  TzqBarItem* FClient;
+};
+
+// A snapshot of a font's description, to tell whether a style's font changed.
+struct TzqBarItemFontData {
+  Integer Height = 0;
+  Integer Orientation = 0;
+  Integer Pitch = 0;
+  Integer Style = 0;
+  Integer Charset = 0;
+  std::string Name;  // UTF-8, at most 124 bytes
+  friend bool operator==(const TzqBarItemFontData&, const TzqBarItemFontData&) = default;
+};
+
+struct TzqBarItemStyleData {
+  TcxStyleValues AssignedValues;
+  TColor Color = 0;
+  TzqBarItemFontData FontData;
+  TColor TextColor = 0;
+  TcxStyle* Style = nullptr;
+};
+
+using TzqBarItemStyleChangeEvent = TClosure<void(TzqBarItemStyleChangeKind AKind)>;
+
+// The item's style slots (slot 0 is Style); listens to each style it holds once.
+class TzqBarItemStylesData : public TcxInterfacedPersistent, public IcxStyleChangeListener {
+  QV_CLASS(TzqBarItemStylesData, TcxInterfacedPersistent)
+ public:
+  TzqBarItemStylesData(TPersistent* AOwner, Integer AStyleCount);
+  ~TzqBarItemStylesData() override;
+
+  Integer StyleCount() const { return FStyleCount; }
+  TcxStyle* GetStyle(Integer AIndex) const;
+  void SetStyle(Integer AIndex, TcxStyle* AStyle);
+  const TzqBarItemStyleData& Data(Integer AIndex) const { return FStylesData[size_t(AIndex)]; }
+  void BeginChange();
+  void EndChange();
+  void DoChange(TzqBarItemStyleChangeKind AKind);
+
+  void StyleValuesChanged(TcxCustomStyle* Sender) override;
+  void StyleDestroying(TcxCustomStyle* Sender) override;
+
+  TzqBarItemStyleChangeEvent OnChange;
+
+ private:
+  Integer HolderCount(TcxStyle* AStyle) const;
+  void RefreshSlot(Integer AIndex);
+
+  Integer FChangeEventLockCount = 0;
+  TzqBarItemStyleChangeKind FChangeKind = sckNone;
+  bool FIsDestroying = false;
+  Integer FStyleCount;
+  std::vector<TzqBarItemStyleData> FStylesData;
+};
+
+// Bar defaults a style's values replace.
+struct TzqBarItemStyleValues {
+  TBitmap* Bitmap = nullptr;
+  TColor Color = clDefault;
+  TFont* Font = nullptr;
+  TColor TextColor = clDefault;
+};
+
+class TzqBarItem : public TzqBarComponent {
+  QV_CLASS(TzqBarItem, TzqBarComponent)
+ public:
+  explicit TzqBarItem(TComponent* AOwner);
+  ~TzqBarItem() override;
+
+  // ---- published ----
+  TBasicAction* Action() const;
+  void SetAction(TBasicAction* Value);
+  TzqBarItemAlign Align() const { return FAlign; }
+  void SetAlign(TzqBarItemAlign Value);
+  String Caption() { return GetCaption(); }
+  Integer Category() const { return FCategory; }
+  void SetCategory(Integer Value);
+  const String& Description() const { return FDescription; }
+  void SetDescription(const String& Value);
+  bool Enabled() { return GetEnabled(); }
+  Integer HelpContext() const { return FHelpContext; }
+  void SetHelpContext(Integer Value) { FHelpContext = Value; }
+  String Hint() { return GetHint(); }
+  const String& KeyTip() const { return FKeyTip; }
+  void SetKeyTip(const String& Value) { FKeyTip = Value; }
+  TzqBarItemMergeKind MergeKind() const { return FMergeKind; }
+  void SetMergeKind(TzqBarItemMergeKind Value) { FMergeKind = Value; }
+  Integer MergeOrder() const { return FMergeOrder; }
+  void SetMergeOrder(Integer Value);
+  TcxStyle* Style() const;
+  void SetStyle(TcxStyle* Value);
+  TzqBarItemVisible Visible() { return GetVisible(); }
+  const TNotifyEvent& OnDestroy() const { return FOnDestroy; }
+  void SetOnDestroy(const TNotifyEvent& Value) { FOnDestroy = Value; }
+
+  // ---- public ----
+  bool ActuallyVisible();
+  TzqBarItemLink* ClickItemLink() const { return FClickItemLink; }
+  void SetClickItemLink(TzqBarItemLink* Value) { FClickItemLink = Value; }
+  TzqBarItemLink* CurItemLink();
+  TObject* Data() const { return FData; }
+  void SetData(TObject* Value) { FData = Value; }
+  TBitmap* Glyph() { return GetGlyph(); }
+  Integer ImageIndex() { return GetImageIndex(); }
+  Integer Index() const;
+  void SetIndex(Integer Value);
+  TBitmap* LargeGlyph() const { return FLargeGlyph.get(); }
+  void SetLargeGlyph(TBitmap* Value);
+  Integer LargeImageIndex() const { return FLargeImageIndex; }
+  Integer LinkCount() const { return FLinks.Count(); }
+  TShortCut ShortCut() const { return FShortCut; }
+  void SetShortCut(TShortCut Value);
+  bool UnclickAfterDoing() const { return FUnclickAfterDoing; }
+  void SetUnclickAfterDoing(bool Value) { FUnclickAfterDoing = Value; }
+  bool VisibleForUser();
+  const TNotifyEvent& OnClick() const { return FOnClick; }
+  void SetOnClick(const TNotifyEvent& Value) { FOnClick = Value; }
+  const TNotifyEvent& OnCreate() const { return FOnCreate; }
+  void SetOnCreate(const TNotifyEvent& Value) { FOnCreate = Value; }
+  bool ShowCaption() const { return FShowCaption; }
+  void SetShowCaption(bool Value);
+  TzqBarPaintStyle PaintStyle() const { return FPaintStyle; }
+  void SetPaintStyle(TzqBarPaintStyle Value);
+  TzqBarGlyphLayout GlyphLayout() const { return FGlyphLayout; }
+  void SetGlyphLayout(TzqBarGlyphLayout Value);
+  Integer Width() { return GetWidth(); }
+  bool CanSelect() const { return FCanSelect; }
+  void SetCanSelect(bool Value) { FCanSelect = Value; }
+  TzqBarItemStylesData* StylesData() const { return FStylesData.get(); }
+  TzqBarItemActionLink* ActionLink() const { return FActionLink.get(); }
+
+  TzqBarItemLink* GetLinks(Integer AIndex) const;
+  // Links register and unregister themselves here.
+  void AddLink(TzqBarItemLink* ALink);
+  void RemoveLink(TzqBarItemLink* ALink);
+
+  // ---- the click ----
+  virtual void Click();
+  virtual void DirectClick();
+  virtual void DoClick();
+  virtual void ActionChange(TObject* Sender, bool CheckDefaults);
+  virtual TClass GetActionLinkClass();
+  void DeleteAllLinks();
+  // The caption with its first "&" and its first "..." taken out.
+  static String GetCaptionAsHint(const String& ACaption);
+  TzqBarItemStyleValues GetStyleValuesOf(TcxStyle* AStyle);
+  TzqBarItemStyleValues GetStyleValues() { return GetStyleValuesOf(Style()); }
+  bool HasHotGlyph() { return UsesHotImageList(); }
+  bool HasGlyph() { return UsesLargeImageList(); }
+
+  // ---- virtual operations in slot order ----
+  virtual Integer GetWidth() { return FWidth; }
+  virtual void SetWidth(Integer Value);
+  virtual void BarManagerChanged() {}
+  virtual bool CanPlaceOnBar(bool InSubMenu, TObject* ABar, String& AErrorText);
+  virtual bool CanChangePaintStyle() { return false; }
+  virtual bool IsClickable() { return true; }
+  virtual void DrawCommandsListItem(TCanvas* ACanvas, const TRect& ARect, bool ASelected);
+  virtual void DrawCommandsListImage(TCanvas* ACanvas, const TRect& ARect, bool ASelected);
+  virtual Integer GetActionImageIndex() { return ImageIndex(); }
+  virtual void SetActionImageIndex(Integer Value) { SetImageIndex(Value); }
+  virtual TClass GetControlClass(bool AVertical);
+  virtual bool IsExcludedFromCategoryLists() { return false; }
+  virtual TzqBarItemLinks* GetItemLinks() { return nullptr; }
+  virtual Integer GetStyleCount() { return 1; }
+  virtual bool AcceptsAccelerator(TzqBarItemLink* ALink) { return Enabled(); }
+  virtual void HideHostedControl() {}
+  virtual bool HasVisibleContent() { return true; }
+  virtual bool CanMergeWith(TzqBarItem* AItem) { return false; }
+  virtual bool HandleShortCut(TShortCut AShortCut);
+  virtual bool HasOwnBackground() { return false; }
+  virtual bool HasHostedControl() { return false; }
+  virtual void BarNotification(TOperation AOperation, TObject* ABar) {}
+  virtual void RefreshControls();
+  virtual void RepaintControls();
+  virtual void UpdateBars(TzqBarKinds AKinds = {bkBarControl, bkBarQuickControl, bkSubMenu});
+  virtual bool UsesHotImageList() { return false; }
+  virtual bool UsesLargeImageList() { return ImageIndex() >= 0 || LargeImageIndex() >= 0; }
+  virtual String GetCaption() { return FCaption; }
+  virtual TBitmap* GetGlyph() { return FGlyph.get(); }
+  virtual String GetHint() { return FHint; }
+  virtual Integer GetImageIndex() { return FImageIndex; }
+  virtual bool IsCaptionStored();
+  virtual bool IsHintStored();
+  virtual void SetCaption(const String& Value);
+  virtual void SetGlyph(TBitmap* Value);
+  virtual void SetHint(const String& Value) { FHint = Value; }
+  virtual void SetImageIndex(Integer Value);
+  virtual void SetLargeImageIndex(Integer Value);
+  virtual void CaptionChanged();
+  virtual void EnabledChanged();
+  virtual void GlyphChanged();
+  virtual void HotGlyphChanged();
+  virtual void LargeGlyphChanged();
+  virtual void PaintStyleChanged() {}
+  virtual void ShortCutChanged();
+  virtual void VisibleChanged();
+  virtual void WidthChanged();
+  virtual void RestoreDesignLinks(TCustomIniFile* AIniFile, const String& ASection) {}
+  virtual void ReadOwnLayout(TCustomIniFile* AIniFile, const String& ASection, TzqBarStoringKind AKind) {}
+  virtual void RestoreUsageData(TCustomIniFile* AIniFile, const String& ASection) {}
+  virtual void WriteOwnLayout(TCustomIniFile* AIniFile, const String& ASection, TzqBarStoringKind AKind) {}
+  virtual String GetDefaultCaption();
+  virtual String GetAddMessageName() { return String(); }
+  virtual TCustomImageList* GetCurImages();
+  virtual void StylesChanged(TzqBarItemStyleChangeKind AKind);
+  // Whether a new caption may carry the hint along (sub-items: never).
+  virtual bool HintFollowsCaption() { return true; }
+
+  // ---- inherited operations ----
+  bool GetEnabled() override;
+  void SetEnabled(bool Value) override;
+  void SetVisible(TzqBarItemVisible Value) override;
+  void SetBarManager(TzqBarManager* Value) override;
+  bool AllowsDeletion(bool ADestruction) override;
+  void DeleteSelf(IzqBarSelectableItem*& AReference, bool ADestruction) override;
+  TzqBarCustomizationActions AvailableActions() override;
+  void RepaintSelection() override { RepaintControls(); }
+  bool HasComplexSelection() override { return LinkCount() > 1; }
+  void CollectMasterObjects(TList* AList) override;
+
+  void Assign(TPersistent* Source) override;
+  void Loaded() override;
+  void ReadState(TReader* Reader) override;
+  void SetName(const String& NewName) override;
+  bool HasParent() override { return FCategory >= 0; }
+  TComponent* GetParentComponent() override;
+  void SetParentComponent(TComponent* Value) override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
+ protected:
+  void AssignTo(TPersistent* Dest) override;
+  void DoActionChange(TObject* Sender);
+  void NotifyListeners() { NotifyChangeListeners(false); }
+  template <class F>
+  void ForEachControlledLink(F AProc);
+
+  std::unique_ptr<TzqBarItemActionLink> FActionLink;
+  TzqBarItemAlign FAlign = iaLeft;
+  bool FCanSelect = true;
+  String FCaption;
+  Integer FCategory = -1;
+  bool FCheckDefaults = false;
+  TzqBarItemLink* FClickItemLink = nullptr;
+  TObject* FData = nullptr;
+  String FDescription;
+  std::unique_ptr<TBitmap> FGlyph;
+  Integer FHelpContext = 0;
+  String FHint;
+  Integer FImageIndex = -1;
+  String FKeyTip;
+  std::unique_ptr<TBitmap> FLargeGlyph;
+  Integer FLargeImageIndex = -1;
+  TList FLinks;
+  TzqBarItemMergeKind FMergeKind = mkAdd;
+  Integer FMergeOrder = 0;
+  TzqBarPaintStyle FPaintStyle = psStandard;
+  TShortCut FShortCut = 0;
+  std::unique_ptr<TzqBarItemStylesData> FStylesData;
+  bool FUnclickAfterDoing = false;
+  Integer FWidth = 0;
+  TNotifyEvent FOnClick;
+  TNotifyEvent FOnCreate;
+  TNotifyEvent FOnDestroy;
+  TzqBarGlyphLayout FGlyphLayout = glTop;
+  bool FShowCaption = false;
+
+ private:
+  // The category list moves the items' indexes along without the setter.
+  friend class TzqBarManagerCategories;
+};
+
+class TRegItemRecord : public TObject {
+  QV_CLASS(TRegItemRecord, TObject)
+ public:
+  TClass FItemClass = nullptr;
+  TClass FItemControlClass = nullptr;
+  bool FVisible = false;
+};
+
+// The registered item classes in registration order; owns its records.
+class TzqBarItemList : public TList {
+  QV_CLASS(TzqBarItemList, TList)
+ public:
+  ~TzqBarItemList() override;
+  TRegItemRecord* GetItem(Integer AIndex) const { return static_cast<TRegItemRecord*>(Items(AIndex)); }
+  TClass GetItemClass(Integer AIndex) const { return GetItem(AIndex)->FItemClass; }
+  Integer VisibleItemCount() const;
+  // Nil out of range.
+  TClass GetVisibleItemClass(Integer AIndex) const;
+};
+
+// ---- buttons, large buttons, labels and separators ----
+
+enum TzqBarButtonStyle { bsDefault, bsChecked, bsDropDown, bsCheckedDropDown };
+extern const TEnumInfo BarButtonStyleInfo;
+enum TzqBarButtonState { bstChecked, bstDropDown };
+using TzqBarButtonStates = TSet<TzqBarButtonState>;
+
+// Items that may own a link list of their own and keep it in the layout store.
+class TzqBarButtonLikeItem : public TzqBarItem {
+  QV_CLASS(TzqBarButtonLikeItem, TzqBarItem)
+ public:
+  explicit TzqBarButtonLikeItem(TComponent* AOwner) : TzqBarItem(AOwner) {}
+  virtual String GetLinksSectionName(const String& ABaseSection) = 0;
+};
+
+class TzqBarButton : public TzqBarButtonLikeItem {
+  QV_CLASS(TzqBarButton, TzqBarButtonLikeItem)
+ public:
+  explicit TzqBarButton(TComponent* AOwner);
+
+  bool AllowAllUp() const { return FAllowAllUp; }
+  void SetAllowAllUp(bool Value);
+  TzqBarButtonStyle ButtonStyle() const;
+  void SetButtonStyle(TzqBarButtonStyle Value);
+  bool CloseSubMenuOnClick() const { return FCloseSubMenuOnClick; }
+  void SetCloseSubMenuOnClick(bool Value) { FCloseSubMenuOnClick = Value; }
+  bool Down() const { return FDown; }
+  void SetDown(bool Value);
+  bool DropDownEnabled() const { return FDropDownEnabled; }
+  void SetDropDownEnabled(bool Value);
+  Integer GroupIndex() const { return FGroupIndex; }
+  void SetGroupIndex(Integer Value);
+  bool Lowered() const { return FLowered; }
+  void SetLowered(bool Value);
+  bool IsCheckable() const { return FInternalStates.Contains(bstChecked); }
+  // The other checkable button of the same manager and group that is down.
+  TzqBarButton* FindDownGroupButton();
+
+  void Click() override;
+  void ActionChange(TObject* Sender, bool CheckDefaults) override;
+  String GetLinksSectionName(const String& ABaseSection) override { return ABaseSection + u"Button_" + Name(); }
+  bool CanChangePaintStyle() override { return true; }
+  bool AcceptsAccelerator(TzqBarItemLink* ALink) override;
+  void PaintStyleChanged() override;
+  String GetDefaultCaption() override;
+  TzqBarCustomizationActions AvailableActions() override;
+
+ protected:
+  bool FAllowAllUp = false;
+  bool FCloseSubMenuOnClick = true;
+  bool FDown = false;
+  bool FDropDownEnabled = true;
+  Integer FGroupIndex = 0;
+  TzqBarButtonStates FInternalStates;
+  bool FLowered = false;
+};
+
+class TzqBarLargeButton : public TzqBarButton {
+  QV_CLASS(TzqBarLargeButton, TzqBarButton)
+ public:
+  explicit TzqBarLargeButton(TComponent* AOwner);
+
+  bool AutoGrayScale() const { return FAutoGrayScale; }
+  void SetAutoGrayScale(bool Value);
+  Integer Height() const { return FHeight; }
+  void SetHeight(Integer Value);
+  TBitmap* HotGlyph() const { return FHotGlyph.get(); }
+  void SetHotGlyph(TBitmap* Value);
+  Integer HotImageIndex() const { return FHotImageIndex; }
+  void SetHotImageIndex(Integer Value);
+  bool SyncImageIndex() const { return FSyncImageIndex; }
+  void SetSyncImageIndex(bool Value);
+
+  void SetImageIndex(Integer Value) override;
+  Integer GetActionImageIndex() override { return LargeImageIndex(); }
+  void SetActionImageIndex(Integer Value) override { SetLargeImageIndex(Value); }
+  bool AcceptsAccelerator(TzqBarItemLink* ALink) override;
+  void HotGlyphChanged() override;
+  void LargeGlyphChanged() override;
+  bool UsesHotImageList() override { return FHotImageIndex >= 0; }
+  bool UsesLargeImageList() override { return LargeImageIndex() >= 0; }
+  void WidthChanged() override { UpdateBars(); }
+  TzqBarCustomizationActions AvailableActions() override;
+  void DefineProperties(TFiler* Filer) override;
+  void Loaded() override;
+
+ private:
+  void ReadImageIndex(TReader* Reader);
+  void WriteImageIndex(TWriter* Writer);
+
+  bool FAutoGrayScale = true;
+  Integer FHeight = 0;
+  Integer FHotImageIndex = -1;
+  bool FInSyncImageIndex = false;
+  std::unique_ptr<TBitmap> FHotGlyph;
+  bool FSyncImageIndex = true;
+  bool FSetImageIndex = false;
+  bool FSetLargeImageIndex = false;
+  bool FSetSyncImageIndex = false;
+};
+
+class TzqBarLabel : public TzqBarItem {
+  QV_CLASS(TzqBarLabel, TzqBarItem)
+ public:
+  explicit TzqBarLabel(TComponent* AOwner);
+};
+
+class TzqBarSeparator : public TzqBarLabel {
+  QV_CLASS(TzqBarSeparator, TzqBarLabel)
+ public:
+  explicit TzqBarSeparator(TComponent* AOwner) : TzqBarLabel(AOwner) {}
+  bool CanPlaceOnBar(bool InSubMenu, TObject* ABar, String& AErrorText) override;
+  String GetDefaultCaption() override;
+  TzqBarCustomizationActions AvailableActions() override;
+};

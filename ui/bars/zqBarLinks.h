@@ -1,0 +1,320 @@
+#pragma once
+// Item links: one placement of an item in a link list (a toolbar's, a
+// sub-menu's, a popup menu's) with its own placement settings and usage
+// count, and the link lists with their available, can-be-visible and visible
+// views and their recency order.
+
+#include <memory>
+
+#include "core/Classes.h"
+#include "core/Sets.h"
+#include "core/TypInfo.h"
+#include "framework/Menus.h"
+#include "ui/bars/zqBarItems.h"
+#include "ui/bars/zqBarServices.h"
+#include "ui/foundation/cxClasses.h"
+
+class TBitmap;
+class TcxCanvas;
+class TzqBar;
+class TzqBarItem;
+class TzqBarManager;
+class TzqBarItemLinks;
+
+enum TzqBarUserDefine { udCaption, udGlyph, udPaintStyle, udWidth };
+using TzqBarUserDefines = TSet<TzqBarUserDefine>;
+enum TzqBarButtonGroupPosition { bgpNone, bgpStart, bgpMember };
+enum TzqBarItemPosition { ipBeginsNewRow, ipBeginsNewColumn, ipContinuesRow };
+enum TzqBarItemOptionValue { ioShowDescriptions, ioShowShortCuts, ioSize };
+using TzqBarItemOptionValues = TSet<TzqBarItemOptionValue>;
+enum TzqBarMenuItemSize { misNormal, misLarge };
+extern const TEnumInfo BarUserDefineInfo;
+extern const TEnumInfo BarButtonGroupPositionInfo;
+extern const TEnumInfo BarItemPositionInfo;
+extern const TEnumInfo BarItemViewLevelInfo;
+extern const TEnumInfo BarMenuItemSizeInfo;
+
+// The visual control of a shown link. The item tells it of every change of
+// its data through these steps.
+class TzqBarItemControl : public TObject {
+  QV_CLASS(TzqBarItemControl, TObject)
+ public:
+  virtual void CaptionChanged() {}
+  virtual void EnabledChanged() {}
+  virtual void GlyphChanged() {}
+  virtual void HotGlyphChanged() {}
+  virtual void LargeGlyphChanged() {}
+  virtual void PaintStyleChanged() {}
+  virtual void WidthChanged() {}
+  virtual void StyleChanged() {}
+  virtual void ItemChanged() {}
+  virtual void VisibleChanged() {}
+  // Drops the cached pictures (all of them, or only those of the large view).
+  virtual void DropCachedImages(bool ALargeOnly) {}
+  virtual void RefreshParts() {}
+  virtual void Repaint() {}
+  virtual bool IsSelectedInActiveBar() { return false; }
+  virtual bool IsActive() { return true; }
+  virtual bool CanSelect() { return true; }
+  // The kind of bar window the control lies in.
+  virtual Integer BarKind() { return 0; }
+  virtual void RepaintBar() {}
+  virtual TzqBarPaintStyle ButtonPaintStyle() { return psStandard; }
+  // Draws the control into its rectangle; APaintType is a TzqBarPaintType.
+  virtual void Paint(TcxCanvas* ACanvas, const TRect& R, Integer APaintType) {}
+  virtual bool IsDestroying() { return false; }
+};
+
+// The owner of a link list: a toolbar, a sub item or a popup menu.
+class IzqBarLinksOwner {
+ public:
+  virtual ~IzqBarLinksOwner() = default;
+  virtual bool CanContainItem(TzqBarItem* AItem, String& AErrorText) = 0;
+  virtual TObject* CreateBarControl() = 0;
+  virtual TzqBarItemLinks* GetItemLinks() = 0;
+  virtual TComponent* GetInstance() = 0;
+};
+
+class TzqBarItemLink : public TcxInterfacedCollectionItem {
+  QV_CLASS(TzqBarItemLink, TcxInterfacedCollectionItem)
+ public:
+  explicit TzqBarItemLink(TCollection* Collection = nullptr);
+  ~TzqBarItemLink() override;
+
+  // ---- published ----
+  bool BeginGroup();
+  void SetBeginGroup(bool Value);
+  TzqBarButtonGroupPosition ButtonGroup() const { return FButtonGroup; }
+  void SetButtonGroup(TzqBarButtonGroupPosition Value);
+  bool Distributed() const { return FDistributed; }
+  void SetDistributed(bool Value);
+  bool MostRecentlyUsed() const { return FMostRecentlyUsed; }
+  void SetMostRecentlyUsed(bool Value);
+  TzqBarItemPosition Position() const { return FPosition; }
+  void SetPosition(TzqBarItemPosition Value);
+  const String& UserCaption() const { return FUserCaption; }
+  void SetUserCaption(const String& Value);
+  TzqBarUserDefines UserDefine() const { return FUserDefine; }
+  void SetUserDefine(TzqBarUserDefines Value);
+  TBitmap* UserGlyph() const { return FUserGlyph.get(); }
+  void SetUserGlyph(TBitmap* Value);
+  TzqBarPaintStyle UserPaintStyle() const { return FUserPaintStyle; }
+  void SetUserPaintStyle(TzqBarPaintStyle Value);
+  Integer UserWidth() const { return FUserWidth; }
+  void SetUserWidth(Integer Value);
+  TzqBarItemViewLevels ViewLevels() const { return FViewLevels; }
+  void SetViewLevels(TzqBarItemViewLevels Value);
+  bool Visible() const { return FVisible; }
+  void SetVisible(bool Value);
+
+  // ---- public ----
+  TzqBarItem* Item() const;
+  void SetItem(TzqBarItem* Value);
+  TzqBarItemLinks* Owner() const;
+  TzqBarManager* BarManager() const;
+  TObject* BarControl() const;
+  TzqBarItemControl* Control() const { return FControl; }
+  String Caption() const;
+  TBitmap* Glyph() const;
+  TzqBarPaintStyle PaintStyle() const;
+  Integer Width() const;
+  Integer AvailableIndex() const;
+  Integer CanVisibleIndex() const;
+  Integer VisibleIndex() const;
+  Integer Data() const { return FData; }
+  void SetData(Integer Value) { FData = Value; }
+  TzqBarItemLink* OriginalItemLink() const { return FOriginalItemLink; }
+  void SetOriginalItemLink(TzqBarItemLink* Value) { FOriginalItemLink = Value; }
+  TzqBarItemLink* RealItemLink() { return FOriginalItemLink ? FOriginalItemLink : this; }
+  Integer UseCount() const { return FUseCount; }
+  void SetUseCount(Integer Value) { FUseCount = Value; }
+  TzqBar* CreatedFromMergingWith() const { return FCreatedFromMergingWith; }
+  bool IsOnToolbar() const;
+  // In the bar control's client coordinates; empty while not laid out.
+  TRect ItemRect() const { return FItemRect; }
+  void SetItemRect(const TRect& Value) { FItemRect = Value; }
+
+  void CreateControl();
+  void DestroyControl();
+  void RecreateControl();
+  // Called by the item when its visibility changed.
+  void ItemVisibleChanged();
+  void BringToTopInRecentList(bool AIncCount);
+  void SendToBottomInRecentList();
+  // The key opens the link: never with Ctrl; a digit by its own code and no
+  // shift; any other character by the keyboard layout's key for it.
+  bool IsAccelerator(Word AKey, TShiftState AShift) const;
+  void ApplyMostRecentlyUsed();
+  void ResolveLoadedName();
+
+  void Assign(TPersistent* Source) override;
+  void DefineProperties(TFiler* Filer) override;
+  void SetCollection(TCollection* Value) override;
+  virtual void ItemChanged();
+
+ private:
+  friend class TzqBarItemLinks;
+  void ReadItemName(TReader* Reader);
+  void WriteItemName(TWriter* Writer);
+  bool ItemNameStored(TFiler* Filer);
+  void Changed(bool AAll = false);
+
+  bool FBeginGroup = false;
+  TzqBarButtonGroupPosition FButtonGroup = bgpNone;
+  bool FDistributed = true;
+  TzqBarItem* FItem = nullptr;
+  bool FMostRecentlyUsed = true;
+  TzqBarItemPosition FPosition = ipBeginsNewRow;
+  String FUserCaption;
+  TzqBarUserDefines FUserDefine;
+  std::unique_ptr<TBitmap> FUserGlyph;
+  TzqBarPaintStyle FUserPaintStyle = psStandard;
+  Integer FUserWidth = 0;
+  TzqBarItemViewLevels FViewLevels{ivlLargeIconWithText, ivlSmallIconWithText, ivlSmallIcon, ivlControlOnly};
+  bool FVisible = true;
+  TzqBarItemControl* FControl = nullptr;
+  TRect FItemRect{};
+  Integer FData = 0;
+  TzqBarItemLink* FOriginalItemLink = nullptr;
+  TzqBar* FCreatedFromMergingWith = nullptr;
+  bool FIsMarkedForDeletion = false;
+  String FLoadedItemName;
+  Integer FLoadedRecentIndex = -1;
+  Integer FLoadedUseCount = 0;
+  bool FLoadedVisible = true;
+  Integer FPrevRecentIndex = -1;
+  Integer FUseCount = 0;
+};
+
+class TzqBarItemOptions : public TPersistent {
+  QV_CLASS(TzqBarItemOptions, TPersistent)
+ public:
+  explicit TzqBarItemOptions(TzqBarItemLinks* AOwner = nullptr) : FOwner(AOwner) {}
+  void Assign(TPersistent* Source) override;
+  TPersistent* GetOwner() override;
+
+  TzqBarItemOptionValues AssignedValues() const { return FAssignedValues; }
+  void SetAssignedValues(TzqBarItemOptionValues Value) { FAssignedValues = Value; }
+  bool ShowDescriptions() const;
+  void SetShowDescriptions(bool Value);
+  bool ShowShortCuts() const;
+  void SetShowShortCuts(bool Value);
+  TzqBarMenuItemSize Size() const;
+  void SetSize(TzqBarMenuItemSize Value);
+
+ private:
+  TzqBarItemLinks* FOwner;
+  TzqBarItemOptionValues FAssignedValues;
+  bool FShowDescriptions = false;
+  bool FShowShortCuts = true;
+  TzqBarMenuItemSize FSize = misNormal;
+};
+
+class TzqBarItemLinks : public TCollection {
+  QV_CLASS(TzqBarItemLinks, TCollection)
+ public:
+  TzqBarItemLinks(TzqBarManager* ABarManager = nullptr, IzqBarLinksOwner* ALinksOwner = nullptr);
+  ~TzqBarItemLinks() override;
+
+  TzqBarItemLink* Items(Integer AIndex) const { return static_cast<TzqBarItemLink*>(TCollection::Items(AIndex)); }
+  TzqBarItemLink* Add() { return static_cast<TzqBarItemLink*>(TCollection::Add()); }
+  TzqBarItemLink* Add(TzqBarItem* AItem);
+  TzqBarItemLink* Insert(Integer AIndex) { return static_cast<TzqBarItemLink*>(TCollection::Insert(AIndex)); }
+  void Move(Integer ACurIndex, Integer ANewIndex);
+  Integer IndexOf(TzqBarItemLink* ALink) const;
+
+  Integer AvailableItemCount() const { return FAvailableItems.Count(); }
+  TzqBarItemLink* AvailableItems(Integer AIndex) const;
+  Integer CanVisibleItemCount() const { return FCanVisibleItems.Count(); }
+  TzqBarItemLink* CanVisibleItems(Integer AIndex) const;
+  Integer VisibleItemCount() const { return FVisibleItems.Count(); }
+  TzqBarItemLink* VisibleItems(Integer AIndex) const;
+  Integer AvailableIndexOf(TzqBarItemLink* ALink) const { return FAvailableItems.IndexOf(ALink); }
+  Integer CanVisibleIndexOf(TzqBarItemLink* ALink) const { return FCanVisibleItems.IndexOf(ALink); }
+  Integer VisibleIndexOf(TzqBarItemLink* ALink) const { return FVisibleItems.IndexOf(ALink); }
+  Integer RecentIndexOf(TzqBarItemLink* ALink) const { return FRecentItems.IndexOf(ALink); }
+  TzqBarItemLink* RecentItems(Integer AIndex) const;
+  bool HasItem(TzqBarItem* AItem) const;
+  bool IsReferencedBy(IzqBarLinksOwner* AOwner) const;
+  TzqBarItemLink* FindByItemName(const String& AName) const;
+
+  TzqBarManager* BarManager() const { return FBarManager; }
+  void SetBarManager(TzqBarManager* Value) { FBarManager = Value; }
+  IzqBarLinksOwner* LinksOwner() const { return FLinksOwner; }
+  TComponent* Owner() const { return FLinksOwner ? FLinksOwner->GetInstance() : nullptr; }
+  TObject* BarControl() const { return FBarControl; }
+  void SetBarControl(TObject* Value) { FBarControl = Value; }
+  TzqBarItemOptions* ItemOptions() const { return FItemOptions.get(); }
+  bool Internal() const { return FInternal; }
+  void SetInternal(bool Value) { FInternal = Value; }
+  bool UseRecentItems() const { return FUseRecentItems; }
+  void SetUseRecentItems(bool Value);
+  bool UsesRecentItems() const;
+
+  // -1 (show all) when the list keeps no recency.
+  Integer GetRecentItemCount() const;
+  Integer RecentItemCount() const { return FRecentItemCount; }
+  void SetRecentItemCount(Integer Value);
+  void RebuildViews();
+  void MoveInRecentList(TzqBarItemLink* ALink, Integer APosition);
+  void ResolveLoadedNames();
+
+  // Keyboard order over the visible links; see the list's documentation.
+  TzqBarItemLink* First() const;
+  TzqBarItemLink* Last() const;
+  TzqBarItemLink* Next(TzqBarItemLink* ACurrent, bool AAnyone = false) const;
+  TzqBarItemLink* Prev(TzqBarItemLink* ACurrent, bool AAnyone = false) const;
+  virtual TzqBarItemLink* FindByAccelerator(Word AKey, TShiftState AShift, TzqBarItemLink* ACurrent) = 0;
+  virtual bool IgnoresClipping() { return true; }
+  bool HandleShortCut(TShortCut AShortCut);
+  virtual bool CanContainItem(TzqBarItem* AItem, String& AErrorText);
+
+  // Merges the links of ASource (see the merge rules); the new links record AMergingBar.
+  void Merge(TzqBarItemLinks* ASource, TzqBar* AMergingBar);
+  // Removes, through sub-menus too, the links created by merging ABar (all such links for nil).
+  void Unmerge(TzqBar* ABar);
+
+  void Assign(TPersistent* Source) override;
+  TNotifyEvent OnChange;
+
+ protected:
+  void Update(TCollectionItem* Item) override;
+  void Notify(TCollectionItem* Item, TCollectionNotification Action) override;
+  TzqBarItemLink* SearchByAccelerator(const TList& AView, Word AKey, TShiftState AShift, TzqBarItemLink* ACurrent,
+                                      bool AStartAtFirst);
+
+ protected:
+  TList FAvailableItems, FCanVisibleItems, FVisibleItems, FRecentItems;
+
+ private:
+  friend class TzqBarItemLink;
+  static TzqBarItemLink* MergeLinkCreating(TzqBarItemLinks* ADest, Integer AIndex, TzqBarItemLink* ASource,
+                                           TzqBar* AMergingBar);
+
+  TzqBarManager* FBarManager;
+  IzqBarLinksOwner* FLinksOwner;
+  TObject* FBarControl = nullptr;
+  std::unique_ptr<TzqBarItemOptions> FItemOptions;
+  Integer FRecentItemCount = -1;
+  Integer FPrevRecentItemCount = -1;
+  bool FUseRecentItems = true;
+  bool FAssigning = false;
+  bool FInternal = false;
+};
+
+// Lists of toolbars: accelerators among the visible links while the bar shows.
+class TzqBarControlItemLinks : public TzqBarItemLinks {
+  QV_CLASS(TzqBarControlItemLinks, TzqBarItemLinks)
+ public:
+  using TzqBarItemLinks::TzqBarItemLinks;
+  TzqBarItemLink* FindByAccelerator(Word AKey, TShiftState AShift, TzqBarItemLink* ACurrent) override;
+  bool IgnoresClipping() override { return false; }
+};
+
+// Lists of sub items and menus: accelerators among the can-be-visible links.
+class TzqBarSubMenuControlItemLinks : public TzqBarItemLinks {
+  QV_CLASS(TzqBarSubMenuControlItemLinks, TzqBarItemLinks)
+ public:
+  using TzqBarItemLinks::TzqBarItemLinks;
+  TzqBarItemLink* FindByAccelerator(Word AKey, TShiftState AShift, TzqBarItemLink* ACurrent) override;
+};

@@ -1,0 +1,978 @@
+#include "ui/bars/zqBarManager.h"
+
+#include <algorithm>
+
+#include "core/Filer.h"
+#include "core/NumConv.h"
+#include "core/ScopeGuard.h"
+#include "core/Strings.h"
+#include "core/TypInfo.h"
+#include "framework/Controls.h"
+#include "framework/Forms.h"
+#include "framework/ImgList.h"
+#include "platform/WinGdi.h"
+#include "platform/WinText.h"
+#include "platform/WinUser.h"
+#include "ui/bars/zqBarDock.h"
+#include "ui/bars/zqBarItems.h"
+#include "ui/bars/zqBarToolbars.h"
+#include "ui/bars/zqBarPainter.h"
+#include "ui/bars/zqBarServices.h"
+#include "ui/barext/customize/zqBarStrs.h"
+#include "ui/foundation/zqCore.h"
+#include "ui/skins/cxLookAndFeels.h"
+#include "ui/skins/zqOffice11.h"
+#include "ui/skins/zqThemeManager.h"
+
+namespace {
+const char16_t* const StyleNames[] = {u"bmsStandard", u"bmsEnhanced", u"bmsFlat",
+                                      u"bmsXP",       u"bmsOffice11", u"bmsUseLookAndFeel"};
+const char16_t* const AnimationNames[] = {u"maNone", u"maRandom", u"maUnfold", u"maSlide", u"maFade"};
+const char16_t* const DockingStyleNames[] = {u"dsNone", u"dsLeft", u"dsTop", u"dsRight", u"dsBottom"};
+}  // namespace
+
+const TEnumInfo BarManagerStyleInfo{u"TzqBarManagerStyle", StyleNames, 6};
+const TEnumInfo BarMenuAnimationsInfo{u"TzqBarMenuAnimations", AnimationNames, 5};
+const TEnumInfo BarDockingStyleInfo{u"TzqBarDockingStyle", DockingStyleNames, 5};
+
+// ---- TzqBarManagerList --------------------------------------------------------------------------
+
+QV_CLASS_IMPL(TzqBarManagerList, TzqObjectList)
+
+TzqBarManager* TzqBarManagerList::GetBarManager(Integer AIndex) const {
+  return static_cast<TzqBarManager*>(Items(AIndex));
+}
+
+TzqBarManager* TzqBarManagerList::CustomizingBarManager() const {
+  for (Integer i = 0; i < Count(); ++i)
+    if (GetBarManager(i)->IsCustomizing() && !GetBarManager(i)->Designing()) return GetBarManager(i);
+  return nullptr;
+}
+
+TzqBarManager* TzqBarManagerList::NextActive(TzqBarManager* ABarManager, bool AGoForward) const {
+  TCustomForm* form = ABarManager ? zqBar::FormOfManager(ABarManager, fkTopLevel) : nullptr;
+  auto sameForm = [&](TzqBarManager* m) {
+    if (!form || !m->Owner()) return false;
+    TCustomForm* top = zqBar::FormOfManager(m, fkTopLevel);
+    return top == form;
+  };
+  Integer start = IndexOf(ABarManager);
+  if (start < 0 || !sameForm(ABarManager)) return ABarManager;
+  for (Integer step = 1; step < Count(); ++step) {
+    Integer i = AGoForward ? (start + step) % Count() : (start - step + Count()) % Count();
+    if (sameForm(GetBarManager(i))) return GetBarManager(i);
+  }
+  return ABarManager;
+}
+
+// ---- published properties ----------------------------------------------------------------------
+
+namespace {
+bool DockColorStored(TObject* o) { return !static_cast<TzqBarManager*>(o)->AutoDockColor(); }
+bool NeverStored(TObject*) { return false; }
+// The system font is the system's, not the form's.
+bool FontStored(TObject* o) { return !static_cast<TzqBarManager*>(o)->UseSystemFont(); }
+bool StyleStored(TObject* o) { return static_cast<TzqBarManager*>(o)->Style() != bmsUseLookAndFeel; }
+
+const TPropInfo ManagerProps[] = {
+    QV_PROP_BOOL(TzqBarManager, AllowCallFromAnotherForm, false),
+    QV_PROP_BOOL(TzqBarManager, AllowReset, true),
+    QV_PROP_BOOL(TzqBarManager, AlwaysMerge, false),
+    QV_PROP_BOOL(TzqBarManager, AlwaysSaveText, false),
+    QV_PROP_BOOL(TzqBarManager, AutoAlignBars, false),
+    QV_PROP_BOOL(TzqBarManager, AutoDockColor, true),
+    QV_PROP_BOOL(TzqBarManager, AutoHideEmptyBars, false),
+    QV_PROP_BOOL(TzqBarManager, Scaled, true),
+    QV_PROP_CLASS(TzqBarManager, Font, TFont).WithStored(&FontStored),
+    QV_PROP_CLASS(TzqBarManager, Backgrounds, TzqBarBackgrounds),
+    QV_PROP_INT(TzqBarManager, ButtonArrowWidth, 11),
+    QV_PROP_BOOL(TzqBarManager, CanCustomize, true),
+    QV_PROP_CLASS(TzqBarManager, Categories, TStrings),
+    QV_PROP_INT(TzqBarManager, DockColor, clBtnFace).WithIdents(ColorIdentMap()).WithStored(&DockColorStored),
+    QV_PROP_BOOL(TzqBarManager, FlatCloseButton, false),
+    QV_PROP_CLASS(TzqBarManager, HelpButtonGlyph, TBitmap),
+    QV_PROP_INT(TzqBarManager, HelpContext, 0),
+    QV_PROP_BOOL(TzqBarManager, HideFloatingBarsWhenInactive, true),
+    QV_PROP_CLASS(TzqBarManager, ImageOptions, TzqBarImageOptions),
+    QV_PROP_CLASS(TzqBarManager, DisabledImages, TCustomImageList).WithStored(&NeverStored),
+    QV_PROP_CLASS(TzqBarManager, DisabledLargeImages, TCustomImageList).WithStored(&NeverStored),
+    QV_PROP_CLASS(TzqBarManager, HotImages, TCustomImageList).WithStored(&NeverStored),
+    QV_PROP_CLASS(TzqBarManager, Images, TCustomImageList).WithStored(&NeverStored),
+    QV_PROP_CLASS(TzqBarManager, LargeImages, TCustomImageList).WithStored(&NeverStored),
+    QV_PROP_INT(TzqBarManager, ImageListBkColor, clFuchsia).WithIdents(ColorIdentMap()).WithStored(&NeverStored),
+    QV_PROP_BOOL(TzqBarManager, LargeIcons, false).WithStored(&NeverStored),
+    QV_PROP_BOOL(TzqBarManager, MakeDisabledImagesFaded, false).WithStored(&NeverStored),
+    QV_PROP_BOOL(TzqBarManager, StretchGlyphs, true).WithStored(&NeverStored),
+    QV_PROP_BOOL(TzqBarManager, UseLargeImagesForLargeIcons, false).WithStored(&NeverStored),
+    QV_PROP_STR(TzqBarManager, IniFileName),
+    QV_PROP_INT(TzqBarManager, LargeButtonArrowWidth, 13),
+    QV_PROP_CLASS(TzqBarManager, LookAndFeel, TcxLookAndFeel),
+    QV_PROP_ENUM(TzqBarManager, MenuAnimations, &BarMenuAnimationsInfo, maNone),
+    QV_PROP_BOOL(TzqBarManager, MenusShowRecentItemsFirst, true),
+    QV_PROP_INT(TzqBarManager, MostRecentItemsPercents, 95),
+    QV_PROP_SET(TzqBarManager, NotDocking, &BarDockingStyleInfo, 0),
+    QV_PROP_STR(TzqBarManager, RegistryPath),
+    QV_PROP_BOOL(TzqBarManager, ShowCloseButton, false),
+    QV_PROP_BOOL(TzqBarManager, ShowFullMenusAfterDelay, true),
+    QV_PROP_BOOL(TzqBarManager, ShowHelpButton, false),
+    QV_PROP_BOOL(TzqBarManager, ShowHint, true),
+    QV_PROP_BOOL(TzqBarManager, ShowHintForDisabledItems, true),
+    QV_PROP_BOOL(TzqBarManager, ShowShortCutInHint, false),
+    QV_PROP_BOOL(TzqBarManager, StoreInIniFile, false),
+    QV_PROP_BOOL(TzqBarManager, StoreInRegistry, false),
+    QV_PROP_ENUM(TzqBarManager, Style, &BarManagerStyleInfo, bmsUseLookAndFeel).NoDefault().WithStored(&StyleStored),
+    QV_PROP_BOOL(TzqBarManager, SunkenBorder, false),
+    QV_PROP_BOOL(TzqBarManager, UseBarHintWindow, true),
+    QV_PROP_BOOL(TzqBarManager, UseF10ForMenu, true),
+    QV_PROP_BOOL(TzqBarManager, UseFullReset, false),
+    QV_PROP_BOOL(TzqBarManager, UseSystemFont, true),
+    QV_PROP_INT(TzqBarManager, WaitForDockingTime, 21),
+    QV_PROP_EVENT(TzqBarManager, OnBarAdd),
+    QV_PROP_EVENT(TzqBarManager, OnBarDelete),
+    QV_PROP_EVENT(TzqBarManager, OnBarDockingStyleChange),
+    QV_PROP_EVENT(TzqBarManager, OnBarVisibleChange),
+    QV_PROP_EVENT(TzqBarManager, OnClickItem),
+    QV_PROP_EVENT(TzqBarManager, OnCloseButtonClick),
+    QV_PROP_EVENT(TzqBarManager, OnDocking),
+    QV_PROP_EVENT(TzqBarManager, OnHelpButtonClick),
+    QV_PROP_EVENT(TzqBarManager, OnHideCustomizingForm),
+    QV_PROP_EVENT(TzqBarManager, OnItemLinkAdd),
+    QV_PROP_EVENT(TzqBarManager, OnItemLinkChange),
+    QV_PROP_EVENT(TzqBarManager, OnItemLinkDelete),
+    QV_PROP_EVENT(TzqBarManager, OnMergeItemLink),
+    QV_PROP_EVENT(TzqBarManager, OnShowCustomizingForm),
+};
+
+// The owner a manager may take; raises the two owner errors.
+TComponent* CheckedManagerOwner(TComponent* AOwner) {
+  if (!AOwner && Application) AOwner = Application->MainForm();
+  if (!dynamic_cast<TWinControl*>(AOwner)) throw EzqException(ResolveResourceString(&zqSBAR_BARMANAGERBADOWNER));
+  if (zqBar::ManagerOfOwner(AOwner)) throw EzqException(ResolveResourceString(&zqSBAR_BARMANAGERMORETHANONE));
+  return AOwner;
+}
+
+NONCLIENTMETRICSW NonClientMetrics() {
+  NONCLIENTMETRICSW m{};
+  m.cbSize = sizeof(m);
+  SystemParametersInfo(SPI_GETNONCLIENTMETRICS, sizeof(m), &m, 0);
+  return m;
+}
+
+HBRUSH NearestSolidBrush(TColor AColor) { return CreateSolidBrush(zqBar::NearestScreenColor(AColor)); }
+
+TColor ScaleChannels(TColor AColor, Integer ANum, Integer ADen) {
+  COLORREF c = ColorToRGB(AColor);
+  return TColor(RGB(BYTE(MulDiv(GetRValue(c), ANum, ADen)), BYTE(MulDiv(GetGValue(c), ANum, ADen)),
+                    BYTE(MulDiv(GetBValue(c), ANum, ADen))));
+}
+
+TColor Lighten(TColor AColor, Integer APercent) {
+  COLORREF c = ColorToRGB(AColor);
+  auto up = [&](BYTE v) { return BYTE(v + MulDiv(255 - v, APercent, 100)); };
+  return TColor(RGB(up(GetRValue(c)), up(GetGValue(c)), up(GetBValue(c))));
+}
+
+void DeleteBrush(HBRUSH& ABrush) {
+  if (ABrush) DeleteObject(ABrush);
+  ABrush = nullptr;
+}
+}  // namespace
+
+QV_CLASS_IMPL_PUBLISHED(TzqBarManager, TComponent, ManagerProps)
+
+// ---- life ----------------------------------------------------------------------------------------
+
+TzqBarManager::TzqBarManager(TComponent* AOwner) : TComponent(CheckedManagerOwner(AOwner)) {
+  if (zqBar::BarManagerList()) zqBar::BarManagerList()->Add(this);
+  FBackgrounds = std::make_unique<TzqBarBackgrounds>(this);
+  FLookAndFeel = std::make_unique<TcxLookAndFeel>(this);
+  FLookAndFeel->SetOnChanged([this](TcxLookAndFeel*, TcxLookAndFeelValues) { StyleChanged(); });
+  RecreatePainter();
+  FInternalItems = std::make_unique<TzqBarComponentList>();
+  FItems = std::make_unique<TzqBarComponentList>();
+  FCategories = std::make_unique<TzqBarManagerCategories>(this);
+  if (!IsLoading()) FCategories->Add(ResolveResourceString(&zqSBAR_DEFAULTCATEGORYNAME));
+  FBars = std::make_unique<TzqBars>(this);
+  FReadIniFileHandlers = std::make_unique<TcxEventHandlerCollection>();
+  FWriteIniFileHandlers = std::make_unique<TcxEventHandlerCollection>();
+  FMDIStateChangedHandlers = std::make_unique<TcxEventHandlerCollection>();
+  FSystemFontChangedHandlers = std::make_unique<TcxEventHandlerCollection>();
+  FBarCaptionFont = std::make_unique<TFont>();
+  FEditFont = std::make_unique<TFont>();
+  FFont = std::make_unique<TFont>();
+  FFont->OnChange = TNotifyEvent(this, &TzqBarManager::FontChanged);
+  FGroups = std::make_unique<TzqBarComponentList>();
+  FOwnedObjects = std::make_unique<TComponentList>(true);
+  FHelpButtonGlyph.reset(zqBar::NewNotifyingBitmap(TNotifyEvent()));
+  FThemeChangedNotificator = std::make_unique<TzqThemeChangedNotificator>();
+  FThemeChangedNotificator->SetOnThemeChanged([this] { StyleChanged(); });
+  UpdateMostRecentlyUsedUseCount();
+  SetUseSystemFont(true);
+  CreateBrushes();
+  FImageOptions = std::make_unique<TzqBarImageOptions>(this);
+  FImageOptions->FImagesChangeLink.OnChange = TNotifyEvent(this, &TzqBarManager::ImagesChanged);
+  FImageOptions->FDisabledImagesChangeLink.OnChange = TNotifyEvent(this, &TzqBarManager::ImagesChanged);
+  FImageOptions->FHotImagesChangeLink.OnChange = TNotifyEvent(this, &TzqBarManager::HotImagesChanged);
+  FImageOptions->FLargeImagesChangeLink.OnChange = TNotifyEvent(this, &TzqBarManager::LargeImagesChanged);
+  FImageOptions->FDisabledLargeImagesChangeLink.OnChange = TNotifyEvent(this, &TzqBarManager::LargeImagesChanged);
+  FImageOptions->FOnImageOptionsChange = TNotifyEvent(this, &TzqBarManager::ImageOptionsChanged);
+  FImageOptions->FOnLargeIconsChange = TNotifyEvent(this, &TzqBarManager::LargeIconsChanged);
+  // Its first category made no change anybody asked for.
+  FModified = false;
+}
+
+TzqBarManager::~TzqBarManager() {
+  Destroying();
+  if (zqBar::BarManagerList()) zqBar::BarManagerList()->Remove(this);
+  FImageOptions.reset();
+  FLookAndFeel.reset();
+  FThemeChangedNotificator.reset();
+  Customizing(false);
+  ReleaseBrushes();
+  FHelpButtonGlyph.reset();
+  FOwnedObjects.reset();
+  while (FGroups->Count() > 0) delete FGroups->Items(FGroups->Count() - 1);
+  FFont.reset();
+  FEditFont.reset();
+  FBarCaptionFont.reset();
+  // The toolbars go, then the internal docks with them.
+  while (FBars->Count() > 0) delete FBars->Items(FBars->Count() - 1);
+  FBars.reset();
+  while (FDockControls.Count() > 0) RemoveDockControl(GetDockControl(FDockControls.Count() - 1));
+  // Items are owned by the form, but they belong to the manager and go with it.
+  while (FInternalItems->Count() > 0) delete FInternalItems->Items(FInternalItems->Count() - 1);
+  while (FItems->Count() > 0) delete FItems->Items(FItems->Count() - 1);
+  FCategories.reset();
+  FBackgrounds.reset();
+  FPainter.reset();
+}
+
+TWinControl* TzqBarManager::Owner() const { return dynamic_cast<TWinControl*>(TComponent::Owner()); }
+
+TCustomForm* TzqBarManager::ParentForm() const { return Owner() ? GetParentForm(Owner(), false) : nullptr; }
+
+TCustomForm* TzqBarManager::MasterForm() const { return zqBar::FormOfManager(const_cast<TzqBarManager*>(this), fkMaster); }
+
+TzqBarManager* TzqBarManager::ParentBarManager() const {
+  TWinControl* owner = Owner();
+  if (!owner || !owner->HandleAllocated()) return nullptr;
+  for (TWinControl* c = zqBar::FrameworkControlAboveChild(owner->Handle()); c;
+       c = c->HandleAllocated() ? zqBar::FrameworkControlAboveChild(c->Handle()) : nullptr)
+    if (TzqBarManager* m = zqBar::ManagerOfOwner(c)) return m;
+  return nullptr;
+}
+
+// ---- simple setters ------------------------------------------------------------------------------
+
+void TzqBarManager::SetAutoAlignBars(bool Value) {
+  if (FAutoAlignBars == Value) return;
+  FAutoAlignBars = Value;
+  if (!IsLoading()) {
+    BeginUpdate();
+    EndUpdate(true);
+  }
+}
+
+void TzqBarManager::SetAutoDockColor(bool Value) { FAutoDockColor = Value; }
+
+void TzqBarManager::SetAutoHideEmptyBars(bool Value) { FAutoHideEmptyBars = Value; }
+
+TColor TzqBarManager::DockColor() const {
+  if (FAutoDockColor && Owner()) return Owner()->Color();
+  return FDockColor;
+}
+
+void TzqBarManager::SetDockColor(TColor Value) {
+  FAutoDockColor = false;
+  FDockColor = Value;
+}
+
+void TzqBarManager::SetScaled(bool Value) {
+  if (FScaled == Value) return;
+  FScaled = Value;
+  if (FScaled && !FUseSystemFont) ApplySystemFont();
+}
+
+void TzqBarManager::SetFont(TFont* Value) { FFont->Assign(Value); }
+
+void TzqBarManager::SetBackgrounds(TzqBarBackgrounds* Value) { FBackgrounds->Assign(Value); }
+
+void TzqBarManager::SetButtonArrowWidth(Integer Value) {
+  if (Value > 1) FButtonArrowWidth = Value;
+}
+
+void TzqBarManager::SetLargeButtonArrowWidth(Integer Value) {
+  if (Value >= 2) FLargeButtonArrowWidth = Value;
+}
+
+void TzqBarManager::SetWaitForDockingTime(Integer Value) {
+  if (Value >= 0) FWaitForDockingTime = Value;
+}
+
+void TzqBarManager::SetCategories(TStrings* Value) { FCategories->Assign(Value); }
+
+void TzqBarManager::SetHelpButtonGlyph(TBitmap* Value) {
+  if (Value)
+    FHelpButtonGlyph->Assign(Value);
+  else
+    FHelpButtonGlyph->SetSize(0, 0);
+}
+
+void TzqBarManager::SetImageOptions(TzqBarImageOptions* Value) { FImageOptions->Assign(Value); }
+TCustomImageList* TzqBarManager::DisabledImages() const { return FImageOptions->DisabledImages(); }
+void TzqBarManager::SetDisabledImages(TCustomImageList* Value) { FImageOptions->SetDisabledImages(Value); }
+TCustomImageList* TzqBarManager::DisabledLargeImages() const { return FImageOptions->DisabledLargeImages(); }
+void TzqBarManager::SetDisabledLargeImages(TCustomImageList* Value) { FImageOptions->SetDisabledLargeImages(Value); }
+TCustomImageList* TzqBarManager::HotImages() const { return FImageOptions->HotImages(); }
+void TzqBarManager::SetHotImages(TCustomImageList* Value) { FImageOptions->SetHotImages(Value); }
+TCustomImageList* TzqBarManager::Images() const { return FImageOptions ? FImageOptions->Images() : nullptr; }
+void TzqBarManager::SetImages(TCustomImageList* Value) { FImageOptions->SetImages(Value); }
+TCustomImageList* TzqBarManager::LargeImages() const { return FImageOptions->LargeImages(); }
+void TzqBarManager::SetLargeImages(TCustomImageList* Value) { FImageOptions->SetLargeImages(Value); }
+TColor TzqBarManager::ImageListBkColor() const { return FImageOptions->ImageListBkColor(); }
+void TzqBarManager::SetImageListBkColor(TColor Value) { FImageOptions->SetImageListBkColor(Value); }
+bool TzqBarManager::LargeIcons() const { return FImageOptions->LargeIcons(); }
+void TzqBarManager::SetLargeIcons(bool Value) { FImageOptions->SetLargeIcons(Value); }
+bool TzqBarManager::MakeDisabledImagesFaded() const { return FImageOptions->MakeDisabledImagesFaded(); }
+void TzqBarManager::SetMakeDisabledImagesFaded(bool Value) { FImageOptions->SetMakeDisabledImagesFaded(Value); }
+bool TzqBarManager::StretchGlyphs() const { return FImageOptions->StretchGlyphs(); }
+void TzqBarManager::SetStretchGlyphs(bool Value) { FImageOptions->SetStretchGlyphs(Value); }
+bool TzqBarManager::UseLargeImagesForLargeIcons() const { return FImageOptions->UseLargeImagesForLargeIcons(); }
+void TzqBarManager::SetUseLargeImagesForLargeIcons(bool Value) {
+  FImageOptions->SetUseLargeImagesForLargeIcons(Value);
+}
+
+void TzqBarManager::SetLookAndFeel(TcxLookAndFeel* Value) { FLookAndFeel->Assign(Value); }
+
+void TzqBarManager::SetMenuAnimations(TzqBarMenuAnimations Value) {
+  if (FMenuAnimations == Value) return;
+  FMenuAnimations = Value;
+  MarkModified();
+}
+
+void TzqBarManager::SetMenusShowRecentItemsFirst(bool Value) {
+  if (FMenusShowRecentItemsFirst == Value) return;
+  FMenusShowRecentItemsFirst = Value;
+  MarkModified();
+}
+
+void TzqBarManager::SetShowFullMenusAfterDelay(bool Value) {
+  if (FShowFullMenusAfterDelay == Value) return;
+  FShowFullMenusAfterDelay = Value;
+  MarkModified();
+}
+
+void TzqBarManager::SetShowHint(bool Value) {
+  if (FShowHint == Value) return;
+  FShowHint = Value;
+  MarkModified();
+}
+
+void TzqBarManager::SetShowShortCutInHint(bool Value) {
+  if (FShowShortCutInHint == Value) return;
+  FShowShortCutInHint = Value;
+  MarkModified();
+}
+
+void TzqBarManager::SetMostRecentItemsPercents(Byte Value) {
+  Value = std::min<Byte>(Value, 100);
+  if (FMostRecentItemsPercents == Value) return;
+  FMostRecentItemsPercents = Value;
+  UpdateMostRecentlyUsedUseCount();
+}
+
+void TzqBarManager::UpdateMostRecentlyUsedUseCount() {
+  if (FMostRecentItemsPercents == 100) {
+    FMostRecentlyUsedUseCount = 0;
+    return;
+  }
+  Integer n = 1;
+  while (n * (100 - FMostRecentItemsPercents) / 100 == 0) ++n;
+  FMostRecentlyUsedUseCount = n;
+}
+
+void TzqBarManager::SetNotDocking(TzqBarDockingStyles Value) {
+  if (FNotDocking == Value) return;
+  FNotDocking = Value;
+  StyleChanged();
+}
+
+void TzqBarManager::SetRegistryPath(const String& Value) {
+  // Stored without surrounding blanks and without a trailing separator.
+  String path = Trim(Value);
+  while (!path.empty() && (path.back() == u'\\' || path.back() == u'/')) path.pop_back();
+  FRegistryPath = path;
+}
+
+void TzqBarManager::SetStyle(TzqBarManagerStyle Value) {
+  if (FStyle == Value) return;
+  FStyle = Value;
+  StyleChanged();
+}
+
+void TzqBarManager::SetLockUpdate(bool Value) {
+  if (Value == (FLockUpdateCount > 0)) return;
+  if (Value)
+    BeginUpdate();
+  else
+    EndUpdate(false);
+}
+
+// ---- fonts ---------------------------------------------------------------------------------------
+
+void TzqBarManager::SetInternalFont(TFont* AFont) {
+  FFontChangingInternally = true;
+  auto done = ScopeExit([&] { FFontChangingInternally = false; });
+  FFont->Assign(AFont);
+}
+
+void TzqBarManager::SetUseSystemFont(bool Value) {
+  FUseSystemFont = Value;
+  if (Value) ApplySystemFont();
+}
+
+void TzqBarManager::ApplySystemFont() {
+  NONCLIENTMETRICSW m = NonClientMetrics();
+  TFont menu;
+  menu.SetHandle(CreateFontIndirect(&m.lfMenuFont));
+  if (FUseSystemFont) {
+    SetInternalFont(&menu);
+  } else if (FScaled) {
+    FFontChangingInternally = true;
+    auto done = ScopeExit([&] { FFontChangingInternally = false; });
+    FFont->SetHeight(menu.Height());
+  }
+}
+
+void TzqBarManager::FontChanged(TObject*) {
+  if (!FFontChangingInternally) FUseSystemFont = false;
+  if (FScaled) {
+    NONCLIENTMETRICSW m = NonClientMetrics();
+    TNotifyEvent handler = FFont->OnChange;
+    FFont->OnChange = TNotifyEvent();
+    FFont->SetHeight(m.lfMenuFont.lfHeight);
+    FFont->OnChange = handler;
+  }
+  zqBar::MakeEditFont(FEditFont.get(), FFont.get(), FScaled);
+  std::unique_ptr<TFont> caption(zqBar::MakeBarCaptionFont(FFont.get(), FUseSystemFont));
+  FBarCaptionFont->Assign(caption.get());
+  FSystemFontChangedHandlers->CallEvents(this, nullptr);
+}
+
+// ---- brushes -------------------------------------------------------------------------------------
+
+void TzqBarManager::CreateBrushes() {
+  FFlatToolbarsBorderBrush = NearestSolidBrush(ScaleChannels(clBtnShadow, 8, 10));
+  FFlatToolbarsBrush = NearestSolidBrush(Lighten(clBtnFace, 16));
+  FFlatToolbarsDownedBrush = NearestSolidBrush(zqOffice11::MixSystemColors(11, 9, 73));
+  FFlatToolbarsDownedSelBrush = NearestSolidBrush(zqOffice11::MixSystemColors(14, 44, 40));
+  FFlatToolbarsSelBrush = NearestSolidBrush(zqOffice11::MixSystemColors(-2, 30, 72));
+  if (FThemeAvailable) FThemeToolbarsBrush = CreateSolidBrush(ColorToRGB(zqBar::ToolbarThemeFillColor()));
+  if (!FBrushesCreated) zqOffice11::AcquireColorScheme();
+  FBrushesCreated = true;
+}
+
+void TzqBarManager::ReleaseBrushes() {
+  for (HBRUSH* b : {&FFlatToolbarsBorderBrush, &FFlatToolbarsBrush, &FFlatToolbarsDownedBrush,
+                    &FFlatToolbarsDownedSelBrush, &FFlatToolbarsSelBrush, &FThemeToolbarsBrush})
+    DeleteBrush(*b);
+  if (FBrushesCreated) zqOffice11::ReleaseColorScheme();
+  FBrushesCreated = false;
+}
+
+void TzqBarManager::RefreshBrushes() {
+  for (HBRUSH* b : {&FFlatToolbarsBorderBrush, &FFlatToolbarsBrush, &FFlatToolbarsDownedBrush,
+                    &FFlatToolbarsDownedSelBrush, &FFlatToolbarsSelBrush, &FThemeToolbarsBrush})
+    DeleteBrush(*b);
+  CreateBrushes();
+  zqOffice11::RefreshColorScheme();
+}
+
+// ---- painter -------------------------------------------------------------------------------------
+
+TzqBarManagerStyle TzqBarManager::GetPainterStyle() const {
+  if (FStyle == bmsXP) return FThemeAvailable ? bmsXP : bmsEnhanced;
+  if (FStyle != bmsUseLookAndFeel) return FStyle;
+  if (FLookAndFeel->NativeStyle() && FThemeAvailable) return bmsXP;
+  if (FLookAndFeel->SkinPainter()) return bmsSkin;
+  switch (FLookAndFeel->Kind()) {
+    case lfFlat:
+      return bmsEnhanced;
+    case lfStandard:
+      return bmsStandard;
+    case lfOffice11:
+      return bmsOffice11;
+    default:
+      return bmsFlat;
+  }
+}
+
+TzqBarManagerStyle TzqBarManager::GetPaintStyle() const {
+  if (FStyle != bmsUseLookAndFeel) return FStyle;
+  if (FLookAndFeel->NativeStyle() && FThemeAvailable) return bmsXP;
+  switch (FLookAndFeel->Kind()) {
+    case lfFlat:
+      return bmsEnhanced;
+    case lfStandard:
+      return bmsStandard;
+    case lfOffice11:
+      return bmsOffice11;
+    default:
+      return bmsFlat;
+  }
+}
+
+TClass TzqBarManager::ResolvePainterClass() { return zqBar::PainterClassOf(GetPainterStyle()); }
+
+TClass TzqBarManager::PainterClass() const { return FPainter ? FPainter->ClassType() : nullptr; }
+
+void TzqBarManager::RecreatePainter() {
+  FThemeAvailable = zqThemeManager::AreVisualStylesAvailable(
+      {totComboBox, totEdit, totProgress, totRebar, totScrollBar, totSpin, totStatus, totToolBar, totWindow});
+  FPainter.reset();
+  if (TzqBarPainterFactory factory = zqBar::PainterFactoryOf(GetPainterStyle()))
+    FPainter.reset(factory(FLookAndFeel->SkinPainter()));
+}
+
+void TzqBarManager::FillEditorLookAndFeel(TcxLookAndFeel* ALookAndFeel) {
+  ALookAndFeel->Reset();
+  ALookAndFeel->SetSkinName(String());
+  switch (GetPainterStyle()) {
+    case bmsFlat:
+      ALookAndFeel->SetStyle(lfsUltraFlat);
+      break;
+    case bmsXP:
+      ALookAndFeel->SetStyle(lfsNative);
+      break;
+    case bmsOffice11:
+      ALookAndFeel->SetStyle(lfsOffice11);
+      break;
+    case bmsStandard:
+    case bmsEnhanced:
+      ALookAndFeel->SetStyle(lfsFlat);
+      break;
+    default:
+      ALookAndFeel->Assign(FLookAndFeel.get());
+      break;
+  }
+}
+
+void TzqBarManager::StyleChanged() {
+  if (IsDestroying() || FInternalState.Contains(bisStyleChanging) || !FLookAndFeel) return;
+  FInternalState.Include(bisStyleChanging);
+  auto done = ScopeExit([&] { FInternalState.Exclude(bisStyleChanging); });
+  bool themeWas = FThemeAvailable;
+  RecreatePainter();
+  if (themeWas != FThemeAvailable && FBrushesCreated) {
+    DeleteBrush(FThemeToolbarsBrush);
+    if (FThemeAvailable) FThemeToolbarsBrush = CreateSolidBrush(ColorToRGB(zqBar::ToolbarThemeFillColor()));
+  }
+}
+
+// ---- items ---------------------------------------------------------------------------------------
+
+Integer TzqBarManager::ItemCount() const { return FItems ? FItems->Count() : 0; }
+
+TzqBarItem* TzqBarManager::GetItem(Integer AIndex) const {
+  return AIndex >= 0 && AIndex < ItemCount() ? static_cast<TzqBarItem*>(FItems->Items(AIndex)) : nullptr;
+}
+
+Integer TzqBarManager::GroupCount() const { return FGroups ? FGroups->Count() : 0; }
+
+TzqBarGroup* TzqBarManager::GetGroup(Integer AIndex) const {
+  return AIndex >= 0 && AIndex < GroupCount() ? static_cast<TzqBarGroup*>(FGroups->Items(AIndex)) : nullptr;
+}
+
+TzqBarItem* TzqBarManager::AddItem(TClass AClass) {
+  if (!AClass || !AClass->InheritsFrom(TzqBarItem::StaticClass()) || !AClass->Create) return nullptr;
+  auto* item = static_cast<TzqBarItem*>(AClass->Create(this));
+  if (item->BarManager() != this) item->SetBarManager(this);
+  Integer category = FCategories->IndexOf(ResolveResourceString(&zqSBAR_DEFAULTCATEGORYNAME));
+  item->SetCategory(category >= 0 ? category : 0);
+  return item;
+}
+
+TzqBarItem* TzqBarManager::GetItemByName(const String& AName) const {
+  for (Integer i = 0; i < ItemCount(); ++i)
+    if (SameText(GetItem(i)->Name(), AName)) return GetItem(i);
+  return nullptr;
+}
+
+String TzqBarManager::GetUniqueItemName(TClass ABarItemClass) const {
+  String base = String(ABarItemClass->Name).substr(1);
+  for (Integer n = 1;; ++n) {
+    String name = base + IntToStr(n);
+    if (!GetItemByName(name)) return name;
+  }
+}
+
+void TzqBarManager::ExchangeItems(Integer AIndex1, Integer AIndex2) {
+  FItems->Exchange(AIndex1, AIndex2);
+  MarkModified();
+}
+
+void TzqBarManager::MoveItem(Integer ACurIndex, Integer ANewIndex) {
+  FItems->Move(ACurIndex, ANewIndex);
+  MarkModified();
+}
+
+Integer TzqBarManager::GetAllItemsByCategory(Integer ACategory, TList* AList) const {
+  AList->Clear();
+  if (!FCategories->IsIndexValid(ACategory)) return 0;
+  for (Integer i = 0; i < ItemCount(); ++i)
+    if (GetItem(i)->Category() == ACategory) AList->Add(GetItem(i));
+  return AList->Count();
+}
+
+Integer TzqBarManager::GetItemsByCategory(Integer ACategory, TList* AList) const {
+  GetAllItemsByCategory(ACategory, AList);
+  if (!Designing())
+    for (Integer i = AList->Count() - 1; i >= 0; --i) {
+      auto* item = static_cast<TzqBarItem*>(AList->Items(i));
+      if (!item->ActuallyVisible() || item->IsExcludedFromCategoryLists()) AList->Delete(i);
+    }
+  return AList->Count();
+}
+
+Integer TzqBarManager::GetCountByCategory(Integer ACategory) const {
+  TList list;
+  return GetItemsByCategory(ACategory, &list);
+}
+
+TzqBarItem* TzqBarManager::GetItemByCategory(Integer ACategory, Integer AIndex) const {
+  TList list;
+  GetItemsByCategory(ACategory, &list);
+  return AIndex >= 0 && AIndex < list.Count() ? static_cast<TzqBarItem*>(list.Items(AIndex)) : nullptr;
+}
+
+void TzqBarManager::SortItemsByCategory() {
+  for (bool moved = true; moved;) {
+    moved = false;
+    for (Integer i = 1; i < ItemCount(); ++i)
+      if (GetItem(i)->Category() < GetItem(i - 1)->Category()) {
+        MoveItem(i, i - 1);
+        moved = true;
+      }
+  }
+}
+
+// ---- groups and categories -----------------------------------------------------------------------
+
+TzqBarGroup* TzqBarManager::CreateGroup() {
+  auto* group = new TzqBarGroup(TComponent::Owner());
+  group->SetBarManager(this);
+  FGroups->Add(group);
+  return group;
+}
+
+TzqBarItemVisible TzqBarManager::GetCategoryItemsVisible(Integer AIndex) const {
+  if (!FCategories->IsIndexValid(AIndex)) return ivNever;
+  auto* data = FCategories->Data(AIndex);
+  return data ? data->ItemsVisible : ivAlways;
+}
+
+bool TzqBarManager::GetCategoryVisible(Integer AIndex) const {
+  if (!FCategories->IsIndexValid(AIndex)) return false;
+  auto* data = FCategories->Data(AIndex);
+  return data ? data->Visible : true;
+}
+
+void TzqBarManager::SetCategoryItemsVisible(Integer AIndex, TzqBarItemVisible Value) {
+  if (!FCategories->IsIndexValid(AIndex)) return;
+  TzqBarItemVisible old = GetCategoryItemsVisible(AIndex);
+  auto* data = FCategories->EnsureData(AIndex);
+  if (IsLoading()) {
+    data->LoadedItemsVisible = Value;
+    return;
+  }
+  data->ItemsVisible = Value;
+  if (!Designing()) {
+    BeginUpdate();
+    auto unlock = ScopeExit([&] { EndUpdate(true); });
+    std::vector<TzqBarItem*> items = FCategories->ItemsOf(AIndex);
+    if (Value == ivAlways) std::reverse(items.begin(), items.end());
+    for (TzqBarItem* item : items)
+      if (item->Visible() == old) item->SetVisible(Value);
+  }
+  if (Value != old) MarkModified();
+}
+
+void TzqBarManager::SetCategoryVisible(Integer AIndex, bool Value) {
+  if (!FCategories->IsIndexValid(AIndex) || GetCategoryVisible(AIndex) == Value) return;
+  FCategories->EnsureData(AIndex)->Visible = Value;
+  MarkModified();
+}
+
+Integer TzqBarManager::GetCategoryRealIndex(Integer AIndex) const {
+  if (Designing()) return AIndex;
+  for (Integer i = 0, visible = 0; i < FCategories->Count(); ++i)
+    if (GetCategoryVisible(i) && visible++ == AIndex) return i;
+  return -1;
+}
+
+// ---- updating ------------------------------------------------------------------------------------
+
+void TzqBarManager::BeginUpdate() { ++FLockUpdateCount; }
+
+void TzqBarManager::EndUpdate(bool) {
+  if (FLockUpdateCount > 0) --FLockUpdateCount;
+}
+
+void TzqBarManager::LockDesignerModified(bool ALock, bool ANotifyAtEnd) {
+  if (ALock) {
+    if (FLockDesignerModifiedCount++ == 0) FDesignerModifiedInvoked = false;
+    return;
+  }
+  if (FLockDesignerModifiedCount > 0 && --FLockDesignerModifiedCount == 0 && ANotifyAtEnd &&
+      FDesignerModifiedInvoked)
+    MarkModified();
+}
+
+void TzqBarManager::MarkModified() {
+  if (IsLoading() || FInternalState.Contains(bisAfterLoading) || IsDestroying()) return;
+  if (FLockDesignerModifiedCount > 0) {
+    FDesignerModifiedInvoked = true;
+    return;
+  }
+  FModified = true;
+}
+
+// ---- services ------------------------------------------------------------------------------------
+
+void TzqBarManager::ReportItemClick(TzqBarItem* AItem) {
+  if (FOnClickItem) FOnClickItem(this, AItem);
+}
+
+bool TzqBarManager::CanDockBar(TObject* ABar, TzqBarDockingStyle AStyle, TObject* ADockControl) {
+  bool can = !FNotDocking.Contains(AStyle);
+  if (FOnDocking) FOnDocking(ABar, AStyle, ADockControl, can);
+  return can;
+}
+
+void TzqBarManager::Customizing(bool AShow) {
+  if (AShow == FIsCustomizing) return;
+  if (AShow && zqBar::BarManagerList() && zqBar::BarManagerList()->CustomizingBarManager()) return;
+  FIsCustomizing = AShow;
+  CallNotifyEvent(this, AShow ? FOnShowCustomizingForm : FOnHideCustomizingForm);
+}
+
+bool TzqBarManager::IsCustomizingElsewhere() const {
+  TzqBarManager* m = zqBar::BarManagerList() ? zqBar::BarManagerList()->CustomizingBarManager() : nullptr;
+  return m && m != this;
+}
+
+// ---- image lists ---------------------------------------------------------------------------------
+
+void TzqBarManager::VisitItemsForImages(bool (TzqBarItem::*ATest)(), void (TzqBarItem::*ANotify)()) {
+  if (IsLoading() || IsDestroying()) return;
+  BeginUpdate();
+  auto unlock = ScopeExit([&] { EndUpdate(true); });
+  for (Integer i = 0; i < ItemCount(); ++i)
+    if ((GetItem(i)->*ATest)()) (GetItem(i)->*ANotify)();
+}
+
+namespace {
+bool HasImageIndex(TzqBarItem* AItem) { return AItem->ImageIndex() >= 0; }
+}  // namespace
+
+void TzqBarManager::ImagesChanged(TObject*) {
+  if (IsLoading() || IsDestroying()) return;
+  BeginUpdate();
+  auto unlock = ScopeExit([&] { EndUpdate(true); });
+  for (Integer i = 0; i < ItemCount(); ++i)
+    if (HasImageIndex(GetItem(i))) GetItem(i)->GlyphChanged();
+}
+
+void TzqBarManager::HotImagesChanged(TObject*) {
+  VisitItemsForImages(&TzqBarItem::HasHotGlyph, &TzqBarItem::HotGlyphChanged);
+}
+
+void TzqBarManager::LargeImagesChanged(TObject*) {
+  VisitItemsForImages(&TzqBarItem::HasGlyph, &TzqBarItem::LargeGlyphChanged);
+}
+
+void TzqBarManager::ImageOptionsChanged(TObject*) {}
+
+void TzqBarManager::LargeIconsChanged(TObject*) {
+  FImageOptions->UpdateGlyphSize();
+  MarkModified();
+}
+
+// ---- component -----------------------------------------------------------------------------------
+
+void TzqBarManager::DefineProperties(TFiler* Filer) {
+  TComponent::DefineProperties(Filer);
+  Filer->DefineProperty(u"Bars", TReaderProc(this, &TzqBarManager::ReadOldBars), TWriterProc(), false);
+  Filer->DefineProperty(u"DockControlHeights", TReaderProc(this, &TzqBarManager::ReadDockControlHeights),
+                        TWriterProc(this, &TzqBarManager::WriteDockControlHeights), true);
+}
+
+void TzqBarManager::ReadOldBars(TReader* Reader) {
+  // The older toolbar collection: read past it, keeping its place in the stream.
+  FReadingOldBars = true;
+  auto done = ScopeExit([&] { FReadingOldBars = false; });
+  Reader->SkipValue();
+}
+
+void TzqBarManager::ReadDockControlHeights(TReader* Reader) {
+  Reader->ReadListBegin();
+  for (size_t i = 0; !Reader->EndOfList(); ++i) {
+    Integer v = Reader->ReadInteger();
+    if (i < FDockControlSizes.size()) FDockControlSizes[i] = v;
+  }
+  Reader->ReadListEnd();
+  // Left width, right width, top height, bottom height.
+  const TzqBarDockingStyle styles[] = {dsLeft, dsRight, dsTop, dsBottom};
+  for (size_t i = 0; i < 4; ++i)
+    if (TzqDockControl* dock = GetInternalDockControl(styles[i])) {
+      if (dock->IsVertical())
+        dock->SetWidth(FDockControlSizes[i]);
+      else
+        dock->SetHeight(FDockControlSizes[i]);
+    }
+}
+
+void TzqBarManager::WriteDockControlHeights(TWriter* Writer) {
+  const TzqBarDockingStyle styles[] = {dsLeft, dsRight, dsTop, dsBottom};
+  for (size_t i = 0; i < 4; ++i)
+    if (TzqDockControl* dock = GetInternalDockControl(styles[i]))
+      FDockControlSizes[i] = dock->IsVertical() ? dock->Width() : dock->Height();
+  Writer->WriteListBegin();
+  for (Integer v : FDockControlSizes) Writer->WriteInteger(v);
+  Writer->WriteListEnd();
+}
+
+void TzqBarManager::ReadState(TReader* Reader) {
+  ++FReadStateCount;
+  TComponent::ReadState(Reader);
+}
+
+void TzqBarManager::Loaded() {
+  TComponent::Loaded();
+  if (FLockUpdateCount > 0) return;
+  FInternalState.Include(bisAfterLoading);
+  auto done = ScopeExit([&] { FInternalState.Exclude(bisAfterLoading); });
+  for (Integer i = 0; i < ItemCount(); ++i)
+    if (TzqBarItemLinks* links = GetItem(i)->GetItemLinks()) links->ResolveLoadedNames();
+  for (Integer i = 0; i < FBars->Count(); ++i) FBars->Items(i)->ItemLinks()->ResolveLoadedNames();
+  if (Designing()) SortItemsByCategory();
+  {
+    FInternalState.Include(bisBarsLoading);
+    auto loaded = ScopeExit([&] { FInternalState.Exclude(bisBarsLoading); });
+    for (Integer i = 0; i < FBars->Count(); ++i) FBars->Items(i)->ApplyLoadedState();
+  }
+  {
+    BeginUpdate();
+    auto unlock = ScopeExit([&] { EndUpdate(true); });
+    for (Integer i = 0; i < FCategories->Count(); ++i)
+      if (auto* data = FCategories->Data(i)) SetCategoryItemsVisible(i, data->LoadedItemsVisible);
+  }
+  for (Integer i = 0; i < DockControlCount(); ++i) GetDockControl(i)->RealignAndResize();
+}
+
+void TzqBarManager::Notification(TComponent* AComponent, TOperation Operation) {
+  TComponent::Notification(AComponent, Operation);
+  if (Operation != opRemove) return;
+  for (Integer i = 0; i < DockControlCount(); ++i)
+    if (static_cast<TComponent*>(GetDockControl(i)) == AComponent) {
+      RemoveDockControl(GetDockControl(i));
+      break;
+    }
+}
+
+void TzqBarManager::SetName(const String& NewName) {
+  String old = Name();
+  TComponent::SetName(NewName);
+  if (!Designing() || SameText(old, NewName) || old.empty()) return;
+  for (Integer i = 0; i < ItemCount(); ++i) {
+    TzqBarItem* item = GetItem(i);
+    if (item->TComponent::Owner() != TComponent::Owner() || !SameText(item->Name().substr(0, old.size()), old))
+      continue;
+    try {
+      item->SetName(NewName + item->Name().substr(old.size()));
+    } catch (const EComponentError&) {
+    }
+  }
+}
+
+void TzqBarManager::GetChildren(TGetChildProc Proc, TComponent* Root) {
+  for (Integer i = 0; i < FBars->Count(); ++i)
+    if (FBars->Items(i)->TComponent::Owner() == Root) Proc(FBars->Items(i));
+  for (Integer i = 0; i < ItemCount(); ++i)
+    if (GetItem(i)->Category() >= 0 && GetItem(i)->TComponent::Owner() == Root) Proc(GetItem(i));
+  for (Integer i = 0; i < GroupCount(); ++i)
+    if (GetGroup(i)->TComponent::Owner() == Root) Proc(GetGroup(i));
+}
+
+void TzqBarManager::SetChildOrder(TComponent* Child, Integer Order) {
+  Integer bars = FBars->Count();
+  if (auto* bar = dynamic_cast<TzqBar*>(Child)) {
+    bar->SetIndex(Order);
+  } else if (auto* item = dynamic_cast<TzqBarItem*>(Child); item && FItems->IndexOf(item) >= 0) {
+    Integer cur = FItems->IndexOf(item), to = Order - bars;
+    if (to >= 0 && to < ItemCount() && to != cur) FItems->Move(cur, to);
+  } else if (auto* group = dynamic_cast<TzqBarGroup*>(Child); group && FGroups->IndexOf(group) >= 0) {
+    group->SetIndex(Order - bars - ItemCount());
+  }
+}
+
+// ---- toolbars and docks --------------------------------------------------------------------------
+
+TzqBar* TzqBarManager::BarByCaption(const String& ACaption) const {
+  for (Integer i = 0; FBars && i < FBars->Count(); ++i)
+    if (FBars->Items(i)->Caption() == ACaption) return FBars->Items(i);
+  return nullptr;
+}
+
+TzqBar* TzqBarManager::BarByComponentName(const String& AName) const {
+  for (Integer i = 0; FBars && i < FBars->Count(); ++i)
+    if (FBars->Items(i)->Name() == AName) return FBars->Items(i);
+  return nullptr;
+}
+
+TzqBar* TzqBarManager::BarByOldName(const String& AName) const {
+  for (Integer i = 0; FBars && i < FBars->Count(); ++i)
+    if (FBars->Items(i)->OldName() == AName) return FBars->Items(i);
+  return nullptr;
+}
+
+String TzqBarManager::GetUniqueToolbarCaption(const String& ABaseName) const {
+  for (Integer n = 1;; ++n)
+    if (!BarByCaption(ABaseName + IntToStr(n))) return ABaseName + IntToStr(n);
+}
+
+String TzqBarManager::GetUniqueToolbarName(const String& ABaseName) const {
+  for (Integer n = 1;; ++n)
+    if (!BarByComponentName(ABaseName + IntToStr(n))) return ABaseName + IntToStr(n);
+}
+
+TzqDockControl* TzqBarManager::GetDockControl(Integer AIndex) const {
+  return AIndex >= 0 && AIndex < FDockControls.Count() ? static_cast<TzqDockControl*>(FDockControls.Items(AIndex))
+                                                       : nullptr;
+}
+
+TzqDockControl* TzqBarManager::GetInternalDockControl(TzqBarDockingStyle AStyle) const {
+  return FBars ? FBars->GetDockControl(AStyle) : nullptr;
+}
+
+void TzqBarManager::AddDockControl(TzqDockControl* ADockControl) {
+  if (FDockControls.IndexOf(ADockControl) < 0) FDockControls.Add(ADockControl);
+  ADockControl->FreeNotification(this);
+}
+
+void TzqBarManager::RemoveDockControl(TzqDockControl* ADockControl) {
+  if (FDockControls.IndexOf(ADockControl) < 0) return;
+  for (Integer i = 0; FBars && i < FBars->Count(); ++i) {
+    TzqBar* bar = FBars->Items(i);
+    if (bar->DockControl() == ADockControl) bar->SetDockControl(nullptr);
+    if (bar->DockedDockControl() == ADockControl) bar->SetDockedDockControl(nullptr);
+    if (bar->RealDockControl() == ADockControl && !ADockControl->IsInternal()) bar->SetVisible(false);
+  }
+  FDockControls.Remove(ADockControl);
+  if (FBars) FBars->ForgetDockControl(ADockControl);
+  ADockControl->SetParentColor(true);
+}
+
+void TzqBarManager::VisibilityChanged(TzqBar* ABar) {
+  if (!IsDestroying() && FOnBarVisibleChange) FOnBarVisibleChange(this, ABar);
+}

@@ -1,0 +1,444 @@
+#pragma once
+// The bar manager: the non-visual component that gives one window control its
+// toolbars and menus, owning the items, categories, groups, fonts, brushes,
+// image options and the painter that draws every bar of the window; and the
+// process-wide list of managers.
+
+#include <array>
+#include <memory>
+
+#include "core/Classes.h"
+#include "framework/Graphics.h"
+#include "ui/bars/zqBarComponents.h"
+
+class TWinControl;
+class TCustomForm;
+class TcxLookAndFeel;
+class TcxEventHandlerCollection;
+class TzqThemeChangedNotificator;
+class TzqBarItem;
+class TzqBarManager;
+class TzqBarPainter;
+class TcxCustomLookAndFeelPainter;
+
+enum TzqBarManagerStyle { bmsStandard, bmsEnhanced, bmsFlat, bmsXP, bmsOffice11, bmsUseLookAndFeel };
+extern const TEnumInfo BarManagerStyleInfo;
+// The painter style of a skin: a style chosen by the look-and-feel's skin
+// painter. Style never takes this value; only GetPainterStyle answers it.
+constexpr TzqBarManagerStyle bmsSkin = bmsUseLookAndFeel;
+
+enum TzqBarMenuAnimations { maNone, maRandom, maUnfold, maSlide, maFade };
+extern const TEnumInfo BarMenuAnimationsInfo;
+
+enum TzqBarDockingStyle { dsNone, dsLeft, dsTop, dsRight, dsBottom };
+using TzqBarDockingStyles = TSet<TzqBarDockingStyle>;
+extern const TEnumInfo BarDockingStyleInfo;
+
+enum TzqBarInternalState {
+  bisAfterLoading, bisBarsLoading, bisCreating, bisHandleCreating, bisModalActivating, bisFormActivating,
+  bisToolbarsVisibleChanging, bisWasActive, bisStateSaving, bisStyleChanging
+};
+using TzqBarInternalStates = TSet<TzqBarInternalState>;
+
+class TzqBar;
+class TzqBars;
+class TzqDockControl;
+class TzqBarItemLink;
+class TzqBarItemLinks;
+
+// Told after every change of a toolbar's visibility.
+class IzqBarListener {
+ public:
+  virtual ~IzqBarListener() = default;
+  virtual void VisibilityChanged(TzqBar* ABar) = 0;
+};
+using TzqBarEvent = TClosure<void(TzqBarManager* Sender, TzqBar* ABar)>;
+enum TzqBarItemMergeKind : int;
+using TzqBarMergeItemLinkEvent = TClosure<void(TzqBarManager* Sender, TzqBarItemLinks* ADstItemLinks,
+                                               TzqBarItemLinks* ASrcItemLinks, TzqBarItemLink* ASrcItemLink,
+                                               TzqBarItemMergeKind& AMergeKind, Integer& AMergeIndex)>;
+using TzqBarItemLinkEvent = TClosure<void(TzqBarManager* Sender, TzqBarItemLink* AItemLink)>;
+using TzqBarClickItemEvent = TClosure<void(TzqBarManager* Sender, TzqBarItem* ClickedItem)>;
+using TzqBarDockingEvent =
+    TClosure<void(TObject* Sender, TzqBarDockingStyle Style, TObject* DockControl, bool& CanDocking)>;
+
+// Every live manager of the process; holds each once.
+class TzqBarManagerList : public TzqObjectList {
+  QV_CLASS(TzqBarManagerList, TzqObjectList)
+ public:
+  // Nil out of range.
+  TzqBarManager* GetBarManager(Integer AIndex) const;
+  // The first manager whose customization is open.
+  TzqBarManager* CustomizingBarManager() const;
+  // The next manager of the same form, wrapping around; ABarManager itself
+  // when there is none.
+  TzqBarManager* NextActive(TzqBarManager* ABarManager, bool AGoForward) const;
+};
+
+class TzqBarManager : public TComponent, public IzqBarListener {
+  QV_CLASS(TzqBarManager, TComponent)
+ public:
+  explicit TzqBarManager(TComponent* AOwner);
+  ~TzqBarManager() override;
+
+  // ---- published ----
+  bool AllowCallFromAnotherForm() const { return FAllowCallFromAnotherForm; }
+  void SetAllowCallFromAnotherForm(bool Value) { FAllowCallFromAnotherForm = Value; }
+  bool AllowReset() const { return FAllowReset; }
+  void SetAllowReset(bool Value) { FAllowReset = Value; }
+  bool AlwaysMerge() const { return FAlwaysMerge; }
+  void SetAlwaysMerge(bool Value) { FAlwaysMerge = Value; }
+  bool AlwaysSaveText() const { return FAlwaysSaveText; }
+  void SetAlwaysSaveText(bool Value) { FAlwaysSaveText = Value; }
+  bool AutoAlignBars() const { return FAutoAlignBars; }
+  void SetAutoAlignBars(bool Value);
+  bool AutoDockColor() const { return FAutoDockColor; }
+  void SetAutoDockColor(bool Value);
+  bool AutoHideEmptyBars() const { return FAutoHideEmptyBars; }
+  void SetAutoHideEmptyBars(bool Value);
+  bool Scaled() const { return FScaled; }
+  void SetScaled(bool Value);
+  TFont* Font() const { return FFont.get(); }
+  void SetFont(TFont* Value);
+  TzqBarBackgrounds* Backgrounds() const { return FBackgrounds.get(); }
+  void SetBackgrounds(TzqBarBackgrounds* Value);
+  Integer ButtonArrowWidth() const { return FButtonArrowWidth; }
+  void SetButtonArrowWidth(Integer Value);
+  bool CanCustomize() const { return FCanCustomize; }
+  void SetCanCustomize(bool Value) { FCanCustomize = Value; }
+  TzqBarManagerCategories* Categories() const { return FCategories.get(); }
+  void SetCategories(TStrings* Value);
+  TColor DockColor() const;
+  void SetDockColor(TColor Value);
+  bool FlatCloseButton() const { return FFlatCloseButton; }
+  void SetFlatCloseButton(bool Value) { FFlatCloseButton = Value; }
+  TBitmap* HelpButtonGlyph() const { return FHelpButtonGlyph.get(); }
+  void SetHelpButtonGlyph(TBitmap* Value);
+  Integer HelpContext() const { return FHelpContext; }
+  void SetHelpContext(Integer Value) { FHelpContext = Value; }
+  bool HideFloatingBarsWhenInactive() const { return FHideFloatingBarsWhenInactive; }
+  void SetHideFloatingBarsWhenInactive(bool Value) { FHideFloatingBarsWhenInactive = Value; }
+  TzqBarImageOptions* ImageOptions() const { return FImageOptions.get(); }
+  void SetImageOptions(TzqBarImageOptions* Value);
+  // Forwarded to ImageOptions, so that older form resources still load.
+  TCustomImageList* DisabledImages() const;
+  void SetDisabledImages(TCustomImageList* Value);
+  TCustomImageList* DisabledLargeImages() const;
+  void SetDisabledLargeImages(TCustomImageList* Value);
+  TCustomImageList* HotImages() const;
+  void SetHotImages(TCustomImageList* Value);
+  TCustomImageList* Images() const;
+  void SetImages(TCustomImageList* Value);
+  TCustomImageList* LargeImages() const;
+  void SetLargeImages(TCustomImageList* Value);
+  TColor ImageListBkColor() const;
+  void SetImageListBkColor(TColor Value);
+  bool LargeIcons() const;
+  void SetLargeIcons(bool Value);
+  bool MakeDisabledImagesFaded() const;
+  void SetMakeDisabledImagesFaded(bool Value);
+  bool StretchGlyphs() const;
+  void SetStretchGlyphs(bool Value);
+  bool UseLargeImagesForLargeIcons() const;
+  void SetUseLargeImagesForLargeIcons(bool Value);
+  const String& IniFileName() const { return FIniFileName; }
+  void SetIniFileName(const String& Value) { FIniFileName = Value; }
+  Integer LargeButtonArrowWidth() const { return FLargeButtonArrowWidth; }
+  void SetLargeButtonArrowWidth(Integer Value);
+  TcxLookAndFeel* LookAndFeel() const { return FLookAndFeel.get(); }
+  void SetLookAndFeel(TcxLookAndFeel* Value);
+  TzqBarMenuAnimations MenuAnimations() const { return FMenuAnimations; }
+  void SetMenuAnimations(TzqBarMenuAnimations Value);
+  bool MenusShowRecentItemsFirst() const { return FMenusShowRecentItemsFirst; }
+  void SetMenusShowRecentItemsFirst(bool Value);
+  Byte MostRecentItemsPercents() const { return FMostRecentItemsPercents; }
+  void SetMostRecentItemsPercents(Byte Value);
+  TzqBarDockingStyles NotDocking() const { return FNotDocking; }
+  void SetNotDocking(TzqBarDockingStyles Value);
+  const String& RegistryPath() const { return FRegistryPath; }
+  void SetRegistryPath(const String& Value);
+  bool ShowCloseButton() const { return FShowCloseButton; }
+  void SetShowCloseButton(bool Value) { FShowCloseButton = Value; }
+  bool ShowFullMenusAfterDelay() const { return FShowFullMenusAfterDelay; }
+  void SetShowFullMenusAfterDelay(bool Value);
+  bool ShowHelpButton() const { return FShowHelpButton; }
+  void SetShowHelpButton(bool Value) { FShowHelpButton = Value; }
+  bool ShowHint() const { return FShowHint; }
+  void SetShowHint(bool Value);
+  bool ShowHintForDisabledItems() const { return FShowHintForDisabledItems; }
+  void SetShowHintForDisabledItems(bool Value) { FShowHintForDisabledItems = Value; }
+  bool ShowShortCutInHint() const { return FShowShortCutInHint; }
+  void SetShowShortCutInHint(bool Value);
+  bool StoreInIniFile() const { return FStoreInIniFile; }
+  void SetStoreInIniFile(bool Value) { FStoreInIniFile = Value; }
+  bool StoreInRegistry() const { return FStoreInRegistry; }
+  void SetStoreInRegistry(bool Value) { FStoreInRegistry = Value; }
+  TzqBarManagerStyle Style() const { return FStyle; }
+  void SetStyle(TzqBarManagerStyle Value);
+  bool SunkenBorder() const { return FSunkenBorder; }
+  void SetSunkenBorder(bool Value) { FSunkenBorder = Value; }
+  bool UseBarHintWindow() const { return FUseBarHintWindow; }
+  void SetUseBarHintWindow(bool Value) { FUseBarHintWindow = Value; }
+  bool UseF10ForMenu() const { return FUseF10ForMenu; }
+  void SetUseF10ForMenu(bool Value) { FUseF10ForMenu = Value; }
+  bool UseFullReset() const { return FUseFullReset; }
+  void SetUseFullReset(bool Value) { FUseFullReset = Value; }
+  bool UseSystemFont() const { return FUseSystemFont; }
+  void SetUseSystemFont(bool Value);
+  Integer WaitForDockingTime() const { return FWaitForDockingTime; }
+  void SetWaitForDockingTime(Integer Value);
+
+  const TzqBarClickItemEvent& OnClickItem() const { return FOnClickItem; }
+  void SetOnClickItem(const TzqBarClickItemEvent& Value) { FOnClickItem = Value; }
+  const TzqBarMergeItemLinkEvent& OnMergeItemLink() const { return FOnMergeItemLink; }
+  void SetOnMergeItemLink(const TzqBarMergeItemLinkEvent& Value) { FOnMergeItemLink = Value; }
+  const TzqBarItemLinkEvent& OnItemLinkAdd() const { return FOnItemLinkAdd; }
+  void SetOnItemLinkAdd(const TzqBarItemLinkEvent& Value) { FOnItemLinkAdd = Value; }
+  const TzqBarItemLinkEvent& OnItemLinkChange() const { return FOnItemLinkChange; }
+  void SetOnItemLinkChange(const TzqBarItemLinkEvent& Value) { FOnItemLinkChange = Value; }
+  const TzqBarItemLinkEvent& OnItemLinkDelete() const { return FOnItemLinkDelete; }
+  void SetOnItemLinkDelete(const TzqBarItemLinkEvent& Value) { FOnItemLinkDelete = Value; }
+  const TzqBarDockingEvent& OnDocking() const { return FOnDocking; }
+  void SetOnDocking(const TzqBarDockingEvent& Value) { FOnDocking = Value; }
+  const TNotifyEvent& OnCloseButtonClick() const { return FOnCloseButtonClick; }
+  void SetOnCloseButtonClick(const TNotifyEvent& Value) { FOnCloseButtonClick = Value; }
+  const TNotifyEvent& OnHelpButtonClick() const { return FOnHelpButtonClick; }
+  void SetOnHelpButtonClick(const TNotifyEvent& Value) { FOnHelpButtonClick = Value; }
+  const TNotifyEvent& OnShowCustomizingForm() const { return FOnShowCustomizingForm; }
+  void SetOnShowCustomizingForm(const TNotifyEvent& Value) { FOnShowCustomizingForm = Value; }
+  const TNotifyEvent& OnHideCustomizingForm() const { return FOnHideCustomizingForm; }
+  void SetOnHideCustomizingForm(const TNotifyEvent& Value) { FOnHideCustomizingForm = Value; }
+
+  const TzqBarEvent& OnBarAdd() const { return FOnBarAdd; }
+  void SetOnBarAdd(const TzqBarEvent& Value) { FOnBarAdd = Value; }
+  const TzqBarEvent& OnBarDelete() const { return FOnBarDelete; }
+  void SetOnBarDelete(const TzqBarEvent& Value) { FOnBarDelete = Value; }
+  const TzqBarEvent& OnBarDockingStyleChange() const { return FOnBarDockingStyleChange; }
+  void SetOnBarDockingStyleChange(const TzqBarEvent& Value) { FOnBarDockingStyleChange = Value; }
+  const TzqBarEvent& OnBarVisibleChange() const { return FOnBarVisibleChange; }
+  void SetOnBarVisibleChange(const TzqBarEvent& Value) { FOnBarVisibleChange = Value; }
+
+  // ---- toolbars and docks ----
+  TzqBars* Bars() const { return FBars.get(); }
+  TzqBar* MainMenuBar() const { return FMainMenuBar; }
+  void SetMainMenuBar(TzqBar* Value) { FMainMenuBar = Value; }
+  TzqBar* BarByCaption(const String& ACaption) const;
+  TzqBar* BarByComponentName(const String& AName) const;
+  TzqBar* BarByOldName(const String& AName) const;
+  String GetUniqueToolbarCaption(const String& ABaseName) const;
+  String GetUniqueToolbarName(const String& ABaseName) const;
+  bool ReadingOldBars() const { return FReadingOldBars; }
+  Integer DockControlCount() const { return FDockControls.Count(); }
+  TzqDockControl* GetDockControl(Integer AIndex) const;
+  TzqDockControl* GetInternalDockControl(TzqBarDockingStyle AStyle) const;
+  void AddDockControl(TzqDockControl* ADockControl);
+  void RemoveDockControl(TzqDockControl* ADockControl);
+  void VisibilityChanged(TzqBar* ABar) override;
+
+  // ---- public ----
+  bool BarsLoading() const { return FInternalState.Contains(bisBarsLoading); }
+  TzqBarPainter* DefaultPainter() const { return FPainter.get(); }
+  // Nil while no painter class is known for the painter style.
+  TClass PainterClass() const;
+  bool Designing() const { return ComponentState().Contains(csDesigning); }
+  bool IsDestroying() const { return ComponentState().Contains(csDestroying); }
+  bool IsLoading() const { return ComponentState().Contains(csLoading); }
+  bool IsCustomizing() const { return FIsCustomizing || Designing(); }
+  Integer ItemCount() const;
+  // Nil out of range.
+  TzqBarItem* GetItem(Integer AIndex) const;
+  TzqBarItem* Items(Integer AIndex) const { return GetItem(AIndex); }
+  TzqBarComponentList* ItemList() const { return FItems.get(); }
+  Integer GroupCount() const;
+  TzqBarGroup* GetGroup(Integer AIndex) const;
+  bool LockUpdate() const { return FLockUpdateCount > 0; }
+  void SetLockUpdate(bool Value);
+  bool IsUpdateLocked() const { return FLockUpdateCount > 0; }
+  bool Modified() const { return FModified; }
+  void SetModified(bool Value) { FModified = Value; }
+  TWinControl* Owner() const;
+  TCustomForm* ParentForm() const;
+  TCustomForm* MainForm() const { return ParentForm(); }
+  TCustomForm* MasterForm() const;
+  TzqBarManager* ParentBarManager() const;
+  TzqBarInternalStates InternalState() const { return FInternalState; }
+  bool ThemeAvailable() const { return FThemeAvailable; }
+  Integer MostRecentlyUsedUseCount() const { return FMostRecentlyUsedUseCount; }
+  TFont* BarCaptionFont() const { return FBarCaptionFont.get(); }
+  TFont* EditFont() const { return FEditFont.get(); }
+  HBRUSH FlatToolbarsBorderBrush() const { return FFlatToolbarsBorderBrush; }
+  HBRUSH FlatToolbarsBrush() const { return FFlatToolbarsBrush; }
+  HBRUSH FlatToolbarsDownedBrush() const { return FFlatToolbarsDownedBrush; }
+  HBRUSH FlatToolbarsDownedSelBrush() const { return FFlatToolbarsDownedSelBrush; }
+  HBRUSH FlatToolbarsSelBrush() const { return FFlatToolbarsSelBrush; }
+  HBRUSH ThemeToolbarsBrush() const { return FThemeToolbarsBrush; }
+  TcxEventHandlerCollection* SystemFontChangedHandlers() const { return FSystemFontChangedHandlers.get(); }
+  TcxEventHandlerCollection* ReadIniFileHandlers() const { return FReadIniFileHandlers.get(); }
+  TcxEventHandlerCollection* WriteIniFileHandlers() const { return FWriteIniFileHandlers.get(); }
+  TcxEventHandlerCollection* MDIStateChangedHandlers() const { return FMDIStateChangedHandlers.get(); }
+  // The sizes of the internal dock controls: left width, right width, top
+  // height, bottom height.
+  const std::array<Integer, 4>& DockControlSizes() const { return FDockControlSizes; }
+  void SetDockControlSize(Integer AIndex, Integer Value) { FDockControlSizes[size_t(AIndex)] = Value; }
+
+  // ---- items ----
+  TzqBarItem* AddItem(TClass AClass);
+  TzqBarItem* GetItemByName(const String& AName) const;
+  String GetUniqueItemName(TClass ABarItemClass) const;
+  void ExchangeItems(Integer AIndex1, Integer AIndex2);
+  void MoveItem(Integer ACurIndex, Integer ANewIndex);
+  Integer GetAllItemsByCategory(Integer ACategory, TList* AList) const;
+  Integer GetItemsByCategory(Integer ACategory, TList* AList) const;
+  Integer GetCountByCategory(Integer ACategory) const;
+  TzqBarItem* GetItemByCategory(Integer ACategory, Integer AIndex) const;
+  void SortItemsByCategory();
+
+  // ---- groups and categories ----
+  TzqBarGroup* CreateGroup();
+  TzqBarItemVisible GetCategoryItemsVisible(Integer AIndex) const;
+  void SetCategoryItemsVisible(Integer AIndex, TzqBarItemVisible Value);
+  bool GetCategoryVisible(Integer AIndex) const;
+  void SetCategoryVisible(Integer AIndex, bool Value);
+  // The category index of the AIndex-th visible category; -1 when none.
+  Integer GetCategoryRealIndex(Integer AIndex) const;
+
+  // ---- updating ----
+  void BeginUpdate();
+  void EndUpdate(bool ACheckBarsChanges = true);
+  void MarkModified();
+  void LockDesignerModified(bool ALock, bool ANotifyAtEnd = true);
+
+  // ---- painting ----
+  TzqBarManagerStyle GetPainterStyle() const;
+  TzqBarManagerStyle GetPaintStyle() const;
+  bool CanShowRecentItems() const { return GetPaintStyle() != bmsStandard; }
+  void FillEditorLookAndFeel(TcxLookAndFeel* ALookAndFeel);
+  void RecreatePainter();
+  void StyleChanged();
+  void RefreshBrushes();
+  void ApplySystemFont();
+
+  // ---- services of the bar classes ----
+  virtual void ReportItemClick(TzqBarItem* AItem);
+  void DoClickItem(TzqBarItem* AItem) { ReportItemClick(AItem); }
+  // ADockControl nil or an internal dock control; the toolbar's own refusals
+  // are asked by the toolbar first.
+  virtual bool CanDockBar(TObject* ABar, TzqBarDockingStyle AStyle, TObject* ADockControl);
+  virtual TClass ResolvePainterClass();
+  void Customizing(bool AShow);
+  bool IsCustomizingElsewhere() const;
+  bool CanResetBars() const { return FReadStateCount > 0 && FAllowReset; }
+
+  // ---- component ----
+  void DefineProperties(TFiler* Filer) override;
+  void Loaded() override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+  void ReadState(TReader* Reader) override;
+  void SetName(const String& NewName) override;
+  void GetChildren(TGetChildProc Proc, TComponent* Root) override;
+  TComponent* GetChildOwner() override { return TComponent::Owner(); }
+  void SetChildOrder(TComponent* Child, Integer Order) override;
+
+ private:
+  friend class TzqBarItem;
+  friend class TzqBarGroup;
+  void FontChanged(TObject* Sender);
+  void CreateBrushes();
+  void ReleaseBrushes();
+  void UpdateMostRecentlyUsedUseCount();
+  void ImagesChanged(TObject* Sender);
+  void HotImagesChanged(TObject* Sender);
+  void LargeImagesChanged(TObject* Sender);
+  void ImageOptionsChanged(TObject* Sender);
+  void LargeIconsChanged(TObject* Sender);
+  void VisitItemsForImages(bool (TzqBarItem::*ATest)(), void (TzqBarItem::*ANotify)());
+  void LookAndFeelChanged(TcxLookAndFeel* Sender, Integer AChangedValues);
+  void ReadOldBars(TReader* Reader);
+  void ReadDockControlHeights(TReader* Reader);
+  void WriteDockControlHeights(TWriter* Writer);
+  void SetInternalFont(TFont* AFont);
+
+  bool FAllowCallFromAnotherForm = false;
+  bool FAllowReset = true;
+  bool FAlwaysMerge = false;
+  bool FAlwaysSaveText = false;
+  bool FAutoAlignBars = false;
+  bool FAutoDockColor = true;
+  bool FAutoHideEmptyBars = false;
+  bool FScaled = true;
+  Integer FButtonArrowWidth = 11;
+  bool FCanCustomize = true;
+  TColor FDockColor = clBtnFace;
+  bool FFlatCloseButton = false;
+  Integer FHelpContext = 0;
+  bool FHideFloatingBarsWhenInactive = true;
+  String FIniFileName;
+  Integer FLargeButtonArrowWidth = 13;
+  TzqBarMenuAnimations FMenuAnimations = maNone;
+  bool FMenusShowRecentItemsFirst = true;
+  Byte FMostRecentItemsPercents = 95;
+  TzqBarDockingStyles FNotDocking;
+  String FRegistryPath;
+  bool FShowCloseButton = false;
+  bool FShowFullMenusAfterDelay = true;
+  bool FShowHelpButton = false;
+  bool FShowHint = true;
+  bool FShowHintForDisabledItems = true;
+  bool FShowShortCutInHint = false;
+  bool FStoreInIniFile = false;
+  bool FStoreInRegistry = false;
+  TzqBarManagerStyle FStyle = bmsUseLookAndFeel;
+  bool FSunkenBorder = false;
+  bool FUseBarHintWindow = true;
+  bool FUseF10ForMenu = true;
+  bool FUseFullReset = false;
+  bool FUseSystemFont = false;
+  Integer FWaitForDockingTime = 21;
+
+  TzqBarClickItemEvent FOnClickItem;
+  TzqBarDockingEvent FOnDocking;
+  TzqBarEvent FOnBarAdd, FOnBarDelete, FOnBarDockingStyleChange, FOnBarVisibleChange;
+  std::unique_ptr<TzqBars> FBars;
+  TzqBar* FMainMenuBar = nullptr;
+  TList FDockControls;
+  TzqBarMergeItemLinkEvent FOnMergeItemLink;
+  TzqBarItemLinkEvent FOnItemLinkAdd, FOnItemLinkChange, FOnItemLinkDelete;
+  TNotifyEvent FOnCloseButtonClick;
+  TNotifyEvent FOnHelpButtonClick;
+  TNotifyEvent FOnShowCustomizingForm;
+  TNotifyEvent FOnHideCustomizingForm;
+
+  TzqBarInternalStates FInternalState;
+  std::unique_ptr<TzqBarBackgrounds> FBackgrounds;
+  std::unique_ptr<TcxLookAndFeel> FLookAndFeel;
+  std::unique_ptr<TzqBarComponentList> FInternalItems;
+  std::unique_ptr<TzqBarComponentList> FItems;
+  std::unique_ptr<TzqBarManagerCategories> FCategories;
+  std::unique_ptr<TcxEventHandlerCollection> FReadIniFileHandlers, FWriteIniFileHandlers, FMDIStateChangedHandlers,
+      FSystemFontChangedHandlers;
+  std::unique_ptr<TFont> FBarCaptionFont, FEditFont, FFont;
+  std::unique_ptr<TzqBarComponentList> FGroups;
+  std::unique_ptr<TComponentList> FOwnedObjects;
+  std::unique_ptr<TBitmap> FHelpButtonGlyph;
+  std::unique_ptr<TzqThemeChangedNotificator> FThemeChangedNotificator;
+  std::unique_ptr<TzqBarImageOptions> FImageOptions;
+  std::unique_ptr<TzqBarPainter> FPainter;
+  std::array<Integer, 4> FDockControlSizes{};
+  HBRUSH FFlatToolbarsBorderBrush = nullptr;
+  HBRUSH FFlatToolbarsBrush = nullptr;
+  HBRUSH FFlatToolbarsDownedBrush = nullptr;
+  HBRUSH FFlatToolbarsDownedSelBrush = nullptr;
+  HBRUSH FFlatToolbarsSelBrush = nullptr;
+  HBRUSH FThemeToolbarsBrush = nullptr;
+  bool FBrushesCreated = false;
+  bool FThemeAvailable = false;
+  bool FIsCustomizing = false;
+  bool FModified = false;
+  bool FFontChangingInternally = false;
+  bool FReadingOldBars = false;
+  Integer FLockUpdateCount = 0;
+  Integer FLockDesignerModifiedCount = 0;
+  bool FDesignerModifiedInvoked = false;
+  Integer FReadStateCount = 0;
+  Integer FMostRecentlyUsedUseCount = 20;
+};

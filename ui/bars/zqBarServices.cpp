@@ -1,0 +1,688 @@
+#include "ui/bars/zqBarServices.h"
+
+#include <algorithm>
+#include <memory>
+
+#include <unistd.h>
+
+#include "core/DynLib.h"
+#include "core/Resources.h"
+#include "core/Strings.h"
+#include "core/TypInfo.h"
+#include "core/Units.h"
+#include "framework/Controls.h"
+#include "framework/Forms.h"
+#include "framework/Graphics.h"
+#include "framework/Menus.h"
+#include "platform/WinGdi.h"
+#include "platform/WinImage.h"
+#include "platform/WinText.h"
+#include "platform/WinShell.h"
+#include "platform/WinTheme.h"
+#include "platform/WinUser.h"
+#include "ui/barext/customize/zqBarStrs.h"
+#include "ui/bars/zqBarDock.h"
+#include "ui/bars/zqBarItems.h"
+#include "ui/bars/zqBarToolbars.h"
+#include "ui/bars/zqBarManager.h"
+#include "ui/bars/zqBarPainter.h"
+#include "ui/foundation/zqHooks.h"
+#include "ui/skins/cxLookAndFeels.h"
+#include "ui/skins/zqOffice11.h"
+#include "ui/skins/zqThemeManager.h"
+#include "ui/skins/zqUxTheme.h"
+
+// ---- TzqBarDesignController ----------------------------------------------------------------------
+
+QV_CLASS_IMPL(TzqBarDesignController, TObject)
+
+TzqBarDesignController::TzqBarDesignController() = default;
+
+TzqBarDesignController::~TzqBarDesignController() { ClearInternalItems(); }
+
+void TzqBarDesignController::AddInternalItem(TzqBarItem* AItem, TList* AList) {
+  if (!AItem) return;
+  if (TzqBarManager* manager = AItem->BarManager()) {
+    manager->ItemList()->Remove(AItem);
+    AItem->TzqBarComponent::SetBarManager(manager);
+  }
+  if (AList)
+    AList->Add(AItem);
+  else
+    FInternalItems.Add(AItem);
+}
+
+void TzqBarDesignController::ClearInternalItems() { FInternalItems.Clear(); }
+
+void TzqBarDesignController::SelectItem(IzqBarSelectableItem* AItem, TzqBarSelectionOperation AOperation) {
+  TObject* object = zqBar::SelectableInstance(AItem);
+  if (!object) return;
+  switch (AOperation) {
+    case soAdd:
+      FSelection.Remove(object);
+      FSelection.Add(object);
+      break;
+    case soExclude:
+      FSelection.Remove(object);
+      break;
+    case soExclusive:
+      FSelection.Clear();
+      FSelection.Add(object);
+      break;
+  }
+}
+
+void TzqBarDesignController::ClearSelection() { FSelection.Clear(); }
+
+void TzqBarDesignController::RemoveObject(TObject* AObject) {
+  FSelection.Remove(AObject);
+  FInternalItems.Extract(static_cast<TComponent*>(dynamic_cast<TComponent*>(AObject)));
+}
+
+namespace zqBar {
+
+TClass HintWindowClass = nullptr;
+TClass ScreenTipViewInfoClass = nullptr;
+TClass LikeHintScreenTipViewInfoClass = nullptr;
+TClass HintViewInfoClass = nullptr;
+TUpdateLayeredWindow UpdateLayeredWindowProc = nullptr;
+TAnimateWindow AnimateWindowProc = nullptr;
+TSetLayeredWindowAttributes SetLayeredWindowAttributesProc = nullptr;
+bool MenuSoundsEnabled = true;
+bool DingyGlyphsEnabled = true;
+
+namespace {
+
+struct TPainterSlot {
+  TClass Class = nullptr;
+  TzqBarPainterFactory Factory = nullptr;
+};
+
+struct TUnitState {
+  std::unique_ptr<TzqBarManagerList> Managers;
+  std::unique_ptr<TzqObjectList> LiveBarControls;
+  std::unique_ptr<TzqBarItemList> ItemClasses;
+  std::unique_ptr<TzqBarDesignController> DesignController;
+  TzqBarDesignController* (*DesignControllerFactory)() = nullptr;
+  TObject* CurrentBarControl = nullptr;
+  TPainterSlot Painters[bmsUseLookAndFeel + 1];
+  Integer ColorDepth = 32;
+  HBRUSH PatternBrush = nullptr;
+  bool Finalized = false;
+};
+
+TUnitState& State() {
+  static TUnitState s;
+  return s;
+}
+
+}  // namespace
+
+// ---- registries and singletons ----
+
+TzqBarManagerList* BarManagerList() { return State().Managers.get(); }
+
+TzqBarDesignController* SharedDesignController() {
+  TUnitState& s = State();
+  if (!s.DesignController && !s.Finalized)
+    s.DesignController.reset(s.DesignControllerFactory ? s.DesignControllerFactory() : new TzqBarDesignController);
+  return s.DesignController.get();
+}
+
+void SetDesignControllerClass(TzqBarDesignController* (*AFactory)()) { State().DesignControllerFactory = AFactory; }
+
+TzqBarItemList* ItemClassRegistry() {
+  TUnitState& s = State();
+  if (!s.ItemClasses && !s.Finalized) s.ItemClasses = std::make_unique<TzqBarItemList>();
+  return s.ItemClasses.get();
+}
+
+void RegisterBarItemClass(TClass AItemClass, TClass AItemControlClass, bool AVisible) {
+  TzqBarItemList* registry = ItemClassRegistry();
+  if (!registry) return;
+  auto* record = new TRegItemRecord;
+  record->FItemClass = AItemClass;
+  record->FItemControlClass = AItemControlClass;
+  record->FVisible = AVisible;
+  registry->Add(record);
+  RegisterClass(AItemClass);
+}
+
+void UnregisterBarItemClass(TClass AItemClass) {
+  TzqBarItemList* registry = State().ItemClasses.get();
+  for (Integer i = 0; registry && i < registry->Count(); ++i)
+    if (registry->GetItemClass(i) == AItemClass) {
+      UnRegisterClass(AItemClass);
+      delete registry->GetItem(i);
+      registry->Delete(i);
+      return;
+    }
+}
+
+void AddLiveBarControl(TObject* ABarControl) {
+  if (State().LiveBarControls) State().LiveBarControls->Add(ABarControl);
+}
+void RemoveLiveBarControl(TObject* ABarControl) {
+  if (State().LiveBarControls) State().LiveBarControls->Remove(ABarControl);
+  if (State().CurrentBarControl == ABarControl) State().CurrentBarControl = nullptr;
+}
+bool IsLiveBarControl(TObject* ABarControl) {
+  return ABarControl && State().LiveBarControls && State().LiveBarControls->IndexOf(ABarControl) >= 0;
+}
+Integer LiveBarControlCount() { return State().LiveBarControls ? State().LiveBarControls->Count() : 0; }
+TObject* CurrentBarControl() { return State().CurrentBarControl; }
+void SetCurrentBarControl(TObject* ABarControl) { State().CurrentBarControl = ABarControl; }
+
+void MarkManagerModified(TzqBarManager* AManager) {
+  if (AManager) AManager->MarkModified();
+}
+
+TBitmap* NewNotifyingBitmap(const TNotifyEvent& AHandler) {
+  auto* bitmap = new TBitmap;
+  bitmap->OnChange = AHandler;
+  return bitmap;
+}
+
+bool IsFinalized() { return State().Finalized; }
+
+// ---- class slots ----
+
+void RegisterPainterClass(Integer APainterStyle, TClass APainterClass, TzqBarPainterFactory AFactory) {
+  if (APainterStyle < 0 || APainterStyle > bmsUseLookAndFeel) return;
+  State().Painters[APainterStyle] = {APainterClass, AFactory};
+}
+TClass PainterClassOf(Integer APainterStyle) {
+  return APainterStyle >= 0 && APainterStyle <= bmsUseLookAndFeel ? State().Painters[APainterStyle].Class : nullptr;
+}
+TzqBarPainterFactory PainterFactoryOf(Integer APainterStyle) {
+  return APainterStyle >= 0 && APainterStyle <= bmsUseLookAndFeel ? State().Painters[APainterStyle].Factory
+                                                                  : nullptr;
+}
+void SetSkinPainterClass(TClass AClass, TzqBarPainterFactory AFactory) {
+  RegisterPainterClass(bmsSkin, AClass, AFactory);
+}
+
+// ---- screen and shared drawing state ----
+
+Integer ScreenColorDepth() { return State().ColorDepth; }
+
+void ReadScreenColorDepth() {
+  HDC dc = GetDC(nullptr);
+  State().ColorDepth = GetDeviceCaps(dc, BITSPIXEL);
+  ReleaseDC(nullptr, dc);
+}
+
+void SetScreenColorDepth(Integer ABitsPerPixel) { State().ColorDepth = ABitsPerPixel; }
+
+HBRUSH PatternBrush() { return State().PatternBrush; }
+
+void RebuildPatternBrush() {
+  TUnitState& s = State();
+  if (s.Finalized) return;
+  TBitmap bitmap;
+  bitmap.SetPixelFormat(pf32bit);
+  bitmap.SetSize(8, 8);
+  HDC dc = bitmap.Canvas()->Handle();
+  COLORREF face = GetSysColor(COLOR_BTNFACE), highlight = GetSysColor(COLOR_BTNHIGHLIGHT);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) SetPixel(dc, x, y, (x % 2) == (y % 2) ? face : highlight);
+  if (s.PatternBrush) DeleteObject(s.PatternBrush);
+  s.PatternBrush = CreatePatternBrush(bitmap.Handle());
+}
+
+void PlayMenuSound(TzqBarMenuSoundKind AKind) {
+  if (!MenuSoundsEnabled) return;
+  const char16_t* alias = AKind == msMenuPopup ? u"MenuPopup" : AKind == msMenuCommand ? u"MenuCommand" : nullptr;
+  PlaySound(reinterpret_cast<LPCWSTR>(alias), 0, SND_ALIAS | SND_NOWAIT | SND_NODEFAULT | SND_ASYNC);
+}
+
+void StopMenuSound() { PlayMenuSound(msNoSound); }
+
+TColor NearestScreenColor(TColor AColor) {
+  HDC dc = GetDC(nullptr);
+  COLORREF c = GetNearestColor(dc, ColorToRGB(AColor));
+  ReleaseDC(nullptr, dc);
+  return TColor(c);
+}
+
+namespace {
+constexpr int ThemeFillColorProp = 3802;  // TMT_FILLCOLOR
+}  // namespace
+
+bool HasThemeEntry(const char* AName) {
+  HMODULE ux = LoadLibrary(u"uxtheme.dll");
+  bool has = ux && GetProcAddress(ux, AName);
+  if (ux) FreeLibrary(ux);
+  return has;
+}
+
+TColor ToolbarThemeFillColor() {
+  HTHEME theme = zqThemeManager::GetThemeHandle(totToolBar);
+  COLORREF c = 0;
+  // A theme library without the colour entry has no colour to give.
+  if (theme && HasThemeEntry("GetThemeColor") && zqUxTheme::CallGetThemeColor(theme, 0, 0, ThemeFillColorProp, &c) == 0) return TColor(c);
+  return clBtnFace;
+}
+
+namespace {
+NONCLIENTMETRICSW NcMetrics() {
+  NONCLIENTMETRICSW m{};
+  m.cbSize = sizeof(m);
+  SystemParametersInfo(SPI_GETNONCLIENTMETRICS, sizeof(m), &m, 0);
+  return m;
+}
+}  // namespace
+
+TFont* MakeBarCaptionFont(TFont* AFont, bool AUseSystemFont) {
+  NONCLIENTMETRICSW m = NcMetrics();
+  auto* font = new TFont;
+  font->SetHandle(CreateFontIndirect(&m.lfSmCaptionFont));
+  if (!AUseSystemFont) {
+    if (font->Height() > -11 && font->Height() < 11) font->SetHeight(font->Height() < 0 ? -11 : 11);
+    font->SetName(AFont->Name());
+  }
+  return font;
+}
+
+void MakeEditFont(TFont* AEditFont, TFont* AFont, bool AScaled) {
+  AEditFont->Assign(AFont);
+  if (!AScaled) return;
+  LOGFONTW iconTitle{};
+  SystemParametersInfo(SPI_GETICONTITLELOGFONT, sizeof(iconTitle), &iconTitle, 0);
+  Integer height = iconTitle.lfHeight;
+  // At least 11 pixels high.
+  if (height > -11) height = -11;
+  AEditFont->SetHeight(height);
+}
+
+// ---- windows, controls, forms and managers ----
+
+TzqBarManager* ManagerOfOwner(TComponent* AComponent) {
+  if (!AComponent) return nullptr;
+  if (auto* m = dynamic_cast<TzqBarManager*>(AComponent)) return m;
+  TzqBarManagerList* list = BarManagerList();
+  for (Integer i = 0; list && i < list->Count(); ++i)
+    if (list->GetBarManager(i)->TComponent::Owner() == AComponent) return list->GetBarManager(i);
+  return nullptr;
+}
+
+TzqBarManager* ManagerByWindow(HWND AWnd) { return AWnd ? ManagerOfOwner(FindControl(AWnd)) : nullptr; }
+
+TWinControl* WinControlOwnerOf(TComponent* AComponent) {
+  for (TComponent* c = AComponent; c; c = c->Owner())
+    if (auto* w = dynamic_cast<TWinControl*>(c)) return w;
+  return nullptr;
+}
+
+TWinControl* FrameworkControlAboveChild(HWND AWnd) {
+  for (HWND w = AWnd; w && (GetWindowLong(w, GWL_STYLE) & WS_CHILD);) {
+    w = GetParent(w);
+    if (TWinControl* c = w ? FindControl(w) : nullptr) return c;
+  }
+  return nullptr;
+}
+
+TzqBarManager* ManagerAboveComponent(TComponent* AComponent) {
+  TWinControl* control = WinControlOwnerOf(AComponent);
+  if (!control || !control->HandleAllocated()) return nullptr;
+  if (TzqBarManager* m = ManagerOfOwner(control)) return m;
+  for (TWinControl* c = FrameworkControlAboveChild(control->Handle()); c;
+       c = c->HandleAllocated() ? FrameworkControlAboveChild(c->Handle()) : nullptr)
+    if (TzqBarManager* m = ManagerOfOwner(c)) return m;
+  return nullptr;
+}
+
+TWinControl* FrameworkControlAtWindow(HWND AWnd) {
+  for (HWND w = AWnd; w; w = GetParent(w))
+    if (TWinControl* c = FindControl(w)) return c;
+  return nullptr;
+}
+
+bool IsWindowOwnedBy(HWND AWnd, HWND AOther) {
+  if (!AWnd || !AOther) return false;
+  for (HWND w = GetParent(AWnd); w; w = GetParent(w))
+    if (w == AOther) return true;
+  return false;
+}
+
+TCustomForm* FindFormOfControl(TWinControl* AControl, TzqBarFormKind AKind) {
+  if (!AControl || !AControl->HandleAllocated()) return nullptr;
+  TCustomForm* result = nullptr;
+  for (HWND w = AControl->Handle(); w; w = GetParent(w)) {
+    if (auto* form = dynamic_cast<TCustomForm*>(FindControl(w))) {
+      result = form;
+      if (AKind == fkNearest) break;
+      if (AKind == fkMaster && form->FormStyle() == fsMDIChild) break;
+    }
+    if (!(GetWindowLong(w, GWL_STYLE) & WS_CHILD)) break;
+  }
+  return result;
+}
+
+TCustomForm* FormOfComponent(TComponent* AComponent) {
+  TWinControl* control = WinControlOwnerOf(AComponent);
+  return control ? GetParentForm(control, false) : nullptr;
+}
+
+TCustomForm* FormOfManager(TzqBarManager* AManager, TzqBarFormKind AKind) {
+  if (!AManager || !AManager->Owner()) return nullptr;
+  if (TCustomForm* f = FindFormOfControl(AManager->Owner(), AKind)) return f;
+  // Without a window the owner chain of controls tells.
+  return GetParentForm(AManager->Owner(), AKind == fkTopLevel);
+}
+
+bool IsManagerWindow(TzqBarManager* AManager, HWND AWnd) {
+  TWinControl* owner = AManager ? AManager->Owner() : nullptr;
+  if (!owner || !owner->HandleAllocated() || !AWnd) return false;
+  for (HWND w = owner->Handle(); w; w = (GetWindowLong(w, GWL_STYLE) & WS_CHILD) ? GetParent(w) : nullptr)
+    if (w == AWnd) return true;
+  return false;
+}
+
+TWinControl* WindowControlOf(TControl* AControl) {
+  if (!AControl) return nullptr;
+  if (auto* w = dynamic_cast<TWinControl*>(AControl)) return w;
+  return AControl->Parent();
+}
+
+bool IsWindowInControl(TWinControl* AControl, HWND AWnd) {
+  return AControl && AControl->HandleAllocated() && AWnd &&
+         (AWnd == AControl->Handle() || IsChild(AControl->Handle(), AWnd));
+}
+
+bool ContainsControl(TControl* AContainer, TControl* AControl) {
+  if (!AContainer || !AControl) return false;
+  auto* container = dynamic_cast<TWinControl*>(AContainer);
+  TWinControl* control = WindowControlOf(AControl);
+  if (container && control && container->HandleAllocated() && control->HandleAllocated())
+    return IsWindowInControl(container, control->Handle());
+  for (TControl* c = AControl; c; c = c->Parent())
+    if (c == AContainer) return true;
+  return false;
+}
+
+bool IsControlInManagerOwner(TzqBarManager* AManager, TControl* AControl) {
+  return AManager && ContainsControl(AManager->Owner(), AControl);
+}
+
+bool IsFocusInWindowChain(HWND AWnd) {
+  for (HWND w = AWnd; w; w = (GetWindowLong(w, GWL_STYLE) & WS_CHILD) ? GetParent(w) : nullptr)
+    if (GetFocus() == w) return true;
+  return false;
+}
+
+TCustomForm* KeyboardTargetForm() {
+  HWND active = GetActiveWindow();
+  if (!active || !IsWindowEnabled(active)) return nullptr;
+  return dynamic_cast<TCustomForm*>(FindControl(active));
+}
+
+void CancelActiveFormModes() {
+  if (auto* form = dynamic_cast<TCustomForm*>(FindControl(GetActiveWindow()))) form->Perform(CM_CANCELMODE, 0, 0);
+}
+
+void ActivateOwningTopWindow(HWND AWnd) {
+  HWND top = AWnd;
+  while (top && (GetWindowLong(top, GWL_STYLE) & WS_CHILD)) top = GetParent(top);
+  if (top) SetActiveWindow(top);
+}
+
+bool IsForeignProcessWindow(HWND AWnd) {
+  if (!AWnd) return true;
+  DWORD process = 0;
+  GetWindowThreadProcessId(AWnd, &process);
+  return process != DWORD(getpid());
+}
+
+TObject* SelectableInstance(IzqBarSelectableItem* AItem) { return AItem ? AItem->SelfObject() : nullptr; }
+bool SupportsSelectableItem(TObject* AObject) { return dynamic_cast<IzqBarSelectableItem*>(AObject) != nullptr; }
+IzqBarSelectableItem* AsSelectableItem(TObject* AObject) { return dynamic_cast<IzqBarSelectableItem*>(AObject); }
+
+void RemoveNonSelectableItems(TList* AList) {
+  for (Integer i = AList->Count() - 1; i >= 0; --i)
+    if (!SupportsSelectableItem(static_cast<TObject*>(AList->Items(i)))) AList->Delete(i);
+}
+
+bool IsComparingWithAncestor(TComponent* AComponent) {
+  TComponentState s = AComponent->ComponentState();
+  return s.Contains(csLoading) && s.Contains(csAncestor) && !s.Contains(csReading);
+}
+
+// ---- messages, timers, input ----
+
+void DispatchPendingMouseMessages() {
+  MSG msg;
+  while (PeekMessage(&msg, nullptr, WM_MOUSEFIRST, 0x20E, PM_NOREMOVE)) {
+    if (!GetMessage(&msg, nullptr, WM_MOUSEFIRST, 0x20E)) {
+      PostQuitMessage(int(msg.wParam));
+      return;
+    }
+    DispatchMessage(&msg);
+  }
+}
+
+void DispatchPendingPaintMessages() {
+  MSG msg;
+  while (PeekMessage(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE)) DispatchMessage(&msg);
+}
+
+void DropPendingChars(HWND AWnd) {
+  MSG msg;
+  while (PeekMessage(&msg, AWnd, WM_CHAR, WM_CHAR, PM_REMOVE)) {
+  }
+}
+
+bool IsButtonPressMessage(UINT AMessage) {
+  switch (AMessage) {
+    case WM_NCLBUTTONDOWN:
+    case WM_NCLBUTTONDBLCLK:
+    case WM_NCRBUTTONDOWN:
+    case WM_NCRBUTTONDBLCLK:
+    case WM_NCMBUTTONDOWN:
+    case WM_NCMBUTTONDBLCLK:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONDBLCLK:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool IsMouseButtonDown(Integer AButton, Integer ASwappedButton) {
+  Integer button = GetSystemMetrics(SM_SWAPBUTTON) ? ASwappedButton : AButton;
+  return GetAsyncKeyState(button) < 0;
+}
+bool IsLeftButtonDown() { return IsMouseButtonDown(VK_LBUTTON, VK_RBUTTON); }
+bool IsRightButtonDown() { return IsMouseButtonDown(VK_RBUTTON, VK_LBUTTON); }
+
+TShortCut ShortCutFromKeyData(Word AKey, LPARAM AKeyData) {
+  if (AKey == 0) return 0;
+  TShortCut result = AKey;
+  if (GetKeyState(VK_SHIFT) < 0) result += scShift;
+  if (GetKeyState(VK_CONTROL) < 0) result += scCtrl;
+  if (AKeyData & (LPARAM(1) << 29)) result += scAlt;
+  return result;
+}
+
+bool KillTimerAndClearId(HWND AWnd, UINT_PTR& ATimerId) {
+  if (ATimerId == 0 || !KillTimer(AWnd, ATimerId)) return false;
+  ATimerId = 0;
+  return true;
+}
+
+void DestroyWindowAndClear(HWND& AWnd, bool ADestroy) {
+  if (!AWnd) return;
+  if (ADestroy) DestroyWindow(AWnd);
+  AWnd = nullptr;
+}
+
+void FreeObjectLink(TcxObjectLink*& ALink) {
+  if (ALink) DestroyObjectLink(ALink);
+  ALink = nullptr;
+}
+
+Integer MessageBoxWithAppTitle(const String& AText, Integer AFlags) {
+  return Application ? Application->MessageBox(AText, Application->Title(), AFlags) : 0;
+}
+
+// ---- text ----
+
+Integer AcceleratorCharPosition(String& AText, bool ARemoveMarks) {
+  Integer result = 0;
+  size_t i = 0;
+  // The last character is never a marker.
+  while (i + 1 < AText.size()) {
+    if (AText[i] != u'&') {
+      ++i;
+      continue;
+    }
+    if (ARemoveMarks) {
+      AText.erase(i, 1);
+      if (AText[i] != u'&') result = Integer(i) + 1;
+      ++i;
+    } else {
+      if (AText[i + 1] != u'&') result = Integer(i) + 2;
+      i += 2;
+    }
+  }
+  return result;
+}
+
+Integer AcceleratorCharPosition(const String& AText) {
+  String copy = AText;
+  return AcceleratorCharPosition(copy, false);
+}
+
+String ShortCutHintSuffix(TShortCut AShortCut) {
+  String text = ShortCutToText(AShortCut);
+  return text.empty() ? String() : u" (" + text + u")";
+}
+
+String RemoveAcceleratorMarks(const String& ACaption) {
+  String result;
+  for (size_t i = 0; i < ACaption.size(); ++i) {
+    if (ACaption[i] == u'&') {
+      if (i + 1 < ACaption.size() && ACaption[i + 1] == u'&') result += u'&', ++i;
+      continue;
+    }
+    result += ACaption[i];
+  }
+  return result;
+}
+
+std::vector<String> EnumNamesToStringArray(const TEnumInfo* AEnum) {
+  std::vector<String> names;
+  for (Integer i = 0; AEnum && i < AEnum->Count; ++i) names.push_back(AEnum->Names[i]);
+  return names;
+}
+
+std::vector<String> SetElementNamesToStringArray(const TEnumInfo* AElementEnum) {
+  return EnumNamesToStringArray(AElementEnum);
+}
+
+String SectionDelimiter(Integer AStoringKind) { return AStoringKind == skReg ? u"\\" : u"."; }
+
+TzqBarItemVisible VisibleToItemVisible(bool AVisible) { return AVisible ? ivAlways : ivNever; }
+
+// ---- view levels ----
+
+TzqBarItemViewLevel FirstViewLevel(TzqBarItemViewLevels ALevels) {
+  for (auto l : {ivlLargeIconWithText, ivlSmallIconWithText, ivlSmallIcon, ivlControlOnly})
+    if (ALevels.Contains(l)) return l;
+  return ivlDefault;
+}
+
+TzqBarItemViewLevel LastViewLevel(TzqBarItemViewLevels ALevels) {
+  for (auto l : {ivlControlOnly, ivlSmallIcon, ivlSmallIconWithText, ivlLargeIconWithText})
+    if (ALevels.Contains(l)) return l;
+  return TzqBarItemViewLevel(255);
+}
+
+TzqBarItemViewLevel NextViewLevel(TzqBarItemViewLevels ALevels, TzqBarItemViewLevel ALevel) {
+  for (Integer l = Integer(ALevel) + 1; l <= Integer(ivlControlOnly); ++l)
+    if (ALevels.Contains(TzqBarItemViewLevel(l))) return TzqBarItemViewLevel(l);
+  return ivlDefault;
+}
+
+// ---- unit ----
+
+namespace {
+
+void InitSoundOnStart(const TUnitProc& APrevious) {
+  if (APrevious) APrevious();
+  StopMenuSound();
+}
+
+void Initialize() {
+  TUnitState& s = State();
+  s.Finalized = false;
+  // The manager too, so that form descriptions create it by name.
+  RegisterClasses({TzqBar::StaticClass(), TzqBarGroup::StaticClass(), TzqBarManager::StaticClass(),
+                   TzqBarDockControl::StaticClass()});
+  // The item classes that forms name; each joins the item-class table when
+  // its control class exists.
+  RegisterClasses({TzqBarButton::StaticClass(), TzqBarLargeButton::StaticClass(), TzqBarLabel::StaticClass(),
+                   TzqBarSeparator::StaticClass()});
+  if (HMODULE user32 = LoadLibrary(u"user32.dll")) {
+    UpdateLayeredWindowProc =
+        reinterpret_cast<TUpdateLayeredWindow>(GetProcAddress(user32, "UpdateLayeredWindow"));
+    AnimateWindowProc = reinterpret_cast<TAnimateWindow>(GetProcAddress(user32, "AnimateWindow"));
+    SetLayeredWindowAttributesProc = reinterpret_cast<TSetLayeredWindowAttributes>(
+        GetProcAddress(user32, "SetLayeredWindowAttributes"));
+  }
+  s.Managers = std::make_unique<TzqBarManagerList>();
+  ReadScreenColorDepth();
+  RebuildPatternBrush();
+  s.LiveBarControls = std::make_unique<TzqObjectList>();
+  static const struct {
+    TCursor Id;
+    const char16_t* Name;
+  } Cursors[] = {{1041, u"ZQBARDRAGCURSOR"},
+                 {1042, u"ZQBARDRAGCOPYCURSOR"},
+                 {1043, u"ZQBARDRAGNODROPCURSOR"},
+                 {1044, u"ZQBAREDITSIZINGCURSOR"}};
+  if (Screen)
+    for (const auto& c : Cursors)
+      Screen->SetCursors(c.Id,
+                         static_cast<HCURSOR>(LoadImageW(HInstance, c.Name, IMAGE_CURSOR, 0, 0, LR_DEFAULTSIZE)));
+  if (!IsLibrary) {
+    TUnitProc previous = InitProc;
+    InitProc = [previous] { InitSoundOnStart(previous); };
+  }
+}
+
+void Finalize() {
+  TUnitState& s = State();
+  s.Finalized = true;
+  s.LiveBarControls.reset();
+  s.CurrentBarControl = nullptr;
+  s.ItemClasses.reset();
+  s.DesignController.reset();
+  if (s.PatternBrush) DeleteObject(s.PatternBrush);
+  s.PatternBrush = nullptr;
+  s.Managers.reset();
+  for (TClass c : {TzqBarButton::StaticClass(), TzqBarLargeButton::StaticClass(), TzqBarLabel::StaticClass(),
+                   TzqBarSeparator::StaticClass(), TzqBar::StaticClass(), TzqBarDockControl::StaticClass()})
+    UnRegisterClass(c);
+  UnRegisterClass(TzqBarManager::StaticClass());
+  UnRegisterClass(TzqBarGroup::StaticClass());
+  UpdateLayeredWindowProc = nullptr;
+  AnimateWindowProc = nullptr;
+  SetLayeredWindowAttributesProc = nullptr;
+}
+
+}  // namespace
+
+void RegisterUnit() {
+  zqHooks::RegisterUnit();
+  zqOffice11::RegisterUnit();
+  cxLookAndFeels::RegisterUnit();
+  zqBarStrs::RegisterUnit();
+  ::RegisterUnit(u"zqBar", &Initialize, &Finalize);
+}
+
+}  // namespace zqBar

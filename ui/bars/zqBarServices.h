@@ -1,0 +1,194 @@
+#pragma once
+// The bar unit's process-wide objects and unit-level routines: the
+// registries (item classes, managers, live bar windows), the design
+// controller's run-time core, the class slots that higher units fill, lookups
+// between windows, controls, forms and managers, text and view-level helpers,
+// and the unit's start-up and shut-down.
+
+#include <vector>
+
+#include "core/Classes.h"
+#include "framework/Menus.h"
+#include "platform/WinTypes.h"
+#include "ui/bars/zqBarComponents.h"
+
+class TControl;
+class TWinControl;
+class TCustomForm;
+class TcxObjectLink;
+class TzqBarItem;
+class TzqBarManager;
+class TzqBarManagerList;
+class TzqBarItemList;
+class TzqBarPainter;
+class TcxCustomLookAndFeelPainter;
+struct TEnumInfo;
+struct BLENDFUNCTION;
+
+enum TzqBarItemViewLevel { ivlLargeIconWithText, ivlSmallIconWithText, ivlSmallIcon, ivlControlOnly, ivlDefault };
+using TzqBarItemViewLevels = TSet<TzqBarItemViewLevel>;
+enum TzqBarDesignState { dsKeyAlreadyProcessed, dsMenuTornOff };
+using TzqBarDesignStates = TSet<TzqBarDesignState>;
+enum TzqBarFormKind { fkTopLevel, fkMaster, fkNearest };
+enum TzqBarMenuSoundKind { msNoSound, msMenuPopup, msMenuCommand };
+
+// The run-time core of the design controller: its states, the selection
+// (empty outside customizing) and the items it keeps for internal purposes.
+// The customization units derive the full controller from it.
+class TzqBarDesignController : public TObject {
+  QV_CLASS(TzqBarDesignController, TObject)
+ public:
+  TzqBarDesignController();
+  ~TzqBarDesignController() override;
+
+  TzqBarDesignStates FDesignStates;
+
+  // The item goes to AList (nil: the controller's own internal items) and
+  // leaves its manager's item list.
+  void AddInternalItem(TzqBarItem* AItem, TList* AList = nullptr);
+  void ClearInternalItems();
+  Integer InternalItemCount() const { return FInternalItems.Count(); }
+
+  virtual void SelectItem(IzqBarSelectableItem* AItem, TzqBarSelectionOperation AOperation);
+  void ClearSelection();
+  bool IsSelected(TObject* AObject) const { return FSelection.IndexOf(AObject) >= 0; }
+  Integer SelectionCount() const { return FSelection.Count(); }
+  TObject* LastSelectedObject() const { return FSelection.Last(); }
+  bool IsSelectionComplex() const { return FSelection.Count() > 1; }
+  // Forgets an object that goes away.
+  void RemoveObject(TObject* AObject);
+
+ private:
+  TComponentList FInternalItems{true};
+  TzqObjectList FSelection;
+};
+
+using TzqBarPainterFactory = TzqBarPainter* (*)(TcxCustomLookAndFeelPainter* ASkinPainter);
+
+namespace zqBar {
+
+// ---- registries and singletons ----
+TzqBarManagerList* BarManagerList();
+TzqBarDesignController* SharedDesignController();
+TzqBarItemList* ItemClassRegistry();
+void RegisterBarItemClass(TClass AItemClass, TClass AItemControlClass, bool AVisible);
+void UnregisterBarItemClass(TClass AItemClass);
+void AddLiveBarControl(TObject* ABarControl);
+void RemoveLiveBarControl(TObject* ABarControl);
+bool IsLiveBarControl(TObject* ABarControl);
+Integer LiveBarControlCount();
+TObject* CurrentBarControl();
+void SetCurrentBarControl(TObject* ABarControl);
+void MarkManagerModified(TzqBarManager* AManager);
+// An empty bitmap whose OnChange is the handler.
+TBitmap* NewNotifyingBitmap(const TNotifyEvent& AHandler);
+bool IsFinalized();
+
+// ---- class slots filled by higher units ----
+// The painter of each painter style (the skin style included, see
+// bmsSkin); nil until its unit registers it.
+void RegisterPainterClass(Integer APainterStyle, TClass APainterClass, TzqBarPainterFactory AFactory);
+TClass PainterClassOf(Integer APainterStyle);
+TzqBarPainterFactory PainterFactoryOf(Integer APainterStyle);
+// The class of the skin painter (the slot the skin bar painter's unit sets).
+void SetSkinPainterClass(TClass AClass, TzqBarPainterFactory AFactory);
+// The design controller replaced by the customization units' own.
+void SetDesignControllerClass(TzqBarDesignController* (*AFactory)());
+extern TClass HintWindowClass;
+extern TClass ScreenTipViewInfoClass;
+extern TClass LikeHintScreenTipViewInfoClass;
+extern TClass HintViewInfoClass;
+
+// ---- layered windows, looked up in "user32.dll" at start-up ----
+using TUpdateLayeredWindow = BOOL (*)(HWND, HDC, const TPoint*, const TSize*, HDC, const TPoint*, COLORREF,
+                                      const BLENDFUNCTION*, DWORD);
+using TSetLayeredWindowAttributes = BOOL (*)(HWND, COLORREF, BYTE, DWORD);
+using TAnimateWindow = BOOL (*)(HWND, DWORD, DWORD);
+extern TUpdateLayeredWindow UpdateLayeredWindowProc;
+extern TAnimateWindow AnimateWindowProc;
+extern TSetLayeredWindowAttributes SetLayeredWindowAttributesProc;
+
+// ---- screen and shared drawing state ----
+Integer ScreenColorDepth();
+void ReadScreenColorDepth();
+// Tests stand in for screens of other depths.
+void SetScreenColorDepth(Integer ABitsPerPixel);
+HBRUSH PatternBrush();
+void RebuildPatternBrush();
+extern bool MenuSoundsEnabled;
+extern bool DingyGlyphsEnabled;
+void PlayMenuSound(TzqBarMenuSoundKind AKind);
+void StopMenuSound();
+TColor NearestScreenColor(TColor AColor);
+// Whether the theme library binds the entry (a missing one answers nothing).
+bool HasThemeEntry(const char* AName);
+// The toolbar theme's fill colour; clBtnFace when the theme has none.
+TColor ToolbarThemeFillColor();
+TFont* MakeBarCaptionFont(TFont* AFont, bool AUseSystemFont);
+void MakeEditFont(TFont* AEditFont, TFont* AFont, bool AScaled);
+
+// ---- windows, controls, forms and managers ----
+TzqBarManager* ManagerOfOwner(TComponent* AComponent);
+TzqBarManager* ManagerByWindow(HWND AWnd);
+TWinControl* WinControlOwnerOf(TComponent* AComponent);
+TzqBarManager* ManagerAboveComponent(TComponent* AComponent);
+TWinControl* FrameworkControlAboveChild(HWND AWnd);
+TWinControl* FrameworkControlAtWindow(HWND AWnd);
+bool IsWindowOwnedBy(HWND AWnd, HWND AOther);
+TCustomForm* FindFormOfControl(TWinControl* AControl, TzqBarFormKind AKind);
+TCustomForm* FormOfComponent(TComponent* AComponent);
+TCustomForm* FormOfManager(TzqBarManager* AManager, TzqBarFormKind AKind);
+bool IsManagerWindow(TzqBarManager* AManager, HWND AWnd);
+TWinControl* WindowControlOf(TControl* AControl);
+bool IsWindowInControl(TWinControl* AControl, HWND AWnd);
+bool ContainsControl(TControl* AContainer, TControl* AControl);
+bool IsControlInManagerOwner(TzqBarManager* AManager, TControl* AControl);
+bool IsFocusInWindowChain(HWND AWnd);
+TCustomForm* KeyboardTargetForm();
+void CancelActiveFormModes();
+void ActivateOwningTopWindow(HWND AWnd);
+bool IsForeignProcessWindow(HWND AWnd);
+TObject* SelectableInstance(IzqBarSelectableItem* AItem);
+bool SupportsSelectableItem(TObject* AObject);
+IzqBarSelectableItem* AsSelectableItem(TObject* AObject);
+void RemoveNonSelectableItems(TList* AList);
+bool IsComparingWithAncestor(TComponent* AComponent);
+
+// ---- messages, timers, input ----
+void DispatchPendingMouseMessages();
+void DispatchPendingPaintMessages();
+void DropPendingChars(HWND AWnd);
+bool IsButtonPressMessage(UINT AMessage);
+bool IsMouseButtonDown(Integer AButton, Integer ASwappedButton);
+bool IsLeftButtonDown();
+bool IsRightButtonDown();
+TShortCut ShortCutFromKeyData(Word AKey, LPARAM AKeyData);
+bool KillTimerAndClearId(HWND AWnd, UINT_PTR& ATimerId);
+void DestroyWindowAndClear(HWND& AWnd, bool ADestroy);
+void FreeObjectLink(TcxObjectLink*& ALink);
+Integer MessageBoxWithAppTitle(const String& AText, Integer AFlags);
+
+// ---- text ----
+// 1-based position of the accelerator character, 0 when none; with
+// ARemoveMarks each examined "&" is deleted and the position refers to the
+// changed text.
+Integer AcceleratorCharPosition(String& AText, bool ARemoveMarks);
+Integer AcceleratorCharPosition(const String& AText);
+String ShortCutHintSuffix(TShortCut AShortCut);
+String RemoveAcceleratorMarks(const String& ACaption);
+std::vector<String> EnumNamesToStringArray(const TEnumInfo* AEnum);
+std::vector<String> SetElementNamesToStringArray(const TEnumInfo* AElementEnum);
+String SectionDelimiter(Integer AStoringKind);
+TzqBarItemVisible VisibleToItemVisible(bool AVisible);
+
+// ---- view levels ----
+TzqBarItemViewLevel FirstViewLevel(TzqBarItemViewLevels ALevels);
+// The value 255 when none of the four is in the set.
+TzqBarItemViewLevel LastViewLevel(TzqBarItemViewLevels ALevels);
+TzqBarItemViewLevel NextViewLevel(TzqBarItemViewLevels ALevels, TzqBarItemViewLevel ALevel);
+
+// ---- unit ----
+// Enters the unit, after the units it needs, in the runtime's unit order.
+void RegisterUnit();
+
+}  // namespace zqBar

@@ -1,0 +1,525 @@
+#include "ui/bars/zqBarToolbars.h"
+
+#include <algorithm>
+
+#include "core/Filer.h"
+#include "core/Format.h"
+#include "core/ScopeGuard.h"
+#include "core/Strings.h"
+#include "framework/Graphics.h"
+#include "ui/barext/customize/zqBarStrs.h"
+#include "ui/bars/zqBarDock.h"
+#include "ui/foundation/zqCore.h"
+
+namespace {
+const char16_t* const BorderStyleNames[] = {u"bbsNone", u"bbsSingle"};
+
+[[noreturn]] void MergeError(const TResStringRec* AText, const String& A = String(), const String& B = String()) {
+  String text = ResolveResourceString(AText);
+  // "%s" placeholders, in order.
+  for (const String* arg : {&A, &B})
+    if (size_t p = text.find(u"%s"); p != String::npos) text.replace(p, 2, *arg);
+  throw EzqException(text);
+}
+}  // namespace
+
+const TEnumInfo BarBorderStyleInfo{u"TzqBarBorderStyle", BorderStyleNames, 2};
+
+// ---- TzqBar --------------------------------------------------------------------------------------
+
+namespace {
+bool DockedDockingStyleStored(TObject* o) { return static_cast<TzqBar*>(o)->DockedDockControl() == nullptr; }
+bool DockingStyleStored(TObject* o) { return static_cast<TzqBar*>(o)->DockControl() == nullptr; }
+bool FontStored(TObject* o) { return static_cast<TzqBar*>(o)->UseOwnFont(); }
+bool Always(TObject*) { return true; }
+
+const TPropInfo BarProps[] = {
+    QV_PROP_BOOL(TzqBar, AllowClose, true),
+    QV_PROP_BOOL(TzqBar, AllowCustomizing, true),
+    QV_PROP_BOOL(TzqBar, AllowQuickCustomizing, true),
+    QV_PROP_BOOL(TzqBar, AllowReset, true),
+    QV_PROP_ENUM(TzqBar, BorderStyle, &BarBorderStyleInfo, bbsSingle),
+    QV_PROP_STR(TzqBar, Caption).WithStored(&Always),
+    QV_PROP_INT(TzqBar, Color, clDefault).WithIdents(ColorIdentMap()),
+    QV_PROP_CLASS(TzqBar, DockControl, TzqDockControl),
+    QV_PROP_CLASS(TzqBar, DockedDockControl, TzqDockControl),
+    QV_PROP_ENUM(TzqBar, DockedDockingStyle, &BarDockingStyleInfo, dsTop).NoDefault().WithStored(
+        &DockedDockingStyleStored),
+    QV_PROP_INT_ND(TzqBar, DockedLeft),
+    QV_PROP_INT_ND(TzqBar, DockedTop),
+    QV_PROP_ENUM(TzqBar, DockingStyle, &BarDockingStyleInfo, dsNone).NoDefault().WithStored(&DockingStyleStored),
+    QV_PROP_INT_ND(TzqBar, FloatLeft),
+    QV_PROP_INT_ND(TzqBar, FloatTop),
+    QV_PROP_INT_ND(TzqBar, FloatClientWidth),
+    QV_PROP_INT_ND(TzqBar, FloatClientHeight),
+    QV_PROP_CLASS(TzqBar, Font, TFont).WithStored(&FontStored),
+    QV_PROP_BOOL(TzqBar, Hidden, false),
+    QV_PROP_BOOL(TzqBar, IsMainMenu, false),
+    QV_PROP_CLASS(TzqBar, ItemLinks, TzqBarItemLinks),
+    QV_PROP_STR(TzqBar, KeyTip).WithStored(&Always),
+    QV_PROP_BOOL(TzqBar, MultiLine, false),
+    QV_PROP_SET(TzqBar, NotDocking, &BarDockingStyleInfo, 0),
+    QV_PROP_STR(TzqBar, OldName).WithStored(&Always),
+    QV_PROP_BOOL(TzqBar, OneOnRow, false).NoDefault(),
+    QV_PROP_BOOL(TzqBar, RotateWhenVertical, true),
+    QV_PROP_INT_ND(TzqBar, Row),
+    QV_PROP_BOOL(TzqBar, ShowMark, true),
+    QV_PROP_BOOL(TzqBar, SizeGrip, true),
+    QV_PROP_BOOL(TzqBar, UseOwnFont, false).NoDefault(),
+    QV_PROP_BOOL(TzqBar, UseRecentItems, true),
+    QV_PROP_BOOL(TzqBar, UseRestSpace, false),
+    QV_PROP_BOOL(TzqBar, Visible, false).NoDefault(),
+    QV_PROP_BOOL(TzqBar, WholeRow, false).NoDefault(),
+    QV_PROP_INT(TzqBar, AlphaBlendValue, 255),
+};
+}  // namespace
+
+QV_CLASS_IMPL_PUBLISHED(TzqBar, TcxComponentCollectionItem, BarProps)
+
+TzqBar::TzqBar(TComponent* AOwner)
+    : TcxComponentCollectionItem(AOwner), FFont(new TFont), FMergeData(new TzqBarMergeData) {
+  FFont->OnChange = TNotifyEvent(this, &TzqBar::FontChanged);
+}
+
+TzqBar::~TzqBar() {
+  Destroying();
+  CallNotifyEvent(this, FOnDestroy);
+  if (FBarManager && !FBarManager->IsDestroying() && FBarManager->OnBarDelete())
+    FBarManager->OnBarDelete()(FBarManager, this);
+  if (FMergeData->MergedWith) FMergeData->MergedWith->DoUnmerge(this, false);
+  if (FMergeData->MergedBarList().Count() > 0) DoUnmerge(nullptr, true);
+  SetDockRow(nullptr);
+  if (FBarManager && FBarManager->MainMenuBar() == this) FBarManager->SetMainMenuBar(nullptr);
+  FItemLinks.reset();
+  FListeners.clear();
+  ResetLinksToObject(this);
+}
+
+TcxComponentCollection* TzqBar::GetCollectionFromParent(TComponent* AParent) {
+  auto* manager = dynamic_cast<TzqBarManager*>(AParent);
+  return manager ? manager->Bars() : nullptr;
+}
+
+TzqBars* TzqBar::Bars() const { return FBarManager ? FBarManager->Bars() : nullptr; }
+
+void TzqBar::ReadState(TReader* Reader) {
+  // The links are read into the list the manager gives, so join it first.
+  SetParentComponent(Reader->Parent());
+  TcxComponentCollectionItem::ReadState(Reader);
+}
+
+void TzqBar::SetParentComponent(TComponent* Value) {
+  auto* manager = dynamic_cast<TzqBarManager*>(Value);
+  if (manager && manager == FBarManager) {
+    if (Collection() != manager->Bars()) TcxComponentCollectionItem::SetParentComponent(Value);
+    return;
+  }
+  if (FBarManager && FBarManager != manager) RemoveListener(FBarManager);
+  TcxComponentCollectionItem::SetParentComponent(Value);
+  FBarManager = manager;
+  if (!manager) return;
+  FItemLinks = std::make_unique<TzqBarControlItemLinks>(manager, this);
+  FInternalFontChange = true;
+  FFont->Assign(manager->Font());
+  FInternalFontChange = false;
+  AddListener(manager);
+  if (!manager->IsLoading()) {
+    if (manager->OnBarAdd()) manager->OnBarAdd()(manager, this);
+    ReportChanged();
+  }
+}
+
+void TzqBar::SetName(const String& NewName) {
+  if (FBarManager && FBarManager->ReadingOldBars() && !Name().empty()) {
+    FOldName = NewName;
+    return;
+  }
+  TcxComponentCollectionItem::SetName(NewName);
+}
+
+void TzqBar::ReportChanged() { NotifyChanged(false); }
+
+void TzqBar::FontChanged(TObject*) {
+  if (!FInternalFontChange) FUseOwnFont = true;
+}
+
+void TzqBar::SetUseOwnFont(bool Value) {
+  if (FUseOwnFont == Value) return;
+  FUseOwnFont = Value;
+  if (!Value && FBarManager) {
+    FInternalFontChange = true;
+    FFont->Assign(FBarManager->Font());
+    FInternalFontChange = false;
+  }
+}
+
+bool TzqBar::UseRecentItems() const { return FItemLinks ? FItemLinks->UseRecentItems() : FUseRecentItems; }
+
+void TzqBar::SetUseRecentItems(bool Value) {
+  FUseRecentItems = Value;
+  if (FItemLinks) FItemLinks->SetUseRecentItems(Value);
+}
+
+void TzqBar::SetItemLinks(TzqBarItemLinks* Value) {
+  if (FItemLinks && Value) FItemLinks->Assign(Value);
+}
+
+void TzqBar::AddListener(IzqBarListener* AListener) {
+  if (AListener && std::find(FListeners.begin(), FListeners.end(), AListener) == FListeners.end())
+    FListeners.push_back(AListener);
+}
+
+void TzqBar::RemoveListener(IzqBarListener* AListener) { std::erase(FListeners, AListener); }
+
+void TzqBar::NotifyVisibility() {
+  std::vector<IzqBarListener*> listeners = FListeners;
+  for (IzqBarListener* l : listeners) l->VisibilityChanged(this);
+}
+
+bool TzqBar::CanContainItem(TzqBarItem* AItem, String& AErrorText) {
+  return AItem->CanPlaceOnBar(false, this, AErrorText);
+}
+
+bool TzqBar::IsVertical() const { return (FDockingStyle == dsLeft || FDockingStyle == dsRight) && FRotateWhenVertical; }
+
+bool TzqBar::CanBeDocked() const {
+  TzqBarDockingStyles all{dsNone, dsLeft, dsTop, dsRight, dsBottom};
+  return !(FNotDocking == all || (FBarManager && FBarManager->NotDocking() == all));
+}
+
+TzqDockControl* TzqBar::RealDockControl() const {
+  if (FDockControl) return FDockControl;
+  return Bars() ? Bars()->GetDockControl(FDockingStyle) : nullptr;
+}
+
+// ---- caption, main menu, lines ----
+
+void TzqBar::SetCaption(const String& Value) {
+  if (FCaption == Value) return;
+  // Captions are unique among the manager's toolbars; a taken one is dropped.
+  if (FBarManager && FBarManager->BarByCaption(Value)) return;
+  FCaption = Value;
+  ReportChanged();
+}
+
+void TzqBar::SetIsMainMenu(bool Value) {
+  if (FIsMainMenu == Value) return;
+  if (FBarManager) FBarManager->BeginUpdate();
+  auto unlock = ScopeExit([&] {
+    if (FBarManager) FBarManager->EndUpdate(true);
+  });
+  if (Value) {
+    if (FBarManager && FBarManager->MainMenuBar() && FBarManager->MainMenuBar() != this)
+      FBarManager->MainMenuBar()->SetIsMainMenu(false);
+    FIsMainMenu = true;
+    if (FBarManager) FBarManager->SetMainMenuBar(this);
+    FWholeRow = true;
+    FMultiLine = true;
+  } else {
+    FIsMainMenu = false;
+    if (FBarManager && FBarManager->MainMenuBar() == this) FBarManager->SetMainMenuBar(nullptr);
+    FMultiLine = false;
+    FWholeRow = false;
+  }
+  ReportChanged();
+}
+
+void TzqBar::SetMultiLine(bool Value) {
+  if (!Value && FIsMainMenu) return;
+  FMultiLine = Value;
+}
+
+void TzqBar::SetOneOnRow(bool Value) {
+  TzqDockControl* dock = RealDockControl();
+  if (dock && dock->IsBarHandleDestroying()) return;
+  FOneOnRow = Value;
+}
+
+// ---- docking ----
+
+TzqBarDockingStyle TzqBar::DockedDockingStyle() const {
+  return FDockedDockControl ? FDockedDockControl->DockingStyle() : FDockedDockingStyle;
+}
+
+void TzqBar::SetDockedLeft(Integer Value) {
+  Value = std::max(Value, 0);
+  if (FDockedLeft == Value) return;
+  FDockedLeft = Value;
+  ReportChanged();
+}
+
+void TzqBar::SetDockedTop(Integer Value) {
+  Value = std::max(Value, 0);
+  if (FDockedTop == Value) return;
+  FDockedTop = Value;
+  ReportChanged();
+}
+
+void TzqBar::SetDockingStyle(TzqBarDockingStyle Value) {
+  if (FBarManager && FBarManager->IsLoading()) {
+    FLoadedDockingStyle = Value;
+    return;
+  }
+  if (FDockingStyle == Value) return;
+  bool rehide = !FChangingDockingStyle && FVisible;
+  if (rehide) SetVisible(false);
+  FDockingStyle = Value;
+  if (!FChangingDockingStyle) {
+    FChangingDockingStyle = true;
+    FDockControl = nullptr;
+    FChangingDockingStyle = false;
+  }
+  if (FItemLinks) FItemLinks->RebuildViews();
+  if (rehide) SetVisible(true);
+  if (!FChangingDockingStyle && FBarManager && !FBarManager->BarsLoading() && FBarManager->OnBarDockingStyleChange())
+    FBarManager->OnBarDockingStyleChange()(FBarManager, this);
+  if (!FChangingDockingStyle) NotifyChanged(true);
+}
+
+void TzqBar::SetDockControl(TzqDockControl* Value) {
+  if (Value && FBarManager && Value->BarManager() != FBarManager) return;
+  if (FBarManager && FBarManager->IsLoading()) {
+    FLoadedDockControl = Value;
+    return;
+  }
+  if (FDockControl == Value) return;
+  bool rehide = !FChangingDockingStyle && FVisible;
+  if (rehide) SetVisible(false);
+  TzqBarDockingStyle before = FDockingStyle;
+  FDockControl = Value;
+  if (FItemLinks) FItemLinks->RebuildViews();
+  if (!FChangingDockingStyle) {
+    FChangingDockingStyle = true;
+    auto done = ScopeExit([&] { FChangingDockingStyle = false; });
+    FDockingStyle = Value ? Value->DockingStyle() : before;
+  }
+  if (rehide) SetVisible(true);
+  if (!FChangingDockingStyle && FBarManager && !FBarManager->BarsLoading() && FBarManager->OnBarDockingStyleChange())
+    FBarManager->OnBarDockingStyleChange()(FBarManager, this);
+}
+
+void TzqBar::SetDockedDockControl(TzqDockControl* Value) {
+  if (Value && FBarManager && Value->BarManager() != FBarManager) return;
+  if (FDockedDockControl == Value) return;
+  FDockedDockControl = Value;
+  ReportChanged();
+}
+
+void TzqBar::ChangeDockingStyle(TzqBarDockingStyle AStyle, TzqDockControl* ADockControl) {
+  if (ADockControl && ADockControl->IsInternal()) ADockControl = nullptr;
+  if (AStyle == FDockingStyle || (ADockControl && ADockControl != FDockControl))
+    SetDockControl(ADockControl);
+  else
+    SetDockingStyle(AStyle);
+}
+
+Integer TzqBar::Row() const {
+  if (FDockRow) return FDockRow->DockControl()->IndexOfRow(FDockRow);
+  return FRow;
+}
+
+void TzqBar::SetRow(Integer Value) {
+  Value = std::max(Value, 0);
+  if (Value == Row() && FDockRow) return;
+  FRow = Value;
+  TzqDockControl* dock = RealDockControl();
+  if (dock && !(FBarManager && FBarManager->IsLoading())) {
+    TzqDockRow* row;
+    if (Value >= dock->RowCount()) {
+      bool fill = FBarManager && (FBarManager->IsUpdateLocked() || FBarManager->BarsLoading());
+      row = dock->AddRow();
+      while (fill && dock->RowCount() <= Value) row = dock->AddRow();
+    } else {
+      row = dock->GetRow(Value);
+    }
+    SetDockRow(row);
+  }
+  ReportChanged();
+  if (dock) dock->RealignAndResize();
+}
+
+void TzqBar::SetDockRow(TzqDockRow* Value) {
+  if (FBarManager && FBarManager->IsDestroying() && Value) return;
+  if (FDockRow == Value) return;
+  if (TzqDockRow* old = FDockRow) {
+    FDockRow = nullptr;
+    // A row that keeps no toolbar goes with the last one.
+    if (!old->RemoveBar(this) && old->ColCount() == 0) {
+      TzqDockControl* dock = old->DockControl();
+      dock->DeleteRow(dock->IndexOfRow(old));
+    }
+  }
+  FDockRow = Value;
+  if (FDockRow) {
+    FDockRow->AddBar(this);
+    FRow = FDockRow->DockControl()->IndexOfRow(FDockRow);
+  }
+}
+
+// ---- visibility ----
+
+void TzqBar::SetVisible(bool Value) {
+  if (Value && FBarManager && FBarManager->IsDestroying()) return;
+  if (FBarManager && FBarManager->IsLoading()) {
+    if (Value != FVisible) FInternallyHidden = false;
+    FLoadedVisible = Value;
+    return;
+  }
+  if (FVisible == Value) return;
+  FInternallyHidden = false;
+  if (!Value && FDockRow) {
+    FDockedDockingStyle = FDockingStyle;
+    FOneOnRow = FDockRow->BarCount() == 1;
+  }
+  FVisible = Value;
+  if (Value)
+    PlaceControl();
+  else
+    SetDockRow(nullptr);
+  ReportChanged();
+  NotifyVisibility();
+}
+
+void TzqBar::PlaceControl() {
+  // No toolbar window class is registered yet: a docked toolbar takes its
+  // row in the dock; its window follows when the windows can be made.
+  TzqDockControl* dock = RealDockControl();
+  if (!dock || FDockingStyle == dsNone) return;
+  dock->InsertBar(this, FControl, dock->ClientToScreen(TPoint{FDockedLeft, FDockedTop}), true, true);
+}
+
+void TzqBar::ApplyLoadedState() {
+  FIsPredefined = true;
+  if (FLoadedDockControl) SetDockControl(FLoadedDockControl);
+  if (!FDockControl) SetDockingStyle(FLoadedDockingStyle);
+  SetVisible(FLoadedVisible);
+}
+
+void TzqBar::SetVisibleKeepingOwnerBounds(bool AVisible) {
+  if (FVisible == AVisible) return;
+  SetVisible(AVisible);
+}
+
+// ---- merging ----
+
+void TzqBar::Merge(TzqBar* ABar) { DoMerge(ABar, true); }
+
+void TzqBar::Unmerge(TzqBar* ABar) { DoUnmerge(ABar, true); }
+
+void TzqBar::DoMerge(TzqBar* ABar, bool ARecordVisibility) {
+  if (FMergeData->MergedWith) MergeError(&zqSBAR_CANTMERGEWITHMERGEDTOOLBAR);
+  if (!ABar || ABar == this) MergeError(&zqSBAR_CANTMERGETOOLBAR);
+  if (ABar->FMergeData->MergedWith == this) MergeError(&zqSBAR_TOOLBARSALREADYMERGED, ABar->Caption(), Caption());
+  if (ABar->FMergeData->MergedBarList().Count() > 0) MergeError(&zqSBAR_TOOLBARHASMERGEDTOOLBARS, ABar->Caption());
+  bool mergedElsewhere = ABar->FMergeData->MergedWith != nullptr;
+  if (mergedElsewhere) ABar->FMergeData->MergedWith->DoUnmerge(ABar, false);
+  ABar->FMergeData->MergedWith = this;
+  FMergeData->MergedBarList().Add(ABar);
+  if (FItemLinks && ABar->FItemLinks) FItemLinks->Merge(ABar->FItemLinks.get(), ABar);
+  if (!mergedElsewhere && ARecordVisibility) ABar->FMergeData->VisibleBeforeMerging = ABar->FVisible;
+  ABar->SetVisibleKeepingOwnerBounds(false);
+}
+
+void TzqBar::DoUnmerge(TzqBar* ABar, bool ARestoreVisibility) {
+  if (ABar == this) MergeError(&zqSBAR_CANTUNMERGETOOLBAR);
+  if (ABar && !ABar->FMergeData->MergedWith) return;
+  if (ABar && ABar->FMergeData->MergedWith != this)
+    MergeError(&zqSBAR_TOOLBARSARENOTMERGED, ABar->Caption(), Caption());
+  TList& merged = FMergeData->MergedBarList();
+  if (merged.Count() == 0) return;
+  if (FBarManager) FBarManager->BeginUpdate();
+  {
+    auto unlock = ScopeExit([&] {
+      if (FBarManager) FBarManager->EndUpdate(true);
+    });
+    if (FItemLinks) FItemLinks->Unmerge(ABar);
+  }
+  for (Integer i = merged.Count() - 1; i >= 0; --i) {
+    auto* bar = static_cast<TzqBar*>(merged.Items(i));
+    if (ABar && bar != ABar) continue;
+    bar->FMergeData->MergedWith = nullptr;
+    merged.Delete(i);
+    if (ARestoreVisibility) bar->SetVisibleKeepingOwnerBounds(bar->FMergeData->VisibleBeforeMerging);
+  }
+}
+
+void TzqBar::Assign(TPersistent* Source) {
+  auto* src = dynamic_cast<TzqBar*>(Source);
+  if (!src) {
+    TcxComponentCollectionItem::Assign(Source);
+    return;
+  }
+  FAllowClose = src->FAllowClose;
+  FAllowCustomizing = src->FAllowCustomizing;
+  FAllowQuickCustomizing = src->FAllowQuickCustomizing;
+  FAllowReset = src->FAllowReset;
+  FBorderStyle = src->FBorderStyle;
+  SetCaption(src->FCaption);
+  SetDockedDockControl(src->FDockedDockControl);
+  FDockedDockingStyle = src->FDockedDockingStyle;
+  SetDockedLeft(src->FDockedLeft);
+  SetDockedTop(src->FDockedTop);
+  FFloatLeft = src->FFloatLeft;
+  FFloatTop = src->FFloatTop;
+  FFloatClientWidth = src->FFloatClientWidth;
+  FFloatClientHeight = src->FFloatClientHeight;
+  FHidden = src->FHidden;
+  SetIsMainMenu(src->FIsMainMenu);
+  SetItemLinks(src->FItemLinks.get());
+  FNotDocking = src->FNotDocking;
+  FOldName = src->FOldName;
+  FOneOnRow = src->FOneOnRow;
+  FRotateWhenVertical = src->FRotateWhenVertical;
+  SetRow(src->Row());
+  FShowMark = src->FShowMark;
+  FSizeGrip = src->FSizeGrip;
+  FWholeRow = src->FWholeRow;
+  ChangeDockingStyle(src->FDockingStyle, src->FDockControl);
+  SetUseRecentItems(src->UseRecentItems());
+  FUseRestSpace = src->FUseRestSpace;
+  FColor = src->FColor;
+  SetFont(src->Font());
+  SetUseOwnFont(src->FUseOwnFont);
+  SetVisible(src->FVisible);
+}
+
+// ---- TzqBars -------------------------------------------------------------------------------------
+
+QV_CLASS_IMPL(TzqBarMergeData, TObject)
+QV_CLASS_IMPL(TzqBars, TcxComponentCollection)
+
+TzqBars::TzqBars(TzqBarManager* ABarManager)
+    : TcxComponentCollection(ABarManager, TzqBar::StaticClass()), FBarManager(ABarManager) {
+  auto* parent = ABarManager ? ABarManager->Owner() : nullptr;
+  for (TzqBarDockingStyle s : {dsLeft, dsTop, dsRight, dsBottom}) {
+    auto* dock = new TzqDockControl(nullptr, s, ABarManager);
+    if (parent) dock->SetParent(parent);
+    FDockControls[size_t(s - 1)] = dock;
+  }
+}
+
+TzqBars::~TzqBars() {
+  for (TzqDockControl*& dock : FDockControls) {
+    TzqDockControl* d = dock;
+    dock = nullptr;
+    delete d;
+  }
+}
+
+TzqDockControl* TzqBars::GetDockControl(TzqBarDockingStyle AStyle) const {
+  return AStyle == dsNone ? nullptr : FDockControls[size_t(AStyle - 1)];
+}
+
+void TzqBars::ForgetDockControl(TzqDockControl* ADockControl) {
+  for (TzqDockControl*& dock : FDockControls)
+    if (dock == ADockControl) dock = nullptr;
+}
+
+void TzqBars::SetItemName(TcxComponentCollectionItem* AItem) {
+  if (FBarManager) AItem->SetName(FBarManager->GetUniqueToolbarName(FBarManager->Name() + u"Bar"));
+}
+
+void TzqBars::HandleChange(TcxComponentCollectionItem* AItem, TcxComponentCollectionNotification AAction) {
+  TcxComponentCollection::HandleChange(AItem, AAction);
+  if (AAction == ccnChanged && FBarManager) FBarManager->MarkModified();
+}

@@ -1,0 +1,241 @@
+#pragma once
+// Toolbars: the persistent description of one toolbar or main-menu bar of a
+// manager (its caption, links, where it docks or floats, what the user may do
+// with it), the manager's collection of them with its four internal dock
+// controls, and the merging of toolbars.
+
+#include <array>
+#include <memory>
+
+#include "ui/bars/zqBarLinks.h"
+#include "ui/bars/zqBarManager.h"
+
+class TzqBar;
+class TzqDockControl;
+class TzqDockRow;
+
+enum TzqBarBorderStyle { bbsNone, bbsSingle };
+extern const TEnumInfo BarBorderStyleInfo;
+
+class TzqBarMergeData : public TObject {
+  QV_CLASS(TzqBarMergeData, TObject)
+ public:
+  TList& MergedBarList() { return FMergedBarList; }
+  bool CreatedByMerging = false;
+  bool CreatedByMergingBarVisibleBeforeCustomization = false;
+  TzqBar* MergedWith = nullptr;
+  bool VisibleBeforeMerging = false;
+
+ private:
+  TList FMergedBarList;
+};
+
+class TzqBar : public TcxComponentCollectionItem, public IzqBarLinksOwner {
+  QV_CLASS(TzqBar, TcxComponentCollectionItem)
+ public:
+  explicit TzqBar(TComponent* AOwner);
+  ~TzqBar() override;
+
+  // ---- published ----
+  bool AllowClose() const { return FAllowClose; }
+  void SetAllowClose(bool Value) { FAllowClose = Value; }
+  bool AllowCustomizing() const { return FAllowCustomizing; }
+  void SetAllowCustomizing(bool Value) { FAllowCustomizing = Value; }
+  bool AllowQuickCustomizing() const { return FAllowQuickCustomizing; }
+  void SetAllowQuickCustomizing(bool Value) { FAllowQuickCustomizing = Value; }
+  bool AllowReset() const { return FAllowReset; }
+  void SetAllowReset(bool Value) { FAllowReset = Value; }
+  TzqBarBorderStyle BorderStyle() const { return FBorderStyle; }
+  void SetBorderStyle(TzqBarBorderStyle Value) { FBorderStyle = Value; }
+  const String& Caption() const { return FCaption; }
+  void SetCaption(const String& Value);
+  TColor Color() const { return FColor; }
+  void SetColor(TColor Value) { FColor = Value; }
+  TzqDockControl* DockControl() const { return FDockControl; }
+  void SetDockControl(TzqDockControl* Value);
+  TzqDockControl* DockedDockControl() const { return FDockedDockControl; }
+  void SetDockedDockControl(TzqDockControl* Value);
+  TzqBarDockingStyle DockedDockingStyle() const;
+  void SetDockedDockingStyle(TzqBarDockingStyle Value) { FDockedDockingStyle = Value; }
+  Integer DockedLeft() const { return FDockedLeft; }
+  void SetDockedLeft(Integer Value);
+  Integer DockedTop() const { return FDockedTop; }
+  void SetDockedTop(Integer Value);
+  TzqBarDockingStyle DockingStyle() const { return FDockingStyle; }
+  void SetDockingStyle(TzqBarDockingStyle Value);
+  Integer FloatLeft() const { return FFloatLeft; }
+  void SetFloatLeft(Integer Value) { FFloatLeft = Value; }
+  Integer FloatTop() const { return FFloatTop; }
+  void SetFloatTop(Integer Value) { FFloatTop = Value; }
+  Integer FloatClientWidth() const { return FFloatClientWidth; }
+  void SetFloatClientWidth(Integer Value) { FFloatClientWidth = Value; }
+  Integer FloatClientHeight() const { return FFloatClientHeight; }
+  void SetFloatClientHeight(Integer Value) { FFloatClientHeight = Value; }
+  TFont* Font() const { return FFont.get(); }
+  void SetFont(TFont* Value) { FFont->Assign(Value); }
+  bool Hidden() const { return FHidden; }
+  void SetHidden(bool Value) { FHidden = Value; }
+  bool IsMainMenu() const { return FIsMainMenu; }
+  void SetIsMainMenu(bool Value);
+  TzqBarItemLinks* ItemLinks() const { return FItemLinks.get(); }
+  void SetItemLinks(TzqBarItemLinks* Value);
+  const String& KeyTip() const { return FKeyTip; }
+  void SetKeyTip(const String& Value) { FKeyTip = Value; }
+  bool MultiLine() const { return FMultiLine; }
+  void SetMultiLine(bool Value);
+  TzqBarDockingStyles NotDocking() const { return FNotDocking; }
+  void SetNotDocking(TzqBarDockingStyles Value) { FNotDocking = Value; }
+  const String& OldName() const { return FOldName; }
+  void SetOldName(const String& Value) { FOldName = Value; }
+  bool OneOnRow() const { return FOneOnRow; }
+  void SetOneOnRow(bool Value);
+  bool RotateWhenVertical() const { return FRotateWhenVertical; }
+  void SetRotateWhenVertical(bool Value) { FRotateWhenVertical = Value; }
+  Integer Row() const;
+  void SetRow(Integer Value);
+  bool ShowMark() const { return FShowMark; }
+  void SetShowMark(bool Value) { FShowMark = Value; }
+  bool SizeGrip() const { return FSizeGrip; }
+  void SetSizeGrip(bool Value) { FSizeGrip = Value; }
+  bool UseOwnFont() const { return FUseOwnFont; }
+  void SetUseOwnFont(bool Value);
+  bool UseRecentItems() const;
+  void SetUseRecentItems(bool Value);
+  bool UseRestSpace() const { return FUseRestSpace; }
+  void SetUseRestSpace(bool Value) { FUseRestSpace = Value; }
+  bool Visible() const { return FVisible; }
+  void SetVisible(bool Value);
+  bool WholeRow() const { return FWholeRow; }
+  void SetWholeRow(bool Value) { FWholeRow = Value; }
+  Byte AlphaBlendValue() const { return FAlphaBlendValue; }
+  void SetAlphaBlendValue(Byte Value) { FAlphaBlendValue = Value; }
+
+  // ---- public ----
+  TzqBarManager* BarManager() const { return FBarManager; }
+  TzqBars* Bars() const;
+  // The toolbar window; none until the toolbar window class is registered.
+  TObject* Control() const { return FControl; }
+  TzqDockRow* DockRow() const { return FDockRow; }
+  void SetDockRow(TzqDockRow* Value);
+  bool IsPredefined() const { return FIsPredefined; }
+  void SetPredefined(bool Value) { FIsPredefined = Value; }
+  TzqDockControl* RealDockControl() const;
+  TzqBarMergeData* MergeData() const { return FMergeData.get(); }
+  bool IsVertical() const;
+  bool CanBeClosed() const { return FAllowClose && !FIsMainMenu; }
+  bool CanBeDocked() const;
+  bool CanReset() const { return FIsPredefined && FAllowReset; }
+  Integer GetDockedOffset() const { return IsVertical() ? FDockedTop : FDockedLeft; }
+  bool IsStatusBarLike() const { return FBorderStyle == bbsNone && FDockingStyle == dsBottom && FWholeRow; }
+  void ChangeDockingStyle(TzqBarDockingStyle AStyle, TzqDockControl* ADockControl);
+  void AddListener(IzqBarListener* AListener);
+  void RemoveListener(IzqBarListener* AListener);
+  // Applies what the form recorded while the manager loaded.
+  void ApplyLoadedState();
+  bool LoadedVisible() const { return FLoadedVisible; }
+
+  // ---- merging ----
+  void Merge(TzqBar* ABar);
+  void Unmerge(TzqBar* ABar);
+  void DoMerge(TzqBar* ABar, bool ARecordVisibility);
+  void DoUnmerge(TzqBar* ABar, bool ARestoreVisibility);
+  void SetVisibleKeepingOwnerBounds(bool AVisible);
+
+  // IzqBarLinksOwner
+  bool CanContainItem(TzqBarItem* AItem, String& AErrorText) override;
+  TObject* CreateBarControl() override { return nullptr; }
+  TzqBarItemLinks* GetItemLinks() override { return FItemLinks.get(); }
+  TComponent* GetInstance() override { return this; }
+
+  void Assign(TPersistent* Source) override;
+  void SetName(const String& NewName) override;
+  void SetParentComponent(TComponent* Value) override;
+  void ReadState(TReader* Reader) override;
+  bool FChanged = false;
+  TNotifyEvent FOnDestroy;
+
+ protected:
+  TcxComponentCollection* GetCollectionFromParent(TComponent* AParent) override;
+
+ private:
+  void FontChanged(TObject* Sender);
+  void PlaceControl();
+  void ReportChanged();
+  void NotifyVisibility();
+
+  bool FAllowClose = true;
+  bool FAllowCustomizing = true;
+  bool FAllowQuickCustomizing = true;
+  bool FAllowReset = true;
+  TzqBarBorderStyle FBorderStyle = bbsSingle;
+  String FCaption;
+  TColor FColor = clDefault;
+  TzqDockControl* FDockControl = nullptr;
+  TzqDockControl* FDockedDockControl = nullptr;
+  TzqBarDockingStyle FDockedDockingStyle = dsTop;
+  Integer FDockedLeft = 0;
+  Integer FDockedTop = 0;
+  TzqBarDockingStyle FDockingStyle = dsNone;
+  Integer FFloatLeft = 0;
+  Integer FFloatTop = 0;
+  Integer FFloatClientWidth = 0;
+  Integer FFloatClientHeight = 0;
+  std::unique_ptr<TFont> FFont;
+  bool FHidden = false;
+  bool FIsMainMenu = false;
+  std::unique_ptr<TzqBarItemLinks> FItemLinks;
+  String FKeyTip;
+  bool FMultiLine = false;
+  TzqBarDockingStyles FNotDocking;
+  String FOldName;
+  bool FOneOnRow = false;
+  bool FRotateWhenVertical = true;
+  Integer FRow = 0;
+  bool FShowMark = true;
+  bool FSizeGrip = true;
+  bool FUseOwnFont = false;
+  bool FUseRecentItems = true;
+  bool FUseRestSpace = false;
+  bool FVisible = false;
+  bool FWholeRow = false;
+  Byte FAlphaBlendValue = 255;
+
+  TzqBarManager* FBarManager = nullptr;
+  TObject* FControl = nullptr;
+  TzqDockRow* FDockRow = nullptr;
+  bool FIsPredefined = false;
+  bool FChangingDockingStyle = false;
+  bool FInternalFontChange = false;
+  bool FInternallyHidden = false;
+  std::vector<IzqBarListener*> FListeners;
+  TzqDockControl* FLoadedDockControl = nullptr;
+  TzqBarDockingStyle FLoadedDockingStyle = dsNone;
+  bool FLoadedVisible = false;
+  std::unique_ptr<TzqBarMergeData> FMergeData;
+};
+
+class TzqBars : public TcxComponentCollection {
+  QV_CLASS(TzqBars, TcxComponentCollection)
+ public:
+  explicit TzqBars(TzqBarManager* ABarManager);
+  ~TzqBars() override;
+
+  TzqBar* Items(Integer AIndex) const { return static_cast<TzqBar*>(TcxComponentCollection::Items(AIndex)); }
+  TzqBar* Add() { return static_cast<TzqBar*>(TcxComponentCollection::Add()); }
+  TzqBarManager* BarManager() const { return FBarManager; }
+  // The internal dock of a style; nil for dsNone.
+  TzqDockControl* GetDockControl(TzqBarDockingStyle AStyle) const;
+  void ForgetDockControl(TzqDockControl* ADockControl);
+  Integer DockingZoneSize() const { return FDockingZoneSize; }
+  bool IsMoving() const { return FMoving; }
+
+ protected:
+  void SetItemName(TcxComponentCollectionItem* AItem) override;
+  void HandleChange(TcxComponentCollectionItem* AItem, TcxComponentCollectionNotification AAction) override;
+
+ private:
+  TzqBarManager* FBarManager;
+  std::array<TzqDockControl*, 4> FDockControls{};
+  Integer FDockingZoneSize = 23;
+  bool FMoving = false;
+};
