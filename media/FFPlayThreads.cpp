@@ -10,6 +10,7 @@
 #include <map>
 #include <string>
 
+#include "core/Exceptions.h"
 #include "core/Format.h"
 #include "core/Utf.h"
 #include "media/FFPlayPrivate.h"
@@ -119,8 +120,13 @@ void TEventThread::Execute() {
 
 // ---- the play thread and SDL's events
 
+namespace {
+thread_local bool tOnPlayThread = false;
+}
+
 void TPlayThread::Execute() {
   TPlayerPrivate& p = FOwner->Priv();
+  tOnPlayThread = true;
   p.StopEvent.ResetEvent();
   p.SetPlayState(psPlay);
   try {
@@ -130,6 +136,7 @@ void TPlayThread::Execute() {
     FFPlay::Log(FOwner, llFatal, u"PlayThread Exception: " + UTF8ToString(e.what()));
     FFPlay::DoExit(FOwner);
   }
+  p.HandOverSettingsReset();
   p.SetPlayState(psStop);
   p.StopEvent.SetEvent();
 }
@@ -339,7 +346,22 @@ void TPlayerPrivate::CloseSDL() {
     else
       TThread::Queue(nullptr, [wnd, prev, hijacked] { ReleaseScreen(wnd, prev, hijacked); });
   }
-  Owner->ResetPerFileSettings();
+  if (tOnPlayThread)
+    SettingsResetPending = true;
+  else
+    Owner->ResetPerFileSettings();
+}
+
+void TPlayerPrivate::HandOverSettingsReset() {
+  if (!SettingsResetPending.exchange(false)) return;
+  // Outside every lock of the player: the host's thread may be waiting in
+  // Stop, which serves it.
+  try {
+    TThread::Synchronize(nullptr, [this] { Owner->ResetPerFileSettings(); });
+  } catch (const EThread&) {
+    // No thread serves the host's calls any more: nothing reads them now.
+    Owner->ResetPerFileSettings();
+  }
 }
 
 namespace FFPlay {
