@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets with clang (sanitizers on) and runs each one:
+# Builds the libFuzzer targets in the clang sanitizer build that the
+# sanitizer tests share (tools/build-sanitized.sh) and runs each one:
 # first over the inputs that once found a fault (tests/fuzz/regressions),
 # then SECONDS_EACH (default 20) seconds from its seed corpus
 # (tests/fuzz/corpus/<target>). What a run adds to the corpus stays outside
@@ -7,9 +8,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${SECONDS_EACH:-20}"
-dir=build-fuzz
-CC=clang CXX=clang++ QV_TARGETS=fuzzers bash tools/build.sh "$dir" -DQV_BUILD_FUZZ=ON -DQV_BUILD_TESTS=OFF \
-  -DQV_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
+dir=build-asan
+bash tools/build-sanitized.sh fuzzers
 # A single allocation past this is a fault: no reader needs that much for
 # inputs of a few kilobytes.
 limits=(-rss_limit_mb=2048 -malloc_limit_mb=512)
