@@ -10,6 +10,12 @@ function(qv_add_test_suite name label)
   file(GLOB _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${name} ${_sources})
   add_dependencies(qv_tests ${name})
+  # GoogleTest's header is most of what a small test file compiles. Clang
+  # only: through a precompiled header GCC 12 reports -Warray-bounds from
+  # inside libstdc++ that the plain compile does not.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    target_precompile_headers(${name} PRIVATE <gtest/gtest.h>)
+  endif()
   target_link_libraries(${name} PRIVATE ${ARGN} qv_test_support GTest::gtest GTest::gtest_main)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST

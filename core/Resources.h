@@ -9,10 +9,6 @@
 
 #include "core/Streams.h"
 
-// A module: the program, or a library that brings resources of its own.
-using HMODULE = NativeUInt;
-// The module of the running program; 0 means it too.
-constexpr HMODULE HInstance = 1;
 
 // Resource types: the folder names under a resource folder.
 constexpr const char16_t* RT_RCDATA = u"RCDATA";

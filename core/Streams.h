@@ -136,7 +136,6 @@ class TStringStream : public TMemoryStream {
 };
 
 // COM-style status codes of IStream.
-using HRESULT = Integer;
 constexpr HRESULT S_OK = 0;
 constexpr HRESULT S_FALSE = 1;
 constexpr HRESULT E_NOTIMPL = static_cast<HRESULT>(0x80004001u);

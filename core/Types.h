@@ -17,6 +17,13 @@ using Word = uint16_t;
 using Byte = uint8_t;
 using NativeInt = intptr_t;
 using NativeUInt = uintptr_t;
+// A module: the program, or a library that brings resources of its own
+// (core/Resources.h). Here so that the windowing types need no more.
+using HMODULE = NativeUInt;
+// The module of the running program; 0 means it too.
+constexpr HMODULE HInstance = 1;
+// The result code of COM-style calls (S_OK and the E_ codes).
+using HRESULT = Integer;
 using Boolean = bool;
 using Single = float;
 using Double = double;

@@ -2427,6 +2427,19 @@ void TCustomControl::PaintWindow(HDC DC) {
   if (*alive) FControlState -= csCustomPaint;
 }
 
+void TCustomControl::Dispatch(TMessage& Message) {
+  // Printing the client area (a parent's themed background, a buffered
+  // paint, PrintWindow) paints into the DC given, with the graphic children.
+  if (Message.Msg == WM_PRINTCLIENT && Message.WParam != 0 &&
+      (!(Message.LParam & PRF_CHECKVISIBLE) || FVisible)) {
+    TMessage m{WM_PAINT, Message.WParam, 0, 0};
+    PaintHandler(m);
+    Message.Result = 0;
+    return;
+  }
+  TWinControl::Dispatch(Message);
+}
+
 QV_CLASS_IMPL(TGraphicControl, TControl)
 
 TGraphicControl::TGraphicControl(TComponent* AOwner)

@@ -833,6 +833,7 @@ class TCustomControl : public TWinControl {
  protected:
   virtual void Paint() {}
   void PaintWindow(HDC DC) override;
+  void Dispatch(TMessage& Message) override;
 
  private:
   std::unique_ptr<TControlCanvas> FCanvas;

@@ -1421,7 +1421,31 @@ void TBitmap::LoadBmpBytes(const unsigned char* Data, size_t Size) {
   if (FHandleType == bmDIB) {
     DIBSECTION ds{};
     GetObjectW(h, sizeof ds, &ds);
-    if (ds.dsBmih.biHeight > 0) {
+    if (ds.dsBmih.biHeight > 0 && ds.dsBmih.biBitCount <= 8) {
+      // Indexed rows move as they are, with the file's own colour table: a
+      // copy through the default table would map every colour to its nearest.
+      std::vector<unsigned char> info(sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD), 0);
+      auto* bi = reinterpret_cast<BITMAPINFO*>(info.data());
+      bi->bmiHeader = ds.dsBmih;
+      bi->bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+      bi->bmiHeader.biHeight = -FHeight;
+      bi->bmiHeader.biCompression = BI_RGB;
+      bi->bmiHeader.biClrUsed = 0;
+      const size_t stride = (size_t(FWidth) * ds.dsBmih.biBitCount + 31) / 32 * 4;
+      std::vector<unsigned char> rows(stride * size_t(FHeight));
+      HBITMAP fresh = nullptr;
+      if (GetDIBits(nullptr, h, 0, UINT(FHeight), rows.data(), bi, DIB_RGB_COLORS) == FHeight)
+        fresh = CreateDIBSection(nullptr, bi, DIB_RGB_COLORS, nullptr, nullptr, 0);
+      if (!fresh || SetDIBits(nullptr, fresh, 0, UINT(FHeight), rows.data(), bi, DIB_RGB_COLORS) != FHeight) {
+        if (fresh) DeleteObject(fresh);
+        DeleteObject(h);
+        FHandle = nullptr;
+        FWidth = FHeight = 0;
+        throw EOutOfResources(u"Out of system resources");
+      }
+      DeleteObject(h);
+      FHandle = fresh;
+    } else if (ds.dsBmih.biHeight > 0) {
       HBITMAP old = FHandle;
       FHandle = nullptr;
       NewImage(FWidth, FHeight, FPixelFormat, old);

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -28,6 +29,66 @@ String Quoted(const String& AName) {
 }
 
 String FromUtf8(const char* AText) { return AText ? UTF8ToString(AText) : String(); }
+
+bool IsWordChar(Char c) {
+  return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_' || c == u'$' ||
+         c > 0x7F;
+}
+
+// A dataset filter compares with NULL to test for it ("Name = NULL" keeps
+// the rows without a name), where SQL would answer unknown for every row:
+// such a comparison becomes IS NULL or IS NOT NULL. Literals and quoted
+// names are copied untouched.
+String SqlFilterText(const String& AFilter) {
+  String out;
+  const size_t n = AFilter.size();
+  size_t i = 0;
+  while (i < n) {
+    const Char c = AFilter[i];
+    Char close = 0;
+    if (c == u'\'' || c == u'"' || c == u'`') close = c;
+    else if (c == u'[') close = u']';
+    if (close) {
+      size_t end = i + 1;
+      // a doubled closing quote stands for itself
+      while (end < n && (AFilter[end] != close || (end + 1 < n && AFilter[end + 1] == close && close != u']')))
+        end += AFilter[end] == close ? 2 : 1;
+      end = std::min(end + 1, n);
+      out.append(AFilter, i, end - i);
+      i = end;
+      continue;
+    }
+    if (IsWordChar(c)) {
+      size_t end = i;
+      while (end < n && IsWordChar(AFilter[end])) ++end;
+      out.append(AFilter, i, end - i);
+      i = end;
+      continue;
+    }
+    size_t opEnd = i;
+    bool negated = false;
+    if (c == u'=') opEnd = i + (i + 1 < n && AFilter[i + 1] == u'=' ? 2 : 1);
+    else if ((c == u'<' && i + 1 < n && AFilter[i + 1] == u'>') || (c == u'!' && i + 1 < n && AFilter[i + 1] == u'='))
+      opEnd = i + 2, negated = true;
+    if (opEnd > i) {
+      size_t word = opEnd;
+      while (word < n && AFilter[word] <= u' ') ++word;
+      if (word + 4 <= n && AnsiUpperCase(AFilter.substr(word, 4)) == u"NULL" && (word + 4 == n || !IsWordChar(AFilter[word + 4]))) {
+        // the operator's own spacing stays on the left
+        if (out.empty() || out.back() > u' ') out += u' ';
+        out += negated ? u"IS NOT NULL" : u"IS NULL";
+        i = word + 4;
+        continue;
+      }
+      out.append(AFilter, i, opEnd - i);
+      i = opEnd;
+      continue;
+    }
+    out += c;
+    ++i;
+  }
+  return out;
+}
 
 bool Contains(const String& AUpperText, const char16_t* APart) { return AUpperText.find(APart) != String::npos; }
 
@@ -216,7 +277,7 @@ String TSqliteQuery::SelectText(bool AWithRowId) const {
     String qualifier = FUpdateTableName.empty() ? String() : Quoted(FUpdateTableName) + u".";
     sql = u"SELECT " + qualifier + u"_rowid_ AS " + Quoted(RowIdColumn) + u"," + rest;
   }
-  if (Filtered() && !Filter().empty()) sql = u"SELECT * FROM (" + sql + u") WHERE (" + Filter() + u")";
+  if (Filtered() && !Filter().empty()) sql = u"SELECT * FROM (" + sql + u") WHERE (" + SqlFilterText(Filter()) + u")";
   return sql;
 }
 

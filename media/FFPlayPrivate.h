@@ -264,6 +264,10 @@ struct TPlayerPrivate {
   void WaitForStop();
   bool InitSDL(HWND AWindow);
   void CloseSDL();
+  // The per-file settings are the host's: a play thread that ends by itself
+  // leaves their reset to the host's thread, before the stop is announced.
+  std::atomic<bool> SettingsResetPending{false};
+  void HandOverSettingsReset();
   // The host window SDL draws over, and its procedure before ours.
   std::atomic<HWND> ScreenWindow{nullptr};
   WNDPROC ScreenWndProcPrev = nullptr;

@@ -2,7 +2,15 @@
 // thread with its ring, the refresh thread, the stop protocol and SDL's
 // start-up and surface.
 
-#ifdef __SANITIZE_ADDRESS__
+// GCC says __SANITIZE_ADDRESS__, clang __has_feature(address_sanitizer).
+#if defined(__SANITIZE_ADDRESS__)
+#define QV_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QV_ASAN 1
+#endif
+#endif
+#ifdef QV_ASAN
 #include <sanitizer/lsan_interface.h>
 #endif
 #include <cmath>
@@ -10,6 +18,7 @@
 #include <map>
 #include <string>
 
+#include "core/Exceptions.h"
 #include "core/Format.h"
 #include "core/Utf.h"
 #include "media/FFPlayPrivate.h"
@@ -119,8 +128,13 @@ void TEventThread::Execute() {
 
 // ---- the play thread and SDL's events
 
+namespace {
+thread_local bool tOnPlayThread = false;
+}
+
 void TPlayThread::Execute() {
   TPlayerPrivate& p = FOwner->Priv();
+  tOnPlayThread = true;
   p.StopEvent.ResetEvent();
   p.SetPlayState(psPlay);
   try {
@@ -130,6 +144,7 @@ void TPlayThread::Execute() {
     FFPlay::Log(FOwner, llFatal, u"PlayThread Exception: " + UTF8ToString(e.what()));
     FFPlay::DoExit(FOwner);
   }
+  p.HandOverSettingsReset();
   p.SetPlayState(psStop);
   p.StopEvent.SetEvent();
 }
@@ -287,14 +302,14 @@ bool TPlayerPrivate::InitSDL(HWND AWindow) {
   if (xid) setenv("SDL_WINDOWID", std::to_string(xid).c_str(), 1);
   const Uint32 flags = Owner->DisableAudio() ? (SDL_INIT_VIDEO | SDL_INIT_TIMER)
                                              : (SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_TIMER);
-#ifdef __SANITIZE_ADDRESS__
+#ifdef QV_ASAN
   // SDL 1.2 keeps one mutex per init/quit cycle that SDL_Quit never frees,
   // and is unloaded before leaks are reported (so no suppression can name
   // it): only what SDL_Init itself allocates on this thread goes unreported.
   __lsan_disable();
 #endif
   bool ok = SDL.SDL_Init(flags) == 0;
-#ifdef __SANITIZE_ADDRESS__
+#ifdef QV_ASAN
   __lsan_enable();
 #endif
   if (xid) unsetenv("SDL_WINDOWID");
@@ -339,7 +354,22 @@ void TPlayerPrivate::CloseSDL() {
     else
       TThread::Queue(nullptr, [wnd, prev, hijacked] { ReleaseScreen(wnd, prev, hijacked); });
   }
-  Owner->ResetPerFileSettings();
+  if (tOnPlayThread)
+    SettingsResetPending = true;
+  else
+    Owner->ResetPerFileSettings();
+}
+
+void TPlayerPrivate::HandOverSettingsReset() {
+  if (!SettingsResetPending.exchange(false)) return;
+  // Outside every lock of the player: the host's thread may be waiting in
+  // Stop, which serves it.
+  try {
+    TThread::Synchronize(nullptr, [this] { Owner->ResetPerFileSettings(); });
+  } catch (const EThread&) {
+    // No thread serves the host's calls any more: nothing reads them now.
+    Owner->ResetPerFileSettings();
+  }
 }
 
 namespace FFPlay {

@@ -6,7 +6,6 @@
 // object handles derive from HGDIOBJ__ so that any of them converts to HGDIOBJ
 // (SelectObject, DeleteObject) and back with static_cast.
 
-#include "core/Resources.h"
 #include "core/Types.h"
 
 using UINT = uint32_t;

@@ -15,6 +15,17 @@ shift || true
 if [ -f "$dir/CMakeCache.txt" ] && ! grep -q '^CMAKE_GENERATOR:INTERNAL=Ninja$' "$dir/CMakeCache.txt"; then
   rm -rf "$dir/CMakeCache.txt" "$dir/CMakeFiles"
 fi
+# Nor does a folder keep another compiler than CXX names (build-asan was
+# once built with GCC).
+if [ -n "${CXX:-}" ] && [ -f "$dir/CMakeCache.txt" ]; then
+  want=$(command -v "$CXX" || echo "$CXX")
+  if ! grep -qx "CMAKE_CXX_COMPILER:[A-Z]*=$want" "$dir/CMakeCache.txt"; then
+    rm -rf "$dir/CMakeCache.txt" "$dir/CMakeFiles"
+  fi
+fi
+# The compiler cache reuses compiles that read a precompiled header (made in
+# the same build, moments before) only when told that this is safe.
+export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"
 cmake -S . -B "$dir" -G Ninja -DQV_WERROR="${QV_WERROR:-OFF}" -DQV_LINE_TABLES="${QV_LINE_TABLES:-OFF}" "$@" >/dev/null
 targets=()
 for t in ${QV_TARGETS:-}; do targets+=(--target "$t"); done

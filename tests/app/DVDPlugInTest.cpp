@@ -27,7 +27,7 @@ const String PartialFolder = UTF8ToString(QV_PARTIAL_PLUGIN_FOLDER);
 
 // Whether the program folder's plug-in is in the process now.
 bool PlugInInProcess() {
-  const std::string path = std::string(QV_PROGRAM_FOLDER) + "/avidevice.so";
+  const std::string path = QV_PROGRAM_FOLDER "/avidevice.so";
   void* h = dlopen(path.c_str(), RTLD_LAZY | RTLD_NOLOAD);
   if (h) dlclose(h);
   return h != nullptr;

@@ -396,6 +396,52 @@ TEST_F(ControlMessages, PaintingReachesTheControlAndItsGraphicChildren) {
   EXPECT_GT(label->Paints, labelBefore);
 }
 
+namespace {
+// Fills its client area with one colour.
+class TColourFiller : public TCustomControl {
+ public:
+  using TCustomControl::TCustomControl;
+
+ protected:
+  void Paint() override {
+    Canvas()->Brush()->SetColor(Color());
+    Canvas()->FillRect(Rect(0, 0, Width(), Height()));
+  }
+};
+}  // namespace
+
+TEST_F(ControlMessages, PrintClientPaintsTheControlAndItsGraphicChildrenIntoTheGivenDC) {
+  auto* filler = Add<TColourFiller>(0, 0, 40, 30);
+  filler->SetColor(clBlue);
+  auto* label = new TTestLabel(Form);
+  label->SetBounds(5, 5, 10, 10);
+  label->SetParent(filler);
+  ShowForm();
+  TBitmap bmp;
+  bmp.SetPixelFormat(pf32bit);
+  bmp.SetSize(40, 30);
+  auto print = [&](LPARAM flags) {
+    bmp.Canvas()->Brush()->SetColor(clWhite);
+    bmp.Canvas()->FillRect(Rect(0, 0, 40, 30));
+    const Integer labelBefore = label->Paints;
+    SendMessage(filler->Handle(), WM_PRINTCLIENT, reinterpret_cast<WPARAM>(bmp.Canvas()->Handle()), flags);
+    return label->Paints > labelBefore;
+  };
+  EXPECT_TRUE(print(PRF_CLIENT));
+  EXPECT_EQ(bmp.Canvas()->Pixels(0, 0), clBlue);
+  EXPECT_EQ(bmp.Canvas()->Pixels(39, 29), clBlue);
+  // WM_PRINT's default handling reaches it as well
+  bmp.Canvas()->Brush()->SetColor(clWhite);
+  bmp.Canvas()->FillRect(Rect(0, 0, 40, 30));
+  filler->SetColor(clRed);
+  SendMessage(filler->Handle(), WM_PRINT, reinterpret_cast<WPARAM>(bmp.Canvas()->Handle()), PRF_CLIENT);
+  EXPECT_EQ(bmp.Canvas()->Pixels(20, 20), clRed);
+  // a hidden control asked to check its visibility paints nothing
+  filler->SetVisible(false);
+  EXPECT_FALSE(print(PRF_CLIENT | PRF_CHECKVISIBLE));
+  EXPECT_EQ(bmp.Canvas()->Pixels(0, 0), clWhite);
+}
+
 TEST_F(ControlMessages, AControlDraggedOntoAnotherIsDroppedThere) {
   auto* source = Add<TTestPanel>(0, 0, 50, 50);
   auto* target = Add<TTestPanel>(200, 0, 100, 100);

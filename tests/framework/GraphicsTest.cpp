@@ -262,7 +262,7 @@ TEST(GraphicsCanvas, LockNestsAndCountsAndEachDrawingNotifies) {
   EXPECT_EQ(c->LockCount(), 0);
   c->Unlock();  // unbalanced: ignored
   EXPECT_EQ(c->LockCount(), 0);
-  TCounter changing, changed, bitmap;
+  TCounter changing, changed;
   c->OnChanging = changing.Event();
   c->OnChange = changed.Event();
   c->FillRect(Rect(0, 0, 1, 1));

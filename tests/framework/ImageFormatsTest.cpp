@@ -115,6 +115,49 @@ TEST(GraphicsBitmap, EveryPixelFormatKeepsThePictureAndRoundTripsThroughStreams)
   }
 }
 
+// A 2 x 2 indexed BMP stored bottom row first, with colours that no default
+// table holds: top row 1 0, bottom row 0 1.
+std::string BottomUpIndexedBmp(int bpp, TColor c0, TColor c1) {
+  const int colours = 1 << bpp, stride = 4, offset = 14 + 40 + colours * 4;
+  std::string b(size_t(offset + 2 * stride), '\0');
+  auto put = [&](size_t at, uint32_t v, int n) {
+    for (int i = 0; i < n; ++i) b[at + i] = char(v >> (8 * i));
+  };
+  b[0] = 'B', b[1] = 'M';
+  put(2, uint32_t(b.size()), 4);
+  put(10, uint32_t(offset), 4);
+  put(14, 40, 4), put(18, 2, 4), put(22, 2, 4), put(26, 1, 2), put(28, uint32_t(bpp), 2);
+  put(54, uint32_t(GetBValue(c0) | GetGValue(c0) << 8 | GetRValue(c0) << 16), 4);
+  put(58, uint32_t(GetBValue(c1) | GetGValue(c1) << 8 | GetRValue(c1) << 16), 4);
+  // the leftmost pixel sits in the highest bits; index 0 needs no bits
+  auto index1 = [&](int storedRow, int x) {
+    const int bit = x * bpp;
+    b[size_t(offset + storedRow * stride + bit / 8)] |= char(1 << (8 - bpp - bit % 8));
+  };
+  index1(0, 1);
+  index1(1, 0);
+  return b;
+}
+
+TEST(GraphicsBitmap, BottomUpIndexedFilesKeepTheirOwnColours) {
+  const TColor c0 = TColor(RGB(0x12, 0x34, 0x56)), c1 = TColor(RGB(0xC8, 0x7A, 0x1F));
+  const std::pair<int, TPixelFormat> formats[] = {{4, pf4bit}, {8, pf8bit}};
+  for (auto [bpp, format] : formats) {
+    SCOPED_TRACE(bpp);
+    const std::string bytes = BottomUpIndexedBmp(bpp, c0, c1);
+    TBytesStream s(bytes.data(), Int64(bytes.size()));
+    TBitmap b;
+    b.LoadFromStream(&s);
+    EXPECT_EQ(b.PixelFormat(), format);
+    EXPECT_EQ(b.Canvas()->Pixels(0, 0), c1);
+    EXPECT_EQ(b.Canvas()->Pixels(1, 0), c0);
+    EXPECT_EQ(b.Canvas()->Pixels(0, 1), c0);
+    EXPECT_EQ(b.Canvas()->Pixels(1, 1), c1);
+    // the rows are top first now, with the same indices
+    EXPECT_EQ(static_cast<BYTE*>(b.ScanLine(0))[0] >> (8 - bpp), 1);
+  }
+}
+
 TEST(GraphicsBitmap, ScanLineAddressesRowsTopFirstInThePixelFormat) {
   auto b = Quadrants(4, 2, pf24bit);
   auto* top = static_cast<BYTE*>(b->ScanLine(0));

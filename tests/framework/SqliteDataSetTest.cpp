@@ -9,33 +9,20 @@
 #include <map>
 
 #include "core/DateTime.h"
-#include "core/Process.h"
 #include "core/StringList.h"
 #include "core/Utf.h"
 #include "framework/SqliteDataSet.h"
+#include "tests/support/SqliteRun.h"
 #include "tests/support/TestSupport.h"
 
 using qvTest::MessageOf;
 
 namespace {
 
-// Runs sqlite3 with the arguments; false (and the reason in AOutput) when it
+// sqlite3 with the arguments; false (and the reason in AOutput) when it
 // cannot start or fails.
-bool RunSqlite(const std::vector<std::string>& AArguments, std::string& AOutput) {
-  TProcess sqlite;
-  sqlite.SetProgram(u"sqlite3");
-  for (const std::string& a : AArguments) sqlite.Arguments().push_back(UTF8ToString(a));
-  if (!sqlite.Start()) {
-    AOutput = "sqlite3 is not installed: " + StringToUTF8(sqlite.ErrorMessage());
-    return false;
-  }
-  bool ended = sqlite.WaitFor(60000);
-  if (!ended || sqlite.ExitCode() != 0) {
-    AOutput = ended ? sqlite.ErrorOutput() : std::string("sqlite3 did not end");
-    return false;
-  }
-  AOutput = sqlite.Output();
-  return true;
+bool SqliteOk(const std::vector<std::string>& AArguments, std::string& AOutput) {
+  return RunSqlite(AArguments, AOutput) == TSqliteRun::Done;
 }
 
 // A JSON value of sqlite3 -json: null, a number or a text.
@@ -113,19 +100,19 @@ class SqliteQuery : public ::testing::Test {
                              "INSERT INTO t VALUES(4, NULL, 7, -3.75, 'none', '2024-02-29', 1, NULL);\n"
                              "INSERT INTO t VALUES(5, 'apricot', 2, 2.0, '', NULL, 0, x'41');\n";
     std::string output;
-    FHaveSqlite = RunSqlite({"-batch", FFile, ".read " + script}, output);
+    FHaveSqlite = SqliteOk({"-batch", FFile, ".read " + script}, output);
     FSkip = output;
   }
 
   std::string Sqlite(const std::string& sql) {
     std::string output;
-    EXPECT_TRUE(RunSqlite({"-batch", FFile, sql}, output)) << output;
+    EXPECT_TRUE(SqliteOk({"-batch", FFile, sql}, output)) << output;
     return output;
   }
 
   std::string SqliteJson(const std::string& sql) {
     std::string output;
-    EXPECT_TRUE(RunSqlite({"-json", FFile, sql}, output)) << output;
+    EXPECT_TRUE(SqliteOk({"-json", FFile, sql}, output)) << output;
     return output;
   }
 

@@ -450,7 +450,7 @@ TEST_F(OutputStageTest, HooksSeeEveryPictureAndPlugInsChangeIt) {
   MakeClip(in, spec);
   TCustomFFmpeg c(4);
   ASSERT_TRUE(c.OpenInputFile(W(in)));
-  c.SetExtOption(u"vhook", W(std::string(QV_TEST_FRAMEHOOK) + " add 100"));
+  c.SetExtOption(u"vhook", W(QV_TEST_FRAMEHOOK " add 100"));
   c.SetExtOption(u"vcodec", u"ffv1");
   ASSERT_EQ(c.OpenOutputFile(W(out)), 1);
   std::vector<Integer> inputNumbers, outputNumbers;
@@ -478,7 +478,7 @@ TEST_F(OutputStageTest, HooksSeeEveryPictureAndPlugInsChangeIt) {
 
   TCustomFFmpeg copy(4);
   ASSERT_TRUE(copy.OpenInputFile(W(in)));
-  copy.SetExtOption(u"vhook", W(std::string(QV_TEST_FRAMEHOOK) + " add 1"));
+  copy.SetExtOption(u"vhook", W(QV_TEST_FRAMEHOOK " add 1"));
   copy.SetExtOption(u"vcodec", u"copy");
   ASSERT_EQ(copy.OpenOutputFile(W(Path("copy.mkv"))), 1);
   copy.StartConvert(false);

@@ -416,6 +416,30 @@ TEST_F(PlayerTest, PlayWindowRewindsAndPerFileSettingsReset) {
   EXPECT_EQ(player->PlayState(), psStop);
 }
 
+TEST_F(PlayerTest, AFileThatEndsByItselfResetsTheSettingsOnTheHostsThread) {
+  const std::string clip = ToneClip(3);
+  auto player = NewPlayer();
+  player->SetPlayTime(200000);
+  player->SetRepeatType(rtStop);
+  player->SetVerticalFlip(true);
+  player->Setwanted_audio_stream(0);
+  ASSERT_TRUE(player->Open(UTF8ToString(clip)));
+  // The play window ends and the play thread stops by itself; while the host
+  // does not serve its thread, what it set stays as it set it.
+  Sleep(1500);
+  EXPECT_TRUE(player->VerticalFlip());
+  EXPECT_EQ(player->PlayTime(), 200000);
+  EXPECT_EQ(player->RepeatType(), rtStop);
+  EXPECT_NE(player->PlayState(), psStop);
+  // Once served, the reset lands before the stop is seen.
+  ASSERT_TRUE(WaitUntil([&] { return player->PlayState() == psStop; }));
+  EXPECT_FALSE(player->VerticalFlip());
+  EXPECT_EQ(player->PlayTime(), PlayerNoTime);
+  EXPECT_EQ(player->RepeatType(), rtRewind);
+  EXPECT_EQ(player->wanted_audio_stream(), -1);
+  player->Stop(true);
+}
+
 TEST_F(PlayerTest, EventRingCollapsesOrdersAndDropsTheOldest) {
   TCustomPlayer player;
   TPlayerPrivate& p = player.Priv();

@@ -135,7 +135,8 @@ TEST_F(WmFocus, TheFocusMovesSensiblyWhenItsWindowGoesAway) {
     ShowWindow(c, SW_SHOW);
     ShowWindow(g, SW_SHOW);
     EnableWindow(g, TRUE);
-    ASSERT_EQ(SetFocus(g), GetFocus() == g ? g : GetFocus()) << t.What;
+    HWND before = GetFocus();
+    ASSERT_EQ(SetFocus(g), before) << t.What;
     ASSERT_EQ(GetFocus(), g) << t.What;
     t.Act();
     EXPECT_EQ(GetFocus(), t.Expected) << t.What;

@@ -6,35 +6,13 @@
 set -uo pipefail
 app="$1"
 
+source "$(dirname "$0")/smoke_lib.sh"
 if [ -z "${QV_SMOKE_INNER:-}" ]; then
-  if ! command -v xvfb-run >/dev/null; then
-    echo "SKIPPED: xvfb-run is not installed (Debian package xvfb); the X11 smoke run needs it"
-    exit 77
-  fi
-  for tool in xdotool xwininfo import convert ffmpeg; do
-    command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (see tools/install-deps.sh)"; exit 1; }
-  done
-  QV_SMOKE_INNER=1 exec xvfb-run -a -s "-screen 0 1024x768x24 -dpi 96 -nolisten tcp" bash "$0" "$@"
+  smoke_need xdotool xwininfo import convert ffmpeg
+  QV_SMOKE_INNER=1 exec xvfb-run -a -s "$smoke_server" bash "$0" "$@"
 fi
-
-work=$(mktemp -d)
-log="$work/log"
+smoke_begin
 cmd="$work/cmd"
-pid=""
-cleanup() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*"
-  echo "--- what the program logged"
-  cat "$log" 2>/dev/null
-  echo "--- its errors"
-  tail -20 "$work/stderr" 2>/dev/null
-  exit 1
-}
 wait_for() {
   for _ in $(seq 1 100); do
     grep -q -- "$1" "$log" 2>/dev/null && return 0

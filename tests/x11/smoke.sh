@@ -7,37 +7,14 @@
 set -uo pipefail
 app="$1"
 
+source "$(dirname "$0")/smoke_lib.sh"
 if [ -z "${QV_SMOKE_INNER:-}" ]; then
-  if ! command -v xvfb-run >/dev/null; then
-    echo "SKIPPED: xvfb-run is not installed (Debian package xvfb); the X11 smoke run needs it"
-    exit 77
-  fi
-  for tool in xdotool xwininfo xprop xdpyinfo xclip import compare; do
-    command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (see tools/install-deps.sh)"; exit 1; }
-  done
-  # a server of its own, of a known size, whatever DISPLAY the caller has;
+  smoke_need xdotool xwininfo xprop xdpyinfo xclip import compare
   # then the window once more on a server without shared memory
-  server="-screen 0 1024x768x24 -dpi 96 -nolisten tcp"
-  QV_SMOKE_INNER=full xvfb-run -a -s "$server" bash "$0" "$@" || exit $?
-  QV_SMOKE_INNER=plain exec xvfb-run -a -s "$server -extension MIT-SHM" bash "$0" "$@"
+  QV_SMOKE_INNER=full xvfb-run -a -s "$smoke_server" bash "$0" "$@" || exit $?
+  QV_SMOKE_INNER=plain exec xvfb-run -a -s "$smoke_server -extension MIT-SHM" bash "$0" "$@"
 fi
-
-work=$(mktemp -d)
-log="$work/log"
-pid=""
-cleanup() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null
-  jobs -p | xargs -r kill 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*"
-  echo "--- what the program logged"
-  cat "$log" 2>/dev/null
-  exit 1
-}
+smoke_begin
 # Waits up to five seconds for a line of the log that matches.
 wait_for() {
   for _ in $(seq 1 50); do

@@ -1,5 +1,6 @@
 #include "ui/foundation/zqGDIPlusAPI.h"
 
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <vector>

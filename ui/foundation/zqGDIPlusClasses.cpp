@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/Resources.h"
 #include "core/Streams.h"
 #include "core/TypInfo.h"
 #include "core/Units.h"

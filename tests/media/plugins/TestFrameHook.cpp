@@ -14,7 +14,8 @@ struct THookContext {
 int Instances = 0;
 }  // namespace
 
-struct TPicture {
+// Named as the player names it: the function type of Process is the one it calls.
+struct TAVPicture {
   unsigned char* data[4];
   int linesize[4];
 };
@@ -31,7 +32,7 @@ __attribute__((visibility("default"))) int Configure(void** ctxp, int argc, char
 }
 #endif
 
-__attribute__((visibility("default"))) void Process(void* ctx, TPicture* picture, int, int width, int, int64_t) {
+__attribute__((visibility("default"))) void Process(void* ctx, TAVPicture* picture, int, int width, int, int64_t) {
   if (!ctx) {
     picture->data[0][0] = 0xEE;  // unconfigured: marks the first pixel
     return;

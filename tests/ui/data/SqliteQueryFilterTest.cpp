@@ -63,3 +63,51 @@ TEST(SqliteQueryFilter, CriteriaFilterTextsSelectWhatSqlite3Selects) {
     EXPECT_FALSE(ids.empty()) << StringToUTF8(filter);
   }
 }
+
+// The filter text compares with NULL to test for it; the query keeps that
+// meaning where a WHERE clause alone would select nothing.
+TEST(SqliteQueryFilter, NullConditionsSelectTheRowsWithAndWithoutAValue) {
+  qvTest::TTempDir dir("qv-sqlite-null");
+  std::string file = StringToUTF8(dir.File("n.db"));
+  std::string output;
+  TSqliteRun made = RunSqlite({"-batch", file,
+                               "CREATE TABLE t(id INTEGER PRIMARY KEY, name TEXT, qty INTEGER);"
+                               "INSERT INTO t VALUES(1, 'a = NULL', 3), (2, NULL, 5), (3, 'c', NULL), (4, NULL, NULL);"},
+                              output);
+  if (made == TSqliteRun::Missing) GTEST_SKIP() << output;
+  ASSERT_EQ(made, TSqliteRun::Done) << output;
+
+  TTestCriteria criteria;
+  TObject* name = criteria.AddColumn(u"name");
+  TObject* qty = criteria.AddColumn(u"qty");
+  auto textOf = [&](TcxFilterOperatorKind kind, TObject* column, const Variant& value) {
+    criteria.Clear();
+    criteria.Root()->AddItem(column, kind, value, u"");
+    return criteria.FilterText();
+  };
+  const struct {
+    String filter;
+    std::string ids;
+  } cases[] = {
+      {textOf(foEqual, name, Variant::Null()), "2 4"},
+      {textOf(foNotEqual, qty, Variant::Null()), "1 2"},
+      {u"NOT (name = null) AND qty != NULL", "1"},
+      // a literal or a quoted name that reads "= NULL" is left as it is
+      {u"name = 'a = NULL'", "1"},
+      {u"\"name\" <> 'x''= NULL' AND [qty]=NULL", "3"},
+      {u"qty = nullif(qty, 5)", "1"},
+  };
+  TSqliteQuery q(nullptr);
+  q.SetDatabaseName(UTF8ToString(file));
+  q.SQL()->SetText(u"SELECT id, name, qty FROM t ORDER BY id");
+  q.Open();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(StringToUTF8(c.filter));
+    q.SetFilter(c.filter);
+    q.SetFiltered(true);
+    std::string ids;
+    for (q.First(); !q.Eof(); q.Next()) ids += (ids.empty() ? "" : " ") + std::to_string(q.FieldByName(u"id")->AsInteger());
+    EXPECT_EQ(ids, c.ids);
+    q.SetFiltered(false);
+  }
+}

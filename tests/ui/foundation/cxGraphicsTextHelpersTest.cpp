@@ -214,8 +214,8 @@ TEST_F(GraphicsTextHelpers, PaintParentUnderControl) {
   TCanvasFixture themed(40, 40);
   ASSERT_TRUE(zqUxTheme::LoadUxThemeModule());
   EXPECT_TRUE(cxGraphics::DrawParentBackgroundThemed(&control, &themed.Cx, TRect{0, 0, 40, 40}));
-  // the platform erases and prints the parent's client; this parent prints nothing more
-  EXPECT_EQ(GetSysColor(COLOR_BTNFACE), themed.At(35, 35));
+  // the platform erases and prints the parent's client, which the parent paints
+  EXPECT_EQ(RGB(0, 0, 255), themed.At(35, 35));
   parent.SetDoubleBuffered(true);
   TCanvasFixture buffered(40, 40);
   EXPECT_TRUE(cxGraphics::DrawParentBackgroundThemed(&control, &buffered.Cx, TRect{0, 0, 40, 40}));
