@@ -81,6 +81,7 @@ void TzqBarDesignController::RemoveObject(TObject* AObject) {
 
 namespace zqBar {
 
+bool (*ShowNameDialog)(String& ACaption) = nullptr;
 TClass HintWindowClass = nullptr;
 TClass ScreenTipViewInfoClass = nullptr;
 TClass LikeHintScreenTipViewInfoClass = nullptr;

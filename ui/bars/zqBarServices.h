@@ -94,6 +94,9 @@ TzqBarPainterFactory PainterFactoryOf(Integer APainterStyle);
 void SetSkinPainterClass(TClass AClass, TzqBarPainterFactory AFactory);
 // The design controller replaced by the customization units' own.
 void SetDesignControllerClass(TzqBarDesignController* (*AFactory)());
+// The toolbar name dialog of the customization units: edits the caption,
+// false when cancelled. Without it a new toolbar keeps its proposed caption.
+extern bool (*ShowNameDialog)(String& ACaption);
 extern TClass HintWindowClass;
 extern TClass ScreenTipViewInfoClass;
 extern TClass LikeHintScreenTipViewInfoClass;

@@ -3,6 +3,7 @@
 
 #include "BarsTestUtil.h"
 #include "core/Utf.h"
+#include "platform/WinShell.h"
 
 namespace {
 
@@ -164,6 +165,38 @@ TEST_F(BarToolbars, MergedToolbarsLendTheirLinks) {
   EXPECT_EQ(b, a->ItemLinks()->Items(1)->CreatedFromMergingWith());
   a->Unmerge(nullptr);
   EXPECT_EQ(1, a->ItemLinks()->Count());
+}
+
+TEST_F(BarToolbars, NewToolbarsFloatBesideTheFormAndGoneOnesAskFirst) {
+  Form->SetBounds(0, 100, 300, 200);  // at the screen's left edge
+  TzqBar* first = Manager->AddToolBar();
+  TzqBar* second = Manager->AddToolBar();
+  EXPECT_EQ(u"Custom 1", first->Caption());
+  EXPECT_EQ(u"Custom 2", second->Caption());
+  EXPECT_EQ(310, first->FloatLeft());  // no room on the left: right of the form
+  EXPECT_EQ(100, first->FloatTop());
+  EXPECT_EQ(dsTop, first->DockingStyle());
+  EXPECT_TRUE(first->Visible());
+  EXPECT_EQ(0, first->Row());
+  EXPECT_EQ(1, second->Row());
+  EXPECT_FALSE(second->OneOnRow());
+  TzqBar* menu = Manager->AddToolBar(true);
+  EXPECT_EQ(menu, Manager->MainMenuBar());
+  EXPECT_EQ(0, menu->Row());
+
+  Form->SetBounds(200, 100, 300, 200);
+  EXPECT_EQ(150, Manager->AddToolBar()->FloatLeft());
+
+  qvShell::SetDialogAnswers({qvShell::Answer(IDCANCEL), qvShell::Answer(IDOK)});
+  Manager->DeleteToolBar(first, true);
+  EXPECT_EQ(4, Manager->Bars()->Count());
+  Manager->DeleteToolBar(first, true);
+  EXPECT_EQ(3, Manager->Bars()->Count());
+  ASSERT_EQ(2u, qvShell::Requests().size());
+  EXPECT_EQ(u"Are you sure you want to delete the 'Custom 1' toolbar?", qvShell::Requests()[0].Text);
+  EXPECT_EQ(UINT(MB_OKCANCEL | MB_ICONEXCLAMATION), qvShell::Requests()[0].Flags);
+  qvShell::ClearDialogScript();
+  Manager->DeleteToolBar(nullptr, false);
 }
 
 // A top and a bottom dock whose rows are 30 and 20 pixels thick.
