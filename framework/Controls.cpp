@@ -9,8 +9,10 @@
 #include "core/Strings.h"
 #include "core/TypInfo.h"
 #include "framework/Forms.h"
+#include "framework/ImgList.h"
 #include "framework/Menus.h"
 #include "platform/WinGdi.h"
+#include "platform/WinImage.h"
 #include "platform/WinText.h"
 
 namespace {
@@ -921,6 +923,7 @@ struct TDragSession {
   bool Started = false;
   TControl* Target = nullptr;
   bool Accepted = false;
+  TDragImageList* Images = nullptr;
 
   static TDragSession*& Current() {
     static TDragSession* s = nullptr;
@@ -956,17 +959,58 @@ struct TDragSession {
     if (Target) Object->FDragTargetPos = Target->ScreenToClient(At);
     TPoint p = Target ? Target->ScreenToClient(At) : At;
     if (Screen) ::SetCursor(Screen->Cursors(Object->GetDragCursor(Accepted, p.X, p.Y)));
+    MoveImage(At);
   }
+
+  void StartImage();
+  void MoveImage(const TPoint& At);
+  void EndImage();
 
   static void Finish(bool Drop);
   static LRESULT WndProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);
 };
+
+// The drag image is drawn straight onto the top-level window's pixels, over
+// its children, and put back as it was when it moves on.
+static HDC DragImageDC(HWND Wnd) { return GetDCEx(Wnd, nullptr, DCX_WINDOW | DCX_CACHE); }
+static void ReleaseDragImageDC(HWND Wnd, HDC DC) { ReleaseDC(Wnd, DC); }
+
+void TDragSession::StartImage() {
+  Images = Source->GetDragImages();
+  if (!Images) return;
+  qvImage::SetDragTarget(qvImage::TDragTarget{&DragImageDC, &ReleaseDragImageDC});
+  if (!Images->BeginDrag(nullptr, 0, 0)) Images = nullptr;
+}
+
+void TDragSession::MoveImage(const TPoint& At) {
+  if (!Images) return;
+  TControl* over = FindDragTarget(At, true);
+  HWND window = nullptr;
+  if (over && over->ControlStyle().Contains(csDisplayDragImage)) {
+    TWinControl* owner = over->IsWinControl() ? static_cast<TWinControl*>(over) : over->Parent();
+    if (owner && owner->HandleAllocated()) window = GetAncestor(owner->Handle(), GA_ROOT);
+  }
+  if (!window) {
+    Images->DragUnlock();
+    return;
+  }
+  RECT r{};
+  GetWindowRect(window, &r);
+  const Integer x = At.X - r.Left, y = At.Y - r.Top;
+  if (!Images->DragLock(window, x, y) || !Images->DragMove(x, y)) return;
+}
+
+void TDragSession::EndImage() {
+  if (Images) Images->EndDrag();
+  Images = nullptr;
+}
 
 void TDragSession::Finish(bool Drop) {
   TDragSession* s = Current();
   if (!s) return;
   Current() = nullptr;
   std::unique_ptr<TDragSession> own(s);
+  s->EndImage();
   if (s->CaptureWnd) {
     HWND w = s->CaptureWnd;
     s->CaptureWnd = nullptr;
@@ -1005,8 +1049,10 @@ LRESULT TDragSession::WndProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) 
   switch (Msg) {
     case WM_MOUSEMOVE:
       if (!s->Started && (std::abs(pos.X - s->StartPos.X) > s->Threshold ||
-                          std::abs(pos.Y - s->StartPos.Y) > s->Threshold))
+                          std::abs(pos.Y - s->StartPos.Y) > s->Threshold)) {
         s->Started = true;
+        s->StartImage();
+      }
       if (s->Started) s->MoveTo(pos);
       return 0;
     case WM_LBUTTONUP:
@@ -1027,7 +1073,13 @@ LRESULT TDragSession::WndProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) 
 }
 
 TControl* DragControl() { return TDragSession::Current() ? TDragSession::Current()->Source : nullptr; }
-void CancelDrag() { TDragSession::Finish(false); }
+// A drag refused while it starts (CancelDrag from the start handler) never begins.
+static bool* gDragStartCancelled = nullptr;
+
+void CancelDrag() {
+  if (!TDragSession::Current() && gDragStartCancelled) *gDragStartCancelled = true;
+  TDragSession::Finish(false);
+}
 
 void TControl::BeginDrag(bool Immediate, Integer Threshold) {
   if (TDragSession::Current()) return;
@@ -1036,8 +1088,14 @@ void TControl::BeginDrag(bool Immediate, Integer Threshold) {
   s->Source = this;
   auto alive = FAlive;
   TDragObject* obj = nullptr;
-  DoStartDrag(obj);
-  if (!*alive) return;
+  bool cancelled = false;
+  bool* outer = gDragStartCancelled;
+  gDragStartCancelled = &cancelled;
+  {
+    auto restore = ScopeExit([outer] { gDragStartCancelled = outer; });
+    DoStartDrag(obj);
+  }
+  if (!*alive || cancelled) return;
   if (!obj) {
     obj = new TDragControlObject(this);
     s->OwnsObject = true;
@@ -1051,7 +1109,10 @@ void TControl::BeginDrag(bool Immediate, Integer Threshold) {
   cur->CaptureWnd = qvWm::AllocateUtilityWindow(&TDragSession::WndProc);
   if (gCaptureControl) gCaptureControl = nullptr;
   ::SetCapture(cur->CaptureWnd);
-  if (Immediate) cur->MoveTo(cur->StartPos);
+  if (Immediate) {
+    cur->StartImage();
+    cur->MoveTo(cur->StartPos);
+  }
 }
 
 void TControl::EndDrag(bool Drop) {

@@ -19,6 +19,7 @@ class TCustomForm;
 class TPopupMenu;
 class TBasicAction;
 class TControl;
+class TDragImageList;
 struct TEnumInfo;
 struct TIdentMap;
 
@@ -341,6 +342,9 @@ class TControl : public TComponent {
   void EndDrag(bool Drop);
   bool Dragging() const;
   virtual void DragDrop(TObject* Source, Integer X, Integer Y);
+  // The picture that follows the mouse while this control is dragged, shown
+  // over controls with csDisplayDragImage; asked when the drag starts. Not owned.
+  virtual TDragImageList* GetDragImages() { return nullptr; }
 
   virtual void Invalidate();
   virtual void InvalidateControl(bool IsVisible, bool IsOpaque);

@@ -240,6 +240,13 @@ int GetObjectW(HGDIOBJ obj, int size, void* buffer);
 inline int GetObject(HGDIOBJ obj, int size, void* buffer) { return GetObjectW(obj, size, buffer); }
 DWORD GetObjectType(HGDIOBJ obj);
 int GetDeviceCaps(HDC dc, int index);
+namespace qvGdi {
+// The screen's pixels per inch, which GetDeviceCaps answers for LOGPIXELSX and
+// LOGPIXELSY: 96 unless a test sets another; readers that keep the value read
+// it again when their unit starts.
+void SetScreenPixelsPerInch(int value);
+int ScreenPixelsPerInch();
+}  // namespace qvGdi
 int SetBkMode(HDC dc, int mode);
 int GetBkMode(HDC dc);
 COLORREF SetBkColor(HDC dc, COLORREF color);

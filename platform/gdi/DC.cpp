@@ -1,6 +1,7 @@
 #include "platform/gdi/DC.h"
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 
 #include "platform/gdi/Draw.h"
@@ -248,6 +249,15 @@ HGDIOBJ GetCurrentObject(HDC h, UINT type) {
   return nullptr;
 }
 
+namespace {
+std::atomic<int> gScreenPixelsPerInch{96};
+}  // namespace
+
+namespace qvGdi {
+void SetScreenPixelsPerInch(int value) { gScreenPixelsPerInch = value > 0 ? value : 96; }
+int ScreenPixelsPerInch() { return gScreenPixelsPerInch; }
+}  // namespace qvGdi
+
 int GetDeviceCaps(HDC h, int index) {
   TGdiDC* dc = FindDC(h);
   const TGdiSurface* s = dc ? dc->Surface() : nullptr;
@@ -260,7 +270,7 @@ int GetDeviceCaps(HDC h, int index) {
     case NUMBRUSHES:
     case NUMPENS: return -1;
     case LOGPIXELSX:
-    case LOGPIXELSY: return 96;
+    case LOGPIXELSY: return qvGdi::ScreenPixelsPerInch();
     case HORZRES:
     case DESKTOPHORZRES: return s ? s->Width() : 0;
     case VERTRES:

@@ -63,6 +63,7 @@ void RegisterModules() {
   qvDynLib::RegisterBuiltinModule(u"user32.dll",
                                   {{"SetProcessDPIAware", 0, reinterpret_cast<void*>(&SetProcessDPIAware)},
                                    {"LoadMenuW", 0, reinterpret_cast<void*>(&LoadMenuW)},
+                                   {"AnimateWindow", 0, reinterpret_cast<void*>(&AnimateWindow)},
                                    {"UpdateLayeredWindow", 0, reinterpret_cast<void*>(&UpdateLayeredWindow)},
                                    {"SetLayeredWindowAttributes", 0,
                                     reinterpret_cast<void*>(&SetLayeredWindowAttributes)}});

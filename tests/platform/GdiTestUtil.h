@@ -2,10 +2,12 @@
 // A small canvas for drawing tests: a memory DC over a 32-bit bitmap and a
 // way to read its pixels back as a character map.
 
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "platform/ImageFiles.h"
 #include "platform/WinGdi.h"
 
 struct TTestCanvas {
@@ -49,6 +51,16 @@ struct TTestCanvas {
       out += '\n';
     }
     return out;
+  }
+  // Writes the canvas as an opaque PNG, for a person to look at.
+  bool SavePng(const std::string& fileName) const {
+    std::vector<uint32_t> px(size_t(W) * size_t(H));
+    GetBitmapBits(Bitmap, LONG(px.size() * 4), px.data());
+    std::vector<unsigned char> png;
+    if (!qvGdi::EncodePngPixels(W, H, px.data(), png, false)) return false;
+    std::ofstream out(fileName, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+    return bool(out);
   }
   bool AlphaAllZero() const {
     std::vector<uint32_t> px(size_t(W) * size_t(H));

@@ -193,6 +193,15 @@ class TcxAutoWidthObject : public TObject {
   TcxObjectList FItems;
 };
 
+class TcxLookAndFeel;
+
+// Components that expose their look-and-feel (not owned by the caller).
+class IcxLookAndFeelContainer {
+ public:
+  virtual ~IcxLookAndFeelContainer() = default;
+  virtual TcxLookAndFeel* GetLookAndFeel() = 0;
+};
+
 // A weak link: Ref becomes nil when the linked object's destructor calls
 // ResetLinksToObject.
 class TcxObjectLink : public TObject {

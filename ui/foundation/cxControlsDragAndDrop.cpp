@@ -66,3 +66,96 @@ Integer DetectDragStart(HWND AWnd, const TPoint& AScreenPoint) {
 }
 
 }  // namespace cxControls
+
+// ---- in-control drag and drop ------------------------------------------------------------
+
+QV_CLASS_IMPL(TcxDragAndDropObject, TObject)
+
+TcxDragAndDropObject::TcxDragAndDropObject(TcxControl* AControl)
+    : FCanvas(AControl ? AControl->Canvas() : nullptr), FControl(AControl) {}
+
+void TcxDragAndDropObject::SetDirty(bool Value) {
+  if (FDirty == Value) return;
+  FDirty = Value;
+  DirtyChanged();
+}
+
+TPoint TcxDragAndDropObject::GetCursorClientPos() {
+  return FControl->ScreenToClient(cxControls::ReadCursorPosition());
+}
+
+TCursor TcxDragAndDropObject::GetDragDropCursor(bool Accepted) { return Accepted ? crDrag : crNoDrop; }
+
+void TcxDragAndDropObject::DragAndDrop(const TPoint&, bool& Accepted) {
+  SetDirty(false);
+  Screen->SetCursor(GetDragDropCursor(Accepted));
+}
+
+void TcxDragAndDropObject::DoBeginDragAndDrop() {
+  CurMousePos = GetCursorClientPos();
+  PrevMousePos = CurMousePos;
+  BeginDragAndDrop();
+}
+
+void TcxDragAndDropObject::DoDragAndDrop(const TPoint& P, bool& Accepted) {
+  PrevMousePos = CurMousePos;
+  CurMousePos = P;
+  DragAndDrop(P, Accepted);
+}
+
+void TcxDragAndDropObject::DoEndDragAndDrop(bool Accepted) {
+  EndDragAndDrop(Accepted);
+  AfterDragAndDropEnd(Accepted);
+}
+
+TcxDragAndDropObjectClass TcxControl::GetDragAndDropObjectClass() { return FDragAndDropObjectClass; }
+
+TcxDragAndDropObject* TcxControl::CreateDragAndDropObject() {
+  TcxDragAndDropObjectClass cls = GetDragAndDropObjectClass();
+  return cls ? cls(this) : new TcxDragAndDropObject(this);
+}
+
+TcxDragAndDropObject* TcxControl::DragAndDropObject() {
+  if (!FDragAndDropObject) FDragAndDropObject.reset(CreateDragAndDropObject());
+  return FDragAndDropObject.get();
+}
+
+void TcxControl::SetDragAndDropState(TcxDragAndDropState Value) {
+  if (FDragAndDropState == Value) return;
+  FDragAndDropState = Value;
+  if (Value == ddsNone && !FFinishingDragAndDrop) CancelMouseOperations();
+}
+
+void TcxControl::BeginDragAndDrop() {
+  DragAndDropObject()->DoBeginDragAndDrop();
+  SetMouseCapture(true);
+  FDragAndDropPrevCursor = Screen->Cursor();
+  SetDragAndDropState(ddsInProcess);
+}
+
+void TcxControl::DoDragAndDrop(const TPoint& P, bool& Accepted) { DragAndDropObject()->DoDragAndDrop(P, Accepted); }
+
+void TcxControl::EndDragAndDrop(bool Accepted) {
+  SetDragAndDropState(ddsNone);
+  Screen->SetCursor(FDragAndDropPrevCursor);
+  SetMouseCapture(false);
+  SetMouseCaptureObject(nullptr);
+  DragAndDropObject()->DoEndDragAndDrop(Accepted);
+}
+
+void TcxControl::FinishDragAndDrop(bool Accepted) {
+  if (FFinishingDragAndDrop) return;
+  FFinishingDragAndDrop = true;
+  // the next operation gets a new object, however this one ends
+  struct TReset {
+    TcxControl* Self;
+    ~TReset() {
+      Self->FDragAndDropObject.reset();
+      Self->FFinishingDragAndDrop = false;
+    }
+  } reset{this};
+  if (FDragAndDropState == ddsInProcess)
+    EndDragAndDrop(Accepted);
+  else
+    SetDragAndDropState(ddsNone);
+}

@@ -30,6 +30,8 @@ inline const TcxBorders cxBordersAll{bLeft, bTop, bRight, bBottom};
 enum TcxRegionOperation { roSet, roAdd, roSubtract, roIntersect };
 enum TcxRotationAngle { ra0, raPlus90, raMinus90, ra180 };
 enum TcxGridLines { glBoth, glNone, glVertical, glHorizontal };
+// The frame of drop-down windows; painters name the one they draw.
+enum TcxPopupBorderStyle { pbsNone, pbsUltraFlat, pbsFlat, pbs3D };
 
 using TPointArray = std::vector<TPoint>;
 using TRectArray = std::vector<TRect>;

@@ -14,7 +14,6 @@ class TcxCanvas;
 enum TcxPopupAlignHorz { pahLeft, pahCenter, pahRight };
 enum TcxPopupAlignVert { pavTop, pavCenter, pavBottom };
 enum TcxPopupDirection { pdHorizontal, pdVertical };
-enum TcxPopupBorderStyle { pbsNone, pbsUltraFlat, pbsFlat, pbs3D };
 
 class TcxPopupWindow : public TForm {
  public:

@@ -18,7 +18,7 @@
 
 class TcxLookAndFeel;
 
-enum TcxLookAndFeelValue { lfvKind, lfvNativeStyle, lfvSkinName };
+enum TcxLookAndFeelValue : int { lfvKind, lfvNativeStyle, lfvSkinName };
 using TcxLookAndFeelValues = TSet<TcxLookAndFeelValue>;
 using TzqSkinName = String;
 extern const TEnumInfo LookAndFeelKindInfo;
@@ -40,13 +40,6 @@ class IcxLookAndFeelNotificationListener {
   virtual TObject* GetObject() = 0;
   virtual void MasterLookAndFeelChanged(TcxLookAndFeel* Sender, TcxLookAndFeelValues AChangedValues) = 0;
   virtual void MasterLookAndFeelDestroying(TcxLookAndFeel* Sender) = 0;
-};
-
-// Components that expose their look-and-feel (not owned by the caller).
-class IcxLookAndFeelContainer {
- public:
-  virtual ~IcxLookAndFeelContainer() = default;
-  virtual TcxLookAndFeel* GetLookAndFeel() = 0;
 };
 
 // Markers of classes that take part in skinned painting.

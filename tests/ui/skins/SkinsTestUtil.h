@@ -48,15 +48,7 @@ class TSkinsTest : public ::testing::Test {
   }
 
   // Saves the canvas as <name>.png in the test's working folder.
-  static void SavePng(const TTestCanvas& ACanvas, const std::string& AName) {
-    TBitmap bitmap;
-    bitmap.SetPixelFormat(pf32bit);
-    bitmap.SetSize(ACanvas.W, ACanvas.H);
-    BitBlt(bitmap.Canvas()->Handle(), 0, 0, ACanvas.W, ACanvas.H, ACanvas.DC, 0, 0, SRCCOPY);
-    TPngImage png;
-    png.Assign(&bitmap);
-    png.SaveToFile(String(AName.begin(), AName.end()) + u".png");
-  }
+  static void SavePng(const TTestCanvas& ACanvas, const std::string& AName) { ACanvas.SavePng(AName + ".png"); }
 
  private:
   std::vector<COLORREF> FSavedColors;

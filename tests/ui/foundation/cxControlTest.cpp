@@ -1,0 +1,838 @@
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/Clock.h"
+#include "core/Units.h"
+#include "framework/Forms.h"
+#include "framework/Menus.h"
+#include "framework/StdCtrls.h"
+#include "platform/WinGdi.h"
+#include "platform/WinUser.h"
+#include "platform/headless/HeadlessDriver.h"
+#include "tests/support/TestSupport.h"
+#include "ui/foundation/cxControls.h"
+#include "ui/foundation/cxGraphics.h"
+#include "ui/foundation/zqCore.h"
+#include "ui/skins/cxLookAndFeelPainters.h"
+#include "ui/skins/cxLookAndFeels.h"
+#include "ui/skins/zqOffice11.h"
+
+namespace {
+
+std::vector<std::string> gLog;
+
+String Number(Integer N) {
+  const std::string s = std::to_string(N);
+  return String(s.begin(), s.end());
+}
+
+// Records the steps of an in-control drag.
+class TRecordingDragObject : public TcxDragAndDropObject {
+ public:
+  using TcxDragAndDropObject::TcxDragAndDropObject;
+  static bool Immediate;
+  static TcxDragAndDropObject* Create(TcxControl* AControl) { return new TRecordingDragObject(AControl); }
+
+ protected:
+  bool GetImmediateStart() override { return Immediate; }
+  void BeginDragAndDrop() override { gLog.push_back("begin"); }
+  void DragAndDrop(const TPoint& P, bool& Accepted) override {
+    gLog.push_back("drag " + std::to_string(P.X) + "," + std::to_string(P.Y));
+    TcxDragAndDropObject::DragAndDrop(P, Accepted);
+  }
+  void EndDragAndDrop(bool Accepted) override { gLog.push_back(Accepted ? "end accepted" : "end cancelled"); }
+};
+bool TRecordingDragObject::Immediate = false;
+
+// A listing of numbered lines: one scroll unit is one line down and one
+// pixel across; the test sets the size of the content and what the hooks answer.
+class TTestControl : public TcxControl {
+ public:
+  using TcxControl::TcxControl;
+  using TcxControl::GetClientBounds;
+
+  bool Scrollable = false;
+  Integer Lines = 0, LineHeight = 16, ContentWidth = 0;
+  Integer TopLine = 0, LeftPos = 0;
+  // Fixed bar data instead of the content's, for the mutual-need table.
+  bool FixedPages = false;
+  Integer HPage = 0, VPage = 0;
+  bool CheckPositions = false;
+  Integer InitRuns = 0;
+  bool HandlesErase = false, FullRepaint = false, NeverFocused = false, DragStarts = false;
+  Integer Erased = 0;
+  std::vector<TPoint> AfterDown;
+  std::function<void()> OnScrollHook;
+  std::vector<std::string> Scrolls;
+
+ protected:
+  void InitScrollBarsParameters() override {
+    ++InitRuns;
+    if (FixedPages) {
+      SetScrollBarInfo(sbHorizontal, 0, 99, 1, HPage, 0, true, true);
+      SetScrollBarInfo(sbVertical, 0, 99, 1, VPage, 0, true, true);
+      return;
+    }
+    if (!Scrollable) return;
+    const TRect r = GetClientBounds();
+    SetScrollBarInfo(sbHorizontal, 0, ContentWidth - 1, 1, r.Width(), LeftPos, true, true);
+    SetScrollBarInfo(sbVertical, 0, Lines - 1, 1, r.Height() / LineHeight, TopLine, true, true);
+  }
+  bool NeedsScrollPositionCheck(TScrollBarKind) override { return CheckPositions; }
+  void Scroll(TScrollBarKind AKind, TScrollCode ACode, Integer& APos) override {
+    Scrolls.push_back(std::string(AKind == sbVertical ? "v" : "h") + " " + std::to_string(int(ACode)) + " " +
+                      std::to_string(APos));
+    if (OnScrollHook) OnScrollHook();
+    Integer& value = AKind == sbVertical ? TopLine : LeftPos;
+    const Integer page = AKind == sbVertical ? GetClientBounds().Height() / LineHeight : GetClientBounds().Width();
+    const Integer last = AKind == sbVertical ? Lines - page : ContentWidth - page;
+    switch (ACode) {
+      case scLineUp: --value; break;
+      case scLineDown: ++value; break;
+      case scPageUp: value -= page; break;
+      case scPageDown: value += page; break;
+      case scTrack:
+      case scPosition: value = APos; break;
+      default: break;
+    }
+    value = std::max(0, std::min(value, last));
+    APos = value;
+    UpdateScrollBars();
+    Invalidate();
+  }
+  void EraseBackground(HDC DC) override {
+    ++Erased;
+    TcxControl::EraseBackground(DC);
+  }
+  bool HandlesEraseBackground() override { return HandlesErase; }
+  bool NeedsFullRepaint() override { return FullRepaint; }
+  bool GetIsFocused() override { return !NeverFocused && TcxControl::GetIsFocused(); }
+  bool StartDragAndDrop(const TPoint&) override { return DragStarts; }
+  void AfterMouseDown(TMouseButton AButton, Integer X, Integer Y) override {
+    AfterDown.push_back({X, Y});
+    TcxControl::AfterMouseDown(AButton, X, Y);
+  }
+  void DoPaint() override {
+    TcxControl::DoPaint();
+    TcxCanvas* c = Canvas();
+    const TRect r = GetClientBounds();
+    c->FillRect(r, clWindow);
+    c->Font()->SetColor(clWindowText);
+    c->Brush()->SetStyle(bsClear);
+    for (Integer i = TopLine, y = r.Top; i < Lines && y < r.Bottom; ++i, y += LineHeight)
+      c->Canvas()->TextOut(r.Left + 4 - LeftPos, y, u"Line " + Number(i + 1) + u" of the listing");
+  }
+};
+
+// A graphic child that fills itself, to show that it still paints.
+class TSwatch : public TGraphicControl {
+ public:
+  using TGraphicControl::TGraphicControl;
+
+ protected:
+  void Paint() override {
+    Canvas()->Brush()->SetColor(clRed);
+    Canvas()->FillRect(ClientRect());
+  }
+};
+
+// A menu of this library's kind: it records where it was shown.
+class TRecordingMenu : public TComponent, public IcxPopupMenu {
+ public:
+  using TComponent::TComponent;
+  std::vector<TPoint> Shown;
+  bool IsShortCut(TMessage& Message) override { return Message.WParam == VK_F9; }
+  void Popup(Integer X, Integer Y) override { Shown.push_back({X, Y}); }
+};
+
+// A child that answers the transparency question itself.
+class TTransparentChild : public TCustomControl, public IcxTransparentControl {
+ public:
+  using TCustomControl::TCustomControl;
+  bool Transparent = false;
+  bool IsTransparentBackground() override { return Transparent; }
+};
+
+class cxControlTest : public testing::Test {
+ public:
+  void SetUp() override {
+    qvWm::ResetForTests();
+    Drv = &qvHeadless::Driver();
+    Application->OnException = [](TObject*, const Exception& e) { gLog.push_back(std::string("error ") + e.what()); };
+    Application->Handle();
+    qvUnits::Clear();
+    zqCore::RegisterUnit();
+    cxControls::RegisterUnit();
+    cxControls::RegisterControlUnit();
+    cxLookAndFeelPainters::RegisterUnit();
+    cxLookAndFeels::RegisterUnit();
+    zqOffice11::RegisterUnit();
+    InitializeUnits();
+    qvClock::Drive(true);
+    gLog.clear();
+    TRecordingDragObject::Immediate = false;
+    Form = new TForm(nullptr);
+    Form->SetBounds(50, 50, 400, 300);
+    Form->SetColor(clBtnFace);
+    Form->Show();
+    Control = NewControl(10, 10, 200, 150);
+    Application->ProcessMessages();
+  }
+  void TearDown() override {
+    Drv->SetIdleHandler(nullptr);
+    Drv->SetSkipTimeWhenIdle(false);
+    delete Form;
+    qvClock::Drive(false);
+    FinalizeUnits();
+    qvUnits::Clear();
+    Application->OnException = nullptr;
+    while (Screen->CustomFormCount() > 0) delete Screen->CustomForms(0);
+    qvWm::ResetSystemMetrics();
+    qvWm::ResetForTests();
+  }
+  TTestControl* NewControl(Integer X, Integer Y, Integer W, Integer H) {
+    auto* c = new TTestControl(Form);
+    c->SetParent(Form);
+    c->SetBounds(X, Y, W, H);
+    return c;
+  }
+  void MoveTo(Integer X, Integer Y) {
+    const TPoint p = Control->ClientToScreen({X, Y});
+    Drv->MoveMouse(p.X, p.Y);
+    Application->ProcessMessages();
+  }
+  void Press(Integer X, Integer Y, TMouseButton B = mbLeft) {
+    MoveTo(X, Y);
+    Drv->PressButton(B);
+    Application->ProcessMessages();
+  }
+  void Release(TMouseButton B = mbLeft) {
+    Drv->ReleaseButton(B);
+    Application->ProcessMessages();
+  }
+  // Moves the mouse AOffset from where the middle button went down, lets
+  // virtual time run until the control has scrolled ASteps times, then ends
+  // the mode with a left press.
+  void ScrollWithMiddleButton(const TPoint& AOffset, size_t ASteps) {
+    const TPoint anchor = cxControls::ReadCursorPosition();
+    qvClock::Advance(1'000'000);  // a press of its own, not the second of a double click
+    Drv->SetSkipTimeWhenIdle(true);
+    // the driver calls a copy of the handler: the state lives outside it
+    auto moved = std::make_shared<bool>(false);
+    Drv->SetIdleHandler([=, this] {
+      if (!*moved) {
+        *moved = true;
+        Drv->MoveMouse(anchor.X + AOffset.X, anchor.Y + AOffset.Y);
+        return true;
+      }
+      if (Control && Control->Scrolls.size() < ASteps && Control->IsScrollingContent()) return false;
+      Drv->PressButton(mbLeft);
+      return true;
+    });
+    Drv->PressButton(mbMiddle);
+    Application->ProcessMessages();
+    Drv->SetIdleHandler(nullptr);
+    Drv->SetSkipTimeWhenIdle(false);
+    Drv->ReleaseButton(mbLeft);
+    Drv->ReleaseButton(mbMiddle);
+    Application->ProcessMessages();
+  }
+  // Steps run one by one whenever a modal loop waits; once they are done a
+  // left press ends whatever loop still runs.
+  void RunSteps(std::deque<std::function<void()>> steps) {
+    Steps = std::move(steps);
+    auto ended = std::make_shared<bool>(false);
+    Drv->SetIdleHandler([this, ended] {
+      if (Steps.empty()) {
+        if (*ended) return false;
+        *ended = true;
+        Drv->PressButton(mbLeft);
+        return true;
+      }
+      auto step = Steps.front();
+      Steps.pop_front();
+      step();
+      return true;
+    });
+  }
+  void MakeListing(Integer ALines) {
+    Control->Scrollable = true;
+    Control->Lines = ALines;
+    Control->ContentWidth = 150;
+    Control->UpdateScrollBars();
+    Application->ProcessMessages();
+  }
+
+  THeadlessDriver* Drv = nullptr;
+  TForm* Form = nullptr;
+  TTestControl* Control = nullptr;
+  std::deque<std::function<void()>> Steps;
+};
+
+// ---- messages ----
+
+TEST_F(cxControlTest, DialogCodeFollowsTheKeysAndCtrlTakesTabAway) {
+  struct TCase {
+    TcxKeys Keys;
+    bool Ctrl;
+    LRESULT Code;
+  } cases[] = {
+      {{}, false, 0},
+      {{kTab}, false, DLGC_WANTTAB},
+      {{kTab}, true, 0},
+      {{kArrows, kChars}, false, DLGC_WANTARROWS | DLGC_WANTCHARS},
+      {{kAll, kArrows, kChars, kTab}, false, DLGC_WANTALLKEYS | DLGC_WANTARROWS | DLGC_WANTCHARS | DLGC_WANTTAB},
+      {{kAll, kArrows, kChars, kTab}, true, DLGC_WANTALLKEYS | DLGC_WANTARROWS | DLGC_WANTCHARS},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.Code) + (c.Ctrl ? " with Ctrl" : ""));
+    Control->SetKeys(c.Keys);
+    if (c.Ctrl) Drv->KeyDown(VK_CONTROL);
+    Application->ProcessMessages();
+    EXPECT_EQ(SendMessageW(Control->Handle(), WM_GETDLGCODE, 0, 0), c.Code);
+    if (c.Ctrl) Drv->KeyUp(VK_CONTROL);
+    Application->ProcessMessages();
+  }
+}
+
+TEST_F(cxControlTest, OwnEraseMessagesAreHonouredSystemOnesOnlyWhenTheControlHandlesThem) {
+  struct TCase {
+    const char* Name;
+    bool Own, Handles, DoubleBuffered;
+    LRESULT Result;
+    Integer Erased;
+  } cases[] = {
+      {"own, double-buffered", true, false, true, 1, 1},
+      {"system", false, false, false, 0, 0},
+      {"system, handled", false, true, false, 1, 1},
+      {"system, handled, double-buffered", false, true, true, 1, 0},
+  };
+  HDC dc = GetDC(Control->Handle());
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Control->HandlesErase = c.Handles;
+    Control->SetDoubleBuffered(c.DoubleBuffered);
+    Control->Erased = 0;
+    EXPECT_EQ(SendMessageW(Control->Handle(), WM_ERASEBKGND, WPARAM(dc), c.Own ? LPARAM(dc) : 0), c.Result);
+    EXPECT_EQ(Control->Erased, c.Erased);
+  }
+  ReleaseDC(Control->Handle(), dc);
+}
+
+TEST_F(cxControlTest, PopupMenuShortCutsAreTakenAndANonMenuIsNoPopupMenu) {
+  auto* menu = new TRecordingMenu(Form);
+  auto* notAMenu = new TComponent(Form);
+  Control->SetPopupMenu(notAMenu);
+  EXPECT_EQ(Control->PopupMenu(), nullptr);
+  // the menu of a library parent counts too
+  auto* child = new TTestControl(Form);
+  child->SetParent(Control);
+  child->SetBounds(5, 5, 40, 40);
+  Control->SetPopupMenu(menu);
+  EXPECT_EQ(child->Perform(CN_KEYDOWN, VK_F9, 0), 1);
+  EXPECT_EQ(child->Perform(CN_SYSKEYDOWN, VK_F9, 0), 1);
+  EXPECT_EQ(child->Perform(CN_KEYDOWN, 'A', 0), 0);
+  delete menu;  // the control lets go of a freed menu
+  EXPECT_EQ(Control->PopupMenu(), nullptr);
+}
+
+TEST_F(cxControlTest, TheContextMenuKeyShowsTheMenuAtTheClientOrigin) {
+  auto* menu = new TRecordingMenu(Form);
+  Control->SetPopupMenu(menu);
+  Control->SetFocus();
+  Application->ProcessMessages();
+  Drv->PressKey(VK_APPS);
+  Application->ProcessMessages();
+  ASSERT_EQ(menu->Shown.size(), 1u);
+  EXPECT_EQ(menu->Shown[0], Control->ClientToScreen({0, 0}));
+  Press(30, 40, mbRight);
+  Release(mbRight);
+  ASSERT_EQ(menu->Shown.size(), 2u);
+  EXPECT_EQ(menu->Shown[1], Control->ClientToScreen({30, 40}));
+}
+
+TEST_F(cxControlTest, InvalidatingAFullyRepaintedControlInvalidatesOnlyChildrenThatShowTheBackground) {
+  struct TChild {
+    const char* Name;
+    TWinControl* Control;
+    bool Expected;
+  };
+  auto add = [this](TWinControl* c, TControlStyle style) {
+    c->SetParent(Control);
+    c->SetBounds(5, 5, 20, 20);
+    c->SetControlStyle(style);
+    return c;
+  };
+  auto* opaque = add(new TCustomControl(Form), {csOpaque});
+  auto* clear = add(new TCustomControl(Form), {});
+  auto* parentBackground = add(new TCustomControl(Form), {csOpaque, csParentBackground});
+  auto* saysTransparent = new TTransparentChild(Form);
+  add(saysTransparent, {csOpaque});
+  saysTransparent->Transparent = true;
+  auto* saysOpaque = new TTransparentChild(Form);
+  add(saysOpaque, {});
+  const TChild children[] = {{"opaque", opaque, false},
+                             {"not opaque", clear, true},
+                             {"parent background", parentBackground, true},
+                             {"says transparent", saysTransparent, true},
+                             {"says opaque", saysOpaque, false}};
+  for (bool full : {false, true}) {
+    Control->FullRepaint = full;
+    Application->ProcessMessages();
+    for (const TChild& c : children) ValidateRect(c.Control->Handle(), nullptr);
+    ValidateRect(Control->Handle(), nullptr);
+    Control->Invalidate();
+    RECT r{};
+    EXPECT_TRUE(GetUpdateRect(Control->Handle(), &r, FALSE));
+    for (const TChild& c : children) {
+      SCOPED_TRACE(std::string(c.Name) + (full ? ", full repaint" : ""));
+      EXPECT_EQ(bool(GetUpdateRect(c.Control->Handle(), &r, FALSE)), full && c.Expected);
+    }
+  }
+}
+
+// ---- mouse ----
+
+TEST_F(cxControlTest, ADoubleClickNeitherRefocusesNorPreparesADragButReportsTheButton) {
+  auto* other = new TEdit(Form);
+  other->SetParent(Form);
+  other->SetBounds(250, 10, 80, 24);
+  Control->DragStarts = true;
+  std::vector<std::string> downs;
+  Control->SetOnMouseDown([&](TObject*, TMouseButton, TShiftState Shift, Integer, Integer) {
+    downs.push_back(Shift.Contains(ssDouble) ? "double" : "single");
+  });
+  Press(20, 20);
+  EXPECT_TRUE(Control->Focused());
+  EXPECT_EQ(Control->DragAndDropState(), ddsStarting);
+  Release();
+  other->SetFocus();
+  Application->ProcessMessages();
+  Press(20, 20);  // the second press of a double click
+  EXPECT_TRUE(other->Focused());
+  EXPECT_EQ(Control->DragAndDropState(), ddsNone);
+  Release();
+  EXPECT_EQ(downs, (std::vector<std::string>{"single", "double"}));
+}
+
+TEST_F(cxControlTest, ARefusedFocusLeavesTheMouseDownUnreported) {
+  Control->NeverFocused = true;
+  bool down = false;
+  Control->SetOnMouseDown([&](TObject*, TMouseButton, TShiftState, Integer, Integer) { down = true; });
+  Press(20, 20);
+  EXPECT_FALSE(down);
+  EXPECT_EQ(GetCapture(), HWND(nullptr));
+  Release();
+  Control->SetFocusOnClick(false);  // no focusing asked: the press is the control's
+  Press(20, 20);
+  EXPECT_TRUE(down);
+  Release();
+}
+
+TEST_F(cxControlTest, AMouseDownHandlerMayFreeTheControl) {
+  Control->SetOnMouseDown([this](TObject*, TMouseButton, TShiftState, Integer, Integer) {
+    delete Control;
+    Control = nullptr;
+  });
+  const TPoint p = Control->ClientToScreen({20, 20});
+  Drv->MoveMouse(p.X, p.Y);
+  Drv->PressButton();
+  Application->ProcessMessages();
+  EXPECT_EQ(Control, nullptr);
+  Drv->ReleaseButton();
+  Application->ProcessMessages();
+  EXPECT_EQ(gLog, std::vector<std::string>{});
+}
+
+TEST_F(cxControlTest, AVeryWideControlGetsItsRealMouseDownPoint) {
+  Control->SetBounds(-39800, 10, 40000, 100);
+  Application->ProcessMessages();
+  Press(39900, 20);
+  Release();
+  ASSERT_EQ(Control->AfterDown.size(), 1u);
+  EXPECT_EQ(Control->AfterDown[0], (TPoint{39900, 20}));
+}
+
+// ---- bounds and painting ----
+
+TEST_F(cxControlTest, ClientBoundsLeaveOutTheBorderAndTheVisibleBars) {
+  MakeListing(100);
+  Control->ContentWidth = 400;
+  Control->UpdateScrollBars();
+  ASSERT_TRUE(Control->IsHScrollBarVisible() && Control->IsVScrollBarVisible());
+  EXPECT_EQ(Control->ClientBounds(), (TRect{0, 0, 183, 133}));
+  Control->SetBorderStyle(cxcbsDefault);
+  const Integer b = Control->LookAndFeel()->Painter()->BorderSize();
+  ASSERT_GT(b, 0);
+  EXPECT_EQ(Control->ClientBounds(), (TRect{b, b, 200 - b - 17, 150 - b - 17}));
+  EXPECT_EQ(Control->HScrollBar()->BoundsRect(), (TRect{b, 150 - b - 17, 200 - b - 17, 150 - b}));
+  EXPECT_EQ(Control->VScrollBar()->BoundsRect(), (TRect{200 - b - 17, b, 200 - b, 150 - b - 17}));
+  EXPECT_TRUE(Control->SizeGrip()->Visible());
+  EXPECT_EQ(Control->SizeGrip()->BoundsRect(), (TRect{200 - b - 17, 150 - b - 17, 200 - b, 150 - b}));
+}
+
+TEST_F(cxControlTest, AGraphicChildStillPaintsThroughTheOffscreenBitmap) {
+  ASSERT_TRUE(zqCore::IsWin7);
+  auto* swatch = new TSwatch(Form);
+  swatch->SetParent(Control);
+  swatch->SetBounds(20, 20, 30, 30);
+  Control->Lines = 3;
+  Control->Repaint();
+  Application->ProcessMessages();
+  ASSERT_TRUE(Drv->SaveToPng(Form->Handle(), "cxcontrol-graphic-child.png"));
+  HDC dc = GetDC(Control->Handle());
+  EXPECT_EQ(GetPixel(dc, 30, 30), ColorToRGB(clRed));
+  EXPECT_EQ(GetPixel(dc, 100, 100), ColorToRGB(clWindow));
+  ReleaseDC(Control->Handle(), dc);
+}
+
+// ---- scroll bars ----
+
+TEST_F(cxControlTest, ScrollBarInfoIsTakenOnlyWhenValid) {
+  struct TCase {
+    const char* Name;
+    TScrollStyle Style;
+    Integer Min, Max, Page, Pos;
+    bool AllowHide;
+    bool Visible, Enabled;
+    Integer KeptMax;
+  } cases[] = {
+      {"valid", TScrollStyle::ssBoth, 0, 99, 10, 5, true, true, true, 99},
+      {"page covers all, may hide", TScrollStyle::ssBoth, 0, 99, 100, 0, true, false, true, 50},
+      {"page covers all, kept", TScrollStyle::ssBoth, 0, 99, 100, 0, false, true, false, 50},
+      {"max below min", TScrollStyle::ssBoth, 10, 9, 0, 10, false, true, false, 50},
+      {"position below min", TScrollStyle::ssBoth, 10, 90, 5, 9, true, false, true, 50},
+      {"not this direction", TScrollStyle::ssVertical, 0, 99, 10, 5, false, false, true, 50},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Control->SetScrollBars(c.Style);
+    TcxScrollBarData& d = Control->HScrollBar()->Data;
+    d = TcxScrollBarData{};
+    d.Max = 50;
+    d.Enabled = true;
+    Control->SetScrollBarInfo(sbHorizontal, c.Min, c.Max, 3, c.Page, c.Pos, true, c.AllowHide);
+    EXPECT_EQ(d.Visible, c.Visible);
+    EXPECT_EQ(d.Enabled, c.Enabled);
+    EXPECT_EQ(d.Max, c.KeptMax);
+    if (c.KeptMax == c.Max) {
+      EXPECT_EQ(d.SmallChange, 3);
+      EXPECT_EQ(d.LargeChange, c.Page);
+    }
+  }
+}
+
+TEST_F(cxControlTest, BarsNeededOnlyForEachOtherAreBothHidden) {
+  struct TCase {
+    const char* Name;
+    Integer HPage, VPage;
+    bool Check, Shown;
+  } cases[] = {
+      {"both covered by the other's room", 90, 90, true, false},
+      {"only the horizontal one", 90, 70, true, true},
+      {"positions not checked", 90, 90, false, true},
+  };
+  Control->FixedPages = true;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Control->HPage = c.HPage;
+    Control->VPage = c.VPage;
+    Control->CheckPositions = c.Check;
+    Control->UpdateScrollBars();
+    EXPECT_EQ(Control->HScrollBar()->Visible(), c.Shown);
+    EXPECT_EQ(Control->VScrollBar()->Visible(), c.Shown);
+    EXPECT_EQ(Control->SizeGrip()->Visible(), c.Shown);
+  }
+}
+
+TEST_F(cxControlTest, ContentNeedingTheVerticalBarOnlyBesideTheHorizontalOneGetsBoth) {
+  Control->Scrollable = true;
+  Control->LineHeight = 1;  // one line a pixel: the listing is 140 pixels high
+  Control->Lines = 140;
+  Control->ContentWidth = 250;
+  Control->UpdateScrollBars();
+  EXPECT_TRUE(Control->HScrollBar()->Visible());
+  EXPECT_TRUE(Control->VScrollBar()->Visible());
+  EXPECT_EQ(Control->VScrollBar()->PageSize(), 133);
+  EXPECT_EQ(Control->HScrollBar()->PageSize(), 183);
+  Control->ContentWidth = 190;  // now nothing is needed
+  Control->UpdateScrollBars();
+  EXPECT_FALSE(Control->HScrollBar()->Visible());
+  EXPECT_FALSE(Control->VScrollBar()->Visible());
+}
+
+TEST_F(cxControlTest, LockedScrollBarsUpdateOnceAtTheLastUnlock) {
+  Control->InitRuns = 0;
+  for (int i = 0; i < 5; ++i) Control->LockScrollBars();
+  Control->SetBorderStyle(cxcbsDefault);
+  Control->SetScrollBars(TScrollStyle::ssVertical);
+  for (int i = 0; i < 4; ++i) Control->UnlockScrollBars();
+  EXPECT_EQ(Control->InitRuns, 0);
+  Control->UnlockScrollBars();
+  EXPECT_EQ(Control->InitRuns, 1);
+  Control->UnlockScrollBars();  // unmatched: nothing
+  EXPECT_EQ(Control->InitRuns, 1);
+}
+
+TEST_F(cxControlTest, NewSystemBarSizesResizeTheBars) {
+  MakeListing(100);
+  Control->ContentWidth = 400;
+  Control->UpdateScrollBars();
+  qvWm::SetSystemMetric(SM_CYHSCROLL, 24);
+  qvWm::SetSystemMetric(SM_CXVSCROLL, 22);
+  SendMessageW(Control->Handle(), DXM_RECALCSCROLLBARSIZES, 0, 0);
+  EXPECT_EQ(Control->HScrollBar()->Height(), 24);
+  EXPECT_EQ(Control->VScrollBar()->Width(), 22);
+  EXPECT_EQ(Control->ClientBounds(), (TRect{0, 0, 178, 126}));
+  EXPECT_EQ(Control->VScrollBar()->BoundsRect(), (TRect{178, 0, 200, 126}));
+}
+
+TEST_F(cxControlTest, AWheelNotchScrollsALineUpPerWheelLine) {
+  MakeListing(100);
+  Control->TopLine = 50;
+  Control->UpdateScrollBars();
+  Control->SetFocus();
+  MoveTo(50, 50);
+  Drv->Wheel(WHEEL_DELTA);
+  Application->ProcessMessages();
+  const std::string up = "v " + std::to_string(int(scLineUp)) + " ";
+  EXPECT_EQ(Control->Scrolls, (std::vector<std::string>{up + "50", up + "49", up + "48"}));
+  EXPECT_EQ(Integer(Control->Scrolls.size()), Mouse->WheelScrollLines());
+  Control->Scrolls.clear();
+  Drv->Wheel(-WHEEL_DELTA);
+  Application->ProcessMessages();
+  EXPECT_EQ(Control->Scrolls.front(), "v " + std::to_string(int(scLineDown)) + " 47");
+}
+
+// ---- middle-button scrolling ----
+
+TEST_F(cxControlTest, MiddleClickWithoutMovingKeepsScrollingUntilAnyPress) {
+  MakeListing(100);
+  const size_t surfaces = Drv->SurfaceCount();
+  bool runningAfterRelease = false, markerShown = false;
+  bool down = false;
+  Control->SetOnMouseDown([&](TObject*, TMouseButton B, TShiftState, Integer, Integer) { down |= B != mbMiddle; });
+  MoveTo(80, 60);
+  RunSteps({[&] {
+              markerShown = Drv->SurfaceCount() == surfaces + 1;
+              Drv->ReleaseButton(mbMiddle);
+            },
+            [&] { runningAfterRelease = Control->IsScrollingContent(); }});
+  Drv->PressButton(mbMiddle);
+  Application->ProcessMessages();
+  Drv->SetIdleHandler(nullptr);
+  EXPECT_TRUE(markerShown);
+  EXPECT_TRUE(runningAfterRelease);
+  EXPECT_FALSE(Control->IsScrollingContent());
+  EXPECT_EQ(GetCapture(), HWND(nullptr));
+  EXPECT_EQ(Drv->SurfaceCount(), surfaces);
+  EXPECT_FALSE(down) << "the press that ended the mode reached the control";
+  Release();
+}
+
+TEST_F(cxControlTest, MiddleButtonScrollingSpeedsUpWithTheDistance) {
+  MakeListing(1000);
+  struct TCase {
+    Integer Below;
+    Int64 TickMs;  // between two scroll steps
+  } cases[] = {{100, 20}, {40, 160}, {-40, 160}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Below);
+    Control->TopLine = 500;
+    Control->UpdateScrollBars();
+    Control->Scrolls.clear();
+    std::vector<Int64> times;
+    Control->OnScrollHook = [&] { times.push_back(ClockMicroseconds() / 1000); };
+    MoveTo(80, 60);
+    ScrollWithMiddleButton({0, c.Below}, 4);
+    ASSERT_GE(times.size(), 2u);
+    for (size_t i = 1; i < times.size(); ++i) EXPECT_EQ(times[i] - times[i - 1], c.TickMs);
+    const std::string code = std::to_string(int(c.Below > 0 ? scLineDown : scLineUp));
+    EXPECT_EQ(Control->Scrolls.front(), "v " + code + " 500");
+  }
+}
+
+TEST_F(cxControlTest, PressesAndEscEndMiddleButtonScrollingWithoutReachingTheControl) {
+  MakeListing(100);
+  struct TCase {
+    const char* Name;
+    std::function<void(THeadlessDriver*)> End;
+  } cases[] = {
+      {"left", [](THeadlessDriver* d) { d->PressButton(mbLeft); }},
+      {"right", [](THeadlessDriver* d) { d->PressButton(mbRight); }},
+      {"wheel", [](THeadlessDriver* d) { d->Wheel(WHEEL_DELTA); }},
+      {"Esc", [](THeadlessDriver* d) { d->KeyDown(VK_ESCAPE); }},
+  };
+  std::vector<std::string> reached;
+  Control->SetOnMouseDown([&](TObject*, TMouseButton B, TShiftState, Integer, Integer) {
+    if (B != mbMiddle) reached.push_back("down");
+  });
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    reached.clear();
+    Control->Scrolls.clear();
+    MoveTo(80, 60);
+    qvClock::Advance(1'000'000);
+    RunSteps({[&] { Drv->ReleaseButton(mbMiddle); }, [&] { c.End(Drv); }, [&] {
+                reached.push_back(Control->IsScrollingContent() ? "still running" : "ended");
+              }});
+    Drv->PressButton(mbMiddle);
+    Application->ProcessMessages();
+    Drv->SetIdleHandler(nullptr);
+    EXPECT_FALSE(Control->IsScrollingContent());
+    EXPECT_EQ(GetCapture(), HWND(nullptr));
+    EXPECT_EQ(reached, (std::vector<std::string>{})) << "or the step after the end ran inside the loop";
+    EXPECT_TRUE(Control->Scrolls.empty());
+    Drv->ReleaseButton(mbLeft);
+    Drv->ReleaseButton(mbRight);
+    Drv->KeyUp(VK_ESCAPE);
+    Application->ProcessMessages();
+    Steps.clear();
+  }
+}
+
+TEST_F(cxControlTest, MiddleButtonScrollingCleansUpWhenScrollRaises) {
+  MakeListing(100);
+  const size_t surfaces = Drv->SurfaceCount();
+  Control->OnScrollHook = [] { throw Exception(u"scrolling failed"); };
+  MoveTo(80, 60);
+  ScrollWithMiddleButton({0, 100}, 1);
+  EXPECT_EQ(gLog, (std::vector<std::string>{"error scrolling failed"}));
+  EXPECT_FALSE(Control->IsScrollingContent());
+  EXPECT_EQ(GetCapture(), HWND(nullptr));
+  EXPECT_EQ(Drv->SurfaceCount(), surfaces);
+  // no timer of the mode is left to tick
+  Control->OnScrollHook = nullptr;
+  Control->Scrolls.clear();
+  for (int i = 0; i < 10; ++i) {
+    qvClock::Advance(20'000);
+    Application->ProcessMessages();
+  }
+  EXPECT_TRUE(Control->Scrolls.empty());
+  Drv->ReleaseButton(mbMiddle);
+  Drv->ReleaseButton(mbLeft);
+  Application->ProcessMessages();
+}
+
+// ---- in-control drag and drop ----
+
+TEST_F(cxControlTest, InControlDragStates) {
+  const Integer t = Mouse->DragThreshold();
+  struct TCase {
+    const char* Name;
+    bool Immediate;
+    std::function<void(cxControlTest*)> Steps;
+    std::vector<std::string> Log;
+  } cases[] = {
+      {"immediate start, drop", true, [](cxControlTest* f) { f->Release(); }, {"begin", "end accepted"}},
+      {"threshold, drop", false,
+       [t](cxControlTest* f) {
+         f->MoveTo(20 + t - 1, 20);
+         f->MoveTo(20 + t + 5, 20);
+         f->Release();
+       },
+       {"begin", "drag " + std::to_string(20 + t + 5) + ",20", "end accepted"}},
+      {"released inside the threshold", false, [](cxControlTest* f) { f->Release(); }, {}},
+      {"Esc", false,
+       [t](cxControlTest* f) {
+         f->MoveTo(20, 20 + t + 1);
+         f->Drv->PressKey(VK_ESCAPE);
+         Application->ProcessMessages();
+       },
+       {"begin", "drag 20," + std::to_string(20 + t + 1), "end cancelled"}},
+      {"cancel mode", false,
+       [t](cxControlTest* f) {
+         f->MoveTo(20, 20 + t + 1);
+         f->Control->Perform(WM_CANCELMODE, 0, 0);
+       },
+       {"begin", "drag 20," + std::to_string(20 + t + 1), "end cancelled"}},
+      {"capture lost while starting", false,
+       [](cxControlTest* f) {
+         TObject holder;
+         f->Control->SetMouseCaptureObject(&holder);
+         f->Control->SetMouseCaptureObject(nullptr);
+       },
+       {}},
+  };
+  Control->DragStarts = true;
+  Control->SetDragAndDropObjectClass(&TRecordingDragObject::Create);
+  bool keyReached = false;
+  Control->SetOnKeyDown([&](TObject*, WORD&, TShiftState) { keyReached = true; });
+  Screen->SetCursor(crDefault);
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    gLog.clear();
+    TRecordingDragObject::Immediate = c.Immediate;
+    qvClock::Advance(1'000'000);  // no double click with the last case's press
+    Press(20, 20);
+    EXPECT_EQ(Control->DragAndDropState(), c.Immediate ? ddsInProcess : ddsStarting);
+    c.Steps(this);
+    EXPECT_EQ(gLog, c.Log);
+    EXPECT_EQ(Control->DragAndDropState(), ddsNone);
+    EXPECT_EQ(Screen->Cursor(), crDefault);
+    EXPECT_EQ(GetCapture(), HWND(nullptr));
+    Release();
+  }
+  EXPECT_FALSE(keyReached);
+}
+
+TEST_F(cxControlTest, AnAutomaticDragStartsOnlyOnceTheMouseLeavesTheThreshold) {
+  Control->SetDragMode(dmAutomatic);
+  RunSteps({[this] { Drv->ReleaseButton(); }});
+  Press(20, 20);
+  EXPECT_FALSE(Control->Dragging());
+  Drv->SetIdleHandler(nullptr);
+  const TPoint p = Control->ClientToScreen({20, 20 + Mouse->DragThreshold() + 2});
+  qvClock::Advance(1'000'000);  // not a double click
+  RunSteps({[&] { Drv->MoveMouse(p.X, p.Y); }});
+  Press(20, 20);
+  Drv->SetIdleHandler(nullptr);
+  EXPECT_TRUE(Control->Dragging());
+  Control->EndDrag(false);
+  Release();
+}
+
+// ---- for review ----
+
+// A listing of 2000 lines scrolled by its bar, the wheel and the middle button.
+TEST_F(cxControlTest, ListingScrolledByBarWheelAndMiddleButtonAsPng) {
+  Control->SetBounds(10, 10, 360, 240);
+  Control->SetBorderStyle(cxcbsDefault);
+  MakeListing(2000);
+  const Integer page = Control->ClientBounds().Height() / 16;
+  ASSERT_TRUE(Control->VScrollBar()->Visible());
+  EXPECT_FALSE(Control->HScrollBar()->Visible());
+  EXPECT_EQ(Control->VScrollBar()->Max(), 1999);
+  EXPECT_EQ(Control->VScrollBar()->PageSize(), page);
+  // the bar: its down arrow, then a page below the thumb
+  const TRect vb = Control->VScrollBar()->BoundsRect();
+  Press(vb.Left + 8, vb.Bottom - 5);
+  Release();
+  EXPECT_EQ(Control->TopLine, 1);
+  Press(vb.Left + 8, vb.Bottom - 30);
+  Release();
+  EXPECT_EQ(Control->TopLine, 1 + page);
+  // the wheel
+  Control->SetFocus();
+  MoveTo(100, 100);
+  Drv->Wheel(-WHEEL_DELTA);
+  Drv->Wheel(-WHEEL_DELTA);
+  Application->ProcessMessages();
+  EXPECT_EQ(Control->TopLine, 1 + page + 2 * Mouse->WheelScrollLines());
+  // the middle button, fast downwards for 15 ticks
+  const Integer before = Control->TopLine;
+  Control->Scrolls.clear();
+  ScrollWithMiddleButton({0, 120}, 15);
+  EXPECT_GT(Control->TopLine, before + 10);
+  EXPECT_EQ(Control->VScrollBar()->Position(), Control->TopLine);
+  Form->Repaint();
+  Application->ProcessMessages();
+  EXPECT_TRUE(Drv->SaveToPng(Form->Handle(), "cxcontrol-listing.png"));
+}
+
+}  // namespace
