@@ -21,6 +21,7 @@
 #include "platform/WinTheme.h"
 #include "platform/WinUser.h"
 #include "ui/barext/customize/zqBarStrs.h"
+#include "ui/barext/hints/zqScreenTip.h"
 #include "ui/bars/zqBarDock.h"
 #include "ui/bars/zqBarItems.h"
 #include "ui/bars/zqBarToolbars.h"
@@ -622,7 +623,8 @@ void Initialize() {
   TUnitState& s = State();
   s.Finalized = false;
   // The manager too, so that form descriptions create it by name.
-  RegisterClasses({TzqBar::StaticClass(), TzqBarGroup::StaticClass(), TzqBarManager::StaticClass(),
+  RegisterClasses({TzqBar::StaticClass(), TzqBarGroup::StaticClass(), TzqBarScreenTip::StaticClass(),
+                   TzqBarManager::StaticClass(),
                    TzqBarDockControl::StaticClass()});
   // The item classes that forms name; each joins the item-class table when
   // its control class exists.
@@ -667,7 +669,8 @@ void Finalize() {
   s.PatternBrush = nullptr;
   s.Managers.reset();
   for (TClass c : {TzqBarButton::StaticClass(), TzqBarLargeButton::StaticClass(), TzqBarLabel::StaticClass(),
-                   TzqBarSeparator::StaticClass(), TzqBar::StaticClass(), TzqBarDockControl::StaticClass()})
+                   TzqBarSeparator::StaticClass(), TzqBar::StaticClass(), TzqBarDockControl::StaticClass(),
+                   TzqBarScreenTip::StaticClass()})
     UnRegisterClass(c);
   UnRegisterClass(TzqBarManager::StaticClass());
   UnRegisterClass(TzqBarGroup::StaticClass());
@@ -683,6 +686,7 @@ void RegisterUnit() {
   zqOffice11::RegisterUnit();
   cxLookAndFeels::RegisterUnit();
   zqBarStrs::RegisterUnit();
+  zqScreenTip::RegisterUnit();
   ::RegisterUnit(u"zqBar", &Initialize, &Finalize);
 }
 
