@@ -313,6 +313,67 @@ void TzqBar::ChangeDockingStyle(TzqBarDockingStyle AStyle, TzqDockControl* ADock
     SetDockingStyle(AStyle);
 }
 
+void TzqBar::Move(Integer X, Integer Y) {
+  SetDockingStyle(dsNone);
+  FFloatLeft = X;
+  FFloatTop = Y;
+}
+
+void TzqBar::Move(TzqDockControl* ADockControl, Integer ARow, Integer APosition) {
+  if (!ADockControl && !RealDockControl()) return;
+  if (ADockControl && FBarManager && ADockControl->BarManager() != FBarManager) return;
+  if (!ADockControl) ADockControl = RealDockControl();
+  bool vertical = ADockControl->IsVertical();
+  if (ADockControl == RealDockControl() && FDockingStyle != dsNone && FDockRow && ARow == Row() &&
+      APosition == GetDockedOffset())
+    return;
+  bool oneOnRow = FOneOnRow;
+  bool visible = FVisible;
+  SetVisible(false);
+  if (ADockControl->IsInternal()) {
+    SetDockingStyle(ADockControl->DockingStyle());
+  } else {
+    // A user dock is taken as it is: the setter would show and hide again.
+    FDockControl = ADockControl;
+    FDockingStyle = ADockControl->DockingStyle();
+  }
+  // A row past the last is the one empty row appended for it.
+  if (ARow >= ADockControl->RowCount()) {
+    ADockControl->AddRow();
+    ARow = ADockControl->RowCount() - 1;
+  }
+  if (vertical)
+    SetDockedTop(APosition);
+  else
+    SetDockedLeft(APosition);
+  SetRow(ARow);
+  FOneOnRow = oneOnRow;
+  SetVisible(visible);
+  // The windows stay where they are now, whatever the rows ask later.
+  for (Integer r = 0; r < ADockControl->RowCount(); ++r) {
+    TzqDockRow* row = ADockControl->GetRow(r);
+    for (Integer c = 0; c < row->ColCount(); ++c)
+      if (auto* control = dynamic_cast<TControl*>(row->Cols(c)->BarControl()))
+        row->Cols(c)->SetPos(TPoint{control->Left(), control->Top()});
+  }
+}
+
+void TzqBar::Move(TzqBarDockingStyle AStyle, Integer ARow, Integer APosition) {
+  if (TzqDockControl* dock = Bars() ? Bars()->GetDockControl(AStyle) : nullptr) Move(dock, ARow, APosition);
+}
+
+void TzqBar::Move(TzqBar* ABar, bool AInsertAfter) {
+  if (!ABar || ABar == this || ABar->DockingStyle() == dsNone || !ABar->RealDockControl()) return;
+  if (ABar->BarManager() != FBarManager) return;
+  auto* control = dynamic_cast<TControl*>(ABar->Control());
+  if (AInsertAfter && !control) return;
+  bool vertical = ABar->IsVertical();
+  Integer position = vertical ? ABar->DockedTop() : ABar->DockedLeft();
+  if (AInsertAfter) position += vertical ? control->Height() : control->Width();
+  FOneOnRow = false;
+  Move(ABar->RealDockControl(), ABar->Row(), position);
+}
+
 Integer TzqBar::Row() const {
   if (FDockRow) return FDockRow->DockControl()->IndexOfRow(FDockRow);
   return FRow;

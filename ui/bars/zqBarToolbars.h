@@ -128,6 +128,13 @@ class TzqBar : public TcxComponentCollectionItem, public IzqBarLinksOwner {
   Integer GetDockedOffset() const { return IsVertical() ? FDockedTop : FDockedLeft; }
   bool IsStatusBarLike() const { return FBorderStyle == bbsNone && FDockingStyle == dsBottom && FWholeRow; }
   void ChangeDockingStyle(TzqBarDockingStyle AStyle, TzqDockControl* ADockControl);
+  // Floats the toolbar at a point of the screen.
+  void Move(Integer X, Integer Y);
+  // Docks it into a row of a dock (nil: the current one) at an offset along the row.
+  void Move(TzqDockControl* ADockControl, Integer ARow, Integer APosition);
+  void Move(TzqBarDockingStyle AStyle, Integer ARow, Integer APosition);
+  // Docks it beside another docked toolbar, before or after it.
+  void Move(TzqBar* ABar, bool AInsertAfter);
   void AddListener(IzqBarListener* AListener);
   void RemoveListener(IzqBarListener* AListener);
   // Applies what the form recorded while the manager loaded.

@@ -120,6 +120,62 @@ TEST_F(BarToolbars, DockingStyleAndUserDockControlReplaceEachOther) {
   EXPECT_EQ(4, Manager->DockControlCount());
 }
 
+TEST_F(BarToolbars, MoveFloatsDocksAndPlacesBesideAnother) {
+  TzqBar* a = Docked(u"A", 0);
+  TzqBar* b = Docked(u"B", 0);
+  Docked(u"C", 1);
+
+  // Into a row past the dock's rows: one new row, the offset along the row kept.
+  b->Move(dsTop, 7, 40);
+  EXPECT_TRUE(b->Visible());
+  EXPECT_EQ(dsTop, b->DockingStyle());
+  EXPECT_EQ(2, b->Row());
+  EXPECT_EQ(40, b->DockedLeft());
+  EXPECT_EQ(3, Top()->RowCount());
+
+  // A vertical dock takes the offset as DockedTop; a user dock is taken as it is.
+  b->Move(dsLeft, 0, 30);
+  EXPECT_EQ(dsLeft, b->DockingStyle());
+  EXPECT_EQ(30, b->DockedTop());
+  EXPECT_EQ(0, b->Row());
+  auto* user = new TzqBarDockControl(Form);
+  user->SetParent(Form);
+  user->SetBarManager(Manager);
+  user->SetDockAlign(dalBottom);
+  b->Move(user, 0, 12);
+  EXPECT_EQ(user, b->RealDockControl());
+  EXPECT_EQ(dsBottom, b->DockingStyle());
+  EXPECT_EQ(12, b->DockedLeft());
+
+  // Beside another toolbar: its row and offset, sharing the row.
+  a->SetDockedLeft(55);
+  b->SetOneOnRow(true);
+  b->Move(a, false);
+  EXPECT_EQ(Top(), b->RealDockControl());
+  EXPECT_EQ(a->Row(), b->Row());
+  EXPECT_EQ(55, b->DockedLeft());
+  EXPECT_FALSE(b->OneOnRow());
+
+  // Refused: after a toolbar without a window, beside a floating one, a dock of another manager.
+  b->Move(a, true);
+  EXPECT_EQ(55, b->DockedLeft());
+  auto* otherForm = new TForm(nullptr);
+  TzqBarManager other(otherForm);
+  b->Move(other.GetInternalDockControl(dsTop), 0, 3);
+  EXPECT_EQ(Top(), b->RealDockControl());
+  EXPECT_EQ(55, b->DockedLeft());
+
+  a->Move(120, 80);
+  EXPECT_EQ(dsNone, a->DockingStyle());
+  EXPECT_EQ(120, a->FloatLeft());
+  EXPECT_EQ(80, a->FloatTop());
+  b->Move(a, false);
+  EXPECT_EQ(Top(), b->RealDockControl());
+  // A floating toolbar without a dock has nowhere to go by nil.
+  a->Move(nullptr, 0, 0);
+  EXPECT_EQ(dsNone, a->DockingStyle());
+}
+
 TEST_F(BarToolbars, MergingAndUnmergingRefuseWhatCannotBe) {
   TzqBar* a = Docked(u"A", 0);
   TzqBar* b = Docked(u"B", 1);
