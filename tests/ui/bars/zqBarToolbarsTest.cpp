@@ -176,6 +176,37 @@ TEST_F(BarToolbars, MoveFloatsDocksAndPlacesBesideAnother) {
   EXPECT_EQ(dsNone, a->DockingStyle());
 }
 
+TEST_F(BarToolbars, AUserDockKeepsAColourAndBorderOfItsOwn) {
+  Manager->SetSunkenBorder(true);
+  auto* user = new TzqBarDockControl(Form);
+  user->SetParent(Form);
+  user->SetBarManager(Manager);
+  EXPECT_FALSE(user->UseOwnColor());
+  EXPECT_TRUE(user->ParentColor());
+
+  // Its own colour survives the manager's dock colour, until given up.
+  user->SetColor(clRed);
+  EXPECT_TRUE(user->UseOwnColor());
+  Manager->SetAutoDockColor(false);
+  Manager->SetDockColor(clBlue);
+  EXPECT_EQ(clRed, user->Color());
+  user->SetUseOwnColor(false);
+  EXPECT_EQ(clBlue, user->Color());
+
+  // Taking the border over keeps the effective one; setting it takes it over too.
+  EXPECT_TRUE(user->SunkenBorder());
+  user->SetUseOwnSunkenBorder(true);
+  Manager->SetSunkenBorder(false);
+  EXPECT_TRUE(user->SunkenBorder());
+  user->SetUseOwnSunkenBorder(false);
+  EXPECT_FALSE(user->SunkenBorder());
+  user->SetSunkenBorder(true);
+  EXPECT_TRUE(user->UseOwnSunkenBorder());
+
+  // Without rows a dock is 0 thick at run time.
+  EXPECT_EQ(0, user->GetRowsSize());
+}
+
 TEST_F(BarToolbars, MergingAndUnmergingRefuseWhatCannotBe) {
   TzqBar* a = Docked(u"A", 0);
   TzqBar* b = Docked(u"B", 1);
