@@ -241,18 +241,38 @@ TzqBarDockingStyle TzqBar::DockedDockingStyle() const {
   return FDockedDockControl ? FDockedDockControl->DockingStyle() : FDockedDockingStyle;
 }
 
-void TzqBar::SetDockedLeft(Integer Value) {
-  Value = std::max(Value, 0);
-  if (FDockedLeft == Value) return;
-  FDockedLeft = Value;
+void TzqBar::SetDockedLeft(Integer Value) { SetPositionValue(FDockedLeft, std::max(Value, 0)); }
+
+void TzqBar::SetDockedTop(Integer Value) { SetPositionValue(FDockedTop, std::max(Value, 0)); }
+
+void TzqBar::SetPositionValue(Integer& AField, Integer Value) {
+  if (AField == Value) return;
+  AField = Value;
+  if (ComponentState().Contains(csUpdating))
+    FPositionPending = true;
+  else
+    UpdateControlPosition();
   ReportChanged();
 }
 
-void TzqBar::SetDockedTop(Integer Value) {
-  Value = std::max(Value, 0);
-  if (FDockedTop == Value) return;
-  FDockedTop = Value;
-  ReportChanged();
+void TzqBar::Updated() {
+  TcxComponentCollectionItem::Updated();
+  if (!FPositionPending) return;
+  FPositionPending = false;
+  UpdateControlPosition();
+}
+
+void TzqBar::UpdateControlPosition() {
+  auto* control = dynamic_cast<TControl*>(FControl);
+  if (!control || (Bars() && Bars()->IsMoving())) return;
+  if (FDockingStyle == dsNone) {
+    control->SetBounds(FFloatLeft, FFloatTop, control->Width(), control->Height());
+    return;
+  }
+  if (TzqDockControl* dock = RealDockControl()) {
+    dock->RemoveBar(FControl, false);
+    PlaceControl();
+  }
 }
 
 void TzqBar::SetDockingStyle(TzqBarDockingStyle Value) {

@@ -64,13 +64,13 @@ class TzqBar : public TcxComponentCollectionItem, public IzqBarLinksOwner {
   TzqBarDockingStyle DockingStyle() const { return FDockingStyle; }
   void SetDockingStyle(TzqBarDockingStyle Value);
   Integer FloatLeft() const { return FFloatLeft; }
-  void SetFloatLeft(Integer Value) { FFloatLeft = Value; }
+  void SetFloatLeft(Integer Value) { SetPositionValue(FFloatLeft, Value); }
   Integer FloatTop() const { return FFloatTop; }
-  void SetFloatTop(Integer Value) { FFloatTop = Value; }
+  void SetFloatTop(Integer Value) { SetPositionValue(FFloatTop, Value); }
   Integer FloatClientWidth() const { return FFloatClientWidth; }
-  void SetFloatClientWidth(Integer Value) { FFloatClientWidth = Value; }
+  void SetFloatClientWidth(Integer Value) { SetPositionValue(FFloatClientWidth, Value); }
   Integer FloatClientHeight() const { return FFloatClientHeight; }
-  void SetFloatClientHeight(Integer Value) { FFloatClientHeight = Value; }
+  void SetFloatClientHeight(Integer Value) { SetPositionValue(FFloatClientHeight, Value); }
   TFont* Font() const { return FFont.get(); }
   void SetFont(TFont* Value) { FFont->Assign(Value); }
   bool Hidden() const { return FHidden; }
@@ -158,6 +158,7 @@ class TzqBar : public TcxComponentCollectionItem, public IzqBarLinksOwner {
   void SetName(const String& NewName) override;
   void SetParentComponent(TComponent* Value) override;
   void ReadState(TReader* Reader) override;
+  void Updated() override;
   bool FChanged = false;
   TNotifyEvent FOnDestroy;
 
@@ -167,6 +168,10 @@ class TzqBar : public TcxComponentCollectionItem, public IzqBarLinksOwner {
  private:
   void FontChanged(TObject* Sender);
   void PlaceControl();
+  void SetPositionValue(Integer& AField, Integer Value);
+  // Moves the window to where the toolbar says it is.
+  void UpdateControlPosition();
+  bool FPositionPending = false;
   void ReportChanged();
   void NotifyVisibility();
 
