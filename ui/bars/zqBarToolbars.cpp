@@ -9,6 +9,7 @@
 #include "framework/Graphics.h"
 #include "ui/barext/customize/zqBarStrs.h"
 #include "ui/bars/zqBarDock.h"
+#include "ui/bars/zqBarServices.h"
 #include "ui/foundation/zqCore.h"
 
 namespace {
@@ -83,6 +84,9 @@ TzqBar::TzqBar(TComponent* AOwner)
 
 TzqBar::~TzqBar() {
   Destroying();
+  // A selected toolbar leaves the selection before it goes.
+  if (TzqBarDesignController* controller = zqBar::IsFinalized() ? nullptr : zqBar::SharedDesignController())
+    controller->RemoveObject(this);
   CallNotifyEvent(this, FOnDestroy);
   if (FBarManager && !FBarManager->IsDestroying() && FBarManager->OnBarDelete())
     FBarManager->OnBarDelete()(FBarManager, this);
@@ -190,6 +194,43 @@ bool TzqBar::CanBeDocked() const {
 TzqDockControl* TzqBar::RealDockControl() const {
   if (FDockControl) return FDockControl;
   return Bars() ? Bars()->GetDockControl(FDockingStyle) : nullptr;
+}
+
+// ---- selection ----
+
+bool TzqBar::AllowsDeletion(bool) {
+  return FBarManager && (FBarManager->Designing() || (!FIsPredefined && CanBeClosed()));
+}
+
+void TzqBar::DeleteSelf(IzqBarSelectableItem*& AReference, bool ADestruction) {
+  if (!AllowsDeletion(ADestruction)) return;
+  AReference = nullptr;
+  delete this;
+}
+
+void TzqBar::CollectMasterObjects(TList* AList) {
+  if (FBarManager) AList->Add(FBarManager);
+}
+
+void TzqBar::NextSelectable(IzqBarSelectableItem*& AItem) {
+  TzqBars* bars = Bars();
+  AItem = nullptr;
+  if (!bars || bars->Count() < 2) return;
+  AItem = bars->Items((Index() + 1) % bars->Count());
+}
+
+IzqBarSelectableItem* TzqBar::SelectionParent() {
+  return FBarManager ? zqBar::AsSelectableItem(FBarManager->Owner()) : nullptr;
+}
+
+TzqBarSelectionStatus TzqBar::SelectionState() {
+  TzqBarDesignController* controller = zqBar::SharedDesignController();
+  if (!controller || !controller->IsSelected(this)) return ssUnselected;
+  return controller->LastSelectedObject() == this ? ssActiveSelected : ssInactiveSelected;
+}
+
+void TzqBar::ChangeSelection(TzqBarSelectionOperation AOperation) {
+  if (TzqBarDesignController* controller = zqBar::SharedDesignController()) controller->SelectItem(this, AOperation);
 }
 
 // ---- caption, main menu, lines ----

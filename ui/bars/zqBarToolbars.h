@@ -30,7 +30,7 @@ class TzqBarMergeData : public TObject {
   TList FMergedBarList;
 };
 
-class TzqBar : public TcxComponentCollectionItem, public IzqBarLinksOwner {
+class TzqBar : public TcxComponentCollectionItem, public IzqBarLinksOwner, public IzqBarSelectableItem {
   QV_CLASS(TzqBar, TcxComponentCollectionItem)
  public:
   explicit TzqBar(TComponent* AOwner);
@@ -153,6 +153,24 @@ class TzqBar : public TcxComponentCollectionItem, public IzqBarLinksOwner {
   TObject* CreateBarControl() override { return nullptr; }
   TzqBarItemLinks* GetItemLinks() override { return FItemLinks.get(); }
   TComponent* GetInstance() override { return this; }
+
+  // IzqBarSelectableItem: customizing and design select toolbars too.
+  bool AllowsDeletion(bool ADestruction) override;
+  void DeleteSelf(IzqBarSelectableItem*& AReference, bool ADestruction) override;
+  void ApplyCustomizationAction(TzqBarCustomizationAction) override {}
+  TzqBarManager* GetBarManager() override { return FBarManager; }
+  TObject* SelfObject() override { return this; }
+  void CollectMasterObjects(TList* AList) override;
+  void NextSelectable(IzqBarSelectableItem*& AItem) override;
+  IzqBarSelectableItem* SelectionParent() override;
+  TzqBarSelectionStatus SelectionState() override;
+  TzqBarCustomizationActions AvailableActions() override { return {}; }
+  void RepaintSelection() override {}
+  bool HasComplexSelection() override { return false; }
+  bool IsSelectedNow() override { return SelectionState() != ssUnselected; }
+  void ChangeSelection(TzqBarSelectionOperation AOperation) override;
+  bool SelectOwnerInstead() override { return false; }
+  void SelectionChanged() override {}
 
   void Assign(TPersistent* Source) override;
   void SetName(const String& NewName) override;

@@ -207,6 +207,35 @@ TEST_F(BarToolbars, AUserDockKeepsAColourAndBorderOfItsOwn) {
   EXPECT_EQ(0, user->GetRowsSize());
 }
 
+TEST_F(BarToolbars, ToolbarsAreSelectedInTurnAndOnlyUserOnesDeleted) {
+  TzqBar* a = Docked(u"A", 0);
+  IzqBarSelectableItem* next = nullptr;
+  a->NextSelectable(next);
+  EXPECT_EQ(nullptr, next);  // the only toolbar has no other to go to
+  TzqBar* b = Docked(u"B", 0);
+  a->NextSelectable(next);
+  EXPECT_EQ(b, next);
+  b->NextSelectable(next);
+  EXPECT_EQ(a, next);
+
+  a->ChangeSelection(soExclusive);
+  b->ChangeSelection(soAdd);
+  EXPECT_EQ(ssInactiveSelected, a->SelectionState());
+  EXPECT_EQ(ssActiveSelected, b->SelectionState());
+
+  // A predefined toolbar stays; a user one goes and leaves the selection.
+  a->SetPredefined(true);
+  IzqBarSelectableItem* ref = a;
+  a->DeleteSelf(ref, false);
+  EXPECT_EQ(a, ref);
+  ref = b;
+  b->DeleteSelf(ref, false);
+  EXPECT_EQ(nullptr, ref);
+  EXPECT_EQ(1, Manager->Bars()->Count());
+  EXPECT_EQ(1, zqBar::SharedDesignController()->SelectionCount());
+  a->ChangeSelection(soExclude);
+}
+
 TEST_F(BarToolbars, MergingAndUnmergingRefuseWhatCannotBe) {
   TzqBar* a = Docked(u"A", 0);
   TzqBar* b = Docked(u"B", 1);
