@@ -84,12 +84,10 @@ void TzqBarItemLink::NextSelectable(IzqBarSelectableItem*& AItem) {
 }
 
 TzqBarSelectionStatus TzqBarItemLink::SelectionState() {
-  TzqBarDesignController* controller = zqBar::SharedDesignController();
-  if (!controller) return ssUnselected;
-  TObject* item = Item();
-  if (!controller->IsSelected(this) && !(item && controller->IsSelected(item))) return ssUnselected;
-  TObject* last = controller->LastSelectedObject();
-  return last == this || (item && last == item) ? ssActiveSelected : ssInactiveSelected;
+  TzqBarSelectionStatus own = zqBar::SelectionStatusOf(this);
+  TzqBarSelectionStatus item = zqBar::SelectionStatusOf(Item());
+  if (own == ssActiveSelected || item == ssActiveSelected) return ssActiveSelected;
+  return own == ssInactiveSelected || item == ssInactiveSelected ? ssInactiveSelected : ssUnselected;
 }
 
 void TzqBarItemLink::ChangeSelection(TzqBarSelectionOperation AOperation) {

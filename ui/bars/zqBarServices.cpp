@@ -436,6 +436,12 @@ bool IsForeignProcessWindow(HWND AWnd) {
   return process != DWORD(getpid());
 }
 
+TzqBarSelectionStatus SelectionStatusOf(TObject* AObject) {
+  TzqBarDesignController* controller = SharedDesignController();
+  if (!controller || !AObject || !controller->IsSelected(AObject)) return ssUnselected;
+  return controller->LastSelectedObject() == AObject ? ssActiveSelected : ssInactiveSelected;
+}
+
 TObject* SelectableInstance(IzqBarSelectableItem* AItem) { return AItem ? AItem->SelfObject() : nullptr; }
 bool SupportsSelectableItem(TObject* AObject) { return dynamic_cast<IzqBarSelectableItem*>(AObject) != nullptr; }
 IzqBarSelectableItem* AsSelectableItem(TObject* AObject) { return dynamic_cast<IzqBarSelectableItem*>(AObject); }

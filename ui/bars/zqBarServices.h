@@ -154,6 +154,8 @@ bool IsForeignProcessWindow(HWND AWnd);
 TObject* SelectableInstance(IzqBarSelectableItem* AItem);
 bool SupportsSelectableItem(TObject* AObject);
 IzqBarSelectableItem* AsSelectableItem(TObject* AObject);
+// How the shared design controller holds an object: unselected, or selected last or earlier.
+TzqBarSelectionStatus SelectionStatusOf(TObject* AObject);
 void RemoveNonSelectableItems(TList* AList);
 bool IsComparingWithAncestor(TComponent* AComponent);
 

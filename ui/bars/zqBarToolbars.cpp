@@ -224,9 +224,7 @@ IzqBarSelectableItem* TzqBar::SelectionParent() {
 }
 
 TzqBarSelectionStatus TzqBar::SelectionState() {
-  TzqBarDesignController* controller = zqBar::SharedDesignController();
-  if (!controller || !controller->IsSelected(this)) return ssUnselected;
-  return controller->LastSelectedObject() == this ? ssActiveSelected : ssInactiveSelected;
+  return zqBar::SelectionStatusOf(this);
 }
 
 void TzqBar::ChangeSelection(TzqBarSelectionOperation AOperation) {
