@@ -58,9 +58,7 @@ IzqBarSelectableItem* TzqBarComponent::SelectionParent() {
 }
 
 TzqBarSelectionStatus TzqBarComponent::SelectionState() {
-  TzqBarDesignController* controller = zqBar::SharedDesignController();
-  if (!controller || !controller->IsSelected(this)) return ssUnselected;
-  return controller->LastSelectedObject() == this ? ssActiveSelected : ssInactiveSelected;
+  return zqBar::SelectionStatusOf(this);
 }
 
 void TzqBarComponent::ChangeSelection(TzqBarSelectionOperation AOperation) {

@@ -351,3 +351,51 @@ void TzqBarDockControl::SetSunkenBorder(bool Value) {
   FSunkenBorder = Value;
   FUseOwnSunkenBorder = true;
 }
+
+void TzqBarDockControl::SetUseOwnSunkenBorder(bool Value) {
+  if (FUseOwnSunkenBorder == Value) return;
+  // Taking the border over keeps what shows now.
+  if (Value) FSunkenBorder = GetSunkenBorder();
+  FUseOwnSunkenBorder = Value;
+}
+
+static bool DockOrBarsLoading(TzqDockControl* ADock) {
+  return ADock->ComponentState().Contains(csLoading) ||
+         (ADock->BarManager() && (ADock->BarManager()->IsLoading() || ADock->BarManager()->BarsLoading()));
+}
+
+void TzqBarDockControl::SetUseOwnColor(bool Value) {
+  if (FUseOwnColor == Value) return;
+  FUseOwnColor = Value;
+  if (!Value) UpdateColor();
+}
+
+void TzqBarDockControl::SetColor(TColor Value) {
+  TzqDockControl::SetColor(Value);
+  if (!DockOrBarsLoading(this)) FUseOwnColor = true;
+}
+
+void TzqBarDockControl::SetParentColor(bool Value) {
+  TzqDockControl::SetParentColor(Value);
+  if (!DockOrBarsLoading(this)) FUseOwnColor = true;
+}
+
+void TzqBarDockControl::UpdateColor() {
+  if (!FUseOwnColor) TzqDockControl::UpdateColor();
+}
+
+void TzqBarDockControl::SetAllowZeroSizeInDesignTime(bool Value) {
+  if (FAllowZeroSizeInDesignTime == Value) return;
+  FAllowZeroSizeInDesignTime = Value;
+  RealignAndResize();
+}
+
+Integer TzqBarDockControl::GetDesignMinSize() {
+  return ComponentState().Contains(csDesigning) && !FAllowZeroSizeInDesignTime ? 3 : 0;
+}
+
+Integer TzqBarDockControl::GetRowsSize() {
+  // While loading the dock keeps the size the form gave it.
+  if (DockOrBarsLoading(this)) return IsVertical() ? ClientWidth() : ClientHeight();
+  return RowCount() > 0 ? TzqDockControl::GetRowsSize() : GetDesignMinSize();
+}

@@ -135,7 +135,19 @@ class TzqBarDockControl : public TzqDockControl {
   virtual bool AllowsLayoutReassign() { return true; }
   bool GetSunkenBorder() override;
   bool UseOwnSunkenBorder() const { return FUseOwnSunkenBorder; }
+  void SetUseOwnSunkenBorder(bool Value);
+  bool SunkenBorder() { return GetSunkenBorder(); }
   void SetSunkenBorder(bool Value);
+  // A colour of its own, set through Color or ParentColor, outlives the manager's dock colour.
+  bool UseOwnColor() const { return FUseOwnColor; }
+  void SetUseOwnColor(bool Value);
+  void SetColor(TColor Value);
+  void SetParentColor(bool Value);
+  void UpdateColor() override;
+  bool AllowZeroSizeInDesignTime() const { return FAllowZeroSizeInDesignTime; }
+  void SetAllowZeroSizeInDesignTime(bool Value);
+  Integer GetDesignMinSize();
+  Integer GetRowsSize() override;
 
  protected:
   TzqBarDockingStyle GetDockingStyle() override;
@@ -144,4 +156,6 @@ class TzqBarDockControl : public TzqDockControl {
   TzqBarDockAlign FDockAlign = dalTop;
   bool FSunkenBorder = false;
   bool FUseOwnSunkenBorder = false;
+  bool FUseOwnColor = false;
+  bool FAllowZeroSizeInDesignTime = false;
 };

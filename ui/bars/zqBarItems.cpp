@@ -52,6 +52,7 @@ bool VisibleIsDefault(TzqBarItem* AItem) {
 
 // ---- TzqBarItemActionLink ----------------------------------------------------------------------
 
+QV_CLASS_IMPL(TzqBarScreenTip, TzqScreenTip)
 QV_CLASS_IMPL(TzqBarItemActionLink, TActionLink)
 
 TzqBarItemActionLink::TzqBarItemActionLink(TObject* AClient)
@@ -240,6 +241,7 @@ constexpr TPropInfo ItemProps[] = {
     QV_PROP_ENUM(TzqBarItem, MergeKind, &BarItemMergeKindInfo, mkAdd),
     QV_PROP_INT(TzqBarItem, MergeOrder, 0),
     QV_PROP_CLASS(TzqBarItem, Style, TcxStyle),
+    QV_PROP_CLASS(TzqBarItem, ScreenTip, TzqBarScreenTip),
     QV_PROP_ENUM(TzqBarItem, Visible, &BarItemVisibleInfo, ivAlways).NoDefault().WithStored(&ItemVisibleStored),
     QV_PROP_EVENT(TzqBarItem, OnDestroy),
 };
@@ -558,6 +560,13 @@ void TzqBarItem::SetLargeImageIndex(Integer Value) {
   LargeGlyphChanged();
 }
 
+void TzqBarItem::SetScreenTip(TzqBarScreenTip* Value) {
+  if (FScreenTip == Value) return;
+  if (FScreenTip) FScreenTip->RemoveFreeNotification(this);
+  FScreenTip = Value;
+  if (FScreenTip) FScreenTip->FreeNotification(this);
+}
+
 void TzqBarItem::CaptionChanged() {
   ForEachControlledLink([](TzqBarItemLink* l, TzqBarItemControl* c) {
     if (!l->UserDefine().Contains(udCaption)) c->CaptionChanged();
@@ -743,6 +752,7 @@ void TzqBarItem::Assign(TPersistent* Source) {
   SetMergeKind(src->MergeKind());
   SetMergeOrder(src->MergeOrder());
   SetStyle(src->Style());
+  SetScreenTip(src->ScreenTip());
   SetVisible(src->Visible());
   SetData(src->Data());
   SetGlyph(src->Glyph());
@@ -802,6 +812,7 @@ void TzqBarItem::Notification(TComponent* AComponent, TOperation Operation) {
   TzqBarComponent::Notification(AComponent, Operation);
   if (Operation != opRemove || IsDestroying()) return;
   if (AComponent == Action()) SetAction(nullptr);
+  if (static_cast<const void*>(AComponent) == static_cast<const void*>(FScreenTip)) FScreenTip = nullptr;
 }
 
 // ---- TzqBarItemList ----------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 
 #include "core/TypInfo.h"
 #include "framework/ActnList.h"
+#include "ui/barext/hints/zqScreenTip.h"
 #include "ui/bars/zqBarComponents.h"
 #include "ui/foundation/cxStyles.h"
 
@@ -31,6 +32,13 @@ extern const TEnumInfo BarItemAlignInfo;
 extern const TEnumInfo BarItemMergeKindInfo;
 extern const TEnumInfo BarPaintStyleInfo;
 extern const TEnumInfo BarGlyphLayoutInfo;
+
+// The screen tip of bar items: a class of its own so that forms name it.
+class TzqBarScreenTip : public TzqScreenTip {
+  QV_CLASS(TzqBarScreenTip, TzqScreenTip)
+ public:
+  explicit TzqBarScreenTip(TComponent* AOwner) : TzqScreenTip(AOwner) {}
+};
 
 class TzqBarItemActionLink : public TActionLink {
   QV_CLASS(TzqBarItemActionLink, TActionLink)
@@ -150,6 +158,7 @@ class TzqBarItem : public TzqBarComponent {
   void SetMergeOrder(Integer Value);
   TcxStyle* Style() const;
   void SetStyle(TcxStyle* Value);
+  TzqBarScreenTip* ScreenTip() { return GetScreenTip(); }
   TzqBarItemVisible Visible() { return GetVisible(); }
   const TNotifyEvent& OnDestroy() const { return FOnDestroy; }
   void SetOnDestroy(const TNotifyEvent& Value) { FOnDestroy = Value; }
@@ -241,6 +250,7 @@ class TzqBarItem : public TzqBarComponent {
   virtual TBitmap* GetGlyph() { return FGlyph.get(); }
   virtual String GetHint() { return FHint; }
   virtual Integer GetImageIndex() { return FImageIndex; }
+  virtual TzqBarScreenTip* GetScreenTip() { return FScreenTip; }
   virtual bool IsCaptionStored();
   virtual bool IsHintStored();
   virtual void SetCaption(const String& Value);
@@ -248,6 +258,8 @@ class TzqBarItem : public TzqBarComponent {
   virtual void SetHint(const String& Value) { FHint = Value; }
   virtual void SetImageIndex(Integer Value);
   virtual void SetLargeImageIndex(Integer Value);
+  // Moves the free notification from the old tip to the new one.
+  virtual void SetScreenTip(TzqBarScreenTip* Value);
   virtual void CaptionChanged();
   virtual void EnabledChanged();
   virtual void GlyphChanged();
@@ -318,6 +330,7 @@ class TzqBarItem : public TzqBarComponent {
   TzqBarPaintStyle FPaintStyle = psStandard;
   TShortCut FShortCut = 0;
   std::unique_ptr<TzqBarItemStylesData> FStylesData;
+  TzqBarScreenTip* FScreenTip = nullptr;
   bool FUnclickAfterDoing = false;
   Integer FWidth = 0;
   TNotifyEvent FOnClick;

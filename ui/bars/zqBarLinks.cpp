@@ -71,6 +71,32 @@ TzqBarItemLink::~TzqBarItemLink() {
   SetCollection(nullptr);
 }
 
+void TzqBarItemLink::DeleteSelf(IzqBarSelectableItem*& AReference, bool) {
+  AReference = nullptr;
+  delete this;
+}
+
+void TzqBarItemLink::NextSelectable(IzqBarSelectableItem*& AItem) {
+  AItem = nullptr;
+  TCollection* links = Collection();
+  if (!links || links->Count() < 2) return;
+  AItem = static_cast<TzqBarItemLink*>(links->Items((Index() + 1) % links->Count()));
+}
+
+TzqBarSelectionStatus TzqBarItemLink::SelectionState() {
+  TzqBarSelectionStatus own = zqBar::SelectionStatusOf(this);
+  TzqBarSelectionStatus item = zqBar::SelectionStatusOf(Item());
+  if (own == ssActiveSelected || item == ssActiveSelected) return ssActiveSelected;
+  return own == ssInactiveSelected || item == ssInactiveSelected ? ssInactiveSelected : ssUnselected;
+}
+
+void TzqBarItemLink::ChangeSelection(TzqBarSelectionOperation AOperation) {
+  TzqBarDesignController* controller = zqBar::SharedDesignController();
+  if (!controller) return;
+  if (AOperation != soExclusive) controller->SelectItem(this, AOperation);
+  if (TzqBarItem* item = Item()) controller->SelectItem(item, AOperation);
+}
+
 TzqBarItemLinks* TzqBarItemLink::Owner() const { return static_cast<TzqBarItemLinks*>(Collection()); }
 
 TzqBarManager* TzqBarItemLink::BarManager() const { return Owner() ? Owner()->BarManager() : nullptr; }

@@ -75,11 +75,29 @@ class IzqBarLinksOwner {
   virtual TComponent* GetInstance() = 0;
 };
 
-class TzqBarItemLink : public TcxInterfacedCollectionItem {
+class TzqBarItemLink : public TcxInterfacedCollectionItem, public IzqBarSelectableItem {
   QV_CLASS(TzqBarItemLink, TcxInterfacedCollectionItem)
  public:
   explicit TzqBarItemLink(TCollection* Collection = nullptr);
   ~TzqBarItemLink() override;
+
+  // IzqBarSelectableItem: a link is selected with its item.
+  bool AllowsDeletion(bool) override { return true; }
+  void DeleteSelf(IzqBarSelectableItem*& AReference, bool ADestruction) override;
+  void ApplyCustomizationAction(TzqBarCustomizationAction) override {}
+  TzqBarManager* GetBarManager() override { return BarManager(); }
+  TObject* SelfObject() override { return this; }
+  void CollectMasterObjects(TList*) override {}
+  void NextSelectable(IzqBarSelectableItem*& AItem) override;
+  IzqBarSelectableItem* SelectionParent() override { return nullptr; }
+  TzqBarSelectionStatus SelectionState() override;
+  TzqBarCustomizationActions AvailableActions() override { return {}; }
+  void RepaintSelection() override {}
+  bool HasComplexSelection() override { return false; }
+  bool IsSelectedNow() override { return SelectionState() != ssUnselected; }
+  void ChangeSelection(TzqBarSelectionOperation AOperation) override;
+  bool SelectOwnerInstead() override { return false; }
+  void SelectionChanged() override {}
 
   // ---- published ----
   bool BeginGroup();

@@ -11,9 +11,11 @@
 #include "framework/Forms.h"
 #include "framework/ImgList.h"
 #include "platform/WinGdi.h"
+#include "platform/WinShell.h"
 #include "platform/WinText.h"
 #include "platform/WinUser.h"
 #include "ui/bars/zqBarDock.h"
+#include "ui/bars/zqBarDraw.h"
 #include "ui/bars/zqBarItems.h"
 #include "ui/bars/zqBarToolbars.h"
 #include "ui/bars/zqBarPainter.h"
@@ -975,4 +977,46 @@ void TzqBarManager::RemoveDockControl(TzqDockControl* ADockControl) {
 
 void TzqBarManager::VisibilityChanged(TzqBar* ABar) {
   if (!IsDestroying() && FOnBarVisibleChange) FOnBarVisibleChange(this, ABar);
+}
+
+TzqBar* TzqBarManager::AddToolBar(bool AIsMainMenu, bool ANeedEditCaption) {
+  String caption = GetUniqueToolbarCaption(ResolveResourceString(&zqSBAR_TOOLBARNEWNAME));
+  if (ANeedEditCaption && zqBar::ShowNameDialog && !zqBar::ShowNameDialog(caption)) return nullptr;
+  BeginUpdate();
+  auto unlock = ScopeExit([&] { EndUpdate(true); });
+  FBars->BeginUpdate();
+  auto unlockBars = ScopeExit([&] { FBars->EndUpdate(); });
+  TzqBar* bar = FBars->Add();
+  bar->SetCaption(caption);
+  TWinControl* owner = Owner();
+  TRect work = zqBar::DesktopWorkAreaAt(owner ? owner->ClientToScreen(TPoint{0, 0}) : TPoint{});
+  if (owner) {
+    // Beside the owner: left of it, or right of it when there is no room on the left.
+    Integer left = owner->Left() - 50;
+    bar->SetFloatLeft(left < work.Left ? owner->Left() + owner->Width() + 10 : left);
+    bar->SetFloatTop(owner->Top() < work.Top ? work.Top + 10 : owner->Top());
+  }
+  bar->SetDockingStyle(dsTop);
+  if (AIsMainMenu) {
+    bar->SetRow(0);
+    bar->SetIsMainMenu(true);
+    bar->SetVisible(true);
+  } else {
+    TzqDockControl* dock = bar->RealDockControl();
+    bar->SetRow(dock ? dock->RowCount() : 0);
+    bar->SetOneOnRow(true);
+    bar->SetVisible(true);
+    bar->SetOneOnRow(false);
+  }
+  return bar;
+}
+
+void TzqBarManager::DeleteToolBar(TzqBar* ABar, bool AConfirmation) {
+  if (!ABar) return;
+  if (AConfirmation) {
+    String text = ResolveResourceString(&zqSBAR_WANTTODELETETOOLBAR);
+    if (size_t p = text.find(u"%s"); p != String::npos) text.replace(p, 2, ABar->Caption());
+    if (zqBar::MessageBoxWithAppTitle(text, MB_OKCANCEL | MB_ICONEXCLAMATION) != IDOK) return;
+  }
+  delete ABar;
 }

@@ -228,6 +228,10 @@ class TzqBarManager : public TComponent, public IzqBarListener {
   String GetUniqueToolbarCaption(const String& ABaseName) const;
   String GetUniqueToolbarName(const String& ABaseName) const;
   bool ReadingOldBars() const { return FReadingOldBars; }
+  // A new toolbar "Custom n", floating beside the owner and docked at the
+  // top; nil when the user cancels the name dialog.
+  TzqBar* AddToolBar(bool AIsMainMenu = false, bool ANeedEditCaption = false);
+  void DeleteToolBar(TzqBar* ABar, bool AConfirmation);
   Integer DockControlCount() const { return FDockControls.Count(); }
   TzqDockControl* GetDockControl(Integer AIndex) const;
   TzqDockControl* GetInternalDockControl(TzqBarDockingStyle AStyle) const;

@@ -21,6 +21,7 @@
 #include "platform/WinTheme.h"
 #include "platform/WinUser.h"
 #include "ui/barext/customize/zqBarStrs.h"
+#include "ui/barext/hints/zqScreenTip.h"
 #include "ui/bars/zqBarDock.h"
 #include "ui/bars/zqBarItems.h"
 #include "ui/bars/zqBarToolbars.h"
@@ -81,6 +82,7 @@ void TzqBarDesignController::RemoveObject(TObject* AObject) {
 
 namespace zqBar {
 
+bool (*ShowNameDialog)(String& ACaption) = nullptr;
 TClass HintWindowClass = nullptr;
 TClass ScreenTipViewInfoClass = nullptr;
 TClass LikeHintScreenTipViewInfoClass = nullptr;
@@ -434,6 +436,12 @@ bool IsForeignProcessWindow(HWND AWnd) {
   return process != DWORD(getpid());
 }
 
+TzqBarSelectionStatus SelectionStatusOf(TObject* AObject) {
+  TzqBarDesignController* controller = SharedDesignController();
+  if (!controller || !AObject || !controller->IsSelected(AObject)) return ssUnselected;
+  return controller->LastSelectedObject() == AObject ? ssActiveSelected : ssInactiveSelected;
+}
+
 TObject* SelectableInstance(IzqBarSelectableItem* AItem) { return AItem ? AItem->SelfObject() : nullptr; }
 bool SupportsSelectableItem(TObject* AObject) { return dynamic_cast<IzqBarSelectableItem*>(AObject) != nullptr; }
 IzqBarSelectableItem* AsSelectableItem(TObject* AObject) { return dynamic_cast<IzqBarSelectableItem*>(AObject); }
@@ -621,7 +629,8 @@ void Initialize() {
   TUnitState& s = State();
   s.Finalized = false;
   // The manager too, so that form descriptions create it by name.
-  RegisterClasses({TzqBar::StaticClass(), TzqBarGroup::StaticClass(), TzqBarManager::StaticClass(),
+  RegisterClasses({TzqBar::StaticClass(), TzqBarGroup::StaticClass(), TzqBarScreenTip::StaticClass(),
+                   TzqBarManager::StaticClass(),
                    TzqBarDockControl::StaticClass()});
   // The item classes that forms name; each joins the item-class table when
   // its control class exists.
@@ -666,7 +675,8 @@ void Finalize() {
   s.PatternBrush = nullptr;
   s.Managers.reset();
   for (TClass c : {TzqBarButton::StaticClass(), TzqBarLargeButton::StaticClass(), TzqBarLabel::StaticClass(),
-                   TzqBarSeparator::StaticClass(), TzqBar::StaticClass(), TzqBarDockControl::StaticClass()})
+                   TzqBarSeparator::StaticClass(), TzqBar::StaticClass(), TzqBarDockControl::StaticClass(),
+                   TzqBarScreenTip::StaticClass()})
     UnRegisterClass(c);
   UnRegisterClass(TzqBarManager::StaticClass());
   UnRegisterClass(TzqBarGroup::StaticClass());
@@ -682,6 +692,7 @@ void RegisterUnit() {
   zqOffice11::RegisterUnit();
   cxLookAndFeels::RegisterUnit();
   zqBarStrs::RegisterUnit();
+  zqScreenTip::RegisterUnit();
   ::RegisterUnit(u"zqBar", &Initialize, &Finalize);
 }
 

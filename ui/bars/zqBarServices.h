@@ -94,6 +94,9 @@ TzqBarPainterFactory PainterFactoryOf(Integer APainterStyle);
 void SetSkinPainterClass(TClass AClass, TzqBarPainterFactory AFactory);
 // The design controller replaced by the customization units' own.
 void SetDesignControllerClass(TzqBarDesignController* (*AFactory)());
+// The toolbar name dialog of the customization units: edits the caption,
+// false when cancelled. Without it a new toolbar keeps its proposed caption.
+extern bool (*ShowNameDialog)(String& ACaption);
 extern TClass HintWindowClass;
 extern TClass ScreenTipViewInfoClass;
 extern TClass LikeHintScreenTipViewInfoClass;
@@ -151,6 +154,8 @@ bool IsForeignProcessWindow(HWND AWnd);
 TObject* SelectableInstance(IzqBarSelectableItem* AItem);
 bool SupportsSelectableItem(TObject* AObject);
 IzqBarSelectableItem* AsSelectableItem(TObject* AObject);
+// How the shared design controller holds an object: unselected, or selected last or earlier.
+TzqBarSelectionStatus SelectionStatusOf(TObject* AObject);
 void RemoveNonSelectableItems(TList* AList);
 bool IsComparingWithAncestor(TComponent* AComponent);
 

@@ -9,6 +9,7 @@
 #include "framework/Graphics.h"
 #include "ui/barext/customize/zqBarStrs.h"
 #include "ui/bars/zqBarDock.h"
+#include "ui/bars/zqBarServices.h"
 #include "ui/foundation/zqCore.h"
 
 namespace {
@@ -83,6 +84,9 @@ TzqBar::TzqBar(TComponent* AOwner)
 
 TzqBar::~TzqBar() {
   Destroying();
+  // A selected toolbar leaves the selection before it goes.
+  if (TzqBarDesignController* controller = zqBar::IsFinalized() ? nullptr : zqBar::SharedDesignController())
+    controller->RemoveObject(this);
   CallNotifyEvent(this, FOnDestroy);
   if (FBarManager && !FBarManager->IsDestroying() && FBarManager->OnBarDelete())
     FBarManager->OnBarDelete()(FBarManager, this);
@@ -192,6 +196,41 @@ TzqDockControl* TzqBar::RealDockControl() const {
   return Bars() ? Bars()->GetDockControl(FDockingStyle) : nullptr;
 }
 
+// ---- selection ----
+
+bool TzqBar::AllowsDeletion(bool) {
+  return FBarManager && (FBarManager->Designing() || (!FIsPredefined && CanBeClosed()));
+}
+
+void TzqBar::DeleteSelf(IzqBarSelectableItem*& AReference, bool ADestruction) {
+  if (!AllowsDeletion(ADestruction)) return;
+  AReference = nullptr;
+  delete this;
+}
+
+void TzqBar::CollectMasterObjects(TList* AList) {
+  if (FBarManager) AList->Add(FBarManager);
+}
+
+void TzqBar::NextSelectable(IzqBarSelectableItem*& AItem) {
+  TzqBars* bars = Bars();
+  AItem = nullptr;
+  if (!bars || bars->Count() < 2) return;
+  AItem = bars->Items((Index() + 1) % bars->Count());
+}
+
+IzqBarSelectableItem* TzqBar::SelectionParent() {
+  return FBarManager ? zqBar::AsSelectableItem(FBarManager->Owner()) : nullptr;
+}
+
+TzqBarSelectionStatus TzqBar::SelectionState() {
+  return zqBar::SelectionStatusOf(this);
+}
+
+void TzqBar::ChangeSelection(TzqBarSelectionOperation AOperation) {
+  if (TzqBarDesignController* controller = zqBar::SharedDesignController()) controller->SelectItem(this, AOperation);
+}
+
 // ---- caption, main menu, lines ----
 
 void TzqBar::SetCaption(const String& Value) {
@@ -241,18 +280,38 @@ TzqBarDockingStyle TzqBar::DockedDockingStyle() const {
   return FDockedDockControl ? FDockedDockControl->DockingStyle() : FDockedDockingStyle;
 }
 
-void TzqBar::SetDockedLeft(Integer Value) {
-  Value = std::max(Value, 0);
-  if (FDockedLeft == Value) return;
-  FDockedLeft = Value;
+void TzqBar::SetDockedLeft(Integer Value) { SetPositionValue(FDockedLeft, std::max(Value, 0)); }
+
+void TzqBar::SetDockedTop(Integer Value) { SetPositionValue(FDockedTop, std::max(Value, 0)); }
+
+void TzqBar::SetPositionValue(Integer& AField, Integer Value) {
+  if (AField == Value) return;
+  AField = Value;
+  if (ComponentState().Contains(csUpdating))
+    FPositionPending = true;
+  else
+    UpdateControlPosition();
   ReportChanged();
 }
 
-void TzqBar::SetDockedTop(Integer Value) {
-  Value = std::max(Value, 0);
-  if (FDockedTop == Value) return;
-  FDockedTop = Value;
-  ReportChanged();
+void TzqBar::Updated() {
+  TcxComponentCollectionItem::Updated();
+  if (!FPositionPending) return;
+  FPositionPending = false;
+  UpdateControlPosition();
+}
+
+void TzqBar::UpdateControlPosition() {
+  auto* control = dynamic_cast<TControl*>(FControl);
+  if (!control || (Bars() && Bars()->IsMoving())) return;
+  if (FDockingStyle == dsNone) {
+    control->SetBounds(FFloatLeft, FFloatTop, control->Width(), control->Height());
+    return;
+  }
+  if (TzqDockControl* dock = RealDockControl()) {
+    dock->RemoveBar(FControl, false);
+    PlaceControl();
+  }
 }
 
 void TzqBar::SetDockingStyle(TzqBarDockingStyle Value) {
@@ -311,6 +370,67 @@ void TzqBar::ChangeDockingStyle(TzqBarDockingStyle AStyle, TzqDockControl* ADock
     SetDockControl(ADockControl);
   else
     SetDockingStyle(AStyle);
+}
+
+void TzqBar::Move(Integer X, Integer Y) {
+  SetDockingStyle(dsNone);
+  FFloatLeft = X;
+  FFloatTop = Y;
+}
+
+void TzqBar::Move(TzqDockControl* ADockControl, Integer ARow, Integer APosition) {
+  if (!ADockControl && !RealDockControl()) return;
+  if (ADockControl && FBarManager && ADockControl->BarManager() != FBarManager) return;
+  if (!ADockControl) ADockControl = RealDockControl();
+  bool vertical = ADockControl->IsVertical();
+  if (ADockControl == RealDockControl() && FDockingStyle != dsNone && FDockRow && ARow == Row() &&
+      APosition == GetDockedOffset())
+    return;
+  bool oneOnRow = FOneOnRow;
+  bool visible = FVisible;
+  SetVisible(false);
+  if (ADockControl->IsInternal()) {
+    SetDockingStyle(ADockControl->DockingStyle());
+  } else {
+    // A user dock is taken as it is: the setter would show and hide again.
+    FDockControl = ADockControl;
+    FDockingStyle = ADockControl->DockingStyle();
+  }
+  // A row past the last is the one empty row appended for it.
+  if (ARow >= ADockControl->RowCount()) {
+    ADockControl->AddRow();
+    ARow = ADockControl->RowCount() - 1;
+  }
+  if (vertical)
+    SetDockedTop(APosition);
+  else
+    SetDockedLeft(APosition);
+  SetRow(ARow);
+  FOneOnRow = oneOnRow;
+  SetVisible(visible);
+  // The windows stay where they are now, whatever the rows ask later.
+  for (Integer r = 0; r < ADockControl->RowCount(); ++r) {
+    TzqDockRow* row = ADockControl->GetRow(r);
+    for (Integer c = 0; c < row->ColCount(); ++c)
+      if (auto* control = dynamic_cast<TControl*>(row->Cols(c)->BarControl()))
+        row->Cols(c)->SetPos(TPoint{control->Left(), control->Top()});
+  }
+}
+
+void TzqBar::Move(TzqBarDockingStyle AStyle, Integer ARow, Integer APosition) {
+  if (TzqDockControl* dock = Bars() ? Bars()->GetDockControl(AStyle) : nullptr) Move(dock, ARow, APosition);
+}
+
+void TzqBar::Move(TzqBar* ABar, bool AInsertAfter) {
+  if (!ABar || ABar == this || ABar->DockingStyle() == dsNone || !ABar->RealDockControl()) return;
+  if (ABar->BarManager() != FBarManager) return;
+  auto* control = dynamic_cast<TControl*>(ABar->Control());
+  if (AInsertAfter && !control) return;
+  bool vertical = ABar->IsVertical();
+  Integer position = vertical ? ABar->DockedTop() : ABar->DockedLeft();
+  if (AInsertAfter) position += vertical ? control->Height() : control->Width();
+  FOneOnRow = false;
+  Move(ABar->RealDockControl(), ABar->Row(), position);
 }
 
 Integer TzqBar::Row() const {

@@ -30,7 +30,7 @@ class TzqBarMergeData : public TObject {
   TList FMergedBarList;
 };
 
-class TzqBar : public TcxComponentCollectionItem, public IzqBarLinksOwner {
+class TzqBar : public TcxComponentCollectionItem, public IzqBarLinksOwner, public IzqBarSelectableItem {
   QV_CLASS(TzqBar, TcxComponentCollectionItem)
  public:
   explicit TzqBar(TComponent* AOwner);
@@ -64,13 +64,13 @@ class TzqBar : public TcxComponentCollectionItem, public IzqBarLinksOwner {
   TzqBarDockingStyle DockingStyle() const { return FDockingStyle; }
   void SetDockingStyle(TzqBarDockingStyle Value);
   Integer FloatLeft() const { return FFloatLeft; }
-  void SetFloatLeft(Integer Value) { FFloatLeft = Value; }
+  void SetFloatLeft(Integer Value) { SetPositionValue(FFloatLeft, Value); }
   Integer FloatTop() const { return FFloatTop; }
-  void SetFloatTop(Integer Value) { FFloatTop = Value; }
+  void SetFloatTop(Integer Value) { SetPositionValue(FFloatTop, Value); }
   Integer FloatClientWidth() const { return FFloatClientWidth; }
-  void SetFloatClientWidth(Integer Value) { FFloatClientWidth = Value; }
+  void SetFloatClientWidth(Integer Value) { SetPositionValue(FFloatClientWidth, Value); }
   Integer FloatClientHeight() const { return FFloatClientHeight; }
-  void SetFloatClientHeight(Integer Value) { FFloatClientHeight = Value; }
+  void SetFloatClientHeight(Integer Value) { SetPositionValue(FFloatClientHeight, Value); }
   TFont* Font() const { return FFont.get(); }
   void SetFont(TFont* Value) { FFont->Assign(Value); }
   bool Hidden() const { return FHidden; }
@@ -128,6 +128,13 @@ class TzqBar : public TcxComponentCollectionItem, public IzqBarLinksOwner {
   Integer GetDockedOffset() const { return IsVertical() ? FDockedTop : FDockedLeft; }
   bool IsStatusBarLike() const { return FBorderStyle == bbsNone && FDockingStyle == dsBottom && FWholeRow; }
   void ChangeDockingStyle(TzqBarDockingStyle AStyle, TzqDockControl* ADockControl);
+  // Floats the toolbar at a point of the screen.
+  void Move(Integer X, Integer Y);
+  // Docks it into a row of a dock (nil: the current one) at an offset along the row.
+  void Move(TzqDockControl* ADockControl, Integer ARow, Integer APosition);
+  void Move(TzqBarDockingStyle AStyle, Integer ARow, Integer APosition);
+  // Docks it beside another docked toolbar, before or after it.
+  void Move(TzqBar* ABar, bool AInsertAfter);
   void AddListener(IzqBarListener* AListener);
   void RemoveListener(IzqBarListener* AListener);
   // Applies what the form recorded while the manager loaded.
@@ -147,10 +154,29 @@ class TzqBar : public TcxComponentCollectionItem, public IzqBarLinksOwner {
   TzqBarItemLinks* GetItemLinks() override { return FItemLinks.get(); }
   TComponent* GetInstance() override { return this; }
 
+  // IzqBarSelectableItem: customizing and design select toolbars too.
+  bool AllowsDeletion(bool ADestruction) override;
+  void DeleteSelf(IzqBarSelectableItem*& AReference, bool ADestruction) override;
+  void ApplyCustomizationAction(TzqBarCustomizationAction) override {}
+  TzqBarManager* GetBarManager() override { return FBarManager; }
+  TObject* SelfObject() override { return this; }
+  void CollectMasterObjects(TList* AList) override;
+  void NextSelectable(IzqBarSelectableItem*& AItem) override;
+  IzqBarSelectableItem* SelectionParent() override;
+  TzqBarSelectionStatus SelectionState() override;
+  TzqBarCustomizationActions AvailableActions() override { return {}; }
+  void RepaintSelection() override {}
+  bool HasComplexSelection() override { return false; }
+  bool IsSelectedNow() override { return SelectionState() != ssUnselected; }
+  void ChangeSelection(TzqBarSelectionOperation AOperation) override;
+  bool SelectOwnerInstead() override { return false; }
+  void SelectionChanged() override {}
+
   void Assign(TPersistent* Source) override;
   void SetName(const String& NewName) override;
   void SetParentComponent(TComponent* Value) override;
   void ReadState(TReader* Reader) override;
+  void Updated() override;
   bool FChanged = false;
   TNotifyEvent FOnDestroy;
 
@@ -160,6 +186,10 @@ class TzqBar : public TcxComponentCollectionItem, public IzqBarLinksOwner {
  private:
   void FontChanged(TObject* Sender);
   void PlaceControl();
+  void SetPositionValue(Integer& AField, Integer Value);
+  // Moves the window to where the toolbar says it is.
+  void UpdateControlPosition();
+  bool FPositionPending = false;
   void ReportChanged();
   void NotifyVisibility();
 

@@ -228,6 +228,18 @@ TEST_F(BarItems, AssigningCopiesTheItemAndFillsAnAction) {
   EXPECT_TRUE(action.Visible());
 }
 
+TEST_F(BarItems, AScreenTipThatGoesLeavesTheItemsThatShowIt) {
+  auto* tip = new TzqBarScreenTip(Form);
+  TzqBarItem* other = Manager->AddItem(TzqBarItem::StaticClass());
+  Item->SetScreenTip(tip);
+  other->Assign(Item);
+  EXPECT_EQ(tip, other->ScreenTip());
+  EXPECT_EQ(TzqBarScreenTip::StaticClass(), GetClass(u"TzqBarScreenTip"));
+  delete tip;
+  EXPECT_EQ(nullptr, Item->ScreenTip());
+  EXPECT_EQ(nullptr, other->ScreenTip());
+}
+
 TEST_F(BarItems, RegistryPairsItemClassesWithControlClasses) {
   TzqBarItemList* registry = zqBar::ItemClassRegistry();
   Integer before = registry->Count();

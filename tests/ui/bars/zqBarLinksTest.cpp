@@ -69,6 +69,32 @@ TEST_F(BarLinks, ViewsLeaveOutHiddenLinksAndSurplusSeparators) {
   }
 }
 
+TEST_F(BarLinks, ALinkIsSelectedWithItsItemAndDeletesItself) {
+  Fill("A,B");
+  TzqBarItemLink* a = Links->Items(0);
+  TzqBarItemLink* b = Links->Items(1);
+  IzqBarSelectableItem* next = nullptr;
+  b->NextSelectable(next);
+  EXPECT_EQ(a, next);
+
+  // Selecting the item selects every link of it; adding selects the link too.
+  a->Item()->ChangeSelection(soExclusive);
+  EXPECT_EQ(ssActiveSelected, a->SelectionState());
+  EXPECT_EQ(ssUnselected, b->SelectionState());
+  b->ChangeSelection(soAdd);
+  EXPECT_EQ(ssInactiveSelected, a->SelectionState());
+  EXPECT_EQ(ssActiveSelected, b->SelectionState());
+  b->ChangeSelection(soExclude);
+  EXPECT_EQ(ssUnselected, b->SelectionState());
+
+  IzqBarSelectableItem* ref = a;
+  a->DeleteSelf(ref, false);
+  EXPECT_EQ(nullptr, ref);
+  ASSERT_EQ(1, Links->Count());
+  b->NextSelectable(next);
+  EXPECT_EQ(nullptr, next);  // the only link
+}
+
 TEST_F(BarLinks, BeginGroupAfterAVisibleSeparatorDrawsNoSecondOne) {
   Fill("A,-,B,C,D");
   Links->Items(2)->SetBeginGroup(true);

@@ -3,6 +3,7 @@
 #include "../skins/UxThemeFake.h"
 #include "BarsTestUtil.h"
 #include "core/Filer.h"
+#include "framework/ExtCtrls.h"
 #include "core/NumConv.h"
 #include "platform/WinGdi.h"
 #include "ui/skins/cxLookAndFeels.h"
@@ -225,6 +226,25 @@ TEST_F(BarManager, UniqueItemNamesCountUpPastTakenOnes) {
   TzqBarManager m(Form);
   m.AddItem(TzqBarItem::StaticClass())->SetName(u"zqBarItem1");
   EXPECT_EQ(u"zqBarItem2", m.GetUniqueItemName(TzqBarItem::StaticClass()));
+}
+
+TEST_F(BarManager, NextActiveWalksTheManagersOfTheSameFormAndWraps) {
+  auto* panel = new TPanel(Form);
+  panel->SetParent(Form);
+  TzqBarManager first(Form);
+  TzqBarManager second(panel);
+  auto* otherForm = new TForm(nullptr);
+  TzqBarManager foreign(otherForm);
+  TzqBarManagerList* list = zqBar::BarManagerList();
+  EXPECT_EQ(&second, list->NextActive(&first, true));
+  EXPECT_EQ(&first, list->NextActive(&second, true));
+  EXPECT_EQ(&second, list->NextActive(&first, false));
+  EXPECT_EQ(&foreign, list->NextActive(&foreign, true));  // alone on its form
+  EXPECT_EQ(nullptr, list->CustomizingBarManager());
+  second.Customizing(true);
+  EXPECT_EQ(&second, list->CustomizingBarManager());
+  EXPECT_TRUE(first.IsCustomizingElsewhere());
+  second.Customizing(false);
 }
 
 TEST_F(BarManager, DockingPermissionAsksTheManagerAndThenOnDocking) {

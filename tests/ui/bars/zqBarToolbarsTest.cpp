@@ -3,6 +3,7 @@
 
 #include "BarsTestUtil.h"
 #include "core/Utf.h"
+#include "platform/WinShell.h"
 
 namespace {
 
@@ -119,6 +120,122 @@ TEST_F(BarToolbars, DockingStyleAndUserDockControlReplaceEachOther) {
   EXPECT_EQ(4, Manager->DockControlCount());
 }
 
+TEST_F(BarToolbars, MoveFloatsDocksAndPlacesBesideAnother) {
+  TzqBar* a = Docked(u"A", 0);
+  TzqBar* b = Docked(u"B", 0);
+  Docked(u"C", 1);
+
+  // Into a row past the dock's rows: one new row, the offset along the row kept.
+  b->Move(dsTop, 7, 40);
+  EXPECT_TRUE(b->Visible());
+  EXPECT_EQ(dsTop, b->DockingStyle());
+  EXPECT_EQ(2, b->Row());
+  EXPECT_EQ(40, b->DockedLeft());
+  EXPECT_EQ(3, Top()->RowCount());
+
+  // A vertical dock takes the offset as DockedTop; a user dock is taken as it is.
+  b->Move(dsLeft, 0, 30);
+  EXPECT_EQ(dsLeft, b->DockingStyle());
+  EXPECT_EQ(30, b->DockedTop());
+  EXPECT_EQ(0, b->Row());
+  auto* user = new TzqBarDockControl(Form);
+  user->SetParent(Form);
+  user->SetBarManager(Manager);
+  user->SetDockAlign(dalBottom);
+  b->Move(user, 0, 12);
+  EXPECT_EQ(user, b->RealDockControl());
+  EXPECT_EQ(dsBottom, b->DockingStyle());
+  EXPECT_EQ(12, b->DockedLeft());
+
+  // Beside another toolbar: its row and offset, sharing the row.
+  a->SetDockedLeft(55);
+  b->SetOneOnRow(true);
+  b->Move(a, false);
+  EXPECT_EQ(Top(), b->RealDockControl());
+  EXPECT_EQ(a->Row(), b->Row());
+  EXPECT_EQ(55, b->DockedLeft());
+  EXPECT_FALSE(b->OneOnRow());
+
+  // Refused: after a toolbar without a window, beside a floating one, a dock of another manager.
+  b->Move(a, true);
+  EXPECT_EQ(55, b->DockedLeft());
+  auto* otherForm = new TForm(nullptr);
+  TzqBarManager other(otherForm);
+  b->Move(other.GetInternalDockControl(dsTop), 0, 3);
+  EXPECT_EQ(Top(), b->RealDockControl());
+  EXPECT_EQ(55, b->DockedLeft());
+
+  a->Move(120, 80);
+  EXPECT_EQ(dsNone, a->DockingStyle());
+  EXPECT_EQ(120, a->FloatLeft());
+  EXPECT_EQ(80, a->FloatTop());
+  b->Move(a, false);
+  EXPECT_EQ(Top(), b->RealDockControl());
+  // A floating toolbar without a dock has nowhere to go by nil.
+  a->Move(nullptr, 0, 0);
+  EXPECT_EQ(dsNone, a->DockingStyle());
+}
+
+TEST_F(BarToolbars, AUserDockKeepsAColourAndBorderOfItsOwn) {
+  Manager->SetSunkenBorder(true);
+  auto* user = new TzqBarDockControl(Form);
+  user->SetParent(Form);
+  user->SetBarManager(Manager);
+  EXPECT_FALSE(user->UseOwnColor());
+  EXPECT_TRUE(user->ParentColor());
+
+  // Its own colour survives the manager's dock colour, until given up.
+  user->SetColor(clRed);
+  EXPECT_TRUE(user->UseOwnColor());
+  Manager->SetAutoDockColor(false);
+  Manager->SetDockColor(clBlue);
+  EXPECT_EQ(clRed, user->Color());
+  user->SetUseOwnColor(false);
+  EXPECT_EQ(clBlue, user->Color());
+
+  // Taking the border over keeps the effective one; setting it takes it over too.
+  EXPECT_TRUE(user->SunkenBorder());
+  user->SetUseOwnSunkenBorder(true);
+  Manager->SetSunkenBorder(false);
+  EXPECT_TRUE(user->SunkenBorder());
+  user->SetUseOwnSunkenBorder(false);
+  EXPECT_FALSE(user->SunkenBorder());
+  user->SetSunkenBorder(true);
+  EXPECT_TRUE(user->UseOwnSunkenBorder());
+
+  // Without rows a dock is 0 thick at run time.
+  EXPECT_EQ(0, user->GetRowsSize());
+}
+
+TEST_F(BarToolbars, ToolbarsAreSelectedInTurnAndOnlyUserOnesDeleted) {
+  TzqBar* a = Docked(u"A", 0);
+  IzqBarSelectableItem* next = nullptr;
+  a->NextSelectable(next);
+  EXPECT_EQ(nullptr, next);  // the only toolbar has no other to go to
+  TzqBar* b = Docked(u"B", 0);
+  a->NextSelectable(next);
+  EXPECT_EQ(b, next);
+  b->NextSelectable(next);
+  EXPECT_EQ(a, next);
+
+  a->ChangeSelection(soExclusive);
+  b->ChangeSelection(soAdd);
+  EXPECT_EQ(ssInactiveSelected, a->SelectionState());
+  EXPECT_EQ(ssActiveSelected, b->SelectionState());
+
+  // A predefined toolbar stays; a user one goes and leaves the selection.
+  a->SetPredefined(true);
+  IzqBarSelectableItem* ref = a;
+  a->DeleteSelf(ref, false);
+  EXPECT_EQ(a, ref);
+  ref = b;
+  b->DeleteSelf(ref, false);
+  EXPECT_EQ(nullptr, ref);
+  EXPECT_EQ(1, Manager->Bars()->Count());
+  EXPECT_EQ(1, zqBar::SharedDesignController()->SelectionCount());
+  a->ChangeSelection(soExclude);
+}
+
 TEST_F(BarToolbars, MergingAndUnmergingRefuseWhatCannotBe) {
   TzqBar* a = Docked(u"A", 0);
   TzqBar* b = Docked(u"B", 1);
@@ -164,6 +281,38 @@ TEST_F(BarToolbars, MergedToolbarsLendTheirLinks) {
   EXPECT_EQ(b, a->ItemLinks()->Items(1)->CreatedFromMergingWith());
   a->Unmerge(nullptr);
   EXPECT_EQ(1, a->ItemLinks()->Count());
+}
+
+TEST_F(BarToolbars, NewToolbarsFloatBesideTheFormAndGoneOnesAskFirst) {
+  Form->SetBounds(0, 100, 300, 200);  // at the screen's left edge
+  TzqBar* first = Manager->AddToolBar();
+  TzqBar* second = Manager->AddToolBar();
+  EXPECT_EQ(u"Custom 1", first->Caption());
+  EXPECT_EQ(u"Custom 2", second->Caption());
+  EXPECT_EQ(310, first->FloatLeft());  // no room on the left: right of the form
+  EXPECT_EQ(100, first->FloatTop());
+  EXPECT_EQ(dsTop, first->DockingStyle());
+  EXPECT_TRUE(first->Visible());
+  EXPECT_EQ(0, first->Row());
+  EXPECT_EQ(1, second->Row());
+  EXPECT_FALSE(second->OneOnRow());
+  TzqBar* menu = Manager->AddToolBar(true);
+  EXPECT_EQ(menu, Manager->MainMenuBar());
+  EXPECT_EQ(0, menu->Row());
+
+  Form->SetBounds(200, 100, 300, 200);
+  EXPECT_EQ(150, Manager->AddToolBar()->FloatLeft());
+
+  qvShell::SetDialogAnswers({qvShell::Answer(IDCANCEL), qvShell::Answer(IDOK)});
+  Manager->DeleteToolBar(first, true);
+  EXPECT_EQ(4, Manager->Bars()->Count());
+  Manager->DeleteToolBar(first, true);
+  EXPECT_EQ(3, Manager->Bars()->Count());
+  ASSERT_EQ(2u, qvShell::Requests().size());
+  EXPECT_EQ(u"Are you sure you want to delete the 'Custom 1' toolbar?", qvShell::Requests()[0].Text);
+  EXPECT_EQ(UINT(MB_OKCANCEL | MB_ICONEXCLAMATION), qvShell::Requests()[0].Flags);
+  qvShell::ClearDialogScript();
+  Manager->DeleteToolBar(nullptr, false);
 }
 
 // A top and a bottom dock whose rows are 30 and 20 pixels thick.
