@@ -74,6 +74,7 @@ class TALProgressBar : public TGraphicControl {
 
  private:
   void SetBarColor(int Index, TColor Value);
+  using TControl::Changed;
   void Changed(bool Regenerate);
   void TileBarBitmap();
   TColor FBackgroundColor;

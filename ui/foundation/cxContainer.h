@@ -651,6 +651,8 @@ class TcxCustomPopupWindow : public TcxPopupWindow {
   void VisibleChanged() override;
   void WndProc(TMessage& Message) override;
   void CMShowingChanged(TMessage& Message) override;
+  using TControl::DoMouseEnter;
+  using TControl::DoMouseLeave;
   virtual void DoMouseEnter(TControl* AControl) {}
   virtual void DoMouseLeave(TControl* AControl) {}
 
@@ -725,6 +727,8 @@ class TcxCustomInnerListBox : public TCustomListBox, public IcxContainerInnerCon
   void DragDrop(TObject* Source, Integer X, Integer Y) override;
   TPopupMenu* GetPopupMenu() override;
   void CNDrawItem(TMessage& Message) override;
+  using TControl::DoMouseEnter;
+  using TControl::DoMouseLeave;
   virtual void DoMouseEnter(TControl* AControl) {}
   virtual void DoMouseLeave(TControl* AControl);
 

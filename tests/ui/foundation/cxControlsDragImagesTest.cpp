@@ -167,14 +167,14 @@ TEST_F(cxDragImagesTest, ADragImageFollowsItsHotSpotAndLetsClicksThrough) {
   EXPECT_TRUE(image.AlphaBlend());
   EXPECT_EQ(image.AlphaBlendValue(), 180);
   image.Init(Rect(20, 30, 100, 54), {30, 40});
-  EXPECT_EQ(image.PositionOffset(), TPoint(10, 10));
+  EXPECT_EQ(image.PositionOffset(), (TPoint{10, 10}));
   EXPECT_EQ(image.Image()->Width(), 80);
   EXPECT_EQ(image.Image()->Height(), 24);
   image.Canvas()->FillRect(image.Image()->ClientRect(), clHighlight);
   image.Canvas()->FrameRect(image.Image()->ClientRect(), clBlack);
   const TPoint at = below->ClientToScreen({60, 40});
   image.MoveTo(at);
-  EXPECT_EQ(image.BoundsRect().TopLeft(), TPoint(at.X - 10, at.Y - 10));
+  EXPECT_EQ(image.BoundsRect().TopLeft(), (TPoint{at.X - 10, at.Y - 10}));
   image.Show();
   EXPECT_TRUE(image.Visible());
   EXPECT_EQ(SendMessage(image.Handle(), WM_NCHITTEST, 0, MAKELPARAM(at.X, at.Y)), HTTRANSPARENT);

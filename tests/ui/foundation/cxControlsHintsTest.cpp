@@ -249,7 +249,7 @@ TEST_F(cxControlHintHelperTest, TheApplicationsHintHandlerMayChangeOrRefuseTheHi
   EXPECT_EQ(Helper->HintableObject(), nullptr);
   EXPECT_EQ(seen.HintControl, Control);
   EXPECT_EQ(seen.HideTimeout, 300);
-  EXPECT_EQ(seen.CursorPos, TPoint(10, 10));
+  EXPECT_EQ(seen.CursorPos, (TPoint{10, 10}));
   EXPECT_EQ(seen.CursorRect, Control->ClientRect());
 
   Show(First, u"A long cell text");
