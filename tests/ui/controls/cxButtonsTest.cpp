@@ -17,6 +17,7 @@
 #include "platform/WinUser.h"
 #include "platform/headless/HeadlessDriver.h"
 #include "tests/support/TestSupport.h"
+#include "tests/ui/foundation/ControlUnits.h"
 #include "ui/controls/cxButtons.h"
 #include "ui/foundation/cxControls.h"
 #include "ui/foundation/cxGraphics.h"
@@ -58,18 +59,7 @@ std::unique_ptr<TBitmap> Strip(Integer AWidth, Integer AHeight, std::vector<TCol
 class cxButtonsTest : public testing::Test {
  public:
   void SetUp() override {
-    qvWm::ResetForTests();
-    Drv = &qvHeadless::Driver();
-    Application->Handle();
-    qvUnits::Clear();
-    zqCore::RegisterUnit();
-    cxControls::RegisterUnit();
-    cxControls::RegisterControlUnit();
-    cxLookAndFeelPainters::RegisterUnit();
-    cxLookAndFeels::RegisterUnit();
-    zqOffice11::RegisterUnit();
-    cxButtons::RegisterUnit();
-    InitializeUnits();
+    Drv = qvTest::StartControlUnits(&cxButtons::RegisterUnit);
     qvClock::Drive(true);
     Form = new TForm(nullptr);
     Form->SetBounds(50, 50, 360, 200);
@@ -81,10 +71,7 @@ class cxButtonsTest : public testing::Test {
     Drv->SetIdleHandler(nullptr);
     delete Form;
     qvClock::Drive(false);
-    FinalizeUnits();
-    qvUnits::Clear();
-    while (Screen->CustomFormCount() > 0) delete Screen->CustomForms(0);
-    qvWm::ResetForTests();
+    qvTest::StopControlUnits();
   }
   TcxButton* NewButton(Integer X, Integer Y, const String& ACaption, Integer W = 90, Integer H = 25) {
     auto* b = new TcxButton(Form);

@@ -18,6 +18,7 @@
 #include "platform/WinUser.h"
 #include "platform/headless/HeadlessDriver.h"
 #include "tests/support/TestSupport.h"
+#include "tests/ui/foundation/ControlUnits.h"
 #include "ui/controls/cxButtons.h"
 #include "ui/controls/cxListView.h"
 #include "ui/foundation/cxContainer.h"
@@ -40,18 +41,10 @@ class TTestListView : public TcxListView {
 class cxListViewTest : public testing::Test {
  public:
   void SetUp() override {
-    qvWm::ResetForTests();
-    Drv = &qvHeadless::Driver();
-    Application->Handle();
-    qvUnits::Clear();
-    zqCore::RegisterUnit();
-    cxControls::RegisterUnit();
-    cxControls::RegisterControlUnit();
-    cxContainer::RegisterUnit();
-    cxLookAndFeelPainters::RegisterUnit();
-    cxLookAndFeels::RegisterUnit();
-    cxButtons::RegisterUnit();
-    InitializeUnits();
+    Drv = qvTest::StartControlUnits([] {
+      cxContainer::RegisterUnit();
+      cxButtons::RegisterUnit();
+    });
     qvClock::Drive(true);
     Form = new TForm(nullptr);
     Form->SetBounds(40, 40, 480, 320);
@@ -63,10 +56,7 @@ class cxListViewTest : public testing::Test {
     cxListView::SetCommonControlsVersion((5u << 16) | 82u);
     delete Form;
     qvClock::Drive(false);
-    FinalizeUnits();
-    qvUnits::Clear();
-    while (Screen->CustomFormCount() > 0) delete Screen->CustomForms(0);
-    qvWm::ResetForTests();
+    qvTest::StopControlUnits();
   }
 
   // A report list on the form with the given column widths.
