@@ -33,7 +33,8 @@ bool TX11Driver::WaitHelperEvent(int type, XEvent& ev, TClock::time_point deadli
   }
 }
 
-// Reads and deletes the transfer property; kind tells INCR from data.
+// Reads the transfer property and deletes it when it was there; kind tells
+// INCR from data, None an absent property.
 bool TX11Driver::TakeTransfer(std::vector<uint8_t>& bytes, Atom& kind) {
   long offset = 0;
   kind = None;
@@ -51,7 +52,10 @@ bool TX11Driver::TakeTransfer(std::vector<uint8_t>& bytes, Atom& kind) {
     if (!after || !n) break;
     offset += long(n * size_t(format / 8) / 4);
   }
-  XDeleteProperty(FDisplay, FHelper, FTransfer);
+  // Deleting asks the owner for the next piece. A property that was not there
+  // (a notice that arrived before its piece) is left alone: deleting it could
+  // remove a piece written meanwhile, unread.
+  if (kind != None) XDeleteProperty(FDisplay, FHelper, FTransfer);
   return true;
 }
 
