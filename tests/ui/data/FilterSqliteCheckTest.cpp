@@ -14,7 +14,7 @@
 
 #include "core/Utf.h"
 #include "tests/ui/data/FilterTestUtil.h"
-#include "tests/ui/data/SqliteTestUtil.h"
+#include "tests/support/SqliteRun.h"
 #include "ui/data/cxVariants.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <sstream>
 
 #include "tests/ui/data/DataControllerTestUtil.h"
-#include "tests/ui/data/SqliteTestUtil.h"
+#include "tests/support/SqliteRun.h"
 #include "ui/data/cxVariants.h"
 
 namespace {

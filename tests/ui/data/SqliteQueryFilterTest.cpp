@@ -10,7 +10,7 @@
 #include "framework/SqliteDataSet.h"
 #include "tests/support/TestSupport.h"
 #include "tests/ui/data/FilterTestUtil.h"
-#include "tests/ui/data/SqliteTestUtil.h"
+#include "tests/support/SqliteRun.h"
 #include "ui/data/cxVariants.h"
 
 TEST(SqliteQueryFilter, CriteriaFilterTextsSelectWhatSqlite3Selects) {

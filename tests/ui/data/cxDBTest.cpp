@@ -16,7 +16,7 @@
 #include "tests/support/TestSupport.h"
 #include "tests/ui/data/FieldTestUtil.h"
 #include "tests/ui/data/FilterTestUtil.h"
-#include "tests/ui/data/SqliteTestUtil.h"
+#include "tests/support/SqliteRun.h"
 #include "ui/data/cxDB.h"
 #include "ui/data/cxDBFilter.h"
 
