@@ -10,6 +10,7 @@
 #include "framework/Graphics.h"
 #include "framework/PngImage.h"
 #include "platform/WinGdi.h"
+#include "platform/WinText.h"
 #include "tests/ui/foundation/cxCanvasFixture.h"
 #include "ui/editors/cxTextEdit.h"
 #include "ui/foundation/cxGeometry.h"
@@ -64,6 +65,7 @@ class cxTextEditViewTest : public testing::Test {
     qvUnits::Clear();
     cxTextEdit::RegisterUnit();
     InitializeUnits();
+    Properties = std::make_unique<TTestStyledTextProperties>();
     Style = std::make_unique<TcxEditStyle>(nullptr);
     Style->SetBorderStyle(cbsNone);
     Style->SetColor(clWhite);
@@ -72,6 +74,7 @@ class cxTextEditViewTest : public testing::Test {
   void TearDown() override {
     ViewData.reset();
     Style.reset();
+    Properties.reset();
     FinalizeUnits();
     qvUnits::Clear();
     qvWm::ResetForTests();
@@ -81,7 +84,7 @@ class cxTextEditViewTest : public testing::Test {
 
   // A fresh view data, the value put in, then calculated into ViewInfo.
   void Calculate(TCanvasFixture& F, const Variant& AValue, const TRect& ABounds, bool AInplace = false) {
-    ViewData.reset(Properties.CreateViewData(Style.get(), AInplace));
+    ViewData.reset(Properties->CreateViewData(Style.get(), AInplace));
     ViewData->PaintOptions = PaintOptions;
     ViewData->SelStart = SelStart;
     ViewData->SelLength = SelLength;
@@ -102,7 +105,8 @@ class cxTextEditViewTest : public testing::Test {
     return F.Cx.TextWidth(AText);
   }
 
-  TTestStyledTextProperties Properties;
+  // Made while the units run: the properties listen to the format controller.
+  std::unique_ptr<TTestStyledTextProperties> Properties;
   std::unique_ptr<TcxEditStyle> Style;
   std::unique_ptr<TcxCustomEditViewData> ViewData;
   TcxCustomTextEditViewInfo ViewInfo;
@@ -113,9 +117,9 @@ class cxTextEditViewTest : public testing::Test {
 };
 
 TEST_F(cxTextEditViewTest, TheViewDataOfTheKindIsTheTextViewData) {
-  ViewData.reset(Properties.CreateViewData(Style.get(), false));
+  ViewData.reset(Properties->CreateViewData(Style.get(), false));
   EXPECT_NE(nullptr, dynamic_cast<TcxCustomTextEditViewData*>(ViewData.get()));
-  std::unique_ptr<TcxContainerViewInfo> info(Properties.GetViewInfoClass()());
+  std::unique_ptr<TcxContainerViewInfo> info(Properties->GetViewInfoClass()());
   EXPECT_NE(nullptr, dynamic_cast<TcxCustomTextEditViewInfo*>(info.get()));
 }
 
@@ -134,9 +138,9 @@ TEST_F(cxTextEditViewTest, TextOffsetsStandAloneInPlaceAndForDrawnText) {
       {esFixedList, true, taLeftJustify, {1, 1, 1, 1}},  {esEdit, true, taRightJustify, {1, 1, 1, 1}},
   };
   for (const TCase& c : cases) {
-    Properties.Style = c.Style;
-    Properties.Alignment()->SetHorz(c.Horz);
-    ViewData.reset(Properties.CreateViewData(Style.get(), c.Inplace));
+    Properties->Style = c.Style;
+    Properties->Alignment()->SetHorz(c.Horz);
+    ViewData.reset(Properties->CreateViewData(Style.get(), c.Inplace));
     EXPECT_EQ(c.Expected, cxTextEdit::GetTextDrawOffsets(Data())) << int(c.Style) << " " << c.Inplace;
   }
 }
@@ -144,20 +148,20 @@ TEST_F(cxTextEditViewTest, TextOffsetsStandAloneInPlaceAndForDrawnText) {
 TEST_F(cxTextEditViewTest, FixedListTextIsDrawnOnePixelLowerAndFurtherRight) {
   const TRect bounds{0, 0, 120, 22};
   TCanvasFixture freeText(120, 22), fixedList(120, 22);
-  Properties.Style = esEdit;
+  Properties->Style = esEdit;
   Draw(freeText, Variant(u"Wg|"), bounds);
-  Properties.Style = esFixedList;
+  Properties->Style = esFixedList;
   Draw(fixedList, Variant(u"Wg|"), bounds);
   const TRect a = InkBounds(freeText, 0, bounds), b = InkBounds(fixedList, 0, bounds);
   ASSERT_NE(kNone, a);
   EXPECT_EQ(cxGeometry::OffsetRectBy(a, 1, 1), b);
 
   // Right-aligned, the extra pixel is on the right.
-  Properties.Alignment()->SetHorz(taRightJustify);
+  Properties->Alignment()->SetHorz(taRightJustify);
   TCanvasFixture freeRight(120, 22), fixedRight(120, 22);
-  Properties.Style = esEdit;
+  Properties->Style = esEdit;
   Draw(freeRight, Variant(u"Wg|"), bounds);
-  Properties.Style = esFixedList;
+  Properties->Style = esFixedList;
   Draw(fixedRight, Variant(u"Wg|"), bounds);
   EXPECT_EQ(cxGeometry::OffsetRectBy(InkBounds(freeRight, 0, bounds), -1, 1), InkBounds(fixedRight, 0, bounds));
 }
@@ -198,7 +202,7 @@ TEST_F(cxTextEditViewTest, SelectionColours) {
   TCanvasFixture f(100, 22);
   for (const TCase& c : cases) {
     Style->SetColor(c.Editor);
-    ViewData.reset(Properties.CreateViewData(Style.get(), false));
+    ViewData.reset(Properties->CreateViewData(Style.get(), false));
     ViewData->SelStart = 0;
     ViewData->SelLength = 2;
     ViewData->SelBackgroundColor = c.Background;
@@ -253,7 +257,7 @@ TEST_F(cxTextEditViewTest, AnAutoHeightCellWrapsItsTextAndTopAlignsWhatDoesNotFi
   const Integer widest = std::max({TextWidth(probe, u"alpha"), TextWidth(probe, u"bravo"), TextWidth(probe, u"gamma")});
   const Integer width = widest + 14;
   ASSERT_LT(width, TextWidth(probe, u"alpha bravo"));
-  Properties.Alignment()->SetVert(taVCenter);
+  Properties->Alignment()->SetVert(taVCenter);
   PaintOptions = {epoAutoHeight};
 
   const TRect tall{0, 0, width, 3 * line + 2};
@@ -300,6 +304,18 @@ TEST_F(cxTextEditViewTest, TheHintOfAClippedTextIsTheWholeText) {
   ViewInfo.Top = 10;
   EXPECT_FALSE(ViewInfo.NeedShowHint(&f.Cx, TPoint{35, 15}, rect, multiLine, hint));
   EXPECT_EQ(u"ab", hint);
+
+  // Over a button of an unclipped text the button's hint answers.
+  TcxEditButton* button = Properties->Buttons()->Add();
+  button->SetWidth(16);
+  button->SetHint(u"&Browse");
+  Calculate(f, Variant(u"ab"), TRect{0, 0, 100, 20});
+  ViewInfo.Left = 30;
+  ViewInfo.Top = 10;
+  ASSERT_EQ(1, ViewInfo.ButtonCount());
+  const TRect b = ViewInfo.ButtonsInfo[0]->Bounds;
+  EXPECT_TRUE(ViewInfo.NeedShowHint(&f.Cx, TPoint{30 + b.Left + 2, 15}, rect, multiLine, hint));
+  EXPECT_EQ(u"Browse", hint);
 }
 
 TEST_F(cxTextEditViewTest, MeasuringEmptySingleLineAndWrappedTexts) {
@@ -326,7 +342,7 @@ TEST_F(cxTextEditViewTest, MeasuringEmptySingleLineAndWrappedTexts) {
   };
   for (const TCase& c : cases) {
     PaintOptions = c.ZeroHeight ? TcxEditPaintOptions{epoAllowZeroHeight} : TcxEditPaintOptions{};
-    ViewData.reset(Properties.CreateViewData(Style.get(), c.Inplace));
+    ViewData.reset(Properties->CreateViewData(Style.get(), c.Inplace));
     ViewData->PaintOptions = PaintOptions;
     TcxEditSizeProperties size;
     size.Width = c.Width;
@@ -336,8 +352,8 @@ TEST_F(cxTextEditViewTest, MeasuringEmptySingleLineAndWrappedTexts) {
     EXPECT_EQ(c.Expected.cy, measured.cy) << c.What;
   }
   // A stand-alone fixed list measures one pixel wider.
-  Properties.Style = esFixedList;
-  ViewData.reset(Properties.CreateViewData(Style.get(), false));
+  Properties->Style = esFixedList;
+  ViewData.reset(Properties->CreateViewData(Style.get(), false));
   TcxEditSizeProperties size;
   TSize measured{};
   cxTextEdit::MeasureEditText(&f.Cx, Data(), u"alpha bravo gamma", measured, true, 0, size, Data()->GetDrawTextFlags());
@@ -349,6 +365,63 @@ TEST_F(cxTextEditViewTest, MeasuringEmptySingleLineAndWrappedTexts) {
   cxTextEdit::MeasureEditText(&f.Cx, Data(), u"x", measured, false, 2, size, Data()->GetDrawTextFlags());
   EXPECT_EQ(2 * line + 4, measured.cy);
   EXPECT_EQ(100, measured.cx);
+}
+
+TEST_F(cxTextEditViewTest, ALowStandAloneEditorStillGivesItsTextOneLine) {
+  TCanvasFixture f(10, 10);
+  const Integer line = LineHeight(f);
+  Calculate(f, Variant(u"Wg"), TRect{0, 0, 100, 8});
+  const TRect c = ViewInfo.ClientRect;
+  ASSERT_LT(c.Height() - 4, line);
+  EXPECT_EQ((TRect{c.Left + 1, c.Top + 1, c.Right - 1, std::min(c.Top + 1 + line, c.Bottom)}), ViewInfo.TextRect);
+  Calculate(f, Variant(u"Wg"), TRect{0, 0, 100, 8}, true);
+  EXPECT_EQ((TRect{1, 1, 99, 7}), ViewInfo.TextRect);
+}
+
+TEST_F(cxTextEditViewTest, TextBaseLineFollowsTheVerticalAlignment) {
+  TCanvasFixture f(10, 10);
+  f.Cx.SetFont(Style->GetVisibleFont());
+  TEXTMETRICW tm{};
+  GetTextMetricsW(f.Cx.FontDC(), &tm);
+  struct TCase {
+    TcxEditVertAlignment Vert;
+    Integer Expected;  // from the text rectangle (1, 1, 99, 37)
+  } cases[] = {{taTopJustify, 1 + tm.tmAscent + 1},
+               {taBottomJustify, 37 - tm.tmDescent + 1},
+               {taVCenter, 1 + (36 - tm.tmHeight) / 2 + tm.tmAscent + 1}};
+  for (const TCase& c : cases) {
+    Properties->Alignment()->SetVert(c.Vert);
+    Calculate(f, Variant(u"Wg"), TRect{0, 0, 100, 38}, true);
+    ASSERT_EQ((TRect{1, 1, 99, 37}), ViewInfo.TextRect);
+    EXPECT_EQ(c.Expected, ViewInfo.GetTextBaseLine()) << int(c.Vert);
+  }
+}
+
+TEST_F(cxTextEditViewTest, ACustomDrawHandlerDrawsInsteadOfTheText) {
+  const TRect bounds{0, 0, 60, 22};
+  TCanvasFixture f(60, 22);
+  Calculate(f, Variant(u"Wg"), bounds);
+  Integer calls = 0;
+  ViewInfo.IsOwnerDrawing = true;
+  ViewInfo.CustomDrawHandler = TcxTextEditCustomDrawHandler([&](TcxCanvas* ACanvas, TcxCustomTextEditViewInfo* AInfo) {
+    ++calls;
+    ACanvas->FillRect(AInfo->TextRect, clRed);
+  });
+  ViewInfo.Paint(&f.Cx);
+  EXPECT_EQ(1, calls);
+  EXPECT_EQ(kNone, InkBounds(f, 0, bounds));
+  EXPECT_EQ(ViewInfo.TextRect, InkBounds(f, RGB(255, 0, 0), bounds));
+}
+
+// Rows point into the text: a new value without a new calculation is laid out afresh.
+TEST_F(cxTextEditViewTest, ANewValueIsLaidOutAgainWithoutANewCalculation) {
+  const TRect bounds{0, 0, 120, 22};
+  TCanvasFixture first(120, 22), second(120, 22);
+  Draw(first, Variant(u"W"), bounds);
+  ViewData->EditValueToDrawValue(&second.Cx, Variant(u"WWWWWW"), &ViewInfo);
+  ViewInfo.Paint(&second.Cx);
+  EXPECT_EQ(6, ViewInfo.TextOutData.TextRows.Row(0).TextLength);
+  EXPECT_GT(InkBounds(second, 0, bounds).Right, InkBounds(first, 0, bounds).Right);
 }
 
 TEST_F(cxTextEditViewTest, MovingAViewInfoKeepsItsLayout) {
@@ -364,8 +437,8 @@ TEST_F(cxTextEditViewTest, MovingAViewInfoKeepsItsLayout) {
 }
 
 TEST_F(cxTextEditViewTest, PasswordsArePaintedMasked) {
-  Properties.SetEchoMode(eemPassword);
-  Properties.SetPasswordChar(u'#');
+  Properties->SetEchoMode(eemPassword);
+  Properties->SetPasswordChar(u'#');
   TCanvasFixture f(10, 10);
   Calculate(f, Variant(u"secret"), TRect{0, 0, 100, 22});
   EXPECT_EQ(u"######", ViewInfo.Text);
@@ -407,9 +480,9 @@ TEST_F(cxTextEditViewTest, SheetOfDrawnTextValues) {
   };
   Integer index = 0;
   for (const TCell& c : cells) {
-    Properties.Style = c.EditingStyle;
-    Properties.Alignment()->SetHorz(c.Horz);
-    Properties.SetEchoMode(c.Password ? eemPassword : eemNormal);
+    Properties->Style = c.EditingStyle;
+    Properties->Alignment()->SetHorz(c.Horz);
+    Properties->SetEchoMode(c.Password ? eemPassword : eemNormal);
     Style->SetColor(c.Color);
     Style->SetTextColor(c.TextColor);
     SelStart = c.SelStart;
