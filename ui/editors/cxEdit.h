@@ -1267,7 +1267,6 @@ class TcxCustomEdit : public TcxCustomEditContainer, public IcxEditRepositoryIte
   virtual void PasteFromClipboard() {}
   virtual void SelectAll() {}
   virtual bool IsEditClass() { return false; }
-  virtual bool HasPopupWindow() { return false; }
   // The edit value a display value stands for; text kinds convert their own.
   virtual void PrepareEditValue(const Variant& ADisplayValue, Variant& EditValue, bool AEditFocused) {
     EditValue = ADisplayValue;
