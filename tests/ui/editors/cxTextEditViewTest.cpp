@@ -11,6 +11,8 @@
 #include "framework/PngImage.h"
 #include "platform/WinGdi.h"
 #include "platform/WinText.h"
+#include "core/ScopeGuard.h"
+#include "tests/ui/editors/cxEditTestTextKind.h"
 #include "tests/ui/foundation/cxCanvasFixture.h"
 #include "ui/editors/cxTextEdit.h"
 #include "ui/foundation/cxGeometry.h"
@@ -424,6 +426,37 @@ TEST_F(cxTextEditViewTest, ANewValueIsLaidOutAgainWithoutANewCalculation) {
   EXPECT_GT(InkBounds(second, 0, bounds).Right, InkBounds(first, 0, bounds).Right);
 }
 
+// The inner edit shows the text of a free-text editor: the view draws only
+// background and frame, unless it paints a copy of the editor.
+TEST_F(cxTextEditViewTest, AnEditorWhoseInnerEditShowsTheTextGetsNoTextDrawn) {
+  auto* form = new TForm(nullptr);
+  auto freeForm = ScopeExit([&] {
+    ViewData.reset();
+    delete form;
+  });
+  form->SetBounds(40, 40, 320, 200);
+  form->Show();
+  auto* edit = new TTestTextEdit(form);
+  edit->SetAutoSize(false);
+  edit->SetParent(form);
+  edit->SetBounds(10, 10, 150, 21);
+  Application->ProcessMessages();
+
+  TCanvasFixture f(150, 22);
+  ViewData.reset(Properties->CreateViewData(Style.get(), false));
+  ViewData->SetEdit(edit);
+  ViewData->InnerEdit = edit->InnerEdit();
+  ViewData->EditValueToDrawValue(&f.Cx, Variant(u"Wg"), &ViewInfo);
+  ViewData->Calculate(&f.Cx, TRect{0, 0, 150, 21}, false, &ViewInfo);
+  EXPECT_TRUE(ViewInfo.IsEditClass);
+  EXPECT_TRUE(ViewInfo.HasInnerEdit);
+  ViewInfo.Paint(&f.Cx);
+  EXPECT_EQ(kNone, InkBounds(f, 0, ViewInfo.TextRect));
+  ViewInfo.IsDBEditPaintCopyDrawing = true;
+  ViewInfo.Paint(&f.Cx);
+  EXPECT_NE(kNone, InkBounds(f, 0, ViewInfo.TextRect));
+}
+
 TEST_F(cxTextEditViewTest, MovingAViewInfoKeepsItsLayout) {
   const TRect bounds{0, 0, 80, 22};
   TCanvasFixture first(120, 40), moved(120, 40);
@@ -442,6 +475,8 @@ TEST_F(cxTextEditViewTest, PasswordsArePaintedMasked) {
   TCanvasFixture f(10, 10);
   Calculate(f, Variant(u"secret"), TRect{0, 0, 100, 22});
   EXPECT_EQ(u"######", ViewInfo.Text);
+  Data()->DisplayValueToDrawValue(Variant(u"abc"), &ViewInfo);
+  EXPECT_EQ(u"###", ViewInfo.Text);
   ViewData->PreviewMode = true;
   ViewData->EditValueToDrawValue(&f.Cx, Variant(u"secret"), &ViewInfo);
   EXPECT_EQ(u"", ViewInfo.Text);
