@@ -47,6 +47,9 @@ const TIdentMapEntry kCursorEntries[] = {
     {crHandPoint, u"crHandPoint"}, {crSizeAll, u"crSizeAll"}};
 
 constexpr const char16_t* kAlignmentNames[] = {u"taLeftJustify", u"taRightJustify", u"taCenter"};
+constexpr const char16_t* kImeModeNames[] = {u"imDisable", u"imClose",   u"imOpen",     u"imDontCare",
+                                             u"imSAlpha",  u"imAlpha",   u"imHira",     u"imSKata",
+                                             u"imKata",    u"imChinese", u"imSHanguel", u"imHanguel"};
 
 }  // namespace
 
@@ -57,6 +60,7 @@ const TEnumInfo DragModeInfo{u"TDragMode", kDragModeNames, 2};
 const TEnumInfo DragKindInfo{u"TDragKind", kDragKindNames, 2};
 const TEnumInfo BiDiModeInfo{u"TBiDiMode", kBiDiNames, 4};
 const TEnumInfo BorderStyleInfo{u"TFormBorderStyle", kBorderStyleNames, 6};
+const TEnumInfo ImeModeInfo{u"TImeMode", kImeModeNames, 12};
 const TIdentMap CursorIdents{kCursorEntries, static_cast<Integer>(std::size(kCursorEntries))};
 
 TMouse* Mouse = new TMouse();

@@ -126,9 +126,15 @@ enum TBiDiMode { bdLeftToRight, bdRightToLeft, bdRightToLeftNoAlign, bdRightToLe
 enum TScalingFlag { sfLeft, sfTop, sfWidth, sfHeight, sfFont, sfDesignSize };
 using TScalingFlags = TSet<TScalingFlag>;
 enum TBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
+// How an input method editor behaves for a control; kept for form descriptions
+// and handed to edits, since this system has no input method switching.
+enum TImeMode { imDisable, imClose, imOpen, imDontCare, imSAlpha, imAlpha, imHira, imSKata, imKata, imChinese,
+                imSHanguel, imHanguel };
+using TImeName = String;
 // The mouse button enumeration is the display layer's (mbLeft, mbRight, mbMiddle).
 
-extern const TEnumInfo AlignInfo, AlignmentInfo, AnchorKindInfo, DragModeInfo, DragKindInfo, BiDiModeInfo, BorderStyleInfo;
+extern const TEnumInfo AlignInfo, AlignmentInfo, AnchorKindInfo, DragModeInfo, DragKindInfo, BiDiModeInfo, BorderStyleInfo,
+    ImeModeInfo;
 extern const TIdentMap CursorIdents;
 
 TShiftState KeysToShiftState(WORD Keys);

@@ -1267,6 +1267,10 @@ class TcxCustomEdit : public TcxCustomEditContainer, public IcxEditRepositoryIte
   virtual void PasteFromClipboard() {}
   virtual void SelectAll() {}
   virtual bool IsEditClass() { return false; }
+  // The edit value a display value stands for; text kinds convert their own.
+  virtual void PrepareEditValue(const Variant& ADisplayValue, Variant& EditValue, bool AEditFocused) {
+    EditValue = ADisplayValue;
+  }
 
   // Auto-size and anchors.
   bool AutoSize() const { return FAutoSize; }

@@ -531,6 +531,8 @@ TcxFormatController* GetFormatController() {
   return gController;
 }
 
+bool FormatControllerExists() { return gController != nullptr; }
+
 void ParseDateTimeFormat(const String& AFormat, TcxDateTimeFormatInfo* AFormatInfo) {
   AFormatInfo->ClearFormatInfo();
   TParser p{AFormatInfo};

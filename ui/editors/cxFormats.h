@@ -154,6 +154,8 @@ class TcxFormatController : public TcxMessageWindow, public IzqLocalizerListener
 namespace cxFormats {
 // The process-wide controller; the first call creates it.
 TcxFormatController* GetFormatController();
+// Whether the controller exists, without making one.
+bool FormatControllerExists();
 void ParseDateTimeFormat(const String& AFormat, TcxDateTimeFormatInfo* AFormatInfo);
 String GetLongTimeFormatText();
 String ConvertLocaleTimeFormat(const String& AFormat);

@@ -3,6 +3,8 @@
 #include "core/FormatSettings.h"
 #include "core/NumConv.h"
 #include "core/Strings.h"
+#include "core/Units.h"
+#include "ui/editors/cxEditConsts.h"
 
 namespace cxTextEdit {
 
@@ -67,6 +69,29 @@ String ApplyCharCase(const String& S, TEditCharCase ACharCase) {
     default:
       return S;
   }
+}
+
+namespace {
+
+void RegisterTextEdit() {
+  cxEdit::GetEditPropertiesRegistry()->Register(TcxTextEditProperties::StaticClass(),
+                                                cxEditConsts::ResolveString(scxSEditRepositoryTextItem));
+  cxFilterControlUtils::GetFilterEditsController()->Register(TcxTextEditProperties::StaticClass(),
+                                                             TcxFilterTextEditHelper::Class());
+}
+
+void UnregisterTextEdit() {
+  cxFilterControlUtils::GetFilterEditsController()->Unregister(TcxTextEditProperties::StaticClass(),
+                                                               TcxFilterTextEditHelper::Class());
+}
+
+}  // namespace
+
+void RegisterUnit() {
+  cxEdit::RegisterUnit();
+  cxFormats::RegisterUnit();
+  cxFilterControlUtils::RegisterUnit();
+  ::RegisterUnit(u"cxTextEdit", &RegisterTextEdit, &UnregisterTextEdit);
 }
 
 }  // namespace cxTextEdit
