@@ -216,6 +216,12 @@ void TcxEditingControl::RemoveItemContainer(TcxCustomInplaceEditContainer* ACont
   auto relayout = ScopeExit([this] { LayoutChanged(); });
   auto it = std::find(FContainerList.begin(), FContainerList.end(), AContainer);
   if (it != FContainerList.end()) FContainerList.erase(it);
+  // Nothing may keep pointing at the item: the focus, the editing and its
+  // cells go with it, also while the control is locked.
+  if (FController->GetEditingItem() == AContainer) FController->SetEditingItem(nullptr);
+  if (FController->FocusedItem() == AContainer) FController->SetFocusedItem(nullptr);
+  for (TcxEditCellViewInfo* cell : std::vector<TcxEditCellViewInfo*>(FViewInfo->EditCellViewInfoList()))
+    if (cell->EditContainer() == AContainer) FViewInfo->RemoveEditCellViewInfo(cell);
   FDataController->RemoveItem(AContainer);
   AContainer->FItemIndex = -1;
   UpdateContainerIndexes();
@@ -310,6 +316,14 @@ void TcxEditingControl::DragDrop(TObject* Source, Integer X, Integer Y) {
 void TcxEditingControl::Loaded() {
   TcxControl::Loaded();
   FDataController->Loaded();
+  // Items read with the control are told to finish loading here, in one
+  // batch, rather than each relayouting the control later on its own.
+  LockDataUpdate();
+  {
+    auto unlock = ScopeExit([this] { CancelUpdate(); });
+    for (TcxCustomInplaceEditContainer* container : std::vector<TcxCustomInplaceEditContainer*>(FContainerList))
+      if (container->ComponentState().Contains(csLoading)) container->Loaded();
+  }
   LayoutChanged();
   CreateDesignSelectionHelper();
 }

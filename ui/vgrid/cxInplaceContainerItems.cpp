@@ -77,9 +77,10 @@ void TcxCustomInplaceEditContainer::Assign(TPersistent* Source) {
 }
 
 void TcxCustomInplaceEditContainer::Loaded() {
+  // The control may have finished the item's loading already, in one batch with its others.
+  const bool wasLoading = ComponentState().Contains(csLoading);
   TComponent::Loaded();
-  // What was suppressed while the item was read.
-  if (FEditingControl) UpdateProperties();
+  if (wasLoading && FEditingControl) UpdateProperties();
 }
 
 // ---- the control ---------------------------------------------------------------------------

@@ -1,0 +1,254 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+#include "core/Filer.h"
+#include "platform/WinUser.h"
+#include "tests/ui/vgrid/VGridFixture.h"
+
+namespace {
+
+std::string Joined(const std::vector<std::string>& AList) {
+  std::string s;
+  for (const std::string& e : AList) s += (s.empty() ? "" : "; ") + e;
+  return s;
+}
+
+using cxInplaceContainerControlTest = VGridFixture;
+
+// ---- layout changes ----
+
+TEST_F(cxInplaceContainerControlTest, NothingIsCalculatedBeforeTheWindowExists) {
+  TTestGrid* grid = NewGrid(false);
+  NewColumn(grid);
+  grid->LayoutChanged();
+  EXPECT_FALSE(grid->HandleAllocated());
+  EXPECT_EQ(grid->Calculations, 0);
+  EXPECT_TRUE(grid->ViewInfo()->GetState(cvis_IsDirty));
+  ShowForm();
+  EXPECT_GE(grid->Calculations, 1);
+  EXPECT_FALSE(grid->ViewInfo()->GetState(cvis_IsDirty));
+}
+
+TEST_F(cxInplaceContainerControlTest, ABatchCalculatesOnceAtTheOutermostEndUpdate) {
+  TTestGrid* grid = NewGrid();
+  grid->Calculations = 0;
+  grid->BeginUpdate();
+  grid->BeginUpdate();
+  EXPECT_EQ(grid->DataController()->LockCount(), 2);
+  grid->LayoutChanged();
+  NewColumn(grid);
+  NewColumn(grid, u"TcxTestOtherEditProperties");
+  grid->SizeChanged();
+  grid->EndUpdate();
+  EXPECT_EQ(grid->Calculations, 0);
+  EXPECT_TRUE(grid->ViewInfo()->GetState(cvis_IsDirty));
+  grid->EndUpdate();
+  EXPECT_EQ(grid->Calculations, 1);
+  EXPECT_EQ(grid->LockUpdate(), 0);
+  EXPECT_EQ(grid->DataController()->LockCount(), 0);
+  EXPECT_EQ(grid->ViewInfo()->EditCellViewInfoList().size(), 2u);
+  // a cancelled batch calculates nothing and leaves the change pending
+  grid->BeginUpdate();
+  grid->LayoutChanged();
+  grid->CancelUpdate();
+  EXPECT_EQ(grid->Calculations, 1);
+  EXPECT_TRUE(grid->ViewInfo()->GetState(cvis_IsDirty));
+  EXPECT_EQ(grid->LockUpdate(), 0);
+}
+
+TEST_F(cxInplaceContainerControlTest, ACalculationThatRaisesLeavesTheCountersBalanced) {
+  TTestGrid* grid = NewGrid();
+  NewColumn(grid);
+  grid->Calculations = 0;
+  grid->FailCalculation = true;
+  EXPECT_THROW(grid->LayoutChanged(), Exception);
+  EXPECT_EQ(grid->Calculations, 1);
+  EXPECT_EQ(grid->LockUpdate(), 0);
+  EXPECT_EQ(grid->ChangesCount(), 0);
+  EXPECT_EQ(grid->DataController()->LockCount(), 0);
+  EXPECT_FALSE(grid->ViewInfo()->GetState(cvis_IsDirty));
+  EXPECT_FALSE(grid->IsLocked());
+  grid->FailCalculation = false;
+  grid->LayoutChanged();
+  EXPECT_EQ(grid->Calculations, 2);
+  EXPECT_EQ(grid->ViewInfo()->EditCellViewInfoList().size(), 1u);
+}
+
+// ---- form descriptions ----
+
+const char16_t* const kGridForm =
+    u"object Settings: TForm\n"
+    u"  Left = 40\n  Top = 40\n  ClientWidth = 300\n  ClientHeight = 160\n"
+    u"  object Grid: TTestGrid\n"
+    u"    Left = 8\n    Top = 8\n    Width = 240\n    Height = 100\n"
+    u"    object Format: TTestColumn\n"
+    u"      PropertiesClassName = 'TcxTestTextEditProperties'\n"
+    u"      Properties.AutoSelect = False\n"
+    u"      DataBinding.ValueType = 'String'\n"
+    u"    end\n"
+    u"    object Size: TTestColumn\n"
+    u"      PropertiesClassName = 'TcxTestOtherEditProperties'\n"
+    u"      DataBinding.ValueType = 'Integer'\n"
+    u"    end\n"
+    u"    object Quality: TTestColumn\n"
+    u"      PropertiesClassName = 'TcxTestTextEditProperties'\n"
+    u"    end\n"
+    u"  end\n"
+    u"end\n";
+
+TEST_F(cxInplaceContainerControlTest, AGridReadFromAFormDescriptionCalculatesOncePerBatch) {
+  ShowForm();
+  ReadComponentFromText(kGridForm, Form);
+  auto* grid = dynamic_cast<TTestGrid*>(Form->FindComponent(u"Grid"));
+  ASSERT_TRUE(grid);
+  ASSERT_EQ(grid->ContainerCount(), 3);
+  EXPECT_TRUE(grid->HandleAllocated());
+  // reading is one batch: the items finish loading with the control
+  EXPECT_EQ(grid->Calculations, 1);
+  auto* format = dynamic_cast<TTestColumn*>(Form->FindComponent(u"Format"));
+  auto* size = dynamic_cast<TTestColumn*>(Form->FindComponent(u"Size"));
+  ASSERT_TRUE(format && size);
+  EXPECT_EQ(grid->Containers(0), format);
+  EXPECT_EQ(size->ItemIndex(), 1);
+  EXPECT_EQ(format->PropertiesValue(), format->Properties());
+  EXPECT_EQ(size->DataBinding()->GetValueTypeClass(), TcxIntegerValueType::Class());
+  EXPECT_EQ(grid->DataController()->GetItemValueTypeClass(1), TcxIntegerValueType::Class());
+  EXPECT_EQ(grid->ViewInfo()->EditCellViewInfoList().size(), 3u);
+  Application->ProcessMessages();
+  grid->Calculations = 0;
+  grid->BeginUpdate();
+  size->SetPropertiesClassName(u"TcxTestTextEditProperties");
+  format->Properties()->SetAutoSelect(true);
+  grid->Styles()->SetContent(nullptr);
+  grid->EndUpdate();
+  EXPECT_EQ(grid->Calculations, 1);
+  Form->Repaint();
+  Application->ProcessMessages();
+  EXPECT_TRUE(Drv->SaveToPng(Form->Handle(), "vgrid-editing-control.png"));
+}
+
+TEST_F(cxInplaceContainerControlTest, AGridReadIntoAHiddenFormWaitsForItsWindow) {
+  ReadComponentFromText(kGridForm, Form);
+  auto* grid = dynamic_cast<TTestGrid*>(Form->FindComponent(u"Grid"));
+  ASSERT_TRUE(grid);
+  EXPECT_EQ(grid->Calculations, 0);
+  EXPECT_TRUE(grid->ViewInfo()->GetState(cvis_IsDirty));
+  ShowForm();
+  EXPECT_GE(grid->Calculations, 1);
+  EXPECT_EQ(grid->ViewInfo()->EditCellViewInfoList().size(), 3u);
+}
+
+// ---- data-controller notices ----
+
+TEST_F(cxInplaceContainerControlTest, EachDataNoticeReachesItsHandler) {
+  TTestGrid* grid = NewGrid();
+  NewColumn(grid);
+  struct TCase {
+    const char* Name;
+    std::function<TcxUpdateControlInfo*()> Make;
+    std::string Expected;
+  };
+  const TCase cases[] = {
+      {"data", [] { return new TcxDataChangedInfo(dcRecord, 0, 0); }, "data changed"},
+      {"layout", [] { return new TcxLayoutChangedInfo; }, "layout changed"},
+      {"focused record",
+       [] {
+         auto* info = new TcxFocusedRecordChangedInfo;
+         info->PrevFocusedRowIndex = 0;
+         info->FocusedRowIndex = 1;
+         return info;
+       },
+       "focused record 0->1; navigator refresh"},
+      {"selection", [] { return new TcxSelectionChangedInfo; }, "selection changed"},
+      {"record", [] { return new TcxUpdateRecordInfo(0); }, "refresh edit value"},
+      {"search (ignored)", [] { return new TcxSearchChangedInfo; }, ""},
+      {"focused row (ignored)", [] { return new TcxFocusedRowChangedInfo(0, 1); }, ""},
+  };
+  for (const TCase& c : cases) {
+    vgridTest::Log.clear();
+    std::unique_ptr<TcxUpdateControlInfo> info(c.Make());
+    grid->DataController()->FireUpdateControl(info.get());
+    EXPECT_EQ(Joined(vgridTest::Log), c.Expected) << c.Name;
+  }
+  // and from the data controller itself: a new value
+  vgridTest::Log.clear();
+  grid->DataController()->SetValue(0, 0, Variant(String(u"MPEG-4")));
+  EXPECT_EQ(Joined(vgridTest::Log), "data changed");
+  EXPECT_EQ(grid->LockUpdate(), 0);
+}
+
+// ---- keys ----
+
+TEST_F(cxInplaceContainerControlTest, DragCancelHoldsOnlyWhileEscapeGoesDown) {
+  TTestGrid* grid = NewGrid();
+  NewColumn(grid);
+  grid->SetFocus();
+  Application->ProcessMessages();
+  ASSERT_TRUE(grid->Focused());
+  bool atHandler = false;
+  grid->SetOnKeyDown([&](TObject*, WORD&, TShiftState) { atHandler = grid->Controller()->DragCancel(); });
+  Drv->PressKey(VK_ESCAPE);
+  Application->ProcessMessages();
+  EXPECT_TRUE(atHandler);
+  EXPECT_TRUE(grid->TestController()->DragCancelAtKeyDown);
+  EXPECT_FALSE(grid->Controller()->DragCancel());
+  Drv->PressKey(VK_DOWN);
+  Application->ProcessMessages();
+  EXPECT_FALSE(atHandler);
+  EXPECT_FALSE(grid->TestController()->DragCancelAtKeyDown);
+  // a handler that raises
+  String raised;
+  Application->OnException = [&](TObject*, const Exception& E) { raised = E.Message(); };
+  grid->FailKeyDown = true;
+  Drv->PressKey(VK_ESCAPE);
+  Application->ProcessMessages();
+  Application->OnException = nullptr;
+  EXPECT_EQ(raised, u"key handler failed");
+  EXPECT_TRUE(grid->TestController()->DragCancelAtKeyDown);
+  EXPECT_FALSE(grid->Controller()->DragCancel());
+}
+
+TEST_F(cxInplaceContainerControlTest, CancelModeSetsDragCancelForItsDuration) {
+  TTestGrid* grid = NewGrid();
+  grid->Perform(WM_CANCELMODE, 0, 0);
+  EXPECT_FALSE(grid->Controller()->DragCancel());
+}
+
+// ---- mouse ----
+
+TEST_F(cxInplaceContainerControlTest, TheMouseFindsTheCellUnderIt) {
+  TTestGrid* grid = NewGrid();
+  NewColumn(grid);
+  TTestColumn* second = NewColumn(grid);
+  Application->ProcessMessages();
+  const TPoint p = grid->ClientToScreen(TPoint{30, 25});
+  Drv->MoveMouse(p.X, p.Y);
+  Application->ProcessMessages();
+  TcxCustomHitTestController* hitTest = grid->Controller()->HitTestController();
+  ASSERT_TRUE(hitTest->IsItemEditCell());
+  EXPECT_EQ(hitTest->EditCellViewInfo()->EditContainer(), second);
+  EXPECT_EQ(hitTest->HitPoint(), (TPoint{30, 25}));
+  EXPECT_EQ(grid->Controller()->HotTrackController()->PrevElement, hitTest->HitTestItem());
+  EXPECT_FALSE(hitTest->GetHasCode(echc_IsMouseEvent));
+  const TPoint below = grid->ClientToScreen(TPoint{30, 90});
+  Drv->MoveMouse(below.X, below.Y);
+  Application->ProcessMessages();
+  EXPECT_EQ(hitTest->HitTestItem(), nullptr);
+  // a hit test while the control is locked keeps the item it had
+  Drv->MoveMouse(p.X, p.Y);
+  Application->ProcessMessages();
+  TObject* item = hitTest->HitTestItem();
+  ASSERT_TRUE(item);
+  grid->BeginUpdate();
+  hitTest->ReCalculate(TPoint{30, 90});
+  EXPECT_EQ(hitTest->HitTestItem(), item);
+  grid->CancelUpdate();
+  // a relayout frees the cells: the hit test finds the new one at its point
+  grid->LayoutChanged();
+  ASSERT_TRUE(hitTest->EditCellViewInfo());
+  EXPECT_EQ(hitTest->EditCellViewInfo()->EditContainer(), second);
+}
+
+}  // namespace
