@@ -7,6 +7,7 @@
 
 #include "core/Exceptions.h"
 #include "core/ScopeGuard.h"
+#include "core/TypInfo.h"
 #include "platform/WinUser.h"
 #include "ui/data/cxCustomData.h"
 #include "ui/editors/cxEdit.h"
@@ -14,7 +15,16 @@
 #include "ui/vgrid/cxInplaceContainerData.h"
 #include "ui/vgrid/cxInplaceContainerItems.h"
 
-QV_CLASS_IMPL(TcxEditingControl, TcxControl)
+namespace {
+const char16_t* const kBorderStyleNames[] = {u"cxcbsNone", u"cxcbsDefault"};
+const TEnumInfo ControlBorderStyleInfo{u"TcxControlBorderStyle", kBorderStyleNames, 2};
+
+constexpr TPropInfo ControlProps[] = {
+    QV_PROP_ENUM(TcxEditingControl, BorderStyle, &ControlBorderStyleInfo, cxcbsDefault),
+};
+}  // namespace
+
+QV_CLASS_IMPL_PUBLISHED(TcxEditingControl, TcxControl, ControlProps)
 QV_CLASS_IMPL(TcxExtEditingControl, TcxEditingControl)
 
 namespace cxInplaceContainer {

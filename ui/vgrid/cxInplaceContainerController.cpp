@@ -104,7 +104,9 @@ void TcxHotTrackController::CheckHint() {
   String text;
   bool multiLine = false;
   TRect textRect{};
-  bool show = element->IsNeedHint(nullptr, PrevHitPoint, text, multiLine, textRect, IsNeedOffsetHint);
+  TcxScreenCanvas* canvas = cxGraphics::GetSharedScreenCanvas();
+  auto dormant = ScopeExit([canvas] { canvas->Dormant(); });
+  bool show = element->IsNeedHint(canvas, PrevHitPoint, text, multiLine, textRect, IsNeedOffsetHint);
   TRect area = element->GetHintBounds();
   if (!show) textRect = cxGeometry::OffsetRectBy(area, 2, 2);
   FControl->GetCellHint(PrevElement, text, show);
@@ -117,7 +119,7 @@ void TcxHotTrackController::CheckHint() {
   cxGeometry::IntersectRects(textRect, textRect,
                              cxGeometry::InflateRectBy(client, -margins.Left, -margins.Top, -margins.Right,
                                                        -margins.Bottom));
-  FHintHelper->ShowHint(area, textRect, text, multiLine, PrevElement);
+  FHintHelper->ShowHint(area, textRect, text, multiLine, PrevElement, canvas->Font());
 }
 
 // ---- hit test ------------------------------------------------------------------------------

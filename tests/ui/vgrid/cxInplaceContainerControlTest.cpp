@@ -4,7 +4,10 @@
 #include <memory>
 
 #include "core/Filer.h"
+#include "platform/WinGdi.h"
 #include "platform/WinUser.h"
+#include "ui/skins/cxLookAndFeelPainters.h"
+#include "ui/skins/cxLookAndFeels.h"
 #include "tests/ui/vgrid/VGridFixture.h"
 
 namespace {
@@ -127,6 +130,14 @@ TEST_F(cxInplaceContainerControlTest, AGridReadFromAFormDescriptionCalculatesOnc
   Form->Repaint();
   Application->ProcessMessages();
   EXPECT_TRUE(Drv->SaveToPng(Form->Handle(), "vgrid-editing-control.png"));
+  // the painter fills the client with the background: the look-and-feel's content colour
+  const TColor background = grid->LookAndFeel()->Painter()->DefaultContentColor();
+  EXPECT_EQ(grid->ViewInfo()->ViewParams.Color, background);
+  HDC dc = GetDC(grid->Handle());
+  const TRect client = grid->ClientBounds();
+  EXPECT_EQ(GetPixel(dc, client.Left + 5, client.Bottom - 5), ColorToRGB(background));
+  EXPECT_NE(GetPixel(dc, 0, 0), ColorToRGB(background));  // the border
+  ReleaseDC(grid->Handle(), dc);
 }
 
 TEST_F(cxInplaceContainerControlTest, AGridReadIntoAHiddenFormWaitsForItsWindow) {
