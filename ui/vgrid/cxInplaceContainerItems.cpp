@@ -467,7 +467,17 @@ void TcxCustomInplaceEditContainer::CalculateEditViewInfo(const Variant& AValue,
   TcxCustomEditViewData* viewData = AEditViewInfo->ViewData;
   if (!viewData || !AEditViewInfo->ViewInfo || !FEditingControl) return;
   TcxCanvas* canvas = GetControlCanvas();
-  viewData->SelLength = 0;
+  cxInplaceContainer::PrepareCellEditStyle(FEditingControl->EditStyle(), AEditViewInfo);
+  // While a search runs in the item, the focused record shows what was typed selected.
+  TcxCustomControlController* controller = GetController();
+  if (IsIncSearching() && AEditViewInfo->RecordIndex() == controller->FocusedRecordIndex()) {
+    viewData->SelTextColor = TColor(ColorToRGB(AEditViewInfo->ItemViewParams.TextColor) ^ 0xFFFFFF);
+    viewData->SelBackgroundColor = TColor(ColorToRGB(AEditViewInfo->ItemViewParams.Color) ^ 0xFFFFFF);
+    viewData->SelStart = 0;
+    viewData->SelLength = Integer(controller->GetIncSearchText().size());
+  } else {
+    viewData->SelLength = 0;
+  }
   viewData->MaxLineCount = FEditingControl->GetOptionsInterface()->GetOptionsView()->CellTextMaxLineCount();
   viewData->InplaceParams.Position = AEditViewInfo->RecordIndex();
   viewData->EditValueToDrawValue(canvas, AValue, AEditViewInfo->ViewInfo.get());

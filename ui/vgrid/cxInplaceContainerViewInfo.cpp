@@ -6,6 +6,7 @@
 #include "core/Exceptions.h"
 #include "core/ScopeGuard.h"
 #include "framework/Graphics.h"
+#include "ui/data/cxCustomData.h"
 #include "ui/editors/cxEdit.h"
 #include "ui/foundation/cxGeometry.h"
 #include "ui/skins/cxLookAndFeelPainters.h"
@@ -95,6 +96,30 @@ void TcxEditCellViewInfo::CalculateCellBounds(const TRect& ABounds, const TRect&
   CellEditRect = shrink(CellEditRect);
 }
 
+bool TcxEditCellViewInfo::GetFocused() {
+  TcxCustomInplaceEditContainer* container = EditContainer();
+  if (!container || !container->EditingControl()) return false;
+  return container->GetFocusedCellViewInfo() == this &&
+         GetRecordIndex() == container->GetDataController()->FocusedRecordIndex();
+}
+
+TcxEditButtonTransparency TcxEditCellViewInfo::GetButtonTransparency() {
+  TcxCustomInplaceEditContainer* container = EditContainer();
+  TcxEditingControl* control = GetControl();
+  if (!container || !control) return ebtHideInactive;
+  switch (container->Options()->ShowEditButtons()) {
+    case eisbAlways: return ebtNone;
+    case eisbNever: return ebtHideInactive;
+    case eisbDefault: break;
+  }
+  switch (control->GetOptionsInterface()->GetOptionsView()->ShowEditButtons()) {
+    case ecsbAlways: return ebtNone;
+    case ecsbFocused: return GetFocused() ? ebtNone : ebtHideInactive;
+    case ecsbNever: break;
+  }
+  return ebtHideInactive;
+}
+
 bool TcxEditCellViewInfo::IsAutoHeight() {
   TcxEditingControl* control = GetControl();
   if (!control) return false;
@@ -121,6 +146,25 @@ bool TcxEditCellViewInfo::Refresh(bool ARecalculate) {
   }
   if (!result) Invalidate(false);
   return result;
+}
+
+void cxInplaceContainer::PrepareCellEditStyle(TcxCustomEditStyle* AStyle, TcxEditCellViewInfo* ACell) {
+  TcxEditingControl* control = ACell->GetControl();
+  if (!AStyle || !control) return;
+  AStyle->BeginUpdate();
+  {
+    auto signal = ScopeExit([AStyle] { AStyle->EndUpdate(); });
+    TcxContainerStyleValues values = AStyle->AssignedValues();
+    values &= ~cxContainerStyleValueMask(csvFont);
+    values |= cxContainerStyleValueMask(csvColor) | cxContainerStyleValueMask(esvButtonTransparency);
+    AStyle->SetAssignedValues(values);
+    TFont* font = ACell->ItemViewParams.Font ? ACell->ItemViewParams.Font : control->ViewInfo()->ViewParams.Font;
+    if (font) AStyle->SetFont(font);
+    AStyle->SetColor(ACell->ItemViewParams.Color);
+    AStyle->SetTextColor(ACell->ItemViewParams.TextColor);
+    AStyle->SetButtonTransparency(ACell->GetButtonTransparency());
+  }
+  if (ACell->ViewInfo) ACell->ViewInfo->Transparent = ACell->CellTransparent;
 }
 
 // ---- the control view info --------------------------------------------------------------

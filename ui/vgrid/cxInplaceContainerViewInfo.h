@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/Variants.h"
+#include "ui/editors/cxEdit.h"
 #include "ui/foundation/cxGraphics.h"
 #include "ui/foundation/cxStyles.h"
 
@@ -69,6 +70,10 @@ class TcxEditCellViewInfo : public TcxCustomViewInfoItem {
   TcxCustomInplaceEditContainer* EditContainer() const;
   virtual TRect GetContentOffset() { return TRect{}; }
   virtual Integer GetRecordIndex() { return 0; }
+  // Whether the cell draws its editor's buttons, by the item's and the control's options.
+  virtual TcxEditButtonTransparency GetButtonTransparency();
+  // The item's focused cell in the focused record.
+  virtual bool GetFocused();
   virtual bool IsAutoHeight();
   // True when the cell's height changed and the caller must relayout.
   virtual bool Refresh(bool ARecalculate);
@@ -205,3 +210,9 @@ class TcxCustomControlStyles : public TcxStyles {
   TcxOnGetContentStyleEvent FOnGetContentStyle;
 };
 using TcxCustomControlStylesClass = TcxCustomControlStyles* (*)(TcxEditingControl*);
+
+namespace cxInplaceContainer {
+// The control's editor style takes the cell's font, colours and button
+// transparency; the cell's editor view info its transparency.
+void PrepareCellEditStyle(TcxCustomEditStyle* AStyle, TcxEditCellViewInfo* ACell);
+}  // namespace cxInplaceContainer

@@ -6,6 +6,7 @@
 #include "tests/ui/vgrid/VGridFixture.h"
 #include "ui/data/cxDataStorage.h"
 #include "ui/editors/cxEditDataRegisteredRepositoryItems.h"
+#include "ui/skins/cxLookAndFeels.h"
 
 namespace {
 
@@ -284,6 +285,97 @@ TEST_F(cxInplaceContainerItemsTest, TheFocusPairFollowsItsSetters) {
   EXPECT_EQ(controller->FocusedItem(), nullptr);
   EXPECT_EQ(grid->ViewInfo()->EditCellViewInfoList().size(), 1u);
   grid->EndUpdate();
+}
+
+}  // namespace
+
+namespace {
+
+using cxInplaceContainerCellTest = VGridFixture;
+
+TEST_F(cxInplaceContainerCellTest, ACellDrawsItsButtonsByTheItemsAndTheControlsOptions) {
+  TTestGrid* grid = NewGrid();
+  TTestColumn* column = NewColumn(grid);
+  TcxCustomControlController* controller = grid->Controller();
+  controller->SetFocusedRecordItem(0, column);
+  // a cell of the item that is not its cell in the focused record
+  TcxEditCellViewInfo other(column);
+  struct TCase {
+    TcxEditItemShowEditButtons Item;
+    TcxEditingControlEditShowButtons Control;
+    TcxEditButtonTransparency Focused, Other;
+  };
+  const TCase cases[] = {
+      {eisbAlways, ecsbNever, ebtNone, ebtNone},
+      {eisbNever, ecsbAlways, ebtHideInactive, ebtHideInactive},
+      {eisbDefault, ecsbAlways, ebtNone, ebtNone},
+      {eisbDefault, ecsbFocused, ebtNone, ebtHideInactive},
+      {eisbDefault, ecsbNever, ebtHideInactive, ebtHideInactive},
+  };
+  for (const TCase& c : cases) {
+    column->Options()->SetShowEditButtons(c.Item);
+    grid->OptionsView()->SetShowEditButtons(c.Control);
+    TcxEditCellViewInfo* focusedCell = controller->GetFocusedCellViewInfo(column);
+    TcxEditCellViewInfo* otherCell = &other;
+    ASSERT_TRUE(focusedCell);
+    EXPECT_TRUE(focusedCell->GetFocused());
+    EXPECT_FALSE(otherCell->GetFocused());
+    EXPECT_EQ(focusedCell->GetButtonTransparency(), c.Focused) << int(c.Item) << " " << int(c.Control);
+    EXPECT_EQ(otherCell->GetButtonTransparency(), c.Other) << int(c.Item) << " " << int(c.Control);
+  }
+}
+
+TEST_F(cxInplaceContainerCellTest, TopAndBottomBordersAddToTheMeasuredCellHeight) {
+  TTestGrid* grid = NewGrid();
+  TTestColumn* column = NewColumn(grid);
+  TcxEditCellViewInfo* cell = grid->Controller()->GetFocusedCellViewInfo(column);
+  ASSERT_TRUE(cell);
+  cell->CellValue = Variant(String(u"MPEG-4"));
+  const Integer plain = column->GetCellHeight(cell);
+  cell->CellBorders = TcxBorders{bLeft, bRight};
+  EXPECT_EQ(column->GetCellHeight(cell), plain);
+  cell->CellBorders = TcxBorders{bTop, bBottom};
+  EXPECT_EQ(column->GetCellHeight(cell), plain + 2);
+  // the content loses a pixel on each bordered side only
+  cell->CellBorders = TcxBorders{bLeft, bTop};
+  cell->CalculateCellBounds(TRect{0, 0, 100, 20}, TRect{0, 0, 200, 200});
+  EXPECT_EQ(cell->CellContentRect, (TRect{1, 1, 100, 20}));
+  // outside the visible rectangle: invisible, with the empty clip rectangle
+  cell->CalculateCellBounds(TRect{0, 300, 100, 320}, TRect{0, 0, 200, 200});
+  EXPECT_FALSE(cell->ItemVisible);
+  EXPECT_EQ(cell->ClipRect, TRect{});
+}
+
+TEST_F(cxInplaceContainerCellTest, FontAndLookAndFeelChangesRelayoutOnce) {
+  TTestGrid* grid = NewGrid();
+  NewColumn(grid);
+  NewColumn(grid);
+  grid->Calculations = 0;
+  grid->Font()->SetSize(grid->Font()->Size() + 4);
+  EXPECT_EQ(grid->Calculations, 1);
+  EXPECT_FALSE(grid->ViewInfo()->GetState(cvis_StyleInvalid));
+  grid->Calculations = 0;
+  grid->LookAndFeel()->SetKind(grid->LookAndFeel()->Kind() == lfFlat ? lfStandard : lfFlat);
+  EXPECT_EQ(grid->Calculations, 1);
+  EXPECT_EQ(grid->LockUpdate(), 0);
+}
+
+TEST_F(cxInplaceContainerCellTest, RangeRoutines) {
+  struct TCase {
+    Integer Value, Min, Max;
+    bool InRange;
+    Integer Corrected;
+  };
+  const TCase cases[] = {{5, 0, 9, true, 5}, {0, 0, 9, true, 0}, {9, 0, 9, true, 9}, {-1, 0, 9, false, 0},
+                         {10, 0, 9, false, 9}};
+  for (const TCase& c : cases) {
+    EXPECT_EQ(cxInplaceContainer::ValueInRange(c.Value, c.Min, c.Max), c.InRange);
+    Integer v = c.Value;
+    EXPECT_EQ(cxInplaceContainer::CorrectToRange(v, c.Min, c.Max), c.InRange);
+    EXPECT_EQ(v, c.Corrected);
+  }
+  EXPECT_EQ(cxInplaceContainer::SelectValue(true, 1, 2), 1);
+  EXPECT_EQ(cxInplaceContainer::SelectValue(false, 1, 2), 2);
 }
 
 }  // namespace
