@@ -249,22 +249,19 @@ void TcxEditingControl::HandleDataControllerUpdate(TcxUpdateControlInfo* AInfo) 
     FController->Navigator()->Refresh();
   } else if (auto* selection = dynamic_cast<TcxSelectionChangedInfo*>(AInfo)) {
     HandleSelectionChanged(selection);
-  } else if (auto* record = dynamic_cast<TcxUpdateRecordInfo*>(AInfo)) {
-    (void)record;
+  } else if (dynamic_cast<TcxUpdateRecordInfo*>(AInfo)) {
     FController->RefreshEditValue();
   }
 }
 
 void TcxEditingControl::HandleDataChanged() {
   ++FLockUpdate;
-  {
-    auto unlock = ScopeExit([this] {
-      --FLockUpdate;
-      if (!IsLocked()) FController->RefreshCells();
-    });
-    for (TcxCustomInplaceEditContainer* container : std::vector<TcxCustomInplaceEditContainer*>(FContainerList))
-      container->DataChanged();
-  }
+  auto unlock = ScopeExit([this] {
+    --FLockUpdate;
+    if (!IsLocked()) FController->RefreshCells();
+  });
+  for (TcxCustomInplaceEditContainer* container : std::vector<TcxCustomInplaceEditContainer*>(FContainerList))
+    container->DataChanged();
 }
 
 void TcxEditingControl::HandleLayoutChanged() {

@@ -379,3 +379,63 @@ TEST_F(cxInplaceContainerCellTest, RangeRoutines) {
 }
 
 }  // namespace
+
+namespace {
+
+using cxInplaceContainerOptionsTest = VGridFixture;
+
+TEST_F(cxInplaceContainerOptionsTest, TabReachesTheControlOnlyWithGoToNextCellOnTab) {
+  TTestGrid* grid = NewGrid();
+  EXPECT_EQ(grid->Keys(), (TcxKeys{kArrows, kChars}));
+  grid->OptionsBehavior()->SetGoToNextCellOnTab(true);
+  EXPECT_TRUE(grid->Keys().Contains(kTab));
+  EXPECT_EQ(grid->Perform(WM_GETDLGCODE, 0, 0) & DLGC_WANTTAB, DLGC_WANTTAB);
+  grid->OptionsBehavior()->SetGoToNextCellOnTab(false);
+  EXPECT_FALSE(grid->Keys().Contains(kTab));
+}
+
+TEST_F(cxInplaceContainerOptionsTest, AssigningBehaviourOptionsLeavesSearchAndDragTextAlone) {
+  TTestGrid* grid = NewGrid();
+  TTestColumn* column = NewColumn(grid);
+  TcxControlOptionsBehavior source(nullptr);
+  source.SetHintHidePause(2500);
+  source.SetIncSearch(true);
+  source.SetIncSearchItem(column);
+  source.SetDragDropText(true);
+  source.SetAlwaysShowEditor(true);
+  source.SetImmediateEditor(false);
+  grid->OptionsBehavior()->Assign(&source);
+  TcxControlOptionsBehavior* target = grid->OptionsBehavior();
+  EXPECT_EQ(target->HintHidePause(), 2500);
+  EXPECT_EQ(grid->GetHintHidePause(), 2500);
+  EXPECT_TRUE(target->AlwaysShowEditor());
+  EXPECT_FALSE(target->ImmediateEditor());
+  EXPECT_FALSE(target->IncSearch());
+  EXPECT_EQ(target->IncSearchItem(), nullptr);
+  EXPECT_FALSE(target->DragDropText());
+  // the data options are assigned into the control's own object
+  TcxControlOptionsData data(nullptr);
+  data.SetEditing(false);
+  data.SetCancelOnExit(false);
+  TcxControlOptionsData* own = grid->OptionsData();
+  grid->SetOptionsData(&data);
+  EXPECT_EQ(grid->OptionsData(), own);
+  EXPECT_FALSE(own->Editing());
+  EXPECT_FALSE(own->CancelOnExit());
+  EXPECT_FALSE(column->IsEditable());
+}
+
+TEST_F(cxInplaceContainerOptionsTest, ViewOptionsRelayoutTheControl) {
+  TTestGrid* grid = NewGrid();
+  grid->Calculations = 0;
+  grid->OptionsView()->SetCellAutoHeight(true);
+  grid->OptionsView()->SetCellAutoHeight(true);
+  grid->OptionsView()->SetCellTextMaxLineCount(3);
+  EXPECT_EQ(grid->Calculations, 2);
+  TcxControlOptionsView copy(nullptr);
+  copy.Assign(grid->OptionsView());
+  EXPECT_TRUE(copy.CellAutoHeight());
+  EXPECT_EQ(copy.CellTextMaxLineCount(), 3);
+}
+
+}  // namespace
