@@ -86,13 +86,24 @@ void TTestGridController::KeyDown(Word& Key, TShiftState Shift) {
 void TTestGridViewInfo::DoCalculate() {
   ClearEditCells();
   for (Integer i = 0; i < FControl->ContainerCount(); ++i) {
-    auto* cell = new TcxEditCellViewInfo(FControl->Containers(i));
+    TcxEditCellViewInfo* cell = static_cast<TTestGrid*>(FControl)->HintCells
+                                    ? new TTestHintCell(FControl->Containers(i), i)
+                                    : new TcxEditCellViewInfo(FControl->Containers(i));
     cell->CalculateCellBounds(TRect{FClientRect.Left, FClientRect.Top + i * 20, FClientRect.Right,
                                     FClientRect.Top + i * 20 + 20},
                               FClientRect);
     FEditCellViewInfoList.push_back(cell);
   }
   TcxCustomControlViewInfo::DoCalculate();
+}
+
+bool TTestHintCell::IsNeedHint(TcxCanvas*, const TPoint&, String& AText, bool& AIsMultiLine, TRect& ATextRect,
+                               bool& IsNeedOffsetHint) {
+  const std::string text = "Row " + std::to_string(Row);
+  AText = String(text.begin(), text.end());
+  AIsMultiLine = false;
+  ATextRect = TRect{ClipRect.Left + 2, ClipRect.Top + 2, ClipRect.Right - 2, ClipRect.Bottom - 2};
+  return true;
 }
 
 // ---- the control ----

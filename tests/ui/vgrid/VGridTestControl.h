@@ -55,6 +55,18 @@ class TTestGridController : public TcxCustomControlController {
   bool DragCancelAtKeyDown = false;
 };
 
+// A cell whose hint names its row, and that counts its hot-state updates.
+class TTestHintCell : public TcxEditCellViewInfo, public IcxHotTrackElement {
+ public:
+  TTestHintCell(TcxCustomInplaceEditContainer* AOwner, Integer ARow) : TcxEditCellViewInfo(AOwner), Row(ARow) {}
+  TRect GetHintBounds() override { return ClipRect; }
+  bool IsNeedHint(TcxCanvas* ACanvas, const TPoint& P, String& AText, bool& AIsMultiLine, TRect& ATextRect,
+                  bool& IsNeedOffsetHint) override;
+  void UpdateHotTrackState(const TPoint& P) override { HotPoints.push_back(P); }
+  Integer Row;
+  std::vector<TPoint> HotPoints;
+};
+
 // One cell per item, each a row of 20 pixels across the client.
 class TTestGridViewInfo : public TcxCustomControlViewInfo {
  public:
@@ -75,6 +87,8 @@ class TTestGrid : public TcxExtEditingControl {
   bool FailCalculation = false;
   // The key-down handler raises after noting the drag-cancel state.
   bool FailKeyDown = false;
+  // The cells show hints.
+  bool HintCells = false;
   TTestGridController* TestController() const { return static_cast<TTestGridController*>(Controller()); }
 
   void CalculateViewInfo() override;

@@ -8,6 +8,7 @@
 #include "platform/WinUser.h"
 #include "ui/skins/cxLookAndFeelPainters.h"
 #include "ui/skins/cxLookAndFeels.h"
+#include "tests/ui/foundation/ScreenShot.h"
 #include "tests/ui/vgrid/VGridFixture.h"
 
 namespace {
@@ -260,6 +261,70 @@ TEST_F(cxInplaceContainerControlTest, TheMouseFindsTheCellUnderIt) {
   grid->LayoutChanged();
   ASSERT_TRUE(hitTest->EditCellViewInfo());
   EXPECT_EQ(hitTest->EditCellViewInfo()->EditContainer(), second);
+}
+
+}  // namespace
+
+namespace {
+
+using cxInplaceContainerHintTest = VGridFixture;
+
+TEST_F(cxInplaceContainerHintTest, MovingToAnotherCellHidesTheFirstHintBeforeTheNextShows) {
+  TTestGrid* grid = NewGrid();
+  grid->HintCells = true;
+  grid->OptionsBehavior()->SetCellHints(true);
+  NewColumn(grid);
+  NewColumn(grid);
+  Application->ProcessMessages();
+  TcxHotTrackController* hotTrack = grid->Controller()->HotTrackController();
+  auto& cells = grid->ViewInfo()->EditCellViewInfoList();
+  ASSERT_EQ(cells.size(), 2u);
+  auto* first = dynamic_cast<TTestHintCell*>(cells[0]);
+  auto* second = dynamic_cast<TTestHintCell*>(cells[1]);
+  ASSERT_TRUE(first && second);
+  const TPoint p0 = grid->ClientToScreen(TPoint{40, 8});
+  Drv->MoveMouse(p0.X, p0.Y);
+  Application->ProcessMessages();
+  EXPECT_EQ(hotTrack->PrevElement, first);
+  ASSERT_FALSE(first->HotPoints.empty());
+  EXPECT_EQ(first->HotPoints.back(), (TPoint{40, 8}));
+  EXPECT_EQ(hotTrack->HintHelper()->HintableObject(), first);
+  ASSERT_TRUE(hotTrack->HintHelper()->HintWindow());
+  EXPECT_TRUE(IsWindowVisible(hotTrack->HintHelper()->HintWindow()->Handle()));
+  EXPECT_EQ(hotTrack->HintHelper()->HintWindow()->Caption(), u"Row 0");
+  const TPoint p1 = grid->ClientToScreen(TPoint{40, 28});
+  Drv->MoveMouse(p1.X, p1.Y);
+  Application->ProcessMessages();
+  // the first cell lost its hot state, the hint went to the second
+  EXPECT_EQ(first->HotPoints.back(), (TPoint{-1, -1}));
+  EXPECT_EQ(hotTrack->PrevElement, second);
+  EXPECT_EQ(hotTrack->HintHelper()->HintableObject(), second);
+  EXPECT_EQ(hotTrack->HintHelper()->HintWindow()->Caption(), u"Row 1");
+  EXPECT_TRUE(qvTest::SaveScreenToPng(*Drv, Form->BoundsRect(),
+                                      {Form->Handle(), hotTrack->HintHelper()->HintWindow()->Handle()},
+                                      "vgrid-cell-hint.png"));
+  // a press hides the hint and none shows while the button is held
+  Drv->PressButton();
+  Application->ProcessMessages();
+  EXPECT_TRUE(grid->Controller()->LockShowHint());
+  EXPECT_FALSE(grid->Controller()->CanShowHint());
+  Drv->ReleaseButton();
+  Application->ProcessMessages();
+  EXPECT_FALSE(grid->Controller()->LockShowHint());
+}
+
+TEST_F(cxInplaceContainerHintTest, NoCellHintWithoutCellHints) {
+  TTestGrid* grid = NewGrid();
+  grid->HintCells = true;
+  NewColumn(grid);
+  Application->ProcessMessages();
+  const TPoint p0 = grid->ClientToScreen(TPoint{40, 8});
+  Drv->MoveMouse(p0.X, p0.Y);
+  Application->ProcessMessages();
+  TcxHotTrackController* hotTrack = grid->Controller()->HotTrackController();
+  EXPECT_EQ(hotTrack->PrevElement, grid->ViewInfo()->EditCellViewInfoList()[0]);
+  EXPECT_FALSE(hotTrack->ShowHint());
+  EXPECT_EQ(hotTrack->HintHelper()->HintableObject(), nullptr);
 }
 
 }  // namespace
