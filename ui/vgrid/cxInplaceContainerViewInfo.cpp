@@ -96,6 +96,11 @@ void TcxEditCellViewInfo::CalculateCellBounds(const TRect& ABounds, const TRect&
   CellEditRect = shrink(CellEditRect);
 }
 
+bool TcxEditCellViewInfo::HasHintPoint(const TPoint& P) {
+  const TPoint origin = GetOrigin();
+  return cxGeometry::IsPointInRect(cxGeometry::OffsetRectBy(ClipRect, origin.X, origin.Y), P.X, P.Y);
+}
+
 bool TcxEditCellViewInfo::GetFocused() {
   TcxCustomInplaceEditContainer* container = EditContainer();
   if (!container || !container->EditingControl()) return false;

@@ -10,6 +10,7 @@
 
 #include "core/Variants.h"
 #include "ui/editors/cxEdit.h"
+#include "ui/foundation/cxControlsHints.h"
 #include "ui/foundation/cxGraphics.h"
 #include "ui/foundation/cxStyles.h"
 
@@ -58,7 +59,7 @@ class TcxCustomViewInfoItem : public TObject {
 };
 
 // The cell of one item in one record.
-class TcxEditCellViewInfo : public TcxCustomViewInfoItem {
+class TcxEditCellViewInfo : public TcxCustomViewInfoItem, public IcxHintableObject {
   QV_CLASS(TcxEditCellViewInfo, TcxCustomViewInfoItem)
  public:
   explicit TcxEditCellViewInfo(TcxCustomInplaceEditContainer* AOwner = nullptr);
@@ -81,6 +82,13 @@ class TcxEditCellViewInfo : public TcxCustomViewInfoItem {
   // The content's height with auto height, else the control's default editor height.
   virtual Integer GetEditHeight();
   Integer RecordIndex() { return GetRecordIndex(); }
+  // Where the cell lies in the control's client; (0, 0) unless a descendant moves it.
+  virtual TPoint GetOrigin() { return TPoint{}; }
+
+  // IcxHintableObject: the hint lasts while the mouse stays in the cell.
+  bool HasHintPoint(const TPoint& P) override;
+  bool IsHintAtMousePos() override { return false; }
+  bool UseHintHidePause() override { return true; }
 
   TcxBorders CellBorders;
   TRect CellContentRect{};
