@@ -184,7 +184,10 @@ TEST_F(cxInplaceContainerControlTest, EachDataNoticeReachesItsHandler) {
     grid->DataController()->FireUpdateControl(info.get());
     EXPECT_EQ(Joined(vgridTest::Log), c.Expected) << c.Name;
   }
-  // and from the data controller itself: a new value
+  // and from the data controller itself: a focused record, a new value
+  vgridTest::Log.clear();
+  grid->DataController()->ChangeFocusedRowIndex(0);
+  EXPECT_EQ(Joined(vgridTest::Log), "focused record -1->0; navigator refresh");
   vgridTest::Log.clear();
   grid->DataController()->SetValue(0, 0, Variant(String(u"MPEG-4")));
   EXPECT_EQ(Joined(vgridTest::Log), "data changed");
@@ -303,6 +306,22 @@ TEST_F(cxInplaceContainerHintTest, MovingToAnotherCellHidesTheFirstHintBeforeThe
   EXPECT_TRUE(qvTest::SaveScreenToPng(*Drv, Form->BoundsRect(),
                                       {Form->Handle(), hotTrack->HintHelper()->HintWindow()->Handle()},
                                       "vgrid-cell-hint.png"));
+  // a relayout frees the cells: the hot and the hinted element are forgotten first
+  grid->LayoutChanged();
+  EXPECT_EQ(hotTrack->PrevElement, nullptr);
+  EXPECT_EQ(hotTrack->HintElement, nullptr);
+  EXPECT_EQ(hotTrack->HintHelper()->HintableObject(), nullptr);
+  // leaving the control clears the hot element
+  Drv->MoveMouse(p1.X + 1, p1.Y);
+  Application->ProcessMessages();
+  ASSERT_EQ(hotTrack->PrevElement, grid->ViewInfo()->EditCellViewInfoList()[1]);
+  const TPoint outside = Form->ClientToScreen(TPoint{280, 150});
+  Drv->MoveMouse(outside.X, outside.Y);
+  Application->ProcessMessages();
+  EXPECT_EQ(hotTrack->PrevElement, nullptr);
+  EXPECT_EQ(grid->Controller()->HitTestController()->HitTestItem(), nullptr);
+  Drv->MoveMouse(p1.X, p1.Y);
+  Application->ProcessMessages();
   // a press hides the hint and none shows while the button is held
   Drv->PressButton();
   Application->ProcessMessages();
