@@ -248,6 +248,9 @@ TEST_F(cxInplaceContainerItemsTest, TheValueSourceOfAnItemIsItsPropertiesWhileFo
   NewColumn(grid, u"TcxTestOtherEditProperties");
   EXPECT_EQ(grid->DataController()->GetItemValueSource(0), evsValue);
   EXPECT_EQ(grid->DataController()->GetItemValueSource(1), evsKey);
+  // an item without any properties posts plain values rather than failing
+  NewColumn(grid, u"");
+  EXPECT_EQ(grid->DataController()->GetItemValueSource(2), evsValue);
 }
 
 // ---- the focus pair ----
