@@ -154,7 +154,15 @@ void TTestGrid::HandleSelectionChanged(TcxSelectionChangedInfo* AInfo) {
 
 TComponent* TTestColumn::GetParentComponent() { return EditingControl(); }
 
-void TTestColumn::SetParentComponent(TComponent* Value) { SetEditingControl(dynamic_cast<TcxEditingControl*>(Value)); }
+bool TTestColumn::ControlHadWindow = false;
+Integer TTestColumn::ControlCalculations = -1;
+
+void TTestColumn::SetParentComponent(TComponent* Value) {
+  auto* grid = dynamic_cast<TTestGrid*>(Value);
+  ControlHadWindow = grid && grid->HandleAllocated();
+  SetEditingControl(grid);
+  ControlCalculations = grid ? grid->Calculations : -1;
+}
 
 void vgridTest::RegisterTestClasses() {
   RegisterClasses({TTestGrid::StaticClass(), TTestColumn::StaticClass()});

@@ -107,6 +107,9 @@ class TTestColumn : public TcxCustomInplaceEditContainer {
   bool HasParent() override { return true; }
   TComponent* GetParentComponent() override;
   void SetParentComponent(TComponent* Value) override;
+  // What the control was like when the item joined it.
+  static bool ControlHadWindow;
+  static Integer ControlCalculations;
 };
 
 namespace vgridTest {

@@ -107,6 +107,7 @@ TEST_F(cxInplaceContainerControlTest, AGridReadFromAFormDescriptionCalculatesOnc
   ReadComponentFromText(kGridForm, Form);
   auto* grid = dynamic_cast<TTestGrid*>(Form->FindComponent(u"Grid"));
   ASSERT_TRUE(grid);
+  EXPECT_EQ(TTestColumn::ControlCalculations, 0);
   ASSERT_EQ(grid->ContainerCount(), 3);
   EXPECT_TRUE(grid->HandleAllocated());
   // reading is one batch: the items finish loading with the control
@@ -139,6 +140,27 @@ TEST_F(cxInplaceContainerControlTest, AGridReadFromAFormDescriptionCalculatesOnc
   EXPECT_EQ(GetPixel(dc, client.Left + 5, client.Bottom - 5), ColorToRGB(background));
   EXPECT_NE(GetPixel(dc, 0, 0), ColorToRGB(background));  // the border
   ReleaseDC(grid->Handle(), dc);
+}
+
+TEST_F(cxInplaceContainerControlTest, NothingIsCalculatedWhileLoadingThoughTheWindowExists) {
+  TTestGrid* grid = NewGrid();
+  ASSERT_TRUE(grid->HandleAllocated());
+  grid->Calculations = 0;
+  ReadComponentFromText(u"object Grid: TTestGrid\n"
+                        u"  object Format: TTestColumn\n"
+                        u"    PropertiesClassName = 'TcxTestTextEditProperties'\n"
+                        u"  end\n"
+                        u"  object Size: TTestColumn\n"
+                        u"    PropertiesClassName = 'TcxTestOtherEditProperties'\n"
+                        u"  end\n"
+                        u"end\n",
+                        grid);
+  EXPECT_TRUE(TTestColumn::ControlHadWindow);
+  EXPECT_EQ(TTestColumn::ControlCalculations, 0);
+  EXPECT_EQ(grid->Calculations, 1);
+  ASSERT_EQ(grid->ContainerCount(), 2);
+  EXPECT_TRUE(grid->Containers(1)->PropertiesValue());
+  EXPECT_EQ(grid->ViewInfo()->EditCellViewInfoList().size(), 2u);
 }
 
 TEST_F(cxInplaceContainerControlTest, AGridReadIntoAHiddenFormWaitsForItsWindow) {
