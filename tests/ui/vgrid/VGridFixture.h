@@ -9,11 +9,12 @@
 #include "tests/ui/foundation/ControlUnits.h"
 #include "tests/ui/vgrid/VGridTestControl.h"
 #include "ui/editors/cxEdit.h"
+#include "ui/editors/cxTextEdit.h"
 
 class VGridFixture : public testing::Test {
  protected:
   void SetUp() override {
-    Drv = qvTest::StartControlUnits([] { cxEdit::RegisterUnit(); });
+    Drv = qvTest::StartControlUnits([] { cxTextEdit::RegisterUnit(); });
     vgridTest::RegisterTestClasses();
     vgridTest::Log.clear();
     Form = new TForm(nullptr);

@@ -173,12 +173,11 @@ TEST_F(cxInplaceContainerItemsTest, ValueTypeReadsBackItsCaptionAndIsStoredOnlyW
 
 TEST_F(cxInplaceContainerItemsTest, AnItemReadFromAFormDescriptionGetsItsProperties) {
   ShowForm();
-  // The text editors' own properties come with them; a test kind stands in.
   ReadComponentFromText(u"object Settings: TForm\n"
                         u"  object Grid: TTestGrid\n"
                         u"    Width = 200\n    Height = 100\n"
                         u"    object Format: TTestColumn\n"
-                        u"      PropertiesClassName = 'TcxTestTextEditProperties'\n"
+                        u"      PropertiesClassName = 'TcxTextEditProperties'\n"
                         u"      Properties.AutoSelect = False\n"
                         u"      DataBinding.ValueType = 'String'\n"
                         u"    end\n"
@@ -187,7 +186,7 @@ TEST_F(cxInplaceContainerItemsTest, AnItemReadFromAFormDescriptionGetsItsPropert
                         Form);
   auto* column = dynamic_cast<TTestColumn*>(Form->FindComponent(u"Format"));
   ASSERT_TRUE(column);
-  ASSERT_TRUE(dynamic_cast<TcxTestTextEditProperties*>(column->Properties()));
+  ASSERT_TRUE(dynamic_cast<TcxTextEditProperties*>(column->Properties()));
   EXPECT_FALSE(column->Properties()->AutoSelect());
   EXPECT_EQ(column->PropertiesValue(), column->Properties());
   EXPECT_TRUE(column->Properties()->OnPropertiesChanged());
