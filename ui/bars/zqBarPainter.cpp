@@ -719,8 +719,10 @@ void TzqBarPainter::DrawGlyphAndBkgnd(TzqBarItemControl* AItemControl, HDC DC, c
     flags.Pressed = ADowned;
     flags.GlyphShadow = IsGlyphImageHasShadow();
     flags.DrawnPressed = ADrawDowned;
+    // The brush object adopts a copy: the painter's brushes belong to their owners.
     TBrush background;
-    background.SetHandle(brush);
+    LOGBRUSH lb{};
+    if (brush && GetObjectW(brush, sizeof lb, &lb)) background.SetHandle(CreateBrushIndirect(&lb));
     bool transparent = IsGlyphImageTransparent(AItemControl);
     zqBar::DrawItemGlyph(AItemControl, DC, transparent ? nullptr : &background,
                          m && m->ImageOptions()->UseLeftBottomPixelAsTransparent(),
