@@ -65,7 +65,7 @@ TEST_F(FlatPainter, CheckMarksAtScaleOneAndTwo) {
   // Four strokes of 4 + 10 pixels.
   EXPECT_EQ(4 * 14, two.Count(TRect{0, 0, 18, 16}, RGB(0, 0, 0)))
       << two.Map(TRect{0, 0, 18, 16}, {{RGB(0, 0, 0), '#'}, {Green, '.'}});
-  two.Save("bars-flat-check-2x.png");
+  two.Save("bars-flat-check-2x.png", 8);
 }
 
 TEST_F(FlatPainter, CloseCrossAndCaptionColours) {
@@ -93,7 +93,7 @@ TEST_F(FlatPainter, CloseCrossAndCaptionColours) {
   // The floating caption stays inactive while the main form is active.
   EXPECT_EQ(clInactiveCaption, Flat()->GetBarCaptionBackgroundColor(bar, true));
   EXPECT_EQ(clActiveCaption, TzqBarPainter().GetBarCaptionBackgroundColor(bar, true));
-  map.Save("bars-flat-close-cross.png");
+  map.Save("bars-flat-close-cross.png", 8);
 }
 
 TEST_F(FlatPainter, ADroppedDownButtonsFrameStaysOpenAlongItsPopup) {

@@ -63,8 +63,8 @@ TEST_F(PainterDrawing, ARotatedCaptionUnderlinesItsAcceleratorByHand) {
   SelectObject(dc, old);
   EXPECT_EQ(size_t(o.cx), extra.size());
   EXPECT_EQ(0, extra.front().Y);
-  plain.Save("bars-rotated-caption.png");
-  marked.Save("bars-rotated-caption-accelerator.png");
+  plain.Save("bars-rotated-caption.png", 4);
+  marked.Save("bars-rotated-caption-accelerator.png", 4);
 }
 
 TEST_F(PainterDrawing, ProgressFillsItsBandUpToThePositionInChunks) {
@@ -135,7 +135,7 @@ TEST_F(PainterDrawing, AWrappedDescriptionKeepsTheRestOnItsSecondLine) {
   EXPECT_EQ(0, inked(TRect{0, 2 * h, 90, 60})) << "never a third line";
   // The long rest reaches the end of the second line (its ellipsis).
   EXPECT_GT(inked(TRect{80, h, 90, 2 * h}), 0);
-  map.Save("bars-menu-description.png");
+  map.Save("bars-menu-description.png", 4);
 }
 
 }  // namespace
