@@ -161,6 +161,7 @@ class TCustomzqBarControl : public TCustomControl {
   virtual bool IsDetachCaptionSelected() { return false; }
   virtual Integer DetachCaptionHeight() { return 0; }
   virtual bool HasSideBar() { return false; }
+  virtual Integer SideBarWidth() { return 0; }
   virtual HBRUSH CurrentBackgroundBrush() { return FBkBrush ? FBkBrush : GetToolbarBrush(); }
   // The brush of a menu's light areas (the selected expand mark).
   virtual HBRUSH LightBrush();

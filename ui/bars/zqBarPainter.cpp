@@ -1886,7 +1886,7 @@ void TzqBarPainter::DrawSeparatorControl(TzqBarSeparatorControlDrawParams* ADraw
   TzqBarItemControl* control = ADrawParams->BarItemControl();
   TCustomzqBarControl* bar = BarOf(control);
   if (!ADrawParams->Caption.empty()) {
-    DrawStaticGlyphAndCaption(ADrawParams, ARect);
+    DrawSeparatorGlyphAndCaption(ADrawParams, ARect);
     Integer size = SeparatorControlSeparatorSize();
     if (!ADrawParams->IsTop) DrawSeparatorControlLine(ADrawParams->Canvas, TRect{ARect.Left, ARect.Top, ARect.Right, ARect.Top + size});
     DrawSeparatorControlLine(ADrawParams->Canvas, TRect{ARect.Left, ARect.Bottom - size, ARect.Right, ARect.Bottom});
@@ -1897,6 +1897,153 @@ void TzqBarPainter::DrawSeparatorControl(TzqBarSeparatorControlDrawParams* ADraw
   } else if (bar) {
     BarDrawBeginGroup(bar, ADrawParams->Canvas->Handle(), ARect, bar->GetToolbarBrush(), false);
   }
+}
+
+// ---- menus, edits and the rest ----
+
+TRect TzqBarPainter::SubMenuControlContentRectOffset(TCustomzqBarControl*) {
+  Integer b = SubMenuControlClientBorderSize();
+  return TRect{b, b, b, b};
+}
+
+Integer TzqBarPainter::SubMenuControlGetControlContentIndent(TCustomzqBarControl* AMenu) {
+  Integer indent = AMenu->SideBarWidth() + AMenu->IconAreaSize();
+  CorrectButtonControlDefaultHeight(indent);
+  return indent;
+}
+
+void TzqBarPainter::SubMenuControlDrawBackground(TCustomzqBarControl* AMenu, TcxCanvas* ACanvas, const TRect& ARect,
+                                                 HBRUSH ABrush, TColor AColor) {
+  TzqBarManager* m = AMenu->BarManager();
+  TBitmap* bitmap = m ? m->Backgrounds()->SubMenu() : nullptr;
+  zqBar::FillBackground(ACanvas->Handle(), ARect, ARect, bitmap && !bitmap->Empty() ? bitmap : nullptr, AColor, ABrush);
+}
+
+void TzqBarPainter::SubMenuControlPrepareBkBrush(TCustomzqBarControl* AMenu, HBRUSH& ABkBrush) {
+  if (BarAllowHotTrack()) ABkBrush = SubMenuControlToolbarItemsBrush(AMenu);
+}
+
+void TzqBarPainter::CalculateExtraMenuButtonParts(TzqBarButtonLikeControlDrawParams*, std::vector<TRect>& AParts,
+                                                  const TRect& R) {
+  AParts.assign(2, R);
+  AParts[1].Left = std::max(R.Left, R.Right - ExtraMenuPinButtonSize());
+  AParts[0].Right = AParts[1].Left;
+}
+
+TColor TzqBarPainter::EditGetDisabledBkColor(TzqBarItemControl* AItemControl) {
+  TCustomzqBarControl* bar = AItemControl ? AItemControl->Parent() : nullptr;
+  LOGBRUSH lb{};
+  if (bar && GetObjectW(bar->GetToolbarBrush(), sizeof lb, &lb)) return TColor(lb.lbColor);
+  return clBtnFace;
+}
+
+TColor TzqBarPainter::EditGetBkColor(TzqBarItemControlDrawParams* ADrawParams) {
+  TzqBarItemControl* control = ADrawParams->BarItemControl();
+  if (!ADrawParams->Enabled) return EditGetDisabledBkColor(control);
+  TzqBarItem* item = control ? control->GetItem() : nullptr;
+  TColor own = item ? item->GetStyleValues().Color : clDefault;
+  return own != clDefault ? own : EditGetEnabledBkColor(control);
+}
+
+TColor TzqBarPainter::EditGetTextColor(TzqBarItemControl* AItemControl) {
+  if (!AItemControl || !AItemControl->GetEnabled()) return EditGetDisabledTextColor();
+  TzqBarItem* item = AItemControl->GetItem();
+  TColor own = item ? item->GetStyleValues().TextColor : clDefault;
+  return own != clDefault ? own : EditGetEnabledTextColor();
+}
+
+void TzqBarPainter::EditGetColors(TzqBarItemControl* AItemControl, TColor& ATextColor, TColor& ABkColor) {
+  ATextColor = EditGetTextColor(AItemControl);
+  ABkColor = EditGetBkColor(AItemControl->DrawParams());
+}
+
+bool TzqBarPainter::EditButtonAllowHotTrack(TzqBarItemControlDrawParams* ADrawParams) {
+  return ADrawParams->DrawSelected;
+}
+
+Integer TzqBarPainter::EditControlCaptionLeftIndent(TzqBarEditLikeControlDrawParams* ADrawParams) {
+  if (!ADrawParams->ViewStructure.Contains(cpIcon)) return EditControlCaptionAbsoluteLeftIndent(ADrawParams);
+  return ADrawParams->PaintType == ptMenu ? EditControlCaptionRelativeLeftIndent(ADrawParams) : 0;
+}
+
+TRect TzqBarPainter::EditControlIndents(TzqBarEditLikeControlDrawParams* ADrawParams, TzqBarItemControlAreaType AArea) {
+  if (AArea == iatCaption) return TRect{EditControlCaptionLeftIndent(ADrawParams), 0, EditControlCaptionRightIndent(), 0};
+  if (ADrawParams->PaintType == ptMenu) return EditControlSubMenuGlyphIndents(ADrawParams);
+  TzqBarItemControl* control = ADrawParams->BarItemControl();
+  Integer image = control ? control->GetGlyphSize(ADrawParams->ViewSize()).cx : GetSmallIconSize();
+  return TRect{(ADrawParams->DefaultButtonSize.cx - image) / 2, 0, GetButtonTextIndents().Left, 0};
+}
+
+void TzqBarPainter::ColorComboCorrectFrameRect(TzqBarColorComboControlDrawParams* ADrawParams, TRect& ARect) {
+  if (!ColorComboHasCompleteFrame() || !IsCustomColorButtonVisible(ADrawParams)) return;
+  const std::vector<TRect>& parts = ADrawParams->BarItemControl()->Parts();
+  ARect.Right = parts[2].Right + GetCustomColorButtonIndents(ADrawParams->PaintType).Right;
+}
+
+void TzqBarPainter::ColorComboDrawCustomButtonAdjacentZone(TzqBarColorComboControlDrawParams* ADrawParams,
+                                                           const TRect& ARect) {
+  TzqBarItemControl* control = ADrawParams->BarItemControl();
+  HDC dc = ADrawParams->Canvas->Handle();
+  HBRUSH brush = control->Parent() ? control->Parent()->GetToolbarBrush() : GetSysColorBrush(COLOR_BTNFACE);
+  DrawBackground(control, dc, ARect, brush, false);
+  DrawBackground(control, dc, Deflated(ARect, 0, 1), brush, false);
+}
+
+void TzqBarPainter::SpinEditCorrectFrameRect(TzqBarSpinEditDrawParams* ADrawParams, TRect& ARect) {
+  TRect up = GetSpinEditButtonBounds(ADrawParams, ARect, SpinEditUpButtonIndex);
+  if (up.Width() > 0) ARect.Right = up.Left - GetSpinEditButtonIndents(ADrawParams->PaintType).Left;
+}
+
+Integer TzqBarPainter::InPlaceSubItemGetArrowWidth(TzqBarItemControlDrawParams* ADrawParams) {
+  TCustomzqBarControl* bar = BarOf(ADrawParams->BarItemControl());
+  return bar ? bar->TextSize() : 0;
+}
+
+void TzqBarPainter::InPlaceSubItemControlDrawArrow(TzqBarInPlaceSubItemControlDrawParams* ADrawParams,
+                                                   TcxArrowDirection ADirection, const TRect& ARect) {
+  TzqBarItemControl* control = ADrawParams->BarItemControl();
+  TCustomzqBarControl* bar = BarOf(control);
+  Integer size = bar ? bar->MenuArrowHeight() : 4;
+  Integer width = InPlaceSubItemGetArrowWidth(ADrawParams);
+  TRect r{ARect.Right - width, ARect.Top, ARect.Right, ARect.Bottom};
+  if (!ADrawParams->IsExpanded) r = Shifted(r, size, 0);
+  DrawLargeDropDownArrow(ADrawParams->Canvas->Handle(), r, ADirection, size,
+                         InPlaceSubItemControlIsArrowSelected(ADrawParams), ADrawParams->Enabled, IsFlatItemText(),
+                         GetDropDownArrowColor(ADrawParams));
+}
+
+void TzqBarPainter::InPlaceSubItemControlDrawInMenu(TzqBarInPlaceSubItemControlDrawParams* ADrawParams,
+                                                    const TRect& ARect) {
+  InPlaceSubItemControlDrawBackground(ADrawParams, ARect);
+  TRect text = ARect;
+  text.Left += InPlaceSubItemGetTextIndent();
+  DrawItemText(ADrawParams->BarItemControl(), ADrawParams->Canvas->Handle(), ADrawParams->Caption, text, 0,
+               ADrawParams->Enabled, ADrawParams->DrawSelected, false, true,
+               InPlaceSubItemControlIsFlatItemText(ADrawParams), DT_SINGLELINE);
+  if (ADrawParams->Enabled)
+    InPlaceSubItemControlDrawArrow(ADrawParams, ADrawParams->IsExpanded ? adDown : adRight, ARect);
+}
+
+void TzqBarPainter::DrawStaticLikeControl(TzqBarStaticLikeControlDrawParams* ADrawParams, TRect& ARect,
+                                          const TRect& AIndentsRect) {
+  TzqBarItemControl* control = ADrawParams->BarItemControl();
+  HDC dc = ADrawParams->Canvas->Handle();
+  HBRUSH brush = control->Parent() ? control->Parent()->GetToolbarBrush() : GetSysColorBrush(COLOR_BTNFACE);
+  DrawBackground(control, dc, TRect{ARect.Left, ARect.Top, AIndentsRect.Left, ARect.Bottom}, brush, false);
+  DrawBackground(control, dc, TRect{ARect.Left, ARect.Top, ARect.Right, AIndentsRect.Top}, brush, false);
+  DrawBackground(control, dc, TRect{AIndentsRect.Right, ARect.Top, ARect.Right, ARect.Bottom}, brush, false);
+  DrawBackground(control, dc, TRect{ARect.Left, AIndentsRect.Bottom, ARect.Right, ARect.Bottom}, brush, false);
+  ARect = AIndentsRect;
+  DrawStaticBorder(ADrawParams, ARect);
+}
+
+void TzqBarPainter::DrawSeparatorGlyphAndCaption(TzqBarSeparatorControlDrawParams* ADrawParams, const TRect& ARect) {
+  DrawStaticGlyphAndCaption(ADrawParams, ARect);
+}
+
+void TzqBarPainter::BarBorderPaintSizes(TCustomzqBarControl*, TRect& R) {
+  Integer b = BarBorderSize();
+  R = TRect{b, b, b, b};
 }
 
 void TzqBarPainter::BarDrawStatusBarGrip(TCustomzqBarControl* ABarControl, HDC DC, const TRect& R,

@@ -354,6 +354,50 @@ class TzqBarPainter : public TcxIUnknownObject {
   virtual void SubMenuControlDrawItemFrame(TCustomzqBarControl* AMenu, TzqBarItemControl* AControl, HDC DC,
                                            const TRect& AItemRect, Integer AIndex) {}
   virtual HBRUSH SubMenuControlToolbarItemsBrush(TCustomzqBarControl* AMenu);
+  virtual TRect SubMenuControlContentRectOffset(TCustomzqBarControl* AMenu);
+  virtual Integer SubMenuControlGetControlContentIndent(TCustomzqBarControl* AMenu);
+  virtual bool SubMenuControlIsOffsetRecentGroupNeeded() { return false; }
+  virtual Integer SubMenuControlInternalBorderOffset() { return 0; }
+  virtual void SubMenuControlDrawBackground(TCustomzqBarControl* AMenu, TcxCanvas* ACanvas, const TRect& ARect,
+                                            HBRUSH ABrush, TColor AColor);
+  virtual void SubMenuControlPrepareBkBrush(TCustomzqBarControl* AMenu, HBRUSH& ABkBrush);
+  virtual TRect ApplicationMenuContentButtonOffsets() { return TRect{}; }
+  virtual TRect ApplicationMenuGetFrameSizes() { return TRect{}; }
+  virtual void ApplicationMenuDrawButton(TzqBarButtonLikeControlDrawParams* ADrawParams, TRect& R) {}
+  virtual TColor ExtraMenuButtonTextColor(bool AEnabled, bool ASelected) { return clDefault; }
+  virtual void ExtraMenuDrawButton(TzqBarButtonLikeControlDrawParams* ADrawParams, const TRect& ARect) {}
+  virtual TColor ExtraMenuHeaderTextColor() { return clBtnText; }
+  virtual void CalculateExtraMenuButtonParts(TzqBarButtonLikeControlDrawParams* ADrawParams,
+                                             std::vector<TRect>& AParts, const TRect& R);
+  virtual TColor EditGetEnabledBkColor(TzqBarItemControl* AItemControl) { return clWindow; }
+  virtual TColor EditGetDisabledBkColor(TzqBarItemControl* AItemControl);
+  virtual TColor EditGetBkColor(TzqBarItemControlDrawParams* ADrawParams);
+  virtual TColor EditGetEnabledTextColor() { return clWindowText; }
+  virtual TColor EditGetDisabledTextColor() { return clGrayText; }
+  virtual TColor EditGetTextColor(TzqBarItemControl* AItemControl);
+  virtual void EditGetColors(TzqBarItemControl* AItemControl, TColor& ATextColor, TColor& ABkColor);
+  virtual bool EditButtonAllowOffsetContent() { return true; }
+  virtual bool EditButtonAllowCompositeFrame() { return false; }
+  virtual bool EditButtonAllowHotTrack(TzqBarItemControlDrawParams* ADrawParams);
+  virtual bool EditButtonIsCustomBorder() { return false; }
+  virtual bool EditButtonIsCustomBackground(Integer AState) { return false; }
+  virtual void EditButtonCorrectDefaultWidth(Integer& ADefaultWidth) {}
+  virtual bool EditControlShowIconDefault(TzqBarEditLikeControlDrawParams* ADrawParams) { return false; }
+  virtual TRect EditControlIndents(TzqBarEditLikeControlDrawParams* ADrawParams, TzqBarItemControlAreaType AArea);
+  virtual Integer EditControlCaptionLeftIndent(TzqBarEditLikeControlDrawParams* ADrawParams);
+  virtual void ColorComboCorrectFrameRect(TzqBarColorComboControlDrawParams* ADrawParams, TRect& ARect);
+  virtual void ColorComboDrawCustomButtonAdjacentZone(TzqBarColorComboControlDrawParams* ADrawParams,
+                                                      const TRect& ARect);
+  virtual void SpinEditCorrectFrameRect(TzqBarSpinEditDrawParams* ADrawParams, TRect& ARect);
+  virtual Integer InPlaceSubItemGetArrowWidth(TzqBarItemControlDrawParams* ADrawParams);
+  virtual void InPlaceSubItemControlDrawArrow(TzqBarInPlaceSubItemControlDrawParams* ADrawParams,
+                                              TcxArrowDirection ADirection, const TRect& ARect);
+  virtual void InPlaceSubItemControlDrawInMenu(TzqBarInPlaceSubItemControlDrawParams* ADrawParams,
+                                               const TRect& ARect);
+  virtual void DrawStaticLikeControl(TzqBarStaticLikeControlDrawParams* ADrawParams, TRect& ARect,
+                                     const TRect& AIndentsRect);
+  virtual void DrawSeparatorGlyphAndCaption(TzqBarSeparatorControlDrawParams* ADrawParams, const TRect& ARect);
+  virtual void BarBorderPaintSizes(TCustomzqBarControl* ABarControl, TRect& R);
   virtual void DrawEditLikeControl(TzqBarEditLikeControlDrawParams* ADrawParams, const TRect& ARect);
   virtual void EditControlDrawBackground(TzqBarEditLikeControlDrawParams* ADrawParams);
   virtual void EditControlDrawBorder(TzqBarEditLikeControlDrawParams* ADrawParams, TRect& ARect);
