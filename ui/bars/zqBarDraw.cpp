@@ -262,8 +262,12 @@ void DrawGlyphWithState(HDC DC, TBrush* ABackground, bool ALeftBottomTransparent
 
 void DrawItemGlyph(TzqBarItemControl* AItemControl, HDC DC, TBrush* ABackground, bool ALeftBottomTransparent,
                    bool ASmooth, const TzqGlyphDrawFlags& AFlags, TColor ABackgroundColor, Integer AImageIndex,
-                   TCustomImageList* AImages, TBitmap* AGlyph, const TRect& R, const TRect&) {
+                   TCustomImageList* AImages, TBitmap* AGlyph, const TRect& R, const TRect& AFullRect) {
   if (AGlyph && !AGlyph->Empty()) ABackgroundColor = clNone;
+  if (ABackground && AFullRect.Width() > 0 && AFullRect.Height() > 0) {
+    RECT full = AFullRect;
+    FillRect(DC, &full, ABackground->Handle());
+  }
   TcxImageDrawMode mode = ChooseGlyphDrawMode(AFlags);
   TzqBarManager* manager = AItemControl ? AItemControl->GetBarManager() : nullptr;
   if (manager && manager->ImageOptions()->CacheGlyphs() && mode != idmShadowed) {

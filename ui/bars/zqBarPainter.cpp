@@ -697,11 +697,11 @@ void TzqBarPainter::DrawGlyphAndBkgnd(TzqBarItemControl* AItemControl, HDC DC, c
                    frameFits, brush);
   };
   if (IsNativeBackground()) frame();
-  if (!IsNativeBackground() && (AGlyphEmpty || !IsGlyphImageTransparent(AItemControl))) {
-    TRect back = frameFits ? Deflated(R, 1, 1) : R;
+  // A glyph drawn over the brush fills its full rectangle itself.
+  TRect back = frameFits ? Deflated(R, 1, 1) : R;
+  if (!IsNativeBackground() && (AGlyphEmpty || IsGlyphImageTransparent(AItemControl)))
     DrawBackground(AItemControl, DC, back, brush,
                    IsGlyphImageBackgroundOpaque(AItemControl, ADowned, ADrawDowned, ASelected, AGlyphEmpty));
-  }
   if (AGlyphEmpty) {
     DrawGlyphCornerCheck(AItemControl, DC, AImageBounds, APaintType, ADowned);
   } else {
@@ -727,7 +727,7 @@ void TzqBarPainter::DrawGlyphAndBkgnd(TzqBarItemControl* AItemControl, HDC DC, c
     zqBar::DrawItemGlyph(AItemControl, DC, transparent ? nullptr : &background,
                          m && m->ImageOptions()->UseLeftBottomPixelAsTransparent(),
                          m && m->ImageOptions()->SmoothGlyphs(), flags, m ? m->ImageListBkColor() : clNone, index,
-                         images, bitmap, AImageBounds, R);
+                         images, bitmap, AImageBounds, back);
   }
   if (!IsNativeBackground()) frame();
 }
@@ -1141,7 +1141,7 @@ void TzqBarPainter::BarDrawMarkChevron(TCustomzqBarControl* ABarControl, HDC DC,
 
 void TzqBarPainter::BarDrawMarkElements(TCustomzqBarControl* ABarControl, HDC DC, const TRect& R) {
   bool horizontal = ABarControl->DockingStyle() == dsTop || ABarControl->DockingStyle() == dsBottom;
-  TColor color = TColor(0x80000000 | GetMarkElementColorIndex(ABarControl));
+  TColor color = TColor(clSystemColor | GetMarkElementColorIndex(ABarControl));
   if (BarAllowQuickCustomizing()) {
     if (horizontal) {
       Integer x = R.Left + 3, y = R.Bottom - 7 + (IsBarSmall(ABarControl, R) ? 1 : 0);
