@@ -173,24 +173,63 @@ TEST_F(FlatPainter, WhiteHighContrastColours) {
 }
 
 // The converter's toolbar in small: three buttons of the test item class.
-TEST_F(FlatPainter, AToolbarOfThreeButtonsPaintsFlat) {
-  const TColor glyphs[] = {clRed, clBlue, clGreen};
-  const char16_t* captions[] = {u"Open", u"Convert", u"Stop"};
-  for (int i = 0; i < 3; ++i) SetSquareGlyph(AddButton(captions[i]), glyphs[i]);
-  static_cast<TzqBarButton*>(Links->Items(2)->Item())->SetButtonStyle(bsChecked);
-  static_cast<TzqBarButton*>(Links->Items(2)->Item())->SetDown(true);
-  TPaintingBarControl* bar = ShowLinks();
-  bar->SetBounds(0, 0, 90, 26);
-  Script().Downed = true;
-  for (int i = 0; i < 3; ++i) {
-    ControlOf(i)->Downed = i == 2;
-    Links->Items(i)->SetItemRect(TRect{2 + 25 * i, 2, 25 + 25 * i, 24});
+class FlatToolbar : public FlatPainter {
+ protected:
+  TPaintingBarControl* ShowThreeButtons() {
+    const TColor glyphs[] = {clRed, clBlue, clGreen};
+    const char16_t* captions[] = {u"Open", u"Convert", u"Stop"};
+    for (int i = 0; i < 3; ++i) SetSquareGlyph(AddButton(captions[i]), glyphs[i]);
+    static_cast<TzqBarButton*>(Links->Items(2)->Item())->SetButtonStyle(bsChecked);
+    static_cast<TzqBarButton*>(Links->Items(2)->Item())->SetDown(true);
+    TPaintingBarControl* bar = ShowLinks();
+    bar->SetBounds(0, 0, 90, 26);
+    Script().Downed = true;
+    for (int i = 0; i < 3; ++i) {
+      ControlOf(i)->Downed = i == 2;
+      Links->Items(i)->SetItemRect(TRect{2 + 25 * i, 2, 25 + 25 * i, 24});
+    }
+    bar->SelectItemControl(ControlOf(1));
+    bar->SetActive(true);
+    return bar;
   }
+  void Paint(TPaintingBarControl* ABar, TPixelMap& AMap) {
+    ABar->DrawBackground(AMap.DC(), TRect{0, 0, 90, 26}, true, clNone, Flat()->BarToolbarBrush(ABar));
+    for (int i = 0; i < 3; ++i) ABar->DrawItemControl(ControlOf(i), AMap.Canvas.get(), Links->Items(i)->ItemRect());
+  }
+};
+
+TEST_F(FlatToolbar, GlyphsComeFromTheCacheUntilTheirModeChanges) {
+  TPaintingBarControl* bar = ShowThreeButtons();
+  TPixelMap cached(90, 26), direct(90, 26);
+  Paint(bar, cached);
+  // The plain button's washed-out picture is kept; the hot one is shadowed and never kept.
+  EXPECT_TRUE(ControlOf(0)->CachedImageOptions()->Cached());
+  EXPECT_FALSE(ControlOf(1)->CachedImageOptions()->Cached());
+  TBitmap* glyph = Links->Items(0)->Item()->Glyph();
+  EXPECT_TRUE(ControlOf(0)->CachedImageOptions()->IsCached(idmDingy, glyph, Manager->Images()));
+  EXPECT_FALSE(ControlOf(0)->CachedImageOptions()->IsCached(idmNormal, glyph, Manager->Images()));
+  // Hot now: the mode changes, the picture is not taken from the cache.
+  bar->SelectItemControl(ControlOf(0));
+  TPixelMap again(90, 26);
+  Paint(bar, again);
+  const TRect first{2, 2, 25, 24};
+  EXPECT_EQ(100, cached.Count(first, RGB(255, 0x4D, 0x4D)));
+  EXPECT_EQ(0, again.Count(first, RGB(255, 0x4D, 0x4D)));
+  EXPECT_EQ(100, again.Count(first, RGB(255, 0, 0)));
+  // Drawn without the cache the toolbar looks the same.
   bar->SelectItemControl(ControlOf(1));
-  bar->SetActive(true);
+  Manager->ImageOptions()->SetCacheGlyphs(false);
+  ControlOf(0)->CachedImageOptions()->Drop();
+  Paint(bar, direct);
+  EXPECT_FALSE(ControlOf(0)->CachedImageOptions()->Cached());
+  std::vector<std::pair<COLORREF, char>> key = {{RGB(255, 0x4D, 0x4D), 'r'}, {RGB(0, 128, 0), 'G'}};
+  EXPECT_EQ(cached.Map(TRect{0, 0, 90, 26}, key), direct.Map(TRect{0, 0, 90, 26}, key));
+}
+
+TEST_F(FlatToolbar, AToolbarOfThreeButtonsPaintsFlat) {
+  TPaintingBarControl* bar = ShowThreeButtons();
   TPixelMap map(90, 26);
-  bar->DrawBackground(map.DC(), TRect{0, 0, 90, 26}, true, clNone, Flat()->BarToolbarBrush(bar));
-  for (int i = 0; i < 3; ++i) bar->DrawItemControl(ControlOf(i), map.Canvas.get(), Links->Items(i)->ItemRect());
+  Paint(bar, map);
   map.Save("bars-flat-toolbar.png", 8);
   const COLORREF hi = SysRGB(COLOR_HIGHLIGHT);
   // '.' the light toolbar face, 'H' the highlight frame, 's' the hot fill,
