@@ -196,7 +196,10 @@ void TzqBarFlatPainter::BarDrawMarkBackground(TCustomzqBarControl* ABarControl, 
   }
 }
 
-void TzqBarFlatPainter::BarCalcFloatingCaptionOffset(TCustomzqBarControl*, Integer& X, const TRect&) { X += 2; }
+void TzqBarFlatPainter::BarCalcFloatingCaptionOffset(TCustomzqBarControl* ABarControl, Integer& X, TRect& R) {
+  X += 2;
+  if (ABarControl->HasMark()) R.Right = std::min(R.Right, BarMarkRect(ABarControl).Left);
+}
 
 Integer TzqBarFlatPainter::GetMarkElementColorIndex(TCustomzqBarControl* ABarControl) {
   if (zqBar::IsWhiteHighContrast() && ABarControl->GetMarkState() == msSelected) return COLOR_BTNFACE;
@@ -347,16 +350,16 @@ void TzqBarFlatPainter::BarDrawBeginGroup(TCustomzqBarControl* ABarControl, HDC 
   Integer side = BarBeginGroupSideSize();
   TRect R = R0;
   if (AHorizontal) {
-    BarFillWith(ABarControl, DC, TRect{R.Left, R.Top, R.Left + side, R.Bottom}, ABrush);
-    BarFillWith(ABarControl, DC, TRect{R.Right - side, R.Top, R.Right, R.Bottom}, ABrush);
-    R.Left += side;
-    R.Right -= side;
-    FillWith(DC, TRect{R.Left, R.Top, R.Right, R.Top + 1}, SysBrush(COLOR_BTNSHADOW));
-  } else {
     BarFillWith(ABarControl, DC, TRect{R.Left, R.Top, R.Right, R.Top + side}, ABrush);
     BarFillWith(ABarControl, DC, TRect{R.Left, R.Bottom - side, R.Right, R.Bottom}, ABrush);
     R.Top += side;
     R.Bottom -= side;
+    FillWith(DC, TRect{R.Left, R.Top, R.Right, R.Top + 1}, SysBrush(COLOR_BTNSHADOW));
+  } else {
+    BarFillWith(ABarControl, DC, TRect{R.Left, R.Top, R.Left + side, R.Bottom}, ABrush);
+    BarFillWith(ABarControl, DC, TRect{R.Right - side, R.Top, R.Right, R.Bottom}, ABrush);
+    R.Left += side;
+    R.Right -= side;
     FillWith(DC, TRect{R.Left, R.Top, R.Left + 1, R.Bottom}, SysBrush(COLOR_BTNSHADOW));
   }
 }

@@ -35,7 +35,7 @@ class TzqBarFlatPainter : public TzqBarPainter {
   TColor GetBarCaptionBackgroundColor(TCustomzqBarControl* ABarControl, bool AMainFormActive) override;
   TColor GetMarkArrowColor(TCustomzqBarControl* ABarControl, Integer AState) override;
   void BarDrawMarkBackground(TCustomzqBarControl* ABarControl, HDC DC, const TRect& R, HBRUSH ABrush) override;
-  void BarCalcFloatingCaptionOffset(TCustomzqBarControl* ABarControl, Integer& X, const TRect& R) override;
+  void BarCalcFloatingCaptionOffset(TCustomzqBarControl* ABarControl, Integer& X, TRect& R) override;
   Integer GetMarkElementColorIndex(TCustomzqBarControl* ABarControl) override;
   void SubMenuControlDrawScrollRecentLine(TCustomzqBarControl*, TcxCanvas*, bool) override {}
   void SubMenuControlPaintMarkSelection(TCustomzqBarControl* AMenu, HDC DC, const TRect& R) override;

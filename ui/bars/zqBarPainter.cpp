@@ -87,7 +87,7 @@ void TzqBarPainter::DrawSizeGripGlyph(TCustomzqBarControl* ABarControl, HDC DC, 
   zqBar::DrawTransparentSizeGrip(DC, R);
 }
 
-void TzqBarPainter::BarCalcFloatingCaptionOffset(TCustomzqBarControl*, Integer& X, const TRect&) { X += 3; }
+void TzqBarPainter::BarCalcFloatingCaptionOffset(TCustomzqBarControl*, Integer& X, TRect&) { X += 3; }
 
 Integer TzqBarPainter::GetCustomColorButtonWidth(TzqBarPaintType APaintType, const TRect& ARect) {
   TRect indents = GetCustomColorButtonIndents(APaintType);
@@ -1239,22 +1239,17 @@ void TzqBarPainter::BarDrawFloatingBarCaption(TCustomzqBarControl* ABarControl, 
   if (ABarControl->HasCaptionButtons()) BarCalcFloatingCaptionOffset(ABarControl, x, R);
   TzqBarManager* m = ABarControl->BarManager();
   TFont* font = m && m->UseSystemFont() ? m->BarCaptionFont() : ABarControl->Font();
+  TColor back = GetBarCaptionBackgroundColor(ABarControl, zqBar::IsMainFormActive(m));
+  if (!BarCaptionTransparent()) FillWithColor(DC, R, back);
   HGDIOBJ old = SelectObject(DC, font->Handle());
+  HRGN saved = zqBar::SaveClipRegion(DC);
+  IntersectClipRect(DC, R.Left, R.Top, R.Right, R.Bottom);
   SetTextColor(DC, ColorToRGB(GetBarCaptionTextColor(ABarControl)));
-  SetBkColor(DC, ColorToRGB(GetBarCaptionBackgroundColor(ABarControl, zqBar::IsMainFormActive(m))));
-  SetBkMode(DC, BarCaptionTransparent() ? TRANSPARENT : OPAQUE);
-  TRect text{x, R.Top, R.Right, R.Bottom};
-  if (!BarCaptionTransparent()) FillWithColor(DC, TRect{R.Left, R.Top, x, R.Bottom}, GetBarCaptionBackgroundColor(ABarControl, zqBar::IsMainFormActive(m)));
-  RECT r = text;
+  SetBkMode(DC, TRANSPARENT);
+  RECT text = TRect{x, R.Top, R.Right, R.Bottom};
   String caption = ABarControl->BarCaption();
-  UINT format = DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX;
-  if (!BarCaptionTransparent()) {
-    RECT fill = text;
-    HBRUSH b = CreateSolidBrush(ColorToRGB(GetBarCaptionBackgroundColor(ABarControl, zqBar::IsMainFormActive(m))));
-    FillRect(DC, &fill, b);
-    DeleteObject(b);
-  }
-  DrawTextW(DC, caption.c_str(), Integer(caption.size()), &r, format);
+  DrawTextW(DC, caption.c_str(), Integer(caption.size()), &text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+  zqBar::RestoreClipRegion(DC, saved);
   SelectObject(DC, old);
   if (ABarControl->HasMark()) BarDrawMark(ABarControl, DC, BarMarkRect(ABarControl));
   (void)CR;

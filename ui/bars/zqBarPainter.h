@@ -78,7 +78,7 @@ class TzqBarPainter : public TcxIUnknownObject {
   virtual TColor GetBarCaptionTextColor(TCustomzqBarControl* ABarControl);
   virtual TColor GetMarkArrowColor(TCustomzqBarControl* ABarControl, Integer AState);
   virtual void DrawSizeGripGlyph(TCustomzqBarControl* ABarControl, HDC DC, const TRect& R, HBRUSH ABrush);
-  virtual void BarCalcFloatingCaptionOffset(TCustomzqBarControl* ABarControl, Integer& X, const TRect& R);
+  virtual void BarCalcFloatingCaptionOffset(TCustomzqBarControl* ABarControl, Integer& X, TRect& R);
   virtual Integer GetMarkElementColorIndex(TCustomzqBarControl* ABarControl) { return 18; }
   virtual TRect GetButtonTextIndents() { return TRect{4, 0, 0, 0}; }
   virtual Integer GetEllipsisDotOffset(Integer ADotSize) { return ADotSize; }

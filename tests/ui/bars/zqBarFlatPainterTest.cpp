@@ -96,6 +96,29 @@ TEST_F(FlatPainter, CloseCrossAndCaptionColours) {
   map.Save("bars-flat-close-cross.png", 8);
 }
 
+TEST_F(FlatPainter, AFloatingBarsFrameAndCaption) {
+  TPaintingBarControl* bar = NewBar();
+  bar->Caption = u"Convert";
+  bar->CloseButton = true;
+  TPixelMap map(120, 40, Green);
+  const TRect window{0, 0, 120, 40}, client{4, 22, 116, 36};
+  Flat()->BarDrawFloatingBarBorder(bar, map.DC(), window, client, Flat()->BarToolbarBrush(bar));
+  const TRect caption{2, 2, 118, 2 + Flat()->BarCaptionSize()};
+  Flat()->BarDrawFloatingBarCaption(bar, map.DC(), caption, client, Flat()->BarToolbarBrush(bar));
+  map.Save("bars-flat-floating-caption.png", 4);
+  // Outline, highlight line, then the toolbar face up to the client area.
+  EXPECT_EQ(Border(), map.At(0, 20));
+  EXPECT_EQ(SysRGB(COLOR_BTNHIGHLIGHT), map.At(1, 20));
+  EXPECT_EQ(Light(), map.At(2, 20));
+  EXPECT_EQ(Light(), map.At(3, 20));
+  EXPECT_EQ(Green, map.At(4, 30)) << "the client area is left alone";
+  // The caption in the inactive colour, its close button at the right.
+  EXPECT_EQ(SysRGB(COLOR_INACTIVECAPTION), map.At(3, 3));
+  EXPECT_GT(map.Count(TRect{caption.Right - Flat()->BarCaptionSize(), caption.Top, caption.Right, caption.Bottom},
+                      SysRGB(COLOR_CAPTIONTEXT)),
+            10);
+}
+
 TEST_F(FlatPainter, ADroppedDownButtonsFrameStaysOpenAlongItsPopup) {
   AddButton(u"Recent");
   TPaintingBarControl* bar = ShowLinks();
