@@ -268,6 +268,8 @@ void DrawItemGlyph(TzqBarItemControl* AItemControl, HDC DC, TBrush* ABackground,
     RECT full = AFullRect;
     FillRect(DC, &full, ABackground->Handle());
   }
+  // Nothing to draw (and nothing to keep): only the background shows.
+  if (!(AGlyph && !AGlyph->Empty()) && !cxGraphics::IsImageIndexValid(AImages, AImageIndex)) return;
   TcxImageDrawMode mode = ChooseGlyphDrawMode(AFlags);
   TzqBarManager* manager = AItemControl ? AItemControl->GetBarManager() : nullptr;
   if (manager && manager->ImageOptions()->CacheGlyphs() && mode != idmShadowed) {

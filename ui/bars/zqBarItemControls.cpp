@@ -175,7 +175,7 @@ TcxCanvas* TzqBarItemControl::CurrentCanvas() {
 
 HBRUSH TzqBarItemControl::GetBackgroundBrush() {
   if (FBkBrush) return FBkBrush;
-  return FParent ? FParent->GetToolbarBrush() : GetSysColorBrush(COLOR_BTNFACE);
+  return FParent ? FParent->CurrentBackgroundBrush() : GetSysColorBrush(COLOR_BTNFACE);
 }
 
 Integer TzqBarItemControl::BarKind() { return FParent ? Integer(FParent->Kind()) : 0; }

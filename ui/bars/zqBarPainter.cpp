@@ -525,7 +525,7 @@ void TzqBarPainter::DrawGlyphAndTextInSubMenu(TzqBarButtonLikeControlDrawParams*
   TzqBarItemControl* control = ADrawParams->BarItemControl();
   TCustomzqBarControl* bar = BarOf(control);
   TRect icon = SubMenuControlGetItemIconRect(R, bar ? bar->IconAreaSize() : 0);
-  bool empty = !ADrawParams->ViewStructure.Contains(cpIcon);
+  bool empty = !ADrawParams->ViewStructure.Contains(cpIcon) || !control->HasGlyph(ADrawParams->ViewSize());
   DrawGlyph(control, ADrawParams->Canvas->Handle(), icon, TRect{}, ptMenu, empty, ADrawParams->DrawSelected,
             ADrawParams->Downed, ADrawParams->DrawDowned, ADrawParams->DroppedDown, false, false,
             ADrawParams->GrayScale, false);

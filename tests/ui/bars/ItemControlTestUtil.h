@@ -41,6 +41,12 @@ class TPaintingBarControl : public TCustomzqBarControl {
     DeleteObject(b);
   }
   bool IsVertical() override { return Vertical; }
+  // A menu's items lie on the brush its painter prepares for them.
+  HBRUSH GetToolbarBrush() override {
+    HBRUSH brush = TCustomzqBarControl::GetToolbarBrush();
+    if (BarKind == bkSubMenu && GetPainter()) GetPainter()->SubMenuControlPrepareBkBrush(this, brush);
+    return brush;
+  }
   bool HasCloseButton() override { return CloseButton; }
   String BarCaption() override { return Caption; }
   Integer CloseButtonState() override { return CloseState; }

@@ -96,6 +96,41 @@ TEST_F(FlatPainter, CloseCrossAndCaptionColours) {
   map.Save("bars-flat-close-cross.png", 8);
 }
 
+TEST_F(FlatPainter, AMenuOfThreeRows) {
+  SetSquareGlyph(AddButton(u"&Open..."), clRed);
+  SetSquareGlyph(AddButton(u"&Convert"), clBlue);
+  AddButton(u"&Keep aspect");
+  TPaintingBarControl* menu = ShowLinks(bkSubMenu);
+  menu->BarKind = bkSubMenu;
+  Script().Downed = true;
+  Script().Structure = {cpIcon, cpText};
+  Integer h = Flat()->SubMenuControlNormalItemHeight(), w = 140, gap = Flat()->SubMenuControlBeginGroupSize();
+  const TRect rows[] = {{0, 0, w, h}, {0, h, w, 2 * h}, {0, 2 * h + gap, w, 3 * h + gap}};
+  for (int i = 0; i < 3; ++i) {
+    ControlOf(i)->Downed = i == 2;
+    Links->Items(i)->SetItemRect(rows[i]);
+  }
+  menu->SelectItemControl(ControlOf(1));
+  TPixelMap map(w, 3 * h + gap);
+  menu->DrawBackground(map.DC(), TRect{0, 0, w, 3 * h + gap}, true, clNone, Flat()->SubMenuControlToolbarItemsBrush(menu));
+  for (int i = 0; i < 3; ++i) menu->DrawItemControl(ControlOf(i), map.Canvas.get(), rows[i]);
+  Flat()->SubMenuControlDrawBeginGroup(menu, ControlOf(2), map.Canvas.get(),
+                                       Flat()->SubMenuControlBeginGroupRect(menu, ControlOf(2), rows[2]));
+  map.Save("bars-flat-menu.png", 4);
+  Integer column = menu->IconAreaSize();
+  // The light icon column, the white text area, the hot row framed and filled.
+  EXPECT_EQ(Light(), map.At(1, 2));
+  EXPECT_EQ(RGB(255, 255, 255), map.At(column + 6, 2));
+  EXPECT_EQ(SysRGB(COLOR_HIGHLIGHT), map.At(0, h));
+  EXPECT_EQ(Sel(), map.At(column + 6, h + 2));
+  // The separator: a shadow line from the text area's start, the column stays light.
+  Integer line = 2 * h + gap / 2;
+  EXPECT_EQ(Light(), map.At(2, line));
+  EXPECT_EQ(SysRGB(COLOR_BTNSHADOW), map.At(Flat()->TextAreaOffset(ControlOf(2)) + 8, line));
+  // The checked row without a glyph shows its check mark in the column.
+  EXPECT_GT(map.Count(TRect{0, rows[2].Top, column, rows[2].Bottom}, RGB(0, 0, 0)), 10);
+}
+
 TEST_F(FlatPainter, AFloatingBarsFrameAndCaption) {
   TPaintingBarControl* bar = NewBar();
   bar->Caption = u"Convert";
