@@ -30,9 +30,8 @@ TEST_F(ItemControls, PartsHitTestAndTheHotPart) {
     Integer Part;
   } cases[] = {{{5, 5}, -1}, {{40, 20}, -1}, {{12, 20}, 0}, {{35, 31}, 1}, {{25, 20}, 100}};
   for (auto& k : cases) EXPECT_EQ(k.Part, c->GetPartAtPos(k.P)) << k.P.X << "," << k.P.Y;
-  // Without parts every point inside is in none.
+  // The base's one part is the whole item.
   Script().Parts.clear();
-  Script().Parts.resize(0);
   c->CalcPartRects();
   c->UpdateHotPart(TPoint{12, 20});
   EXPECT_EQ(0, c->HotPartIndex());
