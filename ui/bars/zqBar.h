@@ -1,12 +1,14 @@
 #pragma once
 // The bar unit: the manager, its components, the item base and the button
-// items, item links, toolbars, dock controls and the unit's registries and
-// services.
+// items, item links, item controls, toolbars, dock controls, the painters
+// and the unit's registries and services.
 
 #include "ui/bars/zqBarComponents.h"
 #include "ui/bars/zqBarControl.h"
 #include "ui/bars/zqBarDraw.h"
 #include "ui/bars/zqBarDock.h"
+#include "ui/bars/zqBarFlatPainter.h"
+#include "ui/bars/zqBarItemControls.h"
 #include "ui/bars/zqBarItems.h"
 #include "ui/bars/zqBarLinks.h"
 #include "ui/bars/zqBarManager.h"

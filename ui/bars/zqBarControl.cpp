@@ -7,6 +7,7 @@
 #include "platform/WinText.h"
 #include "platform/WinUser.h"
 #include "ui/bars/zqBarDraw.h"
+#include "ui/bars/zqBarItemControls.h"
 #include "ui/bars/zqBarManager.h"
 #include "ui/bars/zqBarServices.h"
 #include "ui/foundation/cxClasses.h"
@@ -196,6 +197,18 @@ TRect TCustomzqBarControl::GetItemRect(TzqBarItemControl* AControl) {
     if (FItemLinks->Items(i)->Control() == AControl) return FItemLinks->Items(i)->ItemRect();
   return TRect{};
 }
+
+void TCustomzqBarControl::SelectItemControl(TzqBarItemControl* AControl) {
+  FSelectedLink = AControl ? AControl->ItemLink() : nullptr;
+}
+
+bool TCustomzqBarControl::ContainsItemControl(TzqBarItemControl* AControl) const {
+  for (Integer i = 0; AControl && FItemLinks && i < FItemLinks->Count(); ++i)
+    if (FItemLinks->Items(i)->Control() == AControl) return true;
+  return false;
+}
+
+HBRUSH TCustomzqBarControl::LightBrush() { return GetSysColorBrush(COLOR_BTNHIGHLIGHT); }
 
 // ---- drawing constants and layout ----
 

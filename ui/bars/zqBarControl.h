@@ -146,6 +146,27 @@ class TCustomzqBarControl : public TCustomControl {
   TzqBarItemControl* ItemAtPos(const TPoint& P);
   TRect GetItemRect(TzqBarItemControl* AControl);
   TzqBarItemControl* SelectedItemControl() const { return FSelectedLink ? FSelectedLink->Control() : nullptr; }
+  // Makes the control's link the selected one (none for nil).
+  void SelectItemControl(TzqBarItemControl* AControl);
+  bool ContainsItemControl(TzqBarItemControl* AControl) const;
+  bool IsDowned() const { return FIsDowned; }
+  void SetDowned(bool Value) { FIsDowned = Value; }
+
+  // ---- what the painters ask of toolbar and menu windows ----
+  virtual bool IsTruncated() { return false; }
+  virtual bool HasCloseButton() { return false; }
+  virtual bool HasCaptionButtons() { return HasCloseButton() || HasMark(); }
+  virtual String BarCaption() { return String(); }
+  virtual bool IsDetachable() { return false; }
+  virtual bool IsDetachCaptionSelected() { return false; }
+  virtual Integer DetachCaptionHeight() { return 0; }
+  virtual bool HasSideBar() { return false; }
+  virtual Integer SideBarWidth() { return 0; }
+  virtual HBRUSH CurrentBackgroundBrush() { return FBkBrush ? FBkBrush : GetToolbarBrush(); }
+  // The brush of a menu's light areas (the selected expand mark).
+  virtual HBRUSH LightBrush();
+  virtual Integer CloseButtonState() { return msNone; }
+  virtual bool AllowsDocking() { return false; }
 
   // ---- layout ----
   virtual void CalcDrawingConsts();

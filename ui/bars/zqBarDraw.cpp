@@ -12,6 +12,8 @@
 #include "platform/WinUser.h"
 #include "ui/skins/zqThemeManager.h"
 #include "ui/skins/zqUxTheme.h"
+#include "ui/bars/zqBarItemControls.h"
+#include "ui/bars/zqBarManager.h"
 #include "ui/bars/zqBarServices.h"
 
 namespace zqBar {
@@ -254,12 +256,46 @@ TcxImageDrawMode ChooseGlyphDrawMode(const TzqGlyphDrawFlags& AFlags) {
 void DrawGlyphWithState(HDC DC, TBrush* ABackground, bool ALeftBottomTransparent, bool ASmooth,
                         const TzqGlyphDrawFlags& AFlags, TColor ABackgroundColor, Integer AImageIndex,
                         TCustomImageList* AImages, TBitmap* AGlyph, const TRect& R, const TRect& AFullRect) {
+  DrawItemGlyph(nullptr, DC, ABackground, ALeftBottomTransparent, ASmooth, AFlags, ABackgroundColor, AImageIndex,
+                AImages, AGlyph, R, AFullRect);
+}
+
+void DrawItemGlyph(TzqBarItemControl* AItemControl, HDC DC, TBrush* ABackground, bool ALeftBottomTransparent,
+                   bool ASmooth, const TzqGlyphDrawFlags& AFlags, TColor ABackgroundColor, Integer AImageIndex,
+                   TCustomImageList* AImages, TBitmap* AGlyph, const TRect& R, const TRect& AFullRect) {
   if (AGlyph && !AGlyph->Empty()) ABackgroundColor = clNone;
-  TRect glyph = AGlyph && !AGlyph->Empty() ? TRect{0, 0, AGlyph->Width(), AGlyph->Height()} : R;
-  (void)AFullRect;
-  (void)ABackgroundColor;
-  cxGraphics::DrawGlyphImage(DC, glyph, R, ALeftBottomTransparent, clNone, ABackground, ASmooth, ChooseGlyphDrawMode(AFlags),
-                 AImageIndex, AImages, AGlyph);
+  if (ABackground && AFullRect.Width() > 0 && AFullRect.Height() > 0) {
+    RECT full = AFullRect;
+    FillRect(DC, &full, ABackground->Handle());
+  }
+  // Nothing to draw (and nothing to keep): only the background shows.
+  if (!(AGlyph && !AGlyph->Empty()) && !cxGraphics::IsImageIndexValid(AImages, AImageIndex)) return;
+  TcxImageDrawMode mode = ChooseGlyphDrawMode(AFlags);
+  TzqBarManager* manager = AItemControl ? AItemControl->GetBarManager() : nullptr;
+  if (manager && manager->ImageOptions()->CacheGlyphs() && mode != idmShadowed) {
+    TzqCachedImageOptions* cache = AItemControl->CachedImageOptions();
+    if (!cache->IsCached(mode, AGlyph, AImages))
+      cache->Cache(R, AGlyph, ALeftBottomTransparent, ASmooth, ABackgroundColor, mode, AImageIndex, AImages);
+    TBitmap* picture = cache->Glyph();
+    if (cache->Cached()) {
+      TcxDrawGlyphHook hook = cxGraphics::CustomDrawGlyphHook;
+      cxGraphics::CustomDrawGlyphHook = nullptr;
+      auto restore = ScopeExit([&] { cxGraphics::CustomDrawGlyphHook = hook; });
+      cxGraphics::DrawGlyphImage(DC, R, R, false, clNone,
+                                 ABackground, false, idmNormal, -1, nullptr, picture);
+      return;
+    }
+  }
+  cxGraphics::DrawGlyphImage(DC, R, R, ALeftBottomTransparent, ABackgroundColor, ABackground, ASmooth, mode,
+                             AImageIndex, AImages, AGlyph);
+}
+
+bool IsWhiteHighContrast() { return (GetSysColor(COLOR_BTNFACE) & 0xFFFFFF) == 0xFFFFFF; }
+bool IsBlackHighContrast() { return (GetSysColor(COLOR_BTNFACE) & 0xFFFFFF) == 0; }
+
+bool IsMainFormActive(TzqBarManager* AManager) {
+  TCustomForm* form = AManager ? AManager->MainForm() : nullptr;
+  return form && form->Active();
 }
 
 HFONT CopyFontHandle(HFONT AFont) {

@@ -10,6 +10,8 @@
 #include "ui/skins/cxLookAndFeelPainters.h"
 
 class TCanvas;
+class TzqBarItemControl;
+class TzqBarManager;
 struct HTHEME__;
 using HTHEME = HTHEME__*;
 
@@ -59,6 +61,16 @@ TcxImageDrawMode ChooseGlyphDrawMode(const TzqGlyphDrawFlags& AFlags);
 void DrawGlyphWithState(HDC DC, TBrush* ABackground, bool ALeftBottomTransparent, bool ASmooth,
                         const TzqGlyphDrawFlags& AFlags, TColor ABackgroundColor, Integer AImageIndex,
                         TCustomImageList* AImages, TBitmap* AGlyph, const TRect& R, const TRect& AFullRect);
+
+// Draws an item control's glyph; with the manager's glyph cache on, through
+// the control's cached picture of the mode, glyph and list.
+void DrawItemGlyph(TzqBarItemControl* AItemControl, HDC DC, TBrush* ABackground, bool ALeftBottomTransparent,
+                   bool ASmooth, const TzqGlyphDrawFlags& AFlags, TColor ABackgroundColor, Integer AImageIndex,
+                   TCustomImageList* AImages, TBitmap* AGlyph, const TRect& R, const TRect& AFullRect);
+// High-contrast schemes, told by the button face: white, or black.
+bool IsWhiteHighContrast();
+bool IsBlackHighContrast();
+bool IsMainFormActive(TzqBarManager* AManager);
 
 HFONT CopyFontHandle(HFONT AFont);
 TRect DesktopWorkAreaAt(const TPoint& P);

@@ -9,6 +9,7 @@
 #include "core/Utf.h"
 #include "framework/Forms.h"
 #include "framework/Graphics.h"
+#include "ui/bars/zqBarItemControls.h"
 #include "ui/bars/zqBarLinks.h"
 #include "ui/bars/zqBarManager.h"
 #include "ui/bars/zqBarServices.h"

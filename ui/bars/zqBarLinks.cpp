@@ -8,6 +8,7 @@
 #include "core/Strings.h"
 #include "framework/Graphics.h"
 #include "platform/WinUser.h"
+#include "ui/bars/zqBarItemControls.h"
 #include "ui/bars/zqBarManager.h"
 #include "ui/bars/zqBarToolbars.h"
 #include "ui/foundation/zqCore.h"
@@ -29,7 +30,6 @@ const TEnumInfo BarItemPositionInfo{u"TzqBarItemPosition", PositionNames, 3};
 const TEnumInfo BarItemViewLevelInfo{u"TzqBarItemViewLevel", ViewLevelNames, 5};
 const TEnumInfo BarMenuItemSizeInfo{u"TzqBarMenuItemSize", MenuItemSizeNames, 2};
 
-QV_CLASS_IMPL(TzqBarItemControl, TObject)
 
 // ---- TzqBarItemLink ------------------------------------------------------------------------------
 
@@ -314,7 +314,7 @@ void TzqBarItemLink::CreateControl() {
   TObject* bar = BarControl();
   if (FControl || !FItem || !bar) return;
   TClass cls = FItem->GetControlClass(false);
-  if (cls && cls->Create) FControl = dynamic_cast<TzqBarItemControl*>(cls->Create(nullptr));
+  FControl = zqBar::CreateItemControl(cls, this);
 }
 
 void TzqBarItemLink::DestroyControl() { FreeAndNil(FControl); }

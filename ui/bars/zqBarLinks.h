@@ -34,36 +34,8 @@ extern const TEnumInfo BarItemPositionInfo;
 extern const TEnumInfo BarItemViewLevelInfo;
 extern const TEnumInfo BarMenuItemSizeInfo;
 
-// The visual control of a shown link. The item tells it of every change of
-// its data through these steps.
-class TzqBarItemControl : public TObject {
-  QV_CLASS(TzqBarItemControl, TObject)
- public:
-  virtual void CaptionChanged() {}
-  virtual void EnabledChanged() {}
-  virtual void GlyphChanged() {}
-  virtual void HotGlyphChanged() {}
-  virtual void LargeGlyphChanged() {}
-  virtual void PaintStyleChanged() {}
-  virtual void WidthChanged() {}
-  virtual void StyleChanged() {}
-  virtual void ItemChanged() {}
-  virtual void VisibleChanged() {}
-  // Drops the cached pictures (all of them, or only those of the large view).
-  virtual void DropCachedImages(bool ALargeOnly) {}
-  virtual void RefreshParts() {}
-  virtual void Repaint() {}
-  virtual bool IsSelectedInActiveBar() { return false; }
-  virtual bool IsActive() { return true; }
-  virtual bool CanSelect() { return true; }
-  // The kind of bar window the control lies in.
-  virtual Integer BarKind() { return 0; }
-  virtual void RepaintBar() {}
-  virtual TzqBarPaintStyle ButtonPaintStyle() { return psStandard; }
-  // Draws the control into its rectangle; APaintType is a TzqBarPaintType.
-  virtual void Paint(TcxCanvas* ACanvas, const TRect& R, Integer APaintType) {}
-  virtual bool IsDestroying() { return false; }
-};
+// The visual control of a shown link (see zqBarItemControls.h).
+class TzqBarItemControl;
 
 // The owner of a link list: a toolbar, a sub item or a popup menu.
 class IzqBarLinksOwner {

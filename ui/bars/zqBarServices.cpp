@@ -23,6 +23,7 @@
 #include "ui/barext/customize/zqBarStrs.h"
 #include "ui/barext/hints/zqScreenTip.h"
 #include "ui/bars/zqBarDock.h"
+#include "ui/bars/zqBarFlatPainter.h"
 #include "ui/bars/zqBarItems.h"
 #include "ui/bars/zqBarToolbars.h"
 #include "ui/bars/zqBarManager.h"
@@ -647,6 +648,8 @@ void Initialize() {
   ReadScreenColorDepth();
   RebuildPatternBrush();
   s.LiveBarControls = std::make_unique<TzqObjectList>();
+  RegisterPainterClass(bmsFlat, TzqBarFlatPainter::StaticClass(),
+                       [](TcxCustomLookAndFeelPainter* ASkin) -> TzqBarPainter* { return new TzqBarFlatPainter(ASkin); });
   static const struct {
     TCursor Id;
     const char16_t* Name;
@@ -668,6 +671,8 @@ void Finalize() {
   TUnitState& s = State();
   s.Finalized = true;
   s.LiveBarControls.reset();
+  RegisterPainterClass(bmsFlat, nullptr, nullptr);
+  FreeSharedFlatPainter();
   s.CurrentBarControl = nullptr;
   s.ItemClasses.reset();
   s.DesignController.reset();

@@ -99,8 +99,9 @@ TEST_F(BarManager, TheConvertersDefaultsPaintFlatAndUseTheRegisteredPainter) {
   TzqBarManager m(Form);
   EXPECT_EQ(bmsFlat, m.GetPaintStyle());
   EXPECT_EQ(bmsFlat, m.GetPainterStyle());
-  // No painter class has entered the style table yet.
-  EXPECT_EQ(nullptr, m.DefaultPainter());
+  // Without visual styles the converter's manager paints with the flat painter.
+  ASSERT_NE(nullptr, m.DefaultPainter());
+  EXPECT_EQ(TzqBarFlatPainter::StaticClass(), m.PainterClass());
   static int created = 0;
   zqBar::RegisterPainterClass(bmsFlat, TzqBarPainter::StaticClass(), [](TcxCustomLookAndFeelPainter* s) {
     ++created;
@@ -111,7 +112,6 @@ TEST_F(BarManager, TheConvertersDefaultsPaintFlatAndUseTheRegisteredPainter) {
   EXPECT_EQ(1, created);
   EXPECT_EQ(TzqBarPainter::StaticClass(), m.PainterClass());
   EXPECT_EQ(TzqBarPainter::StaticClass(), m.ResolvePainterClass());
-  zqBar::RegisterPainterClass(bmsFlat, nullptr, nullptr);
 }
 
 TEST_F(BarManager, RecentUseCountAndIgnoredSetters) {

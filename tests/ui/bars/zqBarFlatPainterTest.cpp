@@ -1,0 +1,329 @@
+#include "ItemControlTestUtil.h"
+#include "core/ScopeGuard.h"
+
+namespace {
+
+const COLORREF Green = RGB(0, 128, 0);
+
+class FlatPainter : public TItemControlTest {
+ protected:
+  TzqBarFlatPainter* Flat() { return static_cast<TzqBarFlatPainter*>(Manager->DefaultPainter()); }
+  // The flat brushes' colours, as the manager mixes them.
+  COLORREF Sel() { return BrushColor(Manager->FlatToolbarsSelBrush()); }
+  COLORREF Light() { return BrushColor(Manager->FlatToolbarsBrush()); }
+  COLORREF Downed() { return BrushColor(Manager->FlatToolbarsDownedBrush()); }
+  COLORREF Border() { return BrushColor(Manager->FlatToolbarsBorderBrush()); }
+};
+
+TEST_F(FlatPainter, IsTheConvertersPainterAndTheSharedOne) {
+  ASSERT_NE(nullptr, Flat());
+  EXPECT_EQ(TzqBarFlatPainter::StaticClass(), Manager->PainterClass());
+  TzqBarFlatPainter* shared = zqBar::SharedFlatPainter();
+  EXPECT_EQ(shared, zqBar::SharedFlatPainter());
+  EXPECT_EQ(20, Flat()->SubMenuControlNormalItemHeight());
+  EXPECT_EQ(20, NewBar(bkSubMenu)->GetNormalItemHeight());
+}
+
+TEST_F(FlatPainter, MarkArrowSizesAreEvenFromFiveAndOddOnesCorrectTheMark) {
+  struct {
+    Integer Mark, Arrow;
+  } sizes[] = {{8, 2}, {10, 3}, {12, 4}, {14, 4}, {16, 6}, {18, 6}, {20, 8}};
+  for (auto& k : sizes) EXPECT_EQ(k.Arrow, Flat()->SubMenuControlMarkArrowSize(k.Mark)) << k.Mark;
+  TBitmap bitmap;
+  TcxCanvas canvas(bitmap.Canvas());
+  struct {
+    Integer Zero, Mark;
+  } marks[] = {{7, 6}, {9, 10}, {11, 10}, {13, 14}, {15, 16}};
+  for (auto& k : marks) {
+    bool found = false;
+    for (Integer h = 4; h < 60 && !found; ++h) {
+      canvas.Canvas()->Font()->SetHeight(-h);
+      found = canvas.Canvas()->TextHeight(u"0") == k.Zero;
+    }
+    if (!found) continue;
+    Integer arrowWidth = 0, mark = 0;
+    Flat()->SubMenuControlCalcDrawingConsts(&canvas, 20, arrowWidth, mark);
+    EXPECT_EQ(k.Mark, mark) << "a \"0\" " << k.Zero << " high";
+  }
+}
+
+TEST_F(FlatPainter, CheckMarksAtScaleOneAndTwo) {
+  TPixelMap one(10, 8, Green), two(18, 16, Green);
+  AddButton(u"Check");
+  ShowLinks(bkSubMenu);
+  Flat()->DrawCheckSign(ControlOf(0), one.DC(), 0, 0, 1);
+  // At scale 2 the mark reaches one pixel above its origin.
+  Flat()->DrawCheckSign(ControlOf(0), two.DC(), 0, 1, 2);
+  EXPECT_EQ(std::string(".......#..\n"
+                        "......##..\n"
+                        ".#...##...\n"
+                        ".##.##....\n"
+                        "..###.....\n"
+                        "...#......\n"
+                        "..........\n"),
+            one.Map(TRect{0, 0, 10, 7}, {{RGB(0, 0, 0), '#'}, {Green, '.'}}));
+  // Four strokes of 4 + 10 pixels.
+  EXPECT_EQ(4 * 14, two.Count(TRect{0, 0, 18, 16}, RGB(0, 0, 0)))
+      << two.Map(TRect{0, 0, 18, 16}, {{RGB(0, 0, 0), '#'}, {Green, '.'}});
+  two.Save("bars-flat-check-2x.png", 8);
+}
+
+TEST_F(FlatPainter, CloseCrossAndCaptionColours) {
+  TPaintingBarControl* bar = NewBar();
+  TPixelMap map(16, 16, Green);
+  bar->CloseState = msNone;
+  Flat()->BarDrawCloseButton(bar, map.DC(), TRect{0, 0, 16, 16});
+  EXPECT_EQ(std::string("................\n"
+                        "................\n"
+                        "................\n"
+                        "................\n"
+                        "...XX......XX...\n"
+                        "....XX....XX....\n"
+                        ".....XX..XX.....\n"
+                        "......XXXX......\n"
+                        ".......XX.......\n"
+                        "......XXXX......\n"
+                        ".....XX..XX.....\n"
+                        "....XX....XX....\n"
+                        "...XX......XX...\n"
+                        "................\n"
+                        "................\n"
+                        "................\n"),
+            map.Map(TRect{0, 0, 16, 16}, {{SysRGB(COLOR_CAPTIONTEXT), 'X'}, {SysRGB(COLOR_INACTIVECAPTION), '.'}}));
+  // The floating caption stays inactive while the main form is active.
+  EXPECT_EQ(clInactiveCaption, Flat()->GetBarCaptionBackgroundColor(bar, true));
+  EXPECT_EQ(clActiveCaption, TzqBarPainter().GetBarCaptionBackgroundColor(bar, true));
+  map.Save("bars-flat-close-cross.png", 8);
+}
+
+TEST_F(FlatPainter, AMenuOfThreeRows) {
+  SetSquareGlyph(AddButton(u"&Open..."), clRed);
+  SetSquareGlyph(AddButton(u"&Convert"), clBlue);
+  AddButton(u"&Keep aspect");
+  TPaintingBarControl* menu = ShowLinks(bkSubMenu);
+  menu->BarKind = bkSubMenu;
+  Script().Downed = true;
+  Script().Structure = {cpIcon, cpText};
+  Integer h = Flat()->SubMenuControlNormalItemHeight(), w = 140, gap = Flat()->SubMenuControlBeginGroupSize();
+  const TRect rows[] = {{0, 0, w, h}, {0, h, w, 2 * h}, {0, 2 * h + gap, w, 3 * h + gap}};
+  for (int i = 0; i < 3; ++i) {
+    ControlOf(i)->Downed = i == 2;
+    Links->Items(i)->SetItemRect(rows[i]);
+  }
+  menu->SelectItemControl(ControlOf(1));
+  TPixelMap map(w, 3 * h + gap);
+  menu->DrawBackground(map.DC(), TRect{0, 0, w, 3 * h + gap}, true, clNone, Flat()->SubMenuControlToolbarItemsBrush(menu));
+  for (int i = 0; i < 3; ++i) menu->DrawItemControl(ControlOf(i), map.Canvas.get(), rows[i]);
+  Flat()->SubMenuControlDrawBeginGroup(menu, ControlOf(2), map.Canvas.get(),
+                                       Flat()->SubMenuControlBeginGroupRect(menu, ControlOf(2), rows[2]));
+  map.Save("bars-flat-menu.png", 4);
+  Integer column = menu->IconAreaSize();
+  // The light icon column, the white text area, the hot row framed and filled.
+  EXPECT_EQ(Light(), map.At(1, 2));
+  EXPECT_EQ(RGB(255, 255, 255), map.At(column + 6, 2));
+  EXPECT_EQ(SysRGB(COLOR_HIGHLIGHT), map.At(0, h));
+  EXPECT_EQ(Sel(), map.At(column + 6, h + 2));
+  // The separator: a shadow line from the text area's start, the column stays light.
+  Integer line = 2 * h + gap / 2;
+  EXPECT_EQ(Light(), map.At(2, line));
+  EXPECT_EQ(SysRGB(COLOR_BTNSHADOW), map.At(Flat()->TextAreaOffset(ControlOf(2)) + 8, line));
+  // The checked row without a glyph shows its check mark in the column.
+  EXPECT_GT(map.Count(TRect{0, rows[2].Top, column, rows[2].Bottom}, RGB(0, 0, 0)), 10);
+}
+
+TEST_F(FlatPainter, AFloatingBarsFrameAndCaption) {
+  TPaintingBarControl* bar = NewBar();
+  bar->Caption = u"Convert";
+  bar->CloseButton = true;
+  TPixelMap map(120, 40, Green);
+  const TRect window{0, 0, 120, 40}, client{4, 22, 116, 36};
+  Flat()->BarDrawFloatingBarBorder(bar, map.DC(), window, client, Flat()->BarToolbarBrush(bar));
+  const TRect caption{2, 2, 118, 2 + Flat()->BarCaptionSize()};
+  Flat()->BarDrawFloatingBarCaption(bar, map.DC(), caption, client, Flat()->BarToolbarBrush(bar));
+  map.Save("bars-flat-floating-caption.png", 4);
+  // Outline, highlight line, then the toolbar face up to the client area.
+  EXPECT_EQ(Border(), map.At(0, 20));
+  EXPECT_EQ(SysRGB(COLOR_BTNHIGHLIGHT), map.At(1, 20));
+  EXPECT_EQ(Light(), map.At(2, 20));
+  EXPECT_EQ(Light(), map.At(3, 20));
+  EXPECT_EQ(Green, map.At(4, 30)) << "the client area is left alone";
+  // The caption in the inactive colour, its close button at the right.
+  EXPECT_EQ(SysRGB(COLOR_INACTIVECAPTION), map.At(3, 3));
+  EXPECT_GT(map.Count(TRect{caption.Right - Flat()->BarCaptionSize(), caption.Top, caption.Right, caption.Bottom},
+                      SysRGB(COLOR_CAPTIONTEXT)),
+            10);
+}
+
+TEST_F(FlatPainter, ADroppedDownButtonsFrameStaysOpenAlongItsPopup) {
+  AddButton(u"Recent");
+  TPaintingBarControl* bar = ShowLinks();
+  bar->SetBounds(20, 20, 200, 30);
+  const TRect button{10, 4, 33, 26};
+  Links->Items(0)->SetItemRect(button);
+  TPoint screen = bar->ClientToScreen(TPoint{button.Left, button.Bottom});
+  TPaintingBarControl* popup = NewBar(bkSubMenu);
+  popup->SetParent(nullptr);
+  popup->TopLevel = true;
+  popup->SetBounds(screen.X, screen.Y, 120, 60);
+  popup->SetOwnerBounds(TRect{screen.X, screen.Y - button.Height(), screen.X + button.Width(), screen.Y});
+  popup->HandleNeeded();
+  Script().Popup = popup;
+  TPixelMap map(40, 30, Green);
+  Flat()->DrawGlyphFrame(ControlOf(0), map.DC(), false, true, false, false, true, false, ptHorz, button, true,
+                         Manager->FlatToolbarsBrush());
+  // The sides and the top in the border colour; the bottom row open in the owner colour.
+  std::string bottom = map.Map(TRect{button.Left, button.Bottom - 1, button.Right, button.Bottom},
+                               {{Border(), 'B'}, {Light(), 'o'}, {Green, '.'}});
+  EXPECT_EQ("B" + std::string(size_t(button.Width() - 2), 'o') + "B\n", bottom);
+  std::string top = map.Map(TRect{button.Left, button.Top, button.Right, button.Top + 1}, {{Border(), 'B'}});
+  EXPECT_EQ(std::string(size_t(button.Width()), 'B') + "\n", top);
+  Script().Popup = nullptr;
+}
+
+TEST_F(FlatPainter, ADroppedDownSplitButtonOnAToolbarHasNoArrowFrame) {
+  AddButton(u"Save");
+  TPaintingBarControl* bar = ShowLinks();
+  bar->SelectItemControl(ControlOf(0));
+  Script().Split = true;
+  Script().DropDown = true;
+  Script().ArrowSize = 11;
+  auto* p = static_cast<TzqBarButtonLikeControlDrawParams*>(ControlOf(0)->DrawParams());
+  for (bool dropped : {false, true}) {
+    Script().DroppedDown = dropped;
+    TPixelMap map(20, 24, Green);
+    p->Canvas = map.Canvas.get();
+    ControlOf(0)->FillDrawParams(true);
+    p->Canvas = map.Canvas.get();
+    TRect r{5, 0, 16, 22};
+    Flat()->DrawButtonControlArrowBackground(p, r, Flat()->ButtonControlArrowBrush(p));
+    EXPECT_EQ(!dropped, map.Count(TRect{0, 0, 20, 24}, SysRGB(COLOR_HIGHLIGHT)) > 0) << dropped;
+    if (dropped) {
+      EXPECT_EQ(20 * 24, map.Count(TRect{0, 0, 20, 24}, Green));
+    }
+  }
+}
+
+TEST_F(FlatPainter, WhiteHighContrastColours) {
+  AddButton(u"Spin");
+  TPaintingBarControl* bar = ShowLinks();
+  const int index[] = {COLOR_BTNFACE};
+  const COLORREF oldFace = GetSysColor(COLOR_BTNFACE);
+  const COLORREF white[] = {RGB(255, 255, 255)};
+  SetSysColors(1, index, white);
+  auto restore = ScopeExit([&] { SetSysColors(1, index, &oldFace); });
+  TPixelMap map(12, 10, Green);
+  Flat()->DrawCheckSign(ControlOf(0), map.DC(), 0, 0, 1);
+  EXPECT_EQ(14, map.Count(TRect{0, 0, 12, 10}, RGB(255, 255, 255))) << "the check mark turns white";
+  TzqBarSpinEditDrawParams spin(ControlOf(0));
+  TPixelMap arrow(12, 10, Green);
+  spin.Canvas = arrow.Canvas.get();
+  spin.ArrowSize = TSize{7, 4};
+  spin.DrawSelected = true;
+  Flat()->SpinEditControlDrawArrow(&spin, TPoint{2, 6}, SpinEditUpButtonIndex);
+  EXPECT_EQ(16, arrow.Count(TRect{0, 0, 12, 10}, RGB(255, 255, 255))) << "a selected spin arrow in the face colour";
+  bar->SetMark(msSelected);
+  EXPECT_EQ(COLOR_BTNFACE, Flat()->GetMarkElementColorIndex(bar));
+  bar->SetMark(msNone);
+  EXPECT_EQ(COLOR_BTNTEXT, Flat()->GetMarkElementColorIndex(bar));
+  TzqBarItemControlDrawParams combo(ControlOf(0));
+  combo.DrawSelected = true;
+  EXPECT_EQ(clHighlightText, Flat()->ComboControlArrowColor(&combo));
+}
+
+// The converter's toolbar in small: three buttons of the test item class.
+class FlatToolbar : public FlatPainter {
+ protected:
+  TPaintingBarControl* ShowThreeButtons() {
+    const TColor glyphs[] = {clRed, clBlue, clGreen};
+    const char16_t* captions[] = {u"Open", u"Convert", u"Stop"};
+    for (int i = 0; i < 3; ++i) SetSquareGlyph(AddButton(captions[i]), glyphs[i]);
+    static_cast<TzqBarButton*>(Links->Items(2)->Item())->SetButtonStyle(bsChecked);
+    static_cast<TzqBarButton*>(Links->Items(2)->Item())->SetDown(true);
+    TPaintingBarControl* bar = ShowLinks();
+    bar->SetBounds(0, 0, 90, 26);
+    Script().Downed = true;
+    for (int i = 0; i < 3; ++i) {
+      ControlOf(i)->Downed = i == 2;
+      Links->Items(i)->SetItemRect(TRect{2 + 25 * i, 2, 25 + 25 * i, 24});
+    }
+    bar->SelectItemControl(ControlOf(1));
+    bar->SetActive(true);
+    return bar;
+  }
+  void Paint(TPaintingBarControl* ABar, TPixelMap& AMap) {
+    ABar->DrawBackground(AMap.DC(), TRect{0, 0, 90, 26}, true, clNone, Flat()->BarToolbarBrush(ABar));
+    for (int i = 0; i < 3; ++i) ABar->DrawItemControl(ControlOf(i), AMap.Canvas.get(), Links->Items(i)->ItemRect());
+  }
+};
+
+TEST_F(FlatToolbar, GlyphsComeFromTheCacheUntilTheirModeChanges) {
+  TPaintingBarControl* bar = ShowThreeButtons();
+  TPixelMap cached(90, 26), direct(90, 26);
+  Paint(bar, cached);
+  // The plain button's washed-out picture is kept; the hot one is shadowed and never kept.
+  EXPECT_TRUE(ControlOf(0)->CachedImageOptions()->Cached());
+  EXPECT_FALSE(ControlOf(1)->CachedImageOptions()->Cached());
+  TBitmap* glyph = Links->Items(0)->Item()->Glyph();
+  EXPECT_TRUE(ControlOf(0)->CachedImageOptions()->IsCached(idmDingy, glyph, Manager->Images()));
+  EXPECT_FALSE(ControlOf(0)->CachedImageOptions()->IsCached(idmNormal, glyph, Manager->Images()));
+  // Hot now: the mode changes, the picture is not taken from the cache.
+  bar->SelectItemControl(ControlOf(0));
+  TPixelMap again(90, 26);
+  Paint(bar, again);
+  const TRect first{2, 2, 25, 24};
+  EXPECT_EQ(100, cached.Count(first, RGB(255, 0x4D, 0x4D)));
+  EXPECT_EQ(0, again.Count(first, RGB(255, 0x4D, 0x4D)));
+  EXPECT_EQ(100, again.Count(first, RGB(255, 0, 0)));
+  // Drawn without the cache the toolbar looks the same.
+  bar->SelectItemControl(ControlOf(1));
+  Manager->ImageOptions()->SetCacheGlyphs(false);
+  ControlOf(0)->CachedImageOptions()->Drop();
+  Paint(bar, direct);
+  EXPECT_FALSE(ControlOf(0)->CachedImageOptions()->Cached());
+  std::vector<std::pair<COLORREF, char>> key = {{RGB(255, 0x4D, 0x4D), 'r'}, {RGB(0, 128, 0), 'G'}};
+  EXPECT_EQ(cached.Map(TRect{0, 0, 90, 26}, key), direct.Map(TRect{0, 0, 90, 26}, key));
+}
+
+TEST_F(FlatToolbar, AToolbarOfThreeButtonsPaintsFlat) {
+  TPaintingBarControl* bar = ShowThreeButtons();
+  TPixelMap map(90, 26);
+  Paint(bar, map);
+  map.Save("bars-flat-toolbar.png", 8);
+  const COLORREF hi = SysRGB(COLOR_HIGHLIGHT);
+  // '.' the light toolbar face, 'H' the highlight frame, 's' the hot fill,
+  // 'd' the checked fill; the plain glyph washed out ('r'), the hot one
+  // lifted over its shadow ('_'), the checked one as it is.
+  std::vector<std::pair<COLORREF, char>> key = {{Light(), '.'}, {hi, 'H'}, {Sel(), 's'}, {Downed(), 'd'},
+                                                {RGB(0, 0, 255), 'B'}, {RGB(0, 128, 0), 'G'},
+                                                {RGB(255, 0x4D, 0x4D), 'r'}, {RGB(0xA0, 0xA0, 0xA0), '_'}};
+  EXPECT_EQ(std::string(
+      "..........................................................................................\n"
+      "..........................................................................................\n"
+      "...........................HHHHHHHHHHHHHHHHHHHHHHH..HHHHHHHHHHHHHHHHHHHHHHH...............\n"
+      "...........................HsssssssssssssssssssssH..HdddddddddddddddddddddH...............\n"
+      "...........................HsssssssssssssssssssssH..HdddddddddddddddddddddH...............\n"
+      "...........................HsssssssssssssssssssssH..HdddddddddddddddddddddH...............\n"
+      "...........................HsssssssssssssssssssssH..HdddddddddddddddddddddH...............\n"
+      "...........................HssssBBBBBBBBBBsssssssH..HdddddddddddddddddddddH...............\n"
+      "........rrrrrrrrrr.........HssssBBBBBBBBBBsssssssH..HdddddGGGGGGGGGGddddddH...............\n"
+      "........rrrrrrrrrr.........HssssBBBBBBBBBB__sssssH..HdddddGGGGGGGGGGddddddH...............\n"
+      "........rrrrrrrrrr.........HssssBBBBBBBBBB__sssssH..HdddddGGGGGGGGGGddddddH...............\n"
+      "........rrrrrrrrrr.........HssssBBBBBBBBBB__sssssH..HdddddGGGGGGGGGGddddddH...............\n"
+      "........rrrrrrrrrr.........HssssBBBBBBBBBB__sssssH..HdddddGGGGGGGGGGddddddH...............\n"
+      "........rrrrrrrrrr.........HssssBBBBBBBBBB__sssssH..HdddddGGGGGGGGGGddddddH...............\n"
+      "........rrrrrrrrrr.........HssssBBBBBBBBBB__sssssH..HdddddGGGGGGGGGGddddddH...............\n"
+      "........rrrrrrrrrr.........HssssBBBBBBBBBB__sssssH..HdddddGGGGGGGGGGddddddH...............\n"
+      "........rrrrrrrrrr.........HssssBBBBBBBBBB__sssssH..HdddddGGGGGGGGGGddddddH...............\n"
+      "........rrrrrrrrrr.........Hssssss__________sssssH..HdddddGGGGGGGGGGddddddH...............\n"
+      "...........................Hssssss__________sssssH..HdddddddddddddddddddddH...............\n"
+      "...........................HsssssssssssssssssssssH..HdddddddddddddddddddddH...............\n"
+      "...........................HsssssssssssssssssssssH..HdddddddddddddddddddddH...............\n"
+      "...........................HsssssssssssssssssssssH..HdddddddddddddddddddddH...............\n"
+      "...........................HsssssssssssssssssssssH..HdddddddddddddddddddddH...............\n"
+      "...........................HHHHHHHHHHHHHHHHHHHHHHH..HHHHHHHHHHHHHHHHHHHHHHH...............\n"
+      "..........................................................................................\n"
+      "..........................................................................................\n"),
+            map.Map(TRect{0, 0, 90, 26}, key));
+}
+
+}  // namespace

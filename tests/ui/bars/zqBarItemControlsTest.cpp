@@ -1,0 +1,194 @@
+#include "ItemControlTestUtil.h"
+
+QV_CLASS_IMPL(TTestItemControl, TzqBarItemControl)
+
+namespace {
+
+class TNoLevelsControl : public TTestItemControl {
+  QV_CLASS(TNoLevelsControl, TTestItemControl)
+ public:
+  TzqBarItemViewLevels GetPossibleViewLevels() override { return {}; }
+};
+
+}  // namespace
+
+QV_CLASS_IMPL(TNoLevelsControl, TTestItemControl)
+
+namespace {
+
+using ItemControls = TItemControlTest;
+
+TEST_F(ItemControls, PartsHitTestAndTheHotPart) {
+  AddButton(u"Open");
+  TPaintingBarControl* bar = ShowLinks();
+  Links->Items(0)->SetItemRect(TRect{10, 10, 40, 32});
+  Script().Parts = {TRect{10, 10, 20, 32}, TRect{30, 10, 40, 32}};
+  TTestItemControl* c = ControlOf(0);
+  c->CalcPartRects();
+  struct {
+    TPoint P;
+    Integer Part;
+  } cases[] = {{{5, 5}, -1}, {{40, 20}, -1}, {{12, 20}, 0}, {{35, 31}, 1}, {{25, 20}, 100}};
+  for (auto& k : cases) EXPECT_EQ(k.Part, c->GetPartAtPos(k.P)) << k.P.X << "," << k.P.Y;
+  // The base's one part is the whole item.
+  Script().Parts.clear();
+  c->CalcPartRects();
+  c->UpdateHotPart(TPoint{12, 20});
+  EXPECT_EQ(0, c->HotPartIndex());
+  c->DoMouseLeave();
+  EXPECT_EQ(-1, c->HotPartIndex());
+  // A disabled control never has a hot part.
+  Links->Items(0)->Item()->SetEnabled(false);
+  c->UpdateHotPart(TPoint{12, 20});
+  EXPECT_EQ(-1, c->HotPartIndex());
+  c->ChangeHotPartIndex(0);
+  EXPECT_EQ(-1, c->HotPartIndex());
+  (void)bar;
+}
+
+TEST_F(ItemControls, ViewLevelErrorsNameTheFault) {
+  AddButton(u"Open");
+  TPaintingBarControl* bar = NewBar();
+  Links->SetBarControl(bar);
+  try {
+    zqBar::CreateItemControl(TNoLevelsControl::StaticClass(), Links->Items(0));
+    ADD_FAILURE() << "no error";
+  } catch (const Exception& e) {
+    EXPECT_EQ(std::string("TNoLevelsControl.GetPossibleViewLevels = []"), e.what());
+  }
+  std::unique_ptr<TzqBarItemControl> c(zqBar::CreateItemControl(TTestItemControl::StaticClass(), Links->Items(0)));
+  c->SetViewLevel(ivlSmallIcon);
+  try {
+    c->ViewInfo()->GetWidthForViewLevel(ivlLargeIconWithText);
+    ADD_FAILURE() << "no error";
+  } catch (const Exception& e) {
+    EXPECT_EQ(std::string("Testing! The level is not allowed"), e.what());
+  }
+  // An allowed level is measured at that level and the control's level stays.
+  c->ViewInfo()->GetWidthForViewLevel(ivlSmallIconWithText);
+  EXPECT_EQ(ivlSmallIcon, c->ViewLevel());
+  Links->SetBarControl(nullptr);
+}
+
+TEST_F(ItemControls, LargeViewSizeFollowsGlyphTextAndLayout) {
+  TzqBarButton* item = AddButton(u"Convert");
+  TPaintingBarControl* bar = ShowLinks();
+  Script().PossibleLevels = {ivlLargeIconWithText, ivlSmallIconWithText, ivlSmallIcon};
+  TTestItemControl* c = ControlOf(0);
+  c->ViewInfo()->Initialize();
+  c->SetViewLevel(ivlLargeIconWithText);
+  // No glyph: measured as 20 x 20, and with no glyph only the caption shows.
+  Integer t = bar->BarCanvas()->Canvas()->TextHeight(u"Wg");
+  Integer caption = c->CalcCaptionWidth();
+  ASSERT_GT(caption, 10);
+  EXPECT_EQ(20, c->GetGlyphSize(cvsLarge).cx);
+  item->SetGlyphLayout(glTop);
+  EXPECT_EQ(20 + t + 7, c->CalcLargeHeight());
+  EXPECT_EQ(std::max(20, caption + 6) + 10, c->CalcLargeWidth());
+  // A glyph changes the allowed levels: the bar rebuilds its controls.
+  SetSquareGlyph(item, clRed, 32, 24);
+  c = ControlOf(0);
+  c->SetViewLevel(ivlLargeIconWithText);
+  struct {
+    TzqBarGlyphLayout Layout;
+    Integer Height, Width;
+  } cases[] = {
+      {glTop, 24 + t + 7, std::max(32, caption + 6) + 10},
+      {glBottom, 24 + t + 7, std::max(32, caption + 6) + 10},
+      {glLeft, std::max(24, t) + 6, 32 + caption + 6 + 10},
+      {glRight, std::max(24, t) + 6, 32 + caption + 6 + 10},
+  };
+  for (auto& k : cases) {
+    item->SetGlyphLayout(k.Layout);
+    c = ControlOf(0);
+    c->SetViewLevel(ivlLargeIconWithText);
+    EXPECT_EQ(k.Height, c->CalcLargeHeight()) << k.Layout;
+    EXPECT_EQ(k.Width, c->CalcLargeWidth()) << k.Layout;
+  }
+  // Only the glyph: glyph + 6 across, + 10 along.
+  c->SetViewLevel(ivlSmallIcon);
+  EXPECT_EQ(24 + 6, c->CalcLargeHeight());
+  EXPECT_EQ(32 + 10, c->CalcLargeWidth());
+}
+
+// The steps of a click, in order.
+struct TClickLog {
+  std::vector<std::string> Steps;
+  std::string Text() const {
+    std::string s;
+    for (const auto& step : Steps) s += step + ";";
+    return s;
+  }
+};
+
+TEST_F(ItemControls, AMenuCommandClosesTheMenusBeforeItRuns) {
+  TzqBarButton* item = AddButton(u"Save");
+  AddButton(u"Other");
+  TPaintingBarControl* menu = ShowLinks(bkSubMenu);
+  TClickLog log;
+  TzqBarItemLink* link = Links->Items(0);
+  Integer usesBefore = link->UseCount();
+  Links->MoveInRecentList(link, 1);
+  menu->OnDeactivate = [&] {
+    log.Steps.push_back("close:" + std::to_string(menu->CloseUpReason()) + ":uses+" +
+                        std::to_string(link->UseCount() - usesBefore));
+  };
+  Manager->SetOnClickItem([&](TzqBarManager*, TzqBarItem* AItem) {
+    log.Steps.push_back(AItem == item ? "OnClickItem" : "OnClickItem?");
+  });
+  item->SetOnClick([&](TObject*) {
+    log.Steps.push_back(std::string("OnClick:pressed=") + (ControlOf(0)->Pressed() ? "1" : "0") +
+                        ":link=" + (item->ClickItemLink() == link ? "1" : "0"));
+  });
+  ControlOf(0)->Activate(false);
+  EXPECT_EQ("close:2:uses+1;OnClickItem;OnClick:pressed=0:link=1;", log.Text());
+  EXPECT_EQ(nullptr, item->ClickItemLink());
+  if (Links->UsesRecentItems()) {
+    EXPECT_EQ(0, Links->RecentIndexOf(link));
+  }
+}
+
+TEST_F(ItemControls, AToolbarButtonIsPressedWhileItsCommandRuns) {
+  TzqBarButton* item = AddButton(u"Open");
+  item->SetUnclickAfterDoing(true);
+  TPaintingBarControl* bar = ShowLinks();
+  TClickLog log;
+  bar->OnDeactivate = [&] { log.Steps.push_back("close:" + std::to_string(bar->CloseUpReason())); };
+  item->SetOnClick([&](TObject*) {
+    log.Steps.push_back(std::string("OnClick:pressed=") + (ControlOf(0)->Pressed() ? "1" : "0"));
+  });
+  ControlOf(0)->Activate(true);
+  EXPECT_EQ("close:2;OnClick:pressed=1;", log.Text());
+  EXPECT_FALSE(ControlOf(0)->Pressed());
+  // A command that frees the bar: nothing of it is touched afterwards.
+  item->SetOnClick([&](TObject*) {
+    log.Steps.push_back("free");
+    delete bar;
+  });
+  log.Steps.clear();
+  ControlOf(0)->Activate(true);
+  EXPECT_EQ("close:2;free;", log.Text());
+  EXPECT_FALSE(zqBar::IsLiveBarControl(bar));
+  EXPECT_EQ(nullptr, Links->Items(0)->Control());
+  EXPECT_EQ(nullptr, item->ClickItemLink());
+}
+
+TEST_F(ItemControls, ABarGoneDuringActivationClicksNothing) {
+  TzqBarButton* item = AddButton(u"Open");
+  TPaintingBarControl* bar = ShowLinks();
+  int clicks = 0;
+  item->SetOnClick([&](TObject*) { ++clicks; });
+  Script().OnDoActivate = [&] { delete bar; };
+  ControlOf(0)->Activate(true);
+  EXPECT_EQ(0, clicks);
+  EXPECT_FALSE(zqBar::IsLiveBarControl(bar));
+  // A disabled control does not even activate.
+  Script().OnDoActivate = [&] { ++clicks; };
+  TPaintingBarControl* second = ShowLinks();
+  item->SetEnabled(false);
+  ControlOf(0)->Activate(false);
+  EXPECT_EQ(0, clicks);
+  (void)second;
+}
+
+}  // namespace

@@ -1,0 +1,445 @@
+#pragma once
+// Item controls: the windowless object a shown link gets inside its bar
+// window. It measures itself for the bar's layout, hit-tests its parts, keeps
+// its hot, pressed and active states, fills a draw-parameters object for the
+// bar's painter and turns an activation into the item's click. The draw
+// parameters, the control's view info (view levels and cached widths) and the
+// cached glyph picture live here too.
+
+#include <memory>
+#include <vector>
+
+#include "framework/Graphics.h"
+#include "ui/bars/zqBarItems.h"
+#include "ui/bars/zqBarLinks.h"
+#include "ui/bars/zqBarPainter.h"
+#include "ui/foundation/cxClasses.h"
+#include "ui/foundation/cxGraphics.h"
+
+class TCustomzqBarControl;
+class TcxStyle;
+class TzqBarItemControl;
+
+// The glyph picture an item control keeps for one draw mode, glyph and list.
+class TzqCachedImageOptions : public TObject {
+  QV_CLASS(TzqCachedImageOptions, TObject)
+ public:
+  TzqCachedImageOptions();
+  ~TzqCachedImageOptions() override;
+  bool IsCached(TcxImageDrawMode ADrawMode, TBitmap* AGlyph, TCustomImageList* AImages) const;
+  void Cache(const TRect& R, TBitmap* AGlyph, bool ALeftBottomTransparent, bool ASmooth, TColor ABackgroundColor,
+             TcxImageDrawMode ADrawMode, Integer AImageIndex, TCustomImageList* AImages);
+  void Drop();
+  bool Cached() const { return FCached; }
+  TBitmap* Glyph() const { return FGlyph.get(); }
+
+ private:
+  bool FCached = false;
+  std::unique_ptr<TBitmap> FGlyph;
+  TcxImageDrawMode FCachedDrawMode = idmNormal;
+  TCustomImageList* FCachedImages = nullptr;
+  TBitmap* FCachedGlyph = nullptr;
+};
+
+// What the painter draws one control from; filled by the control for each paint.
+class TzqBarItemControlDrawParams : public TObject {
+  QV_CLASS(TzqBarItemControlDrawParams, TObject)
+ public:
+  explicit TzqBarItemControlDrawParams(TzqBarItemControl* AControl = nullptr) : FBarItemControl(AControl) {}
+  TzqBarItemControl* BarItemControl() const { return FBarItemControl; }
+  void SetBarItemControl(TzqBarItemControl* Value) { FBarItemControl = Value; }
+  TzqBarItemControlViewSize ViewSize() const { return FViewSize; }
+  void SetViewSize(TzqBarItemControlViewSize Value);
+
+  TcxCanvas* Canvas = nullptr;
+  String Caption;
+  String Description;
+  String ShortCut;
+  TzqBarPaintType PaintType = ptHorz;
+  TzqBarItemControlViewStructure ViewStructure;
+  bool Enabled = true;
+  bool CanSelect = true;
+  bool DrawSelected = false;
+  bool DroppedDown = false;
+  bool IsDropDown = false;
+  Integer HotPartIndex = -1;
+  bool IsCustomizing = false;
+  bool IsPressed = false;
+  bool SelectedByKey = false;
+  TSize DefaultButtonSize{};
+
+ private:
+  TzqBarItemControlViewSize FViewSize = cvsSmall;
+  TzqBarItemControl* FBarItemControl;
+};
+
+class TzqBarButtonLikeControlDrawParams : public TzqBarItemControlDrawParams {
+  QV_CLASS(TzqBarButtonLikeControlDrawParams, TzqBarItemControlDrawParams)
+ public:
+  using TzqBarItemControlDrawParams::TzqBarItemControlDrawParams;
+  Integer ArrowSize = 0;
+  TzqBarButtonGroupRealPosition ButtonGroup = bgrpNone;
+  TRect ContentOffset{};
+  bool Downed = false;
+  bool DrawDowned = false;
+  bool DropDownEnabled = true;
+  bool DroppedDownFlat = false;
+  bool GrayScale = false;
+  bool IsFlatText = false;
+  bool IsLowered = false;
+  bool IsMenuItem = false;
+  bool IsTextSelected = false;
+  bool SplitDropDown = false;
+};
+
+class TzqBarExtraMenuButtonControlDrawParams : public TzqBarButtonLikeControlDrawParams {
+  QV_CLASS(TzqBarExtraMenuButtonControlDrawParams, TzqBarButtonLikeControlDrawParams)
+ public:
+  using TzqBarButtonLikeControlDrawParams::TzqBarButtonLikeControlDrawParams;
+  bool Pin = false;
+};
+
+class TzqBarApplicationMenuButtonControlDrawParams : public TzqBarButtonLikeControlDrawParams {
+  QV_CLASS(TzqBarApplicationMenuButtonControlDrawParams, TzqBarButtonLikeControlDrawParams)
+ public:
+  using TzqBarButtonLikeControlDrawParams::TzqBarButtonLikeControlDrawParams;
+  Integer ContentWidth = 0;
+};
+
+class TzqBarInPlaceSubItemControlDrawParams : public TzqBarItemControlDrawParams {
+  QV_CLASS(TzqBarInPlaceSubItemControlDrawParams, TzqBarItemControlDrawParams)
+ public:
+  using TzqBarItemControlDrawParams::TzqBarItemControlDrawParams;
+  bool IsExpanded = false;
+};
+
+class TzqBarEditLikeControlDrawParams : public TzqBarItemControlDrawParams {
+  QV_CLASS(TzqBarEditLikeControlDrawParams, TzqBarItemControlDrawParams)
+ public:
+  using TzqBarItemControlDrawParams::TzqBarItemControlDrawParams;
+  bool Focused = false;
+  bool IsTransparent = false;
+};
+
+class TzqBarColorComboControlDrawParams : public TzqBarEditLikeControlDrawParams {
+  QV_CLASS(TzqBarColorComboControlDrawParams, TzqBarEditLikeControlDrawParams)
+ public:
+  using TzqBarEditLikeControlDrawParams::TzqBarEditLikeControlDrawParams;
+  bool ShowCustomColorButton = false;
+  bool IsCustomButtonPressed = false;
+};
+
+class TzqBarSpinEditDrawParams : public TzqBarEditLikeControlDrawParams {
+  QV_CLASS(TzqBarSpinEditDrawParams, TzqBarEditLikeControlDrawParams)
+ public:
+  using TzqBarEditLikeControlDrawParams::TzqBarEditLikeControlDrawParams;
+  // Width and height of the arrows; the button pressed now (3 up, 4 down, -1 none).
+  TSize ArrowSize{};
+  Integer ActiveButtonIndex = -1;
+};
+
+class TzqBarStaticLikeControlDrawParams : public TzqBarItemControlDrawParams {
+  QV_CLASS(TzqBarStaticLikeControlDrawParams, TzqBarItemControlDrawParams)
+ public:
+  using TzqBarItemControlDrawParams::TzqBarItemControlDrawParams;
+  TAlignment Alignment = taLeftJustify;
+  bool AllowCenter = false;
+  TRect BorderOffsets{};
+  TzqBarStaticBorderStyle BorderStyle = sbsNone;
+};
+
+class TzqBarSeparatorControlDrawParams : public TzqBarStaticLikeControlDrawParams {
+  QV_CLASS(TzqBarSeparatorControlDrawParams, TzqBarStaticLikeControlDrawParams)
+ public:
+  using TzqBarStaticLikeControlDrawParams::TzqBarStaticLikeControlDrawParams;
+  bool IsTop = false;
+};
+
+class TzqBarProgressControlDrawParams : public TzqBarItemControlDrawParams {
+  QV_CLASS(TzqBarProgressControlDrawParams, TzqBarItemControlDrawParams)
+ public:
+  using TzqBarItemControlDrawParams::TzqBarItemControlDrawParams;
+  Integer Min = 0;
+  Integer Max = 100;
+  Integer Position = 0;
+  bool Smooth = false;
+  TColor BarColor = clDefault;
+};
+
+using TzqBarItemControlDrawParamsFactory = TzqBarItemControlDrawParams* (*)(TzqBarItemControl*);
+
+// View levels and the widths measured at each of them.
+class TzqBarItemControlViewInfo : public TcxInterfacedPersistent {
+  QV_CLASS(TzqBarItemControlViewInfo, TcxInterfacedPersistent)
+ public:
+  explicit TzqBarItemControlViewInfo(TzqBarItemControl* AControl = nullptr);
+  ~TzqBarItemControlViewInfo() override;
+  void Initialize();
+
+  TzqBarItemControl* Control() const { return FControl; }
+  TzqBarItemViewLevels AllowedViewLevels() const { return FAllowedViewLevels; }
+  TRect Bounds() const { return FBounds; }
+  void SetBounds(const TRect& Value) { FBounds = Value; }
+  Integer ColumnRowCount() const { return FColumnRowCount; }
+  TRect ImageBounds() const { return FImageBounds; }
+  void SetImageBounds(const TRect& Value) { FImageBounds = Value; }
+  TzqBarItemViewLevel MinPossibleViewLevel() const { return FMinPossibleViewLevel; }
+  TzqBarButtonGroupRealPosition RealPositionInButtonGroup() const { return FRealPositionInButtonGroup; }
+  void SetRealPositionInButtonGroup(TzqBarButtonGroupRealPosition Value) { FRealPositionInButtonGroup = Value; }
+  TzqBarItemViewLevel ViewLevel() const { return FViewLevel; }
+  void SetViewLevel(TzqBarItemViewLevel Value) { FViewLevel = Value; }
+  TzqBarItemViewLevel ViewLevelForButtonGroup() const { return FViewLevelForButtonGroup; }
+  // Measured once per level; a level outside the allowed set is an error.
+  Integer GetWidthForViewLevel(TzqBarItemViewLevel AViewLevel);
+  void ResetCachedValues();
+
+ private:
+  struct TLevelInfo {
+    bool Valid = false;
+    Integer Width = 0;
+  };
+  TzqBarItemViewLevels FAllowedViewLevels;
+  TRect FBounds{};
+  Integer FColumnRowCount = 1;
+  TRect FImageBounds{};
+  TzqBarItemViewLevel FMinPossibleViewLevel = ivlSmallIconWithText;
+  TzqBarButtonGroupRealPosition FRealPositionInButtonGroup = bgrpNone;
+  TzqBarItemViewLevel FViewLevel = ivlDefault;
+  TzqBarItemViewLevel FViewLevelForButtonGroup = ivlSmallIconWithText;
+  TLevelInfo FViewLevelInfos[4];
+  TzqBarItemControl* FControl;
+};
+
+using TzqBarItemControlViewInfoFactory = TzqBarItemControlViewInfo* (*)(TzqBarItemControl*);
+
+class TzqBarItemControl : public TcxIUnknownObject {
+  QV_CLASS(TzqBarItemControl, TcxIUnknownObject)
+ public:
+  TzqBarItemControl();
+  ~TzqBarItemControl() override;
+  // Runs right after construction, with the link the control shows; a
+  // constructor cannot reach the descendants' operations it calls.
+  virtual void Initialize(TzqBarItemLink* AItemLink);
+
+  TzqBarItemLink* ItemLink() const { return FItemLink; }
+  TCustomzqBarControl* Parent() const { return FParent; }
+  TzqBarItem* GetItem() const;
+  TzqBarManager* GetBarManager() const;
+  TRect GetItemBounds() const;
+  bool GetIsSelected();
+  TcxCanvas* CurrentCanvas();
+  TzqBarItemControlDrawParams* DrawParams() const { return FDrawParams.get(); }
+  TzqBarItemControlViewInfo* ViewInfo() const { return FViewInfo.get(); }
+  TzqCachedImageOptions* CachedImageOptions() const { return FCachedImageOptions.get(); }
+  HBRUSH BkBrush() const { return FBkBrush; }
+  // Its own background brush, else its bar's.
+  HBRUSH GetBackgroundBrush();
+  Integer HotPartIndex() const { return FHotPartIndex; }
+  bool Pressed() const { return FPressed; }
+  void SetPressed(bool Value);
+  bool SelectedByMouse() const { return FSelectedByMouse; }
+  void SetSelectedByMouse(bool Value) { FSelectedByMouse = Value; }
+  bool NonRecent() const { return FNonRecent; }
+  void SetNonRecent(bool Value) { FNonRecent = Value; }
+  bool ChangeRecentGroup() const { return FChangeRecentGroup; }
+  void SetChangeRecentGroup(bool Value) { FChangeRecentGroup = Value; }
+  bool BreakingRow() const { return FBreakingRow; }
+  void SetBreakingRow(bool Value) { FBreakingRow = Value; }
+  bool LastInRow() const { return FLastInRow; }
+  void SetLastInRow(bool Value) { FLastInRow = Value; }
+  Integer TextSize() const { return FTextSize; }
+  const std::vector<TRect>& Parts() const { return FParts; }
+  Integer GetPartAtPos(const TPoint& P) const;
+  void ChangeHotPartIndex(Integer AValue);
+  TzqBarItemViewLevel ViewLevel() const { return FViewInfo->ViewLevel(); }
+  void SetViewLevel(TzqBarItemViewLevel Value) { FViewInfo->SetViewLevel(Value); }
+  TzqBarItemControlViewSize GetViewSize();
+  bool HasGlyph(TzqBarItemControlViewSize AViewSize);
+  bool UsesLargeIcons();
+  bool LargeImageApplies(TzqBarItemControlViewSize AViewSize);
+  TzqBarGlyphLayout GlyphLayout();
+  // The effective align of the item in its bar.
+  TzqBarItemAlign EffectiveAlign();
+  bool ShowsDescriptions();
+  bool ShowsShortCuts();
+  Integer CalcWidth();
+  Integer CalcHeight();
+  Integer GetTextHeight();
+  TFont* GetStyleFont();
+  // Draws the control into its rectangle of the canvas.
+  void Paint(TcxCanvas* ACanvas, const TRect& R, TzqBarPaintType APaintType);
+
+  // ---- virtual operations in slot order ----
+  virtual bool CanFade() { return false; }
+  virtual void RepaintFadingFrame() { Repaint(); }
+  virtual void GetFadingImages(TBitmap*& AFadeOutImage, TBitmap*& AFadeInImage) {}
+  virtual bool GetHintData(String& AHintText, String& AShortCut);
+  virtual void ShowHintWindow(const TPoint& ACursorPos) {}
+  virtual bool GetEnabled();
+  virtual TPoint GetHintPosition(const TPoint& ACursorPos, Integer AHeight);
+  virtual bool AllowsCustomHint();
+  virtual TObject* GetFader() { return nullptr; }
+  virtual void RepaintParentBar();
+  virtual void RepaintAfterChange();
+  virtual void EnabledChanged();
+  virtual void GlyphChanged();
+  virtual void HotGlyphChanged() {}
+  virtual void LargeGlyphChanged();
+  virtual void RefreshAndRepaint();
+  virtual void PaintStyleChanged() {}
+  virtual void ShowPopupWindows(bool AShow) {}
+  virtual void PressedChanged();
+  virtual void SetHostedControlVisible(bool AVisible) {}
+  virtual void VisibleChanged();
+  virtual void WidthChanged();
+  virtual void BarWindowDestroying() {}
+  virtual bool CanBeInButtonGroup() { return false; }
+  virtual bool ExecutesItemOnClick() { return true; }
+  virtual bool BelongsToLinkManager();
+  virtual bool CanDeactivateForManager(TzqBarManager* AManager) { return CanDeactivate(); }
+  virtual bool CanDeactivate() { return true; }
+  virtual bool AcceptsSelection() { return IsSelectable(); }
+  virtual bool IsSelectable();
+  virtual void UpdateHotPart(const TPoint& P);
+  virtual void Activate(bool AByMouse, bool AExtra = false);
+  virtual void MakeActive(bool AImmediately, bool AByMouse) { FIsActive = true; }
+  virtual void Deactivate(bool AImmediately = true) { FIsActive = false; }
+  virtual void DoActivate(bool AByMouse, bool AExtra = false) {}
+  virtual void ExecuteClick(bool AByMouse);
+  virtual void PressInActiveBar(bool AIsSelected, bool& AHandled);
+  virtual bool IsHighlighted() { return GetIsSelected(); }
+  virtual bool WantsKey(Word AKey) { return false; }
+  virtual TClass GetAccessibilityHelperClass() { return nullptr; }
+  virtual TzqBarItemViewLevels GetPossibleViewLevels();
+  virtual TzqBarItemControlViewStructure GetViewLevelPaintStyle();
+  virtual TzqBarItemControlViewStructure GetDefaultViewStructure() { return {}; }
+  virtual TzqBarItemControlViewSize GetDefaultViewSize();
+  virtual TzqBarPaintType GetPaintType();
+  virtual Integer PartCount() { return 1; }
+  virtual TzqBarItemControlViewInfoFactory GetViewInfoClass();
+  virtual bool UsesGrayScaleGlyph() { return false; }
+  virtual String GetCaption();
+  virtual TObject* GetHostedControl() { return nullptr; }
+  virtual TzqBarItemControlDrawParamsFactory GetDrawParamsClass();
+  virtual TBitmap* GetGlyph();
+  virtual bool DrawsImageAsIs();
+  virtual Integer GetImageIndex();
+  virtual TCustomImageList* GetImageList(TzqBarItemControlViewSize AViewSize);
+  virtual TCustomImageList* GetNormalImageList();
+  virtual String GetHintText();
+  virtual void GetHintTextAndShortCut(String& AHintText, String& AShortCut);
+  virtual TCustomImageList* GetHotImageList();
+  virtual TBitmap* GetLargeGlyph();
+  virtual Integer GetLargeImageIndex();
+  virtual TCustomImageList* GetLargeImageList();
+  virtual TzqBarMenuItemSize GetItemSize();
+  virtual TzqBarPainter* GetPainter();
+  virtual TShortCut GetShortCut();
+  virtual Integer GetTextAreaOffset();
+  virtual void GetTextColors(bool AEnabled, bool ASelected, bool AFlat, TColor& AColor1, TColor& AColor2);
+  virtual void FillDrawParams(bool AFull);
+  virtual void CalcPartRects();
+  virtual void UpdateStyleData();
+  virtual void CalcStyleData();
+  virtual void PaintControl(const TRect& R, TzqBarPaintType APaintType) {}
+  virtual bool IsPaintedWithBar() { return true; }
+  virtual void SelectStyleFont(HFONT AHandle, TcxStyle* AStyle, std::unique_ptr<TFont>& ASaved);
+  virtual void RestoreFont(std::unique_ptr<TFont>& ASaved);
+  virtual TObject* GetChildSubMenu() { return nullptr; }
+  virtual TRect GetContentOffsets() { return TRect{}; }
+  virtual Integer CalcCaptionWidth();
+  virtual bool GetImageInfo(TzqBarItemControlViewSize AViewSize, bool AHot, Integer& AIndex,
+                            TCustomImageList*& AImages, TBitmap*& AGlyph);
+  virtual Integer GetImageIndexForViewSize(TzqBarItemControlViewSize AViewSize);
+  virtual TSize GetGlyphSize(TzqBarItemControlViewSize AViewSize);
+  virtual TRect GetIndents();
+  virtual Integer GetTextAreaWidth();
+  virtual Integer GetEditorAreaWidth() { return 0; }
+  virtual Integer GetIconAreaWidth();
+  virtual Integer GetTextIndent();
+  virtual Integer HeightInParent();
+  virtual Integer WidthInParent();
+  virtual Integer CalcNormalWidth();
+  virtual Integer CalcLargeWidth();
+  virtual Integer CalcMenuItemHeight();
+  virtual Integer CalcMenuItemWidth();
+  virtual Integer GetMinHeight() { return 1; }
+  virtual Integer GetMinWidth() { return 1; }
+  virtual Integer CalcLargeHeight();
+  virtual Integer CalcNormalHeight();
+  virtual Integer CalcSizeAcrossBar();
+  virtual Integer CalcSizeAlongBar();
+  virtual bool HasToolbarHint();
+  virtual bool ChildWindowsHaveShadows();
+  virtual bool IsInteractive() { return IsSelectable() || ExecutesItemOnClick(); }
+  virtual bool OwnsWindow(HWND AWnd);
+  virtual bool ClosesMenusOnClick() { return true; }
+  virtual bool HasDropDownPart() { return false; }
+  virtual bool IsTransparent() { return false; }
+  virtual bool IsSubMenuOwner() { return false; }
+  virtual bool IgnoredWhileCustomizing() { return false; }
+  virtual bool IsInlineInMenu() { return false; }
+  virtual bool IsInMainMenu() { return false; }
+  virtual bool IsVertical();
+  virtual bool CapturesMouseOnPress() { return false; }
+  virtual void BeginEditSizing() {}
+  virtual bool IsEditSizingPoint(const TPoint&) { return false; }
+  virtual void EndEditSizing() {}
+  virtual void DoEditSizing(const TPoint&) {}
+  virtual bool HasWindow() { return false; }
+  virtual bool IsDroppedDown() { return false; }
+  virtual void Repaint();
+
+  // ---- mouse and keyboard hooks the bar calls ----
+  virtual void DoDblClick() {}
+  virtual bool HandlesDoubleClicks();
+  virtual void DoKeyDown(Word& AKey, TShiftState AShift) {}
+  virtual void DoKeyUp(Word& AKey, TShiftState AShift) {}
+  virtual void DoKeyPress(Char& AKey) {}
+  virtual void DoMouseDown(const TPoint& P) {}
+  virtual void DoMouseEnter(const TPoint& P) { UpdateHotPart(P); }
+  virtual void DoMouseMove(const TPoint& P) { UpdateHotPart(P); }
+  virtual void DoMouseLeave() { UpdateHotPart(TPoint{-100000, -100000}); }
+  virtual void DoMouseUp(const TPoint& P) {}
+
+  // ---- what the item pushes into its controls ----
+  virtual void CaptionChanged();
+  virtual void StyleChanged();
+  virtual void ItemChanged() { RefreshAndRepaint(); }
+  // Drops the cached pictures (all of them, or only those of the large view).
+  virtual void DropCachedImages(bool ALargeOnly);
+  virtual void RefreshParts() { CalcPartRects(); }
+  virtual bool IsSelectedInActiveBar();
+  bool IsActive() const { return FIsActive; }
+  bool CanSelect() { return IsSelectable(); }
+  Integer BarKind();
+  void RepaintBar() { RepaintParentBar(); }
+  virtual TzqBarPaintStyle ButtonPaintStyle() { return psStandard; }
+  bool IsDestroying() const { return FDestroying; }
+
+ protected:
+  TcxCanvas* FActiveCanvas = nullptr;
+  HBRUSH FBkBrush = nullptr;
+  bool FBreakingRow = false;
+  std::unique_ptr<TzqCachedImageOptions> FCachedImageOptions;
+  bool FChangeRecentGroup = false;
+  bool FDestroying = false;
+  bool FIsActive = false;
+  TzqBarItemLink* FItemLink = nullptr;
+  bool FLastInRow = false;
+  bool FNonRecent = false;
+  TCustomzqBarControl* FParent = nullptr;
+  bool FPressed = false;
+  bool FSelectedByMouse = false;
+  Integer FTextSize = 0;
+  std::unique_ptr<TzqBarItemControlDrawParams> FDrawParams;
+  Integer FHotPartIndex = -1;
+  std::vector<TRect> FParts;
+  std::unique_ptr<TzqBarItemControlViewInfo> FViewInfo;
+};
+
+namespace zqBar {
+// Creates the control of a class for a link (nil for a class that cannot be created).
+TzqBarItemControl* CreateItemControl(TClass AControlClass, TzqBarItemLink* AItemLink);
+TzqBarItemLink* LinkOfItemControl(TzqBarItemControl* AControl);
+}  // namespace zqBar
