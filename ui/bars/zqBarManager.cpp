@@ -975,6 +975,46 @@ void TzqBarManager::RemoveDockControl(TzqDockControl* ADockControl) {
   ADockControl->SetParentColor(true);
 }
 
+void TzqBarManager::StartRestoringList() {
+  if (!FBarRestoringList) FBarRestoringList = std::make_unique<TList>();
+}
+
+void TzqBarManager::AddToRestoringList(TzqBar* ABar) {
+  StartRestoringList();
+  if (FBarRestoringList->IndexOf(ABar) < 0) FBarRestoringList->Add(ABar);
+}
+
+void TzqBarManager::RemoveFromRestoringList(TzqBar* ABar) {
+  if (FBarRestoringList) FBarRestoringList->Remove(ABar);
+}
+
+Integer TzqBarManager::IndexInRestoringList(TzqBar* ABar) const {
+  return FBarRestoringList ? FBarRestoringList->IndexOf(ABar) : -1;
+}
+
+TzqBar* TzqBarManager::GetRestoringListBar(Integer AIndex) const {
+  return AIndex >= 0 && AIndex < RestoringListCount() ? static_cast<TzqBar*>(FBarRestoringList->Items(AIndex))
+                                                      : nullptr;
+}
+
+void TzqBarManager::ShowRestoredBars(TzqDockControl* ADockControl) {
+  // Showing a toolbar takes it off the list: walk it from the end.
+  for (Integer i = RestoringListCount() - 1; i >= 0; --i) {
+    if (i >= RestoringListCount()) continue;
+    TzqBar* bar = GetRestoringListBar(i);
+    bool show;
+    if (ADockControl) {
+      show = bar->DockControl() == ADockControl && bar->DockingStyle() != dsNone;
+    } else {
+      TzqDockControl* dock = bar->RealDockControl();
+      show = !dock || dock->HandleAllocated();
+    }
+    if (!show) continue;
+    RemoveFromRestoringList(bar);
+    bar->SetVisible(true);
+  }
+}
+
 void TzqBarManager::VisibilityChanged(TzqBar* ABar) {
   if (!IsDestroying() && FOnBarVisibleChange) FOnBarVisibleChange(this, ABar);
 }

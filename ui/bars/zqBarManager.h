@@ -238,6 +238,18 @@ class TzqBarManager : public TComponent, public IzqBarListener {
   void AddDockControl(TzqDockControl* ADockControl);
   void RemoveDockControl(TzqDockControl* ADockControl);
   void VisibilityChanged(TzqBar* ABar) override;
+  // Toolbars that lost their windows with their dock control's window and
+  // come back when it is made again. The list exists from StartRestoringList on.
+  void StartRestoringList();
+  bool HasRestoringList() const { return FBarRestoringList != nullptr; }
+  void AddToRestoringList(TzqBar* ABar);
+  void RemoveFromRestoringList(TzqBar* ABar);
+  // -1 when absent or when there is no list.
+  Integer IndexInRestoringList(TzqBar* ABar) const;
+  Integer RestoringListCount() const { return FBarRestoringList ? FBarRestoringList->Count() : 0; }
+  TzqBar* GetRestoringListBar(Integer AIndex) const;
+  // ADockControl nil: every listed toolbar whose dock has a window (or none).
+  void ShowRestoredBars(TzqDockControl* ADockControl);
 
   // ---- public ----
   bool BarsLoading() const { return FInternalState.Contains(bisBarsLoading); }
@@ -405,6 +417,7 @@ class TzqBarManager : public TComponent, public IzqBarListener {
   std::unique_ptr<TzqBars> FBars;
   TzqBar* FMainMenuBar = nullptr;
   TList FDockControls;
+  std::unique_ptr<TList> FBarRestoringList;
   TzqBarMergeItemLinkEvent FOnMergeItemLink;
   TzqBarItemLinkEvent FOnItemLinkAdd, FOnItemLinkChange, FOnItemLinkDelete;
   TNotifyEvent FOnCloseButtonClick;

@@ -24,6 +24,7 @@
 #include "ui/barext/hints/zqScreenTip.h"
 #include "ui/bars/zqBarDock.h"
 #include "ui/bars/zqBarItems.h"
+#include "ui/bars/zqBarLinks.h"
 #include "ui/bars/zqBarToolbars.h"
 #include "ui/bars/zqBarManager.h"
 #include "ui/bars/zqBarPainter.h"
@@ -77,6 +78,7 @@ void TzqBarDesignController::ClearSelection() { FSelection.Clear(); }
 
 void TzqBarDesignController::RemoveObject(TObject* AObject) {
   FSelection.Remove(AObject);
+  if (FCustomizingItemLink && AObject == static_cast<TObject*>(FCustomizingItemLink)) FCustomizingItemLink = nullptr;
   FInternalItems.Extract(static_cast<TComponent*>(dynamic_cast<TComponent*>(AObject)));
 }
 
