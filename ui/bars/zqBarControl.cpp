@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include "core/NumConv.h"
 #include "core/ScopeGuard.h"
+#include "framework/Forms.h"
+#include "platform/WinCtrl.h"
 #include "platform/WinGdi.h"
 #include "platform/WinText.h"
 #include "platform/WinUser.h"
@@ -10,6 +13,7 @@
 #include "ui/bars/zqBarManager.h"
 #include "ui/bars/zqBarServices.h"
 #include "ui/foundation/cxClasses.h"
+#include "ui/foundation/cxControls.h"
 #include "ui/foundation/cxGraphics.h"
 
 // ---- TCustomzqBarControlViewInfo -----------------------------------------------------------------
@@ -97,8 +101,15 @@ void TCustomzqBarControl::SetParentBar(TCustomzqBarControl* Value) {
 }
 
 TcxCanvas* TCustomzqBarControl::BarCanvas() {
+  if (HandleAllocated()) {
+    FActiveCanvas.reset();
+    UpdateCanvasFont();
+    return FCanvas.get();
+  }
+  // Measuring before the window exists must not make it.
+  if (!FActiveCanvas) FActiveCanvas = std::make_unique<TcxScreenCanvas>();
   UpdateCanvasFont();
-  return FCanvas.get();
+  return FActiveCanvas.get();
 }
 
 TzqBarPainter* TCustomzqBarControl::GetPainter() {
@@ -195,6 +206,78 @@ TRect TCustomzqBarControl::GetItemRect(TzqBarItemControl* AControl) {
   for (Integer i = 0; i < FItemLinks->Count(); ++i)
     if (FItemLinks->Items(i)->Control() == AControl) return FItemLinks->Items(i)->ItemRect();
   return TRect{};
+}
+
+// ---- hints ----
+
+bool TCustomzqBarControl::IsCustomHintSupported() {
+  TzqBarPainter* painter = GetPainter();
+  return !painter || painter->AllowsCustomHintWindow();
+}
+
+bool TCustomzqBarControl::DoHint(bool&, String& AHintText, String& AShortCut) {
+  AHintText = GetBarHintText();
+  AShortCut.clear();
+  return true;
+}
+
+TObject* TCustomzqBarControl::CreateHintViewInfo(const String& AHintText, const String& AShortCut) {
+  TzqBarPainter* painter = GetPainter();
+  return painter ? painter->MakeHintViewInfo(BarManager(), AHintText, AShortCut, nullptr) : nullptr;
+}
+
+TPoint TCustomzqBarControl::GetHintPosition(const TPoint& ACursorPos, Integer AHeight) {
+  TzqBarPainter* painter = GetPainter();
+  if (painter) return painter->GetBarHintPosition(this, GetMarkRect(), ACursorPos, AHeight);
+  TPoint p = ACursorPos;
+  CalcHintPosition(p, AHeight);
+  return p;
+}
+
+void TCustomzqBarControl::CalcHintPosition(TPoint& APoint, Integer AHeight) {
+  TRect area = cxControls::GetWorkAreaAtPoint(APoint);
+  Integer below = APoint.Y + MulDiv(zqBarHints::HintCursorOffset, Screen->PixelsPerInch(), 96);
+  if (below + AHeight > area.Bottom && HandleAllocated())
+    APoint.Y = ClientToScreen(TPoint{0, 0}).Y - AHeight;
+  else
+    APoint.Y = below;
+}
+
+// ---- edit items ----
+
+TzqBarItemControl* TCustomzqBarControl::EditControlOfWindow(HWND AWnd) {
+  if (!AWnd || !FItemLinks) return nullptr;
+  for (Integer i = 0; i < FItemLinks->Count(); ++i) {
+    TzqBarItemControl* control = FItemLinks->Items(i)->Control();
+    auto* edit = dynamic_cast<IzqBarEditWindowControl*>(control);
+    if (edit && edit->EditWindowHandle() == AWnd) return control;
+  }
+  return nullptr;
+}
+
+bool TCustomzqBarControl::WMCtlColorEditItem(TMessage& Message) {
+  TzqBarItemControl* control = EditControlOfWindow(reinterpret_cast<HWND>(Message.LParam));
+  TzqBarPainter* painter = GetPainter();
+  if (!control || !painter) return false;
+  auto* edit = dynamic_cast<IzqBarEditWindowControl*>(control);
+  TColor text = clWindowText, background = clWindow;
+  painter->EditGetColors(control, text, background);
+  HDC dc = reinterpret_cast<HDC>(Message.WParam);
+  SetBkColor(dc, ColorToRGB(background));
+  SetTextColor(dc, ColorToRGB(text));
+  if (IsOnGlass() && !edit->BufferedPaint()) {
+    edit->SetBufferedPaint(true);
+    PostMessage(edit->EditWindowHandle(), zqBar::WM_BUFFEREDPAINTEDIT, 0, 0);
+  }
+  Message.Result = reinterpret_cast<LRESULT>(edit->EditBrush());
+  return true;
+}
+
+void TCustomzqBarControl::WMCommandEditItem(TMessage& Message) {
+  TCustomControl::WndProc(Message);
+  // A change nobody answered goes on to the edit itself.
+  if (Message.Result == 0 && HIWORD(Message.WParam) == EN_CHANGE && Message.LParam)
+    SendMessage(reinterpret_cast<HWND>(Message.LParam), WM_COMMAND, Message.WParam, Message.LParam);
 }
 
 // ---- drawing constants and layout ----
@@ -351,8 +434,9 @@ void TCustomzqBarControl::UpdateCanvasFont() {
   if (FState.Contains(bsUpdatingCanvasFont)) return;
   FState.Include(bsUpdatingCanvasFont);
   auto done = ScopeExit([&] { FState.Exclude(bsUpdatingCanvasFont); });
+  TFont* target = FActiveCanvas ? FActiveCanvas->Font() : Canvas()->Font();
   if (!IsVertical()) {
-    Canvas()->Font()->Assign(Font());
+    target->Assign(Font());
     return;
   }
   // A vertical bar writes its text turned a quarter clockwise.
@@ -362,7 +446,7 @@ void TCustomzqBarControl::UpdateCanvasFont() {
   lf.lfOrientation = -900;
   lf.lfOutPrecision = OUT_TT_ONLY_PRECIS;
   // The canvas font adopts the rotated font object.
-  Canvas()->Font()->SetHandle(CreateFontIndirectW(&lf));
+  target->SetHandle(CreateFontIndirectW(&lf));
 }
 
 // ---- painting ----
@@ -463,6 +547,13 @@ void TCustomzqBarControl::WndProc(TMessage& Message) {
       return;
     case zqBar::WM_REBUILDBAR:
       RepaintBar();
+      return;
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORSTATIC:
+      if (WMCtlColorEditItem(Message)) return;
+      break;
+    case WM_COMMAND:
+      WMCommandEditItem(Message);
       return;
     case WM_PAINT:
       if (ComponentState().Contains(csDestroying)) return;

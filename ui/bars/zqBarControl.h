@@ -9,11 +9,24 @@
 
 #include "core/Lists.h"
 #include "framework/Controls.h"
+#include "ui/bars/zqBarHints.h"
 #include "ui/bars/zqBarLinks.h"
 #include "ui/bars/zqBarPainter.h"
 
 class TCustomzqBarControl;
 class TcxCanvas;
+
+// What the bar window asks of an item control that shows an edit window of
+// its own: the window, the brush its background is painted with, and the
+// flag of buffered painting on glass.
+class IzqBarEditWindowControl {
+ public:
+  virtual ~IzqBarEditWindowControl() = default;
+  virtual HWND EditWindowHandle() = 0;
+  virtual HBRUSH EditBrush() = 0;
+  virtual bool BufferedPaint() = 0;
+  virtual void SetBufferedPaint(bool Value) = 0;
+};
 
 enum TzqBarState {
   bsCreatingControls, bsDestroyingControls, bsDestroyingWindow, bsDestroying, bsDestroyed, bsHideAll, bsPaintItem,
@@ -70,7 +83,7 @@ class TCustomzqBarControlViewInfo : public TObject {
 
 using TCustomzqBarControlViewInfoFactory = TCustomzqBarControlViewInfo* (*)(TCustomzqBarControl*);
 
-class TCustomzqBarControl : public TCustomControl {
+class TCustomzqBarControl : public TCustomControl, public IzqBarHintKeeper2, public IzqBarHintKeeper {
   QV_CLASS(TCustomzqBarControl, TCustomControl)
  public:
   explicit TCustomzqBarControl(TComponent* AOwner);
@@ -146,6 +159,20 @@ class TCustomzqBarControl : public TCustomControl {
   TzqBarItemControl* ItemAtPos(const TPoint& P);
   TRect GetItemRect(TzqBarItemControl* AControl);
   TzqBarItemControl* SelectedItemControl() const { return FSelectedLink ? FSelectedLink->Control() : nullptr; }
+  virtual TRect GetMarkRect() { return TRect{}; }
+
+  // ---- hints ----
+  // IzqBarHintKeeper2
+  TControl* GetHintedControl() override { return this; }
+  bool IsCustomHintSupported() override;
+  // IzqBarHintKeeper
+  bool DoHint(bool& ANeedDeactivate, String& AHintText, String& AShortCut) override;
+  TObject* CreateHintViewInfo(const String& AHintText, const String& AShortCut) override;
+  bool GetHintKeeperEnabled() override { return true; }
+  TPoint GetHintPosition(const TPoint& ACursorPos, Integer AHeight) override;
+  virtual String GetBarHintText() { return String(); }
+  // Below the point; above the window where the work area ends first.
+  virtual void CalcHintPosition(TPoint& APoint, Integer AHeight);
 
   // ---- layout ----
   virtual void CalcDrawingConsts();
@@ -194,6 +221,11 @@ class TCustomzqBarControl : public TCustomControl {
   void WndProc(TMessage& Message) override;
 
  protected:
+  // The edit item control whose edit window is AWnd; nil for other windows.
+  TzqBarItemControl* EditControlOfWindow(HWND AWnd);
+  // False when the message is not from an edit window of this bar.
+  bool WMCtlColorEditItem(TMessage& Message);
+  void WMCommandEditItem(TMessage& Message);
   void CreateWnd() override;
   void CreateWindowHandle(const TCreateParams& Params) override;
   void DestroyWindowHandle() override;
@@ -215,6 +247,8 @@ class TCustomzqBarControl : public TCustomControl {
   TzqBarPainter* FPainter = nullptr;
   std::unique_ptr<TCustomzqBarControlViewInfo> FViewInfo;
   std::unique_ptr<TcxCanvas> FCanvas;
+  // The screen canvas measured with while the window has no handle.
+  std::unique_ptr<TcxCanvas> FActiveCanvas;
   std::unique_ptr<TBitmap> FBackgroundTempBitmap;
   HBRUSH FBkBrush = nullptr;
   TRect FItemsRect{};
@@ -238,4 +272,6 @@ class TCustomzqBarControl : public TCustomControl {
 namespace zqBar {
 // The private message that makes a bar window rebuild itself.
 constexpr UINT WM_REBUILDBAR = 0x80C8;
+// Posted to an edit window of a bar on glass: repaint once, buffered.
+constexpr UINT WM_BUFFEREDPAINTEDIT = 0x8081;
 }  // namespace zqBar

@@ -49,6 +49,16 @@ class TzqBarPainter : public TcxIUnknownObject {
   virtual TPoint GetBarHintPosition(TCustomzqBarControl* ABarControl, const TRect& AItemRect,
                                     const TPoint& ACursorPos, Integer AHeight);
   virtual bool AllowsCustomHintWindow() { return true; }
+  // The view the bar hint window draws; nil until the hint units give its class.
+  virtual TObject* MakeHintViewInfo(TzqBarManager* ABarManager, const String& AHintText, const String& AShortCut,
+                                    TObject* AScreenTip) {
+    return nullptr;
+  }
+  // The colours of an edit item's window; the item's draw parameters decide them once item controls draw.
+  virtual void EditGetColors(TzqBarItemControl* AItemControl, TColor& ATextColor, TColor& ABkColor) {
+    ATextColor = clWindowText;
+    ABkColor = clWindow;
+  }
   virtual bool IsBarSmall(TCustomzqBarControl* ABarControl, const TRect& R) { return R.Height() < 17; }
   virtual TColor GetBarCaptionBackgroundColor(TCustomzqBarControl* ABarControl, bool AMainFormActive);
   virtual TColor GetBarCaptionTextColor(TCustomzqBarControl* ABarControl);
