@@ -7,6 +7,7 @@
 #include "ui/bars/zqBarControl.h"
 #include "ui/bars/zqBarDraw.h"
 #include "ui/bars/zqBarDock.h"
+#include "ui/bars/zqBarHints.h"
 #include "ui/bars/zqBarItems.h"
 #include "ui/bars/zqBarLinks.h"
 #include "ui/bars/zqBarManager.h"

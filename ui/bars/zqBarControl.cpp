@@ -64,7 +64,13 @@ TCustomzqBarControl::TCustomzqBarControl(TComponent* AOwner)
 
 TCustomzqBarControl::~TCustomzqBarControl() {
   BeforeDestruction();
+  TzqBarManager* manager = BarManager();
+  if (manager) manager->StopMouseTracking(this);
   DoDestroy();
+  if (manager && manager->SelectedItem() && FItemLinks && IsItemControlOfLinks(manager->SelectedItem())) {
+    manager->SetSelectedItem(nullptr);
+    manager->HideHint();
+  }
   if (HandleAllocated()) DestroyHandle();
   DoDestroyControls();
   if (FItemLinks && FItemLinks->BarControl() == this) FItemLinks->SetBarControl(nullptr);
@@ -84,6 +90,11 @@ void TCustomzqBarControl::BeforeDestruction() {
   }
   if (FParentBar && FParentBar->FChildBar == this) FParentBar->FChildBar = nullptr;
   FParentBar = nullptr;
+}
+
+TCustomzqBarControlViewInfo* TCustomzqBarControl::ViewInfo() {
+  if (!FViewInfo && !FState.Contains(bsDestroying)) FViewInfo.reset(GetViewInfoClass()(this));
+  return FViewInfo.get();
 }
 
 TzqBarManager* TCustomzqBarControl::BarManager() const { return dynamic_cast<TzqBarManager*>(Owner()); }
@@ -193,8 +204,9 @@ bool TCustomzqBarControl::IsAncestorOf(TCustomzqBarControl* ABar) {
 }
 
 TzqBarItemControl* TCustomzqBarControl::ItemAtPos(const TPoint& P) {
-  for (Integer i = 0; i < FViewInfo->ItemControlCount(); ++i) {
-    TzqBarItemControl* c = FViewInfo->GetItemControlViewInfo(i);
+  TCustomzqBarControlViewInfo* viewInfo = ViewInfo();
+  for (Integer i = 0; viewInfo && i < viewInfo->ItemControlCount(); ++i) {
+    TzqBarItemControl* c = viewInfo->GetItemControlViewInfo(i);
     TRect r = GetItemRect(c);
     if (P.X >= r.Left && P.X < r.Right && P.Y >= r.Top && P.Y < r.Bottom) return c;
   }
@@ -241,6 +253,44 @@ void TCustomzqBarControl::CalcHintPosition(TPoint& APoint, Integer AHeight) {
     APoint.Y = ClientToScreen(TPoint{0, 0}).Y - AHeight;
   else
     APoint.Y = below;
+}
+
+void TCustomzqBarControl::ActivateBarHint(bool AShow, const String& ACustomHint, TObject* AHintObject) {
+  if (TzqBarManager* manager = BarManager()) manager->ActivateHint(AShow, ACustomHint, AHintObject);
+}
+
+// ---- mouse tracking ----
+
+TRect TCustomzqBarControl::MouseTrackingRect() {
+  if (!HandleAllocated()) return TRect{};
+  RECT w{};
+  GetWindowRect(Handle(), &w);
+  TPoint topLeft = ScreenToClient(TPoint{w.Left, w.Top});
+  return TRect{topLeft.X, topLeft.Y, topLeft.X + (w.Right - w.Left), topLeft.Y + (w.Bottom - w.Top)};
+}
+
+bool TCustomzqBarControl::ContainsTrackedPoint(const TPoint& P) {
+  if (!HandleAllocated()) return false;
+  return WindowFromPoint(ClientToScreen(P)) == Handle() || ItemAtPos(P) != nullptr;
+}
+
+void TCustomzqBarControl::TrackedAreaLeft() {
+  ForgetLastMousePos();
+  TzqBarManager* manager = BarManager();
+  if (!manager || !manager->IsMouseTracking(this) || KeepsMouseTracking()) return;
+  manager->StopMouseTracking(this);
+  MouseLeaveBar();
+}
+
+void TCustomzqBarControl::MouseLeaveBar() {
+  if (!BarManager() || !BarManager()->IsCustomizing()) FViewState = bvsNormal;
+  if (FMarkState == msSelected) SetMarkState(msNone);
+}
+
+bool TCustomzqBarControl::IsItemControlOfLinks(TzqBarItemControl* AControl) const {
+  for (Integer i = 0; FItemLinks && i < FItemLinks->Count(); ++i)
+    if (FItemLinks->Items(i)->Control() == AControl) return true;
+  return false;
 }
 
 // ---- edit items ----
@@ -298,7 +348,7 @@ void TCustomzqBarControl::CalcDrawingConsts() {
 
 void TCustomzqBarControl::CalcViewInfo() {
   if (FLockCount > 0) return;
-  FViewInfo->Calculate();
+  ViewInfo()->Calculate();
 }
 
 void TCustomzqBarControl::CalcItemsRect() {
@@ -394,6 +444,7 @@ void TCustomzqBarControl::DestroyControls() {
 void TCustomzqBarControl::RecreateControls() {
   DoDestroyControls();
   DoCreateControls();
+  if (TzqBarManager* manager = BarManager()) manager->RefreshHotTracking(this);
 }
 
 void TCustomzqBarControl::RebuildBar(bool ARecreateControls) {
@@ -457,14 +508,14 @@ bool TCustomzqBarControl::CanDrawItemControl(TzqBarItemControl* AControl) {
   bool linked = false;
   for (Integer i = 0; FItemLinks && i < FItemLinks->Count() && !linked; ++i)
     linked = FItemLinks->Items(i)->Control() == AControl;
-  return linked && FViewInfo->IsItemControlVisible(AControl);
+  return linked && ViewInfo()->IsItemControlVisible(AControl);
 }
 
 void TCustomzqBarControl::DrawItemControls() {
   TcxCanvas* canvas = BarCanvas();
   HDC dc = canvas->Canvas()->Handle();
-  for (Integer i = 0; i < FViewInfo->ItemControlCount(); ++i) {
-    TzqBarItemControl* control = FViewInfo->GetItemControlViewInfo(i);
+  for (Integer i = 0; i < ViewInfo()->ItemControlCount(); ++i) {
+    TzqBarItemControl* control = ViewInfo()->GetItemControlViewInfo(i);
     if (CanDrawItemControl(control)) DrawItemControlNow(canvas, control);
     TRect r = GetItemRect(control);
     ExcludeClipRect(dc, r.Left, r.Top, r.Right, r.Bottom);
@@ -498,8 +549,8 @@ void TCustomzqBarControl::GetDropTarget(const TPoint& P, TzqBarItemLink*& ALink,
     TRect r = link->ItemRect();
     bool inside = P.X >= r.Left && P.X < r.Right && P.Y >= r.Top && P.Y < r.Bottom;
     Integer separator = -1;
-    if (!inside && link->Control() && FViewInfo->IsAssociatedWithSeparator(link->Control(), separator)) {
-      TRect s = FViewInfo->GetSeparatorInfo(separator).Bounds;
+    if (!inside && link->Control() && ViewInfo()->IsAssociatedWithSeparator(link->Control(), separator)) {
+      TRect s = ViewInfo()->GetSeparatorInfo(separator).Bounds;
       if (P.X >= s.Left && P.X < s.Right && P.Y >= s.Top && P.Y < s.Bottom) {
         AOnSeparator = true;
         if (P.Y < r.Top) AVertical = true;

@@ -10,6 +10,7 @@
 #include "core/Lists.h"
 #include "framework/Controls.h"
 #include "ui/bars/zqBarHints.h"
+#include "ui/foundation/cxControls.h"
 #include "ui/bars/zqBarLinks.h"
 #include "ui/bars/zqBarPainter.h"
 
@@ -83,7 +84,10 @@ class TCustomzqBarControlViewInfo : public TObject {
 
 using TCustomzqBarControlViewInfoFactory = TCustomzqBarControlViewInfo* (*)(TCustomzqBarControl*);
 
-class TCustomzqBarControl : public TCustomControl, public IzqBarHintKeeper2, public IzqBarHintKeeper {
+class TCustomzqBarControl : public TCustomControl,
+                            public IzqBarHintKeeper2,
+                            public IzqBarHintKeeper,
+                            public IcxMouseTrackingCaller2 {
   QV_CLASS(TCustomzqBarControl, TCustomControl)
  public:
   explicit TCustomzqBarControl(TComponent* AOwner);
@@ -97,7 +101,8 @@ class TCustomzqBarControl : public TCustomControl, public IzqBarHintKeeper2, pub
   TCustomzqBarControl* ChildBar() const { return FChildBar; }
   void SetChildBar(TCustomzqBarControl* Value) { FChildBar = Value; }
   TzqBarStates State() const { return FState; }
-  TCustomzqBarControlViewInfo* ViewInfo() const { return FViewInfo.get(); }
+  // Made on first use, of the class the descendant names.
+  TCustomzqBarControlViewInfo* ViewInfo();
   TcxCanvas* BarCanvas();
   bool IsActive() const { return FIsActive; }
   Integer TextSize() const { return FTextSize; }
@@ -173,6 +178,22 @@ class TCustomzqBarControl : public TCustomControl, public IzqBarHintKeeper2, pub
   virtual String GetBarHintText() { return String(); }
   // Below the point; above the window where the work area ends first.
   virtual void CalcHintPosition(TPoint& APoint, Integer AHeight);
+  // Forwarded to the manager; the bar calls it whenever its selection changes.
+  void ActivateBarHint(bool AShow, const String& ACustomHint, TObject* AHintObject);
+
+  // ---- mouse tracking ----
+  // IcxMouseTrackingCaller: the mouse left the bar.
+  void TrackedAreaLeft() override;
+  // IcxMouseTrackingCaller2: P still belongs to the bar (client coordinates).
+  bool ContainsTrackedPoint(const TPoint& P) override;
+  // The area watched for the mouse leaving: the window's bounds, in client coordinates.
+  virtual TRect MouseTrackingRect();
+  virtual bool KeepsMouseTracking() { return false; }
+  virtual void MouseLeaveBar();
+  TzqBarViewState ViewState() const { return FViewState; }
+  // The screen position of the last tracked move; (-1, -1) until the mouse is seen again.
+  TPoint LastMousePos() const { return FLastMousePos; }
+  void ForgetLastMousePos() { FLastMousePos = TPoint{-1, -1}; }
 
   // ---- layout ----
   virtual void CalcDrawingConsts();
@@ -221,6 +242,7 @@ class TCustomzqBarControl : public TCustomControl, public IzqBarHintKeeper2, pub
   void WndProc(TMessage& Message) override;
 
  protected:
+  bool IsItemControlOfLinks(TzqBarItemControl* AControl) const;
   // The edit item control whose edit window is AWnd; nil for other windows.
   TzqBarItemControl* EditControlOfWindow(HWND AWnd);
   // False when the message is not from an edit window of this bar.

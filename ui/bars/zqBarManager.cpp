@@ -15,12 +15,15 @@
 #include "platform/WinText.h"
 #include "platform/WinUser.h"
 #include "ui/bars/zqBarDock.h"
+#include "ui/bars/zqBarControl.h"
 #include "ui/bars/zqBarDraw.h"
+#include "ui/bars/zqBarHints.h"
 #include "ui/bars/zqBarItems.h"
 #include "ui/bars/zqBarToolbars.h"
 #include "ui/bars/zqBarPainter.h"
 #include "ui/bars/zqBarServices.h"
 #include "ui/barext/customize/zqBarStrs.h"
+#include "ui/foundation/cxControls.h"
 #include "ui/foundation/zqCore.h"
 #include "ui/skins/cxLookAndFeels.h"
 #include "ui/skins/zqOffice11.h"
@@ -226,6 +229,8 @@ TzqBarManager::TzqBarManager(TComponent* AOwner) : TComponent(CheckedManagerOwne
 TzqBarManager::~TzqBarManager() {
   Destroying();
   if (zqBar::BarManagerList()) zqBar::BarManagerList()->Remove(this);
+  if (FMouseTrackingBarControl) StopMouseTracking(FMouseTrackingBarControl);
+  zqBarHints::ManagerDestroying(this);
   FImageOptions.reset();
   FLookAndFeel.reset();
   FThemeChangedNotificator.reset();
@@ -1059,4 +1064,30 @@ void TzqBarManager::DeleteToolBar(TzqBar* ABar, bool AConfirmation) {
     if (zqBar::MessageBoxWithAppTitle(text, MB_OKCANCEL | MB_ICONEXCLAMATION) != IDOK) return;
   }
   delete ABar;
+}
+
+// ---- mouse tracking ------------------------------------------------------------------------------
+
+void TzqBarManager::StartMouseTracking(TCustomzqBarControl* ABarControl) {
+  if (!ABarControl) return;
+  if (FMouseTrackingBarControl && FMouseTrackingBarControl != ABarControl) FMouseTrackingBarControl->TrackedAreaLeft();
+  FMouseTrackingBarControl = ABarControl;
+  cxControls::BeginMouseTracking(ABarControl, ABarControl->MouseTrackingRect(), ABarControl);
+}
+
+void TzqBarManager::StopMouseTracking(TCustomzqBarControl* ABarControl) {
+  if (!ABarControl || ABarControl != FMouseTrackingBarControl) return;
+  FMouseTrackingBarControl = nullptr;
+  cxControls::EndMouseTracking(ABarControl);
+}
+
+void TzqBarManager::RefreshHotTracking(TCustomzqBarControl* ABarControl) {
+  const TPoint cursor = cxControls::ReadCursorPosition();
+  HWND wnd = WindowFromPoint(cursor);
+  auto* bar = dynamic_cast<TCustomzqBarControl*>(FindControl(wnd));
+  if (!bar || !zqBar::IsLiveBarControl(bar) || (ABarControl && bar != ABarControl)) return;
+  // Seen as a fresh entry, the move is not taken for the cursor standing still.
+  bar->ForgetLastMousePos();
+  const TPoint p = bar->ScreenToClient(cursor);
+  PostMessage(wnd, WM_MOUSEMOVE, 0, MAKELPARAM(p.X, p.Y));
 }

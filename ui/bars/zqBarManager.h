@@ -43,6 +43,8 @@ using TzqBarInternalStates = TSet<TzqBarInternalState>;
 class TzqBar;
 class TzqBars;
 class TzqDockControl;
+class TzqBarItemControl;
+class TCustomzqBarControl;
 class TzqBarItemLink;
 class TzqBarItemLinks;
 
@@ -345,6 +347,34 @@ class TzqBarManager : public TComponent, public IzqBarListener {
   bool IsCustomizingElsewhere() const;
   bool CanResetBars() const { return FReadStateCount > 0 && FAllowReset; }
 
+  // ---- hints ----
+  // Shows (after the show delay) or hides the hint of AHintObject, or
+  // CustomHint when given; nothing while customizing or with ShowHint off.
+  void ActivateHint(bool AShow, const String& CustomHint = String(), TObject* AHintObject = nullptr);
+  void HideHint() { ActivateHint(false); }
+  // Gives the shared hint window the class this manager's hints need.
+  void EnsureHintWindow();
+  // Keepers that work with the application's hint use it unless UseBarHintWindow.
+  bool UsesApplicationHint() const { return FCustomHintSuppoted && !FUseBarHintWindow; }
+  TObject* HintObject() const { return FHintObject; }
+  // The formatted shortcut of the hint shown, " (Ctrl+O)"; empty without one.
+  const String& HintShortCut() const { return FShortCut; }
+  TzqBarItemControl* SelectedItem() const { return FSelectedItem; }
+  void SetSelectedItem(TzqBarItemControl* Value) { FSelectedItem = Value; }
+
+  // ---- mouse tracking ----
+  // The bar window whose mouse-leave is watched; one at a time: a new one
+  // replaces the previous, which is told that the mouse left.
+  void StartMouseTracking(TCustomzqBarControl* ABarControl);
+  void StopMouseTracking(TCustomzqBarControl* ABarControl);
+  bool IsMouseTracking(TCustomzqBarControl* ABarControl) const {
+    return ABarControl && ABarControl == FMouseTrackingBarControl;
+  }
+  TCustomzqBarControl* MouseTrackingBarControl() const { return FMouseTrackingBarControl; }
+  // The bar window under the cursor (ABarControl only, when given) is sent a
+  // mouse move at the cursor, so that its hot item is found again.
+  void RefreshHotTracking(TCustomzqBarControl* ABarControl = nullptr);
+
   // ---- component ----
   void DefineProperties(TFiler* Filer) override;
   void Loaded() override;
@@ -458,4 +488,18 @@ class TzqBarManager : public TComponent, public IzqBarListener {
   bool FDesignerModifiedInvoked = false;
   Integer FReadStateCount = 0;
   Integer FMostRecentlyUsedUseCount = 20;
+
+  // hints and mouse tracking
+  static void HintTimerProc(HWND AWnd, UINT AMsg, UINT_PTR AId, DWORD ATime);
+  void UpdateHint(bool AShow, const String& ACustomHint, TObject* AHintObject);
+  bool IsHintWanted(bool AShow, const String& ACustomHint, TObject* AHintObject);
+  void ShowHintNow();
+  void DisplayHint(const String& AText, const String& AShortCut, TObject* AKeeper);
+  Integer HintShowDelay();
+  Integer HintHideDelay();
+  TObject* FHintObject = nullptr;
+  bool FCustomHintSuppoted = false;
+  String FShortCut;
+  TzqBarItemControl* FSelectedItem = nullptr;
+  TCustomzqBarControl* FMouseTrackingBarControl = nullptr;
 };

@@ -29,6 +29,13 @@ class TTestBarControl : public TCustomzqBarControl {
   void SetMarkState(TzqBarMarkState AValue) override { FMarkState = AValue; }
   void RepaintItemControl(TzqBarItemControl*) override {}
   void DrawBackground(HDC, const TRect&, bool, TColor, HBRUSH) override {}
+  // A plain face with a shadow frame, so that pictures show where the bar is.
+  void Paint() override {
+    Canvas()->Brush()->SetColor(clBtnFace);
+    Canvas()->FillRect(ClientRect());
+    Canvas()->Brush()->SetColor(clBtnShadow);
+    Canvas()->FrameRect(ClientRect());
+  }
   bool IsVertical() override { return Vertical; }
   using TWinControl::DestroyHandle;
   String GetBarHintText() override { return HintText; }
