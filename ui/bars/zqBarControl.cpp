@@ -65,7 +65,10 @@ TCustomzqBarControl::TCustomzqBarControl(TComponent* AOwner)
 TCustomzqBarControl::~TCustomzqBarControl() {
   BeforeDestruction();
   TzqBarManager* manager = BarManager();
-  if (manager) manager->StopMouseTracking(this);
+  if (manager) {
+    manager->StopMouseTracking(this);
+    manager->ForgetHintObject(this);
+  }
   DoDestroy();
   if (manager && manager->SelectedItem() && FItemLinks && IsItemControlOfLinks(manager->SelectedItem())) {
     manager->SetSelectedItem(nullptr);

@@ -75,12 +75,19 @@ bool IsReshowPending() { return State().Reshow; }
 
 void ManagerDestroying(TzqBarManager* AManager) {
   THintState& s = State();
-  if (s.TimerOwner == AManager) {
-    if (s.Timer && IsHintWindowVisible()) ShowWindow(HintWindow()->Handle(), SW_HIDE);
+  if (s.TimerOwner == AManager) s.TimerOwner = nullptr;
+  if (s.Timer) {
     KillHintTimer();
-    s.TimerOwner = nullptr;
+    if (IsHintWindowVisible()) ShowWindow(HintWindow()->Handle(), SW_HIDE);
+    s.Active = false;
+    s.Shown = false;
   }
-  if (zqBar::BarManagerList() && zqBar::BarManagerList()->Count() > 0) return;
+  KillReshowTimer();
+  if (!zqBar::BarManagerList() || zqBar::BarManagerList()->Count() == 0) ReleaseHintWindow();
+}
+
+void ReleaseHintWindow() {
+  THintState& s = State();
   KillHintTimer();
   KillReshowTimer();
   s.Window.reset();
@@ -103,6 +110,12 @@ void TzqBarManager::ActivateHint(bool AShow, const String& CustomHint, TObject* 
   auto* window = dynamic_cast<IzqBarHintWindow*>(zqBarHints::HintWindow());
   if (AShow && !UsesApplicationHint() && window && window->IsShowingScreenTip()) UpdateHint(false, String(), nullptr);
   UpdateHint(AShow, CustomHint, AHintObject);
+}
+
+void TzqBarManager::ForgetHintObject(TObject* AObject) {
+  if (!AObject || AObject != FHintObject) return;
+  UpdateHint(false, String(), nullptr);
+  FHintObject = nullptr;
 }
 
 void TzqBarManager::EnsureHintWindow() {

@@ -62,5 +62,7 @@ bool IsHintShown();
 bool IsReshowPending();
 // A manager goes: its timers stop, and with the last manager the window goes too.
 void ManagerDestroying(TzqBarManager* AManager);
+// The window and the timers go; the unit's end calls it.
+void ReleaseHintWindow();
 
 }  // namespace zqBarHints

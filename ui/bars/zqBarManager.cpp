@@ -189,6 +189,7 @@ QV_CLASS_IMPL_PUBLISHED(TzqBarManager, TComponent, ManagerProps)
 
 TzqBarManager::TzqBarManager(TComponent* AOwner) : TComponent(CheckedManagerOwner(AOwner)) {
   if (zqBar::BarManagerList()) zqBar::BarManagerList()->Add(this);
+  if (!Designing()) EnsureHintWindow();
   FBackgrounds = std::make_unique<TzqBarBackgrounds>(this);
   FLookAndFeel = std::make_unique<TcxLookAndFeel>(this);
   FLookAndFeel->SetOnChanged([this](TcxLookAndFeel*, TcxLookAndFeelValues) { StyleChanged(); });

@@ -357,6 +357,8 @@ class TzqBarManager : public TComponent, public IzqBarListener {
   // Keepers that work with the application's hint use it unless UseBarHintWindow.
   bool UsesApplicationHint() const { return FCustomHintSuppoted && !FUseBarHintWindow; }
   TObject* HintObject() const { return FHintObject; }
+  // An object that goes away stops being the hint's subject; its hint goes.
+  void ForgetHintObject(TObject* AObject);
   // The formatted shortcut of the hint shown, " (Ctrl+O)"; empty without one.
   const String& HintShortCut() const { return FShortCut; }
   TzqBarItemControl* SelectedItem() const { return FSelectedItem; }

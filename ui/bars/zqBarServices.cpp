@@ -23,6 +23,7 @@
 #include "ui/barext/customize/zqBarStrs.h"
 #include "ui/barext/hints/zqScreenTip.h"
 #include "ui/bars/zqBarDock.h"
+#include "ui/bars/zqBarHints.h"
 #include "ui/bars/zqBarItems.h"
 #include "ui/bars/zqBarLinks.h"
 #include "ui/bars/zqBarToolbars.h"
@@ -676,6 +677,7 @@ void Finalize() {
   if (s.PatternBrush) DeleteObject(s.PatternBrush);
   s.PatternBrush = nullptr;
   s.Managers.reset();
+  zqBarHints::ReleaseHintWindow();
   for (TClass c : {TzqBarButton::StaticClass(), TzqBarLargeButton::StaticClass(), TzqBarLabel::StaticClass(),
                    TzqBarSeparator::StaticClass(), TzqBar::StaticClass(), TzqBarDockControl::StaticClass(),
                    TzqBarScreenTip::StaticClass()})

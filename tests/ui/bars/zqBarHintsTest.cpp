@@ -369,18 +369,39 @@ TEST_F(BarHints, ASelectedToolbarItemWantsAHintAndGoesWithItsBar) {
   zqBar::UnregisterBarItemClass(TzqBarButton::StaticClass());
 }
 
+TEST_F(BarHints, ABarThatGoesWhileItsHintWaitsIsForgotten) {
+  MoveTo(First, 50, 10);
+  First->ActivateBarHint(true, String(), First);
+  Wait(500);
+  delete First;
+  First = nullptr;
+  EXPECT_EQ(nullptr, Manager->HintObject());
+  Wait(1000);
+  EXPECT_FALSE(Visible());
+  // The next hint waits its full delay again.
+  Second->ActivateBarHint(true, String(), Second);
+  Wait(990);
+  EXPECT_FALSE(Visible());
+  Wait(20);
+  EXPECT_TRUE(Visible());
+}
+
 TEST_F(BarHints, TheLastManagerTakesTheHintWindowWithIt) {
+  // The first manager at run time makes the window.
+  ASSERT_NE(nullptr, zqBarHints::HintWindow());
   MoveTo(First, 50, 10);
   First->ActivateBarHint(true, String(), First);
   Wait(1000);
   ASSERT_TRUE(Visible());
   auto* otherForm = new TForm(nullptr);
   new TzqBarManager(otherForm);
+  // A manager that goes takes the hint and its timers along.
   delete Manager;
   Manager = nullptr;
   First = Second = nullptr;
-  // The manager that owned the running timer is gone: nothing fires for it.
+  EXPECT_FALSE(Visible());
   Wait(10000);
+  EXPECT_FALSE(Visible());
   EXPECT_NE(nullptr, zqBarHints::HintWindow());
   delete otherForm;
   EXPECT_EQ(nullptr, zqBarHints::HintWindow());
