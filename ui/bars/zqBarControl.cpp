@@ -308,10 +308,13 @@ TzqBarItemControl* TCustomzqBarControl::EditControlOfWindow(HWND AWnd) {
   return nullptr;
 }
 
-bool TCustomzqBarControl::WMCtlColorEditItem(TMessage& Message) {
+void TCustomzqBarControl::WMCtlColorEditItem(TMessage& Message) {
   TzqBarItemControl* control = EditControlOfWindow(reinterpret_cast<HWND>(Message.LParam));
   TzqBarPainter* painter = GetPainter();
-  if (!control || !painter) return false;
+  if (!control || !painter) {
+    TCustomControl::WndProc(Message);
+    return;
+  }
   auto* edit = dynamic_cast<IzqBarEditWindowControl*>(control);
   TColor text = clWindowText, background = clWindow;
   painter->EditGetColors(control, text, background);
@@ -323,7 +326,6 @@ bool TCustomzqBarControl::WMCtlColorEditItem(TMessage& Message) {
     PostMessage(edit->EditWindowHandle(), zqBar::WM_BUFFEREDPAINTEDIT, 0, 0);
   }
   Message.Result = reinterpret_cast<LRESULT>(edit->EditBrush());
-  return true;
 }
 
 void TCustomzqBarControl::WMCommandEditItem(TMessage& Message) {
@@ -604,8 +606,8 @@ void TCustomzqBarControl::WndProc(TMessage& Message) {
       return;
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORSTATIC:
-      if (WMCtlColorEditItem(Message)) return;
-      break;
+      WMCtlColorEditItem(Message);
+      return;
     case WM_COMMAND:
       WMCommandEditItem(Message);
       return;

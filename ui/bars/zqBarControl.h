@@ -245,8 +245,8 @@ class TCustomzqBarControl : public TCustomControl,
   bool IsItemControlOfLinks(TzqBarItemControl* AControl) const;
   // The edit item control whose edit window is AWnd; nil for other windows.
   TzqBarItemControl* EditControlOfWindow(HWND AWnd);
-  // False when the message is not from an edit window of this bar.
-  bool WMCtlColorEditItem(TMessage& Message);
+  // Messages from other windows than the bar's edit items get the framework's answer.
+  void WMCtlColorEditItem(TMessage& Message);
   void WMCommandEditItem(TMessage& Message);
   void CreateWnd() override;
   void CreateWindowHandle(const TCreateParams& Params) override;
