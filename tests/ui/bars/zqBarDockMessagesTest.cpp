@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "../foundation/ScreenShot.h"
+#include "BarControlTestUtil.h"
 #include "BarsTestUtil.h"
 #include "platform/WinGdi.h"
 #include "platform/headless/HeadlessDriver.h"
@@ -13,6 +14,19 @@ class TRecordingDesignController : public TzqBarDesignController {
  public:
   void ShowToolbarsPopup(TzqBarManager* ABarManager, TzqBarPainter*) override { Popups.push_back(ABarManager); }
   std::vector<TzqBarManager*> Popups;
+};
+
+// A status-bar-like toolbar window that counts how often its frame is measured.
+class TStatusBarWindow : public TTestBarControl {
+ public:
+  using TTestBarControl::TTestBarControl;
+  bool IsStatusBar() override { return StatusBar; }
+  void WndProc(TMessage& Message) override {
+    if (Message.Msg == WM_NCCALCSIZE) ++FrameCalcs;
+    TTestBarControl::WndProc(Message);
+  }
+  bool StatusBar = true;
+  int FrameCalcs = 0;
 };
 
 // A user dock whose window a test can take away.
@@ -188,6 +202,35 @@ TEST_F(BarDockMessages, AnEmptyUserDockShrinksToNothingWhenResized) {
   EXPECT_EQ(0, dock->Height());
   dock->SetAllowZeroSizeInDesignTime(true);
   EXPECT_EQ(0, dock->GetDesignMinSize());
+}
+
+TEST_F(BarDockMessages, AMovedBottomDockMeasuresTheFramesOfItsStatusBars) {
+  TzqDockControl* bottom = Manager->GetInternalDockControl(dsBottom);
+  bottom->SetHeight(30);
+  bottom->HandleNeeded();
+  auto* status = new TStatusBarWindow(Manager);
+  auto* plain = new TStatusBarWindow(Manager);
+  plain->StatusBar = false;
+  for (TStatusBarWindow* w : {status, plain}) {
+    w->SetParent(bottom);
+    w->HandleNeeded();
+    bottom->AddRow()->AddCol(w);
+  }
+  status->FrameCalcs = plain->FrameCalcs = 0;
+  Form->SetHeight(Form->Height() + 25);
+  EXPECT_EQ(1, status->FrameCalcs);
+  EXPECT_EQ(0, plain->FrameCalcs);
+  // A top dock has no size grips to follow.
+  TzqDockControl* top = Manager->GetInternalDockControl(dsTop);
+  top->HandleNeeded();
+  status->SetParent(top);
+  bottom->RemoveBar(status, false);
+  top->AddRow()->AddCol(status);
+  status->FrameCalcs = 0;
+  top->SetHeight(top->Height() + 5);
+  EXPECT_EQ(0, status->FrameCalcs);
+  top->RemoveBar(status, false);
+  bottom->RemoveBar(plain, false);
 }
 
 // A link takes over one setting of the link that was customized.
