@@ -10,9 +10,9 @@
 #include "core/Lists.h"
 #include "framework/Controls.h"
 #include "ui/bars/zqBarHints.h"
-#include "ui/foundation/cxControls.h"
 #include "ui/bars/zqBarLinks.h"
 #include "ui/bars/zqBarPainter.h"
+#include "ui/foundation/cxControls.h"
 
 class TCustomzqBarControl;
 class TcxCanvas;

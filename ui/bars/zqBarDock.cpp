@@ -187,9 +187,11 @@ void TzqDockControl::FillBackground(HDC DC, const TRect& ARect, TColor AColor, H
     return;
   }
   TRect client = ClientRect();
-  TzqBarPainter* painter = GetPainter();
-  if (painter && client.Width() > 0 && client.Height() > 0)
+  if (client.Width() <= 0 || client.Height() <= 0) return;
+  if (TzqBarPainter* painter = GetPainter())
     painter->DockControlFillBackground(this, DC, ARect, ARect, client, ABrush, AColor);
+  else
+    zqBar::FillBackground(DC, ARect, ARect, nullptr, AColor, ABrush);
 }
 
 void TzqDockControl::RepaintBars() {

@@ -83,6 +83,11 @@ TEST_F(BarDockMessages, EraseTilesTheOwnBitmapElseTheManagersAndAnswersOne) {
   ReleaseDC(nullptr, screen);
   HGDIOBJ old = SelectObject(dc, target);
 
+  // Without a bitmap the painter fills with the dock's colour.
+  EXPECT_FALSE(dock->HasBackgroundBitmap());
+  EXPECT_EQ(1, Send(dock, WM_ERASEBKGND, WPARAM(dc)));
+  EXPECT_EQ(COLORREF(ColorToRGB(dock->Color())), GetPixel(dc, 30, 20));
+
   Checkers(Manager->Backgrounds()->Bar());
   EXPECT_TRUE(dock->HasBackgroundBitmap());
   EXPECT_FALSE(dock->HasOwnBackground());
