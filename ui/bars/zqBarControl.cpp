@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include "core/NumConv.h"
 #include "core/ScopeGuard.h"
+#include "framework/Forms.h"
+#include "platform/WinCtrl.h"
 #include "platform/WinGdi.h"
 #include "platform/WinText.h"
 #include "platform/WinUser.h"
@@ -11,6 +14,7 @@
 #include "ui/bars/zqBarManager.h"
 #include "ui/bars/zqBarServices.h"
 #include "ui/foundation/cxClasses.h"
+#include "ui/foundation/cxControls.h"
 #include "ui/foundation/cxGraphics.h"
 
 // ---- TCustomzqBarControlViewInfo -----------------------------------------------------------------
@@ -61,7 +65,16 @@ TCustomzqBarControl::TCustomzqBarControl(TComponent* AOwner)
 
 TCustomzqBarControl::~TCustomzqBarControl() {
   BeforeDestruction();
+  TzqBarManager* manager = BarManager();
+  if (manager) {
+    manager->StopMouseTracking(this);
+    manager->ForgetHintObject(this);
+  }
   DoDestroy();
+  if (manager && manager->SelectedItem() && FItemLinks && ContainsItemControl(manager->SelectedItem())) {
+    manager->SetSelectedItem(nullptr);
+    manager->HideHint();
+  }
   if (HandleAllocated()) DestroyHandle();
   DoDestroyControls();
   if (FItemLinks && FItemLinks->BarControl() == this) FItemLinks->SetBarControl(nullptr);
@@ -83,6 +96,11 @@ void TCustomzqBarControl::BeforeDestruction() {
   FParentBar = nullptr;
 }
 
+TCustomzqBarControlViewInfo* TCustomzqBarControl::ViewInfo() {
+  if (!FViewInfo && !FState.Contains(bsDestroying)) FViewInfo.reset(GetViewInfoClass()(this));
+  return FViewInfo.get();
+}
+
 TzqBarManager* TCustomzqBarControl::BarManager() const { return dynamic_cast<TzqBarManager*>(Owner()); }
 
 void TCustomzqBarControl::SetItemLinks(TzqBarItemLinks* Value) {
@@ -98,8 +116,15 @@ void TCustomzqBarControl::SetParentBar(TCustomzqBarControl* Value) {
 }
 
 TcxCanvas* TCustomzqBarControl::BarCanvas() {
+  if (HandleAllocated()) {
+    FActiveCanvas.reset();
+    UpdateCanvasFont();
+    return FCanvas.get();
+  }
+  // Measuring before the window exists must not make it.
+  if (!FActiveCanvas) FActiveCanvas = std::make_unique<TcxScreenCanvas>();
   UpdateCanvasFont();
-  return FCanvas.get();
+  return FActiveCanvas.get();
 }
 
 TzqBarPainter* TCustomzqBarControl::GetPainter() {
@@ -183,8 +208,9 @@ bool TCustomzqBarControl::IsAncestorOf(TCustomzqBarControl* ABar) {
 }
 
 TzqBarItemControl* TCustomzqBarControl::ItemAtPos(const TPoint& P) {
-  for (Integer i = 0; i < FViewInfo->ItemControlCount(); ++i) {
-    TzqBarItemControl* c = FViewInfo->GetItemControlViewInfo(i);
+  TCustomzqBarControlViewInfo* viewInfo = ViewInfo();
+  for (Integer i = 0; viewInfo && i < viewInfo->ItemControlCount(); ++i) {
+    TzqBarItemControl* c = viewInfo->GetItemControlViewInfo(i);
     TRect r = GetItemRect(c);
     if (P.X >= r.Left && P.X < r.Right && P.Y >= r.Top && P.Y < r.Bottom) return c;
   }
@@ -208,7 +234,113 @@ bool TCustomzqBarControl::ContainsItemControl(TzqBarItemControl* AControl) const
   return false;
 }
 
+// ---- hints ----
+
+bool TCustomzqBarControl::IsCustomHintSupported() {
+  TzqBarPainter* painter = GetPainter();
+  return !painter || painter->AllowsCustomHintWindow();
+}
+
+bool TCustomzqBarControl::DoHint(bool&, String& AHintText, String& AShortCut) {
+  AHintText = GetBarHintText();
+  AShortCut.clear();
+  return true;
+}
+
+TObject* TCustomzqBarControl::CreateHintViewInfo(const String& AHintText, const String& AShortCut) {
+  TzqBarPainter* painter = GetPainter();
+  return painter ? painter->MakeHintViewInfo(BarManager(), AHintText, AShortCut, nullptr) : nullptr;
+}
+
+TPoint TCustomzqBarControl::GetHintPosition(const TPoint& ACursorPos, Integer AHeight) {
+  TzqBarPainter* painter = GetPainter();
+  if (painter) return painter->GetBarHintPosition(this, GetMarkRect(), ACursorPos, AHeight);
+  TPoint p = ACursorPos;
+  CalcHintPosition(p, AHeight);
+  return p;
+}
+
+void TCustomzqBarControl::CalcHintPosition(TPoint& APoint, Integer AHeight) {
+  TRect area = cxControls::GetWorkAreaAtPoint(APoint);
+  Integer below = APoint.Y + MulDiv(zqBarHints::HintCursorOffset, Screen->PixelsPerInch(), 96);
+  if (below + AHeight > area.Bottom && HandleAllocated())
+    APoint.Y = ClientToScreen(TPoint{0, 0}).Y - AHeight;
+  else
+    APoint.Y = below;
+}
+
+void TCustomzqBarControl::ActivateBarHint(bool AShow, const String& ACustomHint, TObject* AHintObject) {
+  if (TzqBarManager* manager = BarManager()) manager->ActivateHint(AShow, ACustomHint, AHintObject);
+}
+
+// ---- mouse tracking ----
+
+TRect TCustomzqBarControl::MouseTrackingRect() {
+  if (!HandleAllocated()) return TRect{};
+  RECT w{};
+  GetWindowRect(Handle(), &w);
+  TPoint topLeft = ScreenToClient(TPoint{w.Left, w.Top});
+  return TRect{topLeft.X, topLeft.Y, topLeft.X + (w.Right - w.Left), topLeft.Y + (w.Bottom - w.Top)};
+}
+
+bool TCustomzqBarControl::ContainsTrackedPoint(const TPoint& P) {
+  if (!HandleAllocated()) return false;
+  return WindowFromPoint(ClientToScreen(P)) == Handle() || ItemAtPos(P) != nullptr;
+}
+
+void TCustomzqBarControl::TrackedAreaLeft() {
+  ForgetLastMousePos();
+  TzqBarManager* manager = BarManager();
+  if (!manager || !manager->IsMouseTracking(this) || KeepsMouseTracking()) return;
+  manager->StopMouseTracking(this);
+  MouseLeaveBar();
+}
+
+void TCustomzqBarControl::MouseLeaveBar() {
+  if (!BarManager() || !BarManager()->IsCustomizing()) FViewState = bvsNormal;
+  if (FMarkState == msSelected) SetMarkState(msNone);
+}
+
 HBRUSH TCustomzqBarControl::LightBrush() { return GetSysColorBrush(COLOR_BTNHIGHLIGHT); }
+
+// ---- edit items ----
+
+TzqBarItemControl* TCustomzqBarControl::EditControlOfWindow(HWND AWnd) {
+  if (!AWnd || !FItemLinks) return nullptr;
+  for (Integer i = 0; i < FItemLinks->Count(); ++i) {
+    TzqBarItemControl* control = FItemLinks->Items(i)->Control();
+    auto* edit = dynamic_cast<IzqBarEditWindowControl*>(control);
+    if (edit && edit->EditWindowHandle() == AWnd) return control;
+  }
+  return nullptr;
+}
+
+void TCustomzqBarControl::WMCtlColorEditItem(TMessage& Message) {
+  TzqBarItemControl* control = EditControlOfWindow(reinterpret_cast<HWND>(Message.LParam));
+  TzqBarPainter* painter = GetPainter();
+  if (!control || !painter) {
+    TCustomControl::WndProc(Message);
+    return;
+  }
+  auto* edit = dynamic_cast<IzqBarEditWindowControl*>(control);
+  TColor text = clWindowText, background = clWindow;
+  painter->EditGetColors(control, text, background);
+  HDC dc = reinterpret_cast<HDC>(Message.WParam);
+  SetBkColor(dc, ColorToRGB(background));
+  SetTextColor(dc, ColorToRGB(text));
+  if (IsOnGlass() && !edit->BufferedPaint()) {
+    edit->SetBufferedPaint(true);
+    PostMessage(edit->EditWindowHandle(), zqBar::WM_BUFFEREDPAINTEDIT, 0, 0);
+  }
+  Message.Result = reinterpret_cast<LRESULT>(edit->EditBrush());
+}
+
+void TCustomzqBarControl::WMCommandEditItem(TMessage& Message) {
+  TCustomControl::WndProc(Message);
+  // A change nobody answered goes on to the edit itself.
+  if (Message.Result == 0 && HIWORD(Message.WParam) == EN_CHANGE && Message.LParam)
+    SendMessage(reinterpret_cast<HWND>(Message.LParam), WM_COMMAND, Message.WParam, Message.LParam);
+}
 
 // ---- drawing constants and layout ----
 
@@ -228,7 +360,7 @@ void TCustomzqBarControl::CalcDrawingConsts() {
 
 void TCustomzqBarControl::CalcViewInfo() {
   if (FLockCount > 0) return;
-  FViewInfo->Calculate();
+  ViewInfo()->Calculate();
 }
 
 void TCustomzqBarControl::CalcItemsRect() {
@@ -324,6 +456,7 @@ void TCustomzqBarControl::DestroyControls() {
 void TCustomzqBarControl::RecreateControls() {
   DoDestroyControls();
   DoCreateControls();
+  if (TzqBarManager* manager = BarManager()) manager->RefreshHotTracking(this);
 }
 
 void TCustomzqBarControl::RebuildBar(bool ARecreateControls) {
@@ -364,8 +497,9 @@ void TCustomzqBarControl::UpdateCanvasFont() {
   if (FState.Contains(bsUpdatingCanvasFont)) return;
   FState.Include(bsUpdatingCanvasFont);
   auto done = ScopeExit([&] { FState.Exclude(bsUpdatingCanvasFont); });
+  TFont* target = FActiveCanvas ? FActiveCanvas->Font() : Canvas()->Font();
   if (!IsVertical()) {
-    Canvas()->Font()->Assign(Font());
+    target->Assign(Font());
     return;
   }
   // A vertical bar writes its text turned a quarter clockwise.
@@ -375,7 +509,7 @@ void TCustomzqBarControl::UpdateCanvasFont() {
   lf.lfOrientation = -900;
   lf.lfOutPrecision = OUT_TT_ONLY_PRECIS;
   // The canvas font adopts the rotated font object.
-  Canvas()->Font()->SetHandle(CreateFontIndirectW(&lf));
+  target->SetHandle(CreateFontIndirectW(&lf));
 }
 
 // ---- painting ----
@@ -386,14 +520,14 @@ bool TCustomzqBarControl::CanDrawItemControl(TzqBarItemControl* AControl) {
   bool linked = false;
   for (Integer i = 0; FItemLinks && i < FItemLinks->Count() && !linked; ++i)
     linked = FItemLinks->Items(i)->Control() == AControl;
-  return linked && FViewInfo->IsItemControlVisible(AControl);
+  return linked && ViewInfo()->IsItemControlVisible(AControl);
 }
 
 void TCustomzqBarControl::DrawItemControls() {
   TcxCanvas* canvas = BarCanvas();
   HDC dc = canvas->Canvas()->Handle();
-  for (Integer i = 0; i < FViewInfo->ItemControlCount(); ++i) {
-    TzqBarItemControl* control = FViewInfo->GetItemControlViewInfo(i);
+  for (Integer i = 0; i < ViewInfo()->ItemControlCount(); ++i) {
+    TzqBarItemControl* control = ViewInfo()->GetItemControlViewInfo(i);
     if (CanDrawItemControl(control)) DrawItemControlNow(canvas, control);
     TRect r = GetItemRect(control);
     ExcludeClipRect(dc, r.Left, r.Top, r.Right, r.Bottom);
@@ -427,8 +561,8 @@ void TCustomzqBarControl::GetDropTarget(const TPoint& P, TzqBarItemLink*& ALink,
     TRect r = link->ItemRect();
     bool inside = P.X >= r.Left && P.X < r.Right && P.Y >= r.Top && P.Y < r.Bottom;
     Integer separator = -1;
-    if (!inside && link->Control() && FViewInfo->IsAssociatedWithSeparator(link->Control(), separator)) {
-      TRect s = FViewInfo->GetSeparatorInfo(separator).Bounds;
+    if (!inside && link->Control() && ViewInfo()->IsAssociatedWithSeparator(link->Control(), separator)) {
+      TRect s = ViewInfo()->GetSeparatorInfo(separator).Bounds;
       if (P.X >= s.Left && P.X < s.Right && P.Y >= s.Top && P.Y < s.Bottom) {
         AOnSeparator = true;
         if (P.Y < r.Top) AVertical = true;
@@ -476,6 +610,13 @@ void TCustomzqBarControl::WndProc(TMessage& Message) {
       return;
     case zqBar::WM_REBUILDBAR:
       RepaintBar();
+      return;
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORSTATIC:
+      WMCtlColorEditItem(Message);
+      return;
+    case WM_COMMAND:
+      WMCommandEditItem(Message);
       return;
     case WM_PAINT:
       if (ComponentState().Contains(csDestroying)) return;

@@ -9,11 +9,25 @@
 
 #include "core/Lists.h"
 #include "framework/Controls.h"
+#include "ui/bars/zqBarHints.h"
 #include "ui/bars/zqBarLinks.h"
 #include "ui/bars/zqBarPainter.h"
+#include "ui/foundation/cxControls.h"
 
 class TCustomzqBarControl;
 class TcxCanvas;
+
+// What the bar window asks of an item control that shows an edit window of
+// its own: the window, the brush its background is painted with, and the
+// flag of buffered painting on glass.
+class IzqBarEditWindowControl {
+ public:
+  virtual ~IzqBarEditWindowControl() = default;
+  virtual HWND EditWindowHandle() = 0;
+  virtual HBRUSH EditBrush() = 0;
+  virtual bool BufferedPaint() = 0;
+  virtual void SetBufferedPaint(bool Value) = 0;
+};
 
 enum TzqBarState {
   bsCreatingControls, bsDestroyingControls, bsDestroyingWindow, bsDestroying, bsDestroyed, bsHideAll, bsPaintItem,
@@ -70,7 +84,10 @@ class TCustomzqBarControlViewInfo : public TObject {
 
 using TCustomzqBarControlViewInfoFactory = TCustomzqBarControlViewInfo* (*)(TCustomzqBarControl*);
 
-class TCustomzqBarControl : public TCustomControl {
+class TCustomzqBarControl : public TCustomControl,
+                            public IzqBarHintKeeper2,
+                            public IzqBarHintKeeper,
+                            public IcxMouseTrackingCaller2 {
   QV_CLASS(TCustomzqBarControl, TCustomControl)
  public:
   explicit TCustomzqBarControl(TComponent* AOwner);
@@ -84,7 +101,8 @@ class TCustomzqBarControl : public TCustomControl {
   TCustomzqBarControl* ChildBar() const { return FChildBar; }
   void SetChildBar(TCustomzqBarControl* Value) { FChildBar = Value; }
   TzqBarStates State() const { return FState; }
-  TCustomzqBarControlViewInfo* ViewInfo() const { return FViewInfo.get(); }
+  // Made on first use, of the class the descendant names.
+  TCustomzqBarControlViewInfo* ViewInfo();
   TcxCanvas* BarCanvas();
   bool IsActive() const { return FIsActive; }
   Integer TextSize() const { return FTextSize; }
@@ -167,6 +185,36 @@ class TCustomzqBarControl : public TCustomControl {
   virtual HBRUSH LightBrush();
   virtual Integer CloseButtonState() { return msNone; }
   virtual bool AllowsDocking() { return false; }
+  virtual TRect GetMarkRect() { return TRect{}; }
+
+  // ---- hints ----
+  // IzqBarHintKeeper2
+  TControl* GetHintedControl() override { return this; }
+  bool IsCustomHintSupported() override;
+  // IzqBarHintKeeper
+  bool DoHint(bool& ANeedDeactivate, String& AHintText, String& AShortCut) override;
+  TObject* CreateHintViewInfo(const String& AHintText, const String& AShortCut) override;
+  bool GetHintKeeperEnabled() override { return true; }
+  TPoint GetHintPosition(const TPoint& ACursorPos, Integer AHeight) override;
+  virtual String GetBarHintText() { return String(); }
+  // Below the point; above the window where the work area ends first.
+  virtual void CalcHintPosition(TPoint& APoint, Integer AHeight);
+  // Forwarded to the manager; the bar calls it whenever its selection changes.
+  void ActivateBarHint(bool AShow, const String& ACustomHint, TObject* AHintObject);
+
+  // ---- mouse tracking ----
+  // IcxMouseTrackingCaller: the mouse left the bar.
+  void TrackedAreaLeft() override;
+  // IcxMouseTrackingCaller2: P still belongs to the bar (client coordinates).
+  bool ContainsTrackedPoint(const TPoint& P) override;
+  // The area watched for the mouse leaving: the window's bounds, in client coordinates.
+  virtual TRect MouseTrackingRect();
+  virtual bool KeepsMouseTracking() { return false; }
+  virtual void MouseLeaveBar();
+  TzqBarViewState ViewState() const { return FViewState; }
+  // The screen position of the last tracked move; (-1, -1) until the mouse is seen again.
+  TPoint LastMousePos() const { return FLastMousePos; }
+  void ForgetLastMousePos() { FLastMousePos = TPoint{-1, -1}; }
 
   // ---- layout ----
   virtual void CalcDrawingConsts();
@@ -215,6 +263,11 @@ class TCustomzqBarControl : public TCustomControl {
   void WndProc(TMessage& Message) override;
 
  protected:
+  // The edit item control whose edit window is AWnd; nil for other windows.
+  TzqBarItemControl* EditControlOfWindow(HWND AWnd);
+  // Messages from other windows than the bar's edit items get the framework's answer.
+  void WMCtlColorEditItem(TMessage& Message);
+  void WMCommandEditItem(TMessage& Message);
   void CreateWnd() override;
   void CreateWindowHandle(const TCreateParams& Params) override;
   void DestroyWindowHandle() override;
@@ -236,6 +289,8 @@ class TCustomzqBarControl : public TCustomControl {
   TzqBarPainter* FPainter = nullptr;
   std::unique_ptr<TCustomzqBarControlViewInfo> FViewInfo;
   std::unique_ptr<TcxCanvas> FCanvas;
+  // The screen canvas measured with while the window has no handle.
+  std::unique_ptr<TcxCanvas> FActiveCanvas;
   std::unique_ptr<TBitmap> FBackgroundTempBitmap;
   HBRUSH FBkBrush = nullptr;
   TRect FItemsRect{};
@@ -259,4 +314,6 @@ class TCustomzqBarControl : public TCustomControl {
 namespace zqBar {
 // The private message that makes a bar window rebuild itself.
 constexpr UINT WM_REBUILDBAR = 0x80C8;
+// Posted to an edit window of a bar on glass: repaint once, buffered.
+constexpr UINT WM_BUFFEREDPAINTEDIT = 0x8081;
 }  // namespace zqBar

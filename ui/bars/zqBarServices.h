@@ -17,6 +17,7 @@ class TWinControl;
 class TCustomForm;
 class TcxObjectLink;
 class TzqBarItem;
+class TzqBarItemLink;
 class TzqBarManager;
 class TzqBarManagerList;
 class TzqBarItemList;
@@ -57,10 +58,17 @@ class TzqBarDesignController : public TObject {
   bool IsSelectionComplex() const { return FSelection.Count() > 1; }
   // Forgets an object that goes away.
   void RemoveObject(TObject* AObject);
+  // The popup listing a manager's toolbars; the customization units show it.
+  virtual void ShowToolbarsPopup(TzqBarManager* ABarManager, TzqBarPainter* APainter) {}
+  // The link whose customize popup was opened last; its settings are what a
+  // customization action copies to the links of the selection.
+  TzqBarItemLink* CustomizingItemLink() const { return FCustomizingItemLink; }
+  void SetCustomizingItemLink(TzqBarItemLink* Value) { FCustomizingItemLink = Value; }
 
  private:
   TComponentList FInternalItems{true};
   TzqObjectList FSelection;
+  TzqBarItemLink* FCustomizingItemLink = nullptr;
 };
 
 using TzqBarPainterFactory = TzqBarPainter* (*)(TcxCustomLookAndFeelPainter* ASkinPainter);
