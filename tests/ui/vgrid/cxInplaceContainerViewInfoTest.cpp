@@ -141,6 +141,36 @@ TEST_F(cxInplaceContainerViewInfoTest, ACustomDrawHandlerReplacesTheCellsPaintin
   EXPECT_FALSE(outside.ViewInfo);
 }
 
+TEST_F(cxInplaceContainerViewInfoTest, TheButtonUnderTheMouseIsHotTracked) {
+  TTestGrid* grid = NewGrid();
+  grid->LookAndFeel()->SetNativeStyle(false);
+  grid->LookAndFeel()->SetKind(lfUltraFlat);
+  TTestColumn* column = NewTextColumn(grid, u"Preset");
+  column->Properties()->Buttons()->Add();
+  column->Options()->SetShowEditButtons(eisbAlways);
+  Application->ProcessMessages();
+  TcxEditCellViewInfo* cell = grid->ViewInfo()->EditCellViewInfoList()[0];
+  ASSERT_TRUE(cell->CanHotTrack());
+  ASSERT_EQ(cell->ViewInfo->ButtonCount(), 1);
+  const TRect button = cell->ViewInfo->ButtonsInfo[0]->Bounds;
+  const TPoint over{(button.Left + button.Right) / 2 + cell->ViewInfo->Left,
+                    (button.Top + button.Bottom) / 2 + cell->ViewInfo->Top};
+  const TPoint screen = grid->ClientToScreen(over);
+  Drv->MoveMouse(screen.X, screen.Y);
+  Application->ProcessMessages();
+  EXPECT_EQ(grid->Controller()->HotTrackController()->PrevElement, cell);
+  EXPECT_EQ(cell->ViewInfo->ButtonsInfo[0]->Data.State, ebsSelected);
+  EXPECT_TRUE(qvTest::SaveScreenToPng(*Drv, Form->BoundsRect(), {Form->Handle()}, "vgrid-hot-button.png"));
+  const TPoint away = grid->ClientToScreen(TPoint{over.X, over.Y + 40});
+  Drv->MoveMouse(away.X, away.Y);
+  Application->ProcessMessages();
+  EXPECT_EQ(cell->ViewInfo->ButtonsInfo[0]->Data.State, ebsNormal);
+  // at design time nothing is hot-tracked
+  grid->SetDesigning(true);
+  EXPECT_FALSE(cell->CanHotTrack());
+  grid->SetDesigning(false);
+}
+
 TEST_F(cxInplaceContainerViewInfoTest, RefreshAnswersTrueExactlyWhenAnAutoHeightCellsHeightChanged) {
   TTestGrid* grid = NewGrid();
   NewTextColumn(grid, u"Frame rate");
