@@ -171,6 +171,21 @@ TEST_F(cxInplaceContainerViewInfoTest, TheButtonUnderTheMouseIsHotTracked) {
   grid->SetDesigning(false);
 }
 
+TEST_F(cxInplaceContainerViewInfoTest, CellsMeasureTheSameAfterARepaint) {
+  TTestGrid* grid = NewGrid();
+  TTestColumn* column = NewTextColumn(grid, u"Aspect ratio");
+  grid->OptionsView()->SetCellAutoHeight(true);
+  Application->ProcessMessages();
+  TcxEditCellViewInfo* cell = grid->ViewInfo()->EditCellViewInfoList()[0];
+  const Integer height = cell->GetEditHeight();
+  const Integer defaultHeight = column->CalculateDefaultEditHeight();
+  EXPECT_GT(height, 0);
+  grid->Invalidate();
+  Application->ProcessMessages();
+  EXPECT_EQ(cell->GetEditHeight(), height);
+  EXPECT_EQ(column->CalculateDefaultEditHeight(), defaultHeight);
+}
+
 TEST_F(cxInplaceContainerViewInfoTest, RefreshAnswersTrueExactlyWhenAnAutoHeightCellsHeightChanged) {
   TTestGrid* grid = NewGrid();
   NewTextColumn(grid, u"Frame rate");
