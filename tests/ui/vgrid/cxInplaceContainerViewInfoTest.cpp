@@ -52,13 +52,13 @@ class cxInplaceContainerViewInfoTest : public VGridFixture {
 TEST_F(cxInplaceContainerViewInfoTest, TheGridPaintsEachCellWithItsTextValue) {
   TTestGrid* grid = NewGrid();
   NewTextColumn(grid, u"Video codec");
-  NewTextColumn(grid, u"MPEG-4 Part 2");
+  NewTextColumn(grid, u"MPEG-4 Visual");
   NewTextColumn(grid, u"");
   Application->ProcessMessages();
   auto& cells = grid->ViewInfo()->EditCellViewInfoList();
   ASSERT_EQ(cells.size(), 3u);
   EXPECT_EQ(cells[0]->CellValue, Variant(String(u"Video codec")));
-  EXPECT_EQ(cells[1]->CellValue, Variant(String(u"MPEG-4 Part 2")));
+  EXPECT_EQ(cells[1]->CellValue, Variant(String(u"MPEG-4 Visual")));
   for (TcxEditCellViewInfo* cell : cells) {
     ASSERT_TRUE(cell->ViewInfo);
     EXPECT_TRUE(cell->VisibleInfoCalculated());
