@@ -8,6 +8,7 @@
 #include "framework/Graphics.h"
 #include "ui/data/cxCustomData.h"
 #include "ui/editors/cxEdit.h"
+#include "ui/editors/cxTextEdit.h"
 #include "ui/foundation/cxGeometry.h"
 #include "ui/skins/cxLookAndFeelPainters.h"
 #include "ui/skins/cxLookAndFeels.h"
@@ -161,6 +162,12 @@ bool TcxEditCellViewInfo::IsNeedHint(TcxCanvas* ACanvas, const TPoint& P, String
   AText.clear();
   IsNeedOffsetHint = false;
   if (!ItemVisible || !ViewInfo) return false;
+  // A text cut off by the control's edge counts as not fitting.
+  TcxEditingControl* control = GetControl();
+  if (auto* text = dynamic_cast<TcxCustomTextEditViewInfo*>(ViewInfo.get()); text && control) {
+    const TRect visible = cxGeometry::OffsetRectBy(control->ClientBounds(), -ViewInfo->Left, -ViewInfo->Top);
+    return text->NeedShowHint(ACanvas, P, visible, ATextRect, AIsMultiLine, AText);
+  }
   return ViewInfo->NeedShowHint(ACanvas, P, ATextRect, AIsMultiLine, AText);
 }
 

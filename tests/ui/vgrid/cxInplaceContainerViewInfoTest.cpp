@@ -298,6 +298,33 @@ TEST_F(cxInplaceContainerViewInfoTest, CombiningStylesTakesEachValueFromTheFirst
   }
 }
 
+TEST_F(cxInplaceContainerViewInfoTest, ACellWhoseTextDoesNotFitShowsItAsAHint) {
+  TTestGrid* grid = NewGrid();
+  grid->OptionsBehavior()->SetCellHints(true);
+  const String longText = u"Keep the source's frame rate and aspect ratio while converting";
+  NewTextColumn(grid, longText);
+  NewTextColumn(grid, u"Short");
+  Application->ProcessMessages();
+  TcxHotTrackController* hotTrack = grid->Controller()->HotTrackController();
+  const TPoint p0 = grid->ClientToScreen(TPoint{40, 10});
+  Drv->MoveMouse(p0.X, p0.Y);
+  Application->ProcessMessages();
+  ASSERT_TRUE(hotTrack->HintHelper()->HintWindow());
+  EXPECT_EQ(hotTrack->HintHelper()->HintableObject(), grid->ViewInfo()->EditCellViewInfoList()[0]);
+  EXPECT_TRUE(IsWindowVisible(hotTrack->HintHelper()->HintWindow()->Handle()));
+  EXPECT_EQ(hotTrack->HintHelper()->HintWindow()->Caption(), longText);
+  EXPECT_TRUE(qvTest::SaveScreenToPng(*Drv, TRect{0, 0, 480, 300},
+                                      {Form->Handle(), hotTrack->HintHelper()->HintWindow()->Handle()},
+                                      "vgrid-cell-text-hint.png"));
+  // a text that fits shows none
+  const TPoint p1 = grid->ClientToScreen(TPoint{20, 30});
+  Drv->MoveMouse(p1.X, p1.Y);
+  Application->ProcessMessages();
+  EXPECT_EQ(hotTrack->PrevElement, grid->ViewInfo()->EditCellViewInfoList()[1]);
+  EXPECT_EQ(hotTrack->HintHelper()->HintableObject(), nullptr);
+  EXPECT_FALSE(IsWindowVisible(hotTrack->HintHelper()->HintWindow()->Handle()));
+}
+
 TEST_F(cxInplaceContainerViewInfoTest, NoCellHintAtDesignTimeOrOnAnInactiveFormAndNoneLeftWhenTheFormGoes) {
   TTestGrid* grid = NewGrid();
   grid->HintCells = true;
