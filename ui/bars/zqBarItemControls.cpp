@@ -148,7 +148,7 @@ TzqBarItemControl::~TzqBarItemControl() {
   bool barGoing = !FParent || FParent->State().Contains(bsDestroying);
   TzqBarManager* manager = GetBarManager();
   if (!barGoing && FParent->SelectedItemControl() == this && !(manager && manager->IsCustomizing()))
-    FParent->SelectItemControl(nullptr);
+    FParent->SetSelectedItemControl(nullptr);
   if (FBkBrush) DeleteObject(FBkBrush);
   FBkBrush = nullptr;
   ResetLinksToObject(this);
@@ -724,7 +724,7 @@ void TzqBarItemControl::RepaintAfterChange() {
 }
 
 void TzqBarItemControl::EnabledChanged() {
-  if (!GetEnabled() && FParent && FParent->SelectedItemControl() == this) FParent->SelectItemControl(nullptr);
+  if (!GetEnabled() && FParent && FParent->SelectedItemControl() == this) FParent->SetSelectedItemControl(nullptr);
   FCachedImageOptions->Drop();
   Repaint();
 }
@@ -829,7 +829,7 @@ void TzqBarItemControl::PressInActiveBar(bool AIsSelected, bool& AHandled) {
   AHandled = false;
   if (!FParent) return;
   FParent->SetDowned(false);
-  FParent->SelectItemControl(this);
+  FParent->SelectItemControlByKey(this);
 }
 
 void TzqBarItemControl::ExecuteClick(bool AByMouse) {

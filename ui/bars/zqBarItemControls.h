@@ -304,6 +304,12 @@ class TzqBarItemControl : public TcxIUnknownObject {
   virtual void Activate(bool AByMouse, bool AExtra = false);
   virtual void MakeActive(bool AImmediately, bool AByMouse) { FIsActive = true; }
   virtual void Deactivate(bool AImmediately = true) { FIsActive = false; }
+  // What the bar calls when it selects the control: active, and for drop-downs the opening.
+  void EnterActiveState(bool AImmediately, bool AByMouse) { MakeActive(AImmediately, AByMouse); }
+  virtual bool CanSelectByMouse() { return IsSelectable(); }
+  // The item belongs to the link's manager or to one of its ancestors.
+  virtual bool IsCustomizable() { return BelongsToLinkManager(); }
+  virtual bool CanLoseFocusTo(HWND AWnd) { return CanDeactivate(); }
   virtual void DoActivate(bool AByMouse, bool AExtra = false) {}
   virtual void ExecuteClick(bool AByMouse);
   virtual void PressInActiveBar(bool AIsSelected, bool& AHandled);

@@ -332,6 +332,13 @@ class TzqBarManager : public TComponent, public IzqBarListener {
   void Customizing(bool AShow);
   bool IsCustomizingElsewhere() const;
   bool CanResetBars() const { return FReadStateCount > 0 && FAllowReset; }
+  // The item and link a customizing drag is about to move.
+  TzqBarItem* DraggingItem() const { return FDraggingItem; }
+  TzqBarItemLink* DraggingItemLink() const { return FDraggingItemLink; }
+  void SetDragging(TzqBarItem* AItem, TzqBarItemLink* ALink) {
+    FDraggingItem = AItem;
+    FDraggingItemLink = ALink;
+  }
 
   // ---- component ----
   void DefineProperties(TFiler* Filer) override;
@@ -445,4 +452,6 @@ class TzqBarManager : public TComponent, public IzqBarListener {
   bool FDesignerModifiedInvoked = false;
   Integer FReadStateCount = 0;
   Integer FMostRecentlyUsedUseCount = 20;
+  TzqBarItem* FDraggingItem = nullptr;
+  TzqBarItemLink* FDraggingItemLink = nullptr;
 };

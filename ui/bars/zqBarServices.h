@@ -17,6 +17,7 @@ class TWinControl;
 class TCustomForm;
 class TcxObjectLink;
 class TzqBarItem;
+class TzqBarItemLink;
 class TzqBarManager;
 class TzqBarManagerList;
 class TzqBarItemList;
@@ -57,6 +58,8 @@ class TzqBarDesignController : public TObject {
   bool IsSelectionComplex() const { return FSelection.Count() > 1; }
   // Forgets an object that goes away.
   void RemoveObject(TObject* AObject);
+  // The popup of a link's customizing commands; the customization units show it.
+  virtual void ShowCustomizePopup(TzqBarManager* ABarManager, TzqBarItemLink* ALink, TObject* ABarControl) {}
 
  private:
   TComponentList FInternalItems{true};
