@@ -67,6 +67,10 @@ const TPropInfo EditProps[] = {
     QV_PROP_BOOL(TEdit, AutoSelect, true),
     QV_PROP_BOOL(TEdit, HideSelection, true),
     QV_PROP_ENUM(TEdit, BorderStyle, &BorderStyleInfo, bsSingle),
+    QV_PROP_BOOL(TEdit, OEMConvert, false),
+    QV_PROP_STR(TEdit, TextHint),
+    QV_PROP_ENUM(TEdit, ImeMode, &ImeModeInfo, imDontCare),
+    QV_PROP_STR(TEdit, ImeName),
     QV_PROP_EVENT(TEdit, OnChange),
 };
 const TPropInfo MemoProps[] = {
@@ -82,6 +86,9 @@ const TPropInfo MemoProps[] = {
     QV_PROP_BOOL(TMemo, WantTabs, false),
     QV_PROP_ENUM(TMemo, Alignment, &AlignmentInfo, taLeftJustify),
     QV_PROP_ENUM(TMemo, BorderStyle, &BorderStyleInfo, bsSingle),
+    QV_PROP_BOOL(TMemo, OEMConvert, false),
+    QV_PROP_ENUM(TMemo, ImeMode, &ImeModeInfo, imDontCare),
+    QV_PROP_STR(TMemo, ImeName),
     QV_PROP_EVENT(TMemo, OnChange),
 };
 const TPropInfo ListBoxProps[] = {
@@ -354,6 +361,7 @@ void TCustomEdit::CreateParams(TCreateParams& Params) {
   if (FCharCase == ecUpperCase) Params.Style |= ES_UPPERCASE;
   else if (FCharCase == ecLowerCase) Params.Style |= ES_LOWERCASE;
   if (FPasswordChar) Params.Style |= ES_PASSWORD;
+  if (FOEMConvert) Params.Style |= ES_OEMCONVERT;
   if (FBorderStyle == bsSingle) {
     if (Ctl3D()) Params.ExStyle |= WS_EX_CLIENTEDGE;
     else Params.Style |= WS_BORDER;
@@ -365,6 +373,7 @@ void TCustomEdit::CreateWnd() {
   SendMessage(FHandle, EM_LIMITTEXT, WPARAM(FMaxLength), 0);
   SendMessage(FHandle, EM_SETPASSWORDCHAR, WPARAM(FPasswordChar), 0);
   SendMessage(FHandle, EM_SETMODIFY, FModified, 0);
+  if (!FTextHint.empty()) SendMessage(FHandle, EM_SETCUEBANNER, FALSE, LPARAM(FTextHint.c_str()));
   if (FControlState.Contains(csRecreating))
     SendMessage(FHandle, EM_SETSEL, WPARAM(FSelStart), LPARAM(FSelStart + FSelLength));
 }
@@ -406,6 +415,18 @@ void TCustomEdit::SetHideSelection(bool Value) {
   if (FHideSelection == Value) return;
   FHideSelection = Value;
   RecreateWnd();
+}
+
+void TCustomEdit::SetOEMConvert(bool Value) {
+  if (FOEMConvert == Value) return;
+  FOEMConvert = Value;
+  RecreateWnd();
+}
+
+void TCustomEdit::SetTextHint(const String& Value) {
+  if (FTextHint == Value) return;
+  FTextHint = Value;
+  if (HandleAllocated()) SendMessage(FHandle, EM_SETCUEBANNER, FALSE, LPARAM(FTextHint.c_str()));
 }
 
 void TCustomEdit::SetBorderStyle(TBorderStyle Value) {

@@ -89,6 +89,15 @@ class TCustomEdit : public TWinControl {
   void SetHideSelection(bool Value);
   TBorderStyle BorderStyle() const { return FBorderStyle; }
   void SetBorderStyle(TBorderStyle Value);
+  bool OEMConvert() const { return FOEMConvert; }
+  void SetOEMConvert(bool Value);
+  // The cue banner the edit shows while it is empty and not focused.
+  const String& TextHint() const { return FTextHint; }
+  void SetTextHint(const String& Value);
+  TImeMode ImeMode() const { return FImeMode; }
+  void SetImeMode(TImeMode Value) { FImeMode = Value; }
+  const TImeName& ImeName() const { return FImeName; }
+  void SetImeName(const TImeName& Value) { FImeName = Value; }
   bool Modified() const;
   void SetModified(bool Value);
 
@@ -128,6 +137,10 @@ class TCustomEdit : public TWinControl {
   bool FAutoSelect = true;
   bool FHideSelection = true;
   TBorderStyle FBorderStyle = bsSingle;
+  bool FOEMConvert = false;
+  String FTextHint;
+  TImeMode FImeMode = imDontCare;
+  TImeName FImeName;
   bool FModified = false;
   Integer FSelStart = 0, FSelLength = 0;
   TNotifyEvent FOnChange;

@@ -10,6 +10,7 @@
 #include "ui/bars/zqBarDock.h"
 #include "ui/bars/zqBarFlatPainter.h"
 #include "ui/bars/zqBarItemControls.h"
+#include "ui/bars/zqBarHints.h"
 #include "ui/bars/zqBarItems.h"
 #include "ui/bars/zqBarLinks.h"
 #include "ui/bars/zqBarManager.h"

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include "core/NumConv.h"
 #include "core/ScopeGuard.h"
+#include "framework/Forms.h"
+#include "platform/WinCtrl.h"
 #include "platform/WinGdi.h"
 #include "platform/WinText.h"
 #include "platform/WinUser.h"
@@ -15,6 +18,7 @@
 #include "ui/bars/zqBarManager.h"
 #include "ui/bars/zqBarServices.h"
 #include "ui/foundation/cxClasses.h"
+#include "ui/foundation/cxControls.h"
 #include "ui/foundation/cxGraphics.h"
 
 // ---- TCustomzqBarControlViewInfo -----------------------------------------------------------------
@@ -65,7 +69,16 @@ TCustomzqBarControl::TCustomzqBarControl(TComponent* AOwner)
 
 TCustomzqBarControl::~TCustomzqBarControl() {
   BeforeDestruction();
+  TzqBarManager* manager = BarManager();
+  if (manager) {
+    manager->StopMouseTracking(this);
+    manager->ForgetHintObject(this);
+  }
   DoDestroy();
+  if (manager && manager->SelectedItem() && FItemLinks && ContainsItemControl(manager->SelectedItem())) {
+    manager->SetSelectedItem(nullptr);
+    manager->HideHint();
+  }
   if (HandleAllocated()) DestroyHandle();
   DoDestroyControls();
   if (FItemLinks && FItemLinks->BarControl() == this) FItemLinks->SetBarControl(nullptr);
@@ -87,6 +100,11 @@ void TCustomzqBarControl::BeforeDestruction() {
   FParentBar = nullptr;
 }
 
+TCustomzqBarControlViewInfo* TCustomzqBarControl::ViewInfo() {
+  if (!FViewInfo && !FState.Contains(bsDestroying)) FViewInfo.reset(GetViewInfoClass()(this));
+  return FViewInfo.get();
+}
+
 TzqBarManager* TCustomzqBarControl::BarManager() const { return dynamic_cast<TzqBarManager*>(Owner()); }
 
 void TCustomzqBarControl::SetItemLinks(TzqBarItemLinks* Value) {
@@ -102,8 +120,15 @@ void TCustomzqBarControl::SetParentBar(TCustomzqBarControl* Value) {
 }
 
 TcxCanvas* TCustomzqBarControl::BarCanvas() {
+  if (HandleAllocated()) {
+    FActiveCanvas.reset();
+    UpdateCanvasFont();
+    return FCanvas.get();
+  }
+  // Measuring before the window exists must not make it.
+  if (!FActiveCanvas) FActiveCanvas = std::make_unique<TcxScreenCanvas>();
   UpdateCanvasFont();
-  return FCanvas.get();
+  return FActiveCanvas.get();
 }
 
 TzqBarPainter* TCustomzqBarControl::GetPainter() {
@@ -187,8 +212,9 @@ bool TCustomzqBarControl::IsAncestorOf(TCustomzqBarControl* ABar) {
 }
 
 TzqBarItemControl* TCustomzqBarControl::ItemAtPos(const TPoint& P) {
-  for (Integer i = 0; i < FViewInfo->ItemControlCount(); ++i) {
-    TzqBarItemControl* c = FViewInfo->GetItemControlViewInfo(i);
+  TCustomzqBarControlViewInfo* viewInfo = ViewInfo();
+  for (Integer i = 0; viewInfo && i < viewInfo->ItemControlCount(); ++i) {
+    TzqBarItemControl* c = viewInfo->GetItemControlViewInfo(i);
     TRect r = GetItemRect(c);
     if (P.X >= r.Left && P.X < r.Right && P.Y >= r.Top && P.Y < r.Bottom) return c;
   }
@@ -208,7 +234,108 @@ bool TCustomzqBarControl::ContainsItemControl(TzqBarItemControl* AControl) const
   return false;
 }
 
+// ---- hints ----
+
+bool TCustomzqBarControl::IsCustomHintSupported() {
+  TzqBarPainter* painter = GetPainter();
+  return !painter || painter->AllowsCustomHintWindow();
+}
+
+bool TCustomzqBarControl::DoHint(bool&, String& AHintText, String& AShortCut) {
+  AHintText = GetBarHintText();
+  AShortCut.clear();
+  return true;
+}
+
+TObject* TCustomzqBarControl::CreateHintViewInfo(const String& AHintText, const String& AShortCut) {
+  TzqBarPainter* painter = GetPainter();
+  return painter ? painter->MakeHintViewInfo(BarManager(), AHintText, AShortCut, nullptr) : nullptr;
+}
+
+TPoint TCustomzqBarControl::GetHintPosition(const TPoint& ACursorPos, Integer AHeight) {
+  TzqBarPainter* painter = GetPainter();
+  if (painter) return painter->GetBarHintPosition(this, GetMarkRect(), ACursorPos, AHeight);
+  TPoint p = ACursorPos;
+  CalcHintPosition(p, AHeight);
+  return p;
+}
+
+void TCustomzqBarControl::CalcHintPosition(TPoint& APoint, Integer AHeight) {
+  TRect area = cxControls::GetWorkAreaAtPoint(APoint);
+  Integer below = APoint.Y + MulDiv(zqBarHints::HintCursorOffset, Screen->PixelsPerInch(), 96);
+  if (below + AHeight > area.Bottom && HandleAllocated())
+    APoint.Y = ClientToScreen(TPoint{0, 0}).Y - AHeight;
+  else
+    APoint.Y = below;
+}
+
+void TCustomzqBarControl::ActivateBarHint(bool AShow, const String& ACustomHint, TObject* AHintObject) {
+  if (TzqBarManager* manager = BarManager()) manager->ActivateHint(AShow, ACustomHint, AHintObject);
+}
+
+// ---- mouse tracking ----
+
+TRect TCustomzqBarControl::MouseTrackingRect() {
+  if (!HandleAllocated()) return TRect{};
+  RECT w{};
+  GetWindowRect(Handle(), &w);
+  TPoint topLeft = ScreenToClient(TPoint{w.Left, w.Top});
+  return TRect{topLeft.X, topLeft.Y, topLeft.X + (w.Right - w.Left), topLeft.Y + (w.Bottom - w.Top)};
+}
+
+bool TCustomzqBarControl::ContainsTrackedPoint(const TPoint& P) {
+  if (!HandleAllocated()) return false;
+  return WindowFromPoint(ClientToScreen(P)) == Handle() || ItemAtPos(P) != nullptr;
+}
+
+void TCustomzqBarControl::TrackedAreaLeft() {
+  ForgetLastMousePos();
+  TzqBarManager* manager = BarManager();
+  if (!manager || !manager->IsMouseTracking(this) || KeepsMouseTracking()) return;
+  manager->StopMouseTracking(this);
+  MouseLeaveBar();
+}
+
 HBRUSH TCustomzqBarControl::LightBrush() { return GetSysColorBrush(COLOR_BTNHIGHLIGHT); }
+
+// ---- edit items ----
+
+TzqBarItemControl* TCustomzqBarControl::EditControlOfWindow(HWND AWnd) {
+  if (!AWnd || !FItemLinks) return nullptr;
+  for (Integer i = 0; i < FItemLinks->Count(); ++i) {
+    TzqBarItemControl* control = FItemLinks->Items(i)->Control();
+    auto* edit = dynamic_cast<IzqBarEditWindowControl*>(control);
+    if (edit && edit->EditWindowHandle() == AWnd) return control;
+  }
+  return nullptr;
+}
+
+void TCustomzqBarControl::WMCtlColorEditItem(TMessage& Message) {
+  TzqBarItemControl* control = EditControlOfWindow(reinterpret_cast<HWND>(Message.LParam));
+  TzqBarPainter* painter = GetPainter();
+  if (!control || !painter) {
+    TCustomControl::WndProc(Message);
+    return;
+  }
+  auto* edit = dynamic_cast<IzqBarEditWindowControl*>(control);
+  TColor text = clWindowText, background = clWindow;
+  painter->EditGetColors(control, text, background);
+  HDC dc = reinterpret_cast<HDC>(Message.WParam);
+  SetBkColor(dc, ColorToRGB(background));
+  SetTextColor(dc, ColorToRGB(text));
+  if (IsOnGlass() && !edit->BufferedPaint()) {
+    edit->SetBufferedPaint(true);
+    PostMessage(edit->EditWindowHandle(), zqBar::WM_BUFFEREDPAINTEDIT, 0, 0);
+  }
+  Message.Result = reinterpret_cast<LRESULT>(edit->EditBrush());
+}
+
+void TCustomzqBarControl::WMCommandEditItem(TMessage& Message) {
+  TCustomControl::WndProc(Message);
+  // A change nobody answered goes on to the edit itself.
+  if (Message.Result == 0 && HIWORD(Message.WParam) == EN_CHANGE && Message.LParam)
+    SendMessage(reinterpret_cast<HWND>(Message.LParam), WM_COMMAND, Message.WParam, Message.LParam);
+}
 
 // ---- drawing constants and layout ----
 
@@ -228,7 +355,7 @@ void TCustomzqBarControl::CalcDrawingConsts() {
 
 void TCustomzqBarControl::CalcViewInfo() {
   if (FLockCount > 0) return;
-  FViewInfo->Calculate();
+  ViewInfo()->Calculate();
 }
 
 void TCustomzqBarControl::CalcItemsRect() {
@@ -326,6 +453,7 @@ void TCustomzqBarControl::DestroyControls() {
 void TCustomzqBarControl::RecreateControls() {
   DoDestroyControls();
   DoCreateControls();
+  if (TzqBarManager* manager = BarManager()) manager->RefreshHotTracking(this);
 }
 
 void TCustomzqBarControl::RebuildBar(bool ARecreateControls) {
@@ -366,8 +494,9 @@ void TCustomzqBarControl::UpdateCanvasFont() {
   if (FState.Contains(bsUpdatingCanvasFont)) return;
   FState.Include(bsUpdatingCanvasFont);
   auto done = ScopeExit([&] { FState.Exclude(bsUpdatingCanvasFont); });
+  TFont* target = FActiveCanvas ? FActiveCanvas->Font() : Canvas()->Font();
   if (!IsVertical()) {
-    Canvas()->Font()->Assign(Font());
+    target->Assign(Font());
     return;
   }
   // A vertical bar writes its text turned a quarter clockwise.
@@ -377,7 +506,7 @@ void TCustomzqBarControl::UpdateCanvasFont() {
   lf.lfOrientation = -900;
   lf.lfOutPrecision = OUT_TT_ONLY_PRECIS;
   // The canvas font adopts the rotated font object.
-  Canvas()->Font()->SetHandle(CreateFontIndirectW(&lf));
+  target->SetHandle(CreateFontIndirectW(&lf));
 }
 
 // ---- painting ----
@@ -388,14 +517,14 @@ bool TCustomzqBarControl::CanDrawItemControl(TzqBarItemControl* AControl) {
   bool linked = false;
   for (Integer i = 0; FItemLinks && i < FItemLinks->Count() && !linked; ++i)
     linked = FItemLinks->Items(i)->Control() == AControl;
-  return linked && FViewInfo->IsItemControlVisible(AControl);
+  return linked && ViewInfo()->IsItemControlVisible(AControl);
 }
 
 void TCustomzqBarControl::DrawItemControls() {
   TcxCanvas* canvas = BarCanvas();
   HDC dc = canvas->Canvas()->Handle();
-  for (Integer i = 0; i < FViewInfo->ItemControlCount(); ++i) {
-    TzqBarItemControl* control = FViewInfo->GetItemControlViewInfo(i);
+  for (Integer i = 0; i < ViewInfo()->ItemControlCount(); ++i) {
+    TzqBarItemControl* control = ViewInfo()->GetItemControlViewInfo(i);
     if (CanDrawItemControl(control)) DrawItemControlNow(canvas, control);
     TRect r = GetItemRect(control);
     ExcludeClipRect(dc, r.Left, r.Top, r.Right, r.Bottom);
@@ -429,8 +558,8 @@ void TCustomzqBarControl::GetDropTarget(const TPoint& P, TzqBarItemLink*& ALink,
     TRect r = link->ItemRect();
     bool inside = P.X >= r.Left && P.X < r.Right && P.Y >= r.Top && P.Y < r.Bottom;
     Integer separator = -1;
-    if (!inside && link->Control() && FViewInfo->IsAssociatedWithSeparator(link->Control(), separator)) {
-      TRect s = FViewInfo->GetSeparatorInfo(separator).Bounds;
+    if (!inside && link->Control() && ViewInfo()->IsAssociatedWithSeparator(link->Control(), separator)) {
+      TRect s = ViewInfo()->GetSeparatorInfo(separator).Bounds;
       if (P.X >= s.Left && P.X < s.Right && P.Y >= s.Top && P.Y < s.Bottom) {
         AOnSeparator = true;
         if (P.Y < r.Top) AVertical = true;
@@ -490,27 +619,8 @@ void TCustomzqBarControl::WndProc(TMessage& Message) {
     FCurrentMessage = Message;
   }
   switch (Message.Msg) {
-    case WM_KEYDOWN:
-      WMKeyDown(Message);
-      return;
-    case WM_MOUSEMOVE:
-      WMMouseMove(Message);
-      return;
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
-      WMLButtonDown(Message);
-      return;
-    case WM_LBUTTONUP:
-      WMLButtonUp(Message);
-      return;
     case WM_CAPTURECHANGED:
       WMCaptureChanged(Message);
-      return;
-    case WM_SETFOCUS:
-      WMSetFocus(Message);
-      return;
-    case WM_KILLFOCUS:
-      WMKillFocus(Message);
       return;
     case WM_NCACTIVATE:
       WMNCActivate(Message);
@@ -536,6 +646,13 @@ void TCustomzqBarControl::WndProc(TMessage& Message) {
     case zqBar::WM_REBUILDBAR:
       RepaintBar();
       return;
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORSTATIC:
+      WMCtlColorEditItem(Message);
+      return;
+    case WM_COMMAND:
+      WMCommandEditItem(Message);
+      return;
     case WM_PAINT:
       if (ComponentState().Contains(csDestroying)) return;
       break;
@@ -556,6 +673,7 @@ bool TCustomzqBarControl::CanChangeActiveState() {
 
 void TCustomzqBarControl::SetIsActive(bool Value) {
   TzqBarManager* manager = BarManager();
+  if (manager) manager->HideHint();
   bool customizing = manager && manager->IsCustomizing();
   if ((Value != FIsActive && CanChangeActiveState()) || (customizing && !Value)) DoSetIsActive(Value);
 }
@@ -662,10 +780,18 @@ void TCustomzqBarControl::SetSelectedItemControl(TzqBarItemControl* AControl) {
   if (old == AControl && (AControl || !FSelectedLink)) return;
   FSelectedLink = AControl ? AControl->ItemLink() : nullptr;
   if (GetBehaviorOptions().Contains(bboMouseCantUnselectNavigationItem)) FIsDowned = false;
+  TzqBarManager* manager = BarManager();
+  if (manager && manager->IsCustomizing()) {
+    TAlive alive(this);
+    manager->SetSelectedItem(AControl);
+    if (!alive) return;
+  } else if (manager) {
+    manager->SetSelectedItem(AControl);
+  }
   if (old) old->Repaint();
   if (AControl) AControl->Repaint();
   if (!AControl) SetCursor(crDefault);
-  TzqBarManager* manager = BarManager();
+  if (AControl || Kind() == bkSubMenu || FMarkState == msNone) ActivateBarHint(true, String(), AControl);
   bool showsHint = AControl && (AControl->GetEnabled() || (manager && manager->ShowHintForDisabledItems()));
   String hint = showsHint ? AControl->GetHintText() : String();
   // The short part: what comes before the bar that starts a long hint.
@@ -720,7 +846,7 @@ std::vector<TzqBarItemControl*> KeyboardSelectable(TzqBarItemLinks* ALinks) {
 
 void TCustomzqBarControl::WMKeyDown(TMessage& Message) {
   TAlive alive(this);
-  TCustomControl::WndProc(Message);
+  TCustomControl::WMKeyDown(Message);
   if (!alive || !zqBar::CurrentBarControl()) return;
   Word key = Word(Message.WParam);
   TShiftState shift = KeyboardStateToShiftState() + KeyDataToShiftState(Message.LParam);
@@ -870,14 +996,14 @@ bool TCustomzqBarControl::IsMouseTrackingSuppressed(bool ACheckUnmoved) {
 
 void TCustomzqBarControl::WMMouseMove(TMessage& Message) {
   TAlive alive(this);
-  TCustomControl::WndProc(Message);
+  TCustomControl::WMMouseMove(Message);
   if (!alive) return;
   TrackMouseMove(KeyboardStateToShiftState(), TPoint{GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)});
 }
 
 void TCustomzqBarControl::TrackMouseMove(TShiftState, const TPoint& P) {
   if (IsMouseTrackingSuppressed(false)) {
-    MouseLeft();
+    TrackedAreaLeft();
     return;
   }
   if (IsMouseTrackingSuppressed(true)) return;
@@ -910,6 +1036,9 @@ void TCustomzqBarControl::MouseMove(TShiftState Shift, Integer X, Integer Y) {
 }
 
 void TCustomzqBarControl::MouseEnterBar(TShiftState AShift, const TPoint& P, TzqBarItemControl* AControl) {
+  TAlive alive(this);
+  if (TzqBarManager* manager = BarManager()) manager->StartMouseTracking(this);
+  if (!alive) return;
   TrackLink(AControl ? AControl->ItemLink() : nullptr, P, AShift);
   SetViewState(bvsHot);
 }
@@ -921,11 +1050,6 @@ void TCustomzqBarControl::MouseMoveOverItems(TShiftState AShift, const TPoint& P
   if (!alive) return;
   if (AControl && !AControl->CanSelectByMouse()) AControl = nullptr;
   if (CanHotTrack(P, AControl) && !FClickedControl && (AControl || !FChildBar)) SelectItemControl(AControl);
-}
-
-void TCustomzqBarControl::MouseLeft() {
-  FLastMousePos = TPoint{-1, -1};
-  MouseLeaveBar();
 }
 
 void TCustomzqBarControl::MouseLeaveBar() {
@@ -963,7 +1087,8 @@ void TCustomzqBarControl::MouseDown(TMouseButton Button, TShiftState Shift, Inte
   TzqBarItemControl* control = ItemAtPos(P);
   TzqBarManager* manager = BarManager();
   bool customizing = manager && manager->IsCustomizing();
-  if (FLastMousePos.X == -1 && FLastMousePos.Y == -1 && !customizing) MouseEnterBar(Shift, P, control);
+  bool tracked = manager && manager->IsMouseTracking(this);
+  if ((FLastMousePos == TPoint{-1, -1} || !tracked) && !customizing) MouseEnterBar(Shift, P, control);
   if (!alive) return;
   if (Shift.Contains(ssDouble) && control && control == SelectedItemControl() && control->HandlesDoubleClicks()) {
     DoItemDblClick(control);
@@ -1029,6 +1154,7 @@ void TCustomzqBarControl::PressItemControl(TzqBarItemControl* AControl) {
   TAlive alive(this);
   SelectItemControlByKey(AControl);
   if (!alive) return;
+  if (TzqBarManager* manager = BarManager()) manager->HideHint();
   TzqBarItemControl* selected = SelectedItemControl();
   if (auto* buttonLike = dynamic_cast<TzqBarButtonLikeControl*>(selected)) buttonLike->SetShowAnimation(true);
   if (selected && selected->HasWindow()) MakeItemControlVisible(selected);
@@ -1067,8 +1193,11 @@ void TCustomzqBarControl::HandleItemMouseUp(TMouseButton AButton, TShiftState, T
 }
 
 void TCustomzqBarControl::WMLButtonDown(TMessage& Message) {
-  if (FIgnoreMouseClick) return;
-  TCustomControl::WndProc(Message);
+  if (!FIgnoreMouseClick) TCustomControl::WMLButtonDown(Message);
+}
+
+void TCustomzqBarControl::WMLButtonDblClk(TMessage& Message) {
+  if (!FIgnoreMouseClick) TCustomControl::WMLButtonDblClk(Message);
 }
 
 void TCustomzqBarControl::WMLButtonUp(TMessage& Message) {
@@ -1077,7 +1206,7 @@ void TCustomzqBarControl::WMLButtonUp(TMessage& Message) {
     return;
   }
   TAlive alive(this);
-  TCustomControl::WndProc(Message);
+  TCustomControl::WMLButtonUp(Message);
   if (alive) ProcessLButtonUp(Message);
 }
 
@@ -1135,11 +1264,13 @@ void TCustomzqBarControl::CustomizingMouseDown(TzqBarItemControl* AControl, TMou
             AControl->Deactivate(true);
           else
             AControl->EnterActiveState(true, true);
+          if (alive && BarManager()) BarManager()->SetSelectedItem(AControl);
         }
         if (alive) SelectItemControl(AControl);
       }
     } else if (AButton == mbRight) {
       if (selected) selected->Deactivate(true);
+      if (alive && AControl == selected && BarManager()) BarManager()->SetSelectedItem(AControl);
       if (alive) SelectItemControlByKey(AControl);
     }
   } else {
@@ -1162,8 +1293,8 @@ TzqBarSelectionOperation TCustomzqBarControl::GetSelectionOperation(TMouseButton
 
 void TCustomzqBarControl::BeginCustomizingDrag(const TPoint& P, bool) {
   TzqBarManager* manager = BarManager();
-  TzqBarItemControl* selected = SelectedItemControl();
-  if (!manager || !selected || !ContainsItemControl(selected) || !selected->IsCustomizable()) return;
+  TzqBarItemControl* selected = manager ? manager->SelectedItem() : nullptr;
+  if (!selected || !ContainsItemControl(selected) || !selected->IsCustomizable()) return;
   FDragPoint = P;
   manager->SetDragging(selected->GetItem(), selected->ItemLink());
   FDragDown = true;
@@ -1175,7 +1306,7 @@ void TCustomzqBarControl::BeginCustomizingDrag(const TPoint& P, bool) {
 void TCustomzqBarControl::WMSetFocus(TMessage& Message) {
   TzqBarItemControl* selected = SelectedItemControl();
   if (selected && selected->HasWindow()) {
-    TCustomControl::WndProc(Message);
+    TCustomControl::WMSetFocus(Message);
     return;
   }
   ReturnFocus();
@@ -1192,7 +1323,7 @@ void TCustomzqBarControl::ReturnFocus() {
 
 void TCustomzqBarControl::WMKillFocus(TMessage& Message) {
   TAlive alive(this);
-  TCustomControl::WndProc(Message);
+  TCustomControl::WMKillFocus(Message);
   if (alive && Message.WParam == 0 && FIsActive) HideAll(bcrCancel);
 }
 

@@ -9,11 +9,25 @@
 
 #include "core/Lists.h"
 #include "framework/Controls.h"
+#include "ui/bars/zqBarHints.h"
 #include "ui/bars/zqBarLinks.h"
 #include "ui/bars/zqBarPainter.h"
+#include "ui/foundation/cxControls.h"
 
 class TCustomzqBarControl;
 class TcxCanvas;
+
+// What the bar window asks of an item control that shows an edit window of
+// its own: the window, the brush its background is painted with, and the
+// flag of buffered painting on glass.
+class IzqBarEditWindowControl {
+ public:
+  virtual ~IzqBarEditWindowControl() = default;
+  virtual HWND EditWindowHandle() = 0;
+  virtual HBRUSH EditBrush() = 0;
+  virtual bool BufferedPaint() = 0;
+  virtual void SetBufferedPaint(bool Value) = 0;
+};
 
 enum TzqBarState {
   bsCreatingControls, bsDestroyingControls, bsDestroyingWindow, bsDestroying, bsDestroyed, bsHideAll, bsPaintItem,
@@ -70,7 +84,10 @@ class TCustomzqBarControlViewInfo : public TObject {
 
 using TCustomzqBarControlViewInfoFactory = TCustomzqBarControlViewInfo* (*)(TCustomzqBarControl*);
 
-class TCustomzqBarControl : public TCustomControl {
+class TCustomzqBarControl : public TCustomControl,
+                            public IzqBarHintKeeper2,
+                            public IzqBarHintKeeper,
+                            public IcxMouseTrackingCaller2 {
   QV_CLASS(TCustomzqBarControl, TCustomControl)
  public:
   explicit TCustomzqBarControl(TComponent* AOwner);
@@ -84,7 +101,8 @@ class TCustomzqBarControl : public TCustomControl {
   TCustomzqBarControl* ChildBar() const { return FChildBar; }
   void SetChildBar(TCustomzqBarControl* Value) { FChildBar = Value; }
   TzqBarStates State() const { return FState; }
-  TCustomzqBarControlViewInfo* ViewInfo() const { return FViewInfo.get(); }
+  // Made on first use, of the class the descendant names.
+  TCustomzqBarControlViewInfo* ViewInfo();
   TcxCanvas* BarCanvas();
   bool IsActive() const { return FIsActive; }
   Integer TextSize() const { return FTextSize; }
@@ -165,6 +183,36 @@ class TCustomzqBarControl : public TCustomControl {
   virtual HBRUSH LightBrush();
   virtual Integer CloseButtonState() { return msNone; }
   virtual bool AllowsDocking() { return false; }
+  virtual TRect GetMarkRect() { return TRect{}; }
+
+  // ---- hints ----
+  // IzqBarHintKeeper2
+  TControl* GetHintedControl() override { return this; }
+  bool IsCustomHintSupported() override;
+  // IzqBarHintKeeper
+  bool DoHint(bool& ANeedDeactivate, String& AHintText, String& AShortCut) override;
+  TObject* CreateHintViewInfo(const String& AHintText, const String& AShortCut) override;
+  bool GetHintKeeperEnabled() override { return true; }
+  TPoint GetHintPosition(const TPoint& ACursorPos, Integer AHeight) override;
+  virtual String GetBarHintText() { return String(); }
+  // Below the point; above the window where the work area ends first.
+  virtual void CalcHintPosition(TPoint& APoint, Integer AHeight);
+  // Forwarded to the manager; the bar calls it whenever its selection changes.
+  void ActivateBarHint(bool AShow, const String& ACustomHint, TObject* AHintObject);
+
+  // ---- mouse tracking ----
+  // IcxMouseTrackingCaller: the mouse left the bar.
+  void TrackedAreaLeft() override;
+  // IcxMouseTrackingCaller2: P still belongs to the bar (client coordinates).
+  bool ContainsTrackedPoint(const TPoint& P) override;
+  // The area watched for the mouse leaving: the window's bounds, in client coordinates.
+  virtual TRect MouseTrackingRect();
+  virtual bool KeepsMouseTracking() { return false; }
+  virtual void MouseLeaveBar();
+  TzqBarViewState ViewState() const { return FViewState; }
+  // The screen position of the last tracked move; (-1, -1) until the mouse is seen again.
+  TPoint LastMousePos() const { return FLastMousePos; }
+  void ForgetLastMousePos() { FLastMousePos = TPoint{-1, -1}; }
 
   // ---- layout ----
   virtual void CalcDrawingConsts();
@@ -258,9 +306,6 @@ class TCustomzqBarControl : public TCustomControl {
   bool IsMouseTrackingSuppressed(bool ACheckUnmoved);
   void TrackMouseMove(TShiftState AShift, const TPoint& P);
   virtual void MouseEnterBar(TShiftState AShift, const TPoint& P, TzqBarItemControl* AControl);
-  // The mouse left the bar: the tracked point is forgotten and the hot state goes.
-  void MouseLeft();
-  virtual void MouseLeaveBar();
   virtual void MouseMoveOverItems(TShiftState AShift, const TPoint& P, TzqBarItemControl* AControl);
   // Tells the controls of the previous and the new tracked link that the mouse left and entered.
   void TrackLink(TzqBarItemLink* ALink, const TPoint& P, TShiftState AShift);
@@ -298,17 +343,23 @@ class TCustomzqBarControl : public TCustomControl {
   void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
   void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
-  void WMKeyDown(TMessage& Message);
-  void WMMouseMove(TMessage& Message);
-  void WMLButtonDown(TMessage& Message);
-  void WMLButtonUp(TMessage& Message);
+  void WMKeyDown(TMessage& Message) override;
+  void WMMouseMove(TMessage& Message) override;
+  void WMLButtonDown(TMessage& Message) override;
+  void WMLButtonDblClk(TMessage& Message) override;
+  void WMLButtonUp(TMessage& Message) override;
   void WMCaptureChanged(TMessage& Message);
-  void WMSetFocus(TMessage& Message);
-  void WMKillFocus(TMessage& Message);
+  void WMSetFocus(TMessage& Message) override;
+  void WMKillFocus(TMessage& Message) override;
   void WMNCActivate(TMessage& Message);
   void WMClose(TMessage& Message);
   // Gives the keyboard focus back to the form the bar belongs to.
   void ReturnFocus();
+  // The edit item control whose edit window is AWnd; nil for other windows.
+  TzqBarItemControl* EditControlOfWindow(HWND AWnd);
+  // Messages from other windows than the bar's edit items get the framework's answer.
+  void WMCtlColorEditItem(TMessage& Message);
+  void WMCommandEditItem(TMessage& Message);
   void CreateWnd() override;
   void CreateWindowHandle(const TCreateParams& Params) override;
   void DestroyWindowHandle() override;
@@ -330,6 +381,8 @@ class TCustomzqBarControl : public TCustomControl {
   TzqBarPainter* FPainter = nullptr;
   std::unique_ptr<TCustomzqBarControlViewInfo> FViewInfo;
   std::unique_ptr<TcxCanvas> FCanvas;
+  // The screen canvas measured with while the window has no handle.
+  std::unique_ptr<TcxCanvas> FActiveCanvas;
   std::unique_ptr<TBitmap> FBackgroundTempBitmap;
   HBRUSH FBkBrush = nullptr;
   TRect FItemsRect{};
@@ -366,4 +419,6 @@ void SetActivatedWhileCustomizing(bool Value);
 bool KeyGivesKeyTipChar(Word AKey);
 // The link drag of the customizing units; nil until they give it.
 extern void (*RunItemDragProc)(TzqBarManager* AManager, TzqBarItem* AItem, TzqBarItemLink* ALink);
+// Posted to an edit window of a bar on glass: repaint once, buffered.
+constexpr UINT WM_BUFFEREDPAINTEDIT = 0x8081;
 }  // namespace zqBar

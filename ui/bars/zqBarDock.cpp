@@ -2,7 +2,13 @@
 
 #include <algorithm>
 
+#include "core/ScopeGuard.h"
+#include "framework/Forms.h"
+#include "platform/WinGdi.h"
 #include "platform/WinUser.h"
+#include "ui/bars/zqBarControl.h"
+#include "ui/bars/zqBarDraw.h"
+#include "ui/bars/zqBarPainter.h"
 #include "ui/bars/zqBarToolbars.h"
 
 // ---- TzqDockRow ----------------------------------------------------------------------------------
@@ -47,11 +53,19 @@ void TzqDockRow::UpdateOneOnRow() {
 
 QV_CLASS_IMPL(TzqDockControl, TCustomControl)
 
-TzqDockControl::TzqDockControl(TComponent* AOwner) : TCustomControl(AOwner) { SetParentColor(true); }
+TzqDockControl::TzqDockControl(TComponent* AOwner)
+    : TCustomControl(AOwner),
+      FBackgroundBitmap(zqBar::NewNotifyingBitmap(TNotifyEvent(this, &TzqDockControl::BackgroundBitmapChanged))),
+      FBackgroundTempBitmap(new TBitmap) {
+  SetParentColor(true);
+}
 
 TzqDockControl::TzqDockControl(TComponent* AOwner, TzqBarDockingStyle ADockingStyle, TzqBarManager* ABarManager)
-    : TCustomControl(AOwner), FInternalStyle(ADockingStyle) {
-  SetParentColor(true);
+    : TzqDockControl(AOwner) {
+  FInternalStyle = ADockingStyle;
+  TControlStyle style = ControlStyle();
+  style.Include(csDoubleClicks);
+  SetControlStyle(style);
   static const TAlign aligns[] = {alNone, alLeft, alTop, alRight, alBottom};
   SetAlign(aligns[ADockingStyle]);
   SetBarManager(ABarManager);
@@ -130,7 +144,179 @@ void TzqDockControl::DeleteEmptyRows() {
     if (GetRow(i)->ColCount() == 0 && GetRow(i)->BarCount() == 0) DeleteRow(i);
 }
 
-Integer TzqDockControl::RowIndent() { return 0; }
+Integer TzqDockControl::RowIndent() {
+  TzqBarPainter* painter = GetPainter();
+  return painter ? painter->BarDockedGetRowIndent() : 0;
+}
+
+TzqBarPainter* TzqDockControl::GetPainter() { return FBarManager ? FBarManager->DefaultPainter() : nullptr; }
+
+void TzqDockControl::ShowToolbarsPopup() {
+  if (FBarManager) zqBar::SharedDesignController()->ShowToolbarsPopup(FBarManager, GetPainter());
+}
+
+// ---- background ----
+
+void TzqDockControl::SetBackgroundBitmap(TBitmap* Value) { FBackgroundBitmap->Assign(Value); }
+
+void TzqDockControl::BackgroundBitmapChanged(TObject*) {
+  ResetBackgroundCache();
+  Invalidate();
+  UpdateDoubleBuffered();
+  RepaintBars();
+}
+
+bool TzqDockControl::HasOwnBackground() { return !FBackgroundBitmap->Empty(); }
+
+bool TzqDockControl::HasBackgroundBitmap() {
+  TzqBarPainter* painter = GetPainter();
+  return HasOwnBackground() || (painter && painter->IsNativeBackground()) ||
+         (FBarManager && !FBarManager->Backgrounds()->Bar()->Empty());
+}
+
+void TzqDockControl::ResetBackgroundCache() { FBackgroundTempBitmap->SetSize(0, 0); }
+
+void TzqDockControl::UpdateDoubleBuffered() { SetDoubleBuffered(HasBackgroundBitmap()); }
+
+void TzqDockControl::FillBackground(HDC DC, const TRect& ARect, TColor AColor, HBRUSH ABrush) {
+  TBitmap* bitmap = HasOwnBackground() ? FBackgroundBitmap.get() : nullptr;
+  if (!bitmap && FBarManager && !FBarManager->Backgrounds()->Bar()->Empty())
+    bitmap = FBarManager->Backgrounds()->Bar();
+  if (bitmap) {
+    zqBar::TileBitmap(DC, ARect, ARect, bitmap);
+    return;
+  }
+  TRect client = ClientRect();
+  if (client.Width() <= 0 || client.Height() <= 0) return;
+  if (TzqBarPainter* painter = GetPainter())
+    painter->DockControlFillBackground(this, DC, ARect, ARect, client, ABrush, AColor);
+  else
+    zqBar::FillBackground(DC, ARect, ARect, nullptr, AColor, ABrush);
+}
+
+void TzqDockControl::RepaintBars() {
+  for (Integer r = 0; r < RowCount(); ++r)
+    for (Integer c = 0; c < GetRow(r)->ColCount(); ++c)
+      if (auto* w = dynamic_cast<TWinControl*>(GetRow(r)->Cols(c)->BarControl()); w && w->HandleAllocated())
+        RedrawWindow(w->Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+}
+
+// ---- the window ----
+
+void TzqDockControl::CreateParams(TCreateParams& Params) {
+  TCustomControl::CreateParams(Params);
+  Params.Style |= WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
+  Params.ExStyle = 0;
+  Params.WindowClass.style = CS_DBLCLKS;
+}
+
+void TzqDockControl::AlignControls(TControl* AControl, TRect& Rect) {
+  if (FBarManager && !FBarManager->IsLoading()) RealignAndResize();
+  TCustomControl::AlignControls(AControl, Rect);
+}
+
+void TzqDockControl::WndProc(TMessage& Message) {
+  switch (Message.Msg) {
+    case WM_CREATE: WMCreate(Message); return;
+    case WM_DESTROY: WMDestroy(Message); return;
+    case WM_GETOBJECT: WMGetObject(Message); return;
+    case WM_MOUSEACTIVATE: WMMouseActivate(Message); return;
+    case WM_NCCALCSIZE: WMNCCalcSize(Message); return;
+    case WM_NCPAINT: WMNCPaint(Message); return;
+    default: TCustomControl::WndProc(Message);
+  }
+}
+
+void TzqDockControl::WMCreate(TMessage& Message) { TCustomControl::WndProc(Message); }
+
+void TzqDockControl::WMDestroy(TMessage& Message) {
+  // Toolbars that lose their windows with this one come back when it is made again.
+  if (FBarManager) FBarManager->StartRestoringList();
+  TCustomControl::WndProc(Message);
+}
+
+void TzqDockControl::WMEraseBkgnd(TMessage& Message) {
+  FillBackground(reinterpret_cast<HDC>(Message.WParam), ClientRect(), Color(), nullptr);
+  Message.Result = 1;
+}
+
+void TzqDockControl::WMGetObject(TMessage& Message) {
+  Message.Result = DefWindowProc(Handle(), Message.Msg, Message.WParam, Message.LParam);
+}
+
+void TzqDockControl::WMLButtonDblClk(TMessage& Message) {
+  TCustomControl::WMLButtonDblClk(Message);
+  if (CanCustomize()) FBarManager->Customizing(true);
+}
+
+bool TzqDockControl::IsInsidePopupWindow() {
+  if (!HandleAllocated()) return false;
+  HWND root = GetAncestor(Handle(), GA_ROOT);
+  return root && (GetWindowLong(root, GWL_STYLE) & LONG(WS_POPUP)) != 0;
+}
+
+void TzqDockControl::WMMouseActivate(TMessage& Message) {
+  if (!FBarManager || IsDesigning() || IsInsidePopupWindow()) {
+    TCustomControl::WndProc(Message);
+    return;
+  }
+  Message.Result = MA_NOACTIVATE;
+  // A click on a dock brings its form forward all the same.
+  TCustomForm* form = GetParentForm(this);
+  if (!form) form = FBarManager->MainForm();
+  if (form && form->HandleAllocated()) SetWindowPos(form->Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+}
+
+void TzqDockControl::WMNCCalcSize(TMessage& Message) {
+  TCustomControl::WndProc(Message);
+  if (!GetSunkenBorder()) return;
+  auto* r = reinterpret_cast<RECT*>(Message.LParam);
+  if (Message.WParam) r = &reinterpret_cast<NCCALCSIZE_PARAMS*>(Message.LParam)->rgrc[0];
+  *r = RECT{r->Left + 1, r->Top + 1, r->Right - 1, r->Bottom - 1};
+}
+
+void TzqDockControl::WMNCPaint(TMessage& Message) {
+  TCustomControl::WndProc(Message);
+  if (!GetSunkenBorder() || !HandleAllocated()) return;
+  HDC dc = GetWindowDC(Handle());
+  auto release = ScopeExit([&] { ReleaseDC(Handle(), dc); });
+  RECT r{0, 0, Width(), Height()};
+  DrawEdge(dc, &r, BDR_SUNKENOUTER, BF_RECT);
+}
+
+void TzqDockControl::WMSize(TMessage& Message) {
+  DisableAlign();
+  {
+    auto enable = ScopeExit([&] { EnableAlign(); });
+    ResetBackgroundCache();
+    TCustomControl::WMSize(Message);
+  }
+  Realign();
+}
+
+void TzqDockControl::WMRButtonDown(TMessage& Message) {
+  TCustomControl::WMRButtonDown(Message);
+  if (FBarManager && !FBarManager->IsCustomizing()) ShowToolbarsPopup();
+}
+
+void TzqDockControl::WMWindowPosChanged(TMessage& Message) {
+  TCustomControl::WMWindowPosChanged(Message);
+  auto* pos = reinterpret_cast<WINDOWPOS*>(Message.LParam);
+  if (!pos || (pos->flags & SWP_NOSIZE && pos->flags & SWP_NOMOVE)) return;
+  if (FBarManager) {
+    FBarManager->BeginUpdate();
+    auto unlock = ScopeExit([&] { FBarManager->EndUpdate(false); });
+    // The size grip of a status-bar-like toolbar follows the dock's place.
+    if (DockingStyle() == dsBottom)
+      for (Integer r = 0; r < RowCount(); ++r)
+        for (Integer c = 0; c < GetRow(r)->ColCount(); ++c)
+          if (auto* bar = dynamic_cast<TCustomzqBarControl*>(GetRow(r)->Cols(c)->BarControl());
+              bar && bar->IsStatusBar() && bar->HandleAllocated())
+            SetWindowPos(bar->Handle(), nullptr, 0, 0, 0, 0,
+                         SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  if (HasBackgroundBitmap()) RepaintBars();
+}
 
 Integer TzqDockControl::RowThickness(Integer AIndex) {
   TzqDockRow* row = GetRow(AIndex);
@@ -328,7 +514,35 @@ void TzqDockControl::RemoveBar(TObject* ABarControl, bool ARealign) {
 
 QV_CLASS_IMPL(TzqBarDockControl, TzqDockControl)
 
+static bool DockOrBarsLoading(TzqDockControl* ADock) {
+  return ADock->ComponentState().Contains(csLoading) ||
+         (ADock->BarManager() && (ADock->BarManager()->IsLoading() || ADock->BarManager()->BarsLoading()));
+}
+
 TzqBarDockControl::TzqBarDockControl(TComponent* AOwner) : TzqDockControl(AOwner) {}
+
+void TzqBarDockControl::CreateParams(TCreateParams& Params) {
+  TzqDockControl::CreateParams(Params);
+  if (IsDesigning()) Params.WindowClass.style |= CS_HREDRAW | CS_VREDRAW;
+}
+
+void TzqBarDockControl::WMCreate(TMessage& Message) {
+  TzqDockControl::WMCreate(Message);
+  if (BarManager()) BarManager()->ShowRestoredBars(this);
+}
+
+void TzqBarDockControl::WMSize(TMessage& Message) {
+  TzqDockControl::WMSize(Message);
+  // An empty dock shrinks to its design minimum: nothing at run time.
+  if (RowCount() > 0 || DockOrBarsLoading(this)) return;
+  Integer size = GetDesignMinSize();
+  if (IsVertical() ? ClientWidth() != size : ClientHeight() != size) {
+    if (IsVertical())
+      SetClientWidth(size);
+    else
+      SetClientHeight(size);
+  }
+}
 
 TzqBarDockingStyle TzqBarDockControl::GetDockingStyle() {
   switch (FDockAlign) {
@@ -357,11 +571,6 @@ void TzqBarDockControl::SetUseOwnSunkenBorder(bool Value) {
   // Taking the border over keeps what shows now.
   if (Value) FSunkenBorder = GetSunkenBorder();
   FUseOwnSunkenBorder = Value;
-}
-
-static bool DockOrBarsLoading(TzqDockControl* ADock) {
-  return ADock->ComponentState().Contains(csLoading) ||
-         (ADock->BarManager() && (ADock->BarManager()->IsLoading() || ADock->BarManager()->BarsLoading()));
 }
 
 void TzqBarDockControl::SetUseOwnColor(bool Value) {

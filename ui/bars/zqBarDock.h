@@ -11,6 +11,7 @@
 
 class TzqBar;
 class TzqBars;
+class TzqBarPainter;
 class TzqDockControl;
 class TzqDockRow;
 
@@ -104,18 +105,53 @@ class TzqDockControl : public TCustomControl {
   virtual bool UsesBarRows() { return true; }
   virtual void UpdateColor();
   bool IsBarHandleDestroying() const { return FIsBarHandleDestroying; }
+  virtual bool CanCustomize() { return FBarManager && FBarManager->CanCustomize(); }
+  virtual bool IsDesigning() { return ComponentState().Contains(csDesigning); }
+  virtual TzqBarPainter* GetPainter();
+  virtual void ShowToolbarsPopup();
+
+  // ---- background ----
+  TBitmap* BackgroundBitmap() const { return FBackgroundBitmap.get(); }
+  void SetBackgroundBitmap(TBitmap* Value);
+  // The own bitmap, else the manager's bar bitmap, tiled; else the painter's fill.
+  virtual void FillBackground(HDC DC, const TRect& ARect, TColor AColor, HBRUSH ABrush);
+  virtual bool HasOwnBackground();
+  virtual bool HasBackgroundBitmap();
+  virtual void ResetBackgroundCache();
+  virtual void UpdateDoubleBuffered();
+  // Every toolbar window in the rows repaints its frame and client.
+  virtual void RepaintBars();
 
   // Places a toolbar window into a row (the toolbar's own row when placed by code).
   void InsertBar(TzqBar* ABar, TObject* ABarControl, const TPoint& AScreenPoint, bool AByCode, bool ARealign);
   void RemoveBar(TObject* ABarControl, bool ARealign);
 
   void Notification(TComponent* AComponent, TOperation Operation) override;
+  void WndProc(TMessage& Message) override;
 
  protected:
   virtual TzqBarDockingStyle GetDockingStyle();
   Integer RowIndent();
+  void CreateParams(TCreateParams& Params) override;
+  void AlignControls(TControl* AControl, TRect& Rect) override;
+  virtual void WMCreate(TMessage& Message);
+  void WMSize(TMessage& Message) override;
+  void WMEraseBkgnd(TMessage& Message) override;
+  void WMLButtonDblClk(TMessage& Message) override;
+  void WMRButtonDown(TMessage& Message) override;
+  void WMWindowPosChanged(TMessage& Message) override;
 
  private:
+  void WMDestroy(TMessage& Message);
+  void WMGetObject(TMessage& Message);
+  void WMMouseActivate(TMessage& Message);
+  void WMNCCalcSize(TMessage& Message);
+  void WMNCPaint(TMessage& Message);
+  void BackgroundBitmapChanged(TObject* Sender);
+  bool IsInsidePopupWindow();
+
+  std::unique_ptr<TBitmap> FBackgroundBitmap;
+  std::unique_ptr<TBitmap> FBackgroundTempBitmap;
   TzqBarManager* FBarManager = nullptr;
   bool FAllowDocking = true;
   bool FIsBarHandleDestroying = false;
@@ -151,6 +187,9 @@ class TzqBarDockControl : public TzqDockControl {
 
  protected:
   TzqBarDockingStyle GetDockingStyle() override;
+  void CreateParams(TCreateParams& Params) override;
+  void WMCreate(TMessage& Message) override;
+  void WMSize(TMessage& Message) override;
 
  private:
   TzqBarDockAlign FDockAlign = dalTop;

@@ -149,6 +149,10 @@ TzqBarItemControl::~TzqBarItemControl() {
   TzqBarManager* manager = GetBarManager();
   if (!barGoing && FParent->SelectedItemControl() == this && !(manager && manager->IsCustomizing()))
     FParent->SetSelectedItemControl(nullptr);
+  if (manager) {
+    manager->ForgetHintObject(this);
+    if (manager->SelectedItem() == this) manager->SetSelectedItem(nullptr);
+  }
   if (FBkBrush) DeleteObject(FBkBrush);
   FBkBrush = nullptr;
   ResetLinksToObject(this);
@@ -694,6 +698,17 @@ bool TzqBarItemControl::IsVertical() { return FParent && FParent->IsVertical(); 
 bool TzqBarItemControl::GetHintData(String& AHintText, String& AShortCut) {
   GetHintTextAndShortCut(AHintText, AShortCut);
   return !AHintText.empty();
+}
+
+bool TzqBarItemControl::DoHint(bool&, String& AHintText, String& AShortCut) {
+  if (!FParent || !FParent->CanShowHints() || !GetHintData(AHintText, AShortCut)) return false;
+  if (!AShortCut.empty()) AShortCut = u" (" + AShortCut + u")";
+  return true;
+}
+
+TObject* TzqBarItemControl::CreateHintViewInfo(const String& AHintText, const String& AShortCut) {
+  TzqBarPainter* painter = GetPainter();
+  return painter ? painter->MakeHintViewInfo(GetBarManager(), AHintText, AShortCut, nullptr) : nullptr;
 }
 
 bool TzqBarItemControl::GetEnabled() {

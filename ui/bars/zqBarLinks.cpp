@@ -208,6 +208,26 @@ void TzqBarItemLink::SetItemRect(const TRect& Value) {
   if (FControl) FControl->RefreshParts();
 }
 
+void TzqBarItemLink::ApplyCustomizationAction(TzqBarCustomizationAction AAction) {
+  TzqBarItemLink* source = zqBar::SharedDesignController()->CustomizingItemLink();
+  if (!source || source == this) return;
+  switch (AAction) {
+    case caReset: SetUserDefine({}); break;
+    case caChangeCaption:
+      if (FItem) FItem->SetCaption(source->Caption());
+      break;
+    case caChangeButtonPaintStyle: SetUserPaintStyle(source->UserPaintStyle()); break;
+    case caChangePosition: SetPosition(source->Position()); break;
+    case caChangeViewLevels: SetViewLevels(source->ViewLevels()); break;
+    case caChangeButtonGroup: SetButtonGroup(source->ButtonGroup()); break;
+    case caChangeDistributed: SetDistributed(source->Distributed()); break;
+    case caChangeBeginGroup: SetBeginGroup(source->FBeginGroup); break;
+    case caChangeVisible: SetVisible(source->Visible()); break;
+    case caChangeRecentList: SetMostRecentlyUsed(source->MostRecentlyUsed()); break;
+    default: break;
+  }
+}
+
 void TzqBarItemLink::SetBeginGroup(bool Value) {
   if (FBeginGroup == Value) return;
   FBeginGroup = Value;

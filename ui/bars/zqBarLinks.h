@@ -56,7 +56,8 @@ class TzqBarItemLink : public TcxInterfacedCollectionItem, public IzqBarSelectab
   // IzqBarSelectableItem: a link is selected with its item.
   bool AllowsDeletion(bool) override { return true; }
   void DeleteSelf(IzqBarSelectableItem*& AReference, bool ADestruction) override;
-  void ApplyCustomizationAction(TzqBarCustomizationAction) override {}
+  // Copies one setting of the design controller's customizing link.
+  void ApplyCustomizationAction(TzqBarCustomizationAction AAction) override;
   TzqBarManager* GetBarManager() override { return BarManager(); }
   TObject* SelfObject() override { return this; }
   void CollectMasterObjects(TList*) override {}

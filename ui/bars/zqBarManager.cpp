@@ -15,12 +15,15 @@
 #include "platform/WinText.h"
 #include "platform/WinUser.h"
 #include "ui/bars/zqBarDock.h"
+#include "ui/bars/zqBarControl.h"
 #include "ui/bars/zqBarDraw.h"
+#include "ui/bars/zqBarHints.h"
 #include "ui/bars/zqBarItems.h"
 #include "ui/bars/zqBarToolbars.h"
 #include "ui/bars/zqBarPainter.h"
 #include "ui/bars/zqBarServices.h"
 #include "ui/barext/customize/zqBarStrs.h"
+#include "ui/foundation/cxControls.h"
 #include "ui/foundation/zqCore.h"
 #include "ui/skins/cxLookAndFeels.h"
 #include "ui/skins/zqOffice11.h"
@@ -186,6 +189,7 @@ QV_CLASS_IMPL_PUBLISHED(TzqBarManager, TComponent, ManagerProps)
 
 TzqBarManager::TzqBarManager(TComponent* AOwner) : TComponent(CheckedManagerOwner(AOwner)) {
   if (zqBar::BarManagerList()) zqBar::BarManagerList()->Add(this);
+  if (!Designing()) EnsureHintWindow();
   FBackgrounds = std::make_unique<TzqBarBackgrounds>(this);
   FLookAndFeel = std::make_unique<TcxLookAndFeel>(this);
   FLookAndFeel->SetOnChanged([this](TcxLookAndFeel*, TcxLookAndFeelValues) { StyleChanged(); });
@@ -226,6 +230,8 @@ TzqBarManager::TzqBarManager(TComponent* AOwner) : TComponent(CheckedManagerOwne
 TzqBarManager::~TzqBarManager() {
   Destroying();
   if (zqBar::BarManagerList()) zqBar::BarManagerList()->Remove(this);
+  if (FMouseTrackingBarControl) StopMouseTracking(FMouseTrackingBarControl);
+  zqBarHints::ManagerDestroying(this);
   FImageOptions.reset();
   FLookAndFeel.reset();
   FThemeChangedNotificator.reset();
@@ -975,6 +981,46 @@ void TzqBarManager::RemoveDockControl(TzqDockControl* ADockControl) {
   ADockControl->SetParentColor(true);
 }
 
+void TzqBarManager::StartRestoringList() {
+  if (!FBarRestoringList) FBarRestoringList = std::make_unique<TList>();
+}
+
+void TzqBarManager::AddToRestoringList(TzqBar* ABar) {
+  StartRestoringList();
+  if (FBarRestoringList->IndexOf(ABar) < 0) FBarRestoringList->Add(ABar);
+}
+
+void TzqBarManager::RemoveFromRestoringList(TzqBar* ABar) {
+  if (FBarRestoringList) FBarRestoringList->Remove(ABar);
+}
+
+Integer TzqBarManager::IndexInRestoringList(TzqBar* ABar) const {
+  return FBarRestoringList ? FBarRestoringList->IndexOf(ABar) : -1;
+}
+
+TzqBar* TzqBarManager::GetRestoringListBar(Integer AIndex) const {
+  return AIndex >= 0 && AIndex < RestoringListCount() ? static_cast<TzqBar*>(FBarRestoringList->Items(AIndex))
+                                                      : nullptr;
+}
+
+void TzqBarManager::ShowRestoredBars(TzqDockControl* ADockControl) {
+  // Showing a toolbar takes it off the list: walk it from the end.
+  for (Integer i = RestoringListCount() - 1; i >= 0; --i) {
+    if (i >= RestoringListCount()) continue;
+    TzqBar* bar = GetRestoringListBar(i);
+    bool show;
+    if (ADockControl) {
+      show = bar->DockControl() == ADockControl && bar->DockingStyle() != dsNone;
+    } else {
+      TzqDockControl* dock = bar->RealDockControl();
+      show = !dock || dock->HandleAllocated();
+    }
+    if (!show) continue;
+    RemoveFromRestoringList(bar);
+    bar->SetVisible(true);
+  }
+}
+
 void TzqBarManager::VisibilityChanged(TzqBar* ABar) {
   if (!IsDestroying() && FOnBarVisibleChange) FOnBarVisibleChange(this, ABar);
 }
@@ -1019,4 +1065,30 @@ void TzqBarManager::DeleteToolBar(TzqBar* ABar, bool AConfirmation) {
     if (zqBar::MessageBoxWithAppTitle(text, MB_OKCANCEL | MB_ICONEXCLAMATION) != IDOK) return;
   }
   delete ABar;
+}
+
+// ---- mouse tracking ------------------------------------------------------------------------------
+
+void TzqBarManager::StartMouseTracking(TCustomzqBarControl* ABarControl) {
+  if (!ABarControl) return;
+  if (FMouseTrackingBarControl && FMouseTrackingBarControl != ABarControl) FMouseTrackingBarControl->TrackedAreaLeft();
+  FMouseTrackingBarControl = ABarControl;
+  cxControls::BeginMouseTracking(ABarControl, ABarControl->MouseTrackingRect(), ABarControl);
+}
+
+void TzqBarManager::StopMouseTracking(TCustomzqBarControl* ABarControl) {
+  if (!ABarControl || ABarControl != FMouseTrackingBarControl) return;
+  FMouseTrackingBarControl = nullptr;
+  cxControls::EndMouseTracking(ABarControl);
+}
+
+void TzqBarManager::RefreshHotTracking(TCustomzqBarControl* ABarControl) {
+  const TPoint cursor = cxControls::ReadCursorPosition();
+  HWND wnd = WindowFromPoint(cursor);
+  auto* bar = dynamic_cast<TCustomzqBarControl*>(FindControl(wnd));
+  if (!bar || !zqBar::IsLiveBarControl(bar) || (ABarControl && bar != ABarControl)) return;
+  // Seen as a fresh entry, the move is not taken for the cursor standing still.
+  bar->ForgetLastMousePos();
+  const TPoint p = bar->ScreenToClient(cursor);
+  PostMessage(wnd, WM_MOUSEMOVE, 0, MAKELPARAM(p.X, p.Y));
 }

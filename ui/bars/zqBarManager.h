@@ -43,6 +43,8 @@ using TzqBarInternalStates = TSet<TzqBarInternalState>;
 class TzqBar;
 class TzqBars;
 class TzqDockControl;
+class TzqBarItemControl;
+class TCustomzqBarControl;
 class TzqBarItemLink;
 class TzqBarItemLinks;
 
@@ -238,6 +240,18 @@ class TzqBarManager : public TComponent, public IzqBarListener {
   void AddDockControl(TzqDockControl* ADockControl);
   void RemoveDockControl(TzqDockControl* ADockControl);
   void VisibilityChanged(TzqBar* ABar) override;
+  // Toolbars that lost their windows with their dock control's window and
+  // come back when it is made again. The list exists from StartRestoringList on.
+  void StartRestoringList();
+  bool HasRestoringList() const { return FBarRestoringList != nullptr; }
+  void AddToRestoringList(TzqBar* ABar);
+  void RemoveFromRestoringList(TzqBar* ABar);
+  // -1 when absent or when there is no list.
+  Integer IndexInRestoringList(TzqBar* ABar) const;
+  Integer RestoringListCount() const { return FBarRestoringList ? FBarRestoringList->Count() : 0; }
+  TzqBar* GetRestoringListBar(Integer AIndex) const;
+  // ADockControl nil: every listed toolbar whose dock has a window (or none).
+  void ShowRestoredBars(TzqDockControl* ADockControl);
 
   // ---- public ----
   bool BarsLoading() const { return FInternalState.Contains(bisBarsLoading); }
@@ -340,6 +354,36 @@ class TzqBarManager : public TComponent, public IzqBarListener {
     FDraggingItemLink = ALink;
   }
 
+  // ---- hints ----
+  // Shows (after the show delay) or hides the hint of AHintObject, or
+  // CustomHint when given; nothing while customizing or with ShowHint off.
+  void ActivateHint(bool AShow, const String& CustomHint = String(), TObject* AHintObject = nullptr);
+  void HideHint() { ActivateHint(false); }
+  // Gives the shared hint window the class this manager's hints need.
+  void EnsureHintWindow();
+  // Keepers that work with the application's hint use it unless UseBarHintWindow.
+  bool UsesApplicationHint() const { return FCustomHintSuppoted && !FUseBarHintWindow; }
+  TObject* HintObject() const { return FHintObject; }
+  // An object that goes away stops being the hint's subject; its hint goes.
+  void ForgetHintObject(TObject* AObject);
+  // The formatted shortcut of the hint shown, " (Ctrl+O)"; empty without one.
+  const String& HintShortCut() const { return FShortCut; }
+  TzqBarItemControl* SelectedItem() const { return FSelectedItem; }
+  void SetSelectedItem(TzqBarItemControl* Value) { FSelectedItem = Value; }
+
+  // ---- mouse tracking ----
+  // The bar window whose mouse-leave is watched; one at a time: a new one
+  // replaces the previous, which is told that the mouse left.
+  void StartMouseTracking(TCustomzqBarControl* ABarControl);
+  void StopMouseTracking(TCustomzqBarControl* ABarControl);
+  bool IsMouseTracking(TCustomzqBarControl* ABarControl) const {
+    return ABarControl && ABarControl == FMouseTrackingBarControl;
+  }
+  TCustomzqBarControl* MouseTrackingBarControl() const { return FMouseTrackingBarControl; }
+  // The bar window under the cursor (ABarControl only, when given) is sent a
+  // mouse move at the cursor, so that its hot item is found again.
+  void RefreshHotTracking(TCustomzqBarControl* ABarControl = nullptr);
+
   // ---- component ----
   void DefineProperties(TFiler* Filer) override;
   void Loaded() override;
@@ -412,6 +456,7 @@ class TzqBarManager : public TComponent, public IzqBarListener {
   std::unique_ptr<TzqBars> FBars;
   TzqBar* FMainMenuBar = nullptr;
   TList FDockControls;
+  std::unique_ptr<TList> FBarRestoringList;
   TzqBarMergeItemLinkEvent FOnMergeItemLink;
   TzqBarItemLinkEvent FOnItemLinkAdd, FOnItemLinkChange, FOnItemLinkDelete;
   TNotifyEvent FOnCloseButtonClick;
@@ -454,4 +499,18 @@ class TzqBarManager : public TComponent, public IzqBarListener {
   Integer FMostRecentlyUsedUseCount = 20;
   TzqBarItem* FDraggingItem = nullptr;
   TzqBarItemLink* FDraggingItemLink = nullptr;
+
+  // hints and mouse tracking
+  static void HintTimerProc(HWND AWnd, UINT AMsg, UINT_PTR AId, DWORD ATime);
+  void UpdateHint(bool AShow, const String& ACustomHint, TObject* AHintObject);
+  bool IsHintWanted(bool AShow, const String& ACustomHint, TObject* AHintObject);
+  void ShowHintNow();
+  void DisplayHint(const String& AText, const String& AShortCut, TObject* AKeeper);
+  Integer HintShowDelay();
+  Integer HintHideDelay();
+  TObject* FHintObject = nullptr;
+  bool FCustomHintSuppoted = false;
+  String FShortCut;
+  TzqBarItemControl* FSelectedItem = nullptr;
+  TCustomzqBarControl* FMouseTrackingBarControl = nullptr;
 };

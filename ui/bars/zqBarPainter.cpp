@@ -66,9 +66,9 @@ bool TzqBarPainter::AreDisabledImagesFaded(TCustomzqBarControl* ABarControl) {
 
 TPoint TzqBarPainter::GetBarHintPosition(TCustomzqBarControl* ABarControl, const TRect& AItemRect,
                                          const TPoint& ACursorPos, Integer AHeight) {
-  TPoint p = ABarControl->HandleAllocated() ? ABarControl->ClientToScreen(TPoint{AItemRect.Left, AItemRect.Bottom})
-                                            : TPoint{AItemRect.Left, AItemRect.Bottom};
-  return TPoint{ACursorPos.X, p.Y};
+  TPoint p = ACursorPos;
+  ABarControl->CalcHintPosition(p, AHeight);
+  return p;
 }
 
 TColor TzqBarPainter::GetBarCaptionBackgroundColor(TCustomzqBarControl*, bool AMainFormActive) {

@@ -73,6 +73,11 @@ class TzqBarPainter : public TcxIUnknownObject {
   virtual TPoint GetBarHintPosition(TCustomzqBarControl* ABarControl, const TRect& AItemRect,
                                     const TPoint& ACursorPos, Integer AHeight);
   virtual bool AllowsCustomHintWindow() { return true; }
+  // The view the bar hint window draws; nil until the hint units give its class.
+  virtual TObject* MakeHintViewInfo(TzqBarManager* ABarManager, const String& AHintText, const String& AShortCut,
+                                    TObject* AScreenTip) {
+    return nullptr;
+  }
   virtual bool IsBarSmall(TCustomzqBarControl* ABarControl, const TRect& R) { return R.Height() < 17; }
   virtual TColor GetBarCaptionBackgroundColor(TCustomzqBarControl* ABarControl, bool AMainFormActive);
   virtual TColor GetBarCaptionTextColor(TCustomzqBarControl* ABarControl);

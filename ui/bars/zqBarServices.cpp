@@ -25,7 +25,9 @@
 #include "ui/bars/zqBarCommonControls.h"
 #include "ui/bars/zqBarDock.h"
 #include "ui/bars/zqBarFlatPainter.h"
+#include "ui/bars/zqBarHints.h"
 #include "ui/bars/zqBarItems.h"
+#include "ui/bars/zqBarLinks.h"
 #include "ui/bars/zqBarToolbars.h"
 #include "ui/bars/zqBarManager.h"
 #include "ui/bars/zqBarPainter.h"
@@ -79,6 +81,7 @@ void TzqBarDesignController::ClearSelection() { FSelection.Clear(); }
 
 void TzqBarDesignController::RemoveObject(TObject* AObject) {
   FSelection.Remove(AObject);
+  if (FCustomizingItemLink && AObject == static_cast<TObject*>(FCustomizingItemLink)) FCustomizingItemLink = nullptr;
   FInternalItems.Extract(static_cast<TComponent*>(dynamic_cast<TComponent*>(AObject)));
 }
 
@@ -681,6 +684,7 @@ void Finalize() {
   if (s.PatternBrush) DeleteObject(s.PatternBrush);
   s.PatternBrush = nullptr;
   s.Managers.reset();
+  zqBarHints::ReleaseHintWindow();
   for (TClass c : {TzqBarButton::StaticClass(), TzqBarLargeButton::StaticClass(), TzqBarLabel::StaticClass(),
                    TzqBarSeparator::StaticClass(), TzqBar::StaticClass(), TzqBarDockControl::StaticClass(),
                    TzqBarScreenTip::StaticClass()})

@@ -60,10 +60,17 @@ class TzqBarDesignController : public TObject {
   void RemoveObject(TObject* AObject);
   // The popup of a link's customizing commands; the customization units show it.
   virtual void ShowCustomizePopup(TzqBarManager* ABarManager, TzqBarItemLink* ALink, TObject* ABarControl) {}
+  // The popup listing a manager's toolbars; the customization units show it.
+  virtual void ShowToolbarsPopup(TzqBarManager* ABarManager, TzqBarPainter* APainter) {}
+  // The link whose customize popup was opened last; its settings are what a
+  // customization action copies to the links of the selection.
+  TzqBarItemLink* CustomizingItemLink() const { return FCustomizingItemLink; }
+  void SetCustomizingItemLink(TzqBarItemLink* Value) { FCustomizingItemLink = Value; }
 
  private:
   TComponentList FInternalItems{true};
   TzqObjectList FSelection;
+  TzqBarItemLink* FCustomizingItemLink = nullptr;
 };
 
 using TzqBarPainterFactory = TzqBarPainter* (*)(TcxCustomLookAndFeelPainter* ASkinPainter);

@@ -93,6 +93,7 @@ TzqBar::~TzqBar() {
   if (FMergeData->MergedWith) FMergeData->MergedWith->DoUnmerge(this, false);
   if (FMergeData->MergedBarList().Count() > 0) DoUnmerge(nullptr, true);
   SetDockRow(nullptr);
+  if (FBarManager) FBarManager->RemoveFromRestoringList(this);
   if (FBarManager && FBarManager->MainMenuBar() == this) FBarManager->SetMainMenuBar(nullptr);
   FItemLinks.reset();
   FListeners.clear();
@@ -480,6 +481,7 @@ void TzqBar::SetDockRow(TzqDockRow* Value) {
 
 void TzqBar::SetVisible(bool Value) {
   if (Value && FBarManager && FBarManager->IsDestroying()) return;
+  if (!Value && !FVisible && FBarManager) FBarManager->RemoveFromRestoringList(this);
   if (FBarManager && FBarManager->IsLoading()) {
     if (Value != FVisible) FInternallyHidden = false;
     FLoadedVisible = Value;
@@ -503,6 +505,7 @@ void TzqBar::SetVisible(bool Value) {
 void TzqBar::PlaceControl() {
   // No toolbar window class is registered yet: a docked toolbar takes its
   // row in the dock; its window follows when the windows can be made.
+  if (FBarManager) FBarManager->RemoveFromRestoringList(this);
   TzqDockControl* dock = RealDockControl();
   if (!dock || FDockingStyle == dsNone) return;
   dock->InsertBar(this, FControl, dock->ClientToScreen(TPoint{FDockedLeft, FDockedTop}), true, true);

@@ -3,60 +3,12 @@
 #include <string>
 #include <vector>
 
+#include "BarControlTestUtil.h"
 #include "BarsTestUtil.h"
 #include "platform/WinGdi.h"
 #include "platform/WinText.h"
 
 namespace {
-
-// A bar window that answers what its descendants supply and counts its rebuilds.
-class TTestBarControl : public TCustomzqBarControl {
- public:
-  explicit TTestBarControl(TComponent* AOwner) : TCustomzqBarControl(AOwner) {
-    FPainterOfItsOwn = std::make_unique<TzqBarPainter>();
-    SetOwnPainter(FPainterOfItsOwn.get());
-  }
-  ~TTestBarControl() override { ++*Freed; }
-
-  TzqBarKind Kind() override { return bkBarControl; }
-  void Hide() override { SetVisible(false); }
-  void UpdateFont() override {}
-  bool IsMainMenuBar() override { return false; }
-  bool IsStatusBar() override { return false; }
-  Integer GetBeginGroupSize() override { return 6; }
-  TBitmap* GetBackgroundBitmap() override { return nullptr; }
-  TCustomzqBarControlViewInfoFactory GetViewInfoClass() override {
-    return [](TCustomzqBarControl* b) { return new TCustomzqBarControlViewInfo(b); };
-  }
-  void SetMarkState(TzqBarMarkState AValue) override { FMarkState = AValue; }
-  void RepaintItemControl(TzqBarItemControl*) override {}
-  void DrawBackground(HDC, const TRect&, bool, TColor, HBRUSH) override {}
-  bool IsVertical() override { return Vertical; }
-
-  void RebuildBar(bool ARecreate) override {
-    ++Rebuilds;
-    if (OnRebuild) OnRebuild();
-    TCustomzqBarControl::RebuildBar(ARecreate);
-  }
-  void CreateControls() override {
-    if (OnCreateControls) OnCreateControls();
-    TCustomzqBarControl::CreateControls();
-  }
-  void DeactivateBar() override {
-    ++Deactivations;
-    if (OnDeactivate) OnDeactivate();
-  }
-
-  bool Vertical = false;
-  int Rebuilds = 0;
-  int Deactivations = 0;
-  int FreedStore = 0;
-  int* Freed = &FreedStore;
-  std::function<void()> OnRebuild, OnCreateControls, OnDeactivate;
-
- private:
-  std::unique_ptr<TzqBarPainter> FPainterOfItsOwn;
-};
 
 // Counts the item controls alive.
 int gLiveControls = 0;

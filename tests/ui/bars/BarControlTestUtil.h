@@ -1,0 +1,69 @@
+#pragma once
+// The test bar window: a bar window that answers what its descendants supply,
+// with a base painter of its own, and counts its rebuilds.
+
+#include <functional>
+#include <memory>
+
+#include "ui/bars/zqBar.h"
+
+// A bar window that answers what its descendants supply and counts its rebuilds.
+class TTestBarControl : public TCustomzqBarControl {
+ public:
+  explicit TTestBarControl(TComponent* AOwner) : TCustomzqBarControl(AOwner) {
+    FPainterOfItsOwn = std::make_unique<TzqBarPainter>();
+    SetOwnPainter(FPainterOfItsOwn.get());
+  }
+  ~TTestBarControl() override { ++*Freed; }
+
+  TzqBarKind Kind() override { return bkBarControl; }
+  void Hide() override { SetVisible(false); }
+  void UpdateFont() override {}
+  bool IsMainMenuBar() override { return false; }
+  bool IsStatusBar() override { return false; }
+  Integer GetBeginGroupSize() override { return 6; }
+  TBitmap* GetBackgroundBitmap() override { return nullptr; }
+  TCustomzqBarControlViewInfoFactory GetViewInfoClass() override {
+    return [](TCustomzqBarControl* b) { return new TCustomzqBarControlViewInfo(b); };
+  }
+  void SetMarkState(TzqBarMarkState AValue) override { FMarkState = AValue; }
+  void RepaintItemControl(TzqBarItemControl*) override {}
+  void DrawBackground(HDC, const TRect&, bool, TColor, HBRUSH) override {}
+  // A plain face with a shadow frame, so that pictures show where the bar is.
+  void Paint() override {
+    Canvas()->Brush()->SetColor(clBtnFace);
+    Canvas()->FillRect(ClientRect());
+    Canvas()->Brush()->SetColor(clBtnShadow);
+    Canvas()->FrameRect(ClientRect());
+  }
+  bool IsVertical() override { return Vertical; }
+  using TWinControl::DestroyHandle;
+  String GetBarHintText() override { return HintText; }
+  bool IsOnGlass() override { return Glass; }
+
+  void RebuildBar(bool ARecreate) override {
+    ++Rebuilds;
+    if (OnRebuild) OnRebuild();
+    TCustomzqBarControl::RebuildBar(ARecreate);
+  }
+  void CreateControls() override {
+    if (OnCreateControls) OnCreateControls();
+    TCustomzqBarControl::CreateControls();
+  }
+  void DeactivateBar() override {
+    ++Deactivations;
+    if (OnDeactivate) OnDeactivate();
+  }
+
+  bool Vertical = false;
+  String HintText;
+  bool Glass = false;
+  int Rebuilds = 0;
+  int Deactivations = 0;
+  int FreedStore = 0;
+  int* Freed = &FreedStore;
+  std::function<void()> OnRebuild, OnCreateControls, OnDeactivate;
+
+ private:
+  std::unique_ptr<TzqBarPainter> FPainterOfItsOwn;
+};
