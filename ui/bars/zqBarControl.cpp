@@ -953,9 +953,14 @@ TCustomzqBarControl* TCustomzqBarControl::GetNextBarControl(bool AForward) {
   while (top->FParentBar) top = top->FParentBar;
   TzqBarManager* manager = top->BarManager();
   if (!manager || top->Kind() == bkSubMenu) return nullptr;
-  auto indexOf = [](TzqBarManager* AManager, TObject* AControl) {
+  // A toolbar's window is the one that shows its links.
+  auto windowOf = [](TzqBarManager* AManager, Integer AIndex) {
+    TzqBarItemLinks* links = AManager->Bars()->Items(AIndex)->ItemLinks();
+    return links ? dynamic_cast<TCustomzqBarControl*>(links->BarControl()) : nullptr;
+  };
+  auto indexOf = [&](TzqBarManager* AManager, TCustomzqBarControl* AControl) {
     for (Integer i = 0; i < AManager->Bars()->Count(); ++i)
-      if (AManager->Bars()->Items(i)->Control() == AControl) return i;
+      if (windowOf(AManager, i) == AControl) return i;
     return Integer(-1);
   };
   Integer start = indexOf(manager, top);
@@ -974,7 +979,7 @@ TCustomzqBarControl* TCustomzqBarControl::GetNextBarControl(bool AForward) {
       i = AForward ? 0 : m->Bars()->Count() - 1;
     }
     if (m == manager && i == start) return nullptr;
-    auto* bar = dynamic_cast<TCustomzqBarControl*>(m->Bars()->Items(i)->Control());
+    TCustomzqBarControl* bar = windowOf(m, i);
     if (bar && bar->HandleAllocated() && IsWindowEnabled(bar->Handle()) && IsWindowVisible(bar->Handle()) &&
         bar->ItemLinks() && bar->ItemLinks()->VisibleItemCount() > 0)
       return bar;

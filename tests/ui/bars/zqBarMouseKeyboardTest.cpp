@@ -8,6 +8,7 @@
 #include "ItemControlTestUtil.h"
 #include "core/Clock.h"
 #include "framework/Controls.h"
+#include "framework/ExtCtrls.h"
 #include "platform/headless/HeadlessDriver.h"
 
 namespace {
@@ -80,7 +81,7 @@ class BarInput : public TBarsTest {
   }
   // The bar window of a toolbar's links at (10, ATop) of the form, laid out.
   TMenuModeBar* Show(TzqBar* AToolbar = nullptr, Integer ATop = 20) {
-    auto* bar = new TMenuModeBar(Manager);
+    auto* bar = new TMenuModeBar(AToolbar ? AToolbar->BarManager() : Manager);
     bar->SetParent(Form);
     bar->SetBounds(10, ATop, 400, 40);
     bar->SetItemLinks((AToolbar ? AToolbar : Toolbar)->ItemLinks());
@@ -286,6 +287,54 @@ TEST_F(BarInput, BarsKeepTheChainOfActiveBars) {
   EXPECT_EQ(bcrEscape, first->CloseUpReason());
   EXPECT_EQ(nullptr, zqBar::CurrentBarControl());
   second->SetParentBar(nullptr);
+}
+
+TEST_F(BarInput, CtrlTabMovesToTheNextUsableToolbarOfThisManagerOrTheNext) {
+  Button(u"Open");
+  TMenuModeBar* first = Show();
+  TzqBar* hidden = Manager->Bars()->Add();
+  Add<TzqBarButton>(u"Hidden", hidden);
+  Show(hidden, 60)->SetVisible(false);
+  TzqBar* empty = Manager->Bars()->Add();
+  Show(empty, 100);
+  TzqBar* tools = Manager->Bars()->Add();
+  Add<TzqBarButton>(u"Tools", tools);
+  TMenuModeBar* third = Show(tools, 140);
+  // A second manager of the same form, on a panel of it.
+  auto* panel = new TPanel(Form);
+  panel->SetParent(Form);
+  auto* otherManager = new TzqBarManager(panel);
+  TzqBar* others = otherManager->Bars()->Add();
+  auto* help = static_cast<TzqBarButton*>(otherManager->AddItem(TzqBarButton::StaticClass()));
+  help->SetCaption(u"Help");
+  others->ItemLinks()->Add(help);
+  TMenuModeBar* fourth = Show(others, 180);
+  first->BarGetFocus(nullptr);
+  Hold(VK_CONTROL);
+  Key(first, VK_TAB);
+  EXPECT_FALSE(first->IsActive());
+  ASSERT_TRUE(third->IsActive());
+  EXPECT_EQ(u"Tools", Selected(third));
+  Key(third, VK_TAB);
+  ASSERT_TRUE(fourth->IsActive());
+  EXPECT_EQ(u"Help", Selected(fourth));
+  // Past the last manager's bars: round to the first.
+  Key(fourth, VK_TAB);
+  ASSERT_TRUE(first->IsActive());
+  Hold(VK_SHIFT);
+  Key(first, VK_TAB);
+  EXPECT_TRUE(fourth->IsActive());
+  Release(VK_SHIFT);
+  Release(VK_CONTROL);
+  fourth->BarLostFocus();
+  // With no other usable bar the focus stays.
+  delete fourth;
+  delete otherManager;
+  third->SetVisible(false);
+  first->BarGetFocus(nullptr);
+  Hold(VK_CONTROL);
+  Key(first, VK_TAB);
+  EXPECT_TRUE(first->IsActive());
 }
 
 // ---- the mouse ----
@@ -625,6 +674,34 @@ class SeparatorInMenu : public BarInput {
   std::unique_ptr<TzqBarSubMenuControlItemLinks> Links;
   TPaintingBarControl* Painting = nullptr;
 };
+
+TEST_F(SeparatorInMenu, InAMenuADropDownButtonOpensAfterTheHoverDelay) {
+  auto* open = Put<TzqBarButton>(u"Open");
+  open->SetButtonStyle(bsDropDown);
+  auto* save = Put<TzqBarButton>(u"Save");
+  save->SetButtonStyle(bsDropDown);
+  TPaintingBarControl* menu = Window(bkSubMenu, 200, 120);
+  auto* control = static_cast<TzqBarButtonLikeControl*>(Of(open));
+  menu->SelectItemControl(control);
+  EXPECT_EQ(control, zqBarCommonControls::PendingOpen());
+  EXPECT_TRUE(control->IsActive());
+  Wait(390);
+  EXPECT_EQ(control, zqBarCommonControls::PendingOpen());
+  Wait(20);
+  EXPECT_EQ(nullptr, zqBarCommonControls::PendingOpen());
+  // The next hover replaces the pending opening; a control that goes takes its timer with it.
+  menu->SelectItemControl(Of(save));
+  EXPECT_FALSE(control->IsActive());
+  EXPECT_EQ(Of(save), zqBarCommonControls::PendingOpen());
+  Links->Items(1)->DestroyControl();
+  EXPECT_EQ(nullptr, zqBarCommonControls::PendingOpen());
+  Wait(500);
+  // On a toolbar nothing waits: the drop-down opens only on a press.
+  menu->BarKind = bkBarControl;
+  menu->SelectItemControl(nullptr);
+  menu->SelectItemControl(control);
+  EXPECT_EQ(nullptr, zqBarCommonControls::PendingOpen());
+}
 
 TEST_F(SeparatorInMenu, ACaptionedFirstSeparatorIsLowerAndCaptionsAreBold) {
   auto* first = Put<TzqBarSeparator>(u"Video");
