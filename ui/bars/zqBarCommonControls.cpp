@@ -67,10 +67,7 @@ bool IsCustomizing(TzqBarItemControl* AControl) {
 
 // ---- TzqBarButtonLikeControl ---------------------------------------------------------------------
 
-TzqBarButtonLikeControl::~TzqBarButtonLikeControl() {
-  StopTimers();
-  if (gCloseTimer.Control == this) StopTimer(gCloseTimer);
-}
+TzqBarButtonLikeControl::~TzqBarButtonLikeControl() { StopTimers(); }
 
 void TzqBarButtonLikeControl::StopTimers() {
   if (gOpenTimer.Control == this) StopTimer(gOpenTimer);

@@ -889,7 +889,6 @@ void TCustomzqBarControl::WMKeyDown(TMessage& Message) {
     SelectItemControlByKey(order[size_t(((at - order.begin()) + ADelta + n) % n)]);
   };
   TzqBarManager* manager = BarManager();
-  if (key == VK_F10 && !(manager && manager->UseF10ForMenu())) key = 0xFFFF;
   switch (key) {
     case VK_TAB:
       MoveFocusToNextBar(forward);
@@ -907,12 +906,11 @@ void TCustomzqBarControl::WMKeyDown(TMessage& Message) {
       step(1);
       break;
     case VK_F10:
+      if (!manager || !manager->UseF10ForMenu()) break;
+      [[fallthrough]];
     case VK_MENU:
       key = 0;
       HideAll(bcrCancel);
-      break;
-    case 0xFFFF:
-      key = VK_F10;
       break;
     default:
       if (key && zqBar::KeyGivesKeyTipChar(key)) {
@@ -1053,6 +1051,10 @@ void TCustomzqBarControl::MouseMoveOverItems(TShiftState AShift, const TPoint& P
   TAlive alive(this);
   TrackLink(AControl ? AControl->ItemLink() : nullptr, P, AShift);
   if (!alive) return;
+  // An edit item that holds the keyboard focus keeps the selection.
+  TzqBarManager* manager = BarManager();
+  TzqBarItemControl* focused = manager ? manager->SelectedItem() : nullptr;
+  if (focused && focused->HasWindow() && focused->OwnsWindow(GetFocus())) return;
   if (AControl && !AControl->CanSelectByMouse()) AControl = nullptr;
   if (CanHotTrack(P, AControl) && !FClickedControl && (AControl || !FChildBar)) SelectItemControl(AControl);
 }

@@ -355,6 +355,11 @@ TEST_F(BarInput, AHoverMakesALargeButtonHotAndShowsItsHintAfterASecond) {
   Wait(30);
   ASSERT_TRUE(HintVisible());
   EXPECT_EQ(u"Convert the files", HintText());
+  // 20 pixels below the cursor.
+  POINT cursor{};
+  GetCursorPos(&cursor);
+  EXPECT_EQ(cursor.Y + 20, zqBarHints::HintWindow()->BoundsRect().Top);
+  EXPECT_EQ(cursor.X, zqBarHints::HintWindow()->BoundsRect().Left);
   // The next button while a hint shows: at once, with its short hint.
   MoveOver(bar, stop);
   EXPECT_TRUE(HintVisible());
