@@ -1069,6 +1069,11 @@ void TCustomzqBarControl::MouseLeaveBar() {
     SelectItemControl(nullptr);
 }
 
+void TCustomzqBarControl::ItemControlDestroying(TzqBarItemControl* AControl) {
+  if (FPrevTrackedLink && FPrevTrackedLink == AControl->ItemLink()) FPrevTrackedLink = nullptr;
+  if (FClickedControl == AControl) FClickedControl = nullptr;
+}
+
 void TCustomzqBarControl::TrackLink(TzqBarItemLink* ALink, const TPoint& P, TShiftState) {
   if (ALink != FPrevTrackedLink) {
     if (FPrevTrackedLink && FPrevTrackedLink->Control()) FPrevTrackedLink->Control()->DoMouseLeave();

@@ -323,6 +323,8 @@ class TCustomzqBarControl : public TCustomControl,
   virtual void DoItemDblClick(TzqBarItemControl* AControl);
   virtual bool CanShowCustomizePopup(bool AOnPress);
   virtual void ShowCustomizePopup();
+  // A control that goes stops being tracked or waited for.
+  void ItemControlDestroying(TzqBarItemControl* AControl);
   TzqBarItemControl* ClickedControl() const { return FClickedControl; }
   void SetClickedControl(TzqBarItemControl* Value) { FClickedControl = Value; }
   void SetIgnoreMouseClick(bool Value) { FIgnoreMouseClick = Value; }

@@ -147,6 +147,7 @@ TzqBarItemControl::~TzqBarItemControl() {
   FDestroying = true;
   bool barGoing = !FParent || FParent->State().Contains(bsDestroying);
   TzqBarManager* manager = GetBarManager();
+  if (!barGoing) FParent->ItemControlDestroying(this);
   if (!barGoing && FParent->SelectedItemControl() == this && !(manager && manager->IsCustomizing()))
     FParent->SetSelectedItemControl(nullptr);
   if (manager) {
