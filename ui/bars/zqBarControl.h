@@ -3,7 +3,10 @@
 // list through one item control per link that can be visible (they live
 // exactly while the window has a handle), lays them out through a view info,
 // measures through the bar painter, and guards its rebuilding, closing and
-// destruction against re-entry.
+// destruction against re-entry. It answers the user: the hot control under
+// the mouse, selection by mouse and key, menu mode along the chain of active
+// bars, the keys of menu mode, presses and releases that run items, and the
+// customizing gestures.
 
 #include <memory>
 

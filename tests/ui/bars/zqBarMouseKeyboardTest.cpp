@@ -415,6 +415,33 @@ TEST_F(BarInput, InMenuModeAPressAndAReleaseOverTheButtonClickItOnce) {
   EXPECT_EQ(1, Clicks[u"Convert"]);
 }
 
+TEST_F(BarInput, AClickThatFreesTheBarDoesNotTouchItAfterwards) {
+  TzqBarButton* close = Add<TzqBarButton>(u"Close");
+  TMenuModeBar* bar = Show();
+  int clicks = 0;
+  close->SetOnClick([&](TObject*) {
+    ++clicks;
+    delete bar;
+  });
+  bar->BarGetFocus(nullptr);
+  MoveOver(bar, close);
+  Press();
+  ReleaseButton();
+  EXPECT_EQ(1, clicks);
+  EXPECT_FALSE(zqBar::IsLiveBarControl(bar));
+  EXPECT_EQ(nullptr, zqBar::CurrentBarControl());
+  // And by the keyboard.
+  TMenuModeBar* again = Show();
+  close->SetOnClick([&](TObject*) {
+    ++clicks;
+    delete again;
+  });
+  again->BarGetFocus(ControlOf(close));
+  Key(again, VK_RETURN);
+  EXPECT_EQ(2, clicks);
+  EXPECT_FALSE(zqBar::IsLiveBarControl(again));
+}
+
 TEST_F(BarInput, ADoubleClickIsTwoPressesUnlessTheControlTakesDoubleClicks) {
   TzqBarButton* open = Button(u"Open");
   TMenuModeBar* bar = Show();
