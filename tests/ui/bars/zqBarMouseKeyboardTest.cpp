@@ -337,6 +337,26 @@ TEST_F(BarInput, CtrlTabMovesToTheNextUsableToolbarOfThisManagerOrTheNext) {
   EXPECT_TRUE(first->IsActive());
 }
 
+TEST_F(BarInput, TheWindowNeverActivatesAndLosingTheFocusEndsMenuMode) {
+  Button(u"Open");
+  TMenuModeBar* bar = Show();
+  EXPECT_EQ(LRESULT(MA_NOACTIVATE), SendMessage(bar->Handle(), WM_MOUSEACTIVATE, WPARAM(Form->Handle()), 0));
+  bar->BarGetFocus(nullptr);
+  SendMessage(bar->Handle(), WM_KILLFOCUS, 0, 0);
+  EXPECT_FALSE(bar->IsActive());
+  EXPECT_EQ(bcrCancel, bar->CloseUpReason());
+  // Closing a bar window asks its form instead.
+  int asked = 0;
+  Form->SetOnCloseQuery([&](TObject*, bool& ACanClose) {
+    ++asked;
+    ACanClose = false;
+  });
+  SendMessage(bar->Handle(), WM_CLOSE, 0, 0);
+  EXPECT_EQ(1, asked);
+  EXPECT_TRUE(zqBar::IsLiveBarControl(bar));
+  Form->SetOnCloseQuery(nullptr);
+}
+
 // ---- the mouse ----
 
 TEST_F(BarInput, AHoverMakesALargeButtonHotAndShowsItsHintAfterASecond) {
