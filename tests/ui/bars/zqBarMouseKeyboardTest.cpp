@@ -410,7 +410,11 @@ TEST_F(BarInput, AHoverMakesALargeButtonHotAndShowsItsHintAfterASecond) {
 
 TEST_F(BarInput, InMenuModeAPressAndAReleaseOverTheButtonClickItOnce) {
   auto* large = Add<TzqBarLargeButton>(u"Convert");
-  large->SetOnClick([this](TObject*) { ++Clicks[u"Convert"]; });
+  bool drawnPressed = false;
+  large->SetOnClick([&](TObject*) {
+    ++Clicks[u"Convert"];
+    drawnPressed = static_cast<TzqBarButtonControl*>(ControlOf(large))->IsDrawnPressed();
+  });
   TMenuModeBar* bar = Show();
   bar->BarGetFocus(nullptr);
   MoveOver(bar, large);
@@ -418,6 +422,9 @@ TEST_F(BarInput, InMenuModeAPressAndAReleaseOverTheButtonClickItOnce) {
   EXPECT_EQ(0, Clicks[u"Convert"]);
   ReleaseButton();
   EXPECT_EQ(1, Clicks[u"Convert"]);
+  // A toolbar button is drawn pressed while its command runs.
+  EXPECT_TRUE(drawnPressed);
+  EXPECT_FALSE(static_cast<TzqBarButtonControl*>(ControlOf(large))->IsDrawnPressed());
   EXPECT_FALSE(bar->IsActive());
   EXPECT_EQ(bcrEnter, bar->CloseUpReason());
   // A release away from every item clicks nothing.
@@ -753,6 +760,29 @@ TEST_F(SeparatorInMenu, InAMenuADropDownButtonOpensAfterTheHoverDelay) {
   menu->SelectItemControl(nullptr);
   menu->SelectItemControl(control);
   EXPECT_EQ(nullptr, zqBarCommonControls::PendingOpen());
+}
+
+TEST_F(SeparatorInMenu, AMenuButtonThatKeepsMenusOpenIsNoRecentUse) {
+  auto* keep = Put<TzqBarButton>(u"Keep");
+  keep->SetCloseSubMenuOnClick(false);
+  auto* close = Put<TzqBarButton>(u"Close");
+  int clicks = 0, closings = 0;
+  keep->SetOnClick([&](TObject*) { ++clicks; });
+  close->SetOnClick([&](TObject*) { ++clicks; });
+  TPaintingBarControl* menu = Window(bkSubMenu, 200, 120);
+  menu->OnDeactivate = [&] { ++closings; };
+  Integer usesBefore = Links->Items(0)->UseCount();
+  menu->BarGetFocus(Of(keep));
+  Of(keep)->Activate(false);
+  EXPECT_EQ(1, clicks);
+  EXPECT_EQ(0, closings);
+  EXPECT_EQ(usesBefore, Links->Items(0)->UseCount());
+  menu->SelectItemControlByKey(Of(close));
+  Of(close)->Activate(false);
+  EXPECT_EQ(2, clicks);
+  EXPECT_EQ(1, closings);
+  EXPECT_EQ(bcrEnter, menu->CloseUpReason());
+  EXPECT_GT(Links->Items(1)->UseCount(), 0);
 }
 
 TEST_F(SeparatorInMenu, ACaptionedFirstSeparatorIsLowerAndCaptionsAreBold) {
