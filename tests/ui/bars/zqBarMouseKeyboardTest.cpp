@@ -408,6 +408,21 @@ TEST_F(BarInput, AHoverMakesALargeButtonHotAndShowsItsHintAfterASecond) {
   EXPECT_FALSE(HintVisible());
 }
 
+TEST_F(BarInput, NearTheWorkAreasBottomAButtonsHintGoesAboveTheBar) {
+  TzqBarButton* stop = Button(u"Stop");
+  stop->SetHint(u"Stop converting");
+  Form->SetBounds(100, 640, 500, 100);
+  TMenuModeBar* bar = Show();
+  MoveOver(bar, stop);
+  Wait(1010);
+  ASSERT_TRUE(HintVisible());
+  const TRect hint = zqBarHints::HintWindow()->BoundsRect();
+  POINT cursor{};
+  GetCursorPos(&cursor);
+  ASSERT_GT(cursor.Y + 20 + hint.Height(), 728);
+  EXPECT_EQ(bar->ClientToScreen(TPoint{0, 0}).Y - hint.Height(), hint.Top);
+}
+
 TEST_F(BarInput, InMenuModeAPressAndAReleaseOverTheButtonClickItOnce) {
   auto* large = Add<TzqBarLargeButton>(u"Convert");
   bool drawnPressed = false;
