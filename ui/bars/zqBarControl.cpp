@@ -1070,8 +1070,16 @@ void TCustomzqBarControl::MouseLeaveBar() {
 }
 
 void TCustomzqBarControl::ItemControlDestroying(TzqBarItemControl* AControl) {
-  if (FPrevTrackedLink && FPrevTrackedLink == AControl->ItemLink()) FPrevTrackedLink = nullptr;
+  TzqBarItemLink* link = AControl->ItemLink();
+  if (FPrevTrackedLink && FPrevTrackedLink == link) FPrevTrackedLink = nullptr;
   if (FClickedControl == AControl) FClickedControl = nullptr;
+  if (!FSelectedLink || FSelectedLink != link) return;
+  // The link itself may be going: compared by address, it is not asked for its control.
+  TzqBarManager* manager = BarManager();
+  if (manager && manager->IsCustomizing())
+    FSelectedLink = nullptr;
+  else
+    SetSelectedItemControl(nullptr);
 }
 
 void TCustomzqBarControl::TrackLink(TzqBarItemLink* ALink, const TPoint& P, TShiftState) {

@@ -148,8 +148,6 @@ TzqBarItemControl::~TzqBarItemControl() {
   bool barGoing = !FParent || FParent->State().Contains(bsDestroying);
   TzqBarManager* manager = GetBarManager();
   if (!barGoing) FParent->ItemControlDestroying(this);
-  if (!barGoing && FParent->SelectedItemControl() == this && !(manager && manager->IsCustomizing()))
-    FParent->SetSelectedItemControl(nullptr);
   if (manager) {
     manager->ForgetHintObject(this);
     if (manager->SelectedItem() == this) manager->SetSelectedItem(nullptr);

@@ -58,6 +58,9 @@ class BarInput : public TBarsTest {
   void TearDown() override {
     zqBar::RunItemDragProc = nullptr;
     for (TKeyState k : Held) Drv->KeyUp(k);
+    // The windows go before the toolbars whose links they show.
+    for (TMenuModeBar* bar : Windows)
+      if (zqBar::IsLiveBarControl(bar)) delete bar;
     TBarsTest::TearDown();
     qvClock::Drive(false);
   }
@@ -82,6 +85,7 @@ class BarInput : public TBarsTest {
   // The bar window of a toolbar's links at (10, ATop) of the form, laid out.
   TMenuModeBar* Show(TzqBar* AToolbar = nullptr, Integer ATop = 20) {
     auto* bar = new TMenuModeBar(AToolbar ? AToolbar->BarManager() : Manager);
+    Windows.push_back(bar);
     bar->SetParent(Form);
     bar->SetBounds(10, ATop, 400, 40);
     bar->SetItemLinks((AToolbar ? AToolbar : Toolbar)->ItemLinks());
@@ -165,6 +169,7 @@ class BarInput : public TBarsTest {
   TzqBar* Toolbar = nullptr;
   std::map<String, int> Clicks;
   std::vector<TKeyState> Held;
+  std::vector<TMenuModeBar*> Windows;
 };
 
 // ---- keyboard in menu mode ----
