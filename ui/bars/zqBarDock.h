@@ -100,6 +100,16 @@ class TzqDockControl : public TCustomControl {
   TRect GetDockingZone();
   virtual void CalcDockSize();
   void RealignAndResize();
+  void ArrangeAndRepaint();
+  virtual void ArrangeRows();
+  virtual void ArrangeRow(Integer AIndex, Integer ALength);
+  // The dock and its toolbar windows measure their frames again.
+  void RecreateFrames();
+  // Takes a toolbar window out of its row and places it again at a screen point.
+  void MoveBar(TObject* ABarControl, const TPoint& AScreenPoint);
+  // Every column takes its window's current position.
+  void AssignPositions();
+  void SetBarHandleDestroying(bool Value) { FIsBarHandleDestroying = Value; }
   virtual bool CanDockBar(TzqBar* ABar) { return FAllowDocking; }
   virtual bool GetSunkenBorder();
   virtual bool UsesBarRows() { return true; }
@@ -155,6 +165,7 @@ class TzqDockControl : public TCustomControl {
   TzqBarManager* FBarManager = nullptr;
   bool FAllowDocking = true;
   bool FIsBarHandleDestroying = false;
+  bool FArranging = false;
   TzqBarDockingStyle FInternalStyle = dsNone;
   TList FRowList;
 };

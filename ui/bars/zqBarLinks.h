@@ -124,6 +124,9 @@ class TzqBarItemLink : public TcxInterfacedCollectionItem, public IzqBarSelectab
   // In the bar control's client coordinates; empty while not laid out.
   TRect ItemRect() const { return FItemRect; }
   void SetItemRect(const TRect& Value) { FItemRect = Value; }
+  // The cross size of the row or column the link stands in.
+  Integer RowHeight() const { return FRowHeight; }
+  void SetRowHeight(Integer Value) { FRowHeight = Value; }
 
   void CreateControl();
   void DestroyControl();
@@ -165,6 +168,7 @@ class TzqBarItemLink : public TcxInterfacedCollectionItem, public IzqBarSelectab
   bool FVisible = true;
   TzqBarItemControl* FControl = nullptr;
   TRect FItemRect{};
+  Integer FRowHeight = 0;
   Integer FData = 0;
   TzqBarItemLink* FOriginalItemLink = nullptr;
   TzqBar* FCreatedFromMergingWith = nullptr;
