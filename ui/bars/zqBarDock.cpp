@@ -23,10 +23,22 @@ TzqDockRow::~TzqDockRow() {
 
 void TzqDockRow::AddBar(TzqBar* ABar) {
   if (FBars.IndexOf(ABar) < 0) FBars.Add(ABar);
+  // A toolbar joining by code brings its window into the row.
+  TObject* window = ABar->Control();
+  auto* control = dynamic_cast<TzqBarControl*>(window);
+  if (!control || ColCount() >= BarCount() || ABar->RealDockControl() != FDockControl) return;
+  for (Integer i = 0; i < ColCount(); ++i)
+    if (Cols(i)->BarControl() == window) return;
+  for (Integer r = 0; r < FDockControl->RowCount(); ++r)
+    for (Integer c = 0; c < FDockControl->GetRow(r)->ColCount(); ++c)
+      if (FDockControl->GetRow(r)->Cols(c)->BarControl() == window) return;
+  AddCol(window)->SetPos(TPoint{ABar->DockedLeft(), ABar->DockedTop()});
 }
 
 bool TzqDockRow::RemoveBar(TzqBar* ABar) {
   FBars.Remove(ABar);
+  for (Integer i = ColCount() - 1; i >= 0; --i)
+    if (ABar->Control() && Cols(i)->BarControl() == ABar->Control()) DeleteCol(i);
   return FBars.Count() > 0;
 }
 
@@ -460,10 +472,12 @@ void TzqDockControl::CalcDockSize() {
 
 void TzqDockControl::RealignAndResize() {
   if (!FBarManager || FBarManager->IsUpdateLocked() || ComponentState().Contains(csDestroying) || FArranging) return;
-  // Rows whose toolbars wait for their windows keep the size the form gave.
+  // Rows whose toolbars wait for their windows, and a dock that never held
+  // a window, keep the size the form gave; a dock whose last window went shrinks.
   bool anyVisible = false;
   for (Integer i = 0; i < RowCount() && !anyVisible; ++i) anyVisible = GetRow(i)->Visible();
-  if (RowCount() > 0 && !anyVisible) return;
+  if (!anyVisible && !FHadWindows) return;
+  FHadWindows = anyVisible;
   ArrangeAndRepaint();
   CalcDockSize();
 }
@@ -604,11 +618,7 @@ void TzqDockControl::ArrangeRow(Integer AIndex, Integer ALength) {
     sizeFor(c, c.Width);
     TRect r = vertical ? TRect{rowTop, c.Left, rowTop + rowHeight, c.Left + c.Width}
                        : TRect{c.Left, rowTop, c.Left + c.Width, rowTop + rowHeight};
-    if (!(r == c.W->BoundsRect())) {
-      c.W->BeginInternal();
-      auto unlock = ScopeExit([&] { c.W->EndInternal(); });
-      c.W->SetBounds(r.Left, r.Top, r.Width(), r.Height());
-    }
+    if (!(r == c.W->BoundsRect())) c.W->SetBounds(r.Left, r.Top, r.Width(), r.Height());
     c.W->CalcViewInfo();
   }
 }
@@ -720,6 +730,12 @@ static bool DockOrBarsLoading(TzqDockControl* ADock) {
 }
 
 TzqBarDockControl::TzqBarDockControl(TComponent* AOwner) : TzqDockControl(AOwner) {}
+
+void TzqBarDockControl::SetDockAlign(TzqBarDockAlign Value) {
+  FDockAlign = Value;
+  static const TAlign aligns[] = {alNone, alTop, alBottom, alLeft, alRight};
+  SetAlign(aligns[Value]);
+}
 
 void TzqBarDockControl::CreateParams(TCreateParams& Params) {
   TzqDockControl::CreateParams(Params);

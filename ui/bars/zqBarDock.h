@@ -166,6 +166,7 @@ class TzqDockControl : public TCustomControl {
   bool FAllowDocking = true;
   bool FIsBarHandleDestroying = false;
   bool FArranging = false;
+  bool FHadWindows = false;
   TzqBarDockingStyle FInternalStyle = dsNone;
   TList FRowList;
 };
@@ -178,7 +179,8 @@ class TzqBarDockControl : public TzqDockControl {
  public:
   explicit TzqBarDockControl(TComponent* AOwner);
   TzqBarDockAlign DockAlign() const { return FDockAlign; }
-  void SetDockAlign(TzqBarDockAlign Value) { FDockAlign = Value; }
+  // The dock lies along the form's edge of its alignment.
+  void SetDockAlign(TzqBarDockAlign Value);
   virtual bool AllowsLayoutReassign() { return true; }
   bool GetSunkenBorder() override;
   bool UseOwnSunkenBorder() const { return FUseOwnSunkenBorder; }

@@ -381,6 +381,7 @@ void TzqBar::Move(Integer X, Integer Y) {
   SetDockingStyle(dsNone);
   FFloatLeft = X;
   FFloatTop = Y;
+  UpdateControlPosition();
 }
 
 void TzqBar::Move(TzqDockControl* ADockControl, Integer ARow, Integer APosition) {
@@ -515,6 +516,11 @@ void TzqBar::PlaceControl() {
   if (!FControl) CreateWindow();
   TzqBarControl* control = BarControl();
   if (!control) return;
+  bool loading = FBarManager && (FBarManager->IsLoading() || FBarManager->BarsLoading());
+  // The window takes the place the toolbar asks for; where the rows put it is written back after.
+  auto save = ScopeExit([&] {
+    if (!loading && FControl == control) control->SavePosition();
+  });
   control->BeginInternal();
   auto unlock = ScopeExit([&] { control->EndInternal(); });
   if (FDockingStyle == dsNone) {

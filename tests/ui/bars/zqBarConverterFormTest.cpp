@@ -1,6 +1,7 @@
 #include <string>
 
 #include "BarsTestUtil.h"
+#include "core/NumConv.h"
 #include "core/Streams.h"
 #include "core/Utf.h"
 
@@ -163,7 +164,6 @@ TEST_F(ConverterForm, ItsToolbarsLoadIntoTheTopDockWithEveryLinkResolved) {
   ASSERT_NE(nullptr, manager);
   ASSERT_EQ(2, manager->Bars()->Count());
   TzqDockControl* top = manager->GetInternalDockControl(dsTop);
-  EXPECT_EQ(83, top->Height());
   for (TzqBarDockingStyle s : {dsLeft, dsRight, dsBottom}) {
     TzqDockControl* dock = manager->GetInternalDockControl(s);
     EXPECT_EQ(0, dock->IsVertical() ? dock->Width() : dock->Height()) << s;
@@ -178,11 +178,18 @@ TEST_F(ConverterForm, ItsToolbarsLoadIntoTheTopDockWithEveryLinkResolved) {
     EXPECT_EQ(top, bar->RealDockControl());
     ASSERT_NE(nullptr, bar->DockRow());
     EXPECT_EQ(row, bar->Row());
-    EXPECT_EQ(nullptr, bar->Control());
+    EXPECT_NE(nullptr, bar->Control());
     for (Integer i = 0; i < bar->ItemLinks()->Count(); ++i) EXPECT_NE(nullptr, bar->ItemLinks()->Items(i)->Item());
     EXPECT_EQ(2, bar->ItemLinks()->VisibleItemCount());
   }
   EXPECT_EQ(2, top->RowCount());
+  // The dock is as high as its two rows and the indent between them.
+  auto* menuWindow = static_cast<TControl*>(menu->Control());
+  auto* toolsWindow = static_cast<TControl*>(tools->Control());
+  EXPECT_EQ(menuWindow->Height() + toolsWindow->Height() + manager->DefaultPainter()->BarDockedGetRowIndent(),
+            top->Height());
+  EXPECT_EQ(0, menuWindow->Top());
+  EXPECT_EQ(menuWindow->Height() + manager->DefaultPainter()->BarDockedGetRowIndent(), toolsWindow->Top());
   EXPECT_EQ(u"Convert", tools->ItemLinks()->Items(1)->Caption());
   EXPECT_TRUE(tools->ItemLinks()->Items(1)->BeginGroup());
   auto* convert = static_cast<TzqBarLargeButton*>(form->FindComponent(u"ConvertLarge"));
@@ -192,7 +199,11 @@ TEST_F(ConverterForm, ItsToolbarsLoadIntoTheTopDockWithEveryLinkResolved) {
   EXPECT_EQ(1, form->Asked);
   EXPECT_FALSE(manager->Modified());
 
-  EXPECT_EQ(String(ConverterText), WriteText(form));
+  // Written back as read, but for the dock's height, which its rows now decide.
+  String expected = ConverterText;
+  const String recorded = u"      83\n";
+  expected.replace(expected.find(recorded), recorded.size(), u"      " + IntToStr(top->Height()) + u"\n");
+  EXPECT_EQ(expected, WriteText(form));
 }
 
 }  // namespace
