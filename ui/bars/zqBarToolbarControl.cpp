@@ -19,6 +19,15 @@ namespace {
 bool Contains(const TRect& R, const TPoint& P) { return P.X >= R.Left && P.X < R.Right && P.Y >= R.Top && P.Y < R.Bottom; }
 bool IsEmptyRect(const TRect& R) { return R.Width() <= 0 || R.Height() <= 0; }
 bool IsVerticalStyle(TzqBarDockingStyle S) { return S == dsLeft || S == dsRight; }
+// Through the window handle: a floating toolbar window has no parent control.
+TPoint ToClient(HWND AWnd, TPoint P) {
+  ScreenToClient(AWnd, &P);
+  return P;
+}
+TPoint ToScreen(HWND AWnd, TPoint P) {
+  ClientToScreen(AWnd, &P);
+  return P;
+}
 TRect WindowRectOf(HWND AWnd) {
   RECT r{};
   GetWindowRect(AWnd, &r);
@@ -604,7 +613,6 @@ void TzqBarControl::FinishRow(Integer AFirst, Integer ALast, Integer ASize, bool
 }
 
 void TzqBarControl::CalcControlsPositions() {
-  FTruncated = false;
   if (!FItemLinks) return;
   const bool vertical = IsRealVertical();
   const bool multi = IsMultiLineLayout();
@@ -835,8 +843,9 @@ void TzqBarControl::CalcMultiLineSize(bool ADocked, Integer AMinLength, TSize& A
 TSize TzqBarControl::CalcBarSize(TzqBarDockingStyle AStyle, Integer ALength) {
   TSize result{};
   if (IsMultiLineFor(AStyle)) {
-    result = IsVerticalStyle(AStyle) ? TSize{0, ALength} : TSize{ALength, 0};
     Integer minimum = IsVerticalStyle(AStyle) ? CalcMaxControlHeight(AStyle) : CalcMaxControlWidth(AStyle);
+    Integer length = std::max(ALength, minimum);
+    result = IsVerticalStyle(AStyle) ? TSize{0, length} : TSize{length, 0};
     CalcMultiLineSize(AStyle != dsNone, minimum, result);
     return result;
   }
@@ -964,7 +973,7 @@ void TzqBarControl::WndProc(TMessage& Message) {
 void TzqBarControl::WMNCHitTest(TMessage& Message) {
   TPoint screen{GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)};
   TRect w = WindowRectOf(Handle());
-  TPoint p = ScreenToClient(screen);
+  TPoint p = ToClient(Handle(), screen);
   TRect client = ClientRect();
   Integer base = !Contains(w, screen) ? HTNOWHERE : Contains(client, p) ? HTCLIENT : HTNOWHERE;
   Message.Result = base;
@@ -1093,10 +1102,8 @@ void TzqBarControl::WMMouseMoveToolbar(TMessage& Message) {
   TPoint p{GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)};
   TzqBarPainter* painter = GetPainter();
   if (FBar) {
-    TPoint o = ScreenToClient(ClientToScreen(TPoint{0, 0}));
-    (void)o;
     TRect w = WindowRectOf(Handle());
-    TPoint screen = ClientToScreen(p);
+    TPoint screen = ToScreen(Handle(), p);
     UpdateCaptionButtonStates(TPoint{screen.X - w.Left, screen.Y - w.Top}, false, -1);
   }
   if (painter && painter->BarAllowQuickCustomizing() && HasMark() && FMarkState != msPressed)
@@ -1222,7 +1229,7 @@ void TzqBarControl::WMSetCursorToolbar(TMessage& Message) {
   if (!FMoving && AllowsDocking()) {
     POINT cursor{};
     GetCursorPos(&cursor);
-    if (Contains(GetDragGripRect(), ScreenToClient(TPoint{cursor.X, cursor.Y}))) {
+    if (Contains(GetDragGripRect(), ToClient(Handle(), TPoint{cursor.X, cursor.Y}))) {
       ::SetCursor(Screen->Cursors(crSizeAll));
       Message.Result = 1;
       return;
@@ -1240,7 +1247,7 @@ void TzqBarControl::WMTimerToolbar(TMessage& Message) {
   }
   POINT cursor{};
   GetCursorPos(&cursor);
-  TPoint p = ScreenToClient(TPoint{cursor.X, cursor.Y});
+  TPoint p = ToClient(Handle(), TPoint{cursor.X, cursor.Y});
   if (IsWindowVisible(Handle()) && Contains(GetMarkRect(), p)) return;
   KillTimer(Handle(), zqBar::MarkHintTimerId);
   if (FMarkState == msSelected) SetMarkState(msNone);

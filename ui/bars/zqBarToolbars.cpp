@@ -866,12 +866,14 @@ void TzqBars::MoveBar(TzqBarControl* AControl) {
     else
       FMovingOffset.Y = R.Y - C.Y;
     TPoint origin = dock->ClientToScreen(col->Pos());
-    TPoint screen = AControl->ClientToScreen(TPoint{0, 0});
+    TPoint screen{0, 0};
+    ClientToScreen(AControl->Handle(), &screen);
     TRect o = AControl->ContentOffsets(AControl->DockingStyle());
     FMovingStaticOffset = TPoint{C.X - (screen.X - o.Left), C.Y - (screen.Y - o.Top)};
     (void)origin;
   } else {
-    TPoint screen = AControl->ClientToScreen(TPoint{0, 0});
+    TPoint screen{0, 0};
+    ClientToScreen(AControl->Handle(), &screen);
     TRect o = AControl->ContentOffsets(dsNone);
     FMovingStaticOffset = TPoint{C.X - (screen.X - o.Left), C.Y - (screen.Y - o.Top)};
   }
