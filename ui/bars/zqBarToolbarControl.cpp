@@ -533,6 +533,11 @@ void TzqBarControl::CreateParams(TCreateParams& Params) {
   }
 }
 
+TPoint TzqBarControl::GetClientOrigin() {
+  if (Parent() || !HandleAllocated()) return Parent() ? TzqBarDockedControl::GetClientOrigin() : TPoint{Left(), Top()};
+  return ToScreen(Handle(), TPoint{0, 0});
+}
+
 void TzqBarControl::CreateWnd() {
   TzqBarDockedControl::CreateWnd();
   SetWindowText(Handle(), GetBarCaption().c_str());
@@ -549,9 +554,9 @@ void TzqBarControl::RebuildBar(bool ARecreateControls) {
   if (DockingStyle() != dsNone) {
     if (TzqDockControl* dock = DockControl()) dock->RealignAndResize();
   } else if (HandleAllocated()) {
-    TSize s = CalcBarSize(dsNone, ClientWidth());
-    SetClientWidth(s.cx);
-    SetClientHeight(s.cy);
+    TRect o = ContentOffsets(dsNone);
+    TSize s = CalcBarSize(dsNone, Width() - o.Left - o.Right);
+    SetBounds(Left(), Top(), s.cx + o.Left + o.Right, s.cy + o.Top + o.Bottom);
   }
   CalcViewInfo();
   if (HandleAllocated() && Visible()) Invalidate();

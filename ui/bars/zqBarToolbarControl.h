@@ -34,7 +34,7 @@ TSize OrientedSize(Integer AX, Integer AY, bool AOrdinate);
 class TzqBarCaptionButton : public TCollectionItem {
   QV_CLASS(TzqBarCaptionButton, TCollectionItem)
  public:
-  explicit TzqBarCaptionButton(TCollection* ACollection);
+  explicit TzqBarCaptionButton(TCollection* ACollection = nullptr);
   TzqBarCaptionButtons* Buttons() const;
   bool Enabled() const { return FEnabled; }
   void SetEnabled(bool Value);
@@ -212,6 +212,8 @@ class TzqBarControl : public TzqBarDockedControl {
   // The close button's rectangle relative to the window; empty without one.
   TRect CloseButtonRect();
   void WndProc(TMessage& Message) override;
+  // A floating window has no parent control: its handle says where its client lies.
+  TPoint GetClientOrigin() override;
 
  protected:
   void CreateParams(TCreateParams& Params) override;

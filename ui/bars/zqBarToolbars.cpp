@@ -531,6 +531,8 @@ void TzqBar::PlaceControl() {
     control->SetBounds(FFloatLeft, FFloatTop, client.cx + o.Left + o.Right, client.cy + o.Top + o.Bottom);
     control->CalcViewInfo();
     control->SetVisible(true);
+    // A window without a parent control is shown by its handle.
+    ShowWindow(control->Handle(), SW_SHOWNOACTIVATE);
     return;
   }
   FHasBeenDocked = true;

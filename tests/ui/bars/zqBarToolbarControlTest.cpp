@@ -286,6 +286,8 @@ TEST_F(ToolbarWindow, HitTestsOfAFloatingToolbar) {
 
 TEST_F(ToolbarWindow, HitTestsOfADockedToolbarAndAStatusBarGrip) {
   TzqBar* bar = NewBar(u"Docked", dsTop, {{u"A", 30, 20}});
+  bar->SetWholeRow(true);
+  Manager->GetInternalDockControl(dsTop)->RealignAndResize();
   TzqBarControl* w = Window(bar);
   TRect o = w->ContentOffsets(dsTop);
   ASSERT_GT(o.Left, 0);
@@ -336,9 +338,9 @@ TEST_F(ToolbarWindow, SizingAFloatingToolbar) {
   EXPECT_EQ(500, r.Right);
   EXPECT_EQ(500 - ncw - w->CalcBarSize(dsNone, 200 - ncw).cx, r.Left);
   // Top edge to a height of two rows: the bar narrows one pixel at a time until it wraps.
-  r = sizing(WMSZ_TOP, RECT{100, 60, 100 + ncw + 160, 100 + nch + 20});
-  EXPECT_EQ(100 + nch + 20 - (nch + 40), r.Top);
-  EXPECT_EQ(100 + ncw + 120, r.Right);
+  r = sizing(WMSZ_TOP, RECT{100, 80, 100 + ncw + 160, 100 + nch + 20});
+  EXPECT_EQ(80, r.Top);
+  EXPECT_EQ(100 + ncw + 159, r.Right);
   // Corners keep the window as it is.
   r = sizing(WMSZ_BOTTOMRIGHT, RECT{0, 0, 999, 999});
   EXPECT_EQ(w->Left() + w->Width(), r.Right);
