@@ -919,6 +919,8 @@ void TzqBarControl::SetGrabRatio(const TPoint& AScreenPoint) {
 TPoint TzqBarControl::GetDockGrabOffset(TzqBarDockingStyle AStyle) {
   TzqBars* bars = FBar ? FBar->Bars() : nullptr;
   if (bars && bars->MovingBarControl() == this && AStyle == bars->MovingBarOriginalDockingStyle()) {
+    // A move that began floating holds the window where it was grabbed, across as well.
+    if (AStyle == dsNone) return bars->MovingStaticOffset();
     if (IsVerticalStyle(AStyle)) return TPoint{-bars->MovingOffset().X, bars->MovingStaticOffset().Y};
     return TPoint{bars->MovingStaticOffset().X, -bars->MovingOffset().Y};
   }

@@ -431,4 +431,98 @@ TEST_F(ToolbarWindow, ADisabledCaptionButtonStaysDisabled) {
   EXPECT_EQ(0, b->State());
 }
 
+class MovingToolbar : public ToolbarWindow {
+ protected:
+  void SetUp() override {
+    ToolbarWindow::SetUp();
+    Bar = NewBar(u"Float", dsNone, {{u"A", 40, 20}, {u"B", 40, 20}});
+    Window(Bar)->SetBounds(300, 250, Window(Bar)->Width(), Window(Bar)->Height());
+    Application->ProcessMessages();
+    // A point of the caption, and one in the top dock's docking zone.
+    Grip = TPoint{Window(Bar)->Left() + 8, Window(Bar)->Top() + 8};
+    Zone = Form->ClientToScreen(TPoint{200, 4});
+    MoveMouse(Grip);
+    Application->ProcessMessages();
+  }
+  void Drag(std::vector<std::function<void()>> ASteps) {
+    Play(std::move(ASteps));
+    Drv->PressButton();
+    Application->ProcessMessages();
+    Drv->SetIdleHandler(nullptr);
+  }
+  TzqBar* Bar = nullptr;
+  TPoint Grip, Zone;
+  std::vector<TzqBarDockingStyle> Seen;
+};
+
+TEST_F(MovingToolbar, AFloatingToolbarDocksOnlyAfterRestingOverADockingZone) {
+  Drag({[&] { MoveMouse(Zone); },
+        [&] {
+          Seen.push_back(Bar->DockingStyle());
+          qvClock::Advance(21'000);
+        },
+        [&] {
+          Seen.push_back(Bar->DockingStyle());
+          Drv->ReleaseButton();
+        }});
+  EXPECT_EQ((std::vector<TzqBarDockingStyle>{dsNone, dsTop}), Seen);
+  EXPECT_EQ(dsTop, Bar->DockingStyle());
+  ASSERT_NE(nullptr, Window(Bar));
+  TzqDockControl* top = Manager->GetInternalDockControl(dsTop);
+  EXPECT_EQ(top, Window(Bar)->DockControl());
+  EXPECT_EQ(top, Window(Bar)->Parent());
+  EXPECT_GT(top->Height(), 0);
+  EXPECT_FALSE(Manager->Bars()->IsMoving());
+}
+
+TEST_F(MovingToolbar, CtrlKeepsItFloatingAndEscLeavesItWhereItIs) {
+  Drag({[&] { Drv->KeyDown(VK_CONTROL); },
+        [&] { MoveMouse(Zone); },
+        [&] { qvClock::Advance(50'000); },
+        [&] {
+          Seen.push_back(Bar->DockingStyle());
+          Drv->KeyUp(VK_CONTROL);
+          MoveMouse(TPoint{Grip.X - 60, Grip.Y + 40});
+        },
+        [&] { Drv->PressKey(VK_ESCAPE); },
+        [&] { MoveMouse(TPoint{Grip.X - 100, Grip.Y + 90}); },
+        [&] { Drv->ReleaseButton(); }});
+  EXPECT_EQ((std::vector<TzqBarDockingStyle>{dsNone}), Seen);
+  EXPECT_EQ(dsNone, Bar->DockingStyle());
+  // It stays where the last move before Esc put it.
+  EXPECT_EQ(300 - 60, Window(Bar)->Left());
+  EXPECT_EQ(250 + 40, Window(Bar)->Top());
+  EXPECT_EQ(240, Bar->FloatLeft());
+}
+
+TEST_F(MovingToolbar, ARefusingOnDockingLeavesItUnchanged) {
+  int asked = 0;
+  Manager->SetOnDocking([&](TObject*, TzqBarDockingStyle AStyle, TObject*, bool& ACanDock) {
+    ++asked;
+    ACanDock = AStyle == dsNone ? true : false;
+  });
+  Drag({[&] { MoveMouse(Zone); }, [&] { qvClock::Advance(50'000); }, [&] { Drv->ReleaseButton(); }});
+  EXPECT_GT(asked, 0);
+  EXPECT_EQ(dsNone, Bar->DockingStyle());
+}
+
+TEST_F(MovingToolbar, ACaptionDoubleClickDocksANeverDockedToolbarInANewLastRow) {
+  TzqBar* other = NewBar(u"Other", dsTop, {{u"O", 40, 20}}, 0);
+  ASSERT_EQ(1, Manager->GetInternalDockControl(dsTop)->RowCount());
+  MoveMouse(Grip);
+  Application->ProcessMessages();
+  Play({[&] { Drv->ReleaseButton(); }});
+  Drv->PressButton();
+  Application->ProcessMessages();
+  Drv->SetIdleHandler(nullptr);
+  Drv->PressButton();
+  Drv->ReleaseButton();
+  Application->ProcessMessages();
+  EXPECT_EQ(dsTop, Bar->DockingStyle());
+  EXPECT_EQ(1, Bar->Row());
+  EXPECT_EQ(0, other->Row());
+  EXPECT_TRUE(Bar->OneOnRow());
+  EXPECT_EQ(2, Manager->GetInternalDockControl(dsTop)->RowCount());
+}
+
 }  // namespace
