@@ -525,4 +525,36 @@ TEST_F(MovingToolbar, ACaptionDoubleClickDocksANeverDockedToolbarInANewLastRow) 
   EXPECT_EQ(2, Manager->GetInternalDockControl(dsTop)->RowCount());
 }
 
+TEST_F(ToolbarWindow, AMenuBarAndAToolbarDockedAtTheTopAndAFloatingOnePaintFlat) {
+  Manager->SetStyle(bmsFlat);
+  ::Script().Structure = {cpIcon, cpText};
+  TzqBar* menu = NewBar(u"1.Menu", dsTop, {{u"&Open", 64, 22}, {u"&About", 70, 22}}, 0);
+  menu->SetIsMainMenu(true);
+  TzqBar* tools = NewBar(u"2.Toolbar", dsTop, {{u"Add", 70, 52}, {u"Convert", 90, 52, true}}, 1);
+  tools->SetWholeRow(true);
+  TzqBar* floating = NewBar(u"Tools", dsNone, {{u"Cut", 60, 22}, {u"Copy", 64, 22}, {u"Paste", 66, 22, true}});
+  floating->SetAllowClose(true);
+  floating->SetAllowQuickCustomizing(false);
+  TzqDockControl* top = Manager->GetInternalDockControl(dsTop);
+  top->RealignAndResize();
+  TzqBarControl* fw = Window(floating);
+  // Sized by its right edge to two items a row, as a user would.
+  const Integer ncw = fw->Width() - fw->ClientWidth();
+  RECT sized{Form->Left() + 320, Form->Top() + 200, Form->Left() + 320 + ncw + 130, Form->Top() + 260};
+  SendMessage(fw->Handle(), WM_SIZING, WMSZ_RIGHT, LPARAM(&sized));
+  fw->SetBounds(sized.Left, sized.Top, sized.Right - sized.Left, sized.Bottom - sized.Top);
+  fw->RebuildBar(false);
+  for (TzqBar* b : {menu, tools, floating})
+    RedrawWindow(Window(b)->Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_ERASE);
+  Application->ProcessMessages();
+  // Both docked bars fill their rows, one under the other.
+  EXPECT_EQ(0, Window(menu)->Top());
+  EXPECT_EQ(top->ClientWidth(), Window(menu)->Width());
+  EXPECT_EQ(top->ClientWidth(), Window(tools)->Width());
+  EXPECT_EQ(Window(menu)->Height() + Manager->DefaultPainter()->BarDockedGetRowIndent(), Window(tools)->Top());
+  EXPECT_EQ(top->Height(), Window(tools)->Top() + Window(tools)->Height());
+  EXPECT_TRUE(qvTest::SaveScreenToPng(*Drv, TRect{30, 30, 660, 460}, {Form->Handle(), fw->Handle()},
+                                      "bars-toolbars-flat.png"));
+}
+
 }  // namespace
