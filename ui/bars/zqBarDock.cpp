@@ -731,6 +731,14 @@ static bool DockOrBarsLoading(TzqDockControl* ADock) {
 
 TzqBarDockControl::TzqBarDockControl(TComponent* AOwner) : TzqDockControl(AOwner) {}
 
+bool TzqBarDockControl::CanDockBar(TzqBar* ABar) {
+  if (!TzqDockControl::CanDockBar(ABar)) return false;
+  auto* window = ABar ? dynamic_cast<TWinControl*>(ABar->Control()) : nullptr;
+  for (TWinControl* p = Parent(); window && p; p = p->Parent())
+    if (p == window) return false;
+  return true;
+}
+
 void TzqBarDockControl::SetDockAlign(TzqBarDockAlign Value) {
   FDockAlign = Value;
   static const TAlign aligns[] = {alNone, alTop, alBottom, alLeft, alRight};

@@ -182,6 +182,8 @@ class TzqBarDockControl : public TzqDockControl {
   // The dock lies along the form's edge of its alignment.
   void SetDockAlign(TzqBarDockAlign Value);
   virtual bool AllowsLayoutReassign() { return true; }
+  // A toolbar never docks into a dock that lies inside its own window.
+  bool CanDockBar(TzqBar* ABar) override;
   bool GetSunkenBorder() override;
   bool UseOwnSunkenBorder() const { return FUseOwnSunkenBorder; }
   void SetUseOwnSunkenBorder(bool Value);

@@ -557,4 +557,41 @@ TEST_F(ToolbarWindow, AMenuBarAndAToolbarDockedAtTheTopAndAFloatingOnePaintFlat)
                                       "bars-toolbars-flat.png"));
 }
 
+TEST_F(ToolbarWindow, AWindowFollowsItsToolbarBetweenUserAndInternalDocks) {
+  // Hidden: no window and no row until shown.
+  TzqBar* bar = Manager->Bars()->Add();
+  bar->SetCaption(u"Hidden");
+  bar->SetDockingStyle(dsTop);
+  EXPECT_EQ(nullptr, bar->Control());
+  EXPECT_EQ(nullptr, bar->DockRow());
+  bar->SetVisible(true);
+  ASSERT_NE(nullptr, Window(bar));
+  EXPECT_EQ(Manager->GetInternalDockControl(dsTop), Window(bar)->Parent());
+  ASSERT_NE(nullptr, bar->DockRow());
+
+  auto* user = new TzqBarDockControl(Form);
+  user->SetParent(Form);
+  user->SetBarManager(Manager);
+  user->SetDockAlign(dalBottom);
+  bar->SetDockControl(user);
+  EXPECT_EQ(user, Window(bar)->Parent());
+  EXPECT_EQ(dsBottom, Window(bar)->DockingStyle());
+  EXPECT_GT(user->Height(), 0);
+  // Clearing the dock keeps the style: the window goes to the internal dock of that style.
+  bar->SetDockControl(nullptr);
+  EXPECT_EQ(dsBottom, bar->DockingStyle());
+  EXPECT_EQ(Manager->GetInternalDockControl(dsBottom), Window(bar)->Parent());
+  EXPECT_EQ(0, user->Height());
+  // A style of its own clears the user dock.
+  bar->SetDockControl(user);
+  bar->SetDockingStyle(dsLeft);
+  EXPECT_EQ(nullptr, bar->DockControl());
+  EXPECT_EQ(Manager->GetInternalDockControl(dsLeft), Window(bar)->Parent());
+  EXPECT_TRUE(Window(bar)->IsRealVertical());
+  // Hidden again: the window goes, and the left dock shrinks back.
+  bar->SetVisible(false);
+  EXPECT_EQ(nullptr, bar->Control());
+  EXPECT_EQ(0, Manager->GetInternalDockControl(dsLeft)->Width());
+}
+
 }  // namespace
