@@ -594,4 +594,47 @@ TEST_F(ToolbarWindow, AWindowFollowsItsToolbarBetweenUserAndInternalDocks) {
   EXPECT_EQ(0, Manager->GetInternalDockControl(dsLeft)->Width());
 }
 
+TEST_F(ToolbarWindow, ADockedToolbarDraggedByItsGripFloatsAtOnce) {
+  TzqBar* bar = NewBar(u"Docked", dsTop, {{u"A", 40, 22}, {u"B", 40, 22}});
+  TzqBarControl* w = Window(bar);
+  RECT r{};
+  GetWindowRect(w->Handle(), &r);
+  const TPoint grip{r.Left + 2, r.Top + (r.Bottom - r.Top) / 2};
+  const TPoint away = Form->ClientToScreen(TPoint{250, 200});
+  MoveMouse(grip);
+  Application->ProcessMessages();
+  std::vector<TzqBarDockingStyle> seen;
+  Play({[&] { MoveMouse(away); },
+        [&] {
+          seen.push_back(bar->DockingStyle());
+          Drv->ReleaseButton();
+        }});
+  Drv->PressButton();
+  Application->ProcessMessages();
+  Drv->SetIdleHandler(nullptr);
+  EXPECT_EQ((std::vector<TzqBarDockingStyle>{dsNone}), seen);
+  EXPECT_EQ(dsNone, bar->DockingStyle());
+  ASSERT_NE(nullptr, Window(bar));
+  EXPECT_EQ(nullptr, Window(bar)->Parent());
+  EXPECT_TRUE(IsWindowVisible(Window(bar)->Handle()));
+  EXPECT_EQ(Window(bar)->Left(), bar->FloatLeft());
+  EXPECT_EQ(DLGC_WANTARROWS | DLGC_WANTTAB | DLGC_WANTALLKEYS, SendMessage(Window(bar)->Handle(), WM_GETDLGCODE, 0, 0));
+}
+
+TEST_F(ToolbarWindow, TheMarkOfAFloatingCaptionLetsGoFiftyMillisecondsAfterTheMouseLeavesIt) {
+  TzqBar* bar = NewBar(u"Float", dsNone, {{u"A", 40, 20}});
+  TzqBarControl* w = Window(bar);
+  ASSERT_TRUE(w->HasMark());
+  MoveMouse(TPoint{w->Left() - 40, w->Top() - 40});
+  Application->ProcessMessages();
+  w->SetMarkState(msSelected);
+  EXPECT_EQ(msSelected, w->GetMarkState());
+  qvClock::Advance(40'000);
+  Application->ProcessMessages();
+  EXPECT_EQ(msSelected, w->GetMarkState());
+  qvClock::Advance(20'000);
+  Application->ProcessMessages();
+  EXPECT_EQ(msNone, w->GetMarkState());
+}
+
 }  // namespace
