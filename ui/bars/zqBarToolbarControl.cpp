@@ -229,28 +229,23 @@ void TzqBarControlViewInfo::CalcSeparatorForLink(TzqBarItemLink* ALink) {
   Integer S = ALink->RowHeight();
   bool vertical = bar->IsRealVertical();
   TRect client = bar->ClientRect();
+  // Position and size: between rows (or above an item of a column), else beside the item.
+  auto at = [](Integer X, Integer Y, Integer W, Integer H) { return TRect{X, Y, X + W, Y + H}; };
   bool horizontalKind = vertical ? r.Top > 0 : (r.Left == 0 && r.Top > 0);
   if (horizontalKind) {
     if (vertical)
-      AddSeparatorForLink(ALink, TRect{r.Left - (S + r.Left - r.Right) / 2, r.Top - G, 0, 0}, skHorizontal);
+      AddSeparatorForLink(ALink, at(r.Left - (S + r.Left - r.Right) / 2, r.Top - G, S, G), skHorizontal);
     else
-      AddSeparatorForLink(ALink, TRect{0, r.Top - (S - r.Height()) / 2 - G, client.Width() - m, G}, skHorizontal);
+      AddSeparatorForLink(ALink, at(0, r.Top - (S - r.Height()) / 2 - G, client.Width() - m, G), skHorizontal);
   } else if (vertical) {
-    AddSeparatorForLink(ALink, TRect{r.Right + (S + r.Left - r.Right) / 2, 0, G, client.Height() - m}, skVertical);
+    AddSeparatorForLink(ALink, at(r.Right + (S + r.Left - r.Right) / 2, 0, G, client.Height() - m), skVertical);
   } else {
-    AddSeparatorForLink(ALink, TRect{r.Left - G, r.Top - (S + r.Top - r.Bottom) / 2, G, S}, skVertical);
+    AddSeparatorForLink(ALink, at(r.Left - G, r.Top - (S + r.Top - r.Bottom) / 2, G, S), skVertical);
   }
 }
 
 void TzqBarControlViewInfo::AddSeparatorForLink(TzqBarItemLink* ALink, const TRect& R, TzqBarSeparatorKind AKind) {
-  // R carries a position and a size; a vertical bar's horizontal separator spans its column.
-  TRect bounds{R.Left, R.Top, R.Left + R.Right, R.Top + R.Bottom};
-  if (AKind == skHorizontal && R.Right == 0 && R.Bottom == 0) {
-    Integer S = ALink->RowHeight();
-    Integer G = static_cast<TzqBarControl*>(BarControl())->GetBeginGroupSize();
-    bounds = TRect{R.Left, R.Top, R.Left + S, R.Top + G};
-  }
-  AppendSeparatorInfo(bounds, AKind, ALink->Control());
+  AppendSeparatorInfo(R, AKind, ALink->Control());
 }
 
 // ---- TzqBarControl -------------------------------------------------------------------------------
@@ -330,10 +325,7 @@ void TzqBarControl::DrawBackground(HDC DC, const TRect& R, bool AClientCoordinat
     r = TRect{r.Left + o.Left, r.Top + o.Top, r.Right + o.Left, r.Bottom + o.Top};
   }
   if (TzqBarPainter* painter = GetPainter()) {
-    TRect client = ClientRect();
-    TRect source = AClientCoordinates ? R : r;
-    (void)client;
-    painter->BarDrawBackground(this, DC, R, source, ABrush, AColor);
+    painter->BarDrawBackground(this, DC, R, AClientCoordinates ? R : r, ABrush, AColor);
     return;
   }
   RECT rr = R;
@@ -907,13 +899,9 @@ TSize TzqBarControl::CalcSizeForDockingStyle(TzqBarDockingStyle AStyle) {
 // ---- moving ----
 
 void TzqBarControl::SetGrabRatio(const TPoint& AScreenPoint) {
-  FGrabX = Width() > 0 ? double(AScreenPoint.X - Left()) / Width() : 0;
-  FGrabY = Height() > 0 ? double(AScreenPoint.Y - Top()) / Height() : 0;
-  if (Parent()) {
-    TPoint origin = Parent()->ClientToScreen(TPoint{Left(), Top()});
-    FGrabX = Width() > 0 ? double(AScreenPoint.X - origin.X) / Width() : 0;
-    FGrabY = Height() > 0 ? double(AScreenPoint.Y - origin.Y) / Height() : 0;
-  }
+  TRect w = HandleAllocated() ? WindowRectOf(Handle()) : BoundsRect();
+  FGrabX = w.Width() > 0 ? double(AScreenPoint.X - w.Left) / w.Width() : 0;
+  FGrabY = w.Height() > 0 ? double(AScreenPoint.Y - w.Top) / w.Height() : 0;
 }
 
 TPoint TzqBarControl::GetDockGrabOffset(TzqBarDockingStyle AStyle) {

@@ -867,18 +867,11 @@ void TzqBars::MoveBar(TzqBarControl* AControl) {
       FMovingOffset.X = R.X - C.X;
     else
       FMovingOffset.Y = R.Y - C.Y;
-    TPoint origin = dock->ClientToScreen(col->Pos());
-    TPoint screen{0, 0};
-    ClientToScreen(AControl->Handle(), &screen);
-    TRect o = AControl->ContentOffsets(AControl->DockingStyle());
-    FMovingStaticOffset = TPoint{C.X - (screen.X - o.Left), C.Y - (screen.Y - o.Top)};
-    (void)origin;
-  } else {
-    TPoint screen{0, 0};
-    ClientToScreen(AControl->Handle(), &screen);
-    TRect o = AControl->ContentOffsets(dsNone);
-    FMovingStaticOffset = TPoint{C.X - (screen.X - o.Left), C.Y - (screen.Y - o.Top)};
   }
+  // Where the cursor holds the window.
+  RECT window{};
+  GetWindowRect(AControl->Handle(), &window);
+  FMovingStaticOffset = TPoint{C.X - window.Left, C.Y - window.Top};
   SetCapture(capture);
   TPoint last = C;
   MSG msg{};
