@@ -3,6 +3,7 @@
 // items, item links, item controls, toolbars, dock controls, the painters
 // and the unit's registries and services.
 
+#include "ui/bars/zqBarCommonControls.h"
 #include "ui/bars/zqBarComponents.h"
 #include "ui/bars/zqBarControl.h"
 #include "ui/bars/zqBarDraw.h"

@@ -9,8 +9,12 @@
 #include "platform/WinGdi.h"
 #include "platform/WinText.h"
 #include "platform/WinUser.h"
+#include "framework/Forms.h"
+#include "framework/Menus.h"
+#include "ui/bars/zqBarCommonControls.h"
 #include "ui/bars/zqBarDraw.h"
 #include "ui/bars/zqBarItemControls.h"
+#include "ui/bars/zqBarToolbars.h"
 #include "ui/bars/zqBarManager.h"
 #include "ui/bars/zqBarServices.h"
 #include "ui/foundation/cxClasses.h"
@@ -224,10 +228,6 @@ TRect TCustomzqBarControl::GetItemRect(TzqBarItemControl* AControl) {
   return TRect{};
 }
 
-void TCustomzqBarControl::SelectItemControl(TzqBarItemControl* AControl) {
-  FSelectedLink = AControl ? AControl->ItemLink() : nullptr;
-}
-
 bool TCustomzqBarControl::ContainsItemControl(TzqBarItemControl* AControl) const {
   for (Integer i = 0; AControl && FItemLinks && i < FItemLinks->Count(); ++i)
     if (FItemLinks->Items(i)->Control() == AControl) return true;
@@ -294,11 +294,6 @@ void TCustomzqBarControl::TrackedAreaLeft() {
   if (!manager || !manager->IsMouseTracking(this) || KeepsMouseTracking()) return;
   manager->StopMouseTracking(this);
   MouseLeaveBar();
-}
-
-void TCustomzqBarControl::MouseLeaveBar() {
-  if (!BarManager() || !BarManager()->IsCustomizing()) FViewState = bvsNormal;
-  if (FMarkState == msSelected) SetMarkState(msNone);
 }
 
 HBRUSH TCustomzqBarControl::LightBrush() { return GetSysColorBrush(COLOR_BTNHIGHLIGHT); }
@@ -448,6 +443,8 @@ void TCustomzqBarControl::CreateControls() {
 }
 
 void TCustomzqBarControl::DestroyControls() {
+  FPrevTrackedLink = nullptr;
+  FClickedControl = nullptr;
   if (!FItemLinks) return;
   FSelectedLink = nullptr;
   for (Integer i = 0; i < FItemLinks->Count(); ++i) FItemLinks->Items(i)->DestroyControl();
@@ -594,8 +591,46 @@ void TCustomzqBarControl::UpdateDoubleClicks() {
   SetControlStyle(style);
 }
 
+namespace {
+
+bool IsMouseMessage(UINT AMsg) {
+  return (AMsg >= WM_MOUSEFIRST && AMsg <= 0x20E) || (AMsg >= 0xA0 && AMsg <= 0xA9);
+}
+
+// A weak link that goes with the scope: an item's click may free the bar.
+class TAlive {
+ public:
+  explicit TAlive(TObject* AObject) : FLink(CreateObjectLink(AObject)) {}
+  ~TAlive() { DestroyObjectLink(FLink); }
+  TAlive(const TAlive&) = delete;
+  TAlive& operator=(const TAlive&) = delete;
+  explicit operator bool() const { return FLink->Ref != nullptr; }
+
+ private:
+  TcxObjectLink* FLink;
+};
+
+}  // namespace
+
 void TCustomzqBarControl::WndProc(TMessage& Message) {
+  if (IsMouseMessage(Message.Msg)) {
+    // A bar outside the chain of active bars does not react to the mouse while a menu of another chain is open.
+    if (!IsInActiveChain()) return;
+    FCurrentMessage = Message;
+  }
   switch (Message.Msg) {
+    case WM_CAPTURECHANGED:
+      WMCaptureChanged(Message);
+      return;
+    case WM_NCACTIVATE:
+      WMNCActivate(Message);
+      return;
+    case WM_MOUSEACTIVATE:
+      Message.Result = MA_NOACTIVATE;
+      return;
+    case WM_CLOSE:
+      WMClose(Message);
+      return;
     case WM_NCPAINT:
       if (PaintsNonClientArea() && HandleAllocated()) {
         TCustomControl::WndProc(Message);
@@ -626,3 +661,725 @@ void TCustomzqBarControl::WndProc(TMessage& Message) {
   }
   TCustomControl::WndProc(Message);
 }
+
+// ---- menu mode and the focus ----
+
+bool TCustomzqBarControl::IsBarWindowEnabled() { return HandleAllocated() && IsWindowEnabled(Handle()); }
+
+bool TCustomzqBarControl::CanChangeActiveState() {
+  TzqBarManager* manager = BarManager();
+  return (Application && Application->Active()) || IsBarWindowEnabled() || (manager && manager->IsCustomizing());
+}
+
+void TCustomzqBarControl::SetIsActive(bool Value) {
+  TzqBarManager* manager = BarManager();
+  if (manager) manager->HideHint();
+  bool customizing = manager && manager->IsCustomizing();
+  if ((Value != FIsActive && CanChangeActiveState()) || (customizing && !Value)) DoSetIsActive(Value);
+}
+
+void TCustomzqBarControl::DoSetIsActive(bool Value) {
+  TzqBarManager* manager = BarManager();
+  bool customizing = manager && manager->IsCustomizing();
+  if (Value) {
+    FIsActive = true;
+    auto* current = static_cast<TCustomzqBarControl*>(zqBar::CurrentBarControl());
+    if (!current || !zqBar::IsLiveBarControl(current)) zqBar::SetActivatedWhileCustomizing(customizing);
+    FPrevActiveBarControl = current && zqBar::IsLiveBarControl(current) ? current : nullptr;
+    zqBar::SetCurrentBarControl(this);
+    if (!customizing && FItemLinks)
+      for (Integer i = 0; i < FItemLinks->Count(); ++i)
+        if (TzqBarItem* item = FItemLinks->Items(i)->Item())
+          if (TBasicAction* action = item->Action()) action->Update();
+    return;
+  }
+  FIsActive = false;
+  if (customizing)
+    FSelectedLink = nullptr;
+  else
+    SelectItemControlByKey(nullptr);
+  if (zqBar::CurrentBarControl() != this) return;
+  TCustomzqBarControl* previous = FPrevActiveBarControl;
+  bool usable = previous && zqBar::IsLiveBarControl(previous) && previous->IsActive();
+  zqBar::SetCurrentBarControl(usable ? previous : nullptr);
+}
+
+void TCustomzqBarControl::BarGetFocus(TzqBarItemControl* AControl) { DoBarGetFocus(AControl); }
+
+void TCustomzqBarControl::BarLostFocus() { DoBarLostFocus(); }
+
+void TCustomzqBarControl::DoBarGetFocus(TzqBarItemControl* AControl) {
+  SelectItemControlByKey(AControl);
+  SetIsActive(true);
+}
+
+void TCustomzqBarControl::DoBarLostFocus() {
+  SelectItemControlByKey(nullptr);
+  SetIsActive(false);
+}
+
+bool TCustomzqBarControl::IsInActiveChain() {
+  auto* current = static_cast<TCustomzqBarControl*>(zqBar::CurrentBarControl());
+  if (!current || !zqBar::IsLiveBarControl(current)) return true;
+  for (TCustomzqBarControl* bar = current; bar; bar = bar->FParentBar) {
+    if (bar == this) return true;
+    if (bar->IsStandalonePopup() && bar->FParentBar && !bar->FParentBar->IsStandalonePopup()) break;
+  }
+  return false;
+}
+
+void TCustomzqBarControl::DeactivateBar() {
+  TAlive alive(this);
+  SetIsActive(false);
+  if (alive && FParentBar) FParentBar->HideAll(FCloseUpReason);
+}
+
+bool TCustomzqBarControl::CanReleaseFocus(TzqBarManager*, HWND AWnd) {
+  TzqBarItemControl* selected = SelectedItemControl();
+  return !selected || selected->CanLoseFocusTo(AWnd);
+}
+
+bool TCustomzqBarControl::CanCloseChain() {
+  TzqBarItemControl* selected = SelectedItemControl();
+  if (selected && !selected->CanDeactivate()) return false;
+  return !FChildBar || FChildBar->CanCloseChain();
+}
+
+// ---- selection ----
+
+void TCustomzqBarControl::SelectItemControl(TzqBarItemControl* AControl) {
+  if (!HandleAllocated() || FState.Contains(bsDestroying) || ComponentState().Contains(csDestroying)) return;
+  TzqBarItemControl* old = SelectedItemControl();
+  if (old == AControl) return;
+  if (old && old->HasWindow() && old->OwnsWindow(GetFocus())) return;
+  TAlive alive(this);
+  if (old && old->IsActive()) old->Deactivate(false);
+  if (!alive) return;
+  if (AControl) AControl->SetSelectedByMouse(true);
+  SetSelectedItemControl(AControl);
+  TzqBarItemControl* selected = alive ? SelectedItemControl() : nullptr;
+  if (!selected) return;
+  if (auto* buttonLike = dynamic_cast<TzqBarButtonLikeControl*>(selected)) buttonLike->SetShowAnimation(true);
+  selected->EnterActiveState(false, true);
+}
+
+void TCustomzqBarControl::SelectItemControlByKey(TzqBarItemControl* AControl) {
+  if (!HandleAllocated() || FState.Contains(bsDestroying) || ComponentState().Contains(csDestroying)) return;
+  TzqBarItemControl* old = SelectedItemControl();
+  if (old == AControl) return;
+  TAlive alive(this);
+  if (old && old->IsActive()) old->Deactivate(true);
+  if (!alive) return;
+  if (AControl) AControl->SetSelectedByMouse(false);
+  SetSelectedItemControl(AControl);
+  if (alive) ItemFocusChanged(AControl);
+}
+
+void TCustomzqBarControl::SetSelectedItemControl(TzqBarItemControl* AControl) {
+  TzqBarItemControl* old = SelectedItemControl();
+  if (old == AControl && (AControl || !FSelectedLink)) return;
+  FSelectedLink = AControl ? AControl->ItemLink() : nullptr;
+  if (GetBehaviorOptions().Contains(bboMouseCantUnselectNavigationItem)) FIsDowned = false;
+  TzqBarManager* manager = BarManager();
+  if (manager && manager->IsCustomizing()) {
+    TAlive alive(this);
+    manager->SetSelectedItem(AControl);
+    if (!alive) return;
+  } else if (manager) {
+    manager->SetSelectedItem(AControl);
+  }
+  if (old) old->Repaint();
+  if (AControl) AControl->Repaint();
+  if (!AControl) SetCursor(crDefault);
+  if (AControl || Kind() == bkSubMenu || FMarkState == msNone) ActivateBarHint(true, String(), AControl);
+  bool showsHint = AControl && (AControl->GetEnabled() || (manager && manager->ShowHintForDisabledItems()));
+  String hint = showsHint ? AControl->GetHintText() : String();
+  // The short part: what comes before the bar that starts a long hint.
+  SetHint(hint.substr(0, hint.find(u'|')));
+}
+
+void TCustomzqBarControl::SelectControlAndEnter(TzqBarItemControl* AControl, bool AOnlySelect) {
+  TAlive alive(this);
+  SelectItemControlByKey(AControl);
+  if (alive && !AOnlySelect && HandleAllocated()) SendMessage(Handle(), WM_KEYDOWN, VK_RETURN, 0);
+}
+
+void TCustomzqBarControl::WindowItemActivated(TzqBarItemControl* AControl) {
+  if (GetBehaviorOptions().Contains(bboAllowSelectWindowItemsWithoutFocusing))
+    SetSelectedItemControl(AControl);
+  else
+    HideAllByEscape();
+}
+
+// ---- keyboard in menu mode ----
+
+TzqBarItemLink* TCustomzqBarControl::FindLinkByAccelerator(Word AKey, TShiftState AShift, TzqBarItemLink* AAfter) {
+  return FItemLinks ? FItemLinks->FindByAccelerator(AKey, AShift, AAfter) : nullptr;
+}
+
+TzqBarItemLink* TCustomzqBarControl::FindEnabledLinkByAccelerator(Word AKey, TShiftState AShift,
+                                                                 TzqBarItemLink* AAfter, bool& AShared) {
+  AShared = false;
+  TzqBarItemLink* link = FindLinkByAccelerator(AKey, AShift, AAfter);
+  if (!link || !link->Item() || !link->Item()->Enabled()) return nullptr;
+  TzqBarItemLink* next = FindLinkByAccelerator(AKey, AShift, link);
+  AShared = next && next != link;
+  return link;
+}
+
+void TCustomzqBarControl::ProcessKey(Word& AKey) {
+  TzqBarItemControl* selected = SelectedItemControl();
+  if (AKey == VK_RETURN && selected) selected->Activate(false);
+}
+
+namespace {
+
+// The controls the keyboard can select, in the bar's order.
+std::vector<TzqBarItemControl*> KeyboardSelectable(TzqBarItemLinks* ALinks) {
+  std::vector<TzqBarItemControl*> controls;
+  for (Integer i = 0; ALinks && i < ALinks->VisibleItemCount(); ++i)
+    if (TzqBarItemControl* c = ALinks->VisibleItems(i)->Control(); c && c->IsSelectable()) controls.push_back(c);
+  return controls;
+}
+
+}  // namespace
+
+void TCustomzqBarControl::WMKeyDown(TMessage& Message) {
+  TAlive alive(this);
+  TCustomControl::WMKeyDown(Message);
+  if (!alive || !zqBar::CurrentBarControl()) return;
+  Word key = Word(Message.WParam);
+  TShiftState shift = KeyboardStateToShiftState() + KeyDataToShiftState(Message.LParam);
+  if (IsRealVertical()) {
+    static const std::pair<Word, Word> turned[] = {
+        {VK_LEFT, VK_UP}, {VK_UP, VK_LEFT}, {VK_RIGHT, VK_DOWN}, {VK_DOWN, VK_RIGHT}};
+    for (auto [from, to] : turned)
+      if (key == from) {
+        key = to;
+        break;
+      }
+  }
+  if (Kind() == bkSubMenu) {
+    // The menu's own key handling takes Left and Right.
+    if (key == VK_LEFT || key == VK_RIGHT)
+      key = 0;
+    else if (key == VK_UP)
+      key = VK_LEFT;
+    else if (key == VK_DOWN)
+      key = VK_RIGHT;
+  }
+  bool forward = true, activateWindowItem = false;
+  if (key == VK_TAB) {
+    if (shift.Contains(ssCtrl)) {
+      forward = !shift.Contains(ssShift);
+    } else {
+      key = shift.Contains(ssShift) ? VK_LEFT : VK_RIGHT;
+      activateWindowItem = true;
+    }
+  }
+  std::vector<TzqBarItemControl*> order = KeyboardSelectable(FItemLinks);
+  auto step = [&](Integer ADelta) {
+    if (order.empty()) return;
+    auto at = std::find(order.begin(), order.end(), SelectedItemControl());
+    if (at == order.end()) {
+      SelectItemControlByKey(order.front());
+      return;
+    }
+    Integer n = Integer(order.size());
+    SelectItemControlByKey(order[size_t(((at - order.begin()) + ADelta + n) % n)]);
+  };
+  TzqBarManager* manager = BarManager();
+  switch (key) {
+    case VK_TAB:
+      MoveFocusToNextBar(forward);
+      break;
+    case VK_END:
+      if (!order.empty()) SelectItemControlByKey(order.back());
+      break;
+    case VK_HOME:
+      if (!order.empty()) SelectItemControlByKey(order.front());
+      break;
+    case VK_LEFT:
+      step(-1);
+      break;
+    case VK_RIGHT:
+      step(1);
+      break;
+    case VK_F10:
+      if (!manager || !manager->UseF10ForMenu()) break;
+      [[fallthrough]];
+    case VK_MENU:
+      key = 0;
+      HideAll(bcrCancel);
+      break;
+    default:
+      if (key && zqBar::KeyGivesKeyTipChar(key)) {
+        bool shared = false;
+        TzqBarItemLink* link = FindEnabledLinkByAccelerator(key, shift, FSelectedLink, shared);
+        if (link && link->Control()) SelectControlAndEnter(link->Control(), shared);
+      }
+      break;
+  }
+  if (!alive) return;
+  if (activateWindowItem)
+    if (TzqBarItemControl* selected = SelectedItemControl(); selected && selected->HasWindow()) selected->Activate(false);
+  if (!alive || !zqBar::CurrentBarControl()) {
+    Message.WParam = key;
+    return;
+  }
+  TzqBarItemControl* selected = SelectedItemControl();
+  if (selected && selected->GetEnabled() && selected->WantsKey(key))
+    selected->DoKeyDown(key, shift);
+  else
+    ProcessKey(key);
+  if (alive) Message.WParam = key;
+}
+
+void TCustomzqBarControl::MoveFocusToNextBar(bool AForward) {
+  TCustomzqBarControl* top = this;
+  while (top->FParentBar) top = top->FParentBar;
+  TCustomzqBarControl* next = GetNextBarControl(AForward);
+  if (!next || next == top) return;
+  top->BarLostFocus();
+  TzqBarItemLinks* links = next->ItemLinks();
+  TzqBarItemLink* first = links && links->VisibleItemCount() > 0 ? links->VisibleItems(0) : nullptr;
+  next->BarGetFocus(first ? first->Control() : nullptr);
+}
+
+TCustomzqBarControl* TCustomzqBarControl::GetNextBarControl(bool AForward) {
+  TCustomzqBarControl* top = this;
+  while (top->FParentBar) top = top->FParentBar;
+  TzqBarManager* manager = top->BarManager();
+  if (!manager || top->Kind() == bkSubMenu) return nullptr;
+  // A toolbar's window is the one that shows its links.
+  auto windowOf = [](TzqBarManager* AManager, Integer AIndex) {
+    TzqBarItemLinks* links = AManager->Bars()->Items(AIndex)->ItemLinks();
+    return links ? dynamic_cast<TCustomzqBarControl*>(links->BarControl()) : nullptr;
+  };
+  auto indexOf = [&](TzqBarManager* AManager, TCustomzqBarControl* AControl) {
+    for (Integer i = 0; i < AManager->Bars()->Count(); ++i)
+      if (windowOf(AManager, i) == AControl) return i;
+    return Integer(-1);
+  };
+  Integer start = indexOf(manager, top);
+  if (start < 0) return nullptr;
+  TzqBarManager* m = manager;
+  Integer i = start;
+  for (;;) {
+    i += AForward ? 1 : -1;
+    if (i < 0 || i >= m->Bars()->Count()) {
+      // On to the next manager with bars, round to this one again.
+      TzqBarManager* candidate = m;
+      do
+        candidate = zqBar::BarManagerList()->NextActive(candidate, AForward);
+      while (candidate != manager && candidate->Bars()->Count() == 0);
+      m = candidate;
+      i = AForward ? 0 : m->Bars()->Count() - 1;
+    }
+    if (m == manager && i == start) return nullptr;
+    TCustomzqBarControl* bar = windowOf(m, i);
+    if (bar && bar->HandleAllocated() && IsWindowEnabled(bar->Handle()) && IsWindowVisible(bar->Handle()) &&
+        bar->ItemLinks() && bar->ItemLinks()->VisibleItemCount() > 0)
+      return bar;
+  }
+}
+
+// ---- mouse ----
+
+bool TCustomzqBarControl::IsMouseTrackingSuppressed(bool ACheckUnmoved) {
+  TzqBarManager* manager = BarManager();
+  if ((manager && manager->IsCustomizing()) || !HandleAllocated() || !IsWindowVisible(Handle())) return true;
+  POINT cursor{};
+  GetCursorPos(&cursor);
+  if (ACheckUnmoved && cursor == FLastMousePos) return true;
+  RECT window{};
+  GetWindowRect(Handle(), &window);
+  return !(cursor.X >= window.Left && cursor.X < window.Right && cursor.Y >= window.Top && cursor.Y < window.Bottom);
+}
+
+void TCustomzqBarControl::WMMouseMove(TMessage& Message) {
+  TAlive alive(this);
+  TCustomControl::WMMouseMove(Message);
+  if (!alive) return;
+  TrackMouseMove(KeyboardStateToShiftState(), TPoint{GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)});
+}
+
+void TCustomzqBarControl::TrackMouseMove(TShiftState, const TPoint& P) {
+  if (IsMouseTrackingSuppressed(false)) {
+    TrackedAreaLeft();
+    return;
+  }
+  if (IsMouseTrackingSuppressed(true)) return;
+  FLastMousePos = ClientToScreen(P);
+}
+
+void TCustomzqBarControl::MouseMove(TShiftState Shift, Integer X, Integer Y) {
+  TCustomControl::MouseMove(Shift, X, Y);
+  if (ComponentState().Contains(csDestroying) || FState.Contains(bsDestroying)) return;
+  TPoint P{X, Y};
+  if (FDragDown) {
+    Integer cx = GetSystemMetrics(SM_CXDRAG), cy = GetSystemMetrics(SM_CYDRAG);
+    TRect still{FDragPoint.X - cx / 2, FDragPoint.Y - cy / 2, FDragPoint.X - cx / 2 + cx, FDragPoint.Y - cy / 2 + cy};
+    if (!(P.X >= still.Left && P.X < still.Right && P.Y >= still.Top && P.Y < still.Bottom)) {
+      TzqBarManager* manager = BarManager();
+      TzqBarItem* item = manager ? manager->DraggingItem() : nullptr;
+      TzqBarItemLink* link = manager ? manager->DraggingItemLink() : nullptr;
+      FDragDown = false;
+      ReleaseCapture();
+      if (link && link->Control()) link->Control()->Deactivate(true);
+      if (manager && zqBar::RunItemDragProc) zqBar::RunItemDragProc(manager, item, link);
+      return;
+    }
+  }
+  TzqBarItemControl* control = ItemAtPos(P);
+  TAlive alive(this);
+  if (FLastMousePos.X == -1 && FLastMousePos.Y == -1 && !IsMouseTrackingSuppressed(true))
+    MouseEnterBar(Shift, P, control);
+  if (alive) MouseMoveOverItems(Shift, P, ItemAtPos(P));
+}
+
+void TCustomzqBarControl::MouseEnterBar(TShiftState AShift, const TPoint& P, TzqBarItemControl* AControl) {
+  TAlive alive(this);
+  if (TzqBarManager* manager = BarManager()) manager->StartMouseTracking(this);
+  if (!alive) return;
+  TrackLink(AControl ? AControl->ItemLink() : nullptr, P, AShift);
+  SetViewState(bvsHot);
+}
+
+void TCustomzqBarControl::MouseMoveOverItems(TShiftState AShift, const TPoint& P, TzqBarItemControl* AControl) {
+  if (IsMouseTrackingSuppressed(true)) return;
+  TAlive alive(this);
+  TrackLink(AControl ? AControl->ItemLink() : nullptr, P, AShift);
+  if (!alive) return;
+  // An edit item that holds the keyboard focus keeps the selection.
+  TzqBarManager* manager = BarManager();
+  TzqBarItemControl* focused = manager ? manager->SelectedItem() : nullptr;
+  if (focused && focused->HasWindow() && focused->OwnsWindow(GetFocus())) return;
+  if (AControl && !AControl->CanSelectByMouse()) AControl = nullptr;
+  if (CanHotTrack(P, AControl) && !FClickedControl && (AControl || !FChildBar)) SelectItemControl(AControl);
+}
+
+void TCustomzqBarControl::MouseLeaveBar() {
+  SetViewState(bvsNormal);
+  TrackLink(nullptr, TPoint{-1, -1}, TShiftState{});
+  if (FMarkState == msSelected) SetMarkState(msNone);
+  TzqBarManager* manager = BarManager();
+  TzqBarItemControl* selected = SelectedItemControl();
+  if (!FClickedControl && !(selected && selected->IsDroppedDown()) && !(manager && manager->IsCustomizing()))
+    SelectItemControl(nullptr);
+}
+
+void TCustomzqBarControl::ItemControlDestroying(TzqBarItemControl* AControl) {
+  TzqBarItemLink* link = AControl->ItemLink();
+  if (FPrevTrackedLink && FPrevTrackedLink == link) FPrevTrackedLink = nullptr;
+  if (FClickedControl == AControl) FClickedControl = nullptr;
+  if (!FSelectedLink || FSelectedLink != link) return;
+  // The link itself may be going: compared by address, it is not asked for its control.
+  TzqBarManager* manager = BarManager();
+  if (manager && manager->IsCustomizing())
+    FSelectedLink = nullptr;
+  else
+    SetSelectedItemControl(nullptr);
+}
+
+void TCustomzqBarControl::TrackLink(TzqBarItemLink* ALink, const TPoint& P, TShiftState) {
+  if (ALink != FPrevTrackedLink) {
+    if (FPrevTrackedLink && FPrevTrackedLink->Control()) FPrevTrackedLink->Control()->DoMouseLeave();
+    FPrevTrackedLink = ALink;
+    if (ALink && ALink->Control()) ALink->Control()->DoMouseEnter(P);
+  }
+  if (ALink && ALink->Control()) ALink->Control()->DoMouseMove(P);
+}
+
+void TCustomzqBarControl::SetViewState(TzqBarViewState Value) {
+  TzqBarManager* manager = BarManager();
+  if (FViewState == Value || (manager && manager->IsCustomizing())) return;
+  TzqBarViewState old = FViewState;
+  FViewState = Value;
+  ViewStateChanged(old);
+}
+
+void TCustomzqBarControl::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  TAlive alive(this);
+  TCustomControl::MouseDown(Button, Shift, X, Y);
+  if (!alive) return;
+  TPoint P{X, Y};
+  TzqBarItemControl* control = ItemAtPos(P);
+  TzqBarManager* manager = BarManager();
+  bool customizing = manager && manager->IsCustomizing();
+  bool tracked = manager && manager->IsMouseTracking(this);
+  if ((FLastMousePos == TPoint{-1, -1} || !tracked) && !customizing) MouseEnterBar(Shift, P, control);
+  if (!alive) return;
+  if (Shift.Contains(ssDouble) && control && control == SelectedItemControl() && control->HandlesDoubleClicks()) {
+    DoItemDblClick(control);
+    return;
+  }
+  switch (FCurrentMessage.Msg) {
+    case WM_LBUTTONDBLCLK: FCurrentMessage.Msg = WM_LBUTTONDOWN; break;
+    case WM_RBUTTONDBLCLK: FCurrentMessage.Msg = WM_RBUTTONDOWN; break;
+    case WM_MBUTTONDBLCLK: FCurrentMessage.Msg = WM_MBUTTONDOWN; break;
+    default: break;
+  }
+  TRect client = ClientRect();
+  bool inClient = P.X >= client.Left && P.X < client.Right && P.Y >= client.Top && P.Y < client.Bottom;
+  HandleItemMouseDown(Button, Shift, inClient, control, P);
+}
+
+void TCustomzqBarControl::DoItemDblClick(TzqBarItemControl* AControl) {
+  if (AControl->IsSubMenuOwner()) {
+    if (auto* menu = dynamic_cast<TCustomzqBarControl*>(AControl->GetChildSubMenu()); menu && menu->HasMark())
+      menu->SetMarkState(msPressed);
+    return;
+  }
+  AControl->DoDblClick();
+}
+
+void TCustomzqBarControl::HandleItemMouseDown(TMouseButton AButton, TShiftState AShift, bool,
+                                              TzqBarItemControl* AControl, const TPoint& P) {
+  TzqBarManager* manager = BarManager();
+  bool customizing = manager && manager->IsCustomizing();
+  if (customizing && AControl && !AControl->IsCustomizable()) return;
+  TAlive alive(this);
+  if (!IsMouseTrackingSuppressed(false) && AControl) AControl->DoMouseDown(P);
+  if (!alive) return;
+  TzqBarDesignController* designer = zqBar::SharedDesignController();
+  Integer selectedBefore = designer ? designer->SelectionCount() : 0;
+  TObject* lastBefore = designer && selectedBefore ? designer->LastSelectedObject() : nullptr;
+  if (customizing) CustomizingMouseDown(AControl, AButton, AShift);
+  if (!alive) return;
+  bool unchanged = !designer || (designer->SelectionCount() == selectedBefore &&
+                                 (selectedBefore == 0 || designer->LastSelectedObject() == lastBefore));
+  if (AButton == mbLeft)
+    LeftButtonPressed(AControl, P, unchanged);
+  else if (AButton == mbRight)
+    RightButtonPressed(AControl);
+}
+
+void TCustomzqBarControl::LeftButtonPressed(TzqBarItemControl* AControl, const TPoint& P, bool ASelectionUnchanged) {
+  TzqBarManager* manager = BarManager();
+  if (manager && manager->IsCustomizing())
+    BeginCustomizingDrag(P, ASelectionUnchanged);
+  else
+    PressItemControl(AControl);
+}
+
+void TCustomzqBarControl::RightButtonPressed(TzqBarItemControl* AControl) {
+  TAlive alive(this);
+  if (AControl != SelectedItemControl()) BarLostFocus();
+  if (alive && CanShowCustomizePopup(true)) ShowCustomizePopup();
+}
+
+void TCustomzqBarControl::PressItemControl(TzqBarItemControl* AControl) {
+  if (!AControl || !ContainsItemControl(AControl) || !AControl->GetEnabled() || !AControl->IsInteractive()) return;
+  TAlive alive(this);
+  SelectItemControlByKey(AControl);
+  if (!alive) return;
+  if (TzqBarManager* manager = BarManager()) manager->HideHint();
+  TzqBarItemControl* selected = SelectedItemControl();
+  if (auto* buttonLike = dynamic_cast<TzqBarButtonLikeControl*>(selected)) buttonLike->SetShowAnimation(true);
+  if (selected && selected->HasWindow()) MakeItemControlVisible(selected);
+  AControl->DoActivate(true, false);
+  if (!alive || !ContainsItemControl(AControl)) return;
+  if (auto* button = dynamic_cast<TzqBarButtonControl*>(SelectedItemControl())) button->SetShowAnimation(false);
+}
+
+bool TCustomzqBarControl::CanShowCustomizePopup(bool AOnPress) {
+  TzqBarManager* manager = BarManager();
+  TzqBarBehaviorOptions options = GetBehaviorOptions();
+  bool onPress = (!options.Contains(bboItemCustomizePopup) && !IsStandalonePopup()) ||
+                 (manager && manager->IsCustomizing());
+  return AOnPress ? onPress : options.Contains(bboItemCustomizePopup) && !onPress;
+}
+
+void TCustomzqBarControl::ShowCustomizePopup() {
+  TzqBarManager* manager = BarManager();
+  TzqBarItemControl* selected = SelectedItemControl();
+  if (!manager || (!selected && !manager->Designing())) return;
+  if (TzqBarDesignController* designer = zqBar::SharedDesignController())
+    designer->ShowCustomizePopup(manager, selected ? selected->ItemLink() : nullptr, this);
+}
+
+void TCustomzqBarControl::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  TAlive alive(this);
+  TCustomControl::MouseUp(Button, Shift, X, Y);
+  if (alive) HandleItemMouseUp(Button, Shift, ItemAtPos(TPoint{X, Y}), TPoint{X, Y});
+}
+
+void TCustomzqBarControl::HandleItemMouseUp(TMouseButton AButton, TShiftState, TzqBarItemControl* AControl,
+                                            const TPoint& P) {
+  TAlive alive(this);
+  if (!IsMouseTrackingSuppressed(false) && AControl) AControl->DoMouseUp(P);
+  if (alive && AButton == mbRight && CanShowCustomizePopup(false)) ShowCustomizePopup();
+}
+
+void TCustomzqBarControl::WMLButtonDown(TMessage& Message) {
+  if (!FIgnoreMouseClick) TCustomControl::WMLButtonDown(Message);
+}
+
+void TCustomzqBarControl::WMLButtonDblClk(TMessage& Message) {
+  if (!FIgnoreMouseClick) TCustomControl::WMLButtonDblClk(Message);
+}
+
+void TCustomzqBarControl::WMLButtonUp(TMessage& Message) {
+  if (FIgnoreMouseClick) {
+    FIgnoreMouseClick = false;
+    return;
+  }
+  TAlive alive(this);
+  TCustomControl::WMLButtonUp(Message);
+  if (alive) ProcessLButtonUp(Message);
+}
+
+void TCustomzqBarControl::ProcessLButtonUp(TMessage& Message) {
+  if (FDragDown) {
+    ReleaseCapture();
+    return;
+  }
+  TzqBarItemControl* waiting = FClickedControl;
+  if (waiting) ReleaseCapture();
+  TAlive alive(this);
+  TPoint P = TPoint{GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)};
+  TRect client = ClientRect();
+  bool inClient = P.X >= client.Left && P.X < client.Right && P.Y >= client.Top && P.Y < client.Bottom;
+  TzqBarManager* manager = BarManager();
+  if (alive && inClient && FIsActive && !(manager && manager->IsCustomizing())) {
+    TzqBarItemControl* control = ItemAtPos(P);
+    TzqBarItemControl* selected = SelectedItemControl();
+    if (control && control->IsInteractive()) {
+      if (control->GetEnabled() && control == selected) {
+        control->ExecuteClick(true);
+      } else if (!control->GetEnabled() && control != selected && Kind() != bkSubMenu) {
+        auto* button = dynamic_cast<TzqBarButtonControl*>(selected);
+        if (!(button && button->IsDroppedDown())) HideAll(bcrCancel);
+      }
+    }
+  }
+  if (waiting && alive) HideAll(bcrCancel);
+}
+
+void TCustomzqBarControl::WMCaptureChanged(TMessage& Message) {
+  TCustomControl::WndProc(Message);
+  if (FDragDown) {
+    if (TzqBarManager* manager = BarManager()) manager->SetDragging(nullptr, nullptr);
+    FDragDown = false;
+  }
+  FClickedControl = nullptr;
+}
+
+// ---- customizing ----
+
+void TCustomzqBarControl::CustomizingMouseDown(TzqBarItemControl* AControl, TMouseButton AButton,
+                                               TShiftState AShift) {
+  TAlive alive(this);
+  IzqBarSelectableItem* subject = nullptr;
+  if (AControl) {
+    BarGetFocus(AControl);
+    if (!alive) return;
+    subject = AControl->ItemLink();
+    TzqBarItemControl* selected = SelectedItemControl();
+    if (AButton == mbLeft) {
+      if (ViewInfo() && ViewInfo()->ItemControlCount() > 0) {
+        if (AControl->IsCustomizable() && AControl == selected) {
+          if (AControl->IsActive())
+            AControl->Deactivate(true);
+          else
+            AControl->EnterActiveState(true, true);
+          if (alive && BarManager()) BarManager()->SetSelectedItem(AControl);
+        }
+        if (alive) SelectItemControl(AControl);
+      }
+    } else if (AButton == mbRight) {
+      if (selected) selected->Deactivate(true);
+      if (alive && AControl == selected && BarManager()) BarManager()->SetSelectedItem(AControl);
+      if (alive) SelectItemControlByKey(AControl);
+    }
+  } else {
+    subject = GetSelectableObject();
+  }
+  if (!alive) return;
+  if (TzqBarDesignController* designer = zqBar::SharedDesignController())
+    designer->SelectItem(subject, GetSelectionOperation(AButton, AShift, subject));
+}
+
+TzqBarSelectionOperation TCustomzqBarControl::GetSelectionOperation(TMouseButton AButton, TShiftState AShift,
+                                                                    IzqBarSelectableItem* ASubject) {
+  if (!ASubject) return soExclusive;
+  TzqBarDesignController* designer = zqBar::SharedDesignController();
+  bool selected = designer && designer->IsSelected(zqBar::SelectableInstance(ASubject));
+  if (AButton == mbRight) return selected && !designer->IsSelectionComplex() ? soAdd : soExclusive;
+  if (AShift.Contains(ssShift) && !AShift.Contains(ssCtrl)) return selected ? soExclude : soAdd;
+  return soExclusive;
+}
+
+void TCustomzqBarControl::BeginCustomizingDrag(const TPoint& P, bool) {
+  TzqBarManager* manager = BarManager();
+  TzqBarItemControl* selected = manager ? manager->SelectedItem() : nullptr;
+  if (!selected || !ContainsItemControl(selected) || !selected->IsCustomizable()) return;
+  FDragPoint = P;
+  manager->SetDragging(selected->GetItem(), selected->ItemLink());
+  FDragDown = true;
+  SetCapture(Handle());
+}
+
+// ---- focus, activation and closing ----
+
+void TCustomzqBarControl::WMSetFocus(TMessage& Message) {
+  TzqBarItemControl* selected = SelectedItemControl();
+  if (selected && selected->HasWindow()) {
+    TCustomControl::WMSetFocus(Message);
+    return;
+  }
+  ReturnFocus();
+}
+
+void TCustomzqBarControl::ReturnFocus() {
+  TzqBarManager* manager = BarManager();
+  TWinControl* owner = manager ? manager->Owner() : nullptr;
+  if (owner && owner->HandleAllocated() && IsWindowVisible(owner->Handle()))
+    ::SetFocus(owner->Handle());
+  else if (owner && owner->HandleAllocated())
+    ::SetFocus(GetWindow(owner->Handle(), GW_HWNDNEXT));
+}
+
+void TCustomzqBarControl::WMKillFocus(TMessage& Message) {
+  TAlive alive(this);
+  TCustomControl::WMKillFocus(Message);
+  if (alive && Message.WParam == 0 && FIsActive) HideAll(bcrCancel);
+}
+
+void TCustomzqBarControl::WMNCActivate(TMessage& Message) {
+  TzqBarManager* manager = BarManager();
+  if (Message.WParam && !(manager && manager->IsCustomizing()) && HandleAllocated())
+    if (HWND parent = GetParent(Handle())) SendMessage(parent, WM_NCACTIVATE, 1, 0);
+  Message.WParam = 1;
+  TCustomControl::WndProc(Message);
+}
+
+void TCustomzqBarControl::WMClose(TMessage&) {
+  TzqBarManager* manager = BarManager();
+  TCustomForm* form = manager ? manager->MainForm() : nullptr;
+  if (form && form->HandleAllocated()) SendMessage(form->Handle(), WM_CLOSE, 0, 0);
+}
+
+// ---- unit routines ----
+
+namespace zqBar {
+
+namespace {
+bool gActivatedWhileCustomizing = false;
+}  // namespace
+
+void (*RunItemDragProc)(TzqBarManager*, TzqBarItem*, TzqBarItemLink*) = nullptr;
+
+bool ActivatedWhileCustomizing() { return gActivatedWhileCustomizing; }
+void SetActivatedWhileCustomizing(bool Value) { gActivatedWhileCustomizing = Value; }
+
+bool KeyGivesKeyTipChar(Word AKey) {
+  BYTE state[256]{};
+  GetKeyboardState(state);
+  char16_t text[4]{};
+  Integer count = ToUnicode(AKey, MapVirtualKey(AKey, 0), state, text, 4, 0);
+  return count == 1 && text[0] > u' ';
+}
+
+}  // namespace zqBar

@@ -3,7 +3,10 @@
 // list through one item control per link that can be visible (they live
 // exactly while the window has a handle), lays them out through a view info,
 // measures through the bar painter, and guards its rebuilding, closing and
-// destruction against re-entry.
+// destruction against re-entry. It answers the user: the hot control under
+// the mouse, selection by mouse and key, menu mode along the chain of active
+// bars, the keys of menu mode, presses and releases that run items, and the
+// customizing gestures.
 
 #include <memory>
 
@@ -164,8 +167,6 @@ class TCustomzqBarControl : public TCustomControl,
   TzqBarItemControl* ItemAtPos(const TPoint& P);
   TRect GetItemRect(TzqBarItemControl* AControl);
   TzqBarItemControl* SelectedItemControl() const { return FSelectedLink ? FSelectedLink->Control() : nullptr; }
-  // Makes the control's link the selected one (none for nil).
-  void SelectItemControl(TzqBarItemControl* AControl);
   bool ContainsItemControl(TzqBarItemControl* AControl) const;
   bool IsDowned() const { return FIsDowned; }
   void SetDowned(bool Value) { FIsDowned = Value; }
@@ -243,7 +244,8 @@ class TCustomzqBarControl : public TCustomControl,
   virtual void DestroyControls();
   void HideAll(TzqBarCloseUpReason AReason = bcrUnknown);
   void HideAllByEscape() { HideAll(bcrEscape); }
-  virtual void DeactivateBar() {}
+  // Leaves menu mode and closes the bars that opened this one, for the same reason.
+  virtual void DeactivateBar();
   void SetDockingStyle(TzqBarDockingStyle AStyle);
   void UpdateCanvasFont();
   void ClearBackgroundCache();
@@ -262,9 +264,104 @@ class TCustomzqBarControl : public TCustomControl,
   void UpdateDoubleBuffered();
   void UpdateDoubleClicks();
 
+  // ---- selection ----
+  // By the mouse: the old control is let go and the new one opened (a
+  // drop-down after the hover delay in menus).
+  void SelectItemControl(TzqBarItemControl* AControl);
+  // By the keyboard and by program; menus opened so do not animate.
+  void SelectItemControlByKey(TzqBarItemControl* AControl);
+  // What both share: the selected link, the repaint and the hint.
+  virtual void SetSelectedItemControl(TzqBarItemControl* AControl);
+  // Selects the control and, unless AOnlySelect, runs it as Enter does.
+  void SelectControlAndEnter(TzqBarItemControl* AControl, bool AOnlySelect);
+  // A window item control's own window was activated.
+  void WindowItemActivated(TzqBarItemControl* AControl);
+  virtual void ItemFocusChanged(TzqBarItemControl* AControl) {}
+  virtual void MakeItemControlVisible(TzqBarItemControl* AControl) {}
+
+  // ---- menu mode and the focus ----
+  // The bar takes the keyboard focus with the control selected and enters menu mode.
+  void BarGetFocus(TzqBarItemControl* AControl);
+  // The selection goes and menu mode ends.
+  void BarLostFocus();
+  virtual void DoBarGetFocus(TzqBarItemControl* AControl);
+  virtual void DoBarLostFocus();
+  void SetIsActive(bool Value);
+  virtual bool CanChangeActiveState();
+  virtual void DoSetIsActive(bool Value);
+  bool IsBarWindowEnabled();
+  // There is no active bar, or this bar is the current one or opened it.
+  bool IsInActiveChain();
+  TCustomzqBarControl* PrevActiveBarControl() const { return FPrevActiveBarControl; }
+  virtual bool CanReleaseFocus(TzqBarManager* AManager, HWND AWnd);
+  virtual bool CanCloseChain();
+  virtual bool CanShowHints() { return !FIsActive; }
+
+  // ---- keyboard in menu mode ----
+  TzqBarItemLink* FindLinkByAccelerator(Word AKey, TShiftState AShift, TzqBarItemLink* AAfter);
+  // Nil for a disabled item; AShared tells that another link has the same accelerator.
+  TzqBarItemLink* FindEnabledLinkByAccelerator(Word AKey, TShiftState AShift, TzqBarItemLink* AAfter, bool& AShared);
+  // Enter runs the selected control.
+  virtual void ProcessKey(Word& AKey);
+  // Ctrl+Tab: the focus goes to the next usable toolbar, of this manager or the next.
+  void MoveFocusToNextBar(bool AForward);
+  TCustomzqBarControl* GetNextBarControl(bool AForward);
+
+  // ---- mouse ----
+  bool IsMouseTrackingSuppressed(bool ACheckUnmoved);
+  void TrackMouseMove(TShiftState AShift, const TPoint& P);
+  virtual void MouseEnterBar(TShiftState AShift, const TPoint& P, TzqBarItemControl* AControl);
+  virtual void MouseMoveOverItems(TShiftState AShift, const TPoint& P, TzqBarItemControl* AControl);
+  // Tells the controls of the previous and the new tracked link that the mouse left and entered.
+  void TrackLink(TzqBarItemLink* ALink, const TPoint& P, TShiftState AShift);
+  void SetViewState(TzqBarViewState Value);
+  virtual void ViewStateChanged(TzqBarViewState AOldState) {}
+  virtual bool CanHotTrack(const TPoint& P, TzqBarItemControl* AControl) { return CanHotTrack(); }
+  virtual void HandleItemMouseDown(TMouseButton AButton, TShiftState AShift, bool AInClient,
+                                   TzqBarItemControl* AControl, const TPoint& P);
+  virtual void HandleItemMouseUp(TMouseButton AButton, TShiftState AShift, TzqBarItemControl* AControl,
+                                 const TPoint& P);
+  virtual void LeftButtonPressed(TzqBarItemControl* AControl, const TPoint& P, bool ASelectionUnchanged);
+  virtual void RightButtonPressed(TzqBarItemControl* AControl);
+  virtual void PressItemControl(TzqBarItemControl* AControl);
+  virtual void ProcessLButtonUp(TMessage& Message);
+  virtual void DoItemDblClick(TzqBarItemControl* AControl);
+  virtual bool CanShowCustomizePopup(bool AOnPress);
+  virtual void ShowCustomizePopup();
+  // A control that goes stops being tracked or waited for.
+  void ItemControlDestroying(TzqBarItemControl* AControl);
+  TzqBarItemControl* ClickedControl() const { return FClickedControl; }
+  void SetClickedControl(TzqBarItemControl* Value) { FClickedControl = Value; }
+  void SetIgnoreMouseClick(bool Value) { FIgnoreMouseClick = Value; }
+  // The message being handled now (double clicks turned into presses).
+  const TMessage& CurrentMessage() const { return FCurrentMessage; }
+
+  // ---- customizing ----
+  void CustomizingMouseDown(TzqBarItemControl* AControl, TMouseButton AButton, TShiftState AShift);
+  void BeginCustomizingDrag(const TPoint& P, bool ASelectionUnchanged);
+  TzqBarSelectionOperation GetSelectionOperation(TMouseButton AButton, TShiftState AShift,
+                                                 IzqBarSelectableItem* ASubject);
+  virtual IzqBarSelectableItem* GetSelectableObject() { return nullptr; }
+  bool DragDown() const { return FDragDown; }
+
   void WndProc(TMessage& Message) override;
 
  protected:
+  void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  void WMKeyDown(TMessage& Message) override;
+  void WMMouseMove(TMessage& Message) override;
+  void WMLButtonDown(TMessage& Message) override;
+  void WMLButtonDblClk(TMessage& Message) override;
+  void WMLButtonUp(TMessage& Message) override;
+  void WMCaptureChanged(TMessage& Message);
+  void WMSetFocus(TMessage& Message) override;
+  void WMKillFocus(TMessage& Message) override;
+  void WMNCActivate(TMessage& Message);
+  void WMClose(TMessage& Message);
+  // Gives the keyboard focus back to the form the bar belongs to.
+  void ReturnFocus();
   // The edit item control whose edit window is AWnd; nil for other windows.
   TzqBarItemControl* EditControlOfWindow(HWND AWnd);
   // Messages from other windows than the bar's edit items get the framework's answer.
@@ -311,11 +408,24 @@ class TCustomzqBarControl : public TCustomControl,
   bool FIsActive = false;
   bool FIsDowned = false;
   bool FIgnoreMouseClick = false;
+  TCustomzqBarControl* FPrevActiveBarControl = nullptr;
+  TzqBarItemLink* FPrevTrackedLink = nullptr;
+  TzqBarItemControl* FClickedControl = nullptr;
+  TMessage FCurrentMessage{};
+  bool FDragDown = false;
+  TPoint FDragPoint{};
 };
 
 namespace zqBar {
 // The private message that makes a bar window rebuild itself.
 constexpr UINT WM_REBUILDBAR = 0x80C8;
+// Whether the manager was customizing when the first bar of the active chain became active.
+bool ActivatedWhileCustomizing();
+void SetActivatedWhileCustomizing(bool Value);
+// A key that types a visible character (not a blank) in the present keyboard state.
+bool KeyGivesKeyTipChar(Word AKey);
+// The link drag of the customizing units; nil until they give it.
+extern void (*RunItemDragProc)(TzqBarManager* AManager, TzqBarItem* AItem, TzqBarItemLink* ALink);
 // Posted to an edit window of a bar on glass: repaint once, buffered.
 constexpr UINT WM_BUFFEREDPAINTEDIT = 0x8081;
 }  // namespace zqBar

@@ -147,8 +147,11 @@ TzqBarItemControl::~TzqBarItemControl() {
   FDestroying = true;
   bool barGoing = !FParent || FParent->State().Contains(bsDestroying);
   TzqBarManager* manager = GetBarManager();
-  if (!barGoing && FParent->SelectedItemControl() == this && !(manager && manager->IsCustomizing()))
-    FParent->SelectItemControl(nullptr);
+  if (!barGoing) FParent->ItemControlDestroying(this);
+  if (manager) {
+    manager->ForgetHintObject(this);
+    if (manager->SelectedItem() == this) manager->SetSelectedItem(nullptr);
+  }
   if (FBkBrush) DeleteObject(FBkBrush);
   FBkBrush = nullptr;
   ResetLinksToObject(this);
@@ -696,6 +699,17 @@ bool TzqBarItemControl::GetHintData(String& AHintText, String& AShortCut) {
   return !AHintText.empty();
 }
 
+bool TzqBarItemControl::DoHint(bool&, String& AHintText, String& AShortCut) {
+  if (!FParent || !FParent->CanShowHints() || !GetHintData(AHintText, AShortCut)) return false;
+  if (!AShortCut.empty()) AShortCut = u" (" + AShortCut + u")";
+  return true;
+}
+
+TObject* TzqBarItemControl::CreateHintViewInfo(const String& AHintText, const String& AShortCut) {
+  TzqBarPainter* painter = GetPainter();
+  return painter ? painter->MakeHintViewInfo(GetBarManager(), AHintText, AShortCut, nullptr) : nullptr;
+}
+
 bool TzqBarItemControl::GetEnabled() {
   TzqBarItem* item = GetItem();
   return item && item->Enabled() && FParent && FParent->Enabled();
@@ -724,7 +738,7 @@ void TzqBarItemControl::RepaintAfterChange() {
 }
 
 void TzqBarItemControl::EnabledChanged() {
-  if (!GetEnabled() && FParent && FParent->SelectedItemControl() == this) FParent->SelectItemControl(nullptr);
+  if (!GetEnabled() && FParent && FParent->SelectedItemControl() == this) FParent->SetSelectedItemControl(nullptr);
   FCachedImageOptions->Drop();
   Repaint();
 }
@@ -829,7 +843,7 @@ void TzqBarItemControl::PressInActiveBar(bool AIsSelected, bool& AHandled) {
   AHandled = false;
   if (!FParent) return;
   FParent->SetDowned(false);
-  FParent->SelectItemControl(this);
+  FParent->SelectItemControlByKey(this);
 }
 
 void TzqBarItemControl::ExecuteClick(bool AByMouse) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "framework/Graphics.h"
+#include "ui/bars/zqBarHints.h"
 #include "ui/bars/zqBarItems.h"
 #include "ui/bars/zqBarLinks.h"
 #include "ui/bars/zqBarPainter.h"
@@ -212,7 +213,7 @@ class TzqBarItemControlViewInfo : public TcxInterfacedPersistent {
 
 using TzqBarItemControlViewInfoFactory = TzqBarItemControlViewInfo* (*)(TzqBarItemControl*);
 
-class TzqBarItemControl : public TcxIUnknownObject {
+class TzqBarItemControl : public TcxIUnknownObject, public IzqBarHintKeeper {
   QV_CLASS(TzqBarItemControl, TcxIUnknownObject)
  public:
   TzqBarItemControl();
@@ -276,7 +277,11 @@ class TzqBarItemControl : public TcxIUnknownObject {
   virtual bool GetHintData(String& AHintText, String& AShortCut);
   virtual void ShowHintWindow(const TPoint& ACursorPos) {}
   virtual bool GetEnabled();
-  virtual TPoint GetHintPosition(const TPoint& ACursorPos, Integer AHeight);
+  TPoint GetHintPosition(const TPoint& ACursorPos, Integer AHeight) override;
+  // IzqBarHintKeeper: the control's hint while its bar shows hints.
+  bool DoHint(bool& ANeedDeactivate, String& AHintText, String& AShortCut) override;
+  TObject* CreateHintViewInfo(const String& AHintText, const String& AShortCut) override;
+  bool GetHintKeeperEnabled() override { return GetEnabled(); }
   virtual bool AllowsCustomHint();
   virtual TObject* GetFader() { return nullptr; }
   virtual void RepaintParentBar();
@@ -304,6 +309,12 @@ class TzqBarItemControl : public TcxIUnknownObject {
   virtual void Activate(bool AByMouse, bool AExtra = false);
   virtual void MakeActive(bool AImmediately, bool AByMouse) { FIsActive = true; }
   virtual void Deactivate(bool AImmediately = true) { FIsActive = false; }
+  // What the bar calls when it selects the control: active, and for drop-downs the opening.
+  void EnterActiveState(bool AImmediately, bool AByMouse) { MakeActive(AImmediately, AByMouse); }
+  virtual bool CanSelectByMouse() { return IsSelectable(); }
+  // The item belongs to the link's manager or to one of its ancestors.
+  virtual bool IsCustomizable() { return BelongsToLinkManager(); }
+  virtual bool CanLoseFocusTo(HWND AWnd) { return CanDeactivate(); }
   virtual void DoActivate(bool AByMouse, bool AExtra = false) {}
   virtual void ExecuteClick(bool AByMouse);
   virtual void PressInActiveBar(bool AIsSelected, bool& AHandled);

@@ -202,6 +202,12 @@ bool TzqBarItemLink::BeginGroup() {
   return false;
 }
 
+void TzqBarItemLink::SetItemRect(const TRect& Value) {
+  if (FItemRect == Value) return;
+  FItemRect = Value;
+  if (FControl) FControl->RefreshParts();
+}
+
 void TzqBarItemLink::ApplyCustomizationAction(TzqBarCustomizationAction AAction) {
   TzqBarItemLink* source = zqBar::SharedDesignController()->CustomizingItemLink();
   if (!source || source == this) return;

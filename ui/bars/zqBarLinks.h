@@ -123,7 +123,8 @@ class TzqBarItemLink : public TcxInterfacedCollectionItem, public IzqBarSelectab
   bool IsOnToolbar() const;
   // In the bar control's client coordinates; empty while not laid out.
   TRect ItemRect() const { return FItemRect; }
-  void SetItemRect(const TRect& Value) { FItemRect = Value; }
+  // The control's parts follow a new place.
+  void SetItemRect(const TRect& Value);
   // The cross size of the row or column the link stands in.
   Integer RowHeight() const { return FRowHeight; }
   void SetRowHeight(Integer Value) { FRowHeight = Value; }

@@ -349,6 +349,13 @@ class TzqBarManager : public TComponent, public IzqBarListener {
   void Customizing(bool AShow);
   bool IsCustomizingElsewhere() const;
   bool CanResetBars() const { return FReadStateCount > 0 && FAllowReset; }
+  // The item and link a customizing drag is about to move.
+  TzqBarItem* DraggingItem() const { return FDraggingItem; }
+  TzqBarItemLink* DraggingItemLink() const { return FDraggingItemLink; }
+  void SetDragging(TzqBarItem* AItem, TzqBarItemLink* ALink) {
+    FDraggingItem = AItem;
+    FDraggingItemLink = ALink;
+  }
 
   // ---- hints ----
   // Shows (after the show delay) or hides the hint of AHintObject, or
@@ -493,6 +500,8 @@ class TzqBarManager : public TComponent, public IzqBarListener {
   bool FDesignerModifiedInvoked = false;
   Integer FReadStateCount = 0;
   Integer FMostRecentlyUsedUseCount = 20;
+  TzqBarItem* FDraggingItem = nullptr;
+  TzqBarItemLink* FDraggingItemLink = nullptr;
 
   // hints and mouse tracking
   static void HintTimerProc(HWND AWnd, UINT AMsg, UINT_PTR AId, DWORD ATime);

@@ -877,7 +877,8 @@ void TzqBarPainter::DrawButtonLikeControl(TzqBarButtonLikeControlDrawParams* ADr
   } else {
     TRect content{R.Left + ADrawParams->ContentOffset.Left, R.Top + ADrawParams->ContentOffset.Top,
                   R.Right - ADrawParams->ContentOffset.Right, R.Bottom - ADrawParams->ContentOffset.Bottom};
-    if (ADrawParams->SplitDropDown) content.Right -= ADrawParams->ArrowSize;
+    const bool split = ADrawParams->SplitDropDown && ADrawParams->IsDropDown;
+    if (split) content.Right -= ADrawParams->ArrowSize;
     TRect full = R;
     if (ADrawParams->ViewSize() == cvsLarge) {
       full = content;
@@ -889,7 +890,7 @@ void TzqBarPainter::DrawButtonLikeControl(TzqBarButtonLikeControlDrawParams* ADr
     DrawGlyph(ADrawParams->BarItemControl(), dc, content, background, image, ADrawParams->PaintType,
               ADrawParams->ViewStructure, ADrawParams->ViewSize(), !ADrawParams->ViewStructure.Contains(cpIcon),
               ADrawParams->DrawSelected, ADrawParams->Downed, ADrawParams->DrawDowned, ADrawParams->DroppedDown,
-              false, false, ADrawParams->GrayScale, ADrawParams->SplitDropDown);
+              false, false, ADrawParams->GrayScale, split);
     DrawButtonLikeControlCaption(ADrawParams, content, image);
   }
   if (ADrawParams->IsDropDown && !ADrawParams->IsMenuItem) {
@@ -976,7 +977,7 @@ void TzqBarPainter::DrawAssociateControlArrow(TzqBarButtonLikeControlDrawParams*
 
 void TzqBarPainter::CorrectButtonControlWidth(TzqBarButtonLikeControlDrawParams* ADrawParams, Integer& AWidth) {
   bool menu = ADrawParams->PaintType == ptMenu;
-  if (ADrawParams->SplitDropDown && !menu) {
+  if (ADrawParams->IsDropDown && ADrawParams->SplitDropDown && !menu) {
     AWidth += GetButtonTextIndents().Right + ADrawParams->ArrowSize;
   } else if (ADrawParams->IsDropDown && !ADrawParams->SplitDropDown && !ADrawParams->IsMenuItem) {
     TCustomzqBarControl* bar = BarOf(ADrawParams->BarItemControl());
@@ -1004,7 +1005,7 @@ bool TzqBarPainter::IsButtonControlArrowDrawSelected(TzqBarButtonLikeControlDraw
 void TzqBarPainter::CalculateButtonParts(TzqBarButtonLikeControlDrawParams* ADrawParams, std::vector<TRect>& AParts,
                                          const TRect& R) {
   AParts.assign(2, R);
-  if (!ADrawParams->SplitDropDown) return;
+  if (!ADrawParams->SplitDropDown || !ADrawParams->IsDropDown) return;
   AParts[0].Right = R.Right - ADrawParams->ArrowSize;
   AParts[1].Left = AParts[0].Right;
 }

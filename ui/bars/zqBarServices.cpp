@@ -22,6 +22,7 @@
 #include "platform/WinUser.h"
 #include "ui/barext/customize/zqBarStrs.h"
 #include "ui/barext/hints/zqScreenTip.h"
+#include "ui/bars/zqBarCommonControls.h"
 #include "ui/bars/zqBarDock.h"
 #include "ui/bars/zqBarFlatPainter.h"
 #include "ui/bars/zqBarHints.h"
@@ -651,6 +652,7 @@ void Initialize() {
   ReadScreenColorDepth();
   RebuildPatternBrush();
   s.LiveBarControls = std::make_unique<TzqObjectList>();
+  zqBarCommonControls::RegisterItemControls();
   RegisterPainterClass(bmsFlat, TzqBarFlatPainter::StaticClass(),
                        [](TcxCustomLookAndFeelPainter* ASkin) -> TzqBarPainter* { return new TzqBarFlatPainter(ASkin); });
   static const struct {

@@ -58,6 +58,8 @@ class TzqBarDesignController : public TObject {
   bool IsSelectionComplex() const { return FSelection.Count() > 1; }
   // Forgets an object that goes away.
   void RemoveObject(TObject* AObject);
+  // The popup of a link's customizing commands; the customization units show it.
+  virtual void ShowCustomizePopup(TzqBarManager* ABarManager, TzqBarItemLink* ALink, TObject* ABarControl) {}
   // The popup listing a manager's toolbars; the customization units show it.
   virtual void ShowToolbarsPopup(TzqBarManager* ABarManager, TzqBarPainter* APainter) {}
   // The link whose customize popup was opened last; its settings are what a

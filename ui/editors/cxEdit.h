@@ -758,6 +758,8 @@ class TcxCustomEditViewData : public TPersistent {
   TcxCustomEditProperties* Properties() const { return FProperties; }
   TcxCustomEditStyle* Style() const { return FStyle; }
   void SetStyle(TcxCustomEditStyle* Value) { FStyle = Value; }
+  // A view data shared by many cells takes its properties' settings again.
+  void ReloadPropertiesData() { LoadPropertiesData(); }
   TcxEditGetDefaultButtonWidthEvent OnGetDefaultButtonWidth;
   TcxEditViewDataGetDisplayTextEvent OnGetDisplayText;
 

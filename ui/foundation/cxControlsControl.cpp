@@ -512,6 +512,9 @@ void TcxControl::PaintBuffered(TMessage& Message) {
 }
 
 void TcxControl::PaintWindow(HDC DC) {
+  // The paint lets go of a DC the canvas made itself; a state saved with it
+  // would bring back a released DC. Only a DC lent to the canvas is kept.
+  static_cast<TControlCanvas*>(TCustomControl::Canvas())->FreeHandle();
   const bool hadHandle = TCustomControl::Canvas()->HandleAllocated();
   if (hadHandle) FCanvas->SaveState();
   TCustomControl::PaintWindow(DC);

@@ -137,8 +137,11 @@ void TcxEditingControl::RecreateViewInfo() {
     FController->EditingController()->SetEditingItem(nullptr);
     FController->Clear();
   }
+  // The new painter paints as the old one did.
+  const bool buffered = BufferedPaint();
   FViewInfo.reset();
   FViewInfo.reset(GetViewInfoClass()(this));
+  if (buffered) SetBufferedPaint(true);
 }
 
 void TcxEditingControl::CreateDesignSelectionHelper() {

@@ -21,8 +21,6 @@ class TcxCustomEditStyle;
 class TcxUpdateControlInfo;
 class TcxSelectionChangedInfo;
 
-using TcxCustomDrawViewInfoItemEvent =
-    TClosure<void(TObject* Sender, TcxCanvas* Canvas, TcxCustomViewInfoItem* AViewInfo, bool& ADone)>;
 using TcxecItemEvent = TClosure<void(TObject* Sender, TcxCustomInplaceEditContainer* AItem)>;
 using TcxecEditingEvent = TClosure<void(TObject* Sender, TObject* AItem, bool& Allow)>;
 using TcxecInitEditEvent = TClosure<void(TObject* Sender, TObject* AItem, TcxCustomEdit* AEdit)>;

@@ -35,9 +35,10 @@ void ApplyHotTrackAtPoint(TObject* AElement, const TPoint& P) {
 void TcxInplaceContainerHintHelper::AddHintWindowMargins(TRect& R) {
   TcxControlHintHelper::AddHintWindowMargins(R);
   if (!FController->IsNeedOffsetHint) return;
-  const Integer offset = GetSystemMetrics(SM_CYCURSOR) / 2;
-  R.Top += offset;
-  R.Bottom += offset;
+  TSize cursor{};
+  cxGraphics::MeasureCursorExtent(cursor);
+  R.Top += cursor.cy;
+  R.Bottom += cursor.cy;
 }
 
 Integer TcxInplaceContainerHintHelper::GetHintHidePause() { return FController->Control()->GetHintHidePause(); }

@@ -433,9 +433,8 @@ void TcxCustomInplaceEditContainer::InitEditViewInfo(TcxEditCellViewInfo* ACellV
   const Integer record = ACellViewInfo->RecordIndex();
   ACellViewInfo->Properties = GetEditPropertiesFor(record);
   TcxCustomEditProperties* properties = ACellViewInfo->Properties;
-  ACellViewInfo->CellValue = properties && record >= 0 && record < GetValueCount()
-                                 ? GetDisplayValue(properties, record)
-                                 : Variant::Null();
+  ACellViewInfo->GetDisplayValue(ACellViewInfo->CellValue);
+  ACellViewInfo->ItemViewParams = ACellViewInfo->GetEditViewParams();
   if (!properties) return;
   if (!prev || prev != properties || !ACellViewInfo->ViewInfo) {
     if (ACellViewInfo->IsViewDataCreated) delete ACellViewInfo->ViewData;
@@ -445,6 +444,7 @@ void TcxCustomInplaceEditContainer::InitEditViewInfo(TcxEditCellViewInfo* ACellV
     ACellViewInfo->ViewData =
         ACellViewInfo->IsViewDataCreated ? CreateEditViewData(properties, record) : FEditViewData.get();
     ACellViewInfo->ViewInfo.reset(static_cast<TcxCustomEditViewInfo*>(properties->GetViewInfoClass()()));
+    if (!ACellViewInfo->IsViewDataCreated && ACellViewInfo->ViewData) ACellViewInfo->ViewData->ReloadPropertiesData();
   } else if (!ACellViewInfo->IsViewDataCreated) {
     ACellViewInfo->ViewData = FEditViewData.get();
   }
@@ -471,8 +471,8 @@ void TcxCustomInplaceEditContainer::CalculateEditViewInfo(const Variant& AValue,
   // While a search runs in the item, the focused record shows what was typed selected.
   TcxCustomControlController* controller = GetController();
   if (IsIncSearching() && AEditViewInfo->RecordIndex() == controller->FocusedRecordIndex()) {
-    viewData->SelTextColor = TColor(ColorToRGB(AEditViewInfo->ItemViewParams.TextColor) ^ 0xFFFFFF);
-    viewData->SelBackgroundColor = TColor(ColorToRGB(AEditViewInfo->ItemViewParams.Color) ^ 0xFFFFFF);
+    viewData->SelTextColor = AEditViewInfo->GetSelectedTextColor();
+    viewData->SelBackgroundColor = AEditViewInfo->GetSelectedBackgroundColor();
     viewData->SelStart = 0;
     viewData->SelLength = Integer(controller->GetIncSearchText().size());
   } else {

@@ -8,6 +8,7 @@
 #include "framework/Graphics.h"
 #include "ui/data/cxCustomData.h"
 #include "ui/editors/cxEdit.h"
+#include "ui/editors/cxTextEdit.h"
 #include "ui/foundation/cxGeometry.h"
 #include "ui/skins/cxLookAndFeelPainters.h"
 #include "ui/skins/cxLookAndFeels.h"
@@ -22,6 +23,11 @@ QV_CLASS_IMPL(TcxCustomControlStyles, TcxStyles)
 
 // ---- view-info items ------------------------------------------------------------------
 
+TcxCustomLookAndFeelPainter* TcxCustomViewInfoItem::Painter() {
+  TcxEditingControl* control = GetControl();
+  return control ? control->LookAndFeel()->Painter() : nullptr;
+}
+
 void TcxCustomViewInfoItem::Assign(TcxCustomViewInfoItem* Source) {
   if (!Source) return;
   DisplayRect = Source->DisplayRect;
@@ -30,10 +36,18 @@ void TcxCustomViewInfoItem::Assign(TcxCustomViewInfoItem* Source) {
   ItemViewParams = Source->ItemViewParams;
 }
 
+void TcxCustomViewInfoItem::AfterCustomDraw(TcxCanvas* ACanvas) {
+  ItemViewParams.Color = ACanvas->Brush()->Color();
+  ItemViewParams.TextColor = ACanvas->Font()->Color();
+}
+
+void TcxCustomViewInfoItem::BeforeCustomDraw(TcxCanvas* ACanvas) { ACanvas->SetParams(ItemViewParams); }
+
 void TcxCustomViewInfoItem::CalculateCellBounds(const TRect& ABounds, const TRect& AVisibleRect) {
   DisplayRect = ABounds;
   VisibleBounds = AVisibleRect;
   ItemVisible = cxGeometry::IntersectRects(ClipRect, DisplayRect, VisibleBounds);
+  if (!ItemVisible) ClipRect = TRect{};
   FHasClipping = ClipRect != DisplayRect;
   FVisibleInfoCalculated = false;
 }
@@ -43,11 +57,41 @@ void TcxCustomViewInfoItem::CalculateBounds(const TRect& ABounds) {
   CalculateCellBounds(ABounds, control && control->ViewInfo() ? control->ViewInfo()->ClientRect() : ABounds);
 }
 
+void TcxCustomViewInfoItem::DoDraw(TcxCanvas* ACanvas) {
+  if (!Transparent()) ACanvas->FillRect(ClipRect, ItemViewParams);
+}
+
+bool TcxCustomViewInfoItem::HasBackgroundBitmap() {
+  return ItemViewParams.Bitmap && !ItemViewParams.Bitmap->Empty();
+}
+
+void TcxCustomViewInfoItem::DoOffset(Integer DX, Integer DY) {
+  if (DX == 0 && DY == 0) return;
+  CalculateCellBounds(cxGeometry::OffsetRectBy(DisplayRect, DX, DY), VisibleBounds);
+  FVisibleInfoCalculated = false;
+}
+
+void TcxCustomViewInfoItem::CheckVisibleInfo() {
+  if (!ItemVisible || FVisibleInfoCalculated) return;
+  CalculateVisibleInfo();
+  FVisibleInfoCalculated = true;
+}
+
+void TcxCustomViewInfoItem::Draw(TcxCanvas* ACanvas) {
+  CheckVisibleInfo();
+  TcxCanvas* prev = ControlCanvas;
+  ControlCanvas = ACanvas;
+  auto restore = ScopeExit([this, prev] { ControlCanvas = prev; });
+  DoDraw(ACanvas);
+}
+
 void TcxCustomViewInfoItem::Invalidate(bool ARecalculate) {
   if (ARecalculate) CalculateVisibleInfo();
   TcxEditingControl* control = GetControl();
   if (ItemVisible && control) control->InvalidateArea(ClipRect, false);
 }
+
+// ---- edit cells ---------------------------------------------------------------------------
 
 TcxEditCellViewInfo::TcxEditCellViewInfo(TcxCustomInplaceEditContainer* AOwner) : TcxCustomViewInfoItem(AOwner) {}
 
@@ -92,8 +136,58 @@ void TcxEditCellViewInfo::CalculateCellBounds(const TRect& ABounds, const TRect&
   if (CellBorders.Contains(bTop)) ++CellContentRect.Top;
   if (CellBorders.Contains(bRight)) --CellContentRect.Right;
   if (CellBorders.Contains(bBottom)) --CellContentRect.Bottom;
-  if (!cxGeometry::IntersectRects(CellEditRect, ClipRect, CellContentRect)) return;
+  if (!cxGeometry::IntersectRects(CellEditRect, ClipRect, CellContentRect)) {
+    CellEditRect = TRect{};
+    return;
+  }
   CellEditRect = shrink(CellEditRect);
+}
+
+void TcxEditCellViewInfo::CalculateVisibleInfo() {
+  TcxCustomInplaceEditContainer* container = EditContainer();
+  if (!container || !container->EditingControl()) return;
+  // With auto height the layout has already initialised the cell to measure it.
+  if (IsAutoHeight() && ViewData) {
+    ViewData->InplaceParams.Position = GetRecordIndex();
+    ViewData->SetData(this);
+  } else {
+    container->InitEditViewInfo(this);
+  }
+  container->CalculateEditViewInfo(CellValue, this, TPoint{0, 0});
+  FVisibleInfoCalculated = true;
+}
+
+bool TcxEditCellViewInfo::IsNeedHint(TcxCanvas* ACanvas, const TPoint& P, String& AText, bool& AIsMultiLine,
+                                     TRect& ATextRect, bool& IsNeedOffsetHint) {
+  AText.clear();
+  IsNeedOffsetHint = false;
+  if (!ItemVisible || !ViewInfo) return false;
+  // A text cut off by the control's edge counts as not fitting.
+  TcxEditingControl* control = GetControl();
+  if (auto* text = dynamic_cast<TcxCustomTextEditViewInfo*>(ViewInfo.get()); text && control) {
+    const TRect visible = cxGeometry::OffsetRectBy(control->ClientBounds(), -ViewInfo->Left, -ViewInfo->Top);
+    return text->NeedShowHint(ACanvas, P, visible, ATextRect, AIsMultiLine, AText);
+  }
+  return ViewInfo->NeedShowHint(ACanvas, P, ATextRect, AIsMultiLine, AText);
+}
+
+void TcxEditCellViewInfo::UpdateHotTrackState(const TPoint& P) {
+  if (!CanHotTrack() || !ViewInfo || !ViewData || !Properties) return;
+  TcxCustomInplaceEditContainer* container = EditContainer();
+  TcxEditingControl* control = GetControl();
+  std::unique_ptr<TcxCustomEditViewInfo> previous(
+      static_cast<TcxCustomEditViewInfo*>(Properties->GetViewInfoClass()()));
+  previous->Assign(ViewInfo.get());
+  cxInplaceContainer::PrepareCellEditStyle(control->EditStyle(), this);
+  ViewData->ContentOffset = GetContentOffset();
+  const TPoint origin = GetOrigin();
+  const TPoint point{P.X - origin.X, P.Y - origin.Y};
+  ViewData->CalculateEx(container->GetControlCanvas(), CellContentRect, false, ViewInfo.get(), {}, cxmbNone, point);
+  if (control->DragAndDropState() != ddsNone || !ViewInfo->Repaint(control, previous.get())) return;
+  // Unbuffered at the origin, Repaint has already invalidated what changed.
+  TcxCustomControlPainter* painter = control->GetControlPainter();
+  if ((painter && painter->Buffered()) || origin != TPoint{})
+    control->InvalidateArea(cxGeometry::OffsetRectBy(CellContentRect, origin.X, origin.Y), false);
 }
 
 bool TcxEditCellViewInfo::HasHintPoint(const TPoint& P) {
@@ -106,6 +200,22 @@ bool TcxEditCellViewInfo::GetFocused() {
   if (!container || !container->EditingControl()) return false;
   return container->GetFocusedCellViewInfo() == this &&
          GetRecordIndex() == container->GetDataController()->FocusedRecordIndex();
+}
+
+void TcxEditCellViewInfo::GetDisplayValue(Variant& AValue) {
+  TcxCustomInplaceEditContainer* container = EditContainer();
+  const Integer record = GetRecordIndex();
+  if (container && container->EditingControl() && record >= 0 &&
+      record < container->GetDataController()->GetRecordCount())
+    AValue = container->GetDisplayValue(Properties, record);
+  else
+    AValue = Variant::Null();
+}
+
+TcxViewParams TcxEditCellViewInfo::GetEditViewParams() {
+  TcxViewParams params;
+  if (TcxEditingControl* control = GetControl()) control->Styles()->GetBackgroundParams(params);
+  return params;
 }
 
 TcxEditButtonTransparency TcxEditCellViewInfo::GetButtonTransparency() {
@@ -125,14 +235,49 @@ TcxEditButtonTransparency TcxEditCellViewInfo::GetButtonTransparency() {
   return ebtHideInactive;
 }
 
+Integer TcxEditCellViewInfo::GetMaxLineCount() {
+  TcxEditingControl* control = GetControl();
+  return control ? control->GetOptionsInterface()->GetOptionsView()->CellTextMaxLineCount() : 0;
+}
+
 bool TcxEditCellViewInfo::IsAutoHeight() {
   TcxEditingControl* control = GetControl();
-  if (!control) return false;
-  return control->GetOptionsInterface()->GetOptionsView()->CellAutoHeight();
+  return control && control->GetOptionsInterface()->GetOptionsView()->CellAutoHeight();
+}
+
+bool TcxEditCellViewInfo::IsEndEllipsis() {
+  TcxEditingControl* control = GetControl();
+  return control && control->GetOptionsInterface()->GetOptionsView()->CellEndEllipsis();
+}
+
+TColor TcxEditCellViewInfo::GetSelectedTextColor() {
+  return TColor(ColorToRGB(ItemViewParams.TextColor) ^ 0xFFFFFF);
+}
+
+TColor TcxEditCellViewInfo::GetSelectedBackgroundColor() {
+  return TColor(ColorToRGB(ItemViewParams.Color) ^ 0xFFFFFF);
+}
+
+bool TcxEditCellViewInfo::CanHotTrack() {
+  TcxEditingControl* control = GetControl();
+  if (!control || control->IsDesigning() || !Properties || !ViewData || !ViewData->Style()) return false;
+  return Properties->GetSupportedOperations().Contains(esoHotTrack) &&
+         ViewData->Style()->LookAndFeel()->Painter()->IsButtonHotTrack();
+}
+
+bool TcxEditCellViewInfo::Transparent() { return (ViewInfo && ViewInfo->Transparent) || CellTransparent; }
+
+void TcxEditCellViewInfo::SetTransparent(bool Value) {
+  CellTransparent = Value;
+  if (ViewInfo) ViewInfo->Transparent = Value;
 }
 
 Integer TcxEditCellViewInfo::GetEditHeight() {
-  if (IsAutoHeight()) return EditContainer()->GetCellHeight(this);
+  TcxCustomInplaceEditContainer* container = EditContainer();
+  if (container && IsAutoHeight()) {
+    container->InitEditViewInfo(this);
+    return container->GetCellHeight(this);
+  }
   TcxEditingControl* control = GetControl();
   return control && control->ViewInfo() ? control->ViewInfo()->DefaultEditHeight() : 0;
 }
@@ -148,9 +293,21 @@ bool TcxEditCellViewInfo::Refresh(bool ARecalculate) {
   if (ARecalculate) {
     if (IsAutoHeight()) result = ChangedHeight(CellHeight, GetEditHeight());
     if (!result) CalculateVisibleInfo();
+  } else if (ViewInfo) {
+    ItemViewParams = GetEditViewParams();
+    ViewInfo->TextColor = ItemViewParams.TextColor;
+    ViewInfo->Font = ItemViewParams.Font;
+    ViewInfo->BackgroundColor(ItemViewParams.Color);
+    ViewInfo->Transparent = HasBackgroundBitmap();
   }
   if (!result) Invalidate(false);
   return result;
+}
+
+void cxInplaceContainer::CalculateCellInfo(TcxEditCellViewInfo* ACell, const TRect& ABounds,
+                                           const TRect& AVisibleRect) {
+  ACell->CalculateCellBounds(ABounds, AVisibleRect);
+  ACell->CalculateVisibleInfo();
 }
 
 void cxInplaceContainer::PrepareCellEditStyle(TcxCustomEditStyle* AStyle, TcxEditCellViewInfo* ACell) {
@@ -181,7 +338,12 @@ TcxCustomControlViewInfo::TcxCustomControlViewInfo(TcxEditingControl* AOwner) : 
 }
 
 TcxCustomControlViewInfo::~TcxCustomControlViewInfo() {
-  if (TcxCustomControlController* controller = FControl->Controller()) controller->Reset();
+  if (TcxCustomControlController* controller = FControl->Controller()) {
+    controller->Reset();
+    // The items may have let go of the control already, so their cells cannot
+    // tell the hit test and the hint that they go.
+    for (TcxEditCellViewInfo* cell : FEditCellViewInfoList) controller->HitTestController()->CheckDestroyingItem(cell);
+  }
   FPainter.reset();
   ClearEditCells();
   if (TcxBrushCache* cache = FControl->BrushCache()) {
@@ -255,6 +417,9 @@ void TcxCustomControlViewInfo::RemoveEditCellViewInfo(TcxEditCellViewInfo* ACell
   auto it = std::find(FEditCellViewInfoList.begin(), FEditCellViewInfoList.end(), ACell);
   if (it == FEditCellViewInfoList.end()) return;
   FEditCellViewInfoList.erase(it);
+  // A cell of an item being destroyed does not tell the hit test itself.
+  if (TcxCustomControlController* controller = FControl->Controller())
+    controller->HitTestController()->CheckDestroyingItem(ACell);
   delete ACell;
   SetState(cvis_IsDirty, true);
 }
@@ -270,14 +435,38 @@ TcxCustomControlViewInfo* TcxCustomControlPainter::ViewInfo() const { return FCo
 
 TcxCustomLookAndFeelPainter* TcxCustomControlPainter::Painter() const { return FControl->LookAndFeel()->Painter(); }
 
+TcxCanvas* TcxCustomControlPainter::GetBufferCanvas() const { return FBitmap ? FBitmap->cxCanvas() : nullptr; }
+
 void TcxCustomControlPainter::SetBuffered(bool Value) {
   if (FBuffered == Value) return;
   FBuffered = Value;
+  if (Value)
+    FBitmap = std::make_unique<TcxBitmap>();
+  else
+    FBitmap.reset();
   if (TcxCustomControlViewInfo* viewInfo = ViewInfo()) viewInfo->Invalidate(false);
 }
 
 void TcxCustomControlPainter::Paint() {
-  if (!FCanvas->RectVisible(ViewInfo()->ClientRect())) return;
+  TcxCanvas* controlCanvas = FControl->Canvas();
+  if (!controlCanvas->RectVisible(ViewInfo()->ClientRect())) return;
+  const bool buffered = FBuffered && FBitmap;
+  auto restore = ScopeExit([this, controlCanvas, buffered] {
+    FCanvas = controlCanvas;
+    if (buffered) controlCanvas->Draw(0, 0, FBitmap.get());
+  });
+  if (buffered) {
+    FBitmap->SetSize(FControl->Width(), FControl->Height());
+    TcxCanvas* bufferCanvas = FBitmap->cxCanvas();
+    // After a relayout the whole picture is new; otherwise only what the window lost.
+    if (FControl->IsLayoutChanged()) {
+      bufferCanvas->SetClipRegion(new TcxRegion(ViewInfo()->ClientRect()), roSet);
+      FControl->SetIsLayoutChanged(false);
+    } else {
+      bufferCanvas->SetClipRegion(controlCanvas->GetClipRegion(), roSet);
+    }
+    FCanvas = bufferCanvas;
+  }
   DoPaint();
 }
 
@@ -285,6 +474,37 @@ void TcxCustomControlPainter::DoPaint() {
   TcxCustomControlViewInfo* viewInfo = ViewInfo();
   FCanvas->SetBrush(viewInfo->Brush());
   FCanvas->FillRect(viewInfo->ClientRect(), viewInfo->ViewParams.Color);
+}
+
+bool TcxCustomControlPainter::DoCustomDraw(TcxCustomViewInfoItem* AItem,
+                                           const TcxCustomDrawViewInfoItemEvent& AEvent) {
+  if (!AItem || !AItem->ItemVisible || !FCanvas->RectVisible(AItem->ClipRect)) return true;
+  bool done = false;
+  if (AEvent) AEvent(FControl, FCanvas, AItem, done);
+  return done;
+}
+
+void TcxCustomControlPainter::DrawEditCell(TcxEditCellViewInfo* ACell, bool AExcludeFromClip) {
+  ACell->CheckVisibleInfo();
+  if (!DoCustomDraw(ACell, FControl->OnCustomDrawCell()) && ACell->ViewInfo) ACell->ViewInfo->PaintEx(FCanvas);
+  if (AExcludeFromClip) FCanvas->ExcludeClipRect(ACell->ClipRect);
+}
+
+void TcxCustomControlPainter::BeforeCustomDraw(TcxCustomViewInfoItem* AItem) {
+  FSaveViewParams = AItem->ItemViewParams;
+  FCanvas->SetParams(AItem->ItemViewParams);
+  AItem->ItemViewParams.Font = FCanvas->Font();
+  if (auto* cell = dynamic_cast<TcxEditCellViewInfo*>(AItem); cell && cell->ViewInfo)
+    cell->ViewInfo->Font = FCanvas->Font();
+}
+
+void TcxCustomControlPainter::AfterCustomDraw(TcxCustomViewInfoItem* AItem) {
+  AItem->ItemViewParams = FSaveViewParams;
+  if (auto* cell = dynamic_cast<TcxEditCellViewInfo*>(AItem); cell && cell->ViewInfo) {
+    cell->ViewInfo->Font = FSaveViewParams.Font;
+    cell->ViewInfo->TextColor = FSaveViewParams.TextColor;
+    cell->ViewInfo->BackgroundColor(FSaveViewParams.Color);
+  }
 }
 
 // ---- control styles -----------------------------------------------------------------------
@@ -349,4 +569,58 @@ void TcxCustomControlStyles::FillDefaultViewParams(Integer Index, void* AData, T
       break;
     default: break;
   }
+}
+
+// ---- style combination ----------------------------------------------------------------------
+
+namespace {
+struct TTakenValues {
+  bool Bitmap = false, Color = false, Font = false, TextColor = false;
+  bool All() const { return Bitmap && Color && Font && TextColor; }
+};
+
+void MarkValueTaken(bool& ATaken) { ATaken = true; }
+
+void TakeStyleValues(TcxStyle* AStyle, TcxViewParams& AParams, TTakenValues& ATaken) {
+  const TcxStyleValues values = AStyle->AssignedValues();
+  if (!ATaken.Color && values.Contains(svColor)) {
+    AParams.Color = AStyle->Color();
+    MarkValueTaken(ATaken.Color);
+  }
+  if (!ATaken.Font && values.Contains(svFont)) {
+    AParams.Font = AStyle->Font();
+    MarkValueTaken(ATaken.Font);
+  }
+  if (!ATaken.TextColor && values.Contains(svTextColor)) {
+    AParams.TextColor = AStyle->TextColor();
+    MarkValueTaken(ATaken.TextColor);
+  }
+  if (!ATaken.Bitmap && values.Contains(svBitmap)) {
+    AParams.Bitmap = AStyle->Bitmap();
+    MarkValueTaken(ATaken.Bitmap);
+  }
+}
+
+void TakeDefaultViewParams(TcxCustomControlStyles* AStyles, Integer AIndex, void* AData, TcxViewParams& AParams,
+                           const TTakenValues& ATaken) {
+  if (!AStyles) return;
+  TcxViewParams defaults;
+  AStyles->GetDefaultViewParams(AIndex, AData, defaults);
+  if (!ATaken.Bitmap) AParams.Bitmap = defaults.Bitmap;
+  if (!ATaken.Color) AParams.Color = defaults.Color;
+  if (!ATaken.Font) AParams.Font = defaults.Font;
+  if (!ATaken.TextColor) AParams.TextColor = defaults.TextColor;
+}
+}  // namespace
+
+void cxInplaceContainer::CombineViewParams(TcxCustomControlStyles* AControlStyles, Integer AIndex, void* AData,
+                                           TcxViewParams& AParams, const std::vector<TcxStyle*>& AStyles) {
+  AParams = TcxViewParams{};
+  TTakenValues taken;
+  for (TcxStyle* style : AStyles) {
+    if (!style || style->ComponentState().Contains(csDestroying)) continue;
+    TakeStyleValues(style, AParams, taken);
+    if (taken.All()) return;
+  }
+  TakeDefaultViewParams(AControlStyles, AIndex, AData, AParams, taken);
 }

@@ -6,6 +6,7 @@
 // control's four standard styles.
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "core/Variants.h"
@@ -13,6 +14,7 @@
 #include "ui/foundation/cxControlsHints.h"
 #include "ui/foundation/cxGraphics.h"
 #include "ui/foundation/cxStyles.h"
+#include "ui/vgrid/cxInplaceContainerController.h"
 
 class TBrush;
 class TcxEditingControl;
@@ -22,6 +24,10 @@ class TcxCustomEditProperties;
 class TcxCustomEditViewData;
 class TcxCustomEditViewInfo;
 class TcxCustomLookAndFeelPainter;
+class TcxCustomViewInfoItem;
+
+using TcxCustomDrawViewInfoItemEvent =
+    TClosure<void(TObject* Sender, TcxCanvas* Canvas, TcxCustomViewInfoItem* AViewInfo, bool& ADone)>;
 
 // Bits of TcxCustomControlViewInfo's state.
 constexpr Integer cvis_IsDirty = 1;          // a calculation is due
@@ -32,19 +38,38 @@ class TcxCustomViewInfoItem : public TObject {
   QV_CLASS(TcxCustomViewInfoItem, TObject)
  public:
   explicit TcxCustomViewInfoItem(TObject* AOwner = nullptr) : FOwner(AOwner) {}
-  virtual void Assign(TcxCustomViewInfoItem* Source);
+  // What a custom-draw handler starts from and what it chose.
+  virtual void AfterCustomDraw(TcxCanvas* ACanvas);
+  virtual void BeforeCustomDraw(TcxCanvas* ACanvas);
   // Display and visible rectangles; the clip rectangle is their intersection.
   virtual void CalculateCellBounds(const TRect& ABounds, const TRect& AVisibleRect);
   virtual void CalculateBounds(const TRect& ABounds);
-  virtual void CalculateVisibleInfo() {}
+  virtual void CalculateVisibleInfo() = 0;
+  virtual void DoDraw(TcxCanvas* ACanvas);
   virtual TcxEditingControl* GetControl() = 0;
+  virtual bool HasBackgroundBitmap();
+  virtual void DoOffset(Integer DX, Integer DY);
+  virtual void Assign(TcxCustomViewInfoItem* Source);
+  virtual Integer CustomDrawID() { return 0; }
+  virtual bool Transparent() { return FTransparent; }
+  virtual void SetTransparent(bool Value) { FTransparent = Value; }
+
   void Recalculate() { CalculateBounds(DisplayRect); }
+  // The visible info is calculated once after every change of the bounds.
+  void CheckVisibleInfo();
+  void Draw(TcxCanvas* ACanvas);
   // A visible item invalidates its clip rectangle, recalculated first when asked.
   void Invalidate(bool ARecalculate);
   TObject* Owner() const { return FOwner; }
   bool HasClipping() const { return FHasClipping; }
+  bool VisibleInfoCalculated() const { return FVisibleInfoCalculated; }
+  TcxEditingControl* Control() { return GetControl(); }
+  TBitmap* Bitmap() const { return ItemViewParams.Bitmap; }
+  TcxCustomLookAndFeelPainter* Painter();
 
   TRect ClipRect{};
+  // The canvas of the draw in progress; nil outside one.
+  TcxCanvas* ControlCanvas = nullptr;
   TRect DisplayRect{};
   TcxViewParams ItemViewParams;
   bool ItemVisible = false;
@@ -52,14 +77,16 @@ class TcxCustomViewInfoItem : public TObject {
 
  protected:
   bool FHasClipping = false;
+  bool FTransparent = false;
   bool FVisibleInfoCalculated = false;
 
  private:
   TObject* FOwner;
 };
 
-// The cell of one item in one record.
-class TcxEditCellViewInfo : public TcxCustomViewInfoItem, public IcxHintableObject {
+// The cell of one item in one record: measures and paints the record's value
+// as the item's editor would show it.
+class TcxEditCellViewInfo : public TcxCustomViewInfoItem, public IcxHintableObject, public IcxHotTrackElement {
   QV_CLASS(TcxEditCellViewInfo, TcxCustomViewInfoItem)
  public:
   explicit TcxEditCellViewInfo(TcxCustomInplaceEditContainer* AOwner = nullptr);
@@ -67,23 +94,51 @@ class TcxEditCellViewInfo : public TcxCustomViewInfoItem, public IcxHintableObje
   ~TcxEditCellViewInfo() override;
   void Assign(TcxCustomViewInfoItem* Source) override;
   void CalculateCellBounds(const TRect& ABounds, const TRect& AVisibleRect) override;
+  void CalculateVisibleInfo() override;
   TcxEditingControl* GetControl() override;
-  TcxCustomInplaceEditContainer* EditContainer() const;
+
+  // IcxHotTrackElement
+  TRect GetHintBounds() override { return ClipRect; }
+  bool IsNeedHint(TcxCanvas* ACanvas, const TPoint& P, String& AText, bool& AIsMultiLine, TRect& ATextRect,
+                  bool& IsNeedOffsetHint) override;
+  void UpdateHotTrackState(const TPoint& P) override;
+
+  virtual bool ChangedHeight(Integer AOldHeight, Integer ANewHeight);
   virtual TRect GetContentOffset() { return TRect{}; }
-  virtual Integer GetRecordIndex() { return 0; }
+  virtual TPoint TransformPoint(const TPoint& P) { return P; }
   // Whether the cell draws its editor's buttons, by the item's and the control's options.
   virtual TcxEditButtonTransparency GetButtonTransparency();
-  // The item's focused cell in the focused record.
-  virtual bool GetFocused();
-  virtual bool IsAutoHeight();
-  // True when the cell's height changed and the caller must relayout.
-  virtual bool Refresh(bool ARecalculate);
-  bool ChangedHeight(Integer AOldHeight, Integer ANewHeight);
-  // The content's height with auto height, else the control's default editor height.
-  virtual Integer GetEditHeight();
-  Integer RecordIndex() { return GetRecordIndex(); }
   // Where the cell lies in the control's client; (0, 0) unless a descendant moves it.
   virtual TPoint GetOrigin() { return TPoint{}; }
+  // Null outside the data controller's records.
+  virtual void GetDisplayValue(Variant& AValue);
+  virtual TcxCustomInplaceEditContainer* GetEditContainer() { return EditContainer(); }
+  virtual TRect GetEditRect() { return CellEditRect; }
+  // The background's; descendants choose content or selection styles.
+  virtual TcxViewParams GetEditViewParams();
+  // The item's focused cell in the focused record.
+  virtual bool GetFocused();
+  virtual Integer GetMaxLineCount();
+  virtual Integer GetRecordIndex() { return 0; }
+  virtual TColor GetSelectedTextColor();
+  virtual TColor GetSelectedBackgroundColor();
+  virtual Integer GetViewInfoData() { return GetRecordIndex(); }
+  virtual bool IsAutoHeight();
+  virtual bool IsEndEllipsis();
+  virtual bool CanHotTrack();
+  // True when the cell's height changed and the caller must relayout.
+  virtual bool Refresh(bool ARecalculate);
+  bool Transparent() override;
+  void SetTransparent(bool Value) override;
+
+  // The content's height with auto height, else the control's default editor height.
+  Integer GetEditHeight();
+  // The item and the record the cell shows.
+  std::pair<TcxCustomInplaceEditContainer*, Integer> GetEditData() { return {EditContainer(), GetRecordIndex()}; }
+  TcxCustomInplaceEditContainer* EditContainer() const;
+  bool Focused() { return GetFocused(); }
+  Integer MaxLineCount() { return GetMaxLineCount(); }
+  Integer RecordIndex() { return GetRecordIndex(); }
 
   // IcxHintableObject: the hint lasts while the mouse stays in the cell.
   bool HasHintPoint(const TPoint& P) override;
@@ -155,7 +210,8 @@ class TcxCustomControlViewInfo : public TObject {
 };
 using TcxCustomControlViewInfoClass = TcxCustomControlViewInfo* (*)(TcxEditingControl*);
 
-// Paints a control from its view info.
+// Paints a control from its view info, straight onto the control's canvas or
+// through a buffer bitmap of the control's size.
 class TcxCustomControlPainter : public TObject {
   QV_CLASS(TcxCustomControlPainter, TObject)
  public:
@@ -164,10 +220,18 @@ class TcxCustomControlPainter : public TObject {
   void Paint();
 
   bool Buffered() const { return FBuffered; }
-  virtual void SetBuffered(bool Value);
   TcxCustomControlViewInfo* ViewInfo() const;
   TcxCustomLookAndFeelPainter* Painter() const;
   TcxCanvas* Canvas() const { return FCanvas; }
+  // Nil while not buffered.
+  TcxCanvas* GetBufferCanvas() const;
+  // True: the handler did the drawing, or there is nothing of the item to draw.
+  bool DoCustomDraw(TcxCustomViewInfoItem* AItem, const TcxCustomDrawViewInfoItemEvent& AEvent);
+
+  virtual void AfterCustomDraw(TcxCustomViewInfoItem* AItem);
+  virtual void BeforeCustomDraw(TcxCustomViewInfoItem* AItem);
+  virtual void DrawEditCell(TcxEditCellViewInfo* ACell, bool AExcludeFromClip = false);
+  virtual void SetBuffered(bool Value);
 
  protected:
   virtual void DoPaint();
@@ -176,6 +240,8 @@ class TcxCustomControlPainter : public TObject {
   TcxCanvas* FCanvas;
 
  private:
+  TcxViewParams FSaveViewParams;
+  std::unique_ptr<TcxBitmap> FBitmap;
   bool FBuffered = false;
 };
 
@@ -208,6 +274,10 @@ class TcxCustomControlStyles : public TcxStyles {
   void SetOnGetContentStyle(const TcxOnGetContentStyleEvent& Value) { FOnGetContentStyle = Value; }
 
   void NotifyChanged(Integer Index) override;
+  // The look-and-feel's colours and the control's font for a standard style.
+  void GetDefaultViewParams(Integer Index, void* AData, TcxViewParams& AParams) {
+    FillDefaultViewParams(Index, AData, AParams);
+  }
 
  protected:
   void FillDefaultViewParams(Integer Index, void* AData, TcxViewParams& AParams) override;
@@ -223,4 +293,10 @@ namespace cxInplaceContainer {
 // The control's editor style takes the cell's font, colours and button
 // transparency; the cell's editor view info its transparency.
 void PrepareCellEditStyle(TcxCustomEditStyle* AStyle, TcxEditCellViewInfo* ACell);
+// The cell's bounds, then its visible info.
+void CalculateCellInfo(TcxEditCellViewInfo* ACell, const TRect& ABounds, const TRect& AVisibleRect);
+// Each of the four parameters from the first style of AStyles that assigns
+// it; whatever none assigns from the styles' defaults for AIndex.
+void CombineViewParams(TcxCustomControlStyles* AControlStyles, Integer AIndex, void* AData, TcxViewParams& AParams,
+                       const std::vector<TcxStyle*>& AStyles);
 }  // namespace cxInplaceContainer

@@ -191,6 +191,8 @@ class TItemControlTest : public TBarsTest {
     Script() = TItemControlScript{};
     Form->SetBounds(0, 0, 400, 300);
     Manager = new TzqBarManager(Form);
+    // In place of the button's own control.
+    zqBar::UnregisterBarItemClass(TzqBarButton::StaticClass());
     zqBar::RegisterBarItemClass(TzqBarButton::StaticClass(), TTestItemControl::StaticClass(), true);
     Links = std::make_unique<TzqBarSubMenuControlItemLinks>(Manager);
   }

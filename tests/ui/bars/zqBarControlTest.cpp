@@ -127,6 +127,8 @@ TEST_F(BarControl, DestroyingABarFreesItsChildAndLeavesItsParent) {
 }
 
 TEST_F(BarControl, ItemControlsLiveExactlyWhileTheWindowHasAHandle) {
+  // In place of the button's own control.
+  zqBar::UnregisterBarItemClass(TzqBarButton::StaticClass());
   zqBar::RegisterBarItemClass(TzqBarButton::StaticClass(), TCountingControl::StaticClass(), true);
   auto links = std::make_unique<TzqBarSubMenuControlItemLinks>(Manager);
   links->Add(Manager->AddItem(TzqBarButton::StaticClass()));

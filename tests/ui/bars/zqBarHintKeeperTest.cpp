@@ -130,6 +130,8 @@ TEST_F(BarHintKeeper, WithoutAWindowTheBarMeasuresOnTheScreen) {
 }
 
 TEST_F(BarHintKeeper, EditItemsOfTheBarTakeThePaintersColoursAndTheirBrush) {
+  // In place of the button's own control.
+  zqBar::UnregisterBarItemClass(TzqBarButton::StaticClass());
   zqBar::RegisterBarItemClass(TzqBarButton::StaticClass(), TEditItemControl::StaticClass(), true);
   auto links = std::make_unique<TzqBarSubMenuControlItemLinks>(Manager);
   links->Add(Manager->AddItem(TzqBarButton::StaticClass()));

@@ -341,6 +341,8 @@ TEST_F(BarHints, MouseTrackingFollowsOneBarAndRefreshPostsAMove) {
 }
 
 TEST_F(BarHints, ASelectedToolbarItemWantsAHintAndGoesWithItsBar) {
+  // In place of the button's own control.
+  zqBar::UnregisterBarItemClass(TzqBarButton::StaticClass());
   zqBar::RegisterBarItemClass(TzqBarButton::StaticClass(), TPlainItemControl::StaticClass(), true);
   TzqBar* toolbar = Manager->Bars()->Add();
   toolbar->ItemLinks()->Add(Manager->AddItem(TzqBarButton::StaticClass()));

@@ -10,11 +10,15 @@
 #include "tests/ui/vgrid/VGridTestControl.h"
 #include "ui/editors/cxEdit.h"
 #include "ui/editors/cxTextEdit.h"
+#include "ui/vgrid/cxVGridConsts.h"
 
 class VGridFixture : public testing::Test {
  protected:
   void SetUp() override {
-    Drv = qvTest::StartControlUnits([] { cxTextEdit::RegisterUnit(); });
+    Drv = qvTest::StartControlUnits([] {
+      cxTextEdit::RegisterUnit();
+      cxVGridConsts::RegisterUnit();
+    });
     vgridTest::RegisterTestClasses();
     vgridTest::Log.clear();
     Form = new TForm(nullptr);

@@ -97,6 +97,13 @@ void TTestGridViewInfo::DoCalculate() {
   TcxCustomControlViewInfo::DoCalculate();
 }
 
+void TTestGridPainter::DoPaint() {
+  LastCanvas = FCanvas;
+  TcxCustomControlPainter::DoPaint();
+  for (TcxEditCellViewInfo* cell : ViewInfo()->EditCellViewInfoList())
+    if (cell->ItemVisible) DrawEditCell(cell);
+}
+
 bool TTestHintCell::IsNeedHint(TcxCanvas*, const TPoint&, String& AText, bool& AIsMultiLine, TRect& ATextRect,
                                bool& IsNeedOffsetHint) {
   const std::string text = "Row " + std::to_string(Row);
@@ -116,6 +123,9 @@ TcxEditingControl::TClassRefs TestGridClasses() {
   };
   refs.ViewInfoClass = [](TcxEditingControl* AOwner) -> TcxCustomControlViewInfo* {
     return new TTestGridViewInfo(AOwner);
+  };
+  refs.PainterClass = [](TcxEditingControl* AOwner) -> TcxCustomControlPainter* {
+    return new TTestGridPainter(AOwner);
   };
   return refs;
 }

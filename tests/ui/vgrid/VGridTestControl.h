@@ -56,7 +56,7 @@ class TTestGridController : public TcxCustomControlController {
 };
 
 // A cell whose hint names its row, and that counts its hot-state updates.
-class TTestHintCell : public TcxEditCellViewInfo, public IcxHotTrackElement {
+class TTestHintCell : public TcxEditCellViewInfo {
  public:
   TTestHintCell(TcxCustomInplaceEditContainer* AOwner, Integer ARow) : TcxEditCellViewInfo(AOwner), Row(ARow) {}
   TRect GetHintBounds() override { return ClipRect; }
@@ -77,6 +77,17 @@ class TTestGridViewInfo : public TcxCustomControlViewInfo {
   void DoCalculate() override;
 };
 
+// Paints the background, then each visible cell's value as its editor shows it.
+class TTestGridPainter : public TcxCustomControlPainter {
+ public:
+  using TcxCustomControlPainter::TcxCustomControlPainter;
+  // The canvas of the last paint.
+  TcxCanvas* LastCanvas = nullptr;
+
+ protected:
+  void DoPaint() override;
+};
+
 class TTestGrid : public TcxExtEditingControl {
   QV_CLASS(TTestGrid, TcxExtEditingControl)
  public:
@@ -90,6 +101,7 @@ class TTestGrid : public TcxExtEditingControl {
   // The cells show hints.
   bool HintCells = false;
   TTestGridController* TestController() const { return static_cast<TTestGridController*>(Controller()); }
+  TTestGridPainter* TestPainter() const { return static_cast<TTestGridPainter*>(GetControlPainter()); }
 
   void CalculateViewInfo() override;
   void HandleDataChanged() override;

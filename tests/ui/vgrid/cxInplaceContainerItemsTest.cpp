@@ -72,6 +72,8 @@ TEST_F(cxInplaceContainerItemsTest, AssignCopiesTheDisplayEventButNotTheEditingO
   EXPECT_EQ(target->PropertiesClassName(), u"TcxTestOtherEditProperties");
   EXPECT_NE(target->Properties(), source->Properties());
   EXPECT_EQ(target->ItemDataBinding()->ValueType(), u"Integer");
+  // the layout's cells ask for their properties too
+  shown = 0;
   target->GetEditPropertiesFor(0);
   TcxCustomEditProperties* editing = target->Properties();
   target->GetEditingPropertiesFor(0, editing);

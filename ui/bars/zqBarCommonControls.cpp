@@ -1,0 +1,594 @@
+#include "ui/bars/zqBarCommonControls.h"
+
+#include <algorithm>
+
+#include "core/ScopeGuard.h"
+#include "framework/ImgList.h"
+#include "framework/Menus.h"
+#include "platform/WinGdi.h"
+#include "platform/WinUser.h"
+#include "ui/bars/zqBarControl.h"
+#include "ui/bars/zqBarDraw.h"
+#include "ui/bars/zqBarManager.h"
+#include "ui/bars/zqBarServices.h"
+#include "ui/foundation/cxGraphics.h"
+#include "ui/foundation/cxStyles.h"
+
+QV_CLASS_IMPL(TzqBarButtonLikeControl, TzqBarItemControl)
+QV_CLASS_IMPL(TzqBarButtonControl, TzqBarButtonLikeControl)
+QV_CLASS_IMPL(TzqBarLargeButtonControl, TzqBarButtonControl)
+QV_CLASS_IMPL(TzqBarApplicationMenuButtonControl, TzqBarButtonLikeControl)
+QV_CLASS_IMPL(TzqBarCustomStaticControl, TzqBarItemControl)
+QV_CLASS_IMPL(TzqBarLabelControl, TzqBarCustomStaticControl)
+QV_CLASS_IMPL(TzqBarSeparatorControl, TzqBarCustomStaticControl)
+
+// ---- the hover timers ----------------------------------------------------------------------------
+
+namespace {
+
+// One open and one close timer for the whole process, each waiting for one control.
+struct THoverTimer {
+  TzqBarButtonLikeControl* Control = nullptr;
+  UINT_PTR Id = 0;
+};
+THoverTimer gOpenTimer, gCloseTimer;
+
+void StopTimer(THoverTimer& ATimer) {
+  if (ATimer.Id) KillTimer(nullptr, ATimer.Id);
+  ATimer = THoverTimer{};
+}
+
+void HoverTimerProc(HWND, UINT, UINT_PTR AId, DWORD) {
+  if (AId == gOpenTimer.Id) {
+    TzqBarButtonLikeControl* control = gOpenTimer.Control;
+    StopTimer(gOpenTimer);
+    if (control) control->MakeActive(true, true);
+  } else if (AId == gCloseTimer.Id) {
+    TzqBarButtonLikeControl* control = gCloseTimer.Control;
+    StopTimer(gCloseTimer);
+    if (control) control->Deactivate(true);
+  }
+}
+
+void StartTimer(THoverTimer& ATimer, TzqBarButtonLikeControl* AControl) {
+  StopTimer(ATimer);
+  ATimer.Control = AControl;
+  ATimer.Id = SetTimer(nullptr, 0, zqBarCommonControls::HoverTime, &HoverTimerProc);
+}
+
+bool InMenu(TzqBarItemControl* AControl) { return AControl->Parent() && AControl->Parent()->Kind() == bkSubMenu; }
+
+bool IsCustomizing(TzqBarItemControl* AControl) {
+  TzqBarManager* m = AControl->GetBarManager();
+  return m && m->IsCustomizing();
+}
+
+}  // namespace
+
+// ---- TzqBarButtonLikeControl ---------------------------------------------------------------------
+
+TzqBarButtonLikeControl::~TzqBarButtonLikeControl() { StopTimers(); }
+
+void TzqBarButtonLikeControl::StopTimers() {
+  if (gOpenTimer.Control == this) StopTimer(gOpenTimer);
+  if (gCloseTimer.Control == this) StopTimer(gCloseTimer);
+}
+
+void TzqBarButtonLikeControl::ScheduleOpenOrClose(bool AOpen) {
+  if (AOpen) {
+    if (gCloseTimer.Control == this) StopTimer(gCloseTimer);
+    StartTimer(gOpenTimer, this);
+    return;
+  }
+  if (gOpenTimer.Control == this) StopTimer(gOpenTimer);
+  if (IsDroppedDown()) StartTimer(gCloseTimer, this);
+}
+
+Integer TzqBarButtonLikeControl::GetArrowWidth() {
+  if (InMenu(this)) return FParent->MenuArrowWidth();
+  TzqBarPainter* painter = GetPainter();
+  return painter ? painter->RealButtonArrowWidth(GetBarManager()) : 0;
+}
+
+bool TzqBarButtonLikeControl::AcceptsActivation() {
+  TzqBarManager* m = GetBarManager();
+  return GetEnabled() || (m && m->Designing());
+}
+
+void TzqBarButtonLikeControl::HandleMouseDown(bool) {
+  if (FParent) FParent->SetDowned(true);
+}
+
+bool TzqBarButtonLikeControl::IsFlatText() {
+  TzqBarPainter* painter = GetPainter();
+  return painter && painter->UsesTextColorForArrows();
+}
+
+bool TzqBarButtonLikeControl::IsTextSelected() {
+  TzqBarPainter* painter = GetPainter();
+  return painter && painter->IsCustomSelectedTextColorExists(this);
+}
+
+void TzqBarButtonLikeControl::CloseUp(bool) { StopTimers(); }
+
+bool TzqBarButtonLikeControl::CanFade() {
+  TzqBarPainter* painter = GetPainter();
+  return FParent && GetFader() && painter && !IsDroppedDown() && FParent->HighlightsSelectedItems() &&
+         IsHighlighted();
+}
+
+void TzqBarButtonLikeControl::MakeActive(bool AImmediately, bool AByMouse) {
+  if (IsDroppedDown()) {
+    StopTimers();
+    return;
+  }
+  FIsActive = true;
+  if (!HasDropDownPart() || !AcceptsActivation() || !FParent) return;
+  if (!InMenu(this)) {
+    if (!IsCustomizing(this) && !FParent->IsDowned()) return;
+  } else if (!AImmediately && !IsCustomizing(this)) {
+    ScheduleOpenOrClose(true);
+    return;
+  }
+  if (gCloseTimer.Control && gCloseTimer.Control != this) {
+    TzqBarButtonLikeControl* closing = gCloseTimer.Control;
+    StopTimer(gCloseTimer);
+    closing->Deactivate(true);
+  }
+  DropDown(AByMouse);
+}
+
+void TzqBarButtonLikeControl::Deactivate(bool AImmediately) {
+  bool now = !InMenu(this) || AImmediately || FParent->State().Contains(bsDestroying) || IsCustomizing(this);
+  // In menus an open drop-down closes after the hover delay; with nothing open there is nothing to wait for.
+  if (!now && IsDroppedDown()) {
+    ScheduleOpenOrClose(false);
+    return;
+  }
+  if (gOpenTimer.Control == this) StopTimer(gOpenTimer);
+  FIsActive = false;
+  CloseUp(true);
+}
+
+void TzqBarButtonLikeControl::PressInActiveBar(bool AIsSelected, bool& AHandled) {
+  if (AIsSelected && FParent && FParent->IsDowned() && IsDroppedDown()) {
+    AHandled = false;
+    FParent->BarLostFocus();
+    return;
+  }
+  TzqBarItemControl::PressInActiveBar(AIsSelected, AHandled);
+}
+
+bool TzqBarButtonLikeControl::WantsKey(Word AKey) {
+  if (!HasDropDownPart()) return false;
+  return InMenu(this) ? AKey == VK_RIGHT : AKey == VK_UP || AKey == VK_DOWN;
+}
+
+void TzqBarButtonLikeControl::DoKeyDown(Word& AKey, TShiftState) {
+  if (WantsKey(AKey)) HandleMouseDown(false);
+}
+
+TzqBarItemControlDrawParamsFactory TzqBarButtonLikeControl::GetDrawParamsClass() {
+  return [](TzqBarItemControl* c) -> TzqBarItemControlDrawParams* { return new TzqBarButtonLikeControlDrawParams(c); };
+}
+
+void TzqBarButtonLikeControl::FillDrawParams(bool AFull) {
+  TzqBarItemControl::FillDrawParams(AFull);
+  TzqBarButtonLikeControlDrawParams* p = ButtonDrawParams();
+  if (AFull) {
+    p->ButtonGroup = ViewInfo()->RealPositionInButtonGroup();
+    p->IsTextSelected = IsTextSelected();
+    p->IsFlatText = IsFlatText();
+  }
+  p->ArrowSize = GetArrowWidth();
+}
+
+void TzqBarButtonLikeControl::PaintControl(const TRect& R, TzqBarPaintType) {
+  if (TzqBarPainter* painter = GetPainter()) painter->DrawButtonLikeControl(ButtonDrawParams(), R);
+}
+
+// ---- TzqBarButtonControl -------------------------------------------------------------------------
+
+TzqBarPaintStyle TzqBarButtonControl::GetButtonPaintStyle() {
+  TzqBarPaintStyle style = FItemLink ? FItemLink->PaintStyle() : psStandard;
+  if (style == psStandard && !InMenu(this)) style = CorrectPaintStyle(style);
+  return style;
+}
+
+TzqBarPaintStyle TzqBarButtonControl::CorrectPaintStyle(TzqBarPaintStyle AStyle) {
+  return AStyle == psStandard && !HasGlyph(GetViewSize()) ? psCaption : AStyle;
+}
+
+bool TzqBarButtonControl::IsDrawnPressed() {
+  bool checkable = Button() && Button()->IsCheckable();
+  bool held = FParent && FParent->IsActive() && FParent->IsDowned() && FHotPartIndex == 0 && IsHighlighted();
+  return held || (FPressed && !checkable);
+}
+
+bool TzqBarButtonControl::IsTextSelected() {
+  TzqBarPainter* painter = GetPainter();
+  if (!painter || !painter->IsFlatItemText()) return false;
+  bool pressed = IsDrawnPressed();
+  bool down = Button() && Button()->Down();
+  bool highlighted = IsHighlighted();
+  if ((pressed || (down && highlighted)) && painter->IsItemTextSelectedInverted()) return true;
+  return (pressed || down || highlighted) &&
+         ((zqBar::IsWhiteHighContrast() && !FDroppedDown) || painter->IsCustomSelectedTextColorExists(this));
+}
+
+bool TzqBarButtonControl::IsFlatText() { return !IsTextSelected() || TzqBarButtonLikeControl::IsFlatText(); }
+
+// Buttons have no drop-down menu of their own yet, so nothing opens.
+TObject* TzqBarButtonControl::GetSubMenuControl() { return nullptr; }
+
+void TzqBarButtonControl::CloseUp(bool AHideMenu) {
+  FDroppedDown = false;
+  TzqBarButtonLikeControl::CloseUp(AHideMenu);
+  Repaint();
+}
+
+void TzqBarButtonControl::DropDown(bool) {
+  if (FDroppedDown || !GetEnabled() || !Button() || !Button()->DropDownEnabled() || !GetSubMenuControl()) return;
+  FDroppedDown = true;
+  Repaint();
+}
+
+void TzqBarButtonControl::FillDrawParams(bool AFull) {
+  TzqBarButtonLikeControl::FillDrawParams(AFull);
+  if (!AFull) return;
+  TzqBarButtonLikeControlDrawParams* p = ButtonDrawParams();
+  TzqBarButton* button = Button();
+  TzqBarPainter* painter = GetPainter();
+  p->ShortCut = GetShortCut() ? ShortCutToText(GetShortCut()) : String();
+  p->IsPressed = IsDrawnPressed();
+  p->Downed = button && button->Down();
+  p->DrawDowned = p->IsPressed;
+  p->DroppedDown = FDroppedDown;
+  p->DroppedDownFlat = painter && painter->IsFlatItemText() && FDroppedDown;
+  p->SplitDropDown = true;
+  p->DropDownEnabled = button && button->DropDownEnabled();
+  p->GrayScale = UsesGrayScaleGlyph();
+  p->IsLowered = button && button->Lowered();
+}
+
+void TzqBarButtonControl::CalcPartRects() {
+  TzqBarButtonLikeControl::CalcPartRects();
+  if (TzqBarPainter* painter = GetPainter()) {
+    FillDrawParams(true);
+    painter->CalculateButtonParts(ButtonDrawParams(), FParts, GetItemBounds());
+    FParts.resize(size_t(PartCount()));
+  }
+}
+
+Integer TzqBarButtonControl::PartCount() { return HasDropDownPart() ? 2 : 1; }
+
+bool TzqBarButtonControl::HasDropDownPart() {
+  TzqBarButtonStyle style = Button() ? Button()->ButtonStyle() : bsDefault;
+  return style == bsDropDown || style == bsCheckedDropDown;
+}
+
+void TzqBarButtonControl::DoActivate(bool AByMouse, bool) {
+  if (!FParent || (!InMenu(this) && !FParent->IsDowned())) return;
+  if (HasDropDownPart() && AByMouse && FParent->IsDowned() && FHotPartIndex == 1) {
+    HandleMouseDown(AByMouse);
+    return;
+  }
+  if (!InMenu(this) || HasDropDownPart()) Repaint();
+}
+
+void TzqBarButtonControl::ExecuteClick(bool AByMouse) {
+  if (AByMouse && FHotPartIndex != 0) return;
+  if (TzqBarButton* button = Button(); button && button->IsCheckable()) {
+    TcxObjectLink* alive = CreateObjectLink(this);
+    auto release = ScopeExit([&] { DestroyObjectLink(alive); });
+    button->SetDown(!button->Down());
+    if (!alive->Ref) return;
+  }
+  Deactivate(true);
+  TzqBarButtonLikeControl::ExecuteClick(AByMouse);
+}
+
+void TzqBarButtonControl::PressInActiveBar(bool AIsSelected, bool& AHandled) {
+  if (AIsSelected && FParent && FParent->IsDowned() && IsDroppedDown() && FHotPartIndex == 0) {
+    AHandled = false;
+    if (FParent->GetBehaviorOptions().Contains(bboSubMenuCaptureMouse)) FParent->BarLostFocus();
+    FParent->BarGetFocus(this);
+    return;
+  }
+  TzqBarButtonLikeControl::PressInActiveBar(AIsSelected, AHandled);
+}
+
+bool TzqBarButtonControl::IsHighlighted() {
+  return (TzqBarButtonLikeControl::IsHighlighted() && !IsCustomizing(this)) || FPressed;
+}
+
+bool TzqBarButtonControl::IsDroppedDown() { return FDroppedDown && GetSubMenuControl(); }
+
+TzqBarItemControlViewStructure TzqBarButtonControl::GetDefaultViewStructure() {
+  bool menu = InMenu(this);
+  switch (GetButtonPaintStyle()) {
+    case psStandard:
+      if (menu) return {cpIcon, cpText};
+      return HasGlyph(GetViewSize()) ? TzqBarItemControlViewStructure{cpIcon} : TzqBarItemControlViewStructure{cpText};
+    case psCaption:
+      return {cpText};
+    case psCaptionInMenu:
+      return menu ? TzqBarItemControlViewStructure{cpText} : TzqBarItemControlViewStructure{cpIcon};
+    case psCaptionGlyph:
+      return {cpIcon, cpText};
+  }
+  return {};
+}
+
+TzqBarItemControlViewStructure TzqBarButtonControl::GetViewLevelPaintStyle() {
+  if (ViewLevel() == ivlSmallIcon) return {cpIcon};
+  return TzqBarButtonLikeControl::GetViewLevelPaintStyle();
+}
+
+bool TzqBarButtonControl::ClosesMenusOnClick() {
+  if (!InMenu(this)) return true;
+  return !Button() || Button()->CloseSubMenuOnClick();
+}
+
+bool TzqBarButtonControl::CapturesMouseOnPress() {
+  return !FDroppedDown && FParent && FParent->Kind() == bkBarQuickControl;
+}
+
+Integer TzqBarButtonControl::CalcNormalHeight() {
+  Integer h = TzqBarButtonLikeControl::CalcNormalHeight();
+  if (GetViewLevelPaintStyle().Contains(cpText)) {
+    FillDrawParams(false);
+    h = std::max(h, IsVertical() ? DrawParams()->DefaultButtonSize.cx : DrawParams()->DefaultButtonSize.cy);
+  }
+  return h;
+}
+
+Integer TzqBarButtonControl::HeightInParent() {
+  Integer h = TzqBarButtonLikeControl::HeightInParent();
+  TzqBarPainter* painter = GetPainter();
+  if (painter && Button() && Button()->Lowered()) h += 2 * painter->LoweredBorderSize(this);
+  TRect offsets = GetContentOffsets();
+  return h + offsets.Top + offsets.Bottom;
+}
+
+Integer TzqBarButtonControl::WidthInParent() {
+  Integer w = TzqBarButtonLikeControl::WidthInParent();
+  TzqBarPainter* painter = GetPainter();
+  if (painter) {
+    FillDrawParams(true);
+    painter->CorrectButtonControlWidth(ButtonDrawParams(), w);
+    if (Button() && Button()->Lowered()) w += 2 * painter->LoweredBorderSize(this);
+  }
+  TRect offsets = GetContentOffsets();
+  return w + offsets.Left + offsets.Right;
+}
+
+// ---- TzqBarLargeButtonControl --------------------------------------------------------------------
+
+Integer TzqBarLargeButtonControl::GetArrowWidth() {
+  if (InMenu(this)) return TzqBarButtonControl::GetArrowWidth();
+  TzqBarPainter* painter = GetPainter();
+  return painter ? painter->RealLargeButtonArrowWidth(GetBarManager()) : 0;
+}
+
+bool TzqBarLargeButtonControl::GetImageInfo(TzqBarItemControlViewSize AViewSize, bool AHot, Integer& AIndex,
+                                            TCustomImageList*& AImages, TBitmap*& AGlyph) {
+  if (AViewSize != cvsLarge) return TzqBarButtonControl::GetImageInfo(AViewSize, AHot, AIndex, AImages, AGlyph);
+  AIndex = -1;
+  AImages = nullptr;
+  AGlyph = nullptr;
+  TzqBarLargeButton* item = LargeButton();
+  TzqBarManager* m = GetBarManager();
+  TCustomImageList* hotImages = m ? m->HotImages() : nullptr;
+  TCustomImageList* largeImages = GetLargeImageList();
+  auto hotPicture = [&] {
+    if (item && item->HotGlyph() && !item->HotGlyph()->Empty()) {
+      AGlyph = item->HotGlyph();
+      return true;
+    }
+    if (item && cxGraphics::IsImageIndexValid(hotImages, item->HotImageIndex())) {
+      AImages = hotImages;
+      AIndex = item->HotImageIndex();
+      return true;
+    }
+    return false;
+  };
+  auto largePicture = [&] {
+    TBitmap* large = GetLargeGlyph();
+    if (large && !large->Empty()) {
+      AGlyph = large;
+      return true;
+    }
+    if (cxGraphics::IsImageIndexValid(largeImages, GetLargeImageIndex())) {
+      AImages = largeImages;
+      AIndex = GetLargeImageIndex();
+      return true;
+    }
+    return false;
+  };
+  if (AHot ? hotPicture() || largePicture() : largePicture() || hotPicture()) return true;
+  AImages = largeImages ? largeImages : hotImages;
+  return false;
+}
+
+void TzqBarLargeButtonControl::LargeGlyphChanged() {
+  if (GetViewSize() != cvsLarge) return;
+  CachedImageOptions()->Drop();
+  TzqBarLargeButton* item = LargeButton();
+  bool fixedSize = item && item->Width() != 0 && item->Height() != 0;
+  if (fixedSize || InMenu(this))
+    Repaint();
+  else
+    RepaintParentBar();
+}
+
+TzqBarItemControlViewStructure TzqBarLargeButtonControl::GetDefaultViewStructure() {
+  if (InMenu(this)) return TzqBarButtonControl::GetDefaultViewStructure();
+  TzqBarLargeButton* item = LargeButton();
+  if (item && item->ShowCaption()) return {cpIcon, cpText};
+  return {cpIcon};
+}
+
+TzqBarItemControlViewSize TzqBarLargeButtonControl::GetDefaultViewSize() {
+  return InMenu(this) ? TzqBarButtonControl::GetDefaultViewSize() : cvsLarge;
+}
+
+TzqBarItemViewLevels TzqBarLargeButtonControl::GetPossibleViewLevels() {
+  TzqBarItemViewLevels levels = TzqBarButtonControl::GetPossibleViewLevels();
+  levels.Include(ivlLargeIconWithText);
+  return levels;
+}
+
+bool TzqBarLargeButtonControl::UsesGrayScaleGlyph() {
+  TzqBarLargeButton* item = LargeButton();
+  return !IsHighlighted() && GetEnabled() && item && item->AutoGrayScale();
+}
+
+Integer TzqBarLargeButtonControl::CalcSizeAcrossBar() {
+  TzqBarLargeButton* item = LargeButton();
+  return item && item->Height() != 0 ? item->Height() : TzqBarButtonControl::CalcSizeAcrossBar();
+}
+
+Integer TzqBarLargeButtonControl::CalcSizeAlongBar() {
+  TzqBarLargeButton* item = LargeButton();
+  return item && item->Width() != 0 ? item->Width() : TzqBarButtonControl::CalcSizeAlongBar();
+}
+
+bool TzqBarLargeButtonControl::IsVertical() {
+  TzqBarLargeButton* item = LargeButton();
+  return TzqBarButtonControl::IsVertical() && item && item->ShowCaption();
+}
+
+// ---- TzqBarApplicationMenuButtonControl ----------------------------------------------------------
+
+TzqBarItemControlViewStructure TzqBarApplicationMenuButtonControl::GetDefaultViewStructure() {
+  return HasGlyph(GetViewSize()) ? TzqBarItemControlViewStructure{cpIcon, cpText}
+                                 : TzqBarItemControlViewStructure{cpText};
+}
+
+TzqBarItemControlDrawParamsFactory TzqBarApplicationMenuButtonControl::GetDrawParamsClass() {
+  return [](TzqBarItemControl* c) -> TzqBarItemControlDrawParams* {
+    return new TzqBarApplicationMenuButtonControlDrawParams(c);
+  };
+}
+
+void TzqBarApplicationMenuButtonControl::FillDrawParams(bool AFull) {
+  TzqBarButtonLikeControl::FillDrawParams(AFull);
+  static_cast<TzqBarApplicationMenuButtonControlDrawParams*>(DrawParams())->ContentWidth =
+      TzqBarButtonLikeControl::CalcSizeAlongBar();
+}
+
+void TzqBarApplicationMenuButtonControl::PaintControl(const TRect& R, TzqBarPaintType) {
+  TRect r = R;
+  if (TzqBarPainter* painter = GetPainter()) painter->ApplicationMenuDrawButton(ButtonDrawParams(), r);
+}
+
+Integer TzqBarApplicationMenuButtonControl::CalcSizeAlongBar() {
+  TzqBarItem* item = GetItem();
+  return item && item->Width() != 0 ? item->Width() : TzqBarButtonLikeControl::CalcSizeAlongBar();
+}
+
+// ---- TzqBarCustomStaticControl -------------------------------------------------------------------
+
+bool TzqBarCustomStaticControl::IsSelectable() {
+  return IsCustomizing(this) && TzqBarItemControl::IsSelectable();
+}
+
+void TzqBarCustomStaticControl::PaintControl(const TRect& R, TzqBarPaintType) {
+  if (TzqBarPainter* painter = GetPainter())
+    painter->DrawStaticGlyphAndCaption(static_cast<TzqBarStaticLikeControlDrawParams*>(DrawParams()), R);
+}
+
+TzqBarItemControlViewStructure TzqBarCustomStaticControl::GetDefaultViewStructure() {
+  TzqBarItemControlViewStructure s;
+  TzqBarItem* item = GetItem();
+  if (item && item->ShowCaption()) s.Include(cpText);
+  if (HasGlyph(GetViewSize())) s.Include(cpIcon);
+  return s;
+}
+
+TzqBarItemControlDrawParamsFactory TzqBarCustomStaticControl::GetDrawParamsClass() {
+  return [](TzqBarItemControl* c) -> TzqBarItemControlDrawParams* { return new TzqBarStaticLikeControlDrawParams(c); };
+}
+
+// ---- TzqBarSeparatorControl ----------------------------------------------------------------------
+
+bool TzqBarSeparatorControl::IsTop() { return FItemLink && FItemLink->VisibleIndex() == 0; }
+
+void TzqBarSeparatorControl::FillDrawParams(bool AFull) {
+  TzqBarCustomStaticControl::FillDrawParams(AFull);
+  auto* p = static_cast<TzqBarSeparatorControlDrawParams*>(DrawParams());
+  p->IsTop = IsTop();
+  // The painter writes a caption whenever it gets one: only a separator that shows its text gives it.
+  if (!p->ViewStructure.Contains(cpText)) p->Caption = String();
+}
+
+void TzqBarSeparatorControl::PaintControl(const TRect& R, TzqBarPaintType) {
+  if (TzqBarPainter* painter = GetPainter())
+    painter->DrawSeparatorControl(static_cast<TzqBarSeparatorControlDrawParams*>(DrawParams()), R);
+}
+
+TRect TzqBarSeparatorControl::GetIndents() {
+  TzqBarPainter* painter = GetPainter();
+  return painter ? painter->SeparatorControlGetIndents(DrawParams(), iatCaption) : TRect{};
+}
+
+Integer TzqBarSeparatorControl::CalcMenuItemHeight() {
+  if (!GetViewLevelPaintStyle().Contains(cpText)) return FParent ? FParent->GetBeginGroupSize() : 0;
+  TzqBarPainter* painter = GetPainter();
+  Integer separator = painter ? painter->SeparatorControlSeparatorSize() : 0;
+  return TzqBarCustomStaticControl::CalcMenuItemHeight() + separator * (IsTop() ? 1 : 2);
+}
+
+Integer TzqBarSeparatorControl::GetMinWidth() {
+  TzqBarPainter* painter = GetPainter();
+  return (painter ? painter->GetTailAreaSize(DrawParams()) : 0) + (FParent ? FParent->IconAreaSize() : 0);
+}
+
+Integer TzqBarSeparatorControl::CalcSizeAcrossBar() {
+  return GetStyleFont() || !FParent ? FTextSize : FParent->TextSize();
+}
+
+Integer TzqBarSeparatorControl::CalcSizeAlongBar() { return FParent ? FParent->GetBeginGroupSize() : 0; }
+
+void TzqBarSeparatorControl::SelectStyleFont(HFONT AHandle, TcxStyle* AStyle, std::unique_ptr<TFont>& ASaved) {
+  if (AHandle || (AStyle && AStyle->AssignedValues().Contains(svFont))) {
+    TzqBarCustomStaticControl::SelectStyleFont(AHandle, AStyle, ASaved);
+    return;
+  }
+  if (TcxCanvas* canvas = CurrentCanvas()) canvas->Font()->SetStyle({fsBold});
+}
+
+void TzqBarSeparatorControl::RestoreFont(std::unique_ptr<TFont>& ASaved) {
+  if (ASaved) {
+    TzqBarCustomStaticControl::RestoreFont(ASaved);
+    return;
+  }
+  if (TcxCanvas* canvas = CurrentCanvas()) canvas->Font()->SetStyle({});
+}
+
+TzqBarItemControlViewStructure TzqBarSeparatorControl::GetDefaultViewStructure() {
+  TzqBarItem* item = GetItem();
+  if (InMenu(this) && item && item->ShowCaption()) return {cpText};
+  return {};
+}
+
+TzqBarItemControlDrawParamsFactory TzqBarSeparatorControl::GetDrawParamsClass() {
+  return [](TzqBarItemControl* c) -> TzqBarItemControlDrawParams* { return new TzqBarSeparatorControlDrawParams(c); };
+}
+
+// ---- unit routines -------------------------------------------------------------------------------
+
+namespace zqBarCommonControls {
+
+TzqBarButtonLikeControl* PendingOpen() { return gOpenTimer.Control; }
+TzqBarButtonLikeControl* PendingClose() { return gCloseTimer.Control; }
+
+void RegisterItemControls() {
+  zqBar::RegisterBarItemClass(TzqBarButton::StaticClass(), TzqBarButtonControl::StaticClass(), true);
+  zqBar::RegisterBarItemClass(TzqBarLargeButton::StaticClass(), TzqBarLargeButtonControl::StaticClass(), true);
+  zqBar::RegisterBarItemClass(TzqBarLabel::StaticClass(), TzqBarLabelControl::StaticClass(), true);
+  zqBar::RegisterBarItemClass(TzqBarSeparator::StaticClass(), TzqBarSeparatorControl::StaticClass(), true);
+}
+
+}  // namespace zqBarCommonControls

@@ -1,0 +1,177 @@
+#pragma once
+// The item controls of the common items: buttons and large buttons (with
+// their drop-down part, pressed, down and dropped-down looks and the hover
+// timers that open and close drop-downs in menus), the application-menu
+// button, labels and separators.
+
+#include "ui/bars/zqBarItemControls.h"
+
+// What buttons and sub-items share: the arrow, the pressed bar and the
+// drop-down opened on activation (in menus after a hover delay).
+class TzqBarButtonLikeControl : public TzqBarItemControl {
+  QV_CLASS(TzqBarButtonLikeControl, TzqBarItemControl)
+ public:
+  ~TzqBarButtonLikeControl() override;
+
+  bool ShowAnimation() const { return FShowAnimation; }
+  void SetShowAnimation(bool Value) { FShowAnimation = Value; }
+
+  virtual Integer GetArrowWidth();
+  virtual bool AcceptsActivation();
+  virtual void HandleMouseDown(bool AByMouse);
+  virtual TObject* GetSubMenuControl() { return nullptr; }
+  virtual bool IsFlatText();
+  virtual bool IsTextSelected();
+  virtual void CloseUp(bool AHideMenu);
+  virtual void DropDown(bool AByMouse) {}
+
+  // Starts the open (AOpen) or close timer for this control, stopping what it replaces.
+  void ScheduleOpenOrClose(bool AOpen);
+  // Stops the timers that wait for this control.
+  void StopTimers();
+
+  bool CanFade() override;
+  bool CanBeInButtonGroup() override { return true; }
+  void MakeActive(bool AImmediately, bool AByMouse) override;
+  void Deactivate(bool AImmediately = true) override;
+  void PressInActiveBar(bool AIsSelected, bool& AHandled) override;
+  bool WantsKey(Word AKey) override;
+  TzqBarItemControlDrawParamsFactory GetDrawParamsClass() override;
+  void FillDrawParams(bool AFull) override;
+  void PaintControl(const TRect& R, TzqBarPaintType APaintType) override;
+  void DoKeyDown(Word& AKey, TShiftState AShift) override;
+
+ protected:
+  TzqBarButtonLikeControlDrawParams* ButtonDrawParams() const {
+    return static_cast<TzqBarButtonLikeControlDrawParams*>(DrawParams());
+  }
+  bool FShowAnimation = false;
+};
+
+class TzqBarButtonControl : public TzqBarButtonLikeControl {
+  QV_CLASS(TzqBarButtonControl, TzqBarButtonLikeControl)
+ public:
+  TzqBarButton* Button() const { return dynamic_cast<TzqBarButton*>(GetItem()); }
+  bool DroppedDown() const { return FDroppedDown; }
+
+  virtual TzqBarPaintStyle GetButtonPaintStyle();
+  virtual TzqBarPaintStyle CorrectPaintStyle(TzqBarPaintStyle AStyle);
+  // Drawn pressed: the mouse holds the button part down in an active bar, or a click runs.
+  bool IsDrawnPressed();
+
+  bool IsTextSelected() override;
+  bool IsFlatText() override;
+  TObject* GetSubMenuControl() override;
+  void CloseUp(bool AHideMenu) override;
+  void DropDown(bool AByMouse) override;
+
+  void FillDrawParams(bool AFull) override;
+  void CalcPartRects() override;
+  Integer PartCount() override;
+  bool HasDropDownPart() override;
+  void DoActivate(bool AByMouse, bool AExtra = false) override;
+  void ExecuteClick(bool AByMouse) override;
+  void PressInActiveBar(bool AIsSelected, bool& AHandled) override;
+  bool IsHighlighted() override;
+  bool IsDroppedDown() override;
+  TObject* GetChildSubMenu() override { return GetSubMenuControl(); }
+  TzqBarItemControlViewStructure GetDefaultViewStructure() override;
+  TzqBarItemControlViewStructure GetViewLevelPaintStyle() override;
+  void PaintStyleChanged() override { RepaintParentBar(); }
+  bool ClosesMenusOnClick() override;
+  bool CapturesMouseOnPress() override;
+  Integer CalcNormalHeight() override;
+  Integer HeightInParent() override;
+  Integer WidthInParent() override;
+  TzqBarPaintStyle ButtonPaintStyle() override { return GetButtonPaintStyle(); }
+
+ protected:
+  bool FDroppedDown = false;
+};
+
+class TzqBarLargeButtonControl : public TzqBarButtonControl {
+  QV_CLASS(TzqBarLargeButtonControl, TzqBarButtonControl)
+ public:
+  TzqBarLargeButton* LargeButton() const { return dynamic_cast<TzqBarLargeButton*>(GetItem()); }
+
+  Integer GetArrowWidth() override;
+  TzqBarPaintStyle CorrectPaintStyle(TzqBarPaintStyle) override { return psCaption; }
+  bool GetImageInfo(TzqBarItemControlViewSize AViewSize, bool AHot, Integer& AIndex, TCustomImageList*& AImages,
+                    TBitmap*& AGlyph) override;
+  void HotGlyphChanged() override { LargeGlyphChanged(); }
+  void LargeGlyphChanged() override;
+  TzqBarItemControlViewStructure GetDefaultViewStructure() override;
+  TzqBarItemControlViewSize GetDefaultViewSize() override;
+  TzqBarItemViewLevels GetPossibleViewLevels() override;
+  bool UsesGrayScaleGlyph() override;
+  Integer CalcSizeAcrossBar() override;
+  Integer CalcSizeAlongBar() override;
+  bool IsVertical() override;
+};
+
+// The ribbon's application button: always laid out as on a horizontal bar.
+class TzqBarApplicationMenuButtonControl : public TzqBarButtonLikeControl {
+  QV_CLASS(TzqBarApplicationMenuButtonControl, TzqBarButtonLikeControl)
+ public:
+  TzqBarPaintType GetPaintType() override { return ptHorz; }
+  TzqBarItemControlViewStructure GetDefaultViewStructure() override;
+  TzqBarItemControlDrawParamsFactory GetDrawParamsClass() override;
+  void FillDrawParams(bool AFull) override;
+  void PaintControl(const TRect& R, TzqBarPaintType APaintType) override;
+  Integer CalcSizeAlongBar() override;
+  void CaptionChanged() override { RepaintParentBar(); }
+  void GlyphChanged() override { RepaintParentBar(); }
+  void VisibleChanged() override { RepaintParentBar(); }
+  void WidthChanged() override { RepaintParentBar(); }
+};
+
+// A caption with a glyph that never clicks; selectable only while customizing.
+class TzqBarCustomStaticControl : public TzqBarItemControl {
+  QV_CLASS(TzqBarCustomStaticControl, TzqBarItemControl)
+ public:
+  // What lies inside the border of static items that draw their own content.
+  virtual void PaintContent(const TRect& R) {}
+
+  bool ExecutesItemOnClick() override { return false; }
+  bool IsSelectable() override;
+  void PaintControl(const TRect& R, TzqBarPaintType APaintType) override;
+  TzqBarItemControlViewStructure GetDefaultViewStructure() override;
+  TzqBarItemControlDrawParamsFactory GetDrawParamsClass() override;
+};
+
+// The control of a label item.
+class TzqBarLabelControl : public TzqBarCustomStaticControl {
+  QV_CLASS(TzqBarLabelControl, TzqBarCustomStaticControl)
+};
+
+// A line between groups, or a bold caption in menus.
+class TzqBarSeparatorControl : public TzqBarCustomStaticControl {
+  QV_CLASS(TzqBarSeparatorControl, TzqBarCustomStaticControl)
+ public:
+  // The link is the first visible one of its list.
+  bool IsTop();
+
+  void FillDrawParams(bool AFull) override;
+  void PaintControl(const TRect& R, TzqBarPaintType APaintType) override;
+  TRect GetIndents() override;
+  TzqBarMenuItemSize GetItemSize() override { return misNormal; }
+  Integer GetIconAreaWidth() override { return 0; }
+  Integer CalcMenuItemHeight() override;
+  Integer GetMinWidth() override;
+  Integer CalcSizeAcrossBar() override;
+  Integer CalcSizeAlongBar() override;
+  void SelectStyleFont(HFONT AHandle, TcxStyle* AStyle, std::unique_ptr<TFont>& ASaved) override;
+  void RestoreFont(std::unique_ptr<TFont>& ASaved) override;
+  TzqBarItemControlViewStructure GetDefaultViewStructure() override;
+  TzqBarItemControlDrawParamsFactory GetDrawParamsClass() override;
+};
+
+namespace zqBarCommonControls {
+// The delay of the hover timers that open and close drop-downs in menus.
+constexpr UINT HoverTime = 400;
+// The controls the open and close timers wait for; nil when not running.
+TzqBarButtonLikeControl* PendingOpen();
+TzqBarButtonLikeControl* PendingClose();
+// Pairs the common items with their controls in the item-class registry.
+void RegisterItemControls();
+}  // namespace zqBarCommonControls
