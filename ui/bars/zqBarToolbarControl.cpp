@@ -579,6 +579,63 @@ void TzqBarControl::SavePosition() {
   }
 }
 
+// ---- menu mode ----
+
+void TzqBarControl::ProcessKey(Word& AKey) {
+  if (AKey != VK_ESCAPE) {
+    TzqBarDockedControl::ProcessKey(AKey);
+    return;
+  }
+  AKey = 0;
+  HideAllByEscape();
+}
+
+void TzqBarControl::DeactivateBar() {
+  TcxObjectLink* alive = CreateObjectLink(this);
+  auto drop = ScopeExit([&] { DestroyObjectLink(alive); });
+  if (HandleAllocated() && GetFocus() == Handle()) ReturnFocus();
+  if (alive->Ref) TzqBarDockedControl::DeactivateBar();
+}
+
+void TzqBarControl::DoSetIsActive(bool Value) {
+  if (!Value) {
+    TzqBarManager* manager = BarManager();
+    if (manager && manager->IsCustomizing() && SelectedItemControl()) SelectItemControl(nullptr);
+    FIsDowned = false;
+  }
+  TzqBarDockedControl::DoSetIsActive(Value);
+}
+
+void TzqBarControl::DoBarGetFocus(TzqBarItemControl* AControl) {
+  FBeforeBarGetFocusFocusedWnd = GetFocus();
+  // Without a control the bar starts at its first one.
+  for (Integer i = 0; !AControl && FItemLinks && i < FItemLinks->VisibleItemCount(); ++i)
+    AControl = FItemLinks->VisibleItems(i)->Control();
+  TzqBarDockedControl::DoBarGetFocus(AControl);
+}
+
+void TzqBarControl::DoBarLostFocus() {
+  TcxObjectLink* alive = CreateObjectLink(this);
+  auto drop = ScopeExit([&] { DestroyObjectLink(alive); });
+  TzqBarDockedControl::DoBarLostFocus();
+  if (!alive->Ref) return;
+  // The focus goes back where it was when it is still there to take it.
+  HWND before = FBeforeBarGetFocusFocusedWnd;
+  FBeforeBarGetFocusFocusedWnd = nullptr;
+  if (before && IsWindow(before) && IsWindowVisible(before) && HandleAllocated() && GetFocus() == Handle())
+    ::SetFocus(before);
+}
+
+void TzqBarControl::PressItemControl(TzqBarItemControl* AControl) {
+  bool usable = AControl && ContainsItemControl(AControl) && AControl->GetEnabled() && AControl->IsInteractive();
+  // A press beside every usable control ends menu mode.
+  if (!usable) {
+    SetIsActive(false);
+    return;
+  }
+  TzqBarDockedControl::PressItemControl(AControl);
+}
+
 // ---- layout ----
 
 Integer TzqBarControl::ItemGroupOffsetFor(TzqBarItemLink* ALink) {

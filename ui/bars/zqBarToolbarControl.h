@@ -202,6 +202,15 @@ class TzqBarControl : public TzqBarDockedControl {
   void ApplyNewBounds();
   Integer NewLeft = 0, NewTop = 0, NewWidth = 0, NewHeight = 0;
 
+  // ---- menu mode ----
+  // Escape closes the whole chain.
+  void ProcessKey(Word& AKey) override;
+  void DeactivateBar() override;
+  void DoSetIsActive(bool Value) override;
+  void DoBarGetFocus(TzqBarItemControl* AControl) override;
+  void DoBarLostFocus() override;
+  void PressItemControl(TzqBarItemControl* AControl) override;
+
   void CalcControlsPositions() override;
   void CalcItemsLayout() override;
   void CalcDrawingConsts() override;
@@ -248,6 +257,8 @@ class TzqBarControl : public TzqBarDockedControl {
   bool FPosSaving = false;
   bool FTruncated = false;
   double FGrabX = 0, FGrabY = 0;
+  // The window that had the keyboard focus before the bar took it.
+  HWND FBeforeBarGetFocusFocusedWnd = nullptr;
 };
 
 namespace zqBar {

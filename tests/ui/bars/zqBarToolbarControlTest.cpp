@@ -51,6 +51,8 @@ class ToolbarWindow : public TBarsTest {
     Sizes().clear();
     Drv = &qvHeadless::Driver();
     qvClock::Drive(true);
+    // In place of the button's own control.
+    zqBar::UnregisterBarItemClass(TzqBarButton::StaticClass());
     zqBar::RegisterBarItemClass(TzqBarButton::StaticClass(), TSizedItemControl::StaticClass(), true);
     Form->SetBounds(40, 40, 600, 400);
     Manager = new TzqBarManager(Form);
