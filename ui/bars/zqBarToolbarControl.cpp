@@ -633,6 +633,13 @@ void TzqBarControl::PressItemControl(TzqBarItemControl* AControl) {
     SetIsActive(false);
     return;
   }
+  // A press on a bar outside menu mode enters it with the control selected.
+  if (!IsActive()) {
+    TcxObjectLink* alive = CreateObjectLink(this);
+    auto drop = ScopeExit([&] { DestroyObjectLink(alive); });
+    BarGetFocus(AControl);
+    if (!alive->Ref || !ContainsItemControl(AControl)) return;
+  }
   TzqBarDockedControl::PressItemControl(AControl);
 }
 
