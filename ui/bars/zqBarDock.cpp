@@ -468,6 +468,22 @@ void TzqDockControl::CalcDockSize() {
     if (IsFarSide()) SetBounds(Left(), Top() + Height() - size, Width(), size);
     else SetHeight(size);
   }
+  CloseActiveChain();
+}
+
+void TzqDockControl::CloseActiveChain() {
+  // A dock that changes size under an open menu chain closes it: the menus
+  // would hang from places that moved.
+  if (!Visible()) return;
+  auto* current = static_cast<TCustomzqBarControl*>(zqBar::CurrentBarControl());
+  if (!current || !zqBar::IsLiveBarControl(current)) return;
+  if (current->HandleAllocated() && GetCapture() == current->Handle()) return;
+  TCustomzqBarControl* first = current;
+  while (first->ParentBar()) first = first->ParentBar();
+  if (first->BarManager() != FBarManager && GetParentForm(this)) return;
+  auto* firstToolbar = dynamic_cast<TzqBarControl*>(first);
+  if (!IsInternal() && firstToolbar && firstToolbar->DockControl() && firstToolbar->DockControl()->IsInternal()) return;
+  first->HideAll(bcrCancel);
 }
 
 void TzqDockControl::RealignAndResize() {

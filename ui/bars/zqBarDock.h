@@ -99,6 +99,8 @@ class TzqDockControl : public TCustomControl {
   TPoint GetRowCenter(Integer ARow, bool AOneOnRow, const TPoint& AScreenPoint);
   TRect GetDockingZone();
   virtual void CalcDockSize();
+  // Closes the open bar chain of this dock's manager.
+  void CloseActiveChain();
   void RealignAndResize();
   void ArrangeAndRepaint();
   virtual void ArrangeRows();

@@ -310,4 +310,14 @@ TEST_F(ConverterWindow, CtrlTabGoesToTheOtherBarAndBackAndEscapeClosesTheChain) 
   EXPECT_EQ(nullptr, zqBar::CurrentBarControl());
 }
 
+TEST_F(ConverterWindow, ADockThatChangesSizeClosesTheOpenChain) {
+  Window(Tools)->BarGetFocus(nullptr);
+  ASSERT_TRUE(Window(Tools)->IsActive());
+  // The menu bar goes: the dock shrinks under the active toolbar.
+  Menu->SetVisible(false);
+  EXPECT_FALSE(Window(Tools)->IsActive());
+  EXPECT_EQ(bcrCancel, Window(Tools)->CloseUpReason());
+  EXPECT_EQ(0, Window(Tools)->Top());
+}
+
 }  // namespace
