@@ -991,6 +991,7 @@ void TzqBarControl::SetMoving(bool Value) {
 }
 
 void TzqBarControl::ChangeDock(TzqBarDockingStyle AStyle, TzqDockControl* ADockControl) {
+  // The window is made again for its new place, its position left for the caller to give.
   BeginInternal();
   auto done = ScopeExit([&] { EndInternal(); });
   bool wasVisible = Visible();

@@ -174,6 +174,7 @@ class TzqBarControl : public TzqBarDockedControl {
   virtual bool HasFloatingCaption() { return true; }
   virtual bool ShowsCloseButton();
   virtual bool ShowsMDIChildSystemMenu() { return false; }
+  // There is no MDI client window here, so no child is ever maximized under the main menu.
   bool ShowsMDIButtons() { return false; }
   TSize MDIButtonsSize() { return TSize{}; }
   virtual String GetBarCaption() { return FBar ? FBar->Caption() : String(); }

@@ -37,7 +37,7 @@ QV_CLASS_IMPL(TSizedItemControl, TTestItemControl)
 
 namespace {
 
-struct TItemSpec {
+struct TItemShape {
   const char16_t* Caption;
   Integer Width, Height;
   bool BeginGroup = false;
@@ -65,18 +65,18 @@ class ToolbarWindow : public TBarsTest {
     TBarsTest::TearDown();
     qvClock::Drive(false);
   }
-  TzqBar* NewBar(const char16_t* ACaption, TzqBarDockingStyle AStyle, std::vector<TItemSpec> AItems,
+  TzqBar* NewBar(const char16_t* ACaption, TzqBarDockingStyle AStyle, std::vector<TItemShape> AItems,
                  Integer ARow = 0) {
     TzqBar* bar = Manager->Bars()->Add();
     bar->SetCaption(ACaption);
     bar->SetDockingStyle(AStyle);
     bar->SetRow(ARow);
-    for (const TItemSpec& spec : AItems) {
+    for (const TItemShape& shape : AItems) {
       auto* item = static_cast<TzqBarButton*>(Manager->AddItem(TzqBarButton::StaticClass()));
-      item->SetCaption(spec.Caption);
-      Sizes()[spec.Caption] = TSize{spec.Width, spec.Height};
+      item->SetCaption(shape.Caption);
+      Sizes()[shape.Caption] = TSize{shape.Width, shape.Height};
       TzqBarItemLink* link = bar->ItemLinks()->Add(item);
-      link->SetBeginGroup(spec.BeginGroup);
+      link->SetBeginGroup(shape.BeginGroup);
     }
     bar->SetVisible(true);
     Application->ProcessMessages();
@@ -233,7 +233,7 @@ TEST_F(ToolbarWindow, RowsOfWholeRowRestSpaceAndTruncatedToolbars) {
   // Two toolbars in a row too short for both: truncated, never below their minimum.
   a->SetVisible(false);
   b->SetVisible(false);
-  std::vector<TItemSpec> many;
+  std::vector<TItemShape> many;
   static const char16_t* names[] = {u"p", u"q", u"r", u"s", u"t", u"u", u"v", u"w", u"x", u"y"};
   for (const char16_t* n : names) many.push_back({n, 80, 22});
   TzqBar* c = NewBar(u"C", dsTop, {many.begin(), many.begin() + 5}, 0);
