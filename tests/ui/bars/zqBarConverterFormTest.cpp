@@ -5,6 +5,7 @@
 #include "BarsTestUtil.h"
 #include "core/Clock.h"
 #include "platform/headless/HeadlessDriver.h"
+#include "tests/support/TestSupport.h"
 #include "tests/ui/foundation/ScreenShot.h"
 #include "ui/bars/zqBarToolbarControl.h"
 #include "core/NumConv.h"
@@ -273,7 +274,21 @@ TEST_F(ConverterWindow, BothBarsShowDockedAtTheTopAndPaintFlat) {
   for (TzqBar* bar : {Menu, Tools})
     RedrawWindow(Window(bar)->Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_ERASE);
   Application->ProcessMessages();
-  EXPECT_TRUE(qvTest::SaveScreenToPng(*Drv, TRect{50, 50, 710, 250}, {Form->Handle()}, "bars-converter-toolbars.png"));
+  ASSERT_TRUE(qvTest::SaveScreenToPng(*Drv, TRect{50, 50, 710, 250}, {Form->Handle()}, "bars-converter-toolbars.png"));
+  // Pixel for pixel the reviewed picture.
+  auto decode = [](const std::string& AFile, Integer& W, Integer& H, std::vector<uint32_t>& APixels) {
+    std::string bytes = qvTest::ReadFile(AFile);
+    return qvGdi::DecodePngPixels(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), W, H, APixels);
+  };
+  Integer w = 0, h = 0, gw = 0, gh = 0;
+  std::vector<uint32_t> shown, golden;
+  ASSERT_TRUE(decode("bars-converter-toolbars.png", w, h, shown));
+  ASSERT_TRUE(decode(qvTest::SourceDir() + "/tests/ui/bars/golden/bars-converter-toolbars.png", gw, gh, golden));
+  ASSERT_EQ(gw, w);
+  ASSERT_EQ(gh, h);
+  size_t differing = 0;
+  for (size_t i = 0; i < shown.size(); ++i) differing += shown[i] != golden[i];
+  EXPECT_EQ(0u, differing);
 }
 
 TEST_F(ConverterWindow, AClickOnEachLargeButtonRunsItOnce) {
