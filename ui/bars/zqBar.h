@@ -16,4 +16,5 @@
 #include "ui/bars/zqBarManager.h"
 #include "ui/bars/zqBarPainter.h"
 #include "ui/bars/zqBarServices.h"
+#include "ui/bars/zqBarToolbarControl.h"
 #include "ui/bars/zqBarToolbars.h"

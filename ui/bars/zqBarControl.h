@@ -187,6 +187,8 @@ class TCustomzqBarControl : public TCustomControl,
   virtual Integer CloseButtonState() { return msNone; }
   virtual bool AllowsDocking() { return false; }
   virtual TRect GetMarkRect() { return TRect{}; }
+  // Whether the control's item keeps its own alignment in this bar.
+  virtual bool AllowsItemAlign(TzqBarItemControl*) { return true; }
 
   // ---- hints ----
   // IzqBarHintKeeper2
