@@ -11,6 +11,7 @@
 class TzqBarButtonLikeControl : public TzqBarItemControl {
   QV_CLASS(TzqBarButtonLikeControl, TzqBarItemControl)
  public:
+  TzqBarAccessibilityHelper* NewAccessibilityHelper() override;
   ~TzqBarButtonLikeControl() override;
 
   bool ShowAnimation() const { return FShowAnimation; }
@@ -51,6 +52,7 @@ class TzqBarButtonLikeControl : public TzqBarItemControl {
 class TzqBarButtonControl : public TzqBarButtonLikeControl {
   QV_CLASS(TzqBarButtonControl, TzqBarButtonLikeControl)
  public:
+  TzqBarAccessibilityHelper* NewAccessibilityHelper() override;
   TzqBarButton* Button() const { return dynamic_cast<TzqBarButton*>(GetItem()); }
   bool DroppedDown() const { return FDroppedDown; }
 
