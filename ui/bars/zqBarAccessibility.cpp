@@ -1,5 +1,7 @@
 #include "ui/bars/zqBarAccessibility.h"
 
+#include <algorithm>
+
 #include "platform/WinCtrl.h"
 #include "platform/WinUser.h"
 #include "ui/bars/zqBarControl.h"
@@ -254,6 +256,14 @@ TcxAccessibilityHelper* TzqDockControlAccessibilityHelper::GetChild(Integer AInd
 }
 
 Integer TzqDockControlAccessibilityHelper::GetChildCount() { return Integer(Bars().size()); }
+
+Integer TzqDockControlAccessibilityHelper::IndexOfChild(TcxAccessibilityHelper* AChild) {
+  auto* bar = dynamic_cast<TzqBarControlAccessibilityHelper*>(AChild);
+  if (!bar || !bar->ToolbarControl()) return -1;
+  std::vector<TzqBarControl*> bars = Bars();
+  auto it = std::find(bars.begin(), bars.end(), bar->ToolbarControl());
+  return it == bars.end() ? -1 : Integer(it - bars.begin());
+}
 
 HWND TzqDockControlAccessibilityHelper::GetOwnerObjectWindow() {
   TzqDockControl* dock = DockControl();
@@ -694,7 +704,7 @@ Cardinal TzqBarItemControlAccessibilityHelper::GetState(TcxAccessibleSimpleChild
 TRect TzqBarItemControlAccessibilityHelper::GetScreenBounds(TcxAccessibleSimpleChildElementID) {
   if (!Visible()) return TRect{};
   TzqBarItemControl* control = ItemControl();
-  TRect r = control->ViewInfo()->Bounds();
+  TRect r = control->Parent()->GetItemRect(control);
   TPoint origin = control->Parent()->ClientToScreen(TPoint{0, 0});
   return TRect{r.Left + origin.X, r.Top + origin.Y, r.Right + origin.X, r.Bottom + origin.Y};
 }

@@ -89,6 +89,7 @@ class TzqDockControlAccessibilityHelper : public TzqBarAccessibilityHelper {
  protected:
   TcxAccessibilityHelper* GetChild(Integer AIndex) override;
   Integer GetChildCount() override;
+  Integer IndexOfChild(TcxAccessibilityHelper* AChild) override;
   HWND GetOwnerObjectWindow() override;
   TRect GetScreenBounds(TcxAccessibleSimpleChildElementID AChildID) override;
   Cardinal GetState(TcxAccessibleSimpleChildElementID AChildID) override;
