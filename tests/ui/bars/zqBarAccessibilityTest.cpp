@@ -186,4 +186,31 @@ TEST_F(BarHelpers, TheHelperOfADestroyedOwnerIsForgotten) {
   held->Release();
 }
 
+TEST_F(BarHelpers, ACaptionButtonSelectedByTheKeyboardIsClickedByEnter) {
+  TzqBar* bar = NewBar(u"Top", dsTop, {u"A"});
+  Integer clicks = 0;
+  TzqBarCaptionButton* button = bar->CaptionButtons()->Add();
+  button->SetRect(TRect{0, 0, 8, 8});
+  button->SetOnClick([&](TObject*) { ++clicks; });
+  auto* buttons = bar->BarControl()->CaptionButtonsHelper();
+  TzqBarAccessibilityHelper* helper = buttons->Child(0);
+  ASSERT_TRUE(helper->Selectable());
+  C->ChangeSelectedObject(false, helper);
+  EXPECT_EQ(helper, C->SelectedObject()->GetBarHelper());
+  EXPECT_TRUE(C->NeedsKey(VK_RETURN, {}));
+  C->HandleKey(VK_RETURN, {});
+  EXPECT_EQ(1, clicks);
+  EXPECT_EQ(nullptr, C->AssignedSelectedObject());
+  EXPECT_FALSE(helper->AcceptsNavigationKey('A'));
+}
+
+TEST_F(BarHelpers, ABarWithoutAMarkHasAnInvisibleUnselectableMark) {
+  TzqBar* bar = NewBar(u"Top", dsTop, {u"A"});
+  bar->SetShowMark(false);
+  TzqBarAccessibilityHelper* mark = bar->BarControl()->MarkIAccessibilityHelper()->GetBarHelper();
+  EXPECT_EQ(bar->BarControl()->IAccessibilityHelper()->GetBarHelper(), mark->BarParent());
+  EXPECT_NE(0u, mark->State() & STATE_SYSTEM_INVISIBLE);
+  EXPECT_FALSE(mark->Selectable());
+}
+
 }  // namespace
