@@ -81,9 +81,8 @@ TzqBarAccessibilityHelper* TzqBarAccessibilityHelper::GetRootObject() {
   return helper;
 }
 
-bool TzqBarAccessibilityHelper::IsCandidate(TzqBarAccessibilityHelper* ASelected, bool ANearOnly,
-                                            TcxAccessibilityNavigationDirection ADirection, const TRect& ABounds) {
-  (void)ASelected;
+bool TzqBarAccessibilityHelper::IsCandidate(bool ANearOnly, TcxAccessibilityNavigationDirection ADirection,
+                                            const TRect& ABounds) {
   if (!Selectable()) return false;
   TRect r = ScreenBounds();
   if (ANearOnly) {
@@ -107,7 +106,7 @@ void TzqBarAccessibilityHelper::CollectNavigationCandidates(TzqBarAccessibilityH
                                                             TcxAccessibilityNavigationDirection ADirection,
                                                             const TRect& ABounds) {
   if (this == ASelected || !IsLive() || !Visible()) return;
-  if (IsCandidate(ASelected, ANearOnly, ADirection, ABounds)) AList.Add(this);
+  if (IsCandidate(ANearOnly, ADirection, ABounds)) AList.Add(this);
   for (Integer i = 0; i < GetNavigationChildCount(); ++i)
     if (TzqBarAccessibilityHelper* child = GetNavigationChild(i))
       child->CollectNavigationCandidates(ASelected, AList, ANearOnly, ADirection, ABounds);

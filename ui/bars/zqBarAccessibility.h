@@ -74,8 +74,7 @@ class TzqBarAccessibilityHelper : public TcxAccessibilityHelper, public IzqBarAc
 
  protected:
   bool IsLive() { return IsOwnerObjectLive(); }
-  bool IsCandidate(TzqBarAccessibilityHelper* ASelected, bool ANearOnly,
-                   TcxAccessibilityNavigationDirection ADirection, const TRect& ABounds);
+  bool IsCandidate(bool ANearOnly, TcxAccessibilityNavigationDirection ADirection, const TRect& ABounds);
   TzqBarAccessibilityHelper* LastSelectableDescendant();
 };
 

@@ -59,10 +59,6 @@ TzqBarNavigationController::~TzqBarNavigationController() {
   EndKeyTipsWaiting(false);
 }
 
-void TzqBarNavigationController::Assign(IzqBarAccessibilityHelper*& AField, IzqBarAccessibilityHelper* Value) {
-  AField = Value;
-}
-
 TObject* TzqBarNavigationController::NavigationBarControl() {
   TCustomzqBarControl* bar = CurrentBar();
   // No quick-customize popup exists in this system yet, so without a

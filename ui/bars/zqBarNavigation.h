@@ -110,9 +110,9 @@ class TzqBarNavigationController : public TObject {
 
   IzqBarAccessibilityHelper* ActiveKeyTipContainer() const { return FKeyTipsShowingState.ActiveContainer; }
   IzqBarAccessibilityHelper* AssignedSelectedObject() const { return FSelectedObject; }
-  void SetAssignedSelectedObject(IzqBarAccessibilityHelper* Value) { Assign(FSelectedObject, Value); }
+  void SetAssignedSelectedObject(IzqBarAccessibilityHelper* Value) { FSelectedObject = Value; }
   IzqBarAccessibilityHelper* AssignedSelectedObjectParent() const { return FSelectedObjectParent; }
-  void SetAssignedSelectedObjectParent(IzqBarAccessibilityHelper* Value) { Assign(FSelectedObjectParent, Value); }
+  void SetAssignedSelectedObjectParent(IzqBarAccessibilityHelper* Value) { FSelectedObjectParent = Value; }
   bool KeyTipsHandlingMode() const { return FKeyTipsShowingState.ActiveContainer != nullptr; }
   bool NavigationMode() const { return FNavigationMode; }
   // The selected control of the navigation bar control when there is one, else the assigned object.
@@ -150,7 +150,6 @@ class TzqBarNavigationController : public TObject {
   void KeyTipsWaitingTimerHandler(TObject* Sender);
 
  private:
-  static void Assign(IzqBarAccessibilityHelper*& AField, IzqBarAccessibilityHelper* Value);
   // Key-tip matching: whether the key counts, and the handler of a tip typed in full.
   bool MatchKeyTipsKey(Word AKey, TShiftState AShift, bool& AFound, TNotifyEvent& AHandler,
                        Char& AChar);
