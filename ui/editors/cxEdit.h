@@ -1099,9 +1099,16 @@ class TcxCustomEditData : public TObject {
 class TcxEditDataBinding : public TPersistent {
   QV_CLASS(TcxEditDataBinding, TPersistent)
  public:
-  explicit TcxEditDataBinding(TcxCustomEdit* AEdit = nullptr);
+  using TDefaultValuesProviderClass = TcxCustomEditDefaultValuesProvider* (*)();
+  // A descendant passes the class of its own provider: the constructor makes
+  // it, which a virtual question could not do from here.
+  explicit TcxEditDataBinding(TcxCustomEdit* AEdit = nullptr,
+                              TDefaultValuesProviderClass AProviderClass = &NewDefaultValuesProvider);
   ~TcxEditDataBinding() override;
   static TcxEditDataBinding* New(TcxCustomEdit* AEdit) { return new TcxEditDataBinding(AEdit); }
+  static TcxCustomEditDefaultValuesProvider* NewDefaultValuesProvider() {
+    return new TcxCustomEditDefaultValuesProvider(nullptr);
+  }
 
   virtual void DefaultValuesChanged();
   virtual Variant GetDisplayValue();
@@ -1126,12 +1133,6 @@ class TcxEditDataBinding : public TPersistent {
 
   TcxCustomEditDefaultValuesProvider* IDefaultValuesProvider() const { return FIDefaultValuesProvider.get(); }
   TcxCustomEdit* Edit() const { return FEdit; }
-
- protected:
-  // The provider the binding owns; descendants make a data-aware one.
-  virtual TcxCustomEditDefaultValuesProvider* CreateDefaultValuesProvider() {
-    return new TcxCustomEditDefaultValuesProvider(nullptr);
-  }
 
  private:
   std::unique_ptr<TcxCustomEditDefaultValuesProvider> FIDefaultValuesProvider;
@@ -1194,6 +1195,7 @@ class TcxCustomEdit : public TcxCustomEditContainer, public IcxEditRepositoryIte
     TViewInfoFactory ViewInfoClass = []() -> TcxContainerViewInfo* { return new TcxCustomEditViewInfo; };
     // The inner control, made with the editor as owner; none by default.
     TWinControl* (*InnerEditClass)(TComponent* AOwner) = nullptr;
+    TcxEditDataBinding* (*DataBindingClass)(TcxCustomEdit* AEdit) = &TcxEditDataBinding::New;
   };
 
   explicit TcxCustomEdit(TComponent* AOwner, bool AIsInplace = false);
@@ -1249,6 +1251,11 @@ class TcxCustomEdit : public TcxCustomEditContainer, public IcxEditRepositoryIte
   TcxCustomEditData* EditData() const { return FEditData; }
   TcxEditChangeEventsCatcher* ChangeEventsCatcher() const { return FChangeEventsCatcher.get(); }
   bool HandlesEraseBackgroundQuery() { return HandlesEraseBackground(); }
+  // The value comes from a data store rather than from the editor itself.
+  bool IsBindingDataStorage();
+  // A replicated copy of a store-bound editor shows the stored value while
+  // that differs from the unmodified edit value.
+  virtual bool IsPaintCopyDrawing();
   // The button pressed while the editor holds the mouse capture, -1 none.
   Integer CaptureButtonVisibleIndex() const { return FCaptureButtonVisibleIndex; }
 
@@ -1383,6 +1390,12 @@ class TcxCustomEdit : public TcxCustomEditContainer, public IcxEditRepositoryIte
   virtual bool IsPostKey(Char Key) { return true; }
   virtual bool WantsAfterKeyDown(WORD Key, TShiftState Shift) { return false; }
   virtual bool AllowsClickWhileLoading() { return false; }
+  // Bracket activation by a typed key: the inner control's window runs
+  // through InnerEditWindowProc meanwhile, so a kind can hold back its repainting.
+  virtual void InnerEditWindowProc(TMessage& Message);
+  virtual void HookInnerEditWindowProc();
+  virtual void UnhookInnerEditWindowProc();
+  virtual void PaintCopy(TcxCanvas* ACanvas);
   virtual String GetButtonHint(Integer AButtonVisibleIndex);
   bool IsClickKey(WORD Key, TShiftState Shift);
   void FireAfterKeyDown(WORD& Key, TShiftState Shift);
@@ -1406,6 +1419,7 @@ class TcxCustomEdit : public TcxCustomEditContainer, public IcxEditRepositoryIte
   void KeyPress(Char& Key) override;
   void KeyUp(WORD& Key, TShiftState Shift) override;
   void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  void Paint() override;
   void DblClick() override;
   void Click() override;
   void DoEnter() override;
@@ -1424,6 +1438,7 @@ class TcxCustomEdit : public TcxCustomEditContainer, public IcxEditRepositoryIte
   void DoSetEditValue(const Variant& Value);
   void InitContentParams();
   void InitializeInnerEdit();
+  void MakeReplicatable();
   void SyncInnerEditReadOnly();
   void SetTransparent(bool Value);
   void CalculateViewInfoAt(const TPoint& P, TcxMouseButton AButton, TShiftState AShift, bool AIsMouseEvent);
@@ -1465,6 +1480,7 @@ class TcxCustomEdit : public TcxCustomEditContainer, public IcxEditRepositoryIte
   TcxEditRepositoryItem* FRepositoryItem = nullptr;
   bool FTransparent = false;
   bool FValidateErrorProcessing = false;
+  TcxWindowProcLinkedObject* FWindowProcObject = nullptr;
   std::unique_ptr<TcxEditDataBinding> FDataBinding;
   Variant FEditValue;
   TcxCustomEditProperties* FProperties = nullptr;

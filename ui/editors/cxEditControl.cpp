@@ -68,7 +68,8 @@ TcxCustomEdit::TcxCustomEdit(TComponent* AOwner, bool AIsInplace, const TEditCla
     else
       delete inner;
   }
-  FDataBinding.reset(TcxEditDataBinding::New(this));
+  MakeReplicatable();
+  FDataBinding.reset(FEditClassRefs.DataBindingClass(this));
   FProperties->SetIDefaultValuesProvider(FDataBinding->IDefaultValuesProvider());
   FProperties->SetOnPropertiesChanged(TNotifyEvent(this, &TcxCustomEdit::HandlePropertiesChanged));
   FDblClickTimer = new TcxTimer(nullptr);
@@ -82,6 +83,7 @@ TcxCustomEdit::TcxCustomEdit(TComponent* AOwner, bool AIsInplace, const TEditCla
 
 TcxCustomEdit::~TcxCustomEdit() {
   Destroying();
+  UnhookInnerEditWindowProc();
   SetRepositoryItem(nullptr);
   delete FDblClickTimer;
   FDataBinding.reset();
@@ -96,6 +98,18 @@ void TcxCustomEdit::InitializeInnerEdit() {
     FInnerEdit->SetOnChange(TNotifyEvent(this, &TcxCustomEdit::InnerEditChangedHandler));
   inner->SetParentShowHint(false);
   SetInnerControl(inner);
+}
+
+// So that a container painting copies of its controls paints the editor whole.
+void TcxCustomEdit::MakeReplicatable() {
+  auto makeReplicatable = [](auto& self, TControl* AControl) -> void {
+    AControl->SetControlStyle(AControl->ControlStyle() + csReplicatable);
+    if (auto* w = dynamic_cast<TWinControl*>(AControl))
+      for (Integer i = 0; i < w->ControlCount(); ++i) self(self, w->Controls(i));
+  };
+  makeReplicatable(makeReplicatable, this);
+  for (TControl* bar : {static_cast<TControl*>(HScrollBar()), static_cast<TControl*>(VScrollBar())})
+    if (bar) bar->SetControlStyle(bar->ControlStyle() + csReplicatable);
 }
 
 void TcxCustomEdit::InitContentParams() {
@@ -531,18 +545,47 @@ void TcxCustomEdit::PostValueToBinding(bool AValidate) {
 
 void TcxCustomEdit::Reset() { FDataBinding->Reset(); }
 
+bool TcxCustomEdit::IsBindingDataStorage() { return FDataBinding->IDefaultValuesProvider()->IsDataStorage(); }
+
 void TcxCustomEdit::RevertValue() {
   if (!FModifiedAfterEnter || !ActiveProperties()->IsResetEditClass()) return;
   LockChangeEvents(true);
   auto unlock = ScopeExit([&] { LockChangeEvents(false); });
   FModifiedAfterEnter = false;
-  if (FDataBinding->IDefaultValuesProvider()->IsDataStorage())
+  if (IsBindingDataStorage())
     SetInternalEditValue(FDataBinding->GetStoredValue());
   else
     SetInternalEditValue(FPrevEditValue);
   SetEditModified(true);
   SelectAll();
   if (ActiveProperties()->ImmediatePost() && CanPostEditValue()) PostValueToBinding(false);
+}
+
+// ---- painting ----
+
+bool TcxCustomEdit::IsPaintCopyDrawing() {
+  return ControlState().Contains(csPaintCopy) && IsBindingDataStorage() && !FModifiedAfterEnter &&
+         !cxEdit::VarEqualsForEdit(FDataBinding->GetStoredValue(), EditValue());
+}
+
+void TcxCustomEdit::Paint() {
+  if (IsPaintCopyDrawing())
+    PaintCopy(Canvas());
+  else
+    TcxCustomEditContainer::Paint();
+}
+
+// The copy shows another record's value: it is laid out apart from the
+// editor's own view info, with no mouse over it.
+void TcxCustomEdit::PaintCopy(TcxCanvas* ACanvas) {
+  std::unique_ptr<TcxCustomEditViewInfo> viewInfo(
+      static_cast<TcxCustomEditViewInfo*>(ActiveProperties()->GetViewInfoClass()()));
+  std::unique_ptr<TcxCustomEditViewData> viewData(CreateEditViewData());
+  viewData->EditValueToDrawValue(ACanvas, FDataBinding->GetStoredValue(), viewInfo.get());
+  viewData->Calculate(ACanvas, cxContainer::GetControlSizeRect(this), false, viewInfo.get(), {}, cxmbNone,
+                      TPoint{-1, -1});
+  viewInfo->Paint(ACanvas);
+  ACanvas->ExcludeClipRect(viewInfo->Bounds);
 }
 
 // ---- focus ----

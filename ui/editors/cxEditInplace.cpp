@@ -62,9 +62,8 @@ void TcxCustomEditData::Clear() {
 
 // ---- TcxEditDataBinding ------------------------------------------------------------
 
-TcxEditDataBinding::TcxEditDataBinding(TcxCustomEdit* AEdit) : FEdit(AEdit) {
-  FIDefaultValuesProvider.reset(CreateDefaultValuesProvider());
-}
+TcxEditDataBinding::TcxEditDataBinding(TcxCustomEdit* AEdit, TDefaultValuesProviderClass AProviderClass)
+    : FIDefaultValuesProvider(AProviderClass()), FEdit(AEdit) {}
 
 TcxEditDataBinding::~TcxEditDataBinding() = default;
 

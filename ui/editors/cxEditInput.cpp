@@ -42,12 +42,27 @@ void TcxCustomEdit::Activate(TcxCustomEditData*& AEditData) {
   InplaceParams.MultiRowParent = true;
 }
 
+void TcxCustomEdit::InnerEditWindowProc(TMessage& Message) { FWindowProcObject->DefaultProc(Message); }
+
+void TcxCustomEdit::HookInnerEditWindowProc() {
+  if (!FInnerEdit || FWindowProcObject) return;
+  FWindowProcObject = cxControls::GetWindowProcController()->Add(
+      FInnerEdit->GetControl(), TWndMethod(this, &TcxCustomEdit::InnerEditWindowProc));
+}
+
+void TcxCustomEdit::UnhookInnerEditWindowProc() {
+  if (!FWindowProcObject) return;
+  if (TcxWindowProcController* controller = cxControls::GetWindowProcController())
+    controller->Remove(FWindowProcObject);
+  FWindowProcObject = nullptr;
+}
+
 void TcxCustomEdit::ActivateByKey(Char AKey, TcxCustomEditData*& AEditData) {
+  HookInnerEditWindowProc();
+  auto unhook = ScopeExit([&] { UnhookInnerEditWindowProc(); });
   Activate(AEditData);
-  if (IsPostKey(AKey)) {
-    HWND target = FInnerEdit ? FInnerEdit->GetControl()->Handle() : Handle();
-    SendMessageW(target, WM_CHAR, AKey, 0);
-  }
+  // The key becomes the first character of the new text.
+  if (IsPostKey(AKey)) cxEdit::SendKeyPress(this, AKey);
 }
 
 void TcxCustomEdit::ActivateByMouse(TShiftState AShift, Integer X, Integer Y, TcxCustomEditData*& AEditData) {
@@ -190,7 +205,7 @@ void TcxCustomEdit::EditKeyDown(WORD& Key, TShiftState Shift) {
       break;
     case VK_ESCAPE_:
       if (FModifiedAfterEnter &&
-          (FDataBinding->IDefaultValuesProvider()->IsDataStorage() || properties->IsResetEditClass())) {
+          (IsBindingDataStorage() || properties->IsResetEditClass())) {
         LockChangeEvents(true);
         {
           auto unlock = ScopeExit([&] { LockChangeEvents(false); });

@@ -253,7 +253,7 @@ void TcxCustomEditViewData::Calculate(TcxCanvas* ACanvas, const TRect& ABounds, 
   AViewInfo->Focused = Focused;
   AViewInfo->HasBackgroundErase = FEdit && FEdit->HandlesEraseBackgroundQuery();
   AViewInfo->HasInnerEdit = InnerEdit && InnerEdit->GetControl()->Visible();
-  AViewInfo->IsDBEditPaintCopyDrawing = false;
+  AViewInfo->IsDBEditPaintCopyDrawing = FEdit && FEdit->IsPaintCopyDrawing();
   AViewInfo->IsContainerInnerControl = FEdit && dynamic_cast<IcxContainerInnerControl*>(FEdit) != nullptr;
   AViewInfo->IsDesigning = IsDesigning;
   AViewInfo->IsInplace = FIsInplace;

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -38,6 +41,157 @@ class TAnchoredTestEdit : public TTestTextEdit {
 
 QV_CLASS_IMPL(TTestTextItem, TcxEditRepositoryItem)
 QV_CLASS_IMPL(TAnchoredTestEdit, TTestTextEdit)
+
+// A cell that starts its editor when the user types on it, as a grid does.
+class TTestCell : public TCustomControl {
+ public:
+  explicit TTestCell(TComponent* AOwner) : TCustomControl(AOwner) { SetTabStop(true); }
+  TcxCustomEdit* Editor = nullptr;
+  TcxCustomEditData* Data = nullptr;
+
+ protected:
+  void KeyPress(Char& Key) override {
+    TCustomControl::KeyPress(Key);
+    if (Key < 32 || !Editor) return;
+    const Char key = Key;
+    Key = 0;
+    Editor->ActivateByKey(key, Data);
+  }
+};
+
+// Sees what reaches its inner control through the activation's window procedure.
+struct TRecordingTextEdit : TTestTextEdit {
+  using TTestTextEdit::TTestTextEdit;
+  std::vector<std::pair<UINT, WPARAM>> Seen;
+  bool RefuseSelect = false;
+  void SelectAll() override {
+    if (RefuseSelect) throw Exception(u"refused");
+    TTestTextEdit::SelectAll();
+  }
+  void InnerEditWindowProc(TMessage& Message) override {
+    Seen.emplace_back(Message.Msg, Message.WParam);
+    TTestTextEdit::InnerEditWindowProc(Message);
+  }
+  bool SawChar(Char C) const {
+    return std::find(Seen.begin(), Seen.end(), std::pair<UINT, WPARAM>(WM_CHAR, C)) != Seen.end();
+  }
+};
+
+// ---- a store-bound kind whose copies paint the stored value ----
+
+class TStoreValuesProvider : public TcxCustomEditDefaultValuesProvider {
+ public:
+  TStoreValuesProvider() : TcxCustomEditDefaultValuesProvider(nullptr) {}
+  bool IsDataStorage() override { return IsStore; }
+  bool IsStore = true;
+};
+
+// The record a replicating host is painting lends the stored value.
+class TStoreBinding : public TcxEditDataBinding {
+ public:
+  explicit TStoreBinding(TcxCustomEdit* AEdit)
+      : TcxEditDataBinding(AEdit, []() -> TcxCustomEditDefaultValuesProvider* { return new TStoreValuesProvider; }) {}
+  Variant GetStoredValue() override { return Stored; }
+  TStoreValuesProvider* Provider() { return static_cast<TStoreValuesProvider*>(IDefaultValuesProvider()); }
+  Variant Stored;
+};
+
+// Draws the value it was given for drawing, only on a replicated copy.
+class TStoreViewInfo : public TcxCustomEditViewInfo {
+ public:
+  void Paint(TcxCanvas* ACanvas) override {
+    TcxCustomEditViewInfo::Paint(ACanvas);
+    if (!IsDBEditPaintCopyDrawing) return;
+    ACanvas->Font()->Assign(Font);
+    ACanvas->Font()->SetColor(clWindowText);
+    ACanvas->Brush()->SetStyle(bsClear);
+    ACanvas->DrawTexT(DrawText, ShrinkBy(ClientRect, TRect{2, 0, 2, 0}), taLeftJustify, vaCenter, false, false);
+  }
+  String DrawText;
+
+ private:
+  static TRect ShrinkBy(const TRect& R, const TRect& D) {
+    return TRect{R.Left + D.Left, R.Top + D.Top, R.Right - D.Right, R.Bottom - D.Bottom};
+  }
+};
+
+class TStoreViewData : public TcxCustomEditViewData {
+ public:
+  using TcxCustomEditViewData::TcxCustomEditViewData;
+  void EditValueToDrawValue(TcxCanvas*, const Variant& AEditValue, TcxCustomEditViewInfo* AViewInfo) override {
+    static_cast<TStoreViewInfo*>(AViewInfo)->DrawText = VarToStr(AEditValue);
+  }
+};
+
+class TStoreProperties : public TTestTextProperties {
+  QV_CLASS(TStoreProperties, TTestTextProperties)
+ public:
+  using TTestTextProperties::TTestTextProperties;
+  TcxEditViewDataClass GetViewDataClass() override {
+    return [](TcxCustomEditProperties* AProperties, bool AIsInplace,
+              TcxCustomEditStyle* AStyle) -> TcxCustomEditViewData* {
+      return new TStoreViewData(AProperties, AIsInplace, AStyle);
+    };
+  }
+  TcxContainer::TViewInfoFactory GetViewInfoClass() override {
+    return []() -> TcxContainerViewInfo* { return new TStoreViewInfo; };
+  }
+};
+QV_CLASS_IMPL(TStoreProperties, TTestTextProperties)
+
+class TStoreEdit : public TTestTextEdit {
+ public:
+  explicit TStoreEdit(TComponent* AOwner) : TTestTextEdit(AOwner, false, Refs()) {}
+  TStoreBinding* Binding() { return static_cast<TStoreBinding*>(DataBinding()); }
+
+ private:
+  static TEditClassRefs Refs() {
+    TEditClassRefs refs = ClassRefs();
+    refs.PropertiesClass = TStoreProperties::StaticClass();
+    refs.DataBindingClass = [](TcxCustomEdit* AEdit) -> TcxEditDataBinding* { return new TStoreBinding(AEdit); };
+    return refs;
+  }
+};
+
+// Paints one copy of its editor per record, each a row below the last,
+// as a replicating container does: the editor's own window with the
+// record's value as the stored one.
+class TReplicatingHost : public TCustomControl {
+ public:
+  struct TRecord {
+    Variant Stored;
+    bool Modified;
+    bool Store;
+  };
+  TReplicatingHost(TComponent* AOwner, TStoreEdit* AEdit) : TCustomControl(AOwner), FEdit(AEdit) {}
+  std::vector<TRecord> Records;
+  static constexpr Integer RowHeight = 26;
+
+ protected:
+  void Paint() override {
+    HDC dc = PaintDC();
+    const RECT all{0, 0, Width(), Height()};
+    FillRect(dc, &all, GetSysColorBrush(COLOR_BTNFACE));
+    for (size_t i = 0; i < Records.size(); ++i) {
+      const TRecord& r = Records[i];
+      FEdit->Binding()->Stored = r.Stored;
+      FEdit->Binding()->Provider()->IsStore = r.Store;
+      FEdit->SetModifiedAfterEnter(r.Modified);
+      const int saved = SaveDC(dc);
+      POINT org;
+      GetViewportOrgEx(dc, &org);
+      SetViewportOrgEx(dc, org.X + 4, org.Y + 4 + Integer(i) * RowHeight, nullptr);
+      FEdit->SetControlState(FEdit->ControlState() + csPaintCopy);
+      FEdit->Perform(WM_PAINT, reinterpret_cast<WPARAM>(dc), 0);
+      FEdit->SetControlState(FEdit->ControlState() - csPaintCopy);
+      RestoreDC(dc, saved);
+    }
+    FEdit->SetModifiedAfterEnter(false);
+  }
+
+ private:
+  TStoreEdit* FEdit;
+};
 
 class cxEditControlTest : public testing::Test {
  protected:
@@ -560,6 +714,103 @@ TEST_F(cxEditControlTest, ASecondClickSoonAfterActivationDoubleClicks) {
   qvClock::Drive(false);
   EXPECT_EQ(1, doubleClicks);
   edit->SetParent(nullptr);
+}
+
+TEST_F(cxEditControlTest, AKeyTypedOnACellPassesTheInnerWindowProcedureOnlyWhileActivating) {
+  auto* edit = new TRecordingTextEdit(Form, true);
+  edit->SetVisible(false);
+  edit->SetParent(Form);
+  edit->SetBounds(10, 100, 120, 20);
+  edit->SetEditValue(Variant(u"old"));
+  auto* cell = new TTestCell(Form);
+  cell->SetParent(Form);
+  cell->SetBounds(140, 100, 60, 20);
+  cell->Editor = edit;
+  cell->SetFocus();
+  Application->ProcessMessages();
+  Drv->TypeText(u"a");
+  Application->ProcessMessages();
+  EXPECT_TRUE(edit->Visible());
+  EXPECT_TRUE(edit->Inner()->Focused());
+  EXPECT_EQ(u"a", edit->Inner()->Text());
+  EXPECT_TRUE(edit->SawChar(u'a'));
+  // Typing on goes straight to the inner control.
+  const size_t seen = edit->Seen.size();
+  Drv->TypeText(u"b");
+  Application->ProcessMessages();
+  EXPECT_EQ(u"ab", edit->Inner()->Text());
+  EXPECT_EQ(seen, edit->Seen.size());
+
+  // A step that raises still leaves the inner control's procedure its own.
+  edit->SetVisible(false);
+  cell->SetFocus();
+  Application->ProcessMessages();
+  edit->Seen.clear();
+  edit->RefuseSelect = true;
+  EXPECT_THROW(edit->ActivateByKey(u'c', cell->Data), Exception);
+  edit->RefuseSelect = false;
+  EXPECT_FALSE(edit->Seen.empty());
+  edit->Seen.clear();
+  Drv->TypeText(u"d");
+  Application->ProcessMessages();
+  EXPECT_TRUE(edit->Seen.empty());
+  EXPECT_EQ(u'd', edit->Inner()->Text().back());
+}
+
+TEST_F(cxEditControlTest, AReplicatedCopyOfAStoreBoundEditorPaintsTheStoredValue) {
+  auto* edit = new TStoreEdit(Form);
+  edit->SetAutoSize(false);
+  edit->SetParent(Form);
+  edit->SetBounds(10, 90, 140, 21);
+  edit->SetEditValue(Variant(u"Rome"));
+  edit->Binding()->Stored = Variant(u"Rome");
+  auto* host = new TReplicatingHost(Form, edit);
+  host->SetParent(Form);
+  host->SetBounds(165, 5, 150, 4 * TReplicatingHost::RowHeight + 8);
+  struct Case {
+    const char* What;
+    TReplicatingHost::TRecord Record;
+    bool PaintsStored;
+  } cases[] = {
+      {"another record's value", {Variant(u"Paris"), false, true}, true},
+      {"the editor's own value", {Variant(u"Rome"), false, true}, false},
+      {"modified after entering", {Variant(u"Oslo"), true, true}, false},
+      {"a value that is not stored", {Variant(u"Lima"), false, false}, false},
+  };
+  for (const Case& c : cases) host->Records.push_back(c.Record);
+  host->Invalidate();
+  Application->ProcessMessages();
+  EXPECT_TRUE(Drv->SaveToPng(Form->Handle(), "cxedit-replicated-copies.png"));
+
+  const THeadlessDriver::TSurface* surface = Drv->SurfaceOf(Form->Handle());
+  ASSERT_NE(nullptr, surface);
+  // Dark text pixels in a copy's content, which is blank unless drawn there.
+  auto darkPixels = [&](Integer ARow) {
+    const TPoint origin = host->ClientToScreen(TPoint{4, 4 + ARow * TReplicatingHost::RowHeight});
+    Integer count = 0;
+    for (Integer y = 3; y < 18; ++y)
+      for (Integer x = 3; x < 130; ++x) {
+        const Integer sx = origin.X + x - surface->Rect.Left, sy = origin.Y + y - surface->Rect.Top;
+        const uint32_t p = surface->Pixels[size_t(sy) * size_t(surface->Rect.Width()) + size_t(sx)];
+        if (((p >> 16) & 0xFF) < 0x60 && ((p >> 8) & 0xFF) < 0x60 && (p & 0xFF) < 0x60) ++count;
+      }
+    return count;
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].What);
+    if (cases[i].PaintsStored)
+      EXPECT_GT(darkPixels(Integer(i)), 20);
+    else
+      EXPECT_EQ(0, darkPixels(Integer(i)));
+  }
+  // The live editor is untouched by its copies.
+  EXPECT_EQ(u"Rome", edit->Inner()->Text());
+  EXPECT_FALSE(edit->ControlState().Contains(csPaintCopy));
+}
+
+TEST_F(cxEditControlTest, TheEditorAndItsChildrenAreReplicatable) {
+  EXPECT_TRUE(Edit->ControlStyle().Contains(csReplicatable));
+  EXPECT_TRUE(Edit->Inner()->ControlStyle().Contains(csReplicatable));
 }
 
 }  // namespace

@@ -65,8 +65,12 @@ class TTestTextEdit : public TcxCustomEdit {
   void SelectAll() override { Inner()->SelectAll(); }
   bool IsEditClass() override { return true; }
   void PasteFromClipboard() override { Inner()->PasteFromClipboard(); }
+  // The refs of this kind, for a test kind that changes some of them.
+  static TEditClassRefs ClassRefs();
 
  protected:
+  TTestTextEdit(TComponent* AOwner, bool AIsInplace, const TEditClassRefs& ARefs)
+      : TcxCustomEdit(AOwner, AIsInplace, ARefs) {}
   Variant ConvertDisplayTextToValue() override { return Variant(Inner()->Text()); }
   void ApplyDisplayValue(const Variant& Value) override { StoreEditValue(Value); }
 };
