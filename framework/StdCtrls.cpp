@@ -18,6 +18,9 @@ constexpr const char16_t* kScrollNames[] = {u"ssNone", u"ssHorizontal", u"ssVert
 constexpr const char16_t* kCharCaseNames[] = {u"ecNormal", u"ecUpperCase", u"ecLowerCase"};
 constexpr const char16_t* kComboStyleNames[] = {u"csDropDown", u"csSimple", u"csDropDownList"};
 constexpr const char16_t* kCheckStateNames[] = {u"cbUnchecked", u"cbChecked", u"cbGrayed"};
+constexpr const char16_t* kImeModeNames[] = {u"imDisable", u"imClose",  u"imOpen",    u"imDontCare",
+                                             u"imSAlpha",  u"imAlpha",  u"imHira",    u"imSKata",
+                                             u"imKata",    u"imChinese", u"imSHanguel", u"imHanguel"};
 }  // namespace
 
 const TEnumInfo TextLayoutInfo{u"TTextLayout", kLayoutNames, 3};
@@ -25,6 +28,7 @@ const TEnumInfo ScrollStyleInfo{u"TScrollStyle", kScrollNames, 4};
 const TEnumInfo EditCharCaseInfo{u"TEditCharCase", kCharCaseNames, 3};
 const TEnumInfo ComboBoxStyleInfo{u"TComboBoxStyle", kComboStyleNames, 3};
 const TEnumInfo CheckBoxStateInfo{u"TCheckBoxState", kCheckStateNames, 3};
+const TEnumInfo ImeModeInfo{u"TImeMode", kImeModeNames, 12};
 
 // What every control of this unit publishes for its form descriptions.
 #define QV_STD_PROPS(C)                                                              \
@@ -67,6 +71,10 @@ const TPropInfo EditProps[] = {
     QV_PROP_BOOL(TEdit, AutoSelect, true),
     QV_PROP_BOOL(TEdit, HideSelection, true),
     QV_PROP_ENUM(TEdit, BorderStyle, &BorderStyleInfo, bsSingle),
+    QV_PROP_BOOL(TEdit, OEMConvert, false),
+    QV_PROP_STR(TEdit, TextHint),
+    QV_PROP_ENUM(TEdit, ImeMode, &ImeModeInfo, imDontCare),
+    QV_PROP_STR(TEdit, ImeName),
     QV_PROP_EVENT(TEdit, OnChange),
 };
 const TPropInfo MemoProps[] = {
@@ -82,6 +90,9 @@ const TPropInfo MemoProps[] = {
     QV_PROP_BOOL(TMemo, WantTabs, false),
     QV_PROP_ENUM(TMemo, Alignment, &AlignmentInfo, taLeftJustify),
     QV_PROP_ENUM(TMemo, BorderStyle, &BorderStyleInfo, bsSingle),
+    QV_PROP_BOOL(TMemo, OEMConvert, false),
+    QV_PROP_ENUM(TMemo, ImeMode, &ImeModeInfo, imDontCare),
+    QV_PROP_STR(TMemo, ImeName),
     QV_PROP_EVENT(TMemo, OnChange),
 };
 const TPropInfo ListBoxProps[] = {
@@ -354,6 +365,7 @@ void TCustomEdit::CreateParams(TCreateParams& Params) {
   if (FCharCase == ecUpperCase) Params.Style |= ES_UPPERCASE;
   else if (FCharCase == ecLowerCase) Params.Style |= ES_LOWERCASE;
   if (FPasswordChar) Params.Style |= ES_PASSWORD;
+  if (FOEMConvert) Params.Style |= ES_OEMCONVERT;
   if (FBorderStyle == bsSingle) {
     if (Ctl3D()) Params.ExStyle |= WS_EX_CLIENTEDGE;
     else Params.Style |= WS_BORDER;
@@ -365,6 +377,7 @@ void TCustomEdit::CreateWnd() {
   SendMessage(FHandle, EM_LIMITTEXT, WPARAM(FMaxLength), 0);
   SendMessage(FHandle, EM_SETPASSWORDCHAR, WPARAM(FPasswordChar), 0);
   SendMessage(FHandle, EM_SETMODIFY, FModified, 0);
+  if (!FTextHint.empty()) SendMessage(FHandle, EM_SETCUEBANNER, FALSE, LPARAM(FTextHint.c_str()));
   if (FControlState.Contains(csRecreating))
     SendMessage(FHandle, EM_SETSEL, WPARAM(FSelStart), LPARAM(FSelStart + FSelLength));
 }
@@ -406,6 +419,18 @@ void TCustomEdit::SetHideSelection(bool Value) {
   if (FHideSelection == Value) return;
   FHideSelection = Value;
   RecreateWnd();
+}
+
+void TCustomEdit::SetOEMConvert(bool Value) {
+  if (FOEMConvert == Value) return;
+  FOEMConvert = Value;
+  RecreateWnd();
+}
+
+void TCustomEdit::SetTextHint(const String& Value) {
+  if (FTextHint == Value) return;
+  FTextHint = Value;
+  if (HandleAllocated()) SendMessage(FHandle, EM_SETCUEBANNER, FALSE, LPARAM(FTextHint.c_str()));
 }
 
 void TCustomEdit::SetBorderStyle(TBorderStyle Value) {

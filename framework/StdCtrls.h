@@ -19,9 +19,13 @@ enum TEditCharCase { ecNormal, ecUpperCase, ecLowerCase };
 enum TComboBoxStyle { csDropDown, csSimple, csDropDownList };
 enum TListBoxStyle { lbStandard, lbOwnerDrawFixed, lbOwnerDrawVariable };
 enum TCheckBoxState { cbUnchecked, cbChecked, cbGrayed };
+// Input-method settings; there is no input method here, so they are kept only.
+enum TImeMode { imDisable, imClose, imOpen, imDontCare, imSAlpha, imAlpha, imHira, imSKata, imKata, imChinese,
+                imSHanguel, imHanguel };
+using TImeName = String;
 
 extern const TEnumInfo TextLayoutInfo, ScrollStyleInfo, EditCharCaseInfo, ComboBoxStyleInfo,
-    CheckBoxStateInfo;
+    CheckBoxStateInfo, ImeModeInfo;
 
 // ---- Labels --------------------------------------------------------------------------
 // Text drawn on the parent; "&" marks an accelerator that focuses FocusControl.
@@ -89,6 +93,15 @@ class TCustomEdit : public TWinControl {
   void SetHideSelection(bool Value);
   TBorderStyle BorderStyle() const { return FBorderStyle; }
   void SetBorderStyle(TBorderStyle Value);
+  bool OEMConvert() const { return FOEMConvert; }
+  void SetOEMConvert(bool Value);
+  // The cue banner the edit shows while it is empty and not focused.
+  const String& TextHint() const { return FTextHint; }
+  void SetTextHint(const String& Value);
+  TImeMode ImeMode() const { return FImeMode; }
+  void SetImeMode(TImeMode Value) { FImeMode = Value; }
+  const TImeName& ImeName() const { return FImeName; }
+  void SetImeName(const TImeName& Value) { FImeName = Value; }
   bool Modified() const;
   void SetModified(bool Value);
 
@@ -128,6 +141,10 @@ class TCustomEdit : public TWinControl {
   bool FAutoSelect = true;
   bool FHideSelection = true;
   TBorderStyle FBorderStyle = bsSingle;
+  bool FOEMConvert = false;
+  String FTextHint;
+  TImeMode FImeMode = imDontCare;
+  TImeName FImeName;
   bool FModified = false;
   Integer FSelStart = 0, FSelLength = 0;
   TNotifyEvent FOnChange;

@@ -6,6 +6,9 @@
 
 #include "core/Clock.h"
 #include "core/Exceptions.h"
+#include "core/Filer.h"
+#include "core/Streams.h"
+#include "core/Utf.h"
 #include "framework/StdCtrls.h"
 #include "platform/WinCtrl.h"
 #include "tests/framework/ControlTestSupport.h"
@@ -110,6 +113,74 @@ TEST_F(StdControls, AnEditPaintsItsBackgroundInItsColor) {
   edit->SetReadOnly(true);
   edit->PaintTo(bmp.Canvas()->Handle(), 0, 0);
   EXPECT_EQ(bmp.Canvas()->Pixels(140, 10), clYellow);
+}
+
+TEST_F(StdControls, AnEditDescriptionSetsItsHintOemConversionAndInputMethod) {
+  ReadComponentFromText(u"object F: TForm\n"
+                        u"  object Find: TEdit\n    Left = 10\n    Top = 10\n    Width = 150\n    Height = 21\n"
+                        u"    OEMConvert = True\n    TextHint = 'Search'\n    ImeMode = imClose\n"
+                        u"    ImeName = 'Pinyin'\n  end\n"
+                        u"  object Plain: TEdit\n    Left = 10\n    Top = 40\n    Width = 150\n    Height = 21\n  end\n"
+                        u"  object Notes: TMemo\n    Left = 10\n    Top = 70\n    Width = 150\n    Height = 60\n"
+                        u"    OEMConvert = True\n    ImeMode = imDisable\n  end\n"
+                        u"end\n",
+                        Form);
+  auto* find = static_cast<TEdit*>(Form->FindComponent(u"Find"));
+  auto* plain = static_cast<TEdit*>(Form->FindComponent(u"Plain"));
+  auto* notes = static_cast<TMemo*>(Form->FindComponent(u"Notes"));
+  ASSERT_TRUE(find && plain && notes);
+  EXPECT_TRUE(find->OEMConvert());
+  EXPECT_EQ(find->TextHint(), u"Search");
+  EXPECT_EQ(find->ImeMode(), imClose);
+  EXPECT_EQ(find->ImeName(), u"Pinyin");
+  EXPECT_FALSE(plain->OEMConvert());
+  EXPECT_EQ(plain->ImeMode(), imDontCare);
+  EXPECT_TRUE(notes->OEMConvert());
+  EXPECT_EQ(notes->ImeMode(), imDisable);
+  ShowForm();
+  EXPECT_NE(GetWindowLongPtr(find->Handle(), GWL_STYLE) & ES_OEMCONVERT, 0);
+  EXPECT_EQ(GetWindowLongPtr(plain->Handle(), GWL_STYLE) & ES_OEMCONVERT, 0);
+  EXPECT_NE(GetWindowLongPtr(notes->Handle(), GWL_STYLE) & ES_OEMCONVERT, 0);
+  wchar_t cue[16] = {};
+  ASSERT_TRUE(SendMessage(find->Handle(), EM_GETCUEBANNER, reinterpret_cast<WPARAM>(cue), 16));
+  EXPECT_EQ(String(reinterpret_cast<char16_t*>(cue)), u"Search");
+
+  // The hint shows in grey while the edit is empty and another has the focus.
+  auto greyPixels = [&] {
+    TBitmap bmp;
+    bmp.SetSize(find->Width(), find->Height());
+    find->PaintTo(bmp.Canvas()->Handle(), 0, 0);
+    Integer count = 0;
+    for (Integer y = 0; y < find->Height(); ++y)
+      for (Integer x = 0; x < find->Width(); ++x)
+        if (ColorToRGB(bmp.Canvas()->Pixels(x, y)) == ColorToRGB(clGrayText)) ++count;
+    return count;
+  };
+  plain->SetFocus();
+  Pump();
+  EXPECT_TRUE(Drv->SaveToPng(Form->Handle(), "edit-text-hint.png"));
+  EXPECT_GT(greyPixels(), 20);
+  find->SetFocus();
+  Pump();
+  EXPECT_EQ(greyPixels(), 0);
+  // A new hint reaches the window at once; a window made again keeps it.
+  find->SetTextHint(u"Find");
+  find->SetOEMConvert(false);
+  EXPECT_EQ(GetWindowLongPtr(find->Handle(), GWL_STYLE) & ES_OEMCONVERT, 0);
+  ASSERT_TRUE(SendMessage(find->Handle(), EM_GETCUEBANNER, reinterpret_cast<WPARAM>(cue), 16));
+  EXPECT_EQ(String(reinterpret_cast<char16_t*>(cue)), u"Find");
+
+  // Written back: what was set, and nothing for the plain edit.
+  TMemoryStream s;
+  WriteComponentToStream(&s, Form);
+  const String text = ObjectBinaryToText(std::string(static_cast<const char*>(s.Memory()), size_t(s.Size())));
+  for (const char16_t* expected : {u"TextHint = 'Find'", u"ImeMode = imClose", u"ImeName = 'Pinyin'",
+                                   u"OEMConvert = True", u"ImeMode = imDisable"})
+    EXPECT_NE(text.find(expected), String::npos) << StringToUTF8(expected);
+  const String plainPart = text.substr(text.find(u"object Plain"), text.find(u"object Notes") - text.find(u"object Plain"));
+  EXPECT_EQ(plainPart.find(u"Ime"), String::npos);
+  EXPECT_EQ(plainPart.find(u"OEMConvert"), String::npos);
+  EXPECT_EQ(plainPart.find(u"TextHint"), String::npos);
 }
 
 TEST_F(StdControls, ReturnPressesTheDefaultButtonAndEscapeTheCancelButton) {
