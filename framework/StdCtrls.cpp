@@ -18,9 +18,6 @@ constexpr const char16_t* kScrollNames[] = {u"ssNone", u"ssHorizontal", u"ssVert
 constexpr const char16_t* kCharCaseNames[] = {u"ecNormal", u"ecUpperCase", u"ecLowerCase"};
 constexpr const char16_t* kComboStyleNames[] = {u"csDropDown", u"csSimple", u"csDropDownList"};
 constexpr const char16_t* kCheckStateNames[] = {u"cbUnchecked", u"cbChecked", u"cbGrayed"};
-constexpr const char16_t* kImeModeNames[] = {u"imDisable", u"imClose",  u"imOpen",    u"imDontCare",
-                                             u"imSAlpha",  u"imAlpha",  u"imHira",    u"imSKata",
-                                             u"imKata",    u"imChinese", u"imSHanguel", u"imHanguel"};
 }  // namespace
 
 const TEnumInfo TextLayoutInfo{u"TTextLayout", kLayoutNames, 3};
@@ -28,7 +25,6 @@ const TEnumInfo ScrollStyleInfo{u"TScrollStyle", kScrollNames, 4};
 const TEnumInfo EditCharCaseInfo{u"TEditCharCase", kCharCaseNames, 3};
 const TEnumInfo ComboBoxStyleInfo{u"TComboBoxStyle", kComboStyleNames, 3};
 const TEnumInfo CheckBoxStateInfo{u"TCheckBoxState", kCheckStateNames, 3};
-const TEnumInfo ImeModeInfo{u"TImeMode", kImeModeNames, 12};
 
 // What every control of this unit publishes for its form descriptions.
 #define QV_STD_PROPS(C)                                                              \

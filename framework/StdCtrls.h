@@ -19,13 +19,8 @@ enum TEditCharCase { ecNormal, ecUpperCase, ecLowerCase };
 enum TComboBoxStyle { csDropDown, csSimple, csDropDownList };
 enum TListBoxStyle { lbStandard, lbOwnerDrawFixed, lbOwnerDrawVariable };
 enum TCheckBoxState { cbUnchecked, cbChecked, cbGrayed };
-// Input-method settings; there is no input method here, so they are kept only.
-enum TImeMode { imDisable, imClose, imOpen, imDontCare, imSAlpha, imAlpha, imHira, imSKata, imKata, imChinese,
-                imSHanguel, imHanguel };
-using TImeName = String;
-
 extern const TEnumInfo TextLayoutInfo, ScrollStyleInfo, EditCharCaseInfo, ComboBoxStyleInfo,
-    CheckBoxStateInfo, ImeModeInfo;
+    CheckBoxStateInfo;
 
 // ---- Labels --------------------------------------------------------------------------
 // Text drawn on the parent; "&" marks an accelerator that focuses FocusControl.
