@@ -73,7 +73,11 @@ void TcxCustomTextEdit::InitializeTextEdit() {
     inner->GetControl()->SetColor(clWindow);
     inner->SetOnSelChange(TNotifyEvent(this, &TcxCustomTextEdit::HandleSelectionChange));
   }
-  SetBounds(Left(), Top(), 121, 21);
+  // The size of an edit; auto-size takes over once the editor has a parent.
+  {
+    TFlagScope noAutoSize(FAutoSize, false);
+    SetBounds(Left(), Top(), 121, 21);
+  }
   if (TClass lookupDataClass = Properties()->GetLookupDataClass()) {
     FLookupData.reset(static_cast<TcxCustomTextEditLookupData*>(lookupDataClass->Create(this)));
     FLookupData->SetOnSelectItem(TNotifyEvent(this, &TcxCustomTextEdit::ApplyCurrentLookupKey));
@@ -137,7 +141,7 @@ String TcxCustomTextEdit::GetCurrentText() { return GetCurrentDisplayText(); }
 Variant TcxCustomTextEdit::ConvertDisplayTextToValue() { return Variant(Text()); }
 
 String TcxCustomTextEdit::TextForRequests() {
-  if (IsDestroying() || !TcxCustomEdit::Properties()) return FSavedText;
+  if (!TcxCustomEdit::Properties() || !InnerEdit()) return FSavedText;
   return GetCurrentText();
 }
 
