@@ -90,8 +90,7 @@ void TcxCustomTextEditLookupData::SetCurrentKey(const Variant& AKey) {
     if (edit && !locked) edit->UnlockLookupDataTextChanged();
   });
   if (FCurrentKey == oldKey) {
-    if (FCurrentKey >= 0 && FCurrentKey < GetItemCount() && edit && edit->Text() != GetItem(FCurrentKey))
-      DoSelectItem();
+    if (key >= 0 && key < GetItemCount() && edit && edit->Text() != GetItem(key)) DoSelectItem();
   } else {
     DoSelectItem();
   }
@@ -319,13 +318,12 @@ void TcxCustomEditListBox::DrawItem(Integer Index, const TRect& Rect, TOwnerDraw
     r.Right -= 2;
   else
     r.Left += 2;
-  UINT flags = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX;
-  if (rightToLeft) flags |= DT_RIGHT | DT_RTLREADING;
-  const String text = GetItemText(Index);
+  Cardinal flags = cxGraphics::tfSingleLine | cxGraphics::tfAlignVCenter;
+  if (rightToLeft) flags |= cxGraphics::tfAlignRight;
+  const TBrushStyle brushStyle = canvas->Brush()->Style();
   canvas->Brush()->SetStyle(bsClear);
-  RECT rc{r.Left, r.Top, r.Right, r.Bottom};
-  ::DrawText(canvas->Handle(), text.c_str(), Integer(text.size()), &rc, flags);
-  canvas->Brush()->SetStyle(bsSolid);
+  canvas->DrawTexT(GetItemText(Index), r, flags);
+  canvas->Brush()->SetStyle(brushStyle);
 }
 
 // Below the last row the reported row is one past it: no row is hot there.
