@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "core/Filer.h"
 #include "core/StringList.h"
+#include "core/Streams.h"
 #include "core/Units.h"
 #include "core/Variants.h"
 #include "framework/Forms.h"
@@ -306,6 +308,40 @@ TEST_F(cxTextEditControlTest, TheInnerEditSitsInTheClientAreaAndFollowsTheProper
   edit->InnerTextEdit()->LockBounds(false);  // no lock held: nothing to undo
   inner->SetBounds(0, 0, 10, 10);
   EXPECT_EQ(10, inner->Width());
+}
+
+// The application's dialogs show read-only editors with a given text.
+TEST_F(cxTextEditControlTest, AFormDescriptionMakesAReadOnlyEditorWithItsText) {
+  const std::string description =
+      "object Dialog: TForm\n"
+      "  object OutputFolder: TcxTextEdit\n"
+      "    Left = 8\n"
+      "    Top = 8\n"
+      "    Properties.ReadOnly = True\n"
+      "    Text = 'Videos/Converted'\n"
+      "    Width = 200\n"
+      "  end\n"
+      "end\n";
+  TMemoryStream input;
+  input.WriteBuffer(description.data(), Integer(description.size()));
+  input.SetPosition(0);
+  TMemoryStream binary;
+  ObjectTextToBinary(&input, &binary);
+  binary.SetPosition(0);
+  auto* dialog = new TForm(nullptr);
+  std::unique_ptr<TForm> owner(dialog);
+  ReadComponentFromStream(&binary, dialog);
+  auto* edit = dynamic_cast<TcxTextEdit*>(dialog->FindComponent(u"OutputFolder"));
+  ASSERT_NE(nullptr, edit);
+  dialog->Show();
+  Application->ProcessMessages();
+  EXPECT_EQ(String(u"Videos/Converted"), edit->Text());
+  EXPECT_TRUE(edit->Properties()->ReadOnly());
+  EXPECT_EQ(200, edit->Width());
+  edit->InnerTextEdit()->GetControl()->SetFocus();
+  Application->ProcessMessages();
+  Type(u"x");
+  EXPECT_EQ(String(u"Videos/Converted"), edit->Text());
 }
 
 }  // namespace

@@ -353,9 +353,10 @@ TEST_F(cxTextEditLookupTest, ArrowsStepThroughTheItemsAndPostEachStep) {
   Edit->Props()->SetImmediatePost(true);
   Edit->Navigates = true;
   Edit->SetItemIndex(0);
-  Integer clicks = 0, posts = 0;
+  Integer clicks = 0, posts = 0, validations = 0;
   Edit->SetOnClick([&](TObject*) { ++clicks; });
   Edit->Props()->SetOnEditValueChanged([&](TObject*) { ++posts; });
+  Edit->Props()->SetOnValidate([&](TObject*, Variant&, String&, bool&) { ++validations; });
   Focus();
   Key(VK_UP);
   EXPECT_EQ(0, Edit->ItemIndex());  // never circular
@@ -369,6 +370,7 @@ TEST_F(cxTextEditLookupTest, ArrowsStepThroughTheItemsAndPostEachStep) {
   EXPECT_EQ(Variant(u"Large"), Edit->EditValue());
   EXPECT_EQ(2, clicks);
   EXPECT_EQ(2, posts);
+  EXPECT_EQ(2, validations);  // each step is validated before it is posted
   Drv->Wheel(120);
   Application->ProcessMessages();
   EXPECT_EQ(1, Edit->ItemIndex());
