@@ -310,6 +310,21 @@ TEST_F(cxTextEditControlTest, TheInnerEditSitsInTheClientAreaAndFollowsTheProper
   EXPECT_EQ(10, inner->Width());
 }
 
+// A cell editor activated by a typed key starts its text with that key, the caret after it.
+TEST_F(cxTextEditControlTest, AnInPlaceEditorActivatedByAKeyKeepsTheTypedCharacter) {
+  TcxTextEdit* edit = NewEdit(10, 40, true);
+  edit->SetEditValue(Variant(u"old value"));
+  TcxCustomEditData* data = nullptr;
+  edit->ActivateByKey(u'n', data);
+  Application->ProcessMessages();
+  EXPECT_EQ(String(u"n"), edit->Text());
+  EXPECT_EQ(1, edit->SelStart());
+  EXPECT_EQ(0, edit->SelLength());
+  Type(u"ew");
+  EXPECT_EQ(String(u"new"), edit->Text());
+  delete data;
+}
+
 // The application's dialogs show read-only editors with a given text.
 TEST_F(cxTextEditControlTest, AFormDescriptionMakesAReadOnlyEditorWithItsText) {
   const std::string description =
