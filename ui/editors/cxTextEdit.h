@@ -607,6 +607,7 @@ class TcxCustomTextEditLookupData : public TcxInterfacedPersistent, public IcxTe
   QV_CLASS(TcxCustomTextEditLookupData, TcxInterfacedPersistent)
  public:
   explicit TcxCustomTextEditLookupData(TPersistent* AOwner = nullptr);
+  ~TcxCustomTextEditLookupData() override;
 
   virtual String GetItem(Integer AIndex);
   virtual Integer GetItemCount();
@@ -660,6 +661,8 @@ class TcxCustomTextEditLookupData : public TcxInterfacedPersistent, public IcxTe
   Integer FCurrentKey = -1;
   Integer FItemIndex = -1;
   TcxCustomEditListBox* FList = nullptr;
+  // The list belongs to its popup: its end is heard here.
+  std::unique_ptr<TcxFreeNotificator> FListNotificator;
   TNotifyEvent FOnCurrentKeyChanged;
   TNotifyEvent FOnSelectItem;
 };

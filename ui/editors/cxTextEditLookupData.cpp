@@ -30,6 +30,10 @@ bool StartsWithText(const String& AItem, const String& AText) {
 
 TcxCustomTextEditLookupData::TcxCustomTextEditLookupData(TPersistent* AOwner) : TcxInterfacedPersistent(AOwner) {}
 
+TcxCustomTextEditLookupData::~TcxCustomTextEditLookupData() {
+  if (FListNotificator && FList) FListNotificator->RemoveSender(FList);
+}
+
 TcxCustomTextEdit* TcxCustomTextEditLookupData::GetOwnerEdit() const {
   return dynamic_cast<TcxCustomTextEdit*>(Owner());
 }
@@ -206,7 +210,16 @@ void TcxCustomTextEditLookupData::Initialize(TWinControl* AVisualControlsParent)
   TcxCustomTextEdit* edit = GetOwnerEdit();
   TClass listClass = GetListBoxClass();
   if (!listClass || !edit) return;
-  if (!FList) FList = static_cast<TcxCustomEditListBox*>(listClass->Create(AVisualControlsParent));
+  if (!FList) {
+    FList = static_cast<TcxCustomEditListBox*>(listClass->Create(AVisualControlsParent));
+    if (!FListNotificator) {
+      FListNotificator = std::make_unique<TcxFreeNotificator>(nullptr);
+      FListNotificator->OnFreeNotification = TcxFreeNotificationEvent([this](TComponent* AComponent) {
+        if (AComponent == FList) FList = nullptr;
+      });
+    }
+    FListNotificator->AddSender(FList);
+  }
   FList->SetColor(edit->GetBackgroundColor());
   FList->Font()->Assign(cxContainer::GetVisibleFontWithSkinColor(edit));
   FList->Canvas()->SetFont(FList->Font());

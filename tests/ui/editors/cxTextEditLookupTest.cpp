@@ -249,7 +249,11 @@ TEST_F(cxTextEditLookupTest, TheListBoxFollowsTheItemsWithNoRowHotBelowTheLast) 
   EXPECT_TRUE(Drv->SaveToPng(host->Handle(), "edit-list-box.png"));
   data->CloseUp();
   EXPECT_EQ(data->GetCurrentKey(), Variant(data->ItemIndex()));
+  // The list goes with its popup; the lookup data steps on without it.
   hostOwner.reset();
+  EXPECT_EQ(nullptr, data->ActiveControl());
+  data->Go(egdNext, false);
+  EXPECT_EQ(Variant(0), data->GetCurrentKey());
 }
 
 // Typing over the items Small, Medium, Large.
