@@ -559,9 +559,10 @@ void TcxCustomInnerTextEdit::WndProc(TMessage& Message) {
       return;
     }
     if (Message.Msg == cxContainer::CM_BUFFEREDPAINTONGLASS) {
+      // Cleared after the repaint: its own colour query posts nothing more.
       if (FRepaintOnGlass) {
-        FRepaintOnGlass = false;
         cxContainer::RepaintWindowBuffered(Handle());
+        FRepaintOnGlass = false;
       }
       return;
     }

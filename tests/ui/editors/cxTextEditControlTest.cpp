@@ -14,7 +14,9 @@
 #include "platform/WinCtrl.h"
 #include "platform/WinUser.h"
 #include "platform/headless/HeadlessDriver.h"
+#include "core/ScopeGuard.h"
 #include "ui/editors/cxTextEdit.h"
+#include "ui/skins/cxDWMApi.h"
 
 // Text properties whose editing style a test chooses.
 class TTestStyleTextProperties : public TcxTextEditProperties {
@@ -323,6 +325,49 @@ TEST_F(cxTextEditControlTest, AnInPlaceEditorActivatedByAKeyKeepsTheTypedCharact
   Type(u"ew");
   EXPECT_EQ(String(u"new"), edit->Text());
   delete data;
+}
+
+// With desktop composition on, an editor on glass has its inner edit paint
+// through a buffer, and once more, buffered, after the edit asked its colours.
+TEST_F(cxTextEditControlTest, OnGlassTheInnerEditRepaintsBufferedOnceAfterItsColours) {
+  if (!cxDWMApi::IsDwmLoaded()) GTEST_SKIP() << "no composition library";
+  auto saved = cxDWMApi::DwmIsCompositionEnabled;
+  cxDWMApi::DwmIsCompositionEnabled = [](BOOL* AEnabled) -> HRESULT {
+    *AEnabled = TRUE;
+    return S_OK;
+  };
+  auto restore = ScopeExit([&] { cxDWMApi::DwmIsCompositionEnabled = saved; });
+  ASSERT_TRUE(cxDWMApi::IsDwmCompositionActive());
+  TcxTextEdit* edit = NewEdit(10, 10);
+  edit->SetText(u"glass");
+  edit->SetOnGlass(true);
+  const HWND inner = Inner(edit)->Handle();
+  auto pending = [&] {
+    MSG msg{};
+    return PeekMessage(&msg, inner, cxContainer::CM_BUFFEREDPAINTONGLASS, cxContainer::CM_BUFFEREDPAINTONGLASS,
+                       PM_NOREMOVE) != 0;
+  };
+  Application->ProcessMessages();
+  EXPECT_FALSE(pending());
+  HDC dc = GetDC(inner);
+  SendMessage(inner, CN_CTLCOLOREDIT, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(inner));
+  SendMessage(inner, CN_CTLCOLOREDIT, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(inner));
+  ReleaseDC(inner, dc);
+  EXPECT_TRUE(pending());
+  Application->ProcessMessages();
+  EXPECT_FALSE(pending());
+  // The buffered paint shows the text.
+  Inner(edit)->Repaint();
+  Application->ProcessMessages();
+  const THeadlessDriver::TSurface* surface = Drv->SurfaceOf(Form->Handle());
+  ASSERT_NE(nullptr, surface);
+  const TPoint p = Inner(edit)->ClientToScreen(TPoint{0, 0});
+  bool ink = false;
+  for (Integer y = 0; y < Inner(edit)->Height() && !ink; ++y)
+    for (Integer x = 0; x < Inner(edit)->Width() && !ink; ++x)
+      ink = (surface->Pixels[size_t(p.Y + y - surface->Rect.Top) * size_t(surface->Rect.Width()) +
+                             size_t(p.X + x - surface->Rect.Left)] & 0xFFFFFF) == 0;
+  EXPECT_TRUE(ink);
 }
 
 // The application's dialogs show read-only editors with a given text.
