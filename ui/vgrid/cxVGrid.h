@@ -7,6 +7,7 @@
 #include "ui/vgrid/cxVGridRowList.h"
 #include "ui/vgrid/cxVGridRows.h"
 #include "ui/vgrid/cxVGridStyles.h"
+#include "ui/vgrid/cxVGridViewInfo.h"
 
 namespace cxVGrid {
 

@@ -15,6 +15,7 @@
 #include "ui/data/cxCustomData.h"
 #include "ui/vgrid/cxVGrid.h"
 #include "ui/vgrid/cxVGridConsts.h"
+#include "ui/vgrid/cxVGridViewInfo.h"
 
 namespace {
 const char16_t* const kPaintStyleNames[] = {u"psdotNet", u"psTarsil"};
@@ -251,6 +252,10 @@ TcxEditingControl::TClassRefs TcxCustomVerticalGrid::GridClassRefs(TcxEditingCon
   if (!ARefs.ControllerClass)
     ARefs.ControllerClass = [](TcxEditingControl* AOwner) -> TcxCustomControlController* {
       return new TcxvgController(AOwner);
+    };
+  if (!ARefs.ViewInfoClass)
+    ARefs.ViewInfoClass = [](TcxEditingControl* AOwner) -> TcxCustomControlViewInfo* {
+      return new TcxvgCustomViewInfo(AOwner);
     };
   if (!ARefs.StylesClass)
     ARefs.StylesClass = [](TcxEditingControl* AOwner) -> TcxCustomControlStyles* {

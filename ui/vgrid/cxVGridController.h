@@ -25,6 +25,8 @@ class TcxvgController : public TcxCustomControlController {
   void FocusedItemChanged(TcxCustomInplaceEditContainer* APrevFocusedItem) override;
   void MakeFocusedItemVisible() override;
   void MakeFocusedRecordVisible() override { MakeRecordVisible(FocusedRecordIndex()); }
+  // No row shows its cells yet.
+  TcxEditCellViewInfo* GetFocusedCellViewInfo(TcxCustomInplaceEditContainer* AItem) override { return nullptr; }
   bool GetImmediateEditor() override;
   bool GetAlwaysShowEditor() override;
   bool PostsImmediately() override { return true; }

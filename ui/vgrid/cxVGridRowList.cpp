@@ -76,7 +76,8 @@ void TcxVerticalGridRows::SetRow(Integer Index, TcxCustomRow* Value) {
   FList[size_t(Index)] = Value;
 }
 
-TcxCustomRow* TcxVerticalGridRows::GetVisibleRow(Integer Index) const {
+TcxCustomRow* TcxVerticalGridRows::GetVisibleRow(Integer Index) {
+  CheckList();
   if (Index < 0 || Index >= GetVisibleRowCount()) throw EListError(Format(SListIndexError, {Index}));
   return FVisibleRows[size_t(Index)];
 }

@@ -30,8 +30,11 @@ class TcxVerticalGridRows : public TObject {
   // "Index error" outside 0..Count - 1.
   TcxCustomRow* GetRow(Integer Index);
   void SetRow(Integer Index, TcxCustomRow* Value);
-  TcxCustomRow* GetVisibleRow(Integer Index) const;
-  Integer GetVisibleRowCount() const { return Integer(FVisibleRows.size()); }
+  TcxCustomRow* GetVisibleRow(Integer Index);
+  Integer GetVisibleRowCount() {
+    CheckList();
+    return Integer(FVisibleRows.size());
+  }
   Integer IndexOf(TcxCustomRow* ARow);
 
   void Add(TcxCustomRow* ARow);
@@ -51,7 +54,10 @@ class TcxVerticalGridRows : public TObject {
     return FCount;
   }
   Integer LockCount() const { return FLockCount; }
-  Integer MaxVisibleLevel() const { return FMaxVisibleLevel; }
+  Integer MaxVisibleLevel() {
+    CheckList();
+    return FMaxVisibleLevel;
+  }
   TcxCustomVerticalGrid* Owner() const { return FOwner; }
 
  private:

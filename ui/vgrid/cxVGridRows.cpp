@@ -53,9 +53,8 @@ constexpr TPropInfo RowOptionsProps[] = {
       QV_PROP_CLASS(Cls, RepositoryItem, TcxEditRepositoryItem)
 
 constexpr TPropInfo CaptionProps[] = {QV_CAPTION_PROPS(TcxCaptionRowProperties)};
+constexpr TPropInfo CustomEditorRowPropertiesProps[] = {QV_EDITOR_PROPS(TcxCustomEditorRowProperties)};
 constexpr TPropInfo EditorRowPropertiesProps[] = {
-    QV_CAPTION_PROPS(TcxEditorRowProperties),
-    QV_EDITOR_PROPS(TcxEditorRowProperties),
     QV_PROP_CLASS(TcxEditorRowProperties, DataBinding, TcxItemDataBinding),
     QV_PROP_CLASS(TcxEditorRowProperties, Options, TcxCustomEditContainerItemOptions),
     TPropInfo{.Name = u"Value",
@@ -65,8 +64,6 @@ constexpr TPropInfo EditorRowPropertiesProps[] = {
               .Stored = &ValueStored},
 };
 constexpr TPropInfo EditorRowItemPropertiesProps[] = {
-    QV_CAPTION_PROPS(TcxEditorRowItemProperties),
-    QV_EDITOR_PROPS(TcxEditorRowItemProperties),
     QV_PROP_CLASS(TcxEditorRowItemProperties, DataBinding, TcxItemDataBinding),
     QV_PROP_CLASS(TcxEditorRowItemProperties, Options, TcxCustomEditContainerItemOptions),
     QV_PROP_INT(TcxEditorRowItemProperties, Width, 50),
@@ -112,10 +109,11 @@ Integer TextHeightOf(TFont* AFont) { return AFont ? cxGraphics::GetFontTextHeigh
 
 const TEnumInfo SeparatorKindInfo{u"TSeparatorKind", kSeparatorKindNames, 2};
 
+QV_CLASS_IMPL(EcxVerticalGridError, EzqException)
 QV_CLASS_IMPL_PUBLISHED(TcxRowOptions, TPersistent, RowOptionsProps)
 QV_CLASS_IMPL(TcxCustomRowProperties, TcxInterfacedCollectionItem)
 QV_CLASS_IMPL_PUBLISHED(TcxCaptionRowProperties, TcxCustomRowProperties, CaptionProps)
-QV_CLASS_IMPL(TcxCustomEditorRowProperties, TcxCaptionRowProperties)
+QV_CLASS_IMPL_PUBLISHED(TcxCustomEditorRowProperties, TcxCaptionRowProperties, CustomEditorRowPropertiesProps)
 QV_CLASS_IMPL_PUBLISHED(TcxEditorRowProperties, TcxCustomEditorRowProperties, EditorRowPropertiesProps)
 QV_CLASS_IMPL(TcxCollectionItemEditorRowProperties, TcxCustomEditorRowProperties)
 QV_CLASS_IMPL_PUBLISHED(TcxEditorRowItemProperties, TcxCollectionItemEditorRowProperties, EditorRowItemPropertiesProps)
