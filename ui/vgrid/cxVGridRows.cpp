@@ -42,18 +42,18 @@ constexpr TPropInfo RowOptionsProps[] = {
     QV_PROP_BOOL(TcxRowOptions, TabStop, true),
 };
 
-#define QV_CAPTION_PROPS(Cls)                                                            \
-  QV_PROP_STR(Cls, Caption).WithStored(&CaptionStored),                                  \
-      QV_PROP_ENUM(Cls, HeaderAlignmentHorz, &AlignmentInfo, taLeftJustify),             \
-      QV_PROP_ENUM(Cls, HeaderAlignmentVert, &AlignmentVertInfo, vaTop), QV_PROP_STR(Cls, Hint), \
-      QV_PROP_INT(Cls, ImageIndex, -1)
-
-#define QV_EDITOR_PROPS(Cls)                                                                       \
-  QV_PROP_STR(Cls, EditPropertiesClassName), QV_PROP_CLASS(Cls, EditProperties, TcxCustomEditProperties), \
-      QV_PROP_CLASS(Cls, RepositoryItem, TcxEditRepositoryItem)
-
-constexpr TPropInfo CaptionProps[] = {QV_CAPTION_PROPS(TcxCaptionRowProperties)};
-constexpr TPropInfo CustomEditorRowPropertiesProps[] = {QV_EDITOR_PROPS(TcxCustomEditorRowProperties)};
+constexpr TPropInfo CaptionProps[] = {
+    QV_PROP_STR(TcxCaptionRowProperties, Caption).WithStored(&CaptionStored),
+    QV_PROP_ENUM(TcxCaptionRowProperties, HeaderAlignmentHorz, &AlignmentInfo, taLeftJustify),
+    QV_PROP_ENUM(TcxCaptionRowProperties, HeaderAlignmentVert, &AlignmentVertInfo, vaTop),
+    QV_PROP_STR(TcxCaptionRowProperties, Hint),
+    QV_PROP_INT(TcxCaptionRowProperties, ImageIndex, -1),
+};
+constexpr TPropInfo CustomEditorRowPropertiesProps[] = {
+    QV_PROP_STR(TcxCustomEditorRowProperties, EditPropertiesClassName),
+    QV_PROP_CLASS(TcxCustomEditorRowProperties, EditProperties, TcxCustomEditProperties),
+    QV_PROP_CLASS(TcxCustomEditorRowProperties, RepositoryItem, TcxEditRepositoryItem),
+};
 constexpr TPropInfo EditorRowPropertiesProps[] = {
     QV_PROP_CLASS(TcxEditorRowProperties, DataBinding, TcxItemDataBinding),
     QV_PROP_CLASS(TcxEditorRowProperties, Options, TcxCustomEditContainerItemOptions),
@@ -936,11 +936,11 @@ TcxCustomEditorRow::TcxCustomEditorRow(TComponent* AOwner) : TcxCustomRow(AOwner
   FProperties = std::make_unique<TcxCustomEditorRowProperties>(this);
 }
 
-TcxCustomEditorRow::TcxCustomEditorRow(TComponent* AOwner, TcxCustomRowProperties*) : TcxCustomRow(AOwner) {
+TcxCustomEditorRow::TcxCustomEditorRow(TComponent* AOwner, TOwnProperties) : TcxCustomRow(AOwner) {
   FStyles = std::make_unique<TcxEditorRowStyles>(this);
 }
 
-TcxEditorRow::TcxEditorRow(TComponent* AOwner) : TcxCustomEditorRow(AOwner, nullptr) {
+TcxEditorRow::TcxEditorRow(TComponent* AOwner) : TcxCustomEditorRow(AOwner, TOwnProperties{}) {
   FProperties = std::make_unique<TcxEditorRowProperties>(this);
 }
 

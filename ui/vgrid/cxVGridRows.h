@@ -485,7 +485,9 @@ class TcxCustomEditorRow : public TcxCustomRow {
   void SetPropertiesEvents(const TNotifyEvent& Value) { FPropertiesEvents = Value; }
 
  protected:
-  TcxCustomEditorRow(TComponent* AOwner, TcxCustomRowProperties* AProperties);
+  // A descendant makes properties of its own class.
+  struct TOwnProperties {};
+  TcxCustomEditorRow(TComponent* AOwner, TOwnProperties);
 
  private:
   TNotifyEvent FEditPropertiesEvents;

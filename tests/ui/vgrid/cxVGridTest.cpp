@@ -374,4 +374,38 @@ TEST_F(VerticalGrid, AssignRowsCopiesTheTreeWithIdsAndCaptions) {
   EXPECT_EQ(static_cast<TcxEditorRow*>(rate)->Properties()->EditPropertiesClassName(), u"TcxTextEditProperties");
 }
 
+TEST_F(VerticalGrid, AMultiEditorRowHasACellPerEditor) {
+  BuildTree();
+  auto* multi = static_cast<TcxMultiEditorRow*>(Grid->AddChild(Video, TcxMultiEditorRow::StaticClass()));
+  TcxEditorPropertiesCollection* editors = multi->Properties()->Editors();
+  TcxEditorRowItemProperties* width = editors->Add();
+  TcxEditorRowItemProperties* height = editors->Add();
+  width->SetCaption(u"Width");
+  height->SetEditPropertiesClassName(u"TcxTextEditProperties");
+  EXPECT_EQ(Grid->ContainerCount(), 5);
+  EXPECT_EQ(multi->GetEditContainerCount(), 2);
+  EXPECT_EQ(multi->GetEditContainer(1)->CellIndex(), 1);
+  EXPECT_EQ(multi->GetEditContainer(2), nullptr);
+  EXPECT_NE(dynamic_cast<TcxMultiEditorRowPropertiesOptions*>(width->Options()), nullptr);
+  EXPECT_EQ(width->Width(), 50);
+  width->SetWidth(5);
+  EXPECT_EQ(width->Width(), 20);
+
+  height->SetValue(Variant(String(u"480")));
+  EXPECT_EQ(VarToStr(height->Value()), u"480");
+  EXPECT_TRUE(VarIsNull(width->Value()));
+
+  Grid->FocusRow(multi, 1);
+  EXPECT_EQ(Grid->Controller()->CellIndex(), 1);
+  EXPECT_EQ(Grid->TcxEditingControl::Controller()->FocusedItem(), height->EditContainer());
+  editors->Delete(1);
+  EXPECT_EQ(Grid->TcxEditingControl::Controller()->FocusedItem(), nullptr);
+  EXPECT_EQ(Grid->ContainerCount(), 4);
+
+  width->Options()->SetFocusing(false);
+  EXPECT_FALSE(multi->IsFocusable());
+  delete multi;
+  EXPECT_EQ(Grid->ContainerCount(), 3);
+}
+
 }  // namespace
