@@ -10,7 +10,7 @@ namespace cxVGrid {
 void RaiseVerticalGridError(const String& AMessage) { throw EcxVerticalGridError(AMessage); }
 
 Integer GetAlignmentFlags(TAlignment AHorz, TcxAlignmentVert AVert) {
-  static constexpr Integer kHorz[] = {0, 2, 1};  // taLeftJustify, taRightJustify, taCenter
+  static constexpr Integer kHorz[] = {0, 2, 1};    // taLeftJustify, taRightJustify, taCenter
   static constexpr Integer kVert[] = {0, 32, 16};  // vaTop, vaBottom, vaCenter
   return kHorz[AHorz] | kVert[AVert];
 }

@@ -23,9 +23,7 @@ const char16_t* const kLayoutStyleNames[] = {u"ulsBandsView", u"ulsSingleRecordV
 const char16_t* const kGridLinesNames[] = {u"vglNone", u"vglHorizontal", u"vglVertical", u"vglBoth"};
 
 bool GridLineColorStored(TObject* o) { return static_cast<TcxvgOptionsView*>(o)->IsGridLineColorAssigned(); }
-bool AlwaysShowEditorStored(TObject* o) {
-  return static_cast<TcxvgOptionsBehavior*>(o)->IsAlwaysShowEditorAssigned();
-}
+bool AlwaysShowEditorStored(TObject* o) { return static_cast<TcxvgOptionsBehavior*>(o)->IsAlwaysShowEditorAssigned(); }
 }  // namespace
 
 const TEnumInfo cxvgPaintStyleInfo{u"TcxvgPaintStyle", kPaintStyleNames, 2};
@@ -330,9 +328,9 @@ void TcxCustomVerticalGrid::SetStyles(TcxVerticalGridStyles* Value) { Styles()->
 // ---- rows ------------------------------------------------------------------------------------
 
 void TcxCustomVerticalGrid::CheckRowClass(TcxCustomRowClass ARowClass) {
-  if (ARowClass && (ARowClass->InheritsFrom(GetEditorRowClass()) ||
-                    ARowClass->InheritsFrom(TcxCategoryRow::StaticClass()) ||
-                    ARowClass->InheritsFrom(GetMultiEditorRowClass())))
+  if (ARowClass &&
+      (ARowClass->InheritsFrom(GetEditorRowClass()) || ARowClass->InheritsFrom(TcxCategoryRow::StaticClass()) ||
+       ARowClass->InheritsFrom(GetMultiEditorRowClass())))
     return;
   cxVGrid::RaiseVerticalGridError(cxVGridConsts::ResolveString(cxSvgInvalidRowClass));
 }
@@ -523,6 +521,18 @@ void TcxCustomVerticalGrid::FireItemChanged(TcxCustomRow* AOldRow, Integer AOldC
   if (FOnItemChanged) FOnItemChanged(this, AOldRow, AOldCellIndex);
 }
 
+void TcxCustomVerticalGrid::FireCustomizationFormVisibleChanged() {
+  CallNotifyEvent(this, FOnCustomizationFormVisibleChanged);
+}
+
+void TcxCustomVerticalGrid::FireLeftVisibleBandIndexChanged() { CallNotifyEvent(this, FOnLeftVisibleBandIndexChanged); }
+
+void TcxCustomVerticalGrid::FireLeftVisibleRecordIndexChanged() {
+  CallNotifyEvent(this, FOnLeftVisibleRecordIndexChanged);
+}
+
+void TcxCustomVerticalGrid::FireTopRowIndexChanged() { CallNotifyEvent(this, FOnTopRowIndexChanged); }
+
 void TcxCustomVerticalGrid::PaintStyleChanged() { LayoutChanged(); }
 
 namespace {
@@ -571,9 +581,7 @@ void TcxCustomVerticalGrid::CalculateViewInfo() {
   CallNotifyEvent(this, FOnLayoutChanged);
 }
 
-bool TcxCustomVerticalGrid::IsLocked() {
-  return TcxExtEditingControl::IsLocked() || DataController()->LockCount() > 0;
-}
+bool TcxCustomVerticalGrid::IsLocked() { return TcxExtEditingControl::IsLocked() || DataController()->LockCount() > 0; }
 
 void TcxCustomVerticalGrid::AfterLayoutChanged() {
   TcxExtEditingControl::AfterLayoutChanged();
@@ -582,9 +590,8 @@ void TcxCustomVerticalGrid::AfterLayoutChanged() {
 
 void TcxCustomVerticalGrid::DefineProperties(TFiler* Filer) {
   TcxExtEditingControl::DefineProperties(Filer);
-  Filer->DefineProperty(
-      u"Version", TReaderProc([this](TReader* R) { FVersion = R->ReadInteger(); }),
-      TWriterProc([](TWriter* W) { W->WriteInteger(1); }), true);
+  Filer->DefineProperty(u"Version", TReaderProc([this](TReader* R) { FVersion = R->ReadInteger(); }),
+                        TWriterProc([](TWriter* W) { W->WriteInteger(1); }), true);
 }
 
 void TcxCustomVerticalGrid::GetChildren(TGetChildProc Proc, TComponent* Root) {
@@ -628,10 +635,9 @@ void TcxCustomVerticalGrid::SetName(const String& NewName) {
   TcxExtEditingControl::SetName(NewName);
   // An empty old name is a prefix of every name: nothing was named after the grid.
   if (oldName != Name() && !Name().empty() && !oldName.empty() && !ComponentState().Contains(csAncestor))
-    RenameComponentsByPrefix(this, Owner(), Name(), oldName, FRows->Count(),
-                             TcxGetComponent([this](TComponent*, Integer AIndex) -> TComponent* {
-                               return FRows->GetRow(AIndex);
-                             }));
+    RenameComponentsByPrefix(
+        this, Owner(), Name(), oldName, FRows->Count(),
+        TcxGetComponent([this](TComponent*, Integer AIndex) -> TComponent* { return FRows->GetRow(AIndex); }));
   if (!IsLoading() && HasRows()) LayoutChanged();
 }
 

@@ -22,8 +22,7 @@ enum TcxvgUnboundLayoutStyle { ulsBandsView, ulsSingleRecordView };
 enum TcxvgGridLines { vglNone, vglHorizontal, vglVertical, vglBoth };
 extern const TEnumInfo cxvgPaintStyleInfo, cxvgUnboundLayoutStyleInfo, cxvgGridLinesInfo;
 
-using TcxVerticalGridItemChangedEvent =
-    TClosure<void(TObject* Sender, TcxCustomRow* AOldRow, Integer AOldCellIndex)>;
+using TcxVerticalGridItemChangedEvent = TClosure<void(TObject* Sender, TcxCustomRow* AOldRow, Integer AOldCellIndex)>;
 using TcxVerticalGridEditingEvent =
     TClosure<void(TObject* Sender, TcxCustomEditorRowProperties* ARowProperties, bool& Allow)>;
 using TcxVerticalGridChangedEvent = TClosure<void(TObject* Sender, TcxCustomEditorRowProperties* ARowProperties)>;
@@ -150,7 +149,11 @@ class TcxCustomVerticalGrid : public TcxExtEditingControl {
   // Virtual operations of the grid.
   virtual bool CanSizeBands();
   virtual void CheckRowClass(TcxCustomRowClass ARowClass);
+  virtual void FireCustomizationFormVisibleChanged();
   virtual void FireItemChanged(TcxCustomRow* AOldRow, Integer AOldCellIndex);
+  virtual void FireLeftVisibleBandIndexChanged();
+  virtual void FireLeftVisibleRecordIndexChanged();
+  virtual void FireTopRowIndexChanged();
   virtual bool IsCellAutoHeight();
   virtual TcxCustomRowClass GetEditorRowClass();
   virtual TcxCustomRowClass GetMultiEditorRowClass();

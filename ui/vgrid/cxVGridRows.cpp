@@ -57,11 +57,12 @@ constexpr TPropInfo CustomEditorRowPropertiesProps[] = {
 constexpr TPropInfo EditorRowPropertiesProps[] = {
     QV_PROP_CLASS(TcxEditorRowProperties, DataBinding, TcxItemDataBinding),
     QV_PROP_CLASS(TcxEditorRowProperties, Options, TcxCustomEditContainerItemOptions),
-    TPropInfo{.Name = u"Value",
-              .Kind = tkString,
-              .GetStr = [](TObject* o) { return ValueText(static_cast<TcxEditorRowProperties*>(o)); },
-              .SetStr = [](TObject* o, const String& v) { static_cast<TcxEditorRowProperties*>(o)->SetValue(Variant(v)); },
-              .Stored = &ValueStored},
+    TPropInfo{
+        .Name = u"Value",
+        .Kind = tkString,
+        .GetStr = [](TObject* o) { return ValueText(static_cast<TcxEditorRowProperties*>(o)); },
+        .SetStr = [](TObject* o, const String& v) { static_cast<TcxEditorRowProperties*>(o)->SetValue(Variant(v)); },
+        .Stored = &ValueStored},
 };
 constexpr TPropInfo EditorRowItemPropertiesProps[] = {
     QV_PROP_CLASS(TcxEditorRowItemProperties, DataBinding, TcxItemDataBinding),
@@ -87,9 +88,10 @@ constexpr TPropInfo MultiItemOptionsProps[] = {
     QV_PROP_BOOL(TcxMultiEditorRowPropertiesOptions, TabStop, true),
 };
 
-#define QV_ROW_PROPS(Cls, PropsCls, StylesCls)                                                        \
+#define QV_ROW_PROPS(Cls, PropsCls, StylesCls)                                                                 \
   QV_PROP_BOOL(Cls, Expanded, true), QV_PROP_INT(Cls, Height, -1), QV_PROP_CLASS(Cls, Options, TcxRowOptions), \
-      QV_PROP_CLASS(Cls, Properties, PropsCls), QV_PROP_CLASS(Cls, Styles, StylesCls), QV_PROP_BOOL(Cls, Visible, true)
+      QV_PROP_CLASS(Cls, Properties, PropsCls), QV_PROP_CLASS(Cls, Styles, StylesCls),                         \
+      QV_PROP_BOOL(Cls, Visible, true)
 
 constexpr TPropInfo CategoryRowProps[] = {QV_ROW_PROPS(TcxCategoryRow, TcxCaptionRowProperties, TcxCategoryRowStyles)};
 constexpr TPropInfo EditorRowProps[] = {
@@ -567,9 +569,7 @@ TcxCellEdit::~TcxCellEdit() {
   }
 }
 
-bool TcxCellEdit::IsFocusable() {
-  return (!FRow || FRow->Options()->Focusing()) && Options()->Focusing();
-}
+bool TcxCellEdit::IsFocusable() { return (!FRow || FRow->Options()->Focusing()) && Options()->Focusing(); }
 
 bool TcxCellEdit::IsTabStop() { return (!FRow || FRow->Options()->TabStop()) && Options()->TabStop(); }
 
@@ -675,19 +675,14 @@ void TcxCustomRow::Assign(TPersistent* Source) {
 
 void TcxCustomRow::DefineProperties(TFiler* Filer) {
   TComponent::DefineProperties(Filer);
-  Filer->DefineProperty(
-      u"ID", TReaderProc([this](TReader* R) { FLoadedID = R->ReadInteger(); }),
-      TWriterProc([this](TWriter* W) { W->WriteInteger(FID); }), true);
-  Filer->DefineProperty(
-      u"ParentID", TReaderProc([this](TReader* R) { FLoadedParentID = R->ReadInteger(); }),
-      TWriterProc([this](TWriter* W) { W->WriteInteger(Parent() ? Parent()->FID : -1); }),
-      true);
-  Filer->DefineProperty(
-      u"Index", TReaderProc([this](TReader* R) { FLoadedIndex = R->ReadInteger(); }),
-      TWriterProc([this](TWriter* W) { W->WriteInteger(FIndex); }), true);
-  Filer->DefineProperty(
-      u"Version", TReaderProc([this](TReader* R) { FVersion = R->ReadInteger(); }),
-      TWriterProc([](TWriter* W) { W->WriteInteger(1); }), true);
+  Filer->DefineProperty(u"ID", TReaderProc([this](TReader* R) { FLoadedID = R->ReadInteger(); }),
+                        TWriterProc([this](TWriter* W) { W->WriteInteger(FID); }), true);
+  Filer->DefineProperty(u"ParentID", TReaderProc([this](TReader* R) { FLoadedParentID = R->ReadInteger(); }),
+                        TWriterProc([this](TWriter* W) { W->WriteInteger(Parent() ? Parent()->FID : -1); }), true);
+  Filer->DefineProperty(u"Index", TReaderProc([this](TReader* R) { FLoadedIndex = R->ReadInteger(); }),
+                        TWriterProc([this](TWriter* W) { W->WriteInteger(FIndex); }), true);
+  Filer->DefineProperty(u"Version", TReaderProc([this](TReader* R) { FVersion = R->ReadInteger(); }),
+                        TWriterProc([](TWriter* W) { W->WriteInteger(1); }), true);
 }
 
 TComponent* TcxCustomRow::GetParentComponent() {
@@ -1025,9 +1020,7 @@ void TcxCustomMultiEditorRow::EditorsChanged() {
   NotifyRowChanged(false);
 }
 
-TcxEditorRowStyles* TcxCustomMultiEditorRow::Styles() const {
-  return static_cast<TcxEditorRowStyles*>(StylesObject());
-}
+TcxEditorRowStyles* TcxCustomMultiEditorRow::Styles() const { return static_cast<TcxEditorRowStyles*>(StylesObject()); }
 
 void TcxCustomMultiEditorRow::SetStyles(TcxEditorRowStyles* Value) {
   StylesObject()->Assign(Value);

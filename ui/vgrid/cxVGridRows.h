@@ -31,8 +31,8 @@ extern const TEnumInfo SeparatorKindInfo;
 
 using TcxVerticalGridGetDisplayTextEvent =
     TClosure<void(TcxCustomEditorRowProperties* Sender, Integer ARecord, String& AText)>;
-using TcxVerticalGridGetEditPropertiesEvent = TClosure<void(
-    TcxCustomEditorRowProperties* Sender, Integer ARecordIndex, TcxCustomEditProperties*& AProperties)>;
+using TcxVerticalGridGetEditPropertiesEvent =
+    TClosure<void(TcxCustomEditorRowProperties* Sender, Integer ARecordIndex, TcxCustomEditProperties*& AProperties)>;
 
 // The children of one row, each knowing its position.
 class TcxRowList {

@@ -133,12 +133,13 @@ TEST_F(VerticalGridForm, TheRowTreeIsRebuiltFromTheFormData) {
     auto* grid = static_cast<TcxVerticalGrid*>(Form->FindComponent(u"Grid1"));
     ASSERT_NE(grid, nullptr);
     EXPECT_EQ(Narrow(TreeText(grid->RootRow())), Narrow(c.Tree));
-    EXPECT_EQ(grid->Rows()->Count(), grid->ContainerCount() + [&] {
-      Integer categories = 0;
-      for (Integer i = 0; i < grid->Rows()->Count(); ++i)
-        categories += dynamic_cast<TcxCategoryRow*>(grid->Rows()->GetRow(i)) ? 1 : 0;
-      return categories;
-    }());
+    EXPECT_EQ(
+        grid->Rows()->Count(), grid->ContainerCount() + [&] {
+          Integer categories = 0;
+          for (Integer i = 0; i < grid->Rows()->Count(); ++i)
+            categories += dynamic_cast<TcxCategoryRow*>(grid->Rows()->GetRow(i)) ? 1 : 0;
+          return categories;
+        }());
   }
 }
 

@@ -68,8 +68,8 @@ TEST_F(VerticalGrid, ANewGridHasItsRecordFocusedAndNoRows) {
 TEST_F(VerticalGrid, OnlyTheThreeRowKindsCanBeAdded) {
   Grid = NewGrid();
   const Integer components = Form->ComponentCount();
-  for (TClass cls : {TClass(nullptr), TcxCustomRow::StaticClass(), TcxCustomEditorRow::StaticClass(),
-                     TcxCellEdit::StaticClass()}) {
+  for (TClass cls :
+       {TClass(nullptr), TcxCustomRow::StaticClass(), TcxCustomEditorRow::StaticClass(), TcxCellEdit::StaticClass()}) {
     SCOPED_TRACE(cls ? Narrow(cls->Name) : "nil");
     EXPECT_EQ(ErrorOf([&] { Grid->Add(cls); }), "grid: Can't create row");
   }
@@ -88,13 +88,16 @@ TEST_F(VerticalGrid, ViewOptionsClampTheirValues) {
     Integer (TcxvgOptionsView::*Get)() const;
     Integer Value, Expected;
   } cases[] = {
-      {"RowHeaderWidth below the minimum", &TcxvgOptionsView::SetRowHeaderWidth, &TcxvgOptionsView::RowHeaderWidth, 10, 24},
+      {"RowHeaderWidth below the minimum", &TcxvgOptionsView::SetRowHeaderWidth, &TcxvgOptionsView::RowHeaderWidth, 10,
+       24},
       {"ValueMinWidth below 20", &TcxvgOptionsView::SetValueMinWidth, &TcxvgOptionsView::ValueMinWidth, 5, 20},
       {"ValueWidth below its minimum", &TcxvgOptionsView::SetValueWidth, &TcxvgOptionsView::ValueWidth, 3, 20},
       {"RowHeight below -1", &TcxvgOptionsView::SetRowHeight, &TcxvgOptionsView::RowHeight, -5, -1},
       {"BandsInterval negative", &TcxvgOptionsView::SetBandsInterval, &TcxvgOptionsView::BandsInterval, -3, 0},
-      {"RowHeaderMinWidth negative", &TcxvgOptionsView::SetRowHeaderMinWidth, &TcxvgOptionsView::RowHeaderMinWidth, -4, 0},
-      {"RowHeaderWidth above the minimum", &TcxvgOptionsView::SetRowHeaderWidth, &TcxvgOptionsView::RowHeaderWidth, 130, 130},
+      {"RowHeaderMinWidth negative", &TcxvgOptionsView::SetRowHeaderMinWidth, &TcxvgOptionsView::RowHeaderMinWidth, -4,
+       0},
+      {"RowHeaderWidth above the minimum", &TcxvgOptionsView::SetRowHeaderWidth, &TcxvgOptionsView::RowHeaderWidth, 130,
+       130},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -286,6 +289,11 @@ TEST_F(VerticalGrid, RenamingTheGridRenamesTheRowsNamedAfterIt) {
   Rate->SetName(u"Grid1Row3");
   Codec->SetName(u"Other");
   Grid->SetName(u"Settings");
+  EXPECT_EQ(Rate->Name(), u"SettingsRow3");
+  EXPECT_EQ(Codec->Name(), u"Other");
+  // an unnamed grid has no prefix to hand on: every name starts with the empty one
+  Grid->SetName(u"");
+  Grid->SetName(u"Output");
   EXPECT_EQ(Rate->Name(), u"SettingsRow3");
   EXPECT_EQ(Codec->Name(), u"Other");
 }
