@@ -581,6 +581,18 @@ void TcxCustomVerticalGrid::CalculateViewInfo() {
   CallNotifyEvent(this, FOnLayoutChanged);
 }
 
+void TcxCustomVerticalGrid::RecreateViewInfo() {
+  if (!ViewInfo()) {
+    TcxExtEditingControl::RecreateViewInfo();
+    return;
+  }
+  TcxEditingControl::Controller()->EditingController()->HideEdit(true);
+  Controller()->SaveLayout();
+  auto restore = ScopeExit([this] { Controller()->RestoreLayout(); });
+  TcxExtEditingControl::RecreateViewInfo();
+  ViewInfo()->SetState(cvis_IsDirty, true);
+}
+
 bool TcxCustomVerticalGrid::IsLocked() { return TcxExtEditingControl::IsLocked() || DataController()->LockCount() > 0; }
 
 void TcxCustomVerticalGrid::AfterLayoutChanged() {
@@ -693,5 +705,6 @@ bool TcxUnboundVerticalGrid::CanSizeBands() {
 void TcxUnboundVerticalGrid::SetLayoutStyle(TcxvgUnboundLayoutStyle Value) {
   if (FLayoutStyle == Value) return;
   FLayoutStyle = Value;
+  RecreateViewInfo();
   LayoutChanged();
 }

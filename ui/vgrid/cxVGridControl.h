@@ -170,6 +170,7 @@ class TcxCustomVerticalGrid : public TcxExtEditingControl {
   void HandleDataChanged() override;
   void RemoveItemContainer(TcxCustomInplaceEditContainer* AContainer) override;
   void CalculateViewInfo() override;
+  void RecreateViewInfo() override;
   bool IsLocked() override;
   void FireEdited(TcxCustomInplaceEditContainer* AItem) override;
   bool FireEditing(TcxCustomInplaceEditContainer* AItem) override;

@@ -22,6 +22,21 @@ void TcxvgController::Clear() {
   FCellIndex = -1;
 }
 
+void TcxvgController::SaveLayout() {
+  FSaveFocusedRow = FFocusedRow;
+  FSaveCellIndex = FCellIndex;
+}
+
+void TcxvgController::RestoreLayout() {
+  TcxCustomRow* row = FSaveFocusedRow;
+  FSaveFocusedRow = nullptr;
+  // A row freed meanwhile has left the grid's list.
+  if (!row || VerticalGrid()->Rows()->IndexOf(row) < 0) return;
+  FFocusedRow = row;
+  FCellIndex = FSaveCellIndex;
+  FFocusedItem = row->GetEditContainer(FCellIndex);
+}
+
 void TcxvgController::FocusRowCell(TcxCustomRow* ARow, Integer ACellIndex) {
   if (VerticalGrid()->IsDesigning()) return;
   if (ARow && !ARow->IsFocusable()) return;

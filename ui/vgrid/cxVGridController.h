@@ -21,6 +21,10 @@ class TcxvgController : public TcxCustomControlController {
   virtual void MakeRowVisible(TcxCustomRow* ARow);
   virtual void MakeRecordVisible(Integer AIndex) {}
 
+  // The focus outlives a recreated view info.
+  void SaveLayout();
+  void RestoreLayout();
+
   void Clear() override;
   void FocusedItemChanged(TcxCustomInplaceEditContainer* APrevFocusedItem) override;
   void MakeFocusedItemVisible() override;
@@ -41,4 +45,6 @@ class TcxvgController : public TcxCustomControlController {
   Integer FCellIndex = -1;
   TcxCustomRow* FFocusedRow = nullptr;
   bool FLockUpdate = false;
+  TcxCustomRow* FSaveFocusedRow = nullptr;
+  Integer FSaveCellIndex = -1;
 };

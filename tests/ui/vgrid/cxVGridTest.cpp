@@ -344,6 +344,20 @@ TEST_F(VerticalGrid, FocusingARowShowsItsAncestorsAndReportsTheChange) {
   EXPECT_EQ(Grid->FocusedRow(), Video);
 }
 
+TEST_F(VerticalGrid, SwitchingTheLayoutStyleKeepsTheFocusAndTheHeaderWidth) {
+  BuildTree();
+  Grid->OptionsView()->SetRowHeaderWidth(150);
+  Grid->FocusRow(Rate);
+  Integer changes = 0;
+  Grid->SetOnItemChanged(TcxVerticalGridItemChangedEvent([&changes](TObject*, TcxCustomRow*, Integer) { ++changes; }));
+  Grid->SetLayoutStyle(ulsBandsView);
+  EXPECT_EQ(Grid->LayoutStyle(), ulsBandsView);
+  EXPECT_EQ(Grid->FocusedRow(), Rate);
+  EXPECT_EQ(Grid->TcxEditingControl::Controller()->FocusedItem(), Rate->Properties()->EditContainer());
+  EXPECT_EQ(Grid->OptionsView()->RowHeaderWidth(), 150);
+  EXPECT_EQ(changes, 0);
+}
+
 TEST_F(VerticalGrid, DestroyingTheFocusedRowClearsTheFocus) {
   BuildTree();
   Grid->SetFocusedRow(Codec);
