@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/Variants.h"
+#include "framework/ImgList.h"
 #include "tests/ui/vgrid/VerticalGridFixture.h"
 #include "ui/data/cxCustomData.h"
 
@@ -381,6 +382,22 @@ TEST_F(VerticalGrid, ARowCannotBecomeTheParentOfItsAncestor) {
   EXPECT_EQ(TreeText(Grid->RootRow()), u"Video(Codec,Size),Audio(Rate)");
   EXPECT_TRUE(Audio->IsRootLevel());
   EXPECT_EQ(Audio->Parent(), nullptr);
+}
+
+TEST_F(VerticalGrid, CategoryFontFollowsTheFontAndAFreedImageListLeavesTheGrid) {
+  BuildTree();
+  const Integer before = Video->GetDefaultHeight();
+  EXPECT_TRUE(Grid->CategoryFont()->Style().Contains(fsBold));
+  EXPECT_EQ(CountLayouts([&] { Grid->Font()->SetSize(20); }), 1);
+  EXPECT_EQ(Grid->CategoryFont()->Size(), 20);
+  EXPECT_TRUE(Grid->CategoryFont()->Style().Contains(fsBold));
+  EXPECT_GT(Video->GetDefaultHeight(), before);
+
+  auto* images = new TImageList(Form);
+  Grid->SetImages(images);
+  EXPECT_EQ(Grid->Images(), images);
+  delete images;
+  EXPECT_EQ(Grid->Images(), nullptr);
 }
 
 TEST_F(VerticalGrid, AssignRowsCopiesTheTreeWithIdsAndCaptions) {
