@@ -26,10 +26,12 @@ const char16_t* const kAlignmentVertNames[] = {u"vaTop", u"vaBottom", u"vaCenter
 const TEnumInfo AlignmentVertInfo{u"TcxAlignmentVert", kAlignmentVertNames, 3};
 
 bool CaptionStored(TObject* o) { return static_cast<TcxCaptionRowProperties*>(o)->IsCaptionStored(); }
+// A row's value belongs to the running application, never to a form.
 bool ValueStored(TObject*) { return false; }
-
-// The row value is written by the application at run time, never to a form.
-String ValueText(TcxCustomEditorRowProperties* p) { return VarToStr(p->GetValue()); }
+String ValueText(TObject* o) { return VarToStr(static_cast<TcxCustomEditorRowProperties*>(o)->GetValue()); }
+void SetValueText(TObject* o, const String& v) { static_cast<TcxCustomEditorRowProperties*>(o)->SetValue(Variant(v)); }
+constexpr TPropInfo ValueProp{
+    .Name = u"Value", .Kind = tkString, .GetStr = &ValueText, .SetStr = &SetValueText, .Stored = &ValueStored};
 
 constexpr TPropInfo RowOptionsProps[] = {
     QV_PROP_BOOL(TcxRowOptions, CanAutoHeight, true),
@@ -57,16 +59,12 @@ constexpr TPropInfo CustomEditorRowPropertiesProps[] = {
 constexpr TPropInfo EditorRowPropertiesProps[] = {
     QV_PROP_CLASS(TcxEditorRowProperties, DataBinding, TcxItemDataBinding),
     QV_PROP_CLASS(TcxEditorRowProperties, Options, TcxCustomEditContainerItemOptions),
-    TPropInfo{
-        .Name = u"Value",
-        .Kind = tkString,
-        .GetStr = [](TObject* o) { return ValueText(static_cast<TcxEditorRowProperties*>(o)); },
-        .SetStr = [](TObject* o, const String& v) { static_cast<TcxEditorRowProperties*>(o)->SetValue(Variant(v)); },
-        .Stored = &ValueStored},
+    ValueProp,
 };
 constexpr TPropInfo EditorRowItemPropertiesProps[] = {
     QV_PROP_CLASS(TcxEditorRowItemProperties, DataBinding, TcxItemDataBinding),
     QV_PROP_CLASS(TcxEditorRowItemProperties, Options, TcxCustomEditContainerItemOptions),
+    ValueProp,
     QV_PROP_INT(TcxEditorRowItemProperties, Width, 50),
     QV_PROP_EVENT(TcxEditorRowItemProperties, EditPropertiesEvents),
 };
