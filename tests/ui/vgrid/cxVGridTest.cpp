@@ -5,6 +5,7 @@
 
 #include "core/Variants.h"
 #include "framework/ImgList.h"
+#include "platform/WinUser.h"
 #include "tests/ui/vgrid/VerticalGridFixture.h"
 #include "ui/data/cxCustomData.h"
 
@@ -357,6 +358,20 @@ TEST_F(VerticalGrid, SwitchingTheLayoutStyleKeepsTheFocusAndTheHeaderWidth) {
   EXPECT_EQ(Grid->TcxEditingControl::Controller()->FocusedItem(), Rate->Properties()->EditContainer());
   EXPECT_EQ(Grid->OptionsView()->RowHeaderWidth(), 150);
   EXPECT_EQ(changes, 0);
+}
+
+// Clicks and keys reach only what the grid has of its own, never an unanswered part.
+TEST_F(VerticalGrid, TakesTheMouseAndKeysOfAUser) {
+  BuildTree();
+  Grid->SetFocusedRow(Codec);
+  const TPoint p = Grid->ClientToScreen(TPoint{60, 30});
+  Drv->Click(p.X, p.Y);
+  Application->ProcessMessages();
+  for (uint8_t key : {uint8_t(VK_DOWN), uint8_t(VK_TAB), uint8_t(VK_RETURN), uint8_t(VK_ESCAPE), uint8_t('A')})
+    Drv->PressKey(key);
+  Application->ProcessMessages();
+  EXPECT_EQ(Grid->Rows()->Count(), 5);
+  EXPECT_NE(Grid->FocusedRow(), nullptr);
 }
 
 TEST_F(VerticalGrid, DestroyingTheFocusedRowClearsTheFocus) {
