@@ -639,7 +639,12 @@ void TcxCustomVerticalGrid::RestoreRowsOrder() {
 
 void TcxCustomVerticalGrid::Notification(TComponent* AComponent, TOperation Operation) {
   TcxExtEditingControl::Notification(AComponent, Operation);
-  if (Operation == opRemove && AComponent == FImages) SetImages(nullptr);
+  if (Operation == opRemove && AComponent == FImages) {
+    // The list is being destroyed: none of it may be called, its links go with it.
+    BeginUpdate();
+    FImages = nullptr;
+    EndUpdate();
+  }
 }
 
 void TcxCustomVerticalGrid::SetName(const String& NewName) {
