@@ -17,6 +17,8 @@
 #include "ui/bars/zqBarToolbars.h"
 #include "ui/bars/zqBarManager.h"
 #include "ui/bars/zqBarServices.h"
+#include "ui/bars/zqBarShadow.h"
+#include "ui/bars/zqBarSubMenu.h"
 #include "ui/foundation/cxClasses.h"
 #include "ui/foundation/cxControls.h"
 #include "ui/foundation/cxGraphics.h"
@@ -296,6 +298,29 @@ void TCustomzqBarControl::TrackedAreaLeft() {
   MouseLeaveBar();
 }
 
+bool TCustomzqBarControl::HasShadow() {
+  TzqBarPainter* painter = GetPainter();
+  return painter && painter->BarHasShadow(this);
+}
+
+bool TCustomzqBarControl::IsShadowVisible() {
+  return HasShadow() && HandleAllocated() && IsWindowVisible(Handle());
+}
+
+void TCustomzqBarControl::UpdateShadow() {
+  if (!HandleAllocated() || (!FShadow && !IsShadowVisible())) return;
+  if (!FShadow) FShadow = std::make_unique<TzqBarShadow>(this);
+  RECT w{};
+  GetWindowRect(Handle(), &w);
+  TzqBarPainter* painter = GetPainter();
+  bool linked = IsAttachedToOwner() && painter && painter->BarLinkedOwnerHasShadow(this);
+  TRect window{w.Left, w.Top, w.Right, w.Bottom};
+  if (FShadow->R2() != window || FShadow->R1() != (linked ? FOwnerBounds : TRect{}))
+    FShadow->SetOwnerBounds(linked ? FOwnerBounds : TRect{}, window);
+  FShadow->SetVisible(IsShadowVisible());
+  ClearBackgroundCache();
+}
+
 HBRUSH TCustomzqBarControl::LightBrush() { return GetSysColorBrush(COLOR_BTNHIGHLIGHT); }
 
 // ---- edit items ----
@@ -419,6 +444,7 @@ void TCustomzqBarControl::CreateWindowHandle(const TCreateParams& Params) {
 }
 
 void TCustomzqBarControl::DestroyWindowHandle() {
+  if (FShadow) FShadow->SetVisible(false);
   if (HandleAllocated()) DoDestroyControls();
   TCustomControl::DestroyWindowHandle();
 }
@@ -643,6 +669,10 @@ void TCustomzqBarControl::WndProc(TMessage& Message) {
     case WM_ERASEBKGND:
       Message.Result = 1;
       return;
+    case WM_WINDOWPOSCHANGED:
+      TCustomControl::WndProc(Message);
+      if (!FState.Contains(bsDestroying)) UpdateShadow();
+      return;
     case zqBar::WM_REBUILDBAR:
       RepaintBar();
       return;
@@ -684,7 +714,10 @@ void TCustomzqBarControl::DoSetIsActive(bool Value) {
   if (Value) {
     FIsActive = true;
     auto* current = static_cast<TCustomzqBarControl*>(zqBar::CurrentBarControl());
-    if (!current || !zqBar::IsLiveBarControl(current)) zqBar::SetActivatedWhileCustomizing(customizing);
+    if (!current || !zqBar::IsLiveBarControl(current)) {
+      zqBar::SetActivatedWhileCustomizing(customizing);
+      zqBarSubMenu::SetMenusExpanded(customizing);
+    }
     FPrevActiveBarControl = current && zqBar::IsLiveBarControl(current) ? current : nullptr;
     zqBar::SetCurrentBarControl(this);
     if (!customizing && FItemLinks)

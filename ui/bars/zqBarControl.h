@@ -19,6 +19,7 @@
 
 class TCustomzqBarControl;
 class TcxCanvas;
+class TzqBarShadow;
 
 // What the bar window asks of an item control that shows an edit window of
 // its own: the window, the brush its background is painted with, and the
@@ -187,6 +188,12 @@ class TCustomzqBarControl : public TCustomControl,
   virtual Integer CloseButtonState() { return msNone; }
   virtual bool AllowsDocking() { return false; }
   virtual TRect GetMarkRect() { return TRect{}; }
+  // The shadow the window casts; made when the painter gives the window one.
+  TzqBarShadow* Shadow() const { return FShadow.get(); }
+  virtual bool HasShadow();
+  bool IsShadowVisible();
+  // Follows the window's bounds and visibility (and the opener's seam).
+  void UpdateShadow();
 
   // ---- hints ----
   // IzqBarHintKeeper2
@@ -389,6 +396,7 @@ class TCustomzqBarControl : public TCustomControl,
   // The screen canvas measured with while the window has no handle.
   std::unique_ptr<TcxCanvas> FActiveCanvas;
   std::unique_ptr<TBitmap> FBackgroundTempBitmap;
+  std::unique_ptr<TzqBarShadow> FShadow;
   HBRUSH FBkBrush = nullptr;
   TRect FItemsRect{};
   TRect FVisibleItemsRect{};
