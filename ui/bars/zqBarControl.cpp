@@ -1205,6 +1205,12 @@ void TCustomzqBarControl::RightButtonPressed(TzqBarItemControl* AControl) {
 void TCustomzqBarControl::PressItemControl(TzqBarItemControl* AControl) {
   if (!AControl || !ContainsItemControl(AControl) || !AControl->GetEnabled() || !AControl->IsInteractive()) return;
   TAlive alive(this);
+  // A press on the entry whose menu is open, in a pressed bar, lets the menu go.
+  if (FIsActive && FIsDowned && AControl == SelectedItemControl() && AControl->IsDroppedDown()) {
+    bool handled = false;
+    AControl->PressInActiveBar(true, handled);
+    return;
+  }
   SelectItemControlByKey(AControl);
   if (!alive) return;
   if (TzqBarManager* manager = BarManager()) manager->HideHint();

@@ -63,6 +63,18 @@ TRect WindowRectOf(HWND AWnd) {
   return TRect{r.Left, r.Top, r.Right, r.Bottom};
 }
 
+// The menu bar moves on to the next or previous entry and, pressed, opens its menu by key.
+void SendToRoot(TCustomzqBarControl* ARoot, Word AKey) {
+  if (!ARoot || !ARoot->HandleAllocated()) return;
+  TcxObjectLink* alive = CreateObjectLink(ARoot);
+  auto release = ScopeExit([&] { DestroyObjectLink(alive); });
+  bool downed = ARoot->IsDowned();
+  SendMessage(ARoot->Handle(), WM_KEYDOWN, AKey, 0);
+  if (!alive->Ref || !downed) return;
+  if (auto* sub = dynamic_cast<TzqBarSubItemControl*>(ARoot->SelectedItemControl()); sub && !sub->IsDroppedDown())
+    sub->HandleMouseDown(false);
+}
+
 TCustomzqBarControl* RootOf(TCustomzqBarControl* ABar) {
   TCustomzqBarControl* root = nullptr;
   for (TCustomzqBarControl* b = ABar ? ABar->ParentBar() : nullptr; b; b = b->ParentBar()) root = b;
@@ -151,6 +163,9 @@ void TzqBarSubMenuControl::CreateWnd() {
   SetIsActive(true);
   if (!alive) return;
   SetRecentMode();
+  TzqBarManager* manager = BarManager();
+  if (manager && manager->ShowFullMenusAfterDelay() && !zqBarSubMenu::MenusExpanded() && HasMark())
+    StartExpandTimer(zqBarSubMenu::ExpandTimerId, zqBarSubMenu::ExpandDelay);
   FTopIndex = -1;
   FTopIndex = 0;
   bool flipX = false, flipY = false;
@@ -1116,8 +1131,7 @@ void TzqBarSubMenuControl::WMKeyDown(TMessage& Message) {
       if (dynamic_cast<TzqBarSubMenuControl*>(parent)) {
         if (TzqBarItemControl* opener = parent->SelectedItemControl()) opener->Deactivate(true);
       } else if (parent && !parent->IsRealVertical()) {
-        TCustomzqBarControl* root = RootOf(this);
-        if (root && root->HandleAllocated()) SendMessage(root->Handle(), WM_KEYDOWN, VK_LEFT, 0);
+        SendToRoot(RootOf(this), VK_LEFT);
       } else if (HandleAllocated()) {
         SendMessage(Handle(), WM_KEYDOWN, VK_ESCAPE, 0);
       }
@@ -1125,10 +1139,13 @@ void TzqBarSubMenuControl::WMKeyDown(TMessage& Message) {
       return;
     }
     case VK_RIGHT: {
-      if (selected && selected->GetEnabled() && selected->WantsKey(VK_RIGHT)) break;
+      if (selected && selected->GetEnabled() && selected->WantsKey(VK_RIGHT)) {
+        selected->DoKeyDown(key, KeyboardStateToShiftState());
+        if (alive) Message.WParam = key;
+        return;
+      }
       TCustomzqBarControl* root = RootOf(this);
-      if (root && root->HandleAllocated() && !root->IsRealVertical())
-        SendMessage(root->Handle(), WM_KEYDOWN, VK_RIGHT, 0);
+      if (root && !root->IsRealVertical()) SendToRoot(root, VK_RIGHT);
       if (alive) Message.WParam = 0;
       return;
     }
