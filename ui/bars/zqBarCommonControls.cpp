@@ -684,6 +684,10 @@ bool TzqBarSubItemControl::IsDrawnPressed() {
   return SubMenu() && FHotPartIndex >= 0 && FParent && FParent->IsDowned() && zqBar::IsLeftButtonDown();
 }
 
+Integer TzqBarSubItemControl::GetArrowWidth() {
+  return InMenu(this) ? FParent->MenuArrowHeight() : TzqBarButtonLikeControl::GetArrowWidth();
+}
+
 bool TzqBarSubItemControl::AcceptsActivation() {
   TCustomzqBarSubItem* item = SubItem();
   return TzqBarButtonLikeControl::AcceptsActivation() && !(!GetEnabled() && item && item->IsInternal());

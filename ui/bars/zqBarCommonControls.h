@@ -188,6 +188,8 @@ class TzqBarSubItemControl : public TzqBarButtonLikeControl {
   // The menu is open, a part is hot and the mouse presses the control.
   bool IsDrawnPressed();
 
+  // In menus the size of the arrow the row ends with: the bar's menu arrow height.
+  Integer GetArrowWidth() override;
   bool AcceptsActivation() override;
   void HandleMouseDown(bool AByMouse) override;
   TObject* GetSubMenuControl() override;
