@@ -476,6 +476,46 @@ void TCustomzqBarControl::DestroyControls() {
   for (Integer i = 0; i < FItemLinks->Count(); ++i) FItemLinks->Items(i)->DestroyControl();
 }
 
+void TCustomzqBarControl::ExpandContainerLinks() {
+  if (!FItemLinks) return;
+  for (Integer i = 0; i < FItemLinks->Count(); ++i) {
+    TzqBarItemLink* link = FItemLinks->Items(i);
+    auto* container = dynamic_cast<TCustomzqBarContainerItem*>(link->Item());
+    if (!container || link->CanVisibleIndex() < 0) continue;
+    if (!FExpandedItemLinks) FExpandedItemLinks = std::make_unique<TObjectList>(true);
+    auto* data = new TzqBarContainerLinkData;
+    FExpandedItemLinks->Add(data);
+    data->FItem = container;
+    data->FItemLink = link;
+    data->FItemIndex = i;
+    bool replaces = container->ReplacesLinkWithContent();
+    if (replaces) data->FRecentIndex = FItemLinks->RecentIndexOf(link);
+    zqBar::PopulateContainer(container, FItemLinks, data, i + 1);
+    if (!replaces) continue;
+    link->DestroyControl();
+    link->SendToBottomInRecentList();
+    link->SetCollection(nullptr);
+    data->FRemoved = true;
+    --i;
+  }
+}
+
+void TCustomzqBarControl::CollapseContainerLinks() {
+  if (!FExpandedItemLinks) return;
+  std::unique_ptr<TObjectList> records = std::move(FExpandedItemLinks);
+  for (Integer i = 0; i < records->Count(); ++i)
+    static_cast<TzqBarContainerLinkData*>(records->Items(i))->FItem->SetNeedClearItemList(true);
+  for (Integer i = records->Count() - 1; i >= 0; --i) {
+    auto* data = static_cast<TzqBarContainerLinkData*>(records->Items(i));
+    data->FItem->ReleaseContent(data);
+    if (!data->FRemoved || !FItemLinks) continue;
+    TzqBarItemLink* link = data->FItemLink;
+    link->SetCollection(FItemLinks);
+    link->SetIndex(std::min(data->FItemIndex, FItemLinks->Count() - 1));
+    if (data->FRecentIndex >= 0) FItemLinks->MoveInRecentList(link, data->FRecentIndex);
+  }
+}
+
 void TCustomzqBarControl::RecreateControls() {
   DoDestroyControls();
   DoCreateControls();

@@ -247,6 +247,10 @@ class TCustomzqBarControl : public TCustomControl,
   void DoDestroyControls();
   virtual void CreateControls();
   virtual void DestroyControls();
+  // Container links give way to their generated content while the controls exist, and come back after.
+  void ExpandContainerLinks();
+  void CollapseContainerLinks();
+  Integer ExpandedContainerCount() const { return FExpandedItemLinks ? FExpandedItemLinks->Count() : 0; }
   void HideAll(TzqBarCloseUpReason AReason = bcrUnknown);
   void HideAllByEscape() { HideAll(bcrEscape); }
   // Leaves menu mode and closes the bars that opened this one, for the same reason.
@@ -397,6 +401,7 @@ class TCustomzqBarControl : public TCustomControl,
   std::unique_ptr<TcxCanvas> FActiveCanvas;
   std::unique_ptr<TBitmap> FBackgroundTempBitmap;
   std::unique_ptr<TzqBarShadow> FShadow;
+  std::unique_ptr<TObjectList> FExpandedItemLinks;
   HBRUSH FBkBrush = nullptr;
   TRect FItemsRect{};
   TRect FVisibleItemsRect{};

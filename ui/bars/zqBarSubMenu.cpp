@@ -812,11 +812,15 @@ void TzqBarSubMenuControl::RepaintItemControl(TzqBarItemControl* AControl) {
 // ---- controls ----
 
 void TzqBarSubMenuControl::CreateControls() {
+  ExpandContainerLinks();
   TCustomzqBarControl::CreateControls();
   MarkRecentRows();
 }
 
-void TzqBarSubMenuControl::DestroyControls() { TCustomzqBarControl::DestroyControls(); }
+void TzqBarSubMenuControl::DestroyControls() {
+  TCustomzqBarControl::DestroyControls();
+  CollapseContainerLinks();
+}
 
 // ---- messages ----
 

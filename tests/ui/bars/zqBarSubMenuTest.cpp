@@ -636,6 +636,28 @@ TEST_F(SubMenus, AListItemBuildsItsButtonsOnFirstOpeningAndRebuildsThemAfterItsM
   EXPECT_EQ((std::vector<std::string>{"&1 AVI", "&2 MP4", "&3 MKV"}), Entries(list->ItemLinks()));
 }
 
+TEST_F(SubMenus, AMenuShowsAListItemsEntriesInItsPlaceAndRestoresItsLinkWhenItCloses) {
+  TzqBarSubItem* file = Sub(u"File", Toolbar->ItemLinks());
+  Command(u"Open", file->ItemLinks());
+  auto* recent = Item<TzqBarListItem>(u"Recent", file->ItemLinks());
+  for (const char16_t* s : {u"a.avi", u"b.mp4"}) recent->Items()->Add(s);
+  int chosen = -1;
+  recent->SetOnClick([&](TObject*) { chosen = recent->ItemIndex(); });
+  Command(u"Exit", file->ItemLinks(), true);
+  ShowBar();
+  ClickOn(Bar, ControlIn(file, Toolbar->ItemLinks()));
+  ASSERT_TRUE(IsOpen(file));
+  EXPECT_EQ((std::vector<std::string>{"Open", "|&1 a.avi", "&2 b.mp4", "|Exit"}), Entries(file->ItemLinks()));
+  EXPECT_EQ(1, MenuOf(file)->ExpandedContainerCount());
+  // Choosing an entry closes the menus first, then the list item clicks with its index.
+  TzqBarSubMenuControl* menu = MenuOf(file);
+  ClickOn(menu, file->ItemLinks()->Items(2)->Control());
+  EXPECT_EQ(1, chosen);
+  EXPECT_FALSE(IsOpen(file));
+  EXPECT_EQ((std::vector<std::string>{"Open", "Recent", "|Exit"}), Entries(file->ItemLinks()));
+  EXPECT_EQ(recent, file->ItemLinks()->Items(1)->Item());
+}
+
 // ---- picture ----
 
 // What the display shows of the area, the menus' shadows blended in as a compositor would.
