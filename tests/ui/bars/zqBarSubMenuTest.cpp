@@ -509,6 +509,20 @@ TEST_F(RecentMenus, DownOnTheLastVisibleRowExpandsAndMovesOn) {
   EXPECT_EQ(u"Print", menu->SelectedItemControl()->GetItem()->Caption());
 }
 
+TEST_F(RecentMenus, HoveringTheMarkForTheHoverDelayExpandsTheMenu) {
+  TzqBarSubMenuControl* menu = Open();
+  TRect mark = menu->GetMarkRect();
+  ASSERT_FALSE(mark.Width() <= 0);
+  TPoint p = menu->ClientToScreen(TPoint{(mark.Left + mark.Right) / 2, (mark.Top + mark.Bottom) / 2});
+  Drv->MoveMouse(p.X, p.Y);
+  Application->ProcessMessages();
+  EXPECT_EQ(msSelected, menu->GetMarkState());
+  EXPECT_EQ(zqBarSubMenu::ExpandTimerId, menu->ExpandMenuTimer());
+  Wait(Application->HintPause() + 20);
+  EXPECT_EQ(4, File->ItemLinks()->VisibleItemCount());
+  EXPECT_TRUE(IsOpen(File));
+}
+
 TEST_F(RecentMenus, CtrlDownExpands) {
   TzqBarSubMenuControl* menu = Open();
   Hold(VK_CONTROL);
