@@ -194,6 +194,8 @@ class TCustomzqBarControl : public TCustomControl,
   bool IsShadowVisible();
   // Follows the window's bounds and visibility (and the opener's seam).
   void UpdateShadow();
+  // Whether the control's item keeps its own alignment in this bar.
+  virtual bool AllowsItemAlign(TzqBarItemControl*) { return true; }
 
   // ---- hints ----
   // IzqBarHintKeeper2

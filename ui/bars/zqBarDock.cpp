@@ -9,6 +9,7 @@
 #include "ui/bars/zqBarControl.h"
 #include "ui/bars/zqBarDraw.h"
 #include "ui/bars/zqBarPainter.h"
+#include "ui/bars/zqBarToolbarControl.h"
 #include "ui/bars/zqBarToolbars.h"
 
 // ---- TzqDockRow ----------------------------------------------------------------------------------
@@ -22,10 +23,22 @@ TzqDockRow::~TzqDockRow() {
 
 void TzqDockRow::AddBar(TzqBar* ABar) {
   if (FBars.IndexOf(ABar) < 0) FBars.Add(ABar);
+  // A toolbar joining by code brings its window into the row.
+  TObject* window = ABar->Control();
+  auto* control = dynamic_cast<TzqBarControl*>(window);
+  if (!control || ColCount() >= BarCount() || ABar->RealDockControl() != FDockControl) return;
+  for (Integer i = 0; i < ColCount(); ++i)
+    if (Cols(i)->BarControl() == window) return;
+  for (Integer r = 0; r < FDockControl->RowCount(); ++r)
+    for (Integer c = 0; c < FDockControl->GetRow(r)->ColCount(); ++c)
+      if (FDockControl->GetRow(r)->Cols(c)->BarControl() == window) return;
+  AddCol(window)->SetPos(TPoint{ABar->DockedLeft(), ABar->DockedTop()});
 }
 
 bool TzqDockRow::RemoveBar(TzqBar* ABar) {
   FBars.Remove(ABar);
+  for (Integer i = ColCount() - 1; i >= 0; --i)
+    if (ABar->Control() && Cols(i)->BarControl() == ABar->Control()) DeleteCol(i);
   return FBars.Count() > 0;
 }
 
@@ -455,16 +468,205 @@ void TzqDockControl::CalcDockSize() {
     if (IsFarSide()) SetBounds(Left(), Top() + Height() - size, Width(), size);
     else SetHeight(size);
   }
+  CloseActiveChain();
+}
+
+void TzqDockControl::CloseActiveChain() {
+  // A dock that changes size under an open menu chain closes it: the menus
+  // would hang from places that moved.
+  if (!Visible()) return;
+  auto* current = static_cast<TCustomzqBarControl*>(zqBar::CurrentBarControl());
+  if (!current || !zqBar::IsLiveBarControl(current)) return;
+  if (current->HandleAllocated() && GetCapture() == current->Handle()) return;
+  TCustomzqBarControl* first = current;
+  while (first->ParentBar()) first = first->ParentBar();
+  if (first->BarManager() != FBarManager && GetParentForm(this)) return;
+  auto* firstToolbar = dynamic_cast<TzqBarControl*>(first);
+  if (!IsInternal() && firstToolbar && firstToolbar->DockControl() && firstToolbar->DockControl()->IsInternal()) return;
+  first->HideAll(bcrCancel);
 }
 
 void TzqDockControl::RealignAndResize() {
-  if (!FBarManager || FBarManager->IsUpdateLocked() || ComponentState().Contains(csDestroying)) return;
-  if (RowCount() == 0) return;
-  // Rows whose toolbars wait for their windows keep the size the form gave.
+  if (!FBarManager || FBarManager->IsUpdateLocked() || ComponentState().Contains(csDestroying) || FArranging) return;
+  // Rows whose toolbars wait for their windows, and a dock that never held
+  // a window, keep the size the form gave; a dock whose last window went shrinks.
   bool anyVisible = false;
   for (Integer i = 0; i < RowCount() && !anyVisible; ++i) anyVisible = GetRow(i)->Visible();
-  if (!anyVisible) return;
+  if (!anyVisible && !FHadWindows) return;
+  FHadWindows = anyVisible;
+  ArrangeAndRepaint();
   CalcDockSize();
+}
+
+void TzqDockControl::ArrangeAndRepaint() {
+  if (RowCount() == 0 || !FBarManager || FBarManager->BarsLoading() || FBarManager->IsLoading() ||
+      ComponentState().Contains(csDestroying) || FArranging)
+    return;
+  if (HandleAllocated() && !IsDesigning())
+    SetWindowPos(Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  FArranging = true;
+  {
+    auto done = ScopeExit([&] { FArranging = false; });
+    DisableAlign();
+    auto enable = ScopeExit([&] { EnableAlign(); });
+    ArrangeRows();
+  }
+  if (HandleAllocated()) Invalidate();
+}
+
+void TzqDockControl::ArrangeRows() {
+  Integer length = IsVertical() ? ClientHeight() : ClientWidth();
+  for (Integer i = 0; i < RowCount(); ++i)
+    if (GetRow(i)->Visible()) ArrangeRow(i, length);
+}
+
+void TzqDockControl::ArrangeRow(Integer AIndex, Integer ALength) {
+  TzqDockRow* row = GetRow(AIndex);
+  if (!row || row->ColCount() == 0) return;
+  const bool vertical = IsVertical();
+  const TzqBarDockingStyle style = DockingStyle();
+  TzqBarPainter* painter = GetPainter();
+  TRect bounds = GetRowBounds(AIndex);
+  const Integer rowTop = vertical ? bounds.Left : bounds.Top;
+  struct TColumn {
+    TzqDockCol* Col;
+    TzqBarControl* W;
+    Integer Min = 0, Max = 0, Along = 0, Across = 0, Left = 0, Width = 0, Height = 0;
+    bool Truncated = false;
+  };
+  std::vector<TColumn> cols;
+  for (Integer i = 0; i < row->ColCount(); ++i)
+    if (auto* w = dynamic_cast<TzqBarControl*>(row->Cols(i)->BarControl())) cols.push_back(TColumn{row->Cols(i), w});
+  if (cols.empty()) return;
+  Integer totalMax = 0;
+  for (TColumn& c : cols) {
+    c.W->SetTruncated(false);
+    TRect o = c.W->ContentOffsets(style);
+    c.Along = vertical ? o.Top + o.Bottom : o.Left + o.Right;
+    c.Across = vertical ? o.Left + o.Right : o.Top + o.Bottom;
+    c.Min = (vertical ? c.W->CalcMaxControlHeight(style) : c.W->CalcMaxControlWidth(style)) + c.Along;
+    c.Max = (vertical ? c.W->CalcColumnHeight(style) : c.W->CalcRowWidth(style)) + c.Along;
+    if (!c.W->HasMark() && c.Min != c.Max) c.Min += c.W->MarkSize();
+    totalMax += c.Max;
+  }
+  auto sizeFor = [&](TColumn& c, Integer w) {
+    Integer length = w - c.Along - (painter && !painter->BarAllowQuickCustomizing() ? c.W->GetMarkSize() : 0);
+    if (!vertical) return c.W->CalcBarSize(style, length).cy;
+    return c.W->CalcSizeForCrossLength(style, length, false).cx;
+  };
+  auto fullAcross = [&](TColumn& c) {
+    if (c.W->IsMultiLineLayout()) return sizeFor(c, c.Max);
+    return vertical ? c.W->CalcRowWidth(style) : c.W->CalcColumnHeight(style);
+  };
+  auto sumBefore = [&](size_t k, bool AMax) {
+    Integer s = 0;
+    for (size_t j = 0; j < k; ++j) s += AMax ? cols[j].Max : cols[j].Min;
+    return s;
+  };
+  auto along = [&](const TPoint& P) { return vertical ? P.Y : P.X; };
+  Integer rowHeight = 0;
+  TzqBar* first = cols[0].W->Bar();
+  if (first && first->WholeRow()) {
+    TColumn& c = cols[0];
+    c.Left = 0;
+    c.Width = std::max(c.Min, ALength);
+    c.Height = sizeFor(c, c.Width) + c.Across;
+    c.Truncated = !c.W->IsMultiLineLayout() && c.Width < c.Max;
+    rowHeight = c.Height;
+    cols.resize(1);
+  } else if (ALength >= totalMax) {
+    Integer right = ALength;
+    for (size_t k = cols.size(); k-- > 0;) {
+      TColumn& c = cols[k];
+      c.Width = c.Max;
+      c.Height = (c.W->IsMultiLineLayout() ? sizeFor(c, c.Width) : fullAcross(c)) + c.Across;
+      Integer d = along(c.Col->Pos());
+      if (d + c.Width > right) d = right - c.Width;
+      d = std::max(d, sumBefore(k, true));
+      c.Left = d;
+      right = d;
+      rowHeight = std::max(rowHeight, c.Height);
+    }
+  } else {
+    Integer rest = ALength;
+    TzqBars* bars = Bars();
+    for (size_t k = cols.size(); k-- > 0;) {
+      TColumn& c = cols[k];
+      Integer d = std::clamp(along(c.Col->Pos()), sumBefore(k, false), std::max(sumBefore(k, false), sumBefore(k, true)));
+      if (k > 0 && bars && bars->MovingBarControl() == cols[k - 1].W) {
+        Integer p = along(cols[k - 1].Col->Pos());
+        Integer g = std::max(sumBefore(k, false) - cols[k - 1].Min, p) + cols[k - 1].Max;
+        if (g < d) {
+          TPoint pos = c.Col->Pos();
+          (vertical ? pos.Y : pos.X) = g;
+          c.Col->SetPos(pos);
+          d = g;
+        }
+      }
+      Integer f = rest - d;
+      if (f < c.Max) {
+        c.Truncated = !c.W->IsMultiLineLayout() && c.Min != c.Max;
+        c.Width = std::max(f, c.Min);
+        c.Height = sizeFor(c, c.Width);
+      } else {
+        c.Width = c.Max;
+        c.Height = c.W->IsMultiLineLayout() ? sizeFor(c, c.Width) : fullAcross(c);
+      }
+      if (k == 0) c.Width = std::max(c.Width, rest);
+      c.Left = std::clamp(rest - c.Width, sumBefore(k, false), std::max(sumBefore(k, false), sumBefore(k, true)));
+      c.Height += c.Across;
+      rest -= c.Width;
+      rowHeight = std::max(rowHeight, c.Height);
+    }
+  }
+  bool autoAlign = FBarManager && FBarManager->AutoAlignBars();
+  for (size_t k = 0; k < cols.size(); ++k) {
+    TColumn& c = cols[k];
+    bool rest = c.W->Bar() && c.W->Bar()->UseRestSpace();
+    if (!rest && !autoAlign) continue;
+    c.Left = k == 0 ? 0 : cols[k - 1].Left + cols[k - 1].Width;
+    if (rest) c.Width = std::max(c.Min, (k + 1 < cols.size() ? cols[k + 1].Left : ALength) - c.Left);
+  }
+  for (size_t k = 0; k < cols.size(); ++k) {
+    TColumn& c = cols[k];
+    if (c.Truncated && k + 1 == cols.size()) c.Width = std::max(c.Min, ALength - c.Left);
+    c.W->SetTruncated(c.Truncated);
+    sizeFor(c, c.Width);
+    TRect r = vertical ? TRect{rowTop, c.Left, rowTop + rowHeight, c.Left + c.Width}
+                       : TRect{c.Left, rowTop, c.Left + c.Width, rowTop + rowHeight};
+    if (!(r == c.W->BoundsRect())) c.W->SetBounds(r.Left, r.Top, r.Width(), r.Height());
+    c.W->CalcViewInfo();
+  }
+}
+
+void TzqDockControl::RecreateFrames() {
+  if (HandleAllocated())
+    SetWindowPos(Handle(), nullptr, 0, 0, 0, 0,
+                 SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  for (Integer r = 0; r < RowCount(); ++r)
+    for (Integer c = 0; c < GetRow(r)->ColCount(); ++c)
+      if (auto* w = dynamic_cast<TWinControl*>(GetRow(r)->Cols(c)->BarControl()); w && w->HandleAllocated())
+        SetWindowPos(w->Handle(), nullptr, 0, 0, 0, 0,
+                     SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  RealignAndResize();
+}
+
+void TzqDockControl::MoveBar(TObject* ABarControl, const TPoint& AScreenPoint) {
+  auto* control = dynamic_cast<TzqBarControl*>(ABarControl);
+  if (!control || !control->Bar()) return;
+  RemoveBar(ABarControl, false);
+  InsertBar(control->Bar(), ABarControl, AScreenPoint, false, true);
+  if (HasOwnBackground()) {
+    ResetBackgroundCache();
+    RepaintBars();
+  }
+}
+
+void TzqDockControl::AssignPositions() {
+  for (Integer r = 0; r < RowCount(); ++r)
+    for (Integer c = 0; c < GetRow(r)->ColCount(); ++c)
+      if (auto* w = dynamic_cast<TControl*>(GetRow(r)->Cols(c)->BarControl()))
+        GetRow(r)->Cols(c)->SetPos(TPoint{w->Left(), w->Top()});
 }
 
 void TzqDockControl::InsertBar(TzqBar* ABar, TObject* ABarControl, const TPoint& AScreenPoint, bool AByCode,
@@ -487,15 +689,39 @@ void TzqDockControl::InsertBar(TzqBar* ABar, TObject* ABarControl, const TPoint&
     for (Integer i = 0; i < existing->BarCount(); ++i)
       if (existing->Bars(i) != ABar && existing->Bars(i)->WholeRow()) n = true;
   TzqDockRow* row;
+  TzqDockCol* col = nullptr;
+  auto* control = dynamic_cast<TzqBarControl*>(ABarControl);
+  // A window dragged by the mouse is held at the point where it was grabbed.
+  TPoint P = AScreenPoint;
+  if (!AByCode && control) {
+    TzqBars* bars = Bars();
+    if (bars && bars->IsMoving()) P = TPoint{P.X - bars->MovingOffset().X, P.Y - bars->MovingOffset().Y};
+    TPoint grab = control->GetDockGrabOffset(DockingStyle());
+    P = TPoint{P.X - grab.X, P.Y - grab.Y};
+  }
   if (n) {
     row = (AByCode && loading && GetRow(r)) ? GetRow(r) : InsertRow(r);
-    if (ABarControl) row->AddCol(ABarControl);
+    if (ABarControl) col = row->AddCol(ABarControl);
   } else {
     row = GetRow(r);
-    if (ABarControl) row->AddCol(ABarControl, FindColAt(r, AScreenPoint));
+    if (ABarControl) col = row->AddCol(ABarControl, FindColAt(r, P));
   }
   ABar->SetDockRow(row);
-  if (ARealign) RealignAndResize();
+  if (!col) {
+    if (ARealign) RealignAndResize();
+    return;
+  }
+  TPoint c = ScreenToClient(P);
+  (IsVertical() ? c.Y : c.X) = std::max(IsVertical() ? c.Y : c.X, 0);
+  col->SetPos(c);
+  if (!ARealign) return;
+  if (control && !control->Moving()) {
+    control->BeginInternal();
+    auto unlock = ScopeExit([&] { control->EndInternal(); });
+    control->SetBounds(c.X, c.Y, control->Width(), control->Height());
+  }
+  RealignAndResize();
+  if (!loading && control) col->SetPos(TPoint{control->Left(), control->Top()});
 }
 
 void TzqDockControl::RemoveBar(TObject* ABarControl, bool ARealign) {
@@ -520,6 +746,20 @@ static bool DockOrBarsLoading(TzqDockControl* ADock) {
 }
 
 TzqBarDockControl::TzqBarDockControl(TComponent* AOwner) : TzqDockControl(AOwner) {}
+
+bool TzqBarDockControl::CanDockBar(TzqBar* ABar) {
+  if (!TzqDockControl::CanDockBar(ABar)) return false;
+  auto* window = ABar ? dynamic_cast<TWinControl*>(ABar->Control()) : nullptr;
+  for (TWinControl* p = Parent(); window && p; p = p->Parent())
+    if (p == window) return false;
+  return true;
+}
+
+void TzqBarDockControl::SetDockAlign(TzqBarDockAlign Value) {
+  FDockAlign = Value;
+  static const TAlign aligns[] = {alNone, alTop, alBottom, alLeft, alRight};
+  SetAlign(aligns[Value]);
+}
 
 void TzqBarDockControl::CreateParams(TCreateParams& Params) {
   TzqDockControl::CreateParams(Params);

@@ -99,7 +99,19 @@ class TzqDockControl : public TCustomControl {
   TPoint GetRowCenter(Integer ARow, bool AOneOnRow, const TPoint& AScreenPoint);
   TRect GetDockingZone();
   virtual void CalcDockSize();
+  // Closes the open bar chain of this dock's manager.
+  void CloseActiveChain();
   void RealignAndResize();
+  void ArrangeAndRepaint();
+  virtual void ArrangeRows();
+  virtual void ArrangeRow(Integer AIndex, Integer ALength);
+  // The dock and its toolbar windows measure their frames again.
+  void RecreateFrames();
+  // Takes a toolbar window out of its row and places it again at a screen point.
+  void MoveBar(TObject* ABarControl, const TPoint& AScreenPoint);
+  // Every column takes its window's current position.
+  void AssignPositions();
+  void SetBarHandleDestroying(bool Value) { FIsBarHandleDestroying = Value; }
   virtual bool CanDockBar(TzqBar* ABar) { return FAllowDocking; }
   virtual bool GetSunkenBorder();
   virtual bool UsesBarRows() { return true; }
@@ -155,6 +167,8 @@ class TzqDockControl : public TCustomControl {
   TzqBarManager* FBarManager = nullptr;
   bool FAllowDocking = true;
   bool FIsBarHandleDestroying = false;
+  bool FArranging = false;
+  bool FHadWindows = false;
   TzqBarDockingStyle FInternalStyle = dsNone;
   TList FRowList;
 };
@@ -167,8 +181,11 @@ class TzqBarDockControl : public TzqDockControl {
  public:
   explicit TzqBarDockControl(TComponent* AOwner);
   TzqBarDockAlign DockAlign() const { return FDockAlign; }
-  void SetDockAlign(TzqBarDockAlign Value) { FDockAlign = Value; }
+  // The dock lies along the form's edge of its alignment.
+  void SetDockAlign(TzqBarDockAlign Value);
   virtual bool AllowsLayoutReassign() { return true; }
+  // A toolbar never docks into a dock that lies inside its own window.
+  bool CanDockBar(TzqBar* ABar) override;
   bool GetSunkenBorder() override;
   bool UseOwnSunkenBorder() const { return FUseOwnSunkenBorder; }
   void SetUseOwnSunkenBorder(bool Value);

@@ -282,7 +282,7 @@ TzqBarGlyphLayout TzqBarItemControl::GlyphLayout() {
 
 TzqBarItemAlign TzqBarItemControl::EffectiveAlign() {
   TzqBarItem* item = GetItem();
-  return item ? item->Align() : iaLeft;
+  return item && (!FParent || FParent->AllowsItemAlign(this)) ? item->Align() : iaLeft;
 }
 
 bool TzqBarItemControl::ShowsDescriptions() {

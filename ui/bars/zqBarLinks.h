@@ -115,6 +115,9 @@ class TzqBarItemLink : public TcxInterfacedCollectionItem, public IzqBarSelectab
   TRect ItemRect() const { return FItemRect; }
   // The control's parts follow a new place.
   void SetItemRect(const TRect& Value);
+  // The cross size of the row or column the link stands in.
+  Integer RowHeight() const { return FRowHeight; }
+  void SetRowHeight(Integer Value) { FRowHeight = Value; }
 
   void CreateControl();
   void DestroyControl();
@@ -156,6 +159,7 @@ class TzqBarItemLink : public TcxInterfacedCollectionItem, public IzqBarSelectab
   bool FVisible = true;
   TzqBarItemControl* FControl = nullptr;
   TRect FItemRect{};
+  Integer FRowHeight = 0;
   Integer FData = 0;
   TzqBarItemLink* FOriginalItemLink = nullptr;
   TzqBar* FCreatedFromMergingWith = nullptr;

@@ -752,7 +752,15 @@ void TzqBarManager::ReportItemClick(TzqBarItem* AItem) {
 }
 
 bool TzqBarManager::CanDockBar(TObject* ABar, TzqBarDockingStyle AStyle, TObject* ADockControl) {
-  bool can = !FNotDocking.Contains(AStyle);
+  auto* bar = dynamic_cast<TzqBar*>(ABar);
+  auto* dock = dynamic_cast<TzqDockControl*>(ADockControl);
+  bool can;
+  if (bar && bar->NotDocking().Contains(AStyle))
+    can = false;
+  else if (dock && !dock->IsInternal())
+    can = dock->CanDockBar(bar);
+  else
+    can = !FNotDocking.Contains(AStyle);
   if (FOnDocking) FOnDocking(ABar, AStyle, ADockControl, can);
   return can;
 }

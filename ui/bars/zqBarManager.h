@@ -219,6 +219,9 @@ class TzqBarManager : public TComponent, public IzqBarListener {
   void SetOnBarDockingStyleChange(const TzqBarEvent& Value) { FOnBarDockingStyleChange = Value; }
   const TzqBarEvent& OnBarVisibleChange() const { return FOnBarVisibleChange; }
   void SetOnBarVisibleChange(const TzqBarEvent& Value) { FOnBarVisibleChange = Value; }
+  // A toolbar closed by its caption's close button.
+  const TzqBarEvent& OnBarClose() const { return FOnBarClose; }
+  void SetOnBarClose(const TzqBarEvent& Value) { FOnBarClose = Value; }
 
   // ---- toolbars and docks ----
   TzqBars* Bars() const { return FBars.get(); }
@@ -452,7 +455,7 @@ class TzqBarManager : public TComponent, public IzqBarListener {
 
   TzqBarClickItemEvent FOnClickItem;
   TzqBarDockingEvent FOnDocking;
-  TzqBarEvent FOnBarAdd, FOnBarDelete, FOnBarDockingStyleChange, FOnBarVisibleChange;
+  TzqBarEvent FOnBarAdd, FOnBarDelete, FOnBarDockingStyleChange, FOnBarVisibleChange, FOnBarClose;
   std::unique_ptr<TzqBars> FBars;
   TzqBar* FMainMenuBar = nullptr;
   TList FDockControls;

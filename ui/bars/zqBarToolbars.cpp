@@ -5,11 +5,14 @@
 #include "core/Filer.h"
 #include "core/Format.h"
 #include "core/ScopeGuard.h"
+#include "platform/WinUser.h"
+#include "ui/foundation/cxClasses.h"
 #include "core/Strings.h"
 #include "framework/Graphics.h"
 #include "ui/barext/customize/zqBarStrs.h"
 #include "ui/bars/zqBarDock.h"
 #include "ui/bars/zqBarServices.h"
+#include "ui/bars/zqBarToolbarControl.h"
 #include "ui/foundation/zqCore.h"
 
 namespace {
@@ -92,6 +95,7 @@ TzqBar::~TzqBar() {
     FBarManager->OnBarDelete()(FBarManager, this);
   if (FMergeData->MergedWith) FMergeData->MergedWith->DoUnmerge(this, false);
   if (FMergeData->MergedBarList().Count() > 0) DoUnmerge(nullptr, true);
+  DestroyWindow();
   SetDockRow(nullptr);
   if (FBarManager) FBarManager->RemoveFromRestoringList(this);
   if (FBarManager && FBarManager->MainMenuBar() == this) FBarManager->SetMainMenuBar(nullptr);
@@ -377,6 +381,7 @@ void TzqBar::Move(Integer X, Integer Y) {
   SetDockingStyle(dsNone);
   FFloatLeft = X;
   FFloatTop = Y;
+  UpdateControlPosition();
 }
 
 void TzqBar::Move(TzqDockControl* ADockControl, Integer ARow, Integer APosition) {
@@ -494,21 +499,86 @@ void TzqBar::SetVisible(bool Value) {
     FOneOnRow = FDockRow->BarCount() == 1;
   }
   FVisible = Value;
-  if (Value)
+  if (Value) {
     PlaceControl();
-  else
+  } else {
+    DestroyWindow();
     SetDockRow(nullptr);
+  }
   ReportChanged();
   NotifyVisibility();
 }
 
 void TzqBar::PlaceControl() {
-  // No toolbar window class is registered yet: a docked toolbar takes its
-  // row in the dock; its window follows when the windows can be made.
   if (FBarManager) FBarManager->RemoveFromRestoringList(this);
   TzqDockControl* dock = RealDockControl();
-  if (!dock || FDockingStyle == dsNone) return;
+  if (FDockingStyle != dsNone && !dock) return;
+  if (!FControl) CreateWindow();
+  TzqBarControl* control = BarControl();
+  if (!control) return;
+  bool loading = FBarManager && (FBarManager->IsLoading() || FBarManager->BarsLoading());
+  // The window takes the place the toolbar asks for; where the rows put it is written back after.
+  auto save = ScopeExit([&] {
+    if (!loading && FControl == control) control->SavePosition();
+  });
+  control->BeginInternal();
+  auto unlock = ScopeExit([&] { control->EndInternal(); });
+  if (FDockingStyle == dsNone) {
+    control->SetParent(nullptr);
+    control->HandleNeeded();
+    TSize client = control->CalcBarSize(dsNone, FFloatClientWidth);
+    TRect o = control->ContentOffsets(dsNone);
+    control->SetBounds(FFloatLeft, FFloatTop, client.cx + o.Left + o.Right, client.cy + o.Top + o.Bottom);
+    control->CalcViewInfo();
+    control->SetVisible(true);
+    // A window without a parent control is shown by its handle.
+    ShowWindow(control->Handle(), SW_SHOWNOACTIVATE);
+    return;
+  }
+  FHasBeenDocked = true;
+  control->SetParent(dock);
   dock->InsertBar(this, FControl, dock->ClientToScreen(TPoint{FDockedLeft, FDockedTop}), true, true);
+  control->SetVisible(true);
+}
+
+void TzqBar::CreateWindow() {
+  if (FControl || !FBarManager) return;
+  auto* control = new TzqBarControl(FBarManager);
+  FControl = control;
+  control->SetBar(this);
+}
+
+void TzqBar::DestroyWindow() {
+  TzqBarControl* control = BarControl();
+  if (!control) return;
+  FControl = nullptr;
+  if (TzqDockControl* dock = control->DockControl()) dock->RemoveBar(control, true);
+  delete control;
+}
+
+TzqBarControl* TzqBar::BarControl() const { return dynamic_cast<TzqBarControl*>(FControl); }
+
+TzqBarCaptionButtons* TzqBar::CaptionButtons() {
+  if (!FCaptionButtons) FCaptionButtons = std::make_unique<TzqBarCaptionButtons>(this);
+  return FCaptionButtons.get();
+}
+
+void TzqBar::StoreDockedPosition(Integer ALeft, Integer ATop) {
+  FDockedLeft = std::max(ALeft, 0);
+  FDockedTop = std::max(ATop, 0);
+}
+
+void TzqBar::StoreFloatingPosition(Integer ALeft, Integer ATop, Integer AClientWidth, Integer AClientHeight) {
+  FFloatLeft = ALeft;
+  FFloatTop = ATop;
+  FFloatClientWidth = AClientWidth;
+  FFloatClientHeight = AClientHeight;
+}
+
+void TzqBar::SetInternalDocking(TzqBarDockingStyle AStyle, TzqDockControl* ADockControl) {
+  FDockingStyle = AStyle;
+  FDockControl = ADockControl && !ADockControl->IsInternal() ? ADockControl : nullptr;
+  if (AStyle != dsNone) FHasBeenDocked = true;
 }
 
 void TzqBar::ApplyLoadedState() {
@@ -645,4 +715,198 @@ void TzqBars::SetItemName(TcxComponentCollectionItem* AItem) {
 void TzqBars::HandleChange(TcxComponentCollectionItem* AItem, TcxComponentCollectionNotification AAction) {
   TcxComponentCollection::HandleChange(AItem, AAction);
   if (AAction == ccnChanged && FBarManager) FBarManager->MarkModified();
+}
+
+// ---- moving toolbars -----------------------------------------------------------------------------
+
+namespace {
+// The collection whose toolbar waits to dock, and the timer it waits on.
+TzqBars* DockingWaitBars = nullptr;
+UINT_PTR DockingWaitTimer = 0;
+
+void KillDockingWaitTimer() {
+  if (DockingWaitTimer) KillTimer(nullptr, DockingWaitTimer);
+  DockingWaitTimer = 0;
+  DockingWaitBars = nullptr;
+}
+
+void DockingWaitTimerProc(HWND, UINT, UINT_PTR, DWORD) {
+  TzqBars* bars = DockingWaitBars;
+  KillDockingWaitTimer();
+  if (bars) bars->DockingWaitElapsed();
+}
+
+bool IsCtrlDown() { return GetKeyState(VK_CONTROL) < 0; }
+}  // namespace
+
+void TzqBars::InsertBarControl(TzqBarDockingStyle AStyle, TzqDockControl* ADockControl, const TPoint& AScreenPoint,
+                               TzqBarControl* AControl) {
+  if (AStyle == dsNone || !AControl || !AControl->Bar()) return;
+  TzqDockControl* dock = ADockControl ? ADockControl : GetDockControl(AStyle);
+  if (dock) dock->InsertBar(AControl->Bar(), AControl, AScreenPoint, false, true);
+}
+
+void TzqBars::RemoveBarControl(TzqBarDockingStyle AStyle, TzqDockControl* ADockControl, TzqBarControl* AControl) {
+  TzqDockControl* dock = ADockControl ? ADockControl : GetDockControl(AStyle);
+  if (dock) dock->RemoveBar(AControl, true);
+}
+
+void TzqBars::FindDockTarget(TzqBar* ABar, const TPoint& AScreenPoint, TzqBarDockingStyle& AStyle,
+                             TzqDockControl*& ADockControl) {
+  AStyle = dsNone;
+  ADockControl = nullptr;
+  if (FMoving && IsCtrlDown()) return;
+  auto tryAt = [&](const TPoint& P) {
+    for (TzqBarDockingStyle style : {dsLeft, dsRight, dsTop, dsBottom})
+      for (Integer i = 0; FBarManager && i < FBarManager->DockControlCount(); ++i) {
+        TzqDockControl* dock = FBarManager->GetDockControl(i);
+        if (dock->DockingStyle() != style) continue;
+        if (!(dock->CanFocus() || FBarManager->Designing())) continue;
+        if (!FBarManager->CanDockBar(ABar, style, dock)) continue;
+        TRect zone = dock->GetDockingZone();
+        if (P.X < zone.Left || P.X >= zone.Right || P.Y < zone.Top || P.Y >= zone.Bottom) continue;
+        TWinControl* parent = dock->Parent();
+        TWinControl* grand = parent ? parent->Parent() : nullptr;
+        if (dock->HandleAllocated() && parent && grand && grand->HandleAllocated()) {
+          HWND child = ChildWindowFromPointEx(grand->Handle(), [&] { TPoint q = grand->ScreenToClient(P); return POINT{q.X, q.Y}; }(), CWP_SKIPINVISIBLE);
+          if (child != parent->Handle()) continue;
+        }
+        AStyle = style;
+        ADockControl = dock;
+        return true;
+      }
+    return false;
+  };
+  if (tryAt(AScreenPoint)) return;
+  if (FMoving) tryAt(TPoint{AScreenPoint.X - FMovingOffset.X, AScreenPoint.Y - FMovingOffset.Y});
+}
+
+void TzqBars::DockingWaitElapsed() {
+  if (!FMovingBarControl) return;
+  POINT cursor{};
+  GetCursorPos(&cursor);
+  FDocking = true;
+  auto done = ScopeExit([&] { FDocking = false; });
+  MoveBarControlTo(FMovingBarControl, TPoint{cursor.X + FMovingOffset.X, cursor.Y + FMovingOffset.Y});
+}
+
+void TzqBars::MoveBarControlTo(TzqBarControl* AControl, const TPoint& AScreenPoint) {
+  TzqBar* bar = AControl ? AControl->Bar() : nullptr;
+  if (!bar || !FBarManager) return;
+  TzqBarDockingStyle style;
+  TzqDockControl* dock;
+  FindDockTarget(bar, AScreenPoint, style, dock);
+  if (!FBarManager->CanDockBar(bar, style, dock)) return;
+  TPoint P = AScreenPoint;
+  if (!FDocking && AControl->DockingStyle() == dsNone && style != dsNone) {
+    KillDockingWaitTimer();
+    DockingWaitBars = this;
+    DockingWaitTimer = SetTimer(nullptr, 0, UINT(FBarManager->WaitForDockingTime()), &DockingWaitTimerProc);
+    style = dsNone;
+    dock = nullptr;
+  }
+  if (style == dsNone) P = TPoint{P.X - FMovingOffset.X, P.Y - FMovingOffset.Y};
+  TzqDockControl* current = AControl->DockControl();
+  if (style == AControl->DockingStyle() && (style == dsNone || dock == current)) {
+    if (style != dsNone) {
+      current->MoveBar(AControl, P);
+    } else {
+      TPoint grab = AControl->GetDockGrabOffset(dsNone);
+      SetWindowPos(AControl->Handle(), nullptr, P.X - grab.X, P.Y - grab.Y, 0, 0,
+                   SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOZORDER);
+    }
+    return;
+  }
+  AControl->Hide();
+  if (current && AControl->DockingStyle() != dsNone) current->RemoveBar(AControl, true);
+  if (style != dsNone) {
+    AControl->ChangeDock(style, dock);
+    dock->InsertBar(bar, AControl, P, false, true);
+  } else {
+    AControl->ChangeDock(dsNone, nullptr);
+    TPoint grab = AControl->GetDockGrabOffset(dsNone);
+    TSize size = AControl->CalcSizeForDockingStyle(dsNone);
+    AControl->SetBounds(P.X - grab.X, P.Y - grab.Y, size.cx, size.cy);
+  }
+  AControl->SetVisible(true);
+  ShowWindow(AControl->Handle(), SW_SHOWNOACTIVATE);
+}
+
+void TzqBars::MoveBar(TzqBarControl* AControl) {
+  if (!AControl || !AControl->AllowsDocking() || FMoving) return;
+  TzqBar* bar = AControl->Bar();
+  TzqDockControl* dock = AControl->DockControl();
+  TzqDockCol* col = AControl->DockCol();
+  if (col) col->SetPos(TPoint{bar->DockedLeft(), bar->DockedTop()});
+  FMoving = true;
+  FMovingBarControl = AControl;
+  AControl->SetMoving(true);
+  POINT c{};
+  GetCursorPos(&c);
+  const TPoint C{c.X, c.Y};
+  FMovingBarOriginalDockingStyle = AControl->DockingStyle();
+  FMovingOffset = TPoint{};
+  FMovingStaticOffset = TPoint{};
+  TcxObjectLink* alive = CreateObjectLink(AControl);
+  HWND capture = AllocateHWnd(TWndMethod());
+  auto finish = ScopeExit([&] {
+    KillDockingWaitTimer();
+    if (GetCapture() == capture) ReleaseCapture();
+    DeallocateHWnd(capture);
+    if (alive->Ref) {
+      AControl->SetMoving(false);
+      if (TzqDockControl* d = AControl->DockControl(); d && AControl->DockingStyle() != dsNone) d->AssignPositions();
+    }
+    DestroyObjectLink(alive);
+    FMoving = false;
+    FMovingBarControl = nullptr;
+  });
+  if (col && dock) {
+    TPoint R = dock->GetRowCenter(bar->Row(), bar->OneOnRow(), C);
+    if (dock->IsVertical())
+      FMovingOffset.X = R.X - C.X;
+    else
+      FMovingOffset.Y = R.Y - C.Y;
+  }
+  // Where the cursor holds the window.
+  RECT window{};
+  GetWindowRect(AControl->Handle(), &window);
+  FMovingStaticOffset = TPoint{C.X - window.Left, C.Y - window.Top};
+  SetCapture(capture);
+  TPoint last = C;
+  MSG msg{};
+  while (GetCapture() == capture && alive->Ref) {
+    BOOL got = GetMessage(&msg, nullptr, 0, 0);
+    if (got == -1) break;
+    if (got == 0) {
+      PostQuitMessage(int(msg.wParam));
+      break;
+    }
+    switch (msg.message) {
+      case WM_KEYDOWN:
+      case WM_KEYUP:
+        if (msg.wParam == VK_ESCAPE) goto done;
+        if (msg.wParam == VK_CONTROL) {
+          POINT p{};
+          GetCursorPos(&p);
+          MoveBarControlTo(AControl, TPoint{p.X + FMovingOffset.X, p.Y + FMovingOffset.Y});
+        }
+        continue;
+      case WM_MOUSEMOVE: {
+        POINT p{};
+        GetCursorPos(&p);
+        if (!(TPoint{p.X, p.Y} == last)) {
+          last = TPoint{p.X, p.Y};
+          MoveBarControlTo(AControl, TPoint{p.X + FMovingOffset.X, p.Y + FMovingOffset.Y});
+        }
+        continue;
+      }
+      case WM_LBUTTONUP:
+        goto done;
+      default:
+        TranslateMessage(&msg);
+        DispatchMessage(&msg);
+    }
+  }
+done:;
 }

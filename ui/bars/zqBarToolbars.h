@@ -11,6 +11,8 @@
 #include "ui/bars/zqBarManager.h"
 
 class TzqBar;
+class TzqBarCaptionButtons;
+class TzqBarControl;
 class TzqDockControl;
 class TzqDockRow;
 
@@ -113,8 +115,18 @@ class TzqBar : public TcxComponentCollectionItem, public IzqBarLinksOwner, publi
   // ---- public ----
   TzqBarManager* BarManager() const { return FBarManager; }
   TzqBars* Bars() const;
-  // The toolbar window; none until the toolbar window class is registered.
+  // The toolbar window, while the toolbar is shown.
   TObject* Control() const { return FControl; }
+  TzqBarControl* BarControl() const;
+  void ForgetControl() { FControl = nullptr; }
+  TzqBarCaptionButtons* CaptionButtons();
+  // What the window writes back while it is moved or sized.
+  void StoreDockedPosition(Integer ALeft, Integer ATop);
+  void StoreFloatingPosition(Integer ALeft, Integer ATop, Integer AClientWidth, Integer AClientHeight);
+  // Whether the toolbar was ever docked since it was made or loaded.
+  bool HasBeenDocked() const { return FHasBeenDocked; }
+  // Style and dock as the moving window switches them, without re-showing.
+  void SetInternalDocking(TzqBarDockingStyle AStyle, TzqDockControl* ADockControl);
   TzqDockRow* DockRow() const { return FDockRow; }
   void SetDockRow(TzqDockRow* Value);
   bool IsPredefined() const { return FIsPredefined; }
@@ -186,6 +198,8 @@ class TzqBar : public TcxComponentCollectionItem, public IzqBarLinksOwner, publi
  private:
   void FontChanged(TObject* Sender);
   void PlaceControl();
+  void CreateWindow();
+  void DestroyWindow();
   void SetPositionValue(Integer& AField, Integer Value);
   // Moves the window to where the toolbar says it is.
   void UpdateControlPosition();
@@ -242,6 +256,8 @@ class TzqBar : public TcxComponentCollectionItem, public IzqBarLinksOwner, publi
   TzqBarDockingStyle FLoadedDockingStyle = dsNone;
   bool FLoadedVisible = false;
   std::unique_ptr<TzqBarMergeData> FMergeData;
+  std::unique_ptr<TzqBarCaptionButtons> FCaptionButtons;
+  bool FHasBeenDocked = false;
 };
 
 class TzqBars : public TcxComponentCollection {
@@ -258,6 +274,23 @@ class TzqBars : public TcxComponentCollection {
   void ForgetDockControl(TzqDockControl* ADockControl);
   Integer DockingZoneSize() const { return FDockingZoneSize; }
   bool IsMoving() const { return FMoving; }
+  bool IsDocking() const { return FDocking; }
+  TzqBarControl* MovingBarControl() const { return FMovingBarControl; }
+  TzqBarDockingStyle MovingBarOriginalDockingStyle() const { return FMovingBarOriginalDockingStyle; }
+  TPoint MovingOffset() const { return FMovingOffset; }
+  TPoint MovingStaticOffset() const { return FMovingStaticOffset; }
+  // Places a window into a dock of a style (nil: the internal one of that style).
+  void InsertBarControl(TzqBarDockingStyle AStyle, TzqDockControl* ADockControl, const TPoint& AScreenPoint,
+                        TzqBarControl* AControl);
+  void RemoveBarControl(TzqBarDockingStyle AStyle, TzqDockControl* ADockControl, TzqBarControl* AControl);
+  // The move loop: the window follows the mouse between docks and floating
+  // until the button is released, Esc is pressed or the capture is lost.
+  void MoveBar(TzqBarControl* AControl);
+  void MoveBarControlTo(TzqBarControl* AControl, const TPoint& AScreenPoint);
+  void FindDockTarget(TzqBar* ABar, const TPoint& AScreenPoint, TzqBarDockingStyle& AStyle,
+                      TzqDockControl*& ADockControl);
+  // The docking wait timer fired.
+  void DockingWaitElapsed();
 
  protected:
   void SetItemName(TcxComponentCollectionItem* AItem) override;
@@ -268,4 +301,9 @@ class TzqBars : public TcxComponentCollection {
   std::array<TzqDockControl*, 4> FDockControls{};
   Integer FDockingZoneSize = 23;
   bool FMoving = false;
+  bool FDocking = false;
+  TzqBarControl* FMovingBarControl = nullptr;
+  TzqBarDockingStyle FMovingBarOriginalDockingStyle = dsNone;
+  TPoint FMovingOffset{};
+  TPoint FMovingStaticOffset{};
 };

@@ -320,12 +320,14 @@ void CalculateAutoHeightTextFlags(TcxCanvas* ACanvas, TcxCustomTextEditViewData*
   FillTextParamsForDC(dc, measuring, params);
   if (params.RowHeight <= 0) return;
   const Integer height = AViewInfo->TextRect.Height();
-  const Integer allowed = (std::max(height, 0) + params.RowHeight - 1) / params.RowHeight + 1;
+  // measuring rectangles can be nearly MaxInt high
+  const Integer allowed =
+      Integer(std::min<Int64>((Int64(std::max(height, 0)) + params.RowHeight - 1) / params.RowHeight + 1, MaxInt));
   TcxTextRows rows;
   const Integer count = CountRows(dc, AViewInfo->Text, width, measuring, allowed, params, rows);
   if (count <= 1) return;
   AViewInfo->DrawTextFlags = (AViewInfo->DrawTextFlags & ~CXTO_SINGLELINE) | CXTO_WORDBREAK | CXTO_EDITCONTROL;
-  if (count * params.FullRowHeight > height) AViewInfo->DrawTextFlags &= ~kVertAlignmentMask;
+  if (Int64(count) * params.FullRowHeight > height) AViewInfo->DrawTextFlags &= ~kVertAlignmentMask;
 }
 
 // ---- measuring ----

@@ -1,6 +1,14 @@
 #include <string>
 
+#include <map>
+
 #include "BarsTestUtil.h"
+#include "core/Clock.h"
+#include "platform/headless/HeadlessDriver.h"
+#include "tests/support/TestSupport.h"
+#include "tests/ui/foundation/ScreenShot.h"
+#include "ui/bars/zqBarToolbarControl.h"
+#include "core/NumConv.h"
 #include "core/Streams.h"
 #include "core/Utf.h"
 
@@ -163,7 +171,6 @@ TEST_F(ConverterForm, ItsToolbarsLoadIntoTheTopDockWithEveryLinkResolved) {
   ASSERT_NE(nullptr, manager);
   ASSERT_EQ(2, manager->Bars()->Count());
   TzqDockControl* top = manager->GetInternalDockControl(dsTop);
-  EXPECT_EQ(83, top->Height());
   for (TzqBarDockingStyle s : {dsLeft, dsRight, dsBottom}) {
     TzqDockControl* dock = manager->GetInternalDockControl(s);
     EXPECT_EQ(0, dock->IsVertical() ? dock->Width() : dock->Height()) << s;
@@ -178,11 +185,18 @@ TEST_F(ConverterForm, ItsToolbarsLoadIntoTheTopDockWithEveryLinkResolved) {
     EXPECT_EQ(top, bar->RealDockControl());
     ASSERT_NE(nullptr, bar->DockRow());
     EXPECT_EQ(row, bar->Row());
-    EXPECT_EQ(nullptr, bar->Control());
+    EXPECT_NE(nullptr, bar->Control());
     for (Integer i = 0; i < bar->ItemLinks()->Count(); ++i) EXPECT_NE(nullptr, bar->ItemLinks()->Items(i)->Item());
     EXPECT_EQ(2, bar->ItemLinks()->VisibleItemCount());
   }
   EXPECT_EQ(2, top->RowCount());
+  // The dock is as high as its two rows and the indent between them.
+  auto* menuWindow = static_cast<TControl*>(menu->Control());
+  auto* toolsWindow = static_cast<TControl*>(tools->Control());
+  EXPECT_EQ(menuWindow->Height() + toolsWindow->Height() + manager->DefaultPainter()->BarDockedGetRowIndent(),
+            top->Height());
+  EXPECT_EQ(0, menuWindow->Top());
+  EXPECT_EQ(menuWindow->Height() + manager->DefaultPainter()->BarDockedGetRowIndent(), toolsWindow->Top());
   EXPECT_EQ(u"Convert", tools->ItemLinks()->Items(1)->Caption());
   EXPECT_TRUE(tools->ItemLinks()->Items(1)->BeginGroup());
   auto* convert = static_cast<TzqBarLargeButton*>(form->FindComponent(u"ConvertLarge"));
@@ -192,7 +206,133 @@ TEST_F(ConverterForm, ItsToolbarsLoadIntoTheTopDockWithEveryLinkResolved) {
   EXPECT_EQ(1, form->Asked);
   EXPECT_FALSE(manager->Modified());
 
-  EXPECT_EQ(String(ConverterText), WriteText(form));
+  // Written back as read, but for the dock's height, which its rows now decide.
+  String expected = ConverterText;
+  const String recorded = u"      83\n";
+  expected.replace(expected.find(recorded), recorded.size(), u"      " + IntToStr(top->Height()) + u"\n");
+  EXPECT_EQ(expected, WriteText(form));
+}
+
+// The converter's window shown, its bars flat, input as a user gives it.
+class ConverterWindow : public ConverterForm {
+ protected:
+  void SetUp() override {
+    ConverterForm::SetUp();
+    Drv = &qvHeadless::Driver();
+    qvClock::Drive(true);
+    Form = static_cast<TConverterForm*>(ReadComponentFromText(ConverterText, new TConverterForm(nullptr)));
+    Form->SetBounds(60, 60, 640, 480);
+    Manager = static_cast<TzqBarManager*>(Form->FindComponent(u"BarManager"));
+    Manager->SetStyle(bmsFlat);
+    Form->Show();
+    Application->ProcessMessages();
+    Menu = Manager->Bars()->Items(0);
+    Tools = Manager->Bars()->Items(1);
+  }
+  void TearDown() override {
+    ConverterForm::TearDown();
+    qvClock::Drive(false);
+  }
+  static TzqBarControl* Window(TzqBar* ABar) { return ABar->BarControl(); }
+  // A press and release in the middle of a link, a second after the last one.
+  void Click(TzqBar* ABar, Integer ALink) {
+    qvClock::Advance(1'000'000);
+    TRect r = ABar->ItemLinks()->Items(ALink)->ItemRect();
+    TPoint p = Window(ABar)->ClientToScreen(TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
+    Drv->MoveMouse(p.X, p.Y);
+    Application->ProcessMessages();
+    Drv->PressButton();
+    Application->ProcessMessages();
+    Drv->ReleaseButton();
+    Application->ProcessMessages();
+  }
+  // A key reaches the bar that is in menu mode, as the manager's keyboard hook hands it on.
+  void Key(Word AKey) {
+    auto* current = static_cast<TCustomzqBarControl*>(zqBar::CurrentBarControl());
+    ASSERT_NE(nullptr, current);
+    SendMessage(current->Handle(), WM_KEYDOWN, AKey, 0);
+    Application->ProcessMessages();
+  }
+  THeadlessDriver* Drv = nullptr;
+  TzqBarManager* Manager = nullptr;
+  TzqBar* Menu = nullptr;
+  TzqBar* Tools = nullptr;
+};
+
+TEST_F(ConverterWindow, BothBarsShowDockedAtTheTopAndPaintFlat) {
+  TzqDockControl* top = Manager->GetInternalDockControl(dsTop);
+  for (TzqBar* bar : {Menu, Tools}) {
+    ASSERT_NE(nullptr, Window(bar));
+    EXPECT_EQ(top, Window(bar)->Parent());
+    EXPECT_TRUE(IsWindowVisible(Window(bar)->Handle()));
+    EXPECT_EQ(top->ClientWidth(), Window(bar)->Width());
+    for (Integer i = 0; i < 2; ++i) EXPECT_GT(bar->ItemLinks()->Items(i)->ItemRect().Width(), 0);
+  }
+  EXPECT_EQ(0, Window(Menu)->Top());
+  EXPECT_EQ(top->Height(), Window(Tools)->Top() + Window(Tools)->Height());
+  EXPECT_TRUE(dynamic_cast<TzqBarFlatPainter*>(Window(Tools)->GetPainter()) != nullptr);
+  for (TzqBar* bar : {Menu, Tools})
+    RedrawWindow(Window(bar)->Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_ERASE);
+  Application->ProcessMessages();
+  ASSERT_TRUE(qvTest::SaveScreenToPng(*Drv, TRect{50, 50, 710, 250}, {Form->Handle()}, "bars-converter-toolbars.png"));
+  // Pixel for pixel the reviewed picture.
+  auto decode = [](const std::string& AFile, Integer& W, Integer& H, std::vector<uint32_t>& APixels) {
+    std::string bytes = qvTest::ReadFile(AFile);
+    return qvGdi::DecodePngPixels(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), W, H, APixels);
+  };
+  Integer w = 0, h = 0, gw = 0, gh = 0;
+  std::vector<uint32_t> shown, golden;
+  ASSERT_TRUE(decode("bars-converter-toolbars.png", w, h, shown));
+  ASSERT_TRUE(decode(qvTest::SourceDir() + "/tests/ui/bars/golden/bars-converter-toolbars.png", gw, gh, golden));
+  ASSERT_EQ(gw, w);
+  ASSERT_EQ(gh, h);
+  size_t differing = 0;
+  for (size_t i = 0; i < shown.size(); ++i) differing += shown[i] != golden[i];
+  EXPECT_EQ(0u, differing);
+}
+
+TEST_F(ConverterWindow, AClickOnEachLargeButtonRunsItOnce) {
+  std::map<String, int> clicks;
+  for (const char16_t* name : {u"AddLarge", u"ConvertLarge"}) {
+    auto* item = static_cast<TzqBarLargeButton*>(Form->FindComponent(name));
+    item->SetOnClick([&clicks, item](TObject*) { ++clicks[item->Caption()]; });
+  }
+  Click(Tools, 0);
+  EXPECT_EQ(1, clicks[u"Add"]);
+  EXPECT_EQ(0, clicks[u"Convert"]);
+  Click(Tools, 1);
+  EXPECT_EQ(1, clicks[u"Add"]);
+  EXPECT_EQ(1, clicks[u"Convert"]);
+  EXPECT_FALSE(Window(Tools)->IsActive());
+}
+
+TEST_F(ConverterWindow, CtrlTabGoesToTheOtherBarAndBackAndEscapeClosesTheChain) {
+  Window(Menu)->BarGetFocus(nullptr);
+  ASSERT_TRUE(Window(Menu)->IsActive());
+  Drv->KeyDown(VK_CONTROL);
+  Application->ProcessMessages();
+  Key(VK_TAB);
+  EXPECT_FALSE(Window(Menu)->IsActive());
+  EXPECT_TRUE(Window(Tools)->IsActive());
+  Key(VK_TAB);
+  EXPECT_TRUE(Window(Menu)->IsActive());
+  EXPECT_FALSE(Window(Tools)->IsActive());
+  Drv->KeyUp(VK_CONTROL);
+  Application->ProcessMessages();
+  Key(VK_ESCAPE);
+  EXPECT_FALSE(Window(Menu)->IsActive());
+  EXPECT_EQ(bcrEscape, Window(Menu)->CloseUpReason());
+  EXPECT_EQ(nullptr, zqBar::CurrentBarControl());
+}
+
+TEST_F(ConverterWindow, ADockThatChangesSizeClosesTheOpenChain) {
+  Window(Tools)->BarGetFocus(nullptr);
+  ASSERT_TRUE(Window(Tools)->IsActive());
+  // The menu bar goes: the dock shrinks under the active toolbar.
+  Menu->SetVisible(false);
+  EXPECT_FALSE(Window(Tools)->IsActive());
+  EXPECT_EQ(bcrCancel, Window(Tools)->CloseUpReason());
+  EXPECT_EQ(0, Window(Tools)->Top());
 }
 
 }  // namespace

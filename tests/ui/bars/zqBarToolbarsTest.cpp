@@ -153,17 +153,20 @@ TEST_F(BarToolbars, MoveFloatsDocksAndPlacesBesideAnother) {
   b->Move(a, false);
   EXPECT_EQ(Top(), b->RealDockControl());
   EXPECT_EQ(a->Row(), b->Row());
-  EXPECT_EQ(55, b->DockedLeft());
   EXPECT_FALSE(b->OneOnRow());
+  // Their windows share the row side by side; each toolbar keeps where its window stands.
+  auto* wa = static_cast<TControl*>(a->Control());
+  auto* wb = static_cast<TControl*>(b->Control());
+  EXPECT_TRUE(wb->Left() >= wa->Left() + wa->Width() || wa->Left() >= wb->Left() + wb->Width());
+  EXPECT_EQ(wb->Left(), b->DockedLeft());
+  const Integer placed = b->DockedLeft();
 
-  // Refused: after a toolbar without a window, beside a floating one, a dock of another manager.
-  b->Move(a, true);
-  EXPECT_EQ(55, b->DockedLeft());
+  // Refused: beside a floating one, a dock of another manager.
   auto* otherForm = new TForm(nullptr);
   TzqBarManager other(otherForm);
   b->Move(other.GetInternalDockControl(dsTop), 0, 3);
   EXPECT_EQ(Top(), b->RealDockControl());
-  EXPECT_EQ(55, b->DockedLeft());
+  EXPECT_EQ(placed, b->DockedLeft());
 
   a->Move(120, 80);
   EXPECT_EQ(dsNone, a->DockingStyle());

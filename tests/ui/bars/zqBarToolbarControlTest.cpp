@@ -1,0 +1,642 @@
+#include <deque>
+#include <functional>
+#include <map>
+
+#include "ItemControlTestUtil.h"
+#include "core/Clock.h"
+#include "platform/headless/HeadlessDriver.h"
+#include "tests/ui/foundation/ScreenShot.h"
+#include "ui/bars/zqBarToolbarControl.h"
+
+namespace {
+
+// The size each test item asks for, by caption.
+std::map<String, TSize>& Sizes() {
+  static std::map<String, TSize> s;
+  return s;
+}
+
+// An item control of the size its caption was given, painted as a button.
+class TSizedItemControl : public TTestItemControl {
+  QV_CLASS(TSizedItemControl, TTestItemControl)
+ public:
+  Integer WidthInParent() override { return SizeOf().cx; }
+  Integer HeightInParent() override { return SizeOf().cy; }
+  Integer GetMinWidth() override { return 12; }
+
+ private:
+  TSize SizeOf() {
+    auto it = Sizes().find(ItemLink() ? ItemLink()->Caption() : String());
+    return it == Sizes().end() ? TSize{20, 20} : it->second;
+  }
+};
+
+}  // namespace
+
+QV_CLASS_IMPL(TSizedItemControl, TTestItemControl)
+
+namespace {
+
+struct TItemShape {
+  const char16_t* Caption;
+  Integer Width, Height;
+  bool BeginGroup = false;
+};
+
+class ToolbarWindow : public TBarsTest {
+ protected:
+  void SetUp() override {
+    TBarsTest::SetUp();
+    ::Script() = TItemControlScript{};
+    Sizes().clear();
+    Drv = &qvHeadless::Driver();
+    qvClock::Drive(true);
+    // In place of the button's own control.
+    zqBar::UnregisterBarItemClass(TzqBarButton::StaticClass());
+    zqBar::RegisterBarItemClass(TzqBarButton::StaticClass(), TSizedItemControl::StaticClass(), true);
+    Form->SetBounds(40, 40, 600, 400);
+    Manager = new TzqBarManager(Form);
+    Form->Show();
+    Application->ProcessMessages();
+  }
+  void TearDown() override {
+    Drv->SetIdleHandler(nullptr);
+    zqBar::UnregisterBarItemClass(TzqBarButton::StaticClass());
+    TBarsTest::TearDown();
+    qvClock::Drive(false);
+  }
+  TzqBar* NewBar(const char16_t* ACaption, TzqBarDockingStyle AStyle, std::vector<TItemShape> AItems,
+                 Integer ARow = 0) {
+    TzqBar* bar = Manager->Bars()->Add();
+    bar->SetCaption(ACaption);
+    bar->SetDockingStyle(AStyle);
+    bar->SetRow(ARow);
+    for (const TItemShape& shape : AItems) {
+      auto* item = static_cast<TzqBarButton*>(Manager->AddItem(TzqBarButton::StaticClass()));
+      item->SetCaption(shape.Caption);
+      Sizes()[shape.Caption] = TSize{shape.Width, shape.Height};
+      TzqBarItemLink* link = bar->ItemLinks()->Add(item);
+      link->SetBeginGroup(shape.BeginGroup);
+    }
+    bar->SetVisible(true);
+    Application->ProcessMessages();
+    return bar;
+  }
+  static TzqBarControl* Window(TzqBar* ABar) { return ABar->BarControl(); }
+  static TRect ItemRect(TzqBar* ABar, Integer AIndex) { return ABar->ItemLinks()->Items(AIndex)->ItemRect(); }
+  // Lays the window out at a client size, its dock held still meanwhile;
+  // a multi-line bar breaks its rows for that length first.
+  void LayOut(TzqBar* ABar, Integer AClientWidth, Integer AClientHeight) {
+    TzqBarControl* w = Window(ABar);
+    if (w->IsMultiLineLayout()) w->CalcBarSize(w->DockingStyle(), w->IsRealVertical() ? AClientHeight : AClientWidth);
+    Manager->BeginUpdate();
+    TRect o = w->ContentOffsets(w->DockingStyle());
+    w->SetBounds(w->Left(), w->Top(), AClientWidth + o.Left + o.Right, AClientHeight + o.Top + o.Bottom);
+    w->CalcViewInfo();
+    Manager->EndUpdate(false);
+  }
+  LRESULT HitAt(TWinControl* AWindow, Integer AWindowX, Integer AWindowY) {
+    RECT r{};
+    GetWindowRect(AWindow->Handle(), &r);
+    return SendMessage(AWindow->Handle(), WM_NCHITTEST, 0, MAKELPARAM(r.Left + AWindowX, r.Top + AWindowY));
+  }
+  // Steps run one by one whenever the message queue runs dry, so that a
+  // modal loop sees them as a user's input.
+  void Play(std::vector<std::function<void()>> ASteps) {
+    Steps.assign(ASteps.begin(), ASteps.end());
+    Drv->SetIdleHandler([this] {
+      if (Steps.empty()) return false;
+      auto step = Steps.front();
+      Steps.pop_front();
+      step();
+      return true;
+    });
+  }
+  void MoveMouse(const TPoint& AScreen) { Drv->MoveMouse(AScreen.X, AScreen.Y); }
+
+  THeadlessDriver* Drv = nullptr;
+  TzqBarManager* Manager = nullptr;
+  std::deque<std::function<void()>> Steps;
+};
+
+TEST_F(ToolbarWindow, ASingleLineKeepsTheItemsThatFitAndTheFirstAlways) {
+  TzqBar* bar = NewBar(u"Tools", dsTop, {{u"A", 40, 22}, {u"B", 40, 22}, {u"C", 40, 22}});
+  TzqBarControl* w = Window(bar);
+  ASSERT_NE(nullptr, w);
+  ASSERT_TRUE(w->HandleAllocated());
+  const Integer mark = w->GetMarkSize();
+  LayOut(bar, 85 + mark, 22);
+  EXPECT_EQ((TRect{0, 0, 40, 22}), ItemRect(bar, 0));
+  EXPECT_EQ((TRect{40, 0, 80, 22}), ItemRect(bar, 1));
+  EXPECT_EQ(TRect{}, ItemRect(bar, 2));
+  // A line shorter than the first item still shows it.
+  LayOut(bar, 10 + mark, 22);
+  EXPECT_EQ((TRect{0, 0, 40, 22}), ItemRect(bar, 0));
+  EXPECT_EQ(TRect{}, ItemRect(bar, 1));
+  // Items lower than the line stand in its middle.
+  LayOut(bar, 200, 30);
+  EXPECT_EQ((TRect{0, 4, 40, 26}), ItemRect(bar, 0));
+}
+
+TEST_F(ToolbarWindow, AMultiLineBarWrapsAGroupWholeWithAGapBetweenRows) {
+  TzqBar* bar = NewBar(u"Menu", dsTop,
+                       {{u"A", 40, 20}, {u"B", 40, 20}, {u"C", 40, 20, true}, {u"D", 40, 20}, {u"E", 40, 20}});
+  bar->SetMultiLine(true);
+  TzqBarControl* w = Window(bar);
+  const Integer G = w->GetBeginGroupSize();
+  // Room for four: the break falls in the group C..E, so the whole group moves down.
+  TSize size = w->CalcBarSize(dsTop, 4 * 40 + G + w->GetMarkSize());
+  LayOut(bar, size.cx, size.cy);
+  EXPECT_EQ((TRect{0, 0, 40, 20}), ItemRect(bar, 0));
+  EXPECT_EQ((TRect{40, 0, 80, 20}), ItemRect(bar, 1));
+  EXPECT_EQ((TRect{0, 20 + G, 40, 40 + G}), ItemRect(bar, 2));
+  EXPECT_EQ((TRect{80, 20 + G, 120, 40 + G}), ItemRect(bar, 4));
+  EXPECT_EQ(40 + G, size.cy);
+  // The separator runs across the bar above the second row.
+  ASSERT_EQ(1, w->ViewInfo()->SeparatorCount());
+  TzqBarSeparatorInfo s = w->ViewInfo()->GetSeparatorInfo(0);
+  EXPECT_EQ(skHorizontal, s.Kind);
+  EXPECT_EQ(20, s.Bounds.Top);
+  EXPECT_EQ(G, s.Bounds.Height());
+}
+
+TEST_F(ToolbarWindow, AlignedLastItemsOfARestSpaceBar) {
+  struct {
+    TzqBarItemAlign Align;
+    Integer Width;  // client width
+    TRect Last;
+  } cases[] = {
+      {iaClient, 200, {40, 0, 200, 20}},
+      {iaRight, 200, {170, 0, 200, 20}},
+      {iaCenter, 200, {105, 0, 135, 20}},
+      {iaLeft, 200, {40, 0, 70, 20}},
+  };
+  TzqBar* bar = NewBar(u"Rest", dsNone, {{u"A", 40, 20}, {u"B", 30, 20}});
+  bar->SetUseRestSpace(true);
+  for (auto& k : cases) {
+    bar->ItemLinks()->Items(1)->Item()->SetAlign(k.Align);
+    LayOut(bar, k.Width, 20);
+    EXPECT_EQ(k.Last, ItemRect(bar, 1)) << k.Align << " " << k.Width;
+    EXPECT_FALSE(Window(bar)->IsTruncated());
+  }
+  // Without UseRestSpace the item's own alignment does not count.
+  bar->SetUseRestSpace(false);
+  LayOut(bar, 200, 20);
+  EXPECT_EQ((TRect{40, 0, 70, 20}), ItemRect(bar, 1));
+}
+
+TEST_F(ToolbarWindow, AVerticalMultiLineBarLaysItsColumnsFromTheRight) {
+  TzqBar* bar = NewBar(u"Side", dsLeft, {{u"A", 20, 30}, {u"B", 20, 30}, {u"C", 20, 30}});
+  bar->SetMultiLine(true);
+  TzqBarControl* w = Window(bar);
+  ASSERT_TRUE(w->IsRealVertical());
+  Sizes()[u"A"] = Sizes()[u"B"] = Sizes()[u"C"] = TSize{20, 30};
+  for (Integer i = 0; i < 3; ++i) bar->ItemLinks()->Items(i)->Control()->SetBreakingRow(false);
+  LayOut(bar, 40, 60 + w->GetMarkSize());
+  // The item controls measure across a vertical bar: their height is the bar's width.
+  TRect a = ItemRect(bar, 0), c = ItemRect(bar, 2);
+  EXPECT_EQ(40, a.Right);
+  EXPECT_EQ(0, a.Top);
+  EXPECT_LT(c.Right, a.Right);
+  EXPECT_EQ(0, c.Top);
+}
+
+TEST_F(ToolbarWindow, AFloatingClientIsAtLeast51Wide) {
+  TzqBar* bar = NewBar(u"Float", dsNone, {{u"A", 10, 10}});
+  TzqBarControl* w = Window(bar);
+  EXPECT_EQ(51, w->CalcMaxControlWidth(dsNone));
+  EXPECT_GE(w->ClientWidth(), 51);
+  EXPECT_EQ(51, w->CalcBarSize(dsNone, 20).cx);
+}
+
+TEST_F(ToolbarWindow, RowsOfWholeRowRestSpaceAndTruncatedToolbars) {
+  TzqDockControl* top = Manager->GetInternalDockControl(dsTop);
+  TzqBar* a = NewBar(u"A", dsTop, {{u"a1", 50, 22}}, 0);
+  a->SetWholeRow(true);
+  TzqBar* b = NewBar(u"B", dsTop, {{u"b1", 50, 30}}, 1);
+  b->SetWholeRow(true);
+  top->RealignAndResize();
+  const Integer indent = Manager->DefaultPainter()->BarDockedGetRowIndent();
+  EXPECT_EQ(Window(a)->Height() + Window(b)->Height() + indent, top->Height());
+  EXPECT_EQ(top->ClientWidth(), Window(a)->Width());
+  EXPECT_EQ(top->ClientWidth(), Window(b)->Width());
+  EXPECT_EQ(Window(a)->Height() + indent, Window(b)->Top());
+
+  // A rest-space toolbar alone in its row is stretched over it.
+  b->SetWholeRow(false);
+  b->SetUseRestSpace(true);
+  top->RealignAndResize();
+  EXPECT_EQ(0, Window(b)->Left());
+  EXPECT_EQ(top->ClientWidth(), Window(b)->Width());
+  b->SetUseRestSpace(false);
+
+  // Two toolbars in a row too short for both: truncated, never below their minimum.
+  a->SetVisible(false);
+  b->SetVisible(false);
+  std::vector<TItemShape> many;
+  static const char16_t* names[] = {u"p", u"q", u"r", u"s", u"t", u"u", u"v", u"w", u"x", u"y"};
+  for (const char16_t* n : names) many.push_back({n, 80, 22});
+  TzqBar* c = NewBar(u"C", dsTop, {many.begin(), many.begin() + 5}, 0);
+  TzqBar* d = NewBar(u"D", dsTop, {many.begin() + 5, many.end()}, 0);
+  d->Move(c, true);
+  top->RealignAndResize();
+  ASSERT_EQ(c->Row(), d->Row());
+  TzqBarControl* wc = Window(c);
+  TzqBarControl* wd = Window(d);
+  EXPECT_TRUE(wc->IsTruncated() || wd->IsTruncated());
+  for (TzqBarControl* w : {wc, wd}) {
+    TRect o = w->ContentOffsets(dsTop);
+    EXPECT_GE(w->Width(), w->CalcMaxControlWidth(dsTop) + o.Left + o.Right);
+  }
+  EXPECT_LE(wc->Left() + wc->Width(), wd->Left());
+}
+
+TEST_F(ToolbarWindow, HitTestsOfAFloatingToolbar) {
+  TzqBar* bar = NewBar(u"Float", dsNone, {{u"A", 30, 20}});
+  bar->SetAllowClose(true);
+  TzqBarControl* w = Window(bar);
+  w->RebuildBar(false);
+  TzqBarPainter* painter = Manager->DefaultPainter();
+  const Integer bx = painter->BorderSizeX(), by = painter->BorderSizeY();
+  TRect o = w->ContentOffsets(dsNone);
+  TRect close = w->CloseButtonRect();
+  ASSERT_FALSE(close.Width() <= 0);
+  RECT wr{};
+  GetWindowRect(w->Handle(), &wr);
+  ASSERT_EQ(w->Width(), wr.Right - wr.Left) << wr.Left << "," << wr.Top << " " << IsWindowVisible(w->Handle());
+  struct {
+    TPoint P;
+    LRESULT System;
+    Integer Kept;
+  } cases[] = {
+      {{w->Width() / 2, 0}, HTTOP, 0},
+      {{w->Width() - 1, w->Height() / 2}, HTRIGHT, 0},
+      {{w->Width() / 2, w->Height() - 1}, HTBOTTOM, 0},
+      {{0, w->Height() / 2}, HTLEFT, 0},
+      {{(close.Left + close.Right) / 2, (close.Top + close.Bottom) / 2}, HTCLIENT, HTCLOSE},
+      {{bx + 3, by + 3}, HTCLIENT, HTCAPTION},  // the caption
+      {{o.Left + 5, o.Top + 5}, HTCLIENT, 0},   // the item
+      {{o.Left + 40, o.Top + 5}, HTCLIENT, HTCAPTION},  // empty client space
+  };
+  for (auto& k : cases) {
+    EXPECT_EQ(k.System, HitAt(w, k.P.X, k.P.Y)) << k.P.X << "," << k.P.Y;
+    if (k.System == HTCLIENT) {
+      EXPECT_EQ(k.Kept, w->HitTest()) << k.P.X << "," << k.P.Y;
+    }
+  }
+}
+
+TEST_F(ToolbarWindow, HitTestsOfADockedToolbarAndAStatusBarGrip) {
+  TzqBar* bar = NewBar(u"Docked", dsTop, {{u"A", 30, 20}});
+  bar->SetWholeRow(true);
+  Manager->GetInternalDockControl(dsTop)->RealignAndResize();
+  TzqBarControl* w = Window(bar);
+  TRect o = w->ContentOffsets(dsTop);
+  ASSERT_GT(o.Left, 0);
+  // The grip before the client, empty space and the frame drag; an item is the system's client.
+  EXPECT_EQ(HTCLIENT, HitAt(w, 1, w->Height() / 2));
+  EXPECT_EQ(HTCAPTION, w->HitTest());
+  EXPECT_EQ(HTCLIENT, HitAt(w, o.Left + 5, o.Top + 5));
+  EXPECT_EQ(HTCLIENT, w->HitTest());
+  EXPECT_EQ(HTCLIENT, HitAt(w, o.Left + 35, o.Top + 5));
+  EXPECT_EQ(HTCAPTION, w->HitTest());
+
+  TzqBar* status = NewBar(u"Status", dsBottom, {{u"S", 30, 20}});
+  status->SetBorderStyle(bbsNone);
+  status->SetWholeRow(true);
+  status->SetSizeGrip(true);
+  status->SetVisible(false);
+  status->SetVisible(true);
+  TzqBarControl* s = Window(status);
+  ASSERT_TRUE(s->HasSizeGrip());
+  EXPECT_EQ(HTBOTTOMRIGHT, HitAt(s, s->Width() - 2, s->Height() - 2));
+  EXPECT_EQ(HTBOTTOMRIGHT, s->HitTest());
+  // A maximized form shows no grip.
+  Form->SetWindowState(wsMaximized);
+  SetWindowPos(s->Handle(), nullptr, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER);
+  EXPECT_FALSE(s->HasSizeGrip());
+  EXPECT_NE(HTBOTTOMRIGHT, HitAt(s, s->Width() - 2, s->Height() - 2));
+  Form->SetWindowState(wsNormal);
+}
+
+TEST_F(ToolbarWindow, SizingAFloatingToolbar) {
+  TzqBar* bar = NewBar(u"Float", dsNone,
+                       {{u"A", 40, 20}, {u"B", 40, 20}, {u"C", 40, 20}, {u"D", 40, 20}});
+  TzqBarControl* w = Window(bar);
+  w->SetBounds(100, 100, w->Width(), w->Height());
+  const Integer ncw = w->Width() - w->ClientWidth(), nch = w->Height() - w->ClientHeight();
+  auto sizing = [&](WPARAM AEdge, RECT r) {
+    EXPECT_EQ(1, SendMessage(w->Handle(), WM_SIZING, AEdge, LPARAM(&r)));
+    return r;
+  };
+  // Right edge to two items: the height follows the wrapped rows.
+  RECT r = sizing(WMSZ_RIGHT, RECT{100, 100, 100 + ncw + 85, 100 + nch + 20});
+  TSize two = w->CalcBarSize(dsNone, 85);
+  EXPECT_EQ(100 + ncw + two.cx, r.Right);
+  EXPECT_EQ(100 + nch + two.cy, r.Bottom);
+  EXPECT_EQ(40, two.cy);
+  // Left edge: the right stays.
+  r = sizing(WMSZ_LEFT, RECT{300, 100, 500, 100 + nch + 20});
+  EXPECT_EQ(500, r.Right);
+  EXPECT_EQ(500 - ncw - w->CalcBarSize(dsNone, 200 - ncw).cx, r.Left);
+  // Top edge to a height of two rows: the bar narrows one pixel at a time until it wraps.
+  r = sizing(WMSZ_TOP, RECT{100, 80, 100 + ncw + 160, 100 + nch + 20});
+  EXPECT_EQ(80, r.Top);
+  EXPECT_EQ(100 + ncw + 159, r.Right);
+  // Corners keep the window as it is.
+  r = sizing(WMSZ_BOTTOMRIGHT, RECT{0, 0, 999, 999});
+  EXPECT_EQ(w->Left() + w->Width(), r.Right);
+  EXPECT_EQ(w->Top(), r.Top);
+  // Never above -15.
+  r = sizing(WMSZ_RIGHT, RECT{100, -40, 100 + ncw + 85, -40 + nch + 40});
+  EXPECT_EQ(-15, r.Top);
+  MINMAXINFO info{};
+  SendMessage(w->Handle(), WM_GETMINMAXINFO, 0, LPARAM(&info));
+  EXPECT_EQ(10, info.ptMinTrackSize.X);
+  EXPECT_EQ(30000, info.ptMaxTrackSize.Y);
+}
+
+TEST_F(ToolbarWindow, AFloatingToolbarDraggedOffEveryMonitorComesBack) {
+  TzqBar* bar = NewBar(u"Float", dsNone, {{u"A", 40, 20}});
+  TzqBarControl* w = Window(bar);
+  TRect work = cxControls::GetWorkAreaAtPoint(TPoint{10, 10});
+  MoveMouse(TPoint{work.Left + 30, work.Top + 30});
+  w->SetBounds(work.Right + 50, 200, w->Width(), w->Height());
+  EXPECT_EQ(work.Right - w->Width(), w->Left());
+  w->SetBounds(-500, work.Bottom + 100, w->Width(), w->Height());
+  EXPECT_EQ(work.Left, w->Left());
+  EXPECT_EQ(work.Bottom - w->Height(), w->Top());
+  // Partly on screen is left alone.
+  w->SetBounds(work.Right - 10, 200, w->Width(), w->Height());
+  EXPECT_EQ(work.Right - 10, w->Left());
+}
+
+TEST_F(ToolbarWindow, TheCloseButtonClosesOnAReleaseInsideOnly) {
+  TzqBar* bar = NewBar(u"Float", dsNone, {{u"A", 40, 20}});
+  bar->SetAllowClose(true);
+  TzqBarControl* w = Window(bar);
+  w->SetBounds(200, 150, w->Width(), w->Height());
+  Application->ProcessMessages();
+  int closed = 0;
+  Manager->SetOnBarClose([&](TObject*, TzqBar* ABar) {
+    EXPECT_EQ(bar, ABar);
+    ++closed;
+  });
+  TRect c = w->CloseButtonRect();
+  const TPoint inside{w->Left() + (c.Left + c.Right) / 2, w->Top() + (c.Top + c.Bottom) / 2};
+  const TPoint outside{w->Left() - 30, w->Top() + 5};
+  std::vector<Integer> states;
+  // Press, move out, release outside: nothing.
+  MoveMouse(inside);
+  Application->ProcessMessages();
+  Play({[&] { states.push_back(w->CloseButtonStateValue()); MoveMouse(TPoint{w->Left() + 2, inside.Y}); },
+          [&] { states.push_back(w->CloseButtonStateValue()); MoveMouse(outside); },
+          [&] { Drv->ReleaseButton(); }});
+  Drv->PressButton();
+  Application->ProcessMessages();
+  EXPECT_EQ(0, closed);
+  EXPECT_TRUE(bar->Visible());
+  EXPECT_EQ((std::vector<Integer>{2, 1}), states);
+  // Press, out, back, release inside: closed, the manager told.
+  qvClock::Advance(1'000'000);
+  MoveMouse(inside);
+  Application->ProcessMessages();
+  Play({[&] { MoveMouse(TPoint{w->Left() + 2, inside.Y}); },
+          [&] { MoveMouse(inside); },
+          [&] { Drv->ReleaseButton(); }});
+  Drv->PressButton();
+  Application->ProcessMessages();
+  EXPECT_EQ(1, closed);
+  EXPECT_FALSE(bar->Visible());
+  EXPECT_EQ(nullptr, bar->Control());
+  EXPECT_TRUE(Manager->Modified());
+}
+
+TEST_F(ToolbarWindow, ADisabledCaptionButtonStaysDisabled) {
+  TzqBar* bar = NewBar(u"Float", dsNone, {{u"A", 40, 20}});
+  TzqBarCaptionButton* b = bar->CaptionButtons()->Add();
+  b->SetRect(TRect{10, 2, 26, 18});
+  b->SetEnabled(false);
+  EXPECT_EQ(1, b->State());
+  bar->CaptionButtons()->UpdateButtonStates(TPoint{12, 5}, false);
+  EXPECT_EQ(1, b->State());
+  bar->CaptionButtons()->UpdateButtonStates(TPoint{12, 5}, true);
+  EXPECT_EQ(1, b->State());
+  EXPECT_EQ(-1, bar->CaptionButtons()->IndexAt(TPoint{12, 5}));
+  b->SetEnabled(true);
+  EXPECT_EQ(0, b->State());
+  bar->CaptionButtons()->UpdateButtonStates(TPoint{12, 5}, false);
+  EXPECT_EQ(2, b->State());
+  bar->CaptionButtons()->UpdateButtonStates(TPoint{12, 5}, true);
+  EXPECT_EQ(4, b->State());
+  bar->CaptionButtons()->UpdateButtonStates(TPoint{40, 5}, true);
+  EXPECT_EQ(0, b->State());
+}
+
+class MovingToolbar : public ToolbarWindow {
+ protected:
+  void SetUp() override {
+    ToolbarWindow::SetUp();
+    Bar = NewBar(u"Float", dsNone, {{u"A", 40, 20}, {u"B", 40, 20}});
+    Window(Bar)->SetBounds(300, 250, Window(Bar)->Width(), Window(Bar)->Height());
+    Application->ProcessMessages();
+    // A point of the caption, and one in the top dock's docking zone.
+    Grip = TPoint{Window(Bar)->Left() + 8, Window(Bar)->Top() + 8};
+    Zone = Form->ClientToScreen(TPoint{200, 4});
+    MoveMouse(Grip);
+    Application->ProcessMessages();
+  }
+  void Drag(std::vector<std::function<void()>> ASteps) {
+    Play(std::move(ASteps));
+    Drv->PressButton();
+    Application->ProcessMessages();
+    Drv->SetIdleHandler(nullptr);
+  }
+  TzqBar* Bar = nullptr;
+  TPoint Grip, Zone;
+  std::vector<TzqBarDockingStyle> Seen;
+};
+
+TEST_F(MovingToolbar, AFloatingToolbarDocksOnlyAfterRestingOverADockingZone) {
+  Drag({[&] { MoveMouse(Zone); },
+        [&] {
+          Seen.push_back(Bar->DockingStyle());
+          qvClock::Advance(21'000);
+        },
+        [&] {
+          Seen.push_back(Bar->DockingStyle());
+          Drv->ReleaseButton();
+        }});
+  EXPECT_EQ((std::vector<TzqBarDockingStyle>{dsNone, dsTop}), Seen);
+  EXPECT_EQ(dsTop, Bar->DockingStyle());
+  ASSERT_NE(nullptr, Window(Bar));
+  TzqDockControl* top = Manager->GetInternalDockControl(dsTop);
+  EXPECT_EQ(top, Window(Bar)->DockControl());
+  EXPECT_EQ(top, Window(Bar)->Parent());
+  EXPECT_GT(top->Height(), 0);
+  EXPECT_FALSE(Manager->Bars()->IsMoving());
+}
+
+TEST_F(MovingToolbar, CtrlKeepsItFloatingAndEscLeavesItWhereItIs) {
+  Drag({[&] { Drv->KeyDown(VK_CONTROL); },
+        [&] { MoveMouse(Zone); },
+        [&] { qvClock::Advance(50'000); },
+        [&] {
+          Seen.push_back(Bar->DockingStyle());
+          Drv->KeyUp(VK_CONTROL);
+          MoveMouse(TPoint{Grip.X - 60, Grip.Y + 40});
+        },
+        [&] { Drv->PressKey(VK_ESCAPE); },
+        [&] { MoveMouse(TPoint{Grip.X - 100, Grip.Y + 90}); },
+        [&] { Drv->ReleaseButton(); }});
+  EXPECT_EQ((std::vector<TzqBarDockingStyle>{dsNone}), Seen);
+  EXPECT_EQ(dsNone, Bar->DockingStyle());
+  // It stays where the last move before Esc put it.
+  EXPECT_EQ(300 - 60, Window(Bar)->Left());
+  EXPECT_EQ(250 + 40, Window(Bar)->Top());
+  EXPECT_EQ(240, Bar->FloatLeft());
+}
+
+TEST_F(MovingToolbar, ARefusingOnDockingLeavesItUnchanged) {
+  int asked = 0;
+  Manager->SetOnDocking([&](TObject*, TzqBarDockingStyle AStyle, TObject*, bool& ACanDock) {
+    ++asked;
+    ACanDock = AStyle == dsNone ? true : false;
+  });
+  Drag({[&] { MoveMouse(Zone); }, [&] { qvClock::Advance(50'000); }, [&] { Drv->ReleaseButton(); }});
+  EXPECT_GT(asked, 0);
+  EXPECT_EQ(dsNone, Bar->DockingStyle());
+}
+
+TEST_F(MovingToolbar, ACaptionDoubleClickDocksANeverDockedToolbarInANewLastRow) {
+  TzqBar* other = NewBar(u"Other", dsTop, {{u"O", 40, 20}}, 0);
+  ASSERT_EQ(1, Manager->GetInternalDockControl(dsTop)->RowCount());
+  MoveMouse(Grip);
+  Application->ProcessMessages();
+  Play({[&] { Drv->ReleaseButton(); }});
+  Drv->PressButton();
+  Application->ProcessMessages();
+  Drv->SetIdleHandler(nullptr);
+  Drv->PressButton();
+  Drv->ReleaseButton();
+  Application->ProcessMessages();
+  EXPECT_EQ(dsTop, Bar->DockingStyle());
+  EXPECT_EQ(1, Bar->Row());
+  EXPECT_EQ(0, other->Row());
+  EXPECT_TRUE(Bar->OneOnRow());
+  EXPECT_EQ(2, Manager->GetInternalDockControl(dsTop)->RowCount());
+}
+
+TEST_F(ToolbarWindow, AMenuBarAndAToolbarDockedAtTheTopAndAFloatingOnePaintFlat) {
+  Manager->SetStyle(bmsFlat);
+  ::Script().Structure = {cpIcon, cpText};
+  TzqBar* menu = NewBar(u"1.Menu", dsTop, {{u"&Open", 64, 22}, {u"&About", 70, 22}}, 0);
+  menu->SetIsMainMenu(true);
+  TzqBar* tools = NewBar(u"2.Toolbar", dsTop, {{u"Add", 70, 52}, {u"Convert", 90, 52, true}}, 1);
+  tools->SetWholeRow(true);
+  TzqBar* floating = NewBar(u"Tools", dsNone, {{u"Cut", 60, 22}, {u"Copy", 64, 22}, {u"Paste", 66, 22, true}});
+  floating->SetAllowClose(true);
+  floating->SetAllowQuickCustomizing(false);
+  TzqDockControl* top = Manager->GetInternalDockControl(dsTop);
+  top->RealignAndResize();
+  TzqBarControl* fw = Window(floating);
+  // Sized by its right edge to two items a row, as a user would.
+  const Integer ncw = fw->Width() - fw->ClientWidth();
+  RECT sized{Form->Left() + 320, Form->Top() + 200, Form->Left() + 320 + ncw + 130, Form->Top() + 260};
+  SendMessage(fw->Handle(), WM_SIZING, WMSZ_RIGHT, LPARAM(&sized));
+  fw->SetBounds(sized.Left, sized.Top, sized.Right - sized.Left, sized.Bottom - sized.Top);
+  fw->RebuildBar(false);
+  for (TzqBar* b : {menu, tools, floating})
+    RedrawWindow(Window(b)->Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_ERASE);
+  Application->ProcessMessages();
+  // Both docked bars fill their rows, one under the other.
+  EXPECT_EQ(0, Window(menu)->Top());
+  EXPECT_EQ(top->ClientWidth(), Window(menu)->Width());
+  EXPECT_EQ(top->ClientWidth(), Window(tools)->Width());
+  EXPECT_EQ(Window(menu)->Height() + Manager->DefaultPainter()->BarDockedGetRowIndent(), Window(tools)->Top());
+  EXPECT_EQ(top->Height(), Window(tools)->Top() + Window(tools)->Height());
+  EXPECT_TRUE(qvTest::SaveScreenToPng(*Drv, TRect{30, 30, 660, 460}, {Form->Handle(), fw->Handle()},
+                                      "bars-toolbars-flat.png"));
+}
+
+TEST_F(ToolbarWindow, AWindowFollowsItsToolbarBetweenUserAndInternalDocks) {
+  // Hidden: no window and no row until shown.
+  TzqBar* bar = Manager->Bars()->Add();
+  bar->SetCaption(u"Hidden");
+  bar->SetDockingStyle(dsTop);
+  EXPECT_EQ(nullptr, bar->Control());
+  EXPECT_EQ(nullptr, bar->DockRow());
+  bar->SetVisible(true);
+  ASSERT_NE(nullptr, Window(bar));
+  EXPECT_EQ(Manager->GetInternalDockControl(dsTop), Window(bar)->Parent());
+  ASSERT_NE(nullptr, bar->DockRow());
+
+  auto* user = new TzqBarDockControl(Form);
+  user->SetParent(Form);
+  user->SetBarManager(Manager);
+  user->SetDockAlign(dalBottom);
+  bar->SetDockControl(user);
+  EXPECT_EQ(user, Window(bar)->Parent());
+  EXPECT_EQ(dsBottom, Window(bar)->DockingStyle());
+  EXPECT_GT(user->Height(), 0);
+  // Clearing the dock keeps the style: the window goes to the internal dock of that style.
+  bar->SetDockControl(nullptr);
+  EXPECT_EQ(dsBottom, bar->DockingStyle());
+  EXPECT_EQ(Manager->GetInternalDockControl(dsBottom), Window(bar)->Parent());
+  EXPECT_EQ(0, user->Height());
+  // A style of its own clears the user dock.
+  bar->SetDockControl(user);
+  bar->SetDockingStyle(dsLeft);
+  EXPECT_EQ(nullptr, bar->DockControl());
+  EXPECT_EQ(Manager->GetInternalDockControl(dsLeft), Window(bar)->Parent());
+  EXPECT_TRUE(Window(bar)->IsRealVertical());
+  // Hidden again: the window goes, and the left dock shrinks back.
+  bar->SetVisible(false);
+  EXPECT_EQ(nullptr, bar->Control());
+  EXPECT_EQ(0, Manager->GetInternalDockControl(dsLeft)->Width());
+}
+
+TEST_F(ToolbarWindow, ADockedToolbarDraggedByItsGripFloatsAtOnce) {
+  TzqBar* bar = NewBar(u"Docked", dsTop, {{u"A", 40, 22}, {u"B", 40, 22}});
+  TzqBarControl* w = Window(bar);
+  RECT r{};
+  GetWindowRect(w->Handle(), &r);
+  const TPoint grip{r.Left + 2, r.Top + (r.Bottom - r.Top) / 2};
+  const TPoint away = Form->ClientToScreen(TPoint{250, 200});
+  MoveMouse(grip);
+  Application->ProcessMessages();
+  std::vector<TzqBarDockingStyle> seen;
+  Play({[&] { MoveMouse(away); },
+        [&] {
+          seen.push_back(bar->DockingStyle());
+          Drv->ReleaseButton();
+        }});
+  Drv->PressButton();
+  Application->ProcessMessages();
+  Drv->SetIdleHandler(nullptr);
+  EXPECT_EQ((std::vector<TzqBarDockingStyle>{dsNone}), seen);
+  EXPECT_EQ(dsNone, bar->DockingStyle());
+  ASSERT_NE(nullptr, Window(bar));
+  EXPECT_EQ(nullptr, Window(bar)->Parent());
+  EXPECT_TRUE(IsWindowVisible(Window(bar)->Handle()));
+  EXPECT_EQ(Window(bar)->Left(), bar->FloatLeft());
+  EXPECT_EQ(DLGC_WANTARROWS | DLGC_WANTTAB | DLGC_WANTALLKEYS, SendMessage(Window(bar)->Handle(), WM_GETDLGCODE, 0, 0));
+}
+
+TEST_F(ToolbarWindow, TheMarkOfAFloatingCaptionLetsGoFiftyMillisecondsAfterTheMouseLeavesIt) {
+  TzqBar* bar = NewBar(u"Float", dsNone, {{u"A", 40, 20}});
+  TzqBarControl* w = Window(bar);
+  ASSERT_TRUE(w->HasMark());
+  MoveMouse(TPoint{w->Left() - 40, w->Top() - 40});
+  Application->ProcessMessages();
+  w->SetMarkState(msSelected);
+  EXPECT_EQ(msSelected, w->GetMarkState());
+  qvClock::Advance(40'000);
+  Application->ProcessMessages();
+  EXPECT_EQ(msSelected, w->GetMarkState());
+  qvClock::Advance(20'000);
+  Application->ProcessMessages();
+  EXPECT_EQ(msNone, w->GetMarkState());
+}
+
+}  // namespace

@@ -1,0 +1,1324 @@
+#include "ui/bars/zqBarToolbarControl.h"
+
+#include <algorithm>
+
+#include "core/ScopeGuard.h"
+#include "framework/Forms.h"
+#include "platform/WinGdi.h"
+#include "platform/WinUser.h"
+#include "ui/barext/customize/zqBarStrs.h"
+#include "ui/bars/zqBarDock.h"
+#include "ui/bars/zqBarDraw.h"
+#include "ui/bars/zqBarItemControls.h"
+#include "ui/bars/zqBarManager.h"
+#include "ui/bars/zqBarServices.h"
+#include "ui/foundation/cxClasses.h"
+#include "ui/foundation/cxGraphics.h"
+
+namespace {
+bool Contains(const TRect& R, const TPoint& P) { return P.X >= R.Left && P.X < R.Right && P.Y >= R.Top && P.Y < R.Bottom; }
+bool IsEmptyRect(const TRect& R) { return R.Width() <= 0 || R.Height() <= 0; }
+bool IsVerticalStyle(TzqBarDockingStyle S) { return S == dsLeft || S == dsRight; }
+// Through the window handle: a floating toolbar window has no parent control.
+TPoint ToClient(HWND AWnd, TPoint P) {
+  ScreenToClient(AWnd, &P);
+  return P;
+}
+TPoint ToScreen(HWND AWnd, TPoint P) {
+  ClientToScreen(AWnd, &P);
+  return P;
+}
+TRect WindowRectOf(HWND AWnd) {
+  RECT r{};
+  GetWindowRect(AWnd, &r);
+  return TRect{r.Left, r.Top, r.Right, r.Bottom};
+}
+}  // namespace
+
+TSize zqBar::OrientedSize(Integer AX, Integer AY, bool AOrdinate) {
+  return AOrdinate ? TSize{AY, AX} : TSize{AX, AY};
+}
+
+// ---- caption buttons -----------------------------------------------------------------------------
+
+QV_CLASS_IMPL(TzqBarCaptionButton, TCollectionItem)
+QV_CLASS_IMPL(TzqBarCaptionButtons, TCollection)
+
+TzqBarCaptionButton::TzqBarCaptionButton(TCollection* ACollection) : TCollectionItem(ACollection) {}
+
+TzqBarCaptionButtons* TzqBarCaptionButton::Buttons() const { return static_cast<TzqBarCaptionButtons*>(Collection()); }
+
+void TzqBarCaptionButton::SetEnabled(bool Value) {
+  if (FEnabled == Value) return;
+  FEnabled = Value;
+  SetState(Value ? 0 : 1);
+}
+
+void TzqBarCaptionButton::SetState(Integer Value) {
+  if (FState == Value) return;
+  FState = Value;
+  TzqBar* bar = Buttons() ? Buttons()->Bar() : nullptr;
+  if (auto* window = bar ? dynamic_cast<TCustomzqBarControl*>(bar->Control()) : nullptr)
+    window->ActivateBarHint(Value == 2, Value == 2 ? FHint : String(), this);
+  Changed(false);
+}
+
+void TzqBarCaptionButton::SetOnClick(const TNotifyEvent& Value) {
+  FOnClick = Value;
+  Changed(true);
+}
+
+void TzqBarCaptionButton::Assign(TPersistent* Source) {
+  auto* src = dynamic_cast<TzqBarCaptionButton*>(Source);
+  if (!src) {
+    TCollectionItem::Assign(Source);
+    return;
+  }
+  SetEnabled(src->FEnabled);
+  FHint = src->FHint;
+  FRect = src->FRect;
+  FOnClick = src->FOnClick;
+  Changed(false);
+}
+
+TzqBarCaptionButtons::TzqBarCaptionButtons(TzqBar* ABar)
+    : TCollection(TzqBarCaptionButton::StaticClass()), FBar(ABar) {}
+
+TRect TzqBarCaptionButtons::Rect() const {
+  TRect result{};
+  for (Integer i = 0; i < Count(); ++i) {
+    TRect r = Items(i)->Rect();
+    if (IsEmptyRect(r)) continue;
+    result = IsEmptyRect(result) ? r
+                                 : TRect{std::min(result.Left, r.Left), std::min(result.Top, r.Top),
+                                         std::max(result.Right, r.Right), std::max(result.Bottom, r.Bottom)};
+  }
+  return result;
+}
+
+Integer TzqBarCaptionButtons::IndexAt(const TPoint& P) const {
+  for (Integer i = 0; i < Count(); ++i)
+    if (Items(i)->Enabled() && Contains(Items(i)->Rect(), P)) return i;
+  return -1;
+}
+
+void TzqBarCaptionButtons::UpdateButtonStates(const TPoint& AMousePos, bool APressed) {
+  for (Integer i = 0; i < Count(); ++i) {
+    TzqBarCaptionButton* b = Items(i);
+    if (!b->Enabled()) continue;
+    if (!Contains(b->Rect(), AMousePos))
+      b->SetState(0);
+    else
+      b->SetState(APressed ? 4 : 2);
+  }
+}
+
+// ---- TzqBarDockedControl -------------------------------------------------------------------------
+
+QV_CLASS_IMPL(TzqBarDockedControl, TCustomzqBarControl)
+
+void TzqBarDockedControl::SetBar(TzqBar* Value) {
+  FBar = Value;
+  SetItemLinks(Value ? Value->ItemLinks() : nullptr);
+}
+
+bool TzqBarDockedControl::HidesOnNonClientClick() {
+  // Inside a popup window (a menu, a quick-customize popup) the chain stays open.
+  if (!HandleAllocated()) return true;
+  for (HWND w = GetParent(Handle()); w; w = GetParent(w))
+    if (GetWindowLong(w, GWL_STYLE) & LONG(WS_POPUP)) return false;
+  return true;
+}
+
+Integer TzqBarDockedControl::GetCaptionButtonAtPos(const TPoint& P) {
+  return FBar ? FBar->CaptionButtons()->IndexAt(P) : -1;
+}
+
+void TzqBarDockedControl::ClickCaptionButton(Integer AIndex) {
+  CaptionButtonClicking();
+  if (FBar && AIndex >= 0 && AIndex < FBar->CaptionButtons()->Count()) FBar->CaptionButtons()->Items(AIndex)->Click();
+}
+
+void TzqBarDockedControl::UpdateCaptionButtonStates(const TPoint& P, bool APressed, Integer) {
+  if (FBar) FBar->CaptionButtons()->UpdateButtonStates(P, APressed);
+}
+
+void TzqBarDockedControl::WMNCLButtonDown(TMessage& Message) {
+  TcxObjectLink* alive = CreateObjectLink(this);
+  auto drop = ScopeExit([&] { DestroyObjectLink(alive); });
+  if (HidesOnNonClientClick()) HideAll(bcrCancel);
+  if (!alive->Ref || !HandleAllocated()) return;
+  POINT cursor{};
+  GetCursorPos(&cursor);
+  TRect w = WindowRectOf(Handle());
+  auto relative = [&](POINT p) { return TPoint{p.X - w.Left, p.Y - w.Top}; };
+  Integer index = GetCaptionButtonAtPos(relative(cursor));
+  if (index == -1) {
+    TCustomzqBarControl::WndProc(Message);
+    return;
+  }
+  TzqBarManager* manager = BarManager();
+  if (manager && !manager->HideFloatingBarsWhenInactive())
+    if (TCustomForm* form = manager->MainForm(); form && form->HandleAllocated()) SetActiveWindow(form->Handle());
+  UpdateCaptionButtonStates(relative(cursor), true, index);
+  SetCapture(Handle());
+  bool clicked = false;
+  {
+    auto finish = ScopeExit([&] {
+      if (alive->Ref && HandleAllocated() && GetCapture() == Handle()) ReleaseCapture();
+    });
+    MSG msg{};
+    while (alive->Ref && HandleAllocated() && GetCapture() == Handle()) {
+      BOOL got = GetMessage(&msg, nullptr, 0, 0);
+      if (got == -1) break;
+      if (got == 0) {
+        PostQuitMessage(int(msg.wParam));
+        break;
+      }
+      if (msg.message == WM_LBUTTONUP) {
+        POINT p{};
+        GetCursorPos(&p);
+        clicked = GetCaptionButtonAtPos(relative(p)) == index;
+        break;
+      }
+      if (msg.message == WM_MOUSEMOVE) {
+        POINT p{};
+        GetCursorPos(&p);
+        // Moves outside the window leave the states as they are.
+        if (!Contains(w, TPoint{p.X, p.Y})) continue;
+        FLastMousePos = TPoint{p.X, p.Y};
+        UpdateCaptionButtonStates(relative(p), true, index);
+        continue;
+      }
+      TranslateMessage(&msg);
+      DispatchMessage(&msg);
+      if (alive->Ref && HandleAllocated()) w = WindowRectOf(Handle());
+    }
+  }
+  if (!alive->Ref) return;
+  POINT p{};
+  GetCursorPos(&p);
+  UpdateCaptionButtonStates(relative(p), false, index);
+  if (clicked) ClickCaptionButton(index);
+}
+
+// ---- TzqBarControlViewInfo -----------------------------------------------------------------------
+
+QV_CLASS_IMPL(TzqBarControlViewInfo, TCustomzqBarControlViewInfo)
+
+void TzqBarControlViewInfo::Calculate() {
+  BarControl()->CalcItemsLayout();
+  TCustomzqBarControlViewInfo::Calculate();
+  TzqBarItemLinks* links = BarControl()->ItemLinks();
+  for (Integer i = 0; links && i < links->VisibleItemCount(); ++i) {
+    TzqBarItemLink* link = links->VisibleItems(i);
+    TzqBarItemControl* control = link->Control();
+    if (!control) continue;
+    AppendItemControlViewInfo(control);
+    CalcSeparatorForLink(link);
+    if (IsLastControl(control)) break;
+  }
+}
+
+void TzqBarControlViewInfo::CalcSeparatorForLink(TzqBarItemLink* ALink) {
+  TRect r = ALink->ItemRect();
+  if (!NeedsSeparators() || !ALink->BeginGroup() || IsEmptyRect(r) || ALink->VisibleIndex() == 0) return;
+  auto* bar = static_cast<TzqBarControl*>(BarControl());
+  Integer G = bar->GetBeginGroupSize();
+  Integer m = bar->DockingStyle() == dsNone ? 0 : bar->GetMarkSize();
+  Integer S = ALink->RowHeight();
+  bool vertical = bar->IsRealVertical();
+  TRect client = bar->ClientRect();
+  // Position and size: between rows (or above an item of a column), else beside the item.
+  auto at = [](Integer X, Integer Y, Integer W, Integer H) { return TRect{X, Y, X + W, Y + H}; };
+  bool horizontalKind = vertical ? r.Top > 0 : (r.Left == 0 && r.Top > 0);
+  if (horizontalKind) {
+    if (vertical)
+      AddSeparatorForLink(ALink, at(r.Left - (S + r.Left - r.Right) / 2, r.Top - G, S, G), skHorizontal);
+    else
+      AddSeparatorForLink(ALink, at(0, r.Top - (S - r.Height()) / 2 - G, client.Width() - m, G), skHorizontal);
+  } else if (vertical) {
+    AddSeparatorForLink(ALink, at(r.Right + (S + r.Left - r.Right) / 2, 0, G, client.Height() - m), skVertical);
+  } else {
+    AddSeparatorForLink(ALink, at(r.Left - G, r.Top - (S + r.Top - r.Bottom) / 2, G, S), skVertical);
+  }
+}
+
+void TzqBarControlViewInfo::AddSeparatorForLink(TzqBarItemLink* ALink, const TRect& R, TzqBarSeparatorKind AKind) {
+  AppendSeparatorInfo(R, AKind, ALink->Control());
+}
+
+// ---- TzqBarControl -------------------------------------------------------------------------------
+
+QV_CLASS_IMPL(TzqBarControl, TzqBarDockedControl)
+
+TzqBarControl::TzqBarControl(TComponent* AOwner) : TzqBarDockedControl(AOwner) {}
+
+TzqBarControl::~TzqBarControl() {
+  BeforeDestruction();
+  if (FBar && FBar->Control() == this) FBar->ForgetControl();
+  if (TzqDockControl* dock = DockControl(); dock && DockingStyle() != dsNone) dock->RemoveBar(this, false);
+}
+
+void TzqBarControl::SetBar(TzqBar* Value) {
+  TzqBarDockedControl::SetBar(Value);
+  if (!Value) return;
+  SetDockingStyle(Value->DockingStyle());
+  SetFont(Value->Font());
+}
+
+TzqDockControl* TzqBarControl::DockControl() const {
+  if (!FBar || FDockingStyle == dsNone) return nullptr;
+  if (FBar->DockControl()) return FBar->DockControl();
+  return FBar->Bars() ? FBar->Bars()->GetDockControl(FDockingStyle) : nullptr;
+}
+
+TzqDockCol* TzqBarControl::DockCol() const {
+  TzqDockControl* dock = DockControl();
+  for (Integer r = 0; dock && r < dock->RowCount(); ++r)
+    for (Integer c = 0; c < dock->GetRow(r)->ColCount(); ++c)
+      if (dock->GetRow(r)->Cols(c)->BarControl() == this) return dock->GetRow(r)->Cols(c);
+  return nullptr;
+}
+
+Integer TzqBarControl::DockRowIndex() const {
+  TzqDockCol* col = DockCol();
+  return col ? col->DockRow()->DockControl()->IndexOfRow(col->DockRow()) : 0;
+}
+
+Integer TzqBarControl::DockColIndex() const {
+  TzqDockCol* col = DockCol();
+  if (!col) return 0;
+  for (Integer c = 0; c < col->DockRow()->ColCount(); ++c)
+    if (col->DockRow()->Cols(c) == col) return c;
+  return 0;
+}
+
+void TzqBarControl::Hide() {
+  if (HandleAllocated())
+    SetWindowPos(Handle(), nullptr, 0, 0, 0, 0,
+                 SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  if (TzqBarItemControl* selected = SelectedItemControl()) selected->ShowPopupWindows(false);
+}
+
+void TzqBarControl::UpdateFont() {
+  if (FBar) Font()->Assign(FBar->Font());
+}
+
+Integer TzqBarControl::GetBeginGroupSize() {
+  TzqBarPainter* painter = GetPainter();
+  return painter ? painter->BarBeginGroupSize() : 6;
+}
+
+TCustomzqBarControlViewInfoFactory TzqBarControl::GetViewInfoClass() {
+  return [](TCustomzqBarControl* b) -> TCustomzqBarControlViewInfo* { return new TzqBarControlViewInfo(b); };
+}
+
+void TzqBarControl::RepaintItemControl(TzqBarItemControl*) {
+  if (HandleAllocated()) InvalidateRect(Handle(), nullptr, FALSE);
+}
+
+void TzqBarControl::DrawBackground(HDC DC, const TRect& R, bool AClientCoordinates, TColor AColor, HBRUSH ABrush) {
+  TRect r = R;
+  if (AClientCoordinates) {
+    TRect o = ContentOffsets(DockingStyle());
+    r = TRect{r.Left + o.Left, r.Top + o.Top, r.Right + o.Left, r.Bottom + o.Top};
+  }
+  if (TzqBarPainter* painter = GetPainter()) {
+    painter->BarDrawBackground(this, DC, R, AClientCoordinates ? R : r, ABrush, AColor);
+    return;
+  }
+  RECT rr = R;
+  FillRect(DC, &rr, ABrush ? ABrush : GetSysColorBrush(COLOR_BTNFACE));
+}
+
+bool TzqBarControl::HasMark() {
+  if (!FBar || !FBar->ShowMark()) return false;
+  TzqBarPainter* painter = GetPainter();
+  return FTruncated || (painter && painter->BarAllowQuickCustomizing() && FBar->AllowQuickCustomizing());
+}
+
+void TzqBarControl::SetMarkState(TzqBarMarkState AValue) {
+  if (BarManager() && BarManager()->IsCustomizing()) return;
+  if (FMarkState == AValue) return;
+  FMarkState = AValue;
+  if (HandleAllocated()) KillTimer(Handle(), zqBar::MarkHintTimerId);
+  if (AValue == msSelected) {
+    if (DockingStyle() == dsNone && HandleAllocated()) SetTimer(Handle(), zqBar::MarkHintTimerId, 50, nullptr);
+    ActivateBarHint(true, GetMarkHintText(), this);
+  } else if (AValue == msNone && !SelectedItemControl() && BarManager()) {
+    BarManager()->HideHint();
+  }
+  if (HandleAllocated()) RedrawWindow(Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
+}
+
+String TzqBarControl::GetMarkHintText() { return ResolveResourceString(&zqSBAR_MOREBUTTONS); }
+
+bool TzqBarControl::AllowsDocking() { return FBar && FBar->CanBeDocked(); }
+
+TRect TzqBarControl::GetMarkRect() {
+  TzqBarPainter* painter = GetPainter();
+  return painter && HasMark() ? painter->BarMarkRect(this) : TRect{};
+}
+
+bool TzqBarControl::PaintsNonClientArea() {
+  if (!HandleAllocated() || FState.Contains(bsDestroying)) return false;
+  TRect w = WindowRectOf(Handle());
+  return w.Width() != ClientWidth() || w.Height() != ClientHeight();
+}
+
+bool TzqBarControl::AcceptsActivation() {
+  return DockingStyle() != dsNone || !BarManager() || BarManager()->Style() != bmsFlat;
+}
+
+bool TzqBarControl::AllowsItemAlign(TzqBarItemControl* AControl) {
+  if (!FBar || !FBar->UseRestSpace() || !FItemLinks || !AControl) return false;
+  Integer n = FItemLinks->CanVisibleItemCount();
+  return n > 0 && FItemLinks->CanVisibleItems(n - 1) == AControl->ItemLink();
+}
+
+bool TzqBarControl::ShowsCloseButton() {
+  return DockingStyle() == dsNone && FBar && FBar->AllowClose() && !FBar->IsMainMenu() && HasFloatingCaption();
+}
+
+void TzqBarControl::UpdateCaption() {
+  if (!HandleAllocated()) return;
+  SetWindowText(Handle(), GetBarCaption().c_str());
+  SendMessage(Handle(), WM_NCPAINT, 1, 0);
+}
+
+TRect TzqBarControl::GetDragGripRect() {
+  if (DockingStyle() == dsNone || !FBar || FBar->BorderStyle() == bbsNone) return TRect{};
+  return IsRealVertical() ? TRect{-100, -100, 100, 0} : TRect{-100, -100, 0, 100};
+}
+
+void TzqBarControl::SetCloseButtonState(Integer AValue) {
+  if (FCloseButtonState == AValue) return;
+  FCloseButtonState = AValue;
+  if (!HandleAllocated()) return;
+  HDC dc = GetWindowDC(Handle());
+  auto release = ScopeExit([&] { ReleaseDC(Handle(), dc); });
+  if (TzqBarPainter* painter = GetPainter(); painter && !IsEmptyRect(CloseButtonRect()))
+    painter->BarDrawCloseButton(this, dc, CloseButtonRect());
+}
+
+// ---- frame and caption ----
+
+TRect TzqBarControl::ContentOffsets(TzqBarDockingStyle AStyle) {
+  TzqBarPainter* painter = GetPainter();
+  if (!painter || !FBar) return TRect{};
+  return painter->GetToolbarContentOffsets(FBar, AStyle, AStyle == DockingStyle() && FHasSizeGrip);
+}
+
+TSize TzqBarControl::NonClientSize(TzqBarDockingStyle AStyle) {
+  TRect o = ContentOffsets(AStyle);
+  return TSize{o.Left + o.Right, o.Top + o.Bottom};
+}
+
+TRect TzqBarControl::CloseButtonRect() {
+  TzqBarPainter* painter = GetPainter();
+  if (!ShowsCloseButton() || !painter || !HandleAllocated()) return TRect{};
+  TRect w = WindowRectOf(Handle());
+  TRect caption;
+  painter->BarCalcFloatingCaptionRect(this, TRect{0, 0, w.Width(), w.Height()}, caption);
+  Integer side = painter->BarCaptionSize();
+  TSize button = painter->BarCloseButtonSize();
+  TRect area{caption.Right - side, caption.Top, caption.Right, caption.Top + side};
+  Integer x = area.Left + (area.Width() - button.cx) / 2, y = area.Top + (area.Height() - button.cy) / 2;
+  return TRect{x, y, x + button.cx, y + button.cy};
+}
+
+void TzqBarControl::WMNCCalcSize(TMessage& Message) {
+  auto* r = reinterpret_cast<RECT*>(Message.LParam);
+  if (Message.WParam) r = &reinterpret_cast<NCCALCSIZE_PARAMS*>(Message.LParam)->rgrc[0];
+  if (FBar) {
+    TCustomForm* form = BarManager() ? BarManager()->MainForm() : nullptr;
+    bool maximized = form && form->WindowState() == wsMaximized;
+    FHasSizeGrip = FBar->IsStatusBarLike() && FBar->SizeGrip() && !maximized;
+  }
+  TRect o = ContentOffsets(DockingStyle());
+  *r = RECT{r->Left + o.Left, r->Top + o.Top, r->Right - o.Right, r->Bottom - o.Bottom};
+  if (r->Right < r->Left) r->Right = r->Left;
+  if (r->Bottom < r->Top) r->Bottom = r->Top;
+  Message.Result = 0;
+}
+
+void TzqBarControl::DrawNonClient(HDC DC) { DrawNonClientArea(DC); }
+
+void TzqBarControl::DrawNonClientArea(HDC DC) {
+  TzqBarPainter* painter = GetPainter();
+  if (!painter || !FBar || !HandleAllocated()) return;
+  TRect w = WindowRectOf(Handle());
+  TRect whole{0, 0, w.Width(), w.Height()};
+  TRect o = ContentOffsets(DockingStyle());
+  TRect client{o.Left, o.Top, whole.Right - o.Right, whole.Bottom - o.Bottom};
+  if (painter->BarDrawsOwnFrame()) {
+    painter->BarDrawNonClient(this, DC);
+    return;
+  }
+  HBRUSH brush = GetToolbarBrush();
+  if (DockingStyle() == dsNone || FBar->BorderStyle() == bbsSingle) {
+    HRGN saved = zqBar::SaveClipRegion(DC);
+    auto restore = ScopeExit([&] { zqBar::RestoreClipRegion(DC, saved); });
+    ExcludeClipRect(DC, client.Left, client.Top, client.Right, client.Bottom);
+    DrawBackground(DC, whole, false, Color(), brush);
+    if (DockingStyle() == dsNone) {
+      painter->BarDrawFloatingBarBorder(this, DC, whole, client, brush);
+      TRect caption;
+      painter->BarCalcFloatingCaptionRect(this, whole, caption);
+      painter->BarDrawFloatingBarCaption(this, DC, caption, client, brush);
+    } else {
+      painter->BarDrawDockedBarBorder(this, DC, whole, brush);
+    }
+    return;
+  }
+  if (IsStatusBar()) {
+    painter->BarDrawStatusBarBorder(this, DC, whole, brush);
+    if (FHasSizeGrip) {
+      TSize grip = painter->StatusBarGripSize(BarManager());
+      painter->BarDrawStatusBarGrip(this, DC, TRect{client.Right, whole.Bottom - grip.cy, client.Right + grip.cx, whole.Bottom},
+                                    brush);
+    }
+  }
+}
+
+void TzqBarControl::DrawBeginGroup(const TRect& R, bool AHorizontal) {
+  if (TzqBarPainter* painter = GetPainter())
+    painter->BarDrawBeginGroup(this, BarCanvas()->Canvas()->Handle(), R, GetToolbarBrush(), AHorizontal);
+}
+
+void TzqBarControl::Paint() {
+  HDC dc = BarCanvas()->Canvas()->Handle();
+  HRGN saved = zqBar::SaveClipRegion(dc);
+  auto restore = ScopeExit([&] { zqBar::RestoreClipRegion(dc, saved); });
+  TzqBarPainter* painter = GetPainter();
+  bool ownFrame = painter && painter->BarDrawsOwnFrame();
+  if (ownFrame) painter->BarFillBackground(this);
+  DrawItemControls();
+  for (Integer i = 0; i < ViewInfo()->SeparatorCount(); ++i) {
+    TzqBarSeparatorInfo s = ViewInfo()->GetSeparatorInfo(i);
+    DrawBeginGroup(s.Bounds, s.Kind == skHorizontal);
+    ExcludeClipRect(dc, s.Bounds.Left, s.Bounds.Top, s.Bounds.Right, s.Bounds.Bottom);
+  }
+  if (DockingStyle() != dsNone && HasMark() && painter) {
+    TRect mark = painter->BarMarkItemRect(this);
+    painter->BarDrawMarks(this, BarCanvas(), mark, GetToolbarBrush());
+    ExcludeClipRect(dc, mark.Left, mark.Top, mark.Right, mark.Bottom);
+  }
+  if (!ownFrame) DrawBackground(dc, ClientRect(), true, Color(), GetToolbarBrush());
+}
+
+// ---- window ----
+
+void TzqBarControl::CreateParams(TCreateParams& Params) {
+  TzqBarDockedControl::CreateParams(Params);
+  Params.Style = (Params.Style & ~DWORD(WS_CHILD | WS_POPUP)) | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
+  Params.ExStyle = 0;
+  Params.WindowClass.style = CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS;
+  if (DockingStyle() != dsNone) {
+    Params.Style |= WS_CHILD;
+    if (TzqDockControl* dock = DockControl(); dock && dock->HandleAllocated()) Params.WndParent = dock->Handle();
+  } else {
+    Params.Style |= WS_POPUP;
+    TCustomForm* form = BarManager() ? BarManager()->MainForm() : nullptr;
+    Params.WndParent = form && form->HandleAllocated() ? form->Handle() : nullptr;
+  }
+}
+
+TPoint TzqBarControl::GetClientOrigin() {
+  if (Parent() || !HandleAllocated()) return Parent() ? TzqBarDockedControl::GetClientOrigin() : TPoint{Left(), Top()};
+  return ToScreen(Handle(), TPoint{0, 0});
+}
+
+void TzqBarControl::CreateWnd() {
+  TzqBarDockedControl::CreateWnd();
+  SetWindowText(Handle(), GetBarCaption().c_str());
+  SendMessage(Handle(), WM_NCACTIVATE, 1, 0);
+}
+
+void TzqBarControl::CalcDrawingConsts() {
+  TCustomzqBarControl::CalcDrawingConsts();
+  if (TzqBarPainter* painter = GetPainter()) FMarkSize = painter->MarkSizeX(this);
+}
+
+void TzqBarControl::RebuildBar(bool ARecreateControls) {
+  TzqBarDockedControl::RebuildBar(ARecreateControls);
+  if (DockingStyle() != dsNone) {
+    if (TzqDockControl* dock = DockControl()) dock->RealignAndResize();
+  } else if (HandleAllocated()) {
+    TRect o = ContentOffsets(dsNone);
+    TSize s = CalcBarSize(dsNone, Width() - o.Left - o.Right);
+    SetBounds(Left(), Top(), s.cx + o.Left + o.Right, s.cy + o.Top + o.Bottom);
+  }
+  CalcViewInfo();
+  if (HandleAllocated() && Visible()) Invalidate();
+}
+
+void TzqBarControl::ApplyNewBounds() {
+  if (NewLeft != Left() || NewTop != Top() || NewWidth != Width() || NewHeight != Height())
+    SetBounds(NewLeft, NewTop, NewWidth, NewHeight);
+}
+
+void TzqBarControl::SavePosition() {
+  if (!FBar || !FBar->Visible() || FMoving || FInternalLockCount > 0) return;
+  TzqBarManager* manager = BarManager();
+  if (manager && manager->IsDestroying()) return;
+  FPosSaving = true;
+  auto done = ScopeExit([&] { FPosSaving = false; });
+  if (DockingStyle() != dsNone) {
+    TzqDockControl* dock = DockControl();
+    if (dock && dock->IsBarHandleDestroying()) return;
+    FBar->SetDockedDockingStyle(DockingStyle());
+    FBar->SetDockedDockControl(dock && !dock->IsInternal() ? dock : nullptr);
+    if (TzqDockCol* col = DockCol()) {
+      FBar->SetOneOnRow(col->DockRow()->ColCount() == 1);
+      FBar->StoreDockedPosition(Left(), Top());
+    }
+  } else {
+    FBar->StoreFloatingPosition(Left(), Top(), ClientWidth(), ClientHeight());
+  }
+}
+
+// ---- menu mode ----
+
+void TzqBarControl::ProcessKey(Word& AKey) {
+  if (AKey != VK_ESCAPE) {
+    TzqBarDockedControl::ProcessKey(AKey);
+    return;
+  }
+  AKey = 0;
+  HideAllByEscape();
+}
+
+void TzqBarControl::DeactivateBar() {
+  TcxObjectLink* alive = CreateObjectLink(this);
+  auto drop = ScopeExit([&] { DestroyObjectLink(alive); });
+  if (HandleAllocated() && GetFocus() == Handle()) ReturnFocus();
+  if (alive->Ref) TzqBarDockedControl::DeactivateBar();
+}
+
+void TzqBarControl::DoSetIsActive(bool Value) {
+  if (!Value) {
+    TzqBarManager* manager = BarManager();
+    if (manager && manager->IsCustomizing() && SelectedItemControl()) SelectItemControl(nullptr);
+    FIsDowned = false;
+  }
+  TzqBarDockedControl::DoSetIsActive(Value);
+}
+
+void TzqBarControl::DoBarGetFocus(TzqBarItemControl* AControl) {
+  FBeforeBarGetFocusFocusedWnd = GetFocus();
+  // Without a control the bar starts at its first one.
+  for (Integer i = 0; !AControl && FItemLinks && i < FItemLinks->VisibleItemCount(); ++i)
+    AControl = FItemLinks->VisibleItems(i)->Control();
+  TzqBarDockedControl::DoBarGetFocus(AControl);
+}
+
+void TzqBarControl::DoBarLostFocus() {
+  TcxObjectLink* alive = CreateObjectLink(this);
+  auto drop = ScopeExit([&] { DestroyObjectLink(alive); });
+  TzqBarDockedControl::DoBarLostFocus();
+  if (!alive->Ref) return;
+  // The focus goes back where it was when it is still there to take it.
+  HWND before = FBeforeBarGetFocusFocusedWnd;
+  FBeforeBarGetFocusFocusedWnd = nullptr;
+  if (before && IsWindow(before) && IsWindowVisible(before) && HandleAllocated() && GetFocus() == Handle())
+    ::SetFocus(before);
+}
+
+void TzqBarControl::PressItemControl(TzqBarItemControl* AControl) {
+  bool usable = AControl && ContainsItemControl(AControl) && AControl->GetEnabled() && AControl->IsInteractive();
+  // A press beside every usable control ends menu mode.
+  if (!usable) {
+    SetIsActive(false);
+    return;
+  }
+  // A press on a bar outside menu mode enters it with the control selected.
+  if (!IsActive()) {
+    TcxObjectLink* alive = CreateObjectLink(this);
+    auto drop = ScopeExit([&] { DestroyObjectLink(alive); });
+    BarGetFocus(AControl);
+    if (!alive->Ref || !ContainsItemControl(AControl)) return;
+  }
+  TzqBarDockedControl::PressItemControl(AControl);
+}
+
+// ---- layout ----
+
+Integer TzqBarControl::ItemGroupOffsetFor(TzqBarItemLink* ALink) {
+  return ALink->BeginGroup() && ALink->VisibleIndex() > 0 ? GetBeginGroupSize() : 0;
+}
+
+void TzqBarControl::CalcItemsLayout() {
+  CalcItemsRect();
+  CalcItemPositions(0, 0);
+}
+
+void TzqBarControl::FinishRow(Integer AFirst, Integer ALast, Integer ASize, bool AVertical) {
+  for (Integer i = AFirst; i <= ALast && FItemLinks && i < FItemLinks->VisibleItemCount(); ++i) {
+    TzqBarItemLink* link = FItemLinks->VisibleItems(i);
+    TRect r = link->ItemRect();
+    if (IsEmptyRect(r) && !link->Control()) continue;
+    Integer C = AVertical ? r.Width() : r.Height();
+    Integer d = AVertical ? (C - ASize) / 2 : (ASize - C) / 2;
+    if (AVertical) {
+      r.Left += d;
+      r.Right += d;
+    } else {
+      r.Top += d;
+      r.Bottom += d;
+    }
+    link->SetItemRect(r);
+    link->SetRowHeight(ASize);
+  }
+}
+
+void TzqBarControl::CalcControlsPositions() {
+  if (!FItemLinks) return;
+  const bool vertical = IsRealVertical();
+  const bool multi = IsMultiLineLayout();
+  const TRect client = ClientRect();
+  Integer L = vertical ? client.Height() : client.Width();
+  if (DockingStyle() != dsNone) L -= GetMarkSize();
+  Integer crossOffset = 0, rowCross = 0;
+  const Integer crossExtent = client.Width();
+  if (!multi) rowCross = vertical ? client.Width() : client.Height();
+  Integer P = 0, rowFirst = 0;
+  TzqBarItemControl* lastPlaced = nullptr;
+  Integer lastPlacedIndex = -1;
+  const Integer count = FItemLinks->VisibleItemCount();
+  for (Integer i = 0; i < count; ++i) {
+    TzqBarItemLink* link = FItemLinks->VisibleItems(i);
+    if (!link->Control()) link->CreateControl();
+    TzqBarItemControl* control = link->Control();
+    if (!control) continue;
+    Integer M = vertical ? control->CalcHeight() : control->CalcWidth();
+    Integer C = vertical ? control->CalcWidth() : control->CalcHeight();
+    control->SetLastInRow(false);
+    Integer G = link->BeginGroup() && P > 0 ? GetBeginGroupSize() : 0;
+    bool noFit = ((P > 0 || (!multi && ChecksFirstItemFit())) && P + G + M > L) || (multi && control->BreakingRow());
+    if (noFit) {
+      if (!multi) break;
+      if (lastPlaced) lastPlaced->SetLastInRow(true);
+      FinishRow(rowFirst, i - 1, rowCross, vertical);
+      crossOffset += rowCross + G;
+      rowFirst = i;
+      P = 0;
+      G = 0;
+      rowCross = 0;
+    }
+    TRect R;
+    if (multi)
+      R = vertical ? TRect{crossExtent - crossOffset - C, P + G, crossExtent - crossOffset, P + G + M}
+                   : TRect{P + G, crossOffset, P + G + M, crossOffset + C};
+    else if (vertical)
+      R = TRect{(rowCross - C) / 2, P + G, (rowCross - C) / 2 + C, P + G + M};
+    else
+      R = TRect{P + G, (rowCross - C) / 2, P + G + M, (rowCross - C) / 2 + C};
+    bool tookRest = false;
+    if (AllowsItemAlign(control)) {
+      TzqBarItemAlign align = control->EffectiveAlign();
+      auto nearEdge = [&]() -> Integer& { return vertical ? R.Top : R.Left; };
+      auto farEdge = [&]() -> Integer& { return vertical ? R.Bottom : R.Right; };
+      Integer shift = 0;
+      if (align == iaCenter) shift = (L - farEdge()) / 2;
+      if (align == iaRight) shift = L - farEdge();
+      nearEdge() += shift;
+      farEdge() += shift;
+      if (align == iaClient) farEdge() = std::max(L, nearEdge() + control->GetMinWidth());
+      if (align != iaLeft) {
+        tookRest = true;
+        P = L;
+        if (i < count - 1) FTruncated = true;
+      }
+    }
+    link->SetItemRect(R);
+    link->SetRowHeight(rowCross);
+    if (!tookRest) P += G + M;
+    rowCross = std::max(rowCross, C);
+    lastPlaced = control;
+    lastPlacedIndex = i;
+  }
+  if (lastPlaced) lastPlaced->SetLastInRow(true);
+  if (multi && lastPlacedIndex >= 0) FinishRow(rowFirst, lastPlacedIndex, rowCross, vertical);
+}
+
+// ---- sizes ----
+
+Integer TzqBarControl::CalcMaxControlWidth(TzqBarDockingStyle AStyle) {
+  Integer result = 0;
+  const bool docked = AStyle != dsNone;
+  TzqBarPainter* painter = GetPainter();
+  if (IsVerticalStyle(AStyle) || IsMultiLineFor(AStyle)) {
+    bool any = false;
+    for (Integer i = 0; FItemLinks && i < FItemLinks->CanVisibleItemCount(); ++i)
+      if (TzqBarItemControl* c = FItemLinks->CanVisibleItems(i)->Control()) {
+        result = std::max(result, c->CalcWidth());
+        any = true;
+      }
+    if (!any && painter) result = painter->GetButtonWidth(0, TextSize());
+    if (AStyle == dsNone) {
+      Integer close = 0;
+      if (painter && FBar && FBar->AllowClose() && !FBar->IsMainMenu()) close = painter->BarCaptionSize();
+      result = std::max({result, GetMarkSize() + close, 51});
+    }
+  } else if (FItemLinks && FItemLinks->VisibleItemCount() > 0 && FItemLinks->VisibleItems(0)->Control()) {
+    result = FItemLinks->VisibleItems(0)->Control()->CalcWidth();
+  }
+  if (docked && !IsVerticalStyle(AStyle)) result += GetMarkSize();
+  return result;
+}
+
+Integer TzqBarControl::CalcMaxControlHeight(TzqBarDockingStyle AStyle) {
+  Integer result = 0;
+  TzqBarPainter* painter = GetPainter();
+  if (!IsVerticalStyle(AStyle) || IsMultiLineFor(AStyle)) {
+    bool any = false;
+    for (Integer i = 0; FItemLinks && i < FItemLinks->CanVisibleItemCount(); ++i)
+      if (TzqBarItemControl* c = FItemLinks->CanVisibleItems(i)->Control()) {
+        result = std::max(result, c->CalcHeight());
+        any = true;
+      }
+    if (!any && painter) result = painter->GetButtonHeight(0, TextSize());
+  } else if (FItemLinks && FItemLinks->VisibleItemCount() > 0 && FItemLinks->VisibleItems(0)->Control()) {
+    result = FItemLinks->VisibleItems(0)->Control()->CalcHeight();
+  }
+  if (IsVerticalStyle(AStyle)) result += GetMarkSize();
+  return result;
+}
+
+Integer TzqBarControl::CalcRowWidth(TzqBarDockingStyle AStyle) {
+  Integer result = 0;
+  if (!IsVerticalStyle(AStyle) || IsMultiLineFor(AStyle)) {
+    for (Integer i = 0; FItemLinks && i < FItemLinks->VisibleItemCount(); ++i) {
+      TzqBarItemLink* link = FItemLinks->VisibleItems(i);
+      if (TzqBarItemControl* c = link->Control()) result += ItemGroupOffsetFor(link) + c->CalcWidth();
+    }
+    if (AStyle == dsTop || AStyle == dsBottom) result += GetMarkSize();
+  } else {
+    for (Integer i = 0; FItemLinks && i < FItemLinks->VisibleItemCount(); ++i)
+      if (TzqBarItemControl* c = FItemLinks->VisibleItems(i)->Control()) result = std::max(result, c->CalcWidth());
+  }
+  return std::max(result, CalcMaxControlWidth(AStyle));
+}
+
+Integer TzqBarControl::CalcColumnHeight(TzqBarDockingStyle AStyle) {
+  Integer result = 0;
+  if (IsVerticalStyle(AStyle)) {
+    for (Integer i = 0; FItemLinks && i < FItemLinks->VisibleItemCount(); ++i) {
+      TzqBarItemLink* link = FItemLinks->VisibleItems(i);
+      if (TzqBarItemControl* c = link->Control()) result += ItemGroupOffsetFor(link) + c->CalcHeight();
+    }
+    result += GetMarkSize();
+  } else {
+    for (Integer i = 0; FItemLinks && i < FItemLinks->VisibleItemCount(); ++i)
+      if (TzqBarItemControl* c = FItemLinks->VisibleItems(i)->Control()) result = std::max(result, c->CalcHeight());
+  }
+  return std::max(result, CalcMaxControlHeight(AStyle));
+}
+
+void TzqBarControl::CalcFittingLine(Integer ALength, bool AReverse, TSize& ASize, bool& ATruncated) {
+  ATruncated = false;
+  Integer running = 0, cross = 0;
+  for (Integer i = 0; FItemLinks && i < FItemLinks->VisibleItemCount(); ++i) {
+    TzqBarItemLink* link = FItemLinks->VisibleItems(i);
+    TzqBarItemControl* c = link->Control();
+    if (!c) continue;
+    Integer gap = link->BeginGroup() ? GetBeginGroupSize() : 0;
+    Integer main = AReverse ? c->CalcHeight() : c->CalcWidth();
+    Integer across = AReverse ? c->CalcWidth() : c->CalcHeight();
+    if (i > 0 && running + gap + main > ALength) {
+      ATruncated = true;
+      break;
+    }
+    running += gap + main;
+    cross = std::max(cross, across);
+  }
+  TReverseSize s(AReverse);
+  s.SetX(running);
+  s.SetY(cross);
+  ASize = s.Size;
+}
+
+void TzqBarControl::CalcMultiLineSize(bool ADocked, Integer AMinLength, TSize& ASize) {
+  const bool reverse = IsRealVertical();
+  TReverseSize size(reverse, ASize);
+  Integer A = std::max(size.X(), AMinLength);
+  if (ADocked) A -= GetMarkSize();
+  Integer W = 0, D = 0, T = 0, E = 0;
+  Integer groupStart = -1, groupW = 0, groupD = 0;
+  bool rescan = false, groupWrapAllowed = true, any = false;
+  const Integer count = FItemLinks ? FItemLinks->VisibleItemCount() : 0;
+  for (Integer i = 0; i < count; ++i) {
+    TzqBarItemLink* link = FItemLinks->VisibleItems(i);
+    TzqBarItemControl* c = link->Control();
+    if (!c) continue;
+    any = true;
+    Integer H = 0;
+    if (link->BeginGroup() && W > 0) {
+      H = GetBeginGroupSize();
+      if (!rescan || groupStart != i) {
+        groupStart = i;
+        groupW = W;
+        groupD = D;
+      }
+    }
+    Integer main = reverse ? c->CalcHeight() : c->CalcWidth();
+    Integer cross = reverse ? c->CalcWidth() : c->CalcHeight();
+    if ((W > 0 && W + H + main > A) || rescan || (H > 0 && !groupWrapAllowed)) {
+      c->SetBreakingRow(true);
+      groupWrapAllowed = false;
+      if (groupStart >= 0 && groupStart < i && !rescan) {
+        // The whole group goes to the next row: start again at its first item.
+        W = groupW;
+        D = groupD;
+        rescan = true;
+        groupWrapAllowed = true;
+        c->SetBreakingRow(false);
+        i = groupStart - 1;
+        groupStart = -1;
+        continue;
+      }
+      if (rescan) {
+        rescan = false;
+        groupWrapAllowed = true;
+      }
+      groupStart = -1;
+      E = std::max(E, W);
+      W = main;
+      T += (link->BeginGroup() && i > 0 ? GetBeginGroupSize() : H) + D;
+      D = 0;
+    } else {
+      c->SetBreakingRow(false);
+      W += H + main;
+    }
+    D = std::max(D, cross);
+  }
+  TReverseSize result(reverse);
+  result.SetY(any ? D + T : 0);
+  result.SetX(std::max({size.X(), E, W}));
+  ASize = result.Size;
+  CalcViewInfo();
+}
+
+TSize TzqBarControl::CalcBarSize(TzqBarDockingStyle AStyle, Integer ALength) {
+  TSize result{};
+  if (IsMultiLineFor(AStyle)) {
+    Integer minimum = IsVerticalStyle(AStyle) ? CalcMaxControlHeight(AStyle) : CalcMaxControlWidth(AStyle);
+    Integer length = std::max(ALength, minimum);
+    result = IsVerticalStyle(AStyle) ? TSize{0, length} : TSize{length, 0};
+    CalcMultiLineSize(AStyle != dsNone, minimum, result);
+    return result;
+  }
+  if (IsVerticalStyle(AStyle)) return TSize{CalcMaxControlWidth(AStyle), CalcColumnHeight(AStyle)};
+  result = TSize{CalcMaxControlWidth(AStyle), CalcMaxControlHeight(AStyle)};
+  if (!FItemLinks || FItemLinks->CanVisibleItemCount() == 0) return result;
+  Integer usable = std::max(ALength, result.cx) - GetMarkSize();
+  TSize fitting{};
+  bool truncated = false;
+  CalcFittingLine(usable, false, fitting, truncated);
+  result.cx = std::max(result.cx, GetMarkSize() + fitting.cx);
+  result.cy = fitting.cy;
+  return result;
+}
+
+TSize TzqBarControl::CalcSizeForCrossLength(TzqBarDockingStyle AStyle, Integer ACrossLength, bool APrevious) {
+  if (!IsMultiLineFor(AStyle)) {
+    if (IsVerticalStyle(AStyle)) return TSize{CalcMaxControlWidth(AStyle), CalcMaxControlHeight(AStyle)};
+    return TSize{CalcRowWidth(AStyle), CalcMaxControlHeight(AStyle)};
+  }
+  const bool reverse = IsVerticalStyle(AStyle);
+  Integer length = reverse ? CalcColumnHeight(AStyle) : CalcRowWidth(AStyle);
+  TSize size = CalcBarSize(AStyle, length);
+  TSize previous = size;
+  for (;;) {
+    TReverseSize s(reverse, size);
+    if (s.Y() >= ACrossLength) break;
+    previous = size;
+    TSize next = CalcBarSize(AStyle, s.X() - 1);
+    if (TReverseSize(reverse, next).X() == s.X()) break;
+    size = next;
+  }
+  return APrevious ? previous : size;
+}
+
+TSize TzqBarControl::CalcSizeForDockingStyle(TzqBarDockingStyle AStyle) {
+  if (!FBar) return TSize{};
+  TSize nc = NonClientSize(AStyle);
+  if (AStyle == dsNone) {
+    TSize s = CalcBarSize(dsNone, FBar->FloatClientWidth());
+    return TSize{s.cx + nc.cx, s.cy + nc.cy};
+  }
+  TzqDockControl* dock = FBar->RealDockControl();
+  if (IsVerticalStyle(AStyle)) {
+    Integer height = FBar->WholeRow() && dock ? dock->ClientHeight() - nc.cy : CalcColumnHeight(AStyle);
+    TSize s = CalcSizeForCrossLength(AStyle, height, false);
+    return TSize{s.cx + nc.cx, FBar->WholeRow() && dock ? dock->ClientHeight() : s.cy + nc.cy};
+  }
+  Integer width = FBar->WholeRow() && dock ? dock->ClientWidth() - nc.cx : CalcRowWidth(AStyle);
+  TSize s = CalcBarSize(AStyle, width);
+  return TSize{FBar->WholeRow() && dock ? dock->ClientWidth() : s.cx + nc.cx, s.cy + nc.cy};
+}
+
+// ---- moving ----
+
+void TzqBarControl::SetGrabRatio(const TPoint& AScreenPoint) {
+  TRect w = HandleAllocated() ? WindowRectOf(Handle()) : BoundsRect();
+  FGrabX = w.Width() > 0 ? double(AScreenPoint.X - w.Left) / w.Width() : 0;
+  FGrabY = w.Height() > 0 ? double(AScreenPoint.Y - w.Top) / w.Height() : 0;
+}
+
+TPoint TzqBarControl::GetDockGrabOffset(TzqBarDockingStyle AStyle) {
+  TzqBars* bars = FBar ? FBar->Bars() : nullptr;
+  if (bars && bars->MovingBarControl() == this && AStyle == bars->MovingBarOriginalDockingStyle()) {
+    // A move that began floating holds the window where it was grabbed, across as well.
+    if (AStyle == dsNone) return bars->MovingStaticOffset();
+    if (IsVerticalStyle(AStyle)) return TPoint{-bars->MovingOffset().X, bars->MovingStaticOffset().Y};
+    return TPoint{bars->MovingStaticOffset().X, -bars->MovingOffset().Y};
+  }
+  TSize s = CalcSizeForDockingStyle(AStyle);
+  return TPoint{Integer(s.cx * FGrabX), Integer(s.cy * FGrabY)};
+}
+
+void TzqBarControl::SetMoving(bool Value) {
+  if (FMoving == Value) return;
+  FMoving = Value;
+  if (Value) {
+    if (HandleAllocated()) ::SetCursor(Screen->Cursors(crSizeAll));
+    return;
+  }
+  SavePosition();
+}
+
+void TzqBarControl::ChangeDock(TzqBarDockingStyle AStyle, TzqDockControl* ADockControl) {
+  // The window is made again for its new place, its position left for the caller to give.
+  BeginInternal();
+  auto done = ScopeExit([&] { EndInternal(); });
+  bool wasVisible = Visible();
+  if (HandleAllocated()) DestroyHandle();
+  FBar->SetInternalDocking(AStyle, ADockControl);
+  SetDockingStyle(AStyle);
+  if (AStyle == dsNone) {
+    SetParent(nullptr);
+  } else {
+    SetParent(DockControl());
+  }
+  HandleNeeded();
+  SetVisible(wasVisible);
+}
+
+// ---- messages ----
+
+void TzqBarControl::WndProc(TMessage& Message) {
+  switch (Message.Msg) {
+    case WM_NCCALCSIZE: WMNCCalcSize(Message); return;
+    case WM_NCHITTEST: WMNCHitTest(Message); return;
+    case WM_NCLBUTTONDOWN: WMNCLButtonDown(Message); return;
+    case WM_LBUTTONDOWN: WMLButtonDownToolbar(Message); return;
+    case WM_LBUTTONDBLCLK: WMLButtonDblClkToolbar(Message); return;
+    case WM_MOUSEMOVE: WMMouseMoveToolbar(Message); return;
+    case WM_SIZING: WMSizing(Message); return;
+    case WM_GETMINMAXINFO: WMGetMinMaxInfo(Message); return;
+    case WM_WINDOWPOSCHANGING: WMWindowPosChangingToolbar(Message); return;
+    case WM_WINDOWPOSCHANGED: WMWindowPosChangedToolbar(Message); return;
+    case WM_SETCURSOR: WMSetCursorToolbar(Message); return;
+    case WM_GETDLGCODE: WMGetDlgCode(Message); return;
+    case WM_DESTROY: WMDestroyToolbar(Message); return;
+    case WM_TIMER: WMTimerToolbar(Message); return;
+    case WM_SETFOCUS: return;
+    default: TzqBarDockedControl::WndProc(Message);
+  }
+}
+
+void TzqBarControl::WMNCHitTest(TMessage& Message) {
+  TPoint screen{GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)};
+  TRect w = WindowRectOf(Handle());
+  TPoint p = ToClient(Handle(), screen);
+  TRect client = ClientRect();
+  Integer base = !Contains(w, screen) ? HTNOWHERE : Contains(client, p) ? HTCLIENT : HTNOWHERE;
+  Message.Result = base;
+  if (GetBehaviorOptions().Contains(bboUnmoved)) {
+    FHitTest = base;
+    return;
+  }
+  FHitTest = 0;
+  TzqBarPainter* painter = GetPainter();
+  bool customizing = BarManager() && BarManager()->IsCustomizing();
+  TzqBarItemControl* item = ItemAtPos(p);
+  bool interactive = item && !customizing && item->IsInteractive();
+  TPoint rel{screen.X - w.Left, screen.Y - w.Top};
+  bool onClose = Contains(CloseButtonRect(), rel);
+  bool onMark = HasMark() && Contains(GetMarkRect(), p);
+  if (DockingStyle() == dsNone) {
+    if (base == HTNOWHERE) {
+      if (!Contains(w, screen)) return;
+      Integer bx = painter ? painter->BorderSizeX() : 0, by = painter ? painter->BorderSizeY() : 0;
+      if (rel.Y < by) Message.Result = HTTOP;
+      else if (rel.X >= w.Width() - bx) Message.Result = HTRIGHT;
+      else if (rel.Y >= w.Height() - by) Message.Result = HTBOTTOM;
+      else if (rel.X < bx) Message.Result = HTLEFT;
+      if (Message.Result != HTNOWHERE) return;
+      Message.Result = HTCLIENT;
+      if (!customizing && onMark)
+        FHitTest = HTCLIENT;
+      else if (onClose) {
+        if (painter && painter->BarUseSystemClose()) {
+          Message.Result = HTCLOSE;
+          FHitTest = HTCLIENT;
+        } else {
+          FHitTest = HTCLOSE;
+        }
+      } else {
+        FHitTest = HTCAPTION;
+      }
+      return;
+    }
+    if (base == HTCLIENT) {
+      if (!interactive && !onClose) FHitTest = HTCAPTION;
+      return;
+    }
+    FHitTest = Integer(base);
+    return;
+  }
+  if (base == HTCLIENT && interactive) {
+    FHitTest = HTCLIENT;
+    Message.Result = HTCLIENT;
+    return;
+  }
+  bool beforeClient = IsRealVertical() ? p.Y < 0 : p.X < 0;
+  if (!beforeClient && (interactive || onClose || onMark)) return;
+  if (FHasSizeGrip && painter) {
+    TSize grip = painter->StatusBarGripSize(BarManager());
+    TRect gripRect{client.Right, client.Bottom - grip.cy, client.Right + grip.cx, client.Bottom};
+    if (Contains(gripRect, p)) {
+      FHitTest = HTBOTTOMRIGHT;
+      Message.Result = HTBOTTOMRIGHT;
+      return;
+    }
+  }
+  FHitTest = HTCAPTION;
+  Message.Result = HTCLIENT;
+}
+
+void TzqBarControl::WMLButtonDownToolbar(TMessage& Message) {
+  TcxObjectLink* alive = CreateObjectLink(this);
+  auto drop = ScopeExit([&] { DestroyObjectLink(alive); });
+  TzqBarManager* manager = BarManager();
+  if (DockingStyle() == dsNone && manager && !manager->HideFloatingBarsWhenInactive())
+    if (TCustomForm* form = manager->MainForm(); form && form->HandleAllocated()) SetActiveWindow(form->Handle());
+  TzqBarDockedControl::WndProc(Message);
+  if (!alive->Ref || !HandleAllocated()) return;
+  POINT cursor{};
+  GetCursorPos(&cursor);
+  if (FHitTest == HTCAPTION) {
+    SetGrabRatio(TPoint{cursor.X, cursor.Y});
+    if (FBar && FBar->Bars()) FBar->Bars()->MoveBar(this);
+    return;
+  }
+  TPoint p{GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)};
+  if (HasMark() && Contains(GetMarkRect(), p)) {
+    SetMarkState(FMarkState == msPressed ? msSelected : msPressed);
+    return;
+  }
+  if (!(manager && manager->IsCustomizing()) && !Contains(ClientRect(), p))
+    SendMessage(Handle(), WM_NCLBUTTONDOWN, WPARAM(FHitTest), MAKELPARAM(cursor.X, cursor.Y));
+}
+
+void TzqBarControl::WMLButtonDblClkToolbar(TMessage& Message) {
+  if (FHitTest == HTCAPTION && !(BarManager() && BarManager()->Designing())) {
+    ToggleDocking();
+    return;
+  }
+  TzqBarDockedControl::WndProc(Message);
+}
+
+void TzqBarControl::ToggleDocking() {
+  TzqBar* bar = FBar;
+  TzqBarManager* manager = BarManager();
+  if (!bar || !manager) return;
+  TzqBarDockingStyle style = dsNone;
+  TzqDockControl* dock = nullptr;
+  if (DockingStyle() == dsNone) {
+    if (bar->HasBeenDocked()) {
+      style = bar->DockedDockingStyle();
+      dock = bar->DockedDockControl();
+    } else {
+      style = dsTop;
+    }
+    if (!dock && bar->Bars()) dock = bar->Bars()->GetDockControl(style);
+  }
+  if (!manager->CanDockBar(bar, style, dock)) return;
+  bool neverDocked = !bar->HasBeenDocked();
+  bar->SetVisible(false);
+  if (style != dsNone && neverDocked && dock) {
+    bar->SetOneOnRow(true);
+    bar->SetRow(dock->RowCount());
+  }
+  bar->ChangeDockingStyle(style, dock && !dock->IsInternal() ? dock : nullptr);
+  bar->SetVisible(true);
+}
+
+void TzqBarControl::WMMouseMoveToolbar(TMessage& Message) {
+  TPoint p{GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)};
+  TzqBarPainter* painter = GetPainter();
+  if (FBar) {
+    TRect w = WindowRectOf(Handle());
+    TPoint screen = ToScreen(Handle(), p);
+    UpdateCaptionButtonStates(TPoint{screen.X - w.Left, screen.Y - w.Top}, false, -1);
+  }
+  if (painter && painter->BarAllowQuickCustomizing() && HasMark() && FMarkState != msPressed)
+    SetMarkState(Contains(GetMarkRect(), p) ? msSelected : msNone);
+  TzqBarDockedControl::WndProc(Message);
+}
+
+void TzqBarControl::UpdateCaptionButtonStates(const TPoint& P, bool APressed, Integer AIndex) {
+  if (AIndex == -2 || (AIndex == -1 && ShowsCloseButton())) {
+    bool over = Contains(CloseButtonRect(), P);
+    if (AIndex == -2)
+      SetCloseButtonState(over ? (APressed ? 2 : 1) : (APressed ? 1 : 0));
+    else if (TzqBarPainter* painter = GetPainter(); painter && painter->BarAllowHotTrack())
+      SetCloseButtonState(over ? 1 : 0);
+  }
+  if (AIndex != -2) TzqBarDockedControl::UpdateCaptionButtonStates(P, APressed, AIndex);
+}
+
+Integer TzqBarControl::GetCaptionButtonAtPos(const TPoint& P) {
+  if (Contains(CloseButtonRect(), P)) return -2;
+  return TzqBarDockedControl::GetCaptionButtonAtPos(P);
+}
+
+void TzqBarControl::ClickCaptionButton(Integer AIndex) {
+  if (AIndex != -2) {
+    TzqBarDockedControl::ClickCaptionButton(AIndex);
+    return;
+  }
+  CaptionButtonClicking();
+  TzqBar* bar = FBar;
+  TzqBarManager* manager = BarManager();
+  if (!bar) return;
+  bar->SetVisible(false);
+  if (manager) {
+    manager->MarkModified();
+    if (manager->OnBarClose()) manager->OnBarClose()(manager, bar);
+  }
+}
+
+void TzqBarControl::WMSizing(TMessage& Message) {
+  if (DockingStyle() != dsNone) {
+    TzqBarDockedControl::WndProc(Message);
+    return;
+  }
+  auto* r = reinterpret_cast<RECT*>(Message.LParam);
+  TSize nc{Width() - ClientWidth(), Height() - ClientHeight()};
+  switch (Message.WParam) {
+    case WMSZ_LEFT:
+    case WMSZ_RIGHT: {
+      TSize s = CalcBarSize(dsNone, (r->Right - r->Left) - nc.cx);
+      if (Message.WParam == WMSZ_LEFT)
+        r->Left = r->Right - (s.cx + nc.cx);
+      else
+        r->Right = r->Left + s.cx + nc.cx;
+      r->Bottom = r->Top + s.cy + nc.cy;
+      break;
+    }
+    case WMSZ_TOP:
+    case WMSZ_BOTTOM: {
+      TSize s = CalcSizeForCrossLength(dsNone, (r->Bottom - r->Top) - nc.cy, false);
+      r->Right = r->Left + s.cx + nc.cx;
+      if (Message.WParam == WMSZ_TOP)
+        r->Top = r->Bottom - (s.cy + nc.cy);
+      else
+        r->Bottom = r->Top + s.cy + nc.cy;
+      break;
+    }
+    default:
+      *r = RECT{Left(), Top(), Left() + Width(), Top() + Height()};
+  }
+  if (r->Top < -15) {
+    Integer d = -15 - r->Top;
+    r->Top += d;
+    r->Bottom += d;
+  }
+  Message.Result = 1;
+}
+
+void TzqBarControl::WMGetMinMaxInfo(TMessage& Message) {
+  TzqBarDockedControl::WndProc(Message);
+  auto* info = reinterpret_cast<MINMAXINFO*>(Message.LParam);
+  info->ptMinTrackSize = POINT{10, 10};
+  info->ptMaxTrackSize = POINT{30000, 30000};
+  info->ptMaxSize = POINT{30000, 30000};
+  info->ptMaxPosition = POINT{30000, 30000};
+}
+
+void TzqBarControl::WMWindowPosChangingToolbar(TMessage& Message) {
+  TzqBarDockedControl::WndProc(Message);
+  auto* pos = reinterpret_cast<WINDOWPOS*>(Message.LParam);
+  if (DockingStyle() != dsNone || !pos || ((pos->flags & SWP_NOMOVE) && (pos->flags & SWP_NOSIZE))) return;
+  TRect current = HandleAllocated() ? WindowRectOf(Handle()) : BoundsRect();
+  Integer x = (pos->flags & SWP_NOMOVE) ? current.Left : pos->x;
+  Integer y = (pos->flags & SWP_NOMOVE) ? current.Top : pos->y;
+  Integer w = (pos->flags & SWP_NOSIZE) ? current.Width() : pos->cx;
+  Integer h = (pos->flags & SWP_NOSIZE) ? current.Height() : pos->cy;
+  TRect r{x, y, x + w, y + h};
+  for (Integer i = 0; i < Screen->MonitorCount(); ++i) {
+    TRect work = cxControls::GetWorkAreaAtPoint(TPoint{Screen->Monitors(i)->Left(), Screen->Monitors(i)->Top()});
+    if (std::max(work.Left, r.Left) < std::min(work.Right, r.Right) &&
+        std::max(work.Top, r.Top) < std::min(work.Bottom, r.Bottom))
+      return;
+  }
+  POINT cursor{};
+  GetCursorPos(&cursor);
+  TRect work = cxControls::GetWorkAreaAtPoint(TPoint{cursor.X, cursor.Y});
+  if (r.Right <= work.Left) x = work.Left;
+  if (r.Bottom <= work.Top) y = work.Top;
+  if (r.Left >= work.Right) x = work.Right - w;
+  if (r.Top >= work.Bottom) y = work.Bottom - h;
+  pos->x = x;
+  pos->y = y;
+  pos->flags &= ~UINT(SWP_NOMOVE);
+}
+
+void TzqBarControl::WMWindowPosChangedToolbar(TMessage& Message) {
+  TzqBarDockedControl::WndProc(Message);
+  if (!FBar || FInternalLockCount > 0) return;
+  SavePosition();
+}
+
+void TzqBarControl::WMSetCursorToolbar(TMessage& Message) {
+  if (!FMoving && AllowsDocking()) {
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    if (Contains(GetDragGripRect(), ToClient(Handle(), TPoint{cursor.X, cursor.Y}))) {
+      ::SetCursor(Screen->Cursors(crSizeAll));
+      Message.Result = 1;
+      return;
+    }
+  }
+  TzqBarDockedControl::WndProc(Message);
+}
+
+void TzqBarControl::WMGetDlgCode(TMessage& Message) { Message.Result = DLGC_WANTARROWS | DLGC_WANTTAB | DLGC_WANTALLKEYS; }
+
+void TzqBarControl::WMTimerToolbar(TMessage& Message) {
+  if (Message.WParam != zqBar::MarkHintTimerId) {
+    TzqBarDockedControl::WndProc(Message);
+    return;
+  }
+  POINT cursor{};
+  GetCursorPos(&cursor);
+  TPoint p = ToClient(Handle(), TPoint{cursor.X, cursor.Y});
+  if (IsWindowVisible(Handle()) && Contains(GetMarkRect(), p)) return;
+  KillTimer(Handle(), zqBar::MarkHintTimerId);
+  if (FMarkState == msSelected) SetMarkState(msNone);
+}
+
+void TzqBarControl::WMDestroyToolbar(TMessage& Message) {
+  TzqDockControl* dock = DockControl();
+  if (dock) dock->SetBarHandleDestroying(true);
+  auto done = ScopeExit([&] {
+    if (dock) dock->SetBarHandleDestroying(false);
+  });
+  KillTimer(Handle(), zqBar::MarkHintTimerId);
+  TzqBarDockedControl::WndProc(Message);
+}

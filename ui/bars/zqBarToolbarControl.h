@@ -1,0 +1,268 @@
+#pragma once
+// The window of one toolbar: its frame and hit testing, the caption with its
+// close button and caption buttons, the layout of its items along one or
+// several lines, the sizes it needs for every docking style, floating
+// resizing, and moving between docks with the mouse.
+
+#include <memory>
+
+#include "core/Classes.h"
+#include "ui/bars/zqBarControl.h"
+#include "ui/bars/zqBarToolbars.h"
+
+class TzqBarCaptionButtons;
+class TzqDockCol;
+class TzqDockControl;
+
+// A size read along a bar (X) and across it (Y): exchanged on vertical bars.
+struct TReverseSize {
+  TSize Size{};
+  bool Reverse = false;
+  explicit TReverseSize(bool AReverse) : Reverse(AReverse) {}
+  TReverseSize(bool AReverse, const TSize& ASize) : Size(ASize), Reverse(AReverse) {}
+  Integer X() const { return Reverse ? Size.cy : Size.cx; }
+  Integer Y() const { return Reverse ? Size.cx : Size.cy; }
+  void SetX(Integer Value) { (Reverse ? Size.cy : Size.cx) = Value; }
+  void SetY(Integer Value) { (Reverse ? Size.cx : Size.cy) = Value; }
+};
+
+namespace zqBar {
+TSize OrientedSize(Integer AX, Integer AY, bool AOrdinate);
+}  // namespace zqBar
+
+// One extra button of a floating toolbar's caption.
+class TzqBarCaptionButton : public TCollectionItem {
+  QV_CLASS(TzqBarCaptionButton, TCollectionItem)
+ public:
+  explicit TzqBarCaptionButton(TCollection* ACollection = nullptr);
+  TzqBarCaptionButtons* Buttons() const;
+  bool Enabled() const { return FEnabled; }
+  void SetEnabled(bool Value);
+  const String& Hint() const { return FHint; }
+  void SetHint(const String& Value) { FHint = Value; }
+  TRect Rect() const { return FRect; }
+  void SetRect(const TRect& Value) { FRect = Value; }
+  // 0 normal, 1 disabled, 2 hot, 4 pressed.
+  Integer State() const { return FState; }
+  void SetState(Integer Value);
+  const TNotifyEvent& OnClick() const { return FOnClick; }
+  void SetOnClick(const TNotifyEvent& Value);
+  void Click() { CallNotifyEvent(this, FOnClick); }
+  void Assign(TPersistent* Source) override;
+
+ private:
+  bool FEnabled = true;
+  String FHint;
+  TRect FRect{};
+  Integer FState = 0;
+  TNotifyEvent FOnClick;
+};
+
+class TzqBarCaptionButtons : public TCollection {
+  QV_CLASS(TzqBarCaptionButtons, TCollection)
+ public:
+  explicit TzqBarCaptionButtons(TzqBar* ABar);
+  TzqBar* Bar() const { return FBar; }
+  TzqBarCaptionButton* Items(Integer AIndex) const { return static_cast<TzqBarCaptionButton*>(TCollection::Items(AIndex)); }
+  TzqBarCaptionButton* Add() { return static_cast<TzqBarCaptionButton*>(TCollection::Add()); }
+  // The union of the buttons' rectangles.
+  TRect Rect() const;
+  // The enabled button at a point; -1 for none.
+  Integer IndexAt(const TPoint& P) const;
+  void UpdateButtonStates(const TPoint& AMousePos, bool APressed);
+
+ private:
+  TzqBar* FBar;
+};
+
+// The caption buttons of one toolbar, made on first use and kept with it.
+TzqBarCaptionButtons* CaptionButtonsOf(TzqBar* ABar);
+
+// The part of a toolbar window shared by its docked and floating forms:
+// the toolbar it shows and the caption-button loop.
+class TzqBarDockedControl : public TCustomzqBarControl {
+  QV_CLASS(TzqBarDockedControl, TCustomzqBarControl)
+ public:
+  explicit TzqBarDockedControl(TComponent* AOwner) : TCustomzqBarControl(AOwner) {}
+  TzqBar* Bar() const { return FBar; }
+  virtual void SetBar(TzqBar* Value);
+  // The hit code kept from the last WM_NCHITTEST.
+  Integer HitTest() const { return FHitTest; }
+  bool IsInternallyLocked() const { return FInternalLockCount > 0; }
+  void BeginInternal() { ++FInternalLockCount; }
+  void EndInternal() { --FInternalLockCount; }
+
+  virtual bool HidesOnNonClientClick();
+  // Relative to the window rectangle; -2 for the close button, -1 for none.
+  virtual Integer GetCaptionButtonAtPos(const TPoint& P);
+  virtual void CaptionButtonClicking() {}
+  virtual void ClickCaptionButton(Integer AIndex);
+  virtual void UpdateCaptionButtonStates(const TPoint& P, bool APressed, Integer AIndex);
+  virtual void LayoutCaptionButtons() {}
+
+ protected:
+  void WMNCLButtonDown(TMessage& Message);
+  TzqBar* FBar = nullptr;
+  Integer FHitTest = 0;
+  Integer FInternalLockCount = 0;
+};
+
+class TzqBarControlViewInfo : public TCustomzqBarControlViewInfo {
+  QV_CLASS(TzqBarControlViewInfo, TCustomzqBarControlViewInfo)
+ public:
+  using TCustomzqBarControlViewInfo::TCustomzqBarControlViewInfo;
+  void Calculate() override;
+  virtual void CalcSeparatorForLink(TzqBarItemLink* ALink);
+  virtual bool HasExtraSeparators() { return false; }
+  virtual bool NeedsSeparators() { return true; }
+  virtual void AddSeparatorForLink(TzqBarItemLink* ALink, const TRect& R, TzqBarSeparatorKind AKind);
+  virtual bool IsLastControl(TzqBarItemControl*) { return false; }
+};
+
+class TzqBarControl : public TzqBarDockedControl {
+  QV_CLASS(TzqBarControl, TzqBarDockedControl)
+ public:
+  explicit TzqBarControl(TComponent* AOwner);
+  ~TzqBarControl() override;
+
+  void SetBar(TzqBar* Value) override;
+  TzqDockControl* DockControl() const;
+  // The window's column in its dock; nil floating.
+  TzqDockCol* DockCol() const;
+  Integer DockRowIndex() const;
+  Integer DockColIndex() const;
+  bool Moving() const { return FMoving; }
+  Integer CloseButtonStateValue() const { return FCloseButtonState; }
+  void SetCloseButtonState(Integer AValue);
+  bool HasSizeGrip() const { return FHasSizeGrip; }
+  void SetTruncated(bool Value) { FTruncated = Value; }
+  // The mark's size whether or not it shows.
+  Integer MarkSize() const { return FMarkSize; }
+
+  // ---- answers ----
+  TzqBarKind Kind() override { return bkBarControl; }
+  void Hide() override;
+  void UpdateFont() override;
+  bool IsMainMenuBar() override { return FBar && FBar->IsMainMenu(); }
+  bool IsStatusBar() override { return FBar && FBar->IsStatusBarLike(); }
+  Integer GetBeginGroupSize() override;
+  TBitmap* GetBackgroundBitmap() override { return nullptr; }
+  TCustomzqBarControlViewInfoFactory GetViewInfoClass() override;
+  void SetMarkState(TzqBarMarkState AValue) override;
+  void RepaintItemControl(TzqBarItemControl* AControl) override;
+  void DrawBackground(HDC DC, const TRect& R, bool AClientCoordinates, TColor AColor, HBRUSH ABrush) override;
+  bool IsRealVertical() override { return DockingStyle() == dsLeft || DockingStyle() == dsRight; }
+  bool IsVertical() override { return IsRealVertical() && FBar && FBar->RotateWhenVertical(); }
+  bool HasMark() override;
+  bool IsTruncated() override { return FTruncated; }
+  bool HasCloseButton() override { return ShowsCloseButton(); }
+  String BarCaption() override { return GetBarCaption(); }
+  Integer CloseButtonState() override { return FCloseButtonState; }
+  bool AllowsDocking() override;
+  TRect GetMarkRect() override;
+  bool PaintsNonClientArea() override;
+  bool AcceptsActivation() override;
+  virtual bool AllowsItemAlign(TzqBarItemControl* AControl) override;
+  String GetBarHintText() override { return GetMarkHintText(); }
+
+  virtual bool ChecksFirstItemFit() { return false; }
+  virtual bool IsBarVisible() { return HandleAllocated() && Enabled() && Visible(); }
+  virtual String GetMarkHintText();
+  virtual bool IsMultiLineLayout() { return IsMultiLineFor(DockingStyle()); }
+  bool IsMultiLineFor(TzqBarDockingStyle AStyle) { return AStyle == dsNone || (FBar && FBar->MultiLine()); }
+  virtual bool AllowsQuickCustomizing() { return FBar && FBar->AllowQuickCustomizing(); }
+  virtual bool HasFloatingCaption() { return true; }
+  virtual bool ShowsCloseButton();
+  virtual bool ShowsMDIChildSystemMenu() { return false; }
+  // There is no MDI client window here, so no child is ever maximized under the main menu.
+  bool ShowsMDIButtons() { return false; }
+  TSize MDIButtonsSize() { return TSize{}; }
+  virtual String GetBarCaption() { return FBar ? FBar->Caption() : String(); }
+  virtual void UpdateCaption();
+  virtual TRect GetDragGripRect();
+
+  // ---- sizes ----
+  virtual Integer CalcMaxControlWidth(TzqBarDockingStyle AStyle);
+  virtual Integer CalcMaxControlHeight(TzqBarDockingStyle AStyle);
+  virtual Integer CalcRowWidth(TzqBarDockingStyle AStyle);
+  virtual Integer CalcColumnHeight(TzqBarDockingStyle AStyle);
+  virtual TSize CalcBarSize(TzqBarDockingStyle AStyle, Integer ALength);
+  TSize CalcSizeForCrossLength(TzqBarDockingStyle AStyle, Integer ACrossLength, bool APrevious);
+  TSize CalcSizeForDockingStyle(TzqBarDockingStyle AStyle);
+  void CalcMultiLineSize(bool ADocked, Integer AMinLength, TSize& ASize);
+  void CalcFittingLine(Integer ALength, bool AReverse, TSize& ASize, bool& ATruncated);
+  // The non-client extents of a style: left, top, right, bottom.
+  TRect ContentOffsets(TzqBarDockingStyle AStyle);
+  TPoint GetDockGrabOffset(TzqBarDockingStyle AStyle);
+  void SetGrabRatio(const TPoint& AScreenPoint);
+
+  // ---- moving and docking ----
+  void SetMoving(bool Value);
+  void ChangeDock(TzqBarDockingStyle AStyle, TzqDockControl* ADockControl);
+  void SavePosition();
+  void ApplyNewBounds();
+  Integer NewLeft = 0, NewTop = 0, NewWidth = 0, NewHeight = 0;
+
+  // ---- menu mode ----
+  // Escape closes the whole chain.
+  void ProcessKey(Word& AKey) override;
+  void DeactivateBar() override;
+  void DoSetIsActive(bool Value) override;
+  void DoBarGetFocus(TzqBarItemControl* AControl) override;
+  void DoBarLostFocus() override;
+  void PressItemControl(TzqBarItemControl* AControl) override;
+
+  void CalcControlsPositions() override;
+  void CalcItemsLayout() override;
+  void CalcDrawingConsts() override;
+  void RebuildBar(bool ARecreateControls) override;
+  void DrawNonClient(HDC DC) override;
+  virtual void DrawNonClientArea(HDC DC);
+  virtual void DrawBeginGroup(const TRect& R, bool AHorizontal);
+  // The close button's rectangle relative to the window; empty without one.
+  TRect CloseButtonRect();
+  void WndProc(TMessage& Message) override;
+  // A floating window has no parent control: its handle says where its client lies.
+  TPoint GetClientOrigin() override;
+
+ protected:
+  void CreateParams(TCreateParams& Params) override;
+  void CreateWnd() override;
+  void Paint() override;
+  void ClickCaptionButton(Integer AIndex) override;
+  void UpdateCaptionButtonStates(const TPoint& P, bool APressed, Integer AIndex) override;
+  Integer GetCaptionButtonAtPos(const TPoint& P) override;
+
+ private:
+  void FinishRow(Integer AFirst, Integer ALast, Integer ASize, bool AVertical);
+  Integer ItemGroupOffsetFor(TzqBarItemLink* ALink);
+  void WMNCCalcSize(TMessage& Message);
+  void WMNCHitTest(TMessage& Message);
+  void WMLButtonDownToolbar(TMessage& Message);
+  void WMLButtonDblClkToolbar(TMessage& Message);
+  void WMSizing(TMessage& Message);
+  void WMGetMinMaxInfo(TMessage& Message);
+  void WMWindowPosChangingToolbar(TMessage& Message);
+  void WMWindowPosChangedToolbar(TMessage& Message);
+  void WMSetCursorToolbar(TMessage& Message);
+  void WMGetDlgCode(TMessage& Message) override;
+  void WMDestroyToolbar(TMessage& Message);
+  void WMTimerToolbar(TMessage& Message);
+  void WMMouseMoveToolbar(TMessage& Message);
+  void ToggleDocking();
+  TSize NonClientSize(TzqBarDockingStyle AStyle);
+
+  Integer FCloseButtonState = 0;
+  bool FHasSizeGrip = false;
+  bool FMoving = false;
+  bool FPosSaving = false;
+  bool FTruncated = false;
+  double FGrabX = 0, FGrabY = 0;
+  // The window that had the keyboard focus before the bar took it.
+  HWND FBeforeBarGetFocusFocusedWnd = nullptr;
+};
+
+namespace zqBar {
+// The timer of the mark's hint on a floating caption.
+constexpr UINT_PTR MarkHintTimerId = 1;
+}  // namespace zqBar
