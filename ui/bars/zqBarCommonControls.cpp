@@ -688,6 +688,15 @@ Integer TzqBarSubItemControl::GetArrowWidth() {
   return InMenu(this) ? FParent->MenuArrowHeight() : TzqBarButtonLikeControl::GetArrowWidth();
 }
 
+Integer TzqBarSubItemControl::CalcNormalHeight() {
+  Integer h = TzqBarButtonLikeControl::CalcNormalHeight();
+  if (GetViewLevelPaintStyle().Contains(cpText)) {
+    FillDrawParams(false);
+    h = std::max(h, IsVertical() ? DrawParams()->DefaultButtonSize.cx : DrawParams()->DefaultButtonSize.cy);
+  }
+  return h;
+}
+
 bool TzqBarSubItemControl::AcceptsActivation() {
   TCustomzqBarSubItem* item = SubItem();
   return TzqBarButtonLikeControl::AcceptsActivation() && !(!GetEnabled() && item && item->IsInternal());

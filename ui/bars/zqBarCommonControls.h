@@ -190,6 +190,8 @@ class TzqBarSubItemControl : public TzqBarButtonLikeControl {
 
   // In menus the size of the arrow the row ends with: the bar's menu arrow height.
   Integer GetArrowWidth() override;
+  // On bars as tall as a button of its text.
+  Integer CalcNormalHeight() override;
   bool AcceptsActivation() override;
   void HandleMouseDown(bool AByMouse) override;
   TObject* GetSubMenuControl() override;
