@@ -598,15 +598,6 @@ void RegisterItemControls() {
 
 }  // namespace zqBarCommonControls
 
-<<<<<<< HEAD
-TzqBarAccessibilityHelper* TzqBarButtonLikeControl::NewAccessibilityHelper() {
-  return new TzqBarButtonLikeControlAccessibilityHelper(this);
-}
-
-TzqBarAccessibilityHelper* TzqBarButtonControl::NewAccessibilityHelper() {
-  return new TzqBarButtonControlAccessibilityHelper(this);
-}
-=======
 // ---- TzqBarSubItemControl ------------------------------------------------------------------------
 
 QV_CLASS_IMPL(TzqBarSubItemControl, TzqBarButtonLikeControl)
@@ -896,4 +887,11 @@ String TzqBarContainerItemControl::GetCaption() {
 }
 
 bool TzqBarContainerItemControl::IsSubMenuOwner() { return !IsCustomizing(this); }
->>>>>>> main
+
+TzqBarAccessibilityHelper* TzqBarButtonLikeControl::NewAccessibilityHelper() {
+  return new TzqBarButtonLikeControlAccessibilityHelper(this);
+}
+
+TzqBarAccessibilityHelper* TzqBarButtonControl::NewAccessibilityHelper() {
+  return new TzqBarButtonControlAccessibilityHelper(this);
+}
