@@ -9,6 +9,7 @@
 #include "ui/bars/zqBarItemControls.h"
 #include "ui/bars/zqBarManager.h"
 #include "ui/bars/zqBarServices.h"
+#include "ui/bars/zqBarSubMenu.h"
 #include "ui/bars/zqBarToolbarControl.h"
 
 namespace {
@@ -459,6 +460,115 @@ void TzqBarControlAccessibilityHelper::GetCaptionButtonKeyTipPlace(Integer&, Tcx
   throw EzqException(String());
 }
 
+// ---- TzqBarSubMenuControlAccessibilityHelper ----
+
+TzqBarSubMenuControl* TzqBarSubMenuControlAccessibilityHelper::SubMenuControl() {
+  return static_cast<TzqBarSubMenuControl*>(BarControl());
+}
+
+TzqBarAccessibilityHelper* TzqBarSubMenuControlAccessibilityHelper::KeyTipParent() {
+  TzqBarSubMenuControl* menu = SubMenuControl();
+  TzqBarItemControl* opener = menu ? menu->ParentItemControl() : nullptr;
+  return opener ? opener->IAccessibilityHelper()->GetBarHelper() : nullptr;
+}
+
+void TzqBarSubMenuControlAccessibilityHelper::ReleaseSelection() {
+  if (TzqBarSubMenuControl* menu = SubMenuControl()) menu->SetSelectedItemControl(nullptr);
+}
+
+void TzqBarSubMenuControlAccessibilityHelper::GetItemKeyTipPoint(TzqBarItemControl* AControl, TPoint& ABasePoint,
+                                                                TAlignment& AHorzAlign,
+                                                                TcxAlignmentVert& AVertAlign) {
+  TzqBarSubMenuControl* menu = SubMenuControl();
+  TRect r = AControl->IAccessibilityHelper()->GetBarHelper()->ScreenBounds();
+  TPoint origin = menu->ClientToScreen(TPoint{0, 0});
+  ABasePoint = TPoint{origin.X + menu->SideBarRect().Right + menu->IconAreaSize() / 2, (r.Top + r.Bottom) / 2};
+  AHorzAlign = taRightJustify;
+  AVertAlign = vaBottom;
+}
+
+TzqBarItemControl* TzqBarSubMenuControlAccessibilityHelper::GetNextMenuLink(bool AUp) {
+  TzqBarSubMenuControl* menu = SubMenuControl();
+  if (!menu || !menu->HandleAllocated()) return nullptr;
+  TCustomzqBarControlViewInfo* viewInfo = menu->ViewInfo();
+  Integer count = viewInfo->ItemControlCount();
+  if (count == 0) return nullptr;
+  Integer index = menu->SelectedItemControl() ? viewInfo->GetItemControlIndex(menu->SelectedItemControl()) : -1;
+  for (Integer step = 1; step <= count; ++step) {
+    Integer i = index < 0 ? (AUp ? count - step : step - 1)
+                          : (index + (AUp ? count - step : step)) % count;
+    TzqBarItemControl* control = viewInfo->GetItemControlViewInfo(i);
+    if (control->IsSelectable()) return control;
+  }
+  return nullptr;
+}
+
+void TzqBarSubMenuControlAccessibilityHelper::SelectInColumn(bool AUp, bool ASetFocus) {
+  TzqBarSubMenuControl* menu = SubMenuControl();
+  TzqBarItemControl* next = GetNextMenuLink(AUp);
+  if (!menu || !next) return;
+  TzqBarItemControl* selected = menu->SelectedItemControl();
+  Controller()->ChangeSelectedObject(ASetFocus, next->IAccessibilityHelper(),
+                                     selected ? selected->IAccessibilityHelper() : nullptr);
+}
+
+void TzqBarSubMenuControlAccessibilityHelper::SelectInRow(bool ALeft) {
+  TzqBarSubMenuControl* menu = SubMenuControl();
+  if (!menu) return;
+  if (TzqBarItemControl* selected = menu->SelectedItemControl()) {
+    IzqBarAccessibilityHelper* neighbour =
+        selected->IAccessibilityHelper()->NeighbourInDirection(ALeft ? andLeft : andRight);
+    if (neighbour) {
+      Controller()->ChangeSelectedObject(false, neighbour, selected->IAccessibilityHelper());
+      return;
+    }
+  }
+  // Along the chain of open bars, as the menu's own keys go: the parent menu
+  // takes the keyboard back, or the menu bar moves to its neighbour menu.
+  if (menu->HandleAllocated()) SendMessage(menu->Handle(), WM_KEYDOWN, ALeft ? VK_LEFT : VK_RIGHT, 0);
+}
+
+bool TzqBarSubMenuControlAccessibilityHelper::ProcessNavigationKey(Word& AKey, TShiftState AShift) {
+  if (TCustomzqBarControlAccessibilityHelper::ProcessNavigationKey(AKey, AShift)) return true;
+  TzqBarSubMenuControl* menu = SubMenuControl();
+  if (!menu) return true;
+  bool wasTab = AKey == VK_TAB;
+  TzqBarItemControl* selected = menu->SelectedItemControl();
+  if (menu->HasMark()) {
+    if (AKey == VK_DOWN && AShift == TShiftState{ssCtrl}) {
+      menu->SetMarkState(msPressed);
+      return true;
+    }
+    TzqBarItemControl* last = nullptr;
+    TCustomzqBarControlViewInfo* viewInfo = menu->ViewInfo();
+    for (Integer i = viewInfo->ItemControlCount() - 1; i >= 0 && !last; --i)
+      if (viewInfo->GetItemControlViewInfo(i)->IsSelectable()) last = viewInfo->GetItemControlViewInfo(i);
+    if ((AKey == VK_DOWN || (AKey == VK_TAB && AShift.Empty())) && selected && selected == last) {
+      TzqBarItemLink* link = selected->ItemLink();
+      menu->ExpandMenu();
+      // The menu is made again: select the link's new control and move on from it.
+      if (!zqBar::IsLiveBarControl(menu)) return true;
+      if (link && link->Control()) menu->SelectItemControlByKey(link->Control());
+      SelectInColumn(false, wasTab);
+      return true;
+    }
+  }
+  if (AKey == VK_TAB) AKey = AShift.Empty() ? VK_DOWN : VK_UP;
+  if (selected && selected->WantsKey(AKey)) {
+    Word key = AKey;
+    selected->DoKeyDown(key, AShift);
+    return true;
+  }
+  switch (AKey) {
+    case VK_LEFT:
+    case VK_RIGHT: SelectInRow(AKey == VK_LEFT); break;
+    case VK_UP:
+    case VK_DOWN: SelectInColumn(AKey == VK_UP, wasTab); break;
+    default: break;
+  }
+  return true;
+}
+
 // ---- TzqBarControlMarkAccessibilityHelper ----
 
 TzqBarControl* TzqBarControlMarkAccessibilityHelper::ToolbarControl() {
@@ -760,4 +870,6 @@ QV_CLASS_IMPL(TzqBarCaptionButtonAccessibilityHelper, TzqBarAccessibilityHelper)
 QV_CLASS_IMPL(TzqBarItemControlAccessibilityHelper, TzqBarAccessibilityHelper)
 QV_CLASS_IMPL(TzqBarButtonLikeControlAccessibilityHelper, TzqBarItemControlAccessibilityHelper)
 QV_CLASS_IMPL(TzqBarButtonControlAccessibilityHelper, TzqBarButtonLikeControlAccessibilityHelper)
+QV_CLASS_IMPL(TzqBarSubMenuControlAccessibilityHelper, TCustomzqBarControlAccessibilityHelper)
+QV_CLASS_IMPL(TzqBarSubItemControlAccessibilityHelper, TzqBarButtonLikeControlAccessibilityHelper)
 QV_CLASS_IMPL(TzqBarWinControlAccessibilityHelper, TzqBarItemControlAccessibilityHelper)

@@ -148,6 +148,26 @@ class TzqBarControlAccessibilityHelper : public TCustomzqBarControlAccessibility
   bool HasCaptionButtonsChild();
 };
 
+class TzqBarSubMenuControl;
+
+// The helper of a menu window: its links in a column, Left and Right along the chain of open bars.
+class TzqBarSubMenuControlAccessibilityHelper : public TCustomzqBarControlAccessibilityHelper {
+  QV_CLASS(TzqBarSubMenuControlAccessibilityHelper, TCustomzqBarControlAccessibilityHelper)
+ public:
+  using TCustomzqBarControlAccessibilityHelper::TCustomzqBarControlAccessibilityHelper;
+  TzqBarSubMenuControl* SubMenuControl();
+  bool ProcessNavigationKey(Word& AKey, TShiftState AShift) override;
+  TzqBarAccessibilityHelper* KeyTipParent() override;
+  bool HoldsKeyTips() override { return true; }
+  void ReleaseSelection() override;
+  void GetItemKeyTipPoint(TzqBarItemControl* AControl, TPoint& ABasePoint, TAlignment& AHorzAlign,
+                          TcxAlignmentVert& AVertAlign) override;
+  // The next selectable link up or down, going round; the first when none is selected.
+  virtual TzqBarItemControl* GetNextMenuLink(bool AUp);
+  virtual void SelectInRow(bool ALeft);
+  virtual void SelectInColumn(bool AUp, bool ASetFocus);
+};
+
 class TzqBarControlMarkAccessibilityHelper : public TzqBarAccessibilityHelper {
   QV_CLASS(TzqBarControlMarkAccessibilityHelper, TzqBarAccessibilityHelper)
  public:
@@ -249,6 +269,12 @@ class TzqBarButtonLikeControlAccessibilityHelper : public TzqBarItemControlAcces
 
 class TzqBarButtonControlAccessibilityHelper : public TzqBarButtonLikeControlAccessibilityHelper {
   QV_CLASS(TzqBarButtonControlAccessibilityHelper, TzqBarButtonLikeControlAccessibilityHelper)
+ public:
+  using TzqBarButtonLikeControlAccessibilityHelper::TzqBarButtonLikeControlAccessibilityHelper;
+};
+
+class TzqBarSubItemControlAccessibilityHelper : public TzqBarButtonLikeControlAccessibilityHelper {
+  QV_CLASS(TzqBarSubItemControlAccessibilityHelper, TzqBarButtonLikeControlAccessibilityHelper)
  public:
   using TzqBarButtonLikeControlAccessibilityHelper::TzqBarButtonLikeControlAccessibilityHelper;
 };

@@ -895,3 +895,7 @@ TzqBarAccessibilityHelper* TzqBarButtonLikeControl::NewAccessibilityHelper() {
 TzqBarAccessibilityHelper* TzqBarButtonControl::NewAccessibilityHelper() {
   return new TzqBarButtonControlAccessibilityHelper(this);
 }
+
+TzqBarAccessibilityHelper* TzqBarSubItemControl::NewAccessibilityHelper() {
+  return new TzqBarSubItemControlAccessibilityHelper(this);
+}

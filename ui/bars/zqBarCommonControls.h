@@ -177,6 +177,7 @@ class TCustomzqBarSubItem;
 class TzqBarSubItemControl : public TzqBarButtonLikeControl {
   QV_CLASS(TzqBarSubItemControl, TzqBarButtonLikeControl)
  public:
+  TzqBarAccessibilityHelper* NewAccessibilityHelper() override;
   ~TzqBarSubItemControl() override;
   TCustomzqBarSubItem* SubItem() const;
   // The open menu window of the item, nil when none.
