@@ -3,6 +3,7 @@
 // items, item links, item controls, toolbars, dock controls, the painters
 // and the unit's registries and services.
 
+#include "ui/bars/zqBarAccessibility.h"
 #include "ui/bars/zqBarCommonControls.h"
 #include "ui/bars/zqBarComponents.h"
 #include "ui/bars/zqBarControl.h"
@@ -14,6 +15,7 @@
 #include "ui/bars/zqBarItems.h"
 #include "ui/bars/zqBarLinks.h"
 #include "ui/bars/zqBarManager.h"
+#include "ui/bars/zqBarNavigation.h"
 #include "ui/bars/zqBarPainter.h"
 #include "ui/bars/zqBarServices.h"
 #include "ui/bars/zqBarShadow.h"

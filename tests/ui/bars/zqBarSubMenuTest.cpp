@@ -24,6 +24,7 @@ class TMenuBarWindow : public TCustomzqBarControl {
   void Hide() override { SetVisible(false); }
   void UpdateFont() override {}
   bool IsMainMenuBar() override { return MainMenu; }
+  bool IsRealVertical() override { return Vertical; }
   bool IsStatusBar() override { return false; }
   Integer GetBeginGroupSize() override { return 6; }
   TBitmap* GetBackgroundBitmap() override { return nullptr; }
@@ -55,6 +56,7 @@ class TMenuBarWindow : public TCustomzqBarControl {
     }
   }
   bool MainMenu = true;
+  bool Vertical = false;
 };
 
 class SubMenus : public TBarsTest {
@@ -568,6 +570,63 @@ TEST_F(SubMenus, EscapeLeftAndRightInMenus) {
   EXPECT_FALSE(IsOpen(file));
   EXPECT_TRUE(IsOpen(task));
   EXPECT_TRUE(Log.empty() || Log.back() == "click Task");
+}
+
+// ---- keys through the navigation controller ----
+
+// A key as the bars' keyboard hook hands it on; false when the controller did not need it.
+bool NavKey(Word AKey, TShiftState AShift = {}) {
+  TzqBarNavigationController* c = zqBar::NavigationControllerInstance();
+  if (!c->NeedsKey(AKey, AShift)) return false;
+  c->HandleKey(AKey, AShift);
+  Application->ProcessMessages();
+  return true;
+}
+
+TEST_F(RecentMenus, TabOnTheLastVisibleRowExpandsTheMenuAndMovesOn) {
+  TzqBarSubMenuControl* menu = Open();
+  menu->SelectItemControlByKey(ControlIn(File->ItemLinks()->Items(1)->Item(), File->ItemLinks()));
+  ASSERT_TRUE(NavKey(VK_TAB));
+  menu = MenuOf(File);
+  ASSERT_NE(nullptr, menu);
+  EXPECT_EQ(4, File->ItemLinks()->VisibleItemCount());
+  ASSERT_NE(nullptr, menu->SelectedItemControl());
+  EXPECT_EQ(u"Print", menu->SelectedItemControl()->GetItem()->Caption());
+  ASSERT_TRUE(NavKey(VK_TAB, TShiftState{ssShift}));
+  EXPECT_EQ(u"Save", menu->SelectedItemControl()->GetItem()->Caption());
+}
+
+TEST_F(SubMenus, LeftInAMenusSubMenuClosesOnlyTheInnerOne) {
+  TzqBarSubItem* file = Sub(u"File", Toolbar->ItemLinks());
+  Command(u"Open", file->ItemLinks());
+  TzqBarSubItem* recent = Sub(u"Recent", file->ItemLinks());
+  Command(u"a.avi", recent->ItemLinks());
+  Sub(u"Task", Toolbar->ItemLinks());
+  ShowBar();
+  ClickOn(Bar, ControlIn(file, Toolbar->ItemLinks()));
+  ASSERT_TRUE(IsOpen(file));
+  TzqBarSubMenuControl* first = MenuOf(file);
+  first->SelectItemControlByKey(ControlIn(file->ItemLinks()->Items(0)->Item(), file->ItemLinks()));
+  ASSERT_TRUE(NavKey(VK_DOWN));
+  EXPECT_EQ(ControlIn(recent, file->ItemLinks()), first->SelectedItemControl());
+  ASSERT_TRUE(NavKey(VK_RIGHT));
+  ASSERT_TRUE(IsOpen(recent));
+  ASSERT_TRUE(NavKey(VK_LEFT));
+  EXPECT_FALSE(IsOpen(recent));
+  EXPECT_TRUE(IsOpen(file));
+  EXPECT_EQ(first, zqBar::CurrentBarControl());
+}
+
+TEST_F(SubMenus, LeftInAFirstLevelMenuOfAVerticalBarClosesIt) {
+  TzqBarSubItem* file = Sub(u"File", Toolbar->ItemLinks());
+  Command(u"Open", file->ItemLinks());
+  Sub(u"Task", Toolbar->ItemLinks());
+  ShowBar()->Vertical = true;
+  ClickOn(Bar, ControlIn(file, Toolbar->ItemLinks()));
+  ASSERT_TRUE(IsOpen(file));
+  MenuOf(file)->SelectItemControlByKey(ControlIn(file->ItemLinks()->Items(0)->Item(), file->ItemLinks()));
+  ASSERT_TRUE(NavKey(VK_LEFT));
+  EXPECT_FALSE(IsOpen(file));
 }
 
 // ---- the menu bar ----
