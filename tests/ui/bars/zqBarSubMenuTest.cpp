@@ -303,7 +303,7 @@ TEST_F(SubMenus, AShadowFollowsTheJointOutlineOfAWideButtonAndItsMenu) {
   EXPECT_EQ(expected, parts);
   // Opened above: the rectangles swap, the menu is the upper one.
   shadow.SetOwnerBounds(TRect{100, 170, 300, 190}, TRect{100, 70, 250, 170});
-  EXPECT_EQ(TRect(100, 70, 250, 170), shadow.R1());
+  EXPECT_EQ((TRect{100, 70, 250, 170}), shadow.R1());
 }
 
 TEST_F(SubMenus, ShadowStripsFadeDownAndAtTheirCorners) {
@@ -332,7 +332,7 @@ TEST_F(SubMenus, WithoutLayeredWindowsOrAt8BitsTheShadowIsTwoPixels) {
   zqBar::SetScreenColorDepth(8);
   EXPECT_EQ(2, shadow.ShadowSize());
   shadow.SetOwnerBounds(TRect{}, TRect{10, 10, 50, 50});
-  EXPECT_EQ(TRect(12, 50, 52, 52), shadow.Parts(0)->BoundsRect());
+  EXPECT_EQ((TRect{12, 50, 52, 52}), shadow.Parts(0)->BoundsRect());
   zqBar::SetScreenColorDepth(32);
   EXPECT_EQ(4, shadow.ShadowSize());
 }
@@ -342,7 +342,7 @@ TEST_F(SubMenus, ACorneredPartSmallerThanTheShadowIsNeverShown) {
   // The button's right part is 2 pixels high: it has a corner, so it never shows.
   shadow.SetOwnerBounds(TRect{100, 50, 300, 56}, TRect{100, 56, 250, 170});
   TzqBarShadowPart* tiny = shadow.Parts(0);
-  ASSERT_EQ(TRect(300, 54, 304, 56), tiny->BoundsRect());
+  ASSERT_EQ((TRect{300, 54, 304, 56}), tiny->BoundsRect());
   EXPECT_FALSE(tiny->IsValid());
   shadow.SetVisible(true);
   EXPECT_FALSE(tiny->HandleAllocated());
