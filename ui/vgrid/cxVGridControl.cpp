@@ -253,7 +253,7 @@ TcxEditingControl::TClassRefs TcxCustomVerticalGrid::GridClassRefs(TcxEditingCon
     };
   if (!ARefs.ViewInfoClass)
     ARefs.ViewInfoClass = [](TcxEditingControl* AOwner) -> TcxCustomControlViewInfo* {
-      return new TcxvgCustomViewInfo(AOwner);
+      return new TcxInspectorViewInfo(AOwner);
     };
   if (!ARefs.StylesClass)
     ARefs.StylesClass = [](TcxEditingControl* AOwner) -> TcxCustomControlStyles* {
@@ -475,6 +475,7 @@ void TcxCustomVerticalGrid::RowDestroying(TcxCustomRow* ARow) {
   {
     auto unlock = ScopeExit([this] { CancelUpdate(); });
     if (!IsDestroying() && Controller()->FocusedRow() == ARow) Controller()->Clear();
+    if (auto* viewInfo = dynamic_cast<TcxvgCustomViewInfo*>(ViewInfo())) viewInfo->FreeRowViewInfo(ARow);
     FRows->Remove(ARow);
     ARow->DetachAndFreeChildren();
   }
@@ -707,4 +708,44 @@ void TcxUnboundVerticalGrid::SetLayoutStyle(TcxvgUnboundLayoutStyle Value) {
   FLayoutStyle = Value;
   RecreateViewInfo();
   LayoutChanged();
+}
+
+void TcxCustomVerticalGrid::GetDefaultViewParams(Integer Index, void* AData, TcxViewParams& AParams) {
+  auto* viewInfo = dynamic_cast<TcxvgCustomViewInfo*>(ViewInfo());
+  TcxvgCustomPaintStyleCalcHelper* helper = viewInfo ? viewInfo->CalcHelper() : nullptr;
+  if (!helper || Index == TcxCustomControlStyles::ecs_Inactive || Index == TcxCustomControlStyles::ecs_Selection ||
+      Index > TcxVerticalGridStyles::vgs_IncSearch) {
+    Styles()->GetControlDefaultViewParams(Index, AData, AParams);
+    return;
+  }
+  AParams.Font = Font();
+  AParams.TextColor = Font()->Color();
+  AParams.Bitmap = nullptr;
+  switch (Index) {
+    case TcxCustomControlStyles::ecs_Content: {
+      auto* data = static_cast<TcxvgContentStyleData*>(AData);
+      AParams.Color = helper->GetContentColor(data && data->Focused);
+      AParams.TextColor = helper->GetContentTextColor();
+      break;
+    }
+    case TcxCustomControlStyles::ecs_Background:
+      AParams.Color = helper->GetBackgroundColor();
+      if (TcxStyle* background = Styles()->Background(); background && background->Bitmap() &&
+                                                          !background->Bitmap()->Empty())
+        AParams.Bitmap = background->Bitmap();
+      break;
+    case TcxVerticalGridStyles::vgs_Category:
+      AParams.Color = helper->GetCategoryColor();
+      AParams.TextColor = helper->GetCategoryTextColor();
+      AParams.Font = CategoryFont();
+      break;
+    case TcxVerticalGridStyles::vgs_Header:
+      AParams.Color = helper->GetHeaderColor();
+      AParams.TextColor = helper->GetHeaderTextColor();
+      break;
+    default:
+      AParams.Color = clDefault;
+      AParams.TextColor = clDefault;
+      break;
+  }
 }

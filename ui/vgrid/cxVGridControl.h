@@ -164,6 +164,8 @@ class TcxCustomVerticalGrid : public TcxExtEditingControl {
   // The rest of the grid's parts call these.
   void RowDestroying(TcxCustomRow* ARow);
   void PaintStyleChanged();
+  // The colours and fonts of a style index that no style assigns, after the paint style.
+  void GetDefaultViewParams(Integer Index, void* AData, TcxViewParams& AParams);
   Integer GetRecordCount();
 
   // Overrides of the editing control and the framework.

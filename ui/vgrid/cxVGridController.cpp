@@ -5,6 +5,7 @@
 #include "core/ScopeGuard.h"
 #include "ui/vgrid/cxVGridControl.h"
 #include "ui/vgrid/cxVGridRowList.h"
+#include "ui/vgrid/cxVGridViewInfo.h"
 
 QV_CLASS_IMPL(TcxvgController, TcxCustomControlController)
 
@@ -69,6 +70,10 @@ void TcxvgController::ApplyFocusedRow(TcxCustomRow* ARow, Integer ACellIndex) {
   if (ARow != FFocusedRow) {
     FFocusedRow = ARow;
     FCellIndex = ARow ? ACellIndex : -1;
+    // Only the two rows are laid out again while the rest of the layout stands.
+    if (auto* viewInfo = dynamic_cast<TcxvgCustomViewInfo*>(VerticalGrid()->ViewInfo());
+        viewInfo && !viewInfo->GetState(cvis_IsDirty))
+      viewInfo->ChangeFocusedRow(ARow, prevRow);
   } else if (ACellIndex != FCellIndex) {
     FCellIndex = ARow ? ACellIndex : -1;
     RefreshFocusedRow();
@@ -79,6 +84,14 @@ void TcxvgController::ApplyFocusedRow(TcxCustomRow* ARow, Integer ACellIndex) {
     PostCheckEdit();
     CheckEdit();
   }
+}
+
+TcxEditCellViewInfo* TcxvgController::GetFocusedCellViewInfo(TcxCustomInplaceEditContainer* AItem) {
+  auto* edit = dynamic_cast<TcxCellEdit*>(AItem);
+  auto* viewInfo = dynamic_cast<TcxvgCustomViewInfo*>(VerticalGrid()->ViewInfo());
+  if (!edit || !viewInfo || edit->Row() != FFocusedRow) return nullptr;
+  TcxCustomRowViewInfo* rowViewInfo = viewInfo->GetRowViewInfo(FFocusedRow);
+  return rowViewInfo ? rowViewInfo->GetRowValueInfo(FocusedRecordIndex(), edit->CellIndex()) : nullptr;
 }
 
 void TcxvgController::RefreshFocusedRow() { VerticalGrid()->LayoutChanged(); }

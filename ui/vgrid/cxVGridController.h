@@ -29,8 +29,8 @@ class TcxvgController : public TcxCustomControlController {
   void FocusedItemChanged(TcxCustomInplaceEditContainer* APrevFocusedItem) override;
   void MakeFocusedItemVisible() override;
   void MakeFocusedRecordVisible() override { MakeRecordVisible(FocusedRecordIndex()); }
-  // No row shows its cells yet.
-  TcxEditCellViewInfo* GetFocusedCellViewInfo(TcxCustomInplaceEditContainer* AItem) override { return nullptr; }
+  // The value info of the item's cell in the focused record, when its row is focused and on screen.
+  TcxEditCellViewInfo* GetFocusedCellViewInfo(TcxCustomInplaceEditContainer* AItem) override;
   bool GetImmediateEditor() override;
   bool GetAlwaysShowEditor() override;
   bool PostsImmediately() override { return true; }
