@@ -738,6 +738,8 @@ Integer TcxMultiEditorRowViewInfo::CalcAutoHeight(Integer) {
 // ---- grid view info -------------------------------------------------------------------------
 
 TcxvgCustomViewInfo::TcxvgCustomViewInfo(TcxEditingControl* AOwner) : TcxCustomControlViewInfo(AOwner) {
+  // The base made its own painter before this class existed.
+  CreatePainter();
   FRowsViewInfo.reserve(1024);
   TcxCustomVerticalGrid* grid = VerticalGrid();
   if (grid->LookAndFeel() && grid->LookAndFeel()->SkinPainter())

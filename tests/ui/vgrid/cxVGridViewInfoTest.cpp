@@ -1,0 +1,305 @@
+// The vertical grid's layout, painting and styles, read from the view info
+// and from what the grid drew.
+
+#include <string>
+
+#include "core/Variants.h"
+#include "tests/support/TestSupport.h"
+#include "tests/ui/vgrid/VerticalGridFixture.h"
+#include "ui/skins/cxLookAndFeelPainters.h"
+#include "ui/skins/cxLookAndFeels.h"
+
+namespace {
+
+class VerticalGridLayout : public VerticalGridFixture {
+ protected:
+  // The application's grid: "Video" with two text rows, "Audio" with one.
+  TcxVerticalGrid* SettingsGrid(Integer AClientWidth = 256) {
+    TcxVerticalGrid* grid = NewGrid();
+    grid->OptionsView()->SetRowHeaderWidth(127);
+    Video = AddCategory(grid, nullptr, u"Video");
+    Codec = AddText(grid, Video, u"Codec");
+    FrameSize = AddText(grid, Video, u"Frame size");
+    Audio = AddCategory(grid, nullptr, u"Audio");
+    SampleRate = AddText(grid, Audio, u"Sample rate");
+    Codec->Properties()->SetValue(Variant(String(u"MPEG-4")));
+    FrameSize->Properties()->SetValue(Variant(String(u"640x480")));
+    SampleRate->Properties()->SetValue(Variant(String(u"44100")));
+    SetClientWidth(grid, AClientWidth);
+    return grid;
+  }
+  static void SetClientWidth(TcxVerticalGrid* AGrid, Integer AWidth) {
+    const Integer border = AGrid->Width() - AGrid->ClientBounds().Width();
+    AGrid->SetBounds(AGrid->Left(), AGrid->Top(), AWidth + border, AGrid->Height());
+    Relayout(AGrid);
+  }
+  static void Relayout(TcxVerticalGrid* AGrid) {
+    AGrid->LayoutChanged();
+    Application->ProcessMessages();
+  }
+  static TcxvgCustomViewInfo* ViewInfo(TcxVerticalGrid* AGrid) {
+    return static_cast<TcxvgCustomViewInfo*>(AGrid->ViewInfo());
+  }
+  static TcxCustomRowViewInfo* RowInfo(TcxVerticalGrid* AGrid, TcxCustomRow* ARow) {
+    return ViewInfo(AGrid)->GetRowViewInfo(ARow);
+  }
+  static COLORREF Pixel(TcxVerticalGrid* AGrid, Integer X, Integer Y) {
+    HDC dc = GetDC(AGrid->Handle());
+    const COLORREF c = GetPixel(dc, X, Y);
+    ReleaseDC(AGrid->Handle(), dc);
+    return c;
+  }
+  static void Repaint(TcxVerticalGrid* AGrid) {
+    AGrid->Invalidate();
+    AGrid->Update();
+    Application->ProcessMessages();
+  }
+
+  TcxCategoryRow* Video = nullptr;
+  TcxEditorRow* Codec = nullptr;
+  TcxEditorRow* FrameSize = nullptr;
+  TcxCategoryRow* Audio = nullptr;
+  TcxEditorRow* SampleRate = nullptr;
+};
+
+TEST_F(VerticalGridLayout, TheApplicationsGridSplitsItsWidthIntoHeaderDividerAndValue) {
+  TcxVerticalGrid* grid = SettingsGrid();
+  TcxvgCustomViewInfo* info = ViewInfo(grid);
+  const TRect client = info->ClientRect();
+  EXPECT_EQ(client.Width(), 256);
+  EXPECT_EQ(info->ViewBandWidth(), 256);
+  EXPECT_EQ(info->ViewHeaderWidth(), 127);
+  EXPECT_EQ(info->DividerWidth(), 1);
+  EXPECT_EQ(info->ViewValueWidth(), 126);
+  ASSERT_EQ(info->RowsViewInfo().size(), 5u);
+
+  // rows stacked from the top, one line between them
+  const Integer height = info->DefaultEditHeight();
+  TcxCustomRowViewInfo* video = RowInfo(grid, Video);
+  TcxCustomRowViewInfo* codec = RowInfo(grid, Codec);
+  ASSERT_NE(codec, nullptr);
+  EXPECT_EQ(video->RowRect(), (TRect{client.Left + 1, client.Top + 1, client.Right - 1, client.Top + 1 + video->CalculatedHeight()}));
+  EXPECT_EQ(codec->RowRect().Top, video->RowRect().Bottom + 1);
+  EXPECT_GE(codec->RowRect().Height(), height);
+  EXPECT_EQ(codec->HeaderInfo()->HeaderRect().Width(), 127);
+  EXPECT_EQ(codec->ValuesRect().Left, codec->RowRect().Left + 128);
+  EXPECT_EQ(codec->ValuesRect().Right, codec->RowRect().Right);
+
+  // a category spans the band; its child is indented by one category cell
+  EXPECT_TRUE(video->ValuesRect().Right <= video->ValuesRect().Left);
+  EXPECT_EQ(video->HeaderInfo()->HeaderRect(), video->RowRect());
+  const Integer indent = info->RowIndentWidth();
+  EXPECT_EQ(indent, grid->LookAndFeel()->Painter()->ExpandButtonSize() + 4);
+  EXPECT_EQ(codec->HeaderInfo()->CategoryIndents()->Count(), 1);
+  EXPECT_EQ(codec->HeaderInfo()->HeaderCellsRect().Left, codec->RowRect().Left + 2 * indent + 1);
+  ASSERT_EQ(codec->HeaderInfo()->CaptionsInfo().size(), 1u);
+  EXPECT_EQ(codec->HeaderInfo()->CaptionsInfo()[0]->Caption, u"Codec");
+  ASSERT_EQ(codec->ValuesInfo().size(), 1u);
+  EXPECT_EQ(codec->ValuesInfo()[0]->DisplayRect, codec->ValuesRect());
+  // the category's button sits in its own indent cell
+  EXPECT_FALSE(video->HeaderInfo()->ButtonRect().Right <= video->HeaderInfo()->ButtonRect().Left);
+  EXPECT_LE(video->HeaderInfo()->ButtonRect().Right, video->HeaderInfo()->IndentBounds().Right);
+
+  // the band is as high as its rows and the rest is background
+  ASSERT_EQ(info->ViewRects()->BandRects.Count(), 1);
+  const TRect band = info->ViewRects()->BandRects.GetRect(0);
+  EXPECT_EQ(band.Bottom, RowInfo(grid, SampleRate)->RowRect().Bottom + 1);
+  ASSERT_EQ(info->ViewRects()->EmptyRects.Count(), 1);
+  EXPECT_EQ(info->ViewRects()->EmptyRects.GetRect(0), (TRect{band.Left, band.Bottom, band.Right, client.Bottom}));
+}
+
+TEST_F(VerticalGridLayout, OptionsChangeTheLayout) {
+  TcxVerticalGrid* grid = SettingsGrid();
+  TcxvgCustomViewInfo* info = ViewInfo(grid);
+
+  grid->OptionsView()->SetShowHeaders(false);
+  Relayout(grid);
+  EXPECT_EQ(info->ViewHeaderWidth(), 0);
+  EXPECT_EQ(info->DividerWidth(), 0);
+  EXPECT_EQ(RowInfo(grid, Codec)->ValuesRect().Left, RowInfo(grid, Codec)->RowRect().Left);
+  EXPECT_EQ(RowInfo(grid, Codec)->HeaderInfo()->IndentBounds().Width(), 0);
+  grid->OptionsView()->SetShowHeaders(true);
+
+  grid->OptionsView()->SetGridLines(vglNone);
+  Relayout(grid);
+  EXPECT_EQ(info->DividerWidth(), 0);
+  EXPECT_EQ(info->ClipRect(), info->ClientRect());
+  EXPECT_EQ(RowInfo(grid, Codec)->RowRect().Top, RowInfo(grid, Video)->RowRect().Bottom);
+  EXPECT_EQ(info->ViewValueWidth(), 256 - 127);
+  grid->OptionsView()->SetGridLines(vglBoth);
+
+  grid->OptionsView()->SetRowHeight(30);
+  Relayout(grid);
+  for (TcxCustomRowViewInfo* row : info->RowsViewInfo()) EXPECT_GE(row->RowRect().Height(), 30);
+  grid->OptionsView()->SetRowHeight(-1);
+
+  // a level-2 row under two categories: two category cells and its own indent
+  TcxCategoryRow* inner = AddCategory(grid, Video, u"Inner");
+  TcxEditorRow* deep = AddText(grid, inner, u"Deep");
+  Relayout(grid);
+  const Integer indent = info->RowIndentWidth();
+  TcxCustomRowHeaderInfo* header = RowInfo(grid, deep)->HeaderInfo();
+  EXPECT_EQ(header->CategoryIndents()->Count(), 2);
+  EXPECT_EQ(header->HeaderCellsRect().Left, RowInfo(grid, deep)->RowRect().Left + 3 * indent + 2);
+  // the least header width grows with the depth
+  EXPECT_EQ(info->GetMinHeaderWidth(), 3 * (indent + 1) + 1);
+}
+
+TEST_F(VerticalGridLayout, AGridWithoutVisibleRowsIsAllBackgroundWithTheDivider) {
+  TcxVerticalGrid* grid = NewGrid();
+  Relayout(grid);
+  TcxvgCustomViewInfo* info = ViewInfo(grid);
+  const TRect client = info->ClientRect();
+  ASSERT_EQ(info->ViewRects()->BandRects.Count(), 1);
+  EXPECT_EQ(info->ViewRects()->BandRects.GetRect(0), (TRect{client.Left, client.Top, client.Right, client.Top}));
+  ASSERT_EQ(info->ViewRects()->EmptyRects.Count(), 1);
+  EXPECT_EQ(info->ViewRects()->EmptyRects.GetRect(0), client);
+  ASSERT_EQ(info->LinesInfo()->Count(), 1);
+  const TRect divider = info->LinesInfo()->GetItem(0).Rect;
+  EXPECT_EQ(divider.Left, client.Left + 100);
+  EXPECT_EQ(divider.Width(), 1);
+  EXPECT_EQ(divider.Top, client.Top);
+}
+
+TEST_F(VerticalGridLayout, AHeaderWiderThanTheClientIsCutBackOnceUnlocked) {
+  TcxVerticalGrid* grid = SettingsGrid();
+  TcxvgCustomViewInfo* info = ViewInfo(grid);
+  grid->OptionsView()->SetRowHeaderWidth(400);
+  info->SetLockDividerPos(true);
+  Relayout(grid);
+  EXPECT_EQ(grid->OptionsView()->RowHeaderWidth(), 400);
+  info->SetLockDividerPos(false);
+  Relayout(grid);
+  EXPECT_EQ(grid->OptionsView()->RowHeaderWidth(), 256 - 40);
+}
+
+TEST_F(VerticalGridLayout, AnImageIndexBeyondTheListShowsNoImage) {
+  TcxVerticalGrid* grid = SettingsGrid();
+  Codec->Properties()->SetImageIndex(5);
+  Relayout(grid);
+  TcxRowCaptionInfo* caption = RowInfo(grid, Codec)->HeaderInfo()->CaptionsInfo()[0].get();
+  EXPECT_EQ(caption->ImageIndex, -1);
+  EXPECT_EQ(caption->ImageRect.Width(), 0);
+}
+
+TEST_F(VerticalGridLayout, CountsTheRowsThatFit) {
+  TcxVerticalGrid* grid = NewGrid();
+  grid->OptionsView()->SetRowHeight(18);
+  for (Integer i = 0; i < 40; ++i) AddText(grid, nullptr, u"Row");
+  const Integer border = grid->Height() - grid->ClientBounds().Height();
+  grid->SetBounds(grid->Left(), grid->Top(), grid->Width(), 300 + border);
+  Relayout(grid);
+  TcxvgCustomViewInfo* info = ViewInfo(grid);
+  ASSERT_EQ(info->ClientRect().Height(), 300);
+  ASSERT_EQ(RowInfo(grid, grid->FirstVisibleRow())->CalculatedHeight(), 18);
+  EXPECT_EQ(info->GetVisibleCount(0), 15);
+  EXPECT_EQ(info->CheckTopVisibleIndex(39), 25);
+  EXPECT_EQ(info->CheckTopVisibleIndex(10), 10);
+
+  // a first row higher than the client is one row
+  grid->FirstVisibleRow()->SetHeight(500);
+  Relayout(grid);
+  EXPECT_EQ(info->GetVisibleCount(0), 1);
+}
+
+TEST_F(VerticalGridLayout, PaintsTheApplicationsGrid) {
+  TcxVerticalGrid* grid = SettingsGrid();
+  grid->SetFocusedRow(Codec);
+  Relayout(grid);
+  Repaint(grid);
+  EXPECT_TRUE(Drv->SaveToPng(Form->Handle(), "vgrid-settings-painted.png"));
+
+  TcxvgCustomViewInfo* info = ViewInfo(grid);
+  TcxCustomLookAndFeelPainter* painter = grid->LookAndFeel()->Painter();
+  TcxCustomRowViewInfo* codec = RowInfo(grid, Codec);
+  TcxCustomRowViewInfo* frame = RowInfo(grid, FrameSize);
+  TcxCustomRowViewInfo* video = RowInfo(grid, Video);
+  const TRect cells = frame->HeaderInfo()->HeaderCellsRect();
+  // an unfocused header in the content colour, the focused one in the selection's
+  EXPECT_EQ(Pixel(grid, cells.Right - 3, cells.Top + 2), ColorToRGB(painter->DefaultContentColor()));
+  const TRect focused = codec->HeaderInfo()->HeaderCellsRect();
+  EXPECT_EQ(codec->HeaderInfo()->ViewParams().Color, grid->ViewInfo()->SelectionParams.Color);
+  EXPECT_EQ(Pixel(grid, focused.Right - 3, focused.Top + 2), ColorToRGB(grid->ViewInfo()->SelectionParams.Color));
+  // a category in the header colour; grid lines in clBtnFace
+  const TRect header = video->HeaderInfo()->HeaderCellsRect();
+  EXPECT_EQ(Pixel(grid, header.Right - 3, header.Top + 2), ColorToRGB(painter->DefaultHeaderColor()));
+  EXPECT_EQ(Pixel(grid, frame->ValuesRect().Left - 1, frame->RowRect().Top + 3), ColorToRGB(clBtnFace));
+  EXPECT_EQ(Pixel(grid, frame->ValuesRect().Left + 20, frame->RowRect().Bottom), ColorToRGB(clBtnFace));
+  // the focused value carries a focus rectangle
+  ASSERT_EQ(codec->ValuesInfo().size(), 1u);
+  EXPECT_TRUE(codec->ValuesInfo()[0]->Focused());
+  EXPECT_EQ(codec->ValuesInfo()[0]->FocusRect(), codec->ValuesInfo()[0]->DisplayRect);
+  EXPECT_EQ(grid->Controller()->GetFocusedCellViewInfo(Codec->Properties()->EditContainer()), codec->ValuesInfo()[0]);
+  // the background below the rows
+  const TRect empty = info->ViewRects()->EmptyRects.GetRect(0);
+  EXPECT_EQ(Pixel(grid, empty.Left + 5, empty.Bottom - 5), ColorToRGB(painter->DefaultContentColor()));
+}
+
+TEST_F(VerticalGridLayout, TheThreeDStyleDrawsCheckeredLinesAndNavyValues) {
+  TcxVerticalGrid* grid = SettingsGrid();
+  grid->OptionsView()->SetPaintStyle(psTarsil);
+  grid->SetFocusedRow(Codec);
+  Relayout(grid);
+  Repaint(grid);
+  EXPECT_TRUE(Drv->SaveToPng(Form->Handle(), "vgrid-settings-3d.png"));
+  TcxvgCustomViewInfo* info = ViewInfo(grid);
+  EXPECT_TRUE(info->CalcHelper()->IsStyle3D());
+  EXPECT_EQ(info->DividerWidth(), 2);
+  EXPECT_GT(info->FocusLinesInfo()->Count(), 0);
+  TcxCustomRowViewInfo* frame = RowInfo(grid, FrameSize);
+  EXPECT_EQ(frame->ValuesInfo()[0]->ItemViewParams.TextColor, clNavy);
+  EXPECT_FALSE(RowInfo(grid, Codec)->ValuesInfo()[0]->GetFocused() &&
+               info->CalcHelper()->IsDrawValueFocusRect());
+  // checkerboard: neighbouring pixels of a horizontal line differ
+  const Integer y = frame->RowRect().Bottom;
+  const Integer x = frame->ValuesRect().Left + 20;
+  EXPECT_NE(Pixel(grid, x, y), Pixel(grid, x + 1, y));
+}
+
+TEST_F(VerticalGridLayout, StylesResolveEventRowGridThenDefaults) {
+  TcxVerticalGrid* grid = SettingsGrid();
+  TcxVerticalGridStyles* styles = grid->Styles();
+  TcxStyle gridStyle(nullptr), rowStyle(nullptr), eventStyle(nullptr);
+  gridStyle.SetColor(TColor(0xC7DDF8));  // F8DDC7 as red, green, blue
+  gridStyle.SetTextColor(clRed);
+  styles->SetCategory(&gridStyle);
+  TcxViewParams params = styles->GetCategoryParams(Video);
+  EXPECT_EQ(params.Color, TColor(0xC7DDF8));
+  EXPECT_EQ(params.TextColor, clRed);
+  EXPECT_EQ(params.Font, grid->CategoryFont());
+
+  rowStyle.SetTextColor(clBlue);
+  Video->Styles()->SetHeader(&rowStyle);
+  params = styles->GetCategoryParams(Video);
+  EXPECT_EQ(params.Color, TColor(0xC7DDF8));
+  EXPECT_EQ(params.TextColor, clBlue);
+
+  eventStyle.SetColor(clYellow);
+  styles->SetOnGetCategoryStyle([&](TObject* Sender, TcxCustomRow* ARow, TcxStyle*& AStyle) {
+    EXPECT_EQ(Sender, grid);
+    EXPECT_EQ(AStyle, nullptr);
+    if (ARow == Video) AStyle = &eventStyle;
+  });
+  params = styles->GetCategoryParams(Video);
+  EXPECT_EQ(params.Color, clYellow);
+  EXPECT_EQ(params.TextColor, clBlue);
+  EXPECT_EQ(styles->GetCategoryParams(Audio).Color, TColor(0xC7DDF8));
+
+  // defaults follow the paint style; the incremental search leaves its colours to the cell
+  TcxCustomLookAndFeelPainter* painter = grid->LookAndFeel()->Painter();
+  EXPECT_EQ(styles->GetHeaderParams(Codec).Color, painter->DefaultContentColor());
+  EXPECT_EQ(styles->GetContentParams(Codec->Properties(), false, 0).TextColor, painter->DefaultContentTextColor());
+  EXPECT_EQ(styles->GetIncSearchParams().Color, clDefault);
+  EXPECT_EQ(styles->GetIncSearchParams().TextColor, clDefault);
+
+  // Assign copies the styles, not the handlers
+  TcxVerticalGridStyles copy(nullptr);
+  copy.Assign(styles);
+  EXPECT_EQ(copy.Category(), &gridStyle);
+  EXPECT_FALSE(bool(copy.OnGetCategoryStyle()));
+  styles->SetOnGetCategoryStyle(nullptr);
+  Video->Styles()->SetHeader(nullptr);
+  styles->SetCategory(nullptr);
+}
+
+}  // namespace
