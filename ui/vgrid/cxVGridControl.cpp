@@ -534,7 +534,11 @@ void TcxCustomVerticalGrid::FireLeftVisibleRecordIndexChanged() {
 
 void TcxCustomVerticalGrid::FireTopRowIndexChanged() { CallNotifyEvent(this, FOnTopRowIndexChanged); }
 
-void TcxCustomVerticalGrid::PaintStyleChanged() { LayoutChanged(); }
+// The paint style picks the painter and the layout's helper, made with the view info.
+void TcxCustomVerticalGrid::PaintStyleChanged() {
+  if (SubClassesCreated()) RecreateViewInfo();
+  LayoutChanged();
+}
 
 namespace {
 TcxCustomEditorRowProperties* RowPropertiesOf(TcxCustomInplaceEditContainer* AItem) {

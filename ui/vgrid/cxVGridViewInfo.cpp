@@ -742,13 +742,15 @@ TcxvgCustomViewInfo::TcxvgCustomViewInfo(TcxEditingControl* AOwner) : TcxCustomC
   CreatePainter();
   FRowsViewInfo.reserve(1024);
   TcxCustomVerticalGrid* grid = VerticalGrid();
-  if (grid->LookAndFeel() && grid->LookAndFeel()->SkinPainter())
+  // The first view info is made while the grid's options are still being made.
+  const bool ready = grid->SubClassesCreated();
+  if (ready && grid->LookAndFeel()->SkinPainter())
     FCalcHelper = std::make_unique<TcxvgSkinCalcHelper>(this);
-  else if (grid->OptionsView() && grid->OptionsView()->PaintStyle() == psTarsil)
+  else if (ready && grid->OptionsView()->PaintStyle() == psTarsil)
     FCalcHelper = std::make_unique<TcxvgStyle3DCalcHelper>(this);
   else
     FCalcHelper = std::make_unique<TcxvgDotNetStyleCalcHelper>(this);
-  if (grid->OptionsView() && grid->Rows()) CalcLayoutGeneral();
+  if (ready) CalcLayoutGeneral();
 }
 
 TcxvgCustomViewInfo::~TcxvgCustomViewInfo() {
@@ -762,7 +764,7 @@ TcxCustomVerticalGrid* TcxvgCustomViewInfo::VerticalGrid() const {
 
 void TcxvgCustomViewInfo::CreatePainter() {
   auto* grid = static_cast<TcxCustomVerticalGrid*>(FControl);
-  if (grid->OptionsView() && grid->OptionsView()->PaintStyle() == psTarsil)
+  if (grid->SubClassesCreated() && grid->OptionsView()->PaintStyle() == psTarsil)
     FPainter = std::make_unique<TcxStyle3DPainter>(FControl);
   else
     FPainter = std::make_unique<TcxvgPainter>(FControl);
@@ -1268,6 +1270,10 @@ void TcxvgPainter::DrawValuesSeparators(TcxCustomRowViewInfo* ARowViewInfo) {
 }
 
 void TcxvgPainter::DrawLines(TLineInfoList* ALinesInfo, const TRect&) {
+  // A line's pattern must not leak into the fills that follow.
+  TBrush saved;
+  saved.Assign(FCanvas->Brush());
+  auto restore = ScopeExit([this, &saved] { FCanvas->Brush()->Assign(&saved); });
   for (Integer i = 0; i < ALinesInfo->Count(); ++i) {
     const TLineInfo& line = ALinesInfo->GetItem(i);
     if (line.IsBrush) {
