@@ -22,6 +22,16 @@ enum TcxvgUnboundLayoutStyle { ulsBandsView, ulsSingleRecordView };
 enum TcxvgGridLines { vglNone, vglHorizontal, vglVertical, vglBoth };
 extern const TEnumInfo cxvgPaintStyleInfo, cxvgUnboundLayoutStyleInfo, cxvgGridLinesInfo;
 
+class TcxCanvas;
+class TcxvgPainter;
+class TcxCustomRowHeaderInfo;
+class TcxRowValueInfo;
+using TcxVerticalGridDrawBackgroundEvent =
+    TClosure<void(TObject* Sender, TcxCanvas* ACanvas, const TRect& R, const TcxViewParams& AViewParams, bool& Done)>;
+using TcxVerticalGridDrawHeaderEvent = TClosure<void(TObject* Sender, TcxCanvas* ACanvas, TcxvgPainter* APainter,
+                                                     TcxCustomRowHeaderInfo* AHeaderViewInfo, bool& Done)>;
+using TcxVerticalGridDrawValueEvent = TClosure<void(TObject* Sender, TcxCanvas* ACanvas, TcxvgPainter* APainter,
+                                                    TcxRowValueInfo* AValueInfo, bool& Done)>;
 using TcxVerticalGridItemChangedEvent = TClosure<void(TObject* Sender, TcxCustomRow* AOldRow, Integer AOldCellIndex)>;
 using TcxVerticalGridEditingEvent =
     TClosure<void(TObject* Sender, TcxCustomEditorRowProperties* ARowProperties, bool& Allow)>;
@@ -212,6 +222,12 @@ class TcxCustomVerticalGrid : public TcxExtEditingControl {
   void SetOnEditValueChanged(const TcxVerticalGridChangedEvent& Value) { FOnEditValueChanged = Value; }
   const TcxVerticalGridChangedEvent& OnEdited() const { return FOnEdited; }
   void SetOnEdited(const TcxVerticalGridChangedEvent& Value) { FOnEdited = Value; }
+  const TcxVerticalGridDrawBackgroundEvent& OnDrawBackground() const { return FOnDrawBackground; }
+  void SetOnDrawBackground(const TcxVerticalGridDrawBackgroundEvent& Value) { FOnDrawBackground = Value; }
+  const TcxVerticalGridDrawHeaderEvent& OnDrawRowHeader() const { return FOnDrawRowHeader; }
+  void SetOnDrawRowHeader(const TcxVerticalGridDrawHeaderEvent& Value) { FOnDrawRowHeader = Value; }
+  const TcxVerticalGridDrawValueEvent& OnDrawValue() const { return FOnDrawValue; }
+  void SetOnDrawValue(const TcxVerticalGridDrawValueEvent& Value) { FOnDrawValue = Value; }
   const TNotifyEvent& OnLayoutChanged() const { return FOnLayoutChanged; }
   void SetOnLayoutChanged(const TNotifyEvent& Value) { FOnLayoutChanged = Value; }
   const TNotifyEvent& OnTopRowIndexChanged() const { return FOnTopRowIndexChanged; }
@@ -248,6 +264,9 @@ class TcxCustomVerticalGrid : public TcxExtEditingControl {
   TNotifyEvent FStylesEvents;
   Integer FVersion = 0;
   TNotifyEvent FOnCustomizationFormVisibleChanged;
+  TcxVerticalGridDrawBackgroundEvent FOnDrawBackground;
+  TcxVerticalGridDrawHeaderEvent FOnDrawRowHeader;
+  TcxVerticalGridDrawValueEvent FOnDrawValue;
   TcxVerticalGridChangedEvent FOnEdited;
   TcxVerticalGridEditingEvent FOnEditing;
   TcxVerticalGridChangedEvent FOnEditValueChanged;

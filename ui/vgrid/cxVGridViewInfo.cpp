@@ -1135,7 +1135,11 @@ void TcxvgPainter::DrawBackground() {
   TcxViewParams params;
   VerticalGrid()->Styles()->GetBackgroundParams(params);
   const TcxRectList& empty = GridViewInfo()->ViewRects()->EmptyRects;
+  const auto& event = VerticalGrid()->OnDrawBackground();
   for (Integer i = 0; i < empty.Count(); ++i) {
+    bool done = false;
+    if (event) event(VerticalGrid(), FCanvas, empty.GetRect(i), params, done);
+    if (done) continue;
     FCanvas->SetBrushColor(params.Color);
     FillRect(empty.GetRect(i), params.Bitmap);
   }
@@ -1148,18 +1152,29 @@ void TcxvgPainter::DrawRows() {
 
 void TcxvgPainter::DrawRow(TcxCustomRowViewInfo* ARowViewInfo) {
   TcxCustomRowHeaderInfo* header = ARowViewInfo->HeaderInfo();
+  TcxCustomVerticalGrid* grid = VerticalGrid();
+  auto headerDone = [&] {
+    bool done = false;
+    if (grid->OnDrawRowHeader()) grid->OnDrawRowHeader()(grid, FCanvas, this, header, done);
+    return done;
+  };
   if (IsCategory(ARowViewInfo->Row())) {
-    DrawCategoryRowHeader(header);
+    if (!headerDone()) DrawCategoryRowHeader(header);
   } else {
-    DrawRowHeader(header);
+    if (!headerDone()) DrawRowHeader(header);
     DrawHeaderSeparators(header);
     DrawValuesSeparators(ARowViewInfo);
     for (TcxRowValueInfo* value : ARowViewInfo->ValuesInfo()) {
       if (!value->ItemVisible) continue;
       BeforeCustomDraw(value);
-      value->ItemViewParams.TextColor = FCanvas->Font()->Color();
-      value->ItemViewParams.Color = FCanvas->Brush()->Color();
-      DrawRowValueCell(value);
+      bool done = false;
+      if (grid->OnDrawValue()) grid->OnDrawValue()(grid, FCanvas, this, value, done);
+      if (!done) {
+        // A handler may recolour the cell through the canvas.
+        value->ItemViewParams.TextColor = FCanvas->Font()->Color();
+        value->ItemViewParams.Color = FCanvas->Brush()->Color();
+        DrawRowValueCell(value);
+      }
       AfterCustomDraw(value);
     }
   }

@@ -235,6 +235,42 @@ TEST_F(VerticalGridLayout, PaintsTheApplicationsGrid) {
   EXPECT_EQ(Pixel(grid, empty.Left + 5, empty.Bottom - 5), ColorToRGB(painter->DefaultContentColor()));
 }
 
+TEST_F(VerticalGridLayout, CustomDrawHandlersRecolourOrTakeOverCells) {
+  TcxVerticalGrid* grid = SettingsGrid();
+  grid->SetOnDrawValue([&](TObject*, TcxCanvas* ACanvas, TcxvgPainter*, TcxRowValueInfo* AValueInfo, bool&) {
+    if (AValueInfo->Row() == FrameSize) ACanvas->SetBrushColor(clYellow);
+  });
+  Integer headers = 0;
+  grid->SetOnDrawRowHeader([&](TObject*, TcxCanvas* ACanvas, TcxvgPainter*, TcxCustomRowHeaderInfo* AHeader,
+                               bool& Done) {
+    ++headers;
+    if (AHeader->Row() != Audio) return;
+    ACanvas->FillRect(AHeader->HeaderRect(), clLime);
+    Done = true;
+  });
+  TColor background = clNone;
+  grid->SetOnDrawBackground([&](TObject*, TcxCanvas*, const TRect&, const TcxViewParams& AParams, bool& Done) {
+    background = AParams.Color;
+    Done = true;
+  });
+  Relayout(grid);
+  Repaint(grid);
+  EXPECT_TRUE(Drv->SaveToPng(Form->Handle(), "vgrid-settings-custom-draw.png"));
+  EXPECT_TRUE(headers > 0 && headers % 5 == 0) << headers;
+  EXPECT_EQ(background, grid->LookAndFeel()->Painter()->DefaultContentColor());
+  TcxCustomRowViewInfo* frame = RowInfo(grid, FrameSize);
+  EXPECT_EQ(Pixel(grid, frame->ValuesRect().Right - 3, frame->RowRect().Top + 2), ColorToRGB(clYellow));
+  TcxCustomRowViewInfo* codec = RowInfo(grid, Codec);
+  EXPECT_NE(Pixel(grid, codec->ValuesRect().Right - 3, codec->RowRect().Top + 2), ColorToRGB(clYellow));
+  // the handler drew the category; its lines are drawn over it
+  TcxCustomRowViewInfo* audio = RowInfo(grid, Audio);
+  TcxCustomRowHeaderInfo* header = audio->HeaderInfo();
+  ASSERT_GT(header->LinesInfo()->Count(), 0);
+  const TRect line = header->LinesInfo()->GetItem(0).Rect;
+  EXPECT_EQ(Pixel(grid, line.Left + line.Width() / 2, line.Top), ColorToRGB(clBtnFace));
+  EXPECT_EQ(Pixel(grid, header->HeaderCellsRect().Right - 3, header->HeaderCellsRect().Top + 2), ColorToRGB(clLime));
+}
+
 TEST_F(VerticalGridLayout, TheThreeDStyleDrawsCheckeredLinesAndNavyValues) {
   TcxVerticalGrid* grid = SettingsGrid();
   grid->OptionsView()->SetPaintStyle(psTarsil);
