@@ -253,6 +253,11 @@ TcxEditingControl::TClassRefs TcxCustomVerticalGrid::GridClassRefs(TcxEditingCon
     };
   if (!ARefs.ViewInfoClass)
     ARefs.ViewInfoClass = [](TcxEditingControl* AOwner) -> TcxCustomControlViewInfo* {
+      // The unbound grid's layout style is read only once the grid is whole.
+      auto* unbound = dynamic_cast<TcxUnboundVerticalGrid*>(AOwner);
+      if (unbound && unbound->SubClassesCreated() && unbound->OptionsView() &&
+          unbound->LayoutStyle() == ulsBandsView)
+        return new TcxBandsViewInfo(AOwner);
       return new TcxInspectorViewInfo(AOwner);
     };
   if (!ARefs.StylesClass)

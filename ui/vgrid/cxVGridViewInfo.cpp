@@ -34,6 +34,7 @@ QV_CLASS_IMPL(TcxEditorRowViewInfo, TcxCustomRowViewInfo)
 QV_CLASS_IMPL(TcxMultiEditorRowViewInfo, TcxCustomRowViewInfo)
 QV_CLASS_IMPL(TcxvgCustomViewInfo, TcxCustomControlViewInfo)
 QV_CLASS_IMPL(TcxInspectorViewInfo, TcxvgCustomViewInfo)
+QV_CLASS_IMPL(TcxBandsViewInfo, TcxvgCustomViewInfo)
 QV_CLASS_IMPL(TcxvgPainter, TcxCustomControlPainter)
 QV_CLASS_IMPL(TcxStyle3DPainter, TcxvgPainter)
 
@@ -891,6 +892,12 @@ void TcxvgCustomViewInfo::CalcBandsInfo() {
   for (Integer i = 0; i < VisibleRowCount(); ++i) RowViewInfoOf(GetVisibleRow(i))->ResetValuesInfo();
   CalcViewWidths();
   CalcRowsHeights();
+  RecalcBandsInfo();
+}
+
+void TcxvgCustomViewInfo::RecalcBandsInfo() {
+  FBandInfo.clear();
+  FBandInfo.push_back(TBandInfo{0, VisibleRowCount(), -1, GetVisibleRow(0)});
 }
 
 void TcxvgCustomViewInfo::AddBandRect(Integer AHeight, Integer AWidth) {
@@ -1107,6 +1114,149 @@ void TcxInspectorViewInfo::CheckRowHeaderWidth() {
 
 Integer TcxInspectorViewInfo::GetValueWidth() {
   return FViewBandWidth - FViewHeaderWidth - FDividerWidth - 2 * FVertLineWidth;
+}
+
+// ---- bands layout --------------------------------------------------------------------------
+
+void TcxBandsViewInfo::RecalcBandsInfo() {
+  FBandInfo.clear();
+  FViewValueWidth = GetValueWidth();
+  const Integer clientHeight = FClientRect.Height();
+  Integer height = FHorzLineWidth;
+  Integer rows = 0;
+  Integer band = 0;
+  Integer first = 0;
+  for (Integer i = 0; i < VisibleRowCount();) {
+    const Integer h = RowViewInfoOf(GetVisibleRow(i))->CalculatedHeight();
+    if (height + h + FHorzLineWidth <= clientHeight) {
+      if (rows == 0) first = i;
+      height += h + FHorzLineWidth;
+      ++rows;
+      ++i;
+      continue;
+    }
+    if (rows > 0) {
+      FBandInfo.push_back(TBandInfo{band, rows, height, GetVisibleRow(first)});
+    } else {
+      // A row higher than the client makes a band of its own.
+      FBandInfo.push_back(TBandInfo{band, 1, h + FHorzLineWidth, GetVisibleRow(i)});
+      ++i;
+    }
+    height = FHorzLineWidth;
+    rows = 0;
+    ++band;
+  }
+  if (rows > 0) FBandInfo.push_back(TBandInfo{band, rows, height, GetVisibleRow(first)});
+}
+
+void TcxBandsViewInfo::CalcBandsInfo() {
+  for (Integer i = 0; i < VisibleRowCount(); ++i) RowViewInfoOf(GetVisibleRow(i))->ResetValuesInfo();
+  FViewValueWidth = GetValueWidth();
+  CalcRowsHeights();
+  // With scaled bands their count decides their width.
+  if (VerticalGrid()->OptionsView()->AutoScaleBands()) {
+    RecalcBandsInfo();
+    CalcViewWidths();
+  } else {
+    CalcViewWidths();
+    RecalcBandsInfo();
+  }
+}
+
+Integer TcxBandsViewInfo::GetBandWidth() {
+  if (!VerticalGrid()->OptionsView()->AutoScaleBands())
+    return FViewHeaderWidth + FDividerWidth + FViewValueWidth + 2 * FVertLineWidth;
+  const Integer count = Integer(FBandInfo.size());
+  const Integer width =
+      count == 0 ? FClientRect.Width() : (FClientRect.Width() - (count - 1) * FBandsInterval) / count;
+  return std::max(width, GetMinHeaderWidth() + VerticalGrid()->OptionsView()->ValueMinWidth());
+}
+
+Integer TcxBandsViewInfo::GetValueWidth() { return VerticalGrid()->OptionsView()->ValueWidth(); }
+
+void TcxBandsViewInfo::CalcViewWidths() {
+  FViewHeaderWidth = GetHeaderWidth();
+  if (!VerticalGrid()->OptionsView()->AutoScaleBands()) {
+    FViewValueWidth = GetValueWidth();
+    FViewBandWidth = GetBandWidth();
+    return;
+  }
+  const Integer oldWidth = FViewBandWidth;
+  FViewBandWidth = GetBandWidth();
+  if (FShowHeaders && oldWidth != 0 && oldWidth != FViewBandWidth && !FLockDividerPos) {
+    SetDividerPos(Integer(std::lround(double(FViewBandWidth) * FViewHeaderWidth / oldWidth)));
+    FViewHeaderWidth = GetHeaderWidth();
+  }
+  FViewValueWidth = FViewBandWidth - FViewHeaderWidth - FDividerWidth - 2 * FVertLineWidth;
+}
+
+void TcxBandsViewInfo::CalcBandRects() {
+  for (const TBandInfo& band : FBandInfo) AddBandRect(band.BandHeight, FViewBandWidth);
+  TcxRectList& bands = FViewRects.BandRects;
+  TcxRectList& empty = FViewRects.EmptyRects;
+  const bool autoScale = VerticalGrid()->OptionsView()->AutoScaleBands();
+  Integer emptyIndex = 0;
+  for (Integer i = 0; i < bands.Count(); ++i) {
+    TRect r = bands.GetRect(i);
+    r.Left = FClientRect.Left + i * (FViewBandWidth + FBandsInterval);
+    r.Right = r.Left + FViewBandWidth;
+    if (autoScale && i == bands.Count() - 1) r.Right = FClientRect.Right;
+    bands.SetRect(i, r);
+    // The area below the band, when it has one, follows it.
+    if (r.Bottom < FClientRect.Bottom && emptyIndex < empty.Count()) {
+      TRect e = empty.GetRect(emptyIndex);
+      e.Left = r.Left;
+      e.Right = r.Right;
+      empty.SetRect(emptyIndex++, e);
+    }
+  }
+}
+
+void TcxBandsViewInfo::AddEmptyRects() {
+  const TcxRectList& bands = FViewRects.BandRects;
+  if (bands.Count() == 0) return;
+  if (FBandsInterval > 0)
+    for (Integer i = 0; i + 1 < bands.Count(); ++i) {
+      const TRect r = bands.GetRect(i);
+      FViewRects.EmptyRects.Add(TRect{r.Right, FClientRect.Top, r.Right + FBandsInterval, FClientRect.Bottom});
+    }
+  const TRect last = bands.GetRect(bands.Count() - 1);
+  if (last.Right < FClientRect.Right)
+    FViewRects.EmptyRects.Add(TRect{last.Right, FClientRect.Top, FClientRect.Right, FClientRect.Bottom});
+}
+
+bool TcxBandsViewInfo::CanAddRowToBand(const TRect& ARowRect, const TRect& ABandRect, Integer ABandRowIndex) {
+  return ARowRect.Bottom <= ABandRect.Bottom || ABandRowIndex == 0;
+}
+
+void TcxBandsViewInfo::CheckRowHeaderWidth() {
+  if (!FShowHeaders) return;
+  TcxvgOptionsView* options = VerticalGrid()->OptionsView();
+  Integer width = FViewHeaderWidth;
+  if (options->AutoScaleBands()) {
+    if (FViewBandWidth - FViewHeaderWidth - FDividerWidth < options->ValueMinWidth())
+      width = FViewBandWidth - options->ValueMinWidth();
+  } else {
+    width = std::min(width, FClipRect.Right - 4);
+  }
+  width = std::max(width, GetMinHeaderWidth());
+  if (width != options->RowHeaderWidth()) SetDividerPos(width);
+}
+
+TRect TcxBandsViewInfo::GetBandSizingRect(const TRect& ABandRect) {
+  if (VerticalGrid()->OptionsView()->AutoScaleBands()) return TRect{};
+  return TcxvgCustomViewInfo::GetBandSizingRect(ABandRect);
+}
+
+bool TcxBandsViewInfo::UseAutoHeight() {
+  return TcxvgCustomViewInfo::UseAutoHeight() && !VerticalGrid()->OptionsView()->AutoScaleBands();
+}
+
+void TcxBandsViewInfo::SetDividerPos(Integer APos) {
+  if (FLock) return;
+  FLock = true;
+  auto unlock = ScopeExit([this] { FLock = false; });
+  TcxvgCustomViewInfo::SetDividerPos(APos);
 }
 
 // ---- painter ---------------------------------------------------------------------------------

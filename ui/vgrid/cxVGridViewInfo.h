@@ -359,6 +359,15 @@ class TcxMultiEditorRowViewInfo : public TcxCustomRowViewInfo {
   TcxRectList FSeparatorRects;
 };
 
+// One band of rows: its index, how many visible rows it holds from its first
+// row on, and its height in pixels (-1 where it is not measured).
+struct TBandInfo {
+  Integer BandIndex;
+  Integer RowsCount;
+  Integer BandHeight;
+  TcxCustomRow* FirstRow;
+};
+
 // The grid's layout.
 class TcxvgCustomViewInfo : public TcxCustomControlViewInfo {
   QV_CLASS(TcxvgCustomViewInfo, TcxCustomControlViewInfo)
@@ -412,6 +421,9 @@ class TcxvgCustomViewInfo : public TcxCustomControlViewInfo {
   Integer GetVisibleCount(Integer ATopIndex);
   // The top row index kept so that the last rows fill the client area.
   Integer CheckTopVisibleIndex(Integer AIndex);
+  // The rows split into bands: one band of all rows in the single-record layout.
+  virtual void RecalcBandsInfo();
+  const std::vector<TBandInfo>& BandInfo() const { return FBandInfo; }
   bool LockDividerPos() const { return FLockDividerPos; }
   void SetLockDividerPos(bool Value) { FLockDividerPos = Value; }
 
@@ -451,6 +463,7 @@ class TcxvgCustomViewInfo : public TcxCustomControlViewInfo {
   void CreateLineBrushes();
   void CalcRowsHeights();
 
+  std::vector<TBandInfo> FBandInfo;
   TColor FBandBorderColor = clBtnFace;
   Integer FBandMinWidth = 0;
   Integer FBandsInterval = 0;
@@ -490,6 +503,29 @@ class TcxInspectorViewInfo : public TcxvgCustomViewInfo {
   void CheckRowHeaderWidth() override;
   Integer GetValueWidth() override;
   Integer GetVisibleValueCount() override { return 1; }
+};
+
+// The rows wrapped into side-by-side bands as high as the client.
+class TcxBandsViewInfo : public TcxvgCustomViewInfo {
+  QV_CLASS(TcxBandsViewInfo, TcxvgCustomViewInfo)
+ public:
+  using TcxvgCustomViewInfo::TcxvgCustomViewInfo;
+  void AddEmptyRects() override;
+  void CalcBandRects() override;
+  void CalcViewWidths() override;
+  void CalcBandsInfo() override;
+  bool CanAddRowToBand(const TRect& ARowRect, const TRect& ABandRect, Integer ABandRowIndex) override;
+  void CheckRowHeaderWidth() override;
+  TRect GetBandSizingRect(const TRect& ABandRect) override;
+  bool UseAutoHeight() override;
+  Integer GetBandWidth() override;
+  Integer GetValueWidth() override;
+  Integer GetVisibleValueCount() override { return 1; }
+  void SetDividerPos(Integer APos) override;
+  void RecalcBandsInfo() override;
+
+ private:
+  bool FLock = false;
 };
 
 // Paints the grid from its view info.

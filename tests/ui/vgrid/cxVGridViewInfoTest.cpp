@@ -202,6 +202,35 @@ TEST_F(VerticalGridLayout, CountsTheRowsThatFit) {
   EXPECT_EQ(info->GetVisibleCount(0), 1);
 }
 
+TEST_F(VerticalGridLayout, ScaledBandsShareTheClientWidth) {
+  TcxVerticalGrid* grid = NewGrid();
+  grid->OptionsView()->SetRowHeight(18);
+  grid->SetLayoutStyle(ulsBandsView);
+  SetClientWidth(grid, 400);
+  TcxvgCustomViewInfo* info = ViewInfo(grid);
+  ASSERT_NE(dynamic_cast<TcxBandsViewInfo*>(info), nullptr);
+  const Integer perBand = (info->ClientRect().Height() - 1) / 19;
+  for (Integer i = 0; i < 2 * perBand + 1; ++i) AddText(grid, nullptr, u"Row");
+  Relayout(grid);
+  ASSERT_EQ(info->BandInfo().size(), 3u);
+  EXPECT_EQ(info->BandInfo()[0].RowsCount, perBand);
+  EXPECT_EQ(info->BandInfo()[2].RowsCount, 1);
+  EXPECT_EQ(info->ViewBandWidth(), (400 - 2 * 2) / 3);
+  EXPECT_EQ(info->ViewBandWidth(), 132);
+  ASSERT_EQ(info->ViewRects()->BandRects.Count(), 3);
+  const TRect client = info->ClientRect();
+  EXPECT_EQ(info->ViewRects()->BandRects.GetRect(1).Left, client.Left + 134);
+  EXPECT_EQ(info->ViewRects()->BandRects.GetRect(2).Right, client.Right);
+  // the first row of the second band starts at its top
+  TcxCustomRowViewInfo* second = RowInfo(grid, grid->Rows()->GetVisibleRow(perBand));
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(second->BandIndex(), 1);
+  EXPECT_EQ(second->RowRect().Top, client.Top + 1);
+  EXPECT_EQ(second->RowRect().Left, client.Left + 134 + 1);
+  Repaint(grid);
+  EXPECT_TRUE(Drv->SaveToPng(Form->Handle(), "vgrid-bands.png"));
+}
+
 TEST_F(VerticalGridLayout, PaintsTheApplicationsGrid) {
   TcxVerticalGrid* grid = SettingsGrid();
   grid->SetFocusedRow(Codec);
