@@ -231,6 +231,66 @@ TEST_F(VerticalGridLayout, ScaledBandsShareTheClientWidth) {
   EXPECT_TRUE(Drv->SaveToPng(Form->Handle(), "vgrid-bands.png"));
 }
 
+TEST_F(VerticalGridLayout, AMultiEditorRowDividesItsValueAmongItsEditors) {
+  TcxVerticalGrid* grid = SettingsGrid(400);
+  auto* multi = static_cast<TcxMultiEditorRow*>(grid->AddChild(Video, TcxMultiEditorRow::StaticClass()));
+  TcxEditorPropertiesCollection* editors = multi->Properties()->Editors();
+  const Integer widths[] = {50, 50, 100};
+  for (Integer width : widths) {
+    TcxEditorRowItemProperties* item = editors->Add();
+    item->SetWidth(width);
+    item->SetCaption(u"Part");
+    item->SetEditPropertiesClassName(u"TcxTextEditProperties");
+  }
+  Relayout(grid);
+
+  const TRect area{0, 0, 400, 20};
+  std::unique_ptr<TcxRectList> cells = TcxMultiEditorRowViewInfo::GetCellRects(multi, area, 1);
+  ASSERT_TRUE(cells);
+  ASSERT_EQ(cells->Count(), 3);
+  EXPECT_EQ(cells->GetRect(0).Left, 0);
+  EXPECT_EQ(cells->GetRect(2).Right, 400);
+  EXPECT_NEAR(cells->GetRect(0).Width(), cells->GetRect(1).Width(), 1);
+  EXPECT_NEAR(cells->GetRect(2).Width(), 2 * cells->GetRect(0).Width(), 2);
+  multi->Properties()->SetFixed(true);
+  cells = TcxMultiEditorRowViewInfo::GetCellRects(multi, area, 1);
+  ASSERT_TRUE(cells);
+  EXPECT_EQ(cells->GetRect(0).Width(), 50);
+  EXPECT_EQ(cells->GetRect(1).Width(), 50);
+  EXPECT_EQ(cells->GetRect(1).Left, 51);
+  // no cell is scaled below the least header width
+  multi->Properties()->SetFixed(false);
+  cells = TcxMultiEditorRowViewInfo::GetCellRects(multi, TRect{0, 0, 60, 20}, 1);
+  ASSERT_TRUE(cells);
+  EXPECT_GE(cells->GetRect(0).Width(), grid->OptionsView()->RowHeaderMinWidth());
+
+  // the row lays out a caption and a value cell per editor, the separators between them
+  TcxCustomRowViewInfo* row = RowInfo(grid, multi);
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(row->HeaderInfo()->CaptionsInfo().size(), 3u);
+  EXPECT_EQ(row->ValuesInfo().size(), 3u);
+  EXPECT_EQ(row->ValuesInfo()[0]->DisplayRect.Left, row->ValuesRect().Left);
+
+  multi->Properties()->SetSeparatorKind(skString);
+  multi->Properties()->SetSeparatorString(u"-");
+  Relayout(grid);
+  auto* header = static_cast<TcxMultiEditorRowHeaderInfo*>(RowInfo(grid, multi)->HeaderInfo());
+  EXPECT_EQ(header->SeparatorInfo().Width, cxGraphics::GetFontTextWidth(header->ViewParams().Font, u"-0"));
+  EXPECT_EQ(header->SeparatorRects()->Count(), 2);
+  Repaint(grid);
+  EXPECT_TRUE(Drv->SaveToPng(Form->Handle(), "vgrid-multi-editor.png"));
+}
+
+TEST_F(VerticalGridLayout, ACategoryWithoutVisibleChildrenHasNoButton) {
+  TcxVerticalGrid* grid = SettingsGrid();
+  SampleRate->SetVisible(false);
+  Relayout(grid);
+  const TRect button = RowInfo(grid, Audio)->HeaderInfo()->ButtonRect();
+  EXPECT_TRUE(button.Right <= button.Left);
+  const TRect video = RowInfo(grid, Video)->HeaderInfo()->ButtonRect();
+  EXPECT_EQ(video.Width(), grid->LookAndFeel()->Painter()->ExpandButtonSize());
+}
+
 TEST_F(VerticalGridLayout, PaintsTheApplicationsGrid) {
   TcxVerticalGrid* grid = SettingsGrid();
   grid->SetFocusedRow(Codec);
