@@ -107,6 +107,7 @@ TcxvgCustomPaintStyleCalcHelper::TcxvgCustomPaintStyleCalcHelper(TcxvgCustomView
     : FViewInfo(AViewInfo), FVerticalGrid(AViewInfo->VerticalGrid()) {}
 
 TcxCustomLookAndFeelPainter* TcxvgCustomPaintStyleCalcHelper::Painter() const {
+  if (TcxCustomLookAndFeelPainter* skin = FVerticalGrid->LookAndFeel()->SkinPainter()) return skin;
   return FViewInfo->LookAndFeelPainter();
 }
 

@@ -11,6 +11,17 @@
 
 namespace {
 
+// A skin that answers the grid's colours of its own.
+class TTestSkinPainter : public TcxUltraFlatLookAndFeelPainter {
+ public:
+  TColor DefaultVGridBandLineColor() override { return TColor(0x0000C0); }
+  TColor DefaultVGridCategoryColor() override { return TColor(0xC0FFC0); }
+  TColor DefaultVGridCategoryTextColor() override { return clDefault; }
+  TColor DefaultVGridHeaderColor() override { return clDefault; }
+  TColor DefaultVGridHeaderTextColor() override { return clDefault; }
+  TColor DefaultVGridLineColor() override { return TColor(0xC00000); }
+};
+
 class VerticalGridLayout : public VerticalGridFixture {
  protected:
   // The application's grid: "Video" with two text rows, "Audio" with one.
@@ -379,6 +390,32 @@ TEST_F(VerticalGridLayout, TheThreeDStyleDrawsCheckeredLinesAndNavyValues) {
   const Integer y = frame->RowRect().Bottom;
   const Integer x = frame->ValuesRect().Left + 20;
   EXPECT_NE(Pixel(grid, x, y), Pixel(grid, x + 1, y));
+}
+
+TEST_F(VerticalGridLayout, ASkinOverridesThePaintStylesColoursAndLines) {
+  TcxVerticalGrid* grid = SettingsGrid();
+  TTestSkinPainter skin;
+  grid->OptionsView()->SetPaintStyle(psTarsil);
+  grid->LookAndFeel()->SetSkinPainter(&skin);
+  grid->PaintStyleChanged();
+  Relayout(grid);
+  TcxvgCustomViewInfo* info = ViewInfo(grid);
+  ASSERT_NE(dynamic_cast<TcxvgSkinCalcHelper*>(info->CalcHelper()), nullptr);
+  EXPECT_EQ(info->DividerWidth(), 1);
+  EXPECT_EQ(info->BandBorderColor(), TColor(0x0000C0));
+  EXPECT_EQ(info->HorzLineBrush()->Color(), TColor(0xC00000));
+  TcxVerticalGridStyles* styles = grid->Styles();
+  EXPECT_EQ(styles->GetCategoryParams(Video).Color, TColor(0xC0FFC0));
+  EXPECT_EQ(styles->GetCategoryParams(Video).TextColor, clGrayText);
+  // the skin's clDefault falls back to the dotNet colours
+  EXPECT_EQ(styles->GetHeaderParams(Codec).Color, skin.DefaultContentColor());
+  // no line under the row before a category
+  EXPECT_FALSE(info->CalcHelper()->IsBottomLineNeeded(Audio));
+  EXPECT_TRUE(info->CalcHelper()->IsBottomLineNeeded(SampleRate));
+  Repaint(grid);
+  EXPECT_TRUE(Drv->SaveToPng(Form->Handle(), "vgrid-settings-skin.png"));
+  grid->LookAndFeel()->SetSkinPainter(nullptr);
+  grid->PaintStyleChanged();
 }
 
 TEST_F(VerticalGridLayout, StylesResolveEventRowGridThenDefaults) {
