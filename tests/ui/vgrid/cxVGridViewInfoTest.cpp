@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/Variants.h"
+#include "platform/ImageFiles.h"
 #include "tests/support/TestSupport.h"
 #include "tests/ui/vgrid/VerticalGridFixture.h"
 #include "ui/skins/cxLookAndFeelPainters.h"
@@ -307,7 +308,21 @@ TEST_F(VerticalGridLayout, PaintsTheApplicationsGrid) {
   grid->SetFocusedRow(Codec);
   Relayout(grid);
   Repaint(grid);
-  EXPECT_TRUE(Drv->SaveToPng(Form->Handle(), "vgrid-settings-painted.png"));
+  ASSERT_TRUE(Drv->SaveToPng(Form->Handle(), "vgrid-settings-painted.png"));
+  // Pixel for pixel the reviewed picture.
+  auto decode = [](const std::string& AFile, Integer& W, Integer& H, std::vector<uint32_t>& APixels) {
+    const std::string bytes = qvTest::ReadFile(AFile);
+    return qvGdi::DecodePngPixels(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), W, H, APixels);
+  };
+  Integer w = 0, h = 0, gw = 0, gh = 0;
+  std::vector<uint32_t> shown, golden;
+  ASSERT_TRUE(decode("vgrid-settings-painted.png", w, h, shown));
+  ASSERT_TRUE(decode(qvTest::SourceDir() + "/tests/ui/vgrid/golden/vgrid-settings-painted.png", gw, gh, golden));
+  ASSERT_EQ(gw, w);
+  ASSERT_EQ(gh, h);
+  size_t differing = 0;
+  for (size_t i = 0; i < shown.size(); ++i) differing += shown[i] != golden[i];
+  EXPECT_EQ(differing, 0u);
 
   TcxvgCustomViewInfo* info = ViewInfo(grid);
   TcxCustomLookAndFeelPainter* painter = grid->LookAndFeel()->Painter();
