@@ -487,7 +487,11 @@ void TcxCustomVerticalGrid::RowDestroying(TcxCustomRow* ARow) {
   LayoutChanged();
 }
 
-void TcxCustomVerticalGrid::RowsChanged() { LayoutChanged(); }
+void TcxCustomVerticalGrid::RowsChanged() {
+  // A changed tree may leave the top row past the rows that are left.
+  if (Controller()) Controller()->Scroller()->SetCheckDecrease(true);
+  LayoutChanged();
+}
 
 // ---- focus and the record ----------------------------------------------------------------
 

@@ -9,7 +9,11 @@
 
 QV_CLASS_IMPL(TcxvgController, TcxCustomControlController)
 
-TcxvgController::TcxvgController(TcxEditingControl* AOwner) : TcxCustomControlController(AOwner) {}
+TcxvgController::TcxvgController(TcxEditingControl* AOwner)
+    : TcxCustomControlController(AOwner),
+      FScroller(std::make_unique<TcxvgScroller>(static_cast<TcxCustomVerticalGrid*>(AOwner))) {}
+
+TcxvgController::~TcxvgController() = default;
 
 TcxCustomVerticalGrid* TcxvgController::VerticalGrid() const {
   return static_cast<TcxCustomVerticalGrid*>(EditingControl());
@@ -24,11 +28,13 @@ void TcxvgController::Clear() {
 }
 
 void TcxvgController::SaveLayout() {
+  FScroller->SaveLayout();
   FSaveFocusedRow = FFocusedRow;
   FSaveCellIndex = FCellIndex;
 }
 
 void TcxvgController::RestoreLayout() {
+  FScroller->RestoreLayout();
   TcxCustomRow* row = FSaveFocusedRow;
   FSaveFocusedRow = nullptr;
   // A row freed meanwhile has left the grid's list.

@@ -32,6 +32,7 @@ QV_CLASS_IMPL(TcxCustomRowViewInfo, TObject)
 QV_CLASS_IMPL(TcxCategoryRowViewInfo, TcxCustomRowViewInfo)
 QV_CLASS_IMPL(TcxEditorRowViewInfo, TcxCustomRowViewInfo)
 QV_CLASS_IMPL(TcxMultiEditorRowViewInfo, TcxCustomRowViewInfo)
+QV_CLASS_IMPL(TcxvgScroller, TObject)
 QV_CLASS_IMPL(TcxvgCustomViewInfo, TcxCustomControlViewInfo)
 QV_CLASS_IMPL(TcxInspectorViewInfo, TcxvgCustomViewInfo)
 QV_CLASS_IMPL(TcxBandsViewInfo, TcxvgCustomViewInfo)
@@ -882,7 +883,7 @@ void TcxvgCustomViewInfo::CalcViewWidths() {
 }
 
 void TcxvgCustomViewInfo::CalcRowsHeights() {
-  for (Integer i = FTopVisibleRowIndex; i < VisibleRowCount(); ++i) {
+  for (Integer i = TopVisibleRowIndex(); i < VisibleRowCount(); ++i) {
     TcxCustomRowViewInfo* info = RowViewInfoOf(GetVisibleRow(i));
     info->InitValuesInfo();
     info->CalcHeight(FViewValueWidth);
@@ -893,12 +894,74 @@ void TcxvgCustomViewInfo::CalcBandsInfo() {
   for (Integer i = 0; i < VisibleRowCount(); ++i) RowViewInfoOf(GetVisibleRow(i))->ResetValuesInfo();
   CalcViewWidths();
   CalcRowsHeights();
-  RecalcBandsInfo();
+  Scroller()->RecalcBandsInfo();
 }
 
 void TcxvgCustomViewInfo::RecalcBandsInfo() {
   FBandInfo.clear();
   FBandInfo.push_back(TBandInfo{0, VisibleRowCount(), -1, GetVisibleRow(0)});
+}
+
+// ---- scroller ---------------------------------------------------------------------------------
+
+TcxvgCustomViewInfo* TcxvgScroller::ViewInfo() const {
+  return dynamic_cast<TcxvgCustomViewInfo*>(FVerticalGrid->ViewInfo());
+}
+
+void TcxvgScroller::SaveLayout() {
+  FSaveTopVisibleRowIndex = FTopVisibleRowIndex;
+  FSaveLeftVisibleBand = FLeftVisibleBand;
+}
+
+void TcxvgScroller::RestoreLayout() {
+  FTopVisibleRowIndex = FSaveTopVisibleRowIndex;
+  FLeftVisibleBand = FSaveLeftVisibleBand;
+}
+
+void TcxvgScroller::RequestRangeCheck() {
+  SetCheckDecrease(true);
+  FVerticalGrid->LayoutChanged();
+}
+
+void TcxvgScroller::RecalcBandsInfo() {
+  TcxvgCustomViewInfo* viewInfo = ViewInfo();
+  if (!viewInfo) return;
+  viewInfo->RecalcBandsInfo();
+  if (!CheckDecrease()) return;
+  FCheckDecreaseLeftIndex = false;
+  // With the top at 0 the check waits for a top that may be too far down.
+  if (FCheckDecreaseTopIndex && FTopVisibleRowIndex != 0) {
+    viewInfo->CheckDecreaseTopIndex(viewInfo->ClientRect().Height());
+    FCheckDecreaseTopIndex = false;
+  }
+  viewInfo->RecalcBandsInfo();
+}
+
+void TcxvgScroller::SetTopVisibleRowIndex(Integer Value) {
+  TcxvgCustomViewInfo* viewInfo = ViewInfo();
+  if (viewInfo) Value = viewInfo->CheckTopVisibleIndex(Value, 0);
+  if (Value == FTopVisibleRowIndex) return;
+  FTopVisibleRowIndex = Value;
+  FVerticalGrid->LayoutChanged();
+  FVerticalGrid->FireTopRowIndexChanged();
+}
+
+void TcxvgScroller::SetLeftVisibleBand(Integer Value) {
+  TcxvgCustomViewInfo* viewInfo = ViewInfo();
+  if (!viewInfo || !dynamic_cast<TcxBandsViewInfo*>(viewInfo)) return;
+  const Integer count = Integer(viewInfo->BandInfo().size());
+  Value = std::clamp(Value, 0, std::max(0, count - viewInfo->GetVisibleBandCount()));
+  if (Value == FLeftVisibleBand) return;
+  FLeftVisibleBand = Value;
+  TcxCustomRow* first = Value < count ? viewInfo->BandInfo()[size_t(Value)].FirstRow : nullptr;
+  FTopVisibleRowIndex = first ? first->VisibleIndex() : 0;
+  FVerticalGrid->LayoutChanged();
+  FVerticalGrid->FireLeftVisibleBandIndexChanged();
+}
+
+Integer TcxvgScroller::VisibleRowCount() {
+  TcxvgCustomViewInfo* viewInfo = ViewInfo();
+  return viewInfo ? viewInfo->GetVisibleCountFromTop(FTopVisibleRowIndex) : 0;
 }
 
 void TcxvgCustomViewInfo::AddBandRect(Integer AHeight, Integer AWidth) {
@@ -912,7 +975,7 @@ void TcxvgCustomViewInfo::AddBandRect(Integer AHeight, Integer AWidth) {
 
 void TcxvgCustomViewInfo::CalcBandRects() {
   Integer height = FHorzLineWidth;
-  for (Integer i = FTopVisibleRowIndex; i < VisibleRowCount(); ++i)
+  for (Integer i = TopVisibleRowIndex(); i < VisibleRowCount(); ++i)
     height += RowViewInfoOf(GetVisibleRow(i))->CalculatedHeight() + FHorzLineWidth;
   AddBandRect(height, FViewBandWidth);
 }
@@ -980,12 +1043,12 @@ void TcxvgCustomViewInfo::AddEmptyGridDivider() {
 }
 
 void TcxvgCustomViewInfo::CalcRowsViewInfo() {
-  Integer rowIndex = FTopVisibleRowIndex;
+  Integer rowIndex = TopVisibleRowIndex();
   const TcxRectList& bands = FViewRects.BandRects;
   for (Integer band = 0; band < bands.Count(); ++band) {
     const TRect r = bands.GetRect(band);
     if (r.Left > FClientRect.Right) break;
-    CalcBandRowsViewInfo(rowIndex, r, band);
+    CalcBandRowsViewInfo(rowIndex, r, FirstVisibleBand() + band);
   }
   if (VisibleRowCount() == 0) AddEmptyGridDivider();
 }
@@ -1074,33 +1137,52 @@ void TcxvgCustomViewInfo::UpdateRecord(Integer ARecordIndex) {
   }
 }
 
-Integer TcxvgCustomViewInfo::GetVisibleCount(Integer ATopIndex) {
-  const Integer clientHeight = FClientRect.Height();
-  Integer height = FHorzLineWidth;
-  Integer count = 0;
-  for (Integer i = ATopIndex; i < VisibleRowCount(); ++i) {
-    height += RowViewInfoOf(GetVisibleRow(i))->CalculatedHeight() + FHorzLineWidth;
-    if (height > clientHeight && count > 0) break;
-    ++count;
-    if (height >= clientHeight) break;
+TcxvgScroller* TcxvgCustomViewInfo::Scroller() const { return VerticalGrid()->Controller()->Scroller(); }
+
+Integer TcxvgCustomViewInfo::TopVisibleRowIndex() const { return Scroller()->TopVisibleRowIndex(); }
+
+Integer TcxvgCustomViewInfo::FirstVisibleBand() const { return Scroller()->LeftVisibleBand(); }
+
+Integer TcxvgCustomViewInfo::GetVisibleCount(Integer AIndex, Integer AHeight, bool AForward, Integer AStep) {
+  if (FViewBandWidth <= 0) return 0;
+  Integer used = FHorzLineWidth;
+  Integer left = FClientRect.Left;
+  Integer rows = 0, total = 0, bands = 0;
+  while (AForward ? AIndex < VisibleRowCount() : AIndex >= 0) {
+    const Integer h = RowViewInfoOf(GetVisibleRow(AIndex))->CalculatedHeight();
+    if (used + h + FHorzLineWidth > AHeight) {
+      if (rows > 0) {
+        total += rows;
+      } else {
+        // A row higher than the client makes a band of its own.
+        total += 1;
+        AIndex += AStep;
+      }
+      rows = 0;
+      used = FHorzLineWidth;
+      left += FBandsInterval + FViewBandWidth;
+      ++bands;
+      if (!CanAddBand(left, bands)) return total;
+      continue;
+    }
+    used += h + FHorzLineWidth;
+    ++rows;
+    AIndex += AStep;
   }
-  return count;
+  return total + rows;
 }
 
-Integer TcxvgCustomViewInfo::CheckTopVisibleIndex(Integer AIndex) {
+Integer TcxvgCustomViewInfo::CheckTopVisibleIndex(Integer AIndex, Integer) {
   const Integer count = VisibleRowCount();
   if (count == 0) return 0;
-  AIndex = std::clamp(AIndex, 0, count - 1);
-  // The last rows fill the client: walk back from the end while they still fit.
-  Integer top = count - 1;
-  Integer height = FHorzLineWidth + RowViewInfoOf(GetVisibleRow(top))->CalculatedHeight() + FHorzLineWidth;
-  while (top > 0) {
-    const Integer next = height + RowViewInfoOf(GetVisibleRow(top - 1))->CalculatedHeight() + FHorzLineWidth;
-    if (next > FClientRect.Height()) break;
-    height = next;
-    --top;
-  }
-  return std::min(AIndex, top);
+  const Integer last = count - GetVisibleCountFromBottom(count - 1);
+  return std::clamp(AIndex, 0, std::max(0, last));
+}
+
+void TcxvgCustomViewInfo::CheckDecreaseTopIndex(Integer AHeight) {
+  const Integer count = VisibleRowCount();
+  const Integer last = std::max(0, count - GetVisibleCount(count - 1, AHeight, false, -1));
+  if (TopVisibleRowIndex() > last) Scroller()->StoreTopVisibleRowIndex(last);
 }
 
 void TcxInspectorViewInfo::CheckRowHeaderWidth() {
@@ -1156,11 +1238,11 @@ void TcxBandsViewInfo::CalcBandsInfo() {
   CalcRowsHeights();
   // With scaled bands their count decides their width.
   if (VerticalGrid()->OptionsView()->AutoScaleBands()) {
-    RecalcBandsInfo();
+    Scroller()->RecalcBandsInfo();
     CalcViewWidths();
   } else {
     CalcViewWidths();
-    RecalcBandsInfo();
+    Scroller()->RecalcBandsInfo();
   }
 }
 
@@ -1192,7 +1274,8 @@ void TcxBandsViewInfo::CalcViewWidths() {
 }
 
 void TcxBandsViewInfo::CalcBandRects() {
-  for (const TBandInfo& band : FBandInfo) AddBandRect(band.BandHeight, FViewBandWidth);
+  for (size_t i = size_t(std::max(0, FirstVisibleBand())); i < FBandInfo.size(); ++i)
+    AddBandRect(FBandInfo[i].BandHeight, FViewBandWidth);
   TcxRectList& bands = FViewRects.BandRects;
   TcxRectList& empty = FViewRects.EmptyRects;
   const bool autoScale = VerticalGrid()->OptionsView()->AutoScaleBands();
@@ -1258,6 +1341,52 @@ void TcxBandsViewInfo::SetDividerPos(Integer APos) {
   FLock = true;
   auto unlock = ScopeExit([this] { FLock = false; });
   TcxvgCustomViewInfo::SetDividerPos(APos);
+}
+
+bool TcxBandsViewInfo::CanAddBand(Integer ALeft, Integer ABandCount) {
+  if (ALeft + FViewBandWidth + FBandsInterval + 1 <= FClientRect.Right - FVertLineWidth) return true;
+  // A band that overhangs the edge by no more than the bands counted so far still counts.
+  return VerticalGrid()->OptionsView()->AutoScaleBands() && ALeft + FViewBandWidth - FClientRect.Right <= ABandCount;
+}
+
+Integer TcxBandsViewInfo::GetVisibleBandCount() {
+  const Integer count = Integer(FBandInfo.size());
+  if (count == 0) return 0;
+  const Integer width = std::max(1, FViewBandWidth);
+  // Every gap between the bands shown takes an interval.
+  const Integer fit = std::max(1, (FClientRect.Width() - (count - 1) * FBandsInterval) / width);
+  return std::min(count, fit);
+}
+
+Integer TcxBandsViewInfo::GetBandIndexByRowIndex(Integer ARowIndex) {
+  Integer first = 0;
+  for (size_t i = 0; i < FBandInfo.size(); ++i) {
+    if (ARowIndex >= first && ARowIndex < first + FBandInfo[i].RowsCount) return Integer(i);
+    first += FBandInfo[i].RowsCount;
+  }
+  return -1;
+}
+
+Integer TcxBandsViewInfo::CheckTopVisibleIndex(Integer AIndex, Integer AStep) {
+  Integer band = GetBandIndexByRowIndex(AIndex);
+  if (band < 0) return AIndex;
+  TcxCustomRow* row = GetVisibleRow(AIndex);
+  if (FBandInfo[size_t(band)].FirstRow != row) band += AStep;
+  if (band < 0 || band >= Integer(FBandInfo.size())) return AIndex;
+  if (band != Scroller()->LeftVisibleBand()) {
+    Scroller()->StoreLeftVisibleBand(band);
+    VerticalGrid()->FireLeftVisibleBandIndexChanged();
+  }
+  return FBandInfo[size_t(band)].FirstRow->VisibleIndex();
+}
+
+void TcxBandsViewInfo::CheckDecreaseTopIndex(Integer) {
+  const Integer last = std::max(0, Integer(FBandInfo.size()) - GetVisibleBandCount());
+  if (last >= Scroller()->LeftVisibleBand()) return;
+  Scroller()->StoreLeftVisibleBand(last);
+  TcxCustomRow* first = last < Integer(FBandInfo.size()) ? FBandInfo[size_t(last)].FirstRow : nullptr;
+  Scroller()->StoreTopVisibleRowIndex(first ? first->VisibleIndex() : 0);
+  VerticalGrid()->FireLeftVisibleBandIndexChanged();
 }
 
 // ---- painter ---------------------------------------------------------------------------------

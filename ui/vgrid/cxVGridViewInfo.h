@@ -368,6 +368,44 @@ struct TBandInfo {
   TcxCustomRow* FirstRow;
 };
 
+// The grid's scroll position: the first row on screen among the visible rows
+// and, in the bands layout, the first band. It outlives the view infos; the
+// counting over the laid-out rows is the view info's.
+class TcxvgScroller : public TObject {
+  QV_CLASS(TcxvgScroller, TObject)
+ public:
+  explicit TcxvgScroller(TcxCustomVerticalGrid* AVerticalGrid) : FVerticalGrid(AVerticalGrid) {}
+  virtual void RestoreLayout();
+  virtual void SaveLayout();
+
+  // The band list anew, then the range check a change of rows or size asked for.
+  void RecalcBandsInfo();
+  // Asks for the range check and relayouts.
+  void RequestRangeCheck();
+  bool CheckDecrease() const { return FCheckDecreaseLeftIndex || FCheckDecreaseTopIndex; }
+  void SetCheckDecrease(bool Value) { FCheckDecreaseLeftIndex = FCheckDecreaseTopIndex = Value; }
+  Integer TopVisibleRowIndex() const { return FTopVisibleRowIndex; }
+  void SetTopVisibleRowIndex(Integer Value);
+  Integer LeftVisibleBand() const { return FLeftVisibleBand; }
+  void SetLeftVisibleBand(Integer Value);
+  Integer VisibleRowCount();
+  TcxCustomVerticalGrid* VerticalGrid() const { return FVerticalGrid; }
+  TcxvgCustomViewInfo* ViewInfo() const;
+
+  // Set by the view info's range checks, which fire their own events.
+  void StoreTopVisibleRowIndex(Integer Value) { FTopVisibleRowIndex = Value; }
+  void StoreLeftVisibleBand(Integer Value) { FLeftVisibleBand = Value; }
+
+ private:
+  bool FCheckDecreaseLeftIndex = false;
+  bool FCheckDecreaseTopIndex = false;
+  Integer FLeftVisibleBand = 0;
+  Integer FSaveLeftVisibleBand = 0;
+  Integer FSaveTopVisibleRowIndex = 0;
+  Integer FTopVisibleRowIndex = 0;
+  TcxCustomVerticalGrid* FVerticalGrid;
+};
+
 // The grid's layout.
 class TcxvgCustomViewInfo : public TcxCustomControlViewInfo {
   QV_CLASS(TcxvgCustomViewInfo, TcxCustomControlViewInfo)
@@ -414,13 +452,21 @@ class TcxvgCustomViewInfo : public TcxCustomControlViewInfo {
   Integer VisibleRowCount();
   Integer VisibleValueCount() { return GetVisibleValueCount(); }
   Integer FirstVisibleRecordIndex();
+  TcxvgScroller* Scroller() const;
   // Rows placed from this visible index down.
-  Integer TopVisibleRowIndex() const { return FTopVisibleRowIndex; }
-  void SetTopVisibleRowIndex(Integer Value) { FTopVisibleRowIndex = Value; }
-  // How many whole rows fit from the top row down in the client height (at least one).
-  Integer GetVisibleCount(Integer ATopIndex);
-  // The top row index kept so that the last rows fill the client area.
-  Integer CheckTopVisibleIndex(Integer AIndex);
+  Integer TopVisibleRowIndex() const;
+  Integer FirstVisibleBand() const;
+  // How many whole rows from AIndex on fit in AHeight, going forward or
+  // backward, band after band while another band fits; at least the first row.
+  Integer GetVisibleCount(Integer AIndex, Integer AHeight, bool AForward, Integer AStep);
+  Integer GetVisibleCountFromTop(Integer AIndex) { return GetVisibleCount(AIndex, FClientRect.Height(), true, 1); }
+  Integer GetVisibleCountFromBottom(Integer AIndex) { return GetVisibleCount(AIndex, FClientRect.Height(), false, -1); }
+  virtual bool CanAddBand(Integer ALeft, Integer ABandCount) { return false; }
+  virtual Integer GetVisibleBandCount() { return 1; }
+  virtual Integer GetBandIndexByRowIndex(Integer ARowIndex) { return 0; }
+  // The top row kept where the last row sits at the bottom at the latest.
+  virtual Integer CheckTopVisibleIndex(Integer AIndex, Integer AStep);
+  virtual void CheckDecreaseTopIndex(Integer AHeight);
   // The rows split into bands: one band of all rows in the single-record layout.
   virtual void RecalcBandsInfo();
   const std::vector<TBandInfo>& BandInfo() const { return FBandInfo; }
@@ -485,7 +531,6 @@ class TcxvgCustomViewInfo : public TcxCustomControlViewInfo {
   std::vector<TcxCustomRowViewInfo*> FRowsViewInfo;
   std::map<TcxCustomRow*, std::unique_ptr<TcxCustomRowViewInfo>> FRowViewInfos;
   bool FShowHeaders = true;
-  Integer FTopVisibleRowIndex = 0;
   std::unique_ptr<TBrush> FVertLineBrush;
   Integer FVertLineWidth = 1;
   Integer FViewBandWidth = 0;
@@ -523,6 +568,11 @@ class TcxBandsViewInfo : public TcxvgCustomViewInfo {
   Integer GetVisibleValueCount() override { return 1; }
   void SetDividerPos(Integer APos) override;
   void RecalcBandsInfo() override;
+  bool CanAddBand(Integer ALeft, Integer ABandCount) override;
+  Integer GetVisibleBandCount() override;
+  Integer GetBandIndexByRowIndex(Integer ARowIndex) override;
+  Integer CheckTopVisibleIndex(Integer AIndex, Integer AStep) override;
+  void CheckDecreaseTopIndex(Integer AHeight) override;
 
  private:
   bool FLock = false;

@@ -204,14 +204,39 @@ TEST_F(VerticalGridLayout, CountsTheRowsThatFit) {
   TcxvgCustomViewInfo* info = ViewInfo(grid);
   ASSERT_EQ(info->ClientRect().Height(), 300);
   ASSERT_EQ(RowInfo(grid, grid->FirstVisibleRow())->CalculatedHeight(), 18);
-  EXPECT_EQ(info->GetVisibleCount(0), 15);
-  EXPECT_EQ(info->CheckTopVisibleIndex(39), 25);
-  EXPECT_EQ(info->CheckTopVisibleIndex(10), 10);
+  EXPECT_EQ(info->GetVisibleCountFromTop(0), 15);
+  EXPECT_EQ(info->CheckTopVisibleIndex(39, 0), 25);
+  EXPECT_EQ(info->CheckTopVisibleIndex(-3, 0), 0);
+
+  // the scroller keeps the top in range and lays the rows out from it
+  TcxvgScroller* scroller = grid->Controller()->Scroller();
+  Integer topChanges = 0;
+  grid->SetOnTopRowIndexChanged([&](TObject*) { ++topChanges; });
+  scroller->SetTopVisibleRowIndex(39);
+  EXPECT_EQ(scroller->TopVisibleRowIndex(), 25);
+  EXPECT_EQ(topChanges, 1);
+  Relayout(grid);
+  ASSERT_FALSE(info->RowsViewInfo().empty());
+  EXPECT_EQ(info->RowsViewInfo().front()->Row(), grid->Rows()->GetVisibleRow(25));
+  EXPECT_EQ(scroller->VisibleRowCount(), 15);
+  // hiding rows brings the top back so that the last row ends the page
+  for (Integer i = 0; i < 20; ++i) grid->Rows()->GetVisibleRow(0)->SetVisible(false);
+  Relayout(grid);
+  EXPECT_EQ(scroller->TopVisibleRowIndex(), 20 - 15);
 
   // a first row higher than the client is one row
+  scroller->SetTopVisibleRowIndex(0);
   grid->FirstVisibleRow()->SetHeight(500);
   Relayout(grid);
-  EXPECT_EQ(info->GetVisibleCount(0), 1);
+  EXPECT_EQ(info->GetVisibleCountFromTop(0), 1);
+  // and in the bands layout a band of its own
+  grid->SetLayoutStyle(ulsBandsView);
+  Relayout(grid);
+  info = ViewInfo(grid);
+  ASSERT_FALSE(info->BandInfo().empty());
+  EXPECT_EQ(info->BandInfo()[0].RowsCount, 1);
+  EXPECT_EQ(info->BandInfo()[0].FirstRow, grid->FirstVisibleRow());
+  EXPECT_EQ(info->BandInfo()[1].RowsCount, 15);
 }
 
 TEST_F(VerticalGridLayout, ScaledBandsShareTheClientWidth) {
@@ -239,6 +264,12 @@ TEST_F(VerticalGridLayout, ScaledBandsShareTheClientWidth) {
   EXPECT_EQ(second->BandIndex(), 1);
   EXPECT_EQ(second->RowRect().Top, client.Top + 1);
   EXPECT_EQ(second->RowRect().Left, client.Left + 134 + 1);
+  EXPECT_EQ(info->GetVisibleBandCount(), 3);
+  EXPECT_EQ(info->GetBandIndexByRowIndex(perBand), 1);
+  // scrolled by a band, the second band comes first
+  grid->Controller()->Scroller()->SetLeftVisibleBand(1);
+  Relayout(grid);
+  EXPECT_EQ(grid->Controller()->Scroller()->LeftVisibleBand(), 0);  // all three bands fit
   Repaint(grid);
   EXPECT_TRUE(Drv->SaveToPng(Form->Handle(), "vgrid-bands.png"));
 }
