@@ -487,6 +487,12 @@ void TcxCustomVerticalGrid::RowDestroying(TcxCustomRow* ARow) {
   LayoutChanged();
 }
 
+void TcxCustomVerticalGrid::SetInternalControlsParent() {
+  // From now on the header width is kept within the client.
+  if (auto* viewInfo = dynamic_cast<TcxvgCustomViewInfo*>(ViewInfo())) viewInfo->SetLockDividerPos(false);
+  TcxExtEditingControl::SetInternalControlsParent();
+}
+
 void TcxCustomVerticalGrid::RowsChanged() {
   // A changed tree may leave the top row past the rows that are left.
   if (Controller()) Controller()->Scroller()->SetCheckDecrease(true);
@@ -602,7 +608,11 @@ void TcxCustomVerticalGrid::RecreateViewInfo() {
   }
   TcxEditingControl::Controller()->EditingController()->HideEdit(true);
   Controller()->SaveLayout();
-  auto restore = ScopeExit([this] { Controller()->RestoreLayout(); });
+  auto restore = ScopeExit([this] {
+    Controller()->RestoreLayout();
+    // A restored layout may correct the header width again.
+    if (auto* viewInfo = dynamic_cast<TcxvgCustomViewInfo*>(ViewInfo())) viewInfo->SetLockDividerPos(false);
+  });
   TcxExtEditingControl::RecreateViewInfo();
   ViewInfo()->SetState(cvis_IsDirty, true);
 }

@@ -245,6 +245,7 @@ class TcxCustomVerticalGrid : public TcxExtEditingControl {
   TcxCustomVerticalGrid(TComponent* AOwner, const TClassRefs& AClassRefs);
   static TClassRefs GridClassRefs(TcxEditingControl::TClassRefs ARefs = {});
   void FontChanged() override;
+  void SetInternalControlsParent() override;
   void LookAndFeelChanged(TcxLookAndFeel* Sender, TcxLookAndFeelValues AChangedValues) override;
   // Rebuilds the tree from the IDs read with the rows.
   void RestoreRowsOrder();

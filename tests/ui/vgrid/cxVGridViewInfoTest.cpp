@@ -176,8 +176,10 @@ TEST_F(VerticalGridLayout, AGridWithoutVisibleRowsIsAllBackgroundWithTheDivider)
 TEST_F(VerticalGridLayout, AHeaderWiderThanTheClientIsCutBackOnceUnlocked) {
   TcxVerticalGrid* grid = SettingsGrid();
   TcxvgCustomViewInfo* info = ViewInfo(grid);
-  grid->OptionsView()->SetRowHeaderWidth(400);
+  // a grid with its parent window keeps the header within the client
+  EXPECT_FALSE(info->LockDividerPos());
   info->SetLockDividerPos(true);
+  grid->OptionsView()->SetRowHeaderWidth(400);
   Relayout(grid);
   EXPECT_EQ(grid->OptionsView()->RowHeaderWidth(), 400);
   info->SetLockDividerPos(false);
