@@ -419,6 +419,31 @@ TEST_F(VerticalGridLayout, CustomDrawHandlersRecolourOrTakeOverCells) {
   EXPECT_EQ(Pixel(grid, header->HeaderCellsRect().Right - 3, header->HeaderCellsRect().Top + 2), ColorToRGB(clLime));
 }
 
+TEST_F(VerticalGridLayout, MovingTheFocusRelaysOnlyTheTwoRows) {
+  TcxVerticalGrid* grid = SettingsGrid();
+  grid->SetFocusedRow(Codec);
+  Relayout(grid);
+  TcxvgCustomViewInfo* info = ViewInfo(grid);
+  const Integer lines = info->LinesInfo()->Count();
+  const TColor selection = grid->ViewInfo()->SelectionParams.Color;
+  grid->SetFocusedRow(FrameSize);
+  EXPECT_EQ(RowInfo(grid, FrameSize)->HeaderInfo()->ViewParams().Color, selection);
+  EXPECT_NE(RowInfo(grid, Codec)->HeaderInfo()->ViewParams().Color, selection);
+  EXPECT_EQ(info->LinesInfo()->Count(), lines);
+  EXPECT_EQ(RowInfo(grid, FrameSize)->ValuesInfo()[0]->FocusRect(), RowInfo(grid, FrameSize)->ValuesInfo()[0]->DisplayRect);
+  EXPECT_TRUE(RowInfo(grid, Codec)->ValuesInfo()[0]->FocusRect().Right <= RowInfo(grid, Codec)->ValuesInfo()[0]->FocusRect().Left);
+
+  // a focused category marks its caption's text only
+  grid->SetFocusedRow(Audio);
+  Relayout(grid);
+  ASSERT_EQ(grid->FocusedRow(), Audio);
+  TcxCustomRowHeaderInfo* header = RowInfo(grid, Audio)->HeaderInfo();
+  const TRect focus = header->FocusRect();
+  const TRect text = header->CaptionsInfo()[0]->CaptionTextRect;
+  EXPECT_EQ(focus.Left, text.Left - 1);
+  EXPECT_EQ(focus.Width(), cxGraphics::GetFontTextWidth(header->ViewParams().Font, u"Audio") + 2);
+}
+
 TEST_F(VerticalGridLayout, TheThreeDStyleDrawsCheckeredLinesAndNavyValues) {
   TcxVerticalGrid* grid = SettingsGrid();
   grid->OptionsView()->SetPaintStyle(psTarsil);
