@@ -471,13 +471,12 @@ void TcxCategoryRowHeaderInfo::AddBottomLine(const TRect& R) {
   FLinesInfo.Add(R.Left - vert, R.Bottom, FViewInfo->HorzLineBrush(), horz, R.Width() + 2 * vert);
 }
 
-void TcxCategoryRowHeaderInfo::AddDivider(const TRect& R) {
+void TcxCategoryRowHeaderInfo::AddDivider(const TRect&) {
   const Integer vert = FViewInfo->VertLineWidth();
   if (vert <= 0) return;
   TcxCustomRowViewInfo* rowViewInfo = FViewInfo->RowViewInfoOf(FRow);
   const TRect& row = rowViewInfo->RowRect();
   FLinesInfo.Add(row.Right, row.Top, FViewInfo->BandBorderColor(), row.Height() + FViewInfo->HorzLineWidth(), vert);
-  (void)R;
 }
 
 void TcxCategoryRowHeaderInfo::CalcExpandButton() {
@@ -786,9 +785,9 @@ Integer TcxvgCustomViewInfo::CalculateDefaultEditHeight() {
 
 void TcxvgCustomViewInfo::UpdateSelectionParams() {
   TcxCustomControlViewInfo::UpdateSelectionParams();
-  if (TcxCustomRow* row = VerticalGrid()->FocusedRow())
-    if (TcxCustomRowViewInfo* rowViewInfo = GetRowViewInfo(row); rowViewInfo && rowViewInfo->HeaderInfo())
-      rowViewInfo->HeaderInfo()->CalcViewParams(true);
+  // The focused header shows the new selection colours; a pending calculation does it anyway.
+  if (GetState(cvis_IsDirty)) return;
+  if (TcxCustomRow* row = VerticalGrid()->FocusedRow()) ChangeFocusedRow(row, nullptr);
 }
 
 TcxCustomRowViewInfo* TcxvgCustomViewInfo::RowViewInfoOf(TcxCustomRow* ARow) {
