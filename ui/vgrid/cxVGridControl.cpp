@@ -253,7 +253,12 @@ TcxEditingControl::TClassRefs TcxCustomVerticalGrid::GridClassRefs(TcxEditingCon
     };
   if (!ARefs.ViewInfoClass)
     ARefs.ViewInfoClass = [](TcxEditingControl* AOwner) -> TcxCustomControlViewInfo* {
-      return new TcxvgCustomViewInfo(AOwner);
+      // The unbound grid's layout style is read only once the grid is whole.
+      auto* unbound = dynamic_cast<TcxUnboundVerticalGrid*>(AOwner);
+      if (unbound && unbound->SubClassesCreated() && unbound->OptionsView() &&
+          unbound->LayoutStyle() == ulsBandsView)
+        return new TcxBandsViewInfo(AOwner);
+      return new TcxInspectorViewInfo(AOwner);
     };
   if (!ARefs.StylesClass)
     ARefs.StylesClass = [](TcxEditingControl* AOwner) -> TcxCustomControlStyles* {
@@ -475,13 +480,24 @@ void TcxCustomVerticalGrid::RowDestroying(TcxCustomRow* ARow) {
   {
     auto unlock = ScopeExit([this] { CancelUpdate(); });
     if (!IsDestroying() && Controller()->FocusedRow() == ARow) Controller()->Clear();
+    if (auto* viewInfo = dynamic_cast<TcxvgCustomViewInfo*>(ViewInfo())) viewInfo->FreeRowViewInfo(ARow);
     FRows->Remove(ARow);
     ARow->DetachAndFreeChildren();
   }
   LayoutChanged();
 }
 
-void TcxCustomVerticalGrid::RowsChanged() { LayoutChanged(); }
+void TcxCustomVerticalGrid::SetInternalControlsParent() {
+  // From now on the header width is kept within the client.
+  if (auto* viewInfo = dynamic_cast<TcxvgCustomViewInfo*>(ViewInfo())) viewInfo->SetLockDividerPos(false);
+  TcxExtEditingControl::SetInternalControlsParent();
+}
+
+void TcxCustomVerticalGrid::RowsChanged() {
+  // A changed tree may leave the top row past the rows that are left.
+  if (Controller()) Controller()->Scroller()->SetCheckDecrease(true);
+  LayoutChanged();
+}
 
 // ---- focus and the record ----------------------------------------------------------------
 
@@ -533,7 +549,11 @@ void TcxCustomVerticalGrid::FireLeftVisibleRecordIndexChanged() {
 
 void TcxCustomVerticalGrid::FireTopRowIndexChanged() { CallNotifyEvent(this, FOnTopRowIndexChanged); }
 
-void TcxCustomVerticalGrid::PaintStyleChanged() { LayoutChanged(); }
+// The paint style picks the painter and the layout's helper, made with the view info.
+void TcxCustomVerticalGrid::PaintStyleChanged() {
+  if (SubClassesCreated()) RecreateViewInfo();
+  LayoutChanged();
+}
 
 namespace {
 TcxCustomEditorRowProperties* RowPropertiesOf(TcxCustomInplaceEditContainer* AItem) {
@@ -588,7 +608,11 @@ void TcxCustomVerticalGrid::RecreateViewInfo() {
   }
   TcxEditingControl::Controller()->EditingController()->HideEdit(true);
   Controller()->SaveLayout();
-  auto restore = ScopeExit([this] { Controller()->RestoreLayout(); });
+  auto restore = ScopeExit([this] {
+    Controller()->RestoreLayout();
+    // A restored layout may correct the header width again.
+    if (auto* viewInfo = dynamic_cast<TcxvgCustomViewInfo*>(ViewInfo())) viewInfo->SetLockDividerPos(false);
+  });
   TcxExtEditingControl::RecreateViewInfo();
   ViewInfo()->SetState(cvis_IsDirty, true);
 }
@@ -712,4 +736,44 @@ void TcxUnboundVerticalGrid::SetLayoutStyle(TcxvgUnboundLayoutStyle Value) {
   FLayoutStyle = Value;
   RecreateViewInfo();
   LayoutChanged();
+}
+
+void TcxCustomVerticalGrid::GetDefaultViewParams(Integer Index, void* AData, TcxViewParams& AParams) {
+  auto* viewInfo = dynamic_cast<TcxvgCustomViewInfo*>(ViewInfo());
+  TcxvgCustomPaintStyleCalcHelper* helper = viewInfo ? viewInfo->CalcHelper() : nullptr;
+  if (!helper || Index == TcxCustomControlStyles::ecs_Inactive || Index == TcxCustomControlStyles::ecs_Selection ||
+      Index > TcxVerticalGridStyles::vgs_IncSearch) {
+    Styles()->GetControlDefaultViewParams(Index, AData, AParams);
+    return;
+  }
+  AParams.Font = Font();
+  AParams.TextColor = Font()->Color();
+  AParams.Bitmap = nullptr;
+  switch (Index) {
+    case TcxCustomControlStyles::ecs_Content: {
+      auto* data = static_cast<TcxvgContentStyleData*>(AData);
+      AParams.Color = helper->GetContentColor(data && data->Focused);
+      AParams.TextColor = helper->GetContentTextColor();
+      break;
+    }
+    case TcxCustomControlStyles::ecs_Background:
+      AParams.Color = helper->GetBackgroundColor();
+      if (TcxStyle* background = Styles()->Background(); background && background->Bitmap() &&
+                                                          !background->Bitmap()->Empty())
+        AParams.Bitmap = background->Bitmap();
+      break;
+    case TcxVerticalGridStyles::vgs_Category:
+      AParams.Color = helper->GetCategoryColor();
+      AParams.TextColor = helper->GetCategoryTextColor();
+      AParams.Font = CategoryFont();
+      break;
+    case TcxVerticalGridStyles::vgs_Header:
+      AParams.Color = helper->GetHeaderColor();
+      AParams.TextColor = helper->GetHeaderTextColor();
+      break;
+    default:
+      AParams.Color = clDefault;
+      AParams.TextColor = clDefault;
+      break;
+  }
 }

@@ -22,6 +22,16 @@ enum TcxvgUnboundLayoutStyle { ulsBandsView, ulsSingleRecordView };
 enum TcxvgGridLines { vglNone, vglHorizontal, vglVertical, vglBoth };
 extern const TEnumInfo cxvgPaintStyleInfo, cxvgUnboundLayoutStyleInfo, cxvgGridLinesInfo;
 
+class TcxCanvas;
+class TcxvgPainter;
+class TcxCustomRowHeaderInfo;
+class TcxRowValueInfo;
+using TcxVerticalGridDrawBackgroundEvent =
+    TClosure<void(TObject* Sender, TcxCanvas* ACanvas, const TRect& R, const TcxViewParams& AViewParams, bool& Done)>;
+using TcxVerticalGridDrawHeaderEvent = TClosure<void(TObject* Sender, TcxCanvas* ACanvas, TcxvgPainter* APainter,
+                                                     TcxCustomRowHeaderInfo* AHeaderViewInfo, bool& Done)>;
+using TcxVerticalGridDrawValueEvent = TClosure<void(TObject* Sender, TcxCanvas* ACanvas, TcxvgPainter* APainter,
+                                                    TcxRowValueInfo* AValueInfo, bool& Done)>;
 using TcxVerticalGridItemChangedEvent = TClosure<void(TObject* Sender, TcxCustomRow* AOldRow, Integer AOldCellIndex)>;
 using TcxVerticalGridEditingEvent =
     TClosure<void(TObject* Sender, TcxCustomEditorRowProperties* ARowProperties, bool& Allow)>;
@@ -164,6 +174,8 @@ class TcxCustomVerticalGrid : public TcxExtEditingControl {
   // The rest of the grid's parts call these.
   void RowDestroying(TcxCustomRow* ARow);
   void PaintStyleChanged();
+  // The colours and fonts of a style index that no style assigns, after the paint style.
+  void GetDefaultViewParams(Integer Index, void* AData, TcxViewParams& AParams);
   Integer GetRecordCount();
 
   // Overrides of the editing control and the framework.
@@ -210,6 +222,12 @@ class TcxCustomVerticalGrid : public TcxExtEditingControl {
   void SetOnEditValueChanged(const TcxVerticalGridChangedEvent& Value) { FOnEditValueChanged = Value; }
   const TcxVerticalGridChangedEvent& OnEdited() const { return FOnEdited; }
   void SetOnEdited(const TcxVerticalGridChangedEvent& Value) { FOnEdited = Value; }
+  const TcxVerticalGridDrawBackgroundEvent& OnDrawBackground() const { return FOnDrawBackground; }
+  void SetOnDrawBackground(const TcxVerticalGridDrawBackgroundEvent& Value) { FOnDrawBackground = Value; }
+  const TcxVerticalGridDrawHeaderEvent& OnDrawRowHeader() const { return FOnDrawRowHeader; }
+  void SetOnDrawRowHeader(const TcxVerticalGridDrawHeaderEvent& Value) { FOnDrawRowHeader = Value; }
+  const TcxVerticalGridDrawValueEvent& OnDrawValue() const { return FOnDrawValue; }
+  void SetOnDrawValue(const TcxVerticalGridDrawValueEvent& Value) { FOnDrawValue = Value; }
   const TNotifyEvent& OnLayoutChanged() const { return FOnLayoutChanged; }
   void SetOnLayoutChanged(const TNotifyEvent& Value) { FOnLayoutChanged = Value; }
   const TNotifyEvent& OnTopRowIndexChanged() const { return FOnTopRowIndexChanged; }
@@ -227,6 +245,7 @@ class TcxCustomVerticalGrid : public TcxExtEditingControl {
   TcxCustomVerticalGrid(TComponent* AOwner, const TClassRefs& AClassRefs);
   static TClassRefs GridClassRefs(TcxEditingControl::TClassRefs ARefs = {});
   void FontChanged() override;
+  void SetInternalControlsParent() override;
   void LookAndFeelChanged(TcxLookAndFeel* Sender, TcxLookAndFeelValues AChangedValues) override;
   // Rebuilds the tree from the IDs read with the rows.
   void RestoreRowsOrder();
@@ -246,6 +265,9 @@ class TcxCustomVerticalGrid : public TcxExtEditingControl {
   TNotifyEvent FStylesEvents;
   Integer FVersion = 0;
   TNotifyEvent FOnCustomizationFormVisibleChanged;
+  TcxVerticalGridDrawBackgroundEvent FOnDrawBackground;
+  TcxVerticalGridDrawHeaderEvent FOnDrawRowHeader;
+  TcxVerticalGridDrawValueEvent FOnDrawValue;
   TcxVerticalGridChangedEvent FOnEdited;
   TcxVerticalGridEditingEvent FOnEditing;
   TcxVerticalGridChangedEvent FOnEditValueChanged;

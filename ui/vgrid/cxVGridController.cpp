@@ -5,10 +5,15 @@
 #include "core/ScopeGuard.h"
 #include "ui/vgrid/cxVGridControl.h"
 #include "ui/vgrid/cxVGridRowList.h"
+#include "ui/vgrid/cxVGridViewInfo.h"
 
 QV_CLASS_IMPL(TcxvgController, TcxCustomControlController)
 
-TcxvgController::TcxvgController(TcxEditingControl* AOwner) : TcxCustomControlController(AOwner) {}
+TcxvgController::TcxvgController(TcxEditingControl* AOwner)
+    : TcxCustomControlController(AOwner),
+      FScroller(std::make_unique<TcxvgScroller>(static_cast<TcxCustomVerticalGrid*>(AOwner))) {}
+
+TcxvgController::~TcxvgController() = default;
 
 TcxCustomVerticalGrid* TcxvgController::VerticalGrid() const {
   return static_cast<TcxCustomVerticalGrid*>(EditingControl());
@@ -23,11 +28,13 @@ void TcxvgController::Clear() {
 }
 
 void TcxvgController::SaveLayout() {
+  FScroller->SaveLayout();
   FSaveFocusedRow = FFocusedRow;
   FSaveCellIndex = FCellIndex;
 }
 
 void TcxvgController::RestoreLayout() {
+  FScroller->RestoreLayout();
   TcxCustomRow* row = FSaveFocusedRow;
   FSaveFocusedRow = nullptr;
   // A row freed meanwhile has left the grid's list.
@@ -69,6 +76,10 @@ void TcxvgController::ApplyFocusedRow(TcxCustomRow* ARow, Integer ACellIndex) {
   if (ARow != FFocusedRow) {
     FFocusedRow = ARow;
     FCellIndex = ARow ? ACellIndex : -1;
+    // Only the two rows are laid out again while the rest of the layout stands.
+    if (auto* viewInfo = dynamic_cast<TcxvgCustomViewInfo*>(VerticalGrid()->ViewInfo());
+        viewInfo && !viewInfo->GetState(cvis_IsDirty))
+      viewInfo->ChangeFocusedRow(ARow, prevRow);
   } else if (ACellIndex != FCellIndex) {
     FCellIndex = ARow ? ACellIndex : -1;
     RefreshFocusedRow();
@@ -79,6 +90,14 @@ void TcxvgController::ApplyFocusedRow(TcxCustomRow* ARow, Integer ACellIndex) {
     PostCheckEdit();
     CheckEdit();
   }
+}
+
+TcxEditCellViewInfo* TcxvgController::GetFocusedCellViewInfo(TcxCustomInplaceEditContainer* AItem) {
+  auto* edit = dynamic_cast<TcxCellEdit*>(AItem);
+  auto* viewInfo = dynamic_cast<TcxvgCustomViewInfo*>(VerticalGrid()->ViewInfo());
+  if (!edit || !viewInfo || edit->Row() != FFocusedRow) return nullptr;
+  TcxCustomRowViewInfo* rowViewInfo = viewInfo->GetRowViewInfo(FFocusedRow);
+  return rowViewInfo ? rowViewInfo->GetRowValueInfo(FocusedRecordIndex(), edit->CellIndex()) : nullptr;
 }
 
 void TcxvgController::RefreshFocusedRow() { VerticalGrid()->LayoutChanged(); }

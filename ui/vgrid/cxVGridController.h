@@ -4,15 +4,20 @@
 // and row dragging are not part of it yet; the base hit test and cell
 // navigator serve.
 
+#include <memory>
+
 #include "ui/vgrid/cxInplaceContainerController.h"
 
 class TcxCustomRow;
 class TcxCustomVerticalGrid;
+class TcxvgScroller;
 
 class TcxvgController : public TcxCustomControlController {
   QV_CLASS(TcxvgController, TcxCustomControlController)
  public:
   explicit TcxvgController(TcxEditingControl* AOwner);
+  ~TcxvgController() override;
+  TcxvgScroller* Scroller() const { return FScroller.get(); }
 
   virtual void ApplyFocusedRow(TcxCustomRow* ARow, Integer ACellIndex);
   virtual void FocusRowCell(TcxCustomRow* ARow, Integer ACellIndex);
@@ -29,8 +34,8 @@ class TcxvgController : public TcxCustomControlController {
   void FocusedItemChanged(TcxCustomInplaceEditContainer* APrevFocusedItem) override;
   void MakeFocusedItemVisible() override;
   void MakeFocusedRecordVisible() override { MakeRecordVisible(FocusedRecordIndex()); }
-  // No row shows its cells yet.
-  TcxEditCellViewInfo* GetFocusedCellViewInfo(TcxCustomInplaceEditContainer* AItem) override { return nullptr; }
+  // The value info of the item's cell in the focused record, when its row is focused and on screen.
+  TcxEditCellViewInfo* GetFocusedCellViewInfo(TcxCustomInplaceEditContainer* AItem) override;
   bool GetImmediateEditor() override;
   bool GetAlwaysShowEditor() override;
   bool PostsImmediately() override { return true; }
@@ -42,6 +47,7 @@ class TcxvgController : public TcxCustomControlController {
   TcxCustomVerticalGrid* VerticalGrid() const;
 
  private:
+  std::unique_ptr<TcxvgScroller> FScroller;
   Integer FCellIndex = -1;
   TcxCustomRow* FFocusedRow = nullptr;
   bool FLockUpdate = false;

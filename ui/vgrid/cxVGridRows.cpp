@@ -993,8 +993,10 @@ Integer TcxCustomMultiEditorRow::GetDefaultHeight() {
   Integer height = TcxCustomRow::GetDefaultHeight();
   TcxCustomVerticalGrid* grid = VerticalGrid();
   if (!grid) return height;
+  // An editor being added has no container yet.
   for (Integer i = 0; i < GetEditContainerCount(); ++i)
-    height = std::max(height, GetEditContainer(i)->CalculateDefaultEditHeight(grid->Font()) + 2);
+    if (TcxCellEdit* cell = GetEditContainer(i))
+      height = std::max(height, cell->CalculateDefaultEditHeight(grid->Font()) + 2);
   return height;
 }
 

@@ -7,6 +7,13 @@
 
 class TcxCustomRow;
 class TcxCustomEditorRowProperties;
+class TcxCustomVerticalGrid;
+
+// What the content defaults are asked with.
+struct TcxvgContentStyleData {
+  TcxCustomRow* Row;
+  bool Focused;
+};
 
 using TcxvgOnGetItemStyleEvent = TClosure<void(TObject* Sender, TcxCustomRow* ARow, TcxStyle*& AStyle)>;
 using TcxvgOnGetContentStyleEvent = TClosure<void(TObject* Sender, TcxCustomEditorRowProperties* AEditProp,
@@ -47,7 +54,21 @@ class TcxVerticalGridStyles : public TcxCustomControlStyles {
  public:
   static constexpr Integer vgs_Category = 4, vgs_Header = 5, vgs_IncSearch = 6;
   explicit TcxVerticalGridStyles(TPersistent* AOwner = nullptr) : TcxCustomControlStyles(AOwner) {}
+  // Copies the seven styles; the event handlers stay the form's own.
   void Assign(TPersistent* Source) override;
+
+  // Each value from the event's style, then the row's, then the grid's, then the defaults.
+  virtual TcxViewParams GetCategoryParams(TcxCustomRow* ARow);
+  virtual TcxViewParams GetContentParams(TcxCustomEditorRowProperties* AEditProp, bool AFocused, Integer ARecordIndex);
+  virtual TcxViewParams GetHeaderParams(TcxCustomRow* ARow);
+  TcxViewParams GetIncSearchParams();
+  // The selection (or inactive) colours with what the header event's style assigns.
+  TcxViewParams GetSelectedHeaderParams(TcxCustomRow* ARow);
+  TcxCustomVerticalGrid* VerticalGrid() const;
+  // The editing control's defaults, which the grid's own build on.
+  void GetControlDefaultViewParams(Integer Index, void* AData, TcxViewParams& AParams) {
+    TcxCustomControlStyles::FillDefaultViewParams(Index, AData, AParams);
+  }
 
   TcxStyle* Category() { return Style(vgs_Category); }
   void SetCategory(TcxStyle* Value) { SetValue(vgs_Category, Value); }
@@ -62,8 +83,12 @@ class TcxVerticalGridStyles : public TcxCustomControlStyles {
   const TcxvgOnGetContentStyleEvent& OnGetContentStyle() const { return FOnGetContentStyle; }
   void SetOnGetContentStyle(const TcxvgOnGetContentStyleEvent& Value) { FOnGetContentStyle = Value; }
 
+ protected:
+  void FillDefaultViewParams(Integer Index, void* AData, TcxViewParams& AParams) override;
+
  private:
   TcxStyle* Style(Integer Index) { return dynamic_cast<TcxStyle*>(GetValue(Index)); }
+  TcxStyle* AskItemStyle(const TcxvgOnGetItemStyleEvent& AEvent, TcxCustomRow* ARow);
   TcxvgOnGetItemStyleEvent FOnGetCategoryStyle;
   TcxvgOnGetItemStyleEvent FOnGetHeaderStyle;
   TcxvgOnGetContentStyleEvent FOnGetContentStyle;

@@ -59,6 +59,8 @@ TEST_F(VerticalGridForm, ASettingsGridLoadsAndKeepsItsValuesInTheRecord) {
 
   size->SetVisible(false);
   EXPECT_EQ(grid->Rows()->GetVisibleRowCount(), 4);
+  Form->Repaint();
+  Application->ProcessMessages();
   EXPECT_TRUE(qvTest::SaveScreenToPng(*Drv, Form->BoundsRect(), {Form->Handle()}, "vgrid-settings-form.png"));
 }
 

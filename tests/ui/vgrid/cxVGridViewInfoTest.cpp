@@ -1,0 +1,540 @@
+// The vertical grid's layout, painting and styles, read from the view info
+// and from what the grid drew.
+
+#include <string>
+
+#include "core/Variants.h"
+#include "platform/ImageFiles.h"
+#include "tests/support/TestSupport.h"
+#include "tests/ui/vgrid/VerticalGridFixture.h"
+#include "ui/skins/cxLookAndFeelPainters.h"
+#include "ui/skins/cxLookAndFeels.h"
+
+namespace {
+
+// A skin that answers the grid's colours of its own.
+class TTestSkinPainter : public TcxUltraFlatLookAndFeelPainter {
+ public:
+  TColor DefaultVGridBandLineColor() override { return TColor(0x0000C0); }
+  TColor DefaultVGridCategoryColor() override { return TColor(0xC0FFC0); }
+  TColor DefaultVGridCategoryTextColor() override { return clDefault; }
+  TColor DefaultVGridHeaderColor() override { return clDefault; }
+  TColor DefaultVGridHeaderTextColor() override { return clDefault; }
+  TColor DefaultVGridLineColor() override { return TColor(0xC00000); }
+};
+
+class VerticalGridLayout : public VerticalGridFixture {
+ protected:
+  // The application's grid: "Video" with two text rows, "Audio" with one.
+  TcxVerticalGrid* SettingsGrid(Integer AClientWidth = 256) {
+    TcxVerticalGrid* grid = NewGrid();
+    grid->OptionsView()->SetRowHeaderWidth(127);
+    Video = AddCategory(grid, nullptr, u"Video");
+    Codec = AddText(grid, Video, u"Codec");
+    FrameSize = AddText(grid, Video, u"Frame size");
+    Audio = AddCategory(grid, nullptr, u"Audio");
+    SampleRate = AddText(grid, Audio, u"Sample rate");
+    Codec->Properties()->SetValue(Variant(String(u"MPEG-4")));
+    FrameSize->Properties()->SetValue(Variant(String(u"640x480")));
+    SampleRate->Properties()->SetValue(Variant(String(u"44100")));
+    SetClientWidth(grid, AClientWidth);
+    return grid;
+  }
+  static void SetClientWidth(TcxVerticalGrid* AGrid, Integer AWidth) {
+    const Integer border = AGrid->Width() - AGrid->ClientBounds().Width();
+    AGrid->SetBounds(AGrid->Left(), AGrid->Top(), AWidth + border, AGrid->Height());
+    Relayout(AGrid);
+  }
+  static void Relayout(TcxVerticalGrid* AGrid) {
+    AGrid->LayoutChanged();
+    Application->ProcessMessages();
+  }
+  static TcxvgCustomViewInfo* ViewInfo(TcxVerticalGrid* AGrid) {
+    return static_cast<TcxvgCustomViewInfo*>(AGrid->ViewInfo());
+  }
+  static TcxCustomRowViewInfo* RowInfo(TcxVerticalGrid* AGrid, TcxCustomRow* ARow) {
+    return ViewInfo(AGrid)->GetRowViewInfo(ARow);
+  }
+  static COLORREF Pixel(TcxVerticalGrid* AGrid, Integer X, Integer Y) {
+    HDC dc = GetDC(AGrid->Handle());
+    const COLORREF c = GetPixel(dc, X, Y);
+    ReleaseDC(AGrid->Handle(), dc);
+    return c;
+  }
+  static void Repaint(TcxVerticalGrid* AGrid) {
+    AGrid->Invalidate();
+    AGrid->Update();
+    Application->ProcessMessages();
+  }
+
+  TcxCategoryRow* Video = nullptr;
+  TcxEditorRow* Codec = nullptr;
+  TcxEditorRow* FrameSize = nullptr;
+  TcxCategoryRow* Audio = nullptr;
+  TcxEditorRow* SampleRate = nullptr;
+};
+
+TEST_F(VerticalGridLayout, TheApplicationsGridSplitsItsWidthIntoHeaderDividerAndValue) {
+  TcxVerticalGrid* grid = SettingsGrid();
+  TcxvgCustomViewInfo* info = ViewInfo(grid);
+  const TRect client = info->ClientRect();
+  EXPECT_EQ(client.Width(), 256);
+  EXPECT_EQ(info->ViewBandWidth(), 256);
+  EXPECT_EQ(info->ViewHeaderWidth(), 127);
+  EXPECT_EQ(info->DividerWidth(), 1);
+  EXPECT_EQ(info->ViewValueWidth(), 126);
+  ASSERT_EQ(info->RowsViewInfo().size(), 5u);
+
+  // rows stacked from the top, one line between them
+  const Integer height = info->DefaultEditHeight();
+  TcxCustomRowViewInfo* video = RowInfo(grid, Video);
+  TcxCustomRowViewInfo* codec = RowInfo(grid, Codec);
+  ASSERT_NE(codec, nullptr);
+  EXPECT_EQ(video->RowRect(), (TRect{client.Left + 1, client.Top + 1, client.Right - 1, client.Top + 1 + video->CalculatedHeight()}));
+  EXPECT_EQ(codec->RowRect().Top, video->RowRect().Bottom + 1);
+  EXPECT_GE(codec->RowRect().Height(), height);
+  EXPECT_EQ(codec->HeaderInfo()->HeaderRect().Width(), 127);
+  EXPECT_EQ(codec->ValuesRect().Left, codec->RowRect().Left + 128);
+  EXPECT_EQ(codec->ValuesRect().Right, codec->RowRect().Right);
+
+  // a category spans the band; its child is indented by one category cell
+  EXPECT_TRUE(video->ValuesRect().Right <= video->ValuesRect().Left);
+  EXPECT_EQ(video->HeaderInfo()->HeaderRect(), video->RowRect());
+  const Integer indent = info->RowIndentWidth();
+  EXPECT_EQ(indent, grid->LookAndFeel()->Painter()->ExpandButtonSize() + 4);
+  EXPECT_EQ(codec->HeaderInfo()->CategoryIndents()->Count(), 1);
+  EXPECT_EQ(codec->HeaderInfo()->HeaderCellsRect().Left, codec->RowRect().Left + 2 * indent + 1);
+  ASSERT_EQ(codec->HeaderInfo()->CaptionsInfo().size(), 1u);
+  EXPECT_EQ(codec->HeaderInfo()->CaptionsInfo()[0]->Caption, u"Codec");
+  ASSERT_EQ(codec->ValuesInfo().size(), 1u);
+  EXPECT_EQ(codec->ValuesInfo()[0]->DisplayRect, codec->ValuesRect());
+  // the category's button sits in its own indent cell
+  EXPECT_FALSE(video->HeaderInfo()->ButtonRect().Right <= video->HeaderInfo()->ButtonRect().Left);
+  EXPECT_LE(video->HeaderInfo()->ButtonRect().Right, video->HeaderInfo()->IndentBounds().Right);
+
+  // the band is as high as its rows and the rest is background
+  ASSERT_EQ(info->ViewRects()->BandRects.Count(), 1);
+  const TRect band = info->ViewRects()->BandRects.GetRect(0);
+  EXPECT_EQ(band.Bottom, RowInfo(grid, SampleRate)->RowRect().Bottom + 1);
+  ASSERT_EQ(info->ViewRects()->EmptyRects.Count(), 1);
+  EXPECT_EQ(info->ViewRects()->EmptyRects.GetRect(0), (TRect{band.Left, band.Bottom, band.Right, client.Bottom}));
+}
+
+TEST_F(VerticalGridLayout, OptionsChangeTheLayout) {
+  TcxVerticalGrid* grid = SettingsGrid();
+  TcxvgCustomViewInfo* info = ViewInfo(grid);
+
+  grid->OptionsView()->SetShowHeaders(false);
+  Relayout(grid);
+  EXPECT_EQ(info->ViewHeaderWidth(), 0);
+  EXPECT_EQ(info->DividerWidth(), 0);
+  EXPECT_EQ(RowInfo(grid, Codec)->ValuesRect().Left, RowInfo(grid, Codec)->RowRect().Left);
+  EXPECT_EQ(RowInfo(grid, Codec)->HeaderInfo()->IndentBounds().Width(), 0);
+  grid->OptionsView()->SetShowHeaders(true);
+
+  grid->OptionsView()->SetGridLines(vglNone);
+  Relayout(grid);
+  EXPECT_EQ(info->DividerWidth(), 0);
+  EXPECT_EQ(info->ClipRect(), info->ClientRect());
+  EXPECT_EQ(RowInfo(grid, Codec)->RowRect().Top, RowInfo(grid, Video)->RowRect().Bottom);
+  EXPECT_EQ(info->ViewValueWidth(), 256 - 127);
+  grid->OptionsView()->SetGridLines(vglBoth);
+
+  grid->OptionsView()->SetRowHeight(30);
+  Relayout(grid);
+  for (TcxCustomRowViewInfo* row : info->RowsViewInfo()) EXPECT_GE(row->RowRect().Height(), 30);
+  grid->OptionsView()->SetRowHeight(-1);
+
+  // a level-2 row under two categories: two category cells and its own indent
+  TcxCategoryRow* inner = AddCategory(grid, Video, u"Inner");
+  TcxEditorRow* deep = AddText(grid, inner, u"Deep");
+  Relayout(grid);
+  const Integer indent = info->RowIndentWidth();
+  TcxCustomRowHeaderInfo* header = RowInfo(grid, deep)->HeaderInfo();
+  EXPECT_EQ(header->CategoryIndents()->Count(), 2);
+  EXPECT_EQ(header->HeaderCellsRect().Left, RowInfo(grid, deep)->RowRect().Left + 3 * indent + 2);
+  // the least header width grows with the depth
+  EXPECT_EQ(info->GetMinHeaderWidth(), 3 * (indent + 1) + 1);
+}
+
+TEST_F(VerticalGridLayout, AGridWithoutVisibleRowsIsAllBackgroundWithTheDivider) {
+  TcxVerticalGrid* grid = NewGrid();
+  Relayout(grid);
+  TcxvgCustomViewInfo* info = ViewInfo(grid);
+  const TRect client = info->ClientRect();
+  ASSERT_EQ(info->ViewRects()->BandRects.Count(), 1);
+  EXPECT_EQ(info->ViewRects()->BandRects.GetRect(0), (TRect{client.Left, client.Top, client.Right, client.Top}));
+  ASSERT_EQ(info->ViewRects()->EmptyRects.Count(), 1);
+  EXPECT_EQ(info->ViewRects()->EmptyRects.GetRect(0), client);
+  ASSERT_EQ(info->LinesInfo()->Count(), 1);
+  const TRect divider = info->LinesInfo()->GetItem(0).Rect;
+  EXPECT_EQ(divider.Left, client.Left + 100);
+  EXPECT_EQ(divider.Width(), 1);
+  EXPECT_EQ(divider.Top, client.Top);
+}
+
+TEST_F(VerticalGridLayout, AHeaderWiderThanTheClientIsCutBackOnceUnlocked) {
+  TcxVerticalGrid* grid = SettingsGrid();
+  TcxvgCustomViewInfo* info = ViewInfo(grid);
+  // a grid with its parent window keeps the header within the client
+  EXPECT_FALSE(info->LockDividerPos());
+  info->SetLockDividerPos(true);
+  grid->OptionsView()->SetRowHeaderWidth(400);
+  Relayout(grid);
+  EXPECT_EQ(grid->OptionsView()->RowHeaderWidth(), 400);
+  info->SetLockDividerPos(false);
+  Relayout(grid);
+  EXPECT_EQ(grid->OptionsView()->RowHeaderWidth(), 256 - 40);
+}
+
+TEST_F(VerticalGridLayout, AnImageIndexBeyondTheListShowsNoImage) {
+  TcxVerticalGrid* grid = SettingsGrid();
+  Codec->Properties()->SetImageIndex(5);
+  Relayout(grid);
+  TcxRowCaptionInfo* caption = RowInfo(grid, Codec)->HeaderInfo()->CaptionsInfo()[0].get();
+  EXPECT_EQ(caption->ImageIndex, -1);
+  EXPECT_EQ(caption->ImageRect.Width(), 0);
+}
+
+TEST_F(VerticalGridLayout, CountsTheRowsThatFit) {
+  TcxVerticalGrid* grid = NewGrid();
+  grid->OptionsView()->SetRowHeight(18);
+  for (Integer i = 0; i < 40; ++i) AddText(grid, nullptr, u"Row");
+  const Integer border = grid->Height() - grid->ClientBounds().Height();
+  grid->SetBounds(grid->Left(), grid->Top(), grid->Width(), 300 + border);
+  Relayout(grid);
+  TcxvgCustomViewInfo* info = ViewInfo(grid);
+  ASSERT_EQ(info->ClientRect().Height(), 300);
+  ASSERT_EQ(RowInfo(grid, grid->FirstVisibleRow())->CalculatedHeight(), 18);
+  EXPECT_EQ(info->GetVisibleCountFromTop(0), 15);
+  EXPECT_EQ(info->CheckTopVisibleIndex(39, 0), 25);
+  EXPECT_EQ(info->CheckTopVisibleIndex(-3, 0), 0);
+
+  // the scroller keeps the top in range and lays the rows out from it
+  TcxvgScroller* scroller = grid->Controller()->Scroller();
+  Integer topChanges = 0;
+  grid->SetOnTopRowIndexChanged([&](TObject*) { ++topChanges; });
+  scroller->SetTopVisibleRowIndex(39);
+  EXPECT_EQ(scroller->TopVisibleRowIndex(), 25);
+  EXPECT_EQ(topChanges, 1);
+  Relayout(grid);
+  ASSERT_FALSE(info->RowsViewInfo().empty());
+  EXPECT_EQ(info->RowsViewInfo().front()->Row(), grid->Rows()->GetVisibleRow(25));
+  EXPECT_EQ(scroller->VisibleRowCount(), 15);
+  // hiding rows brings the top back so that the last row ends the page
+  for (Integer i = 0; i < 20; ++i) grid->Rows()->GetVisibleRow(0)->SetVisible(false);
+  Relayout(grid);
+  EXPECT_EQ(scroller->TopVisibleRowIndex(), 20 - 15);
+
+  // a first row higher than the client is one row
+  scroller->SetTopVisibleRowIndex(0);
+  grid->FirstVisibleRow()->SetHeight(500);
+  Relayout(grid);
+  EXPECT_EQ(info->GetVisibleCountFromTop(0), 1);
+  // and in the bands layout a band of its own
+  grid->SetLayoutStyle(ulsBandsView);
+  Relayout(grid);
+  info = ViewInfo(grid);
+  ASSERT_FALSE(info->BandInfo().empty());
+  EXPECT_EQ(info->BandInfo()[0].RowsCount, 1);
+  EXPECT_EQ(info->BandInfo()[0].FirstRow, grid->FirstVisibleRow());
+  EXPECT_EQ(info->BandInfo()[1].RowsCount, 15);
+}
+
+TEST_F(VerticalGridLayout, ScaledBandsShareTheClientWidth) {
+  TcxVerticalGrid* grid = NewGrid();
+  grid->OptionsView()->SetRowHeight(18);
+  grid->SetLayoutStyle(ulsBandsView);
+  SetClientWidth(grid, 400);
+  TcxvgCustomViewInfo* info = ViewInfo(grid);
+  ASSERT_NE(dynamic_cast<TcxBandsViewInfo*>(info), nullptr);
+  const Integer perBand = (info->ClientRect().Height() - 1) / 19;
+  for (Integer i = 0; i < 2 * perBand + 1; ++i) AddText(grid, nullptr, u"Row");
+  Relayout(grid);
+  ASSERT_EQ(info->BandInfo().size(), 3u);
+  EXPECT_EQ(info->BandInfo()[0].RowsCount, perBand);
+  EXPECT_EQ(info->BandInfo()[2].RowsCount, 1);
+  EXPECT_EQ(info->ViewBandWidth(), (400 - 2 * 2) / 3);
+  EXPECT_EQ(info->ViewBandWidth(), 132);
+  ASSERT_EQ(info->ViewRects()->BandRects.Count(), 3);
+  const TRect client = info->ClientRect();
+  EXPECT_EQ(info->ViewRects()->BandRects.GetRect(1).Left, client.Left + 134);
+  EXPECT_EQ(info->ViewRects()->BandRects.GetRect(2).Right, client.Right);
+  // the first row of the second band starts at its top
+  TcxCustomRowViewInfo* second = RowInfo(grid, grid->Rows()->GetVisibleRow(perBand));
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(second->BandIndex(), 1);
+  EXPECT_EQ(second->RowRect().Top, client.Top + 1);
+  EXPECT_EQ(second->RowRect().Left, client.Left + 134 + 1);
+  EXPECT_EQ(info->GetVisibleBandCount(), 3);
+  EXPECT_EQ(info->GetBandIndexByRowIndex(perBand), 1);
+  // scrolled by a band, the second band comes first
+  grid->Controller()->Scroller()->SetLeftVisibleBand(1);
+  Relayout(grid);
+  EXPECT_EQ(grid->Controller()->Scroller()->LeftVisibleBand(), 0);  // all three bands fit
+  Repaint(grid);
+  EXPECT_TRUE(Drv->SaveToPng(Form->Handle(), "vgrid-bands.png"));
+}
+
+TEST_F(VerticalGridLayout, AMultiEditorRowDividesItsValueAmongItsEditors) {
+  TcxVerticalGrid* grid = SettingsGrid(400);
+  auto* multi = static_cast<TcxMultiEditorRow*>(grid->AddChild(Video, TcxMultiEditorRow::StaticClass()));
+  TcxEditorPropertiesCollection* editors = multi->Properties()->Editors();
+  const Integer widths[] = {50, 50, 100};
+  for (Integer width : widths) {
+    TcxEditorRowItemProperties* item = editors->Add();
+    item->SetWidth(width);
+    item->SetCaption(u"Part");
+    item->SetEditPropertiesClassName(u"TcxTextEditProperties");
+  }
+  Relayout(grid);
+
+  const TRect area{0, 0, 400, 20};
+  std::unique_ptr<TcxRectList> cells = TcxMultiEditorRowViewInfo::GetCellRects(multi, area, 1);
+  ASSERT_TRUE(cells);
+  ASSERT_EQ(cells->Count(), 3);
+  EXPECT_EQ(cells->GetRect(0).Left, 0);
+  EXPECT_EQ(cells->GetRect(2).Right, 400);
+  EXPECT_NEAR(cells->GetRect(0).Width(), cells->GetRect(1).Width(), 1);
+  EXPECT_NEAR(cells->GetRect(2).Width(), 2 * cells->GetRect(0).Width(), 2);
+  multi->Properties()->SetFixed(true);
+  cells = TcxMultiEditorRowViewInfo::GetCellRects(multi, area, 1);
+  ASSERT_TRUE(cells);
+  EXPECT_EQ(cells->GetRect(0).Width(), 50);
+  EXPECT_EQ(cells->GetRect(1).Width(), 50);
+  EXPECT_EQ(cells->GetRect(1).Left, 51);
+  // no cell is scaled below the least header width
+  multi->Properties()->SetFixed(false);
+  cells = TcxMultiEditorRowViewInfo::GetCellRects(multi, TRect{0, 0, 60, 20}, 1);
+  ASSERT_TRUE(cells);
+  EXPECT_GE(cells->GetRect(0).Width(), grid->OptionsView()->RowHeaderMinWidth());
+
+  // the row lays out a caption and a value cell per editor, the separators between them
+  TcxCustomRowViewInfo* row = RowInfo(grid, multi);
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(row->HeaderInfo()->CaptionsInfo().size(), 3u);
+  EXPECT_EQ(row->ValuesInfo().size(), 3u);
+  EXPECT_EQ(row->ValuesInfo()[0]->DisplayRect.Left, row->ValuesRect().Left);
+
+  multi->Properties()->SetSeparatorKind(skString);
+  multi->Properties()->SetSeparatorString(u"-");
+  Relayout(grid);
+  auto* header = static_cast<TcxMultiEditorRowHeaderInfo*>(RowInfo(grid, multi)->HeaderInfo());
+  EXPECT_EQ(header->SeparatorInfo().Width, cxGraphics::GetFontTextWidth(header->ViewParams().Font, u"-0"));
+  EXPECT_EQ(header->SeparatorRects()->Count(), 2);
+  Repaint(grid);
+  EXPECT_TRUE(Drv->SaveToPng(Form->Handle(), "vgrid-multi-editor.png"));
+}
+
+TEST_F(VerticalGridLayout, ACategoryWithoutVisibleChildrenHasNoButton) {
+  TcxVerticalGrid* grid = SettingsGrid();
+  SampleRate->SetVisible(false);
+  Relayout(grid);
+  const TRect button = RowInfo(grid, Audio)->HeaderInfo()->ButtonRect();
+  EXPECT_TRUE(button.Right <= button.Left);
+  const TRect video = RowInfo(grid, Video)->HeaderInfo()->ButtonRect();
+  EXPECT_EQ(video.Width(), grid->LookAndFeel()->Painter()->ExpandButtonSize());
+}
+
+TEST_F(VerticalGridLayout, PaintsTheApplicationsGrid) {
+  TcxVerticalGrid* grid = SettingsGrid();
+  grid->SetFocusedRow(Codec);
+  Relayout(grid);
+  Repaint(grid);
+  ASSERT_TRUE(Drv->SaveToPng(Form->Handle(), "vgrid-settings-painted.png"));
+  // Pixel for pixel the reviewed picture.
+  auto decode = [](const std::string& AFile, Integer& W, Integer& H, std::vector<uint32_t>& APixels) {
+    const std::string bytes = qvTest::ReadFile(AFile);
+    return qvGdi::DecodePngPixels(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), W, H, APixels);
+  };
+  Integer w = 0, h = 0, gw = 0, gh = 0;
+  std::vector<uint32_t> shown, golden;
+  ASSERT_TRUE(decode("vgrid-settings-painted.png", w, h, shown));
+  ASSERT_TRUE(decode(qvTest::SourceDir() + "/tests/ui/vgrid/golden/vgrid-settings-painted.png", gw, gh, golden));
+  ASSERT_EQ(gw, w);
+  ASSERT_EQ(gh, h);
+  size_t differing = 0;
+  for (size_t i = 0; i < shown.size(); ++i) differing += shown[i] != golden[i];
+  EXPECT_EQ(differing, 0u);
+
+  TcxvgCustomViewInfo* info = ViewInfo(grid);
+  TcxCustomLookAndFeelPainter* painter = grid->LookAndFeel()->Painter();
+  TcxCustomRowViewInfo* codec = RowInfo(grid, Codec);
+  TcxCustomRowViewInfo* frame = RowInfo(grid, FrameSize);
+  TcxCustomRowViewInfo* video = RowInfo(grid, Video);
+  const TRect cells = frame->HeaderInfo()->HeaderCellsRect();
+  // an unfocused header in the content colour, the focused one in the selection's
+  EXPECT_EQ(Pixel(grid, cells.Right - 3, cells.Top + 2), ColorToRGB(painter->DefaultContentColor()));
+  const TRect focused = codec->HeaderInfo()->HeaderCellsRect();
+  EXPECT_EQ(codec->HeaderInfo()->ViewParams().Color, grid->ViewInfo()->SelectionParams.Color);
+  EXPECT_EQ(Pixel(grid, focused.Right - 3, focused.Top + 2), ColorToRGB(grid->ViewInfo()->SelectionParams.Color));
+  // a category in the header colour; grid lines in clBtnFace
+  const TRect header = video->HeaderInfo()->HeaderCellsRect();
+  EXPECT_EQ(Pixel(grid, header.Right - 3, header.Top + 2), ColorToRGB(painter->DefaultHeaderColor()));
+  EXPECT_EQ(Pixel(grid, frame->ValuesRect().Left - 1, frame->RowRect().Top + 3), ColorToRGB(clBtnFace));
+  EXPECT_EQ(Pixel(grid, frame->ValuesRect().Left + 20, frame->RowRect().Bottom), ColorToRGB(clBtnFace));
+  // the focused value carries a focus rectangle
+  ASSERT_EQ(codec->ValuesInfo().size(), 1u);
+  EXPECT_TRUE(codec->ValuesInfo()[0]->Focused());
+  EXPECT_EQ(codec->ValuesInfo()[0]->FocusRect(), codec->ValuesInfo()[0]->DisplayRect);
+  EXPECT_EQ(grid->Controller()->GetFocusedCellViewInfo(Codec->Properties()->EditContainer()), codec->ValuesInfo()[0]);
+  // the background below the rows
+  const TRect empty = info->ViewRects()->EmptyRects.GetRect(0);
+  EXPECT_EQ(Pixel(grid, empty.Left + 5, empty.Bottom - 5), ColorToRGB(painter->DefaultContentColor()));
+}
+
+TEST_F(VerticalGridLayout, CustomDrawHandlersRecolourOrTakeOverCells) {
+  TcxVerticalGrid* grid = SettingsGrid();
+  grid->SetOnDrawValue([&](TObject*, TcxCanvas* ACanvas, TcxvgPainter*, TcxRowValueInfo* AValueInfo, bool&) {
+    if (AValueInfo->Row() == FrameSize) ACanvas->SetBrushColor(clYellow);
+  });
+  Integer headers = 0;
+  grid->SetOnDrawRowHeader([&](TObject*, TcxCanvas* ACanvas, TcxvgPainter*, TcxCustomRowHeaderInfo* AHeader,
+                               bool& Done) {
+    ++headers;
+    if (AHeader->Row() != Audio) return;
+    ACanvas->FillRect(AHeader->HeaderRect(), clLime);
+    Done = true;
+  });
+  TColor background = clNone;
+  grid->SetOnDrawBackground([&](TObject*, TcxCanvas*, const TRect&, const TcxViewParams& AParams, bool& Done) {
+    background = AParams.Color;
+    Done = true;
+  });
+  Relayout(grid);
+  Repaint(grid);
+  EXPECT_TRUE(Drv->SaveToPng(Form->Handle(), "vgrid-settings-custom-draw.png"));
+  EXPECT_TRUE(headers > 0 && headers % 5 == 0) << headers;
+  EXPECT_EQ(background, grid->LookAndFeel()->Painter()->DefaultContentColor());
+  TcxCustomRowViewInfo* frame = RowInfo(grid, FrameSize);
+  EXPECT_EQ(Pixel(grid, frame->ValuesRect().Right - 3, frame->RowRect().Top + 2), ColorToRGB(clYellow));
+  TcxCustomRowViewInfo* codec = RowInfo(grid, Codec);
+  EXPECT_NE(Pixel(grid, codec->ValuesRect().Right - 3, codec->RowRect().Top + 2), ColorToRGB(clYellow));
+  // the handler drew the category; its lines are drawn over it
+  TcxCustomRowViewInfo* audio = RowInfo(grid, Audio);
+  TcxCustomRowHeaderInfo* header = audio->HeaderInfo();
+  ASSERT_GT(header->LinesInfo()->Count(), 0);
+  const TRect line = header->LinesInfo()->GetItem(0).Rect;
+  EXPECT_EQ(Pixel(grid, line.Left + line.Width() / 2, line.Top), ColorToRGB(clBtnFace));
+  EXPECT_EQ(Pixel(grid, header->HeaderCellsRect().Right - 3, header->HeaderCellsRect().Top + 2), ColorToRGB(clLime));
+}
+
+TEST_F(VerticalGridLayout, MovingTheFocusRelaysOnlyTheTwoRows) {
+  TcxVerticalGrid* grid = SettingsGrid();
+  grid->SetFocusedRow(Codec);
+  Relayout(grid);
+  TcxvgCustomViewInfo* info = ViewInfo(grid);
+  const Integer lines = info->LinesInfo()->Count();
+  const TColor selection = grid->ViewInfo()->SelectionParams.Color;
+  grid->SetFocusedRow(FrameSize);
+  EXPECT_EQ(RowInfo(grid, FrameSize)->HeaderInfo()->ViewParams().Color, selection);
+  EXPECT_NE(RowInfo(grid, Codec)->HeaderInfo()->ViewParams().Color, selection);
+  EXPECT_EQ(info->LinesInfo()->Count(), lines);
+  EXPECT_EQ(RowInfo(grid, FrameSize)->ValuesInfo()[0]->FocusRect(), RowInfo(grid, FrameSize)->ValuesInfo()[0]->DisplayRect);
+  EXPECT_TRUE(RowInfo(grid, Codec)->ValuesInfo()[0]->FocusRect().Right <= RowInfo(grid, Codec)->ValuesInfo()[0]->FocusRect().Left);
+
+  // a focused category marks its caption's text only
+  grid->SetFocusedRow(Audio);
+  Relayout(grid);
+  ASSERT_EQ(grid->FocusedRow(), Audio);
+  TcxCustomRowHeaderInfo* header = RowInfo(grid, Audio)->HeaderInfo();
+  const TRect focus = header->FocusRect();
+  const TRect text = header->CaptionsInfo()[0]->CaptionTextRect;
+  EXPECT_EQ(focus.Left, text.Left - 1);
+  EXPECT_EQ(focus.Width(), cxGraphics::GetFontTextWidth(header->ViewParams().Font, u"Audio") + 2);
+}
+
+TEST_F(VerticalGridLayout, TheThreeDStyleDrawsCheckeredLinesAndNavyValues) {
+  TcxVerticalGrid* grid = SettingsGrid();
+  grid->OptionsView()->SetPaintStyle(psTarsil);
+  grid->SetFocusedRow(Codec);
+  Relayout(grid);
+  Repaint(grid);
+  EXPECT_TRUE(Drv->SaveToPng(Form->Handle(), "vgrid-settings-3d.png"));
+  TcxvgCustomViewInfo* info = ViewInfo(grid);
+  EXPECT_TRUE(info->CalcHelper()->IsStyle3D());
+  EXPECT_EQ(info->DividerWidth(), 2);
+  EXPECT_GT(info->FocusLinesInfo()->Count(), 0);
+  TcxCustomRowViewInfo* frame = RowInfo(grid, FrameSize);
+  EXPECT_EQ(frame->ValuesInfo()[0]->ItemViewParams.TextColor, clNavy);
+  EXPECT_FALSE(RowInfo(grid, Codec)->ValuesInfo()[0]->GetFocused() &&
+               info->CalcHelper()->IsDrawValueFocusRect());
+  // checkerboard: neighbouring pixels of a horizontal line differ
+  const Integer y = frame->RowRect().Bottom;
+  const Integer x = frame->ValuesRect().Left + 20;
+  EXPECT_NE(Pixel(grid, x, y), Pixel(grid, x + 1, y));
+}
+
+TEST_F(VerticalGridLayout, ASkinOverridesThePaintStylesColoursAndLines) {
+  TcxVerticalGrid* grid = SettingsGrid();
+  TTestSkinPainter skin;
+  grid->OptionsView()->SetPaintStyle(psTarsil);
+  grid->LookAndFeel()->SetSkinPainter(&skin);
+  grid->PaintStyleChanged();
+  Relayout(grid);
+  TcxvgCustomViewInfo* info = ViewInfo(grid);
+  ASSERT_NE(dynamic_cast<TcxvgSkinCalcHelper*>(info->CalcHelper()), nullptr);
+  EXPECT_EQ(info->DividerWidth(), 1);
+  EXPECT_EQ(info->BandBorderColor(), TColor(0x0000C0));
+  EXPECT_EQ(info->HorzLineBrush()->Color(), TColor(0xC00000));
+  TcxVerticalGridStyles* styles = grid->Styles();
+  EXPECT_EQ(styles->GetCategoryParams(Video).Color, TColor(0xC0FFC0));
+  EXPECT_EQ(styles->GetCategoryParams(Video).TextColor, clGrayText);
+  // the skin's clDefault falls back to the dotNet colours
+  EXPECT_EQ(styles->GetHeaderParams(Codec).Color, skin.DefaultContentColor());
+  // no line under the row before a category
+  EXPECT_FALSE(info->CalcHelper()->IsBottomLineNeeded(Audio));
+  EXPECT_TRUE(info->CalcHelper()->IsBottomLineNeeded(SampleRate));
+  Repaint(grid);
+  EXPECT_TRUE(Drv->SaveToPng(Form->Handle(), "vgrid-settings-skin.png"));
+  grid->LookAndFeel()->SetSkinPainter(nullptr);
+  grid->PaintStyleChanged();
+}
+
+TEST_F(VerticalGridLayout, StylesResolveEventRowGridThenDefaults) {
+  TcxVerticalGrid* grid = SettingsGrid();
+  TcxVerticalGridStyles* styles = grid->Styles();
+  TcxStyle gridStyle(nullptr), rowStyle(nullptr), eventStyle(nullptr);
+  gridStyle.SetColor(TColor(0xC7DDF8));  // F8DDC7 as red, green, blue
+  gridStyle.SetTextColor(clRed);
+  styles->SetCategory(&gridStyle);
+  TcxViewParams params = styles->GetCategoryParams(Video);
+  EXPECT_EQ(params.Color, TColor(0xC7DDF8));
+  EXPECT_EQ(params.TextColor, clRed);
+  EXPECT_EQ(params.Font, grid->CategoryFont());
+
+  rowStyle.SetTextColor(clBlue);
+  Video->Styles()->SetHeader(&rowStyle);
+  params = styles->GetCategoryParams(Video);
+  EXPECT_EQ(params.Color, TColor(0xC7DDF8));
+  EXPECT_EQ(params.TextColor, clBlue);
+
+  eventStyle.SetColor(clYellow);
+  styles->SetOnGetCategoryStyle([&](TObject* Sender, TcxCustomRow* ARow, TcxStyle*& AStyle) {
+    EXPECT_EQ(Sender, grid);
+    EXPECT_EQ(AStyle, nullptr);
+    if (ARow == Video) AStyle = &eventStyle;
+  });
+  params = styles->GetCategoryParams(Video);
+  EXPECT_EQ(params.Color, clYellow);
+  EXPECT_EQ(params.TextColor, clBlue);
+  EXPECT_EQ(styles->GetCategoryParams(Audio).Color, TColor(0xC7DDF8));
+
+  // defaults follow the paint style; the incremental search leaves its colours to the cell
+  TcxCustomLookAndFeelPainter* painter = grid->LookAndFeel()->Painter();
+  EXPECT_EQ(styles->GetHeaderParams(Codec).Color, painter->DefaultContentColor());
+  EXPECT_EQ(styles->GetContentParams(Codec->Properties(), false, 0).TextColor, painter->DefaultContentTextColor());
+  EXPECT_EQ(styles->GetIncSearchParams().Color, clDefault);
+  EXPECT_EQ(styles->GetIncSearchParams().TextColor, clDefault);
+
+  // Assign copies the styles, not the handlers
+  TcxVerticalGridStyles copy(nullptr);
+  copy.Assign(styles);
+  EXPECT_EQ(copy.Category(), &gridStyle);
+  EXPECT_FALSE(bool(copy.OnGetCategoryStyle()));
+  styles->SetOnGetCategoryStyle(nullptr);
+  Video->Styles()->SetHeader(nullptr);
+  styles->SetCategory(nullptr);
+}
+
+}  // namespace
