@@ -15,31 +15,9 @@
 #include "platform/WinUser.h"
 #include "platform/headless/HeadlessDriver.h"
 #include "core/ScopeGuard.h"
+#include "tests/ui/editors/cxTextEditTestStyleKind.h"
 #include "ui/editors/cxTextEdit.h"
 #include "ui/skins/cxDWMApi.h"
-
-// Text properties whose editing style a test chooses.
-class TTestStyleTextProperties : public TcxTextEditProperties {
-  QV_CLASS(TTestStyleTextProperties, TcxTextEditProperties)
- public:
-  using TcxTextEditProperties::TcxTextEditProperties;
-  TcxEditEditingStyle GetEditingStyle() override { return Style; }
-  TcxEditEditingStyle Style = esEdit;
-};
-
-// A text editor with those properties that may step through its items.
-class TTestStyleTextEdit : public TcxCustomTextEdit {
-  QV_CLASS(TTestStyleTextEdit, TcxCustomTextEdit)
- public:
-  explicit TTestStyleTextEdit(TComponent* AOwner, bool AIsInplace = false)
-      : TcxCustomTextEdit(AOwner, AIsInplace, TextClassRefs(TTestStyleTextProperties::StaticClass())) {}
-  TTestStyleTextProperties* Props() { return static_cast<TTestStyleTextProperties*>(TcxCustomEdit::Properties()); }
-  bool CanNavigateLookup(bool AIsWheel) override { return Navigates; }
-  bool Navigates = false;
-};
-
-QV_CLASS_IMPL(TTestStyleTextProperties, TcxTextEditProperties)
-QV_CLASS_IMPL(TTestStyleTextEdit, TcxCustomTextEdit)
 
 namespace {
 

@@ -12,27 +12,8 @@
 #include "platform/WinGdi.h"
 #include "platform/WinUser.h"
 #include "platform/headless/HeadlessDriver.h"
+#include "tests/ui/editors/cxTextEditTestStyleKind.h"
 #include "ui/editors/cxTextEdit.h"
-
-// Text properties whose editing style a test chooses.
-class TLookupStyleProperties : public TcxTextEditProperties {
-  QV_CLASS(TLookupStyleProperties, TcxTextEditProperties)
- public:
-  using TcxTextEditProperties::TcxTextEditProperties;
-  TcxEditEditingStyle GetEditingStyle() override { return Style; }
-  TcxEditEditingStyle Style = esEdit;
-};
-
-// A text editor with those properties, stepping through its items by key when asked.
-class TLookupStyleEdit : public TcxCustomTextEdit {
-  QV_CLASS(TLookupStyleEdit, TcxCustomTextEdit)
- public:
-  explicit TLookupStyleEdit(TComponent* AOwner, bool AIsInplace = false)
-      : TcxCustomTextEdit(AOwner, AIsInplace, TextClassRefs(TLookupStyleProperties::StaticClass())) {}
-  TLookupStyleProperties* Props() { return static_cast<TLookupStyleProperties*>(TcxCustomEdit::Properties()); }
-  bool CanNavigateLookup(bool AIsWheel) override { return Navigates; }
-  bool Navigates = false;
-};
 
 // A list box whose rows are named by their index.
 class TNumberedListBox : public TcxCustomEditListBox {
@@ -50,8 +31,6 @@ class TListedLookupData : public TcxCustomTextEditLookupData {
   TClass GetListBoxClass() override { return TNumberedListBox::StaticClass(); }
 };
 
-QV_CLASS_IMPL(TLookupStyleProperties, TcxTextEditProperties)
-QV_CLASS_IMPL(TLookupStyleEdit, TcxCustomTextEdit)
 QV_CLASS_IMPL(TNumberedListBox, TcxCustomEditListBox)
 QV_CLASS_IMPL(TListedLookupData, TcxCustomTextEditLookupData)
 
@@ -72,7 +51,7 @@ class cxTextEditLookupTest : public testing::Test {
     Other = new TEdit(Form);
     Other->SetParent(Form);
     Other->SetBounds(10, 150, 100, 21);
-    Edit = new TLookupStyleEdit(Form);
+    Edit = new TTestStyleTextEdit(Form);
     Edit->SetParent(Form);
     Edit->SetBounds(10, 10, 150, 21);
     Application->ProcessMessages();
@@ -106,7 +85,7 @@ class cxTextEditLookupTest : public testing::Test {
   THeadlessDriver* Drv = nullptr;
   TForm* Form = nullptr;
   TEdit* Other = nullptr;
-  TLookupStyleEdit* Edit = nullptr;
+  TTestStyleTextEdit* Edit = nullptr;
 };
 
 TEST_F(cxTextEditLookupTest, LocateFindsItemsByPrefixAndContinuesWithoutWrapping) {
