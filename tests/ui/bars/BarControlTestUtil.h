@@ -5,29 +5,19 @@
 #include <functional>
 #include <memory>
 
+#include "BarsTestUtil.h"
 #include "ui/bars/zqBar.h"
 
 // A bar window that answers what its descendants supply and counts its rebuilds.
-class TTestBarControl : public TCustomzqBarControl {
+class TTestBarControl : public TAnsweringBarControl {
  public:
-  explicit TTestBarControl(TComponent* AOwner) : TCustomzqBarControl(AOwner) {
+  explicit TTestBarControl(TComponent* AOwner) : TAnsweringBarControl(AOwner) {
     FPainterOfItsOwn = std::make_unique<TzqBarPainter>();
     SetOwnPainter(FPainterOfItsOwn.get());
   }
   ~TTestBarControl() override { ++*Freed; }
 
   TzqBarKind Kind() override { return bkBarControl; }
-  void Hide() override { SetVisible(false); }
-  void UpdateFont() override {}
-  bool IsMainMenuBar() override { return false; }
-  bool IsStatusBar() override { return false; }
-  Integer GetBeginGroupSize() override { return 6; }
-  TBitmap* GetBackgroundBitmap() override { return nullptr; }
-  TCustomzqBarControlViewInfoFactory GetViewInfoClass() override {
-    return [](TCustomzqBarControl* b) { return new TCustomzqBarControlViewInfo(b); };
-  }
-  void SetMarkState(TzqBarMarkState AValue) override { FMarkState = AValue; }
-  void RepaintItemControl(TzqBarItemControl*) override {}
   void DrawBackground(HDC, const TRect&, bool, TColor, HBRUSH) override {}
   // A plain face with a shadow frame, so that pictures show where the bar is.
   void Paint() override {

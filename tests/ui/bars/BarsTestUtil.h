@@ -49,3 +49,21 @@ class TBarsTest : public ::testing::Test {
   TForm* Form = nullptr;
   std::vector<std::string> Errors;
 };
+
+// A bar window answering what a toolbar or menu window would supply, with
+// nothing of its own: the test bar windows start from it.
+class TAnsweringBarControl : public TCustomzqBarControl {
+ public:
+  using TCustomzqBarControl::TCustomzqBarControl;
+  void Hide() override { SetVisible(false); }
+  void UpdateFont() override {}
+  bool IsMainMenuBar() override { return false; }
+  bool IsStatusBar() override { return false; }
+  Integer GetBeginGroupSize() override { return 6; }
+  TBitmap* GetBackgroundBitmap() override { return nullptr; }
+  TCustomzqBarControlViewInfoFactory GetViewInfoClass() override {
+    return [](TCustomzqBarControl* b) { return new TCustomzqBarControlViewInfo(b); };
+  }
+  void SetMarkState(TzqBarMarkState AValue) override { FMarkState = AValue; }
+  void RepaintItemControl(TzqBarItemControl*) override {}
+};

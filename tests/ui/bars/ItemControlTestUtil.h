@@ -15,21 +15,10 @@
 
 // The bar window of the tests: it fills its background with the brush asked
 // for, answers its kind and logs closing.
-class TPaintingBarControl : public TCustomzqBarControl {
+class TPaintingBarControl : public TAnsweringBarControl {
  public:
-  explicit TPaintingBarControl(TComponent* AOwner) : TCustomzqBarControl(AOwner) {}
+  explicit TPaintingBarControl(TComponent* AOwner) : TAnsweringBarControl(AOwner) {}
   TzqBarKind Kind() override { return BarKind; }
-  void Hide() override { SetVisible(false); }
-  void UpdateFont() override {}
-  bool IsMainMenuBar() override { return false; }
-  bool IsStatusBar() override { return false; }
-  Integer GetBeginGroupSize() override { return 6; }
-  TBitmap* GetBackgroundBitmap() override { return nullptr; }
-  TCustomzqBarControlViewInfoFactory GetViewInfoClass() override {
-    return [](TCustomzqBarControl* b) { return new TCustomzqBarControlViewInfo(b); };
-  }
-  void SetMarkState(TzqBarMarkState AValue) override { FMarkState = AValue; }
-  void RepaintItemControl(TzqBarItemControl*) override {}
   void DrawBackground(HDC DC, const TRect& R, bool, TColor AColor, HBRUSH ABrush) override {
     RECT r = R;
     if (ABrush) {
