@@ -3,6 +3,7 @@
 // items, item links, item controls, toolbars, dock controls, the painters
 // and the unit's registries and services.
 
+#include "ui/bars/zqBarActivation.h"
 #include "ui/bars/zqBarCommonControls.h"
 #include "ui/bars/zqBarComponents.h"
 #include "ui/bars/zqBarControl.h"
@@ -11,6 +12,7 @@
 #include "ui/bars/zqBarFlatPainter.h"
 #include "ui/bars/zqBarItemControls.h"
 #include "ui/bars/zqBarHints.h"
+#include "ui/bars/zqBarHooks.h"
 #include "ui/bars/zqBarItems.h"
 #include "ui/bars/zqBarLinks.h"
 #include "ui/bars/zqBarManager.h"

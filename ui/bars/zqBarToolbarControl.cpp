@@ -9,6 +9,7 @@
 #include "ui/barext/customize/zqBarStrs.h"
 #include "ui/bars/zqBarDock.h"
 #include "ui/bars/zqBarDraw.h"
+#include "ui/bars/zqBarHooks.h"
 #include "ui/bars/zqBarItemControls.h"
 #include "ui/bars/zqBarManager.h"
 #include "ui/bars/zqBarServices.h"
@@ -164,7 +165,10 @@ void TzqBarDockedControl::WMNCLButtonDown(TMessage& Message) {
   SetCapture(Handle());
   bool clicked = false;
   {
+    // Keys wait while the button is held.
+    zqBar::SetCaptionButtonCapture(true);
     auto finish = ScopeExit([&] {
+      zqBar::SetCaptionButtonCapture(false);
       if (alive->Ref && HandleAllocated() && GetCapture() == Handle()) ReleaseCapture();
     });
     MSG msg{};
