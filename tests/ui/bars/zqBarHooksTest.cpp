@@ -1,0 +1,263 @@
+#include <functional>
+#include <map>
+
+#include "BarsTestUtil.h"
+#include "core/Clock.h"
+#include "platform/WinShell.h"
+#include "framework/StdCtrls.h"
+#include "platform/headless/HeadlessDriver.h"
+#include "ui/bars/zqBarToolbarControl.h"
+#include "ui/foundation/zqHooks.h"
+
+namespace {
+
+// A form with a manager, a main menu "1.Menu" and a toolbar "2.Toolbar" of
+// plain buttons; each button counts its clicks by caption.
+class BarHooks : public TBarsTest {
+ protected:
+  void SetUp() override {
+    TBarsTest::SetUp();
+    Drv = &qvHeadless::Driver();
+    qvClock::Drive(true);
+    qvShell::ResetForTests();
+    zqBar::ResetKeyboardState();
+    Form->SetBounds(40, 40, 600, 400);
+    Form->SetCaption(u"Hooks");
+    // The keys the form hears besides the modifiers.
+    Form->SetOnKeyDown([this](TObject*, WORD& Key, TShiftState) {
+      if (Key != VK_MENU && Key != VK_SHIFT && Key != VK_CONTROL) FormKeys.push_back(Key);
+    });
+    Manager = new TzqBarManager(Form);
+    Menu = NewBar(Manager, u"1.Menu", dsTop, 0, {u"&File", u"&Help"});
+    Menu->SetIsMainMenu(true);
+    Tools = NewBar(Manager, u"2.Toolbar", dsTop, 1, {u"Convert", u"Stop"});
+    Form->Show();
+    Application->ProcessMessages();
+  }
+  void TearDown() override {
+    Drv->SetIdleHandler(nullptr);
+    TBarsTest::TearDown();
+    qvClock::Drive(false);
+  }
+  TzqBar* NewBar(TzqBarManager* AManager, const char16_t* ACaption, TzqBarDockingStyle AStyle, Integer ARow,
+                 std::vector<const char16_t*> ACaptions) {
+    TzqBar* bar = AManager->Bars()->Add();
+    bar->SetCaption(ACaption);
+    bar->SetDockingStyle(AStyle);
+    bar->SetRow(ARow);
+    for (const char16_t* caption : ACaptions) {
+      auto* item = static_cast<TzqBarButton*>(AManager->AddItem(TzqBarButton::StaticClass()));
+      item->SetCaption(caption);
+      item->SetOnClick([this, caption](TObject*) { ++Clicks[caption]; });
+      Items[caption] = item;
+      bar->ItemLinks()->Add(item);
+    }
+    bar->SetVisible(true);
+    Application->ProcessMessages();
+    return bar;
+  }
+  void Press(uint8_t AKey) {
+    Drv->PressKey(AKey);
+    Application->ProcessMessages();
+  }
+  void Down(uint8_t AKey) {
+    Drv->KeyDown(AKey);
+    Application->ProcessMessages();
+  }
+  void Up(uint8_t AKey) {
+    Drv->KeyUp(AKey);
+    Application->ProcessMessages();
+  }
+  void Chord(uint8_t AModifier, uint8_t AKey) {
+    Down(AModifier);
+    Press(AKey);
+    Up(AModifier);
+  }
+  void ClickAt(TWinControl* AControl, Integer X, Integer Y, TMouseButton AButton = mbLeft) {
+    POINT p{X, Y};
+    ClientToScreen(AControl->Handle(), &p);
+    Drv->Click(p.X, p.Y, AButton);
+    Application->ProcessMessages();
+  }
+  TzqBarControl* MenuWindow() { return Menu->BarControl(); }
+  // The caption of the menu's selected item while it holds menu mode; "-" outside i
+  String MenuMode() {
+    TzqBarControl* w = MenuWindow();
+    if (!w || !w->IsActive()) return u"-";
+    TzqBarItemControl* c = w->SelectedItemControl();
+    return c && c->ItemLink() ? c->ItemLink()->Caption() : String(u"(none)");
+  }
+
+  THeadlessDriver* Drv = nullptr;
+  TzqBarManager* Manager = nullptr;
+  TzqBar* Menu = nullptr;
+  TzqBar* Tools = nullptr;
+  std::map<String, TzqBarButton*> Items;
+  std::map<String, int> Clicks;
+  std::vector<WORD> FormKeys;
+};
+
+// ---- installing ----
+
+TEST_F(BarHooks, TheHooksComeWithTheFirstManagerAndGoWithTheLast) {
+  TzqHookController* hooks = zqHooks::HookController();
+  ASSERT_NE(nullptr, hooks);
+  EXPECT_TRUE(zqBar::ManagerHooksInstalled());
+  const size_t keyboard = hooks->Hooks(htKeyboard)->Hooks().size();
+  EXPECT_GE(keyboard, 1u);
+  auto* other = new TForm(nullptr);
+  auto* second = new TzqBarManager(other);
+  // One set of hooks for every manager.
+  EXPECT_EQ(keyboard, hooks->Hooks(htKeyboard)->Hooks().size());
+  delete Manager;
+  Manager = nullptr;
+  EXPECT_TRUE(zqBar::ManagerHooksInstalled());
+  delete second;
+  EXPECT_FALSE(zqBar::ManagerHooksInstalled());
+  EXPECT_EQ(keyboard - 1, hooks->Hooks(htKeyboard)->Hooks().size());
+  delete other;
+  // A new first manager brings them back.
+  second = new TzqBarManager(Form);
+  EXPECT_TRUE(zqBar::ManagerHooksInstalled());
+  delete second;
+}
+
+// ---- Alt and F10 ----
+
+struct TMenuKeyCase {
+  const char* Name;
+  std::function<void()> Keys;
+  const char16_t* Expected;  // the selected item in menu mode, "-" outside it
+};
+
+TEST_F(BarHooks, AltAndF10EnterTheMainMenuOnlyWhenPressedAlone) {
+  const TMenuKeyCase cases[] = {
+      {"Alt alone", [this] { Press(VK_MENU); }, u"&File"},
+      {"F10 alone", [this] { Press(VK_F10); }, u"&File"},
+      {"Shift+F10", [this] { Chord(VK_SHIFT, VK_F10); }, u"-"},
+      {"Alt held during a click",
+       [this] {
+         Down(VK_MENU);
+         ClickAt(Form, 300, 300);
+         Up(VK_MENU);
+       },
+       u"-"},
+      {"F10 without UseF10ForMenu",
+       [this] {
+         Manager->SetUseF10ForMenu(false);
+         Press(VK_F10);
+         Manager->SetUseF10ForMenu(true);
+       },
+       u"-"},
+  };
+  for (const TMenuKeyCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    c.Keys();
+    EXPECT_EQ(String(c.Expected), MenuMode());
+    // Out of menu mode again for the next case.
+    if (MenuWindow()->IsActive()) Press(VK_MENU);
+    EXPECT_EQ(u"-", MenuMode());
+    EXPECT_TRUE(Clicks.empty());
+  }
+}
+
+TEST_F(BarHooks, AltWithALetterActivatesTheItemOfItsAccelerator) {
+  Chord(VK_MENU, 'H');
+  EXPECT_EQ(1, Clicks[u"&Help"]);
+  EXPECT_EQ(u"-", MenuMode());
+  // The key went to the item, not to the form.
+  EXPECT_TRUE(FormKeys.empty());
+  // Two items of the menu sharing the accelerator: the menu takes the focus
+  // with the first selected, and nothing runs.
+  Items[u"&File"]->SetCaption(u"&Hue");
+  Chord(VK_MENU, 'H');
+  EXPECT_EQ(1, Clicks[u"&Help"]);
+  EXPECT_EQ(u"&Hue", MenuMode());
+}
+
+// Alt with a key that no item claims belongs to the form: its mnemonics, Alt+F4.
+TEST_F(BarHooks, AltWithAnUnclaimedKeyReachesTheForm) {
+  Chord(VK_MENU, 'X');
+  ASSERT_EQ(1u, FormKeys.size());
+  EXPECT_EQ(WORD('X'), FormKeys[0]);
+  EXPECT_EQ(u"-", MenuMode());
+  bool asked = false;
+  Form->SetOnClose([&](TObject*, TCloseAction&) { asked = true; });
+  Chord(VK_MENU, VK_F4);
+  EXPECT_TRUE(asked);
+  EXPECT_FALSE(Form->Visible());
+}
+
+TEST_F(BarHooks, AltInMenuModeLeavesItAndNoKeyReachesTheForm) {
+  Press(VK_MENU);
+  ASSERT_EQ(u"&File", MenuMode());
+  Press(VK_RIGHT);
+  EXPECT_EQ(u"&Help", MenuMode());
+  Press(VK_MENU);
+  EXPECT_EQ(u"-", MenuMode());
+  EXPECT_TRUE(FormKeys.empty());
+}
+
+// ---- the mouse ----
+
+TEST_F(BarHooks, AClickElsewhereOnTheFormEndsMenuModeAndTheWheelIsDiscarded) {
+  int wheels = 0;
+  Form->SetOnMouseWheel([&](TObject*, TShiftState, Integer, TPoint, bool&) { ++wheels; });
+  Press(VK_MENU);
+  ASSERT_EQ(u"&File", MenuMode());
+  POINT p{300, 300};
+  ClientToScreen(Form->Handle(), &p);
+  Drv->MoveMouse(p.X, p.Y);
+  Drv->Wheel(-120);
+  Application->ProcessMessages();
+  EXPECT_EQ(0, wheels);
+  EXPECT_EQ(u"&File", MenuMode());
+  ClickAt(Form, 300, 300);
+  EXPECT_EQ(u"-", MenuMode());
+  Drv->Wheel(-120);
+  Application->ProcessMessages();
+  EXPECT_EQ(1, wheels);
+}
+
+// ---- shortcuts ----
+
+TEST_F(BarHooks, AShortcutOfAHiddenToolbarWaitingToComeBackExecutes) {
+  Items[u"Stop"]->SetShortCut(TShortCut(scCtrl + 'K'));
+  Manager->StartRestoringList();
+  Tools->SetVisible(false);
+  Chord(VK_CONTROL, 'K');
+  // A hidden toolbar offers no shortcuts: the key reaches the form...
+  EXPECT_EQ(0, Clicks[u"Stop"]);
+  EXPECT_EQ(std::vector<WORD>{'K'}, FormKeys);
+  // ...unless it waits in the restoring lis
+  Manager->AddToRestoringList(Tools);
+  Chord(VK_CONTROL, 'K');
+  EXPECT_EQ(1, Clicks[u"Stop"]);
+  EXPECT_EQ(1u, FormKeys.size());
+}
+
+TEST_F(BarHooks, ShortcutsAreSearchedUpTheWindowsThenInTheFormsOtherManagers) {
+  auto* frame = new TFrame(Form);
+  frame->SetParent(Form);
+  frame->SetBounds(10, 200, 200, 100);
+  auto* edit = new TEdit(frame);
+  edit->SetParent(frame);
+  auto* inner = new TzqBarManager(frame);
+  TzqBar* innerBar = NewBar(inner, u"Inner", dsNone, 0, {u"Inner"});
+  innerBar->SetVisible(true);
+  Items[u"Convert"]->SetShortCut(TShortCut(scCtrl + 'Q'));
+  Items[u"Inner"]->SetShortCut(TShortCut(scCtrl + 'I'));
+  Application->ProcessMessages();
+  // The focus inside the frame: its manager first, then the form's above i
+  edit->SetFocus();
+  Chord(VK_CONTROL, 'Q');
+  EXPECT_EQ(1, Clicks[u"Convert"]);
+  Chord(VK_CONTROL, 'I');
+  EXPECT_EQ(1, Clicks[u"Inner"]);
+  // The focus on the form: the frame's manager is another manager of the form.
+  ::SetFocus(Form->Handle());
+  Chord(VK_CONTROL, 'I');
+  EXPECT_EQ(2, Clicks[u"Inner"]);
+}
+
+}  // namespace
