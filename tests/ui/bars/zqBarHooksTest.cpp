@@ -261,3 +261,147 @@ TEST_F(BarHooks, ShortcutsAreSearchedUpTheWindowsThenInTheFormsOtherManagers) {
 }
 
 }  // namespace
+
+namespace {
+
+// ---- activation ----
+
+class BarActivation : public BarHooks {
+ protected:
+  void SetUp() override {
+    BarHooks::SetUp();
+    Floating = NewFloatingBar(Manager, u"Floating", 700, 120);
+    Other = new TForm(nullptr);
+    Other->SetBounds(300, 300, 200, 150);
+  }
+  void TearDown() override {
+    delete Other;
+    BarHooks::TearDown();
+  }
+  TzqBar* NewFloatingBar(TzqBarManager* AManager, const char16_t* ACaption, Integer ALeft, Integer ATop) {
+    TzqBar* bar = AManager->Bars()->Add();
+    bar->SetCaption(ACaption);
+    bar->SetFloatLeft(ALeft);
+    bar->SetFloatTop(ATop);
+    auto* item = static_cast<TzqBarButton*>(AManager->AddItem(TzqBarButton::StaticClass()));
+    item->SetCaption(ACaption);
+    bar->ItemLinks()->Add(item);
+    bar->SetDockingStyle(dsNone);
+    bar->SetVisible(true);
+    Application->ProcessMessages();
+    return bar;
+  }
+  static bool Shown(TzqBar* ABar) {
+    TzqBarControl* w = ABar->BarControl();
+    return w && w->HandleAllocated() && IsWindowVisible(w->Handle());
+  }
+  void Activate(HWND AWnd) {
+    SetActiveWindow(AWnd);
+    Application->ProcessMessages();
+  }
+  TzqBar* Floating = nullptr;
+  TForm* Other = nullptr;
+};
+
+TEST_F(BarActivation, FloatingBarsHideWhenTheFormLosesTheActivationNotToItsOwnToolbarWindow) {
+  ASSERT_TRUE(Shown(Floating));
+  EXPECT_TRUE(Manager->MainFormActive());
+  Activate(Floating->BarControl()->Handle());
+  EXPECT_TRUE(Shown(Floating));
+  EXPECT_TRUE(Manager->MainFormActive());
+  Other->Show();
+  Application->ProcessMessages();
+  EXPECT_FALSE(Shown(Floating));
+  EXPECT_FALSE(Manager->MainFormActive());
+  Activate(Form->Handle());
+  EXPECT_TRUE(Shown(Floating));
+  EXPECT_TRUE(Manager->MainFormActive());
+}
+
+TEST_F(BarActivation, WithoutHidingOnlyTheCaptionsChange) {
+  Manager->SetHideFloatingBarsWhenInactive(false);
+  Other->Show();
+  Application->ProcessMessages();
+  EXPECT_TRUE(Shown(Floating));
+  EXPECT_FALSE(Manager->MainFormActive());
+}
+
+TEST_F(BarActivation, AnApplicationSwitchDuringAModalWindowLeavesTheFormActive) {
+  // A modal window of the application disables the form first.
+  EnableWindow(Form->Handle(), FALSE);
+  Other->Show();
+  Application->ProcessMessages();
+  EXPECT_TRUE(Manager->MainFormActive());
+  Drv->ActivateApp(false);
+  Application->ProcessMessages();
+  EXPECT_FALSE(Manager->MainFormActive());
+  EXPECT_FALSE(Shown(Floating));
+  Drv->ActivateApp(true);
+  Application->ProcessMessages();
+  EXPECT_TRUE(Manager->MainFormActive());
+  EnableWindow(Form->Handle(), TRUE);
+}
+
+TEST_F(BarActivation, AManagerOnAFrameHearsItsFormsActivation) {
+  auto* frame = new TFrame(Form);
+  frame->SetParent(Form);
+  frame->SetBounds(10, 200, 200, 100);
+  auto* inner = new TzqBarManager(frame);
+  TzqBar* innerFloating = NewFloatingBar(inner, u"Inner", 700, 300);
+  inner->SetMainFormActive(true, true, nullptr);
+  ASSERT_TRUE(Shown(innerFloating));
+  Other->Show();
+  Application->ProcessMessages();
+  EXPECT_FALSE(Shown(innerFloating));
+  Activate(Form->Handle());
+  EXPECT_TRUE(Shown(innerFloating));
+}
+
+TEST_F(BarActivation, FloatingBarsOutsideTheWorkAreaComeBackTopLeftFirst) {
+  // The screen is 1024 x 768 with a 40-pixel task bar.
+  Floating->BarControl()->SetBounds(1000, 740, 120, 60);
+  TzqBar* waiting = NewFloatingBar(Manager, u"Waiting", -300, -200);
+  waiting->SetVisible(false);
+  waiting->SetFloatLeft(-300);
+  waiting->SetFloatTop(-200);
+  SendMessage(Form->Handle(), WM_DISPLAYCHANGE, 32, MAKELPARAM(1024, 768));
+  RECT r{};
+  GetWindowRect(Floating->BarControl()->Handle(), &r);
+  EXPECT_EQ((TRect{904, 668, 1024, 728}), (TRect{r.Left, r.Top, r.Right, r.Bottom}));
+  EXPECT_EQ(0, waiting->FloatLeft());
+  EXPECT_EQ(0, waiting->FloatTop());
+  // Larger than the work area: the top-left corner stays visible.
+  Floating->BarControl()->SetBounds(-50, -50, 1200, 900);
+  SendMessage(Form->Handle(), WM_SETTINGCHANGE, SPI_SETWORKAREA, 0);
+  GetWindowRect(Floating->BarControl()->Handle(), &r);
+  EXPECT_EQ(0, r.Left);
+  EXPECT_EQ(0, r.Top);
+}
+
+TEST_F(BarActivation, ContextHelpFallsBackToTheToolbarWindow) {
+  TzqBarControl* window = Tools->BarControl();
+  TzqBarItemLink* convert = Tools->ItemLinks()->Items(0);
+  TzqBarItemLink* stop = Tools->ItemLinks()->Items(1);
+  Items[u"Stop"]->SetHelpContext(5);
+  auto centreOf = [&](TzqBarItemLink* ALink) {
+    TRect r = ALink->ItemRect();
+    POINT p{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
+    ClientToScreen(window->Handle(), &p);
+    return TPoint{p.X, p.Y};
+  };
+  TzqBarItemControl* control = nullptr;
+  EXPECT_EQ(0, Manager->HelpContextOfRequest(window->Handle(), centreOf(convert), control));
+  window->SetHelpContext(77);
+  EXPECT_EQ(77, Manager->HelpContextOfRequest(window->Handle(), centreOf(convert), control));
+  EXPECT_EQ(nullptr, control);
+  EXPECT_EQ(5, Manager->HelpContextOfRequest(window->Handle(), centreOf(stop), control));
+  EXPECT_EQ(stop->Control(), control);
+  // With a help button on the form the item's help pops up under the item.
+  Form->SetBorderIcons(Form->BorderIcons() + biHelp);
+  HELPINFO info{sizeof(HELPINFO), HELPINFO_WINDOW, 0, window->Handle(), 0, centreOf(stop)};
+  SendMessage(Form->Handle(), WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+  TRect bounds = zqBar::ItemControlScreenBounds(stop->Control());
+  EXPECT_EQ((TPoint{(bounds.Left + bounds.Right) / 2, bounds.Bottom}), qvShell::HelpPopupPosition());
+}
+
+}  // namespace
