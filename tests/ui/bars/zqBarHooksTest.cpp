@@ -212,11 +212,23 @@ TEST_F(BarHooks, AClickElsewhereOnTheFormEndsMenuModeAndTheWheelIsDiscarded) {
   Application->ProcessMessages();
   EXPECT_EQ(0, wheels);
   EXPECT_EQ(u"&File", MenuMode());
+  // A right-button release outside the menus is discarded.
+  int rightUps = 0;
+  Form->SetOnMouseUp([&](TObject*, TMouseButton AButton, TShiftState, Integer, Integer) {
+    if (AButton == mbRight) ++rightUps;
+  });
+  Drv->ReleaseButton(mbRight);
+  Application->ProcessMessages();
+  EXPECT_EQ(0, rightUps);
+  EXPECT_EQ(u"&File", MenuMode());
   ClickAt(Form, 300, 300);
   EXPECT_EQ(u"-", MenuMode());
   Drv->Wheel(-120);
   Application->ProcessMessages();
   EXPECT_EQ(1, wheels);
+  Drv->ReleaseButton(mbRight);
+  Application->ProcessMessages();
+  EXPECT_EQ(1, rightUps);
 }
 
 // ---- shortcuts ----
