@@ -69,6 +69,47 @@ bool IsF10Alone(TzqBarManager* AManager, Word AKey) {
   return !shift.Contains(ssShift) && !shift.Contains(ssCtrl) && !shift.Contains(ssAlt);
 }
 
+// ---- customizing keys ----
+
+bool IsCustomizingNow() {
+  TzqBarManagerList* list = zqBar::BarManagerList();
+  for (Integer i = 0; list && i < list->Count(); ++i)
+    if (list->GetBarManager(i)->IsCustomizing()) return true;
+  return false;
+}
+
+// Escape while customizing selects the parent of the selected object.
+bool SelectParentOfSelection() {
+  TzqBarDesignController* design = zqBar::SharedDesignController();
+  if (!design || !IsCustomizingNow() || design->SelectionCount() == 0) return false;
+  IzqBarSelectableItem* selected = zqBar::AsSelectableItem(design->LastSelectedObject());
+  IzqBarSelectableItem* parent = selected ? selected->SelectionParent() : nullptr;
+  if (!parent) return false;
+  design->SelectItem(parent, soExclusive);
+  selected->RepaintSelection();
+  parent->RepaintSelection();
+  return true;
+}
+
+// Delete while customizing deletes the selected objects that allow it.
+bool DeleteSelection() {
+  TzqBarDesignController* design = zqBar::SharedDesignController();
+  if (!design || !IsCustomizingNow() || design->SelectionCount() == 0) return false;
+  TList objects;
+  for (Integer i = 0; i < design->SelectionCount(); ++i) objects.Add(design->SelectedObject(i));
+  bool deleted = false;
+  for (Integer i = objects.Count() - 1; i >= 0; --i) {
+    auto* object = static_cast<TObject*>(objects.Items(i));
+    // An earlier deletion may have taken this one with it.
+    if (!design->IsSelected(object)) continue;
+    IzqBarSelectableItem* item = zqBar::AsSelectableItem(object);
+    if (!item || !item->AllowsDeletion(false)) continue;
+    item->DeleteSelf(item, false);
+    deleted = true;
+  }
+  return deleted;
+}
+
 // ---- menu-key handling ----
 
 bool HandleMenuKey(Word AKey, LPARAM AKeyData) {
@@ -106,11 +147,14 @@ bool HandleMenuKey(Word AKey, LPARAM AKeyData) {
     if (!up) Consume(AKey);
     return true;
   }
-  if (AKey == VK_ESCAPE && active && active->HandleAllocated() && GetCapture() == active->Handle()) {
-    ReleaseCapture();
-    return true;
+  if (AKey == VK_ESCAPE) {
+    if (active && active->HandleAllocated() && GetCapture() == active->Handle()) {
+      ReleaseCapture();
+      return true;
+    }
+    return !up && SelectParentOfSelection();
   }
-  return false;
+  return AKey == VK_DELETE && !up && DeleteSelection();
 }
 
 // ---- accelerators ----

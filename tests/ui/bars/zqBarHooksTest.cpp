@@ -198,6 +198,18 @@ TEST_F(BarHooks, AltInMenuModeLeavesItAndNoKeyReachesTheForm) {
   EXPECT_TRUE(FormKeys.empty());
 }
 
+TEST_F(BarHooks, WhileCustomizingDeleteDeletesTheSelectedLinks) {
+  Manager->Customizing(true);
+  TzqBarDesignController* designer = zqBar::SharedDesignController();
+  designer->SelectItem(Tools->ItemLinks()->Items(1), soExclusive);
+  Press(VK_DELETE);
+  ASSERT_EQ(1, Tools->ItemLinks()->Count());
+  EXPECT_EQ(u"Convert", Tools->ItemLinks()->Items(0)->Caption());
+  EXPECT_EQ(0, designer->SelectionCount());
+  EXPECT_TRUE(FormKeys.empty());
+  Manager->Customizing(false);
+}
+
 // ---- the mouse ----
 
 TEST_F(BarHooks, AClickElsewhereOnTheFormEndsMenuModeAndTheWheelIsDiscarded) {
