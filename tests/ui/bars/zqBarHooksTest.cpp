@@ -429,3 +429,30 @@ TEST_F(BarActivation, ContextHelpFallsBackToTheToolbarWindow) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BarHooks, TheOwnersCreationShowsTheToolbarsWaitingInTheRestoringList) {
+  Manager->StartRestoringList();
+  Tools->SetVisible(false);
+  Manager->AddToRestoringList(Tools);
+  ASSERT_TRUE(Manager->HasRestoringList());
+  SendMessage(Form->Handle(), WM_CREATE, 0, 0);
+  EXPECT_TRUE(Tools->Visible());
+  ASSERT_NE(nullptr, Tools->BarControl());
+  EXPECT_TRUE(Tools->BarControl()->HandleAllocated());
+  // The emptied list goes.
+  EXPECT_FALSE(Manager->HasRestoringList());
+}
+
+TEST_F(BarHooks, TheApplicationIsForegroundUntilAnotherOneTakesTheActivation) {
+  EXPECT_TRUE(zqBar::IsApplicationForeground());
+  Drv->ActivateApp(false);
+  Application->ProcessMessages();
+  EXPECT_FALSE(zqBar::IsApplicationForeground());
+  Drv->ActivateApp(true);
+  Application->ProcessMessages();
+  EXPECT_TRUE(zqBar::IsApplicationForeground());
+}
+
+}  // namespace
