@@ -249,7 +249,7 @@ void TzqBarManager::SetMainFormActive(bool AActive, bool AForce, HWND AWnd) {
   UpdateFloatingBarsVisibility(AActive, AForce, AWnd);
 }
 
-void TzqBarManager::HandleActivate(WORD AState, bool, HWND AOther, HWND AWnd) {
+void TzqBarManager::HandleActivate(WORD AState, bool, HWND AOther, HWND) {
   FInternalState.Include(bisFormActivating);
   auto done = ScopeExit([this] { FInternalState.Exclude(bisFormActivating); });
   if (IsInMDIChildForm()) return;  // MDI children follow WM_MDIACTIVATE
@@ -266,7 +266,6 @@ void TzqBarManager::HandleActivate(WORD AState, bool, HWND AOther, HWND AWnd) {
   bool modalUp = FMainFormActive && top && !IsWindowEnabled(top) && !Designing();
   SetMainFormActive(modalUp || AState != WA_INACTIVE || (top && AOther == top), false, AOther);
   if (AState == WA_INACTIVE && AOther != top && FMouseTrackingBarControl) FMouseTrackingBarControl->MouseLeaveBar();
-  (void)AWnd;
 }
 
 void TzqBarManager::UpdateFloatingBarsVisibility(bool AActive, bool AForce, HWND AWnd) {
