@@ -18,5 +18,7 @@
 #include "ui/bars/zqBarManager.h"
 #include "ui/bars/zqBarPainter.h"
 #include "ui/bars/zqBarServices.h"
+#include "ui/bars/zqBarShadow.h"
+#include "ui/bars/zqBarSubMenu.h"
 #include "ui/bars/zqBarToolbarControl.h"
 #include "ui/bars/zqBarToolbars.h"

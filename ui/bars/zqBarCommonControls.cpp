@@ -11,6 +11,7 @@
 #include "ui/bars/zqBarDraw.h"
 #include "ui/bars/zqBarManager.h"
 #include "ui/bars/zqBarServices.h"
+#include "ui/bars/zqBarSubMenu.h"
 #include "ui/foundation/cxGraphics.h"
 #include "ui/foundation/cxStyles.h"
 
@@ -589,6 +590,299 @@ void RegisterItemControls() {
   zqBar::RegisterBarItemClass(TzqBarLargeButton::StaticClass(), TzqBarLargeButtonControl::StaticClass(), true);
   zqBar::RegisterBarItemClass(TzqBarLabel::StaticClass(), TzqBarLabelControl::StaticClass(), true);
   zqBar::RegisterBarItemClass(TzqBarSeparator::StaticClass(), TzqBarSeparatorControl::StaticClass(), true);
+  zqBar::RegisterBarItemClass(TzqBarSubItem::StaticClass(), TzqBarSubItemControl::StaticClass(), true);
+  zqBar::RegisterBarItemClass(TzqBarListItem::StaticClass(), TzqBarContainerItemControl::StaticClass(), true);
+  zqBar::RegisterBarItemClass(TzqBarContainerItem::StaticClass(), TzqBarContainerItemControl::StaticClass(), true);
 }
 
 }  // namespace zqBarCommonControls
+
+// ---- TzqBarSubItemControl ------------------------------------------------------------------------
+
+QV_CLASS_IMPL(TzqBarSubItemControl, TzqBarButtonLikeControl)
+QV_CLASS_IMPL(TzqBarContainerItemControl, TzqBarSubItemControl)
+
+TzqBarSubItemControl::~TzqBarSubItemControl() {
+  FIsActive = false;
+  StopTimers();
+  if (TzqBarSubMenuControl* menu = SubMenu(); menu && menu->ParentItemControl() == this) {
+    menu->SetSubItem(nullptr);
+    menu->Hide();
+  }
+}
+
+TCustomzqBarSubItem* TzqBarSubItemControl::SubItem() const { return dynamic_cast<TCustomzqBarSubItem*>(GetItem()); }
+
+TzqBarSubMenuControl* TzqBarSubItemControl::SubMenu() { return dynamic_cast<TzqBarSubMenuControl*>(GetSubMenuControl()); }
+
+TObject* TzqBarSubItemControl::GetSubMenuControl() {
+  TCustomzqBarSubItem* item = SubItem();
+  return item && item->ItemLinks() ? item->ItemLinks()->BarControl() : nullptr;
+}
+
+void TzqBarSubItemControl::CreateSubMenuControl() {
+  TCustomzqBarSubItem* item = SubItem();
+  if (!item || !item->ItemLinks() || item->ItemLinks()->BarControl()) return;
+  if (auto* menu = dynamic_cast<TzqBarSubMenuControl*>(item->CreateSubMenuWindow())) {
+    menu->SetItemLinks(item->ItemLinks());
+    if (!menu->ParentBar()) menu->SetParentBar(FParent);
+  }
+}
+
+void TzqBarSubItemControl::PrepareSubMenu() {
+  CreateSubMenuControl();
+  TzqBarSubMenuControl* menu = SubMenu();
+  if (!menu) return;
+  menu->SetSubItem(this);
+  if (menu->ParentBar() != FParent) menu->SetParentBar(FParent);
+  if (ChildWindowsHaveShadows() && IsDroppedDown() && FParent && FParent->HandleAllocated()) {
+    TRect r = GetItemBounds();
+    TPoint tl = FParent->ClientToScreen(TPoint{r.Left, r.Top});
+    menu->SetOwnerBounds(TRect{tl.X, tl.Y, tl.X + r.Width(), tl.Y + r.Height()});
+  }
+}
+
+void TzqBarSubItemControl::GetSubMenuPosition(TPoint& APoint, Integer& AOwnerWidth, Integer& AOwnerHeight) {
+  TRect r = GetItemBounds();
+  AOwnerWidth = 0;
+  AOwnerHeight = 0;
+  if (InMenu(this)) {
+    TRect offsets = static_cast<TzqBarSubMenuControl*>(FParent)->GetContentOffsets(true);
+    APoint = TPoint{r.Right, r.Top - offsets.Top};
+    AOwnerWidth = r.Width();
+  } else if (FParent->IsRealVertical()) {
+    APoint = TPoint{r.Right, r.Top};
+    AOwnerWidth = r.Width();
+  } else {
+    APoint = TPoint{r.Left, r.Bottom};
+    AOwnerHeight = r.Height();
+  }
+  if (FParent->HandleAllocated()) APoint = FParent->ClientToScreen(APoint);
+}
+
+void TzqBarSubItemControl::ShowSubMenu() {
+  TzqBarSubMenuControl* menu = SubMenu();
+  if (!menu) return;
+  TPoint p{};
+  Integer ownerWidth = 0, ownerHeight = 0;
+  GetSubMenuPosition(p, ownerWidth, ownerHeight);
+  menu->SetOwnerWidth(ownerWidth);
+  menu->SetOwnerHeight(ownerHeight);
+  menu->SetBounds(p.X, p.Y, menu->Width(), menu->Height());
+  FParent->SetChildBar(menu);
+  if (!InMenu(this)) Repaint();
+  menu->SetShowAnimation(FShowAnimation);
+  FShowAnimation = false;
+  TcxObjectLink* alive = CreateObjectLink(this);
+  auto release = ScopeExit([&] { DestroyObjectLink(alive); });
+  menu->Show();
+  TzqBarPainter* painter = GetPainter();
+  if (alive->Ref && painter && painter->IsDropDownRepaintNeeded()) Repaint();
+}
+
+bool TzqBarSubItemControl::IsDrawnPressed() {
+  return SubMenu() && FHotPartIndex >= 0 && FParent && FParent->IsDowned() && zqBar::IsLeftButtonDown();
+}
+
+Integer TzqBarSubItemControl::GetArrowWidth() {
+  return InMenu(this) ? FParent->MenuArrowHeight() : TzqBarButtonLikeControl::GetArrowWidth();
+}
+
+Integer TzqBarSubItemControl::CalcNormalHeight() {
+  Integer h = TzqBarButtonLikeControl::CalcNormalHeight();
+  if (GetViewLevelPaintStyle().Contains(cpText)) {
+    FillDrawParams(false);
+    h = std::max(h, IsVertical() ? DrawParams()->DefaultButtonSize.cx : DrawParams()->DefaultButtonSize.cy);
+  }
+  return h;
+}
+
+bool TzqBarSubItemControl::AcceptsActivation() {
+  TCustomzqBarSubItem* item = SubItem();
+  return TzqBarButtonLikeControl::AcceptsActivation() && !(!GetEnabled() && item && item->IsInternal());
+}
+
+void TzqBarSubItemControl::HandleMouseDown(bool AByMouse) {
+  if (FParent) FParent->SetDowned(true);
+  Activate(AByMouse);
+}
+
+bool TzqBarSubItemControl::IsFlatText() {
+  TzqBarPainter* painter = GetPainter();
+  if (!painter || !painter->IsFlatItemText()) return false;
+  if (zqBar::IsWhiteHighContrast()) return TzqBarButtonLikeControl::IsFlatText();
+  return true;
+}
+
+bool TzqBarSubItemControl::IsTextSelected() {
+  if (!IsHighlighted()) return false;
+  TzqBarPainter* painter = GetPainter();
+  bool flat = painter && painter->IsFlatItemText();
+  bool white = zqBar::IsWhiteHighContrast();
+  if (!(white && flat) && painter && painter->DrawsAsMainMenuItem(this)) return true;
+  if (white && flat && !IsDroppedDown()) return true;
+  return TzqBarButtonLikeControl::IsTextSelected();
+}
+
+void TzqBarSubItemControl::CloseUp(bool AHideMenu) {
+  TzqBarButtonLikeControl::CloseUp(AHideMenu);
+  TzqBarSubMenuControl* menu = SubMenu();
+  bool hidden = false;
+  if (AHideMenu && menu && menu->ParentItemControl() == this) {
+    TcxObjectLink* alive = CreateObjectLink(this);
+    auto release = ScopeExit([&] { DestroyObjectLink(alive); });
+    menu->Hide();
+    if (!alive->Ref) return;
+    hidden = true;
+  }
+  Repaint();
+  if (hidden)
+    if (TCustomzqBarSubItem* item = SubItem()) item->DoCloseUp();
+}
+
+void TzqBarSubItemControl::DropDown(bool AByMouse) {
+  if (FOpening || IsDroppedDown() || !GetEnabled()) return;
+  FOpening = true;
+  TcxObjectLink* alive = CreateObjectLink(this);
+  auto release = ScopeExit([&] {
+    if (alive->Ref) FOpening = false;
+    DestroyObjectLink(alive);
+  });
+  if (TCustomzqBarSubItem* item = SubItem()) {
+    TcxObjectLink* itemAlive = CreateObjectLink(item);
+    auto releaseItem = ScopeExit([&] { DestroyObjectLink(itemAlive); });
+    item->DoPopup();
+    if (!alive->Ref || !itemAlive->Ref) return;
+    item->DirectClick();
+    if (!alive->Ref || !itemAlive->Ref) return;
+  }
+  if (!FIsActive) return;
+  PrepareSubMenu();
+  if (alive->Ref) ShowSubMenu();
+}
+
+bool TzqBarSubItemControl::IsDroppedDown() {
+  TzqBarSubMenuControl* menu = SubMenu();
+  return menu && FIsActive && menu->ParentItemControl() == this;
+}
+
+void TzqBarSubItemControl::FillDrawParams(bool AFull) {
+  TzqBarButtonLikeControl::FillDrawParams(AFull);
+  if (!AFull) return;
+  TzqBarButtonLikeControlDrawParams* p = ButtonDrawParams();
+  bool dropped = IsDroppedDown();
+  p->IsPressed = IsDrawnPressed();
+  p->DrawDowned = dropped;
+  p->DroppedDown = dropped;
+  p->IsMenuItem = IsInMainMenu();
+  p->IsDropDown = true;
+}
+
+void TzqBarSubItemControl::MakeActive(bool AImmediately, bool AByMouse) {
+  if (HandlesActivation()) TzqBarButtonLikeControl::MakeActive(AImmediately, AByMouse);
+}
+
+void TzqBarSubItemControl::Deactivate(bool AImmediately) {
+  if (HandlesActivation()) TzqBarButtonLikeControl::Deactivate(AImmediately);
+}
+
+void TzqBarSubItemControl::DoActivate(bool AByMouse, bool) {
+  if (!FParent) return;
+  TzqBarManager* manager = GetBarManager();
+  if (IsDroppedDown()) {
+    if (IsCustomizing(this) || (manager && manager->GetPaintStyle() == bmsStandard)) Deactivate(true);
+    return;
+  }
+  // Opening a menu from a bar puts the bar into menu mode, pressed.
+  if (!InMenu(this)) {
+    FParent->SetDowned(true);
+    if (!FParent->IsActive()) FParent->SetIsActive(true);
+  }
+  TcxObjectLink* alive = CreateObjectLink(this);
+  auto release = ScopeExit([&] { DestroyObjectLink(alive); });
+  FIsActive = false;
+  MakeActive(true, AByMouse);
+  if (!alive->Ref || AByMouse) return;
+  TzqBarSubMenuControl* menu = SubMenu();
+  if (menu && menu->SelectsFirstItemOnOpen() && menu->ItemLinks())
+    if (TzqBarItemLink* first = menu->ItemLinks()->First()) menu->SelectItemControlByKey(first->Control());
+}
+
+Integer TzqBarSubItemControl::GetTextAreaWidth() {
+  Integer w = TzqBarButtonLikeControl::GetTextAreaWidth();
+  if (TzqBarPainter* painter = GetPainter()) {
+    FillDrawParams(true);
+    painter->CorrectButtonControlWidth(ButtonDrawParams(), w);
+  }
+  return w;
+}
+
+Integer TzqBarSubItemControl::GetTextIndent() {
+  TzqBarPainter* painter = GetPainter();
+  return painter ? painter->GetControlCaptionOffset(this) : TzqBarButtonLikeControl::GetTextIndent();
+}
+
+bool TzqBarSubItemControl::IsInMainMenu() { return FParent && FParent->IsMainMenuBar(); }
+
+bool TzqBarSubItemControl::WantsKey(Word AKey) { return TzqBarButtonLikeControl::WantsKey(AKey) || AKey == VK_RETURN; }
+
+void TzqBarSubItemControl::DoKeyDown(Word& AKey, TShiftState) {
+  if (!WantsKey(AKey)) return;
+  if (FParent) FParent->SetDowned(true);
+  Activate(false);
+  AKey = 0;
+}
+
+TzqBarItemViewLevels TzqBarSubItemControl::GetPossibleViewLevels() {
+  TzqBarItemViewLevels levels = TzqBarButtonLikeControl::GetPossibleViewLevels();
+  levels.Include(ivlLargeIconWithText);
+  return levels;
+}
+
+TzqBarItemControlViewStructure TzqBarSubItemControl::GetDefaultViewStructure() {
+  TzqBarItem* item = GetItem();
+  TzqBarItemControlViewStructure s;
+  bool text = (item && item->ShowCaption()) || InMenu(this);
+  if (text) s.Include(cpText);
+  if (HasGlyph(GetViewSize()) || !text) s.Include(cpIcon);
+  return s;
+}
+
+bool TzqBarSubItemControl::HandlesDoubleClicks() {
+  TzqBarManager* manager = GetBarManager();
+  return TzqBarButtonLikeControl::HandlesDoubleClicks() && !(manager && manager->Designing());
+}
+
+// ---- TzqBarContainerItemControl ------------------------------------------------------------------
+
+void TzqBarContainerItemControl::CreateSubMenuControl() {
+  auto* item = dynamic_cast<TCustomzqBarContainerItem*>(GetItem());
+  TzqBarManager* manager = GetBarManager();
+  if (!item || (manager && manager->IsCustomizing()) || item->ItemLinks()->BarControl()) return;
+  auto* menu = new TContainerItemSubMenuControl(manager, item, FItemLink);
+  menu->SetItemLinks(item->ItemLinks());
+  menu->SetParentBar(FParent);
+  zqBar::PopulateContainer(item, item->ItemLinks(), menu->ContainerLinkData(), 0);
+}
+
+void TzqBarContainerItemControl::PaintControl(const TRect& R, TzqBarPaintType APaintType) {
+  TzqBarPainter* painter = GetPainter();
+  if (painter && InMenu(this))
+    painter->DrawGlyphAndTextInSubMenu(ButtonDrawParams(), R);
+  else
+    TzqBarSubItemControl::PaintControl(R, APaintType);
+}
+
+bool TzqBarContainerItemControl::IsHighlighted() {
+  return !IsCustomizing(this) && TzqBarSubItemControl::IsHighlighted();
+}
+
+String TzqBarContainerItemControl::GetCaption() {
+  String caption = FItemLink ? FItemLink->Caption() : String();
+  auto* item = dynamic_cast<TCustomzqBarContainerItem*>(GetItem());
+  bool keepsLink = item && !item->ReplacesLinkWithContent();
+  if ((FParent && FParent->Kind() != bkSubMenu) || keepsLink) return caption;
+  return u"(" + caption + u")";
+}
+
+bool TzqBarContainerItemControl::IsSubMenuOwner() { return !IsCustomizing(this); }

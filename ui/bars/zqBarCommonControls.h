@@ -166,6 +166,74 @@ class TzqBarSeparatorControl : public TzqBarCustomStaticControl {
   TzqBarItemControlDrawParamsFactory GetDrawParamsClass() override;
 };
 
+
+class TzqBarSubMenuControl;
+class TCustomzqBarSubItem;
+
+// The control of a sub-item: a press or a hover opens the item's menu beside
+// or below it; its OnClick fires each time the menu opens.
+class TzqBarSubItemControl : public TzqBarButtonLikeControl {
+  QV_CLASS(TzqBarSubItemControl, TzqBarButtonLikeControl)
+ public:
+  ~TzqBarSubItemControl() override;
+  TCustomzqBarSubItem* SubItem() const;
+  // The open menu window of the item, nil when none.
+  TzqBarSubMenuControl* SubMenu();
+
+  virtual void CreateSubMenuControl();
+  virtual void PrepareSubMenu();
+  virtual void GetSubMenuPosition(TPoint& APoint, Integer& AOwnerWidth, Integer& AOwnerHeight);
+  virtual bool HandlesActivation() { return true; }
+  void ShowSubMenu();
+  // The menu is open, a part is hot and the mouse presses the control.
+  bool IsDrawnPressed();
+
+  // In menus the size of the arrow the row ends with: the bar's menu arrow height.
+  Integer GetArrowWidth() override;
+  // On bars as tall as a button of its text.
+  Integer CalcNormalHeight() override;
+  bool AcceptsActivation() override;
+  void HandleMouseDown(bool AByMouse) override;
+  TObject* GetSubMenuControl() override;
+  bool IsFlatText() override;
+  bool IsTextSelected() override;
+  void CloseUp(bool AHideMenu) override;
+  void DropDown(bool AByMouse) override;
+  bool IsDroppedDown() override;
+  void FillDrawParams(bool AFull) override;
+  bool ExecutesItemOnClick() override { return false; }
+  void MakeActive(bool AImmediately, bool AByMouse) override;
+  void Deactivate(bool AImmediately = true) override;
+  void DoActivate(bool AByMouse, bool AExtra = false) override;
+  Integer GetTextAreaWidth() override;
+  Integer GetTextIndent() override;
+  TObject* GetChildSubMenu() override { return GetSubMenuControl(); }
+  bool ClosesMenusOnClick() override { return false; }
+  bool HasDropDownPart() override { return true; }
+  bool IsSubMenuOwner() override { return true; }
+  bool IsInMainMenu() override;
+  bool WantsKey(Word AKey) override;
+  TzqBarItemViewLevels GetPossibleViewLevels() override;
+  TzqBarItemControlViewStructure GetDefaultViewStructure() override;
+  bool HandlesDoubleClicks() override;
+  void DoKeyDown(Word& AKey, TShiftState AShift) override;
+
+ protected:
+  // Set while the drop-down step opens the menu, so that a nested activation does not open it twice.
+  bool FOpening = false;
+};
+
+// The control of list and container items: its menu shows the generated content.
+class TzqBarContainerItemControl : public TzqBarSubItemControl {
+  QV_CLASS(TzqBarContainerItemControl, TzqBarSubItemControl)
+ public:
+  void CreateSubMenuControl() override;
+  void PaintControl(const TRect& R, TzqBarPaintType APaintType) override;
+  bool IsHighlighted() override;
+  String GetCaption() override;
+  bool IsSubMenuOwner() override;
+};
+
 namespace zqBarCommonControls {
 // The delay of the hover timers that open and close drop-downs in menus.
 constexpr UINT HoverTime = 400;

@@ -17,6 +17,8 @@
 #include "ui/bars/zqBarToolbars.h"
 #include "ui/bars/zqBarManager.h"
 #include "ui/bars/zqBarServices.h"
+#include "ui/bars/zqBarShadow.h"
+#include "ui/bars/zqBarSubMenu.h"
 #include "ui/foundation/cxClasses.h"
 #include "ui/foundation/cxControls.h"
 #include "ui/foundation/cxGraphics.h"
@@ -296,6 +298,29 @@ void TCustomzqBarControl::TrackedAreaLeft() {
   MouseLeaveBar();
 }
 
+bool TCustomzqBarControl::HasShadow() {
+  TzqBarPainter* painter = GetPainter();
+  return painter && painter->BarHasShadow(this);
+}
+
+bool TCustomzqBarControl::IsShadowVisible() {
+  return HasShadow() && HandleAllocated() && IsWindowVisible(Handle());
+}
+
+void TCustomzqBarControl::UpdateShadow() {
+  if (!HandleAllocated() || (!FShadow && !IsShadowVisible())) return;
+  if (!FShadow) FShadow = std::make_unique<TzqBarShadow>(this);
+  RECT w{};
+  GetWindowRect(Handle(), &w);
+  TzqBarPainter* painter = GetPainter();
+  bool linked = IsAttachedToOwner() && painter && painter->BarLinkedOwnerHasShadow(this);
+  TRect window{w.Left, w.Top, w.Right, w.Bottom};
+  if (FShadow->R2() != window || FShadow->R1() != (linked ? FOwnerBounds : TRect{}))
+    FShadow->SetOwnerBounds(linked ? FOwnerBounds : TRect{}, window);
+  FShadow->SetVisible(IsShadowVisible());
+  ClearBackgroundCache();
+}
+
 HBRUSH TCustomzqBarControl::LightBrush() { return GetSysColorBrush(COLOR_BTNHIGHLIGHT); }
 
 // ---- edit items ----
@@ -419,6 +444,7 @@ void TCustomzqBarControl::CreateWindowHandle(const TCreateParams& Params) {
 }
 
 void TCustomzqBarControl::DestroyWindowHandle() {
+  if (FShadow) FShadow->SetVisible(false);
   if (HandleAllocated()) DoDestroyControls();
   TCustomControl::DestroyWindowHandle();
 }
@@ -448,6 +474,46 @@ void TCustomzqBarControl::DestroyControls() {
   if (!FItemLinks) return;
   FSelectedLink = nullptr;
   for (Integer i = 0; i < FItemLinks->Count(); ++i) FItemLinks->Items(i)->DestroyControl();
+}
+
+void TCustomzqBarControl::ExpandContainerLinks() {
+  if (!FItemLinks) return;
+  for (Integer i = 0; i < FItemLinks->Count(); ++i) {
+    TzqBarItemLink* link = FItemLinks->Items(i);
+    auto* container = dynamic_cast<TCustomzqBarContainerItem*>(link->Item());
+    if (!container || link->CanVisibleIndex() < 0) continue;
+    if (!FExpandedItemLinks) FExpandedItemLinks = std::make_unique<TObjectList>(true);
+    auto* data = new TzqBarContainerLinkData;
+    FExpandedItemLinks->Add(data);
+    data->FItem = container;
+    data->FItemLink = link;
+    data->FItemIndex = i;
+    bool replaces = container->ReplacesLinkWithContent();
+    if (replaces) data->FRecentIndex = FItemLinks->RecentIndexOf(link);
+    zqBar::PopulateContainer(container, FItemLinks, data, i + 1);
+    if (!replaces) continue;
+    link->DestroyControl();
+    link->SendToBottomInRecentList();
+    link->SetCollection(nullptr);
+    data->FRemoved = true;
+    --i;
+  }
+}
+
+void TCustomzqBarControl::CollapseContainerLinks() {
+  if (!FExpandedItemLinks) return;
+  std::unique_ptr<TObjectList> records = std::move(FExpandedItemLinks);
+  for (Integer i = 0; i < records->Count(); ++i)
+    static_cast<TzqBarContainerLinkData*>(records->Items(i))->FItem->SetNeedClearItemList(true);
+  for (Integer i = records->Count() - 1; i >= 0; --i) {
+    auto* data = static_cast<TzqBarContainerLinkData*>(records->Items(i));
+    data->FItem->ReleaseContent(data);
+    if (!data->FRemoved || !FItemLinks) continue;
+    TzqBarItemLink* link = data->FItemLink;
+    link->SetCollection(FItemLinks);
+    link->SetIndex(std::min(data->FItemIndex, FItemLinks->Count() - 1));
+    if (data->FRecentIndex >= 0) FItemLinks->MoveInRecentList(link, data->FRecentIndex);
+  }
 }
 
 void TCustomzqBarControl::RecreateControls() {
@@ -643,6 +709,10 @@ void TCustomzqBarControl::WndProc(TMessage& Message) {
     case WM_ERASEBKGND:
       Message.Result = 1;
       return;
+    case WM_WINDOWPOSCHANGED:
+      TCustomControl::WndProc(Message);
+      if (!FState.Contains(bsDestroying)) UpdateShadow();
+      return;
     case zqBar::WM_REBUILDBAR:
       RepaintBar();
       return;
@@ -684,7 +754,10 @@ void TCustomzqBarControl::DoSetIsActive(bool Value) {
   if (Value) {
     FIsActive = true;
     auto* current = static_cast<TCustomzqBarControl*>(zqBar::CurrentBarControl());
-    if (!current || !zqBar::IsLiveBarControl(current)) zqBar::SetActivatedWhileCustomizing(customizing);
+    if (!current || !zqBar::IsLiveBarControl(current)) {
+      zqBar::SetActivatedWhileCustomizing(customizing);
+      zqBarSubMenu::SetMenusExpanded(customizing);
+    }
     FPrevActiveBarControl = current && zqBar::IsLiveBarControl(current) ? current : nullptr;
     zqBar::SetCurrentBarControl(this);
     if (!customizing && FItemLinks)
@@ -1172,6 +1245,12 @@ void TCustomzqBarControl::RightButtonPressed(TzqBarItemControl* AControl) {
 void TCustomzqBarControl::PressItemControl(TzqBarItemControl* AControl) {
   if (!AControl || !ContainsItemControl(AControl) || !AControl->GetEnabled() || !AControl->IsInteractive()) return;
   TAlive alive(this);
+  // A press on the entry whose menu is open, in a pressed bar, lets the menu go.
+  if (FIsActive && FIsDowned && AControl == SelectedItemControl() && AControl->IsDroppedDown()) {
+    bool handled = false;
+    AControl->PressInActiveBar(true, handled);
+    return;
+  }
   SelectItemControlByKey(AControl);
   if (!alive) return;
   if (TzqBarManager* manager = BarManager()) manager->HideHint();

@@ -19,6 +19,7 @@
 
 class TCustomzqBarControl;
 class TcxCanvas;
+class TzqBarShadow;
 
 // What the bar window asks of an item control that shows an edit window of
 // its own: the window, the brush its background is painted with, and the
@@ -187,6 +188,12 @@ class TCustomzqBarControl : public TCustomControl,
   virtual Integer CloseButtonState() { return msNone; }
   virtual bool AllowsDocking() { return false; }
   virtual TRect GetMarkRect() { return TRect{}; }
+  // The shadow the window casts; made when the painter gives the window one.
+  TzqBarShadow* Shadow() const { return FShadow.get(); }
+  virtual bool HasShadow();
+  bool IsShadowVisible();
+  // Follows the window's bounds and visibility (and the opener's seam).
+  void UpdateShadow();
   // Whether the control's item keeps its own alignment in this bar.
   virtual bool AllowsItemAlign(TzqBarItemControl*) { return true; }
 
@@ -242,6 +249,10 @@ class TCustomzqBarControl : public TCustomControl,
   void DoDestroyControls();
   virtual void CreateControls();
   virtual void DestroyControls();
+  // Container links give way to their generated content while the controls exist, and come back after.
+  void ExpandContainerLinks();
+  void CollapseContainerLinks();
+  Integer ExpandedContainerCount() const { return FExpandedItemLinks ? FExpandedItemLinks->Count() : 0; }
   void HideAll(TzqBarCloseUpReason AReason = bcrUnknown);
   void HideAllByEscape() { HideAll(bcrEscape); }
   // Leaves menu mode and closes the bars that opened this one, for the same reason.
@@ -396,6 +407,8 @@ class TCustomzqBarControl : public TCustomControl,
   // The screen canvas measured with while the window has no handle.
   std::unique_ptr<TcxCanvas> FActiveCanvas;
   std::unique_ptr<TBitmap> FBackgroundTempBitmap;
+  std::unique_ptr<TzqBarShadow> FShadow;
+  std::unique_ptr<TObjectList> FExpandedItemLinks;
   HBRUSH FBkBrush = nullptr;
   TRect FItemsRect{};
   TRect FVisibleItemsRect{};

@@ -13,6 +13,10 @@
 #include "ui/bars/zqBarLinks.h"
 #include "ui/bars/zqBarManager.h"
 #include "ui/bars/zqBarServices.h"
+#include "ui/bars/zqBarSubMenu.h"
+#include "ui/bars/zqBarCommonControls.h"
+#include "ui/bars/zqBarToolbars.h"
+#include "core/StringList.h"
 #include "ui/barext/customize/zqBarStrs.h"
 #include "ui/foundation/zqCore.h"
 
@@ -1132,3 +1136,372 @@ String TzqBarSeparator::GetDefaultCaption() { return ResolveResourceString(&zqSB
 TzqBarCustomizationActions TzqBarSeparator::AvailableActions() {
   return TzqBarLabel::AvailableActions() - TzqBarCustomizationActions{caChangeRecentList};
 }
+
+// ---- sub-items -----------------------------------------------------------------------------------
+
+namespace {
+const TPropInfo SubItemProps[] = {
+    QV_PROP_INT(TCustomzqBarSubItem, BarSize, 0),
+    QV_PROP_BOOL(TCustomzqBarSubItem, Detachable, false),
+    QV_PROP_INT(TCustomzqBarSubItem, DetachingBar, -1),
+    QV_PROP_CLASS(TzqBarItem, Glyph, TBitmap).WithStored([](TObject* o) {
+      return NotEmpty(static_cast<TzqBarItem*>(o)->Glyph());
+    }),
+    QV_PROP_INT(TzqBarItem, ImageIndex, -1).WithStored([](TObject* o) {
+      return !ActionLinked(o, &TzqBarItemActionLink::IsImageIndexLinked);
+    }),
+    QV_PROP_CLASS(TzqBarItem, LargeGlyph, TBitmap).WithStored([](TObject* o) {
+      return NotEmpty(static_cast<TzqBarItem*>(o)->LargeGlyph());
+    }),
+    QV_PROP_INT(TzqBarItem, LargeImageIndex, -1),
+    QV_PROP_BOOL(TzqBarItem, ShowCaption, true),
+    QV_PROP_EVENT(TzqBarItem, OnClick).WithStored([](TObject* o) {
+      return !ActionLinked(o, &TzqBarItemActionLink::IsOnExecuteLinked);
+    }),
+    QV_PROP_EVENT(TCustomzqBarSubItem, OnDetaching),
+};
+
+const TPropInfo PublishedSubItemProps[] = {
+    QV_PROP_BOOL(TzqBarSubItem, AllowCustomizing, true),
+    QV_PROP_CLASS(TCustomzqBarSubItem, ItemLinks, TzqBarItemLinks),
+    QV_PROP_CLASS(TCustomzqBarSubItem, ItemOptions, TzqBarItemOptions),
+    QV_PROP_EVENT(TCustomzqBarSubItem, OnCloseUp),
+    QV_PROP_EVENT(TCustomzqBarSubItem, OnPopup),
+};
+
+const TPropInfo ContainerItemProps[] = {
+    QV_PROP_EVENT(TCustomzqBarContainerItem, OnGetData),
+};
+
+const TPropInfo ListItemProps[] = {
+    QV_PROP_INT(TzqBarListItem, ItemIndex, -1),
+    QV_PROP_CLASS(TzqBarListItem, Items, TStringList).WithStored([](TObject* o) {
+      return static_cast<TzqBarListItem*>(o)->Items()->Count() > 0;
+    }),
+    QV_PROP_BOOL(TzqBarListItem, ShowCheck, false),
+    QV_PROP_BOOL(TzqBarListItem, ShowNumbers, true),
+};
+
+const TPropInfo ContainerLinksProps[] = {
+    QV_PROP_CLASS(TCustomzqBarSubItem, ItemLinks, TzqBarItemLinks),
+};
+}  // namespace
+
+QV_CLASS_IMPL_PUBLISHED(TCustomzqBarSubItem, TzqBarButtonLikeItem, SubItemProps)
+QV_CLASS_IMPL_PUBLISHED(TzqBarSubItem, TCustomzqBarSubItem, PublishedSubItemProps)
+QV_CLASS_IMPL(TzqBarContainerLinkData, TObject)
+QV_CLASS_IMPL_PUBLISHED(TCustomzqBarContainerItem, TCustomzqBarSubItem, ContainerItemProps)
+QV_CLASS_IMPL_PUBLISHED(TzqBarListItem, TCustomzqBarContainerItem, ListItemProps)
+QV_CLASS_IMPL_PUBLISHED(TzqBarContainerItem, TCustomzqBarContainerItem, ContainerLinksProps)
+
+TCustomzqBarSubItem::TCustomzqBarSubItem(TComponent* AOwner)
+    : TzqBarButtonLikeItem(AOwner),
+      FItemLinks(std::make_unique<TzqBarSubMenuControlItemLinks>(FBarManager, this)) {
+  FShowCaption = true;
+}
+
+TCustomzqBarSubItem::~TCustomzqBarSubItem() {
+  FDetachingBar = nullptr;
+  if (FItemLinks) {
+    if (auto* menu = dynamic_cast<TCustomzqBarControl*>(FItemLinks->BarControl())) delete menu;
+    FItemLinks.reset();
+  }
+}
+
+Integer TCustomzqBarSubItem::DetachingBar() const {
+  if (!FDetachingBar || !FBarManager) return -1;
+  for (Integer i = 0; i < FBarManager->Bars()->Count(); ++i)
+    if (FBarManager->Bars()->Items(i) == FDetachingBar) return i;
+  return -1;
+}
+
+void TCustomzqBarSubItem::SetDetachingBar(Integer Value) {
+  TzqBars* bars = FBarManager ? FBarManager->Bars() : nullptr;
+  if (!bars || Value < -1 || Value >= bars->Count()) Value = -1;
+  FDetachingBar = Value < 0 ? nullptr : bars->Items(Value);
+}
+
+void TCustomzqBarSubItem::SetIsInternal(bool Value) {
+  FIsInternal = Value;
+  if (FItemLinks) FItemLinks->SetInternal(Value);
+}
+
+TzqBarItemLinks* TCustomzqBarSubItem::ItemLinks() const { return FItemLinks.get(); }
+
+void TCustomzqBarSubItem::SetItemLinks(TzqBarItemLinks* Value) {
+  if (Value && FItemLinks) FItemLinks->Assign(Value);
+}
+
+TzqBarItemLinks* TCustomzqBarSubItem::GetItemLinks() { return FItemLinks.get(); }
+
+TzqBarItemOptions* TCustomzqBarSubItem::ItemOptions() const { return FItemLinks->ItemOptions(); }
+
+void TCustomzqBarSubItem::SetItemOptions(TzqBarItemOptions* Value) {
+  if (Value) FItemLinks->ItemOptions()->Assign(Value);
+}
+
+void TCustomzqBarSubItem::SetBarManager(TzqBarManager* Value) {
+  TzqBarButtonLikeItem::SetBarManager(Value);
+  if (FItemLinks) FItemLinks->SetBarManager(Value);
+}
+
+void TCustomzqBarSubItem::BarManagerChanged() {
+  if (FItemLinks) FItemLinks->SetBarManager(FBarManager);
+}
+
+void TCustomzqBarSubItem::BarNotification(TOperation AOperation, TObject* ABar) {
+  if (AOperation == opRemove && ABar && ABar == FDetachingBar) FDetachingBar = nullptr;
+}
+
+TzqBarCustomizationActions TCustomzqBarSubItem::AvailableActions() {
+  TzqBarCustomizationActions actions = TzqBarButtonLikeItem::AvailableActions();
+  actions.Include(caChangeButtonGroup);
+  return actions;
+}
+
+bool TCustomzqBarSubItem::HandleShortCut(TShortCut AShortCut) {
+  if (TzqBarButtonLikeItem::HandleShortCut(AShortCut)) return true;
+  return Enabled() && FItemLinks && FItemLinks->HandleShortCut(AShortCut);
+}
+
+bool TCustomzqBarSubItem::CanAddItem(TzqBarItem* AItem, String& AErrorText) {
+  AErrorText.clear();
+  if (!AItem) return false;
+  if (!AItem->CanPlaceOnBar(true, nullptr, AErrorText)) return false;
+  TzqBarItemLinks* own = AItem->GetItemLinks();
+  if (AItem == this || (own && own->IsReferencedBy(this))) {
+    AErrorText = ResolveResourceString(&zqSBAR_RECURSIVEMENUS);
+    return false;
+  }
+  return true;
+}
+
+TObject* TCustomzqBarSubItem::CreateSubMenuWindow() {
+  TzqBarItemLink* current = CurItemLink();
+  TzqBarManager* manager = current && current->BarManager() ? current->BarManager() : FBarManager;
+  auto* menu = new TzqBarSubMenuControl(manager);
+  if (current)
+    if (auto* parent = dynamic_cast<TCustomzqBarControl*>(current->BarControl())) menu->SetParentBar(parent);
+  return menu;
+}
+
+void TCustomzqBarSubItem::PaintSubMenuBar(TCanvas* ACanvas, const TRect& ARect) {
+  if (OnPaintBar) OnPaintBar(this, ACanvas, ARect);
+}
+
+void TCustomzqBarSubItem::DropDown(bool AByMouse) {
+  for (Integer i = 0; i < LinkCount(); ++i) {
+    TzqBarItemLink* link = GetLinks(i);
+    TzqBarItemControl* control = link->Control();
+    auto* bar = dynamic_cast<TCustomzqBarControl*>(link->BarControl());
+    if (!control || !bar || !bar->HandleAllocated() || !IsWindowVisible(bar->Handle())) continue;
+    bar->BarGetFocus(control);
+    if (auto* buttonLike = dynamic_cast<TzqBarButtonLikeControl*>(control)) buttonLike->HandleMouseDown(AByMouse);
+    return;
+  }
+}
+
+String TzqBarSubItem::GetDefaultCaption() { return ResolveResourceString(&zqSBAR_NEWSUBITEMCAPTION); }
+
+// ---- container items -----------------------------------------------------------------------------
+
+void TzqBarContainerLinkData::FreeLinks() {
+  std::vector<TzqBarItemLink*> links;
+  for (Integer i = 0; i < FLinks.Count(); ++i) links.push_back(static_cast<TzqBarItemLink*>(FLinks.Items(i)));
+  FLinks.Clear();
+  for (TzqBarItemLink* link : links) delete link;
+}
+
+void TCustomzqBarContainerItem::ContentChanged() {
+  if (CanRefreshContent()) VisibleChanged();
+}
+
+TzqBarItemLink* TCustomzqBarContainerItem::AddContentLink(TzqBarItemLinks* ALinks, TzqBarContainerLinkData* ALinkData,
+                                                          Integer AIndex, TzqBarItem* AItem) {
+  TzqBarItemLink* link = ALinks->Add();
+  link->SetOriginalItemLink(ALinkData ? ALinkData->FItemLink : nullptr);
+  if (AIndex >= 0 && AIndex < ALinks->Count()) link->SetIndex(AIndex);
+  if (ALinkData && ALinkData->FItemLink) link->SetViewLevels(ALinkData->FItemLink->ViewLevels());
+  link->SetItem(AItem);
+  if (ALinkData) ALinkData->FLinks.Add(link);
+  return link;
+}
+
+void TCustomzqBarContainerItem::ReleaseContent(TzqBarContainerLinkData* ALinkData) {
+  if (FItemsPopulationCount > 0) --FItemsPopulationCount;
+  if (ALinkData) ALinkData->FreeLinks();
+}
+
+void TCustomzqBarContainerItem::RequestContent() {
+  if (FNeedClearItemList) ResetItemList();
+  if (FItemsPopulationCount == 0) CallNotifyEvent(this, FOnGetData);
+  ++FItemsPopulationCount;
+}
+
+bool TCustomzqBarContainerItem::CanRefreshContent() { return !FIsListPopulation; }
+
+// ---- list items ----
+
+TzqBarListItem::TzqBarListItem(TComponent* AOwner)
+    : TCustomzqBarContainerItem(AOwner), FItemList(new TComponentList(true)), FItems(new TStringList) {
+  FItems->SetOnChange([this](TObject*) { ContentChanged(); });
+}
+
+TzqBarListItem::~TzqBarListItem() {
+  FItems->SetOnChange(nullptr);
+  if (FItemLinks) {
+    if (auto* menu = dynamic_cast<TCustomzqBarControl*>(FItemLinks->BarControl())) delete menu;
+    FItemLinks->Clear();
+  }
+  FItemList.reset();
+}
+
+void TzqBarListItem::SetItems(TStringList* Value) {
+  if (Value) FItems->Assign(Value);
+}
+
+Integer TzqBarListItem::DataIndex() const {
+  if (FItemIndex < 0 || FItemIndex >= FItems->Count()) return -1;
+  Integer n = 0;
+  for (Integer i = 0; i <= FItemIndex; ++i) n += FItems->Strings(i) != u"-";
+  return n - 1;
+}
+
+void TzqBarListItem::SetDataIndex(Integer Value) {
+  Integer n = -1;
+  for (Integer i = 0; i < FItems->Count(); ++i)
+    if (FItems->Strings(i) != u"-" && ++n == Value) {
+      FItemIndex = i;
+      return;
+    }
+  FItemIndex = FItems->Count() > 0 ? FItems->Count() : -1;
+}
+
+String TzqBarListItem::GetEntryNumberPrefix(Integer ANumber) {
+  if (!FShowNumbers) return String();
+  Char c = ANumber < 9 ? Char(u'1' + ANumber) : Char(u'A' + ANumber - 9);
+  return String(u"&") + c + u" ";
+}
+
+String TzqBarListItem::GetEntryCaption(Integer AIndex) { return FormatEntryText(FItems->Strings(AIndex)); }
+
+TClass TzqBarListItem::GetListButtonClass() { return TzqBarButton::StaticClass(); }
+
+TzqBarItem* TzqBarListItem::CreateListButton(Integer AStringIndex, Integer ANumber) {
+  TClass cls = GetListButtonClass();
+  TComponent* owner = FBarManager ? FBarManager->TComponent::Owner() : nullptr;
+  auto* button = static_cast<TzqBarButton*>(cls->Create(owner));
+  if (FBarManager) button->SetBarManager(FBarManager);
+  if (TzqBarDesignController* designer = zqBar::SharedDesignController())
+    designer->AddInternalItem(button, FItemList.get());
+  else
+    FItemList->Add(button);
+  button->SetAction(Action());
+  if (FShowCheck && AStringIndex == FItemIndex) {
+    button->SetButtonStyle(bsChecked);
+    button->SetDown(true);
+  }
+  button->SetCaption(GetEntryNumberPrefix(ANumber) + GetEntryCaption(AStringIndex));
+  button->SetHint(GetEntryHint(AStringIndex));
+  button->SetTag(AStringIndex);
+  button->SetOnClick([this](TObject* Sender) { EntryClick(Sender); });
+  button->SetEnabled(Enabled());
+  return button;
+}
+
+void TzqBarListItem::EntryClick(TObject* Sender) {
+  if (auto* button = dynamic_cast<TComponent*>(Sender)) FItemIndex = Integer(button->Tag());
+  DirectClick();
+}
+
+void TzqBarListItem::DirectClick() {
+  if (CurItemLink()) return;
+  TCustomzqBarContainerItem::DirectClick();
+}
+
+void TzqBarListItem::PopulateLinks(TzqBarItemLinks* ALinks, TzqBarContainerLinkData* ALinkData, Integer AIndex) {
+  if (FItemList->Count() == 0) {
+    Integer number = 0;
+    for (Integer i = 0; i < FItems->Count(); ++i)
+      if (FItems->Strings(i) != u"-") CreateListButton(i, number++);
+  }
+  Integer number = 0;
+  bool groupFollows = false;
+  for (Integer i = 0; i < FItems->Count(); ++i) {
+    if (FItems->Strings(i) == u"-") {
+      groupFollows = true;
+      continue;
+    }
+    if (number >= FItemList->Count()) break;
+    auto* button = static_cast<TzqBarItem*>(FItemList->Items(number));
+    TzqBarItemLink* link = AddContentLink(ALinks, ALinkData, AIndex + number, button);
+    link->SetBeginGroup(number == 0 || groupFollows);
+    groupFollows = false;
+    ++number;
+  }
+}
+
+void TzqBarListItem::ResetItemList() {
+  auto* first = FItemList->Count() > 0 ? static_cast<TzqBarItem*>(FItemList->Items(0)) : nullptr;
+  if (!first || first->LinkCount() == 0) FItemList->Clear();
+  TCustomzqBarContainerItem::ResetItemList();
+}
+
+bool TzqBarListItem::HasVisibleContent() {
+  return TCustomzqBarContainerItem::HasVisibleContent() || FItems->Count() > 0;
+}
+
+// ---- container items with links of their own ----
+
+TzqBarContainerItem::TzqBarContainerItem(TComponent* AOwner) : TCustomzqBarContainerItem(AOwner) {
+  FItemLinks->OnChange = [this](TObject*) { ContentChanged(); };
+}
+
+bool TzqBarContainerItem::HasVisibleItemLinks() {
+  if (FItemLinks->Count() == 0) return false;
+  bool anyItem = false;
+  for (Integer i = 0; i < FItemLinks->Count(); ++i)
+    if (TzqBarItem* item = FItemLinks->Items(i)->Item()) {
+      anyItem = true;
+      if (item->ActuallyVisible()) return true;
+    }
+  return !anyItem;
+}
+
+bool TzqBarContainerItem::HasVisibleContent() {
+  return TCustomzqBarContainerItem::HasVisibleContent() || HasVisibleItemLinks();
+}
+
+bool TzqBarContainerItem::CanRefreshContent() {
+  if (!TCustomzqBarContainerItem::CanRefreshContent()) return false;
+  auto* bar = dynamic_cast<TCustomzqBarControl*>(FItemLinks->BarControl());
+  return !(bar && (bar->State().Contains(bsCreatingControls) || bar->State().Contains(bsDestroyingControls)));
+}
+
+void TzqBarContainerItem::PopulateLinks(TzqBarItemLinks* ALinks, TzqBarContainerLinkData* ALinkData, Integer AIndex) {
+  if (ALinks == FItemLinks.get()) return;
+  ALinks->BeginUpdate();
+  auto unlock = ScopeExit([&] { ALinks->EndUpdate(); });
+  Integer position = 0;
+  for (Integer i = 0; i < FItemLinks->CanVisibleItemCount(); ++i) {
+    TzqBarItemLink* source = FItemLinks->CanVisibleItems(i);
+    TzqBarItemLink* link = AddContentLink(ALinks, ALinkData, AIndex + position, source->Item());
+    link->Assign(source);
+    link->SetOriginalItemLink(ALinkData ? ALinkData->FItemLink : nullptr);
+    link->SetBeginGroup(position == 0 && ReplacesLinkWithContent());
+    ++position;
+  }
+}
+
+namespace zqBar {
+
+void PopulateContainer(TCustomzqBarContainerItem* AItem, TzqBarItemLinks* ALinks, TzqBarContainerLinkData* ALinkData,
+                       Integer AIndex) {
+  if (!AItem || !ALinks) return;
+  AItem->SetIsListPopulation(true);
+  auto done = ScopeExit([&] { AItem->SetIsListPopulation(false); });
+  AItem->RequestContent();
+  AItem->PopulateLinks(ALinks, ALinkData, AIndex);
+}
+
+}  // namespace zqBar

@@ -20,6 +20,16 @@ class TzqBarItem;
 class TzqBarItemLink;
 class TzqBarItemLinks;
 
+// The owner of a link list: a toolbar, a sub item or a popup menu.
+class IzqBarLinksOwner {
+ public:
+  virtual ~IzqBarLinksOwner() = default;
+  virtual bool CanContainItem(TzqBarItem* AItem, String& AErrorText) = 0;
+  virtual TObject* CreateBarControl() = 0;
+  virtual TzqBarItemLinks* GetItemLinks() = 0;
+  virtual TComponent* GetInstance() = 0;
+};
+
 enum TzqBarItemAlign { iaLeft, iaCenter, iaRight, iaClient };
 enum TzqBarItemMergeKind : int { mkAdd, mkMergeByCaption, mkNone };
 enum TzqBarPaintStyle { psStandard, psCaption, psCaptionInMenu, psCaptionGlyph };
@@ -479,3 +489,198 @@ class TzqBarSeparator : public TzqBarLabel {
   String GetDefaultCaption() override;
   TzqBarCustomizationActions AvailableActions() override;
 };
+
+// ---- sub-items, container and list items ----
+
+class TzqBar;
+class TzqBarItemOptions;
+class TzqBarSubMenuControlItemLinks;
+class TStringList;
+class TComponentList;
+class TCustomzqBarContainerItem;
+
+using TzqBarPaintSubMenuBarEvent = TClosure<void(TObject* Sender, TCanvas* ACanvas, const TRect& ARect)>;
+
+// An item that opens a menu of its own links.
+class TCustomzqBarSubItem : public TzqBarButtonLikeItem, public IzqBarLinksOwner {
+  QV_CLASS(TCustomzqBarSubItem, TzqBarButtonLikeItem)
+ public:
+  explicit TCustomzqBarSubItem(TComponent* AOwner);
+  ~TCustomzqBarSubItem() override;
+
+  Integer BarSize() const { return FBarSize; }
+  void SetBarSize(Integer Value) { FBarSize = std::max(Value, 0); }
+  bool Detachable() const { return FDetachable; }
+  void SetDetachable(bool Value) { FDetachable = Value; }
+  // The index of the toolbar the menu becomes when torn off; -1 for none.
+  Integer DetachingBar() const;
+  void SetDetachingBar(Integer Value);
+  TzqBar* GetDetachingBar() const { return FDetachingBar; }
+  bool IsInternal() const { return FIsInternal; }
+  void SetIsInternal(bool Value);
+  TzqBarItemLinks* ItemLinks() const;
+  void SetItemLinks(TzqBarItemLinks* Value);
+  TzqBarItemOptions* ItemOptions() const;
+  void SetItemOptions(TzqBarItemOptions* Value);
+  const TNotifyEvent& OnCloseUp() const { return FOnCloseUp; }
+  void SetOnCloseUp(const TNotifyEvent& Value) { FOnCloseUp = Value; }
+  const TNotifyEvent& OnDetaching() const { return FOnDetaching; }
+  void SetOnDetaching(const TNotifyEvent& Value) { FOnDetaching = Value; }
+  TzqBarPaintSubMenuBarEvent OnPaintBar;
+  const TNotifyEvent& OnPopup() const { return FOnPopup; }
+  void SetOnPopup(const TNotifyEvent& Value) { FOnPopup = Value; }
+
+  // Focuses and presses the first control of the item on a visible bar, which opens the menu.
+  void DropDown(bool AByMouse = true);
+  void DoPopup() { CallNotifyEvent(this, FOnPopup); }
+  void DoCloseUp() { CallNotifyEvent(this, FOnCloseUp); }
+  void DoDetaching() { CallNotifyEvent(this, FOnDetaching); }
+  // The item may go into this menu: placeable in menus and no recursion through nested menus.
+  bool CanAddItem(TzqBarItem* AItem, String& AErrorText);
+
+  virtual TObject* CreateSubMenuWindow();
+  virtual void PaintSubMenuBar(TCanvas* ACanvas, const TRect& ARect);
+
+  // IzqBarLinksOwner
+  bool CanContainItem(TzqBarItem* AItem, String& AErrorText) override { return CanAddItem(AItem, AErrorText); }
+  TObject* CreateBarControl() override { return CreateSubMenuWindow(); }
+  TzqBarItemLinks* GetItemLinks() override;
+  TComponent* GetInstance() override { return this; }
+
+  bool IsClickable() override { return false; }
+  void BarManagerChanged() override;
+  void SetBarManager(TzqBarManager* Value) override;
+  void BarNotification(TOperation AOperation, TObject* ABar) override;
+  String GetLinksSectionName(const String& ABaseSection) override { return ABaseSection + u"SubItem_" + Name(); }
+  TzqBarCustomizationActions AvailableActions() override;
+  bool HandleShortCut(TShortCut AShortCut) override;
+  bool HintFollowsCaption() override { return false; }
+
+ protected:
+  Integer FBarSize = 0;
+  bool FDetachable = false;
+  TzqBar* FDetachingBar = nullptr;
+  bool FIsInternal = false;
+  std::unique_ptr<TzqBarSubMenuControlItemLinks> FItemLinks;
+  TNotifyEvent FOnCloseUp;
+  TNotifyEvent FOnDetaching;
+  TNotifyEvent FOnPopup;
+};
+
+class TzqBarSubItem : public TCustomzqBarSubItem {
+  QV_CLASS(TzqBarSubItem, TCustomzqBarSubItem)
+ public:
+  explicit TzqBarSubItem(TComponent* AOwner) : TCustomzqBarSubItem(AOwner) {}
+  bool AllowCustomizing() const { return FAllowCustomizing; }
+  void SetAllowCustomizing(bool Value) { FAllowCustomizing = Value; }
+  bool CanMergeWith(TzqBarItem* AItem) override { return AItem && AItem->Is<TzqBarSubItem>(); }
+  String GetDefaultCaption() override;
+
+ private:
+  bool FAllowCustomizing = true;
+};
+
+// One expansion of a container: its link and the links generated for it.
+class TzqBarContainerLinkData : public TObject {
+  QV_CLASS(TzqBarContainerLinkData, TObject)
+ public:
+  ~TzqBarContainerLinkData() override { FreeLinks(); }
+  // Frees the generated links that still exist.
+  void FreeLinks();
+  TCustomzqBarContainerItem* FItem = nullptr;
+  TzqBarItemLink* FItemLink = nullptr;
+  Integer FItemIndex = -1;
+  Integer FRecentIndex = -1;
+  bool FRemoved = false;
+  TList FLinks;
+};
+
+// A sub-item whose links are generated while some bar shows it.
+class TCustomzqBarContainerItem : public TCustomzqBarSubItem {
+  QV_CLASS(TCustomzqBarContainerItem, TCustomzqBarSubItem)
+ public:
+  using TCustomzqBarSubItem::TCustomzqBarSubItem;
+  const TNotifyEvent& OnGetData() const { return FOnGetData; }
+  void SetOnGetData(const TNotifyEvent& Value) { FOnGetData = Value; }
+  bool IsListPopulation() const { return FIsListPopulation; }
+  void SetIsListPopulation(bool Value) { FIsListPopulation = Value; }
+  bool NeedClearItemList() const { return FNeedClearItemList; }
+  void SetNeedClearItemList(bool Value) { FNeedClearItemList = Value; }
+  Integer ItemsPopulationCount() const { return FItemsPopulationCount; }
+  // Bars re-evaluate whether the container shows.
+  void ContentChanged();
+
+  virtual TzqBarItemLink* AddContentLink(TzqBarItemLinks* ALinks, TzqBarContainerLinkData* ALinkData, Integer AIndex,
+                                         TzqBarItem* AItem);
+  virtual void ReleaseContent(TzqBarContainerLinkData* ALinkData);
+  virtual void ResetItemList() { FNeedClearItemList = false; }
+  virtual bool ReplacesLinkWithContent() { return true; }
+  virtual void PopulateLinks(TzqBarItemLinks* ALinks, TzqBarContainerLinkData* ALinkData, Integer AIndex) {}
+  virtual void RequestContent();
+  virtual bool CanRefreshContent();
+
+  bool HasVisibleContent() override { return static_cast<bool>(FOnGetData); }
+
+ protected:
+  TNotifyEvent FOnGetData;
+  bool FIsListPopulation = false;
+  bool FNeedClearItemList = false;
+  Integer FItemsPopulationCount = 0;
+};
+
+// One generated button per string that is not "-", numbered and optionally checked.
+class TzqBarListItem : public TCustomzqBarContainerItem {
+  QV_CLASS(TzqBarListItem, TCustomzqBarContainerItem)
+ public:
+  explicit TzqBarListItem(TComponent* AOwner);
+  ~TzqBarListItem() override;
+  Integer DataIndex() const;
+  void SetDataIndex(Integer Value);
+  Integer ItemIndex() const { return FItemIndex; }
+  void SetItemIndex(Integer Value) { FItemIndex = Value; }
+  TStringList* Items() const { return FItems.get(); }
+  void SetItems(TStringList* Value);
+  bool ShowCheck() const { return FShowCheck; }
+  void SetShowCheck(bool Value) { FShowCheck = Value; }
+  bool ShowNumbers() const { return FShowNumbers; }
+  void SetShowNumbers(bool Value) { FShowNumbers = Value; }
+  TComponentList* ItemList() const { return FItemList.get(); }
+
+  virtual TzqBarItem* CreateListButton(Integer AStringIndex, Integer ANumber);
+  virtual String GetEntryHint(Integer AIndex) { return String(); }
+  virtual String GetEntryNumberPrefix(Integer ANumber);
+  virtual String GetEntryCaption(Integer AIndex);
+  virtual String FormatEntryText(const String& AText) { return AText; }
+  virtual TClass GetListButtonClass();
+
+  void PopulateLinks(TzqBarItemLinks* ALinks, TzqBarContainerLinkData* ALinkData, Integer AIndex) override;
+  void ResetItemList() override;
+  bool HasVisibleContent() override;
+  void DirectClick() override;
+
+ private:
+  void EntryClick(TObject* Sender);
+  Integer FItemIndex = -1;
+  std::unique_ptr<TComponentList> FItemList;
+  std::unique_ptr<TStringList> FItems;
+  bool FShowCheck = false;
+  bool FShowNumbers = true;
+};
+
+// Shows copies of its own links in place of itself.
+class TzqBarContainerItem : public TCustomzqBarContainerItem {
+  QV_CLASS(TzqBarContainerItem, TCustomzqBarContainerItem)
+ public:
+  explicit TzqBarContainerItem(TComponent* AOwner);
+  virtual bool HasVisibleItemLinks();
+  void PopulateLinks(TzqBarItemLinks* ALinks, TzqBarContainerLinkData* ALinkData, Integer AIndex) override;
+  bool HasVisibleContent() override;
+  bool CanMergeWith(TzqBarItem* AItem) override { return AItem && AItem->Is<TzqBarContainerItem>(); }
+  bool CanRefreshContent() override;
+};
+
+namespace zqBar {
+// Generates a container's content into ALinks at AIndex.
+void PopulateContainer(TCustomzqBarContainerItem* AItem, TzqBarItemLinks* ALinks, TzqBarContainerLinkData* ALinkData,
+                       Integer AIndex);
+}  // namespace zqBar

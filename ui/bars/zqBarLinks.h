@@ -37,16 +37,6 @@ extern const TEnumInfo BarMenuItemSizeInfo;
 // The visual control of a shown link (see zqBarItemControls.h).
 class TzqBarItemControl;
 
-// The owner of a link list: a toolbar, a sub item or a popup menu.
-class IzqBarLinksOwner {
- public:
-  virtual ~IzqBarLinksOwner() = default;
-  virtual bool CanContainItem(TzqBarItem* AItem, String& AErrorText) = 0;
-  virtual TObject* CreateBarControl() = 0;
-  virtual TzqBarItemLinks* GetItemLinks() = 0;
-  virtual TComponent* GetInstance() = 0;
-};
-
 class TzqBarItemLink : public TcxInterfacedCollectionItem, public IzqBarSelectableItem {
   QV_CLASS(TzqBarItemLink, TcxInterfacedCollectionItem)
  public:

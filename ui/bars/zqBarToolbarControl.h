@@ -245,7 +245,7 @@ class TzqBarControl : public TzqBarDockedControl {
   void WMWindowPosChangingToolbar(TMessage& Message);
   void WMWindowPosChangedToolbar(TMessage& Message);
   void WMSetCursorToolbar(TMessage& Message);
-  void WMGetDlgCode(TMessage& Message);
+  void WMGetDlgCode(TMessage& Message) override;
   void WMDestroyToolbar(TMessage& Message);
   void WMTimerToolbar(TMessage& Message);
   void WMMouseMoveToolbar(TMessage& Message);

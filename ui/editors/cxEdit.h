@@ -1055,6 +1055,14 @@ class IcxCustomInnerEdit : public IcxContainerInnerControl {
   virtual void SelectAll() = 0;
 };
 
+// Hands out the helper through which an inner control is driven, for an
+// inner control that is not itself an IcxCustomInnerEdit.
+class IcxInnerEditHelper {
+ public:
+  virtual ~IcxInnerEditHelper() = default;
+  virtual IcxCustomInnerEdit* GetHelper() = 0;
+};
+
 using TcxEditEditingEvent = TClosure<void(TObject* Sender, bool& CanEdit)>;
 
 struct TcxEditModifiedState {

@@ -63,6 +63,8 @@ TcxCustomEdit::TcxCustomEdit(TComponent* AOwner, bool AIsInplace, const TEditCla
   if (FEditClassRefs.InnerEditClass) {
     TWinControl* inner = FEditClassRefs.InnerEditClass(this);
     FInnerEdit = dynamic_cast<IcxCustomInnerEdit*>(inner);
+    if (!FInnerEdit)
+      if (auto* helper = dynamic_cast<IcxInnerEditHelper*>(inner)) FInnerEdit = helper->GetHelper();
     if (FInnerEdit)
       InitializeInnerEdit();
     else

@@ -78,11 +78,13 @@ void RegisterTextEdit() {
                                                 cxEditConsts::ResolveString(scxSEditRepositoryTextItem));
   cxFilterControlUtils::GetFilterEditsController()->Register(TcxTextEditProperties::StaticClass(),
                                                              TcxFilterTextEditHelper::Class());
+  RegisterClass(TcxTextEdit::StaticClass());
 }
 
 void UnregisterTextEdit() {
   cxFilterControlUtils::GetFilterEditsController()->Unregister(TcxTextEditProperties::StaticClass(),
                                                                TcxFilterTextEditHelper::Class());
+  UnRegisterClass(TcxTextEdit::StaticClass());
 }
 
 }  // namespace

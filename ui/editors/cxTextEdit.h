@@ -6,6 +6,7 @@
 // helpers.
 
 #include <bitset>
+#include <memory>
 
 #include "core/Types.h"
 #include "framework/Controls.h"
@@ -80,6 +81,7 @@ class TcxCustomTextEditProperties : public TcxCustomEditProperties, public IcxFo
   TcxContainer::TViewInfoFactory GetViewInfoClass() override;
   TcxEditSupportedOperations GetSupportedOperations() override;
   TcxDataEditValueSource GetEditValueSource(bool AEditFocused) override;
+  TcxEditClassRef GetContainerClass() override;
 
   // Text operations.
   String GetDisplayText(const Variant& AEditValue, bool AFullText = false, bool AIsInplace = true) override;
@@ -102,8 +104,8 @@ class TcxCustomTextEditProperties : public TcxCustomEditProperties, public IcxFo
   virtual Integer GetDefaultMaxLength();
   virtual Integer GetDropDownRowCount() { return 8; }
   virtual TcxEditEditingStyle GetEditingStyle() { return FHideCursor ? esNoEdit : esEdit; }
-  // The class of the item source; none until the lookup data exist.
-  virtual TClass GetLookupDataClass() { return nullptr; }
+  // The class of the item source the editor owns.
+  virtual TClass GetLookupDataClass();
   virtual bool UsesThousandSeparator(bool AEditing) { return false; }
   virtual void GetEffectiveEditFormat(bool& AIsCurrency, bool& AIsOnGetTextAssigned, String& AFormat,
                                       TcxCustomEdit* AEdit = nullptr);
@@ -117,8 +119,8 @@ class TcxCustomTextEditProperties : public TcxCustomEditProperties, public IcxFo
   virtual void NotifyChanged() { Changed(); }
   virtual void HandleMaxLengthChange() { Changed(); }
   virtual void SetCharCase(TEditCharCase Value);
-  // Every text kind searches its lookup items while typing.
-  virtual bool SupportsIncrementalLookup() { return true; }
+  // A kind with an item source searches its lookup items while typing.
+  virtual bool SupportsIncrementalLookup() { return GetLookupDataClass() != nullptr; }
   // Password masking, else the char case.
   virtual void DisplayValueToDisplayText(String& AText);
   // Lookup-only styles accept item texts alone; a valid text gets the char case.
@@ -229,6 +231,7 @@ class TcxFilterTextEditHelper : public TcxCustomFilterEditHelper {
   QV_CLASS(TcxFilterTextEditHelper, TcxCustomFilterEditHelper)
  public:
   static TcxCustomFilterEditHelperClass Class();
+  TcxEditClassRef GetFilterEditClass() const override;
   void InitializeProperties(TcxCustomEditProperties* AProperties, TcxCustomEditProperties* AEditProperties,
                             bool AHasButtons) const override;
   void SetFilterValue(TcxCustomEdit* AEdit, TcxCustomEditProperties* AEditProperties,
@@ -345,6 +348,583 @@ class TcxCustomTextEditViewInfo : public TcxCustomEditViewInfo {
   void PaintContent(TcxCanvas* ACanvas) override;
 };
 
+// ---- the inner edit -------------------------------------------------------------------
+
+class TcxCustomTextEdit;
+class TcxCustomInnerTextEdit;
+
+// What a text editor asks of its inner edit window.
+class IcxInnerTextEdit : public IcxCustomInnerEdit {
+ public:
+  // The window's class procedure, past every handler of the control.
+  virtual LRESULT CallDefWndProc(UINT AMsg, WPARAM AWParam, LPARAM ALParam) = 0;
+  virtual const TNotifyEvent& GetOnChange() = 0;
+  virtual bool GetReadOnly() = 0;
+  virtual void LockBounds(bool ALock) = 0;
+  virtual void ClearSelection() = 0;
+  virtual void CopyToClipboard() = 0;
+  virtual TAlignment GetAlignment() = 0;
+  virtual void SetAlignment(TAlignment Value) = 0;
+  virtual bool GetAutoSelect() = 0;
+  virtual void SetAutoSelect(bool Value) = 0;
+  virtual TEditCharCase GetCharCase() = 0;
+  virtual void SetCharCase(TEditCharCase Value) = 0;
+  virtual TcxEditEchoMode GetEchoMode() = 0;
+  virtual void SetEchoMode(TcxEditEchoMode Value) = 0;
+  virtual Integer GetFirstVisibleCharIndex() = 0;
+  virtual bool GetHideSelection() = 0;
+  virtual void SetHideSelection(bool Value) = 0;
+  virtual Char GetImeLastChar() = 0;
+  virtual TImeMode GetImeMode() = 0;
+  virtual void SetImeMode(TImeMode Value) = 0;
+  virtual TImeName GetImeName() = 0;
+  virtual void SetImeName(const TImeName& Value) = 0;
+  virtual bool GetInternalUpdating() = 0;
+  virtual void SetInternalUpdating(bool Value) = 0;
+  virtual Integer GetMaxLength() = 0;
+  virtual void SetMaxLength(Integer Value) = 0;
+  virtual bool GetMultiLine() = 0;
+  virtual bool GetOEMConvert() = 0;
+  virtual void SetOEMConvert(bool Value) = 0;
+  virtual const TNotifyEvent& GetOnSelChange() = 0;
+  virtual void SetOnSelChange(const TNotifyEvent& Value) = 0;
+  virtual Char GetPasswordChar() = 0;
+  virtual void SetPasswordChar(Char Value) = 0;
+  virtual Integer GetSelLength() = 0;
+  virtual void SetSelLength(Integer Value) = 0;
+  virtual Integer GetSelStart() = 0;
+  virtual void SetSelStart(Integer Value) = 0;
+  virtual String GetSelText() = 0;
+  virtual void SetSelText(const String& Value) = 0;
+  virtual bool GetUseLeftAlignmentOnEditing() = 0;
+  virtual void SetUseLeftAlignmentOnEditing(bool Value) = 0;
+  virtual String GetTextHint() = 0;
+  virtual void SetTextHint(const String& Value) = 0;
+};
+
+// The inner edit's side of the interface: the editor never touches the window itself.
+class TcxCustomInnerTextEditHelper : public TcxInterfacedPersistent, public IcxInnerTextEdit {
+  QV_CLASS(TcxCustomInnerTextEditHelper, TcxInterfacedPersistent)
+ public:
+  explicit TcxCustomInnerTextEditHelper(TcxCustomInnerTextEdit* AEdit = nullptr);
+
+  // IcxContainerInnerControl
+  TWinControl* GetControl() override;
+  TcxContainer* GetControlContainer() override;
+  // IcxCustomInnerEdit
+  bool CanProcessClipboardMessages() override { return false; }
+  void SafelySetFocus() override;
+  void SetReadOnly(bool Value) override;
+  void SetParent(TWinControl* Value) override;
+  void SetOnChange(const TNotifyEvent& Value) override;
+  Variant GetEditValue() override;
+  void SetEditValue(const Variant& Value) override;
+  void SelectAll() override;
+  // IcxInnerTextEdit
+  LRESULT CallDefWndProc(UINT AMsg, WPARAM AWParam, LPARAM ALParam) override;
+  const TNotifyEvent& GetOnChange() override;
+  bool GetReadOnly() override;
+  void LockBounds(bool ALock) override;
+  void ClearSelection() override;
+  void CopyToClipboard() override;
+  TAlignment GetAlignment() override;
+  void SetAlignment(TAlignment Value) override;
+  bool GetAutoSelect() override;
+  void SetAutoSelect(bool Value) override;
+  TEditCharCase GetCharCase() override;
+  void SetCharCase(TEditCharCase Value) override;
+  TcxEditEchoMode GetEchoMode() override;
+  void SetEchoMode(TcxEditEchoMode Value) override;
+  Integer GetFirstVisibleCharIndex() override;
+  bool GetHideSelection() override;
+  void SetHideSelection(bool Value) override;
+  Char GetImeLastChar() override;
+  TImeMode GetImeMode() override;
+  void SetImeMode(TImeMode Value) override;
+  TImeName GetImeName() override;
+  void SetImeName(const TImeName& Value) override;
+  bool GetInternalUpdating() override;
+  void SetInternalUpdating(bool Value) override;
+  Integer GetMaxLength() override;
+  void SetMaxLength(Integer Value) override;
+  bool GetMultiLine() override { return false; }
+  bool GetOEMConvert() override;
+  void SetOEMConvert(bool Value) override;
+  const TNotifyEvent& GetOnSelChange() override;
+  void SetOnSelChange(const TNotifyEvent& Value) override;
+  Char GetPasswordChar() override;
+  void SetPasswordChar(Char Value) override;
+  Integer GetSelLength() override;
+  void SetSelLength(Integer Value) override;
+  Integer GetSelStart() override;
+  void SetSelStart(Integer Value) override;
+  String GetSelText() override;
+  void SetSelText(const String& Value) override;
+  bool GetUseLeftAlignmentOnEditing() override;
+  void SetUseLeftAlignmentOnEditing(bool Value) override;
+  String GetTextHint() override;
+  void SetTextHint(const String& Value) override;
+
+  bool GetIsInplace();
+  TcxCustomInnerTextEdit* Edit() const { return FEdit; }
+
+ private:
+  friend class TcxCustomInnerTextEdit;
+  TcxCustomInnerTextEdit* FEdit;
+  Integer FSelLength = 0;
+  Integer FSelStart = 0;
+};
+
+// The state of the inner edit before a key, to tell whether the key changed it.
+struct TcxCustomInnerTextEditPrevState {
+  bool IsPrevTextSaved = false;
+  String PrevText;
+  Integer PrevSelLength = 0;
+  Integer PrevSelStart = 0;
+};
+
+// The platform edit inside a text editor's border: input goes to the editor
+// first, the editor's settings come in through the helper, and right or
+// centred text is painted by hand while the edit has no focus.
+class TcxCustomInnerTextEdit : public TCustomEdit, public IcxContainerInnerControl, public IcxInnerEditHelper {
+  QV_CLASS(TcxCustomInnerTextEdit, TCustomEdit)
+ public:
+  explicit TcxCustomInnerTextEdit(TComponent* AOwner);
+  ~TcxCustomInnerTextEdit() override;
+  static TWinControl* New(TComponent* AOwner) { return new TcxCustomInnerTextEdit(AOwner); }
+
+  // IcxContainerInnerControl
+  TWinControl* GetControl() override { return this; }
+  TcxContainer* GetControlContainer() override;
+  // IcxInnerEditHelper
+  IcxCustomInnerEdit* GetHelper() override { return FHelper.get(); }
+
+  bool CanFocus() override;
+  void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) override;
+  bool ExecuteAction(TBasicAction* Action) override;
+  bool UpdateAction(TBasicAction* Action) override;
+  void DefaultHandler(TMessage& Message) override;
+  void Click() override;
+  void DblClick() override;
+  void DragDrop(TObject* Source, Integer X, Integer Y) override;
+
+  // Left margin 0, right margin 1 pixel.
+  virtual void UpdateMargins();
+  TAlignment GetEffectiveAlignment();
+  TcxCustomTextEdit* Container();
+  TcxCustomInnerTextEditHelper* Helper() const { return FHelper.get(); }
+  bool InternalUpdating() const { return FInternalUpdating; }
+  const TNotifyEvent& OnSelChange() const { return FOnSelChange; }
+  void SetOnSelChange(const TNotifyEvent& Value) { FOnSelChange = Value; }
+
+ protected:
+  void CreateParams(TCreateParams& Params) override;
+  void CreateWindowHandle(const TCreateParams& Params) override;
+  void CreateHandle() override;
+  void CreateWnd() override;
+  void WndProc(TMessage& Message) override;
+  void KeyDown(WORD& Key, TShiftState Shift) override;
+  void KeyPress(Char& Key) override;
+  void KeyUp(WORD& Key, TShiftState Shift) override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  bool DoMouseWheel(TShiftState Shift, Integer WheelDelta, const TPoint& MousePos) override { return false; }
+  void DragOver(TObject* Source, Integer X, Integer Y, TDragState State, bool& Accept) override;
+  void CMMouseLeave(TMessage& Message) override;
+
+ private:
+  friend class TcxCustomInnerTextEditHelper;
+  bool IsDestroyingNow();
+  void HandleKeyDownMessage(TMessage& Message);
+  void HandleCharMessage(TMessage& Message);
+  void HandleImeChar(TMessage& Message);
+  void HandleGetDlgCode(TMessage& Message);
+  void HandleFocusMessage(TMessage& Message);
+  void HandleReplaceSel(TMessage& Message);
+  void HandleSetSel(TMessage& Message);
+  void HandleClear(TMessage& Message);
+  void HandleUndo(TMessage& Message);
+  void HandlePaint(TMessage& Message);
+  // The text, masked as shown, painted at its alignment while unfocused.
+  void PaintUnfocusedText(HDC ADC);
+  bool PaintsTextItself();
+  void RecreateWindow();
+
+  TAlignment FAlignment = taLeftJustify;
+  TcxEditEchoMode FEchoMode = eemNormal;
+  std::unique_ptr<TcxCustomInnerTextEditHelper> FHelper;
+  Integer FImeCharCount = 0;
+  Char FImeLastChar = 0;
+  bool FInternalUpdating = false;
+  bool FIsCreating = false;
+  Integer FLockBoundsCount = 0;
+  Char FPasswordChar = 0;
+  bool FRepaintOnGlass = false;
+  bool FUseLeftAlignmentOnEditing = true;
+  TNotifyEvent FOnSelChange;
+};
+
+// ---- lookup data and the edit list box --------------------------------------------------
+
+enum TcxEditLookupDataGoDirection { egdBegin, egdEnd, egdNext, egdPrev, egdPageUp, egdPageDown };
+
+// The item source of a text editor: it finds, selects and steps through items.
+class IcxTextEditLookupData {
+ public:
+  virtual ~IcxTextEditLookupData() = default;
+  virtual bool CanResizeVisualArea(TSize& NewSize, Integer AMaxHeight = 0, Integer AMaxWidth = 0) = 0;
+  virtual void CloseUp() = 0;
+  virtual void Deinitialize() = 0;
+  virtual void DropDown() = 0;
+  virtual void DroppedDown(const String& AFindStr) = 0;
+  virtual bool Find(const String& AText) = 0;
+  virtual TWinControl* GetActiveControl() = 0;
+  virtual Variant GetCurrentKey() = 0;
+  virtual String GetDisplayText(const Variant& AKey) = 0;
+  virtual const TNotifyEvent& GetOnCurrentKeyChanged() = 0;
+  virtual const TNotifyEvent& GetOnSelectItem() = 0;
+  virtual TSize GetVisualAreaPreferredSize(Integer AMaxHeight, Integer AWidth = 0) = 0;
+  virtual void Go(TcxEditLookupDataGoDirection ADirection, bool ACircular) = 0;
+  virtual void Initialize(TWinControl* AVisualControlsParent) = 0;
+  virtual bool IsEmpty() = 0;
+  virtual bool IsMouseOverList(const TPoint& P) = 0;
+  virtual bool Locate(String& AText, String& ATail, bool ANext) = 0;
+  virtual void PositionVisualArea(const TRect& AClientRect) = 0;
+  virtual void PropertiesChanged() = 0;
+  virtual void SelectItem() = 0;
+  virtual void SetCurrentKey(const Variant& AKey) = 0;
+  virtual void SetOnCurrentKeyChanged(const TNotifyEvent& Value) = 0;
+  virtual void SetOnSelectItem(const TNotifyEvent& Value) = 0;
+  virtual void TextChanged() = 0;
+};
+
+class TcxCustomEditListBox;
+
+// The lookup items of a text editor's properties, with the current item (the
+// editor's value) and the highlighted row of an open list.
+class TcxCustomTextEditLookupData : public TcxInterfacedPersistent, public IcxTextEditLookupData {
+  QV_CLASS(TcxCustomTextEditLookupData, TcxInterfacedPersistent)
+ public:
+  explicit TcxCustomTextEditLookupData(TPersistent* AOwner = nullptr);
+  ~TcxCustomTextEditLookupData() override;
+
+  virtual String GetItem(Integer AIndex);
+  virtual Integer GetItemCount();
+  // The list box drop-down descendants show; none here.
+  virtual TClass GetListBoxClass() { return nullptr; }
+  virtual void ListSelectionChanged(TObject* Sender);
+  virtual bool InternalLocate(String& AText, String& ATail, bool ASetItemIndex, bool ANext);
+  virtual void UpdateListBoxItems();
+
+  // IcxTextEditLookupData
+  bool CanResizeVisualArea(TSize& NewSize, Integer AMaxHeight = 0, Integer AMaxWidth = 0) override { return true; }
+  void CloseUp() override;
+  void Deinitialize() override {}
+  void DropDown() override {}
+  void DroppedDown(const String& AFindStr) override {}
+  bool Find(const String& AText) override { return IndexOfText(AText) != -1; }
+  TWinControl* GetActiveControl() override;
+  Variant GetCurrentKey() override { return Variant(FCurrentKey); }
+  String GetDisplayText(const Variant& AKey) override;
+  const TNotifyEvent& GetOnCurrentKeyChanged() override { return FOnCurrentKeyChanged; }
+  const TNotifyEvent& GetOnSelectItem() override { return FOnSelectItem; }
+  TSize GetVisualAreaPreferredSize(Integer AMaxHeight, Integer AWidth = 0) override { return TSize{0, 0}; }
+  void Go(TcxEditLookupDataGoDirection ADirection, bool ACircular) override;
+  void Initialize(TWinControl* AVisualControlsParent) override;
+  bool IsEmpty() override { return GetItemCount() == 0; }
+  bool IsMouseOverList(const TPoint& P) override;
+  bool Locate(String& AText, String& ATail, bool ANext) override { return InternalLocate(AText, ATail, false, ANext); }
+  void PositionVisualArea(const TRect& AClientRect) override;
+  void PropertiesChanged() override { UpdateListBoxItems(); }
+  void SelectItem() override;
+  void SetCurrentKey(const Variant& AKey) override;
+  void SetOnCurrentKeyChanged(const TNotifyEvent& Value) override { FOnCurrentKeyChanged = Value; }
+  void SetOnSelectItem(const TNotifyEvent& Value) override { FOnSelectItem = Value; }
+  void TextChanged() override;
+
+  // Case-insensitive; -1 when no item has the text.
+  Integer IndexOfText(const String& AText);
+  void SelectListItem(Integer AIndex);
+  TcxCustomEditListBox* ActiveControl() const { return FList; }
+  Variant CurrentKey() { return GetCurrentKey(); }
+  Integer ItemIndex() const { return FItemIndex; }
+  TcxCustomTextEdit* GetOwnerEdit() const;
+  TcxCustomTextEditProperties* GetEditProperties() const;
+
+ protected:
+  virtual void DoSelectItem();
+  void InternalSetCurrentKey(Integer AIndex);
+  // A failed search forgets the current item as the editing style says.
+  void ResetCurrentKeyAfterFailedSearch(const String& AText, bool ATextChangeSearch);
+
+  Integer FCurrentKey = -1;
+  Integer FItemIndex = -1;
+  TcxCustomEditListBox* FList = nullptr;
+  // The list belongs to its popup: its end is heard here.
+  std::unique_ptr<TcxFreeNotificator> FListNotificator;
+  TNotifyEvent FOnCurrentKeyChanged;
+  TNotifyEvent FOnSelectItem;
+};
+
+// The owner-drawn list drop-down editors show: one placeholder line per
+// item, texts from GetItemText, the row under the mouse highlighted.
+class TcxCustomEditListBox : public TcxCustomInnerListBox {
+  QV_CLASS(TcxCustomEditListBox, TcxCustomInnerListBox)
+ public:
+  explicit TcxCustomEditListBox(TComponent* AOwner);
+
+  virtual bool DoDrawItem(Integer AIndex, const TRect& ARect, TOwnerDrawState AState) { return false; }
+  virtual String GetItemText(Integer AIndex);
+  virtual void ApplyListSettings() {}
+  virtual Integer GetHeight(Integer ARowCount, Integer AMaxHeight);
+  virtual Integer GetItemHeight(Integer AIndex = -1);
+  virtual Integer GetItemWidth(Integer AIndex);
+
+  bool DrawsFocusRect() override;
+  bool IsVisible();
+  void SetScrollWidth(Integer Value);
+  Integer ScrollWidth() const { return FScrollWidth; }
+  void SetItemCount(Integer ACount);
+  // Ends, as a click does, in DoSelectItem.
+  void SetItemIndex(Integer Value);
+  // The text editor whose popup holds the list.
+  TcxCustomTextEdit* GetEdit();
+  bool HotTrack() const { return FHotTrack; }
+  void SetHotTrack(bool Value) { FHotTrack = Value; }
+  const TNotifyEvent& OnSelectItem() const { return FOnSelectItem; }
+  void SetOnSelectItem(const TNotifyEvent& Value) { FOnSelectItem = Value; }
+
+ protected:
+  void DrawItem(Integer Index, const TRect& Rect, TOwnerDrawState State) override;
+  void CNMeasureItem(TMessage& Message) override;
+  void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
+  void Click() override;
+  void WndProc(TMessage& Message) override;
+  bool DoMouseWheel(TShiftState Shift, Integer WheelDelta, const TPoint& MousePos) override;
+  virtual void DoSelectItem();
+
+ private:
+  bool FHotTrack = true;
+  Integer FScrollWidth = 0;
+  TNotifyEvent FOnSelectItem;
+};
+
+// ---- the text editor ----------------------------------------------------------------------
+
+// The single-line text editor and the base of every text-based editor kind:
+// the shown text and the edit value in step, selection and clipboard with
+// their checks, the settings of its inner edit, and completion from the
+// lookup items while typing.
+class TcxCustomTextEdit : public TcxCustomEdit, public IcxFormatControllerListener {
+  QV_CLASS(TcxCustomTextEdit, TcxCustomEdit)
+ public:
+  explicit TcxCustomTextEdit(TComponent* AOwner, bool AIsInplace = false);
+  ~TcxCustomTextEdit() override;
+  static TcxCustomEdit* New(TComponent* AOwner, bool AIsInplace) { return new TcxCustomTextEdit(AOwner, AIsInplace); }
+
+  // IcxFormatControllerListener
+  void FormatChanged() override { RefreshDisplayValue(); }
+
+  TcxCustomTextEditProperties* Properties() const {
+    return static_cast<TcxCustomTextEditProperties*>(TcxCustomEdit::Properties());
+  }
+  TcxCustomTextEditProperties* ActiveProperties() const {
+    return static_cast<TcxCustomTextEditProperties*>(TcxCustomEdit::ActiveProperties());
+  }
+
+  // Text, selection, clipboard. Text reads the current text, even while
+  // the editor is destroyed; setting it goes through WM_SETTEXT.
+  String GetText() const override;
+  String EditingText() { return Text(); }
+  virtual void SetEditingText(const String& Value);
+  Integer SelStart();
+  void SetSelStart(Integer Value);
+  Integer SelLength();
+  void SetSelLength(Integer Value);
+  String SelText();
+  virtual void SetSelText(const String& Value);
+  void SetSelection(Integer ASelStart, Integer ASelLength);
+  Integer CursorPos();
+  String TextHint();
+  void SetTextHint(const String& Value);
+  bool BeepOnEnter() const { return FBeepOnEnter; }
+  void SetBeepOnEnter(bool Value) { FBeepOnEnter = Value; }
+  bool FindSelection() const { return FFindSelection; }
+  void SetFindSelection(bool Value);
+  TImeMode ImeMode() const { return FImeMode; }
+  void SetImeMode(TImeMode Value) { FImeMode = Value; }
+  TImeName ImeName() const { return FImeName; }
+  void SetImeName(const TImeName& Value) { FImeName = Value; }
+  bool IsEditModeSetting() const { return FEditModeSetting; }
+  bool IsPopupWindowJustClosed() const { return FIsPopupWindowJustClosed; }
+  void SetIsPopupWindowJustClosed(bool Value) { FIsPopupWindowJustClosed = Value; }
+  bool IsDisplayValueSynchronizing() const { return FIsDisplayValueSynchronizing; }
+  bool LookupDataTextChangedLocked() const { return FLookupDataTextChangedLocked; }
+  void LockLookupDataTextChanged() { FLookupDataTextChangedLocked = true; }
+  void UnlockLookupDataTextChanged() { FLookupDataTextChangedLocked = false; }
+
+  // Items.
+  Integer ItemIndex() { return GetItemIndex(); }
+  TObject* ItemObject() { return GetItemObject(); }
+  void SetItemObject(TObject* Value);
+  IcxTextEditLookupData* ILookupData() const;
+  TcxCustomTextEditLookupData* LookupData() const { return FLookupData.get(); }
+  IcxInnerTextEdit* InnerTextEdit() const;
+  TcxCustomTextEditViewInfo* TextViewInfo() const {
+    return static_cast<TcxCustomTextEditViewInfo*>(TcxCustomEdit::ViewInfo());
+  }
+
+  // The edit framework's steps.
+  void CopyToClipboard() override;
+  void CutToClipboard() override;
+  void PasteFromClipboard() override;
+  void SelectAll() override;
+  bool IsEditClass() override;
+  void PrepareEditValue(const Variant& ADisplayValue, Variant& EditValue, bool AEditFocused) override {
+    EditValue = ADisplayValue;
+  }
+  void Activate(TcxCustomEditData*& AEditData) override;
+  TClass GetPropertiesClass() override { return TcxCustomTextEditProperties::StaticClass(); }
+  void HandlePropertiesChanged(TObject* Sender) override;
+  void SynchronizeDisplayValue() override;
+  void SetInnerEditValue(const Variant& Value) override;
+  String GetCurrentDisplayText() override;
+  void PrepareExitText() override;
+  void ProcessEditValueChange() override;
+  bool RefreshContainer(const TPoint& P, TcxMouseButton AButton, TShiftState AShift, bool AIsMouseEvent) override;
+  void ContainerStyleChanged(TObject* Sender) override;
+  TcxContainerInnerControlBounds GetChildControlVisibleBounds(const TRect& AVisibleBounds, TWinControl* AChild) override;
+  void SetScrollBarsParameters(bool AIsScrolling = false) override;
+  void Loaded() override;
+  bool HasTextBaseLine() { return true; }
+  Integer GetTextBaseLine();
+  // The caller's keyboard-action flag while a change is applied.
+  void ApplyDisplayValue(const Variant& ADisplayValue) override;
+  bool TrySetDisplayText(const String& AText);
+  void UpdateEditValueFromText();
+  bool LacksInnerEdit();
+
+  // Introduced for descendants, in the order they override them.
+  virtual bool CanSpellCheckText();
+  virtual void RefreshDisplayValue();
+  virtual bool NeedsPostAfterSpellCheck() { return true; }
+  virtual void SpellCheckerRepaint() {}
+  virtual void SpellCheckerLayoutChanged();
+  virtual void SpellCheckerSelectionChanged() {}
+  virtual void ApplyTextAsValue();
+  virtual void SpellCheckerTextChanged() {}
+  virtual void ObserveInnerControlMessage(TMessage& Message);
+  virtual void UpdateInnerEditProperties();
+  virtual bool CanChangeSelText(const String& AValue, String& ANewText, Integer& ANewSelStart);
+  virtual bool NeedsLookupRefreshOnEnter(bool AFindSelection) { return AFindSelection; }
+  virtual void ApplyValueBounds();
+  virtual void EnforceValueBounds() {}
+  virtual void DoNewLookupDisplayText(const String& AText);
+  virtual Integer GetInnerEditHeight();
+  virtual Integer GetItemIndex();
+  virtual TObject* GetItemObject();
+  virtual bool CanNavigateLookup(bool AIsWheel) { return false; }
+  virtual void ApplyCurrentLookupKey(TObject* Sender);
+  virtual String GetCurrentText();
+  virtual bool TrySetEditingText(const String& AText) { return TrySetDisplayText(AText); }
+  virtual Variant GetLookupKeyByIndex(Integer AIndex) { return Variant(AIndex); }
+  virtual Variant GetLookupItemValue(const Variant& AKey);
+  virtual Integer GetLookupIndexByKey(const Variant& AKey);
+  virtual bool HasExternalDataBinding();
+  virtual void ResetFindSelection();
+  virtual void HandleSelectionChange(TObject* Sender) {}
+  virtual void SetItemIndex(Integer Value);
+  virtual void RefreshMaskedText() {}
+  virtual void RecheckDisplayText();
+  virtual void ClearSelection();
+  virtual void Undo() { Reset(); }
+
+  bool IsIncrementalLookupAvailable();
+  // OnAfterKeyDown for a key the inner edit left as it was.
+  void FireAfterKeyDownOf(WORD Key, TShiftState Shift) { FireAfterKeyDown(Key, Shift); }
+  // Searches the items for the typed text and shows the completion selected.
+  bool LocateTypedText(String& AText);
+  bool CanSearchTypedChar();
+
+ protected:
+  TcxCustomTextEdit(TComponent* AOwner, bool AIsInplace, const TEditClassRefs& AClassRefs);
+  static TEditClassRefs TextClassRefs(TClass APropertiesClass);
+
+  bool IsTextEditable() override;
+  bool IsValueChangingKey(Char Key) override;
+  bool KeepsNavigationKeys() override { return true; }
+  bool WantsNavigationKey(WORD Key) override;
+  bool IsValidInputChar(Char AChar) override;
+  Variant ConvertDisplayTextToValue() override;
+  void UpdateDisplayValue(const Variant& ADisplayValue) override;
+  void CheckDisplayValue(Variant& ADisplayValue, String& AErrorText, bool& AError) override;
+  void HandleFocusExit() override;
+  void InnerEditChangedHandler(TObject* Sender) override;
+  TcxEditSizeProperties GetEditSizeProperties() override;
+  void AdjustInnerEditPosition() override;
+  void EditKeyDown(WORD& Key, TShiftState Shift) override;
+  void EditKeyPress(Char& Key) override;
+  void InnerEditWindowProc(TMessage& Message) override;
+  void UnhookInnerEditWindowProc() override;
+  void KeyPress(Char& Key) override;
+  void DoExit() override;
+  bool DoMouseWheel(TShiftState Shift, Integer WheelDelta, const TPoint& MousePos) override;
+  void WndProc(TMessage& Message) override;
+  bool ProcessInnerControlMessage(TMessage& Message) override;
+  // A spell checker's correction of the selected text.
+  void ApplySpellCheckerText(const String& AText, bool APost);
+  void PostSpellCheckerRepaint();
+  void CheckSelectionChange();
+  // The drawn completion of the fixed-list and no-edit styles.
+  void PrepareCompletionHighlight(TcxCustomTextEditViewInfo* AViewInfo);
+  // One step through the items by key or wheel.
+  void StepLookup(TcxEditLookupDataGoDirection ADirection);
+
+  bool FBeepOnEnter = true;
+  bool FDisableRefresh = false;
+  bool FFindSelection = false;
+  bool FInternalTextSetting = false;
+  bool FIsDisplayValueSynchronizing = false;
+  Integer FLastFirstVisibleCharIndex = 0;
+  Integer FLastSelLength = 0;
+  Integer FLastSelPosition = 0;
+  bool FLookupItemsScrolling = false;
+  String FSavedText;
+  bool FInnerEditPositionAdjusting = false;
+  bool FIsPopupWindowJustClosed = false;
+  std::unique_ptr<TcxCustomTextEditLookupData> FLookupData;
+  bool FLookupDataTextChangedLocked = false;
+  bool FIsChangeBySpellChecker = false;
+  TImeMode FImeMode = imDontCare;
+  TImeName FImeName;
+
+ private:
+  void InitializeTextEdit();
+  void HandleGetText(TMessage& Message);
+  void HandleGetTextLength(TMessage& Message);
+  void HandleSetText(TMessage& Message);
+  void HandleClear(TMessage& Message);
+  void HandleCommand(TMessage& Message);
+  void HandleSetFocus(TMessage& Message);
+  void HandleSpellCheckerReplace(TMessage& Message);
+  // The text requests answer during destruction.
+  String TextForRequests();
+};
+
+// The published single-line text editor.
+class TcxTextEdit : public TcxCustomTextEdit {
+  QV_CLASS(TcxTextEdit, TcxCustomTextEdit)
+ public:
+  explicit TcxTextEdit(TComponent* AOwner, bool AIsInplace = false);
+  static TcxCustomEdit* New(TComponent* AOwner, bool AIsInplace) { return new TcxTextEdit(AOwner, AIsInplace); }
+  TClass GetPropertiesClass() override { return TcxTextEditProperties::StaticClass(); }
+  TcxTextEditProperties* Properties() const {
+    return static_cast<TcxTextEditProperties*>(TcxCustomEdit::Properties());
+  }
+  bool SupportsSpelling() { return CanSpellCheckText(); }
+};
+
 namespace cxTextEdit {
 
 // Removes the exponent, from the first "E" or "e" to the end, and answers it.
@@ -398,6 +978,26 @@ void LayoutTextOutData(HDC ADC, const String& AText, Integer AMaxLineCount, TCol
 TRect GetVisibleTextRect(const TRect& ATextRect, const TRect& AVisibleBounds);
 // Whether the text laid out with AFlags needs more room than R.
 bool IsTextClipped(TcxCanvas* ACanvas, const String& AText, const TRect& R, Cardinal AFlags);
+
+// Private messages to a text editor and its inner edit: a spell checker's
+// replacement of a range (its parameter addresses a TSpellCheckerReplacement)
+// and the repaint of its marks.
+constexpr UINT CM_SPELLCHECKERREPLACE = 0x812C;
+constexpr UINT CM_SPELLCHECKERREPAINT = 0x812D;
+struct TSpellCheckerReplacement {
+  String Text;
+  Integer SelStart = 0;
+  Integer SelLength = 0;
+  Integer NewCaret = 0;
+};
+
+// The caret's character index in an inner edit window, from the caret's x
+// position and EM_POSFROMCHAR.
+Integer GetCaretCharIndex(HWND AWnd);
+// The inner edit's selection, and its text when asked, before a key.
+void SaveInnerEditState(TcxCustomInnerTextEdit* AEdit, bool ASaveText, TcxCustomInnerTextEditPrevState& AState);
+// Without a window the state counts as changed; a text counts when it differs ignoring case.
+bool IsInnerEditStateChanged(TcxCustomInnerTextEdit* AEdit, const TcxCustomInnerTextEditPrevState& AState);
 
 // Enters the unit in the runtime's unit order: its start-up registers the
 // text editor properties and their filter editor.

@@ -568,3 +568,15 @@ void TcxFilterTextEditHelper::SetFilterValue(TcxCustomEdit* AEdit, TcxCustomEdit
                                              const Variant& AValue) const {
   AEdit->SetEditValue(AValue);
 }
+
+TcxEditClassRef TcxFilterTextEditHelper::GetFilterEditClass() const {
+  return {TcxTextEdit::StaticClass(), &TcxTextEdit::New};
+}
+
+// ---- the editor and its item source ----
+
+TcxEditClassRef TcxCustomTextEditProperties::GetContainerClass() {
+  return {TcxTextEdit::StaticClass(), &TcxTextEdit::New};
+}
+
+TClass TcxCustomTextEditProperties::GetLookupDataClass() { return TcxCustomTextEditLookupData::StaticClass(); }

@@ -4,6 +4,7 @@
 #include "ui/vgrid/cxInplaceContainerOptions.h"
 
 #include "ui/vgrid/cxInplaceContainerControl.h"
+#include "core/TypInfo.h"
 #include "ui/vgrid/cxInplaceContainerItems.h"
 
 namespace {
@@ -13,6 +14,11 @@ const char16_t* const kControlShowEditButtonsNames[] = {u"ecsbAlways", u"ecsbFoc
 TcxEditingControl* ControlOf(const TcxOwnedPersistent* AOptions) {
   return dynamic_cast<TcxEditingControl*>(AOptions->Owner());
 }
+
+constexpr TPropInfo OptionsDataProps[] = {
+    QV_PROP_BOOL(TcxControlOptionsData, CancelOnExit, true),
+    QV_PROP_BOOL(TcxControlOptionsData, Editing, true),
+};
 }  // namespace
 
 const TEnumInfo cxEditItemShowEditButtonsInfo{u"TcxEditItemShowEditButtons", kItemShowEditButtonsNames, 3};
@@ -21,7 +27,7 @@ const TEnumInfo cxEditingControlEditShowButtonsInfo{u"TcxEditingControlEditShowB
 
 QV_CLASS_IMPL(TcxCustomEditContainerItemOptions, TcxOwnedPersistent)
 QV_CLASS_IMPL(TcxControlOptionsView, TcxOwnedPersistent)
-QV_CLASS_IMPL(TcxControlOptionsData, TcxOwnedPersistent)
+QV_CLASS_IMPL_PUBLISHED(TcxControlOptionsData, TcxOwnedPersistent, OptionsDataProps)
 QV_CLASS_IMPL(TcxControlOptionsBehavior, TcxOwnedPersistent)
 QV_CLASS_IMPL(TcxEditContainerStyles, TcxStyles)
 QV_CLASS_IMPL(TcxCustomDesignSelectionHelper, TObject)

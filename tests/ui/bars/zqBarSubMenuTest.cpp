@@ -1,0 +1,749 @@
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "BarsTestUtil.h"
+#include "core/Clock.h"
+#include "core/NumConv.h"
+#include "core/StringList.h"
+#include "platform/ImageFiles.h"
+#include "platform/WinGdi.h"
+#include "platform/headless/HeadlessDriver.h"
+
+namespace {
+
+// A horizontal bar window on the form that lays its links out from left to
+// right and paints them, standing in for a toolbar or the menu bar.
+class TMenuBarWindow : public TCustomzqBarControl {
+ public:
+  explicit TMenuBarWindow(TComponent* AOwner) : TCustomzqBarControl(AOwner) {}
+  TzqBarKind Kind() override { return bkBarControl; }
+  void Hide() override { SetVisible(false); }
+  void UpdateFont() override {}
+  bool IsMainMenuBar() override { return MainMenu; }
+  bool IsStatusBar() override { return false; }
+  Integer GetBeginGroupSize() override { return 6; }
+  TBitmap* GetBackgroundBitmap() override { return nullptr; }
+  TCustomzqBarControlViewInfoFactory GetViewInfoClass() override {
+    return [](TCustomzqBarControl* b) { return new TCustomzqBarControlViewInfo(b); };
+  }
+  void SetMarkState(TzqBarMarkState AValue) override { FMarkState = AValue; }
+  void RepaintItemControl(TzqBarItemControl*) override { Invalidate(); }
+  void DrawBackground(HDC DC, const TRect& R, bool, TColor, HBRUSH ABrush) override {
+    RECT r = R;
+    FillRect(DC, &r, ABrush ? ABrush : GetSysColorBrush(COLOR_BTNFACE));
+  }
+  void Paint() override {
+    HDC dc = Canvas()->Handle();
+    RECT r = ClientRect();
+    FillRect(dc, &r, GetToolbarBrush());
+    DrawItemControls();
+  }
+  void Layout() {
+    ViewInfo()->ResetLayout();
+    Integer left = 2;
+    for (Integer i = 0; i < ItemLinks()->VisibleItemCount(); ++i) {
+      TzqBarItemControl* c = ItemLinks()->VisibleItems(i)->Control();
+      if (!c) continue;
+      const Integer w = c->CalcWidth(), h = c->CalcHeight();
+      ItemLinks()->VisibleItems(i)->SetItemRect(TRect{left, 2, left + w, 2 + h});
+      ViewInfo()->AppendItemControlViewInfo(c);
+      left += w;
+    }
+  }
+  bool MainMenu = true;
+};
+
+class SubMenus : public TBarsTest {
+ protected:
+  void SetUp() override {
+    TBarsTest::SetUp();
+    Drv = &qvHeadless::Driver();
+    qvClock::Drive(true);
+    Form->SetBounds(100, 100, 500, 300);
+    Manager = new TzqBarManager(Form);
+    Manager->SetMenusShowRecentItemsFirst(false);
+    Form->Show();
+    Toolbar = Manager->Bars()->Add();
+  }
+  void TearDown() override {
+    for (uint8_t k : Held) Drv->KeyUp(k);
+    if (Bar && zqBar::IsLiveBarControl(Bar)) delete Bar;
+    qvWm::SetLayeredWindowsAvailable(true);
+    zqBar::ReadScreenColorDepth();
+    TBarsTest::TearDown();
+    qvClock::Drive(false);
+  }
+  template <class T>
+  T* Item(const char16_t* ACaption, TzqBarItemLinks* ALinks, bool ABeginGroup = false) {
+    auto* item = static_cast<T*>(Manager->AddItem(T::StaticClass()));
+    item->SetCaption(ACaption);
+    if (ALinks) ALinks->Add(item)->SetBeginGroup(ABeginGroup);
+    return item;
+  }
+  TzqBarButton* Command(const char16_t* ACaption, TzqBarItemLinks* ALinks, bool ABeginGroup = false) {
+    TzqBarButton* b = Item<TzqBarButton>(ACaption, ALinks, ABeginGroup);
+    b->SetOnClick([this, b](TObject*) { Log.push_back(StringToUTF8(b->Caption())); });
+    return b;
+  }
+  TzqBarSubItem* Sub(const char16_t* ACaption, TzqBarItemLinks* ALinks) {
+    auto* s = Item<TzqBarSubItem>(ACaption, ALinks);
+    s->SetOnClick([this, s](TObject*) { Log.push_back("click " + StringToUTF8(s->Caption())); });
+    return s;
+  }
+  // The menu bar window at (10, 10) of the form.
+  TMenuBarWindow* ShowBar(Integer ATop = 10) {
+    Bar = new TMenuBarWindow(Manager);
+    Bar->SetParent(Form);
+    Bar->SetBounds(10, ATop, 460, 24);
+    Bar->SetDockingStyle(dsTop);
+    Bar->SetItemLinks(Toolbar->ItemLinks());
+    Bar->SetVisible(true);
+    Bar->HandleNeeded();
+    Bar->Layout();
+    Application->ProcessMessages();
+    return Bar;
+  }
+  static TzqBarItemControl* ControlIn(TzqBarItem* AItem, TzqBarItemLinks* ALinks) {
+    for (Integer i = 0; ALinks && i < ALinks->Count(); ++i)
+      if (ALinks->Items(i)->Item() == AItem) return ALinks->Items(i)->Control();
+    return nullptr;
+  }
+  static TzqBarSubMenuControl* MenuOf(TCustomzqBarSubItem* AItem) {
+    return dynamic_cast<TzqBarSubMenuControl*>(AItem->ItemLinks()->BarControl());
+  }
+  static bool IsOpen(TCustomzqBarSubItem* AItem) {
+    TzqBarSubMenuControl* m = MenuOf(AItem);
+    return m && m->HandleAllocated() && IsWindowVisible(m->Handle());
+  }
+  static TRect ScreenRectOf(HWND AWnd) {
+    RECT r{};
+    GetWindowRect(AWnd, &r);
+    return TRect{r.Left, r.Top, r.Right, r.Bottom};
+  }
+  TPoint CentreOf(TCustomzqBarControl* ABar, TzqBarItemControl* AControl) {
+    TRect r = ABar->GetItemRect(AControl);
+    return ABar->ClientToScreen(TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
+  }
+  void MoveOver(TCustomzqBarControl* ABar, TzqBarItemControl* AControl) {
+    TPoint p = CentreOf(ABar, AControl);
+    Drv->MoveMouse(p.X, p.Y);
+    Application->ProcessMessages();
+  }
+  void ClickOn(TCustomzqBarControl* ABar, TzqBarItemControl* AControl) {
+    MoveOver(ABar, AControl);
+    Drv->PressButton();
+    Application->ProcessMessages();
+    Drv->ReleaseButton();
+    Application->ProcessMessages();
+  }
+  void Key(TCustomzqBarControl* ABar, Word AKey) {
+    SendMessage(ABar->Handle(), WM_KEYDOWN, AKey, 0);
+    Application->ProcessMessages();
+  }
+  void Hold(uint8_t AKey) {
+    Drv->KeyDown(AKey);
+    Application->ProcessMessages();
+    Held.push_back(AKey);
+  }
+  void Wait(Integer AMs) {
+    for (Integer t = 0; t < AMs; t += 10) {
+      qvClock::Advance(10'000);
+      Application->ProcessMessages();
+    }
+  }
+  // A free popup menu of the links at a screen point.
+  TzqBarSubMenuControl* Popup(TzqBarItemLinks* ALinks, const TPoint& P) {
+    auto* menu = new TzqBarSubMenuControl(Manager);
+    menu->SetItemLinks(ALinks);
+    menu->SetBounds(P.X, P.Y, 0, 0);
+    menu->Show();
+    Application->ProcessMessages();
+    return menu;
+  }
+
+  THeadlessDriver* Drv = nullptr;
+  TzqBarManager* Manager = nullptr;
+  TzqBar* Toolbar = nullptr;
+  TMenuBarWindow* Bar = nullptr;
+  std::vector<std::string> Log;
+  std::vector<uint8_t> Held;
+};
+
+// ---- list and container items ----
+
+std::vector<std::string> Entries(TzqBarItemLinks* ALinks) {
+  std::vector<std::string> s;
+  for (Integer i = 0; i < ALinks->Count(); ++i)
+    s.push_back((ALinks->Items(i)->BeginGroup() ? "|" : "") + StringToUTF8(ALinks->Items(i)->Caption()));
+  return s;
+}
+
+TEST_F(SubMenus, AListItemNumbersItsEntriesAndBeginsGroupsAfterDashes) {
+  auto* list = Item<TzqBarListItem>(u"Recent", nullptr);
+  for (const char16_t* s : {u"A", u"-", u"B", u"C"}) list->Items()->Add(s);
+  TzqBarContainerLinkData data;
+  TzqBarSubMenuControlItemLinks target(Manager);
+  zqBar::PopulateContainer(list, &target, &data, 0);
+  EXPECT_EQ((std::vector<std::string>{"&1 A", "|&2 B", "&3 C"}), Entries(&target));
+  list->ReleaseContent(&data);
+  EXPECT_EQ(0, target.Count());
+
+  // The tenth of twelve is lettered; ShowNumbers off gives the bare text.
+  auto* twelve = Item<TzqBarListItem>(u"Twelve", nullptr);
+  for (int i = 1; i <= 12; ++i) twelve->Items()->Add(String(u"E") + IntToStr(i));
+  EXPECT_EQ(u"&A ", twelve->GetEntryNumberPrefix(9));
+  EXPECT_EQ(u"&9 ", twelve->GetEntryNumberPrefix(8));
+  twelve->SetShowNumbers(false);
+  EXPECT_EQ(u"", twelve->GetEntryNumberPrefix(9));
+}
+
+TEST_F(SubMenus, AListItemChecksItsItemIndexAndAnEntryClickSetsIt) {
+  auto* list = Item<TzqBarListItem>(u"Formats", nullptr);
+  for (const char16_t* s : {u"AVI", u"-", u"MP4", u"MKV"}) list->Items()->Add(s);
+  list->SetShowCheck(true);
+  list->SetItemIndex(2);
+  int clicks = 0;
+  Integer indexSeen = -1;
+  list->SetOnClick([&](TObject*) {
+    ++clicks;
+    indexSeen = list->ItemIndex();
+  });
+  TzqBarContainerLinkData data;
+  TzqBarSubMenuControlItemLinks target(Manager);
+  zqBar::PopulateContainer(list, &target, &data, 0);
+  auto* mp4 = static_cast<TzqBarButton*>(target.Items(1)->Item());
+  EXPECT_TRUE(mp4->Down());
+  EXPECT_EQ(bsChecked, mp4->ButtonStyle());
+  EXPECT_FALSE(static_cast<TzqBarButton*>(target.Items(2)->Item())->Down());
+  target.Items(2)->Item()->DirectClick();
+  EXPECT_EQ(1, clicks);
+  EXPECT_EQ(3, indexSeen);
+  list->ReleaseContent(&data);
+}
+
+TEST_F(SubMenus, DataIndexCountsEntriesWithoutSeparators) {
+  auto* list = Item<TzqBarListItem>(u"L", nullptr);
+  for (const char16_t* s : {u"A", u"-", u"B"}) list->Items()->Add(s);
+  list->SetItemIndex(2);
+  EXPECT_EQ(1, list->DataIndex());
+  list->SetDataIndex(0);
+  EXPECT_EQ(0, list->ItemIndex());
+  list->SetDataIndex(5);
+  EXPECT_EQ(-1, list->DataIndex());
+  auto* empty = Item<TzqBarListItem>(u"E", nullptr);
+  empty->SetDataIndex(0);
+  EXPECT_EQ(-1, empty->ItemIndex());
+}
+
+TEST_F(SubMenus, OnGetDataFiresOnceForOverlappingPopulationsAndAgainAfterRelease) {
+  auto* list = Item<TzqBarListItem>(u"L", nullptr);
+  list->Items()->Add(u"A");
+  int asked = 0;
+  list->SetOnGetData([&](TObject*) { ++asked; });
+  TzqBarContainerLinkData one, two;
+  TzqBarSubMenuControlItemLinks a(Manager), b(Manager);
+  zqBar::PopulateContainer(list, &a, &one, 0);
+  zqBar::PopulateContainer(list, &b, &two, 0);
+  EXPECT_EQ(1, asked);
+  list->ReleaseContent(&one);
+  list->ReleaseContent(&two);
+  zqBar::PopulateContainer(list, &a, &one, 0);
+  EXPECT_EQ(2, asked);
+  list->ReleaseContent(&one);
+}
+
+TEST_F(SubMenus, ARecursiveMenuIsRefusedWithItsMessage) {
+  TzqBarSubItem* file = Sub(u"File", nullptr);
+  TzqBarSubItem* more = Sub(u"More", file->ItemLinks());
+  String text;
+  EXPECT_FALSE(more->CanAddItem(file, text));
+  EXPECT_EQ(u"You cannot create recursive menus", text);
+  EXPECT_THROW(more->ItemLinks()->Add(file), EzqException);
+  EXPECT_EQ(0, more->ItemLinks()->Count());
+  EXPECT_TRUE(more->CanAddItem(Item<TzqBarButton>(u"Plain", nullptr), text));
+}
+
+TEST_F(SubMenus, SubItemsMergeByCaption) {
+  TzqBarSubItem* file = Sub(u"File", Toolbar->ItemLinks());
+  file->SetMergeKind(mkMergeByCaption);
+  Command(u"Open", file->ItemLinks());
+  TzqBar* child = Manager->Bars()->Add();
+  TzqBarSubItem* childFile = Sub(u"File", child->ItemLinks());
+  childFile->SetMergeKind(mkMergeByCaption);
+  Command(u"Print", childFile->ItemLinks());
+  Toolbar->ItemLinks()->Merge(child->ItemLinks(), child);
+  EXPECT_EQ(1, Toolbar->ItemLinks()->Count());
+  EXPECT_EQ((std::vector<std::string>{"Open", "Print"}), Entries(file->ItemLinks()));
+  Toolbar->ItemLinks()->Unmerge(child);
+  EXPECT_EQ((std::vector<std::string>{"Open"}), Entries(file->ItemLinks()));
+}
+
+// ---- shadows ----
+
+TEST_F(SubMenus, AShadowFollowsTheJointOutlineOfAWideButtonAndItsMenu) {
+  TzqBarShadow shadow(Form);
+  ASSERT_EQ(4, shadow.ShadowSize());
+  // The button (100..300 x 50..70) is wider than its menu (100..250 x 70..170).
+  shadow.SetOwnerBounds(TRect{100, 50, 300, 70}, TRect{100, 70, 250, 170});
+  EXPECT_TRUE(shadow.Horizontal());
+  std::vector<TRect> parts;
+  for (Integer i = 0; i < shadow.PartCount(); ++i) parts.push_back(shadow.Parts(i)->BoundsRect());
+  std::vector<TRect> expected{
+      {300, 54, 304, 70},   // the button's right side
+      {104, 170, 254, 174}, // the menu's bottom
+      {250, 70, 304, 74},   // the button's edge right of the menu
+      {250, 70, 254, 170},  // the menu's right side
+  };
+  EXPECT_EQ(expected, parts);
+  // Opened above: the rectangles swap, the menu is the upper one.
+  shadow.SetOwnerBounds(TRect{100, 170, 300, 190}, TRect{100, 70, 250, 170});
+  EXPECT_EQ(TRect(100, 70, 250, 170), shadow.R1());
+}
+
+TEST_F(SubMenus, ShadowStripsFadeDownAndAtTheirCorners) {
+  TzqBarShadow shadow(Form);
+  shadow.SetOwnerBounds(TRect{}, TRect{100, 100, 200, 200});
+  TzqBarShadowPart* bottom = shadow.Parts(0);
+  ASSERT_EQ(spHorizontal, bottom->Kind());
+  for (int y = 0; y < 4; ++y) EXPECT_EQ(60 - 15 * y, bottom->AlphaAt(50, y)) << y;
+  // The left corner fades by (i + 1) / 5 along x, the right one mirrored.
+  EXPECT_EQ(12, bottom->AlphaAt(0, 0));
+  EXPECT_EQ(24, bottom->AlphaAt(1, 0));
+  EXPECT_EQ(48, bottom->AlphaAt(3, 0));
+  EXPECT_EQ(12, bottom->AlphaAt(bottom->Width() - 1, 0));
+  TzqBarShadowPart* right = shadow.Parts(1);
+  ASSERT_EQ(spVertical, right->Kind());
+  EXPECT_EQ(60, right->AlphaAt(0, 50));
+  EXPECT_EQ(15, right->AlphaAt(3, 50));
+  EXPECT_EQ(12, right->AlphaAt(0, 0));
+}
+
+TEST_F(SubMenus, WithoutLayeredWindowsOrAt8BitsTheShadowIsTwoPixels) {
+  TzqBarShadow shadow(Form);
+  qvWm::SetLayeredWindowsAvailable(false);
+  EXPECT_EQ(2, shadow.ShadowSize());
+  qvWm::SetLayeredWindowsAvailable(true);
+  zqBar::SetScreenColorDepth(8);
+  EXPECT_EQ(2, shadow.ShadowSize());
+  shadow.SetOwnerBounds(TRect{}, TRect{10, 10, 50, 50});
+  EXPECT_EQ(TRect(12, 50, 52, 52), shadow.Parts(0)->BoundsRect());
+  zqBar::SetScreenColorDepth(32);
+  EXPECT_EQ(4, shadow.ShadowSize());
+}
+
+TEST_F(SubMenus, ACorneredPartSmallerThanTheShadowIsNeverShown) {
+  TzqBarShadow shadow(Form);
+  // The button's right part is 2 pixels high: it has a corner, so it never shows.
+  shadow.SetOwnerBounds(TRect{100, 50, 300, 56}, TRect{100, 56, 250, 170});
+  TzqBarShadowPart* tiny = shadow.Parts(0);
+  ASSERT_EQ(TRect(300, 54, 304, 56), tiny->BoundsRect());
+  EXPECT_FALSE(tiny->IsValid());
+  shadow.SetVisible(true);
+  EXPECT_FALSE(tiny->HandleAllocated());
+  EXPECT_TRUE(shadow.Parts(1)->HandleAllocated());
+  EXPECT_TRUE(IsWindowVisible(shadow.Parts(1)->Handle()));
+  shadow.SetVisible(false);
+  EXPECT_FALSE(shadow.Parts(1)->HandleAllocated());
+}
+
+// ---- placement ----
+
+TEST_F(SubMenus, AnEmptyMenuIsOneTextRowHighAndAtLeast100Wide) {
+  TzqBarSubMenuControlItemLinks links(Manager);
+  TzqBarSubMenuControl* menu = Popup(&links, TPoint{200, 200});
+  TRect client = menu->ClientRect();
+  EXPECT_GE(menu->Width(), 100);
+  TRect offsets = menu->GetBorderOffsets();
+  EXPECT_EQ(menu->TextSize(), client.Height() - offsets.Top - offsets.Bottom);
+  menu->Hide();
+}
+
+TEST_F(SubMenus, AFreePopupAtTheBottomRightCornerOpensUpAndLeft) {
+  TzqBarSubMenuControlItemLinks links(Manager);
+  for (const char16_t* c : {u"One", u"Two", u"Three"}) links.Add(Item<TzqBarButton>(c, nullptr));
+  TzqBarSubMenuControl* menu = Popup(&links, TPoint{1000, 700});
+  TRect r = ScreenRectOf(menu->Handle());
+  EXPECT_EQ(1000, r.Right);
+  EXPECT_EQ(700, r.Bottom);
+  menu->Hide();
+}
+
+TEST_F(SubMenus, AButtonsMenuNearTheBottomOpensUpwardsOrShrinksAndScrolls) {
+  TzqBarSubItem* sub = Sub(u"Tools", Toolbar->ItemLinks());
+  for (int i = 0; i < 12; ++i) Command((String(u"Command ") + IntToStr(i)).c_str(), sub->ItemLinks());
+  // Near the bottom of the work area (728) with more room above: upwards.
+  Form->SetBounds(100, 600, 500, 120);
+  ShowBar();
+  auto* control = static_cast<TzqBarSubItemControl*>(ControlIn(sub, Toolbar->ItemLinks()));
+  ClickOn(Bar, control);
+  ASSERT_TRUE(IsOpen(sub));
+  TRect button = Bar->GetItemRect(control);
+  TPoint buttonTop = Bar->ClientToScreen(TPoint{button.Left, button.Top});
+  TRect r = ScreenRectOf(MenuOf(sub)->Handle());
+  EXPECT_EQ(buttonTop.Y, r.Bottom);
+  EXPECT_FALSE(MenuOf(sub)->CanScrollDown());
+  Key(MenuOf(sub), VK_ESCAPE);
+  Bar->HideAll(bcrCancel);
+  // High up on a short screen, less room above than below: it shrinks to the room below and scrolls.
+  delete Bar;
+  Bar = nullptr;
+  Drv->SetMonitors({TMonitorDesc{TRect{0, 0, 1024, 300}, TRect{0, 0, 1024, 300}, 96, true, u"short"}});
+  Form->SetBounds(100, 20, 500, 100);
+  ShowBar();
+  control = static_cast<TzqBarSubItemControl*>(ControlIn(sub, Toolbar->ItemLinks()));
+  ClickOn(Bar, control);
+  ASSERT_TRUE(IsOpen(sub));
+  r = ScreenRectOf(MenuOf(sub)->Handle());
+  EXPECT_EQ(300, r.Bottom);
+  EXPECT_TRUE(MenuOf(sub)->CanScrollDown());
+}
+
+TEST_F(SubMenus, ANestedMenuNearTheRightEdgeOpensLeftOfItsRow) {
+  TzqBarSubItem* file = Sub(u"File", Toolbar->ItemLinks());
+  TzqBarSubItem* recent = Sub(u"Recent files with a long caption", file->ItemLinks());
+  Command(u"first.avi", recent->ItemLinks());
+  Command(u"second.mp4", recent->ItemLinks());
+  Form->SetBounds(560, 100, 460, 200);
+  ShowBar();
+  Bar->ItemLinks()->VisibleItems(0)->SetItemRect(TRect{300, 2, 340, 22});
+  ClickOn(Bar, ControlIn(file, Toolbar->ItemLinks()));
+  ASSERT_TRUE(IsOpen(file));
+  TzqBarSubMenuControl* first = MenuOf(file);
+  first->SelectItemControlByKey(ControlIn(recent, file->ItemLinks()));
+  Key(first, VK_RIGHT);
+  ASSERT_TRUE(IsOpen(recent));
+  TRect parent = ScreenRectOf(first->Handle()), nested = ScreenRectOf(MenuOf(recent)->Handle());
+  EXPECT_LE(nested.Right, parent.Left + 2);
+  EXPECT_EQ(first, MenuOf(recent)->ParentBar());
+}
+
+// ---- rows and scrolling ----
+
+TEST_F(SubMenus, WithTheBaseLookTheUpBandCoversTheFirstShownRow) {
+  TzqBarSubMenuControlItemLinks links(Manager);
+  for (int i = 0; i < 30; ++i) links.Add(Item<TzqBarButton>((String(u"Row ") + IntToStr(i)).c_str(), nullptr));
+  Drv->SetMonitors({TMonitorDesc{TRect{0, 0, 1024, 240}, TRect{0, 0, 1024, 240}, 96, true, u"short"}});
+  TzqBarPainter base;
+  TzqBarSubMenuControl* menu = new TzqBarSubMenuControl(Manager);
+  menu->SetOwnPainter(&base);
+  menu->SetItemLinks(&links);
+  menu->SetBounds(10, 10, 0, 0);
+  menu->Show();
+  Application->ProcessMessages();
+  EXPECT_EQ(0, menu->FirstShownIndex());
+  EXPECT_TRUE(menu->CanScrollDown());
+  Integer last = menu->LastShownIndex();
+  menu->SetTopIndex(1);
+  EXPECT_EQ(2, menu->FirstShownIndex());
+  EXPECT_EQ(u"Row 2", links.VisibleItems(menu->FirstShownIndex())->Caption());
+  EXPECT_LE(menu->LastShownIndex(), last + 1);
+  // The cursor on the bottom band scrolls a row every 80 ms.
+  menu->SetTopIndex(0);
+  TRect band = base.SubMenuControlGetScrollBandRect(menu, true);
+  TPoint p = menu->ClientToScreen(TPoint{band.Left + 20, (band.Top + band.Bottom) / 2});
+  Drv->MoveMouse(p.X - 3, p.Y);
+  Application->ProcessMessages();
+  Drv->MoveMouse(p.X, p.Y);
+  Application->ProcessMessages();
+  EXPECT_TRUE(menu->IsScrolling());
+  Wait(70);
+  EXPECT_EQ(0, menu->TopIndex());
+  Wait(20);
+  EXPECT_EQ(1, menu->TopIndex());
+  Wait(80);
+  EXPECT_EQ(2, menu->TopIndex());
+  // Off the band the scrolling stops.
+  TPoint middle = menu->ClientToScreen(TPoint{20, 40});
+  Drv->MoveMouse(middle.X, middle.Y);
+  Wait(100);
+  EXPECT_FALSE(menu->IsScrolling());
+  menu->Hide();
+}
+
+// ---- recent items ----
+
+class RecentMenus : public SubMenus {
+ protected:
+  void SetUp() override {
+    SubMenus::SetUp();
+    Manager->SetMenusShowRecentItemsFirst(true);
+    File = Sub(u"File", Toolbar->ItemLinks());
+    for (const char16_t* c : {u"Open", u"Save", u"Print", u"Close"}) Command(c, File->ItemLinks());
+    // Only the first two are recently used.
+    for (Integer i = 2; i < 4; ++i) File->ItemLinks()->Items(i)->SetMostRecentlyUsed(false);
+    ShowBar();
+  }
+  TzqBarSubMenuControl* Open() {
+    ClickOn(Bar, ControlIn(File, Toolbar->ItemLinks()));
+    return MenuOf(File);
+  }
+  TzqBarSubItem* File = nullptr;
+};
+
+TEST_F(RecentMenus, AMenuLeftOpenFourSecondsExpandsByItself) {
+  TzqBarSubMenuControl* menu = Open();
+  ASSERT_NE(nullptr, menu);
+  EXPECT_TRUE(menu->HasMark());
+  EXPECT_EQ(2, File->ItemLinks()->VisibleItemCount());
+  Wait(3990);
+  EXPECT_EQ(2, File->ItemLinks()->VisibleItemCount());
+  Wait(20);
+  EXPECT_EQ(4, File->ItemLinks()->VisibleItemCount());
+  EXPECT_FALSE(MenuOf(File)->HasMark());
+  EXPECT_TRUE(IsOpen(File));
+  EXPECT_TRUE(ControlIn(File->ItemLinks()->Items(2)->Item(), File->ItemLinks())->NonRecent());
+}
+
+TEST_F(RecentMenus, DownOnTheLastVisibleRowExpandsAndMovesOn) {
+  TzqBarSubMenuControl* menu = Open();
+  menu->SelectItemControlByKey(ControlIn(File->ItemLinks()->Items(1)->Item(), File->ItemLinks()));
+  Key(menu, VK_DOWN);
+  menu = MenuOf(File);
+  ASSERT_NE(nullptr, menu);
+  EXPECT_EQ(4, File->ItemLinks()->VisibleItemCount());
+  ASSERT_NE(nullptr, menu->SelectedItemControl());
+  EXPECT_EQ(u"Print", menu->SelectedItemControl()->GetItem()->Caption());
+}
+
+TEST_F(RecentMenus, HoveringTheMarkForTheHoverDelayExpandsTheMenu) {
+  TzqBarSubMenuControl* menu = Open();
+  TRect mark = menu->GetMarkRect();
+  ASSERT_FALSE(mark.Width() <= 0);
+  TPoint p = menu->ClientToScreen(TPoint{(mark.Left + mark.Right) / 2, (mark.Top + mark.Bottom) / 2});
+  Drv->MoveMouse(p.X, p.Y);
+  Application->ProcessMessages();
+  EXPECT_EQ(msSelected, menu->GetMarkState());
+  EXPECT_EQ(zqBarSubMenu::ExpandTimerId, menu->ExpandMenuTimer());
+  Wait(Application->HintPause() + 20);
+  EXPECT_EQ(4, File->ItemLinks()->VisibleItemCount());
+  EXPECT_TRUE(IsOpen(File));
+}
+
+TEST_F(RecentMenus, CtrlDownExpands) {
+  TzqBarSubMenuControl* menu = Open();
+  Hold(VK_CONTROL);
+  Key(menu, VK_DOWN);
+  EXPECT_EQ(4, File->ItemLinks()->VisibleItemCount());
+  EXPECT_TRUE(IsOpen(File));
+}
+
+// ---- keys ----
+
+TEST_F(SubMenus, EscapeLeftAndRightInMenus) {
+  TzqBarSubItem* file = Sub(u"File", Toolbar->ItemLinks());
+  Command(u"Open", file->ItemLinks());
+  TzqBarSubItem* recent = Sub(u"Recent", file->ItemLinks());
+  Command(u"a.avi", recent->ItemLinks());
+  TzqBarSubItem* task = Sub(u"Task", Toolbar->ItemLinks());
+  Command(u"Convert", task->ItemLinks());
+  ShowBar();
+  TzqBarSubMenuControl::StaticClass();
+  std::vector<TzqBarCloseUpReason> reasons;
+  ClickOn(Bar, ControlIn(file, Toolbar->ItemLinks()));
+  ASSERT_TRUE(IsOpen(file));
+  MenuOf(file)->OnCloseUp = [&](TObject*, TzqBarCloseUpReason r) { reasons.push_back(r); };
+  // Escape in a first-level menu closes it with bcrEscape.
+  Key(MenuOf(file), VK_ESCAPE);
+  EXPECT_FALSE(IsOpen(file));
+  EXPECT_EQ(std::vector<TzqBarCloseUpReason>{bcrEscape}, reasons);
+  // Past the double-click time, so that the next press is a single one.
+  Wait(600);
+  // Left in a nested menu closes only that one.
+  ClickOn(Bar, ControlIn(file, Toolbar->ItemLinks()));
+  ASSERT_TRUE(IsOpen(file));
+  TzqBarSubMenuControl* first = MenuOf(file);
+  first->SelectItemControlByKey(ControlIn(recent, file->ItemLinks()));
+  Key(first, VK_RIGHT);
+  ASSERT_TRUE(IsOpen(recent));
+  Key(MenuOf(recent), VK_LEFT);
+  EXPECT_FALSE(IsOpen(recent));
+  EXPECT_TRUE(IsOpen(file));
+  // Right in a menu whose row opens nothing opens the next menu of the menu bar.
+  first->SelectItemControlByKey(ControlIn(file->ItemLinks()->Items(0)->Item(), file->ItemLinks()));
+  Key(first, VK_RIGHT);
+  EXPECT_FALSE(IsOpen(file));
+  EXPECT_TRUE(IsOpen(task));
+  EXPECT_TRUE(Log.empty() || Log.back() == "click Task");
+}
+
+// ---- the menu bar ----
+
+TEST_F(SubMenus, AClickOpensTheMenuBelowItsEntryASecondClickClosesIt) {
+  TzqBarSubItem* file = Sub(u"File", Toolbar->ItemLinks());
+  Command(u"Open", file->ItemLinks());
+  TzqBarSubItem* task = Sub(u"Task", Toolbar->ItemLinks());
+  Command(u"Convert", task->ItemLinks());
+  ShowBar();
+  TzqBarItemControl* fileControl = ControlIn(file, Toolbar->ItemLinks());
+  ClickOn(Bar, fileControl);
+  ASSERT_TRUE(IsOpen(file));
+  EXPECT_EQ(std::vector<std::string>{"click File"}, Log);
+  TRect entry = Bar->GetItemRect(fileControl);
+  TPoint below = Bar->ClientToScreen(TPoint{entry.Left, entry.Bottom});
+  TRect r = ScreenRectOf(MenuOf(file)->Handle());
+  EXPECT_EQ(below.X, r.Left);
+  EXPECT_EQ(below.Y, r.Top);
+  EXPECT_EQ(Bar, MenuOf(file)->ParentBar());
+  // Moving onto Task switches menus.
+  MoveOver(Bar, ControlIn(task, Toolbar->ItemLinks()));
+  EXPECT_FALSE(IsOpen(file));
+  EXPECT_TRUE(IsOpen(task));
+  EXPECT_EQ((std::vector<std::string>{"click File", "click Task"}), Log);
+  // A second click on the open entry closes its menu.
+  ClickOn(Bar, ControlIn(task, Toolbar->ItemLinks()));
+  EXPECT_FALSE(IsOpen(task));
+}
+
+TEST_F(SubMenus, ASubItemInAMenuOpensAfter400MsAndACommandRunsAfterTheMenusClosed) {
+  TzqBarSubItem* file = Sub(u"File", Toolbar->ItemLinks());
+  TzqBarSubItem* recent = Sub(u"Recent", file->ItemLinks());
+  TzqBarButton* split = Command(u"Split Video", file->ItemLinks());
+  Command(u"a.avi", recent->ItemLinks());
+  bool menuOpenDuringClick = true;
+  split->SetOnClick([&](TObject*) {
+    Log.push_back("Split Video");
+    menuOpenDuringClick = IsOpen(file);
+  });
+  ShowBar();
+  ClickOn(Bar, ControlIn(file, Toolbar->ItemLinks()));
+  TzqBarSubMenuControl* menu = MenuOf(file);
+  ASSERT_NE(nullptr, menu);
+  MoveOver(menu, ControlIn(recent, file->ItemLinks()));
+  Wait(390);
+  EXPECT_FALSE(IsOpen(recent));
+  Wait(20);
+  EXPECT_TRUE(IsOpen(recent));
+  EXPECT_EQ((std::vector<std::string>{"click File", "click Recent"}), Log);
+  ClickOn(menu, ControlIn(split, file->ItemLinks()));
+  EXPECT_EQ((std::vector<std::string>{"click File", "click Recent", "Split Video"}), Log);
+  EXPECT_FALSE(menuOpenDuringClick);
+  EXPECT_FALSE(IsOpen(file));
+  EXPECT_FALSE(IsOpen(recent));
+  EXPECT_FALSE(Bar->IsActive());
+}
+
+TEST_F(SubMenus, AListItemBuildsItsButtonsOnFirstOpeningAndRebuildsThemAfterItsMenuWent) {
+  auto* list = Item<TzqBarListItem>(u"Formats", Toolbar->ItemLinks());
+  for (const char16_t* s : {u"AVI", u"MP4"}) list->Items()->Add(s);
+  int asked = 0;
+  list->SetOnGetData([&](TObject*) { ++asked; });
+  ShowBar();
+  ClickOn(Bar, ControlIn(list, Toolbar->ItemLinks()));
+  ASSERT_TRUE(IsOpen(list));
+  EXPECT_EQ(1, asked);
+  EXPECT_EQ((std::vector<std::string>{"&1 AVI", "&2 MP4"}), Entries(list->ItemLinks()));
+  TzqBarItem* firstButton = list->ItemLinks()->Items(0)->Item();
+  (void)firstButton;
+  Bar->HideAll(bcrCancel);
+  EXPECT_FALSE(IsOpen(list));
+  EXPECT_EQ(0, list->ItemLinks()->Count());
+  EXPECT_TRUE(list->NeedClearItemList());
+  list->Items()->Strings(0);
+  list->Items()->Add(u"MKV");
+  ClickOn(Bar, ControlIn(list, Toolbar->ItemLinks()));
+  ASSERT_TRUE(IsOpen(list));
+  EXPECT_EQ(2, asked);
+  EXPECT_EQ((std::vector<std::string>{"&1 AVI", "&2 MP4", "&3 MKV"}), Entries(list->ItemLinks()));
+}
+
+TEST_F(SubMenus, AMenuShowsAListItemsEntriesInItsPlaceAndRestoresItsLinkWhenItCloses) {
+  TzqBarSubItem* file = Sub(u"File", Toolbar->ItemLinks());
+  Command(u"Open", file->ItemLinks());
+  auto* recent = Item<TzqBarListItem>(u"Recent", file->ItemLinks());
+  for (const char16_t* s : {u"a.avi", u"b.mp4"}) recent->Items()->Add(s);
+  int chosen = -1;
+  recent->SetOnClick([&](TObject*) { chosen = recent->ItemIndex(); });
+  Command(u"Exit", file->ItemLinks(), true);
+  ShowBar();
+  ClickOn(Bar, ControlIn(file, Toolbar->ItemLinks()));
+  ASSERT_TRUE(IsOpen(file));
+  EXPECT_EQ((std::vector<std::string>{"Open", "|&1 a.avi", "&2 b.mp4", "|Exit"}), Entries(file->ItemLinks()));
+  EXPECT_EQ(1, MenuOf(file)->ExpandedContainerCount());
+  // Choosing an entry closes the menus first, then the list item clicks with its index.
+  TzqBarSubMenuControl* menu = MenuOf(file);
+  ClickOn(menu, file->ItemLinks()->Items(2)->Control());
+  EXPECT_EQ(1, chosen);
+  EXPECT_FALSE(IsOpen(file));
+  EXPECT_EQ((std::vector<std::string>{"Open", "Recent", "|Exit"}), Entries(file->ItemLinks()));
+  EXPECT_EQ(recent, file->ItemLinks()->Items(1)->Item());
+}
+
+// ---- picture ----
+
+// What the display shows of the area, the menus' shadows blended in as a compositor would.
+void SavePicture(THeadlessDriver* ADrv, const TRect& AArea, const std::vector<TCustomzqBarControl*>& ABars,
+                 HWND AForm, const std::string& AName) {
+  const Integer w = AArea.Width(), h = AArea.Height();
+  std::vector<uint32_t> pixels(size_t(w) * size_t(h), 0xFF808080u);
+  auto put = [&](HWND wnd) {
+    const THeadlessDriver::TSurface* s = ADrv->SurfaceOf(wnd);
+    if (!s || !s->Visible) return;
+    for (Integer y = 0; y < s->Rect.Height(); ++y)
+      for (Integer x = 0; x < s->Rect.Width(); ++x) {
+        const Integer sx = s->Rect.Left + x - AArea.Left, sy = s->Rect.Top + y - AArea.Top;
+        if (sx >= 0 && sy >= 0 && sx < w && sy < h)
+          pixels[size_t(sy) * size_t(w) + size_t(sx)] = 0xFF000000u | s->Pixels[size_t(y) * size_t(s->Rect.Width()) + size_t(x)];
+      }
+  };
+  put(AForm);
+  for (TCustomzqBarControl* bar : ABars) {
+    if (TzqBarShadow* shadow = bar->Shadow())
+      for (Integer i = 0; i < shadow->PartCount(); ++i) {
+        TzqBarShadowPart* part = shadow->Parts(i);
+        if (!part->HandleAllocated()) continue;
+        TRect r = part->BoundsRect();
+        for (Integer y = 0; y < r.Height(); ++y)
+          for (Integer x = 0; x < r.Width(); ++x) {
+            const Integer sx = r.Left + x - AArea.Left, sy = r.Top + y - AArea.Top;
+            if (sx < 0 || sy < 0 || sx >= w || sy >= h) continue;
+            uint32_t& p = pixels[size_t(sy) * size_t(w) + size_t(sx)];
+            const uint32_t a = part->AlphaAt(x, y);
+            auto ch = [&](int shift) { return ((((p >> shift) & 0xFF) * (255 - a)) / 255) << shift; };
+            p = 0xFF000000u | ch(16) | ch(8) | ch(0);
+          }
+      }
+    put(bar->Handle());
+  }
+  std::vector<unsigned char> png;
+  ASSERT_TRUE(qvGdi::EncodePngPixels(w, h, pixels.data(), png, false));
+  std::ofstream out(AName, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+}
+
+TEST_F(SubMenus, AnOpenMenuWithASeparatorACheckANestedMenuAndShadowsIsPictured) {
+  TzqBarSubItem* file = Sub(u"&File", Toolbar->ItemLinks());
+  Sub(u"&Task", Toolbar->ItemLinks());
+  Sub(u"&Help", Toolbar->ItemLinks());
+  Command(u"&Open...", file->ItemLinks());
+  TzqBarButton* preview = Command(u"&Show Preview", file->ItemLinks());
+  preview->SetButtonStyle(bsChecked);
+  preview->SetDown(true);
+  TzqBarSubItem* recent = Sub(u"&Recent Files", file->ItemLinks());
+  Command(u"E&xit", file->ItemLinks(), true);
+  Command(u"holiday.avi", recent->ItemLinks());
+  Command(u"concert.mp4", recent->ItemLinks());
+  ShowBar();
+  ClickOn(Bar, ControlIn(file, Toolbar->ItemLinks()));
+  TzqBarSubMenuControl* menu = MenuOf(file);
+  ASSERT_NE(nullptr, menu);
+  MoveOver(menu, ControlIn(recent, file->ItemLinks()));
+  Wait(450);
+  ASSERT_TRUE(IsOpen(recent));
+  TzqBarSubMenuControl* nested = MenuOf(recent);
+  MoveOver(nested, ControlIn(nested->ItemLinks()->Items(0)->Item(), recent->ItemLinks()));
+  Application->ProcessMessages();
+  ASSERT_NE(nullptr, menu->Shadow());
+  EXPECT_TRUE(menu->Shadow()->Visible());
+  ASSERT_NE(nullptr, nested->Shadow());
+  EXPECT_TRUE(nested->Shadow()->Visible());
+  // The menu hangs from its entry: the shadow follows both.
+  EXPECT_TRUE(menu->Shadow()->Horizontal());
+  EXPECT_FALSE(menu->Shadow()->R1() == TRect{});
+  SavePicture(Drv, TRect{100, 100, 500, 330}, {menu, nested}, Form->Handle(), "submenu_open_with_nested.png");
+}
+
+}  // namespace

@@ -1,0 +1,407 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/Filer.h"
+#include "core/StringList.h"
+#include "core/Streams.h"
+#include "core/Units.h"
+#include "core/Variants.h"
+#include "framework/Forms.h"
+#include "framework/StdCtrls.h"
+#include "platform/WinCtrl.h"
+#include "platform/WinUser.h"
+#include "platform/headless/HeadlessDriver.h"
+#include "core/ScopeGuard.h"
+#include "ui/editors/cxTextEdit.h"
+#include "ui/skins/cxDWMApi.h"
+
+// Text properties whose editing style a test chooses.
+class TTestStyleTextProperties : public TcxTextEditProperties {
+  QV_CLASS(TTestStyleTextProperties, TcxTextEditProperties)
+ public:
+  using TcxTextEditProperties::TcxTextEditProperties;
+  TcxEditEditingStyle GetEditingStyle() override { return Style; }
+  TcxEditEditingStyle Style = esEdit;
+};
+
+// A text editor with those properties that may step through its items.
+class TTestStyleTextEdit : public TcxCustomTextEdit {
+  QV_CLASS(TTestStyleTextEdit, TcxCustomTextEdit)
+ public:
+  explicit TTestStyleTextEdit(TComponent* AOwner, bool AIsInplace = false)
+      : TcxCustomTextEdit(AOwner, AIsInplace, TextClassRefs(TTestStyleTextProperties::StaticClass())) {}
+  TTestStyleTextProperties* Props() { return static_cast<TTestStyleTextProperties*>(TcxCustomEdit::Properties()); }
+  bool CanNavigateLookup(bool AIsWheel) override { return Navigates; }
+  bool Navigates = false;
+};
+
+QV_CLASS_IMPL(TTestStyleTextProperties, TcxTextEditProperties)
+QV_CLASS_IMPL(TTestStyleTextEdit, TcxCustomTextEdit)
+
+namespace {
+
+class cxTextEditControlTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    qvWm::ResetForTests();
+    Drv = &qvHeadless::Driver();
+    Application->Handle();
+    qvUnits::Clear();
+    cxTextEdit::RegisterUnit();
+    InitializeUnits();
+    Form = new TForm(nullptr);
+    Form->SetBounds(40, 40, 320, 200);
+    Form->Show();
+    Other = new TEdit(Form);
+    Other->SetParent(Form);
+    Other->SetBounds(10, 150, 100, 21);
+    Application->ProcessMessages();
+  }
+  void TearDown() override {
+    delete Form;
+    FinalizeUnits();
+    qvUnits::Clear();
+    while (Screen->CustomFormCount() > 0) delete Screen->CustomForms(0);
+    qvWm::ResetForTests();
+  }
+  template <class T = TcxTextEdit>
+  T* NewEdit(Integer X, Integer Y, bool AInplace = false) {
+    auto* edit = new T(Form, AInplace);
+    edit->SetParent(Form);
+    edit->SetBounds(X, Y, 150, 21);
+    if (AInplace) edit->SetVisible(true);
+    Application->ProcessMessages();
+    return edit;
+  }
+  TWinControl* Inner(TcxCustomTextEdit* AEdit) { return AEdit->InnerTextEdit()->GetControl(); }
+  void Focus(TcxCustomTextEdit* AEdit) {
+    Inner(AEdit)->SetFocus();
+    Application->ProcessMessages();
+  }
+  void Type(const std::u16string& AText) {
+    Drv->TypeText(AText);
+    Application->ProcessMessages();
+  }
+  void Key(uint8_t AKey) {
+    Drv->PressKey(AKey);
+    Application->ProcessMessages();
+  }
+  void Leave() {
+    Other->SetFocus();
+    Application->ProcessMessages();
+  }
+  THeadlessDriver* Drv = nullptr;
+  TForm* Form = nullptr;
+  TEdit* Other = nullptr;
+};
+
+TEST_F(cxTextEditControlTest, ANewEditorIsTheSizeOfAnEditAndHasItsKindsParts) {
+  std::unique_ptr<TcxTextEdit> edit(new TcxTextEdit(nullptr));
+  EXPECT_EQ(121, edit->Width());
+  EXPECT_EQ(21, edit->Height());
+  EXPECT_TRUE(edit->BeepOnEnter());
+  EXPECT_FALSE(edit->FindSelection());
+  EXPECT_NE(nullptr, edit->InnerTextEdit());
+  EXPECT_NE(nullptr, edit->ILookupData());
+  EXPECT_EQ(TcxTextEditProperties::StaticClass(), edit->Properties()->ClassType());
+  // The kind names its editor for in-place and filter editing.
+  EXPECT_EQ(TcxTextEdit::StaticClass(), edit->Properties()->GetContainerClass().Class);
+  EXPECT_EQ(TcxTextEdit::StaticClass(), TcxFilterTextEditHelper::Class()->GetFilterEditClass().Class);
+  EXPECT_TRUE(edit->Properties()->SupportsIncrementalLookup());
+}
+
+TEST_F(cxTextEditControlTest, TypingShowsTheTextAndLeavingMakesItTheValue) {
+  TcxTextEdit* edit = NewEdit(10, 10);
+  Integer changes = 0;
+  edit->Properties()->SetOnChange([&](TObject*) { ++changes; });
+  Focus(edit);
+  Type(u"hello");
+  EXPECT_EQ(String(u"hello"), edit->Text());
+  EXPECT_EQ(5, edit->CursorPos());
+  EXPECT_TRUE(edit->ModifiedAfterEnter());
+  EXPECT_EQ(5, changes);
+  Leave();
+  EXPECT_EQ(Variant(u"hello"), edit->EditValue());
+  // A value set in code is shown.
+  edit->SetEditValue(Variant(u"world"));
+  EXPECT_EQ(String(u"world"), edit->Text());
+  EXPECT_EQ(String(u"world"), Inner(edit)->Text());
+}
+
+TEST_F(cxTextEditControlTest, SelTextWithAMaximumLengthKeepsTheHeadAndCutsTheRest) {
+  struct TCase {
+    Integer SelStart, SelLength;
+    const char16_t* Expected;
+    Integer Caret;
+  } cases[] = {{4, 0, u"pqrsu", 5}, {0, 3, u"uvws", 3}, {1, 1, u"puvwr", 4}};
+  TcxTextEdit* edit = NewEdit(10, 10);
+  edit->Properties()->SetMaxLength(5);
+  Focus(edit);
+  for (const TCase& c : cases) {
+    edit->SetEditValue(Variant(u"pqrs"));
+    edit->SetSelection(c.SelStart, c.SelLength);
+    edit->SetSelText(u"uvw");
+    EXPECT_EQ(String(c.Expected), edit->Text()) << c.SelStart;
+    EXPECT_EQ(c.Caret, edit->SelStart()) << c.SelStart;
+    EXPECT_EQ(0, edit->SelLength());
+  }
+  // Not focused, the maximum does not cut what code sets.
+  Leave();
+  edit->SetEditValue(Variant(u"pqrs"));
+  edit->SetSelection(4, 0);
+  edit->SetSelText(u"uvw");
+  EXPECT_EQ(String(u"pqrsuvw"), edit->Text());
+}
+
+TEST_F(cxTextEditControlTest, SelectionByEditingStyle) {
+  auto* edit = NewEdit<TTestStyleTextEdit>(10, 10);
+  edit->Props()->LookupItems()->SetText(u"Small\nMedium\nLarge");
+  edit->SetEditValue(Variant(u"Medium"));
+  Focus(edit);
+  struct TCase {
+    TcxEditEditingStyle Style;
+    bool FindSelection;
+    Integer Start, Length;
+    const char16_t* Text;
+  } cases[] = {
+      {esEdit, false, 1, 2, u"ed"}, {esEditList, false, 1, 2, u"ed"}, {esFixedList, false, 0, 0, u""},
+      {esFixedList, true, 1, 2, u"ed"}, {esNoEdit, false, 0, 0, u""},
+  };
+  for (const TCase& c : cases) {
+    edit->Props()->Style = c.Style;
+    edit->InnerTextEdit()->SetSelStart(1);
+    edit->InnerTextEdit()->SetSelLength(2);
+    edit->SetFindSelection(c.FindSelection);
+    EXPECT_EQ(c.Start, edit->SelStart()) << int(c.Style);
+    EXPECT_EQ(c.Length, edit->SelLength()) << int(c.Style);
+    EXPECT_EQ(String(c.Text), edit->SelText()) << int(c.Style);
+  }
+  // No-edit editors ignore a selection set in code.
+  edit->Props()->Style = esNoEdit;
+  edit->InnerTextEdit()->SetSelStart(0);
+  edit->SetSelStart(3);
+  EXPECT_EQ(0, edit->InnerTextEdit()->GetSelStart());
+  // A fixed-list paste replaces the whole text, only with an item, in the char case.
+  edit->Props()->Style = esFixedList;
+  edit->SetSelText(u"large");
+  EXPECT_EQ(String(u"large"), edit->Text());
+  edit->SetSelText(u"Huge");
+  EXPECT_EQ(String(u"large"), edit->Text());
+  edit->Props()->SetCharCase(ecUpperCase);
+  edit->SetSelText(u"small");
+  EXPECT_EQ(String(u"SMALL"), edit->Text());
+}
+
+TEST_F(cxTextEditControlTest, GetTextAnswersWithinTheBufferAndDuringDestruction) {
+  TcxTextEdit* edit = NewEdit(10, 10);
+  edit->SetEditValue(Variant(u"abcdef"));
+  Char buffer[4] = {u'x', u'x', u'x', u'x'};
+  EXPECT_EQ(3, SendMessage(edit->Handle(), WM_GETTEXT, 4, reinterpret_cast<LPARAM>(buffer)));
+  EXPECT_EQ(String(u"abc"), String(buffer));
+  EXPECT_EQ(0, SendMessage(edit->Handle(), WM_GETTEXT, 0, reinterpret_cast<LPARAM>(buffer)));
+  EXPECT_EQ(6, SendMessage(edit->Handle(), WM_GETTEXTLENGTH, 0, 0));
+  EXPECT_EQ(1, SendMessage(edit->Handle(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(u"xyz")));
+  EXPECT_EQ(String(u"xyz"), edit->Text());
+  edit->SetText(u"text");
+  EXPECT_EQ(Variant(u"text"), edit->EditValue());
+
+  // An editor on its way out still answers with its text.
+  edit->Destroying();
+  Char wide[16] = {};
+  EXPECT_EQ(4, SendMessage(edit->Handle(), WM_GETTEXT, 16, reinterpret_cast<LPARAM>(wide)));
+  EXPECT_EQ(String(u"text"), String(wide));
+  delete edit;
+}
+
+TEST_F(cxTextEditControlTest, AReadOnlyEditorCopiesButNeitherCutsNorPastesNorClears) {
+  TcxTextEdit* edit = NewEdit(10, 10);
+  edit->Properties()->SetReadOnly(true);
+  edit->SetText(u"output");
+  EXPECT_EQ(String(u"output"), edit->Text());
+  qvCtl::SetClipboardText(u"pasted");
+  Focus(edit);
+  edit->SelectAll();
+  SendMessage(edit->Handle(), WM_COPY, 0, 0);
+  String clip;
+  ASSERT_TRUE(qvCtl::ClipboardText(clip));
+  EXPECT_EQ(String(u"output"), clip);
+  qvCtl::SetClipboardText(u"pasted");
+  SendMessage(edit->Handle(), WM_CUT, 0, 0);
+  SendMessage(edit->Handle(), WM_PASTE, 0, 0);
+  SendMessage(edit->Handle(), WM_CLEAR, 0, 0);
+  Type(u"z");
+  EXPECT_EQ(String(u"output"), edit->Text());
+}
+
+TEST_F(cxTextEditControlTest, CutCopyAndPasteThroughTheClipboard) {
+  TcxTextEdit* edit = NewEdit(10, 10);
+  edit->SetEditValue(Variant(u"convert video"));
+  Focus(edit);
+  edit->SetSelection(8, 5);
+  edit->CutToClipboard();
+  Application->ProcessMessages();
+  String clip;
+  ASSERT_TRUE(qvCtl::ClipboardText(clip));
+  EXPECT_EQ(String(u"video"), clip);
+  EXPECT_EQ(String(u"convert "), edit->Text());
+  qvCtl::SetClipboardText(u"audio");
+  edit->PasteFromClipboard();
+  Application->ProcessMessages();
+  EXPECT_EQ(String(u"convert audio"), edit->Text());
+  EXPECT_TRUE(edit->ModifiedAfterEnter());
+  // Not focused, a cut copies and removes through the editor.
+  Leave();
+  edit->SetSelection(0, 8);
+  edit->CutToClipboard();
+  ASSERT_TRUE(qvCtl::ClipboardText(clip));
+  EXPECT_EQ(String(u"convert "), clip);
+  EXPECT_EQ(String(u"audio"), edit->Text());
+  edit->SetSelection(0, 5);
+  edit->CopyToClipboard();
+  ASSERT_TRUE(qvCtl::ClipboardText(clip));
+  EXPECT_EQ(String(u"audio"), clip);
+}
+
+// Which of Tab, Enter and Escape reach the edit window as characters.
+TEST_F(cxTextEditControlTest, TabEnterAndEscapeReachTheEditWindowOnlyWhereItWouldNotBeep) {
+  struct TCase {
+    bool Inplace;
+    bool BeepOnEnter;
+    uint8_t Key;
+    bool Reaches;
+  } cases[] = {
+      {false, true, VK_RETURN, true}, {false, false, VK_RETURN, false}, {true, true, VK_RETURN, false},
+      {false, true, VK_ESCAPE, true}, {true, true, VK_ESCAPE, false},   {false, true, VK_TAB, false},
+  };
+  for (const TCase& c : cases) {
+    TcxTextEdit* edit = NewEdit(10, 40, c.Inplace);
+    edit->SetBeepOnEnter(c.BeepOnEnter);
+    std::vector<Char> reached;
+    Inner(edit)->SetOnKeyPress([&](TObject*, Char& AKey) { reached.push_back(AKey); });
+    Focus(edit);
+    Key(c.Key);
+    EXPECT_EQ(c.Reaches, !reached.empty()) << c.Inplace << c.BeepOnEnter << int(c.Key);
+    delete edit;
+    Application->ProcessMessages();
+  }
+}
+
+TEST_F(cxTextEditControlTest, TheInnerEditSitsInTheClientAreaAndFollowsTheProperties) {
+  TcxTextEdit* edit = NewEdit(10, 10);
+  TWinControl* inner = Inner(edit);
+  const TRect client = edit->ViewInfo()->ClientRect;
+  EXPECT_EQ(client.Left + edit->ContentParams.Offsets.Left, inner->Left());
+  EXPECT_GE(inner->Top(), client.Top);
+  EXPECT_LE(inner->Top() + inner->Height(), client.Bottom);
+  edit->Properties()->SetMaxLength(4);
+  edit->Properties()->SetCharCase(ecUpperCase);
+  edit->Properties()->SetEchoMode(eemPassword);
+  EXPECT_EQ(4, edit->InnerTextEdit()->GetMaxLength());
+  EXPECT_EQ(ecUpperCase, edit->InnerTextEdit()->GetCharCase());
+  EXPECT_EQ(eemPassword, edit->InnerTextEdit()->GetEchoMode());
+  EXPECT_EQ(u'*', Char(SendMessage(inner->Handle(), EM_GETPASSWORDCHAR, 0, 0)));
+  edit->Properties()->SetPasswordChar(u'#');
+  EXPECT_EQ(u'#', edit->InnerTextEdit()->GetPasswordChar());
+  edit->SetTextHint(u"Output folder");
+  EXPECT_EQ(String(u"Output folder"), edit->TextHint());
+  edit->InnerTextEdit()->LockBounds(false);  // no lock held: nothing to undo
+  inner->SetBounds(0, 0, 10, 10);
+  EXPECT_EQ(10, inner->Width());
+}
+
+// A cell editor activated by a typed key starts its text with that key, the caret after it.
+TEST_F(cxTextEditControlTest, AnInPlaceEditorActivatedByAKeyKeepsTheTypedCharacter) {
+  TcxTextEdit* edit = NewEdit(10, 40, true);
+  edit->SetEditValue(Variant(u"old value"));
+  TcxCustomEditData* data = nullptr;
+  edit->ActivateByKey(u'n', data);
+  Application->ProcessMessages();
+  EXPECT_EQ(String(u"n"), edit->Text());
+  EXPECT_EQ(1, edit->SelStart());
+  EXPECT_EQ(0, edit->SelLength());
+  Type(u"ew");
+  EXPECT_EQ(String(u"new"), edit->Text());
+  delete data;
+}
+
+// With desktop composition on, an editor on glass has its inner edit paint
+// through a buffer, and once more, buffered, after the edit asked its colours.
+TEST_F(cxTextEditControlTest, OnGlassTheInnerEditRepaintsBufferedOnceAfterItsColours) {
+  if (!cxDWMApi::IsDwmLoaded()) GTEST_SKIP() << "no composition library";
+  auto saved = cxDWMApi::DwmIsCompositionEnabled;
+  cxDWMApi::DwmIsCompositionEnabled = [](BOOL* AEnabled) -> HRESULT {
+    *AEnabled = TRUE;
+    return S_OK;
+  };
+  auto restore = ScopeExit([&] { cxDWMApi::DwmIsCompositionEnabled = saved; });
+  ASSERT_TRUE(cxDWMApi::IsDwmCompositionActive());
+  TcxTextEdit* edit = NewEdit(10, 10);
+  edit->SetText(u"glass");
+  edit->SetOnGlass(true);
+  const HWND inner = Inner(edit)->Handle();
+  auto pending = [&] {
+    MSG msg{};
+    return PeekMessage(&msg, inner, cxContainer::CM_BUFFEREDPAINTONGLASS, cxContainer::CM_BUFFEREDPAINTONGLASS,
+                       PM_NOREMOVE) != 0;
+  };
+  Application->ProcessMessages();
+  EXPECT_FALSE(pending());
+  HDC dc = GetDC(inner);
+  SendMessage(inner, CN_CTLCOLOREDIT, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(inner));
+  SendMessage(inner, CN_CTLCOLOREDIT, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(inner));
+  ReleaseDC(inner, dc);
+  EXPECT_TRUE(pending());
+  Application->ProcessMessages();
+  EXPECT_FALSE(pending());
+  // The buffered paint shows the text.
+  Inner(edit)->Repaint();
+  Application->ProcessMessages();
+  const THeadlessDriver::TSurface* surface = Drv->SurfaceOf(Form->Handle());
+  ASSERT_NE(nullptr, surface);
+  const TPoint p = Inner(edit)->ClientToScreen(TPoint{0, 0});
+  bool ink = false;
+  for (Integer y = 0; y < Inner(edit)->Height() && !ink; ++y)
+    for (Integer x = 0; x < Inner(edit)->Width() && !ink; ++x)
+      ink = (surface->Pixels[size_t(p.Y + y - surface->Rect.Top) * size_t(surface->Rect.Width()) +
+                             size_t(p.X + x - surface->Rect.Left)] & 0xFFFFFF) == 0;
+  EXPECT_TRUE(ink);
+}
+
+// The application's dialogs show read-only editors with a given text.
+TEST_F(cxTextEditControlTest, AFormDescriptionMakesAReadOnlyEditorWithItsText) {
+  const std::string description =
+      "object Dialog: TForm\n"
+      "  object OutputFolder: TcxTextEdit\n"
+      "    Left = 8\n"
+      "    Top = 8\n"
+      "    Properties.ReadOnly = True\n"
+      "    Text = 'Videos/Converted'\n"
+      "    Width = 200\n"
+      "  end\n"
+      "end\n";
+  TMemoryStream input;
+  input.WriteBuffer(description.data(), Integer(description.size()));
+  input.SetPosition(0);
+  TMemoryStream binary;
+  ObjectTextToBinary(&input, &binary);
+  binary.SetPosition(0);
+  auto* dialog = new TForm(nullptr);
+  std::unique_ptr<TForm> owner(dialog);
+  ReadComponentFromStream(&binary, dialog);
+  auto* edit = dynamic_cast<TcxTextEdit*>(dialog->FindComponent(u"OutputFolder"));
+  ASSERT_NE(nullptr, edit);
+  dialog->Show();
+  Application->ProcessMessages();
+  EXPECT_EQ(String(u"Videos/Converted"), edit->Text());
+  EXPECT_TRUE(edit->Properties()->ReadOnly());
+  EXPECT_EQ(200, edit->Width());
+  edit->InnerTextEdit()->GetControl()->SetFocus();
+  Application->ProcessMessages();
+  Type(u"x");
+  EXPECT_EQ(String(u"Videos/Converted"), edit->Text());
+}
+
+}  // namespace

@@ -1,0 +1,169 @@
+// Vertical grids read from form descriptions: the row tree rebuilt from the
+// rows' stream-only place, row values through Properties.Value, and the form
+// written and read back.
+
+#include <string>
+
+#include "core/Classes.h"
+#include "core/Filer.h"
+#include "core/NumConv.h"
+#include "core/Streams.h"
+#include "core/Utf.h"
+#include "core/Variants.h"
+#include "tests/support/TestSupport.h"
+#include "tests/ui/foundation/ScreenShot.h"
+#include "tests/ui/vgrid/VerticalGridFixture.h"
+
+namespace {
+
+std::string Narrow(const String& s) { return std::string(s.begin(), s.end()); }
+
+class VerticalGridForm : public VerticalGridFixture {
+ protected:
+  TcxVerticalGrid* LoadSettings() {
+    static const std::string text = qvTest::ReadFile(qvTest::SourceDir() + "/tests/ui/vgrid/forms/SettingsGrid.dfm");
+    ReadComponentFromText(UTF8ToString(text), Form);
+    return static_cast<TcxVerticalGrid*>(Form->FindComponent(u"Grid1"));
+  }
+  static TcxEditorRow* EditorRow(TcxVerticalGrid* AGrid, const String& ACaption) {
+    return static_cast<TcxEditorRow*>(AGrid->RowByCaption(ACaption));
+  }
+};
+
+TEST_F(VerticalGridForm, ASettingsGridLoadsAndKeepsItsValuesInTheRecord) {
+  TcxVerticalGrid* grid = LoadSettings();
+  ASSERT_NE(grid, nullptr);
+  Form->Show();
+  Application->ProcessMessages();
+  EXPECT_EQ(TreeText(grid->RootRow()), u"Video(Codec,Frame size),Audio(Sample rate)");
+  EXPECT_EQ(grid->OptionsView()->RowHeaderWidth(), 140);
+  EXPECT_EQ(grid->Version(), 1);
+  EXPECT_EQ(grid->GetRecordCount(), 1);
+  EXPECT_EQ(grid->ContainerCount(), 3);
+
+  TcxEditorRow* codec = EditorRow(grid, u"Codec");
+  TcxEditorRow* size = EditorRow(grid, u"Frame size");
+  ASSERT_NE(codec, nullptr);
+  ASSERT_NE(size, nullptr);
+  EXPECT_EQ(codec->Owner(), Form);
+  EXPECT_EQ(codec->Name(), u"Grid1Row2");
+  EXPECT_NE(dynamic_cast<TcxTextEditProperties*>(codec->Properties()->GetEditProperties()), nullptr);
+  EXPECT_EQ(codec->Properties()->DataBinding()->ValueType(), u"String");
+
+  EXPECT_TRUE(VarIsNull(codec->Properties()->Value()));
+  codec->Properties()->SetValue(Variant(String(u"MPEG-4")));
+  size->Properties()->SetValue(Variant(String(u"640x480")));
+  EXPECT_EQ(VarToStr(codec->Properties()->Value()), u"MPEG-4");
+  EXPECT_EQ(VarToStr(size->Properties()->Value()), u"640x480");
+  EXPECT_EQ(codec->Properties()->GetDisplayText(0), u"MPEG-4");
+
+  size->SetVisible(false);
+  EXPECT_EQ(grid->Rows()->GetVisibleRowCount(), 4);
+  EXPECT_TRUE(qvTest::SaveScreenToPng(*Drv, Form->BoundsRect(), {Form->Handle()}, "vgrid-settings-form.png"));
+}
+
+TEST_F(VerticalGridForm, AWrittenGridReadsBackEqual) {
+  TcxVerticalGrid* grid = LoadSettings();
+  ASSERT_NE(grid, nullptr);
+  // a moved row and a hidden one are written as they are now
+  EditorRow(grid, u"Sample rate")->SetParent(grid->RowByCaption(u"Video"));
+  EditorRow(grid, u"Sample rate")->SetIndex(0);
+  EditorRow(grid, u"Codec")->SetVisible(false);
+  const String written = TreeText(grid->RootRow());
+  ASSERT_EQ(written, u"Video(Sample rate,Codec,Frame size),Audio");
+
+  TMemoryStream stream;
+  WriteComponentToStream(&stream, Form);
+  const String text = ObjectBinaryToText(std::string(static_cast<const char*>(stream.Memory()), size_t(stream.Size())));
+  EXPECT_NE(text.find(u"ParentID = 0"), String::npos) << Narrow(text);
+  delete Form;
+  Form = new TForm(nullptr);
+  ReadComponentFromText(text, Form);
+  auto* again = static_cast<TcxVerticalGrid*>(Form->FindComponent(u"Grid1"));
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(TreeText(again->RootRow()), written);
+  EXPECT_FALSE(again->RowByCaption(u"Codec")->Visible());
+  EXPECT_EQ(again->RowByName(u"Grid1Row5"), again->RowByCaption(u"Sample rate"));
+}
+
+// One row of a form description.
+String Row(const String& AName, const String& AClass, const String& ACaption, Integer AID, Integer AParentID,
+           Integer AIndex) {
+  return u"    object " + AName + u": " + AClass + u"\n      Properties.Caption = '" + ACaption + u"'\n      ID = " +
+         IntToStr(AID) + u"\n      ParentID = " + IntToStr(AParentID) + u"\n      Index = " + IntToStr(AIndex) +
+         u"\n      Version = 1\n    end\n";
+}
+
+String GridForm(const String& ARows, bool AVersion = true) {
+  return u"object Settings: TForm\n  object Grid1: TcxVerticalGrid\n" + String(AVersion ? u"    Version = 1\n" : u"") +
+         ARows + u"  end\nend\n";
+}
+
+TEST_F(VerticalGridForm, TheRowTreeIsRebuiltFromTheFormData) {
+  const String cat = u"TcxCategoryRow", text = u"TcxEditorRow";
+  struct Case {
+    const char* Name;
+    String Form;
+    String Tree;
+  } cases[] = {
+      {"pre-order",
+       GridForm(Row(u"R1", cat, u"Video", 0, -1, 0) + Row(u"R2", text, u"Codec", 1, 0, 0) +
+                Row(u"R3", text, u"Size", 2, 0, 1) + Row(u"R4", cat, u"Audio", 3, -1, 1)),
+       u"Video(Codec,Size),Audio"},
+      {"children before their parents",
+       GridForm(Row(u"R2", text, u"Size", 2, 0, 1) + Row(u"R3", text, u"Codec", 1, 0, 0) +
+                Row(u"R4", cat, u"Audio", 3, -1, 1) + Row(u"R1", cat, u"Video", 0, -1, 0)),
+       u"Video(Codec,Size),Audio"},
+      {"an unknown parent leaves the row at the top",
+       GridForm(Row(u"R1", cat, u"Video", 0, -1, 0) + Row(u"R2", text, u"Codec", 1, 42, 1)), u"Video,Codec"},
+      {"a grid without Version keeps the order read",
+       GridForm(Row(u"R1", cat, u"Video", 0, -1, 1) + Row(u"R2", text, u"Codec", 1, 0, 0), false), u"Video,Codec"},
+      {"cyclic parents give a tree",
+       GridForm(Row(u"R1", cat, u"Video", 0, 1, 0) + Row(u"R2", cat, u"Audio", 1, 0, 0) +
+                Row(u"R3", text, u"Codec", 2, 2, 0)),
+       u"Codec,Audio(Video)"},
+      {"a row that is its own parent",
+       GridForm(Row(u"R1", cat, u"Video", 0, 0, 0) + Row(u"R2", text, u"Codec", 1, 0, 0)), u"Video(Codec)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    delete Form;
+    Form = new TForm(nullptr);
+    ReadComponentFromText(c.Form, Form);
+    auto* grid = static_cast<TcxVerticalGrid*>(Form->FindComponent(u"Grid1"));
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(Narrow(TreeText(grid->RootRow())), Narrow(c.Tree));
+    EXPECT_EQ(
+        grid->Rows()->Count(), grid->ContainerCount() + [&] {
+          Integer categories = 0;
+          for (Integer i = 0; i < grid->Rows()->Count(); ++i)
+            categories += dynamic_cast<TcxCategoryRow*>(grid->Rows()->GetRow(i)) ? 1 : 0;
+          return categories;
+        }());
+  }
+}
+
+TEST_F(VerticalGridForm, BadFormDataFailsClearly) {
+  const String good = GridForm(Row(u"R1", u"TcxCategoryRow", u"Video", 0, -1, 0));
+  struct Case {
+    const char* Name;
+    String Form;
+    const char* Message;
+  } cases[] = {
+      {"an unknown row class", GridForm(Row(u"R1", u"TcxFancyRow", u"Video", 0, -1, 0)), "TcxFancyRow"},
+      {"truncated text", good.substr(0, good.size() / 2), ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    delete Form;
+    Form = new TForm(nullptr);
+    try {
+      ReadComponentFromText(c.Form, Form);
+      ADD_FAILURE() << "read without an error";
+    } catch (const Exception& e) {
+      EXPECT_NE(Narrow(e.Message()).find(c.Message), std::string::npos) << Narrow(e.Message());
+    }
+  }
+}
+
+}  // namespace

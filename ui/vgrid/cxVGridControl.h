@@ -1,0 +1,275 @@
+#pragma once
+// The vertical grid: a tree of rows shown top to bottom, each a header and
+// one or more value cells edited in place. The unbound grid keeps every row
+// value in the single record of its data controller, appended when the grid
+// is made; rows are components of the form, joined to the grid and read from
+// form resources as its children.
+
+#include <memory>
+
+#include "ui/vgrid/cxInplaceContainerControl.h"
+#include "ui/vgrid/cxVGridRows.h"
+
+class TFont;
+class TCustomImageList;
+class TChangeLink;
+class TcxVerticalGridRows;
+class TcxvgController;
+class TcxVerticalGridStyles;
+
+enum TcxvgPaintStyle { psdotNet, psTarsil };
+enum TcxvgUnboundLayoutStyle { ulsBandsView, ulsSingleRecordView };
+enum TcxvgGridLines { vglNone, vglHorizontal, vglVertical, vglBoth };
+extern const TEnumInfo cxvgPaintStyleInfo, cxvgUnboundLayoutStyleInfo, cxvgGridLinesInfo;
+
+using TcxVerticalGridItemChangedEvent = TClosure<void(TObject* Sender, TcxCustomRow* AOldRow, Integer AOldCellIndex)>;
+using TcxVerticalGridEditingEvent =
+    TClosure<void(TObject* Sender, TcxCustomEditorRowProperties* ARowProperties, bool& Allow)>;
+using TcxVerticalGridChangedEvent = TClosure<void(TObject* Sender, TcxCustomEditorRowProperties* ARowProperties)>;
+
+class TcxvgOptionsView : public TcxControlOptionsView {
+  QV_CLASS(TcxvgOptionsView, TcxControlOptionsView)
+ public:
+  explicit TcxvgOptionsView(TPersistent* AOwner = nullptr) : TcxControlOptionsView(AOwner) {}
+  void Assign(TPersistent* Source) override;
+  void RestoreDefaults();
+
+  bool AutoScaleBands() const { return FAutoScaleBands; }
+  void SetAutoScaleBands(bool Value);
+  Integer BandsInterval() const { return FBandsInterval; }
+  void SetBandsInterval(Integer Value);
+  bool CategoryExplorerStyle() const { return FCategoryExplorerStyle; }
+  void SetCategoryExplorerStyle(bool Value) { SetFlag(FCategoryExplorerStyle, Value); }
+  TcxvgPaintStyle PaintStyle() const { return FPaintStyle; }
+  void SetPaintStyle(TcxvgPaintStyle Value);
+  // Follows the paint style until assigned.
+  TColor GridLineColor() const;
+  void SetGridLineColor(TColor Value);
+  bool IsGridLineColorAssigned() const { return FGridLineColorAssigned; }
+  Integer RowHeaderMinWidth() const { return FRowHeaderMinWidth; }
+  void SetRowHeaderMinWidth(Integer Value);
+  Integer RowHeaderWidth() const { return FRowHeaderWidth; }
+  void SetRowHeaderWidth(Integer Value);
+  Integer RowHeight() const { return FRowHeight; }
+  void SetRowHeight(Integer Value);
+  bool ShowButtons() const { return FShowButtons; }
+  void SetShowButtons(bool Value) { SetFlag(FShowButtons, Value); }
+  bool ShowEmptyRowImage() const { return FShowEmptyRowImage; }
+  void SetShowEmptyRowImage(bool Value) { SetFlag(FShowEmptyRowImage, Value); }
+  bool ShowHeaders() const { return FShowHeaders; }
+  void SetShowHeaders(bool Value) { SetFlag(FShowHeaders, Value); }
+  TcxvgGridLines GridLines() const { return FGridLines; }
+  void SetGridLines(TcxvgGridLines Value);
+  Integer ValueWidth() const { return FValueWidth; }
+  void SetValueWidth(Integer Value);
+  Integer ValueMinWidth() const { return FValueMinWidth; }
+  void SetValueMinWidth(Integer Value);
+
+ private:
+  void SetFlag(bool& AField, bool Value);
+  void Changed() override;
+  bool FAutoScaleBands = true;
+  Integer FBandsInterval = 2;
+  bool FCategoryExplorerStyle = false;
+  TcxvgPaintStyle FPaintStyle = psdotNet;
+  TColor FGridLineColor = 0;
+  bool FGridLineColorAssigned = false;
+  Integer FRowHeaderMinWidth = 24;
+  Integer FRowHeaderWidth = 100;
+  Integer FRowHeight = -1;
+  bool FShowButtons = true;
+  bool FShowEmptyRowImage = false;
+  bool FShowHeaders = true;
+  TcxvgGridLines FGridLines = vglBoth;
+  Integer FValueWidth = 100;
+  Integer FValueMinWidth = 40;
+};
+
+class TcxvgOptionsBehavior : public TcxControlOptionsBehavior {
+  QV_CLASS(TcxvgOptionsBehavior, TcxControlOptionsBehavior)
+ public:
+  explicit TcxvgOptionsBehavior(TPersistent* AOwner = nullptr);
+  void Assign(TPersistent* Source) override;
+  void RestoreDefaults();
+
+  // True exactly for the 3D paint style until assigned.
+  bool AlwaysShowEditor() const;
+  void SetAlwaysShowEditor(bool Value);
+  bool IsAlwaysShowEditorAssigned() const { return FAlwaysShowEditorAssigned; }
+  bool BandSizing() const { return FBandSizing; }
+  void SetBandSizing(bool Value) { FBandSizing = Value; }
+  bool HeaderSizing() const { return FHeaderSizing; }
+  void SetHeaderSizing(bool Value) { FHeaderSizing = Value; }
+  bool RowSizing() const { return FRowSizing; }
+  void SetRowSizing(bool Value) { FRowSizing = Value; }
+  bool RowTracking() const { return FRowTracking; }
+  void SetRowTracking(bool Value) { FRowTracking = Value; }
+
+ private:
+  bool FAlwaysShowEditorAssigned = false;
+  bool FBandSizing = true;
+  bool FHeaderSizing = true;
+  bool FRowSizing = false;
+  bool FRowTracking = true;
+};
+
+class TcxCustomVerticalGrid : public TcxExtEditingControl {
+  QV_CLASS(TcxCustomVerticalGrid, TcxExtEditingControl)
+ public:
+  ~TcxCustomVerticalGrid() override;
+
+  // Row management.
+  TcxCustomRow* Add(TcxCustomRowClass ARowClass);
+  TcxCustomRow* AddChild(TcxCustomRow* AParent, TcxCustomRowClass ARowClass);
+  void Remove(TcxCustomRow* ARow);
+  void ClearRows();
+  virtual void AssignRows(TcxCustomVerticalGrid* Source);
+  bool HasRows() const;
+  bool HasVisibleRows() { return FirstVisibleRow() != nullptr; }
+  TcxCustomRow* FirstRow() const;
+  TcxCustomRow* LastRow();
+  TcxCustomRow* FirstVisibleRow() const;
+  TcxCustomRow* LastVisibleRow();
+  bool IsRowVisible(TcxCustomRow* ARow) const;
+  TcxCustomRow* NextRow(TcxCustomRow* ARow);
+  TcxCustomRow* PrevRow(TcxCustomRow* ARow);
+  TcxCustomRow* NextVisibleRow(TcxCustomRow* ARow);
+  TcxCustomRow* PrevVisibleRow(TcxCustomRow* ARow);
+  TcxCustomRow* RowByName(const String& AName);
+  TcxCustomRow* RowByCaption(const String& ACaption);
+  void FullExpand();
+  void FullCollapse();
+  virtual void RestoreDefaults();
+
+  // Focus.
+  TcxCustomRow* FocusedRow() const;
+  void SetFocusedRow(TcxCustomRow* Value);
+  void FocusRow(TcxCustomRow* ARow, Integer ACellIndex = 0);
+
+  // Virtual operations of the grid.
+  virtual bool CanSizeBands();
+  virtual void CheckRowClass(TcxCustomRowClass ARowClass);
+  virtual void FireCustomizationFormVisibleChanged();
+  virtual void FireItemChanged(TcxCustomRow* AOldRow, Integer AOldCellIndex);
+  virtual void FireLeftVisibleBandIndexChanged();
+  virtual void FireLeftVisibleRecordIndexChanged();
+  virtual void FireTopRowIndexChanged();
+  virtual bool IsCellAutoHeight();
+  virtual TcxCustomRowClass GetEditorRowClass();
+  virtual TcxCustomRowClass GetMultiEditorRowClass();
+  virtual void AppendUnboundRecord();
+  virtual void RowsChanged();
+  virtual void LayoutAndDesignerChanged() { LayoutChanged(); }
+
+  // The rest of the grid's parts call these.
+  void RowDestroying(TcxCustomRow* ARow);
+  void PaintStyleChanged();
+  Integer GetRecordCount();
+
+  // Overrides of the editing control and the framework.
+  void HandleDataChanged() override;
+  void RemoveItemContainer(TcxCustomInplaceEditContainer* AContainer) override;
+  void CalculateViewInfo() override;
+  void RecreateViewInfo() override;
+  bool IsLocked() override;
+  void FireEdited(TcxCustomInplaceEditContainer* AItem) override;
+  bool FireEditing(TcxCustomInplaceEditContainer* AItem) override;
+  void FireEditValueChanged(TcxCustomInplaceEditContainer* AItem) override;
+  void AfterLayoutChanged() override;
+  void DefineProperties(TFiler* Filer) override;
+  void GetChildren(TGetChildProc Proc, TComponent* Root) override;
+  void Loaded() override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+  void SetName(const String& NewName) override;
+
+  TFont* CategoryFont() const { return FCategoryFont.get(); }
+  TcxvgController* Controller() const;
+  TCustomImageList* Images() const { return FImages; }
+  void SetImages(TCustomImageList* Value);
+  bool IsEditing() const;
+  TcxCustomEdit* InplaceEditor() const;
+  TcxVerticalGridRows* Rows() const { return FRows.get(); }
+  TcxCustomRow* RootRow() const { return FRootRow.get(); }
+  const String& StoringName() const { return FStoringName; }
+  void SetStoringName(const String& Value) { FStoringName = Value; }
+  Integer Version() const { return FVersion; }
+  bool ClearingRows() const { return FClearingRows; }
+  TcxvgOptionsView* OptionsView() const;
+  void SetOptionsView(TcxvgOptionsView* Value);
+  TcxvgOptionsBehavior* OptionsBehavior() const;
+  void SetOptionsBehavior(TcxvgOptionsBehavior* Value);
+  TcxControlOptionsData* OptionsData() const { return TcxExtEditingControl::OptionsData(); }
+  TcxVerticalGridStyles* Styles() const;
+  void SetStyles(TcxVerticalGridStyles* Value);
+
+  const TcxVerticalGridItemChangedEvent& OnItemChanged() const { return FOnItemChanged; }
+  void SetOnItemChanged(const TcxVerticalGridItemChangedEvent& Value) { FOnItemChanged = Value; }
+  const TcxVerticalGridEditingEvent& OnEditing() const { return FOnEditing; }
+  void SetOnEditing(const TcxVerticalGridEditingEvent& Value) { FOnEditing = Value; }
+  const TcxVerticalGridChangedEvent& OnEditValueChanged() const { return FOnEditValueChanged; }
+  void SetOnEditValueChanged(const TcxVerticalGridChangedEvent& Value) { FOnEditValueChanged = Value; }
+  const TcxVerticalGridChangedEvent& OnEdited() const { return FOnEdited; }
+  void SetOnEdited(const TcxVerticalGridChangedEvent& Value) { FOnEdited = Value; }
+  const TNotifyEvent& OnLayoutChanged() const { return FOnLayoutChanged; }
+  void SetOnLayoutChanged(const TNotifyEvent& Value) { FOnLayoutChanged = Value; }
+  const TNotifyEvent& OnTopRowIndexChanged() const { return FOnTopRowIndexChanged; }
+  void SetOnTopRowIndexChanged(const TNotifyEvent& Value) { FOnTopRowIndexChanged = Value; }
+  const TNotifyEvent& OnLeftVisibleBandIndexChanged() const { return FOnLeftVisibleBandIndexChanged; }
+  void SetOnLeftVisibleBandIndexChanged(const TNotifyEvent& Value) { FOnLeftVisibleBandIndexChanged = Value; }
+  const TNotifyEvent& OnLeftVisibleRecordIndexChanged() const { return FOnLeftVisibleRecordIndexChanged; }
+  void SetOnLeftVisibleRecordIndexChanged(const TNotifyEvent& Value) { FOnLeftVisibleRecordIndexChanged = Value; }
+  const TNotifyEvent& OnCustomizationFormVisibleChanged() const { return FOnCustomizationFormVisibleChanged; }
+  void SetOnCustomizationFormVisibleChanged(const TNotifyEvent& Value) { FOnCustomizationFormVisibleChanged = Value; }
+  const TNotifyEvent& StylesEvents() const { return FStylesEvents; }
+  void SetStylesEvents(const TNotifyEvent& Value) { FStylesEvents = Value; }
+
+ protected:
+  TcxCustomVerticalGrid(TComponent* AOwner, const TClassRefs& AClassRefs);
+  static TClassRefs GridClassRefs(TcxEditingControl::TClassRefs ARefs = {});
+  void FontChanged() override;
+  void LookAndFeelChanged(TcxLookAndFeel* Sender, TcxLookAndFeelValues AChangedValues) override;
+  // Rebuilds the tree from the IDs read with the rows.
+  void RestoreRowsOrder();
+
+ private:
+  void ImagesChanged(TObject* Sender);
+  void CategoryFontChanged(TObject* Sender);
+  TcxCustomRow* CreateRow(TcxCustomRowClass ARowClass, TcxCustomRow* AParent);
+
+  std::unique_ptr<TFont> FCategoryFont;
+  bool FClearingRows = false;
+  std::unique_ptr<TChangeLink> FImageChangeLink;
+  TCustomImageList* FImages = nullptr;
+  std::unique_ptr<TcxCustomRow> FRootRow;
+  std::unique_ptr<TcxVerticalGridRows> FRows;
+  String FStoringName;
+  TNotifyEvent FStylesEvents;
+  Integer FVersion = 0;
+  TNotifyEvent FOnCustomizationFormVisibleChanged;
+  TcxVerticalGridChangedEvent FOnEdited;
+  TcxVerticalGridEditingEvent FOnEditing;
+  TcxVerticalGridChangedEvent FOnEditValueChanged;
+  TcxVerticalGridItemChangedEvent FOnItemChanged;
+  TNotifyEvent FOnLayoutChanged;
+  TNotifyEvent FOnLeftVisibleBandIndexChanged;
+  TNotifyEvent FOnLeftVisibleRecordIndexChanged;
+  TNotifyEvent FOnTopRowIndexChanged;
+};
+
+class TcxUnboundVerticalGrid : public TcxCustomVerticalGrid {
+  QV_CLASS(TcxUnboundVerticalGrid, TcxCustomVerticalGrid)
+ public:
+  explicit TcxUnboundVerticalGrid(TComponent* AOwner);
+  bool CanSizeBands() override;
+  TcxvgUnboundLayoutStyle LayoutStyle() const { return FLayoutStyle; }
+  void SetLayoutStyle(TcxvgUnboundLayoutStyle Value);
+
+ private:
+  TcxvgUnboundLayoutStyle FLayoutStyle = ulsSingleRecordView;
+};
+
+class TcxVerticalGrid : public TcxUnboundVerticalGrid {
+  QV_CLASS(TcxVerticalGrid, TcxUnboundVerticalGrid)
+ public:
+  explicit TcxVerticalGrid(TComponent* AOwner = nullptr) : TcxUnboundVerticalGrid(AOwner) {}
+};

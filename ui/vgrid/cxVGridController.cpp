@@ -1,0 +1,132 @@
+// The focused row and cell of the vertical grid.
+
+#include "ui/vgrid/cxVGridController.h"
+
+#include "core/ScopeGuard.h"
+#include "ui/vgrid/cxVGridControl.h"
+#include "ui/vgrid/cxVGridRowList.h"
+
+QV_CLASS_IMPL(TcxvgController, TcxCustomControlController)
+
+TcxvgController::TcxvgController(TcxEditingControl* AOwner) : TcxCustomControlController(AOwner) {}
+
+TcxCustomVerticalGrid* TcxvgController::VerticalGrid() const {
+  return static_cast<TcxCustomVerticalGrid*>(EditingControl());
+}
+
+void TcxvgController::Clear() {
+  TcxCustomControlController::Clear();
+  FEditingController->SetEditingItem(nullptr);
+  FFocusedItem = nullptr;
+  FFocusedRow = nullptr;
+  FCellIndex = -1;
+}
+
+void TcxvgController::SaveLayout() {
+  FSaveFocusedRow = FFocusedRow;
+  FSaveCellIndex = FCellIndex;
+}
+
+void TcxvgController::RestoreLayout() {
+  TcxCustomRow* row = FSaveFocusedRow;
+  FSaveFocusedRow = nullptr;
+  // A row freed meanwhile has left the grid's list.
+  if (!row || VerticalGrid()->Rows()->IndexOf(row) < 0) return;
+  FFocusedRow = row;
+  FCellIndex = FSaveCellIndex;
+  FFocusedItem = row->GetEditContainer(FCellIndex);
+}
+
+void TcxvgController::FocusRowCell(TcxCustomRow* ARow, Integer ACellIndex) {
+  if (VerticalGrid()->IsDesigning()) return;
+  if (ARow && !ARow->IsFocusable()) return;
+  const Integer count = ARow ? ARow->GetEditContainerCount() : 0;
+  if (ACellIndex < 0 || ACellIndex >= count) ACellIndex = 0;
+  if (count > 0 && !ARow->GetEditContainer(ACellIndex)->IsFocusable()) {
+    ACellIndex = 0;
+    for (Integer i = 0; i < count; ++i)
+      if (ARow->GetEditContainer(i)->IsFocusable()) {
+        ACellIndex = i;
+        break;
+      }
+  }
+  if (ARow == FFocusedRow && ACellIndex == FCellIndex) return;
+  {
+    FLockUpdate = true;
+    auto unlock = ScopeExit([this] {
+      FLockUpdate = false;
+      PostCheckEdit();
+    });
+    TcxCustomInplaceEditContainer* item = count > 0 ? ARow->GetEditContainer(ACellIndex) : nullptr;
+    if (item != FocusedItem()) SetFocusedItem(item);
+  }
+  ApplyFocusedRow(ARow, ACellIndex);
+}
+
+void TcxvgController::ApplyFocusedRow(TcxCustomRow* ARow, Integer ACellIndex) {
+  TcxCustomRow* prevRow = FFocusedRow;
+  const Integer prevCell = FCellIndex;
+  if (ARow != FFocusedRow) {
+    FFocusedRow = ARow;
+    FCellIndex = ARow ? ACellIndex : -1;
+  } else if (ACellIndex != FCellIndex) {
+    FCellIndex = ARow ? ACellIndex : -1;
+    RefreshFocusedRow();
+  }
+  MakeFocusedItemVisible();
+  if (prevRow != FFocusedRow || prevCell != FCellIndex) VerticalGrid()->FireItemChanged(prevRow, prevCell);
+  if (!VerticalGrid()->IsLocked()) {
+    PostCheckEdit();
+    CheckEdit();
+  }
+}
+
+void TcxvgController::RefreshFocusedRow() { VerticalGrid()->LayoutChanged(); }
+
+void TcxvgController::FocusedItemChanged(TcxCustomInplaceEditContainer* APrevFocusedItem) {
+  TcxCustomVerticalGrid* grid = VerticalGrid();
+  if (grid->IsLoading() || grid->IsDestroying()) return;
+  CancelIncSearching();
+  CancelCheckEdit();
+  if (FLockUpdate) return;
+  TcxCustomRow* row;
+  Integer cell;
+  if (auto* edit = dynamic_cast<TcxCellEdit*>(FocusedItem())) {
+    row = edit->Row();
+    cell = edit->CellIndex();
+  } else {
+    row = FFocusedRow && !FFocusedRow->ComponentState().Contains(csDestroying) ? FFocusedRow : nullptr;
+    cell = APrevFocusedItem ? -1 : FCellIndex;
+  }
+  ApplyFocusedRow(row, cell);
+}
+
+void TcxvgController::MakeFocusedItemVisible() {
+  if (FLockUpdate || !FFocusedRow) return;
+  MakeRecordVisible(FocusedRecordIndex());
+  MakeRowVisible(FFocusedRow);
+}
+
+void TcxvgController::MakeRowVisible(TcxCustomRow* ARow) {
+  if (!ARow) return;
+  TcxCustomVerticalGrid* grid = VerticalGrid();
+  if (grid->IsRowVisible(ARow)) return;
+  grid->BeginUpdate();
+  auto unlock = ScopeExit([grid] { grid->EndUpdate(); });
+  for (TcxCustomRow* row = ARow->Parent(); row; row = row->Parent()) {
+    row->SetVisible(true);
+    row->SetExpanded(true);
+  }
+}
+
+bool TcxvgController::GetImmediateEditor() {
+  TcxvgOptionsBehavior* behavior = VerticalGrid()->OptionsBehavior();
+  return behavior->ImmediateEditor() || behavior->AlwaysShowEditor();
+}
+
+bool TcxvgController::GetAlwaysShowEditor() { return VerticalGrid()->OptionsBehavior()->AlwaysShowEditor(); }
+
+bool TcxvgController::GetCancelEditingOnExit() {
+  const TcxDataControllerEditState state = DataController()->EditState();
+  return !state.Contains(dceEdit) && !state.Contains(dceModified);
+}
