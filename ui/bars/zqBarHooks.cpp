@@ -1,5 +1,6 @@
 #include "ui/bars/zqBarHooks.h"
 
+#include "core/ScopeGuard.h"
 #include "framework/Controls.h"
 #include "framework/Forms.h"
 #include "platform/WinUser.h"
@@ -11,6 +12,7 @@
 #include "ui/bars/zqBarManager.h"
 #include "ui/bars/zqBarServices.h"
 #include "ui/bars/zqBarToolbars.h"
+#include "ui/foundation/cxClasses.h"
 #include "ui/foundation/zqHooks.h"
 
 namespace {
@@ -174,10 +176,11 @@ bool HandleAccelerator(TzqBarManager* AManager, Word AKey, LPARAM AKeyData) {
   if (!bar || !control) return true;
   TzqBarItemLink* next = link->Owner()->FindByAccelerator(AKey, shift, link);
   bool shared = next && next != link;
-  if (shared || !control->ClosesMenusOnClick()) {
-    bar->BarGetFocus(control);
-    return true;
-  }
+  // A sub item enters menu mode on its bar; a shared accelerator only selects.
+  TcxObjectLink* alive = CreateObjectLink(bar);
+  auto drop = ScopeExit([&] { DestroyObjectLink(alive); });
+  if (shared || !control->ClosesMenusOnClick()) bar->BarGetFocus(control);
+  if (shared || !alive->Ref) return true;
   if (control->IsSubMenuOwner()) bar->SetDowned(true);
   control->Activate(false);
   return true;

@@ -456,3 +456,63 @@ TEST_F(BarHooks, TheApplicationIsForegroundUntilAnotherOneTakesTheActivation) {
 }
 
 }  // namespace
+
+namespace {
+
+// ---- menus ----
+
+// The menu bar with sub-items "&File", "&Task" and "&Help", each with two entries.
+class BarHookMenus : public BarHooks {
+ protected:
+  void SetUp() override {
+    BarHooks::SetUp();
+    Manager->SetMenusShowRecentItemsFirst(false);
+    Menu->ItemLinks()->Clear();
+    for (const char16_t* caption : {u"&File", u"&Task", u"&Help"}) {
+      auto* sub = static_cast<TzqBarSubItem*>(Manager->AddItem(TzqBarSubItem::StaticClass()));
+      sub->SetCaption(caption);
+      for (int i = 1; i <= 2; ++i) {
+        auto* entry = static_cast<TzqBarButton*>(Manager->AddItem(TzqBarButton::StaticClass()));
+        String name = String(caption).substr(1) + u" " + String(1, char16_t(u'0' + i));
+        entry->SetCaption(name);
+        entry->SetOnClick([this, name](TObject*) { ++Clicks[name]; });
+        sub->ItemLinks()->Add(entry);
+      }
+      Subs[caption] = sub;
+      Menu->ItemLinks()->Add(sub);
+    }
+    // Shown again, so that the window makes the controls of its new links.
+    Menu->SetVisible(false);
+    Menu->SetVisible(true);
+    Application->ProcessMessages();
+  }
+  bool IsOpen(const char16_t* ACaption) {
+    auto* menu = dynamic_cast<TCustomzqBarControl*>(Subs[ACaption]->ItemLinks()->BarControl());
+    return menu && menu->HandleAllocated() && IsWindowVisible(menu->Handle());
+  }
+  std::map<String, TzqBarSubItem*> Subs;
+};
+
+TEST_F(BarHookMenus, AltWithTheAcceleratorOpensTheMenuAndEscapeClosesIt) {
+  Chord(VK_MENU, 'T');
+  EXPECT_TRUE(IsOpen(u"&Task"));
+  EXPECT_FALSE(IsOpen(u"&File"));
+  Press(VK_ESCAPE);
+  EXPECT_FALSE(IsOpen(u"&Task"));
+  EXPECT_TRUE(FormKeys.empty());
+  EXPECT_TRUE(Clicks.empty());
+}
+
+TEST_F(BarHookMenus, F10RightAndDownOpenTheSecondMenu) {
+  for (auto& [caption, sub] : Subs) sub->SetCaption(caption.substr(1));
+  Press(VK_F10);
+  Press(VK_RIGHT);
+  Press(VK_DOWN);
+  EXPECT_TRUE(IsOpen(u"&Task"));
+  // A click elsewhere on the form closes it.
+  ClickAt(Form, 300, 300);
+  EXPECT_FALSE(IsOpen(u"&Task"));
+  EXPECT_EQ(u"-", MenuMode());
+}
+
+}  // namespace
