@@ -3,6 +3,7 @@
 // items, item links, item controls, toolbars, dock controls, the painters
 // and the unit's registries and services.
 
+#include "ui/bars/zqBarAccessibility.h"
 #include "ui/bars/zqBarActivation.h"
 #include "ui/bars/zqBarCommonControls.h"
 #include "ui/bars/zqBarComponents.h"
@@ -16,6 +17,7 @@
 #include "ui/bars/zqBarItems.h"
 #include "ui/bars/zqBarLinks.h"
 #include "ui/bars/zqBarManager.h"
+#include "ui/bars/zqBarNavigation.h"
 #include "ui/bars/zqBarPainter.h"
 #include "ui/bars/zqBarServices.h"
 #include "ui/bars/zqBarShadow.h"

@@ -7,6 +7,7 @@
 #include "framework/Menus.h"
 #include "platform/WinGdi.h"
 #include "platform/WinUser.h"
+#include "ui/bars/zqBarAccessibility.h"
 #include "ui/bars/zqBarControl.h"
 #include "ui/bars/zqBarDraw.h"
 #include "ui/bars/zqBarManager.h"
@@ -886,3 +887,15 @@ String TzqBarContainerItemControl::GetCaption() {
 }
 
 bool TzqBarContainerItemControl::IsSubMenuOwner() { return !IsCustomizing(this); }
+
+TzqBarAccessibilityHelper* TzqBarButtonLikeControl::NewAccessibilityHelper() {
+  return new TzqBarButtonLikeControlAccessibilityHelper(this);
+}
+
+TzqBarAccessibilityHelper* TzqBarButtonControl::NewAccessibilityHelper() {
+  return new TzqBarButtonControlAccessibilityHelper(this);
+}
+
+TzqBarAccessibilityHelper* TzqBarSubItemControl::NewAccessibilityHelper() {
+  return new TzqBarSubItemControlAccessibilityHelper(this);
+}

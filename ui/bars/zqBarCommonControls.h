@@ -11,6 +11,7 @@
 class TzqBarButtonLikeControl : public TzqBarItemControl {
   QV_CLASS(TzqBarButtonLikeControl, TzqBarItemControl)
  public:
+  TzqBarAccessibilityHelper* NewAccessibilityHelper() override;
   ~TzqBarButtonLikeControl() override;
 
   bool ShowAnimation() const { return FShowAnimation; }
@@ -51,6 +52,7 @@ class TzqBarButtonLikeControl : public TzqBarItemControl {
 class TzqBarButtonControl : public TzqBarButtonLikeControl {
   QV_CLASS(TzqBarButtonControl, TzqBarButtonLikeControl)
  public:
+  TzqBarAccessibilityHelper* NewAccessibilityHelper() override;
   TzqBarButton* Button() const { return dynamic_cast<TzqBarButton*>(GetItem()); }
   bool DroppedDown() const { return FDroppedDown; }
 
@@ -175,6 +177,7 @@ class TCustomzqBarSubItem;
 class TzqBarSubItemControl : public TzqBarButtonLikeControl {
   QV_CLASS(TzqBarSubItemControl, TzqBarButtonLikeControl)
  public:
+  TzqBarAccessibilityHelper* NewAccessibilityHelper() override;
   ~TzqBarSubItemControl() override;
   TCustomzqBarSubItem* SubItem() const;
   // The open menu window of the item, nil when none.

@@ -11,6 +11,7 @@
 #include "platform/WinUser.h"
 #include "framework/Forms.h"
 #include "framework/Menus.h"
+#include "ui/bars/zqBarAccessibility.h"
 #include "ui/bars/zqBarCommonControls.h"
 #include "ui/bars/zqBarDraw.h"
 #include "ui/bars/zqBarItemControls.h"
@@ -93,6 +94,7 @@ TCustomzqBarControl::~TCustomzqBarControl() {
 
 void TCustomzqBarControl::BeforeDestruction() {
   FState.Include(bsDestroying);
+  zqBar::ReleaseBarAccessibilityHelper(FIAccessibilityHelper);
   if (FChildBar && !FChildBar->FState.Contains(bsDestroying)) {
     TCustomzqBarControl* child = FChildBar;
     FChildBar = nullptr;
@@ -100,6 +102,15 @@ void TCustomzqBarControl::BeforeDestruction() {
   }
   if (FParentBar && FParentBar->FChildBar == this) FParentBar->FChildBar = nullptr;
   FParentBar = nullptr;
+}
+
+IzqBarAccessibilityHelper* TCustomzqBarControl::IAccessibilityHelper() {
+  if (!FIAccessibilityHelper && !FState.Contains(bsDestroying)) FIAccessibilityHelper = NewAccessibilityHelper();
+  return FIAccessibilityHelper;
+}
+
+TzqBarAccessibilityHelper* TCustomzqBarControl::NewAccessibilityHelper() {
+  return new TCustomzqBarControlAccessibilityHelper(this);
 }
 
 TCustomzqBarControlViewInfo* TCustomzqBarControl::ViewInfo() {

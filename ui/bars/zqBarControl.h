@@ -14,11 +14,13 @@
 #include "framework/Controls.h"
 #include "ui/bars/zqBarHints.h"
 #include "ui/bars/zqBarLinks.h"
+#include "ui/bars/zqBarNavigation.h"
 #include "ui/bars/zqBarPainter.h"
 #include "ui/foundation/cxControls.h"
 
 class TCustomzqBarControl;
 class TcxCanvas;
+class TzqBarAccessibilityHelper;
 class TzqBarShadow;
 
 // What the bar window asks of an item control that shows an edit window of
@@ -89,6 +91,7 @@ class TCustomzqBarControlViewInfo : public TObject {
 using TCustomzqBarControlViewInfoFactory = TCustomzqBarControlViewInfo* (*)(TCustomzqBarControl*);
 
 class TCustomzqBarControl : public TCustomControl,
+                            public IzqBarAccessibleObject,
                             public IzqBarHintKeeper2,
                             public IzqBarHintKeeper,
                             public IcxMouseTrackingCaller2 {
@@ -124,6 +127,9 @@ class TCustomzqBarControl : public TCustomControl,
   TRect OwnerBounds() const { return FOwnerBounds; }
   TzqBarMarkState GetMarkState() const { return FMarkState; }
   TNotifyEvent OnDestroy;
+  // The window's accessibility helper, made on first use; nil while the window goes.
+  IzqBarAccessibilityHelper* IAccessibilityHelper();
+  IzqBarAccessibilityHelper* GetAccessibilityHelper() override { return IAccessibilityHelper(); }
 
   // ---- descendants supply these ----
   virtual TzqBarKind Kind() = 0;
@@ -389,10 +395,12 @@ class TCustomzqBarControl : public TCustomControl,
   virtual void UpdateWindowTransparency() {}
   virtual void DoDestroy() { CallNotifyEvent(this, OnDestroy); }
   virtual void DestroyingBar() {}
+  virtual TzqBarAccessibilityHelper* NewAccessibilityHelper();
   // Runs before the members go: frees an open child bar, leaves the parent.
   void BeforeDestruction();
 
   TzqBarItemLinks* FItemLinks = nullptr;
+  IzqBarAccessibilityHelper* FIAccessibilityHelper = nullptr;
   TCustomzqBarControl* FParentBar = nullptr;
   TCustomzqBarControl* FChildBar = nullptr;
   TzqBarItemLink* FSelectedLink = nullptr;

@@ -6,6 +6,7 @@
 #include "framework/Forms.h"
 #include "platform/WinGdi.h"
 #include "platform/WinUser.h"
+#include "ui/bars/zqBarAccessibility.h"
 #include "ui/bars/zqBarControl.h"
 #include "ui/bars/zqBarDraw.h"
 #include "ui/bars/zqBarPainter.h"
@@ -85,8 +86,15 @@ TzqDockControl::TzqDockControl(TComponent* AOwner, TzqBarDockingStyle ADockingSt
 }
 
 TzqDockControl::~TzqDockControl() {
+  FDestroyingDock = true;
+  zqBar::ReleaseBarAccessibilityHelper(FIAccessibilityHelper);
   SetBarManager(nullptr);
   while (RowCount() > 0) DeleteRow(RowCount() - 1);
+}
+
+IzqBarAccessibilityHelper* TzqDockControl::IAccessibilityHelper() {
+  if (!FIAccessibilityHelper && !FDestroyingDock) FIAccessibilityHelper = new TzqDockControlAccessibilityHelper(this);
+  return FIAccessibilityHelper;
 }
 
 void TzqDockControl::SetBarManager(TzqBarManager* Value) {

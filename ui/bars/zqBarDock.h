@@ -8,6 +8,7 @@
 #include "core/Lists.h"
 #include "framework/Controls.h"
 #include "ui/bars/zqBarManager.h"
+#include "ui/bars/zqBarNavigation.h"
 
 class TzqBar;
 class TzqBars;
@@ -58,9 +59,12 @@ class TzqDockRow : public TObject {
   TList FColList;
 };
 
-class TzqDockControl : public TCustomControl {
+class TzqDockControl : public TCustomControl, public IzqBarAccessibleObject {
   QV_CLASS(TzqDockControl, TCustomControl)
  public:
+  // The dock's accessibility helper, made on first use.
+  IzqBarAccessibilityHelper* IAccessibilityHelper();
+  IzqBarAccessibilityHelper* GetAccessibilityHelper() override { return IAccessibilityHelper(); }
   explicit TzqDockControl(TComponent* AOwner);
   // An internal dock of a manager along one edge of its owner.
   TzqDockControl(TComponent* AOwner, TzqBarDockingStyle ADockingStyle, TzqBarManager* ABarManager);
@@ -165,6 +169,8 @@ class TzqDockControl : public TCustomControl {
   std::unique_ptr<TBitmap> FBackgroundBitmap;
   std::unique_ptr<TBitmap> FBackgroundTempBitmap;
   TzqBarManager* FBarManager = nullptr;
+  IzqBarAccessibilityHelper* FIAccessibilityHelper = nullptr;
+  bool FDestroyingDock = false;
   bool FAllowDocking = true;
   bool FIsBarHandleDestroying = false;
   bool FArranging = false;

@@ -8,6 +8,7 @@
 #include "framework/Menus.h"
 #include "platform/WinGdi.h"
 #include "platform/WinText.h"
+#include "ui/bars/zqBarAccessibility.h"
 #include "ui/bars/zqBarControl.h"
 #include "ui/bars/zqBarManager.h"
 #include "ui/bars/zqBarServices.h"
@@ -145,6 +146,7 @@ void TzqBarItemControl::Initialize(TzqBarItemLink* AItemLink) {
 
 TzqBarItemControl::~TzqBarItemControl() {
   FDestroying = true;
+  zqBar::ReleaseBarAccessibilityHelper(FIAccessibilityHelper);
   bool barGoing = !FParent || FParent->State().Contains(bsDestroying);
   TzqBarManager* manager = GetBarManager();
   if (!barGoing) FParent->ItemControlDestroying(this);
@@ -895,3 +897,12 @@ TzqBarItemControl* CreateItemControl(TClass AControlClass, TzqBarItemLink* AItem
 TzqBarItemLink* LinkOfItemControl(TzqBarItemControl* AControl) { return AControl ? AControl->ItemLink() : nullptr; }
 
 }  // namespace zqBar
+
+IzqBarAccessibilityHelper* TzqBarItemControl::IAccessibilityHelper() {
+  if (!FIAccessibilityHelper && !FDestroying) FIAccessibilityHelper = NewAccessibilityHelper();
+  return FIAccessibilityHelper;
+}
+
+TzqBarAccessibilityHelper* TzqBarItemControl::NewAccessibilityHelper() {
+  return HasWindow() ? new TzqBarWinControlAccessibilityHelper(this) : new TzqBarItemControlAccessibilityHelper(this);
+}

@@ -13,6 +13,7 @@
 #include "ui/bars/zqBarHints.h"
 #include "ui/bars/zqBarItems.h"
 #include "ui/bars/zqBarLinks.h"
+#include "ui/bars/zqBarNavigation.h"
 #include "ui/bars/zqBarPainter.h"
 #include "ui/foundation/cxClasses.h"
 #include "ui/foundation/cxGraphics.h"
@@ -213,7 +214,7 @@ class TzqBarItemControlViewInfo : public TcxInterfacedPersistent {
 
 using TzqBarItemControlViewInfoFactory = TzqBarItemControlViewInfo* (*)(TzqBarItemControl*);
 
-class TzqBarItemControl : public TcxIUnknownObject, public IzqBarHintKeeper {
+class TzqBarItemControl : public TcxIUnknownObject, public IzqBarHintKeeper, public IzqBarAccessibleObject {
   QV_CLASS(TzqBarItemControl, TcxIUnknownObject)
  public:
   TzqBarItemControl();
@@ -320,7 +321,10 @@ class TzqBarItemControl : public TcxIUnknownObject, public IzqBarHintKeeper {
   virtual void PressInActiveBar(bool AIsSelected, bool& AHandled);
   virtual bool IsHighlighted() { return GetIsSelected(); }
   virtual bool WantsKey(Word AKey) { return false; }
-  virtual TClass GetAccessibilityHelperClass() { return nullptr; }
+  // The control's accessibility helper, made on first use; nil while the control goes.
+  IzqBarAccessibilityHelper* IAccessibilityHelper();
+  IzqBarAccessibilityHelper* GetAccessibilityHelper() override { return IAccessibilityHelper(); }
+  virtual TzqBarAccessibilityHelper* NewAccessibilityHelper();
   virtual TzqBarItemViewLevels GetPossibleViewLevels();
   virtual TzqBarItemControlViewStructure GetViewLevelPaintStyle();
   virtual TzqBarItemControlViewStructure GetDefaultViewStructure() { return {}; }
@@ -435,6 +439,7 @@ class TzqBarItemControl : public TcxIUnknownObject, public IzqBarHintKeeper {
   std::unique_ptr<TzqCachedImageOptions> FCachedImageOptions;
   bool FChangeRecentGroup = false;
   bool FDestroying = false;
+  IzqBarAccessibilityHelper* FIAccessibilityHelper = nullptr;
   bool FIsActive = false;
   TzqBarItemLink* FItemLink = nullptr;
   bool FLastInRow = false;

@@ -363,6 +363,10 @@ class TzqBarManager : public TComponent, public IzqBarListener {
   // CustomHint when given; nothing while customizing or with ShowHint off.
   void ActivateHint(bool AShow, const String& CustomHint = String(), TObject* AHintObject = nullptr);
   void HideHint() { ActivateHint(false); }
+  // Raised while keyboard navigation moves the selection between two objects of the manager.
+  void BeginFocusChangeLock() { ++FFocusChangeLockCount; }
+  void EndFocusChangeLock() { --FFocusChangeLockCount; }
+  bool IsFocusChangeLocked() const { return FFocusChangeLockCount > 0; }
   // Gives the shared hint window the class this manager's hints need.
   void EnsureHintWindow();
   // Keepers that work with the application's hint use it unless UseBarHintWindow.
@@ -474,6 +478,7 @@ class TzqBarManager : public TComponent, public IzqBarListener {
   bool FSunkenBorder = false;
   bool FUseBarHintWindow = true;
   bool FUseF10ForMenu = true;
+  Integer FFocusChangeLockCount = 0;
   bool FUseFullReset = false;
   bool FUseSystemFont = false;
   Integer FWaitForDockingTime = 21;

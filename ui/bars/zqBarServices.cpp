@@ -30,6 +30,7 @@
 #include "ui/bars/zqBarLinks.h"
 #include "ui/bars/zqBarToolbars.h"
 #include "ui/bars/zqBarManager.h"
+#include "ui/bars/zqBarNavigation.h"
 #include "ui/bars/zqBarPainter.h"
 #include "ui/foundation/zqHooks.h"
 #include "ui/skins/cxLookAndFeels.h"
@@ -652,6 +653,7 @@ void Initialize() {
   ReadScreenColorDepth();
   RebuildPatternBrush();
   s.LiveBarControls = std::make_unique<TzqObjectList>();
+  StartNavigationController();
   zqBarCommonControls::RegisterItemControls();
   RegisterPainterClass(bmsFlat, TzqBarFlatPainter::StaticClass(),
                        [](TcxCustomLookAndFeelPainter* ASkin) -> TzqBarPainter* { return new TzqBarFlatPainter(ASkin); });
@@ -675,6 +677,7 @@ void Initialize() {
 void Finalize() {
   TUnitState& s = State();
   s.Finalized = true;
+  FreeNavigationController();
   s.LiveBarControls.reset();
   RegisterPainterClass(bmsFlat, nullptr, nullptr);
   FreeSharedFlatPainter();

@@ -8,6 +8,7 @@
 #include "platform/WinGdi.h"
 #include "platform/WinUser.h"
 #include "ui/barext/customize/zqBarStrs.h"
+#include "ui/bars/zqBarAccessibility.h"
 #include "ui/bars/zqBarCommonControls.h"
 #include "ui/bars/zqBarDraw.h"
 #include "ui/bars/zqBarItemControls.h"
@@ -1174,6 +1175,10 @@ void TzqBarSubMenuControl::WMKeyDown(TMessage& Message) {
       break;
   }
   TCustomzqBarControl::WMKeyDown(Message);
+}
+
+TzqBarAccessibilityHelper* TzqBarSubMenuControl::NewAccessibilityHelper() {
+  return new TzqBarSubMenuControlAccessibilityHelper(this);
 }
 
 // ---- TContainerItemSubMenuControl ----------------------------------------------------------------

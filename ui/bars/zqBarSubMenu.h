@@ -87,6 +87,7 @@ class TzqBarSubMenuControl : public TCustomzqBarControl {
 
   // ---- the bar window's operations ----
   TzqBarKind Kind() override { return bkSubMenu; }
+  TzqBarAccessibilityHelper* NewAccessibilityHelper() override;
   void UpdateFont() override;
   bool IsMainMenuBar() override { return false; }
   bool IsStatusBar() override { return false; }

@@ -7,6 +7,7 @@
 #include "platform/WinGdi.h"
 #include "platform/WinUser.h"
 #include "ui/barext/customize/zqBarStrs.h"
+#include "ui/bars/zqBarAccessibility.h"
 #include "ui/bars/zqBarDock.h"
 #include "ui/bars/zqBarDraw.h"
 #include "ui/bars/zqBarHooks.h"
@@ -260,8 +261,29 @@ TzqBarControl::TzqBarControl(TComponent* AOwner) : TzqBarDockedControl(AOwner) {
 
 TzqBarControl::~TzqBarControl() {
   BeforeDestruction();
+  zqBar::ReleaseBarAccessibilityHelper(FMarkIAccessibilityHelper);
+  if (FCaptionButtonsIAccessibilityHelper)
+    static_cast<TzqBarCaptionButtonsAccessibilityHelper*>(FCaptionButtonsIAccessibilityHelper->GetBarHelper())
+        ->DetachButtons();
+  zqBar::ReleaseBarAccessibilityHelper(FCaptionButtonsIAccessibilityHelper);
   if (FBar && FBar->Control() == this) FBar->ForgetControl();
   if (TzqDockControl* dock = DockControl(); dock && DockingStyle() != dsNone) dock->RemoveBar(this, false);
+}
+
+TzqBarAccessibilityHelper* TzqBarControl::NewAccessibilityHelper() {
+  return new TzqBarControlAccessibilityHelper(this);
+}
+
+IzqBarAccessibilityHelper* TzqBarControl::MarkIAccessibilityHelper() {
+  if (!FMarkIAccessibilityHelper && !FState.Contains(bsDestroying))
+    FMarkIAccessibilityHelper = new TzqBarControlMarkAccessibilityHelper(this);
+  return FMarkIAccessibilityHelper;
+}
+
+TzqBarAccessibilityHelper* TzqBarControl::CaptionButtonsHelper() {
+  if (!FCaptionButtonsIAccessibilityHelper && !FState.Contains(bsDestroying))
+    FCaptionButtonsIAccessibilityHelper = new TzqBarCaptionButtonsAccessibilityHelper(this);
+  return FCaptionButtonsIAccessibilityHelper ? FCaptionButtonsIAccessibilityHelper->GetBarHelper() : nullptr;
 }
 
 void TzqBarControl::SetBar(TzqBar* Value) {

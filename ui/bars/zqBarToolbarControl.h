@@ -124,6 +124,9 @@ class TzqBarControl : public TzqBarDockedControl {
  public:
   explicit TzqBarControl(TComponent* AOwner);
   ~TzqBarControl() override;
+  // The helpers of the mark and of the caption buttons, made on first use.
+  IzqBarAccessibilityHelper* MarkIAccessibilityHelper();
+  TzqBarAccessibilityHelper* CaptionButtonsHelper();
 
   void SetBar(TzqBar* Value) override;
   TzqDockControl* DockControl() const;
@@ -226,6 +229,7 @@ class TzqBarControl : public TzqBarDockedControl {
   TPoint GetClientOrigin() override;
 
  protected:
+  TzqBarAccessibilityHelper* NewAccessibilityHelper() override;
   void CreateParams(TCreateParams& Params) override;
   void CreateWnd() override;
   void Paint() override;
@@ -254,6 +258,8 @@ class TzqBarControl : public TzqBarDockedControl {
 
   Integer FCloseButtonState = 0;
   bool FHasSizeGrip = false;
+  IzqBarAccessibilityHelper* FMarkIAccessibilityHelper = nullptr;
+  IzqBarAccessibilityHelper* FCaptionButtonsIAccessibilityHelper = nullptr;
   bool FMoving = false;
   bool FPosSaving = false;
   bool FTruncated = false;

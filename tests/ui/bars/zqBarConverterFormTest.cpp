@@ -336,3 +336,53 @@ TEST_F(ConverterWindow, ADockThatChangesSizeClosesTheOpenChain) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ConverterWindow, TheRootHelperIsTheMenuBarsAndSelectsItsFirstEntryInMenuMode) {
+  TzqBarNavigationController* c = zqBar::NavigationControllerInstance();
+  IzqBarAccessibilityHelper* root = zqBar::RootHelperOfWindow(Form->Handle());
+  ASSERT_NE(nullptr, root);
+  EXPECT_EQ(Window(Menu)->IAccessibilityHelper(), root);
+  c->SelectDefaultObject(root);
+  EXPECT_TRUE(c->NavigationMode());
+  ASSERT_TRUE(Window(Menu)->IsActive());
+  EXPECT_EQ(Menu->ItemLinks()->Items(0)->Control(), Window(Menu)->SelectedItemControl());
+  EXPECT_EQ(Menu->ItemLinks()->Items(0)->Control()->IAccessibilityHelper(), c->SelectedObject());
+  ASSERT_TRUE(c->NeedsKey(VK_RIGHT, {}));
+  c->HandleKey(VK_RIGHT, {});
+  EXPECT_EQ(Menu->ItemLinks()->Items(1)->Control(), Window(Menu)->SelectedItemControl());
+  EXPECT_TRUE(Window(Menu)->IsActive());
+  c->HandleKey(VK_ESCAPE, {});
+  EXPECT_FALSE(Window(Menu)->IsActive());
+  EXPECT_EQ(nullptr, zqBar::CurrentBarControl());
+}
+
+TEST_F(ConverterWindow, NoBarOffersKeyTipsWithoutAHost) {
+  IzqBarKeyTipWindowsManager* windows = nullptr;
+  for (TzqBar* bar : {Menu, Tools}) {
+    EXPECT_FALSE(Window(bar)->IAccessibilityHelper()->KeyTipsAvailable(windows));
+    for (Integer i = 0; i < bar->ItemLinks()->Count(); ++i) {
+      TzqBarItemControl* control = bar->ItemLinks()->Items(i)->Control();
+      ASSERT_NE(nullptr, control);
+      EXPECT_FALSE(control->IAccessibilityHelper()->KeyTipsAvailable(windows));
+    }
+  }
+  EXPECT_EQ(nullptr, windows);
+  // So Alt waits for nothing.
+  EXPECT_FALSE(zqBar::NavigationControllerInstance()->IsKeyTipsWaiting());
+}
+
+// A host that fills the root-object slot is asked first.
+IzqBarAccessibilityHelper* GHostRoot = nullptr;
+
+TEST_F(ConverterWindow, AHostsRootObjectComesFirst) {
+  GHostRoot = Window(Tools)->IAccessibilityHelper();
+  zqBar::RootAccessibilityProvider = [](HWND) { return GHostRoot; };
+  EXPECT_EQ(GHostRoot, zqBar::RootHelperOfWindow(Form->Handle()));
+  zqBar::RootAccessibilityProvider = [](HWND) -> IzqBarAccessibilityHelper* { return nullptr; };
+  EXPECT_EQ(Window(Menu)->IAccessibilityHelper(), zqBar::RootHelperOfWindow(Form->Handle()));
+  zqBar::RootAccessibilityProvider = nullptr;
+}
+
+}  // namespace

@@ -191,4 +191,69 @@ TEST_F(ConverterMenus_, WithFileOpenMovingOntoTaskSwitchesMenus) {
   EXPECT_TRUE(IsOpen(task));
 }
 
+// A key as the bars' keyboard hook hands it on: to the navigation controller
+// when it needs it, else to the bar in menu mode.
+void HookKey(Word AKey) {
+  TzqBarNavigationController* c = zqBar::NavigationControllerInstance();
+  if (c->NeedsKey(AKey, {})) {
+    c->HandleKey(AKey, {});
+  } else if (auto* bar = static_cast<TCustomzqBarControl*>(zqBar::CurrentBarControl())) {
+    SendMessage(bar->Handle(), WM_KEYDOWN, AKey, 0);
+  }
+  Application->ProcessMessages();
+}
+
+TEST_F(ConverterMenus_, FileRightDownDownEnterRunsSplitVideoOnce) {
+  TzqBarControl* window = MenuBar->BarControl();
+  TzqBarSubItem* file = Sub("FileMenu");
+  TzqBarSubItem* task = Sub("TaskMenu");
+  auto* split = static_cast<TzqBarButton*>(Form->FindComponent(u"SplitVideoButton"));
+  int clicks = 0;
+  split->SetOnClick([&](TObject*) { ++clicks; });
+  TzqBarNavigationController* c = zqBar::NavigationControllerInstance();
+  IzqBarAccessibilityHelper* root = zqBar::RootHelperOfWindow(Form->Handle());
+  ASSERT_EQ(window->IAccessibilityHelper(), root);
+  c->SelectDefaultObject(root);
+  ASSERT_TRUE(window->IsActive());
+  EXPECT_EQ(file->GetLinks(0)->Control(), window->SelectedItemControl());
+  EXPECT_FALSE(IsOpen(file));
+
+  HookKey(VK_RIGHT);
+  EXPECT_EQ(task->GetLinks(0)->Control(), window->SelectedItemControl());
+  EXPECT_FALSE(IsOpen(task));
+
+  HookKey(VK_DOWN);
+  ASSERT_TRUE(IsOpen(task));
+  TzqBarSubMenuControl* menu = MenuOf(task);
+  EXPECT_EQ(LinkOf(task->ItemLinks(), u"Convert Video")->Control(), menu->SelectedItemControl());
+  EXPECT_EQ(menu->IAccessibilityHelper(), c->SelectedObjectParent());
+
+  HookKey(VK_DOWN);
+  EXPECT_EQ(LinkOf(task->ItemLinks(), u"Split Video")->Control(), menu->SelectedItemControl());
+  HookKey(VK_RETURN);
+  EXPECT_EQ(1, clicks);
+  EXPECT_FALSE(IsOpen(task));
+  EXPECT_EQ(nullptr, zqBar::CurrentBarControl());
+  Application->ProcessMessages();
+  EXPECT_EQ(1, clicks);
+}
+
+TEST_F(ConverterMenus_, LeftAndRightInAFirstLevelMenuOpenTheNeighbourMenus) {
+  TzqBarControl* window = MenuBar->BarControl();
+  TzqBarSubItem* file = Sub("FileMenu");
+  TzqBarSubItem* task = Sub("TaskMenu");
+  TzqBarNavigationController* c = zqBar::NavigationControllerInstance();
+  c->SelectDefaultObject(zqBar::RootHelperOfWindow(Form->Handle()));
+  HookKey(VK_RIGHT);
+  HookKey(VK_DOWN);
+  ASSERT_TRUE(IsOpen(task));
+  HookKey(VK_LEFT);
+  EXPECT_FALSE(IsOpen(task));
+  EXPECT_TRUE(IsOpen(file));
+  EXPECT_EQ(file->GetLinks(0)->Control(), window->SelectedItemControl());
+  HookKey(VK_RIGHT);
+  EXPECT_FALSE(IsOpen(file));
+  EXPECT_TRUE(IsOpen(task));
+}
+
 }  // namespace

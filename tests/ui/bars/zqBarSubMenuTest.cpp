@@ -24,6 +24,7 @@ class TMenuBarWindow : public TCustomzqBarControl {
   void Hide() override { SetVisible(false); }
   void UpdateFont() override {}
   bool IsMainMenuBar() override { return MainMenu; }
+  bool IsRealVertical() override { return Vertical; }
   bool IsStatusBar() override { return false; }
   Integer GetBeginGroupSize() override { return 6; }
   TBitmap* GetBackgroundBitmap() override { return nullptr; }
@@ -55,6 +56,7 @@ class TMenuBarWindow : public TCustomzqBarControl {
     }
   }
   bool MainMenu = true;
+  bool Vertical = false;
 };
 
 class SubMenus : public TBarsTest {
@@ -301,7 +303,7 @@ TEST_F(SubMenus, AShadowFollowsTheJointOutlineOfAWideButtonAndItsMenu) {
   EXPECT_EQ(expected, parts);
   // Opened above: the rectangles swap, the menu is the upper one.
   shadow.SetOwnerBounds(TRect{100, 170, 300, 190}, TRect{100, 70, 250, 170});
-  EXPECT_EQ(TRect(100, 70, 250, 170), shadow.R1());
+  EXPECT_EQ((TRect{100, 70, 250, 170}), shadow.R1());
 }
 
 TEST_F(SubMenus, ShadowStripsFadeDownAndAtTheirCorners) {
@@ -330,7 +332,7 @@ TEST_F(SubMenus, WithoutLayeredWindowsOrAt8BitsTheShadowIsTwoPixels) {
   zqBar::SetScreenColorDepth(8);
   EXPECT_EQ(2, shadow.ShadowSize());
   shadow.SetOwnerBounds(TRect{}, TRect{10, 10, 50, 50});
-  EXPECT_EQ(TRect(12, 50, 52, 52), shadow.Parts(0)->BoundsRect());
+  EXPECT_EQ((TRect{12, 50, 52, 52}), shadow.Parts(0)->BoundsRect());
   zqBar::SetScreenColorDepth(32);
   EXPECT_EQ(4, shadow.ShadowSize());
 }
@@ -340,7 +342,7 @@ TEST_F(SubMenus, ACorneredPartSmallerThanTheShadowIsNeverShown) {
   // The button's right part is 2 pixels high: it has a corner, so it never shows.
   shadow.SetOwnerBounds(TRect{100, 50, 300, 56}, TRect{100, 56, 250, 170});
   TzqBarShadowPart* tiny = shadow.Parts(0);
-  ASSERT_EQ(TRect(300, 54, 304, 56), tiny->BoundsRect());
+  ASSERT_EQ((TRect{300, 54, 304, 56}), tiny->BoundsRect());
   EXPECT_FALSE(tiny->IsValid());
   shadow.SetVisible(true);
   EXPECT_FALSE(tiny->HandleAllocated());
@@ -568,6 +570,63 @@ TEST_F(SubMenus, EscapeLeftAndRightInMenus) {
   EXPECT_FALSE(IsOpen(file));
   EXPECT_TRUE(IsOpen(task));
   EXPECT_TRUE(Log.empty() || Log.back() == "click Task");
+}
+
+// ---- keys through the navigation controller ----
+
+// A key as the bars' keyboard hook hands it on; false when the controller did not need it.
+bool NavKey(Word AKey, TShiftState AShift = {}) {
+  TzqBarNavigationController* c = zqBar::NavigationControllerInstance();
+  if (!c->NeedsKey(AKey, AShift)) return false;
+  c->HandleKey(AKey, AShift);
+  Application->ProcessMessages();
+  return true;
+}
+
+TEST_F(RecentMenus, TabOnTheLastVisibleRowExpandsTheMenuAndMovesOn) {
+  TzqBarSubMenuControl* menu = Open();
+  menu->SelectItemControlByKey(ControlIn(File->ItemLinks()->Items(1)->Item(), File->ItemLinks()));
+  ASSERT_TRUE(NavKey(VK_TAB));
+  menu = MenuOf(File);
+  ASSERT_NE(nullptr, menu);
+  EXPECT_EQ(4, File->ItemLinks()->VisibleItemCount());
+  ASSERT_NE(nullptr, menu->SelectedItemControl());
+  EXPECT_EQ(u"Print", menu->SelectedItemControl()->GetItem()->Caption());
+  ASSERT_TRUE(NavKey(VK_TAB, TShiftState{ssShift}));
+  EXPECT_EQ(u"Save", menu->SelectedItemControl()->GetItem()->Caption());
+}
+
+TEST_F(SubMenus, LeftInAMenusSubMenuClosesOnlyTheInnerOne) {
+  TzqBarSubItem* file = Sub(u"File", Toolbar->ItemLinks());
+  Command(u"Open", file->ItemLinks());
+  TzqBarSubItem* recent = Sub(u"Recent", file->ItemLinks());
+  Command(u"a.avi", recent->ItemLinks());
+  Sub(u"Task", Toolbar->ItemLinks());
+  ShowBar();
+  ClickOn(Bar, ControlIn(file, Toolbar->ItemLinks()));
+  ASSERT_TRUE(IsOpen(file));
+  TzqBarSubMenuControl* first = MenuOf(file);
+  first->SelectItemControlByKey(ControlIn(file->ItemLinks()->Items(0)->Item(), file->ItemLinks()));
+  ASSERT_TRUE(NavKey(VK_DOWN));
+  EXPECT_EQ(ControlIn(recent, file->ItemLinks()), first->SelectedItemControl());
+  ASSERT_TRUE(NavKey(VK_RIGHT));
+  ASSERT_TRUE(IsOpen(recent));
+  ASSERT_TRUE(NavKey(VK_LEFT));
+  EXPECT_FALSE(IsOpen(recent));
+  EXPECT_TRUE(IsOpen(file));
+  EXPECT_EQ(first, zqBar::CurrentBarControl());
+}
+
+TEST_F(SubMenus, LeftInAFirstLevelMenuOfAVerticalBarClosesIt) {
+  TzqBarSubItem* file = Sub(u"File", Toolbar->ItemLinks());
+  Command(u"Open", file->ItemLinks());
+  Sub(u"Task", Toolbar->ItemLinks());
+  ShowBar()->Vertical = true;
+  ClickOn(Bar, ControlIn(file, Toolbar->ItemLinks()));
+  ASSERT_TRUE(IsOpen(file));
+  MenuOf(file)->SelectItemControlByKey(ControlIn(file->ItemLinks()->Items(0)->Item(), file->ItemLinks()));
+  ASSERT_TRUE(NavKey(VK_LEFT));
+  EXPECT_FALSE(IsOpen(file));
 }
 
 // ---- the menu bar ----
