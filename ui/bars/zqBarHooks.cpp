@@ -10,6 +10,7 @@
 #include "ui/bars/zqBarItems.h"
 #include "ui/bars/zqBarLinks.h"
 #include "ui/bars/zqBarManager.h"
+#include "ui/bars/zqBarNavigation.h"
 #include "ui/bars/zqBarServices.h"
 #include "ui/bars/zqBarToolbars.h"
 #include "ui/foundation/cxClasses.h"
@@ -27,7 +28,6 @@ struct THookState {
   bool Installed = false;
   bool KeyConsumed = false;
   Word ConsumedKey = 0;
-  bool AltPending = false;
   bool InOutsideClick = false;
   bool CaptionButtonCapture = false;
   bool OtherProcessActivated = false;
@@ -39,8 +39,58 @@ THookState& HS() {
   return s;
 }
 
+// The navigation controller answers unless a test or a host puts in its own.
+TzqBarKeyboardNavigationSlots ControllerSlots() {
+  using namespace zqBar;
+  TzqBarKeyboardNavigationSlots s;
+  s.NeedsKey = [](Word AKey, TShiftState AShift) {
+    TzqBarNavigationController* c = NavigationControllerInstance();
+    return c && c->NeedsKey(AKey, AShift);
+  };
+  s.HandleKey = [](Word AKey, TShiftState AShift) {
+    if (TzqBarNavigationController* c = NavigationControllerInstance()) c->HandleKey(AKey, AShift);
+  };
+  s.HasSelectedObject = [] {
+    TzqBarNavigationController* c = NavigationControllerInstance();
+    return c && c->SelectedObject() != nullptr;
+  };
+  s.IsKeyTipsActive = [] {
+    TzqBarNavigationController* c = NavigationControllerInstance();
+    return c && (c->IsKeyTipsWaiting() || c->KeyTipsHandlingMode());
+  };
+  s.IsKeyboardHandling = [] {
+    TzqBarNavigationController* c = NavigationControllerInstance();
+    return c && (c->NavigationMode() || c->IsKeyTipsWaiting() || c->KeyTipsHandlingMode());
+  };
+  s.StopKeyboardHandling = [] {
+    if (TzqBarNavigationController* c = NavigationControllerInstance()) c->StopKeyboardHandling();
+  };
+  s.LeaveNavigationMode = [] {
+    if (TzqBarNavigationController* c = NavigationControllerInstance()) c->LeaveNavigationMode();
+  };
+  s.BeginKeyTipsWaiting = [](HWND AWnd) {
+    TzqBarNavigationController* c = NavigationControllerInstance();
+    IzqBarAccessibilityHelper* root = RootHelperOfWindow(AWnd);
+    if (!c || !root) return false;
+    c->BeginKeyTipsWaiting(root);
+    return true;
+  };
+  s.EndKeyTipsWaiting = [](bool AShowKeyTips) {
+    TzqBarNavigationController* c = NavigationControllerInstance();
+    if (c && c->IsKeyTipsWaiting()) c->EndKeyTipsWaiting(AShowKeyTips);
+  };
+  s.SelectDefaultObject = [](HWND AWnd) {
+    TzqBarNavigationController* c = NavigationControllerInstance();
+    IzqBarAccessibilityHelper* root = RootHelperOfWindow(AWnd);
+    if (!c || !root) return false;
+    c->SelectDefaultObject(root);
+    return true;
+  };
+  return s;
+}
+
 TzqBarKeyboardNavigationSlots& Slots() {
-  static TzqBarKeyboardNavigationSlots s;
+  static TzqBarKeyboardNavigationSlots s = ControllerSlots();
   return s;
 }
 
@@ -200,18 +250,18 @@ bool HandleAltAndF10(Word AKey, LPARAM AKeyData) {
   if (!up) {
     bool menuKeyAlone = AKey == VK_MENU || IsF10Alone(manager, AKey);
     if (!menuKeyAlone || (s.KeyConsumed && AKey == s.ConsumedKey)) {
-      s.AltPending = false;
+      zqBar::SetAltPressedAlone(false);
       if (nav.EndKeyTipsWaiting) nav.EndKeyTipsWaiting(false);
       return HandleAccelerator(manager, AKey, AKeyData);
     }
     manager->HideHint();
-    s.AltPending = true;
     if (nav.BeginKeyTipsWaiting) nav.BeginKeyTipsWaiting(focus);
+    zqBar::SetAltPressedAlone(true);
     return false;
   }
   // A menu key counts only when it went down alone and nothing came between.
-  if ((AKey == VK_MENU || IsF10Alone(manager, AKey)) && s.AltPending) {
-    s.AltPending = false;
+  if ((AKey == VK_MENU || IsF10Alone(manager, AKey)) && zqBar::AltPressedAlone()) {
+    zqBar::SetAltPressedAlone(false);
     if (!(nav.SelectDefaultObject && nav.SelectDefaultObject(focus)) && !zqBar::SelectMainMenu(focus)) return false;
     if (nav.EndKeyTipsWaiting) nav.EndKeyTipsWaiting(true);
     return true;
@@ -297,7 +347,7 @@ void MenuMouseHook(int32_t ACode, WPARAM wParam, LPARAM lParam, LRESULT& AHookRe
   const TzqBarKeyboardNavigationSlots& nav = Slots();
   if (ACode == HC_ACTION && zqBar::IsButtonPressMessage(msg)) {
     if (nav.LeaveNavigationMode) nav.LeaveNavigationMode();
-    HS().AltPending = false;
+    zqBar::SetAltPressedAlone(false);
   }
   if (TCustomzqBarControl* active = ActiveBarControl(); active && msg == WM_MOUSEWHEEL) {
     if (!active->AcceptsMouseWheel() && !IsEditingInPlace(active->SelectedItemControl())) {
@@ -403,13 +453,14 @@ bool IsApplicationForeground() {
 
 void SetCaptionButtonCapture(bool Value) { HS().CaptionButtonCapture = Value; }
 bool CaptionButtonCapture() { return HS().CaptionButtonCapture; }
-bool IsAltPending() { return HS().AltPending; }
+bool IsAltPending() { return AltPressedAlone(); }
 
 void ResetKeyboardState() {
   THookState& s = HS();
   const bool installed = s.Installed;
   s = THookState{};
   s.Installed = installed;
+  SetAltPressedAlone(false);
 }
 
 bool SelectMainMenu(HWND AWnd) {

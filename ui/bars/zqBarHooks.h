@@ -12,9 +12,10 @@
 class TzqBarManager;
 class TzqBarItemLink;
 
-// What the hooks ask of keyboard navigation and key tips. The navigation
-// controller fills the slots; an empty slot means "nothing to do", and the
-// default object of a window is then the first item of its main menu.
+// What the hooks ask of keyboard navigation and key tips: the navigation
+// controller, unless a host puts in its own. An empty slot means "nothing to
+// do"; without a default object a window's main menu enters menu mode at its
+// first item.
 struct TzqBarKeyboardNavigationSlots {
   // The controller wants the key (navigating among key tips or groups).
   bool (*NeedsKey)(Word AKey, TShiftState AShift) = nullptr;
