@@ -317,6 +317,17 @@ inline HINSTANCE ShellExecuteW(HWND o, LPCWSTR op, LPCWSTR f, LPCWSTR p, LPCWSTR
 constexpr UINT HELP_CONTEXT = 0x1, HELP_QUIT = 0x2, HELP_INDEX = 0x3, HELP_CONTENTS = 0x3, HELP_HELPONHELP = 0x4,
                HELP_SETINDEX = 0x5, HELP_CONTEXTPOPUP = 0x8, HELP_FORCEFILE = 0x9, HELP_KEY = 0x101,
                HELP_COMMAND = 0x102, HELP_PARTIALKEY = 0x105, HELP_FINDER = 0xB, HELP_SETPOPUP_POS = 0xD;
+// What WM_HELP's lParam points to: a request about a window (the control's
+// handle) or a menu item, with the cursor in screen coordinates.
+constexpr int HELPINFO_WINDOW = 1, HELPINFO_MENUITEM = 2;
+struct HELPINFO {
+  UINT cbSize;
+  int iContextType;
+  int iCtrlId;
+  HWND hItemHandle;
+  ULONG_PTR dwContextId;
+  TPoint MousePos;
+};
 // Opening a help file (every command but HELP_QUIT and HELP_SETPOPUP_POS)
 // asks the shell to open it; a popup position is only kept.
 BOOL WinHelp(HWND owner, LPCWSTR helpFile, UINT command, ULONG_PTR data);

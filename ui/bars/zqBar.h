@@ -4,6 +4,7 @@
 // and the unit's registries and services.
 
 #include "ui/bars/zqBarAccessibility.h"
+#include "ui/bars/zqBarActivation.h"
 #include "ui/bars/zqBarCommonControls.h"
 #include "ui/bars/zqBarComponents.h"
 #include "ui/bars/zqBarControl.h"
@@ -12,6 +13,7 @@
 #include "ui/bars/zqBarFlatPainter.h"
 #include "ui/bars/zqBarItemControls.h"
 #include "ui/bars/zqBarHints.h"
+#include "ui/bars/zqBarHooks.h"
 #include "ui/bars/zqBarItems.h"
 #include "ui/bars/zqBarLinks.h"
 #include "ui/bars/zqBarManager.h"

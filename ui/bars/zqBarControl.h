@@ -313,6 +313,11 @@ class TCustomzqBarControl : public TCustomControl,
   virtual bool CanReleaseFocus(TzqBarManager* AManager, HWND AWnd);
   virtual bool CanCloseChain();
   virtual bool CanShowHints() { return !FIsActive; }
+  // The wheel of an open menu reaches this bar (a scrolling menu) instead of being discarded.
+  virtual bool AcceptsMouseWheel() { return false; }
+  // The context help of the bar itself, for places without an item of their own.
+  Integer HelpContext() const { return FHelpContext; }
+  void SetHelpContext(Integer Value) { FHelpContext = Value; }
 
   // ---- keyboard in menu mode ----
   TzqBarItemLink* FindLinkByAccelerator(Word AKey, TShiftState AShift, TzqBarItemLink* AAfter);
@@ -435,6 +440,7 @@ class TCustomzqBarControl : public TCustomControl,
   TMessage FCurrentMessage{};
   bool FDragDown = false;
   TPoint FDragPoint{};
+  Integer FHelpContext = 0;
 };
 
 namespace zqBar {

@@ -495,7 +495,10 @@ void TzqDockControl::CloseActiveChain() {
 }
 
 void TzqDockControl::RealignAndResize() {
-  if (!FBarManager || FBarManager->IsUpdateLocked() || ComponentState().Contains(csDestroying) || FArranging) return;
+  // A manager that goes takes its toolbars down one by one; the rest are not measured again.
+  if (!FBarManager || FBarManager->IsDestroying() || FBarManager->IsUpdateLocked() ||
+      ComponentState().Contains(csDestroying) || FArranging)
+    return;
   // Rows whose toolbars wait for their windows, and a dock that never held
   // a window, keep the size the form gave; a dock whose last window went shrinks.
   bool anyVisible = false;

@@ -18,6 +18,7 @@
 #include "ui/bars/zqBarControl.h"
 #include "ui/bars/zqBarDraw.h"
 #include "ui/bars/zqBarHints.h"
+#include "ui/bars/zqBarHooks.h"
 #include "ui/bars/zqBarItems.h"
 #include "ui/bars/zqBarToolbars.h"
 #include "ui/bars/zqBarPainter.h"
@@ -188,7 +189,7 @@ QV_CLASS_IMPL_PUBLISHED(TzqBarManager, TComponent, ManagerProps)
 // ---- life ----------------------------------------------------------------------------------------
 
 TzqBarManager::TzqBarManager(TComponent* AOwner) : TComponent(CheckedManagerOwner(AOwner)) {
-  if (zqBar::BarManagerList()) zqBar::BarManagerList()->Add(this);
+  zqBar::RegisterManagerHooks(this);
   if (!Designing()) EnsureHintWindow();
   FBackgrounds = std::make_unique<TzqBarBackgrounds>(this);
   FLookAndFeel = std::make_unique<TcxLookAndFeel>(this);
@@ -229,7 +230,7 @@ TzqBarManager::TzqBarManager(TComponent* AOwner) : TComponent(CheckedManagerOwne
 
 TzqBarManager::~TzqBarManager() {
   Destroying();
-  if (zqBar::BarManagerList()) zqBar::BarManagerList()->Remove(this);
+  zqBar::UnregisterManager(this);
   if (FMouseTrackingBarControl) StopMouseTracking(FMouseTrackingBarControl);
   zqBarHints::ManagerDestroying(this);
   FImageOptions.reset();

@@ -9,6 +9,7 @@
 
 #include "core/Classes.h"
 #include "framework/Graphics.h"
+#include "framework/Menus.h"
 #include "ui/bars/zqBarComponents.h"
 
 class TWinControl;
@@ -378,6 +379,30 @@ class TzqBarManager : public TComponent, public IzqBarListener {
   TzqBarItemControl* SelectedItem() const { return FSelectedItem; }
   void SetSelectedItem(TzqBarItemControl* Value) { FSelectedItem = Value; }
 
+  // ---- keyboard ----
+  // True when some item executed the shortcut: the items of this manager's
+  // windows, of the managers of its owner's parents, then of the other
+  // managers of its form.
+  bool ExecuteShortCut(TShortCut AShortCut);
+  // The first link, searched in the same order, whose caption's accelerator is AKey.
+  TzqBarItemLink* FindLinkByAccelerator(Word AKey, TShiftState AShift);
+
+  // ---- owner messages and activation ----
+  // What the manager does with a message of its owner (or of a window it lies in).
+  void HandleOwnerWindowMessage(HWND AWnd, UINT AMsg, WPARAM AWParam, LPARAM ALParam);
+  static bool IsStateMessage(UINT AMsg);
+  bool MainFormActive() const { return FMainFormActive; }
+  void SetMainFormActive(bool AActive, bool AForce, HWND AWnd);
+  // Shows the floating toolbars with an active form, hides them (or only
+  // redraws their captions) when the activation goes elsewhere.
+  void UpdateFloatingBarsVisibility(bool AActive, bool AForce, HWND AWnd);
+  // Moves floating toolbars that left the work area back inside it.
+  void KeepFloatingBarsOnScreen();
+  // The help context of a help request about AWnd at the screen point AMousePos:
+  // the item's, else the bar window's; 0 without one. AItemControl is the
+  // item control whose context was taken.
+  Integer HelpContextOfRequest(HWND AWnd, const TPoint& AMousePos, TzqBarItemControl*& AItemControl);
+
   // ---- mouse tracking ----
   // The bar window whose mouse-leave is watched; one at a time: a new one
   // replaces the previous, which is told that the mouse left.
@@ -507,6 +532,20 @@ class TzqBarManager : public TComponent, public IzqBarListener {
   Integer FMostRecentlyUsedUseCount = 20;
   TzqBarItem* FDraggingItem = nullptr;
   TzqBarItemLink* FDraggingItemLink = nullptr;
+
+  // owner messages
+  void HandleActivate(WORD AState, bool AMinimized, HWND AOther, HWND AWnd);
+  void HandleActivateApp(bool AActive);
+  void HandleCancelMode();
+  void HandleOwnerCreate();
+  void HandleSysColorChange();
+  void HandleSettingChange(WPARAM AWParam);
+  void HandleWindowPosChanging(LPARAM ALParam);
+  void HandleWindowPosChanged(LPARAM ALParam);
+  void HandleSysCommand(WPARAM AWParam);
+  void HandleHelp(LPARAM ALParam);
+  bool IsInMDIChildForm() const;
+  bool FMainFormActive = false;
 
   // hints and mouse tracking
   static void HintTimerProc(HWND AWnd, UINT AMsg, UINT_PTR AId, DWORD ATime);

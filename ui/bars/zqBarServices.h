@@ -55,6 +55,7 @@ class TzqBarDesignController : public TObject {
   bool IsSelected(TObject* AObject) const { return FSelection.IndexOf(AObject) >= 0; }
   Integer SelectionCount() const { return FSelection.Count(); }
   TObject* LastSelectedObject() const { return FSelection.Last(); }
+  TObject* SelectedObject(Integer AIndex) const { return FSelection.Items(AIndex); }
   bool IsSelectionComplex() const { return FSelection.Count() > 1; }
   // Forgets an object that goes away.
   void RemoveObject(TObject* AObject);

@@ -10,6 +10,7 @@
 #include "ui/bars/zqBarAccessibility.h"
 #include "ui/bars/zqBarDock.h"
 #include "ui/bars/zqBarDraw.h"
+#include "ui/bars/zqBarHooks.h"
 #include "ui/bars/zqBarItemControls.h"
 #include "ui/bars/zqBarManager.h"
 #include "ui/bars/zqBarServices.h"
@@ -165,7 +166,10 @@ void TzqBarDockedControl::WMNCLButtonDown(TMessage& Message) {
   SetCapture(Handle());
   bool clicked = false;
   {
+    // Keys wait while the button is held.
+    zqBar::SetCaptionButtonCapture(true);
     auto finish = ScopeExit([&] {
+      zqBar::SetCaptionButtonCapture(false);
       if (alive->Ref && HandleAllocated() && GetCapture() == Handle()) ReleaseCapture();
     });
     MSG msg{};

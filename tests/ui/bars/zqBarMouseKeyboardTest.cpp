@@ -519,9 +519,10 @@ TEST_F(BarInput, MovingOverABarOutsideTheActiveChainChangesNothing) {
   EXPECT_EQ(u"-", Selected(toolbar));
   EXPECT_EQ(bvsNormal, toolbar->ViewState());
   EXPECT_FALSE(Manager->IsMouseTracking(toolbar));
+  // A press outside the chain ends it (the bars' mouse hook).
   Press();
   ReleaseButton();
-  EXPECT_TRUE(menu->IsActive());
+  EXPECT_FALSE(menu->IsActive());
   // Once the chain ends, the toolbar takes the mouse again.
   menu->BarLostFocus();
   MoveOver(toolbar, tools, 1);

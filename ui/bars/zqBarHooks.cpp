@@ -1,0 +1,551 @@
+#include "ui/bars/zqBarHooks.h"
+
+#include "core/ScopeGuard.h"
+#include "framework/Controls.h"
+#include "framework/Forms.h"
+#include "platform/WinUser.h"
+#include "ui/bars/zqBarActivation.h"
+#include "ui/bars/zqBarControl.h"
+#include "ui/bars/zqBarItemControls.h"
+#include "ui/bars/zqBarItems.h"
+#include "ui/bars/zqBarLinks.h"
+#include "ui/bars/zqBarManager.h"
+#include "ui/bars/zqBarNavigation.h"
+#include "ui/bars/zqBarServices.h"
+#include "ui/bars/zqBarToolbars.h"
+#include "ui/foundation/cxClasses.h"
+#include "ui/foundation/zqHooks.h"
+
+namespace {
+
+constexpr LPARAM KeyUpBit = LPARAM(1) << 31;
+constexpr LPARAM PreviousDownBit = LPARAM(1) << 30;
+constexpr LPARAM AltDownBit = LPARAM(1) << 29;
+constexpr Word VK_PROCESSKEY_CODE = 229;
+
+// Main-thread keyboard state of the hooks.
+struct THookState {
+  bool Installed = false;
+  bool KeyConsumed = false;
+  Word ConsumedKey = 0;
+  bool InOutsideClick = false;
+  bool CaptionButtonCapture = false;
+  bool OtherProcessActivated = false;
+  bool ApplicationActive = true;
+};
+
+THookState& HS() {
+  static THookState s;
+  return s;
+}
+
+// The navigation controller answers unless a test or a host puts in its own.
+TzqBarKeyboardNavigationSlots ControllerSlots() {
+  using namespace zqBar;
+  TzqBarKeyboardNavigationSlots s;
+  s.NeedsKey = [](Word AKey, TShiftState AShift) {
+    TzqBarNavigationController* c = NavigationControllerInstance();
+    return c && c->NeedsKey(AKey, AShift);
+  };
+  s.HandleKey = [](Word AKey, TShiftState AShift) {
+    if (TzqBarNavigationController* c = NavigationControllerInstance()) c->HandleKey(AKey, AShift);
+  };
+  s.HasSelectedObject = [] {
+    TzqBarNavigationController* c = NavigationControllerInstance();
+    return c && c->SelectedObject() != nullptr;
+  };
+  s.IsKeyTipsActive = [] {
+    TzqBarNavigationController* c = NavigationControllerInstance();
+    return c && (c->IsKeyTipsWaiting() || c->KeyTipsHandlingMode());
+  };
+  s.IsKeyboardHandling = [] {
+    TzqBarNavigationController* c = NavigationControllerInstance();
+    return c && (c->NavigationMode() || c->IsKeyTipsWaiting() || c->KeyTipsHandlingMode());
+  };
+  s.StopKeyboardHandling = [] {
+    if (TzqBarNavigationController* c = NavigationControllerInstance()) c->StopKeyboardHandling();
+  };
+  s.LeaveNavigationMode = [] {
+    if (TzqBarNavigationController* c = NavigationControllerInstance()) c->LeaveNavigationMode();
+  };
+  s.BeginKeyTipsWaiting = [](HWND AWnd) {
+    TzqBarNavigationController* c = NavigationControllerInstance();
+    IzqBarAccessibilityHelper* root = RootHelperOfWindow(AWnd);
+    if (!c || !root) return false;
+    c->BeginKeyTipsWaiting(root);
+    return true;
+  };
+  s.EndKeyTipsWaiting = [](bool AShowKeyTips) {
+    TzqBarNavigationController* c = NavigationControllerInstance();
+    if (c && c->IsKeyTipsWaiting()) c->EndKeyTipsWaiting(AShowKeyTips);
+  };
+  s.SelectDefaultObject = [](HWND AWnd) {
+    TzqBarNavigationController* c = NavigationControllerInstance();
+    IzqBarAccessibilityHelper* root = RootHelperOfWindow(AWnd);
+    if (!c || !root) return false;
+    c->SelectDefaultObject(root);
+    return true;
+  };
+  return s;
+}
+
+TzqBarKeyboardNavigationSlots& Slots() {
+  static TzqBarKeyboardNavigationSlots s = ControllerSlots();
+  return s;
+}
+
+bool IsChildWindow(HWND AWnd) { return AWnd && (GetWindowLong(AWnd, GWL_STYLE) & WS_CHILD); }
+
+bool IsKeyDown(Word AKey) { return GetAsyncKeyState(AKey) < 0; }
+
+TShiftState CurrentShift() { return KeyboardStateToShiftState(); }
+
+void Consume(Word AKey) {
+  HS().KeyConsumed = true;
+  HS().ConsumedKey = AKey;
+}
+
+TCustomzqBarControl* ActiveBarControl() {
+  auto* bar = static_cast<TCustomzqBarControl*>(zqBar::CurrentBarControl());
+  return bar && zqBar::IsLiveBarControl(bar) ? bar : nullptr;
+}
+
+// The item control hosts a window that is editing now: keys are its own.
+bool IsEditingInPlace(TzqBarItemControl* AControl) {
+  return AControl && AControl->HasWindow() && AControl->OwnsWindow(GetFocus());
+}
+
+bool IsF10Alone(TzqBarManager* AManager, Word AKey) {
+  if (AKey != VK_F10 || !AManager->UseF10ForMenu()) return false;
+  TShiftState shift = CurrentShift();
+  return !shift.Contains(ssShift) && !shift.Contains(ssCtrl) && !shift.Contains(ssAlt);
+}
+
+// ---- customizing keys ----
+
+bool IsCustomizingNow() {
+  TzqBarManagerList* list = zqBar::BarManagerList();
+  for (Integer i = 0; list && i < list->Count(); ++i)
+    if (list->GetBarManager(i)->IsCustomizing()) return true;
+  return false;
+}
+
+// Escape while customizing selects the parent of the selected object.
+bool SelectParentOfSelection() {
+  TzqBarDesignController* design = zqBar::SharedDesignController();
+  if (!design || !IsCustomizingNow() || design->SelectionCount() == 0) return false;
+  IzqBarSelectableItem* selected = zqBar::AsSelectableItem(design->LastSelectedObject());
+  IzqBarSelectableItem* parent = selected ? selected->SelectionParent() : nullptr;
+  if (!parent) return false;
+  design->SelectItem(parent, soExclusive);
+  selected->RepaintSelection();
+  parent->RepaintSelection();
+  return true;
+}
+
+// Delete while customizing deletes the selected objects that allow it.
+bool DeleteSelection() {
+  TzqBarDesignController* design = zqBar::SharedDesignController();
+  if (!design || !IsCustomizingNow() || design->SelectionCount() == 0) return false;
+  TList objects;
+  for (Integer i = 0; i < design->SelectionCount(); ++i) objects.Add(design->SelectedObject(i));
+  bool deleted = false;
+  for (Integer i = objects.Count() - 1; i >= 0; --i) {
+    auto* object = static_cast<TObject*>(objects.Items(i));
+    // An earlier deletion may have taken this one with it.
+    if (!design->IsSelected(object)) continue;
+    IzqBarSelectableItem* item = zqBar::AsSelectableItem(object);
+    if (!item || !item->AllowsDeletion(false)) continue;
+    item->DeleteSelf(item, false);
+    deleted = true;
+  }
+  return deleted;
+}
+
+// ---- menu-key handling ----
+
+bool HandleMenuKey(Word AKey, LPARAM AKeyData) {
+  THookState& s = HS();
+  const bool up = AKeyData & KeyUpBit;
+  if (up && s.KeyConsumed && AKey == s.ConsumedKey) {
+    s.KeyConsumed = false;
+    return true;
+  }
+  TzqBarDesignController* design = zqBar::SharedDesignController();
+  if (design && design->FDesignStates.Contains(dsKeyAlreadyProcessed)) return false;
+  const TzqBarKeyboardNavigationSlots& nav = Slots();
+  if (nav.NeedsKey && nav.NeedsKey(AKey, CurrentShift())) {
+    if (!up) {
+      Consume(AKey);
+      if (nav.HandleKey) nav.HandleKey(AKey, CurrentShift());
+    }
+    return true;
+  }
+  if (zqBar::KeyGivesKeyTipChar(AKey) && nav.IsKeyTipsActive && nav.IsKeyTipsActive() && nav.StopKeyboardHandling)
+    nav.StopKeyboardHandling();
+  TCustomzqBarControl* active = ActiveBarControl();
+  TzqBarManager* activeManager = active ? active->BarManager() : nullptr;
+  if (active && active->IsBarWindowEnabled() && !(activeManager && activeManager->IsCustomizing())) {
+    if (IsEditingInPlace(active->SelectedItemControl())) return false;
+    if (!up) Consume(AKey);
+    SendMessage(active->Handle(), up ? WM_KEYUP : WM_KEYDOWN, AKey, AKeyData);
+    if (ActiveBarControl())
+      s.KeyConsumed = false;
+    else
+      s.KeyConsumed = s.KeyConsumed && IsKeyDown(AKey);
+    return true;
+  }
+  if (nav.HasSelectedObject && nav.HasSelectedObject()) {
+    if (!up) Consume(AKey);
+    return true;
+  }
+  if (AKey == VK_ESCAPE) {
+    if (active && active->HandleAllocated() && GetCapture() == active->Handle()) {
+      ReleaseCapture();
+      return true;
+    }
+    return !up && SelectParentOfSelection();
+  }
+  return AKey == VK_DELETE && !up && DeleteSelection();
+}
+
+// ---- accelerators ----
+
+bool HandleAccelerator(TzqBarManager* AManager, Word AKey, LPARAM AKeyData) {
+  if (AManager->ExecuteShortCut(zqBar::ShortCutFromKeyData(AKey, AKeyData))) return true;
+  if (!(AKeyData & AltDownBit)) return false;
+  TShiftState shift = CurrentShift();
+  shift.Exclude(ssAlt);
+  TzqBarItemLink* link = AManager->FindLinkByAccelerator(AKey, shift);
+  // Alt with a letter that no item claims belongs to the form (its window
+  // menu, Alt+F4, the mnemonics of other controls).
+  if (!link) return false;
+  if (!link->Item() || !link->Item()->Enabled()) return true;
+  auto* bar = dynamic_cast<TCustomzqBarControl*>(link->Owner() ? link->Owner()->BarControl() : nullptr);
+  TzqBarItemControl* control = link->Control();
+  if (!bar || !control) return true;
+  TzqBarItemLink* next = link->Owner()->FindByAccelerator(AKey, shift, link);
+  bool shared = next && next != link;
+  // A sub item enters menu mode on its bar; a shared accelerator only selects.
+  TcxObjectLink* alive = CreateObjectLink(bar);
+  auto drop = ScopeExit([&] { DestroyObjectLink(alive); });
+  if (shared || !control->ClosesMenusOnClick()) bar->BarGetFocus(control);
+  if (shared || !alive->Ref) return true;
+  if (control->IsSubMenuOwner()) bar->SetDowned(true);
+  control->Activate(false);
+  return true;
+}
+
+// ---- Alt and F10 ----
+
+bool HandleAltAndF10(Word AKey, LPARAM AKeyData) {
+  THookState& s = HS();
+  TzqBarManager* manager = zqBar::KeyboardBarManager(AKey);
+  if (!manager) return false;
+  const bool up = AKeyData & KeyUpBit;
+  const bool wasDown = AKeyData & PreviousDownBit;
+  if (!up && wasDown) return false;
+  const TzqBarKeyboardNavigationSlots& nav = Slots();
+  HWND focus = GetFocus() ? GetFocus() : GetActiveWindow();
+  if (!up) {
+    bool menuKeyAlone = AKey == VK_MENU || IsF10Alone(manager, AKey);
+    if (!menuKeyAlone || (s.KeyConsumed && AKey == s.ConsumedKey)) {
+      zqBar::SetAltPressedAlone(false);
+      if (nav.EndKeyTipsWaiting) nav.EndKeyTipsWaiting(false);
+      return HandleAccelerator(manager, AKey, AKeyData);
+    }
+    manager->HideHint();
+    if (nav.BeginKeyTipsWaiting) nav.BeginKeyTipsWaiting(focus);
+    zqBar::SetAltPressedAlone(true);
+    return false;
+  }
+  // A menu key counts only when it went down alone and nothing came between.
+  if ((AKey == VK_MENU || IsF10Alone(manager, AKey)) && zqBar::AltPressedAlone()) {
+    zqBar::SetAltPressedAlone(false);
+    if (!(nav.SelectDefaultObject && nav.SelectDefaultObject(focus)) && !zqBar::SelectMainMenu(focus)) return false;
+    if (nav.EndKeyTipsWaiting) nav.EndKeyTipsWaiting(true);
+    return true;
+  }
+  if (nav.EndKeyTipsWaiting) nav.EndKeyTipsWaiting(false);
+  return false;
+}
+
+void MenuKeyboardHook(int32_t ACode, WPARAM wParam, LPARAM lParam, LRESULT& AHookResult) {
+  if (ACode == HC_NOREMOVE) return;
+  if (HS().CaptionButtonCapture) {
+    AHookResult = 1;
+    return;
+  }
+  const Word key = Word(wParam);
+  if (key == VK_PROCESSKEY_CODE || ACode < 0) return;
+  bool handled = HandleMenuKey(key, lParam);
+  if (!handled && !GetCapture()) handled = HandleAltAndF10(key, lParam);
+  if (handled) AHookResult = 1;
+}
+
+// ---- mouse ----
+
+bool IsButtonUpOutsideMessage(UINT AMsg) {
+  return AMsg == WM_RBUTTONUP || AMsg == WM_NCRBUTTONUP || AMsg == WM_MBUTTONUP || AMsg == WM_NCMBUTTONUP;
+}
+
+// The window belongs to the open chain of bars: one of its windows, a window
+// inside one, or a window of a selected item (a dropped list).
+bool IsInActiveChain(TCustomzqBarControl* AActive, HWND AWnd) {
+  if (!AWnd) return false;
+  TCustomzqBarControl* root = zqBar::RootBarControl(AActive);
+  for (TCustomzqBarControl* bar = root; bar; bar = bar->ChildBar()) {
+    if (!zqBar::IsLiveBarControl(bar)) break;
+    if (bar->HandleAllocated() && (bar->Handle() == AWnd || IsChild(bar->Handle(), AWnd))) return true;
+    if (TzqBarItemControl* selected = bar->SelectedItemControl(); selected && selected->OwnsWindow(AWnd)) return true;
+  }
+  return false;
+}
+
+void HandleOutsideClicks(UINT AMsg, const MOUSEHOOKSTRUCT* AInfo, LRESULT& AHookResult) {
+  THookState& s = HS();
+  if (s.InOutsideClick) return;
+  s.InOutsideClick = true;
+  struct TGuard {
+    ~TGuard() { HS().InOutsideClick = false; }
+  } guard;
+  TCustomzqBarControl* active = ActiveBarControl();
+  if (!active) return;
+  if (IsButtonUpOutsideMessage(AMsg) && !IsInActiveChain(active, AInfo->hwnd)) {
+    AHookResult = 1;
+    return;
+  }
+  TzqBarManager* manager = active->BarManager();
+  if (manager && manager->DraggingItemLink()) return;
+  if (!zqBar::IsButtonPressMessage(AMsg)) return;
+  for (int guardCount = 0; (active = ActiveBarControl()) && guardCount < 64; ++guardCount) {
+    if (IsInActiveChain(active, AInfo->hwnd)) break;
+    zqBar::RootBarControl(active)->HideAll(bcrCancel);
+    if (!IsWindow(AInfo->hwnd) || !IsWindowVisible(AInfo->hwnd)) AHookResult = 1;
+    if (ActiveBarControl() == active) break;
+  }
+}
+
+// A hosted control of a bar window: the bar hot-tracks over it too.
+void ForwardMoveOverHostedControl(const MOUSEHOOKSTRUCT* AInfo) {
+  for (HWND w = AInfo->hwnd; IsChildWindow(w);) {
+    w = GetParent(w);
+    auto* bar = dynamic_cast<TCustomzqBarControl*>(FindControl(w));
+    if (!bar) continue;
+    if (!zqBar::IsLiveBarControl(bar) || !bar->HandleAllocated()) return;
+    POINT p = AInfo->pt;
+    ScreenToClient(bar->Handle(), &p);
+    SendMessage(bar->Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(p.X, p.Y));
+    return;
+  }
+}
+
+void MenuMouseHook(int32_t ACode, WPARAM wParam, LPARAM lParam, LRESULT& AHookResult) {
+  const UINT msg = UINT(wParam);
+  const auto* info = reinterpret_cast<const MOUSEHOOKSTRUCT*>(lParam);
+  if (!info) return;
+  const TzqBarKeyboardNavigationSlots& nav = Slots();
+  if (ACode == HC_ACTION && zqBar::IsButtonPressMessage(msg)) {
+    if (nav.LeaveNavigationMode) nav.LeaveNavigationMode();
+    zqBar::SetAltPressedAlone(false);
+  }
+  if (TCustomzqBarControl* active = ActiveBarControl(); active && msg == WM_MOUSEWHEEL) {
+    if (!active->AcceptsMouseWheel() && !IsEditingInPlace(active->SelectedItemControl())) {
+      AHookResult = 1;
+      return;
+    }
+  }
+  if (GetCapture() && GetCapture() == info->hwnd && msg != WM_RBUTTONUP) return;
+  if (ACode >= 0) HandleOutsideClicks(msg, info, AHookResult);
+  if (AHookResult) return;
+  if (zqBar::IsButtonPressMessage(msg) && nav.IsKeyboardHandling && nav.IsKeyboardHandling() &&
+      nav.StopKeyboardHandling)
+    nav.StopKeyboardHandling();
+  if (msg == WM_MOUSEMOVE) ForwardMoveOverHostedControl(info);
+}
+
+// ---- window procedures ----
+
+void MenuWindowHook(int32_t ACode, WPARAM, LPARAM lParam, LRESULT&) {
+  if (ACode < 0) return;
+  const auto* cwp = reinterpret_cast<const CWPSTRUCT*>(lParam);
+  if (!cwp) return;
+  THookState& s = HS();
+  if (cwp->message == WM_ACTIVATE && LOWORD(cwp->wParam) == WA_INACTIVE &&
+      zqBar::IsForeignProcessWindow(reinterpret_cast<HWND>(cwp->lParam)))
+    s.OtherProcessActivated = true;
+  else if (cwp->message == WM_ACTIVATEAPP) {
+    s.OtherProcessActivated = false;
+    s.ApplicationActive = cwp->wParam != 0;
+  }
+  zqBar::DispatchWindowMessage(cwp->message, cwp->wParam, cwp->lParam, cwp->hwnd);
+}
+
+}  // namespace
+
+namespace zqBar {
+
+TzqBarKeyboardNavigationSlots& KeyboardNavigationSlots() { return Slots(); }
+
+void RegisterManagerHooks(TzqBarManager* AManager) {
+  TzqBarManagerList* list = BarManagerList();
+  if (!list || list->IndexOf(AManager) >= 0) return;
+  if (list->Count() == 0 && !HS().Installed) {
+    zqHooks::SetHookProc(htKeyboard, &MenuKeyboardHook);
+    zqHooks::SetHookProc(htMouse, &MenuMouseHook);
+    zqHooks::SetHookProc(htWndProc, &MenuWindowHook);
+    HS().Installed = true;
+  }
+  list->Add(AManager);
+}
+
+void UnregisterManager(TzqBarManager* AManager) {
+  TzqBarManagerList* list = BarManagerList();
+  if (!list) return;
+  list->Remove(AManager);
+  if (list->Count() == 0) ReleaseManagerHooks();
+}
+
+void ReleaseManagerHooks() {
+  if (!HS().Installed) return;
+  zqHooks::ReleaseHookProc(&MenuWindowHook);
+  zqHooks::ReleaseHookProc(&MenuMouseHook);
+  zqHooks::ReleaseHookProc(&MenuKeyboardHook);
+  HS().Installed = false;
+  ResetKeyboardState();
+}
+
+bool ManagerHooksInstalled() { return HS().Installed; }
+
+TzqBarManager* KeyboardBarManager(Word AKey) {
+  const bool menuKey = AKey == VK_MENU || AKey == VK_F10;
+  // For the menu keys a window counts only with a main menu to enter.
+  auto managerAt = [&](HWND AWnd) -> TzqBarManager* {
+    for (HWND w = AWnd; w;) {
+      TzqBarManager* m = ManagerByWindow(w);
+      if (m && (!menuKey || RootBarOfWindow(w))) return m;
+      if (!IsChildWindow(w)) break;
+      w = GetParent(w);
+    }
+    return nullptr;
+  };
+  TzqBarManager* result = managerAt(GetFocus());
+  if (!result) result = managerAt(GetActiveWindow());
+  if (!result && Application && Application->MainForm() && Application->MainForm()->HandleAllocated() &&
+      IsWindowEnabled(Application->MainForm()->Handle())) {
+    result = managerAt(Application->MainForm()->Handle());
+    if (result && !result->AllowCallFromAnotherForm()) result = nullptr;
+  }
+  if (!result && !menuKey) {
+    if (TCustomForm* form = KeyboardTargetForm()) {
+      TzqBarManagerList* list = BarManagerList();
+      for (Integer i = 0; list && i < list->Count() && !result; ++i)
+        if (FormOfManager(list->GetBarManager(i), fkTopLevel) == form) result = list->GetBarManager(i);
+    }
+  }
+  if (result && result->IsCustomizing()) return nullptr;
+  return result;
+}
+
+bool IsApplicationForeground() {
+  return HS().ApplicationActive && !HS().OtherProcessActivated && GetActiveWindow() != nullptr;
+}
+
+void SetCaptionButtonCapture(bool Value) { HS().CaptionButtonCapture = Value; }
+bool CaptionButtonCapture() { return HS().CaptionButtonCapture; }
+bool IsAltPending() { return AltPressedAlone(); }
+
+void ResetKeyboardState() {
+  THookState& s = HS();
+  const bool installed = s.Installed;
+  s = THookState{};
+  s.Installed = installed;
+  SetAltPressedAlone(false);
+}
+
+bool SelectMainMenu(HWND AWnd) {
+  TCustomzqBarControl* bar = RootBarOfWindow(AWnd);
+  if (!bar) return false;
+  TzqBarItemLinks* links = bar->ItemLinks();
+  TzqBarItemControl* first = nullptr;
+  for (Integer i = 0; links && i < links->VisibleItemCount() && !first; ++i)
+    if (TzqBarItemControl* c = links->VisibleItems(i)->Control(); c && c->IsSelectable()) first = c;
+  bar->BarGetFocus(first);
+  return true;
+}
+
+}  // namespace zqBar
+
+// ---- the manager's shortcuts and accelerators ----
+
+namespace {
+
+bool ExecuteBarsShortCut(TzqBarManager* AManager, TShortCut AShortCut) {
+  if (TzqBar* menu = AManager->MainMenuBar(); menu && menu->ItemLinks() && menu->ItemLinks()->HandleShortCut(AShortCut))
+    return true;
+  TzqBars* bars = AManager->Bars();
+  for (Integer i = 0; bars && i < bars->Count(); ++i) {
+    TzqBar* bar = bars->Items(i);
+    if (bar == AManager->MainMenuBar() || !bar->ItemLinks()) continue;
+    auto* window = dynamic_cast<TWinControl*>(bar->Control());
+    bool shown = bar->Visible() && window && window->HandleAllocated() && IsWindowVisible(window->Handle());
+    if (!shown && AManager->IndexInRestoringList(bar) < 0) continue;
+    if (bar->ItemLinks()->HandleShortCut(AShortCut)) return true;
+  }
+  // Popup menus of the manager offer their shortcuts once they exist.
+  return false;
+}
+
+TzqBarItemLink* OwnLinkByAccelerator(TzqBarManager* AManager, Word AKey, TShiftState AShift) {
+  TzqBar* menu = AManager->MainMenuBar();
+  if (menu && menu->Control() && menu->ItemLinks())
+    if (TzqBarItemLink* link = menu->ItemLinks()->FindByAccelerator(AKey, AShift, nullptr)) return link;
+  TzqBars* bars = AManager->Bars();
+  for (Integer i = 0; bars && i < bars->Count(); ++i) {
+    TzqBar* bar = bars->Items(i);
+    if (bar == menu || !bar->Visible() || !bar->Control() || !bar->ItemLinks()) continue;
+    if (TzqBarItemLink* link = bar->ItemLinks()->FindByAccelerator(AKey, AShift, nullptr)) return link;
+  }
+  return nullptr;
+}
+
+// Visits the managers from AManager's owner window up through its parents,
+// then the other managers of the same form, until AVisit answers true.
+template <class TVisit>
+bool VisitKeyboardManagers(TzqBarManager* AManager, TVisit AVisit) {
+  TWinControl* owner = AManager->Owner();
+  if (owner && owner->HandleAllocated()) {
+    for (HWND w = owner->Handle(); w;) {
+      if (TzqBarManager* m = zqBar::ManagerByWindow(w); m && AVisit(m)) return true;
+      if (!IsChildWindow(w)) break;
+      w = GetParent(w);
+    }
+  } else if (AVisit(AManager)) {
+    return true;
+  }
+  TzqBarManagerList* list = zqBar::BarManagerList();
+  if (!list) return false;
+  TzqBarManager* m = AManager;
+  for (Integer n = 0; n < list->Count(); ++n) {
+    m = list->NextActive(m, true);
+    if (m == AManager) break;
+    if (AVisit(m)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool TzqBarManager::ExecuteShortCut(TShortCut AShortCut) {
+  if (AShortCut == 0) return false;
+  return VisitKeyboardManagers(this, [&](TzqBarManager* m) { return ExecuteBarsShortCut(m, AShortCut); });
+}
+
+TzqBarItemLink* TzqBarManager::FindLinkByAccelerator(Word AKey, TShiftState AShift) {
+  TzqBarItemLink* result = nullptr;
+  VisitKeyboardManagers(this, [&](TzqBarManager* m) {
+    result = OwnLinkByAccelerator(m, AKey, AShift);
+    return result != nullptr;
+  });
+  return result;
+}
