@@ -1,0 +1,779 @@
+// The mask editor: keys, characters, deletions, pastes, caret moves and the
+// mouse routed through the mask's mode; display text and edit value
+// converted by it; without a mask, the text editor's handling throughout.
+
+#include "ui/editors/cxMaskEdit.h"
+
+#include "core/ScopeGuard.h"
+#include "core/TypInfo.h"
+#include "core/Units.h"
+#include "core/Variants.h"
+#include "platform/WinCtrl.h"
+#include "platform/WinShell.h"
+#include "platform/WinUser.h"
+#include "ui/data/cxDataStorage.h"
+#include "ui/editors/cxEditConsts.h"
+#include "ui/editors/cxStandardMask.h"
+
+namespace {
+
+const char16_t* const kMaskKindNames[] = {u"emkStandard", u"emkRegExpr", u"emkRegExprEx"};
+
+bool AlignmentStored(TObject* o) { return static_cast<TcxCustomTextEditProperties*>(o)->IsAlignmentStored(); }
+bool MaxLengthStored(TObject* o) { return static_cast<TcxCustomTextEditProperties*>(o)->IsMaxLengthStored(); }
+bool ReadOnlyStored(TObject* o) {
+  return static_cast<TcxCustomTextEditProperties*>(o)->AssignedValues()->ReadOnly();
+}
+bool UseLeftStored(TObject* o) {
+  return static_cast<TcxCustomTextEditProperties*>(o)->IsUseLeftAlignmentOnEditingStored();
+}
+bool BeepOnEnterStored(TObject* o) { return !static_cast<TcxMaskEdit*>(o)->BeepOnEnter(); }
+
+}  // namespace
+
+const TEnumInfo cxEditMaskKindInfo{u"TcxEditMaskKind", kMaskKindNames, 3};
+
+namespace {
+
+// The kind comes before the mask, so a stream compiles the mask in its language.
+constexpr TPropInfo MaskPropertiesProps[] = {
+    QV_PROP_CLASS(TcxMaskEditProperties, Alignment, TcxEditAlignment).WithStored(&AlignmentStored),
+    QV_PROP_BOOL(TcxMaskEditProperties, AlwaysShowBlanksAndLiterals, false),
+    QV_PROP_CLASS(TcxMaskEditProperties, AssignedValues, TcxTextEditPropertiesValues),
+    QV_PROP_BOOL(TcxMaskEditProperties, AutoSelect, true),
+    QV_PROP_BOOL(TcxMaskEditProperties, BeepOnError, false),
+    QV_PROP_BOOL(TcxMaskEditProperties, CaseInsensitive, true),
+    QV_PROP_ENUM(TcxMaskEditProperties, CharCase, &EditCharCaseInfo, ecNormal),
+    QV_PROP_INT(TcxMaskEditProperties, ClearKey, 0),
+    QV_PROP_ENUM(TcxMaskEditProperties, EchoMode, &cxEditEchoModeInfo, eemNormal),
+    QV_PROP_BOOL(TcxMaskEditProperties, HideSelection, true),
+    QV_PROP_BOOL(TcxMaskEditProperties, IgnoreMaskBlank, false),
+    QV_PROP_ENUM(TcxMaskEditProperties, ImeMode, &ImeModeInfo, imDontCare),
+    QV_PROP_STR(TcxMaskEditProperties, ImeName),
+    QV_PROP_BOOL(TcxMaskEditProperties, IncrementalSearch, true),
+    QV_PROP_CLASS(TcxMaskEditProperties, LookupItems, TStrings),
+    QV_PROP_BOOL(TcxMaskEditProperties, LookupItemsSorted, false),
+    QV_PROP_ENUM(TcxMaskEditProperties, MaskKind, &cxEditMaskKindInfo, emkStandard),
+    QV_PROP_STR(TcxMaskEditProperties, EditMask),
+    QV_PROP_INT(TcxMaskEditProperties, MaxLength, 0).NoDefault().WithStored(&MaxLengthStored),
+    QV_PROP_BOOL(TcxMaskEditProperties, OEMConvert, false),
+    QV_PROP_INT(TcxMaskEditProperties, PasswordChar, 0),
+    QV_PROP_BOOL(TcxMaskEditProperties, ReadOnly, false).NoDefault().WithStored(&ReadOnlyStored),
+    QV_PROP_BOOL(TcxMaskEditProperties, UseLeftAlignmentOnEditing, true).NoDefault().WithStored(&UseLeftStored),
+    QV_PROP_BOOL(TcxMaskEditProperties, ValidateOnEnter, true),
+    QV_PROP_EVENT(TcxMaskEditProperties, OnChange),
+    QV_PROP_EVENT(TcxMaskEditProperties, OnEditValueChanged),
+    QV_PROP_EVENT(TcxMaskEditProperties, OnNewLookupDisplayText),
+    QV_PROP_EVENT(TcxMaskEditProperties, OnValidate),
+};
+
+constexpr TPropInfo MaskEditProps[] = {
+    QV_PROP_CLASS_RO(TcxMaskEdit, Properties, TcxMaskEditProperties),
+    QV_PROP_CLASS(TcxMaskEdit, Style, TcxEditStyle),
+    QV_PROP_CLASS(TcxMaskEdit, StyleDisabled, TcxEditStyle),
+    QV_PROP_CLASS(TcxMaskEdit, StyleFocused, TcxEditStyle),
+    QV_PROP_CLASS(TcxMaskEdit, StyleHot, TcxEditStyle),
+    QV_PROP_BOOL(TcxMaskEdit, BeepOnEnter, true).WithStored(&BeepOnEnterStored),
+    QV_PROP_ENUM(TcxMaskEdit, ImeMode, &ImeModeInfo, imDontCare),
+    QV_PROP_STR(TcxMaskEdit, ImeName),
+    QV_PROP_STR(TcxMaskEdit, Text),
+    QV_PROP_STR(TcxMaskEdit, TextHint),
+    QV_PROP_EVENT(TcxMaskEdit, OnEditing),
+};
+
+// A flag set for one call and put back afterwards, also on failure.
+struct TFlagScope {
+  bool& Flag;
+  bool Saved;
+  TFlagScope(bool& AFlag, bool AValue) : Flag(AFlag), Saved(AFlag) { Flag = AValue; }
+  ~TFlagScope() { Flag = Saved; }
+};
+
+}  // namespace
+
+QV_CLASS_IMPL(TcxCustomMaskEditProperties, TcxCustomTextEditProperties)
+QV_CLASS_IMPL_PUBLISHED(TcxMaskEditProperties, TcxCustomMaskEditProperties, MaskPropertiesProps)
+QV_CLASS_IMPL(TcxMaskEditCustomMode, TObject)
+QV_CLASS_IMPL(TcxCustomMaskEdit, TcxCustomTextEdit)
+QV_CLASS_IMPL_PUBLISHED(TcxMaskEdit, TcxCustomMaskEdit, MaskEditProps)
+QV_CLASS_IMPL(TcxFilterMaskEditHelper, TcxFilterTextEditHelper)
+
+// ---- properties ------------------------------------------------------------------------------
+
+TcxCustomMaskEditProperties::TcxCustomMaskEditProperties(TPersistent* AOwner)
+    : TcxCustomTextEditProperties(AOwner) {
+  SetValidateOnEnter(true);
+}
+
+TcxCustomMaskEditProperties::~TcxCustomMaskEditProperties() = default;
+
+void TcxCustomMaskEditProperties::Assign(TPersistent* Source) {
+  auto* source = dynamic_cast<TcxCustomMaskEditProperties*>(Source);
+  if (!source) {
+    TcxCustomTextEditProperties::Assign(Source);
+    return;
+  }
+  BeginUpdate();
+  auto endUpdate = ScopeExit([&] { EndUpdate(); });
+  TcxCustomTextEditProperties::Assign(Source);
+  SetMaskKind(source->MaskKind());
+  SetEditMask(source->EditMask());
+  SetCaseInsensitive(source->CaseInsensitive());
+  SetIgnoreMaskBlank(source->IgnoreMaskBlank());
+  SetAlwaysShowBlanksAndLiterals(source->AlwaysShowBlanksAndLiterals());
+}
+
+TcxMaskEditCustomModeClass TcxCustomMaskEditProperties::GetMaskModeClass(TcxEditMaskKind AMaskKind) {
+  switch (AMaskKind) {
+    case emkStandard:
+      return &TcxMaskEditStandardMode::New;
+    default:
+      return nullptr;
+  }
+}
+
+TcxEditClassRef TcxCustomMaskEditProperties::GetContainerClass() {
+  return {TcxMaskEdit::StaticClass(), &TcxMaskEdit::New};
+}
+
+TcxEditSupportedOperations TcxCustomMaskEditProperties::GetSupportedOperations() {
+  TcxEditSupportedOperations result = TcxCustomTextEditProperties::GetSupportedOperations();
+  // A mask's text is laid out on one line, even a mask of blanks.
+  if (!EditMask().empty()) result -= TcxEditSupportedOperations{esoEditingAutoHeight};
+  return result;
+}
+
+bool TcxCustomMaskEditProperties::IsEditValueValid(Variant& EditValue, bool AEditFocused) {
+  if (IsMasked()) return true;
+  return TcxCustomTextEditProperties::IsEditValueValid(EditValue, AEditFocused);
+}
+
+bool TcxCustomMaskEditProperties::IsTempModeKindCurrent() {
+  return FTempMode && FTempMode->GetModeClass() == GetMaskModeClass(FMaskKind);
+}
+
+bool TcxCustomMaskEditProperties::IsTempModeMaskCurrent() { return FTempMode && FTempMode->EditMask() == EditMask(); }
+
+TcxMaskEditCustomMode* TcxCustomMaskEditProperties::CreateMode() {
+  TcxMaskEditCustomModeClass modeClass = GetMaskModeClass(FMaskKind);
+  return modeClass ? modeClass(nullptr, this) : nullptr;
+}
+
+TcxMaskEditCustomMode* TcxCustomMaskEditProperties::CreateCompiledTempMode() {
+  const String mask = EditMask();
+  if (IsBlankMask(mask)) return nullptr;
+  std::unique_ptr<TcxMaskEditCustomMode> mode(CreateMode());
+  if (mode) mode->Compile(mask);
+  return mode.release();
+}
+
+void TcxCustomMaskEditProperties::PrepareDisplayValue(const Variant& AEditValue, Variant& DisplayValue,
+                                                      bool AEditFocused) {
+  IcxEditDefaultValuesProvider* provider = IDefaultValuesProvider();
+  if (!IsMasked() || (!AEditFocused && provider && provider->IsDisplayFormatDefined(true))) {
+    TcxCustomTextEditProperties::PrepareDisplayValue(AEditValue, DisplayValue, AEditFocused);
+    return;
+  }
+  if (!IsTempModeKindCurrent() || !IsTempModeMaskCurrent()) {
+    FTempMode.reset();
+    FTempMode.reset(CreateCompiledTempMode());
+  }
+  if (!FTempMode) return;
+  const String text = VarToStr(AEditValue);
+  if (AEditFocused || FTempMode->GetMaskKind() != emkStandard || FAlwaysShowBlanksAndLiterals)
+    DisplayValue = Variant(FTempMode->GetFormattedText(text, false));
+  else
+    DisplayValue = Variant(FTempMode->GetUpdatedText(text, false));
+}
+
+void TcxCustomMaskEditProperties::ValidateDisplayValue(Variant& ADisplayValue, String& AErrorText, bool& AError,
+                                                       TcxCustomEdit* AEdit) {
+  if (!IsMasked()) {
+    AError = false;
+  } else if (!AError) {
+    auto* edit = dynamic_cast<TcxCustomMaskEdit*>(AEdit);
+    TcxMaskEditCustomMode* mode = edit ? edit->Mode() : nullptr;
+    if (mode && !mode->IsFullValidText(VarToStr(ADisplayValue))) {
+      AError = true;
+      AErrorText = cxEditConsts::ResolveString(scxMaskEditInvalidEditValue);
+    }
+  }
+  TcxCustomTextEditProperties::ValidateDisplayValue(ADisplayValue, AErrorText, AError, AEdit);
+}
+
+void TcxCustomMaskEditProperties::HandleMaxLengthChange() {
+  if (!IsMasked()) {
+    TcxCustomTextEditProperties::HandleMaxLengthChange();
+    return;
+  }
+  if (FMaxLengthSetting) return;
+  TFlagScope guard(FMaxLengthSetting, true);
+  BeginUpdate();
+  auto endUpdate = ScopeExit([&] { EndUpdate(); });
+  SetMaxLength(0);
+}
+
+void TcxCustomMaskEditProperties::SetCharCase(TEditCharCase Value) {
+  if (Value == ecUpperCase || Value == ecLowerCase) FCaseInsensitive = true;
+  TcxCustomTextEditProperties::SetCharCase(Value);
+}
+
+bool TcxCustomMaskEditProperties::SupportsIncrementalLookup() {
+  return !IsMasked() && TcxCustomTextEditProperties::SupportsIncrementalLookup();
+}
+
+Integer TcxCustomMaskEditProperties::GetDisplayFormatFlags() {
+  return IsMasked() ? 0 : cxEditDisplayFormatUsesProvider;
+}
+
+void TcxCustomMaskEditProperties::FirePropertiesChanged() {
+  FTempMode.reset();
+  TcxCustomTextEditProperties::FirePropertiesChanged();
+}
+
+bool TcxCustomMaskEditProperties::IsMasked() { return !IsBlankMask(EditMask()); }
+
+void TcxCustomMaskEditProperties::SetAlwaysShowBlanksAndLiterals(bool Value) {
+  if (Value == FAlwaysShowBlanksAndLiterals) return;
+  FAlwaysShowBlanksAndLiterals = Value;
+  Changed();
+}
+
+void TcxCustomMaskEditProperties::SetCaseInsensitive(bool Value) {
+  FCaseInsensitive = Value || CharCase() != ecNormal;
+  Changed();
+}
+
+TcxEditMask TcxCustomMaskEditProperties::EditMask() {
+  if (FMaskKind == emkStandard && IsBlankMask(FEditMask)) {
+    IcxEditDefaultValuesProvider* provider = IDefaultValuesProvider();
+    return provider ? provider->DefaultEditMask() : String();
+  }
+  return FEditMask;
+}
+
+void TcxCustomMaskEditProperties::SetEditMask(const TcxEditMask& Value) {
+  if (Value == EditMask()) {
+    FEditMask = Value;
+    return;
+  }
+  // A mask that does not compile is refused before anything is stored.
+  if (TcxMaskEditCustomModeClass modeClass = GetMaskModeClass(FMaskKind)) {
+    std::unique_ptr<TcxMaskEditCustomMode> mode(modeClass(nullptr, this));
+    mode->Compile(Value);
+  }
+  FEditMask = Value;
+  Changed();
+}
+
+void TcxCustomMaskEditProperties::SetMaskKind(TcxEditMaskKind Value) {
+  if (Value == FMaskKind) return;
+  FMaskKind = Value;
+  Changed();
+}
+
+bool TcxCustomMaskEditProperties::IsMaskSpace(Char C) {
+  return C == 0 || C == 9 || C == 10 || C == 12 || C == 13 || C == u' ';
+}
+
+bool TcxCustomMaskEditProperties::IsBlankMask(const String& AMask) {
+  for (Char c : AMask)
+    if (!IsMaskSpace(c)) return false;
+  return true;
+}
+
+// ---- the mode framework ------------------------------------------------------------------
+
+TcxMaskEditCustomMode::TcxMaskEditCustomMode(TcxCustomMaskEdit* AEdit, TcxCustomMaskEditProperties* AProperties)
+    : FEdit(AEdit) {
+  if (!AEdit) FProperties = AProperties;
+}
+
+TcxCustomMaskEditProperties* TcxMaskEditCustomMode::GetEffectiveProperties() {
+  return FEdit ? FEdit->ActiveProperties() : FProperties;
+}
+
+bool TcxMaskEditCustomMode::HasUsableEdit() { return FEdit && !FEdit->LacksInnerEdit(); }
+
+void TcxMaskEditCustomMode::SynchronizeEditValue() {
+  if (!HasUsableEdit()) return;
+  Variant value;
+  if (FEdit->ModifiedAfterEnter())
+    value = Variant(GetFormattedText(FEdit->EditText(), true));
+  else
+    GetEffectiveProperties()->PrepareDisplayValue(FEdit->EditValue(), value, FEdit->Focused());
+  FEdit->SetInnerEditValue(value);
+}
+
+void TcxMaskEditCustomMode::BeepOnError() {
+  if (TcxCustomMaskEditProperties* properties = GetEffectiveProperties(); properties && properties->BeepOnError())
+    MessageBeep(0);
+}
+
+// ---- the editor --------------------------------------------------------------------------
+
+TcxCustomMaskEdit::TcxCustomMaskEdit(TComponent* AOwner, bool AIsInplace)
+    : TcxCustomMaskEdit(AOwner, AIsInplace, TextClassRefs(TcxCustomMaskEditProperties::StaticClass())) {}
+
+TcxCustomMaskEdit::TcxCustomMaskEdit(TComponent* AOwner, bool AIsInplace, const TEditClassRefs& AClassRefs)
+    : TcxCustomTextEdit(AOwner, AIsInplace, AClassRefs) {
+  InitializeMaskEdit();
+}
+
+void TcxCustomMaskEdit::InitializeMaskEdit() {
+  // Always the standard kind first; a properties change replaces it when they name another.
+  RecreateMode(emkStandard);
+  FShiftOn = false;
+  Properties()->SetEmptyMaskText(CalcEmptyMaskText());
+}
+
+TcxCustomMaskEdit::~TcxCustomMaskEdit() { FMode.reset(); }
+
+void TcxCustomMaskEdit::RecreateMode(TcxEditMaskKind AMaskKind) {
+  FMode.reset();
+  if (TcxMaskEditCustomModeClass modeClass = ActiveProperties()->GetMaskModeClass(AMaskKind))
+    FMode.reset(modeClass(this, nullptr));
+}
+
+TcxMaskEdit::TcxMaskEdit(TComponent* AOwner, bool AIsInplace)
+    : TcxCustomMaskEdit(AOwner, AIsInplace, TextClassRefs(TcxMaskEditProperties::StaticClass())) {}
+
+bool TcxCustomMaskEdit::IsMasked() { return FMode && ActiveProperties()->IsMasked(); }
+
+bool TcxCustomMaskEdit::IsStandardMode() { return FMode && FMode->GetMaskKind() == emkStandard; }
+
+String TcxCustomMaskEdit::CalcEmptyMaskText() { return IsMasked() ? FMode->GetEmptyString() : String(); }
+
+void TcxCustomMaskEdit::PassTextToMode(const String& AText) {
+  if (IsMasked() && UsesMaskNow()) FMode->SetText(AText);
+}
+
+void TcxCustomMaskEdit::SendInternalKeyDown(WORD Key) {
+  TFlagScope mine(FMyMessage, true);
+  cxEdit::SendKeyDown(this, Key, 0);
+}
+
+void TcxCustomMaskEdit::SendInternalChar(Char AChar) {
+  TFlagScope mine(FMyMessage, true);
+  cxEdit::SendKeyPress(this, AChar);
+}
+
+void TcxCustomMaskEdit::SetSelStartInternally(Integer Value) {
+  TFlagScope internal(FInternalTextSelection, true);
+  SetSelStart(Value);
+}
+
+void TcxCustomMaskEdit::SetSelLengthInternally(Integer Value) {
+  TFlagScope internal(FInternalTextSelection, true);
+  SetSelLength(Value);
+}
+
+String TcxCustomMaskEdit::FormatForDisplay(const String& AText) {
+  if (Focused() || !IsStandardMode() || ActiveProperties()->AlwaysShowBlanksAndLiterals())
+    return FMode->GetFormattedText(AText, true);
+  return FMode->GetUpdatedText(AText, true);
+}
+
+String TcxCustomMaskEdit::EditText() {
+  IcxCustomInnerEdit* inner = InnerEdit();
+  return inner ? VarToStr(inner->GetEditValue()) : Text();
+}
+
+void TcxCustomMaskEdit::SetEditText(const String& Value) {
+  const String text = IsMasked() ? FormatForDisplay(Value) : Value;
+  SetInnerEditValue(Variant(text));
+  SetInternalEditValue(Variant(IsMasked() ? FText : text));
+}
+
+// ---- keys --------------------------------------------------------------------------------
+
+void TcxCustomMaskEdit::KeyDown(WORD& Key, TShiftState Shift) {
+  if (!FMyMessage) TcxCustomTextEdit::KeyDown(Key, Shift);
+}
+
+void TcxCustomMaskEdit::KeyPress(Char& Key) {
+  if (!FMyMessage) TcxCustomTextEdit::KeyPress(Key);
+}
+
+void TcxCustomMaskEdit::KeyUp(WORD& Key, TShiftState Shift) {
+  if (!FMyMessage) TcxCustomTextEdit::KeyUp(Key, Shift);
+}
+
+void TcxCustomMaskEdit::EditKeyDown(WORD& Key, TShiftState Shift) {
+  if (!IsMasked() || IsEditorKey(Key, Shift)) {
+    TcxCustomTextEdit::EditKeyDown(Key, Shift);
+    return;
+  }
+  if (!CheckEditingKey(Key)) {
+    FireAfterKeyDown(Key, Shift);
+    Key = 0;
+    return;
+  }
+  if (Key == VK_TAB) {
+    TcxCustomTextEdit::EditKeyDown(Key, Shift);
+    return;
+  }
+  FShiftOn = Shift.Contains(ssShift);
+  switch (Key) {
+    case VK_UP:
+    case VK_DOWN:
+      if (!HasPopupWindow()) {
+        FireAfterKeyDown(Key, Shift);
+        Key = 0;
+      }
+      break;
+    case VK_LEFT:
+      if (Shift.Contains(ssCtrl)) {
+        SendInternalKeyDown(VK_HOME);
+        if (!FMode->PressHome()) Key = 0;
+      } else {
+        const bool atBegin = FMode->IsCursorBegin();
+        if (!FMode->PressLeft()) {
+          // A host may move on to the previous cell.
+          if (atBegin) FireAfterKeyDown(Key, Shift);
+          Key = 0;
+        }
+      }
+      break;
+    case VK_RIGHT:
+      if (Shift.Contains(ssCtrl)) {
+        SendInternalKeyDown(VK_END);
+        if (!FMode->PressEnd()) Key = 0;
+      } else {
+        const bool atEnd = FMode->IsCursorEnd();
+        if (!FMode->PressRight()) {
+          if (atEnd) FireAfterKeyDown(Key, Shift);
+          Key = 0;
+        }
+      }
+      break;
+    case VK_DELETE: {
+      bool goOn = true;
+      if (!Shift.Contains(ssShift))
+        goOn = FMode->PressDelete();
+      else if (SelLength() == 0)
+        goOn = FMode->PressBackSpace();
+      if (!goOn) Key = 0;
+      break;
+    }
+    case VK_HOME:
+      if (!FMode->PressHome()) Key = 0;
+      break;
+    case VK_END:
+      if (!FMode->PressEnd()) Key = 0;
+      break;
+    default:
+      break;
+  }
+  if (Key != 0) TcxCustomTextEdit::EditKeyDown(Key, Shift);
+}
+
+void TcxCustomMaskEdit::EditKeyPress(Char& Key) {
+  if (!IsMasked()) {
+    TcxCustomTextEdit::EditKeyPress(Key);
+    return;
+  }
+  switch (Key) {
+    case 9:
+    case 27:
+      Key = 0;
+      return;
+    case 13:
+      return;
+    case 3:
+    case 22:
+    case 24:
+      TcxCustomTextEdit::EditKeyPress(Key);
+      return;
+    default:
+      break;
+  }
+  FilterKeyPress(Key);
+  if (Key == 0) return;
+  const bool goOn = Key == 8 ? FMode->PressBackSpace() : FMode->PressSymbol(Key);
+  if (!goOn) Key = 0;
+}
+
+void TcxCustomMaskEdit::EditKeyUp(WORD& Key, TShiftState Shift) { TcxCustomTextEdit::EditKeyUp(Key, Shift); }
+
+// ---- mouse and focus ---------------------------------------------------------------------
+
+void TcxCustomMaskEdit::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  if (Button == mbLeft && IsMasked()) FMode->LMouseDown();
+  TcxCustomTextEdit::MouseDown(Button, Shift, X, Y);
+}
+
+void TcxCustomMaskEdit::MouseMove(TShiftState Shift, Integer X, Integer Y) {
+  if (Shift.Contains(ssLeft) && IsMasked()) {
+    TFlagScope shift(FShiftOn, true);
+    FMode->LMouseDown();
+  }
+  TcxCustomTextEdit::MouseMove(Shift, X, Y);
+}
+
+void TcxCustomMaskEdit::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  TcxCustomTextEdit::MouseUp(Button, Shift, X, Y);
+}
+
+void TcxCustomMaskEdit::DblClick() {
+  if (IsMasked()) FMode->GotoEnd();
+  TcxCustomTextEdit::DblClick();
+}
+
+void TcxCustomMaskEdit::HandleFocusEnter() {
+  if (IsMasked() && ActiveProperties()->AutoSelect()) FMode->GotoEnd();
+  TcxCustomTextEdit::HandleFocusEnter();
+}
+
+void TcxCustomMaskEdit::HandleSelectionChange(TObject* Sender) {
+  TcxCustomTextEdit::HandleSelectionChange(Sender);
+  if (!FInternalTextSelection && IsMasked()) FMode->LMouseDown();
+}
+
+// ---- clipboard ---------------------------------------------------------------------------
+
+void TcxCustomMaskEdit::CutToClipboard() {
+  if (!IsMasked()) {
+    TcxCustomTextEdit::CutToClipboard();
+    return;
+  }
+  IcxInnerTextEdit* inner = InnerTextEdit();
+  if (!inner || (Focused() && !DoEditing())) return;
+  inner->CopyToClipboard();
+  if (FMode->PressDelete()) SendInternalChar(8);
+}
+
+void TcxCustomMaskEdit::PasteFromClipboard() {
+  if (!IsClipboardFormatAvailable(CF_UNICODETEXT)) return;
+  if (!IsMasked()) {
+    TcxCustomTextEdit::PasteFromClipboard();
+    return;
+  }
+  String text;
+  if (!qvCtl::ClipboardText(text)) return;
+  FMode->SetClipboardTextLength(Integer(text.size()));
+  FMode->PrePasteFromClipboard();
+  SetSelText(text);
+  FMode->AfterPasteFromClipboard();
+}
+
+void TcxCustomMaskEdit::SetSelText(const String& Value) {
+  if (!IsMasked()) {
+    TcxCustomTextEdit::SetSelText(Value);
+    return;
+  }
+  FMode->SetClipboardTextLength(Integer(Value.size()));
+  auto clear = ScopeExit([&] {
+    if (FMode) FMode->SetClipboardTextLength(0);
+  });
+  FMode->PrePasteFromClipboard();
+  TcxCustomTextEdit::SetSelText(Value);
+  FMode->AfterPasteFromClipboard();
+}
+
+// ---- display text and value --------------------------------------------------------------
+
+void TcxCustomMaskEdit::ApplyDisplayValue(const Variant& ADisplayValue) {
+  if (!IsMasked() || ComponentState().Contains(csLoading)) {
+    TcxCustomTextEdit::ApplyDisplayValue(ADisplayValue);
+    return;
+  }
+  TcxCustomTextEdit::ApplyDisplayValue(Variant(FormatForDisplay(VarToStr(ADisplayValue))));
+  PassTextToMode(Text());
+}
+
+void TcxCustomMaskEdit::ApplyTextAsDisplayValue() { ApplyDisplayValue(Variant(Text())); }
+
+void TcxCustomMaskEdit::InnerEditChangedHandler(TObject* Sender) {
+  FText = FMode ? FMode->GetUpdatedText(EditText(), true) : EditText();
+  TcxCustomTextEdit::InnerEditChangedHandler(Sender);
+}
+
+void TcxCustomMaskEdit::PrepareEditValue(const Variant& ADisplayValue, Variant& EditValue, bool AEditFocused) {
+  if (!IsMasked()) {
+    TcxCustomTextEdit::PrepareEditValue(ADisplayValue, EditValue, AEditFocused);
+    return;
+  }
+  bool converts = AEditFocused || !IsStandardMode();
+  if (!converts && ActiveProperties()->AlwaysShowBlanksAndLiterals()) {
+    auto* mode = static_cast<TcxMaskEditStandardMode*>(FMode.get());
+    converts = !mode->Mask()->SaveLiteralCharacters();
+  }
+  if (converts)
+    EditValue = Variant(FMode->GetUpdatedText(VarToStr(ADisplayValue), true));
+  else
+    TcxCustomTextEdit::PrepareEditValue(ADisplayValue, EditValue, AEditFocused);
+}
+
+String TcxCustomMaskEdit::GetCurrentText() {
+  return IsMasked() ? FText : TcxCustomTextEdit::GetCurrentText();
+}
+
+bool TcxCustomMaskEdit::TrySetEditingText(const String& AText) {
+  if (!IsMasked()) return TcxCustomTextEdit::TrySetEditingText(AText);
+  SetInternalEditValue(Variant(AText));
+  SetInternalEditValue(Variant(FText));
+  return true;
+}
+
+void TcxCustomMaskEdit::SynchronizeDisplayValue() {
+  TcxCustomTextEdit::SynchronizeDisplayValue();
+  if (IsMasked()) PassTextToMode(Text());
+}
+
+void TcxCustomMaskEdit::RefreshMaskedText() { PassTextToMode(Text()); }
+
+bool TcxCustomMaskEdit::CanSpellCheckText() {
+  return ActiveProperties()->EditMask().empty() && TcxCustomTextEdit::CanSpellCheckText();
+}
+
+void TcxCustomMaskEdit::HookInnerEditWindowProc() {
+  TcxCustomTextEdit::HookInnerEditWindowProc();
+  // A masked editor lays its text out anew: no flicker of the raw key.
+  TWinControl* inner = InnerControl();
+  if (inner && inner->HandleAllocated() && IsMasked()) SendMessageW(inner->Handle(), WM_SETREDRAW, 0, 0);
+}
+
+void TcxCustomMaskEdit::UnhookInnerEditWindowProc() {
+  TWinControl* inner = InnerControl();
+  if (inner && inner->HandleAllocated() && IsMasked()) {
+    SendMessageW(inner->Handle(), WM_SETREDRAW, 1, 0);
+    ::InvalidateRect(inner->Handle(), nullptr, TRUE);
+  }
+  TcxCustomTextEdit::UnhookInnerEditWindowProc();
+}
+
+void TcxCustomMaskEdit::Loaded() {
+  TcxCustomTextEdit::Loaded();
+  if (!IsMasked()) return;
+  LockChangeEvents(true, false);
+  auto unlock = ScopeExit([&] { LockChangeEvents(false, false); });
+  ApplyTextAsDisplayValue();
+}
+
+void TcxCustomMaskEdit::HandlePropertiesChanged(TObject* Sender) {
+  TcxCustomMaskEditProperties* properties = ActiveProperties();
+  bool kindChanged = false, maskChanged = false, caseChanged = false, echoChanged = false;
+  Integer savedSelStart = 0, savedSelLength = 0;
+  {
+    properties->LockUpdate(true);
+    auto unlock = ScopeExit([&] { properties->LockUpdate(false); });
+    const String mask = properties->EditMask();
+    const TcxEditMaskKind kind = properties->MaskKind();
+    const TcxEditMaskKind modeKind = FMode ? FMode->GetMaskKind() : FModeKind;
+    const String modeMask = FMode ? FMode->EditMask() : FModeMask;
+    maskChanged = modeMask != mask || properties->FormatChanging();
+    kindChanged = modeKind != kind;
+    caseChanged = properties->CharCase() != (FMode ? FMode->CharCase() : ecNormal);
+    bool maskCleared = false;
+    if (kindChanged) {
+      // The two languages differ: a mask of one is meaningless in the other.
+      if ((modeKind == emkStandard) != (kind == emkStandard)) {
+        properties->StoreEditMask(String());
+        maskCleared = true;
+      }
+      RecreateMode(kind);
+      FModeKind = kind;
+      if (FMode) {
+        FMode->Compile(properties->EditMask());
+        if (!TcxCustomMaskEditProperties::IsBlankMask(properties->EditMask())) FMode->SynchronizeEditValue();
+      }
+      properties->SetEmptyMaskText(CalcEmptyMaskText());
+    }
+    if (maskChanged) {
+      properties->SetMaxLength(0);
+      if (FMode) FMode->Compile(mask);
+      FModeMask = mask;
+      if (maskCleared) properties->StoreEditMask(mask);
+      if (FMode) {
+        if (!TcxCustomMaskEditProperties::IsBlankMask(mask))
+          FMode->SynchronizeEditValue();
+        else if (IsStandardMode() && HandleAllocated() && SelLength() == 1)
+          SetSelLengthInternally(0);
+      }
+      properties->SetEmptyMaskText(CalcEmptyMaskText());
+    }
+    if (caseChanged && FMode) {
+      if (properties->CharCase() == ecNormal) {
+        if (IcxInnerTextEdit* inner = InnerTextEdit()) inner->SetCharCase(ecNormal);
+        FMode->SynchronizeEditValue();
+      }
+      FMode->SetCharCase(properties->CharCase());
+    }
+    echoChanged = FMode && properties->EchoMode() != FMode->EchoMode();
+    if (echoChanged && HandleAllocated()) {
+      savedSelStart = SelStart();
+      savedSelLength = SelLength();
+    }
+    if ((LacksInnerEdit() || !VarIsNull(EditValue())) && IsMasked()) FMode->UpdateEditValue();
+  }
+  TcxCustomTextEdit::HandlePropertiesChanged(Sender);
+  if (echoChanged) {
+    if (HandleAllocated()) SetSelection(savedSelStart, savedSelLength);
+    FMode->SetEchoMode(properties->EchoMode());
+  }
+  if ((kindChanged || maskChanged || caseChanged) && FMode) FText = FMode->GetUpdatedText(EditText(), true);
+}
+
+// ---- the filter editor -------------------------------------------------------------------
+
+TcxCustomFilterEditHelperClass TcxFilterMaskEditHelper::Class() {
+  static const TcxFilterMaskEditHelper instance;
+  return &instance;
+}
+
+TcxEditClassRef TcxFilterMaskEditHelper::GetFilterEditClass() const {
+  return {TcxMaskEdit::StaticClass(), &TcxMaskEdit::New};
+}
+
+TcxFilterControlOperators TcxFilterMaskEditHelper::GetSupportedFilterOperators(TcxCustomEditProperties* AProperties,
+                                                                               TcxValueTypeClass AValueTypeClass,
+                                                                               bool AExtendedSet) const {
+  TcxFilterControlOperators result{fcoEqual,      fcoNotEqual,        fcoLess,   fcoLessEqual,
+                                   fcoGreater,    fcoGreaterEqual,    fcoBlanks, fcoNonBlanks};
+  auto* properties = dynamic_cast<TcxCustomMaskEditProperties*>(AProperties);
+  const bool masked = properties && properties->IsMasked();
+  if (!masked && AValueTypeClass && AValueTypeClass->IsString())
+    result += TcxFilterControlOperators{fcoLike, fcoNotLike};
+  if (AExtendedSet) result += TcxFilterControlOperators{fcoBetween, fcoNotBetween, fcoInList, fcoNotInList};
+  return result;
+}
+
+void TcxFilterMaskEditHelper::InitializeProperties(TcxCustomEditProperties* AProperties,
+                                                   TcxCustomEditProperties* AEditProperties, bool AHasButtons) const {
+  TcxFilterTextEditHelper::InitializeProperties(AProperties, AEditProperties, AHasButtons);
+  auto* properties = dynamic_cast<TcxCustomMaskEditProperties*>(AProperties);
+  if (!properties) return;
+  // A filter value is typed whole: the forced characters come by themselves.
+  if (properties->MaskKind() == emkRegExpr) properties->SetMaskKind(emkRegExprEx);
+  properties->SetAutoSelect(!properties->IsMasked());
+}
+
+// ---- the unit ----------------------------------------------------------------------------
+
+namespace cxMaskEdit {
+
+namespace {
+
+void RegisterMaskEdit() {
+  cxEdit::GetEditPropertiesRegistry()->Register(TcxMaskEditProperties::StaticClass(),
+                                                cxEditConsts::ResolveString(scxSEditRepositoryMaskItem));
+  cxFilterControlUtils::GetFilterEditsController()->Register(TcxMaskEditProperties::StaticClass(),
+                                                             TcxFilterMaskEditHelper::Class());
+  RegisterClass(TcxMaskEdit::StaticClass());
+}
+
+void UnregisterMaskEdit() {
+  cxFilterControlUtils::GetFilterEditsController()->Unregister(TcxMaskEditProperties::StaticClass(),
+                                                               TcxFilterMaskEditHelper::Class());
+  UnRegisterClass(TcxMaskEdit::StaticClass());
+}
+
+}  // namespace
+
+void RegisterUnit() {
+  cxTextEdit::RegisterUnit();
+  ::RegisterUnit(u"cxMaskEdit", &RegisterMaskEdit, &UnregisterMaskEdit);
+}
+
+}  // namespace cxMaskEdit
