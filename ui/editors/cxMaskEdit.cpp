@@ -139,7 +139,7 @@ TcxEditClassRef TcxCustomMaskEditProperties::GetContainerClass() {
 TcxEditSupportedOperations TcxCustomMaskEditProperties::GetSupportedOperations() {
   TcxEditSupportedOperations result = TcxCustomTextEditProperties::GetSupportedOperations();
   // A mask's text is laid out on one line, even a mask of blanks.
-  if (!EditMask().empty()) result -= TcxEditSupportedOperations{esoEditingAutoHeight};
+  if (!FEditMask.empty() || !EditMask().empty()) result -= TcxEditSupportedOperations{esoEditingAutoHeight};
   return result;
 }
 
@@ -451,8 +451,11 @@ void TcxCustomMaskEdit::EditKeyDown(WORD& Key, TShiftState Shift) {
       bool goOn = true;
       if (!Shift.Contains(ssShift))
         goOn = FMode->PressDelete();
-      else if (SelLength() == 0)
+      else if (SelLength() == 0) {
+        // As Backspace, which moves left without extending a selection.
+        FShiftOn = false;
         goOn = FMode->PressBackSpace();
+      }
       if (!goOn) Key = 0;
       break;
     }
@@ -552,6 +555,9 @@ void TcxCustomMaskEdit::PasteFromClipboard() {
   String text;
   if (!qvCtl::ClipboardText(text)) return;
   FMode->SetClipboardTextLength(Integer(text.size()));
+  auto clear = ScopeExit([&] {
+    if (FMode) FMode->SetClipboardTextLength(0);
+  });
   FMode->PrePasteFromClipboard();
   SetSelText(text);
   FMode->AfterPasteFromClipboard();
@@ -562,9 +568,11 @@ void TcxCustomMaskEdit::SetSelText(const String& Value) {
     TcxCustomTextEdit::SetSelText(Value);
     return;
   }
+  // A paste sets the length for its own after-paste step as well: put it back.
+  const Integer savedLength = FMode->ClipboardTextLength();
   FMode->SetClipboardTextLength(Integer(Value.size()));
-  auto clear = ScopeExit([&] {
-    if (FMode) FMode->SetClipboardTextLength(0);
+  auto restore = ScopeExit([&] {
+    if (FMode) FMode->SetClipboardTextLength(savedLength);
   });
   FMode->PrePasteFromClipboard();
   TcxCustomTextEdit::SetSelText(Value);
