@@ -331,6 +331,41 @@ TEST_F(cxMaskEditTest, TheUnitRegistersTheMaskEditorKind) {
   EXPECT_EQ(TcxMaskEdit::StaticClass(), TcxMaskEditProperties(nullptr).GetContainerClass().Class);
 }
 
+TEST_F(cxMaskEditTest, ChangingTheMaskLanguageClearsTheMaskUnlessSetInTheSameUpdate) {
+  TcxMaskEdit* edit = NewMasked(u"000");
+  TcxMaskEditProperties* properties = edit->Properties();
+  properties->SetMaskKind(emkRegExpr);
+  EXPECT_EQ(String(), properties->EditMask());
+  properties->SetMaskKind(emkStandard);
+  properties->BeginUpdate();
+  properties->SetMaskKind(emkRegExpr);
+  properties->SetEditMask(u"\\d+");
+  properties->EndUpdate();
+  EXPECT_EQ(String(u"\\d+"), properties->EditMask());
+  // Both regular-expression kinds speak one language.
+  properties->SetMaskKind(emkRegExprEx);
+  EXPECT_EQ(String(u"\\d+"), properties->EditMask());
+  properties->SetMaskKind(emkStandard);
+  EXPECT_EQ(String(), properties->EditMask());
+}
+
+TEST_F(cxMaskEditTest, AClickSelectsThePositionUnderTheCaret) {
+  TcxMaskEdit* edit = NewMasked(kPhoneMask);
+  Focus(edit);
+  Key(VK_END);
+  EXPECT_EQ(0, edit->SelLength());
+  const TPoint p = Inner(edit)->ClientToScreen(TPoint{12, 8});
+  Drv->Click(p.X, p.Y);
+  Application->ProcessMessages();
+  EXPECT_LT(edit->SelStart(), 13);
+  EXPECT_EQ(1, edit->SelLength());
+  // Typing goes where the click put the caret.
+  const Integer position = edit->SelStart() == 0 ? 1 : edit->SelStart();
+  edit->SetSelection(position, 1);
+  Type(u"7");
+  EXPECT_EQ(Char(u'7'), edit->EditText()[size_t(position)]);
+}
+
 // ---- the standard mask as data ----
 
 TEST(cxStandardMaskTest, TheMaskLanguage) {
