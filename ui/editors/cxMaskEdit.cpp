@@ -4,6 +4,8 @@
 
 #include "ui/editors/cxMaskEdit.h"
 
+#include <algorithm>
+
 #include "core/ScopeGuard.h"
 #include "core/TypInfo.h"
 #include "core/Units.h"
@@ -12,7 +14,9 @@
 #include "platform/WinShell.h"
 #include "platform/WinUser.h"
 #include "ui/data/cxDataStorage.h"
+#include "core/Streams.h"
 #include "ui/editors/cxEditConsts.h"
+#include "ui/editors/cxRegExpr.h"
 #include "ui/editors/cxStandardMask.h"
 
 namespace {
@@ -91,9 +95,11 @@ struct TFlagScope {
 
 }  // namespace
 
+QV_CLASS_IMPL(EcxMaskEditError, EcxEditError)
 QV_CLASS_IMPL(TcxCustomMaskEditProperties, TcxCustomTextEditProperties)
 QV_CLASS_IMPL_PUBLISHED(TcxMaskEditProperties, TcxCustomMaskEditProperties, MaskPropertiesProps)
 QV_CLASS_IMPL(TcxMaskEditCustomMode, TObject)
+QV_CLASS_IMPL(TcxMaskEditRegExprMode, TcxMaskEditCustomMode)
 QV_CLASS_IMPL(TcxCustomMaskEdit, TcxCustomTextEdit)
 QV_CLASS_IMPL_PUBLISHED(TcxMaskEdit, TcxCustomMaskEdit, MaskEditProps)
 QV_CLASS_IMPL(TcxFilterMaskEditHelper, TcxFilterTextEditHelper)
@@ -127,6 +133,8 @@ TcxMaskEditCustomModeClass TcxCustomMaskEditProperties::GetMaskModeClass(TcxEdit
   switch (AMaskKind) {
     case emkStandard:
       return &TcxMaskEditStandardMode::New;
+    case emkRegExpr:
+      return &TcxMaskEditRegExprMode::New;
     default:
       return nullptr;
   }
@@ -308,6 +316,313 @@ void TcxMaskEditCustomMode::SynchronizeEditValue() {
 void TcxMaskEditCustomMode::BeepOnError() {
   if (TcxCustomMaskEditProperties* properties = GetEffectiveProperties(); properties && properties->BeepOnError())
     MessageBeep(0);
+}
+
+// ---- the regular-expression mode ---------------------------------------------------------
+
+TcxMaskEditRegExprMode::TcxMaskEditRegExprMode(TcxCustomMaskEdit* AEdit, TcxCustomMaskEditProperties* AProperties)
+    : TcxMaskEditCustomMode(AEdit, AProperties), FRegExpr(std::make_unique<TcxRegExpr>()) {
+  SetRegExprCaseInsensitive();
+}
+
+TcxMaskEditRegExprMode::~TcxMaskEditRegExprMode() = default;
+
+void TcxMaskEditRegExprMode::SetRegExprCaseInsensitive() {
+  if (TcxCustomMaskEditProperties* properties = GetEffectiveProperties())
+    FRegExpr->SetCaseInsensitive(properties->CaseInsensitive());
+}
+
+void TcxMaskEditRegExprMode::Compile(const String& AMask) {
+  FEditMask = AMask;
+  auto regExpr = std::make_unique<TcxRegExpr>();
+  regExpr->SetCaseInsensitive(FRegExpr->CaseInsensitive());
+  if (!TcxCustomMaskEditProperties::IsBlankMask(AMask)) {
+    try {
+      TStringStream stream(AMask);
+      regExpr->Compile(&stream);
+    } catch (const EcxRegExprError& E) {
+      String message = cxEditConsts::ResolveString(scxMaskEditRegExprError);
+      if (const TcxRegExprErrors* errors = E.Errors())
+        for (Integer i = 0; i < errors->Count(); ++i) message += u"\r\n" + errors->GetItems(i)->FullMessage();
+      throw EcxMaskEditError(message);
+    }
+  }
+  FRegExpr = std::move(regExpr);
+  FHead.clear();
+  FTail.clear();
+  FMouseAction = true;
+}
+
+std::unique_ptr<TcxRegExpr> TcxMaskEditRegExprMode::CompileCopy() {
+  if (!FRegExpr->IsCompiled()) return nullptr;
+  auto copy = std::make_unique<TcxRegExpr>();
+  TcxCustomMaskEditProperties* properties = GetEffectiveProperties();
+  copy->SetCaseInsensitive(properties ? properties->CaseInsensitive() : FRegExpr->CaseInsensitive());
+  TStringStream stream(FEditMask);
+  copy->Compile(&stream);
+  return copy;
+}
+
+String TcxMaskEditRegExprMode::GetFormattedText(const String& AText, bool) {
+  if (!FRegExpr->IsCompiled()) return String();
+  FRegExpr->Reset();
+  String result;
+  for (Char c : AText) {
+    Char symbol = c;
+    if (FRegExpr->Next(symbol)) result += symbol;
+  }
+  FMouseAction = true;
+  return result;
+}
+
+bool TcxMaskEditRegExprMode::IsFullValidText(const String& AText) {
+  if (AText.empty()) return true;
+  std::unique_ptr<TcxRegExpr> copy = CompileCopy();
+  if (!copy) return false;
+  for (Char c : AText) {
+    Char symbol = c;
+    if (!copy->Next(symbol)) return false;
+  }
+  TcxCustomMaskEditProperties* properties = GetEffectiveProperties();
+  return (properties && properties->IgnoreMaskBlank()) || copy->IsFinal();
+}
+
+bool TcxMaskEditRegExprMode::IsCursorBegin() { return FEdit->SelStart() == 0; }
+
+bool TcxMaskEditRegExprMode::IsCursorEnd() { return FEdit->SelStart() == Integer(FEdit->EditText().size()); }
+
+void TcxMaskEditRegExprMode::SynchronizeEditValue() {
+  TcxMaskEditCustomMode::SynchronizeEditValue();
+  if (!HasUsableEdit()) return;
+  const String text = FEdit->EditText();
+  FEdit->SetSelStartInternally(Integer(text.size()));
+  ResetText(text);
+}
+
+void TcxMaskEditRegExprMode::ResetText(const String& AText) {
+  FHead.clear();
+  FTail = AText;
+  FMouseAction = true;
+}
+
+void TcxMaskEditRegExprMode::SetText(const String& AText) {
+  if (FClipboardTextLength >= 1 && !AText.empty() && FEdit) {
+    FRegExpr->Reset();
+    const size_t n = std::min(AText.size(), size_t(FEdit->SelStart() + FClipboardTextLength));
+    FHead = AText.substr(0, n);
+    for (Char c : FHead) {
+      Char symbol = c;
+      FRegExpr->Next(symbol);
+    }
+    FTail = AText.substr(n);
+    FClipboardTextLength = 0;
+    return;
+  }
+  ResetText(AText);
+}
+
+// The split follows the caret again after the mouse or a text change moved it.
+void TcxMaskEditRegExprMode::SyncWithCaret() {
+  const String text = FEdit->EditText();
+  if (!FMouseAction && !(FHead.empty() && FTail.empty() && !text.empty()) && FHead + FTail == text) return;
+  FMouseAction = false;
+  FHead.clear();
+  FTail = text;
+  FRegExpr->Reset();
+  const Integer caret = std::min(FEdit->CursorPos(), Integer(text.size()));
+  for (Integer i = 0; i < caret; ++i) {
+    Char symbol = FTail[0];
+    FRegExpr->Next(symbol);
+    FHead += FTail[0];
+    FTail.erase(0, 1);
+  }
+}
+
+bool TcxMaskEditRegExprMode::TailFits() {
+  Integer fed = 0;
+  bool fits = true;
+  for (Char c : FTail) {
+    Char symbol = c;
+    if (!FRegExpr->Next(symbol)) {
+      fits = false;
+      break;
+    }
+    ++fed;
+  }
+  for (Integer i = 0; i < fed; ++i) FRegExpr->Prev();
+  return fits;
+}
+
+void TcxMaskEditRegExprMode::DropTail() {
+  const String text = FEdit->EditText();
+  const String kept = text.substr(0, text.size() - std::min(text.size(), FTail.size()));
+  FEdit->DataBinding()->SetDisplayValue(Variant(kept));
+  FEdit->SetSelStartInternally(Integer(kept.size()));
+  FTail.clear();
+}
+
+bool TcxMaskEditRegExprMode::CaretAtSelectionEnd() {
+  return FEdit->CursorPos() == FEdit->SelStart() + FEdit->SelLength();
+}
+
+void TcxMaskEditRegExprMode::CutSelection() {
+  const Integer start = FEdit->SelStart();
+  const Integer length = FEdit->SelLength();
+  if (start == Integer(FHead.size())) {
+    FSelect = FTail.substr(0, size_t(length));
+    FTail.erase(0, size_t(length));
+    FBeginCursor = true;
+  } else if (Integer(FHead.size()) == start + length) {
+    FSelect = FHead.substr(size_t(start));
+    FHead.erase(size_t(start));
+    for (Integer i = 0; i < length; ++i) FRegExpr->Prev();
+    FBeginCursor = false;
+  }
+}
+
+void TcxMaskEditRegExprMode::PutBackSelection() {
+  if (FBeginCursor) {
+    FTail = FSelect + FTail;
+  } else {
+    for (Char c : FSelect) {
+      Char symbol = c;
+      FRegExpr->Next(symbol);
+      FHead += c;
+    }
+  }
+  FSelect.clear();
+}
+
+bool TcxMaskEditRegExprMode::PressSymbol(Char& ASymbol) {
+  SyncWithCaret();
+  const bool cut = FEdit->SelLength() > 0;
+  if (cut) CutSelection();
+  Char symbol = ASymbol;
+  if (!FRegExpr->Next(symbol)) {
+    if (cut) PutBackSelection();
+    FSelect.clear();
+    BeepOnError();
+    return false;
+  }
+  ASymbol = symbol;
+  FHead += symbol;
+  bool result = true;
+  if (!TailFits()) {
+    if (cut) {
+      FEdit->SendInternalKeyDown(VK_DELETE);
+      FEdit->SendInternalChar(symbol);
+      result = false;
+    }
+    DropTail();
+  }
+  FSelect.clear();
+  return result;
+}
+
+bool TcxMaskEditRegExprMode::PressBackSpace() {
+  SyncWithCaret();
+  if (FEdit->SelLength() > 0) {
+    CutSelection();
+    FSelect.clear();
+    if (!TailFits()) {
+      FEdit->SendInternalChar(8);
+      DropTail();
+      BeepOnError();
+      return false;
+    }
+    return true;
+  }
+  if (!FHead.empty()) {
+    FRegExpr->Prev();
+    FHead.pop_back();
+    if (!TailFits()) DropTail();
+  }
+  return true;
+}
+
+bool TcxMaskEditRegExprMode::PressDelete() {
+  SyncWithCaret();
+  if (FEdit->SelLength() > 0) {
+    CutSelection();
+    FSelect.clear();
+    if (!TailFits()) {
+      FEdit->SendInternalKeyDown(VK_DELETE);
+      DropTail();
+      BeepOnError();
+      return false;
+    }
+    return true;
+  }
+  if (!FTail.empty()) {
+    FTail.erase(0, 1);
+    if (!TailFits()) {
+      // Everything after the caret goes: the Delete key removes the last of it.
+      const String text = FEdit->EditText();
+      FEdit->DataBinding()->SetDisplayValue(Variant(text.substr(0, std::min(text.size(), FHead.size() + 1))));
+      FEdit->SetSelStartInternally(Integer(FHead.size()));
+      FTail.clear();
+    }
+  }
+  return true;
+}
+
+bool TcxMaskEditRegExprMode::PressLeft() {
+  SyncWithCaret();
+  if (FHead.empty()) return true;
+  const Integer length = FEdit->SelLength();
+  if (length > 0 && !FEdit->ShiftOn()) {
+    if (CaretAtSelectionEnd()) {
+      for (Integer i = 0; i < length && !FHead.empty(); ++i) {
+        FRegExpr->Prev();
+        FTail.insert(FTail.begin(), FHead.back());
+        FHead.pop_back();
+      }
+    }
+    return true;
+  }
+  FRegExpr->Prev();
+  FTail.insert(FTail.begin(), FHead.back());
+  FHead.pop_back();
+  return true;
+}
+
+bool TcxMaskEditRegExprMode::PressRight() {
+  SyncWithCaret();
+  if (FTail.empty()) return true;
+  const Integer length = FEdit->SelLength();
+  auto stepOver = [&] {
+    Char symbol = FTail[0];
+    FRegExpr->Next(symbol);
+    FHead += FTail[0];
+    FTail.erase(0, 1);
+  };
+  if (length > 0 && !FEdit->ShiftOn()) {
+    if (!CaretAtSelectionEnd())
+      for (Integer i = 0; i < length && !FTail.empty(); ++i) stepOver();
+    return true;
+  }
+  stepOver();
+  return true;
+}
+
+bool TcxMaskEditRegExprMode::PressHome() {
+  SyncWithCaret();
+  FTail = FHead + FTail;
+  FHead.clear();
+  FRegExpr->Reset();
+  return true;
+}
+
+bool TcxMaskEditRegExprMode::PressEnd() {
+  if (!FEdit) return true;
+  SyncWithCaret();
+  for (Char c : FTail) {
+    Char symbol = c;
+    FRegExpr->Next(symbol);
+    FHead += c;
+  }
+  FTail.clear();
+  return true;
 }
 
 // ---- the editor --------------------------------------------------------------------------
@@ -715,6 +1030,7 @@ void TcxCustomMaskEdit::HandlePropertiesChanged(TObject* Sender) {
     }
     if ((LacksInnerEdit() || !VarIsNull(EditValue())) && IsMasked()) FMode->UpdateEditValue();
   }
+  if (auto* regExprMode = dynamic_cast<TcxMaskEditRegExprMode*>(FMode.get())) regExprMode->SetRegExprCaseInsensitive();
   TcxCustomTextEdit::HandlePropertiesChanged(Sender);
   if (echoChanged) {
     if (HandleAllocated()) SetSelection(savedSelStart, savedSelLength);

@@ -148,6 +148,65 @@ class TcxMaskEditCustomMode : public TObject {
   bool FNeedUpdateEditValue = false;
 };
 
+class TcxRegExpr;
+
+// The mode of a regular-expression mask: the text is what was typed, and a
+// character is taken only when the text can still grow into a match. Head
+// (left of the caret) is what the automaton has consumed; Tail is the rest.
+class TcxMaskEditRegExprMode : public TcxMaskEditCustomMode {
+  QV_CLASS(TcxMaskEditRegExprMode, TcxMaskEditCustomMode)
+ public:
+  TcxMaskEditRegExprMode(TcxCustomMaskEdit* AEdit, TcxCustomMaskEditProperties* AProperties);
+  ~TcxMaskEditRegExprMode() override;
+  static TcxMaskEditCustomMode* New(TcxCustomMaskEdit* AEdit, TcxCustomMaskEditProperties* AProperties) {
+    return new TcxMaskEditRegExprMode(AEdit, AProperties);
+  }
+
+  TcxEditMaskKind GetMaskKind() override { return emkRegExpr; }
+  TcxMaskEditCustomModeClass GetModeClass() override { return &New; }
+  void AfterPasteFromClipboard() override {}
+  void Compile(const String& AMask) override;
+  String GetEmptyString() override { return String(); }
+  String GetFormattedText(const String& AText, bool AMatchForBlanksAndLiterals = true) override;
+  void GotoEnd() override { PressEnd(); }
+  bool IsCursorBegin() override;
+  bool IsCursorEnd() override;
+  bool IsFullValidText(const String& AText) override;
+  void LMouseDown() override { FMouseAction = true; }
+  void PrePasteFromClipboard() override {}
+  bool PressBackSpace() override;
+  bool PressDelete() override;
+  bool PressEnd() override;
+  bool PressHome() override;
+  bool PressLeft() override;
+  bool PressRight() override;
+  bool PressSymbol(Char& ASymbol) override;
+  void SetText(const String& AText) override;
+  void SynchronizeEditValue() override;
+  void UpdateEditValue() override {}
+  String GetUpdatedText(const String& AText, bool AMatchForBlanksAndLiterals = true) override { return AText; }
+
+  virtual void CutSelection();
+  virtual void PutBackSelection();
+
+  void SetRegExprCaseInsensitive();
+
+ protected:
+  void SyncWithCaret();
+  bool TailFits();
+  void DropTail();
+  std::unique_ptr<TcxRegExpr> CompileCopy();
+  void ResetText(const String& AText);
+  bool CaretAtSelectionEnd();
+
+  bool FBeginCursor = false;
+  String FHead;
+  std::unique_ptr<TcxRegExpr> FRegExpr;
+  String FSelect;
+  String FTail;
+  bool FMouseAction = false;
+};
+
 // The mask editor.
 class TcxCustomMaskEdit : public TcxCustomTextEdit {
   QV_CLASS(TcxCustomMaskEdit, TcxCustomTextEdit)

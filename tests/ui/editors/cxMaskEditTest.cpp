@@ -366,6 +366,68 @@ TEST_F(cxMaskEditTest, AClickSelectsThePositionUnderTheCaret) {
   EXPECT_EQ(Char(u'7'), edit->EditText()[size_t(position)]);
 }
 
+TEST_F(cxMaskEditTest, AnUncompilableRegularExpressionIsRefusedAndTheOldMaskKept) {
+  std::unique_ptr<TcxMaskEditProperties> properties(new TcxMaskEditProperties(nullptr));
+  properties->SetMaskKind(emkRegExpr);
+  properties->SetEditMask(u"\\d+");
+  try {
+    properties->SetEditMask(u"(\\d");
+    FAIL() << "no error";
+  } catch (const EcxMaskEditError& E) {
+    EXPECT_EQ(0u, E.Message().find(u"Regular expression errors:\r\n"));
+  }
+  EXPECT_EQ(String(u"\\d+"), properties->EditMask());
+}
+
+TEST_F(cxMaskEditTest, RegularExpressionScripts) {
+  struct TCase {
+    const char16_t* Mask;
+    bool CaseInsensitive;
+    std::vector<TScriptStep> Script;
+    const char16_t* Shown;
+    Integer Caret;
+  } cases[] = {
+      // Digits anywhere, letters never.
+      {u"\\d+", true, {{u"1a2", 0, 0}, {nullptr, 0, VK_HOME}, {u"b3", 0, 0}}, u"312", 1},
+      // Deleting b keeps x, which still fits after a.
+      {u"[a-c]+x", true, {{u"abx", 0, 0}, {nullptr, 0, VK_HOME}, {nullptr, 0, VK_RIGHT}, {nullptr, 0, VK_DELETE}},
+       u"ax", 1},
+      // Typing x after a drops the b, which can no longer follow.
+      {u"[a-c]+x", true, {{u"ab", 0, 0}, {nullptr, 0, VK_LEFT}, {u"x", 0, 0}}, u"ax", 2},
+      {u"ab", true, {{u"A", 0, 0}}, u"a", 1},
+      {u"ab", false, {{u"A", 0, 0}}, u"", 0},
+      {u"\\d+", true, {{u"12", 0, 0}, {nullptr, 0, VK_BACK}, {u"3", 0, 0}}, u"13", 2},
+  };
+  Integer y = 10;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << "script #" << (&c - cases));
+    TcxMaskEdit* edit = NewEdit(10, y);
+    edit->Properties()->SetMaskKind(emkRegExpr);
+    edit->Properties()->SetEditMask(c.Mask);
+    edit->Properties()->SetCaseInsensitive(c.CaseInsensitive);
+    Focus(edit);
+    for (const TScriptStep& step : c.Script) {
+      if (step.Typed) Type(step.Typed);
+      if (step.Key && step.Modifier) KeyWith(step.Modifier, step.Key);
+      else if (step.Key) Key(step.Key);
+    }
+    EXPECT_EQ(String(c.Shown), edit->EditText());
+    EXPECT_EQ(c.Caret, edit->SelStart());
+    delete edit;
+  }
+}
+
+TEST_F(cxMaskEditTest, APasteIntoARegularExpressionKeepsWhatFitsFromTheStart) {
+  TcxMaskEdit* edit = NewEdit(10, 10);
+  edit->Properties()->SetMaskKind(emkRegExpr);
+  edit->Properties()->SetEditMask(u"\\d+");
+  Focus(edit);
+  Type(u"12");
+  qvCtl::SetClipboardText(u"3x4");
+  edit->PasteFromClipboard();
+  EXPECT_EQ(String(u"1234"), edit->EditText());
+}
+
 // ---- the standard mask as data ----
 
 TEST(cxStandardMaskTest, TheMaskLanguage) {
