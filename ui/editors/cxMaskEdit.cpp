@@ -100,6 +100,7 @@ QV_CLASS_IMPL(TcxCustomMaskEditProperties, TcxCustomTextEditProperties)
 QV_CLASS_IMPL_PUBLISHED(TcxMaskEditProperties, TcxCustomMaskEditProperties, MaskPropertiesProps)
 QV_CLASS_IMPL(TcxMaskEditCustomMode, TObject)
 QV_CLASS_IMPL(TcxMaskEditRegExprMode, TcxMaskEditCustomMode)
+QV_CLASS_IMPL(TcxMaskEditRegExprExMode, TcxMaskEditRegExprMode)
 QV_CLASS_IMPL(TcxCustomMaskEdit, TcxCustomTextEdit)
 QV_CLASS_IMPL_PUBLISHED(TcxMaskEdit, TcxCustomMaskEdit, MaskEditProps)
 QV_CLASS_IMPL(TcxFilterMaskEditHelper, TcxFilterTextEditHelper)
@@ -135,6 +136,8 @@ TcxMaskEditCustomModeClass TcxCustomMaskEditProperties::GetMaskModeClass(TcxEdit
       return &TcxMaskEditStandardMode::New;
     case emkRegExpr:
       return &TcxMaskEditRegExprMode::New;
+    case emkRegExprEx:
+      return &TcxMaskEditRegExprExMode::New;
     default:
       return nullptr;
   }
@@ -348,6 +351,7 @@ void TcxMaskEditRegExprMode::Compile(const String& AMask) {
     }
   }
   FRegExpr = std::move(regExpr);
+  PrepareRegExpr(FRegExpr.get());
   FHead.clear();
   FTail.clear();
   FMouseAction = true;
@@ -623,6 +627,226 @@ bool TcxMaskEditRegExprMode::PressEnd() {
   }
   FTail.clear();
   return true;
+}
+
+// ---- the extended regular-expression mode ------------------------------------------------
+
+TcxMaskEditRegExprExMode::TcxMaskEditRegExprExMode(TcxCustomMaskEdit* AEdit,
+                                                   TcxCustomMaskEditProperties* AProperties)
+    : TcxMaskEditRegExprMode(AEdit, AProperties) {
+  PrepareRegExpr(FRegExpr.get());
+}
+
+void TcxMaskEditRegExprExMode::PrepareRegExpr(TcxRegExpr* ARegExpr) {
+  ARegExpr->OnSymbolUpdate = [this](Char C) { FUpdate += C; };
+}
+
+void TcxMaskEditRegExprExMode::Compile(const String& AMask) {
+  FUpdate.clear();
+  TcxMaskEditRegExprMode::Compile(AMask);
+  FNeedUpdateEditValue = !HasUsableEdit();
+}
+
+std::vector<Integer> TcxMaskEditRegExprExMode::Analyse(const String& AText) {
+  std::vector<Integer> bounds;
+  if (!FRegExpr->IsCompiled()) return {0};
+  FRegExpr->SetUpdateOn(false);
+  FRegExpr->Reset();
+  FUpdate.clear();
+  FRegExpr->SetUpdateOn(true);
+  FPrefix = FUpdate;
+  Integer position = Integer(FUpdate.size());
+  if (AText.compare(0, FUpdate.size(), FUpdate) != 0) position = 0;
+  bounds.push_back(std::min(position, Integer(AText.size())));
+  while (position < Integer(AText.size())) {
+    FUpdate.clear();
+    Char symbol = AText[size_t(position)];
+    if (!FRegExpr->Next(symbol)) break;
+    position = std::min(Integer(AText.size()), position + 1 + Integer(FUpdate.size()));
+    bounds.push_back(position);
+  }
+  return bounds;
+}
+
+String TcxMaskEditRegExprExMode::Rebuild(const String& AHead, const std::vector<Char>& ATyped) {
+  const std::vector<Integer> bounds = Analyse(AHead);
+  String result = AHead.substr(0, size_t(bounds.back()));
+  if (result.size() < FPrefix.size()) result = FPrefix;
+  for (Char c : ATyped) {
+    FUpdate.clear();
+    Char symbol = c;
+    if (!FRegExpr->Next(symbol)) break;
+    result += symbol;
+    result += FUpdate;
+  }
+  return result;
+}
+
+std::vector<Char> TcxMaskEditRegExprExMode::TypedFrom(const String& AText, const std::vector<Integer>& ABounds,
+                                                      Integer APosition) {
+  std::vector<Char> typed;
+  for (size_t i = 0; i + 1 < ABounds.size(); ++i)
+    if (ABounds[i] >= APosition) typed.push_back(AText[size_t(ABounds[i])]);
+  return typed;
+}
+
+void TcxMaskEditRegExprExMode::Show(const String& AText, Integer ACaret) {
+  FEdit->SetInnerEditValue(Variant(AText));
+  FEdit->SetSelStartInternally(ACaret);
+  FEdit->SetSelLengthInternally(0);
+}
+
+void TcxMaskEditRegExprExMode::DeleteRange(Integer AStart, Integer AEnd) {
+  const String text = FEdit->EditText();
+  std::vector<Integer> bounds = Analyse(text);
+  const Integer prefix = bounds.front();
+  if (AEnd <= prefix) {
+    BeepOnError();
+    return;
+  }
+  // Whole units go: from the unit holding the start to the end of the one holding the end.
+  const Integer from = std::max(prefix, AStart);
+  Integer start = prefix, end = AEnd;
+  for (Integer b : bounds)
+    if (b <= from) start = std::max(b, prefix);
+  for (auto it = bounds.rbegin(); it != bounds.rend(); ++it)
+    if (*it >= AEnd) end = *it;
+  String head = text.substr(0, size_t(start));
+  const std::vector<Char> typed = TypedFrom(text, bounds, end);
+  Show(Rebuild(head, typed), start);
+}
+
+String TcxMaskEditRegExprExMode::GetEmptyString() {
+  if (!FRegExpr->IsCompiled()) return String();
+  Analyse(String());
+  FRegExpr->SetUpdateOn(false);
+  FRegExpr->Reset();
+  FUpdate.clear();
+  FRegExpr->SetUpdateOn(true);
+  return FUpdate;
+}
+
+String TcxMaskEditRegExprExMode::GetFormattedText(const String& AText, bool) {
+  if (!FRegExpr->IsCompiled()) return String();
+  FRegExpr->SetUpdateOn(false);
+  FRegExpr->Reset();
+  String result;
+  for (Char c : AText) {
+    Char symbol = c;
+    if (FRegExpr->Next(symbol)) result += symbol;
+  }
+  FUpdate.clear();
+  FRegExpr->SetUpdateOn(true);
+  return result + FUpdate;
+}
+
+bool TcxMaskEditRegExprExMode::IsFullValidText(const String& AText) {
+  if (!FRegExpr->IsCompiled()) return false;
+  if (AText == GetEmptyString()) return true;
+  std::unique_ptr<TcxRegExpr> copy = CompileCopy();
+  if (!copy) return false;
+  for (Char c : AText) {
+    Char symbol = c;
+    if (!copy->Next(symbol)) return false;
+  }
+  TcxCustomMaskEditProperties* properties = GetEffectiveProperties();
+  return (properties && properties->IgnoreMaskBlank()) || copy->IsFinal();
+}
+
+void TcxMaskEditRegExprExMode::UpdateEditValue() {
+  if (!FNeedUpdateEditValue) return;
+  if (FEdit) FEdit->SetInternalEditValue(Variant(GetEmptyString()));
+  FNeedUpdateEditValue = false;
+}
+
+bool TcxMaskEditRegExprExMode::PressSymbol(Char& ASymbol) {
+  String text = FEdit->EditText();
+  std::vector<Integer> bounds = Analyse(text);
+  const Integer prefix = bounds.front();
+  Integer caret = FEdit->SelStart();
+  Integer end = caret + FEdit->SelLength();
+  caret = std::max(caret, prefix);
+  end = std::max(end, caret);
+  // The caret sits between units.
+  Integer start = prefix;
+  for (Integer b : bounds)
+    if (b <= caret) start = b;
+  const String head = text.substr(0, size_t(start));
+  const std::vector<Char> typed = TypedFrom(text, bounds, end > caret ? end : start);
+  // Does the character continue the head?
+  Rebuild(head, {});
+  FUpdate.clear();
+  Char symbol = ASymbol;
+  if (!FRegExpr->Next(symbol)) {
+    BeepOnError();
+    return false;
+  }
+  const String newHead = Rebuild(head, {symbol});
+  Show(Rebuild(newHead, typed), Integer(newHead.size()));
+  return false;
+}
+
+bool TcxMaskEditRegExprExMode::PressBackSpace() {
+  const Integer start = FEdit->SelStart(), length = FEdit->SelLength();
+  if (length > 0) {
+    DeleteRange(start, start + length);
+    return false;
+  }
+  const String text = FEdit->EditText();
+  std::vector<Integer> bounds = Analyse(text);
+  Integer previous = -1;
+  for (Integer b : bounds)
+    if (b < start) previous = b;
+  if (previous < 0 || start <= bounds.front()) {
+    BeepOnError();  // the forced prefix stays
+    return false;
+  }
+  DeleteRange(previous, start);
+  return false;
+}
+
+bool TcxMaskEditRegExprExMode::PressDelete() {
+  const Integer start = FEdit->SelStart(), length = FEdit->SelLength();
+  if (length > 0) {
+    DeleteRange(start, start + length);
+    return false;
+  }
+  const String text = FEdit->EditText();
+  std::vector<Integer> bounds = Analyse(text);
+  if (start < bounds.front()) {
+    BeepOnError();
+    return false;
+  }
+  for (Integer b : bounds)
+    if (b > start) {
+      DeleteRange(start, b);
+      break;
+    }
+  return false;
+}
+
+bool TcxMaskEditRegExprExMode::PressLeft() {
+  if (FEdit->SelLength() > 0 || FEdit->ShiftOn()) return true;
+  const Integer caret = FEdit->SelStart();
+  const std::vector<Integer> bounds = Analyse(FEdit->EditText());
+  Integer target = 0;
+  for (Integer b : bounds)
+    if (b < caret) target = b;
+  if (caret <= bounds.front()) target = 0;
+  Show(FEdit->EditText(), target);
+  return false;
+}
+
+bool TcxMaskEditRegExprExMode::PressRight() {
+  if (FEdit->SelLength() > 0 || FEdit->ShiftOn()) return true;
+  const Integer caret = FEdit->SelStart();
+  const String text = FEdit->EditText();
+  const std::vector<Integer> bounds = Analyse(text);
+  Integer target = Integer(text.size());
+  for (auto it = bounds.rbegin(); it != bounds.rend(); ++it)
+    if (*it > caret) target = *it;
+  Show(text, target);
+  return false;
 }
 
 // ---- the editor --------------------------------------------------------------------------

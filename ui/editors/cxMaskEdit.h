@@ -4,6 +4,7 @@
 // editor is exactly the text editor.
 
 #include <memory>
+#include <vector>
 
 #include "core/Types.h"
 #include "ui/editors/cxTextEdit.h"
@@ -188,6 +189,8 @@ class TcxMaskEditRegExprMode : public TcxMaskEditCustomMode {
 
   virtual void CutSelection();
   virtual void PutBackSelection();
+  // Wires a newly compiled expression to the mode.
+  virtual void PrepareRegExpr(TcxRegExpr* ARegExpr) {}
 
   void SetRegExprCaseInsensitive();
 
@@ -205,6 +208,50 @@ class TcxMaskEditRegExprMode : public TcxMaskEditCustomMode {
   String FSelect;
   String FTail;
   bool FMouseAction = false;
+};
+
+// The extended regular-expression mode: the characters a mask forces after a
+// typed one appear by themselves, and the caret and deletions move by units
+// (a typed character with the forced ones after it). A forced prefix stays.
+class TcxMaskEditRegExprExMode : public TcxMaskEditRegExprMode {
+  QV_CLASS(TcxMaskEditRegExprExMode, TcxMaskEditRegExprMode)
+ public:
+  TcxMaskEditRegExprExMode(TcxCustomMaskEdit* AEdit, TcxCustomMaskEditProperties* AProperties);
+  static TcxMaskEditCustomMode* New(TcxCustomMaskEdit* AEdit, TcxCustomMaskEditProperties* AProperties) {
+    return new TcxMaskEditRegExprExMode(AEdit, AProperties);
+  }
+
+  TcxEditMaskKind GetMaskKind() override { return emkRegExprEx; }
+  TcxMaskEditCustomModeClass GetModeClass() override { return &New; }
+  void Compile(const String& AMask) override;
+  String GetEmptyString() override;
+  String GetFormattedText(const String& AText, bool AMatchForBlanksAndLiterals = true) override;
+  void GotoEnd() override {}
+  bool IsFullValidText(const String& AText) override;
+  bool PressBackSpace() override;
+  bool PressDelete() override;
+  bool PressEnd() override { return true; }
+  bool PressHome() override { return true; }
+  bool PressLeft() override;
+  bool PressRight() override;
+  bool PressSymbol(Char& ASymbol) override;
+  void SetText(const String& AText) override {}
+  void UpdateEditValue() override;
+  void PrepareRegExpr(TcxRegExpr* ARegExpr) override;
+
+ private:
+  // The unit boundaries of a text, the forced prefix's end first; the
+  // automaton is left after the part it accepted.
+  std::vector<Integer> Analyse(const String& AText);
+  // A unit-aligned head followed by the typed characters that still fit.
+  String Rebuild(const String& AHead, const std::vector<Char>& ATyped);
+  std::vector<Char> TypedFrom(const String& AText, const std::vector<Integer>& ABounds, Integer APosition);
+  void Show(const String& AText, Integer ACaret);
+  // Removes [AStart, AEnd), the prefix excepted, and lays the rest out again.
+  void DeleteRange(Integer AStart, Integer AEnd);
+
+  String FUpdate;
+  String FPrefix;
 };
 
 // The mask editor.

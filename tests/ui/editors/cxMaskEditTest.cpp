@@ -324,6 +324,14 @@ TEST_F(cxMaskEditTest, TheFilterEditorOffersLikeOnlyForUnmaskedStrings) {
   properties->SetEditMask(u"000");
   helper->InitializeProperties(filter.get(), properties.get(), false);
   EXPECT_EQ(filter->IsMasked(), !filter->AutoSelect());
+  // A filter value is typed whole: a regular expression completes its forced characters.
+  properties->SetEditMask(String());
+  properties->SetMaskKind(emkRegExpr);
+  properties->SetEditMask(u"\\d+");
+  helper->InitializeProperties(filter.get(), properties.get(), false);
+  EXPECT_EQ(emkRegExprEx, filter->MaskKind());
+  EXPECT_EQ(String(u"\\d+"), filter->EditMask());
+  EXPECT_FALSE(filter->AutoSelect());
 }
 
 TEST_F(cxMaskEditTest, TheUnitRegistersTheMaskEditorKind) {
@@ -426,6 +434,41 @@ TEST_F(cxMaskEditTest, APasteIntoARegularExpressionKeepsWhatFitsFromTheStart) {
   qvCtl::SetClipboardText(u"3x4");
   edit->PasteFromClipboard();
   EXPECT_EQ(String(u"1234"), edit->EditText());
+}
+
+TEST_F(cxMaskEditTest, TheExtendedModeTypesForcedCharactersAndMovesByUnits) {
+  struct TCase {
+    const char16_t* Mask;
+    std::vector<TScriptStep> Script;
+    const char16_t* Shown;
+    Integer Caret;
+  } cases[] = {
+      {u"\\d\\d/\\d\\d", {{u"12", 0, 0}}, u"12/", 3},
+      {u"\\d\\d/\\d\\d", {{u"12", 0, 0}, {nullptr, 0, VK_BACK}}, u"1", 1},
+      {u"\\d\\d/\\d\\d", {{u"12", 0, 0}, {nullptr, 0, VK_LEFT}}, u"12/", 1},
+      {u"\\d\\d/\\d\\d", {{u"1234", 0, 0}, {nullptr, 0, VK_HOME}, {nullptr, 0, VK_DELETE}}, u"23/4", 0},
+      {u"\\(\\d\\d\\d\\)", {}, u"(", 1},
+      {u"\\(\\d\\d\\d\\)", {{nullptr, 0, VK_BACK}}, u"(", 1},
+      {u"\\(\\d\\d\\d\\)", {{u"123", 0, 0}}, u"(123)", 5},
+      {u"\\(\\d\\d\\d\\)", {{u"123", 0, 0}, {nullptr, VK_SHIFT, VK_HOME}, {u"4", 0, 0}}, u"(4", 2},
+  };
+  Integer index = 0;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << "script #" << index++);
+    TcxMaskEdit* edit = NewEdit(10, 10);
+    edit->Properties()->SetMaskKind(emkRegExprEx);
+    edit->Properties()->SetEditMask(c.Mask);
+    Focus(edit);
+    Key(VK_END);
+    for (const TScriptStep& step : c.Script) {
+      if (step.Typed) Type(step.Typed);
+      if (step.Key && step.Modifier) KeyWith(step.Modifier, step.Key);
+      else if (step.Key) Key(step.Key);
+    }
+    EXPECT_EQ(String(c.Shown), edit->EditText());
+    EXPECT_EQ(c.Caret, edit->SelStart());
+    delete edit;
+  }
 }
 
 // ---- the standard mask as data ----
