@@ -718,7 +718,6 @@ void TcxMaskEditRegExprExMode::DeleteRange(Integer AStart, Integer AEnd) {
 
 String TcxMaskEditRegExprExMode::GetEmptyString() {
   if (!FRegExpr->IsCompiled()) return String();
-  Analyse(String());
   FRegExpr->SetUpdateOn(false);
   FRegExpr->Reset();
   FUpdate.clear();

@@ -425,6 +425,20 @@ TEST_F(cxMaskEditTest, RegularExpressionScripts) {
   }
 }
 
+TEST_F(cxMaskEditTest, AfterTheCaretIsMovedFromOutsideTheNextKeyActsThere) {
+  TcxMaskEdit* edit = NewEdit(10, 10);
+  edit->Properties()->SetMaskKind(emkRegExpr);
+  edit->Properties()->SetEditMask(u"\\d+");
+  Focus(edit);
+  Type(u"1234");
+  edit->SetSelection(1, 0);
+  Type(u"9");
+  EXPECT_EQ(String(u"19234"), edit->EditText());
+  edit->SetSelection(3, 0);
+  Key(VK_BACK);
+  EXPECT_EQ(String(u"1934"), edit->EditText());
+}
+
 TEST_F(cxMaskEditTest, APasteIntoARegularExpressionKeepsWhatFitsFromTheStart) {
   TcxMaskEdit* edit = NewEdit(10, 10);
   edit->Properties()->SetMaskKind(emkRegExpr);
