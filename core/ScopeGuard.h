@@ -49,3 +49,19 @@ template <class F>
 [[nodiscard]] TScopeGuard<F> ScopeFail(F action) {
   return TScopeGuard<F>(std::move(action), true);
 }
+
+// A value set for one scope and put back when it ends, also on failure:
+//
+//   TValueScope<bool> busy(FBusy, true);
+template <class T>
+class TValueScope {
+ public:
+  TValueScope(T& AValue, T ANew) : FValue(AValue), FSaved(AValue) { FValue = std::move(ANew); }
+  TValueScope(const TValueScope&) = delete;
+  TValueScope& operator=(const TValueScope&) = delete;
+  ~TValueScope() { FValue = std::move(FSaved); }
+
+ private:
+  T& FValue;
+  T FSaved;
+};

@@ -72,3 +72,19 @@ TEST(ScopeGuard, ExceptionAlreadyInFlightIsNotAFailureOfTheScope) {
   }
   EXPECT_EQ(ran, "x");
 }
+
+TEST(ScopeGuard, ValueScopePutsTheValueBackAlsoOnFailure) {
+  bool busy = false;
+  {
+    TValueScope<bool> scope(busy, true);
+    EXPECT_TRUE(busy);
+  }
+  EXPECT_FALSE(busy);
+  int depth = 3;
+  try {
+    TValueScope<int> scope(depth, 7);
+    throw std::runtime_error("step failed");
+  } catch (const std::runtime_error&) {
+  }
+  EXPECT_EQ(depth, 3);
+}

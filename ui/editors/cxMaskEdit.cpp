@@ -85,14 +85,6 @@ constexpr TPropInfo MaskEditProps[] = {
     QV_PROP_EVENT(TcxMaskEdit, OnEditing),
 };
 
-// A flag set for one call and put back afterwards, also on failure.
-struct TFlagScope {
-  bool& Flag;
-  bool Saved;
-  TFlagScope(bool& AFlag, bool AValue) : Flag(AFlag), Saved(AFlag) { Flag = AValue; }
-  ~TFlagScope() { Flag = Saved; }
-};
-
 }  // namespace
 
 QV_CLASS_IMPL(EcxMaskEditError, EcxEditError)
@@ -218,7 +210,7 @@ void TcxCustomMaskEditProperties::HandleMaxLengthChange() {
     return;
   }
   if (FMaxLengthSetting) return;
-  TFlagScope guard(FMaxLengthSetting, true);
+  TValueScope<bool> guard(FMaxLengthSetting, true);
   BeginUpdate();
   auto endUpdate = ScopeExit([&] { EndUpdate(); });
   SetMaxLength(0);
@@ -887,22 +879,22 @@ void TcxCustomMaskEdit::PassTextToMode(const String& AText) {
 }
 
 void TcxCustomMaskEdit::SendInternalKeyDown(WORD Key) {
-  TFlagScope mine(FMyMessage, true);
+  TValueScope<bool> mine(FMyMessage, true);
   cxEdit::SendKeyDown(this, Key, 0);
 }
 
 void TcxCustomMaskEdit::SendInternalChar(Char AChar) {
-  TFlagScope mine(FMyMessage, true);
+  TValueScope<bool> mine(FMyMessage, true);
   cxEdit::SendKeyPress(this, AChar);
 }
 
 void TcxCustomMaskEdit::SetSelStartInternally(Integer Value) {
-  TFlagScope internal(FInternalTextSelection, true);
+  TValueScope<bool> internal(FInternalTextSelection, true);
   SetSelStart(Value);
 }
 
 void TcxCustomMaskEdit::SetSelLengthInternally(Integer Value) {
-  TFlagScope internal(FInternalTextSelection, true);
+  TValueScope<bool> internal(FInternalTextSelection, true);
   SetSelLength(Value);
 }
 
@@ -1046,7 +1038,7 @@ void TcxCustomMaskEdit::MouseDown(TMouseButton Button, TShiftState Shift, Intege
 
 void TcxCustomMaskEdit::MouseMove(TShiftState Shift, Integer X, Integer Y) {
   if (Shift.Contains(ssLeft) && IsMasked()) {
-    TFlagScope shift(FShiftOn, true);
+    TValueScope<bool> shift(FShiftOn, true);
     FMode->LMouseDown();
   }
   TcxCustomTextEdit::MouseMove(Shift, X, Y);

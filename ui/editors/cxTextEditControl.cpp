@@ -35,14 +35,6 @@ constexpr TPropInfo TextEditProps[] = {
     QV_PROP_EVENT(TcxTextEdit, OnEditing),
 };
 
-// A flag set for one call and put back afterwards, also on failure.
-struct TFlagScope {
-  bool& Flag;
-  bool Saved;
-  TFlagScope(bool& AFlag, bool AValue) : Flag(AFlag), Saved(AFlag) { Flag = AValue; }
-  ~TFlagScope() { Flag = Saved; }
-};
-
 }  // namespace
 
 QV_CLASS_IMPL(TcxCustomTextEdit, TcxCustomEdit)
@@ -75,7 +67,7 @@ void TcxCustomTextEdit::InitializeTextEdit() {
   }
   // The size of an edit; auto-size takes over once the editor has a parent.
   {
-    TFlagScope noAutoSize(FAutoSize, false);
+    TValueScope<bool> noAutoSize(FAutoSize, false);
     SetBounds(Left(), Top(), 121, 21);
   }
   if (TClass lookupDataClass = Properties()->GetLookupDataClass()) {
@@ -407,7 +399,7 @@ bool TcxCustomTextEdit::CanChangeSelText(const String& AValue, String& ANewText,
 }
 
 void TcxCustomTextEdit::SetSelText(const String& Value) {
-  TFlagScope keyboard(FKeyboardAction, Focused() || FIsChangeBySpellChecker);
+  TValueScope<bool> keyboard(FKeyboardAction, Focused() || FIsChangeBySpellChecker);
   String newText;
   Integer caret = 0;
   if (!CanChangeSelText(Value, newText, caret)) return;
@@ -418,7 +410,7 @@ void TcxCustomTextEdit::SetSelText(const String& Value) {
 void TcxCustomTextEdit::ClearSelection() {
   IcxInnerTextEdit* inner = InnerTextEdit();
   if (!inner || SelLength() == 0) return;
-  TFlagScope keyboard(FKeyboardAction, Focused() || FIsChangeBySpellChecker);
+  TValueScope<bool> keyboard(FKeyboardAction, Focused() || FIsChangeBySpellChecker);
   const Integer start = SelStart();
   String text = GetCurrentDisplayText();
   text.erase(size_t(std::clamp<Integer>(start, 0, Integer(text.size()))), size_t(SelLength()));
@@ -454,7 +446,7 @@ void TcxCustomTextEdit::CutToClipboard() {
   IcxInnerTextEdit* inner = InnerTextEdit();
   if (!inner || SelLength() == 0) return;
   if (Focused()) {
-    TFlagScope keyboard(FKeyboardAction, true);
+    TValueScope<bool> keyboard(FKeyboardAction, true);
     String newText;
     Integer caret = 0;
     if (CanChangeSelText(String(), newText, caret)) inner->CallDefWndProc(WM_CUT, 0, 0);
@@ -470,7 +462,7 @@ void TcxCustomTextEdit::PasteFromClipboard() {
   String text;
   if (!qvCtl::ClipboardText(text)) return;
   if (Focused()) {
-    TFlagScope keyboard(FKeyboardAction, true);
+    TValueScope<bool> keyboard(FKeyboardAction, true);
     String newText;
     Integer caret = 0;
     if (CanChangeSelText(text, newText, caret)) inner->CallDefWndProc(WM_PASTE, 0, 0);
@@ -600,7 +592,7 @@ void TcxCustomTextEdit::SetScrollBarsParameters(bool AIsScrolling) {
 void TcxCustomTextEdit::AdjustInnerEditPosition() {
   IcxInnerTextEdit* inner = InnerTextEdit();
   if (!inner || FInnerEditPositionAdjusting) return;
-  TFlagScope guard(FInnerEditPositionAdjusting, true);
+  TValueScope<bool> guard(FInnerEditPositionAdjusting, true);
   const Integer h = GetInnerEditHeight();
   const TRect r = ViewInfo()->ClientRect;
   const TRect o = ContentParams.Offsets;
@@ -662,7 +654,7 @@ void TcxCustomTextEdit::CheckSelectionChange() {
 
 void TcxCustomTextEdit::ApplySpellCheckerText(const String& AText, bool APost) {
   {
-    TFlagScope bySpellChecker(FIsChangeBySpellChecker, true);
+    TValueScope<bool> bySpellChecker(FIsChangeBySpellChecker, true);
     SetSelText(AText);
     if (APost && NeedsPostAfterSpellCheck()) {
       LockChangeEvents(true);
@@ -724,13 +716,13 @@ void TcxCustomTextEdit::HandleSetText(TMessage& Message) {
     return;
   }
   Message.Result = 0;
-  TFlagScope setting(FInternalTextSetting, true);
+  TValueScope<bool> setting(FInternalTextSetting, true);
   const String text = Message.LParam ? String(reinterpret_cast<const Char*>(Message.LParam)) : String();
   if (TrySetEditingText(text)) Message.Result = 1;
 }
 
 void TcxCustomTextEdit::HandleClear(TMessage&) {
-  TFlagScope keyboard(FKeyboardAction, true);
+  TValueScope<bool> keyboard(FKeyboardAction, true);
   if (!ActiveProperties()->ReadOnly() && DataBinding()->GetIsDataAvailable()) ClearSelection();
 }
 
@@ -754,7 +746,7 @@ void TcxCustomTextEdit::HandleSpellCheckerReplace(TMessage& Message) {
   IcxInnerTextEdit* inner = InnerTextEdit();
   auto* replacement = reinterpret_cast<const cxTextEdit::TSpellCheckerReplacement*>(Message.LParam);
   if (inner && replacement && inner->GetControl()->HandleAllocated()) {
-    TFlagScope bySpellChecker(FIsChangeBySpellChecker, true);
+    TValueScope<bool> bySpellChecker(FIsChangeBySpellChecker, true);
     const bool hideSelection = inner->GetHideSelection();
     inner->SetHideSelection(true);
     auto restore = ScopeExit([&] { inner->SetHideSelection(hideSelection); });
