@@ -11,7 +11,7 @@ QV_CLASS_IMPL(TcxvgController, TcxCustomControlController)
 
 TcxvgController::TcxvgController(TcxEditingControl* AOwner)
     : TcxCustomControlController(AOwner),
-      FScroller(std::make_unique<TcxvgScroller>(static_cast<TcxCustomVerticalGrid*>(AOwner))) {}
+      FScroller(std::make_unique<TcxvgScroller>(AOwner)) {}
 
 TcxvgController::~TcxvgController() = default;
 

@@ -903,8 +903,10 @@ void TcxvgCustomViewInfo::RecalcBandsInfo() {
 
 // ---- scroller ---------------------------------------------------------------------------------
 
+TcxCustomVerticalGrid* TcxvgScroller::VerticalGrid() const { return static_cast<TcxCustomVerticalGrid*>(FControl); }
+
 TcxvgCustomViewInfo* TcxvgScroller::ViewInfo() const {
-  return dynamic_cast<TcxvgCustomViewInfo*>(FVerticalGrid->ViewInfo());
+  return dynamic_cast<TcxvgCustomViewInfo*>(VerticalGrid()->ViewInfo());
 }
 
 void TcxvgScroller::SaveLayout() {
@@ -919,7 +921,7 @@ void TcxvgScroller::RestoreLayout() {
 
 void TcxvgScroller::RequestRangeCheck() {
   SetCheckDecrease(true);
-  FVerticalGrid->LayoutChanged();
+  VerticalGrid()->LayoutChanged();
 }
 
 void TcxvgScroller::RecalcBandsInfo() {
@@ -941,8 +943,8 @@ void TcxvgScroller::SetTopVisibleRowIndex(Integer Value) {
   if (viewInfo) Value = viewInfo->CheckTopVisibleIndex(Value, 0);
   if (Value == FTopVisibleRowIndex) return;
   FTopVisibleRowIndex = Value;
-  FVerticalGrid->LayoutChanged();
-  FVerticalGrid->FireTopRowIndexChanged();
+  VerticalGrid()->LayoutChanged();
+  VerticalGrid()->FireTopRowIndexChanged();
 }
 
 void TcxvgScroller::SetLeftVisibleBand(Integer Value) {
@@ -954,8 +956,8 @@ void TcxvgScroller::SetLeftVisibleBand(Integer Value) {
   FLeftVisibleBand = Value;
   TcxCustomRow* first = Value < count ? viewInfo->BandInfo()[size_t(Value)].FirstRow : nullptr;
   FTopVisibleRowIndex = first ? first->VisibleIndex() : 0;
-  FVerticalGrid->LayoutChanged();
-  FVerticalGrid->FireLeftVisibleBandIndexChanged();
+  VerticalGrid()->LayoutChanged();
+  VerticalGrid()->FireLeftVisibleBandIndexChanged();
 }
 
 Integer TcxvgScroller::VisibleRowCount() {

@@ -374,7 +374,8 @@ struct TBandInfo {
 class TcxvgScroller : public TObject {
   QV_CLASS(TcxvgScroller, TObject)
  public:
-  explicit TcxvgScroller(TcxCustomVerticalGrid* AVerticalGrid) : FVerticalGrid(AVerticalGrid) {}
+  // Made while the grid is still being constructed: the grid is only reached later.
+  explicit TcxvgScroller(TcxEditingControl* AControl) : FControl(AControl) {}
   virtual void RestoreLayout();
   virtual void SaveLayout();
 
@@ -389,7 +390,7 @@ class TcxvgScroller : public TObject {
   Integer LeftVisibleBand() const { return FLeftVisibleBand; }
   void SetLeftVisibleBand(Integer Value);
   Integer VisibleRowCount();
-  TcxCustomVerticalGrid* VerticalGrid() const { return FVerticalGrid; }
+  TcxCustomVerticalGrid* VerticalGrid() const;
   TcxvgCustomViewInfo* ViewInfo() const;
 
   // Set by the view info's range checks, which fire their own events.
@@ -403,7 +404,7 @@ class TcxvgScroller : public TObject {
   Integer FSaveLeftVisibleBand = 0;
   Integer FSaveTopVisibleRowIndex = 0;
   Integer FTopVisibleRowIndex = 0;
-  TcxCustomVerticalGrid* FVerticalGrid;
+  TcxEditingControl* FControl;
 };
 
 // The grid's layout.
