@@ -424,6 +424,12 @@ void TcxEditorRowProperties::Assign(TPersistent* Source) {
   if (auto* src = dynamic_cast<TcxCustomEditorRowProperties*>(Source)) SetValue(src->GetValue());
 }
 
+TcxCollectionItemEditorRowProperties::~TcxCollectionItemEditorRowProperties() {
+  // Out of the row's editors before its cell goes: the relayout the cell's
+  // removal brings must not reach this half-destroyed editor.
+  SetCollection(nullptr);
+}
+
 void TcxCollectionItemEditorRowProperties::SetCollection(TCollection* Value) {
   TcxCustomEditorRowProperties::SetCollection(Value);
   auto* editors = dynamic_cast<TcxEditorPropertiesCollection*>(Value);

@@ -213,6 +213,7 @@ class TcxCollectionItemEditorRowProperties : public TcxCustomEditorRowProperties
   QV_CLASS(TcxCollectionItemEditorRowProperties, TcxCustomEditorRowProperties)
  public:
   TcxCollectionItemEditorRowProperties() = default;
+  ~TcxCollectionItemEditorRowProperties() override;
   void Assign(TPersistent* Source) override;
   void SetCollection(TCollection* Value) override;
   Integer Width() const { return FWidth; }

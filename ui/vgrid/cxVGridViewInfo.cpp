@@ -105,14 +105,18 @@ bool TcxRowValueInfo::GetFocused() {
 // ---- paint-style helpers --------------------------------------------------------------------
 
 TcxvgCustomPaintStyleCalcHelper::TcxvgCustomPaintStyleCalcHelper(TcxvgCustomViewInfo* AViewInfo)
-    : FViewInfo(AViewInfo), FVerticalGrid(AViewInfo->VerticalGrid()) {}
+    : FViewInfo(AViewInfo) {}
+
+// Helpers are made with the grid's first view info, while the grid is still
+// being constructed: the grid is reached only when they are used.
+TcxCustomVerticalGrid* TcxvgCustomPaintStyleCalcHelper::VerticalGrid() const { return FViewInfo->VerticalGrid(); }
 
 TcxCustomLookAndFeelPainter* TcxvgCustomPaintStyleCalcHelper::Painter() const {
-  if (TcxCustomLookAndFeelPainter* skin = FVerticalGrid->LookAndFeel()->SkinPainter()) return skin;
+  if (TcxCustomLookAndFeelPainter* skin = VerticalGrid()->LookAndFeel()->SkinPainter()) return skin;
   return FViewInfo->LookAndFeelPainter();
 }
 
-TColor TcxvgCustomPaintStyleCalcHelper::GetBandLineColor() { return FVerticalGrid->OptionsView()->GridLineColor(); }
+TColor TcxvgCustomPaintStyleCalcHelper::GetBandLineColor() { return VerticalGrid()->OptionsView()->GridLineColor(); }
 
 Integer TcxvgCustomPaintStyleCalcHelper::GetIndentWidth() { return Painter()->ExpandButtonSize() + 4; }
 
@@ -187,7 +191,7 @@ TRect TcxvgDotNetStyleCalcHelper::GetCategoryFocusRect(TcxCustomRowHeaderInfo* A
 TcxViewParams TcxvgDotNetStyleCalcHelper::GetIndentViewParams(TcxCustomRow* ARow, TcxCustomRow* AParentIndentRow) {
   if (ARow == AParentIndentRow) return FViewInfo->RowViewInfoOf(ARow)->HeaderInfo()->ViewParams();
   // An ancestor's indent never shows the selection, so its styles answer directly.
-  TcxVerticalGridStyles* styles = GridStyles(FVerticalGrid);
+  TcxVerticalGridStyles* styles = GridStyles(VerticalGrid());
   return IsCategory(AParentIndentRow) ? styles->GetCategoryParams(AParentIndentRow)
                                       : styles->GetHeaderParams(AParentIndentRow);
 }
@@ -218,7 +222,7 @@ void TcxvgStyle3DCalcHelper::AddDivider(TLineInfoList* ALinesInfo, const TRect& 
 }
 
 void TcxvgStyle3DCalcHelper::CalcPaintViewParamsLines(TcxCustomRowViewInfo* ARowViewInfo, TcxCustomRow* ANextRow) {
-  TcxCustomRow* focused = FVerticalGrid->FocusedRow();
+  TcxCustomRow* focused = VerticalGrid()->FocusedRow();
   if (!focused) return;
   TLineInfoList* lines = FViewInfo->FocusLinesInfo();
   const TRect& r = ARowViewInfo->RowRect();
@@ -743,12 +747,12 @@ TcxvgCustomViewInfo::TcxvgCustomViewInfo(TcxEditingControl* AOwner) : TcxCustomC
   // The base made its own painter before this class existed.
   CreatePainter();
   FRowsViewInfo.reserve(1024);
-  TcxCustomVerticalGrid* grid = VerticalGrid();
-  // The first view info is made while the grid's options are still being made.
-  const bool ready = grid->SubClassesCreated();
-  if (ready && grid->LookAndFeel()->SkinPainter())
+  // The first view info is made while the grid is still being constructed:
+  // only once its parts exist is it reached as a grid.
+  const bool ready = FControl->SubClassesCreated();
+  if (ready && VerticalGrid()->LookAndFeel()->SkinPainter())
     FCalcHelper = std::make_unique<TcxvgSkinCalcHelper>(this);
-  else if (ready && grid->OptionsView()->PaintStyle() == psTarsil)
+  else if (ready && VerticalGrid()->OptionsView()->PaintStyle() == psTarsil)
     FCalcHelper = std::make_unique<TcxvgStyle3DCalcHelper>(this);
   else
     FCalcHelper = std::make_unique<TcxvgDotNetStyleCalcHelper>(this);
@@ -765,8 +769,9 @@ TcxCustomVerticalGrid* TcxvgCustomViewInfo::VerticalGrid() const {
 }
 
 void TcxvgCustomViewInfo::CreatePainter() {
-  auto* grid = static_cast<TcxCustomVerticalGrid*>(FControl);
-  if (grid->SubClassesCreated() && grid->OptionsView()->PaintStyle() == psTarsil)
+  // The first view info is made while the grid is still being constructed:
+  // only once its parts exist is it reached as a grid.
+  if (FControl->SubClassesCreated() && VerticalGrid()->OptionsView()->PaintStyle() == psTarsil)
     FPainter = std::make_unique<TcxStyle3DPainter>(FControl);
   else
     FPainter = std::make_unique<TcxvgPainter>(FControl);

@@ -90,12 +90,11 @@ class TcxvgCustomPaintStyleCalcHelper : public TObject {
   virtual bool IsStyle3D() { return false; }
 
   TcxvgCustomViewInfo* ViewInfo() const { return FViewInfo; }
-  TcxCustomVerticalGrid* VerticalGrid() const { return FVerticalGrid; }
+  TcxCustomVerticalGrid* VerticalGrid() const;
   TcxCustomLookAndFeelPainter* Painter() const;
 
  protected:
   TcxvgCustomViewInfo* FViewInfo;
-  TcxCustomVerticalGrid* FVerticalGrid;
 };
 
 class TcxvgDotNetStyleCalcHelper : public TcxvgCustomPaintStyleCalcHelper {
