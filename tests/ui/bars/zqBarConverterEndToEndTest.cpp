@@ -174,6 +174,25 @@ TEST_F(ConverterBars, AltTOpensTaskAndEscapeClosesIt) {
   EXPECT_TRUE(FormKeys.empty());
 }
 
+// The application's own form keeps the captions without accelerators: the
+// menu is reached by F10 and the arrows.
+TEST_F(ConverterBars, WithoutAcceleratorsF10RightAndDownOpenTask) {
+  for (const char16_t* name : {u"FileMenu", u"TaskMenu", u"HelpMenu"})
+    Sub(name)->SetCaption(Sub(name)->Caption().substr(1));
+  TzqBarSubItem* task = Sub(u"TaskMenu");
+  Press(VK_F10);
+  ASSERT_TRUE(Menu->BarControl()->IsActive());
+  Press(VK_RIGHT);
+  EXPECT_FALSE(IsOpen(task));
+  Press(VK_DOWN);
+  ASSERT_TRUE(IsOpen(task));
+  EXPECT_EQ(LinkOf(task->ItemLinks(), u"Convert Video")->Control(), MenuOf(task)->SelectedItemControl());
+  Press(VK_ESCAPE);
+  EXPECT_FALSE(IsOpen(task));
+  // F10 goes down before it stands alone, as Alt does; the keys of menu mode stay with the bars.
+  EXPECT_EQ(std::vector<WORD>{VK_F10}, FormKeys);
+}
+
 TEST_F(ConverterBars, ADisabledEntryIgnoresAClickAndDrawsGreyed) {
   TzqBarSubItem* task = Sub(u"TaskMenu");
   auto* rip = static_cast<TzqBarButton*>(Form->FindComponent(u"RipDVDEntry"));
