@@ -460,3 +460,34 @@ void TcxCustomDropDownEdit::FocusChanged() {
   if (!ActiveProperties()->PopupCapturesFocus() && !InnerTextEdit()->GetControl()->Focused()) CloseUp(crUnknown);
   TcxCustomMaskEdit::FocusChanged();
 }
+
+void TcxCustomDropDownEdit::BeforeTabExit(TShiftState Shift) {
+  TcxCustomMaskEdit::BeforeTabExit(Shift);
+  if (HasPopupWindow() && ActiveProperties()->PostPopupValueOnTab()) CloseUp(crTab);
+}
+
+// A key typed into a popup that takes the focus goes to the popup, not to the text.
+bool TcxCustomDropDownEdit::IsPostKey(Char Key) {
+  return !(ActiveProperties()->ImmediateDropDownWhenKeyPressed() && ActiveProperties()->PopupCapturesFocus() &&
+           Key != Char(VK_RETURN));
+}
+
+bool TcxCustomDropDownEdit::Deactivate() {
+  CloseUp(crUnknown);
+  const bool result = TcxCustomMaskEdit::Deactivate();
+  CancelPendingPopup();
+  return result;
+}
+
+// An opening still waiting in the queue is dropped, so no popup opens for an inactive editor.
+void TcxCustomDropDownEdit::CancelPendingPopup() {
+  if (!FPopupWindow || !FPopupWindow->HandleAllocated()) return;
+  MSG msg;
+  if (PeekMessage(&msg, FPopupWindow->Handle(), cxContainer::CM_SHOWPOPUPWINDOW, cxContainer::CM_SHOWPOPUPWINDOW,
+                  PM_REMOVE))
+    HandlePopupClosed(FPopupWindow.get());
+}
+
+bool TcxCustomDropDownEdit::HandlesTabKey() {
+  return TcxCustomMaskEdit::HandlesTabKey() || (HasPopupWindow() && ActiveProperties()->PostPopupValueOnTab());
+}

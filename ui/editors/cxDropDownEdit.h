@@ -187,6 +187,8 @@ class TcxCustomDropDownEdit : public TcxCustomMaskEdit {
   bool Focused() override;
   TcxContainerStyleValues GetUnusedStyleValues() override;
 
+  bool Deactivate() override;
+  bool HandlesTabKey() override;
   virtual bool CanOpenPopup() { return false; }
   virtual void CloseUp(TcxEditCloseUpReason AReason);
   virtual void FinalizePopup();
@@ -219,9 +221,12 @@ class TcxCustomDropDownEdit : public TcxCustomMaskEdit {
   void HandleButtonDown(Integer AButtonVisibleIndex) override;
   void DoExit() override;
   void FocusChanged() override;
+  void BeforeTabExit(TShiftState Shift) override;
+  bool IsPostKey(Char Key) override;
 
  private:
   void Initialize();
+  void CancelPendingPopup();
   friend class TcxCustomEditPopupWindow;
 
   bool FPopupInitialized = false;

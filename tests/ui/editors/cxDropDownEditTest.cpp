@@ -202,6 +202,39 @@ TEST_F(cxDropDownEditTest, KeysOpenAndCloseThePopupWithTheirReasons) {
   EXPECT_EQ(crUnknown, reasons.back());
 }
 
+TEST_F(cxDropDownEditTest, TypingOpensThePopupAndTabTakesItsValueWhenAsked) {
+  TTestDropDownEdit* edit = NewEdit();
+  edit->Properties()->SetPopupHeight(40);
+  std::vector<TcxEditCloseUpReason> reasons;
+  edit->Properties()->SetOnClosePopup([&](TcxControl*, TcxEditCloseUpReason R) { reasons.push_back(R); });
+  Drv->TypeText(u"a");
+  Application->ProcessMessages();
+  EXPECT_TRUE(edit->DroppedDown());
+  EXPECT_EQ(String(u"a"), edit->Text());
+  edit->Properties()->SetPostPopupValueOnTab(true);
+  Key(VK_TAB);
+  EXPECT_FALSE(edit->DroppedDown());
+  EXPECT_EQ((std::vector<TcxEditCloseUpReason>{crTab}), reasons);
+
+  TTestDropDownEdit* quiet = NewEdit();
+  quiet->Properties()->SetImmediateDropDown(false);
+  Drv->TypeText(u"b");
+  Application->ProcessMessages();
+  EXPECT_FALSE(quiet->DroppedDown());
+}
+
+TEST_F(cxDropDownEditTest, DeactivatingDropsAnOpeningStillWaiting) {
+  TTestDropDownEdit* edit = NewEdit();
+  Integer finals = 0;
+  edit->Properties()->SetOnFinalizePopup([&](TObject*) { ++finals; });
+  edit->SetDroppedDown(true);
+  edit->SetDroppedDown(true);
+  edit->Deactivate();
+  Application->ProcessMessages();
+  EXPECT_FALSE(edit->DroppedDown());
+  EXPECT_EQ(1, finals);
+}
+
 TEST_F(cxDropDownEditTest, APopupWithoutContentOrAFailingInitDoesNotOpen) {
   auto* plain = NewEdit<TcxCustomDropDownEdit>();
   Integer inits = 0, finals = 0;
