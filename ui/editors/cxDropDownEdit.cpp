@@ -21,6 +21,7 @@ constexpr UINT CM_FORWARDCHAR = 0x8096;
 QV_CLASS_IMPL(TcxCustomDropDownEditProperties, TcxCustomMaskEditProperties)
 QV_CLASS_IMPL(TcxCustomEditPopupWindow, TcxCustomPopupWindow)
 QV_CLASS_IMPL(TcxCustomDropDownEdit, TcxCustomMaskEdit)
+QV_CLASS_IMPL(TcxFilterDropDownEditHelper, TcxFilterMaskEditHelper)
 
 // ---- properties ------------------------------------------------------------------------------
 
@@ -490,4 +491,11 @@ void TcxCustomDropDownEdit::CancelPendingPopup() {
 
 bool TcxCustomDropDownEdit::HandlesTabKey() {
   return TcxCustomMaskEdit::HandlesTabKey() || (HasPopupWindow() && ActiveProperties()->PostPopupValueOnTab());
+}
+
+// ---- filter editing ------------------------------------------------------------------------------
+
+TcxCustomFilterEditHelperClass TcxFilterDropDownEditHelper::Class() {
+  static const TcxFilterDropDownEditHelper instance;
+  return &instance;
 }

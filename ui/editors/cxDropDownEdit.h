@@ -234,3 +234,12 @@ class TcxCustomDropDownEdit : public TcxCustomMaskEdit {
   TcxEditCloseUpReason FCloseUpReason = crUnknown;
   std::unique_ptr<TcxCustomEditPopupWindow> FPopupWindow;
 };
+
+// Sets up an editor for typing a filter value of a drop-down column: the
+// column's buttons stay.
+class TcxFilterDropDownEditHelper : public TcxFilterMaskEditHelper {
+  QV_CLASS(TcxFilterDropDownEditHelper, TcxFilterMaskEditHelper)
+ public:
+  static TcxCustomFilterEditHelperClass Class();
+  bool EditPropertiesHasButtons() const override { return true; }
+};

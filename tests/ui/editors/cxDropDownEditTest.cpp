@@ -264,6 +264,8 @@ TEST_F(cxDropDownEditTest, TheDropDownEditorPublishesButtonAndPopupBorderStyles)
   EXPECT_TRUE(edit->IsStylePropertyPublished(u"PopupBorderStyle", false));
   EXPECT_TRUE(edit->IsStylePropertyPublished(u"ButtonStyle", false));
   EXPECT_FALSE(edit->IsStylePropertyPublished(u"Gradient", false));
+  EXPECT_TRUE(TcxFilterDropDownEditHelper::Class()->EditPropertiesHasButtons());
+  EXPECT_FALSE(TcxFilterMaskEditHelper::Class()->EditPropertiesHasButtons());
 }
 
 }  // namespace
