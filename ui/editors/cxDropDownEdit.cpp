@@ -22,6 +22,7 @@ QV_CLASS_IMPL(TcxCustomDropDownEditProperties, TcxCustomMaskEditProperties)
 QV_CLASS_IMPL(TcxCustomEditPopupWindow, TcxCustomPopupWindow)
 QV_CLASS_IMPL(TcxCustomDropDownEdit, TcxCustomMaskEdit)
 QV_CLASS_IMPL(TcxFilterDropDownEditHelper, TcxFilterMaskEditHelper)
+QV_CLASS_IMPL(TcxCustomDropDownEditViewData, TcxCustomTextEditViewData)
 
 // ---- properties ------------------------------------------------------------------------------
 
@@ -64,6 +65,10 @@ void TcxCustomDropDownEditProperties::Assign(TPersistent* Source) {
 
 TcxCustomEditPopupWindowNew TcxCustomDropDownEditProperties::GetPopupWindowClass() {
   return &TcxCustomEditPopupWindow::New;
+}
+
+TcxEditViewDataClass TcxCustomDropDownEditProperties::GetViewDataClass() {
+  return &TcxCustomDropDownEditViewData::New;
 }
 
 TcxEditClassRef TcxCustomDropDownEditProperties::GetContainerClass() {
@@ -168,6 +173,24 @@ void TcxCustomDropDownEditProperties::FirePropertiesChanged() {
       button->SetKind(bkDown);
   }
   TcxCustomMaskEditProperties::FirePropertiesChanged();
+}
+
+// ---- view data -------------------------------------------------------------------------------------
+
+void TcxCustomDropDownEditViewData::Calculate(TcxCanvas* ACanvas, const TRect& ABounds, bool AIsMouseEvent,
+                                              TcxCustomEditViewInfo* AViewInfo, TShiftState AShift,
+                                              TcxMouseButton AButton, const TPoint& P) {
+  auto* properties = static_cast<TcxCustomDropDownEditProperties*>(Properties());
+  KeepArrowButtonPressedWhenDroppedDown = properties->KeepArrowButtonPressedWhenDroppedDown();
+  HasPopupWindow = Edit() && Edit()->HasPopupWindow();
+  TcxCustomTextEditViewData::Calculate(ACanvas, ABounds, AIsMouseEvent, AViewInfo, AShift, AButton, P);
+}
+
+bool TcxCustomDropDownEditViewData::IsButtonDown(Integer AButtonVisibleIndex) {
+  if (TcxCustomTextEditViewData::IsButtonDown(AButtonVisibleIndex)) return true;
+  auto* properties = static_cast<TcxCustomDropDownEditProperties*>(Properties());
+  return HasPopupWindow && KeepArrowButtonPressedWhenDroppedDown &&
+         AButtonVisibleIndex == properties->GetDropDownButtonIndex();
 }
 
 // ---- the popup window ----------------------------------------------------------------------------

@@ -32,6 +32,7 @@ class TcxCustomDropDownEditProperties : public TcxCustomMaskEditProperties {
   TcxEditClassRef GetContainerClass() override;
   TcxEditSupportedOperations GetSupportedOperations() override;
   bool HasPopupLookupList() override { return true; }
+  TcxEditViewDataClass GetViewDataClass() override;
 
   // The glyph of the drop-down button; nil when that button does not exist.
   TBitmap* ButtonGlyph();
@@ -111,6 +112,25 @@ class TcxCustomDropDownEditProperties : public TcxCustomMaskEditProperties {
   bool FPostPopupValueOnTab = false;
   TCloseQueryEvent FOnCloseQuery;
   TNotifyEvent FOnCloseUp, FOnFinalizePopup, FOnInitPopup, FOnPopup;
+};
+
+// The view data of a drop-down editor: the drop-down button of an open
+// editor may stay pressed.
+class TcxCustomDropDownEditViewData : public TcxCustomTextEditViewData {
+  QV_CLASS(TcxCustomDropDownEditViewData, TcxCustomTextEditViewData)
+ public:
+  using TcxCustomTextEditViewData::TcxCustomTextEditViewData;
+  static TcxCustomEditViewData* New(TcxCustomEditProperties* AProperties, bool AIsInplace,
+                                    TcxCustomEditStyle* AStyle) {
+    return new TcxCustomDropDownEditViewData(AProperties, AIsInplace, AStyle);
+  }
+  void Calculate(TcxCanvas* ACanvas, const TRect& ABounds, bool AIsMouseEvent, TcxCustomEditViewInfo* AViewInfo,
+                 TShiftState AShift = {}, TcxMouseButton AButton = cxmbNone,
+                 const TPoint& P = TPoint{-1, -1}) override;
+  bool IsButtonDown(Integer AButtonVisibleIndex) override;
+
+  bool HasPopupWindow = false;
+  bool KeepArrowButtonPressedWhenDroppedDown = false;
 };
 
 // The popup window of a drop-down editor; its owner control is the editor.

@@ -235,6 +235,22 @@ TEST_F(cxDropDownEditTest, DeactivatingDropsAnOpeningStillWaiting) {
   EXPECT_EQ(1, finals);
 }
 
+TEST_F(cxDropDownEditTest, TheDropDownButtonStaysPressedWhileOpenWhenAsked) {
+  TTestDropDownEdit* edit = NewEdit();
+  edit->Properties()->SetPopupHeight(40);
+  auto state = [&] {
+    edit->ShortRefreshContainer(false);
+    return edit->ViewInfo()->ButtonsInfo[0]->Data.State;
+  };
+  Key(VK_F4);
+  ASSERT_TRUE(edit->DroppedDown());
+  EXPECT_NE(ebsPressed, state());
+  edit->Properties()->SetKeepArrowButtonPressedWhenDroppedDown(true);
+  EXPECT_EQ(ebsPressed, state());
+  Key(VK_F4);
+  EXPECT_NE(ebsPressed, state());
+}
+
 TEST_F(cxDropDownEditTest, APopupWithoutContentOrAFailingInitDoesNotOpen) {
   auto* plain = NewEdit<TcxCustomDropDownEdit>();
   Integer inits = 0, finals = 0;
