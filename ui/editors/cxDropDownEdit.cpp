@@ -496,6 +496,11 @@ bool TcxCustomDropDownEdit::IsPostKey(Char Key) {
            Key != Char(VK_RETURN));
 }
 
+void TcxCustomDropDownEdit::Activate(TcxCustomEditData*& AEditData) {
+  TcxCustomMaskEdit::Activate(AEditData);
+  if (ActiveProperties()->ImmediateDropDownWhenActivated()) SetDroppedDown(true);
+}
+
 bool TcxCustomDropDownEdit::Deactivate() {
   CloseUp(crUnknown);
   const bool result = TcxCustomMaskEdit::Deactivate();

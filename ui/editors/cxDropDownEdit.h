@@ -207,6 +207,7 @@ class TcxCustomDropDownEdit : public TcxCustomMaskEdit {
   bool Focused() override;
   TcxContainerStyleValues GetUnusedStyleValues() override;
 
+  void Activate(TcxCustomEditData*& AEditData) override;
   bool Deactivate() override;
   bool HandlesTabKey() override;
   virtual bool CanOpenPopup() { return false; }

@@ -223,6 +223,22 @@ TEST_F(cxDropDownEditTest, TypingOpensThePopupAndTabTakesItsValueWhenAsked) {
   EXPECT_FALSE(quiet->DroppedDown());
 }
 
+TEST_F(cxDropDownEditTest, AnInplaceEditorOpensOnActivationWhenAsked) {
+  auto* edit = new TTestDropDownEdit(Form);
+  edit->SetParent(Form);
+  edit->SetBounds(10, 60, 150, 21);
+  edit->Properties()->SetPopupHeight(40);
+  edit->Properties()->SetImmediatePopup(true);
+  TcxCustomEditData* data = nullptr;
+  edit->Activate(data);
+  std::unique_ptr<TcxCustomEditData> owned(data);
+  Application->ProcessMessages();
+  EXPECT_TRUE(edit->DroppedDown());
+  edit->Deactivate();
+  Application->ProcessMessages();
+  EXPECT_FALSE(edit->DroppedDown());
+}
+
 TEST_F(cxDropDownEditTest, DeactivatingDropsAnOpeningStillWaiting) {
   TTestDropDownEdit* edit = NewEdit();
   Integer finals = 0;
