@@ -1228,6 +1228,10 @@ class TcxCustomEdit : public TcxCustomEditContainer, public IcxEditRepositoryIte
   bool IsHiding() const { return FIsHiding; }
   bool IsPosting() const { return FIsPosting; }
   bool IsInplace() override { return FIsInplace; }
+  // Whether Tab reaches the editor's key handling instead of moving the focus.
+  virtual bool HandlesTabKey() { return IsInplace(); }
+  // A plain editor publishes none of the button and popup style values.
+  TcxContainerStyleValues GetUnusedStyleValues() override;
   bool KeyboardAction() const { return FKeyboardAction; }
   void SetKeyboardAction(bool Value) { FKeyboardAction = Value; }
 

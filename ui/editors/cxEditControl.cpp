@@ -93,6 +93,13 @@ TcxCustomEdit::~TcxCustomEdit() {
   FProperties = nullptr;
 }
 
+TcxContainerStyleValues TcxCustomEdit::GetUnusedStyleValues() {
+  TcxContainerStyleValues values = 0;
+  for (TcxContainerStyleValue value = esvButtonStyle; value <= esvGradientDirection; ++value)
+    values |= cxContainerStyleValueMask(value);
+  return values;
+}
+
 void TcxCustomEdit::InitializeInnerEdit() {
   TWinControl* inner = FInnerEdit->GetControl();
   FInnerEdit->SetParent(this);

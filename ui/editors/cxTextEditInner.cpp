@@ -451,7 +451,7 @@ void TcxCustomInnerTextEdit::HandleGetDlgCode(TMessage& Message) {
   Message.Result |= DLGC_WANTCHARS;
   TcxCustomTextEdit* container = Container();
   if (!container) return;
-  if (container->IsInplace() && !(GetKeyState(VK_CONTROL) & 0x8000)) Message.Result |= DLGC_WANTTAB;
+  if (container->HandlesTabKey() && !(GetKeyState(VK_CONTROL) & 0x8000)) Message.Result |= DLGC_WANTTAB;
   if (container->IsInplace() || container->HasPopupWindow()) Message.Result |= DLGC_WANTALLKEYS;
 }
 

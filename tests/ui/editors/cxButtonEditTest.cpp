@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/Filer.h"
+#include "core/Streams.h"
+#include "core/Units.h"
+#include "framework/Forms.h"
+#include "framework/StdCtrls.h"
+#include "platform/WinUser.h"
+#include "platform/headless/HeadlessDriver.h"
+#include "tests/ui/foundation/ScreenShot.h"
+#include "ui/editors/cxButtonEdit.h"
+
+namespace {
+
+class cxButtonEditTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    qvWm::ResetForTests();
+    Drv = &qvHeadless::Driver();
+    Application->Handle();
+    qvUnits::Clear();
+    cxButtonEdit::RegisterUnit();
+    InitializeUnits();
+    Form = new TForm(nullptr);
+    Form->SetBounds(40, 40, 320, 200);
+    Form->Show();
+    Application->ProcessMessages();
+  }
+  void TearDown() override {
+    delete Form;
+    FinalizeUnits();
+    qvUnits::Clear();
+    while (Screen->CustomFormCount() > 0) delete Screen->CustomForms(0);
+    qvWm::ResetForTests();
+  }
+  TcxButtonEdit* NewEdit() {
+    auto* edit = new TcxButtonEdit(Form);
+    edit->SetParent(Form);
+    edit->SetBounds(10, 10, 150, 21);
+    Application->ProcessMessages();
+    return edit;
+  }
+  void CtrlEnter() {
+    Drv->KeyDown(VK_CONTROL);
+    Drv->PressKey(VK_RETURN);
+    Drv->KeyUp(VK_CONTROL);
+    Application->ProcessMessages();
+  }
+  THeadlessDriver* Drv = nullptr;
+  TForm* Form = nullptr;
+};
+
+TEST_F(cxButtonEditTest, ANewButtonEditorHasOneDefaultEllipsisButtonAndIsRegistered) {
+  TcxButtonEdit* edit = NewEdit();
+  ASSERT_EQ(1, edit->Properties()->Buttons()->Count());
+  EXPECT_EQ(bkEllipsis, edit->Properties()->Buttons()->Items(0)->Kind());
+  EXPECT_TRUE(edit->Properties()->Buttons()->Items(0)->Default());
+  EXPECT_EQ(TShortCut(16397), edit->Properties()->ClickKey());
+  EXPECT_EQ(TcxButtonEdit::StaticClass(), TcxButtonEditProperties(nullptr).GetContainerClass().Class);
+  TcxRegisteredClasses* registry = cxEdit::GetEditPropertiesRegistry();
+  EXPECT_EQ(String(u"ButtonEdit"), registry->GetDescriptionByClass(TcxButtonEditProperties::StaticClass()));
+  // The ellipsis button sits at the right end of the editor.
+  const TPoint origin = edit->ClientToScreen(TPoint{0, 0});
+  EXPECT_TRUE(qvTest::SaveScreenToPng(*Drv, TRect{origin.X - 10, origin.Y - 10, origin.X + 170, origin.Y + 40},
+                                      {Form->Handle()}, "button-edit.png"));
+}
+
+// The button settings of the style apply to a button editor; popup and gradient
+// settings stay unpublished, and a plain editor publishes none of them.
+TEST_F(cxButtonEditTest, OnlyTheButtonStyleValuesArePublished) {
+  TcxButtonEdit* edit = NewEdit();
+  struct TCase {
+    const char16_t* Name;
+    bool Published;
+  };
+  const TCase cases[] = {{u"ButtonStyle", true}, {u"ButtonTransparency", true}, {u"GradientButtons", true},
+                         {u"PopupBorderStyle", false}, {u"Gradient", false}, {u"GradientDirection", false}};
+  auto* plain = new TcxMaskEdit(Form);
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(String(c.Name)));
+    EXPECT_EQ(c.Published, edit->IsStylePropertyPublished(c.Name, false));
+    EXPECT_FALSE(plain->IsStylePropertyPublished(c.Name, false));
+  }
+}
+
+TEST_F(cxButtonEditTest, StoredButtonsReplaceTheDefaultButton) {
+  const std::string description =
+      "object Dialog: TForm\n"
+      "  object Folder: TcxButtonEdit\n"
+      "    Left = 8\n"
+      "    Top = 8\n"
+      "    Properties.Buttons = <\n"
+      "      item\n"
+      "        Kind = bkText\n"
+      "        Caption = 'Browse'\n"
+      "      end\n"
+      "      item\n"
+      "        Default = True\n"
+      "        Kind = bkEllipsis\n"
+      "      end>\n"
+      "    Width = 200\n"
+      "  end\n"
+      "end\n";
+  TMemoryStream input;
+  input.WriteBuffer(description.data(), Integer(description.size()));
+  input.SetPosition(0);
+  TMemoryStream binary;
+  ObjectTextToBinary(&input, &binary);
+  binary.SetPosition(0);
+  std::unique_ptr<TForm> dialog(new TForm(nullptr));
+  ReadComponentFromStream(&binary, dialog.get());
+  auto* edit = dynamic_cast<TcxButtonEdit*>(dialog->FindComponent(u"Folder"));
+  ASSERT_NE(nullptr, edit);
+  TcxEditButtons* buttons = edit->Properties()->Buttons();
+  ASSERT_EQ(2, buttons->Count());
+  EXPECT_EQ(bkText, buttons->Items(0)->Kind());
+  EXPECT_EQ(String(u"Browse"), buttons->Items(0)->Caption());
+  EXPECT_EQ(bkEllipsis, buttons->Items(1)->Kind());
+  EXPECT_TRUE(buttons->Items(1)->Default());
+}
+
+TEST_F(cxButtonEditTest, CtrlEnterAndAClickFireTheButtonClickEvent) {
+  TcxButtonEdit* edit = NewEdit();
+  edit->Properties()->SetEditMask(u"000");
+  std::vector<Integer> clicks;
+  edit->Properties()->SetOnButtonClick([&](TObject*, Integer AIndex) { clicks.push_back(AIndex); });
+  edit->InnerTextEdit()->GetControl()->SetFocus();
+  Application->ProcessMessages();
+  CtrlEnter();
+  EXPECT_EQ((std::vector<Integer>{0}), clicks);
+  const TPoint origin = edit->ClientToScreen(TPoint{0, 0});
+  Drv->Click(origin.X + edit->Width() - 6, origin.Y + edit->Height() / 2);
+  Application->ProcessMessages();
+  EXPECT_EQ((std::vector<Integer>{0, 0}), clicks);
+  edit->Properties()->Buttons()->Items(0)->SetEnabled(false);
+  CtrlEnter();
+  EXPECT_EQ(2u, clicks.size());
+}
+
+}  // namespace
