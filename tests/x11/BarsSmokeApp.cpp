@@ -111,7 +111,7 @@ int Run(const char* formPath, const char* logName) {
   // once the window is up, where to click: the middle of the toolbar's first button
   TTimer* ready = new TTimer(form);
   ready->SetInterval(200);
-  ready->SetOnTimer([form, manager, ready](TObject*) {
+  ready->SetOnTimer([manager, ready](TObject*) {
     ready->SetEnabled(false);
     TzqBar* tools = manager->Bars()->Items(1);
     const TRect r = tools->ItemLinks()->Items(0)->ItemRect();
