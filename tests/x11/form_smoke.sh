@@ -14,18 +14,6 @@ if [ -z "${QV_SMOKE_INNER:-}" ]; then
   QV_SMOKE_INNER=1 exec xvfb-run -a -s "$smoke_server" bash "$0" "$@"
 fi
 smoke_begin
-# Waits up to ten seconds for a line logged after the first $n that matches.
-n=0
-wait_for() {
-  for _ in $(seq 1 100); do
-    tail -n +"$((n + 1))" "$log" 2>/dev/null | grep -qx -- "$1" && return 0
-    sleep 0.1
-  done
-  return 1
-}
-# The lines logged after the first N, to check an order.
-since() { tail -n +"$(($1 + 1))" "$log" | tr '\n' '|'; }
-lines() { wc -l <"$log"; }
 
 unset QV_DISPLAY_DRIVER
 "$app" run "$form" "$log" 2>"$work/stderr" &

@@ -15,14 +15,6 @@ if [ -z "${QV_SMOKE_INNER:-}" ]; then
   QV_SMOKE_INNER=plain exec xvfb-run -a -s "$smoke_server -extension MIT-SHM" bash "$0" "$@"
 fi
 smoke_begin
-# Waits up to five seconds for a line of the log that matches.
-wait_for() {
-  for _ in $(seq 1 50); do
-    grep -qx -- "$1" "$log" 2>/dev/null && return 0
-    sleep 0.1
-  done
-  return 1
-}
 # Retries a check for up to five seconds: the server may not have done what the program asked yet.
 settles() {
   for _ in $(seq 1 50); do

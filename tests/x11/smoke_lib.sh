@@ -41,3 +41,17 @@ fail() {
   fi
   exit 1
 }
+
+# Waits up to ten seconds for a line of the log that matches, logged after
+# the first $n lines (all of them while n is 0).
+n=0
+wait_for() {
+  for _ in $(seq 1 100); do
+    tail -n +"$((n + 1))" "$log" 2>/dev/null | grep -qx -- "$1" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+# The lines logged after the first N, to check an order.
+since() { tail -n +"$(($1 + 1))" "$log" | tr '\n' '|'; }
+lines() { wc -l <"$log"; }

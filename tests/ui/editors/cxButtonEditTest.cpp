@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/ui/editors/EditorFormFixture.h"
 #include "core/Filer.h"
 #include "core/Streams.h"
 #include "core/Units.h"
@@ -16,27 +17,9 @@
 
 namespace {
 
-class cxButtonEditTest : public testing::Test {
+class cxButtonEditTest : public EditorFormFixture {
  protected:
-  void SetUp() override {
-    qvWm::ResetForTests();
-    Drv = &qvHeadless::Driver();
-    Application->Handle();
-    qvUnits::Clear();
-    cxButtonEdit::RegisterUnit();
-    InitializeUnits();
-    Form = new TForm(nullptr);
-    Form->SetBounds(40, 40, 320, 200);
-    Form->Show();
-    Application->ProcessMessages();
-  }
-  void TearDown() override {
-    delete Form;
-    FinalizeUnits();
-    qvUnits::Clear();
-    while (Screen->CustomFormCount() > 0) delete Screen->CustomForms(0);
-    qvWm::ResetForTests();
-  }
+  void SetUp() override { StartForm(&cxButtonEdit::RegisterUnit, 200, -1); }
   TcxButtonEdit* NewEdit() {
     auto* edit = new TcxButtonEdit(Form);
     edit->SetParent(Form);
@@ -50,8 +33,6 @@ class cxButtonEditTest : public testing::Test {
     Drv->KeyUp(VK_CONTROL);
     Application->ProcessMessages();
   }
-  THeadlessDriver* Drv = nullptr;
-  TForm* Form = nullptr;
 };
 
 TEST_F(cxButtonEditTest, ANewButtonEditorHasOneDefaultEllipsisButtonAndIsRegistered) {

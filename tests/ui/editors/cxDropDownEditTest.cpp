@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "tests/ui/editors/EditorFormFixture.h"
 #include "core/Units.h"
 #include "framework/Forms.h"
 #include "framework/Graphics.h"
@@ -22,30 +23,9 @@ class TTestDropDownEdit : public TcxCustomDropDownEdit {
   bool CanOpenPopup() override { return true; }
 };
 
-class cxDropDownEditTest : public testing::Test {
+class cxDropDownEditTest : public EditorFormFixture {
  protected:
-  void SetUp() override {
-    qvWm::ResetForTests();
-    Drv = &qvHeadless::Driver();
-    Application->Handle();
-    qvUnits::Clear();
-    cxMaskEdit::RegisterUnit();
-    InitializeUnits();
-    Form = new TForm(nullptr);
-    Form->SetBounds(40, 40, 320, 240);
-    Form->Show();
-    Other = new TEdit(Form);
-    Other->SetParent(Form);
-    Other->SetBounds(10, 200, 100, 21);
-    Application->ProcessMessages();
-  }
-  void TearDown() override {
-    delete Form;
-    FinalizeUnits();
-    qvUnits::Clear();
-    while (Screen->CustomFormCount() > 0) delete Screen->CustomForms(0);
-    qvWm::ResetForTests();
-  }
+  void SetUp() override { StartForm(&cxMaskEdit::RegisterUnit, 240, 200); }
   template <class T = TTestDropDownEdit>
   T* NewEdit() {
     auto* edit = new T(Form);
@@ -62,9 +42,6 @@ class cxDropDownEditTest : public testing::Test {
     if (AModifier) Drv->KeyUp(AModifier);
     Application->ProcessMessages();
   }
-  THeadlessDriver* Drv = nullptr;
-  TForm* Form = nullptr;
-  TEdit* Other = nullptr;
 };
 
 TEST_F(cxDropDownEditTest, PropertiesStartWithADropDownButtonAndKeepTheirSizesConsistent) {

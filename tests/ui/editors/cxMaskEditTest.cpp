@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/ui/editors/EditorFormFixture.h"
 #include "core/Units.h"
 #include "core/Variants.h"
 #include "framework/Forms.h"
@@ -18,30 +19,9 @@
 
 namespace {
 
-class cxMaskEditTest : public testing::Test {
+class cxMaskEditTest : public EditorFormFixture {
  protected:
-  void SetUp() override {
-    qvWm::ResetForTests();
-    Drv = &qvHeadless::Driver();
-    Application->Handle();
-    qvUnits::Clear();
-    cxMaskEdit::RegisterUnit();
-    InitializeUnits();
-    Form = new TForm(nullptr);
-    Form->SetBounds(40, 40, 320, 200);
-    Form->Show();
-    Other = new TEdit(Form);
-    Other->SetParent(Form);
-    Other->SetBounds(10, 150, 100, 21);
-    Application->ProcessMessages();
-  }
-  void TearDown() override {
-    delete Form;
-    FinalizeUnits();
-    qvUnits::Clear();
-    while (Screen->CustomFormCount() > 0) delete Screen->CustomForms(0);
-    qvWm::ResetForTests();
-  }
+  void SetUp() override { StartForm(&cxMaskEdit::RegisterUnit); }
   template <class T = TcxMaskEdit>
   T* NewEdit(Integer X, Integer Y) {
     auto* edit = new T(Form);
@@ -60,27 +40,6 @@ class cxMaskEditTest : public testing::Test {
     Inner(AEdit)->SetFocus();
     Application->ProcessMessages();
   }
-  void Type(const std::u16string& AText) {
-    Drv->TypeText(AText);
-    Application->ProcessMessages();
-  }
-  void Key(uint8_t AKey) {
-    Drv->PressKey(AKey);
-    Application->ProcessMessages();
-  }
-  void KeyWith(uint8_t AModifier, uint8_t AKey) {
-    Drv->KeyDown(AModifier);
-    Drv->PressKey(AKey);
-    Drv->KeyUp(AModifier);
-    Application->ProcessMessages();
-  }
-  void Leave() {
-    Other->SetFocus();
-    Application->ProcessMessages();
-  }
-  THeadlessDriver* Drv = nullptr;
-  TForm* Form = nullptr;
-  TEdit* Other = nullptr;
 };
 
 // (999)000-0000 with literals saved and "_" as blank.

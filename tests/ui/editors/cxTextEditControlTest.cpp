@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/ui/editors/EditorFormFixture.h"
 #include "core/Filer.h"
 #include "core/StringList.h"
 #include "core/Streams.h"
@@ -21,30 +22,9 @@
 
 namespace {
 
-class cxTextEditControlTest : public testing::Test {
+class cxTextEditControlTest : public EditorFormFixture {
  protected:
-  void SetUp() override {
-    qvWm::ResetForTests();
-    Drv = &qvHeadless::Driver();
-    Application->Handle();
-    qvUnits::Clear();
-    cxTextEdit::RegisterUnit();
-    InitializeUnits();
-    Form = new TForm(nullptr);
-    Form->SetBounds(40, 40, 320, 200);
-    Form->Show();
-    Other = new TEdit(Form);
-    Other->SetParent(Form);
-    Other->SetBounds(10, 150, 100, 21);
-    Application->ProcessMessages();
-  }
-  void TearDown() override {
-    delete Form;
-    FinalizeUnits();
-    qvUnits::Clear();
-    while (Screen->CustomFormCount() > 0) delete Screen->CustomForms(0);
-    qvWm::ResetForTests();
-  }
+  void SetUp() override { StartForm(&cxTextEdit::RegisterUnit); }
   template <class T = TcxTextEdit>
   T* NewEdit(Integer X, Integer Y, bool AInplace = false) {
     auto* edit = new T(Form, AInplace);
@@ -59,21 +39,6 @@ class cxTextEditControlTest : public testing::Test {
     Inner(AEdit)->SetFocus();
     Application->ProcessMessages();
   }
-  void Type(const std::u16string& AText) {
-    Drv->TypeText(AText);
-    Application->ProcessMessages();
-  }
-  void Key(uint8_t AKey) {
-    Drv->PressKey(AKey);
-    Application->ProcessMessages();
-  }
-  void Leave() {
-    Other->SetFocus();
-    Application->ProcessMessages();
-  }
-  THeadlessDriver* Drv = nullptr;
-  TForm* Form = nullptr;
-  TEdit* Other = nullptr;
 };
 
 TEST_F(cxTextEditControlTest, ANewEditorIsTheSizeOfAnEditAndHasItsKindsParts) {

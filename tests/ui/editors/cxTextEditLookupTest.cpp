@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "tests/ui/editors/EditorFormFixture.h"
 #include "core/NumConv.h"
 #include "core/StringList.h"
 #include "core/Units.h"
@@ -36,55 +37,29 @@ QV_CLASS_IMPL(TListedLookupData, TcxCustomTextEditLookupData)
 
 namespace {
 
-class cxTextEditLookupTest : public testing::Test {
+class cxTextEditLookupTest : public EditorFormFixture {
  protected:
   void SetUp() override {
-    qvWm::ResetForTests();
-    Drv = &qvHeadless::Driver();
-    Application->Handle();
-    qvUnits::Clear();
-    cxTextEdit::RegisterUnit();
-    InitializeUnits();
-    Form = new TForm(nullptr);
-    Form->SetBounds(40, 40, 320, 200);
-    Form->Show();
-    Other = new TEdit(Form);
-    Other->SetParent(Form);
-    Other->SetBounds(10, 150, 100, 21);
+    StartForm(&cxTextEdit::RegisterUnit);
     Edit = new TTestStyleTextEdit(Form);
     Edit->SetParent(Form);
     Edit->SetBounds(10, 10, 150, 21);
     Application->ProcessMessages();
   }
-  void TearDown() override {
-    delete Form;
-    FinalizeUnits();
-    qvUnits::Clear();
-    while (Screen->CustomFormCount() > 0) delete Screen->CustomForms(0);
-    qvWm::ResetForTests();
-  }
+
   void Items(const char16_t* AText) { Edit->Props()->LookupItems()->SetText(AText); }
   TcxCustomTextEditLookupData* Data() { return Edit->LookupData(); }
   void Focus() {
     Edit->InnerTextEdit()->GetControl()->SetFocus();
     Application->ProcessMessages();
   }
-  void Type(const std::u16string& AText) {
-    Drv->TypeText(AText);
-    Application->ProcessMessages();
-  }
-  void Key(uint8_t AKey) {
-    Drv->PressKey(AKey);
-    Application->ProcessMessages();
-  }
+
+
   String Shown() { return Edit->InnerTextEdit()->GetControl()->Text(); }
   String Completion() {
     IcxInnerTextEdit* inner = Edit->InnerTextEdit();
     return Shown().substr(size_t(inner->GetSelStart()), size_t(inner->GetSelLength()));
   }
-  THeadlessDriver* Drv = nullptr;
-  TForm* Form = nullptr;
-  TEdit* Other = nullptr;
   TTestStyleTextEdit* Edit = nullptr;
 };
 
