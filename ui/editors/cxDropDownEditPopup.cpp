@@ -524,6 +524,13 @@ void TcxCustomEditPopupWindow::WndProc(TMessage& Message) {
       if (IsVisible()) ForwardCharToFocusedControl(Char(Message.WParam));
       return;
     case WM_SETCURSOR: return HandleSetCursor(Message);
+    case WM_MOUSEACTIVATE:
+      // A popup that leaves the focus in the editor is clicked without taking the activation.
+      if (!CaptureFocus()) {
+        Message.Result = MA_NOACTIVATE;
+        return;
+      }
+      break;
     default: break;
   }
   TcxCustomPopupWindow::WndProc(Message);
