@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "framework/Forms.h"
+#include "framework/StdCtrls.h"
+#include "platform/WinCtrl.h"
 #include "platform/WinUser.h"
 #include "platform/headless/HeadlessDriver.h"
 #include "tests/ui/editors/EditorFormFixture.h"
@@ -41,6 +43,22 @@ class TRowsProperties : public TcxCustomDropDownEditProperties {
 };
 QV_CLASS_IMPL(TRowsProperties, TcxCustomDropDownEditProperties)
 
+class TListOnlyProperties : public TcxCustomDropDownEditProperties {
+  QV_CLASS(TListOnlyProperties, TcxCustomDropDownEditProperties)
+ public:
+  using TcxCustomDropDownEditProperties::TcxCustomDropDownEditProperties;
+  bool IsListOnly() override { return true; }
+};
+QV_CLASS_IMPL(TListOnlyProperties, TcxCustomDropDownEditProperties)
+
+class TFocusingProperties : public TcxCustomDropDownEditProperties {
+  QV_CLASS(TFocusingProperties, TcxCustomDropDownEditProperties)
+ public:
+  using TcxCustomDropDownEditProperties::TcxCustomDropDownEditProperties;
+  bool PopupCapturesFocus() override { return true; }
+};
+QV_CLASS_IMPL(TFocusingProperties, TcxCustomDropDownEditProperties)
+
 // A drop-down editor whose popup always has something to show.
 class TPopupTestEdit : public TcxCustomDropDownEdit {
  public:
@@ -49,6 +67,22 @@ class TPopupTestEdit : public TcxCustomDropDownEdit {
       : TcxCustomDropDownEdit(AOwner, AIsInplace, DropDownClassRefs(APropertiesClass)) {}
   bool CanOpenPopup() override { return true; }
   TClass GetPropertiesClass() override { return Properties()->ClassType(); }
+};
+
+// A popup holding an edit that takes the focus and the typed characters.
+class TBoxPopupEdit : public TPopupTestEdit {
+ public:
+  explicit TBoxPopupEdit(TComponent* AOwner, bool AIsInplace = false)
+      : TPopupTestEdit(AOwner, TFocusingProperties::StaticClass(), AIsInplace) {
+    PopupWindow()->SetModalMode(false);
+    Box = new TEdit(PopupWindow());
+    Box->SetParent(PopupWindow());
+  }
+  void PositionPopupContent(const TRect& AClientRect) override { Box->SetBoundsRect(AClientRect); }
+  TEdit* Box;
+
+ protected:
+  TWinControl* GetPopupFocusedControl() override { return Box; }
 };
 
 class cxDropDownEditPopupTest : public EditorFormFixture {
@@ -420,6 +454,103 @@ TEST_F(cxDropDownEditPopupTest, NoHintOverAnOpenEditor) {
   Open(edit);
   EXPECT_EQ(1, inner->Perform(CM_HINTSHOW, 0, hint));
   EXPECT_EQ(1, edit->Perform(CM_HINTSHOW, 0, hint));
+}
+
+TEST_F(cxDropDownEditPopupTest, AClickOnTheTextOfAListOnlyEditorOpensItButNotTheActivatingClick) {
+  TPopupTestEdit* edit = NewEdit(TListOnlyProperties::StaticClass());
+  const TRect c = edit->ViewInfo()->ClientRect;
+  const TPoint text = edit->ClientToScreen(TPoint{c.Left + 10, (c.Top + c.Bottom) / 2});
+  Drv->Click(text.X, text.Y);
+  Application->ProcessMessages();
+  EXPECT_TRUE(edit->DroppedDown());
+  Key(VK_ESCAPE);
+  ASSERT_FALSE(edit->DroppedDown());
+  Drv->MoveMouse(text.X + 5, text.Y);
+  Drv->Click(text.X, text.Y);
+  Application->ProcessMessages();
+  EXPECT_TRUE(edit->DroppedDown());
+  Key(VK_ESCAPE);
+  // A press on the drop-down button of an open popup under the mouse closes it for good.
+  const TRect b = edit->ViewInfo()->ButtonsInfo[0]->Bounds;
+  const TPoint button = edit->ClientToScreen(TPoint{(b.Left + b.Right) / 2, (b.Top + b.Bottom) / 2});
+  Drv->Click(button.X, button.Y);
+  Application->ProcessMessages();
+  ASSERT_TRUE(edit->DroppedDown());
+  Drv->MoveMouse(button.X - 1, button.Y);
+  Application->ProcessMessages();
+  EXPECT_TRUE(edit->IsHotAndPopup());
+  Drv->Click(button.X, button.Y);
+  Application->ProcessMessages();
+  EXPECT_FALSE(edit->DroppedDown());
+  EXPECT_NE(ebsPressed, edit->ViewInfo()->ButtonsInfo[0]->Data.State);
+
+  // In place, the click that activates the editor only focuses it.
+  auto* inplace = new TPopupTestEdit(Form, TListOnlyProperties::StaticClass(), true);
+  inplace->SetParent(Form);
+  inplace->SetBounds(10, 60, 150, 21);
+  inplace->Properties()->SetPopupAutoSize(false);
+  inplace->Properties()->SetPopupHeight(40);
+  Application->ProcessMessages();
+  TcxCustomEditData* data = nullptr;
+  inplace->ActivateByMouse(TShiftState{ssLeft}, 30, 70, data);
+  std::unique_ptr<TcxCustomEditData> owned(data);
+  Drv->ReleaseButton();
+  Application->ProcessMessages();
+  EXPECT_FALSE(inplace->DroppedDown());
+  const TPoint second = inplace->ClientToScreen(TPoint{20, 10});
+  Drv->Click(second.X, second.Y);
+  Application->ProcessMessages();
+  EXPECT_TRUE(inplace->DroppedDown());
+  inplace->Deactivate();
+}
+
+TEST_F(cxDropDownEditPopupTest, CharactersTypedIntoTheEditorReachTheFocusedControlOfThePopup) {
+  auto* edit = new TBoxPopupEdit(Form);
+  edit->SetParent(Form);
+  edit->SetBounds(10, 10, 150, 21);
+  edit->Properties()->SetPopupAutoSize(false);
+  edit->Properties()->SetPopupHeight(40);
+  Application->ProcessMessages();
+  edit->InnerTextEdit()->GetControl()->SetFocus();
+  Application->ProcessMessages();
+  Type(u"q");
+  ASSERT_TRUE(edit->DroppedDown());
+  EXPECT_EQ(String(u"q"), edit->Box->Text());
+  EXPECT_EQ(String(), edit->Text());
+  Type(u"r");
+  EXPECT_EQ(String(u"qr"), edit->Box->Text());
+  edit->SetDroppedDown(false);
+  Application->ProcessMessages();
+
+  // In place, the key that activates the editor opens the popup and goes there.
+  auto* inplace = new TBoxPopupEdit(Form, true);
+  inplace->SetParent(Form);
+  inplace->SetBounds(10, 60, 150, 21);
+  inplace->Properties()->SetPopupAutoSize(false);
+  inplace->Properties()->SetPopupHeight(40);
+  Application->ProcessMessages();
+  TcxCustomEditData* data = nullptr;
+  inplace->ActivateByKey(u'w', data);
+  std::unique_ptr<TcxCustomEditData> owned(data);
+  Application->ProcessMessages();
+  EXPECT_TRUE(inplace->DroppedDown());
+  EXPECT_EQ(String(u"w"), inplace->Box->Text());
+  EXPECT_EQ(String(), inplace->Text());
+  inplace->Deactivate();
+}
+
+TEST_F(cxDropDownEditPopupTest, PastedTextOpensThePopup) {
+  TPopupTestEdit* edit = NewEdit();
+  qvCtl::SetClipboardText(u"abc");
+  edit->PasteFromClipboard();
+  Application->ProcessMessages();
+  EXPECT_EQ(String(u"abc"), edit->Text());
+  EXPECT_TRUE(edit->DroppedDown());
+  Close(edit);
+  edit->Properties()->SetImmediateDropDown(false);
+  edit->PasteFromClipboard();
+  Application->ProcessMessages();
+  EXPECT_FALSE(edit->DroppedDown());
 }
 
 }  // namespace
