@@ -59,6 +59,14 @@ class TFocusingProperties : public TcxCustomDropDownEditProperties {
 };
 QV_CLASS_IMPL(TFocusingProperties, TcxCustomDropDownEditProperties)
 
+class TFixedListProperties : public TcxCustomDropDownEditProperties {
+  QV_CLASS(TFixedListProperties, TcxCustomDropDownEditProperties)
+ public:
+  using TcxCustomDropDownEditProperties::TcxCustomDropDownEditProperties;
+  TcxEditEditingStyle GetEditingStyle() override { return esFixedList; }
+};
+QV_CLASS_IMPL(TFixedListProperties, TcxCustomDropDownEditProperties)
+
 // A drop-down editor whose popup always has something to show.
 class TPopupTestEdit : public TcxCustomDropDownEdit {
  public:
@@ -551,6 +559,33 @@ TEST_F(cxDropDownEditPopupTest, PastedTextOpensThePopup) {
   edit->PasteFromClipboard();
   Application->ProcessMessages();
   EXPECT_FALSE(edit->DroppedDown());
+}
+
+TEST_F(cxDropDownEditPopupTest, AFocusedFixedListShowsItsSelectionBarOnlyWhileClosed) {
+  TPopupTestEdit* edit = NewEdit(TFixedListProperties::StaticClass());
+  auto bar = [&] {
+    edit->ShortRefreshContainer(false);
+    return static_cast<TcxCustomTextEditViewInfo*>(edit->ViewInfo())->DrawSelectionBar;
+  };
+  EXPECT_TRUE(bar());
+  Open(edit);
+  EXPECT_FALSE(bar());
+  Close(edit);
+  EXPECT_TRUE(bar());
+  Leave();
+  EXPECT_FALSE(bar());
+}
+
+TEST_F(cxDropDownEditPopupTest, TextPastedIntoAnOpenEditorFindsItsItem) {
+  TPopupTestEdit* edit = NewEdit();
+  edit->Properties()->LookupItems()->Add(u"apple");
+  edit->Properties()->LookupItems()->Add(u"berry");
+  qvCtl::SetClipboardText(u"berry");
+  edit->PasteFromClipboard();
+  Application->ProcessMessages();
+  ASSERT_TRUE(edit->DroppedDown());
+  EXPECT_TRUE(edit->FindSelection());
+  EXPECT_EQ(1, edit->ILookupData()->GetCurrentKey().AsInteger());
 }
 
 }  // namespace
