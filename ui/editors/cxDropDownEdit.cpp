@@ -768,7 +768,7 @@ void TcxCustomDropDownEdit::DestroyWnd() {
   if (FPopupWindow) {
     CloseUp(crUnknown);
     FinalizePopup();
-    if (FPopupWindow->HandleAllocated()) FPopupWindow->DestroyWindowHandle();
+    if (FPopupWindow->HandleAllocated()) FPopupWindow->DestroyPopupHandle();
   }
   TcxCustomMaskEdit::DestroyWnd();
 }

@@ -194,6 +194,7 @@ class TcxCustomEditPopupWindow : public TcxCustomPopupWindow {
   ~TcxCustomEditPopupWindow() override;
   static TcxCustomEditPopupWindow* New(TcxCustomDropDownEdit* AEdit) { return new TcxCustomEditPopupWindow(AEdit); }
 
+  using TcxCustomPopupWindow::Popup;
   virtual void CalculatePopupViewInfo();
   // Sends a typed character to the window that has the focus.
   virtual void ForwardCharToFocusedControl(Char ACharCode);
@@ -215,7 +216,7 @@ class TcxCustomEditPopupWindow : public TcxCustomPopupWindow {
   void UnlockCheckSize() { --FLockCheckSizeCount; }
   bool IsSizing() const { return FSizingCapture; }
   // The editor's window goes: the popup's goes with it.
-  void DestroyWindowHandle() { DestroyHandle(); }
+  void DestroyPopupHandle() { DestroyHandle(); }
   TcxSizeFrame* SizeFrame() const { return FSizeFrame.get(); }
 
   TcxCustomDropDownEdit* Edit() const;
@@ -263,6 +264,7 @@ class TcxCustomEditPopupWindow : public TcxCustomPopupWindow {
   void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
   void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  using TcxCustomPopupWindow::DoMouseLeave;
   void DoMouseLeave(TControl* AControl) override;
 
  private:
@@ -361,6 +363,10 @@ class TcxCustomDropDownEdit : public TcxCustomMaskEdit {
   TcxEditPopupControlLookAndFeel* PopupControlsLookAndFeel() const { return FPopupControlsLookAndFeel.get(); }
   TcxEditCloseUpReason CloseUpReason() const { return FCloseUpReason; }
   bool IsHotAndPopup() const { return FIsHotAndPopup; }
+  bool IsActivatingByMouse() const { return FIsActivatingByMouse; }
+  // The list ignores the next mouse move while set.
+  bool PopupMouseMoveLocked() const { return FPopupMouseMoveLocked; }
+  void SetPopupMouseMoveLocked(bool Value) { FPopupMouseMoveLocked = Value; }
   bool PopupSizeChanged() const { return FPopupSizeChanged; }
   bool HasPopupWindow() override;
   bool Focused() override;
@@ -433,8 +439,11 @@ class TcxCustomDropDownEdit : public TcxCustomMaskEdit {
 
   bool FIsActivatingByMouse = false;
   bool FIsHotAndPopup = false;
+  bool FPopupInitialized = false;
   bool FPopupMouseMoveLocked = false;
+  bool FPopupSizeChanged = false;
   bool FSendChildrenStyle = false;
+  TcxEditCloseUpReason FCloseUpReason = crUnknown;
 
  private:
   void Initialize();
@@ -442,9 +451,6 @@ class TcxCustomDropDownEdit : public TcxCustomMaskEdit {
   friend class TcxCustomEditPopupWindow;
 
   std::unique_ptr<TcxEditPopupControlLookAndFeel> FPopupControlsLookAndFeel;
-  bool FPopupInitialized = false;
-  bool FPopupSizeChanged = false;
-  TcxEditCloseUpReason FCloseUpReason = crUnknown;
   std::unique_ptr<TcxCustomEditPopupWindow> FPopupWindow;
 };
 

@@ -588,4 +588,21 @@ TEST_F(cxDropDownEditPopupTest, TextPastedIntoAnOpenEditorFindsItsItem) {
   EXPECT_EQ(1, edit->ILookupData()->GetCurrentKey().AsInteger());
 }
 
+TEST_F(cxDropDownEditPopupTest, TheEditorsWindowTakesThePopupsWindowWithIt) {
+  TPopupTestEdit* edit = NewEdit();
+  Integer finals = 0;
+  std::vector<TcxEditCloseUpReason> reasons;
+  edit->Properties()->SetOnFinalizePopup([&](TObject*) { ++finals; });
+  edit->Properties()->SetOnClosePopup([&](TcxControl*, TcxEditCloseUpReason R) { reasons.push_back(R); });
+  Open(edit);
+  ASSERT_TRUE(edit->PopupWindow()->HandleAllocated());
+  edit->SetParent(nullptr);
+  Application->ProcessMessages();
+  EXPECT_FALSE(edit->HandleAllocated());
+  EXPECT_FALSE(edit->DroppedDown());
+  EXPECT_FALSE(edit->PopupWindow()->HandleAllocated());
+  EXPECT_EQ(1, finals);
+  EXPECT_EQ((std::vector<TcxEditCloseUpReason>{crUnknown}), reasons);
+}
+
 }  // namespace
