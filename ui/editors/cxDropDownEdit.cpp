@@ -13,14 +13,8 @@
 #include "ui/foundation/cxGeometry.h"
 #include "ui/foundation/zqCore.h"
 
-namespace {
-
-// A typed character on its way to the popup's focused control.
-constexpr UINT CM_FORWARDCHAR = 0x8096;
-// The list follows the text typed while the popup is open.
-constexpr UINT CM_SYNCHRONIZELOOKUP = 0x8097;
-
-}  // namespace
+using cxDropDownEdit::CM_FORWARDCHAR;
+using cxDropDownEdit::CM_SYNCHRONIZELOOKUP;
 
 QV_CLASS_IMPL(TcxCustomDropDownEditProperties, TcxCustomMaskEditProperties)
 QV_CLASS_IMPL(TcxEditPopupControlLookAndFeel, TcxLookAndFeel)

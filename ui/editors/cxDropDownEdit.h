@@ -13,6 +13,13 @@
 class TcxCustomDropDownEdit;
 class TcxCustomEditPopupWindow;
 
+namespace cxDropDownEdit {
+// A typed character on its way to the focused control of an open popup.
+constexpr UINT CM_FORWARDCHAR = 0x8096;
+// The list follows the text typed while the popup is open.
+constexpr UINT CM_SYNCHRONIZELOOKUP = 0x8097;
+}  // namespace cxDropDownEdit
+
 using TcxCustomEditPopupWindowNew = TcxCustomEditPopupWindow* (*)(TcxCustomDropDownEdit* AEdit);
 
 // The settings of the drop-down editor kinds.

@@ -13,10 +13,10 @@
 #include "ui/foundation/cxGeometry.h"
 #include "ui/foundation/zqCore.h"
 
+using cxDropDownEdit::CM_FORWARDCHAR;
+
 namespace {
 
-// A typed character on its way to the popup's focused control.
-constexpr UINT CM_FORWARDCHAR = 0x8096;
 constexpr Integer ShadowWidth = cxContainer::cxContainerShadowWidth;
 // The square at the grip corner of a popup without a system panel.
 constexpr Integer CornerSizingSize = 10;

@@ -605,4 +605,33 @@ TEST_F(cxDropDownEditPopupTest, TheEditorsWindowTakesThePopupsWindowWithIt) {
   EXPECT_EQ((std::vector<TcxEditCloseUpReason>{crUnknown}), reasons);
 }
 
+TEST_F(cxDropDownEditPopupTest, AModalPopupClosesWithTheReasonOfItsResult) {
+  auto* edit = new TBoxPopupEdit(Form);
+  edit->SetParent(Form);
+  edit->SetBounds(10, 10, 150, 21);
+  edit->Properties()->SetPopupAutoSize(false);
+  edit->Properties()->SetPopupHeight(40);
+  edit->PopupWindow()->SetModalMode(true);
+  std::vector<TcxEditCloseUpReason> reasons;
+  edit->Properties()->SetOnClosePopup([&](TcxControl*, TcxEditCloseUpReason R) { reasons.push_back(R); });
+  Application->ProcessMessages();
+  for (const TModalResult result : {mrOk, mrCancel, mrAbort}) {
+    SCOPED_TRACE(int(result));
+    bool sent = false;
+    Drv->SetIdleHandler([&] {
+      if (sent || !edit->DroppedDown()) return false;
+      sent = true;
+      edit->PopupWindow()->SetModalResult(result);
+      PostMessageW(edit->PopupWindow()->Handle(), WM_NULL, 0, 0);
+      return true;
+    });
+    edit->SetDroppedDown(true);
+    Application->ProcessMessages();
+    Drv->SetIdleHandler(nullptr);
+    EXPECT_TRUE(sent);
+    EXPECT_FALSE(edit->DroppedDown());
+  }
+  EXPECT_EQ((std::vector<TcxEditCloseUpReason>{crEnter, crCancel, crUnknown}), reasons);
+}
+
 }  // namespace
