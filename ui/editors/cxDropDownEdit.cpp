@@ -1,6 +1,6 @@
-// The drop-down editor: its popup settings, the popup window sized and
-// placed against the editor, and the open and close cycle driven by the
-// drop-down button and the keyboard.
+// The drop-down editor: its popup settings and view data, the look-and-feel
+// of the popup's controls, and the open and close cycle driven by the
+// drop-down button, the mouse and the keyboard.
 
 #include "ui/editors/cxDropDownEdit.h"
 
