@@ -128,9 +128,20 @@ TRect TzqBarStaticControl::BorderOffsets() {
   return painter && item ? painter->StaticControlGetBorderOffsets(FParent, item->BorderStyle()) : TRect{};
 }
 
-Integer TzqBarStaticControl::EffectiveTextSize() {
-  return GetStyleFont() || !FParent ? FTextSize : FParent->TextSize();
+Integer TzqBarStaticControl::BarTextSize() {
+  if (!FParent) return FTextSize;
+  if (FParent->TextSize() > 0) return FParent->TextSize();
+  // A bar lays its items out before its window has measured its text: the
+  // measure is taken here as the bar will take it, in the manager's font.
+  TzqBarPainter* painter = GetPainter();
+  if (!painter) return 0;
+  TBitmap measure;
+  TzqBarManager* manager = GetBarManager();
+  measure.Canvas()->Font()->Assign(manager ? manager->Font() : FParent->Font());
+  return painter->GetDefaultTextSize(measure.Canvas());
 }
+
+Integer TzqBarStaticControl::EffectiveTextSize() { return GetStyleFont() ? FTextSize : BarTextSize(); }
 
 void TzqBarStaticControl::FillDrawParams(bool AFull) {
   TzqBarCustomStaticControl::FillDrawParams(AFull);
@@ -189,7 +200,7 @@ Integer TzqBarStaticControl::CalcAutoSizeAlongBar() {
   const bool caption = structure.Contains(cpText), icon = structure.Contains(cpIcon);
   Integer size;
   if (caption && !icon) {
-    size = CalcCaptionWidth() + (FParent ? FParent->TextSize() : FTextSize) / 2;
+    size = CalcCaptionWidth() + BarTextSize() / 2;
   } else if (caption) {
     TzqBarPainter* painter = GetPainter();
     const Integer glyphArea =

@@ -81,6 +81,7 @@ class TzqBarStaticControl : public TzqBarCustomStaticControl {
  protected:
   // The control's text size when the item's style sets a font, else the bar's.
   Integer EffectiveTextSize();
+  Integer BarTextSize();
   TzqBarStaticLikeControlDrawParams* StaticDrawParams() const {
     return static_cast<TzqBarStaticLikeControlDrawParams*>(DrawParams());
   }
