@@ -171,6 +171,9 @@ TEST_F(BarHintWindow, TheHintedObjectsPainterChoosesTheViewAndTheViewTheWindowsS
       EXPECT_TRUE(HasNoRegion(window));
     }
     EXPECT_EQ(c.Rounded, window->IsShowingScreenTip());
+    // A rounded window is one pixel wider and higher than its view, to keep the frame's far lines.
+    EXPECT_EQ(window->ViewInfo()->BoundsRect().Width() + (c.Rounded ? 1 : 0), window->Width());
+    EXPECT_EQ(window->ViewInfo()->BoundsRect().Height() + (c.Rounded ? 1 : 0), window->Height());
     Manager->HideHint();
     EXPECT_FALSE(zqBarHints::IsHintWindowVisible());
     delete Keeper.Tip;
