@@ -1,11 +1,14 @@
 #include "app/AppUnits.h"
 
+#include "app/PJShellFolders.h"
 #include "ui/controls/cxButtons.h"
+#include "ui/editors/cxTextEdit.h"
 #include "ui/foundation/cxControls.h"
 #include "ui/foundation/zqCore.h"
 #include "ui/skins/cxLookAndFeelPainters.h"
 #include "ui/skins/cxLookAndFeels.h"
 #include "ui/skins/zqOffice11.h"
+#include "ui/vgrid/cxVGrid.h"
 
 namespace AppUnits {
 
@@ -17,6 +20,9 @@ void RegisterUnits() {
   cxLookAndFeels::RegisterUnit();
   zqOffice11::RegisterUnit();
   cxButtons::RegisterUnit();
+  cxTextEdit::RegisterUnit();
+  cxVGrid::RegisterUnit();
+  PJShellFolders::RegisterUnit();
 }
 
 }  // namespace AppUnits
