@@ -22,9 +22,6 @@
 
 namespace {
 
-// Brings an open list to the editor's text.
-constexpr UINT CM_SYNCHRONIZELOOKUP = 0x8097;
-
 const char16_t* const kDropDownListStyleNames[] = {u"lsEditFixedList", u"lsEditList", u"lsFixedList"};
 
 bool AlignmentStored(TObject* o) { return static_cast<TcxCustomTextEditProperties*>(o)->IsAlignmentStored(); }
@@ -119,7 +116,7 @@ QV_CLASS_IMPL(TcxComboBoxLookupData, TcxCustomTextEditLookupData)
 QV_CLASS_IMPL(TcxComboBoxPopupWindow, TcxCustomEditPopupWindow)
 QV_CLASS_IMPL(TcxCustomComboBoxViewInfo, TcxCustomTextEditViewInfo)
 QV_CLASS_IMPL(TcxCustomComboBoxViewData, TcxCustomDropDownEditViewData)
-QV_CLASS_IMPL(TcxCustomComboBoxInnerEdit, TcxCustomInnerTextEdit)
+QV_CLASS_IMPL(TcxCustomComboBoxInnerEdit, TcxCustomDropDownInnerEdit)
 QV_CLASS_IMPL(TcxCustomComboBox, TcxCustomDropDownEdit)
 QV_CLASS_IMPL_PUBLISHED(TcxComboBox, TcxCustomComboBox, ComboBoxProps)
 QV_CLASS_IMPL(TcxFilterComboBoxHelper, TcxFilterDropDownEditHelper)
@@ -319,8 +316,9 @@ TClass TcxComboBoxLookupData::GetListBoxClass() { return TcxComboBoxListBox::Sta
 
 void TcxComboBoxLookupData::Initialize(TWinControl* AVisualControlsParent) {
   TcxCustomTextEditLookupData::Initialize(AVisualControlsParent);
-  TcxCustomTextEdit* edit = GetOwnerEdit();
-  if (FList && edit) FList->LookAndFeel()->SetMasterLookAndFeel(edit->Style()->LookAndFeel());
+  auto* edit = dynamic_cast<TcxCustomDropDownEdit*>(GetOwnerEdit());
+  if (FList && edit && edit->PopupControlsLookAndFeel())
+    FList->LookAndFeel()->SetMasterLookAndFeel(edit->PopupControlsLookAndFeel());
 }
 
 TSize TcxComboBoxLookupData::GetVisualAreaPreferredSize(Integer AMaxHeight, Integer AWidth) {
@@ -372,58 +370,27 @@ bool TcxComboBoxLookupData::CanResizeVisualArea(TSize& NewSize, Integer AMaxHeig
 
 // ---- the popup window ----------------------------------------------------------------------------
 
-TRect TcxComboBoxPopupWindow::GetClientExtent() {
-  auto* style = static_cast<TcxCustomEditStyle*>(Edit()->Style());
-  TcxCustomLookAndFeelPainter* painter = style->LookAndFeel()->Painter();
-  Integer width = painter->GetEditPopupWindowBorderWidth(style->PopupBorderStyle());
-  if (ClientEdge()) width += painter->GetEditPopupWindowClientEdgeWidth(style->PopupBorderStyle());
-  return TRect{width, width, width, width};
-}
-
-TRect TcxComboBoxPopupWindow::GetContentRect() {
-  const TRect extent = GetClientExtent();
-  return TRect{extent.Left, extent.Top, Width() - extent.Right, Height() - extent.Bottom};
-}
-
-TSize TcxComboBoxPopupWindow::GetMaxVisualAreaSize() {
-  auto* combo = static_cast<TcxCustomComboBox*>(Edit());
-  TRect owner = combo->PopupOwnerBounds();
-  if (TWinControl* parent = combo->Parent()) {
-    const TPoint a = parent->ClientToScreen(owner.TopLeft());
-    const TPoint b = parent->ClientToScreen(owner.BottomRight());
-    owner = TRect{a.X, a.Y, b.X, b.Y};
-  }
-  const TRect workArea = cxControls::GetWorkAreaAtPoint(owner.TopLeft());
-  TSize result{};
-  if (Direction() == pdVertical) {
-    result.cx = workArea.Width();
-    result.cy = std::max(owner.Top - workArea.Top, workArea.Bottom - owner.Bottom);
-  } else {
-    result.cx = std::max(owner.Left - workArea.Left, workArea.Right - owner.Right) + 1;
-    result.cy = workArea.Height();
-  }
-  const TRect extent = GetClientExtent();
-  result.cx -= extent.Left + extent.Right;
-  result.cy -= extent.Top + extent.Bottom;
-  return result;
-}
-
 void TcxComboBoxPopupWindow::AdjustSizeToContent() {
-  auto* combo = static_cast<TcxCustomComboBox*>(Edit());
-  const TRect owner = combo->PopupOwnerBounds();
+  LockCheckSize();
+  auto unlock = ScopeExit([&] { UnlockCheckSize(); });
+  TcxCustomDropDownEdit* edit = Edit();
+  ViewInfo()->SizeGripCorner = coBottomRight;
+  const TRect owner = edit->GetPopupOwnerBounds();
   SetOwnerBounds(owner);
-  const TRect extent = GetClientExtent();
+  const TRect extent = ViewInfo()->GetClientExtent();
   const TSize minSize = GetMinSize();
-  const TSize content = combo->GetPopupContentSize();
+  TSize content{0, 0};
+  edit->AdjustPopupWidth(content);
+  const bool userSized = edit->PopupSizeChanged() && Sizeable();
   Integer width;
-  if (!PopupAutoSize() && PopupWidth() > 0)
+  if (userSized || (!PopupAutoSize() && PopupWidth() > 0))
     width = PopupWidth();
   else if (PopupAutoSize())
     width = std::max(owner.Width(), content.cx + extent.Left + extent.Right);
   else
     width = owner.Width();
   Integer height;
-  if (PopupHeight() != 0 && (Sizeable() || !PopupAutoSize()))
+  if ((userSized || PopupHeight() != 0) && (Sizeable() || !PopupAutoSize()))
     height = PopupHeight();
   else
     height = content.cy + extent.Top + extent.Bottom;
@@ -431,25 +398,7 @@ void TcxComboBoxPopupWindow::AdjustSizeToContent() {
     width = std::max(width, MinWidth());
     height = std::max(height, MinHeight());
   }
-  SetWidth(std::max(width, minSize.cx));
-  SetHeight(std::max(height, minSize.cy));
-  ViewInfo()->Bounds = TRect{0, 0, Width(), Height()};
-  ViewInfo()->ClientRect = GetContentRect();
-}
-
-void TcxComboBoxPopupWindow::WndProc(TMessage& Message) {
-  switch (Message.Msg) {
-    case WM_MOUSEACTIVATE: HandleMouseActivate(Message); return;
-    default: TcxCustomEditPopupWindow::WndProc(Message); return;
-  }
-}
-
-// A click into the list leaves the activation, and so the focus, with the editor.
-void TcxComboBoxPopupWindow::HandleMouseActivate(TMessage& Message) {
-  if (CaptureFocus())
-    TcxCustomEditPopupWindow::WndProc(Message);
-  else
-    Message.Result = MA_NOACTIVATE;
+  SetBounds(Left(), Top(), std::max(width, minSize.cx), std::max(height, minSize.cy));
 }
 
 // ---- view info and view data ------------------------------------------------------------------
@@ -515,13 +464,13 @@ void TcxCustomComboBoxViewData::EditValueToDrawValue(TcxCanvas* ACanvas, const V
 
 void TcxCustomComboBoxInnerEdit::WndProc(TMessage& Message) {
   if (Message.Msg == WM_LBUTTONUP) SetControlState(ControlState() - csClicked);
-  TcxCustomInnerTextEdit::WndProc(Message);
+  TcxCustomDropDownInnerEdit::WndProc(Message);
 }
 
 // ---- the editor ----------------------------------------------------------------------------------
 
 TcxCustomEdit::TEditClassRefs TcxCustomComboBox::ComboClassRefs(TClass APropertiesClass) {
-  TEditClassRefs refs = TextClassRefs(APropertiesClass);
+  TEditClassRefs refs = DropDownClassRefs(APropertiesClass);
   refs.ViewInfoClass = []() -> TcxContainerViewInfo* { return new TcxCustomComboBoxViewInfo; };
   refs.InnerEditClass = &TcxCustomComboBoxInnerEdit::New;
   return refs;
@@ -567,18 +516,21 @@ bool TcxCustomComboBox::HasMeasureItemHandler() {
   return Properties()->OnMeasureItem() || ActiveProperties()->OnMeasureItem();
 }
 
-TSize TcxCustomComboBox::GetPopupContentSize() {
-  auto* popup = static_cast<TcxComboBoxPopupWindow*>(PopupWindow());
-  if (!popup || !LookupData()) return TSize{0, 0};
+void TcxCustomComboBox::AdjustPopupWidth(TSize& ASize) {
+  TcxCustomEditPopupWindow* popup = PopupWindow();
+  if (!popup || !ILookupData()) {
+    ASize = TSize{0, 0};
+    return;
+  }
   TcxCustomComboBoxProperties* properties = ActiveProperties();
   const TSize maxSize = popup->GetMaxVisualAreaSize();
   Integer widthLimit = maxSize.cx;
   if (!properties->PopupSizeable() && !properties->PopupAutoSize()) {
-    const TRect extent = popup->GetClientExtent();
+    const TRect extent = popup->ViewInfo()->GetClientExtent();
     const Integer width = properties->PopupWidth() >= 1 ? properties->PopupWidth() : GetPopupOwnerBounds().Width();
     widthLimit = std::min(width - extent.Left - extent.Right, maxSize.cx);
   }
-  return ILookupData()->GetVisualAreaPreferredSize(maxSize.cy, widthLimit);
+  ASize = ILookupData()->GetVisualAreaPreferredSize(maxSize.cy, widthLimit);
 }
 
 void TcxCustomComboBox::Activate(TcxCustomEditData*& AEditData) {
@@ -586,91 +538,38 @@ void TcxCustomComboBox::Activate(TcxCustomEditData*& AEditData) {
   if (IsIncrementalLookupAvailable()) ILookupData()->TextChanged();
 }
 
-// The click that activates an editor in a cell does not open its list.
-void TcxCustomComboBox::ActivateByMouse(TShiftState AShift, Integer X, Integer Y, TcxCustomEditData*& AEditData) {
-  TValueScope<bool> activating(FIsActivatingByMouse, true);
-  TcxCustomDropDownEdit::ActivateByMouse(AShift, X, Y, AEditData);
-}
+bool TcxCustomComboBox::CanOpenPopup() { return !ILookupData() || !ILookupData()->IsEmpty(); }
 
-bool TcxCustomComboBox::CanOpenPopup() { return !LookupData() || !ILookupData()->IsEmpty(); }
-
-void TcxCustomComboBox::InitializePopup() {
-  TcxCustomDropDownEdit::InitializePopup();
-  if (IsIncrementalLookupAvailable()) ILookupData()->DropDown();
-}
-
-void TcxCustomComboBox::FinalizePopup() {
-  if (IsIncrementalLookupAvailable()) ILookupData()->CloseUp();
-  TcxCustomDropDownEdit::FinalizePopup();
-}
-
-// Tab, Alt+Up, F4 and Enter take the highlighted row; the change events
-// come once the list is closed.
-void TcxCustomComboBox::CloseUp(TcxEditCloseUpReason AReason) {
-  if (!HasPopupWindow()) return;
-  LockChangeEvents(true);
-  auto unlock = ScopeExit([&] { LockChangeEvents(false); });
-  if ((AReason == crTab || AReason == crClose || AReason == crEnter) && IsIncrementalLookupAvailable()) {
-    const Variant previous = ILookupData()->GetCurrentKey();
-    {
-      LockClick(true);
-      auto unlockClick = ScopeExit([&] { LockClick(false); });
-      ILookupData()->SelectItem();
-    }
-    if (ModifiedAfterEnter() && !cxEdit::AreSameTypeValuesStrictlyEqual(previous, ILookupData()->GetCurrentKey()))
-      MarkModifiedAndClick();
-  }
-  TcxCustomDropDownEdit::CloseUp(AReason);
-}
-
-bool TcxCustomComboBox::CanNavigateLookup(bool) { return !LacksInnerEdit(); }
-
-bool TcxCustomComboBox::RefreshContainer(const TPoint& P, TcxMouseButton AButton, TShiftState AShift,
-                                         bool AIsMouseEvent) {
-  const bool result = TcxCustomDropDownEdit::RefreshContainer(P, AButton, AShift, AIsMouseEvent);
-  // The press that closes the list keeps it closed: the flag stays as it was while the button is held.
-  if (!AIsMouseEvent || (AButton != cxmbLeft && !AShift.Contains(ssLeft)))
-    FIsHotAndPopup = HasPopupWindow() && ViewInfo()->ContainerState.Contains(csHotTrack);
-  return result;
-}
-
+// A sizeable list always has the band with the grip.
 void TcxCustomComboBox::SetupPopupWindow() {
   TcxCustomDropDownEdit::SetupPopupWindow();
   PopupWindow()->SetSysPanelStyle(ActiveProperties()->PopupSizeable());
 }
 
 void TcxCustomComboBox::PositionPopupWindow() {
-  if (LookupData() && !ComponentState().Contains(csDesigning) && ActiveProperties()->HasPopupLookupList())
-    ILookupData()->Initialize(PopupWindow());
   TcxCustomDropDownEdit::PositionPopupWindow();
-  PositionPopupContent();
   if (TcxCustomEditListBox* list = LookupData() ? LookupData()->ActiveControl() : nullptr) list->Invalidate();
-}
-
-void TcxCustomComboBox::PositionPopupContent() {
-  auto* popup = static_cast<TcxComboBoxPopupWindow*>(PopupWindow());
-  if (popup && LookupData()) ILookupData()->PositionVisualArea(popup->GetContentRect());
 }
 
 // A list opened under a resting cursor does not pick the row below it.
 void TcxCustomComboBox::HandlePopupShowed(TObject* Sender) {
-  PositionPopupContent();
   TcxCustomDropDownEdit::HandlePopupShowed(Sender);
-  if (LookupData() && ILookupData()->IsMouseOverList(cxContainer::GetCursorPosition())) FPopupMouseMoveLocked = true;
+  if (ILookupData() && ILookupData()->IsMouseOverList(cxContainer::GetCursorPosition()))
+    SetPopupMouseMoveLocked(true);
 }
 
 // Typing brings the list along with the text.
 void TcxCustomComboBox::InnerEditChangedHandler(TObject* Sender) {
-  const Variant previous = LookupData() ? ILookupData()->GetCurrentKey() : Variant();
+  const Variant previous = ILookupData() ? ILookupData()->GetCurrentKey() : Variant();
   {
     LockChangeEvents(true);
     auto unlockEvents = ScopeExit([&] { LockChangeEvents(false); });
     LockClick(true);
     auto unlockClick = ScopeExit([&] { LockClick(false); });
     TcxCustomDropDownEdit::InnerEditChangedHandler(Sender);
-    if (LookupData() && NeedsLookupSync()) ILookupData()->TextChanged();
+    if (ILookupData() && NeedsLookupSync()) ILookupData()->TextChanged();
   }
-  if (LookupData() && ActiveProperties()->IncrementalSearch() &&
+  if (ILookupData() && ActiveProperties()->IncrementalSearch() &&
       !cxEdit::AreSameTypeValuesStrictlyEqual(previous, ILookupData()->GetCurrentKey()))
     MarkModifiedAndClick();
 }
@@ -689,43 +588,6 @@ bool TcxCustomComboBox::NeedsLookupSync() {
                                                  false);
 }
 
-void TcxCustomComboBox::SynchronizeLookupWithText() {
-  if (!HasPopupWindow() || !LookupData()) return;
-  const Variant previous = ILookupData()->GetCurrentKey();
-  {
-    LockClick(true);
-    auto unlock = ScopeExit([&] { LockClick(false); });
-    ILookupData()->TextChanged();
-  }
-  if (!cxEdit::AreSameTypeValuesStrictlyEqual(previous, ILookupData()->GetCurrentKey())) MarkModifiedAndClick();
-  switch (ActiveProperties()->GetEditingStyle()) {
-    case esEdit:
-      SetFindSelection(SelStart() == Integer(Text().size()) && ILookupData()->Find(Text()));
-      break;
-    case esFixedList: SetFindSelection(true); break;
-    default: break;
-  }
-}
-
-void TcxCustomComboBox::PasteFromClipboard() {
-  const String before = Text();
-  {
-    TValueScope<bool> keyboard(FKeyboardAction, true);
-    TcxCustomDropDownEdit::PasteFromClipboard();
-  }
-  if (Text() == before || !ActiveProperties()->ImmediateDropDownWhenKeyPressed() || HasPopupWindow()) return;
-  SetDroppedDown(true);
-  if (IsIncrementalLookupAvailable() && HandleAllocated()) PostMessage(Handle(), CM_SYNCHRONIZELOOKUP, 0, 0);
-}
-
-// A click on the text of a list-only editor opens the list.
-void TcxCustomComboBox::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
-  TcxCustomDropDownEdit::MouseDown(Button, Shift, X, Y);
-  if (FIsActivatingByMouse || Button != mbLeft || !ActiveProperties()->IsListOnly()) return;
-  if (!cxGeometry::IsPointInRect(ViewInfo()->ClientRect, X, Y)) return;
-  if (!HasPopupWindow() && !FIsHotAndPopup && Focused()) SetDroppedDown(true);
-}
-
 // A press on the editor dragged into the open list continues there: the
 // list tracks its rows and the release picks one.
 void TcxCustomComboBox::MouseMove(TShiftState Shift, Integer X, Integer Y) {
@@ -738,16 +600,15 @@ void TcxCustomComboBox::MouseMove(TShiftState Shift, Integer X, Integer Y) {
                                                         capture == inner->GetControl()->Handle()));
   const TPoint cursor = cxContainer::GetCursorPosition();
   if (!held || !ILookupData()->IsMouseOverList(cursor)) return;
-  if (!cxGeometry::IsPointInRect(PopupWindow()->ClientRect(), PopupWindow()->ScreenToClient(cursor).X,
-                                 PopupWindow()->ScreenToClient(cursor).Y))
-    return;
+  const TPoint inPopup = PopupWindow()->ScreenToClient(cursor);
+  if (!cxGeometry::IsPointInRect(PopupWindow()->ViewInfo()->ClientRect, inPopup.X, inPopup.Y)) return;
   cxEdit::SendMouseMessage(list, WM_LBUTTONDOWN, Shift, list->ScreenToClient(cursor));
 }
 
 // With Revertable a double click steps to the next item, after the last to the first.
 void TcxCustomComboBox::DblClick() {
   TcxCustomDropDownEdit::DblClick();
-  if (!LookupData()) return;
+  if (!ILookupData()) return;
   LockChangeEvents(true);
   auto unlock = ScopeExit([&] { LockChangeEvents(false); });
   TValueScope<bool> scrolling(FLookupItemsScrolling, true);
@@ -758,17 +619,6 @@ void TcxCustomComboBox::DblClick() {
     PostValueToBinding(false);
 }
 
-bool TcxCustomComboBox::DoMouseWheel(TShiftState Shift, Integer WheelDelta, const TPoint& MousePos) {
-  if (TcxCustomDropDownEdit::DoMouseWheel(Shift, WheelDelta, MousePos)) return true;
-  TcxCustomEditListBox* list = LookupData() ? LookupData()->ActiveControl() : nullptr;
-  if (!list || !list->HandleAllocated() || !CanNavigateLookup(true) || !HasPopupWindow() ||
-      !IsIncrementalLookupAvailable() || ILookupData()->IsEmpty())
-    return false;
-  SendMessage(list->Handle(), WM_MOUSEWHEEL, MAKEWPARAM(0, WORD(int16_t(WheelDelta))),
-              MAKELPARAM(WORD(MousePos.X), WORD(MousePos.Y)));
-  return true;
-}
-
 void TcxCustomComboBox::HandleLButtonUp(TMessage& Message) {
   SetControlState(ControlState() - csClicked);
   TcxCustomDropDownEdit::WndProc(Message);
@@ -776,7 +626,6 @@ void TcxCustomComboBox::HandleLButtonUp(TMessage& Message) {
 
 void TcxCustomComboBox::WndProc(TMessage& Message) {
   switch (Message.Msg) {
-    case CM_SYNCHRONIZELOOKUP: SynchronizeLookupWithText(); return;
     case WM_LBUTTONUP: HandleLButtonUp(Message); return;
     default: TcxCustomDropDownEdit::WndProc(Message); return;
   }

@@ -91,6 +91,7 @@ constexpr TPropInfo PopupEditProps[] = {
 
 QV_CLASS_IMPL(TcxCustomPopupEditProperties, TcxCustomDropDownEditProperties)
 QV_CLASS_IMPL_PUBLISHED(TcxPopupEditProperties, TcxCustomPopupEditProperties, PopupPropertiesProps)
+QV_CLASS_IMPL(TcxPopupEditPopupWindowViewInfo, TcxCustomEditPopupWindowViewInfo)
 QV_CLASS_IMPL(TcxPopupEditPopupWindow, TcxCustomEditPopupWindow)
 QV_CLASS_IMPL(TcxCustomPopupEdit, TcxCustomDropDownEdit)
 QV_CLASS_IMPL_PUBLISHED(TcxPopupEdit, TcxCustomPopupEdit, PopupEditProps)
@@ -149,56 +150,9 @@ TcxPopupEditProperties::TcxPopupEditProperties(TPersistent* AOwner) : TcxCustomP
 
 // ---- the popup window ----------------------------------------------------------------------------
 
-TRect TcxPopupEditPopupWindow::GetClientExtent() {
-  auto* style = static_cast<TcxCustomEditStyle*>(Edit()->Style());
-  TcxCustomLookAndFeelPainter* painter = style->LookAndFeel()->Painter();
-  Integer width = painter->GetEditPopupWindowBorderWidth(style->PopupBorderStyle());
-  if (ClientEdge()) width += painter->GetEditPopupWindowClientEdgeWidth(style->PopupBorderStyle());
-  return TRect{width, width, width, width};
-}
-
-TRect TcxPopupEditPopupWindow::GetContentRect() {
-  const TRect extent = GetClientExtent();
-  return TRect{extent.Left, extent.Top, Width() - extent.Right, Height() - extent.Bottom};
-}
-
-// With auto size the popup fits the control as it is; otherwise the settings' size.
-void TcxPopupEditPopupWindow::AdjustSizeToContent() {
-  auto* edit = static_cast<TcxCustomPopupEdit*>(Edit());
-  const TRect owner = edit->PopupOwnerBounds();
-  SetOwnerBounds(owner);
-  const TRect extent = GetClientExtent();
-  const TSize minSize = GetMinSize();
-  TControl* control = edit->ActiveProperties()->PopupControl();
-  Integer width, height;
-  if (PopupAutoSize() && control) {
-    width = extent.Left + extent.Right + control->Width();
-    height = extent.Top + extent.Bottom + control->Height();
-  } else {
-    width = PopupWidth() > 0 ? PopupWidth() : owner.Width();
-    height = PopupHeight() > 0 ? PopupHeight() : std::max(MinHeight(), minSize.cy);
-  }
-  if (Sizeable()) {
-    width = std::max(width, MinWidth());
-    height = std::max(height, MinHeight());
-  }
-  SetWidth(std::max(width, minSize.cx));
-  SetHeight(std::max(height, minSize.cy));
-  ViewInfo()->Bounds = TRect{0, 0, Width(), Height()};
-  ViewInfo()->ClientRect = GetContentRect();
-}
-
-void TcxPopupEditPopupWindow::PaintWindow(HDC DC) {
-  TcxCustomDropDownEdit* edit = Edit();
-  TcxCustomLookAndFeelPainter* painter = edit->Style()->LookAndFeel()->Painter();
-  TCanvas canvas;
-  canvas.SetHandle(DC);
-  auto release = ScopeExit([&] { canvas.SetHandle(nullptr); });
-  TcxCanvas cxCanvas(&canvas);
-  TRect r{0, 0, Width(), Height()};
-  const TcxEditPopupBorderStyle borderStyle = static_cast<TcxCustomEditStyle*>(edit->Style())->PopupBorderStyle();
-  painter->DrawEditPopupWindowBorder(&cxCanvas, r, borderStyle, true);
-  painter->DrawWindowContent(&cxCanvas, r);
+void TcxPopupEditPopupWindowViewInfo::DrawBorder(TcxCanvas* ACanvas, TRect& R) {
+  TValueScope<bool> clientEdge(ClientEdge, true);
+  TcxCustomEditPopupWindowViewInfo::DrawBorder(ACanvas, R);
 }
 
 // ---- the editor ----------------------------------------------------------------------------------
@@ -225,9 +179,9 @@ TWinControl* TcxCustomPopupEdit::GetPopupFocusedControl() {
   return dynamic_cast<TWinControl*>(ActiveProperties()->PopupControl());
 }
 
-void TcxCustomPopupEdit::AdjustPopupWidth(Integer& AWidth) {
+void TcxCustomPopupEdit::AdjustPopupWidth(TSize& ASize) {
   TControl* control = ActiveProperties()->PopupControl();
-  AWidth = control ? control->Width() : 0;
+  ASize = control ? TSize{control->Width(), control->Height()} : TSize{0, 0};
 }
 
 void TcxCustomPopupEdit::SavePopupControlData() {
@@ -267,19 +221,11 @@ void TcxCustomPopupEdit::PositionPopupWindow() {
     control->SetVisible(true);
   }
   TcxCustomDropDownEdit::PositionPopupWindow();
-  PositionPopupContent();
   if (control) control->SetAlign(alClient);
 }
 
-void TcxCustomPopupEdit::PositionPopupContent() {
-  TControl* control = FBorrowedControl;
-  auto* popup = static_cast<TcxPopupEditPopupWindow*>(PopupWindow());
-  if (control && popup) control->SetBoundsRect(popup->GetContentRect());
-}
-
-void TcxCustomPopupEdit::HandlePopupShowed(TObject* Sender) {
-  PositionPopupContent();
-  TcxCustomDropDownEdit::HandlePopupShowed(Sender);
+void TcxCustomPopupEdit::PositionPopupContent(const TRect& AClientRect) {
+  if (FBorrowedControl) FBorrowedControl->SetBoundsRect(AClientRect);
 }
 
 void TcxCustomPopupEdit::HandlePopupClosed(TObject* Sender) {
@@ -288,7 +234,7 @@ void TcxCustomPopupEdit::HandlePopupClosed(TObject* Sender) {
 }
 
 void TcxCustomPopupEdit::ClosePopupLater(TcxEditCloseUpReason AReason) {
-  SetCloseUpReason(AReason);
+  FCloseUpReason = AReason;
   if (PopupWindow()) PopupWindow()->ClosePopup();
 }
 

@@ -49,8 +49,10 @@ class cxComboBoxTest : public EditorFormFixture {
   }
   static TcxCustomEditListBox* List(TcxComboBox* ACombo) { return ACombo->LookupData()->ActiveControl(); }
   static Integer RowHeight(TcxComboBox* ACombo) { return List(ACombo)->GetItemHeight(0); }
-  static Integer Border(TcxComboBox* ACombo) {
-    return static_cast<TcxComboBoxPopupWindow*>(ACombo->PopupWindow())->GetClientExtent().Left;
+  // The frame's share of the popup's width and height.
+  static TSize Frame(TcxCustomDropDownEdit* AEdit) {
+    const TRect extent = AEdit->PopupWindow()->ViewInfo()->GetClientExtent();
+    return TSize{extent.Left + extent.Right, extent.Top + extent.Bottom};
   }
   static Integer WidestItem(TcxComboBox* ACombo) {
     Integer widest = 0;
@@ -123,34 +125,34 @@ TEST_F(cxComboBoxTest, TheSettingsMapTheListStyleAndKeepTheirRows) {
 TEST_F(cxComboBoxTest, TheListShowsItsRowsUpToDropDownRowsAndAScrollBarBeyond) {
   TcxComboBox* small = NewCombo({u"Small", u"Medium", u"Large"});
   Open(small);
-  const Integer row = RowHeight(small), border = Border(small);
-  EXPECT_EQ(3 * row + 2 * border, small->PopupWindow()->Height());
+  const Integer row = RowHeight(small);
+  const TSize frame = Frame(small);
+  EXPECT_EQ(3 * row + frame.cy, small->PopupWindow()->Height());
   EXPECT_EQ(3 * row, List(small)->Height());
   EXPECT_FALSE(GetWindowLong(List(small)->Handle(), GWL_STYLE) & WS_VSCROLL);
-  EXPECT_EQ(small->Width(), small->PopupWindow()->Width());
+  EXPECT_EQ(small->GetPopupOwnerBounds().Width(), small->PopupWindow()->Width());
   Key(VK_ESCAPE);
 
   TcxComboBox* many = NewCombo({}, 40);
   AddNumbered(many, 20);
   Open(many);
-  EXPECT_EQ(8 * row + 2 * border, many->PopupWindow()->Height());
+  EXPECT_EQ(8 * row + frame.cy, many->PopupWindow()->Height());
   EXPECT_TRUE(GetWindowLong(List(many)->Handle(), GWL_STYLE) & WS_VSCROLL);
   const Integer bar = cxScrollBar::GetSystemScrollBarSize().cx;
-  EXPECT_EQ(WidestItem(many) + 4 + bar + 2 * border, many->PopupWindow()->Width());
+  EXPECT_EQ(WidestItem(many) + 4 + bar + frame.cx, many->PopupWindow()->Width());
   Key(VK_ESCAPE);
 }
 
 TEST_F(cxComboBoxTest, AnAutoWidthListIsAsWideAsTheWidestItemPlusFourAndNeverNarrowerThanTheEditor) {
   TcxComboBox* combo = NewCombo({u"a", u"A much longer item than the others", u"b"}, 60);
   Open(combo);
-  const Integer border = Border(combo);
-  EXPECT_EQ(WidestItem(combo) + 4 + 2 * border, combo->PopupWindow()->Width());
-  EXPECT_GT(combo->PopupWindow()->Width(), combo->Width());
+  EXPECT_EQ(WidestItem(combo) + 4 + Frame(combo).cx, combo->PopupWindow()->Width());
+  EXPECT_GT(combo->PopupWindow()->Width(), combo->GetPopupOwnerBounds().Width());
   Key(VK_ESCAPE);
 
   combo->Properties()->SetDropDownAutoWidth(false);
   Open(combo);
-  EXPECT_EQ(combo->Width(), combo->PopupWindow()->Width());
+  EXPECT_EQ(combo->GetPopupOwnerBounds().Width(), combo->PopupWindow()->Width());
   Key(VK_ESCAPE);
   combo->Properties()->SetDropDownWidth(90);
   Open(combo);
@@ -466,9 +468,9 @@ TEST_F(cxPopupEditTest, AnInvisibleControlGoesBackHiddenToItsParentAndBounds) {
     EXPECT_TRUE(panel->Visible());
     EXPECT_EQ(alClient, panel->Align());
     // The popup fits the control inside its border.
-    const Integer border = static_cast<TcxPopupEditPopupWindow*>(edit->PopupWindow())->GetClientExtent().Left;
-    EXPECT_EQ(140 + 2 * border, edit->PopupWindow()->Width());
-    EXPECT_EQ(120 + 2 * border, edit->PopupWindow()->Height());
+    const TSize frame = Frame(edit);
+    EXPECT_EQ(140 + frame.cx, edit->PopupWindow()->Width());
+    EXPECT_EQ(120 + frame.cy, edit->PopupWindow()->Height());
     const TPoint origin = edit->ClientToScreen(TPoint{0, 0});
     EXPECT_TRUE(qvTest::SaveScreenToPng(*Drv, TRect{origin.X - 10, origin.Y - 10, origin.X + 190, origin.Y + 170},
                                         {Form->Handle(), edit->PopupWindow()->Handle()}, "popup-edit-open.png"));
