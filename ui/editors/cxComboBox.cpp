@@ -634,6 +634,10 @@ void TcxCustomComboBox::WndProc(TMessage& Message) {
 TcxComboBox::TcxComboBox(TComponent* AOwner, bool AIsInplace)
     : TcxCustomComboBox(AOwner, AIsInplace, ComboClassRefs(TcxComboBoxProperties::StaticClass())) {}
 
+bool TcxComboBox::CanSpellCheckText() {
+  return TcxCustomComboBox::CanSpellCheckText() && ActiveProperties()->DropDownListStyle() == lsEditList;
+}
+
 // ---- filter editing ------------------------------------------------------------------------------
 
 TcxCustomFilterEditHelperClass TcxFilterComboBoxHelper::Class() {
