@@ -150,6 +150,21 @@ TEST_F(cxComboBoxTest, TheListShowsItsRowsUpToDropDownRowsAndAScrollBarBeyond) {
   Key(VK_ESCAPE);
 }
 
+TEST_F(cxComboBoxTest, ItemHeightAndOnMeasureItemSizeTheRows) {
+  TcxComboBox* combo = NewCombo({u"a", u"b", u"c"});
+  combo->Properties()->SetItemHeight(20);
+  Open(combo);
+  EXPECT_EQ(60, List(combo)->Height());
+  Key(VK_ESCAPE);
+  combo->Properties()->SetOnMeasureItem([](TWinControl*, Integer AIndex, Integer& AHeight) {
+    if (AIndex == 1) AHeight = 35;
+  });
+  Open(combo);
+  EXPECT_EQ(75, List(combo)->Height());
+  EXPECT_EQ(35, List(combo)->ItemRect(1).Height());
+  Key(VK_ESCAPE);
+}
+
 TEST_F(cxComboBoxTest, AnAutoWidthListIsAsWideAsTheWidestItemPlusFourAndNeverNarrowerThanTheEditor) {
   TcxComboBox* combo = NewCombo({u"a", u"A much longer item than the others", u"b"}, 60);
   Open(combo);
@@ -315,6 +330,7 @@ TEST_F(cxComboBoxTest, KeysStepThroughTheListAndEnterOrEscapeDecide) {
   Key(VK_DOWN);
   Key(VK_DOWN);
   EXPECT_EQ(2, List(combo)->ItemIndex());
+  EXPECT_EQ(2, combo->SelectedItem());
   EXPECT_EQ(0, combo->ItemIndex());
   Key(VK_ESCAPE);
   EXPECT_FALSE(combo->DroppedDown());
