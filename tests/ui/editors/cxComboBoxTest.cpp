@@ -185,7 +185,14 @@ TEST_F(cxComboBoxTest, AnAutoWidthListIsAsWideAsTheWidestItemPlusFourAndNeverNar
 TEST_F(cxComboBoxTest, TheListSnapsAUserSizeToWholeRows) {
   TcxComboBox* combo = NewCombo({}, 150);
   AddNumbered(combo, 20);
+  // A sizeable list always has the band with the grip.
+  combo->Properties()->SetDropDownSizeable(true);
   Open(combo);
+  EXPECT_TRUE(combo->PopupWindow()->SysPanelStyle());
+  EXPECT_GT(combo->PopupWindow()->ViewInfo()->SysPanelHeight, 0);
+  const TPoint origin = combo->ClientToScreen(TPoint{0, 0});
+  EXPECT_TRUE(qvTest::SaveScreenToPng(*Drv, TRect{origin.X - 10, origin.Y - 10, origin.X + 170, origin.Y + 200},
+                                      {Form->Handle(), combo->PopupWindow()->Handle()}, "combo-box-sizeable.png"));
   auto* data = combo->ComboLookupData();
   const Integer row = RowHeight(combo), width = List(combo)->Width(), height = List(combo)->Height();
   // Growing by less than a row keeps the rows that fit; shrinking keeps the cut row.
