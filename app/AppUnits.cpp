@@ -2,6 +2,7 @@
 
 #include "app/PJShellFolders.h"
 #include "ui/controls/cxButtons.h"
+#include "ui/editors/cxDropDownEdit.h"
 #include "ui/editors/cxTextEdit.h"
 #include "ui/foundation/cxControls.h"
 #include "ui/foundation/zqCore.h"
@@ -21,6 +22,7 @@ void RegisterUnits() {
   zqOffice11::RegisterUnit();
   cxButtons::RegisterUnit();
   cxTextEdit::RegisterUnit();
+  cxDropDownEdit::RegisterUnit();
   cxVGrid::RegisterUnit();
   PJShellFolders::RegisterUnit();
 }

@@ -11,6 +11,7 @@
 #include "app/UnitOpenDirectory.h"
 #include "core/Files.h"
 #include "core/NumConv.h"
+#include "core/ScopeGuard.h"
 #include "core/StringList.h"
 #include "core/Strings.h"
 #include "core/TypInfo.h"
@@ -21,6 +22,7 @@
 #include "platform/WinShell.h"
 #include "ui/controls/cxButtons.h"
 #include "ui/controls/cxListView.h"
+#include "ui/editors/cxDropDownEdit.h"
 #include "ui/editors/cxTextEdit.h"
 #include "ui/vgrid/cxVGrid.h"
 
@@ -79,11 +81,22 @@ constexpr TMethodEntry Form2Methods[] = {
 };
 const bool Form2Registered = (RegisterClasses({TForm2::StaticClass(), TcxListView::StaticClass()}), true);
 
-// The dialog's grid: values live in the grid's rows; the item lists are kept
-// beside them until the rows' editors offer lists.
+// The dialog's grid: values live in the grid's rows, item lists in the
+// rows' combo boxes (and beside them, for the rules that read them back).
 class TDialogGrid : public TGridRows {
  public:
   explicit TDialogGrid(TForm2* AForm) : TGridRows(false), FForm(AForm) {}
+  void SetRowItems(Integer row, const std::vector<String>& items) override {
+    TGridRows::SetRowItems(row, items);
+    TcxEditorRow* r = FForm->GridRow(row);
+    auto* combo = r ? dynamic_cast<TcxComboBoxProperties*>(r->Properties()->EditProperties()) : nullptr;
+    if (!combo) return;
+    // one repaint for the whole list
+    combo->BeginUpdate();
+    auto endUpdate = ScopeExit([&] { combo->EndUpdate(); });
+    combo->Items()->Clear();
+    for (const String& item : items) combo->Items()->Add(item);
+  }
   void SetRowValue(Integer row, const String& value) override {
     TGridRows::SetRowValue(row, value);
     if (TcxEditorRow* r = FForm->GridRow(row)) r->Properties()->SetValue(Variant(value));

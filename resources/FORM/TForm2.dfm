@@ -106,7 +106,8 @@ object Form2: TForm2
       end
       object Grid0: TcxEditorRow
         Properties.Caption = 'File Quality'
-        Properties.EditPropertiesClassName = 'TcxTextEditProperties'
+        Properties.EditPropertiesClassName = 'TcxComboBoxProperties'
+        Properties.EditProperties.DropDownListStyle = lsFixedList
         Properties.DataBinding.ValueType = 'String'
         ID = 1
         ParentID = 0
@@ -123,7 +124,8 @@ object Form2: TForm2
       end
       object Grid1: TcxEditorRow
         Properties.Caption = 'Source File'
-        Properties.EditPropertiesClassName = 'TcxTextEditProperties'
+        Properties.EditPropertiesClassName = 'TcxComboBoxProperties'
+        Properties.EditProperties.DropDownListStyle = lsFixedList
         Properties.DataBinding.ValueType = 'String'
         ID = 3
         ParentID = 2
@@ -132,7 +134,8 @@ object Form2: TForm2
       end
       object Grid2: TcxEditorRow
         Properties.Caption = 'Output File'
-        Properties.EditPropertiesClassName = 'TcxTextEditProperties'
+        Properties.EditPropertiesClassName = 'TcxComboBoxProperties'
+        Properties.EditProperties.DropDownListStyle = lsFixedList
         Properties.DataBinding.ValueType = 'String'
         ID = 4
         ParentID = 2
@@ -148,7 +151,9 @@ object Form2: TForm2
       end
       object Grid3: TcxEditorRow
         Properties.Caption = 'Video Size'
-        Properties.EditPropertiesClassName = 'TcxTextEditProperties'
+        Properties.EditPropertiesClassName = 'TcxComboBoxProperties'
+        Properties.EditProperties.DropDownListStyle = lsFixedList
+        Properties.EditProperties.DropDownRows = 25
         Properties.DataBinding.ValueType = 'String'
         ID = 6
         ParentID = 5
@@ -157,7 +162,8 @@ object Form2: TForm2
       end
       object Grid4: TcxEditorRow
         Properties.Caption = 'Codec'
-        Properties.EditPropertiesClassName = 'TcxTextEditProperties'
+        Properties.EditPropertiesClassName = 'TcxComboBoxProperties'
+        Properties.EditProperties.DropDownListStyle = lsFixedList
         Properties.DataBinding.ValueType = 'String'
         ID = 7
         ParentID = 5
@@ -166,7 +172,8 @@ object Form2: TForm2
       end
       object Grid5: TcxEditorRow
         Properties.Caption = 'Bitrate'
-        Properties.EditPropertiesClassName = 'TcxTextEditProperties'
+        Properties.EditPropertiesClassName = 'TcxComboBoxProperties'
+        Properties.EditProperties.DropDownListStyle = lsFixedList
         Properties.DataBinding.ValueType = 'String'
         ID = 8
         ParentID = 5
@@ -175,7 +182,8 @@ object Form2: TForm2
       end
       object Grid6: TcxEditorRow
         Properties.Caption = 'Frame Rate'
-        Properties.EditPropertiesClassName = 'TcxTextEditProperties'
+        Properties.EditPropertiesClassName = 'TcxComboBoxProperties'
+        Properties.EditProperties.DropDownListStyle = lsFixedList
         Properties.DataBinding.ValueType = 'String'
         ID = 9
         ParentID = 5
@@ -184,7 +192,8 @@ object Form2: TForm2
       end
       object Grid7: TcxEditorRow
         Properties.Caption = 'Contrast'
-        Properties.EditPropertiesClassName = 'TcxTextEditProperties'
+        Properties.EditPropertiesClassName = 'TcxComboBoxProperties'
+        Properties.EditProperties.DropDownListStyle = lsFixedList
         Properties.DataBinding.ValueType = 'String'
         ID = 10
         ParentID = 5
@@ -193,7 +202,8 @@ object Form2: TForm2
       end
       object Grid8: TcxEditorRow
         Properties.Caption = 'Brightness'
-        Properties.EditPropertiesClassName = 'TcxTextEditProperties'
+        Properties.EditPropertiesClassName = 'TcxComboBoxProperties'
+        Properties.EditProperties.DropDownListStyle = lsFixedList
         Properties.DataBinding.ValueType = 'String'
         ID = 11
         ParentID = 5
@@ -202,7 +212,8 @@ object Form2: TForm2
       end
       object Grid9: TcxEditorRow
         Properties.Caption = 'Rotate'
-        Properties.EditPropertiesClassName = 'TcxTextEditProperties'
+        Properties.EditPropertiesClassName = 'TcxComboBoxProperties'
+        Properties.EditProperties.DropDownListStyle = lsFixedList
         Properties.DataBinding.ValueType = 'String'
         ID = 12
         ParentID = 5
@@ -211,7 +222,8 @@ object Form2: TForm2
       end
       object Grid10: TcxEditorRow
         Properties.Caption = 'Flip'
-        Properties.EditPropertiesClassName = 'TcxTextEditProperties'
+        Properties.EditPropertiesClassName = 'TcxComboBoxProperties'
+        Properties.EditProperties.DropDownListStyle = lsFixedList
         Properties.DataBinding.ValueType = 'String'
         ID = 13
         ParentID = 5
@@ -220,7 +232,8 @@ object Form2: TForm2
       end
       object Grid11: TcxEditorRow
         Properties.Caption = 'Deinterlace'
-        Properties.EditPropertiesClassName = 'TcxTextEditProperties'
+        Properties.EditPropertiesClassName = 'TcxComboBoxProperties'
+        Properties.EditProperties.DropDownListStyle = lsFixedList
         Properties.DataBinding.ValueType = 'String'
         ID = 14
         ParentID = 5
@@ -229,7 +242,8 @@ object Form2: TForm2
       end
       object Grid12: TcxEditorRow
         Properties.Caption = 'Enable Video'
-        Properties.EditPropertiesClassName = 'TcxTextEditProperties'
+        Properties.EditPropertiesClassName = 'TcxComboBoxProperties'
+        Properties.EditProperties.DropDownListStyle = lsFixedList
         Properties.DataBinding.ValueType = 'String'
         ID = 15
         ParentID = 5
@@ -238,7 +252,8 @@ object Form2: TForm2
       end
       object Grid13: TcxEditorRow
         Properties.Caption = 'Keep Aspect'
-        Properties.EditPropertiesClassName = 'TcxTextEditProperties'
+        Properties.EditPropertiesClassName = 'TcxComboBoxProperties'
+        Properties.EditProperties.DropDownListStyle = lsFixedList
         Properties.DataBinding.ValueType = 'String'
         ID = 16
         ParentID = 5
@@ -247,7 +262,8 @@ object Form2: TForm2
       end
       object Grid14: TcxEditorRow
         Properties.Caption = 'Add Letterbox'
-        Properties.EditPropertiesClassName = 'TcxTextEditProperties'
+        Properties.EditPropertiesClassName = 'TcxComboBoxProperties'
+        Properties.EditProperties.DropDownListStyle = lsFixedList
         Properties.DataBinding.ValueType = 'String'
         Visible = False
         ID = 17
@@ -257,7 +273,8 @@ object Form2: TForm2
       end
       object Grid15: TcxEditorRow
         Properties.Caption = 'High Definition'
-        Properties.EditPropertiesClassName = 'TcxTextEditProperties'
+        Properties.EditPropertiesClassName = 'TcxComboBoxProperties'
+        Properties.EditProperties.DropDownListStyle = lsFixedList
         Properties.DataBinding.ValueType = 'String'
         Visible = False
         ID = 18
@@ -274,7 +291,8 @@ object Form2: TForm2
       end
       object Grid16: TcxEditorRow
         Properties.Caption = 'Codec'
-        Properties.EditPropertiesClassName = 'TcxTextEditProperties'
+        Properties.EditPropertiesClassName = 'TcxComboBoxProperties'
+        Properties.EditProperties.DropDownListStyle = lsFixedList
         Properties.DataBinding.ValueType = 'String'
         ID = 20
         ParentID = 19
@@ -283,7 +301,8 @@ object Form2: TForm2
       end
       object Grid17: TcxEditorRow
         Properties.Caption = 'Bitrate'
-        Properties.EditPropertiesClassName = 'TcxTextEditProperties'
+        Properties.EditPropertiesClassName = 'TcxComboBoxProperties'
+        Properties.EditProperties.DropDownListStyle = lsFixedList
         Properties.DataBinding.ValueType = 'String'
         ID = 21
         ParentID = 19
@@ -292,7 +311,8 @@ object Form2: TForm2
       end
       object Grid18: TcxEditorRow
         Properties.Caption = 'Sampling Rate'
-        Properties.EditPropertiesClassName = 'TcxTextEditProperties'
+        Properties.EditPropertiesClassName = 'TcxComboBoxProperties'
+        Properties.EditProperties.DropDownListStyle = lsFixedList
         Properties.DataBinding.ValueType = 'String'
         ID = 22
         ParentID = 19
@@ -301,7 +321,8 @@ object Form2: TForm2
       end
       object Grid19: TcxEditorRow
         Properties.Caption = 'Channels'
-        Properties.EditPropertiesClassName = 'TcxTextEditProperties'
+        Properties.EditPropertiesClassName = 'TcxComboBoxProperties'
+        Properties.EditProperties.DropDownListStyle = lsFixedList
         Properties.DataBinding.ValueType = 'String'
         ID = 23
         ParentID = 19
@@ -310,7 +331,8 @@ object Form2: TForm2
       end
       object Grid20: TcxEditorRow
         Properties.Caption = 'Volume'
-        Properties.EditPropertiesClassName = 'TcxTextEditProperties'
+        Properties.EditPropertiesClassName = 'TcxComboBoxProperties'
+        Properties.EditProperties.DropDownListStyle = lsFixedList
         Properties.DataBinding.ValueType = 'String'
         ID = 24
         ParentID = 19
@@ -319,7 +341,8 @@ object Form2: TForm2
       end
       object Grid21: TcxEditorRow
         Properties.Caption = 'Sync Audio'
-        Properties.EditPropertiesClassName = 'TcxTextEditProperties'
+        Properties.EditPropertiesClassName = 'TcxComboBoxProperties'
+        Properties.EditProperties.DropDownListStyle = lsFixedList
         Properties.DataBinding.ValueType = 'String'
         ID = 25
         ParentID = 19
@@ -328,7 +351,8 @@ object Form2: TForm2
       end
       object Grid22: TcxEditorRow
         Properties.Caption = 'Mute Audio'
-        Properties.EditPropertiesClassName = 'TcxTextEditProperties'
+        Properties.EditPropertiesClassName = 'TcxComboBoxProperties'
+        Properties.EditProperties.DropDownListStyle = lsFixedList
         Properties.DataBinding.ValueType = 'String'
         ID = 26
         ParentID = 19

@@ -30,6 +30,7 @@
 #include "tests/support/TestSupport.h"
 #include "ui/controls/cxButtons.h"
 #include "ui/controls/cxListView.h"
+#include "ui/editors/cxDropDownEdit.h"
 #include "ui/editors/cxTextEdit.h"
 #include "ui/vgrid/cxVGrid.h"
 
@@ -229,6 +230,17 @@ TEST_F(ConvertDialog, TheDialogIsMadeFromItsDescription) {
   EXPECT_EQ(GridValue(grAudioChannel), u"1 (Mono)");
   EXPECT_EQ(GridValue(grFileQuality), u"Level 8(Highest)");
   EXPECT_EQ(Main.Current, u"3GP Mobile Phone Video (Mono)");
+  // every row picks from a fixed list held by its combo box
+  for (Integer row = 0; row < GridRowCount; ++row) {
+    SCOPED_TRACE(row);
+    auto* combo = dynamic_cast<TcxComboBoxProperties*>(Form2->GridRow(row)->Properties()->EditProperties());
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->DropDownListStyle(), lsFixedList);
+    EXPECT_EQ(qvTest::LinesOf(*combo->Items()), static_cast<TGridRows&>(Form2->Grid()).RowItems(row));
+    EXPECT_EQ(combo->DropDownRows(), row == grVideoSize ? 25 : 8);
+  }
+  auto* rotate = dynamic_cast<TcxComboBoxProperties*>(Form2->GridRow(grRotate)->Properties()->EditProperties());
+  EXPECT_EQ(qvTest::LinesOf(*rotate->Items()), (std::vector<String>{u"None", u"Right", u"Left", u"Upside down"}));
   Form2->Form2ListView1->Items()->Add()->SetCaption(FDir.File("in/holiday.avi"));
   Pump();
   Save(Form2, "convert-dialog.png");
