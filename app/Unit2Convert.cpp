@@ -150,8 +150,11 @@ void TForm2::FormCreate(TObject*) {
   OpenDialog1->SetFilter(GetOpenDialogFilter());
   ComboOutputFormat->SetItemIndex(ProfileTable::FillFormatCombo(ComboOutputFormat->Items()));
   // The stored folder comes with the settings once every window exists.
-  const String stored = Settings::ConverterSettings().Form2OutputFolder;
-  OutputFolderEdit->SetText(stored.empty() ? Settings::DefaultOutputFolder() : stored);
+  ShowOutputFolder(Settings::ConverterSettings().Form2OutputFolder);
+}
+
+void TForm2::ShowOutputFolder(const String& AFolder) {
+  OutputFolderEdit->SetText(AFolder.empty() ? Settings::DefaultOutputFolder() : AFolder);
 }
 
 void TForm2::FormShow(TObject*) {

@@ -68,6 +68,8 @@ class TForm2 : public TForm {
   void SetJobListHost(IJobListHost* AHost) { FHost = AHost; }
   TcxEditorRow* GridRow(Integer ARow) const { return FGridRows[ARow]; }
   IProfileGrid& Grid() { return *FGrid; }
+  // Puts a stored folder into the output-folder field.
+  void ShowOutputFolder(const String& AFolder);
   // The extension the outputs of the last confirmed jobs got.
   const String& OutputExtension() const { return FOutputExtension; }
 

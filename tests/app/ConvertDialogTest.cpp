@@ -13,6 +13,7 @@
 #include "app/ProfileTable.h"
 #include "app/Settings.h"
 #include "app/Unit2Convert.h"
+#include "app/Unit7About.h"
 #include "core/Env.h"
 #include "core/Files.h"
 #include "core/NumConv.h"
@@ -244,6 +245,25 @@ TEST_F(ConvertDialog, TheDialogIsMadeFromItsDescription) {
   Form2->Form2ListView1->Items()->Add()->SetCaption(FDir.File("in/holiday.avi"));
   Pump();
   Save(Form2, "convert-dialog.png");
+}
+
+TEST_F(ConvertDialog, TheStoredFolderReachesTheFieldWhenTheAboutWindowIsMadeAndAChosenOneIsSaved) {
+  {
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(Settings::SettingsKey, true));
+    reg.WriteString(u"Form2 Output Folder", FDir.File("out"));
+  }
+  Settings::ConverterSettings() = TConverterSettings();
+  Application->CreateForm(Form7);
+  EXPECT_EQ(Form2->OutputFolderEdit->Text(), FDir.File("out"));
+  std::filesystem::create_directories(FDir.Path() / "films");
+  Answers.push_back(qvShell::AnswerFolder(FDir.File("films")));
+  Open();
+  Click(Form2->ButtonOutputFolder);
+  Settings::SaveSettings(Settings::ConverterSettings());
+  TRegistry reg;
+  ASSERT_TRUE(reg.OpenKey(Settings::SettingsKey, false));
+  EXPECT_EQ(reg.ReadString(u"Form2 Output Folder"), FDir.File("films") + u"/");
 }
 
 TEST_F(ConvertDialog, TheOpenDialogAsksWithTheFilterTextAndAddsTheChosenFilesInOrder) {
