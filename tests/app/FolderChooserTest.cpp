@@ -16,6 +16,7 @@
 #include "platform/WinCtrl.h"
 #include "platform/WinShell.h"
 #include "tests/framework/ControlTestSupport.h"
+#include "tests/platform/ShellTestUtil.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -219,6 +220,53 @@ TEST_F(FolderChooser, OldStyleWithHelpMovesOKAndCancelLeftAndPutsHelpInCancelsPl
     EXPECT_TRUE(sameFont) << "the help button takes OK's font";
     EXPECT_EQ(helpEnabled, c.available);
     EXPECT_EQ(helps, c.available ? 1 : 0) << "a click on the enabled button asks for help";
+  }
+}
+
+TEST_F(FolderChooser, F1InTheBrowserShowsTheHelpUnlessContextHelpIsOn) {
+  shelltest::TStandInOpener opener;
+  const String helpFile = FDir.File("help.chm");
+  qvTest::WriteFile(FDir.Path() / "help.chm", "help");
+  Application->SetHelpFile(helpFile);
+  struct Case {
+    const char* name;
+    TPJBrowseDlgOptions options;
+    Integer context;
+    bool handled;
+    Integer helps;  // OnHelp calls
+    size_t opened;  // the help file opened
+  } cases[] = {
+      {"context help on: the caption's button asks", {boContextHelp}, 7, false, 0, 0},
+      {"no help to show", {}, 0, false, 0, 0},
+      {"the handler shows it", {}, 7, true, 1, 0},
+      {"the application shows it", {}, 7, false, 1, 1},
+  };
+  size_t opened = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TPJBrowseDialog dialog(nullptr);
+    dialog.SetOptions(c.options);
+    dialog.SetHelpContext(c.context);
+    Integer helps = 0;
+    dialog.SetOnHelp([&](TObject*, bool& Handled) {
+      ++helps;
+      Handled = c.handled;
+    });
+    Script({qvShell::Answer(IDCANCEL)}, [&](HWND browser) {
+      HELPINFO info{};
+      info.cbSize = sizeof(info);
+      info.iContextType = HELPINFO_WINDOW;
+      info.hItemHandle = browser;
+      SendMessage(browser, WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+    });
+    EXPECT_FALSE(dialog.Execute());
+    EXPECT_EQ(helps, c.helps);
+    opened += c.opened;
+    const auto runs = opener.Runs(opened);
+    ASSERT_EQ(runs.size(), opened);
+    if (c.opened) {
+      EXPECT_EQ(runs.back(), std::vector<std::string>{StringToUTF8(helpFile)});
+    }
   }
 }
 
