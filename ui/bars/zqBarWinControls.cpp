@@ -597,7 +597,12 @@ Integer TzqBarCustomEditControl::GetTextAreaWidth() {
   return caption + (caption > 0 ? indents.Right : 0) + indents.Left;
 }
 
-Integer TzqBarCustomEditControl::GetEditorAreaWidth() { return FItemLink ? FItemLink->Width() : 0; }
+Integer TzqBarCustomEditControl::GetEditorAreaWidth() {
+  if (!FItemLink) return 0;
+  if (FItemLink->UserDefine().Contains(udWidth)) return FItemLink->UserWidth();
+  TzqBarItem* item = GetItem();
+  return item ? item->Width() : 0;
+}
 
 Integer TzqBarCustomEditControl::GetIconAreaWidth() {
   if (!GetViewLevelPaintStyle().Contains(cpIcon)) return 0;
@@ -693,13 +698,23 @@ void TzqBarCustomEditControl::EndEditSizing(bool AApply) {
 // ---- TzqBarEditControl ----
 
 TzqBarEditControl::~TzqBarEditControl() {
-  if (!IsBarMoving()) DetachWindow();
+  // Unhooked first: the window's last messages must not reach a control half gone.
+  if (FWindowProcObject) cxControls::GetWindowProcController()->Remove(FWindowProcObject);
+  FWindowProcObject = nullptr;
+  if (FFocused) {
+    FFocused = false;
+    if (TzqBarManager* manager = GetBarManager()) manager->SetPrevFocusedWnd(nullptr);
+  }
   DestroyEditWindow(true);
 }
 
 void TzqBarEditControl::Initialize(TzqBarItemLink* AItemLink) {
   TzqBarCustomEditControl::Initialize(AItemLink);
   if (!IsBarMoving()) AttachWindow();
+}
+
+void TzqBarEditControl::EnsureWindow() {
+  if (!FHandle && !IsBarMoving() && FParent && FParent->HandleAllocated()) AttachWindow();
 }
 
 bool TzqBarEditControl::IsBarMoving() {
@@ -743,6 +758,7 @@ void TzqBarEditControl::DoActivate(bool AByMouse, bool AExtra) {
 bool TzqBarEditControl::DrawsTextField() { return !(FFocused && GetEnabled()); }
 
 void TzqBarEditControl::DrawEditContent() {
+  EnsureWindow();
   if (FParts.empty()) return;
   if (GetEnabled()) SetWindowRect(FParts[0]);
   if (!DrawsTextField()) return;
@@ -779,6 +795,7 @@ void TzqBarEditControl::WindowMoved() {
 
 void TzqBarEditControl::SetFocused(bool Value) {
   if (Value == FFocused) return;
+  if (Value) EnsureWindow();
   if (Value && FHandle) {
     TzqBarEdit* edit = Edit();
     auto* combo = dynamic_cast<TCustomzqBarCombo*>(edit);
