@@ -560,6 +560,8 @@ void TzqBarCustomEditControl::PaintControl(const TRect& R, TzqBarPaintType) {
   TzqBarPainter* painter = GetPainter();
   TcxCanvas* canvas = CurrentCanvas();
   if (!painter || !canvas) return;
+  // The parts depend on the bar's drawing constants, which may have come after the layout.
+  CalcPartRects();
   HRGN saved = zqBar::SaveClipRegion(canvas->Handle());
   auto restore = ScopeExit([&] { zqBar::RestoreClipRegion(canvas->Handle(), saved); });
   painter->DrawEditLikeControl(EditDrawParams(), R);
@@ -665,6 +667,8 @@ void TzqBarCustomEditControl::BeginEditSizing() {
   TRect b = GetItemBounds();
   FRightBorderSizing = std::abs(c.X - b.Right) <= 7;
   FSizingEditWidth = b.Width();
+  // Where the press landed in the sizing zone: the border moves with the pointer, without a jump.
+  FSizingGrabOffset = FRightBorderSizing ? b.Right - c.X : c.X - b.Left;
   if (FParent) FParent->RepaintItemControl(this);
   InvertSizingFrame();
 }
@@ -672,7 +676,7 @@ void TzqBarCustomEditControl::BeginEditSizing() {
 void TzqBarCustomEditControl::DoEditSizing(const TPoint& P) {
   if (FSizingEditWidth <= 0) return;
   TRect b = GetItemBounds();
-  Integer w = FRightBorderSizing ? P.X - b.Left : b.Right - P.X;
+  Integer w = (FRightBorderSizing ? P.X - b.Left : b.Right - P.X) + FSizingGrabOffset;
   w = std::max(w, GetMinWidth());
   if (w == FSizingEditWidth) return;
   InvertSizingFrame();
@@ -869,7 +873,11 @@ void TCustomzqBarComboControl::GetDropDownPoint(TPoint& APoint) {
     GetEditRect(edit);
     APoint = TPoint{edit.Left, item.Bottom};
   }
-  if (FParent && FParent->HandleAllocated()) APoint = FParent->ClientToScreen(APoint);
+  if (FParent && FParent->HandleAllocated()) {
+    POINT p{APoint.X, APoint.Y};
+    ::ClientToScreen(FParent->Handle(), &p);
+    APoint = TPoint{p.X, p.Y};
+  }
 }
 
 void TCustomzqBarComboControl::SetDroppedDown(bool Value) {
@@ -948,20 +956,20 @@ bool TCustomzqBarComboControl::IsSysKeyUp(Word AKey, TShiftState AShift) {
   return TzqBarEditControl::IsSysKeyUp(AKey, AShift) || IsAltUpOrDown(AKey, AShift);
 }
 
+// Alt+Up and Alt+Down count as keys pressed inside, so that the Alt released
+// after them is no menu key.
 void TCustomzqBarComboControl::ProcessSysKeyDown(Word& AKey, TShiftState AShift) {
   if (IsAltUpOrDown(AKey, AShift)) {
+    TWeak self(this);
     SetDroppedDown(!FDroppedDown);
     AKey = 0;
-    return;
+    if (!self) return;
   }
   TzqBarEditControl::ProcessSysKeyDown(AKey, AShift);
 }
 
 void TCustomzqBarComboControl::ProcessSysKeyUp(Word& AKey, TShiftState AShift) {
-  if (IsAltUpOrDown(AKey, AShift)) {
-    AKey = 0;
-    return;
-  }
+  if (IsAltUpOrDown(AKey, AShift)) AKey = 0;
   TzqBarEditControl::ProcessSysKeyUp(AKey, AShift);
 }
 

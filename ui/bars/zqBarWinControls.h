@@ -141,6 +141,7 @@ class TzqBarCustomEditControl : public TzqBarWinControl, public IzqBarEditWindow
   TColor FEditBkBrushColor = clNone;
   Integer FEditTextSize = 0;
   Integer FSizingEditWidth = 0;
+  Integer FSizingGrabOffset = 0;
   bool FRightBorderSizing = false;
 };
 

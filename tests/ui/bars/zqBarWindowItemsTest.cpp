@@ -111,10 +111,15 @@ class BarEdits : public TBarsTest {
     for (const char16_t* s : {u"AVI video", u"MP4 video", u"MPEG-2", u"WMV", u"FLV"}) Combo->Items()->Add(s);
     Combo->SetItemIndex(1);
     Combo->SetOnChange([this](TObject*) { ++ComboChanges; });
+    More = static_cast<TzqBarSubItem*>(Manager->AddItem(TzqBarSubItem::StaticClass()));
+    More->SetCaption(u"More");
+    Find = static_cast<TzqBarEdit*>(Manager->AddItem(TzqBarEdit::StaticClass()));
+    Find->SetCaption(u"Find");
+    More->ItemLinks()->Add(Find);
     Bar = Manager->Bars()->Add();
     Bar->SetCaption(u"Tools");
     Bar->SetDockingStyle(dsTop);
-    for (TzqBarItem* item : std::initializer_list<TzqBarItem*>{Button, Edit, Combo}) Bar->ItemLinks()->Add(item);
+    for (TzqBarItem* item : std::initializer_list<TzqBarItem*>{Button, Edit, Combo, More}) Bar->ItemLinks()->Add(item);
     Bar->SetVisible(true);
     Form->Show();
     Application->ProcessMessages();
@@ -139,8 +144,10 @@ class BarEdits : public TBarsTest {
     TzqBarItemLink* link = LinkOf(AItem);
     TRect r = link->ItemRect();
     auto* bar = dynamic_cast<TCustomzqBarControl*>(link->BarControl());
-    TPoint p{AX >= 0 ? r.Left + AX : r.Right + AX, AY >= 0 ? r.Top + AY : (r.Top + r.Bottom) / 2};
-    return bar->ClientToScreen(p);
+    POINT p{AX >= 0 ? r.Left + AX : r.Right + AX, AY >= 0 ? r.Top + AY : (r.Top + r.Bottom) / 2};
+    // The window's own client origin, inside its frame and grip.
+    ::ClientToScreen(bar->Handle(), &p);
+    return TPoint{p.X, p.Y};
   }
   void ClickAt(const TPoint& AScreen, TMouseButton AButton = mbLeft) {
     qvClock::Advance(1'000'000);
@@ -195,6 +202,8 @@ class BarEdits : public TBarsTest {
   TzqBarButton* Button = nullptr;
   TzqBarEdit* Edit = nullptr;
   TzqBarCombo* Combo = nullptr;
+  TzqBarSubItem* More = nullptr;
+  TzqBarEdit* Find = nullptr;
   int EditChanges = 0;
   int ComboChanges = 0;
 };
@@ -418,7 +427,8 @@ TEST_F(BarEdits, TheListIsDropDownCountHighWithItsScrollBarInItsWidth) {
   // The border takes 2 on each side, the scroll bar the rest of the width.
   EXPECT_EQ(wr.Right - wr.Left - 4 - scroll, cr.Right - cr.Left);
   // It opens below the edit part, with the chosen entry selected.
-  TPoint below = Window()->ClientToScreen(TPoint{0, LinkOf(Combo)->ItemRect().Bottom});
+  POINT below{0, LinkOf(Combo)->ItemRect().Bottom};
+  ::ClientToScreen(Window()->Handle(), &below);
   EXPECT_EQ(below.Y, wr.Top);
   EXPECT_EQ(3, Combo->ListBox()->ItemIndex());
   Press(VK_DOWN);
@@ -469,7 +479,8 @@ TEST_F(BarEdits, TheListOpensAboveNearTheBottomAndStaysInsideTheWorkArea) {
   ASSERT_TRUE(ListOpen());
   RECT wr{};
   GetWindowRect(Combo->ListBox()->Handle(), &wr);
-  TPoint itemTop = Window()->ClientToScreen(TPoint{0, LinkOf(Combo)->ItemRect().Top});
+  POINT itemTop{0, LinkOf(Combo)->ItemRect().Top};
+  ::ClientToScreen(Window()->Handle(), &itemTop);
   EXPECT_EQ(itemTop.Y, wr.Bottom);
   Press(VK_F4);
 
@@ -537,13 +548,8 @@ TEST_F(BarEdits, AReleaseWithNothingSelectedClosesAndKeepsTheIndex) {
 // ---- menus, moving and customizing ----
 
 TEST_F(BarEdits, EnterInAMenuEditClosesTheMenus) {
-  auto* sub = static_cast<TzqBarSubItem*>(Manager->AddItem(TzqBarSubItem::StaticClass()));
-  sub->SetCaption(u"More");
-  auto* menuEdit = static_cast<TzqBarEdit*>(Manager->AddItem(TzqBarEdit::StaticClass()));
-  menuEdit->SetCaption(u"Find");
-  sub->ItemLinks()->Add(menuEdit);
-  Bar->ItemLinks()->Add(sub);
-  Application->ProcessMessages();
+  TzqBarSubItem* sub = More;
+  TzqBarEdit* menuEdit = Find;
   ClickAt(At(sub, 10));
   auto* menu = dynamic_cast<TCustomzqBarControl*>(sub->ItemLinks()->BarControl());
   ASSERT_NE(nullptr, menu);
@@ -602,8 +608,8 @@ TEST_F(BarEdits, AToolbarBeingMovedMakesNoEditWindowsUntilTheMoveEnds) {
 TEST_F(BarEdits, DraggingAnEditsRightBorderWhileCustomizingWidensItsLink) {
   Manager->Customizing(true);
   Application->ProcessMessages();
-  TzqBarItemLink* link = LinkOf(Edit);
-  Integer before = link->Width();
+  Integer before = EditControl()->GetEditorAreaWidth();
+  ASSERT_EQ(100, before);
   TPoint border = At(Edit, -2);
   Drv->MoveMouse(border.X, border.Y);
   Application->ProcessMessages();
