@@ -16,6 +16,9 @@ QV_CLASS_IMPL(TzqBarDropDownListBox, TCustomListBox)
 TzqBarDropDownListBox::TzqBarDropDownListBox(TComponent* AOwner) : TCustomListBox(AOwner) {
   SetBorderStyle(bsNone);
   SetStyle(lbOwnerDrawVariable);
+  // The combo gives the list the edit's font and colours each time it drops.
+  SetParentFont(false);
+  SetParentColor(false);
   SetVisible(false);
 }
 

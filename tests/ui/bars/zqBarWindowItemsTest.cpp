@@ -420,6 +420,9 @@ TEST_F(BarEdits, TheListIsDropDownCountHighWithItsScrollBarInItsWidth) {
   GetClientRect(list, &cr);
   Integer itemHeight = Combo->GetItemsHeight(0);
   EXPECT_GT(itemHeight, 8);
+  // The list's rows are as high as the combo measures its entries.
+  EXPECT_EQ(itemHeight, Integer(SendMessage(list, LB_GETITEMHEIGHT, 0, 0)));
+  EXPECT_EQ(itemHeight, Integer(SendMessage(list, LB_GETITEMHEIGHT, 7, 0)));
   EXPECT_EQ(4 + 8 * itemHeight, wr.Bottom - wr.Top);
   Integer scroll = GetSystemMetrics(SM_CXVSCROLL);
   Integer editWidth = ComboControl()->Parts()[0].Width();
