@@ -86,6 +86,48 @@ TEST_F(BarComboItem, FindByPrefixTakesTheWholeTextElseTheLongestBeginning) {
   for (const auto& c : cases) EXPECT_EQ(c.Index, Combo->FindByPrefix(c.Text));
 }
 
+TEST_F(BarComboItem, AFormDescriptionNamesTheEditAndComboItems) {
+  const char16_t* const text =
+      u"object Form: TForm\n"
+      u"  object Manager: TzqBarManager\n"
+      u"    object Name: TzqBarEdit\n"
+      u"      Caption = 'Name'\n"
+      u"      MaxLength = 40\n"
+      u"      Text = 'clip'\n"
+      u"      Width = 150\n"
+      u"    end\n"
+      u"    object Format: TzqBarCombo\n"
+      u"      Caption = 'Format'\n"
+      u"      Width = 120\n"
+      u"      DropDownCount = 12\n"
+      u"      Items.Strings = (\n"
+      u"        'AVI video'\n"
+      u"        'MP4 video')\n"
+      u"      ItemIndex = 1\n"
+      u"    end\n"
+      u"  end\n"
+      u"end\n";
+  delete Form;
+  Form = static_cast<TForm*>(ReadComponentFromText(text, new TForm(nullptr)));
+  auto* edit = dynamic_cast<TzqBarEdit*>(Form->FindComponent(u"Name"));
+  auto* combo = dynamic_cast<TzqBarCombo*>(Form->FindComponent(u"Format"));
+  ASSERT_NE(nullptr, edit);
+  ASSERT_NE(nullptr, combo);
+  EXPECT_EQ(40, edit->MaxLength());
+  EXPECT_EQ(u"clip", edit->Text());
+  EXPECT_EQ(150, edit->Width());
+  EXPECT_EQ(12, combo->DropDownCount());
+  EXPECT_EQ(1, combo->ItemIndex());
+  EXPECT_EQ(u"MP4 video", combo->Text());
+  String written = WriteText(Form);
+  for (const char16_t* line : {u"object Name: TzqBarEdit", u"MaxLength = 40", u"Text = 'clip'", u"Width = 150",
+                               u"DropDownCount = 12", u"'MP4 video'", u"ItemIndex = 1"})
+    EXPECT_NE(String::npos, written.find(line)) << std::string(line, line + 12);
+  // Defaults stay out of the description.
+  EXPECT_EQ(String::npos, written.find(u"ReadOnly"));
+  EXPECT_EQ(String::npos, written.find(u"ShowEditor"));
+}
+
 // ---- on a toolbar, driven as a user drives it ----
 
 class BarEdits : public TBarsTest {
@@ -297,6 +339,29 @@ TEST_F(BarEdits, ARightClickInTheEditReachesTheBar) {
   SendMessage(wnd, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
   EXPECT_EQ(1u, start);
   EXPECT_EQ(1u, end);
+}
+
+TEST_F(BarEdits, SetFocusEntersTheEditFromCodeAndTheEventsFollow) {
+  std::vector<std::string> events;
+  Edit->SetOnEnter([&](TObject*) { events.push_back("enter"); });
+  Edit->SetOnExit([&](TObject*) { events.push_back("exit"); });
+  Edit->SetOnCurChange([&](TObject*) { events.push_back("cur"); });
+  Edit->SetOnKeyPress([&](TObject*, Char& AKey) {
+    // A character the handler clears never reaches the window.
+    if (AKey == u'q') AKey = 0;
+  });
+  Edit->SetFocus(true);
+  Application->ProcessMessages();
+  ASSERT_TRUE(EditControl()->Focused());
+  EXPECT_EQ(EditControl()->Handle(), GetFocus());
+  EXPECT_EQ(LinkOf(Edit), Edit->FocusedItemLink());
+  Type(u"aq");
+  EXPECT_EQ(u"a", WindowText(EditControl()->Handle()));
+  EXPECT_EQ(u"a", Edit->CurText());
+  Press(VK_ESCAPE);
+  EXPECT_EQ(nullptr, Edit->FocusedItemLink());
+  EXPECT_EQ(Other->Handle(), GetFocus());
+  EXPECT_EQ((std::vector<std::string>{"enter", "cur", "exit"}), events);
 }
 
 TEST_F(BarEdits, TabStoresTheTextAndMovesToTheNextControl) {
