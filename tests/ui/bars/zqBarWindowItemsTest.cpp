@@ -141,6 +141,9 @@ class BarEdits : public TBarsTest {
     Other = new TEdit(Form);
     Other->SetParent(Form);
     Other->SetBounds(20, 200, 120, 24);
+    Third = new TEdit(Form);
+    Third->SetParent(Form);
+    Third->SetBounds(200, 200, 120, 24);
     Manager = new TzqBarManager(Form);
     Button = static_cast<TzqBarButton*>(Manager->AddItem(TzqBarButton::StaticClass()));
     Button->SetCaption(u"Open");
@@ -240,6 +243,7 @@ class BarEdits : public TBarsTest {
   THeadlessDriver* Drv = nullptr;
   TzqBarManager* Manager = nullptr;
   TEdit* Other = nullptr;
+  TEdit* Third = nullptr;
   TzqBar* Bar = nullptr;
   TzqBarButton* Button = nullptr;
   TzqBarEdit* Edit = nullptr;
@@ -295,8 +299,11 @@ TEST_F(BarEdits, AFocusTakenByTheMouseDropsTheTypingUnlessAlwaysSaveText) {
     ClickInto(Edit);
     ASSERT_TRUE(EditControl()->Focused());
     Type(u"typed");
-    ClickAt(Other->ClientToScreen(TPoint{10, 10}));
-    EXPECT_EQ(Other->Handle(), GetFocus()) << save;
+    // The focus stays where the user put it, not on the window that had it before.
+    ClickAt(Third->ClientToScreen(TPoint{10, 10}));
+    EXPECT_EQ(Third->Handle(), GetFocus()) << save;
+    Other->SetFocus();
+    Application->ProcessMessages();
     EXPECT_FALSE(EditControl()->Focused()) << save;
     EXPECT_EQ(save ? u"typed" : u"kept", Edit->Text()) << save;
   }
