@@ -135,7 +135,6 @@ void TzqBarDropDownListBox::ListMouseMove(TMessage& Message) {
 // focus from the combo's edit.
 void TzqBarDropDownListBox::ListLButtonDown(TMessage& Message) {
   FWaitForCapture = false;
-  FTracking = true;
   if (GetCapture() != FHandle) SetCapture(FHandle);
   FTracking = true;
   TPoint p{GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)};
