@@ -267,7 +267,7 @@ TEST_F(BarEdits, TheEditsGetTheirWindowsHiddenAndDrawTheirTexts) {
   ASSERT_EQ(4u, ComboControl()->Parts().size());
   EXPECT_LT(ComboControl()->Parts()[0].Right, ComboControl()->Parts()[3].Left);
   EXPECT_LE(ComboControl()->Parts()[3].Right, LinkOf(Combo)->ItemRect().Right);
-  SavePicture("bar_edits_idle.png");
+  SavePicture("bars-edits-idle.png");
 }
 
 TEST_F(BarEdits, EnterStoresTheTypedTextAndEscapeKeepsTheItems) {
@@ -557,7 +557,7 @@ TEST_F(BarEdits, TheListIsDropDownCountHighWithItsScrollBarInItsWidth) {
   EXPECT_EQ(4, Combo->ListBox()->ItemIndex());
   EXPECT_EQ(u"Entry 4", WindowText(ComboControl()->Handle()));
   EXPECT_EQ(3, Combo->ItemIndex());
-  SavePicture("bar_combo_list_open.png");
+  SavePicture("bars-combo-list-open.png");
   Press(VK_RETURN);
   EXPECT_EQ(4, Combo->ItemIndex());
   EXPECT_FALSE(ListOpen());
@@ -768,14 +768,14 @@ TEST_F(BarEdits, AUserTypesBrowsesAndCommitsOnTheToolbar) {
   Press(VK_DOWN);
   Press(VK_DOWN);
   EXPECT_EQ(u"WMV", WindowText(ComboControl()->Handle()));
-  SavePicture("bar_combo_browsing.png");
+  SavePicture("bars-combo-browsing.png");
   Press(VK_RETURN);
   EXPECT_FALSE(ListOpen());
   EXPECT_EQ(u"clip01", Edit->Text());
   EXPECT_EQ(u"WMV", Combo->Text());
   EXPECT_EQ(3, Combo->ItemIndex());
   EXPECT_EQ(Other->Handle(), GetFocus());
-  SavePicture("bar_edits_committed.png");
+  SavePicture("bars-edits-committed.png");
 }
 
 }  // namespace
