@@ -197,7 +197,7 @@ void TForm3::ButtonAddFileToSplitClick(TObject*) {
   TrackBar1->SetPosition(0);
   FPlayerStatus = u"Play";
   Player1->SetMute(false);
-  if (!Player1->AVLibLoaded() && !Player1->LoadAVLib(FLibraryFolder, true)) {
+  if (!Player1->LoadAVLib(FLibraryFolder, true)) {
     JobDialog::ShowInformation(MissingFilesMessage);
     Close();
     return;

@@ -30,7 +30,7 @@ object Form3: TForm3
   end
   object LabelCurrentTime: TLabel
     Left = 396
-    Top = 434
+    Top = 452
     Width = 70
     Height = 15
     Caption = 'Current Time'
@@ -126,7 +126,7 @@ object Form3: TForm3
   end
   object ButtonMarkStart: TcxButton
     Left = 8
-    Top = 452
+    Top = 470
     Width = 84
     Height = 28
     Hint = 'Mark the current time as the start'
@@ -136,7 +136,7 @@ object Form3: TForm3
   end
   object EditStart: TEdit
     Left = 96
-    Top = 454
+    Top = 472
     Width = 96
     Height = 23
     ReadOnly = True
@@ -145,7 +145,7 @@ object Form3: TForm3
   end
   object ButtonMarkEnd: TcxButton
     Left = 200
-    Top = 452
+    Top = 470
     Width = 84
     Height = 28
     Hint = 'Mark the current time as the end'
@@ -155,7 +155,7 @@ object Form3: TForm3
   end
   object EditEnd: TEdit
     Left = 288
-    Top = 454
+    Top = 472
     Width = 96
     Height = 23
     ReadOnly = True
@@ -164,7 +164,7 @@ object Form3: TForm3
   end
   object PanelAPTS: TPanel
     Left = 396
-    Top = 452
+    Top = 470
     Width = 96
     Height = 27
     BevelOuter = bvLowered

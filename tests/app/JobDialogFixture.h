@@ -2,6 +2,7 @@
 // What the split and join dialog tests share: a job list standing in for
 // the main window's, and the shell's dialogs answered from a script.
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "app/AppUnits.h"
@@ -17,6 +18,7 @@
 #include "core/Units.h"
 #include "core/Utf.h"
 #include "framework/ComCtrls.h"
+#include "framework/StdCtrls.h"
 #include "platform/WinShell.h"
 #include "tests/framework/ControlTestSupport.h"
 #include "tests/support/TestSupport.h"
@@ -33,6 +35,10 @@ class TTestJobHost : public IJobListHost {
   void SetCurrentComboOutputFormat(const String& AName) override { Current = AName; }
   void JobListClick() override { ++Clicks; }
 };
+
+// Runs the job of a job-list row as the main window's queue starts it;
+// empty when it converted, else what went wrong.
+std::string RunDialogJob(Integer ARow, TListView* AList);
 
 struct TBox {
   String Text, Caption;
@@ -102,6 +108,17 @@ class TJobDialogTest : public fwtest::TFrameworkTest {
     // the next click is no double click
     Drv->MoveMouse(0, 0);
     Pump();
+  }
+  // A pick from an output-format list, by keys as a user makes it.
+  void Pick(TComboBox* ACombo, const String& AProfile) {
+    ACombo->SetFocus();
+    Pump();
+    const Integer target = ACombo->Items()->IndexOf(AProfile);
+    ASSERT_GE(target, 0);
+    while (ACombo->ItemIndex() != target) {
+      Drv->PressKey(ACombo->ItemIndex() < target ? VK_DOWN : VK_UP);
+      Pump();
+    }
   }
   TListItems* Jobs() { return Main.List->Items(); }
   String Cell(Integer ARow, Integer ACell) { return Jobs()->Item(ARow)->SubItems()->Strings(ACell); }

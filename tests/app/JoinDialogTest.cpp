@@ -2,18 +2,14 @@
 // sources come from the scripted open dialog, and OK appends one Join job
 // that the job starter runs into one output.
 
-#include <chrono>
-#include <mutex>
 
 #include "JobDialogFixture.h"
 #include "MediaTestSupport.h"
-#include "app/JobStarter.h"
 #include "app/ProfileTable.h"
 #include "app/Unit4JoinFile.h"
 #include "core/Utf.h"
 #include "framework/Dialogs.h"
 #include "framework/StdCtrls.h"
-#include "media/FFEncoder.h"
 #include "ui/controls/cxButtons.h"
 #include "ui/controls/cxListView.h"
 #include "ui/editors/cxTextEdit.h"
@@ -38,17 +34,7 @@ class JoinDialog : public qvTest::TJobDialogTest {
     Answers.push_back(qvShell::AnswerFiles(AFiles));
     Click(Form4->AddFileButton);
   }
-  void Pick(const String& AProfile) {
-    TComboBox* combo = Form4->ComboOutputFormat;
-    combo->SetFocus();
-    Pump();
-    const Integer target = combo->Items()->IndexOf(AProfile);
-    ASSERT_GE(target, 0);
-    while (combo->ItemIndex() != target) {
-      Drv->PressKey(combo->ItemIndex() < target ? VK_DOWN : VK_UP);
-      Pump();
-    }
-  }
+  void Pick(const String& AProfile) { TJobDialogTest::Pick(Form4->ComboOutputFormat, AProfile); }
   TListItems* Files() { return Form4->Form4ListView1->Items(); }
 };
 
@@ -199,29 +185,7 @@ TEST_F(JoinDialog, AJoinOfTwoClipsLastsTheirSum) {
   AddFiles({UTF8ToString(a), UTF8ToString(b)});
   Click(Form4->ButtonOK);
   ASSERT_EQ(Jobs()->Count(), 1);
-  TFFEncoder encoder;
-  std::mutex mutex;
-  std::vector<TTerminateInfo> notices;
-  encoder.OnTerminate = [&](TObject*, const TTerminateInfo& AInfo) {
-    std::lock_guard<std::mutex> g(mutex);
-    notices.push_back(AInfo);
-  };
-  TJobRow row;
-  row.RecordIndex = 0;
-  row.Task = Cell(0, 0);
-  row.Output = Cell(0, 1);
-  row.Target = Cell(0, 3);
-  TJobStarter starter(&encoder);
-  ASSERT_TRUE(starter.StartConvert(row)) << StringToUTF8(starter.Message());
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-  for (;;) {
-    {
-      std::lock_guard<std::mutex> g(mutex);
-      if (!notices.empty() && notices.back().TaskIndex == -1) break;
-    }
-    ASSERT_LT(std::chrono::steady_clock::now(), deadline);
-    CheckSynchronize(10);
-  }
+  ASSERT_EQ(qvTest::RunDialogJob(0, Main.List), "");
   const std::string output = StringToUTF8(JobTable::Job(0).OutputFile);
   EXPECT_NEAR(std::stod(ProbeEntry(output, "format=duration")), 3.0, 0.15);
 }
