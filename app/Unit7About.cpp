@@ -3,6 +3,8 @@
 #include "app/FormFields.h"
 #include "app/Settings.h"
 #include "app/Unit2Convert.h"
+#include "app/Unit3SplitFile.h"
+#include "app/Unit4JoinFile.h"
 #include "app/Unit6Settings.h"
 #include "core/Resources.h"
 #include "core/TypInfo.h"
@@ -53,6 +55,8 @@ void TForm7::FormCreate(TObject*) {
   Settings::LoadSettings(settings);
   if (Form6) Form6->ShowSettings(settings);
   if (Form2) Form2->ShowOutputFolder(settings.Form2OutputFolder);
+  if (Form3) Form3->ShowOutputFolder(settings.Form3OutputFolder);
+  if (Form4) Form4->ShowOutputFolder(settings.Form4OutputFolder);
 }
 
 void TForm7::Label3Click(TObject*) { ShellExecute(Handle(), u"open", Unit7About::WebPage, nullptr, nullptr, SW_SHOWNORMAL); }

@@ -6,7 +6,9 @@
 #include "JobDialogFixture.h"
 #include "MediaTestSupport.h"
 #include "app/ProfileTable.h"
+#include "app/Unit3SplitFile.h"
 #include "app/Unit4JoinFile.h"
+#include "app/Unit7About.h"
 #include "core/Utf.h"
 #include "framework/Dialogs.h"
 #include "framework/StdCtrls.h"
@@ -167,6 +169,20 @@ TEST_F(JoinDialog, ACDROMFolderIsRefused) {
   Click(Form4->ButtonChooseOutputFolder);
   EXPECT_EQ(Form4->OutputFolderEdit->Text(), FDir.File("films") + u"/");
   EXPECT_EQ(Settings::ConverterSettings().Form4OutputFolder, FDir.File("films") + u"/");
+}
+
+TEST_F(JoinDialog, TheStoredFoldersReachTheSplitAndJoinDialogsWithTheSettings) {
+  Application->CreateForm(Form3);
+  {
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(Settings::SettingsKey, true));
+    reg.WriteString(u"Form3 Output Folder", FDir.File("in"));
+    reg.WriteString(u"Form4 Output Folder", FDir.File("home"));
+  }
+  Settings::ConverterSettings() = qvApp::TConverterSettings();
+  Application->CreateForm(Form7);
+  EXPECT_EQ(Form3->OutputFolderEdit->Text(), FDir.File("in"));
+  EXPECT_EQ(Form4->OutputFolderEdit->Text(), FDir.File("home"));
 }
 
 TEST_F(JoinDialog, AJoinOfTwoClipsLastsTheirSum) {
