@@ -313,6 +313,33 @@ TEST_F(SplitDialog, AFortyMinuteClipFitsTheTrackBar) {
   Click(Form3->ButtonCancel);
 }
 
+TEST_F(SplitDialog, TheDialogsPlayerAndTheMainWindowsShareSDL) {
+  const String clip = Clip("shared.mkv", 6);
+  TZAZuzoru mainPlayer;
+  ASSERT_TRUE(mainPlayer.LoadAVLib(ProgramFolder(), true)) << StringToUTF8(mainPlayer.LastErrMsg());
+  ASSERT_TRUE(mainPlayer.Open(clip)) << StringToUTF8(mainPlayer.LastErrMsg());
+  ASSERT_TRUE(WaitUntil([&] { return mainPlayer.PlayState() == psPlay && mainPlayer.CurrentPTS() > 0; }));
+  Open();
+  Choose(clip);
+  EXPECT_TRUE(Boxes.empty()) << "no missing-file message";
+  ASSERT_TRUE(Opened());
+  EXPECT_TRUE(WaitUntil([&] { return mainPlayer.PlayState() == psStop; })) << "the main player stops";
+  Click(Form3->ButtonCancel);
+  ASSERT_TRUE(WaitUntil([] { return Form3->Player1->PlayState() == psStop; }));
+  ASSERT_TRUE(mainPlayer.Open(clip)) << StringToUTF8(mainPlayer.LastErrMsg());
+  EXPECT_TRUE(WaitUntil([&] { return mainPlayer.PlayState() == psPlay && mainPlayer.CurrentPTS() > 0; }));
+  // and the other way round
+  Open();
+  Choose(clip);
+  ASSERT_TRUE(Opened());
+  EXPECT_TRUE(WaitUntil([&] { return mainPlayer.PlayState() == psStop; }));
+  ASSERT_TRUE(mainPlayer.Open(clip)) << StringToUTF8(mainPlayer.LastErrMsg());
+  EXPECT_TRUE(WaitUntil([] { return Form3->PlayerStatus() == u"Stop"; }));
+  EXPECT_EQ(Form3->Player1->PlayState(), psStop);
+  Click(Form3->ButtonCancel);
+  mainPlayer.Stop(true);
+}
+
 TEST_F(SplitDialog, ACDROMFolderIsRefused) {
   const String disc = MountDisc();
   Open();
