@@ -518,6 +518,16 @@ void TcxCustomVerticalGrid::AppendUnboundRecord() {
   Controller()->SetFocusedRecordIndex(0);
 }
 
+Integer TcxCustomVerticalGrid::LeftVisibleBand() const { return Controller()->Scroller()->LeftVisibleBand(); }
+
+void TcxCustomVerticalGrid::SetLeftVisibleBand(Integer Value) { Controller()->Scroller()->SetLeftVisibleBand(Value); }
+
+Integer TcxCustomVerticalGrid::TopVisibleRowIndex() const { return Controller()->Scroller()->TopVisibleRowIndex(); }
+
+void TcxCustomVerticalGrid::SetTopVisibleRowIndex(Integer Value) {
+  Controller()->Scroller()->SetTopVisibleRowIndex(Value);
+}
+
 Integer TcxCustomVerticalGrid::GetRecordCount() { return DataController()->RowCount(); }
 
 bool TcxCustomVerticalGrid::IsEditing() const { return TcxEditingControl::Controller()->IsEditing(); }

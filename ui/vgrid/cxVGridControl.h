@@ -156,6 +156,12 @@ class TcxCustomVerticalGrid : public TcxExtEditingControl {
   void SetFocusedRow(TcxCustomRow* Value);
   void FocusRow(TcxCustomRow* ARow, Integer ACellIndex = 0);
 
+  // Scroll positions, through the scroller, whose setters fire the events.
+  Integer LeftVisibleBand() const;
+  void SetLeftVisibleBand(Integer Value);
+  Integer TopVisibleRowIndex() const;
+  void SetTopVisibleRowIndex(Integer Value);
+
   // Virtual operations of the grid.
   virtual bool CanSizeBands();
   virtual void CheckRowClass(TcxCustomRowClass ARowClass);

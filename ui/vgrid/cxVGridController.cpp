@@ -129,13 +129,25 @@ void TcxvgController::MakeFocusedItemVisible() {
 void TcxvgController::MakeRowVisible(TcxCustomRow* ARow) {
   if (!ARow) return;
   TcxCustomVerticalGrid* grid = VerticalGrid();
-  if (grid->IsRowVisible(ARow)) return;
-  grid->BeginUpdate();
-  auto unlock = ScopeExit([grid] { grid->EndUpdate(); });
-  for (TcxCustomRow* row = ARow->Parent(); row; row = row->Parent()) {
-    row->SetVisible(true);
-    row->SetExpanded(true);
+  if (!grid->IsRowVisible(ARow)) {
+    grid->BeginUpdate();
+    auto unlock = ScopeExit([grid] { grid->EndUpdate(); });
+    for (TcxCustomRow* row = ARow->Parent(); row; row = row->Parent()) {
+      row->SetVisible(true);
+      row->SetExpanded(true);
+    }
   }
+  FScroller->SetRowVisible(ARow);
+}
+
+void TcxvgController::MakeRecordVisible(Integer AIndex) { FScroller->SetRecordVisible(AIndex); }
+
+void TcxvgController::InitScrollBarsParameters() {
+  if (VerticalGrid()->HandleAllocated()) FScroller->InitScrollBarsParameters();
+}
+
+void TcxvgController::Scroll(TScrollBarKind AScrollBarKind, TScrollCode AScrollCode, Integer& AScrollPos) {
+  FScroller->Scroll(AScrollBarKind, AScrollCode, AScrollPos);
 }
 
 bool TcxvgController::GetImmediateEditor() {

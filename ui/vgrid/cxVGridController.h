@@ -24,13 +24,17 @@ class TcxvgController : public TcxCustomControlController {
   virtual void RefreshFocusedRow();
   // Shows and expands the row's hidden or collapsed ancestors.
   virtual void MakeRowVisible(TcxCustomRow* ARow);
-  virtual void MakeRecordVisible(Integer AIndex) {}
+  virtual void MakeRecordVisible(Integer AIndex);
+  // This grid never shows records side by side.
+  virtual bool ShowsSeveralRecords() { return false; }
 
   // The focus outlives a recreated view info.
   void SaveLayout();
   void RestoreLayout();
 
   void Clear() override;
+  void InitScrollBarsParameters() override;
+  void Scroll(TScrollBarKind AScrollBarKind, TScrollCode AScrollCode, Integer& AScrollPos) override;
   void FocusedItemChanged(TcxCustomInplaceEditContainer* APrevFocusedItem) override;
   void MakeFocusedItemVisible() override;
   void MakeFocusedRecordVisible() override { MakeRecordVisible(FocusedRecordIndex()); }

@@ -32,7 +32,6 @@ QV_CLASS_IMPL(TcxCustomRowViewInfo, TObject)
 QV_CLASS_IMPL(TcxCategoryRowViewInfo, TcxCustomRowViewInfo)
 QV_CLASS_IMPL(TcxEditorRowViewInfo, TcxCustomRowViewInfo)
 QV_CLASS_IMPL(TcxMultiEditorRowViewInfo, TcxCustomRowViewInfo)
-QV_CLASS_IMPL(TcxvgScroller, TObject)
 QV_CLASS_IMPL(TcxvgCustomViewInfo, TcxCustomControlViewInfo)
 QV_CLASS_IMPL(TcxInspectorViewInfo, TcxvgCustomViewInfo)
 QV_CLASS_IMPL(TcxBandsViewInfo, TcxvgCustomViewInfo)
@@ -904,70 +903,6 @@ void TcxvgCustomViewInfo::CalcBandsInfo() {
 void TcxvgCustomViewInfo::RecalcBandsInfo() {
   FBandInfo.clear();
   FBandInfo.push_back(TBandInfo{0, VisibleRowCount(), -1, GetVisibleRow(0)});
-}
-
-// ---- scroller ---------------------------------------------------------------------------------
-
-TcxCustomVerticalGrid* TcxvgScroller::VerticalGrid() const { return static_cast<TcxCustomVerticalGrid*>(FControl); }
-
-TcxvgCustomViewInfo* TcxvgScroller::ViewInfo() const {
-  return dynamic_cast<TcxvgCustomViewInfo*>(VerticalGrid()->ViewInfo());
-}
-
-void TcxvgScroller::SaveLayout() {
-  FSaveTopVisibleRowIndex = FTopVisibleRowIndex;
-  FSaveLeftVisibleBand = FLeftVisibleBand;
-}
-
-void TcxvgScroller::RestoreLayout() {
-  FTopVisibleRowIndex = FSaveTopVisibleRowIndex;
-  FLeftVisibleBand = FSaveLeftVisibleBand;
-}
-
-void TcxvgScroller::RequestRangeCheck() {
-  SetCheckDecrease(true);
-  VerticalGrid()->LayoutChanged();
-}
-
-void TcxvgScroller::RecalcBandsInfo() {
-  TcxvgCustomViewInfo* viewInfo = ViewInfo();
-  if (!viewInfo) return;
-  viewInfo->RecalcBandsInfo();
-  if (!CheckDecrease()) return;
-  FCheckDecreaseLeftIndex = false;
-  // With the top at 0 the check waits for a top that may be too far down.
-  if (FCheckDecreaseTopIndex && FTopVisibleRowIndex != 0) {
-    viewInfo->CheckDecreaseTopIndex(viewInfo->ClientRect().Height());
-    FCheckDecreaseTopIndex = false;
-  }
-  viewInfo->RecalcBandsInfo();
-}
-
-void TcxvgScroller::SetTopVisibleRowIndex(Integer Value) {
-  TcxvgCustomViewInfo* viewInfo = ViewInfo();
-  if (viewInfo) Value = viewInfo->CheckTopVisibleIndex(Value, 0);
-  if (Value == FTopVisibleRowIndex) return;
-  FTopVisibleRowIndex = Value;
-  VerticalGrid()->LayoutChanged();
-  VerticalGrid()->FireTopRowIndexChanged();
-}
-
-void TcxvgScroller::SetLeftVisibleBand(Integer Value) {
-  TcxvgCustomViewInfo* viewInfo = ViewInfo();
-  if (!viewInfo || !dynamic_cast<TcxBandsViewInfo*>(viewInfo)) return;
-  const Integer count = Integer(viewInfo->BandInfo().size());
-  Value = std::clamp(Value, 0, std::max(0, count - viewInfo->GetVisibleBandCount()));
-  if (Value == FLeftVisibleBand) return;
-  FLeftVisibleBand = Value;
-  TcxCustomRow* first = Value < count ? viewInfo->BandInfo()[size_t(Value)].FirstRow : nullptr;
-  FTopVisibleRowIndex = first ? first->VisibleIndex() : 0;
-  VerticalGrid()->LayoutChanged();
-  VerticalGrid()->FireLeftVisibleBandIndexChanged();
-}
-
-Integer TcxvgScroller::VisibleRowCount() {
-  TcxvgCustomViewInfo* viewInfo = ViewInfo();
-  return viewInfo ? viewInfo->GetVisibleCountFromTop(FTopVisibleRowIndex) : 0;
 }
 
 void TcxvgCustomViewInfo::AddBandRect(Integer AHeight, Integer AWidth) {
