@@ -15,6 +15,7 @@
 #include "ui/data/cxCustomData.h"
 #include "ui/vgrid/cxVGrid.h"
 #include "ui/vgrid/cxVGridConsts.h"
+#include "ui/vgrid/cxVGridHitTest.h"
 #include "ui/vgrid/cxVGridViewInfo.h"
 
 namespace {
@@ -259,6 +260,10 @@ TcxEditingControl::TClassRefs TcxCustomVerticalGrid::GridClassRefs(TcxEditingCon
           unbound->LayoutStyle() == ulsBandsView)
         return new TcxBandsViewInfo(AOwner);
       return new TcxInspectorViewInfo(AOwner);
+    };
+  if (!ARefs.HitTestControllerClass)
+    ARefs.HitTestControllerClass = [](TcxCustomControlController* AOwner) -> TcxCustomHitTestController* {
+      return new TcxvgHitTest(AOwner);
     };
   if (!ARefs.StylesClass)
     ARefs.StylesClass = [](TcxEditingControl* AOwner) -> TcxCustomControlStyles* {

@@ -4,6 +4,7 @@
 
 #include "core/ScopeGuard.h"
 #include "ui/vgrid/cxVGridControl.h"
+#include "ui/vgrid/cxVGridHitTest.h"
 #include "ui/vgrid/cxVGridRowList.h"
 #include "ui/vgrid/cxVGridViewInfo.h"
 
@@ -14,6 +15,8 @@ TcxvgController::TcxvgController(TcxEditingControl* AOwner)
       FScroller(std::make_unique<TcxvgScroller>(AOwner)) {}
 
 TcxvgController::~TcxvgController() = default;
+
+TcxvgHitTest* TcxvgController::HitTest() const { return static_cast<TcxvgHitTest*>(HitTestController()); }
 
 TcxCustomVerticalGrid* TcxvgController::VerticalGrid() const {
   return static_cast<TcxCustomVerticalGrid*>(EditingControl());
@@ -141,6 +144,16 @@ void TcxvgController::MakeRowVisible(TcxCustomRow* ARow) {
 }
 
 void TcxvgController::MakeRecordVisible(Integer AIndex) { FScroller->SetRecordVisible(AIndex); }
+
+TCursor TcxvgController::GetCursor(Integer X, Integer Y) {
+  if (!VerticalGrid()->IsDesigning()) {
+    TcxvgHitTest* hitTest = HitTest();
+    if (hitTest->HitPoint() != TPoint{X, Y}) hitTest->SetHitPoint(TPoint{X, Y});
+    const TCursor cursor = hitTest->GetCurrentCursor();
+    if (cursor != crDefault) return cursor;
+  }
+  return TcxCustomControlController::GetCursor(X, Y);
+}
 
 void TcxvgController::InitScrollBarsParameters() {
   if (VerticalGrid()->HandleAllocated()) FScroller->InitScrollBarsParameters();

@@ -11,6 +11,10 @@
 class TcxCustomRow;
 class TcxCustomVerticalGrid;
 class TcxvgScroller;
+class TcxvgHitTest;
+
+// The sizing under way.
+enum TcxvgResizeKind { rkNone, rkRowSizing, rkDivider, rkBandSizing };
 
 class TcxvgController : public TcxCustomControlController {
   QV_CLASS(TcxvgController, TcxCustomControlController)
@@ -18,6 +22,8 @@ class TcxvgController : public TcxCustomControlController {
   explicit TcxvgController(TcxEditingControl* AOwner);
   ~TcxvgController() override;
   TcxvgScroller* Scroller() const { return FScroller.get(); }
+  TcxvgHitTest* HitTest() const;
+  TcxvgResizeKind ResizeKind() const { return FResizeKind; }
 
   virtual void ApplyFocusedRow(TcxCustomRow* ARow, Integer ACellIndex);
   virtual void FocusRowCell(TcxCustomRow* ARow, Integer ACellIndex);
@@ -34,6 +40,7 @@ class TcxvgController : public TcxCustomControlController {
 
   void Clear() override;
   void InitScrollBarsParameters() override;
+  TCursor GetCursor(Integer X, Integer Y) override;
   void Scroll(TScrollBarKind AScrollBarKind, TScrollCode AScrollCode, Integer& AScrollPos) override;
   void FocusedItemChanged(TcxCustomInplaceEditContainer* APrevFocusedItem) override;
   void MakeFocusedItemVisible() override;
@@ -54,6 +61,7 @@ class TcxvgController : public TcxCustomControlController {
   std::unique_ptr<TcxvgScroller> FScroller;
   Integer FCellIndex = -1;
   TcxCustomRow* FFocusedRow = nullptr;
+  TcxvgResizeKind FResizeKind = rkNone;
   bool FLockUpdate = false;
   TcxCustomRow* FSaveFocusedRow = nullptr;
   Integer FSaveCellIndex = -1;

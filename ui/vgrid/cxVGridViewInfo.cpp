@@ -420,6 +420,12 @@ Integer TcxCustomRowHeaderInfo::GetLastRowIndentLeft() {
   return FRowIndents.GetItem(FRowIndents.Count() - 1).Bounds.Left;
 }
 
+TcxRowCaptionInfo::~TcxRowCaptionInfo() {
+  TcxCustomVerticalGrid* grid = Row ? Row->VerticalGrid() : nullptr;
+  if (grid && grid->Controller() && grid->Controller()->HitTestController())
+    grid->Controller()->HitTestController()->CheckDestroyingItem(this);
+}
+
 TcxRowCaptionInfo* TcxCustomRowHeaderInfo::CreateCaptionInfo(TcxCustomRowProperties* AProperties, const TRect& R) {
   auto* properties = dynamic_cast<TcxCaptionRowProperties*>(AProperties);
   TcxCustomVerticalGrid* grid = FRow->VerticalGrid();

@@ -46,6 +46,8 @@ class TcxRowValueInfo : public TcxEditCellViewInfo {
 class TcxRowCaptionInfo : public TObject {
   QV_CLASS(TcxRowCaptionInfo, TObject)
  public:
+  // Tells the hit test, which may hold it as its item.
+  ~TcxRowCaptionInfo() override;
   String Caption;
   TRect CaptionRect{};
   TRect CaptionTextRect{};
