@@ -523,6 +523,15 @@ void TcxCustomVerticalGrid::AppendUnboundRecord() {
   Controller()->SetFocusedRecordIndex(0);
 }
 
+TcxDragControlObjectClass TcxCustomVerticalGrid::GetDragObjectClass() {
+  return [](TcxControl* AControl) -> TDragObject* { return new TcxvgDragRowObject(AControl); };
+}
+
+void TcxCustomVerticalGrid::DoEndDrag(TObject* Target, Integer X, Integer Y) {
+  TcxExtEditingControl::DoEndDrag(Target, X, Y);
+  SetDragCursor(crDefault);
+}
+
 Integer TcxCustomVerticalGrid::LeftVisibleBand() const { return Controller()->Scroller()->LeftVisibleBand(); }
 
 void TcxCustomVerticalGrid::SetLeftVisibleBand(Integer Value) { Controller()->Scroller()->SetLeftVisibleBand(Value); }

@@ -252,6 +252,8 @@ class TcxCustomVerticalGrid : public TcxExtEditingControl {
   static TClassRefs GridClassRefs(TcxEditingControl::TClassRefs ARefs = {});
   void FontChanged() override;
   void SetInternalControlsParent() override;
+  TcxDragControlObjectClass GetDragObjectClass() override;
+  void DoEndDrag(TObject* Target, Integer X, Integer Y) override;
   void LookAndFeelChanged(TcxLookAndFeel* Sender, TcxLookAndFeelValues AChangedValues) override;
   // Rebuilds the tree from the IDs read with the rows.
   void RestoreRowsOrder();

@@ -2,7 +2,12 @@
 
 #include "ui/vgrid/cxVGridHitTest.h"
 
+#include <algorithm>
+
+#include "ui/data/cxCustomData.h"
 #include "ui/foundation/cxGeometry.h"
+#include "ui/vgrid/cxInplaceContainerItems.h"
+#include "ui/vgrid/cxVGrid.h"
 #include "ui/vgrid/cxVGridControl.h"
 #include "ui/vgrid/cxVGridController.h"
 #include "ui/vgrid/cxVGridViewInfo.h"
@@ -148,4 +153,128 @@ bool TcxvgHitTest::AllowDesignMouseEvents(Integer X, Integer Y, TShiftState AShi
   RecalculateOnMouseEvent(X, Y, AShift);
   bool rowSizing;
   return VerticalGrid()->DragAndDropState() != ddsNone || IsAtSizingArea(rowSizing) || HitAtRowHeader();
+}
+
+// ---- cell navigator ----------------------------------------------------------------------------
+
+QV_CLASS_IMPL(TcxvgCellNavigator, TcxCustomCellNavigator)
+
+TcxvgCellNavigator::TcxvgCellNavigator(TcxCustomControlController* AController)
+    : TcxCustomCellNavigator(AController) {
+  FDownOnTab = true;
+  FDownOnEnter = true;
+}
+
+TcxvgController* TcxvgCellNavigator::GridController() const { return static_cast<TcxvgController*>(FController); }
+
+TcxCustomRow* TcxvgCellNavigator::GetRow(Integer AIndex) const {
+  TcxvgCustomViewInfo* viewInfo = GridController()->ViewInfo();
+  if (!viewInfo || AIndex < 0 || AIndex >= viewInfo->VisibleRowCount()) return nullptr;
+  return viewInfo->GetVisibleRow(AIndex);
+}
+
+Integer TcxvgCellNavigator::RecordCount() const { return GridController()->VerticalGrid()->GetRecordCount(); }
+
+Integer TcxvgCellNavigator::ValueCount() const {
+  TcxvgCustomViewInfo* viewInfo = GridController()->ViewInfo();
+  return std::max(1, viewInfo ? viewInfo->VisibleValueCount() : 1);
+}
+
+Integer TcxvgCellNavigator::FocusedRecord() const { return std::max(0, GridController()->FocusedRecordIndex()); }
+
+Integer TcxvgCellNavigator::GetCount(Integer ARowIndex) {
+  TcxCustomRow* row = GetRow(ARowIndex);
+  return row ? row->GetEditContainerCount() * RecordCount() : 0;
+}
+
+TcxCustomInplaceEditContainer* TcxvgCellNavigator::GetCellContainer(Integer ARowIndex, Integer ACellIndex) {
+  TcxCustomRow* row = GetRow(ARowIndex);
+  const Integer count = row ? row->GetEditContainerCount() : 0;
+  if (count == 0 || ACellIndex < 0 || ACellIndex >= count * RecordCount()) return nullptr;
+  return row->GetEditContainer(ACellIndex % count);
+}
+
+void TcxvgCellNavigator::Init(Integer& ARowIndex, Integer& ACellIndex, Integer& ARowCount) {
+  TcxvgController* controller = GridController();
+  TcxCustomRow* row = controller->FocusedRow();
+  ARowIndex = row ? row->VisibleIndex() : -1;
+  const Integer count = row ? row->GetEditContainerCount() : 0;
+  ACellIndex = controller->CellIndex() == -1 ? -1 : FocusedRecord() * std::max(1, count) + controller->CellIndex();
+  TcxvgCustomViewInfo* viewInfo = controller->ViewInfo();
+  ARowCount = viewInfo ? viewInfo->VisibleRowCount() : 0;
+  RowCount = ARowCount;
+}
+
+void TcxvgCellNavigator::CalcNextRow(bool AForward, Integer& ARowIndex, Integer& ACellIndex) {
+  TcxvgController* controller = GridController();
+  const Integer step = AForward ? 1 : -1;
+  const Integer first = FocusedRecord();
+  if (TcxCustomRow* focused = controller->FocusedRow(); focused && controller->ProcessMultiEditorRow()) {
+    const Integer count = focused->GetEditContainerCount();
+    for (Integer i = controller->CellIndex() + step; i >= 0 && i < count; i += step)
+      if (focused->GetEditContainer(i)->IsFocusable()) {
+        ACellIndex = first * count + i;
+        return;
+      }
+  }
+  Integer index = ARowIndex;
+  TcxCustomRow* row = nullptr;
+  do {
+    index += step;
+    row = GetRow(index);
+    if (!row) return;
+  } while (!row->IsFocusable() || !row->IsTabStop());
+  ARowIndex = index;
+  const Integer count = row->GetEditContainerCount();
+  if (count == 0) return;
+  // Backward into a multi-editor row starts at its last cell.
+  Integer cell = AForward || count == 1 ? 0 : count - 1;
+  while (cell >= 0 && cell < count && !row->GetEditContainer(cell)->IsFocusable()) cell += step;
+  if (cell >= 0 && cell < count) ACellIndex = first * count + cell;
+}
+
+void TcxvgCellNavigator::SetFocusCell(Integer ARowIndex, Integer ACellIndex, TShiftState AShift) {
+  TcxvgController* controller = GridController();
+  TcxCustomRow* row = GetRow(ARowIndex);
+  if (!row) return;
+  const Integer count = row->GetEditContainerCount();
+  const Integer cell = count > 0 ? ACellIndex % count : 0;
+  if (row != controller->FocusedRow()) {
+    if (controller->FocusedRecordIndex() == -1 && RecordCount() > 0) DataController()->ChangeFocusedRowIndex(0);
+    controller->FocusRowCell(row, cell);
+    return;
+  }
+  const Integer record = ACellIndex / std::max(count, 1);
+  const Integer focused = controller->FocusedRecordIndex();
+  if (focused == -1 || focused == record) {
+    controller->FocusRowCell(row, cell);
+    return;
+  }
+  // Another record of the same row: the focus goes to the neighbouring record.
+  const bool forward = record > focused;
+  if (!controller->Scroller()->FocusNextRecord(focused, forward)) return;
+  Integer next = forward ? 0 : count - 1;
+  while (next >= 0 && next < count && !row->GetEditContainer(next)->IsFocusable()) next += forward ? 1 : -1;
+  controller->FocusRowCell(row, std::clamp(next, 0, std::max(0, count - 1)));
+}
+
+// ---- row drag object ---------------------------------------------------------------------------
+
+QV_CLASS_IMPL(TcxvgDragRowObject, TcxDragControlObject)
+
+TcxCustomRow* TcxvgDragRowObject::Row() const {
+  auto* grid = dynamic_cast<TcxCustomVerticalGrid*>(Control());
+  return grid ? grid->Controller()->DragRow() : nullptr;
+}
+
+TCursor TcxvgDragRowObject::GetDragCursor(bool Accepted, Integer X, Integer Y) {
+  auto* grid = dynamic_cast<TcxCustomVerticalGrid*>(Control());
+  if (!grid) return TcxDragControlObject::GetDragCursor(Accepted, X, Y);
+  TcxvgHitTest* hitTest = grid->Controller()->HitTest();
+  if (hitTest->HitAtCustomize()) return crDrag;
+  if (!hitTest->HitInControl()) return TcxDragControlObject::GetDragCursor(Accepted, X, Y);
+  if (!Accepted) return crcxVGridNoDrag;
+  if (hitTest->HitAtCaption()) return crcxVGridAddChild;
+  if (hitTest->HitAtEmpty()) return crcxVGridAdd;
+  return crcxVGridInsert;
 }

@@ -1,7 +1,9 @@
 #pragma once
-// What lies under a point of the vertical grid: which part of which row,
-// band or cell, and the cursor that fits there.
+// What lies under a point of the vertical grid (which part of which row,
+// band or cell, and the cursor that fits there), the keyboard's way from
+// cell to cell, and the drag object of a row dragged with the mouse.
 
+#include "ui/foundation/cxControls.h"
 #include "ui/vgrid/cxInplaceContainerController.h"
 
 class TcxCustomRow;
@@ -71,4 +73,40 @@ class TcxvgHitTest : public TcxCustomHitTestController {
   TcxCustomRow* FHitRow = nullptr;
   Integer FHitCellIndex = -1;
   TObject* FNewHitTestItem = nullptr;
+};
+
+// Moves the focus between rows and cells with the arrow keys, Tab and Enter.
+// A cell counts records first: record x the row's cell count + the row's cell.
+class TcxvgCellNavigator : public TcxCustomCellNavigator {
+  QV_CLASS(TcxvgCellNavigator, TcxCustomCellNavigator)
+ public:
+  explicit TcxvgCellNavigator(TcxCustomControlController* AController);
+
+  // Steps to the next focusable tab-stop row; inside a multi-editor row
+  // walked by Enter or Tab, first to its next cell.
+  void CalcNextRow(bool AForward, Integer& ARowIndex, Integer& ACellIndex) override;
+  TcxCustomInplaceEditContainer* GetCellContainer(Integer ARowIndex, Integer ACellIndex) override;
+  Integer GetCount(Integer ARowIndex) override;
+  // The focused row's visible index and cell, and the visible row count.
+  void Init(Integer& ARowIndex, Integer& ACellIndex, Integer& ARowCount) override;
+  bool MayFocusedEmptyRow(Integer ARowIndex) override { return true; }
+  void SetFocusCell(Integer ARowIndex, Integer ACellIndex, TShiftState AShift) override;
+
+  TcxvgController* GridController() const;
+  TcxCustomRow* GetRow(Integer AIndex) const;
+  Integer RecordCount() const;
+  Integer ValueCount() const;
+
+ private:
+  Integer FocusedRecord() const;
+};
+
+// The framework drag object of a row dragged in the grid; its cursor says
+// where the row would go.
+class TcxvgDragRowObject : public TcxDragControlObject {
+  QV_CLASS(TcxvgDragRowObject, TcxDragControlObject)
+ public:
+  using TcxDragControlObject::TcxDragControlObject;
+  TCursor GetDragCursor(bool Accepted, Integer X, Integer Y) override;
+  TcxCustomRow* Row() const;
 };

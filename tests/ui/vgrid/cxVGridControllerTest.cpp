@@ -1,0 +1,316 @@
+// The vertical grid's controller: keys that expand and collapse, presses,
+// row tracking with its timer, and rows dragged to a new place.
+
+#include <memory>
+#include <vector>
+
+#include "core/Clock.h"
+#include "platform/WinUser.h"
+#include "tests/ui/vgrid/VerticalGridFixture.h"
+
+namespace {
+
+class VerticalGridController : public VerticalGridFixture {
+ protected:
+  // "Video" (Codec, Frame size), "Audio" (Sample rate, Channels), "Other".
+  TcxVerticalGrid* SettingsGrid() {
+    TcxVerticalGrid* grid = NewGrid();
+    grid->OptionsView()->SetRowHeaderWidth(127);
+    Video = AddCategory(grid, nullptr, u"Video");
+    Codec = AddText(grid, Video, u"Codec");
+    FrameSize = AddText(grid, Video, u"Frame size");
+    Audio = AddCategory(grid, nullptr, u"Audio");
+    SampleRate = AddText(grid, Audio, u"Sample rate");
+    Channels = AddText(grid, Audio, u"Channels");
+    Other = AddText(grid, nullptr, u"Other");
+    Relayout(grid);
+    grid->SetFocus();
+    Application->ProcessMessages();
+    return grid;
+  }
+  static void Relayout(TcxVerticalGrid* AGrid) {
+    AGrid->LayoutChanged();
+    Application->ProcessMessages();
+  }
+  static TcxvgCustomViewInfo* ViewInfo(TcxVerticalGrid* AGrid) {
+    return static_cast<TcxvgCustomViewInfo*>(AGrid->ViewInfo());
+  }
+  static TcxCustomRowViewInfo* RowInfo(TcxVerticalGrid* AGrid, TcxCustomRow* ARow) {
+    return ViewInfo(AGrid)->GetRowViewInfo(ARow);
+  }
+  static TPoint CaptionOf(TcxVerticalGrid* AGrid, TcxCustomRow* ARow) {
+    const TRect R = RowInfo(AGrid, ARow)->HeaderInfo()->CaptionsInfo()[0]->CaptionRect;
+    return TPoint{R.Left + 8, (R.Top + R.Bottom) / 2};
+  }
+  static TPoint ButtonOf(TcxVerticalGrid* AGrid, TcxCustomRow* ARow) {
+    const TRect R = RowInfo(AGrid, ARow)->HeaderInfo()->ButtonRect();
+    return TPoint{(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2};
+  }
+  void MoveTo(TcxVerticalGrid* AGrid, const TPoint& P) {
+    const TPoint s = AGrid->ClientToScreen(P);
+    Drv->MoveMouse(s.X, s.Y);
+    Application->ProcessMessages();
+  }
+  void Press(TcxVerticalGrid* AGrid, const TPoint& P) {
+    MoveTo(AGrid, P);
+    Drv->PressButton();
+    Application->ProcessMessages();
+  }
+  void Release() {
+    Drv->ReleaseButton();
+    Application->ProcessMessages();
+  }
+  void Click(TcxVerticalGrid* AGrid, const TPoint& P) {
+    qvClock::Advance(1'000'000);  // a click of its own, never the second of a double click
+    Press(AGrid, P);
+    Release();
+  }
+  void Key(Word AKey, std::vector<Word> AModifiers = {}) {
+    for (Word m : AModifiers) Drv->KeyDown(uint8_t(m));
+    Drv->PressKey(uint8_t(AKey));
+    for (Word m : AModifiers) Drv->KeyUp(uint8_t(m));
+    Application->ProcessMessages();
+  }
+
+  void SetUp() override {
+    VerticalGridFixture::SetUp();
+    qvClock::Drive(true);
+  }
+  void TearDown() override {
+    qvClock::Drive(false);
+    VerticalGridFixture::TearDown();
+  }
+
+  TcxCategoryRow* Video = nullptr;
+  TcxEditorRow* Codec = nullptr;
+  TcxEditorRow* FrameSize = nullptr;
+  TcxCategoryRow* Audio = nullptr;
+  TcxEditorRow* SampleRate = nullptr;
+  TcxEditorRow* Channels = nullptr;
+  TcxEditorRow* Other = nullptr;
+};
+
+TEST_F(VerticalGridController, KeysExpandAndCollapseTheFocusedRow) {
+  TcxVerticalGrid* grid = SettingsGrid();
+  struct TCase {
+    const char* Situation;
+    TcxCustomRow* Focus;
+    bool Expanded;
+    Word Key;
+    std::vector<Word> Modifiers;
+    bool ExpandedAfter;
+  };
+  const TCase cases[] = {
+      {"Right on a collapsed category", Video, false, VK_RIGHT, {}, true},
+      {"Left on an expanded category", Video, true, VK_LEFT, {}, false},
+      {"numpad + on a collapsed category", Audio, false, VK_ADD, {}, true},
+      {"numpad - on an expanded category", Audio, true, VK_SUBTRACT, {}, false},
+      {"Ctrl+numpad + without an editor", Audio, false, VK_ADD, {VK_CONTROL}, true},
+  };
+  for (const TCase& c : cases) {
+    c.Focus->SetExpanded(c.Expanded);
+    grid->SetFocusedRow(c.Focus);
+    Key(c.Key, c.Modifiers);
+    EXPECT_EQ(c.Focus->Expanded(), c.ExpandedAfter) << c.Situation;
+    EXPECT_EQ(grid->FocusedRow(), c.Focus) << c.Situation;
+    EXPECT_FALSE(grid->IsEditing()) << c.Situation;  // the character reached no editor
+  }
+
+  // numpad * expands a row with all its descendants
+  TcxCategoryRow* nested = AddCategory(grid, Audio, u"Nested");
+  AddText(grid, nested, u"Deep");
+  grid->FullCollapse();
+  grid->SetFocusedRow(Audio);
+  Key(VK_MULTIPLY);
+  EXPECT_TRUE(Audio->Expanded());
+  EXPECT_TRUE(nested->Expanded());
+
+  // Right on an editor row without children changes nothing and still eats the key
+  grid->SetFocusedRow(Other);
+  const bool otherExpanded = Other->Expanded();
+  Key(VK_RIGHT);
+  EXPECT_EQ(grid->FocusedRow(), Other);
+  EXPECT_EQ(Other->Expanded(), otherExpanded);
+
+  // without buttons nothing expands
+  grid->OptionsView()->SetShowButtons(false);
+  Video->SetExpanded(false);
+  grid->SetFocusedRow(Video);
+  Key(VK_RIGHT);
+  EXPECT_FALSE(Video->Expanded());
+}
+
+TEST_F(VerticalGridController, InsertAndDeleteAreRefused) {
+  TcxVerticalGrid* grid = SettingsGrid();
+  grid->SetFocusedRow(Codec);
+  Key(VK_INSERT);
+  Key(VK_DELETE);
+  Key(VK_DELETE, {VK_CONTROL});
+  EXPECT_EQ(grid->GetRecordCount(), 1);
+  EXPECT_EQ(grid->Rows()->Count(), 7);
+  EXPECT_EQ(grid->FocusedRow(), Codec);
+}
+
+TEST_F(VerticalGridController, PressesFocusRowsAndToggleCategories) {
+  TcxVerticalGrid* grid = SettingsGrid();
+  grid->SetFocusedRow(Video);
+  std::vector<TcxCustomRow*> changes;
+  grid->SetOnItemChanged([&](TObject*, TcxCustomRow* AOldRow, Integer) { changes.push_back(AOldRow); });
+  // a click on a caption focuses its row
+  Click(grid, CaptionOf(grid, SampleRate));
+  EXPECT_EQ(grid->FocusedRow(), SampleRate);
+  ASSERT_EQ(changes.size(), 1u);
+  EXPECT_EQ(changes[0], Video);
+  // a double click on a category caption toggles it
+  Click(grid, CaptionOf(grid, Video));
+  ASSERT_TRUE(Video->Expanded());
+  Press(grid, CaptionOf(grid, Video));
+  Release();
+  EXPECT_FALSE(Video->Expanded());
+  EXPECT_EQ(grid->FocusedRow(), Video);
+  Relayout(grid);
+  Click(grid, ButtonOf(grid, Video));
+  EXPECT_TRUE(Video->Expanded());
+  // collapsing the focused row's parent with the mouse focuses the parent
+  Relayout(grid);
+  Click(grid, CaptionOf(grid, Channels));
+  ASSERT_EQ(grid->FocusedRow(), Channels);
+  Click(grid, ButtonOf(grid, Audio));
+  EXPECT_FALSE(Audio->Expanded());
+  EXPECT_EQ(grid->FocusedRow(), Audio);
+  // a click below the rows focuses nothing
+  Relayout(grid);
+  Click(grid, TPoint{30, ViewInfo(grid)->ClientRect().Bottom - 3});
+  EXPECT_EQ(grid->FocusedRow(), Audio);
+}
+
+TEST_F(VerticalGridController, RowTrackingFollowsTheMouseAndScrollsOnATimerOnlyOutsideTheRows) {
+  TcxVerticalGrid* grid = NewGrid();
+  grid->OptionsView()->SetRowHeight(18);
+  std::vector<TcxEditorRow*> rows;
+  for (Integer i = 0; i < 30; ++i) rows.push_back(AddText(grid, nullptr, u"Row"));
+  Relayout(grid);
+  grid->SetFocus();
+  Application->ProcessMessages();
+  TcxvgController* controller = grid->Controller();
+  const Integer fit = controller->Scroller()->VisibleRowCount();
+  ASSERT_GT(fit, 3);
+  ASSERT_LT(fit, 30);
+
+  Press(grid, CaptionOf(grid, rows[1]));
+  EXPECT_EQ(grid->FocusedRow(), rows[1]);
+  EXPECT_TRUE(controller->TrackingEnabled());
+  MoveTo(grid, CaptionOf(grid, rows[3]));
+  EXPECT_EQ(grid->FocusedRow(), rows[3]);
+  EXPECT_FALSE(controller->IsRowTrackingScrolling());
+  // beside the rows, on the height of a row: that row
+  const TRect client = ViewInfo(grid)->ClientRect();
+  MoveTo(grid, TPoint{client.Right + 30, CaptionOf(grid, rows[2]).Y});
+  EXPECT_EQ(grid->FocusedRow(), rows[2]);
+  EXPECT_FALSE(controller->IsRowTrackingScrolling());
+  // below the client and below a row cut at its bottom: the timer moves the focus down a row each 5 ms
+  MoveTo(grid, TPoint{40, client.Bottom + 40});
+  EXPECT_TRUE(controller->IsRowTrackingScrolling());
+  std::vector<Int64> times;
+  grid->SetOnItemChanged([&](TObject*, TcxCustomRow*, Integer) { times.push_back(ClockMicroseconds()); });
+  Drv->SetSkipTimeWhenIdle(true);
+  for (Integer i = 0; i < 200 && times.size() < 3; ++i) Application->HandleMessage();
+  Drv->SetSkipTimeWhenIdle(false);
+  grid->SetOnItemChanged(nullptr);
+  ASSERT_EQ(times.size(), 3u);
+  // asked for 5 ms; the system's timers never tick faster than every 10 ms
+  EXPECT_EQ(times[1] - times[0], 10000);
+  EXPECT_EQ(times[2] - times[1], 10000);
+  EXPECT_EQ(grid->FocusedRow()->VisibleIndex(), 2 + 3);
+  // over the rows again the timer stops
+  MoveTo(grid, CaptionOf(grid, grid->Rows()->GetVisibleRow(controller->Scroller()->TopVisibleRowIndex() + 1)));
+  EXPECT_FALSE(controller->IsRowTrackingScrolling());
+  MoveTo(grid, TPoint{40, client.Top - 10});
+  EXPECT_TRUE(controller->IsRowTrackingScrolling());
+  Release();
+  EXPECT_FALSE(controller->IsRowTrackingScrolling());
+  EXPECT_FALSE(controller->TrackingEnabled());
+  // without RowTracking nothing follows the mouse
+  grid->OptionsBehavior()->SetRowTracking(false);
+  Relayout(grid);
+  TcxCustomRow* top = grid->Rows()->GetVisibleRow(controller->Scroller()->TopVisibleRowIndex());
+  Press(grid, CaptionOf(grid, top));
+  MoveTo(grid, CaptionOf(grid, grid->NextVisibleRow(top)));
+  EXPECT_EQ(grid->FocusedRow(), top);
+  Release();
+}
+
+TEST_F(VerticalGridController, DraggedRowsGoUnderCaptionsBesideHeadersOrToTheEnd) {
+  TcxVerticalGrid* grid = SettingsGrid();
+  grid->SetDragMode(dmAutomatic);
+  // The press waits in the drag detection's own loop: the move that starts
+  // the drag comes from the driver's idle handler.
+  auto drag = [&](TcxCustomRow* ARow, const TPoint& ATarget) {
+    Relayout(grid);
+    qvClock::Advance(1'000'000);
+    const TPoint from = grid->ClientToScreen(CaptionOf(grid, ARow));
+    auto moved = std::make_shared<bool>(false);
+    Drv->SetIdleHandler([=, this] {
+      if (*moved) return false;
+      *moved = true;
+      Drv->MoveMouse(from.X + 10, from.Y + 10);
+      return true;
+    });
+    Drv->MoveMouse(from.X, from.Y);
+    Drv->PressButton();
+    Application->ProcessMessages();
+    Drv->SetIdleHandler(nullptr);
+    EXPECT_TRUE(grid->Dragging());
+    MoveTo(grid, ATarget);
+    Release();
+    EXPECT_FALSE(grid->Dragging());
+  };
+
+  // on its own descendant a category is refused
+  drag(Video, CaptionOf(grid, Codec));
+  EXPECT_EQ(TreeText(grid->RootRow()), u"Video(Codec,Frame size),Audio(Sample rate,Channels),Other");
+  // on the empty area a row becomes the last top-level row
+  drag(Codec, TPoint{30, ViewInfo(grid)->ClientRect().Bottom - 3});
+  EXPECT_EQ(TreeText(grid->RootRow()), u"Video(Frame size),Audio(Sample rate,Channels),Other,Codec");
+  // on a caption it becomes a child there, at that row's index
+  drag(Other, CaptionOf(grid, FrameSize));
+  EXPECT_EQ(TreeText(grid->RootRow()), u"Video(Frame size(Other)),Audio(Sample rate,Channels),Codec");
+  // on the indent of a header it goes beside that row, at its place
+  Relayout(grid);
+  const TRect header = RowInfo(grid, Channels)->HeaderInfo()->HeaderRect();
+  drag(Codec, TPoint{header.Left + 3, (header.Top + header.Bottom) / 2});
+  EXPECT_EQ(TreeText(grid->RootRow()), u"Video(Frame size(Other)),Audio(Sample rate,Codec,Channels)");
+  EXPECT_EQ(grid->Controller()->DragRow(), nullptr);
+}
+
+TEST_F(VerticalGridController, TheDragCursorSaysWhereTheRowWouldGo) {
+  TcxVerticalGrid* grid = SettingsGrid();
+  grid->SetDragMode(dmAutomatic);
+  TcxvgController* controller = grid->Controller();
+  controller->SetDragRow(Codec);
+  TcxvgDragRowObject drag(grid);
+  TcxvgHitTest* hitTest = controller->HitTest();
+  struct TCase {
+    const char* Where;
+    TPoint P;
+    bool Accepted;
+    TCursor Cursor;
+  };
+  const TRect header = RowInfo(grid, Channels)->HeaderInfo()->HeaderRect();
+  const TCase cases[] = {
+      {"a caption", CaptionOf(grid, SampleRate), true, crcxVGridAddChild},
+      {"the empty area", TPoint{30, ViewInfo(grid)->ClientRect().Bottom - 3}, true, crcxVGridAdd},
+      {"an indent", TPoint{header.Left + 3, (header.Top + header.Bottom) / 2}, true, crcxVGridInsert},
+      {"itself", CaptionOf(grid, Codec), false, crcxVGridNoDrag},
+  };
+  for (const TCase& c : cases) {
+    hitTest->SetHitPoint(c.P);
+    EXPECT_EQ(drag.GetDragCursor(c.Accepted, c.P.X, c.P.Y), c.Cursor) << c.Where;
+  }
+  hitTest->SetHitPoint(TPoint{-20, 5});
+  EXPECT_EQ(drag.GetDragCursor(true, -20, 5), TcxDragControlObject(grid).GetDragCursor(true, -20, 5));
+  EXPECT_EQ(drag.Row(), Codec);
+  controller->SetDragRow(nullptr);
+}
+
+}  // namespace
