@@ -1810,7 +1810,7 @@ Boolean TcxCustomDataController::CanInitEditing(Integer AItemIndex) {
 Variant TcxCustomDataController::GetEditValue(Integer AItemIndex, TcxDataEditValueSource AEditValueSource) {
   CheckItemRange(AItemIndex);
   if (FUseNewItemRowForEditing && NewItemRowFocused() && !FProvider->IsEditing()) return Variant::Null();
-  return FProvider->GetEditValue(FProvider->EditingRecordIndex(), FFields->Items(AItemIndex), AEditValueSource);
+  return FProvider->GetEditValue(GetEditingRecordIndex(), FFields->Items(AItemIndex), AEditValueSource);
 }
 
 Boolean TcxCustomDataController::SetEditValue(Integer AItemIndex, const Variant& AValue,

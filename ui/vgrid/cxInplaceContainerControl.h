@@ -204,6 +204,8 @@ class TcxEditingControl : public TcxControl, public IcxMouseTrackingCaller {
 
  private:
   friend class TcxCustomControlController;
+  // Leaving the editor is the control's focus change as well.
+  friend class TcxEditingController;
   std::unique_ptr<TcxBrushCache> FBrushCache;
   Integer FChangesCount = 0;
   std::vector<TcxCustomInplaceEditContainer*> FContainerList;
