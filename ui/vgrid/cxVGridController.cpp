@@ -215,7 +215,7 @@ void TcxvgController::FocusFirstRowIfNone() {
 }
 
 void TcxvgController::ControlFocusChanged() {
-  if (VerticalGrid()->Focused() && !FFocusedRow) FocusFirstRowIfNone();
+  if (Focused() && !FFocusedRow) FocusFirstRowIfNone();
   TcxCustomControlController::ControlFocusChanged();
 }
 

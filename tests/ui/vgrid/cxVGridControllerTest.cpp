@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/Clock.h"
+#include "framework/StdCtrls.h"
 #include "platform/WinUser.h"
 #include "tests/ui/vgrid/VerticalGridFixture.h"
 
@@ -138,6 +139,83 @@ TEST_F(VerticalGridController, KeysExpandAndCollapseTheFocusedRow) {
   grid->SetFocusedRow(Video);
   Key(VK_RIGHT);
   EXPECT_FALSE(Video->Expanded());
+}
+
+TEST_F(VerticalGridController, AnOpenEditorKeepsTheNumpadKeysUnlessCtrlIsHeld) {
+  TcxVerticalGrid* grid = SettingsGrid();
+  TcxEditorRow* child = AddText(grid, Codec, u"Profile");
+  Codec->SetExpanded(false);
+  grid->SetFocusedRow(Codec);
+  Key(VK_F2);
+  ASSERT_TRUE(grid->IsEditing());
+  Key(VK_ADD);
+  EXPECT_FALSE(Codec->Expanded());
+  EXPECT_TRUE(grid->IsEditing());
+  Key(VK_ADD, {VK_CONTROL});
+  EXPECT_TRUE(Codec->Expanded());
+  EXPECT_TRUE(grid->IsRowVisible(child));
+}
+
+TEST_F(VerticalGridController, ArrowsPagesAndEnterMoveTheFocus) {
+  TcxVerticalGrid* grid = SettingsGrid();
+  // the grid focuses its first row when it takes the focus without one
+  auto* button = new TButton(Form);
+  button->SetParent(Form);
+  button->SetBounds(8, 220, 60, 24);
+  button->SetFocus();
+  Application->ProcessMessages();
+  ASSERT_EQ(grid->FocusedRow(), nullptr);
+  grid->SetFocus();
+  Application->ProcessMessages();
+  EXPECT_EQ(grid->FocusedRow(), Video);
+  struct TCase {
+    const char* Situation;
+    TcxCustomRow* From;
+    Word Key;
+    std::vector<Word> Modifiers;
+    TcxCustomRow* To;
+  };
+  Audio->Options()->SetTabStop(false);
+  const TCase cases[] = {
+      {"Down from a row", Codec, VK_DOWN, {}, FrameSize},
+      {"Down past a category that is no tab stop", FrameSize, VK_DOWN, {}, SampleRate},
+      {"Up past it", SampleRate, VK_UP, {}, FrameSize},
+      {"Down on the last row", Other, VK_DOWN, {}, Other},
+      {"Ctrl+PgDn", Video, VK_NEXT, {VK_CONTROL}, Other},
+      {"Ctrl+PgUp", Channels, VK_PRIOR, {VK_CONTROL}, Video},
+      {"PgDn on the last page", Codec, VK_NEXT, {}, Other},
+      {"PgUp on the first page", Channels, VK_PRIOR, {}, Video},
+  };
+  for (const TCase& c : cases) {
+    grid->SetFocusedRow(c.From);
+    Key(c.Key, c.Modifiers);
+    EXPECT_EQ(grid->FocusedRow(), c.To) << c.Situation;
+  }
+  // Enter opens the editor; with GoToNextCellOnEnter the next Enter moves on and opens the next one
+  grid->OptionsBehavior()->SetGoToNextCellOnEnter(true);
+  grid->SetFocusedRow(Codec);
+  Key(VK_RETURN);
+  ASSERT_TRUE(grid->IsEditing());
+  Key(VK_RETURN);
+  EXPECT_EQ(grid->FocusedRow(), FrameSize);
+  EXPECT_TRUE(grid->IsEditing());
+  EXPECT_EQ(grid->Controller()->GetEditingItem(), FrameSize->GetEditContainer(0));
+}
+
+TEST_F(VerticalGridController, AClickOnAValueFocusesItsRowAndOpensItsEditor) {
+  TcxVerticalGrid* grid = SettingsGrid();
+  grid->SetFocusedRow(Video);
+  const TRect value = RowInfo(grid, SampleRate)->ValuesRect();
+  Click(grid, TPoint{value.Left + 10, (value.Top + value.Bottom) / 2});
+  EXPECT_EQ(grid->FocusedRow(), SampleRate);
+  EXPECT_TRUE(grid->IsEditing());
+  EXPECT_EQ(grid->Controller()->GetEditingItem(), SampleRate->GetEditContainer(0));
+  // without ImmediateEditor only the focus moves
+  grid->OptionsBehavior()->SetImmediateEditor(false);
+  const TRect other = RowInfo(grid, Codec)->ValuesRect();
+  Click(grid, TPoint{other.Left + 10, (other.Top + other.Bottom) / 2});
+  EXPECT_EQ(grid->FocusedRow(), Codec);
+  EXPECT_FALSE(grid->IsEditing());
 }
 
 TEST_F(VerticalGridController, InsertAndDeleteAreRefused) {
