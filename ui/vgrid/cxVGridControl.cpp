@@ -518,6 +518,33 @@ void TcxCustomVerticalGrid::FocusRow(TcxCustomRow* ARow, Integer ACellIndex) {
   Controller()->MakeFocusedItemVisible();
 }
 
+bool TcxCustomVerticalGrid::BeginShowEdit() {
+  if (!OptionsData()->Editing()) return false;
+  DataController()->Edit();
+  if (CanFocusEx()) SetFocus();
+  return true;
+}
+
+void TcxCustomVerticalGrid::ShowEdit() {
+  if (BeginShowEdit()) TcxEditingControl::Controller()->EditingController()->ShowEdit();
+}
+
+void TcxCustomVerticalGrid::ShowEditByKey(Char AKey) {
+  if (!BeginShowEdit()) return;
+  TcxCustomControlController* controller = TcxEditingControl::Controller();
+  controller->EditingController()->ShowEdit(controller->FocusedItem(), AKey);
+}
+
+void TcxCustomVerticalGrid::ShowEditByMouse(Integer X, Integer Y, TShiftState AShift) {
+  if (!BeginShowEdit()) return;
+  TcxCustomControlController* controller = TcxEditingControl::Controller();
+  controller->EditingController()->ShowEdit(controller->FocusedItem(), AShift, X, Y);
+}
+
+void TcxCustomVerticalGrid::HideEdit() { TcxEditingControl::Controller()->EditingController()->HideEdit(true); }
+
+void TcxCustomVerticalGrid::CancelEdit() { TcxEditingControl::Controller()->EditingController()->HideEdit(false); }
+
 void TcxCustomVerticalGrid::AppendUnboundRecord() {
   DataController()->AppendRecord();
   Controller()->SetFocusedRecordIndex(0);

@@ -155,6 +155,13 @@ class TcxCustomVerticalGrid : public TcxExtEditingControl {
   TcxCustomRow* FocusedRow() const;
   void SetFocusedRow(TcxCustomRow* Value);
   void FocusRow(TcxCustomRow* ARow, Integer ACellIndex = 0);
+  // The focused row's editor, in edit mode of the record; nothing without OptionsData.Editing.
+  void ShowEdit();
+  void ShowEditByKey(Char AKey);
+  void ShowEditByMouse(Integer X, Integer Y, TShiftState AShift);
+  // Closes the editor keeping its value, or discarding it.
+  void HideEdit();
+  void CancelEdit();
 
   // Scroll positions, through the scroller, whose setters fire the events.
   Integer LeftVisibleBand() const;
@@ -259,6 +266,8 @@ class TcxCustomVerticalGrid : public TcxExtEditingControl {
   void RestoreRowsOrder();
 
  private:
+  // Edit mode and the focus that showing an editor needs; false without OptionsData.Editing.
+  bool BeginShowEdit();
   void ImagesChanged(TObject* Sender);
   void CategoryFontChanged(TObject* Sender);
   TcxCustomRow* CreateRow(TcxCustomRowClass ARowClass, TcxCustomRow* AParent);
