@@ -261,6 +261,10 @@ TcxEditingControl::TClassRefs TcxCustomVerticalGrid::GridClassRefs(TcxEditingCon
         return new TcxBandsViewInfo(AOwner);
       return new TcxInspectorViewInfo(AOwner);
     };
+  if (!ARefs.DragImageHelperClass)
+    ARefs.DragImageHelperClass = [](TcxEditingControl* AControl, const TPoint& ADragPos) -> TcxDragImageHelper* {
+      return new TcxvgDragImageHelper(AControl, ADragPos);
+    };
   if (!ARefs.HitTestControllerClass)
     ARefs.HitTestControllerClass = [](TcxCustomControlController* AOwner) -> TcxCustomHitTestController* {
       return new TcxvgHitTest(AOwner);
@@ -553,6 +557,26 @@ void TcxCustomVerticalGrid::AppendUnboundRecord() {
 TcxDragControlObjectClass TcxCustomVerticalGrid::GetDragObjectClass() {
   return [](TcxControl* AControl) -> TDragObject* { return new TcxvgDragRowObject(AControl); };
 }
+
+TcxCustomRowHeaderInfo* TcxCustomVerticalGrid::GetDragRowHeaderInfo() {
+  TcxCustomRow* row = Controller() ? Controller()->DragRow() : nullptr;
+  auto* viewInfo = dynamic_cast<TcxvgCustomViewInfo*>(ViewInfo());
+  TcxCustomRowViewInfo* rowViewInfo = row && viewInfo ? viewInfo->GetRowViewInfo(row) : nullptr;
+  return rowViewInfo ? rowViewInfo->HeaderInfo() : nullptr;
+}
+
+void TcxCustomVerticalGrid::GetDragImageBounds(TRect& R) {
+  TcxCustomRowHeaderInfo* header = GetDragRowHeaderInfo();
+  R = header ? header->HeaderCellsRect() : TRect{};
+}
+
+void TcxCustomVerticalGrid::PaintDragImage(TcxBitmap*, TcxCanvas* ACanvas) {
+  TcxCustomRowHeaderInfo* header = GetDragRowHeaderInfo();
+  auto* painter = dynamic_cast<TcxvgPainter*>(GetControlPainter());
+  if (header && painter) painter->PaintHeaderDragImage(ACanvas, header, header->HeaderCellsRect());
+}
+
+bool TcxCustomVerticalGrid::HasDragImage() { return GetDragRowHeaderInfo() != nullptr; }
 
 void TcxCustomVerticalGrid::DoEndDrag(TObject* Target, Integer X, Integer Y) {
   TcxExtEditingControl::DoEndDrag(Target, X, Y);

@@ -186,6 +186,8 @@ class TcxCustomVerticalGrid : public TcxExtEditingControl {
 
   // The rest of the grid's parts call these.
   void RowDestroying(TcxCustomRow* ARow);
+  // The header of the row the controller drags, nil when none.
+  TcxCustomRowHeaderInfo* GetDragRowHeaderInfo();
   void PaintStyleChanged();
   // The colours and fonts of a style index that no style assigns, after the paint style.
   void GetDefaultViewParams(Integer Index, void* AData, TcxViewParams& AParams);
@@ -260,6 +262,10 @@ class TcxCustomVerticalGrid : public TcxExtEditingControl {
   void FontChanged() override;
   void SetInternalControlsParent() override;
   TcxDragControlObjectClass GetDragObjectClass() override;
+  // The dragged row's header is the drag image.
+  void GetDragImageBounds(TRect& R) override;
+  void PaintDragImage(TcxBitmap* ABitmap, TcxCanvas* ACanvas) override;
+  bool HasDragImage() override;
   void DoEndDrag(TObject* Target, Integer X, Integer Y) override;
   void LookAndFeelChanged(TcxLookAndFeel* Sender, TcxLookAndFeelValues AChangedValues) override;
   // Rebuilds the tree from the IDs read with the rows.

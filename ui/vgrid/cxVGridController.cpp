@@ -460,6 +460,8 @@ bool TcxvgController::IsInternalRowDrag(TObject* ASource) {
 void TcxvgController::DoStartDrag(TDragObject*& DragObject) {
   TcxCustomControlController::DoStartDrag(DragObject);
   FDragObject = DragObject;
+  FAutoScrollObject = std::make_unique<TcxControllerAutoScrollingObject>(this);
+  FAutoScrollObject->SetBoundsParams(VerticalGrid()->ClientBounds(), false, 1, true);
   HitTest()->SetHitPoint(VerticalGrid()->ScreenToClient(cxControls::ReadCursorPosition()));
   // The customization form is not part of this grid yet: drags start in the grid.
   FDragFromCustomizingForm = false;
@@ -508,8 +510,69 @@ void TcxvgController::DropRow(TcxvgHitTest* AHitTest) {
 }
 
 void TcxvgController::DoEndDrag(TObject* Target, Integer X, Integer Y) {
+  FAutoScrollObject.reset();
   FTrackingEnabled = false;
   TcxCustomControlController::DoEndDrag(Target, X, Y);
   FDragRow = nullptr;
   FDragObject = nullptr;
+}
+
+TcxDragAndDropObjectClass TcxvgController::GetDragAndDropObjectClass() {
+  TcxvgHitTest* hitTest = HitTest();
+  bool rowSizing;
+  if (!hitTest->IsAtSizingArea(rowSizing)) return nullptr;
+  // Asked again while sizing, the sizing under way stays.
+  if (FResizeKind == rkNone) SetResizeKind(rowSizing ? rkRowSizing : hitTest->HitAtDivider() ? rkDivider : rkBandSizing);
+  SetDragItem(this);
+  return &TcxSizingDragAndDropObject::New;
+}
+
+void TcxvgController::SetResizeKind(TcxvgResizeKind AKind) {
+  FResizeKind = AKind;
+  TcxCustomVerticalGrid* grid = VerticalGrid();
+  switch (AKind) {
+    case rkRowSizing: {
+      FSizingRow = HitTest()->HitRow();
+      TcxvgCustomViewInfo* viewInfo = ViewInfo();
+      TcxCustomRowViewInfo* rowViewInfo = viewInfo && FSizingRow ? viewInfo->GetRowViewInfo(FSizingRow) : nullptr;
+      FSizingValue = rowViewInfo ? rowViewInfo->CalculatedHeight() : 0;
+      break;
+    }
+    case rkDivider: FSizingValue = grid->OptionsView()->RowHeaderWidth(); break;
+    case rkBandSizing: FSizingValue = grid->OptionsView()->ValueWidth(); break;
+    case rkNone: break;
+  }
+}
+
+bool TcxvgController::IsSizingAllowed(TcxDragSizingDirection ADirection) {
+  TcxvgHitTest* hitTest = HitTest();
+  hitTest->SetHitPoint(VerticalGrid()->ScreenToClient(cxControls::ReadCursorPosition()));
+  bool rowSizing;
+  return hitTest->IsAtSizingArea(rowSizing) && rowSizing == (ADirection == dsdVert);
+}
+
+TRect TcxvgController::GetSizingArea(TcxDragSizingDirection) {
+  TcxvgCustomViewInfo* viewInfo = ViewInfo();
+  if (!viewInfo) return TRect{};
+  TRect R = viewInfo->ClipRect();
+  R.Bottom -= 1;
+  return R;
+}
+
+void TcxvgController::ApplySizingDelta(TcxDragSizingDirection, Integer ADelta) {
+  FSizingValue += ADelta;
+  TcxvgCustomViewInfo* viewInfo = ViewInfo();
+  switch (FResizeKind) {
+    case rkRowSizing:
+      if (FSizingRow) FSizingRow->SetHeight(std::max(FSizingValue, FSizingRow->GetDefaultHeight()));
+      break;
+    case rkDivider:
+      if (viewInfo) viewInfo->SetDividerPos(FSizingValue);
+      break;
+    case rkBandSizing:
+      if (viewInfo) viewInfo->SetValueWidth(FSizingValue);
+      break;
+    case rkNone: return;
+  }
+  cxControls::SetDesignerModified(VerticalGrid());
 }

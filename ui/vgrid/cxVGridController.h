@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "ui/vgrid/cxInplaceContainerController.h"
+#include "ui/vgrid/cxInplaceContainerDrag.h"
 
 class TTimer;
 class TcxCustomRow;
@@ -17,11 +18,19 @@ class TcxvgHitTest;
 // The sizing under way.
 enum TcxvgResizeKind { rkNone, rkRowSizing, rkDivider, rkBandSizing };
 
-class TcxvgController : public TcxCustomControlController {
+class TcxvgController : public TcxCustomControlController, public IcxDragSizing {
   QV_CLASS(TcxvgController, TcxCustomControlController)
  public:
   explicit TcxvgController(TcxEditingControl* AOwner);
   ~TcxvgController() override;
+
+  // IcxDragSizing: a row's height, the header/value divider or the band width.
+  bool IsSizingAllowed(TcxDragSizingDirection ADirection) override;
+  // The view info's clip rectangle less its bottom pixel row.
+  TRect GetSizingArea(TcxDragSizingDirection ADirection) override;
+  Integer GetSizingStep(TcxDragSizingDirection ADirection) override { return 1; }
+  bool IsLiveSizing() override { return true; }
+  void ApplySizingDelta(TcxDragSizingDirection ADirection, Integer ADelta) override;
 
   // The unbound grid has one record, shows no records side by side and
   // refuses appending, inserting and deleting records.
@@ -75,6 +84,8 @@ class TcxvgController : public TcxCustomControlController {
   void DoDragOver(TObject* Source, Integer X, Integer Y, TDragState State, bool& Accept) override;
   void DoDragDrop(TObject* Source, Integer X, Integer Y) override;
   void DoEndDrag(TObject* Target, Integer X, Integer Y) override;
+  // The sizing object when the press is at a sizing area, else none.
+  TcxDragAndDropObjectClass GetDragAndDropObjectClass() override;
 
   // The row the press or the mouse is over, focused with its cell.
   void TrackRowAtPoint(TShiftState AShift, Integer X, Integer Y);
@@ -91,6 +102,8 @@ class TcxvgController : public TcxCustomControlController {
   TcxvgHitTest* HitTest() const;
   bool ProcessMultiEditorRow() const { return FProcessMultiEditorRow; }
   TcxvgResizeKind ResizeKind() const { return FResizeKind; }
+  // Scrolls the grid while a row is dragged near or beyond its edges.
+  TcxControllerAutoScrollingObject* AutoScrollObject() const { return FAutoScrollObject.get(); }
   TcxvgScroller* Scroller() const { return FScroller.get(); }
   // The row-tracking timer runs only while the mouse is held outside the rows.
   bool IsRowTrackingScrolling() const { return FScrollTimer != nullptr; }
@@ -109,7 +122,10 @@ class TcxvgController : public TcxCustomControlController {
   void RowTrackingTimer(TObject* Sender);
   // The row drop: under the row, beside it or at the end.
   void DropRow(TcxvgHitTest* AHitTest);
+  // Stores the sizing under way and the size it starts from.
+  void SetResizeKind(TcxvgResizeKind AKind);
 
+  std::unique_ptr<TcxControllerAutoScrollingObject> FAutoScrollObject;
   std::unique_ptr<TcxvgScroller> FScroller;
   std::unique_ptr<TTimer> FScrollTimer;
   Integer FCellIndex = -1;

@@ -278,3 +278,17 @@ TCursor TcxvgDragRowObject::GetDragCursor(bool Accepted, Integer X, Integer Y) {
   if (hitTest->HitAtEmpty()) return crcxVGridAdd;
   return crcxVGridInsert;
 }
+
+// ---- drag image --------------------------------------------------------------------------------
+
+QV_CLASS_IMPL(TcxvgDragImageHelper, TcxDragImageHelper)
+
+void TcxvgDragImageHelper::DragAndDrop(const TPoint& P) {
+  TcxDragImageHelper::DragAndDrop(P);
+  auto* grid = static_cast<TcxCustomVerticalGrid*>(DragControl());
+  const TPoint client = grid->ScreenToClient(P);
+  TcxvgController* controller = grid->Controller();
+  TcxvgHitTest* hitTest = controller->HitTest();
+  hitTest->RecalculateOnMouseEvent(client.X, client.Y, TShiftState{});
+  if (controller->AutoScrollObject() && !hitTest->HitAtCustomize()) controller->AutoScrollObject()->CheckBounds(client);
+}

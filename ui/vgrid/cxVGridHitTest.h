@@ -5,6 +5,7 @@
 
 #include "ui/foundation/cxControls.h"
 #include "ui/vgrid/cxInplaceContainerController.h"
+#include "ui/vgrid/cxInplaceContainerDrag.h"
 
 class TcxCustomRow;
 class TcxCustomRowHeaderInfo;
@@ -109,4 +110,13 @@ class TcxvgDragRowObject : public TcxDragControlObject {
   using TcxDragControlObject::TcxDragControlObject;
   TCursor GetDragCursor(bool Accepted, Integer X, Integer Y) override;
   TcxCustomRow* Row() const;
+};
+
+// The picture of the dragged row's header; each move tests what lies under
+// the cursor and scrolls the grid near its edges.
+class TcxvgDragImageHelper : public TcxDragImageHelper {
+  QV_CLASS(TcxvgDragImageHelper, TcxDragImageHelper)
+ public:
+  using TcxDragImageHelper::TcxDragImageHelper;
+  void DragAndDrop(const TPoint& P) override;
 };

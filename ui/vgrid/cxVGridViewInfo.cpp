@@ -1019,6 +1019,8 @@ void TcxvgCustomViewInfo::CheckDividerPos() {
 
 void TcxvgCustomViewInfo::SetDividerPos(Integer APos) { VerticalGrid()->OptionsView()->SetRowHeaderWidth(APos); }
 
+void TcxvgCustomViewInfo::SetValueWidth(Integer AWidth) { VerticalGrid()->OptionsView()->SetValueWidth(AWidth); }
+
 TRect TcxvgCustomViewInfo::GetBandSizingRect(const TRect& ABandRect) {
   return TRect{ABandRect.Right - 1, ABandRect.Top, ABandRect.Right + 2, FClientRect.Bottom};
 }
@@ -1536,6 +1538,18 @@ void TcxvgPainter::DrawHeaderDragImage(TcxCustomRowHeaderInfo* ARowHeader) {
   TRect r = ARowHeader->HeaderRect();
   r.Left = ARowHeader->IndentBounds().Right;
   FCanvas->FrameRect(r, GridViewInfo()->BandBorderColor());
+}
+
+void TcxvgPainter::PaintHeaderDragImage(TcxCanvas* ACanvas, TcxCustomRowHeaderInfo* ARowHeader, const TRect& ABounds) {
+  TcxCanvas* saved = FCanvas;
+  const TPoint origin = ACanvas->WindowOrg();
+  auto restore = ScopeExit([this, saved, ACanvas, origin] {
+    ACanvas->SetWindowOrg(origin);
+    FCanvas = saved;
+  });
+  FCanvas = ACanvas;
+  ACanvas->SetWindowOrg(TPoint{ABounds.Left, ABounds.Top});
+  DrawHeaderDragImage(ARowHeader);
 }
 
 void TcxStyle3DPainter::DrawFocusLines() { DrawLines(GridViewInfo()->FocusLinesInfo(), ViewInfo()->ClientRect()); }

@@ -477,6 +477,7 @@ class TcxvgCustomViewInfo : public TcxCustomControlViewInfo {
   virtual Integer GetValueWidth() = 0;
   virtual Integer GetVisibleValueCount() = 0;
   virtual void SetDividerPos(Integer APos);
+  virtual void SetValueWidth(Integer AWidth);
 
   void CalcEditCell(const TRect& ABounds, TcxRowValueInfo* AValueInfo);
   void ChangeFocusedRow(TcxCustomRow* ANewFocus, TcxCustomRow* AOldFocus);
@@ -640,6 +641,9 @@ class TcxvgPainter : public TcxCustomControlPainter {
   virtual void DrawCategoryRowHeader(TcxCustomRowHeaderInfo* ARowHeader);
   virtual void DrawCategoryRowIndent(TcxCustomRowHeaderInfo* ARowHeader);
   virtual void DrawHeaderDragImage(TcxCustomRowHeaderInfo* ARowHeader);
+  // The row header drawn on ACanvas with ABounds' top-left at its origin;
+  // the painter's own canvas and origin come back in every case.
+  void PaintHeaderDragImage(TcxCanvas* ACanvas, TcxCustomRowHeaderInfo* ARowHeader, const TRect& ABounds);
   virtual void DrawHeaderSeparators(TcxCustomRowHeaderInfo* ARowHeader);
   virtual void DrawImage(TcxRowCaptionInfo* ACaptionInfo);
   virtual void DrawLines(TLineInfoList* ALinesInfo, const TRect& R);
