@@ -1,6 +1,7 @@
 // The vertical grid's controller: keys that expand and collapse, presses,
 // row tracking with its timer, and rows dragged to a new place.
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "framework/StdCtrls.h"
 #include "platform/WinUser.h"
 #include "tests/ui/vgrid/VerticalGridFixture.h"
+#include "ui/foundation/cxControlsDragImages.h"
 
 namespace {
 
@@ -218,6 +220,76 @@ TEST_F(VerticalGridController, AClickOnAValueFocusesItsRowAndOpensItsEditor) {
   EXPECT_FALSE(grid->IsEditing());
 }
 
+TEST_F(VerticalGridController, SizingDragsMoveTheDividerRowEdgesAndBandEdges) {
+  TcxVerticalGrid* grid = SettingsGrid();
+  TcxvgController* controller = grid->Controller();
+  const Integer y = CaptionOf(grid, Codec).Y;
+  // the divider dragged to 10 pixels stops at the minimum header width
+  const Integer divider = ViewInfo(grid)->ClientRect().Left + 128;
+  Press(grid, TPoint{divider, y});
+  EXPECT_EQ(controller->ResizeKind(), rkDivider);
+  EXPECT_EQ(grid->DragAndDropState(), ddsInProcess);
+  MoveTo(grid, TPoint{divider + 30, y});
+  EXPECT_EQ(grid->OptionsView()->RowHeaderWidth(), 127 + 30);  // live: the width follows the mouse
+  MoveTo(grid, TPoint{10, y});
+  Release();
+  EXPECT_EQ(controller->ResizeKind(), rkNone);
+  EXPECT_EQ(grid->OptionsView()->RowHeaderWidth(), grid->OptionsView()->RowHeaderMinWidth());
+  Relayout(grid);
+  EXPECT_EQ(ViewInfo(grid)->ViewHeaderWidth(), std::max(24, ViewInfo(grid)->GetMinHeaderWidth()));
+
+  // a row edge dragged up beyond the default height keeps the default height; down it grows
+  grid->OptionsBehavior()->SetRowSizing(true);
+  grid->OptionsView()->SetRowHeaderWidth(127);
+  Relayout(grid);
+  const Integer defaultHeight = Codec->GetDefaultHeight();
+  const TRect row = RowInfo(grid, Codec)->RowRect();
+  const TPoint edge{row.Right - 20, row.Bottom};
+  Press(grid, edge);
+  EXPECT_EQ(controller->ResizeKind(), rkRowSizing);
+  MoveTo(grid, TPoint{edge.X, edge.Y + 12});
+  EXPECT_EQ(Codec->Height(), RowInfo(grid, Codec)->CalculatedHeight());
+  EXPECT_EQ(Codec->Height(), row.Height() + 12);
+  MoveTo(grid, TPoint{edge.X, edge.Y - 15});
+  Release();
+  EXPECT_EQ(Codec->Height(), defaultHeight);
+  Relayout(grid);
+  EXPECT_EQ(RowInfo(grid, Codec)->CalculatedHeight(), std::max(defaultHeight, ViewInfo(grid)->DefaultEditHeight()));
+
+  // Esc during a sizing drag leaves the size as the live drag made it and ends the sizing
+  Press(grid, TPoint{divider - 1, y});
+  ASSERT_EQ(controller->ResizeKind(), rkDivider);
+  MoveTo(grid, TPoint{divider + 10, y});
+  Key(VK_ESCAPE);
+  Release();
+  EXPECT_EQ(controller->ResizeKind(), rkNone);
+  EXPECT_EQ(grid->DragAndDropState(), ddsNone);
+}
+
+TEST_F(VerticalGridController, ABandEdgeSizesTheValueWidth) {
+  TcxVerticalGrid* grid = NewGrid();
+  grid->OptionsView()->SetRowHeight(18);
+  grid->OptionsView()->SetRowHeaderWidth(60);
+  grid->OptionsView()->SetValueWidth(60);
+  grid->OptionsView()->SetAutoScaleBands(false);
+  grid->SetLayoutStyle(ulsBandsView);
+  for (Integer i = 0; i < 3; ++i) AddText(grid, nullptr, u"Row");
+  Relayout(grid);
+  const TRect band = ViewInfo(grid)->ViewRects()->BandRects.GetRect(0);
+  Press(grid, TPoint{band.Right, band.Top + 5});
+  EXPECT_EQ(grid->Controller()->ResizeKind(), rkBandSizing);
+  MoveTo(grid, TPoint{band.Right + 25, band.Top + 5});
+  Release();
+  EXPECT_EQ(grid->OptionsView()->ValueWidth(), 85);
+  // below the minimum the value width stops there
+  Relayout(grid);
+  const TRect wider = ViewInfo(grid)->ViewRects()->BandRects.GetRect(0);
+  Press(grid, TPoint{wider.Right, wider.Top + 5});
+  MoveTo(grid, TPoint{wider.Right - 80, wider.Top + 5});
+  Release();
+  EXPECT_EQ(grid->OptionsView()->ValueWidth(), grid->OptionsView()->ValueMinWidth());
+}
+
 TEST_F(VerticalGridController, InsertAndDeleteAreRefused) {
   TcxVerticalGrid* grid = SettingsGrid();
   grid->SetFocusedRow(Codec);
@@ -359,6 +431,55 @@ TEST_F(VerticalGridController, DraggedRowsGoUnderCaptionsBesideHeadersOrToTheEnd
   drag(Codec, TPoint{header.Left + 3, (header.Top + header.Bottom) / 2});
   EXPECT_EQ(TreeText(grid->RootRow()), u"Video(Frame size(Other)),Audio(Sample rate,Codec,Channels)");
   EXPECT_EQ(grid->Controller()->DragRow(), nullptr);
+}
+
+TEST_F(VerticalGridController, ADraggedRowShowsItsHeaderAndScrollsTheGridNearItsEdges) {
+  TcxVerticalGrid* grid = NewGrid();
+  grid->OptionsView()->SetRowHeight(18);
+  std::vector<TcxEditorRow*> rows;
+  for (Integer i = 0; i < 30; ++i) rows.push_back(AddText(grid, nullptr, u"Row " + String(1, Char(u'A' + i % 26))));
+  grid->SetDragMode(dmAutomatic);
+  Relayout(grid);
+  TcxvgController* controller = grid->Controller();
+  const TPoint from = grid->ClientToScreen(CaptionOf(grid, rows[2]));
+  auto moved = std::make_shared<bool>(false);
+  Drv->SetIdleHandler([=, this] {
+    if (*moved) return false;
+    *moved = true;
+    Drv->MoveMouse(from.X + 10, from.Y + 10);
+    return true;
+  });
+  Drv->MoveMouse(from.X, from.Y);
+  Drv->PressButton();
+  Application->ProcessMessages();
+  Drv->SetIdleHandler(nullptr);
+  ASSERT_TRUE(grid->Dragging());
+  // the picture is the row's header cells
+  ASSERT_NE(grid->DragHelper(), nullptr);
+  const TRect cells = RowInfo(grid, rows[2])->HeaderInfo()->HeaderCellsRect();
+  EXPECT_EQ(grid->DragHelper()->DragPictureBounds, (TRect{0, 0, cells.Width(), cells.Height()}));
+  ASSERT_NE(controller->AutoScrollObject(), nullptr);
+  MoveTo(grid, CaptionOf(grid, rows[5]));
+  EXPECT_TRUE(grid->DragHelper()->DragImage->Visible());
+  EXPECT_EQ(controller->HitTest()->HitRow(), rows[5]);
+  EXPECT_TRUE(Drv->SaveToPng(Form->Handle(), "vgrid-row-drag.png"));
+  EXPECT_TRUE(Drv->SaveToPng(grid->DragHelper()->DragImage->Handle(), "vgrid-row-drag-image.png"));
+  // below the grid the rows scroll up on the auto-scrolling timer
+  const TRect client = ViewInfo(grid)->ClientRect();
+  MoveTo(grid, TPoint{40, client.Bottom + 5});
+  EXPECT_TRUE(controller->AutoScrollObject()->Active());
+  Drv->SetSkipTimeWhenIdle(true);
+  for (Integer i = 0; i < 100 && grid->TopVisibleRowIndex() < 2; ++i) Application->HandleMessage();
+  Drv->SetSkipTimeWhenIdle(false);
+  EXPECT_GE(grid->TopVisibleRowIndex(), 2);
+  MoveTo(grid, CaptionOf(grid, grid->Rows()->GetVisibleRow(grid->TopVisibleRowIndex() + 1)));
+  EXPECT_FALSE(controller->AutoScrollObject()->Active());
+  Key(VK_ESCAPE);
+  Release();
+  EXPECT_FALSE(grid->Dragging());
+  EXPECT_EQ(grid->DragHelper(), nullptr);
+  EXPECT_EQ(controller->AutoScrollObject(), nullptr);
+  EXPECT_EQ(TreeText(grid->RootRow()).substr(0, 17), u"Row A,Row B,Row C");
 }
 
 TEST_F(VerticalGridController, TheDragCursorSaysWhereTheRowWouldGo) {
