@@ -290,6 +290,22 @@ TEST_F(VerticalGridController, ABandEdgeSizesTheValueWidth) {
   EXPECT_EQ(grid->OptionsView()->ValueWidth(), grid->OptionsView()->ValueMinWidth());
 }
 
+TEST_F(VerticalGridController, MakingTheFocusedRowVisibleShowsAndExpandsItsParent) {
+  TcxVerticalGrid* grid = SettingsGrid();
+  grid->SetFocusedRow(SampleRate);
+  Audio->SetVisible(false);
+  Relayout(grid);
+  EXPECT_FALSE(grid->IsRowVisible(SampleRate));
+  grid->Controller()->MakeRowVisible(SampleRate);
+  EXPECT_TRUE(Audio->Visible());
+  EXPECT_TRUE(Audio->Expanded());
+  EXPECT_TRUE(grid->IsRowVisible(SampleRate));
+  // the focused row of a collapsed parent comes back the same way
+  Audio->SetExpanded(false);
+  grid->Controller()->MakeFocusedItemVisible();
+  EXPECT_TRUE(Audio->Expanded());
+}
+
 TEST_F(VerticalGridController, InsertAndDeleteAreRefused) {
   TcxVerticalGrid* grid = SettingsGrid();
   grid->SetFocusedRow(Codec);
