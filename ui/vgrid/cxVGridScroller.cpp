@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "core/ScopeGuard.h"
 #include "platform/WinUser.h"
 #include "ui/data/cxCustomData.h"
 #include "ui/vgrid/cxVGridControl.h"
@@ -82,10 +83,7 @@ Integer TcxvgScroller::CheckLeftVisibleRecord(Integer Value) {
   // The data controller may start another layout pass while it is asked.
   if (FCheckingCoordinate) return Value;
   FCheckingCoordinate = true;
-  struct TReset {
-    bool& Flag;
-    ~TReset() { Flag = false; }
-  } reset{FCheckingCoordinate};
+  auto reset = ScopeExit([this] { FCheckingCoordinate = false; });
   const Integer count = VerticalGrid()->GetRecordCount();
   if (Value < 0) Value = 0;
   if (Value > count - 1) Value = count - 1;
