@@ -243,4 +243,209 @@ TEST_F(cxInplaceContainerEditingTest, AnInvalidValueKeepsTheFocusInTheEditor) {
   EXPECT_EQ(Narrow(VarToStr(Columns[0]->GetValue(0))), "AVI");
 }
 
+// ---- the control controller ----
+
+// Records the WM_NEXTDLGCTL messages the form gets.
+class TNextControlSpy {
+ public:
+  explicit TNextControlSpy(TForm* AForm) : FForm(AForm), FOld(AForm->WindowProc()) {
+    AForm->SetWindowProc(TWndMethod(this, &TNextControlSpy::WndProc));
+  }
+  ~TNextControlSpy() { FForm->SetWindowProc(FOld); }
+  std::vector<WPARAM> Posted;
+
+ private:
+  void WndProc(TMessage& Message) {
+    if (Message.Msg == WM_NEXTDLGCTL) Posted.push_back(Message.WParam);
+    FOld(Message);
+  }
+  TForm* FForm;
+  TWndMethod FOld;
+};
+
+TEST_F(cxInplaceContainerEditingTest, TabAndEnterMoveThroughTheCellsAndTheLastCellHandsTheFocusOn) {
+  TTestGrid* grid = TextGrid();
+  grid->OptionsBehavior()->SetImmediateEditor(false);
+  grid->OptionsBehavior()->SetGoToNextCellOnTab(true);
+  grid->OptionsBehavior()->SetGoToNextCellOnEnter(true);
+  // each row of the test control has one cell: Tab goes on to the next row
+  grid->OptionsBehavior()->SetFocusCellOnCycle(true);
+  TNextControlSpy spy(Form);
+  TcxCustomControlController* controller = grid->Controller();
+  controller->SetFocusedItem(Columns[0]);
+  Press(VK_TAB);
+  EXPECT_EQ(controller->FocusedItem(), Columns[1]);
+  Press(VK_TAB);
+  EXPECT_EQ(controller->FocusedItem(), Columns[2]);
+  EXPECT_TRUE(spy.Posted.empty());
+  Press(VK_TAB);
+  EXPECT_EQ(controller->FocusedItem(), Columns[2]);
+  EXPECT_EQ(spy.Posted, (std::vector<WPARAM>{0}));
+  controller->SetFocusedItem(Columns[0]);
+  Drv->KeyDown(VK_SHIFT);
+  Press(VK_TAB);
+  Drv->KeyUp(VK_SHIFT);
+  EXPECT_EQ(controller->FocusedItem(), Columns[0]);
+  EXPECT_EQ(spy.Posted, (std::vector<WPARAM>{0, 1}));
+  // Ctrl+Tab is left alone
+  grid->SetFocus();
+  Drv->KeyDown(VK_CONTROL);
+  Press(VK_TAB);
+  Drv->KeyUp(VK_CONTROL);
+  Application->ProcessMessages();
+  EXPECT_EQ(controller->FocusedItem(), Columns[0]);
+  EXPECT_EQ(spy.Posted.size(), 2u);
+
+  // Enter opens the editor of an item that can be edited, else it moves on
+  grid->SetFocus();
+  Application->ProcessMessages();
+  Columns[0]->Options()->SetEditing(false);
+  Press(VK_RETURN);
+  EXPECT_EQ(controller->FocusedItem(), Columns[1]);
+  EXPECT_FALSE(controller->IsEditing());
+  Press(VK_RETURN);
+  EXPECT_EQ(controller->FocusedItem(), Columns[1]);
+  EXPECT_EQ(controller->GetEditingItem(), Columns[1]);
+  // Enter in the editor posts and opens the next cell's editor
+  Drv->TypeText(u"X");
+  Press(VK_RETURN);
+  EXPECT_EQ(Narrow(VarToStr(Columns[1]->GetValue(0))), "X");
+  EXPECT_EQ(controller->GetEditingItem(), Columns[2]);
+  EXPECT_TRUE(Errors.empty()) << Errors.front();
+}
+
+TEST_F(cxInplaceContainerEditingTest, ArrowsAreConsumedWhetherOrNotTheFocusMoves) {
+  TTestGrid* grid = TextGrid();
+  TcxCustomControlController* controller = grid->Controller();
+  controller->SetFocusedItem(Columns[0]);
+  struct Case {
+    Word Key;
+    TcxCustomInplaceEditContainer* Focused;
+  } cases[] = {{VK_LEFT, Columns[0]}, {VK_RIGHT, Columns[0]}, {VK_UP, Columns[0]},
+               {VK_DOWN, Columns[1]}, {VK_DOWN, Columns[2]}, {VK_DOWN, Columns[2]}, {VK_UP, Columns[1]}};
+  for (const Case& c : cases) {
+    Word key = c.Key;
+    controller->KeyDown(key, {});
+    EXPECT_EQ(key, 0);
+    EXPECT_EQ(controller->FocusedItem(), c.Focused);
+  }
+  // a row whose cells are no tab stops is no place to go
+  Columns[1]->Options()->SetTabStop(false);
+  controller->SetFocusedItem(Columns[0]);
+  EXPECT_FALSE(controller->Navigator()->FocusNextCell(true, true, {}));
+  EXPECT_EQ(controller->FocusedItem(), Columns[0]);
+  // cycling through the cells passes over it
+  grid->OptionsBehavior()->SetFocusCellOnCycle(true);
+  EXPECT_TRUE(controller->Navigator()->FocusNextCell(true, false, {}));
+  EXPECT_EQ(controller->FocusedItem(), Columns[2]);
+}
+
+TEST_F(cxInplaceContainerEditingTest, ASecondClickOpensTheEditorAfterTheDoubleClickTime) {
+  TTestGrid* grid = TextGrid();
+  grid->OptionsBehavior()->SetImmediateEditor(false);
+  qvClock::Drive(true);
+  TcxCustomControlController* controller = grid->Controller();
+  const Int64 wait = Int64(GetDoubleClickTime() + 50) * 1000;
+  ClickCell(grid, 1);
+  EXPECT_EQ(controller->FocusedItem(), Columns[1]);
+  EXPECT_FALSE(controller->IsEditing());
+  qvClock::Advance(wait);
+  Application->ProcessMessages();
+  EXPECT_FALSE(controller->IsEditing());
+  ClickCell(grid, 1);
+  EXPECT_FALSE(controller->IsEditing());
+  EXPECT_TRUE(Editing(grid)->IsEditShowingTimerRunning());
+  qvClock::Advance(wait);
+  Application->ProcessMessages();
+  EXPECT_EQ(controller->GetEditingItem(), Columns[1]);
+  EXPECT_FALSE(Editing(grid)->IsEditShowingTimerRunning());
+
+  // a double click on the focused cell opens nothing
+  grid->SetFocus();
+  Application->ProcessMessages();
+  EXPECT_FALSE(controller->IsEditing());
+  qvClock::Advance(wait);
+  ClickCell(grid, 1);
+  ClickCell(grid, 1);
+  EXPECT_TRUE(controller->IsDblClick());
+  qvClock::Advance(wait);
+  Application->ProcessMessages();
+  EXPECT_FALSE(controller->IsEditing());
+
+  // the middle button focuses nothing
+  qvClock::Advance(wait);
+  ClickCell(grid, 2, mbMiddle);
+  EXPECT_EQ(controller->FocusedItem(), Columns[1]);
+  // with the immediate editor a click opens the editor at once
+  grid->OptionsBehavior()->SetImmediateEditor(true);
+  qvClock::Advance(wait);
+  ClickCell(grid, 2);
+  EXPECT_EQ(controller->GetEditingItem(), Columns[2]);
+  EXPECT_TRUE(Editing(grid)->Edit()->Focused());
+  EXPECT_TRUE(Errors.empty()) << Errors.front();
+}
+
+TEST_F(cxInplaceContainerEditingTest, EscapeCancelsTheRecordsEditAndTypingIntoAnEditedRecordOpensTheEditor) {
+  TTestGrid* grid = TextGrid();
+  grid->OptionsBehavior()->SetImmediateEditor(false);
+  grid->OptionsBehavior()->SetIncSearch(true);
+  TcxCustomControlController* controller = grid->Controller();
+  controller->SetFocusedItem(Columns[0]);
+  grid->DataController()->Edit();
+  EXPECT_TRUE(grid->DataController()->EditState().Contains(dceEdit));
+  Press(VK_ESCAPE);
+  EXPECT_TRUE(grid->DataController()->EditState().Empty());
+  grid->DataController()->Edit();
+  Drv->TypeText(u"W");
+  Application->ProcessMessages();
+  ASSERT_EQ(controller->GetEditingItem(), Columns[0]);
+  EXPECT_EQ(Narrow(Editor(grid)->Text()), "W");
+  EXPECT_FALSE(controller->IsIncSearching());
+  EXPECT_TRUE(Errors.empty()) << Errors.front();
+}
+
+TEST_F(cxInplaceContainerEditingTest, IncrementalSearchFindsRecordsByTheTypedText) {
+  TTestGrid* grid = TextGrid();
+  grid->OptionsBehavior()->SetImmediateEditor(false);
+  grid->OptionsBehavior()->SetIncSearch(true);
+  TcxCustomDataController* data = grid->DataController();
+  const char16_t* fruits[] = {u"apple", u"banana", u"blueberry", u"cherry"};
+  for (Integer i = 0; i < 4; ++i) {
+    if (i > 0) data->AppendRecord();
+    Columns[0]->SetValue(i, Variant(String(fruits[i])));
+  }
+  TcxCustomControlController* controller = grid->Controller();
+  controller->SetFocusedRecordIndex(0);
+  controller->SetFocusedItem(Columns[0]);
+  Drv->TypeText(u"b");
+  Application->ProcessMessages();
+  EXPECT_TRUE(controller->IsIncSearching());
+  EXPECT_EQ(Narrow(controller->GetIncSearchText()), "b");
+  EXPECT_EQ(controller->GetIncSearchingItem(), Columns[0]);
+  EXPECT_EQ(controller->FocusedRecordIndex(), 1);
+  auto ctrl = [&](uint8_t AKey) {
+    Drv->KeyDown(VK_CONTROL);
+    Press(AKey);
+    Drv->KeyUp(VK_CONTROL);
+    Application->ProcessMessages();
+  };
+  ctrl(VK_DOWN);
+  EXPECT_EQ(controller->FocusedRecordIndex(), 2);
+  ctrl(VK_UP);
+  EXPECT_EQ(controller->FocusedRecordIndex(), 1);
+  Drv->TypeText(u"l");
+  Application->ProcessMessages();
+  EXPECT_EQ(Narrow(controller->GetIncSearchText()), "bl");
+  EXPECT_EQ(controller->FocusedRecordIndex(), 2);
+  Press(VK_BACK);
+  EXPECT_EQ(Narrow(controller->GetIncSearchText()), "b");
+  EXPECT_EQ(controller->FocusedRecordIndex(), 2);
+  Press(VK_ESCAPE);
+  EXPECT_FALSE(controller->IsIncSearching());
+  EXPECT_EQ(controller->FocusedRecordIndex(), 2);
+  EXPECT_EQ(controller->FocusedItem(), Columns[0]);
+  EXPECT_FALSE(controller->IsEditing());
+  EXPECT_TRUE(Errors.empty()) << Errors.front();
+}
+
 }  // namespace
