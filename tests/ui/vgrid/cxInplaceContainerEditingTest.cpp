@@ -12,6 +12,8 @@
 #include "framework/StdCtrls.h"
 #include "platform/WinUser.h"
 #include "tests/ui/vgrid/VGridFixture.h"
+#include "ui/skins/cxLookAndFeels.h"
+#include "ui/editors/cxButtonEdit.h"
 #include "ui/editors/cxTextEdit.h"
 
 namespace {
@@ -445,6 +447,34 @@ TEST_F(cxInplaceContainerEditingTest, IncrementalSearchFindsRecordsByTheTypedTex
   EXPECT_EQ(controller->FocusedRecordIndex(), 2);
   EXPECT_EQ(controller->FocusedItem(), Columns[0]);
   EXPECT_FALSE(controller->IsEditing());
+  EXPECT_TRUE(Errors.empty()) << Errors.front();
+}
+
+TEST_F(cxInplaceContainerEditingTest, APressOnADrawnButtonOpensTheEditorAndReachesTheButton) {
+  TTestGrid* grid = TextGrid();
+  grid->OptionsBehavior()->SetImmediateEditor(false);
+  grid->LookAndFeel()->SetNativeStyle(false);
+  grid->LookAndFeel()->SetKind(lfUltraFlat);
+  TTestColumn* column = Columns[2];
+  column->SetPropertiesClass(TcxButtonEditProperties::StaticClass());
+  column->Options()->SetShowEditButtons(eisbAlways);
+  Integer clicks = 0;
+  column->Properties()->SetOnButtonClick([&](TObject*, Integer) { ++clicks; });
+  grid->LayoutChanged();
+  Application->ProcessMessages();
+  TcxEditCellViewInfo* cell = grid->Controller()->GetFocusedCellViewInfo(column);
+  ASSERT_TRUE(cell && cell->ViewInfo);
+  ASSERT_EQ(cell->ViewInfo->ButtonCount(), 1);
+  const TRect button = cell->ViewInfo->ButtonsInfo[0]->Bounds;
+  const TPoint over = grid->ClientToScreen(TPoint{(button.Left + button.Right) / 2 + cell->ViewInfo->Left,
+                                                  (button.Top + button.Bottom) / 2 + cell->ViewInfo->Top});
+  // a press beside the button only focuses the cell
+  ClickCell(grid, 1);
+  EXPECT_FALSE(grid->Controller()->IsEditing());
+  Drv->Click(over.X, over.Y);
+  Application->ProcessMessages();
+  EXPECT_EQ(grid->Controller()->GetEditingItem(), column);
+  EXPECT_EQ(clicks, 1);
   EXPECT_TRUE(Errors.empty()) << Errors.front();
 }
 
