@@ -308,7 +308,8 @@ TcxCustomDataProvider::TcxCustomDataProvider(TcxCustomDataController* ADataContr
     : FDataController(ADataController) {}
 
 TcxCustomDataProvider::~TcxCustomDataProvider() {
-  if (FSavedRecordIndex != 0) {
+  // A controller destroyed while a record is edited has freed its storage, and the saved copy with it.
+  if (FSavedRecordIndex != 0 && FDataController->DataStorage()) {
     try {
       FDataController->DataStorage()->DeleteRecord(FSavedRecordIndex);
     } catch (...) {
