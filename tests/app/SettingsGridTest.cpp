@@ -75,6 +75,7 @@ class SettingsGrid : public testing::Test {
   void SetUp() override {
     Drv = qvTest::StartControlUnits([] {
       cxTextEdit::RegisterUnit();
+      cxDropDownEdit::RegisterUnit();
       cxVGrid::RegisterUnit();
     });
     qvClock::Drive(true);
@@ -121,8 +122,6 @@ class SettingsGrid : public testing::Test {
 };
 
 TEST_F(SettingsGrid, AProfileFillsTheRowsAndChoicesReadBackThroughTheAdapter) {
-  if (!cxEdit::GetEditPropertiesRegistry()->FindByClassName(u"TcxComboBoxProperties"))
-    GTEST_SKIP() << "the combo box editor is not part of the build yet";
   TcxVerticalGrid* grid = Load();
   ASSERT_NE(grid, nullptr);
   TGridAdapter adapter(Form, grid);
@@ -138,10 +137,9 @@ TEST_F(SettingsGrid, AProfileFillsTheRowsAndChoicesReadBackThroughTheAdapter) {
     ASSERT_NE(editor, nullptr) << row;
     EXPECT_EQ(editor->Tag(), row);
     EXPECT_EQ(editor->Properties()->DataBinding()->ValueType(), u"String") << row;
-    TcxCustomTextEditProperties* combo = adapter.Properties(row);
+    auto* combo = dynamic_cast<TcxComboBoxProperties*>(adapter.Properties(row));
     ASSERT_NE(combo, nullptr) << row;
-    EXPECT_EQ(combo->ClassName(), u"TcxComboBoxProperties") << row;
-    EXPECT_EQ(combo->GetEditingStyle(), esFixedList) << row;
+    EXPECT_EQ(combo->DropDownListStyle(), lsFixedList) << row;
   }
 
   // a profile of the table, row by row against the same profile in memory
@@ -182,7 +180,7 @@ TEST_F(SettingsGrid, AProfileFillsTheRowsAndChoicesReadBackThroughTheAdapter) {
   Key(VK_RETURN);
   ASSERT_FALSE(senders.empty());
   EXPECT_EQ(senders.back(), grid->InplaceEditor());
-  EXPECT_EQ(senders.back()->ClassName(), u"TcxComboBox");
+  EXPECT_NE(dynamic_cast<TcxComboBox*>(senders.back()), nullptr);
   Key(VK_RETURN);
   EXPECT_FALSE(grid->IsEditing());
   EXPECT_EQ(adapter.RowValue(grRotate), u"Right");
@@ -194,7 +192,7 @@ TEST_F(SettingsGrid, AProfileFillsTheRowsAndChoicesReadBackThroughTheAdapter) {
   ASSERT_EQ(grid->FocusedRow(), volume);
   ASSERT_TRUE(grid->IsEditing());
   ClickAt(grid, ValuePoint(grid, volume));
-  auto* combo = dynamic_cast<TcxCustomDropDownEdit*>(grid->InplaceEditor());
+  auto* combo = dynamic_cast<TcxComboBox*>(grid->InplaceEditor());
   ASSERT_NE(combo, nullptr);
   ASSERT_TRUE(combo->DroppedDown());
   // "50%" is the third item of the list
@@ -206,7 +204,7 @@ TEST_F(SettingsGrid, AProfileFillsTheRowsAndChoicesReadBackThroughTheAdapter) {
   ClickAt(grid, ValuePoint(grid, adapter.Row(grAudioCodec)));
   EXPECT_EQ(adapter.RowValue(grAudioVolume), u"50%");
   ASSERT_FALSE(senders.empty());
-  EXPECT_EQ(senders.front()->ClassName(), u"TcxComboBox");
+  EXPECT_NE(dynamic_cast<TcxComboBox*>(senders.front()), nullptr);
 
   // the hidden rows were never reached
   for (TcxCustomRow* row : reached) {

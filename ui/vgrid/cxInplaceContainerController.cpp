@@ -599,6 +599,8 @@ void TcxEditingController::UnassignEditEvents() {
 }
 
 void TcxEditingController::HandleEditAfterKeyDown(TObject*, Word& Key, TShiftState Shift) {
+  // A key that moved in the editor's open list is not the control's as well.
+  if (FEdit && FEdit->HasPopupWindow()) return;
   if (FController->HandlesKeyItself(Key, Shift)) FController->KeyDown(Key, Shift);
 }
 
@@ -652,6 +654,8 @@ void TcxEditingController::HandleEditKeyDown(TObject*, Word& Key, TShiftState Sh
   if (!*alive) return;
   FController->BeforeEditKeyDown(Key, Shift);
   if (!control->IsScrollingContent() && FController->HandlesKeyItself(Key, Shift)) FController->MakeFocusedItemVisible();
+  // Enter and Esc in an open list close the list first: the editor takes them.
+  if (FEdit && FEdit->HasPopupWindow()) return;
   switch (Key) {
     case VK_RETURN:
       HideEdit(true);
