@@ -10,6 +10,8 @@
 #include "platform/WinUser.h"
 #include "tests/ui/vgrid/VerticalGridFixture.h"
 #include "ui/foundation/cxControlsDragImages.h"
+#include "core/Variants.h"
+#include "ui/editors/cxDropDownEdit.h"
 
 namespace {
 
@@ -526,6 +528,58 @@ TEST_F(VerticalGridController, TheDragCursorSaysWhereTheRowWouldGo) {
   EXPECT_EQ(drag.GetDragCursor(true, -20, 5), TcxDragControlObject(grid).GetDragCursor(true, -20, 5));
   EXPECT_EQ(drag.Row(), Codec);
   controller->SetDragRow(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// A grid of combo-box rows: the keys of an open list.
+class VerticalGridComboKeys : public VerticalGridController {
+ protected:
+  void SetUp() override {
+    Drv = qvTest::StartControlUnits([] {
+      cxTextEdit::RegisterUnit();
+      cxDropDownEdit::RegisterUnit();
+      cxVGrid::RegisterUnit();
+    });
+    Form = new TForm(nullptr);
+    Form->SetBounds(40, 40, 360, 260);
+    qvClock::Drive(true);
+  }
+  TcxEditorRow* AddCombo(TcxVerticalGrid* AGrid, const String& ACaption, std::vector<String> AItems) {
+    auto* row = static_cast<TcxEditorRow*>(AGrid->AddChild(nullptr, TcxEditorRow::StaticClass()));
+    row->Properties()->SetCaption(ACaption);
+    row->Properties()->SetEditPropertiesClassName(u"TcxComboBoxProperties");
+    auto* combo = static_cast<TcxComboBoxProperties*>(row->Properties()->GetEditProperties());
+    combo->SetDropDownListStyle(lsFixedList);
+    for (const String& item : AItems) combo->LookupItems()->Add(item);
+    row->Properties()->SetValue(Variant(AItems.front()));
+    return row;
+  }
+};
+
+TEST_F(VerticalGridComboKeys, KeysInAnOpenListStayWithTheEditor) {
+  TcxVerticalGrid* grid = NewGrid();
+  TcxEditorRow* rotate = AddCombo(grid, u"Rotate", {u"None", u"Right", u"Left"});
+  TcxEditorRow* flip = AddCombo(grid, u"Flip", {u"None", u"Vertically"});
+  grid->SetFocus();
+  Application->ProcessMessages();
+  grid->SetFocusedRow(rotate);
+  Key(VK_F2);
+  ASSERT_TRUE(grid->IsEditing());
+  Key(VK_DOWN, {VK_MENU});
+  Key(VK_DOWN);  // in the list, not to the next row
+  EXPECT_EQ(grid->FocusedRow(), rotate);
+  Key(VK_RETURN);  // takes the item; the editor stays
+  EXPECT_TRUE(grid->IsEditing());
+  Key(VK_RETURN);  // now the editor closes and posts
+  EXPECT_FALSE(grid->IsEditing());
+  EXPECT_EQ(VarToStr(rotate->Properties()->Value()), u"Right");
+  // with the list closed Down moves to the next row
+  Key(VK_F2);
+  Key(VK_DOWN);
+  EXPECT_EQ(grid->FocusedRow(), flip);
 }
 
 }  // namespace
