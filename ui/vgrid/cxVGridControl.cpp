@@ -558,6 +558,11 @@ TcxDragControlObjectClass TcxCustomVerticalGrid::GetDragObjectClass() {
   return [](TcxControl* AControl) -> TDragObject* { return new TcxvgDragRowObject(AControl); };
 }
 
+bool TcxCustomVerticalGrid::IsInternalDragging(TObject* ADragObject) {
+  auto* drag = dynamic_cast<TcxvgDragRowObject*>(ADragObject);
+  return DragMode() == dmAutomatic && drag && drag->Row() && drag->Row() == Controller()->DragRow();
+}
+
 TcxCustomRowHeaderInfo* TcxCustomVerticalGrid::GetDragRowHeaderInfo() {
   TcxCustomRow* row = Controller() ? Controller()->DragRow() : nullptr;
   auto* viewInfo = dynamic_cast<TcxvgCustomViewInfo*>(ViewInfo());

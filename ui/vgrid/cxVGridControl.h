@@ -149,6 +149,8 @@ class TcxCustomVerticalGrid : public TcxExtEditingControl {
   TcxCustomRow* RowByCaption(const String& ACaption);
   void FullExpand();
   void FullCollapse();
+  // A row drag of this grid's own: the row the controller drags, by DragMode dmAutomatic.
+  bool IsInternalDragging(TObject* ADragObject);
   virtual void RestoreDefaults();
 
   // Focus.

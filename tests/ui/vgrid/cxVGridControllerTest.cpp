@@ -527,6 +527,9 @@ TEST_F(VerticalGridController, TheDragCursorSaysWhereTheRowWouldGo) {
   hitTest->SetHitPoint(TPoint{-20, 5});
   EXPECT_EQ(drag.GetDragCursor(true, -20, 5), TcxDragControlObject(grid).GetDragCursor(true, -20, 5));
   EXPECT_EQ(drag.Row(), Codec);
+  EXPECT_TRUE(grid->IsInternalDragging(&drag));
+  grid->SetDragMode(dmManual);
+  EXPECT_FALSE(grid->IsInternalDragging(&drag));
   controller->SetDragRow(nullptr);
 }
 
