@@ -250,7 +250,6 @@ void TcxCustomComboBoxListBox::HandleLButtonDown(TMessage& Message) {
 
 void TcxCustomComboBoxListBox::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
   TcxCustomEditListBox::MouseUp(Button, Shift, X, Y);
-
   if (Button != mbLeft) return;
   const Integer row = ItemAtPos(TPoint{X, Y}, true);
   if (row < 0) return;
@@ -262,8 +261,6 @@ void TcxCustomComboBoxListBox::MouseUp(TMouseButton Button, TShiftState Shift, I
   if (TcxCustomComboBox* combo = ComboBox()) combo->CloseUp(crEnter);
 }
 
-// An index set other than by the mouse moves the rows under a resting
-// cursor: the next mouse move must not pick one.
 void TcxCustomComboBoxListBox::WndProc(TMessage& Message) {
   switch (Message.Msg) {
     case LB_SETCURSEL: HandleSetCurSel(Message); return;
@@ -274,6 +271,8 @@ void TcxCustomComboBoxListBox::WndProc(TMessage& Message) {
   }
 }
 
+// An index set other than by the mouse moves the rows under a resting
+// cursor: the next mouse move must not pick one.
 void TcxCustomComboBoxListBox::HandleSetCurSel(TMessage& Message) {
   if (!FMouseTracking)
     if (TcxCustomComboBox* combo = ComboBox()) combo->SetPopupMouseMoveLocked(true);
@@ -633,6 +632,10 @@ void TcxCustomComboBox::WndProc(TMessage& Message) {
 
 TcxComboBox::TcxComboBox(TComponent* AOwner, bool AIsInplace)
     : TcxCustomComboBox(AOwner, AIsInplace, ComboClassRefs(TcxComboBoxProperties::StaticClass())) {}
+
+bool TcxComboBox::CanSpellCheckText() {
+  return TcxCustomComboBox::CanSpellCheckText() && ActiveProperties()->DropDownListStyle() == lsEditList;
+}
 
 // ---- filter editing ------------------------------------------------------------------------------
 

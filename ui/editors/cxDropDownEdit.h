@@ -703,6 +703,8 @@ class TcxComboBox : public TcxCustomComboBox {
   TcxComboBoxProperties* ActiveProperties() const {
     return static_cast<TcxComboBoxProperties*>(TcxCustomEdit::ActiveProperties());
   }
+  // Only free text is checked.
+  bool CanSpellCheckText() override;
 };
 
 // Sets up a combo box for typing a filter value: a free list of the column's items.

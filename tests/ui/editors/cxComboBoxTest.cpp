@@ -4,7 +4,9 @@
 #include <memory>
 #include <vector>
 
+#include "core/Filer.h"
 #include "core/StringList.h"
+#include "core/Streams.h"
 #include "core/Strings.h"
 #include "core/NumConv.h"
 #include "core/Variants.h"
@@ -106,6 +108,11 @@ TEST_F(cxComboBoxTest, TheSettingsMapTheListStyleAndKeepTheirRows) {
   EXPECT_TRUE(copy.Revertable());
   EXPECT_EQ(String(u"One"), copy.Items()->Strings(0));
   EXPECT_EQ(TcxComboBox::StaticClass(), copy.GetContainerClass().Class);
+  // Only the free-text style has its text checked for spelling.
+  TcxComboBox* combo = NewCombo({u"One"}, 150, lsEditList, false);
+  EXPECT_TRUE(combo->CanSpellCheckText());
+  combo->Properties()->SetDropDownListStyle(lsEditFixedList);
+  EXPECT_FALSE(combo->CanSpellCheckText());
 
   // The unit's start registers both editors and the combo box's filter editor.
   TcxRegisteredClasses* registry = cxEdit::GetEditPropertiesRegistry();
@@ -143,6 +150,21 @@ TEST_F(cxComboBoxTest, TheListShowsItsRowsUpToDropDownRowsAndAScrollBarBeyond) {
   Key(VK_ESCAPE);
 }
 
+TEST_F(cxComboBoxTest, ItemHeightAndOnMeasureItemSizeTheRows) {
+  TcxComboBox* combo = NewCombo({u"a", u"b", u"c"});
+  combo->Properties()->SetItemHeight(20);
+  Open(combo);
+  EXPECT_EQ(60, List(combo)->Height());
+  Key(VK_ESCAPE);
+  combo->Properties()->SetOnMeasureItem([](TWinControl*, Integer AIndex, Integer& AHeight) {
+    if (AIndex == 1) AHeight = 35;
+  });
+  Open(combo);
+  EXPECT_EQ(75, List(combo)->Height());
+  EXPECT_EQ(35, List(combo)->ItemRect(1).Height());
+  Key(VK_ESCAPE);
+}
+
 TEST_F(cxComboBoxTest, AnAutoWidthListIsAsWideAsTheWidestItemPlusFourAndNeverNarrowerThanTheEditor) {
   TcxComboBox* combo = NewCombo({u"a", u"A much longer item than the others", u"b"}, 60);
   Open(combo);
@@ -163,7 +185,14 @@ TEST_F(cxComboBoxTest, AnAutoWidthListIsAsWideAsTheWidestItemPlusFourAndNeverNar
 TEST_F(cxComboBoxTest, TheListSnapsAUserSizeToWholeRows) {
   TcxComboBox* combo = NewCombo({}, 150);
   AddNumbered(combo, 20);
+  // A sizeable list always has the band with the grip.
+  combo->Properties()->SetDropDownSizeable(true);
   Open(combo);
+  EXPECT_TRUE(combo->PopupWindow()->SysPanelStyle());
+  EXPECT_GT(combo->PopupWindow()->ViewInfo()->SysPanelHeight, 0);
+  const TPoint origin = combo->ClientToScreen(TPoint{0, 0});
+  EXPECT_TRUE(qvTest::SaveScreenToPng(*Drv, TRect{origin.X - 10, origin.Y - 10, origin.X + 170, origin.Y + 200},
+                                      {Form->Handle(), combo->PopupWindow()->Handle()}, "combo-box-sizeable.png"));
   auto* data = combo->ComboLookupData();
   const Integer row = RowHeight(combo), width = List(combo)->Width(), height = List(combo)->Height();
   // Growing by less than a row keeps the rows that fit; shrinking keeps the cut row.
@@ -308,6 +337,7 @@ TEST_F(cxComboBoxTest, KeysStepThroughTheListAndEnterOrEscapeDecide) {
   Key(VK_DOWN);
   Key(VK_DOWN);
   EXPECT_EQ(2, List(combo)->ItemIndex());
+  EXPECT_EQ(2, combo->SelectedItem());
   EXPECT_EQ(0, combo->ItemIndex());
   Key(VK_ESCAPE);
   EXPECT_FALSE(combo->DroppedDown());
@@ -349,6 +379,59 @@ TEST_F(cxComboBoxTest, InPlaceTheActivatingClickLeavesTheListClosedAndTheNextOne
   EXPECT_EQ((std::vector<String>{u"High"}), changes);
   edit->Deactivate();
   edit->SetParent(nullptr);
+}
+
+TEST_F(cxComboBoxTest, InPlaceATypedCharacterActivatesOpensTheListAndFindsItsItem) {
+  TcxInplaceEditList list(Form);
+  TcxComboBoxProperties properties;
+  properties.SetDropDownListStyle(lsFixedList);
+  for (const char16_t* item : {u"Low", u"Normal", u"High"}) properties.Items()->Add(item);
+  auto* edit = dynamic_cast<TcxComboBox*>(list.GetEdit(&properties));
+  ASSERT_NE(nullptr, edit);
+  edit->SetParent(Form);
+  edit->SetBounds(10, 60, 120, 20);
+  edit->SetEditValue(Variant(String(u"Low")));
+  TcxCustomEditData* data = nullptr;
+  edit->ActivateByKey(u'h', data);
+  std::unique_ptr<TcxCustomEditData> owned(data);
+  Application->ProcessMessages();
+  ASSERT_TRUE(edit->DroppedDown());
+  EXPECT_EQ(String(u"High"), edit->Text());
+  EXPECT_EQ(2, List(edit)->ItemIndex());
+  Key(VK_UP);
+  EXPECT_EQ(1, List(edit)->ItemIndex());
+  Key(VK_RETURN);
+  EXPECT_FALSE(edit->DroppedDown());
+  EXPECT_EQ(String(u"Normal"), VarToStr(edit->EditValue()));
+  edit->Deactivate();
+  edit->SetParent(nullptr);
+}
+
+TEST_F(cxComboBoxTest, TheSettingsOfAStoredComboBoxComeBack) {
+  // As a form's description holds it.
+  auto writeForm = std::make_unique<TForm>(nullptr);
+  writeForm->SetName(u"Settings");
+  auto* written = new TcxComboBox(writeForm.get());
+  written->SetParent(writeForm.get());
+  written->SetName(u"VideoSize");
+  written->Properties()->SetDropDownListStyle(lsFixedList);
+  written->Properties()->SetDropDownRows(18);
+  written->Properties()->SetDropDownSizeable(true);
+  written->Properties()->Items()->Add(u"320x240");
+  written->Properties()->Items()->Add(u"640x480");
+  TMemoryStream stream;
+  WriteComponentToStream(&stream, writeForm.get());
+  writeForm.reset();
+  stream.SetPosition(0);
+  auto readForm = std::make_unique<TForm>(nullptr);
+  ReadComponentFromStream(&stream, readForm.get());
+  auto* read = dynamic_cast<TcxComboBox*>(readForm->FindComponent(u"VideoSize"));
+  ASSERT_NE(nullptr, read);
+  EXPECT_EQ(lsFixedList, read->Properties()->DropDownListStyle());
+  EXPECT_EQ(18, read->Properties()->DropDownRows());
+  EXPECT_TRUE(read->Properties()->DropDownSizeable());
+  ASSERT_EQ(2, read->Properties()->Items()->Count());
+  EXPECT_EQ(String(u"640x480"), read->Properties()->Items()->Strings(1));
 }
 
 TEST_F(cxComboBoxTest, AnEmptyListNeverOpens) {
@@ -430,6 +513,37 @@ TEST_F(cxPopupEditTest, AControlThatWouldHoldTheEditorIsRefused) {
     EXPECT_FALSE(edit->DroppedDown());
   }
   edit->Properties()->SetPopupControl(nullptr);
+}
+
+TEST_F(cxPopupEditTest, InPlaceThePopupOpensAsTheEditorIsActivated) {
+  TcxInplaceEditList list(Form);
+  auto* panel = new TPanel(Form);
+  panel->SetBounds(0, 0, 120, 110);
+  panel->SetVisible(false);
+  TcxPopupEditProperties properties;
+  properties.SetPopupControl(panel);
+  auto* edit = dynamic_cast<TcxPopupEdit*>(list.GetEdit(&properties));
+  ASSERT_NE(nullptr, edit);
+  edit->SetParent(Form);
+  edit->SetBounds(10, 60, 120, 20);
+  bool opened = false;
+  Drv->SetIdleHandler([&] {
+    if (opened || !edit->DroppedDown()) return false;
+    opened = true;
+    EXPECT_EQ(edit->PopupWindow(), panel->Parent());
+    edit->CloseUp(crCancel);
+    return true;
+  });
+  TcxCustomEditData* data = nullptr;
+  edit->Activate(data);
+  std::unique_ptr<TcxCustomEditData> owned(data);
+  Application->ProcessMessages();
+  Drv->SetIdleHandler(nullptr);
+  EXPECT_TRUE(opened);
+  EXPECT_FALSE(edit->DroppedDown());
+  EXPECT_FALSE(panel->Visible());
+  edit->Deactivate();
+  edit->SetParent(nullptr);
 }
 
 TEST_F(cxPopupEditTest, AFormLosesItsBorderWhileShownAndGetsItBack) {
