@@ -478,4 +478,16 @@ TEST_F(cxInplaceContainerEditingTest, APressOnADrawnButtonOpensTheEditorAndReach
   EXPECT_TRUE(Errors.empty()) << Errors.front();
 }
 
+TEST_F(cxInplaceContainerEditingTest, TheEditValueIsNullOnceTheControlHasNoRecord) {
+  TTestGrid* grid = TextGrid();
+  grid->OptionsBehavior()->SetAlwaysShowEditor(true);
+  Editing(grid)->ShowEdit(Columns[0]);
+  ASSERT_TRUE(Columns[0]->IsEditing());
+  grid->DataController()->SetRecordCount(0);
+  Application->ProcessMessages();
+  EXPECT_TRUE(Columns[0]->IsEditing());
+  EXPECT_TRUE(VarIsNull(Columns[0]->GetEditValue()));
+  EXPECT_TRUE(Errors.empty()) << Errors.front();
+}
+
 }  // namespace
