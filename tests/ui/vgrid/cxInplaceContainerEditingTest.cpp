@@ -490,4 +490,21 @@ TEST_F(cxInplaceContainerEditingTest, TheEditValueIsNullOnceTheControlHasNoRecor
   EXPECT_TRUE(Errors.empty()) << Errors.front();
 }
 
+TEST_F(cxInplaceContainerEditingTest, AnEditorWhoseCellLeavesTheViewStaysFocusedOutOfSight) {
+  TTestGrid* grid = TextGrid();
+  Editing(grid)->ShowEdit(Columns[2]);
+  TcxCustomEdit* edit = Editing(grid)->Edit();
+  ASSERT_NE(edit, nullptr);
+  const TRect placed = edit->BoundsRect();
+  grid->SetBounds(grid->Left(), grid->Top(), grid->Width(), 30);
+  Application->ProcessMessages();
+  EXPECT_EQ(edit->Left(), 30000);
+  EXPECT_TRUE(edit->Focused());
+  EXPECT_TRUE(Columns[2]->IsEditing());
+  grid->SetBounds(grid->Left(), grid->Top(), grid->Width(), 120);
+  Application->ProcessMessages();
+  EXPECT_EQ(edit->BoundsRect(), placed);
+  EXPECT_TRUE(edit->Focused());
+}
+
 }  // namespace
