@@ -766,9 +766,23 @@ void TcxCustomControlController::BeforeMouseDown(TMouseButton, TShiftState, Inte
   FEditingBeforeDrag = IsEditing();
 }
 
-void TcxCustomControlController::BeforePaint() { FEditingController->CheckEditUpdate(); }
+namespace {
+// The sizing drag running in the control, nil without one.
+TcxSizingDragAndDropObject* RunningSizing(TcxEditingControl* AControl) {
+  if (AControl->DragAndDropState() != ddsInProcess) return nullptr;
+  return dynamic_cast<TcxSizingDragAndDropObject*>(AControl->DragAndDropObject());
+}
+}  // namespace
 
-void TcxCustomControlController::AfterPaint() { ProcessCheckEditPost(); }
+void TcxCustomControlController::BeforePaint() {
+  FEditingController->CheckEditUpdate();
+  if (TcxSizingDragAndDropObject* sizing = RunningSizing(FEditingControl)) sizing->BeforePaint();
+}
+
+void TcxCustomControlController::AfterPaint() {
+  if (TcxSizingDragAndDropObject* sizing = RunningSizing(FEditingControl)) sizing->AfterPaint();
+  ProcessCheckEditPost();
+}
 
 void TcxCustomControlController::BehaviorChanged() {
   if (TcxCustomControlViewInfo* viewInfo = FEditingControl->ViewInfo()) viewInfo->RefreshSelectionParams();

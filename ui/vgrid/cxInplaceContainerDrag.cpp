@@ -143,14 +143,25 @@ TRect TcxSizingDragAndDropObject::GetSizingMarkBounds() {
   return TRect{FDragBounds.Left, FDragPos.Y - 1, FDragBounds.Right, FDragPos.Y};
 }
 
+void TcxSizingDragAndDropObject::InvertSizingMark() {
+  if (FDynamicUpdate || !Control() || !Canvas()) return;
+  const TRect mark = GetSizingMarkBounds();
+  TRect visible{};
+  if (cxGeometry::IntersectRects(visible, mark, Control()->ClientBounds())) Canvas()->InvertRect(mark);
+}
+
+// Drawn and erased alike: each change inverts the line once.
 void TcxSizingDragAndDropObject::DirtyChanged() {
-  if (!FDynamicUpdate && Control() && Canvas()) {
-    // Drawn and erased alike: each call inverts the line once.
-    const TRect mark = GetSizingMarkBounds();
-    TRect visible{};
-    if (cxGeometry::IntersectRects(visible, mark, Control()->ClientBounds())) Canvas()->InvertRect(mark);
-  }
+  InvertSizingMark();
   TcxDragAndDropObject::DirtyChanged();
+}
+
+void TcxSizingDragAndDropObject::BeforePaint() {
+  if (!Dirty()) InvertSizingMark();
+}
+
+void TcxSizingDragAndDropObject::AfterPaint() {
+  if (!Dirty()) InvertSizingMark();
 }
 
 TCursor TcxSizingDragAndDropObject::GetDragDropCursor(bool) { return FDirection == dsdHorz ? crHSplit : crVSplit; }

@@ -53,6 +53,9 @@ class TcxSizingDragAndDropObject : public TcxDragAndDropObject {
 
   // The one-pixel line across the drag bounds at the current position.
   virtual TRect GetSizingMarkBounds();
+  // A paint of the control while the mark is shown takes it off and puts it back.
+  void BeforePaint();
+  void AfterPaint();
 
  protected:
   void DirtyChanged() override;
@@ -66,6 +69,7 @@ class TcxSizingDragAndDropObject : public TcxDragAndDropObject {
   TPoint CalculateDragPos(const TPoint& P) const;
   Integer Coordinate(const TPoint& P) const { return FDirection == dsdHorz ? P.X : P.Y; }
   IcxDragSizing* Sizing() const;
+  void InvertSizingMark();
 
   Integer FDelta = 0;
   TcxDragSizingDirection FDirection = dsdHorz;

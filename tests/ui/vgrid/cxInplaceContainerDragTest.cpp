@@ -61,6 +61,12 @@ class cxInplaceContainerDragTest : public VGridFixture {
     Drv->ReleaseButton();
     Application->ProcessMessages();
   }
+  static COLORREF Pixel(TTestGrid* AGrid, Integer X, Integer Y) {
+    HDC dc = GetDC(AGrid->Handle());
+    const COLORREF c = GetPixel(dc, X, Y);
+    ReleaseDC(AGrid->Handle(), dc);
+    return c;
+  }
   static TcxSizingDragAndDropObject* Sizing(TTestGrid* AGrid) {
     return dynamic_cast<TcxSizingDragAndDropObject*>(AGrid->DragAndDropObject());
   }
@@ -80,6 +86,14 @@ TEST_F(cxInplaceContainerDragTest, ASizingDragCountsWholeStepsAndAppliesThemAtTh
   EXPECT_EQ(sizing->GetSizingMarkBounds(), (TRect{59, 0, 60, 100}));
   EXPECT_EQ(Screen->Cursor(), crHSplit);
   EXPECT_TRUE(Sizer.Applied.empty());
+  // the mark is one inverted line, and a repaint keeps it one
+  const COLORREF background = Pixel(grid, 70, 50);
+  EXPECT_EQ(Pixel(grid, 59, 50), background ^ 0xFFFFFF);
+  EXPECT_EQ(Pixel(grid, 60, 50), background);
+  grid->Invalidate();
+  grid->Update();
+  Application->ProcessMessages();
+  EXPECT_EQ(Pixel(grid, 59, 50), background ^ 0xFFFFFF);
   // beyond the bounds the mark stays where it was
   const TPoint far = grid->ClientToScreen(TPoint{170, 10});
   Drv->MoveMouse(far.X, far.Y);
@@ -88,6 +102,7 @@ TEST_F(cxInplaceContainerDragTest, ASizingDragCountsWholeStepsAndAppliesThemAtTh
   EXPECT_EQ(Sizing(grid)->Delta(), 2);
   Release();
   EXPECT_EQ(grid->DragAndDropState(), ddsNone);
+  EXPECT_EQ(Pixel(grid, 59, 50), background);
   EXPECT_EQ(Sizer.Applied, (std::vector<Integer>{2}));
   EXPECT_EQ(Sizer.Directions, (std::vector<TcxDragSizingDirection>{dsdHorz}));
 

@@ -478,4 +478,33 @@ TEST_F(cxInplaceContainerEditingTest, APressOnADrawnButtonOpensTheEditorAndReach
   EXPECT_TRUE(Errors.empty()) << Errors.front();
 }
 
+TEST_F(cxInplaceContainerEditingTest, TheEditValueIsNullOnceTheControlHasNoRecord) {
+  TTestGrid* grid = TextGrid();
+  grid->OptionsBehavior()->SetAlwaysShowEditor(true);
+  Editing(grid)->ShowEdit(Columns[0]);
+  ASSERT_TRUE(Columns[0]->IsEditing());
+  grid->DataController()->SetRecordCount(0);
+  Application->ProcessMessages();
+  EXPECT_TRUE(Columns[0]->IsEditing());
+  EXPECT_TRUE(VarIsNull(Columns[0]->GetEditValue()));
+  EXPECT_TRUE(Errors.empty()) << Errors.front();
+}
+
+TEST_F(cxInplaceContainerEditingTest, AnEditorWhoseCellLeavesTheViewStaysFocusedOutOfSight) {
+  TTestGrid* grid = TextGrid();
+  Editing(grid)->ShowEdit(Columns[2]);
+  TcxCustomEdit* edit = Editing(grid)->Edit();
+  ASSERT_NE(edit, nullptr);
+  const TRect placed = edit->BoundsRect();
+  grid->SetBounds(grid->Left(), grid->Top(), grid->Width(), 30);
+  Application->ProcessMessages();
+  EXPECT_EQ(edit->Left(), 30000);
+  EXPECT_TRUE(edit->Focused());
+  EXPECT_TRUE(Columns[2]->IsEditing());
+  grid->SetBounds(grid->Left(), grid->Top(), grid->Width(), 120);
+  Application->ProcessMessages();
+  EXPECT_EQ(edit->BoundsRect(), placed);
+  EXPECT_TRUE(edit->Focused());
+}
+
 }  // namespace
