@@ -29,9 +29,9 @@ namespace {
 // its items are its combo box's items and its value lives in record 0.
 class TGridAdapter : public IProfileGrid {
  public:
-  TGridAdapter(TComponent* AForm, TcxVerticalGrid* AGrid) : FForm(AForm), FGrid(AGrid) {}
+  explicit TGridAdapter(TcxVerticalGrid* AGrid) : FGrid(AGrid) {}
   TcxEditorRow* Row(Integer ARow) const {
-    return dynamic_cast<TcxEditorRow*>(FForm->FindComponent(u"Grid" + IntToStr(ARow)));
+    return dynamic_cast<TcxEditorRow*>(FGrid->RowByName(u"Grid" + IntToStr(ARow)));
   }
   TcxCustomTextEditProperties* Properties(Integer ARow) const {
     TcxEditorRow* row = Row(ARow);
@@ -65,7 +65,6 @@ class TGridAdapter : public IProfileGrid {
   void SetStandardRowsFilled(bool AValue) override { FFilled = AValue; }
 
  private:
-  TComponent* FForm;
   TcxVerticalGrid* FGrid;
   bool FFilled = false;
 };
@@ -124,7 +123,7 @@ class SettingsGrid : public testing::Test {
 TEST_F(SettingsGrid, AProfileFillsTheRowsAndChoicesReadBackThroughTheAdapter) {
   TcxVerticalGrid* grid = Load();
   ASSERT_NE(grid, nullptr);
-  TGridAdapter adapter(Form, grid);
+  TGridAdapter adapter(grid);
 
   // the form: four categories, 23 combo rows keeping strings, Tag = row number, "File Locations" hidden
   ASSERT_EQ(grid->RootRow()->Count(), 4);
