@@ -140,7 +140,6 @@ class TcxvgController : public TcxCustomControlController, public IcxDragSizing 
   TcxvgResizeKind FResizeKind = rkNone;
   TcxCustomRow* FSaveFocusedRow = nullptr;
   Integer FSaveCellIndex = -1;
-  Integer FSaveSeparatorPos = 0;
   bool FScrollDown = false;
   TcxCustomRow* FSizingRow = nullptr;
   Integer FSizingValue = 0;

@@ -206,6 +206,40 @@ TEST_F(VerticalGridController, ArrowsPagesAndEnterMoveTheFocus) {
   EXPECT_EQ(grid->Controller()->GetEditingItem(), FrameSize->GetEditContainer(0));
 }
 
+TEST_F(VerticalGridController, LeftAndRightMoveBetweenTheEditorsOfAMultiEditorRow) {
+  TcxVerticalGrid* grid = SettingsGrid();
+  auto* multi = static_cast<TcxMultiEditorRow*>(grid->AddChild(Video, TcxMultiEditorRow::StaticClass()));
+  for (const char16_t* caption : {u"Width", u"Height", u"Depth"}) {
+    TcxEditorRowItemProperties* item = multi->Properties()->Editors()->Add();
+    item->SetCaption(caption);
+    item->SetEditPropertiesClassName(u"TcxTextEditProperties");
+  }
+  Relayout(grid);
+  grid->FocusRow(multi, 0);
+  ASSERT_EQ(grid->Controller()->CellIndex(), 0);
+  Key(VK_RIGHT);
+  EXPECT_EQ(grid->Controller()->CellIndex(), 1);
+  Key(VK_RIGHT);
+  EXPECT_EQ(grid->Controller()->CellIndex(), 2);
+  Key(VK_RIGHT);  // no further cell: the key is eaten and nothing moves
+  EXPECT_EQ(grid->Controller()->CellIndex(), 2);
+  EXPECT_EQ(grid->FocusedRow(), multi);
+  Key(VK_LEFT);
+  EXPECT_EQ(grid->Controller()->CellIndex(), 1);
+  // a cell that is no tab stop is stepped over
+  multi->Properties()->Editors()->GetItem(0)->Options()->SetTabStop(false);
+  Key(VK_LEFT);
+  EXPECT_EQ(grid->Controller()->CellIndex(), 1);
+  EXPECT_EQ(grid->FocusedRow(), multi);
+  // Tab with GoToNextCellOnTab walks the row's cells, then goes down to the next row
+  grid->OptionsBehavior()->SetGoToNextCellOnTab(true);
+  Key(VK_TAB);
+  EXPECT_EQ(grid->FocusedRow(), multi);
+  EXPECT_EQ(grid->Controller()->CellIndex(), 2);
+  Key(VK_TAB);
+  EXPECT_EQ(grid->FocusedRow(), Audio);
+}
+
 TEST_F(VerticalGridController, AClickOnAValueFocusesItsRowAndOpensItsEditor) {
   TcxVerticalGrid* grid = SettingsGrid();
   grid->SetFocusedRow(Video);
