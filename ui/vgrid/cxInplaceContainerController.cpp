@@ -599,6 +599,8 @@ void TcxEditingController::UnassignEditEvents() {
 }
 
 void TcxEditingController::HandleEditAfterKeyDown(TObject*, Word& Key, TShiftState Shift) {
+  // Keys that step through an open popup's list are the popup's.
+  if (FEdit && FEdit->HasPopupWindow()) return;
   if (FController->HandlesKeyItself(Key, Shift)) FController->KeyDown(Key, Shift);
 }
 
@@ -651,6 +653,8 @@ void TcxEditingController::HandleEditKeyDown(TObject*, Word& Key, TShiftState Sh
   if (control->OnKeyDown()) control->OnKeyDown()(control, Key, Shift);
   if (!*alive) return;
   FController->BeforeEditKeyDown(Key, Shift);
+  // Enter and Escape in an open popup close the popup, not the editor.
+  if ((Key == VK_RETURN || Key == VK_ESCAPE) && FEdit && FEdit->HasPopupWindow()) return;
   if (!control->IsScrollingContent() && FController->HandlesKeyItself(Key, Shift)) FController->MakeFocusedItemVisible();
   switch (Key) {
     case VK_RETURN:
