@@ -304,7 +304,12 @@ TcxEditingController::TcxEditingController(TcxCustomControlController* AControll
     : FController(AController),
       FEditList(std::make_unique<TcxInplaceEditList>(AController->EditingControl())) {}
 
-TcxEditingController::~TcxEditingController() { StopEditShowingTimer(); }
+TcxEditingController::~TcxEditingController() {
+  StopEditShowingTimer();
+  // The editor goes with the list; nothing it does meanwhile may reach this controller.
+  if (FEdit) UnassignEditEvents();
+  FEdit = nullptr;
+}
 
 TcxEditingControl* TcxEditingController::EditingControl() const { return FController->EditingControl(); }
 
