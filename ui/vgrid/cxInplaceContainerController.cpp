@@ -493,7 +493,11 @@ void TcxEditingController::HideEdit(bool Accept) {
     if (FEdit && !FEdit->Deactivate()) Abort();
     FController->DataController()->PostEditingData();
     if (FController->PostsImmediately()) FController->DataController()->Post();
-    if (!FEditingItem) return;
+    // Posting may have ended the editing already; its editor is not left behind.
+    if (!FEditingItem) {
+      ReleaseEdit();
+      return;
+    }
     if (FEdit)
       if (TcxEditCellViewInfo* cell = FController->GetFocusedCellViewInfo(FEditingItem))
         if (cell->Properties) FEdit->Properties()->Update(cell->Properties);
