@@ -304,7 +304,12 @@ TcxEditingController::TcxEditingController(TcxCustomControlController* AControll
     : FController(AController),
       FEditList(std::make_unique<TcxInplaceEditList>(AController->EditingControl())) {}
 
-TcxEditingController::~TcxEditingController() { StopEditShowingTimer(); }
+TcxEditingController::~TcxEditingController() {
+  StopEditShowingTimer();
+  // The editor goes with the list; nothing it does meanwhile may reach this controller.
+  if (FEdit) UnassignEditEvents();
+  FEdit = nullptr;
+}
 
 TcxEditingControl* TcxEditingController::EditingControl() const { return FController->EditingControl(); }
 
@@ -488,7 +493,11 @@ void TcxEditingController::HideEdit(bool Accept) {
     if (FEdit && !FEdit->Deactivate()) Abort();
     FController->DataController()->PostEditingData();
     if (FController->PostsImmediately()) FController->DataController()->Post();
-    if (!FEditingItem) return;
+    // Posting may have ended the editing already; its editor is not left behind.
+    if (!FEditingItem) {
+      ReleaseEdit();
+      return;
+    }
     if (FEdit)
       if (TcxEditCellViewInfo* cell = FController->GetFocusedCellViewInfo(FEditingItem))
         if (cell->Properties) FEdit->Properties()->Update(cell->Properties);
@@ -599,7 +608,7 @@ void TcxEditingController::UnassignEditEvents() {
 }
 
 void TcxEditingController::HandleEditAfterKeyDown(TObject*, Word& Key, TShiftState Shift) {
-  // A key that moved in the editor's open list is not the control's as well.
+  // Keys that step through an open popup's list are the popup's.
   if (FEdit && FEdit->HasPopupWindow()) return;
   if (FController->HandlesKeyItself(Key, Shift)) FController->KeyDown(Key, Shift);
 }
@@ -653,9 +662,9 @@ void TcxEditingController::HandleEditKeyDown(TObject*, Word& Key, TShiftState Sh
   if (control->OnKeyDown()) control->OnKeyDown()(control, Key, Shift);
   if (!*alive) return;
   FController->BeforeEditKeyDown(Key, Shift);
+  // Enter and Escape in an open popup close the popup, not the editor.
+  if ((Key == VK_RETURN || Key == VK_ESCAPE) && FEdit && FEdit->HasPopupWindow()) return;
   if (!control->IsScrollingContent() && FController->HandlesKeyItself(Key, Shift)) FController->MakeFocusedItemVisible();
-  // Enter and Esc in an open list close the list first: the editor takes them.
-  if (FEdit && FEdit->HasPopupWindow()) return;
   switch (Key) {
     case VK_RETURN:
       HideEdit(true);
