@@ -521,4 +521,26 @@ TEST_F(cxInplaceContainerEditingTest, AnEditorWhoseCellLeavesTheViewStaysFocused
   EXPECT_TRUE(edit->Focused());
 }
 
+TEST_F(cxInplaceContainerEditingTest, LeavingTheControlDropsAnUntouchedInsertAndKeepsAChangedOne) {
+  TTestGrid* grid = TextGrid();
+  TcxCustomDataController* data = grid->DataController();
+  data->Insert();
+  ASSERT_EQ(data->GetRecordCount(), 2);
+  Other->SetFocus();
+  Application->ProcessMessages();
+  EXPECT_EQ(data->GetRecordCount(), 1);
+  EXPECT_TRUE(data->EditState().Empty());
+
+  grid->SetFocus();
+  Application->ProcessMessages();
+  data->Insert();
+  data->SetEditValue(0, Variant(String(u"FLV")), evsValue);
+  Other->SetFocus();
+  Application->ProcessMessages();
+  EXPECT_EQ(data->GetRecordCount(), 2);
+  // the data controller posts nothing at once here: the changed record stays inserted
+  EXPECT_TRUE(data->EditState().Contains(dceInsert));
+  EXPECT_TRUE(Errors.empty()) << Errors.front();
+}
+
 }  // namespace
