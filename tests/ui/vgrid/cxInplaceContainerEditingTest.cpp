@@ -243,6 +243,20 @@ TEST_F(cxInplaceContainerEditingTest, AnInvalidValueKeepsTheFocusInTheEditor) {
   EXPECT_EQ(grid->Controller()->FocusedItem(), Columns[0]);
   EXPECT_TRUE(edit->Focused());
   EXPECT_EQ(Narrow(VarToStr(Columns[0]->GetValue(0))), "AVI");
+
+  // leaving the grid with it brings the focus back to the editor
+  Errors.clear();
+  Other->SetFocus();
+  Application->ProcessMessages();
+  ASSERT_FALSE(Errors.empty());
+  EXPECT_EQ(Errors.front(), "Not a container");
+  EXPECT_TRUE(grid->Controller()->IsEditing());
+  EXPECT_TRUE(edit->Focused());
+  // Escape gives the value up and the editor with it
+  EXPECT_EQ(EditorKeyDown(edit, VK_ESCAPE), 0);
+  EXPECT_FALSE(grid->Controller()->IsEditing());
+  EXPECT_FALSE(Editing(grid)->IsErrorOnEditExit());
+  EXPECT_EQ(Narrow(VarToStr(Columns[0]->GetValue(0))), "AVI");
 }
 
 // ---- the control controller ----
@@ -505,6 +519,28 @@ TEST_F(cxInplaceContainerEditingTest, AnEditorWhoseCellLeavesTheViewStaysFocused
   Application->ProcessMessages();
   EXPECT_EQ(edit->BoundsRect(), placed);
   EXPECT_TRUE(edit->Focused());
+}
+
+TEST_F(cxInplaceContainerEditingTest, LeavingTheControlDropsAnUntouchedInsertAndKeepsAChangedOne) {
+  TTestGrid* grid = TextGrid();
+  TcxCustomDataController* data = grid->DataController();
+  data->Insert();
+  ASSERT_EQ(data->GetRecordCount(), 2);
+  Other->SetFocus();
+  Application->ProcessMessages();
+  EXPECT_EQ(data->GetRecordCount(), 1);
+  EXPECT_TRUE(data->EditState().Empty());
+
+  grid->SetFocus();
+  Application->ProcessMessages();
+  data->Insert();
+  data->SetEditValue(0, Variant(String(u"FLV")), evsValue);
+  Other->SetFocus();
+  Application->ProcessMessages();
+  EXPECT_EQ(data->GetRecordCount(), 2);
+  // the data controller posts nothing at once here: the changed record stays inserted
+  EXPECT_TRUE(data->EditState().Contains(dceInsert));
+  EXPECT_TRUE(Errors.empty()) << Errors.front();
 }
 
 }  // namespace
