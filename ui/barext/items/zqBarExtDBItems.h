@@ -1,0 +1,149 @@
+#pragma once
+// The data-aware lookup combo of the bars: an item whose value is the key
+// field's value of a record of a dataset and whose text is a list field of
+// that record. Its drop-down is a grid-like list of the records around the
+// current one, one column per list field; typing in the item searches the
+// list field; clicking the item opens a "Select value" dialog with a search
+// edit and the same list.
+
+#include <memory>
+#include <vector>
+
+#include "core/Variants.h"
+#include "framework/Controls.h"
+#include "framework/DB.h"
+#include "ui/barext/items/zqBarPopupPanel.h"
+
+class TzqBarPainter;
+class TzqBarPopupLookupControl;
+
+// What the list asks of the combo it belongs to.
+class IzqBarLookupListOwner {
+ public:
+  virtual ~IzqBarLookupListOwner() = default;
+  virtual bool AllowResizing() const = 0;
+  // The painter of the list's bottom panel: the item control's for the
+  // drop-down, the bar manager's for the dialog's list.
+  virtual TzqBarPainter* ListPainter(bool AIsPopup) = 0;
+  // Closes every menu and drop-down of the bars.
+  virtual void CloseBars() = 0;
+  // A row of the drop-down was clicked: its record is the current one.
+  virtual void ListRowChosen() = 0;
+  // The list moved by key: the current record goes into the edit.
+  virtual void ListRecordSelected(const String& AText) = 0;
+};
+
+class TzqBarPopupLookupLink : public TDataLink {
+  QV_CLASS(TzqBarPopupLookupLink, TDataLink)
+ public:
+  explicit TzqBarPopupLookupLink(TzqBarPopupLookupControl* ABarPopupLookup = nullptr)
+      : FBarPopupLookup(ABarPopupLookup) {}
+  void ClearBarPopupLookup() { FBarPopupLookup = nullptr; }
+
+ protected:
+  void ActiveChanged() override;
+  void LayoutChanged() override;
+  void DataSetChanged() override;
+  void DataSetScrolled(Integer Distance) override;
+
+ private:
+  TzqBarPopupLookupControl* FBarPopupLookup;
+};
+
+class TzqBarPopupLookupControl : public TCustomControl, private IzqBarPopupPanelOwner {
+  QV_CLASS(TzqBarPopupLookupControl, TCustomControl)
+ public:
+  explicit TzqBarPopupLookupControl(TComponent* AOwner);
+  ~TzqBarPopupLookupControl() override;
+
+  // The drop-down (True) or the dialog's list (False).
+  bool IsPopup = false;
+
+  IzqBarLookupListOwner* Combo() const { return FCombo; }
+  void SetCombo(IzqBarLookupListOwner* Value) { FCombo = Value; }
+  TDataSource* ListSource() const { return FListLink->DataSource(); }
+  void SetListSource(TDataSource* Value) { FListLink->SetDataSource(Value); }
+  TzqBarPopupLookupLink* ListLink() const { return FListLink.get(); }
+  const String& ListFieldName() const { return FListFieldName; }
+  void SetListFieldName(const String& Value);
+  Integer ListFieldIndex() const { return FListFieldIndex; }
+  void SetListFieldIndex(Integer Value);
+  TField* ListField() const { return FListField; }
+  const std::vector<TField*>& ListFields() const { return FListFields; }
+  bool ListActive() const { return FListActive; }
+  Integer RecordIndex() const { return FRecordIndex; }
+  Integer RecordCount() const { return FRecordCount; }
+  Integer RowCount() const { return FRowCount; }
+  // Sizes the window for that many rows (1 to 100).
+  void SetRowCount(Integer Value);
+  Integer RowHeight();
+  Integer ComboTop() const { return FComboTop; }
+  void SetComboTop(Integer Value) { FComboTop = Value; }
+  TzqBarPopupPanel* Panel() { return &FPanel; }
+  bool Tracking() const { return FTracking; }
+  bool TimerActive() const { return FTimerActive; }
+
+  void UpdateListFields();
+  void ListLinkDataChanged();
+
+ protected:
+  void CreateParams(TCreateParams& Params) override;
+  void CreateWnd() override;
+  void WndProc(TMessage& Message) override;
+  void Paint() override;
+  void KeyDown(WORD& Key, TShiftState Shift) override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+
+
+ private:
+  // IzqBarPopupPanelOwner
+  TzqBarPainter* PanelPainter() override;
+  bool PanelAllowResizing() override;
+  void PanelCloseClick() override;
+
+  void WMNCCalcSize(TMessage& Message);
+  void WMNCPaint(TMessage& Message);
+  void WMNCHitTest(TMessage& Message);
+  void WMNCLButtonDown(TMessage& Message);
+  void WMLButtonUpPanel(TMessage& Message);
+  void WMCaptureChanged(TMessage& Message);
+  void WMCancelModeList(TMessage& Message);
+  void CMMouseLeaveList(TMessage& Message);
+  void WMSizeList(TMessage& Message);
+  void WMWindowPosChangingList(TMessage& Message);
+  void WMVScroll(TMessage& Message);
+  void WMTimerList(TMessage& Message);
+  void WMGetMinMaxInfoList(TMessage& Message);
+
+  Integer GripHeight() const;
+  bool AllowsResizing() const;
+  void UpdateScrollBar();
+  // The row under a client y, clamped into the client area.
+  Integer RowAt(Integer Y);
+  void SelectRowAt(Integer Y);
+  void SelectCurrent();
+  void AutoScroll();
+  void StopTimer();
+  void StopTracking();
+  void PaintRow(TCanvas* ACanvas, Integer ATop, Integer AHeight, Integer ACharWidth, bool ASelected);
+  // A double click on the current row: the dialog's list confirms the dialog.
+  void ListDblClick();
+
+  std::unique_ptr<TzqBarPopupLookupLink> FListLink;
+  String FListFieldName;
+  Integer FListFieldIndex = 0;
+  TField* FListField = nullptr;
+  std::vector<TField*> FListFields;
+  bool FListActive = false;
+  Integer FRecordIndex = 0;
+  Integer FRecordCount = 0;
+  Integer FRowCount = 7;
+  bool FTracking = false;
+  bool FTimerActive = false;
+  Integer FMousePos = 0;
+  Integer FComboTop = 0;
+  IzqBarLookupListOwner* FCombo = nullptr;
+  TzqBarPopupPanel FPanel;
+};
