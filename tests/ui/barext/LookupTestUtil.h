@@ -16,6 +16,7 @@
 #include "framework/MemoryDataSet.h"
 #include "platform/WinUser.h"
 #include "platform/headless/HeadlessDriver.h"
+#include "ui/barext/items/zqBarExtDBItems.h"
 #include "ui/bars/zqBar.h"
 
 namespace qvLookupTest {
@@ -58,7 +59,7 @@ class TLookupTest : public ::testing::Test {
     qvWm::ResetForTests();
     Drv = &qvHeadless::Driver();
     qvUnits::Clear();
-    zqBar::RegisterUnit();
+    zqBarExtDBItems::RegisterUnit();
     InitializeUnits();
     Application->OnException = [this](TObject*, const Exception& e) { Errors.push_back(e.what()); };
     Form = new TForm(nullptr);

@@ -13,6 +13,8 @@
 #include "framework/Controls.h"
 #include "framework/DB.h"
 #include "ui/barext/items/zqBarPopupPanel.h"
+#include "ui/bars/zqBarWinControls.h"
+#include "ui/bars/zqBarWindowItems.h"
 
 class TzqBarPainter;
 class TzqBarPopupLookupControl;
@@ -147,3 +149,154 @@ class TzqBarPopupLookupControl : public TCustomControl, private IzqBarPopupPanel
   IzqBarLookupListOwner* FCombo = nullptr;
   TzqBarPopupPanel FPanel;
 };
+
+class TzqBarLookupCombo;
+class TEdit;
+class TButton;
+class TForm;
+
+class TzqBarLookupLink : public TDataLink {
+  QV_CLASS(TzqBarLookupLink, TDataLink)
+ public:
+  explicit TzqBarLookupLink(TzqBarLookupCombo* ABarLookupCombo = nullptr) : FBarLookupCombo(ABarLookupCombo) {}
+  void ClearBarLookupCombo() { FBarLookupCombo = nullptr; }
+
+ protected:
+  void ActiveChanged() override;
+  void LayoutChanged() override;
+  void DataSetChanged() override;
+
+ private:
+  TzqBarLookupCombo* FBarLookupCombo;
+};
+
+using TzqBarLookupKeyValueEvent = TNotifyEvent;
+
+class TzqBarLookupCombo : public TCustomzqBarCombo, public IzqBarLookupListOwner {
+  QV_CLASS(TzqBarLookupCombo, TCustomzqBarCombo)
+ public:
+  explicit TzqBarLookupCombo(TComponent* AOwner);
+  ~TzqBarLookupCombo() override;
+
+  bool AllowResizing() const override { return FAllowResizing; }
+  void SetAllowResizing(bool Value) { FAllowResizing = Value; }
+  TColor Color() const { return FColor; }
+  void SetColor(TColor Value) { FColor = Value; }
+  bool ImmediateDropDown() const { return FImmediateDropDown; }
+  void SetImmediateDropDown(bool Value) { FImmediateDropDown = Value; }
+  const String& KeyField() const { return FKeyFieldName; }
+  void SetKeyField(const String& Value);
+  const String& ListField() const { return FListFieldName; }
+  void SetListField(const String& Value);
+  Integer ListFieldIndex() const { return FListFieldIndex; }
+  void SetListFieldIndex(Integer Value);
+  TDataSource* ListSource() const { return FListLink->DataSource(); }
+  void SetListSource(TDataSource* Value);
+  Integer PopupWidth() const { return FPopupWidth; }
+  void SetPopupWidth(Integer Value) { FPopupWidth = Value; }
+  Integer RowCount() const { return FRowCount; }
+  void SetRowCount(Integer Value);
+  const Variant& KeyValue() const { return FKeyValue; }
+  void SetKeyValue(const Variant& Value);
+  const TNotifyEvent& OnKeyValueChange() const { return FOnKeyValueChange; }
+  void SetOnKeyValueChange(const TNotifyEvent& Value) { FOnKeyValueChange = Value; }
+
+  TzqBarPopupLookupControl* PopupList() const { return FPopupList; }
+  TField* KeyFieldObject() const { return FKeyField; }
+  TField* ListFieldObject() const { return FListField; }
+  const std::vector<TField*>& ListFields() const { return FListFields; }
+  bool ListActive() const { return FListActive; }
+  bool ListVisible() const { return FListVisible; }
+  bool FindSelection() const { return FFindSelection; }
+  const String& FindStr() const { return FFindStr; }
+  // The dialog while it runs (nil otherwise), for those who drive it.
+  TForm* Form() const { return FForm; }
+  TEdit* LocateEdit() const { return FLocateEdit; }
+  TzqBarPopupLookupControl* LocateList() const { return FLocateList; }
+  TButton* ButtonOk = nullptr;
+  TButton* ButtonCancel = nullptr;
+
+  void UpdateListFields();
+  void ListLinkDataChanged();
+  // Shows the key's record: the text of its list field, or of the first record.
+  void KeyValueChanged();
+  bool LocateKey();
+
+  // IzqBarLookupListOwner
+  TzqBarPainter* ListPainter(bool AIsPopup) override;
+  void CloseBars() override;
+  void ListRowChosen() override;
+  void ListRecordSelected(const String& AText) override;
+
+  bool IsKeyForDropDownWindow(Word AKey, TShiftState AShift) override;
+  HWND GetDropDownWindow() override;
+  void HandleDropDown(Integer X, Integer Y) override;
+  void HandleCloseUp() override;
+  void AdjustDropDownPosition(Integer& X, Integer& Y) override;
+  void DoKeyPress(Char& AKey) override;
+  void DoKeyDown(Word& AKey, TShiftState AShift) override;
+  void DoEnter() override;
+  void DoClick() override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
+  // The control's side of focusing and of Enter and Tab.
+  void ControlFocused(bool AFocused);
+  void StoreCurrentKey();
+
+ private:
+  friend class TzqBarLookupComboControl;
+  HWND SearchEditHandle();
+  void EndSearch();
+  void StylePopup();
+  Variant CurrentKey() const;
+  void DialogEditKeyPress(TObject* Sender, Char& Key);
+  void DialogEditKeyDown(TObject* Sender, Word& Key, TShiftState Shift);
+  void DialogResize(TObject* Sender);
+  void RunDialog();
+
+  bool FAllowResizing = true;
+  Variant FCurKeyValue = Variant::Null();
+  std::unique_ptr<TzqBarLookupLink> FListLink;
+  TzqBarPopupLookupControl* FPopupList = nullptr;
+  String FKeyFieldName;
+  String FListFieldName;
+  Integer FListFieldIndex = 0;
+  TField* FKeyField = nullptr;
+  TField* FListField = nullptr;
+  std::vector<TField*> FListFields;
+  Variant FKeyValue = Variant::Null();
+  bool FSetValue = false;
+  bool FListActive = false;
+  TColor FColor = clWindow;
+  bool FImmediateDropDown = false;
+  Integer FPopupWidth = 0;
+  Integer FRowCount = 7;
+  bool FListVisible = false;
+  bool FFindSelection = false;
+  String FFindStr;
+  bool FInFindSelection = false;
+  TEdit* FLocateEdit = nullptr;
+  TzqBarPopupLookupControl* FLocateList = nullptr;
+  TNotifyEvent FOnKeyValueChange;
+  TForm* FForm = nullptr;
+  // The dialog's layout, from its edit's height.
+  Integer FDialogButtonWidth = 0, FDialogButtonHeight = 0, FDialogGap = 0;
+};
+
+class TzqBarLookupComboControl : public TCustomzqBarComboControl {
+  QV_CLASS(TzqBarLookupComboControl, TCustomzqBarComboControl)
+ public:
+  TzqBarLookupCombo* Combo() const;
+  void SetFocused(bool Value) override;
+  void ProcessWindowMessage(TMessage& Message) override;
+};
+
+namespace zqBarExtDBItems {
+// The layout of the "Select value" dialog from its edit's height: button
+// height 43/42 of it, button width 13/4 of the button height, gaps a quarter.
+void DialogMetrics(Integer AEditHeight, Integer& AButtonWidth, Integer& AButtonHeight, Integer& AGap);
+void RegisterItems();
+void UnregisterItems();
+// Enters the unit after the bar unit.
+void RegisterUnit();
+}  // namespace zqBarExtDBItems
