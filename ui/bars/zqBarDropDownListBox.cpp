@@ -88,6 +88,8 @@ void TzqBarDropDownListBox::ListCaptureChanged(TMessage& Message) {
 }
 
 void TzqBarDropDownListBox::ListNCCalcSize(TMessage& Message) {
+  // The list's own scroll bar first, then the painter's border round it all.
+  TCustomListBox::WndProc(Message);
   TzqBarPainter* painter = Painter();
   Integer border = painter ? painter->DropDownListBoxBorderSize() : 2;
   auto* r = reinterpret_cast<RECT*>(Message.LParam);
@@ -96,7 +98,6 @@ void TzqBarDropDownListBox::ListNCCalcSize(TMessage& Message) {
   r->Top += border;
   r->Right -= border;
   r->Bottom -= border;
-  Message.Result = 0;
 }
 
 void TzqBarDropDownListBox::ListNCPaint(TMessage& Message) {

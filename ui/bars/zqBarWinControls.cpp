@@ -698,13 +698,23 @@ void TzqBarCustomEditControl::EndEditSizing(bool AApply) {
 // ---- TzqBarEditControl ----
 
 TzqBarEditControl::~TzqBarEditControl() {
-  if (!IsBarMoving()) DetachWindow();
+  // Unhooked first: the window's last messages must not reach a control half gone.
+  if (FWindowProcObject) cxControls::GetWindowProcController()->Remove(FWindowProcObject);
+  FWindowProcObject = nullptr;
+  if (FFocused) {
+    FFocused = false;
+    if (TzqBarManager* manager = GetBarManager()) manager->SetPrevFocusedWnd(nullptr);
+  }
   DestroyEditWindow(true);
 }
 
 void TzqBarEditControl::Initialize(TzqBarItemLink* AItemLink) {
   TzqBarCustomEditControl::Initialize(AItemLink);
   if (!IsBarMoving()) AttachWindow();
+}
+
+void TzqBarEditControl::EnsureWindow() {
+  if (!FHandle && !IsBarMoving() && FParent && FParent->HandleAllocated()) AttachWindow();
 }
 
 bool TzqBarEditControl::IsBarMoving() {
@@ -748,6 +758,7 @@ void TzqBarEditControl::DoActivate(bool AByMouse, bool AExtra) {
 bool TzqBarEditControl::DrawsTextField() { return !(FFocused && GetEnabled()); }
 
 void TzqBarEditControl::DrawEditContent() {
+  EnsureWindow();
   if (FParts.empty()) return;
   if (GetEnabled()) SetWindowRect(FParts[0]);
   if (!DrawsTextField()) return;
@@ -784,6 +795,7 @@ void TzqBarEditControl::WindowMoved() {
 
 void TzqBarEditControl::SetFocused(bool Value) {
   if (Value == FFocused) return;
+  if (Value) EnsureWindow();
   if (Value && FHandle) {
     TzqBarEdit* edit = Edit();
     auto* combo = dynamic_cast<TCustomzqBarCombo*>(edit);

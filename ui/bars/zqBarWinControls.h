@@ -174,6 +174,8 @@ class TzqBarEditControl : public TzqBarCustomEditControl {
  protected:
   // A toolbar that is being moved gets its edit windows when the move ends.
   bool IsBarMoving();
+  // A bar window made after its controls gives them their windows on the first paint.
+  void EnsureWindow();
 
   HWND FHandle = nullptr;
 };

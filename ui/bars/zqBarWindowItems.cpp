@@ -364,6 +364,13 @@ void TzqBarCustomCombo::DrawListItem(TzqBarPainter* APainter, Integer AIndex, co
 
 TCanvas* TzqBarCustomCombo::GetCanvas() { return FInteriorIsDrawing ? FCanvas : FListBox->Canvas(); }
 
+TCanvas* TzqBarCustomCombo::MeasuringCanvas() {
+  TCanvas* canvas = GetCanvas();
+  // Entries are measured in the list's font, also before the list draws.
+  if (canvas && !FInteriorIsDrawing) canvas->Font()->Assign(FListBox->Font());
+  return canvas;
+}
+
 Integer TzqBarCustomCombo::GetDropDownWidth() {
   const bool scrolls = FItems->Count() > FDropDownCount;
   const Integer scrollBar = GetSystemMetrics(SM_CXVSCROLL);
@@ -389,14 +396,14 @@ void TzqBarCustomCombo::MeasureListItemHeight(Integer AIndex, Integer& AHeight) 
   if (FItemHeight > 0) {
     AHeight = FItemHeight;
   } else {
-    TCanvas* canvas = GetCanvas();
+    TCanvas* canvas = MeasuringCanvas();
     AHeight = canvas ? canvas->TextHeight(u"Wg") : 13;
   }
   if (FOnMeasureItem) FOnMeasureItem(this, AIndex, AHeight);
 }
 
 void TzqBarCustomCombo::MeasureListItemWidth(Integer AIndex, Integer& AWidth) {
-  TCanvas* canvas = GetCanvas();
+  TCanvas* canvas = MeasuringCanvas();
   AWidth = (canvas ? canvas->TextWidth(FItems->Strings(AIndex)) : 0) + 2;
 }
 

@@ -219,6 +219,7 @@ class TzqBarCustomCombo : public TCustomzqBarCombo {
   void DrawListItemHandler(TWinControl* AControl, Integer AIndex, const TRect& ARect, TOwnerDrawState AState);
   void MeasureListItemHandler(TWinControl* AControl, Integer AIndex, Integer& AHeight);
   TzqBarPainter* CurrentPainter();
+  TCanvas* MeasuringCanvas();
 
   Integer FDropDownCount = 8;
   Integer FDropDownWidth = 0;
