@@ -151,11 +151,8 @@ TEST_F(LookupCombo, TypingSearchesTheListFieldAndCompletesTheText) {
 }
 
 TEST_F(LookupCombo, BackspaceWithTheWholeTextSelectedClearsItAndEndsTheSearch) {
-  fprintf(stderr, "control %p link rect %d %d %d %d\n", (void*)Control(), Link()->ItemRect().Left, Link()->ItemRect().Top, Link()->ItemRect().Right, Link()->ItemRect().Bottom);
-  fprintf(stderr, "linkw %d itemw %d textarea %d class %s vl %d\n", Link()->Width(), Combo->Width(), Control()->GetTextAreaWidth(), StringToUTF8(Control()->ClassName()).c_str(), int(Control()->ViewLevel()));
-  TPoint pp = At(-30); fprintf(stderr, "at %d %d\n", pp.X, pp.Y);
   ClickInto();
-  fprintf(stderr, "focused %d focus %p edit %p\n", Control()->Focused(), (void*)GetFocus(), (void*)EditWnd());
+
   Type(u"Ath");
   ASSERT_EQ(WindowText(EditWnd()), u"Athens");
   SendMessage(EditWnd(), EM_SETSEL, 0, -1);

@@ -103,6 +103,8 @@ void TzqBarLookupCombo::SetListSource(TDataSource* Value) {
   if (ListSource()) ListSource()->RemoveFreeNotification(this);
   FListLink->SetDataSource(Value);
   if (Value) Value->FreeNotification(this);
+  // The framework's link tells nothing when it goes from one open dataset to another.
+  UpdateListFields();
 }
 
 void TzqBarLookupCombo::Notification(TComponent* AComponent, TOperation Operation) {

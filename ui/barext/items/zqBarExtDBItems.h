@@ -64,7 +64,7 @@ class TzqBarPopupLookupControl : public TCustomControl, private IzqBarPopupPanel
   IzqBarLookupListOwner* Combo() const { return FCombo; }
   void SetCombo(IzqBarLookupListOwner* Value) { FCombo = Value; }
   TDataSource* ListSource() const { return FListLink->DataSource(); }
-  void SetListSource(TDataSource* Value) { FListLink->SetDataSource(Value); }
+  void SetListSource(TDataSource* Value);
   TzqBarPopupLookupLink* ListLink() const { return FListLink.get(); }
   const String& ListFieldName() const { return FListFieldName; }
   void SetListFieldName(const String& Value);

@@ -51,6 +51,13 @@ TzqBarPopupLookupControl::~TzqBarPopupLookupControl() {
   if (HandleAllocated() && FTimerActive) KillTimer(Handle(), ScrollTimerId);
 }
 
+void TzqBarPopupLookupControl::SetListSource(TDataSource* Value) {
+  if (ListSource() == Value) return;
+  FListLink->SetDataSource(Value);
+  // The framework's link tells nothing when it goes from one open dataset to another.
+  UpdateListFields();
+}
+
 void TzqBarPopupLookupControl::SetListFieldName(const String& Value) {
   if (FListFieldName == Value) return;
   FListFieldName = Value;
@@ -153,6 +160,13 @@ void TzqBarPopupLookupControl::WndProc(TMessage& Message) {
     case WM_ERASEBKGND: Message.Result = 1; return;
     case WM_SETFOCUS:
       if (IsPopup) return DefaultHandler(Message);
+      break;
+    case WM_MOUSEACTIVATE:
+      // A click in the drop-down leaves the activation and the focus with the bar.
+      if (IsPopup) {
+        Message.Result = MA_NOACTIVATE;
+        return;
+      }
       break;
     default: break;
   }
