@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "core/Clock.h"
+#include "core/Filer.h"
+#include "core/Streams.h"
 #include "core/Units.h"
 #include "core/Utf.h"
 #include "framework/DB.h"
@@ -79,6 +81,15 @@ class TLookupTest : public ::testing::Test {
     qvUnits::Clear();
     while (Screen->CustomFormCount() > 0) delete Screen->CustomForms(0);
     qvWm::ResetForTests();
+  }
+  // The form description of a component, as text.
+  static String WriteText(TComponent* ARoot) {
+    TMemoryStream binary;
+    WriteComponentToStream(&binary, ARoot);
+    binary.SetPosition(0);
+    TMemoryStream text;
+    ObjectBinaryToText(&binary, &text);
+    return UTF8ToString(std::string(static_cast<const char*>(text.Memory()), size_t(text.Size())));
   }
   String CurrentName() const { return Cities->FieldByName(u"Name")->AsString(); }
   std::string OutputFile(const std::string& AName) const {

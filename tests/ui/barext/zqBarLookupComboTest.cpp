@@ -402,3 +402,76 @@ TEST_F(LookupCombo, OverASqliteFileItDropsDownFindsACityByTypingAndStoresItsKey)
 }
 
 }  // namespace
+
+namespace {
+
+class TLookupForm : public TForm {
+  QV_CLASS(TLookupForm, TForm)
+ public:
+  using TForm::TForm;
+};
+
+}  // namespace
+
+QV_CLASS_IMPL(TLookupForm, TForm)
+
+namespace {
+
+// As the converter's main form holds it: a lookup combo in the bar manager,
+// on no toolbar, over a data source of the form.
+TEST_F(LookupCombo, AFormDescriptionKeepsItsPropertiesButNotItsText) {
+  RegisterClass(TLookupForm::StaticClass());
+  const String text =
+      u"object LookupForm: TLookupForm\n"
+      u"  Left = 0\n"
+      u"  Top = 0\n"
+      u"  Width = 300\n"
+      u"  Height = 200\n"
+      u"  object CitySource: TDataSource\n"
+      u"  end\n"
+      u"  object BarManager: TzqBarManager\n"
+      u"    object CityCombo: TzqBarLookupCombo\n"
+      u"      Caption = 'City'\n"
+      u"      Category = 0\n"
+      u"      Visible = ivAlways\n"
+      u"      ImmediateDropDown = True\n"
+      u"      KeyField = 'Id'\n"
+      u"      ListField = 'Name'\n"
+      u"      ListSource = CitySource\n"
+      u"      PopupWidth = 180\n"
+      u"      RowCount = 9\n"
+      u"      Text = 'Nowhere'\n"
+      u"    end\n"
+      u"  end\n"
+      u"end\n";
+  auto* form = static_cast<TLookupForm*>(ReadComponentFromText(text, new TLookupForm(nullptr)));
+  auto* combo = static_cast<TzqBarLookupCombo*>(form->FindComponent(u"CityCombo"));
+  ASSERT_NE(combo, nullptr);
+  EXPECT_EQ(combo->ListSource(), form->FindComponent(u"CitySource"));
+  EXPECT_EQ(combo->KeyField(), u"Id");
+  EXPECT_EQ(combo->ListField(), u"Name");
+  EXPECT_EQ(combo->RowCount(), 9);
+  EXPECT_EQ(combo->PopupWidth(), 180);
+  EXPECT_TRUE(combo->ImmediateDropDown());
+  EXPECT_TRUE(combo->AllowResizing());
+  EXPECT_EQ(combo->LinkCount(), 0);
+  // The data source comes to life: the fields are found.
+  static_cast<TDataSource*>(form->FindComponent(u"CitySource"))->SetDataSet(Cities);
+  EXPECT_EQ(combo->ListFieldObject(), Cities->FieldByName(u"Name"));
+  combo->SetKeyValue(Variant(6));
+  EXPECT_EQ(combo->Text(), u"Brussels");
+  const std::string written = StringToUTF8(WriteText(form));
+  for (const char* line : {"object CityCombo: TzqBarLookupCombo", "KeyField = 'Id'", "ListField = 'Name'",
+                           "ListSource = CitySource", "PopupWidth = 180", "RowCount = 9", "ImmediateDropDown = True"})
+    EXPECT_NE(written.find(line), std::string::npos) << line;
+  EXPECT_EQ(written.find("Brussels"), std::string::npos);
+  EXPECT_EQ(written.find("AllowResizing"), std::string::npos);
+  // Freeing the source clears the combo's reference.
+  delete form->FindComponent(u"CitySource");
+  EXPECT_EQ(combo->ListSource(), nullptr);
+  EXPECT_FALSE(combo->ListActive());
+  delete form;
+  UnRegisterClass(TLookupForm::StaticClass());
+}
+
+}  // namespace

@@ -19,6 +19,9 @@
 
 namespace {
 
+// The text follows the key value; a form keeps the key's source, not the text.
+bool NeverStored(TObject*) { return false; }
+
 const TPropInfo LookupComboProps[] = {
     QV_PROP_BOOL(TzqBarLookupCombo, AllowResizing, true),
     QV_PROP_INT(TzqBarLookupCombo, Color, clWindow).WithIdents(ColorIdentMap()),
@@ -29,6 +32,7 @@ const TPropInfo LookupComboProps[] = {
     QV_PROP_CLASS(TzqBarLookupCombo, ListSource, TDataSource),
     QV_PROP_INT(TzqBarLookupCombo, PopupWidth, 0),
     QV_PROP_INT_ND(TzqBarLookupCombo, RowCount),
+    QV_PROP_STR(TzqBarLookupCombo, Text).WithStored(&NeverStored),
     QV_PROP_EVENT(TzqBarLookupCombo, OnKeyValueChange),
 };
 
