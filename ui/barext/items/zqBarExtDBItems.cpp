@@ -10,6 +10,7 @@
 #include "platform/WinUser.h"
 #include "ui/barext/customize/zqBarStrs.h"
 #include "ui/barext/items/zqBarExtDBItems.h"
+#include "ui/barext/items/zqBarExtItems.h"
 #include "ui/bars/zqBar.h"
 #include "ui/foundation/cxClasses.h"
 #include "ui/foundation/cxControls.h"
@@ -530,14 +531,26 @@ void TzqBarLookupComboControl::ProcessWindowMessage(TMessage& Message) {
 
 namespace zqBarExtDBItems {
 
+namespace {
+Integer UseCount = 0;
+}  // namespace
+
 void RegisterItems() {
+  if (UseCount++ > 0) return;
+  // Form descriptions create the item by name.
+  RegisterClass(TzqBarLookupCombo::StaticClass());
   zqBar::RegisterBarItemClass(TzqBarLookupCombo::StaticClass(), TzqBarLookupComboControl::StaticClass(), true);
 }
 
-void UnregisterItems() { zqBar::UnregisterBarItemClass(TzqBarLookupCombo::StaticClass()); }
+void UnregisterItems() {
+  if (UseCount == 0 || --UseCount > 0) return;
+  zqBar::UnregisterBarItemClass(TzqBarLookupCombo::StaticClass());
+  UnRegisterClass(TzqBarLookupCombo::StaticClass());
+}
 
 void RegisterUnit() {
-  zqBar::RegisterUnit();
+  // After the extended items, as the program starts them.
+  zqBarExtItems::RegisterUnit();
   ::RegisterUnit(u"zqBarExtDBItems", &RegisterItems, &UnregisterItems);
 }
 
