@@ -16,6 +16,9 @@ QV_CLASS_IMPL(TzqBarDropDownListBox, TCustomListBox)
 TzqBarDropDownListBox::TzqBarDropDownListBox(TComponent* AOwner) : TCustomListBox(AOwner) {
   SetBorderStyle(bsNone);
   SetStyle(lbOwnerDrawVariable);
+  // The combo gives the list the edit's font and colours each time it drops.
+  SetParentFont(false);
+  SetParentColor(false);
   SetVisible(false);
 }
 
@@ -132,7 +135,6 @@ void TzqBarDropDownListBox::ListMouseMove(TMessage& Message) {
 // focus from the combo's edit.
 void TzqBarDropDownListBox::ListLButtonDown(TMessage& Message) {
   FWaitForCapture = false;
-  FTracking = true;
   if (GetCapture() != FHandle) SetCapture(FHandle);
   FTracking = true;
   TPoint p{GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)};

@@ -1606,7 +1606,14 @@ HBRUSH TzqBarPainter::EditControlGetRightCaptionIndentBrush(TzqBarItemControl* A
 
 HBRUSH TzqBarPainter::ComboControlButtonBrush(TzqBarItemControlDrawParams* ADrawParams) {
   if (auto* p = AsButtonLike(ADrawParams)) return ButtonControlArrowBrush(p);
-  return ADrawParams->BarItemControl()->GetBackgroundBrush();
+  // A combo's arrow takes the brush of a button's arrow in the same state.
+  TzqBarButtonLikeControlDrawParams button(ADrawParams->BarItemControl());
+  button.Canvas = ADrawParams->Canvas;
+  button.PaintType = ADrawParams->PaintType;
+  button.Enabled = ADrawParams->Enabled;
+  button.DrawSelected = ADrawParams->DrawSelected;
+  button.DroppedDown = ADrawParams->DroppedDown;
+  return ButtonControlArrowBrush(&button);
 }
 
 void TzqBarPainter::ComboControlDrawArrowButton(TzqBarItemControlDrawParams* ADrawParams, const TRect& ARect,
@@ -1641,6 +1648,18 @@ void TzqBarPainter::CalculateEditParts(TzqBarEditLikeControlDrawParams* ADrawPar
   AParts[2] = glyph;
 }
 
+namespace {
+
+// Through the canvas, so that its font is the one selected into the DC.
+void DrawTransparentText(TCanvas* ACanvas, TRect R, String AText, TTextFormat AFormat) {
+  TBrushStyle style = ACanvas->Brush()->Style();
+  ACanvas->Brush()->SetStyle(bsClear);
+  ACanvas->TextRect(R, AText, AFormat);
+  ACanvas->Brush()->SetStyle(style);
+}
+
+}  // namespace
+
 void TzqBarPainter::EditDrawInterior(TzqBarItemControl* ABarEditControl, TzqBarEdit* ABarEdit, TcxCanvas* ACanvas,
                                      const TRect& R, TzqBarItemLink* AItemLink) {
   TCanvas* canvas = ACanvas->Canvas();
@@ -1650,10 +1669,7 @@ void TzqBarPainter::EditDrawInterior(TzqBarItemControl* ABarEditControl, TzqBarE
   String text = ABarEdit->Text();
   if (AItemLink && AItemLink == ABarEdit->FocusedItemLink())
     if (auto* control = dynamic_cast<TzqBarWinControl*>(ABarEditControl)) text = control->Text();
-  RECT rr = r;
-  int mode = SetBkMode(canvas->Handle(), TRANSPARENT);
-  DrawTextW(canvas->Handle(), text.c_str(), int(text.size()), &rr, DT_LEFT | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
-  SetBkMode(canvas->Handle(), mode);
+  DrawTransparentText(canvas, r, text, TTextFormat{tfLeft, tfSingleLine, tfEndEllipsis, tfNoPrefix});
 }
 
 void TzqBarPainter::CustomComboDrawItem(TzqBarCustomCombo* ABarCustomCombo, TCanvas* ACanvas, Integer AIndex,
@@ -1662,10 +1678,8 @@ void TzqBarPainter::CustomComboDrawItem(TzqBarCustomCombo* ABarCustomCombo, TCan
   ACanvas->FillRect(ARect);
   TStrings* items = ABarCustomCombo->Items();
   String text = AIndex >= 0 && AIndex < items->Count() ? items->Strings(AIndex) : ABarCustomCombo->Text();
-  RECT r{ARect.Left + 2, ARect.Top, ARect.Right, ARect.Bottom};
-  int mode = SetBkMode(ACanvas->Handle(), TRANSPARENT);
-  DrawTextW(ACanvas->Handle(), text.c_str(), int(text.size()), &r, DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
-  SetBkMode(ACanvas->Handle(), mode);
+  DrawTransparentText(ACanvas, TRect{ARect.Left + 2, ARect.Top, ARect.Right, ARect.Bottom}, text,
+                      TTextFormat{tfLeft, tfSingleLine, tfVerticalCenter, tfNoPrefix});
 }
 
 void TzqBarPainter::EditControlDrawTextField(TzqBarItemControl* ABarEditControl, TcxCanvas* ACanvas,

@@ -267,7 +267,7 @@ class TzqBarPainter : public TcxIUnknownObject {
                                     const TRect& R);
   virtual void CalculateComboParts(TzqBarItemControlDrawParams* ADrawParams, std::vector<TRect>& AParts,
                                    const TRect& R);
-  // Part 0 the edit field, 1 the caption, 2 the glyph.
+  // The edit field first, then the caption and the glyph.
   virtual void CalculateEditParts(TzqBarEditLikeControlDrawParams* ADrawParams, std::vector<TRect>& AParts);
   virtual void CalculateColorComboParts(TzqBarColorComboControlDrawParams* ADrawParams, std::vector<TRect>& AParts,
                                         const TRect& R);

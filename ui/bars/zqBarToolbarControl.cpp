@@ -1152,13 +1152,15 @@ void TzqBarControl::WMNCHitTest(TMessage& Message) {
     FHitTest = Integer(base);
     return;
   }
-  if (base == HTCLIENT && interactive) {
+  // Docked, an item takes its press also while customizing (dragged or resized there).
+  bool itemHit = item && item->IsInteractive();
+  if (base == HTCLIENT && itemHit) {
     FHitTest = HTCLIENT;
     Message.Result = HTCLIENT;
     return;
   }
   bool beforeClient = IsRealVertical() ? p.Y < 0 : p.X < 0;
-  if (!beforeClient && (interactive || onClose || onMark)) return;
+  if (!beforeClient && (itemHit || onClose || onMark)) return;
   if (FHasSizeGrip && painter) {
     TSize grip = painter->StatusBarGripSize(BarManager());
     TRect gripRect{client.Right, client.Bottom - grip.cy, client.Right + grip.cx, client.Bottom};

@@ -364,6 +364,12 @@ void TzqBarWinControl::MouseMessage(TMessage& Message) {
   PassToWindow(Message);
 }
 
+void TzqBarWinControl::SetFocusMessage(TMessage& Message) {
+  TWeak self(this);
+  if (TzqBarWindowItem* item = Item()) item->DoEnter();
+  if (self) PassToWindow(Message);
+}
+
 void TzqBarWinControl::RightButtonDown(TMessage& Message) {
   HWND wnd = GetWindowHandle();
   if (!FParent || !FParent->HandleAllocated()) return;
@@ -377,12 +383,7 @@ void TzqBarWinControl::RightButtonDown(TMessage& Message) {
 
 void TzqBarWinControl::ProcessWindowMessage(TMessage& Message) {
   switch (Message.Msg) {
-    case WM_SETFOCUS: {
-      TWeak self(this);
-      if (TzqBarWindowItem* item = Item()) item->DoEnter();
-      if (self) PassToWindow(Message);
-      return;
-    }
+    case WM_SETFOCUS: return SetFocusMessage(Message);
     case WM_KILLFOCUS: return KillFocusHook(Message);
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
@@ -560,6 +561,8 @@ void TzqBarCustomEditControl::PaintControl(const TRect& R, TzqBarPaintType) {
   TzqBarPainter* painter = GetPainter();
   TcxCanvas* canvas = CurrentCanvas();
   if (!painter || !canvas) return;
+  // The parts depend on the bar's drawing constants, which may have come after the layout.
+  CalcPartRects();
   HRGN saved = zqBar::SaveClipRegion(canvas->Handle());
   auto restore = ScopeExit([&] { zqBar::RestoreClipRegion(canvas->Handle(), saved); });
   painter->DrawEditLikeControl(EditDrawParams(), R);
@@ -665,6 +668,8 @@ void TzqBarCustomEditControl::BeginEditSizing() {
   TRect b = GetItemBounds();
   FRightBorderSizing = std::abs(c.X - b.Right) <= 7;
   FSizingEditWidth = b.Width();
+  // Where the press landed in the sizing zone: the border moves with the pointer, without a jump.
+  FSizingGrabOffset = FRightBorderSizing ? b.Right - c.X : c.X - b.Left;
   if (FParent) FParent->RepaintItemControl(this);
   InvertSizingFrame();
 }
@@ -672,7 +677,7 @@ void TzqBarCustomEditControl::BeginEditSizing() {
 void TzqBarCustomEditControl::DoEditSizing(const TPoint& P) {
   if (FSizingEditWidth <= 0) return;
   TRect b = GetItemBounds();
-  Integer w = FRightBorderSizing ? P.X - b.Left : b.Right - P.X;
+  Integer w = (FRightBorderSizing ? P.X - b.Left : b.Right - P.X) + FSizingGrabOffset;
   w = std::max(w, GetMinWidth());
   if (w == FSizingEditWidth) return;
   InvertSizingFrame();
@@ -828,25 +833,27 @@ void TzqBarEditControl::UpdateWindowParams() {
 
 void TzqBarEditControl::ProcessWindowMessage(TMessage& Message) {
   switch (Message.Msg) {
-    case WM_DESTROY: {
-      TWeak self(this);
-      SetFocused(false);
-      if (!self) return;
-      PassToWindow(Message);
-      if (!self) return;
-      TzqBarCustomEditControl::DetachWindow();
-      DestroyEditWindow(false);
-      return;
-    }
-    case zqBar::WM_BUFFEREDPAINTEDIT:
-      if (FOnGlass && FInnerControlBufferedPaint) {
-        FInnerControlBufferedPaint = false;
-        InvalidateRect(FHandle, nullptr, TRUE);
-      }
-      return;
-    default:
-      TzqBarCustomEditControl::ProcessWindowMessage(Message);
+    case WM_DESTROY: return DestroyMessage(Message);
+    case zqBar::WM_BUFFEREDPAINTEDIT: return BufferedPaintMessage();
+    default: TzqBarCustomEditControl::ProcessWindowMessage(Message);
   }
+}
+
+void TzqBarEditControl::DestroyMessage(TMessage& Message) {
+  TWeak self(this);
+  SetFocused(false);
+  if (!self) return;
+  PassToWindow(Message);
+  if (!self) return;
+  // The window goes by itself: unhooked and forgotten, not destroyed again.
+  TzqBarCustomEditControl::DetachWindow();
+  DestroyEditWindow(false);
+}
+
+void TzqBarEditControl::BufferedPaintMessage() {
+  if (!FOnGlass || !FInnerControlBufferedPaint) return;
+  FInnerControlBufferedPaint = false;
+  InvalidateRect(FHandle, nullptr, TRUE);
 }
 
 // ---- TCustomzqBarComboControl ----
@@ -869,7 +876,11 @@ void TCustomzqBarComboControl::GetDropDownPoint(TPoint& APoint) {
     GetEditRect(edit);
     APoint = TPoint{edit.Left, item.Bottom};
   }
-  if (FParent && FParent->HandleAllocated()) APoint = FParent->ClientToScreen(APoint);
+  if (FParent && FParent->HandleAllocated()) {
+    POINT p{APoint.X, APoint.Y};
+    ::ClientToScreen(FParent->Handle(), &p);
+    APoint = TPoint{p.X, p.Y};
+  }
 }
 
 void TCustomzqBarComboControl::SetDroppedDown(bool Value) {
@@ -948,20 +959,20 @@ bool TCustomzqBarComboControl::IsSysKeyUp(Word AKey, TShiftState AShift) {
   return TzqBarEditControl::IsSysKeyUp(AKey, AShift) || IsAltUpOrDown(AKey, AShift);
 }
 
+// Alt+Up and Alt+Down count as keys pressed inside, so that the Alt released
+// after them is no menu key.
 void TCustomzqBarComboControl::ProcessSysKeyDown(Word& AKey, TShiftState AShift) {
   if (IsAltUpOrDown(AKey, AShift)) {
+    TWeak self(this);
     SetDroppedDown(!FDroppedDown);
     AKey = 0;
-    return;
+    if (!self) return;
   }
   TzqBarEditControl::ProcessSysKeyDown(AKey, AShift);
 }
 
 void TCustomzqBarComboControl::ProcessSysKeyUp(Word& AKey, TShiftState AShift) {
-  if (IsAltUpOrDown(AKey, AShift)) {
-    AKey = 0;
-    return;
-  }
+  if (IsAltUpOrDown(AKey, AShift)) AKey = 0;
   TzqBarEditControl::ProcessSysKeyUp(AKey, AShift);
 }
 
@@ -977,26 +988,32 @@ bool TCustomzqBarComboControl::IsArrowPartHot() {
   return FHotPartIndex == 3;
 }
 
-void TCustomzqBarComboControl::ProcessWindowMessage(TMessage& Message) {
+bool TCustomzqBarComboControl::DropDownKeyMessage(TMessage& Message) {
   const UINT msg = Message.Msg;
-  const bool key = msg == WM_KEYDOWN || msg == WM_SYSKEYDOWN || msg == WM_KEYUP || msg == WM_SYSKEYUP || msg == WM_CHAR;
-  if (key) {
-    if (Message.WParam == VK_F4 && msg != WM_CHAR) {
-      if (msg == WM_KEYDOWN || msg == WM_SYSKEYDOWN) SetDroppedDown(!FDroppedDown);
-      return;
-    }
-    TCustomzqBarCombo* combo = Combo();
-    HWND dropDown = combo && FDroppedDown ? combo->DropDownWindow() : nullptr;
-    if (dropDown && msg != WM_CHAR &&
-        combo->IsKeyForDropDownWindow(Word(Message.WParam), KeyMessageShift(Message.LParam))) {
-      Message.Result = SendMessage(dropDown, msg, Message.WParam, Message.LParam);
-      return;
-    }
+  if (msg != WM_KEYDOWN && msg != WM_SYSKEYDOWN && msg != WM_KEYUP && msg != WM_SYSKEYUP) return false;
+  if (Message.WParam == VK_F4) {
+    if (msg == WM_KEYDOWN || msg == WM_SYSKEYDOWN) SetDroppedDown(!FDroppedDown);
+    return true;
   }
+  TCustomzqBarCombo* combo = Combo();
+  HWND dropDown = combo && FDroppedDown ? combo->DropDownWindow() : nullptr;
+  if (!dropDown || !combo->IsKeyForDropDownWindow(Word(Message.WParam), KeyMessageShift(Message.LParam)))
+    return false;
+  Message.Result = SendMessage(dropDown, msg, Message.WParam, Message.LParam);
+  return true;
+}
+
+void TCustomzqBarComboControl::ProcessWindowMessage(TMessage& Message) {
+  if (DropDownKeyMessage(Message)) return;
+  const UINT msg = Message.Msg;
   TWeak self(this);
   TzqBarEditControl::ProcessWindowMessage(Message);
-  if (!self || !FHandle || !IsWindowVisible(FHandle)) return;
-  if (msg == WM_LBUTTONDOWN || msg == WM_LBUTTONDBLCLK) {
+  if (self && FHandle && IsWindowVisible(FHandle)) ArrowMouseMessage(msg);
+}
+
+void TCustomzqBarComboControl::ArrowMouseMessage(UINT AMsg) {
+  TWeak self(this);
+  if (AMsg == WM_LBUTTONDOWN || AMsg == WM_LBUTTONDBLCLK) {
     FOnPressDroppedDown = FDroppedDown;
     if (!IsArrowPartHot()) return;
     if (!FOnPressDroppedDown) {
@@ -1005,7 +1022,7 @@ void TCustomzqBarComboControl::ProcessWindowMessage(TMessage& Message) {
       // The release that closes the list comes back here, as to a native edit that captured the press.
       SetCapture(FHandle);
     }
-  } else if (msg == WM_LBUTTONUP) {
+  } else if (AMsg == WM_LBUTTONUP) {
     if (GetCapture() == FHandle) ReleaseCapture();
     if (self && FOnPressDroppedDown && IsArrowPartHot()) SetDroppedDown(false);
     FOnPressDroppedDown = false;

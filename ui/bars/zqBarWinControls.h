@@ -69,6 +69,7 @@ class TzqBarWinControl : public TzqBarItemControl {
   void KillFocusHook(TMessage& Message);
   void MouseMessage(TMessage& Message);
   void RightButtonDown(TMessage& Message);
+  void SetFocusMessage(TMessage& Message);
   void KeyMessage(TMessage& Message);
   void CharMessage(TMessage& Message);
   void CommandMessage(TMessage& Message);
@@ -141,6 +142,7 @@ class TzqBarCustomEditControl : public TzqBarWinControl, public IzqBarEditWindow
   TColor FEditBkBrushColor = clNone;
   Integer FEditTextSize = 0;
   Integer FSizingEditWidth = 0;
+  Integer FSizingGrabOffset = 0;
   bool FRightBorderSizing = false;
 };
 
@@ -176,6 +178,8 @@ class TzqBarEditControl : public TzqBarCustomEditControl {
   bool IsBarMoving();
   // A bar window made after its controls gives them their windows on the first paint.
   void EnsureWindow();
+  void DestroyMessage(TMessage& Message);
+  void BufferedPaintMessage();
 
   HWND FHandle = nullptr;
 };
@@ -208,6 +212,10 @@ class TCustomzqBarComboControl : public TzqBarEditControl {
 
  protected:
   static bool IsAltUpOrDown(Word AKey, TShiftState AShift);
+  // F4 and the keys for an open drop-down window; false for other messages.
+  bool DropDownKeyMessage(TMessage& Message);
+  // A press on the arrow opens the drop-down, the release after a press on an open one closes it.
+  void ArrowMouseMessage(UINT AMsg);
   bool IsArrowPartHot();
 
   bool FOnPressDroppedDown = false;

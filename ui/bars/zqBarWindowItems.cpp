@@ -83,7 +83,12 @@ TClass TzqBarWindowItem::GetControlClass(bool AVertical) {
 
 // ---- TzqCustomBarEdit ----
 
-TzqCustomBarEdit::TzqCustomBarEdit(TComponent* AOwner) : TzqBarWindowItem(AOwner) { FWidth = 100; }
+TzqCustomBarEdit::TzqCustomBarEdit(TComponent* AOwner) : TzqBarWindowItem(AOwner) {
+  FWidth = 100;
+  // The base made its slots before this class could say it keeps two (the second is StyleEdit).
+  FStylesData = std::make_unique<TzqBarItemStylesData>(this, GetStyleCount());
+  FStylesData->OnChange = [this](TzqBarItemStyleChangeKind k) { StylesChanged(k); };
+}
 
 bool TzqCustomBarEdit::AcceptsAccelerator(TzqBarItemLink* ALink) {
   if (!TzqBarWindowItem::AcceptsAccelerator(ALink)) return false;
@@ -464,6 +469,10 @@ void TzqBarCustomCombo::PrepareDropDownWindow() {
     FListBox->SetColor(background);
   }
   FListBox->Items()->Assign(FItems.get());
+  // The rows get their heights here: a list already made top-level can no
+  // longer be found by its bar when it asks for them itself.
+  HWND list = FListBox->Handle();
+  for (Integer i = 0; i < FItems->Count(); ++i) SendMessage(list, LB_SETITEMHEIGHT, WPARAM(i), GetItemsHeight(i));
   Integer height = 4;
   for (Integer i = 0; i < std::min(FItems->Count(), FDropDownCount); ++i) height += GetItemsHeight(i);
   Integer width = GetDropDownWidth();

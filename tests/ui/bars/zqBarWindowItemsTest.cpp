@@ -86,6 +86,48 @@ TEST_F(BarComboItem, FindByPrefixTakesTheWholeTextElseTheLongestBeginning) {
   for (const auto& c : cases) EXPECT_EQ(c.Index, Combo->FindByPrefix(c.Text));
 }
 
+TEST_F(BarComboItem, AFormDescriptionNamesTheEditAndComboItems) {
+  const char16_t* const text =
+      u"object Form: TForm\n"
+      u"  object Manager: TzqBarManager\n"
+      u"    object Name: TzqBarEdit\n"
+      u"      Caption = 'Name'\n"
+      u"      MaxLength = 40\n"
+      u"      Text = 'clip'\n"
+      u"      Width = 150\n"
+      u"    end\n"
+      u"    object Format: TzqBarCombo\n"
+      u"      Caption = 'Format'\n"
+      u"      Width = 120\n"
+      u"      DropDownCount = 12\n"
+      u"      Items.Strings = (\n"
+      u"        'AVI video'\n"
+      u"        'MP4 video')\n"
+      u"      ItemIndex = 1\n"
+      u"    end\n"
+      u"  end\n"
+      u"end\n";
+  delete Form;
+  Form = static_cast<TForm*>(ReadComponentFromText(text, new TForm(nullptr)));
+  auto* edit = dynamic_cast<TzqBarEdit*>(Form->FindComponent(u"Name"));
+  auto* combo = dynamic_cast<TzqBarCombo*>(Form->FindComponent(u"Format"));
+  ASSERT_NE(nullptr, edit);
+  ASSERT_NE(nullptr, combo);
+  EXPECT_EQ(40, edit->MaxLength());
+  EXPECT_EQ(u"clip", edit->Text());
+  EXPECT_EQ(150, edit->Width());
+  EXPECT_EQ(12, combo->DropDownCount());
+  EXPECT_EQ(1, combo->ItemIndex());
+  EXPECT_EQ(u"MP4 video", combo->Text());
+  String written = WriteText(Form);
+  for (const char16_t* line : {u"object Name: TzqBarEdit", u"MaxLength = 40", u"Text = 'clip'", u"Width = 150",
+                               u"DropDownCount = 12", u"'MP4 video'", u"ItemIndex = 1"})
+    EXPECT_NE(String::npos, written.find(line)) << std::string(line, line + 12);
+  // Defaults stay out of the description.
+  EXPECT_EQ(String::npos, written.find(u"ReadOnly"));
+  EXPECT_EQ(String::npos, written.find(u"ShowEditor"));
+}
+
 // ---- on a toolbar, driven as a user drives it ----
 
 class BarEdits : public TBarsTest {
@@ -99,6 +141,9 @@ class BarEdits : public TBarsTest {
     Other = new TEdit(Form);
     Other->SetParent(Form);
     Other->SetBounds(20, 200, 120, 24);
+    Third = new TEdit(Form);
+    Third->SetParent(Form);
+    Third->SetBounds(200, 200, 120, 24);
     Manager = new TzqBarManager(Form);
     Button = static_cast<TzqBarButton*>(Manager->AddItem(TzqBarButton::StaticClass()));
     Button->SetCaption(u"Open");
@@ -111,10 +156,15 @@ class BarEdits : public TBarsTest {
     for (const char16_t* s : {u"AVI video", u"MP4 video", u"MPEG-2", u"WMV", u"FLV"}) Combo->Items()->Add(s);
     Combo->SetItemIndex(1);
     Combo->SetOnChange([this](TObject*) { ++ComboChanges; });
+    More = static_cast<TzqBarSubItem*>(Manager->AddItem(TzqBarSubItem::StaticClass()));
+    More->SetCaption(u"More");
+    Find = static_cast<TzqBarEdit*>(Manager->AddItem(TzqBarEdit::StaticClass()));
+    Find->SetCaption(u"Find");
+    More->ItemLinks()->Add(Find);
     Bar = Manager->Bars()->Add();
     Bar->SetCaption(u"Tools");
     Bar->SetDockingStyle(dsTop);
-    for (TzqBarItem* item : std::initializer_list<TzqBarItem*>{Button, Edit, Combo}) Bar->ItemLinks()->Add(item);
+    for (TzqBarItem* item : std::initializer_list<TzqBarItem*>{Button, Edit, Combo, More}) Bar->ItemLinks()->Add(item);
     Bar->SetVisible(true);
     Form->Show();
     Application->ProcessMessages();
@@ -139,8 +189,10 @@ class BarEdits : public TBarsTest {
     TzqBarItemLink* link = LinkOf(AItem);
     TRect r = link->ItemRect();
     auto* bar = dynamic_cast<TCustomzqBarControl*>(link->BarControl());
-    TPoint p{AX >= 0 ? r.Left + AX : r.Right + AX, AY >= 0 ? r.Top + AY : (r.Top + r.Bottom) / 2};
-    return bar->ClientToScreen(p);
+    POINT p{AX >= 0 ? r.Left + AX : r.Right + AX, AY >= 0 ? r.Top + AY : (r.Top + r.Bottom) / 2};
+    // The window's own client origin, inside its frame and grip.
+    ::ClientToScreen(bar->Handle(), &p);
+    return TPoint{p.X, p.Y};
   }
   void ClickAt(const TPoint& AScreen, TMouseButton AButton = mbLeft) {
     qvClock::Advance(1'000'000);
@@ -191,10 +243,13 @@ class BarEdits : public TBarsTest {
   THeadlessDriver* Drv = nullptr;
   TzqBarManager* Manager = nullptr;
   TEdit* Other = nullptr;
+  TEdit* Third = nullptr;
   TzqBar* Bar = nullptr;
   TzqBarButton* Button = nullptr;
   TzqBarEdit* Edit = nullptr;
   TzqBarCombo* Combo = nullptr;
+  TzqBarSubItem* More = nullptr;
+  TzqBarEdit* Find = nullptr;
   int EditChanges = 0;
   int ComboChanges = 0;
 };
@@ -244,8 +299,11 @@ TEST_F(BarEdits, AFocusTakenByTheMouseDropsTheTypingUnlessAlwaysSaveText) {
     ClickInto(Edit);
     ASSERT_TRUE(EditControl()->Focused());
     Type(u"typed");
-    ClickAt(Other->ClientToScreen(TPoint{10, 10}));
-    EXPECT_EQ(Other->Handle(), GetFocus()) << save;
+    // The focus stays where the user put it, not on the window that had it before.
+    ClickAt(Third->ClientToScreen(TPoint{10, 10}));
+    EXPECT_EQ(Third->Handle(), GetFocus()) << save;
+    Other->SetFocus();
+    Application->ProcessMessages();
     EXPECT_FALSE(EditControl()->Focused()) << save;
     EXPECT_EQ(save ? u"typed" : u"kept", Edit->Text()) << save;
   }
@@ -288,6 +346,29 @@ TEST_F(BarEdits, ARightClickInTheEditReachesTheBar) {
   SendMessage(wnd, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
   EXPECT_EQ(1u, start);
   EXPECT_EQ(1u, end);
+}
+
+TEST_F(BarEdits, SetFocusEntersTheEditFromCodeAndTheEventsFollow) {
+  std::vector<std::string> events;
+  Edit->SetOnEnter([&](TObject*) { events.push_back("enter"); });
+  Edit->SetOnExit([&](TObject*) { events.push_back("exit"); });
+  Edit->SetOnCurChange([&](TObject*) { events.push_back("cur"); });
+  Edit->SetOnKeyPress([&](TObject*, Char& AKey) {
+    // A character the handler clears never reaches the window.
+    if (AKey == u'q') AKey = 0;
+  });
+  Edit->SetFocus(true);
+  Application->ProcessMessages();
+  ASSERT_TRUE(EditControl()->Focused());
+  EXPECT_EQ(EditControl()->Handle(), GetFocus());
+  EXPECT_EQ(LinkOf(Edit), Edit->FocusedItemLink());
+  Type(u"aq");
+  EXPECT_EQ(u"a", WindowText(EditControl()->Handle()));
+  EXPECT_EQ(u"a", Edit->CurText());
+  Press(VK_ESCAPE);
+  EXPECT_EQ(nullptr, Edit->FocusedItemLink());
+  EXPECT_EQ(Other->Handle(), GetFocus());
+  EXPECT_EQ((std::vector<std::string>{"enter", "cur", "exit"}), events);
 }
 
 TEST_F(BarEdits, TabStoresTheTextAndMovesToTheNextControl) {
@@ -411,6 +492,9 @@ TEST_F(BarEdits, TheListIsDropDownCountHighWithItsScrollBarInItsWidth) {
   GetClientRect(list, &cr);
   Integer itemHeight = Combo->GetItemsHeight(0);
   EXPECT_GT(itemHeight, 8);
+  // The list's rows are as high as the combo measures its entries.
+  EXPECT_EQ(itemHeight, Integer(SendMessage(list, LB_GETITEMHEIGHT, 0, 0)));
+  EXPECT_EQ(itemHeight, Integer(SendMessage(list, LB_GETITEMHEIGHT, 7, 0)));
   EXPECT_EQ(4 + 8 * itemHeight, wr.Bottom - wr.Top);
   Integer scroll = GetSystemMetrics(SM_CXVSCROLL);
   Integer editWidth = ComboControl()->Parts()[0].Width();
@@ -418,7 +502,8 @@ TEST_F(BarEdits, TheListIsDropDownCountHighWithItsScrollBarInItsWidth) {
   // The border takes 2 on each side, the scroll bar the rest of the width.
   EXPECT_EQ(wr.Right - wr.Left - 4 - scroll, cr.Right - cr.Left);
   // It opens below the edit part, with the chosen entry selected.
-  TPoint below = Window()->ClientToScreen(TPoint{0, LinkOf(Combo)->ItemRect().Bottom});
+  POINT below{0, LinkOf(Combo)->ItemRect().Bottom};
+  ::ClientToScreen(Window()->Handle(), &below);
   EXPECT_EQ(below.Y, wr.Top);
   EXPECT_EQ(3, Combo->ListBox()->ItemIndex());
   Press(VK_DOWN);
@@ -469,7 +554,8 @@ TEST_F(BarEdits, TheListOpensAboveNearTheBottomAndStaysInsideTheWorkArea) {
   ASSERT_TRUE(ListOpen());
   RECT wr{};
   GetWindowRect(Combo->ListBox()->Handle(), &wr);
-  TPoint itemTop = Window()->ClientToScreen(TPoint{0, LinkOf(Combo)->ItemRect().Top});
+  POINT itemTop{0, LinkOf(Combo)->ItemRect().Top};
+  ::ClientToScreen(Window()->Handle(), &itemTop);
   EXPECT_EQ(itemTop.Y, wr.Bottom);
   Press(VK_F4);
 
@@ -537,13 +623,8 @@ TEST_F(BarEdits, AReleaseWithNothingSelectedClosesAndKeepsTheIndex) {
 // ---- menus, moving and customizing ----
 
 TEST_F(BarEdits, EnterInAMenuEditClosesTheMenus) {
-  auto* sub = static_cast<TzqBarSubItem*>(Manager->AddItem(TzqBarSubItem::StaticClass()));
-  sub->SetCaption(u"More");
-  auto* menuEdit = static_cast<TzqBarEdit*>(Manager->AddItem(TzqBarEdit::StaticClass()));
-  menuEdit->SetCaption(u"Find");
-  sub->ItemLinks()->Add(menuEdit);
-  Bar->ItemLinks()->Add(sub);
-  Application->ProcessMessages();
+  TzqBarSubItem* sub = More;
+  TzqBarEdit* menuEdit = Find;
   ClickAt(At(sub, 10));
   auto* menu = dynamic_cast<TCustomzqBarControl*>(sub->ItemLinks()->BarControl());
   ASSERT_NE(nullptr, menu);
@@ -602,8 +683,8 @@ TEST_F(BarEdits, AToolbarBeingMovedMakesNoEditWindowsUntilTheMoveEnds) {
 TEST_F(BarEdits, DraggingAnEditsRightBorderWhileCustomizingWidensItsLink) {
   Manager->Customizing(true);
   Application->ProcessMessages();
-  TzqBarItemLink* link = LinkOf(Edit);
-  Integer before = link->Width();
+  Integer before = EditControl()->GetEditorAreaWidth();
+  ASSERT_EQ(100, before);
   TPoint border = At(Edit, -2);
   Drv->MoveMouse(border.X, border.Y);
   Application->ProcessMessages();
