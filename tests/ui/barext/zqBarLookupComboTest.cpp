@@ -257,6 +257,17 @@ TEST_F(LookupCombo, TheDropDownListsTheRecordsAroundTheKeyAndAClickChoosesOne) {
   EXPECT_EQ(Combo->KeyValue(), Cities->FieldByName(u"Id")->Value());
   // The list keeps its size for the next time.
   EXPECT_EQ(Combo->RowCount(), 7);
+  // The close button of the bottom panel closes the bars, the key left as it was.
+  const Variant key = Combo->KeyValue();
+  ClickInto();
+  Press(VK_F4);
+  ASSERT_TRUE(PopupShown());
+  const TRect w = cxControls::GetWindowRectOrEmpty(list->Handle());
+  const TRect close = list->Panel()->CloseButtonRect();
+  ClickAt(TPoint{w.Left + (close.Left + close.Right) / 2, w.Top + (close.Top + close.Bottom) / 2});
+  EXPECT_FALSE(PopupShown());
+  EXPECT_FALSE(Control()->Focused());
+  EXPECT_EQ(Combo->KeyValue(), key);
   EXPECT_TRUE(Errors.empty());
 }
 
@@ -292,6 +303,7 @@ TEST_F(LookupCombo, NearTheScreensBottomTheListOpensAboveWithItsGripOnTop) {
 
 class LookupDialog : public LookupCombo {
  protected:
+  Integer ListWidth = 0;
   // Runs the dialog; AInside acts in it once it shows.
   void RunDialog(const std::function<void()>& AInside) {
     bool done = false;
@@ -333,11 +345,17 @@ TEST_F(LookupDialog, IsLaidOutFromTheEditsHeight) {
     Drv->SaveToPng(form->Handle(), OutputFile("dialog.png"));
     // A larger dialog gives the list the room.
     form->SetClientHeight(form->ClientHeight() + 3 * list->RowHeight() + 1);
+    form->SetClientWidth(form->ClientWidth() + 40);
     EXPECT_EQ(list->Top() + list->Height(), form->ClientHeight() - gap);
     EXPECT_EQ(Combo->ButtonOk->Left(), form->ClientWidth() - gap - bw);
+    EXPECT_EQ(edit->Width(), form->ClientWidth() - bw - 3 * gap);
+    EXPECT_EQ(list->Width(), edit->Width());
+    ListWidth = list->Width();
     form->SetModalResult(mrCancel);
   });
+  // The sizes the user gave the list stay for the drop-down.
   EXPECT_EQ(Combo->RowCount(), 10);
+  EXPECT_EQ(Combo->PopupWidth(), ListWidth);
   EXPECT_EQ(Combo->KeyValue().AsInteger(), 4);
 }
 

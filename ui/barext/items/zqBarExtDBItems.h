@@ -16,10 +16,15 @@
 #include "ui/bars/zqBarWinControls.h"
 #include "ui/bars/zqBarWindowItems.h"
 
+class TButton;
+class TEdit;
+class TForm;
+class TzqBarLookupCombo;
 class TzqBarPainter;
 class TzqBarPopupLookupControl;
 
-// What the list asks of the combo it belongs to.
+// What the list asks of the combo it belongs to; the list is the combo's
+// drop-down or its dialog's list and knows nothing else of the bars.
 class IzqBarLookupListOwner {
  public:
   virtual ~IzqBarLookupListOwner() = default;
@@ -105,6 +110,8 @@ class TzqBarPopupLookupControl : public TCustomControl, private IzqBarPopupPanel
   bool PanelAllowResizing() override;
   void PanelCloseClick() override;
 
+  void WMSetFocusList(TMessage& Message);
+  void WMMouseActivateList(TMessage& Message);
   void WMNCCalcSize(TMessage& Message);
   void WMNCPaint(TMessage& Message);
   void WMNCHitTest(TMessage& Message);
@@ -150,11 +157,6 @@ class TzqBarPopupLookupControl : public TCustomControl, private IzqBarPopupPanel
   TzqBarPopupPanel FPanel;
 };
 
-class TzqBarLookupCombo;
-class TEdit;
-class TButton;
-class TForm;
-
 class TzqBarLookupLink : public TDataLink {
   QV_CLASS(TzqBarLookupLink, TDataLink)
  public:
@@ -169,8 +171,6 @@ class TzqBarLookupLink : public TDataLink {
  private:
   TzqBarLookupCombo* FBarLookupCombo;
 };
-
-using TzqBarLookupKeyValueEvent = TNotifyEvent;
 
 class TzqBarLookupCombo : public TCustomzqBarCombo, public IzqBarLookupListOwner {
   QV_CLASS(TzqBarLookupCombo, TCustomzqBarCombo)
@@ -239,8 +239,7 @@ class TzqBarLookupCombo : public TCustomzqBarCombo, public IzqBarLookupListOwner
   void DoClick() override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
-  // The control's side of focusing and of Enter and Tab.
-  void ControlFocused(bool AFocused);
+  // Enter, Tab, a chosen row or the dialog's OK: the current record's key.
   void StoreCurrentKey();
 
  private:
@@ -297,6 +296,6 @@ namespace zqBarExtDBItems {
 void DialogMetrics(Integer AEditHeight, Integer& AButtonWidth, Integer& AButtonHeight, Integer& AGap);
 void RegisterItems();
 void UnregisterItems();
-// Enters the unit after the bar unit.
+// Enters the unit after the extended items' unit.
 void RegisterUnit();
 }  // namespace zqBarExtDBItems

@@ -158,17 +158,24 @@ void TzqBarPopupLookupControl::WndProc(TMessage& Message) {
     case WM_GETMINMAXINFO: WMGetMinMaxInfoList(Message); return;
     case WM_GETDLGCODE: Message.Result = DLGC_WANTARROWS | DLGC_WANTCHARS; return;
     case WM_ERASEBKGND: Message.Result = 1; return;
-    case WM_SETFOCUS:
-      if (IsPopup) return DefaultHandler(Message);
-      break;
-    case WM_MOUSEACTIVATE:
-      // A click in the drop-down leaves the activation and the focus with the bar.
-      if (IsPopup) {
-        Message.Result = MA_NOACTIVATE;
-        return;
-      }
-      break;
+    case WM_SETFOCUS: WMSetFocusList(Message); return;
+    case WM_MOUSEACTIVATE: WMMouseActivateList(Message); return;
     default: break;
+  }
+  TCustomControl::WndProc(Message);
+}
+
+void TzqBarPopupLookupControl::WMSetFocusList(TMessage& Message) {
+  // The drop-down looks focused while the bar keeps the focus.
+  if (IsPopup) return DefaultHandler(Message);
+  TCustomControl::WndProc(Message);
+}
+
+void TzqBarPopupLookupControl::WMMouseActivateList(TMessage& Message) {
+  // A click in the drop-down leaves the activation and the focus with the bar.
+  if (IsPopup) {
+    Message.Result = MA_NOACTIVATE;
+    return;
   }
   TCustomControl::WndProc(Message);
 }
