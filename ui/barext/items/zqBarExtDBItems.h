@@ -122,7 +122,7 @@ class TzqBarPopupLookupControl : public TCustomControl, private IzqBarPopupPanel
   void CMMouseLeaveList(TMessage& Message);
   void WMSizeList(TMessage& Message);
   void WMWindowPosChangingList(TMessage& Message);
-  void WMVScroll(TMessage& Message);
+  void WMVScrollList(TMessage& Message);
   void WMTimerList(TMessage& Message);
   void WMGetMinMaxInfoList(TMessage& Message);
 

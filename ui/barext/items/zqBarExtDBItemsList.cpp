@@ -153,7 +153,7 @@ void TzqBarPopupLookupControl::WndProc(TMessage& Message) {
     case CM_MOUSELEAVE: CMMouseLeaveList(Message); return;
     case WM_SIZE: WMSizeList(Message); return;
     case WM_WINDOWPOSCHANGING: WMWindowPosChangingList(Message); return;
-    case WM_VSCROLL: WMVScroll(Message); return;
+    case WM_VSCROLL: WMVScrollList(Message); return;
     case WM_TIMER: WMTimerList(Message); return;
     case WM_GETMINMAXINFO: WMGetMinMaxInfoList(Message); return;
     case WM_GETDLGCODE: Message.Result = DLGC_WANTARROWS | DLGC_WANTCHARS; return;
@@ -228,6 +228,8 @@ void TzqBarPopupLookupControl::WMSizeList(TMessage& Message) {
   if (rows != FListLink->BufferCount()) {
     FListLink->SetBufferCount(rows);
     ListLinkDataChanged();
+  } else {
+    UpdateScrollBar();
   }
 }
 
@@ -288,7 +290,7 @@ void TzqBarPopupLookupControl::UpdateScrollBar() {
     SetScrollInfo(Handle(), SB_VERT, &want, TRUE);
 }
 
-void TzqBarPopupLookupControl::WMVScroll(TMessage& Message) {
+void TzqBarPopupLookupControl::WMVScrollList(TMessage& Message) {
   TDataSet* d = FListLink->Active() ? FListLink->DataSet() : nullptr;
   if (!d) return;
   const Integer active = FListLink->ActiveRecord(), count = FListLink->RecordCount();
