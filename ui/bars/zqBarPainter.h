@@ -32,10 +32,10 @@ class TzqBarStaticLikeControlDrawParams;
 class TzqBarSeparatorControlDrawParams;
 class TzqBarProgressControlDrawParams;
 class TzqBarInPlaceSubItemControlDrawParams;
+class TzqScreenTip;
 class TzqBarEdit;
 class TzqBarCustomCombo;
 class TzqBarItemLink;
-class TzqScreenTip;
 
 enum TzqBarPaintType { ptHorz, ptMenu, ptVert };
 enum TzqBarItemControlViewSize { cvsSmall, cvsMedium, cvsLarge };

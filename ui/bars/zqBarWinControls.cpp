@@ -990,15 +990,23 @@ bool TCustomzqBarComboControl::IsArrowPartHot() {
 
 bool TCustomzqBarComboControl::DropDownKeyMessage(TMessage& Message) {
   const UINT msg = Message.Msg;
-  if (msg != WM_KEYDOWN && msg != WM_SYSKEYDOWN && msg != WM_KEYUP && msg != WM_SYSKEYUP) return false;
-  if (Message.WParam == VK_F4) {
-    if (msg == WM_KEYDOWN || msg == WM_SYSKEYDOWN) SetDroppedDown(!FDroppedDown);
+  const bool down = msg == WM_KEYDOWN || msg == WM_SYSKEYDOWN;
+  if (!down && msg != WM_KEYUP && msg != WM_SYSKEYUP && msg != WM_CHAR) return false;
+  if (msg != WM_CHAR && Message.WParam == VK_F4) {
+    if (down) SetDroppedDown(!FDroppedDown);
     return true;
   }
   TCustomzqBarCombo* combo = Combo();
   HWND dropDown = combo && FDroppedDown ? combo->DropDownWindow() : nullptr;
-  if (!dropDown || !combo->IsKeyForDropDownWindow(Word(Message.WParam), KeyMessageShift(Message.LParam)))
-    return false;
+  bool routed;
+  if (msg == WM_CHAR)
+    // A character follows the key it was typed with: a list combo's keys
+    // would otherwise catch characters that share their codes ("(" is Down's).
+    routed = dropDown && FKeyDownRouted;
+  else
+    routed = dropDown && combo->IsKeyForDropDownWindow(Word(Message.WParam), KeyMessageShift(Message.LParam));
+  if (down) FKeyDownRouted = routed;
+  if (!routed) return false;
   Message.Result = SendMessage(dropDown, msg, Message.WParam, Message.LParam);
   return true;
 }

@@ -220,6 +220,7 @@ class TCustomzqBarComboControl : public TzqBarEditControl {
 
   bool FOnPressDroppedDown = false;
   bool FDroppedDown = false;
+  bool FKeyDownRouted = false;
 };
 
 class TzqBarComboControl : public TCustomzqBarComboControl {

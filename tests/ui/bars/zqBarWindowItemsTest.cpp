@@ -156,6 +156,8 @@ class BarEdits : public TBarsTest {
     for (const char16_t* s : {u"AVI video", u"MP4 video", u"MPEG-2", u"WMV", u"FLV"}) Combo->Items()->Add(s);
     Combo->SetItemIndex(1);
     Combo->SetOnChange([this](TObject*) { ++ComboChanges; });
+    Plain = static_cast<TCustomzqBarCombo*>(Manager->AddItem(TCustomzqBarCombo::StaticClass()));
+    Plain->SetCaption(u"Plain");
     More = static_cast<TzqBarSubItem*>(Manager->AddItem(TzqBarSubItem::StaticClass()));
     More->SetCaption(u"More");
     Find = static_cast<TzqBarEdit*>(Manager->AddItem(TzqBarEdit::StaticClass()));
@@ -164,7 +166,7 @@ class BarEdits : public TBarsTest {
     Bar = Manager->Bars()->Add();
     Bar->SetCaption(u"Tools");
     Bar->SetDockingStyle(dsTop);
-    for (TzqBarItem* item : std::initializer_list<TzqBarItem*>{Button, Edit, Combo, More}) Bar->ItemLinks()->Add(item);
+    for (TzqBarItem* item : std::initializer_list<TzqBarItem*>{Button, Edit, Combo, More, Plain}) Bar->ItemLinks()->Add(item);
     Bar->SetVisible(true);
     Form->Show();
     Application->ProcessMessages();
@@ -249,6 +251,7 @@ class BarEdits : public TBarsTest {
   TzqBarEdit* Edit = nullptr;
   TzqBarCombo* Combo = nullptr;
   TzqBarSubItem* More = nullptr;
+  TCustomzqBarCombo* Plain = nullptr;
   TzqBarEdit* Find = nullptr;
   int EditChanges = 0;
   int ComboChanges = 0;
@@ -264,7 +267,7 @@ TEST_F(BarEdits, TheEditsGetTheirWindowsHiddenAndDrawTheirTexts) {
   ASSERT_EQ(4u, ComboControl()->Parts().size());
   EXPECT_LT(ComboControl()->Parts()[0].Right, ComboControl()->Parts()[3].Left);
   EXPECT_LE(ComboControl()->Parts()[3].Right, LinkOf(Combo)->ItemRect().Right);
-  SavePicture("bar_edits_idle.png");
+  SavePicture("bars-edits-idle.png");
 }
 
 TEST_F(BarEdits, EnterStoresTheTypedTextAndEscapeKeepsTheItems) {
@@ -332,10 +335,11 @@ TEST_F(BarEdits, ARightClickInTheEditReachesTheBar) {
   HWND wnd = EditControl()->Handle();
   ASSERT_TRUE(Shown(wnd));
   int barPresses = 0;
-  TcxWindowProcLinkedObject* spy = cxControls::GetWindowProcController()->Add(
-      Window()->Handle(), TWndMethod([&](TMessage& m) {
-        if (m.Msg == WM_RBUTTONDOWN) ++barPresses;
-      }));
+  TcxWindowProcLinkedObject* spy = nullptr;
+  spy = cxControls::GetWindowProcController()->Add(Window()->Handle(), TWndMethod([&](TMessage& m) {
+    if (m.Msg == WM_RBUTTONDOWN) ++barPresses;
+    spy->DefaultProc(m);
+  }));
   Type(u"abc");
   SendMessage(wnd, EM_SETSEL, 1, 1);
   ClickAt(At(Edit, -30), mbRight);
@@ -406,6 +410,49 @@ TEST_F(BarEdits, F4AltDownAndTheArrowOpenAndCloseTheList) {
   EXPECT_FALSE(ListOpen());
   EXPECT_EQ(1, Combo->ItemIndex());
   EXPECT_EQ(0, ComboChanges);
+}
+
+TEST_F(BarEdits, AComboDropsTheWindowTheApplicationGivesAndSendsItItsKeys) {
+  HWND popup = CreateWindowEx(WS_EX_TOOLWINDOW, u"STATIC", u"", WS_POPUP, 0, 0, 80, 60, nullptr, nullptr, 0,
+                              nullptr);
+  ASSERT_NE(nullptr, popup);
+  std::vector<WORD> popupKeys;
+  TcxWindowProcLinkedObject* spy = nullptr;
+  spy = cxControls::GetWindowProcController()->Add(popup, TWndMethod([&](TMessage& m) {
+    if (m.Msg == WM_KEYDOWN) popupKeys.push_back(WORD(m.WParam));
+    spy->DefaultProc(m);
+  }));
+  int drops = 0, closes = 0;
+  Plain->SetOnDropDown([&](TObject*) { ++drops; });
+  Plain->SetOnCloseUp([&](TObject*) { ++closes; });
+  // Without a window the request is answered by OnDropDown alone.
+  ASSERT_GT(LinkOf(Plain)->ItemRect().Width(), 0);
+  ClickInto(Plain);
+  ASSERT_NE(nullptr, ControlOf<TCustomzqBarComboControl>(Plain));
+  Press(VK_F4);
+  EXPECT_EQ(1, drops);
+  Press(VK_F4);
+  Plain->SetOnGetDropDownWindow([&](TObject*, HWND& AWnd) { AWnd = popup; });
+  Plain->SetOnCheckKeyForDropDownWindow([](TObject*, Word AKey, bool& AResult, TShiftState) {
+    if (AKey == 'B') AResult = false;
+  });
+  Press(VK_F4);
+  ASSERT_TRUE(IsWindowVisible(popup));
+  EXPECT_EQ(2, drops);
+  RECT pr{};
+  GetWindowRect(popup, &pr);
+  POINT below{0, LinkOf(Plain)->ItemRect().Bottom};
+  ::ClientToScreen(Window()->Handle(), &below);
+  EXPECT_EQ(below.Y, pr.Top);
+  Type(u"ab");
+  EXPECT_EQ((std::vector<WORD>{'A'}), popupKeys);
+  EXPECT_EQ(u"b", WindowText(ControlOf<TCustomzqBarComboControl>(Plain)->Handle()));
+  Press(VK_F4);
+  EXPECT_FALSE(IsWindowVisible(popup));
+  EXPECT_EQ(2, closes);
+  cxControls::GetWindowProcController()->Remove(spy);
+  Press(VK_ESCAPE);
+  DestroyWindow(popup);
 }
 
 TEST_F(BarEdits, UpAndDownBrowseAndOnlyEnterOrTabCommit) {
@@ -510,7 +557,7 @@ TEST_F(BarEdits, TheListIsDropDownCountHighWithItsScrollBarInItsWidth) {
   EXPECT_EQ(4, Combo->ListBox()->ItemIndex());
   EXPECT_EQ(u"Entry 4", WindowText(ComboControl()->Handle()));
   EXPECT_EQ(3, Combo->ItemIndex());
-  SavePicture("bar_combo_list_open.png");
+  SavePicture("bars-combo-list-open.png");
   Press(VK_RETURN);
   EXPECT_EQ(4, Combo->ItemIndex());
   EXPECT_FALSE(ListOpen());
@@ -541,6 +588,11 @@ TEST_F(BarEdits, TypingSelectsTheEntryItBeginsOrScrollsToTheNearest) {
   // The first arrow key starts at the top visible entry.
   Press(VK_DOWN);
   EXPECT_EQ(11, list->ItemIndex());
+  EXPECT_EQ(u"Entry 21", WindowText(ComboControl()->Handle()));
+  // A character sharing its code with Down is typed, not sent to the list.
+  Type(u"(");
+  EXPECT_EQ(u"(", WindowText(ComboControl()->Handle()));
+  EXPECT_EQ(-1, list->ItemIndex());
 }
 
 TEST_F(BarEdits, TheListOpensAboveNearTheBottomAndStaysInsideTheWorkArea) {
@@ -716,14 +768,14 @@ TEST_F(BarEdits, AUserTypesBrowsesAndCommitsOnTheToolbar) {
   Press(VK_DOWN);
   Press(VK_DOWN);
   EXPECT_EQ(u"WMV", WindowText(ComboControl()->Handle()));
-  SavePicture("bar_combo_browsing.png");
+  SavePicture("bars-combo-browsing.png");
   Press(VK_RETURN);
   EXPECT_FALSE(ListOpen());
   EXPECT_EQ(u"clip01", Edit->Text());
   EXPECT_EQ(u"WMV", Combo->Text());
   EXPECT_EQ(3, Combo->ItemIndex());
   EXPECT_EQ(Other->Handle(), GetFocus());
-  SavePicture("bar_edits_committed.png");
+  SavePicture("bars-edits-committed.png");
 }
 
 }  // namespace
