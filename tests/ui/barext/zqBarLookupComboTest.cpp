@@ -251,6 +251,7 @@ TEST_F(LookupCombo, TheDropDownListsTheRecordsAroundTheKeyAndAClickChoosesOne) {
   ClientToScreen(list->Handle(), &p);
   // The first row holds the window's first record.
   const String top = qvLookupTest::CityNames()[size_t(Combo->PopupList()->ListLink()->FirstRecord())];
+  ASSERT_NE(top, u"Madrid");
   ClickAt(TPoint{p.X, p.Y});
   EXPECT_FALSE(PopupShown());
   EXPECT_EQ(Combo->Text(), top);
@@ -264,7 +265,9 @@ TEST_F(LookupCombo, TheDropDownListsTheRecordsAroundTheKeyAndAClickChoosesOne) {
   ASSERT_TRUE(PopupShown());
   const TRect w = cxControls::GetWindowRectOrEmpty(list->Handle());
   const TRect close = list->Panel()->CloseButtonRect();
-  ClickAt(TPoint{w.Left + (close.Left + close.Right) / 2, w.Top + (close.Top + close.Bottom) / 2});
+  const TPoint onClose{w.Left + (close.Left + close.Right) / 2, w.Top + (close.Top + close.Bottom) / 2};
+  EXPECT_EQ(SendMessage(list->Handle(), WM_NCHITTEST, 0, PointToLParam(onClose)), HTBORDER);
+  ClickAt(onClose);
   EXPECT_FALSE(PopupShown());
   EXPECT_FALSE(Control()->Focused());
   EXPECT_EQ(Combo->KeyValue(), key);
