@@ -117,9 +117,11 @@ TEST_F(LookupCombo, TypingSearchesTheListFieldAndCompletesTheText) {
       {"completes", false, {{u"B", u"Berlin", 1, u"B", false}, {u"e", u"Berlin", 2, u"Be", false},
                             {u"rn", u"Bern", 4, u"Bern", false}}},
       {"drops an unknown character", false, {{u"B", u"Berlin", 1, u"B", false}, {u"x", u"Berlin", 1, u"B", true}}},
-      {"keeps the record's case", false, {{u"bu", u"Bucharest", 2, u"bu", false}, {u"d", u"Budapest", 3, u"bud", false}}},
+      {"keeps the record's case", false,
+       {{u"bu", u"Bucharest", 2, u"bu", false}, {u"d", u"Budapest", 3, u"bud", false}}},
       {"nothing found at first", false, {{u"x", u"", 0, u"", true}}},
-      {"backspace in a search", false, {{u"Bra", u"Bratislava", 3, u"Bra", false}, {u"\b", u"Bratislava", 2, u"Br", false}}},
+      {"backspace in a search", false,
+       {{u"Bra", u"Bratislava", 3, u"Bra", false}, {u"\b", u"Bratislava", 2, u"Br", false}}},
       {"immediately", true, {{u"L", u"Lisbon", 1, u"L", true}}},
   };
   for (const TCase& c : cases) {

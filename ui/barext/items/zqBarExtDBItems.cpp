@@ -225,8 +225,8 @@ void TzqBarLookupCombo::DoKeyPress(Char& AKey) {
     FFindStr += AKey;
     bool found = false;
     try {
-      found = FListLink->DataSet() &&
-              FListLink->DataSet()->Locate(FListField->FieldName(), Variant(FFindStr), {loCaseInsensitive, loPartialKey});
+      TDataSet* d = FListLink->DataSet();
+      found = d && d->Locate(FListField->FieldName(), Variant(FFindStr), {loCaseInsensitive, loPartialKey});
     } catch (const Exception&) {
       found = false;
     }
