@@ -8,6 +8,8 @@
 class TcxTextEditProperties;
 class TcxButtonEditProperties;
 class TcxMaskEditProperties;
+class TcxComboBoxProperties;
+class TcxPopupEditProperties;
 
 // The typed Properties of every item: the item's own object, seen as its kind.
 #define CX_REPOSITORY_ITEM(ItemClass, PropertiesClass)                                                    \
@@ -23,6 +25,8 @@ class TcxMaskEditProperties;
 CX_REPOSITORY_ITEM(TcxEditRepositoryTextItem, TcxTextEditProperties)
 CX_REPOSITORY_ITEM(TcxEditRepositoryButtonItem, TcxButtonEditProperties)
 CX_REPOSITORY_ITEM(TcxEditRepositoryMaskItem, TcxMaskEditProperties)
+CX_REPOSITORY_ITEM(TcxEditRepositoryComboBoxItem, TcxComboBoxProperties)
+CX_REPOSITORY_ITEM(TcxEditRepositoryPopupItem, TcxPopupEditProperties)
 
 #undef CX_REPOSITORY_ITEM
 

@@ -4,6 +4,7 @@
 #include "core/Units.h"
 #include "ui/controls/cxEditRepositoryItems.h"
 #include "ui/editors/cxButtonEdit.h"
+#include "ui/editors/cxDropDownEdit.h"
 #include "ui/editors/cxMaskEdit.h"
 #include "ui/editors/cxTextEdit.h"
 
@@ -43,6 +44,8 @@ TEST_F(cxEditRepositoryItemsTest, EachItemIsMadeByNameWithPropertiesOfItsKind) {
       {u"TcxEditRepositoryTextItem", TcxTextEditProperties::StaticClass()},
       {u"TcxEditRepositoryButtonItem", TcxButtonEditProperties::StaticClass()},
       {u"TcxEditRepositoryMaskItem", TcxMaskEditProperties::StaticClass()},
+      {u"TcxEditRepositoryComboBoxItem", TcxComboBoxProperties::StaticClass()},
+      {u"TcxEditRepositoryPopupItem", TcxPopupEditProperties::StaticClass()},
   };
   ASSERT_NE(nullptr, GetClass(u"TcxEditRepositoryItem"));
   for (const Case& c : cases) {
