@@ -486,8 +486,6 @@ void TcxBarEditItemControl::ShowPopupWindows(bool AShow) {
   if (popup->HandleAllocated()) ShowWindow(popup->Handle(), AShow ? SW_SHOWNOACTIVATE : SW_HIDE);
 }
 
-bool TcxBarEditItemControl::CanDeactivate() { return TzqBarCustomEditControl::CanDeactivate(); }
-
 bool TcxBarEditItemControl::IsSelectable() {
   if (!TzqBarCustomEditControl::IsSelectable()) return false;
   TcxCustomBarEditItem* item = Item();
@@ -720,7 +718,7 @@ void TcxBarEditItemControl::InitEditContentParams(TcxEditContentParams& AParams)
   if (painter && painter->EditButtonAllowOffsetContent()) AParams.Options += ecoOffsetButtonContent;
 }
 
-TcxCustomEditViewData* TcxBarEditItemControl::CreateEditViewData(bool AForEditing) {
+TcxCustomEditViewData* TcxBarEditItemControl::CreateEditViewData() {
   TcxCustomEditProperties* properties = GetEditProperties();
   TcxEditStyle* style = cxBarEditItem::EditStyle();
   PrepareEditStyle(style, GetIsSelected());
@@ -730,7 +728,6 @@ TcxCustomEditViewData* TcxBarEditItemControl::CreateEditViewData(bool AForEditin
   data->OnGetDefaultButtonWidth = [this](TcxCustomEditViewData*, Integer, Integer& AWidth) {
     if (Integer w = DefaultButtonWidth(); w > 0) AWidth = w;
   };
-  (void)AForEditing;
   return data;
 }
 
@@ -756,7 +753,7 @@ void TcxBarEditItemControl::CalculateEditViewInfo(const TPoint& AMouse) {
   else
     delete probe;
   AssignViewInfoEvents(FEditViewInfo.get());
-  std::unique_ptr<TcxCustomEditViewData> data(CreateEditViewData(false));
+  std::unique_ptr<TcxCustomEditViewData> data(CreateEditViewData());
   TcxCanvas* canvas = FParent->BarCanvas();
   const Variant value = item->IsCaptionOnly() ? Variant(item->Caption()) : item->EditValue();
   data->EditValueToDrawValue(canvas, value, FEditViewInfo.get());
@@ -782,9 +779,6 @@ void TcxBarEditItemControl::DrawEditContent() {
 void TcxBarEditItemControl::AssignViewInfoEvents(TcxCustomEditViewInfo* AViewInfo) {
   AViewInfo->OnDrawBackground = TcxEditDrawBackgroundEvent(this, &TcxBarEditItemControl::DrawBackgroundHandler);
   AViewInfo->OnDrawButton = TcxEditDrawButtonEvent(this, &TcxBarEditItemControl::DrawButtonHandler);
-  AViewInfo->OnDrawButtonBackground =
-      TcxEditDrawButtonBackgroundEvent(this, &TcxBarEditItemControl::DrawButtonBackgroundHandler);
-  AViewInfo->OnDrawButtonBorder = TcxEditDrawButtonBorderEvent(this, &TcxBarEditItemControl::DrawButtonBorderHandler);
   AViewInfo->OnGetButtonState = TcxEditGetButtonStateEvent(this, &TcxBarEditItemControl::GetButtonStateHandler);
   AViewInfo->OnPaint = TcxEditPaintEvent(this, &TcxBarEditItemControl::PaintHandler);
 }
@@ -792,8 +786,6 @@ void TcxBarEditItemControl::AssignViewInfoEvents(TcxCustomEditViewInfo* AViewInf
 void TcxBarEditItemControl::ClearViewInfoEvents(TcxCustomEditViewInfo* AViewInfo) {
   AViewInfo->OnDrawBackground = {};
   AViewInfo->OnDrawButton = {};
-  AViewInfo->OnDrawButtonBackground = {};
-  AViewInfo->OnDrawButtonBorder = {};
   AViewInfo->OnGetButtonState = {};
   AViewInfo->OnPaint = {};
 }
@@ -821,12 +813,6 @@ void TcxBarEditItemControl::DrawButtonHandler(TcxCustomEditViewInfo* Sender, Tcx
   DrawParams()->Canvas = saved;
   AHandled = true;
 }
-
-void TcxBarEditItemControl::DrawButtonBackgroundHandler(TcxCustomEditViewInfo*, TcxCanvas*, const TRect&, Integer,
-                                                        bool&) {}
-
-void TcxBarEditItemControl::DrawButtonBorderHandler(TcxCustomEditViewInfo*, TcxCanvas*, Integer, TRect&, TRect&,
-                                                    bool&) {}
 
 void TcxBarEditItemControl::GetButtonStateHandler(TcxCustomEditViewInfo*, Integer, TcxEditButtonState& AState) {
   TcxCustomBarEditItem* item = Item();
@@ -1130,7 +1116,7 @@ TSize TcxBarEditItemControl::GetEditSize() {
   TcxCustomBarEditItem* item = Item();
   TcxCustomEditProperties* properties = GetEditProperties();
   if (!item || !properties || !FParent) return TSize{0, 0};
-  std::unique_ptr<TcxCustomEditViewData> data(CreateEditViewData(false));
+  std::unique_ptr<TcxCustomEditViewData> data(CreateEditViewData());
   TcxCanvas* canvas = FParent->BarCanvas();
   TSize minContent{0, 0};
   TcxEditSizeProperties sizeProperties;

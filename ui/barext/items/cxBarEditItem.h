@@ -91,7 +91,6 @@ class TcxCustomBarEditItem : public TzqCustomBarEdit, public IcxEditRepositoryIt
   void DoClick() override;
   TClass GetControlClass(bool AVertical) override;
   bool AcceptsAccelerator(TzqBarItemLink* ALink) override;
-  Integer GetStyleCount() override { return 2; }
   void DefineProperties(TFiler* Filer) override;
 
  protected:
@@ -124,7 +123,6 @@ class TcxCustomBarEditItem : public TzqCustomBarEdit, public IcxEditRepositoryIt
   TcxEditRepositoryItem* FRepositoryItem = nullptr;
   TcxEditRepositoryItem* FRepositoryItemValue = nullptr;
   bool FBarStyleDropDownButton = true;
-  TcxStyle* FStyleEdit = nullptr;
 };
 
 class TcxBarEditItem : public TcxCustomBarEditItem {
@@ -144,7 +142,6 @@ class TcxBarEditItemControl : public TzqBarCustomEditControl {
   TcxCustomEditViewInfo* EditViewInfo() const { return FEditViewInfo.get(); }
 
   void ShowPopupWindows(bool AShow) override;
-  bool CanDeactivate() override;
   bool IsSelectable() override;
   void UpdateHotPart(const TPoint& P) override;
   void Deactivate(bool AImmediately = true) override;
@@ -176,13 +173,14 @@ class TcxBarEditItemControl : public TzqBarCustomEditControl {
   void DoKeyDown(Word& AKey, TShiftState AShift) override;
   void AttachWindow() override {}
   void DetachWindow() override {}
+  // Transparent editors may draw on glass.
   bool CanDrawOnGlass() { return IsTransparent(); }
 
  protected:
   // The editor's size for the current properties and bar (Height, Width).
   TSize GetEditSize();
   TcxCustomEditProperties* GetEditProperties();
-  TcxCustomEditViewData* CreateEditViewData(bool AForEditing);
+  TcxCustomEditViewData* CreateEditViewData();
   void InitEditContentParams(TcxEditContentParams& AParams);
   void CalculateEditViewInfo(const TPoint& AMouse);
   TPoint HotTrackPoint();
@@ -199,10 +197,6 @@ class TcxBarEditItemControl : public TzqBarCustomEditControl {
   void DrawBackgroundHandler(TcxCustomEditViewInfo* Sender, TcxCanvas* ACanvas, bool& AHandled);
   void DrawButtonHandler(TcxCustomEditViewInfo* Sender, TcxCanvas* ACanvas, Integer AButtonVisibleIndex,
                          bool& AHandled);
-  void DrawButtonBackgroundHandler(TcxCustomEditViewInfo* Sender, TcxCanvas* ACanvas, const TRect& ARect,
-                                   Integer AButtonVisibleIndex, bool& AHandled);
-  void DrawButtonBorderHandler(TcxCustomEditViewInfo* Sender, TcxCanvas* ACanvas, Integer AButtonVisibleIndex,
-                               TRect& ABackgroundRect, TRect& AContentRect, bool& AHandled);
   void GetButtonStateHandler(TcxCustomEditViewInfo* Sender, Integer AButtonVisibleIndex, TcxEditButtonState& AState);
   void PaintHandler(TcxCustomEditViewInfo* Sender, TcxCanvas* ACanvas);
 
