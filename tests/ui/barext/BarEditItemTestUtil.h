@@ -16,6 +16,7 @@
 #include "framework/Forms.h"
 #include "platform/WinUser.h"
 #include "tests/support/TestSupport.h"
+#include "ui/barext/hints/zqBarHint.h"
 #include "ui/barext/items/cxBarEditItem.h"
 #include "ui/bars/zqBar.h"
 #include "ui/bars/zqBarManager.h"
@@ -45,7 +46,7 @@ class TBarEditItemTest : public ::testing::Test {
   void SetUp() override {
     qvWm::ResetForTests();
     qvUnits::Clear();
-    zqBar::RegisterUnit();
+    zqBarHint::RegisterUnit();
     cxBarEditItem::RegisterUnit();
     InitializeUnits();
     cxEdit::GetEditPropertiesRegistry()->Register(TBlobTestProperties::StaticClass(), u"Blob|test");

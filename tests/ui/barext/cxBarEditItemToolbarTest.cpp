@@ -5,6 +5,7 @@
 #include "tests/ui/barext/BarEditItemTestUtil.h"
 #include "tests/ui/foundation/ScreenShot.h"
 #include "ui/bars/zqBarControl.h"
+#include "ui/bars/zqBarHints.h"
 #include "ui/bars/zqBarItems.h"
 #include "ui/bars/zqBarLinks.h"
 #include "ui/bars/zqBarToolbarControl.h"
@@ -257,13 +258,25 @@ TEST_F(BarEditItemOnToolbar, MovingOverTheEditorsButtonShowsItsHintUpToTheBar) {
     Application->ProcessMessages();
   };
   String hint, shortCut;
+  auto shown = [] {
+    auto* window = dynamic_cast<TzqBarHintWindow*>(zqBarHints::HintWindow());
+    auto* view = window ? dynamic_cast<TzqBarHintViewInfo*>(window->ViewInfo()) : nullptr;
+    return zqBarHints::IsHintWindowVisible() && view ? view->Text() : String();
+  };
   move(8);
   ControlOf(Text)->GetHintTextAndShortCut(hint, shortCut);
   EXPECT_EQ(u"Name of the clip", hint);
+  for (int t = 0; t < 120; ++t) {
+    qvClock::Advance(10'000);
+    Application->ProcessMessages();
+  }
+  EXPECT_EQ(u"Name of the clip", shown());
+  // Onto the button: the hint shown becomes the button's, up to the bar.
   move(-6);
   ControlOf(Text)->GetHintTextAndShortCut(hint, shortCut);
   EXPECT_EQ(u"Browse", hint);
   EXPECT_EQ(u"", shortCut);
+  EXPECT_EQ(u"Browse", shown());
   move(8);
   ControlOf(Text)->GetHintTextAndShortCut(hint, shortCut);
   EXPECT_EQ(u"Name of the clip", hint);
