@@ -790,13 +790,25 @@ void TcxBarEditItemControl::ClearViewInfoEvents(TcxCustomEditViewInfo* AViewInfo
   AViewInfo->OnPaint = {};
 }
 
-void TcxBarEditItemControl::DrawBackgroundHandler(TcxCustomEditViewInfo*, TcxCanvas* ACanvas, bool& AHandled) {
+void TcxBarEditItemControl::DrawBackgroundHandler(TcxCustomEditViewInfo* Sender, TcxCanvas* ACanvas,
+                                                  bool& AHandled) {
   if (!IsTransparent() || !FParent) return;
   TzqBarPainter* painter = GetPainter();
   if (!painter) return;
-  // Behind a transparent editor lies the bar's own background.
+  // Behind a transparent editor lies the bar's own background, drawn in the
+  // bar's coordinates rather than the view info's.
+  HDC dc = ACanvas->Handle();
+  POINT origin{};
+  GetWindowOrgEx(dc, &origin);
+  if (FEdit && Sender == FEdit->ViewInfo() && FEdit->HandleAllocated() && FParent->HandleAllocated()) {
+    TRect r = GetItemBounds();
+    zqBar::ShiftWindowOriginToParent(dc, FEdit->Handle(), FParent->Handle(), r);
+  } else {
+    SetWindowOrgEx(dc, origin.X + Sender->Left, origin.Y + Sender->Top, nullptr);
+  }
   painter->DrawItemBackground(this, ACanvas, GetItemBounds(), FParent->CurrentBackgroundBrush());
-  AHandled = false;
+  SetWindowOrgEx(dc, origin.X, origin.Y, nullptr);
+  AHandled = true;
 }
 
 void TcxBarEditItemControl::DrawButtonHandler(TcxCustomEditViewInfo* Sender, TcxCanvas* ACanvas,
