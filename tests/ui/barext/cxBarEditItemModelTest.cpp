@@ -3,6 +3,8 @@
 #include "tests/ui/barext/BarEditItemTestUtil.h"
 #include "ui/editors/cxButtonEdit.h"
 #include "ui/editors/cxMaskEdit.h"
+#include "ui/barext/items/zqBarExtItems.h"
+#include "ui/bars/zqBarItems.h"
 
 QV_CLASS_IMPL(TBlobTestProperties, TcxTextEditProperties)
 QV_CLASS_IMPL(TCaptionTestProperties, TcxCustomEditProperties)
@@ -10,6 +12,29 @@ QV_CLASS_IMPL(TCaptionTestProperties, TcxCustomEditProperties)
 namespace {
 
 using BarEditItemModel = TBarEditItemTest;
+
+TEST_F(BarEditItemModel, StartUpRegistersTheItemAfterTheExtendedItemsAndShutDownFreesTheSharedObjects) {
+  TzqBarItemList* registry = zqBar::ItemClassRegistry();
+  ASSERT_NE(nullptr, registry);
+  const Integer last = registry->Count() - 1;
+  ASSERT_GE(last, 2);
+  EXPECT_EQ(TcxBarEditItem::StaticClass(), registry->GetItemClass(last));
+  EXPECT_EQ(TcxBarEditItemControl::StaticClass(), registry->GetItem(last)->FItemControlClass);
+  EXPECT_TRUE(registry->GetItem(last)->FVisible);
+  EXPECT_EQ(TzqBarProgressItem::StaticClass(), registry->GetItemClass(last - 1));
+  EXPECT_EQ(TcxBarEditItem::StaticClass(), GetClass(u"TcxBarEditItem"));
+  EXPECT_EQ(TcxEditRepositoryTextItem::StaticClass(), GetClass(u"TcxEditRepositoryTextItem"));
+  // The shared objects come on first use.
+  TcxBarEditItem* item = NewItem();
+  EXPECT_EQ(cxBarEditItem::TextRepositoryItem()->Properties(), item->GetProperties());
+  EXPECT_EQ(u"EditorParentForm", cxBarEditItem::EditorParentForm()->Name());
+  EXPECT_EQ(u"FakeWinControl", cxBarEditItem::FakeWinControl()->Name());
+  EXPECT_FALSE(cxBarEditItem::FakeWinControl()->Visible());
+  delete Form;
+  Form = nullptr;
+  FinalizeUnits();
+  EXPECT_EQ(nullptr, GetClass(u"TcxBarEditItem"));
+}
 
 TEST_F(BarEditItemModel, EffectivePropertiesFollowClassAndRepositoryItem) {
   TcxBarEditItem* item = NewItem(u"Item");

@@ -14,6 +14,7 @@
 #include "framework/Controls.h"
 #include "platform/WinUser.h"
 #include "ui/barext/items/cxBarEditItemValueEditor.h"
+#include "ui/barext/items/zqBarExtItems.h"
 #include "ui/bars/zqBarControl.h"
 #include "ui/bars/zqBarDraw.h"
 #include "ui/bars/zqBarLinks.h"
@@ -1197,6 +1198,7 @@ void UnregisterBarEditItem() {
 }  // namespace
 
 void RegisterUnit() {
+  zqBarExtItems::RegisterUnit();
   cxEditRepositoryItems::RegisterUnit();
   ::RegisterUnit(u"cxBarEditItem", &RegisterBarEditItem, &UnregisterBarEditItem);
 }

@@ -255,7 +255,8 @@ TEditorParentForm* EditorParentForm();
 TFakeWinControl* FakeWinControl();
 TcxEditStyle* EditStyle();
 
-// Enters the unit in the runtime's unit order: its start-up registers the
-// item with its control, its shut-down frees the shared objects.
+// Enters the unit in the runtime's unit order, after the extended items and
+// the repository items: its start-up registers the item with its control,
+// its shut-down frees the shared objects.
 void RegisterUnit();
 }  // namespace cxBarEditItem
