@@ -207,6 +207,24 @@ TEST_F(BarEditItemOnToolbar, TabInTheOpenListStoresEscapeThereClosesWithoutStori
   EXPECT_NE(nullptr, ControlOf(Text)->Edit());
 }
 
+TEST_F(BarEditItemOnToolbar, AnItemFreedWhileEditedTakesTheSharedEditorOutOfTheBar) {
+  ClickInto(Text);
+  ASSERT_NE(nullptr, ControlOf(Text)->Edit());
+  Type(u"abc");
+  delete Text;
+  Text = nullptr;
+  Application->ProcessMessages();
+  TEditorParentForm* form = cxBarEditItem::EditorParentForm();
+  EXPECT_EQ(nullptr, form->ParentWindow());
+  EXPECT_FALSE(form->Visible());
+  EXPECT_EQ(nullptr, cxBarEditItem::FakeWinControl()->Parent());
+  // The combo still edits with the shared form.
+  ClickInto(Combo);
+  EXPECT_NE(nullptr, ControlOf(Combo)->Edit());
+  Press(VK_ESCAPE);
+  EXPECT_TRUE(Errors.empty());
+}
+
 TEST_F(BarEditItemOnToolbar, FocusTakenByAnotherWindowClosesTheBars) {
   ClickInto(Text);
   ASSERT_NE(nullptr, ControlOf(Text)->Edit());

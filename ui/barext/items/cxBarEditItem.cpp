@@ -461,9 +461,18 @@ void TcxCustomBarEditItem::WriteBinaryEditValue(TStream* Stream) {
 // ---- TcxBarEditItemControl ----
 
 TcxBarEditItemControl::~TcxBarEditItemControl() {
-  if (FEdit) {
-    RestoreEditEvents();
-    FEdit = nullptr;
+  if (!FEdit) return;
+  // Gone while editing (its item or bar went): the shared editor and form
+  // leave the bar without storing anything.
+  RestoreEditEvents();
+  if (FEdit->ViewInfo()) ClearViewInfoEvents(FEdit->ViewInfo());
+  if (gFakeWinControl) gFakeWinControl->SetParent(nullptr);
+  FEdit->SetParent(nullptr);
+  FEdit->SetRepositoryItem(nullptr);
+  FEdit = nullptr;
+  if (gEditorParentForm) {
+    gEditorParentForm->Hide();
+    gEditorParentForm->SetParentWindow(nullptr);
   }
 }
 
