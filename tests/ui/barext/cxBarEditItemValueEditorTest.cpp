@@ -85,6 +85,10 @@ TEST_F(BarEditItemValueDialog, OnTheVerticalBarTheItemIsAButtonThatOpensTheDialo
   auto* control = dynamic_cast<TcxBarEditItemVerticalButtonControl*>(Link()->Control());
   ASSERT_NE(nullptr, control);
   EXPECT_TRUE(control->IsSelectable());
+  RECT area{};
+  GetWindowRect(Form->Handle(), &area);
+  qvTest::SaveScreenToPng(*Drv, TRect{area.Left, area.Top, area.Left + 200, area.Top + 160}, {Form->Handle()},
+                          "bar_edit_item_vertical.png");
   String caption;
   WhileShown([&](TCustomForm* dialog) {
     caption = dialog->Caption();
