@@ -1,0 +1,72 @@
+// The main window's settings grid: a clicked job row fills it with the
+// job's values, and an edited quality level writes the job's own bitrate
+// pair.
+
+#include "MainWindowFixture.h"
+#include "core/Variants.h"
+#include "ui/vgrid/cxVGrid.h"
+
+namespace mwtest {
+
+TEST_F(MainWindow, TheGridRowsCarryTheirNumbersAndTheFileLocationsStayHidden) {
+  // every editor row carries its number as its Tag; two rows and a category stay hidden
+  for (Integer i = 0; i < GridRowCount; ++i) EXPECT_EQ(Form1->GridRow(i)->Tag(), i);
+  EXPECT_EQ(Form1->GridRow(grOutputFile)->Properties()->Caption(), u"Target File");
+  EXPECT_FALSE(Form1->GridRow(grLetterBox)->Visible());
+  EXPECT_FALSE(Form1->GridRow(grHighDefinition)->Visible());
+  EXPECT_FALSE(Form1->GridRow(grSourceFile)->Parent()->Visible());
+  EXPECT_EQ(Form1->GridVideoCategory->Properties()->Caption(), u"Video");
+  EXPECT_EQ(Form1->GridAudioCategory->Properties()->Caption(), u"Audio");
+
+}
+
+TEST_F(MainWindow, AClickedRowLoadsItsJobIntoTheGridAndAnAudioRowHidesVideo) {
+  const std::string clip = Clip("clip.mkv");
+  const Integer mp4 = AddJob(u"MP4", clip, "one");
+  const Integer mp3 = AddJob(u"MP3", clip, "two");
+  JobTable::Job(mp4).Rotate = u"Right";
+  JobTable::Job(mp4).AudioVolume = u"150%";
+  Pump();
+  EXPECT_FALSE(Form1->GridVideoCategory->Visible());  // the last added row is the MP3 one
+  EXPECT_EQ(SelectedJobIndex, mp3);
+
+  const TRect r = Row(0)->DisplayRect(drBounds);
+  ClickAt(Form1->ListView1, r.Left + 30, (r.Top + r.Bottom) / 2);
+  EXPECT_EQ(SelectedJobIndex, mp4);
+  EXPECT_TRUE(Form1->GridVideoCategory->Visible());
+  EXPECT_EQ(Form1->CurrentComboOutputFormat, u"MP4");
+  const ListviewItemsInfo& job = JobTable::Job(mp4);
+  for (Integer row = 0; row < GridRowCount; ++row)
+    EXPECT_EQ(Form1->Grid().RowValue(row), job.Field(row)) << row;
+  EXPECT_EQ(VarToStr(Form1->GridRow(grRotate)->Properties()->Value()), u"Right");
+  EXPECT_EQ(VarToStr(Form1->GridRow(grAudioVolume)->Properties()->Value()), u"150%");
+
+  const TRect r2 = Row(1)->DisplayRect(drBounds);
+  ClickAt(Form1->ListView1, r2.Left + 30, (r2.Top + r2.Bottom) / 2);
+  EXPECT_EQ(SelectedJobIndex, mp3);
+  EXPECT_FALSE(Form1->GridVideoCategory->Visible());
+  EXPECT_EQ(Form1->Grid().RowValue(grAudioCodec), JobTable::Job(mp3).AudioCodec);
+  SavePicture("main-window-grid.png");
+}
+
+
+TEST_F(MainWindow, ALevelWritesTheJobsOwnBitratePairIntoTheGridAndItsRecord) {
+  const std::string clip = Clip("clip.mkv");
+  const Integer job = AddJob(u"MP4", clip, "one");
+  const Integer profile = ProfileTable::FindProfile(u"MP4");
+  String video, audio;
+  ASSERT_TRUE(ProfileTable::LevelBitrates(profile, 1, video, audio));
+  Form1->ApplyGridEdit(grVideoSize, u"320x240 (VGA)", -1);
+  EXPECT_EQ(JobTable::Job(job).VideoSize, u"320x240 (VGA)");
+  Form1->ApplyGridEdit(grFileQuality, u"Level 7", 1);
+  EXPECT_EQ(Form1->Grid().RowValue(grFileQuality), u"Level 7");
+  EXPECT_EQ(Form1->Grid().RowValue(grVideoBitrate), video);
+  EXPECT_EQ(Form1->Grid().RowValue(grAudioBitrate), audio);
+  EXPECT_EQ(JobTable::Job(job).FileQuality, u"Level 7");
+  EXPECT_EQ(JobTable::Job(job).VideoBitrate, video);
+  EXPECT_EQ(JobTable::Job(job).AudioBitrate, audio);
+  EXPECT_EQ(JobTable::Job(job).VideoSize, u"320x240 (VGA)");
+}
+
+
+}  // namespace mwtest
