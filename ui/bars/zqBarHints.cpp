@@ -218,7 +218,7 @@ void TzqBarManager::DisplayHint(const String& AText, const String& AShortCut, TO
   const bool applicationHint = UsesApplicationHint();
   String text = applicationHint && !AText.empty() ? AText + AShortCut : AText;
   THintWindow* window = s.Window.get();
-  TRect r = text.empty() || !window ? TRect{} : window->CalcHintRect(Screen->Width(), text, nullptr);
+  TRect r = text.empty() || !window ? TRect{} : window->CalcHintRect(Screen->Width(), text, this);
   if (r.Width() <= 0 || r.Height() <= 0) {
     HideHint();
     return;

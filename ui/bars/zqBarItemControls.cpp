@@ -26,7 +26,7 @@ QV_CLASS_IMPL(TzqBarColorComboControlDrawParams, TzqBarEditLikeControlDrawParams
 QV_CLASS_IMPL(TzqBarSpinEditDrawParams, TzqBarEditLikeControlDrawParams)
 QV_CLASS_IMPL(TzqBarStaticLikeControlDrawParams, TzqBarItemControlDrawParams)
 QV_CLASS_IMPL(TzqBarSeparatorControlDrawParams, TzqBarStaticLikeControlDrawParams)
-QV_CLASS_IMPL(TzqBarProgressControlDrawParams, TzqBarItemControlDrawParams)
+QV_CLASS_IMPL(TzqBarProgressControlDrawParams, TzqBarStaticLikeControlDrawParams)
 QV_CLASS_IMPL(TzqBarItemControlViewInfo, TcxInterfacedPersistent)
 QV_CLASS_IMPL(TzqBarItemControl, TcxIUnknownObject)
 
@@ -709,7 +709,9 @@ bool TzqBarItemControl::DoHint(bool&, String& AHintText, String& AShortCut) {
 
 TObject* TzqBarItemControl::CreateHintViewInfo(const String& AHintText, const String& AShortCut) {
   TzqBarPainter* painter = GetPainter();
-  return painter ? painter->MakeHintViewInfo(GetBarManager(), AHintText, AShortCut, nullptr) : nullptr;
+  TzqBarItem* item = GetItem();
+  return painter ? painter->MakeHintViewInfo(GetBarManager(), AHintText, AShortCut, item ? item->ScreenTip() : nullptr)
+                 : nullptr;
 }
 
 bool TzqBarItemControl::GetEnabled() {

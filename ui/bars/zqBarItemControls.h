@@ -157,15 +157,15 @@ class TzqBarSeparatorControlDrawParams : public TzqBarStaticLikeControlDrawParam
   bool IsTop = false;
 };
 
-class TzqBarProgressControlDrawParams : public TzqBarItemControlDrawParams {
-  QV_CLASS(TzqBarProgressControlDrawParams, TzqBarItemControlDrawParams)
+// A progress bar after a static item's caption.
+class TzqBarProgressControlDrawParams : public TzqBarStaticLikeControlDrawParams {
+  QV_CLASS(TzqBarProgressControlDrawParams, TzqBarStaticLikeControlDrawParams)
  public:
-  using TzqBarItemControlDrawParams::TzqBarItemControlDrawParams;
+  using TzqBarStaticLikeControlDrawParams::TzqBarStaticLikeControlDrawParams;
+  bool Smooth = false;
+  Integer Position = 0;
   Integer Min = 0;
   Integer Max = 100;
-  Integer Position = 0;
-  bool Smooth = false;
-  TColor BarColor = clDefault;
 };
 
 using TzqBarItemControlDrawParamsFactory = TzqBarItemControlDrawParams* (*)(TzqBarItemControl*);

@@ -10,11 +10,13 @@
 #include "platform/WinText.h"
 #include "platform/WinTheme.h"
 #include "platform/WinUser.h"
+#include "ui/bars/zqBarCommonControls.h"
 #include "ui/bars/zqBarControl.h"
 #include "ui/bars/zqBarDraw.h"
 #include "ui/bars/zqBarItemControls.h"
 #include "ui/bars/zqBarServices.h"
 #include "ui/bars/zqBarToolbars.h"
+#include "ui/foundation/cxControls.h"
 #include "ui/foundation/cxGraphics.h"
 #include "ui/skins/cxLookAndFeelPainters.h"
 #include "ui/skins/zqThemeManager.h"
@@ -99,6 +101,37 @@ Integer TzqBarPainter::SubMenuControlScrollBandHeight(TCustomzqBarControl* AMenu
 TcxCustomLookAndFeelPainter* TzqBarPainter::GetLookAndFeelPainter() {
   TcxLookAndFeelPaintersManager* manager = cxLookAndFeelPainters::PaintersManager();
   return manager ? manager->GetPainter(lfsStandard) : nullptr;
+}
+
+TObject* TzqBarPainter::MakeHintViewInfo(TzqBarManager* ABarManager, const String& AHintText,
+                                         const String& AShortCut, TzqScreenTip*) {
+  return zqBar::HintViewInfoFactory
+             ? zqBar::HintViewInfoFactory(ABarManager, AHintText, AShortCut, cxControls::ReadCursorPosition())
+             : nullptr;
+}
+
+// Without a look-and-feel painter a screen tip keeps its own colours (clDefault) and draws nothing.
+TColor TzqBarPainter::ScreenTipGetDescriptionTextColor() {
+  TcxCustomLookAndFeelPainter* p = GetLookAndFeelPainter();
+  return p ? p->ScreenTipGetDescriptionTextColor() : clDefault;
+}
+
+Integer TzqBarPainter::ScreenTipGetFooterLineSize() {
+  TcxCustomLookAndFeelPainter* p = GetLookAndFeelPainter();
+  return p ? p->ScreenTipGetFooterLineSize() : 0;
+}
+
+TColor TzqBarPainter::ScreenTipGetTitleTextColor() {
+  TcxCustomLookAndFeelPainter* p = GetLookAndFeelPainter();
+  return p ? p->ScreenTipGetTitleTextColor() : clDefault;
+}
+
+void TzqBarPainter::ScreenTipDrawBackground(TcxCanvas* ACanvas, const TRect& ARect) {
+  if (TcxCustomLookAndFeelPainter* p = GetLookAndFeelPainter()) p->ScreenTipDrawBackground(ACanvas, ARect);
+}
+
+void TzqBarPainter::ScreenTipDrawFooterLine(TcxCanvas* ACanvas, const TRect& ARect) {
+  if (TcxCustomLookAndFeelPainter* p = GetLookAndFeelPainter()) p->ScreenTipDrawFooterLine(ACanvas, ARect);
 }
 
 TRect TzqBarPainter::GetToolbarContentOffsets(TzqBar* ABar, TzqBarDockingStyle ADockingStyle, bool AHasSizeGrip) {
@@ -2022,15 +2055,27 @@ void TzqBarPainter::InPlaceSubItemControlDrawInMenu(TzqBarInPlaceSubItemControlD
 
 void TzqBarPainter::DrawStaticLikeControl(TzqBarStaticLikeControlDrawParams* ADrawParams, TRect& ARect,
                                           const TRect& AIndentsRect) {
+  // The indents' Left member is the leading strip, Right the trailing one,
+  // along the bar: left and right, or top and bottom in vertical bars.
   TzqBarItemControl* control = ADrawParams->BarItemControl();
   HDC dc = ADrawParams->Canvas->Handle();
   HBRUSH brush = control->Parent() ? control->Parent()->GetToolbarBrush() : GetSysColorBrush(COLOR_BTNFACE);
-  DrawBackground(control, dc, TRect{ARect.Left, ARect.Top, AIndentsRect.Left, ARect.Bottom}, brush, false);
-  DrawBackground(control, dc, TRect{ARect.Left, ARect.Top, ARect.Right, AIndentsRect.Top}, brush, false);
-  DrawBackground(control, dc, TRect{AIndentsRect.Right, ARect.Top, ARect.Right, ARect.Bottom}, brush, false);
-  DrawBackground(control, dc, TRect{ARect.Left, AIndentsRect.Bottom, ARect.Right, ARect.Bottom}, brush, false);
-  ARect = AIndentsRect;
+  const Integer leading = std::max(AIndentsRect.Left, 0), trailing = std::max(AIndentsRect.Right, 0);
+  TRect content = ARect;
+  if (ADrawParams->PaintType == ptVert) {
+    content.Top += leading;
+    content.Bottom -= trailing;
+    DrawBackground(control, dc, TRect{ARect.Left, ARect.Top, ARect.Right, content.Top}, brush, false);
+    DrawBackground(control, dc, TRect{ARect.Left, content.Bottom, ARect.Right, ARect.Bottom}, brush, false);
+  } else {
+    content.Left += leading;
+    content.Right -= trailing;
+    DrawBackground(control, dc, TRect{ARect.Left, ARect.Top, content.Left, ARect.Bottom}, brush, false);
+    DrawBackground(control, dc, TRect{content.Right, ARect.Top, ARect.Right, ARect.Bottom}, brush, false);
+  }
+  ARect = content;
   DrawStaticBorder(ADrawParams, ARect);
+  if (auto* statics = dynamic_cast<TzqBarCustomStaticControl*>(control)) statics->PaintContent(ARect);
 }
 
 void TzqBarPainter::DrawSeparatorGlyphAndCaption(TzqBarSeparatorControlDrawParams* ADrawParams, const TRect& ARect) {

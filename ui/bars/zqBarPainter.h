@@ -31,6 +31,7 @@ class TzqBarStaticLikeControlDrawParams;
 class TzqBarSeparatorControlDrawParams;
 class TzqBarProgressControlDrawParams;
 class TzqBarInPlaceSubItemControlDrawParams;
+class TzqScreenTip;
 
 enum TzqBarPaintType { ptHorz, ptMenu, ptVert };
 enum TzqBarItemControlViewSize { cvsSmall, cvsMedium, cvsLarge };
@@ -73,11 +74,17 @@ class TzqBarPainter : public TcxIUnknownObject {
   virtual TPoint GetBarHintPosition(TCustomzqBarControl* ABarControl, const TRect& AItemRect,
                                     const TPoint& ACursorPos, Integer AHeight);
   virtual bool AllowsCustomHintWindow() { return true; }
-  // The view the bar hint window draws; nil until the hint units give its class.
+  // The view the bar hint window draws: a plain hint at the cursor (nil
+  // until the hint units give its maker). Painters that show screen tips
+  // answer zqBar::CreateBarHintViewInfo instead.
   virtual TObject* MakeHintViewInfo(TzqBarManager* ABarManager, const String& AHintText, const String& AShortCut,
-                                    TObject* AScreenTip) {
-    return nullptr;
-  }
+                                    TzqScreenTip* AScreenTip);
+  // The screen tips' colours and drawing, through the look-and-feel painter.
+  virtual TColor ScreenTipGetDescriptionTextColor();
+  virtual Integer ScreenTipGetFooterLineSize();
+  virtual TColor ScreenTipGetTitleTextColor();
+  virtual void ScreenTipDrawBackground(TcxCanvas* ACanvas, const TRect& ARect);
+  virtual void ScreenTipDrawFooterLine(TcxCanvas* ACanvas, const TRect& ARect);
   virtual bool IsBarSmall(TCustomzqBarControl* ABarControl, const TRect& R) { return R.Height() < 17; }
   virtual TColor GetBarCaptionBackgroundColor(TCustomzqBarControl* ABarControl, bool AMainFormActive);
   virtual TColor GetBarCaptionTextColor(TCustomzqBarControl* ABarControl);

@@ -32,6 +32,7 @@
 #include "ui/bars/zqBarManager.h"
 #include "ui/bars/zqBarNavigation.h"
 #include "ui/bars/zqBarPainter.h"
+#include "ui/foundation/cxControls.h"
 #include "ui/foundation/zqHooks.h"
 #include "ui/skins/cxLookAndFeels.h"
 #include "ui/skins/zqOffice11.h"
@@ -90,9 +91,9 @@ namespace zqBar {
 
 bool (*ShowNameDialog)(String& ACaption) = nullptr;
 TClass HintWindowClass = nullptr;
-TClass ScreenTipViewInfoClass = nullptr;
-TClass LikeHintScreenTipViewInfoClass = nullptr;
-TClass HintViewInfoClass = nullptr;
+TzqBarHintViewInfoFactory HintViewInfoFactory = nullptr;
+TzqBarLikeHintScreenTipViewInfoFactory LikeHintScreenTipViewInfoFactory = nullptr;
+TzqBarScreenTipViewInfoFactory ScreenTipViewInfoFactory = nullptr;
 TUpdateLayeredWindow UpdateLayeredWindowProc = nullptr;
 TAnimateWindow AnimateWindowProc = nullptr;
 TSetLayeredWindowAttributes SetLayeredWindowAttributesProc = nullptr;
@@ -208,6 +209,19 @@ TzqBarPainterFactory PainterFactoryOf(Integer APainterStyle) {
 }
 void SetSkinPainterClass(TClass AClass, TzqBarPainterFactory AFactory) {
   RegisterPainterClass(bmsSkin, AClass, AFactory);
+}
+
+TObject* CreateBarHintViewInfo(TzqBarManager* ABarManager, const String& AHint, const String& AShortCut,
+                               TzqScreenTip* AScreenTip, TzqBarPainter* APainter) {
+  TzqScreenTipRepository* repository = AScreenTip ? AScreenTip->Repository() : nullptr;
+  if (repository && repository->ShowDescription())
+    return ScreenTipViewInfoFactory ? ScreenTipViewInfoFactory(AScreenTip, APainter, AHint, AShortCut) : nullptr;
+  String hint = AHint;
+  if (AScreenTip && !AScreenTip->UseHintAsHeader() && !AScreenTip->Header()->Text().empty())
+    hint = AScreenTip->Header()->Text();
+  return LikeHintScreenTipViewInfoFactory
+             ? LikeHintScreenTipViewInfoFactory(ABarManager, APainter, hint, AShortCut, cxControls::ReadCursorPosition())
+             : nullptr;
 }
 
 // ---- screen and shared drawing state ----

@@ -22,6 +22,7 @@ class TzqBarManager;
 class TzqBarManagerList;
 class TzqBarItemList;
 class TzqBarPainter;
+class TzqScreenTip;
 class TcxCustomLookAndFeelPainter;
 struct TEnumInfo;
 struct BLENDFUNCTION;
@@ -75,6 +76,14 @@ class TzqBarDesignController : public TObject {
 };
 
 using TzqBarPainterFactory = TzqBarPainter* (*)(TcxCustomLookAndFeelPainter* ASkinPainter);
+// The makers of the bar hint window's view infos (the hint units give them).
+using TzqBarHintViewInfoFactory = TObject* (*)(TzqBarManager* ABarManager, const String& AHint,
+                                               const String& AShortCut, const TPoint& ACursorPos);
+using TzqBarLikeHintScreenTipViewInfoFactory = TObject* (*)(TzqBarManager* ABarManager, TzqBarPainter* APainter,
+                                                            const String& AHint, const String& AShortCut,
+                                                            const TPoint& ACursorPos);
+using TzqBarScreenTipViewInfoFactory = TObject* (*)(TzqScreenTip* AScreenTip, TzqBarPainter* APainter,
+                                                    const String& AHintText, const String& AShortCut);
 
 namespace zqBar {
 
@@ -108,10 +117,18 @@ void SetDesignControllerClass(TzqBarDesignController* (*AFactory)());
 // The toolbar name dialog of the customization units: edits the caption,
 // false when cancelled. Without it a new toolbar keeps its proposed caption.
 extern bool (*ShowNameDialog)(String& ACaption);
+// The bar hint window and its view infos; until the hint units fill them
+// the bars show their hints in the framework's hint window.
 extern TClass HintWindowClass;
-extern TClass ScreenTipViewInfoClass;
-extern TClass LikeHintScreenTipViewInfoClass;
-extern TClass HintViewInfoClass;
+extern TzqBarHintViewInfoFactory HintViewInfoFactory;
+extern TzqBarLikeHintScreenTipViewInfoFactory LikeHintScreenTipViewInfoFactory;
+extern TzqBarScreenTipViewInfoFactory ScreenTipViewInfoFactory;
+// A full screen tip when the tip's repository shows descriptions, else a
+// hint-like one at the cursor with the tip's header text in place of the
+// hint unless the tip uses the hint as its header; nil while the factories
+// are missing.
+TObject* CreateBarHintViewInfo(TzqBarManager* ABarManager, const String& AHint, const String& AShortCut,
+                               TzqScreenTip* AScreenTip, TzqBarPainter* APainter);
 
 // ---- layered windows, looked up in "user32.dll" at start-up ----
 using TUpdateLayeredWindow = BOOL (*)(HWND, HDC, const TPoint*, const TSize*, HDC, const TPoint*, COLORREF,

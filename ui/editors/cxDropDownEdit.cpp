@@ -1,6 +1,6 @@
-// The drop-down editor: its popup settings, the popup window sized and
-// placed against the editor, and the open and close cycle driven by the
-// drop-down button and the keyboard.
+// The drop-down editor: its popup settings and view data, the look-and-feel
+// of the popup's controls, and the open and close cycle driven by the
+// drop-down button, the mouse and the keyboard.
 
 #include "ui/editors/cxDropDownEdit.h"
 
@@ -10,16 +10,16 @@
 #include "framework/Graphics.h"
 #include "ui/foundation/cxGraphics.h"
 #include "platform/WinUser.h"
+#include "ui/foundation/cxGeometry.h"
+#include "ui/foundation/zqCore.h"
 
-namespace {
-
-// A typed character on its way to the popup's focused control.
-constexpr UINT CM_FORWARDCHAR = 0x8096;
-
-}  // namespace
+using cxDropDownEdit::CM_FORWARDCHAR;
+using cxDropDownEdit::CM_SYNCHRONIZELOOKUP;
 
 QV_CLASS_IMPL(TcxCustomDropDownEditProperties, TcxCustomMaskEditProperties)
-QV_CLASS_IMPL(TcxCustomEditPopupWindow, TcxCustomPopupWindow)
+QV_CLASS_IMPL(TcxEditPopupControlLookAndFeel, TcxLookAndFeel)
+QV_CLASS_IMPL(TcxCustomDropDownEditData, TcxCustomEditData)
+QV_CLASS_IMPL(TcxCustomDropDownInnerEdit, TcxCustomInnerTextEdit)
 QV_CLASS_IMPL(TcxCustomDropDownEdit, TcxCustomMaskEdit)
 QV_CLASS_IMPL(TcxFilterDropDownEditHelper, TcxFilterMaskEditHelper)
 QV_CLASS_IMPL(TcxCustomDropDownEditViewData, TcxCustomTextEditViewData)
@@ -181,90 +181,92 @@ void TcxCustomDropDownEditViewData::Calculate(TcxCanvas* ACanvas, const TRect& A
                                               TcxCustomEditViewInfo* AViewInfo, TShiftState AShift,
                                               TcxMouseButton AButton, const TPoint& P) {
   auto* properties = static_cast<TcxCustomDropDownEditProperties*>(Properties());
-  KeepArrowButtonPressedWhenDroppedDown = properties->KeepArrowButtonPressedWhenDroppedDown();
-  HasPopupWindow = Edit() && Edit()->HasPopupWindow();
+  KeepArrowButtonPressedWhenDroppedDown =
+      properties->KeepArrowButtonPressedWhenDroppedDown() || (NativeStyle && zqCore::IsWinVistaOrLater);
   TcxCustomTextEditViewData::Calculate(ACanvas, ABounds, AIsMouseEvent, AViewInfo, AShift, AButton, P);
+  auto* viewInfo = static_cast<TcxCustomTextEditViewInfo*>(AViewInfo);
+  viewInfo->HasPopupWindow = HasPopupWindow;
+  auto* edit = dynamic_cast<TcxCustomTextEdit*>(Edit());
+  const bool findSelection = edit && edit->FindSelection();
+  viewInfo->DrawSelectionBar = edit && !IsInplace() &&
+                               !(properties->GetEditingStyle() == esFixedList && properties->FixedListSelection() &&
+                                 findSelection) &&
+                               properties->GetEditingStyle() == esFixedList && edit->InternalFocused() &&
+                               !viewInfo->Transparent && !HasPopupWindow &&
+                               !(NativeStyle && zqCore::IsWinVistaOrLater);
 }
 
 bool TcxCustomDropDownEditViewData::IsButtonDown(Integer AButtonVisibleIndex) {
   if (TcxCustomTextEditViewData::IsButtonDown(AButtonVisibleIndex)) return true;
   auto* properties = static_cast<TcxCustomDropDownEditProperties*>(Properties());
-  return HasPopupWindow && KeepArrowButtonPressedWhenDroppedDown &&
+  return (HasPopupWindow || IsHotAndPopup) && KeepArrowButtonPressedWhenDroppedDown &&
          AButtonVisibleIndex == properties->GetDropDownButtonIndex();
 }
 
-// ---- the popup window ----------------------------------------------------------------------------
-
-TcxCustomEditPopupWindow::TcxCustomEditPopupWindow(TcxCustomDropDownEdit* AEdit) : TcxCustomPopupWindow(AEdit) {}
-
-TcxCustomDropDownEdit* TcxCustomEditPopupWindow::Edit() const {
-  return static_cast<TcxCustomDropDownEdit*>(OwnerControl());
+bool TcxCustomDropDownEditViewData::CanHotTrackButton(Integer AButtonVisibleIndex) {
+  auto* properties = static_cast<TcxCustomDropDownEditProperties*>(Properties());
+  return !(IsHotAndPopup && AButtonVisibleIndex == properties->GetDropDownButtonIndex());
 }
 
-void TcxCustomEditPopupWindow::ForwardCharToFocusedControl(Char ACharCode) {
-  if (HWND focus = GetFocus()) SendMessage(focus, WM_CHAR, WPARAM(ACharCode), 0);
+Integer TcxCustomDropDownEditViewData::GetNativeState() {
+  if (!zqCore::IsWinVistaOrLater || Properties()->GetEditingStyle() != esFixedList)
+    return TcxCustomTextEditViewData::GetNativeState();
+  if (ContainerState.Contains(csDisabled)) return 4;
+  if (HasPopupWindow) return 3;
+  if (ContainerState.Contains(csHotTrack)) return 2;
+  return 1;
 }
 
-// Room for the border of the editor's popup style.
-TSize TcxCustomEditPopupWindow::GetMinSize() {
-  TcxCustomDropDownEdit* edit = Edit();
-  const Integer border = edit->Style()->LookAndFeel()->Painter()->GetEditPopupWindowBorderWidth(
-      static_cast<TcxCustomEditStyle*>(edit->Style())->PopupBorderStyle());
-  return TSize{2 * border, 2 * border};
+// ---- the look-and-feel of the popup's controls --------------------------------------------------
+
+TcxEditPopupControlLookAndFeel::TcxEditPopupControlLookAndFeel(TcxCustomDropDownEdit* AEdit)
+    : TcxLookAndFeel(AEdit), FEdit(AEdit) {
+  RecalculateCurrentState();
+  UpdatePainter();
 }
 
-void TcxCustomEditPopupWindow::Popup(TWinControl* AFocusedControl) {
-  TcxCustomDropDownEdit* edit = Edit();
-  if (!edit->HandleAllocated() || !IsWindowVisible(edit->Handle())) edit->FinalizePopup();
-  TcxCustomPopupWindow::Popup(AFocusedControl);
+TcxLookAndFeelKind TcxEditPopupControlLookAndFeel::ResolveKind() {
+  if (!FEdit) return TcxLookAndFeel::ResolveKind();
+  return cxEdit::GetPopupControlsKind(FEdit->ViewInfo(), FEdit->Style(), FEdit->IsInplace());
 }
 
-void TcxCustomEditPopupWindow::AdjustSizeToContent() {
-  TcxCustomDropDownEdit* edit = Edit();
-  SetOwnerBounds(edit->GetPopupOwnerBounds());
-  const TSize minSize = GetMinSize();
-  Integer width;
-  if (FPopupAutoSize) {
-    Integer content = 0;
-    edit->AdjustPopupWidth(content);
-    width = minSize.cx + content;
-  } else {
-    width = FPopupWidth > 0 ? FPopupWidth : OwnerBounds().Width();
-  }
-  if (FSizeable && FMinWidth > 0) width = std::max(width, FMinWidth);
-  Integer height = FPopupHeight > 0 ? FPopupHeight : std::max(FMinHeight, minSize.cy);
-  if (FSizeable && FMinHeight > 0) height = std::max(height, FMinHeight);
-  SetWidth(std::max(width, minSize.cx));
-  SetHeight(std::max(height, minSize.cy));
+bool TcxEditPopupControlLookAndFeel::ResolveNativeStyle() {
+  return FEdit ? FEdit->ViewInfo()->NativeStyle : TcxLookAndFeel::ResolveNativeStyle();
 }
 
-bool TcxCustomEditPopupWindow::NeedsWorkAreaCorrection() { return Edit()->ActiveProperties()->AllowsPopupResize(); }
-
-void TcxCustomEditPopupWindow::PaintWindow(HDC DC) {
-  TcxCustomDropDownEdit* edit = Edit();
-  TcxCustomLookAndFeelPainter* painter = edit->Style()->LookAndFeel()->Painter();
-  TCanvas canvas;
-  canvas.SetHandle(DC);
-  auto release = ScopeExit([&] { canvas.SetHandle(nullptr); });
-  TcxCanvas cxCanvas(&canvas);
-  TRect r = ClientRect();
-  const TcxEditPopupBorderStyle borderStyle = static_cast<TcxCustomEditStyle*>(edit->Style())->PopupBorderStyle();
-  painter->DrawEditPopupWindowBorder(&cxCanvas, r, borderStyle, FClientEdge);
-  painter->DrawWindowContent(&cxCanvas, r);
+String TcxEditPopupControlLookAndFeel::ResolveSkinName() {
+  return FEdit ? FEdit->Style()->LookAndFeel()->SkinName() : TcxLookAndFeel::ResolveSkinName();
 }
 
-void TcxCustomEditPopupWindow::WndProc(TMessage& Message) {
-  if (Message.Msg == CM_FORWARDCHAR) {
-    if (IsVisible()) ForwardCharToFocusedControl(Char(Message.WParam));
+void TcxEditPopupControlLookAndFeel::HandleEditStyleChange() {
+  TcxLookAndFeelValues changed;
+  if (ResolveKind() != Kind()) changed.Include(lfvKind);
+  if (ResolveNativeStyle() != NativeStyle()) changed.Include(lfvNativeStyle);
+  if (ResolveSkinName() != SkinName()) changed.Include(lfvSkinName);
+  if (!changed.Empty()) ReevaluateAndNotify(changed);
+}
+
+// ---- the inner edit -------------------------------------------------------------------------------
+
+void TcxCustomDropDownInnerEdit::CMHintShow(TMessage& Message) {
+  auto* edit = dynamic_cast<TcxCustomDropDownEdit*>(Container());
+  if (edit && edit->DroppedDown()) {
+    Message.Result = 1;
     return;
   }
-  TcxCustomPopupWindow::WndProc(Message);
+  TcxCustomInnerTextEdit::CMHintShow(Message);
 }
 
 // ---- the editor ------------------------------------------------------------------------------------
 
+TcxCustomEdit::TEditClassRefs TcxCustomDropDownEdit::DropDownClassRefs(TClass APropertiesClass) {
+  TEditClassRefs refs = TextClassRefs(APropertiesClass);
+  refs.InnerEditClass = &TcxCustomDropDownInnerEdit::New;
+  return refs;
+}
+
 TcxCustomDropDownEdit::TcxCustomDropDownEdit(TComponent* AOwner, bool AIsInplace)
-    : TcxCustomDropDownEdit(AOwner, AIsInplace, TextClassRefs(TcxCustomDropDownEditProperties::StaticClass())) {}
+    : TcxCustomDropDownEdit(AOwner, AIsInplace, DropDownClassRefs(TcxCustomDropDownEditProperties::StaticClass())) {}
 
 TcxCustomDropDownEdit::TcxCustomDropDownEdit(TComponent* AOwner, bool AIsInplace, const TEditClassRefs& AClassRefs)
     : TcxCustomMaskEdit(AOwner, AIsInplace, AClassRefs) {
@@ -272,25 +274,34 @@ TcxCustomDropDownEdit::TcxCustomDropDownEdit(TComponent* AOwner, bool AIsInplace
 }
 
 TcxCustomDropDownEdit::~TcxCustomDropDownEdit() {
-  if (!FPopupWindow) return;
-  // A popup still open goes without calling back into the editor being destroyed.
-  FPopupWindow->SetOnClosed({});
-  FPopupWindow->SetOnClosing({});
-  FPopupWindow->SetOnShowed({});
-  FPopupWindow->SetOnShowing({});
-  FPopupWindow->SetOnCloseQuery({});
-  FPopupWindow->CloseUp();
-  FPopupWindow.reset();
+  if (ILookupData()) ILookupData()->Deinitialize();
+  if (FPopupWindow) {
+    // A popup still open goes without calling back into the editor being destroyed.
+    FPopupWindow->SetOnClosed({});
+    FPopupWindow->SetOnClosing({});
+    FPopupWindow->SetOnShowed({});
+    FPopupWindow->SetOnShowing({});
+    FPopupWindow->SetOnCloseQuery({});
+    FPopupWindow->CloseUp();
+    FPopupWindow.reset();
+  }
+  FPopupControlsLookAndFeel.reset();
 }
 
 void TcxCustomDropDownEdit::Initialize() {
   if (!ComponentState().Contains(csDesigning)) CreatePopupWindow();
+  FSendChildrenStyle = true;
+  FPopupControlsLookAndFeel = std::make_unique<TcxEditPopupControlLookAndFeel>(this);
+  FPopupControlsLookAndFeel->SetOnChanged(
+      TcxLookAndFeelChangedEvent(this, &TcxCustomDropDownEdit::HandlePopupControlsLookAndFeelChanged));
 }
 
 void TcxCustomDropDownEdit::CreatePopupWindow() {
   FPopupWindow.reset(ActiveProperties()->GetPopupWindowClass()(this));
   FPopupWindow->SetCaptureFocus(ActiveProperties()->PopupCapturesFocus());
   FPopupWindow->SetIsTopMost(!IsInplace());
+  FPopupWindow->Style()->LookAndFeel()->SetMasterLookAndFeel(Style()->LookAndFeel());
+  FPopupWindow->SetBiDiMode(BiDiMode());
   FPopupWindow->SetOnCloseQuery(TCloseQueryEvent(this, &TcxCustomDropDownEdit::HandlePopupCloseQuery));
   FPopupWindow->SetOnClosed(TNotifyEvent(this, &TcxCustomDropDownEdit::HandlePopupClosed));
   FPopupWindow->SetOnClosing(TNotifyEvent(this, &TcxCustomDropDownEdit::HandlePopupClosing));
@@ -331,6 +342,7 @@ void TcxCustomDropDownEdit::OpenPopup() {
     return;
   }
   PositionPopupWindow();
+  FPopupWindow->HandleNeeded();
   FPopupWindow->SetFocusedControlField(GetPopupFocusedControl());
   // Opens once the click or key that asked for it is done.
   PostMessage(FPopupWindow->Handle(), cxContainer::CM_SHOWPOPUPWINDOW, 0, 0);
@@ -346,17 +358,55 @@ void TcxCustomDropDownEdit::InitializePopup() {
     FPopupInitialized = false;
     throw;
   }
+  if (IsIncrementalLookupAvailable()) ILookupData()->DropDown();
 }
 
 void TcxCustomDropDownEdit::FinalizePopup() {
   if (!FPopupInitialized) return;
   FPopupInitialized = false;
+  if (IsIncrementalLookupAvailable()) ILookupData()->CloseUp();
   if (Properties()->OnFinalizePopup()) Properties()->OnFinalizePopup()(this);
   if (ActiveProperties() != Properties() && ActiveProperties()->OnFinalizePopup())
     ActiveProperties()->OnFinalizePopup()(this);
 }
 
-TRect TcxCustomDropDownEdit::GetPopupOwnerBounds() { return Rect(Left(), Top(), Left() + Width(), Top() + Height()); }
+TRect TcxCustomDropDownEdit::GetPopupOwnerBounds() {
+  TRect r = VisibleBounds();
+  if (IsInplace() && !cxGeometry::IsRectEmpty(ContentParams.ExternalBorderBounds)) r = ContentParams.ExternalBorderBounds;
+  if (ViewInfo()->Shadow) r.Right += cxContainer::cxContainerShadowWidth;
+  return cxGeometry::OffsetRectBy(r, Left(), Top());
+}
+
+TWinControl* TcxCustomDropDownEdit::GetPopupFocusedControl() {
+  TWinControl* result = InnerEdit() ? InnerEdit()->GetControl() : nullptr;
+  if (ILookupData() && ActiveProperties()->HasPopupLookupList() && ActiveProperties()->PopupCapturesFocus())
+    result = ILookupData()->GetActiveControl();
+  return result;
+}
+
+void TcxCustomDropDownEdit::InitializeLookupData() {
+  if (ILookupData() && !ComponentState().Contains(csDesigning) && ActiveProperties()->HasPopupLookupList() &&
+      FPopupWindow)
+    ILookupData()->Initialize(FPopupWindow.get());
+}
+
+void TcxCustomDropDownEdit::PositionPopupContent(const TRect& AClientRect) {
+  if (ILookupData()) ILookupData()->PositionVisualArea(AClientRect);
+}
+
+void TcxCustomDropDownEdit::SavePopupSize() {
+  if (!ActiveProperties()->PopupSizeable()) return;
+  if (IsInplace()) {
+    if (auto* data = dynamic_cast<TcxCustomDropDownEditData*>(EditData())) {
+      data->Initialized = true;
+      data->Width = FPopupWindow->Width();
+      data->Height = FPopupWindow->Height();
+    }
+    return;
+  }
+  ActiveProperties()->SetPopupWidth(FPopupWindow->Width());
+  ActiveProperties()->SetPopupHeight(FPopupWindow->Height());
+}
 
 void TcxCustomDropDownEdit::SetupPopupWindow() {
   TcxCustomDropDownEditProperties* properties = ActiveProperties();
@@ -371,23 +421,54 @@ void TcxCustomDropDownEdit::SetupPopupWindow() {
   popup->SetPopupAutoSize(properties->PopupAutoSize());
   popup->SetSizeable(properties->PopupSizeable());
   popup->SetSysPanelStyle(properties->PopupSysPanelStyle());
-  popup->SetPopupWidth(properties->PopupWidth());
-  popup->SetPopupHeight(properties->PopupHeight());
+  auto* data = dynamic_cast<TcxCustomDropDownEditData*>(EditData());
+  if (IsInplace() && properties->PopupSizeable() && data) {
+    popup->SetPopupWidth(data->Width);
+    popup->SetPopupHeight(data->Height);
+  } else {
+    popup->SetPopupWidth(properties->PopupWidth());
+    popup->SetPopupHeight(properties->PopupHeight());
+  }
+  auto* style = static_cast<TcxCustomEditStyle*>(GetActiveStyle());
+  popup->SetCloseButton(style->PopupCloseButton());
+  popup->SetBorderStyle(ViewInfo()->PopupBorderStyle);
+  popup->SetNativeStyle(ViewInfo()->NativeStyle);
+  popup->SetShadow(ViewInfo()->Shadow);
 }
 
 void TcxCustomDropDownEdit::PositionPopupWindow() {
   FPopupWindow->SetCaptureFocus(ActiveProperties()->PopupCapturesFocus());
+  InitializeLookupData();
   SetupPopupWindow();
-  FPopupWindow->AdjustSizeToContent();
-  TPoint position = FPopupWindow->CalculatePosition();
-  FPopupWindow->CorrectBoundsWithDesktopWorkArea(position);
-  FPopupWindow->SetBounds(position.X, position.Y, FPopupWindow->Width(), FPopupWindow->Height());
+  TPoint position;
+  {
+    FPopupWindow->LockCheckSize();
+    auto unlock = ScopeExit([&] { FPopupWindow->UnlockCheckSize(); });
+    FPopupWindow->AdjustSizeToContent();
+    position = FPopupWindow->CalculatePosition();
+    FPopupWindow->CorrectBoundsWithDesktopWorkArea(position);
+    FPopupWindow->SetBounds(position.X, position.Y, FPopupWindow->Width(), FPopupWindow->Height());
+  }
+  FPopupWindow->RefreshPopupLayout();
+  // The popup looks through the way its form does.
+  if (zqCore::IsWinXPOrLater)
+    if (auto* form = dynamic_cast<TForm*>(GetParentForm(this))) {
+      FPopupWindow->SetAlphaBlend(form->AlphaBlend());
+      FPopupWindow->SetAlphaBlendValue(form->AlphaBlendValue());
+      FPopupWindow->SetTransparentColor(form->TransparentColor());
+      FPopupWindow->SetTransparentColorValue(form->TransparentColorValue());
+    }
 }
 
 void TcxCustomDropDownEdit::HandlePopupShowed(TObject*) {
   ShortRefreshContainer(false);
+  FPopupWindow->CalculatePopupViewInfo();
+  PositionPopupContent(FPopupWindow->ViewInfo()->ClientRect);
   DoPopup();
   PrepareExitText();
+  if (IsIncrementalLookupAvailable() && FindSelection() && ActiveProperties()->ImmediateDropDownWhenKeyPressed() &&
+      ActiveProperties()->PopupCapturesFocus())
+    ILookupData()->DroppedDown(GetCurrentDisplayText().substr(0, size_t(std::max<Integer>(SelStart(), 0))));
 }
 
 void TcxCustomDropDownEdit::DoPopup() {
@@ -403,15 +484,26 @@ void TcxCustomDropDownEdit::CloseUp(TcxEditCloseUpReason AReason) {
   {
     LockChangeEvents(true);
     auto unlock = ScopeExit([&] { LockChangeEvents(false); });
-    if ((AReason == crTab || AReason == crClose || AReason == crEnter) && !ActiveProperties()->ValidatesOnCloseUp() &&
-        ActiveProperties()->ImmediatePost() && CanPostEditValue())
-      PostValueToBinding(true);
+    if (AReason == crTab || AReason == crClose || AReason == crEnter) {
+      if (IsIncrementalLookupAvailable()) {
+        const Variant key = ILookupData()->GetCurrentKey();
+        {
+          LockClick(true);
+          auto unlockClick = ScopeExit([&] { LockClick(false); });
+          ILookupData()->SelectItem();
+        }
+        if (ModifiedAfterEnter() && !(ILookupData()->GetCurrentKey() == key)) MarkModifiedAndClick();
+      }
+      if (!ActiveProperties()->ValidatesOnCloseUp() && ActiveProperties()->ImmediatePost() && CanPostEditValue())
+        PostValueToBinding(true);
+    }
   }
   FPopupWindow->CloseUp();
 }
 
 void TcxCustomDropDownEdit::HandlePopupClosed(TObject*) {
   FinalizePopup();
+  if (ActiveProperties()->GetEditingStyle() == esFixedList) ShortRefreshContainer(false);
   DoCloseUp();
   {
     LockChangeEvents(true);
@@ -421,6 +513,7 @@ void TcxCustomDropDownEdit::HandlePopupClosed(TObject*) {
       PostValueToBinding(false);
   }
   ShortRefreshContainer(false);
+  if (!HandleAllocated()) UpdateHotAndPopup();
 }
 
 void TcxCustomDropDownEdit::DoCloseUp() {
@@ -447,6 +540,7 @@ void TcxCustomDropDownEdit::EditKeyDown(WORD& Key, TShiftState Shift) {
   }
   if ((Key == VK_RETURN || Key == VK_ESCAPE) && !alt && HasPopupWindow()) {
     FPopupWindow->MarkJustClosed();
+    SetKeyboardAction(true);
     if (Key == VK_RETURN && DoEditing())
       CloseUp(crEnter);
     else
@@ -481,7 +575,8 @@ void TcxCustomDropDownEdit::DoExit() {
 }
 
 void TcxCustomDropDownEdit::FocusChanged() {
-  if (!ActiveProperties()->PopupCapturesFocus() && !InnerTextEdit()->GetControl()->Focused()) CloseUp(crUnknown);
+  if (!ActiveProperties()->PopupCapturesFocus() && InnerEdit() && !InnerEdit()->GetControl()->Focused())
+    CloseUp(crUnknown);
   TcxCustomMaskEdit::FocusChanged();
 }
 
@@ -496,13 +591,51 @@ bool TcxCustomDropDownEdit::IsPostKey(Char Key) {
            Key != Char(VK_RETURN));
 }
 
+// The grid leaves such keys to an open editor.
+bool TcxCustomDropDownEdit::IsClickKeyShortCut(WORD Key, TShiftState Shift) {
+  if (TcxCustomMaskEdit::IsClickKeyShortCut(Key, Shift)) return true;
+  return IsInplace() && HasPopupWindow() &&
+         (Shift.Contains(ssAlt) || Shift.Contains(ssCtrl) || Key == VK_MENU || Key == VK_F10);
+}
+
+bool TcxCustomDropDownEdit::CanNavigateLookup(bool AIsWheel) {
+  if (LacksInnerEdit()) return false;
+  return !(IsInplace() && InplaceParams.MultiRowParent && !HasPopupWindow() && !AIsWheel);
+}
+
 void TcxCustomDropDownEdit::Activate(TcxCustomEditData*& AEditData) {
   TcxCustomMaskEdit::Activate(AEditData);
+  auto* data = dynamic_cast<TcxCustomDropDownEditData*>(EditData());
+  FPopupSizeChanged = data && data->Initialized && ActiveProperties()->PopupSizeable();
   if (ActiveProperties()->ImmediateDropDownWhenActivated()) SetDroppedDown(true);
+}
+
+void TcxCustomDropDownEdit::ActivateByMouse(TShiftState AShift, Integer X, Integer Y, TcxCustomEditData*& AEditData) {
+  TValueScope<bool> activating(FIsActivatingByMouse, true);
+  TcxCustomMaskEdit::ActivateByMouse(AShift, X, Y, AEditData);
+}
+
+void TcxCustomDropDownEdit::ActivateByKey(Char AKey, TcxCustomEditData*& AEditData) {
+  TcxCustomMaskEdit::ActivateByKey(AKey, AEditData);
+  TcxCustomDropDownEditProperties* properties = ActiveProperties();
+  if (IsPostKey(AKey)) return;
+  if (AKey >= 32 && properties->ImmediateDropDownWhenKeyPressed() && !properties->ImmediateDropDownWhenActivated())
+    SetDroppedDown(true);
+  if (CanOpenPopup() && GetPopupFocusedControl() && FPopupWindow && FPopupWindow->HandleAllocated())
+    PostMessage(FPopupWindow->Handle(), CM_FORWARDCHAR, WPARAM(AKey), 0);
+}
+
+void TcxCustomDropDownEdit::InitializeEditData() {
+  auto* data = dynamic_cast<TcxCustomDropDownEditData*>(EditData());
+  if (!data) return;
+  data->Initialized = false;
+  data->Width = ActiveProperties()->PopupWidth();
+  data->Height = ActiveProperties()->PopupHeight();
 }
 
 bool TcxCustomDropDownEdit::Deactivate() {
   CloseUp(crUnknown);
+  if (auto* data = dynamic_cast<TcxCustomDropDownEditData*>(EditData())) data->Initialized = FPopupSizeChanged;
   const bool result = TcxCustomMaskEdit::Deactivate();
   CancelPendingPopup();
   return result;
@@ -519,6 +652,119 @@ void TcxCustomDropDownEdit::CancelPendingPopup() {
 
 bool TcxCustomDropDownEdit::HandlesTabKey() {
   return TcxCustomMaskEdit::HandlesTabKey() || (HasPopupWindow() && ActiveProperties()->PostPopupValueOnTab());
+}
+
+TcxCustomEditViewData* TcxCustomDropDownEdit::CreateEditViewData() {
+  TcxCustomEditViewData* viewData = TcxCustomMaskEdit::CreateEditViewData();
+  if (auto* dropDown = dynamic_cast<TcxCustomDropDownEditViewData*>(viewData)) {
+    dropDown->HasPopupWindow = HasPopupWindow();
+    dropDown->IsHotAndPopup = FIsHotAndPopup;
+  }
+  return viewData;
+}
+
+void TcxCustomDropDownEdit::HandlePropertiesChanged(TObject* Sender) {
+  if (!ActiveProperties()->PopupSizeable()) FPopupSizeChanged = false;
+  if (HasPopupWindow()) PositionPopupWindow();
+  TcxCustomMaskEdit::HandlePropertiesChanged(Sender);
+}
+
+void TcxCustomDropDownEdit::ContainerStyleChanged(TObject* Sender) {
+  if (HandleAllocated() && FPopupControlsLookAndFeel) FPopupControlsLookAndFeel->HandleEditStyleChange();
+  TcxCustomMaskEdit::ContainerStyleChanged(Sender);
+}
+
+void TcxCustomDropDownEdit::UpdateHotAndPopup() {
+  FIsHotAndPopup = HasPopupWindow() && ViewInfo()->ContainerState.Contains(csHotTrack);
+}
+
+bool TcxCustomDropDownEdit::RefreshContainer(const TPoint& P, TcxMouseButton AButton, TShiftState AShift,
+                                             bool AIsMouseEvent) {
+  if (AIsMouseEvent && !(AButton == cxmbLeft && AShift.Contains(ssLeft))) UpdateHotAndPopup();
+  const bool result = TcxCustomMaskEdit::RefreshContainer(P, AButton, AShift, AIsMouseEvent);
+  if (AIsMouseEvent && !(AButton == cxmbLeft && AShift.Contains(ssLeft))) UpdateHotAndPopup();
+  // A press on the drop-down button released elsewhere closes the popup it opened.
+  if (HasPopupWindow() && ViewInfo()->IsButtonReallyPressed && ViewInfo()->PressedButton < 0) CloseUp(crUnknown);
+  if (FPopupControlsLookAndFeel) FPopupControlsLookAndFeel->HandleEditStyleChange();
+  return result;
+}
+
+void TcxCustomDropDownEdit::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  TcxCustomMaskEdit::MouseDown(Button, Shift, X, Y);
+  // A click on the text of a list-only editor drops the list, but not the click that closed it.
+  if (!FIsActivatingByMouse && Button == mbLeft && ActiveProperties()->IsListOnly() &&
+      cxGeometry::IsPointInRect(ViewInfo()->ClientRect, X, Y) && !HasPopupWindow() && !FIsHotAndPopup && Focused())
+    SetDroppedDown(true);
+}
+
+bool TcxCustomDropDownEdit::DoMouseWheel(TShiftState Shift, Integer WheelDelta, const TPoint& MousePos) {
+  if (TcxCustomMaskEdit::DoMouseWheel(Shift, WheelDelta, MousePos)) return true;
+  if (!CanNavigateLookup(true) || !HasPopupWindow() || !IsIncrementalLookupAvailable() || ILookupData()->IsEmpty())
+    return false;
+  TWinControl* list = ILookupData()->GetActiveControl();
+  if (!list || !list->HandleAllocated()) return false;
+  SendMessage(list->Handle(), WM_MOUSEWHEEL, WPARAM(DWORD(WORD(short(WheelDelta))) << 16),
+              MAKELPARAM(WORD(MousePos.X), WORD(MousePos.Y)));
+  return true;
+}
+
+void TcxCustomDropDownEdit::CMHintShow(TMessage& Message) {
+  TcxCustomMaskEdit::CMHintShow(Message);
+  if (DroppedDown()) Message.Result = 1;
+}
+
+void TcxCustomDropDownEdit::SynchronizeLookupWithText() {
+  if (!HasPopupWindow() || !ILookupData()) return;
+  const Variant key = ILookupData()->GetCurrentKey();
+  {
+    LockClick(true);
+    auto unlock = ScopeExit([&] { LockClick(false); });
+    ILookupData()->TextChanged();
+  }
+  if (!(ILookupData()->GetCurrentKey() == key)) MarkModifiedAndClick();
+  const TcxEditEditingStyle style = ActiveProperties()->GetEditingStyle();
+  if (style == esEdit) {
+    const String text = Text();
+    SetFindSelection(SelStart() == Integer(text.size()) && ILookupData()->Find(text));
+  } else if (style == esFixedList) {
+    SetFindSelection(true);
+  }
+}
+
+void TcxCustomDropDownEdit::PasteFromClipboard() {
+  if (!Focused()) {
+    TcxCustomMaskEdit::PasteFromClipboard();
+    return;
+  }
+  TValueScope<bool> keyboard(FKeyboardAction, true);
+  const String before = Text();
+  TcxCustomMaskEdit::PasteFromClipboard();
+  if (Text() == before || !ActiveProperties()->ImmediateDropDownWhenKeyPressed() || HasPopupWindow()) return;
+  SetDroppedDown(true);
+  if (IsIncrementalLookupAvailable() && HandleAllocated()) PostMessage(Handle(), CM_SYNCHRONIZELOOKUP, 0, 0);
+}
+
+void TcxCustomDropDownEdit::WndProc(TMessage& Message) {
+  if (Message.Msg == CM_SYNCHRONIZELOOKUP) {
+    SynchronizeLookupWithText();
+    return;
+  }
+  if (Message.Msg == CM_BIDIMODECHANGED && FPopupWindow) FPopupWindow->SetBiDiMode(BiDiMode());
+  TcxCustomMaskEdit::WndProc(Message);
+}
+
+void TcxCustomDropDownEdit::CreateWnd() {
+  TcxCustomMaskEdit::CreateWnd();
+  InitializeLookupData();
+}
+
+void TcxCustomDropDownEdit::DestroyWnd() {
+  if (FPopupWindow) {
+    CloseUp(crUnknown);
+    FinalizePopup();
+    if (FPopupWindow->HandleAllocated()) FPopupWindow->DestroyPopupHandle();
+  }
+  TcxCustomMaskEdit::DestroyWnd();
 }
 
 // ---- filter editing ------------------------------------------------------------------------------

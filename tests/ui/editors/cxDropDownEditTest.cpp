@@ -133,10 +133,11 @@ TEST_F(cxDropDownEditTest, TheDropDownButtonOpensAPopupBelowTheEditorAsWideAsIt)
   EXPECT_TRUE(edit->Focused());
   EXPECT_EQ((std::vector<std::string>{"init", "popup"}), events);
   TcxCustomEditPopupWindow* popup = edit->PopupWindow();
-  EXPECT_EQ(edit->Width(), popup->Width());
+  const TRect frame = edit->VisibleBounds();
+  EXPECT_EQ(frame.Width(), popup->Width());
   EXPECT_EQ(60, popup->Height());
-  EXPECT_EQ(origin.X, popup->Left());
-  EXPECT_EQ(origin.Y + edit->Height(), popup->Top());
+  EXPECT_EQ(origin.X + frame.Left, popup->Left());
+  EXPECT_EQ(origin.Y + frame.Bottom, popup->Top());
   EXPECT_TRUE(qvTest::SaveScreenToPng(*Drv, TRect{origin.X - 10, origin.Y - 10, origin.X + 170, origin.Y + 100},
                                       {Form->Handle(), popup->Handle()}, "drop-down-edit-open.png"));
 }

@@ -1,0 +1,3 @@
+#include "BarExtTestUtil.h"
+
+QV_CLASS_IMPL(TBarExtForm, TForm)
