@@ -1,5 +1,7 @@
 #include "app/AppUnits.h"
 
+#include "ui/barext/hints/zqBarHint.h"
+#include "ui/barext/items/zqBarExtItems.h"
 #include "ui/bars/zqBarServices.h"
 #include "ui/controls/cxButtons.h"
 #include "ui/editors/cxTextEdit.h"
@@ -25,6 +27,8 @@ void RegisterUnits() {
   cxTextEdit::RegisterUnit();
   cxVGrid::RegisterUnit();
   zqBar::RegisterUnit();
+  zqBarHint::RegisterUnit();
+  zqBarExtItems::RegisterUnit();
 }
 
 }  // namespace AppUnits

@@ -794,5 +794,9 @@ object Form1: TForm1
       Visible = ivAlways
       OnClick = StopClick
     end
+    object zqBarStatic1: TzqBarStatic
+      Category = 0
+      Visible = ivAlways
+    end
   end
 end

@@ -14,6 +14,7 @@
 #include "framework/Menus.h"
 #include "platform/WinCtrl.h"
 #include "tests/platform/ShellTestUtil.h"
+#include "ui/barext/items/zqBarExtItems.h"
 #include "ui/bars/zqBar.h"
 
 namespace mwtest {
@@ -98,6 +99,11 @@ TEST_F(MainWindow, TheDescriptionGivesTheWindowItsListGridStatusBarAndCommands) 
     ASSERT_TRUE(entries.count(sub->Caption())) << S(sub->Caption());
     EXPECT_EQ(entries.at(sub->Caption()), shown) << S(sub->Caption());
   }
+
+  // the manager holds a static item that no bar shows
+  auto* statik = dynamic_cast<TzqBarStatic*>(Form1->FindComponent(u"zqBarStatic1"));
+  ASSERT_NE(statik, nullptr);
+  EXPECT_EQ(statik->LinkCount(), 0);
 
   // the list's popup: entries and their Tags
   TMenuItem* popup = Form1->ListviewPopupMenu->Items();
