@@ -54,8 +54,8 @@ object Form1: TForm1
       Top = 0
       Width = 260
       Height = 284
-      OptionsView.RowHeaderWidth = 110
-      OptionsView.ValueWidth = 150
+      OptionsView.RowHeaderWidth = 120
+      OptionsView.ValueWidth = 140
       Version = 1
       object GridFileCategory: TcxCategoryRow
         Properties.Caption = 'File'

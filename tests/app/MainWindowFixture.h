@@ -135,10 +135,10 @@ class MainWindow : public fwtest::TFrameworkTest {
     TJobDialogFields fields;
     fields.ComboBoxText = AProfile;
     JobTable::SaveGridToJob(grid, index, profile, &fields);
-    const String outFormat = ProfileTable::MagicTable(profile).OutFormat;
     TListItem* item = items->Add();
     item->SetCaption(IntToStr(items->Count()));
-    for (const String& cell : {ATask, outFormat, W(ASource), outFormat == u"DVD" ? ChangeFileExt(output, String()) : output,
+    // the "Output" cell names the profile
+    for (const String& cell : {ATask, AProfile, W(ASource), AProfile == u"DVD" ? ChangeFileExt(output, String()) : output,
                                String(), String(), String(), IntToStr(index)})
       item->SubItems()->Add(cell);
     Form1->ListView1->SetSelected(item);

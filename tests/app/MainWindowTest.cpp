@@ -15,6 +15,7 @@
 #include "platform/WinCtrl.h"
 #include "tests/platform/ShellTestUtil.h"
 #include "ui/barext/items/zqBarExtItems.h"
+#include "ui/controls/cxButtons.h"
 #include "ui/bars/zqBar.h"
 
 namespace mwtest {
@@ -152,7 +153,7 @@ TEST_F(MainWindow, ThreeGoodJobsEndInSuccessAndTheSoundPlaysOnce) {
   Settings::ConverterSettings().SoundFile = FDir.File("done.wav");
   const std::string clip = Clip("clip.mkv");
   AddJob(u"MP4", clip, "one");
-  AddJob(u"AVI", clip, "two");
+  AddJob(u"PSP", clip, "two");
   AddJob(u"MP3", clip, "three");
   std::vector<String> words;
   bool lockedWhileRunning = true;
@@ -185,8 +186,11 @@ TEST_F(MainWindow, ThreeGoodJobsEndInSuccessAndTheSoundPlaysOnce) {
   qvShell::WaitForSound();
   EXPECT_EQ(Sounds, 1);
   EXPECT_TRUE(Messages.empty());
-  for (const char* name : {"one.mp4", "two.avi", "three.mp3"})
+  for (const char* name : {"one.mp4", "two.mp4", "three.mp3"})
     EXPECT_TRUE(std::filesystem::exists(FDir.Path() / name)) << name;
+  // the PSP job's fifth preview frame is its thumbnail; no other job has one
+  EXPECT_TRUE(std::filesystem::exists(FDir.Path() / "two.THM"));
+  EXPECT_FALSE(std::filesystem::exists(FDir.Path() / "one.THM"));
   Form1->ListView1->SetSelected(Row(2));
   SavePicture("main-window-three-jobs.png");
 }
@@ -408,6 +412,25 @@ TEST_F(MainWindow, TheHiddenColumnStaysNarrowAndTheProgressBarFollowsItsPanel) {
   // the panel is drawn inside its one-pixel bevel
   const TRect panel = Form1->StatusBar1->PanelRect(1);
   EXPECT_EQ(Form1->ProgressBar1->BoundsRect(), (TRect{panel.Left + 1, panel.Top + 1, panel.Right - 3, panel.Bottom - 1}));
+}
+
+TEST_F(MainWindow, TheSettingsEntryAndButtonOpenTheSettingsDialog) {
+  int shown = 0;
+  Drv->SetIdleHandler([&] {
+    if (!Form6->Visible()) return false;
+    ++shown;
+    const TPoint p = Form6->cxButton1->ClientToScreen({20, 10});
+    Drv->Click(p.X, p.Y);
+    return true;
+  });
+  MenuCommand(0, 0);  // File, Settings
+  EXPECT_EQ(shown, 1);
+  EXPECT_FALSE(Form6->Visible());
+  ClickTool(u"   Settings    ");
+  EXPECT_EQ(shown, 2);
+  EXPECT_FALSE(Form6->Visible());
+  Drv->SetIdleHandler(nullptr);
+  EXPECT_TRUE(Messages.empty());
 }
 
 TEST_F(MainWindow, ExitClosesThroughTheCloseHandlingAndHelpEntriesCallTheShell) {
