@@ -236,6 +236,7 @@ enum TOwnerDrawStateItem {
 };
 using TOwnerDrawState = TSet<TOwnerDrawStateItem>;
 using TDrawItemEvent = TClosure<void(TWinControl* Control, Integer Index, const TRect& Rect, TOwnerDrawState State)>;
+using TMeasureItemEvent = TClosure<void(TWinControl* Control, Integer Index, Integer& Height)>;
 // Asked for the item that begins with a text; -1 when none does.
 using TLBFindDataEvent = TClosure<Integer(TWinControl* Control, const String& FindString)>;
 

@@ -469,3 +469,368 @@ class TcxFilterDropDownEditHelper : public TcxFilterMaskEditHelper {
   static TcxCustomFilterEditHelperClass Class();
   bool EditPropertiesHasButtons() const override { return true; }
 };
+
+// ---- the combo box ---------------------------------------------------------------------------
+
+// How typing relates to the list: completed from it, free, or its items only.
+enum TcxEditDropDownListStyle { lsEditFixedList, lsEditList, lsFixedList };
+extern const TEnumInfo cxEditDropDownListStyleInfo;
+
+class TcxCustomComboBox;
+class TcxCustomComboBoxListBox;
+
+// Draws one row of the list, or the editor's text as the row of its item.
+using TcxEditDrawItemEvent = TClosure<void(TcxCustomComboBox* AControl, TcxCanvas* ACanvas, Integer AIndex,
+                                           const TRect& ARect, TOwnerDrawState AState)>;
+
+// The settings of the combo box: its items, how many rows the list shows
+// and how typing relates to them.
+class TcxCustomComboBoxProperties : public TcxCustomDropDownEditProperties {
+  QV_CLASS(TcxCustomComboBoxProperties, TcxCustomDropDownEditProperties)
+ public:
+  explicit TcxCustomComboBoxProperties(TPersistent* AOwner = nullptr);
+  void Assign(TPersistent* Source) override;
+
+  TcxEditEditingStyle GetEditingStyle() override;
+  bool IsListOnly() override { return FDropDownListStyle == lsFixedList; }
+  Integer GetDropDownRowCount() override { return FDropDownRows; }
+  TClass GetLookupDataClass() override;
+  TcxCustomEditPopupWindowNew GetPopupWindowClass() override;
+  TcxEditViewDataClass GetViewDataClass() override;
+  TcxContainer::TViewInfoFactory GetViewInfoClass() override;
+  bool SupportsIncrementalLookup() override { return true; }
+  TcxEditClassRef GetContainerClass() override;
+
+  bool DropDownAutoWidth() const { return PopupAutoSize(); }
+  void SetDropDownAutoWidth(bool Value) { SetPopupAutoSize(Value); }
+  TcxEditDropDownListStyle DropDownListStyle() const { return FDropDownListStyle; }
+  void SetDropDownListStyle(TcxEditDropDownListStyle Value);
+  Integer DropDownRows() const { return FDropDownRows; }
+  // Values below 1 are ignored.
+  void SetDropDownRows(Integer Value);
+  bool DropDownSizeable() const { return PopupSizeable(); }
+  void SetDropDownSizeable(bool Value) { SetPopupSizeable(Value); }
+  Integer DropDownWidth() const { return PopupWidth(); }
+  void SetDropDownWidth(Integer Value) { SetPopupWidth(Value); }
+  Integer ItemHeight() const { return FItemHeight; }
+  void SetItemHeight(Integer Value);
+  TStrings* Items() const { return LookupItems(); }
+  void SetItems(TStrings* Value) { SetLookupItems(Value); }
+  bool Revertable() const { return FRevertable; }
+  void SetRevertable(bool Value) { FRevertable = Value; }
+  bool Sorted() const { return LookupItemsSorted(); }
+  void SetSorted(bool Value) { SetLookupItemsSorted(Value); }
+  const TcxEditDrawItemEvent& OnDrawItem() const { return FOnDrawItem; }
+  void SetOnDrawItem(const TcxEditDrawItemEvent& Value) { FOnDrawItem = Value; }
+  const TMeasureItemEvent& OnMeasureItem() const { return FOnMeasureItem; }
+  void SetOnMeasureItem(const TMeasureItemEvent& Value) { FOnMeasureItem = Value; }
+
+ private:
+  TcxEditDropDownListStyle FDropDownListStyle = lsEditList;
+  Integer FDropDownRows = 8;
+  Integer FItemHeight = 0;
+  bool FRevertable = false;
+  TcxEditDrawItemEvent FOnDrawItem;
+  TMeasureItemEvent FOnMeasureItem;
+};
+
+// The published combo box settings.
+class TcxComboBoxProperties : public TcxCustomComboBoxProperties {
+  QV_CLASS(TcxComboBoxProperties, TcxCustomComboBoxProperties)
+ public:
+  using TcxCustomComboBoxProperties::TcxCustomComboBoxProperties;
+};
+
+// The list of a combo box: rows measured and drawn by the settings' events
+// when they have them; a release over a row chooses it.
+class TcxCustomComboBoxListBox : public TcxCustomEditListBox {
+  QV_CLASS(TcxCustomComboBoxListBox, TcxCustomEditListBox)
+ public:
+  explicit TcxCustomComboBoxListBox(TComponent* AOwner);
+
+  bool DoDrawItem(Integer AIndex, const TRect& ARect, TOwnerDrawState AState) override;
+  // The item of the editor's lookup data.
+  String GetItemText(Integer AIndex) override;
+  Integer GetHeight(Integer ARowCount, Integer AMaxHeight) override;
+  // The combo box whose popup holds the list; nil outside one.
+  TcxCustomComboBox* ComboBox();
+
+ protected:
+  void CreateParams(TCreateParams& Params) override;
+  void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  void WndProc(TMessage& Message) override;
+
+ private:
+  void HandleLButtonDown(TMessage& Message);
+  void HandleSetCurSel(TMessage& Message);
+  void HandleSize(TMessage& Message);
+  void RepaintScrollBarsCorner();
+  bool FMouseTracking = false;
+};
+
+class TcxComboBoxListBox : public TcxCustomComboBoxListBox {
+  QV_CLASS(TcxComboBoxListBox, TcxCustomComboBoxListBox)
+ public:
+  using TcxCustomComboBoxListBox::TcxCustomComboBoxListBox;
+  // ItemHeight, else the text height; OnMeasureItem may change it.
+  Integer GetItemHeight(Integer AIndex = -1) override;
+  void ApplyListSettings() override;
+};
+
+// The items of a combo box shown in its list.
+class TcxComboBoxLookupData : public TcxCustomTextEditLookupData {
+  QV_CLASS(TcxComboBoxLookupData, TcxCustomTextEditLookupData)
+ public:
+  using TcxCustomTextEditLookupData::TcxCustomTextEditLookupData;
+  TClass GetListBoxClass() override;
+  void Initialize(TWinControl* AVisualControlsParent) override;
+  // The first DropDownRows rows; as wide as the widest item plus 4.
+  TSize GetVisualAreaPreferredSize(Integer AMaxHeight, Integer AWidth = 0) override;
+  // Accepts, keeping whole rows.
+  bool CanResizeVisualArea(TSize& NewSize, Integer AMaxHeight = 0, Integer AMaxWidth = 0) override;
+  TcxCustomComboBoxListBox* List() const { return static_cast<TcxCustomComboBoxListBox*>(FList); }
+};
+
+// The popup of a combo box, sized to its list.
+class TcxComboBoxPopupWindow : public TcxCustomEditPopupWindow {
+  QV_CLASS(TcxComboBoxPopupWindow, TcxCustomEditPopupWindow)
+ public:
+  using TcxCustomEditPopupWindow::TcxCustomEditPopupWindow;
+  static TcxCustomEditPopupWindow* New(TcxCustomDropDownEdit* AEdit) { return new TcxComboBoxPopupWindow(AEdit); }
+  // As wide as the editor or the list, as high as the list's rows.
+  void AdjustSizeToContent() override;
+};
+
+// The picture of a combo box: with a drawing event on a fixed list, the
+// editor's item is drawn by the event.
+class TcxCustomComboBoxViewInfo : public TcxCustomTextEditViewInfo {
+  QV_CLASS(TcxCustomComboBoxViewInfo, TcxCustomTextEditViewInfo)
+ public:
+  TcxCustomComboBoxViewInfo();
+  void Assign(TObject* Source) override;
+
+  Integer ItemIndex = -1;
+
+ private:
+  void DrawItemText(TcxCanvas* ACanvas, TcxCustomTextEditViewInfo* AViewInfo);
+};
+
+class TcxCustomComboBoxViewData : public TcxCustomDropDownEditViewData {
+  QV_CLASS(TcxCustomComboBoxViewData, TcxCustomDropDownEditViewData)
+ public:
+  using TcxCustomDropDownEditViewData::TcxCustomDropDownEditViewData;
+  static TcxCustomEditViewData* New(TcxCustomEditProperties* AProperties, bool AIsInplace,
+                                    TcxCustomEditStyle* AStyle) {
+    return new TcxCustomComboBoxViewData(AProperties, AIsInplace, AStyle);
+  }
+  void Calculate(TcxCanvas* ACanvas, const TRect& ABounds, bool AIsMouseEvent, TcxCustomEditViewInfo* AViewInfo,
+                 TShiftState AShift = {}, TcxMouseButton AButton = cxmbNone,
+                 const TPoint& P = TPoint{-1, -1}) override;
+  void EditValueToDrawValue(TcxCanvas* ACanvas, const Variant& AEditValue, TcxCustomEditViewInfo* AViewInfo) override;
+  bool UsesComboPainting() override { return true; }
+};
+
+// The inner edit of a combo box: a release on it is no click.
+class TcxCustomComboBoxInnerEdit : public TcxCustomDropDownInnerEdit {
+  QV_CLASS(TcxCustomComboBoxInnerEdit, TcxCustomDropDownInnerEdit)
+ public:
+  using TcxCustomDropDownInnerEdit::TcxCustomDropDownInnerEdit;
+  static TWinControl* New(TComponent* AOwner) { return new TcxCustomComboBoxInnerEdit(AOwner); }
+
+ protected:
+  void WndProc(TMessage& Message) override;
+};
+
+// The combo box: a drop-down editor whose popup lists the items.
+class TcxCustomComboBox : public TcxCustomDropDownEdit {
+  QV_CLASS(TcxCustomComboBox, TcxCustomDropDownEdit)
+ public:
+  explicit TcxCustomComboBox(TComponent* AOwner, bool AIsInplace = false);
+  static TcxCustomEdit* New(TComponent* AOwner, bool AIsInplace) { return new TcxCustomComboBox(AOwner, AIsInplace); }
+
+  TcxCustomComboBoxProperties* Properties() const {
+    return static_cast<TcxCustomComboBoxProperties*>(TcxCustomEdit::Properties());
+  }
+  TcxCustomComboBoxProperties* ActiveProperties() const {
+    return static_cast<TcxCustomComboBoxProperties*>(TcxCustomEdit::ActiveProperties());
+  }
+  TClass GetPropertiesClass() override { return TcxCustomComboBoxProperties::StaticClass(); }
+  TcxComboBoxLookupData* ComboLookupData() const { return static_cast<TcxComboBoxLookupData*>(LookupData()); }
+
+  // The row highlighted in the list, -1 without a list.
+  Integer SelectedItem();
+  void SetSelectedItem(Integer Value);
+
+  virtual void DoDrawItem(TcxCanvas* ACanvas, Integer AIndex, const TRect& ARect, TOwnerDrawState AState);
+  virtual void DoMeasureItem(Integer AIndex, TcxCanvas* ACanvas, Integer& AHeight);
+  bool HasDrawItemHandler();
+  bool HasMeasureItemHandler();
+
+  void Activate(TcxCustomEditData*& AEditData) override;
+  bool CanOpenPopup() override;
+  // The list's preferred size within the room the work area leaves.
+  void AdjustPopupWidth(TSize& ASize) override;
+
+ protected:
+  TcxCustomComboBox(TComponent* AOwner, bool AIsInplace, const TEditClassRefs& AClassRefs);
+  static TEditClassRefs ComboClassRefs(TClass APropertiesClass);
+
+  void SetupPopupWindow() override;
+  void PositionPopupWindow() override;
+  void HandlePopupShowed(TObject* Sender) override;
+  void InnerEditChangedHandler(TObject* Sender) override;
+  void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
+  void DblClick() override;
+  void WndProc(TMessage& Message) override;
+  virtual bool NeedsLookupSync();
+
+ private:
+  void InitializeComboBox();
+  void HandleLButtonUp(TMessage& Message);
+};
+
+// The published combo box.
+class TcxComboBox : public TcxCustomComboBox {
+  QV_CLASS(TcxComboBox, TcxCustomComboBox)
+ public:
+  explicit TcxComboBox(TComponent* AOwner, bool AIsInplace = false);
+  static TcxCustomEdit* New(TComponent* AOwner, bool AIsInplace) { return new TcxComboBox(AOwner, AIsInplace); }
+  TClass GetPropertiesClass() override { return TcxComboBoxProperties::StaticClass(); }
+  TcxComboBoxProperties* Properties() const {
+    return static_cast<TcxComboBoxProperties*>(TcxCustomEdit::Properties());
+  }
+  TcxComboBoxProperties* ActiveProperties() const {
+    return static_cast<TcxComboBoxProperties*>(TcxCustomEdit::ActiveProperties());
+  }
+  // Only free text is checked.
+  bool CanSpellCheckText() override;
+};
+
+// Sets up a combo box for typing a filter value: a free list of the column's items.
+class TcxFilterComboBoxHelper : public TcxFilterDropDownEditHelper {
+  QV_CLASS(TcxFilterComboBoxHelper, TcxFilterDropDownEditHelper)
+ public:
+  static TcxCustomFilterEditHelperClass Class();
+  TcxEditClassRef GetFilterEditClass() const override;
+  void InitializeProperties(TcxCustomEditProperties* AProperties, TcxCustomEditProperties* AEditProperties,
+                            bool AHasButtons) const override;
+};
+
+// ---- the popup editor -------------------------------------------------------------------------
+
+// The settings of the popup editor: the control its popup shows.
+class TcxCustomPopupEditProperties : public TcxCustomDropDownEditProperties {
+  QV_CLASS(TcxCustomPopupEditProperties, TcxCustomDropDownEditProperties)
+ public:
+  explicit TcxCustomPopupEditProperties(TPersistent* AOwner = nullptr);
+  ~TcxCustomPopupEditProperties() override;
+  void Assign(TPersistent* Source) override;
+
+  TcxCustomEditPopupWindowNew GetPopupWindowClass() override;
+  bool HasPopupLookupList() override { return false; }
+  bool PopupCapturesFocus() override { return true; }
+  TcxEditClassRef GetContainerClass() override;
+
+  TControl* PopupControl() const { return FPopupControl; }
+  // Not owned: watched, and forgotten when it goes.
+  void SetPopupControl(TControl* Value);
+
+ protected:
+  void HandleFreeNotification(TComponent* Sender) override;
+
+ private:
+  TControl* FPopupControl = nullptr;
+};
+
+// The published popup editor settings; in place it opens as it is activated.
+class TcxPopupEditProperties : public TcxCustomPopupEditProperties {
+  QV_CLASS(TcxPopupEditProperties, TcxCustomPopupEditProperties)
+ public:
+  explicit TcxPopupEditProperties(TPersistent* AOwner = nullptr);
+};
+
+// The popup frame of a popup editor: its border always has the client edge.
+class TcxPopupEditPopupWindowViewInfo : public TcxCustomEditPopupWindowViewInfo {
+  QV_CLASS(TcxPopupEditPopupWindowViewInfo, TcxCustomEditPopupWindowViewInfo)
+ public:
+  static TcxCustomEditPopupWindowViewInfo* New() { return new TcxPopupEditPopupWindowViewInfo; }
+  void DrawBorder(TcxCanvas* ACanvas, TRect& R) override;
+};
+
+// The popup of a popup editor, sized to the control it borrows.
+class TcxPopupEditPopupWindow : public TcxCustomEditPopupWindow {
+  QV_CLASS(TcxPopupEditPopupWindow, TcxCustomEditPopupWindow)
+ public:
+  explicit TcxPopupEditPopupWindow(TcxCustomDropDownEdit* AEdit)
+      : TcxCustomEditPopupWindow(AEdit, &TcxPopupEditPopupWindowViewInfo::New) {}
+  static TcxCustomEditPopupWindow* New(TcxCustomDropDownEdit* AEdit) { return new TcxPopupEditPopupWindow(AEdit); }
+};
+
+// Where the popup control was before the popup borrowed it.
+struct TcxPrevPopupControlData {
+  TAlign Align = alNone;
+  TRect Bounds{};
+  TWinControl* Parent = nullptr;
+  bool Visible = false;
+  TFormBorderStyle BorderStyle = bsNone;
+};
+
+// The drop-down editor whose popup shows a control of the application.
+class TcxCustomPopupEdit : public TcxCustomDropDownEdit {
+  QV_CLASS(TcxCustomPopupEdit, TcxCustomDropDownEdit)
+ public:
+  explicit TcxCustomPopupEdit(TComponent* AOwner, bool AIsInplace = false);
+  ~TcxCustomPopupEdit() override;
+  static TcxCustomEdit* New(TComponent* AOwner, bool AIsInplace) { return new TcxCustomPopupEdit(AOwner, AIsInplace); }
+
+  TcxCustomPopupEditProperties* Properties() const {
+    return static_cast<TcxCustomPopupEditProperties*>(TcxCustomEdit::Properties());
+  }
+  TcxCustomPopupEditProperties* ActiveProperties() const {
+    return static_cast<TcxCustomPopupEditProperties*>(TcxCustomEdit::ActiveProperties());
+  }
+  TClass GetPropertiesClass() override { return TcxCustomPopupEditProperties::StaticClass(); }
+
+  bool CanOpenPopup() override { return ActiveProperties()->PopupControl() != nullptr; }
+  // The control's current size.
+  void AdjustPopupWidth(TSize& ASize) override;
+  void PositionPopupContent(const TRect& AClientRect) override;
+  // Closes once the queued messages are done, with that reason.
+  virtual void ClosePopupLater(TcxEditCloseUpReason AReason);
+  virtual void RestorePopupControlData();
+  virtual void SavePopupControlData();
+
+ protected:
+  TcxCustomPopupEdit(TComponent* AOwner, bool AIsInplace, const TEditClassRefs& AClassRefs);
+
+  void InitializePopup() override;
+  TWinControl* GetPopupFocusedControl() override;
+  void PositionPopupWindow() override;
+  void HandlePopupClosed(TObject* Sender) override;
+
+ private:
+  TcxPrevPopupControlData FPrevPopupControlData;
+  // The control borrowed by the open popup.
+  TControl* FBorrowedControl = nullptr;
+};
+
+// The published popup editor.
+class TcxPopupEdit : public TcxCustomPopupEdit {
+  QV_CLASS(TcxPopupEdit, TcxCustomPopupEdit)
+ public:
+  explicit TcxPopupEdit(TComponent* AOwner, bool AIsInplace = false);
+  static TcxCustomEdit* New(TComponent* AOwner, bool AIsInplace) { return new TcxPopupEdit(AOwner, AIsInplace); }
+  TClass GetPropertiesClass() override { return TcxPopupEditProperties::StaticClass(); }
+  TcxPopupEditProperties* Properties() const {
+    return static_cast<TcxPopupEditProperties*>(TcxCustomEdit::Properties());
+  }
+};
+
+namespace cxDropDownEdit {
+
+// Enters the unit in the runtime's unit order: its start-up registers the
+// combo box and popup editor properties and the combo box's filter editor.
+void RegisterUnit();
+
+}  // namespace cxDropDownEdit
