@@ -4,6 +4,7 @@
 #include "ui/barext/items/zqBarExtItems.h"
 #include "ui/bars/zqBarServices.h"
 #include "ui/controls/cxButtons.h"
+#include "ui/editors/cxDropDownEdit.h"
 #include "ui/editors/cxTextEdit.h"
 #include "ui/foundation/cxControls.h"
 #include "ui/foundation/zqCore.h"
@@ -25,6 +26,7 @@ void RegisterUnits() {
   zqSkinsForm::RegisterUnit();
   cxButtons::RegisterUnit();
   cxTextEdit::RegisterUnit();
+  cxDropDownEdit::RegisterUnit();
   cxVGrid::RegisterUnit();
   zqBar::RegisterUnit();
   zqBarHint::RegisterUnit();

@@ -6,6 +6,8 @@
 #include "core/Exceptions.h"
 #include "core/NumConv.h"
 #include "core/Variants.h"
+#include "core/StringList.h"
+#include "ui/editors/cxDropDownEdit.h"
 #include "ui/editors/cxEdit.h"
 #include "ui/editors/cxTextEdit.h"
 #include "ui/vgrid/cxVGrid.h"
@@ -14,11 +16,21 @@ using namespace Unit1Main;
 
 namespace {
 
-// The main window's grid: values live in the grid's rows; the item lists
-// are kept beside them until the rows' editors offer lists.
+// The main window's grid: values live in the grid's rows and the item lists
+// in their combo boxes.
 class TMainWindowGrid : public TGridRows {
  public:
   explicit TMainWindowGrid(TForm1* AForm) : TGridRows(true), FForm(AForm) {}
+  void SetRowItems(Integer row, const std::vector<String>& items) override {
+    TGridRows::SetRowItems(row, items);
+    TcxEditorRow* r = FForm->GridRow(row);
+    auto* combo = r ? dynamic_cast<TcxCustomComboBoxProperties*>(r->Properties()->GetEditProperties()) : nullptr;
+    if (!combo) return;
+    combo->BeginUpdate();
+    combo->Items()->Clear();
+    for (const String& item : items) combo->Items()->Add(item);
+    combo->EndUpdate(true);
+  }
   void SetRowValue(Integer row, const String& value) override {
     TGridRows::SetRowValue(row, value);
     if (TcxEditorRow* r = FForm->GridRow(row)) r->Properties()->SetValue(Variant(value));

@@ -67,7 +67,10 @@ object Form1: TForm1
       object Grid0: TcxEditorRow
         Tag = 0
         Properties.Caption = 'File Quality'
-        Properties.EditPropertiesClassName = 'TcxTextEditProperties'
+        Properties.EditPropertiesClassName = 'TcxComboBoxProperties'
+        Properties.EditProperties.DropDownListStyle = lsFixedList
+        Properties.EditProperties.DropDownRows = 18
+        Properties.EditProperties.OnEditValueChanged = Grid0EditPropertiesEditValueChanged
         Properties.DataBinding.ValueType = 'String'
         ID = 1
         ParentID = 0
@@ -85,7 +88,10 @@ object Form1: TForm1
       object Grid1: TcxEditorRow
         Tag = 1
         Properties.Caption = 'Source File'
-        Properties.EditPropertiesClassName = 'TcxTextEditProperties'
+        Properties.EditPropertiesClassName = 'TcxComboBoxProperties'
+        Properties.EditProperties.DropDownListStyle = lsFixedList
+        Properties.EditProperties.DropDownRows = 18
+        Properties.EditProperties.OnEditValueChanged = Grid0EditPropertiesEditValueChanged
         Properties.DataBinding.ValueType = 'String'
         ID = 3
         ParentID = 2
@@ -95,7 +101,10 @@ object Form1: TForm1
       object Grid2: TcxEditorRow
         Tag = 2
         Properties.Caption = 'Target File'
-        Properties.EditPropertiesClassName = 'TcxTextEditProperties'
+        Properties.EditPropertiesClassName = 'TcxComboBoxProperties'
+        Properties.EditProperties.DropDownListStyle = lsFixedList
+        Properties.EditProperties.DropDownRows = 18
+        Properties.EditProperties.OnEditValueChanged = Grid0EditPropertiesEditValueChanged
         Properties.DataBinding.ValueType = 'String'
         ID = 4
         ParentID = 2
@@ -112,7 +121,10 @@ object Form1: TForm1
       object Grid3: TcxEditorRow
         Tag = 3
         Properties.Caption = 'Video Size'
-        Properties.EditPropertiesClassName = 'TcxTextEditProperties'
+        Properties.EditPropertiesClassName = 'TcxComboBoxProperties'
+        Properties.EditProperties.DropDownListStyle = lsFixedList
+        Properties.EditProperties.DropDownRows = 18
+        Properties.EditProperties.OnEditValueChanged = Grid0EditPropertiesEditValueChanged
         Properties.DataBinding.ValueType = 'String'
         ID = 6
         ParentID = 5
@@ -122,7 +134,10 @@ object Form1: TForm1
       object Grid4: TcxEditorRow
         Tag = 4
         Properties.Caption = 'Codec'
-        Properties.EditPropertiesClassName = 'TcxTextEditProperties'
+        Properties.EditPropertiesClassName = 'TcxComboBoxProperties'
+        Properties.EditProperties.DropDownListStyle = lsFixedList
+        Properties.EditProperties.DropDownRows = 18
+        Properties.EditProperties.OnEditValueChanged = Grid0EditPropertiesEditValueChanged
         Properties.DataBinding.ValueType = 'String'
         ID = 7
         ParentID = 5
@@ -132,7 +147,10 @@ object Form1: TForm1
       object Grid5: TcxEditorRow
         Tag = 5
         Properties.Caption = 'Bitrate'
-        Properties.EditPropertiesClassName = 'TcxTextEditProperties'
+        Properties.EditPropertiesClassName = 'TcxComboBoxProperties'
+        Properties.EditProperties.DropDownListStyle = lsFixedList
+        Properties.EditProperties.DropDownRows = 18
+        Properties.EditProperties.OnEditValueChanged = Grid0EditPropertiesEditValueChanged
         Properties.DataBinding.ValueType = 'String'
         ID = 8
         ParentID = 5
@@ -142,7 +160,10 @@ object Form1: TForm1
       object Grid6: TcxEditorRow
         Tag = 6
         Properties.Caption = 'Frame Rate'
-        Properties.EditPropertiesClassName = 'TcxTextEditProperties'
+        Properties.EditPropertiesClassName = 'TcxComboBoxProperties'
+        Properties.EditProperties.DropDownListStyle = lsFixedList
+        Properties.EditProperties.DropDownRows = 18
+        Properties.EditProperties.OnEditValueChanged = Grid0EditPropertiesEditValueChanged
         Properties.DataBinding.ValueType = 'String'
         ID = 9
         ParentID = 5
@@ -152,7 +173,10 @@ object Form1: TForm1
       object Grid7: TcxEditorRow
         Tag = 7
         Properties.Caption = 'Contrast'
-        Properties.EditPropertiesClassName = 'TcxTextEditProperties'
+        Properties.EditPropertiesClassName = 'TcxComboBoxProperties'
+        Properties.EditProperties.DropDownListStyle = lsFixedList
+        Properties.EditProperties.DropDownRows = 18
+        Properties.EditProperties.OnEditValueChanged = Grid0EditPropertiesEditValueChanged
         Properties.DataBinding.ValueType = 'String'
         ID = 10
         ParentID = 5
@@ -162,7 +186,10 @@ object Form1: TForm1
       object Grid8: TcxEditorRow
         Tag = 8
         Properties.Caption = 'Brightness'
-        Properties.EditPropertiesClassName = 'TcxTextEditProperties'
+        Properties.EditPropertiesClassName = 'TcxComboBoxProperties'
+        Properties.EditProperties.DropDownListStyle = lsFixedList
+        Properties.EditProperties.DropDownRows = 18
+        Properties.EditProperties.OnEditValueChanged = Grid0EditPropertiesEditValueChanged
         Properties.DataBinding.ValueType = 'String'
         ID = 11
         ParentID = 5
@@ -172,7 +199,10 @@ object Form1: TForm1
       object Grid9: TcxEditorRow
         Tag = 9
         Properties.Caption = 'Rotate'
-        Properties.EditPropertiesClassName = 'TcxTextEditProperties'
+        Properties.EditPropertiesClassName = 'TcxComboBoxProperties'
+        Properties.EditProperties.DropDownListStyle = lsFixedList
+        Properties.EditProperties.DropDownRows = 18
+        Properties.EditProperties.OnEditValueChanged = Grid0EditPropertiesEditValueChanged
         Properties.DataBinding.ValueType = 'String'
         ID = 12
         ParentID = 5
@@ -182,7 +212,10 @@ object Form1: TForm1
       object Grid10: TcxEditorRow
         Tag = 10
         Properties.Caption = 'Flip'
-        Properties.EditPropertiesClassName = 'TcxTextEditProperties'
+        Properties.EditPropertiesClassName = 'TcxComboBoxProperties'
+        Properties.EditProperties.DropDownListStyle = lsFixedList
+        Properties.EditProperties.DropDownRows = 18
+        Properties.EditProperties.OnEditValueChanged = Grid0EditPropertiesEditValueChanged
         Properties.DataBinding.ValueType = 'String'
         ID = 13
         ParentID = 5
@@ -192,7 +225,10 @@ object Form1: TForm1
       object Grid11: TcxEditorRow
         Tag = 11
         Properties.Caption = 'Deinterlace'
-        Properties.EditPropertiesClassName = 'TcxTextEditProperties'
+        Properties.EditPropertiesClassName = 'TcxComboBoxProperties'
+        Properties.EditProperties.DropDownListStyle = lsFixedList
+        Properties.EditProperties.DropDownRows = 18
+        Properties.EditProperties.OnEditValueChanged = Grid0EditPropertiesEditValueChanged
         Properties.DataBinding.ValueType = 'String'
         ID = 14
         ParentID = 5
@@ -202,7 +238,10 @@ object Form1: TForm1
       object Grid12: TcxEditorRow
         Tag = 12
         Properties.Caption = 'Enable Video'
-        Properties.EditPropertiesClassName = 'TcxTextEditProperties'
+        Properties.EditPropertiesClassName = 'TcxComboBoxProperties'
+        Properties.EditProperties.DropDownListStyle = lsFixedList
+        Properties.EditProperties.DropDownRows = 18
+        Properties.EditProperties.OnEditValueChanged = Grid0EditPropertiesEditValueChanged
         Properties.DataBinding.ValueType = 'String'
         ID = 15
         ParentID = 5
@@ -212,7 +251,10 @@ object Form1: TForm1
       object Grid13: TcxEditorRow
         Tag = 13
         Properties.Caption = 'Keep Aspect'
-        Properties.EditPropertiesClassName = 'TcxTextEditProperties'
+        Properties.EditPropertiesClassName = 'TcxComboBoxProperties'
+        Properties.EditProperties.DropDownListStyle = lsFixedList
+        Properties.EditProperties.DropDownRows = 18
+        Properties.EditProperties.OnEditValueChanged = Grid0EditPropertiesEditValueChanged
         Properties.DataBinding.ValueType = 'String'
         ID = 16
         ParentID = 5
@@ -222,7 +264,10 @@ object Form1: TForm1
       object Grid14: TcxEditorRow
         Tag = 14
         Properties.Caption = 'Add Letterbox'
-        Properties.EditPropertiesClassName = 'TcxTextEditProperties'
+        Properties.EditPropertiesClassName = 'TcxComboBoxProperties'
+        Properties.EditProperties.DropDownListStyle = lsFixedList
+        Properties.EditProperties.DropDownRows = 18
+        Properties.EditProperties.OnEditValueChanged = Grid0EditPropertiesEditValueChanged
         Properties.DataBinding.ValueType = 'String'
         Visible = False
         ID = 17
@@ -233,7 +278,10 @@ object Form1: TForm1
       object Grid15: TcxEditorRow
         Tag = 15
         Properties.Caption = 'High Definition'
-        Properties.EditPropertiesClassName = 'TcxTextEditProperties'
+        Properties.EditPropertiesClassName = 'TcxComboBoxProperties'
+        Properties.EditProperties.DropDownListStyle = lsFixedList
+        Properties.EditProperties.DropDownRows = 18
+        Properties.EditProperties.OnEditValueChanged = Grid0EditPropertiesEditValueChanged
         Properties.DataBinding.ValueType = 'String'
         Visible = False
         ID = 18
@@ -251,7 +299,10 @@ object Form1: TForm1
       object Grid16: TcxEditorRow
         Tag = 16
         Properties.Caption = 'Codec'
-        Properties.EditPropertiesClassName = 'TcxTextEditProperties'
+        Properties.EditPropertiesClassName = 'TcxComboBoxProperties'
+        Properties.EditProperties.DropDownListStyle = lsFixedList
+        Properties.EditProperties.DropDownRows = 18
+        Properties.EditProperties.OnEditValueChanged = Grid0EditPropertiesEditValueChanged
         Properties.DataBinding.ValueType = 'String'
         ID = 20
         ParentID = 19
@@ -261,7 +312,10 @@ object Form1: TForm1
       object Grid17: TcxEditorRow
         Tag = 17
         Properties.Caption = 'Bitrate'
-        Properties.EditPropertiesClassName = 'TcxTextEditProperties'
+        Properties.EditPropertiesClassName = 'TcxComboBoxProperties'
+        Properties.EditProperties.DropDownListStyle = lsFixedList
+        Properties.EditProperties.DropDownRows = 18
+        Properties.EditProperties.OnEditValueChanged = Grid0EditPropertiesEditValueChanged
         Properties.DataBinding.ValueType = 'String'
         ID = 21
         ParentID = 19
@@ -271,7 +325,10 @@ object Form1: TForm1
       object Grid18: TcxEditorRow
         Tag = 18
         Properties.Caption = 'Sampling Rate'
-        Properties.EditPropertiesClassName = 'TcxTextEditProperties'
+        Properties.EditPropertiesClassName = 'TcxComboBoxProperties'
+        Properties.EditProperties.DropDownListStyle = lsFixedList
+        Properties.EditProperties.DropDownRows = 18
+        Properties.EditProperties.OnEditValueChanged = Grid0EditPropertiesEditValueChanged
         Properties.DataBinding.ValueType = 'String'
         ID = 22
         ParentID = 19
@@ -281,7 +338,10 @@ object Form1: TForm1
       object Grid19: TcxEditorRow
         Tag = 19
         Properties.Caption = 'Channels'
-        Properties.EditPropertiesClassName = 'TcxTextEditProperties'
+        Properties.EditPropertiesClassName = 'TcxComboBoxProperties'
+        Properties.EditProperties.DropDownListStyle = lsFixedList
+        Properties.EditProperties.DropDownRows = 18
+        Properties.EditProperties.OnEditValueChanged = Grid0EditPropertiesEditValueChanged
         Properties.DataBinding.ValueType = 'String'
         ID = 23
         ParentID = 19
@@ -291,7 +351,10 @@ object Form1: TForm1
       object Grid20: TcxEditorRow
         Tag = 20
         Properties.Caption = 'Volume'
-        Properties.EditPropertiesClassName = 'TcxTextEditProperties'
+        Properties.EditPropertiesClassName = 'TcxComboBoxProperties'
+        Properties.EditProperties.DropDownListStyle = lsFixedList
+        Properties.EditProperties.DropDownRows = 18
+        Properties.EditProperties.OnEditValueChanged = Grid0EditPropertiesEditValueChanged
         Properties.DataBinding.ValueType = 'String'
         ID = 24
         ParentID = 19
@@ -301,7 +364,10 @@ object Form1: TForm1
       object Grid21: TcxEditorRow
         Tag = 21
         Properties.Caption = 'Sync Audio'
-        Properties.EditPropertiesClassName = 'TcxTextEditProperties'
+        Properties.EditPropertiesClassName = 'TcxComboBoxProperties'
+        Properties.EditProperties.DropDownListStyle = lsFixedList
+        Properties.EditProperties.DropDownRows = 18
+        Properties.EditProperties.OnEditValueChanged = Grid0EditPropertiesEditValueChanged
         Properties.DataBinding.ValueType = 'String'
         ID = 25
         ParentID = 19
@@ -311,7 +377,10 @@ object Form1: TForm1
       object Grid22: TcxEditorRow
         Tag = 22
         Properties.Caption = 'Mute Audio'
-        Properties.EditPropertiesClassName = 'TcxTextEditProperties'
+        Properties.EditPropertiesClassName = 'TcxComboBoxProperties'
+        Properties.EditProperties.DropDownListStyle = lsFixedList
+        Properties.EditProperties.DropDownRows = 18
+        Properties.EditProperties.OnEditValueChanged = Grid0EditPropertiesEditValueChanged
         Properties.DataBinding.ValueType = 'String'
         ID = 26
         ParentID = 19

@@ -4,9 +4,21 @@
 
 #include "MainWindowFixture.h"
 #include "core/Variants.h"
+#include "ui/editors/cxDropDownEdit.h"
 #include "ui/vgrid/cxVGrid.h"
 
 namespace mwtest {
+
+namespace {
+TcxCustomComboBoxProperties* Combo(Integer ARow) {
+  return dynamic_cast<TcxCustomComboBoxProperties*>(Form1->GridRow(ARow)->Properties()->GetEditProperties());
+}
+std::vector<String> ItemsOf(Integer ARow) {
+  std::vector<String> items;
+  for (Integer i = 0; i < Combo(ARow)->Items()->Count(); ++i) items.push_back(Combo(ARow)->Items()->Strings(i));
+  return items;
+}
+}  // namespace
 
 TEST_F(MainWindow, TheGridRowsCarryTheirNumbersAndTheFileLocationsStayHidden) {
   // every editor row carries its number as its Tag; two rows and a category stay hidden
@@ -40,6 +52,12 @@ TEST_F(MainWindow, AClickedRowLoadsItsJobIntoTheGridAndAnAudioRowHidesVideo) {
     EXPECT_EQ(Form1->Grid().RowValue(row), job.Field(row)) << row;
   EXPECT_EQ(VarToStr(Form1->GridRow(grRotate)->Properties()->Value()), u"Right");
   EXPECT_EQ(VarToStr(Form1->GridRow(grAudioVolume)->Properties()->Value()), u"150%");
+  // the lists: the profile's own choices, the standard ones, the channels of its name
+  EXPECT_EQ(ItemsOf(grVideoCodec), (std::vector<String>{u"mpeg4", u"h264(Normal)", u"h264(High)"}));
+  EXPECT_EQ(ItemsOf(grAudioVolume), ProfileGrid::StandardItems(grAudioVolume));
+  EXPECT_EQ(ItemsOf(grFileQuality), ProfileGrid::StandardItems(grFileQuality));
+  EXPECT_EQ(ItemsOf(grAudioChannel), (std::vector<String>{u"1 (Mono)", u"2 (Stereo)"}));
+  EXPECT_EQ(ItemsOf(grSourceFile), std::vector<String>{job.SourceFile});
 
   const TRect r2 = Row(1)->DisplayRect(drBounds);
   ClickAt(Form1->ListView1, r2.Left + 30, (r2.Top + r2.Bottom) / 2);
