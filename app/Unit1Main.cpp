@@ -382,6 +382,7 @@ void TForm1::StartConvert() {
       Unit1Player::StopPlayer(Player, false);
     }
     FJobStarter->ProgramFolder = ProgramFolder;
+    FThumbnailWritten = false;
     const bool started = FJobStarter->StartConvert(row);
     SetCell(item, jcTarget, row.Target);
     if (!started) {
@@ -596,8 +597,11 @@ void TForm1::FFEncoderPreviewBitmap(TObject*, const TPreviewInfo& APreviewInfo) 
     canvas.SetHandle(nullptr);
   }
   ReleaseDC(PanelPlay->Handle(), dc);
+  // Previews come at most every 100 ms, so frame 5 itself may never be
+  // shown: the first preview from frame 5 on makes the one thumbnail.
   const String output = Cell(CurrentItem(), jcOutput);
-  if ((output == u"PSP" || output == u"PS3") && APreviewInfo.FrameNumber == 5) {
+  if ((output == u"PSP" || output == u"PS3") && APreviewInfo.FrameNumber >= 5 && !FThumbnailWritten) {
+    FThumbnailWritten = true;
     try {
       TJPEGImage jpeg;
       jpeg.Assign(bitmap);

@@ -194,6 +194,7 @@ class TForm1 : public TForm {
   std::unique_ptr<TJobStarter> FJobStarter;
   std::unique_ptr<TDVDAuthoringResult> FAuthoring;
   bool FHeaderGuard = false;
+  bool FThumbnailWritten = false;
 };
 
 extern TForm1* Form1;

@@ -166,7 +166,8 @@ class MainWindow : public fwtest::TFrameworkTest {
   }
 
   // Serves the window, hands-over of the encoder's thread and timers on
-  // the driven clock, 100 ms a step, until the condition holds.
+  // the driven clock, a quarter second a step (more than the 100 ms between
+  // two previews), until the condition holds.
   bool RunUntil(const std::function<bool()>& ADone, int ASeconds = 120) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(ASeconds);
     while (!ADone()) {
@@ -174,7 +175,7 @@ class MainWindow : public fwtest::TFrameworkTest {
       CheckSynchronize(5);
       Pump();
       if (ADone()) break;
-      qvClock::Advance(100'000);
+      qvClock::Advance(250'000);
       Pump();
       if (OnStep) OnStep();
     }

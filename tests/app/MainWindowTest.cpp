@@ -157,9 +157,13 @@ TEST_F(MainWindow, ThreeGoodJobsEndInSuccessAndTheSoundPlaysOnce) {
   AddJob(u"MP3", clip, "three");
   std::vector<String> words;
   bool lockedWhileRunning = true;
+  // the word each terminate event leaves
+  const TTerminateEvent window = Form1->FFEncoder->OnTerminate;
+  Form1->FFEncoder->OnTerminate = [&](TObject* Sender, const TTerminateInfo& AInfo) {
+    window(Sender, AInfo);
+    words.push_back(Form1->Label3Caption);
+  };
   OnStep = [&] {
-    if (!Form1->Label3Caption.empty() && (words.empty() || words.back() != Form1->Label3Caption))
-      words.push_back(Form1->Label3Caption);
     if (BatchRunning && (Form1->ExitEntry->Enabled() || Form1->SettingsEntry->Enabled() ||
                          Form1->AboutEntry->Enabled() || Form1->ListviewPopupMenu->AutoPopup()))
       lockedWhileRunning = false;
@@ -173,7 +177,7 @@ TEST_F(MainWindow, ThreeGoodJobsEndInSuccessAndTheSoundPlaysOnce) {
     EXPECT_EQ(Progress(i), u"Success") << i;
     EXPECT_EQ(TForm1::Cell(Row(i), jcRemaining), u"00:00:00") << i;
   }
-  EXPECT_EQ(words, (std::vector<String>{u"Terminated", u"NoMore"}));
+  EXPECT_EQ(words, (std::vector<String>{u"", u"Terminated", u"", u"Terminated", u"", u"NoMore"}));
   EXPECT_TRUE(lockedWhileRunning);
   for (TzqBarButton* entry : {Form1->SettingsEntry, Form1->ExitEntry, Form1->ConvertVideoEntry, Form1->RipDVDEntry,
                               Form1->VisitWebsiteEntry, Form1->ContactSupportEntry, Form1->AboutEntry})
@@ -188,7 +192,7 @@ TEST_F(MainWindow, ThreeGoodJobsEndInSuccessAndTheSoundPlaysOnce) {
   EXPECT_TRUE(Messages.empty());
   for (const char* name : {"one.mp4", "two.mp4", "three.mp3"})
     EXPECT_TRUE(std::filesystem::exists(FDir.Path() / name)) << name;
-  // the PSP job's fifth preview frame is its thumbnail; no other job has one
+  // the PSP job's first preview from frame 5 on is its thumbnail; no other job has one
   EXPECT_TRUE(std::filesystem::exists(FDir.Path() / "two.THM"));
   EXPECT_FALSE(std::filesystem::exists(FDir.Path() / "one.THM"));
   Form1->ListView1->SetSelected(Row(2));
