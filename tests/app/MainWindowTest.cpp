@@ -9,6 +9,7 @@
 #include "MainWindowFixture.h"
 #include "app/ALProgressBar.h"
 #include "app/DVDAuthoring.h"
+#include "app/DVDPlugIn.h"
 #include "app/SecToHHMMSS.h"
 #include "framework/ExtCtrls.h"
 #include "framework/Menus.h"
@@ -416,6 +417,16 @@ TEST_F(MainWindow, TheHiddenColumnStaysNarrowAndTheProgressBarFollowsItsPanel) {
   // the panel is drawn inside its one-pixel bevel
   const TRect panel = Form1->StatusBar1->PanelRect(1);
   EXPECT_EQ(Form1->ProgressBar1->BoundsRect(), (TRect{panel.Left + 1, panel.Top + 1, panel.Right - 3, panel.Bottom - 1}));
+}
+
+TEST_F(MainWindow, RipDVDWithoutTheDVDPlugInSaysWhatIsMissing) {
+  DVDPlugIn::UnloadForTests();
+  Form1->ProgramFolder = FDir.File("");  // no plug-in there
+  ClickTool(u"  Rip DVD  ");
+  ASSERT_EQ(Messages.size(), 1u);
+  EXPECT_EQ(Messages[0], DVDPlugInMissingMessage);
+  EXPECT_EQ(Captions[0], u"Information");
+  EXPECT_FALSE(Form8->Visible());
 }
 
 TEST_F(MainWindow, TheSettingsEntryAndButtonOpenTheSettingsDialog) {
