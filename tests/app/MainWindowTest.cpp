@@ -198,6 +198,9 @@ TEST_F(MainWindow, ThreeGoodJobsEndInSuccessAndTheSoundPlaysOnce) {
   EXPECT_FALSE(std::filesystem::exists(FDir.Path() / "one.THM"));
   Form1->ListView1->SetSelected(Row(2));
   SavePicture("main-window-three-jobs.png");
+  // wide enough for the list's last columns and the toolbar's last button
+  Form1->SetBounds(0, 0, 1280, 600);
+  SavePicture("main-window-three-jobs-wide.png");
 }
 
 TEST_F(MainWindow, AFailedJobMovesOnAndAFailedLastJobEndsTheBatch) {
