@@ -29,7 +29,13 @@ void TJobStarter::BindAdapter() {
   FOA->OnWriteClose = [this](TObject* Sender) { FOAWriteClose(Sender); };
 }
 
-TJobStarter::~TJobStarter() = default;
+TJobStarter::~TJobStarter() {
+  // An adapter of the window's outlives the starter.
+  if (FOA && !FOwnedFOA) {
+    FOA->OnWriteFrame = nullptr;
+    FOA->OnWriteClose = nullptr;
+  }
+}
 
 bool TJobStarter::Fail(const String& AMessage) {
   FMessage = AMessage;
