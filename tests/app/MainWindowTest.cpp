@@ -37,6 +37,7 @@ TEST_F(MainWindow, TheDescriptionGivesTheWindowItsListGridStatusBarAndCommands) 
   EXPECT_EQ(Form1->Caption(), u"Quenvar Video Converter");
   EXPECT_EQ(Form1->Width(), 800);
   EXPECT_EQ(Application->MainForm(), Form1);
+  EXPECT_EQ(Application->HintHidePause(), 25200);
   EXPECT_EQ(Application->HelpFile(), IncludeTrailingPathDelimiter(Form1->ProgramFolder) + u"helpfile.chm");
   const struct {
     const char16_t* caption;
