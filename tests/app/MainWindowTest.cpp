@@ -423,6 +423,23 @@ TEST_F(MainWindow, TheHiddenColumnStaysNarrowAndTheProgressBarFollowsItsPanel) {
   EXPECT_EQ(Form1->ProgressBar1->BoundsRect(), (TRect{panel.Left + 1, panel.Top + 1, panel.Right - 3, panel.Bottom - 1}));
 }
 
+TEST_F(MainWindow, ShowingTheWindowLoadsTheDVDPlugInAndShowsThePlayerAsTheSettingsSay) {
+  DVDPlugIn::UnloadForTests();
+  Form1->ProgramFolder = W(QV_PROGRAM_FOLDER);
+  Settings::ConverterSettings().ShowPlayer = false;
+  Form1->Hide();
+  Form1->Show();
+  Pump();
+  EXPECT_TRUE(DVDPlugIn::IsDVDPlugInLoaded());
+  EXPECT_FALSE(Form1->Panel7->Visible());
+  Settings::ConverterSettings().ShowPlayer = true;
+  Form1->Hide();
+  Form1->Show();
+  Pump();
+  EXPECT_TRUE(Form1->Panel7->Visible());
+  DVDPlugIn::UnloadForTests();
+}
+
 TEST_F(MainWindow, RipDVDWithoutTheDVDPlugInSaysWhatIsMissing) {
   DVDPlugIn::UnloadForTests();
   Form1->ProgramFolder = FDir.File("");  // no plug-in there
