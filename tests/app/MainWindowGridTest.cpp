@@ -68,23 +68,44 @@ TEST_F(MainWindow, AClickedRowLoadsItsJobIntoTheGridAndAnAudioRowHidesVideo) {
 }
 
 
-TEST_F(MainWindow, ALevelWritesTheJobsOwnBitratePairIntoTheGridAndItsRecord) {
+// Chosen by keyboard as a user does: a click on the value, F4 opens the
+// list, Down moves to the next entry, Return takes it.
+TEST_F(MainWindow, ALevelChosenByKeyboardWritesTheJobsOwnBitratePairIntoTheGridAndItsRecord) {
   const std::string clip = Clip("clip.mkv");
-  const Integer job = AddJob(u"MP4", clip, "one");
-  const Integer profile = ProfileTable::FindProfile(u"MP4");
-  String video, audio;
-  ASSERT_TRUE(ProfileTable::LevelBitrates(profile, 1, video, audio));
-  Form1->ApplyGridEdit(grVideoSize, u"320x240 (VGA)", -1);
-  EXPECT_EQ(JobTable::Job(job).VideoSize, u"320x240 (VGA)");
-  Form1->ApplyGridEdit(grFileQuality, u"Level 7", 1);
+  const Integer other = AddJob(u"MP4", clip, "one");
+  const Integer job = AddJob(u"3GP Mobile Phone Video (Mono)", clip, "two");
+  String video, audio, otherVideo, otherAudio;
+  ASSERT_TRUE(ProfileTable::LevelBitrates(ProfileTable::FindProfile(u"3GP Mobile Phone Video (Mono)"), 1, video, audio));
+  ASSERT_TRUE(ProfileTable::LevelBitrates(ProfileTable::FindProfile(u"MP4"), 1, otherVideo, otherAudio));
+  ASSERT_NE(audio, otherAudio);
+  ASSERT_EQ(SelectedJobIndex, job);
+
+  TcxVerticalGrid* grid = Form1->cxVerticalGrid1;
+  auto choose = [&](Integer ARow) {
+    auto* info = static_cast<TcxvgCustomViewInfo*>(grid->ViewInfo())->GetRowViewInfo(Form1->GridRow(ARow));
+    ASSERT_NE(info, nullptr);
+    const TRect r = info->ValuesRect();
+    ClickAt(grid, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+    EXPECT_EQ(FocusedGridRowTag, ARow);
+    Press(VK_F4);
+    Press(VK_DOWN);
+    Press(VK_RETURN);
+  };
+  choose(grVideoSize);
+  EXPECT_EQ(JobTable::Job(job).VideoSize, u"128x96 (SQCIF)");
+  choose(grFileQuality);
   EXPECT_EQ(Form1->Grid().RowValue(grFileQuality), u"Level 7");
   EXPECT_EQ(Form1->Grid().RowValue(grVideoBitrate), video);
   EXPECT_EQ(Form1->Grid().RowValue(grAudioBitrate), audio);
-  EXPECT_EQ(JobTable::Job(job).FileQuality, u"Level 7");
-  EXPECT_EQ(JobTable::Job(job).VideoBitrate, video);
-  EXPECT_EQ(JobTable::Job(job).AudioBitrate, audio);
-  EXPECT_EQ(JobTable::Job(job).VideoSize, u"320x240 (VGA)");
+  const ListviewItemsInfo& record = JobTable::Job(job);
+  EXPECT_EQ(record.FileQuality, u"Level 7");
+  EXPECT_EQ(record.VideoBitrate, video);
+  EXPECT_EQ(record.AudioBitrate, audio);
+  EXPECT_EQ(record.VideoSize, u"128x96 (SQCIF)");
+  EXPECT_EQ(record.ComboBoxText, u"3GP Mobile Phone Video (Mono)");
+  EXPECT_EQ(JobTable::Job(other).FileQuality, u"Level 8(Highest)");
+  EXPECT_TRUE(Errors.empty());
+  SavePicture("main-window-level-7.png");
 }
-
 
 }  // namespace mwtest
