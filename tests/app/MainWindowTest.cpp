@@ -8,6 +8,7 @@
 
 #include "MainWindowFixture.h"
 #include "app/ALProgressBar.h"
+#include "app/BMDThread.h"
 #include "app/DVDAuthoring.h"
 #include "app/DVDPlugIn.h"
 #include "app/SecToHHMMSS.h"
@@ -271,21 +272,31 @@ TEST_F(MainWindow, CommandsDuringABatchShowTheBusyMessageAndClosingIsRefused) {
   const std::string clip = Clip("clip.mkv");
   AddJob(u"MP4", clip, "one");
   AddJob(u"MP4", clip, "two");
+  // the panel as the message shows: a terminate event may give it back right after
+  std::vector<bool> panelEnabled;
+  qvShell::SetDialogScript([&](const qvShell::TDialogRequest& r) {
+    Messages.push_back(r.Text);
+    Captions.push_back(r.Caption);
+    panelEnabled.push_back(Form1->Panel1->Enabled());
+    return qvShell::Answer(IDOK);
+  });
   ClickTool(u"    Start     ");
   ASSERT_TRUE(BatchRunning);
   for (const char16_t* caption : ToolbarCaptions) {
     if (String(caption) == u"   Stop   ") continue;
     SCOPED_TRACE(S(caption));
     Messages.clear();
+    panelEnabled.clear();
     Form1->Panel1->SetEnabled(true);
     ClickTool(caption);
     ASSERT_EQ(Messages.size(), 1u);
     EXPECT_EQ(Messages[0], BusyMessage);
     EXPECT_EQ(Captions.back(), u"Information");
-    EXPECT_FALSE(Form1->Panel1->Enabled());
+    EXPECT_EQ(panelEnabled, std::vector<bool>{false});
   }
   EXPECT_EQ(Form1->ListView1->Items()->Count(), 2);  // neither removed nor cleared
   // the next terminate event gives the panel back
+  Form1->Panel1->SetEnabled(false);
   ASSERT_TRUE(RunUntil([&] { return Form1->Panel1->Enabled(); }));
   Messages.clear();
   Form1->Close();
@@ -365,9 +376,10 @@ TEST_F(MainWindow, ADvdJobIsAuthoredUnderTheWaitWindowAndARefusedAuthoringFails)
   const Integer index = AddJob(u"DVD", clip, "movie");
   JobTable::Job(index).VideoSize = u"DVD(PAL 4:3)";
   bool waitShown = false;
-  OnStep = [&] {
-    if (AuthoringRunning && Form8->Visible() && Form8->Panel1->Caption() == AuthoringMessage) waitShown = true;
-  };
+  // the wait window as the authoring thread starts
+  Form1->BMDThread1->SetOnStart([&](TObject*, TBMDExecuteThread*, void*) {
+    waitShown = AuthoringRunning && Form8->Visible() && Form8->Panel1->Caption() == AuthoringMessage;
+  });
   ClickTool(u"    Start     ");
   ASSERT_TRUE(RunBatch());
   EXPECT_TRUE(waitShown);
