@@ -166,7 +166,9 @@ TEST_F(MainWindow, ThreeGoodJobsEndInSuccessAndTheSoundPlaysOnce) {
     window(Sender, AInfo);
     words.push_back(Form1->Label3Caption);
   };
+  bool previewShown = false;
   OnStep = [&] {
+    if (BatchRunning && Form1->PanelPlay->Visible()) previewShown = true;
     if (BatchRunning && (Form1->ExitEntry->Enabled() || Form1->SettingsEntry->Enabled() ||
                          Form1->AboutEntry->Enabled() || Form1->ListviewPopupMenu->AutoPopup()))
       lockedWhileRunning = false;
@@ -182,6 +184,9 @@ TEST_F(MainWindow, ThreeGoodJobsEndInSuccessAndTheSoundPlaysOnce) {
   }
   EXPECT_EQ(words, (std::vector<String>{u"", u"Terminated", u"", u"Terminated", u"", u"NoMore"}));
   EXPECT_TRUE(lockedWhileRunning);
+  // the preview shows while the jobs run, as the settings ask, and goes at the end
+  EXPECT_TRUE(previewShown);
+  EXPECT_FALSE(Form1->PanelPlay->Visible());
   for (TzqBarButton* entry : {Form1->SettingsEntry, Form1->ExitEntry, Form1->ConvertVideoEntry, Form1->RipDVDEntry,
                               Form1->VisitWebsiteEntry, Form1->ContactSupportEntry, Form1->AboutEntry})
     EXPECT_TRUE(entry->Enabled()) << S(entry->Caption());
