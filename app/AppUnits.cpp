@@ -1,6 +1,8 @@
 #include "app/AppUnits.h"
 
 #include "ui/barext/hints/zqBarHint.h"
+#include "ui/barext/items/cxBarEditItem.h"
+#include "ui/barext/items/zqBarExtDBItems.h"
 #include "ui/barext/items/zqBarExtItems.h"
 #include "ui/bars/zqBarServices.h"
 #include "ui/controls/cxButtons.h"
@@ -31,6 +33,8 @@ void RegisterUnits() {
   zqBar::RegisterUnit();
   zqBarHint::RegisterUnit();
   zqBarExtItems::RegisterUnit();
+  zqBarExtDBItems::RegisterUnit();
+  cxBarEditItem::RegisterUnit();
 }
 
 }  // namespace AppUnits

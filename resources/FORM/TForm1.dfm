@@ -867,5 +867,23 @@ object Form1: TForm1
       Category = 0
       Visible = ivAlways
     end
+    object zqBarLookupCombo1: TzqBarLookupCombo
+      Category = 0
+      Visible = ivAlways
+    end
+    object cxBarEditItem1: TcxBarEditItem
+      Category = 0
+      Visible = ivAlways
+      PropertiesClassName = 'TcxComboBoxProperties'
+      Properties.DropDownListStyle = lsFixedList
+      Properties.Items.Strings = (
+        'Yes'
+        'No')
+    end
+    object cxBarEditItem2: TcxBarEditItem
+      Category = 0
+      Visible = ivAlways
+      PropertiesClassName = 'TcxComboBoxProperties'
+    end
   end
 end

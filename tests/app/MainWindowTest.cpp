@@ -16,7 +16,10 @@
 #include "framework/Menus.h"
 #include "platform/WinCtrl.h"
 #include "tests/platform/ShellTestUtil.h"
+#include "ui/barext/items/cxBarEditItem.h"
+#include "ui/barext/items/zqBarExtDBItems.h"
 #include "ui/barext/items/zqBarExtItems.h"
+#include "ui/editors/cxDropDownEdit.h"
 #include "ui/controls/cxButtons.h"
 #include "ui/bars/zqBar.h"
 
@@ -104,10 +107,21 @@ TEST_F(MainWindow, TheDescriptionGivesTheWindowItsListGridStatusBarAndCommands) 
     EXPECT_EQ(entries.at(sub->Caption()), shown) << S(sub->Caption());
   }
 
-  // the manager holds a static item that no bar shows
+  // the manager holds a static item, a lookup combo and two combo-box edit items that no bar shows
   auto* statik = dynamic_cast<TzqBarStatic*>(Form1->FindComponent(u"zqBarStatic1"));
-  ASSERT_NE(statik, nullptr);
-  EXPECT_EQ(statik->LinkCount(), 0);
+  auto* lookup = dynamic_cast<TzqBarLookupCombo*>(Form1->FindComponent(u"zqBarLookupCombo1"));
+  auto* edit1 = dynamic_cast<TcxBarEditItem*>(Form1->FindComponent(u"cxBarEditItem1"));
+  auto* edit2 = dynamic_cast<TcxBarEditItem*>(Form1->FindComponent(u"cxBarEditItem2"));
+  for (TzqBarItem* item : std::initializer_list<TzqBarItem*>{statik, lookup, edit1, edit2}) {
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->LinkCount(), 0);
+    EXPECT_EQ(item->BarManager(), Form1->zqBarManager1);
+  }
+  auto* fixed = dynamic_cast<TcxComboBoxProperties*>(edit1->Properties());
+  ASSERT_NE(fixed, nullptr);
+  EXPECT_EQ(fixed->DropDownListStyle(), lsFixedList);
+  EXPECT_EQ(fixed->Items()->Count(), 2);
+  EXPECT_NE(dynamic_cast<TcxComboBoxProperties*>(edit2->Properties()), nullptr);
 
   // the list's popup: entries and their Tags
   TMenuItem* popup = Form1->ListviewPopupMenu->Items();
