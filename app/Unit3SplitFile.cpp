@@ -14,6 +14,7 @@
 #include "framework/Dialogs.h"
 #include "framework/ExtCtrls.h"
 #include "framework/StdCtrls.h"
+#include "media/FFPlay.h"
 #include "ui/controls/cxButtons.h"
 #include "ui/editors/cxTextEdit.h"
 #include "ui/vgrid/cxVGrid.h"
@@ -122,7 +123,7 @@ void TForm3::Loaded() {
 
 void TForm3::AttachPlayerEvents() {
   Player1->OnPosition = TPositionEvent(this, &TForm3::Player1Position);
-  Player1->OnState = TPlayStateEvent(this, &TForm3::Player1State);
+  Player1->OnState = [this](TObject* Sender, TPlayState AState) { Player1State(Sender, AState); };
 }
 
 void TForm3::DetachPlayerEvents() {
@@ -215,7 +216,7 @@ void TForm3::Player1Position(TObject*, Int64 APTS) {
   PanelAPTS->SetCaption(FormatPlayTime(APTS));
 }
 
-void TForm3::Player1State(TObject*, TPlayState APlayState) {
+void TForm3::Player1State(TObject*, Integer APlayState) {
   switch (APlayState) {
     case psPause:
       FPlayerStatus = u"Pause";

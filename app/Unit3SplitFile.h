@@ -8,7 +8,6 @@
 #include "app/TrackBarScale.h"
 #include "framework/Controls.h"
 #include "framework/Forms.h"
-#include "media/FFPlay.h"
 
 class IJobListHost;
 class TComboBox;
@@ -18,6 +17,7 @@ class TLabel;
 class TOpenDialog;
 class TPanel;
 class TTrackBar;
+class TZAZuzoru;
 class TcxButton;
 class TcxCategoryRow;
 class TcxEditorRow;
@@ -95,7 +95,9 @@ class TForm3 : public TForm {
   void Player1FileOpen(TObject* Sender, Int64 ADuration, Integer AFrameWidth, Integer AFrameHeight,
                        Integer& AScreenWidth, Integer& AScreenHeight);
   void Player1Position(TObject* Sender, Int64 APTS);
-  void Player1State(TObject* Sender, TPlayState APlayState);
+  // The player's state by its ordinal, so that the window's users need not
+  // see the player's types.
+  void Player1State(TObject* Sender, Integer APlayState);
   void TrackBar1Change(TObject* Sender);
   void ButtonPlayClick(TObject* Sender);
   void ButtonPauseClick(TObject* Sender);

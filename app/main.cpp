@@ -1,5 +1,8 @@
 #include "app/AppUnits.h"
 #include "app/Unit1Main.h"
+#include "app/Unit2Convert.h"
+#include "app/Unit3SplitFile.h"
+#include "app/Unit4JoinFile.h"
 #include "app/Unit6Settings.h"
 #include "app/Unit7About.h"
 #include "app/Unit8Wait.h"
@@ -14,6 +17,8 @@ int main() {
   Application->SetTitle(u"Quenvar Video Converter");
   Application->SetHelpFile(u"helpfile.chm");
   Application->CreateForm(Form1);
+  Application->CreateForm(Form3);
+  Application->CreateForm(Form4);
   Application->CreateForm(Form6);
   Application->CreateForm(Form7);
   Application->CreateForm(Form8);

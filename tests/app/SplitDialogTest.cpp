@@ -16,6 +16,7 @@
 #include "framework/Dialogs.h"
 #include "framework/ExtCtrls.h"
 #include "framework/StdCtrls.h"
+#include "media/FFPlay.h"
 #include "ui/controls/cxButtons.h"
 #include "ui/editors/cxTextEdit.h"
 #include "ui/vgrid/cxVGrid.h"
