@@ -1,0 +1,468 @@
+// The DVD ripper window over the disc of the DVD tests, shown through a
+// drive table of the test's own: the image as a mounted disc labelled
+// "DVDFIX" (D:), the folder as one without label (E:). Driven headless, as
+// a user drives it; its jobs go into a job list standing in for the main
+// window's.
+
+#include <cmath>
+#include <filesystem>
+
+#include "DVDFixture.h"
+#include "MediaTestSupport.h"
+#include "app/AppUnits.h"
+#include "app/DVDPlugIn.h"
+#include "app/DVDTitleScan.h"
+#include "app/JobTable.h"
+#include "app/Settings.h"
+#include "app/Unit5DVDRipper.h"
+#include "app/Unit8Wait.h"
+#include "core/Env.h"
+#include "core/Format.h"
+#include "core/NumConv.h"
+#include "core/Registry.h"
+#include "core/StringList.h"
+#include "core/Threads.h"
+#include "core/Units.h"
+#include "core/Utf.h"
+#include "framework/ExtCtrls.h"
+#include "framework/StdCtrls.h"
+#include "platform/WinShell.h"
+#include "tests/framework/ControlTestSupport.h"
+#include "tests/support/TestSupport.h"
+#include "ui/controls/cxListView.h"
+
+namespace fs = std::filesystem;
+using qvApp::TConverterSettings;
+
+namespace {
+
+std::string S(const String& s) { return StringToUTF8(s); }
+String W(const std::string& s) { return UTF8ToString(s); }
+
+// The fixture's image again, with the volume label the tests show.
+const fs::path& LabelledImage() {
+  static qvTest::TTempDir dir("qv-dvdfix");
+  static const fs::path iso = [] {
+    const qvTest::TDVDFixture& disc = qvTest::DVDFixture();
+    const fs::path path = dir.Path() / "dvdfix.iso";
+    if (!disc.Error.empty()) return fs::path();
+    if (qvTest::RunProgram({"genisoimage", "-quiet", "-dvd-video", "-V", "DVDFIX", "-o", path.string(),
+                            disc.Folder.string()},
+                           "", "") != 0 &&
+        qvTest::RunProgram({"xorriso", "-as", "mkisofs", "-dvd-video", "-V", "DVDFIX", "-o", path.string(),
+                            disc.Folder.string()},
+                           "", "") != 0)
+      return fs::path();
+    return path;
+  }();
+  return iso;
+}
+
+// A folder disc of two titles that play one MPEG, so their lengths are equal.
+const fs::path& TwinTitleFolder() {
+  static qvTest::TTempDir dir("qv-dvdtwin");
+  static const fs::path folder = [] {
+    const fs::path mpg = fs::path(QV_DVD_FIXTURE_FOLDER) / "t3.mpg";
+    const fs::path out = dir.Path() / "TWIN";
+    qvTest::WriteFile(dir.Path() / "twin.xml",
+                      "<dvdauthor dest=\"" + out.string() +
+                          "\">\n<vmgm/>\n<titleset><titles><video format=\"pal\" aspect=\"4:3\"/>"
+                          "<audio lang=\"en\"/><pgc><vob file=\"" + mpg.string() +
+                          "\"/></pgc><pgc><vob file=\"" + mpg.string() + "\"/></pgc></titles></titleset>\n</dvdauthor>\n");
+    setenv("VIDEO_FORMAT", "PAL", 1);
+    if (qvTest::RunProgram({"dvdauthor", "-x", (dir.Path() / "twin.xml").string()}, "", "") != 0) return fs::path();
+    return out;
+  }();
+  return folder;
+}
+
+// The main window's job list, as the ripper sees it.
+class TJobListStandIn : public IDVDRipperJobList {
+ public:
+  TListView* List = nullptr;
+  String CurrentOutputFormat;
+  int Clicks = 0;
+  TListView* JobListView() override { return List; }
+  void SetCurrentOutputFormat(const String& AProfile) override { CurrentOutputFormat = AProfile; }
+  void JobListClick() override { ++Clicks; }
+};
+
+class DVDRipper : public fwtest::TFrameworkTest {
+ protected:
+  void SetUp() override {
+    TFrameworkTest::SetUp();
+    LoadMediaLibraries();
+    qvUnits::Clear();
+    AppUnits::RegisterUnits();
+    InitializeUnits();
+    qvShell::ResetForTests();
+    DVDPlugIn::UnloadForTests();
+    FHome = GetEnvironmentVariable(u"HOME");
+    SetEnvironmentVariable(u"HOME", FDir.File(""));
+    qvRegistry::SetStoreFile(FDir.File("registry.txt"));
+    Settings::ConverterSettings() = TConverterSettings();
+    JobTable::ClearJobTables();
+    qvShell::SetDialogScript([this](const qvShell::TDialogRequest& r) {
+      Messages.push_back(r.Text);
+      Captions.push_back(r.Caption);
+      return qvShell::Answer(IDOK);
+    });
+    Application->CreateForm(FMain);
+    FMain->SetBounds(60, 40, 800, 600);
+    FJobs.List = new TListView(FMain);
+    FJobs.List->SetParent(FMain);
+    FJobs.List->SetViewStyle(vsReport);
+    FMain->Show();
+    Application->CreateForm(Form5);
+    Application->CreateForm(Form8);
+    Form5->ProgramFolder = W(QV_PROGRAM_FOLDER);
+    Form5->JobList = &FJobs;
+    Form5->OutputFolderEdit->SetText(FDir.File("out"));
+  }
+  void TearDown() override {
+    if (Form5) Form5->Hide();
+    TFrameworkTest::TearDown();
+    FinalizeUnits();
+    qvUnits::Clear();
+    StartSynchronize();
+    qvShell::ResetForTests();
+    DVDPlugIn::UnloadForTests();
+    qvRegistry::SetStoreFile(String());
+    SetEnvironmentVariable(u"HOME", FHome);
+    Settings::ConverterSettings() = TConverterSettings();
+    JobTable::ClearJobTables();
+  }
+
+  // Mount table lines of the discs shown: an image or a folder each.
+  void ShowDrives(const std::vector<fs::path>& discs) {
+    fs::create_directories(FDir.Path() / "block");
+    std::string mounts = "/dev/sda1 / ext4 rw 0 0\n";
+    int n = 0;
+    for (const fs::path& disc : discs) {
+      const fs::path mount = FDir.Path() / ("mount" + std::to_string(n++));
+      fs::create_directories(mount);
+      if (fs::is_directory(disc))
+        // a device that cannot be read: the mount folder, which has no label, is
+        mounts += "/dev/qv-no-such-loop" + std::to_string(n) + " " + disc.string() + " udf ro 0 0\n";
+      else
+        mounts += disc.string() + " " + mount.string() + " iso9660 ro 0 0\n";
+    }
+    qvTest::WriteFile(FDir.Path() / "mounts", mounts);
+    qvShell::SetDriveSources(FDir.File("mounts"), FDir.File("block"));
+  }
+  bool DiscReady() {
+    const qvTest::TDVDFixture& disc = qvTest::DVDFixture();
+    EXPECT_EQ(disc.Error, "");
+    EXPECT_FALSE(LabelledImage().empty());
+    return disc.Error.empty() && !LabelledImage().empty();
+  }
+  void ShowFixtureDrives() { ShowDrives({LabelledImage(), qvTest::DVDFixture().Folder}); }
+
+  // Shows the dialog as the main window's command does: the wait window first.
+  void ShowRipper() {
+    Form8->Show();
+    Form5->Show();
+    Pump();
+  }
+
+  TListItems* Titles() { return Form5->Titles(); }
+  TListItem* Title(Integer i) { return Titles()->Item(i); }
+  std::vector<String> Items(TComboBox* box) {
+    std::vector<String> items;
+    for (Integer i = 0; i < box->Items()->Count(); ++i) items.push_back(box->Items()->Strings(i));
+    return items;
+  }
+  TcxCustomInnerListView* TitleView() { return Form5->Form5ListView1->InnerListView(); }
+  // A click on a row's text selects it.
+  void ClickTitle(Integer i) {
+    const TRect r = Title(i)->DisplayRect(drLabel);
+    ClickAt(TitleView(), r.Left + 4, (r.Top + r.Bottom) / 2);
+  }
+  // A click on a row's check box.
+  void ClickCheck(Integer i) {
+    const TRect r = Title(i)->DisplayRect(drIcon);
+    ClickAt(TitleView(), r.Left - 6, (r.Top + r.Bottom) / 2);
+  }
+  // Picks a combo box entry with the keyboard: Home, then Down to it.
+  void PickEntry(TComboBox* box, Integer index) {
+    box->SetFocus();
+    Drv->PressKey(VK_HOME);
+    for (Integer i = 0; i < index; ++i) Drv->PressKey(VK_DOWN);
+    Pump();
+  }
+  std::vector<String> SourceNames() {
+    TStringList names;
+    DVDTitleScan::BuildDVDSourceList(&names);
+    std::vector<String> out;
+    for (Integer i = 0; i < names.Count(); ++i) out.push_back(names.Strings(i));
+    return out;
+  }
+  void Save(const std::string& name) {
+    RedrawWindow(Form5->Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+    Pump();
+    EXPECT_TRUE(Drv->SaveToPng(Form5->Handle(), name));
+  }
+
+  qvTest::TTempDir FDir{"qv-ripper"};
+  String FHome;
+  TForm* FMain = nullptr;
+  TJobListStandIn FJobs;
+  std::vector<String> Messages, Captions;
+};
+
+TEST(DVDTitleScanTest, DurationsRoundHalvesToEvenAndParseBack) {
+  struct {
+    double Seconds;
+    const char16_t* Text;
+  } cases[] = {{0, u"00:00:00"},         {59.4, u"00:00:59"},      {5400.5, u"01:30:00"},
+               {5401.5, u"01:30:02"},    {5399.5, u"01:30:00"},    {86399, u"23:59:59"},
+               {90000, u"25:00:00"},     {360000, u"100:00:00"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Seconds);
+    EXPECT_EQ(DVDTitleScan::TitleDurationText(c.Seconds), c.Text);
+  }
+  EXPECT_EQ(DVDTitleScan::FormatTitleDuration(3723'999'999), u"01:02:03");
+  struct {
+    const char16_t* Text;
+    Integer Seconds;
+  } parses[] = {{u"01:30:02", 5402}, {u"00:00:00", 0}, {u"25:00:00", 90000}, {u"", 0},
+                {u"1:30:02", 0},     {u"ab:cd:ef", 0}, {u"01:30", 0},       {u"100:00:00", 0}};
+  for (const auto& p : parses) EXPECT_EQ(DVDTitleScan::ParseDurationText(p.Text), p.Seconds) << S(p.Text);
+}
+
+TEST_F(DVDRipper, ScanningListsTheDrivesAndHidesTheWaitWindow) {
+  if (!DiscReady()) return;
+  ShowFixtureDrives();
+  bool waitShownInScan = false;
+  Application->OnMessage = TMessageEvent([&](MSG& m, bool&) {
+    if (m.message == WM_NULL && m.hwnd == Form5->Handle()) waitShownInScan = Form8->Visible();
+  });
+  ShowRipper();
+  EXPECT_FALSE(Form8->Visible());
+  Form8->Show();
+  PostMessage(Form5->Handle(), WM_NULL, 0, 0);
+  DVDTitleScan::RescanDVD();
+  Application->OnMessage = TMessageEvent();
+  EXPECT_TRUE(waitShownInScan) << "the scan lets the wait window paint";
+  EXPECT_FALSE(Form8->Visible());
+  EXPECT_EQ(Items(Form5->ComboBox1), (std::vector<String>{u"D:\\DVDFIX", u"E:\\"}));
+  EXPECT_EQ(Form5->ComboBox1->ItemIndex(), 0);
+  EXPECT_EQ(Titles()->Count(), 3);
+  TVolumeInformation info;
+  EXPECT_TRUE(DVDTitleScan::GetVolumeInfo(u'D', info));
+  EXPECT_EQ(info.VolumeName, u"DVDFIX");
+  EXPECT_FALSE(DVDTitleScan::GetVolumeInfo(u'Q', info));
+  TStringList roots;
+  EXPECT_EQ(DVDTitleScan::ListCDROMDrives(&roots), 2);
+  EXPECT_EQ(DVDTitleScan::ListCDROMDrives(nullptr), 2);
+  EXPECT_EQ(roots.Strings(1), u"E:\\");
+  Save("ripper.png");
+
+  // no CD-ROM at all: an empty box, the old rows, no wait window
+  ShowDrives({});
+  Form8->Show();
+  DVDTitleScan::RescanDVD();
+  EXPECT_EQ(Form5->ComboBox1->Items()->Count(), 0);
+  EXPECT_FALSE(Form8->Visible());
+  EXPECT_EQ(Titles()->Count(), 3);
+  EXPECT_EQ(DVDTitleScan::ListCDROMDrives(nullptr), 0);
+  EXPECT_TRUE(SourceNames().empty()) << "no drive, no names";
+  EXPECT_TRUE(Messages.empty());
+}
+
+
+// Each row as lsdvd sees the title; a damaged title is a row of its own
+// that can be checked but yields no name.
+TEST_F(DVDRipper, TitleRowsAreLsdvdsAndADamagedTitleIsAnInvalidRow) {
+  if (!DiscReady()) return;
+  // a copy whose second title set's tables are cut off
+  const fs::path damaged = FDir.Path() / "DAMAGED";
+  fs::create_directories(damaged / "VIDEO_TS");
+  for (const auto& e : fs::directory_iterator(qvTest::DVDFixture().Folder / "VIDEO_TS")) {
+    const fs::path to = damaged / "VIDEO_TS" / e.path().filename();
+    if (e.path().extension() == ".VOB")
+      fs::create_symlink(e.path(), to);
+    else
+      fs::copy_file(e.path(), to);
+  }
+  for (const char* f : {"VTS_02_0.IFO", "VTS_02_0.BUP"}) qvTest::WriteFile(damaged / "VIDEO_TS" / f, "");
+  ShowDrives({LabelledImage(), qvTest::DVDFixture().Folder, damaged});
+  ShowRipper();
+  ASSERT_EQ(Items(Form5->ComboBox1), (std::vector<String>{u"D:\\DVDFIX", u"E:\\", u"F:\\"}));
+  for (Integer drive = 0; drive < 2; ++drive) {
+    SCOPED_TRACE(drive);
+    PickEntry(Form5->ComboBox1, drive);
+    EXPECT_EQ(Form5->ComboBox1->ItemIndex(), drive);
+    const auto lsdvd = qvTest::Lsdvd(drive == 0 ? LabelledImage() : qvTest::DVDFixture().Folder);
+    ASSERT_EQ(lsdvd.size(), 3u);
+    ASSERT_EQ(Titles()->Count(), 3);
+    for (Integer i = 0; i < 3; ++i) {
+      SCOPED_TRACE(i);
+      const qvTest::TLsdvdTitle& want = lsdvd[size_t(i)];
+      TListItem* row = Title(i);
+      EXPECT_EQ(row->Caption(), Format(u"Title %d", {i + 1}));
+      EXPECT_EQ(TForm5::TitleCell(row, tcChapters), IntToStr(Integer(want.Chapters.size())));
+      EXPECT_EQ(TForm5::TitleCell(row, tcDuration), DVDTitleScan::TitleDurationText(want.Seconds));
+      const String audio = want.Audio.empty() ? String(u"N/A")
+                                              : Format(u"ID[0x%x], %s", {want.Audio[0].first, W(want.Audio[0].second)});
+      EXPECT_EQ(TForm5::TitleCell(row, tcAudio), audio);
+      ASSERT_NE(TForm5::TitleRecord(row), nullptr);
+      EXPECT_EQ(TForm5::TitleRecord(row)->TitleIndex, i);
+    }
+    EXPECT_EQ(TForm5::TitleCell(Title(0), tcAudio), u"ID[0x80], en");
+    EXPECT_EQ(TForm5::TitleCell(Title(1), tcAudio), u"N/A");
+    EXPECT_EQ(TForm5::TitleCell(Title(1), tcSubtitles), u"N/A");
+  }
+
+  PickEntry(Form5->ComboBox1, 2);
+  ASSERT_EQ(Titles()->Count(), 3);
+  EXPECT_EQ(Title(1)->Caption(), u"Title #2 is invalid");
+  EXPECT_EQ(TForm5::TitleRecord(Title(1)), nullptr);
+  EXPECT_EQ(Title(1)->SubItems()->Count(), 0);
+  ClickCheck(1);
+  EXPECT_TRUE(Title(1)->Checked());
+  ClickTitle(1);
+  EXPECT_FALSE(Form5->ComboBoxAudio->Enabled()) << "nothing to choose for an invalid title";
+  EXPECT_EQ(Form5->ComboBoxAudio->Items()->Count(), 0);
+  // title 1 is checked as the longest; the invalid row adds no name
+  EXPECT_EQ(SourceNames(), (std::vector<String>{qvTest::Name(u"F:\\", 1, 1, 3, 0x80, 0)}));
+  ClickCheck(0);
+  EXPECT_TRUE(SourceNames().empty());
+  EXPECT_TRUE(Messages.empty());
+}
+
+TEST_F(DVDRipper, TheLongestTitlesAreCheckedAndSelectedWithoutSubtitles) {
+  if (!DiscReady()) return;
+  ASSERT_FALSE(TwinTitleFolder().empty());
+  ShowDrives({LabelledImage(), TwinTitleFolder()});
+  ShowRipper();
+  ASSERT_EQ(Titles()->Count(), 3);
+  EXPECT_TRUE(Title(0)->Checked());
+  EXPECT_FALSE(Title(1)->Checked());
+  EXPECT_FALSE(Title(2)->Checked());
+  EXPECT_EQ(Form5->Form5ListView1->Selected(), Title(0));
+  EXPECT_EQ(Items(Form5->ComboBoxSubTitles), (std::vector<String>{u"Francais[0x20]", u"Disable"}));
+  EXPECT_EQ(Form5->ComboBoxSubTitles->ItemIndex(), 1);
+  EXPECT_EQ(TForm5::TitleCell(Title(0), tcSubtitles), u"Disable");
+  EXPECT_EQ(TForm5::TitleRecord(Title(0))->SubtitleID, 0);
+  EXPECT_EQ(TForm5::TitleRecord(Title(0))->AudioID, 0x80);
+
+  PickEntry(Form5->ComboBox1, 1);
+  ASSERT_EQ(Titles()->Count(), 2);
+  EXPECT_EQ(TForm5::TitleCell(Title(0), tcDuration), TForm5::TitleCell(Title(1), tcDuration));
+  EXPECT_TRUE(Title(0)->Checked());
+  EXPECT_TRUE(Title(1)->Checked());
+  EXPECT_EQ(Form5->Form5ListView1->Selected(), Title(1));
+  EXPECT_EQ(Items(Form5->ComboBoxSubTitles), (std::vector<String>{u"N/A"}));
+  EXPECT_EQ(TForm5::TitleCell(Title(1), tcSubtitles), u"N/A");
+  EXPECT_EQ(SourceNames(), (std::vector<String>{qvTest::Name(u"E:\\", 1, 1, 1, 0x80, 0),
+                                                qvTest::Name(u"E:\\", 2, 1, 1, 0x80, 0)}));
+}
+
+TEST_F(DVDRipper, TheSelectedTitlesStreamsChaptersAndDeinterlacingGoIntoItsName) {
+  if (!DiscReady()) return;
+  ShowFixtureDrives();
+  ShowRipper();
+  ASSERT_EQ(Titles()->Count(), 3);
+  ClickTitle(0);
+  EXPECT_EQ(Items(Form5->ComboBoxAudio),
+            (std::vector<String>{u"English, AC3 2ch[0x80]", u"Deutsch, AC3 2ch[0x81]", u"Disable"}));
+  EXPECT_EQ(Form5->ComboBoxAudio->ItemIndex(), 0);
+  PickEntry(Form5->ComboBoxAudio, 1);
+  EXPECT_EQ(TForm5::TitleCell(Title(0), tcAudio), u"ID[0x81], de");
+  EXPECT_EQ(TForm5::TitleRecord(Title(0))->AudioID, 0x81);
+  PickEntry(Form5->ComboBoxAudio, 2);
+  EXPECT_EQ(TForm5::TitleCell(Title(0), tcAudio), u"Disable");
+  EXPECT_EQ(TForm5::TitleRecord(Title(0))->AudioID, 0);
+  PickEntry(Form5->ComboBoxSubTitles, 0);
+  EXPECT_EQ(TForm5::TitleCell(Title(0), tcSubtitles), u"ID[0x20], fr");
+  EXPECT_EQ(TForm5::TitleRecord(Title(0))->SubtitleID, 0x20);
+
+  // the chapter range: 3 chapters; To down to 1, then From up to 2 drags To along
+  EXPECT_EQ(Form5->EditChapterFrom->Text(), u"1");
+  EXPECT_EQ(Form5->EditChapterTo->Text(), u"3");
+  TUpDown* from = Form5->SpinFrom;
+  TUpDown* to = Form5->SpinTo;
+  ClickAt(to, to->Width() / 2, to->Height() - 3);
+  ClickAt(to, to->Width() / 2, to->Height() - 3);
+  EXPECT_EQ(Form5->EditChapterTo->Text(), u"1");
+  ClickAt(from, from->Width() / 2, 3);
+  EXPECT_EQ(Form5->EditChapterFrom->Text(), u"2");
+  EXPECT_EQ(Form5->EditChapterTo->Text(), u"2");
+  EXPECT_EQ(TForm5::TitleRecord(Title(0))->FromChapter, 2);
+  EXPECT_EQ(TForm5::TitleRecord(Title(0))->ToChapter, 2);
+  // moving To below From drags From down
+  ClickAt(to, to->Width() / 2, to->Height() - 3);
+  EXPECT_EQ(Form5->EditChapterTo->Text(), u"1");
+  EXPECT_EQ(Form5->EditChapterFrom->Text(), u"1");
+  ClickAt(Form5->CheckBoxInterlace, 7, Form5->CheckBoxInterlace->Height() / 2);
+  EXPECT_EQ(TForm5::TitleRecord(Title(0))->Deinterlace, -1);
+
+  // a title without audio offers only "N/A"; choosing it keeps AudioID 0
+  ClickTitle(1);
+  EXPECT_EQ(Items(Form5->ComboBoxAudio), (std::vector<String>{u"N/A"}));
+  PickEntry(Form5->ComboBoxAudio, 0);
+  EXPECT_EQ(TForm5::TitleRecord(Title(1))->AudioID, 0);
+  EXPECT_EQ(TForm5::TitleCell(Title(1), tcAudio), u"N/A");
+  EXPECT_EQ(Form5->EditChapterTo->Text(), u"1");
+
+  // title 1's choices stay with it; rows 1 and 3 checked, in that order
+  ClickTitle(0);
+  EXPECT_EQ(Form5->ComboBoxAudio->ItemIndex(), 2);
+  EXPECT_TRUE(Form5->CheckBoxInterlace->Checked());
+  ClickCheck(2);
+  EXPECT_EQ(SourceNames(), (std::vector<String>{qvTest::Name(u"D:\\", 1, 1, 1, 0, 0x20, -1),
+                                                qvTest::Name(u"D:\\", 3, 1, 1, 0x80, 0)}));
+  EXPECT_EQ(Form5->CurrentDVDDrive, u"D:\\");
+
+  ClickAt(Form5->CheckBoxSelectAllTitles, 7, 8);
+  for (Integer i = 0; i < 3; ++i) EXPECT_TRUE(Title(i)->Checked()) << i;
+  ClickAt(Form5->CheckBoxSelectAllTitles, 7, 8);
+  for (Integer i = 0; i < 3; ++i) EXPECT_FALSE(Title(i)->Checked()) << i;
+  Save("ripper-choices.png");
+}
+
+// A disc that comes while the dialog is open is scanned; one that goes
+// empties the list and both stream boxes.
+TEST_F(DVDRipper, DiscsComingAndGoingRescanOrEmptyTheList) {
+  if (!DiscReady()) return;
+  ShowDrives({});
+  qvShell::PollDrives();
+  ShowRipper();
+  EXPECT_EQ(Titles()->Count(), 0);
+  EXPECT_EQ(Form5->ComboBox1->Items()->Count(), 0);
+
+  ShowDrives({LabelledImage()});
+  qvShell::PollDrives();
+  Pump();
+  EXPECT_EQ(Items(Form5->ComboBox1), (std::vector<String>{u"D:\\DVDFIX"}));
+  ASSERT_EQ(Titles()->Count(), 3);
+  EXPECT_GT(Form5->ComboBoxAudio->Items()->Count(), 0);
+
+  ShowDrives({});
+  qvShell::PollDrives();
+  Pump();
+  EXPECT_EQ(Titles()->Count(), 0);
+  EXPECT_EQ(Form5->ComboBoxAudio->Items()->Count(), 0);
+  EXPECT_EQ(Form5->ComboBoxSubTitles->Items()->Count(), 0);
+
+  // a hidden dialog pays no attention
+  Form5->Hide();
+  ShowDrives({LabelledImage()});
+  qvShell::PollDrives();
+  Pump();
+  EXPECT_EQ(Titles()->Count(), 0);
+}
+
+TEST_F(DVDRipper, WithoutThePlugInTheScanShowsTheMissingFileMessage) {
+  ShowDrives({});
+  Form5->ProgramFolder = FDir.File("no-plugin");
+  ShowRipper();
+  ASSERT_EQ(Messages.size(), 1u);
+  EXPECT_EQ(Messages[0], u"A file required for DVD ripping is missing.\n\rPlease re-install this software");
+  EXPECT_EQ(Captions[0], u"Information");
+  EXPECT_FALSE(Form8->Visible());
+  EXPECT_FALSE(DVDPlugIn::IsDVDPlugInLoaded());
+}
+
+}  // namespace
