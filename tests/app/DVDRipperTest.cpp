@@ -29,6 +29,7 @@
 #include "platform/WinShell.h"
 #include "tests/framework/ControlTestSupport.h"
 #include "tests/support/TestSupport.h"
+#include "ui/controls/cxButtons.h"
 #include "ui/controls/cxListView.h"
 
 namespace fs = std::filesystem;
@@ -463,6 +464,91 @@ TEST_F(DVDRipper, WithoutThePlugInTheScanShowsTheMissingFileMessage) {
   EXPECT_EQ(Captions[0], u"Information");
   EXPECT_FALSE(Form8->Visible());
   EXPECT_FALSE(DVDPlugIn::IsDVDPlugInLoaded());
+}
+
+TEST_F(DVDRipper, OKAddsOneRipJobPerCheckedTitleAfterTheRowsThere) {
+  if (!DiscReady()) return;
+  ShowFixtureDrives();
+  // a job already in the list
+  TListItem* earlier = FJobs.List->Items()->Add();
+  earlier->SetCaption(u"1");
+  for (const char16_t* cell : {u"Convert", u"MP4", u"/in/a.avi", u"/out/a_new.mp4", u"0%", u"00:00:00", u"00:00:00", u"0"})
+    earlier->SubItems()->Add(cell);
+  JobTable::Job(0).OutputFile = u"/out/a_new.mp4";
+
+  ShowRipper();
+  ClickCheck(0);  // the longest title was checked: now none is
+  ClickAt(Form5->ButtonOK, 20, 10);
+  ASSERT_EQ(Messages.size(), 1u);
+  EXPECT_EQ(Messages[0], u"Please check at least one DVD title you want to rip.");
+  EXPECT_EQ(Captions[0], u"Information");
+  EXPECT_TRUE(Form5->Visible());
+  EXPECT_EQ(FJobs.List->Items()->Count(), 1);
+
+  PickEntry(Form5->ComboOutputFormat, Form5->ComboOutputFormat->Items()->IndexOf(u"MP4"));
+  EXPECT_EQ(FJobs.CurrentOutputFormat, u"MP4");
+  ClickAt(Form5->CheckBoxSelectAllTitles, 7, 8);
+  ClickAt(Form5->ButtonOK, 20, 10);
+  EXPECT_EQ(Messages.size(), 1u);
+  EXPECT_FALSE(Form5->Visible());
+  TListItems* rows = FJobs.List->Items();
+  ASSERT_EQ(rows->Count(), 4);
+  const String folder = FDir.File("out/DVDFIX/");
+  EXPECT_TRUE(fs::is_directory(FDir.Path() / "out" / "DVDFIX"));
+  for (Integer i = 1; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    TListItem* row = rows->Item(i);
+    const String output = folder + u"Title " + IntToStr(i) + u"_new.mp4";
+    EXPECT_EQ(row->Caption(), IntToStr(i + 1));
+    const std::vector<String> want = {u"Rip DVD", u"MP4", u"D:\\Title " + IntToStr(i) + u"  (DVDFIX)", output,
+                                      u"0%",      u"00:00:00", u"00:00:00", IntToStr(i)};
+    ASSERT_EQ(row->SubItems()->Count(), 8);
+    for (Integer c = 0; c < 8; ++c) EXPECT_EQ(row->SubItems()->Strings(c), want[size_t(c)]) << c;
+    const ListviewItemsInfo& job = JobTable::Job(i);
+    EXPECT_EQ(job.OutputFile, output);
+    EXPECT_EQ(job.SourceFile, u"D:\\DVDFIX");
+    EXPECT_EQ(job.ComboBoxText, u"MP4");
+    EXPECT_EQ(job.DVDName, u"DVDFIX");
+    EXPECT_EQ(job.DVDRipperSource,
+              qvTest::Name(u"D:\\", i, 1, i == 1 ? 3 : 1, i == 2 ? 0 : 0x80, i == 1 ? 0 : 0));
+  }
+  EXPECT_EQ(FJobs.List->Selected(), rows->Item(3));
+  EXPECT_EQ(FJobs.Clicks, 1);
+  EXPECT_EQ(FJobs.CurrentOutputFormat, u"MP4");
+}
+
+// Profile by profile: the target's extension, the disc's folder and the
+// source text of a disc without label.
+TEST_F(DVDRipper, TargetsFollowTheProfileAndAnUnlabelledDiscGoesToUntitled) {
+  if (!DiscReady()) return;
+  ShowFixtureDrives();
+  struct {
+    const char16_t* Profile;
+    const char16_t* Output;  // the "Output" cell
+    const char* Target;      // under the output folder
+  } cases[] = {
+      {u"DVD", u"DVD", "out/UNTITLED_DVD/Title 1_new"},
+      {u"VCD", u"VCD", "out/UNTITLED_DVD/Title 1_new_1.mpg"},
+      {u"SVCD", u"SVCD", "out/UNTITLED_DVD/Title 1_new_2.mpg"},
+      {u"AVI", u"AVI", "out/UNTITLED_DVD/Title 1_new.avi"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(S(c.Profile));
+    ShowRipper();
+    PickEntry(Form5->ComboBox1, 1);
+    const Integer index = Form5->ComboOutputFormat->Items()->IndexOf(c.Profile);
+    ASSERT_GE(index, 0);
+    PickEntry(Form5->ComboOutputFormat, index);
+    ASSERT_TRUE(Title(0)->Checked());
+    ClickAt(Form5->ButtonOK, 20, 10);
+    TListItem* row = FJobs.List->Items()->Item(FJobs.List->Items()->Count() - 1);
+    EXPECT_EQ(row->SubItems()->Strings(0), u"Rip DVD");
+    EXPECT_EQ(row->SubItems()->Strings(1), c.Output);
+    EXPECT_EQ(row->SubItems()->Strings(2), u"E:\\Title 1  ()");
+    EXPECT_EQ(row->SubItems()->Strings(3), FDir.File(c.Target));
+    EXPECT_EQ(JobTable::Job(StrToInt(row->SubItems()->Strings(7))).DVDName, u"UNTITLED_DVD");
+  }
+  EXPECT_TRUE(Messages.empty());
 }
 
 }  // namespace
