@@ -28,6 +28,14 @@ TForm5* Form5 = nullptr;
 namespace Unit5DVDRipper {
 const char16_t* const NoTitleCheckedMessage = u"Please check at least one DVD title you want to rip.";
 const char16_t* const UntitledDVDName = u"UNTITLED_DVD";
+
+String DiscFolderName(const String& ALabel) {
+  String folder = ALabel;
+  for (Char& c : folder)
+    if (c == u'/' || c == u'\\') c = u'_';
+  if (folder.find_first_not_of(u'.') == String::npos) return UntitledDVDName;
+  return folder;
+}
 }  // namespace Unit5DVDRipper
 
 using namespace Unit5DVDRipper;
@@ -87,16 +95,6 @@ Integer TitleNumber(const String& AName) {
   if (at == String::npos) return 0;
   const size_t start = at + 7;
   return StrToIntDef(AName.substr(start, AName.find(u',', start) - start), 0);
-}
-
-// A volume label as one folder name: a label may hold path delimiters or be
-// only dots, which would lead outside the target folder.
-String FolderOfLabel(const String& ALabel) {
-  String folder = ALabel;
-  for (Char& c : folder)
-    if (c == u'/' || c == u'\\') c = u'_';
-  if (folder.find_first_not_of(u'.') == String::npos) return UntitledDVDName;
-  return folder;
 }
 
 // Runs the shell's folder browser; false on cancel or a folder without path.
@@ -407,7 +405,7 @@ void TForm5::BuildOutputName(const String& ATitle, const String& AExtension) {
   const String entry = Trim(ComboBox1->Text());
   DVDName = entry.size() > 3 ? entry.substr(3) : String();
   if (DVDName.empty()) DVDName = UntitledDVDName;
-  const String discFolder = folder + FolderOfLabel(DVDName);
+  const String discFolder = folder + DiscFolderName(DVDName);
   try {
     ForceDirectories(discFolder);
   } catch (const Exception&) {

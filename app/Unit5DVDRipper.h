@@ -38,6 +38,10 @@ class IDVDRipperJobList {
 namespace Unit5DVDRipper {
 extern const char16_t* const NoTitleCheckedMessage;
 extern const char16_t* const UntitledDVDName;
+// The folder a disc's jobs write into, named after its label: a label may
+// hold path delimiters or be only dots, which would lead out of the target
+// folder.
+String DiscFolderName(const String& ALabel);
 }  // namespace Unit5DVDRipper
 
 // The title list's columns after the caption.

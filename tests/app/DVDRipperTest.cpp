@@ -231,6 +231,17 @@ TEST(DVDTitleScanTest, DurationsRoundHalvesToEvenAndParseBack) {
   for (const auto& p : parses) EXPECT_EQ(DVDTitleScan::ParseDurationText(p.Text), p.Seconds) << S(p.Text);
 }
 
+// A label is one folder below the target folder, whatever it holds.
+TEST(DVDRipperNames, TheDiscFolderStaysInsideTheTargetFolder) {
+  struct {
+    const char16_t* Label;
+    const char16_t* Folder;
+  } cases[] = {{u"DVDFIX", u"DVDFIX"},     {u"../../ESC", u".._.._ESC"}, {u"A/B", u"A_B"},
+               {u"..", u"UNTITLED_DVD"}, {u".", u"UNTITLED_DVD"},      {u"..DISC", u"..DISC"},
+               {u"C:\\X", u"C:_X"}};
+  for (const auto& c : cases) EXPECT_EQ(Unit5DVDRipper::DiscFolderName(c.Label), c.Folder) << S(c.Label);
+}
+
 TEST_F(DVDRipper, ScanningListsTheDrivesAndHidesTheWaitWindow) {
   if (!DiscReady()) return;
   ShowFixtureDrives();
