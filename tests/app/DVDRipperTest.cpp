@@ -5,12 +5,16 @@
 // window's.
 
 #include <cmath>
+#include <chrono>
 #include <filesystem>
+#include <mutex>
 
 #include "DVDFixture.h"
 #include "MediaTestSupport.h"
 #include "app/AppUnits.h"
+#include "app/DVDAuthoring.h"
 #include "app/DVDPlugIn.h"
+#include "app/JobStarter.h"
 #include "app/DVDTitleScan.h"
 #include "app/JobTable.h"
 #include "app/Settings.h"
@@ -26,6 +30,7 @@
 #include "core/Utf.h"
 #include "framework/ExtCtrls.h"
 #include "framework/StdCtrls.h"
+#include "media/FFEncoder.h"
 #include "platform/WinShell.h"
 #include "tests/framework/ControlTestSupport.h"
 #include "tests/support/TestSupport.h"
@@ -33,7 +38,6 @@
 #include "ui/controls/cxListView.h"
 
 namespace fs = std::filesystem;
-using qvApp::TConverterSettings;
 
 namespace {
 
@@ -101,7 +105,7 @@ class DVDRipper : public fwtest::TFrameworkTest {
     FHome = GetEnvironmentVariable(u"HOME");
     SetEnvironmentVariable(u"HOME", FDir.File(""));
     qvRegistry::SetStoreFile(FDir.File("registry.txt"));
-    Settings::ConverterSettings() = TConverterSettings();
+    Settings::ConverterSettings() = qvApp::TConverterSettings();
     JobTable::ClearJobTables();
     qvShell::SetDialogScript([this](const qvShell::TDialogRequest& r) {
       Messages.push_back(r.Text);
@@ -130,7 +134,7 @@ class DVDRipper : public fwtest::TFrameworkTest {
     DVDPlugIn::UnloadForTests();
     qvRegistry::SetStoreFile(String());
     SetEnvironmentVariable(u"HOME", FHome);
-    Settings::ConverterSettings() = TConverterSettings();
+    Settings::ConverterSettings() = qvApp::TConverterSettings();
     JobTable::ClearJobTables();
   }
 
@@ -560,6 +564,74 @@ TEST_F(DVDRipper, TargetsFollowTheProfileAndAnUnlabelledDiscGoesToUntitled) {
     EXPECT_EQ(JobTable::Job(StrToInt(row->SubItems()->Strings(7))).DVDName, u"UNTITLED_DVD");
   }
   EXPECT_TRUE(Messages.empty());
+}
+
+// The ripper's rows run as the main window runs them: the job starter with
+// the row's cells, the authoring of a "DVD" job after its conversion.
+TEST_F(DVDRipper, ARippedChapterRangeConvertsToItsLengthAndADvdJobIsAuthored) {
+  if (!DiscReady()) return;
+  ShowFixtureDrives();
+  const auto lsdvd = qvTest::Lsdvd(LabelledImage());
+  ASSERT_EQ(lsdvd.size(), 3u);
+  ASSERT_GE(lsdvd[0].Chapters.size(), 2u);
+  const double chapters = lsdvd[0].Chapters[0] + lsdvd[0].Chapters[1];
+  struct {
+    const char16_t* Profile;
+    bool TwoChapters;
+  } cases[] = {{u"MP4", true}, {u"DVD", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(S(c.Profile));
+    ShowRipper();
+    PickEntry(Form5->ComboOutputFormat, Form5->ComboOutputFormat->Items()->IndexOf(c.Profile));
+    ASSERT_EQ(Form5->Form5ListView1->Selected(), Title(0));
+    if (c.TwoChapters) ClickAt(Form5->SpinTo, Form5->SpinTo->Width() / 2, Form5->SpinTo->Height() - 3);
+    ClickAt(Form5->ButtonOK, 20, 10);
+    TListItem* item = FJobs.List->Items()->Item(FJobs.List->Items()->Count() - 1);
+    TJobRow row;
+    row.RecordIndex = StrToInt(item->SubItems()->Strings(7));
+    row.Task = item->SubItems()->Strings(0);
+    row.Output = item->SubItems()->Strings(1);
+    row.Target = item->SubItems()->Strings(3);
+    EXPECT_EQ(JobTable::Job(row.RecordIndex).DVDRipperSource,
+              qvTest::Name(u"D:\\", 1, 1, c.TwoChapters ? 2 : 3, 0x80, 0));
+
+    TFFEncoder encoder;
+    std::mutex mutex;
+    std::vector<TTerminateInfo> notices;
+    encoder.OnTerminate = [&](TObject*, const TTerminateInfo& info) {
+      std::lock_guard<std::mutex> g(mutex);
+      notices.push_back(info);
+    };
+    TJobStarter starter(&encoder);
+    starter.ProgramFolder = W(QV_PROGRAM_FOLDER);
+    ASSERT_TRUE(starter.StartConvert(row)) << S(starter.Message());
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    for (;;) {
+      {
+        std::lock_guard<std::mutex> g(mutex);
+        if (!notices.empty() && notices.back().TaskIndex == -1) break;
+      }
+      ASSERT_LT(std::chrono::steady_clock::now(), deadline);
+      CheckSynchronize(10);
+    }
+    for (const TTerminateInfo& n : notices) {
+      if (n.TaskIndex >= 0) {
+        EXPECT_TRUE(n.Finished) << S(n.ExceptionMsg);
+      }
+    }
+
+    const std::string output = S(JobTable::Job(row.RecordIndex).OutputFile);
+    if (c.TwoChapters) {
+      EXPECT_NEAR(std::strtod(ProbeEntry(output, "format=duration").c_str(), nullptr), chapters, 0.1);
+      continue;
+    }
+    const TDVDAuthoringResult authored = DVDAuthoring::AuthorDVDJob(row.RecordIndex);
+    ASSERT_TRUE(authored.Succeeded) << S(authored.ErrorText);
+    EXPECT_EQ(DVDAuthoring::FinishDVDAuthoring(authored, W(output)), u"Success");
+    const auto back = qvTest::Lsdvd(fs::path(S(row.Target)));
+    ASSERT_EQ(back.size(), 1u) << S(row.Target);
+    EXPECT_NEAR(back[0].Seconds, lsdvd[0].Seconds, 0.2);
+  }
 }
 
 }  // namespace
