@@ -97,7 +97,13 @@ Integer TitleNumber(const String& AName) {
   return StrToIntDef(AName.substr(start, AName.find(u',', start) - start), 0);
 }
 
-// Runs the shell's folder browser; false on cancel or a folder without path.
+int SelectInitialFolder(HWND AWindow, UINT AMessage, LPARAM, LPARAM AData) {
+  if (AMessage == BFFM_INITIALIZED) SendMessage(AWindow, BFFM_SETSELECTIONW, TRUE, AData);
+  return 0;
+}
+
+// Runs the shell's folder browser, starting at AFolder when it is given;
+// false on cancel or a folder without path.
 bool ChooseFolder(HWND AOwner, const String& ATitle, String& AFolder) {
   Char display[MAX_PATH] = {};
   BROWSEINFOW info{};
@@ -105,6 +111,10 @@ bool ChooseFolder(HWND AOwner, const String& ATitle, String& AFolder) {
   info.pszDisplayName = display;
   info.lpszTitle = ATitle.c_str();
   info.ulFlags = 0x53;
+  if (!AFolder.empty()) {
+    info.lpfn = SelectInitialFolder;
+    info.lParam = reinterpret_cast<LPARAM>(AFolder.c_str());
+  }
   PIDLIST_ABSOLUTE item = SHBrowseForFolder(&info);
   if (!item) return false;
   Char path[MAX_PATH] = {};

@@ -17,6 +17,7 @@
 #include "app/JobStarter.h"
 #include "app/DVDTitleScan.h"
 #include "app/JobTable.h"
+#include "app/ProfileTable.h"
 #include "app/Settings.h"
 #include "app/Unit5DVDRipper.h"
 #include "app/Unit8Wait.h"
@@ -36,6 +37,7 @@
 #include "tests/support/TestSupport.h"
 #include "ui/controls/cxButtons.h"
 #include "ui/controls/cxListView.h"
+#include "ui/vgrid/cxVGrid.h"
 
 namespace fs = std::filesystem;
 
@@ -632,6 +634,74 @@ TEST_F(DVDRipper, ARippedChapterRangeConvertsToItsLengthAndADvdJobIsAuthored) {
     ASSERT_EQ(back.size(), 1u) << S(row.Target);
     EXPECT_NEAR(back[0].Seconds, lsdvd[0].Seconds, 0.2);
   }
+}
+
+TEST_F(DVDRipper, TheWindowHoldsItsControlsAndItsGridFollowsTheProfile) {
+  ShowDrives({});
+  ShowRipper();
+  EXPECT_EQ(Form5->Caption(), u"DVD Ripper");
+  EXPECT_EQ(Form5->ClientWidth(), 728);
+  EXPECT_EQ(Form5->ClientHeight(), 545);
+  EXPECT_EQ(Form5->Font()->Name(), u"Segoe UI");
+  EXPECT_EQ(Form5->BorderStyle(), bsDialog);
+  EXPECT_EQ(Form5->Label2->Caption(), u"Note : The Main movie is automatically selected");
+  EXPECT_EQ(Form5->CheckBoxSelectAllTitles->Caption(), u"Select all DVD titles");
+  EXPECT_EQ(Form5->GroupBoxOutputFormat->Caption(), u" Output Format :  ");
+  EXPECT_EQ(Form5->ComboOutputFormat->DropDownCount(), 28);
+  EXPECT_EQ(Form5->ComboOutputFormat->Items()->Count(), FormatComboCount);
+  EXPECT_FALSE(Form5->ButtonBrowseForOtherDVDSource->Visible());
+  EXPECT_FALSE(Form5->ButtonBrowseForOtherDVDSource->Enabled());
+  EXPECT_EQ(Form5->ButtonBrowseForOtherDVDSource->Hint(), u"Browse for other source of DVD");
+  EXPECT_TRUE(Form5->OutputFolderEdit->ReadOnly());
+  EXPECT_TRUE(Form5->OutputFolderEdit->Font()->Style().Contains(fsItalic));
+  EXPECT_TRUE(Form5->GroupBoxChapters->Visible()) << "the chapter range can be chosen";
+  EXPECT_EQ(Form5->SpinFrom->Min(), 1);
+  EXPECT_EQ(Form5->SpinTo->Increment(), 1);
+  struct {
+    const char16_t* Caption;
+    Integer Width;
+    TAlignment Alignment;
+  } columns[] = {{u"Titles", 72, taLeftJustify},  {u"Chapters", 63, taCenter}, {u"Duration", 61, taCenter},
+                 {u"Audio", 90, taCenter},        {u"Subtitles", 90, taLeftJustify}};
+  TListColumns* cols = Form5->Form5ListView1->Columns();
+  ASSERT_EQ(cols->Count(), 5);
+  for (Integer i = 0; i < 5; ++i) {
+    EXPECT_EQ(cols->Items(i)->Caption(), columns[i].Caption);
+    EXPECT_EQ(cols->Items(i)->Width(), columns[i].Width);
+    EXPECT_EQ(cols->Items(i)->Alignment(), columns[i].Alignment);
+  }
+  EXPECT_TRUE(Form5->Form5ListView1->Checkboxes());
+  EXPECT_TRUE(Form5->Form5ListView1->RowSelect());
+  EXPECT_TRUE(Form5->Form5ListView1->ReadOnly());
+
+  // a profile pick fills the grid afresh; audio-only profiles hide "Video"
+  IProfileGrid& grid = Form5->Grid();
+  grid.SetRowValue(grRotate, u"Left");
+  PickEntry(Form5->ComboOutputFormat, Form5->ComboOutputFormat->Items()->IndexOf(u"MP3"));
+  EXPECT_FALSE(Form5->GridVideoCategory->Visible());
+  EXPECT_EQ(FJobs.CurrentOutputFormat, u"MP3");
+  EXPECT_EQ(grid.RowValue(grRotate), u"None");
+  PickEntry(Form5->ComboOutputFormat, Form5->ComboOutputFormat->Items()->IndexOf(u"AVI"));
+  EXPECT_TRUE(Form5->GridVideoCategory->Visible());
+  EXPECT_EQ(grid.RowValue(grFileQuality), u"Level 8(Highest)");
+}
+
+TEST_F(DVDRipper, TheTargetFolderIsChosenInTheBrowserAndKeptInTheSettings) {
+  ShowDrives({});
+  ShowRipper();
+  const String start = Form5->OutputFolderEdit->Text();
+  const String chosen = FDir.File("rips");
+  fs::create_directories(FDir.Path() / "rips");
+  qvShell::SetDialogAnswers({qvShell::Answer(IDCANCEL), qvShell::AnswerFolder(chosen)});
+  ClickAt(Form5->ButtonChooseOutputFolder, 10, 10);
+  EXPECT_EQ(Form5->OutputFolderEdit->Text(), start);
+  ClickAt(Form5->ButtonChooseOutputFolder, 12, 12);
+  ASSERT_EQ(qvShell::Requests().size(), 2u);
+  EXPECT_EQ(qvShell::Requests()[1].Kind, qvShell::dkBrowseFolder);
+  EXPECT_EQ(qvShell::Requests()[1].Text, u"Select Output Folder");
+  EXPECT_EQ(qvShell::Requests()[1].Flags, 0x53u);
+  EXPECT_EQ(Form5->OutputFolderEdit->Text(), chosen + u"/");
+  EXPECT_EQ(Settings::ConverterSettings().Form5OutputFolder, chosen + u"/");
 }
 
 }  // namespace
