@@ -17,7 +17,6 @@
 #include "core/Variants.h"
 #include "framework/ExtCtrls.h"
 #include "framework/StdCtrls.h"
-#include "media/MyUtils.h"
 #include "platform/WinShell.h"
 #include "ui/controls/cxButtons.h"
 #include "ui/controls/cxListView.h"
@@ -194,7 +193,7 @@ void TForm5::FreeTitleRecords() {
 
 void TForm5::FormCreate(TObject*) {
   if (!Form5) Form5 = this;
-  ProgramFolder = MyUtils::GetExeFolder();
+  ProgramFolder = ::ProgramFolder();
   FGrid = std::make_unique<TDialogGrid>(this);
   for (TUpDown* spin : {SpinFrom, SpinTo}) {
     spin->SetIncrement(1);
