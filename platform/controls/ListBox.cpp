@@ -23,6 +23,8 @@ struct TItem {
 
 struct TList {
   HWND Wnd = nullptr;
+  // Notifications go to the parent of creation, also after the list was made top-level.
+  HWND NotifyWnd = nullptr;
   std::vector<TItem> Items;
   int Cur = -1;     // single selection: the selected item
   int Caret = 0;    // the item with the focus rectangle
@@ -127,8 +129,18 @@ void EnsureVisible(TList& l, int i) {
   SetTop(l, top);
 }
 
+HWND NotifyTarget(const TList& l) {
+  if (HWND parent = GetParent(l.Wnd)) return parent;
+  return IsWindow(l.NotifyWnd) ? l.NotifyWnd : nullptr;
+}
+
 void Notify(TList& l, WORD code) {
-  if (StyleOf(l.Wnd) & LBS_NOTIFY) NotifyParent(l.Wnd, code);
+  if (!(StyleOf(l.Wnd) & LBS_NOTIFY)) return;
+  if (GetParent(l.Wnd)) {
+    NotifyParent(l.Wnd, code);
+  } else if (HWND target = NotifyTarget(l)) {
+    SendMessage(target, WM_COMMAND, MAKEWPARAM(WORD(GetDlgCtrlID(l.Wnd)), code), reinterpret_cast<LPARAM>(l.Wnd));
+  }
 }
 
 UINT ControlId(HWND wnd) { return UINT(GetDlgCtrlID(wnd)); }
@@ -136,7 +148,7 @@ UINT ControlId(HWND wnd) { return UINT(GetDlgCtrlID(wnd)); }
 int MeasureItem(TList& l, int i) {
   MEASUREITEMSTRUCT mi{ODT_LISTBOX, ControlId(l.Wnd), UINT(std::max(0, i)), UINT(Client(l.Wnd).Width()),
                        UINT(FontHeight(l.Font)), Valid(l, i) ? l.Items[size_t(i)].Data : 0};
-  if (HWND parent = GetParent(l.Wnd)) SendMessage(parent, WM_MEASUREITEM, mi.CtlID, reinterpret_cast<LPARAM>(&mi));
+  if (HWND parent = NotifyTarget(l)) SendMessage(parent, WM_MEASUREITEM, mi.CtlID, reinterpret_cast<LPARAM>(&mi));
   return std::max<int>(1, std::min<int>(int(mi.itemHeight), 255));
 }
 
@@ -260,7 +272,7 @@ void DrawItem(TList& l, HDC dc, int i, HBRUSH back, COLORREF text, COLORREF bk) 
     if (!IsWindowEnabled(l.Wnd)) state |= ODS_DISABLED;
     DRAWITEMSTRUCT di{ODT_LISTBOX, ControlId(l.Wnd), UINT(i), ODA_DRAWENTIRE, state, l.Wnd, dc, r,
                       l.Items[size_t(i)].Data};
-    if (HWND parent = GetParent(l.Wnd)) SendMessage(parent, WM_DRAWITEM, di.CtlID, reinterpret_cast<LPARAM>(&di));
+    if (HWND parent = NotifyTarget(l)) SendMessage(parent, WM_DRAWITEM, di.CtlID, reinterpret_cast<LPARAM>(&di));
     return;
   }
   FillRect(dc, &r, sel ? GetSysColorBrush(COLOR_HIGHLIGHT) : back);
@@ -727,6 +739,7 @@ LRESULT ListBoxProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_NCCREATE) {
     l = new TList;
     l->Wnd = wnd;
+    l->NotifyWnd = GetParent(wnd);
     SetState(wnd, l);
     l->ItemHeight = FontHeight(nullptr);
     l->VScroll = StyleOf(wnd) & WS_VSCROLL;

@@ -194,6 +194,28 @@ TEST_F(CtlListBoxTest, OwnerDrawVariableMeasuresEachItem) {
   EXPECT_EQ(ItemText(l, 1), u"b");
 }
 
+TEST_F(CtlListBoxTest, AListMadeTopLevelStillNotifiesTheParentItWasMadeIn) {
+  std::vector<HWND> drawnFor;
+  R.On(nullptr, WM_DRAWITEM, [&](HWND w, UINT, WPARAM, LPARAM) {
+    drawnFor.push_back(w);
+    return LRESULT(TRUE);
+  });
+  HWND l = MakeList(LBS_OWNERDRAWFIXED | LBS_HASSTRINGS, {u"a", u"b"});
+  SetParent(l, nullptr);
+  ASSERT_EQ(nullptr, GetParent(l));
+  SendMessage(l, LB_SETCURSEL, 0, 0);
+  Pump();
+  Codes.clear();
+  SendMessage(l, WM_KEYDOWN, VK_DOWN, 0);
+  Pump();
+  EXPECT_EQ((std::vector<WORD>{LBN_SELCHANGE}), Codes);
+  drawnFor.clear();
+  InvalidateRect(l, nullptr, TRUE);
+  UpdateWindow(l);
+  ASSERT_FALSE(drawnFor.empty());
+  EXPECT_EQ(Parent, drawnFor.front());
+}
+
 TEST_F(CtlListBoxTest, TopIndexScrollsAndItemFromPointFollows) {
   HWND l = MakeList(WS_VSCROLL, {u"0", u"1", u"2", u"3", u"4", u"5", u"6", u"7", u"8", u"9"}, 0);
   const int h = H(l);

@@ -360,7 +360,7 @@ class TCustomzqBarControl : public TCustomControl,
 
   // ---- customizing ----
   void CustomizingMouseDown(TzqBarItemControl* AControl, TMouseButton AButton, TShiftState AShift);
-  void BeginCustomizingDrag(const TPoint& P, bool ASelectionUnchanged);
+  virtual void BeginCustomizingDrag(const TPoint& P, bool ASelectionUnchanged);
   TzqBarSelectionOperation GetSelectionOperation(TMouseButton AButton, TShiftState AShift,
                                                  IzqBarSelectableItem* ASubject);
   virtual IzqBarSelectableItem* GetSelectableObject() { return nullptr; }

@@ -385,13 +385,17 @@ void MenuWindowHook(int32_t ACode, WPARAM, LPARAM lParam, LRESULT&) {
 
 namespace zqBar {
 
+void MenuKeyboardHook(int32_t ACode, WPARAM wParam, LPARAM lParam, LRESULT& AHookResult) {
+  ::MenuKeyboardHook(ACode, wParam, lParam, AHookResult);
+}
+
 TzqBarKeyboardNavigationSlots& KeyboardNavigationSlots() { return Slots(); }
 
 void RegisterManagerHooks(TzqBarManager* AManager) {
   TzqBarManagerList* list = BarManagerList();
   if (!list || list->IndexOf(AManager) >= 0) return;
   if (list->Count() == 0 && !HS().Installed) {
-    zqHooks::SetHookProc(htKeyboard, &MenuKeyboardHook);
+    zqHooks::SetHookProc(htKeyboard, &::MenuKeyboardHook);
     zqHooks::SetHookProc(htMouse, &MenuMouseHook);
     zqHooks::SetHookProc(htWndProc, &MenuWindowHook);
     HS().Installed = true;
@@ -410,7 +414,7 @@ void ReleaseManagerHooks() {
   if (!HS().Installed) return;
   zqHooks::ReleaseHookProc(&MenuWindowHook);
   zqHooks::ReleaseHookProc(&MenuMouseHook);
-  zqHooks::ReleaseHookProc(&MenuKeyboardHook);
+  zqHooks::ReleaseHookProc(&::MenuKeyboardHook);
   HS().Installed = false;
   ResetKeyboardState();
 }

@@ -62,6 +62,9 @@ bool IsAltPending();
 // Forgets the keyboard state of the hooks (a test starts afresh).
 void ResetKeyboardState();
 
+// The bars' keyboard hook, for bar edits that hand it the F10 and Alt they saw.
+void MenuKeyboardHook(int32_t ACode, WPARAM wParam, LPARAM lParam, LRESULT& AHookResult);
+
 // Enters the main menu of the manager of AWnd with its first item selected;
 // false when it has none that can be shown.
 bool SelectMainMenu(HWND AWnd);

@@ -399,7 +399,7 @@ class TzqBarItemControl : public TcxIUnknownObject, public IzqBarHintKeeper, pub
   virtual bool CapturesMouseOnPress() { return false; }
   virtual void BeginEditSizing() {}
   virtual bool IsEditSizingPoint(const TPoint&) { return false; }
-  virtual void EndEditSizing() {}
+  virtual void EndEditSizing(bool AApply) {}
   virtual void DoEditSizing(const TPoint&) {}
   virtual bool HasWindow() { return false; }
   virtual bool IsDroppedDown() { return false; }

@@ -378,6 +378,9 @@ class TzqBarManager : public TComponent, public IzqBarListener {
   const String& HintShortCut() const { return FShortCut; }
   TzqBarItemControl* SelectedItem() const { return FSelectedItem; }
   void SetSelectedItem(TzqBarItemControl* Value) { FSelectedItem = Value; }
+  // The window that had the keyboard focus before a bar edit took it.
+  HWND PrevFocusedWnd() const { return FPrevFocusedWnd; }
+  void SetPrevFocusedWnd(HWND Value) { FPrevFocusedWnd = Value; }
 
   // ---- keyboard ----
   // True when some item executed the shortcut: the items of this manager's
@@ -559,5 +562,6 @@ class TzqBarManager : public TComponent, public IzqBarListener {
   bool FCustomHintSuppoted = false;
   String FShortCut;
   TzqBarItemControl* FSelectedItem = nullptr;
+  HWND FPrevFocusedWnd = nullptr;
   TCustomzqBarControl* FMouseTrackingBarControl = nullptr;
 };

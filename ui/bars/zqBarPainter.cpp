@@ -1,5 +1,8 @@
 #include "ui/bars/zqBarPainter.h"
 
+#include "ui/bars/zqBarWinControls.h"
+#include "ui/bars/zqBarWindowItems.h"
+
 #include "core/Exceptions.h"
 #include "core/NumConv.h"
 #include "core/ScopeGuard.h"
@@ -17,6 +20,8 @@
 #include "ui/bars/zqBarServices.h"
 #include "ui/bars/zqBarToolbars.h"
 #include "ui/foundation/cxControls.h"
+#include "ui/bars/zqBarWinControls.h"
+#include "ui/bars/zqBarWindowItems.h"
 #include "ui/foundation/cxGraphics.h"
 #include "ui/skins/cxLookAndFeelPainters.h"
 #include "ui/skins/zqThemeManager.h"
@@ -1476,27 +1481,27 @@ void TzqBarPainter::DrawEditLikeControl(TzqBarEditLikeControlDrawParams* ADrawPa
   bool menu = ADrawParams->PaintType == ptMenu;
   if (menu && ADrawParams->DrawSelected) EditControlDrawSelectionFrame(ADrawParams, ARect);
   const std::vector<TRect>& parts = control->Parts();
-  if (ADrawParams->ViewStructure.Contains(cpIcon) && parts.size() > 1) EditControlDrawGlyph(ADrawParams, parts[1]);
-  if (ADrawParams->ViewStructure.Contains(cpText) && !parts.empty()) EditControlDrawCaption(ADrawParams, parts[0]);
+  if (ADrawParams->ViewStructure.Contains(cpIcon) && parts.size() > 2) EditControlDrawGlyph(ADrawParams, parts[2]);
+  if (ADrawParams->ViewStructure.Contains(cpText) && parts.size() > 1) EditControlDrawCaption(ADrawParams, parts[1]);
 }
 
 void TzqBarPainter::EditControlDrawBackground(TzqBarEditLikeControlDrawParams* ADrawParams) {
   TzqBarItemControl* control = ADrawParams->BarItemControl();
   const std::vector<TRect>& parts = control->Parts();
-  if (parts.empty()) return;
+  if (parts.size() < 3) return;
   HDC dc = ADrawParams->Canvas->Handle();
   bool menu = ADrawParams->PaintType == ptMenu;
   bool icon = ADrawParams->ViewStructure.Contains(cpIcon);
   if (ADrawParams->ViewStructure.Contains(cpText) || (menu && SubMenuControlHasBand() && !icon)) {
-    TRect caption = parts[0];
+    TRect caption = parts[1];
     Integer indent = EditControlCaptionRightIndent();
     TRect body{caption.Left, caption.Top, caption.Right - indent, caption.Bottom};
     DrawBackground(control, dc, body, control->GetBackgroundBrush(), EditControlCaptionBackgroundIsOpaque(ADrawParams));
     DrawBackground(control, dc, TRect{body.Right, caption.Top, caption.Right, caption.Bottom},
                    EditControlGetRightCaptionIndentBrush(control), EditControlCaptionRightIndentIsOpaque(ADrawParams));
   }
-  if (!menu && icon && parts.size() > 1)
-    DrawBackground(control, dc, parts[1], control->GetBackgroundBrush(), EditControlCaptionBackgroundIsOpaque(ADrawParams));
+  if (!menu && icon)
+    DrawBackground(control, dc, parts[2], control->GetBackgroundBrush(), EditControlCaptionBackgroundIsOpaque(ADrawParams));
 }
 
 void TzqBarPainter::EditControlDrawCaption(TzqBarEditLikeControlDrawParams* ADrawParams, const TRect& ARect) {
@@ -1561,7 +1566,14 @@ HBRUSH TzqBarPainter::EditControlGetRightCaptionIndentBrush(TzqBarItemControl* A
 
 HBRUSH TzqBarPainter::ComboControlButtonBrush(TzqBarItemControlDrawParams* ADrawParams) {
   if (auto* p = AsButtonLike(ADrawParams)) return ButtonControlArrowBrush(p);
-  return ADrawParams->BarItemControl()->GetBackgroundBrush();
+  // A combo's arrow takes the brush of a button's arrow in the same state.
+  TzqBarButtonLikeControlDrawParams button(ADrawParams->BarItemControl());
+  button.Canvas = ADrawParams->Canvas;
+  button.PaintType = ADrawParams->PaintType;
+  button.Enabled = ADrawParams->Enabled;
+  button.DrawSelected = ADrawParams->DrawSelected;
+  button.DroppedDown = ADrawParams->DroppedDown;
+  return ButtonControlArrowBrush(&button);
 }
 
 void TzqBarPainter::ComboControlDrawArrowButton(TzqBarItemControlDrawParams* ADrawParams, const TRect& ARect,
@@ -1577,6 +1589,77 @@ void TzqBarPainter::ComboControlDrawArrow(TzqBarItemControlDrawParams* ADrawPara
   TColor color = !ADrawParams->Enabled && !IsFlatItemText() ? clDefault : AColor;
   zqBar::PaintSizedItemArrow(ADrawParams->Canvas->Handle(), R, adDown, color, IsFlatItemText(),
                              ADrawParams->DrawSelected, ADrawParams->Enabled, ASize);
+}
+
+void TzqBarPainter::CalculateEditParts(TzqBarEditLikeControlDrawParams* ADrawParams, std::vector<TRect>& AParts) {
+  auto* control = dynamic_cast<TzqBarCustomEditControl*>(ADrawParams->BarItemControl());
+  AParts.assign(3, TRect{});
+  if (!control) return;
+  TRect bounds = control->GetItemBounds();
+  Integer x = bounds.Left;
+  if (ADrawParams->PaintType != ptMenu && ADrawParams->IsTransparent)
+    x += EditControlBorderOffsets(ADrawParams->PaintType).Left;
+  TRect caption{x, bounds.Top, x + control->GetTextAreaWidth(), bounds.Bottom};
+  TRect glyph{caption.Right, bounds.Top, caption.Right + control->GetIconAreaWidth(), bounds.Bottom};
+  TRect edit;
+  control->GetEditRect(edit);
+  AParts[0] = EditControlGetContentRect(ADrawParams->PaintType, edit);
+  AParts[1] = caption;
+  AParts[2] = glyph;
+}
+
+namespace {
+
+// Through the canvas, so that its font is the one selected into the DC.
+void DrawTransparentText(TCanvas* ACanvas, TRect R, String AText, TTextFormat AFormat) {
+  TBrushStyle style = ACanvas->Brush()->Style();
+  ACanvas->Brush()->SetStyle(bsClear);
+  ACanvas->TextRect(R, AText, AFormat);
+  ACanvas->Brush()->SetStyle(style);
+}
+
+}  // namespace
+
+void TzqBarPainter::EditDrawInterior(TzqBarItemControl* ABarEditControl, TzqBarEdit* ABarEdit, TcxCanvas* ACanvas,
+                                     const TRect& R, TzqBarItemLink* AItemLink) {
+  TCanvas* canvas = ACanvas->Canvas();
+  canvas->FillRect(R);
+  TRect r = R;
+  GetEditTextRect(ABarEditControl->DrawParams(), r);
+  String text = ABarEdit->Text();
+  if (AItemLink && AItemLink == ABarEdit->FocusedItemLink())
+    if (auto* control = dynamic_cast<TzqBarWinControl*>(ABarEditControl)) text = control->Text();
+  DrawTransparentText(canvas, r, text, TTextFormat{tfLeft, tfSingleLine, tfEndEllipsis, tfNoPrefix});
+}
+
+void TzqBarPainter::CustomComboDrawItem(TzqBarCustomCombo* ABarCustomCombo, TCanvas* ACanvas, Integer AIndex,
+                                        const TRect& ARect, TOwnerDrawState, bool) {
+  if (!ACanvas) return;
+  ACanvas->FillRect(ARect);
+  TStrings* items = ABarCustomCombo->Items();
+  String text = AIndex >= 0 && AIndex < items->Count() ? items->Strings(AIndex) : ABarCustomCombo->Text();
+  DrawTransparentText(ACanvas, TRect{ARect.Left + 2, ARect.Top, ARect.Right, ARect.Bottom}, text,
+                      TTextFormat{tfLeft, tfSingleLine, tfVerticalCenter, tfNoPrefix});
+}
+
+void TzqBarPainter::EditControlDrawTextField(TzqBarItemControl* ABarEditControl, TcxCanvas* ACanvas,
+                                             const TRect& ARect) {
+  auto* edit = dynamic_cast<TzqBarEdit*>(ABarEditControl->GetItem());
+  if (!edit) return;
+  TColor text = clWindowText, background = clWindow;
+  EditGetColors(ABarEditControl, text, background);
+  TCanvas* canvas = ACanvas->Canvas();
+  canvas->Font()->SetColor(text);
+  canvas->Brush()->SetColor(background);
+  HRGN saved = zqBar::SaveClipRegion(canvas->Handle());
+  IntersectClipRect(canvas->Handle(), ARect.Left, ARect.Top, ARect.Right, ARect.Bottom);
+  edit->DrawTextFieldContent(ABarEditControl, ACanvas, ARect, ABarEditControl->ItemLink());
+  zqBar::RestoreClipRegion(canvas->Handle(), saved);
+}
+
+void TzqBarPainter::EditControlUpdateWndText(TzqBarItemControl*, HWND AHandle, bool ANotEqual) {
+  if (ANotEqual) SendMessage(AHandle, WM_COMMAND, MAKEWPARAM(0, EN_CHANGE), reinterpret_cast<LPARAM>(AHandle));
+  SendMessage(AHandle, EM_SETSEL, 0, -1);
 }
 
 void TzqBarPainter::CalculateComboParts(TzqBarItemControlDrawParams* ADrawParams, std::vector<TRect>& AParts,

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/Types.h"
+#include "framework/StdCtrls.h"
 #include "platform/WinTypes.h"
 #include "ui/bars/zqBarItems.h"
 #include "ui/bars/zqBarManager.h"
@@ -32,6 +33,9 @@ class TzqBarSeparatorControlDrawParams;
 class TzqBarProgressControlDrawParams;
 class TzqBarInPlaceSubItemControlDrawParams;
 class TzqScreenTip;
+class TzqBarEdit;
+class TzqBarCustomCombo;
+class TzqBarItemLink;
 
 enum TzqBarPaintType { ptHorz, ptMenu, ptVert };
 enum TzqBarItemControlViewSize { cvsSmall, cvsMedium, cvsLarge };
@@ -252,6 +256,8 @@ class TzqBarPainter : public TcxIUnknownObject {
                                     const TRect& R);
   virtual void CalculateComboParts(TzqBarItemControlDrawParams* ADrawParams, std::vector<TRect>& AParts,
                                    const TRect& R);
+  // The edit field first, then the caption and the glyph.
+  virtual void CalculateEditParts(TzqBarEditLikeControlDrawParams* ADrawParams, std::vector<TRect>& AParts);
   virtual void CalculateColorComboParts(TzqBarColorComboControlDrawParams* ADrawParams, std::vector<TRect>& AParts,
                                         const TRect& R);
   virtual void CalculateSpinEditParts(TzqBarSpinEditDrawParams* ADrawParams, std::vector<TRect>& AParts,
@@ -394,6 +400,12 @@ class TzqBarPainter : public TcxIUnknownObject {
   virtual bool EditButtonIsCustomBorder() { return false; }
   virtual bool EditButtonIsCustomBackground(Integer AState) { return false; }
   virtual void EditButtonCorrectDefaultWidth(Integer& ADefaultWidth) {}
+  virtual void EditDrawInterior(TzqBarItemControl* ABarEditControl, TzqBarEdit* ABarEdit, TcxCanvas* ACanvas,
+                                const TRect& R, TzqBarItemLink* AItemLink);
+  virtual void CustomComboDrawItem(TzqBarCustomCombo* ABarCustomCombo, TCanvas* ACanvas, Integer AIndex,
+                                   const TRect& ARect, TOwnerDrawState AState, bool AInteriorIsDrawing);
+  virtual void EditControlDrawTextField(TzqBarItemControl* ABarEditControl, TcxCanvas* ACanvas, const TRect& ARect);
+  virtual void EditControlUpdateWndText(TzqBarItemControl* ABarEditControl, HWND AHandle, bool ANotEqual);
   virtual bool EditControlShowIconDefault(TzqBarEditLikeControlDrawParams* ADrawParams) { return false; }
   virtual TRect EditControlIndents(TzqBarEditLikeControlDrawParams* ADrawParams, TzqBarItemControlAreaType AArea);
   virtual Integer EditControlCaptionLeftIndent(TzqBarEditLikeControlDrawParams* ADrawParams);

@@ -33,6 +33,7 @@
 #include "ui/bars/zqBarNavigation.h"
 #include "ui/bars/zqBarPainter.h"
 #include "ui/foundation/cxControls.h"
+#include "ui/bars/zqBarWindowItems.h"
 #include "ui/foundation/zqHooks.h"
 #include "ui/skins/cxLookAndFeels.h"
 #include "ui/skins/zqOffice11.h"
@@ -669,6 +670,7 @@ void Initialize() {
   s.LiveBarControls = std::make_unique<TzqObjectList>();
   StartNavigationController();
   zqBarCommonControls::RegisterItemControls();
+  zqBarWindowItems::RegisterItems();
   RegisterPainterClass(bmsFlat, TzqBarFlatPainter::StaticClass(),
                        [](TcxCustomLookAndFeelPainter* ASkin) -> TzqBarPainter* { return new TzqBarFlatPainter(ASkin); });
   static const struct {
@@ -702,6 +704,7 @@ void Finalize() {
   s.PatternBrush = nullptr;
   s.Managers.reset();
   zqBarHints::ReleaseHintWindow();
+  zqBarWindowItems::UnregisterItems();
   for (TClass c : {TzqBarButton::StaticClass(), TzqBarLargeButton::StaticClass(), TzqBarLabel::StaticClass(),
                    TzqBarSeparator::StaticClass(), TzqBar::StaticClass(), TzqBarDockControl::StaticClass(),
                    TzqBarScreenTip::StaticClass()})

@@ -14,6 +14,7 @@
 #include "ui/bars/zqBarItemControls.h"
 #include "ui/bars/zqBarManager.h"
 #include "ui/bars/zqBarServices.h"
+#include "ui/bars/zqBarWinControls.h"
 #include "ui/foundation/cxClasses.h"
 #include "ui/foundation/cxGraphics.h"
 
@@ -143,6 +144,47 @@ void TzqBarDockedControl::ClickCaptionButton(Integer AIndex) {
 
 void TzqBarDockedControl::UpdateCaptionButtonStates(const TPoint& P, bool APressed, Integer) {
   if (FBar) FBar->CaptionButtons()->UpdateButtonStates(P, APressed);
+}
+
+void TzqBarDockedControl::BeginCustomizingDrag(const TPoint& P, bool ASelectionUnchanged) {
+  TzqBarManager* manager = BarManager();
+  TzqBarItemControl* selected = manager ? manager->SelectedItem() : nullptr;
+  if (!selected || !ContainsItemControl(selected) || !selected->IsEditSizingPoint(P)) {
+    TCustomzqBarControl::BeginCustomizingDrag(P, ASelectionUnchanged);
+    return;
+  }
+  FIsItemResizing = true;
+  FResizingControl = selected;
+  selected->BeginEditSizing();
+  SetCapture(Handle());
+}
+
+bool TzqBarDockedControl::ItemResizingMessage(TMessage& Message) {
+  if (!FIsItemResizing) return false;
+  TzqBarItemControl* control = FResizingControl;
+  if (!control || !ContainsItemControl(control)) {
+    FIsItemResizing = false;
+    FResizingControl = nullptr;
+    return false;
+  }
+  switch (Message.Msg) {
+    case WM_MOUSEMOVE:
+      control->DoEditSizing(TPoint{GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)});
+      return true;
+    case WM_LBUTTONUP:
+      FIsItemResizing = false;
+      FResizingControl = nullptr;
+      control->EndEditSizing(true);
+      if (GetCapture() == Handle()) ReleaseCapture();
+      return true;
+    case WM_CAPTURECHANGED:
+      FIsItemResizing = false;
+      FResizingControl = nullptr;
+      control->EndEditSizing(false);
+      return true;
+    default:
+      return false;
+  }
 }
 
 void TzqBarDockedControl::WMNCLButtonDown(TMessage& Message) {
@@ -1013,6 +1055,9 @@ void TzqBarControl::SetMoving(bool Value) {
     if (HandleAllocated()) ::SetCursor(Screen->Cursors(crSizeAll));
     return;
   }
+  // The edits of a moved toolbar get their windows now.
+  for (Integer i = 0; FItemLinks && i < FItemLinks->Count(); ++i)
+    if (auto* control = dynamic_cast<TzqBarWinControl*>(FItemLinks->Items(i)->Control())) control->AttachWindow();
   SavePosition();
 }
 
@@ -1036,6 +1081,7 @@ void TzqBarControl::ChangeDock(TzqBarDockingStyle AStyle, TzqDockControl* ADockC
 // ---- messages ----
 
 void TzqBarControl::WndProc(TMessage& Message) {
+  if (ItemResizingMessage(Message)) return;
   switch (Message.Msg) {
     case WM_NCCALCSIZE: WMNCCalcSize(Message); return;
     case WM_NCHITTEST: WMNCHitTest(Message); return;
@@ -1106,13 +1152,15 @@ void TzqBarControl::WMNCHitTest(TMessage& Message) {
     FHitTest = Integer(base);
     return;
   }
-  if (base == HTCLIENT && interactive) {
+  // Docked, an item takes its press also while customizing (dragged or resized there).
+  bool itemHit = item && item->IsInteractive();
+  if (base == HTCLIENT && itemHit) {
     FHitTest = HTCLIENT;
     Message.Result = HTCLIENT;
     return;
   }
   bool beforeClient = IsRealVertical() ? p.Y < 0 : p.X < 0;
-  if (!beforeClient && (interactive || onClose || onMark)) return;
+  if (!beforeClient && (itemHit || onClose || onMark)) return;
   if (FHasSizeGrip && painter) {
     TSize grip = painter->StatusBarGripSize(BarManager());
     TRect gripRect{client.Right, client.Bottom - grip.cy, client.Right + grip.cx, client.Bottom};

@@ -99,9 +99,16 @@ class TzqBarDockedControl : public TCustomzqBarControl {
   virtual void ClickCaptionButton(Integer AIndex);
   virtual void UpdateCaptionButtonStates(const TPoint& P, bool APressed, Integer AIndex);
   virtual void LayoutCaptionButtons() {}
+  bool IsItemResizing() const { return FIsItemResizing; }
+  // A press on the sizing edge of the selected edit resizes it instead of dragging it.
+  void BeginCustomizingDrag(const TPoint& P, bool ASelectionUnchanged) override;
 
  protected:
   void WMNCLButtonDown(TMessage& Message);
+  // Moves, the release and a lost capture while an item is resized; false for other messages.
+  bool ItemResizingMessage(TMessage& Message);
+  bool FIsItemResizing = false;
+  TzqBarItemControl* FResizingControl = nullptr;
   TzqBar* FBar = nullptr;
   Integer FHitTest = 0;
   Integer FInternalLockCount = 0;
