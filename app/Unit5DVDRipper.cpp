@@ -7,6 +7,7 @@
 #include "app/OutputNaming.h"
 #include "app/ProfileTable.h"
 #include "app/Settings.h"
+#include "app/Unit1Main.h"
 #include "core/Exceptions.h"
 #include "core/Files.h"
 #include "core/Format.h"
@@ -80,6 +81,23 @@ class TDialogGrid : public TGridRows {
  private:
   TForm5* FForm;
 };
+
+// The main window's job list, once the window exists.
+class TMainWindowJobList : public IDVDRipperJobList {
+ public:
+  TListView* JobListView() override { return Form1 ? Form1->ListView1 : nullptr; }
+  void SetCurrentOutputFormat(const String& AProfile) override {
+    if (Form1) Form1->CurrentComboOutputFormat = AProfile;
+  }
+  void JobListClick() override {
+    if (Form1) Form1->ListView1Click(Form1->ListView1);
+  }
+};
+
+IDVDRipperJobList& MainWindowJobList() {
+  static TMainWindowJobList list;
+  return list;
+}
 
 bool IsAudioOnly(const String& AProfile) { return AProfile == u"MP3" || AProfile == u"WAV"; }
 
@@ -193,6 +211,7 @@ void TForm5::FreeTitleRecords() {
 
 void TForm5::FormCreate(TObject*) {
   if (!Form5) Form5 = this;
+  JobList = &MainWindowJobList();
   ProgramFolder = ::ProgramFolder();
   FGrid = std::make_unique<TDialogGrid>(this);
   for (TUpDown* spin : {SpinFrom, SpinTo}) {
@@ -442,6 +461,7 @@ void TForm5::ButtonOKClick(TObject*) {
   const String label = entry.size() > 3 ? entry.substr(3) : String();
 
   TListView* list = JobList->JobListView();
+  if (!list) return;
   TListItems* rows = list->Items();
   for (Integer i = 0; i < names.Count(); ++i) {
     std::vector<Integer> held;

@@ -91,7 +91,7 @@ class TForm5 : public TForm {
   String DVDName;
   // Where the DVD plug-in is loaded from.
   String ProgramFolder;
-  // The main window's side; jobs cannot be added without it.
+  // The main window's side (tests put a stand-in here).
   IDVDRipperJobList* JobList = nullptr;
 
   IProfileGrid& Grid() { return *FGrid; }

@@ -10,6 +10,7 @@
 #include <mutex>
 
 #include "DVDFixture.h"
+#include "MainWindowFixture.h"
 #include "MediaTestSupport.h"
 #include "app/AppUnits.h"
 #include "app/DVDAuthoring.h"
@@ -703,5 +704,111 @@ TEST_F(DVDRipper, TheTargetFolderIsChosenInTheBrowserAndKeptInTheSettings) {
   EXPECT_EQ(Form5->OutputFolderEdit->Text(), chosen + u"/");
   EXPECT_EQ(Settings::ConverterSettings().Form5OutputFolder, chosen + u"/");
 }
+
+// ---- through the main window -------------------------------------------------------------
+
+// The main window as the program makes it, with the ripper, the disc image
+// labelled "DVDFIX" as D: and the plug-in beside the program.
+class MainWindowRip : public mwtest::MainWindow {
+ protected:
+  void SetUp() override {
+    DVDPlugIn::UnloadForTests();
+    MainWindow::SetUp();
+    Application->CreateForm(Form5);
+    Form1->ProgramFolder = W(QV_PROGRAM_FOLDER);
+    Form5->OutputFolderEdit->SetText(FDir.File("out"));
+    const qvTest::TDVDFixture& disc = qvTest::DVDFixture();
+    Ready = disc.Error.empty() && !LabelledImage().empty();
+    if (!Ready) return;
+    std::filesystem::create_directories(FDir.Path() / "block");
+    std::filesystem::create_directories(FDir.Path() / "mount");
+    qvTest::WriteFile(FDir.Path() / "mounts", "/dev/sda1 / ext4 rw 0 0\n" + LabelledImage().string() + " " +
+                                                  (FDir.Path() / "mount").string() + " iso9660 ro 0 0\n");
+    qvShell::SetDriveSources(FDir.File("mounts"), FDir.File("block"));
+  }
+  void TearDown() override {
+    Drv->SetIdleHandler(nullptr);
+    MainWindow::TearDown();
+    DVDPlugIn::UnloadForTests();
+  }
+  void ClickScreen(TControl* AControl, Integer X, Integer Y) {
+    const TPoint p = AControl->ClientToScreen({X, Y});
+    Drv->Click(p.X, p.Y);
+  }
+  // "Rip DVD" clicked; in the dialog the profile is picked, the selected
+  // title's last chapter lowered ADown times, and OK clicked.
+  void RipTitle(const char16_t* AProfile, Integer ADown) {
+    // the state of the wait window as the dialog's scan begins
+    Form5->SetOnShow(TNotifyEvent([this](TObject* Sender) {
+      WaitShownAtOpen = Form8->Visible() && Form8->Panel1->Caption() == Unit1Main::ScanningMessage;
+      Form5->FormShow(Sender);
+    }));
+    Integer step = 0;
+    Drv->SetIdleHandler([&] {
+      if (!Form5->Visible()) return false;
+      switch (step++) {
+        case 0: {
+          EXPECT_FALSE(Form8->Visible());
+          Form5->ComboOutputFormat->SetFocus();
+          Drv->PressKey(VK_HOME);
+          const Integer index = Form5->ComboOutputFormat->Items()->IndexOf(AProfile);
+          for (Integer i = 0; i < index; ++i) Drv->PressKey(VK_DOWN);
+          return true;
+        }
+        default:
+          if (step - 2 < ADown) {
+            ClickScreen(Form5->SpinTo, Form5->SpinTo->Width() / 2, Form5->SpinTo->Height() - 3);
+            return true;
+          }
+          if (step - 2 == ADown) {
+            ClickScreen(Form5->ButtonOK, 20, 10);
+            return true;
+          }
+          return false;
+      }
+    });
+    ClickTool(u"  Rip DVD  ");
+    Drv->SetIdleHandler(nullptr);
+  }
+  bool Ready = false;
+  bool WaitShownAtOpen = false;
+};
+
+TEST_F(MainWindowRip, ARippedTitleRunsToSuccessAsMp4AndAsADvdFolder) {
+  ASSERT_TRUE(Ready);
+  const auto lsdvd = qvTest::Lsdvd(LabelledImage());
+  ASSERT_EQ(lsdvd.size(), 3u);
+  RipTitle(u"MP4", 1);
+  EXPECT_TRUE(WaitShownAtOpen);
+  EXPECT_FALSE(Form5->Visible());
+  EXPECT_FALSE(Form8->Visible());
+  ASSERT_EQ(Form1->ListView1->Items()->Count(), 1);
+  EXPECT_EQ(TForm1::Cell(Row(0), jcTask), u"Rip DVD");
+  EXPECT_EQ(TForm1::Cell(Row(0), jcSource), u"D:\\Title 1  (DVDFIX)");
+  EXPECT_EQ(Form1->CurrentComboOutputFormat, u"MP4");
+  ClickTool(u"    Start     ");
+  ASSERT_TRUE(RunBatch());
+  EXPECT_EQ(Progress(0), u"Success");
+  const std::string mp4 = S(TForm1::Cell(Row(0), jcTarget));
+  EXPECT_NEAR(std::strtod(ProbeEntry(mp4, "format=duration").c_str(), nullptr),
+              lsdvd[0].Chapters[0] + lsdvd[0].Chapters[1], 0.1);
+
+  ClickTool(u"Clear List   ");
+  RipTitle(u"DVD", 0);
+  ASSERT_EQ(Form1->ListView1->Items()->Count(), 1);
+  ClickTool(u"    Start     ");
+  ASSERT_TRUE(RunBatch());
+  EXPECT_EQ(Progress(0), u"Success");
+  const auto back = qvTest::Lsdvd(std::filesystem::path(S(TForm1::Cell(Row(0), jcTarget))));
+  ASSERT_EQ(back.size(), 1u);
+  EXPECT_NEAR(back[0].Seconds, lsdvd[0].Seconds, 0.2);
+
+  // after the authoring the wait window says "Scanning" again
+  RipTitle(u"MP4", 0);
+  EXPECT_TRUE(WaitShownAtOpen);
+  EXPECT_EQ(Form1->ListView1->Items()->Count(), 2);
+  EXPECT_TRUE(Messages.empty());
+}
+
 
 }  // namespace
