@@ -807,8 +807,27 @@ TEST_F(MainWindowRip, ARippedTitleRunsToSuccessAsMp4AndAsADvdFolder) {
   RipTitle(u"MP4", 0);
   EXPECT_TRUE(WaitShownAtOpen);
   EXPECT_EQ(Form1->ListView1->Items()->Count(), 2);
+  SavePicture("main-rip.png");
   EXPECT_TRUE(Messages.empty());
 }
 
+
+// The first show of the main window loads nothing and says nothing when the
+// plug-in is missing; "Rip DVD" says what is missing and opens no ripper.
+TEST_F(MainWindowRip, WithoutThePlugInTheFirstShowIsSilentAndRipDVDSaysSo) {
+  EXPECT_TRUE(Messages.empty());
+  EXPECT_FALSE(DVDPlugIn::IsDVDPlugInLoaded());
+  Form1->ProgramFolder = FDir.File("");
+  bool opened = false;
+  Drv->SetIdleHandler([&] {
+    if (Form5->Visible()) opened = true;
+    return false;
+  });
+  ClickTool(u"  Rip DVD  ");
+  EXPECT_FALSE(opened);
+  ASSERT_EQ(Messages.size(), 1u);
+  EXPECT_EQ(Messages[0], u"A file required for DVD ripping is missing.\n\rPlease re-install this software");
+  EXPECT_FALSE(Form8->Visible());
+}
 
 }  // namespace
