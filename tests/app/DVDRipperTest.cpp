@@ -830,4 +830,35 @@ TEST_F(MainWindowRip, WithoutThePlugInTheFirstShowIsSilentAndRipDVDSaysSo) {
   EXPECT_FALSE(Form8->Visible());
 }
 
+// The drive watch the program turns on at start-up tells the open ripper of
+// a disc put in.
+TEST_F(MainWindowRip, TheDriveWatchBringsADiscIntoTheOpenRipper) {
+  ASSERT_TRUE(Ready);
+  const std::string mounts = qvTest::ReadFile(FDir.Path() / "mounts");
+  qvTest::WriteFile(FDir.Path() / "mounts", "/dev/sda1 / ext4 rw 0 0\n");
+  qvShell::WatchDrives(true, 500);
+  Integer step = 0, titlesWhenEmpty = -1, titlesAfter = -1;
+  Drv->SetIdleHandler([&] {
+    if (!Form5->Visible()) return false;
+    switch (step++) {
+      case 0:
+        titlesWhenEmpty = Form5->Titles()->Count();
+        qvTest::WriteFile(FDir.Path() / "mounts", mounts);
+        qvClock::Advance(600'000);
+        return true;
+      case 1:
+        titlesAfter = Form5->Titles()->Count();
+        ClickScreen(Form5->ButtonCANCEL, 20, 10);
+        return true;
+      default: return false;
+    }
+  });
+  ClickTool(u"  Rip DVD  ");
+  Drv->SetIdleHandler(nullptr);
+  qvShell::WatchDrives(false);
+  EXPECT_EQ(titlesWhenEmpty, 0);
+  EXPECT_EQ(titlesAfter, 3);
+  EXPECT_EQ(Form1->ListView1->Items()->Count(), 0) << "Cancel adds nothing";
+}
+
 }  // namespace
