@@ -2,6 +2,7 @@
 
 #include "app/FormFields.h"
 #include "app/Settings.h"
+#include "app/Unit5DVDRipper.h"
 #include "app/Unit6Settings.h"
 #include "core/Resources.h"
 #include "core/TypInfo.h"
@@ -51,6 +52,7 @@ void TForm7::FormCreate(TObject*) {
   qvApp::TConverterSettings& settings = Settings::ConverterSettings();
   Settings::LoadSettings(settings);
   if (Form6) Form6->ShowSettings(settings);
+  if (Form5) Form5->OutputFolderEdit->SetText(settings.Form5OutputFolder);
 }
 
 void TForm7::Label3Click(TObject*) { ShellExecute(Handle(), u"open", Unit7About::WebPage, nullptr, nullptr, SW_SHOWNORMAL); }
