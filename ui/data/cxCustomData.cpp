@@ -308,7 +308,8 @@ TcxCustomDataProvider::TcxCustomDataProvider(TcxCustomDataController* ADataContr
     : FDataController(ADataController) {}
 
 TcxCustomDataProvider::~TcxCustomDataProvider() {
-  if (FSavedRecordIndex != 0) {
+  // A controller destroyed while a record is edited has freed its storage, and the saved copy with it.
+  if (FSavedRecordIndex != 0 && FDataController->DataStorage()) {
     try {
       FDataController->DataStorage()->DeleteRecord(FSavedRecordIndex);
     } catch (...) {
@@ -1810,7 +1811,7 @@ Boolean TcxCustomDataController::CanInitEditing(Integer AItemIndex) {
 Variant TcxCustomDataController::GetEditValue(Integer AItemIndex, TcxDataEditValueSource AEditValueSource) {
   CheckItemRange(AItemIndex);
   if (FUseNewItemRowForEditing && NewItemRowFocused() && !FProvider->IsEditing()) return Variant::Null();
-  return FProvider->GetEditValue(FProvider->EditingRecordIndex(), FFields->Items(AItemIndex), AEditValueSource);
+  return FProvider->GetEditValue(GetEditingRecordIndex(), FFields->Items(AItemIndex), AEditValueSource);
 }
 
 Boolean TcxCustomDataController::SetEditValue(Integer AItemIndex, const Variant& AValue,

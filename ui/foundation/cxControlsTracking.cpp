@@ -42,9 +42,12 @@ void TMouseTrackingTimer::Tick(TObject*) {
   if (Control && caller2) inside = hasWindow && caller2->ContainsTrackedPoint(Control->ScreenToClient(cursor));
   else inside = PtIn(Bounds, cursor);
   if (inside && !unusable) return;
-  if (hasWindow && (unusable || !PtIn(cxControls::GetClientRectOrEmpty(Control->Handle()), Control->ScreenToClient(cursor))))
-    SendMessageW(Control->Handle(), CM_MOUSELEAVE, 0, reinterpret_cast<LPARAM>(Control));
   IcxMouseTrackingCaller* caller = Caller;
+  if (hasWindow && (unusable || !PtIn(cxControls::GetClientRectOrEmpty(Control->Handle()), Control->ScreenToClient(cursor)))) {
+    SendMessageW(Control->Handle(), CM_MOUSELEAVE, 0, reinterpret_cast<LPARAM>(Control));
+    // A control whose leave handler ended the tracking has freed this timer and had its leave.
+    if (FindTimer(caller) != this) return;
+  }
   caller->TrackedAreaLeft();
   cxControls::EndMouseTracking(caller);  // frees this timer: nothing may follow
 }

@@ -7,6 +7,7 @@
 #include "ui/vgrid/cxInplaceContainerControl.h"
 #include "ui/vgrid/cxInplaceContainerController.h"
 #include "ui/vgrid/cxInplaceContainerData.h"
+#include "ui/vgrid/cxInplaceContainerDrag.h"
 #include "ui/vgrid/cxInplaceContainerItems.h"
 #include "ui/vgrid/cxInplaceContainerOptions.h"
 #include "ui/vgrid/cxInplaceContainerViewInfo.h"

@@ -58,6 +58,11 @@ TcxCustomDataControllerClass TcxEditingControl::GetDataControllerClass() const {
   return [](TcxEditingControl* AOwner) -> TcxCustomDataController* { return new TcxControlDataController(AOwner); };
 }
 
+TcxDragImageHelperClass TcxEditingControl::GetDragImageHelperClass() const {
+  if (FClassRefs.DragImageHelperClass) return FClassRefs.DragImageHelperClass;
+  return [](TcxEditingControl* AControl, const TPoint& ADragPos) { return new TcxDragImageHelper(AControl, ADragPos); };
+}
+
 TcxContainerStyle::TStyleFactory TcxEditingControl::GetEditStyleClass() const {
   return FClassRefs.EditStyleClass ? FClassRefs.EditStyleClass : &TcxEditStyle::New;
 }
@@ -105,6 +110,7 @@ TcxEditingControl::~TcxEditingControl() { ReleaseParts(); }
 void TcxEditingControl::ReleaseParts() {
   Destroying();
   FreeDesignSelectionHelper();
+  FreeDragImageHelper();
   cxControls::EndMouseTracking(this);
   // The items outlive the control when their owner is another component:
   // they forget it rather than calling back into parts already gone.
@@ -150,6 +156,12 @@ void TcxEditingControl::CreateDesignSelectionHelper() {
 }
 
 void TcxEditingControl::FreeDesignSelectionHelper() { FDesignSelectionHelper.reset(); }
+
+void TcxEditingControl::FreeDragImageHelper() {
+  // Another control's hook is not this one's to remove.
+  if (cxInplaceContainer::DragImageHookControl() == this) cxInplaceContainer::ReleaseDragImageMouseHook();
+  FDragHelper.reset();
+}
 
 // ---- updates and layout -----------------------------------------------------------------------
 
@@ -447,6 +459,10 @@ void TcxEditingControl::DoStartDrag(TDragObject*& DragObject) {
   FController->BeforeStartDrag();
   TcxControl::DoStartDrag(DragObject);
   FController->DoStartDrag(DragObject);
+  FreeDragImageHelper();
+  if (!HasDragImage()) return;
+  FDragHelper.reset(GetDragImageHelperClass()(this, FDragPos));
+  cxInplaceContainer::SetDragImageMouseHook(this);
 }
 
 void TcxEditingControl::DragOver(TObject* Source, Integer X, Integer Y, TDragState State, bool& Accept) {
@@ -459,6 +475,7 @@ void TcxEditingControl::DoEndDrag(TObject* Target, Integer X, Integer Y) {
   TcxControl::DoEndDrag(Target, X, Y);
   FController->SetLockShowHint(false);
   FController->PostCheckEditAtHitPoint();
+  FreeDragImageHelper();
   FDragPos = TPoint{};
 }
 

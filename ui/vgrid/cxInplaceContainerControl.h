@@ -11,6 +11,7 @@
 #include "ui/foundation/cxContainer.h"
 #include "ui/foundation/cxControls.h"
 #include "ui/vgrid/cxInplaceContainerController.h"
+#include "ui/vgrid/cxInplaceContainerDrag.h"
 #include "ui/vgrid/cxInplaceContainerOptions.h"
 #include "ui/vgrid/cxInplaceContainerViewInfo.h"
 
@@ -36,6 +37,7 @@ class TcxEditingControl : public TcxControl, public IcxMouseTrackingCaller {
     TcxCustomControlControllerClass ControllerClass = nullptr;
     TcxCustomControlStylesClass StylesClass = nullptr;
     TcxCustomDataControllerClass DataControllerClass = nullptr;
+    TcxDragImageHelperClass DragImageHelperClass = nullptr;
     TcxContainerStyle::TStyleFactory EditStyleClass = nullptr;
     TcxEditingControllerClass EditingControllerClass = nullptr;
     TcxCustomHitTestControllerClass HitTestControllerClass = nullptr;
@@ -62,12 +64,15 @@ class TcxEditingControl : public TcxControl, public IcxMouseTrackingCaller {
   // Each container's position in the list becomes its item index.
   void UpdateContainerIndexes();
   void FreeDesignSelectionHelper();
+  // Removes the drag-image mouse hook and the drag image.
+  void FreeDragImageHelper();
   TcxCustomControlPainter* GetControlPainter() const;
 
   // The class factories.
   TcxCustomControlControllerClass GetControllerClass() const;
   TcxCustomControlStylesClass GetStylesClass() const;
   TcxCustomDataControllerClass GetDataControllerClass() const;
+  TcxDragImageHelperClass GetDragImageHelperClass() const;
   TcxContainerStyle::TStyleFactory GetEditStyleClass() const;
   TcxEditingControllerClass GetEditingControllerClass() const;
   TcxCustomHitTestControllerClass GetHitTestControllerClass() const;
@@ -125,6 +130,7 @@ class TcxEditingControl : public TcxControl, public IcxMouseTrackingCaller {
   TcxCustomControlStyles* Styles() const { return FStyles.get(); }
   TcxCustomEditStyle* EditStyle() const { return FEditStyle.get(); }
   TcxCustomDesignSelectionHelper* DesignSelectionHelper() const { return FDesignSelectionHelper.get(); }
+  TcxDragImageHelper* DragHelper() const { return FDragHelper.get(); }
   Integer ContainerCount() const { return Integer(FContainerList.size()); }
   TcxCustomInplaceEditContainer* Containers(Integer AIndex) const { return FContainerList.at(size_t(AIndex)); }
   const TPoint& DragPos() const { return FDragPos; }
@@ -204,10 +210,13 @@ class TcxEditingControl : public TcxControl, public IcxMouseTrackingCaller {
 
  private:
   friend class TcxCustomControlController;
+  // Leaving the editor is the control's focus change as well.
+  friend class TcxEditingController;
   std::unique_ptr<TcxBrushCache> FBrushCache;
   Integer FChangesCount = 0;
   std::vector<TcxCustomInplaceEditContainer*> FContainerList;
   std::unique_ptr<TcxCustomDesignSelectionHelper> FDesignSelectionHelper;
+  std::unique_ptr<TcxDragImageHelper> FDragHelper;
   TPoint FDragPos{};
   std::unique_ptr<TcxCustomEditStyle> FEditStyle;
   bool FIsLayoutChanged = false;

@@ -219,6 +219,79 @@ void TcxCustomCellNavigator::DoKeyPress(Char& Key) {
   KeyPress(Key);
 }
 
+void TcxCustomCellNavigator::KeyPress(Char& Key) {
+  TcxCustomInplaceEditContainer* item = FController->FocusedItem();
+  if (!cxControls::StartsEditing(Key) || !item) return;
+  FController->EditingController()->ShowEdit(item, Key);
+  Key = 0;
+}
+
+void TcxCustomCellNavigator::KeyDown(Word& Key, TShiftState Shift) {
+  switch (Key) {
+    case VK_RETURN:
+    case VK_F2:
+      if (Shift.Empty())
+        if (TcxCustomInplaceEditContainer* item = FController->FocusedItem()) {
+          item->SetEditing(true);
+          // An item that cannot be edited lets Enter move the focus on.
+          if (item->IsEditing()) Key = 0;
+        }
+      break;
+    case VK_LEFT:
+    case VK_RIGHT:
+      FocusNextCell(Key == VK_RIGHT, false, Shift);
+      Key = 0;
+      break;
+    case VK_UP:
+    case VK_DOWN:
+      FocusNextCell(Key == VK_DOWN, true, Shift);
+      Key = 0;
+      break;
+    default:
+      break;
+  }
+}
+
+bool TcxCustomCellNavigator::FocusNextCell(bool AForward, bool ANextRow, TShiftState AShift) {
+  Integer row = -1, cell = -1, count = 0;
+  Init(row, cell, count);
+  const Integer startRow = row, startCell = cell;
+  if (ANextRow)
+    CalcNextRow(AForward, row, cell);
+  else
+    cell += AForward ? 1 : -1;
+  TcxCustomInplaceEditContainer* item = FindFocusableCell(AForward, ANextRow, cell, row);
+  const Integer cells = GetCount(row);
+  // A row of cells that cannot take the focus is no place to go.
+  const bool valid = (item && cell >= 0 && cell < cells) || (cells == 0 && MayFocusedEmptyRow(row));
+  if (!valid) {
+    row = startRow;
+    cell = startCell;
+  }
+  if (row == startRow && cell == startCell) return false;
+  SetFocusCell(row, cell, AShift);
+  return true;
+}
+
+TcxCustomInplaceEditContainer* TcxCustomCellNavigator::FindFocusableCell(bool AForward, bool ANextRow,
+                                                                         Integer& ACellIndex, Integer& ARowIndex) {
+  const Integer step = AForward ? 1 : -1;
+  const Integer startCell = ACellIndex;
+  for (;;) {
+    while (TcxCustomInplaceEditContainer* item = GetCellContainer(ARowIndex, ACellIndex)) {
+      if (item->IsFocusable() && item->IsTabStop()) return item;
+      ACellIndex += step;
+    }
+    ACellIndex = startCell;
+    const Integer prevRow = ARowIndex;
+    if (FController->GetFocusCellOnCycle() && !ANextRow) CalcNextRow(AForward, ARowIndex, ACellIndex);
+    if (ARowIndex == prevRow) return nullptr;
+    const Integer count = GetCount(ARowIndex);
+    if (count == 0 && MayFocusedEmptyRow(ARowIndex)) return nullptr;
+    ACellIndex = AForward ? 0 : count - 1;
+  }
+}
+
 void TcxCustomCellNavigator::CalcNextRow(bool, Integer&, Integer&) { AbstractError(); }
 TcxCustomInplaceEditContainer* TcxCustomCellNavigator::GetCellContainer(Integer, Integer) { AbstractError(); }
 Integer TcxCustomCellNavigator::GetCount(Integer) { AbstractError(); }
@@ -231,7 +304,12 @@ TcxEditingController::TcxEditingController(TcxCustomControlController* AControll
     : FController(AController),
       FEditList(std::make_unique<TcxInplaceEditList>(AController->EditingControl())) {}
 
-TcxEditingController::~TcxEditingController() { StopEditShowingTimer(); }
+TcxEditingController::~TcxEditingController() {
+  StopEditShowingTimer();
+  // The editor goes with the list; nothing it does meanwhile may reach this controller.
+  if (FEdit) UnassignEditEvents();
+  FEdit = nullptr;
+}
 
 TcxEditingControl* TcxEditingController::EditingControl() const { return FController->EditingControl(); }
 
@@ -258,21 +336,145 @@ void TcxEditingController::SetEditingItem(TcxCustomInplaceEditContainer* Value) 
   if (!FEditPreparing && !FEdit) FEditingItem = nullptr;
 }
 
+template <class F>
+void TcxEditingController::ActivateEdit(TcxCustomInplaceEditContainer* AItem, F AActivate) {
+  TcxCustomEditData* data = AItem->FEditData.get();
+  // The editor may make the data; the item keeps it even when the activation fails.
+  auto keep = ScopeExit([AItem, &data] {
+    if (data != AItem->FEditData.get()) AItem->FEditData.reset(data);
+  });
+  AActivate(data);
+}
+
 void TcxEditingController::ShowEdit(TcxCustomInplaceEditContainer* AItem) {
   if (!AItem) AItem = FController->FocusedItem();
-  PrepareEdit(AItem, false);
+  if (!PrepareEdit(AItem, false)) return;
+  ActivateEdit(AItem, [this](TcxCustomEditData*& AData) { FEdit->Activate(AData); });
 }
 
-void TcxEditingController::ShowEdit(TcxCustomInplaceEditContainer* AItem, Char) { PrepareEdit(AItem, false); }
-
-void TcxEditingController::ShowEdit(TcxCustomInplaceEditContainer* AItem, TShiftState, Integer, Integer) {
-  PrepareEdit(AItem, true);
+void TcxEditingController::ShowEdit(TcxCustomInplaceEditContainer* AItem, Char Key) {
+  if (!PrepareEdit(AItem, false)) return;
+  ActivateEdit(AItem, [this, Key](TcxCustomEditData*& AData) { FEdit->ActivateByKey(Key, AData); });
 }
 
-bool TcxEditingController::PrepareEdit(TcxCustomInplaceEditContainer* AItem, bool) {
+void TcxEditingController::ShowEdit(TcxCustomInplaceEditContainer* AItem, TShiftState AShift, Integer X, Integer Y) {
+  if (!PrepareEdit(AItem, true)) return;
+  ActivateEdit(AItem, [&](TcxCustomEditData*& AData) { FEdit->ActivateByMouse(AShift, X, Y, AData); });
+}
+
+bool TcxEditingController::PrepareEdit(TcxCustomInplaceEditContainer* AItem, bool AIsMouseEvent) {
   FController->CancelCheckEdit();
-  // No editor is made here yet: the answer is always that none is to be activated.
-  return false;
+  if (FEditPreparing || FEditHiding || !AItem || IsDragging()) return false;
+  TcxEditingControl* control = EditingControl();
+  if (AItem == FEditingItem && !FEditingItemSetting) {
+    if (!FEdit) return false;
+    return (control->Focused() && !FEdit->Focused()) || AIsMouseEvent;
+  }
+  control->ViewInfo()->ValidateDirty();
+  bool prepared = false;
+  {
+    FEditPreparing = true;
+    auto done = ScopeExit([this] { FEditPreparing = false; });
+    if (control->Focused()) {
+      FController->BeforeShowEdit();
+      if (FController->GetFocusedCellViewInfo(AItem)) {
+        AItem->SetEditing(true);
+        prepared = AItem == FEditingItem;
+      }
+      control->ViewInfo()->ValidateDirty();
+    }
+    if (!prepared) return false;
+    // An editor that cannot be set up is not left half made.
+    auto undo = ScopeFail([this, AItem] {
+      if (FEdit) ReleaseEdit();
+      AItem->SetEditing(false);
+    });
+    TcxCustomEditProperties* properties = GetEditingProperties();
+    AItem->SetLastEditingProperties(properties);
+    const bool bound =
+        cxEdit::PrepareRepositoryItemProperties(AItem->Properties(), AItem->RepositoryItem(), properties);
+    FEdit = FEditList->GetEdit(properties);
+    if (bound) FEdit->SetRepositoryItem(AItem->RepositoryItem());
+    FEdit->SetVisible(false);
+    FEdit->SetParent(nullptr);
+    FEdit->SetParent(control);
+    if (TcxEditCellViewInfo* cell = FController->GetFocusedCellViewInfo(FEditingItem)) cell->Invalidate(false);
+    InitEdit();
+  }
+  return true;
+}
+
+void TcxEditingController::InitEdit() {
+  TcxCustomEditProperties* properties = FEdit->Properties();
+  FPrevEditOnChange = properties->OnChange();
+  FPrevEditOnEditValueChanged = properties->OnEditValueChanged();
+  properties->SetOnChange(TNotifyEvent());
+  properties->SetOnEditValueChanged(TNotifyEvent());
+  TcxEditCellViewInfo* cell = FController->GetFocusedCellViewInfo(FEditingItem);
+  FEdit->InplaceParams.Position = cell ? cell->RecordIndex() : FController->FocusedRecordIndex();
+  PlaceEdit();
+  InitEditValue();
+  AssignEditEvents();
+  EditingControl()->FireInitEdit(FEditingItem, FEdit);
+}
+
+void TcxEditingController::PlaceEdit() {
+  if (!FEdit || !FController->GetFocusedCellViewInfo(FEditingItem)) return;
+  if (FEditPreparing)
+    UpdateEditPosition();
+  else
+    PostEditUpdate();
+  FIsEditPlaced = true;
+}
+
+void TcxEditingController::CheckEditUpdate() {
+  if (FEditUpdateNeeded) UpdateEditPosition();
+}
+
+void TcxEditingController::UpdateEditPosition() {
+  FEditUpdateNeeded = false;
+  if (!IsEditing() || !FEdit) return;
+  FController->BeforeShowEdit();
+  TcxEditCellViewInfo* cell = FController->GetFocusedCellViewInfo(FController->FocusedItem());
+  if (!cell || !cell->ItemVisible || cxGeometry::IsRectEmpty(cell->GetEditRect())) {
+    // Out of sight, yet still focused: typing goes on into the editor.
+    FEdit->SetLeft(30000);
+    return;
+  }
+  if (FEditPreparing) {
+    cell->Refresh(false);
+    TcxEditingControl* control = EditingControl();
+    cxInplaceContainer::PrepareCellEditStyle(control->EditStyle(), cell);
+    FEdit->SetStyle(control->EditStyle());
+  }
+  FEdit->SetBoundsRect(cell->GetEditRect());
+  FEdit->SetVisible(true);
+}
+
+void TcxEditingController::MoveEditOutOfSight() {
+  if (!IsEditing() || !FEdit) return;
+  TcxEditCellViewInfo* cell = FController->GetFocusedCellViewInfo(FEditingItem);
+  if (FIsEditPlaced && !(cell && cell->ItemVisible)) return;
+  CancelEditUpdate();
+  FEdit->SetLeft(30000);
+}
+
+void TcxEditingController::InitEditValue() {
+  if (!CanInitEditValue()) return;
+  FEdit->LockChangeEvents(true);
+  {
+    auto unlock = ScopeExit([this] { FEdit->LockChangeEvents(false, false); });
+    FEdit->SetEditValue(FEditingItem->GetEditValue());
+  }
+  FEdit->SelectAll();
+}
+
+void TcxEditingController::UpdateValue() {
+  if (!IsEditing() || !FEdit || !FEdit->ModifiedAfterEnter()) return;
+  FEdit->ValidateEdit(true);
+  if (!FEdit) return;
+  FEditingItem->SetEditValue(FEdit->EditValue());
+  FEdit->SetModifiedAfterEnter(false);
 }
 
 void TcxEditingController::HideEdit(bool Accept) {
@@ -286,33 +488,47 @@ void TcxEditingController::HideEdit(bool Accept) {
     FEditHiding = false;
     if (control->ViewInfo() && control->ViewInfo()->GetState(cvis_IsDirty)) control->LayoutChanged();
   });
+  if (Accept) {
+    // A refusing editor keeps its value and the focus; nobody is told.
+    if (FEdit && !FEdit->Deactivate()) Abort();
+    FController->DataController()->PostEditingData();
+    if (FController->PostsImmediately()) FController->DataController()->Post();
+    // Posting may have ended the editing already; its editor is not left behind.
+    if (!FEditingItem) {
+      ReleaseEdit();
+      return;
+    }
+    if (FEdit)
+      if (TcxEditCellViewInfo* cell = FController->GetFocusedCellViewInfo(FEditingItem))
+        if (cell->Properties) FEdit->Properties()->Update(cell->Properties);
+  }
   TcxCustomInplaceEditContainer* item = FEditingItem;
   if (!control->IsDestroying()) control->FireEdited(item);
   SetEditingItem(nullptr);
   FController->RefreshEditedCell(item);
+  ReleaseEdit();
   FIsErrorOnEditExit = false;
+}
+
+void TcxEditingController::ReleaseEdit() {
+  if (!FEdit) return;
+  UnassignEditEvents();
+  FEdit->SetEditModified(false);
+  {
+    const bool allow = FController->FAllowCheckEdit;
+    FController->FAllowCheckEdit = false;
+    auto restore = ScopeExit([this, allow] { FController->FAllowCheckEdit = allow; });
+    FController->RestoreControlFocus();
+  }
+  FEdit->SetVisible(false);
+  FEdit->SetRepositoryItem(nullptr);
+  FEdit = nullptr;
 }
 
 void TcxEditingController::RemoveEdit(TcxCustomEditProperties* AProperties) {
   if (AProperties && AProperties == GetEditingProperties()) SetEditingItem(nullptr);
+  if (FEdit && FEditList->FindEdit(AProperties) == FEdit) ReleaseEdit();
   FEditList->RemoveItem(AProperties);
-}
-
-void TcxEditingController::CheckEditUpdate() {
-  if (FEditUpdateNeeded) UpdateEditPosition();
-}
-
-void TcxEditingController::UpdateEditPosition() {
-  FEditUpdateNeeded = false;
-  if (!IsEditing() || !FEdit) return;
-}
-
-void TcxEditingController::InitEditValue() {
-  if (!CanInitEditValue()) return;
-}
-
-void TcxEditingController::UpdateValue() {
-  if (!IsEditing() || !FEdit) return;
 }
 
 void TcxEditingController::StartEditShowingTimer(TcxCustomInplaceEditContainer* AItem) {
@@ -342,13 +558,11 @@ TcxCustomEditProperties* TcxEditingController::GetEditingProperties() {
   return properties;
 }
 
-void TcxEditingController::MoveEditOutOfSight() {
-  if (!IsEditing() || !FEdit) return;
+bool TcxEditingController::CanRemoveEditFocus() { return !IsEditing() || !FEdit || !FEdit->Focused() || FEditHiding; }
+
+bool TcxEditingController::CanInitEditValue() {
+  return IsEditing() && FEdit && !FEditHiding && !FInitiatingEditing && !FEdit->IsPosting();
 }
-
-bool TcxEditingController::CanRemoveEditFocus() { return !IsEditing() || !FEdit || FEditHiding; }
-
-bool TcxEditingController::CanInitEditValue() { return IsEditing() && FEdit && !FEditHiding && !FInitiatingEditing; }
 
 bool TcxEditingController::CanHideEditOnExit() {
   return !FController->GetAlwaysShowEditor() || EditingControl()->Focused();
@@ -359,6 +573,144 @@ bool TcxEditingController::NeedsHideOnRecordChange() {
   TcxEditingControl* control = EditingControl();
   return (FEditingItem && FEditingItem->OnGetEditProperties()) || control->OnEditing() || control->OnInitEdit();
 }
+
+// The editor's events while the controller holds it.
+void TcxEditingController::AssignEditEvents() {
+  FEdit->SetOnAfterKeyDown(TKeyEvent(this, &TcxEditingController::HandleEditAfterKeyDown));
+  FEdit->SetOnEditing(TcxEditEditingEvent(this, &TcxEditingController::HandleEditEditing));
+  FEdit->SetOnPostEditValue(TNotifyEvent(this, &TcxEditingController::HandleEditPostEditValue));
+  FEdit->SetOnExit(TNotifyEvent(this, &TcxEditingController::HandleEditExit));
+  FEdit->SetOnDblClick(TNotifyEvent(this, &TcxEditingController::HandleEditDblClick));
+  FEdit->SetOnFocusChanged(TNotifyEvent(this, &TcxEditingController::HandleEditFocusChanged));
+  FEdit->SetOnKeyDown(TKeyEvent(this, &TcxEditingController::HandleEditKeyDown));
+  FEdit->SetOnKeyPress(TKeyPressEvent(this, &TcxEditingController::HandleEditKeyPress));
+  FEdit->SetOnKeyUp(TKeyEvent(this, &TcxEditingController::HandleEditKeyUp));
+  TcxCustomEditProperties* properties = FEdit->Properties();
+  properties->SetOnChange(TNotifyEvent(this, &TcxEditingController::HandleEditChanged));
+  properties->SetOnEditValueChanged(TNotifyEvent(this, &TcxEditingController::HandleEditValueChanged));
+}
+
+void TcxEditingController::UnassignEditEvents() {
+  FEdit->SetOnAfterKeyDown(TKeyEvent());
+  FEdit->SetOnEditing(TcxEditEditingEvent());
+  FEdit->SetOnPostEditValue(TNotifyEvent());
+  FEdit->SetOnExit(TNotifyEvent());
+  FEdit->SetOnDblClick(TNotifyEvent());
+  FEdit->SetOnFocusChanged(TNotifyEvent());
+  FEdit->SetOnKeyDown(TKeyEvent());
+  FEdit->SetOnKeyPress(TKeyPressEvent());
+  FEdit->SetOnKeyUp(TKeyEvent());
+  TcxCustomEditProperties* properties = FEdit->Properties();
+  properties->SetOnChange(FPrevEditOnChange);
+  properties->SetOnEditValueChanged(FPrevEditOnEditValueChanged);
+  FPrevEditOnChange = TNotifyEvent();
+  FPrevEditOnEditValueChanged = TNotifyEvent();
+}
+
+void TcxEditingController::HandleEditAfterKeyDown(TObject*, Word& Key, TShiftState Shift) {
+  // Keys that step through an open popup's list are the popup's.
+  if (FEdit && FEdit->HasPopupWindow()) return;
+  if (FController->HandlesKeyItself(Key, Shift)) FController->KeyDown(Key, Shift);
+}
+
+void TcxEditingController::HandleEditChanged(TObject* Sender) {
+  CallNotifyEvent(Sender, FPrevEditOnChange);
+  EditingControl()->FireEditChanged(FEditingItem);
+}
+
+void TcxEditingController::HandleEditValueChanged(TObject* Sender) {
+  CallNotifyEvent(Sender, FPrevEditOnEditValueChanged);
+  EditingControl()->FireEditValueChanged(FEditingItem);
+}
+
+void TcxEditingController::HandleEditDblClick(TObject* Sender) { FController->DoEditDblClick(Sender); }
+
+void TcxEditingController::HandleEditEditing(TObject*, bool& CanEdit) {
+  FInitiatingEditing = true;
+  auto done = ScopeExit([this] { FInitiatingEditing = false; });
+  CanEdit = FEditingItem && FEditingItem->CanInitEditing();
+}
+
+void TcxEditingController::HandleEditEnter(TObject*) {
+  if (FController->Focused()) return;
+  FController->SetFocused(true);
+  FController->ControlFocusChanged();
+}
+
+void TcxEditingController::HandleEditExit(TObject*) {
+  TcxEditingControl* control = EditingControl();
+  if (CanHideEditOnExit()) {
+    auto refocus = ScopeFail([this] {
+      if (!IsEditing() || !FEdit) return;
+      FEdit->SetFocus();
+      FIsErrorOnEditExit = true;
+    });
+    HideEdit(!FController->GetCancelEditingOnExit());
+  }
+  control->FocusChanged();
+}
+
+void TcxEditingController::HandleEditFocusChanged(TObject*) {
+  TcxEditingControl* control = EditingControl();
+  FController->SetFocused(control->Focused() || (IsEditing() && FEdit && FEdit->Focused()));
+  if (TcxCustomControlViewInfo* viewInfo = control->ViewInfo()) viewInfo->RefreshSelectionParams();
+}
+
+void TcxEditingController::HandleEditKeyDown(TObject*, Word& Key, TShiftState Shift) {
+  TcxEditingControl* control = EditingControl();
+  auto alive = control->AliveToken();
+  if (control->OnKeyDown()) control->OnKeyDown()(control, Key, Shift);
+  if (!*alive) return;
+  FController->BeforeEditKeyDown(Key, Shift);
+  // Enter and Escape in an open popup close the popup, not the editor.
+  if ((Key == VK_RETURN || Key == VK_ESCAPE) && FEdit && FEdit->HasPopupWindow()) return;
+  if (!control->IsScrollingContent() && FController->HandlesKeyItself(Key, Shift)) FController->MakeFocusedItemVisible();
+  switch (Key) {
+    case VK_RETURN:
+      HideEdit(true);
+      if (FController->GetGoToNextCellOnEnter()) {
+        FController->FBlockRecordKeyboardHandling = true;
+        {
+          auto unblock = ScopeExit([this] { FController->FBlockRecordKeyboardHandling = false; });
+          FController->KeyDown(Key, Shift);
+        }
+        ShowEdit(nullptr);
+      } else {
+        FController->CheckEdit();
+      }
+      Key = 0;
+      break;
+    case VK_ESCAPE: {
+      const bool modified = FEdit && FEdit->EditModified();
+      HideEdit(false);
+      FController->CheckEdit();
+      if (modified) Key = 0;
+      break;
+    }
+    case VK_DELETE:
+      if (Shift == TShiftState{ssCtrl}) {
+        FController->KeyDown(Key, Shift);
+        if (FController->CanHandleDeleteRecordKey()) Key = 0;
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void TcxEditingController::HandleEditKeyPress(TObject*, Char& Key) {
+  TcxEditingControl* control = EditingControl();
+  if (control->OnKeyPress()) control->OnKeyPress()(control, Key);
+  if (Key == Char(27)) Key = 0;
+  FController->MakeFocusedItemVisible();
+}
+
+void TcxEditingController::HandleEditKeyUp(TObject*, Word& Key, TShiftState Shift) {
+  TcxEditingControl* control = EditingControl();
+  if (control->OnKeyUp()) control->OnKeyUp()(control, Key, Shift);
+}
+
+void TcxEditingController::HandleEditPostEditValue(TObject*) { UpdateValue(); }
 
 // ---- control controller --------------------------------------------------------------------
 
@@ -423,12 +775,73 @@ void TcxCustomControlController::BeforeMouseDown(TMouseButton, TShiftState, Inte
   FEditingBeforeDrag = IsEditing();
 }
 
-void TcxCustomControlController::BeforePaint() { FEditingController->CheckEditUpdate(); }
+namespace {
+// The sizing drag running in the control, nil without one.
+TcxSizingDragAndDropObject* RunningSizing(TcxEditingControl* AControl) {
+  if (AControl->DragAndDropState() != ddsInProcess) return nullptr;
+  return dynamic_cast<TcxSizingDragAndDropObject*>(AControl->DragAndDropObject());
+}
+}  // namespace
 
-void TcxCustomControlController::AfterPaint() { ProcessCheckEditPost(); }
+void TcxCustomControlController::BeforePaint() {
+  FEditingController->CheckEditUpdate();
+  if (TcxSizingDragAndDropObject* sizing = RunningSizing(FEditingControl)) sizing->BeforePaint();
+}
+
+void TcxCustomControlController::AfterPaint() {
+  if (TcxSizingDragAndDropObject* sizing = RunningSizing(FEditingControl)) sizing->AfterPaint();
+  ProcessCheckEditPost();
+}
 
 void TcxCustomControlController::BehaviorChanged() {
   if (TcxCustomControlViewInfo* viewInfo = FEditingControl->ViewInfo()) viewInfo->RefreshSelectionParams();
+}
+
+// Focus of the control and its editor.
+void TcxCustomControlController::HandleFocusChanged() {
+  const bool focused = FEditingControl->IsFocused() || (IsEditing() && GetEditFocused());
+  if (focused) {
+    CheckEdit();
+    TcxCustomEdit* edit = FEditingController->Edit();
+    const bool always = GetAlwaysShowEditor();
+    if (IsEditing() && always && edit && !edit->Focused() && edit->CanFocus())
+      edit->SetFocus();
+    else if (edit && !edit->Focused() && !always)
+      FEditingController->HideEdit(true);
+    else if (always && !IsEditing() && GetImmediateEditor())
+      FEditingController->ShowEdit(FFocusedItem);
+  }
+  if (focused == FFocused) return;
+  FFocused = focused;
+  ControlFocusChanged();
+}
+
+void TcxCustomControlController::ControlFocusChanged() {
+  if (!Focused() && FEditingController->CanHideEditOnExit()) FEditingController->HideEdit(true);
+  if (TcxCustomControlViewInfo* viewInfo = FEditingControl->ViewInfo()) viewInfo->RefreshSelectionParams();
+}
+
+bool TcxCustomControlController::MayFocusControl() {
+  TcxCustomEdit* edit = FEditingController->Edit();
+  if (!FEditingControl->IsFocused() || !IsEditing() || !edit) return true;
+  // The editor reports an invalid value itself.
+  return !GetAlwaysShowEditor() && edit->ValidateEdit(true);
+}
+
+void TcxCustomControlController::HandleControlExit() {
+  TcxCustomDataController* data = DataController();
+  if (GetCancelEditingOnExit()) {
+    data->Cancel();
+    return;
+  }
+  data->PostEditingData();
+  if (data->IsImmediatePost()) data->Post();
+}
+
+void TcxCustomControlController::RestoreControlFocus() {
+  if (!FEditingController->CanRemoveEditFocus()) return;
+  if (FEditingControl->CanFocusEx() && FEditingControl->IsFocused()) FEditingControl->SetFocus();
+  PostCheckEdit();
 }
 
 bool TcxCustomControlController::CanShowHint() {
@@ -439,8 +852,123 @@ void TcxCustomControlController::HideHint() { FHotTrackController->CancelHint();
 
 void TcxCustomControlController::DoEditDblClick(TObject*) { FEditingControl->DblClick(); }
 
+// Keys.
+void TcxCustomControlController::KeyDown(Word& Key, TShiftState Shift) {
+  if (!FBlockRecordKeyboardHandling) {
+    if (IsIncSearching()) Key = ProcessIncSearchKey(Key, Shift);
+    FNavigator->KeyDown(Key, Shift);
+  }
+  const bool plain = Shift.Empty() || Shift == TShiftState{ssShift};
+  if (plain && ((Key == VK_RETURN && GetGoToNextCellOnEnter()) || (Key == VK_TAB && GetGoToNextCellOnTab()))) {
+    const bool downOnKey = Key == VK_RETURN ? FNavigator->DownOnEnter() : FNavigator->DownOnTab();
+    if (FNavigator->FocusNextCell(Shift.Empty(), downOnKey, Shift)) {
+      Key = 0;
+    } else if (!IsEditing() && FEditingControl->IsFocused()) {
+      // The last cell hands the focus on to the form's next control.
+      if (TCustomForm* form = GetParentForm(FEditingControl))
+        if (form->HandleAllocated()) PostMessage(form->Handle(), WM_NEXTDLGCTL, Shift.Contains(ssShift) ? 1 : 0, 0);
+    }
+  }
+  if (Key == VK_ESCAPE) DataController()->Cancel();
+  if (Key == VK_PRIOR || Key == VK_NEXT) DoNextPage(Key == VK_NEXT, Shift);
+}
+
+void TcxCustomControlController::KeyPress(Char& Key) {
+  if (FEatKeyPress) {
+    FEatKeyPress = false;
+    return;
+  }
+  TcxCustomInplaceEditContainer* item = GetIncSearchItem();
+  if (cxControls::StartsIncrementalSearch(Key) && item && item->CanIncSearch()) {
+    const TcxDataControllerEditState state = DataController()->EditState();
+    if (!state.Contains(dceInsert) && !state.Contains(dceEdit)) {
+      if (Key != Char(VK_BACK)) SetIncSearchText(GetIncSearchText() + Key);
+      Key = 0;
+    }
+  }
+  FNavigator->DoKeyPress(Key);
+}
+
+Word TcxCustomControlController::ProcessIncSearchKey(Word Key, TShiftState Shift) {
+  TcxCustomInplaceEditContainer* item = GetIncSearchItem();
+  if (!item) return Key;
+  switch (Key) {
+    case VK_BACK: {
+      const String text = GetIncSearchText();
+      SetIncSearchText(text.substr(0, text.empty() ? 0 : text.size() - 1));
+      return 0;
+    }
+    case VK_ESCAPE:
+      item->CancelIncSearching();
+      return 0;
+    case VK_UP:
+    case VK_DOWN:
+      if (Shift != TShiftState{ssCtrl}) return Key;
+      SearchLocateNext(item, Key == VK_DOWN);
+      return 0;
+    default:
+      return Key;
+  }
+}
+
+bool TcxCustomControlController::HandlesKeyItself(Word Key, TShiftState) {
+  switch (Key) {
+    case VK_TAB:
+      return GetGoToNextCellOnTab();
+    case VK_ESCAPE:
+    case VK_PRIOR:
+    case VK_NEXT:
+    case VK_LEFT:
+    case VK_UP:
+    case VK_RIGHT:
+    case VK_DOWN:
+    case VK_INSERT:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Mouse. The press, the release and the showing timer carry the click's state.
 void TcxCustomControlController::DoMouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  const Integer prevRecord = FocusedRecordIndex();
+  TcxCustomInplaceEditContainer* prevItem = FFocusedItem;
+  FIsDblClick = Shift.Contains(ssDouble);
+  FWasFocusedBeforeClick = false;
+  FEditingController->StopEditShowingTimer();
+  // The press on a button the cell draws is remembered by the cell's item and
+  // record: focusing may lay the cells out anew.
+  bool hot = false;
+  TcxCustomInplaceEditContainer* hotItem = nullptr;
+  Integer hotRecord = -1;
+  if (TcxEditCellViewInfo* cell = FHitTestController->EditCellViewInfo())
+    if (cell->ViewInfo && cell->ViewInfo->IsHotTrack(FHitTestController->HitPoint())) {
+      hot = true;
+      hotItem = cell->EditContainer();
+      hotRecord = cell->RecordIndex();
+    }
+  auto alive = FEditingControl->AliveToken();
   MouseDown(Button, Shift, X, Y);
+  if (!*alive) return;
+  FHitTestController->RecalculateOnMouseEvent(X, Y, Shift);
+  TcxEditCellViewInfo* cell = FHitTestController->EditCellViewInfo();
+  if (Button == mbMiddle || !cell) return;
+  SetFocusedRecordItem(cell->RecordIndex(), cell->EditContainer());
+  FHitTestController->RecalculateOnMouseEvent(X, Y, Shift);
+  cell = FHitTestController->EditCellViewInfo();
+  if (!cell) return;
+  TcxCustomInplaceEditContainer* item = cell->EditContainer();
+  const bool onHotPart = hot && item == hotItem && cell->RecordIndex() == hotRecord;
+  if (GetImmediateEditor() || onHotPart) {
+    if (Button != mbLeft) return;
+    if (onHotPart)
+      FEditingController->ShowEdit(item, Shift, X, Y);
+    else
+      FEditingController->ShowEdit(item, TShiftState{}, -1, -1);
+    return;
+  }
+  FWasFocusedBeforeClick = FFocusedItem && FocusedRecordIndex() == prevRecord && FFocusedItem == prevItem;
+  if (!FWasFocusedBeforeClick && FFocusedItem) FFocusedItem->CancelIncSearching();
 }
 
 void TcxCustomControlController::DoMouseMove(TShiftState Shift, Integer X, Integer Y) {
@@ -449,7 +977,18 @@ void TcxCustomControlController::DoMouseMove(TShiftState Shift, Integer X, Integ
 }
 
 void TcxCustomControlController::DoMouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  auto alive = FEditingControl->AliveToken();
   MouseUp(Button, Shift, X, Y);
+  if (!*alive) return;
+  TcxEditCellViewInfo* cell = FHitTestController->EditCellViewInfo();
+  // A second click on the focused cell opens its editor once no double click can follow.
+  if (FWasFocusedBeforeClick && !IsEditing() && !FIsDblClick && cell && Button == mbLeft)
+    FEditingController->StartEditShowingTimer(cell->EditContainer());
+  FHitTestController->RecalculateOnMouseEvent(X, Y, Shift);
+  cell = FHitTestController->EditCellViewInfo();
+  if (IsEditing() || FIsDblClick || !cell || !GetImmediateEditor()) return;
+  FEditingController->StopEditShowingTimer();
+  if (Button == mbLeft) FEditingController->ShowEdit(cell->EditContainer());
 }
 
 TcxEditCellViewInfo* TcxCustomControlController::GetEditingCellViewInfo() {
@@ -639,6 +1178,17 @@ TcxCustomInplaceEditContainer* TcxCustomControlController::GetIncSearchItem() {
   TcxControlOptionsBehavior* behavior = OptionsOf(FEditingControl)->GetOptionsBehavior();
   if (behavior->IncSearch() && behavior->IncSearchItem()) return behavior->IncSearchItem();
   return FFocusedItem;
+}
+
+void TcxCustomControlController::SetIncSearchText(const String& AText) {
+  if (AText == GetIncSearchText()) return;
+  TcxCustomInplaceEditContainer* item = IsIncSearching() ? GetIncSearchingItem() : GetIncSearchItem();
+  if (!item) return;
+  if (AText.empty())
+    CancelIncSearching();
+  else
+    SearchLocate(item, AText);
+  if (TcxEditCellViewInfo* cell = GetFocusedCellViewInfo(item)) cell->Invalidate(false);
 }
 
 void TcxCustomControlController::CancelIncSearching() {

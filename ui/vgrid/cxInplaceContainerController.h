@@ -140,10 +140,25 @@ class TcxCustomCellNavigator : public TObject {
  public:
   explicit TcxCustomCellNavigator(TcxCustomControlController* AController) : FController(AController) {}
 
-  virtual void KeyDown(Word& Key, TShiftState Shift) {}
-  virtual void KeyPress(Char& Key) {}
+  // The item found from the cell in the direction, nil when none; ACellIndex
+  // and ARowIndex hold where the search ended.
+  virtual TcxCustomInplaceEditContainer* FindFocusableCell(bool AForward, bool ANextRow, Integer& ACellIndex,
+                                                           Integer& ARowIndex);
+  // A concrete control's rows and cells.
+  virtual void CalcNextRow(bool AForward, Integer& ARowIndex, Integer& ACellIndex);
+  // Nil outside the row.
+  virtual TcxCustomInplaceEditContainer* GetCellContainer(Integer ARowIndex, Integer ACellIndex);
+  virtual Integer GetCount(Integer ARowIndex);
+  virtual void Init(Integer& ARowIndex, Integer& ACellIndex, Integer& ARowCount);
+  virtual bool MayFocusedEmptyRow(Integer ARowIndex) { return false; }
+  virtual void SetFocusCell(Integer ARowIndex, Integer ACellIndex, TShiftState AShift);
+  // A swallowed key press is ignored once.
+  virtual void DoKeyPress(Char& Key);
+  // True when the focus moved.
+  virtual bool FocusNextCell(bool AForward, bool ANextRow, TShiftState AShift);
+  virtual void KeyDown(Word& Key, TShiftState Shift);
+  virtual void KeyPress(Char& Key);
   virtual void Refresh() {}
-  void DoKeyPress(Char& Key);
 
   TcxCustomControlController* Controller() const { return FController; }
   TcxCustomDataController* DataController() const;
@@ -151,14 +166,6 @@ class TcxCustomCellNavigator : public TObject {
   void SetEatKeyPress(bool Value) { FEatKeyPress = Value; }
   bool DownOnEnter() const { return FDownOnEnter; }
   bool DownOnTab() const { return FDownOnTab; }
-
-  // A concrete control's rows and cells.
-  virtual void CalcNextRow(bool AForward, Integer& ARowIndex, Integer& ACellIndex);
-  virtual TcxCustomInplaceEditContainer* GetCellContainer(Integer ARowIndex, Integer ACellIndex);
-  virtual Integer GetCount(Integer ARowIndex);
-  virtual void Init(Integer& ARowIndex, Integer& ACellIndex, Integer& ARowCount);
-  virtual bool MayFocusedEmptyRow(Integer ARowIndex) { return false; }
-  virtual void SetFocusCell(Integer ARowIndex, Integer ACellIndex, TShiftState AShift);
 
  protected:
   TcxCustomControlController* FController;
@@ -169,17 +176,20 @@ class TcxCustomCellNavigator : public TObject {
 };
 using TcxCustomCellNavigatorClass = TcxCustomCellNavigator* (*)(TcxCustomControlController*);
 
-// Decides when the in-place editor exists, over which cell and with which
-// properties. This form never makes an editor: each operation ends where
-// the control is found not editing.
+// Decides when the in-place editor exists, over which cell it sits, which
+// properties it uses, and how its value and events flow back into the
+// control. At most one editor exists: that of the editing item in the
+// focused record; editors come from the control's in-place edit list.
 class TcxEditingController : public TObject {
   QV_CLASS(TcxEditingController, TObject)
  public:
   explicit TcxEditingController(TcxCustomControlController* AController);
   ~TcxEditingController() override;
 
+  // Nil: the focused item.
   void ShowEdit(TcxCustomInplaceEditContainer* AItem = nullptr);
   void ShowEdit(TcxCustomInplaceEditContainer* AItem, Char Key);
+  // The press at (X, Y) in the control is replayed into the editor.
   void ShowEdit(TcxCustomInplaceEditContainer* AItem, TShiftState AShift, Integer X, Integer Y);
   virtual void HideEdit(bool Accept);
   virtual void RemoveEdit(TcxCustomEditProperties* AProperties);
@@ -187,6 +197,7 @@ class TcxEditingController : public TObject {
   void CheckEditUpdate();
   void CancelEditUpdate() { FEditUpdateNeeded = false; }
   void InitEditValue();
+  // A modified editor's value goes into the editing item; an invalid one raises.
   void UpdateValue();
   void StartEditShowingTimer(TcxCustomInplaceEditContainer* AItem);
   void StopEditShowingTimer();
@@ -208,6 +219,7 @@ class TcxEditingController : public TObject {
   bool EditHiding() const { return FEditHiding; }
   bool EditPreparing() const { return FEditPreparing; }
   bool EditUpdateNeeded() const { return FEditUpdateNeeded; }
+  bool IsEditPlaced() const { return FIsEditPlaced; }
   bool IsEditShowingTimerRunning() const { return FEditShowingTimer != nullptr; }
   bool IsErrorOnEditExit() const { return FIsErrorOnEditExit; }
   bool IsDragging();
@@ -215,10 +227,26 @@ class TcxEditingController : public TObject {
   TcxInplaceEditList* EditList() const { return FEditList.get(); }
 
  protected:
-  virtual void InitEdit() {}
+  virtual void AssignEditEvents();
+  virtual void UnassignEditEvents();
+  virtual void InitEdit();
   // True: the caller activates the editor.
   virtual bool PrepareEdit(TcxCustomInplaceEditContainer* AItem, bool AIsMouseEvent);
+  virtual void HandleEditAfterKeyDown(TObject* Sender, Word& Key, TShiftState Shift);
+  virtual void HandleEditChanged(TObject* Sender);
+  virtual void HandleEditDblClick(TObject* Sender);
+  virtual void HandleEditEditing(TObject* Sender, bool& CanEdit);
+  virtual void HandleEditEnter(TObject* Sender);
+  virtual void HandleEditExit(TObject* Sender);
+  virtual void HandleEditFocusChanged(TObject* Sender);
+  virtual void HandleEditKeyDown(TObject* Sender, Word& Key, TShiftState Shift);
+  virtual void HandleEditKeyPress(TObject* Sender, Char& Key);
+  virtual void HandleEditKeyUp(TObject* Sender, Word& Key, TShiftState Shift);
+  virtual void HandleEditPostEditValue(TObject* Sender);
+  virtual void HandleEditValueChanged(TObject* Sender);
   virtual void UpdateEditPosition();
+  void PlaceEdit();
+  void ReleaseEdit();
 
   TcxCustomControlController* FController;
   TcxCustomEdit* FEdit = nullptr;
@@ -233,9 +261,14 @@ class TcxEditingController : public TObject {
   bool FInitiatingEditing = false;
   bool FIsEditPlaced = false;
   bool FIsErrorOnEditExit = false;
+  TNotifyEvent FPrevEditOnChange;
+  TNotifyEvent FPrevEditOnEditValueChanged;
 
  private:
   void HandleEditShowingTimer(TObject* Sender);
+  // Runs the activation with the item's edit data, which the item keeps.
+  template <class F>
+  void ActivateEdit(TcxCustomInplaceEditContainer* AItem, F AActivate);
 };
 using TcxEditingControllerClass = TcxEditingController* (*)(TcxCustomControlController*);
 
@@ -277,9 +310,10 @@ class TcxCustomControlController : public TObject {
   virtual void FocusedRecordChanged(Integer APrevFocusedRowIndex, Integer AFocusedRowIndex);
   virtual bool GetEditFocused();
   virtual void HideHint();
-  virtual Word ProcessIncSearchKey(Word Key, TShiftState Shift) { return Key; }
+  virtual Word ProcessIncSearchKey(Word Key, TShiftState Shift);
   virtual bool PostsImmediately() { return false; }
-  virtual bool HandlesKeyItself(Word Key, TShiftState Shift) { return false; }
+  // Keys typed into the editor that the controller handles as its own.
+  virtual bool HandlesKeyItself(Word Key, TShiftState Shift);
   virtual void RefreshEditedCell(TcxCustomInplaceEditContainer* AItem);
   virtual void RefreshCells();
   virtual void SetFocused(bool Value) { FFocused = Value; }
@@ -301,10 +335,11 @@ class TcxCustomControlController : public TObject {
   virtual void DoStartDrag(TDragObject*& DragObject) {}
   virtual TScrollStyle GetMouseWheelScrollKind() { return TScrollStyle::ssNone; }
   virtual bool NeedsScrollPositionCheck(TScrollBarKind AKind) { return false; }
-  virtual void HandleControlExit() {}
-  virtual bool MayFocusControl() { return true; }
-  virtual void HandleFocusChanged() {}
-  virtual void RestoreControlFocus() {}
+  virtual void HandleControlExit();
+  // False keeps the focus in an editor whose value does not validate.
+  virtual bool MayFocusControl();
+  virtual void HandleFocusChanged();
+  virtual void RestoreControlFocus();
   virtual void CancelIncSearching();
   virtual TcxCustomInplaceEditContainer* GetIncSearchingItem();
   virtual String GetIncSearchText();
@@ -314,11 +349,11 @@ class TcxCustomControlController : public TObject {
   virtual void RefreshEditValue();
   virtual void ClearHitTestItem();
   virtual void Clear();
-  virtual void ControlFocusChanged() {}
+  virtual void ControlFocusChanged();
   virtual void DblClick() {}
   virtual TCursor GetCursor(Integer X, Integer Y) { return crDefault; }
-  virtual void KeyDown(Word& Key, TShiftState Shift) {}
-  virtual void KeyPress(Char& Key) {}
+  virtual void KeyDown(Word& Key, TShiftState Shift);
+  virtual void KeyPress(Char& Key);
   virtual void KeyUp(Word& Key, TShiftState Shift) {}
   virtual void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {}
   virtual void MouseMove(TShiftState Shift, Integer X, Integer Y) {}
@@ -341,6 +376,7 @@ class TcxCustomControlController : public TObject {
   void ProcessCheckEditPost();
   void CancelCheckEdit() { FCheckEditNeeded = false; }
   TcxCustomInplaceEditContainer* GetIncSearchItem();
+  void SetIncSearchText(const String& AText);
   void SetScrollBarInfo(TScrollBarKind AScrollBarKind, Integer AMin, Integer AMax, Integer AStep, Integer APage,
                         Integer APos, bool AAllowShow, bool AAllowHide);
 
@@ -376,6 +412,7 @@ class TcxCustomControlController : public TObject {
   bool WasFocusedBeforeClick() const { return FWasFocusedBeforeClick; }
 
  protected:
+  friend class TcxEditingController;
   bool FAllowCheckEdit = true;
   bool FBlockRecordKeyboardHandling = false;
   bool FCheckEditNeeded = false;

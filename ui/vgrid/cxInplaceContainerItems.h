@@ -154,6 +154,8 @@ class TcxCustomInplaceEditContainer : public TComponent,
 
  private:
   friend class TcxEditingControl;
+  // The editor's activation keeps its data in the item.
+  friend class TcxEditingController;
   void CreateProperties();
   void DestroyProperties();
   void RecreateProperties();

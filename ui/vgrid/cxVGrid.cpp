@@ -3,6 +3,9 @@
 #include "ui/vgrid/cxVGrid.h"
 
 #include "core/Units.h"
+#include "framework/Forms.h"
+#include "platform/WinImage.h"
+#include "platform/WinUser.h"
 #include "ui/vgrid/cxVGridConsts.h"
 
 namespace cxVGrid {
@@ -26,6 +29,30 @@ const TClass* Classes() {
   return classes;
 }
 constexpr Integer kClassCount = 7;
+
+// The row-drag cursors: where a dragged row goes, or that it goes nowhere.
+const struct {
+  TCursor Id;
+  const char16_t* Name;
+} kCursors[] = {{crcxVGridInsert, u"CXVG_INSERT"},
+                {crcxVGridAddChild, u"CXVG_ADDCHILD"},
+                {crcxVGridAdd, u"CXVG_ADD"},
+                {crcxVGridHide, u"CXVG_HIDE"},
+                {crcxVGridNoDrag, u"CXVG_NODRAG"}};
+
+void LoadCursors() {
+  if (!Screen) return;
+  for (const auto& c : kCursors)
+    Screen->SetCursors(c.Id, static_cast<HCURSOR>(LoadImageW(HInstance, c.Name, IMAGE_CURSOR, 0, 0, LR_DEFAULTSIZE)));
+}
+
+void DestroyCursors() {
+  if (!Screen) return;
+  for (const auto& c : kCursors) {
+    if (HCURSOR cursor = Screen->Cursors(c.Id)) DestroyCursor(cursor);
+    Screen->SetCursors(c.Id, nullptr);
+  }
+}
 }  // namespace
 
 void RegisterUnit() {
@@ -34,8 +61,10 @@ void RegisterUnit() {
       u"cxVGrid",
       [] {
         for (Integer i = 0; i < kClassCount; ++i) RegisterClass(Classes()[i]);
+        LoadCursors();
       },
       [] {
+        DestroyCursors();
         for (Integer i = kClassCount - 1; i >= 0; --i) UnRegisterClass(Classes()[i]);
       });
 }

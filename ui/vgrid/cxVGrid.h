@@ -4,10 +4,18 @@
 
 #include "ui/vgrid/cxVGridControl.h"
 #include "ui/vgrid/cxVGridController.h"
+#include "ui/vgrid/cxVGridHitTest.h"
 #include "ui/vgrid/cxVGridRowList.h"
 #include "ui/vgrid/cxVGridRows.h"
 #include "ui/vgrid/cxVGridStyles.h"
 #include "ui/vgrid/cxVGridViewInfo.h"
+
+// The row-drag cursors in the framework's cursor list.
+constexpr TCursor crcxVGridInsert = -1228;
+constexpr TCursor crcxVGridAddChild = -1229;
+constexpr TCursor crcxVGridAdd = -1230;
+constexpr TCursor crcxVGridHide = -1241;
+constexpr TCursor crcxVGridNoDrag = -1242;
 
 namespace cxVGrid {
 

@@ -15,6 +15,7 @@
 #include "ui/data/cxCustomData.h"
 #include "ui/vgrid/cxVGrid.h"
 #include "ui/vgrid/cxVGridConsts.h"
+#include "ui/vgrid/cxVGridHitTest.h"
 #include "ui/vgrid/cxVGridViewInfo.h"
 
 namespace {
@@ -259,6 +260,14 @@ TcxEditingControl::TClassRefs TcxCustomVerticalGrid::GridClassRefs(TcxEditingCon
           unbound->LayoutStyle() == ulsBandsView)
         return new TcxBandsViewInfo(AOwner);
       return new TcxInspectorViewInfo(AOwner);
+    };
+  if (!ARefs.DragImageHelperClass)
+    ARefs.DragImageHelperClass = [](TcxEditingControl* AControl, const TPoint& ADragPos) -> TcxDragImageHelper* {
+      return new TcxvgDragImageHelper(AControl, ADragPos);
+    };
+  if (!ARefs.HitTestControllerClass)
+    ARefs.HitTestControllerClass = [](TcxCustomControlController* AOwner) -> TcxCustomHitTestController* {
+      return new TcxvgHitTest(AOwner);
     };
   if (!ARefs.StylesClass)
     ARefs.StylesClass = [](TcxEditingControl* AOwner) -> TcxCustomControlStyles* {
@@ -513,9 +522,80 @@ void TcxCustomVerticalGrid::FocusRow(TcxCustomRow* ARow, Integer ACellIndex) {
   Controller()->MakeFocusedItemVisible();
 }
 
+bool TcxCustomVerticalGrid::BeginShowEdit() {
+  if (!OptionsData()->Editing()) return false;
+  DataController()->Edit();
+  if (CanFocusEx()) SetFocus();
+  return true;
+}
+
+void TcxCustomVerticalGrid::ShowEdit() {
+  if (BeginShowEdit()) TcxEditingControl::Controller()->EditingController()->ShowEdit();
+}
+
+void TcxCustomVerticalGrid::ShowEditByKey(Char AKey) {
+  if (!BeginShowEdit()) return;
+  TcxCustomControlController* controller = TcxEditingControl::Controller();
+  controller->EditingController()->ShowEdit(controller->FocusedItem(), AKey);
+}
+
+void TcxCustomVerticalGrid::ShowEditByMouse(Integer X, Integer Y, TShiftState AShift) {
+  if (!BeginShowEdit()) return;
+  TcxCustomControlController* controller = TcxEditingControl::Controller();
+  controller->EditingController()->ShowEdit(controller->FocusedItem(), AShift, X, Y);
+}
+
+void TcxCustomVerticalGrid::HideEdit() { TcxEditingControl::Controller()->EditingController()->HideEdit(true); }
+
+void TcxCustomVerticalGrid::CancelEdit() { TcxEditingControl::Controller()->EditingController()->HideEdit(false); }
+
 void TcxCustomVerticalGrid::AppendUnboundRecord() {
   DataController()->AppendRecord();
   Controller()->SetFocusedRecordIndex(0);
+}
+
+TcxDragControlObjectClass TcxCustomVerticalGrid::GetDragObjectClass() {
+  return [](TcxControl* AControl) -> TDragObject* { return new TcxvgDragRowObject(AControl); };
+}
+
+bool TcxCustomVerticalGrid::IsInternalDragging(TObject* ADragObject) {
+  auto* drag = dynamic_cast<TcxvgDragRowObject*>(ADragObject);
+  return DragMode() == dmAutomatic && drag && drag->Row() && drag->Row() == Controller()->DragRow();
+}
+
+TcxCustomRowHeaderInfo* TcxCustomVerticalGrid::GetDragRowHeaderInfo() {
+  TcxCustomRow* row = Controller() ? Controller()->DragRow() : nullptr;
+  auto* viewInfo = dynamic_cast<TcxvgCustomViewInfo*>(ViewInfo());
+  TcxCustomRowViewInfo* rowViewInfo = row && viewInfo ? viewInfo->GetRowViewInfo(row) : nullptr;
+  return rowViewInfo ? rowViewInfo->HeaderInfo() : nullptr;
+}
+
+void TcxCustomVerticalGrid::GetDragImageBounds(TRect& R) {
+  TcxCustomRowHeaderInfo* header = GetDragRowHeaderInfo();
+  R = header ? header->HeaderCellsRect() : TRect{};
+}
+
+void TcxCustomVerticalGrid::PaintDragImage(TcxBitmap*, TcxCanvas* ACanvas) {
+  TcxCustomRowHeaderInfo* header = GetDragRowHeaderInfo();
+  auto* painter = dynamic_cast<TcxvgPainter*>(GetControlPainter());
+  if (header && painter) painter->PaintHeaderDragImage(ACanvas, header, header->HeaderCellsRect());
+}
+
+bool TcxCustomVerticalGrid::HasDragImage() { return GetDragRowHeaderInfo() != nullptr; }
+
+void TcxCustomVerticalGrid::DoEndDrag(TObject* Target, Integer X, Integer Y) {
+  TcxExtEditingControl::DoEndDrag(Target, X, Y);
+  SetDragCursor(crDefault);
+}
+
+Integer TcxCustomVerticalGrid::LeftVisibleBand() const { return Controller()->Scroller()->LeftVisibleBand(); }
+
+void TcxCustomVerticalGrid::SetLeftVisibleBand(Integer Value) { Controller()->Scroller()->SetLeftVisibleBand(Value); }
+
+Integer TcxCustomVerticalGrid::TopVisibleRowIndex() const { return Controller()->Scroller()->TopVisibleRowIndex(); }
+
+void TcxCustomVerticalGrid::SetTopVisibleRowIndex(Integer Value) {
+  Controller()->Scroller()->SetTopVisibleRowIndex(Value);
 }
 
 Integer TcxCustomVerticalGrid::GetRecordCount() { return DataController()->RowCount(); }

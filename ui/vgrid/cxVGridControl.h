@@ -149,12 +149,27 @@ class TcxCustomVerticalGrid : public TcxExtEditingControl {
   TcxCustomRow* RowByCaption(const String& ACaption);
   void FullExpand();
   void FullCollapse();
+  // A row drag of this grid's own: the row the controller drags, by DragMode dmAutomatic.
+  bool IsInternalDragging(TObject* ADragObject);
   virtual void RestoreDefaults();
 
   // Focus.
   TcxCustomRow* FocusedRow() const;
   void SetFocusedRow(TcxCustomRow* Value);
   void FocusRow(TcxCustomRow* ARow, Integer ACellIndex = 0);
+  // The focused row's editor, in edit mode of the record; nothing without OptionsData.Editing.
+  void ShowEdit();
+  void ShowEditByKey(Char AKey);
+  void ShowEditByMouse(Integer X, Integer Y, TShiftState AShift);
+  // Closes the editor keeping its value, or discarding it.
+  void HideEdit();
+  void CancelEdit();
+
+  // Scroll positions, through the scroller, whose setters fire the events.
+  Integer LeftVisibleBand() const;
+  void SetLeftVisibleBand(Integer Value);
+  Integer TopVisibleRowIndex() const;
+  void SetTopVisibleRowIndex(Integer Value);
 
   // Virtual operations of the grid.
   virtual bool CanSizeBands();
@@ -173,6 +188,8 @@ class TcxCustomVerticalGrid : public TcxExtEditingControl {
 
   // The rest of the grid's parts call these.
   void RowDestroying(TcxCustomRow* ARow);
+  // The header of the row the controller drags, nil when none.
+  TcxCustomRowHeaderInfo* GetDragRowHeaderInfo();
   void PaintStyleChanged();
   // The colours and fonts of a style index that no style assigns, after the paint style.
   void GetDefaultViewParams(Integer Index, void* AData, TcxViewParams& AParams);
@@ -246,11 +263,19 @@ class TcxCustomVerticalGrid : public TcxExtEditingControl {
   static TClassRefs GridClassRefs(TcxEditingControl::TClassRefs ARefs = {});
   void FontChanged() override;
   void SetInternalControlsParent() override;
+  TcxDragControlObjectClass GetDragObjectClass() override;
+  // The dragged row's header is the drag image.
+  void GetDragImageBounds(TRect& R) override;
+  void PaintDragImage(TcxBitmap* ABitmap, TcxCanvas* ACanvas) override;
+  bool HasDragImage() override;
+  void DoEndDrag(TObject* Target, Integer X, Integer Y) override;
   void LookAndFeelChanged(TcxLookAndFeel* Sender, TcxLookAndFeelValues AChangedValues) override;
   // Rebuilds the tree from the IDs read with the rows.
   void RestoreRowsOrder();
 
  private:
+  // Edit mode and the focus that showing an editor needs; false without OptionsData.Editing.
+  bool BeginShowEdit();
   void ImagesChanged(TObject* Sender);
   void CategoryFontChanged(TObject* Sender);
   TcxCustomRow* CreateRow(TcxCustomRowClass ARowClass, TcxCustomRow* AParent);

@@ -32,7 +32,6 @@ QV_CLASS_IMPL(TcxCustomRowViewInfo, TObject)
 QV_CLASS_IMPL(TcxCategoryRowViewInfo, TcxCustomRowViewInfo)
 QV_CLASS_IMPL(TcxEditorRowViewInfo, TcxCustomRowViewInfo)
 QV_CLASS_IMPL(TcxMultiEditorRowViewInfo, TcxCustomRowViewInfo)
-QV_CLASS_IMPL(TcxvgScroller, TObject)
 QV_CLASS_IMPL(TcxvgCustomViewInfo, TcxCustomControlViewInfo)
 QV_CLASS_IMPL(TcxInspectorViewInfo, TcxvgCustomViewInfo)
 QV_CLASS_IMPL(TcxBandsViewInfo, TcxvgCustomViewInfo)
@@ -419,6 +418,12 @@ void TcxCustomRowHeaderInfo::CalcExpandButton() {
 Integer TcxCustomRowHeaderInfo::GetLastRowIndentLeft() {
   if (IsStyle3D() || FRowIndents.Count() == 0) return FHeaderRect.Left;
   return FRowIndents.GetItem(FRowIndents.Count() - 1).Bounds.Left;
+}
+
+TcxRowCaptionInfo::~TcxRowCaptionInfo() {
+  TcxCustomVerticalGrid* grid = Row ? Row->VerticalGrid() : nullptr;
+  if (grid && grid->Controller() && grid->Controller()->HitTestController())
+    grid->Controller()->HitTestController()->CheckDestroyingItem(this);
 }
 
 TcxRowCaptionInfo* TcxCustomRowHeaderInfo::CreateCaptionInfo(TcxCustomRowProperties* AProperties, const TRect& R) {
@@ -906,70 +911,6 @@ void TcxvgCustomViewInfo::RecalcBandsInfo() {
   FBandInfo.push_back(TBandInfo{0, VisibleRowCount(), -1, GetVisibleRow(0)});
 }
 
-// ---- scroller ---------------------------------------------------------------------------------
-
-TcxCustomVerticalGrid* TcxvgScroller::VerticalGrid() const { return static_cast<TcxCustomVerticalGrid*>(FControl); }
-
-TcxvgCustomViewInfo* TcxvgScroller::ViewInfo() const {
-  return dynamic_cast<TcxvgCustomViewInfo*>(VerticalGrid()->ViewInfo());
-}
-
-void TcxvgScroller::SaveLayout() {
-  FSaveTopVisibleRowIndex = FTopVisibleRowIndex;
-  FSaveLeftVisibleBand = FLeftVisibleBand;
-}
-
-void TcxvgScroller::RestoreLayout() {
-  FTopVisibleRowIndex = FSaveTopVisibleRowIndex;
-  FLeftVisibleBand = FSaveLeftVisibleBand;
-}
-
-void TcxvgScroller::RequestRangeCheck() {
-  SetCheckDecrease(true);
-  VerticalGrid()->LayoutChanged();
-}
-
-void TcxvgScroller::RecalcBandsInfo() {
-  TcxvgCustomViewInfo* viewInfo = ViewInfo();
-  if (!viewInfo) return;
-  viewInfo->RecalcBandsInfo();
-  if (!CheckDecrease()) return;
-  FCheckDecreaseLeftIndex = false;
-  // With the top at 0 the check waits for a top that may be too far down.
-  if (FCheckDecreaseTopIndex && FTopVisibleRowIndex != 0) {
-    viewInfo->CheckDecreaseTopIndex(viewInfo->ClientRect().Height());
-    FCheckDecreaseTopIndex = false;
-  }
-  viewInfo->RecalcBandsInfo();
-}
-
-void TcxvgScroller::SetTopVisibleRowIndex(Integer Value) {
-  TcxvgCustomViewInfo* viewInfo = ViewInfo();
-  if (viewInfo) Value = viewInfo->CheckTopVisibleIndex(Value, 0);
-  if (Value == FTopVisibleRowIndex) return;
-  FTopVisibleRowIndex = Value;
-  VerticalGrid()->LayoutChanged();
-  VerticalGrid()->FireTopRowIndexChanged();
-}
-
-void TcxvgScroller::SetLeftVisibleBand(Integer Value) {
-  TcxvgCustomViewInfo* viewInfo = ViewInfo();
-  if (!viewInfo || !dynamic_cast<TcxBandsViewInfo*>(viewInfo)) return;
-  const Integer count = Integer(viewInfo->BandInfo().size());
-  Value = std::clamp(Value, 0, std::max(0, count - viewInfo->GetVisibleBandCount()));
-  if (Value == FLeftVisibleBand) return;
-  FLeftVisibleBand = Value;
-  TcxCustomRow* first = Value < count ? viewInfo->BandInfo()[size_t(Value)].FirstRow : nullptr;
-  FTopVisibleRowIndex = first ? first->VisibleIndex() : 0;
-  VerticalGrid()->LayoutChanged();
-  VerticalGrid()->FireLeftVisibleBandIndexChanged();
-}
-
-Integer TcxvgScroller::VisibleRowCount() {
-  TcxvgCustomViewInfo* viewInfo = ViewInfo();
-  return viewInfo ? viewInfo->GetVisibleCountFromTop(FTopVisibleRowIndex) : 0;
-}
-
 void TcxvgCustomViewInfo::AddBandRect(Integer AHeight, Integer AWidth) {
   TcxRectList& bands = FViewRects.BandRects;
   const Integer left = bands.Count() > 0 ? bands.GetRect(bands.Count() - 1).Right : FClientRect.Left;
@@ -1077,6 +1018,8 @@ void TcxvgCustomViewInfo::CheckDividerPos() {
 }
 
 void TcxvgCustomViewInfo::SetDividerPos(Integer APos) { VerticalGrid()->OptionsView()->SetRowHeaderWidth(APos); }
+
+void TcxvgCustomViewInfo::SetValueWidth(Integer AWidth) { VerticalGrid()->OptionsView()->SetValueWidth(AWidth); }
 
 TRect TcxvgCustomViewInfo::GetBandSizingRect(const TRect& ABandRect) {
   return TRect{ABandRect.Right - 1, ABandRect.Top, ABandRect.Right + 2, FClientRect.Bottom};
@@ -1595,6 +1538,18 @@ void TcxvgPainter::DrawHeaderDragImage(TcxCustomRowHeaderInfo* ARowHeader) {
   TRect r = ARowHeader->HeaderRect();
   r.Left = ARowHeader->IndentBounds().Right;
   FCanvas->FrameRect(r, GridViewInfo()->BandBorderColor());
+}
+
+void TcxvgPainter::PaintHeaderDragImage(TcxCanvas* ACanvas, TcxCustomRowHeaderInfo* ARowHeader, const TRect& ABounds) {
+  TcxCanvas* saved = FCanvas;
+  const TPoint origin = ACanvas->WindowOrg();
+  auto restore = ScopeExit([this, saved, ACanvas, origin] {
+    ACanvas->SetWindowOrg(origin);
+    FCanvas = saved;
+  });
+  FCanvas = ACanvas;
+  ACanvas->SetWindowOrg(TPoint{ABounds.Left, ABounds.Top});
+  DrawHeaderDragImage(ARowHeader);
 }
 
 void TcxStyle3DPainter::DrawFocusLines() { DrawLines(GridViewInfo()->FocusLinesInfo(), ViewInfo()->ClientRect()); }

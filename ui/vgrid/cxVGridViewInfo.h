@@ -46,6 +46,8 @@ class TcxRowValueInfo : public TcxEditCellViewInfo {
 class TcxRowCaptionInfo : public TObject {
   QV_CLASS(TcxRowCaptionInfo, TObject)
  public:
+  // Tells the hit test, which may hold it as its item.
+  ~TcxRowCaptionInfo() override;
   String Caption;
   TRect CaptionRect{};
   TRect CaptionTextRect{};
@@ -367,9 +369,10 @@ struct TBandInfo {
   TcxCustomRow* FirstRow;
 };
 
-// The grid's scroll position: the first row on screen among the visible rows
-// and, in the bands layout, the first band. It outlives the view infos; the
-// counting over the laid-out rows is the view info's.
+// The grid's scroll position: the first row on screen among the visible rows,
+// the first record and, in the bands layout, the first band. It outlives the
+// view infos; the counting over the laid-out rows is the view info's, which
+// plays the scroll strategy of its layout style.
 class TcxvgScroller : public TObject {
   QV_CLASS(TcxvgScroller, TObject)
  public:
@@ -377,18 +380,42 @@ class TcxvgScroller : public TObject {
   explicit TcxvgScroller(TcxEditingControl* AControl) : FControl(AControl) {}
   virtual void RestoreLayout();
   virtual void SaveLayout();
+  virtual void InitScrollBarsParameters();
+  // False for an index outside the records; else whether the first record moved.
+  virtual bool SetRecordVisible(Integer ARecordIndex);
+  virtual void SetRowVisible(TcxCustomRow* ARow);
 
   // The band list anew, then the range check a change of rows or size asked for.
   void RecalcBandsInfo();
   // Asks for the range check and relayouts.
   void RequestRangeCheck();
+  // A scroll-bar message; APosition comes back as the resulting position.
+  void Scroll(TScrollBarKind AScrollBarKind, TScrollCode AScrollCode, Integer& AScrollPos);
+  // After a row was expanded: as many of its children on screen as fit.
+  void SetRowMaxVisible(TcxCustomRow* ARow);
+  bool GoToFirst();
+  bool GoToLast();
+  bool GoToNext();
+  bool GoToPrev();
+  // Moves the data controller's focused record on from AFocusedRecordIndex,
+  // finishing a pending edit first.
+  bool FocusNextRecord(Integer AFocusedRecordIndex, bool AGoForward);
+  // The record after or before AIndex, -1 when none.
+  Integer FindNextRecord(Integer AIndex, bool AGoForward);
+  // The item after or before AFocusedItemIndex (-1: from the first or the
+  // last); False past either end: the search never wraps.
+  static bool FindNextCustomItem(Integer AFocusedItemIndex, Integer AItemCount, Integer& AItemIndex, bool AGoForward);
+
   bool CheckDecrease() const { return FCheckDecreaseLeftIndex || FCheckDecreaseTopIndex; }
   void SetCheckDecrease(bool Value) { FCheckDecreaseLeftIndex = FCheckDecreaseTopIndex = Value; }
   Integer TopVisibleRowIndex() const { return FTopVisibleRowIndex; }
   void SetTopVisibleRowIndex(Integer Value);
   Integer LeftVisibleBand() const { return FLeftVisibleBand; }
   void SetLeftVisibleBand(Integer Value);
+  Integer LeftVisibleRecord() const { return FLeftVisibleRecord; }
+  void SetLeftVisibleRecord(Integer Value);
   Integer VisibleRowCount();
+  Integer VisibleValueCount();
   TcxCustomVerticalGrid* VerticalGrid() const;
   TcxvgCustomViewInfo* ViewInfo() const;
 
@@ -396,11 +423,24 @@ class TcxvgScroller : public TObject {
   void StoreTopVisibleRowIndex(Integer Value) { FTopVisibleRowIndex = Value; }
   void StoreLeftVisibleBand(Integer Value) { FLeftVisibleBand = Value; }
 
+ // The top row without an event: relayouts when it changed.
+  bool ApplyTopVisibleRowIndex(Integer Value);
+
  private:
+  // The first record within the records; -1 without records.
+  Integer CheckLeftVisibleRecord(Integer Value);
+  void InitHScrollBarParameters(TcxvgCustomViewInfo* AViewInfo);
+  void InitVScrollBarParameters(TcxvgCustomViewInfo* AViewInfo);
+  void ScrollH(TcxvgCustomViewInfo* AViewInfo, TScrollCode AScrollCode, Integer& AScrollPos);
+  void ScrollV(TScrollCode AScrollCode, Integer& AScrollPos);
+
   bool FCheckDecreaseLeftIndex = false;
   bool FCheckDecreaseTopIndex = false;
+  bool FCheckingCoordinate = false;
   Integer FLeftVisibleBand = 0;
+  Integer FLeftVisibleRecord = 0;
   Integer FSaveLeftVisibleBand = 0;
+  Integer FSaveLeftVisibleRecord = 0;
   Integer FSaveTopVisibleRowIndex = 0;
   Integer FTopVisibleRowIndex = 0;
   TcxEditingControl* FControl;
@@ -437,6 +477,7 @@ class TcxvgCustomViewInfo : public TcxCustomControlViewInfo {
   virtual Integer GetValueWidth() = 0;
   virtual Integer GetVisibleValueCount() = 0;
   virtual void SetDividerPos(Integer APos);
+  virtual void SetValueWidth(Integer AWidth);
 
   void CalcEditCell(const TRect& ABounds, TcxRowValueInfo* AValueInfo);
   void ChangeFocusedRow(TcxCustomRow* ANewFocus, TcxCustomRow* AOldFocus);
@@ -469,6 +510,14 @@ class TcxvgCustomViewInfo : public TcxCustomControlViewInfo {
   virtual void CheckDecreaseTopIndex(Integer AHeight);
   // The rows split into bands: one band of all rows in the single-record layout.
   virtual void RecalcBandsInfo();
+  // The horizontal bar scrolls records, not bands.
+  virtual bool IsRecordsScrollMode() { return true; }
+  virtual bool IsHideHScrollBar();
+  virtual bool IsHideVScrollBar();
+  // The top row that shows an expanded row with as many of its children as fit.
+  virtual void SetRowMaxVisible(TcxCustomRow* ARow);
+  // The band's first row; nil outside the bands.
+  TcxCustomRow* GetFirstRowByBandIndex(Integer ABandIndex);
   const std::vector<TBandInfo>& BandInfo() const { return FBandInfo; }
   bool LockDividerPos() const { return FLockDividerPos; }
   void SetLockDividerPos(bool Value) { FLockDividerPos = Value; }
@@ -573,6 +622,9 @@ class TcxBandsViewInfo : public TcxvgCustomViewInfo {
   Integer GetBandIndexByRowIndex(Integer ARowIndex) override;
   Integer CheckTopVisibleIndex(Integer AIndex, Integer AStep) override;
   void CheckDecreaseTopIndex(Integer AHeight) override;
+  bool IsRecordsScrollMode() override;
+  bool IsHideVScrollBar() override { return true; }
+  void SetRowMaxVisible(TcxCustomRow* ARow) override;
 
  private:
   bool FLock = false;
@@ -589,6 +641,9 @@ class TcxvgPainter : public TcxCustomControlPainter {
   virtual void DrawCategoryRowHeader(TcxCustomRowHeaderInfo* ARowHeader);
   virtual void DrawCategoryRowIndent(TcxCustomRowHeaderInfo* ARowHeader);
   virtual void DrawHeaderDragImage(TcxCustomRowHeaderInfo* ARowHeader);
+  // The row header drawn on ACanvas with ABounds' top-left at its origin;
+  // the painter's own canvas and origin come back in every case.
+  void PaintHeaderDragImage(TcxCanvas* ACanvas, TcxCustomRowHeaderInfo* ARowHeader, const TRect& ABounds);
   virtual void DrawHeaderSeparators(TcxCustomRowHeaderInfo* ARowHeader);
   virtual void DrawImage(TcxRowCaptionInfo* ACaptionInfo);
   virtual void DrawLines(TLineInfoList* ALinesInfo, const TRect& R);

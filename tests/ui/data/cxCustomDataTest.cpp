@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <memory>
 #include <random>
 
 #include "tests/support/TestSupport.h"
@@ -485,6 +486,20 @@ TEST(DataControllerEditing, EmptyTextStoresNullAndImmediatePostEndsTheEdit) {
   EXPECT_TRUE(c.SetEditValue(0, Variant(u""), evsText));
   EXPECT_TRUE(VarIsNull(c.GetValue(0, 0)));
   EXPECT_TRUE(c.EditState().Empty());
+}
+
+TEST(DataControllerEditing, TheFocusedRecordsEditValueIsReadBeforeEditingAndAnEditedControllerCanGo) {
+  auto c = std::make_unique<TController>();
+  SetUpItems(*c, {StrT()});
+  AddRows(*c, {{Variant(u"x")}, {Variant(u"y")}});
+  c->SetFocusedRowIndex(1);
+  EXPECT_EQ(c->GetEditValue(0, evsValue).AsString(), u"y");
+  EXPECT_TRUE(c->EditState().Empty());
+  c->Edit();
+  EXPECT_TRUE(c->SetEditValue(0, Variant(u"z"), evsValue));
+  EXPECT_EQ(c->GetEditValue(0, evsValue).AsString(), u"z");
+  // freed in the middle of the edit, with its saved copy of the record
+  c.reset();
 }
 
 TEST(DataControllerEditing, TheNewItemRowPostsIntoAFreshRecordEachTime) {

@@ -79,6 +79,23 @@ void TTestGridController::KeyDown(Word& Key, TShiftState Shift) {
   DragCancelAtKeyDown = DragCancel();
   vgridTest::Log.push_back("controller key " + std::to_string(Key));
   if (GridOf(this)->FailKeyDown) throw Exception(u"key handler failed");
+  TcxCustomControlController::KeyDown(Key, Shift);
+}
+
+void TTestGridController::Scroll(TScrollBarKind AScrollBarKind, TScrollCode AScrollCode, Integer& AScrollPos) {
+  vgridTest::Log.push_back(std::string(AScrollBarKind == sbVertical ? "vert " : "horz ") +
+                           (AScrollCode == scLineUp ? "up " : "down ") + std::to_string(AScrollPos));
+  TcxControlScrollBar* bar = AScrollBarKind == sbVertical ? EditingControl()->VScrollBar() : EditingControl()->HScrollBar();
+  bar->SetPosition(AScrollPos);
+}
+
+bool TTestGridController::StartDragAndDrop(const TPoint&) {
+  SetDragItem(SizingItem);
+  return SizingItem != nullptr;
+}
+
+TcxDragAndDropObjectClass TTestGridController::GetDragAndDropObjectClass() {
+  return SizingItem ? &TcxSizingDragAndDropObject::New : nullptr;
 }
 
 // ---- view info ----

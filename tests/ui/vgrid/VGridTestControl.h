@@ -51,8 +51,16 @@ class TTestGridController : public TcxCustomControlController {
   void FocusedRecordChanged(Integer APrevFocusedRowIndex, Integer AFocusedRowIndex) override;
   void RefreshEditValue() override;
   void KeyDown(Word& Key, TShiftState Shift) override;
+  // Logs the scroll and moves the bar there.
+  void Scroll(TScrollBarKind AScrollBarKind, TScrollCode AScrollCode, Integer& AScrollPos) override;
+  // A press starts a sizing drag of SizingItem, when one is set.
+  bool StartDragAndDrop(const TPoint& P) override;
+  TcxDragAndDropObjectClass GetDragAndDropObjectClass() override;
+  bool IsRowSizing() override { return RowSizing; }
   // What DragCancel read while the last key went down.
   bool DragCancelAtKeyDown = false;
+  TObject* SizingItem = nullptr;
+  bool RowSizing = false;
 };
 
 // A cell whose hint names its row, and that counts its hot-state updates.

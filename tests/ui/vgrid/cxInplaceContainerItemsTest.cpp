@@ -237,9 +237,11 @@ TEST_F(cxInplaceContainerItemsTest, TheEditValueIsUnassignedWhileNotEditing) {
   column->SetEditValue(Variant(String(u"MKV")));
   EXPECT_EQ(column->GetValue(0).AsString(), u"AVI");
   EXPECT_EQ(column->GetDisplayValue(column->Properties(), 0).AsString(), u"AVI");
-  // no editor is made yet: asking to edit leaves the item not editing
-  column->SetEditing(true);
+  // without a focused record the editor cannot be given a value: the item
+  // stays not editing and no editor is left behind
+  EXPECT_THROW(column->SetEditing(true), Exception);
   EXPECT_FALSE(column->IsEditing());
+  EXPECT_EQ(grid->Controller()->EditingController()->Edit(), nullptr);
   EXPECT_EQ(grid->Controller()->FocusedItem(), column);
 }
 

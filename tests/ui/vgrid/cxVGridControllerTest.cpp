@@ -1,0 +1,622 @@
+// The vertical grid's controller: keys that expand and collapse, presses,
+// row tracking with its timer, and rows dragged to a new place.
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "core/Clock.h"
+#include "framework/StdCtrls.h"
+#include "platform/WinUser.h"
+#include "tests/ui/vgrid/VerticalGridFixture.h"
+#include "ui/foundation/cxControlsDragImages.h"
+#include "core/Variants.h"
+#include "ui/editors/cxDropDownEdit.h"
+
+namespace {
+
+class VerticalGridController : public VerticalGridFixture {
+ protected:
+  // "Video" (Codec, Frame size), "Audio" (Sample rate, Channels), "Other".
+  TcxVerticalGrid* SettingsGrid() {
+    TcxVerticalGrid* grid = NewGrid();
+    grid->OptionsView()->SetRowHeaderWidth(127);
+    Video = AddCategory(grid, nullptr, u"Video");
+    Codec = AddText(grid, Video, u"Codec");
+    FrameSize = AddText(grid, Video, u"Frame size");
+    Audio = AddCategory(grid, nullptr, u"Audio");
+    SampleRate = AddText(grid, Audio, u"Sample rate");
+    Channels = AddText(grid, Audio, u"Channels");
+    Other = AddText(grid, nullptr, u"Other");
+    Relayout(grid);
+    grid->SetFocus();
+    Application->ProcessMessages();
+    return grid;
+  }
+  static void Relayout(TcxVerticalGrid* AGrid) {
+    AGrid->LayoutChanged();
+    Application->ProcessMessages();
+  }
+  static TcxvgCustomViewInfo* ViewInfo(TcxVerticalGrid* AGrid) {
+    return static_cast<TcxvgCustomViewInfo*>(AGrid->ViewInfo());
+  }
+  static TcxCustomRowViewInfo* RowInfo(TcxVerticalGrid* AGrid, TcxCustomRow* ARow) {
+    return ViewInfo(AGrid)->GetRowViewInfo(ARow);
+  }
+  static TPoint CaptionOf(TcxVerticalGrid* AGrid, TcxCustomRow* ARow) {
+    const TRect R = RowInfo(AGrid, ARow)->HeaderInfo()->CaptionsInfo()[0]->CaptionRect;
+    return TPoint{R.Left + 8, (R.Top + R.Bottom) / 2};
+  }
+  static TPoint ButtonOf(TcxVerticalGrid* AGrid, TcxCustomRow* ARow) {
+    const TRect R = RowInfo(AGrid, ARow)->HeaderInfo()->ButtonRect();
+    return TPoint{(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2};
+  }
+  void MoveTo(TcxVerticalGrid* AGrid, const TPoint& P) {
+    const TPoint s = AGrid->ClientToScreen(P);
+    Drv->MoveMouse(s.X, s.Y);
+    Application->ProcessMessages();
+  }
+  void Press(TcxVerticalGrid* AGrid, const TPoint& P) {
+    MoveTo(AGrid, P);
+    Drv->PressButton();
+    Application->ProcessMessages();
+  }
+  void Release() {
+    Drv->ReleaseButton();
+    Application->ProcessMessages();
+  }
+  void Click(TcxVerticalGrid* AGrid, const TPoint& P) {
+    qvClock::Advance(1'000'000);  // a click of its own, never the second of a double click
+    Press(AGrid, P);
+    Release();
+  }
+  void Key(Word AKey, std::vector<Word> AModifiers = {}) {
+    for (Word m : AModifiers) Drv->KeyDown(uint8_t(m));
+    Drv->PressKey(uint8_t(AKey));
+    for (Word m : AModifiers) Drv->KeyUp(uint8_t(m));
+    Application->ProcessMessages();
+  }
+
+  void SetUp() override {
+    VerticalGridFixture::SetUp();
+    qvClock::Drive(true);
+  }
+  void TearDown() override {
+    qvClock::Drive(false);
+    VerticalGridFixture::TearDown();
+  }
+
+  TcxCategoryRow* Video = nullptr;
+  TcxEditorRow* Codec = nullptr;
+  TcxEditorRow* FrameSize = nullptr;
+  TcxCategoryRow* Audio = nullptr;
+  TcxEditorRow* SampleRate = nullptr;
+  TcxEditorRow* Channels = nullptr;
+  TcxEditorRow* Other = nullptr;
+};
+
+TEST_F(VerticalGridController, KeysExpandAndCollapseTheFocusedRow) {
+  TcxVerticalGrid* grid = SettingsGrid();
+  struct TCase {
+    const char* Situation;
+    TcxCustomRow* Focus;
+    bool Expanded;
+    Word Key;
+    std::vector<Word> Modifiers;
+    bool ExpandedAfter;
+  };
+  const TCase cases[] = {
+      {"Right on a collapsed category", Video, false, VK_RIGHT, {}, true},
+      {"Left on an expanded category", Video, true, VK_LEFT, {}, false},
+      {"numpad + on a collapsed category", Audio, false, VK_ADD, {}, true},
+      {"numpad - on an expanded category", Audio, true, VK_SUBTRACT, {}, false},
+      {"Ctrl+numpad + without an editor", Audio, false, VK_ADD, {VK_CONTROL}, true},
+  };
+  for (const TCase& c : cases) {
+    c.Focus->SetExpanded(c.Expanded);
+    grid->SetFocusedRow(c.Focus);
+    Key(c.Key, c.Modifiers);
+    EXPECT_EQ(c.Focus->Expanded(), c.ExpandedAfter) << c.Situation;
+    EXPECT_EQ(grid->FocusedRow(), c.Focus) << c.Situation;
+    EXPECT_FALSE(grid->IsEditing()) << c.Situation;  // the character reached no editor
+  }
+
+  // numpad * expands a row with all its descendants
+  TcxCategoryRow* nested = AddCategory(grid, Audio, u"Nested");
+  AddText(grid, nested, u"Deep");
+  grid->FullCollapse();
+  grid->SetFocusedRow(Audio);
+  Key(VK_MULTIPLY);
+  EXPECT_TRUE(Audio->Expanded());
+  EXPECT_TRUE(nested->Expanded());
+
+  // Right on an editor row without children changes nothing and still eats the key
+  grid->SetFocusedRow(Other);
+  const bool otherExpanded = Other->Expanded();
+  Key(VK_RIGHT);
+  EXPECT_EQ(grid->FocusedRow(), Other);
+  EXPECT_EQ(Other->Expanded(), otherExpanded);
+
+  // without buttons nothing expands
+  grid->OptionsView()->SetShowButtons(false);
+  Video->SetExpanded(false);
+  grid->SetFocusedRow(Video);
+  Key(VK_RIGHT);
+  EXPECT_FALSE(Video->Expanded());
+}
+
+TEST_F(VerticalGridController, AnOpenEditorKeepsTheNumpadKeysUnlessCtrlIsHeld) {
+  TcxVerticalGrid* grid = SettingsGrid();
+  TcxEditorRow* child = AddText(grid, Codec, u"Profile");
+  Codec->SetExpanded(false);
+  grid->SetFocusedRow(Codec);
+  Key(VK_F2);
+  ASSERT_TRUE(grid->IsEditing());
+  Key(VK_ADD);
+  EXPECT_FALSE(Codec->Expanded());
+  EXPECT_TRUE(grid->IsEditing());
+  Key(VK_ADD, {VK_CONTROL});
+  EXPECT_TRUE(Codec->Expanded());
+  EXPECT_TRUE(grid->IsRowVisible(child));
+}
+
+TEST_F(VerticalGridController, ArrowsPagesAndEnterMoveTheFocus) {
+  TcxVerticalGrid* grid = SettingsGrid();
+  // the grid focuses its first row when it takes the focus without one
+  auto* button = new TButton(Form);
+  button->SetParent(Form);
+  button->SetBounds(8, 220, 60, 24);
+  button->SetFocus();
+  Application->ProcessMessages();
+  ASSERT_EQ(grid->FocusedRow(), nullptr);
+  grid->SetFocus();
+  Application->ProcessMessages();
+  EXPECT_EQ(grid->FocusedRow(), Video);
+  struct TCase {
+    const char* Situation;
+    TcxCustomRow* From;
+    Word Key;
+    std::vector<Word> Modifiers;
+    TcxCustomRow* To;
+  };
+  Audio->Options()->SetTabStop(false);
+  const TCase cases[] = {
+      {"Down from a row", Codec, VK_DOWN, {}, FrameSize},
+      {"Down past a category that is no tab stop", FrameSize, VK_DOWN, {}, SampleRate},
+      {"Up past it", SampleRate, VK_UP, {}, FrameSize},
+      {"Down on the last row", Other, VK_DOWN, {}, Other},
+      {"Ctrl+PgDn", Video, VK_NEXT, {VK_CONTROL}, Other},
+      {"Ctrl+PgUp", Channels, VK_PRIOR, {VK_CONTROL}, Video},
+      {"PgDn on the last page", Codec, VK_NEXT, {}, Other},
+      {"PgUp on the first page", Channels, VK_PRIOR, {}, Video},
+  };
+  for (const TCase& c : cases) {
+    grid->SetFocusedRow(c.From);
+    Key(c.Key, c.Modifiers);
+    EXPECT_EQ(grid->FocusedRow(), c.To) << c.Situation;
+  }
+  // Enter opens the editor; with GoToNextCellOnEnter the next Enter moves on and opens the next one
+  grid->OptionsBehavior()->SetGoToNextCellOnEnter(true);
+  grid->SetFocusedRow(Codec);
+  Key(VK_RETURN);
+  ASSERT_TRUE(grid->IsEditing());
+  Key(VK_RETURN);
+  EXPECT_EQ(grid->FocusedRow(), FrameSize);
+  EXPECT_TRUE(grid->IsEditing());
+  EXPECT_EQ(grid->Controller()->GetEditingItem(), FrameSize->GetEditContainer(0));
+}
+
+TEST_F(VerticalGridController, LeftAndRightMoveBetweenTheEditorsOfAMultiEditorRow) {
+  TcxVerticalGrid* grid = SettingsGrid();
+  auto* multi = static_cast<TcxMultiEditorRow*>(grid->AddChild(Video, TcxMultiEditorRow::StaticClass()));
+  for (const char16_t* caption : {u"Width", u"Height", u"Depth"}) {
+    TcxEditorRowItemProperties* item = multi->Properties()->Editors()->Add();
+    item->SetCaption(caption);
+    item->SetEditPropertiesClassName(u"TcxTextEditProperties");
+  }
+  Relayout(grid);
+  grid->FocusRow(multi, 0);
+  ASSERT_EQ(grid->Controller()->CellIndex(), 0);
+  Key(VK_RIGHT);
+  EXPECT_EQ(grid->Controller()->CellIndex(), 1);
+  Key(VK_RIGHT);
+  EXPECT_EQ(grid->Controller()->CellIndex(), 2);
+  Key(VK_RIGHT);  // no further cell: the key is eaten and nothing moves
+  EXPECT_EQ(grid->Controller()->CellIndex(), 2);
+  EXPECT_EQ(grid->FocusedRow(), multi);
+  Key(VK_LEFT);
+  EXPECT_EQ(grid->Controller()->CellIndex(), 1);
+  // a cell that is no tab stop is stepped over
+  multi->Properties()->Editors()->GetItem(0)->Options()->SetTabStop(false);
+  Key(VK_LEFT);
+  EXPECT_EQ(grid->Controller()->CellIndex(), 1);
+  EXPECT_EQ(grid->FocusedRow(), multi);
+  // Tab with GoToNextCellOnTab walks the row's cells, then goes down to the next row
+  grid->OptionsBehavior()->SetGoToNextCellOnTab(true);
+  Key(VK_TAB);
+  EXPECT_EQ(grid->FocusedRow(), multi);
+  EXPECT_EQ(grid->Controller()->CellIndex(), 2);
+  Key(VK_TAB);
+  EXPECT_EQ(grid->FocusedRow(), Audio);
+}
+
+TEST_F(VerticalGridController, AClickOnAValueFocusesItsRowAndOpensItsEditor) {
+  TcxVerticalGrid* grid = SettingsGrid();
+  grid->SetFocusedRow(Video);
+  const TRect value = RowInfo(grid, SampleRate)->ValuesRect();
+  Click(grid, TPoint{value.Left + 10, (value.Top + value.Bottom) / 2});
+  EXPECT_EQ(grid->FocusedRow(), SampleRate);
+  EXPECT_TRUE(grid->IsEditing());
+  EXPECT_EQ(grid->Controller()->GetEditingItem(), SampleRate->GetEditContainer(0));
+  // without ImmediateEditor only the focus moves
+  grid->OptionsBehavior()->SetImmediateEditor(false);
+  const TRect other = RowInfo(grid, Codec)->ValuesRect();
+  Click(grid, TPoint{other.Left + 10, (other.Top + other.Bottom) / 2});
+  EXPECT_EQ(grid->FocusedRow(), Codec);
+  EXPECT_FALSE(grid->IsEditing());
+}
+
+TEST_F(VerticalGridController, SizingDragsMoveTheDividerRowEdgesAndBandEdges) {
+  TcxVerticalGrid* grid = SettingsGrid();
+  TcxvgController* controller = grid->Controller();
+  const Integer y = CaptionOf(grid, Codec).Y;
+  // the divider dragged to 10 pixels stops at the minimum header width
+  const Integer divider = ViewInfo(grid)->ClientRect().Left + 128;
+  Press(grid, TPoint{divider, y});
+  EXPECT_EQ(controller->ResizeKind(), rkDivider);
+  EXPECT_EQ(grid->DragAndDropState(), ddsInProcess);
+  MoveTo(grid, TPoint{divider + 30, y});
+  EXPECT_EQ(grid->OptionsView()->RowHeaderWidth(), 127 + 30);  // live: the width follows the mouse
+  MoveTo(grid, TPoint{10, y});
+  Release();
+  EXPECT_EQ(controller->ResizeKind(), rkNone);
+  EXPECT_EQ(grid->OptionsView()->RowHeaderWidth(), grid->OptionsView()->RowHeaderMinWidth());
+  Relayout(grid);
+  EXPECT_EQ(ViewInfo(grid)->ViewHeaderWidth(), std::max(24, ViewInfo(grid)->GetMinHeaderWidth()));
+
+  // a row edge dragged up beyond the default height keeps the default height; down it grows
+  grid->OptionsBehavior()->SetRowSizing(true);
+  grid->OptionsView()->SetRowHeaderWidth(127);
+  Relayout(grid);
+  const Integer defaultHeight = Codec->GetDefaultHeight();
+  const TRect row = RowInfo(grid, Codec)->RowRect();
+  const TPoint edge{row.Right - 20, row.Bottom};
+  Press(grid, edge);
+  EXPECT_EQ(controller->ResizeKind(), rkRowSizing);
+  MoveTo(grid, TPoint{edge.X, edge.Y + 12});
+  EXPECT_EQ(Codec->Height(), RowInfo(grid, Codec)->CalculatedHeight());
+  EXPECT_EQ(Codec->Height(), row.Height() + 12);
+  MoveTo(grid, TPoint{edge.X, edge.Y - 15});
+  Release();
+  EXPECT_EQ(Codec->Height(), defaultHeight);
+  Relayout(grid);
+  EXPECT_EQ(RowInfo(grid, Codec)->CalculatedHeight(), std::max(defaultHeight, ViewInfo(grid)->DefaultEditHeight()));
+
+  // Esc during a sizing drag leaves the size as the live drag made it and ends the sizing
+  Press(grid, TPoint{divider - 1, y});
+  ASSERT_EQ(controller->ResizeKind(), rkDivider);
+  MoveTo(grid, TPoint{divider + 10, y});
+  Key(VK_ESCAPE);
+  Release();
+  EXPECT_EQ(controller->ResizeKind(), rkNone);
+  EXPECT_EQ(grid->DragAndDropState(), ddsNone);
+}
+
+TEST_F(VerticalGridController, ABandEdgeSizesTheValueWidth) {
+  TcxVerticalGrid* grid = NewGrid();
+  grid->OptionsView()->SetRowHeight(18);
+  grid->OptionsView()->SetRowHeaderWidth(60);
+  grid->OptionsView()->SetValueWidth(60);
+  grid->OptionsView()->SetAutoScaleBands(false);
+  grid->SetLayoutStyle(ulsBandsView);
+  for (Integer i = 0; i < 3; ++i) AddText(grid, nullptr, u"Row");
+  Relayout(grid);
+  const TRect band = ViewInfo(grid)->ViewRects()->BandRects.GetRect(0);
+  Press(grid, TPoint{band.Right, band.Top + 5});
+  EXPECT_EQ(grid->Controller()->ResizeKind(), rkBandSizing);
+  MoveTo(grid, TPoint{band.Right + 25, band.Top + 5});
+  Release();
+  EXPECT_EQ(grid->OptionsView()->ValueWidth(), 85);
+  // below the minimum the value width stops there
+  Relayout(grid);
+  const TRect wider = ViewInfo(grid)->ViewRects()->BandRects.GetRect(0);
+  Press(grid, TPoint{wider.Right, wider.Top + 5});
+  MoveTo(grid, TPoint{wider.Right - 80, wider.Top + 5});
+  Release();
+  EXPECT_EQ(grid->OptionsView()->ValueWidth(), grid->OptionsView()->ValueMinWidth());
+}
+
+TEST_F(VerticalGridController, MakingTheFocusedRowVisibleShowsAndExpandsItsParent) {
+  TcxVerticalGrid* grid = SettingsGrid();
+  grid->SetFocusedRow(SampleRate);
+  Audio->SetVisible(false);
+  Relayout(grid);
+  EXPECT_FALSE(grid->IsRowVisible(SampleRate));
+  grid->Controller()->MakeRowVisible(SampleRate);
+  EXPECT_TRUE(Audio->Visible());
+  EXPECT_TRUE(Audio->Expanded());
+  EXPECT_TRUE(grid->IsRowVisible(SampleRate));
+  // the focused row of a collapsed parent comes back the same way
+  Audio->SetExpanded(false);
+  grid->Controller()->MakeFocusedItemVisible();
+  EXPECT_TRUE(Audio->Expanded());
+}
+
+TEST_F(VerticalGridController, InsertAndDeleteAreRefused) {
+  TcxVerticalGrid* grid = SettingsGrid();
+  grid->SetFocusedRow(Codec);
+  Key(VK_INSERT);
+  Key(VK_DELETE);
+  Key(VK_DELETE, {VK_CONTROL});
+  EXPECT_EQ(grid->GetRecordCount(), 1);
+  EXPECT_EQ(grid->Rows()->Count(), 7);
+  EXPECT_EQ(grid->FocusedRow(), Codec);
+}
+
+TEST_F(VerticalGridController, PressesFocusRowsAndToggleCategories) {
+  TcxVerticalGrid* grid = SettingsGrid();
+  grid->SetFocusedRow(Video);
+  std::vector<TcxCustomRow*> changes;
+  grid->SetOnItemChanged([&](TObject*, TcxCustomRow* AOldRow, Integer) { changes.push_back(AOldRow); });
+  // a click on a caption focuses its row
+  Click(grid, CaptionOf(grid, SampleRate));
+  EXPECT_EQ(grid->FocusedRow(), SampleRate);
+  ASSERT_EQ(changes.size(), 1u);
+  EXPECT_EQ(changes[0], Video);
+  // a double click on a category caption toggles it
+  Click(grid, CaptionOf(grid, Video));
+  ASSERT_TRUE(Video->Expanded());
+  Press(grid, CaptionOf(grid, Video));
+  Release();
+  EXPECT_FALSE(Video->Expanded());
+  EXPECT_EQ(grid->FocusedRow(), Video);
+  Relayout(grid);
+  Click(grid, ButtonOf(grid, Video));
+  EXPECT_TRUE(Video->Expanded());
+  // collapsing the focused row's parent with the mouse focuses the parent
+  Relayout(grid);
+  Click(grid, CaptionOf(grid, Channels));
+  ASSERT_EQ(grid->FocusedRow(), Channels);
+  Click(grid, ButtonOf(grid, Audio));
+  EXPECT_FALSE(Audio->Expanded());
+  EXPECT_EQ(grid->FocusedRow(), Audio);
+  // a click below the rows focuses nothing
+  Relayout(grid);
+  Click(grid, TPoint{30, ViewInfo(grid)->ClientRect().Bottom - 3});
+  EXPECT_EQ(grid->FocusedRow(), Audio);
+}
+
+TEST_F(VerticalGridController, RowTrackingFollowsTheMouseAndScrollsOnATimerOnlyOutsideTheRows) {
+  TcxVerticalGrid* grid = NewGrid();
+  grid->OptionsView()->SetRowHeight(18);
+  std::vector<TcxEditorRow*> rows;
+  for (Integer i = 0; i < 30; ++i) rows.push_back(AddText(grid, nullptr, u"Row"));
+  Relayout(grid);
+  grid->SetFocus();
+  Application->ProcessMessages();
+  TcxvgController* controller = grid->Controller();
+  const Integer fit = controller->Scroller()->VisibleRowCount();
+  ASSERT_GT(fit, 3);
+  ASSERT_LT(fit, 30);
+
+  Press(grid, CaptionOf(grid, rows[1]));
+  EXPECT_EQ(grid->FocusedRow(), rows[1]);
+  EXPECT_TRUE(controller->TrackingEnabled());
+  MoveTo(grid, CaptionOf(grid, rows[3]));
+  EXPECT_EQ(grid->FocusedRow(), rows[3]);
+  EXPECT_FALSE(controller->IsRowTrackingScrolling());
+  // beside the rows, on the height of a row: that row
+  const TRect client = ViewInfo(grid)->ClientRect();
+  MoveTo(grid, TPoint{client.Right + 30, CaptionOf(grid, rows[2]).Y});
+  EXPECT_EQ(grid->FocusedRow(), rows[2]);
+  EXPECT_FALSE(controller->IsRowTrackingScrolling());
+  // below the client and below a row cut at its bottom: the timer moves the focus down a row each 5 ms
+  MoveTo(grid, TPoint{40, client.Bottom + 40});
+  EXPECT_TRUE(controller->IsRowTrackingScrolling());
+  std::vector<Int64> times;
+  grid->SetOnItemChanged([&](TObject*, TcxCustomRow*, Integer) { times.push_back(ClockMicroseconds()); });
+  Drv->SetSkipTimeWhenIdle(true);
+  for (Integer i = 0; i < 200 && times.size() < 3; ++i) Application->HandleMessage();
+  Drv->SetSkipTimeWhenIdle(false);
+  grid->SetOnItemChanged(nullptr);
+  ASSERT_EQ(times.size(), 3u);
+  // asked for 5 ms; the system's timers never tick faster than every 10 ms
+  EXPECT_EQ(times[1] - times[0], 10000);
+  EXPECT_EQ(times[2] - times[1], 10000);
+  EXPECT_EQ(grid->FocusedRow()->VisibleIndex(), 2 + 3);
+  // over the rows again the timer stops
+  MoveTo(grid, CaptionOf(grid, grid->Rows()->GetVisibleRow(controller->Scroller()->TopVisibleRowIndex() + 1)));
+  EXPECT_FALSE(controller->IsRowTrackingScrolling());
+  MoveTo(grid, TPoint{40, client.Top - 10});
+  EXPECT_TRUE(controller->IsRowTrackingScrolling());
+  Release();
+  EXPECT_FALSE(controller->IsRowTrackingScrolling());
+  EXPECT_FALSE(controller->TrackingEnabled());
+  // without RowTracking nothing follows the mouse
+  grid->OptionsBehavior()->SetRowTracking(false);
+  Relayout(grid);
+  TcxCustomRow* top = grid->Rows()->GetVisibleRow(controller->Scroller()->TopVisibleRowIndex());
+  Press(grid, CaptionOf(grid, top));
+  MoveTo(grid, CaptionOf(grid, grid->NextVisibleRow(top)));
+  EXPECT_EQ(grid->FocusedRow(), top);
+  Release();
+}
+
+TEST_F(VerticalGridController, DraggedRowsGoUnderCaptionsBesideHeadersOrToTheEnd) {
+  TcxVerticalGrid* grid = SettingsGrid();
+  grid->SetDragMode(dmAutomatic);
+  // The press waits in the drag detection's own loop: the move that starts
+  // the drag comes from the driver's idle handler.
+  auto drag = [&](TcxCustomRow* ARow, const TPoint& ATarget) {
+    Relayout(grid);
+    qvClock::Advance(1'000'000);
+    const TPoint from = grid->ClientToScreen(CaptionOf(grid, ARow));
+    auto moved = std::make_shared<bool>(false);
+    Drv->SetIdleHandler([=, this] {
+      if (*moved) return false;
+      *moved = true;
+      Drv->MoveMouse(from.X + 10, from.Y + 10);
+      return true;
+    });
+    Drv->MoveMouse(from.X, from.Y);
+    Drv->PressButton();
+    Application->ProcessMessages();
+    Drv->SetIdleHandler(nullptr);
+    EXPECT_TRUE(grid->Dragging());
+    MoveTo(grid, ATarget);
+    Release();
+    EXPECT_FALSE(grid->Dragging());
+  };
+
+  // on its own descendant a category is refused
+  drag(Video, CaptionOf(grid, Codec));
+  EXPECT_EQ(TreeText(grid->RootRow()), u"Video(Codec,Frame size),Audio(Sample rate,Channels),Other");
+  // on the empty area a row becomes the last top-level row
+  drag(Codec, TPoint{30, ViewInfo(grid)->ClientRect().Bottom - 3});
+  EXPECT_EQ(TreeText(grid->RootRow()), u"Video(Frame size),Audio(Sample rate,Channels),Other,Codec");
+  // on a caption it becomes a child there, at that row's index
+  drag(Other, CaptionOf(grid, FrameSize));
+  EXPECT_EQ(TreeText(grid->RootRow()), u"Video(Frame size(Other)),Audio(Sample rate,Channels),Codec");
+  // on the indent of a header it goes beside that row, at its place
+  Relayout(grid);
+  const TRect header = RowInfo(grid, Channels)->HeaderInfo()->HeaderRect();
+  drag(Codec, TPoint{header.Left + 3, (header.Top + header.Bottom) / 2});
+  EXPECT_EQ(TreeText(grid->RootRow()), u"Video(Frame size(Other)),Audio(Sample rate,Codec,Channels)");
+  EXPECT_EQ(grid->Controller()->DragRow(), nullptr);
+}
+
+TEST_F(VerticalGridController, ADraggedRowShowsItsHeaderAndScrollsTheGridNearItsEdges) {
+  TcxVerticalGrid* grid = NewGrid();
+  grid->OptionsView()->SetRowHeight(18);
+  std::vector<TcxEditorRow*> rows;
+  for (Integer i = 0; i < 30; ++i) rows.push_back(AddText(grid, nullptr, u"Row " + String(1, Char(u'A' + i % 26))));
+  grid->SetDragMode(dmAutomatic);
+  Relayout(grid);
+  TcxvgController* controller = grid->Controller();
+  const TPoint from = grid->ClientToScreen(CaptionOf(grid, rows[2]));
+  auto moved = std::make_shared<bool>(false);
+  Drv->SetIdleHandler([=, this] {
+    if (*moved) return false;
+    *moved = true;
+    Drv->MoveMouse(from.X + 10, from.Y + 10);
+    return true;
+  });
+  Drv->MoveMouse(from.X, from.Y);
+  Drv->PressButton();
+  Application->ProcessMessages();
+  Drv->SetIdleHandler(nullptr);
+  ASSERT_TRUE(grid->Dragging());
+  // the picture is the row's header cells
+  ASSERT_NE(grid->DragHelper(), nullptr);
+  const TRect cells = RowInfo(grid, rows[2])->HeaderInfo()->HeaderCellsRect();
+  EXPECT_EQ(grid->DragHelper()->DragPictureBounds, (TRect{0, 0, cells.Width(), cells.Height()}));
+  ASSERT_NE(controller->AutoScrollObject(), nullptr);
+  MoveTo(grid, CaptionOf(grid, rows[5]));
+  EXPECT_TRUE(grid->DragHelper()->DragImage->Visible());
+  EXPECT_EQ(controller->HitTest()->HitRow(), rows[5]);
+  EXPECT_TRUE(Drv->SaveToPng(Form->Handle(), "vgrid-row-drag.png"));
+  EXPECT_TRUE(Drv->SaveToPng(grid->DragHelper()->DragImage->Handle(), "vgrid-row-drag-image.png"));
+  // below the grid the rows scroll up on the auto-scrolling timer
+  const TRect client = ViewInfo(grid)->ClientRect();
+  MoveTo(grid, TPoint{40, client.Bottom + 5});
+  EXPECT_TRUE(controller->AutoScrollObject()->Active());
+  Drv->SetSkipTimeWhenIdle(true);
+  for (Integer i = 0; i < 100 && grid->TopVisibleRowIndex() < 2; ++i) Application->HandleMessage();
+  Drv->SetSkipTimeWhenIdle(false);
+  EXPECT_GE(grid->TopVisibleRowIndex(), 2);
+  MoveTo(grid, CaptionOf(grid, grid->Rows()->GetVisibleRow(grid->TopVisibleRowIndex() + 1)));
+  EXPECT_FALSE(controller->AutoScrollObject()->Active());
+  Key(VK_ESCAPE);
+  Release();
+  EXPECT_FALSE(grid->Dragging());
+  EXPECT_EQ(grid->DragHelper(), nullptr);
+  EXPECT_EQ(controller->AutoScrollObject(), nullptr);
+  EXPECT_EQ(TreeText(grid->RootRow()).substr(0, 17), u"Row A,Row B,Row C");
+}
+
+TEST_F(VerticalGridController, TheDragCursorSaysWhereTheRowWouldGo) {
+  TcxVerticalGrid* grid = SettingsGrid();
+  grid->SetDragMode(dmAutomatic);
+  TcxvgController* controller = grid->Controller();
+  controller->SetDragRow(Codec);
+  TcxvgDragRowObject drag(grid);
+  TcxvgHitTest* hitTest = controller->HitTest();
+  struct TCase {
+    const char* Where;
+    TPoint P;
+    bool Accepted;
+    TCursor Cursor;
+  };
+  const TRect header = RowInfo(grid, Channels)->HeaderInfo()->HeaderRect();
+  const TCase cases[] = {
+      {"a caption", CaptionOf(grid, SampleRate), true, crcxVGridAddChild},
+      {"the empty area", TPoint{30, ViewInfo(grid)->ClientRect().Bottom - 3}, true, crcxVGridAdd},
+      {"an indent", TPoint{header.Left + 3, (header.Top + header.Bottom) / 2}, true, crcxVGridInsert},
+      {"itself", CaptionOf(grid, Codec), false, crcxVGridNoDrag},
+  };
+  for (const TCase& c : cases) {
+    hitTest->SetHitPoint(c.P);
+    EXPECT_EQ(drag.GetDragCursor(c.Accepted, c.P.X, c.P.Y), c.Cursor) << c.Where;
+  }
+  hitTest->SetHitPoint(TPoint{-20, 5});
+  EXPECT_EQ(drag.GetDragCursor(true, -20, 5), TcxDragControlObject(grid).GetDragCursor(true, -20, 5));
+  EXPECT_EQ(drag.Row(), Codec);
+  EXPECT_TRUE(grid->IsInternalDragging(&drag));
+  grid->SetDragMode(dmManual);
+  EXPECT_FALSE(grid->IsInternalDragging(&drag));
+  controller->SetDragRow(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// A grid of combo-box rows: the keys of an open list.
+class VerticalGridComboKeys : public VerticalGridController {
+ protected:
+  void SetUp() override {
+    Drv = qvTest::StartControlUnits([] {
+      cxTextEdit::RegisterUnit();
+      cxDropDownEdit::RegisterUnit();
+      cxVGrid::RegisterUnit();
+    });
+    Form = new TForm(nullptr);
+    Form->SetBounds(40, 40, 360, 260);
+    qvClock::Drive(true);
+  }
+  TcxEditorRow* AddCombo(TcxVerticalGrid* AGrid, const String& ACaption, std::vector<String> AItems) {
+    auto* row = static_cast<TcxEditorRow*>(AGrid->AddChild(nullptr, TcxEditorRow::StaticClass()));
+    row->Properties()->SetCaption(ACaption);
+    row->Properties()->SetEditPropertiesClassName(u"TcxComboBoxProperties");
+    auto* combo = static_cast<TcxComboBoxProperties*>(row->Properties()->GetEditProperties());
+    combo->SetDropDownListStyle(lsFixedList);
+    for (const String& item : AItems) combo->LookupItems()->Add(item);
+    row->Properties()->SetValue(Variant(AItems.front()));
+    return row;
+  }
+};
+
+TEST_F(VerticalGridComboKeys, KeysInAnOpenListStayWithTheEditor) {
+  TcxVerticalGrid* grid = NewGrid();
+  TcxEditorRow* rotate = AddCombo(grid, u"Rotate", {u"None", u"Right", u"Left"});
+  TcxEditorRow* flip = AddCombo(grid, u"Flip", {u"None", u"Vertically"});
+  grid->SetFocus();
+  Application->ProcessMessages();
+  grid->SetFocusedRow(rotate);
+  Key(VK_F2);
+  ASSERT_TRUE(grid->IsEditing());
+  Key(VK_DOWN, {VK_MENU});
+  Key(VK_DOWN);  // in the list, not to the next row
+  EXPECT_EQ(grid->FocusedRow(), rotate);
+  Key(VK_RETURN);  // takes the item; the editor stays
+  EXPECT_TRUE(grid->IsEditing());
+  Key(VK_RETURN);  // now the editor closes and posts
+  EXPECT_FALSE(grid->IsEditing());
+  EXPECT_EQ(VarToStr(rotate->Properties()->Value()), u"Right");
+  // with the list closed Down moves to the next row
+  Key(VK_F2);
+  Key(VK_DOWN);
+  EXPECT_EQ(grid->FocusedRow(), flip);
+}
+
+}  // namespace

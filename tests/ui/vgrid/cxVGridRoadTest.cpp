@@ -1,0 +1,185 @@
+// The road of a setting as the application's grids go it: category rows and
+// fixed-list combo rows of strings, a click on a value, the list dropped and
+// an item chosen, the value posted into the grid's record.
+
+#include <string>
+#include <vector>
+
+#include "core/StringList.h"
+#include "core/Variants.h"
+#include "platform/WinUser.h"
+#include "tests/ui/foundation/ScreenShot.h"
+#include "tests/ui/vgrid/VerticalGridFixture.h"
+#include "ui/editors/cxDropDownEdit.h"
+
+namespace {
+
+std::string Narrow(const String& s) { return std::string(s.begin(), s.end()); }
+
+class VerticalGridRoad : public VerticalGridFixture {
+ protected:
+  void SetUp() override {
+    Drv = qvTest::StartControlUnits([] {
+      cxTextEdit::RegisterUnit();
+      cxDropDownEdit::RegisterUnit();
+      cxVGrid::RegisterUnit();
+    });
+    Form = new TForm(nullptr);
+    Form->SetBounds(40, 40, 360, 260);
+    Application->OnException = [this](TObject*, const Exception& E) { Errors.push_back(Narrow(E.Message())); };
+  }
+  void TearDown() override {
+    Application->OnException = nullptr;
+    VerticalGridFixture::TearDown();
+  }
+  TcxEditorRow* AddCombo(TcxCustomVerticalGrid* AGrid, TcxCustomRow* AParent, const String& ACaption,
+                         std::initializer_list<const char16_t*> AItems, const String& AValue) {
+    auto* row = static_cast<TcxEditorRow*>(AGrid->AddChild(AParent, TcxEditorRow::StaticClass()));
+    row->Properties()->SetCaption(ACaption);
+    row->Properties()->SetEditPropertiesClassName(u"TcxComboBoxProperties");
+    auto* properties = static_cast<TcxComboBoxProperties*>(row->Properties()->GetEditProperties());
+    properties->SetDropDownListStyle(lsFixedList);
+    for (const char16_t* item : AItems) properties->Items()->Add(item);
+    row->Properties()->DataBinding()->SetValueType(u"String");
+    row->Properties()->SetValue(Variant(AValue));
+    return row;
+  }
+  // The application's settings grid.
+  TcxVerticalGrid* SettingsGrid() {
+    TcxVerticalGrid* grid = NewGrid();
+    grid->OptionsView()->SetRowHeaderWidth(140);
+    TcxCategoryRow* video = AddCategory(grid, nullptr, u"Video");
+    Codec = AddCombo(grid, video, u"Codec", {u"MPEG-4", u"H.264", u"XviD"}, u"MPEG-4");
+    Size = AddCombo(grid, video, u"Frame size", {u"320x240", u"640x480", u"720x576"}, u"640x480");
+    TcxCategoryRow* audio = AddCategory(grid, nullptr, u"Audio");
+    Rate = AddCombo(grid, audio, u"Sample rate", {u"22050", u"44100", u"48000"}, u"44100");
+    grid->LayoutChanged();
+    Application->ProcessMessages();
+    return grid;
+  }
+  static TRect ValueRect(TcxVerticalGrid* AGrid, TcxCustomRow* ARow) {
+    auto* info = static_cast<TcxvgCustomViewInfo*>(AGrid->ViewInfo());
+    return info->GetRowViewInfo(ARow)->ValuesInfo()[0]->DisplayRect;
+  }
+  void ClickValue(TcxVerticalGrid* AGrid, TcxCustomRow* ARow) {
+    const TRect r = ValueRect(AGrid, ARow);
+    const TPoint p = AGrid->ClientToScreen(TPoint{r.Left + 30, (r.Top + r.Bottom) / 2});
+    Drv->Click(p.X, p.Y);
+    Application->ProcessMessages();
+  }
+  void AltDown() {
+    Drv->KeyDown(VK_MENU);
+    Drv->PressKey(VK_DOWN);
+    Drv->KeyUp(VK_MENU);
+    Application->ProcessMessages();
+  }
+  void Press(uint8_t AKey) {
+    Drv->PressKey(AKey);
+    Application->ProcessMessages();
+  }
+  static TcxCustomEditListBox* List(TcxComboBox* ACombo) { return ACombo->LookupData()->ActiveControl(); }
+  void ClickItem(TcxComboBox* ACombo, Integer AIndex) {
+    TcxCustomEditListBox* list = List(ACombo);
+    const TRect r = list->ItemRect(AIndex);
+    const TPoint p = list->ClientToScreen(TPoint{r.Left + 10, (r.Top + r.Bottom) / 2});
+    Drv->Click(p.X, p.Y);
+    Application->ProcessMessages();
+  }
+
+  std::vector<std::string> Errors;
+  TcxEditorRow* Codec = nullptr;
+  TcxEditorRow* Size = nullptr;
+  TcxEditorRow* Rate = nullptr;
+};
+
+TEST_F(VerticalGridRoad, AClickOnAValueAndOnAListItemChangesTheRowsValue) {
+  TcxVerticalGrid* grid = SettingsGrid();
+  std::vector<std::string> events;
+  Codec->Properties()->GetEditProperties()->SetOnEditValueChanged([&](TObject* Sender) {
+    events.push_back(std::string("properties ") + (Sender == grid->InplaceEditor() ? "in-place combo" : "other"));
+  });
+  grid->SetOnEditValueChanged([&](TObject* Sender, TcxCustomEditorRowProperties* P) {
+    events.push_back(std::string("grid ") + (Sender == grid && P == Codec->Properties() ? "codec" : "other"));
+  });
+
+  ClickValue(grid, Codec);
+  auto* combo = dynamic_cast<TcxComboBox*>(grid->InplaceEditor());
+  ASSERT_NE(combo, nullptr);
+  EXPECT_EQ(grid->FocusedRow(), Codec);
+  EXPECT_TRUE(combo->Visible());
+  EXPECT_EQ(combo->BoundsRect(), ValueRect(grid, Codec));
+  EXPECT_EQ(Narrow(combo->Text()), "MPEG-4");
+  // a fixed list answers no selection of its own; its inner edit has the text selected
+  EXPECT_EQ(combo->InnerTextEdit()->GetSelStart(), 0);
+  EXPECT_EQ(combo->InnerTextEdit()->GetSelLength(), 6);
+  EXPECT_TRUE(combo->Focused());
+  EXPECT_TRUE(Drv->SaveToPng(Form->Handle(), "vgrid-road-click.png"));
+  EXPECT_FALSE(combo->DroppedDown());
+
+  AltDown();
+  ASSERT_TRUE(combo->DroppedDown());
+  Form->Repaint();
+  Application->ProcessMessages();
+  EXPECT_TRUE(qvTest::SaveScreenToPng(*Drv, TRect{0, 0, 460, 360}, {Form->Handle(), combo->PopupWindow()->Handle()},
+                                      "vgrid-road-open-list.png"));
+  EXPECT_TRUE(events.empty());
+  ClickItem(combo, 1);
+  EXPECT_FALSE(combo->DroppedDown());
+  EXPECT_EQ(Narrow(combo->Text()), "H.264");
+  EXPECT_EQ(events, (std::vector<std::string>{"properties in-place combo", "grid codec"}));
+  // the record takes the value when the editor is left with it
+  EXPECT_EQ(Narrow(VarToStr(Codec->Properties()->Value())), "MPEG-4");
+  Press(VK_RETURN);
+  EXPECT_FALSE(grid->IsEditing());
+  EXPECT_EQ(Narrow(VarToStr(Codec->Properties()->Value())), "H.264");
+  EXPECT_EQ(Narrow(VarToStr(grid->DataController()->GetValue(0, Codec->Properties()->EditContainer()->ItemIndex()))),
+            "H.264");
+  EXPECT_TRUE(grid->DataController()->EditState().Empty());
+  Form->Repaint();
+  Application->ProcessMessages();
+  EXPECT_TRUE(Drv->SaveToPng(Form->Handle(), "vgrid-road-posted.png"));
+  EXPECT_TRUE(Errors.empty()) << Errors.front();
+}
+
+TEST_F(VerticalGridRoad, EscapeInTheOpenListChangesNothing) {
+  TcxVerticalGrid* grid = SettingsGrid();
+  Integer changes = 0;
+  Size->Properties()->GetEditProperties()->SetOnEditValueChanged([&](TObject*) { ++changes; });
+  ClickValue(grid, Size);
+  auto* combo = dynamic_cast<TcxComboBox*>(grid->InplaceEditor());
+  ASSERT_NE(combo, nullptr);
+  AltDown();
+  ASSERT_TRUE(combo->DroppedDown());
+  Press(VK_DOWN);
+  Press(VK_ESCAPE);
+  EXPECT_FALSE(combo->DroppedDown());
+  EXPECT_EQ(Narrow(combo->Text()), "640x480");
+  EXPECT_TRUE(grid->IsEditing());
+  Press(VK_RETURN);
+  EXPECT_EQ(Narrow(VarToStr(Size->Properties()->Value())), "640x480");
+  EXPECT_EQ(changes, 0);
+  // a click on another value posts the chosen item of the first
+  ClickValue(grid, Size);
+  AltDown();
+  ClickItem(dynamic_cast<TcxComboBox*>(grid->InplaceEditor()), 2);
+  ClickValue(grid, Rate);
+  EXPECT_EQ(Narrow(VarToStr(Size->Properties()->Value())), "720x576");
+  EXPECT_EQ(grid->FocusedRow(), Rate);
+  // Enter in the open list takes the highlighted item and leaves the editor open
+  auto* rate = dynamic_cast<TcxComboBox*>(grid->InplaceEditor());
+  ASSERT_NE(rate, nullptr);
+  AltDown();
+  ASSERT_TRUE(rate->DroppedDown());
+  Press(VK_DOWN);
+  Press(VK_RETURN);
+  EXPECT_FALSE(rate->DroppedDown());
+  EXPECT_TRUE(grid->IsEditing());
+  EXPECT_EQ(Narrow(rate->Text()), "48000");
+  EXPECT_EQ(grid->FocusedRow(), Rate);
+  Press(VK_RETURN);
+  EXPECT_FALSE(grid->IsEditing());
+  EXPECT_EQ(Narrow(VarToStr(Rate->Properties()->Value())), "48000");
+  EXPECT_TRUE(Errors.empty()) << Errors.front();
+}
+
+}  // namespace

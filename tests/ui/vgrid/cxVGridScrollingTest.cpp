@@ -1,0 +1,261 @@
+// The vertical grid's scrolling: scroll-bar codes, the thumb, the first band,
+// bringing rows into view, and moving the focused record.
+
+#include "core/NumConv.h"
+#include "tests/ui/vgrid/VerticalGridFixture.h"
+#include "ui/data/cxCustomData.h"
+#include "ui/foundation/cxScrollBar.h"
+
+namespace {
+
+class VerticalGridScrolling : public VerticalGridFixture {
+ protected:
+  // ARows text rows of 18 pixels in a client 300 high: 15 fit.
+  TcxVerticalGrid* TallGrid(Integer ARows = 40) {
+    TcxVerticalGrid* grid = NewGrid();
+    grid->OptionsView()->SetRowHeight(18);
+    for (Integer i = 0; i < ARows; ++i) AddText(grid, nullptr, u"Row " + IntToStr(i));
+    SetClientHeight(grid, 300);
+    return grid;
+  }
+  static void SetClientHeight(TcxVerticalGrid* AGrid, Integer AHeight) {
+    const Integer border = AGrid->Height() - AGrid->ClientBounds().Height();
+    AGrid->SetBounds(AGrid->Left(), AGrid->Top(), AGrid->Width(), AHeight + border);
+    Relayout(AGrid);
+  }
+  // Five bands of which two fit: rows are added until the fifth band starts.
+  TcxVerticalGrid* BandsGrid() {
+    TcxVerticalGrid* grid = NewGrid();
+    grid->OptionsView()->SetRowHeight(18);
+    grid->OptionsView()->SetAutoScaleBands(false);
+    grid->OptionsView()->SetRowHeaderWidth(100);
+    grid->OptionsView()->SetValueWidth(100);
+    grid->SetLayoutStyle(ulsBandsView);
+    grid->SetBounds(grid->Left(), grid->Top(), 460, grid->Height());
+    do {
+      AddText(grid, nullptr, u"Row");
+      Relayout(grid);
+    } while (ViewInfo(grid)->BandInfo().size() < 5);
+    return grid;
+  }
+  static void Relayout(TcxVerticalGrid* AGrid) {
+    AGrid->LayoutChanged();
+    Application->ProcessMessages();
+  }
+  static TcxvgCustomViewInfo* ViewInfo(TcxVerticalGrid* AGrid) {
+    return static_cast<TcxvgCustomViewInfo*>(AGrid->ViewInfo());
+  }
+  static TcxvgScroller* Scroller(TcxVerticalGrid* AGrid) { return AGrid->Controller()->Scroller(); }
+};
+
+TEST_F(VerticalGridScrolling, ScrollCodesMoveTheTopRowAndHandBackWhereItWent) {
+  TcxVerticalGrid* grid = TallGrid();
+  ASSERT_EQ(Scroller(grid)->VisibleRowCount(), 15);
+  struct TCase {
+    TScrollCode Code;
+    Integer Pos;
+    Integer Top;
+  };
+  // from row 10; 15 rows a page; 25 at most
+  const TCase cases[] = {
+      {scLineUp, 0, 9},      {scLineDown, 0, 11},  {scPageUp, 0, 0},  {scPageDown, 0, 25}, {scTrack, 7, 7},
+      {scTrack, 99, 25},     {scPosition, 3, 10},  {scTop, 0, 10},    {scBottom, 0, 10},   {scEndScroll, 0, 10},
+  };
+  for (const TCase& c : cases) {
+    Scroller(grid)->SetTopVisibleRowIndex(10);
+    Relayout(grid);
+    Integer pos = c.Pos;
+    grid->Controller()->Scroll(sbVertical, c.Code, pos);
+    EXPECT_EQ(grid->TopVisibleRowIndex(), c.Top) << "code " << Integer(c.Code);
+    EXPECT_EQ(pos, c.Top) << "code " << Integer(c.Code);
+  }
+  // the bar follows: 40 rows, a page of 15, at the top row; no horizontal bar for the one record
+  Relayout(grid);
+  TcxControlScrollBar* bar = grid->VScrollBar();
+  ASSERT_TRUE(bar->Data.Visible);
+  EXPECT_EQ(bar->Data.Max, 39);
+  EXPECT_EQ(bar->Data.PageSize, 15);
+  EXPECT_EQ(bar->Data.Position, 10);
+  EXPECT_FALSE(grid->HScrollBar()->Data.Visible);
+  // records: one record, nowhere to go
+  Integer pos = 0;
+  grid->Controller()->Scroll(sbHorizontal, scLineDown, pos);
+  EXPECT_EQ(pos, 0);
+  EXPECT_EQ(Scroller(grid)->LeftVisibleRecord(), 0);
+}
+
+TEST_F(VerticalGridScrolling, WithoutVisibleRowsTheBarHasNothingToShow) {
+  TcxVerticalGrid* grid = TallGrid(3);
+  for (Integer i = 0; i < 3; ++i) grid->Rows()->GetRow(i)->SetVisible(false);
+  Relayout(grid);
+  EXPECT_EQ(Scroller(grid)->VisibleRowCount(), 0);
+  EXPECT_EQ(grid->TopVisibleRowIndex(), 0);
+  // maximum -1 and page 0 leave the bar hidden
+  EXPECT_FALSE(grid->VScrollBar()->Data.Visible);
+  Integer pos = 5;
+  grid->Controller()->Scroll(sbVertical, scPageDown, pos);
+  EXPECT_EQ(pos, 0);
+}
+
+TEST_F(VerticalGridScrolling, TheThumbScrollsWhileDraggedAndItsReleaseKeepsTheTop) {
+  TcxVerticalGrid* grid = TallGrid();
+  Integer topEvents = 0;
+  grid->SetOnTopRowIndexChanged([&](TObject*) { ++topEvents; });
+  TcxControlScrollBar* bar = grid->VScrollBar();
+  ASSERT_TRUE(bar->Visible());
+  const TRect thumb = bar->ViewInfo()->ThumbnailRect();
+  const TPoint grip = bar->ClientToScreen(TPoint{thumb.Left + thumb.Width() / 2, thumb.Top + thumb.Height() / 2});
+  Drv->MoveMouse(grip.X, grip.Y);
+  Drv->PressButton();
+  Application->ProcessMessages();
+  // a third of the track down
+  const Integer track = bar->ViewInfo()->PageDownRect().Bottom - bar->ViewInfo()->PageUpRect().Top;
+  Drv->MoveMouse(grip.X, grip.Y + track / 3);
+  Application->ProcessMessages();
+  const Integer tracked = grid->TopVisibleRowIndex();
+  EXPECT_GT(tracked, 5);
+  EXPECT_LE(tracked, 25);
+  EXPECT_GE(topEvents, 1);
+  Relayout(grid);
+  EXPECT_EQ(ViewInfo(grid)->RowsViewInfo().front()->Row(), grid->Rows()->GetVisibleRow(tracked));
+  Drv->ReleaseButton();
+  Application->ProcessMessages();
+  EXPECT_EQ(grid->TopVisibleRowIndex(), tracked);
+  EXPECT_EQ(bar->Data.Position, tracked);
+}
+
+TEST_F(VerticalGridScrolling, TheFirstBandStaysWhereTheLastBandsFillTheClient) {
+  TcxVerticalGrid* grid = BandsGrid();
+  TcxvgCustomViewInfo* info = ViewInfo(grid);
+  ASSERT_EQ(info->BandInfo().size(), 5u);
+  ASSERT_EQ(info->GetVisibleBandCount(), 2);
+  Integer bandEvents = 0;
+  grid->SetOnLeftVisibleBandIndexChanged([&](TObject*) { ++bandEvents; });
+  grid->SetLeftVisibleBand(99);
+  EXPECT_EQ(grid->LeftVisibleBand(), 3);
+  EXPECT_EQ(bandEvents, 1);
+  EXPECT_EQ(grid->TopVisibleRowIndex(), info->BandInfo()[3].FirstRow->VisibleIndex());
+  grid->SetLeftVisibleBand(99);
+  EXPECT_EQ(bandEvents, 1);
+  // the bands' bar: five bands, two a page, no vertical bar
+  Relayout(grid);
+  ASSERT_TRUE(grid->HScrollBar()->Data.Visible);
+  EXPECT_EQ(grid->HScrollBar()->Data.Max, 4);
+  EXPECT_EQ(grid->HScrollBar()->Data.PageSize, 2);
+  EXPECT_EQ(grid->HScrollBar()->Data.Position, 3);
+  EXPECT_FALSE(grid->VScrollBar()->Data.Visible);
+
+  struct TCase {
+    TScrollCode Code;
+    Integer Pos;
+    Integer Band;
+  };
+  // from band 1
+  const TCase cases[] = {{scLineUp, 0, 0},  {scLineDown, 0, 2}, {scPageUp, 0, 0},    {scPageDown, 0, 3},
+                         {scTrack, 2, 2},   {scTrack, 9, 3},    {scPosition, 0, 1},  {scEndScroll, 0, 1}};
+  for (const TCase& c : cases) {
+    grid->SetLeftVisibleBand(1);
+    Relayout(grid);
+    Integer pos = c.Pos;
+    grid->Controller()->Scroll(sbHorizontal, c.Code, pos);
+    EXPECT_EQ(grid->LeftVisibleBand(), c.Band) << "code " << Integer(c.Code);
+    EXPECT_EQ(pos, c.Band) << "code " << Integer(c.Code);
+  }
+}
+
+TEST_F(VerticalGridScrolling, RowsComeIntoViewAtTheNearerEdge) {
+  TcxVerticalGrid* grid = TallGrid();
+  TcxvgScroller* scroller = Scroller(grid);
+  Integer topEvents = 0;
+  grid->SetOnTopRowIndexChanged([&](TObject*) { ++topEvents; });
+  scroller->SetRowVisible(grid->Rows()->GetVisibleRow(30));
+  EXPECT_EQ(scroller->TopVisibleRowIndex(), 30 - 15 + 1);  // the last row on screen
+  Relayout(grid);
+  scroller->SetRowVisible(grid->Rows()->GetVisibleRow(20));
+  EXPECT_EQ(scroller->TopVisibleRowIndex(), 16);  // already on screen
+  scroller->SetRowVisible(grid->Rows()->GetVisibleRow(3));
+  EXPECT_EQ(scroller->TopVisibleRowIndex(), 3);  // the first row on screen
+  scroller->SetRowVisible(nullptr);
+  EXPECT_EQ(scroller->TopVisibleRowIndex(), 3);
+  EXPECT_EQ(topEvents, 0);  // this road fires no event
+  // focusing a row below the page scrolls it in
+  Relayout(grid);
+  grid->SetFocusedRow(grid->Rows()->GetVisibleRow(35));
+  EXPECT_EQ(scroller->TopVisibleRowIndex(), 35 - 15 + 1);
+}
+
+TEST_F(VerticalGridScrolling, AnExpandedRowShowsAsManyOfItsChildrenAsFit) {
+  TcxVerticalGrid* grid = NewGrid();
+  grid->OptionsView()->SetRowHeight(18);
+  for (Integer i = 0; i < 10; ++i) AddText(grid, nullptr, u"Row");
+  TcxCategoryRow* small = AddCategory(grid, nullptr, u"Small");
+  for (Integer i = 0; i < 4; ++i) AddText(grid, small, u"Child");
+  TcxCategoryRow* big = AddCategory(grid, nullptr, u"Big");
+  for (Integer i = 0; i < 30; ++i) AddText(grid, big, u"Child");
+  small->SetExpanded(false);
+  big->SetExpanded(false);
+  SetClientHeight(grid, 300);
+  TcxvgScroller* scroller = Scroller(grid);
+  // "Small" is row 10 of 12: its four children end at row 14, the page of 15 starts at row 0
+  small->SetExpanded(true);
+  Relayout(grid);
+  scroller->SetRowMaxVisible(small);
+  EXPECT_EQ(scroller->TopVisibleRowIndex(), 10 + 4 - 15 + 1);
+  // "Big" with its children is higher than the client: it comes first
+  big->SetExpanded(true);
+  Relayout(grid);
+  scroller->SetRowMaxVisible(big);
+  EXPECT_EQ(scroller->TopVisibleRowIndex(), big->VisibleIndex());
+  // a collapsed row only comes into view: row 15 of 16 as the last row on screen
+  scroller->SetTopVisibleRowIndex(0);
+  big->SetExpanded(false);
+  Relayout(grid);
+  ASSERT_EQ(big->VisibleIndex(), 15);
+  scroller->SetRowMaxVisible(big);
+  EXPECT_EQ(scroller->TopVisibleRowIndex(), 1);
+}
+
+TEST_F(VerticalGridScrolling, FindNextCustomItemNeverWraps) {
+  struct TCase {
+    Integer From;
+    Integer Count;
+    bool Forward;
+    bool Found;
+    Integer Index;
+  };
+  const TCase cases[] = {
+      {-1, 3, true, true, 0}, {0, 3, true, true, 1},    {2, 3, true, false, 3},   {-1, 3, false, false, -1},
+      {0, 3, false, false, -1}, {2, 3, false, true, 1}, {3, 3, false, true, 2},   {-1, 0, true, false, -7},
+  };
+  for (const TCase& c : cases) {
+    Integer index = -7;
+    EXPECT_EQ(TcxvgScroller::FindNextCustomItem(c.From, c.Count, index, c.Forward), c.Found)
+        << c.From << (c.Forward ? " forward" : " backward");
+    EXPECT_EQ(index, c.Index) << c.From << (c.Forward ? " forward" : " backward");
+  }
+}
+
+TEST_F(VerticalGridScrolling, GoToMovesTheFocusedRecord) {
+  TcxVerticalGrid* grid = TallGrid(2);
+  TcxCustomDataController* data = grid->DataController();
+  data->AppendRecord();
+  data->AppendRecord();
+  ASSERT_EQ(grid->GetRecordCount(), 3);
+  data->ChangeFocusedRowIndex(0);
+  TcxvgScroller* scroller = Scroller(grid);
+  EXPECT_TRUE(scroller->GoToLast());
+  EXPECT_EQ(data->FocusedRowIndex(), 2);
+  EXPECT_FALSE(scroller->GoToNext());
+  EXPECT_EQ(data->FocusedRowIndex(), 2);
+  EXPECT_TRUE(scroller->GoToPrev());
+  EXPECT_EQ(data->FocusedRowIndex(), 1);
+  EXPECT_TRUE(scroller->GoToFirst());
+  EXPECT_EQ(data->FocusedRowIndex(), 0);
+  EXPECT_FALSE(scroller->GoToPrev());
+  // a record out of range is refused; the one record on screen is always visible
+  EXPECT_FALSE(scroller->SetRecordVisible(3));
+  EXPECT_FALSE(scroller->SetRecordVisible(-1));
+  EXPECT_FALSE(scroller->SetRecordVisible(0));
+}
+
+}  // namespace
