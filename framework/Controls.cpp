@@ -1264,7 +1264,9 @@ void TWinControl::HandleNeeded() {
 
 void TWinControl::SetParentWindow(HWND Value) {
   if (FParent || FParentWindow == Value) return;
-  if (FHandle && Value) {
+  if (FHandleBorrowed) {
+    FParentWindow = Value;
+  } else if (FHandle && Value) {
     ::SetParent(FHandle, Value);
     FParentWindow = Value;
   } else {
@@ -1293,7 +1295,7 @@ void TWinControl::InsertControl(TControl* AControl) {
     AControl->Perform(CM_PARENTSHOWHINTCHANGED, 0, 0);
     AControl->Perform(CM_PARENTBIDIMODECHANGED, 0, 0);
     if (auto* w = dynamic_cast<TWinControl*>(AControl)) {
-      if (w->FHandle) ::SetParent(w->FHandle, Handle());
+      if (w->FHandle && !w->FHandleBorrowed) ::SetParent(w->FHandle, Handle());
       w->UpdateControlState();
     } else if (FHandle) {
       AControl->Invalidate();
@@ -1528,7 +1530,7 @@ TRect TWinControl::GetClientRect() {
 void TWinControl::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) {
   if (!CanResize(AWidth, AHeight)) return;
   if (ALeft == FLeft && ATop == FTop && AWidth == FWidth && AHeight == FHeight) return;
-  if (FHandle && !IsIconic(FHandle)) {
+  if (FHandle && !FHandleBorrowed && !IsIconic(FHandle)) {
     SetWindowPos(FHandle, nullptr, ALeft, ATop, AWidth, AHeight, SWP_NOZORDER | SWP_NOACTIVATE);
   } else {
     const bool sized = AWidth != FWidth || AHeight != FHeight;
@@ -1550,7 +1552,7 @@ void TWinControl::SetBorderWidth(Integer Value) {
 }
 
 void TWinControl::UpdateBounds() {
-  if (!FHandle) return;
+  if (!FHandle || FHandleBorrowed) return;
   TRect r;
   ::GetWindowRect(FHandle, &r);
   if (GetWindowLong(FHandle, GWL_STYLE) & WS_CHILD) {
@@ -1649,10 +1651,21 @@ void TWinControl::CreateHandle() {
   UpdateBounds();
   for (TControl* c : FControls) c->UpdateAnchorRules();
   for (TWinControl* w : FTabList)
-    if (w->FHandle) ::SetParent(w->FHandle, FHandle);
+    if (w->FHandle && !w->FHandleBorrowed) ::SetParent(w->FHandle, FHandle);
+}
+
+void TWinControl::SetBorrowedHandle(HWND AHandle) {
+  if (FHandle && !FHandleBorrowed) DestroyHandle();
+  FHandle = AHandle;
+  FHandleBorrowed = AHandle != nullptr;
+  if (!AHandle) FShowing = false;
 }
 
 void TWinControl::DestroyWindowHandle() {
+  if (FHandleBorrowed) {
+    SetBorrowedHandle(nullptr);
+    return;
+  }
   FControlState += csDestroyingHandle;
   HWND h = FHandle;
   if (h && IsWindow(h)) {
@@ -1665,6 +1678,10 @@ void TWinControl::DestroyWindowHandle() {
 
 void TWinControl::DestroyWnd() {
   if (!FHandle) return;
+  if (FHandleBorrowed) {
+    DestroyWindowHandle();
+    return;
+  }
   // the window may have changed its text (a native edit)
   const int len = GetWindowTextLength(FHandle);
   String text(static_cast<size_t>(len), u'\0');
@@ -1725,11 +1742,11 @@ void TWinControl::ShowControl(TControl* AControl) {
 
 void TWinControl::SetZOrder(bool TopMost) {
   TControl::SetZOrder(TopMost);
-  if (FHandle) SetWindowPos(FHandle, TopMost ? HWND_TOP : HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  if (FHandle && !FHandleBorrowed) SetWindowPos(FHandle, TopMost ? HWND_TOP : HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 void TWinControl::CMShowingChanged(TMessage&) {
-  if (!FHandle) return;
+  if (!FHandle || FHandleBorrowed) return;
   SetWindowPos(FHandle, nullptr, 0, 0, 0, 0,
                SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | (FShowing ? SWP_SHOWWINDOW : SWP_HIDEWINDOW));
 }
@@ -1743,7 +1760,7 @@ void TWinControl::CMVisibleChanged(TMessage& Message) {
 void TWinControl::CMEnabledChanged(TMessage& Message) {
   if (!FEnabled && FParent)
     if (TCustomForm* f = ::GetParentForm(this)) f->DefocusControl(this, false);
-  if (FHandle && !ComponentState().Contains(csDesigning)) EnableWindow(FHandle, FEnabled);
+  if (FHandle && !FHandleBorrowed && !ComponentState().Contains(csDesigning)) EnableWindow(FHandle, FEnabled);
 }
 
 void TWinControl::SetEnabled(bool Value) { TControl::SetEnabled(Value); }

@@ -623,6 +623,12 @@ class TWinControl : public TControl {
   void HandleNeeded();
   HWND ParentWindow() const { return FParentWindow; }
   void SetParentWindow(HWND Value);
+  // A window that another control made and owns, carried as this control's
+  // handle (a stand-in for it in its form's focus bookkeeping): it is never
+  // moved, shown, reparented, enabled or destroyed through this control, and
+  // dropping the handle only forgets it. Nil forgets a borrowed handle.
+  void SetBorrowedHandle(HWND AHandle);
+  bool HandleBorrowed() const { return FHandleBorrowed; }
   bool Showing() const override { return FShowing; }
   bool IsWinControl() const override { return true; }
 
@@ -812,6 +818,7 @@ class TWinControl : public TControl {
   void UpdateTabOrder(Integer Value);
 
   HWND FParentWindow = nullptr;
+  bool FHandleBorrowed = false;
   Integer FAlignLevel = 0;
   Integer FBorderWidth = 0;
   bool FShowing = false;

@@ -207,7 +207,10 @@ void SizeMoveLoop(HWND wnd, WPARAM command, TPoint start) {
   if (!r || (r->Style & (WS_MAXIMIZE | WS_MINIMIZE))) return;
   const bool sizing = (command & 0xFFF0) == SC_SIZE;
   const WPARAM edge = command & 0xF;  // WMSZ_* when sizing
-  if (sizing && !(r->Style & WS_THICKFRAME)) return;
+  // A press on a sizing code that the window's hit test answered sizes it
+  // even without a sizing frame (drop-downs with a size grip rely on that);
+  // the keyboard's Size command needs the frame.
+  if (sizing && edge == 0 && !(r->Style & WS_THICKFRAME)) return;
   MINMAXINFO mmi{};
   mmi.ptMinTrackSize = {GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)};
   mmi.ptMaxTrackSize = {GetSystemMetrics(SM_CXMAXTRACK), GetSystemMetrics(SM_CYMAXTRACK)};

@@ -501,3 +501,57 @@ TEST_F(ControlMessages, AControlFreedByItsOwnClickHandlerEndsTheMessageCleanly) 
 
 }  // namespace
 }  // namespace fwtest
+
+namespace fwtest {
+namespace {
+
+// Stands in for another control's window without owning it.
+class TBorrowingControl : public TWinControl {
+ public:
+  using TWinControl::TWinControl;
+  using TWinControl::DestroyHandle;
+};
+
+TEST_F(ControlMessages, ABorrowedHandleIsCarriedButNeverMovedShownOrDestroyed) {
+  auto* owner = Add<TTestPanel>(10, 20, 80, 30);
+  ShowForm();
+  HWND wnd = owner->Handle();
+  TForm other(nullptr);
+  other.SetBounds(0, 0, 200, 100);
+  other.Show();
+  Pump();
+
+  auto* borrower = new TBorrowingControl(nullptr);
+  borrower->SetVisible(false);
+  borrower->SetBorrowedHandle(wnd);
+  borrower->SetParent(&other);
+  EXPECT_TRUE(borrower->HandleBorrowed());
+  EXPECT_EQ(wnd, borrower->Handle());
+  EXPECT_EQ(Form->Handle(), GetParent(wnd));  // not taken into the other form
+  EXPECT_TRUE(IsWindowVisible(wnd));          // though the borrower is hidden
+  borrower->SetBounds(0, 0, 5, 5);
+  borrower->SetEnabled(false);
+  TRect r;
+  GetWindowRect(wnd, &r);
+  EXPECT_EQ(80, r.Width());
+  EXPECT_TRUE(IsWindowEnabled(wnd));
+
+  other.SetFocusedControl(borrower);
+  EXPECT_EQ(borrower, other.ActiveControl());
+
+  // Leaving the parent drops the handle; the window lives on with its owner.
+  borrower->SetParent(nullptr);
+  EXPECT_FALSE(borrower->HandleAllocated());
+  EXPECT_FALSE(borrower->HandleBorrowed());
+  EXPECT_TRUE(IsWindow(wnd));
+  borrower->SetBorrowedHandle(wnd);
+  borrower->DestroyHandle();
+  EXPECT_TRUE(IsWindow(wnd));
+  borrower->SetBorrowedHandle(wnd);
+  delete borrower;
+  EXPECT_TRUE(IsWindow(wnd));
+  EXPECT_EQ(wnd, owner->Handle());
+}
+
+}  // namespace
+}  // namespace fwtest

@@ -1127,7 +1127,7 @@ void TCustomzqBarControl::MouseEnterBar(TShiftState AShift, const TPoint& P, Tzq
   if (TzqBarManager* manager = BarManager()) manager->StartMouseTracking(this);
   if (!alive) return;
   TrackLink(AControl ? AControl->ItemLink() : nullptr, P, AShift);
-  SetViewState(bvsHot);
+  SetViewState(TzqBarViewState::bvsHot);
 }
 
 void TCustomzqBarControl::MouseMoveOverItems(TShiftState AShift, const TPoint& P, TzqBarItemControl* AControl) {
@@ -1144,7 +1144,7 @@ void TCustomzqBarControl::MouseMoveOverItems(TShiftState AShift, const TPoint& P
 }
 
 void TCustomzqBarControl::MouseLeaveBar() {
-  SetViewState(bvsNormal);
+  SetViewState(TzqBarViewState::bvsNormal);
   TrackLink(nullptr, TPoint{-1, -1}, TShiftState{});
   if (FMarkState == msSelected) SetMarkState(msNone);
   TzqBarManager* manager = BarManager();

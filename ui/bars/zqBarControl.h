@@ -40,7 +40,8 @@ enum TzqBarState {
   bsRepaintBar, bsUpdatingCanvasFont
 };
 using TzqBarStates = TSet<TzqBarState>;
-enum TzqBarViewState { bvsNormal, bvsHot };
+// Scoped: the editors name their buttons view style bvsNormal.
+enum class TzqBarViewState { bvsNormal, bvsHot };
 enum TzqBarMarkState { msNone, msSelected, msPressed };
 enum TzqBarCloseUpReason { bcrUnknown, bcrCancel, bcrEnter, bcrEscape };
 enum TzqBarBehaviorOption {
@@ -405,7 +406,7 @@ class TCustomzqBarControl : public TCustomControl,
   TCustomzqBarControl* FChildBar = nullptr;
   TzqBarItemLink* FSelectedLink = nullptr;
   TzqBarStates FState;
-  TzqBarViewState FViewState = bvsNormal;
+  TzqBarViewState FViewState = TzqBarViewState::bvsNormal;
   TzqBarMarkState FMarkState = msNone;
   TzqBarCloseUpReason FCloseUpReason = bcrUnknown;
   TzqBarDockingStyle FDockingStyle = dsNone;

@@ -144,10 +144,14 @@ TzqBarItemStylesData::TzqBarItemStylesData(TPersistent* AOwner, Integer AStyleCo
 
 TzqBarItemStylesData::~TzqBarItemStylesData() {
   FIsDestroying = true;
-  for (Integer i = 0; i < FStyleCount; ++i) SetStyle(i, nullptr);
+  for (Integer i = 0; i < Integer(FStylesData.size()); ++i) SetStyle(i, nullptr);
 }
 
-TcxStyle* TzqBarItemStylesData::GetStyle(Integer AIndex) const { return FStylesData[size_t(AIndex)].Style; }
+// The slot count is asked in the item's constructor, before a descendant can
+// answer it: slots beyond it are empty until a style is set into them.
+TcxStyle* TzqBarItemStylesData::GetStyle(Integer AIndex) const {
+  return AIndex >= 0 && size_t(AIndex) < FStylesData.size() ? FStylesData[size_t(AIndex)].Style : nullptr;
+}
 
 Integer TzqBarItemStylesData::HolderCount(TcxStyle* AStyle) const {
   return Integer(std::count_if(FStylesData.begin(), FStylesData.end(),
@@ -155,6 +159,8 @@ Integer TzqBarItemStylesData::HolderCount(TcxStyle* AStyle) const {
 }
 
 void TzqBarItemStylesData::SetStyle(Integer AIndex, TcxStyle* AStyle) {
+  if (AIndex < 0) return;
+  if (size_t(AIndex) >= FStylesData.size()) FStylesData.resize(size_t(AIndex) + 1);
   TzqBarItemStyleData& slot = FStylesData[size_t(AIndex)];
   if (slot.Style == AStyle) return;
   TcxStyle* old = slot.Style;
@@ -207,14 +213,14 @@ void TzqBarItemStylesData::DoChange(TzqBarItemStyleChangeKind AKind) {
 void TzqBarItemStylesData::StyleValuesChanged(TcxCustomStyle* Sender) {
   BeginChange();
   auto done = ScopeExit([&] { EndChange(); });
-  for (Integer i = 0; i < FStyleCount; ++i)
+  for (Integer i = 0; i < Integer(FStylesData.size()); ++i)
     if (FStylesData[size_t(i)].Style == Sender) RefreshSlot(i);
 }
 
 void TzqBarItemStylesData::StyleDestroying(TcxCustomStyle* Sender) {
   BeginChange();
   auto done = ScopeExit([&] { EndChange(); });
-  for (Integer i = 0; i < FStyleCount; ++i)
+  for (Integer i = 0; i < Integer(FStylesData.size()); ++i)
     if (FStylesData[size_t(i)].Style == Sender) SetStyle(i, nullptr);
 }
 

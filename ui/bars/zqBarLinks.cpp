@@ -8,6 +8,7 @@
 #include "core/Strings.h"
 #include "framework/Graphics.h"
 #include "platform/WinUser.h"
+#include "ui/bars/zqBarControl.h"
 #include "ui/bars/zqBarItemControls.h"
 #include "ui/bars/zqBarManager.h"
 #include "ui/bars/zqBarToolbars.h"
@@ -339,7 +340,9 @@ void TzqBarItemLink::SetVisible(bool Value) {
 void TzqBarItemLink::CreateControl() {
   TObject* bar = BarControl();
   if (FControl || !FItem || !bar) return;
-  TClass cls = FItem->GetControlClass(false);
+  // Items look different on a vertical bar (window items become buttons there).
+  auto* barControl = dynamic_cast<TCustomzqBarControl*>(bar);
+  TClass cls = FItem->GetControlClass(barControl && barControl->IsVertical());
   FControl = zqBar::CreateItemControl(cls, this);
 }
 

@@ -23,6 +23,7 @@
 #include "ui/bars/zqBarWinControls.h"
 #include "ui/bars/zqBarWindowItems.h"
 #include "ui/foundation/cxGraphics.h"
+#include "ui/foundation/zqCommon.h"
 #include "ui/skins/cxLookAndFeelPainters.h"
 #include "ui/skins/zqThemeManager.h"
 #include "ui/skins/zqUxTheme.h"
@@ -108,6 +109,45 @@ TcxCustomLookAndFeelPainter* TzqBarPainter::GetLookAndFeelPainter() {
   return manager ? manager->GetPainter(lfsStandard) : nullptr;
 }
 
+void TzqBarPainter::SysPanelCalcSize(TRect& AClientRect, TRect& AGripRect, TRect& ACloseButtonRect,
+                                     TzqCorner& ACorner, TObject*, bool AAllowResizing) {
+  const TRect borders{1, 1, 1, 1};
+  TcxCustomLookAndFeelPainter* painter = AAllowResizing ? GetLookAndFeelPainter() : nullptr;
+  if (!painter) {
+    AClientRect = TRect{AClientRect.Left + borders.Left, AClientRect.Top + borders.Top,
+                        AClientRect.Right - borders.Right, AClientRect.Bottom - borders.Bottom};
+    AGripRect = TRect{};
+    ACloseButtonRect = TRect{};
+    return;
+  }
+  TRect panel;
+  const bool top = ACorner == coTopLeft || ACorner == coTopRight;
+  painter->CalculatePopupPanelClientRect(AClientRect, panel, AGripRect, ACloseButtonRect, ACorner, borders,
+                                         top ? TRect{0, 0, 0, 1} : TRect{0, 1, 0, 0}, SysPanelSize(), true, true);
+}
+
+void TzqBarPainter::SysPanelDraw(HWND AHandle, bool AAllowResizing, bool AMouseAboveCloseButton,
+                                 bool ACloseButtonIsTracking, const TRect& ACloseButtonRect, const TRect& AGripRect,
+                                 TzqCorner ACorner) {
+  TcxCustomLookAndFeelPainter* painter = AAllowResizing ? GetLookAndFeelPainter() : nullptr;
+  if (painter) {
+    painter->DrawPopupNCPanel(AHandle, AMouseAboveCloseButton, ACloseButtonIsTracking, ACorner, ACloseButtonRect,
+                              AGripRect, SysPanelBorderColor());
+    return;
+  }
+  HDC dc = GetWindowDC(AHandle);
+  if (!dc) return;
+  auto release = ScopeExit([&] { ReleaseDC(AHandle, dc); });
+  RECT w{};
+  GetWindowRect(AHandle, &w);
+  const TRect frame{0, 0, w.Right - w.Left, w.Bottom - w.Top};
+  HBRUSH brush = CreateSolidBrush(ColorToRGB(SysPanelBorderColor()));
+  RECT r{frame.Left, frame.Top, frame.Right, frame.Bottom};
+  FrameRect(dc, &r, brush);
+  DeleteObject(brush);
+}
+
+Integer TzqBarPainter::SysPanelSize() { return zqCommon::GetDropDownGripPanelHeight(); }
 TObject* TzqBarPainter::MakeHintViewInfo(TzqBarManager* ABarManager, const String& AHintText,
                                          const String& AShortCut, TzqScreenTip*) {
   return zqBar::HintViewInfoFactory

@@ -103,6 +103,17 @@ class TzqBarPainter : public TcxIUnknownObject {
   virtual Integer SubMenuControlScrollArrowSize(Integer ATextSize) { return ATextSize / 3 - 1; }
   virtual bool SubMenuControlHasSeparateScrollBands() { return false; }
   virtual TColor SysPanelBorderColor() { return clWindowFrame; }
+  // The bottom panel of a resizable drop-down (size grip and close button) in
+  // its non-client area: AClientRect is the window's rectangle on entry and
+  // its client rectangle on return; the grip and close-button rectangles come
+  // back in the coordinates of AClientRect. Without resizing only a
+  // one-pixel frame is kept.
+  virtual void SysPanelCalcSize(TRect& AClientRect, TRect& AGripRect, TRect& ACloseButtonRect, TzqCorner& ACorner,
+                                TObject* ACombo, bool AAllowResizing);
+  virtual void SysPanelDraw(HWND AHandle, bool AAllowResizing, bool AMouseAboveCloseButton,
+                            bool ACloseButtonIsTracking, const TRect& ACloseButtonRect, const TRect& AGripRect,
+                            TzqCorner ACorner);
+  virtual Integer SysPanelSize();
   virtual TcxCustomLookAndFeelPainter* GetLookAndFeelPainter();
   virtual TRect GetToolbarContentOffsets(TzqBar* ABar, TzqBarDockingStyle ADockingStyle, bool AHasSizeGrip);
   virtual Integer GetToolbarsOffsetForAutoAlign() { return 0; }

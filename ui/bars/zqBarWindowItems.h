@@ -53,10 +53,10 @@ class TzqBarWindowItem : public TzqBarItem {
 
   void DoChange();
   virtual void DoCurChange();
-  void DoEnter();
+  virtual void DoEnter();
   void DoExit();
-  void DoKeyDown(Word& AKey, TShiftState AShift);
-  void DoKeyPress(Char& AKey);
+  virtual void DoKeyDown(Word& AKey, TShiftState AShift);
+  virtual void DoKeyPress(Char& AKey);
   void DoKeyUp(Word& AKey, TShiftState AShift);
 
   virtual String GetText() { return FText; }

@@ -189,7 +189,8 @@ TCursor TcxvgController::GetCursor(Integer X, Integer Y) {
 }
 
 void TcxvgController::InitScrollBarsParameters() {
-  if (VerticalGrid()->HandleAllocated()) FScroller->InitScrollBarsParameters();
+  // reached from the control's base constructor too, before it is a grid
+  if (EditingControl()->HandleAllocated()) FScroller->InitScrollBarsParameters();
 }
 
 void TcxvgController::Scroll(TScrollBarKind AScrollBarKind, TScrollCode AScrollCode, Integer& AScrollPos) {

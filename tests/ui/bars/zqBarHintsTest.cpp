@@ -311,7 +311,7 @@ TEST_F(BarHints, MouseTrackingFollowsOneBarAndRefreshPostsAMove) {
   Manager->StartMouseTracking(Second);
   EXPECT_FALSE(Manager->IsMouseTracking(First));
   EXPECT_TRUE(Manager->IsMouseTracking(Second));
-  EXPECT_EQ(bvsNormal, First->ViewState());
+  EXPECT_EQ(TzqBarViewState::bvsNormal, First->ViewState());
   EXPECT_EQ((TPoint{-1, -1}), First->LastMousePos());
 
   // Leaving the bar ends its tracking by itself.

@@ -373,7 +373,7 @@ TEST_F(BarInput, AHoverMakesALargeButtonHotAndShowsItsHintAfterASecond) {
   MoveOver(bar, large);
   EXPECT_EQ(u"Convert", Selected(bar));
   EXPECT_TRUE(ControlOf(large)->IsHighlighted());
-  EXPECT_EQ(bvsHot, bar->ViewState());
+  EXPECT_EQ(TzqBarViewState::bvsHot, bar->ViewState());
   EXPECT_TRUE(Manager->IsMouseTracking(bar));
   Wait(980);
   EXPECT_FALSE(HintVisible());
@@ -394,7 +394,7 @@ TEST_F(BarInput, AHoverMakesALargeButtonHotAndShowsItsHintAfterASecond) {
   MoveTo(Form, TPoint{450, 250});
   Wait(100);
   EXPECT_EQ(u"-", Selected(bar));
-  EXPECT_EQ(bvsNormal, bar->ViewState());
+  EXPECT_EQ(TzqBarViewState::bvsNormal, bar->ViewState());
   EXPECT_FALSE(HintVisible());
   MoveOver(bar, large);
   EXPECT_TRUE(HintVisible());
@@ -517,7 +517,7 @@ TEST_F(BarInput, MovingOverABarOutsideTheActiveChainChangesNothing) {
   EXPECT_FALSE(toolbar->IsInActiveChain());
   MoveOver(toolbar, tools);
   EXPECT_EQ(u"-", Selected(toolbar));
-  EXPECT_EQ(bvsNormal, toolbar->ViewState());
+  EXPECT_EQ(TzqBarViewState::bvsNormal, toolbar->ViewState());
   EXPECT_FALSE(Manager->IsMouseTracking(toolbar));
   // A press outside the chain ends it (the bars' mouse hook).
   Press();
