@@ -1,6 +1,11 @@
 #include "app/AppUnits.h"
 
 #include "app/PJShellFolders.h"
+#include "ui/barext/hints/zqBarHint.h"
+#include "ui/barext/items/cxBarEditItem.h"
+#include "ui/barext/items/zqBarExtDBItems.h"
+#include "ui/barext/items/zqBarExtItems.h"
+#include "ui/bars/zqBarServices.h"
 #include "ui/controls/cxButtons.h"
 #include "ui/editors/cxDropDownEdit.h"
 #include "ui/editors/cxTextEdit.h"
@@ -9,6 +14,7 @@
 #include "ui/skins/cxLookAndFeelPainters.h"
 #include "ui/skins/cxLookAndFeels.h"
 #include "ui/skins/zqOffice11.h"
+#include "ui/skins/zqSkinsForm.h"
 #include "ui/vgrid/cxVGrid.h"
 
 namespace AppUnits {
@@ -20,10 +26,16 @@ void RegisterUnits() {
   cxLookAndFeelPainters::RegisterUnit();
   cxLookAndFeels::RegisterUnit();
   zqOffice11::RegisterUnit();
+  zqSkinsForm::RegisterUnit();
   cxButtons::RegisterUnit();
   cxTextEdit::RegisterUnit();
   cxDropDownEdit::RegisterUnit();
   cxVGrid::RegisterUnit();
+  zqBar::RegisterUnit();
+  zqBarHint::RegisterUnit();
+  zqBarExtItems::RegisterUnit();
+  zqBarExtDBItems::RegisterUnit();
+  cxBarEditItem::RegisterUnit();
   PJShellFolders::RegisterUnit();
 }
 

@@ -19,9 +19,23 @@ extern "C" {
 #include "media/FFEncoder.h"
 #include "media/FrameOutput.h"
 
-TJobStarter::TJobStarter(TFFEncoder* AEncoder) : FEncoder(AEncoder) { FFEncode::InitInputOptions(FInputOptions); }
+TJobStarter::TJobStarter(TFFEncoder* AEncoder, TFrameOutputAdapter* AAdapter) : FEncoder(AEncoder), FOA(AAdapter) {
+  FFEncode::InitInputOptions(FInputOptions);
+  if (FOA) BindAdapter();
+}
 
-TJobStarter::~TJobStarter() = default;
+void TJobStarter::BindAdapter() {
+  FOA->OnWriteFrame = [this](TObject* Sender, POutputFrameInfo AInfo) { FOAWriteFrame(Sender, AInfo); };
+  FOA->OnWriteClose = [this](TObject* Sender) { FOAWriteClose(Sender); };
+}
+
+TJobStarter::~TJobStarter() {
+  // An adapter of the window's outlives the starter.
+  if (FOA && !FOwnedFOA) {
+    FOA->OnWriteFrame = nullptr;
+    FOA->OnWriteClose = nullptr;
+  }
+}
 
 bool TJobStarter::Fail(const String& AMessage) {
   FMessage = AMessage;
@@ -50,9 +64,9 @@ bool TJobStarter::StartConvert(TJobRow& ARow) {
 
 bool TJobStarter::ImageRoad(const TJobRow& ARow, const String& ASource, const String& AOutput) {
   if (!FOA) {
-    FOA = std::make_unique<TFrameOutputAdapter>();
-    FOA->OnWriteFrame = [this](TObject* Sender, POutputFrameInfo AInfo) { FOAWriteFrame(Sender, AInfo); };
-    FOA->OnWriteClose = [this](TObject* Sender) { FOAWriteClose(Sender); };
+    FOwnedFOA = std::make_unique<TFrameOutputAdapter>();
+    FOA = FOwnedFOA.get();
+    BindAdapter();
   }
   const String name = Format(u"a=%d", {FOA->Handle()});
   FrameOutput::RegisterOutputFormats();

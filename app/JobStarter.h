@@ -29,7 +29,9 @@ struct TJobRow {
 
 class TJobStarter {
  public:
-  explicit TJobStarter(TFFEncoder* AEncoder);
+  // Image jobs hand their frames to the adapter; without one the starter
+  // makes its own.
+  explicit TJobStarter(TFFEncoder* AEncoder, TFrameOutputAdapter* AAdapter = nullptr);
   ~TJobStarter();
 
   // Where the media libraries are looked for first.
@@ -55,6 +57,7 @@ class TJobStarter {
 
  private:
   bool Fail(const String& AMessage);
+  void BindAdapter();
   bool ImageRoad(const TJobRow& ARow, const String& ASource, const String& AOutput);
   bool JoinRoad(TJobRow& ARow, const String& AQueued);
   bool SingleRoad(TJobRow& ARow, const String& ASource, const String& AQueued);
@@ -66,7 +69,8 @@ class TJobStarter {
   void FOAWriteClose(TObject* Sender);
 
   TFFEncoder* FEncoder;
-  std::unique_ptr<TFrameOutputAdapter> FOA;
+  std::unique_ptr<TFrameOutputAdapter> FOwnedFOA;
+  TFrameOutputAdapter* FOA = nullptr;
   std::unique_ptr<TBitmap> FBitmap;
   std::unique_ptr<TJPEGImage> FJpeg;
   TInputOptions FInputOptions;

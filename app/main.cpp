@@ -1,6 +1,27 @@
-#include <cstdio>
+#include "app/AppUnits.h"
+#include "app/Unit1Main.h"
+#include "app/Unit2Convert.h"
+#include "app/Unit6Settings.h"
+#include "app/Unit7About.h"
+#include "app/Unit8Wait.h"
+#include "core/Units.h"
+#include "framework/Forms.h"
 
 int main() {
-  std::printf("Quenvar Video Converter: the runtime is built; the main window is not yet part of this build.\n");
+  AppUnits::RegisterUnits();
+  InitializeUnits();
+  Application->Initialize();
+  Application->SetMainFormOnTaskBar(true);
+  Application->SetTitle(u"Quenvar Video Converter");
+  Application->SetHelpFile(u"helpfile.chm");
+  Application->CreateForm(Form1);
+  Application->CreateForm(Form2);
+  Application->CreateForm(Form6);
+  Application->CreateForm(Form7);
+  Application->CreateForm(Form8);
+  Application->Run();
+  // The bar manager hooks into the units: the forms go before the units end.
+  while (Screen->CustomFormCount() > 0) delete Screen->CustomForms(0);
+  FinalizeUnits();
   return 0;
 }

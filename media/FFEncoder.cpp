@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/DateTime.h"
+#include "core/TypInfo.h"
 #include "core/NumConv.h"
 #include "core/Strings.h"
 #include "core/SyncObjs.h"
@@ -16,7 +17,15 @@
 
 QV_CLASS_IMPL(TFFmpeg, TCustomFFmpeg)
 QV_CLASS_IMPL(TCustomEncoder, TFFBaseComponent)
-QV_CLASS_IMPL(TFFEncoder, TCustomEncoder)
+namespace {
+const TPropInfo EncoderProps[] = {
+    QV_PROP_BOOL(TFFEncoder, PreviewBitmap, false),
+};
+// Form descriptions create the encoder by class name.
+const bool EncoderClassRegistered = (RegisterClass(TFFEncoder::StaticClass()), true);
+}  // namespace
+
+QV_CLASS_IMPL_PUBLISHED(TFFEncoder, TCustomEncoder, EncoderProps)
 
 namespace {
 

@@ -11,6 +11,11 @@
 QV_CLASS_IMPL(TFrameOutputAdapter, TFFBaseComponent)
 
 namespace {
+// Form descriptions create the adapter by class name.
+const bool AdapterClassRegistered = (RegisterClass(TFrameOutputAdapter::StaticClass()), true);
+}  // namespace
+
+namespace {
 // The adapters alive: a number from a file name counts only when it names one.
 std::mutex& AdaptersLock() {
   static std::mutex lock;

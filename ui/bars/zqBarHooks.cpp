@@ -468,7 +468,9 @@ void ResetKeyboardState() {
 }
 
 bool SelectMainMenu(HWND AWnd) {
-  TCustomzqBarControl* bar = RootBarOfWindow(AWnd);
+  // A control of the form may hold the focus: the menu is its form's.
+  TCustomzqBarControl* bar = nullptr;
+  for (HWND w = AWnd; w && !bar; w = IsChildWindow(w) ? GetParent(w) : nullptr) bar = RootBarOfWindow(w);
   if (!bar) return false;
   TzqBarItemLinks* links = bar->ItemLinks();
   TzqBarItemControl* first = nullptr;

@@ -7,6 +7,7 @@
 #include "BarsTestUtil.h"
 #include "core/Clock.h"
 #include "core/Utf.h"
+#include "framework/StdCtrls.h"
 #include "platform/ImageFiles.h"
 #include "platform/WinShell.h"
 #include "platform/headless/HeadlessDriver.h"
@@ -191,6 +192,22 @@ TEST_F(ConverterBars, WithoutAcceleratorsF10RightAndDownOpenTask) {
   EXPECT_FALSE(IsOpen(task));
   // F10 goes down before it stands alone, as Alt does; the keys of menu mode stay with the bars.
   EXPECT_EQ(std::vector<WORD>{VK_F10}, FormKeys);
+}
+
+// The converter's list or grid usually holds the focus: F10 still enters its form's menu.
+TEST_F(ConverterBars, F10EntersTheMenuWhileAControlOfTheFormHasTheFocus) {
+  auto* edit = new TEdit(Form);
+  edit->SetParent(Form);
+  edit->SetBounds(10, 200, 120, 22);
+  Application->ProcessMessages();
+  edit->SetFocus();
+  ASSERT_EQ(edit->Handle(), GetFocus());
+  Press(VK_F10);
+  EXPECT_TRUE(Menu->BarControl()->IsActive());
+  Press(VK_DOWN);
+  EXPECT_TRUE(IsOpen(Sub(u"FileMenu")));
+  Press(VK_ESCAPE);
+  Press(VK_ESCAPE);
 }
 
 TEST_F(ConverterBars, ADisabledEntryIgnoresAClickAndDrawsGreyed) {

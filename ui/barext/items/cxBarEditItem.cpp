@@ -927,6 +927,8 @@ void TcxBarEditItemControl::StartEditing(bool AByMouse) {
   } else {
     FEdit->Activate(data);
   }
+  // the editor makes the data on its first activation; the item keeps it
+  if (data != item->FEditData.get()) item->FEditData.reset(data);
   if (FEdit) FEdit->InplaceParams.MultiRowParent = false;
 }
 

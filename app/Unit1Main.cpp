@@ -1,0 +1,614 @@
+#include "app/Unit1Main.h"
+
+#include <cmath>
+
+#include "app/ALProgressBar.h"
+#include "app/BMDThread.h"
+#include "app/DVDAuthoring.h"
+#include "app/DVDPlugIn.h"
+#include "app/FormFields.h"
+#include "app/JobTable.h"
+#include "app/ProfileTable.h"
+#include "app/SecToHHMMSS.h"
+#include "app/Unit2Convert.h"
+#include "app/Settings.h"
+#include "app/Unit1Player.h"
+#include "app/Unit6Settings.h"
+#include "app/Unit7About.h"
+#include "app/Unit8Wait.h"
+#include "core/Exceptions.h"
+#include "core/Files.h"
+#include "core/NumConv.h"
+#include "core/StringList.h"
+#include "core/TypInfo.h"
+#include "framework/ExtCtrls.h"
+#include "framework/Graphics.h"
+#include "framework/Jpeg.h"
+#include "framework/Menus.h"
+#include "media/FFEncoder.h"
+#include "media/FrameOutput.h"
+#include "platform/WinCtrl.h"
+#include "platform/WinShell.h"
+#include "platform/WinUser.h"
+#include "ui/bars/zqBar.h"
+#include "ui/controls/cxButtons.h"
+#include "ui/skins/zqSkinsForm.h"
+
+TForm1* Form1 = nullptr;
+
+namespace Unit1Main {
+bool BatchRunning = false;
+bool AuthoringRunning = false;
+Integer SelectedJobIndex = 0;
+Integer FocusedGridRowTag = 0;
+
+const char16_t* const BusyMessage =
+    u"Conversion is currently in progress.\n\rPlease click the stop button to stop the current task.";
+const char16_t* const DVDPlugInMissingMessage =
+    u"A file required for DVD ripping is missing.\n\rPlease re-install this software";
+const char16_t* const AuthoringMessage = u"Building DVD files...please wait.";
+}  // namespace Unit1Main
+
+using namespace Unit1Main;
+
+namespace {
+constexpr TMethodEntry Form1Methods[] = {
+    QV_METHOD(TForm1, FormCreate),
+    QV_METHOD(TForm1, FormShow),
+    QV_METHOD(TForm1, FormCloseQuery),
+    QV_METHOD(TForm1, FormClose),
+    QV_METHOD(TForm1, zqBarManager1Docking),
+    QV_METHOD(TForm1, ConvertVideoClick),
+    QV_METHOD(TForm1, SplitVideoClick),
+    QV_METHOD(TForm1, JoinVideoClick),
+    QV_METHOD(TForm1, RipDVDClick),
+    QV_METHOD(TForm1, SettingsClick),
+    QV_METHOD(TForm1, RemoveClick),
+    QV_METHOD(TForm1, ClearListClick),
+    QV_METHOD(TForm1, StartClick),
+    QV_METHOD(TForm1, StopClick),
+    QV_METHOD(TForm1, ExitClick),
+    QV_METHOD(TForm1, OpenHelpFileClick),
+    QV_METHOD(TForm1, VisitWebsiteClick),
+    QV_METHOD(TForm1, ContactSupportClick),
+    QV_METHOD(TForm1, AboutClick),
+    QV_METHOD(TForm1, ListviewPopupMenuClick),
+    QV_METHOD(TForm1, ListView1Click),
+    QV_METHOD(TForm1, ListView1CustomDrawSubItem),
+    QV_METHOD(TForm1, cxVerticalGrid1Click),
+    QV_METHOD(TForm1, Grid0EditPropertiesEditValueChanged),
+    QV_METHOD(TForm1, StatusBar1DrawPanel),
+    QV_METHOD(TForm1, Timer1Timer),
+    QV_METHOD(TForm1, Timer2Timer),
+    QV_METHOD(TForm1, BMDThread1Execute),
+    QV_METHOD(TForm1, BMDThread1Terminate),
+};
+const bool Form1Registered = (RegisterClass(TForm1::StaticClass()), true);
+
+}  // namespace
+
+QV_CLASS_IMPL_METHODS(TForm1, TForm, Form1Methods)
+
+// The form's destruction reaches its components only after these members
+// are gone: the list and the encoder are let go of first.
+TForm1::~TForm1() {
+  if (ListView1 && FListViewOldWndProc) ListView1->SetWindowProc(FListViewOldWndProc);
+  if (FFEncoder) {
+    FFEncoder->OnProgress = nullptr;
+    FFEncoder->OnTerminate = nullptr;
+    FFEncoder->OnPreviewBitmap = nullptr;
+    FFEncoder->Stop(true);
+  }
+  if (Form1 == this) Form1 = nullptr;
+}
+
+void TForm1::Loaded() {
+  TForm::Loaded();
+  using FormFields::Find;
+  zqBarManager1 = Find<TzqBarManager>(this, u"zqBarManager1");
+  zqSkinController1 = Find<TzqSkinController>(this, u"zqSkinController1");
+  FileMenu = Find<TzqBarSubItem>(this, u"FileMenu");
+  TaskMenu = Find<TzqBarSubItem>(this, u"TaskMenu");
+  HelpMenu = Find<TzqBarSubItem>(this, u"HelpMenu");
+  SettingsEntry = Find<TzqBarButton>(this, u"SettingsEntry");
+  ExitEntry = Find<TzqBarButton>(this, u"ExitEntry");
+  ConvertVideoEntry = Find<TzqBarButton>(this, u"ConvertVideoEntry");
+  SplitVideoEntry = Find<TzqBarButton>(this, u"SplitVideoEntry");
+  JoinVideoEntry = Find<TzqBarButton>(this, u"JoinVideoEntry");
+  RipDVDEntry = Find<TzqBarButton>(this, u"RipDVDEntry");
+  OpenHelpFileEntry = Find<TzqBarButton>(this, u"OpenHelpFileEntry");
+  VisitWebsiteEntry = Find<TzqBarButton>(this, u"VisitWebsiteEntry");
+  ContactSupportEntry = Find<TzqBarButton>(this, u"ContactSupportEntry");
+  AboutEntry = Find<TzqBarButton>(this, u"AboutEntry");
+  ListView1 = Find<TListView>(this, u"ListView1");
+  ListviewPopupMenu = Find<TPopupMenu>(this, u"ListviewPopupMenu");
+  Panel1 = Find<TPanel>(this, u"Panel1");
+  LoadedGrid();
+  StatusBar1 = Find<TStatusBar>(this, u"StatusBar1");
+  ProgressBar1 = Find<TALProgressBar>(this, u"ProgressBar1");
+  FFEncoder = Find<TFFEncoder>(this, u"FFEncoder");
+  Player = Unit1Player::FindPlayer(this);
+  FOA = Find<TFrameOutputAdapter>(this, u"FOA");
+  BMDThread1 = Find<TBMDThread>(this, u"BMDThread1");
+  Timer1 = Find<TTimer>(this, u"Timer1");
+  Timer2 = Find<TTimer>(this, u"Timer2");
+  Panel7 = Find<TPanel>(this, u"Panel7");
+  PanelPlay = Find<TPanel>(this, u"PanelPlay");
+  TrackBar2 = Find<TTrackBar>(this, u"TrackBar2");
+  ButtonPlay = Find<TcxButton>(this, u"ButtonPlay");
+  ButtonPause = Find<TcxButton>(this, u"ButtonPause");
+  ButtonStop = Find<TcxButton>(this, u"ButtonStop");
+  ButtonVolume = Find<TcxButton>(this, u"ButtonVolume");
+  ButtonSnapshot = Find<TcxButton>(this, u"ButtonSnapshot");
+  PopupMenuVolume = Find<TPopupMenu>(this, u"PopupMenuVolume");
+}
+
+// ---- creation, showing, closing ----------------------------------------------------------
+
+void TForm1::FormCreate(TObject*) {
+  if (!Form1) Form1 = this;
+  ProgramFolder = ::ProgramFolder();
+  FGrid = NewGrid();
+  FJobStarter = std::make_unique<TJobStarter>(FFEncoder, FOA);
+  Kount = 0;
+  Timer2Kount = 0;
+  ListView1->SetGridLines(true);
+  ListView1->Items()->Clear();
+  CurrentComboOutputFormat.clear();
+  SelectedJobIndex = 0;
+  FocusedGridRowTag = 0;
+  FGrid->SetStandardRowsFilled(false);
+  ListViewCurrentItems = -1;
+  VARRecordItem = 0;
+  ThisIsListViewLastItem = false;
+  Timer1->SetEnabled(false);
+  Timer2->SetEnabled(false);
+  BatchRunning = false;
+  AuthoringRunning = false;
+  StatusBar1->Panels()->Items(1)->SetStyle(psOwnerDraw);
+  ProgressBar1->SetParent(StatusBar1);
+  Application->SetHintHidePause(25200);
+  Application->SetHelpFile(IncludeTrailingPathDelimiter(ProgramFolder) + u"helpfile.chm");
+  SetCaption(u"Quenvar Video Converter");
+  FFEncoder->OnProgress = TProgressEvent(this, &TForm1::FFEncoderProgress);
+  FFEncoder->OnTerminate = TTerminateEvent(this, &TForm1::FFEncoderTerminate);
+  FFEncoder->OnPreviewBitmap = TPreviewBitmapEvent(this, &TForm1::FFEncoderPreviewBitmap);
+  FListViewOldWndProc = ListView1->WindowProc();
+  ListView1->SetWindowProc(TWndMethod(this, &TForm1::ListViewWndProc));
+}
+
+void TForm1::FormShow(TObject*) {
+  if (!DVDPlugIn::IsDVDPlugInLoaded() && !DVDPlugIn::LoadDVDPlugIn(ProgramFolder, DVDPlugIn::PlugInKey())) return;
+  Panel7->SetVisible(Settings::ConverterSettings().ShowPlayer);
+}
+
+void TForm1::FormCloseQuery(TObject*, bool& CanClose) {
+  if (BatchRunning) {
+    CanClose = false;
+    ShowBusyMessage();
+    return;
+  }
+  FFEncoder->OnProgress = nullptr;
+  FFEncoder->OnTerminate = nullptr;
+  FFEncoder->Stop(true);
+  Unit1Player::UnbindPlayerEvents(Player);
+  Unit1Player::StopPlayer(Player, true);
+}
+
+void TForm1::FormClose(TObject*, TCloseAction&) { Settings::SaveSettings(Settings::ConverterSettings()); }
+
+void TForm1::zqBarManager1Docking(TObject*, TzqBarDockingStyle, TObject*, bool& CanDocking) { CanDocking = false; }
+
+// ---- shared operations ------------------------------------------------------------------
+
+void TForm1::ShowMessage(const String& AText) {
+  Application->MessageBox(AText, u"Information", MB_OK | MB_ICONINFORMATION);
+}
+
+bool TForm1::CheckAVLibs() {
+  if (FFEncoder->AVLibLoaded() || FFEncoder->LoadAVLib(ProgramFolder)) return true;
+  ShowMessage(TJobStarter::MissingLibrariesMessage);
+  return false;
+}
+
+void TForm1::ShowBusyMessage() {
+  Panel1->SetEnabled(false);
+  ShowMessage(BusyMessage);
+}
+
+void TForm1::LockMenus() {
+  for (TzqBarButton* entry : {SettingsEntry, ExitEntry, ConvertVideoEntry, SplitVideoEntry, JoinVideoEntry, RipDVDEntry,
+                              VisitWebsiteEntry, ContactSupportEntry, AboutEntry})
+    entry->SetEnabled(false);
+  ListviewPopupMenu->SetAutoPopup(false);
+}
+
+void TForm1::UnlockMenus() {
+  for (TzqBarButton* entry : {SettingsEntry, ExitEntry, ConvertVideoEntry, SplitVideoEntry, JoinVideoEntry, RipDVDEntry,
+                              VisitWebsiteEntry, ContactSupportEntry, AboutEntry})
+    entry->SetEnabled(true);
+  ListviewPopupMenu->SetAutoPopup(true);
+}
+
+String TForm1::Cell(TListItem* AItem, Integer AColumn) {
+  if (!AItem) return String();
+  if (AColumn == jcNo) return AItem->Caption();
+  TStrings* subs = AItem->SubItems();
+  return AColumn - 1 < subs->Count() ? subs->Strings(AColumn - 1) : String();
+}
+
+void TForm1::SetCell(TListItem* AItem, Integer AColumn, const String& AText) {
+  if (!AItem) return;
+  if (AColumn == jcNo) {
+    AItem->SetCaption(AText);
+    return;
+  }
+  TStrings* subs = AItem->SubItems();
+  while (subs->Count() < AColumn) subs->Add(String());
+  subs->SetStrings(AColumn - 1, AText);
+}
+
+TListItem* TForm1::CurrentItem() const {
+  if (ListViewCurrentItems < 0 || ListViewCurrentItems >= ListView1->Items()->Count()) return nullptr;
+  return ListView1->Items()->Item(ListViewCurrentItems);
+}
+
+void TForm1::StopJobClock() {
+  Timer2->SetEnabled(false);
+  SetCell(CurrentItem(), jcRemaining, u"00:00:00");
+}
+
+void TForm1::ShowPreviewPanel(bool AShow) { PanelPlay->SetVisible(AShow); }
+
+// ---- commands ---------------------------------------------------------------------------
+
+void TForm1::ConvertVideoClick(TObject*) {
+  if (BatchRunning) return ShowBusyMessage();
+  if (!CheckAVLibs() || !Form2) return;
+  Form2->ShowWithEmptyList();
+}
+
+void TForm1::SplitVideoClick(TObject*) {
+  if (BatchRunning) return ShowBusyMessage();
+  CheckAVLibs();
+}
+
+void TForm1::JoinVideoClick(TObject*) {
+  if (BatchRunning) return ShowBusyMessage();
+  CheckAVLibs();
+}
+
+void TForm1::RipDVDClick(TObject*) {
+  if (BatchRunning) return ShowBusyMessage();
+  Application->ProcessMessages();
+  if (!DVDPlugIn::IsDVDPlugInLoaded() && !DVDPlugIn::LoadDVDPlugIn(ProgramFolder, DVDPlugIn::PlugInKey()))
+    ShowMessage(DVDPlugInMissingMessage);
+}
+
+void TForm1::SettingsClick(TObject*) {
+  if (BatchRunning) return ShowBusyMessage();
+  if (Form6) Form6->ShowModal();
+}
+
+void TForm1::RemoveClick(TObject*) {
+  if (BatchRunning) return ShowBusyMessage();
+  if (ListView1->Selected()) ListView1->DeleteSelected();
+}
+
+void TForm1::ClearListClick(TObject*) {
+  if (BatchRunning) return ShowBusyMessage();
+  ListView1->Items()->Clear();
+}
+
+void TForm1::ExitClick(TObject*) { Close(); }
+
+// A help file beside the program is found wherever the program was started from.
+void TForm1::OpenHelpFileClick(TObject*) {
+  ShellExecute(Handle(), u"open", u"help.chm", nullptr, ProgramFolder.c_str(), SW_SHOWNORMAL);
+}
+
+void TForm1::VisitWebsiteClick(TObject*) {
+  ShellExecute(Handle(), u"open", Unit7About::WebPage, nullptr, nullptr, SW_SHOWNORMAL);
+}
+
+void TForm1::ContactSupportClick(TObject*) {
+  ShellExecute(Handle(), u"open", Unit7About::SupportMail, nullptr, nullptr, SW_SHOWNORMAL);
+}
+
+void TForm1::AboutClick(TObject*) {
+  if (Form7) Form7->ShowModal();
+}
+
+void TForm1::ListviewPopupMenuClick(TObject* Sender) {
+  auto* item = dynamic_cast<TMenuItem*>(Sender);
+  if (!item) return;
+  switch (item->Tag()) {
+    case 12: RemoveClick(Sender); break;
+    case 13: ClearListClick(Sender); break;
+    default: break;  // 10 and 11 belong to the player
+  }
+}
+
+// ---- the queue --------------------------------------------------------------------------
+
+void TForm1::StartClick(TObject*) {
+  if (BatchRunning) return ShowBusyMessage();
+  TListItems* items = ListView1->Items();
+  if (items->Count() == 0) return;
+  BatchRunning = true;
+  FFEncoder->Stop(true);
+  FFEncoder->ClearTasks();
+  for (Integer i = 0; i < items->Count(); ++i) {
+    SetCell(items->Item(i), jcProgress, u"0%");
+    SetCell(items->Item(i), jcRemaining, u"00:00:00");
+    SetCell(items->Item(i), jcElapsed, u"00:00:00");
+  }
+  Kount = 0;
+  ListViewCurrentItems = -1;
+  ThisIsListViewLastItem = false;
+  Label3Caption.clear();
+  Timer2Kount = 0;
+  LockMenus();
+  StartConvert();
+}
+
+void TForm1::FailStart(TListItem* AItem) {
+  SetCell(AItem, jcProgress, u"Fail");
+  Label3Caption = u"Fail";
+  Timer1->SetEnabled(true);
+  Timer2->SetEnabled(false);
+}
+
+void TForm1::StartConvert() {
+  Label3Caption.clear();
+  Timer1->SetEnabled(true);
+  ++ListViewCurrentItems;
+  TListItem* item = CurrentItem();
+  if (!item) {
+    // Rows removed under a running batch: nothing is left to run.
+    ThisIsListViewLastItem = true;
+    Label3Caption = u"NoMore";
+    return;
+  }
+  try {
+    VARRecordItem = StrToIntDef(Cell(item, jcHidden), -1);
+    ThisIsListViewLastItem = ListView1->Items()->Count() == ListViewCurrentItems + 1;
+    ListView1->SetSelected(item);
+    TJobRow row;
+    row.RecordIndex = VARRecordItem;
+    row.Task = Cell(item, jcTask);
+    row.Output = Cell(item, jcOutput);
+    row.Target = Cell(item, jcTarget);
+    if (row.Output != u"BMP" && row.Output != u"JPEG") {
+      ShowPreviewPanel(Settings::ConverterSettings().Preview);
+      Unit1Player::StopPlayer(Player, false);
+    }
+    FJobStarter->ProgramFolder = ProgramFolder;
+    FThumbnailWritten = false;
+    const bool started = FJobStarter->StartConvert(row);
+    SetCell(item, jcTarget, row.Target);
+    if (!started) {
+      if (FJobStarter->Message() == TJobStarter::MissingLibrariesMessage) ShowMessage(FJobStarter->Message());
+      return FailStart(item);
+    }
+    CurrentOutputFileName = FJobStarter->CurrentOutputFileName();
+    Timer2->SetEnabled(true);
+  } catch (const Exception&) {
+    FailStart(item);
+    ShowPreviewPanel(false);
+  }
+}
+
+void TForm1::FFEncoderProgress(TObject*, TProgressInfo* AProgressInfo) {
+  try {
+    if (ProgressBar1->Position() == 100) StopJobClock();
+    const TProgressInfo& info = *AProgressInfo;
+    if (info.TotalDuration > 0) {
+      const Int64 percent = info.CurrentDuration * 100 / info.TotalDuration;
+      SetCell(CurrentItem(), jcProgress, IntToStr(percent) + u"%");
+      ProgressBar1->SetPosition(static_cast<Integer>(percent));
+    }
+    SetCell(CurrentItem(), jcElapsed, SecToHHMMSS::FormatTime(static_cast<Int64>(Timer2Kount) * 1000000));
+  } catch (const Exception&) {
+  }
+}
+
+void TForm1::Timer2Timer(TObject*) {
+  try {
+    ++Timer2Kount;
+    const Integer p = ProgressBar1->Position();
+    const double rate = p != 0 && Timer2Kount != 0 ? static_cast<double>(p) / Timer2Kount : 0;
+    const double remaining = rate != 0 ? (100 - p) / rate : 0;
+    TListItem* item = CurrentItem();
+    SetCell(item, jcRemaining, SecToHHMMSS::FormatTime(std::llround(remaining * 1000000)));
+    if (p < 50 && Cell(item, jcRemaining) == u"00:00:00") SetCell(item, jcRemaining, u"Calculating...");
+  } catch (const Exception&) {
+  }
+}
+
+void TForm1::FFEncoderTerminate(TObject*, const TTerminateInfo& ATerminateInfo) {
+  TListItem* item = CurrentItem();
+  if (ATerminateInfo.TaskIndex >= 0 && ATerminateInfo.Finished) {
+    if (Cell(item, jcOutput) == u"DVD" && !AuthoringRunning) {
+      AuthoringRunning = true;
+      if (Form8) {
+        Form8->Panel1->SetCaption(AuthoringMessage);
+        Form8->Show();
+      }
+      BMDThread1->Start();
+    }
+    if (!AuthoringRunning) {
+      SetCell(item, jcProgress, u"Success");
+      ProgressBar1->SetPosition(0);
+      StopJobClock();
+    }
+  }
+  if (AuthoringRunning) return;
+  Panel1->SetEnabled(true);
+  ++Kount;
+  if (ATerminateInfo.Exception) {
+    SetCell(item, jcProgress, u"Fail");
+    Label3Caption = u"Fail";
+    StopJobClock();
+  }
+  if (Kount % 2 != 0) {
+    Timer2->SetEnabled(false);
+  } else {
+    Kount = 0;
+    Label3Caption = ThisIsListViewLastItem ? u"NoMore" : u"Terminated";
+  }
+}
+
+void TForm1::Timer1Timer(TObject*) {
+  if (AuthoringRunning) return;
+  if ((Label3Caption == u"NoMore" || Label3Caption == u"Fail") && ThisIsListViewLastItem) return EndBatch();
+  if (Label3Caption == u"Terminated" || Label3Caption == u"Fail") NextJob();
+}
+
+void TForm1::EndBatch() {
+  ListViewCurrentItems = -1;
+  Kount = 0;
+  ThisIsListViewLastItem = false;
+  Label3Caption.clear();
+  Timer1->SetEnabled(false);
+  Timer2->SetEnabled(false);
+  UnlockMenus();
+  PlayFinishSound();
+  BatchRunning = false;
+  Panel1->SetEnabled(true);
+  ShowPreviewPanel(false);
+}
+
+void TForm1::PlayFinishSound() {
+  const qvApp::TConverterSettings& settings = Settings::ConverterSettings();
+  if (!settings.PlaySound || settings.SoundFile.empty() || !FileExists(settings.SoundFile)) return;
+  sndPlaySound(settings.SoundFile.c_str(), SND_ASYNC);
+}
+
+void TForm1::NextJob() {
+  if (TListItem* item = CurrentItem()) ListView1->SetSelected(item);
+  FFEncoder->Stop(true);
+  FFEncoder->ClearTasks();
+  Timer2->SetEnabled(true);
+  BatchRunning = true;
+  StartConvert();
+}
+
+void TForm1::StopClick(TObject*) {
+  if (!BatchRunning) return;
+  FFEncoder->Pause();
+  FFEncoder->Stop(true);
+  Timer1->SetEnabled(false);
+  Timer2->SetEnabled(false);
+  BatchRunning = false;
+  ShowPreviewPanel(false);
+  ProgressBar1->SetPosition(0);
+  SetCell(CurrentItem(), jcProgress, u"Abort");
+  UnlockMenus();
+}
+
+// ---- DVD authoring ----------------------------------------------------------------------
+
+// On the worker: reads only the job record, which nothing changes meanwhile.
+void TForm1::BMDThread1Execute(TObject*, TBMDExecuteThread*, void*) {
+  FAuthoring = std::make_unique<TDVDAuthoringResult>(DVDAuthoring::AuthorDVDJob(VARRecordItem));
+}
+
+void TForm1::BMDThread1Terminate(TObject*, TBMDExecuteThread*, void*) { FinishAuthoring(); }
+
+void TForm1::FinishAuthoring() {
+  AuthoringRunning = false;
+  if (Form8) Form8->Hide();
+  TDVDAuthoringResult result = FAuthoring ? *FAuthoring : TDVDAuthoringResult();
+  FAuthoring.reset();
+  String word = u"Fail";
+  try {
+    word = DVDAuthoring::FinishDVDAuthoring(result, JobTable::Job(VARRecordItem).OutputFile);
+  } catch (const Exception&) {
+    if (Form8) Form8->Hide();
+  }
+  SetCell(CurrentItem(), jcProgress, word);
+  ProgressBar1->SetPosition(0);
+  StopJobClock();
+  Kount = 0;
+  Label3Caption = ThisIsListViewLastItem ? u"NoMore" : u"Terminated";
+}
+
+// ---- the job list's header and the status bar ---------------------------------------------
+
+Integer TForm1::HeaderColumn(HWND AHeader, Integer AItem) const {
+  Char text[260] = {};
+  HDITEMW hd{};
+  hd.mask = HDI_TEXT;
+  hd.pszText = text;
+  hd.cchTextMax = 259;
+  if (!SendMessage(AHeader, HDM_GETITEMW, static_cast<WPARAM>(AItem), reinterpret_cast<LPARAM>(&hd))) return -1;
+  const String caption(text);
+  for (Integer i = 0; i < ListView1->Columns()->Count(); ++i)
+    if (ListView1->Columns()->Items(i)->Caption() == caption) return i;
+  return -1;
+}
+
+void TForm1::KeepHiddenColumnNarrow() {
+  if (FHeaderGuard || ListView1->Columns()->Count() <= jcHidden) return;
+  TListColumn* hidden = ListView1->Columns()->Items(jcHidden);
+  if (hidden->Width() <= 1) return;
+  FHeaderGuard = true;
+  hidden->SetWidth(1);
+  FHeaderGuard = false;
+}
+
+void TForm1::ListViewWndProc(TMessage& Message) {
+  if (Message.Msg == WM_NOTIFY) {
+    const auto* header = reinterpret_cast<const NMHEADERW*>(Message.LParam);
+    const UINT code = header->hdr.code;
+    if ((code == HDN_BEGINTRACKW || code == HDN_BEGINTRACKA) && HeaderColumn(header->hdr.hwndFrom, header->iItem) > jcElapsed) {
+      Message.Result = 1;
+      return;
+    }
+    FListViewOldWndProc(Message);
+    if (code == HDN_TRACKW || code == HDN_TRACKA || code == HDN_ENDTRACKW || code == HDN_ENDTRACKA ||
+        code == HDN_ITEMCHANGEDW || code == HDN_ITEMCHANGEDA)
+      KeepHiddenColumnNarrow();
+    return;
+  }
+  FListViewOldWndProc(Message);
+}
+
+void TForm1::ListView1CustomDrawSubItem(TCustomListView*, TListItem*, Integer SubItem, TCustomDrawState, bool& DefaultDraw) {
+  DefaultDraw = true;
+  if (SubItem == jcHidden) KeepHiddenColumnNarrow();
+}
+
+void TForm1::StatusBar1DrawPanel(TCustomStatusBar*, TStatusPanel* Panel, const TRect& Rect) {
+  if (Panel->Index() != 1) return;
+  ProgressBar1->SetBounds(Rect.Left, Rect.Top, Rect.Width() - 2, Rect.Height());
+}
+
+// ---- preview ----------------------------------------------------------------------------
+
+void TForm1::FFEncoderPreviewBitmap(TObject*, const TPreviewInfo& APreviewInfo) {
+  auto* bitmap = dynamic_cast<TBitmap*>(APreviewInfo.Bitmap);
+  if (!bitmap || !PanelPlay->HandleAllocated()) return;
+  HDC dc = GetDC(PanelPlay->Handle());
+  {
+    TCanvas canvas;
+    canvas.SetHandle(dc);
+    SetStretchBltMode(dc, COLORONCOLOR);
+    canvas.StretchDraw(TRect{0, 0, PanelPlay->Width(), PanelPlay->Height()}, bitmap);
+    canvas.SetHandle(nullptr);
+  }
+  ReleaseDC(PanelPlay->Handle(), dc);
+  // Previews come at most every 100 ms, so frame 5 itself may never be
+  // shown: the first preview from frame 5 on makes the one thumbnail.
+  const String output = Cell(CurrentItem(), jcOutput);
+  if ((output == u"PSP" || output == u"PS3") && APreviewInfo.FrameNumber >= 5 && !FThumbnailWritten) {
+    FThumbnailWritten = true;
+    try {
+      TJPEGImage jpeg;
+      jpeg.Assign(bitmap);
+      jpeg.SaveToFile(ChangeFileExt(CurrentOutputFileName, u".THM"));
+    } catch (const Exception&) {
+    }
+  }
+}

@@ -1,0 +1,200 @@
+#pragma once
+// The main window: the job list, the settings grid of the selected job, the
+// player panel, the menu bar and toolbar, and the queue that runs the jobs
+// one after another through the encoder, driven by a batch timer and a job
+// clock.
+#include <memory>
+
+#include "app/JobStarter.h"
+#include "app/ProfileGrid.h"
+#include "framework/ComCtrls.h"
+#include "framework/Forms.h"
+#include "ui/bars/zqBarManager.h"
+
+class TALProgressBar;
+class TBMDExecuteThread;
+class TBMDThread;
+class TFFEncoder;
+class TFrameOutputAdapter;
+class TMenuItem;
+class TPanel;
+class TPopupMenu;
+class TTimer;
+class TZAZuzoru;
+class TcxButton;
+class TcxCategoryRow;
+class TcxEditorRow;
+class TcxVerticalGrid;
+class TzqBar;
+class TzqBarButton;
+class TzqBarLargeButton;
+class TzqBarSubItem;
+class TzqSkinController;
+struct TDVDAuthoringResult;
+struct TPreviewInfo;
+struct TProgressInfo;
+struct TTerminateInfo;
+
+namespace Unit1Main {
+// A batch is running: commands answer with the busy message.
+extern bool BatchRunning;
+// The DVD job of the batch is being authored.
+extern bool AuthoringRunning;
+// Job record of the row last clicked.
+extern Integer SelectedJobIndex;
+// Tag of the grid row last focused by a click.
+extern Integer FocusedGridRowTag;
+
+extern const char16_t* const BusyMessage;
+extern const char16_t* const DVDPlugInMissingMessage;
+extern const char16_t* const AuthoringMessage;
+}  // namespace Unit1Main
+
+// The job list's columns.
+enum TJobColumn : Integer {
+  jcNo = 0, jcTask, jcOutput, jcSource, jcTarget, jcProgress, jcRemaining, jcElapsed, jcHidden
+};
+
+class TForm1 : public TForm {
+  QV_CLASS(TForm1, TForm)
+ public:
+  using TForm::TForm;
+  ~TForm1() override;
+
+  TzqBarManager* zqBarManager1 = nullptr;
+  TzqSkinController* zqSkinController1 = nullptr;
+  TzqBarSubItem* FileMenu = nullptr;
+  TzqBarSubItem* TaskMenu = nullptr;
+  TzqBarSubItem* HelpMenu = nullptr;
+  TzqBarButton* SettingsEntry = nullptr;
+  TzqBarButton* ExitEntry = nullptr;
+  TzqBarButton* ConvertVideoEntry = nullptr;
+  TzqBarButton* SplitVideoEntry = nullptr;
+  TzqBarButton* JoinVideoEntry = nullptr;
+  TzqBarButton* RipDVDEntry = nullptr;
+  TzqBarButton* OpenHelpFileEntry = nullptr;
+  TzqBarButton* VisitWebsiteEntry = nullptr;
+  TzqBarButton* ContactSupportEntry = nullptr;
+  TzqBarButton* AboutEntry = nullptr;
+  TListView* ListView1 = nullptr;
+  TPopupMenu* ListviewPopupMenu = nullptr;
+  TPanel* Panel1 = nullptr;
+  TcxVerticalGrid* cxVerticalGrid1 = nullptr;
+  TcxCategoryRow* GridVideoCategory = nullptr;
+  TcxCategoryRow* GridAudioCategory = nullptr;
+  TStatusBar* StatusBar1 = nullptr;
+  TALProgressBar* ProgressBar1 = nullptr;
+  TFFEncoder* FFEncoder = nullptr;
+  TZAZuzoru* Player = nullptr;
+  TFrameOutputAdapter* FOA = nullptr;
+  TBMDThread* BMDThread1 = nullptr;
+  TTimer* Timer1 = nullptr;
+  TTimer* Timer2 = nullptr;
+  // The player panel.
+  TPanel* Panel7 = nullptr;
+  TPanel* PanelPlay = nullptr;
+  TTrackBar* TrackBar2 = nullptr;
+  TcxButton* ButtonPlay = nullptr;
+  TcxButton* ButtonPause = nullptr;
+  TcxButton* ButtonStop = nullptr;
+  TcxButton* ButtonVolume = nullptr;
+  TcxButton* ButtonSnapshot = nullptr;
+  TPopupMenu* PopupMenuVolume = nullptr;
+
+  // The queue.
+  String Label3Caption;
+  Integer ListViewCurrentItems = -1;
+  bool ThisIsListViewLastItem = false;
+  Integer VARRecordItem = 0;
+  Integer Kount = 0;
+  Integer Timer2Kount = 0;
+  String CurrentComboOutputFormat;
+  String CurrentOutputFileName;
+  TWndMethod FListViewOldWndProc;
+
+  // Where the media libraries, the DVD plug-in and the help live.
+  String ProgramFolder;
+
+  TcxEditorRow* GridRow(Integer ARow) const { return FGridRows[ARow]; }
+  IProfileGrid& Grid() { return *FGrid; }
+  TJobStarter& JobStarter() { return *FJobStarter; }
+
+  bool CheckAVLibs();
+  void ShowBusyMessage();
+  void LockMenus();
+  void UnlockMenus();
+  void StopJobClock();
+  void StartConvert();
+  // The cell of a job-list column (0 is the row number).
+  static String Cell(TListItem* AItem, Integer AColumn);
+  static void SetCell(TListItem* AItem, Integer AColumn, const String& AText);
+  // The row being run; null before the first.
+  TListItem* CurrentItem() const;
+
+  // Handlers named in the form description.
+  void FormCreate(TObject* Sender);
+  void FormShow(TObject* Sender);
+  void FormCloseQuery(TObject* Sender, bool& CanClose);
+  void FormClose(TObject* Sender, TCloseAction& Action);
+  void zqBarManager1Docking(TObject* Sender, TzqBarDockingStyle Style, TObject* DockControl, bool& CanDocking);
+  void ConvertVideoClick(TObject* Sender);
+  void SplitVideoClick(TObject* Sender);
+  void JoinVideoClick(TObject* Sender);
+  void RipDVDClick(TObject* Sender);
+  void SettingsClick(TObject* Sender);
+  void RemoveClick(TObject* Sender);
+  void ClearListClick(TObject* Sender);
+  void StartClick(TObject* Sender);
+  void StopClick(TObject* Sender);
+  void ExitClick(TObject* Sender);
+  void OpenHelpFileClick(TObject* Sender);
+  void VisitWebsiteClick(TObject* Sender);
+  void ContactSupportClick(TObject* Sender);
+  void AboutClick(TObject* Sender);
+  void ListviewPopupMenuClick(TObject* Sender);
+  void ListView1Click(TObject* Sender);
+  void ListView1CustomDrawSubItem(TCustomListView* Sender, TListItem* Item, Integer SubItem,
+                                  TCustomDrawState State, bool& DefaultDraw);
+  void cxVerticalGrid1Click(TObject* Sender);
+  void Grid0EditPropertiesEditValueChanged(TObject* Sender);
+  void StatusBar1DrawPanel(TCustomStatusBar* StatusBar, TStatusPanel* Panel, const TRect& Rect);
+  void Timer1Timer(TObject* Sender);
+  void Timer2Timer(TObject* Sender);
+  void BMDThread1Execute(TObject* Sender, TBMDExecuteThread* Thread, void* Data);
+  void BMDThread1Terminate(TObject* Sender, TBMDExecuteThread* Thread, void* Data);
+
+  // Encoder events, bound when the window is made.
+  void FFEncoderProgress(TObject* Sender, TProgressInfo* AProgressInfo);
+  void FFEncoderTerminate(TObject* Sender, const TTerminateInfo& ATerminateInfo);
+  void FFEncoderPreviewBitmap(TObject* Sender, const TPreviewInfo& APreviewInfo);
+
+  // A new value of a grid row: written into the row, the quality level's
+  // bitrates into rows 5 and 17, then the whole grid into the selected job.
+  void ApplyGridEdit(Integer ARow, const String& AValue, Integer AItemIndex);
+
+  void Loaded() override;
+
+ private:
+  // The grid's side, apart from the bars' (their units clash).
+  void LoadedGrid();
+  std::unique_ptr<IProfileGrid> NewGrid();
+  void ListViewWndProc(TMessage& Message);
+  Integer HeaderColumn(HWND AHeader, Integer AItem) const;
+  void KeepHiddenColumnNarrow();
+  void EndBatch();
+  void NextJob();
+  void PlayFinishSound();
+  void ShowPreviewPanel(bool AShow);
+  void FailStart(TListItem* AItem);
+  void FinishAuthoring();
+  void ShowMessage(const String& AText);
+
+  TcxEditorRow* FGridRows[GridRowCount] = {};
+  std::unique_ptr<IProfileGrid> FGrid;
+  std::unique_ptr<TJobStarter> FJobStarter;
+  std::unique_ptr<TDVDAuthoringResult> FAuthoring;
+  bool FHeaderGuard = false;
+  bool FThumbnailWritten = false;
+};
+
+extern TForm1* Form1;

@@ -1,0 +1,111 @@
+// The main window's settings grid: a clicked job row fills it with the
+// job's values, and an edited quality level writes the job's own bitrate
+// pair.
+
+#include "MainWindowFixture.h"
+#include "core/Variants.h"
+#include "ui/editors/cxDropDownEdit.h"
+#include "ui/vgrid/cxVGrid.h"
+
+namespace mwtest {
+
+namespace {
+TcxCustomComboBoxProperties* Combo(Integer ARow) {
+  return dynamic_cast<TcxCustomComboBoxProperties*>(Form1->GridRow(ARow)->Properties()->GetEditProperties());
+}
+std::vector<String> ItemsOf(Integer ARow) {
+  std::vector<String> items;
+  for (Integer i = 0; i < Combo(ARow)->Items()->Count(); ++i) items.push_back(Combo(ARow)->Items()->Strings(i));
+  return items;
+}
+}  // namespace
+
+TEST_F(MainWindow, TheGridRowsCarryTheirNumbersAndTheFileLocationsStayHidden) {
+  // every editor row carries its number as its Tag; two rows and a category stay hidden
+  for (Integer i = 0; i < GridRowCount; ++i) EXPECT_EQ(Form1->GridRow(i)->Tag(), i);
+  EXPECT_EQ(Form1->GridRow(grOutputFile)->Properties()->Caption(), u"Target File");
+  EXPECT_FALSE(Form1->GridRow(grLetterBox)->Visible());
+  EXPECT_FALSE(Form1->GridRow(grHighDefinition)->Visible());
+  EXPECT_FALSE(Form1->GridRow(grSourceFile)->Parent()->Visible());
+  EXPECT_EQ(Form1->GridVideoCategory->Properties()->Caption(), u"Video");
+  EXPECT_EQ(Form1->GridAudioCategory->Properties()->Caption(), u"Audio");
+
+}
+
+TEST_F(MainWindow, AClickedRowLoadsItsJobIntoTheGridAndAnAudioRowHidesVideo) {
+  const std::string clip = Clip("clip.mkv");
+  const Integer mp4 = AddJob(u"MP4", clip, "one");
+  const Integer mp3 = AddJob(u"MP3", clip, "two");
+  JobTable::Job(mp4).Rotate = u"Right";
+  JobTable::Job(mp4).AudioVolume = u"150%";
+  Pump();
+  EXPECT_FALSE(Form1->GridVideoCategory->Visible());  // the last added row is the MP3 one
+  EXPECT_EQ(SelectedJobIndex, mp3);
+
+  const TRect r = Row(0)->DisplayRect(drBounds);
+  ClickAt(Form1->ListView1, r.Left + 30, (r.Top + r.Bottom) / 2);
+  EXPECT_EQ(SelectedJobIndex, mp4);
+  EXPECT_TRUE(Form1->GridVideoCategory->Visible());
+  EXPECT_EQ(Form1->CurrentComboOutputFormat, u"MP4");
+  const ListviewItemsInfo& job = JobTable::Job(mp4);
+  for (Integer row = 0; row < GridRowCount; ++row)
+    EXPECT_EQ(Form1->Grid().RowValue(row), job.Field(row)) << row;
+  EXPECT_EQ(VarToStr(Form1->GridRow(grRotate)->Properties()->Value()), u"Right");
+  EXPECT_EQ(VarToStr(Form1->GridRow(grAudioVolume)->Properties()->Value()), u"150%");
+  // the lists: the profile's own choices, the standard ones, the channels of its name
+  EXPECT_EQ(ItemsOf(grVideoCodec), (std::vector<String>{u"mpeg4", u"h264(Normal)", u"h264(High)"}));
+  EXPECT_EQ(ItemsOf(grAudioVolume), ProfileGrid::StandardItems(grAudioVolume));
+  EXPECT_EQ(ItemsOf(grFileQuality), ProfileGrid::StandardItems(grFileQuality));
+  EXPECT_EQ(ItemsOf(grAudioChannel), (std::vector<String>{u"1 (Mono)", u"2 (Stereo)"}));
+  EXPECT_EQ(ItemsOf(grSourceFile), std::vector<String>{job.SourceFile});
+
+  const TRect r2 = Row(1)->DisplayRect(drBounds);
+  ClickAt(Form1->ListView1, r2.Left + 30, (r2.Top + r2.Bottom) / 2);
+  EXPECT_EQ(SelectedJobIndex, mp3);
+  EXPECT_FALSE(Form1->GridVideoCategory->Visible());
+  EXPECT_EQ(Form1->Grid().RowValue(grAudioCodec), JobTable::Job(mp3).AudioCodec);
+  SavePicture("main-window-grid.png");
+}
+
+
+// Chosen by keyboard as a user does: a click on the value, F4 opens the
+// list, Down moves to the next entry, Return takes it.
+TEST_F(MainWindow, ALevelChosenByKeyboardWritesTheJobsOwnBitratePairIntoTheGridAndItsRecord) {
+  const std::string clip = Clip("clip.mkv");
+  const Integer other = AddJob(u"MP4", clip, "one");
+  const Integer job = AddJob(u"3GP Mobile Phone Video (Mono)", clip, "two");
+  String video, audio, otherVideo, otherAudio;
+  ASSERT_TRUE(ProfileTable::LevelBitrates(ProfileTable::FindProfile(u"3GP Mobile Phone Video (Mono)"), 1, video, audio));
+  ASSERT_TRUE(ProfileTable::LevelBitrates(ProfileTable::FindProfile(u"MP4"), 1, otherVideo, otherAudio));
+  ASSERT_NE(audio, otherAudio);
+  ASSERT_EQ(SelectedJobIndex, job);
+
+  TcxVerticalGrid* grid = Form1->cxVerticalGrid1;
+  auto choose = [&](Integer ARow) {
+    auto* info = static_cast<TcxvgCustomViewInfo*>(grid->ViewInfo())->GetRowViewInfo(Form1->GridRow(ARow));
+    ASSERT_NE(info, nullptr);
+    const TRect r = info->ValuesRect();
+    ClickAt(grid, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+    EXPECT_EQ(FocusedGridRowTag, ARow);
+    Press(VK_F4);
+    Press(VK_DOWN);
+    Press(VK_RETURN);
+  };
+  choose(grVideoSize);
+  EXPECT_EQ(JobTable::Job(job).VideoSize, u"128x96 (SQCIF)");
+  choose(grFileQuality);
+  EXPECT_EQ(Form1->Grid().RowValue(grFileQuality), u"Level 7");
+  EXPECT_EQ(Form1->Grid().RowValue(grVideoBitrate), video);
+  EXPECT_EQ(Form1->Grid().RowValue(grAudioBitrate), audio);
+  const ListviewItemsInfo& record = JobTable::Job(job);
+  EXPECT_EQ(record.FileQuality, u"Level 7");
+  EXPECT_EQ(record.VideoBitrate, video);
+  EXPECT_EQ(record.AudioBitrate, audio);
+  EXPECT_EQ(record.VideoSize, u"128x96 (SQCIF)");
+  EXPECT_EQ(record.ComboBoxText, u"3GP Mobile Phone Video (Mono)");
+  EXPECT_EQ(JobTable::Job(other).FileQuality, u"Level 8(Highest)");
+  EXPECT_TRUE(Errors.empty());
+  SavePicture("main-window-level-7.png");
+}
+
+}  // namespace mwtest

@@ -1,0 +1,529 @@
+// The main window read from the program's form description and driven
+// headless: commands clicked on the toolbar or reached through the menu bar
+// by keyboard, 2-second clips converted for real, and the batch timer and
+// job clock on the display's clock.
+
+#include <algorithm>
+#include <map>
+
+#include "MainWindowFixture.h"
+#include "app/ALProgressBar.h"
+#include "app/BMDThread.h"
+#include "app/DVDAuthoring.h"
+#include "app/DVDPlugIn.h"
+#include "app/SecToHHMMSS.h"
+#include "framework/ExtCtrls.h"
+#include "framework/Menus.h"
+#include "platform/WinCtrl.h"
+#include "tests/platform/ShellTestUtil.h"
+#include "ui/barext/items/cxBarEditItem.h"
+#include "ui/barext/items/zqBarExtDBItems.h"
+#include "ui/barext/items/zqBarExtItems.h"
+#include "ui/editors/cxDropDownEdit.h"
+#include "ui/controls/cxButtons.h"
+#include "ui/bars/zqBar.h"
+
+namespace mwtest {
+
+TEST(SecToHHMMSS, FormatsWholeSecondsOfMicrosecondsWithoutWrappingTheHours) {
+  const struct {
+    Int64 us;
+    const char16_t* text;
+  } cases[] = {
+      {0, u"00:00:00"},           {59'900'000, u"00:00:59"},         {60'000'000, u"00:01:00"},
+      {3600'000'000, u"01:00:00"}, {90000'000'000, u"25:00:00"},      {-5'000'000, u"00:00:00"},
+      {360000'000'000, u"100:00:00"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SecToHHMMSS::FormatTime(c.us), c.text) << c.us;
+}
+
+TEST_F(MainWindow, TheDescriptionGivesTheWindowItsListGridStatusBarAndCommands) {
+  EXPECT_EQ(Form1->Caption(), u"Quenvar Video Converter");
+  EXPECT_EQ(Form1->Width(), 800);
+  EXPECT_EQ(Application->MainForm(), Form1);
+  EXPECT_EQ(Application->HintHidePause(), 25200);
+  EXPECT_EQ(Application->HelpFile(), IncludeTrailingPathDelimiter(Form1->ProgramFolder) + u"helpfile.chm");
+  const struct {
+    const char16_t* caption;
+    Integer width;
+  } columns[] = {{u"No", 50},        {u"Task", 65},       {u"Output", 100},       {u"Source", 210}, {u"Target", 210},
+                 {u"Progress", 70}, {u"Remaining", 110}, {u"Time Elapsed", 110}, {u"Hidden", 0}};
+  TListColumns* cols = Form1->ListView1->Columns();
+  ASSERT_EQ(cols->Count(), 9);
+  for (Integer i = 0; i < 9; ++i) {
+    EXPECT_EQ(cols->Items(i)->Caption(), columns[i].caption);
+    if (i < 8) {
+      EXPECT_EQ(cols->Items(i)->Width(), columns[i].width) << i;
+    }
+  }
+  EXPECT_LE(cols->Items(jcHidden)->Width(), 1);
+  EXPECT_EQ(Form1->ListView1->ViewStyle(), vsReport);
+  EXPECT_TRUE(Form1->ListView1->ReadOnly());
+  EXPECT_TRUE(Form1->ListView1->RowSelect());
+  EXPECT_TRUE(Form1->ListView1->GridLines());
+  EXPECT_EQ(Form1->ListView1->Items()->Count(), 0);
+
+  TStatusPanels* panels = Form1->StatusBar1->Panels();
+  ASSERT_EQ(panels->Count(), 4);
+  EXPECT_EQ(panels->Items(0)->Text(), u"Ready");
+  const Integer widths[] = {50, 600, 50, 50};
+  for (Integer i = 0; i < 4; ++i) EXPECT_EQ(panels->Items(i)->Width(), widths[i]);
+  EXPECT_EQ(panels->Items(1)->Style(), psOwnerDraw);
+  EXPECT_EQ(Form1->ProgressBar1->Parent(), Form1->StatusBar1);
+  EXPECT_EQ(Form1->ProgressBar1->BarColor1(), clBlue);
+  EXPECT_EQ(Form1->ProgressBar1->BarColor2(), clAqua);
+  EXPECT_EQ(Form1->ProgressBar1->BarColor3(), clBlue);
+  EXPECT_EQ(Form1->ProgressBar1->PosTextSuffix(), u"%");
+  EXPECT_TRUE(Form1->FFEncoder->PreviewBitmap());
+  EXPECT_EQ(Form1->Timer1->Interval(), 1000u);
+  EXPECT_EQ(Form1->Timer2->Interval(), 1000u);
+  EXPECT_FALSE(Form1->Timer1->Enabled());
+  EXPECT_FALSE(Form1->Timer2->Enabled());
+
+  // the bars: toolbar captions with their blanks, the menus without accelerators
+  EXPECT_FALSE(Form1->zqBarManager1->CanCustomize());
+  EXPECT_FALSE(Form1->zqBarManager1->CanDockBar(Tools, dsBottom, nullptr));
+  EXPECT_EQ(Menu->Caption(), u"1.Menu");
+  EXPECT_EQ(Tools->Caption(), u"2.Toolbar");
+  ASSERT_EQ(Tools->ItemLinks()->Count(), Integer(std::size(ToolbarCaptions)));
+  for (Integer i = 0; i < Tools->ItemLinks()->Count(); ++i) {
+    EXPECT_EQ(Tools->ItemLinks()->Items(i)->Caption(), ToolbarCaptions[i]);
+    EXPECT_NE(dynamic_cast<TzqBarLargeButton*>(Tools->ItemLinks()->Items(i)->Item()), nullptr);
+  }
+  const std::map<String, std::vector<String>> entries = {
+      {u"File", {u"Settings", u"-", u"Exit"}},
+      {u"Task", {u"Convert Video", u"Split Video", u"Join Video", u"-", u"Rip DVD"}},
+      {u"Help", {u"Open Help File", u"-", u"Vist our Website", u"Contact Support Department", u"-", u"About"}},
+  };
+  ASSERT_EQ(Menu->ItemLinks()->Count(), 3);
+  for (Integer i = 0; i < 3; ++i) {
+    auto* sub = static_cast<TzqBarSubItem*>(Menu->ItemLinks()->Items(i)->Item());
+    std::vector<String> shown;
+    for (Integer j = 0; j < sub->ItemLinks()->Count(); ++j) {
+      if (sub->ItemLinks()->Items(j)->BeginGroup()) shown.push_back(u"-");
+      shown.push_back(sub->ItemLinks()->Items(j)->Caption());
+    }
+    ASSERT_TRUE(entries.count(sub->Caption())) << S(sub->Caption());
+    EXPECT_EQ(entries.at(sub->Caption()), shown) << S(sub->Caption());
+  }
+
+  // the manager holds a static item, a lookup combo and two combo-box edit items that no bar shows
+  auto* statik = dynamic_cast<TzqBarStatic*>(Form1->FindComponent(u"zqBarStatic1"));
+  auto* lookup = dynamic_cast<TzqBarLookupCombo*>(Form1->FindComponent(u"zqBarLookupCombo1"));
+  auto* edit1 = dynamic_cast<TcxBarEditItem*>(Form1->FindComponent(u"cxBarEditItem1"));
+  auto* edit2 = dynamic_cast<TcxBarEditItem*>(Form1->FindComponent(u"cxBarEditItem2"));
+  for (TzqBarItem* item : std::initializer_list<TzqBarItem*>{statik, lookup, edit1, edit2}) {
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->LinkCount(), 0);
+    EXPECT_EQ(item->BarManager(), Form1->zqBarManager1);
+  }
+  auto* fixed = dynamic_cast<TcxComboBoxProperties*>(edit1->Properties());
+  ASSERT_NE(fixed, nullptr);
+  EXPECT_EQ(fixed->DropDownListStyle(), lsFixedList);
+  EXPECT_EQ(fixed->Items()->Count(), 2);
+  EXPECT_NE(dynamic_cast<TcxComboBoxProperties*>(edit2->Properties()), nullptr);
+
+  // the list's popup: entries and their Tags
+  TMenuItem* popup = Form1->ListviewPopupMenu->Items();
+  const struct {
+    const char16_t* caption;
+    Integer tag;
+  } popupEntries[] = {{u"Play selected file", 10}, {u"Stop playing", 11}, {u"-", 0},
+                      {u"Remove selected file", 12}, {u"-", 0},           {u"Clear all files", 13}};
+  ASSERT_EQ(popup->Count(), 6);
+  for (Integer i = 0; i < 6; ++i) {
+    EXPECT_EQ(popup->Items(i)->Caption(), popupEntries[i].caption);
+    EXPECT_EQ(popup->Items(i)->Tag(), popupEntries[i].tag);
+  }
+  EXPECT_EQ(Form1->ListView1->PopupMenu(), Form1->ListviewPopupMenu);
+  SavePicture("main-window-empty.png");
+}
+
+TEST_F(MainWindow, ThePopupDispatchesByTagToRemoveAndClear) {
+  const std::string clip = Clip("a.mkv");
+  AddJob(u"MP4", clip, "a");
+  AddJob(u"MP4", clip, "b");
+  AddJob(u"MP4", clip, "c");
+  TMenuItem* popup = Form1->ListviewPopupMenu->Items();
+  Form1->ListView1->SetSelected(Row(1));
+  popup->Items(3)->Click();  // "Remove selected file"
+  ASSERT_EQ(Form1->ListView1->Items()->Count(), 2);
+  EXPECT_EQ(Row(0)->Caption(), u"1");
+  EXPECT_EQ(Row(1)->Caption(), u"3");  // not renumbered
+  popup->Items(5)->Click();  // "Clear all files"
+  EXPECT_EQ(Form1->ListView1->Items()->Count(), 0);
+  EXPECT_TRUE(Messages.empty());
+}
+
+TEST_F(MainWindow, StartOnAnEmptyListDoesNothing) {
+  ClickTool(u"    Start     ");
+  EXPECT_FALSE(BatchRunning);
+  EXPECT_FALSE(Form1->Timer1->Enabled());
+  EXPECT_TRUE(Form1->ExitEntry->Enabled());
+  EXPECT_TRUE(Form1->ConvertVideoEntry->Enabled());
+  EXPECT_TRUE(Messages.empty());
+}
+
+TEST_F(MainWindow, ThreeGoodJobsEndInSuccessAndTheSoundPlaysOnce) {
+  WriteWave(FDir.Path() / "done.wav");
+  Settings::ConverterSettings().PlaySound = true;
+  Settings::ConverterSettings().SoundFile = FDir.File("done.wav");
+  const std::string clip = Clip("clip.mkv");
+  AddJob(u"MP4", clip, "one");
+  AddJob(u"PSP", clip, "two");
+  AddJob(u"MP3", clip, "three");
+  std::vector<String> words;
+  bool lockedWhileRunning = true;
+  // the word each terminate event leaves
+  const TTerminateEvent window = Form1->FFEncoder->OnTerminate;
+  Form1->FFEncoder->OnTerminate = [&](TObject* Sender, const TTerminateInfo& AInfo) {
+    window(Sender, AInfo);
+    words.push_back(Form1->Label3Caption);
+  };
+  bool previewShown = false;
+  OnStep = [&] {
+    if (BatchRunning && Form1->PanelPlay->Visible()) previewShown = true;
+    if (BatchRunning && (Form1->ExitEntry->Enabled() || Form1->SettingsEntry->Enabled() ||
+                         Form1->AboutEntry->Enabled() || Form1->ListviewPopupMenu->AutoPopup()))
+      lockedWhileRunning = false;
+  };
+  ClickTool(u"    Start     ");
+  ASSERT_TRUE(BatchRunning);
+  EXPECT_FALSE(Form1->ExitEntry->Enabled());
+  EXPECT_TRUE(Form1->OpenHelpFileEntry->Enabled());
+  ASSERT_TRUE(RunBatch());
+  for (Integer i = 0; i < 3; ++i) {
+    EXPECT_EQ(Progress(i), u"Success") << i;
+    EXPECT_EQ(TForm1::Cell(Row(i), jcRemaining), u"00:00:00") << i;
+  }
+  EXPECT_EQ(words, (std::vector<String>{u"", u"Terminated", u"", u"Terminated", u"", u"NoMore"}));
+  EXPECT_TRUE(lockedWhileRunning);
+  // the preview shows while the jobs run, as the settings ask, and goes at the end
+  EXPECT_TRUE(previewShown);
+  EXPECT_FALSE(Form1->PanelPlay->Visible());
+  for (TzqBarButton* entry : {Form1->SettingsEntry, Form1->ExitEntry, Form1->ConvertVideoEntry, Form1->RipDVDEntry,
+                              Form1->VisitWebsiteEntry, Form1->ContactSupportEntry, Form1->AboutEntry})
+    EXPECT_TRUE(entry->Enabled()) << S(entry->Caption());
+  EXPECT_TRUE(Form1->ListviewPopupMenu->AutoPopup());
+  EXPECT_FALSE(Form1->Timer1->Enabled());
+  EXPECT_FALSE(Form1->Timer2->Enabled());
+  EXPECT_EQ(Form1->ListViewCurrentItems, -1);
+  EXPECT_EQ(Form1->ProgressBar1->Position(), 0);
+  qvShell::WaitForSound();
+  EXPECT_EQ(Sounds, 1);
+  EXPECT_TRUE(Messages.empty());
+  for (const char* name : {"one.mp4", "two.mp4", "three.mp3"})
+    EXPECT_TRUE(std::filesystem::exists(FDir.Path() / name)) << name;
+  // the PSP job's first preview from frame 5 on is its thumbnail; no other job has one
+  EXPECT_TRUE(std::filesystem::exists(FDir.Path() / "two.THM"));
+  EXPECT_FALSE(std::filesystem::exists(FDir.Path() / "one.THM"));
+  Form1->ListView1->SetSelected(Row(2));
+  SavePicture("main-window-three-jobs.png");
+  // wide enough for the list's last columns and the toolbar's last button
+  Form1->SetBounds(0, 0, 1280, 600);
+  SavePicture("main-window-three-jobs-wide.png");
+}
+
+TEST_F(MainWindow, AFailedJobMovesOnAndAFailedLastJobEndsTheBatch) {
+  const std::string clip = Clip("clip.mkv");
+  const std::string missing = (FDir.Path() / "missing.mkv").string();
+  AddJob(u"MP4", clip, "one");
+  AddJob(u"MP4", missing, "two");
+  AddJob(u"MP4", clip, "three");
+  ClickTool(u"    Start     ");
+  ASSERT_TRUE(RunBatch());
+  EXPECT_EQ(Progress(0), u"Success");
+  EXPECT_EQ(Progress(1), u"Fail");
+  EXPECT_EQ(Progress(2), u"Success");
+
+  // the last row failing ends the batch with the menus back
+  WriteWave(FDir.Path() / "done.wav");
+  Settings::ConverterSettings().PlaySound = true;
+  Settings::ConverterSettings().SoundFile = FDir.File("done.wav");
+  Form1->ListView1->SetSelected(Row(1));
+  ClickTool(u"Remove   ");
+  AddJob(u"MP4", missing, "four");
+  ClickTool(u"    Start     ");
+  ASSERT_TRUE(RunBatch());
+  EXPECT_EQ(Progress(0), u"Success");
+  EXPECT_EQ(Progress(1), u"Success");
+  EXPECT_EQ(Progress(2), u"Fail");
+  EXPECT_TRUE(Form1->ExitEntry->Enabled());
+  EXPECT_FALSE(Form1->Timer1->Enabled());
+  qvShell::WaitForSound();
+  EXPECT_EQ(Sounds, 1);
+  EXPECT_TRUE(Messages.empty());
+}
+
+TEST_F(MainWindow, StopInTheSecondJobAbortsItAndLeavesTheThirdAtZero) {
+  // at its first width of 800 the toolbar's last button lies behind its chevron
+  Form1->SetBounds(Form1->Left(), Form1->Top(), 1000, Form1->Height());
+  Pump();
+  const std::string clip = Clip("clip.mkv");
+  AddJob(u"MP4", clip, "one");
+  AddJob(u"MP4", clip, "two");
+  AddJob(u"MP4", clip, "three");
+  ClickTool(u"    Start     ");
+  ASSERT_TRUE(RunUntil([&] { return Form1->ListViewCurrentItems == 1; }));
+  ClickTool(u"   Stop   ");
+  EXPECT_FALSE(BatchRunning);
+  EXPECT_EQ(Progress(0), u"Success");
+  EXPECT_EQ(Progress(1), u"Abort");
+  EXPECT_EQ(Progress(2), u"0%");
+  EXPECT_FALSE(Form1->Timer1->Enabled());
+  EXPECT_FALSE(Form1->Timer2->Enabled());
+  EXPECT_EQ(Form1->ProgressBar1->Position(), 0);
+  EXPECT_TRUE(Form1->ExitEntry->Enabled());
+  // the stopped task's notices change nothing more
+  for (int i = 0; i < 30; ++i) {
+    CheckSynchronize(5);
+    qvClock::Advance(100'000);
+    Pump();
+  }
+  EXPECT_EQ(Progress(1), u"Abort");
+  EXPECT_EQ(Progress(2), u"0%");
+  // Stop without a batch does nothing
+  ClickTool(u"   Stop   ");
+  EXPECT_EQ(Progress(1), u"Abort");
+}
+
+TEST_F(MainWindow, CommandsDuringABatchShowTheBusyMessageAndClosingIsRefused) {
+  const std::string clip = Clip("clip.mkv");
+  AddJob(u"MP4", clip, "one");
+  AddJob(u"MP4", clip, "two");
+  // the panel as the message shows: a terminate event may give it back right after
+  std::vector<bool> panelEnabled;
+  qvShell::SetDialogScript([&](const qvShell::TDialogRequest& r) {
+    Messages.push_back(r.Text);
+    Captions.push_back(r.Caption);
+    panelEnabled.push_back(Form1->Panel1->Enabled());
+    return qvShell::Answer(IDOK);
+  });
+  ClickTool(u"    Start     ");
+  ASSERT_TRUE(BatchRunning);
+  for (const char16_t* caption : ToolbarCaptions) {
+    if (String(caption) == u"   Stop   ") continue;
+    SCOPED_TRACE(S(caption));
+    Messages.clear();
+    panelEnabled.clear();
+    Form1->Panel1->SetEnabled(true);
+    ClickTool(caption);
+    ASSERT_EQ(Messages.size(), 1u);
+    EXPECT_EQ(Messages[0], BusyMessage);
+    EXPECT_EQ(Captions.back(), u"Information");
+    EXPECT_EQ(panelEnabled, std::vector<bool>{false});
+  }
+  EXPECT_EQ(Form1->ListView1->Items()->Count(), 2);  // neither removed nor cleared
+  // the next terminate event gives the panel back
+  Form1->Panel1->SetEnabled(false);
+  ASSERT_TRUE(RunUntil([&] { return Form1->Panel1->Enabled(); }));
+  Messages.clear();
+  Form1->Close();
+  Pump();
+  EXPECT_TRUE(Form1->Visible());
+  ASSERT_EQ(Messages.size(), 1u);
+  EXPECT_EQ(Messages[0], BusyMessage);
+  ASSERT_TRUE(RunBatch());
+  EXPECT_EQ(Progress(0), u"Success");
+  EXPECT_EQ(Progress(1), u"Success");
+}
+
+TEST_F(MainWindow, TheJobClockShowsCalculatingUntilARateExists) {
+  const std::string clip = Clip("clip.mkv");
+  AddJob(u"MP4", clip, "one");
+  // the clock alone, on a row as a running job leaves it
+  Form1->ListViewCurrentItems = 0;
+  Form1->Timer2Kount = 0;
+  Form1->Timer2->SetEnabled(true);
+  qvClock::Advance(1'000'000);
+  Pump();
+  EXPECT_EQ(Form1->Timer2Kount, 1);
+  EXPECT_EQ(TForm1::Cell(Row(0), jcRemaining), u"Calculating...");
+  Form1->ProgressBar1->SetPosition(40);  // 40 % in 2 s: 3 s to go
+  qvClock::Advance(1'000'000);
+  Pump();
+  EXPECT_EQ(TForm1::Cell(Row(0), jcRemaining), u"00:00:03");
+  Form1->ProgressBar1->SetPosition(100);
+  qvClock::Advance(1'000'000);
+  Pump();
+  EXPECT_EQ(TForm1::Cell(Row(0), jcRemaining), u"00:00:00");
+  Form1->StopJobClock();
+  EXPECT_FALSE(Form1->Timer2->Enabled());
+}
+
+TEST_F(MainWindow, TwoTerminateEventsOfAJobGiveOneStateWord) {
+  const std::string clip = Clip("clip.mkv");
+  AddJob(u"MP4", clip, "one");
+  AddJob(u"MP4", clip, "two");
+  Form1->ListViewCurrentItems = 0;
+  TTerminateInfo task;
+  task.TaskIndex = 0;
+  task.Finished = true;
+  TTerminateInfo last;
+  last.TaskIndex = -1;
+  last.Finished = true;
+  Form1->FFEncoderTerminate(Form1->FFEncoder, task);
+  EXPECT_EQ(Form1->Label3Caption, u"");
+  EXPECT_EQ(Progress(0), u"Success");
+  Form1->FFEncoderTerminate(Form1->FFEncoder, last);
+  EXPECT_EQ(Form1->Label3Caption, u"Terminated");
+  EXPECT_EQ(Form1->Kount, 0);
+  Form1->Label3Caption.clear();
+  Form1->ListViewCurrentItems = 1;
+  Form1->ThisIsListViewLastItem = true;
+  TTerminateInfo failed = task;
+  failed.Finished = false;
+  failed.Exception = true;
+  Form1->FFEncoderTerminate(Form1->FFEncoder, failed);
+  EXPECT_EQ(Form1->Label3Caption, u"Fail");
+  EXPECT_EQ(Progress(1), u"Fail");
+  Form1->FFEncoderTerminate(Form1->FFEncoder, last);
+  EXPECT_EQ(Form1->Label3Caption, u"NoMore");
+}
+
+// A stand-in dvdauthor first on PATH that runs the given shell body.
+void StandInDvdauthor(const qvTest::TTempDir& ADir, const std::string& ABody, const String& APath) {
+  std::filesystem::create_directories(ADir.Path() / "bin");
+  const auto script = ADir.Path() / "bin" / "dvdauthor";
+  qvTest::WriteFile(script, "#!/bin/sh\n" + ABody + "\n");
+  std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+  SetEnvironmentVariable(u"PATH", ADir.File("bin") + u":" + APath);
+}
+
+TEST_F(MainWindow, ADvdJobIsAuthoredUnderTheWaitWindowAndARefusedAuthoringFails) {
+  const std::string clip = Clip("clip.mkv");
+  const Integer index = AddJob(u"DVD", clip, "movie");
+  JobTable::Job(index).VideoSize = u"DVD(PAL 4:3)";
+  bool waitShown = false;
+  // the wait window as the authoring thread starts
+  Form1->BMDThread1->SetOnStart([&](TObject*, TBMDExecuteThread*, void*) {
+    waitShown = AuthoringRunning && Form8->Visible() && Form8->Panel1->Caption() == AuthoringMessage;
+  });
+  ClickTool(u"    Start     ");
+  ASSERT_TRUE(RunBatch());
+  EXPECT_TRUE(waitShown);
+  EXPECT_FALSE(Form8->Visible());
+  EXPECT_EQ(Progress(0), u"Success");
+  const std::string folder = (FDir.Path() / "movie").string();
+  EXPECT_EQ(TForm1::Cell(Row(0), jcTarget), W(folder));
+  EXPECT_FALSE(std::filesystem::exists(FDir.Path() / "movie.mpg"));
+  Integer exitCode = -1;
+  String output, error;
+  ASSERT_TRUE(DVDAuthoring::ExecuteAndWait(u"lsdvd", {W(folder)}, exitCode, output, error)) << S(error);
+  EXPECT_NE(S(output).find("Title: 01, Length: 00:00:02"), std::string::npos) << S(output);
+
+  StandInDvdauthor(FDir, "echo 'ERR:  refused' >&2\nexit 1", FPath);
+  ClickTool(u"Clear List   ");
+  const Integer second = AddJob(u"DVD", clip, "refused");
+  JobTable::Job(second).VideoSize = u"DVD(PAL 4:3)";
+  ClickTool(u"    Start     ");
+  ASSERT_TRUE(RunBatch());
+  EXPECT_EQ(Progress(0), u"Fail");
+  EXPECT_FALSE(Form8->Visible());
+  // the converted video is kept when no DVD was made of it
+  EXPECT_TRUE(std::filesystem::exists(FDir.Path() / "refused.mpg"));
+}
+
+TEST_F(MainWindow, TheHiddenColumnStaysNarrowAndTheProgressBarFollowsItsPanel) {
+  const std::string clip = Clip("clip.mkv");
+  AddJob(u"MP4", clip, "one");
+  HWND header = reinterpret_cast<HWND>(SendMessage(Form1->ListView1->Handle(), LVM_GETHEADER, 0, 0));
+  ASSERT_NE(header, nullptr);
+  // a drag on the last divider is refused
+  RECT item{};
+  ASSERT_TRUE(SendMessage(header, HDM_GETITEMRECT, jcHidden, reinterpret_cast<LPARAM>(&item)));
+  POINT p{item.Right, (item.Top + item.Bottom) / 2};
+  ClientToScreen(header, &p);
+  Drv->MoveMouse(p.X + 1, p.Y);
+  Drv->PressButton();
+  Drv->MoveMouse(p.X + 60, p.Y);
+  Drv->ReleaseButton();
+  Pump();
+  EXPECT_LE(Form1->ListView1->Columns()->Items(jcHidden)->Width(), 1);
+  // a width given to it goes back to 1 when its cells are drawn
+  Form1->ListView1->Columns()->Items(jcHidden)->SetWidth(40);
+  Form1->ListView1->Repaint();
+  Pump();
+  EXPECT_EQ(Form1->ListView1->Columns()->Items(jcHidden)->Width(), 1);
+
+  Form1->SetBounds(Form1->Left(), Form1->Top(), 1000, 640);
+  Form1->StatusBar1->Repaint();
+  Pump();
+  // the panel is drawn inside its one-pixel bevel
+  const TRect panel = Form1->StatusBar1->PanelRect(1);
+  EXPECT_EQ(Form1->ProgressBar1->BoundsRect(), (TRect{panel.Left + 1, panel.Top + 1, panel.Right - 3, panel.Bottom - 1}));
+}
+
+TEST_F(MainWindow, ShowingTheWindowLoadsTheDVDPlugInAndShowsThePlayerAsTheSettingsSay) {
+  DVDPlugIn::UnloadForTests();
+  Form1->ProgramFolder = W(QV_PROGRAM_FOLDER);
+  Settings::ConverterSettings().ShowPlayer = false;
+  Form1->Hide();
+  Form1->Show();
+  Pump();
+  EXPECT_TRUE(DVDPlugIn::IsDVDPlugInLoaded());
+  EXPECT_FALSE(Form1->Panel7->Visible());
+  Settings::ConverterSettings().ShowPlayer = true;
+  Form1->Hide();
+  Form1->Show();
+  Pump();
+  EXPECT_TRUE(Form1->Panel7->Visible());
+  DVDPlugIn::UnloadForTests();
+}
+
+TEST_F(MainWindow, RipDVDWithoutTheDVDPlugInSaysWhatIsMissing) {
+  DVDPlugIn::UnloadForTests();
+  Form1->ProgramFolder = FDir.File("");  // no plug-in there
+  ClickTool(u"  Rip DVD  ");
+  ASSERT_EQ(Messages.size(), 1u);
+  EXPECT_EQ(Messages[0], DVDPlugInMissingMessage);
+  EXPECT_EQ(Captions[0], u"Information");
+  EXPECT_FALSE(Form8->Visible());
+}
+
+TEST_F(MainWindow, TheSettingsEntryAndButtonOpenTheSettingsDialog) {
+  int shown = 0;
+  Drv->SetIdleHandler([&] {
+    if (!Form6->Visible()) return false;
+    ++shown;
+    const TPoint p = Form6->cxButton1->ClientToScreen({20, 10});
+    Drv->Click(p.X, p.Y);
+    return true;
+  });
+  MenuCommand(0, 0);  // File, Settings
+  EXPECT_EQ(shown, 1);
+  EXPECT_FALSE(Form6->Visible());
+  ClickTool(u"   Settings    ");
+  EXPECT_EQ(shown, 2);
+  EXPECT_FALSE(Form6->Visible());
+  Drv->SetIdleHandler(nullptr);
+  EXPECT_TRUE(Messages.empty());
+}
+
+TEST_F(MainWindow, ExitClosesThroughTheCloseHandlingAndHelpEntriesCallTheShell) {
+  shelltest::TStandInOpener opener;
+  Form1->ProgramFolder = FDir.File("");
+  qvTest::WriteFile(FDir.Path() / "help.chm", "help");
+  MenuCommand(2, 0);  // Help, Open Help File
+  MenuCommand(2, 1);  // Vist our Website
+  MenuCommand(2, 2);  // Contact Support Department
+  for (auto& m : Errors) ADD_FAILURE() << m;
+  // the opener runs on its own: the three runs may come in any order
+  auto runs = opener.Runs(3);
+  std::sort(runs.begin(), runs.end());
+  std::vector<std::vector<std::string>> expected = {
+      {(FDir.Path() / "help.chm").string()}, {S(Unit7About::WebPage)}, {S(Unit7About::SupportMail)}};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(runs, expected);
+
+  Settings::ConverterSettings().Form2OutputFolder = u"/films/";
+  std::filesystem::remove(FDir.Path() / "registry.txt");
+  MenuCommand(0, 1);  // File, Exit
+  EXPECT_TRUE(Application->Terminated());
+  EXPECT_FALSE(static_cast<bool>(Form1->FFEncoder->OnTerminate));
+  TConverterSettings stored;
+  Settings::LoadSettings(stored);
+  EXPECT_EQ(stored.Form2OutputFolder, u"/films/");
+}
+
+}  // namespace mwtest

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# The program itself on a private Xvfb: its main window comes up under its
+# title, File > Exit reached by F10 and the arrows ends it, and it leaves its
+# settings behind. Skips only without xvfb-run.
+set -uo pipefail
+app="$1"
+
+source "$(dirname "$0")/smoke_lib.sh"
+if [ -z "${QV_SMOKE_INNER:-}" ]; then
+  smoke_need xdotool
+  QV_SMOKE_INNER=1 exec xvfb-run -a -s "$smoke_server" bash "$0" "$@"
+fi
+smoke_begin
+
+unset QV_DISPLAY_DRIVER
+export HOME="$work" XDG_CONFIG_HOME="$work/config"
+"$app" >"$log" 2>"$work/stderr" &
+pid=$!
+xid=$(timeout 10 xdotool search --sync --name '^Quenvar Video Converter$' | head -1)
+[ -n "$xid" ] || fail "no X window named Quenvar Video Converter"
+sleep 0.5
+
+xdotool key F10
+sleep 0.3
+xdotool key Down
+sleep 0.3
+xdotool key Down
+sleep 0.3
+xdotool key Return
+for _ in $(seq 1 100); do
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 "$pid" 2>/dev/null && fail "File > Exit did not end the program"
+wait "$pid"
+status=$?
+pid=""
+[ "$status" = 0 ] || fail "the program ended with status $status"
+[ -s "$XDG_CONFIG_HOME/quenvar/registry.txt" ] || fail "closing the program saved no settings"
+echo "PASS"
