@@ -1,5 +1,6 @@
 #include "app/AppUnits.h"
 
+#include "app/PJShellFolders.h"
 #include "ui/barext/hints/zqBarHint.h"
 #include "ui/barext/items/cxBarEditItem.h"
 #include "ui/barext/items/zqBarExtDBItems.h"
@@ -35,6 +36,7 @@ void RegisterUnits() {
   zqBarExtItems::RegisterUnit();
   zqBarExtDBItems::RegisterUnit();
   cxBarEditItem::RegisterUnit();
+  PJShellFolders::RegisterUnit();
 }
 
 }  // namespace AppUnits

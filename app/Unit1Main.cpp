@@ -10,6 +10,7 @@
 #include "app/JobTable.h"
 #include "app/ProfileTable.h"
 #include "app/SecToHHMMSS.h"
+#include "app/Unit2Convert.h"
 #include "app/Settings.h"
 #include "app/Unit1Player.h"
 #include "app/Unit5DVDRipper.h"
@@ -265,7 +266,8 @@ void TForm1::ShowPreviewPanel(bool AShow) { PanelPlay->SetVisible(AShow); }
 
 void TForm1::ConvertVideoClick(TObject*) {
   if (BatchRunning) return ShowBusyMessage();
-  CheckAVLibs();
+  if (!CheckAVLibs() || !Form2) return;
+  Form2->ShowWithEmptyList();
 }
 
 void TForm1::SplitVideoClick(TObject*) {

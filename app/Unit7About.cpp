@@ -2,6 +2,7 @@
 
 #include "app/FormFields.h"
 #include "app/Settings.h"
+#include "app/Unit2Convert.h"
 #include "app/Unit5DVDRipper.h"
 #include "app/Unit6Settings.h"
 #include "core/Resources.h"
@@ -52,6 +53,7 @@ void TForm7::FormCreate(TObject*) {
   qvApp::TConverterSettings& settings = Settings::ConverterSettings();
   Settings::LoadSettings(settings);
   if (Form6) Form6->ShowSettings(settings);
+  if (Form2) Form2->ShowOutputFolder(settings.Form2OutputFolder);
   if (Form5) Form5->OutputFolderEdit->SetText(settings.Form5OutputFolder);
 }
 

@@ -1,5 +1,6 @@
 #include "app/AppUnits.h"
 #include "app/Unit1Main.h"
+#include "app/Unit2Convert.h"
 #include "app/Unit5DVDRipper.h"
 #include "app/Unit6Settings.h"
 #include "app/Unit7About.h"
@@ -16,6 +17,7 @@ int main() {
   Application->SetTitle(u"Quenvar Video Converter");
   Application->SetHelpFile(u"helpfile.chm");
   Application->CreateForm(Form1);
+  Application->CreateForm(Form2);
   Application->CreateForm(Form5);
   Application->CreateForm(Form6);
   Application->CreateForm(Form7);

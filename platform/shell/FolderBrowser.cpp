@@ -52,6 +52,8 @@ class TBrowser {
   PIDLIST_ABSOLUTE Run() {
     HWND wnd = FBox.Create(FInfo->hwndOwner);
     if (!wnd) return nullptr;
+    // The caption offers context help, as the system's browser does.
+    SetWindowLongPtr(wnd, GWL_EXSTYLE, GetWindowLongPtr(wnd, GWL_EXSTYLE) | WS_EX_CONTEXTHELP);
     Callback(BFFM_INITIALIZED, 0);
     if (!FNotified) SelectionChanged();
     PIDLIST_ABSOLUTE chosen = qvShell::HasDialogScript() ? RunScript() : RunWindow();

@@ -1,0 +1,566 @@
+// The convert dialog read from its form description and driven headless:
+// files come from the scripted open dialog, the folder from the scripted
+// folder browser, and OK appends jobs to a job list that stands in for the
+// main window's.
+
+#include <filesystem>
+#include <functional>
+#include <vector>
+
+#include "app/AppUnits.h"
+#include "app/JobTable.h"
+#include "app/ProfileGrid.h"
+#include "app/ProfileTable.h"
+#include "app/Settings.h"
+#include "app/Unit2Convert.h"
+#include "app/Unit7About.h"
+#include "core/Env.h"
+#include "core/Files.h"
+#include "core/NumConv.h"
+#include "core/Registry.h"
+#include "core/StringList.h"
+#include "core/Threads.h"
+#include "core/Units.h"
+#include "core/Utf.h"
+#include "core/Variants.h"
+#include "framework/ComCtrls.h"
+#include "framework/Dialogs.h"
+#include "framework/StdCtrls.h"
+#include "platform/WinShell.h"
+#include "tests/framework/ControlTestSupport.h"
+#include "tests/support/TestSupport.h"
+#include "ui/controls/cxButtons.h"
+#include "ui/controls/cxListView.h"
+#include "ui/editors/cxDropDownEdit.h"
+#include "ui/editors/cxTextEdit.h"
+#include "ui/vgrid/cxVGrid.h"
+
+namespace {
+
+using qvApp::TConverterSettings;
+
+const String ExpectedFilter =
+    u"All Supported Files|*.avi;*.mpeg;*.mpg;*.mpa;*.m1v;*.mv2;*.wma;*.wmv;*.asf;*.asx;*.mov; *.qt;*.3gp;*.3g2;*.mp3;*.mp2;*.ogg;*.aac;*.mp4;*.m4a;*.rm;*.rmvb;*.ram;*.ra;*.vob; *.dat;*.cda;*.dv; *.dif;*.wav; *.au; *.aiff;*.mjpg; *.mjpeg;*.ac3; *.gif; *.swf; *.flv; *.mkv|"
+    u"3GPP Files (*.3gp)|*.3gp|3GPP2 Files (*.3g2)|*.3g2|AAC Files (*.aac)|*.aac|AC3 Files (*.ac3)|"
+    u"*.ac3|AVI Files (*.avi)|*.avi|DV Video Files (*.dv, *.dif)|*.dv;*.dif|DVD VOB Files (*.vob)|"
+    u"*.vob|GIF Animated Files (*.gif)|*.gif|Macromedia Flash Files (*.flv, *.swf)|*.flv; *.swf|"
+    u"Matroska Video (*.mkv)|*.mkv|Monkey Audio Files (*.ape, *.cue)|*.ape;*.cue|MJpeg Video Files (*.mjpg, *.mjpeg)|"
+    u"*.mjpg; *.mjpeg|MP2 Files (*.mp2)|*.mp2|MP3 Files (*.mp3)|*.mp3|MPEG Files (*.mpeg, *.mpg, *.mpa, *.m1v, *.mv2)|"
+    u"*.mpeg;*.mpg;*.mpa;*.m1v;*.mv2|MPEG-4 Files (*.mp4)|*.mp4|MPEG-4 Audio Files (*.m4a, *.mp4)|"
+    u"*.m4a; *.mp4|Ogg Vorbis Files (*.ogg)|*.ogg|RealMedia Files (*.rm, *.rmvb, *.ram, *.ra)|"
+    u"*.rm; *.rmvb; *.ram; *.ra|QuickTime Files (*.mov, *.qt)|*.mov; *.qt|VCD DAT Files (*.dat)|"
+    u"*.dat|WAV Files (*.wav, *.au, *.aiff)|*.wav; *.au; *.aiff|Windows Media Files(*.wma, *.wmv, *.asf, *.asx)|"
+    u"*.wma;*.wmv;*.asf;*.asx|";
+
+// The main window's side: its job list and, for the selected row, its grid
+// filled as its row click fills it.
+class TTestMain : public IJobListHost {
+ public:
+  TListView* List = nullptr;
+  TGridRows Grid{true};
+  String Current;
+  Integer Clicks = 0;
+  TListView* JobList() override { return List; }
+  void SetCurrentComboOutputFormat(const String& AName) override { Current = AName; }
+  void JobListClick() override {
+    ++Clicks;
+    TListItem* row = List->Selected();
+    if (!row) return;
+    const Integer job = StrToInt(row->SubItems()->Strings(7));
+    const String profile = JobTable::Job(job).ComboBoxText;
+    ProfileGrid::ParseProfileToGrid(Grid, profile);
+    Grid.SetStandardRowsFilled(true);
+    ProfileGrid::SetChannelItems(Grid, profile);
+    JobTable::LoadJobToGrid(Grid, job);
+  }
+};
+
+struct TBox {
+  String Text, Caption;
+  UINT Flags = 0;
+};
+
+class ConvertDialog : public fwtest::TFrameworkTest {
+ protected:
+  void SetUp() override {
+    TFrameworkTest::SetUp();
+    qvUnits::Clear();
+    AppUnits::RegisterUnits();
+    InitializeUnits();
+    qvShell::ResetForTests();
+    FHome = GetEnvironmentVariable(u"HOME");
+    std::filesystem::create_directories(FDir.Path() / "home");
+    std::filesystem::create_directories(FDir.Path() / "out");
+    std::filesystem::create_directories(FDir.Path() / "in");
+    SetEnvironmentVariable(u"HOME", FDir.File("home"));
+    qvRegistry::SetStoreFile(FDir.File("registry.txt"));
+    Settings::ConverterSettings() = TConverterSettings();
+    JobTable::ClearJobTables();
+    Application->SetTitle(u"Quenvar Video Converter");
+    qvShell::SetDialogScript([this](const qvShell::TDialogRequest& r) {
+      Asked.push_back(r);
+      if (r.Kind == qvShell::dkMessageBox) {
+        Boxes.push_back(TBox{r.Text, r.Caption, r.Flags});
+        return qvShell::Answer(IDOK);
+      }
+      if (Answers.empty()) return qvShell::Answer(IDCANCEL);
+      qvShell::TDialogAnswer a = Answers.front();
+      Answers.erase(Answers.begin());
+      return a;
+    });
+    TForm* main = nullptr;
+    Application->CreateForm(main);
+    main->SetBounds(20, 20, 900, 400);
+    Main.List = new TListView(main);
+    Main.List->SetParent(main);
+    Main.List->SetBounds(0, 0, 880, 360);
+    Main.List->SetViewStyle(vsReport);
+    for (const char16_t* c : {u"No", u"Task", u"Output", u"Source", u"Target", u"Progress", u"Remaining",
+                              u"Time Elapsed", u"Hidden"})
+      Main.List->Columns()->Add()->SetCaption(c);
+    main->Show();
+    Settings::ConverterSettings().Form2OutputFolder = Out();
+    Application->CreateForm(Form2);
+    Form2->SetJobListHost(&Main);
+  }
+  void TearDown() override {
+    TFrameworkTest::TearDown();
+    FinalizeUnits();
+    qvUnits::Clear();
+    StartSynchronize();
+    qvShell::ResetForTests();
+    qvRegistry::SetStoreFile(String());
+    SetEnvironmentVariable(u"HOME", FHome);
+    Settings::ConverterSettings() = TConverterSettings();
+    JobTable::ClearJobTables();
+  }
+
+  String Out() const { return FDir.File("out") + u"/"; }
+  // A source file of that name (the open dialog wants existing files).
+  String Source(const std::string& AName) {
+    qvTest::WriteFile(FDir.Path() / "in" / AName, "clip");
+    return FDir.File("in/" + AName);
+  }
+  // What the "Convert Video" command does.
+  void Open() {
+    Form2->Form2ListView1->Clear();
+    Form2->Show();
+    Pump();
+  }
+  void Click(TControl* AControl) {
+    ClickAt(AControl, AControl->Width() / 2, AControl->Height() / 2);
+    // the next click is no double click
+    Drv->MoveMouse(0, 0);
+    Pump();
+  }
+  void AddFiles(const std::vector<String>& AFiles) {
+    Answers.push_back(qvShell::AnswerFiles(AFiles));
+    Click(Form2->ButtonAddFiles);
+  }
+  // A pick from the output-format list, by keys as a user makes it.
+  void Pick(const String& AProfile) {
+    TComboBox* combo = Form2->ComboOutputFormat;
+    combo->SetFocus();
+    Pump();
+    const Integer target = combo->Items()->IndexOf(AProfile);
+    ASSERT_GE(target, 0);
+    while (combo->ItemIndex() != target) {
+      Drv->PressKey(combo->ItemIndex() < target ? VK_DOWN : VK_UP);
+      Pump();
+    }
+    EXPECT_EQ(combo->Text(), AProfile);
+  }
+  // A value picked from a row's list in the grid, as a user picks it.
+  void PickInGrid(Integer ARow, const String& AItem) {
+    TcxVerticalGrid* grid = Form2->cxVerticalGrid1;
+    TcxEditorRow* row = Form2->GridRow(ARow);
+    row->MakeVisible();
+    Pump();
+    auto* info = static_cast<TcxvgCustomViewInfo*>(grid->ViewInfo());
+    const TRect r = info->GetRowViewInfo(row)->ValuesInfo()[0]->DisplayRect;
+    const TPoint p = grid->ClientToScreen(TPoint{r.Left + 20, (r.Top + r.Bottom) / 2});
+    Drv->Click(p.X, p.Y);
+    Pump();
+    auto* combo = dynamic_cast<TcxComboBox*>(grid->InplaceEditor());
+    ASSERT_NE(combo, nullptr);
+    Drv->KeyDown(VK_MENU);
+    Drv->PressKey(VK_DOWN);
+    Drv->KeyUp(VK_MENU);
+    Pump();
+    ASSERT_TRUE(combo->DroppedDown());
+    const Integer index = combo->Properties()->Items()->IndexOf(AItem);
+    ASSERT_GE(index, 0);
+    TcxCustomEditListBox* list = combo->LookupData()->ActiveControl();
+    const TRect item = list->ItemRect(index);
+    const TPoint q = list->ClientToScreen(TPoint{item.Left + 10, (item.Top + item.Bottom) / 2});
+    Drv->Click(q.X, q.Y);
+    Pump();
+    Drv->PressKey(VK_RETURN);
+    Pump();
+    Drv->MoveMouse(0, 0);
+    Pump();
+  }
+  String GridValue(Integer ARow) { return VarToStr(Form2->GridRow(ARow)->Properties()->Value()); }
+  void SetGridValue(Integer ARow, const String& AValue) {
+    Form2->GridRow(ARow)->Properties()->SetValue(Variant(AValue));
+  }
+  TListItems* Jobs() { return Main.List->Items(); }
+  String Cell(Integer ARow, Integer ACell) { return Jobs()->Item(ARow)->SubItems()->Strings(ACell); }
+  void Save(TCustomForm* AForm, const std::string& AName) { EXPECT_TRUE(Drv->SaveToPng(AForm->Handle(), AName)); }
+
+  qvTest::TTempDir FDir{"qv-convert"};
+  String FHome;
+  TTestMain Main;
+  std::vector<qvShell::TDialogRequest> Asked;
+  std::vector<qvShell::TDialogAnswer> Answers;
+  std::vector<TBox> Boxes;
+};
+
+TEST_F(ConvertDialog, TheDialogIsMadeFromItsDescription) {
+  Settings::ConverterSettings().Form2OutputFolder.clear();
+  delete Form2;
+  Application->CreateForm(Form2);
+  Form2->SetJobListHost(&Main);
+  Open();
+  EXPECT_EQ(Form2->Caption(), u"Add Video File To Convert");
+  EXPECT_EQ(Form2->FormStyle(), fsStayOnTop);
+  EXPECT_EQ(Form2->BorderStyle(), bsDialog);
+  EXPECT_EQ(Form2->ClientWidth(), 680);
+  EXPECT_EQ(Form2->ClientHeight(), 416);
+  ASSERT_EQ(Form2->Form2ListView1->Columns()->Count(), 1);
+  EXPECT_EQ(Form2->Form2ListView1->Columns()->Items(0)->Caption(), u"Source File");
+  EXPECT_EQ(Form2->Form2ListView1->Columns()->Items(0)->Width(), 377);
+  EXPECT_EQ(Form2->Form2ListView1->ViewStyle(), vsReport);
+
+  TComboBox* combo = Form2->ComboOutputFormat;
+  EXPECT_EQ(combo->Style(), csDropDownList);
+  EXPECT_EQ(combo->DropDownCount(), 28);
+  ASSERT_EQ(combo->Items()->Count(), FormatComboCount);
+  for (Integer i = 0; i < FormatComboCount; ++i) EXPECT_EQ(combo->Items()->Strings(i), ProfileTable::FormatComboItems(i));
+  EXPECT_EQ(combo->Text(), u"3GP Mobile Phone Video (Mono)");
+
+  EXPECT_EQ(Form2->GroupBoxProperties->Caption(), u"Properties");
+  EXPECT_EQ(Form2->cxVerticalGrid1->Parent(), Form2->GroupBoxProperties);
+  EXPECT_EQ(Form2->GridRow(grOutputFile)->Properties()->Caption(), u"Output File");
+  EXPECT_FALSE(Form2->cxVerticalGrid1->RowByName(u"GridFileLocationsCategory")->Visible());
+  EXPECT_FALSE(Form2->GridRow(grLetterBox)->Visible());
+  EXPECT_TRUE(Form2->GridVideoCategory->Visible());
+
+  EXPECT_EQ(Form2->LabelTargetFolder->Caption(), u"Target Folder :");
+  EXPECT_TRUE(Form2->OutputFolderEdit->Properties()->ReadOnly());
+  EXPECT_EQ(Form2->OutputFolderEdit->Text(), FDir.File("home") + u"/") << "nothing stored: the default folder";
+  const std::pair<TcxButton*, const char16_t*> buttons[] = {
+      {Form2->ButtonAddFiles, u"Add Files To Convert"}, {Form2->ButtonDeleteFile, u"Delete Selected File"},
+      {Form2->ButtonClearAll, u"Clear All Files"},      {Form2->ButtonOutputFolder, u"..."},
+      {Form2->ButtonOK, u"OK"},                         {Form2->ButtonCancel, u"Cancel"}};
+  for (const auto& [button, caption] : buttons) EXPECT_EQ(button->Caption(), caption);
+
+  // the shown dialog holds the first profile's settings
+  EXPECT_EQ(GridValue(grVideoCodec), u"mpeg4");
+  EXPECT_EQ(GridValue(grAudioCodec), u"amr_nb");
+  EXPECT_EQ(GridValue(grAudioChannel), u"1 (Mono)");
+  EXPECT_EQ(GridValue(grFileQuality), u"Level 8(Highest)");
+  EXPECT_EQ(Main.Current, u"3GP Mobile Phone Video (Mono)");
+  // every row picks from a fixed list held by its combo box
+  for (Integer row = 0; row < GridRowCount; ++row) {
+    SCOPED_TRACE(row);
+    auto* combo = dynamic_cast<TcxComboBoxProperties*>(Form2->GridRow(row)->Properties()->EditProperties());
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->DropDownListStyle(), lsFixedList);
+    EXPECT_EQ(qvTest::LinesOf(*combo->Items()), static_cast<TGridRows&>(Form2->Grid()).RowItems(row));
+    EXPECT_EQ(combo->DropDownRows(), row == grVideoSize ? 25 : 8);
+  }
+  auto* rotate = dynamic_cast<TcxComboBoxProperties*>(Form2->GridRow(grRotate)->Properties()->EditProperties());
+  EXPECT_EQ(qvTest::LinesOf(*rotate->Items()), (std::vector<String>{u"None", u"Right", u"Left", u"Upside down"}));
+  Form2->Form2ListView1->Items()->Add()->SetCaption(FDir.File("in/holiday.avi"));
+  Pump();
+  Save(Form2, "convert-dialog.png");
+}
+
+TEST_F(ConvertDialog, TheStoredFolderReachesTheFieldWhenTheAboutWindowIsMadeAndAChosenOneIsSaved) {
+  {
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(Settings::SettingsKey, true));
+    reg.WriteString(u"Form2 Output Folder", FDir.File("out"));
+  }
+  Settings::ConverterSettings() = TConverterSettings();
+  Application->CreateForm(Form7);
+  EXPECT_EQ(Form2->OutputFolderEdit->Text(), FDir.File("out"));
+  std::filesystem::create_directories(FDir.Path() / "films");
+  Answers.push_back(qvShell::AnswerFolder(FDir.File("films")));
+  Open();
+  Click(Form2->ButtonOutputFolder);
+  Settings::SaveSettings(Settings::ConverterSettings());
+  TRegistry reg;
+  ASSERT_TRUE(reg.OpenKey(Settings::SettingsKey, false));
+  EXPECT_EQ(reg.ReadString(u"Form2 Output Folder"), FDir.File("films") + u"/");
+}
+
+TEST_F(ConvertDialog, TheOpenDialogAsksWithTheFilterTextAndAddsTheChosenFilesInOrder) {
+  EXPECT_EQ(Unit2Convert::GetOpenDialogFilter(), ExpectedFilter);
+  EXPECT_EQ(Form2->OpenDialog1->Filter(), ExpectedFilter);
+  Open();
+  const String c = Source("c.avi"), a = Source("a.mpg"), b = Source("b.mkv");
+  AddFiles({c, a, b});
+  ASSERT_EQ(Asked.size(), 1u);
+  EXPECT_EQ(Asked[0].Kind, qvShell::dkOpenFile);
+  EXPECT_TRUE(Asked[0].Flags & OFN_ALLOWMULTISELECT);
+  ASSERT_EQ(Asked[0].Filters.size(), 24u);
+  EXPECT_EQ(Asked[0].Filters[0].first, u"All Supported Files");
+  EXPECT_EQ(Asked[0].Filters[20].second, u"*.mov; *.qt");
+  EXPECT_EQ(Asked[0].Filters[23].first, u"Windows Media Files(*.wma, *.wmv, *.asf, *.asx)");
+  TListItems* files = Form2->Form2ListView1->Items();
+  ASSERT_EQ(files->Count(), 3);
+  EXPECT_EQ(files->Item(0)->Caption(), c);
+  EXPECT_EQ(files->Item(1)->Caption(), a);
+  EXPECT_EQ(files->Item(2)->Caption(), b);
+
+  Click(Form2->ButtonAddFiles);  // cancelled: nothing more
+  EXPECT_EQ(files->Count(), 3);
+  Click(Form2->ButtonDeleteFile);  // nothing selected: nothing goes
+  EXPECT_EQ(files->Count(), 3);
+  files->Item(1)->SetSelected(true);
+  files->Item(2)->SetSelected(true);
+  ASSERT_EQ(Form2->Form2ListView1->SelCount(), 2);
+  Click(Form2->ButtonDeleteFile);
+  ASSERT_EQ(files->Count(), 1);
+  EXPECT_EQ(files->Item(0)->Caption(), c);
+  AddFiles({a, b});
+  EXPECT_EQ(files->Count(), 3);
+  Click(Form2->ButtonClearAll);
+  EXPECT_EQ(files->Count(), 0);
+  EXPECT_TRUE(Boxes.empty());
+}
+
+TEST_F(ConvertDialog, OKWithoutFilesAsksForOneAndStaysOpen) {
+  Open();
+  Click(Form2->ButtonOK);
+  ASSERT_EQ(Boxes.size(), 1u);
+  EXPECT_EQ(Boxes[0].Text, u"Please add a video file to convert.");
+  EXPECT_EQ(Boxes[0].Caption, u"Information");
+  EXPECT_EQ(Boxes[0].Flags & MB_ICONMASK, UINT(MB_ICONINFORMATION));
+  EXPECT_EQ(Boxes[0].Flags & MB_TYPEMASK, UINT(MB_OK));
+  EXPECT_TRUE(Form2->Visible());
+  EXPECT_EQ(Jobs()->Count(), 0);
+  EXPECT_EQ(Main.Clicks, 0);
+}
+
+TEST_F(ConvertDialog, ThreeFilesBecomeThreeConvertJobsAfterTheRowsAlreadyThere) {
+  Open();
+  Pick(u"AVI");
+  AddFiles({Source("first.avi"), Source("second.avi")});
+  Click(Form2->ButtonOK);
+  ASSERT_EQ(Jobs()->Count(), 2);
+  EXPECT_FALSE(Form2->Visible());
+
+  Open();
+  EXPECT_EQ(Form2->Form2ListView1->Items()->Count(), 0);
+  Pick(u"MP4");
+  const std::vector<String> sources = {Source("a.avi"), Source("my.clip.avi"), FDir.File("in/a.avi")};
+  AddFiles(sources);
+  Click(Form2->ButtonOK);
+  EXPECT_TRUE(Boxes.empty());
+  EXPECT_FALSE(Form2->Visible());
+  EXPECT_EQ(Form2->Form2ListView1->Items()->Count(), 0) << "the dialog's list is emptied";
+  ASSERT_EQ(Jobs()->Count(), 5);
+  const String outputs[] = {Out() + u"a_new.mp4", Out() + u"my_new.mp4", Out() + u"a_new_1.mp4"};
+  for (Integer i = 0; i < 5; ++i) EXPECT_EQ(Jobs()->Item(i)->Caption(), IntToStr(i + 1));
+  for (Integer i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    const Integer row = i + 2;
+    EXPECT_EQ(Cell(row, 0), u"Convert");
+    EXPECT_EQ(Cell(row, 1), u"MP4");
+    EXPECT_EQ(Cell(row, 2), sources[i]);
+    EXPECT_EQ(Cell(row, 3), outputs[i]);
+    EXPECT_EQ(Cell(row, 4), u"0%");
+    EXPECT_EQ(Cell(row, 5), u"00:00:00");
+    EXPECT_EQ(Cell(row, 6), u"00:00:00");
+    EXPECT_EQ(Cell(row, 7), IntToStr(row)) << "record numbers follow the rows already there";
+    const ListviewItemsInfo& job = JobTable::Job(row);
+    EXPECT_EQ(job.SourceFile, sources[i]);
+    EXPECT_EQ(job.OutputFile, outputs[i]);
+    EXPECT_EQ(job.ComboBoxText, u"MP4");
+    EXPECT_EQ(job.MagicTableIndex, u"18");
+    EXPECT_EQ(job.VideoCodec, u"mpeg4");
+    EXPECT_EQ(job.AudioCodec, u"aac");
+    EXPECT_EQ(job.AudioChannel, u"2 (Stereo)");
+    EXPECT_EQ(job.DVDFolderIfNeeded, ChangeFileExt(outputs[i], String()));
+  }
+  EXPECT_EQ(Cell(0, 1), u"AVI");
+  EXPECT_EQ(JobTable::Job(0).OutputFile, Out() + u"first_new.avi");
+  // the last row is selected and shown in the main window's grid
+  EXPECT_EQ(Main.List->Selected(), Jobs()->Item(4));
+  EXPECT_EQ(Main.List->SelCount(), 1);
+  EXPECT_EQ(Main.Clicks, 2);
+  EXPECT_EQ(Main.Current, u"MP4");
+  EXPECT_EQ(Main.Grid.RowValue(grOutputFile), outputs[2]);
+  EXPECT_EQ(Main.Grid.RowValue(grSourceFile), sources[2]);
+  EXPECT_EQ(Form2->OutputExtension(), u"mp4");
+}
+
+TEST_F(ConvertDialog, EachProfileNamesItsOutputsAndTargets) {
+  struct Case {
+    const char* profile;
+    const char* codec;  // picked in the grid before OK, when given
+    const char* output;
+    const char* file;    // output file name
+    const char* target;  // target cell
+  } cases[] = {
+      {"DVD", nullptr, "DVD", "clip_new.mpg", "clip_new"},
+      {"VCD", nullptr, "VCD", "clip_new.mpg", "clip_new.mpg"},
+      {"SVCD", nullptr, "SVCD", "clip_new.mpg", "clip_new.mpg"},
+      {"Images/Pictures", nullptr, "BMP", "clip_new.bmp", "clip_new.bmp"},
+      {"Images/Pictures", "JPEG", "JPEG", "clip_new.bmp", "clip_new.bmp"},
+      {"MKV", nullptr, "MKV", "clip_new.mkv", "clip_new.mkv"},
+      {"3GP Mobile Phone Video (Mono)", nullptr, "3GP Mobile Phone Video (Mono)", "clip_new.3gp", "clip_new.3gp"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.profile) + (c.codec ? " " + std::string(c.codec) : ""));
+    Main.List->Items()->Clear();
+    JobTable::ClearJobTables();
+    Open();
+    Pick(UTF8ToString(c.profile));
+    if (c.codec) PickInGrid(grVideoCodec, UTF8ToString(c.codec));
+    AddFiles({Source("clip.avi")});
+    Click(Form2->ButtonOK);
+    ASSERT_EQ(Jobs()->Count(), 1);
+    EXPECT_EQ(Cell(0, 1), UTF8ToString(c.output));
+    EXPECT_EQ(JobTable::Job(0).OutputFile, Out() + UTF8ToString(c.file));
+    EXPECT_EQ(Cell(0, 3), Out() + UTF8ToString(c.target));
+    EXPECT_EQ(JobTable::Job(0).ComboBoxText, UTF8ToString(c.profile));
+    EXPECT_EQ(JobTable::Job(0).MagicTableIndex, IntToStr(ProfileTable::FindProfile(UTF8ToString(c.profile))));
+    EXPECT_EQ(Main.Current, UTF8ToString(c.profile));
+  }
+}
+
+TEST_F(ConvertDialog, AudioProfilesHideTheVideoRows) {
+  Open();
+  struct Case {
+    const char* profile;
+    bool video;
+  } cases[] = {{"WAV", false}, {"AVI", true}, {"MP3", false}, {"MP4", true}, {"AC3", true}};
+  for (const Case& c : cases) {
+    if (ProfileTable::FindProfile(UTF8ToString(c.profile)) < 0 ||
+        Form2->ComboOutputFormat->Items()->IndexOf(UTF8ToString(c.profile)) < 0)
+      continue;  // not offered
+    SCOPED_TRACE(c.profile);
+    Pick(UTF8ToString(c.profile));
+    EXPECT_EQ(Form2->GridVideoCategory->Visible(), c.video);
+    EXPECT_EQ(Main.Current, UTF8ToString(c.profile));
+  }
+  // MOV is next to MP3 in the list: picking MP3 after it leaves the video rows as MOV set them
+  Pick(u"MOV");
+  SetGridValue(grVideoCodec, u"h264(High)");
+  Pick(u"MP3");
+  EXPECT_EQ(GridValue(grVideoCodec), u"h264(High)");
+  EXPECT_EQ(GridValue(grVideoSize), u"Original Size");
+  EXPECT_EQ(GridValue(grAudioCodec), u"mp3");
+  const auto& items = static_cast<TGridRows&>(Form2->Grid()).RowItems(grVideoCodec);
+  EXPECT_EQ(items, (std::vector<String>{u"mpeg4", u"h264(Normal)", u"h264(High)"})) << "MOV's codec list";
+}
+
+TEST_F(ConvertDialog, ChosenSettingsSurviveReopeningUntilAnotherProfileIsPicked) {
+  Open();
+  PickInGrid(grRotate, u"Left");
+  EXPECT_EQ(GridValue(grRotate), u"Left");
+  SetGridValue(grAudioVolume, u"200%");
+  SetGridValue(grFileQuality, u"Level 3");
+  Click(Form2->ButtonCancel);
+  EXPECT_FALSE(Form2->Visible());
+  Open();
+  EXPECT_EQ(GridValue(grRotate), u"Left");
+  EXPECT_EQ(GridValue(grAudioVolume), u"200%");
+  EXPECT_EQ(GridValue(grFileQuality), u"Level 3");
+
+  Pick(u"AVI");
+  EXPECT_EQ(GridValue(grRotate), u"None");
+  EXPECT_EQ(GridValue(grAudioVolume), u"100%");
+  EXPECT_EQ(GridValue(grFileQuality), u"Level 8(Highest)");
+  EXPECT_EQ(GridValue(grVideoCodec), u"msmpeg4v2");
+
+  // what is chosen after a pick is kept too
+  SetGridValue(grRotate, u"Right");
+  Click(Form2->ButtonCancel);
+  Open();
+  EXPECT_EQ(GridValue(grRotate), u"Right");
+  EXPECT_EQ(Form2->ComboOutputFormat->Text(), u"AVI");
+  EXPECT_EQ(GridValue(grVideoCodec), u"msmpeg4v2");
+}
+
+TEST_F(ConvertDialog, TheChosenFolderIsTheOutputFolderUnlessItIsOnACDROM) {
+  std::filesystem::create_directories(FDir.Path() / "disc" / "VIDEO_TS");
+  std::filesystem::create_directories(FDir.Path() / "films");
+  qvTest::WriteFile(FDir.Path() / "mounts", "/dev/sda1 / ext4 rw 0 0\n/dev/sr0 " + (FDir.Path() / "disc").string() +
+                                                " iso9660 ro 0 0\n");
+  qvShell::SetDriveSources(UTF8ToString((FDir.Path() / "mounts").string()), FDir.File("no-block"));
+  Open();
+  const String before = Form2->OutputFolderEdit->Text();
+  for (const String& onDisc : {FDir.File("disc"), FDir.File("disc/VIDEO_TS")}) {
+    Answers.push_back(qvShell::AnswerFolder(onDisc));
+    Click(Form2->ButtonOutputFolder);
+    ASSERT_EQ(Boxes.size(), 1u);
+    EXPECT_EQ(Boxes[0].Text, u"Output folder cannot be located in CD-ROM.");
+    EXPECT_EQ(Boxes[0].Caption, u"Quenvar Video Converter");
+    EXPECT_EQ(Boxes[0].Flags & MB_ICONMASK, UINT(MB_ICONINFORMATION));
+    EXPECT_EQ(Form2->OutputFolderEdit->Text(), before);
+    Boxes.clear();
+  }
+  ASSERT_EQ(Asked.size(), 4u);
+  EXPECT_EQ(Asked[0].Kind, qvShell::dkBrowseFolder);
+  EXPECT_EQ(Asked[0].Text, u"Select Output Folder");
+  EXPECT_EQ(Asked[0].Folder, u"/") << "a field with a folder presets none";
+
+  Answers.push_back(qvShell::AnswerFolder(FDir.File("films")));
+  Click(Form2->ButtonOutputFolder);
+  EXPECT_TRUE(Boxes.empty());
+  EXPECT_EQ(Form2->OutputFolderEdit->Text(), FDir.File("films") + u"/");
+  EXPECT_EQ(Settings::ConverterSettings().Form2OutputFolder, FDir.File("films") + u"/");
+
+  Click(Form2->ButtonOutputFolder);  // cancelled
+  EXPECT_EQ(Form2->OutputFolderEdit->Text(), FDir.File("films") + u"/");
+
+  // an empty field starts the browser at the default folder
+  Form2->OutputFolderEdit->SetText(String());
+  Asked.clear();
+  Click(Form2->ButtonOutputFolder);
+  ASSERT_EQ(Asked.size(), 1u);
+  EXPECT_EQ(Asked[0].Folder, FDir.File("home"));
+  EXPECT_EQ(Form2->OutputFolderEdit->Text(), String());
+
+  // the new folder takes the next jobs
+  Answers.push_back(qvShell::AnswerFolder(FDir.File("films")));
+  Click(Form2->ButtonOutputFolder);
+  Pick(u"MP4");
+  AddFiles({Source("clip.avi")});
+  Click(Form2->ButtonOK);
+  ASSERT_EQ(Jobs()->Count(), 1);
+  EXPECT_EQ(Cell(0, 3), FDir.File("films") + u"/clip_new.mp4");
+}
+
+TEST_F(ConvertDialog, FilesThatFindNoRoomInTheJobTableStayInTheDialog) {
+  for (Integer i = 0; i < JobTableCount - 1; ++i) {
+    TListItem* row = Jobs()->Add();
+    row->SetCaption(IntToStr(i + 1));
+    for (Integer c = 0; c < 7; ++c) row->SubItems()->Add(String());
+    row->SubItems()->Add(IntToStr(i));
+  }
+  Open();
+  Pick(u"MP4");
+  const std::vector<String> files = {Source("one.avi"), Source("two.avi"), Source("three.avi")};
+  AddFiles(files);
+  Click(Form2->ButtonOK);
+  ASSERT_EQ(Jobs()->Count(), JobTableCount);
+  EXPECT_EQ(Cell(JobTableCount - 1, 2), files[0]);
+  EXPECT_EQ(Cell(JobTableCount - 1, 7), IntToStr(JobTableCount - 1));
+  ASSERT_EQ(Boxes.size(), 1u);
+  EXPECT_EQ(Boxes[0].Text, u"The job list is full: it holds at most 101 jobs.");
+  EXPECT_EQ(Boxes[0].Caption, u"Information");
+  EXPECT_TRUE(Form2->Visible());
+  TListItems* left = Form2->Form2ListView1->Items();
+  ASSERT_EQ(left->Count(), 2);
+  EXPECT_EQ(left->Item(0)->Caption(), files[1]);
+  EXPECT_EQ(left->Item(1)->Caption(), files[2]);
+  EXPECT_EQ(Main.List->Selected(), Jobs()->Item(JobTableCount - 1));
+}
+
+}  // namespace
