@@ -31,12 +31,12 @@ void RegisterUnits() {
   cxTextEdit::RegisterUnit();
   cxDropDownEdit::RegisterUnit();
   cxVGrid::RegisterUnit();
-  PJShellFolders::RegisterUnit();
   zqBar::RegisterUnit();
   zqBarHint::RegisterUnit();
   zqBarExtItems::RegisterUnit();
   zqBarExtDBItems::RegisterUnit();
   cxBarEditItem::RegisterUnit();
+  PJShellFolders::RegisterUnit();
 }
 
 }  // namespace AppUnits

@@ -109,6 +109,8 @@ void DVDTitleRecord::InitChoices(Integer index) {
 namespace DVDPlugIn {
 
 const String DVDPlugInFileName = u"avidevice.so";
+const char16_t* const MissingPlugInMessage =
+    u"A file required for DVD ripping is missing.\n\rPlease re-install this software";
 
 String PlugInKey() {
   // the key as it is kept: each byte turned with its place

@@ -45,6 +45,8 @@ struct DVDTitleRecord {
 namespace DVDPlugIn {
 
 extern const String DVDPlugInFileName;  // "avidevice.so"
+// What a caller shows when the plug-in cannot be loaded.
+extern const char16_t* const MissingPlugInMessage;
 
 // Loads and initialises the plug-in from the folder once; true when it is
 // (or already was) ready. A failed load leaves it unloaded for the next try.

@@ -11,9 +11,11 @@
 #include "app/PlayerPanel.h"
 #include "app/ProfileTable.h"
 #include "app/SecToHHMMSS.h"
+#include "app/Unit2Convert.h"
 #include "app/Settings.h"
 #include "app/Unit1Player.h"
 #include "app/Unit4JoinFile.h"
+#include "app/Unit5DVDRipper.h"
 #include "app/Unit6Settings.h"
 #include "app/Unit7About.h"
 #include "app/Unit8Wait.h"
@@ -48,6 +50,7 @@ const char16_t* const BusyMessage =
 const char16_t* const DVDPlugInMissingMessage =
     u"A file required for DVD ripping is missing.\n\rPlease re-install this software";
 const char16_t* const AuthoringMessage = u"Building DVD files...please wait.";
+const char16_t* const ScanningMessage = u"Scanning DVD ... Please wait";
 }  // namespace Unit1Main
 
 using namespace Unit1Main;
@@ -277,7 +280,8 @@ void TForm1::ShowPreviewPanel(bool AShow) { PanelPlay->SetVisible(AShow); }
 
 void TForm1::ConvertVideoClick(TObject*) {
   if (BatchRunning) return ShowBusyMessage();
-  CheckAVLibs();
+  if (!CheckAVLibs() || !Form2) return;
+  Form2->ShowWithEmptyList();
 }
 
 void TForm1::JoinVideoClick(TObject*) {
@@ -291,7 +295,15 @@ void TForm1::RipDVDClick(TObject*) {
   if (BatchRunning) return ShowBusyMessage();
   Application->ProcessMessages();
   if (!DVDPlugIn::IsDVDPlugInLoaded() && !DVDPlugIn::LoadDVDPlugIn(ProgramFolder, DVDPlugIn::PlugInKey()))
-    ShowMessage(DVDPlugInMissingMessage);
+    return ShowMessage(DVDPlugInMissingMessage);
+  if (!Form5) return;
+  if (Form8) {
+    // the window may still carry the authoring text of an earlier batch
+    Form8->Panel1->SetCaption(ScanningMessage);
+    Form8->Show();
+  }
+  Form5->ProgramFolder = ProgramFolder;
+  Form5->ShowModal();
 }
 
 void TForm1::SettingsClick(TObject*) {

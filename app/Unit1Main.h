@@ -51,6 +51,8 @@ extern Integer FocusedGridRowTag;
 extern const char16_t* const BusyMessage;
 extern const char16_t* const DVDPlugInMissingMessage;
 extern const char16_t* const AuthoringMessage;
+// The wait window's text while the ripper scans a disc.
+extern const char16_t* const ScanningMessage;
 }  // namespace Unit1Main
 
 // The job list's columns.

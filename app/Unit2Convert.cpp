@@ -7,6 +7,7 @@
 #include "app/JobTable.h"
 #include "app/OutputNaming.h"
 #include "app/ProfileTable.h"
+#include "app/Unit1Main.h"
 #include "app/Settings.h"
 #include "app/UnitOpenDirectory.h"
 #include "core/Files.h"
@@ -110,10 +111,18 @@ class TDialogGrid : public TGridRows {
   TForm2* FForm;
 };
 
+// The main window as the dialogs see it.
+class TMainWindowJobs : public IJobListHost {
+ public:
+  TListView* JobList() override { return Form1->ListView1; }
+  void SetCurrentComboOutputFormat(const String& AName) override { Form1->CurrentComboOutputFormat = AName; }
+  void JobListClick() override { Form1->ListView1Click(Form1->ListView1); }
+};
+
 bool IsAudioOnly(const String& AProfile) { return AProfile == u"MP3" || AProfile == u"WAV"; }
 
-// Job-list cells after the row number.
-enum TJobCell : Integer { jcTask, jcOutput, jcSource, jcTarget, jcProgress, jcRemaining, jcElapsed, jcHidden };
+// The job-list cell of the record index (cells follow the row number).
+constexpr Integer HiddenCell = jcHidden - 1;
 
 }  // namespace
 
@@ -121,6 +130,12 @@ QV_CLASS_IMPL_METHODS(TForm2, TForm, Form2Methods)
 
 TForm2::~TForm2() {
   if (Form2 == this) Form2 = nullptr;
+}
+
+IJobListHost* TForm2::JobListHost() const {
+  static TMainWindowJobs mainWindow;
+  if (FHost) return FHost;
+  return Form1 ? &mainWindow : nullptr;
 }
 
 void TForm2::Loaded() {
@@ -153,6 +168,11 @@ void TForm2::FormCreate(TObject*) {
   ShowOutputFolder(Settings::ConverterSettings().Form2OutputFolder);
 }
 
+void TForm2::ShowWithEmptyList() {
+  Form2ListView1->Clear();
+  Show();
+}
+
 void TForm2::ShowOutputFolder(const String& AFolder) {
   OutputFolderEdit->SetText(AFolder.empty() ? Settings::DefaultOutputFolder() : AFolder);
 }
@@ -161,14 +181,14 @@ void TForm2::FormShow(TObject*) {
   const String profile = ComboOutputFormat->Text();
   ProfileGrid::ParseProfileToGrid(*FGrid, profile);
   FGrid->SetStandardRowsFilled(true);
-  if (FHost) FHost->SetCurrentComboOutputFormat(profile);
+  if (IJobListHost* host = JobListHost()) host->SetCurrentComboOutputFormat(profile);
   ProfileGrid::SetChannelItems(*FGrid, profile);
 }
 
 void TForm2::ComboOutputFormatChange(TObject*) {
   const String profile = ComboOutputFormat->Text();
   FGrid->SetStandardRowsFilled(false);
-  if (FHost) FHost->SetCurrentComboOutputFormat(profile);
+  if (IJobListHost* host = JobListHost()) host->SetCurrentComboOutputFormat(profile);
   ProfileGrid::ParseProfileToGrid(*FGrid, profile);
   // The rows now hold the new profile's defaults; what the user picks next
   // is kept when the dialog is shown again.
@@ -212,11 +232,11 @@ void TForm2::ShowInformation(const String& AText) {
 }
 
 bool TForm2::AddJob(const String& ASource, Integer AProfile) {
-  TListItems* rows = FHost->JobList()->Items();
+  TListItems* rows = JobListHost()->JobList()->Items();
   std::vector<Integer> held;
   for (Integer i = 0; i < rows->Count(); ++i) {
     TStrings* cells = rows->Item(i)->SubItems();
-    if (cells->Count() > jcHidden) held.push_back(StrToIntDef(cells->Strings(jcHidden), -1));
+    if (cells->Count() > HiddenCell) held.push_back(StrToIntDef(cells->Strings(HiddenCell), -1));
   }
   String full;
   const Integer index = JobTable::NewJobIndex(held, full);
@@ -251,7 +271,8 @@ void TForm2::ButtonOKClick(TObject*) {
     ShowInformation(NoFileMessage);
     return;
   }
-  if (!FHost) return;
+  IJobListHost* host = JobListHost();
+  if (!host) return;
   const String profile = ComboOutputFormat->Text();
   Integer profileIndex = ProfileTable::FindProfile(profile);
   if (profileIndex >= 0)
@@ -261,14 +282,14 @@ void TForm2::ButtonOKClick(TObject*) {
   Integer added = 0;
   while (added < files->Count() && AddJob(files->Item(added)->Caption(), profileIndex)) ++added;
 
-  TListView* jobs = FHost->JobList();
+  TListView* jobs = host->JobList();
   TListItems* rows = jobs->Items();
   for (Integer i = 0; i < rows->Count(); ++i) rows->Item(i)->SetCaption(IntToStr(i + 1));
   if (added > 0) {
-    FHost->SetCurrentComboOutputFormat(profile);
+    host->SetCurrentComboOutputFormat(profile);
     jobs->ClearSelection();
     jobs->SetSelected(rows->Item(rows->Count() - 1));
-    FHost->JobListClick();
+    host->JobListClick();
   }
   // Files that found no room stay for the user to see.
   if (added < files->Count()) {

@@ -63,11 +63,13 @@ class TForm2 : public TForm {
   TcxButton* ButtonOK = nullptr;
   TcxButton* ButtonCancel = nullptr;
 
-  // The main window the jobs go to.
-  IJobListHost* JobListHost() const { return FHost; }
+  // Where the jobs go: the main window unless another is set.
+  IJobListHost* JobListHost() const;
   void SetJobListHost(IJobListHost* AHost) { FHost = AHost; }
   TcxEditorRow* GridRow(Integer ARow) const { return FGridRows[ARow]; }
   IProfileGrid& Grid() { return *FGrid; }
+  // What "Convert Video" does: the dialog shown modeless with no files.
+  void ShowWithEmptyList();
   // Puts a stored folder into the output-folder field.
   void ShowOutputFolder(const String& AFolder);
   // The extension the outputs of the last confirmed jobs got.

@@ -5,6 +5,7 @@
 #include "app/Unit2Convert.h"
 #include "app/Unit3SplitFile.h"
 #include "app/Unit4JoinFile.h"
+#include "app/Unit5DVDRipper.h"
 #include "app/Unit6Settings.h"
 #include "core/Resources.h"
 #include "core/TypInfo.h"
@@ -57,6 +58,7 @@ void TForm7::FormCreate(TObject*) {
   if (Form2) Form2->ShowOutputFolder(settings.Form2OutputFolder);
   if (Form3) Form3->ShowOutputFolder(settings.Form3OutputFolder);
   if (Form4) Form4->ShowOutputFolder(settings.Form4OutputFolder);
+  if (Form5) Form5->OutputFolderEdit->SetText(settings.Form5OutputFolder);
 }
 
 void TForm7::Label3Click(TObject*) { ShellExecute(Handle(), u"open", Unit7About::WebPage, nullptr, nullptr, SW_SHOWNORMAL); }

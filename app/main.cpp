@@ -3,11 +3,13 @@
 #include "app/Unit2Convert.h"
 #include "app/Unit3SplitFile.h"
 #include "app/Unit4JoinFile.h"
+#include "app/Unit5DVDRipper.h"
 #include "app/Unit6Settings.h"
 #include "app/Unit7About.h"
 #include "app/Unit8Wait.h"
 #include "core/Units.h"
 #include "framework/Forms.h"
+#include "platform/WinShell.h"
 
 int main() {
   AppUnits::RegisterUnits();
@@ -17,12 +19,17 @@ int main() {
   Application->SetTitle(u"Quenvar Video Converter");
   Application->SetHelpFile(u"helpfile.chm");
   Application->CreateForm(Form1);
+  Application->CreateForm(Form2);
   Application->CreateForm(Form3);
   Application->CreateForm(Form4);
+  Application->CreateForm(Form5);
   Application->CreateForm(Form6);
   Application->CreateForm(Form7);
   Application->CreateForm(Form8);
+  // the DVD ripper hears of discs that come and go
+  qvShell::WatchDrives(true);
   Application->Run();
+  qvShell::WatchDrives(false);
   // The bar manager hooks into the units: the forms go before the units end.
   while (Screen->CustomFormCount() > 0) delete Screen->CustomForms(0);
   FinalizeUnits();

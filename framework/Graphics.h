@@ -213,12 +213,16 @@ class TCanvas : public TPersistent {
   TCanvas();
   ~TCanvas() override;
 
-  // The DC; made by CreateHandle on first use (raises EInvalidOperation
-  // "Canvas does not allow drawing" when none can be made).
+  // The DC, with the canvas's font, pen and brush selected; made by
+  // CreateHandle on first use (raises EInvalidOperation "Canvas does not
+  // allow drawing" when none can be made).
   HDC Handle();
   // Adopts a DC (0 lets go of the current one); the canvas never frees it.
   void SetHandle(HDC Value);
   bool HandleAllocated() const { return FHandle != nullptr; }
+  // The DC as it stands (0 without one), nothing selected into it: for code
+  // that reads what others selected there.
+  HDC CurrentHandle() const { return FHandle; }
   // Selects the stock objects back into the DC and forgets which are chosen,
   // so that the next drawing selects the font, pen and brush again.
   void Refresh();

@@ -170,6 +170,36 @@ class ConvertDialog : public fwtest::TFrameworkTest {
     }
     EXPECT_EQ(combo->Text(), AProfile);
   }
+  // A value picked from a row's list in the grid, as a user picks it.
+  void PickInGrid(Integer ARow, const String& AItem) {
+    TcxVerticalGrid* grid = Form2->cxVerticalGrid1;
+    TcxEditorRow* row = Form2->GridRow(ARow);
+    row->MakeVisible();
+    Pump();
+    auto* info = static_cast<TcxvgCustomViewInfo*>(grid->ViewInfo());
+    const TRect r = info->GetRowViewInfo(row)->ValuesInfo()[0]->DisplayRect;
+    const TPoint p = grid->ClientToScreen(TPoint{r.Left + 20, (r.Top + r.Bottom) / 2});
+    Drv->Click(p.X, p.Y);
+    Pump();
+    auto* combo = dynamic_cast<TcxComboBox*>(grid->InplaceEditor());
+    ASSERT_NE(combo, nullptr);
+    Drv->KeyDown(VK_MENU);
+    Drv->PressKey(VK_DOWN);
+    Drv->KeyUp(VK_MENU);
+    Pump();
+    ASSERT_TRUE(combo->DroppedDown());
+    const Integer index = combo->Properties()->Items()->IndexOf(AItem);
+    ASSERT_GE(index, 0);
+    TcxCustomEditListBox* list = combo->LookupData()->ActiveControl();
+    const TRect item = list->ItemRect(index);
+    const TPoint q = list->ClientToScreen(TPoint{item.Left + 10, (item.Top + item.Bottom) / 2});
+    Drv->Click(q.X, q.Y);
+    Pump();
+    Drv->PressKey(VK_RETURN);
+    Pump();
+    Drv->MoveMouse(0, 0);
+    Pump();
+  }
   String GridValue(Integer ARow) { return VarToStr(Form2->GridRow(ARow)->Properties()->Value()); }
   void SetGridValue(Integer ARow, const String& AValue) {
     Form2->GridRow(ARow)->Properties()->SetValue(Variant(AValue));
@@ -390,7 +420,7 @@ TEST_F(ConvertDialog, EachProfileNamesItsOutputsAndTargets) {
     JobTable::ClearJobTables();
     Open();
     Pick(UTF8ToString(c.profile));
-    if (c.codec) SetGridValue(grVideoCodec, UTF8ToString(c.codec));
+    if (c.codec) PickInGrid(grVideoCodec, UTF8ToString(c.codec));
     AddFiles({Source("clip.avi")});
     Click(Form2->ButtonOK);
     ASSERT_EQ(Jobs()->Count(), 1);
@@ -431,7 +461,8 @@ TEST_F(ConvertDialog, AudioProfilesHideTheVideoRows) {
 
 TEST_F(ConvertDialog, ChosenSettingsSurviveReopeningUntilAnotherProfileIsPicked) {
   Open();
-  SetGridValue(grRotate, u"Left");
+  PickInGrid(grRotate, u"Left");
+  EXPECT_EQ(GridValue(grRotate), u"Left");
   SetGridValue(grAudioVolume, u"200%");
   SetGridValue(grFileQuality, u"Level 3");
   Click(Form2->ButtonCancel);

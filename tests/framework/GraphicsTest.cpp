@@ -251,6 +251,29 @@ TEST(GraphicsCanvas, WithoutAHandleDrawingRaises) {
   DeleteObject(b);
 }
 
+TEST(GraphicsCanvas, TheHandleCarriesTheCanvasFontPenAndBrush) {
+  auto bmp = Filled(80, 40, clWhite);
+  TCanvas* c = bmp->Canvas();
+  c->Font()->SetSize(24);
+  c->Pen()->SetColor(clRed);
+  c->Brush()->SetColor(clLime);
+  // Taken before any canvas drawing, and again after each change.
+  for (int round = 0; round < 2; ++round) {
+    HDC dc = c->Handle();
+    EXPECT_EQ(GetCurrentObject(dc, OBJ_FONT), HGDIOBJ(c->Font()->Handle()));
+    EXPECT_EQ(GetCurrentObject(dc, OBJ_PEN), HGDIOBJ(c->Pen()->Handle()));
+    EXPECT_EQ(GetCurrentObject(dc, OBJ_BRUSH), HGDIOBJ(c->Brush()->Handle()));
+    SIZE measured{};
+    ASSERT_TRUE(GetTextExtentPoint32(dc, u"Wg", 2, &measured));
+    const TSize ext = c->TextExtent(u"Wg");
+    EXPECT_EQ(measured.cx, ext.cx);
+    EXPECT_EQ(measured.cy, ext.cy);
+    c->Font()->SetSize(9);
+    c->Pen()->SetColor(clBlue);
+    c->Brush()->SetColor(clYellow);
+  }
+}
+
 TEST(GraphicsCanvas, LockNestsAndCountsAndEachDrawingNotifies) {
   auto bmp = Filled(2, 2, clWhite);
   TCanvas* c = bmp->Canvas();

@@ -32,8 +32,8 @@
 #include "ui/bars/zqBarManager.h"
 #include "ui/bars/zqBarNavigation.h"
 #include "ui/bars/zqBarPainter.h"
-#include "ui/foundation/cxControls.h"
 #include "ui/bars/zqBarWindowItems.h"
+#include "ui/foundation/cxControls.h"
 #include "ui/foundation/zqHooks.h"
 #include "ui/skins/cxLookAndFeels.h"
 #include "ui/skins/zqOffice11.h"
@@ -719,6 +719,8 @@ void Finalize() {
 }  // namespace
 
 void RegisterUnit() {
+  // The bars track the mouse on its timers: they end with the bars, never before.
+  cxControls::RegisterUnit();
   zqHooks::RegisterUnit();
   zqOffice11::RegisterUnit();
   cxLookAndFeels::RegisterUnit();

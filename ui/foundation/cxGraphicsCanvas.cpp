@@ -153,7 +153,8 @@ void TcxCanvas::RestoreDC() {
 }
 
 void TcxCanvas::SaveState() {
-  SynchronizeObjects(FCanvas, Handle(), false);
+  // What others selected into the DC is read before the canvas puts its own objects there.
+  SynchronizeObjects(FCanvas, FCanvas->HandleAllocated() ? FCanvas->CurrentHandle() : Handle(), false);
   SaveDC();
   TcxCanvasState state;
   state.Font = std::make_unique<TFont>();

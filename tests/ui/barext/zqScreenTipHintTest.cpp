@@ -7,6 +7,7 @@
 #include "framework/Forms.h"
 #include "core/Utf.h"
 #include "framework/Menus.h"
+#include "platform/WinText.h"
 #include "platform/WinUser.h"
 #include "platform/headless/HeadlessDriver.h"
 #include "tests/ui/barext/ScreenTipTestUtil.h"
@@ -184,6 +185,28 @@ TEST_F(ScreenTipHints, WithoutDescriptionsATipShowsItsHeaderAndShortcutAsOneText
   EXPECT_EQ(u"Own hint", full->ScreenTipHelper()->GetBandViewInfos(0)->GetText());
   EXPECT_EQ(Rect(0, 0, 210, bounds.Bottom), bounds);
   EXPECT_GT(bounds.Bottom, 0);
+}
+
+TEST_F(ScreenTipHints, AHintLikeTipIsMeasuredInTheStatusFont) {
+  TzqScreenTip* tip = NewTip(Repository, u"Save the converted files", u"Writes the job list.");
+  Link(First, tip);
+  zqCustomHint::HintController()->SetHintedControl(First);
+  Repository->SetShowDescription(false);
+  NONCLIENTMETRICSW metrics{};
+  metrics.cbSize = sizeof(metrics);
+  ASSERT_TRUE(SystemParametersInfo(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0));
+  metrics.lfStatusFont.lfHeight *= 2;
+  ASSERT_TRUE(SystemParametersInfo(SPI_SETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0));
+  TBitmap bitmap;
+  bitmap.SetSize(8, 8);
+  bitmap.Canvas()->Font()->SetHandle(CreateFontIndirect(&metrics.lfStatusFont));
+  const String text = u"Save the converted files";
+  const TSize status{bitmap.Canvas()->TextWidth(text), bitmap.Canvas()->TextHeight(text)};
+  // Its margins: 6 and 5 pixels.
+  const TRect bounds = Window()->CalcHintRect(1000, u"Own hint", nullptr);
+  EXPECT_EQ(text, LikeHintText());
+  EXPECT_EQ(status.cx + 11, bounds.Width());
+  EXPECT_EQ(status.cy + 11, bounds.Height());
 }
 
 TEST_F(ScreenTipHints, ExplicitDisplayForcesTheTipOnlyForTheCall) {

@@ -78,6 +78,8 @@ class SubMenus : public TBarsTest {
     zqBar::ReadScreenColorDepth();
     TBarsTest::TearDown();
     qvClock::Drive(false);
+    // The driver outlives the test: the tests after it get the one usual screen back.
+    Drv->SetMonitors({TMonitorDesc{TRect{0, 0, 1024, 768}, TRect{0, 0, 1024, 728}, 96, true, u"DISPLAY1"}});
   }
   template <class T>
   T* Item(const char16_t* ACaption, TzqBarItemLinks* ALinks, bool ABeginGroup = false) {

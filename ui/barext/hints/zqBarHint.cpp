@@ -16,10 +16,6 @@ namespace {
 // follows the system's.
 bool UsesManagerFont(TzqBarManager* AManager) { return AManager && !AManager->UseSystemFont(); }
 
-// The helpers measure and draw through the device context itself, which
-// takes a canvas's font only when the canvas draws: it is put in at once.
-void SelectCanvasFont(TcxCanvas* ACanvas) { SelectObject(ACanvas->Handle(), ACanvas->Font()->Handle()); }
-
 }  // namespace
 
 // ---- the views ----------------------------------------------------------------------------------
@@ -38,7 +34,6 @@ void TzqBarHintViewInfoHelper::PrepareFont(TcxCanvas* ACanvas) {
     ACanvas->Font()->Assign(FBarManager->Font());
   else
     TzqHintViewInfoHelper::PrepareFont(ACanvas);
-  SelectCanvasFont(ACanvas);
 }
 
 TzqBarHintViewInfo::TzqBarHintViewInfo(TzqBarManager* ABarManager, const String& AHint, const String& AShortCut,
@@ -92,7 +87,6 @@ void TzqBarLikeHintScreenTipViewInfoHelper::PrepareFont(TcxCanvas* ACanvas) {
     ACanvas->Font()->Assign(FBarManager->Font());
   else
     TzqScreenTipLikeHintViewInfoHelper::PrepareFont(ACanvas);
-  SelectCanvasFont(ACanvas);
 }
 
 TzqBarLikeHintScreenTipViewInfo::TzqBarLikeHintScreenTipViewInfo(TzqBarManager* ABarManager,

@@ -1,0 +1,864 @@
+// The DVD ripper window over the disc of the DVD tests, shown through a
+// drive table of the test's own: the image as a mounted disc labelled
+// "DVDFIX" (D:), the folder as one without label (E:). Driven headless, as
+// a user drives it; its jobs go into a job list standing in for the main
+// window's.
+
+#include <cmath>
+#include <chrono>
+#include <filesystem>
+#include <mutex>
+
+#include "DVDFixture.h"
+#include "MainWindowFixture.h"
+#include "MediaTestSupport.h"
+#include "app/AppUnits.h"
+#include "app/DVDAuthoring.h"
+#include "app/DVDPlugIn.h"
+#include "app/JobStarter.h"
+#include "app/DVDTitleScan.h"
+#include "app/JobTable.h"
+#include "app/ProfileTable.h"
+#include "app/Settings.h"
+#include "app/Unit5DVDRipper.h"
+#include "app/Unit8Wait.h"
+#include "core/Env.h"
+#include "core/Format.h"
+#include "core/NumConv.h"
+#include "core/Registry.h"
+#include "core/StringList.h"
+#include "core/Threads.h"
+#include "core/Units.h"
+#include "core/Utf.h"
+#include "framework/ExtCtrls.h"
+#include "framework/StdCtrls.h"
+#include "media/FFEncoder.h"
+#include "platform/WinShell.h"
+#include "tests/framework/ControlTestSupport.h"
+#include "tests/support/TestSupport.h"
+#include "ui/controls/cxButtons.h"
+#include "ui/controls/cxListView.h"
+#include "ui/vgrid/cxVGrid.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string S(const String& s) { return StringToUTF8(s); }
+String W(const std::string& s) { return UTF8ToString(s); }
+
+// The fixture's image again, with the volume label the tests show.
+const fs::path& LabelledImage() {
+  static qvTest::TTempDir dir("qv-dvdfix");
+  static const fs::path iso = [] {
+    const qvTest::TDVDFixture& disc = qvTest::DVDFixture();
+    const fs::path path = dir.Path() / "dvdfix.iso";
+    if (!disc.Error.empty()) return fs::path();
+    if (qvTest::RunProgram({"genisoimage", "-quiet", "-dvd-video", "-V", "DVDFIX", "-o", path.string(),
+                            disc.Folder.string()},
+                           "", "") != 0 &&
+        qvTest::RunProgram({"xorriso", "-as", "mkisofs", "-dvd-video", "-V", "DVDFIX", "-o", path.string(),
+                            disc.Folder.string()},
+                           "", "") != 0)
+      return fs::path();
+    return path;
+  }();
+  return iso;
+}
+
+// A folder disc of two titles that play one MPEG, so their lengths are equal.
+const fs::path& TwinTitleFolder() {
+  static qvTest::TTempDir dir("qv-dvdtwin");
+  static const fs::path folder = [] {
+    const fs::path mpg = fs::path(QV_DVD_FIXTURE_FOLDER) / "t3.mpg";
+    const fs::path out = dir.Path() / "TWIN";
+    qvTest::WriteFile(dir.Path() / "twin.xml",
+                      "<dvdauthor dest=\"" + out.string() +
+                          "\">\n<vmgm/>\n<titleset><titles><video format=\"pal\" aspect=\"4:3\"/>"
+                          "<audio lang=\"en\"/><pgc><vob file=\"" + mpg.string() +
+                          "\"/></pgc><pgc><vob file=\"" + mpg.string() + "\"/></pgc></titles></titleset>\n</dvdauthor>\n");
+    setenv("VIDEO_FORMAT", "PAL", 1);
+    if (qvTest::RunProgram({"dvdauthor", "-x", (dir.Path() / "twin.xml").string()}, "", "") != 0) return fs::path();
+    return out;
+  }();
+  return folder;
+}
+
+// The main window's job list, as the ripper sees it.
+class TJobListStandIn : public IDVDRipperJobList {
+ public:
+  TListView* List = nullptr;
+  String CurrentOutputFormat;
+  int Clicks = 0;
+  TListView* JobListView() override { return List; }
+  void SetCurrentOutputFormat(const String& AProfile) override { CurrentOutputFormat = AProfile; }
+  void JobListClick() override { ++Clicks; }
+};
+
+class DVDRipper : public fwtest::TFrameworkTest {
+ protected:
+  void SetUp() override {
+    TFrameworkTest::SetUp();
+    LoadMediaLibraries();
+    qvUnits::Clear();
+    AppUnits::RegisterUnits();
+    InitializeUnits();
+    qvShell::ResetForTests();
+    DVDPlugIn::UnloadForTests();
+    FHome = GetEnvironmentVariable(u"HOME");
+    SetEnvironmentVariable(u"HOME", FDir.File(""));
+    qvRegistry::SetStoreFile(FDir.File("registry.txt"));
+    Settings::ConverterSettings() = qvApp::TConverterSettings();
+    JobTable::ClearJobTables();
+    qvShell::SetDialogScript([this](const qvShell::TDialogRequest& r) {
+      Messages.push_back(r.Text);
+      Captions.push_back(r.Caption);
+      return qvShell::Answer(IDOK);
+    });
+    Application->CreateForm(FMain);
+    FMain->SetBounds(60, 40, 800, 600);
+    FJobs.List = new TListView(FMain);
+    FJobs.List->SetParent(FMain);
+    FJobs.List->SetViewStyle(vsReport);
+    FMain->Show();
+    Application->CreateForm(Form5);
+    Application->CreateForm(Form8);
+    Form5->ProgramFolder = W(QV_PROGRAM_FOLDER);
+    Form5->JobList = &FJobs;
+    Form5->OutputFolderEdit->SetText(FDir.File("out"));
+  }
+  void TearDown() override {
+    if (Form5) Form5->Hide();
+    TFrameworkTest::TearDown();
+    FinalizeUnits();
+    qvUnits::Clear();
+    StartSynchronize();
+    qvShell::ResetForTests();
+    DVDPlugIn::UnloadForTests();
+    qvRegistry::SetStoreFile(String());
+    SetEnvironmentVariable(u"HOME", FHome);
+    Settings::ConverterSettings() = qvApp::TConverterSettings();
+    JobTable::ClearJobTables();
+  }
+
+  // Mount table lines of the discs shown: an image or a folder each.
+  void ShowDrives(const std::vector<fs::path>& discs) {
+    fs::create_directories(FDir.Path() / "block");
+    std::string mounts = "/dev/sda1 / ext4 rw 0 0\n";
+    int n = 0;
+    for (const fs::path& disc : discs) {
+      const fs::path mount = FDir.Path() / ("mount" + std::to_string(n++));
+      fs::create_directories(mount);
+      if (fs::is_directory(disc))
+        // a device that cannot be read: the mount folder, which has no label, is
+        mounts += "/dev/qv-no-such-loop" + std::to_string(n) + " " + disc.string() + " udf ro 0 0\n";
+      else
+        mounts += disc.string() + " " + mount.string() + " iso9660 ro 0 0\n";
+    }
+    qvTest::WriteFile(FDir.Path() / "mounts", mounts);
+    qvShell::SetDriveSources(FDir.File("mounts"), FDir.File("block"));
+  }
+  bool DiscReady() {
+    const qvTest::TDVDFixture& disc = qvTest::DVDFixture();
+    EXPECT_EQ(disc.Error, "");
+    EXPECT_FALSE(LabelledImage().empty());
+    return disc.Error.empty() && !LabelledImage().empty();
+  }
+  void ShowFixtureDrives() { ShowDrives({LabelledImage(), qvTest::DVDFixture().Folder}); }
+
+  // Shows the dialog as the main window's command does: the wait window first.
+  void ShowRipper() {
+    Form8->Show();
+    Form5->Show();
+    Pump();
+  }
+
+  TListItems* Titles() { return Form5->Titles(); }
+  TListItem* Title(Integer i) { return Titles()->Item(i); }
+  std::vector<String> Items(TComboBox* box) {
+    std::vector<String> items;
+    for (Integer i = 0; i < box->Items()->Count(); ++i) items.push_back(box->Items()->Strings(i));
+    return items;
+  }
+  TcxCustomInnerListView* TitleView() { return Form5->Form5ListView1->InnerListView(); }
+  // A click on a row's text selects it.
+  void ClickTitle(Integer i) {
+    const TRect r = Title(i)->DisplayRect(drLabel);
+    ClickAt(TitleView(), r.Left + 4, (r.Top + r.Bottom) / 2);
+  }
+  // A click on a row's check box.
+  void ClickCheck(Integer i) {
+    const TRect r = Title(i)->DisplayRect(drIcon);
+    ClickAt(TitleView(), r.Left - 6, (r.Top + r.Bottom) / 2);
+  }
+  // Picks a combo box entry with the keyboard: Home, then Down to it.
+  void PickEntry(TComboBox* box, Integer index) {
+    box->SetFocus();
+    Drv->PressKey(VK_HOME);
+    for (Integer i = 0; i < index; ++i) Drv->PressKey(VK_DOWN);
+    Pump();
+  }
+  std::vector<String> SourceNames() {
+    TStringList names;
+    DVDTitleScan::BuildDVDSourceList(&names);
+    std::vector<String> out;
+    for (Integer i = 0; i < names.Count(); ++i) out.push_back(names.Strings(i));
+    return out;
+  }
+  void Save(const std::string& name) {
+    RedrawWindow(Form5->Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+    Pump();
+    EXPECT_TRUE(Drv->SaveToPng(Form5->Handle(), name));
+  }
+
+  qvTest::TTempDir FDir{"qv-ripper"};
+  String FHome;
+  TForm* FMain = nullptr;
+  TJobListStandIn FJobs;
+  std::vector<String> Messages, Captions;
+};
+
+TEST(DVDTitleScanTest, DurationsRoundHalvesToEvenAndParseBack) {
+  struct {
+    double Seconds;
+    const char16_t* Text;
+  } cases[] = {{0, u"00:00:00"},         {59.4, u"00:00:59"},      {5400.5, u"01:30:00"},
+               {5401.5, u"01:30:02"},    {5399.5, u"01:30:00"},    {86399, u"23:59:59"},
+               {90000, u"25:00:00"},     {360000, u"100:00:00"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Seconds);
+    EXPECT_EQ(DVDTitleScan::TitleDurationText(c.Seconds), c.Text);
+  }
+  EXPECT_EQ(DVDTitleScan::FormatTitleDuration(3723'999'999), u"01:02:03");
+  struct {
+    const char16_t* Text;
+    Integer Seconds;
+  } parses[] = {{u"01:30:02", 5402}, {u"00:00:00", 0}, {u"25:00:00", 90000}, {u"", 0},
+                {u"1:30:02", 0},     {u"ab:cd:ef", 0}, {u"01:30", 0},       {u"100:00:00", 0}};
+  for (const auto& p : parses) EXPECT_EQ(DVDTitleScan::ParseDurationText(p.Text), p.Seconds) << S(p.Text);
+}
+
+// A label is one folder below the target folder, whatever it holds.
+TEST(DVDRipperNames, TheDiscFolderStaysInsideTheTargetFolder) {
+  struct {
+    const char16_t* Label;
+    const char16_t* Folder;
+  } cases[] = {{u"DVDFIX", u"DVDFIX"},     {u"../../ESC", u".._.._ESC"}, {u"A/B", u"A_B"},
+               {u"..", u"UNTITLED_DVD"}, {u".", u"UNTITLED_DVD"},      {u"..DISC", u"..DISC"},
+               {u"C:\\X", u"C:_X"}};
+  for (const auto& c : cases) EXPECT_EQ(Unit5DVDRipper::DiscFolderName(c.Label), c.Folder) << S(c.Label);
+}
+
+TEST_F(DVDRipper, ScanningListsTheDrivesAndHidesTheWaitWindow) {
+  if (!DiscReady()) return;
+  ShowFixtureDrives();
+  bool waitShownInScan = false;
+  Application->OnMessage = TMessageEvent([&](MSG& m, bool&) {
+    if (m.message == WM_NULL && m.hwnd == Form5->Handle()) waitShownInScan = Form8->Visible();
+  });
+  ShowRipper();
+  EXPECT_FALSE(Form8->Visible());
+  Form8->Show();
+  PostMessage(Form5->Handle(), WM_NULL, 0, 0);
+  DVDTitleScan::RescanDVD();
+  Application->OnMessage = TMessageEvent();
+  EXPECT_TRUE(waitShownInScan) << "the scan lets the wait window paint";
+  EXPECT_FALSE(Form8->Visible());
+  EXPECT_EQ(Items(Form5->ComboBox1), (std::vector<String>{u"D:\\DVDFIX", u"E:\\"}));
+  EXPECT_EQ(Form5->ComboBox1->ItemIndex(), 0);
+  EXPECT_EQ(Titles()->Count(), 3);
+  TVolumeInformation info;
+  EXPECT_TRUE(DVDTitleScan::GetVolumeInfo(u'D', info));
+  EXPECT_EQ(info.VolumeName, u"DVDFIX");
+  EXPECT_FALSE(DVDTitleScan::GetVolumeInfo(u'Q', info));
+  TStringList roots;
+  EXPECT_EQ(DVDTitleScan::ListCDROMDrives(&roots), 2);
+  EXPECT_EQ(DVDTitleScan::ListCDROMDrives(nullptr), 2);
+  EXPECT_EQ(roots.Strings(1), u"E:\\");
+  Save("ripper.png");
+
+  // no CD-ROM at all: an empty box, the old rows, no wait window
+  ShowDrives({});
+  Form8->Show();
+  DVDTitleScan::RescanDVD();
+  EXPECT_EQ(Form5->ComboBox1->Items()->Count(), 0);
+  EXPECT_FALSE(Form8->Visible());
+  EXPECT_EQ(Titles()->Count(), 3);
+  EXPECT_EQ(DVDTitleScan::ListCDROMDrives(nullptr), 0);
+  EXPECT_TRUE(SourceNames().empty()) << "no drive, no names";
+  EXPECT_TRUE(Messages.empty());
+}
+
+
+// Each row as lsdvd sees the title; a damaged title is a row of its own
+// that can be checked but yields no name.
+TEST_F(DVDRipper, TitleRowsAreLsdvdsAndADamagedTitleIsAnInvalidRow) {
+  if (!DiscReady()) return;
+  // a copy whose second title set's tables are cut off
+  const fs::path damaged = FDir.Path() / "DAMAGED";
+  fs::create_directories(damaged / "VIDEO_TS");
+  for (const auto& e : fs::directory_iterator(qvTest::DVDFixture().Folder / "VIDEO_TS")) {
+    const fs::path to = damaged / "VIDEO_TS" / e.path().filename();
+    if (e.path().extension() == ".VOB")
+      fs::create_symlink(e.path(), to);
+    else
+      fs::copy_file(e.path(), to);
+  }
+  for (const char* f : {"VTS_02_0.IFO", "VTS_02_0.BUP"}) qvTest::WriteFile(damaged / "VIDEO_TS" / f, "");
+  ShowDrives({LabelledImage(), qvTest::DVDFixture().Folder, damaged});
+  ShowRipper();
+  ASSERT_EQ(Items(Form5->ComboBox1), (std::vector<String>{u"D:\\DVDFIX", u"E:\\", u"F:\\"}));
+  for (Integer drive = 0; drive < 2; ++drive) {
+    SCOPED_TRACE(drive);
+    PickEntry(Form5->ComboBox1, drive);
+    EXPECT_EQ(Form5->ComboBox1->ItemIndex(), drive);
+    const auto lsdvd = qvTest::Lsdvd(drive == 0 ? LabelledImage() : qvTest::DVDFixture().Folder);
+    ASSERT_EQ(lsdvd.size(), 3u);
+    ASSERT_EQ(Titles()->Count(), 3);
+    for (Integer i = 0; i < 3; ++i) {
+      SCOPED_TRACE(i);
+      const qvTest::TLsdvdTitle& want = lsdvd[size_t(i)];
+      TListItem* row = Title(i);
+      EXPECT_EQ(row->Caption(), Format(u"Title %d", {i + 1}));
+      EXPECT_EQ(TForm5::TitleCell(row, tcChapters), IntToStr(Integer(want.Chapters.size())));
+      EXPECT_EQ(TForm5::TitleCell(row, tcDuration), DVDTitleScan::TitleDurationText(want.Seconds));
+      const String audio = want.Audio.empty() ? String(u"N/A")
+                                              : Format(u"ID[0x%x], %s", {want.Audio[0].first, W(want.Audio[0].second)});
+      EXPECT_EQ(TForm5::TitleCell(row, tcAudio), audio);
+      ASSERT_NE(TForm5::TitleRecord(row), nullptr);
+      EXPECT_EQ(TForm5::TitleRecord(row)->TitleIndex, i);
+    }
+    EXPECT_EQ(TForm5::TitleCell(Title(0), tcAudio), u"ID[0x80], en");
+    EXPECT_EQ(TForm5::TitleCell(Title(1), tcAudio), u"N/A");
+    EXPECT_EQ(TForm5::TitleCell(Title(1), tcSubtitles), u"N/A");
+  }
+
+  PickEntry(Form5->ComboBox1, 2);
+  ASSERT_EQ(Titles()->Count(), 3);
+  EXPECT_EQ(Title(1)->Caption(), u"Title #2 is invalid");
+  EXPECT_EQ(TForm5::TitleRecord(Title(1)), nullptr);
+  EXPECT_EQ(Title(1)->SubItems()->Count(), 0);
+  ClickCheck(1);
+  EXPECT_TRUE(Title(1)->Checked());
+  ClickTitle(1);
+  EXPECT_FALSE(Form5->ComboBoxAudio->Enabled()) << "nothing to choose for an invalid title";
+  EXPECT_EQ(Form5->ComboBoxAudio->Items()->Count(), 0);
+  // title 1 is checked as the longest; the invalid row adds no name
+  EXPECT_EQ(SourceNames(), (std::vector<String>{qvTest::Name(u"F:\\", 1, 1, 3, 0x80, 0)}));
+  ClickCheck(0);
+  EXPECT_TRUE(SourceNames().empty());
+  EXPECT_TRUE(Messages.empty());
+}
+
+TEST_F(DVDRipper, TheLongestTitlesAreCheckedAndSelectedWithoutSubtitles) {
+  if (!DiscReady()) return;
+  ASSERT_FALSE(TwinTitleFolder().empty());
+  ShowDrives({LabelledImage(), TwinTitleFolder()});
+  ShowRipper();
+  ASSERT_EQ(Titles()->Count(), 3);
+  EXPECT_TRUE(Title(0)->Checked());
+  EXPECT_FALSE(Title(1)->Checked());
+  EXPECT_FALSE(Title(2)->Checked());
+  EXPECT_EQ(Form5->Form5ListView1->Selected(), Title(0));
+  EXPECT_EQ(Items(Form5->ComboBoxSubTitles), (std::vector<String>{u"Francais[0x20]", u"Disable"}));
+  EXPECT_EQ(Form5->ComboBoxSubTitles->ItemIndex(), 1);
+  EXPECT_EQ(TForm5::TitleCell(Title(0), tcSubtitles), u"Disable");
+  EXPECT_EQ(TForm5::TitleRecord(Title(0))->SubtitleID, 0);
+  EXPECT_EQ(TForm5::TitleRecord(Title(0))->AudioID, 0x80);
+
+  PickEntry(Form5->ComboBox1, 1);
+  ASSERT_EQ(Titles()->Count(), 2);
+  EXPECT_EQ(TForm5::TitleCell(Title(0), tcDuration), TForm5::TitleCell(Title(1), tcDuration));
+  EXPECT_TRUE(Title(0)->Checked());
+  EXPECT_TRUE(Title(1)->Checked());
+  EXPECT_EQ(Form5->Form5ListView1->Selected(), Title(1));
+  EXPECT_EQ(Items(Form5->ComboBoxSubTitles), (std::vector<String>{u"N/A"}));
+  EXPECT_EQ(TForm5::TitleCell(Title(1), tcSubtitles), u"N/A");
+  EXPECT_EQ(SourceNames(), (std::vector<String>{qvTest::Name(u"E:\\", 1, 1, 1, 0x80, 0),
+                                                qvTest::Name(u"E:\\", 2, 1, 1, 0x80, 0)}));
+}
+
+TEST_F(DVDRipper, TheSelectedTitlesStreamsChaptersAndDeinterlacingGoIntoItsName) {
+  if (!DiscReady()) return;
+  ShowFixtureDrives();
+  ShowRipper();
+  ASSERT_EQ(Titles()->Count(), 3);
+  ClickTitle(0);
+  EXPECT_EQ(Items(Form5->ComboBoxAudio),
+            (std::vector<String>{u"English, AC3 2ch[0x80]", u"Deutsch, AC3 2ch[0x81]", u"Disable"}));
+  EXPECT_EQ(Form5->ComboBoxAudio->ItemIndex(), 0);
+  PickEntry(Form5->ComboBoxAudio, 1);
+  EXPECT_EQ(TForm5::TitleCell(Title(0), tcAudio), u"ID[0x81], de");
+  EXPECT_EQ(TForm5::TitleRecord(Title(0))->AudioID, 0x81);
+  PickEntry(Form5->ComboBoxAudio, 2);
+  EXPECT_EQ(TForm5::TitleCell(Title(0), tcAudio), u"Disable");
+  EXPECT_EQ(TForm5::TitleRecord(Title(0))->AudioID, 0);
+  PickEntry(Form5->ComboBoxSubTitles, 0);
+  EXPECT_EQ(TForm5::TitleCell(Title(0), tcSubtitles), u"ID[0x20], fr");
+  EXPECT_EQ(TForm5::TitleRecord(Title(0))->SubtitleID, 0x20);
+
+  // the chapter range: 3 chapters; To down to 1, then From up to 2 drags To along
+  EXPECT_EQ(Form5->EditChapterFrom->Text(), u"1");
+  EXPECT_EQ(Form5->EditChapterTo->Text(), u"3");
+  TUpDown* from = Form5->SpinFrom;
+  TUpDown* to = Form5->SpinTo;
+  ClickAt(to, to->Width() / 2, to->Height() - 3);
+  ClickAt(to, to->Width() / 2, to->Height() - 3);
+  EXPECT_EQ(Form5->EditChapterTo->Text(), u"1");
+  ClickAt(from, from->Width() / 2, 3);
+  EXPECT_EQ(Form5->EditChapterFrom->Text(), u"2");
+  EXPECT_EQ(Form5->EditChapterTo->Text(), u"2");
+  EXPECT_EQ(TForm5::TitleRecord(Title(0))->FromChapter, 2);
+  EXPECT_EQ(TForm5::TitleRecord(Title(0))->ToChapter, 2);
+  // moving To below From drags From down
+  ClickAt(to, to->Width() / 2, to->Height() - 3);
+  EXPECT_EQ(Form5->EditChapterTo->Text(), u"1");
+  EXPECT_EQ(Form5->EditChapterFrom->Text(), u"1");
+  ClickAt(Form5->CheckBoxInterlace, 7, Form5->CheckBoxInterlace->Height() / 2);
+  EXPECT_EQ(TForm5::TitleRecord(Title(0))->Deinterlace, -1);
+
+  // a title without audio offers only "N/A"; choosing it keeps AudioID 0
+  ClickTitle(1);
+  EXPECT_EQ(Items(Form5->ComboBoxAudio), (std::vector<String>{u"N/A"}));
+  PickEntry(Form5->ComboBoxAudio, 0);
+  EXPECT_EQ(TForm5::TitleRecord(Title(1))->AudioID, 0);
+  EXPECT_EQ(TForm5::TitleCell(Title(1), tcAudio), u"N/A");
+  EXPECT_EQ(Form5->EditChapterTo->Text(), u"1");
+
+  // title 1's choices stay with it; rows 1 and 3 checked, in that order
+  ClickTitle(0);
+  EXPECT_EQ(Form5->ComboBoxAudio->ItemIndex(), 2);
+  EXPECT_TRUE(Form5->CheckBoxInterlace->Checked());
+  ClickCheck(2);
+  EXPECT_EQ(SourceNames(), (std::vector<String>{qvTest::Name(u"D:\\", 1, 1, 1, 0, 0x20, -1),
+                                                qvTest::Name(u"D:\\", 3, 1, 1, 0x80, 0)}));
+  EXPECT_EQ(Form5->CurrentDVDDrive, u"D:\\");
+
+  ClickAt(Form5->CheckBoxSelectAllTitles, 7, 8);
+  for (Integer i = 0; i < 3; ++i) EXPECT_TRUE(Title(i)->Checked()) << i;
+  ClickAt(Form5->CheckBoxSelectAllTitles, 7, 8);
+  for (Integer i = 0; i < 3; ++i) EXPECT_FALSE(Title(i)->Checked()) << i;
+  Save("ripper-choices.png");
+}
+
+// A disc that comes while the dialog is open is scanned; one that goes
+// empties the list and both stream boxes.
+TEST_F(DVDRipper, DiscsComingAndGoingRescanOrEmptyTheList) {
+  if (!DiscReady()) return;
+  ShowDrives({});
+  qvShell::PollDrives();
+  ShowRipper();
+  EXPECT_EQ(Titles()->Count(), 0);
+  EXPECT_EQ(Form5->ComboBox1->Items()->Count(), 0);
+
+  ShowDrives({LabelledImage()});
+  qvShell::PollDrives();
+  Pump();
+  EXPECT_EQ(Items(Form5->ComboBox1), (std::vector<String>{u"D:\\DVDFIX"}));
+  ASSERT_EQ(Titles()->Count(), 3);
+  EXPECT_GT(Form5->ComboBoxAudio->Items()->Count(), 0);
+
+  ShowDrives({});
+  qvShell::PollDrives();
+  Pump();
+  EXPECT_EQ(Titles()->Count(), 0);
+  EXPECT_EQ(Form5->ComboBoxAudio->Items()->Count(), 0);
+  EXPECT_EQ(Form5->ComboBoxSubTitles->Items()->Count(), 0);
+
+  // a hidden dialog pays no attention
+  Form5->Hide();
+  ShowDrives({LabelledImage()});
+  qvShell::PollDrives();
+  Pump();
+  EXPECT_EQ(Titles()->Count(), 0);
+}
+
+TEST_F(DVDRipper, WithoutThePlugInTheScanShowsTheMissingFileMessage) {
+  ShowDrives({});
+  Form5->ProgramFolder = FDir.File("no-plugin");
+  ShowRipper();
+  ASSERT_EQ(Messages.size(), 1u);
+  EXPECT_EQ(Messages[0], u"A file required for DVD ripping is missing.\n\rPlease re-install this software");
+  EXPECT_EQ(Captions[0], u"Information");
+  EXPECT_FALSE(Form8->Visible());
+  EXPECT_FALSE(DVDPlugIn::IsDVDPlugInLoaded());
+}
+
+TEST_F(DVDRipper, OKAddsOneRipJobPerCheckedTitleAfterTheRowsThere) {
+  if (!DiscReady()) return;
+  ShowFixtureDrives();
+  // a job already in the list
+  TListItem* earlier = FJobs.List->Items()->Add();
+  earlier->SetCaption(u"1");
+  for (const char16_t* cell : {u"Convert", u"MP4", u"/in/a.avi", u"/out/a_new.mp4", u"0%", u"00:00:00", u"00:00:00", u"0"})
+    earlier->SubItems()->Add(cell);
+  JobTable::Job(0).OutputFile = u"/out/a_new.mp4";
+
+  ShowRipper();
+  ClickCheck(0);  // the longest title was checked: now none is
+  ClickAt(Form5->ButtonOK, 20, 10);
+  ASSERT_EQ(Messages.size(), 1u);
+  EXPECT_EQ(Messages[0], u"Please check at least one DVD title you want to rip.");
+  EXPECT_EQ(Captions[0], u"Information");
+  EXPECT_TRUE(Form5->Visible());
+  EXPECT_EQ(FJobs.List->Items()->Count(), 1);
+
+  PickEntry(Form5->ComboOutputFormat, Form5->ComboOutputFormat->Items()->IndexOf(u"MP4"));
+  EXPECT_EQ(FJobs.CurrentOutputFormat, u"MP4");
+  ClickAt(Form5->CheckBoxSelectAllTitles, 7, 8);
+  ClickAt(Form5->ButtonOK, 20, 10);
+  EXPECT_EQ(Messages.size(), 1u);
+  EXPECT_FALSE(Form5->Visible());
+  TListItems* rows = FJobs.List->Items();
+  ASSERT_EQ(rows->Count(), 4);
+  const String folder = FDir.File("out/DVDFIX/");
+  EXPECT_TRUE(fs::is_directory(FDir.Path() / "out" / "DVDFIX"));
+  for (Integer i = 1; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    TListItem* row = rows->Item(i);
+    const String output = folder + u"Title " + IntToStr(i) + u"_new.mp4";
+    EXPECT_EQ(row->Caption(), IntToStr(i + 1));
+    const std::vector<String> want = {u"Rip DVD", u"MP4", u"D:\\Title " + IntToStr(i) + u"  (DVDFIX)", output,
+                                      u"0%",      u"00:00:00", u"00:00:00", IntToStr(i)};
+    ASSERT_EQ(row->SubItems()->Count(), 8);
+    for (Integer c = 0; c < 8; ++c) EXPECT_EQ(row->SubItems()->Strings(c), want[size_t(c)]) << c;
+    const ListviewItemsInfo& job = JobTable::Job(i);
+    EXPECT_EQ(job.OutputFile, output);
+    EXPECT_EQ(job.SourceFile, u"D:\\DVDFIX");
+    EXPECT_EQ(job.ComboBoxText, u"MP4");
+    EXPECT_EQ(job.DVDName, u"DVDFIX");
+    EXPECT_EQ(job.DVDRipperSource,
+              qvTest::Name(u"D:\\", i, 1, i == 1 ? 3 : 1, i == 2 ? 0 : 0x80, i == 1 ? 0 : 0));
+  }
+  EXPECT_EQ(FJobs.List->Selected(), rows->Item(3));
+  EXPECT_EQ(FJobs.Clicks, 1);
+  EXPECT_EQ(FJobs.CurrentOutputFormat, u"MP4");
+}
+
+// Profile by profile: the target's extension, the disc's folder and the
+// source text of a disc without label.
+TEST_F(DVDRipper, TargetsFollowTheProfileAndAnUnlabelledDiscGoesToUntitled) {
+  if (!DiscReady()) return;
+  ShowFixtureDrives();
+  struct {
+    const char16_t* Profile;
+    const char16_t* Output;  // the "Output" cell
+    const char* Target;      // under the output folder
+  } cases[] = {
+      {u"DVD", u"DVD", "out/UNTITLED_DVD/Title 1_new"},
+      {u"VCD", u"VCD", "out/UNTITLED_DVD/Title 1_new_1.mpg"},
+      {u"SVCD", u"SVCD", "out/UNTITLED_DVD/Title 1_new_2.mpg"},
+      {u"AVI", u"AVI", "out/UNTITLED_DVD/Title 1_new.avi"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(S(c.Profile));
+    ShowRipper();
+    PickEntry(Form5->ComboBox1, 1);
+    const Integer index = Form5->ComboOutputFormat->Items()->IndexOf(c.Profile);
+    ASSERT_GE(index, 0);
+    PickEntry(Form5->ComboOutputFormat, index);
+    ASSERT_TRUE(Title(0)->Checked());
+    ClickAt(Form5->ButtonOK, 20, 10);
+    TListItem* row = FJobs.List->Items()->Item(FJobs.List->Items()->Count() - 1);
+    EXPECT_EQ(row->SubItems()->Strings(0), u"Rip DVD");
+    EXPECT_EQ(row->SubItems()->Strings(1), c.Output);
+    EXPECT_EQ(row->SubItems()->Strings(2), u"E:\\Title 1  ()");
+    EXPECT_EQ(row->SubItems()->Strings(3), FDir.File(c.Target));
+    EXPECT_EQ(JobTable::Job(StrToInt(row->SubItems()->Strings(7))).DVDName, u"UNTITLED_DVD");
+  }
+  EXPECT_TRUE(Messages.empty());
+}
+
+// The ripper's rows run as the main window runs them: the job starter with
+// the row's cells, the authoring of a "DVD" job after its conversion.
+TEST_F(DVDRipper, ARippedChapterRangeConvertsToItsLengthAndADvdJobIsAuthored) {
+  if (!DiscReady()) return;
+  ShowFixtureDrives();
+  const auto lsdvd = qvTest::Lsdvd(LabelledImage());
+  ASSERT_EQ(lsdvd.size(), 3u);
+  ASSERT_GE(lsdvd[0].Chapters.size(), 2u);
+  const double chapters = lsdvd[0].Chapters[0] + lsdvd[0].Chapters[1];
+  struct {
+    const char16_t* Profile;
+    bool TwoChapters;
+  } cases[] = {{u"MP4", true}, {u"DVD", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(S(c.Profile));
+    ShowRipper();
+    PickEntry(Form5->ComboOutputFormat, Form5->ComboOutputFormat->Items()->IndexOf(c.Profile));
+    ASSERT_EQ(Form5->Form5ListView1->Selected(), Title(0));
+    if (c.TwoChapters) ClickAt(Form5->SpinTo, Form5->SpinTo->Width() / 2, Form5->SpinTo->Height() - 3);
+    ClickAt(Form5->ButtonOK, 20, 10);
+    TListItem* item = FJobs.List->Items()->Item(FJobs.List->Items()->Count() - 1);
+    TJobRow row;
+    row.RecordIndex = StrToInt(item->SubItems()->Strings(7));
+    row.Task = item->SubItems()->Strings(0);
+    row.Output = item->SubItems()->Strings(1);
+    row.Target = item->SubItems()->Strings(3);
+    EXPECT_EQ(JobTable::Job(row.RecordIndex).DVDRipperSource,
+              qvTest::Name(u"D:\\", 1, 1, c.TwoChapters ? 2 : 3, 0x80, 0));
+
+    TFFEncoder encoder;
+    std::mutex mutex;
+    std::vector<TTerminateInfo> notices;
+    encoder.OnTerminate = [&](TObject*, const TTerminateInfo& info) {
+      std::lock_guard<std::mutex> g(mutex);
+      notices.push_back(info);
+    };
+    TJobStarter starter(&encoder);
+    starter.ProgramFolder = W(QV_PROGRAM_FOLDER);
+    ASSERT_TRUE(starter.StartConvert(row)) << S(starter.Message());
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    for (;;) {
+      {
+        std::lock_guard<std::mutex> g(mutex);
+        if (!notices.empty() && notices.back().TaskIndex == -1) break;
+      }
+      ASSERT_LT(std::chrono::steady_clock::now(), deadline);
+      CheckSynchronize(10);
+    }
+    for (const TTerminateInfo& n : notices) {
+      if (n.TaskIndex >= 0) {
+        EXPECT_TRUE(n.Finished) << S(n.ExceptionMsg);
+      }
+    }
+
+    const std::string output = S(JobTable::Job(row.RecordIndex).OutputFile);
+    if (c.TwoChapters) {
+      EXPECT_NEAR(std::strtod(ProbeEntry(output, "format=duration").c_str(), nullptr), chapters, 0.1);
+      continue;
+    }
+    const TDVDAuthoringResult authored = DVDAuthoring::AuthorDVDJob(row.RecordIndex);
+    ASSERT_TRUE(authored.Succeeded) << S(authored.ErrorText);
+    EXPECT_EQ(DVDAuthoring::FinishDVDAuthoring(authored, W(output)), u"Success");
+    const auto back = qvTest::Lsdvd(fs::path(S(row.Target)));
+    ASSERT_EQ(back.size(), 1u) << S(row.Target);
+    EXPECT_NEAR(back[0].Seconds, lsdvd[0].Seconds, 0.2);
+  }
+}
+
+TEST_F(DVDRipper, TheWindowHoldsItsControlsAndItsGridFollowsTheProfile) {
+  ShowDrives({});
+  ShowRipper();
+  EXPECT_EQ(Form5->Caption(), u"DVD Ripper");
+  EXPECT_EQ(Form5->ClientWidth(), 728);
+  EXPECT_EQ(Form5->ClientHeight(), 545);
+  EXPECT_EQ(Form5->Font()->Name(), u"Segoe UI");
+  EXPECT_EQ(Form5->BorderStyle(), bsDialog);
+  EXPECT_EQ(Form5->Label2->Caption(), u"Note : The Main movie is automatically selected");
+  EXPECT_EQ(Form5->CheckBoxSelectAllTitles->Caption(), u"Select all DVD titles");
+  EXPECT_EQ(Form5->GroupBoxOutputFormat->Caption(), u" Output Format :  ");
+  EXPECT_EQ(Form5->ComboOutputFormat->DropDownCount(), 28);
+  EXPECT_EQ(Form5->ComboOutputFormat->Items()->Count(), FormatComboCount);
+  EXPECT_FALSE(Form5->ButtonBrowseForOtherDVDSource->Visible());
+  EXPECT_FALSE(Form5->ButtonBrowseForOtherDVDSource->Enabled());
+  EXPECT_EQ(Form5->ButtonBrowseForOtherDVDSource->Hint(), u"Browse for other source of DVD");
+  EXPECT_TRUE(Form5->OutputFolderEdit->ReadOnly());
+  EXPECT_TRUE(Form5->OutputFolderEdit->Font()->Style().Contains(fsItalic));
+  EXPECT_TRUE(Form5->GroupBoxChapters->Visible()) << "the chapter range can be chosen";
+  EXPECT_EQ(Form5->SpinFrom->Min(), 1);
+  EXPECT_EQ(Form5->SpinTo->Increment(), 1);
+  struct {
+    const char16_t* Caption;
+    Integer Width;
+    TAlignment Alignment;
+  } columns[] = {{u"Titles", 72, taLeftJustify},  {u"Chapters", 63, taCenter}, {u"Duration", 61, taCenter},
+                 {u"Audio", 90, taCenter},        {u"Subtitles", 90, taLeftJustify}};
+  TListColumns* cols = Form5->Form5ListView1->Columns();
+  ASSERT_EQ(cols->Count(), 5);
+  for (Integer i = 0; i < 5; ++i) {
+    EXPECT_EQ(cols->Items(i)->Caption(), columns[i].Caption);
+    EXPECT_EQ(cols->Items(i)->Width(), columns[i].Width);
+    EXPECT_EQ(cols->Items(i)->Alignment(), columns[i].Alignment);
+  }
+  EXPECT_TRUE(Form5->Form5ListView1->Checkboxes());
+  EXPECT_TRUE(Form5->Form5ListView1->RowSelect());
+  EXPECT_TRUE(Form5->Form5ListView1->ReadOnly());
+
+  // a profile pick fills the grid afresh; audio-only profiles hide "Video"
+  IProfileGrid& grid = Form5->Grid();
+  grid.SetRowValue(grRotate, u"Left");
+  PickEntry(Form5->ComboOutputFormat, Form5->ComboOutputFormat->Items()->IndexOf(u"MP3"));
+  EXPECT_FALSE(Form5->GridVideoCategory->Visible());
+  EXPECT_EQ(FJobs.CurrentOutputFormat, u"MP3");
+  EXPECT_EQ(grid.RowValue(grRotate), u"None");
+  PickEntry(Form5->ComboOutputFormat, Form5->ComboOutputFormat->Items()->IndexOf(u"AVI"));
+  EXPECT_TRUE(Form5->GridVideoCategory->Visible());
+  EXPECT_EQ(grid.RowValue(grFileQuality), u"Level 8(Highest)");
+}
+
+TEST_F(DVDRipper, TheTargetFolderIsChosenInTheBrowserAndKeptInTheSettings) {
+  ShowDrives({});
+  ShowRipper();
+  const String start = Form5->OutputFolderEdit->Text();
+  const String chosen = FDir.File("rips");
+  fs::create_directories(FDir.Path() / "rips");
+  qvShell::SetDialogAnswers({qvShell::Answer(IDCANCEL), qvShell::AnswerFolder(chosen)});
+  ClickAt(Form5->ButtonChooseOutputFolder, 10, 10);
+  EXPECT_EQ(Form5->OutputFolderEdit->Text(), start);
+  ClickAt(Form5->ButtonChooseOutputFolder, 12, 12);
+  ASSERT_EQ(qvShell::Requests().size(), 2u);
+  EXPECT_EQ(qvShell::Requests()[1].Kind, qvShell::dkBrowseFolder);
+  EXPECT_EQ(qvShell::Requests()[1].Text, u"Select Output Folder");
+  EXPECT_EQ(qvShell::Requests()[1].Flags, 0x53u);
+  EXPECT_EQ(Form5->OutputFolderEdit->Text(), chosen + u"/");
+  EXPECT_EQ(Settings::ConverterSettings().Form5OutputFolder, chosen + u"/");
+}
+
+// ---- through the main window -------------------------------------------------------------
+
+// The main window as the program makes it, with the ripper, the disc image
+// labelled "DVDFIX" as D: and the plug-in beside the program.
+class MainWindowRip : public mwtest::MainWindow {
+ protected:
+  void SetUp() override {
+    DVDPlugIn::UnloadForTests();
+    MainWindow::SetUp();
+    Application->CreateForm(Form5);
+    Form1->ProgramFolder = W(QV_PROGRAM_FOLDER);
+    Form5->OutputFolderEdit->SetText(FDir.File("out"));
+    const qvTest::TDVDFixture& disc = qvTest::DVDFixture();
+    Ready = disc.Error.empty() && !LabelledImage().empty();
+    if (!Ready) return;
+    std::filesystem::create_directories(FDir.Path() / "block");
+    std::filesystem::create_directories(FDir.Path() / "mount");
+    qvTest::WriteFile(FDir.Path() / "mounts", "/dev/sda1 / ext4 rw 0 0\n" + LabelledImage().string() + " " +
+                                                  (FDir.Path() / "mount").string() + " iso9660 ro 0 0\n");
+    qvShell::SetDriveSources(FDir.File("mounts"), FDir.File("block"));
+  }
+  void TearDown() override {
+    Drv->SetIdleHandler(nullptr);
+    MainWindow::TearDown();
+    DVDPlugIn::UnloadForTests();
+  }
+  void ClickScreen(TControl* AControl, Integer X, Integer Y) {
+    const TPoint p = AControl->ClientToScreen({X, Y});
+    Drv->Click(p.X, p.Y);
+  }
+  // "Rip DVD" clicked; in the dialog the profile is picked, the selected
+  // title's last chapter lowered ADown times, and OK clicked.
+  void RipTitle(const char16_t* AProfile, Integer ADown) {
+    // the state of the wait window as the dialog's scan begins
+    Form5->SetOnShow(TNotifyEvent([this](TObject* Sender) {
+      WaitShownAtOpen = Form8->Visible() && Form8->Panel1->Caption() == Unit1Main::ScanningMessage;
+      Form5->FormShow(Sender);
+    }));
+    Integer step = 0;
+    Drv->SetIdleHandler([&] {
+      if (!Form5->Visible()) return false;
+      switch (step++) {
+        case 0: {
+          EXPECT_FALSE(Form8->Visible());
+          Form5->ComboOutputFormat->SetFocus();
+          Drv->PressKey(VK_HOME);
+          const Integer index = Form5->ComboOutputFormat->Items()->IndexOf(AProfile);
+          for (Integer i = 0; i < index; ++i) Drv->PressKey(VK_DOWN);
+          return true;
+        }
+        default:
+          if (step - 2 < ADown) {
+            ClickScreen(Form5->SpinTo, Form5->SpinTo->Width() / 2, Form5->SpinTo->Height() - 3);
+            return true;
+          }
+          if (step - 2 == ADown) {
+            ClickScreen(Form5->ButtonOK, 20, 10);
+            return true;
+          }
+          return false;
+      }
+    });
+    ClickTool(u"  Rip DVD  ");
+    Drv->SetIdleHandler(nullptr);
+  }
+  bool Ready = false;
+  bool WaitShownAtOpen = false;
+};
+
+TEST_F(MainWindowRip, ARippedTitleRunsToSuccessAsMp4AndAsADvdFolder) {
+  ASSERT_TRUE(Ready);
+  const auto lsdvd = qvTest::Lsdvd(LabelledImage());
+  ASSERT_EQ(lsdvd.size(), 3u);
+  RipTitle(u"MP4", 1);
+  EXPECT_TRUE(WaitShownAtOpen);
+  EXPECT_FALSE(Form5->Visible());
+  EXPECT_FALSE(Form8->Visible());
+  ASSERT_EQ(Form1->ListView1->Items()->Count(), 1);
+  EXPECT_EQ(TForm1::Cell(Row(0), jcTask), u"Rip DVD");
+  EXPECT_EQ(TForm1::Cell(Row(0), jcSource), u"D:\\Title 1  (DVDFIX)");
+  EXPECT_EQ(Form1->CurrentComboOutputFormat, u"MP4");
+  ClickTool(u"    Start     ");
+  ASSERT_TRUE(RunBatch());
+  EXPECT_EQ(Progress(0), u"Success");
+  const std::string mp4 = S(TForm1::Cell(Row(0), jcTarget));
+  EXPECT_NEAR(std::strtod(ProbeEntry(mp4, "format=duration").c_str(), nullptr),
+              lsdvd[0].Chapters[0] + lsdvd[0].Chapters[1], 0.1);
+
+  ClickTool(u"Clear List   ");
+  RipTitle(u"DVD", 0);
+  ASSERT_EQ(Form1->ListView1->Items()->Count(), 1);
+  ClickTool(u"    Start     ");
+  ASSERT_TRUE(RunBatch());
+  EXPECT_EQ(Progress(0), u"Success");
+  const auto back = qvTest::Lsdvd(std::filesystem::path(S(TForm1::Cell(Row(0), jcTarget))));
+  ASSERT_EQ(back.size(), 1u);
+  EXPECT_NEAR(back[0].Seconds, lsdvd[0].Seconds, 0.2);
+
+  // after the authoring the wait window says "Scanning" again
+  RipTitle(u"MP4", 0);
+  EXPECT_TRUE(WaitShownAtOpen);
+  EXPECT_EQ(Form1->ListView1->Items()->Count(), 2);
+  SavePicture("main-rip.png");
+  EXPECT_TRUE(Messages.empty());
+}
+
+
+// The first show of the main window loads nothing and says nothing when the
+// plug-in is missing; "Rip DVD" says what is missing and opens no ripper.
+TEST_F(MainWindowRip, WithoutThePlugInTheFirstShowIsSilentAndRipDVDSaysSo) {
+  EXPECT_TRUE(Messages.empty());
+  EXPECT_FALSE(DVDPlugIn::IsDVDPlugInLoaded());
+  Form1->ProgramFolder = FDir.File("");
+  bool opened = false;
+  Drv->SetIdleHandler([&] {
+    if (Form5->Visible()) opened = true;
+    return false;
+  });
+  ClickTool(u"  Rip DVD  ");
+  EXPECT_FALSE(opened);
+  ASSERT_EQ(Messages.size(), 1u);
+  EXPECT_EQ(Messages[0], u"A file required for DVD ripping is missing.\n\rPlease re-install this software");
+  EXPECT_FALSE(Form8->Visible());
+}
+
+// The drive watch the program turns on at start-up tells the open ripper of
+// a disc put in.
+TEST_F(MainWindowRip, TheDriveWatchBringsADiscIntoTheOpenRipper) {
+  ASSERT_TRUE(Ready);
+  const std::string mounts = qvTest::ReadFile(FDir.Path() / "mounts");
+  qvTest::WriteFile(FDir.Path() / "mounts", "/dev/sda1 / ext4 rw 0 0\n");
+  qvShell::WatchDrives(true, 500);
+  Integer step = 0, titlesWhenEmpty = -1, titlesAfter = -1;
+  Drv->SetIdleHandler([&] {
+    if (!Form5->Visible()) return false;
+    switch (step++) {
+      case 0:
+        titlesWhenEmpty = Form5->Titles()->Count();
+        qvTest::WriteFile(FDir.Path() / "mounts", mounts);
+        qvClock::Advance(600'000);
+        return true;
+      case 1:
+        titlesAfter = Form5->Titles()->Count();
+        ClickScreen(Form5->ButtonCANCEL, 20, 10);
+        return true;
+      default: return false;
+    }
+  });
+  ClickTool(u"  Rip DVD  ");
+  Drv->SetIdleHandler(nullptr);
+  qvShell::WatchDrives(false);
+  EXPECT_EQ(titlesWhenEmpty, 0);
+  EXPECT_EQ(titlesAfter, 3);
+  EXPECT_EQ(Form1->ListView1->Items()->Count(), 0) << "Cancel adds nothing";
+}
+
+}  // namespace

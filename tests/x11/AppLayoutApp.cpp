@@ -1,0 +1,70 @@
+// Where the converter's buttons are, for the smoke run of the program: the
+// main window and the convert dialog loaded on the memory-only display as the
+// program loads them (the same fonts give the same layout), each button's
+// middle printed relative to its window's top-left corner, one line each:
+//
+//   NAME DX DY
+
+#include <cstdio>
+#include <string>
+
+#include "app/AppUnits.h"
+#include "app/Unit1Main.h"
+#include "app/Unit2Convert.h"
+#include "app/Unit6Settings.h"
+#include "app/Unit7About.h"
+#include "app/Unit8Wait.h"
+#include "core/Units.h"
+#include "framework/Forms.h"
+#include "platform/WinUser.h"
+#include "ui/bars/zqBar.h"
+#include "ui/controls/cxButtons.h"
+
+namespace {
+
+void Print(const char* AName, TCustomForm* AForm, TControl* AControl, const TRect& ARect) {
+  const TPoint p = AControl->ClientToScreen(TPoint{(ARect.Left + ARect.Right) / 2, (ARect.Top + ARect.Bottom) / 2});
+  RECT r{};
+  GetWindowRect(AForm->Handle(), &r);
+  std::printf("%s %d %d\n", AName, p.X - r.Left, p.Y - r.Top);
+}
+
+void Print(const char* AName, TCustomForm* AForm, TControl* AControl) {
+  Print(AName, AForm, AControl, TRect{0, 0, AControl->Width(), AControl->Height()});
+}
+
+bool PrintTool(const char* AName, const String& ACaption) {
+  TzqBar* tools = Form1->zqBarManager1->Bars()->Items(1);
+  for (Integer i = 0; i < tools->ItemLinks()->Count(); ++i) {
+    TzqBarItemLink* link = tools->ItemLinks()->Items(i);
+    if (link->Caption() != ACaption) continue;
+    Print(AName, Form1, static_cast<TControl*>(tools->Control()), link->ItemRect());
+    return true;
+  }
+  std::fprintf(stderr, "no toolbar button %s\n", AName);
+  return false;
+}
+
+}  // namespace
+
+int main() {
+  AppUnits::RegisterUnits();
+  InitializeUnits();
+  Application->Initialize();
+  Application->SetTitle(u"Quenvar Video Converter");
+  Application->CreateForm(Form1);
+  Application->CreateForm(Form2);
+  Application->CreateForm(Form6);
+  Application->CreateForm(Form7);
+  Application->CreateForm(Form8);
+  Form1->Show();
+  Application->ProcessMessages();
+  Form2->Show();
+  Application->ProcessMessages();
+  const bool found = PrintTool("Start", u"    Start     ");
+  Print("ButtonAddFiles", Form2, Form2->ButtonAddFiles);
+  Print("ButtonOK", Form2, Form2->ButtonOK);
+  while (Screen->CustomFormCount() > 0) delete Screen->CustomForms(0);
+  FinalizeUnits();
+  return found ? 0 : 1;
+}
