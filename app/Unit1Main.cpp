@@ -8,11 +8,13 @@
 #include "app/DVDPlugIn.h"
 #include "app/FormFields.h"
 #include "app/JobTable.h"
+#include "app/PlayerPanel.h"
 #include "app/ProfileTable.h"
 #include "app/SecToHHMMSS.h"
 #include "app/Unit2Convert.h"
 #include "app/Settings.h"
 #include "app/Unit1Player.h"
+#include "app/Unit4JoinFile.h"
 #include "app/Unit5DVDRipper.h"
 #include "app/Unit6Settings.h"
 #include "app/Unit7About.h"
@@ -75,6 +77,13 @@ constexpr TMethodEntry Form1Methods[] = {
     QV_METHOD(TForm1, ContactSupportClick),
     QV_METHOD(TForm1, AboutClick),
     QV_METHOD(TForm1, ListviewPopupMenuClick),
+    QV_METHOD(TForm1, ButtonPlayClick),
+    QV_METHOD(TForm1, ButtonPauseClick),
+    QV_METHOD(TForm1, ButtonStopClick),
+    QV_METHOD(TForm1, ButtonVolumeClick),
+    QV_METHOD(TForm1, VolumeMenuClick),
+    QV_METHOD(TForm1, ButtonSnapshotClick),
+    QV_METHOD(TForm1, TrackBar2Change),
     QV_METHOD(TForm1, ListView1Click),
     QV_METHOD(TForm1, ListView1CustomDrawSubItem),
     QV_METHOD(TForm1, cxVerticalGrid1Click),
@@ -95,6 +104,9 @@ QV_CLASS_IMPL_METHODS(TForm1, TForm, Form1Methods)
 // are gone: the list and the encoder are let go of first.
 TForm1::~TForm1() {
   if (ListView1 && FListViewOldWndProc) ListView1->SetWindowProc(FListViewOldWndProc);
+  // The player reads the live filter values until it stops.
+  Unit1Player::UnbindPlayerEvents(Player);
+  Unit1Player::StopPlayer(Player, true);
   if (FFEncoder) {
     FFEncoder->OnProgress = nullptr;
     FFEncoder->OnTerminate = nullptr;
@@ -177,6 +189,8 @@ void TForm1::FormCreate(TObject*) {
   FFEncoder->OnPreviewBitmap = TPreviewBitmapEvent(this, &TForm1::FFEncoderPreviewBitmap);
   FListViewOldWndProc = ListView1->WindowProc();
   ListView1->SetWindowProc(TWndMethod(this, &TForm1::ListViewWndProc));
+  FLiveFilters = std::make_unique<TLiveFilterValues>();
+  BindPlayerEvents();
 }
 
 void TForm1::FormShow(TObject*) {
@@ -270,14 +284,11 @@ void TForm1::ConvertVideoClick(TObject*) {
   Form2->ShowWithEmptyList();
 }
 
-void TForm1::SplitVideoClick(TObject*) {
-  if (BatchRunning) return ShowBusyMessage();
-  CheckAVLibs();
-}
-
 void TForm1::JoinVideoClick(TObject*) {
   if (BatchRunning) return ShowBusyMessage();
-  CheckAVLibs();
+  if (!CheckAVLibs() || !Form4) return;
+  Form4->SetJobListHost(this);
+  Form4->ShowModal();
 }
 
 void TForm1::RipDVDClick(TObject*) {
@@ -333,9 +344,11 @@ void TForm1::ListviewPopupMenuClick(TObject* Sender) {
   auto* item = dynamic_cast<TMenuItem*>(Sender);
   if (!item) return;
   switch (item->Tag()) {
+    case 10: ButtonPlayClick(Sender); break;
+    case 11: ButtonStopClick(Sender); break;
     case 12: RemoveClick(Sender); break;
     case 13: ClearListClick(Sender); break;
-    default: break;  // 10 and 11 belong to the player
+    default: break;
   }
 }
 

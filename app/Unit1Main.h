@@ -7,6 +7,8 @@
 
 #include "app/JobStarter.h"
 #include "app/ProfileGrid.h"
+#include "app/TrackBarScale.h"
+#include "app/Unit2Convert.h"
 #include "framework/ComCtrls.h"
 #include "framework/Forms.h"
 #include "ui/bars/zqBarManager.h"
@@ -20,6 +22,7 @@ class TMenuItem;
 class TPanel;
 class TPopupMenu;
 class TTimer;
+class TLiveFilterValues;
 class TZAZuzoru;
 class TcxButton;
 class TcxCategoryRow;
@@ -57,7 +60,7 @@ enum TJobColumn : Integer {
   jcNo = 0, jcTask, jcOutput, jcSource, jcTarget, jcProgress, jcRemaining, jcElapsed, jcHidden
 };
 
-class TForm1 : public TForm {
+class TForm1 : public TForm, public IJobListHost {
   QV_CLASS(TForm1, TForm)
  public:
   using TForm::TForm;
@@ -174,9 +177,41 @@ class TForm1 : public TForm {
   // bitrates into rows 5 and 17, then the whole grid into the selected job.
   void ApplyGridEdit(Integer ARow, const String& AValue, Integer AItemIndex);
 
+  // The player panel.
+  void ButtonPlayClick(TObject* Sender);
+  void ButtonPauseClick(TObject* Sender);
+  void ButtonStopClick(TObject* Sender);
+  void ButtonVolumeClick(TObject* Sender);
+  void VolumeMenuClick(TObject* Sender);
+  void ButtonSnapshotClick(TObject* Sender);
+  void TrackBar2Change(TObject* Sender);
+  void TrackBar2MouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
+  void PlayerFileOpen(TObject* Sender, Int64 ADuration, Integer AFrameWidth, Integer AFrameHeight,
+                      Integer& AScreenWidth, Integer& AScreenHeight);
+  void PlayerPosition(TObject* Sender, Int64 APTS);
+  // The player's state by its ordinal: the window's units cannot see the
+  // player's types beside the encoder's.
+  void PlayerState(TObject* Sender, Integer APlayState);
+  // The last open of the player succeeded.
+  bool isPlaying = false;
+  Int64 FDuration = 0;
+  // The track bar is being set by the program: no seek follows.
+  bool FTrackChanging = false;
+  const TTrackBarScale& TrackScale() const { return FTrackScale; }
+  TLiveFilterValues& LiveFilters() { return *FLiveFilters; }
+
+  // What the job dialogs need of the window.
+  TListView* JobList() override { return ListView1; }
+  void SetCurrentComboOutputFormat(const String& AName) override { CurrentComboOutputFormat = AName; }
+  void JobListClick() override { ListView1Click(ListView1); }
+
   void Loaded() override;
 
  private:
+  void BindPlayerEvents();
+  void PlaySelectedFile();
+  void StopPlaying();
+  void SeekToThumb();
   // The grid's side, apart from the bars' (their units clash).
   void LoadedGrid();
   std::unique_ptr<IProfileGrid> NewGrid();
@@ -197,6 +232,8 @@ class TForm1 : public TForm {
   std::unique_ptr<TDVDAuthoringResult> FAuthoring;
   bool FHeaderGuard = false;
   bool FThumbnailWritten = false;
+  TTrackBarScale FTrackScale;
+  std::unique_ptr<TLiveFilterValues> FLiveFilters;
 };
 
 extern TForm1* Form1;

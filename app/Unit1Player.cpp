@@ -18,4 +18,37 @@ void UnbindPlayerEvents(TZAZuzoru* APlayer) {
   APlayer->OnState = nullptr;
 }
 
+void BindPlayerEvents(TZAZuzoru* APlayer, const TPlayerEvents& AEvents) {
+  APlayer->OnFileOpen = [AEvents](TObject*, Int64 ADuration, Integer, Integer, Integer& AWidth, Integer& AHeight) {
+    AEvents.FileOpen(ADuration, AWidth, AHeight);
+  };
+  APlayer->OnPosition = [AEvents](TObject*, Int64 APTS) { AEvents.Position(APTS); };
+  APlayer->OnState = [AEvents](TObject*, TPlayState AState) { AEvents.State(AState); };
+}
+
+bool IsStop(Integer AState) { return AState == psStop; }
+bool IsEnd(Integer AState) { return AState == psEnd; }
+bool IsStopped(TZAZuzoru* APlayer) { return APlayer->PlayState() == psStop; }
+
+// Loading again is cheap; a player that has not bound SDL cannot open even
+// when the encoder loaded the media libraries.
+bool LoadPlayer(TZAZuzoru* APlayer, const String& AFolder) { return APlayer->LoadAVLib(AFolder, true); }
+
+bool OpenFile(TZAZuzoru* APlayer, const String& AFileName, HWND__* AWindow, const String& AVideoFilters) {
+  APlayer->SetVideoFilters(AVideoFilters);
+  APlayer->SetVideoDriver(vdDefault);
+  APlayer->SetAudioDriver(adWaveOut);
+  APlayer->SetAudioVolume(70);
+  return APlayer->Open(AFileName, AWindow, false);
+}
+
+void TogglePause(TZAZuzoru* APlayer) { APlayer->TogglePause(); }
+void SetVolume(TZAZuzoru* APlayer, Integer AVolume) { APlayer->SetAudioVolume(AVolume); }
+void Seek(TZAZuzoru* APlayer, Int64 AMicroseconds) { APlayer->Seek(TSeekFlags(), false, AMicroseconds); }
+
+void Rewind(TZAZuzoru* APlayer) {
+  APlayer->Pause();
+  APlayer->Seek(TSeekFlags{sfAny}, false, 0);
+}
+
 }  // namespace Unit1Player

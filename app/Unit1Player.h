@@ -1,9 +1,14 @@
 #pragma once
-// What the main window's queue asks of its player: the player's unit and the
+// What the main window asks of its player: the player's unit and the
 // encoder's declare hook events of the same names, so the window reaches the
 // player through here.
+#include <functional>
+
+#include "core/Types.h"
+
 class TComponent;
 class TZAZuzoru;
+struct HWND__;
 
 namespace Unit1Player {
 
@@ -13,5 +18,29 @@ TZAZuzoru* FindPlayer(TComponent* AForm);
 void StopPlayer(TZAZuzoru* APlayer, bool AWaitForStop);
 // Drops the window's handlers of the player's events.
 void UnbindPlayerEvents(TZAZuzoru* APlayer);
+
+// The window's handlers of the player's events; the state comes as its
+// ordinal (see IsStop, IsEnd).
+struct TPlayerEvents {
+  std::function<void(Int64 ADuration, Integer& AScreenWidth, Integer& AScreenHeight)> FileOpen;
+  std::function<void(Int64 APTS)> Position;
+  std::function<void(Integer AState)> State;
+};
+void BindPlayerEvents(TZAZuzoru* APlayer, const TPlayerEvents& AEvents);
+bool IsStop(Integer AState);
+bool IsEnd(Integer AState);
+bool IsStopped(TZAZuzoru* APlayer);
+
+// Loads the media libraries and SDL from the folder; false when they cannot
+// be loaded.
+bool LoadPlayer(TZAZuzoru* APlayer, const String& AFolder);
+// Opens a file into the window with the panel's drivers, volume 70 and the
+// filter text; false when it cannot be played.
+bool OpenFile(TZAZuzoru* APlayer, const String& AFileName, HWND__* AWindow, const String& AVideoFilters);
+void TogglePause(TZAZuzoru* APlayer);
+void SetVolume(TZAZuzoru* APlayer, Integer AVolume);
+void Seek(TZAZuzoru* APlayer, Int64 AMicroseconds);
+// Waits at the start of the file.
+void Rewind(TZAZuzoru* APlayer);
 
 }  // namespace Unit1Player

@@ -3,6 +3,8 @@
 #include "app/FormFields.h"
 #include "app/Settings.h"
 #include "app/Unit2Convert.h"
+#include "app/Unit3SplitFile.h"
+#include "app/Unit4JoinFile.h"
 #include "app/Unit5DVDRipper.h"
 #include "app/Unit6Settings.h"
 #include "core/Resources.h"
@@ -54,6 +56,8 @@ void TForm7::FormCreate(TObject*) {
   Settings::LoadSettings(settings);
   if (Form6) Form6->ShowSettings(settings);
   if (Form2) Form2->ShowOutputFolder(settings.Form2OutputFolder);
+  if (Form3) Form3->ShowOutputFolder(settings.Form3OutputFolder);
+  if (Form4) Form4->ShowOutputFolder(settings.Form4OutputFolder);
   if (Form5) Form5->OutputFolderEdit->SetText(settings.Form5OutputFolder);
 }
 

@@ -1,6 +1,8 @@
 #include "app/AppUnits.h"
 #include "app/Unit1Main.h"
 #include "app/Unit2Convert.h"
+#include "app/Unit3SplitFile.h"
+#include "app/Unit4JoinFile.h"
 #include "app/Unit5DVDRipper.h"
 #include "app/Unit6Settings.h"
 #include "app/Unit7About.h"
@@ -18,6 +20,8 @@ int main() {
   Application->SetHelpFile(u"helpfile.chm");
   Application->CreateForm(Form1);
   Application->CreateForm(Form2);
+  Application->CreateForm(Form3);
+  Application->CreateForm(Form4);
   Application->CreateForm(Form5);
   Application->CreateForm(Form6);
   Application->CreateForm(Form7);

@@ -417,6 +417,7 @@ object Form1: TForm1
         TabOrder = 1
         ThumbLength = 14
         TickStyle = tsNone
+        OnChange = TrackBar2Change
       end
       object ButtonPlay: TcxButton
         Left = 4
@@ -426,6 +427,7 @@ object Form1: TForm1
         Hint = 'Play'
         Caption = 'Play'
         TabOrder = 2
+        OnClick = ButtonPlayClick
       end
       object ButtonPause: TcxButton
         Left = 52
@@ -435,6 +437,7 @@ object Form1: TForm1
         Hint = 'Pause'
         Caption = 'Pause'
         TabOrder = 3
+        OnClick = ButtonPauseClick
       end
       object ButtonStop: TcxButton
         Left = 100
@@ -444,6 +447,7 @@ object Form1: TForm1
         Hint = 'Stop'
         Caption = 'Stop'
         TabOrder = 4
+        OnClick = ButtonStopClick
       end
       object ButtonVolume: TcxButton
         Left = 148
@@ -453,6 +457,7 @@ object Form1: TForm1
         Hint = 'Volume'
         Caption = 'Volume'
         TabOrder = 5
+        OnClick = ButtonVolumeClick
       end
       object ButtonSnapshot: TcxButton
         Left = 204
@@ -463,6 +468,7 @@ object Form1: TForm1
         Caption = 'Snapshot'
         TabOrder = 6
         Visible = False
+        OnClick = ButtonSnapshotClick
       end
     end
   end
@@ -589,14 +595,17 @@ object Form1: TForm1
     object Mute1: TMenuItem
       Tag = 11
       Caption = 'Mute'
+      OnClick = VolumeMenuClick
     end
     object HalfVolume1: TMenuItem
       Tag = 12
       Caption = 'Half Volume'
+      OnClick = VolumeMenuClick
     end
     object NormalVolume1: TMenuItem
       Tag = 13
       Caption = 'Normal Volume'
+      OnClick = VolumeMenuClick
     end
   end
   object zqBarManager1: TzqBarManager

@@ -1,0 +1,114 @@
+#include "app/JobDialog.h"
+
+#include "app/FormFields.h"
+#include "app/OutputNaming.h"
+#include "app/ProfileTable.h"
+#include "app/Settings.h"
+#include "app/UnitOpenDirectory.h"
+#include "core/Files.h"
+#include "core/NumConv.h"
+#include "core/ScopeGuard.h"
+#include "core/StringList.h"
+#include "core/Strings.h"
+#include "core/Variants.h"
+#include "framework/ComCtrls.h"
+#include "framework/Forms.h"
+#include "platform/WinShell.h"
+#include "ui/editors/cxDropDownEdit.h"
+#include "ui/vgrid/cxVGrid.h"
+
+void TDialogGrid::SetRowItems(Integer row, const std::vector<String>& items) {
+  TGridRows::SetRowItems(row, items);
+  TcxEditorRow* r = FRows[row];
+  auto* combo = r ? dynamic_cast<TcxComboBoxProperties*>(r->Properties()->EditProperties()) : nullptr;
+  if (!combo) return;
+  // one repaint for the whole list
+  combo->BeginUpdate();
+  auto endUpdate = ScopeExit([&] { combo->EndUpdate(); });
+  combo->Items()->Clear();
+  for (const String& item : items) combo->Items()->Add(item);
+}
+
+void TDialogGrid::SetRowValue(Integer row, const String& value) {
+  TGridRows::SetRowValue(row, value);
+  if (TcxEditorRow* r = FRows[row]) r->Properties()->SetValue(Variant(value));
+}
+
+String TDialogGrid::RowValue(Integer row) const {
+  TcxEditorRow* r = FRows[row];
+  return r ? VarToStr(r->Properties()->Value()) : TGridRows::RowValue(row);
+}
+
+namespace JobDialog {
+
+void FindGridRows(TForm* AForm, TcxEditorRow** ARows) {
+  for (Integer i = 0; i < GridRowCount; ++i)
+    ARows[i] = FormFields::Find<TcxEditorRow>(AForm, (u"Grid" + IntToStr(i)).c_str());
+}
+
+Integer NewJobIndex(IJobListHost& AHost, String& AMessage) {
+  TListItems* rows = AHost.JobList()->Items();
+  std::vector<Integer> held;
+  for (Integer i = 0; i < rows->Count(); ++i) {
+    TStrings* cells = rows->Item(i)->SubItems();
+    if (cells->Count() > jcHidden) held.push_back(StrToIntDef(cells->Strings(jcHidden), -1));
+  }
+  return JobTable::NewJobIndex(held, AMessage);
+}
+
+Integer ProfileOf(const String& AProfile, String& AExtension) {
+  Integer index = ProfileTable::FindProfile(AProfile);
+  if (index < 0) return 0;
+  AExtension = LowerCase(ProfileTable::MagicTable(index).OutFormat);
+  if (ProfileTable::IsDiscProfile(AProfile)) AExtension = u"mpg";
+  return index;
+}
+
+void AddJobRow(IJobListHost& AHost, Integer AIndex, const String& ATask, const String& AProfile,
+               Integer AProfileIndex, IProfileGrid& AGrid, const String& ASource, const String& AFolderText,
+               const String& AExtension, TJobDialogFields AFields) {
+  TListItem* row = AHost.JobList()->Items()->Add();
+  TStrings* cells = row->SubItems();
+  cells->Add(ATask);
+  cells->Add(AProfile == u"Images/Pictures" ? AGrid.RowValue(grVideoCodec) : AProfile);
+  cells->Add(ASource);
+  OutputNaming::BuildOutputName(AGrid, ASource, AFolderText, AExtension);
+  const String output = AGrid.RowValue(grOutputFile);
+  // A DVD job's target is the folder its authoring fills.
+  cells->Add(AProfile == u"DVD" ? ChangeFileExt(output, String()) : output);
+  cells->Add(u"0%");
+  cells->Add(u"00:00:00");
+  cells->Add(u"00:00:00");
+  AFields.ComboBoxText = AProfile;
+  JobTable::SaveGridToJob(AGrid, AIndex, AProfileIndex, &AFields);
+  cells->Add(IntToStr(AIndex));
+}
+
+void ShowLastJob(IJobListHost& AHost, const String& AProfile) {
+  TListView* jobs = AHost.JobList();
+  TListItems* rows = jobs->Items();
+  for (Integer i = 0; i < rows->Count(); ++i) rows->Item(i)->SetCaption(IntToStr(i + 1));
+  AHost.SetCurrentComboOutputFormat(AProfile);
+  if (rows->Count() == 0) return;
+  jobs->ClearSelection();
+  jobs->SetSelected(rows->Item(rows->Count() - 1));
+  AHost.JobListClick();
+}
+
+bool IsAudioOnly(const String& AProfile) { return AProfile == u"MP3" || AProfile == u"WAV"; }
+
+String ChooseOutputFolder(const String& ACurrent) {
+  String folder = ACurrent.empty() ? Settings::DefaultOutputFolder() : String();
+  if (!UnitOpenDirectory::OpenDirectory(Unit2Convert::ChooserTitle, String(), folder)) return String();
+  if (GetDriveType(folder.c_str()) == DRIVE_CDROM) {
+    Application->MessageBox(Unit2Convert::CDROMFolderMessage, Application->Title(), MB_OK | MB_ICONINFORMATION);
+    return String();
+  }
+  return folder;
+}
+
+void ShowInformation(const String& AText) {
+  Application->MessageBox(AText, u"Information", MB_OK | MB_ICONINFORMATION);
+}
+
+}  // namespace JobDialog

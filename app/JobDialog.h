@@ -1,0 +1,61 @@
+#pragma once
+// What the split and join dialogs share: their settings grid and the
+// appending of their job to the main window's list.
+#include <vector>
+
+#include "app/JobTable.h"
+#include "app/ProfileGrid.h"
+#include "app/Unit2Convert.h"
+
+class TcxEditorRow;
+class TForm;
+
+// A dialog's grid: values live in the grid's rows, item lists in the rows'
+// combo boxes (and beside them, for the rules that read them back).
+class TDialogGrid : public TGridRows {
+ public:
+  // Rows holds the dialog's GridRowCount editor rows, in row order.
+  explicit TDialogGrid(TcxEditorRow* const* ARows) : TGridRows(false), FRows(ARows) {}
+  void SetRowItems(Integer row, const std::vector<String>& items) override;
+  void SetRowValue(Integer row, const String& value) override;
+  String RowValue(Integer row) const override;
+
+ private:
+  TcxEditorRow* const* FRows;
+};
+
+namespace JobDialog {
+
+// Job-list cells after the row number.
+enum TJobCell : Integer { jcTask, jcOutput, jcSource, jcTarget, jcProgress, jcRemaining, jcElapsed, jcHidden };
+
+// Finds the dialog's editor rows "Grid0" .. "Grid22".
+void FindGridRows(TForm* AForm, TcxEditorRow** ARows);
+
+// The record index a new job of the list gets; -1 with message when the
+// job table is full.
+Integer NewJobIndex(IJobListHost& AHost, String& AMessage);
+
+// The profile's row (0 when the name is none) and the extension of its
+// outputs: the output format in lower case, "mpg" for the disc profiles.
+Integer ProfileOf(const String& AProfile, String& AExtension);
+
+// Appends the job's row: task, output, source and the target built from the
+// source into the grid, then stores the grid in the job's record.
+void AddJobRow(IJobListHost& AHost, Integer AIndex, const String& ATask, const String& AProfile,
+               Integer AProfileIndex, IProfileGrid& AGrid, const String& ASource, const String& AFolderText,
+               const String& AExtension, TJobDialogFields AFields);
+
+// Renumbers the rows, selects the last one and lets the main window show it.
+void ShowLastJob(IJobListHost& AHost, const String& AProfile);
+
+// The profiles without pictures.
+bool IsAudioOnly(const String& AProfile);
+
+// The output-folder chooser of the dialogs: the chosen folder, or empty when
+// the user cancelled or picked one on a CD-ROM (refused with its message).
+String ChooseOutputFolder(const String& ACurrent);
+
+void ShowInformation(const String& AText);
+
+}  // namespace JobDialog

@@ -1,0 +1,104 @@
+// The main window's player panel driven through its buttons: playing the
+// selected job's source (sound to SDL's disk device), the volume entries,
+// snapshots and the busy answer during a batch.
+
+#include <cstdlib>
+
+#include "MainWindowFixture.h"
+#include "app/PlayerPanel.h"
+#include "app/TrackBarScale.h"
+#include "framework/ExtCtrls.h"
+#include "framework/Graphics.h"
+#include "framework/Menus.h"
+#include "ui/controls/cxButtons.h"
+
+namespace mwtest {
+namespace {
+
+class MainWindowPlayer : public MainWindow {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", (FDir.Path() / "capture.raw").string().c_str(), 1);
+    setenv("SDL_DISKAUDIODELAY", "5", 1);
+    MainWindow::SetUp();
+    // the DVD plug-in lives beside the program
+    Form1->ProgramFolder = W(QV_PROGRAM_FOLDER);
+  }
+  void TearDown() override {
+    if (Form1) Form1->ButtonStopClick(nullptr);
+    MainWindow::TearDown();
+  }
+  TMenuItem* VolumeEntry(Integer ATag) {
+    for (Integer i = 0; i < Form1->PopupMenuVolume->Items()->Count(); ++i)
+      if (Form1->PopupMenuVolume->Items()->Items(i)->Tag() == ATag) return Form1->PopupMenuVolume->Items()->Items(i);
+    return nullptr;
+  }
+};
+
+TEST_F(MainWindowPlayer, PlayWithoutASelectedRowShowsThePanelAndPlaysNothing) {
+  Form1->PanelPlay->SetVisible(false);
+  ClickAt(Form1->ButtonPlay, 5, 5);
+  EXPECT_TRUE(Form1->PanelPlay->Visible());
+  EXPECT_FALSE(Form1->isPlaying);
+  EXPECT_EQ(Form1->TrackScale().Duration(), 0);
+}
+
+TEST_F(MainWindowPlayer, TheSelectedSourcePlaysAndSnapshotsTakeFreeNames) {
+  const std::string clip = Clip("clip.mkv");
+  AddJob(u"MP4", clip, "v");
+  ClickAt(Form1->ButtonPlay, 5, 5);
+  EXPECT_TRUE(Form1->isPlaying);
+  ASSERT_TRUE(RunUntil([] { return Form1->FDuration > 0; }, 20));
+  EXPECT_EQ(Form1->TrackBar2->Max(), Form1->TrackScale().Range());
+  EXPECT_NEAR(double(Form1->FDuration), 2e6, 1e5);
+  EXPECT_EQ(Form1->TrackBar2->Position(), 0);
+  // pictures on screen before the snapshots
+  ASSERT_TRUE(RunUntil([] { return Form1->TrackBar2->SelEnd() > 0; }, 20));
+  ClickAt(Form1->ButtonPause, 5, 5);
+  const std::string names[] = {"v.bmp", "v_(new_1).bmp", "v_(new_2).bmp"};
+  for (const std::string& name : names) {
+    Form1->ButtonSnapshotClick(Form1->ButtonSnapshot);
+    EXPECT_TRUE(std::filesystem::exists(FDir.Path() / name)) << name;
+    EXPECT_EQ(Form1->StatusBar1->Panels()->Items(2)->Text(), W(name) + u" saved");
+  }
+
+  // the volume entries change the button's glyph
+  for (Integer tag : {11, 12, 13}) {
+    TMenuItem* entry = VolumeEntry(tag);
+    ASSERT_NE(entry, nullptr);
+    entry->Click();
+    PlayerPanel::TVolumeChoice choice{};
+    ASSERT_TRUE(PlayerPanel::VolumeOfTag(tag, choice));
+    TBitmap expected;
+    expected.LoadFromResourceName(HInstance, choice.Glyph);
+    TBitmap* glyph = Form1->ButtonVolume->Glyph();
+    ASSERT_EQ(glyph->Width(), 16);
+    EXPECT_EQ(glyph->Canvas()->Pixels(12, 7), expected.Canvas()->Pixels(12, 7)) << tag;
+  }
+
+  ClickAt(Form1->ButtonStop, 5, 5);
+  EXPECT_FALSE(Form1->PanelPlay->Visible());
+}
+
+TEST_F(MainWindowPlayer, EachPanelButtonDuringABatchShowsTheBusyMessage) {
+  BatchRunning = true;
+  for (TcxButton* button : {Form1->ButtonPlay, Form1->ButtonPause, Form1->ButtonStop, Form1->ButtonVolume}) {
+    Messages.clear();
+    // the busy answer disables the properties panel
+    Form1->Panel1->SetEnabled(true);
+    ClickAt(button, 5, 5);
+    ASSERT_EQ(Messages.size(), 1u) << S(button->Name());
+    EXPECT_EQ(Messages[0], BusyMessage);
+  }
+  Messages.clear();
+  Form1->Panel1->SetEnabled(true);
+  Form1->ButtonSnapshotClick(Form1->ButtonSnapshot);
+  ASSERT_EQ(Messages.size(), 1u);
+  EXPECT_EQ(Messages[0], BusyMessage);
+  BatchRunning = false;
+}
+
+}  // namespace
+}  // namespace mwtest
