@@ -293,6 +293,20 @@ void SetKeyDownInternal(BYTE* keys, BYTE vk, bool down) {
   pair(VK_MENU, VK_LMENU, VK_RMENU);
 }
 
+// The key state follows the events in their order, also where a hook ran a
+// loop of its own that took later events before this one was done.
+void ApplyKeyState(const TQueuedInput& AIn) {
+  const auto kind = AIn.Event.Kind;
+  BYTE vk = 0;
+  if (kind == ikKeyDown || kind == ikKeyUp) vk = AIn.Event.VirtualKey;
+  else if (kind == ikButtonDown || kind == ikButtonUp) vk = ButtonVk(AIn.Event.Button);
+  else return;
+  auto& st = S();
+  if (st.KeyStateSeq[vk] > AIn.Seq) return;
+  st.KeyStateSeq[vk] = AIn.Seq;
+  SetKeyDownInternal(st.SyncKeys, vk, kind == ikKeyDown || kind == ikButtonDown);
+}
+
 bool HasInput() {
   std::lock_guard<std::recursive_mutex> g(Lock());
   return !S().Input.empty();
@@ -305,10 +319,7 @@ bool TakeInput(MSG* out, HWND filter, UINT lo, UINT hi, bool remove) {
     TCooked c;
     if (!Cook(in, c)) {
       // nobody to receive it
-      if (in.Event.Kind == ikButtonDown || in.Event.Kind == ikButtonUp)
-        SetKeyDownInternal(st.SyncKeys, ButtonVk(in.Event.Button), in.Event.Kind == ikButtonDown);
-      else if (in.Event.Kind == ikKeyDown || in.Event.Kind == ikKeyUp)
-        SetKeyDownInternal(st.SyncKeys, in.Event.VirtualKey, in.Event.Kind == ikKeyDown);
+      ApplyKeyState(in);
       st.Input.erase(st.Input.begin() + long(i));
       continue;
     }
@@ -324,10 +335,13 @@ bool TakeInput(MSG* out, HWND filter, UINT lo, UINT hi, bool remove) {
         }
     };
     const int code = remove ? HC_ACTION : HC_NOREMOVE;
-    // the hooks see it first and may discard it
+    // The hooks see it first and may discard it. An event being removed is out
+    // of the queue by then: a hook that runs a loop of its own (a menu command
+    // showing a modal window) must not have the same event taken there again.
+    if (remove) dropEvent();
     if (c.Keyboard && HasHook(WH_KEYBOARD) && CallHooks(WH_KEYBOARD, code, c.WParam, c.LParam)) {
       dropEvent();
-      SetKeyDownInternal(st.SyncKeys, in.Event.VirtualKey, in.Event.Kind == ikKeyDown);
+      ApplyKeyState(in);
       i = 0;
       continue;
     }
@@ -339,8 +353,7 @@ bool TakeInput(MSG* out, HWND filter, UINT lo, UINT hi, bool remove) {
       mh.mouseData = (c.Msg == WM_MOUSEWHEEL || c.Msg == WM_MOUSEHWHEEL) ? DWORD(c.WParam & 0xFFFF0000u) : 0;
       if (CallHooks(WH_MOUSE, code, c.Msg, reinterpret_cast<LPARAM>(&mh))) {
         dropEvent();
-        if (in.Event.Kind == ikButtonDown || in.Event.Kind == ikButtonUp)
-          SetKeyDownInternal(st.SyncKeys, ButtonVk(in.Event.Button), in.Event.Kind == ikButtonDown);
+        ApplyKeyState(in);
         i = 0;
         continue;
       }
@@ -350,7 +363,7 @@ bool TakeInput(MSG* out, HWND filter, UINT lo, UINT hi, bool remove) {
       return true;
     }
     dropEvent();
-    if (c.Keyboard) SetKeyDownInternal(st.SyncKeys, in.Event.VirtualKey, in.Event.Kind == ikKeyDown);
+    ApplyKeyState(in);
     if (in.Event.Kind == ikKeyDown) {
       const BYTE vk = in.Event.VirtualKey;
       const bool menuKey = vk == VK_MENU || vk == VK_LMENU || vk == VK_RMENU || vk == VK_F10;
@@ -359,8 +372,6 @@ bool TakeInput(MSG* out, HWND filter, UINT lo, UINT hi, bool remove) {
     } else if (in.Event.Kind == ikButtonDown) {
       st.MenuKeyAlone = false;
     }
-    if (in.Event.Kind == ikButtonDown || in.Event.Kind == ikButtonUp)
-      SetKeyDownInternal(st.SyncKeys, ButtonVk(in.Event.Button), in.Event.Kind == ikButtonDown);
     if (c.Mouse && c.Msg != WM_MOUSEWHEEL && c.Msg != WM_MOUSEHWHEEL) {
       st.MouseWindow = c.Wnd;
       if (c.Hit == HTERROR && !Rec(st.Capture)) {

@@ -278,6 +278,7 @@ void ResetForTests() {
   st.Cursor = nullptr;
   st.CursorPos = {};
   std::fill(std::begin(st.SyncKeys), std::end(st.SyncKeys), 0);
+  std::fill(std::begin(st.KeyStateSeq), std::end(st.KeyStateSeq), 0);
   std::fill(std::begin(st.AsyncKeys), std::end(st.AsyncKeys), 0);
   st.LastClickMsg = 0;
   st.LastClickWnd = nullptr;

@@ -139,6 +139,7 @@ struct TState {
 
   // keyboard and mouse state: [vk] bit 0x80 down, bit 0x01 toggled
   BYTE SyncKeys[256] = {};
+  uint64_t KeyStateSeq[256] = {};  // the input event that last set each key's state
   BYTE AsyncKeys[256] = {};
   bool MenuKeyAlone = false;  // Alt or F10 went down and nothing else since
   // double clicks

@@ -152,6 +152,10 @@ class MainWindow : public fwtest::TFrameworkTest {
   TzqBarItemLink* ToolLink(const char16_t* ACaption);
   // A press and release in the middle of a toolbar button.
   void ClickTool(const char16_t* ACaption);
+  // A press and release in the middle of a rectangle of a window's client area.
+  void ClickRect(TControl* AWindow, const TRect& ARect);
+  // A click on a main menu title, then on an entry of the menu it opens.
+  void ClickMenu(const char16_t* AMenu, const char16_t* AEntry);
   void Press(uint8_t AKey) {
     Drv->PressKey(AKey);
     Pump();

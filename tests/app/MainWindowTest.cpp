@@ -16,6 +16,7 @@
 #include "framework/Menus.h"
 #include "platform/WinCtrl.h"
 #include "tests/platform/ShellTestUtil.h"
+#include "tests/ui/foundation/ScreenShot.h"
 #include "ui/barext/items/cxBarEditItem.h"
 #include "ui/barext/items/zqBarExtDBItems.h"
 #include "ui/barext/items/zqBarExtItems.h"
@@ -497,6 +498,46 @@ TEST_F(MainWindow, TheSettingsEntryAndButtonOpenTheSettingsDialog) {
   EXPECT_EQ(shown, 2);
   EXPECT_FALSE(Form6->Visible());
   Drv->SetIdleHandler(nullptr);
+  EXPECT_TRUE(Messages.empty());
+}
+
+// The about window shown from the Help menu over the main window: the modal
+// loop must go idle with it on show. A loop that never does is ended after a
+// bounded number of messages, so a fault fails here rather than hanging.
+TEST_F(MainWindow, TheAboutEntryShowsTheAboutWindowOverTheMainWindowAndOKClosesIt) {
+  int shown = 0, messages = 0;
+  bool runaway = false;
+  Application->OnMessage = [&](MSG&, bool&) {
+    if (!Form7->Visible() || ++messages < 20000) return;
+    runaway = true;
+    Form7->SetModalResult(mrCancel);
+  };
+  Drv->SetIdleHandler([&] {
+    if (!Form7->Visible() || shown) return false;
+    ++shown;
+    messages = 0;
+    const TRect main = Form1->BoundsRect(), about = Form7->BoundsRect();
+    EXPECT_NEAR((about.Left + about.Right) / 2, (main.Left + main.Right) / 2, 2);
+    EXPECT_TRUE(qvTest::SaveScreenToPng(*Drv, main, {Form1->Handle(), Form7->Handle()}, "main-window-about.png"));
+    const TPoint p = Form7->cxButton1->ClientToScreen({20, 10});
+    Drv->Click(p.X, p.Y);
+    return true;
+  });
+  for (int pass = 0; pass < 2; ++pass) {
+    if (pass == 0) {
+      MenuCommand(2, 3);  // Help, About
+    } else {
+      // the mouse way: the Help menu, then its last entry
+      ClickMenu(u"Help", u"About");
+    }
+    EXPECT_FALSE(runaway) << "the modal loop never went idle over the main window";
+    EXPECT_EQ(shown, 1) << pass;
+    EXPECT_FALSE(Form7->Visible());
+    shown = 0;
+    runaway = false;
+  }
+  Drv->SetIdleHandler(nullptr);
+  Application->OnMessage = nullptr;
   EXPECT_TRUE(Messages.empty());
 }
 

@@ -2,6 +2,8 @@
 // double clicks, non-client messages, capture, keys and characters, the key
 // state, and hooks that see and discard input.
 
+#include <algorithm>
+
 #include "tests/platform/WmRecorder.h"
 
 namespace wmtest {
@@ -316,6 +318,60 @@ TEST_F(WmInput, AKeyboardHookSeesKeysFirstAndCanDiscardOne) {
   ASSERT_EQ(seen.size(), 4u);
   EXPECT_EQ(seen[1].second & 0x80000000u, 0x80000000u);  // bit 31: a key-up
   UnhookWindowsHookEx(hook);
+  (void)a;
+}
+
+// A hook that acts on a key by running a loop of its own (a menu command
+// showing a modal window) finds that key gone from the queue there, and the
+// key state ends as the last event left it.
+TEST_F(WmInput, AHookRunningItsOwnLoopIsNotHandedTheSameEventAgain) {
+  HWND a = Make("A", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100);
+  static int keyHooks, clickHooks;
+  static std::vector<UINT> nested;
+  keyHooks = clickHooks = 0;
+  nested.clear();
+  HHOOK keys = SetWindowsHookEx(
+      WH_KEYBOARD,
+      [](int code, WPARAM w, LPARAM l) -> LRESULT {
+        if (code == HC_ACTION && w == VK_RETURN && !(l & 0x80000000) && ++keyHooks == 1) {
+          MSG m;
+          while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
+            nested.push_back(m.message);
+            DispatchMessage(&m);
+          }
+          return 1;
+        }
+        return CallNextHookEx(nullptr, code, w, l);
+      },
+      0, 0);
+  Drv->PressKey(VK_RETURN);
+  Pump();
+  EXPECT_EQ(keyHooks, 1);
+  EXPECT_EQ(std::count(nested.begin(), nested.end(), UINT(WM_KEYDOWN)), 0);
+  EXPECT_EQ(std::count(nested.begin(), nested.end(), UINT(WM_KEYUP)), 1);
+  EXPECT_EQ(GetKeyState(VK_RETURN) & 0x8000, 0);
+  UnhookWindowsHookEx(keys);
+
+  nested.clear();
+  HHOOK mouse = SetWindowsHookEx(
+      WH_MOUSE,
+      [](int code, WPARAM msg, LPARAM l) -> LRESULT {
+        if (code == HC_ACTION && msg == WM_LBUTTONDOWN && ++clickHooks == 1) {
+          MSG m;
+          while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
+            nested.push_back(m.message);
+            DispatchMessage(&m);
+          }
+        }
+        return CallNextHookEx(nullptr, code, msg, l);
+      },
+      0, 0);
+  Drv->Click(50, 60);
+  Pump();
+  EXPECT_EQ(clickHooks, 1);
+  EXPECT_EQ(std::count(nested.begin(), nested.end(), UINT(WM_LBUTTONDOWN)), 0);
+  EXPECT_EQ(GetKeyState(VK_LBUTTON) & 0x8000, 0);
+  UnhookWindowsHookEx(mouse);
   (void)a;
 }
 

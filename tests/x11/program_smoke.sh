@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The program itself on a private Xvfb: its main window comes up under its
-# title, File > Exit reached by F10 and the arrows ends it, and it leaves its
-# settings behind. Skips only without xvfb-run.
+# title, Help > About reached by F10 and the arrows shows the about window
+# over it and Return closes that, File > Exit the same way ends the program,
+# and it leaves its settings behind. Skips only without xvfb-run.
 set -uo pipefail
 app="$1"
 
@@ -19,6 +20,19 @@ pid=$!
 xid=$(timeout 10 xdotool search --sync --name '^Quenvar Video Converter$' | head -1)
 [ -n "$xid" ] || fail "no X window named Quenvar Video Converter"
 sleep 0.5
+
+for key in F10 Right Right Down Down Down Down Return; do
+  xdotool key "$key"
+  sleep 0.3
+done
+about=$(timeout 5 xdotool search --sync --onlyvisible --name '^About$' | head -1)
+[ -n "$about" ] || fail "Help > About showed no window named About"
+xdotool key Return
+for _ in $(seq 1 50); do
+  [ -z "$(xdotool search --onlyvisible --name '^About$')" ] && break
+  sleep 0.1
+done
+[ -z "$(xdotool search --onlyvisible --name '^About$')" ] || fail "Return did not close the about window"
 
 xdotool key F10
 sleep 0.3
