@@ -373,12 +373,6 @@ void TControl::SetClientWidth(Integer Value) { SetWidth(Value); }
 void TControl::SetClientHeight(Integer Value) { SetHeight(Value); }
 
 TPoint TControl::GetClientOrigin() {
-  // A window's client area starts inside its frame: the window itself knows where.
-  if (auto* window = dynamic_cast<TWinControl*>(this); window && window->HandleAllocated()) {
-    POINT p{0, 0};
-    ::ClientToScreen(window->Handle(), &p);
-    return p;
-  }
   if (!FParent) throw EInvalidOperation(Format(u"Control '%s' has no parent window", {Name()}));
   TPoint p = FParent->ClientOrigin();
   return {p.X + FLeft, p.Y + FTop};

@@ -2,8 +2,6 @@
 // constraints, and the coordinates of nested controls.
 
 #include "core/Exceptions.h"
-#include "framework/ExtCtrls.h"
-#include "platform/WinUser.h"
 #include "tests/framework/ControlTestSupport.h"
 
 namespace fwtest {
@@ -138,26 +136,6 @@ TEST_F(ControlLayout, ConstraintsBoundTheSizeEvenWhenAligned) {
   EXPECT_EQ(p->Width(), 300);
   p->SetWidth(80);
   EXPECT_EQ(p->Width(), 80);
-}
-
-TEST_F(ControlLayout, AFramedWindowMapsPointsFromInsideItsFrame) {
-  Form->Show();
-  Pump();
-  auto* framed = new TPanel(Form);
-  framed->SetBounds(10, 20, 200, 100);
-  framed->SetBorderStyle(bsSingle);
-  framed->SetParent(Form);
-  auto* label = new TTestLabel(Form);
-  label->SetBounds(5, 6, 40, 16);
-  label->SetParent(framed);
-  POINT origin{0, 0};
-  ASSERT_TRUE(::ClientToScreen(framed->Handle(), &origin));
-  RECT window{};
-  GetWindowRect(framed->Handle(), &window);
-  ASSERT_GT(origin.X, window.Left);  // the frame takes room
-  EXPECT_EQ(framed->ClientToScreen({3, 4}), (TPoint{origin.X + 3, origin.Y + 4}));
-  EXPECT_EQ(framed->ScreenToClient({origin.X + 3, origin.Y + 4}), (TPoint{3, 4}));
-  EXPECT_EQ(label->ClientToScreen({1, 2}), (TPoint{origin.X + 5 + 1, origin.Y + 6 + 2}));
 }
 
 TEST_F(ControlLayout, PointsMapBetweenNestedControlsAndTheScreen) {

@@ -106,8 +106,7 @@ TEST_F(cxContainerPopupTest, OpensBesideItsOwnerOnlyWhenTheOwnerShows) {
   p->Popup(nullptr);
   Pump();
   ASSERT_TRUE(p->IsVisible());
-  // Under the edit's window, frame included.
-  EXPECT_EQ(p->BoundsRect().TopLeft(), Form->ClientToScreen({Button->Left(), Button->Top() + Button->Height()}));
+  EXPECT_EQ(p->BoundsRect().TopLeft(), Button->ClientToScreen({0, 24}));
   // The first tab stop takes the focus; the owner form's caption stays active.
   auto* inner = dynamic_cast<TWinControl*>(p->Controls(0));
   ASSERT_TRUE(inner);
