@@ -115,8 +115,18 @@ class SplitDialog : public qvTest::TJobDialogTest {
     return WaitUntil([] { return Form3->TrackBar1->Max() > 0 && Form3->Player1->PlayState() == psPlay; });
   }
   // The player reporting its position, as it does while playing.
-  void Report(Int64 APTS) { Form3->Player1->OnPosition(Form3->Player1, APTS); }
+  void Report(Int64 APTS) {
+    const TPositionEvent& handler = FPositions ? FPositions : Form3->Player1->OnPosition;
+    handler(Form3->Player1, APTS);
+  }
+  // From here on only the test reports positions: a late report of the real
+  // player, slow under load, would otherwise land between a report and a mark.
+  void TakeOverPositions() {
+    FPositions = Form3->Player1->OnPosition;
+    Form3->Player1->OnPosition = nullptr;
+  }
   std::string Capture;
+  TPositionEvent FPositions;
 };
 
 TEST_F(SplitDialog, TheDialogIsMadeFromItsDescription) {
@@ -182,6 +192,7 @@ TEST_F(SplitDialog, MarksGiveTheJobItsStartAndLengthAndTheOutputLastsTheStretch)
   EXPECT_NEAR(double(Form3->TrackBar1->Max()), 95e6, 2e5) << "a short file counts microseconds";
   Click(Form3->ButtonPause);
   EXPECT_EQ(Form3->PlayerStatus(), u"Pause");
+  TakeOverPositions();
 
   Form3->TrackBar1->SetPosition(60000000);
   Report(60000000);
@@ -303,6 +314,7 @@ TEST_F(SplitDialog, AFortyMinuteClipFitsTheTrackBar) {
   Form3->TrackBar1->SetPosition(Form3->TrackBar1->Max() / 2);
   ASSERT_TRUE(WaitUntil([] { return std::abs(Form3->Player1->CurrentPTS() - 20 * Minute) < 2 * Second; }))
       << Form3->Player1->CurrentPTS();
+  TakeOverPositions();
   Report(30 * Minute);
   Click(Form3->ButtonMarkStart);
   Report(39 * Minute);
