@@ -1,5 +1,5 @@
 #pragma once
-// What the split and join dialogs share: their settings grid and the
+// What the job dialogs share: their settings grid and the
 // appending of their job to the main window's list.
 #include <vector>
 

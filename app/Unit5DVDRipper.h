@@ -145,7 +145,6 @@ class TForm5 : public TForm {
   void WMDeviceChange(TMessage& Message);
   void DeviceRemoved();
   void ApplyProfile();
-  void ShowMessage(const String& AText);
   // The output name of the title being added, written into the grid.
   void BuildOutputName(const String& ATitle, const String& AExtension);
 
