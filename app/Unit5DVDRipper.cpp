@@ -66,10 +66,10 @@ constexpr TMethodEntry Form5Methods[] = {
 const bool Form5Registered = (RegisterClasses({TForm5::StaticClass(), TcxListView::StaticClass()}), true);
 
 // The main window's job list, once the window exists.
-class TMainWindowJobList : public IDVDRipperJobList {
+class TMainWindowJobList : public IJobListHost {
  public:
-  TListView* JobListView() override { return Form1 ? Form1->ListView1 : nullptr; }
-  void SetCurrentOutputFormat(const String& AProfile) override {
+  TListView* JobList() override { return Form1 ? Form1->ListView1 : nullptr; }
+  void SetCurrentComboOutputFormat(const String& AProfile) override {
     if (Form1) Form1->CurrentComboOutputFormat = AProfile;
   }
   void JobListClick() override {
@@ -77,7 +77,7 @@ class TMainWindowJobList : public IDVDRipperJobList {
   }
 };
 
-IDVDRipperJobList& MainWindowJobList() {
+IJobListHost& MainWindowJobList() {
   static TMainWindowJobList list;
   return list;
 }
@@ -214,7 +214,7 @@ void TForm5::FormShow(TObject*) {
   const String profile = ComboOutputFormat->Text();
   ProfileGrid::ParseProfileToGrid(*FGrid, profile);
   FGrid->SetStandardRowsFilled(true);
-  if (JobList) JobList->SetCurrentOutputFormat(profile);
+  if (JobList) JobList->SetCurrentComboOutputFormat(profile);
   ProfileGrid::SetChannelItems(*FGrid, profile);
   GridVideoCategory->SetVisible(!JobDialog::IsAudioOnly(profile));
   if (OutputFolderEdit->Text().empty()) {
@@ -227,7 +227,7 @@ void TForm5::FormShow(TObject*) {
 void TForm5::ApplyProfile() {
   const String profile = ComboOutputFormat->Text();
   FGrid->SetStandardRowsFilled(false);
-  if (JobList) JobList->SetCurrentOutputFormat(profile);
+  if (JobList) JobList->SetCurrentComboOutputFormat(profile);
   ProfileGrid::ParseProfileToGrid(*FGrid, profile);
   ProfileGrid::SetChannelItems(*FGrid, profile);
   GridVideoCategory->SetVisible(!JobDialog::IsAudioOnly(profile));
@@ -437,17 +437,12 @@ void TForm5::ButtonOKClick(TObject*) {
   const String entry = ComboBox1->Text();
   const String label = entry.size() > 3 ? entry.substr(3) : String();
 
-  TListView* list = JobList->JobListView();
+  TListView* list = JobList->JobList();
   if (!list) return;
   TListItems* rows = list->Items();
   for (Integer i = 0; i < names.Count(); ++i) {
-    std::vector<Integer> held;
-    for (Integer r = 0; r < rows->Count(); ++r) {
-      TStrings* cells = rows->Item(r)->SubItems();
-      if (cells->Count() > 7) held.push_back(StrToIntDef(cells->Strings(7), -1));
-    }
     String why;
-    const Integer index = JobTable::NewJobIndex(held, why);
+    const Integer index = JobDialog::NewJobIndex(*JobList, why);
     if (index < 0) {
       JobDialog::ShowInformation(why);
       break;
@@ -478,7 +473,7 @@ void TForm5::ButtonOKClick(TObject*) {
     cells->Add(IntToStr(index));
   }
   for (Integer r = 0; r < rows->Count(); ++r) rows->Item(r)->SetCaption(IntToStr(r + 1));
-  JobList->SetCurrentOutputFormat(profile);
+  JobList->SetCurrentComboOutputFormat(profile);
   if (rows->Count() > 0) list->SetSelected(rows->Item(rows->Count() - 1));
   JobList->JobListClick();
   Close();

@@ -20,6 +20,7 @@
 #include "app/JobTable.h"
 #include "app/ProfileTable.h"
 #include "app/Settings.h"
+#include "app/Unit2Convert.h"
 #include "app/Unit5DVDRipper.h"
 #include "app/Unit8Wait.h"
 #include "core/Env.h"
@@ -86,13 +87,13 @@ const fs::path& TwinTitleFolder() {
 }
 
 // The main window's job list, as the ripper sees it.
-class TJobListStandIn : public IDVDRipperJobList {
+class TJobListStandIn : public IJobListHost {
  public:
   TListView* List = nullptr;
   String CurrentOutputFormat;
   int Clicks = 0;
-  TListView* JobListView() override { return List; }
-  void SetCurrentOutputFormat(const String& AProfile) override { CurrentOutputFormat = AProfile; }
+  TListView* JobList() override { return List; }
+  void SetCurrentComboOutputFormat(const String& AProfile) override { CurrentOutputFormat = AProfile; }
   void JobListClick() override { ++Clicks; }
 };
 
