@@ -78,14 +78,6 @@ constexpr TMethodEntry Form2Methods[] = {
 };
 const bool Form2Registered = (RegisterClasses({TForm2::StaticClass(), TcxListView::StaticClass()}), true);
 
-// The main window as the dialogs see it.
-class TMainWindowJobs : public IJobListHost {
- public:
-  TListView* JobList() override { return Form1->ListView1; }
-  void SetCurrentComboOutputFormat(const String& AName) override { Form1->CurrentComboOutputFormat = AName; }
-  void JobListClick() override { Form1->ListView1Click(Form1->ListView1); }
-};
-
 }  // namespace
 
 QV_CLASS_IMPL_METHODS(TForm2, TForm, Form2Methods)
@@ -95,9 +87,7 @@ TForm2::~TForm2() {
 }
 
 IJobListHost* TForm2::JobListHost() const {
-  static TMainWindowJobs mainWindow;
-  if (FHost) return FHost;
-  return Form1 ? &mainWindow : nullptr;
+  return FHost ? FHost : Form1;
 }
 
 void TForm2::Loaded() {

@@ -65,23 +65,6 @@ constexpr TMethodEntry Form5Methods[] = {
 // The title list is the only list view of the library the forms place.
 const bool Form5Registered = (RegisterClasses({TForm5::StaticClass(), TcxListView::StaticClass()}), true);
 
-// The main window's job list, once the window exists.
-class TMainWindowJobList : public IJobListHost {
- public:
-  TListView* JobList() override { return Form1 ? Form1->ListView1 : nullptr; }
-  void SetCurrentComboOutputFormat(const String& AProfile) override {
-    if (Form1) Form1->CurrentComboOutputFormat = AProfile;
-  }
-  void JobListClick() override {
-    if (Form1) Form1->ListView1Click(Form1->ListView1);
-  }
-};
-
-IJobListHost& MainWindowJobList() {
-  static TMainWindowJobList list;
-  return list;
-}
-
 // A stream's entry in a stream box.
 String StreamEntry(const String& ADescription, Integer AStreamID) {
   return Format(u"%s[0x%x]", {ADescription, AStreamID});
@@ -192,7 +175,7 @@ void TForm5::FreeTitleRecords() {
 
 void TForm5::FormCreate(TObject*) {
   if (!Form5) Form5 = this;
-  JobList = &MainWindowJobList();
+  JobList = Form1;
   ProgramFolder = ::ProgramFolder();
   FGrid = std::make_unique<TDialogGrid>(FGridRows);
   for (TUpDown* spin : {SpinFrom, SpinTo}) {
