@@ -97,6 +97,22 @@ void ShowLastJob(IJobListHost& AHost, const String& AProfile) {
 
 bool IsAudioOnly(const String& AProfile) { return AProfile == u"MP3" || AProfile == u"WAV"; }
 
+void ShowProfile(IProfileGrid& AGrid, IJobListHost* AHost, const String& AProfile) {
+  ProfileGrid::ParseProfileToGrid(AGrid, AProfile);
+  AGrid.SetStandardRowsFilled(true);
+  if (AHost) AHost->SetCurrentComboOutputFormat(AProfile);
+  ProfileGrid::SetChannelItems(AGrid, AProfile);
+}
+
+void ChangeProfile(IProfileGrid& AGrid, IJobListHost* AHost, const String& AProfile, TcxCategoryRow* AVideoRows) {
+  AGrid.SetStandardRowsFilled(false);
+  if (AHost) AHost->SetCurrentComboOutputFormat(AProfile);
+  ProfileGrid::ParseProfileToGrid(AGrid, AProfile);
+  AGrid.SetStandardRowsFilled(ProfileTable::FindProfile(AProfile) >= 0);
+  ProfileGrid::SetChannelItems(AGrid, AProfile);
+  AVideoRows->SetVisible(!IsAudioOnly(AProfile));
+}
+
 String ChooseOutputFolder(const String& ACurrent) {
   String folder = ACurrent.empty() ? Settings::DefaultOutputFolder() : String();
   if (!UnitOpenDirectory::OpenDirectory(Unit2Convert::ChooserTitle, String(), folder)) return String();

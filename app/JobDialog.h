@@ -7,6 +7,7 @@
 #include "app/ProfileGrid.h"
 #include "app/Unit2Convert.h"
 
+class TcxCategoryRow;
 class TcxEditorRow;
 class TForm;
 
@@ -51,6 +52,15 @@ void ShowLastJob(IJobListHost& AHost, const String& AProfile);
 
 // The profiles without pictures.
 bool IsAudioOnly(const String& AProfile);
+
+// Fills the grid from the dialog's profile as the dialog is shown and tells
+// the main window (when there is one) which profile it is.
+void ShowProfile(IProfileGrid& AGrid, IJobListHost* AHost, const String& AProfile);
+
+// Refills the grid from a newly picked profile; the rows then hold its
+// defaults and what the user picks next is kept when the dialog is shown
+// again. The video rows hide for a profile without pictures.
+void ChangeProfile(IProfileGrid& AGrid, IJobListHost* AHost, const String& AProfile, TcxCategoryRow* AVideoRows);
 
 // The output-folder chooser of the dialogs: the chosen folder, or empty when
 // the user cancelled or picked one on a CD-ROM (refused with its message).

@@ -130,23 +130,11 @@ void TForm2::ShowOutputFolder(const String& AFolder) {
 }
 
 void TForm2::FormShow(TObject*) {
-  const String profile = ComboOutputFormat->Text();
-  ProfileGrid::ParseProfileToGrid(*FGrid, profile);
-  FGrid->SetStandardRowsFilled(true);
-  if (IJobListHost* host = JobListHost()) host->SetCurrentComboOutputFormat(profile);
-  ProfileGrid::SetChannelItems(*FGrid, profile);
+  JobDialog::ShowProfile(*FGrid, JobListHost(), ComboOutputFormat->Text());
 }
 
 void TForm2::ComboOutputFormatChange(TObject*) {
-  const String profile = ComboOutputFormat->Text();
-  FGrid->SetStandardRowsFilled(false);
-  if (IJobListHost* host = JobListHost()) host->SetCurrentComboOutputFormat(profile);
-  ProfileGrid::ParseProfileToGrid(*FGrid, profile);
-  // The rows now hold the new profile's defaults; what the user picks next
-  // is kept when the dialog is shown again.
-  FGrid->SetStandardRowsFilled(ProfileTable::FindProfile(profile) >= 0);
-  ProfileGrid::SetChannelItems(*FGrid, profile);
-  GridVideoCategory->SetVisible(!JobDialog::IsAudioOnly(profile));
+  JobDialog::ChangeProfile(*FGrid, JobListHost(), ComboOutputFormat->Text(), GridVideoCategory);
 }
 
 void TForm2::ButtonAddFilesClick(TObject*) {

@@ -88,22 +88,11 @@ void TForm4::ShowOutputFolder(const String& AFolder) {
 }
 
 void TForm4::FormShow(TObject*) {
-  const String profile = ComboOutputFormat->Text();
-  ProfileGrid::ParseProfileToGrid(*FGrid, profile);
-  FGrid->SetStandardRowsFilled(true);
-  if (FHost) FHost->SetCurrentComboOutputFormat(profile);
-  ProfileGrid::SetChannelItems(*FGrid, profile);
+  JobDialog::ShowProfile(*FGrid, FHost, ComboOutputFormat->Text());
 }
 
 void TForm4::ComboOutputFormatChange(TObject*) {
-  const String profile = ComboOutputFormat->Text();
-  FGrid->SetStandardRowsFilled(false);
-  if (FHost) FHost->SetCurrentComboOutputFormat(profile);
-  ProfileGrid::ParseProfileToGrid(*FGrid, profile);
-  // What the user picks next is kept when the dialog is shown again.
-  FGrid->SetStandardRowsFilled(ProfileTable::FindProfile(profile) >= 0);
-  ProfileGrid::SetChannelItems(*FGrid, profile);
-  GridVideoCategory->SetVisible(!JobDialog::IsAudioOnly(profile));
+  JobDialog::ChangeProfile(*FGrid, FHost, ComboOutputFormat->Text(), GridVideoCategory);
 }
 
 void TForm4::AddFileButtonClick(TObject*) {

@@ -195,10 +195,7 @@ void TForm5::FormCreate(TObject*) {
 
 void TForm5::FormShow(TObject*) {
   const String profile = ComboOutputFormat->Text();
-  ProfileGrid::ParseProfileToGrid(*FGrid, profile);
-  FGrid->SetStandardRowsFilled(true);
-  if (JobList) JobList->SetCurrentComboOutputFormat(profile);
-  ProfileGrid::SetChannelItems(*FGrid, profile);
+  JobDialog::ShowProfile(*FGrid, JobList, profile);
   GridVideoCategory->SetVisible(!JobDialog::IsAudioOnly(profile));
   if (OutputFolderEdit->Text().empty()) {
     const String stored = Settings::ConverterSettings().Form5OutputFolder;
