@@ -15,6 +15,7 @@
 #include "framework/Forms.h"
 #include "platform/WinShell.h"
 #include "ui/editors/cxDropDownEdit.h"
+#include "ui/editors/cxTextEdit.h"
 #include "ui/vgrid/cxVGrid.h"
 
 void TDialogGrid::SetRowItems(Integer row, const std::vector<String>& items) {
@@ -121,6 +122,17 @@ String ChooseOutputFolder(const String& ACurrent) {
     return String();
   }
   return folder;
+}
+
+void ChooseOutputFolderInto(TcxTextEdit* AEdit, String& AStored) {
+  const String folder = ChooseOutputFolder(AEdit->Text());
+  if (folder.empty()) return;
+  AEdit->SetText(folder);
+  AStored = folder;
+}
+
+void ShowOutputFolder(TcxTextEdit* AEdit, const String& AFolder) {
+  AEdit->SetText(AFolder.empty() ? Settings::DefaultOutputFolder() : AFolder);
 }
 
 void ShowInformation(const String& AText) {

@@ -9,6 +9,7 @@
 
 class TcxCategoryRow;
 class TcxEditorRow;
+class TcxTextEdit;
 class TForm;
 
 // A dialog's grid: values live in the grid's rows, item lists in the rows'
@@ -65,6 +66,14 @@ void ChangeProfile(IProfileGrid& AGrid, IJobListHost* AHost, const String& AProf
 // The output-folder chooser of the dialogs: the chosen folder, or empty when
 // the user cancelled or picked one on a CD-ROM (refused with its message).
 String ChooseOutputFolder(const String& ACurrent);
+
+// Lets the user choose the folder of the output-folder field; a chosen one
+// goes into the field and into the dialog's stored setting.
+void ChooseOutputFolderInto(TcxTextEdit* AEdit, String& AStored);
+
+// Shows a stored folder in the output-folder field, the default one when
+// none is stored.
+void ShowOutputFolder(TcxTextEdit* AEdit, const String& AFolder);
 
 void ShowInformation(const String& AText);
 

@@ -125,9 +125,7 @@ void TForm2::ShowWithEmptyList() {
   Show();
 }
 
-void TForm2::ShowOutputFolder(const String& AFolder) {
-  OutputFolderEdit->SetText(AFolder.empty() ? Settings::DefaultOutputFolder() : AFolder);
-}
+void TForm2::ShowOutputFolder(const String& AFolder) { JobDialog::ShowOutputFolder(OutputFolderEdit, AFolder); }
 
 void TForm2::FormShow(TObject*) {
   JobDialog::ShowProfile(*FGrid, JobListHost(), ComboOutputFormat->Text());
@@ -157,10 +155,7 @@ void TForm2::ButtonDeleteFileClick(TObject*) {
 void TForm2::ButtonClearAllClick(TObject*) { Form2ListView1->Clear(); }
 
 void TForm2::ButtonOutputFolderClick(TObject*) {
-  const String folder = JobDialog::ChooseOutputFolder(OutputFolderEdit->Text());
-  if (folder.empty()) return;
-  OutputFolderEdit->SetText(folder);
-  Settings::ConverterSettings().Form2OutputFolder = folder;
+  JobDialog::ChooseOutputFolderInto(OutputFolderEdit, Settings::ConverterSettings().Form2OutputFolder);
 }
 
 bool TForm2::AddJob(const String& ASource, Integer AProfile) {

@@ -147,9 +147,7 @@ void TForm3::FormCreate(TObject*) {
   ShowOutputFolder(Settings::ConverterSettings().Form3OutputFolder);
 }
 
-void TForm3::ShowOutputFolder(const String& AFolder) {
-  OutputFolderEdit->SetText(AFolder.empty() ? Settings::DefaultOutputFolder() : AFolder);
-}
+void TForm3::ShowOutputFolder(const String& AFolder) { JobDialog::ShowOutputFolder(OutputFolderEdit, AFolder); }
 
 void TForm3::FormShow(TObject*) {
   JobDialog::ShowProfile(*FGrid, FHost, ComboOutputFormat->Text());
@@ -290,10 +288,7 @@ void TForm3::ButtonMarkEndClick(TObject*) {
 }
 
 void TForm3::ButtonChooseOutputFolderClick(TObject*) {
-  const String folder = JobDialog::ChooseOutputFolder(OutputFolderEdit->Text());
-  if (folder.empty()) return;
-  OutputFolderEdit->SetText(folder);
-  Settings::ConverterSettings().Form3OutputFolder = folder;
+  JobDialog::ChooseOutputFolderInto(OutputFolderEdit, Settings::ConverterSettings().Form3OutputFolder);
 }
 
 void TForm3::ButtonOKClick(TObject*) {

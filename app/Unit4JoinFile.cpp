@@ -83,9 +83,7 @@ void TForm4::FormCreate(TObject*) {
   ShowOutputFolder(Settings::ConverterSettings().Form4OutputFolder);
 }
 
-void TForm4::ShowOutputFolder(const String& AFolder) {
-  OutputFolderEdit->SetText(AFolder.empty() ? Settings::DefaultOutputFolder() : AFolder);
-}
+void TForm4::ShowOutputFolder(const String& AFolder) { JobDialog::ShowOutputFolder(OutputFolderEdit, AFolder); }
 
 void TForm4::FormShow(TObject*) {
   JobDialog::ShowProfile(*FGrid, FHost, ComboOutputFormat->Text());
@@ -117,10 +115,7 @@ void TForm4::ButtonRemoveSelectedClick(TObject*) {
 void TForm4::ButtonClearAllFilesClick(TObject*) { Form4ListView1->Clear(); }
 
 void TForm4::ButtonChooseOutputFolderClick(TObject*) {
-  const String folder = JobDialog::ChooseOutputFolder(OutputFolderEdit->Text());
-  if (folder.empty()) return;
-  OutputFolderEdit->SetText(folder);
-  Settings::ConverterSettings().Form4OutputFolder = folder;
+  JobDialog::ChooseOutputFolderInto(OutputFolderEdit, Settings::ConverterSettings().Form4OutputFolder);
 }
 
 void TForm4::ButtonOKClick(TObject*) {
