@@ -14,6 +14,7 @@
 #include "framework/ComCtrls.h"
 #include "framework/Forms.h"
 #include "platform/WinShell.h"
+#include "ui/controls/cxListView.h"
 #include "ui/editors/cxDropDownEdit.h"
 #include "ui/editors/cxTextEdit.h"
 #include "ui/vgrid/cxVGrid.h"
@@ -133,6 +134,15 @@ void ChooseOutputFolderInto(TcxTextEdit* AEdit, String& AStored) {
 
 void ShowOutputFolder(TcxTextEdit* AEdit, const String& AFolder) {
   AEdit->SetText(AFolder.empty() ? Settings::DefaultOutputFolder() : AFolder);
+}
+
+void DeleteSelectedFiles(TcxListView* AFiles) {
+  if (AFiles->SelCount() == 0) return;
+  TListItems* files = AFiles->Items();
+  files->BeginUpdate();
+  for (Integer i = files->Count() - 1; i >= 0; --i)
+    if (files->Item(i)->Selected()) files->Delete(i);
+  files->EndUpdate();
 }
 
 void ShowInformation(const String& AText) {

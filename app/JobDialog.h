@@ -9,6 +9,7 @@
 
 class TcxCategoryRow;
 class TcxEditorRow;
+class TcxListView;
 class TcxTextEdit;
 class TForm;
 
@@ -74,6 +75,11 @@ void ChooseOutputFolderInto(TcxTextEdit* AEdit, String& AStored);
 // Shows a stored folder in the output-folder field, the default one when
 // none is stored.
 void ShowOutputFolder(TcxTextEdit* AEdit, const String& AFolder);
+
+// Removes the selected rows of a dialog's file list. The list is read-only
+// (no caption editing), which its own DeleteSelected honours; the rows go
+// through the items instead.
+void DeleteSelectedFiles(TcxListView* AFiles);
 
 void ShowInformation(const String& AText);
 

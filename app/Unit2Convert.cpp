@@ -141,16 +141,7 @@ void TForm2::ButtonAddFilesClick(TObject*) {
   for (Integer i = 0; i < files->Count(); ++i) Form2ListView1->Items()->Add()->SetCaption(files->Strings(i));
 }
 
-// The list is read-only (no caption editing), which its own DeleteSelected
-// honours; the rows go through the items instead.
-void TForm2::ButtonDeleteFileClick(TObject*) {
-  if (Form2ListView1->SelCount() == 0) return;
-  TListItems* files = Form2ListView1->Items();
-  files->BeginUpdate();
-  for (Integer i = files->Count() - 1; i >= 0; --i)
-    if (files->Item(i)->Selected()) files->Delete(i);
-  files->EndUpdate();
-}
+void TForm2::ButtonDeleteFileClick(TObject*) { JobDialog::DeleteSelectedFiles(Form2ListView1); }
 
 void TForm2::ButtonClearAllClick(TObject*) { Form2ListView1->Clear(); }
 

@@ -101,16 +101,7 @@ void TForm4::AddFileButtonClick(TObject*) {
   for (Integer i = 0; i < files->Count(); ++i) Form4ListView1->Items()->Add()->SetCaption(files->Strings(i));
 }
 
-// The list is read-only (no caption editing), which its own DeleteSelected
-// honours; the rows go through the items instead.
-void TForm4::ButtonRemoveSelectedClick(TObject*) {
-  if (Form4ListView1->SelCount() == 0) return;
-  TListItems* files = Form4ListView1->Items();
-  files->BeginUpdate();
-  for (Integer i = files->Count() - 1; i >= 0; --i)
-    if (files->Item(i)->Selected()) files->Delete(i);
-  files->EndUpdate();
-}
+void TForm4::ButtonRemoveSelectedClick(TObject*) { JobDialog::DeleteSelectedFiles(Form4ListView1); }
 
 void TForm4::ButtonClearAllFilesClick(TObject*) { Form4ListView1->Clear(); }
 
