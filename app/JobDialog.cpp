@@ -14,7 +14,9 @@
 #include "framework/ComCtrls.h"
 #include "framework/Forms.h"
 #include "platform/WinShell.h"
+#include "ui/controls/cxListView.h"
 #include "ui/editors/cxDropDownEdit.h"
+#include "ui/editors/cxTextEdit.h"
 #include "ui/vgrid/cxVGrid.h"
 
 void TDialogGrid::SetRowItems(Integer row, const std::vector<String>& items) {
@@ -97,6 +99,22 @@ void ShowLastJob(IJobListHost& AHost, const String& AProfile) {
 
 bool IsAudioOnly(const String& AProfile) { return AProfile == u"MP3" || AProfile == u"WAV"; }
 
+void ShowProfile(IProfileGrid& AGrid, IJobListHost* AHost, const String& AProfile) {
+  ProfileGrid::ParseProfileToGrid(AGrid, AProfile);
+  AGrid.SetStandardRowsFilled(true);
+  if (AHost) AHost->SetCurrentComboOutputFormat(AProfile);
+  ProfileGrid::SetChannelItems(AGrid, AProfile);
+}
+
+void ChangeProfile(IProfileGrid& AGrid, IJobListHost* AHost, const String& AProfile, TcxCategoryRow* AVideoRows) {
+  AGrid.SetStandardRowsFilled(false);
+  if (AHost) AHost->SetCurrentComboOutputFormat(AProfile);
+  ProfileGrid::ParseProfileToGrid(AGrid, AProfile);
+  AGrid.SetStandardRowsFilled(ProfileTable::FindProfile(AProfile) >= 0);
+  ProfileGrid::SetChannelItems(AGrid, AProfile);
+  AVideoRows->SetVisible(!IsAudioOnly(AProfile));
+}
+
 String ChooseOutputFolder(const String& ACurrent) {
   String folder = ACurrent.empty() ? Settings::DefaultOutputFolder() : String();
   if (!UnitOpenDirectory::OpenDirectory(Unit2Convert::ChooserTitle, String(), folder)) return String();
@@ -105,6 +123,26 @@ String ChooseOutputFolder(const String& ACurrent) {
     return String();
   }
   return folder;
+}
+
+void ChooseOutputFolderInto(TcxTextEdit* AEdit, String& AStored) {
+  const String folder = ChooseOutputFolder(AEdit->Text());
+  if (folder.empty()) return;
+  AEdit->SetText(folder);
+  AStored = folder;
+}
+
+void ShowOutputFolder(TcxTextEdit* AEdit, const String& AFolder) {
+  AEdit->SetText(AFolder.empty() ? Settings::DefaultOutputFolder() : AFolder);
+}
+
+void DeleteSelectedFiles(TcxListView* AFiles) {
+  if (AFiles->SelCount() == 0) return;
+  TListItems* files = AFiles->Items();
+  files->BeginUpdate();
+  for (Integer i = files->Count() - 1; i >= 0; --i)
+    if (files->Item(i)->Selected()) files->Delete(i);
+  files->EndUpdate();
 }
 
 void ShowInformation(const String& AText) {

@@ -1,5 +1,5 @@
 #pragma once
-// What the split and join dialogs share: their settings grid and the
+// What the job dialogs share: their settings grid and the
 // appending of their job to the main window's list.
 #include <vector>
 
@@ -7,7 +7,10 @@
 #include "app/ProfileGrid.h"
 #include "app/Unit2Convert.h"
 
+class TcxCategoryRow;
 class TcxEditorRow;
+class TcxListView;
+class TcxTextEdit;
 class TForm;
 
 // A dialog's grid: values live in the grid's rows, item lists in the rows'
@@ -52,9 +55,31 @@ void ShowLastJob(IJobListHost& AHost, const String& AProfile);
 // The profiles without pictures.
 bool IsAudioOnly(const String& AProfile);
 
+// Fills the grid from the dialog's profile as the dialog is shown and tells
+// the main window (when there is one) which profile it is.
+void ShowProfile(IProfileGrid& AGrid, IJobListHost* AHost, const String& AProfile);
+
+// Refills the grid from a newly picked profile; the rows then hold its
+// defaults and what the user picks next is kept when the dialog is shown
+// again. The video rows hide for a profile without pictures.
+void ChangeProfile(IProfileGrid& AGrid, IJobListHost* AHost, const String& AProfile, TcxCategoryRow* AVideoRows);
+
 // The output-folder chooser of the dialogs: the chosen folder, or empty when
 // the user cancelled or picked one on a CD-ROM (refused with its message).
 String ChooseOutputFolder(const String& ACurrent);
+
+// Lets the user choose the folder of the output-folder field; a chosen one
+// goes into the field and into the dialog's stored setting.
+void ChooseOutputFolderInto(TcxTextEdit* AEdit, String& AStored);
+
+// Shows a stored folder in the output-folder field, the default one when
+// none is stored.
+void ShowOutputFolder(TcxTextEdit* AEdit, const String& AFolder);
+
+// Removes the selected rows of a dialog's file list. The list is read-only
+// (no caption editing), which its own DeleteSelected honours; the rows go
+// through the items instead.
+void DeleteSelectedFiles(TcxListView* AFiles);
 
 void ShowInformation(const String& AText);
 

@@ -4,15 +4,13 @@
 #include <vector>
 
 #include "app/FormFields.h"
+#include "app/JobDialog.h"
 #include "app/JobTable.h"
-#include "app/OutputNaming.h"
 #include "app/ProfileTable.h"
 #include "app/Unit1Main.h"
 #include "app/Settings.h"
-#include "app/UnitOpenDirectory.h"
 #include "core/Files.h"
 #include "core/NumConv.h"
-#include "core/ScopeGuard.h"
 #include "core/StringList.h"
 #include "core/Strings.h"
 #include "core/TypInfo.h"
@@ -20,10 +18,8 @@
 #include "framework/ComCtrls.h"
 #include "framework/Dialogs.h"
 #include "framework/StdCtrls.h"
-#include "platform/WinShell.h"
 #include "ui/controls/cxButtons.h"
 #include "ui/controls/cxListView.h"
-#include "ui/editors/cxDropDownEdit.h"
 #include "ui/editors/cxTextEdit.h"
 #include "ui/vgrid/cxVGrid.h"
 
@@ -82,48 +78,6 @@ constexpr TMethodEntry Form2Methods[] = {
 };
 const bool Form2Registered = (RegisterClasses({TForm2::StaticClass(), TcxListView::StaticClass()}), true);
 
-// The dialog's grid: values live in the grid's rows, item lists in the
-// rows' combo boxes (and beside them, for the rules that read them back).
-class TDialogGrid : public TGridRows {
- public:
-  explicit TDialogGrid(TForm2* AForm) : TGridRows(false), FForm(AForm) {}
-  void SetRowItems(Integer row, const std::vector<String>& items) override {
-    TGridRows::SetRowItems(row, items);
-    TcxEditorRow* r = FForm->GridRow(row);
-    auto* combo = r ? dynamic_cast<TcxComboBoxProperties*>(r->Properties()->EditProperties()) : nullptr;
-    if (!combo) return;
-    // one repaint for the whole list
-    combo->BeginUpdate();
-    auto endUpdate = ScopeExit([&] { combo->EndUpdate(); });
-    combo->Items()->Clear();
-    for (const String& item : items) combo->Items()->Add(item);
-  }
-  void SetRowValue(Integer row, const String& value) override {
-    TGridRows::SetRowValue(row, value);
-    if (TcxEditorRow* r = FForm->GridRow(row)) r->Properties()->SetValue(Variant(value));
-  }
-  String RowValue(Integer row) const override {
-    TcxEditorRow* r = FForm->GridRow(row);
-    return r ? VarToStr(r->Properties()->Value()) : TGridRows::RowValue(row);
-  }
-
- private:
-  TForm2* FForm;
-};
-
-// The main window as the dialogs see it.
-class TMainWindowJobs : public IJobListHost {
- public:
-  TListView* JobList() override { return Form1->ListView1; }
-  void SetCurrentComboOutputFormat(const String& AName) override { Form1->CurrentComboOutputFormat = AName; }
-  void JobListClick() override { Form1->ListView1Click(Form1->ListView1); }
-};
-
-bool IsAudioOnly(const String& AProfile) { return AProfile == u"MP3" || AProfile == u"WAV"; }
-
-// The job-list cell of the record index (cells follow the row number).
-constexpr Integer HiddenCell = jcHidden - 1;
-
 }  // namespace
 
 QV_CLASS_IMPL_METHODS(TForm2, TForm, Form2Methods)
@@ -133,9 +87,7 @@ TForm2::~TForm2() {
 }
 
 IJobListHost* TForm2::JobListHost() const {
-  static TMainWindowJobs mainWindow;
-  if (FHost) return FHost;
-  return Form1 ? &mainWindow : nullptr;
+  return FHost ? FHost : Form1;
 }
 
 void TForm2::Loaded() {
@@ -147,7 +99,7 @@ void TForm2::Loaded() {
   cxVerticalGrid1 = Find<TcxVerticalGrid>(this, u"cxVerticalGrid1");
   GridVideoCategory = Find<TcxCategoryRow>(this, u"GridVideoCategory");
   GridAudioCategory = Find<TcxCategoryRow>(this, u"GridAudioCategory");
-  for (Integer i = 0; i < GridRowCount; ++i) FGridRows[i] = Find<TcxEditorRow>(this, (u"Grid" + IntToStr(i)).c_str());
+  JobDialog::FindGridRows(this, FGridRows);
   OutputFolderEdit = Find<TcxTextEdit>(this, u"OutputFolderEdit");
   LabelTargetFolder = Find<TLabel>(this, u"LabelTargetFolder");
   OpenDialog1 = Find<TOpenDialog>(this, u"OpenDialog1");
@@ -157,7 +109,7 @@ void TForm2::Loaded() {
   ButtonOutputFolder = Find<TcxButton>(this, u"ButtonOutputFolder");
   ButtonOK = Find<TcxButton>(this, u"ButtonOK");
   ButtonCancel = Find<TcxButton>(this, u"ButtonCancel");
-  FGrid = std::make_unique<TDialogGrid>(this);
+  FGrid = std::make_unique<TDialogGrid>(FGridRows);
 }
 
 void TForm2::FormCreate(TObject*) {
@@ -173,28 +125,14 @@ void TForm2::ShowWithEmptyList() {
   Show();
 }
 
-void TForm2::ShowOutputFolder(const String& AFolder) {
-  OutputFolderEdit->SetText(AFolder.empty() ? Settings::DefaultOutputFolder() : AFolder);
-}
+void TForm2::ShowOutputFolder(const String& AFolder) { JobDialog::ShowOutputFolder(OutputFolderEdit, AFolder); }
 
 void TForm2::FormShow(TObject*) {
-  const String profile = ComboOutputFormat->Text();
-  ProfileGrid::ParseProfileToGrid(*FGrid, profile);
-  FGrid->SetStandardRowsFilled(true);
-  if (IJobListHost* host = JobListHost()) host->SetCurrentComboOutputFormat(profile);
-  ProfileGrid::SetChannelItems(*FGrid, profile);
+  JobDialog::ShowProfile(*FGrid, JobListHost(), ComboOutputFormat->Text());
 }
 
 void TForm2::ComboOutputFormatChange(TObject*) {
-  const String profile = ComboOutputFormat->Text();
-  FGrid->SetStandardRowsFilled(false);
-  if (IJobListHost* host = JobListHost()) host->SetCurrentComboOutputFormat(profile);
-  ProfileGrid::ParseProfileToGrid(*FGrid, profile);
-  // The rows now hold the new profile's defaults; what the user picks next
-  // is kept when the dialog is shown again.
-  FGrid->SetStandardRowsFilled(ProfileTable::FindProfile(profile) >= 0);
-  ProfileGrid::SetChannelItems(*FGrid, profile);
-  GridVideoCategory->SetVisible(!IsAudioOnly(profile));
+  JobDialog::ChangeProfile(*FGrid, JobListHost(), ComboOutputFormat->Text(), GridVideoCategory);
 }
 
 void TForm2::ButtonAddFilesClick(TObject*) {
@@ -203,94 +141,43 @@ void TForm2::ButtonAddFilesClick(TObject*) {
   for (Integer i = 0; i < files->Count(); ++i) Form2ListView1->Items()->Add()->SetCaption(files->Strings(i));
 }
 
-// The list is read-only (no caption editing), which its own DeleteSelected
-// honours; the rows go through the items instead.
-void TForm2::ButtonDeleteFileClick(TObject*) {
-  if (Form2ListView1->SelCount() == 0) return;
-  TListItems* files = Form2ListView1->Items();
-  files->BeginUpdate();
-  for (Integer i = files->Count() - 1; i >= 0; --i)
-    if (files->Item(i)->Selected()) files->Delete(i);
-  files->EndUpdate();
-}
+void TForm2::ButtonDeleteFileClick(TObject*) { JobDialog::DeleteSelectedFiles(Form2ListView1); }
 
 void TForm2::ButtonClearAllClick(TObject*) { Form2ListView1->Clear(); }
 
 void TForm2::ButtonOutputFolderClick(TObject*) {
-  String folder = OutputFolderEdit->Text().empty() ? Settings::DefaultOutputFolder() : String();
-  if (!UnitOpenDirectory::OpenDirectory(ChooserTitle, String(), folder)) return;
-  if (GetDriveType(folder.c_str()) == DRIVE_CDROM) {
-    Application->MessageBox(CDROMFolderMessage, Application->Title(), MB_OK | MB_ICONINFORMATION);
-    return;
-  }
-  OutputFolderEdit->SetText(folder);
-  Settings::ConverterSettings().Form2OutputFolder = folder;
-}
-
-void TForm2::ShowInformation(const String& AText) {
-  Application->MessageBox(AText, u"Information", MB_OK | MB_ICONINFORMATION);
+  JobDialog::ChooseOutputFolderInto(OutputFolderEdit, Settings::ConverterSettings().Form2OutputFolder);
 }
 
 bool TForm2::AddJob(const String& ASource, Integer AProfile) {
-  TListItems* rows = JobListHost()->JobList()->Items();
-  std::vector<Integer> held;
-  for (Integer i = 0; i < rows->Count(); ++i) {
-    TStrings* cells = rows->Item(i)->SubItems();
-    if (cells->Count() > HiddenCell) held.push_back(StrToIntDef(cells->Strings(HiddenCell), -1));
-  }
+  IJobListHost& host = *JobListHost();
   String full;
-  const Integer index = JobTable::NewJobIndex(held, full);
+  const Integer index = JobDialog::NewJobIndex(host, full);
   if (index < 0) {
-    ShowInformation(full);
+    JobDialog::ShowInformation(full);
     return false;
   }
   const String profile = ComboOutputFormat->Text();
-  TListItem* row = rows->Add();
-  TStrings* cells = row->SubItems();
-  cells->Add(u"Convert");
-  cells->Add(profile == u"Images/Pictures" ? FGrid->RowValue(grVideoCodec) : profile);
   if (ProfileTable::IsDiscProfile(profile)) FOutputExtension = u"mpg";
-  cells->Add(ASource);
-  OutputNaming::BuildOutputName(*FGrid, ASource, OutputFolderEdit->Text(), FOutputExtension);
-  const String output = FGrid->RowValue(grOutputFile);
-  // A DVD job's target is the folder its authoring fills.
-  cells->Add(profile == u"DVD" ? ChangeFileExt(output, String()) : output);
-  cells->Add(u"0%");
-  cells->Add(u"00:00:00");
-  cells->Add(u"00:00:00");
-  TJobDialogFields fields;
-  fields.ComboBoxText = profile;
-  JobTable::SaveGridToJob(*FGrid, index, AProfile, &fields);
-  cells->Add(IntToStr(index));
+  JobDialog::AddJobRow(host, index, u"Convert", profile, AProfile, *FGrid, ASource, OutputFolderEdit->Text(),
+                       FOutputExtension, TJobDialogFields());
   return true;
 }
 
 void TForm2::ButtonOKClick(TObject*) {
   TListItems* files = Form2ListView1->Items();
   if (files->Count() == 0) {
-    ShowInformation(NoFileMessage);
+    JobDialog::ShowInformation(NoFileMessage);
     return;
   }
   IJobListHost* host = JobListHost();
   if (!host) return;
   const String profile = ComboOutputFormat->Text();
-  Integer profileIndex = ProfileTable::FindProfile(profile);
-  if (profileIndex >= 0)
-    FOutputExtension = LowerCase(ProfileTable::MagicTable(profileIndex).OutFormat);
-  else
-    profileIndex = 0;
+  const Integer profileIndex = JobDialog::ProfileOf(profile, FOutputExtension);
   Integer added = 0;
   while (added < files->Count() && AddJob(files->Item(added)->Caption(), profileIndex)) ++added;
 
-  TListView* jobs = host->JobList();
-  TListItems* rows = jobs->Items();
-  for (Integer i = 0; i < rows->Count(); ++i) rows->Item(i)->SetCaption(IntToStr(i + 1));
-  if (added > 0) {
-    host->SetCurrentComboOutputFormat(profile);
-    jobs->ClearSelection();
-    jobs->SetSelected(rows->Item(rows->Count() - 1));
-    host->JobListClick();
-  }
+  if (added > 0) JobDialog::ShowLastJob(*host, profile);
   // Files that found no room stay for the user to see.
   if (added < files->Count()) {
     for (Integer i = added - 1; i >= 0; --i) files->Delete(i);

@@ -90,7 +90,6 @@ class TForm2 : public TForm {
  private:
   // Appends the job of one source; false when the job list is full.
   bool AddJob(const String& ASource, Integer AProfile);
-  void ShowInformation(const String& AText);
 
   TcxEditorRow* FGridRows[GridRowCount] = {};
   std::unique_ptr<IProfileGrid> FGrid;

@@ -147,16 +147,10 @@ void TForm3::FormCreate(TObject*) {
   ShowOutputFolder(Settings::ConverterSettings().Form3OutputFolder);
 }
 
-void TForm3::ShowOutputFolder(const String& AFolder) {
-  OutputFolderEdit->SetText(AFolder.empty() ? Settings::DefaultOutputFolder() : AFolder);
-}
+void TForm3::ShowOutputFolder(const String& AFolder) { JobDialog::ShowOutputFolder(OutputFolderEdit, AFolder); }
 
 void TForm3::FormShow(TObject*) {
-  const String profile = ComboOutputFormat->Text();
-  ProfileGrid::ParseProfileToGrid(*FGrid, profile);
-  FGrid->SetStandardRowsFilled(true);
-  if (FHost) FHost->SetCurrentComboOutputFormat(profile);
-  ProfileGrid::SetChannelItems(*FGrid, profile);
+  JobDialog::ShowProfile(*FGrid, FHost, ComboOutputFormat->Text());
   TrackBar1->SetPosition(0);
   TrackBarPosition = 0;
   EditStart->SetText(u"00:00:00");
@@ -173,14 +167,7 @@ void TForm3::FormClose(TObject*, TCloseAction&) {
 void TForm3::FormDestroy(TObject*) {}
 
 void TForm3::ComboOutputFormatChange(TObject*) {
-  const String profile = ComboOutputFormat->Text();
-  FGrid->SetStandardRowsFilled(false);
-  if (FHost) FHost->SetCurrentComboOutputFormat(profile);
-  ProfileGrid::ParseProfileToGrid(*FGrid, profile);
-  // What the user picks next is kept when the dialog is shown again.
-  FGrid->SetStandardRowsFilled(ProfileTable::FindProfile(profile) >= 0);
-  ProfileGrid::SetChannelItems(*FGrid, profile);
-  GridVideoCategory->SetVisible(!JobDialog::IsAudioOnly(profile));
+  JobDialog::ChangeProfile(*FGrid, FHost, ComboOutputFormat->Text(), GridVideoCategory);
 }
 
 void TForm3::OpenChosenFile() {
@@ -301,10 +288,7 @@ void TForm3::ButtonMarkEndClick(TObject*) {
 }
 
 void TForm3::ButtonChooseOutputFolderClick(TObject*) {
-  const String folder = JobDialog::ChooseOutputFolder(OutputFolderEdit->Text());
-  if (folder.empty()) return;
-  OutputFolderEdit->SetText(folder);
-  Settings::ConverterSettings().Form3OutputFolder = folder;
+  JobDialog::ChooseOutputFolderInto(OutputFolderEdit, Settings::ConverterSettings().Form3OutputFolder);
 }
 
 void TForm3::ButtonOKClick(TObject*) {

@@ -83,27 +83,14 @@ void TForm4::FormCreate(TObject*) {
   ShowOutputFolder(Settings::ConverterSettings().Form4OutputFolder);
 }
 
-void TForm4::ShowOutputFolder(const String& AFolder) {
-  OutputFolderEdit->SetText(AFolder.empty() ? Settings::DefaultOutputFolder() : AFolder);
-}
+void TForm4::ShowOutputFolder(const String& AFolder) { JobDialog::ShowOutputFolder(OutputFolderEdit, AFolder); }
 
 void TForm4::FormShow(TObject*) {
-  const String profile = ComboOutputFormat->Text();
-  ProfileGrid::ParseProfileToGrid(*FGrid, profile);
-  FGrid->SetStandardRowsFilled(true);
-  if (FHost) FHost->SetCurrentComboOutputFormat(profile);
-  ProfileGrid::SetChannelItems(*FGrid, profile);
+  JobDialog::ShowProfile(*FGrid, FHost, ComboOutputFormat->Text());
 }
 
 void TForm4::ComboOutputFormatChange(TObject*) {
-  const String profile = ComboOutputFormat->Text();
-  FGrid->SetStandardRowsFilled(false);
-  if (FHost) FHost->SetCurrentComboOutputFormat(profile);
-  ProfileGrid::ParseProfileToGrid(*FGrid, profile);
-  // What the user picks next is kept when the dialog is shown again.
-  FGrid->SetStandardRowsFilled(ProfileTable::FindProfile(profile) >= 0);
-  ProfileGrid::SetChannelItems(*FGrid, profile);
-  GridVideoCategory->SetVisible(!JobDialog::IsAudioOnly(profile));
+  JobDialog::ChangeProfile(*FGrid, FHost, ComboOutputFormat->Text(), GridVideoCategory);
 }
 
 void TForm4::AddFileButtonClick(TObject*) {
@@ -114,24 +101,12 @@ void TForm4::AddFileButtonClick(TObject*) {
   for (Integer i = 0; i < files->Count(); ++i) Form4ListView1->Items()->Add()->SetCaption(files->Strings(i));
 }
 
-// The list is read-only (no caption editing), which its own DeleteSelected
-// honours; the rows go through the items instead.
-void TForm4::ButtonRemoveSelectedClick(TObject*) {
-  if (Form4ListView1->SelCount() == 0) return;
-  TListItems* files = Form4ListView1->Items();
-  files->BeginUpdate();
-  for (Integer i = files->Count() - 1; i >= 0; --i)
-    if (files->Item(i)->Selected()) files->Delete(i);
-  files->EndUpdate();
-}
+void TForm4::ButtonRemoveSelectedClick(TObject*) { JobDialog::DeleteSelectedFiles(Form4ListView1); }
 
 void TForm4::ButtonClearAllFilesClick(TObject*) { Form4ListView1->Clear(); }
 
 void TForm4::ButtonChooseOutputFolderClick(TObject*) {
-  const String folder = JobDialog::ChooseOutputFolder(OutputFolderEdit->Text());
-  if (folder.empty()) return;
-  OutputFolderEdit->SetText(folder);
-  Settings::ConverterSettings().Form4OutputFolder = folder;
+  JobDialog::ChooseOutputFolderInto(OutputFolderEdit, Settings::ConverterSettings().Form4OutputFolder);
 }
 
 void TForm4::ButtonOKClick(TObject*) {

@@ -3,6 +3,7 @@
 #include "app/DVDPlugIn.h"
 #include "app/DVDTitleScan.h"
 #include "app/FormFields.h"
+#include "app/JobDialog.h"
 #include "app/JobTable.h"
 #include "app/OutputNaming.h"
 #include "app/ProfileTable.h"
@@ -64,43 +65,6 @@ constexpr TMethodEntry Form5Methods[] = {
 // The title list is the only list view of the library the forms place.
 const bool Form5Registered = (RegisterClasses({TForm5::StaticClass(), TcxListView::StaticClass()}), true);
 
-// The dialog's grid: values live in the grid's rows, the item lists beside
-// them.
-class TDialogGrid : public TGridRows {
- public:
-  explicit TDialogGrid(TForm5* AForm) : TGridRows(false), FForm(AForm) {}
-  void SetRowValue(Integer row, const String& value) override {
-    TGridRows::SetRowValue(row, value);
-    if (TcxEditorRow* r = FForm->GridRow(row)) r->Properties()->SetValue(Variant(value));
-  }
-  String RowValue(Integer row) const override {
-    TcxEditorRow* r = FForm->GridRow(row);
-    return r ? VarToStr(r->Properties()->Value()) : TGridRows::RowValue(row);
-  }
-
- private:
-  TForm5* FForm;
-};
-
-// The main window's job list, once the window exists.
-class TMainWindowJobList : public IDVDRipperJobList {
- public:
-  TListView* JobListView() override { return Form1 ? Form1->ListView1 : nullptr; }
-  void SetCurrentOutputFormat(const String& AProfile) override {
-    if (Form1) Form1->CurrentComboOutputFormat = AProfile;
-  }
-  void JobListClick() override {
-    if (Form1) Form1->ListView1Click(Form1->ListView1);
-  }
-};
-
-IDVDRipperJobList& MainWindowJobList() {
-  static TMainWindowJobList list;
-  return list;
-}
-
-bool IsAudioOnly(const String& AProfile) { return AProfile == u"MP3" || AProfile == u"WAV"; }
-
 // A stream's entry in a stream box.
 String StreamEntry(const String& ADescription, Integer AStreamID) {
   return Format(u"%s[0x%x]", {ADescription, AStreamID});
@@ -158,7 +122,7 @@ void TForm5::Loaded() {
   cxVerticalGrid1 = Find<TcxVerticalGrid>(this, u"cxVerticalGrid1");
   GridVideoCategory = Find<TcxCategoryRow>(this, u"GridVideoCategory");
   GridAudioCategory = Find<TcxCategoryRow>(this, u"GridAudioCategory");
-  for (Integer i = 0; i < GridRowCount; ++i) FGridRows[i] = Find<TcxEditorRow>(this, (u"Grid" + IntToStr(i)).c_str());
+  JobDialog::FindGridRows(this, FGridRows);
   LabelTargetFolder = Find<TLabel>(this, u"LabelTargetFolder");
   OutputFolderEdit = Find<TEdit>(this, u"OutputFolderEdit");
   ButtonChooseOutputFolder = Find<TcxButton>(this, u"ButtonChooseOutputFolder");
@@ -211,9 +175,9 @@ void TForm5::FreeTitleRecords() {
 
 void TForm5::FormCreate(TObject*) {
   if (!Form5) Form5 = this;
-  JobList = &MainWindowJobList();
+  JobList = Form1;
   ProgramFolder = ::ProgramFolder();
-  FGrid = std::make_unique<TDialogGrid>(this);
+  FGrid = std::make_unique<TDialogGrid>(FGridRows);
   for (TUpDown* spin : {SpinFrom, SpinTo}) {
     spin->SetIncrement(1);
     spin->SetMin(1);
@@ -231,11 +195,8 @@ void TForm5::FormCreate(TObject*) {
 
 void TForm5::FormShow(TObject*) {
   const String profile = ComboOutputFormat->Text();
-  ProfileGrid::ParseProfileToGrid(*FGrid, profile);
-  FGrid->SetStandardRowsFilled(true);
-  if (JobList) JobList->SetCurrentOutputFormat(profile);
-  ProfileGrid::SetChannelItems(*FGrid, profile);
-  GridVideoCategory->SetVisible(!IsAudioOnly(profile));
+  JobDialog::ShowProfile(*FGrid, JobList, profile);
+  GridVideoCategory->SetVisible(!JobDialog::IsAudioOnly(profile));
   if (OutputFolderEdit->Text().empty()) {
     const String stored = Settings::ConverterSettings().Form5OutputFolder;
     OutputFolderEdit->SetText(Trim(stored).empty() ? Settings::DefaultOutputFolder() : stored);
@@ -246,10 +207,10 @@ void TForm5::FormShow(TObject*) {
 void TForm5::ApplyProfile() {
   const String profile = ComboOutputFormat->Text();
   FGrid->SetStandardRowsFilled(false);
-  if (JobList) JobList->SetCurrentOutputFormat(profile);
+  if (JobList) JobList->SetCurrentComboOutputFormat(profile);
   ProfileGrid::ParseProfileToGrid(*FGrid, profile);
   ProfileGrid::SetChannelItems(*FGrid, profile);
-  GridVideoCategory->SetVisible(!IsAudioOnly(profile));
+  GridVideoCategory->SetVisible(!JobDialog::IsAudioOnly(profile));
 }
 
 void TForm5::ComboOutputFormatChange(TObject*) { ApplyProfile(); }
@@ -424,10 +385,6 @@ void TForm5::ButtonChooseOutputFolderClick(TObject*) {
   if (ChooseFolder(Handle(), u"Select Output Folder", folder)) OutputFolderEdit->SetText(folder);
 }
 
-void TForm5::ShowMessage(const String& AText) {
-  Application->MessageBox(AText, u"Information", MB_OK | MB_ICONINFORMATION);
-}
-
 void TForm5::BuildOutputName(const String& ATitle, const String& AExtension) {
   const String folder = IncludeTrailingPathDelimiter(OutputFolderEdit->Text());
   const String entry = Trim(ComboBox1->Text());
@@ -449,7 +406,7 @@ void TForm5::BuildOutputName(const String& ATitle, const String& AExtension) {
 void TForm5::ButtonOKClick(TObject*) {
   bool anyChecked = false;
   for (Integer i = 0; i < Titles()->Count() && !anyChecked; ++i) anyChecked = Titles()->Item(i)->Checked();
-  if (!anyChecked) return ShowMessage(NoTitleCheckedMessage);
+  if (!anyChecked) return JobDialog::ShowInformation(NoTitleCheckedMessage);
   if (!JobList) return;
   const String profile = ComboOutputFormat->Text();
   const Integer p = ProfileTable::FindProfile(profile);
@@ -460,19 +417,14 @@ void TForm5::ButtonOKClick(TObject*) {
   const String entry = ComboBox1->Text();
   const String label = entry.size() > 3 ? entry.substr(3) : String();
 
-  TListView* list = JobList->JobListView();
+  TListView* list = JobList->JobList();
   if (!list) return;
   TListItems* rows = list->Items();
   for (Integer i = 0; i < names.Count(); ++i) {
-    std::vector<Integer> held;
-    for (Integer r = 0; r < rows->Count(); ++r) {
-      TStrings* cells = rows->Item(r)->SubItems();
-      if (cells->Count() > 7) held.push_back(StrToIntDef(cells->Strings(7), -1));
-    }
     String why;
-    const Integer index = JobTable::NewJobIndex(held, why);
+    const Integer index = JobDialog::NewJobIndex(*JobList, why);
     if (index < 0) {
-      ShowMessage(why);
+      JobDialog::ShowInformation(why);
       break;
     }
     if (ProfileTable::IsDiscProfile(profile)) extension = u"mpg";
@@ -501,7 +453,7 @@ void TForm5::ButtonOKClick(TObject*) {
     cells->Add(IntToStr(index));
   }
   for (Integer r = 0; r < rows->Count(); ++r) rows->Item(r)->SetCaption(IntToStr(r + 1));
-  JobList->SetCurrentOutputFormat(profile);
+  JobList->SetCurrentComboOutputFormat(profile);
   if (rows->Count() > 0) list->SetSelected(rows->Item(rows->Count() - 1));
   JobList->JobListClick();
   Close();

@@ -21,19 +21,8 @@ class TcxCategoryRow;
 class TcxEditorRow;
 class TcxListView;
 class TcxVerticalGrid;
+class IJobListHost;
 struct DVDTitleRecord;
-
-// What the ripper needs of the main window to add its jobs.
-class IDVDRipperJobList {
- public:
-  virtual ~IDVDRipperJobList() = default;
-  // The main window's job list.
-  virtual TListView* JobListView() = 0;
-  // The profile the main window's grid is filled from.
-  virtual void SetCurrentOutputFormat(const String& AProfile) = 0;
-  // Loads the job of the selected row into the main window's grid.
-  virtual void JobListClick() = 0;
-};
 
 namespace Unit5DVDRipper {
 extern const char16_t* const NoTitleCheckedMessage;
@@ -92,7 +81,7 @@ class TForm5 : public TForm {
   // Where the DVD plug-in is loaded from.
   String ProgramFolder;
   // The main window's side (tests put a stand-in here).
-  IDVDRipperJobList* JobList = nullptr;
+  IJobListHost* JobList = nullptr;
 
   IProfileGrid& Grid() { return *FGrid; }
   TcxEditorRow* GridRow(Integer ARow) const { return FGridRows[ARow]; }
@@ -145,7 +134,6 @@ class TForm5 : public TForm {
   void WMDeviceChange(TMessage& Message);
   void DeviceRemoved();
   void ApplyProfile();
-  void ShowMessage(const String& AText);
   // The output name of the title being added, written into the grid.
   void BuildOutputName(const String& ATitle, const String& AExtension);
 

@@ -265,7 +265,8 @@ object Form5: TForm5
       object Grid0: TcxEditorRow
         Tag = 0
         Properties.Caption = 'File Quality'
-        Properties.EditPropertiesClassName = 'TcxTextEditProperties'
+        Properties.EditPropertiesClassName = 'TcxComboBoxProperties'
+        Properties.EditProperties.DropDownListStyle = lsFixedList
         Properties.DataBinding.ValueType = 'String'
         ID = 1
         ParentID = 0
@@ -283,7 +284,8 @@ object Form5: TForm5
       object Grid1: TcxEditorRow
         Tag = 1
         Properties.Caption = 'Source File'
-        Properties.EditPropertiesClassName = 'TcxTextEditProperties'
+        Properties.EditPropertiesClassName = 'TcxComboBoxProperties'
+        Properties.EditProperties.DropDownListStyle = lsFixedList
         Properties.DataBinding.ValueType = 'String'
         ID = 3
         ParentID = 2
@@ -293,7 +295,8 @@ object Form5: TForm5
       object Grid2: TcxEditorRow
         Tag = 2
         Properties.Caption = 'Output File'
-        Properties.EditPropertiesClassName = 'TcxTextEditProperties'
+        Properties.EditPropertiesClassName = 'TcxComboBoxProperties'
+        Properties.EditProperties.DropDownListStyle = lsFixedList
         Properties.DataBinding.ValueType = 'String'
         ID = 4
         ParentID = 2
@@ -310,7 +313,9 @@ object Form5: TForm5
       object Grid3: TcxEditorRow
         Tag = 3
         Properties.Caption = 'Video Size'
-        Properties.EditPropertiesClassName = 'TcxTextEditProperties'
+        Properties.EditPropertiesClassName = 'TcxComboBoxProperties'
+        Properties.EditProperties.DropDownListStyle = lsFixedList
+        Properties.EditProperties.DropDownRows = 25
         Properties.DataBinding.ValueType = 'String'
         ID = 6
         ParentID = 5
@@ -320,7 +325,8 @@ object Form5: TForm5
       object Grid4: TcxEditorRow
         Tag = 4
         Properties.Caption = 'Codec'
-        Properties.EditPropertiesClassName = 'TcxTextEditProperties'
+        Properties.EditPropertiesClassName = 'TcxComboBoxProperties'
+        Properties.EditProperties.DropDownListStyle = lsFixedList
         Properties.DataBinding.ValueType = 'String'
         ID = 7
         ParentID = 5
@@ -330,7 +336,8 @@ object Form5: TForm5
       object Grid5: TcxEditorRow
         Tag = 5
         Properties.Caption = 'Bitrate'
-        Properties.EditPropertiesClassName = 'TcxTextEditProperties'
+        Properties.EditPropertiesClassName = 'TcxComboBoxProperties'
+        Properties.EditProperties.DropDownListStyle = lsFixedList
         Properties.DataBinding.ValueType = 'String'
         ID = 8
         ParentID = 5
@@ -340,7 +347,8 @@ object Form5: TForm5
       object Grid6: TcxEditorRow
         Tag = 6
         Properties.Caption = 'Frame Rate'
-        Properties.EditPropertiesClassName = 'TcxTextEditProperties'
+        Properties.EditPropertiesClassName = 'TcxComboBoxProperties'
+        Properties.EditProperties.DropDownListStyle = lsFixedList
         Properties.DataBinding.ValueType = 'String'
         ID = 9
         ParentID = 5
@@ -350,7 +358,8 @@ object Form5: TForm5
       object Grid7: TcxEditorRow
         Tag = 7
         Properties.Caption = 'Contrast'
-        Properties.EditPropertiesClassName = 'TcxTextEditProperties'
+        Properties.EditPropertiesClassName = 'TcxComboBoxProperties'
+        Properties.EditProperties.DropDownListStyle = lsFixedList
         Properties.DataBinding.ValueType = 'String'
         ID = 10
         ParentID = 5
@@ -360,7 +369,8 @@ object Form5: TForm5
       object Grid8: TcxEditorRow
         Tag = 8
         Properties.Caption = 'Brightness'
-        Properties.EditPropertiesClassName = 'TcxTextEditProperties'
+        Properties.EditPropertiesClassName = 'TcxComboBoxProperties'
+        Properties.EditProperties.DropDownListStyle = lsFixedList
         Properties.DataBinding.ValueType = 'String'
         ID = 11
         ParentID = 5
@@ -370,7 +380,8 @@ object Form5: TForm5
       object Grid9: TcxEditorRow
         Tag = 9
         Properties.Caption = 'Rotate'
-        Properties.EditPropertiesClassName = 'TcxTextEditProperties'
+        Properties.EditPropertiesClassName = 'TcxComboBoxProperties'
+        Properties.EditProperties.DropDownListStyle = lsFixedList
         Properties.DataBinding.ValueType = 'String'
         ID = 12
         ParentID = 5
@@ -380,7 +391,8 @@ object Form5: TForm5
       object Grid10: TcxEditorRow
         Tag = 10
         Properties.Caption = 'Flip'
-        Properties.EditPropertiesClassName = 'TcxTextEditProperties'
+        Properties.EditPropertiesClassName = 'TcxComboBoxProperties'
+        Properties.EditProperties.DropDownListStyle = lsFixedList
         Properties.DataBinding.ValueType = 'String'
         ID = 13
         ParentID = 5
@@ -390,7 +402,8 @@ object Form5: TForm5
       object Grid11: TcxEditorRow
         Tag = 11
         Properties.Caption = 'Deinterlace'
-        Properties.EditPropertiesClassName = 'TcxTextEditProperties'
+        Properties.EditPropertiesClassName = 'TcxComboBoxProperties'
+        Properties.EditProperties.DropDownListStyle = lsFixedList
         Properties.DataBinding.ValueType = 'String'
         ID = 14
         ParentID = 5
@@ -400,7 +413,8 @@ object Form5: TForm5
       object Grid12: TcxEditorRow
         Tag = 12
         Properties.Caption = 'Enable Video'
-        Properties.EditPropertiesClassName = 'TcxTextEditProperties'
+        Properties.EditPropertiesClassName = 'TcxComboBoxProperties'
+        Properties.EditProperties.DropDownListStyle = lsFixedList
         Properties.DataBinding.ValueType = 'String'
         ID = 15
         ParentID = 5
@@ -410,7 +424,8 @@ object Form5: TForm5
       object Grid13: TcxEditorRow
         Tag = 13
         Properties.Caption = 'Keep Aspect'
-        Properties.EditPropertiesClassName = 'TcxTextEditProperties'
+        Properties.EditPropertiesClassName = 'TcxComboBoxProperties'
+        Properties.EditProperties.DropDownListStyle = lsFixedList
         Properties.DataBinding.ValueType = 'String'
         ID = 16
         ParentID = 5
@@ -420,7 +435,8 @@ object Form5: TForm5
       object Grid14: TcxEditorRow
         Tag = 14
         Properties.Caption = 'Add Letterbox'
-        Properties.EditPropertiesClassName = 'TcxTextEditProperties'
+        Properties.EditPropertiesClassName = 'TcxComboBoxProperties'
+        Properties.EditProperties.DropDownListStyle = lsFixedList
         Properties.DataBinding.ValueType = 'String'
         Visible = False
         ID = 17
@@ -431,7 +447,8 @@ object Form5: TForm5
       object Grid15: TcxEditorRow
         Tag = 15
         Properties.Caption = 'High Definition'
-        Properties.EditPropertiesClassName = 'TcxTextEditProperties'
+        Properties.EditPropertiesClassName = 'TcxComboBoxProperties'
+        Properties.EditProperties.DropDownListStyle = lsFixedList
         Properties.DataBinding.ValueType = 'String'
         Visible = False
         ID = 18
@@ -449,7 +466,8 @@ object Form5: TForm5
       object Grid16: TcxEditorRow
         Tag = 16
         Properties.Caption = 'Codec'
-        Properties.EditPropertiesClassName = 'TcxTextEditProperties'
+        Properties.EditPropertiesClassName = 'TcxComboBoxProperties'
+        Properties.EditProperties.DropDownListStyle = lsFixedList
         Properties.DataBinding.ValueType = 'String'
         ID = 20
         ParentID = 19
@@ -459,7 +477,8 @@ object Form5: TForm5
       object Grid17: TcxEditorRow
         Tag = 17
         Properties.Caption = 'Bitrate'
-        Properties.EditPropertiesClassName = 'TcxTextEditProperties'
+        Properties.EditPropertiesClassName = 'TcxComboBoxProperties'
+        Properties.EditProperties.DropDownListStyle = lsFixedList
         Properties.DataBinding.ValueType = 'String'
         ID = 21
         ParentID = 19
@@ -469,7 +488,8 @@ object Form5: TForm5
       object Grid18: TcxEditorRow
         Tag = 18
         Properties.Caption = 'Sampling Rate'
-        Properties.EditPropertiesClassName = 'TcxTextEditProperties'
+        Properties.EditPropertiesClassName = 'TcxComboBoxProperties'
+        Properties.EditProperties.DropDownListStyle = lsFixedList
         Properties.DataBinding.ValueType = 'String'
         ID = 22
         ParentID = 19
@@ -479,7 +499,8 @@ object Form5: TForm5
       object Grid19: TcxEditorRow
         Tag = 19
         Properties.Caption = 'Channels'
-        Properties.EditPropertiesClassName = 'TcxTextEditProperties'
+        Properties.EditPropertiesClassName = 'TcxComboBoxProperties'
+        Properties.EditProperties.DropDownListStyle = lsFixedList
         Properties.DataBinding.ValueType = 'String'
         ID = 23
         ParentID = 19
@@ -489,7 +510,8 @@ object Form5: TForm5
       object Grid20: TcxEditorRow
         Tag = 20
         Properties.Caption = 'Volume'
-        Properties.EditPropertiesClassName = 'TcxTextEditProperties'
+        Properties.EditPropertiesClassName = 'TcxComboBoxProperties'
+        Properties.EditProperties.DropDownListStyle = lsFixedList
         Properties.DataBinding.ValueType = 'String'
         ID = 24
         ParentID = 19
@@ -499,7 +521,8 @@ object Form5: TForm5
       object Grid21: TcxEditorRow
         Tag = 21
         Properties.Caption = 'Sync Audio'
-        Properties.EditPropertiesClassName = 'TcxTextEditProperties'
+        Properties.EditPropertiesClassName = 'TcxComboBoxProperties'
+        Properties.EditProperties.DropDownListStyle = lsFixedList
         Properties.DataBinding.ValueType = 'String'
         ID = 25
         ParentID = 19
@@ -509,7 +532,8 @@ object Form5: TForm5
       object Grid22: TcxEditorRow
         Tag = 22
         Properties.Caption = 'Mute Audio'
-        Properties.EditPropertiesClassName = 'TcxTextEditProperties'
+        Properties.EditPropertiesClassName = 'TcxComboBoxProperties'
+        Properties.EditProperties.DropDownListStyle = lsFixedList
         Properties.DataBinding.ValueType = 'String'
         ID = 26
         ParentID = 19

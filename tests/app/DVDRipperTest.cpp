@@ -20,6 +20,7 @@
 #include "app/JobTable.h"
 #include "app/ProfileTable.h"
 #include "app/Settings.h"
+#include "app/Unit2Convert.h"
 #include "app/Unit5DVDRipper.h"
 #include "app/Unit8Wait.h"
 #include "core/Env.h"
@@ -38,6 +39,7 @@
 #include "tests/support/TestSupport.h"
 #include "ui/controls/cxButtons.h"
 #include "ui/controls/cxListView.h"
+#include "ui/editors/cxDropDownEdit.h"
 #include "ui/vgrid/cxVGrid.h"
 
 namespace fs = std::filesystem;
@@ -85,13 +87,13 @@ const fs::path& TwinTitleFolder() {
 }
 
 // The main window's job list, as the ripper sees it.
-class TJobListStandIn : public IDVDRipperJobList {
+class TJobListStandIn : public IJobListHost {
  public:
   TListView* List = nullptr;
   String CurrentOutputFormat;
   int Clicks = 0;
-  TListView* JobListView() override { return List; }
-  void SetCurrentOutputFormat(const String& AProfile) override { CurrentOutputFormat = AProfile; }
+  TListView* JobList() override { return List; }
+  void SetCurrentComboOutputFormat(const String& AProfile) override { CurrentOutputFormat = AProfile; }
   void JobListClick() override { ++Clicks; }
 };
 
@@ -685,6 +687,17 @@ TEST_F(DVDRipper, TheWindowHoldsItsControlsAndItsGridFollowsTheProfile) {
   PickEntry(Form5->ComboOutputFormat, Form5->ComboOutputFormat->Items()->IndexOf(u"AVI"));
   EXPECT_TRUE(Form5->GridVideoCategory->Visible());
   EXPECT_EQ(grid.RowValue(grFileQuality), u"Level 8(Highest)");
+  // every row picks from a fixed list the profile filled
+  for (Integer row = 0; row < GridRowCount; ++row) {
+    SCOPED_TRACE(row);
+    auto* combo = dynamic_cast<TcxComboBoxProperties*>(Form5->GridRow(row)->Properties()->EditProperties());
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->DropDownListStyle(), lsFixedList);
+    EXPECT_EQ(qvTest::LinesOf(*combo->Items()), static_cast<TGridRows&>(grid).RowItems(row));
+    EXPECT_EQ(combo->DropDownRows(), row == grVideoSize ? 25 : 8);
+  }
+  auto* quality = dynamic_cast<TcxComboBoxProperties*>(Form5->GridRow(grFileQuality)->Properties()->EditProperties());
+  EXPECT_GT(quality->Items()->Count(), 1);
 }
 
 TEST_F(DVDRipper, TheTargetFolderIsChosenInTheBrowserAndKeptInTheSettings) {
