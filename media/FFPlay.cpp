@@ -101,7 +101,8 @@ TCustomPlayer::~TCustomPlayer() {
   if (gActivePlayer == this) gActivePlayer = nullptr;
   delete FPriv->EventThread;
   FPriv->EventThread = nullptr;
-  if (FPriv->OptionsInitialised && AVLibLoaded()) FFUtils::FreeOptions(FPriv->Options);
+  // the options need only FFmpeg: a player whose SDL failed to load frees them too
+  if (FPriv->OptionsInitialised && FFLoad::Loader()->Loaded(PlayerLibraries)) FFUtils::FreeOptions(FPriv->Options);
   FFPlay::FreeFlushPacket(FPriv->flush_pkt);
   delete FDecoder;
   libsdl::ReleaseLoader(FPriv->SDLLoader);
