@@ -10,20 +10,11 @@
 
 namespace {
 
-bool AlignmentStored(TObject* o) { return static_cast<TcxCustomTextEditProperties*>(o)->IsAlignmentStored(); }
-bool MaxLengthStored(TObject* o) { return static_cast<TcxCustomTextEditProperties*>(o)->IsMaxLengthStored(); }
-bool ReadOnlyStored(TObject* o) {
-  return static_cast<TcxCustomTextEditProperties*>(o)->AssignedValues()->ReadOnly();
-}
-bool UseLeftStored(TObject* o) {
-  return static_cast<TcxCustomTextEditProperties*>(o)->IsUseLeftAlignmentOnEditingStored();
-}
 bool NeverStored(TObject*) { return false; }
-bool BeepOnEnterStored(TObject* o) { return !static_cast<TcxButtonEdit*>(o)->BeepOnEnter(); }
 
 // The kind comes before the mask, so a stream compiles the mask in its language.
 constexpr TPropInfo ButtonPropertiesProps[] = {
-    QV_PROP_CLASS(TcxButtonEditProperties, Alignment, TcxEditAlignment).WithStored(&AlignmentStored),
+    QV_PROP_CLASS(TcxButtonEditProperties, Alignment, TcxEditAlignment).WithStored(&cxTextEdit::AlignmentStored),
     QV_PROP_CLASS(TcxButtonEditProperties, AssignedValues, TcxTextEditPropertiesValues),
     QV_PROP_BOOL(TcxButtonEditProperties, AutoSelect, true),
     QV_PROP_BOOL(TcxButtonEditProperties, BeepOnError, false),
@@ -43,11 +34,11 @@ constexpr TPropInfo ButtonPropertiesProps[] = {
     QV_PROP_BOOL(TcxButtonEditProperties, LookupItemsSorted, false),
     QV_PROP_ENUM(TcxButtonEditProperties, MaskKind, &cxEditMaskKindInfo, emkStandard),
     QV_PROP_STR(TcxButtonEditProperties, EditMask),
-    QV_PROP_INT(TcxButtonEditProperties, MaxLength, 0).NoDefault().WithStored(&MaxLengthStored),
+    QV_PROP_INT(TcxButtonEditProperties, MaxLength, 0).NoDefault().WithStored(&cxTextEdit::MaxLengthStored),
     QV_PROP_BOOL(TcxButtonEditProperties, OEMConvert, false),
     QV_PROP_INT(TcxButtonEditProperties, PasswordChar, 0),
-    QV_PROP_BOOL(TcxButtonEditProperties, ReadOnly, false).NoDefault().WithStored(&ReadOnlyStored),
-    QV_PROP_BOOL(TcxButtonEditProperties, UseLeftAlignmentOnEditing, true).NoDefault().WithStored(&UseLeftStored),
+    QV_PROP_BOOL(TcxButtonEditProperties, ReadOnly, false).NoDefault().WithStored(&cxTextEdit::ReadOnlyStored),
+    QV_PROP_BOOL(TcxButtonEditProperties, UseLeftAlignmentOnEditing, true).NoDefault().WithStored(&cxTextEdit::UseLeftAlignmentOnEditingStored),
     QV_PROP_BOOL(TcxButtonEditProperties, ValidateOnEnter, true),
     QV_PROP_ENUM(TcxButtonEditProperties, ViewStyle, &cxTextEditViewStyleInfo, vsNormal),
     QV_PROP_EVENT(TcxButtonEditProperties, OnButtonClick),
@@ -63,7 +54,7 @@ constexpr TPropInfo ButtonEditProps[] = {
     QV_PROP_CLASS(TcxButtonEdit, StyleDisabled, TcxEditStyle),
     QV_PROP_CLASS(TcxButtonEdit, StyleFocused, TcxEditStyle),
     QV_PROP_CLASS(TcxButtonEdit, StyleHot, TcxEditStyle),
-    QV_PROP_BOOL(TcxButtonEdit, BeepOnEnter, true).WithStored(&BeepOnEnterStored),
+    QV_PROP_BOOL(TcxButtonEdit, BeepOnEnter, true).WithStored(&cxTextEdit::BeepOnEnterStored),
     QV_PROP_ENUM(TcxButtonEdit, ImeMode, &ImeModeInfo, imDontCare),
     QV_PROP_STR(TcxButtonEdit, ImeName),
     QV_PROP_STR(TcxButtonEdit, Text),

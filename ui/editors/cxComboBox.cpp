@@ -24,20 +24,6 @@ namespace {
 
 const char16_t* const kDropDownListStyleNames[] = {u"lsEditFixedList", u"lsEditList", u"lsFixedList"};
 
-bool AlignmentStored(TObject* o) { return static_cast<TcxCustomTextEditProperties*>(o)->IsAlignmentStored(); }
-bool MaxLengthStored(TObject* o) { return static_cast<TcxCustomTextEditProperties*>(o)->IsMaxLengthStored(); }
-bool ReadOnlyStored(TObject* o) {
-  return static_cast<TcxCustomTextEditProperties*>(o)->AssignedValues()->ReadOnly();
-}
-bool UseLeftStored(TObject* o) {
-  return static_cast<TcxCustomTextEditProperties*>(o)->IsUseLeftAlignmentOnEditingStored();
-}
-bool BeepOnEnterStored(TObject* o) { return !static_cast<TcxCustomTextEdit*>(o)->BeepOnEnter(); }
-bool GlyphStored(TObject* o) {
-  TBitmap* glyph = static_cast<TcxCustomDropDownEditProperties*>(o)->ButtonGlyph();
-  return glyph && !glyph->Empty();
-}
-
 }  // namespace
 
 const TEnumInfo cxEditDropDownListStyleInfo{u"TcxEditDropDownListStyle", kDropDownListStyleNames, 3};
@@ -45,11 +31,11 @@ const TEnumInfo cxEditDropDownListStyleInfo{u"TcxEditDropDownListStyle", kDropDo
 namespace {
 
 constexpr TPropInfo ComboPropertiesProps[] = {
-    QV_PROP_CLASS(TcxComboBoxProperties, Alignment, TcxEditAlignment).WithStored(&AlignmentStored),
+    QV_PROP_CLASS(TcxComboBoxProperties, Alignment, TcxEditAlignment).WithStored(&cxTextEdit::AlignmentStored),
     QV_PROP_CLASS(TcxComboBoxProperties, AssignedValues, TcxTextEditPropertiesValues),
     QV_PROP_BOOL(TcxComboBoxProperties, AutoSelect, true),
     QV_PROP_BOOL(TcxComboBoxProperties, BeepOnError, false),
-    QV_PROP_CLASS(TcxComboBoxProperties, ButtonGlyph, TBitmap).WithStored(&GlyphStored),
+    QV_PROP_CLASS(TcxComboBoxProperties, ButtonGlyph, TBitmap).WithStored(&cxDropDownEdit::ButtonGlyphStored),
     QV_PROP_BOOL(TcxComboBoxProperties, CaseInsensitive, true),
     QV_PROP_ENUM(TcxComboBoxProperties, CharCase, &EditCharCaseInfo, ecNormal),
     QV_PROP_INT(TcxComboBoxProperties, ClearKey, 0),
@@ -71,14 +57,14 @@ constexpr TPropInfo ComboPropertiesProps[] = {
     QV_PROP_CLASS(TcxComboBoxProperties, Items, TStrings),
     QV_PROP_ENUM(TcxComboBoxProperties, MaskKind, &cxEditMaskKindInfo, emkStandard),
     QV_PROP_STR(TcxComboBoxProperties, EditMask),
-    QV_PROP_INT(TcxComboBoxProperties, MaxLength, 0).NoDefault().WithStored(&MaxLengthStored),
+    QV_PROP_INT(TcxComboBoxProperties, MaxLength, 0).NoDefault().WithStored(&cxTextEdit::MaxLengthStored),
     QV_PROP_BOOL(TcxComboBoxProperties, OEMConvert, false),
     QV_PROP_ENUM(TcxComboBoxProperties, PopupAlignment, &AlignmentInfo, taLeftJustify),
     QV_PROP_BOOL(TcxComboBoxProperties, PostPopupValueOnTab, false),
-    QV_PROP_BOOL(TcxComboBoxProperties, ReadOnly, false).NoDefault().WithStored(&ReadOnlyStored),
+    QV_PROP_BOOL(TcxComboBoxProperties, ReadOnly, false).NoDefault().WithStored(&cxTextEdit::ReadOnlyStored),
     QV_PROP_BOOL(TcxComboBoxProperties, Revertable, false),
     QV_PROP_BOOL(TcxComboBoxProperties, Sorted, false),
-    QV_PROP_BOOL(TcxComboBoxProperties, UseLeftAlignmentOnEditing, true).NoDefault().WithStored(&UseLeftStored),
+    QV_PROP_BOOL(TcxComboBoxProperties, UseLeftAlignmentOnEditing, true).NoDefault().WithStored(&cxTextEdit::UseLeftAlignmentOnEditingStored),
     QV_PROP_BOOL(TcxComboBoxProperties, ValidateOnEnter, true),
     QV_PROP_EVENT(TcxComboBoxProperties, OnChange),
     QV_PROP_EVENT(TcxComboBoxProperties, OnCloseUp),
@@ -98,7 +84,7 @@ constexpr TPropInfo ComboBoxProps[] = {
     QV_PROP_CLASS(TcxComboBox, StyleDisabled, TcxEditStyle),
     QV_PROP_CLASS(TcxComboBox, StyleFocused, TcxEditStyle),
     QV_PROP_CLASS(TcxComboBox, StyleHot, TcxEditStyle),
-    QV_PROP_BOOL(TcxComboBox, BeepOnEnter, true).WithStored(&BeepOnEnterStored),
+    QV_PROP_BOOL(TcxComboBox, BeepOnEnter, true).WithStored(&cxTextEdit::BeepOnEnterStored),
     QV_PROP_ENUM(TcxComboBox, ImeMode, &ImeModeInfo, imDontCare),
     QV_PROP_STR(TcxComboBox, ImeName),
     QV_PROP_STR(TcxComboBox, Text),
@@ -664,6 +650,11 @@ void TcxFilterComboBoxHelper::InitializeProperties(TcxCustomEditProperties* APro
 // ---- the unit --------------------------------------------------------------------------------------
 
 namespace cxDropDownEdit {
+
+bool ButtonGlyphStored(TObject* AProperties) {
+  TBitmap* glyph = static_cast<TcxCustomDropDownEditProperties*>(AProperties)->ButtonGlyph();
+  return glyph && !glyph->Empty();
+}
 
 namespace {
 

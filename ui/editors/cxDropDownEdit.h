@@ -829,6 +829,10 @@ class TcxPopupEdit : public TcxCustomPopupEdit {
 
 namespace cxDropDownEdit {
 
+// Whether a drop-down editor's properties write their button glyph: only a
+// glyph that holds a picture.
+bool ButtonGlyphStored(TObject* AProperties);
+
 // Enters the unit in the runtime's unit order: its start-up registers the
 // combo box and popup editor properties and the combo box's filter editor.
 void RegisterUnit();

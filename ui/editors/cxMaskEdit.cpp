@@ -23,15 +23,6 @@ namespace {
 
 const char16_t* const kMaskKindNames[] = {u"emkStandard", u"emkRegExpr", u"emkRegExprEx"};
 
-bool AlignmentStored(TObject* o) { return static_cast<TcxCustomTextEditProperties*>(o)->IsAlignmentStored(); }
-bool MaxLengthStored(TObject* o) { return static_cast<TcxCustomTextEditProperties*>(o)->IsMaxLengthStored(); }
-bool ReadOnlyStored(TObject* o) {
-  return static_cast<TcxCustomTextEditProperties*>(o)->AssignedValues()->ReadOnly();
-}
-bool UseLeftStored(TObject* o) {
-  return static_cast<TcxCustomTextEditProperties*>(o)->IsUseLeftAlignmentOnEditingStored();
-}
-bool BeepOnEnterStored(TObject* o) { return !static_cast<TcxMaskEdit*>(o)->BeepOnEnter(); }
 
 }  // namespace
 
@@ -41,7 +32,7 @@ namespace {
 
 // The kind comes before the mask, so a stream compiles the mask in its language.
 constexpr TPropInfo MaskPropertiesProps[] = {
-    QV_PROP_CLASS(TcxMaskEditProperties, Alignment, TcxEditAlignment).WithStored(&AlignmentStored),
+    QV_PROP_CLASS(TcxMaskEditProperties, Alignment, TcxEditAlignment).WithStored(&cxTextEdit::AlignmentStored),
     QV_PROP_BOOL(TcxMaskEditProperties, AlwaysShowBlanksAndLiterals, false),
     QV_PROP_CLASS(TcxMaskEditProperties, AssignedValues, TcxTextEditPropertiesValues),
     QV_PROP_BOOL(TcxMaskEditProperties, AutoSelect, true),
@@ -59,11 +50,11 @@ constexpr TPropInfo MaskPropertiesProps[] = {
     QV_PROP_BOOL(TcxMaskEditProperties, LookupItemsSorted, false),
     QV_PROP_ENUM(TcxMaskEditProperties, MaskKind, &cxEditMaskKindInfo, emkStandard),
     QV_PROP_STR(TcxMaskEditProperties, EditMask),
-    QV_PROP_INT(TcxMaskEditProperties, MaxLength, 0).NoDefault().WithStored(&MaxLengthStored),
+    QV_PROP_INT(TcxMaskEditProperties, MaxLength, 0).NoDefault().WithStored(&cxTextEdit::MaxLengthStored),
     QV_PROP_BOOL(TcxMaskEditProperties, OEMConvert, false),
     QV_PROP_INT(TcxMaskEditProperties, PasswordChar, 0),
-    QV_PROP_BOOL(TcxMaskEditProperties, ReadOnly, false).NoDefault().WithStored(&ReadOnlyStored),
-    QV_PROP_BOOL(TcxMaskEditProperties, UseLeftAlignmentOnEditing, true).NoDefault().WithStored(&UseLeftStored),
+    QV_PROP_BOOL(TcxMaskEditProperties, ReadOnly, false).NoDefault().WithStored(&cxTextEdit::ReadOnlyStored),
+    QV_PROP_BOOL(TcxMaskEditProperties, UseLeftAlignmentOnEditing, true).NoDefault().WithStored(&cxTextEdit::UseLeftAlignmentOnEditingStored),
     QV_PROP_BOOL(TcxMaskEditProperties, ValidateOnEnter, true),
     QV_PROP_EVENT(TcxMaskEditProperties, OnChange),
     QV_PROP_EVENT(TcxMaskEditProperties, OnEditValueChanged),
@@ -77,7 +68,7 @@ constexpr TPropInfo MaskEditProps[] = {
     QV_PROP_CLASS(TcxMaskEdit, StyleDisabled, TcxEditStyle),
     QV_PROP_CLASS(TcxMaskEdit, StyleFocused, TcxEditStyle),
     QV_PROP_CLASS(TcxMaskEdit, StyleHot, TcxEditStyle),
-    QV_PROP_BOOL(TcxMaskEdit, BeepOnEnter, true).WithStored(&BeepOnEnterStored),
+    QV_PROP_BOOL(TcxMaskEdit, BeepOnEnter, true).WithStored(&cxTextEdit::BeepOnEnterStored),
     QV_PROP_ENUM(TcxMaskEdit, ImeMode, &ImeModeInfo, imDontCare),
     QV_PROP_STR(TcxMaskEdit, ImeName),
     QV_PROP_STR(TcxMaskEdit, Text),

@@ -13,26 +13,12 @@
 
 namespace {
 
-bool AlignmentStored(TObject* o) { return static_cast<TcxCustomTextEditProperties*>(o)->IsAlignmentStored(); }
-bool MaxLengthStored(TObject* o) { return static_cast<TcxCustomTextEditProperties*>(o)->IsMaxLengthStored(); }
-bool ReadOnlyStored(TObject* o) {
-  return static_cast<TcxCustomTextEditProperties*>(o)->AssignedValues()->ReadOnly();
-}
-bool UseLeftStored(TObject* o) {
-  return static_cast<TcxCustomTextEditProperties*>(o)->IsUseLeftAlignmentOnEditingStored();
-}
-bool BeepOnEnterStored(TObject* o) { return !static_cast<TcxCustomTextEdit*>(o)->BeepOnEnter(); }
-bool GlyphStored(TObject* o) {
-  TBitmap* glyph = static_cast<TcxCustomDropDownEditProperties*>(o)->ButtonGlyph();
-  return glyph && !glyph->Empty();
-}
-
 constexpr TPropInfo PopupPropertiesProps[] = {
-    QV_PROP_CLASS(TcxPopupEditProperties, Alignment, TcxEditAlignment).WithStored(&AlignmentStored),
+    QV_PROP_CLASS(TcxPopupEditProperties, Alignment, TcxEditAlignment).WithStored(&cxTextEdit::AlignmentStored),
     QV_PROP_CLASS(TcxPopupEditProperties, AssignedValues, TcxTextEditPropertiesValues),
     QV_PROP_BOOL(TcxPopupEditProperties, AutoSelect, true),
     QV_PROP_BOOL(TcxPopupEditProperties, BeepOnError, false),
-    QV_PROP_CLASS(TcxPopupEditProperties, ButtonGlyph, TBitmap).WithStored(&GlyphStored),
+    QV_PROP_CLASS(TcxPopupEditProperties, ButtonGlyph, TBitmap).WithStored(&cxDropDownEdit::ButtonGlyphStored),
     QV_PROP_BOOL(TcxPopupEditProperties, CaseInsensitive, true),
     QV_PROP_ENUM(TcxPopupEditProperties, CharCase, &EditCharCaseInfo, ecNormal),
     QV_PROP_INT(TcxPopupEditProperties, ClearKey, 0),
@@ -46,7 +32,7 @@ constexpr TPropInfo PopupPropertiesProps[] = {
     QV_PROP_BOOL(TcxPopupEditProperties, IncrementalSearch, true),
     QV_PROP_CLASS(TcxPopupEditProperties, LookupItems, TStrings),
     QV_PROP_BOOL(TcxPopupEditProperties, LookupItemsSorted, false),
-    QV_PROP_INT(TcxPopupEditProperties, MaxLength, 0).NoDefault().WithStored(&MaxLengthStored),
+    QV_PROP_INT(TcxPopupEditProperties, MaxLength, 0).NoDefault().WithStored(&cxTextEdit::MaxLengthStored),
     QV_PROP_ENUM(TcxPopupEditProperties, MaskKind, &cxEditMaskKindInfo, emkStandard),
     QV_PROP_STR(TcxPopupEditProperties, EditMask),
     QV_PROP_BOOL(TcxPopupEditProperties, OEMConvert, false),
@@ -61,8 +47,8 @@ constexpr TPropInfo PopupPropertiesProps[] = {
     QV_PROP_BOOL(TcxPopupEditProperties, PopupSizeable, true),
     QV_PROP_BOOL(TcxPopupEditProperties, PopupSysPanelStyle, false),
     QV_PROP_INT(TcxPopupEditProperties, PopupWidth, 250),
-    QV_PROP_BOOL(TcxPopupEditProperties, ReadOnly, false).NoDefault().WithStored(&ReadOnlyStored),
-    QV_PROP_BOOL(TcxPopupEditProperties, UseLeftAlignmentOnEditing, true).NoDefault().WithStored(&UseLeftStored),
+    QV_PROP_BOOL(TcxPopupEditProperties, ReadOnly, false).NoDefault().WithStored(&cxTextEdit::ReadOnlyStored),
+    QV_PROP_BOOL(TcxPopupEditProperties, UseLeftAlignmentOnEditing, true).NoDefault().WithStored(&cxTextEdit::UseLeftAlignmentOnEditingStored),
     QV_PROP_BOOL(TcxPopupEditProperties, ValidateOnEnter, true),
     QV_PROP_EVENT(TcxPopupEditProperties, OnChange),
     QV_PROP_EVENT(TcxPopupEditProperties, OnCloseQuery),
@@ -79,7 +65,7 @@ constexpr TPropInfo PopupEditProps[] = {
     QV_PROP_CLASS(TcxPopupEdit, StyleDisabled, TcxEditStyle),
     QV_PROP_CLASS(TcxPopupEdit, StyleFocused, TcxEditStyle),
     QV_PROP_CLASS(TcxPopupEdit, StyleHot, TcxEditStyle),
-    QV_PROP_BOOL(TcxPopupEdit, BeepOnEnter, true).WithStored(&BeepOnEnterStored),
+    QV_PROP_BOOL(TcxPopupEdit, BeepOnEnter, true).WithStored(&cxTextEdit::BeepOnEnterStored),
     QV_PROP_ENUM(TcxPopupEdit, ImeMode, &ImeModeInfo, imDontCare),
     QV_PROP_STR(TcxPopupEdit, ImeName),
     QV_PROP_STR(TcxPopupEdit, Text),

@@ -999,6 +999,14 @@ void SaveInnerEditState(TcxCustomInnerTextEdit* AEdit, bool ASaveText, TcxCustom
 // Without a window the state counts as changed; a text counts when it differs ignoring case.
 bool IsInnerEditStateChanged(TcxCustomInnerTextEdit* AEdit, const TcxCustomInnerTextEditPrevState& AState);
 
+// When the published properties every text editor and its properties share
+// are written to a stream; each takes the object the property belongs to.
+bool AlignmentStored(TObject* AProperties);
+bool MaxLengthStored(TObject* AProperties);
+bool ReadOnlyStored(TObject* AProperties);
+bool UseLeftAlignmentOnEditingStored(TObject* AProperties);
+bool BeepOnEnterStored(TObject* AEdit);
+
 // Enters the unit in the runtime's unit order: its start-up registers the
 // text editor properties and their filter editor.
 void RegisterUnit();

@@ -19,15 +19,13 @@
 
 namespace {
 
-bool BeepOnEnterStored(TObject* o) { return !static_cast<TcxTextEdit*>(o)->BeepOnEnter(); }
-
 constexpr TPropInfo TextEditProps[] = {
     QV_PROP_CLASS_RO(TcxTextEdit, Properties, TcxTextEditProperties),
     QV_PROP_CLASS(TcxTextEdit, Style, TcxEditStyle),
     QV_PROP_CLASS(TcxTextEdit, StyleDisabled, TcxEditStyle),
     QV_PROP_CLASS(TcxTextEdit, StyleFocused, TcxEditStyle),
     QV_PROP_CLASS(TcxTextEdit, StyleHot, TcxEditStyle),
-    QV_PROP_BOOL(TcxTextEdit, BeepOnEnter, true).WithStored(&BeepOnEnterStored),
+    QV_PROP_BOOL(TcxTextEdit, BeepOnEnter, true).WithStored(&cxTextEdit::BeepOnEnterStored),
     QV_PROP_ENUM(TcxTextEdit, ImeMode, &ImeModeInfo, imDontCare),
     QV_PROP_STR(TcxTextEdit, ImeName),
     QV_PROP_STR(TcxTextEdit, Text),

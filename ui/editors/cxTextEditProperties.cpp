@@ -35,14 +35,6 @@ bool ValuesEditFormatStored(TObject* o) { return static_cast<TcxTextEditProperti
 // The MaxLength property carries the flag.
 bool Never(TObject*) { return false; }
 
-bool AlignmentStored(TObject* o) { return static_cast<TcxCustomTextEditProperties*>(o)->IsAlignmentStored(); }
-bool MaxLengthStored(TObject* o) { return static_cast<TcxCustomTextEditProperties*>(o)->IsMaxLengthStored(); }
-bool ReadOnlyStored(TObject* o) {
-  return static_cast<TcxCustomTextEditProperties*>(o)->AssignedValues()->ReadOnly();
-}
-bool UseLeftStored(TObject* o) {
-  return static_cast<TcxCustomTextEditProperties*>(o)->IsUseLeftAlignmentOnEditingStored();
-}
 
 constexpr TPropInfo ValuesProps[] = {
     QV_PROP_BOOL(TcxTextEditPropertiesValues, DisplayFormat, false).WithStored(&ValuesDisplayFormatStored),
@@ -51,7 +43,7 @@ constexpr TPropInfo ValuesProps[] = {
 };
 
 constexpr TPropInfo PropertiesProps[] = {
-    QV_PROP_CLASS(TcxTextEditProperties, Alignment, TcxEditAlignment).WithStored(&AlignmentStored),
+    QV_PROP_CLASS(TcxTextEditProperties, Alignment, TcxEditAlignment).WithStored(&cxTextEdit::AlignmentStored),
     QV_PROP_CLASS(TcxTextEditProperties, AssignedValues, TcxTextEditPropertiesValues),
     QV_PROP_BOOL(TcxTextEditProperties, AutoSelect, true),
     QV_PROP_BOOL(TcxTextEditProperties, BeepOnError, false),
@@ -64,11 +56,11 @@ constexpr TPropInfo PropertiesProps[] = {
     QV_PROP_BOOL(TcxTextEditProperties, IncrementalSearch, true),
     QV_PROP_CLASS(TcxTextEditProperties, LookupItems, TStrings),
     QV_PROP_BOOL(TcxTextEditProperties, LookupItemsSorted, false),
-    QV_PROP_INT(TcxTextEditProperties, MaxLength, 0).NoDefault().WithStored(&MaxLengthStored),
+    QV_PROP_INT(TcxTextEditProperties, MaxLength, 0).NoDefault().WithStored(&cxTextEdit::MaxLengthStored),
     QV_PROP_BOOL(TcxTextEditProperties, OEMConvert, false),
     QV_PROP_INT(TcxTextEditProperties, PasswordChar, 0),
-    QV_PROP_BOOL(TcxTextEditProperties, ReadOnly, false).NoDefault().WithStored(&ReadOnlyStored),
-    QV_PROP_BOOL(TcxTextEditProperties, UseLeftAlignmentOnEditing, true).NoDefault().WithStored(&UseLeftStored),
+    QV_PROP_BOOL(TcxTextEditProperties, ReadOnly, false).NoDefault().WithStored(&cxTextEdit::ReadOnlyStored),
+    QV_PROP_BOOL(TcxTextEditProperties, UseLeftAlignmentOnEditing, true).NoDefault().WithStored(&cxTextEdit::UseLeftAlignmentOnEditingStored),
     QV_PROP_BOOL(TcxTextEditProperties, ValidateOnEnter, false),
     QV_PROP_EVENT(TcxTextEditProperties, OnChange),
     QV_PROP_EVENT(TcxTextEditProperties, OnEditValueChanged),
@@ -580,3 +572,23 @@ TcxEditClassRef TcxCustomTextEditProperties::GetContainerClass() {
 }
 
 TClass TcxCustomTextEditProperties::GetLookupDataClass() { return TcxCustomTextEditLookupData::StaticClass(); }
+
+// ---- stored predicates shared by the text editors' published tables --------------
+
+namespace cxTextEdit {
+
+bool AlignmentStored(TObject* AProperties) {
+  return static_cast<TcxCustomTextEditProperties*>(AProperties)->IsAlignmentStored();
+}
+bool MaxLengthStored(TObject* AProperties) {
+  return static_cast<TcxCustomTextEditProperties*>(AProperties)->IsMaxLengthStored();
+}
+bool ReadOnlyStored(TObject* AProperties) {
+  return static_cast<TcxCustomTextEditProperties*>(AProperties)->AssignedValues()->ReadOnly();
+}
+bool UseLeftAlignmentOnEditingStored(TObject* AProperties) {
+  return static_cast<TcxCustomTextEditProperties*>(AProperties)->IsUseLeftAlignmentOnEditingStored();
+}
+bool BeepOnEnterStored(TObject* AEdit) { return !static_cast<TcxCustomTextEdit*>(AEdit)->BeepOnEnter(); }
+
+}  // namespace cxTextEdit
