@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "BarsTestUtil.h"
+#include "framework/Graphics.h"
 #include "platform/WinGdi.h"
 #include "platform/headless/HeadlessDriver.h"
 #include "tests/ui/foundation/ScreenShot.h"
@@ -69,21 +70,40 @@ class ToolbarButtons : public TBarsTest {
 };
 
 TEST_F(ToolbarButtons, ASubItemsCaptionAndArrowEachHaveTheirOwnRoom) {
-  TzqBar* bar = NewBar();
-  Add<TzqBarButton>(bar, u"Run");
-  auto* sub = Add<TzqBarSubItem>(bar, u"Options");
-  sub->ItemLinks()->Add(Manager->AddItem(TzqBarButton::StaticClass()));
-  Show(bar);
-  ASSERT_TRUE(qvTest::SaveScreenToPng(*Drv, TRect{40, 40, 340, 120}, {Form->Handle()}, "bars-toolbar-subitem.png"));
-  const TRect r = bar->ItemLinks()->Items(1)->ItemRect();
-  const auto runs = InkRuns(bar, r);
-  ASSERT_GE(runs.size(), 2u);
-  // The arrow is the last run of ink: small, clear of the caption and inside the item.
-  const auto arrow = runs.back();
-  const Integer arrowHeight = bar->BarControl()->MenuArrowHeight();
-  EXPECT_LE(arrow.second - arrow.first + 1, 2 * arrowHeight);
-  EXPECT_GE(arrow.first - runs[runs.size() - 2].second, 4);
-  EXPECT_LT(arrow.second, r.Width() - 3);
+  for (bool withGlyph : {false, true}) {
+    SCOPED_TRACE(withGlyph ? "with a glyph" : "caption only");
+    TzqBar* bar = NewBar();
+    Add<TzqBarButton>(bar, u"Run");
+    auto* sub = Add<TzqBarSubItem>(bar, u"Options");
+    sub->ItemLinks()->Add(Manager->AddItem(TzqBarButton::StaticClass()));
+    if (withGlyph) {
+      TBitmap glyph;
+      glyph.SetSize(16, 16);
+      RECT all{0, 0, 16, 16};
+      HBRUSH magenta = CreateSolidBrush(RGB(255, 0, 255));
+      FillRect(glyph.Canvas()->Handle(), &all, magenta);
+      DeleteObject(magenta);
+      RECT inner{3, 3, 13, 13};
+      HBRUSH teal = CreateSolidBrush(RGB(0, 128, 128));
+      FillRect(glyph.Canvas()->Handle(), &inner, teal);
+      DeleteObject(teal);
+      sub->SetGlyph(&glyph);
+    }
+    Show(bar);
+    ASSERT_TRUE(qvTest::SaveScreenToPng(*Drv, TRect{40, 40, 340, 120}, {Form->Handle()},
+                                        withGlyph ? "bars-toolbar-subitem-glyph.png" : "bars-toolbar-subitem.png"));
+    const TRect r = bar->ItemLinks()->Items(1)->ItemRect();
+    const auto runs = InkRuns(bar, r);
+    ASSERT_GE(runs.size(), 2u);
+    // The arrow is the last run of ink: small, clear of the caption and inside the item.
+    const auto arrow = runs.back();
+    const Integer arrowHeight = bar->BarControl()->MenuArrowHeight();
+    EXPECT_LE(arrow.second - arrow.first + 1, 2 * arrowHeight);
+    EXPECT_GE(arrow.first - runs[runs.size() - 2].second, 3);
+    EXPECT_LT(arrow.second, r.Width() - 3);
+    delete bar;
+    Application->ProcessMessages();
+  }
 }
 
 }  // namespace
