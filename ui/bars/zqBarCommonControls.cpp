@@ -182,7 +182,7 @@ void TzqBarButtonLikeControl::FillDrawParams(bool AFull) {
     p->IsTextSelected = IsTextSelected();
     p->IsFlatText = IsFlatText();
   }
-  p->ArrowSize = GetArrowWidth();
+  p->ArrowSize = TSize{GetArrowWidth(), FParent ? FParent->MenuArrowHeight() : 0};
 }
 
 void TzqBarButtonLikeControl::PaintControl(const TRect& R, TzqBarPaintType) {
@@ -683,10 +683,6 @@ void TzqBarSubItemControl::ShowSubMenu() {
 
 bool TzqBarSubItemControl::IsDrawnPressed() {
   return SubMenu() && FHotPartIndex >= 0 && FParent && FParent->IsDowned() && zqBar::IsLeftButtonDown();
-}
-
-Integer TzqBarSubItemControl::GetArrowWidth() {
-  return InMenu(this) ? FParent->MenuArrowHeight() : TzqBarButtonLikeControl::GetArrowWidth();
 }
 
 Integer TzqBarSubItemControl::CalcNormalHeight() {

@@ -191,8 +191,6 @@ class TzqBarSubItemControl : public TzqBarButtonLikeControl {
   // The menu is open, a part is hot and the mouse presses the control.
   bool IsDrawnPressed();
 
-  // In menus the size of the arrow the row ends with: the bar's menu arrow height.
-  Integer GetArrowWidth() override;
   // On bars as tall as a button of its text.
   Integer CalcNormalHeight() override;
   bool AcceptsActivation() override;

@@ -79,7 +79,8 @@ class TzqBarButtonLikeControlDrawParams : public TzqBarItemControlDrawParams {
   QV_CLASS(TzqBarButtonLikeControlDrawParams, TzqBarItemControlDrawParams)
  public:
   using TzqBarItemControlDrawParams::TzqBarItemControlDrawParams;
-  Integer ArrowSize = 0;
+  // The arrow part's width and the arrow's own height.
+  TSize ArrowSize{};
   TzqBarButtonGroupRealPosition ButtonGroup = bgrpNone;
   TRect ContentOffset{};
   bool Downed = false;

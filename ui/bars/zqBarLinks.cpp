@@ -12,6 +12,7 @@
 #include "ui/bars/zqBarItemControls.h"
 #include "ui/bars/zqBarManager.h"
 #include "ui/bars/zqBarToolbars.h"
+#include "ui/bars/zqBarWindowItems.h"
 #include "ui/foundation/zqCore.h"
 
 namespace {
@@ -175,6 +176,8 @@ TzqBarPaintStyle TzqBarItemLink::PaintStyle() const {
 
 Integer TzqBarItemLink::Width() const {
   if (FUserDefine.Contains(udWidth)) return FUserWidth;
+  // Only edits have a width of their own; other items size themselves.
+  if (auto* edit = dynamic_cast<TzqCustomBarEdit*>(FItem)) return edit->Width();
   return 0;
 }
 

@@ -956,7 +956,7 @@ void TzqBarPainter::DrawButtonLikeControl(TzqBarButtonLikeControlDrawParams* ADr
     TRect content{R.Left + ADrawParams->ContentOffset.Left, R.Top + ADrawParams->ContentOffset.Top,
                   R.Right - ADrawParams->ContentOffset.Right, R.Bottom - ADrawParams->ContentOffset.Bottom};
     const bool split = ADrawParams->SplitDropDown && ADrawParams->IsDropDown;
-    if (split) content.Right -= ADrawParams->ArrowSize;
+    if (split) content.Right -= ADrawParams->ArrowSize.cx;
     TRect full = R;
     if (ADrawParams->ViewSize() == cvsLarge) {
       full = content;
@@ -1006,7 +1006,7 @@ void TzqBarPainter::DrawButtonControlArrow(TzqBarButtonLikeControlDrawParams* AD
   TColor color = GetDropDownArrowColor(ADrawParams);
   bool selected = IsButtonControlArrowDrawSelected(ADrawParams);
   if (menu)
-    DrawLargeDropDownArrow(dc, r, adRight, ADrawParams->ArrowSize, selected, enabled, IsButtonControlArrowFlat(),
+    DrawLargeDropDownArrow(dc, r, adRight, ADrawParams->ArrowSize.cy, selected, enabled, IsButtonControlArrowFlat(),
                            color);
   else
     DrawDropDownArrow(dc, r, adDown, enabled, selected, IsButtonControlArrowFlat(), color);
@@ -1023,9 +1023,10 @@ void TzqBarPainter::DrawButtonControlArrowBackground(TzqBarButtonLikeControlDraw
 }
 
 void TzqBarPainter::DrawSplitControlArrow(TzqBarButtonLikeControlDrawParams* ADrawParams, const TRect& ARect) {
-  TRect r{ARect.Right - ADrawParams->ArrowSize, ARect.Top, ARect.Right, ARect.Bottom};
+  TRect r{ARect.Right - ADrawParams->ArrowSize.cx, ARect.Top, ARect.Right, ARect.Bottom};
   DrawButtonControlArrowBackground(ADrawParams, r, ButtonControlArrowBrush(ADrawParams));
-  DrawButtonControlArrow(ADrawParams, TRect{ARect.Right - ADrawParams->ArrowSize, ARect.Top, ARect.Right, ARect.Bottom});
+  DrawButtonControlArrow(ADrawParams,
+                         TRect{ARect.Right - ADrawParams->ArrowSize.cx, ARect.Top, ARect.Right, ARect.Bottom});
 }
 
 void TzqBarPainter::DrawAssociateControlArrow(TzqBarButtonLikeControlDrawParams* ADrawParams, const TRect& ARect) {
@@ -1035,12 +1036,12 @@ void TzqBarPainter::DrawAssociateControlArrow(TzqBarButtonLikeControlDrawParams*
   TzqBarItemControl* control = ADrawParams->BarItemControl();
   TCustomzqBarControl* bar = BarOf(control);
   Integer textSize = bar ? bar->TextSize() : 0;
-  Integer size = menu ? ADrawParams->ArrowSize : ADrawParams->ArrowSize - 1;
+  Integer size = menu ? ADrawParams->ArrowSize.cy : ADrawParams->ArrowSize.cy - 1;
   bool selected = menu ? ADrawParams->DrawSelected && !IsFlatItemTextForMenu() : ADrawParams->IsTextSelected;
   TcxArrowDirection dir = ADrawParams->PaintType == ptHorz ? adDown : adRight;
   TRect a = R;
   if (menu) {
-    a.Left = R.Right + ADrawParams->ArrowSize - textSize;
+    a.Left = R.Right + ADrawParams->ArrowSize.cy - textSize;
   } else {
     Integer charHeight = bar ? -bar->Font()->Height() : 0;
     Integer len = (charHeight + textSize) / 2;
@@ -1056,7 +1057,7 @@ void TzqBarPainter::DrawAssociateControlArrow(TzqBarButtonLikeControlDrawParams*
 void TzqBarPainter::CorrectButtonControlWidth(TzqBarButtonLikeControlDrawParams* ADrawParams, Integer& AWidth) {
   bool menu = ADrawParams->PaintType == ptMenu;
   if (ADrawParams->IsDropDown && ADrawParams->SplitDropDown && !menu) {
-    AWidth += GetButtonTextIndents().Right + ADrawParams->ArrowSize;
+    AWidth += GetButtonTextIndents().Right + ADrawParams->ArrowSize.cx;
   } else if (ADrawParams->IsDropDown && !ADrawParams->SplitDropDown && !ADrawParams->IsMenuItem) {
     TCustomzqBarControl* bar = BarOf(ADrawParams->BarItemControl());
     AWidth += (bar ? bar->TextSize() : 0) / 2;
@@ -1084,7 +1085,7 @@ void TzqBarPainter::CalculateButtonParts(TzqBarButtonLikeControlDrawParams* ADra
                                          const TRect& R) {
   AParts.assign(2, R);
   if (!ADrawParams->SplitDropDown || !ADrawParams->IsDropDown) return;
-  AParts[0].Right = R.Right - ADrawParams->ArrowSize;
+  AParts[0].Right = R.Right - ADrawParams->ArrowSize.cx;
   AParts[1].Left = AParts[0].Right;
 }
 

@@ -600,12 +600,7 @@ Integer TzqBarCustomEditControl::GetTextAreaWidth() {
   return caption + (caption > 0 ? indents.Right : 0) + indents.Left;
 }
 
-Integer TzqBarCustomEditControl::GetEditorAreaWidth() {
-  if (!FItemLink) return 0;
-  if (FItemLink->UserDefine().Contains(udWidth)) return FItemLink->UserWidth();
-  TzqBarItem* item = GetItem();
-  return item ? item->Width() : 0;
-}
+Integer TzqBarCustomEditControl::GetEditorAreaWidth() { return FItemLink ? FItemLink->Width() : 0; }
 
 Integer TzqBarCustomEditControl::GetIconAreaWidth() {
   if (!GetViewLevelPaintStyle().Contains(cpIcon)) return 0;

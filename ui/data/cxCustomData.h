@@ -1425,7 +1425,7 @@ class TcxCustomDataController : public TPersistent {
   virtual String GetItemName(TObject* AItem);
   TcxCustomDataField* AddItem(TObject* AItem);
   void RemoveItem(TObject* AItem);
-  void UpdateItemIndexes();
+  virtual void UpdateItemIndexes();
   void ChangeValueTypeClass(Integer AItemIndex, TcxValueTypeClass AValueTypeClass);
   void ChangeTextStored(Integer AItemIndex, Boolean AValue);
   void ChangeNeedConversion(Integer AItemIndex, Boolean AValue);

@@ -86,7 +86,7 @@ class TcxControlDataController : public TcxDataController {
 
   void UpdateData() override;
   // The containers' positions first, then the data items' order.
-  void UpdateItemIndexes();
+  void UpdateItemIndexes() override;
   TObject* GetItem(Integer AIndex) override;
   Integer GetItemID(TObject* AItem) override;
   TcxDataEditValueSource GetItemValueSource(Integer AItemIndex) override;

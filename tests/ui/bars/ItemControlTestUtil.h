@@ -68,7 +68,7 @@ struct TItemControlScript {
   bool DropDown = false;
   bool Split = false;
   bool DroppedDown = false;
-  Integer ArrowSize = 0;
+  TSize ArrowSize{};
   TCustomzqBarControl* Popup = nullptr;
   std::vector<TRect> Parts;
   std::function<void()> OnDoActivate;

@@ -186,7 +186,7 @@ TEST_F(FlatPainter, ADroppedDownSplitButtonOnAToolbarHasNoArrowFrame) {
   bar->SelectItemControl(ControlOf(0));
   Script().Split = true;
   Script().DropDown = true;
-  Script().ArrowSize = 11;
+  Script().ArrowSize = TSize{11, 4};
   auto* p = static_cast<TzqBarButtonLikeControlDrawParams*>(ControlOf(0)->DrawParams());
   for (bool dropped : {false, true}) {
     Script().DroppedDown = dropped;

@@ -3,6 +3,7 @@
 
 #include "BarsTestUtil.h"
 #include "core/Utf.h"
+#include "ui/bars/zqBarWindowItems.h"
 
 namespace {
 
@@ -152,6 +153,26 @@ TEST_F(BarLinks, AssigningNoItemFreesTheLinkAndARefusedItemRaises) {
   // An item that goes takes its links with it.
   delete separator;
   EXPECT_EQ(1, Links->Count());
+}
+
+TEST_F(BarLinks, ALinksWidthIsItsUsersElseAnEditsOwnElseNone) {
+  auto* edit = static_cast<TzqBarEdit*>(NewItem(u"Edit", TzqBarEdit::StaticClass()));
+  edit->SetWidth(120);
+  TzqBarItemLink* editLink = Links->Add(edit);
+  TzqBarItemLink* buttonLink = Links->Add(NewItem(u"Button"));
+  EXPECT_EQ(120, editLink->Width());
+  EXPECT_EQ(0, buttonLink->Width());
+  // The item's width follows until the user sizes the link.
+  edit->SetWidth(90);
+  EXPECT_EQ(90, editLink->Width());
+  editLink->SetUserWidth(150);
+  buttonLink->SetUserWidth(40);
+  edit->SetWidth(60);
+  EXPECT_EQ(150, editLink->Width());
+  EXPECT_EQ(40, buttonLink->Width());
+  editLink->SetUserDefine({});
+  EXPECT_EQ(0, editLink->UserWidth());
+  EXPECT_EQ(60, editLink->Width());
 }
 
 TEST_F(BarLinks, NextAndPrevWrapAroundTheVisibleLinks) {
