@@ -367,6 +367,7 @@ int SDLCALL VideoThread(void* arg);
 int SDLCALL SubtitleThread(void* arg);
 // 0 with the graph made, else a negative code with the reason logged.
 int ConfigureVideoFilters(TVideoState* is);
+// pts in seconds; NAN when the picture has none.
 int QueuePicture(TVideoState* is, AVFrame* frame, Double pts, Int64 pos);
 void AllocPicture(TVideoState* is);
 void DisplayPicture(TVideoState* is);

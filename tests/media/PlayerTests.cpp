@@ -776,6 +776,39 @@ std::vector<uint8_t> ReferenceRGB(const TDecoded& ADecoded, size_t AIndex, Integ
   return out;
 }
 
+// A host that rewinds at the end, as the main window's panel does: the
+// paused player shows the first picture again (its time stamp is 0, and
+// the video thread, idle at the end, takes the seek's flush at once),
+// round after round.
+TEST_F(PlayerTest, RewindingAtTheEndShowsTheFirstPictureAgain) {
+  const std::string clip = Temp.Path().string() + "/rewind.mkv";
+  TClipSpec spec;
+  spec.Width = 64;
+  spec.Height = 48;
+  spec.Gop = 5;
+  spec.Seconds = 1;
+  MakeClip(clip, spec);
+  auto player = NewPlayer();
+  int ends = 0;
+  player->OnState = [&](TObject*, TPlayState s) {
+    if (s != psEnd) return;
+    ++ends;
+    player->Pause();
+    player->Seek(TSeekFlags{sfAny}, false, 0);
+  };
+  ASSERT_TRUE(player->Open(UTF8ToString(clip))) << StringToUTF8(player->LastErrMsg());
+  for (int round = 1; round <= 5; ++round) {
+    SCOPED_TRACE(round);
+    ASSERT_TRUE(WaitUntil([&] { return ends == round; }));
+    ASSERT_TRUE(WaitUntil([&] { return !player->Seeking() && player->CurrentPTS() < 200000; }))
+        << player->CurrentPTS();
+    EXPECT_TRUE(player->Paused());
+    player->Resume();
+  }
+  player->Stop(true);
+  player->OnState = nullptr;
+}
+
 TEST_F(PlayerTest, CurrentFrameMatchesTheDecodeAtItsTimeStamp) {
   const std::string clip = VideoClip(Temp);
   auto player = NewPlayer();
