@@ -131,8 +131,8 @@ void TEventThread::Execute() {
 
 void TPlayerPrivate::EndEventThread() {
   if (EventThread) {
-    // It leaves by itself after the stop; a host that does not serve its
-    // thread while it opens (a call from inside an event) is not waited for.
+    // It leaves by itself once it handed over the stop. A host that opens
+    // from inside one of its events cannot let it finish: that wait ends.
     const bool serving = GetCurrentThreadId() == MainThreadID();
     for (Integer i = 0; i < 200 && !EventThread->Finished(); ++i) {
       if (serving)
