@@ -208,6 +208,7 @@ bool TCustomPlayer::Open(const String& AFileName, HWND AScreenHandle, bool APaus
   // A play thread that ended by itself handed the release of its window to
   // this thread: that runs before the window is taken again.
   if (GetCurrentThreadId() == MainThreadID()) CheckSynchronize(0);
+  p.EndEventThread();
   {
     TGuard guard(p.DisplayRectLock);
     std::fill(std::begin(p.DisplayRect), std::end(p.DisplayRect), 0);
@@ -245,6 +246,7 @@ bool TCustomPlayer::Open(const String& AFileName, HWND AScreenHandle, bool APaus
   p.SDL.SDL_EventState(SDL_USEREVENT, SDL_IGNORE);
   const AVInputFormat* fmt = nullptr;
   if (!FForceFormat.empty()) fmt = FFAPI::av_find_input_format(StringToUTF8(FForceFormat).c_str());
+  p.QuitRequested = false;
   p.Seeking = false;
   p.Stepping = false;
   p.PositionReported = false;
@@ -270,7 +272,6 @@ bool TCustomPlayer::Open(const String& AFileName, HWND AScreenHandle, bool APaus
     FScreenWidth = r.Right - r.Left;
     FScreenHeight = r.Bottom - r.Top;
   }
-  delete p.EventThread;
   p.EventThread = new TEventThread(this);
   p.EventThread->Start();
   p.PlayThread = new TPlayThread(this);
@@ -306,7 +307,7 @@ void TCustomPlayer::Stop(bool AWaitForStop) {
 // ---- seeking and pausing
 
 void TCustomPlayer::Seek(const TSeekFlags& ASeekFlags, bool AWaitForSeekEnd, Int64 ATimeStamp) {
-  TVideoState* is = FPriv->VideoState;
+  TVideoState* is = FPriv->SteerableState();
   if (!is || ATimeStamp == PlayerNoTime) return;
   Int64 target = ATimeStamp;
   if (!ASeekFlags.Contains(sfByte)) {
@@ -319,7 +320,7 @@ void TCustomPlayer::Seek(const TSeekFlags& ASeekFlags, bool AWaitForSeekEnd, Int
 }
 
 void TCustomPlayer::SeekDelta(const TSeekFlags& ASeekFlags, bool AWaitForSeekEnd, Double ADelta) {
-  TVideoState* is = FPriv->VideoState;
+  TVideoState* is = FPriv->SteerableState();
   if (!is) return;
   const Integer flags = FFBaseComponent::SeekFlagsToInt(ASeekFlags);
   if (ASeekFlags.Contains(sfByte)) {
@@ -334,7 +335,7 @@ void TCustomPlayer::SeekDelta(const TSeekFlags& ASeekFlags, bool AWaitForSeekEnd
 }
 
 void TCustomPlayer::Pause() {
-  TVideoState* is = FPriv->VideoState;
+  TVideoState* is = FPriv->SteerableState();
   if (!is || is->paused) return;
   FFPlay::StreamTogglePause(is);
   FPriv->Stepping = false;
@@ -342,7 +343,7 @@ void TCustomPlayer::Pause() {
 }
 
 void TCustomPlayer::Resume() {
-  TVideoState* is = FPriv->VideoState;
+  TVideoState* is = FPriv->SteerableState();
   if (!is || !is->paused) return;
   FFPlay::StreamTogglePause(is);
   FPriv->Stepping = false;
@@ -350,7 +351,7 @@ void TCustomPlayer::Resume() {
 }
 
 void TCustomPlayer::TogglePause() {
-  TVideoState* is = FPriv->VideoState;
+  TVideoState* is = FPriv->SteerableState();
   if (!is) return;
   FFPlay::StreamTogglePause(is);
   FPriv->Stepping = false;
@@ -358,7 +359,7 @@ void TCustomPlayer::TogglePause() {
 }
 
 void TCustomPlayer::StepToNextFrame() {
-  TVideoState* is = FPriv->VideoState;
+  TVideoState* is = FPriv->SteerableState();
   if (!is) return;
   if (is->paused) FFPlay::StreamTogglePause(is);
   if (!FPriv->Stepping.exchange(true)) FPriv->SetPlayState(psStep);

@@ -219,6 +219,12 @@ struct TPlayerPrivate {
   AVPacket* flush_pkt = nullptr;
 
   std::atomic<int> PlayState{psStop};
+  // A quit was asked of the open session: it is on its way out, and pausing,
+  // seeking or stepping it would only report states of a session that ends.
+  // Cleared when the next session opens.
+  std::atomic<bool> QuitRequested{false};
+  // The session the host may still steer: none once its quit was asked.
+  TVideoState* SteerableState() const { return QuitRequested ? nullptr : VideoState.load(); }
   std::atomic<bool> Seeking{false};
   std::atomic<Int64> CurrentPTS{-1};
   std::atomic<Int64> LastPosition{PlayerNoTime};
@@ -261,6 +267,10 @@ struct TPlayerPrivate {
   void PostPlayEvent(const TPlayEventEntry& AEntry);
   bool TakePlayEvent(TPlayEventEntry& AEntry);
   void EventLoop();
+  // Lets the event thread of the last session hand its last events (its
+  // stop among them) to the host, ends it and empties the ring, so that the
+  // next session's thread starts with its own events only.
+  void EndEventThread();
   void WaitForStop();
   bool InitSDL(HWND AWindow);
   void CloseSDL();
@@ -357,6 +367,7 @@ int SDLCALL VideoThread(void* arg);
 int SDLCALL SubtitleThread(void* arg);
 // 0 with the graph made, else a negative code with the reason logged.
 int ConfigureVideoFilters(TVideoState* is);
+// pts in seconds; NAN when the picture has none.
 int QueuePicture(TVideoState* is, AVFrame* frame, Double pts, Int64 pos);
 void AllocPicture(TVideoState* is);
 void DisplayPicture(TVideoState* is);

@@ -246,9 +246,11 @@ void StreamSeek(TVideoState* is, Int64 pos, Int64 rel, Integer flags, bool wait)
   p.SeekEvent.ResetEvent();
   is->seek_req = 1;
   if (!wait) return;
-  while (p.SeekEvent.WaitFor(100) == wrTimeout) ServeMainThread();
-  if (is->video_st)
-    while (p.PictEvent.WaitFor(100) == wrTimeout) ServeMainThread();
+  // A session that ends meanwhile seeks no more: the wait ends with it.
+  auto open = [&p, is] { return p.VideoState == is && !p.QuitRequested; };
+  while (p.SeekEvent.WaitFor(100) == wrTimeout && open()) ServeMainThread();
+  if (open() && is->video_st)
+    while (p.PictEvent.WaitFor(100) == wrTimeout && open()) ServeMainThread();
 }
 
 void StreamTogglePause(TVideoState* is) {

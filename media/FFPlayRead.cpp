@@ -640,9 +640,11 @@ void FlushQueues(TVideoState* is) {
   }
   if (is->subtitle_stream >= 0) PutFlush(is, is->subtitleq);
   if (is->video_stream >= 0) {
-    PutFlush(is, is->videoq);
+    // Before the flush packet: the video thread may take it at once, and
+    // what it marks then must stay marked.
     is->seek_flushed = 0;
     p.PictEvent.ResetEvent();
+    PutFlush(is, is->videoq);
   }
   is->flush_req = 0;
 }

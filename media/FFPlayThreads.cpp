@@ -108,6 +108,9 @@ void TEventThread::Execute() {
         if (e.Kind == 1) {
           player->OnPosition(player, e.Value);
         } else if (e.Kind == 2) {
+          // A state the host has moved past since (a pause it undid at
+          // once) would arrive after its own change and undo it there.
+          if (e.Value != psStop && e.Value != p.PlayState) return;
           player->OnState(player, static_cast<TPlayState>(e.Value));
         }
       };
@@ -124,6 +127,26 @@ void TEventThread::Execute() {
     }
   }
   Terminate();
+}
+
+void TPlayerPrivate::EndEventThread() {
+  if (EventThread) {
+    // It leaves by itself once it handed over the stop. A host that opens
+    // from inside one of its events cannot let it finish: that wait ends.
+    const bool serving = GetCurrentThreadId() == MainThreadID();
+    for (Integer i = 0; i < 200 && !EventThread->Finished(); ++i) {
+      if (serving)
+        CheckSynchronize(10);
+      else
+        Sleep(10);
+    }
+    delete EventThread;
+    EventThread = nullptr;
+  }
+  TGuard guard(RingLock);
+  Header = Tailer = 0;
+  RingEmpty = true;
+  RingEvent.ResetEvent();
 }
 
 // ---- the play thread and SDL's events
@@ -383,7 +406,11 @@ void PushEvent(const TSDLEntries& sdl, int type, TVideoState* is) {
   sdl.SDL_PushEvent(&event);
 }
 
-void PushQuitEvent(TVideoState* is) { PushEvent(is->Owner->Priv().SDL, FF_QUIT_EVENT, is); }
+void PushQuitEvent(TVideoState* is) {
+  TPlayerPrivate& p = is->Owner->Priv();
+  p.QuitRequested = true;
+  PushEvent(p.SDL, FF_QUIT_EVENT, is);
+}
 void PushRedisplayEvent(TVideoState* is) { PushEvent(is->Owner->Priv().SDL, FF_REDISPLAY_EVENT, is); }
 
 int SDLCALL RefreshThread(void* arg) {

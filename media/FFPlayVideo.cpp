@@ -85,7 +85,6 @@ int GetVideoFrame(TVideoState* is, AVFrame* frame, Int64& pts) {
     if (r >= 0) {
       const Integer reorder = player->decoder_reorder_pts();
       pts = reorder == -1 ? frame->best_effort_timestamp : reorder != 0 ? frame->pts : frame->pkt_dts;
-      if (pts == AV_NOPTS_VALUE) pts = 0;
       is->skip_frames_index += 1;
       if (is->skip_frames_index >= is->skip_frames) {
         is->skip_frames_index -= std::max<Single>(is->skip_frames, 1.0f);
@@ -261,7 +260,7 @@ int SDLCALL VideoThread(void* arg) {
           is->seek_done = 0;
           is->seek_paused = 0;
         }
-        const Double pts = frame->pts == AV_NOPTS_VALUE ? 0 : frame->pts * av_q2d(tb);
+        const Double pts = frame->pts == AV_NOPTS_VALUE ? NAN : frame->pts * av_q2d(tb);
         if (QueueOne(is, frame, pts) < 0) {
           ret = -1;
         } else {
@@ -289,7 +288,9 @@ int SDLCALL VideoThread(void* arg) {
 int QueuePicture(TVideoState* is, AVFrame* frame, Double pts, Int64 pos) {
   TCustomPlayer* player = is->Owner;
   TPlayerPrivate& p = player->Priv();
-  if (pts == 0)
+  // Without a time stamp a picture follows the one before; a picture at 0
+  // (the start, after a rewind) keeps its own.
+  if (std::isnan(pts))
     pts = is->video_clock;
   else
     is->video_clock = pts;

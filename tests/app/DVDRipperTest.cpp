@@ -12,6 +12,7 @@
 #include "DVDFixture.h"
 #include "MainWindowFixture.h"
 #include "MediaTestSupport.h"
+#include "PlayerPanelProbe.h"
 #include "app/AppUnits.h"
 #include "app/DVDAuthoring.h"
 #include "app/DVDPlugIn.h"
@@ -19,6 +20,7 @@
 #include "app/DVDTitleScan.h"
 #include "app/JobTable.h"
 #include "app/ProfileTable.h"
+#include "app/Unit1Player.h"
 #include "app/Settings.h"
 #include "app/Unit2Convert.h"
 #include "app/Unit5DVDRipper.h"
@@ -824,6 +826,29 @@ TEST_F(MainWindowRip, ARippedTitleRunsToSuccessAsMp4AndAsADvdFolder) {
   EXPECT_TRUE(Messages.empty());
 }
 
+
+// The player panel plays a "Rip DVD" row's title through its "opendvd:" name.
+TEST_F(MainWindowRip, ARipRowPlaysItsTitleInThePlayerPanel) {
+  ASSERT_TRUE(Ready);
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", (FDir.Path() / "capture.raw").string().c_str(), 1);
+  setenv("SDL_DISKAUDIODELAY", "5", 1);
+  RipTitle(u"MP4", 0);
+  ASSERT_EQ(Form1->ListView1->Items()->Count(), 1);
+  ASSERT_EQ(Form1->ListView1->Selected(), Row(0));
+  const String name = JobTable::Job(StrToInt(TForm1::Cell(Row(0), jcHidden))).DVDRipperSource;
+  ASSERT_EQ(name.substr(0, 8), u"opendvd:");
+  PlayerProbe::TPositionLog log(Form1->Player);
+  ClickAt(Form1->ButtonPlay, 5, 5);
+  EXPECT_TRUE(Form1->isPlaying);
+  EXPECT_EQ(PlayerProbe::FileName(Form1->Player), name);
+  EXPECT_TRUE(RunUntil([] { return Form1->FDuration > 5000000; }, 20)) << "title 1 lasts 6 s";
+  EXPECT_TRUE(RunUntil([&] { return log.Furthest() > 1000000; }, 20)) << log.Furthest();
+  ClickAt(Form1->ButtonStop, 5, 5);
+  EXPECT_TRUE(RunUntil([] { return Unit1Player::IsStopped(Form1->Player); }, 20));
+  EXPECT_TRUE(Messages.empty());
+}
 
 // The first show of the main window loads nothing and says nothing when the
 // plug-in is missing; "Rip DVD" says what is missing and opens no ripper.

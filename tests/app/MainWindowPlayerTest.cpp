@@ -2,14 +2,17 @@
 // selected job's source (sound to SDL's disk device), the volume entries,
 // snapshots and the busy answer during a batch.
 
+#include <chrono>
 #include <cstdlib>
 
 #include "MainWindowFixture.h"
+#include "PlayerPanelProbe.h"
 #include "app/PlayerPanel.h"
 #include "app/TrackBarScale.h"
 #include "framework/ExtCtrls.h"
 #include "framework/Graphics.h"
 #include "framework/Menus.h"
+#include "platform/WinCtrl.h"
 #include "ui/controls/cxButtons.h"
 
 namespace mwtest {
@@ -29,6 +32,14 @@ class MainWindowPlayer : public MainWindow {
   void TearDown() override {
     if (Form1) Form1->ButtonStopClick(nullptr);
     MainWindow::TearDown();
+  }
+  // Serves the window for a while: time for a seek to show its picture.
+  void Settle() {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(400);
+    while (std::chrono::steady_clock::now() < until) {
+      CheckSynchronize(5);
+      Pump();
+    }
   }
   TMenuItem* VolumeEntry(Integer ATag) {
     for (Integer i = 0; i < Form1->PopupMenuVolume->Items()->Count(); ++i)
@@ -80,6 +91,84 @@ TEST_F(MainWindowPlayer, TheSelectedSourcePlaysAndSnapshotsTakeFreeNames) {
 
   ClickAt(Form1->ButtonStop, 5, 5);
   EXPECT_FALSE(Form1->PanelPlay->Visible());
+}
+
+TEST_F(MainWindowPlayer, TheEndLeavesTheFilePausedAtItsStartAndPlayResumesFromThere) {
+  using namespace PlayerProbe;
+  AddJob(u"MP4", Clip("end.mkv"), "v");
+  ClickAt(Form1->ButtonPlay, 5, 5);
+  ASSERT_TRUE(Form1->isPlaying);
+  TZAZuzoru* player = Form1->Player;
+  TPositionLog log(player);
+  ASSERT_TRUE(RunUntil([&] { return log.Furthest() > 1500000 && Pausing(player); }, 20));
+  ASSERT_TRUE(RunUntil([&] { return !Seeking(player) && CurrentPTS(player) < 200000; }, 10)) << CurrentPTS(player);
+  // it waits there, the panel still showing the file
+  Settle();
+  EXPECT_TRUE(Paused(player));
+  EXPECT_TRUE(Pausing(player));
+  EXPECT_LT(CurrentPTS(player), 200000);
+  EXPECT_LT(Form1->TrackBar2->SelEnd(), Form1->TrackBar2->Max() / 10);
+  EXPECT_TRUE(Form1->PanelPlay->Visible());
+  EXPECT_TRUE(Form1->isPlaying);
+  // the pause button plays it again from its start
+  ClickAt(Form1->ButtonPause, 5, 5);
+  EXPECT_FALSE(Paused(player));
+  ASSERT_TRUE(RunUntil([&] { return CurrentPTS(player) > 500000; }, 20));
+}
+
+// While the thumb is dragged the bar follows the mouse and the player stays
+// where it is; the release seeks to where the thumb was let go.
+TEST_F(MainWindowPlayer, ADraggedThumbSeeksOnlyOnRelease) {
+  using namespace PlayerProbe;
+  const std::string clip = (FDir.Path() / "drag.mkv").string();
+  TClipSpec spec;
+  spec.Width = 64;
+  spec.Height = 48;
+  spec.RateNum = spec.Gop = 10;
+  spec.Seconds = 8;
+  MakeClip(clip, spec);
+  AddJob(u"MP4", clip, "v");
+  ClickAt(Form1->ButtonPlay, 5, 5);
+  ASSERT_TRUE(Form1->isPlaying);
+  TZAZuzoru* player = Form1->Player;
+  ASSERT_TRUE(RunUntil([] { return Form1->FDuration > 0 && Form1->TrackBar2->SelEnd() > 0; }, 20));
+  ClickAt(Form1->ButtonPause, 5, 5);
+  ASSERT_TRUE(Paused(player));
+  TPositionLog log(player);
+  Settle();
+  const Int64 before = CurrentPTS(player);
+  ASSERT_LT(before, 2000000);
+  log.Positions.clear();
+  TTrackBar* bar = Form1->TrackBar2;
+  const Integer y = bar->Height() / 2;
+  RECT thumb{};
+  SendMessage(bar->Handle(), TBM_GETTHUMBRECT, 0, reinterpret_cast<LPARAM>(&thumb));
+  const TPoint from = bar->ClientToScreen({(thumb.Left + thumb.Right) / 2, (thumb.Top + thumb.Bottom) / 2});
+  Drv->MoveMouse(from.X, from.Y);
+  Pump();
+  Drv->PressButton();
+  Pump();
+  std::vector<Integer> thumbs;
+  for (Integer quarter : {1, 2, 3}) {
+    const TPoint to = bar->ClientToScreen({bar->Width() * quarter / 4, y});
+    Drv->MoveMouse(to.X, to.Y);
+    Pump();
+    thumbs.push_back(bar->Position());
+    Settle();
+    EXPECT_FALSE(Seeking(player)) << quarter;
+  }
+  EXPECT_LT(thumbs[0], thumbs[1]);
+  EXPECT_LT(thumbs[1], thumbs[2]);
+  for (Int64 t : log.Positions) EXPECT_LT(std::abs(t - before), 300000) << "a seek during the drag, to " << t;
+  Drv->ReleaseButton();
+  Pump();
+  const Int64 target = Form1->TrackScale().MicrosecondsOf(bar->Position());
+  EXPECT_NEAR(double(target), 6e6, 1e6);
+  // the seek lands on a key picture, one a second
+  auto nearTarget = [target](Int64 t) { return std::abs(t - target) < 1100000; };
+  ASSERT_TRUE(RunUntil([&] { return nearTarget(CurrentPTS(player)); }, 20)) << CurrentPTS(player) << " for " << target;
+  Settle();
+  for (Int64 t : log.Positions) EXPECT_TRUE(std::abs(t - before) < 300000 || nearTarget(t)) << "a seek to " << t;
 }
 
 TEST_F(MainWindowPlayer, EachPanelButtonDuringABatchShowsTheBusyMessage) {

@@ -278,9 +278,7 @@ TEST_F(SplitDialog, StopPlayPauseAndTheEnd) {
   ASSERT_TRUE(WaitUntil([] { return Form3->PlayerStatus() == u"Stop"; }));
   EXPECT_EQ(Form3->PanelAPTS->Caption().substr(0, 7), u"00:00:0");
 
-  // stop, then play again from the beginning; pause works again (once the
-  // ended session is gone, as it is by the time a user clicks)
-  ASSERT_TRUE(WaitUntil([] { return Form3->Player1->PlayState() == psStop; }));
+  // stop, then play again from the beginning; pause works again
   Click(Form3->ButtonPlay);
   ASSERT_TRUE(Opened());
   EXPECT_EQ(Form3->PlayerStatus(), u"Play");

@@ -145,6 +145,60 @@ TEST_F(PlayerTest, TwoPlayersShareSDLAndTheSecondOpenEndsTheFirst) {
   first->OnState = nullptr;
 }
 
+// A host that, as the split dialog does, stops the file at its end and asks
+// to wait paused at 0, then plays again at once, while the ended session is
+// still going; every other round it stops the file in the middle instead.
+TEST_F(PlayerTest, PlayingAgainRightAfterTheEndOrAStopPlaysTheNewFile) {
+  const std::string clip = Temp.Path().string() + "/short.mkv";
+  TClipSpec spec;
+  spec.Width = 64;
+  spec.Height = 48;
+  spec.RateNum = spec.Gop = 10;
+  spec.Seconds = 1;
+  MakeClip(clip, spec);
+  auto player = NewPlayer();
+  std::vector<TPlayState> states;
+  Int64 furthest = -1;
+  bool ended = false;
+  TPlayState afterPause = psPlay;
+  player->OnPosition = [&](TObject*, Int64 t) { furthest = std::max(furthest, t); };
+  player->OnState = [&](TObject*, TPlayState s) {
+    states.push_back(s);
+    if (s != psEnd) return;
+    ended = true;
+    player->Stop(false);
+    player->Pause();
+    player->Seek(TSeekFlags{sfAny}, false, 0);
+    afterPause = player->PlayState();
+  };
+  for (int round = 0; round < 8; ++round) {
+    SCOPED_TRACE(round);
+    const bool toTheEnd = round % 2 == 0;
+    ASSERT_TRUE(player->Open(UTF8ToString(clip))) << StringToUTF8(player->LastErrMsg());
+    // What the last session reported up to its stop arrived during the open.
+    const size_t first = states.size();
+    ended = false;
+    furthest = -1;
+    if (toTheEnd) {
+      ASSERT_TRUE(WaitUntil([&] { return ended; }));
+      EXPECT_NE(afterPause, psPause) << "a session asked to quit is not paused";
+      EXPECT_GE(furthest, 200000);
+    } else {
+      ASSERT_TRUE(WaitUntil([&] { return furthest >= 100000 && states.size() > first; }));
+      player->Stop(false);
+    }
+    // The round's own states: it played, and it did not stop before it ended.
+    ASSERT_LT(first, states.size());
+    EXPECT_EQ(states[first], psPlay);
+    EXPECT_EQ(std::count(states.begin() + first, states.end(), psStop), 0);
+  }
+  player->Stop(true);
+  EXPECT_TRUE(WaitUntil([&] { return states.back() == psStop; }));
+  EXPECT_EQ(std::count(states.begin(), states.end(), psPause), 0);
+  player->OnState = nullptr;
+  player->OnPosition = nullptr;
+}
+
 // ---- queues and clocks
 
 TEST_F(PlayerTest, PacketQueueGetAnswersAbortEmptyAndFlushPacket) {
@@ -720,6 +774,39 @@ std::vector<uint8_t> ReferenceRGB(const TDecoded& ADecoded, size_t AIndex, Integ
   FFAPI::sws_freeContext(sws);
   out.resize(static_cast<size_t>(w) * h * bpp);
   return out;
+}
+
+// A host that rewinds at the end, as the main window's panel does: the
+// paused player shows the first picture again (its time stamp is 0, and
+// the video thread, idle at the end, takes the seek's flush at once),
+// round after round.
+TEST_F(PlayerTest, RewindingAtTheEndShowsTheFirstPictureAgain) {
+  const std::string clip = Temp.Path().string() + "/rewind.mkv";
+  TClipSpec spec;
+  spec.Width = 64;
+  spec.Height = 48;
+  spec.Gop = 5;
+  spec.Seconds = 1;
+  MakeClip(clip, spec);
+  auto player = NewPlayer();
+  int ends = 0;
+  player->OnState = [&](TObject*, TPlayState s) {
+    if (s != psEnd) return;
+    ++ends;
+    player->Pause();
+    player->Seek(TSeekFlags{sfAny}, false, 0);
+  };
+  ASSERT_TRUE(player->Open(UTF8ToString(clip))) << StringToUTF8(player->LastErrMsg());
+  for (int round = 1; round <= 5; ++round) {
+    SCOPED_TRACE(round);
+    ASSERT_TRUE(WaitUntil([&] { return ends == round; }));
+    ASSERT_TRUE(WaitUntil([&] { return !player->Seeking() && player->CurrentPTS() < 200000; }))
+        << player->CurrentPTS();
+    EXPECT_TRUE(player->Paused());
+    player->Resume();
+  }
+  player->Stop(true);
+  player->OnState = nullptr;
 }
 
 TEST_F(PlayerTest, CurrentFrameMatchesTheDecodeAtItsTimeStamp) {

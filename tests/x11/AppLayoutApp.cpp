@@ -4,6 +4,8 @@
 // middle printed relative to its window's top-left corner, one line each:
 //
 //   NAME DX DY
+//
+// and the picture panel as "PanelPlay DX DY W H" (its top-left corner).
 
 #include <cstdio>
 #include <string>
@@ -15,6 +17,8 @@
 #include "app/Unit7About.h"
 #include "app/Unit8Wait.h"
 #include "core/Units.h"
+#include "framework/ComCtrls.h"
+#include "framework/ExtCtrls.h"
 #include "framework/Forms.h"
 #include "platform/WinUser.h"
 #include "ui/bars/zqBar.h"
@@ -62,6 +66,18 @@ int main() {
   Form2->Show();
   Application->ProcessMessages();
   const bool found = PrintTool("Start", u"    Start     ");
+  // the first job row, as a row added there would lie
+  TListItem* row = Form1->ListView1->Items()->Add();
+  row->SetCaption(u"1");
+  Print("Row1", Form1, Form1->ListView1, row->DisplayRect(drBounds));
+  Form1->ListView1->Items()->Clear();
+  {
+    const TPoint p = Form1->PanelPlay->ClientToScreen(TPoint{0, 0});
+    RECT r{};
+    GetWindowRect(Form1->Handle(), &r);
+    std::printf("PanelPlay %d %d %d %d\n", p.X - r.Left, p.Y - r.Top, Form1->PanelPlay->Width(),
+                Form1->PanelPlay->Height());
+  }
   Print("ButtonAddFiles", Form2, Form2->ButtonAddFiles);
   Print("ButtonOK", Form2, Form2->ButtonOK);
   while (Screen->CustomFormCount() > 0) delete Screen->CustomForms(0);
