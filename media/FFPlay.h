@@ -28,11 +28,14 @@ using TFileOpenEvent = TClosure<void(TObject* Sender, Int64 ADuration, Integer A
                                      Integer& AScreenWidth, Integer& AScreenHeight)>;
 using TPositionEvent = TClosure<void(TObject* Sender, Int64 APTS)>;
 using TPlayStateEvent = TClosure<void(TObject* Sender, TPlayState APlayState)>;
+// The encoder's units name their hooks alike, so the player's stay in its own namespace.
+namespace FFPlay {
 using TVideoHookEvent = TClosure<void(TObject* Sender, TBitmap* ABitmap, Int64 APTS, bool& AUpdate)>;
 using TFrameHookEvent =
     TClosure<void(TObject* Sender, TAVPicture* APicture, Integer APixFmt, Integer AWidth, Integer AHeight, Int64 APTS)>;
 using TAudioHookEvent = TClosure<void(TObject* Sender, Int64 APTS, Byte* ASample, Integer ASize, Integer ASampleRate,
                                       Integer AChannels)>;
+}  // namespace FFPlay
 
 // The unset time stamp of StartTime and PlayTime.
 constexpr Int64 PlayerNoTime = FFUtils::NoTimestamp;
@@ -186,9 +189,9 @@ class TCustomPlayer : public TFFBaseComponent {
   TFileOpenEvent OnFileOpen;
   TPositionEvent OnPosition;
   TPlayStateEvent OnState;
-  TVideoHookEvent OnVideoHook;
-  TFrameHookEvent OnFrameHook;
-  TAudioHookEvent OnAudioHook;
+  FFPlay::TVideoHookEvent OnVideoHook;
+  FFPlay::TFrameHookEvent OnFrameHook;
+  FFPlay::TAudioHookEvent OnAudioHook;
   TBeforeFindStreamInfoEvent OnBeforeFindStreamInfo;
 
   // The engine's threads share this with the component; not for hosts.

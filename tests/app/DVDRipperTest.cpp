@@ -842,7 +842,7 @@ TEST_F(MainWindowRip, ARipRowPlaysItsTitleInThePlayerPanel) {
   PlayerProbe::TPositionLog log(Form1->Player);
   ClickAt(Form1->ButtonPlay, 5, 5);
   EXPECT_TRUE(Form1->isPlaying);
-  EXPECT_EQ(PlayerProbe::FileName(Form1->Player), name);
+  EXPECT_EQ(Form1->Player->FileName(), name);
   EXPECT_TRUE(RunUntil([] { return Form1->FDuration > 5000000; }, 20)) << "title 1 lasts 6 s";
   EXPECT_TRUE(RunUntil([&] { return log.Furthest() > 1000000; }, 20)) << log.Furthest();
   ClickAt(Form1->ButtonStop, 5, 5);

@@ -94,32 +94,30 @@ TEST_F(MainWindowPlayer, TheSelectedSourcePlaysAndSnapshotsTakeFreeNames) {
 }
 
 TEST_F(MainWindowPlayer, TheEndLeavesTheFilePausedAtItsStartAndPlayResumesFromThere) {
-  using namespace PlayerProbe;
   AddJob(u"MP4", Clip("end.mkv"), "v");
   ClickAt(Form1->ButtonPlay, 5, 5);
   ASSERT_TRUE(Form1->isPlaying);
   TZAZuzoru* player = Form1->Player;
-  TPositionLog log(player);
-  ASSERT_TRUE(RunUntil([&] { return log.Furthest() > 1500000 && Pausing(player); }, 20));
-  ASSERT_TRUE(RunUntil([&] { return !Seeking(player) && CurrentPTS(player) < 200000; }, 10)) << CurrentPTS(player);
+  PlayerProbe::TPositionLog log(player);
+  ASSERT_TRUE(RunUntil([&] { return log.Furthest() > 1500000 && (player->PlayState() == psPause); }, 20));
+  ASSERT_TRUE(RunUntil([&] { return !player->Seeking() && player->CurrentPTS() < 200000; }, 10)) << player->CurrentPTS();
   // it waits there, the panel still showing the file
   Settle();
-  EXPECT_TRUE(Paused(player));
-  EXPECT_TRUE(Pausing(player));
-  EXPECT_LT(CurrentPTS(player), 200000);
+  EXPECT_TRUE(player->Paused());
+  EXPECT_TRUE((player->PlayState() == psPause));
+  EXPECT_LT(player->CurrentPTS(), 200000);
   EXPECT_LT(Form1->TrackBar2->SelEnd(), Form1->TrackBar2->Max() / 10);
   EXPECT_TRUE(Form1->PanelPlay->Visible());
   EXPECT_TRUE(Form1->isPlaying);
   // the pause button plays it again from its start
   ClickAt(Form1->ButtonPause, 5, 5);
-  EXPECT_FALSE(Paused(player));
-  ASSERT_TRUE(RunUntil([&] { return CurrentPTS(player) > 500000; }, 20));
+  EXPECT_FALSE(player->Paused());
+  ASSERT_TRUE(RunUntil([&] { return player->CurrentPTS() > 500000; }, 20));
 }
 
 // While the thumb is dragged the bar follows the mouse and the player stays
 // where it is; the release seeks to where the thumb was let go.
 TEST_F(MainWindowPlayer, ADraggedThumbSeeksOnlyOnRelease) {
-  using namespace PlayerProbe;
   const std::string clip = (FDir.Path() / "drag.mkv").string();
   TClipSpec spec;
   spec.Width = 64;
@@ -133,10 +131,10 @@ TEST_F(MainWindowPlayer, ADraggedThumbSeeksOnlyOnRelease) {
   TZAZuzoru* player = Form1->Player;
   ASSERT_TRUE(RunUntil([] { return Form1->FDuration > 0 && Form1->TrackBar2->SelEnd() > 0; }, 20));
   ClickAt(Form1->ButtonPause, 5, 5);
-  ASSERT_TRUE(Paused(player));
-  TPositionLog log(player);
+  ASSERT_TRUE(player->Paused());
+  PlayerProbe::TPositionLog log(player);
   Settle();
-  const Int64 before = CurrentPTS(player);
+  const Int64 before = player->CurrentPTS();
   ASSERT_LT(before, 2000000);
   log.Positions.clear();
   TTrackBar* bar = Form1->TrackBar2;
@@ -155,7 +153,7 @@ TEST_F(MainWindowPlayer, ADraggedThumbSeeksOnlyOnRelease) {
     Pump();
     thumbs.push_back(bar->Position());
     Settle();
-    EXPECT_FALSE(Seeking(player)) << quarter;
+    EXPECT_FALSE(player->Seeking()) << quarter;
   }
   EXPECT_LT(thumbs[0], thumbs[1]);
   EXPECT_LT(thumbs[1], thumbs[2]);
@@ -166,7 +164,7 @@ TEST_F(MainWindowPlayer, ADraggedThumbSeeksOnlyOnRelease) {
   EXPECT_NEAR(double(target), 6e6, 1e6);
   // the seek lands on a key picture, one a second
   auto nearTarget = [target](Int64 t) { return std::abs(t - target) < 1100000; };
-  ASSERT_TRUE(RunUntil([&] { return nearTarget(CurrentPTS(player)); }, 20)) << CurrentPTS(player) << " for " << target;
+  ASSERT_TRUE(RunUntil([&] { return nearTarget(player->CurrentPTS()); }, 20)) << player->CurrentPTS() << " for " << target;
   Settle();
   for (Int64 t : log.Positions) EXPECT_TRUE(std::abs(t - before) < 300000 || nearTarget(t)) << "a seek to " << t;
 }

@@ -1,37 +1,31 @@
 #pragma once
-// What the main window's tests read of its player. The main window's headers
-// bring the encoder's hook types, which share names with the player's, so
-// the player's header is read only here.
+// Records the positions a player reports, passing each on to the handler it
+// had, which it gets back when the log goes.
+#include <algorithm>
 #include <vector>
 
-#include "core/Types.h"
-
-class TZAZuzoru;
+#include "media/FFPlay.h"
 
 namespace PlayerProbe {
 
-bool Pausing(TZAZuzoru* APlayer);  // the state is psPause
-bool Ended(TZAZuzoru* APlayer);    // the state is psEnd
-bool Paused(TZAZuzoru* APlayer);
-bool Seeking(TZAZuzoru* APlayer);
-Int64 CurrentPTS(TZAZuzoru* APlayer);
-String FileName(TZAZuzoru* APlayer);
-
-// Records the positions the player reports and passes each on to the
-// handler it had, which it gets back when the log goes.
 class TPositionLog {
  public:
-  explicit TPositionLog(TZAZuzoru* APlayer);
-  ~TPositionLog();
+  explicit TPositionLog(TZAZuzoru* APlayer) : FPlayer(APlayer), FBefore(APlayer->OnPosition) {
+    APlayer->OnPosition = [this](TObject* Sender, Int64 APTS) {
+      Positions.push_back(APTS);
+      if (Assigned(FBefore)) FBefore(Sender, APTS);
+    };
+  }
+  ~TPositionLog() { FPlayer->OnPosition = FBefore; }
   TPositionLog(const TPositionLog&) = delete;
   TPositionLog& operator=(const TPositionLog&) = delete;
+
   std::vector<Int64> Positions;
-  Int64 Furthest() const;
+  Int64 Furthest() const { return Positions.empty() ? -1 : *std::max_element(Positions.begin(), Positions.end()); }
 
  private:
   TZAZuzoru* FPlayer;
-  struct TImpl;
-  TImpl* FImpl;
+  TPositionEvent FBefore;
 };
 
 }  // namespace PlayerProbe

@@ -958,7 +958,7 @@ struct THookLog {
   std::vector<std::vector<uint8_t>> Y;
 };
 
-TFrameHookEvent RecordLuma(THookLog& ALog) {
+FFPlay::TFrameHookEvent RecordLuma(THookLog& ALog) {
   return [&ALog](TObject*, TAVPicture* pict, Integer, Integer w, Integer h, Int64) {
     std::vector<uint8_t> y(static_cast<size_t>(w) * h);
     double sum = 0;
