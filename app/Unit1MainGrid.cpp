@@ -1,6 +1,7 @@
 #include "app/Unit1Main.h"
 
 #include "app/FormFields.h"
+#include "app/JobDialog.h"
 #include "app/JobTable.h"
 #include "app/ProfileTable.h"
 #include "core/Exceptions.h"
@@ -44,8 +45,6 @@ class TMainWindowGrid : public TGridRows {
   TForm1* FForm;
 };
 
-bool IsAudioOnly(const String& AOutput) { return AOutput == u"MP3" || AOutput == u"WAV"; }
-
 }  // namespace
 
 void TForm1::LoadedGrid() {
@@ -76,7 +75,7 @@ void TForm1::ListView1Click(TObject*) {
     ProfileGrid::SetChannelItems(*FGrid, CurrentComboOutputFormat);
     Application->ProcessMessages();
     JobTable::LoadJobToGrid(*FGrid, SelectedJobIndex);
-    GridVideoCategory->SetVisible(!IsAudioOnly(Cell(item, jcOutput)));
+    GridVideoCategory->SetVisible(!JobDialog::IsAudioOnly(Cell(item, jcOutput)));
   } catch (const Exception&) {
   }
 }
