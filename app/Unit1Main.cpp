@@ -385,6 +385,8 @@ void TForm1::FailStart(TListItem* AItem) {
 void TForm1::StartConvert() {
   Label3Caption.clear();
   Timer1->SetEnabled(true);
+  // Each row's elapsed time and rate are its own job's, not the batch's.
+  Timer2Kount = 0;
   ++ListViewCurrentItems;
   TListItem* item = CurrentItem();
   if (!item) {

@@ -352,6 +352,25 @@ TEST_F(MainWindow, TheJobClockShowsCalculatingUntilARateExists) {
   EXPECT_FALSE(Form1->Timer2->Enabled());
 }
 
+// The second job's clock starts from nothing: counted on from the first
+// job's seconds, its rate and so its "Remaining" would be far off.
+TEST_F(MainWindow, EachJobsClockStartsFromZero) {
+  const std::string clip = Clip("clip.mkv");
+  AddJob(u"MP4", clip, "one");
+  AddJob(u"MP4", clip, "two");
+  // as the queue leaves things when the first job ran 30 s
+  BatchRunning = true;
+  Form1->ListViewCurrentItems = 0;
+  Form1->Timer2Kount = 30;
+  Form1->StartConvert();
+  ASSERT_EQ(Form1->ListViewCurrentItems, 1);
+  EXPECT_EQ(Form1->Timer2Kount, 0);
+  Form1->ProgressBar1->SetPosition(50);  // half done in 1 s: 1 s to go
+  Form1->Timer2Timer(Form1->Timer2);
+  EXPECT_EQ(TForm1::Cell(Row(1), jcRemaining), u"00:00:01");
+  Form1->StopClick(nullptr);
+}
+
 TEST_F(MainWindow, TwoTerminateEventsOfAJobGiveOneStateWord) {
   const std::string clip = Clip("clip.mkv");
   AddJob(u"MP4", clip, "one");
