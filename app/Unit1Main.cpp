@@ -1,5 +1,6 @@
 #include "app/Unit1Main.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/ALProgressBar.h"
@@ -429,7 +430,9 @@ void TForm1::FFEncoderProgress(TObject*, TProgressInfo* AProgressInfo) {
     if (ProgressBar1->Position() == 100) StopJobClock();
     const TProgressInfo& info = *AProgressInfo;
     if (info.TotalDuration > 0) {
-      const Int64 percent = info.CurrentDuration * 100 / info.TotalDuration;
+      // The output's last written stream may run past the source's
+      // duration (or start before zero): the row never reads past its ends.
+      const Int64 percent = std::clamp<Int64>(info.CurrentDuration * 100 / info.TotalDuration, 0, 100);
       SetCell(CurrentItem(), jcProgress, IntToStr(percent) + u"%");
       ProgressBar1->SetPosition(static_cast<Integer>(percent));
     }

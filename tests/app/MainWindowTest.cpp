@@ -371,6 +371,31 @@ TEST_F(MainWindow, EachJobsClockStartsFromZero) {
   Form1->StopClick(nullptr);
 }
 
+// An output that runs a little past the source's duration, or a position
+// before the start, keeps the row and the bar within 0 % .. 100 %.
+TEST_F(MainWindow, ProgressStaysWithinItsEnds) {
+  const std::string clip = Clip("clip.mkv");
+  AddJob(u"MP4", clip, "one");
+  Form1->ListViewCurrentItems = 0;
+  const struct {
+    Int64 Current, Total;
+    const char16_t* Cell;
+    Integer Bar;
+  } cases[] = {
+      {500'000, 1'000'000, u"50%", 50},
+      {1'040'000, 1'000'000, u"100%", 100},
+      {-40'000, 1'000'000, u"0%", 0},
+  };
+  for (const auto& c : cases) {
+    TProgressInfo info;
+    info.CurrentDuration = c.Current;
+    info.TotalDuration = c.Total;
+    Form1->FFEncoderProgress(Form1->FFEncoder, &info);
+    EXPECT_EQ(Progress(0), c.Cell) << c.Current;
+    EXPECT_EQ(Form1->ProgressBar1->Position(), c.Bar) << c.Current;
+  }
+}
+
 TEST_F(MainWindow, TwoTerminateEventsOfAJobGiveOneStateWord) {
   const std::string clip = Clip("clip.mkv");
   AddJob(u"MP4", clip, "one");
