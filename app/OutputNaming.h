@@ -15,6 +15,10 @@ namespace OutputNaming {
 // its output file, compared whole and case significant.
 bool IsOutputNameUsed(const String& name);
 
+// True when a job record (stale ones too) reads the file: its source or one
+// of its join sources, by name or as another name of the same file.
+bool IsJobSource(const String& name);
+
 // file name "…/clip.mp4", extension ".mp4", word "new" -> "…/clip_new.mp4",
 // else "…/clip_new_1.mp4", "…/clip_new_2.mp4", ...
 String GenerateOutputFile(const String& fileName, const String& extension, const String& word,
@@ -28,7 +32,8 @@ String GenerateOutputFile(const String& fileName, const String& extension, const
 // clip_new_1.mp4, clip_new_3.mp4 -> clip_new_4.mp4). A name counts as taken
 // when a file or folder is there or another job record than jobIndex holds
 // it; for a DVD job also when its folder (the name without its extension)
-// holds anything.
+// holds anything. A file that a job reads is taken even when overwriting is
+// allowed.
 String NameFreeAtStart(const String& queued, Integer jobIndex, bool dvdFolder, const qvApp::TConverterSettings& settings);
 
 // The folder of an image job's numbered frames: wanted, or, unless
