@@ -1,5 +1,6 @@
 #include "app/OutputNaming.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -47,9 +48,9 @@ bool IsJobSource(const String& name) {
 
 namespace {
 
-bool Taken(const String& name, bool overwrite) {
+bool Taken(const String& name, bool overwrite, const std::vector<String>& listed) {
   if (IsJobSource(name)) return true;
-  if (overwrite) return false;
+  if (overwrite) return std::find(listed.begin(), listed.end(), name) != listed.end();
   // Without leave to overwrite, a file left by an earlier run is kept too.
   return IsOutputNameUsed(name) || FileExists(name) || DirectoryExists(name);
 }
@@ -111,16 +112,18 @@ String FrameFolderFreeAtStart(const String& wanted, const TConverterSettings& se
 }
 
 String GenerateOutputFile(const String& fileName, const String& extension, const String& word,
-                          const TConverterSettings& settings) {
+                          const TConverterSettings& settings, const std::vector<String>& listed) {
   const String suffix = settings.AddSuffix ? u"_" + word : String();
   const String base = ChangeFileExt(fileName, String());
+  auto taken = [&](const String& name) { return Taken(name, settings.Overwrite, listed); };
   const String candidate = base + suffix + extension;
-  if (!Taken(candidate, settings.Overwrite)) return candidate;
-  return NextInSeries(base + suffix, 1, extension, [&](const String& name) { return Taken(name, settings.Overwrite); });
+  if (!taken(candidate)) return candidate;
+  return NextInSeries(base + suffix, 1, extension, taken);
 }
 
-String GenerateOutputFile(const String& fileName, const String& extension, const String& word) {
-  return GenerateOutputFile(fileName, extension, word, Settings::ConverterSettings());
+String GenerateOutputFile(const String& fileName, const String& extension, const String& word,
+                          const std::vector<String>& listed) {
+  return GenerateOutputFile(fileName, extension, word, Settings::ConverterSettings(), listed);
 }
 
 String OutputFolderFor(const String& source, const String& folderText) {
@@ -128,15 +131,18 @@ String OutputFolderFor(const String& source, const String& folderText) {
   return IncludeTrailingPathDelimiter(folderText);
 }
 
-String BuildOutputName(const String& source, const String& folderText, const String& extension) {
+String BuildOutputName(const String& source, const String& folderText, const String& extension,
+                       const std::vector<String>& listed) {
   String name = ExtractFileName(source);
   size_t dot = name.find(u'.');
   if (dot != String::npos) name.resize(dot);
-  return GenerateOutputFile(OutputFolderFor(source, folderText) + name + u"." + extension, u"." + extension, u"new");
+  return GenerateOutputFile(OutputFolderFor(source, folderText) + name + u"." + extension, u"." + extension, u"new",
+                            listed);
 }
 
-String BuildOutputName(IProfileGrid& grid, const String& source, const String& folderText, const String& extension) {
-  const String output = BuildOutputName(source, folderText, extension);
+String BuildOutputName(IProfileGrid& grid, const String& source, const String& folderText, const String& extension,
+                       const std::vector<String>& listed) {
+  const String output = BuildOutputName(source, folderText, extension, listed);
   grid.SetRowItems(grSourceFile, {source});
   grid.SetRowValue(grSourceFile, source);
   grid.SetRowItems(grOutputFile, {output});

@@ -2,6 +2,8 @@
 // Output names of new jobs: from the source name, the output folder and the
 // profile's extension, unique among the jobs and, unless overwriting is
 // allowed, among the files on disk.
+#include <vector>
+
 #include "core/Types.h"
 
 class IProfileGrid;
@@ -20,10 +22,13 @@ bool IsOutputNameUsed(const String& name);
 bool IsJobSource(const String& name);
 
 // file name "…/clip.mp4", extension ".mp4", word "new" -> "…/clip_new.mp4",
-// else "…/clip_new_1.mp4", "…/clip_new_2.mp4", ...
+// else "…/clip_new_1.mp4", "…/clip_new_2.mp4", ... Leave to overwrite
+// covers files on disk, not the outputs of the jobs in the list (`listed`):
+// two of those never share a name.
 String GenerateOutputFile(const String& fileName, const String& extension, const String& word,
-                          const qvApp::TConverterSettings& settings);
-String GenerateOutputFile(const String& fileName, const String& extension, const String& word);
+                          const qvApp::TConverterSettings& settings, const std::vector<String>& listed = {});
+String GenerateOutputFile(const String& fileName, const String& extension, const String& word,
+                          const std::vector<String>& listed = {});
 
 // The name a queued job writes when it starts. The name was free when the
 // job was queued, but a file may have appeared there since (another program,
@@ -48,10 +53,13 @@ bool HoldsUserData(const String& name);
 // when the folder text holds "(", else the folder text.
 String OutputFolderFor(const String& source, const String& folderText);
 
-// The output name of one source for a profile extension (without its dot).
-String BuildOutputName(const String& source, const String& folderText, const String& extension);
+// The output name of one source for a profile extension (without its dot);
+// `listed` as for GenerateOutputFile.
+String BuildOutputName(const String& source, const String& folderText, const String& extension,
+                       const std::vector<String>& listed = {});
 // The same, written into a dialog's grid: the source as the only item and
 // value of "Source File", the output name into "Output File".
-String BuildOutputName(IProfileGrid& grid, const String& source, const String& folderText, const String& extension);
+String BuildOutputName(IProfileGrid& grid, const String& source, const String& folderText, const String& extension,
+                       const std::vector<String>& listed = {});
 
 }  // namespace OutputNaming

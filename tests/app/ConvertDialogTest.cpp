@@ -277,6 +277,27 @@ TEST_F(ConvertDialog, ThreeFilesBecomeThreeConvertJobsAfterTheRowsAlreadyThere) 
   EXPECT_EQ(Form2->OutputExtension(), u"mp4");
 }
 
+// Leave to overwrite lets a job replace a file on disk, never the output of
+// another job in the list: two rows never write one file.
+TEST_F(ConvertDialog, OverwritingLetsNoTwoListedJobsShareAnOutput) {
+  Settings::ConverterSettings().Overwrite = true;
+  qvTest::WriteFile(FDir.Path() / "out" / "clip_new.mp4", "an earlier run's");
+  qvTest::WriteFile(FDir.Path() / "in" / "other" / "clip.avi", "clip");
+  // a removed job's record does not count
+  JobTable::Job(50).OutputFile = Out() + u"take_new.mp4";
+  Open();
+  Pick(u"MP4");
+  AddFiles({Source("clip.avi")});
+  // the open dialog picks in one folder at a time
+  for (const String& file : {FDir.File("in/other/clip.avi"), Source("clip.avi"), Source("take.avi")})
+    Form2->Form2ListView1->Items()->Add()->SetCaption(file);
+  Click(Form2->ButtonOK);
+  ASSERT_EQ(Jobs()->Count(), 4);
+  const String targets[] = {Out() + u"clip_new.mp4", Out() + u"clip_new_1.mp4", Out() + u"clip_new_2.mp4",
+                            Out() + u"take_new.mp4"};
+  for (Integer i = 0; i < 4; ++i) EXPECT_EQ(Cell(i, 3), targets[i]) << i;
+}
+
 TEST_F(ConvertDialog, EachProfileNamesItsOutputsAndTargets) {
   struct Case {
     const char* profile;
