@@ -568,6 +568,14 @@ TEST_F(DVDRipper, TargetsFollowTheProfileAndAnUnlabelledDiscGoesToUntitled) {
     EXPECT_EQ(row->SubItems()->Strings(3), FDir.File(c.Target));
     EXPECT_EQ(JobTable::Job(StrToInt(row->SubItems()->Strings(7))).DVDName, u"UNTITLED_DVD");
   }
+  // leave to overwrite does not let the title, added again, write the listed job's file
+  Settings::ConverterSettings().Overwrite = true;
+  ShowRipper();
+  PickEntry(Form5->ComboBox1, 1);
+  PickEntry(Form5->ComboOutputFormat, Form5->ComboOutputFormat->Items()->IndexOf(u"AVI"));
+  ClickAt(Form5->ButtonOK, 20, 10);
+  TListItem* again = FJobs.List->Items()->Item(FJobs.List->Items()->Count() - 1);
+  EXPECT_EQ(again->SubItems()->Strings(3), FDir.File("out/UNTITLED_DVD/Title 1_new_1.avi"));
   EXPECT_TRUE(Messages.empty());
 }
 
