@@ -368,6 +368,7 @@ void TForm1::StartClick(TObject*) {
     SetCell(items->Item(i), jcElapsed, u"00:00:00");
   }
   Kount = 0;
+  FinalNoticeDue = false;
   ListViewCurrentItems = -1;
   ThisIsListViewLastItem = false;
   Label3Caption.clear();
@@ -412,6 +413,7 @@ void TForm1::StartConvert() {
     FJobStarter->ProgramFolder = ProgramFolder;
     FThumbnailWritten = false;
     const bool started = FJobStarter->StartConvert(row);
+    FinalNoticeDue = started;
     SetCell(item, jcTarget, row.Target);
     if (!started) {
       if (FJobStarter->Message() == TJobStarter::MissingLibrariesMessage) ShowMessage(FJobStarter->Message());
@@ -456,6 +458,7 @@ void TForm1::Timer2Timer(TObject*) {
 
 void TForm1::FFEncoderTerminate(TObject*, const TTerminateInfo& ATerminateInfo) {
   TListItem* item = CurrentItem();
+  if (ATerminateInfo.TaskIndex < 0) FinalNoticeDue = false;
   if (ATerminateInfo.TaskIndex >= 0 && ATerminateInfo.Finished) {
     if (Cell(item, jcOutput) == u"DVD" && !AuthoringRunning) {
       AuthoringRunning = true;
@@ -488,7 +491,11 @@ void TForm1::FFEncoderTerminate(TObject*, const TTerminateInfo& ATerminateInfo) 
 }
 
 void TForm1::Timer1Timer(TObject*) {
-  if (AuthoringRunning) return;
+  // A job failed while running says "Fail" at its task's notice, and its
+  // authoring may end before the run's final notice: moving on before that
+  // notice would count it into the next job, whose state word it would then
+  // set while that job runs.
+  if (AuthoringRunning || FinalNoticeDue) return;
   if ((Label3Caption == u"NoMore" || Label3Caption == u"Fail") && ThisIsListViewLastItem) return EndBatch();
   if (Label3Caption == u"Terminated" || Label3Caption == u"Fail") NextJob();
 }
@@ -496,6 +503,7 @@ void TForm1::Timer1Timer(TObject*) {
 void TForm1::EndBatch() {
   ListViewCurrentItems = -1;
   Kount = 0;
+  FinalNoticeDue = false;
   ThisIsListViewLastItem = false;
   Label3Caption.clear();
   Timer1->SetEnabled(false);
@@ -529,6 +537,7 @@ void TForm1::StopClick(TObject*) {
   Timer1->SetEnabled(false);
   Timer2->SetEnabled(false);
   BatchRunning = false;
+  FinalNoticeDue = false;
   ShowPreviewPanel(false);
   ProgressBar1->SetPosition(0);
   SetCell(CurrentItem(), jcProgress, u"Abort");
@@ -558,6 +567,11 @@ void TForm1::FinishAuthoring() {
   SetCell(CurrentItem(), jcProgress, word);
   ProgressBar1->SetPosition(0);
   StopJobClock();
+  // The run's final notice, still on its way, gives the state word.
+  if (FinalNoticeDue) {
+    Kount = 1;
+    return;
+  }
   Kount = 0;
   Label3Caption = ThisIsListViewLastItem ? u"NoMore" : u"Terminated";
 }

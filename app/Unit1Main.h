@@ -112,6 +112,9 @@ class TForm1 : public TForm, public IJobListHost {
   bool ThisIsListViewLastItem = false;
   Integer VARRecordItem = 0;
   Integer Kount = 0;
+  // The job being run started in the encoder, whose final notice (task
+  // index -1) has not come yet.
+  bool FinalNoticeDue = false;
   Integer Timer2Kount = 0;
   String CurrentComboOutputFormat;
   String CurrentOutputFileName;

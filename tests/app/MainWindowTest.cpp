@@ -426,6 +426,60 @@ TEST_F(MainWindow, TwoTerminateEventsOfAJobGiveOneStateWord) {
   EXPECT_EQ(Form1->Label3Caption, u"NoMore");
 }
 
+// A run's final notice comes a little after its task's notice (each on its
+// own short-lived thread): the batch waits for it, so that it never counts
+// into the next job.
+TEST_F(MainWindow, TheBatchMovesOnOnlyAfterTheRunsFinalNotice) {
+  const std::string clip = Clip("clip.mkv");
+  AddJob(u"MP4", clip, "one");
+  AddJob(u"MP4", clip, "two");
+  AddJob(u"MP4", clip, "three");
+  TTerminateInfo failed;
+  failed.TaskIndex = 0;
+  failed.Exception = true;
+  TTerminateInfo finished;
+  finished.TaskIndex = 0;
+  finished.Finished = true;
+  TTerminateInfo last;
+  last.TaskIndex = -1;
+  last.Finished = true;
+  // the first job failed while running; the batch timer ticks before the final notice
+  BatchRunning = true;
+  Form1->ListViewCurrentItems = 0;
+  Form1->FinalNoticeDue = true;
+  Form1->FFEncoderTerminate(Form1->FFEncoder, failed);
+  EXPECT_EQ(Progress(0), u"Fail");
+  Form1->Timer1Timer(Form1->Timer1);
+  EXPECT_EQ(Form1->ListViewCurrentItems, 0) << "no move before the final notice";
+  Form1->FFEncoderTerminate(Form1->FFEncoder, last);
+  EXPECT_EQ(Form1->Label3Caption, u"Terminated");
+  EXPECT_EQ(Form1->Kount, 0);
+
+  // a DVD job's authoring ends before the final notice of its conversion
+  Form1->FFEncoder->Stop(true);
+  Form1->ListViewCurrentItems = 1;
+  Form1->Label3Caption.clear();
+  Form1->FinalNoticeDue = true;
+  AuthoringRunning = true;
+  Form1->BMDThread1Terminate(Form1->BMDThread1, nullptr, nullptr);
+  EXPECT_FALSE(AuthoringRunning);
+  EXPECT_EQ(Progress(1), u"Fail") << "no authoring result: failed";
+  Form1->Timer1Timer(Form1->Timer1);
+  EXPECT_EQ(Form1->ListViewCurrentItems, 1);
+  Form1->FFEncoderTerminate(Form1->FFEncoder, last);
+  EXPECT_EQ(Form1->Label3Caption, u"Terminated");
+  EXPECT_EQ(Form1->Kount, 0);
+  // so the next job's two notices give its one word, at the final one
+  Form1->ListViewCurrentItems = 2;
+  Form1->ThisIsListViewLastItem = true;
+  Form1->Label3Caption.clear();
+  Form1->FFEncoderTerminate(Form1->FFEncoder, finished);
+  EXPECT_EQ(Form1->Label3Caption, u"");
+  Form1->FFEncoderTerminate(Form1->FFEncoder, last);
+  EXPECT_EQ(Form1->Label3Caption, u"NoMore");
+  Form1->StopClick(nullptr);
+}
+
 // A stand-in dvdauthor first on PATH that runs the given shell body.
 void StandInDvdauthor(const qvTest::TTempDir& ADir, const std::string& ABody, const String& APath) {
   std::filesystem::create_directories(ADir.Path() / "bin");
