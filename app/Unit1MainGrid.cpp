@@ -102,7 +102,14 @@ void TForm1::ApplyGridEdit(Integer ARow, const String& AValue, Integer AItemInde
   try {
     if (ListView1->Items()->Count() == 0 || ARow < 0 || ARow >= GridRowCount) return;
     FGrid->SetRowValue(ARow, AValue);
-    const Integer profile = StrToInt(JobTable::Job(SelectedJobIndex).MagicTableIndex);
+    const ListviewItemsInfo& job = JobTable::Job(SelectedJobIndex);
+    // The file names are not the grid's: the job starter may have moved the
+    // output to a free name since the grid was filled.
+    for (Integer row : {grSourceFile, grOutputFile}) {
+      FGrid->SetRowItems(row, {job.Field(row)});
+      FGrid->SetRowValue(row, job.Field(row));
+    }
+    const Integer profile = StrToInt(job.MagicTableIndex);
     if (AValue.find(u"Level") != String::npos) {
       FGrid->SetRowValue(grFileQuality, AValue);
       String video, audio;
