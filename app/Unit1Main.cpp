@@ -387,8 +387,10 @@ void TForm1::FailStart(TListItem* AItem) {
 void TForm1::StartConvert() {
   Label3Caption.clear();
   Timer1->SetEnabled(true);
-  // Each row's elapsed time and rate are its own job's, not the batch's.
+  // Each row's elapsed time and rate are its own job's, not the batch's
+  // nor what a failed job before it left on the bar.
   Timer2Kount = 0;
+  ProgressBar1->SetPosition(0);
   ++ListViewCurrentItems;
   TListItem* item = CurrentItem();
   if (!item) {

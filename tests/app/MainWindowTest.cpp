@@ -371,6 +371,25 @@ TEST_F(MainWindow, EachJobsClockStartsFromZero) {
   Form1->StopClick(nullptr);
 }
 
+// A job that failed at 100 % leaves its bar there (only a success resets
+// it): the next job would stop its own clock at its first progress report.
+TEST_F(MainWindow, EachJobsBarStartsFromZero) {
+  const std::string clip = Clip("clip.mkv");
+  AddJob(u"MP4", clip, "one");
+  AddJob(u"MP4", clip, "two");
+  BatchRunning = true;
+  Form1->ListViewCurrentItems = 0;
+  Form1->ProgressBar1->SetPosition(100);
+  Form1->StartConvert();
+  ASSERT_EQ(Form1->ListViewCurrentItems, 1);
+  EXPECT_EQ(Form1->ProgressBar1->Position(), 0);
+  EXPECT_TRUE(Form1->Timer2->Enabled());
+  TProgressInfo info;  // a first report before any duration is known
+  Form1->FFEncoderProgress(Form1->FFEncoder, &info);
+  EXPECT_TRUE(Form1->Timer2->Enabled()) << "the job clock goes on";
+  Form1->StopClick(nullptr);
+}
+
 // An output that runs a little past the source's duration, or a position
 // before the start, keeps the row and the bar within 0 % .. 100 %.
 TEST_F(MainWindow, ProgressStaysWithinItsEnds) {
