@@ -498,6 +498,12 @@ void TForm1::Timer1Timer(TObject*) {
   // notice would count it into the next job, whose state word it would then
   // set while that job runs.
   if (AuthoringRunning || FinalNoticeDue) return;
+  // The convert dialog, open before the batch began, may have added rows
+  // since the last one started: they run too.
+  if (ThisIsListViewLastItem && ListViewCurrentItems + 1 < ListView1->Items()->Count()) {
+    ThisIsListViewLastItem = false;
+    if (Label3Caption == u"NoMore") Label3Caption = u"Terminated";
+  }
   if ((Label3Caption == u"NoMore" || Label3Caption == u"Fail") && ThisIsListViewLastItem) return EndBatch();
   if (Label3Caption == u"Terminated" || Label3Caption == u"Fail") NextJob();
 }

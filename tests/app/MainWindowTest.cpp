@@ -499,6 +499,21 @@ TEST_F(MainWindow, TheBatchMovesOnOnlyAfterTheRunsFinalNotice) {
   Form1->StopClick(nullptr);
 }
 
+// The convert dialog is modeless: opened before Start, it may add rows while
+// the batch runs its last one. They run too; the batch does not end on them.
+TEST_F(MainWindow, RowsAddedDuringTheLastJobRunToo) {
+  const std::string clip = Clip("clip.mkv");
+  AddJob(u"MP4", clip, "one");
+  ClickTool(u"    Start     ");
+  ASSERT_TRUE(BatchRunning);
+  ASSERT_TRUE(Form1->ThisIsListViewLastItem);
+  AddJob(u"MP4", clip, "two");
+  ASSERT_TRUE(RunBatch());
+  EXPECT_EQ(Progress(0), u"Success");
+  EXPECT_EQ(Progress(1), u"Success");
+  EXPECT_TRUE(std::filesystem::exists(FDir.Path() / "two.mp4"));
+}
+
 // A stand-in dvdauthor first on PATH that runs the given shell body.
 void StandInDvdauthor(const qvTest::TTempDir& ADir, const std::string& ABody, const String& APath) {
   std::filesystem::create_directories(ADir.Path() / "bin");
