@@ -279,13 +279,13 @@ TEST_F(DVDRipper, ScanningListsTheDrivesAndHidesTheWaitWindow) {
   EXPECT_EQ(roots.Strings(1), u"E:\\");
   Save("ripper.png");
 
-  // no CD-ROM at all: an empty box, the old rows, no wait window
+  // no CD-ROM at all: an empty box, no rows, no wait window
   ShowDrives({});
   Form8->Show();
   DVDTitleScan::RescanDVD();
   EXPECT_EQ(Form5->ComboBox1->Items()->Count(), 0);
   EXPECT_FALSE(Form8->Visible());
-  EXPECT_EQ(Titles()->Count(), 3);
+  EXPECT_EQ(Titles()->Count(), 0);
   EXPECT_EQ(DVDTitleScan::ListCDROMDrives(nullptr), 0);
   EXPECT_TRUE(SourceNames().empty()) << "no drive, no names";
   EXPECT_TRUE(Messages.empty());
@@ -535,6 +535,25 @@ TEST_F(DVDRipper, OKAddsOneRipJobPerCheckedTitleAfterTheRowsThere) {
   EXPECT_EQ(FJobs.List->Selected(), rows->Item(3));
   EXPECT_EQ(FJobs.Clicks, 1);
   EXPECT_EQ(FJobs.CurrentOutputFormat, u"MP4");
+}
+
+// A drive whose disc holds no titles shows none: the rows of the drive
+// chosen before would be ripped from this one.
+TEST_F(DVDRipper, ADriveWithoutTitlesEmptiesTheList) {
+  if (!DiscReady()) return;
+  fs::create_directories(FDir.Path() / "blank");
+  ShowDrives({LabelledImage(), qvTest::DVDFixture().Folder, FDir.Path() / "blank"});
+  ShowRipper();
+  ASSERT_GT(Titles()->Count(), 0);
+  ASSERT_EQ(Form5->ComboBox1->Items()->Count(), 3);
+  PickEntry(Form5->ComboBox1, 2);
+  EXPECT_EQ(Titles()->Count(), 0);
+  EXPECT_EQ(Form5->ComboBoxAudio->Items()->Count(), 0);
+  EXPECT_TRUE(SourceNames().empty());
+  ClickAt(Form5->ButtonOK, 20, 10);
+  EXPECT_EQ(FJobs.List->Items()->Count(), 0);
+  ASSERT_EQ(Messages.size(), 1u);
+  EXPECT_EQ(Messages[0], u"Please check at least one DVD title you want to rip.");
 }
 
 // Profile by profile: the target's extension, the disc's folder and the
