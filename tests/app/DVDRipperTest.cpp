@@ -610,7 +610,7 @@ TEST_F(DVDRipper, ARippedChapterRangeConvertsToItsLengthAndADvdJobIsAuthored) {
   struct {
     const char16_t* Profile;
     bool TwoChapters;
-  } cases[] = {{u"MP4", true}, {u"DVD", false}};
+  } cases[] = {{u"MP4", true}, {u"DVD", false}, {u"Images/Pictures", false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(S(c.Profile));
     ShowRipper();
@@ -653,6 +653,13 @@ TEST_F(DVDRipper, ARippedChapterRangeConvertsToItsLengthAndADvdJobIsAuthored) {
     }
 
     const std::string output = S(JobTable::Job(row.RecordIndex).OutputFile);
+    if (row.Output == u"BMP") {
+      // the frames go to a folder named after the title's output; the DVD
+      // job before filled "Title 1_new"
+      EXPECT_EQ(starter.JPEGBmpDir(), FDir.File("out/DVDFIX/Title 1_new_1"));
+      EXPECT_TRUE(fs::exists(FDir.Path() / "out" / "DVDFIX" / "Title 1_new_1" / "1.bmp"));
+      continue;
+    }
     if (c.TwoChapters) {
       EXPECT_NEAR(std::strtod(ProbeEntry(output, "format=duration").c_str(), nullptr), chapters, 0.1);
       continue;
