@@ -225,8 +225,9 @@ TDVDAuthoringResult RunDVDAuthoring(const String& destination, const String& mpe
   return result;
 }
 
-TDVDAuthoringResult AuthorDVDJob(Integer jobIndex) {
-  const ListviewItemsInfo& job = JobTable::Job(jobIndex);
+TDVDAuthoringResult AuthorDVDJob(Integer jobIndex) { return AuthorDVDJob(ListviewItemsInfo(JobTable::Job(jobIndex))); }
+
+TDVDAuthoringResult AuthorDVDJob(const ListviewItemsInfo& job) {
   TDiscTarget target;
   const bool ntsc = DiscTargetOf(u"DVD", job.VideoSize, target) && target.NTSC;
   return RunDVDAuthoring(ChangeFileExt(job.OutputFile, String()), job.OutputFile, ntsc ? u"NTSC" : u"PAL");

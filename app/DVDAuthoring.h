@@ -5,6 +5,8 @@
 
 #include "core/Types.h"
 
+struct ListviewItemsInfo;
+
 // What a disc variant of the "Video Size" row ("DVD(PAL 4:3)", ...) asks of
 // the conversion.
 struct TDiscTarget {
@@ -54,6 +56,8 @@ TDVDAuthoringResult RunDVDAuthoring(const String& destination, const String& mpe
 // is the output name without extension, its MPEG the converted output and
 // its norm that of the job's DVD variant.
 TDVDAuthoringResult AuthorDVDJob(Integer jobIndex);
+// The same for a copy of a job's record.
+TDVDAuthoringResult AuthorDVDJob(const ListviewItemsInfo& job);
 
 // The lines of dvdauthor's output that start "ERR:", joined by "\n\r".
 String ErrorLines(const String& output);

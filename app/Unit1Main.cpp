@@ -356,7 +356,8 @@ void TForm1::ListviewPopupMenuClick(TObject* Sender) {
 // ---- the queue --------------------------------------------------------------------------
 
 void TForm1::StartClick(TObject*) {
-  if (BatchRunning) return ShowBusyMessage();
+  // A DVD job stopped during its authoring is authored to its end first.
+  if (BatchRunning || AuthoringRunning) return ShowBusyMessage();
   TListItems* items = ListView1->Items();
   if (items->Count() == 0) return;
   BatchRunning = true;
@@ -464,6 +465,9 @@ void TForm1::FFEncoderTerminate(TObject*, const TTerminateInfo& ATerminateInfo) 
   if (ATerminateInfo.TaskIndex >= 0 && ATerminateInfo.Finished) {
     if (Cell(item, jcOutput) == u"DVD" && !AuthoringRunning) {
       AuthoringRunning = true;
+      // The worker reads its own copy: the record may change meanwhile (the
+      // grid's edits; after a stop, a new job taking the record).
+      FAuthoringJob = std::make_unique<ListviewItemsInfo>(JobTable::Job(VARRecordItem));
       if (Form8) {
         Form8->Panel1->SetCaption(AuthoringMessage);
         Form8->Show();
@@ -556,7 +560,8 @@ void TForm1::StopClick(TObject*) {
 
 // On the worker: reads only the job record, which nothing changes meanwhile.
 void TForm1::BMDThread1Execute(TObject*, TBMDExecuteThread*, void*) {
-  FAuthoring = std::make_unique<TDVDAuthoringResult>(DVDAuthoring::AuthorDVDJob(VARRecordItem));
+  FAuthoring = std::make_unique<TDVDAuthoringResult>(
+      FAuthoringJob ? DVDAuthoring::AuthorDVDJob(*FAuthoringJob) : TDVDAuthoringResult());
 }
 
 void TForm1::BMDThread1Terminate(TObject*, TBMDExecuteThread*, void*) { FinishAuthoring(); }
@@ -566,12 +571,17 @@ void TForm1::FinishAuthoring() {
   if (Form8) Form8->Hide();
   TDVDAuthoringResult result = FAuthoring ? *FAuthoring : TDVDAuthoringResult();
   FAuthoring.reset();
+  const String mpeg = FAuthoringJob ? FAuthoringJob->OutputFile : String();
+  FAuthoringJob.reset();
   String word = u"Fail";
   try {
-    word = DVDAuthoring::FinishDVDAuthoring(result, JobTable::Job(VARRecordItem).OutputFile);
+    word = DVDAuthoring::FinishDVDAuthoring(result, mpeg);
   } catch (const Exception&) {
     if (Form8) Form8->Hide();
   }
+  // Stopped meanwhile: the row keeps its "Abort", and the list may have
+  // changed since.
+  if (!BatchRunning) return;
   SetCell(CurrentItem(), jcProgress, word);
   ProgressBar1->SetPosition(0);
   StopJobClock();

@@ -33,6 +33,7 @@ class TzqBarButton;
 class TzqBarLargeButton;
 class TzqBarSubItem;
 class TzqSkinController;
+struct ListviewItemsInfo;
 struct TDVDAuthoringResult;
 struct TPreviewInfo;
 struct TProgressInfo;
@@ -233,6 +234,8 @@ class TForm1 : public TForm, public IJobListHost {
   std::unique_ptr<IProfileGrid> FGrid;
   std::unique_ptr<TJobStarter> FJobStarter;
   std::unique_ptr<TDVDAuthoringResult> FAuthoring;
+  // The DVD job's record as its authoring began.
+  std::unique_ptr<ListviewItemsInfo> FAuthoringJob;
   bool FHeaderGuard = false;
   bool FThumbnailWritten = false;
   TTrackBarScale FTrackScale;

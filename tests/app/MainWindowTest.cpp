@@ -699,4 +699,50 @@ TEST_F(MainWindow, ExitClosesThroughTheCloseHandlingAndHelpEntriesCallTheShell) 
   EXPECT_EQ(stored.Form2OutputFolder, u"/films/");
 }
 
+// Stop while a DVD job is authored ends the batch at once; the authoring
+// runs on to its end, which then deletes only the MPEG it authored and
+// leaves the list alone, whatever the list and the job table hold by then.
+TEST_F(MainWindow, StopDuringAuthoringLeavesTheListAndDeletesOnlyTheAuthoredMpeg) {
+  // at its first width of 800 the toolbar's last button lies behind its chevron
+  Form1->SetBounds(Form1->Left(), Form1->Top(), 1000, Form1->Height());
+  Pump();
+  StandInDvdauthor(FDir, "sleep 1\nmkdir -p \"$TMPDIR/../movie/VIDEO_TS\"\ntouch \"$TMPDIR/../movie/VIDEO_TS/VIDEO_TS.IFO\"",
+                   FPath);
+  const std::string clip = Clip("clip.mkv");
+  const Integer index = AddJob(u"DVD", clip, "movie");
+  JobTable::Job(index).VideoSize = u"DVD(PAL 4:3)";
+  qvTest::WriteFile(FDir.Path() / "movie.mpg", "the converted video");
+  // as the queue stands when the DVD job's conversion has ended
+  BatchRunning = true;
+  Form1->ListViewCurrentItems = 0;
+  Form1->VARRecordItem = index;
+  TTerminateInfo finished;
+  finished.TaskIndex = 0;
+  finished.Finished = true;
+  Form1->FFEncoderTerminate(Form1->FFEncoder, finished);
+  ASSERT_TRUE(AuthoringRunning);
+  ClickTool(u"   Stop   ");
+  EXPECT_FALSE(BatchRunning);
+  EXPECT_EQ(Progress(0), u"Abort");
+  // no new batch while the authoring runs
+  Messages.clear();
+  ClickTool(u"    Start     ");
+  EXPECT_FALSE(BatchRunning);
+  ASSERT_EQ(Messages.size(), 1u);
+  EXPECT_EQ(Messages[0], BusyMessage);
+  // the row goes, and a new job takes its record
+  Form1->ListView1->SetSelected(Row(0));
+  ClickTool(u"Remove   ");
+  ASSERT_EQ(Form1->ListView1->Items()->Count(), 0);
+  qvTest::WriteFile(FDir.Path() / "users.mp4", "the user's");
+  AddJob(u"MP4", clip, "users");
+  ASSERT_EQ(JobTable::Job(index).OutputFile, W((FDir.Path() / "users.mp4").string()));
+  ASSERT_TRUE(RunUntil([] { return !AuthoringRunning; }));
+  EXPECT_FALSE(std::filesystem::exists(FDir.Path() / "movie.mpg")) << "authored: the MPEG goes";
+  EXPECT_TRUE(std::filesystem::exists(FDir.Path() / "users.mp4"));
+  EXPECT_EQ(Progress(0), u"") << "the new row keeps its own state";
+  EXPECT_FALSE(BatchRunning);
+  EXPECT_FALSE(Form8->Visible());
+}
+
 }  // namespace mwtest
