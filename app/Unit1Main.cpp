@@ -114,6 +114,10 @@ TForm1::~TForm1() {
     FFEncoder->OnPreviewBitmap = nullptr;
     FFEncoder->Stop(true);
   }
+  // An authoring worker still under way writes its result into this
+  // window's fields: it ends before they go.
+  delete BMDThread1;
+  BMDThread1 = nullptr;
   if (Form1 == this) Form1 = nullptr;
 }
 
@@ -200,7 +204,8 @@ void TForm1::FormShow(TObject*) {
 }
 
 void TForm1::FormCloseQuery(TObject*, bool& CanClose) {
-  if (BatchRunning) {
+  // A DVD job stopped during its authoring is authored to its end first.
+  if (BatchRunning || AuthoringRunning) {
     CanClose = false;
     ShowBusyMessage();
     return;

@@ -730,6 +730,13 @@ TEST_F(MainWindow, StopDuringAuthoringLeavesTheListAndDeletesOnlyTheAuthoredMpeg
   EXPECT_FALSE(BatchRunning);
   ASSERT_EQ(Messages.size(), 1u);
   EXPECT_EQ(Messages[0], BusyMessage);
+  // nor does the window close
+  Messages.clear();
+  Form1->Close();
+  Pump();
+  EXPECT_TRUE(Form1->Visible());
+  ASSERT_EQ(Messages.size(), 1u);
+  EXPECT_EQ(Messages[0], BusyMessage);
   // the row goes, and a new job takes its record
   Form1->ListView1->SetSelected(Row(0));
   ClickTool(u"Remove   ");
