@@ -563,7 +563,7 @@ void TForm1::StopClick(TObject*) {
 
 // ---- DVD authoring ----------------------------------------------------------------------
 
-// On the worker: reads only the job record, which nothing changes meanwhile.
+// On the worker: reads only its copy of the job's record.
 void TForm1::BMDThread1Execute(TObject*, TBMDExecuteThread*, void*) {
   FAuthoring = std::make_unique<TDVDAuthoringResult>(
       FAuthoringJob ? DVDAuthoring::AuthorDVDJob(*FAuthoringJob) : TDVDAuthoringResult());
