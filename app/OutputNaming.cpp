@@ -127,7 +127,9 @@ String GenerateOutputFile(const String& fileName, const String& extension, const
 }
 
 String OutputFolderFor(const String& source, const String& folderText) {
-  if (folderText.find(u'(') != String::npos) return ExtractFilePath(source);
+  // "(" marks the source's own folder; a folder the user chose whose name
+  // holds one is still where the outputs go.
+  if (folderText.find(u'(') != String::npos && !DirectoryExists(folderText)) return ExtractFilePath(source);
   return IncludeTrailingPathDelimiter(folderText);
 }
 

@@ -50,7 +50,8 @@ String FrameFolderFreeAtStart(const String& wanted, const qvApp::TConverterSetti
 bool HoldsUserData(const String& name);
 
 // The folder that outputs of this source go into: the source's own folder
-// when the folder text holds "(", else the folder text.
+// when the folder text holds "(" and names no existing folder, else the
+// folder text.
 String OutputFolderFor(const String& source, const String& folderText);
 
 // The output name of one source for a profile extension (without its dot);
