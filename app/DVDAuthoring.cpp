@@ -150,10 +150,11 @@ String FindDVDAuthorProgram() {
 }
 
 bool ExecuteAndWait(const String& program, const std::vector<String>& arguments, Integer& exitCode,
-                    String& output, String& errorText) {
+                    String& output, String& errorText, const std::vector<String>& environment) {
   TProcess process;
   process.SetProgram(program);
   process.Arguments() = arguments;
+  process.Environment() = environment;
   process.SetHideWindow(true);
   process.SetCurrentDirectory(ExcludeTrailingPathDelimiter(ProgramFolder()));
   exitCode = -1;
@@ -199,10 +200,11 @@ TDVDAuthoringResult RunDVDAuthoring(const String& destination, const String& mpe
       return result;
     }
     // dvdauthor needs the norm for the menu set that the description asks
-    // for; "env" hands it over without changing this process's environment.
+    // for; the child alone gets it. (Handed over through "env", a program
+    // path holding "=" would be taken for a variable.)
     Integer exitCode = -1;
     String output, error;
-    if (!ExecuteAndWait(u"env", {u"VIDEO_FORMAT=" + videoFormat, program, u"-x", xml}, exitCode, output, error)) {
+    if (!ExecuteAndWait(program, {u"-x", xml}, exitCode, output, error, {u"VIDEO_FORMAT=" + videoFormat})) {
       result.ErrorText = error;
       return result;
     }
@@ -225,8 +227,9 @@ TDVDAuthoringResult RunDVDAuthoring(const String& destination, const String& mpe
   return result;
 }
 
-TDVDAuthoringResult AuthorDVDJob(Integer jobIndex) {
-  const ListviewItemsInfo& job = JobTable::Job(jobIndex);
+TDVDAuthoringResult AuthorDVDJob(Integer jobIndex) { return AuthorDVDJob(ListviewItemsInfo(JobTable::Job(jobIndex))); }
+
+TDVDAuthoringResult AuthorDVDJob(const ListviewItemsInfo& job) {
   TDiscTarget target;
   const bool ntsc = DiscTargetOf(u"DVD", job.VideoSize, target) && target.NTSC;
   return RunDVDAuthoring(ChangeFileExt(job.OutputFile, String()), job.OutputFile, ntsc ? u"NTSC" : u"PAL");

@@ -5,6 +5,8 @@
 
 #include "core/Types.h"
 
+struct ListviewItemsInfo;
+
 // What a disc variant of the "Video Size" row ("DVD(PAL 4:3)", ...) asks of
 // the conversion.
 struct TDiscTarget {
@@ -42,8 +44,9 @@ String FindDVDAuthorProgram();
 // Runs a program with an argument vector and waits for it, its output
 // drained. False when it could not be started (errorText says why);
 // exitCode and output (standard error after standard output) otherwise.
+// `environment` holds NAME=VALUE entries for the program alone.
 bool ExecuteAndWait(const String& program, const std::vector<String>& arguments, Integer& exitCode,
-                    String& output, String& errorText);
+                    String& output, String& errorText, const std::vector<String>& environment = {});
 
 // Builds the DVD folder `destination` from the MPEG file; videoFormat is
 // "PAL" or "NTSC". Fails when dvdauthor is missing, cannot start, exits
@@ -54,6 +57,8 @@ TDVDAuthoringResult RunDVDAuthoring(const String& destination, const String& mpe
 // is the output name without extension, its MPEG the converted output and
 // its norm that of the job's DVD variant.
 TDVDAuthoringResult AuthorDVDJob(Integer jobIndex);
+// The same for a copy of a job's record.
+TDVDAuthoringResult AuthorDVDJob(const ListviewItemsInfo& job);
 
 // The lines of dvdauthor's output that start "ERR:", joined by "\n\r".
 String ErrorLines(const String& output);

@@ -91,7 +91,12 @@ void ClearTitleList() {
 void ListDVDTitles(Char Drive) {
   const String root = (Drive ? String(1, Drive) : String()) + u":\\";
   const Integer n = DVDPlugIn::DVDEnumTitles(root);
-  if (n <= 0) return HideWaitWindow();
+  if (n <= 0) {
+    // The rows of the drive listed before would be ripped from this one.
+    Form5->ClearStreamBoxes();
+    ClearTitleList();
+    return HideWaitWindow();
+  }
   TListItems* items = Form5->Titles();
   try {
     {

@@ -58,6 +58,18 @@ Integer NewJobIndex(IJobListHost& AHost, String& AMessage) {
   return JobTable::NewJobIndex(held, AMessage);
 }
 
+std::vector<String> ListedOutputs(IJobListHost& AHost) {
+  TListItems* rows = AHost.JobList()->Items();
+  std::vector<String> outputs;
+  for (Integer i = 0; i < rows->Count(); ++i) {
+    TStrings* cells = rows->Item(i)->SubItems();
+    if (cells->Count() <= jcHidden) continue;
+    const Integer index = StrToIntDef(cells->Strings(jcHidden), -1);
+    if (index >= 0 && index < JobTableCount) outputs.push_back(JobTable::Job(index).OutputFile);
+  }
+  return outputs;
+}
+
 Integer ProfileOf(const String& AProfile, String& AExtension) {
   Integer index = ProfileTable::FindProfile(AProfile);
   if (index < 0) return 0;
@@ -74,7 +86,7 @@ void AddJobRow(IJobListHost& AHost, Integer AIndex, const String& ATask, const S
   cells->Add(ATask);
   cells->Add(AProfile == u"Images/Pictures" ? AGrid.RowValue(grVideoCodec) : AProfile);
   cells->Add(ASource);
-  OutputNaming::BuildOutputName(AGrid, ASource, AFolderText, AExtension);
+  OutputNaming::BuildOutputName(AGrid, ASource, AFolderText, AExtension, ListedOutputs(AHost));
   const String output = AGrid.RowValue(grOutputFile);
   // A DVD job's target is the folder its authoring fills.
   cells->Add(AProfile == u"DVD" ? ChangeFileExt(output, String()) : output);

@@ -39,6 +39,9 @@ void FindGridRows(TForm* AForm, TcxEditorRow** ARows);
 // job table is full.
 Integer NewJobIndex(IJobListHost& AHost, String& AMessage);
 
+// The output names of the jobs in the list, by their records.
+std::vector<String> ListedOutputs(IJobListHost& AHost);
+
 // The profile's row (0 when the name is none) and the extension of its
 // outputs: the output format in lower case, "mpg" for the disc profiles.
 Integer ProfileOf(const String& AProfile, String& AExtension);

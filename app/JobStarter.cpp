@@ -81,8 +81,11 @@ bool TJobStarter::ImageRoad(const TJobRow& ARow, const String& ASource, const St
   // The frames are numbered from 1 in every run: written into a folder
   // that holds pictures already, they would replace the user's and mix
   // with them.
+  // A disc title's "opendvd:" source is no file name: its frames are named
+  // after its output ("Title 1_new").
+  const String named = ARow.Task == u"Rip DVD" ? AOutput : ASource;
   FJPEGBmpDir = OutputNaming::FrameFolderFreeAtStart(
-      ExtractFilePath(AOutput) + ChangeFileExt(ExtractFileName(ASource), String()), Settings::ConverterSettings());
+      ExtractFilePath(AOutput) + ChangeFileExt(ExtractFileName(named), String()), Settings::ConverterSettings());
   if (!ForceDirectories(FJPEGBmpDir)) {
     FEncoder->RemoveTask(task);
     return Fail(u"Cannot create the folder \"" + FJPEGBmpDir + u"\".");

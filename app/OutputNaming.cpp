@@ -1,5 +1,9 @@
 #include "app/OutputNaming.h"
 
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
 #include "app/JobTable.h"
 #include "app/ProfileGrid.h"
 #include "app/Settings.h"
@@ -18,10 +22,37 @@ bool IsOutputNameUsed(const String& name) {
 
 namespace {
 
-bool Taken(const String& name, bool overwrite) {
-  if (IsOutputNameUsed(name)) return true;
+// The same file: the same name, or another name of an existing file.
+bool SameFile(const String& a, const String& b) {
+  if (a == b) return true;
+  if (a.empty() || b.empty() || !FileExists(a) || !FileExists(b)) return false;
+  std::error_code error;
+  return std::filesystem::equivalent(qvFiles::SystemName(a), qvFiles::SystemName(b), error);
+}
+
+}  // namespace
+
+bool IsJobSource(const String& name) {
+  const bool exists = FileExists(name);
+  for (Integer i = 0; i < JobTableCount; ++i) {
+    auto reads = [&](const String& source) { return source == name || (exists && SameFile(source, name)); };
+    if (reads(JobTable::Job(i).SourceFile)) return true;
+    for (Integer f = 0; f < JoinFileCount; ++f) {
+      const String source = JobTable::GetJoinFile(i, f);
+      if (source.empty()) break;
+      if (reads(source)) return true;
+    }
+  }
+  return false;
+}
+
+namespace {
+
+bool Taken(const String& name, bool overwrite, const std::vector<String>& listed) {
+  if (IsJobSource(name)) return true;
+  if (overwrite) return std::find(listed.begin(), listed.end(), name) != listed.end();
   // Without leave to overwrite, a file left by an earlier run is kept too.
-  return !overwrite && (FileExists(name) || DirectoryExists(name));
+  return IsOutputNameUsed(name) || FileExists(name) || DirectoryExists(name);
 }
 
 // base + "_" + n + extension for the first n from `first` that `taken`
@@ -49,13 +80,18 @@ bool HoldsUserData(const String& name) {
 
 String NameFreeAtStart(const String& queued, Integer jobIndex, bool dvdFolder, const TConverterSettings& settings) {
   auto taken = [&](const String& name) {
+    // A file that a job reads is never written over, not even with leave to
+    // overwrite: a join would destroy its own later source, and another row
+    // would read this job's output in place of the user's file.
+    if (IsJobSource(name)) return true;
+    if (settings.Overwrite) return false;
     if (FileExists(name) || DirectoryExists(name)) return true;
     if (dvdFolder && HoldsUserData(ChangeFileExt(name, String()))) return true;
     for (Integer i = 0; i < JobTableCount; ++i)
       if (i != jobIndex && JobTable::Job(i).OutputFile == name) return true;
     return false;
   };
-  if (settings.Overwrite || !taken(queued)) return queued;
+  if (!taken(queued)) return queued;
   // A numbered name goes on counting from its own number.
   const String extension = ExtractFileExt(queued);
   String base = ChangeFileExt(queued, String());
@@ -76,32 +112,39 @@ String FrameFolderFreeAtStart(const String& wanted, const TConverterSettings& se
 }
 
 String GenerateOutputFile(const String& fileName, const String& extension, const String& word,
-                          const TConverterSettings& settings) {
+                          const TConverterSettings& settings, const std::vector<String>& listed) {
   const String suffix = settings.AddSuffix ? u"_" + word : String();
   const String base = ChangeFileExt(fileName, String());
+  auto taken = [&](const String& name) { return Taken(name, settings.Overwrite, listed); };
   const String candidate = base + suffix + extension;
-  if (settings.Overwrite || !Taken(candidate, settings.Overwrite)) return candidate;
-  return NextInSeries(base + suffix, 1, extension, [&](const String& name) { return Taken(name, settings.Overwrite); });
+  if (!taken(candidate)) return candidate;
+  return NextInSeries(base + suffix, 1, extension, taken);
 }
 
-String GenerateOutputFile(const String& fileName, const String& extension, const String& word) {
-  return GenerateOutputFile(fileName, extension, word, Settings::ConverterSettings());
+String GenerateOutputFile(const String& fileName, const String& extension, const String& word,
+                          const std::vector<String>& listed) {
+  return GenerateOutputFile(fileName, extension, word, Settings::ConverterSettings(), listed);
 }
 
 String OutputFolderFor(const String& source, const String& folderText) {
-  if (folderText.find(u'(') != String::npos) return ExtractFilePath(source);
+  // "(" marks the source's own folder; a folder the user chose whose name
+  // holds one is still where the outputs go.
+  if (folderText.find(u'(') != String::npos && !DirectoryExists(folderText)) return ExtractFilePath(source);
   return IncludeTrailingPathDelimiter(folderText);
 }
 
-String BuildOutputName(const String& source, const String& folderText, const String& extension) {
+String BuildOutputName(const String& source, const String& folderText, const String& extension,
+                       const std::vector<String>& listed) {
   String name = ExtractFileName(source);
   size_t dot = name.find(u'.');
   if (dot != String::npos) name.resize(dot);
-  return GenerateOutputFile(OutputFolderFor(source, folderText) + name + u"." + extension, u"." + extension, u"new");
+  return GenerateOutputFile(OutputFolderFor(source, folderText) + name + u"." + extension, u"." + extension, u"new",
+                            listed);
 }
 
-String BuildOutputName(IProfileGrid& grid, const String& source, const String& folderText, const String& extension) {
-  const String output = BuildOutputName(source, folderText, extension);
+String BuildOutputName(IProfileGrid& grid, const String& source, const String& folderText, const String& extension,
+                       const std::vector<String>& listed) {
+  const String output = BuildOutputName(source, folderText, extension, listed);
   grid.SetRowItems(grSourceFile, {source});
   grid.SetRowValue(grSourceFile, source);
   grid.SetRowItems(grOutputFile, {output});

@@ -2,6 +2,8 @@
 // Output names of new jobs: from the source name, the output folder and the
 // profile's extension, unique among the jobs and, unless overwriting is
 // allowed, among the files on disk.
+#include <vector>
+
 #include "core/Types.h"
 
 class IProfileGrid;
@@ -15,11 +17,18 @@ namespace OutputNaming {
 // its output file, compared whole and case significant.
 bool IsOutputNameUsed(const String& name);
 
+// True when a job record (stale ones too) reads the file: its source or one
+// of its join sources, by name or as another name of the same file.
+bool IsJobSource(const String& name);
+
 // file name "…/clip.mp4", extension ".mp4", word "new" -> "…/clip_new.mp4",
-// else "…/clip_new_1.mp4", "…/clip_new_2.mp4", ...
+// else "…/clip_new_1.mp4", "…/clip_new_2.mp4", ... Leave to overwrite
+// covers files on disk, not the outputs of the jobs in the list (`listed`):
+// two of those never share a name.
 String GenerateOutputFile(const String& fileName, const String& extension, const String& word,
-                          const qvApp::TConverterSettings& settings);
-String GenerateOutputFile(const String& fileName, const String& extension, const String& word);
+                          const qvApp::TConverterSettings& settings, const std::vector<String>& listed = {});
+String GenerateOutputFile(const String& fileName, const String& extension, const String& word,
+                          const std::vector<String>& listed = {});
 
 // The name a queued job writes when it starts. The name was free when the
 // job was queued, but a file may have appeared there since (another program,
@@ -28,7 +37,8 @@ String GenerateOutputFile(const String& fileName, const String& extension, const
 // clip_new_1.mp4, clip_new_3.mp4 -> clip_new_4.mp4). A name counts as taken
 // when a file or folder is there or another job record than jobIndex holds
 // it; for a DVD job also when its folder (the name without its extension)
-// holds anything.
+// holds anything. A file that a job reads is taken even when overwriting is
+// allowed.
 String NameFreeAtStart(const String& queued, Integer jobIndex, bool dvdFolder, const qvApp::TConverterSettings& settings);
 
 // The folder of an image job's numbered frames: wanted, or, unless
@@ -40,13 +50,17 @@ String FrameFolderFreeAtStart(const String& wanted, const qvApp::TConverterSetti
 bool HoldsUserData(const String& name);
 
 // The folder that outputs of this source go into: the source's own folder
-// when the folder text holds "(", else the folder text.
+// when the folder text holds "(" and names no existing folder, else the
+// folder text.
 String OutputFolderFor(const String& source, const String& folderText);
 
-// The output name of one source for a profile extension (without its dot).
-String BuildOutputName(const String& source, const String& folderText, const String& extension);
+// The output name of one source for a profile extension (without its dot);
+// `listed` as for GenerateOutputFile.
+String BuildOutputName(const String& source, const String& folderText, const String& extension,
+                       const std::vector<String>& listed = {});
 // The same, written into a dialog's grid: the source as the only item and
 // value of "Source File", the output name into "Output File".
-String BuildOutputName(IProfileGrid& grid, const String& source, const String& folderText, const String& extension);
+String BuildOutputName(IProfileGrid& grid, const String& source, const String& folderText, const String& extension,
+                       const std::vector<String>& listed = {});
 
 }  // namespace OutputNaming

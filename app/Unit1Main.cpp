@@ -1,5 +1,6 @@
 #include "app/Unit1Main.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/ALProgressBar.h"
@@ -113,6 +114,10 @@ TForm1::~TForm1() {
     FFEncoder->OnPreviewBitmap = nullptr;
     FFEncoder->Stop(true);
   }
+  // An authoring worker still under way writes its result into this
+  // window's fields: it ends before they go.
+  delete BMDThread1;
+  BMDThread1 = nullptr;
   if (Form1 == this) Form1 = nullptr;
 }
 
@@ -199,7 +204,8 @@ void TForm1::FormShow(TObject*) {
 }
 
 void TForm1::FormCloseQuery(TObject*, bool& CanClose) {
-  if (BatchRunning) {
+  // A DVD job stopped during its authoring is authored to its end first.
+  if (BatchRunning || AuthoringRunning) {
     CanClose = false;
     ShowBusyMessage();
     return;
@@ -355,7 +361,8 @@ void TForm1::ListviewPopupMenuClick(TObject* Sender) {
 // ---- the queue --------------------------------------------------------------------------
 
 void TForm1::StartClick(TObject*) {
-  if (BatchRunning) return ShowBusyMessage();
+  // A DVD job stopped during its authoring is authored to its end first.
+  if (BatchRunning || AuthoringRunning) return ShowBusyMessage();
   TListItems* items = ListView1->Items();
   if (items->Count() == 0) return;
   BatchRunning = true;
@@ -367,6 +374,7 @@ void TForm1::StartClick(TObject*) {
     SetCell(items->Item(i), jcElapsed, u"00:00:00");
   }
   Kount = 0;
+  FinalNoticeDue = false;
   ListViewCurrentItems = -1;
   ThisIsListViewLastItem = false;
   Label3Caption.clear();
@@ -385,6 +393,10 @@ void TForm1::FailStart(TListItem* AItem) {
 void TForm1::StartConvert() {
   Label3Caption.clear();
   Timer1->SetEnabled(true);
+  // Each row's elapsed time and rate are its own job's, not the batch's
+  // nor what a failed job before it left on the bar.
+  Timer2Kount = 0;
+  ProgressBar1->SetPosition(0);
   ++ListViewCurrentItems;
   TListItem* item = CurrentItem();
   if (!item) {
@@ -409,6 +421,7 @@ void TForm1::StartConvert() {
     FJobStarter->ProgramFolder = ProgramFolder;
     FThumbnailWritten = false;
     const bool started = FJobStarter->StartConvert(row);
+    FinalNoticeDue = started;
     SetCell(item, jcTarget, row.Target);
     if (!started) {
       if (FJobStarter->Message() == TJobStarter::MissingLibrariesMessage) ShowMessage(FJobStarter->Message());
@@ -427,7 +440,9 @@ void TForm1::FFEncoderProgress(TObject*, TProgressInfo* AProgressInfo) {
     if (ProgressBar1->Position() == 100) StopJobClock();
     const TProgressInfo& info = *AProgressInfo;
     if (info.TotalDuration > 0) {
-      const Int64 percent = info.CurrentDuration * 100 / info.TotalDuration;
+      // The output's last written stream may run past the source's
+      // duration (or start before zero): the row never reads past its ends.
+      const Int64 percent = std::clamp<Int64>(info.CurrentDuration * 100 / info.TotalDuration, 0, 100);
       SetCell(CurrentItem(), jcProgress, IntToStr(percent) + u"%");
       ProgressBar1->SetPosition(static_cast<Integer>(percent));
     }
@@ -451,9 +466,13 @@ void TForm1::Timer2Timer(TObject*) {
 
 void TForm1::FFEncoderTerminate(TObject*, const TTerminateInfo& ATerminateInfo) {
   TListItem* item = CurrentItem();
+  if (ATerminateInfo.TaskIndex < 0) FinalNoticeDue = false;
   if (ATerminateInfo.TaskIndex >= 0 && ATerminateInfo.Finished) {
     if (Cell(item, jcOutput) == u"DVD" && !AuthoringRunning) {
       AuthoringRunning = true;
+      // The worker reads its own copy: the record may change meanwhile (the
+      // grid's edits; after a stop, a new job taking the record).
+      FAuthoringJob = std::make_unique<ListviewItemsInfo>(JobTable::Job(VARRecordItem));
       if (Form8) {
         Form8->Panel1->SetCaption(AuthoringMessage);
         Form8->Show();
@@ -483,7 +502,17 @@ void TForm1::FFEncoderTerminate(TObject*, const TTerminateInfo& ATerminateInfo) 
 }
 
 void TForm1::Timer1Timer(TObject*) {
-  if (AuthoringRunning) return;
+  // A job failed while running says "Fail" at its task's notice, and its
+  // authoring may end before the run's final notice: moving on before that
+  // notice would count it into the next job, whose state word it would then
+  // set while that job runs.
+  if (AuthoringRunning || FinalNoticeDue) return;
+  // The convert dialog, open before the batch began, may have added rows
+  // since the last one started: they run too.
+  if (ThisIsListViewLastItem && ListViewCurrentItems + 1 < ListView1->Items()->Count()) {
+    ThisIsListViewLastItem = false;
+    if (Label3Caption == u"NoMore") Label3Caption = u"Terminated";
+  }
   if ((Label3Caption == u"NoMore" || Label3Caption == u"Fail") && ThisIsListViewLastItem) return EndBatch();
   if (Label3Caption == u"Terminated" || Label3Caption == u"Fail") NextJob();
 }
@@ -491,6 +520,7 @@ void TForm1::Timer1Timer(TObject*) {
 void TForm1::EndBatch() {
   ListViewCurrentItems = -1;
   Kount = 0;
+  FinalNoticeDue = false;
   ThisIsListViewLastItem = false;
   Label3Caption.clear();
   Timer1->SetEnabled(false);
@@ -524,6 +554,7 @@ void TForm1::StopClick(TObject*) {
   Timer1->SetEnabled(false);
   Timer2->SetEnabled(false);
   BatchRunning = false;
+  FinalNoticeDue = false;
   ShowPreviewPanel(false);
   ProgressBar1->SetPosition(0);
   SetCell(CurrentItem(), jcProgress, u"Abort");
@@ -532,9 +563,10 @@ void TForm1::StopClick(TObject*) {
 
 // ---- DVD authoring ----------------------------------------------------------------------
 
-// On the worker: reads only the job record, which nothing changes meanwhile.
+// On the worker: reads only its copy of the job's record.
 void TForm1::BMDThread1Execute(TObject*, TBMDExecuteThread*, void*) {
-  FAuthoring = std::make_unique<TDVDAuthoringResult>(DVDAuthoring::AuthorDVDJob(VARRecordItem));
+  FAuthoring = std::make_unique<TDVDAuthoringResult>(
+      FAuthoringJob ? DVDAuthoring::AuthorDVDJob(*FAuthoringJob) : TDVDAuthoringResult());
 }
 
 void TForm1::BMDThread1Terminate(TObject*, TBMDExecuteThread*, void*) { FinishAuthoring(); }
@@ -544,15 +576,25 @@ void TForm1::FinishAuthoring() {
   if (Form8) Form8->Hide();
   TDVDAuthoringResult result = FAuthoring ? *FAuthoring : TDVDAuthoringResult();
   FAuthoring.reset();
+  const String mpeg = FAuthoringJob ? FAuthoringJob->OutputFile : String();
+  FAuthoringJob.reset();
   String word = u"Fail";
   try {
-    word = DVDAuthoring::FinishDVDAuthoring(result, JobTable::Job(VARRecordItem).OutputFile);
+    word = DVDAuthoring::FinishDVDAuthoring(result, mpeg);
   } catch (const Exception&) {
     if (Form8) Form8->Hide();
   }
+  // Stopped meanwhile: the row keeps its "Abort", and the list may have
+  // changed since.
+  if (!BatchRunning) return;
   SetCell(CurrentItem(), jcProgress, word);
   ProgressBar1->SetPosition(0);
   StopJobClock();
+  // The run's final notice, still on its way, gives the state word.
+  if (FinalNoticeDue) {
+    Kount = 1;
+    return;
+  }
   Kount = 0;
   Label3Caption = ThisIsListViewLastItem ? u"NoMore" : u"Terminated";
 }

@@ -33,6 +33,7 @@ class TzqBarButton;
 class TzqBarLargeButton;
 class TzqBarSubItem;
 class TzqSkinController;
+struct ListviewItemsInfo;
 struct TDVDAuthoringResult;
 struct TPreviewInfo;
 struct TProgressInfo;
@@ -112,6 +113,9 @@ class TForm1 : public TForm, public IJobListHost {
   bool ThisIsListViewLastItem = false;
   Integer VARRecordItem = 0;
   Integer Kount = 0;
+  // The job being run started in the encoder, whose final notice (task
+  // index -1) has not come yet.
+  bool FinalNoticeDue = false;
   Integer Timer2Kount = 0;
   String CurrentComboOutputFormat;
   String CurrentOutputFileName;
@@ -230,6 +234,8 @@ class TForm1 : public TForm, public IJobListHost {
   std::unique_ptr<IProfileGrid> FGrid;
   std::unique_ptr<TJobStarter> FJobStarter;
   std::unique_ptr<TDVDAuthoringResult> FAuthoring;
+  // The DVD job's record as its authoring began.
+  std::unique_ptr<ListviewItemsInfo> FAuthoringJob;
   bool FHeaderGuard = false;
   bool FThumbnailWritten = false;
   TTrackBarScale FTrackScale;

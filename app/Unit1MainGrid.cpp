@@ -1,6 +1,7 @@
 #include "app/Unit1Main.h"
 
 #include "app/FormFields.h"
+#include "app/JobDialog.h"
 #include "app/JobTable.h"
 #include "app/ProfileTable.h"
 #include "core/Exceptions.h"
@@ -44,8 +45,6 @@ class TMainWindowGrid : public TGridRows {
   TForm1* FForm;
 };
 
-bool IsAudioOnly(const String& AOutput) { return AOutput == u"MP3" || AOutput == u"WAV"; }
-
 }  // namespace
 
 void TForm1::LoadedGrid() {
@@ -76,7 +75,7 @@ void TForm1::ListView1Click(TObject*) {
     ProfileGrid::SetChannelItems(*FGrid, CurrentComboOutputFormat);
     Application->ProcessMessages();
     JobTable::LoadJobToGrid(*FGrid, SelectedJobIndex);
-    GridVideoCategory->SetVisible(!IsAudioOnly(Cell(item, jcOutput)));
+    GridVideoCategory->SetVisible(!JobDialog::IsAudioOnly(Cell(item, jcOutput)));
   } catch (const Exception&) {
   }
 }
@@ -103,7 +102,14 @@ void TForm1::ApplyGridEdit(Integer ARow, const String& AValue, Integer AItemInde
   try {
     if (ListView1->Items()->Count() == 0 || ARow < 0 || ARow >= GridRowCount) return;
     FGrid->SetRowValue(ARow, AValue);
-    const Integer profile = StrToInt(JobTable::Job(SelectedJobIndex).MagicTableIndex);
+    const ListviewItemsInfo& job = JobTable::Job(SelectedJobIndex);
+    // The file names are not the grid's: the job starter may have moved the
+    // output to a free name since the grid was filled.
+    for (Integer row : {grSourceFile, grOutputFile}) {
+      FGrid->SetRowItems(row, {job.Field(row)});
+      FGrid->SetRowValue(row, job.Field(row));
+    }
+    const Integer profile = StrToInt(job.MagicTableIndex);
     if (AValue.find(u"Level") != String::npos) {
       FGrid->SetRowValue(grFileQuality, AValue);
       String video, audio;

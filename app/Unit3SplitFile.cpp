@@ -315,6 +315,12 @@ void TForm3::ButtonOKClick(TObject*) {
   }
   const String profile = ComboOutputFormat->Text();
   const Integer profileIndex = JobDialog::ProfileOf(profile, FOutputExtension);
+  // The stretch is what the marks say now: a start never marked is the
+  // file's beginning (an empty start would convert the whole file), and a
+  // start marked again after the end, or a mark of an earlier file, must not
+  // leave a length that no longer fits.
+  GStartText = IntToStr(FStartTime);
+  GLengthText = IntToStr(FEndTime - FStartTime);
   TJobDialogFields fields;
   fields.TimeStart = GStartText;
   fields.TimeLength = GLengthText;

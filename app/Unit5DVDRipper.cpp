@@ -396,7 +396,8 @@ void TForm5::BuildOutputName(const String& ATitle, const String& AExtension) {
   } catch (const Exception&) {
   }
   const String name = discFolder + PathDelim + ATitle + u"." + AExtension;
-  const String output = OutputNaming::GenerateOutputFile(name, u"." + AExtension, u"new");
+  const String output = OutputNaming::GenerateOutputFile(
+      name, u"." + AExtension, u"new", JobList ? JobDialog::ListedOutputs(*JobList) : std::vector<String>());
   FGrid->SetRowItems(grSourceFile, {ComboBox1->Text()});
   FGrid->SetRowValue(grSourceFile, ComboBox1->Text());
   FGrid->SetRowItems(grOutputFile, {output});

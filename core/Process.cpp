@@ -163,6 +163,12 @@ bool TProcess::Start() {
   for (const std::string& a : args)
     if (a.find('\0') != std::string::npos) return fail(EINVAL);
   if (folder.find('\0') != std::string::npos) return fail(EINVAL);
+  std::vector<std::string> extra;
+  for (const String& e : FEnvironment) {
+    extra.push_back(StringToUTF8(e));
+    const size_t eq = extra.back().find('=');
+    if (eq == std::string::npos || eq == 0 || extra.back().find('\0') != std::string::npos) return fail(EINVAL);
+  }
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -193,7 +199,17 @@ bool TProcess::Start() {
 
   pid_t pid = -1;
   qvEnv::LockEnvironment();
-  const int rc = posix_spawnp(&pid, argv[0], &actions, &attr, argv.data(), environ);
+  // This process's variables, less those the child's own entries replace.
+  std::vector<char*> envp;
+  for (char** e = environ; *e; ++e) {
+    bool replaced = false;
+    for (const std::string& x : extra)
+      replaced = replaced || (std::strncmp(*e, x.c_str(), x.find('=') + 1) == 0);
+    if (!replaced) envp.push_back(*e);
+  }
+  for (std::string& x : extra) envp.push_back(x.data());
+  envp.push_back(nullptr);
+  const int rc = posix_spawnp(&pid, argv[0], &actions, &attr, argv.data(), envp.data());
   qvEnv::UnlockEnvironment();
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attr);

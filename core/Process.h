@@ -27,11 +27,16 @@ class TProcess : public TObject {
   std::vector<String>& Arguments() { return FArguments; }
   // The child's current folder; empty keeps this process's.
   void SetCurrentDirectory(const String& folder) { FCurrentDirectory = folder; }
+  // NAME=VALUE entries the child gets on top of this process's environment,
+  // each replacing a variable of that name; this process's own is left as
+  // it is.
+  std::vector<String>& Environment() { return FEnvironment; }
   // Accepted for callers that ask for a hidden window; a child has none here.
   void SetHideWindow(bool value) { FHideWindow = value; }
   bool HideWindow() const { return FHideWindow; }
 
-  // Starts the child with this process's environment and standard input.
+  // Starts the child with this process's environment (and Environment()'s
+  // entries) and standard input.
   // False when it could not be started (missing program, no permission,
   // bad folder), with ErrorCode and ErrorMessage telling why. Raises
   // EInvalidOperation when a child was started before.
@@ -58,6 +63,7 @@ class TProcess : public TObject {
  private:
   String FProgram;
   std::vector<String> FArguments;
+  std::vector<String> FEnvironment;
   String FCurrentDirectory;
   bool FHideWindow = false;
   Integer FErrorCode = 0;

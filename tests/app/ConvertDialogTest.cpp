@@ -4,31 +4,14 @@
 // main window's.
 
 #include <filesystem>
-#include <functional>
 #include <vector>
 
-#include "app/AppUnits.h"
-#include "app/JobTable.h"
-#include "app/ProfileGrid.h"
+#include "JobDialogFixture.h"
 #include "app/ProfileTable.h"
-#include "app/Settings.h"
-#include "app/Unit2Convert.h"
 #include "app/Unit7About.h"
-#include "core/Env.h"
 #include "core/Files.h"
-#include "core/NumConv.h"
-#include "core/Registry.h"
-#include "core/StringList.h"
-#include "core/Threads.h"
-#include "core/Units.h"
-#include "core/Utf.h"
 #include "core/Variants.h"
-#include "framework/ComCtrls.h"
 #include "framework/Dialogs.h"
-#include "framework/StdCtrls.h"
-#include "platform/WinShell.h"
-#include "tests/framework/ControlTestSupport.h"
-#include "tests/support/TestSupport.h"
 #include "ui/controls/cxButtons.h"
 #include "ui/controls/cxListView.h"
 #include "ui/editors/cxDropDownEdit.h"
@@ -52,105 +35,19 @@ const String ExpectedFilter =
     u"*.dat|WAV Files (*.wav, *.au, *.aiff)|*.wav; *.au; *.aiff|Windows Media Files(*.wma, *.wmv, *.asf, *.asx)|"
     u"*.wma;*.wmv;*.asf;*.asx|";
 
-// The main window's side: its job list and, for the selected row, its grid
-// filled as its row click fills it.
-class TTestMain : public IJobListHost {
- public:
-  TListView* List = nullptr;
-  TGridRows Grid{true};
-  String Current;
-  Integer Clicks = 0;
-  TListView* JobList() override { return List; }
-  void SetCurrentComboOutputFormat(const String& AName) override { Current = AName; }
-  void JobListClick() override {
-    ++Clicks;
-    TListItem* row = List->Selected();
-    if (!row) return;
-    const Integer job = StrToInt(row->SubItems()->Strings(7));
-    const String profile = JobTable::Job(job).ComboBoxText;
-    ProfileGrid::ParseProfileToGrid(Grid, profile);
-    Grid.SetStandardRowsFilled(true);
-    ProfileGrid::SetChannelItems(Grid, profile);
-    JobTable::LoadJobToGrid(Grid, job);
-  }
-};
-
-struct TBox {
-  String Text, Caption;
-  UINT Flags = 0;
-};
-
-class ConvertDialog : public fwtest::TFrameworkTest {
+class ConvertDialog : public qvTest::TJobDialogTest {
  protected:
   void SetUp() override {
-    TFrameworkTest::SetUp();
-    qvUnits::Clear();
-    AppUnits::RegisterUnits();
-    InitializeUnits();
-    qvShell::ResetForTests();
-    FHome = GetEnvironmentVariable(u"HOME");
-    std::filesystem::create_directories(FDir.Path() / "home");
-    std::filesystem::create_directories(FDir.Path() / "out");
-    std::filesystem::create_directories(FDir.Path() / "in");
-    SetEnvironmentVariable(u"HOME", FDir.File("home"));
-    qvRegistry::SetStoreFile(FDir.File("registry.txt"));
-    Settings::ConverterSettings() = TConverterSettings();
-    JobTable::ClearJobTables();
-    Application->SetTitle(u"Quenvar Video Converter");
-    qvShell::SetDialogScript([this](const qvShell::TDialogRequest& r) {
-      Asked.push_back(r);
-      if (r.Kind == qvShell::dkMessageBox) {
-        Boxes.push_back(TBox{r.Text, r.Caption, r.Flags});
-        return qvShell::Answer(IDOK);
-      }
-      if (Answers.empty()) return qvShell::Answer(IDCANCEL);
-      qvShell::TDialogAnswer a = Answers.front();
-      Answers.erase(Answers.begin());
-      return a;
-    });
-    TForm* main = nullptr;
-    Application->CreateForm(main);
-    main->SetBounds(20, 20, 900, 400);
-    Main.List = new TListView(main);
-    Main.List->SetParent(main);
-    Main.List->SetBounds(0, 0, 880, 360);
-    Main.List->SetViewStyle(vsReport);
-    for (const char16_t* c : {u"No", u"Task", u"Output", u"Source", u"Target", u"Progress", u"Remaining",
-                              u"Time Elapsed", u"Hidden"})
-      Main.List->Columns()->Add()->SetCaption(c);
-    main->Show();
+    TJobDialogTest::SetUp();
     Settings::ConverterSettings().Form2OutputFolder = Out();
     Application->CreateForm(Form2);
     Form2->SetJobListHost(&Main);
   }
-  void TearDown() override {
-    TFrameworkTest::TearDown();
-    FinalizeUnits();
-    qvUnits::Clear();
-    StartSynchronize();
-    qvShell::ResetForTests();
-    qvRegistry::SetStoreFile(String());
-    SetEnvironmentVariable(u"HOME", FHome);
-    Settings::ConverterSettings() = TConverterSettings();
-    JobTable::ClearJobTables();
-  }
 
-  String Out() const { return FDir.File("out") + u"/"; }
-  // A source file of that name (the open dialog wants existing files).
-  String Source(const std::string& AName) {
-    qvTest::WriteFile(FDir.Path() / "in" / AName, "clip");
-    return FDir.File("in/" + AName);
-  }
   // What the "Convert Video" command does.
   void Open() {
     Form2->Form2ListView1->Clear();
     Form2->Show();
-    Pump();
-  }
-  void Click(TControl* AControl) {
-    ClickAt(AControl, AControl->Width() / 2, AControl->Height() / 2);
-    // the next click is no double click
-    Drv->MoveMouse(0, 0);
     Pump();
   }
   void AddFiles(const std::vector<String>& AFiles) {
@@ -159,16 +56,8 @@ class ConvertDialog : public fwtest::TFrameworkTest {
   }
   // A pick from the output-format list, by keys as a user makes it.
   void Pick(const String& AProfile) {
-    TComboBox* combo = Form2->ComboOutputFormat;
-    combo->SetFocus();
-    Pump();
-    const Integer target = combo->Items()->IndexOf(AProfile);
-    ASSERT_GE(target, 0);
-    while (combo->ItemIndex() != target) {
-      Drv->PressKey(combo->ItemIndex() < target ? VK_DOWN : VK_UP);
-      Pump();
-    }
-    EXPECT_EQ(combo->Text(), AProfile);
+    TJobDialogTest::Pick(Form2->ComboOutputFormat, AProfile);
+    EXPECT_EQ(Form2->ComboOutputFormat->Text(), AProfile);
   }
   // A value picked from a row's list in the grid, as a user picks it.
   void PickInGrid(Integer ARow, const String& AItem) {
@@ -204,16 +93,6 @@ class ConvertDialog : public fwtest::TFrameworkTest {
   void SetGridValue(Integer ARow, const String& AValue) {
     Form2->GridRow(ARow)->Properties()->SetValue(Variant(AValue));
   }
-  TListItems* Jobs() { return Main.List->Items(); }
-  String Cell(Integer ARow, Integer ACell) { return Jobs()->Item(ARow)->SubItems()->Strings(ACell); }
-  void Save(TCustomForm* AForm, const std::string& AName) { EXPECT_TRUE(Drv->SaveToPng(AForm->Handle(), AName)); }
-
-  qvTest::TTempDir FDir{"qv-convert"};
-  String FHome;
-  TTestMain Main;
-  std::vector<qvShell::TDialogRequest> Asked;
-  std::vector<qvShell::TDialogAnswer> Answers;
-  std::vector<TBox> Boxes;
 };
 
 TEST_F(ConvertDialog, TheDialogIsMadeFromItsDescription) {
@@ -398,6 +277,27 @@ TEST_F(ConvertDialog, ThreeFilesBecomeThreeConvertJobsAfterTheRowsAlreadyThere) 
   EXPECT_EQ(Form2->OutputExtension(), u"mp4");
 }
 
+// Leave to overwrite lets a job replace a file on disk, never the output of
+// another job in the list: two rows never write one file.
+TEST_F(ConvertDialog, OverwritingLetsNoTwoListedJobsShareAnOutput) {
+  Settings::ConverterSettings().Overwrite = true;
+  qvTest::WriteFile(FDir.Path() / "out" / "clip_new.mp4", "an earlier run's");
+  qvTest::WriteFile(FDir.Path() / "in" / "other" / "clip.avi", "clip");
+  // a removed job's record does not count
+  JobTable::Job(50).OutputFile = Out() + u"take_new.mp4";
+  Open();
+  Pick(u"MP4");
+  AddFiles({Source("clip.avi")});
+  // the open dialog picks in one folder at a time
+  for (const String& file : {FDir.File("in/other/clip.avi"), Source("clip.avi"), Source("take.avi")})
+    Form2->Form2ListView1->Items()->Add()->SetCaption(file);
+  Click(Form2->ButtonOK);
+  ASSERT_EQ(Jobs()->Count(), 4);
+  const String targets[] = {Out() + u"clip_new.mp4", Out() + u"clip_new_1.mp4", Out() + u"clip_new_2.mp4",
+                            Out() + u"take_new.mp4"};
+  for (Integer i = 0; i < 4; ++i) EXPECT_EQ(Cell(i, 3), targets[i]) << i;
+}
+
 TEST_F(ConvertDialog, EachProfileNamesItsOutputsAndTargets) {
   struct Case {
     const char* profile;
@@ -488,11 +388,9 @@ TEST_F(ConvertDialog, ChosenSettingsSurviveReopeningUntilAnotherProfileIsPicked)
 }
 
 TEST_F(ConvertDialog, TheChosenFolderIsTheOutputFolderUnlessItIsOnACDROM) {
+  MountDisc();
   std::filesystem::create_directories(FDir.Path() / "disc" / "VIDEO_TS");
   std::filesystem::create_directories(FDir.Path() / "films");
-  qvTest::WriteFile(FDir.Path() / "mounts", "/dev/sda1 / ext4 rw 0 0\n/dev/sr0 " + (FDir.Path() / "disc").string() +
-                                                " iso9660 ro 0 0\n");
-  qvShell::SetDriveSources(UTF8ToString((FDir.Path() / "mounts").string()), FDir.File("no-block"));
   Open();
   const String before = Form2->OutputFolderEdit->Text();
   for (const String& onDisc : {FDir.File("disc"), FDir.File("disc/VIDEO_TS")}) {

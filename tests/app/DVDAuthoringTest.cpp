@@ -157,6 +157,23 @@ TEST_F(DVDAuthoringTest, OutcomeOfTheProgramDecidesSuccessAndTheMpegIsKeptOnFail
   }
 }
 
+// The program's path reaches the system as the program, whatever it holds.
+TEST_F(DVDAuthoringTest, AProgramInAFolderWithAnEqualsSignRunsWithItsNorm) {
+  const auto folder = FDir.Path() / "tools=1";
+  std::filesystem::create_directories(folder);
+  qvTest::WriteFile(folder / "dvdauthor",
+                    "#!/bin/sh\n[ \"$1\" = -x ] && [ \"$VIDEO_FORMAT\" = PAL ] || exit 3\n"
+                    "d=$(sed -n 's/.*dest =  \"\\(.*\\)\">.*/\\1/p' \"$2\")\n"
+                    "mkdir -p \"$d/VIDEO_TS\" && : > \"$d/VIDEO_TS/VIDEO_TS.IFO\"\n");
+  chmod((folder / "dvdauthor").c_str(), 0755);
+  SetEnvironmentVariable(u"PATH", FDir.File("tools=1") + u":" + FPath);
+  if (FindDVDAuthorProgram() != FDir.File("tools=1/dvdauthor")) GTEST_SKIP() << "a dvdauthor lies in the program's folder";
+  const TDVDAuthoringResult result = RunDVDAuthoring(FDir.File("movie"), MakeMpeg("movie.mpg"), u"PAL");
+  EXPECT_TRUE(result.Succeeded) << StringToUTF8(result.ErrorText);
+  EXPECT_TRUE(FileExists(FDir.File("movie/VIDEO_TS/VIDEO_TS.IFO")));
+  EXPECT_EQ(GetEnvironmentVariable(u"VIDEO_FORMAT"), u"") << "this process's environment is left alone";
+}
+
 TEST_F(DVDAuthoringTest, MissingProgramFailsWithAClearMessage) {
   SetEnvironmentVariable(u"PATH", FDir.File("nothing-here"));
   if (!FindDVDAuthorProgram().empty()) GTEST_SKIP() << "a dvdauthor lies in the program's folder";

@@ -281,13 +281,13 @@ TEST_F(DVDRipper, ScanningListsTheDrivesAndHidesTheWaitWindow) {
   EXPECT_EQ(roots.Strings(1), u"E:\\");
   Save("ripper.png");
 
-  // no CD-ROM at all: an empty box, the old rows, no wait window
+  // no CD-ROM at all: an empty box, no rows, no wait window
   ShowDrives({});
   Form8->Show();
   DVDTitleScan::RescanDVD();
   EXPECT_EQ(Form5->ComboBox1->Items()->Count(), 0);
   EXPECT_FALSE(Form8->Visible());
-  EXPECT_EQ(Titles()->Count(), 3);
+  EXPECT_EQ(Titles()->Count(), 0);
   EXPECT_EQ(DVDTitleScan::ListCDROMDrives(nullptr), 0);
   EXPECT_TRUE(SourceNames().empty()) << "no drive, no names";
   EXPECT_TRUE(Messages.empty());
@@ -539,6 +539,25 @@ TEST_F(DVDRipper, OKAddsOneRipJobPerCheckedTitleAfterTheRowsThere) {
   EXPECT_EQ(FJobs.CurrentOutputFormat, u"MP4");
 }
 
+// A drive whose disc holds no titles shows none: the rows of the drive
+// chosen before would be ripped from this one.
+TEST_F(DVDRipper, ADriveWithoutTitlesEmptiesTheList) {
+  if (!DiscReady()) return;
+  fs::create_directories(FDir.Path() / "blank");
+  ShowDrives({LabelledImage(), qvTest::DVDFixture().Folder, FDir.Path() / "blank"});
+  ShowRipper();
+  ASSERT_GT(Titles()->Count(), 0);
+  ASSERT_EQ(Form5->ComboBox1->Items()->Count(), 3);
+  PickEntry(Form5->ComboBox1, 2);
+  EXPECT_EQ(Titles()->Count(), 0);
+  EXPECT_EQ(Form5->ComboBoxAudio->Items()->Count(), 0);
+  EXPECT_TRUE(SourceNames().empty());
+  ClickAt(Form5->ButtonOK, 20, 10);
+  EXPECT_EQ(FJobs.List->Items()->Count(), 0);
+  ASSERT_EQ(Messages.size(), 1u);
+  EXPECT_EQ(Messages[0], u"Please check at least one DVD title you want to rip.");
+}
+
 // Profile by profile: the target's extension, the disc's folder and the
 // source text of a disc without label.
 TEST_F(DVDRipper, TargetsFollowTheProfileAndAnUnlabelledDiscGoesToUntitled) {
@@ -570,6 +589,14 @@ TEST_F(DVDRipper, TargetsFollowTheProfileAndAnUnlabelledDiscGoesToUntitled) {
     EXPECT_EQ(row->SubItems()->Strings(3), FDir.File(c.Target));
     EXPECT_EQ(JobTable::Job(StrToInt(row->SubItems()->Strings(7))).DVDName, u"UNTITLED_DVD");
   }
+  // leave to overwrite does not let the title, added again, write the listed job's file
+  Settings::ConverterSettings().Overwrite = true;
+  ShowRipper();
+  PickEntry(Form5->ComboBox1, 1);
+  PickEntry(Form5->ComboOutputFormat, Form5->ComboOutputFormat->Items()->IndexOf(u"AVI"));
+  ClickAt(Form5->ButtonOK, 20, 10);
+  TListItem* again = FJobs.List->Items()->Item(FJobs.List->Items()->Count() - 1);
+  EXPECT_EQ(again->SubItems()->Strings(3), FDir.File("out/UNTITLED_DVD/Title 1_new_1.avi"));
   EXPECT_TRUE(Messages.empty());
 }
 
@@ -585,7 +612,7 @@ TEST_F(DVDRipper, ARippedChapterRangeConvertsToItsLengthAndADvdJobIsAuthored) {
   struct {
     const char16_t* Profile;
     bool TwoChapters;
-  } cases[] = {{u"MP4", true}, {u"DVD", false}};
+  } cases[] = {{u"MP4", true}, {u"DVD", false}, {u"Images/Pictures", false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(S(c.Profile));
     ShowRipper();
@@ -628,6 +655,13 @@ TEST_F(DVDRipper, ARippedChapterRangeConvertsToItsLengthAndADvdJobIsAuthored) {
     }
 
     const std::string output = S(JobTable::Job(row.RecordIndex).OutputFile);
+    if (row.Output == u"BMP") {
+      // the frames go to a folder named after the title's output; the DVD
+      // job before filled "Title 1_new"
+      EXPECT_EQ(starter.JPEGBmpDir(), FDir.File("out/DVDFIX/Title 1_new_1"));
+      EXPECT_TRUE(fs::exists(FDir.Path() / "out" / "DVDFIX" / "Title 1_new_1" / "1.bmp"));
+      continue;
+    }
     if (c.TwoChapters) {
       EXPECT_NEAR(std::strtod(ProbeEntry(output, "format=duration").c_str(), nullptr), chapters, 0.1);
       continue;

@@ -25,15 +25,27 @@
 
 namespace qvTest {
 
-// The main window's side: its job list and what a row click shows.
+// The main window's side: its job list and, for the selected row, its grid
+// filled as its row click fills it.
 class TTestJobHost : public IJobListHost {
  public:
   TListView* List = nullptr;
+  TGridRows Grid{true};
   String Current;
   Integer Clicks = 0;
   TListView* JobList() override { return List; }
   void SetCurrentComboOutputFormat(const String& AName) override { Current = AName; }
-  void JobListClick() override { ++Clicks; }
+  void JobListClick() override {
+    ++Clicks;
+    TListItem* row = List->Selected();
+    if (!row) return;
+    const Integer job = StrToInt(row->SubItems()->Strings(7));
+    const String profile = JobTable::Job(job).ComboBoxText;
+    ProfileGrid::ParseProfileToGrid(Grid, profile);
+    Grid.SetStandardRowsFilled(true);
+    ProfileGrid::SetChannelItems(Grid, profile);
+    JobTable::LoadJobToGrid(Grid, job);
+  }
 };
 
 // Runs the job of a job-list row as the main window's queue starts it;

@@ -406,6 +406,28 @@ TEST_F(JobEndTest, NoJobChangesAFileThatWasThereAndEveryFailureSaysWhy) {
       {"a silent video given a video profile",
        [&] { return ProfileJob(u"MKV", Make("silent.mkv", "mpeg4", ""), "silent_new"); }, [] {}, run, "Success", "",
        {"silent_new.mkv"}, "<dir>/silent_new.mkv"},
+      // With leave to overwrite, a file that a job reads is still kept: the
+      // join's own second source, and another row's source.
+      {"a join whose second source lies at its output name, overwriting allowed",
+       [&] {
+         const std::string a = Make("a.mkv", "mpeg4", "mp2"), b = Make("a_new.mkv", "mpeg4", "mp2");
+         TJobRow row = ProfileJob(u"MKV", a, "a_new");
+         row.Task = u"Join";
+         String why;
+         EXPECT_TRUE(JobTable::SaveJoinList({W(a), W(b)}, row.RecordIndex, why)) << S(why);
+         return row;
+       },
+       [] { Settings::ConverterSettings().Overwrite = true; }, run, "Success", "", {"a_new_1.mkv"},
+       "<dir>/a_new_1.mkv"},
+      {"another row's source at the output name, overwriting allowed",
+       [&] {
+         TJobRow row = ProfileJob(u"MP4", Make("clip.mkv", "mpeg4", "mp2"), "clip_new");
+         Plant("clip_new.mp4", "the source of the next row");
+         JobTable::Job(1).SourceFile = W((Temp.Path() / "clip_new.mp4").string());
+         return row;
+       },
+       [] { Settings::ConverterSettings().Overwrite = true; }, run, "Success", "", {"clip_new_1.mp4"},
+       "<dir>/clip_new_1.mp4"},
       {"dvdauthor given a stream it refuses",
        [&] {
          TJobRow row = ProfileJob(u"DVD", Make("movie.mkv", "mpeg4", "mp2"), "movie_new");
@@ -429,6 +451,7 @@ TEST_F(JobEndTest, NoJobChangesAFileThatWasThereAndEveryFailureSaysWhy) {
     std::filesystem::remove_all(Temp.Path());
     std::filesystem::create_directories(Temp.Path());
     JobTable::ClearJobTables();
+    Settings::ConverterSettings().Overwrite = false;
     Notices.clear();
     LastError.clear();
     TJobRow row = c.Queue();

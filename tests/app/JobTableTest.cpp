@@ -114,6 +114,7 @@ TEST_F(OutputNamingTest, NamesFollowSourceFolderAndSuffixAndStayUniqueAmongJobs)
   const TConverterSettings saved = settings;
   settings.Overwrite = false;
   const String out = Folder();
+  std::filesystem::create_directory(FDir.Path() / "Films (2024)");
   struct Case {
     const char16_t* Source;
     String FolderText;
@@ -125,6 +126,7 @@ TEST_F(OutputNamingTest, NamesFollowSourceFolderAndSuffixAndStayUniqueAmongJobs)
       {u"/in/my.clip.avi", out, out + u"/my_new.mp4"},           // cut at the first dot
       {u"/in/Clip.avi", out, out + u"/Clip_new.mp4"},            // case significant
       {u"/in/clip.avi", u"/home/x/Videos (old)", u"/in/clip_new.mp4"},  // "(" means the source's folder
+      {u"/in/clip.avi", out + u"/Films (2024)", out + u"/Films (2024)/clip_new.mp4"},  // unless it is a folder
       {u"/clip.avi", u"/", u"/clip_new.mp4"},                    // the root keeps one delimiter
   };
   Integer index = 0;

@@ -68,6 +68,27 @@ TEST_F(MainWindow, AClickedRowLoadsItsJobIntoTheGridAndAnAudioRowHidesVideo) {
 }
 
 
+// The job starter moves a job's output to a free name when its own was
+// taken on disk since queueing; an edit in the grid, filled before, must
+// not bring the old name back (a DVD job would then author, and delete, the
+// file that took it).
+TEST_F(MainWindow, AnEditOfARunningJobKeepsTheNameItsOutputWasGivenAtStart) {
+  const std::string clip = Clip("clip.mkv");
+  const Integer job = AddJob(u"MP4", clip, "one");
+  ASSERT_EQ(SelectedJobIndex, job);
+  qvTest::WriteFile(FDir.Path() / "one.mp4", "the user's");
+  BatchRunning = true;
+  Form1->StartConvert();
+  const String moved = W((FDir.Path() / "one_1.mp4").string());
+  ASSERT_EQ(JobTable::Job(job).OutputFile, moved);
+  Form1->ApplyGridEdit(grRotate, u"Right", 1);
+  EXPECT_EQ(JobTable::Job(job).Rotate, u"Right");
+  EXPECT_EQ(JobTable::Job(job).OutputFile, moved);
+  EXPECT_EQ(JobTable::Job(job).DVDFolderIfNeeded, ChangeFileExt(moved, String()));
+  EXPECT_EQ(Form1->Grid().RowValue(grOutputFile), moved);
+  Form1->StopClick(nullptr);
+}
+
 // Chosen by keyboard as a user does: a click on the value, F4 opens the
 // list, Down moves to the next entry, Return takes it.
 TEST_F(MainWindow, ALevelChosenByKeyboardWritesTheJobsOwnBitratePairIntoTheGridAndItsRecord) {

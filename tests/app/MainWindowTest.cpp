@@ -352,6 +352,69 @@ TEST_F(MainWindow, TheJobClockShowsCalculatingUntilARateExists) {
   EXPECT_FALSE(Form1->Timer2->Enabled());
 }
 
+// The second job's clock starts from nothing: counted on from the first
+// job's seconds, its rate and so its "Remaining" would be far off.
+TEST_F(MainWindow, EachJobsClockStartsFromZero) {
+  const std::string clip = Clip("clip.mkv");
+  AddJob(u"MP4", clip, "one");
+  AddJob(u"MP4", clip, "two");
+  // as the queue leaves things when the first job ran 30 s
+  BatchRunning = true;
+  Form1->ListViewCurrentItems = 0;
+  Form1->Timer2Kount = 30;
+  Form1->StartConvert();
+  ASSERT_EQ(Form1->ListViewCurrentItems, 1);
+  EXPECT_EQ(Form1->Timer2Kount, 0);
+  Form1->ProgressBar1->SetPosition(50);  // half done in 1 s: 1 s to go
+  Form1->Timer2Timer(Form1->Timer2);
+  EXPECT_EQ(TForm1::Cell(Row(1), jcRemaining), u"00:00:01");
+  Form1->StopClick(nullptr);
+}
+
+// A job that failed at 100 % leaves its bar there (only a success resets
+// it): the next job would stop its own clock at its first progress report.
+TEST_F(MainWindow, EachJobsBarStartsFromZero) {
+  const std::string clip = Clip("clip.mkv");
+  AddJob(u"MP4", clip, "one");
+  AddJob(u"MP4", clip, "two");
+  BatchRunning = true;
+  Form1->ListViewCurrentItems = 0;
+  Form1->ProgressBar1->SetPosition(100);
+  Form1->StartConvert();
+  ASSERT_EQ(Form1->ListViewCurrentItems, 1);
+  EXPECT_EQ(Form1->ProgressBar1->Position(), 0);
+  EXPECT_TRUE(Form1->Timer2->Enabled());
+  TProgressInfo info;  // a first report before any duration is known
+  Form1->FFEncoderProgress(Form1->FFEncoder, &info);
+  EXPECT_TRUE(Form1->Timer2->Enabled()) << "the job clock goes on";
+  Form1->StopClick(nullptr);
+}
+
+// An output that runs a little past the source's duration, or a position
+// before the start, keeps the row and the bar within 0 % .. 100 %.
+TEST_F(MainWindow, ProgressStaysWithinItsEnds) {
+  const std::string clip = Clip("clip.mkv");
+  AddJob(u"MP4", clip, "one");
+  Form1->ListViewCurrentItems = 0;
+  const struct {
+    Int64 Current, Total;
+    const char16_t* Cell;
+    Integer Bar;
+  } cases[] = {
+      {500'000, 1'000'000, u"50%", 50},
+      {1'040'000, 1'000'000, u"100%", 100},
+      {-40'000, 1'000'000, u"0%", 0},
+  };
+  for (const auto& c : cases) {
+    TProgressInfo info;
+    info.CurrentDuration = c.Current;
+    info.TotalDuration = c.Total;
+    Form1->FFEncoderProgress(Form1->FFEncoder, &info);
+    EXPECT_EQ(Progress(0), c.Cell) << c.Current;
+    EXPECT_EQ(Form1->ProgressBar1->Position(), c.Bar) << c.Current;
+  }
+}
+
 TEST_F(MainWindow, TwoTerminateEventsOfAJobGiveOneStateWord) {
   const std::string clip = Clip("clip.mkv");
   AddJob(u"MP4", clip, "one");
@@ -380,6 +443,75 @@ TEST_F(MainWindow, TwoTerminateEventsOfAJobGiveOneStateWord) {
   EXPECT_EQ(Progress(1), u"Fail");
   Form1->FFEncoderTerminate(Form1->FFEncoder, last);
   EXPECT_EQ(Form1->Label3Caption, u"NoMore");
+}
+
+// A run's final notice comes a little after its task's notice (each on its
+// own short-lived thread): the batch waits for it, so that it never counts
+// into the next job.
+TEST_F(MainWindow, TheBatchMovesOnOnlyAfterTheRunsFinalNotice) {
+  const std::string clip = Clip("clip.mkv");
+  AddJob(u"MP4", clip, "one");
+  AddJob(u"MP4", clip, "two");
+  AddJob(u"MP4", clip, "three");
+  TTerminateInfo failed;
+  failed.TaskIndex = 0;
+  failed.Exception = true;
+  TTerminateInfo finished;
+  finished.TaskIndex = 0;
+  finished.Finished = true;
+  TTerminateInfo last;
+  last.TaskIndex = -1;
+  last.Finished = true;
+  // the first job failed while running; the batch timer ticks before the final notice
+  BatchRunning = true;
+  Form1->ListViewCurrentItems = 0;
+  Form1->FinalNoticeDue = true;
+  Form1->FFEncoderTerminate(Form1->FFEncoder, failed);
+  EXPECT_EQ(Progress(0), u"Fail");
+  Form1->Timer1Timer(Form1->Timer1);
+  EXPECT_EQ(Form1->ListViewCurrentItems, 0) << "no move before the final notice";
+  Form1->FFEncoderTerminate(Form1->FFEncoder, last);
+  EXPECT_EQ(Form1->Label3Caption, u"Terminated");
+  EXPECT_EQ(Form1->Kount, 0);
+
+  // a DVD job's authoring ends before the final notice of its conversion
+  Form1->FFEncoder->Stop(true);
+  Form1->ListViewCurrentItems = 1;
+  Form1->Label3Caption.clear();
+  Form1->FinalNoticeDue = true;
+  AuthoringRunning = true;
+  Form1->BMDThread1Terminate(Form1->BMDThread1, nullptr, nullptr);
+  EXPECT_FALSE(AuthoringRunning);
+  EXPECT_EQ(Progress(1), u"Fail") << "no authoring result: failed";
+  Form1->Timer1Timer(Form1->Timer1);
+  EXPECT_EQ(Form1->ListViewCurrentItems, 1);
+  Form1->FFEncoderTerminate(Form1->FFEncoder, last);
+  EXPECT_EQ(Form1->Label3Caption, u"Terminated");
+  EXPECT_EQ(Form1->Kount, 0);
+  // so the next job's two notices give its one word, at the final one
+  Form1->ListViewCurrentItems = 2;
+  Form1->ThisIsListViewLastItem = true;
+  Form1->Label3Caption.clear();
+  Form1->FFEncoderTerminate(Form1->FFEncoder, finished);
+  EXPECT_EQ(Form1->Label3Caption, u"");
+  Form1->FFEncoderTerminate(Form1->FFEncoder, last);
+  EXPECT_EQ(Form1->Label3Caption, u"NoMore");
+  Form1->StopClick(nullptr);
+}
+
+// The convert dialog is modeless: opened before Start, it may add rows while
+// the batch runs its last one. They run too; the batch does not end on them.
+TEST_F(MainWindow, RowsAddedDuringTheLastJobRunToo) {
+  const std::string clip = Clip("clip.mkv");
+  AddJob(u"MP4", clip, "one");
+  ClickTool(u"    Start     ");
+  ASSERT_TRUE(BatchRunning);
+  ASSERT_TRUE(Form1->ThisIsListViewLastItem);
+  AddJob(u"MP4", clip, "two");
+  ASSERT_TRUE(RunBatch());
+  EXPECT_EQ(Progress(0), u"Success");
+  EXPECT_EQ(Progress(1), u"Success");
+  EXPECT_TRUE(std::filesystem::exists(FDir.Path() / "two.mp4"));
 }
 
 // A stand-in dvdauthor first on PATH that runs the given shell body.
@@ -565,6 +697,59 @@ TEST_F(MainWindow, ExitClosesThroughTheCloseHandlingAndHelpEntriesCallTheShell) 
   TConverterSettings stored;
   Settings::LoadSettings(stored);
   EXPECT_EQ(stored.Form2OutputFolder, u"/films/");
+}
+
+// Stop while a DVD job is authored ends the batch at once; the authoring
+// runs on to its end, which then deletes only the MPEG it authored and
+// leaves the list alone, whatever the list and the job table hold by then.
+TEST_F(MainWindow, StopDuringAuthoringLeavesTheListAndDeletesOnlyTheAuthoredMpeg) {
+  // at its first width of 800 the toolbar's last button lies behind its chevron
+  Form1->SetBounds(Form1->Left(), Form1->Top(), 1000, Form1->Height());
+  Pump();
+  StandInDvdauthor(FDir, "sleep 1\nmkdir -p \"$TMPDIR/../movie/VIDEO_TS\"\ntouch \"$TMPDIR/../movie/VIDEO_TS/VIDEO_TS.IFO\"",
+                   FPath);
+  const std::string clip = Clip("clip.mkv");
+  const Integer index = AddJob(u"DVD", clip, "movie");
+  JobTable::Job(index).VideoSize = u"DVD(PAL 4:3)";
+  qvTest::WriteFile(FDir.Path() / "movie.mpg", "the converted video");
+  // as the queue stands when the DVD job's conversion has ended
+  BatchRunning = true;
+  Form1->ListViewCurrentItems = 0;
+  Form1->VARRecordItem = index;
+  TTerminateInfo finished;
+  finished.TaskIndex = 0;
+  finished.Finished = true;
+  Form1->FFEncoderTerminate(Form1->FFEncoder, finished);
+  ASSERT_TRUE(AuthoringRunning);
+  ClickTool(u"   Stop   ");
+  EXPECT_FALSE(BatchRunning);
+  EXPECT_EQ(Progress(0), u"Abort");
+  // no new batch while the authoring runs
+  Messages.clear();
+  ClickTool(u"    Start     ");
+  EXPECT_FALSE(BatchRunning);
+  ASSERT_EQ(Messages.size(), 1u);
+  EXPECT_EQ(Messages[0], BusyMessage);
+  // nor does the window close
+  Messages.clear();
+  Form1->Close();
+  Pump();
+  EXPECT_TRUE(Form1->Visible());
+  ASSERT_EQ(Messages.size(), 1u);
+  EXPECT_EQ(Messages[0], BusyMessage);
+  // the row goes, and a new job takes its record
+  Form1->ListView1->SetSelected(Row(0));
+  ClickTool(u"Remove   ");
+  ASSERT_EQ(Form1->ListView1->Items()->Count(), 0);
+  qvTest::WriteFile(FDir.Path() / "users.mp4", "the user's");
+  AddJob(u"MP4", clip, "users");
+  ASSERT_EQ(JobTable::Job(index).OutputFile, W((FDir.Path() / "users.mp4").string()));
+  ASSERT_TRUE(RunUntil([] { return !AuthoringRunning; }));
+  EXPECT_FALSE(std::filesystem::exists(FDir.Path() / "movie.mpg")) << "authored: the MPEG goes";
+  EXPECT_TRUE(std::filesystem::exists(FDir.Path() / "users.mp4"));
+  EXPECT_EQ(Progress(0), u"") << "the new row keeps its own state";
+  EXPECT_FALSE(BatchRunning);
+  EXPECT_FALSE(Form8->Visible());
 }
 
 }  // namespace mwtest

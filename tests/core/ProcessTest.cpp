@@ -105,6 +105,27 @@ TEST(Process, TheChildGetsItsFolderAndTheEnvironmentAsSetHere) {
   EXPECT_EQ(unset.p.Output(), "<unset>\n");
 }
 
+TEST(Process, TheChildsOwnEntriesReplaceOrAddVariablesAndLeaveThisProcesssAlone) {
+  ASSERT_TRUE(SetEnvironmentVariable(u"QV_TEST_VALUE", u"from the parent"));
+  ASSERT_TRUE(SetEnvironmentVariable(u"QV_TEST_KEPT", u"kept"));
+  TProcess p;
+  p.SetProgram(kChild);
+  p.Arguments() = {u"--env", u"QV_TEST_VALUE", u"--env", u"QV_TEST_KEPT", u"--env", u"QV_TEST_NEW"};
+  p.Environment() = {u"QV_TEST_VALUE=for the child", u"QV_TEST_NEW=a=b"};
+  ASSERT_TRUE(p.Start()) << StringToUTF8(p.ErrorMessage());
+  ASSERT_TRUE(p.WaitFor(20000));
+  EXPECT_EQ(p.Output(), "for the child\nkept\na=b\n");
+  EXPECT_EQ(GetEnvironmentVariable(u"QV_TEST_VALUE"), u"from the parent");
+  EXPECT_EQ(GetEnvironmentVariable(u"QV_TEST_NEW"), u"");
+  TProcess bad;
+  bad.SetProgram(kChild);
+  bad.Environment() = {u"NO_EQUALS_SIGN"};
+  EXPECT_FALSE(bad.Start());
+  EXPECT_EQ(bad.ErrorCode(), EINVAL);
+  UnsetEnvironmentVariable(u"QV_TEST_VALUE");
+  UnsetEnvironmentVariable(u"QV_TEST_KEPT");
+}
+
 TEST(Process, AWaitWithALimitReturnsFalseWhileTheChildRuns) {
   TProcess p;
   p.SetProgram(kChild);
