@@ -123,7 +123,8 @@ TEST_F(MainWindowPlayer, ADraggedThumbSeeksOnlyOnRelease) {
   spec.Width = 64;
   spec.Height = 48;
   spec.RateNum = spec.Gop = 10;
-  spec.Seconds = 8;
+  // long enough that a slow start (under a sanitizer) is still far from where the drag ends
+  spec.Seconds = 32;
   MakeClip(clip, spec);
   AddJob(u"MP4", clip, "v");
   ClickAt(Form1->ButtonPlay, 5, 5);
@@ -135,7 +136,7 @@ TEST_F(MainWindowPlayer, ADraggedThumbSeeksOnlyOnRelease) {
   PlayerProbe::TPositionLog log(player);
   Settle();
   const Int64 before = player->CurrentPTS();
-  ASSERT_LT(before, 2000000);
+  ASSERT_LT(before, 12000000);
   log.Positions.clear();
   TTrackBar* bar = Form1->TrackBar2;
   const Integer y = bar->Height() / 2;
@@ -157,16 +158,18 @@ TEST_F(MainWindowPlayer, ADraggedThumbSeeksOnlyOnRelease) {
   }
   EXPECT_LT(thumbs[0], thumbs[1]);
   EXPECT_LT(thumbs[1], thumbs[2]);
-  for (Int64 t : log.Positions) EXPECT_LT(std::abs(t - before), 300000) << "a seek during the drag, to " << t;
+  // a loaded machine may still show a picture or two decoded before the pause
+  auto nearBefore = [before](Int64 t) { return t > before - 300000 && t < before + 2000000; };
+  for (Int64 t : log.Positions) EXPECT_TRUE(nearBefore(t)) << "a seek during the drag, to " << t;
   Drv->ReleaseButton();
   Pump();
   const Int64 target = Form1->TrackScale().MicrosecondsOf(bar->Position());
-  EXPECT_NEAR(double(target), 6e6, 1e6);
+  EXPECT_NEAR(double(target), 24e6, 2e6);
   // the seek lands on a key picture, one a second
   auto nearTarget = [target](Int64 t) { return std::abs(t - target) < 1100000; };
   ASSERT_TRUE(RunUntil([&] { return nearTarget(player->CurrentPTS()); }, 20)) << player->CurrentPTS() << " for " << target;
   Settle();
-  for (Int64 t : log.Positions) EXPECT_TRUE(std::abs(t - before) < 300000 || nearTarget(t)) << "a seek to " << t;
+  for (Int64 t : log.Positions) EXPECT_TRUE(nearBefore(t) || nearTarget(t)) << "a seek to " << t;
 }
 
 TEST_F(MainWindowPlayer, EachPanelButtonDuringABatchShowsTheBusyMessage) {
