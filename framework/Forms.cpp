@@ -136,7 +136,7 @@ TCustomForm::TCustomForm(TComponent* AOwner) : TWinControl(AOwner) {
 
 TCustomForm::~TCustomForm() {
   auto alive = AliveToken();
-  DoDestroy();
+  BeforeDestruction();
   Destroying();
   if (Application && Application->FMainForm == this) Application->FMainForm = nullptr;
   // children go while the form is whole: they leave it through its own methods
@@ -148,6 +148,22 @@ TCustomForm::~TCustomForm() {
   if (HandleAllocated()) DestroyHandle();
   if (Screen) Screen->RemoveForm(this);
 }
+
+void TCustomForm::BeforeDestruction() {
+  if (FDestroyEventDone) return;
+  FDestroyEventDone = true;
+  DoDestroy();
+}
+
+void TCustomForm::operator delete(TCustomForm* Form, std::destroying_delete_t) {
+  Form->BeforeDestruction();
+  void* memory = dynamic_cast<void*>(Form);
+  Form->~TCustomForm();
+  ::operator delete(memory);
+}
+
+void* TCustomForm::operator new(std::size_t Size) { return ::operator new(Size); }
+void TCustomForm::operator delete(void* Memory) { ::operator delete(Memory); }
 
 void TCustomForm::AfterConstruction() {
   if (FConstructed) return;

@@ -126,6 +126,47 @@ TEST_F(App, ReleaseInsideAClickFreesTheFormAfterTheClickIsDone) {
   EXPECT_EQ(Screen->CustomFormCount(), 0);
 }
 
+// A form whose destroy handler needs its own fields: they go in its own
+// destructor, so the handler must run before that.
+class TDestroyProbe : public TForm {
+ public:
+  TDestroyProbe(TComponent* AOwner, std::vector<std::string>& Log)
+      : TForm(AOwner), FLog(Log) {
+    SetOnDestroy(TNotifyEvent(this, &TDestroyProbe::FormDestroy));
+  }
+  ~TDestroyProbe() override { FState = "gone"; }
+
+ private:
+  void FormDestroy(TObject*) { FLog.push_back(FState); }
+  std::vector<std::string>& FLog;
+  const char* FState = "whole";
+};
+
+TEST_F(App, EveryWayOfFreeingAFormRunsOnDestroyOnceWhileTheWholeFormLives) {
+  struct TCase {
+    const char* Way;
+    std::function<void(TComponent* Owner, TDestroyProbe*& Form)> Free;
+  };
+  const TCase cases[] = {
+      {"delete", [](TComponent*, TDestroyProbe*& f) { delete f; }},
+      {"delete as a component", [](TComponent*, TDestroyProbe*& f) { delete static_cast<TComponent*>(f); }},
+      {"FreeAndNil", [](TComponent*, TDestroyProbe*& f) { FreeAndNil(f); }},
+      {"unique_ptr", [](TComponent*, TDestroyProbe*& f) { std::unique_ptr<TDestroyProbe>{f}; }},
+      {"owner freed", [](TComponent* owner, TDestroyProbe*&) { delete owner; }},
+      {"Release", [this](TComponent*, TDestroyProbe*& f) { f->Release(); Pump(); }},
+  };
+  for (const TCase& c : cases) {
+    std::vector<std::string> log;
+    auto* owner = new TComponent(nullptr);
+    auto* form = new TDestroyProbe(owner, log);
+    form->Show();
+    Pump();
+    c.Free(owner, form);
+    EXPECT_EQ(log, std::vector<std::string>{"whole"}) << c.Way;
+    if (std::string(c.Way) != "owner freed") delete owner;
+  }
+}
+
 TEST_F(App, CloseActionsHideFreeOrKeepTheForm) {
   struct TCase {
     TCloseAction Action;
