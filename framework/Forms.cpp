@@ -966,6 +966,8 @@ struct TGlobals {
 
 TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner) {
   FTitle = u"Quenvar Video Converter";
+  // from the first window on, not only once the application's own window exists
+  qvWm::SetExceptionHandler(&ReportToApplication);
 }
 
 TApplication::~TApplication() {
@@ -973,7 +975,12 @@ TApplication::~TApplication() {
   DestroyComponents();
   if (FHandle && IsWindow(FHandle)) DeallocateHWnd(FHandle);
   FHandle = nullptr;
-  if (Application == this) Application = nullptr;
+  if (Application == this) {
+    Application = nullptr;
+    // without an application the window manager reports what it catches itself
+    if (const auto previous = qvWm::SetExceptionHandler(nullptr); previous != &ReportToApplication)
+      qvWm::SetExceptionHandler(previous);
+  }
 }
 
 bool TApplication::UpdateFormatSettings() const { return ::UpdateFormatSettings(); }
