@@ -77,9 +77,6 @@ const bool Form3Registered = (RegisterClass(TForm3::StaticClass()), true);
 QV_CLASS_IMPL_METHODS(TForm3, TForm, Form3Methods)
 
 TForm3::~TForm3() {
-  // The destroy event reaches the dialog while it is whole, not from the base.
-  DoDestroy();
-  SetOnDestroy(TNotifyEvent());
   // The player's threads must not call into a dialog that is going.
   if (Player1) {
     DetachPlayerEvents();

@@ -1518,6 +1518,13 @@ void TWinControl::AlignControls(TControl* AControl, TRect& Rect) {
     if (c->FAlign == alNone && c != AControl) DoPositionAnchored(c);
 }
 
+TPoint TWinControl::GetClientOrigin() {
+  if (!FHandle) return TControl::GetClientOrigin();
+  POINT p{0, 0};
+  ::ClientToScreen(FHandle, &p);
+  return p;
+}
+
 TRect TWinControl::GetClientRect() {
   if (FHandle) {
     TRect r;

@@ -652,6 +652,8 @@ class TWinControl : public TControl {
   void Realign();
   bool AlignDisabled() const { return FAlignLevel > 0; }
   TRect GetClientRect() override;
+  // Inside the window's frame, where the window manager puts its client area.
+  TPoint GetClientOrigin() override;
   void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) override;
   Integer BorderWidth() const { return FBorderWidth; }
   void SetBorderWidth(Integer Value);

@@ -136,7 +136,7 @@ TCustomForm::TCustomForm(TComponent* AOwner) : TWinControl(AOwner) {
 
 TCustomForm::~TCustomForm() {
   auto alive = AliveToken();
-  DoDestroy();
+  BeforeDestruction();
   Destroying();
   if (Application && Application->FMainForm == this) Application->FMainForm = nullptr;
   // children go while the form is whole: they leave it through its own methods
@@ -148,6 +148,22 @@ TCustomForm::~TCustomForm() {
   if (HandleAllocated()) DestroyHandle();
   if (Screen) Screen->RemoveForm(this);
 }
+
+void TCustomForm::BeforeDestruction() {
+  if (FDestroyEventDone) return;
+  FDestroyEventDone = true;
+  DoDestroy();
+}
+
+void TCustomForm::operator delete(TCustomForm* Form, std::destroying_delete_t) {
+  Form->BeforeDestruction();
+  void* memory = dynamic_cast<void*>(Form);
+  Form->~TCustomForm();
+  ::operator delete(memory);
+}
+
+void* TCustomForm::operator new(std::size_t Size) { return ::operator new(Size); }
+void TCustomForm::operator delete(void* Memory) { ::operator delete(Memory); }
 
 void TCustomForm::AfterConstruction() {
   if (FConstructed) return;
@@ -950,6 +966,8 @@ struct TGlobals {
 
 TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner) {
   FTitle = u"Quenvar Video Converter";
+  // from the first window on, not only once the application's own window exists
+  qvWm::SetExceptionHandler(&ReportToApplication);
 }
 
 TApplication::~TApplication() {
@@ -957,7 +975,12 @@ TApplication::~TApplication() {
   DestroyComponents();
   if (FHandle && IsWindow(FHandle)) DeallocateHWnd(FHandle);
   FHandle = nullptr;
-  if (Application == this) Application = nullptr;
+  if (Application == this) {
+    Application = nullptr;
+    // without an application the window manager reports what it catches itself
+    if (const auto previous = qvWm::SetExceptionHandler(nullptr); previous != &ReportToApplication)
+      qvWm::SetExceptionHandler(previous);
+  }
 }
 
 bool TApplication::UpdateFormatSettings() const { return ::UpdateFormatSettings(); }

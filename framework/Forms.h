@@ -7,6 +7,7 @@
 
 #include <exception>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "framework/Controls.h"
@@ -51,6 +52,15 @@ class TCustomForm : public TWinControl {
   // OnCreate. CreateForm and NewForm call it; code that creates a form with
   // new calls it once the object is complete.
   virtual void AfterConstruction();
+  // Runs OnDestroy once, while the derived form is still whole. Every delete
+  // of a form on the heap calls it first (the owner's freeing of its
+  // components, Release, the application's end, FreeAndNil); the destructor
+  // runs the event only for a form that was not freed that way.
+  virtual void BeforeDestruction();
+  void operator delete(TCustomForm* Form, std::destroying_delete_t);
+  // The plain pair serves construction, and a form whose constructor throws.
+  static void* operator new(std::size_t Size);
+  static void operator delete(void* Memory);
 
   void Show();
   virtual Integer ShowModal();
@@ -199,6 +209,7 @@ class TCustomForm : public TWinControl {
   bool FScaled = true;
   bool FOldCreateOrder = false;
   bool FConstructed = false;
+  bool FDestroyEventDone = false;
   Integer FHelpContext = 0;
   Integer FClientWidth = 0, FClientHeight = 0;
   TModalResult FModalResult = mrNone;

@@ -614,6 +614,9 @@ LRESULT ComboProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     c->DropHeight = cs ? cs->cy : 0;
     c->ItemHeight = FontHeight(nullptr);
     c->FieldHeight = c->ItemHeight;
+    // Scroll styles belong to the drop-down list: the field draws no scroll bar beside its button.
+    if (const DWORD style = StyleOf(wnd); style & (WS_VSCROLL | WS_HSCROLL))
+      SetWindowLongPtr(wnd, GWL_STYLE, LONG_PTR(style & ~DWORD(WS_VSCROLL | WS_HSCROLL)));
     return DefWindowProc(wnd, msg, wParam, lParam);
   }
   if (!c) return DefWindowProc(wnd, msg, wParam, lParam);

@@ -249,8 +249,10 @@ bool MouseActivate(TCooked& c) {
   const HWND topWnd = top->Handle;
   const LRESULT ma = SendInternal(c.Wnd, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(topWnd),
                                   MAKELPARAM(WORD(int16_t(c.Hit)), WORD(clientMsg)));
+  // A child-style window is never activated: without a parent of its own
+  // (a drop-down on the desktop) a click on it activates nothing.
   if ((ma == MA_ACTIVATE || ma == MA_ACTIVATEANDEAT || ma == 0) && Rec(topWnd) &&
-      !(Rec(topWnd)->ExStyle & WS_EX_NOACTIVATE))
+      !(Rec(topWnd)->ExStyle & WS_EX_NOACTIVATE) && !(Rec(topWnd)->Style & WS_CHILD))
     ActivateWindow(topWnd, WA_CLICKACTIVE);
   return ma != MA_ACTIVATEANDEAT && ma != MA_NOACTIVATEANDEAT && Rec(c.Wnd) != nullptr;
 }

@@ -100,15 +100,8 @@ TSurfaceId SurfaceOf(HWND topLevel) {
   return r ? r->Surface : 0;
 }
 
-void ReportException(const std::exception_ptr& e) {
-  if (auto h = S().ExceptionHandler) {
-    try {
-      h(e);
-    } catch (...) {
-      std::fputs("window manager: the exception handler failed\n", stderr);
-    }
-    return;
-  }
+namespace {
+void WriteException(const std::exception_ptr& e) {
   try {
     std::rethrow_exception(e);
   } catch (const std::exception& x) {
@@ -116,6 +109,19 @@ void ReportException(const std::exception_ptr& e) {
   } catch (...) {
     std::fputs("window manager: unhandled exception in a window procedure\n", stderr);
   }
+}
+}  // namespace
+
+void ReportException(const std::exception_ptr& e) {
+  if (auto h = S().ExceptionHandler) {
+    try {
+      h(e);
+      return;
+    } catch (...) {
+      std::fputs("window manager: the exception handler failed\n", stderr);
+    }
+  }
+  WriteException(e);
 }
 
 TExceptionHandler SetExceptionHandler(TExceptionHandler handler) {
@@ -129,6 +135,9 @@ LRESULT CallProc(WNDPROC proc, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam)
   try {
     return proc(wnd, msg, wParam, lParam);
   } catch (...) {
+    // A paint that failed is not asked for again at once: the loop would
+    // spin on it and report it without end.
+    if (msg == WM_PAINT && Rec(wnd)) ValidateRect(wnd, nullptr);
     ReportException(std::current_exception());
     return 0;
   }

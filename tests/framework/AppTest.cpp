@@ -3,6 +3,7 @@
 // handlers, hints, the screen, hidden message windows and the main loop.
 
 #include <atomic>
+#include <stdexcept>
 #include <thread>
 
 #include "core/Clock.h"
@@ -126,6 +127,47 @@ TEST_F(App, ReleaseInsideAClickFreesTheFormAfterTheClickIsDone) {
   EXPECT_EQ(Screen->CustomFormCount(), 0);
 }
 
+// A form whose destroy handler needs its own fields: they go in its own
+// destructor, so the handler must run before that.
+class TDestroyProbe : public TForm {
+ public:
+  TDestroyProbe(TComponent* AOwner, std::vector<std::string>& Log)
+      : TForm(AOwner), FLog(Log) {
+    SetOnDestroy(TNotifyEvent(this, &TDestroyProbe::FormDestroy));
+  }
+  ~TDestroyProbe() override { FState = "gone"; }
+
+ private:
+  void FormDestroy(TObject*) { FLog.push_back(FState); }
+  std::vector<std::string>& FLog;
+  const char* FState = "whole";
+};
+
+TEST_F(App, EveryWayOfFreeingAFormRunsOnDestroyOnceWhileTheWholeFormLives) {
+  struct TCase {
+    const char* Way;
+    std::function<void(TComponent* Owner, TDestroyProbe*& Form)> Free;
+  };
+  const TCase cases[] = {
+      {"delete", [](TComponent*, TDestroyProbe*& f) { delete f; }},
+      {"delete as a component", [](TComponent*, TDestroyProbe*& f) { delete static_cast<TComponent*>(f); }},
+      {"FreeAndNil", [](TComponent*, TDestroyProbe*& f) { FreeAndNil(f); }},
+      {"unique_ptr", [](TComponent*, TDestroyProbe*& f) { std::unique_ptr<TDestroyProbe>{f}; }},
+      {"owner freed", [](TComponent* owner, TDestroyProbe*&) { delete owner; }},
+      {"Release", [this](TComponent*, TDestroyProbe*& f) { f->Release(); Pump(); }},
+  };
+  for (const TCase& c : cases) {
+    std::vector<std::string> log;
+    auto* owner = new TComponent(nullptr);
+    auto* form = new TDestroyProbe(owner, log);
+    form->Show();
+    Pump();
+    c.Free(owner, form);
+    EXPECT_EQ(log, std::vector<std::string>{"whole"}) << c.Way;
+    if (std::string(c.Way) != "owner freed") delete owner;
+  }
+}
+
 TEST_F(App, CloseActionsHideFreeOrKeepTheForm) {
   struct TCase {
     TCloseAction Action;
@@ -167,6 +209,54 @@ TEST_F(App, ExceptionsFromHandlersReachTheApplicationAndAbortStaysSilent) {
   // the loop goes on
   ClickAt(b, 5, 5);
   EXPECT_EQ(Errors.size(), 2u);
+}
+
+// A window of no control: its procedure, its timer and a hook throw.
+LRESULT ThrowingProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
+    case WM_USER: throw EConvertError(u"posted");
+    case WM_USER + 1: throw Exception(u"sent");
+    case WM_PAINT: throw Exception(u"painted");
+    case WM_USER + 2: throw std::runtime_error("plain");
+    default: return DefWindowProc(wnd, msg, wParam, lParam);
+  }
+}
+
+TEST_F(App, ExceptionsFromWindowTimerAndHookProceduresReachTheApplicationAndTheLoopGoesOn) {
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = &ThrowingProc;
+  wc.lpszClassName = u"TThrowingWindow";
+  RegisterClass(&wc);
+  HWND wnd = CreateWindowEx(0, u"TThrowingWindow", u"", WS_POPUP, 0, 0, 50, 50, nullptr, nullptr, 0, nullptr);
+  ASSERT_NE(wnd, nullptr);
+  PostMessage(wnd, WM_USER, 0, 0);
+  SendMessage(wnd, WM_USER + 1, 0, 0);
+  PostMessage(wnd, WM_USER + 2, 0, 0);
+  Pump();
+  EXPECT_EQ(Errors, (std::vector<std::string>{"sent", "posted", "plain"}));
+
+  // a paint that throws is not asked for again and again
+  Errors.clear();
+  ShowWindow(wnd, SW_SHOWNA);
+  Pump();
+  EXPECT_EQ(Errors, std::vector<std::string>{"painted"});
+
+  Errors.clear();
+  qvClock::Drive(true);
+  SetTimer(wnd, 1, 10, [](HWND w, UINT, UINT_PTR id, DWORD) {
+    KillTimer(w, id);
+    throw Exception(u"timer");
+  });
+  HHOOK hook = SetWindowsHookEx(
+      WH_GETMESSAGE, [](int, WPARAM, LPARAM) -> LRESULT { throw Exception(u"hook"); }, 0, 0);
+  PostMessage(wnd, WM_NULL, 0, 0);
+  Pump();
+  UnhookWindowsHookEx(hook);
+  qvClock::Advance(20'000);
+  Pump();
+  qvClock::Drive(false);
+  EXPECT_EQ(Errors, (std::vector<std::string>{"hook", "timer"}));
+  DestroyWindow(wnd);
 }
 
 TEST_F(App, WithoutAnExceptionHandlerTheMessageIsShownInABoxWithTheTitle) {

@@ -2,6 +2,7 @@
 // constraints, and the coordinates of nested controls.
 
 #include "core/Exceptions.h"
+#include "platform/WinUser.h"
 #include "tests/framework/ControlTestSupport.h"
 
 namespace fwtest {
@@ -153,6 +154,70 @@ TEST_F(ControlLayout, PointsMapBetweenNestedControlsAndTheScreen) {
   EXPECT_EQ(FindControl(outer->Handle()), outer);
   EXPECT_EQ(FindControl(nullptr), nullptr);
   EXPECT_THROW(label->ClientToParent({0, 0}, new TTestPanel(Form)), EInvalidOperation);
+}
+
+// A toolbar as a bar dock holds it: a grip above and a thin border at the
+// left take the window's own non-client room; its client area is white with
+// a red mark.
+class TGrippedBar : public TCustomControl {
+ public:
+  using TCustomControl::TCustomControl;
+  static constexpr Integer Grip = 8, Border = 2;
+  static constexpr TRect Mark{10, 12, 14, 16};
+
+ protected:
+  void WndProc(TMessage& Message) override {
+    TCustomControl::WndProc(Message);
+    if (Message.Msg == WM_NCCALCSIZE && Message.WParam) {
+      RECT& r = reinterpret_cast<NCCALCSIZE_PARAMS*>(Message.LParam)->rgrc[0];
+      r.Left += Border;
+      r.Top += Grip;
+    }
+  }
+  void Paint() override {
+    Canvas()->Brush()->SetColor(clWhite);
+    Canvas()->FillRect(ClientRect());
+    Canvas()->Brush()->SetColor(clRed);
+    Canvas()->FillRect(Mark);
+  }
+};
+
+TEST_F(ControlLayout, ADockedToolbarMapsItsPointsToWhereTheScreenShowsThemAndTheMouseFindsThem) {
+  Form->Show();
+  TTestPanel* dock = Panel(alNone, 10, 20, 200, 100);
+  auto* bar = new TGrippedBar(Form);
+  bar->SetBounds(4, 6, 60, 40);
+  bar->SetParent(dock);
+  auto* caption = new TTestLabel(Form);
+  caption->SetBounds(5, 6, 20, 10);
+  caption->SetParent(bar);
+  // the frame is measured once the window takes messages
+  SetWindowPos(bar->Handle(), nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
+  Pump();
+  ASSERT_TRUE(Drv->SaveToPng(Form->Handle(), "docked-toolbar-points.png"));
+
+  const TPoint mark = bar->ClientToScreen(TGrippedBar::Mark.TopLeft());
+  EXPECT_EQ(mark, (TPoint{50 + 10 + 4 + TGrippedBar::Border + 10, 40 + 20 + 6 + TGrippedBar::Grip + 12}));
+  // the screen shows the mark's corner there, and white just above and left of it
+  const THeadlessDriver::TSurface* screen = Drv->SurfaceOf(Form->Handle());
+  ASSERT_NE(screen, nullptr);
+  auto pixel = [&](TPoint p) {
+    return screen->Pixels[size_t(p.Y - screen->Rect.Top) * size_t(screen->Rect.Width()) + size_t(p.X - screen->Rect.Left)];
+  };
+  EXPECT_EQ(pixel(mark), 0xFF0000u);
+  EXPECT_EQ(pixel({mark.X - 1, mark.Y - 1}), 0xFFFFFFu);
+  // the window manager hit-tests the same point inside the bar's client area
+  EXPECT_EQ(WindowFromPoint(mark), bar->Handle());
+  POINT client = mark;
+  ScreenToClient(bar->Handle(), &client);
+  EXPECT_EQ(client, TGrippedBar::Mark.TopLeft());
+  EXPECT_EQ(bar->ScreenToClient(mark), TGrippedBar::Mark.TopLeft());
+  EXPECT_EQ(SendMessage(bar->Handle(), WM_NCHITTEST, 0, MAKELPARAM(mark.X, mark.Y)), HTCLIENT);
+  // a control inside the bar counts from the client area too
+  EXPECT_EQ(caption->ClientToScreen({1, 2}), (TPoint{mark.X - 10 + 5 + 1, mark.Y - 12 + 6 + 2}));
+  EXPECT_EQ(FindDragTarget({mark.X - 10 + 5 + 1, mark.Y - 12 + 6 + 2}, false), caption);
+  // the dock, without a frame, still counts from its outer corner
+  EXPECT_EQ(dock->ClientToScreen({0, 0}), (TPoint{60, 60}));
 }
 
 TEST_F(ControlLayout, ChangeScaleScalesPositionAndSizeOfTheWholeTree) {

@@ -122,6 +122,37 @@ TEST_F(CtlPaintTest, EveryKindPaintsWithItsContents) {
   }
 }
 
+TEST_F(CtlPaintTest, ADropDownComboDrawsOnePushButtonWithTheArrowEvenWithScrollStyles) {
+  HWND top = Make("top", WS_POPUP | WS_VISIBLE, 0, 0, 220, 60);
+  HWND combo = CreateWindowEx(WS_EX_CLIENTEDGE, u"COMBOBOX", u"", WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWNLIST,
+                              10, 10, 200, 150, top, nullptr, 0, nullptr);
+  ASSERT_NE(combo, nullptr);
+  Fill(combo, u"COMBOBOX");
+  RedrawWindow(top, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  Pump();
+  EXPECT_TRUE(Drv->SaveToPng(top, "combo-drop-down-list.png"));
+  // the client area fills the frame: no scroll bar takes room beside the button
+  RECT window{}, client{};
+  GetWindowRect(combo, &window);
+  GetClientRect(combo, &client);
+  const int edge = GetSystemMetrics(SM_CXEDGE);
+  EXPECT_EQ(client.Right, window.Right - window.Left - 2 * edge);
+  EXPECT_EQ(GetWindowLongPtr(combo, GWL_STYLE) & WS_VSCROLL, 0);
+  // one raised button at the right of the field, its dark outer edge on the
+  // client's last column, the arrow in its middle
+  POINT o{0, 0};
+  ClientToScreen(combo, &o);
+  const int button = GetSystemMetrics(SM_CXVSCROLL);
+  const int midY = o.Y + client.Bottom / 2;
+  EXPECT_EQ(Shown(top, o.X + client.Right - 1, midY), GetSysColor(COLOR_3DDKSHADOW));
+  EXPECT_EQ(Shown(top, o.X + client.Right - button, midY), GetSysColor(COLOR_3DLIGHT));
+  int arrow = 0;
+  for (int x = o.X + client.Right - button; x < o.X + client.Right; ++x)
+    if (Shown(top, x, midY) == GetSysColor(COLOR_BTNTEXT)) ++arrow;
+  EXPECT_GT(arrow, 0);
+  EXPECT_EQ(Shown(top, o.X + client.Right - button - 2, midY), GetSysColor(COLOR_WINDOW));
+}
+
 TEST_F(CtlPaintTest, SelectedItemsShowInTheHighlightColour) {
   HWND top = Make("top", WS_POPUP | WS_VISIBLE, 0, 0, 200, 200);
   HWND l = CreateWindowEx(0, u"ListBox", u"", WS_CHILD | WS_VISIBLE, 0, 0, 200, 200, top, nullptr, 0, nullptr);

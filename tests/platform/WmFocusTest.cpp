@@ -177,6 +177,44 @@ TEST_F(WmFocus, AModalWindowDisablesItsOwnerAndClicksOnTheOwnerAreDropped) {
   EXPECT_EQ(GetFocus(), owner);
 }
 
+TEST_F(WmFocus, AClickActivatesTheTopLevelAncestorAndNeverAChildStyleWindow) {
+  HWND a = Make("A", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100);
+  HWND b = Make("B", WS_POPUP | WS_VISIBLE, 200, 0, 100, 100);
+  HWND inB = Make("BC", WS_CHILD | WS_VISIBLE, 10, 10, 50, 50, b);
+  // a drop-down as a child-style window of the desktop
+  HWND drop = Make("C", WS_CHILD, 0, 0, 80, 40, a, WS_EX_TOOLWINDOW);
+  SetParent(drop, nullptr);
+  SetWindowPos(drop, HWND_TOP, 400, 300, 80, 40, SWP_SHOWWINDOW | SWP_NOACTIVATE);
+  SetActiveWindow(a);
+  ASSERT_EQ(GetActiveWindow(), a);
+  auto activations = [&] {
+    std::vector<std::string> got;
+    for (const auto& e : R.Log)
+      if (e.Msg == WM_ACTIVATE || e.Msg == WM_NCACTIVATE) got.push_back(e.Wnd + (LOWORD(e.W) ? "+" : "-"));
+    return got;
+  };
+  auto pressed = [&](const char* name) {
+    for (const auto& e : R.Log)
+      if (e.Wnd == name && e.Msg == WM_LBUTTONDOWN) return true;
+    return false;
+  };
+
+  R.Log.clear();
+  Drv->Click(410, 310);
+  Pump();
+  EXPECT_EQ(activations(), std::vector<std::string>{});
+  EXPECT_EQ(GetActiveWindow(), a);
+  EXPECT_TRUE(pressed("C"));
+
+  R.Log.clear();
+  Drv->Click(220, 20);
+  Pump();
+  EXPECT_EQ(GetActiveWindow(), b);
+  EXPECT_EQ(activations(), (std::vector<std::string>{"A-", "A-", "B+", "B+"}));
+  EXPECT_TRUE(pressed("BC"));
+  EXPECT_EQ(WindowFromPoint({220, 20}), inB);
+}
+
 TEST_F(WmFocus, TheApplicationLosesAndRegainsActivationFromTheDisplay) {
   HWND a = Make("A", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100);
   HWND c = Make("C", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, a);

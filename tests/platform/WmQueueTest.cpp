@@ -2,6 +2,7 @@
 // loops, timers on the driven clock, exceptions at dispatch, notices, and
 // sends from other threads.
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -230,6 +231,14 @@ TEST_F(WmQueue, AnExceptionFromAWindowProcedureGoesToTheHandlerAndTheLoopGoesOn)
   EXPECT_EQ(caught, (std::vector<std::string>{"sent boom", "posted boom"}));
   EXPECT_TRUE(R.Expect({{"A", WM_USER + 1}, {"A", WM_USER}, {"A", WM_USER + 2}}));
   EXPECT_TRUE(IsWindow(a));
+  // a paint that throws is reported once; the window is not asked again
+  R.On(a, WM_PAINT, [](HWND, UINT, WPARAM, LPARAM) -> LRESULT { throw Exception(u"paint boom"); });
+  ShowWindow(a, SW_SHOWNA);
+  InvalidateRect(a, nullptr, TRUE);
+  Pump();
+  EXPECT_EQ(caught.back(), "paint boom");
+  EXPECT_EQ(std::count(caught.begin(), caught.end(), "paint boom"), 1);
+  EXPECT_FALSE(GetUpdateRect(a, nullptr, FALSE));
   // a window whose WM_DESTROY throws is still destroyed
   R.On(a, WM_DESTROY, [](HWND, UINT, WPARAM, LPARAM) -> LRESULT { throw Exception(u"destroy boom"); });
   EXPECT_TRUE(DestroyWindow(a));

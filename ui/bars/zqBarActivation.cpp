@@ -265,7 +265,11 @@ void TzqBarManager::HandleActivate(WORD AState, bool, HWND AOther, HWND) {
       return;
   bool modalUp = FMainFormActive && top && !IsWindowEnabled(top) && !Designing();
   SetMainFormActive(modalUp || AState != WA_INACTIVE || (top && AOther == top), false, AOther);
-  if (AState == WA_INACTIVE && AOther != top && FMouseTrackingBarControl) FMouseTrackingBarControl->MouseLeaveBar();
+  // A bar left this way is entered afresh by the next move, even one to the unchanged cursor spot.
+  if (AState == WA_INACTIVE && AOther != top && FMouseTrackingBarControl) {
+    FMouseTrackingBarControl->ForgetLastMousePos();
+    FMouseTrackingBarControl->MouseLeaveBar();
+  }
 }
 
 void TzqBarManager::UpdateFloatingBarsVisibility(bool AActive, bool AForce, HWND AWnd) {

@@ -112,6 +112,43 @@ TEST_F(BarEditItemValueDialog, OnTheVerticalBarTheItemIsAButtonThatOpensTheDialo
   EXPECT_EQ(u"new", Item->EditValue().AsString());
 }
 
+TEST_F(BarEditItemValueDialog, TheDockedItemMapsToWhereTheWindowManagerShowsAndHitTestsIt) {
+  auto* bar = dynamic_cast<TCustomzqBarControl*>(Link()->BarControl());
+  ASSERT_NE(nullptr, bar);
+  const TRect item = Link()->ItemRect();
+  const TPoint corner = bar->ClientToScreen(item.TopLeft());
+  POINT shown{item.Left, item.Top};
+  ::ClientToScreen(bar->Handle(), &shown);
+  EXPECT_EQ(corner, (TPoint{shown.X, shown.Y}));
+  // the bar's frame (its grip) lies between its window's corner and the item
+  RECT window{};
+  GetWindowRect(bar->Handle(), &window);
+  EXPECT_GT(corner.Y - item.Top, window.Top);
+  const TPoint middle = bar->ClientToScreen(TPoint{(item.Left + item.Right) / 2, (item.Top + item.Bottom) / 2});
+  EXPECT_EQ(WindowFromPoint(middle), bar->Handle());
+  EXPECT_EQ(HTCLIENT, SendMessage(bar->Handle(), WM_NCHITTEST, 0, MAKELPARAM(corner.X, corner.Y)));
+  EXPECT_EQ(Link()->Control(), bar->ItemAtPos(bar->ScreenToClient(middle)));
+  // on the screen the grip's marks lie above that corner and the caption's ink below it, inside the item
+  const THeadlessDriver::TSurface* screen = Drv->SurfaceOf(Form->Handle());
+  ASSERT_NE(nullptr, screen);
+  const TRect mapped{corner.X, corner.Y, corner.X + item.Width(), corner.Y + item.Height()};
+  Integer gripBottom = -1, inkTop = INT32_MAX, inkOutside = 0;
+  for (Integer y = window.Top; y < window.Bottom; ++y)
+    for (Integer x = window.Left; x < window.Right; ++x) {
+      const uint32_t pixel =
+          screen->Pixels[size_t(y - screen->Rect.Top) * size_t(screen->Rect.Width()) + size_t(x - screen->Rect.Left)];
+      if (pixel == 0xA0A0A0u) gripBottom = std::max(gripBottom, y);
+      if (pixel != 0) continue;
+      inkTop = std::min(inkTop, y);
+      if (!(x >= mapped.Left && x < mapped.Right && y >= mapped.Top && y < mapped.Bottom)) ++inkOutside;
+    }
+  EXPECT_GE(gripBottom, window.Top);
+  EXPECT_LT(gripBottom, corner.Y);
+  EXPECT_GE(inkTop, corner.Y);
+  EXPECT_LT(inkTop, mapped.Bottom);
+  EXPECT_EQ(0, inkOutside);
+}
+
 TEST_F(BarEditItemValueDialog, AClickHandlerOrReadOnlyPropertiesKeepTheDialogClosed) {
   WhileShown([&](TCustomForm*) { Drv->PressKey(VK_ESCAPE); });
   int clicks = 0;

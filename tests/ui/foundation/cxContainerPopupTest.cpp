@@ -106,7 +106,8 @@ TEST_F(cxContainerPopupTest, OpensBesideItsOwnerOnlyWhenTheOwnerShows) {
   p->Popup(nullptr);
   Pump();
   ASSERT_TRUE(p->IsVisible());
-  EXPECT_EQ(p->BoundsRect().TopLeft(), Button->ClientToScreen({0, 24}));
+  // Under the edit's window, its frame included.
+  EXPECT_EQ(p->BoundsRect().TopLeft(), Owner->ClientToScreen({Button->Left(), Button->Top() + Button->Height()}));
   // The first tab stop takes the focus; the owner form's caption stays active.
   auto* inner = dynamic_cast<TWinControl*>(p->Controls(0));
   ASSERT_TRUE(inner);
