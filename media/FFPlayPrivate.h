@@ -304,10 +304,12 @@ struct TPlayerPrivate {
   bool AbortCheck(TObject* Sender);
 };
 
-// Holds the session lock of a player for a scope.
+// Holds the session lock of a player for a scope. On the host's thread the
+// wait for it serves the host's calls: the holder may be another thread
+// that waits for one (a line it logs).
 class TSessionGuard {
  public:
-  explicit TSessionGuard(TPlayerPrivate& AP) : FLock(AP.SessionLock) { FLock.Acquire(); }
+  explicit TSessionGuard(TPlayerPrivate& AP);
   ~TSessionGuard() { FLock.Release(); }
   TSessionGuard(const TSessionGuard&) = delete;
   TSessionGuard& operator=(const TSessionGuard&) = delete;

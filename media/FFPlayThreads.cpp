@@ -38,6 +38,14 @@ struct TGuard {
 
 }  // namespace
 
+TSessionGuard::TSessionGuard(TPlayerPrivate& AP) : FLock(AP.SessionLock) {
+  if (GetCurrentThreadId() != MainThreadID()) {
+    FLock.Acquire();
+    return;
+  }
+  while (!FLock.TryEnter()) CheckSynchronize(1);
+}
+
 void TPlayerPrivate::SetLastErrMsg(const String& AText) {
   TGuard guard(ErrLock);
   LastErrMsg = AText;

@@ -1266,3 +1266,20 @@ TEST_F(PlayerTest, OpeningTheNextClipAtTheEndPlaysThreeClipsInARow) {
     EXPECT_EQ(opened, (std::vector<bool>{true, true}));
   }
 }
+
+// Another thread of the host's holds the session (it switches a stream) and
+// logs a line, which waits for the host's thread: a pause asked there
+// meanwhile serves that line while it waits for the session.
+TEST_F(PlayerTest, AHostCallWaitingForTheSessionServesTheHostsThread) {
+  TCustomPlayer player;
+  std::atomic<bool> held{false}, served{false};
+  std::thread holder([&] {
+    TSessionGuard session(player.Priv());
+    held = true;
+    TThread::Synchronize(nullptr, [&] { served = true; });
+  });
+  while (!held) std::this_thread::yield();
+  player.Pause();
+  EXPECT_TRUE(served);
+  holder.join();
+}
