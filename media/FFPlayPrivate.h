@@ -215,8 +215,8 @@ struct TPlayerPrivate {
   std::atomic<TVideoState*> VideoState{nullptr};
   // Held by the host's calls while they touch the open session, and by the
   // teardown while it takes the session away: a session that ends by itself
-  // is not freed under a pause or a seek. Nothing that waits for another
-  // thread of the player, nor serves the host's thread, runs under it.
+  // is not freed under a pause or a seek. Nothing under it serves the host's
+  // thread or waits long (a pause waits a quarter of a second at most).
   TCriticalSection SessionLock;
   // The state of an open under way, for Stop and the abort check.
   std::atomic<TVideoState*> OpeningState{nullptr};
@@ -277,9 +277,9 @@ struct TPlayerPrivate {
   void EventLoop();
   // Lets the event thread of the last session hand its last events (its
   // stop among them) to the host, ends it and empties the ring, so that the
-  // next session's thread starts with its own events only.
-  // Opened from inside one of this player's events, the thread delivering it
-  // cannot be waited for: it is told to end and retired instead.
+  // next session's thread starts with its own events only. Opened from
+  // inside one of this player's events, the thread delivering it cannot be
+  // waited for: it is told to end and retired instead.
   void EndEventThread();
   // Frees the retired event threads that ended; AWait waits for all of them.
   void ReapEventThreads(bool AWait);

@@ -161,8 +161,8 @@ void TPlayerPrivate::EndEventThread() {
     EventThread = nullptr;
   }
   if (EventThread) {
-    // It leaves by itself once it handed over the stop. A host that opens
-    // from inside one of its events cannot let it finish: that wait ends.
+    // It leaves by itself once it handed over the stop; the wait has an end
+    // all the same.
     const bool serving = GetCurrentThreadId() == MainThreadID();
     for (Integer i = 0; i < 200 && !EventThread->Finished(); ++i) {
       if (serving)
