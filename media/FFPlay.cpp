@@ -101,6 +101,7 @@ TCustomPlayer::~TCustomPlayer() {
   if (gActivePlayer == this) gActivePlayer = nullptr;
   delete FPriv->EventThread;
   FPriv->EventThread = nullptr;
+  FPriv->ReapEventThreads(true);
   // the options need only FFmpeg: a player whose SDL failed to load frees them too
   if (FPriv->OptionsInitialised && FFLoad::Loader()->Loaded(PlayerLibraries)) FFUtils::FreeOptions(FPriv->Options);
   FFPlay::FreeFlushPacket(FPriv->flush_pkt);
@@ -282,12 +283,19 @@ bool TCustomPlayer::Open(const String& AFileName, HWND AScreenHandle, bool APaus
 
 void TCustomPlayer::Stop(bool AWaitForStop) {
   TPlayerPrivate& p = *FPriv;
-  if (TVideoState* is = p.VideoState) {
-    if (is->paused) {
-      FFPlay::StreamTogglePause(is);
-      p.Stepping = false;
+  bool open = false;
+  {
+    TSessionGuard session(p);
+    if (TVideoState* is = p.VideoState) {
+      open = true;
+      if (is->paused) {
+        FFPlay::StreamTogglePause(is);
+        p.Stepping = false;
+      }
+      FFPlay::PushQuitEvent(is);
     }
-    FFPlay::PushQuitEvent(is);
+  }
+  if (open) {
     if (AWaitForStop) {
       p.WaitForStop();
       p.CloseSDL();
@@ -306,35 +314,56 @@ void TCustomPlayer::Stop(bool AWaitForStop) {
 
 // ---- seeking and pausing
 
+// The calls below touch the open session under the session lock only, so
+// that a session the play thread ends meanwhile is not freed under them.
+
 void TCustomPlayer::Seek(const TSeekFlags& ASeekFlags, bool AWaitForSeekEnd, Int64 ATimeStamp) {
-  TVideoState* is = FPriv->SteerableState();
-  if (!is || ATimeStamp == PlayerNoTime) return;
-  Int64 target = ATimeStamp;
-  if (!ASeekFlags.Contains(sfByte)) {
-    if (is->Duration > 0) target = std::min(target, is->Duration);
-    if (is->ic->start_time != AV_NOPTS_VALUE)
-      target = target == 0 ? is->ic->start_time - std::llround(is->frame_delay * 1000000.0 / 2)
-                           : is->ic->start_time + target;
+  TVideoState* is;
+  bool video;
+  {
+    TSessionGuard session(*FPriv);
+    is = FPriv->SteerableState();
+    if (!is || ATimeStamp == PlayerNoTime) return;
+    Int64 target = ATimeStamp;
+    if (!ASeekFlags.Contains(sfByte)) {
+      if (is->Duration > 0) target = std::min(target, is->Duration);
+      if (is->ic->start_time != AV_NOPTS_VALUE)
+        target = target == 0 ? is->ic->start_time - std::llround(is->frame_delay * 1000000.0 / 2)
+                             : is->ic->start_time + target;
+    }
+    if (!FFPlay::StreamSeek(is, target, 0, FFBaseComponent::SeekFlagsToInt(ASeekFlags))) return;
+    video = is->video_st != nullptr;
   }
-  FFPlay::StreamSeek(is, target, 0, FFBaseComponent::SeekFlagsToInt(ASeekFlags), AWaitForSeekEnd);
+  // The wait serves the host's thread: not under the lock.
+  if (AWaitForSeekEnd) FFPlay::WaitForSeekEnd(*FPriv, is, video);
 }
 
 void TCustomPlayer::SeekDelta(const TSeekFlags& ASeekFlags, bool AWaitForSeekEnd, Double ADelta) {
-  TVideoState* is = FPriv->SteerableState();
-  if (!is) return;
-  const Integer flags = FFBaseComponent::SeekFlagsToInt(ASeekFlags);
-  if (ASeekFlags.Contains(sfByte)) {
-    const Double delta = is->ic->bit_rate > 0 ? ADelta * is->ic->bit_rate / 8.0 : ADelta * 180000.0;
-    const Int64 pos = (is->ic->pb ? FFAPI::avio_seek(is->ic->pb, 0, SEEK_CUR) : 0) + static_cast<Int64>(delta);
-    FFPlay::StreamSeek(is, pos, static_cast<Int64>(delta), flags, AWaitForSeekEnd);
-    return;
+  TVideoState* is;
+  bool video;
+  {
+    TSessionGuard session(*FPriv);
+    is = FPriv->SteerableState();
+    if (!is) return;
+    const Integer flags = FFBaseComponent::SeekFlagsToInt(ASeekFlags);
+    bool asked;
+    if (ASeekFlags.Contains(sfByte)) {
+      const Double delta = is->ic->bit_rate > 0 ? ADelta * is->ic->bit_rate / 8.0 : ADelta * 180000.0;
+      const Int64 pos = (is->ic->pb ? FFAPI::avio_seek(is->ic->pb, 0, SEEK_CUR) : 0) + static_cast<Int64>(delta);
+      asked = FFPlay::StreamSeek(is, pos, static_cast<Int64>(delta), flags);
+    } else {
+      const Double clock = is->video_st ? FFPlay::GetVideoClock(is) : FFPlay::GetMasterClock(is);
+      asked = FFPlay::StreamSeek(is, std::llround((clock + ADelta) * 1000000.0), std::llround(ADelta * 1000000.0),
+                                 flags);
+    }
+    if (!asked) return;
+    video = is->video_st != nullptr;
   }
-  const Double clock = is->video_st ? FFPlay::GetVideoClock(is) : FFPlay::GetMasterClock(is);
-  FFPlay::StreamSeek(is, std::llround((clock + ADelta) * 1000000.0), std::llround(ADelta * 1000000.0), flags,
-                     AWaitForSeekEnd);
+  if (AWaitForSeekEnd) FFPlay::WaitForSeekEnd(*FPriv, is, video);
 }
 
 void TCustomPlayer::Pause() {
+  TSessionGuard session(*FPriv);
   TVideoState* is = FPriv->SteerableState();
   if (!is || is->paused) return;
   FFPlay::StreamTogglePause(is);
@@ -343,6 +372,7 @@ void TCustomPlayer::Pause() {
 }
 
 void TCustomPlayer::Resume() {
+  TSessionGuard session(*FPriv);
   TVideoState* is = FPriv->SteerableState();
   if (!is || !is->paused) return;
   FFPlay::StreamTogglePause(is);
@@ -351,6 +381,7 @@ void TCustomPlayer::Resume() {
 }
 
 void TCustomPlayer::TogglePause() {
+  TSessionGuard session(*FPriv);
   TVideoState* is = FPriv->SteerableState();
   if (!is) return;
   FFPlay::StreamTogglePause(is);
@@ -359,6 +390,7 @@ void TCustomPlayer::TogglePause() {
 }
 
 void TCustomPlayer::StepToNextFrame() {
+  TSessionGuard session(*FPriv);
   TVideoState* is = FPriv->SteerableState();
   if (!is) return;
   if (is->paused) FFPlay::StreamTogglePause(is);
@@ -366,10 +398,12 @@ void TCustomPlayer::StepToNextFrame() {
 }
 
 void TCustomPlayer::FlushQueue() {
+  TSessionGuard session(*FPriv);
   if (TVideoState* is = FPriv->VideoState) is->flush_req = 1;
 }
 
 void TCustomPlayer::ToggleAudioDisplay() {
+  TSessionGuard session(*FPriv);
   TVideoState* is = FPriv->VideoState;
   if (!is) return;
   is->show_mode = (is->show_mode + 1) % 3;
@@ -386,6 +420,7 @@ TBitmap* TCustomPlayer::CurrentFrame(Int64& APTS) {
   if (!p.Frame) p.Frame = std::make_unique<TBitmap>();
   TBitmap* bitmap = p.Frame.get();
   APTS = -1;
+  TSessionGuard session(p);
   TVideoState* is = p.VideoState;
   if (!is || !is->video_st || !is->video_dec) {
     bitmap->SetSize(0, 0);
@@ -450,6 +485,7 @@ void TCustomPlayer::SetMute(bool AValue) { FPriv->Mute = AValue; }
 void TCustomPlayer::SetAspectRatio(Single AValue) {
   if (AValue == FAspectRatio) return;
   FAspectRatio = AValue;
+  TSessionGuard session(*FPriv);
   if (TVideoState* is = FPriv->VideoState) FFPlay::PushRedisplayEvent(is);
 }
 
@@ -476,6 +512,7 @@ void TCustomPlayer::SetForceFrameRate(const String& AValue) {
   if (!AValue.empty() && libs && FFAPI::av_parse_video_rate(&rate, StringToUTF8(AValue).c_str()) < 0)
     throw Exception(Format(u"Incorrect frame rate: %s", {AValue}));
   FForceFrameRate = AValue;
+  TSessionGuard session(*FPriv);
   TVideoState* is = FPriv->VideoState;
   if (!is || !is->video_st || AValue.empty() || rate.num <= 0) return;
   const AVRational codec = is->video_dec->framerate.num > 0 ? is->video_dec->framerate : is->video_st->avg_frame_rate;
@@ -506,6 +543,7 @@ void TCustomPlayer::SetStartTime(Int64 AValue) {
 TPlayState TCustomPlayer::PlayState() const { return static_cast<TPlayState>(FPriv->PlayState.load()); }
 
 bool TCustomPlayer::Paused() const {
+  TSessionGuard session(*FPriv);
   TVideoState* is = FPriv->VideoState;
   return !is || is->paused;
 }
@@ -514,27 +552,33 @@ bool TCustomPlayer::Seeking() const { return FPriv->Seeking; }
 Int64 TCustomPlayer::CurrentPTS() const { return FPriv->CurrentPTS; }
 
 Integer TCustomPlayer::AudioStreamIndex() const {
+  TSessionGuard session(*FPriv);
   TVideoState* is = FPriv->VideoState;
   return is ? is->audio_stream.load() : -1;
 }
 Integer TCustomPlayer::VideoStreamIndex() const {
+  TSessionGuard session(*FPriv);
   TVideoState* is = FPriv->VideoState;
   return is ? is->video_stream.load() : -1;
 }
 Integer TCustomPlayer::SubtitleStreamIndex() const {
+  TSessionGuard session(*FPriv);
   TVideoState* is = FPriv->VideoState;
   return is ? is->subtitle_stream.load() : -1;
 }
 
 void TCustomPlayer::SetAudioStreamIndex(Integer AValue) {
+  TSessionGuard session(*FPriv);
   if (TVideoState* is = FPriv->VideoState; is && AValue != is->audio_stream)
     FFPlay::StreamSwitch(is, AVMEDIA_TYPE_AUDIO, AValue);
 }
 void TCustomPlayer::SetVideoStreamIndex(Integer AValue) {
+  TSessionGuard session(*FPriv);
   if (TVideoState* is = FPriv->VideoState; is && AValue != is->video_stream)
     FFPlay::StreamSwitch(is, AVMEDIA_TYPE_VIDEO, AValue);
 }
 void TCustomPlayer::SetSubtitleStreamIndex(Integer AValue) {
+  TSessionGuard session(*FPriv);
   if (TVideoState* is = FPriv->VideoState; is && AValue != is->subtitle_stream)
     FFPlay::StreamSwitch(is, AVMEDIA_TYPE_SUBTITLE, AValue);
 }

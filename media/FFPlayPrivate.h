@@ -213,6 +213,11 @@ struct TPlayerPrivate {
   TCriticalSection ErrLock;
 
   std::atomic<TVideoState*> VideoState{nullptr};
+  // Held by the host's calls while they touch the open session, and by the
+  // teardown while it takes the session away: a session that ends by itself
+  // is not freed under a pause or a seek. Nothing under it serves the host's
+  // thread or waits long (a pause waits a quarter of a second at most).
+  TCriticalSection SessionLock;
   // The state of an open under way, for Stop and the abort check.
   std::atomic<TVideoState*> OpeningState{nullptr};
   std::atomic<Int64> LastRead{NoBlockingRead};
@@ -250,6 +255,9 @@ struct TPlayerPrivate {
   TPlayEventEntry Events[10];
 
   TEventThread* EventThread = nullptr;
+  // Event threads let go while they delivered the event that opened the next
+  // file: they end once that delivery returns, and are freed afterwards.
+  std::vector<TEventThread*> RetiredEventThreads;
   TPlayThread* PlayThread = nullptr;
   TMutex DataLock;
   TEvent SeekEvent{true, true};
@@ -269,8 +277,14 @@ struct TPlayerPrivate {
   void EventLoop();
   // Lets the event thread of the last session hand its last events (its
   // stop among them) to the host, ends it and empties the ring, so that the
-  // next session's thread starts with its own events only.
+  // next session's thread starts with its own events only. Opened from
+  // inside one of this player's events, the thread delivering it cannot be
+  // waited for: it is told to end and retired instead.
   void EndEventThread();
+  // Frees the retired event threads that ended; AWait waits for all of them.
+  void ReapEventThreads(bool AWait);
+  // True on a thread that is delivering one of this player's events.
+  bool InsideEvent() const;
   void WaitForStop();
   bool InitSDL(HWND AWindow);
   void CloseSDL();
@@ -288,6 +302,20 @@ struct TPlayerPrivate {
   // The interrupt handlers of the read thread; the sender is the player.
   bool ReadTimeoutCheck(TObject* Sender);
   bool AbortCheck(TObject* Sender);
+};
+
+// Holds the session lock of a player for a scope. On the host's thread the
+// wait for it serves the host's calls: the holder may be another thread
+// that waits for one (a line it logs).
+class TSessionGuard {
+ public:
+  explicit TSessionGuard(TPlayerPrivate& AP);
+  ~TSessionGuard() { FLock.Release(); }
+  TSessionGuard(const TSessionGuard&) = delete;
+  TSessionGuard& operator=(const TSessionGuard&) = delete;
+
+ private:
+  TCriticalSection& FLock;
 };
 
 // The thread that runs SDL's event loop for one open file.
@@ -342,7 +370,12 @@ Double GetExternalClock(TVideoState* is);
 Double GetMasterClock(TVideoState* is);
 Double ComputeTargetDelay(TVideoState* is, Double pts);
 Integer SynchronizeAudio(TVideoState* is, int16_t* samples, Integer size, Double pts);
-void StreamSeek(TVideoState* is, Int64 pos, Int64 rel, Integer flags, bool wait);
+// Asks for a seek; false when one is pending already.
+bool StreamSeek(TVideoState* is, Int64 pos, Int64 rel, Integer flags);
+// Waits until the seek asked of the session is done (and its first picture
+// shown, AVideo), or the session ends. Serves the host's thread; reads
+// nothing of the session, which may be gone.
+void WaitForSeekEnd(TPlayerPrivate& p, TVideoState* is, bool AVideo);
 void StreamTogglePause(TVideoState* is);
 
 // ---- audio

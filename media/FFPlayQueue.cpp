@@ -235,8 +235,8 @@ Integer SynchronizeAudio(TVideoState* is, int16_t* samples, Integer size, Double
 
 // ---- control requests
 
-void StreamSeek(TVideoState* is, Int64 pos, Int64 rel, Integer flags, bool wait) {
-  if (is->seek_req) return;
+bool StreamSeek(TVideoState* is, Int64 pos, Int64 rel, Integer flags) {
+  if (is->seek_req) return false;
   TPlayerPrivate& p = is->Owner->Priv();
   p.Seeking = true;
   is->seek_paused = is->paused.load();
@@ -245,11 +245,14 @@ void StreamSeek(TVideoState* is, Int64 pos, Int64 rel, Integer flags, bool wait)
   is->seek_flags = flags & 0xF;
   p.SeekEvent.ResetEvent();
   is->seek_req = 1;
-  if (!wait) return;
+  return true;
+}
+
+void WaitForSeekEnd(TPlayerPrivate& p, TVideoState* is, bool AVideo) {
   // A session that ends meanwhile seeks no more: the wait ends with it.
   auto open = [&p, is] { return p.VideoState == is && !p.QuitRequested; };
   while (p.SeekEvent.WaitFor(100) == wrTimeout && open()) ServeMainThread();
-  if (open() && is->video_st)
+  if (open() && AVideo)
     while (p.PictEvent.WaitFor(100) == wrTimeout && open()) ServeMainThread();
 }
 

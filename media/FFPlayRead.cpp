@@ -675,9 +675,15 @@ void StreamClose(TVideoState* is) {
 
 void DoExit(TCustomPlayer* player) {
   TPlayerPrivate& p = player->Priv();
-  if (TVideoState* is = p.VideoState) {
+  TVideoState* is;
+  {
+    // Taken away first, once no call of the host touches it: what the host
+    // calls from now on finds no session, and the close may take its time.
+    TSessionGuard session(p);
+    is = p.VideoState.exchange(nullptr);
+  }
+  if (is) {
     StreamClose(is);
-    p.VideoState = nullptr;
     delete is;
   }
   p.CloseSDL();

@@ -38,6 +38,14 @@ struct TGuard {
 
 }  // namespace
 
+TSessionGuard::TSessionGuard(TPlayerPrivate& AP) : FLock(AP.SessionLock) {
+  if (GetCurrentThreadId() != MainThreadID()) {
+    FLock.Acquire();
+    return;
+  }
+  while (!FLock.TryEnter()) CheckSynchronize(1);
+}
+
 void TPlayerPrivate::SetLastErrMsg(const String& AText) {
   TGuard guard(ErrLock);
   LastErrMsg = AText;
@@ -97,6 +105,13 @@ void TPlayerPrivate::SetPlayState(TPlayState AState) {
     PostPlayEvent({3, 0});
 }
 
+namespace {
+// The player whose event this thread is delivering, if any.
+thread_local const TPlayerPrivate* tDelivering = nullptr;
+}  // namespace
+
+bool TPlayerPrivate::InsideEvent() const { return tDelivering == this; }
+
 void TEventThread::Execute() {
   TPlayerPrivate& p = FOwner->Priv();
   TCustomPlayer* player = FOwner;
@@ -105,6 +120,11 @@ void TEventThread::Execute() {
     if (p.TakePlayEvent(e)) {
       bool leave = false;
       auto deliver = [&] {
+        struct TDelivering {
+          explicit TDelivering(const TPlayerPrivate* AP) : Outer(tDelivering) { tDelivering = AP; }
+          ~TDelivering() { tDelivering = Outer; }
+          const TPlayerPrivate* Outer;
+        } delivering(&p);
         if (e.Kind == 1) {
           player->OnPosition(player, e.Value);
         } else if (e.Kind == 2) {
@@ -130,9 +150,19 @@ void TEventThread::Execute() {
 }
 
 void TPlayerPrivate::EndEventThread() {
+  ReapEventThreads(false);
+  if (EventThread && InsideEvent()) {
+    // The host opens from inside an event: the thread delivering it waits
+    // for this very call (or is this thread). It ends as the delivery
+    // returns, without taking the next session's events; the last
+    // session's stop is not delivered, the host having moved on.
+    EventThread->Terminate();
+    RetiredEventThreads.push_back(EventThread);
+    EventThread = nullptr;
+  }
   if (EventThread) {
-    // It leaves by itself once it handed over the stop. A host that opens
-    // from inside one of its events cannot let it finish: that wait ends.
+    // It leaves by itself once it handed over the stop; the wait has an end
+    // all the same.
     const bool serving = GetCurrentThreadId() == MainThreadID();
     for (Integer i = 0; i < 200 && !EventThread->Finished(); ++i) {
       if (serving)
@@ -147,6 +177,26 @@ void TPlayerPrivate::EndEventThread() {
   Header = Tailer = 0;
   RingEmpty = true;
   RingEvent.ResetEvent();
+}
+
+void TPlayerPrivate::ReapEventThreads(bool AWait) {
+  const bool serving = GetCurrentThreadId() == MainThreadID();
+  for (auto it = RetiredEventThreads.begin(); it != RetiredEventThreads.end();) {
+    TEventThread* thread = *it;
+    if (AWait)
+      while (!thread->Finished()) {
+        if (serving)
+          CheckSynchronize(10);
+        else
+          Sleep(10);
+      }
+    if (!thread->Finished()) {
+      ++it;
+      continue;
+    }
+    delete thread;
+    it = RetiredEventThreads.erase(it);
+  }
 }
 
 // ---- the play thread and SDL's events
@@ -290,13 +340,14 @@ void ReleaseScreen(HWND wnd, WNDPROC prev, bool hijacked) {
 
 LRESULT TPlayerPrivate::ScreenWndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   const WNDPROC prev = ScreenWndProcPrev;
-  TVideoState* is = VideoState;
   switch (msg) {
-    case WM_PAINT:
+    case WM_PAINT: {
       // SDL draws in its own window over this one: while paused the last
       // picture is drawn again.
-      if (is && is->paused) FFPlay::PushEvent(SDL, SDL_VIDEOEXPOSE, is);
+      TSessionGuard session(*this);
+      if (TVideoState* is = VideoState; is && is->paused) FFPlay::PushEvent(SDL, SDL_VIDEOEXPOSE, is);
       break;
+    }
     case WM_ERASEBKGND:
       return 1;
     case WM_CLOSE:

@@ -300,8 +300,8 @@ TEST_F(PlayerTest, SecondSeekWhilePendingIsIgnored) {
   TCustomPlayer player;
   TVideoState is;
   is.Owner = &player;
-  FFPlay::StreamSeek(&is, 1000, 0, 0, false);
-  FFPlay::StreamSeek(&is, 2000, 0, 1, false);
+  EXPECT_TRUE(FFPlay::StreamSeek(&is, 1000, 0, 0));
+  EXPECT_FALSE(FFPlay::StreamSeek(&is, 2000, 0, 1));
   EXPECT_EQ(is.seek_pos, 1000);
   EXPECT_EQ(is.seek_flags, 0);
   EXPECT_TRUE(player.Seeking());
@@ -1161,3 +1161,125 @@ TEST_F(PlayerTest, TheHostWindowKeepsItsWindowAndGetsClicksAndItsProcedureBack) 
 }
 
 }  // namespace
+
+// ---- sessions that end while the host steers them
+
+// A host that pauses, resumes, steps and seeks from its own thread while the
+// session ends by itself under it: its play window ends with rtStop, or its
+// play window is closed (SDL's quit). No call may touch the session's state
+// once the play thread has freed it.
+TEST_F(PlayerTest, SteeringASessionThatEndsByItselfTouchesNoFreedState) {
+  const std::string clip = Temp.Path().string() + "/steered.mkv";
+  TClipSpec spec;
+  spec.Width = 64;
+  spec.Height = 48;
+  spec.RateNum = spec.Gop = 10;
+  spec.Seconds = 0.6;
+  MakeClip(clip, spec);
+  auto player = NewPlayer();
+  TPlayerPrivate& p = player->Priv();
+  const int rounds = 40;
+  int steered = 0;
+  for (int round = 0; round < rounds; ++round) {
+    SCOPED_TRACE(round);
+    const bool closeWindow = round % 2 == 1;
+    if (!closeWindow) {
+      player->SetPlayTime(100000 + 20000 * (round % 5));
+      player->SetRepeatType(rtStop);
+    }
+    ASSERT_TRUE(player->Open(UTF8ToString(clip))) << StringToUTF8(player->LastErrMsg());
+    const auto start = std::chrono::steady_clock::now();
+    // A file steered this hard may not get to the end of its play window
+    // in time on a busy machine: its window is closed then.
+    const auto closeAt =
+        start + (closeWindow ? std::chrono::milliseconds(20 + 15 * (round % 7)) : std::chrono::milliseconds(3000));
+    bool closed = false;
+    for (int i = 0; player->PlayState() != psStop; ++i) {
+      ASSERT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10))
+          << player->PlayState() << " at " << player->CurrentPTS() << (player->Paused() ? " paused" : "")
+          << (p.QuitRequested ? " quitting" : "") << " after " << i;
+      if (!closed && std::chrono::steady_clock::now() >= closeAt) {
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        p.SDL.SDL_PushEvent(&quit);
+        closed = true;
+      }
+      // Seeks and flushes now and then only: each throws the queued
+      // packets away, and a session always flushed never gets to its end.
+      switch (i % 8) {
+        case 0: player->Pause(); break;
+        case 1: player->Resume(); break;
+        case 2: player->TogglePause(); break;
+        case 3:
+          if (i % 32 == 3) player->Seek(TSeekFlags{sfAny}, i % 64 == 3, 300000);
+          break;
+        case 4:
+          if (i % 32 == 12) player->SeekDelta(TSeekFlags(), false, 0.05);
+          break;
+        case 5: player->StepToNextFrame(); break;
+        case 6:
+          player->Resume();
+          player->CurrentFrame();
+          break;
+        default:
+          // Every redisplay is an event in SDL's queue, which drops what
+          // comes when it is full (a quit among them).
+          if (i % 128 == 7) player->ToggleAudioDisplay();
+          if (i % 128 == 15) player->FlushQueue();
+          break;
+      }
+      ++steered;
+      // In bursts, so that the file still plays on.
+      CheckSynchronize(i % 8 == 7 ? 5 : 1);
+    }
+    player->Stop(true);
+  }
+  EXPECT_GT(steered, rounds);
+}
+
+// A playlist-like host opens the next clip from inside the player's own
+// event, at the end of the one before; with the events on the host's thread
+// and on the player's own event thread.
+TEST_F(PlayerTest, OpeningTheNextClipAtTheEndPlaysThreeClipsInARow) {
+  std::vector<std::string> clips;
+  for (int i = 0; i < 3; ++i) clips.push_back(ToneClip(0.3 + 0.1 * i, "list" + std::to_string(i) + ".wav"));
+  for (bool mainThread : {true, false}) {
+    SCOPED_TRACE(mainThread);
+    auto player = NewPlayer();
+    player->SetTriggerEventInMainThread(mainThread);
+    // The handler runs once a clip, each time after the last one's Open.
+    std::vector<std::string> ended;
+    std::vector<bool> opened;
+    std::atomic<size_t> ends{0};
+    player->OnState = [&](TObject*, TPlayState s) {
+      if (s != psEnd) return;
+      ended.push_back(StringToUTF8(player->FileName()));
+      if (ended.size() < clips.size()) opened.push_back(player->Open(UTF8ToString(clips[ended.size()])));
+      ends = ended.size();
+    };
+    ASSERT_TRUE(player->Open(UTF8ToString(clips[0]))) << StringToUTF8(player->LastErrMsg());
+    const bool done = WaitUntil([&] { return ends == clips.size(); }, 20000);
+    player->Stop(true);
+    player->OnState = nullptr;
+    ASSERT_TRUE(done);
+    EXPECT_EQ(ended, clips);
+    EXPECT_EQ(opened, (std::vector<bool>{true, true}));
+  }
+}
+
+// Another thread of the host's holds the session (it switches a stream) and
+// logs a line, which waits for the host's thread: a pause asked there
+// meanwhile serves that line while it waits for the session.
+TEST_F(PlayerTest, AHostCallWaitingForTheSessionServesTheHostsThread) {
+  TCustomPlayer player;
+  std::atomic<bool> held{false}, served{false};
+  std::thread holder([&] {
+    TSessionGuard session(player.Priv());
+    held = true;
+    TThread::Synchronize(nullptr, [&] { served = true; });
+  });
+  while (!held) std::this_thread::yield();
+  player.Pause();
+  EXPECT_TRUE(served);
+  holder.join();
+}
