@@ -119,13 +119,8 @@ TEST_F(MainWindowPlayer, TheEndLeavesTheFilePausedAtItsStartAndPlayResumesFromTh
 // where it is; the release seeks to where the thumb was let go.
 TEST_F(MainWindowPlayer, ADraggedThumbSeeksOnlyOnRelease) {
   const std::string clip = (FDir.Path() / "drag.mkv").string();
-  TClipSpec spec;
-  spec.Width = 64;
-  spec.Height = 48;
-  spec.RateNum = spec.Gop = 10;
   // long enough that a slow start (under a sanitizer) is still far from where the drag ends
-  spec.Seconds = 32;
-  MakeClip(clip, spec);
+  MakeClip(clip, TClipSpec::Tiny(32));
   AddJob(u"MP4", clip, "v");
   ClickAt(Form1->ButtonPlay, 5, 5);
   ASSERT_TRUE(Form1->isPlaying);

@@ -51,6 +51,17 @@ struct TClipSpec {
   double Amplitude = 0.5;
   // A DVB subtitle stream with one picture a second.
   bool Subtitles = false;
+
+  // 64 x 48 at 10 pictures a second, a key picture each second: quick to
+  // make and to play, and seeks land on whole seconds.
+  static TClipSpec Tiny(double ASeconds) {
+    TClipSpec spec;
+    spec.Width = 64;
+    spec.Height = 48;
+    spec.RateNum = spec.Gop = 10;
+    spec.Seconds = ASeconds;
+    return spec;
+  }
 };
 
 // Writes a clip of a moving test pattern and a 440 Hz tone; the container

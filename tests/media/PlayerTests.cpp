@@ -150,12 +150,7 @@ TEST_F(PlayerTest, TwoPlayersShareSDLAndTheSecondOpenEndsTheFirst) {
 // still going; every other round it stops the file in the middle instead.
 TEST_F(PlayerTest, PlayingAgainRightAfterTheEndOrAStopPlaysTheNewFile) {
   const std::string clip = Temp.Path().string() + "/short.mkv";
-  TClipSpec spec;
-  spec.Width = 64;
-  spec.Height = 48;
-  spec.RateNum = spec.Gop = 10;
-  spec.Seconds = 1;
-  MakeClip(clip, spec);
+  MakeClip(clip, TClipSpec::Tiny(1));
   auto player = NewPlayer();
   std::vector<TPlayState> states;
   Int64 furthest = -1;
@@ -1170,12 +1165,7 @@ TEST_F(PlayerTest, TheHostWindowKeepsItsWindowAndGetsClicksAndItsProcedureBack) 
 // once the play thread has freed it.
 TEST_F(PlayerTest, SteeringASessionThatEndsByItselfTouchesNoFreedState) {
   const std::string clip = Temp.Path().string() + "/steered.mkv";
-  TClipSpec spec;
-  spec.Width = 64;
-  spec.Height = 48;
-  spec.RateNum = spec.Gop = 10;
-  spec.Seconds = 0.6;
-  MakeClip(clip, spec);
+  MakeClip(clip, TClipSpec::Tiny(0.6));
   auto player = NewPlayer();
   TPlayerPrivate& p = player->Priv();
   const int rounds = 40;
