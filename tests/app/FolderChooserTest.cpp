@@ -10,6 +10,7 @@
 #include "app/PJShellFolders.h"
 #include "app/UnitOpenDirectory.h"
 #include "core/Files.h"
+#include "core/Threads.h"
 #include "core/Units.h"
 #include "core/Utf.h"
 #include "framework/Forms.h"
@@ -41,6 +42,7 @@ class FolderChooser : public fwtest::TFrameworkTest {
     TFrameworkTest::TearDown();
     FinalizeUnits();
     qvUnits::Clear();
+    StartSynchronize();  // the units' end stopped the hand-overs of workers
   }
   // Answers the browser in turn; each answer first lets `look` see the open
   // browser window.
