@@ -10,6 +10,7 @@
 #include "app/PJShellFolders.h"
 #include "app/UnitOpenDirectory.h"
 #include "core/Files.h"
+#include "core/ScopeGuard.h"
 #include "core/Threads.h"
 #include "core/Units.h"
 #include "core/Utf.h"
@@ -123,6 +124,9 @@ TEST_F(FolderChooser, OpenDirectoryCentresTheBrowserOnTheScreenWithHalvesTowardZ
   struct Case {
     Integer width, height;
   } screens[] = {{1025, 769}, {1024, 768}, {301, 201}};  // the last is smaller than the browser
+  // the display outlives the test: later windows get their screen back
+  const std::vector<TMonitorDesc> before = Drv->Monitors();
+  auto restore = ScopeExit([&] { Drv->SetMonitors(before); });
   for (const Case& s : screens) {
     SCOPED_TRACE(std::to_string(s.width) + "x" + std::to_string(s.height));
     Drv->SetMonitors({TMonitorDesc{TRect{0, 0, s.width, s.height}, TRect{0, 0, s.width, s.height}, 96, true, u"one"}});
