@@ -109,9 +109,16 @@ const fs::path& TwinTitleFolder() {
                           "\">\n<vmgm/>\n<titleset><titles><video format=\"pal\" aspect=\"4:3\"/>"
                           "<audio lang=\"en\"/><pgc><vob file=\"" + mpg.string() +
                           "\"/></pgc><pgc><vob file=\"" + mpg.string() + "\"/></pgc></titles></titleset>\n</dvdauthor>\n");
+    // dvdauthor reads its norm from the environment; later tests see it unset
+    const char* norm = std::getenv("VIDEO_FORMAT");
+    const std::string kept = norm ? norm : "";
     setenv("VIDEO_FORMAT", "PAL", 1);
-    if (qvTest::RunProgram({"dvdauthor", "-x", (dir.Path() / "twin.xml").string()}, "", "") != 0) return fs::path();
-    return out;
+    const int code = qvTest::RunProgram({"dvdauthor", "-x", (dir.Path() / "twin.xml").string()}, "", "");
+    if (norm)
+      setenv("VIDEO_FORMAT", kept.c_str(), 1);
+    else
+      unsetenv("VIDEO_FORMAT");
+    return code == 0 ? out : fs::path();
   }();
   return folder;
 }
