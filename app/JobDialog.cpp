@@ -86,7 +86,8 @@ void AddJobRow(IJobListHost& AHost, Integer AIndex, const String& ATask, const S
   cells->Add(ATask);
   cells->Add(AProfile == u"Images/Pictures" ? AGrid.RowValue(grVideoCodec) : AProfile);
   cells->Add(ASource);
-  OutputNaming::BuildOutputName(AGrid, ASource, AFolderText, AExtension, ListedOutputs(AHost));
+  OutputNaming::BuildOutputName(AGrid, ASource, AFolderText, AExtension, ListedOutputs(AHost),
+                                OutputNaming::WritesThumbnail(AProfile));
   const String output = AGrid.RowValue(grOutputFile);
   // A DVD job's target is the folder its authoring fills.
   cells->Add(AProfile == u"DVD" ? ChangeFileExt(output, String()) : output);

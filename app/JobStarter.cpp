@@ -149,7 +149,8 @@ bool TJobStarter::SourcesHaveStreams(const TJobRow& ARow, Integer ATask, bool AV
 String TJobStarter::TakeOutputName(TJobRow& ARow, const String& AQueued) {
   const bool dvd = ARow.Output == u"DVD";
   const String output =
-      OutputNaming::NameFreeAtStart(AQueued, ARow.RecordIndex, dvd, Settings::ConverterSettings());
+      OutputNaming::NameFreeAtStart(AQueued, ARow.RecordIndex, dvd, Settings::ConverterSettings(),
+                                    OutputNaming::WritesThumbnail(ARow.Output));
   if (output != AQueued) {
     ListviewItemsInfo& job = JobTable::Job(ARow.RecordIndex);
     job.OutputFile = output;

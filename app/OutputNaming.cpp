@@ -46,10 +46,22 @@ bool IsJobSource(const String& name) {
   return false;
 }
 
+bool WritesThumbnail(const String& profile) { return profile == u"PSP" || profile == u"PS3"; }
+
+String ThumbnailName(const String& output) { return ChangeFileExt(output, u".THM"); }
+
 namespace {
 
-bool Taken(const String& name, bool overwrite, const std::vector<String>& listed) {
+// The thumbnail of an output of this name would replace a user's file.
+bool ThumbnailTaken(const String& name, bool overwrite) {
+  const String thumbnail = ThumbnailName(name);
+  if (IsJobSource(thumbnail)) return true;
+  return !overwrite && (FileExists(thumbnail) || DirectoryExists(thumbnail));
+}
+
+bool Taken(const String& name, bool overwrite, const std::vector<String>& listed, bool thumbnail) {
   if (IsJobSource(name)) return true;
+  if (thumbnail && ThumbnailTaken(name, overwrite)) return true;
   if (overwrite) return std::find(listed.begin(), listed.end(), name) != listed.end();
   // Without leave to overwrite, a file left by an earlier run is kept too.
   return IsOutputNameUsed(name) || FileExists(name) || DirectoryExists(name);
@@ -78,12 +90,14 @@ bool HoldsUserData(const String& name) {
   return any;
 }
 
-String NameFreeAtStart(const String& queued, Integer jobIndex, bool dvdFolder, const TConverterSettings& settings) {
+String NameFreeAtStart(const String& queued, Integer jobIndex, bool dvdFolder, const TConverterSettings& settings,
+                       bool thumbnail) {
   auto taken = [&](const String& name) {
     // A file that a job reads is never written over, not even with leave to
     // overwrite: a join would destroy its own later source, and another row
     // would read this job's output in place of the user's file.
     if (IsJobSource(name)) return true;
+    if (thumbnail && ThumbnailTaken(name, settings.Overwrite)) return true;
     if (settings.Overwrite) return false;
     if (FileExists(name) || DirectoryExists(name)) return true;
     if (dvdFolder && HoldsUserData(ChangeFileExt(name, String()))) return true;
@@ -112,18 +126,18 @@ String FrameFolderFreeAtStart(const String& wanted, const TConverterSettings& se
 }
 
 String GenerateOutputFile(const String& fileName, const String& extension, const String& word,
-                          const TConverterSettings& settings, const std::vector<String>& listed) {
+                          const TConverterSettings& settings, const std::vector<String>& listed, bool thumbnail) {
   const String suffix = settings.AddSuffix ? u"_" + word : String();
   const String base = ChangeFileExt(fileName, String());
-  auto taken = [&](const String& name) { return Taken(name, settings.Overwrite, listed); };
+  auto taken = [&](const String& name) { return Taken(name, settings.Overwrite, listed, thumbnail); };
   const String candidate = base + suffix + extension;
   if (!taken(candidate)) return candidate;
   return NextInSeries(base + suffix, 1, extension, taken);
 }
 
 String GenerateOutputFile(const String& fileName, const String& extension, const String& word,
-                          const std::vector<String>& listed) {
-  return GenerateOutputFile(fileName, extension, word, Settings::ConverterSettings(), listed);
+                          const std::vector<String>& listed, bool thumbnail) {
+  return GenerateOutputFile(fileName, extension, word, Settings::ConverterSettings(), listed, thumbnail);
 }
 
 String OutputFolderFor(const String& source, const String& folderText) {
@@ -134,17 +148,17 @@ String OutputFolderFor(const String& source, const String& folderText) {
 }
 
 String BuildOutputName(const String& source, const String& folderText, const String& extension,
-                       const std::vector<String>& listed) {
+                       const std::vector<String>& listed, bool thumbnail) {
   String name = ExtractFileName(source);
   size_t dot = name.find(u'.');
   if (dot != String::npos) name.resize(dot);
   return GenerateOutputFile(OutputFolderFor(source, folderText) + name + u"." + extension, u"." + extension, u"new",
-                            listed);
+                            listed, thumbnail);
 }
 
 String BuildOutputName(IProfileGrid& grid, const String& source, const String& folderText, const String& extension,
-                       const std::vector<String>& listed) {
-  const String output = BuildOutputName(source, folderText, extension, listed);
+                       const std::vector<String>& listed, bool thumbnail) {
+  const String output = BuildOutputName(source, folderText, extension, listed, thumbnail);
   grid.SetRowItems(grSourceFile, {source});
   grid.SetRowValue(grSourceFile, source);
   grid.SetRowItems(grOutputFile, {output});

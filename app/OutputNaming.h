@@ -21,14 +21,22 @@ bool IsOutputNameUsed(const String& name);
 // of its join sources, by name or as another name of the same file.
 bool IsJobSource(const String& name);
 
+// A "PSP" or "PS3" job also writes a thumbnail beside its output, named
+// as the output with the extension ".THM".
+bool WritesThumbnail(const String& profile);
+String ThumbnailName(const String& output);
+
 // file name "…/clip.mp4", extension ".mp4", word "new" -> "…/clip_new.mp4",
 // else "…/clip_new_1.mp4", "…/clip_new_2.mp4", ... Leave to overwrite
 // covers files on disk, not the outputs of the jobs in the list (`listed`):
-// two of those never share a name.
+// two of those never share a name. With `thumbnail`, a name whose thumbnail
+// would land on a file or folder counts as taken too, unless overwriting is
+// allowed; on a file that a job reads, always.
 String GenerateOutputFile(const String& fileName, const String& extension, const String& word,
-                          const qvApp::TConverterSettings& settings, const std::vector<String>& listed = {});
+                          const qvApp::TConverterSettings& settings, const std::vector<String>& listed = {},
+                          bool thumbnail = false);
 String GenerateOutputFile(const String& fileName, const String& extension, const String& word,
-                          const std::vector<String>& listed = {});
+                          const std::vector<String>& listed = {}, bool thumbnail = false);
 
 // The name a queued job writes when it starts. The name was free when the
 // job was queued, but a file may have appeared there since (another program,
@@ -37,9 +45,11 @@ String GenerateOutputFile(const String& fileName, const String& extension, const
 // clip_new_1.mp4, clip_new_3.mp4 -> clip_new_4.mp4). A name counts as taken
 // when a file or folder is there or another job record than jobIndex holds
 // it; for a DVD job also when its folder (the name without its extension)
-// holds anything. A file that a job reads is taken even when overwriting is
-// allowed.
-String NameFreeAtStart(const String& queued, Integer jobIndex, bool dvdFolder, const qvApp::TConverterSettings& settings);
+// holds anything; for a job that writes a thumbnail also when its thumbnail
+// name is a file or folder. A file that a job reads is taken even when
+// overwriting is allowed, as output and as thumbnail.
+String NameFreeAtStart(const String& queued, Integer jobIndex, bool dvdFolder, const qvApp::TConverterSettings& settings,
+                       bool thumbnail = false);
 
 // The folder of an image job's numbered frames: wanted, or, unless
 // overwriting is allowed and when a file or a folder holding anything is
@@ -55,12 +65,12 @@ bool HoldsUserData(const String& name);
 String OutputFolderFor(const String& source, const String& folderText);
 
 // The output name of one source for a profile extension (without its dot);
-// `listed` as for GenerateOutputFile.
+// `listed` and `thumbnail` as for GenerateOutputFile.
 String BuildOutputName(const String& source, const String& folderText, const String& extension,
-                       const std::vector<String>& listed = {});
+                       const std::vector<String>& listed = {}, bool thumbnail = false);
 // The same, written into a dialog's grid: the source as the only item and
 // value of "Source File", the output name into "Output File".
 String BuildOutputName(IProfileGrid& grid, const String& source, const String& folderText, const String& extension,
-                       const std::vector<String>& listed = {});
+                       const std::vector<String>& listed = {}, bool thumbnail = false);
 
 }  // namespace OutputNaming

@@ -9,6 +9,7 @@
 #include "app/DVDPlugIn.h"
 #include "app/FormFields.h"
 #include "app/JobTable.h"
+#include "app/OutputNaming.h"
 #include "app/PlayerPanel.h"
 #include "app/ProfileTable.h"
 #include "app/SecToHHMMSS.h"
@@ -667,12 +668,17 @@ void TForm1::FFEncoderPreviewBitmap(TObject*, const TPreviewInfo& APreviewInfo) 
   // Previews come at most every 100 ms, so frame 5 itself may never be
   // shown: the first preview from frame 5 on makes the one thumbnail.
   const String output = Cell(CurrentItem(), jcOutput);
-  if ((output == u"PSP" || output == u"PS3") && APreviewInfo.FrameNumber >= 5 && !FThumbnailWritten) {
+  if (OutputNaming::WritesThumbnail(output) && APreviewInfo.FrameNumber >= 5 && !FThumbnailWritten) {
     FThumbnailWritten = true;
+    // The output's name was chosen so that its thumbnail replaces no file;
+    // one that appeared since, or a file a job reads, is still kept.
+    const String thumbnail = OutputNaming::ThumbnailName(CurrentOutputFileName);
+    if (OutputNaming::IsJobSource(thumbnail) || (!Settings::ConverterSettings().Overwrite && FileExists(thumbnail)))
+      return;
     try {
       TJPEGImage jpeg;
       jpeg.Assign(bitmap);
-      jpeg.SaveToFile(ChangeFileExt(CurrentOutputFileName, u".THM"));
+      jpeg.SaveToFile(thumbnail);
     } catch (const Exception&) {
     }
   }

@@ -385,7 +385,7 @@ void TForm5::ButtonChooseOutputFolderClick(TObject*) {
   if (ChooseFolder(Handle(), u"Select Output Folder", folder)) OutputFolderEdit->SetText(folder);
 }
 
-void TForm5::BuildOutputName(const String& ATitle, const String& AExtension) {
+void TForm5::BuildOutputName(const String& ATitle, const String& AExtension, bool AThumbnail) {
   const String folder = IncludeTrailingPathDelimiter(OutputFolderEdit->Text());
   const String entry = Trim(ComboBox1->Text());
   DVDName = entry.size() > 3 ? entry.substr(3) : String();
@@ -397,7 +397,8 @@ void TForm5::BuildOutputName(const String& ATitle, const String& AExtension) {
   }
   const String name = discFolder + PathDelim + ATitle + u"." + AExtension;
   const String output = OutputNaming::GenerateOutputFile(
-      name, u"." + AExtension, u"new", JobList ? JobDialog::ListedOutputs(*JobList) : std::vector<String>());
+      name, u"." + AExtension, u"new", JobList ? JobDialog::ListedOutputs(*JobList) : std::vector<String>(),
+      AThumbnail);
   FGrid->SetRowItems(grSourceFile, {ComboBox1->Text()});
   FGrid->SetRowValue(grSourceFile, ComboBox1->Text());
   FGrid->SetRowItems(grOutputFile, {output});
@@ -432,7 +433,7 @@ void TForm5::ButtonOKClick(TObject*) {
     const Integer title = TitleNumber(names.Strings(i));
     const String source = CurrentDVDDrive + u"Title " + IntToStr(title) + u"  (" + label + u")";
     DVDRipperSource = names.Strings(i);
-    BuildOutputName(u"Title " + IntToStr(title), extension);
+    BuildOutputName(u"Title " + IntToStr(title), extension, OutputNaming::WritesThumbnail(profile));
     String target = FGrid->RowValue(grOutputFile);
     if (profile == u"DVD") target = ChangeFileExt(target, String());
 

@@ -135,7 +135,7 @@ class TForm5 : public TForm {
   void DeviceRemoved();
   void ApplyProfile();
   // The output name of the title being added, written into the grid.
-  void BuildOutputName(const String& ATitle, const String& AExtension);
+  void BuildOutputName(const String& ATitle, const String& AExtension, bool AThumbnail = false);
 
   TcxEditorRow* FGridRows[GridRowCount] = {};
   std::unique_ptr<IProfileGrid> FGrid;

@@ -5,6 +5,7 @@
 // window's.
 
 #include <cmath>
+#include <cstdlib>
 #include <chrono>
 #include <filesystem>
 #include <mutex>
@@ -51,9 +52,36 @@ namespace {
 std::string S(const String& s) { return StringToUTF8(s); }
 String W(const std::string& s) { return UTF8ToString(s); }
 
+// The temporary folder the process started with, read before any test runs:
+// a main-window test points TMPDIR at a folder of its own and deletes it at
+// its end, and the discs below are made once for all the tests after it.
+const std::string StartTempFolder = [] {
+  const char* tmp = std::getenv("TMPDIR");
+  return std::string(tmp && *tmp ? tmp : "/tmp");
+}();
+
+// A folder of the process's own, removed when the process ends.
+class TProcessDir {
+ public:
+  explicit TProcessDir(const char* APrefix) {
+    std::string name = StartTempFolder + "/" + APrefix + "-XXXXXX";
+    if (::mkdtemp(name.data())) FPath = name;
+  }
+  ~TProcessDir() {
+    std::error_code ec;
+    if (!FPath.empty()) fs::remove_all(FPath, ec);
+  }
+  TProcessDir(const TProcessDir&) = delete;
+  TProcessDir& operator=(const TProcessDir&) = delete;
+  const fs::path& Path() const { return FPath; }
+
+ private:
+  fs::path FPath;
+};
+
 // The fixture's image again, with the volume label the tests show.
 const fs::path& LabelledImage() {
-  static qvTest::TTempDir dir("qv-dvdfix");
+  static TProcessDir dir("qv-dvdfix");
   static const fs::path iso = [] {
     const qvTest::TDVDFixture& disc = qvTest::DVDFixture();
     const fs::path path = dir.Path() / "dvdfix.iso";
@@ -72,7 +100,7 @@ const fs::path& LabelledImage() {
 
 // A folder disc of two titles that play one MPEG, so their lengths are equal.
 const fs::path& TwinTitleFolder() {
-  static qvTest::TTempDir dir("qv-dvdtwin");
+  static TProcessDir dir("qv-dvdtwin");
   static const fs::path folder = [] {
     const fs::path mpg = fs::path(QV_DVD_FIXTURE_FOLDER) / "t3.mpg";
     const fs::path out = dir.Path() / "TWIN";
@@ -81,9 +109,16 @@ const fs::path& TwinTitleFolder() {
                           "\">\n<vmgm/>\n<titleset><titles><video format=\"pal\" aspect=\"4:3\"/>"
                           "<audio lang=\"en\"/><pgc><vob file=\"" + mpg.string() +
                           "\"/></pgc><pgc><vob file=\"" + mpg.string() + "\"/></pgc></titles></titleset>\n</dvdauthor>\n");
+    // dvdauthor reads its norm from the environment; later tests see it unset
+    const char* norm = std::getenv("VIDEO_FORMAT");
+    const std::string kept = norm ? norm : "";
     setenv("VIDEO_FORMAT", "PAL", 1);
-    if (qvTest::RunProgram({"dvdauthor", "-x", (dir.Path() / "twin.xml").string()}, "", "") != 0) return fs::path();
-    return out;
+    const int code = qvTest::RunProgram({"dvdauthor", "-x", (dir.Path() / "twin.xml").string()}, "", "");
+    if (norm)
+      setenv("VIDEO_FORMAT", kept.c_str(), 1);
+    else
+      unsetenv("VIDEO_FORMAT");
+    return code == 0 ? out : fs::path();
   }();
   return folder;
 }

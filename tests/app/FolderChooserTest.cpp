@@ -10,6 +10,8 @@
 #include "app/PJShellFolders.h"
 #include "app/UnitOpenDirectory.h"
 #include "core/Files.h"
+#include "core/ScopeGuard.h"
+#include "core/Threads.h"
 #include "core/Units.h"
 #include "core/Utf.h"
 #include "framework/Forms.h"
@@ -41,6 +43,7 @@ class FolderChooser : public fwtest::TFrameworkTest {
     TFrameworkTest::TearDown();
     FinalizeUnits();
     qvUnits::Clear();
+    StartSynchronize();  // the units' end stopped the hand-overs of workers
   }
   // Answers the browser in turn; each answer first lets `look` see the open
   // browser window.
@@ -121,6 +124,9 @@ TEST_F(FolderChooser, OpenDirectoryCentresTheBrowserOnTheScreenWithHalvesTowardZ
   struct Case {
     Integer width, height;
   } screens[] = {{1025, 769}, {1024, 768}, {301, 201}};  // the last is smaller than the browser
+  // the display outlives the test: later windows get their screen back
+  const std::vector<TMonitorDesc> before = Drv->Monitors();
+  auto restore = ScopeExit([&] { Drv->SetMonitors(before); });
   for (const Case& s : screens) {
     SCOPED_TRACE(std::to_string(s.width) + "x" + std::to_string(s.height));
     Drv->SetMonitors({TMonitorDesc{TRect{0, 0, s.width, s.height}, TRect{0, 0, s.width, s.height}, 96, true, u"one"}});

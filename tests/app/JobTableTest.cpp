@@ -161,6 +161,42 @@ TEST_F(OutputNamingTest, AFileOnDiskIsAvoidedUnlessOverwritingIsAllowed) {
   EXPECT_EQ(qvTest::ReadFile(FDir.Path() / "clip_new.mp4"), "earlier run");
 }
 
+// A PSP or PS3 job writes <output>.THM beside its output: a name whose
+// thumbnail would replace a user's file is taken, at queueing and at start.
+TEST_F(OutputNamingTest, ANameWhoseThumbnailIsAUsersFileIsTakenForAThumbnailJob) {
+  const String out = Folder();
+  qvTest::WriteFile(FDir.Path() / "clip_new.THM", "user's");
+  qvTest::WriteFile(FDir.Path() / "read_new.THM", "a job's source");
+  qvTest::WriteFile(FDir.Path() / "read_new_1.mp4", "a job's source");
+  Job(3).SourceFile = out + u"/read_new.THM";
+  Job(4).SourceFile = out + u"/read_new_1.mp4";
+  EXPECT_TRUE(OutputNaming::WritesThumbnail(u"PSP"));
+  EXPECT_TRUE(OutputNaming::WritesThumbnail(u"PS3"));
+  EXPECT_FALSE(OutputNaming::WritesThumbnail(u"MP4"));
+  EXPECT_EQ(OutputNaming::ThumbnailName(out + u"/clip_new.mp4"), out + u"/clip_new.THM");
+  struct Case {
+    bool Overwrite, Thumbnail;
+    const char16_t* Queued;
+    const char16_t* Expected;
+  } cases[] = {
+      {false, true, u"/clip_new.mp4", u"/clip_new_1.mp4"},
+      {false, false, u"/clip_new.mp4", u"/clip_new.mp4"},   // no thumbnail, no clash
+      {true, true, u"/clip_new.mp4", u"/clip_new.mp4"},     // leave to overwrite
+      {true, true, u"/read_new.mp4", u"/read_new_2.mp4"},   // a source is kept all the same
+      {false, true, u"/free_new.mp4", u"/free_new.mp4"},
+  };
+  for (const Case& c : cases) {
+    FSettings.Overwrite = c.Overwrite;
+    EXPECT_EQ(OutputNaming::NameFreeAtStart(out + c.Queued, 0, false, FSettings, c.Thumbnail), out + c.Expected)
+        << StringToUTF8(c.Queued) << " overwrite " << c.Overwrite << " thumbnail " << c.Thumbnail;
+    const String source = out + String(c.Queued).substr(0, String(c.Queued).find(u"_new"));
+    EXPECT_EQ(OutputNaming::GenerateOutputFile(source + u".avi", u".mp4", u"new", FSettings, {}, c.Thumbnail),
+              out + c.Expected)
+        << StringToUTF8(c.Queued) << " overwrite " << c.Overwrite << " thumbnail " << c.Thumbnail;
+  }
+  EXPECT_EQ(qvTest::ReadFile(FDir.Path() / "clip_new.THM"), "user's");
+}
+
 // What a queued job writes when its name was taken on disk since queueing.
 TEST_F(OutputNamingTest, AtStartATakenNameGivesWayToTheNextFreeOneOfItsSeries) {
   const String out = Folder();

@@ -225,6 +225,20 @@ TEST_F(MainWindow, ThreeGoodJobsEndInSuccessAndTheSoundPlaysOnce) {
   SavePicture("main-window-three-jobs-wide.png");
 }
 
+TEST_F(MainWindow, APspJobKeepsTheUsersFileWhereItsThumbnailWouldGoAndTakesTheNextName) {
+  const std::string clip = Clip("clip.mkv");
+  qvTest::WriteFile(FDir.Path() / "two.THM", "the user's own");
+  AddJob(u"PSP", clip, "two");
+  ClickTool(u"    Start     ");
+  ASSERT_TRUE(RunBatch());
+  EXPECT_EQ(Progress(0), u"Success");
+  EXPECT_EQ(qvTest::ReadFile(FDir.Path() / "two.THM"), "the user's own");
+  EXPECT_FALSE(std::filesystem::exists(FDir.Path() / "two.mp4"));
+  EXPECT_TRUE(std::filesystem::exists(FDir.Path() / "two_1.mp4"));
+  EXPECT_TRUE(std::filesystem::exists(FDir.Path() / "two_1.THM"));
+  EXPECT_TRUE(Messages.empty());
+}
+
 TEST_F(MainWindow, AFailedJobMovesOnAndAFailedLastJobEndsTheBatch) {
   const std::string clip = Clip("clip.mkv");
   const std::string missing = (FDir.Path() / "missing.mkv").string();

@@ -13,6 +13,7 @@
 #include "core/Clock.h"
 #include "core/Filer.h"
 #include "core/NumConv.h"
+#include "core/Threads.h"
 #include "core/Utf.h"
 #include "core/Variants.h"
 #include "platform/WinUser.h"
@@ -84,6 +85,7 @@ class SettingsGrid : public testing::Test {
     qvClock::Drive(false);
     delete Form;
     qvTest::StopControlUnits();
+    StartSynchronize();  // the units' end stopped the hand-overs of workers
   }
   TcxVerticalGrid* Load() {
     const std::string text = qvTest::ReadFile(qvTest::SourceDir() + "/tests/app/forms/SettingsGrid.dfm");
