@@ -376,6 +376,14 @@ TEST_F(JobEndTest, NoJobChangesAFileThatWasThereAndEveryFailureSaysWhy) {
   };
   const std::string dir = Temp.Path().string();
   auto run = [this](TJobRow& r) { return Run(r); };
+  // a join of a and b into "a_new.mkv"
+  auto JoinJob = [this](const std::string& a, const std::string& b) {
+    TJobRow row = ProfileJob(u"MKV", a, "a_new");
+    row.Task = u"Join";
+    String why;
+    EXPECT_TRUE(JobTable::SaveJoinList({W(a), W(b)}, row.RecordIndex, why)) << S(why);
+    return row;
+  };
   const std::vector<Case> cases = {
       {"a file planted at the output name after queueing",
        [&] { return ProfileJob(u"MP4", Make("clip.mkv", "mpeg4", "mp2"), "clip_new"); },
@@ -394,29 +402,14 @@ TEST_F(JobEndTest, NoJobChangesAFileThatWasThereAndEveryFailureSaysWhy) {
        [&] { return ProfileJob(u"MP3", Make("silent.mkv", "mpeg4", ""), "silent_new"); }, [] {}, run, "Fail",
        "The file \"<dir>/silent.mkv\" has no audio stream.\n\rThe \"MP3\" output needs one.", {}, ""},
       {"a join whose second source has no video",
-       [&] {
-         const std::string a = Make("a.mkv", "mpeg4", "mp2"), b = Make("b.mka", "", "mp2");
-         TJobRow row = ProfileJob(u"MKV", a, "a_new");
-         row.Task = u"Join";
-         String why;
-         EXPECT_TRUE(JobTable::SaveJoinList({W(a), W(b)}, row.RecordIndex, why)) << S(why);
-         return row;
-       },
-       [] {}, run, "Fail", "The file \"<dir>/b.mka\" has no video stream.\n\rThe \"MKV\" output needs one.", {}, ""},
+       [&] { return JoinJob(Make("a.mkv", "mpeg4", "mp2"), Make("b.mka", "", "mp2")); }, [] {}, run, "Fail", "The file \"<dir>/b.mka\" has no video stream.\n\rThe \"MKV\" output needs one.", {}, ""},
       {"a silent video given a video profile",
        [&] { return ProfileJob(u"MKV", Make("silent.mkv", "mpeg4", ""), "silent_new"); }, [] {}, run, "Success", "",
        {"silent_new.mkv"}, "<dir>/silent_new.mkv"},
       // With leave to overwrite, a file that a job reads is still kept: the
       // join's own second source, and another row's source.
       {"a join whose second source lies at its output name, overwriting allowed",
-       [&] {
-         const std::string a = Make("a.mkv", "mpeg4", "mp2"), b = Make("a_new.mkv", "mpeg4", "mp2");
-         TJobRow row = ProfileJob(u"MKV", a, "a_new");
-         row.Task = u"Join";
-         String why;
-         EXPECT_TRUE(JobTable::SaveJoinList({W(a), W(b)}, row.RecordIndex, why)) << S(why);
-         return row;
-       },
+       [&] { return JoinJob(Make("a.mkv", "mpeg4", "mp2"), Make("a_new.mkv", "mpeg4", "mp2")); },
        [] { Settings::ConverterSettings().Overwrite = true; }, run, "Success", "", {"a_new_1.mkv"},
        "<dir>/a_new_1.mkv"},
       {"another row's source at the output name, overwriting allowed",
