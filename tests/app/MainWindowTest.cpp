@@ -720,7 +720,11 @@ TEST_F(MainWindow, StopDuringAuthoringLeavesTheListAndDeletesOnlyTheAuthoredMpeg
   // at its first width of 800 the toolbar's last button lies behind its chevron
   Form1->SetBounds(Form1->Left(), Form1->Top(), 1000, Form1->Height());
   Pump();
-  StandInDvdauthor(FDir, "sleep 1\nmkdir -p \"$TMPDIR/../movie/VIDEO_TS\"\ntouch \"$TMPDIR/../movie/VIDEO_TS/VIDEO_TS.IFO\"",
+  // the stand-in authors only once the test opens its gate (at most 30 s on)
+  const std::string gate = (FDir.Path() / "gate").string();
+  StandInDvdauthor(FDir,
+                   "i=0; while [ ! -e \"" + gate + "\" ] && [ $i -lt 600 ]; do sleep 0.05; i=$((i+1)); done\n"
+                   "mkdir -p \"$TMPDIR/../movie/VIDEO_TS\"\ntouch \"$TMPDIR/../movie/VIDEO_TS/VIDEO_TS.IFO\"",
                    FPath);
   const std::string clip = Clip("clip.mkv");
   const Integer index = AddJob(u"DVD", clip, "movie");
@@ -758,6 +762,8 @@ TEST_F(MainWindow, StopDuringAuthoringLeavesTheListAndDeletesOnlyTheAuthoredMpeg
   qvTest::WriteFile(FDir.Path() / "users.mp4", "the user's");
   AddJob(u"MP4", clip, "users");
   ASSERT_EQ(JobTable::Job(index).OutputFile, W((FDir.Path() / "users.mp4").string()));
+  EXPECT_TRUE(AuthoringRunning);
+  qvTest::WriteFile(gate, "");
   ASSERT_TRUE(RunUntil([] { return !AuthoringRunning; }));
   EXPECT_FALSE(std::filesystem::exists(FDir.Path() / "movie.mpg")) << "authored: the MPEG goes";
   EXPECT_TRUE(std::filesystem::exists(FDir.Path() / "users.mp4"));
