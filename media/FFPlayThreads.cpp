@@ -36,6 +36,23 @@ struct TGuard {
   TCriticalSection& Lock;
 };
 
+// SDL 1.2 keeps some of what it allocates past SDL_Quit (a mutex per
+// init/quit cycle, the X11 graphics context of its window) and is unloaded
+// before leaks are reported, so no suppression can name it: what SDL
+// allocates on this thread while one of these lives goes unreported.
+struct TSDLAllocationsUnreported {
+  TSDLAllocationsUnreported() {
+#ifdef QV_ASAN
+    __lsan_disable();
+#endif
+  }
+  ~TSDLAllocationsUnreported() {
+#ifdef QV_ASAN
+    __lsan_enable();
+#endif
+  }
+};
+
 }  // namespace
 
 TSessionGuard::TSessionGuard(TPlayerPrivate& AP) : FLock(AP.SessionLock) {
@@ -376,16 +393,11 @@ bool TPlayerPrivate::InitSDL(HWND AWindow) {
   if (xid) setenv("SDL_WINDOWID", std::to_string(xid).c_str(), 1);
   const Uint32 flags = Owner->DisableAudio() ? (SDL_INIT_VIDEO | SDL_INIT_TIMER)
                                              : (SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_TIMER);
-#ifdef QV_ASAN
-  // SDL 1.2 keeps one mutex per init/quit cycle that SDL_Quit never frees,
-  // and is unloaded before leaks are reported (so no suppression can name
-  // it): only what SDL_Init itself allocates on this thread goes unreported.
-  __lsan_disable();
-#endif
-  bool ok = SDL.SDL_Init(flags) == 0;
-#ifdef QV_ASAN
-  __lsan_enable();
-#endif
+  bool ok;
+  {
+    TSDLAllocationsUnreported unreported;
+    ok = SDL.SDL_Init(flags) == 0;
+  }
   if (xid) unsetenv("SDL_WINDOWID");
   if (!ok) {
     if (AWindow) qvWm::ReleaseNativeWindow(AWindow);
@@ -479,6 +491,7 @@ int SDLCALL RefreshThread(void* arg) {
 }
 
 SDL_Surface* SetVideoMode(const TSDLEntries& sdl, Integer w, Integer h, Uint32 flags) {
+  TSDLAllocationsUnreported unreported;
   SDL_Surface* screen = sdl.SDL_SetVideoMode(w, h, 0, flags);
   // Overlays need 16 bits a pixel or more; a display that offers less by
   // default (SDL's own off-screen one has 8) gets a deeper surface.
