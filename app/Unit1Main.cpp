@@ -106,9 +106,10 @@ QV_CLASS_IMPL_METHODS(TForm1, TForm, Form1Methods)
 // are gone: the list and the encoder are let go of first.
 TForm1::~TForm1() {
   if (ListView1 && FListViewOldWndProc) ListView1->SetWindowProc(FListViewOldWndProc);
-  // The player reads the live filter values until it stops.
+  // The player reads the live filter values until it stops; its own
+  // destruction also waits for a file still being opened.
   Unit1Player::UnbindPlayerEvents(Player);
-  Unit1Player::StopPlayer(Player, true);
+  Unit1Player::FreePlayer(Player);
   if (FFEncoder) {
     FFEncoder->OnProgress = nullptr;
     FFEncoder->OnTerminate = nullptr;

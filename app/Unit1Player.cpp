@@ -11,6 +11,11 @@ void StopPlayer(TZAZuzoru* APlayer, bool AWaitForStop) {
   if (APlayer) APlayer->Stop(AWaitForStop);
 }
 
+void FreePlayer(TZAZuzoru*& APlayer) {
+  delete APlayer;
+  APlayer = nullptr;
+}
+
 void UnbindPlayerEvents(TZAZuzoru* APlayer) {
   if (!APlayer) return;
   APlayer->OnFileOpen = nullptr;

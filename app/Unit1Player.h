@@ -16,6 +16,8 @@ namespace Unit1Player {
 TZAZuzoru* FindPlayer(TComponent* AForm);
 
 void StopPlayer(TZAZuzoru* APlayer, bool AWaitForStop);
+// Frees the player; its destruction waits for a file still being opened.
+void FreePlayer(TZAZuzoru*& APlayer);
 // Drops the window's handlers of the player's events.
 void UnbindPlayerEvents(TZAZuzoru* APlayer);
 
