@@ -59,7 +59,7 @@ class TSkinBytes {
 };
 
 // Counts the bytes read through it.
-class TCountingStream : public TBytesStream {
+class TSkinsCoreCountingStream : public TBytesStream {
  public:
   using TBytesStream::TBytesStream;
   Integer Read(void* buffer, Integer count) override {

@@ -8,7 +8,7 @@
 
 namespace {
 
-class TCountingListener : public IzqSkinChangeListener {
+class TSkinsCoreCountingListener : public IzqSkinChangeListener {
  public:
   void SkinChanged(TzqSkin* ASkin) override {
     ++Calls;
@@ -88,7 +88,7 @@ TEST_F(TSkinsCoreModelTest, HundredChangesInOneBracketReachTheListenerOnce) {
   TzqSkin skin(u"Test");
   TzqSkinElement* e = skin.AddGroup(u"Common")->AddElement(u"Button");
   auto* level = static_cast<TzqSkinIntegerProperty*>(e->AddProperty(u"Level", TzqSkinIntegerProperty::StaticClass()));
-  TCountingListener listener;
+  TSkinsCoreCountingListener listener;
   skin.AddListener(&listener);
 
   level->SetValue(level->Value());
@@ -122,7 +122,7 @@ TEST_F(TSkinsCoreModelTest, HundredChangesInOneBracketReachTheListenerOnce) {
 }
 
 TEST_F(TSkinsCoreModelTest, ListenersAreQuietWhileTheSkinIsDestroyedAndMayLeaveWhileTold) {
-  TCountingListener staying, leaving;
+  TSkinsCoreCountingListener staying, leaving;
   leaving.RemoveSelf = true;
   {
     TzqSkin skin(u"Test");

@@ -13,14 +13,14 @@ namespace {
 
 using TSkinsCoreStreamTest = TSkinsCoreTest;
 
-struct TBuiltInSkin {
+struct TSkinsCoreBuiltIn {
   const char16_t* ResName;
   const char16_t* Name;
   const char16_t* DisplayName;
   const char16_t* Group;
 };
 
-const TBuiltInSkin kBuiltInSkins[] = {
+const TSkinsCoreBuiltIn kSkinsCoreBuiltIn[] = {
     {u"BLACK", u"Black", u"Black", u"Standard Skins"},
     {u"BLUE", u"Blue", u"Blue", u"Standard Skins"},
     {u"CARAMEL", u"Caramel", u"Caramel", u"Standard Skins"},
@@ -54,39 +54,39 @@ const TBuiltInSkin kBuiltInSkins[] = {
     {u"XMAS2008BLUE", u"Xmas2008Blue", u"Xmas 2008 Blue", u"Standard Skins"},
 };
 
-const char16_t* const kSkinColours[] = {
+const char16_t* const kSkinsCoreColours[] = {
     u"ContainerBorderColor", u"ContainerHighlightBorderColor", u"ContentColor", u"ContentEvenColor",
     u"ContentOddColor", u"ContentTextColor", u"DockControlHiddenBarTextColor",
     u"DockControlHiddenBarTextHotColor", u"HeaderBackgroundColor", u"HeaderBackgroundTextColor",
     u"LayoutControlColor", u"SelectionColor", u"SelectionTextColor"};
-const char16_t* const kSkinGroups[] = {u"Bars", u"Common", u"Docking", u"Editors", u"Form", u"Grid", u"NavBar",
+const char16_t* const kSkinsCoreGroups[] = {u"Bars", u"Common", u"Docking", u"Editors", u"Form", u"Grid", u"NavBar",
                                        u"NavPane", u"PageControl", u"PrintingSystem", u"Ribbon", u"Scheduler",
                                        u"VerticalGrid"};
 
-Integer ElementCount(TzqSkin& skin) {
+Integer SkinsCoreElementCount(TzqSkin& skin) {
   Integer n = 0;
   for (Integer g = 0; g < skin.GroupCount(); ++g) n += skin.Groups(g)->Count();
   return n;
 }
 
-TzqSkinElement* Element(TzqSkin& skin, const char16_t* group, const char16_t* name) {
+TzqSkinElement* SkinsCoreElement(TzqSkin& skin, const char16_t* group, const char16_t* name) {
   TzqSkinControlGroup* g = skin.GetGroupByName(group);
   return g ? g->GetElementByName(name) : nullptr;
 }
 
 // The generator's artwork rule, as a 32-bit pixel (blue in the low byte).
-Cardinal FacePixel(int r, int g, int b, int state, int index) {
+Cardinal SkinsCoreFacePixel(int r, int g, int b, int state, int index) {
   return 0xFF000000u | (Cardinal((r + 20 * state) % 256) << 16) | (Cardinal((g + 20 * index) % 256) << 8) |
          Cardinal(b);
 }
 
-void CheckStructure(TzqSkin& skin, bool userSkin) {
+void SkinsCoreCheckStructure(TzqSkin& skin, bool userSkin) {
   EXPECT_EQ(13, skin.ColorCount());
-  for (const char16_t* c : kSkinColours) EXPECT_NE(nullptr, skin.GetColorByName(c)) << StringToUTF8(c);
+  for (const char16_t* c : kSkinsCoreColours) EXPECT_NE(nullptr, skin.GetColorByName(c)) << StringToUTF8(c);
   EXPECT_EQ(0, skin.PropertyCount());
   EXPECT_EQ(13, skin.GroupCount());
-  for (const char16_t* g : kSkinGroups) EXPECT_NE(nullptr, skin.GetGroupByName(g)) << StringToUTF8(g);
-  const Integer elements = ElementCount(skin);
+  for (const char16_t* g : kSkinsCoreGroups) EXPECT_NE(nullptr, skin.GetGroupByName(g)) << StringToUTF8(g);
+  const Integer elements = SkinsCoreElementCount(skin);
   EXPECT_GE(elements, 249);
   EXPECT_LE(elements, 252);
   const struct {
@@ -97,15 +97,15 @@ void CheckStructure(TzqSkin& skin, bool userSkin) {
                 {u"Grid", u"PlusMinus", 2},      {u"Common", u"GroupExpandButton", 2},
                 {u"Grid", u"IndicatorImages", 9}, {u"Editors", u"TrackBarTrack", 4}};
   for (const auto& c : counts) {
-    TzqSkinElement* e = Element(skin, c.Group, c.Name);
+    TzqSkinElement* e = SkinsCoreElement(skin, c.Group, c.Name);
     ASSERT_NE(nullptr, e) << StringToUTF8(c.Name);
     EXPECT_EQ(c.Count, e->ImageCount()) << StringToUTF8(c.Name);
   }
   const Word frameStates = (1 << esActive) | (1 << esActiveDisabled);
-  EXPECT_EQ(frameStates, Element(skin, u"Form", u"FormCaption")->Image()->States());
-  EXPECT_EQ(frameStates | (1 << esHot) | (1 << esPressed), Element(skin, u"Form", u"FormButtonClose")->Glyph()->States());
+  EXPECT_EQ(frameStates, SkinsCoreElement(skin, u"Form", u"FormCaption")->Image()->States());
+  EXPECT_EQ(frameStates | (1 << esHot) | (1 << esPressed), SkinsCoreElement(skin, u"Form", u"FormButtonClose")->Glyph()->States());
   auto* fontDelta = dynamic_cast<TzqSkinIntegerProperty*>(
-      Element(skin, u"Form", u"FormCaption")->GetPropertyByName(u"FontDelta"));
+      SkinsCoreElement(skin, u"Form", u"FormCaption")->GetPropertyByName(u"FontDelta"));
   ASSERT_NE(nullptr, fontDelta);
   EXPECT_GT(fontDelta->Value(), 0);
   (void)userSkin;
@@ -113,7 +113,7 @@ void CheckStructure(TzqSkin& skin, bool userSkin) {
 
 TEST_F(TSkinsCoreStreamTest, EveryEmbeddedSkinLoadsWholeAndSurvivesASaveAndReload) {
   int withRibbonHidden = 0, withoutMainMenuGrips = 0;
-  for (const TBuiltInSkin& b : kBuiltInSkins) {
+  for (const TSkinsCoreBuiltIn& b : kSkinsCoreBuiltIn) {
     SCOPED_TRACE(StringToUTF8(b.Name));
     TResourceStream resource(HInstance, b.ResName, zqSkinsCore::SkinResourceType);
     TzqSkin skin;
@@ -124,9 +124,9 @@ TEST_F(TSkinsCoreStreamTest, EveryEmbeddedSkinLoadsWholeAndSurvivesASaveAndReloa
     EXPECT_EQ(b.Group, skin.Details()->GroupName());
     EXPECT_EQ(16, skin.Details()->GetIcon(sis16)->Width());
     EXPECT_EQ(48, skin.Details()->GetIcon(sis48)->Height());
-    CheckStructure(skin, false);
-    if (Element(skin, u"Ribbon", u"FormCaptionRibbonHidden")) ++withRibbonHidden;
-    if (!Element(skin, u"Bars", u"MainMenuCustomize") && !Element(skin, u"Bars", u"MainMenuDrag"))
+    SkinsCoreCheckStructure(skin, false);
+    if (SkinsCoreElement(skin, u"Ribbon", u"FormCaptionRibbonHidden")) ++withRibbonHidden;
+    if (!SkinsCoreElement(skin, u"Bars", u"MainMenuCustomize") && !SkinsCoreElement(skin, u"Bars", u"MainMenuDrag"))
       ++withoutMainMenuGrips;
 
     TMemoryStream saved;
@@ -146,7 +146,7 @@ TEST_F(TSkinsCoreStreamTest, UserSkinAndResourceLoading) {
   EXPECT_EQ(u"defaultuserskindata", user.Name());
   EXPECT_EQ(u"UserSkin", user.DisplayName());
   EXPECT_EQ(u"", user.Details()->GroupName());
-  CheckStructure(user, true);
+  SkinsCoreCheckStructure(user, true);
   // no icons stored: the defaults, which are the program's icon resources
   TzqPNGImage small, large;
   small.LoadFromResource(HInstance, u"DEFAULTSKINICONSMALL", zqSkinsCore::SkinResourceType);
@@ -166,21 +166,21 @@ TEST_F(TSkinsCoreStreamTest, TexturesFollowTheDocumentedArtworkRule) {
   TzqSkin blue(u"Blue", HInstance, true);
   const int r = 0x40, g = 0x70, b = 0xC0;
   // "Button": normal, hot, pressed, disabled frames of 8 x 8 with a 2-pixel edge
-  TzqSkinElement* button = Element(blue, u"Common", u"Button");
+  TzqSkinElement* button = SkinsCoreElement(blue, u"Common", u"Button");
   ASSERT_EQ(32, button->Image()->Texture()->Width());
   TRGBColors bits = SkinsCorePixels(button->Image()->Texture());
-  EXPECT_EQ(FacePixel(r, g, b, esHot, 0), bits[4 * 32 + 12]);
-  const Cardinal face = FacePixel(r, g, b, esHot, 0);
+  EXPECT_EQ(SkinsCoreFacePixel(r, g, b, esHot, 0), bits[4 * 32 + 12]);
+  const Cardinal face = SkinsCoreFacePixel(r, g, b, esHot, 0);
   const Cardinal edge = 0xFF000000u | ((face >> 1) & 0x7F7F7F);
   EXPECT_EQ(edge, bits[0 * 32 + 8]);
   EXPECT_EQ(edge, bits[1 * 32 + 9]);
   EXPECT_EQ(Rect(2, 2, 2, 2), button->Image()->Margins()->Rect());
   // "ScrollButton": image 2, pressed is the eleventh frame
-  TzqSkinElement* scroll = Element(blue, u"Common", u"ScrollButton");
+  TzqSkinElement* scroll = SkinsCoreElement(blue, u"Common", u"ScrollButton");
   bits = SkinsCorePixels(scroll->Image()->Texture());
-  EXPECT_EQ(FacePixel(r, g, b, esPressed, 2), bits[4 * 128 + 84]);
+  EXPECT_EQ(SkinsCoreFacePixel(r, g, b, esPressed, 2), bits[4 * 128 + 84]);
   // no texture: the element fills with the face colour of the normal state
-  TzqSkinElement* line = Element(blue, u"Grid", u"GridLine");
+  TzqSkinElement* line = SkinsCoreElement(blue, u"Grid", u"GridLine");
   EXPECT_TRUE(line->Image()->Empty());
   EXPECT_EQ(TColor(r | g << 8 | b << 16), line->Color());
 }
@@ -247,9 +247,9 @@ TEST_F(TSkinsCoreStreamTest, OldStreamsGetTheirDetailsFromPropertiesAndElements)
     // the small icon is the stored one: the legacy tint in its centre
     TRGBColors small = SkinsCorePixels(skin.Details()->GetIcon(sis16));
     ASSERT_EQ(256u, small.size());
-    EXPECT_EQ(FacePixel(0x20, 0x90, 0x60, 0, 0), small[8 * 16 + 8]);
+    EXPECT_EQ(SkinsCoreFacePixel(0x20, 0x90, 0x60, 0, 0), small[8 * 16 + 8]);
     if (v101) {
-      EXPECT_EQ(FacePixel(0x20, 0x90, 0x60, 0, 0), SkinsCorePixels(skin.Details()->GetIcon(sis48))[24 * 48 + 24]);
+      EXPECT_EQ(SkinsCoreFacePixel(0x20, 0x90, 0x60, 0, 0), SkinsCorePixels(skin.Details()->GetIcon(sis48))[24 * 48 + 24]);
     } else {
       EXPECT_EQ(SkinsCorePixels(&defaultLarge), SkinsCorePixels(skin.Details()->GetIcon(sis48)));
     }
@@ -291,7 +291,7 @@ TEST_F(TSkinsCoreStreamTest, FrameworkErrorsOfOldStreamsAndUnknownClasses) {
 
 TEST_F(TSkinsCoreStreamTest, PackagesListDetailsAndLoadByName) {
   const std::string bytes = Fixture("BlueBlack.skinpkg");
-  TCountingStream stream(bytes.data(), Int64(bytes.size()));
+  TSkinsCoreCountingStream stream(bytes.data(), Int64(bytes.size()));
   TzqSkinBinaryReader reader(&stream);
   ASSERT_EQ(2, reader.Count());
   EXPECT_EQ(u"Blue", reader.GetSkinName(0));
@@ -425,7 +425,7 @@ TEST_F(TSkinsCoreStreamTest, OversizedCountsAreRefusedBeforeAnythingIsAllocated)
 
 // Cuts every PNG block out of a skin stream: the 4 bytes before each PNG
 // signature are its size.
-std::vector<std::string> PngBlocks(const std::string& bytes, size_t limit) {
+std::vector<std::string> SkinsCorePngBlocks(const std::string& bytes, size_t limit) {
   std::vector<std::string> blocks;
   const std::string signature("\x89PNG\r\n\x1a\n", 8);
   for (size_t at = bytes.find(signature); at != std::string::npos && blocks.size() < limit;
@@ -457,7 +457,7 @@ TEST_F(TSkinsCoreStreamTest, CutPngBlocksPassPngcheck) {
   check.Arguments().push_back(u"-q");
   int n = 0;
   for (const std::string& source : {generated, resaved.Bytes()}) {
-    for (const std::string& block : PngBlocks(source, 40)) {
+    for (const std::string& block : SkinsCorePngBlocks(source, 40)) {
       const std::string name = "block" + std::to_string(n++) + ".png";
       qvTest::WriteFile(dir.Path() / name, block);
       check.Arguments().push_back(dir.File(name));
