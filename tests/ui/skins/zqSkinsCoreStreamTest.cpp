@@ -469,4 +469,23 @@ TEST_F(TSkinsCoreStreamTest, CutPngBlocksPassPngcheck) {
   EXPECT_EQ(0, check.ExitCode()) << check.Output() << check.ErrorOutput();
 }
 
+TEST_F(TSkinsCoreStreamTest, TheGeneratorMakesTheCommittedFilesAgain) {
+  qvTest::TTempDir dir;
+  TProcess generator;
+  generator.SetProgram(u"python3");
+  generator.Arguments().push_back(UTF8ToString(qvTest::SourceDir() + "/tools/make-skins.py"));
+  generator.SetCurrentDirectory(UTF8ToString(dir.Path().string()));
+  if (!generator.Start()) GTEST_SKIP() << "python3 is not installed";
+  ASSERT_TRUE(generator.WaitFor(120000));
+  ASSERT_EQ(0, generator.ExitCode()) << generator.ErrorOutput();
+  int files = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.Path())) {
+    if (!entry.is_regular_file()) continue;
+    const std::filesystem::path relative = std::filesystem::relative(entry.path(), dir.Path());
+    EXPECT_EQ(qvTest::ReadFile(std::filesystem::path(qvTest::SourceDir()) / relative), qvTest::ReadFile(entry.path())) << relative;
+    ++files;
+  }
+  EXPECT_EQ(34 + 4 + 7, files);
+}
+
 }  // namespace
