@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <thread>
 
 #include "MediaTestSupport.h"
 #include "app/DVDAuthoring.h"
@@ -236,6 +237,25 @@ TEST_F(JobStarterTest, ACodecThatNamesNoEncoderIsRefusedWhenTheJobStarts) {
   EXPECT_FALSE(starter.StartConvert(row));
   EXPECT_NE(S(starter.Message()).find("\"rm10\""), std::string::npos) << S(starter.Message());
   EXPECT_EQ(Encoder.TasksCount(), 0);
+}
+
+// The H.264 encoder of a job picks its own thread count, as the library's
+// command lets it: more than one wherever there is more than one core.
+TEST_F(JobStarterTest, AnH264JobsEncoderRunsTheThreadsItChooses) {
+  if (std::thread::hardware_concurrency() < 2) GTEST_SKIP() << "one core";
+  const std::string source = (Temp.Path() / "clip.mkv").string();
+  TClipSpec spec;
+  spec.Width = 160;  // x264 takes at most a thread for two rows of blocks
+  spec.Height = 120;
+  MakeClip(source, spec);
+  TJobRow row = ProfileJob(u"MKV", source, "out");
+  TJobStarter starter(&Encoder);
+  ASSERT_TRUE(starter.StartConvert(row)) << S(starter.Message());
+  ASSERT_TRUE(WaitForEnd()) << LastError;
+  const std::string bytes = qvTest::ReadFile(S(JobTable::Job(row.RecordIndex).OutputFile));
+  const size_t at = bytes.find(" threads=");
+  ASSERT_NE(at, std::string::npos) << "no x264 header";
+  EXPECT_GT(std::atoi(bytes.c_str() + at + 9), 1);
 }
 
 TEST_F(JobStarterTest, SourcesThatCannotBeOpenedFailTheStart) {
