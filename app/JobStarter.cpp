@@ -219,18 +219,17 @@ bool TJobStarter::JoinRoad(TJobRow& ARow, const String& AQueued) {
   for (Integer i = 0; i <= JoinFileCount; ++i) {
     const String name = JobTable::GetJoinFile(ARow.RecordIndex, i);
     if (name.empty()) continue;
+    // Named before it is opened: a refusal names it.
+    FSourceNames.push_back(name);
     if (FEncoder->TasksCount() == 0) {
       if (FEncoder->AddTask(name, &FInputOptions) < 0) return Fail(FEncoder->LastErrMsg());
       Probe(0);
-      FSourceNames.push_back(name);
     } else if (!FEncoder->AddInputFile(0, name, &FInputOptions)) {
       // The join list is capped where it is saved, so a refusal here is a
       // source that cannot be opened: no join without it.
       const String why = FEncoder->LastErrMsg();
       FEncoder->ClearTasks();
       return Fail(why);
-    } else {
-      FSourceNames.push_back(name);
     }
   }
   if (FEncoder->TasksCount() == 0) return Fail(u"The join list is empty.");

@@ -263,7 +263,8 @@ TEST_F(JobStarterTest, SourcesThatCannotBeOpenedFailTheStart) {
   TJobStarter starter(&Encoder);
   TJobRow single = ProfileJob(u"MP4", missing, "out");
   EXPECT_FALSE(starter.StartConvert(single));
-  EXPECT_FALSE(starter.Message().empty());
+  const std::string said = "The source file \"" + missing + "\" is missing.";
+  EXPECT_EQ(S(starter.Message()), said);
 
   const std::string good = Clip("good.mkv", 0.4);
   TJobRow join = ProfileJob(u"MKV", good, "joined");
@@ -271,6 +272,12 @@ TEST_F(JobStarterTest, SourcesThatCannotBeOpenedFailTheStart) {
   String message;
   ASSERT_TRUE(JobTable::SaveJoinList({W(missing), W(good)}, join.RecordIndex, message)) << S(message);
   EXPECT_FALSE(starter.StartConvert(join));
+  EXPECT_EQ(S(starter.Message()), said);
+  EXPECT_EQ(Encoder.TasksCount(), 0);
+  // the missing one second in the list
+  ASSERT_TRUE(JobTable::SaveJoinList({W(good), W(missing)}, join.RecordIndex, message)) << S(message);
+  EXPECT_FALSE(starter.StartConvert(join));
+  EXPECT_EQ(S(starter.Message()), said);
   EXPECT_EQ(Encoder.TasksCount(), 0);
 }
 
