@@ -154,6 +154,9 @@ int RunJob(const TCase& ACase, const std::string& AClip, const std::string& AOut
     std::fprintf(stderr, "%s: %s\n", ACase.Name, S(starter.Message()).c_str());
     return 3;
   }
+  // The starter turns the preview bitmaps on for every job; with
+  // QV_NO_PREVIEW set they go off again, to show their share.
+  if (std::getenv("QV_NO_PREVIEW")) encoder.SetPreviewBitmap(false);
   {
     std::ofstream out(AArgsFile);
     for (const std::string& a : CommandArgs(starter.OutputOptions())) out << a << "\n";
