@@ -3,7 +3,9 @@
 #include <cmath>
 #include <cstring>
 
+#include "app/JobFailure.h"
 #include "app/JobTable.h"
+#include "app/ProfileTable.h"
 #include "app/OutputNaming.h"
 #include "app/Settings.h"
 #include "core/Exceptions.h"
@@ -47,19 +49,28 @@ bool TJobStarter::StartConvert(TJobRow& ARow) {
   FOutputOptions.VideoTag.clear();
   FSource.Width = 0;
   FSource.Height = 0;
+  FSourceNames.clear();
+  FCurrentOutputFileName.clear();
   if (!FEncoder->AVLibLoaded() && !FEncoder->LoadAVLib(ProgramFolder)) return Fail(MissingLibrariesMessage);
+  String output;
+  bool started = false;
   try {
     const ListviewItemsInfo& job = JobTable::Job(ARow.RecordIndex);
     const String source = ARow.Task == u"Rip DVD" ? job.DVDRipperSource : job.SourceFile;
-    const String output = job.OutputFile;
-    if (ARow.Output == u"BMP" || ARow.Output == u"JPEG") return ImageRoad(ARow, source, output);
-    FEncoder->SetPreviewBitmap(true);
-    if (ARow.Task == u"Join") return JoinRoad(ARow, output);
-    return SingleRoad(ARow, source, output);
+    output = job.OutputFile;
+    if (ARow.Task != u"Join") FSourceNames = {source};
+    if (ARow.Output == u"BMP" || ARow.Output == u"JPEG") {
+      started = ImageRoad(ARow, source, output);
+    } else {
+      FEncoder->SetPreviewBitmap(true);
+      started = ARow.Task == u"Join" ? JoinRoad(ARow, output) : SingleRoad(ARow, source, output);
+    }
   } catch (const Exception& e) {
     FEncoder->ClearTasks();
-    return Fail(e.Message());
+    Fail(e.Message());
   }
+  if (!started) FMessage = JobFailure::Explain(FMessage, FSourceNames, output);
+  return started;
 }
 
 bool TJobStarter::ImageRoad(const TJobRow& ARow, const String& ASource, const String& AOutput) {
@@ -160,13 +171,38 @@ String TJobStarter::TakeOutputName(TJobRow& ARow, const String& AQueued) {
   return output;
 }
 
+namespace {
+
+// A profile without a picture: its video rows are not its own.
+bool IsAudioProfile(const String& AOutputCell) {
+  const Integer profile = ProfileTable::FindProfile(AOutputCell);
+  if (profile < 0) return false;
+  const VideoInfo& p = ProfileTable::MagicTable(profile);
+  return p.VideoSize.empty() && p.VideoCodec.empty();
+}
+
+}  // namespace
+
+ListviewItemsInfo TJobStarter::OptionsJob(const TJobRow& ARow) const {
+  ListviewItemsInfo job = JobTable::Job(ARow.RecordIndex);
+  // A job dialog switched to an audio profile keeps the video rows of the
+  // profile shown before; a picture of that size is no part of this job.
+  if (IsAudioProfile(ARow.Output)) {
+    job.VideoSize.clear();
+    job.VideoCodec.clear();
+    job.VideoBitrate.clear();
+    job.FrameRate.clear();
+  }
+  return job;
+}
+
 bool TJobStarter::FinishOptions(const TJobRow& ARow, Integer ATask) {
+  const ListviewItemsInfo job = OptionsJob(ARow);
   if (ARow.Output == u"DVD" || ARow.Output == u"SVCD" || ARow.Output == u"VCD") {
-    const ListviewItemsInfo& job = JobTable::Job(ARow.RecordIndex);
     if (!JobOutputOptions::ApplyDiscTarget(ARow.Output, job, FSource.Aspect, FOutputOptions))
       return Fail(u"'" + job.VideoSize + u"' is not a disc format");
   } else {
-    JobOutputOptions::ApplyJobToOutputOptions(JobTable::Job(ARow.RecordIndex), FSource, FOutputOptions);
+    JobOutputOptions::ApplyJobToOutputOptions(job, FSource, FOutputOptions);
     // Refused here rather than left to fail deep inside the engine.
     const String missing = JobOutputOptions::MissingEncoder(FOutputOptions);
     if (!missing.empty()) return Fail(missing);
@@ -174,7 +210,7 @@ bool TJobStarter::FinishOptions(const TJobRow& ARow, Integer ATask) {
   if (ARow.Output == u"MP3" || ARow.Output == u"WAV") FOutputOptions.ExtOptions = u"vn=1";
   if (FOutputOptions.ForceFormat == u"rawrgb" || FOutputOptions.ForceFormat == u"rawmjpeg") FrameOutput::RegisterOutputFormats();
   // Checked before the output is opened, so a refused job writes nothing.
-  return SourcesHaveStreams(ARow, ATask, JobOutputOptions::OutputHasVideo(JobTable::Job(ARow.RecordIndex), FOutputOptions));
+  return SourcesHaveStreams(ARow, ATask, JobOutputOptions::OutputHasVideo(job, FOutputOptions));
 }
 
 bool TJobStarter::JoinRoad(TJobRow& ARow, const String& AQueued) {
@@ -183,18 +219,17 @@ bool TJobStarter::JoinRoad(TJobRow& ARow, const String& AQueued) {
   for (Integer i = 0; i <= JoinFileCount; ++i) {
     const String name = JobTable::GetJoinFile(ARow.RecordIndex, i);
     if (name.empty()) continue;
+    // Named before it is opened: a refusal names it.
+    FSourceNames.push_back(name);
     if (FEncoder->TasksCount() == 0) {
       if (FEncoder->AddTask(name, &FInputOptions) < 0) return Fail(FEncoder->LastErrMsg());
       Probe(0);
-      FSourceNames.push_back(name);
     } else if (!FEncoder->AddInputFile(0, name, &FInputOptions)) {
       // The join list is capped where it is saved, so a refusal here is a
       // source that cannot be opened: no join without it.
       const String why = FEncoder->LastErrMsg();
       FEncoder->ClearTasks();
       return Fail(why);
-    } else {
-      FSourceNames.push_back(name);
     }
   }
   if (FEncoder->TasksCount() == 0) return Fail(u"The join list is empty.");

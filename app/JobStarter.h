@@ -49,6 +49,8 @@ class TJobStarter {
   const TOutputOptions& OutputOptions() const { return FOutputOptions; }
   const TSourceFacts& Source() const { return FSource; }
   const String& CurrentOutputFileName() const { return FCurrentOutputFileName; }
+  // The sources of the job last started (a join's in their order).
+  const std::vector<String>& SourceNames() const { return FSourceNames; }
   // Image road: the folder of the numbered frames, and their extension.
   const String& JPEGBmpDir() const { return FJPEGBmpDir; }
   const String& CurrentFileExtension() const { return FCurrentFileExtension; }
@@ -62,6 +64,7 @@ class TJobStarter {
   bool JoinRoad(TJobRow& ARow, const String& AQueued);
   bool SingleRoad(TJobRow& ARow, const String& ASource, const String& AQueued);
   bool FinishOptions(const TJobRow& ARow, Integer ATask);
+  ListviewItemsInfo OptionsJob(const TJobRow& ARow) const;
   bool SourcesHaveStreams(const TJobRow& ARow, Integer ATask, bool AVideo);
   String TakeOutputName(TJobRow& ARow, const String& AQueued);
   void Probe(Integer ATask);

@@ -8,6 +8,7 @@
 #include "app/DVDAuthoring.h"
 #include "app/DVDPlugIn.h"
 #include "app/FormFields.h"
+#include "app/JobFailure.h"
 #include "app/JobTable.h"
 #include "app/OutputNaming.h"
 #include "app/PlayerPanel.h"
@@ -370,6 +371,7 @@ void TForm1::StartClick(TObject*) {
   BatchRunning = true;
   FFEncoder->Stop(true);
   FFEncoder->ClearTasks();
+  FFailReasons.clear();
   for (Integer i = 0; i < items->Count(); ++i) {
     SetCell(items->Item(i), jcProgress, u"0%");
     SetCell(items->Item(i), jcRemaining, u"00:00:00");
@@ -385,11 +387,52 @@ void TForm1::StartClick(TObject*) {
   StartConvert();
 }
 
-void TForm1::FailStart(TListItem* AItem) {
+void TForm1::FailStart(TListItem* AItem, const String& AReason) {
   SetCell(AItem, jcProgress, u"Fail");
+  EndJob(AItem, u"Fail", AReason);
   Label3Caption = u"Fail";
   Timer1->SetEnabled(true);
   Timer2->SetEnabled(false);
+}
+
+void TForm1::EndJob(TListItem* AItem, const String& AOutcome, const String& AReason) {
+  if (!AItem) return;
+  const Integer record = StrToIntDef(Cell(AItem, jcHidden), -1);
+  const String reason = AOutcome == u"Fail" && AReason.empty() ? String(u"The conversion failed.") : AReason;
+  if (AOutcome == u"Fail") FFailReasons[record] = reason;
+  else FFailReasons.erase(record);
+  String source = Cell(AItem, jcSource);
+  if (FJobStarter->SourceNames().size() > 1) {
+    // A join's sources, all of them.
+    source.clear();
+    for (const String& name : FJobStarter->SourceNames()) source += (source.empty() ? u"" : u" + ") + name;
+  }
+  JobFailure::LogJobEnd(AOutcome, source, Cell(AItem, jcTarget), reason);
+}
+
+String TForm1::FailReasonAt(const TPoint& APoint, TRect& ARowRect) const {
+  TListItem* item = ListView1->GetItemAt(APoint.X, APoint.Y);
+  if (!item || Cell(item, jcProgress) != u"Fail") return String();
+  const auto found = FFailReasons.find(StrToIntDef(Cell(item, jcHidden), -1));
+  if (found == FFailReasons.end()) return String();
+  ARowRect = item->DisplayRect(drBounds);
+  return found->second;
+}
+
+// The list's hint is the reason of the failed row under the pointer, shown
+// again when the pointer moves to another row.
+void TForm1::ListViewHintShow(TMessage& Message) {
+  auto* info = reinterpret_cast<THintInfo*>(Message.LParam);
+  TRect row;
+  const String reason = FailReasonAt(info->CursorPos, row);
+  if (reason.empty()) {
+    Message.Result = 1;
+    return;
+  }
+  info->HintStr = reason;
+  const TPoint origin = ListView1->ClientToScreen({row.Left, row.Top});
+  info->CursorRect = {origin.X, origin.Y, origin.X + row.Width(), origin.Y + row.Height()};
+  Message.Result = 0;
 }
 
 void TForm1::StartConvert() {
@@ -427,12 +470,12 @@ void TForm1::StartConvert() {
     SetCell(item, jcTarget, row.Target);
     if (!started) {
       if (FJobStarter->Message() == TJobStarter::MissingLibrariesMessage) ShowMessage(FJobStarter->Message());
-      return FailStart(item);
+      return FailStart(item, FJobStarter->Message());
     }
     CurrentOutputFileName = FJobStarter->CurrentOutputFileName();
     Timer2->SetEnabled(true);
-  } catch (const Exception&) {
-    FailStart(item);
+  } catch (const Exception& e) {
+    FailStart(item, e.Message());
     ShowPreviewPanel(false);
   }
 }
@@ -483,6 +526,7 @@ void TForm1::FFEncoderTerminate(TObject*, const TTerminateInfo& ATerminateInfo) 
     }
     if (!AuthoringRunning) {
       SetCell(item, jcProgress, u"Success");
+      EndJob(item, u"Success", String());
       ProgressBar1->SetPosition(0);
       StopJobClock();
     }
@@ -492,6 +536,8 @@ void TForm1::FFEncoderTerminate(TObject*, const TTerminateInfo& ATerminateInfo) 
   ++Kount;
   if (ATerminateInfo.Exception) {
     SetCell(item, jcProgress, u"Fail");
+    EndJob(item, u"Fail",
+           JobFailure::Explain(ATerminateInfo.ExceptionMsg, FJobStarter->SourceNames(), CurrentOutputFileName));
     Label3Caption = u"Fail";
     StopJobClock();
   }
@@ -560,6 +606,7 @@ void TForm1::StopClick(TObject*) {
   ShowPreviewPanel(false);
   ProgressBar1->SetPosition(0);
   SetCell(CurrentItem(), jcProgress, u"Abort");
+  EndJob(CurrentItem(), u"Abort", String());
   UnlockMenus();
 }
 
@@ -590,6 +637,7 @@ void TForm1::FinishAuthoring() {
   // changed since.
   if (!BatchRunning) return;
   SetCell(CurrentItem(), jcProgress, word);
+  EndJob(CurrentItem(), word, word == u"Fail" ? result.ErrorText : String());
   ProgressBar1->SetPosition(0);
   StopJobClock();
   // The run's final notice, still on its way, gives the state word.
@@ -626,6 +674,12 @@ void TForm1::KeepHiddenColumnNarrow() {
 }
 
 void TForm1::ListViewWndProc(TMessage& Message) {
+  if (Message.Msg == CM_HINTSHOW) return ListViewHintShow(Message);
+  if (Message.Msg == WM_MOUSEMOVE) {
+    // The hint waits for a row that has a reason to show.
+    TRect row;
+    ListView1->SetHint(FailReasonAt(Message.Pos(), row).empty() ? String() : String(u"Fail"));
+  }
   if (Message.Msg == WM_NOTIFY) {
     const auto* header = reinterpret_cast<const NMHEADERW*>(Message.LParam);
     const UINT code = header->hdr.code;

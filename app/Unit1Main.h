@@ -3,6 +3,7 @@
 // player panel, the menu bar and toolbar, and the queue that runs the jobs
 // one after another through the encoder, driven by a batch timer and a job
 // clock.
+#include <map>
 #include <memory>
 
 #include "app/JobStarter.h"
@@ -226,7 +227,14 @@ class TForm1 : public TForm, public IJobListHost {
   void NextJob();
   void PlayFinishSound();
   void ShowPreviewPanel(bool AShow);
-  void FailStart(TListItem* AItem);
+  void FailStart(TListItem* AItem, const String& AReason);
+  // A job's end: its outcome and, for "Fail", its reason kept for the row's
+  // hint; one line in the program's log either way.
+  void EndJob(TListItem* AItem, const String& AOutcome, const String& AReason);
+  // The reason of the failed job of the row at a point of the list, with
+  // the row's rectangle (client coordinates); empty when none.
+  String FailReasonAt(const TPoint& APoint, TRect& ARowRect) const;
+  void ListViewHintShow(TMessage& Message);
   void FinishAuthoring();
   void ShowMessage(const String& AText);
 
@@ -236,6 +244,8 @@ class TForm1 : public TForm, public IJobListHost {
   std::unique_ptr<TDVDAuthoringResult> FAuthoring;
   // The DVD job's record as its authoring began.
   std::unique_ptr<ListviewItemsInfo> FAuthoringJob;
+  // Why each failed job failed, by its record index.
+  std::map<Integer, String> FFailReasons;
   bool FHeaderGuard = false;
   bool FThumbnailWritten = false;
   TTrackBarScale FTrackScale;

@@ -102,6 +102,9 @@ std::string ContextPrefix(void* AContext) {
   return prefix;
 }
 
+thread_local FFLog::TLibraryErrorCapture* ErrorCapture = nullptr;
+constexpr int LibraryErrorLevel = 16;
+
 }  // namespace
 
 TFFLogger::TFFLogger(TComponent* AOwner) : TFFBaseComponent(AOwner) {
@@ -208,7 +211,22 @@ TLogLevel LibraryToLogLevel(Integer ALevel) {
 
 Integer LibraryThreshold() { return State().Threshold; }
 
+TLibraryErrorCapture::TLibraryErrorCapture() : FOuter(ErrorCapture) { ErrorCapture = this; }
+
+TLibraryErrorCapture::~TLibraryErrorCapture() { ErrorCapture = FOuter; }
+
+void TLibraryErrorCapture::Add(const std::string& AText) {
+  FPartial += AText;
+  size_t eol;
+  while ((eol = FPartial.find('\n')) != std::string::npos) {
+    const String line = Trim(BytesToText(FPartial.substr(0, eol)));
+    FPartial.erase(0, eol + 1);
+    if (!line.empty()) FLast = line;
+  }
+}
+
 void LibraryLogCallback(void* AContext, int ALevel, const char* AFormat, va_list AArgs) {
+  if (ErrorCapture && ALevel <= LibraryErrorLevel) ErrorCapture->Add(VFormat(AFormat ? AFormat : "", AArgs));
   TLogState& st = State();
   if (ALevel > st.Threshold) return;
   const Cardinal thread = GetCurrentThreadId();

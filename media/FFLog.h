@@ -80,6 +80,26 @@ void LibraryLog(void* AContext, int ALevel, const char* AFormat, ...) __attribut
 // The current library threshold (a library level).
 Integer LibraryThreshold();
 
+// While one lives on a thread, it keeps the last line of error level or
+// worse that the media libraries log on that thread, whatever the log level:
+// the reason a library call gives for refusing (a codec's "width and height
+// must be a multiple of 16"), for a message that names the real cause.
+class TLibraryErrorCapture {
+ public:
+  TLibraryErrorCapture();
+  ~TLibraryErrorCapture();
+  TLibraryErrorCapture(const TLibraryErrorCapture&) = delete;
+  TLibraryErrorCapture& operator=(const TLibraryErrorCapture&) = delete;
+  // Without the context prefix and the line end; empty when none came.
+  const String& LastError() const { return FLast; }
+  void Add(const std::string& AText);
+
+ private:
+  TLibraryErrorCapture* FOuter;
+  std::string FPartial;
+  String FLast;
+};
+
 // Start-up and shut-down of the unit's process-wide state.
 void Initialize();
 void Finalize();

@@ -187,7 +187,9 @@ struct TConverterSettings {
   bool Fexit_on_error = false;
   bool Fusing_vhook = false;
   Integer Fverbose = 1;
-  Integer Fthread_count = 1;
+  // 0: each codec picks its own count and uses frame and slice threads where
+  // it has them, as the command-line converter of this library generation does.
+  Integer Fthread_count = 0;
   bool Finput_sync = false;
   Int64 Flimit_filesize = 0;
   bool Fforce_fps = false;

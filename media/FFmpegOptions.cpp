@@ -112,7 +112,8 @@ void TCustomFFmpeg::SetExtOption(const String& AName, const String& AValue) {
          c.SetTarget(value, u"auto", u"ntsc");
        }},
       {u"threads", [](TCustomFFmpeg& c, const String&, const String& v) {
-         c.Fthread_count = StrToInt(v);
+         // "auto" as the command takes it: the codecs choose.
+         c.Fthread_count = SameText(Trim(v), u"auto") ? 0 : StrToInt(v);
          if (c.Fverbose >= 0)
            Log(llVerbose, u"Warning: if the ffmpeg libraries were not compiled with thread support, it would be using thread emulation.");
        }},

@@ -51,6 +51,23 @@ bool IsWriteError(int ACode) {
   return false;
 }
 
+// The encoder's refusal as a sentence that names the cause: a picture size
+// the codec does not take, or the settings it refused and its own words.
+String EncoderRefusal(const TAVOutputStream* AOst, const String& AReason) {
+  const AVCodecContext* enc = AOst->Enc();
+  const String codec = AOst->enc && AOst->enc->name ? U(AOst->enc->name) : String(u"?");
+  String reason = AReason;
+  while (!reason.empty() && (reason.back() == u'.' || reason.back() == u' ')) reason.pop_back();
+  const String lower = LowerCase(reason);
+  const bool size = enc && enc->codec_type == AVMEDIA_TYPE_VIDEO &&
+                    (lower.find(u"width") != String::npos || lower.find(u"height") != String::npos ||
+                     lower.find(u"size") != String::npos || lower.find(u"dimension") != String::npos ||
+                     lower.find(u"resolution") != String::npos);
+  if (size)
+    return Format(u"\nThe size %dx%d is not allowed by the codec \"%s\": %s.", {enc->width, enc->height, codec, reason});
+  return Format(u"\nThe codec \"%s\" refused its settings: %s.", {codec, reason});
+}
+
 // Place in the order u8, s16, s32, flt, dbl (then s64), planar or not; a
 // lossless encoder whose format comes before the requested one loses detail.
 Integer SampleFormatRank(AVSampleFormat AFormat) {
@@ -161,10 +178,12 @@ bool TCustomFFmpeg::OpenEncoder(TAVOutputStream* AOst, String& AError) {
   const AVCodec* codec = AOst->enc;
   AVDictionary* opts = nullptr;
   // Encoders of this generation pick their own thread count when asked with 0.
+  FFLog::TLibraryErrorCapture refusal;
   const int ret = FFAPI::avcodec_open2(enc, codec, &opts);
   FFAPI::av_dict_free(&opts);
   if (ret < 0) {
-    AError = FFUtils::ErrorText(u"avcodec_open2", ret);
+    // The codec's own words say what it refused (a size, a rate).
+    AError = refusal.LastError().empty() ? FFUtils::ErrorText(u"avcodec_open2", ret) : refusal.LastError();
     return false;
   }
   if (AOst->file_index == 0 || !FJoinMode) {
@@ -466,7 +485,8 @@ void TCustomFFmpeg::SetupOutputs() {
       DumpOutputs(this, Foutput_files.data(), Fnb_output_files, FJoinMode);
       Fail(Format(u"Error while opening encoder for output stream #%d.%d (%s) - maybe incorrect parameters such as bit_rate, rate, "
                   u"width or height. Please check error log message to find out more detail information.",
-                  {ost->file_index, ost->index, FFUtils::MediaTypeText(KindOf(ost))}));
+                  {ost->file_index, ost->index, FFUtils::MediaTypeText(KindOf(ost))}) +
+           EncoderRefusal(ost, error));
     }
     Fextra_size += ost->enc_ctx->extradata_size;
     if (ost->enc_ctx->codec_type == AVMEDIA_TYPE_AUDIO) {

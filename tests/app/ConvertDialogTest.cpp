@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "JobDialogFixture.h"
+#include "MediaTestSupport.h"
 #include "app/ProfileTable.h"
 #include "app/Unit7About.h"
 #include "core/Files.h"
@@ -357,6 +358,70 @@ TEST_F(ConvertDialog, AudioProfilesHideTheVideoRows) {
   EXPECT_EQ(GridValue(grAudioCodec), u"mp3");
   const auto& items = static_cast<TGridRows&>(Form2->Grid()).RowItems(grVideoCodec);
   EXPECT_EQ(items, (std::vector<String>{u"mpeg4", u"h264(Normal)", u"h264(High)"})) << "MOV's codec list";
+}
+
+// Audio-only sources added through the dialog: the audio profiles convert
+// them, also after a profile with a picture filled the (hidden) video rows,
+// into the profile's codec, rate and channels at the source's length; a
+// video profile refuses them, saying that they have no picture.
+TEST_F(ConvertDialog, AudioOnlySourcesConvertWithTheAudioProfilesAndAVideoProfileSaysWhyNot) {
+  LoadMediaLibraries();
+  struct Source {
+    const char* File;
+    const char* Codec;
+    Integer Rate, Channels;
+  } sources[] = {{"tone.mp3", "libmp3lame", 44100, 2},
+                 {"tone.wav", "pcm_s16le", 44100, 2},
+                 {"tone.m4a", "aac", 48000, 2},
+                 {"tone.flac", "flac", 44100, 2},
+                 {"mono8k.wav", "pcm_s16le", 8000, 1}};
+  struct Profile {
+    const char* Name;
+    const char* Codec;
+  } profiles[] = {{"MP3", "mp3"}, {"WAV", "pcm_s16le"}};
+  for (const Source& src : sources) {
+    SCOPED_TRACE(src.File);
+    const std::string path = (FDir.Path() / "in" / src.File).string();
+    TClipSpec spec;
+    spec.VideoCodec.clear();
+    spec.AudioCodec = src.Codec;
+    spec.SampleRate = src.Rate;
+    spec.Channels = src.Channels;
+    MakeClip(path, spec);
+    // what a player plays of it, encoder delay and padding left out
+    auto played = [](const std::string& AFile) {
+      const TDecoded d = DecodeAll(AFile, 1);
+      return d.Channels && d.SampleRate ? double(d.Samples.size()) / d.Channels / d.SampleRate : 0.0;
+    };
+    const double length = played(path);
+    EXPECT_NEAR(length, 2, 0.1);
+    for (const Profile& p : profiles) {
+      SCOPED_TRACE(p.Name);
+      Open();
+      Pick(u"MOV");
+      Pick(UTF8ToString(p.Name));
+      AddFiles({UTF8ToString(path)});
+      Click(Form2->ButtonOK);
+      const Integer row = Jobs()->Count() - 1;
+      ASSERT_EQ(Cell(row, 1), UTF8ToString(p.Name));
+      ASSERT_EQ(qvTest::RunDialogJob(row, Main.List), "");
+      const std::string out = StringToUTF8(Cell(row, 3));
+      const TFileReport r = ReadBack(out);
+      ASSERT_TRUE(r.Opened) << r.Error;
+      ASSERT_EQ(r.Streams.size(), 1u);
+      EXPECT_EQ(r.Streams[0].Codec, p.Codec);
+      EXPECT_EQ(r.Streams[0].SampleRate, 44100);
+      EXPECT_EQ(r.Streams[0].Channels, 2);
+      // one MP3 frame at the output's rate
+      EXPECT_NEAR(played(out), length, 1152.0 / 44100);
+    }
+    Open();
+    Pick(u"MP4");
+    AddFiles({UTF8ToString(path)});
+    Click(Form2->ButtonOK);
+    const std::string why = qvTest::RunDialogJob(Jobs()->Count() - 1, Main.List);
+    EXPECT_NE(why.find("has no video stream"), std::string::npos) << why;
+  }
 }
 
 TEST_F(ConvertDialog, ChosenSettingsSurviveReopeningUntilAnotherProfileIsPicked) {

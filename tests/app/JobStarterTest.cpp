@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <thread>
 
 #include "MediaTestSupport.h"
 #include "app/DVDAuthoring.h"
@@ -238,12 +239,32 @@ TEST_F(JobStarterTest, ACodecThatNamesNoEncoderIsRefusedWhenTheJobStarts) {
   EXPECT_EQ(Encoder.TasksCount(), 0);
 }
 
+// The H.264 encoder of a job picks its own thread count, as the library's
+// command lets it: more than one wherever there is more than one core.
+TEST_F(JobStarterTest, AnH264JobsEncoderRunsTheThreadsItChooses) {
+  if (std::thread::hardware_concurrency() < 2) GTEST_SKIP() << "one core";
+  const std::string source = (Temp.Path() / "clip.mkv").string();
+  TClipSpec spec;
+  spec.Width = 160;  // x264 takes at most a thread for two rows of blocks
+  spec.Height = 120;
+  MakeClip(source, spec);
+  TJobRow row = ProfileJob(u"MKV", source, "out");
+  TJobStarter starter(&Encoder);
+  ASSERT_TRUE(starter.StartConvert(row)) << S(starter.Message());
+  ASSERT_TRUE(WaitForEnd()) << LastError;
+  const std::string bytes = qvTest::ReadFile(S(JobTable::Job(row.RecordIndex).OutputFile));
+  const size_t at = bytes.find(" threads=");
+  ASSERT_NE(at, std::string::npos) << "no x264 header";
+  EXPECT_GT(std::atoi(bytes.c_str() + at + 9), 1);
+}
+
 TEST_F(JobStarterTest, SourcesThatCannotBeOpenedFailTheStart) {
   const std::string missing = (Temp.Path() / "missing.mkv").string();
   TJobStarter starter(&Encoder);
   TJobRow single = ProfileJob(u"MP4", missing, "out");
   EXPECT_FALSE(starter.StartConvert(single));
-  EXPECT_FALSE(starter.Message().empty());
+  const std::string said = "The source file \"" + missing + "\" is missing.";
+  EXPECT_EQ(S(starter.Message()), said);
 
   const std::string good = Clip("good.mkv", 0.4);
   TJobRow join = ProfileJob(u"MKV", good, "joined");
@@ -251,6 +272,12 @@ TEST_F(JobStarterTest, SourcesThatCannotBeOpenedFailTheStart) {
   String message;
   ASSERT_TRUE(JobTable::SaveJoinList({W(missing), W(good)}, join.RecordIndex, message)) << S(message);
   EXPECT_FALSE(starter.StartConvert(join));
+  EXPECT_EQ(S(starter.Message()), said);
+  EXPECT_EQ(Encoder.TasksCount(), 0);
+  // the missing one second in the list
+  ASSERT_TRUE(JobTable::SaveJoinList({W(good), W(missing)}, join.RecordIndex, message)) << S(message);
+  EXPECT_FALSE(starter.StartConvert(join));
+  EXPECT_EQ(S(starter.Message()), said);
   EXPECT_EQ(Encoder.TasksCount(), 0);
 }
 

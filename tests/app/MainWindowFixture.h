@@ -62,7 +62,10 @@ class MainWindow : public fwtest::TFrameworkTest {
     FHome = GetEnvironmentVariable(u"HOME");
     FPath = GetEnvironmentVariable(u"PATH");
     FTmp = GetEnvironmentVariable(u"TMPDIR");
+    FState = GetEnvironmentVariable(u"XDG_STATE_HOME");
     SetEnvironmentVariable(u"HOME", FDir.File(""));
+    // the program's log of job ends
+    SetEnvironmentVariable(u"XDG_STATE_HOME", FDir.File("state"));
     std::filesystem::create_directories(FDir.Path() / "tmp");
     SetEnvironmentVariable(u"TMPDIR", FDir.File("tmp"));
     qvRegistry::SetStoreFile(FDir.File("registry.txt"));
@@ -98,6 +101,8 @@ class MainWindow : public fwtest::TFrameworkTest {
     SetEnvironmentVariable(u"HOME", FHome);
     SetEnvironmentVariable(u"PATH", FPath);
     SetEnvironmentVariable(u"TMPDIR", FTmp);
+    if (FState.empty()) UnsetEnvironmentVariable(u"XDG_STATE_HOME");
+    else SetEnvironmentVariable(u"XDG_STATE_HOME", FState);
     Settings::ConverterSettings() = TConverterSettings();
     JobTable::ClearJobTables();
     BatchRunning = false;
@@ -209,7 +214,7 @@ class MainWindow : public fwtest::TFrameworkTest {
   }
 
   qvTest::TTempDir FDir{"qv-main"};
-  String FHome, FPath, FTmp;
+  String FHome, FPath, FTmp, FState;
   TzqBar* Tools = nullptr;
   TzqBar* Menu = nullptr;
   std::vector<String> Messages, Captions;

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstring>
 #include <mutex>
+#include <thread>
 
 #include "MediaTestSupport.h"
 #include "core/Clock.h"
@@ -479,6 +480,63 @@ TEST_F(EncoderTest, CreationTimeReadsBackAsTheStampGiven) {
       EXPECT_EQ(AsfCreationTime(out), 1700000000);
     else
       EXPECT_EQ(ProbeEntry(out, "format_tags=creation_time"), "2023-11-14T22:13:20.000000Z");
+  }
+}
+
+
+// The thread count the x264 header of the file names; -1 without one.
+int X264Threads(const std::string& APath) {
+  const std::string bytes = qvTest::ReadFile(APath);
+  const size_t at = bytes.find(" threads=");
+  if (at == std::string::npos) return -1;
+  return std::atoi(bytes.c_str() + at + 9);
+}
+
+// Decoders and encoders thread as the library's own command lets them
+// (frame and slice threads, the count their own): sources whose decoders
+// run frame threads keep every picture and their length, and the H.264
+// encoder names its thread count; an option line's threads=1 keeps one.
+TEST_F(EncoderTest, CodecsChooseTheirThreadsAndKeepEveryPicture) {
+  struct Case {
+    const char* Codec;
+    const char* File;
+  } cases[] = {{"libx264", "h264.mkv"}, {"libx265", "hevc.mkv"}, {"mpeg2video", "mpeg2.mpg"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Codec);
+    if (!FFAPI::avcodec_find_encoder_by_name(c.Codec)) continue;
+    const std::string in = Dir + "/" + c.File;
+    TClipSpec spec;
+    spec.VideoCodec = c.Codec;
+    spec.Width = 160;  // x264 gives a picture two rows of blocks a thread at most
+    spec.Height = 120;
+    spec.Seconds = 2;
+    MakeClip(in, spec);
+    const TFileReport source = ReadBack(in);
+    ASSERT_TRUE(source.Opened) << source.Error;
+    for (const char* line : {"", "threads=1\n"}) {
+      SCOPED_TRACE(line);
+      TFFEncoder e;
+      ASSERT_EQ(e.AddTask(W(in)), 0) << S(e.LastErrMsg());
+      TOutputOptions o;
+      o.VideoCodec = u"libx264";
+      o.AudioCodec = u"aac";
+      o.TargetType = ttIgnore;
+      o.ExtOptions = W(line);
+      const std::string out = Dir + "/out-" + c.Codec + (*line ? "-1" : "") + ".mkv";
+      ASSERT_TRUE(e.SetOutputFile(0, W(out), &o)) << S(e.LastErrMsg());
+      e.Start(0);
+      const TFileReport r = ReadBack(out);
+      ASSERT_TRUE(r.Opened) << r.Error;
+      const TStreamReport* video = r.Find(0);
+      ASSERT_NE(video, nullptr);
+      EXPECT_EQ(video->Packets, source.Find(0)->Packets);
+      EXPECT_NEAR(video->Duration, source.Find(0)->Duration, 0.001);
+      if (*line) {
+        EXPECT_EQ(X264Threads(out), 1);
+      } else if (std::thread::hardware_concurrency() > 1) {
+        EXPECT_GT(X264Threads(out), 1);
+      }
+    }
   }
 }
 
