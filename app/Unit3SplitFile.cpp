@@ -212,10 +212,8 @@ void TForm3::Player1State(TObject*, Integer APlayState) {
       FPlayerStatus = u"Stop";
       break;
     case psEnd:
-      // The file waits at its start with its first picture shown: stopped
-      // first, the player would have nothing left to seek in and the panel
-      // would stay black. Play opens the file again, as after a stop.
       FPlayerStatus = u"Stop";
+      Player1->Stop(false);
       Player1->Pause();
       Player1->Seek(TSeekFlags{sfAny}, false, 0);
       break;

@@ -689,6 +689,27 @@ TEST_F(MainWindow, ThePlayerBoxHidesAndShowsThePlayerPanelAtOnce) {
   EXPECT_TRUE(Form1->Panel7->Visible());
 }
 
+// At the form's own size every toolbar button shows whole, none behind the
+// chevron, and the window is saved as a picture to look at.
+TEST_F(MainWindow, AtItsFormSizeEveryToolbarButtonLiesWhollyInsideTheToolbar) {
+  ASSERT_EQ(Form1->Width(), 800);
+  ASSERT_EQ(Form1->Height(), 600);
+  auto* bar = static_cast<TControl*>(Tools->Control());
+  Integer right = 0;
+  for (const char16_t* caption : ToolbarCaptions) {
+    TzqBarItemLink* link = ToolLink(caption);
+    ASSERT_NE(link, nullptr);
+    const TRect r = link->ItemRect();
+    EXPECT_GT(r.Width(), 0) << S(caption);
+    EXPECT_GE(r.Left, right) << S(caption);
+    EXPECT_LE(r.Right, bar->ClientWidth()) << S(caption);
+    EXPECT_GE(r.Top, 0) << S(caption);
+    EXPECT_LE(r.Bottom, bar->Height()) << S(caption);
+    right = r.Right;
+  }
+  EXPECT_TRUE(qvTest::SaveScreenToPng(*Drv, Form1->BoundsRect(), {Form1->Handle()}, "main-window-800x600.png"));
+}
+
 TEST_F(MainWindow, RipDVDWithoutTheDVDPlugInSaysWhatIsMissing) {
   DVDPlugIn::UnloadForTests();
   Form1->ProgramFolder = FDir.File("");  // no plug-in there

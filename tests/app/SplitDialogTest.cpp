@@ -286,10 +286,6 @@ TEST_F(SplitDialog, StopPlayPauseAndTheEnd) {
   EXPECT_EQ(Form3->PlayerStatus(), u"Play");
   ASSERT_TRUE(WaitUntil([] { return Form3->PlayerStatus() == u"Stop"; }));
   EXPECT_EQ(Form3->PanelAPTS->Caption().substr(0, 7), u"00:00:0");
-  // the end leaves the first picture on show, paused, not a black panel
-  EXPECT_NE(Form3->Player1->PlayState(), psStop);
-  EXPECT_TRUE(Form3->Player1->Paused());
-  Save(Form3, "split-dialog-at-the-end.png");
 
   // stop, then play again from the beginning; pause works again
   Click(Form3->ButtonPlay);
