@@ -7,6 +7,8 @@
 #include "ui/barext/items/zqBarExtItems.h"
 #include "ui/bars/zqBarServices.h"
 #include "ui/controls/cxButtons.h"
+#include "ui/data/cxDBFilter.h"
+#include "ui/data/cxDataConsts.h"
 #include "ui/editors/cxDropDownEdit.h"
 #include "ui/editors/cxTextEdit.h"
 #include "ui/foundation/cxControls.h"
@@ -27,6 +29,9 @@ void RegisterUnits() {
   cxLookAndFeels::RegisterUnit();
   zqOffice11::RegisterUnit();
   zqSkinsForm::RegisterUnit();
+  // The data units before the editors that show their texts and filters.
+  cxDataConsts::RegisterUnit();
+  cxDBFilter::RegisterUnit();
   cxButtons::RegisterUnit();
   cxTextEdit::RegisterUnit();
   cxDropDownEdit::RegisterUnit();

@@ -7,6 +7,7 @@
 #include "app/Unit5DVDRipper.h"
 #include "app/Unit8Wait.h"
 #include "core/Exceptions.h"
+#include "core/Files.h"
 #include "core/Format.h"
 #include "core/NumConv.h"
 #include "core/StringList.h"
@@ -25,7 +26,7 @@ void HideWaitWindow() {
 
 String StreamCell(Integer Count, Integer StreamID, const String& Language) {
   if (Count < 1) return u"N/A";
-  return Format(u"ID[0x%x], %s", {StreamID, Language});
+  return DVDTitleScan::StreamText(StreamID, Language);
 }
 
 // Keeps the list's updates together so that it redraws once.
@@ -68,16 +69,33 @@ bool GetVolumeInfo(Char DriveLetter, TVolumeInformation& Info) {
   return ok != FALSE;
 }
 
+// A drive is shown as the folder its disc is mounted on, with the disc's
+// label when the folder's name is not already that label; a drive without a
+// disc by its device.
+String DriveEntry(const String& ARoot, const String& ALabel) {
+  String shown = qvShell::DriveMountPoint(ARoot.c_str());
+  if (shown.empty()) shown = qvShell::DriveDevice(ARoot.c_str());
+  if (shown.empty()) shown = ARoot;
+  if (!ALabel.empty() && ExtractFileName(ExcludeTrailingPathDelimiter(shown)) != ALabel)
+    shown += u"  (" + ALabel + u")";
+  return shown;
+}
+
 void FillDriveCombo() {
   TStrings* items = Form5->ComboBox1->Items();
   items->BeginUpdate();
   items->Clear();
+  Form5->DriveRoots.clear();
+  Form5->DriveLabels.clear();
   TStringList roots;
   ListCDROMDrives(&roots);
   for (Integer i = 0; i < roots.Count(); ++i) {
     const String root = roots.Strings(i);
     TVolumeInformation info;
-    items->Add(GetVolumeInfo(root[0], info) ? root + info.VolumeName : root);
+    const String label = GetVolumeInfo(root[0], info) ? info.VolumeName : String();
+    Form5->DriveRoots.push_back(root);
+    Form5->DriveLabels.push_back(label);
+    items->Add(DriveEntry(root, label));
   }
   items->EndUpdate();
   Form5->ComboBox1->SetItemIndex(0);
@@ -190,14 +208,14 @@ void RescanDVD() {
     Application->ProcessMessages();
     FillDriveCombo();
     Application->ProcessMessages();
-    ListDVDTitles(FirstCharacter(Form5->ComboBox1->Text()));
+    ListDVDTitles(FirstCharacter(Form5->SelectedDriveRoot()));
   } catch (const Exception&) {
   }
 }
 
 bool BuildDVDSourceList(TStrings* List) {
   List->Clear();
-  const String drive = Form5->ComboBox1->Text();
+  const String drive = Form5->SelectedDriveRoot();
   if (Trim(drive).empty()) return false;
   const String root = UpperCase(drive.substr(0, 1)) + u":\\";
   Form5->CurrentDVDDrive = root;
@@ -212,6 +230,11 @@ bool BuildDVDSourceList(TStrings* List) {
                       title->AudioChannels, title->Deinterlace}));
   }
   return List->Count() > 0;
+}
+
+String StreamText(Integer StreamID, const String& Language) {
+  const String id = Format(u"ID[0x%x]", {StreamID});
+  return Trim(Language).empty() ? id : id + u", " + Language;
 }
 
 }  // namespace DVDTitleScan

@@ -46,4 +46,8 @@ void RescanDVD();
 // there is none.
 bool BuildDVDSourceList(TStrings* List);
 
+// A title row's stream cell: the stream's id and, when the disc names one,
+// its language ("ID[0x80], en"; "ID[0x80]" without a language).
+String StreamText(Integer StreamID, const String& Language);
+
 }  // namespace DVDTitleScan

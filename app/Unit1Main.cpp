@@ -201,8 +201,10 @@ void TForm1::FormCreate(TObject*) {
   BindPlayerEvents();
 }
 
+// The player panel follows the setting whether or not the DVD plug-in
+// loads: only ripping and disc playing need the plug-in.
 void TForm1::FormShow(TObject*) {
-  if (!DVDPlugIn::IsDVDPlugInLoaded() && !DVDPlugIn::LoadDVDPlugIn(ProgramFolder, DVDPlugIn::PlugInKey())) return;
+  if (!DVDPlugIn::IsDVDPlugInLoaded()) DVDPlugIn::LoadDVDPlugIn(ProgramFolder, DVDPlugIn::PlugInKey());
   Panel7->SetVisible(Settings::ConverterSettings().ShowPlayer);
 }
 
@@ -285,6 +287,14 @@ void TForm1::StopJobClock() {
 
 void TForm1::ShowPreviewPanel(bool AShow) { PanelPlay->SetVisible(AShow); }
 
+// The preview's last frame goes: the picture panel is back as it was before
+// the batch, empty and ready for the player, not a hole in the player panel.
+void TForm1::ClearPreviewPanel() {
+  PanelPlay->SetVisible(true);
+  PanelPlay->Invalidate();
+  PanelPlay->Update();
+}
+
 // ---- commands ---------------------------------------------------------------------------
 
 void TForm1::ConvertVideoClick(TObject*) {
@@ -332,17 +342,28 @@ void TForm1::ClearListClick(TObject*) {
 
 void TForm1::ExitClick(TObject*) { Close(); }
 
-// A help file beside the program is found wherever the program was started from.
+// A help file beside the program is found wherever the program was started
+// from. When the file or a program to open it is missing the user is told,
+// rather than the entry doing nothing.
 void TForm1::OpenHelpFileClick(TObject*) {
-  ShellExecute(Handle(), u"open", u"help.chm", nullptr, ProgramFolder.c_str(), SW_SHOWNORMAL);
+  const HINSTANCE r = ShellExecute(Handle(), u"open", u"help.chm", nullptr, ProgramFolder.c_str(), SW_SHOWNORMAL);
+  if (static_cast<intptr_t>(r) > 32) return;
+  const String file = IncludeTrailingPathDelimiter(ProgramFolder) + u"help.chm";
+  ShowMessage(static_cast<intptr_t>(r) == SE_ERR_FNF ? u"There is no help file: " + file + u" was not found."
+                                                          : u"No program was found to open the help file " + file + u".");
+}
+
+void TForm1::OpenOrSay(const String& ATarget, const String& AWhat) {
+  const HINSTANCE r = ShellExecute(Handle(), u"open", ATarget.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+  if (static_cast<intptr_t>(r) <= 32) ShowMessage(u"No program was found to open " + AWhat + u".");
 }
 
 void TForm1::VisitWebsiteClick(TObject*) {
-  ShellExecute(Handle(), u"open", Unit7About::WebPage, nullptr, nullptr, SW_SHOWNORMAL);
+  OpenOrSay(Unit7About::WebPage, String(u"the web page ") + Unit7About::WebPage);
 }
 
 void TForm1::ContactSupportClick(TObject*) {
-  ShellExecute(Handle(), u"open", Unit7About::SupportMail, nullptr, nullptr, SW_SHOWNORMAL);
+  OpenOrSay(Unit7About::SupportMail, u"a new mail to the support department");
 }
 
 void TForm1::AboutClick(TObject*) {
@@ -464,6 +485,9 @@ void TForm1::StartConvert() {
       Unit1Player::StopPlayer(Player, false);
     }
     FJobStarter->ProgramFolder = ProgramFolder;
+    // The engine scales each preview once, straight to the picture's size.
+    FFEncoder->PreviewWidth = PanelPlay->Width();
+    FFEncoder->PreviewHeight = PanelPlay->Height();
     FThumbnailWritten = false;
     const bool started = FJobStarter->StartConvert(row);
     FinalNoticeDue = started;
@@ -577,7 +601,7 @@ void TForm1::EndBatch() {
   PlayFinishSound();
   BatchRunning = false;
   Panel1->SetEnabled(true);
-  ShowPreviewPanel(false);
+  ClearPreviewPanel();
 }
 
 void TForm1::PlayFinishSound() {
@@ -603,7 +627,7 @@ void TForm1::StopClick(TObject*) {
   Timer2->SetEnabled(false);
   BatchRunning = false;
   FinalNoticeDue = false;
-  ShowPreviewPanel(false);
+  ClearPreviewPanel();
   ProgressBar1->SetPosition(0);
   SetCell(CurrentItem(), jcProgress, u"Abort");
   EndJob(CurrentItem(), u"Abort", String());

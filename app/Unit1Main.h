@@ -202,6 +202,9 @@ class TForm1 : public TForm, public IJobListHost {
   Int64 FDuration = 0;
   // The track bar is being set by the program: no seek follows.
   bool FTrackChanging = false;
+  // The volume every Play opens with: the user's last choice from the
+  // volume popup, else the player's usual 70.
+  Integer FAudioVolume = 70;
   const TTrackBarScale& TrackScale() const { return FTrackScale; }
   TLiveFilterValues& LiveFilters() { return *FLiveFilters; }
 
@@ -235,8 +238,12 @@ class TForm1 : public TForm, public IJobListHost {
   // the row's rectangle (client coordinates); empty when none.
   String FailReasonAt(const TPoint& APoint, TRect& ARowRect) const;
   void ListViewHintShow(TMessage& Message);
+  void ClearPreviewPanel();
   void FinishAuthoring();
   void ShowMessage(const String& AText);
+  // Asks the desktop to open a web page or a mail address; says so when
+  // nothing can.
+  void OpenOrSay(const String& ATarget, const String& AWhat);
 
   TcxEditorRow* FGridRows[GridRowCount] = {};
   std::unique_ptr<IProfileGrid> FGrid;

@@ -48,7 +48,7 @@ void TForm1::PlaySelectedFile() {
   if (Cell(row, jcTask) == u"Rip DVD") file = JobTable::Job(StrToIntDef(Cell(row, jcHidden), 0)).DVDRipperSource;
   if (!Unit1Player::LoadPlayer(Player, ProgramFolder)) return;
   if (!DVDPlugIn::IsDVDPlugInLoaded() && !DVDPlugIn::LoadDVDPlugIn(ProgramFolder, DVDPlugIn::PlugInKey())) return;
-  isPlaying = Unit1Player::OpenFile(Player, file, PanelPlay->Handle(), FLiveFilters->VideoFilters());
+  isPlaying = Unit1Player::OpenFile(Player, file, PanelPlay->Handle(), FLiveFilters->VideoFilters(), FAudioVolume);
 }
 
 void TForm1::StopPlaying() {
@@ -81,6 +81,7 @@ void TForm1::VolumeMenuClick(TObject* Sender) {
   auto* item = dynamic_cast<TMenuItem*>(Sender);
   PlayerPanel::TVolumeChoice choice{};
   if (!item || !PlayerPanel::VolumeOfTag(item->Tag(), choice)) return;
+  FAudioVolume = choice.Volume;
   Unit1Player::SetVolume(Player, choice.Volume);
   ButtonVolume->Glyph()->LoadFromResourceName(HInstance, choice.Glyph);
   Refresh();

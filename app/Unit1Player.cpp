@@ -39,11 +39,12 @@ bool IsStopped(TZAZuzoru* APlayer) { return APlayer->PlayState() == psStop; }
 // when the encoder loaded the media libraries.
 bool LoadPlayer(TZAZuzoru* APlayer, const String& AFolder) { return APlayer->LoadAVLib(AFolder, true); }
 
-bool OpenFile(TZAZuzoru* APlayer, const String& AFileName, HWND__* AWindow, const String& AVideoFilters) {
+bool OpenFile(TZAZuzoru* APlayer, const String& AFileName, HWND__* AWindow, const String& AVideoFilters,
+              Integer AVolume) {
   APlayer->SetVideoFilters(AVideoFilters);
   APlayer->SetVideoDriver(vdDefault);
   APlayer->SetAudioDriver(adWaveOut);
-  APlayer->SetAudioVolume(70);
+  APlayer->SetAudioVolume(AVolume);
   return APlayer->Open(AFileName, AWindow, false);
 }
 

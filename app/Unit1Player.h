@@ -36,9 +36,10 @@ bool IsStopped(TZAZuzoru* APlayer);
 // Loads the media libraries and SDL from the folder; false when they cannot
 // be loaded.
 bool LoadPlayer(TZAZuzoru* APlayer, const String& AFolder);
-// Opens a file into the window with the panel's drivers, volume 70 and the
+// Opens a file into the window with the panel's drivers, the volume and the
 // filter text; false when it cannot be played.
-bool OpenFile(TZAZuzoru* APlayer, const String& AFileName, HWND__* AWindow, const String& AVideoFilters);
+bool OpenFile(TZAZuzoru* APlayer, const String& AFileName, HWND__* AWindow, const String& AVideoFilters,
+              Integer AVolume);
 void TogglePause(TZAZuzoru* APlayer);
 void SetVolume(TZAZuzoru* APlayer, Integer AVolume);
 void Seek(TZAZuzoru* APlayer, Int64 AMicroseconds);

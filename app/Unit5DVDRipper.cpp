@@ -9,6 +9,7 @@
 #include "app/ProfileTable.h"
 #include "app/Settings.h"
 #include "app/Unit1Main.h"
+#include "app/UnitOpenDirectory.h"
 #include "core/Exceptions.h"
 #include "core/Files.h"
 #include "core/Format.h"
@@ -76,33 +77,6 @@ Integer TitleNumber(const String& AName) {
   if (at == String::npos) return 0;
   const size_t start = at + 7;
   return StrToIntDef(AName.substr(start, AName.find(u',', start) - start), 0);
-}
-
-int SelectInitialFolder(HWND AWindow, UINT AMessage, LPARAM, LPARAM AData) {
-  if (AMessage == BFFM_INITIALIZED) SendMessage(AWindow, BFFM_SETSELECTIONW, TRUE, AData);
-  return 0;
-}
-
-// Runs the shell's folder browser, starting at AFolder when it is given;
-// false on cancel or a folder without path.
-bool ChooseFolder(HWND AOwner, const String& ATitle, String& AFolder) {
-  Char display[MAX_PATH] = {};
-  BROWSEINFOW info{};
-  info.hwndOwner = AOwner;
-  info.pszDisplayName = display;
-  info.lpszTitle = ATitle.c_str();
-  info.ulFlags = 0x53;
-  if (!AFolder.empty()) {
-    info.lpfn = SelectInitialFolder;
-    info.lParam = reinterpret_cast<LPARAM>(AFolder.c_str());
-  }
-  PIDLIST_ABSOLUTE item = SHBrowseForFolder(&info);
-  if (!item) return false;
-  Char path[MAX_PATH] = {};
-  const bool found = SHGetPathFromIDList(item, path) && path[0];
-  ILFree(item);
-  if (found) AFolder = IncludeTrailingPathDelimiter(String(path));
-  return found;
 }
 
 }  // namespace
@@ -238,9 +212,19 @@ void TForm5::DeviceRemoved() {
   DVDTitleScan::ClearTitleList();
 }
 
+String TForm5::SelectedDriveRoot() const {
+  const Integer i = ComboBox1->ItemIndex();
+  return i >= 0 && size_t(i) < DriveRoots.size() ? DriveRoots[size_t(i)] : String();
+}
+
+String TForm5::SelectedDriveLabel() const {
+  const Integer i = ComboBox1->ItemIndex();
+  return i >= 0 && size_t(i) < DriveLabels.size() ? DriveLabels[size_t(i)] : String();
+}
+
 void TForm5::ComboBox1Change(TObject*) {
-  const String entry = ComboBox1->Text();
-  DVDTitleScan::ListDVDTitles(entry.empty() ? Char(0) : entry[0]);
+  const String root = SelectedDriveRoot();
+  DVDTitleScan::ListDVDTitles(root.empty() ? Char(0) : root[0]);
 }
 
 // ---- the selected title's choices --------------------------------------------------------
@@ -310,7 +294,7 @@ void TForm5::SetTitleAudio() {
   const Integer k = ComboBoxAudio->ItemIndex();
   if (k >= 0 && k < std::min(info.AudioCount(), DVDTitleInfo::MaxAudio)) {
     title.AudioID = info.AudioStreamID(k);
-    item->SubItems()->SetStrings(tcAudio, Format(u"ID[0x%x], %s", {title.AudioID, info.AudioLanguage(k)}));
+    item->SubItems()->SetStrings(tcAudio, DVDTitleScan::StreamText(title.AudioID, info.AudioLanguage(k)));
     return;
   }
   title.AudioID = 0;
@@ -325,7 +309,7 @@ void TForm5::SetTitleSubtitle() {
   if (k >= 0 && k < std::min(info.SubtitleCount(), DVDTitleInfo::MaxSubtitles)) {
     title.SubtitleID = info.SubtitleStreamID(k);
     item->SubItems()->SetStrings(tcSubtitles,
-                                 Format(u"ID[0x%x], %s", {title.SubtitleID, info.SubtitleLanguage(k)}));
+                                 DVDTitleScan::StreamText(title.SubtitleID, info.SubtitleLanguage(k)));
     return;
   }
   title.SubtitleID = 0;
@@ -382,13 +366,12 @@ void TForm5::CheckBoxSelectAllTitlesClick(TObject*) {
 void TForm5::ButtonChooseOutputFolderClick(TObject*) {
   // the disc may be the target: a CD-ROM folder is taken as it is
   String folder = OutputFolderEdit->Text().empty() ? Settings::DefaultOutputFolder() : String();
-  if (ChooseFolder(Handle(), u"Select Output Folder", folder)) OutputFolderEdit->SetText(folder);
+  if (UnitOpenDirectory::OpenDirectory(u"Select Output Folder", String(), folder)) OutputFolderEdit->SetText(folder);
 }
 
 void TForm5::BuildOutputName(const String& ATitle, const String& AExtension, bool AThumbnail) {
   const String folder = IncludeTrailingPathDelimiter(OutputFolderEdit->Text());
-  const String entry = Trim(ComboBox1->Text());
-  DVDName = entry.size() > 3 ? entry.substr(3) : String();
+  DVDName = Trim(SelectedDriveLabel());
   if (DVDName.empty()) DVDName = UntitledDVDName;
   const String discFolder = folder + DiscFolderName(DVDName);
   try {
@@ -416,8 +399,7 @@ void TForm5::ButtonOKClick(TObject*) {
   String extension = LowerCase(ProfileTable::MagicTable(p).OutFormat);
   TStringList names;
   DVDTitleScan::BuildDVDSourceList(&names);
-  const String entry = ComboBox1->Text();
-  const String label = entry.size() > 3 ? entry.substr(3) : String();
+  const String label = SelectedDriveLabel();
 
   TListView* list = JobList->JobList();
   if (!list) return;

@@ -78,6 +78,12 @@ class TForm5 : public TForm {
   // The name and the volume label of the job being added.
   String DVDRipperSource;
   String DVDName;
+  // The drive entries' roots ("D:\") and volume labels, in the order of
+  // ComboBox1, which shows each drive by the folder its disc is mounted on.
+  std::vector<String> DriveRoots, DriveLabels;
+  // The selected entry's root and label; empty without one.
+  String SelectedDriveRoot() const;
+  String SelectedDriveLabel() const;
   // Where the DVD plug-in is loaded from.
   String ProgramFolder;
   // The main window's side (tests put a stand-in here).

@@ -4,9 +4,11 @@
 
 #include "app/FormFields.h"
 #include "app/Settings.h"
+#include "app/Unit1Main.h"
 #include "core/TypInfo.h"
 #include "framework/Buttons.h"
 #include "framework/Dialogs.h"
+#include "framework/ExtCtrls.h"
 #include "framework/StdCtrls.h"
 #include "ui/controls/cxButtons.h"
 
@@ -75,8 +77,11 @@ void TForm6::ButtonBrowseForSoundFileClick(TObject*) {
   EditPlaySound->SetText(OpenDialog1->FileName());
 }
 
-// The main window's player panel follows the setting once that window exists.
-void TForm6::CheckBoxShowPlayerClick(TObject* Sender) { WriteThrough(Sender); }
+// The main window's player panel follows the box at once.
+void TForm6::CheckBoxShowPlayerClick(TObject* Sender) {
+  WriteThrough(Sender);
+  if (Form1 && Form1->Panel7) Form1->Panel7->SetVisible(CheckBoxShowPlayer->Checked());
+}
 
 void TForm6::CheckBoxClick(TObject* Sender) { WriteThrough(Sender); }
 

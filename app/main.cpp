@@ -1,3 +1,6 @@
+#include <cstdio>
+#include <string>
+
 #include "app/AppUnits.h"
 #include "app/Unit1Main.h"
 #include "app/Unit2Convert.h"
@@ -9,9 +12,16 @@
 #include "app/Unit8Wait.h"
 #include "core/Units.h"
 #include "framework/Forms.h"
+#include "platform/Display.h"
 #include "platform/WinShell.h"
 
 int main() {
+  // Without a screen the windows would wait unseen for ever: say so and end,
+  // as X programs do.
+  if (const std::string problem = qvWm::DisplayProblem(); !problem.empty()) {
+    std::fprintf(stderr, "quenvar: %s\n", problem.c_str());
+    return 1;
+  }
   AppUnits::RegisterUnits();
   InitializeUnits();
   Application->Initialize();

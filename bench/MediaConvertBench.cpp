@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/Utf.h"
@@ -84,7 +85,13 @@ int RunCommand(const std::vector<std::string>& AArgs) {
 // panel of this size, and the engine is asked for frames of that size.
 constexpr Integer PanelWidth = 320, PanelHeight = 180;
 
-int RunEngine(const TCase& ACase, const std::string& AInput, const std::string& AOutput, bool APreview = false) {
+// How a conversion shows its preview: not at all; with bitmaps of each
+// frame's own size, drawn shrunk into the panel; or with bitmaps the engine
+// made at the panel's size.
+enum class TPreview { Off, FrameSized, PanelSized };
+
+int RunEngine(const TCase& ACase, const std::string& AInput, const std::string& AOutput,
+              TPreview APreview = TPreview::Off) {
   if (!FFLoad::Loader()->Load(AllLibraries)) return 2;
   FFLog::FFLogger()->SetLogLevel(llError);
   TCustomFFmpeg c(4);
@@ -92,9 +99,11 @@ int RunEngine(const TCase& ACase, const std::string& AInput, const std::string& 
   for (const auto& o : ACase.Engine) c.SetExtOption(UTF8ToString(o.first), UTF8ToString(o.second));
   if (c.OpenOutputFile(UTF8ToString(AOutput)) < 0) return 4;
   TBitmap panel(PanelWidth, PanelHeight);
-  if (APreview) {
-    c.PreviewWidth = PanelWidth;
-    c.PreviewHeight = PanelHeight;
+  if (APreview != TPreview::Off) {
+    if (APreview == TPreview::PanelSized) {
+      c.PreviewWidth = PanelWidth;
+      c.PreviewHeight = PanelHeight;
+    }
     c.SetPostHooksLocked(TPostHooks{phBitmap});
     c.FOnPreviewBitmap = [&panel](TObject*, TObject* ABitmap, Integer, Int64) {
       panel.Canvas()->StretchDraw(Rect(0, 0, PanelWidth, PanelHeight), static_cast<TBitmap*>(ABitmap));
@@ -154,16 +163,21 @@ int main(int argc, char** argv) {
   const std::vector<TCase> cases = Cases();
   const TCase& c = cases.front();
   const std::string off = dir + "/preview-off-" + c.Output, on = dir + "/preview-on-" + c.Output;
-  const TMeasure plain = Measure([&] { return RunEngine(c, clip, off, false); });
-  const TMeasure previewed = Measure([&] { return RunEngine(c, clip, on, true); });
-  if (plain.Status != 0 || previewed.Status != 0) {
-    std::printf("preview: failed: without %d, with %d\n", plain.Status, previewed.Status);
+  const TMeasure plain = Measure([&] { return RunEngine(c, clip, off, TPreview::Off); });
+  const TMeasure frameSized = Measure([&] { return RunEngine(c, clip, on, TPreview::FrameSized); });
+  const TMeasure panelSized = Measure([&] { return RunEngine(c, clip, on, TPreview::PanelSized); });
+  if (plain.Status != 0 || frameSized.Status != 0 || panelSized.Status != 0) {
+    std::printf("preview: failed: without %d, frame-sized %d, panel-sized %d\n", plain.Status, frameSized.Status,
+                panelSized.Status);
     return 1;
   }
   std::printf("\n%-28s %10s %10s %10s %8s %8s %8s\n", "preview (10 a second)", "wall s", "cpu s", "peak MiB", "wall x", "cpu x", "mem x");
   std::printf("%-28s %10.2f %10.2f %10.1f\n", "off", plain.Wall, plain.Cpu, plain.PeakKiB / 1024.0);
-  std::printf("%-28s %10.2f %10.2f %10.1f %8.3f %8.3f %8.3f\n", "on", previewed.Wall, previewed.Cpu, previewed.PeakKiB / 1024.0,
-              previewed.Wall / plain.Wall, previewed.Cpu / plain.Cpu, static_cast<double>(previewed.PeakKiB) / plain.PeakKiB);
+  const std::pair<const char*, const TMeasure*> ons[] = {{"on, frame-sized bitmaps", &frameSized},
+                                                          {"on, panel-sized bitmaps", &panelSized}};
+  for (const auto& [name, m] : ons)
+    std::printf("%-28s %10.2f %10.2f %10.1f %8.3f %8.3f %8.3f\n", name, m->Wall, m->Cpu, m->PeakKiB / 1024.0,
+                m->Wall / plain.Wall, m->Cpu / plain.Cpu, static_cast<double>(m->PeakKiB) / plain.PeakKiB);
   std::printf("Ratios are on / off: the preview's share of the conversion's time and memory.\n");
   return failures ? 1 : 0;
 }

@@ -1306,6 +1306,8 @@ void TApplication::HintTimerExpired() {
 void TApplication::ActivateHint(const TPoint& CursorPos) {
   TControl* control = FHintControl;
   if (!control || !FShowHint) return;
+  // A dialog closed by the click that armed the hint takes its hint with it.
+  if (!control->Showing()) return CancelHint();
   THintInfo info;
   info.HintControl = control;
   info.HintWindowClass = HintWindowClass;

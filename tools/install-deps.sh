@@ -12,7 +12,7 @@ packages=(
   libpng-dev
   libcairo2-dev libjpeg-dev libgif-dev libtiff-dev
   # Text: font lookup and glyphs, and the fonts the program maps its faces to.
-  libfontconfig-dev libfreetype-dev libfribidi-dev fonts-dejavu-core fonts-liberation
+  libfontconfig-dev libfreetype-dev libfribidi-dev fonts-dejavu-core fonts-liberation fonts-wine
   # DVD authoring and the reading back of its description and folders.
   dvdauthor libxml2-utils lsdvd
   # DVD discs read through libdvdread; the test disc's subpictures and image.

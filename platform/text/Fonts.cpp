@@ -49,6 +49,9 @@ Integer RoundI(double v) { return Integer(std::lround(v)); }
 class TFtFont : public qvText::TRealFont {
  public:
   FT_Face Face = nullptr;
+  // A bold asked of a face without one is drawn twice, a pixel apart, as
+  // raster fonts are emboldened.
+  bool Embolden = false;
   std::unordered_map<char32_t, Integer> Advances;
   std::unordered_map<char32_t, qvText::TGlyphImage> Images;  // unturned glyphs at whole-pixel positions
 
@@ -64,7 +67,7 @@ class TFtFont : public qvText::TRealFont {
     if (it != Advances.end()) return it->second;
     Integer adv = 0;
     if (Face && FT_Load_Glyph(Face, Index(c), FT_LOAD_TARGET_MONO) == 0)
-      adv = Integer((Face->glyph->advance.x + 32) >> 6);
+      adv = Integer((Face->glyph->advance.x + 32) >> 6) + (Embolden ? 1 : 0);
     Advances.emplace(c, adv);
     return adv;
   }
@@ -108,6 +111,18 @@ class TFtFont : public qvText::TRealFont {
         else v = row[x] >= 128;
         out.Bits[size_t(y) * size_t(out.Width) + size_t(x)] = v;
       }
+    }
+    if (Embolden && out.Width > 0) {
+      qvText::TGlyphImage wide = out;
+      wide.Width = out.Width + 1;
+      wide.Bits.assign(size_t(wide.Width) * size_t(wide.Height), 0);
+      for (Integer y = 0; y < out.Height; ++y)
+        for (Integer x = 0; x < out.Width; ++x)
+          if (out.Bits[size_t(y) * size_t(out.Width) + size_t(x)]) {
+            wide.Bits[size_t(y) * size_t(wide.Width) + size_t(x)] = 1;
+            wide.Bits[size_t(y) * size_t(wide.Width) + size_t(x) + 1] = 1;
+          }
+      out = std::move(wide);
     }
     if (plain) Images.emplace(c, out);
   }
@@ -183,6 +198,46 @@ std::string CacheKey(const LOGFONTW& lf) {
   return std::string(reinterpret_cast<const char*>(&k), sizeof k);
 }
 
+// A face of bitmaps only comes in a few sizes, as a raster font does: the
+// largest that does not exceed the request (the smallest when all do), its
+// character height taken as the cell less its internal leading.
+std::shared_ptr<TFtFont> BuildStrike(std::shared_ptr<TFtFont> f, const LOGFONTW& lf) {
+  FT_Face ft = f->Face;
+  const LONG h = lf.lfHeight == 0 ? 13 : lf.lfHeight;
+  auto charHeight = [](Integer ppem) { return RoundI(ppem * 0.82); };
+  Integer best = -1;
+  for (Integer i = 0; i < ft->num_fixed_sizes; ++i) {
+    const Integer ppem = Integer((ft->available_sizes[i].y_ppem + 32) >> 6);
+    const Integer size = h < 0 ? charHeight(ppem) : ppem;
+    const Integer bestPpem = best < 0 ? 0 : Integer((ft->available_sizes[best].y_ppem + 32) >> 6);
+    const Integer bestSize = h < 0 ? charHeight(bestPpem) : bestPpem;
+    const LONG want = h < 0 ? -h : h;
+    const bool fits = size <= want, bestFits = best >= 0 && bestSize <= want;
+    if (best < 0 || (fits && (!bestFits || size > bestSize)) || (!fits && !bestFits && size < bestSize)) best = i;
+  }
+  FT_Select_Size(ft, best);
+  const Integer ppem = Integer((ft->available_sizes[best].y_ppem + 32) >> 6);
+  f->EmPixels = ppem;
+  f->Ascent = Integer((ft->size->metrics.ascender + 32) >> 6);
+  f->Descent = Integer((-ft->size->metrics.descender + 32) >> 6);
+  if (f->Ascent + f->Descent <= 0) f->Ascent = ppem, f->Descent = 0;
+  f->InternalLeading = std::max(0, f->Ascent + f->Descent - charHeight(ppem));
+  f->ExternalLeading = 0;
+  const double sc = double(ppem) / (ft->units_per_EM > 0 ? ft->units_per_EM : 2048);
+  double avg = 0;
+  if (auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(ft, FT_SFNT_OS2)); os2 && os2->version != 0xFFFF)
+    avg = os2->xAvgCharWidth;
+  f->AveCharWidth = avg > 0 ? std::max(1, RoundI(avg * sc)) : std::max(1, ppem / 2);
+  f->MaxCharWidth = std::max(f->AveCharWidth, Integer((ft->size->metrics.max_advance + 32) >> 6));
+  f->UnderlineSize = 1;
+  f->UnderlinePos = std::max(1, f->Descent / 2);
+  f->StrikeSize = 1;
+  f->StrikePos = std::max(1, f->Ascent / 3);
+  f->Angle = 0;
+  f->FamilyBits = f->FixedPitch ? FF_MODERN : FF_SWISS;
+  return f;
+}
+
 std::shared_ptr<TFtFont> Build(TEngine& e, const LOGFONTW& lf) {
   auto f = std::make_shared<TFtFont>();
   f->Log = lf;
@@ -201,7 +256,8 @@ std::shared_ptr<TFtFont> Build(TEngine& e, const LOGFONTW& lf) {
     FcPatternAddInteger(p, FC_WEIGHT, FcWeightFromOpenType(weight));
     FcPatternAddInteger(p, FC_SLANT, lf.lfItalic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
     FcPatternAddInteger(p, FC_WIDTH, FC_WIDTH_NORMAL);
-    FcPatternAddBool(p, FC_SCALABLE, FcTrue);
+    // No preference for outlines: the raster face MS Sans Serif is mapped to
+    // is the one bitmap-only face the configuration lets in.
     // The locale must not steer the choice.
     FcPatternAddString(p, FC_LANG, reinterpret_cast<const FcChar8*>("en"));
     FcConfigSubstitute(e.Config, p, FcMatchPattern);
@@ -214,6 +270,9 @@ std::shared_ptr<TFtFont> Build(TEngine& e, const LOGFONTW& lf) {
       if (FcPatternGetString(m, FC_FAMILY, 0, &s) == FcResultMatch) f->Family = reinterpret_cast<const char*>(s);
       int spacing = 0;
       if (FcPatternGetInteger(m, FC_SPACING, 0, &spacing) == FcResultMatch) f->FixedPitch = spacing >= FC_MONO;
+      int matched = 0;
+      if (FcPatternGetInteger(m, FC_WEIGHT, 0, &matched) == FcResultMatch)
+        f->Embolden = weight >= FW_SEMIBOLD && matched < FC_WEIGHT_DEMIBOLD;
       FcPatternDestroy(m);
     }
     FcPatternDestroy(p);
@@ -229,6 +288,7 @@ std::shared_ptr<TFtFont> Build(TEngine& e, const LOGFONTW& lf) {
     return f;
   }
   FT_Face ft = f->Face;
+  if (!FT_IS_SCALABLE(ft) && ft->num_fixed_sizes > 0) return BuildStrike(f, lf);
   const double upem = ft->units_per_EM > 0 ? ft->units_per_EM : 2048;
   double winA = ft->ascender, winD = -ft->descender, lineGap = 0, avg = 0;
   double strikePos = upem * 0.26, strikeSize = upem * 0.05;

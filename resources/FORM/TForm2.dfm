@@ -393,6 +393,7 @@ object Form2: TForm2
     Width = 80
     Height = 28
     Hint = 'Close without adding files'
+    Cancel = True
     Caption = 'Cancel'
     TabOrder = 9
     OnClick = ButtonCancelClick

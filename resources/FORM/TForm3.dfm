@@ -498,6 +498,7 @@ object Form3: TForm3
     Width = 80
     Height = 28
     Hint = 'Close without adding a split'
+    Cancel = True
     Caption = 'Cancel'
     TabOrder = 18
     OnClick = ButtonCancelClick

@@ -405,6 +405,7 @@ object Form4: TForm4
     Width = 80
     Height = 28
     Hint = 'Close without adding a join'
+    Cancel = True
     Caption = 'Cancel'
     TabOrder = 9
     OnClick = ButtonCancelClick

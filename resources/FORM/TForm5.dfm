@@ -580,6 +580,7 @@ object Form5: TForm5
     Top = 506
     Width = 80
     Height = 28
+    Cancel = True
     Caption = 'Cancel'
     TabOrder = 12
     OnClick = ButtonCANCELClick

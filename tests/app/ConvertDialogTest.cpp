@@ -157,6 +157,16 @@ TEST_F(ConvertDialog, TheDialogIsMadeFromItsDescription) {
   Save(Form2, "convert-dialog.png");
 }
 
+// Escape does what Cancel does: the dialog closes and adds nothing.
+TEST_F(ConvertDialog, EscapeClosesTheDialogAsCancelDoes) {
+  Open();
+  AddFiles({Source("a.avi")});
+  Drv->PressKey(VK_ESCAPE);
+  Pump();
+  EXPECT_FALSE(Form2->Visible());
+  EXPECT_EQ(Jobs()->Count(), 0);
+}
+
 TEST_F(ConvertDialog, TheStoredFolderReachesTheFieldWhenTheAboutWindowIsMadeAndAChosenOneIsSaved) {
   {
     TRegistry reg;

@@ -15,6 +15,7 @@
 #include "MediaTestSupport.h"
 #include "PlayerPanelProbe.h"
 #include "app/AppUnits.h"
+#include "core/Files.h"
 #include "app/DVDAuthoring.h"
 #include "app/DVDPlugIn.h"
 #include "app/JobStarter.h"
@@ -303,7 +304,9 @@ TEST_F(DVDRipper, ScanningListsTheDrivesAndHidesTheWaitWindow) {
   Application->OnMessage = TMessageEvent();
   EXPECT_TRUE(waitShownInScan) << "the scan lets the wait window paint";
   EXPECT_FALSE(Form8->Visible());
-  EXPECT_EQ(Items(Form5->ComboBox1), (std::vector<String>{u"D:\\DVDFIX", u"E:\\"}));
+  // each drive by the folder its disc is mounted on, with the disc's label
+  EXPECT_EQ(Items(Form5->ComboBox1), (std::vector<String>{FDir.File("mount0") + u"  (DVDFIX)",
+                                                          UTF8ToString(qvTest::DVDFixture().Folder.string())}));
   EXPECT_EQ(Form5->ComboBox1->ItemIndex(), 0);
   EXPECT_EQ(Titles()->Count(), 3);
   TVolumeInformation info;
@@ -331,6 +334,16 @@ TEST_F(DVDRipper, ScanningListsTheDrivesAndHidesTheWaitWindow) {
 
 // Each row as lsdvd sees the title; a damaged title is a row of its own
 // that can be checked but yields no name.
+// Escape does what Cancel does: the dialog closes and adds nothing.
+TEST_F(DVDRipper, EscapeClosesTheDialogAsCancelDoes) {
+  ShowRipper();
+  ASSERT_TRUE(Form5->Visible());
+  Drv->PressKey(VK_ESCAPE);
+  Pump();
+  EXPECT_FALSE(Form5->Visible());
+  EXPECT_EQ(FJobs.List->Items()->Count(), 0);
+}
+
 TEST_F(DVDRipper, TitleRowsAreLsdvdsAndADamagedTitleIsAnInvalidRow) {
   if (!DiscReady()) return;
   // a copy whose second title set's tables are cut off
@@ -346,7 +359,8 @@ TEST_F(DVDRipper, TitleRowsAreLsdvdsAndADamagedTitleIsAnInvalidRow) {
   for (const char* f : {"VTS_02_0.IFO", "VTS_02_0.BUP"}) qvTest::WriteFile(damaged / "VIDEO_TS" / f, "");
   ShowDrives({LabelledImage(), qvTest::DVDFixture().Folder, damaged});
   ShowRipper();
-  ASSERT_EQ(Items(Form5->ComboBox1), (std::vector<String>{u"D:\\DVDFIX", u"E:\\", u"F:\\"}));
+  ASSERT_EQ(Items(Form5->ComboBox1), (std::vector<String>{FDir.File("mount0") + u"  (DVDFIX)",
+                                                          UTF8ToString(qvTest::DVDFixture().Folder.string()), UTF8ToString(damaged.string())}));
   for (Integer drive = 0; drive < 2; ++drive) {
     SCOPED_TRACE(drive);
     PickEntry(Form5->ComboBox1, drive);
@@ -493,7 +507,7 @@ TEST_F(DVDRipper, DiscsComingAndGoingRescanOrEmptyTheList) {
   ShowDrives({LabelledImage()});
   qvShell::PollDrives();
   Pump();
-  EXPECT_EQ(Items(Form5->ComboBox1), (std::vector<String>{u"D:\\DVDFIX"}));
+  EXPECT_EQ(Items(Form5->ComboBox1), (std::vector<String>{FDir.File("mount0") + u"  (DVDFIX)"}));
   ASSERT_EQ(Titles()->Count(), 3);
   EXPECT_GT(Form5->ComboBoxAudio->Items()->Count(), 0);
 
@@ -563,7 +577,7 @@ TEST_F(DVDRipper, OKAddsOneRipJobPerCheckedTitleAfterTheRowsThere) {
     for (Integer c = 0; c < 8; ++c) EXPECT_EQ(row->SubItems()->Strings(c), want[size_t(c)]) << c;
     const ListviewItemsInfo& job = JobTable::Job(i);
     EXPECT_EQ(job.OutputFile, output);
-    EXPECT_EQ(job.SourceFile, u"D:\\DVDFIX");
+    EXPECT_EQ(job.SourceFile, Form5->ComboBox1->Items()->Strings(0));
     EXPECT_EQ(job.ComboBoxText, u"MP4");
     EXPECT_EQ(job.DVDName, u"DVDFIX");
     EXPECT_EQ(job.DVDRipperSource,
@@ -771,6 +785,14 @@ TEST_F(DVDRipper, TheWindowHoldsItsControlsAndItsGridFollowsTheProfile) {
   EXPECT_GT(quality->Items()->Count(), 1);
 }
 
+// A stream the disc names no language for shows its id alone, with no comma
+// left hanging.
+TEST(DVDTitleStreams, AStreamCellNamesTheLanguageOnlyWhenThereIsOne) {
+  EXPECT_EQ(DVDTitleScan::StreamText(0x80, u"en"), u"ID[0x80], en");
+  EXPECT_EQ(DVDTitleScan::StreamText(0x20, u""), u"ID[0x20]");
+  EXPECT_EQ(DVDTitleScan::StreamText(0xBD, u"  "), u"ID[0xBD]");
+}
+
 TEST_F(DVDRipper, TheTargetFolderIsChosenInTheBrowserAndKeptInTheSettings) {
   ShowDrives({});
   ShowRipper();
@@ -787,6 +809,28 @@ TEST_F(DVDRipper, TheTargetFolderIsChosenInTheBrowserAndKeptInTheSettings) {
   EXPECT_EQ(qvShell::Requests()[1].Flags, 0x53u);
   EXPECT_EQ(Form5->OutputFolderEdit->Text(), chosen + u"/");
   EXPECT_EQ(Settings::ConverterSettings().Form5OutputFolder, chosen + u"/");
+
+  // as every chooser of the program: the ripper waits, the browser sits in
+  // the middle of the screen, and an empty field starts it at the default folder
+  bool ripperEnabled = true;
+  RECT seen{};
+  std::vector<qvShell::TDialogRequest> asked;
+  qvShell::SetDialogScript([&](const qvShell::TDialogRequest& r) {
+    asked.push_back(r);
+    ripperEnabled = IsWindowEnabled(Form5->Handle());
+    GetWindowRect(r.Window, &seen);
+    return qvShell::Answer(IDCANCEL);
+  });
+  Form5->OutputFolderEdit->SetText(String());
+  ClickAt(Form5->ButtonChooseOutputFolder, 12, 12);
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_FALSE(ripperEnabled);
+  EXPECT_TRUE(IsWindowEnabled(Form5->Handle()));
+  ASSERT_GT(seen.Width(), 0);
+  EXPECT_EQ(seen.Left, (Screen->Width() - seen.Width()) / 2);
+  EXPECT_EQ(seen.Top, (Screen->Height() - seen.Height()) / 2);
+  const String start0 = ExcludeTrailingPathDelimiter(Settings::DefaultOutputFolder());
+  EXPECT_EQ(asked[0].Folder, DirectoryExists(start0) ? start0 : String(u"/"));
 }
 
 // ---- through the main window -------------------------------------------------------------

@@ -67,6 +67,16 @@ TEST_F(JoinDialog, TheDialogIsMadeFromItsDescription) {
   Save(Form4, "join-dialog.png");
 }
 
+// Escape does what Cancel does: the dialog closes and adds nothing.
+TEST_F(JoinDialog, EscapeClosesTheDialogAsCancelDoes) {
+  Open();
+  AddFiles({Source("holiday.avi"), Source("party.avi")});
+  Drv->PressKey(VK_ESCAPE);
+  Pump();
+  EXPECT_FALSE(Form4->Visible());
+  EXPECT_EQ(Jobs()->Count(), 0);
+}
+
 TEST_F(JoinDialog, TheListTakesFilesInOrderAndAfterTheFirstUseOnlyExistingOnes) {
   Open();
   const String c = Source("c.avi"), a = Source("a.avi");

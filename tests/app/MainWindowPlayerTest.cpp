@@ -12,6 +12,7 @@
 #include "framework/ExtCtrls.h"
 #include "framework/Graphics.h"
 #include "framework/Menus.h"
+#include "media/FFPlay.h"
 #include "platform/WinCtrl.h"
 #include "ui/controls/cxButtons.h"
 
@@ -91,6 +92,31 @@ TEST_F(MainWindowPlayer, TheSelectedSourcePlaysAndSnapshotsTakeFreeNames) {
 
   ClickAt(Form1->ButtonStop, 5, 5);
   EXPECT_FALSE(Form1->PanelPlay->Visible());
+}
+
+// The user's volume choice outlives Play and the change to another file;
+// before any choice Play opens at 70.
+TEST_F(MainWindowPlayer, TheChosenVolumeStaysAcrossPlayAndFiles) {
+  AddJob(u"MP4", Clip("one.mkv"), "one");
+  AddJob(u"MP4", Clip("two.mkv"), "two");
+  Form1->ListView1->SetSelected(Row(0));
+  ClickAt(Form1->ButtonPlay, 5, 5);
+  ASSERT_TRUE(Form1->isPlaying);
+  EXPECT_EQ(Form1->Player->AudioVolume(), 70);
+  VolumeEntry(11)->Click();  // Mute
+  EXPECT_EQ(Form1->Player->AudioVolume(), 0);
+  TBitmap mute;
+  mute.LoadFromResourceName(HInstance, u"spkmute");
+  for (Integer row : {0, 1}) {
+    Form1->ListView1->SetSelected(Row(row));
+    ClickAt(Form1->ButtonPlay, 5, 5);
+    ASSERT_TRUE(Form1->isPlaying) << row;
+    EXPECT_EQ(Form1->Player->AudioVolume(), 0) << row;
+    EXPECT_EQ(Form1->ButtonVolume->Glyph()->Canvas()->Pixels(12, 7), mute.Canvas()->Pixels(12, 7)) << row;
+  }
+  VolumeEntry(12)->Click();  // Half Volume
+  ClickAt(Form1->ButtonPlay, 5, 5);
+  EXPECT_EQ(Form1->Player->AudioVolume(), 64);
 }
 
 TEST_F(MainWindowPlayer, TheEndLeavesTheFilePausedAtItsStartAndPlayResumesFromThere) {

@@ -13,7 +13,9 @@
 #include "app/DVDPlugIn.h"
 #include "app/SecToHHMMSS.h"
 #include "framework/ExtCtrls.h"
+#include "framework/Graphics.h"
 #include "framework/Menus.h"
+#include "media/FFEncode.h"
 #include "platform/WinCtrl.h"
 #include "tests/platform/ShellTestUtil.h"
 #include "tests/ui/foundation/ScreenShot.h"
@@ -199,9 +201,19 @@ TEST_F(MainWindow, ThreeGoodJobsEndInSuccessAndTheSoundPlaysOnce) {
   }
   EXPECT_EQ(words, (std::vector<String>{u"", u"Terminated", u"", u"Terminated", u"", u"NoMore"}));
   EXPECT_TRUE(lockedWhileRunning);
-  // the preview shows while the jobs run, as the settings ask, and goes at the end
+  // the preview shows while the jobs run, as the settings ask; at the end its
+  // last frame goes and the empty black picture is back
   EXPECT_TRUE(previewShown);
-  EXPECT_FALSE(Form1->PanelPlay->Visible());
+  EXPECT_TRUE(Form1->PanelPlay->Visible());
+  Pump();
+  if (const auto* surface = Drv->SurfaceOf(Form1->Handle())) {
+    const TPoint centre = Form1->PanelPlay->ClientToScreen(
+        {Form1->PanelPlay->Width() / 2, Form1->PanelPlay->Height() / 2});
+    const Integer x = centre.X - surface->Rect.Left, y = centre.Y - surface->Rect.Top;
+    EXPECT_EQ(surface->Pixels[size_t(y) * size_t(surface->Rect.Width()) + size_t(x)], 0u);
+  } else {
+    ADD_FAILURE() << "the main window has no surface";
+  }
   for (TzqBarButton* entry : {Form1->SettingsEntry, Form1->ExitEntry, Form1->ConvertVideoEntry, Form1->RipDVDEntry,
                               Form1->VisitWebsiteEntry, Form1->ContactSupportEntry, Form1->AboutEntry})
     EXPECT_TRUE(entry->Enabled()) << S(entry->Caption());
@@ -223,6 +235,25 @@ TEST_F(MainWindow, ThreeGoodJobsEndInSuccessAndTheSoundPlaysOnce) {
   // wide enough for the list's last columns and the toolbar's last button
   Form1->SetBounds(0, 0, 1280, 600);
   SavePicture("main-window-three-jobs-wide.png");
+}
+
+// The engine scales each preview once, to the picture panel's size, not to
+// the frame's (64 x 48 here) for the window to shrink or stretch again.
+TEST_F(MainWindow, APreviewIsMadeAtThePicturePanelsSize) {
+  Settings::ConverterSettings().Preview = true;
+  AddJob(u"MP4", Clip("clip.mkv"), "out");
+  std::vector<std::pair<Integer, Integer>> sizes;
+  const TPreviewBitmapEvent window = Form1->FFEncoder->OnPreviewBitmap;
+  Form1->FFEncoder->OnPreviewBitmap = [&](TObject* Sender, const TPreviewInfo& AInfo) {
+    if (auto* bitmap = dynamic_cast<TBitmap*>(AInfo.Bitmap)) sizes.emplace_back(bitmap->Width(), bitmap->Height());
+    window(Sender, AInfo);
+  };
+  ClickTool(u"    Start     ");
+  ASSERT_TRUE(RunBatch());
+  EXPECT_EQ(Progress(0), u"Success");
+  ASSERT_FALSE(sizes.empty());
+  const std::pair<Integer, Integer> panel{Form1->PanelPlay->Width(), Form1->PanelPlay->Height()};
+  for (const auto& size : sizes) EXPECT_EQ(size, panel);
 }
 
 TEST_F(MainWindow, APspJobKeepsTheUsersFileWhereItsThumbnailWouldGoAndTakesTheNextName) {
@@ -616,6 +647,67 @@ TEST_F(MainWindow, ShowingTheWindowLoadsTheDVDPlugInAndShowsThePlayerAsTheSettin
   Pump();
   EXPECT_TRUE(Form1->Panel7->Visible());
   DVDPlugIn::UnloadForTests();
+  // without the plug-in the player panel still follows the setting
+  Form1->ProgramFolder = FDir.File("");
+  for (bool show : {false, true}) {
+    Settings::ConverterSettings().ShowPlayer = show;
+    Form1->Hide();
+    Form1->Show();
+    Pump();
+    EXPECT_FALSE(DVDPlugIn::IsDVDPlugInLoaded());
+    EXPECT_EQ(Form1->Panel7->Visible(), show);
+  }
+  EXPECT_TRUE(Messages.empty());
+}
+
+// The settings dialog's player box, clicked as a user clicks it, hides and
+// shows the main window's player panel while the dialog is still up.
+TEST_F(MainWindow, ThePlayerBoxHidesAndShowsThePlayerPanelAtOnce) {
+  ASSERT_TRUE(Form1->Panel7->Visible());
+  std::vector<bool> seen;
+  Drv->SetIdleHandler([&] {
+    if (!Form6->Visible()) return false;
+    if (seen.size() < 2) {
+      const TPoint p = Form6->CheckBoxShowPlayer->ClientToScreen({6, Form6->CheckBoxShowPlayer->Height() / 2});
+      Drv->Click(p.X, p.Y);
+      Pump();
+      seen.push_back(Form1->Panel7->Visible());
+      if (seen.size() == 1) {
+        EXPECT_TRUE(qvTest::SaveScreenToPng(*Drv, Form1->BoundsRect(), {Form1->Handle(), Form6->Handle()},
+                                            "main-window-player-hidden.png"));
+      }
+      return true;
+    }
+    const TPoint p = Form6->cxButton1->ClientToScreen({20, 10});
+    Drv->Click(p.X, p.Y);
+    return true;
+  });
+  ClickTool(u"   Settings    ");
+  Drv->SetIdleHandler(nullptr);
+  EXPECT_EQ(seen, (std::vector<bool>{false, true}));
+  EXPECT_TRUE(Settings::ConverterSettings().ShowPlayer);
+  EXPECT_TRUE(Form1->Panel7->Visible());
+}
+
+// At the form's own size every toolbar button shows whole, none behind the
+// chevron, and the window is saved as a picture to look at.
+TEST_F(MainWindow, AtItsFormSizeEveryToolbarButtonLiesWhollyInsideTheToolbar) {
+  ASSERT_EQ(Form1->Width(), 800);
+  ASSERT_EQ(Form1->Height(), 600);
+  auto* bar = static_cast<TControl*>(Tools->Control());
+  Integer right = 0;
+  for (const char16_t* caption : ToolbarCaptions) {
+    TzqBarItemLink* link = ToolLink(caption);
+    ASSERT_NE(link, nullptr);
+    const TRect r = link->ItemRect();
+    EXPECT_GT(r.Width(), 0) << S(caption);
+    EXPECT_GE(r.Left, right) << S(caption);
+    EXPECT_LE(r.Right, bar->ClientWidth()) << S(caption);
+    EXPECT_GE(r.Top, 0) << S(caption);
+    EXPECT_LE(r.Bottom, bar->Height()) << S(caption);
+    right = r.Right;
+  }
+  EXPECT_TRUE(qvTest::SaveScreenToPng(*Drv, Form1->BoundsRect(), {Form1->Handle()}, "main-window-800x600.png"));
 }
 
 TEST_F(MainWindow, RipDVDWithoutTheDVDPlugInSaysWhatIsMissing) {
@@ -702,6 +794,26 @@ TEST_F(MainWindow, ExitClosesThroughTheCloseHandlingAndHelpEntriesCallTheShell) 
       {(FDir.Path() / "help.chm").string()}, {S(Unit7About::WebPage)}, {S(Unit7About::SupportMail)}};
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(runs, expected);
+
+  // no help file, then no program to open anything: the user is told
+  std::filesystem::remove(FDir.Path() / "help.chm");
+  MenuCommand(2, 0);
+  ASSERT_EQ(Messages.size(), 1u);
+  EXPECT_NE(Messages[0].find(u"help.chm was not found"), String::npos) << S(Messages[0]);
+  Messages.clear();
+  qvTest::WriteFile(FDir.Path() / "help.chm", "help");
+  const String path = GetEnvironmentVariable(u"PATH");
+  SetEnvironmentVariable(u"PATH", FDir.File("nowhere"));
+  MenuCommand(2, 0);
+  MenuCommand(2, 1);
+  MenuCommand(2, 2);
+  SetEnvironmentVariable(u"PATH", path);
+  ASSERT_EQ(Messages.size(), 3u);
+  EXPECT_NE(Messages[0].find(u"No program was found to open the help file"), String::npos) << S(Messages[0]);
+  EXPECT_EQ(Messages[1], String(u"No program was found to open the web page ") + Unit7About::WebPage + u".");
+  EXPECT_EQ(Messages[2], u"No program was found to open a new mail to the support department.");
+  EXPECT_EQ(Captions[2], u"Information");
+  Messages.clear();
 
   Settings::ConverterSettings().Form2OutputFolder = u"/films/";
   std::filesystem::remove(FDir.Path() / "registry.txt");

@@ -182,6 +182,15 @@ TEST_F(SplitDialog, TheDialogIsMadeFromItsDescription) {
   EXPECT_TRUE(WaitUntil([] { return Form3->Player1->PlayState() == psStop; }));
 }
 
+// Escape does what Cancel does: the dialog closes and adds nothing.
+TEST_F(SplitDialog, EscapeClosesTheDialogAsCancelDoes) {
+  Open();
+  Drv->PressKey(VK_ESCAPE);
+  Pump();
+  EXPECT_FALSE(Form3->Visible());
+  EXPECT_EQ(Jobs()->Count(), 0);
+}
+
 TEST_F(SplitDialog, MarksGiveTheJobItsStartAndLengthAndTheOutputLastsTheStretch) {
   Open();
   Pick(Form3->ComboOutputFormat, u"MKV");

@@ -318,6 +318,36 @@ TEST_F(App, AHintShowsAfterThePauseAndGoesWhenTheMouseLeaves) {
   qvClock::Drive(false);
 }
 
+// A button that closes its dialog: the click arms its hint again as the
+// button goes, and the hint must not come up over what is left on screen.
+TEST_F(App, AHintArmedByTheClickThatClosesItsFormNeverShows) {
+  TForm* main = MakeForm(0, 0, 400, 300);
+  main->Show();
+  TForm* dialog = MakeForm(50, 50, 200, 100);
+  TTestButton* ok = Button(dialog, 10, 10);
+  ok->SetHint(u"Add the files to the job list");
+  ok->SetShowHint(true);
+  ok->SetOnClick([&](TObject*) { dialog->Close(); });
+  dialog->Show();
+  Pump();
+  qvClock::Drive(true);
+  MoveTo(ok, 5, 5);
+  qvClock::Advance(Int64(Application->HintPause() + 10) * 1000);
+  Pump();
+  ASSERT_NE(Application->HintWindow(), nullptr);
+  EXPECT_TRUE(IsWindowVisible(Application->HintWindow()->Handle()));
+  const TPoint p = ok->ClientToScreen({5, 5});
+  Drv->Click(p.X, p.Y);
+  Pump();
+  EXPECT_FALSE(dialog->Visible());
+  for (int i = 0; i < 3; ++i) {
+    qvClock::Advance(Int64(Application->HintPause() + 10) * 1000);
+    Pump();
+  }
+  EXPECT_FALSE(IsWindowVisible(Application->HintWindow()->Handle()));
+  qvClock::Drive(false);
+}
+
 TEST_F(App, TheScreenKnowsFormsTheActiveOneMonitorsAndCursors) {
   Drv->SetMonitors({{{0, 0, 800, 600}, {0, 0, 800, 560}, 96, true, u"one"},
                     {{800, 0, 1824, 768}, {800, 0, 1824, 768}, 96, false, u"two"}});

@@ -110,7 +110,8 @@ TEST_F(ShellDialogs, AMessageBoxWindowIsModalOverItsOwnerAndGivesTheFocusBack) {
           RECT b{}, m{};
           GetWindowRect(box, &b);
           GetWindowRect(main, &m);
-          EXPECT_EQ(b.Left + b.Width() / 2, m.Left + m.Width() / 2);  // centred over its owner
+          // centred over its owner, to the pixel that halving an odd width leaves
+          EXPECT_NEAR(b.Left + b.Width() / 2, m.Left + m.Width() / 2, 1);
           qvClock::Advance(100'000);
         },
         [&] {

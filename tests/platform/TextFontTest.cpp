@@ -17,11 +17,13 @@ TEST(TextFont, NamedFacesMapToTheConfiguredFonts) {
     const char16_t* Face;
     const char* Family;
   } cases[] = {
-      {u"Tahoma", "DejaVu Sans"},          {u"Segoe UI", "DejaVu Sans"},
-      {u"MS Sans Serif", "DejaVu Sans"},   {u"MS Shell Dlg 2", "DejaVu Sans"},
+      {u"Tahoma", "Tahoma"},               {u"Segoe UI", "Tahoma"},
+      {u"MS Sans Serif", "MS Sans Serif"}, {u"MS Shell Dlg 2", "Tahoma"},
+      {u"MS Shell Dlg", "MS Sans Serif"},  {u"Microsoft Sans Serif", "MS Sans Serif"},
+      {u"Verdana", "DejaVu Sans"},
       {u"Arial", "Liberation Sans"},       {u"Courier New", "Liberation Mono"},
       {u"Times New Roman", "Liberation Serif"}, {u"No Such Face", "DejaVu Sans"},
-      {u"", "DejaVu Sans"},
+      {u"", "MS Sans Serif"},
   };
   for (const auto& c : cases) {
     auto f = qvText::RealizeFont(MakeLogFont(c.Face, -11));
@@ -31,6 +33,33 @@ TEST(TextFont, NamedFacesMapToTheConfiguredFonts) {
   auto bold = qvText::RealizeFont(MakeLogFont(u"Arial", -20, FW_BOLD));
   auto regular = qvText::RealizeFont(MakeLogFont(u"Arial", -20));
   EXPECT_GT(bold->Advance(U'm'), regular->Advance(U'm'));
+  // Tahoma has a bold face of its own; MS Sans Serif, as a raster font, is
+  // drawn twice a pixel apart, one pixel wider a character.
+  auto tahomaBold = qvText::RealizeFont(MakeLogFont(u"Tahoma", -11, FW_BOLD));
+  auto tahoma = qvText::RealizeFont(MakeLogFont(u"Tahoma", -11));
+  EXPECT_EQ(tahomaBold->Family, "Tahoma");
+  EXPECT_GT(tahomaBold->Advance(U'm'), tahoma->Advance(U'm'));
+  auto sansBold = qvText::RealizeFont(MakeLogFont(u"MS Sans Serif", -11, FW_BOLD));
+  auto sans = qvText::RealizeFont(MakeLogFont(u"MS Sans Serif", -11));
+  EXPECT_EQ(sansBold->Advance(U'm'), sans->Advance(U'm') + 1);
+}
+
+// A face of bitmaps only comes in its own sizes: the largest whose
+// character height does not pass the request, else the smallest.
+TEST(TextFont, ARasterFaceTakesTheNearestSizeItHas) {
+  const struct {
+    int Height;   // requested
+    int Cell;     // cell height of the size taken
+  } cases[] = {{-8, 13}, {-11, 13}, {-12, 13}, {-13, 16}, {-16, 20}, {-40, 20}, {13, 13}, {15, 13}, {16, 16}, {10, 13}};
+  TTestCanvas c(8, 8);
+  for (const auto& k : cases) {
+    TSelectedFont f(c.DC, u"MS Sans Serif", k.Height);
+    TEXTMETRICW tm{};
+    ASSERT_TRUE(GetTextMetrics(c.DC, &tm));
+    EXPECT_EQ(tm.tmHeight, k.Cell) << k.Height;
+    EXPECT_EQ(tm.tmHeight, tm.tmAscent + tm.tmDescent) << k.Height;
+    EXPECT_GT(Extent(c.DC, u"Hello").cx, 0) << k.Height;
+  }
 }
 
 // Point sizes at two resolutions, as the layers above turn them into heights.
@@ -41,10 +70,10 @@ TEST(TextFont, MetricsOfMappedFontsAtTwoResolutions) {
     int Height, Ascent, Descent, Internal, Ave;
     int HelloWidth;
   } cases[] = {
-      {u"Tahoma", 8, 96, 13, 10, 3, 2, 6, 63},
-      {u"Tahoma", 8, 120, 15, 12, 3, 2, 7, 71},
-      {u"Segoe UI", 9, 96, 14, 11, 3, 2, 6, 70},
-      {u"Segoe UI", 9, 120, 18, 14, 4, 3, 8, 82},
+      {u"Tahoma", 8, 96, 13, 11, 2, 2, 7, 54},
+      {u"Tahoma", 8, 120, 16, 13, 3, 3, 8, 66},
+      {u"Segoe UI", 9, 96, 14, 12, 2, 2, 7, 62},
+      {u"Segoe UI", 9, 120, 18, 15, 3, 3, 9, 72},
       {u"Arial", 8, 96, 12, 10, 2, 1, 6, 54},
       {u"Arial", 8, 120, 15, 12, 3, 2, 8, 67},
       {u"Courier New", 10, 96, 15, 11, 4, 2, 8, 88},

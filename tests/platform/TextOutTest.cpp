@@ -351,9 +351,10 @@ TEST(TextOut, TabbedTextGoesToTheStops) {
 // to left even in a left-to-right run, and a right-to-left reading order puts
 // neutral characters at the end of the text on its left.
 TEST(TextOut, RightToLeftTextShowsInReadingOrder) {
+  // DejaVu Sans carries the Hebrew letters; Tahoma draws them all as one box.
   auto draw = [](const std::vector<std::pair<int, std::u16string>>& pieces, UINT options) {
     TTestCanvas c(160, 24, Paper);
-    TSelectedFont f(c.DC, u"Tahoma", -13);
+    TSelectedFont f(c.DC, u"DejaVu Sans", -13);
     SetTextColor(c.DC, Ink);
     SetBkMode(c.DC, TRANSPARENT);
     for (const auto& p : pieces)
@@ -361,7 +362,7 @@ TEST(TextOut, RightToLeftTextShowsInReadingOrder) {
     return c.Map({{Paper, '.'}, {Ink, '#'}});
   };
   TTestCanvas probe(8, 8);
-  TSelectedFont pf(probe.DC, u"Tahoma", -13);
+  TSelectedFont pf(probe.DC, u"DejaVu Sans", -13);
   const int alef = Extent(probe.DC, u"\x05D0").cx, bet = Extent(probe.DC, u"\x05D1").cx;
   const int gimel = Extent(probe.DC, u"\x05D2").cx, abc = Extent(probe.DC, u"abc ").cx;
   EXPECT_EQ(draw({{5, u"\x05D0\x05D1\x05D2"}}, 0),

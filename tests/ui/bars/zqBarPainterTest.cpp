@@ -54,8 +54,10 @@ class BarPainter : public TBarsTest {
   TzqBarPainter Painter;
 };
 
-// Finds a font height whose "0" is AHeight pixels high on the canvas.
+// Finds a font height whose "0" is AHeight pixels high on the canvas; in a
+// face whose cells take every height (Tahoma's skip 15).
 bool FontForZeroHeight(TcxCanvas& ACanvas, Integer AHeight) {
+  ACanvas.Canvas()->Font()->SetName(u"DejaVu Sans");
   for (Integer h = 4; h < 60; ++h) {
     ACanvas.Canvas()->Font()->SetHeight(-h);
     if (ACanvas.Canvas()->TextHeight(u"0") == AHeight) return true;

@@ -1,0 +1,12 @@
+#pragma once
+// Whether a program that is nothing without its windows can show them.
+
+#include <string>
+
+namespace qvWm {
+// Asked before the first window: empty when the windows can be shown (the
+// display opens, and is kept for the window manager, or
+// QV_DISPLAY_DRIVER=headless asks for no screen); else one line naming the
+// display and how to run without a screen.
+std::string DisplayProblem();
+}  // namespace qvWm
