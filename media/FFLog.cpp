@@ -208,8 +208,27 @@ TLogLevel LibraryToLogLevel(Integer ALevel) {
 
 Integer LibraryThreshold() { return State().Threshold; }
 
+namespace {
+// The latest error line of the libraries on this thread, whatever the level
+// shown: the engine names with it what a library refused.
+thread_local std::string tLastError;
+}  // namespace
+
+String LastLibraryError() {
+  std::string text = tLastError;
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) text.pop_back();
+  return BytesToText(text);
+}
+
+void ClearLastLibraryError() { tLastError.clear(); }
+
 void LibraryLogCallback(void* AContext, int ALevel, const char* AFormat, va_list AArgs) {
   TLogState& st = State();
+  if (ALevel <= AV_LOG_ERROR && AFormat) {
+    // A line may come in pieces; a finished one starts the next.
+    if (!tLastError.empty() && tLastError.back() == '\n') tLastError.clear();
+    tLastError += VFormat(AFormat, AArgs);
+  }
   if (ALevel > st.Threshold) return;
   const Cardinal thread = GetCurrentThreadId();
   std::vector<String> lines;

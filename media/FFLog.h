@@ -77,6 +77,11 @@ void LibraryLogCallback(void* AContext, int ALevel, const char* AFormat, va_list
 // Writes a line as the libraries do, through the callback above.
 void LibraryLog(void* AContext, int ALevel, const char* AFormat, ...) __attribute__((format(printf, 3, 4)));
 
+// The latest error line the libraries logged on this thread (whatever the
+// level shown), and its clearing.
+String LastLibraryError();
+void ClearLastLibraryError();
+
 // The current library threshold (a library level).
 Integer LibraryThreshold();
 
