@@ -1,9 +1,12 @@
 #include "app/DVDAuthoring.h"
 
+#include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include "app/JobTable.h"
@@ -11,11 +14,16 @@
 #include "core/Files.h"
 #include "core/NumConv.h"
 #include "core/Process.h"
+#include "core/ScopeGuard.h"
 #include "core/Utf.h"
 
 namespace DVDAuthoring {
 
 namespace {
+
+// Below this much room a failed write is taken for a full disk: dvdauthor
+// writes whole sectors through a buffer, so a full device keeps less.
+constexpr Int64 FullDiskMargin = 1 << 20;
 
 // The description has one fixed place in the temporary folder: another
 // authoring run (a second instance of the program) must not rewrite it while
@@ -38,6 +46,33 @@ class TAuthoringLock {
 };
 
 bool Contains(const String& text, const Char* part) { return text.find(part) != String::npos; }
+
+// Every entry under a folder, by path; nothing for a missing folder.
+std::set<std::string> FolderEntries(const std::string& folder) {
+  std::set<std::string> entries;
+  std::error_code ec;
+  for (auto it = std::filesystem::recursive_directory_iterator(folder, ec); !ec && it != std::filesystem::recursive_directory_iterator();
+       it.increment(ec))
+    entries.insert(it->path().string());
+  return entries;
+}
+
+// Removes what a failed run added under the folder (the folder too when the
+// run made it), deepest first; what was there before stays.
+void RemoveAdded(const std::string& folder, const std::set<std::string>& before, bool folderMade) {
+  const std::set<std::string> after = FolderEntries(folder);
+  std::error_code ec;
+  for (auto it = after.rbegin(); it != after.rend(); ++it)
+    if (!before.count(*it)) std::filesystem::remove(*it, ec);
+  if (folderMade) std::filesystem::remove(folder, ec);
+}
+
+// Free bytes for an unprivileged writer on the folder's device; -1 unknown.
+Int64 FreeBytes(const std::string& folder) {
+  struct statvfs fs;
+  if (::statvfs(folder.c_str(), &fs) != 0) return -1;
+  return static_cast<Int64>(fs.f_bavail) * static_cast<Int64>(fs.f_frsize);
+}
 
 // XML 1.0 carries no control characters but tab, line feed and carriage
 // return, and a lone surrogate would reach the disk as a different name.
@@ -184,6 +219,14 @@ String ErrorLines(const String& output) {
 TDVDAuthoringResult RunDVDAuthoring(const String& destination, const String& mpegFile, const String& videoFormat) {
   TDVDAuthoringResult result;
   try {
+    const std::string folder = qvFiles::SystemName(ExcludeTrailingPathDelimiter(destination));
+    const bool folderMade = !DirectoryExists(destination);
+    const std::set<std::string> before = FolderEntries(folder);
+    // A failed run leaves no half-written title behind.
+    bool authored = false;
+    auto cleanUp = ScopeExit([&] {
+      if (!authored) RemoveAdded(folder, before, folderMade);
+    });
     if (!ForceDirectories(destination)) {
       result.ErrorText = u"Cannot create the folder \"" + destination + u"\".";
       return result;
@@ -211,6 +254,14 @@ TDVDAuthoringResult RunDVDAuthoring(const String& destination, const String& mpe
     result.Log = output;
     // Its banner and progress lines would bury the cause in the row.
     const String errors = ErrorLines(output);
+    // dvdauthor tells a full disk as "Error 0 -- Success -- writing data":
+    // the device says it.
+    const Int64 free = FreeBytes(folder);
+    if ((exitCode != 0 || !FileExists(IncludeTrailingPathDelimiter(destination) + u"VIDEO_TS/VIDEO_TS.IFO")) && free >= 0 &&
+        free < FullDiskMargin) {
+      result.ErrorText = u"Cannot write the DVD folder \"" + destination + u"\": no space left on the device.";
+      return result;
+    }
     if (exitCode != 0) {
       result.ErrorText = errors.empty() ? u"dvdauthor failed with exit code " + IntToStr(exitCode) + u"." : errors;
       return result;
@@ -220,6 +271,7 @@ TDVDAuthoringResult RunDVDAuthoring(const String& destination, const String& mpe
       return result;
     }
     result.Succeeded = true;
+    authored = true;
   } catch (const std::exception& e) {
     result.Succeeded = false;
     result.ErrorText = UTF8ToString(e.what());

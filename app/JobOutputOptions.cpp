@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "app/JobTable.h"
+#include "app/ProfileTable.h"
 #include "core/Exceptions.h"
 #include "core/FormatSettings.h"
 #include "core/NumConv.h"
@@ -131,6 +132,12 @@ void ApplyJobToOutputOptions(const ListviewItemsInfo& job, const TSourceFacts& s
   if (!realVideo.ForceFormat.empty()) options.ForceFormat = realVideo.ForceFormat;
   if (!realVideo.ExtOptions.empty()) options.ExtOptions = realVideo.ExtOptions;
   if (!realVideo.VideoTag.empty()) options.VideoTag = realVideo.VideoTag;
+  // A device plays 8-bit 4:2:0 H.264 only, and a named H.264 profile holds
+  // no more: a deeper or fuller source would be written as High 10 or
+  // High 4:4:4.
+  if (options.VideoCodec == u"libx264" &&
+      (!realVideo.ExtOptions.empty() || ProfileTable::IsDeviceProfile(StrToIntDef(Trim(job.MagicTableIndex), -1))))
+    options.ExtOptions = options.ExtOptions.empty() ? String(u"pix_fmt=yuv420p") : options.ExtOptions + u"\npix_fmt=yuv420p";
   options.AudioCodec = GetRealAudioCodec(job.AudioCodec);
 
   // The audio profiles have no video rows: nothing of the picture is set.

@@ -1,7 +1,11 @@
 #include "app/JobStarter.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <fcntl.h>
+#include <utility>
+#include <unistd.h>
 
 #include "app/JobFailure.h"
 #include "app/JobTable.h"
@@ -12,6 +16,8 @@
 #include "core/Files.h"
 #include "core/Format.h"
 #include "core/NumConv.h"
+#include "core/Streams.h"
+#include "core/Utf.h"
 #include "framework/Graphics.h"
 #include "framework/Jpeg.h"
 extern "C" {
@@ -101,6 +107,7 @@ bool TJobStarter::ImageRoad(const TJobRow& ARow, const String& ASource, const St
     FEncoder->RemoveTask(task);
     return Fail(u"Cannot create the folder \"" + FJPEGBmpDir + u"\".");
   }
+  FOA->Target = FJPEGBmpDir;
   FOutputOptions = TOutputOptions();
   FFEncode::InitOutputOptions(FOutputOptions);
   FOutputOptions.ForceFormat = u"rawrgb";
@@ -137,6 +144,12 @@ void TJobStarter::Probe(Integer ATask) {
                             : 25;
     FSource.Aspect = info.AspectRatio;
     if (!(FSource.Aspect > 0)) FSource.Aspect = info.Height > 0 ? static_cast<double>(info.Width) / info.Height : 0;
+    // The engine writes the picture as it is shown: a phone video turned on
+    // its side is taller than wide.
+    if (info.Sideways) {
+      std::swap(FSource.Width, FSource.Height);
+      if (FSource.Aspect > 0) FSource.Aspect = 1 / FSource.Aspect;
+    }
   }
 }
 
@@ -287,11 +300,43 @@ void TJobStarter::FOAWriteFrame(TObject*, TOutputFrameInfo* AFrameInfo) {
   const unsigned char* data = AFrameInfo->Packet->data;
   for (Integer y = 0; y < h; ++y) std::memcpy(FBitmap->ScanLine(y), data + rowBytes * y, static_cast<size_t>(rowBytes));
   const String file = FJPEGBmpDir + u"/" + IntToStr(AFrameInfo->FrameNumber) + u"." + FCurrentFileExtension;
+  TBytesStream picture;
   if (FCurrentFileExtension == u"jpg" && FJpeg) {
     FJpeg->Assign(FBitmap.get());
-    FJpeg->SaveToFile(file);
+    FJpeg->SaveToStream(&picture);
   } else {
-    FBitmap->SaveToFile(file);
+    FBitmap->SaveToStream(&picture);
+  }
+  WriteFrameFile(file, picture.Bytes());
+}
+
+void TJobStarter::WriteFrameFile(const String& AFile, const std::string& ABytes) {
+  // Written here rather than through a stream, so that the cause of a
+  // failure (a full disk) can be named and a half-written frame removed.
+  const std::string name = qvFiles::SystemName(AFile);
+  const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) throw EInOutError(u"Cannot create the frame \"" + AFile + u"\": " + SystemErrorText(errno) + u".");
+  int error = 0;
+  for (size_t done = 0; done < ABytes.size() && !error;) {
+    const ssize_t n = ::write(fd, ABytes.data() + done, ABytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) error = n < 0 ? errno : ENOSPC;
+    else done += static_cast<size_t>(n);
+  }
+  if (::close(fd) != 0 && !error) error = errno;
+  if (!error) return;
+  ::unlink(name.c_str());
+  throw EInOutError(u"Cannot write the frame \"" + AFile + u"\": " + SystemErrorText(error) + u".");
+}
+
+String TJobStarter::SystemErrorText(int AError) {
+  switch (AError) {
+    case ENOSPC: return u"no space left on the device";
+    case EDQUOT: return u"the disk quota is exhausted";
+    case EFBIG: return u"the file is too large for the device";
+    case EROFS: return u"the device is read-only";
+    case EACCES: case EPERM: return u"permission denied";
+    default: return UTF8ToString(std::strerror(AError));
   }
 }
 

@@ -4,6 +4,7 @@
 // facts and its output options. Window-free: the main window shows what
 // StartConvert reports.
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "app/JobOutputOptions.h"
@@ -70,6 +71,8 @@ class TJobStarter {
   void Probe(Integer ATask);
   void FOAWriteFrame(TObject* Sender, TOutputFrameInfo* AFrameInfo);
   void FOAWriteClose(TObject* Sender);
+  static void WriteFrameFile(const String& AFile, const std::string& ABytes);
+  static String SystemErrorText(int AError);
 
   TFFEncoder* FEncoder;
   std::unique_ptr<TFrameOutputAdapter> FOwnedFOA;

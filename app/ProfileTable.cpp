@@ -163,6 +163,13 @@ String OutputExtension(Integer profileIndex) {
   return LowerCase(v.OutFormat);
 }
 
+bool IsDeviceProfile(Integer profileIndex) {
+  if (profileIndex < 0 || profileIndex >= MagicTableCount) return false;
+  const VideoInfo& v = Tables().Magic[profileIndex];
+  const String size = v.VideoSize;
+  return !IsDiscProfile(v.ComboText) && !size.empty() && size.compare(0, 13, u"Original Size") != 0;
+}
+
 bool IsDiscProfile(const String& comboText) {
   return comboText == u"DVD" || comboText == u"SVCD" || comboText == u"VCD";
 }

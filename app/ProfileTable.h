@@ -47,5 +47,8 @@ String OutputExtension(Integer profileIndex);
 
 // True for the profiles that write a disc image ("DVD", "SVCD", "VCD").
 bool IsDiscProfile(const String& comboText);
+// A profile made for a device's screen: its picture size is the device's,
+// not the source's.
+bool IsDeviceProfile(Integer profileIndex);
 
 }  // namespace ProfileTable

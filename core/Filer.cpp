@@ -877,6 +877,24 @@ void TWriter::WritePrefix(TFilerFlags Flags, Integer ChildPos) {
   if (Flags.Contains(ffChildPos)) WriteInteger(ChildPos);
 }
 
+namespace {
+
+// The prefix, the class name and the name that open an object. A class
+// name's length byte of 0xF0 or more would read back as a prefix: such a
+// name follows a prefix of its own, empty when there are no flags.
+void WriteObjectHeader(TWriter& AWriter, TFilerFlags AFlags, Integer AChildPos, const String& AClassName, const String& AName) {
+  if (AFlags.Empty() && StringToUTF8(AClassName).size() >= 0xF0) {
+    const Byte empty = 0xF0;
+    AWriter.Write(&empty, 1);
+  } else {
+    AWriter.WritePrefix(AFlags, AChildPos);
+  }
+  AWriter.WriteStr(AClassName);
+  AWriter.WriteStr(AName);
+}
+
+}  // namespace
+
 void TWriter::WriteRootComponent(TComponent* Root) { WriteDescendent(Root, nullptr); }
 
 void TWriter::WriteDescendent(TComponent* Root, TComponent* Ancestor) {
@@ -934,9 +952,7 @@ void TWriter::WriteData(TComponent* Instance) {
     auto it = std::find(FAncestors->begin(), FAncestors->end(), ancestor);
     if (it != FAncestors->end() && it - FAncestors->begin() != FChildPos) flags += ffChildPos;
   }
-  WritePrefix(flags, FChildPos);
-  WriteStr(Instance->ClassName());
-  WriteStr(Instance->Name());
+  WriteObjectHeader(*this, flags, FChildPos, Instance->ClassName(), Instance->Name());
   WriteProperties(Instance);
   WriteListEnd();
 
@@ -1574,6 +1590,7 @@ class TTextToBinary {
       flags += ffInline;
     else if (!IsName("object"))
       Error("'object' expected");
+    const auto line = TokenLine;
     Next();
     String name, cls = TakeName();
     if (IsSymbol(':')) {
@@ -1581,6 +1598,14 @@ class TTextToBinary {
       name = cls;
       cls = TakeName();
     }
+    // A binary form holds names of up to 255 bytes.
+    auto tooLong = [&](const std::string& what) {
+      TokenLine = line;
+      Error(what);
+    };
+    const std::string label = name.empty() ? "an object without a name" : "object '" + StringToUTF8(name) + "'";
+    if (StringToUTF8(cls).size() > 255) tooLong("the class name of " + label + " is longer than 255 characters");
+    if (StringToUTF8(name).size() > 255) tooLong("the name of " + label + " is longer than 255 characters");
     Integer pos = 0;
     if (IsSymbol('[')) {
       Next();
@@ -1590,9 +1615,7 @@ class TTextToBinary {
       flags += ffChildPos;
       Expect(']');
     }
-    W.WritePrefix(flags, pos);
-    W.WriteStr(cls);
-    W.WriteStr(name);
+    WriteObjectHeader(W, flags, pos, cls, name);
     while (!IsName("end") && !IsName("object") && !IsName("inherited") && !IsName("inline")) {
       if (Kind == tkEof) Error("'end' expected");
       Property();

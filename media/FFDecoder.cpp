@@ -335,6 +335,7 @@ TVideoStreamInfo TCustomDecoder::GetVideoStreamInfos(Integer AIndex) {
   const AVRational rate = st->avg_frame_rate.num && st->avg_frame_rate.den ? st->avg_frame_rate : st->r_frame_rate;
   info.FrameRate.num = rate.num;
   info.FrameRate.den = rate.den;
+  FFUtils::UprightFilters(st, &info.Sideways);
   return info;
 }
 

@@ -35,6 +35,8 @@ struct TVideoStreamInfo {
   Single AspectRatio = -1;
   Integer PixFmt = -1;
   TRationalInfo FrameRate;
+  // The display turns the pictures a quarter: upright, width and height swap.
+  bool Sideways = false;
 };
 
 struct TAudioStreamInfo {

@@ -228,6 +228,11 @@ void TLibraryErrorCapture::Add(const std::string& AText) {
 void LibraryLogCallback(void* AContext, int ALevel, const char* AFormat, va_list AArgs) {
   if (ErrorCapture && ALevel <= LibraryErrorLevel) ErrorCapture->Add(VFormat(AFormat ? AFormat : "", AArgs));
   TLogState& st = State();
+  if (ALevel <= AV_LOG_ERROR && AFormat) {
+    // A line may come in pieces; a finished one starts the next.
+    if (!tLastError.empty() && tLastError.back() == '\n') tLastError.clear();
+    tLastError += VFormat(AFormat, AArgs);
+  }
   if (ALevel > st.Threshold) return;
   const Cardinal thread = GetCurrentThreadId();
   std::vector<String> lines;

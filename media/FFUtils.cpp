@@ -1,5 +1,6 @@
 #include "media/FFUtils.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -320,6 +321,37 @@ Integer ReadFile(const String& AFileName, std::string& AContents) {
   }
   std::fclose(f);
   return result;
+}
+
+String UprightFilters(const AVStream* AStream, bool* ASideways) {
+  if (ASideways) *ASideways = false;
+  const int32_t* m = nullptr;
+  for (int i = 0; AStream && i < AStream->nb_side_data; ++i)
+    if (AStream->side_data[i].type == AV_PKT_DATA_DISPLAYMATRIX && AStream->side_data[i].size >= 9 * 4)
+      m = reinterpret_cast<const int32_t*>(AStream->side_data[i].data);
+  if (!m) return String();
+  // The display turn, clockwise, in whole degrees within 0..360.
+  auto fp = [](int32_t v) { return v / 65536.0; };
+  const double scale0 = std::hypot(fp(m[0]), fp(m[3])), scale1 = std::hypot(fp(m[1]), fp(m[4]));
+  if (scale0 == 0 || scale1 == 0) return String();
+  double theta = std::round(std::atan2(fp(m[1]) / scale1, fp(m[0]) / scale0) * 180 / M_PI);
+  theta -= 360 * std::floor(theta / 360 + 0.9 / 360);
+  if (std::fabs(theta - 90) < 1) {
+    if (ASideways) *ASideways = true;
+    return m[3] > 0 ? u"transpose=dir=cclock_flip" : u"transpose=dir=clock";
+  }
+  if (std::fabs(theta - 270) < 1) {
+    if (ASideways) *ASideways = true;
+    return m[3] < 0 ? u"transpose=dir=clock_flip" : u"transpose=dir=cclock";
+  }
+  if (std::fabs(theta - 180) < 1) {
+    String chain;
+    if (m[0] < 0) chain = u"hflip";
+    if (m[4] < 0) chain += chain.empty() ? u"vflip" : u",vflip";
+    return chain;
+  }
+  if (std::fabs(theta) < 1 && m[4] < 0) return u"vflip";
+  return String();
 }
 
 String ErrorText(const String& AName, Integer ACode) {

@@ -12,6 +12,7 @@ struct AVCodec;
 struct AVCodecContext;
 struct AVDictionary;
 struct AVFormatContext;
+struct AVStream;
 struct SwsContext;
 
 // A picture as the libraries lay it out: four planes and their line sizes.
@@ -121,6 +122,12 @@ void ApplyOptions(TFFOptions& AOptions, AVCodecContext* ACodecContext, AVFormatC
 // The whole file with a terminating zero: 0, -1 when it cannot be opened,
 // -12 when memory runs out.
 Integer ReadFile(const String& AFileName, std::string& AContents);
+
+// The library filters that show a stream's pictures upright, as its display
+// matrix asks and the ffmpeg command does ("transpose=dir=clock",
+// "hflip,vflip", ...): empty for an upright stream, and for turns other than
+// quarter turns. ASideways: the upright picture swaps width and height.
+String UprightFilters(const AVStream* AStream, bool* ASideways = nullptr);
 
 String ErrorText(const String& AName, Integer ACode);
 String TimeToText(Int64 AMicroseconds);

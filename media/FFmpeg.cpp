@@ -167,6 +167,8 @@ void TCustomFFmpeg::ResetOptions() {
   FFinished = false;
   FTerminated = false;
   FFatalException = false;
+  FCutShort.clear();
+  FKeepCutShort = false;
   FTotalOutputDuration = -1;
 }
 
@@ -192,7 +194,7 @@ void TCustomFFmpeg::CloseAll() {
       // A failed run leaves nothing it made; a stopped one keeps its output
       // only when that is a playable file.
       const TOutputFileState& state = Foutput_state[i];
-      const bool keep = FFinished || (FBroken && state.Packets > 0 && state.TrailerWritten);
+      const bool keep = FFinished || ((FBroken || FKeepCutShort) && state.Packets > 0 && state.TrailerWritten);
       RemoveCreated(ctx->url, state.Created, !keep);
     }
     FFAPI::avformat_free_context(ctx);
@@ -255,6 +257,8 @@ TThread* TCustomFFmpeg::StartConvert(bool AUseThread, TThreadPriority APriority)
   FConverting = true;
   FBroken = false;
   FFinished = false;
+  FCutShort.clear();
+  FKeepCutShort = false;
   FTerminated = false;
   if (!AUseThread) {
     Run();

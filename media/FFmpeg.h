@@ -64,6 +64,8 @@ struct TAVInputFile {
   // Packets read while probing, handed to the run before any further read.
   std::vector<AVPacket*> queued;
   size_t queued_next = 0;
+  // The end of the latest packet read, in microseconds of the file's clock.
+  Int64 reached = FFUtils::NoTimestamp;
 };
 
 struct TAVStreamMap {
@@ -330,6 +332,9 @@ class TCustomFFmpeg : public TObject, public TConverterSettings {
   void FinishRun();
   void CleanupRun();
   void SwitchJoinSegment(Integer AFile, bool& AEnd);
+  // At the end of reading an input: notes a source that ended before the
+  // end it declares, or whose reading failed (ARead < 0, not the end).
+  void NoteInputEnd(Integer AFile, int ARead);
   bool OutputPacket(TAVInputStream* AIst, Integer AIstIndex, const AVPacket* APacket);
   void ServeFrame(TAVInputStream* AIst, AVFrame* AFrame);
   void CopyPacket(TAVInputStream* AIst, TAVOutputStream* AOst, const AVPacket* APacket);
@@ -370,6 +375,7 @@ class TCustomFFmpeg : public TObject, public TConverterSettings {
   void ChooseSampleFormat(AVCodecContext* AContext, const AVCodec* ACodec);
   void ChooseSampleRate(AVCodecContext* AContext, const AVCodec* ACodec);
   void ChoosePixelFormat(AVCodecContext* AContext, const AVCodec* ACodec);
+  void ChooseChannelLayout(AVCodecContext* AContext, const AVCodec* ACodec);
   TAVOutputStream* NewOutputStream(AVStream* AStream, Integer AFileIndex);
   void AddStreamCommon(AVFormatContext* AContext, Integer AFileIndex, Integer AKind, TAVOutputStream*& AOst, AVStream*& AStream);
 
@@ -415,6 +421,10 @@ class TCustomFFmpeg : public TObject, public TConverterSettings {
   std::atomic<bool> FTerminated{false};
   bool FFatalException = false;
   String FFatalMessage;
+  // Why a source gave less than it declares; the run then fails, keeping
+  // the output written up to there.
+  String FCutShort;
+  bool FKeepCutShort = false;
   String FLastErrMsg;
   std::atomic<Integer> FReadTimeout{10000};
   std::atomic<Int64> FLastRead{std::numeric_limits<Int64>::max()};

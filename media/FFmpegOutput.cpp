@@ -828,8 +828,13 @@ Integer TCustomFFmpeg::ConfigureVideoFilters(TAVInputStream* AIst, TAVOutputStre
 
   Integer width = par->width, height = par->height, format = par->format;
   AVRational outSar = sar;
+  // The display matrix's turn comes before the job's own filters, which
+  // then work on the upright picture.
+  bool sideways = false;
+  const String upright = FFUtils::UprightFilters(AIst->st, &sideways);
+  const Integer uprightWidth = sideways ? par->height : par->width, uprightHeight = sideways ? par->width : par->height;
   // Native stages first in the chain take the decoded frames directly.
-  if (!library.empty() || !natives) {
+  if (!library.empty() || !natives || !upright.empty()) {
     AVFilterGraph* graph = FFAPI::avfilter_graph_alloc();
     if (!graph) return AVERROR(ENOMEM);
     AOst->graph = graph;
@@ -848,9 +853,27 @@ Integer TCustomFFmpeg::ConfigureVideoFilters(TAVInputStream* AIst, TAVOutputStre
       if (ret < 0) return ret;
     }
     AVFilterContext* last = src;
+    if (!upright.empty()) {
+      for (size_t at = 0; at < upright.size();) {
+        size_t comma = upright.find(u',', at);
+        if (comma == String::npos) comma = upright.size();
+        const String step = upright.substr(at, comma - at);
+        at = comma + 1;
+        const size_t eq = step.find(u'=');
+        const AnsiString name = StringToUTF8(step.substr(0, eq));
+        const AnsiString args = eq == String::npos ? AnsiString() : StringToUTF8(step.substr(eq + 1));
+        AVFilterContext* f = nullptr;
+        ret = FFAPI::avfilter_graph_create_filter(&f, FFAPI::avfilter_get_by_name(name.c_str()), name.c_str(),
+                                                  args.empty() ? nullptr : args.c_str(), nullptr, graph);
+        if (ret < 0) return ret;
+        ret = FFAPI::avfilter_link(last, 0, f, 0);
+        if (ret < 0) return ret;
+        last = f;
+      }
+    }
     // With native stages the chain decides the size; the rotated size
     // becomes the encoder's.
-    if (!natives && (enc->width != par->width || enc->height != par->height)) {
+    if (!natives && (enc->width != uprightWidth || enc->height != uprightHeight)) {
       AVFilterContext* scale = nullptr;
       char scaleArgs[128];
       std::snprintf(scaleArgs, sizeof scaleArgs, "%d:%d:flags=0x%X", enc->width, enc->height, AOst->sws_flags);

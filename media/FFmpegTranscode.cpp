@@ -102,6 +102,35 @@ void TCustomFFmpeg::ChooseSampleFormat(AVCodecContext* AContext, const AVCodec* 
   AContext->sample_fmt = first;
 }
 
+void TCustomFFmpeg::ChooseChannelLayout(AVCodecContext* AContext, const AVCodec* ACodec) {
+  const AVChannelLayout* list = ACodec->ch_layouts;
+  if (!list || !list[0].nb_channels) return;
+  for (const AVChannelLayout* p = list; p->nb_channels; ++p)
+    if (FFAPI::av_channel_layout_compare(p, &AContext->ch_layout) == 0) return;
+  // As the command's filters do: the layout that keeps the most of the
+  // source's channels and adds the fewest, a downmix of 7.1 to 5.1.
+  const uint64_t want = AContext->ch_layout.order == AV_CHANNEL_ORDER_NATIVE ? AContext->ch_layout.u.mask : 0;
+  const AVChannelLayout* best = nullptr;
+  int bestKept = -1, bestAdded = 0;
+  for (const AVChannelLayout* p = list; p->nb_channels; ++p) {
+    const uint64_t has = p->order == AV_CHANNEL_ORDER_NATIVE ? p->u.mask : 0;
+    const int kept = want ? __builtin_popcountll(has & want) : std::min(p->nb_channels, AContext->ch_layout.nb_channels);
+    const int added = want ? __builtin_popcountll(has & ~want) : std::max(p->nb_channels - AContext->ch_layout.nb_channels, 0);
+    if (kept > bestKept || (kept == bestKept && added < bestAdded)) {
+      best = p;
+      bestKept = kept;
+      bestAdded = added;
+    }
+  }
+  if (!best) return;
+  char from[64] = "", to[64] = "";
+  FFAPI::av_channel_layout_describe(&AContext->ch_layout, from, sizeof from);
+  FFAPI::av_channel_layout_describe(best, to, sizeof to);
+  Log(this, llWarning, Format(u"Channel layout \"%s\" not supported by codec \"%s\", mixing down to \"%s\"", {U(from), U(ACodec->name), U(to)}));
+  FFAPI::av_channel_layout_uninit(&AContext->ch_layout);
+  FFAPI::av_channel_layout_copy(&AContext->ch_layout, best);
+}
+
 void TCustomFFmpeg::ChooseSampleRate(AVCodecContext* AContext, const AVCodec* ACodec) {
   const int* p = ACodec->supported_samplerates;
   if (!p) return;
@@ -359,7 +388,8 @@ void TCustomFFmpeg::SetupOutputs() {
     ost->resample_height = ipar->height;
     if (shared) {
       // Each segment filters its own input into the shared encoder.
-      if (enc->codec_type == AVMEDIA_TYPE_VIDEO && (FEnableFilter || ost->has_filter_chain || Fdo_deinterlace)) {
+      if (enc->codec_type == AVMEDIA_TYPE_VIDEO &&
+          (FEnableFilter || ost->has_filter_chain || Fdo_deinterlace || !FFUtils::UprightFilters(ist->st).empty())) {
         FLastErrMsg.clear();
         if (ConfigureVideoFilters(ist, ost) != 0) {
           FLastErrMsg = FLastErrMsg.empty() ? String(u"Error opening filters!") : u"Error opening filters: " + FLastErrMsg;
@@ -380,6 +410,7 @@ void TCustomFFmpeg::SetupOutputs() {
           FFAPI::av_channel_layout_uninit(&enc->ch_layout);
           FFAPI::av_channel_layout_default(&enc->ch_layout, channels);
         }
+        if (ost->enc) ChooseChannelLayout(enc, ost->enc);
         if (enc->sample_fmt == AV_SAMPLE_FMT_NONE) enc->sample_fmt = static_cast<AVSampleFormat>(ipar->format);
         if (ost->enc) ChooseSampleFormat(enc, ost->enc);
         ost->audio_resample = enc->sample_rate != ipar->sample_rate || Faudio_sync_method > 1;
@@ -392,9 +423,13 @@ void TCustomFFmpeg::SetupOutputs() {
         if (enc->pix_fmt == AV_PIX_FMT_NONE) enc->pix_fmt = static_cast<AVPixelFormat>(ipar->format);
         if (ost->enc) ChoosePixelFormat(enc, ost->enc);
         if (enc->pix_fmt == AV_PIX_FMT_NONE) Fail(u"Video pixel format is unknown, stream cannot be encoded");
-        if (enc->width == 0) enc->width = ipar->width;
-        if (enc->height == 0) enc->height = ipar->height;
-        ost->video_resample = enc->width != ipar->width || enc->height != ipar->height || enc->pix_fmt != ipar->format;
+        // A picture the display turns sideways is written upright: its size
+        // is the turned one.
+        bool sideways = false;
+        const bool turned = !FFUtils::UprightFilters(ist->st, &sideways).empty();
+        if (enc->width == 0) enc->width = sideways ? ipar->height : ipar->width;
+        if (enc->height == 0) enc->height = sideways ? ipar->width : ipar->height;
+        ost->video_resample = turned || enc->width != ipar->width || enc->height != ipar->height || enc->pix_fmt != ipar->format;
         if (ost->video_resample) enc->bits_per_raw_sample = Fframe_bits_per_raw_sample;
         ost->resample_width = ipar->width;
         ost->resample_height = ipar->height;
@@ -431,7 +466,9 @@ void TCustomFFmpeg::SetupOutputs() {
         } else if (sar.num) {
           enc->sample_aspect_ratio = sar;
         }
-        if (FEnableFilter || ost->has_filter_chain || Fdo_deinterlace) {
+        // The turn was shown by the picture itself: a tag would turn it again.
+        FFAPI::av_dict_set(&st->metadata, "rotate", nullptr, 0);
+        if (FEnableFilter || ost->has_filter_chain || Fdo_deinterlace || turned) {
           const Integer err = ConfigureVideoFilters(ist, ost);
           if (err != 0) {
             const String earlier = FLastErrMsg;
@@ -483,9 +520,8 @@ void TCustomFFmpeg::SetupOutputs() {
     String error;
     if (!OpenEncoder(ost, error)) {
       DumpOutputs(this, Foutput_files.data(), Fnb_output_files, FJoinMode);
-      Fail(Format(u"Error while opening encoder for output stream #%d.%d (%s) - maybe incorrect parameters such as bit_rate, rate, "
-                  u"width or height. Please check error log message to find out more detail information.",
-                  {ost->file_index, ost->index, FFUtils::MediaTypeText(KindOf(ost))}) +
+      Fail(Format(u"Error while opening encoder for output stream #%d.%d (%s): %s",
+                  {ost->file_index, ost->index, FFUtils::MediaTypeText(KindOf(ost)), error}) +
            EncoderRefusal(ost, error));
     }
     Fextra_size += ost->enc_ctx->extradata_size;
@@ -794,10 +830,9 @@ void TCustomFFmpeg::TranscodeLoop() {
         Log(this, llWarning, FFUtils::ErrorText(U(FileNameOf(ic).c_str()), ret));
         continue;
       }
-      if (ret != AVERROR_EOF && ret != AVERROR_INVALIDDATA) {
-        // An I/O failure or a time-out is not the end of the input.
-        Fail(FFUtils::ErrorText(U(FileNameOf(ic).c_str()), ret));
-      }
+      // A time-out is no end of the input, nor a damage of it.
+      if (ret == AVERROR_EXIT) Fail(FFUtils::ErrorText(U(FileNameOf(ic).c_str()), ret));
+      NoteInputEnd(fileIndex, ret == AVERROR_EOF || ret == AVERROR_INVALIDDATA ? 0 : ret);
       Finput_eof[fileIndex] = true;
       if (FJoinMode) {
         bool end = false;
@@ -809,6 +844,13 @@ void TCustomFFmpeg::TranscodeLoop() {
       continue;
     }
     damagedReads = 0;
+    if (pkt->stream_index >= 0 && pkt->stream_index < static_cast<int>(ic->nb_streams)) {
+      const Int64 at = pkt->pts != NoPts ? pkt->pts : pkt->dts;
+      if (at != NoPts) {
+        const Int64 end = FFAPI::av_rescale_q(at + std::max<Int64>(pkt->duration, 0), ic->streams[pkt->stream_index]->time_base, AV_TIME_BASE_Q);
+        if (source.reached == NoPts || end > source.reached) source.reached = end;
+      }
+    }
     notReady.assign(Fnb_input_files, false);
     notReadyCount = 0;
 
@@ -867,7 +909,8 @@ void TCustomFFmpeg::TranscodeLoop() {
         FFAPI::av_packet_unref(pkt);
         Fail(text);
       }
-      if (Fverbose >= 0) Log(this, llVerbose, text);
+      // Broadcast captures hold many such damaged pictures: the run goes on.
+      if (Fverbose >= 0) Log(this, llWarning, text);
     }
     FFAPI::av_packet_unref(pkt);
     if (ClockMicroseconds() - reportClock > ReportInterval) {
@@ -875,6 +918,31 @@ void TCustomFFmpeg::TranscodeLoop() {
       reportClock = ClockMicroseconds();
     }
   }
+}
+
+void TCustomFFmpeg::NoteInputEnd(Integer AFile, int ARead) {
+  if (!FCutShort.empty()) return;
+  const TAVInputFile& file = Finput_files[AFile];
+  const AVFormatContext* ic = file.ctx;
+  // Only a length the file states in its header is a promise; one guessed
+  // from the bit rate or from the last time stamps is not.
+  const bool declared = ic->duration != NoPts && ic->duration > 0 && ic->duration_estimation_method == AVFMT_DURATION_FROM_STREAM;
+  const Int64 start = ic->start_time != NoPts ? ic->start_time : 0;
+  const Int64 reached = file.reached == NoPts ? 0 : std::max<Int64>(file.reached - start, 0);
+  // Streams of one file rarely end together: a second, or 2 % of a long
+  // file, is still its end.
+  const Int64 slack = declared ? std::max<Int64>(1000000, ic->duration / 50) : 0;
+  if (ARead == 0 && !(declared && reached + slack < ic->duration)) return;
+  const String name = U(FileNameOf(ic).c_str());
+  const String length = declared ? u" of the " + FFUtils::TimeToText(ic->duration) + u" it declares" : String();
+  String cause = FFUtils::ErrorText(String(), ARead);
+  cause.erase(0, 2);
+  if (ARead == 0)
+    FCutShort = u"The source \"" + name + u"\" is damaged or cut short: it ends at " + FFUtils::TimeToText(reached) + length + u".";
+  else
+    FCutShort = u"The source \"" + name + u"\" is damaged or cut short: it could not be read past " + FFUtils::TimeToText(reached) + length +
+                u" (" + cause + u").";
+  Log(this, llWarning, FCutShort);
 }
 
 void TCustomFFmpeg::SwitchJoinSegment(Integer AFile, bool& AEnd) {
@@ -1197,6 +1265,9 @@ void TCustomFFmpeg::WriteFrame(AVFormatContext* AContext, AVPacket* APacket, TAV
   if (TOutputFrameInfo* info = RawOutput(AOst->file_index)) {
     // Raw outputs carry no timestamps: each packet is one frame for the adapter.
     for (AVPacket*& p : ready) {
+      // The frames' times make the progress, as a file's packets do.
+      const Int64 end = (p->pts != NoPts ? p->pts : p->dts) + std::max<Int64>(p->duration, 0);
+      if ((p->pts != NoPts || p->dts != NoPts) && (AOst->last_written == NoPts || end > AOst->last_written)) AOst->last_written = end;
       ++info->FrameNumber;
       info->Packet = p;
       ++AOst->frame_number;
@@ -1275,6 +1346,25 @@ void TCustomFFmpeg::FinishRun() {
     Foutput_state[i].TrailerWritten = true;
   }
   PrintReport(true, -1);
+  if (!FCutShort.empty() && !FBroken) {
+    // What was read up to the damage is good and stays; the job still fails.
+    Int64 packets = 0;
+    for (Integer i = 0; i < realOutputs; ++i) packets += Foutput_state[i].Packets;
+    if (TOutputFrameInfo* info = realOutputs > 0 ? RawOutput(0) : nullptr) packets += info->FrameNumber;
+    String target;
+    if (realOutputs > 0) {
+      if (TOutputFrameInfo* info = RawOutput(0))
+        target = info->Adapter ? info->Adapter->Target : String();
+      else
+        target = U(FileNameOf(Foutput_files[0]).c_str());
+    }
+    if (packets == 0)
+      FCutShort += u" Nothing of it was converted.";
+    else
+      FCutShort += target.empty() ? String(u" What was converted up to there is kept.")
+                                  : u" What was converted up to there is kept in \"" + target + u"\".";
+    FKeepCutShort = packets > 0;
+  }
   {
     TCriticalSection& lock = FFmpeg::CodecLock();
     lock.Enter();
@@ -1292,6 +1382,10 @@ void TCustomFFmpeg::FinishRun() {
     lock.Leave();
   }
   FFinished = !FBroken;
+  if (!FCutShort.empty() && !FBroken) {
+    FFinished = false;
+    RecordFatal(FCutShort);
+  }
 }
 
 void TCustomFFmpeg::CleanupRun() {

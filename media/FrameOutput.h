@@ -36,6 +36,8 @@ class TFrameOutputAdapter : public TFFBaseComponent {
   void SetFrameInfo(POutputFrameInfo AValue) { FFrameInfo = AValue; }
 
   void* UserData = nullptr;
+  // What the frames become (a folder of pictures), for the run's messages.
+  String Target;
   TNotifyEvent OnWriteHeader;
   TWriteFrameEvent OnWriteFrame;
   TNotifyEvent OnWriteClose;

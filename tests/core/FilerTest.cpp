@@ -14,6 +14,7 @@
 #include "core/Strings.h"
 #include "core/TypInfo.h"
 #include "core/Utf.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -805,6 +806,37 @@ TEST_F(FilerTest, TextErrorsGiveTheLine) {
     } catch (const EParserError& e) {
       EXPECT_EQ(e.Message(), c.message);
     }
+  }
+}
+
+// A class name's length byte of 0xF0 and more is the mark of a prefix: the
+// text converts to a binary form that reads back as the same text, or is
+// refused naming the object.
+TEST_F(FilerTest, LongClassNamesRoundTripOrAreRefusedNamingTheObject) {
+  for (size_t length : {239, 240, 255, 256}) {
+    SCOPED_TRACE(length);
+    for (const char* flags : {"object", "inherited"}) {
+      const String cls = u"T" + String(length - 1, u'x');
+      const String text = UTF8ToString(flags) + u" Form1: " + cls + u"\n  Tag = 1\nend\n";
+      if (length > 255) {
+        try {
+          ObjectTextToBinary(text);
+          ADD_FAILURE() << "a class name of " << length << " characters was taken";
+        } catch (const EParserError& e) {
+          EXPECT_EQ(e.Message(), u"Invalid form text on line 1: the class name of object 'Form1' is longer than 255 characters");
+        }
+        continue;
+      }
+      const std::string binary = ObjectTextToBinary(text);
+      EXPECT_EQ(ObjectBinaryToText(binary), text);
+      EXPECT_EQ(ObjectTextToBinary(ObjectBinaryToText(binary)), binary);
+    }
+  }
+  // The inputs that the fuzzer found.
+  for (const char* name : {"form-text-class-name-240.txt", "form-text-class-name-255.txt"}) {
+    const String text = UTF8ToString(qvTest::ReadFile(qvTest::SourceDir() + "/tests/fuzz/regressions/" + name));
+    const std::string binary = ObjectTextToBinary(text);
+    EXPECT_EQ(ObjectTextToBinary(ObjectBinaryToText(binary)), binary) << name;
   }
 }
 

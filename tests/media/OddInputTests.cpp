@@ -16,6 +16,9 @@
 #include "media/FFAPI.h"
 #include "media/FFmpeg.h"
 #include "media/FFmpegStreams.h"
+#include "media/StreamProtocol.h"
+#include "core/Exceptions.h"
+#include "core/Streams.h"
 
 namespace {
 
@@ -36,7 +39,7 @@ const TProfile NtscDvd{"NTSC DVD", ".vob", {{u"target", u"ntsc-dvd"}}, 30000.0 /
 const TProfile Mp4{"MP4", ".mp4", {{u"vcodec", u"mpeg4"}, {u"acodec", u"aac"}}, 25};
 const TProfile PalVcd{"PAL VCD", ".mpg", {{u"target", u"pal-vcd"}}, 25};
 
-enum TInputKind { ikOneFps, ikAc3, ikTruncated, ikNoIndex, ikEmpty, ikGarbage };
+enum TInputKind { ikOneFps, ikAc3, ikTruncated, ikNoIndex, ikEmpty, ikGarbage, ikWmv };
 
 struct TOddCase {
   const char* Name;
@@ -44,7 +47,8 @@ struct TOddCase {
   const TProfile* Profile;
   // The end: a finished run, or an input that is refused.
   bool Finished;
-  // The message, after the input's name for a refusal; empty for none.
+  // The message, after the input's name for a refusal; empty for none;
+  // "cut short" for a source that ends before its declared end.
   const char* Message;
 };
 
@@ -102,6 +106,16 @@ class OddInputTest : public ::testing::Test {
         ASeconds = 2;
         return path;
       }
+      case ikWmv: {
+        // Its millisecond clock meets the program stream's fixed rate.
+        const std::string path = Dir + "/clip.wmv";
+        spec.VideoCodec = "wmv2";
+        spec.AudioCodec = "wmav2";
+        spec.Seconds = 3;
+        MakeClip(path, spec);
+        ASeconds = 3;
+        return path;
+      }
       case ikEmpty: {
         const std::string path = Dir + "/empty.mkv";
         qvTest::WriteFile(path, "");
@@ -130,9 +144,10 @@ TEST_F(OddInputTest, EachInputEndsAsItShouldThroughTheProfiles) {
       {"5.1 AC-3 to PAL DVD", ikAc3, &PalDvd, true, ""},
       {"5.1 AC-3 to MP4", ikAc3, &Mp4, true, ""},
       {"5.1 AC-3 to PAL VCD", ikAc3, &PalVcd, true, ""},
-      {"truncated to AVI", ikTruncated, &Avi30, true, ""},
-      {"truncated to PAL DVD", ikTruncated, &PalDvd, true, ""},
+      {"truncated to AVI", ikTruncated, &Avi30, false, "cut short"},
+      {"truncated to PAL DVD", ikTruncated, &PalDvd, false, "cut short"},
       {"without its index to MP4", ikNoIndex, &Mp4, true, ""},
+      {"3 s WMV to PAL DVD", ikWmv, &PalDvd, true, ""},
       {"empty", ikEmpty, &Mp4, false, ": Invalid data found when processing input"},
       {"garbage", ikGarbage, &Avi30, false, ": Invalid data found when processing input"},
   };
@@ -149,12 +164,24 @@ TEST_F(OddInputTest, EachInputEndsAsItShouldThroughTheProfiles) {
       EXPECT_EQ(S(c.LastErrMsg()), in + row.Message);
       continue;
     }
-    ASSERT_TRUE(row.Finished) << "the input was not refused";
+    const bool cutShort = std::string(row.Message) == "cut short";
+    ASSERT_TRUE(row.Finished || cutShort) << "the input was not refused";
     for (const auto& o : row.Profile->Options) c.SetExtOption(o.first, o.second);
     ASSERT_EQ(c.OpenOutputFile(W(out)), 1) << S(c.LastErrMsg());
     c.StartConvert(false);
-    EXPECT_TRUE(c.Finished()) << S(c.FatalMessage());
-    EXPECT_EQ(S(c.FatalMessage()), row.Message);
+    if (cutShort) {
+      // A source that ends before its declared end fails the run, which
+      // keeps what it converted up to there.
+      EXPECT_FALSE(c.Finished());
+      EXPECT_TRUE(c.FatalException());
+      const std::string message = S(c.FatalMessage());
+      EXPECT_EQ(message.rfind("The source \"" + in + "\" is damaged or cut short: it ends at 00:00:0", 0), 0u) << message;
+      EXPECT_NE(message.find(" of the 00:00:03.0"), std::string::npos) << message;
+      EXPECT_NE(message.find(" it declares. What was converted up to there is kept in \"" + out + "\"."), std::string::npos) << message;
+    } else {
+      EXPECT_TRUE(c.Finished()) << S(c.FatalMessage());
+      EXPECT_EQ(S(c.FatalMessage()), row.Message);
+    }
     for (const String& line : log.Texts()) EXPECT_EQ(S(line).find("non monotonically increasing dts"), std::string::npos) << S(line);
 
     const TFileReport r = ReadBack(out);
@@ -164,6 +191,9 @@ TEST_F(OddInputTest, EachInputEndsAsItShouldThroughTheProfiles) {
     const double frame = 1 / row.Profile->FrameRate;
     const double duration = v->Packets * frame;
     EXPECT_NEAR(duration, seconds, frame + 1e-6) << v->Packets << " frames";
+    // The length that players read.
+    const std::string probed = ProbeEntry(out, "format=duration");
+    EXPECT_NEAR(std::atof(probed.c_str()), seconds, 2 * frame + 0.05) << probed;
     const TToolResult check = RunTool({"ffmpeg", "-v", "error", "-i", out, "-f", "null", "-"});
     EXPECT_EQ(check.Status, 0);
     EXPECT_EQ(check.Output, "");
@@ -209,6 +239,67 @@ TEST_F(OddInputTest, DecodeTimesOnlyGrowEvenWhereTheMuxerToleratesEqualOnes) {
   const std::string text = qvTest::ReadFile(out);
   for (size_t at = 0; (at = text.find("\n0,", at)) != std::string::npos; ++at) times.push_back(std::strtol(text.c_str() + at + 3, nullptr, 10));
   EXPECT_EQ(times, (std::vector<long>{0, 10, 11, 12, 20}));
+}
+
+// A source that fails to be read from some byte on, as a failing disk does.
+class TFailingStream : public TBytesStream {
+ public:
+  TFailingStream(const std::string& ABytes, Int64 AFailAt) : TBytesStream(ABytes.data(), static_cast<Int64>(ABytes.size())), FFailAt(AFailAt) {}
+  Integer Read(void* ABuffer, Integer ACount) override {
+    if (Position() + ACount > FFailAt) throw EReadError(u"Stream read error");
+    return TBytesStream::Read(ABuffer, ACount);
+  }
+
+ private:
+  Int64 FFailAt;
+};
+
+// A read error is no end of the source: the run fails naming where the
+// reading stopped, and keeps what it converted up to there.
+TEST_F(OddInputTest, AReadErrorFailsTheRunAndKeepsWhatWasConverted) {
+  const std::string whole = Dir + "/whole.mkv", out = Dir + "/read-error.avi";
+  TClipSpec spec;
+  spec.Seconds = 3;
+  MakeClip(whole, spec);
+  const std::string bytes = qvTest::ReadFile(whole);
+  TFailingStream stream(bytes, static_cast<Int64>(bytes.size() / 2));
+  StreamProtocol::Enter(&stream);
+  const String name = StreamProtocol::StreamName(&stream, u"in.mkv");
+  TCustomFFmpeg c(4);
+  ASSERT_TRUE(c.OpenInputFile(name)) << S(c.LastErrMsg());
+  for (const auto& o : Avi30.Options) c.SetExtOption(o.first, o.second);
+  ASSERT_EQ(c.OpenOutputFile(W(out)), 1) << S(c.LastErrMsg());
+  c.StartConvert(false);
+  StreamProtocol::Remove(&stream);
+  EXPECT_FALSE(c.Finished());
+  const std::string message = S(c.FatalMessage());
+  EXPECT_EQ(message.rfind("The source \"" + S(name) + "\" is damaged or cut short: it could not be read past 00:00:0", 0), 0u) << message;
+  EXPECT_NE(message.find(" of the 00:00:03.0"), std::string::npos) << message;
+  EXPECT_NE(message.find(" it declares (I/O error). What was converted up to there is kept in \"" + out + "\"."), std::string::npos)
+      << message;
+  const TFileReport r = ReadBack(out);
+  ASSERT_TRUE(r.Opened) << r.Error;
+  ASSERT_TRUE(r.Find(0));
+  EXPECT_GT(r.Find(0)->Packets, 10);
+}
+
+// An encoder that refuses its parameters is named with what it refused, in
+// its own words, not with a guess at the usual suspects.
+TEST_F(OddInputTest, AnEncodersRefusalNamesTheParameter) {
+  const std::string in = Dir + "/in.mkv", out = Dir + "/odd.mp4";
+  MakeClip(in, TClipSpec::Tiny(0.5));
+  TCustomFFmpeg c(4);
+  ASSERT_TRUE(c.OpenInputFile(W(in))) << S(c.LastErrMsg());
+  c.SetExtOption(u"vcodec", u"libx264");
+  c.SetExtOption(u"pix_fmt", u"yuv420p");
+  c.SetExtOption(u"s", u"63x48");
+  c.SetExtOption(u"an", u"1");
+  ASSERT_EQ(c.OpenOutputFile(W(out)), 1) << S(c.LastErrMsg());
+  c.StartConvert(false);
+  EXPECT_FALSE(c.Finished());
+  EXPECT_EQ(S(c.FatalMessage()),
+            "Error while opening encoder for output stream #0.0 (Video): width not divisible by 2 (63x48)\n"
+            "The size 63x48 is not allowed by the codec \"libx264\": width not divisible by 2 (63x48).");
 }
 
 }  // namespace

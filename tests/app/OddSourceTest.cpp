@@ -1,0 +1,412 @@
+// Odd sources made with the ffmpeg command, through the job road of five
+// profile families: each job ends as it should and says why it fails, its
+// output is as long as the ffmpeg command's within a frame, a picture the
+// display turns comes out upright, and a device gets what it plays. Full
+// disks end with their cause and leave no half-written file.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include "MediaTestSupport.h"
+#include "app/DVDAuthoring.h"
+#include "app/JobStarter.h"
+#include "app/JobTable.h"
+#include "app/ProfileGrid.h"
+#include "app/ProfileTable.h"
+#include "core/Threads.h"
+#include "core/Utf.h"
+#include "media/FFEncoder.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string S(const String& s) { return std::string(StringToUTF8(s)); }
+String W(const std::string& s) { return UTF8ToString(s); }
+
+// Runs the ffmpeg command; fails the test when it fails.
+void Ffmpeg(std::vector<std::string> AArgs) {
+  AArgs.insert(AArgs.begin(), {"ffmpeg", "-v", "error", "-y"});
+  const TToolResult r = RunTool(AArgs);
+  ASSERT_EQ(r.Status, 0) << r.Output;
+}
+
+// A 64x48 picture whose top left corner is white and the rest black,
+// and a tone.
+std::vector<std::string> MarkedClip(double ASeconds, const std::string& ARate = "25") {
+  const std::string t = std::to_string(ASeconds);
+  return {"-f", "lavfi", "-i", "color=c=black:s=64x48:r=" + ARate + ",drawbox=x=0:y=0:w=16:h=12:c=white:t=fill", "-f", "lavfi", "-i",
+          "sine=f=440:sample_rate=44100", "-t", t};
+}
+
+// The quarter (0 top left, 1 top right, 2 bottom left, 3 bottom right)
+// that is brightest in the first picture of a file.
+int MarkedQuarter(const std::string& APath) {
+  const TDecoded d = DecodeAll(APath, 0);
+  if (d.Pictures.empty() || d.Width <= 0 || d.Height <= 0) return -1;
+  double sum[4] = {};
+  const std::vector<unsigned char>& y = d.Pictures.front();
+  for (Integer row = 0; row < d.Height; ++row)
+    for (Integer col = 0; col < d.Width; ++col)
+      sum[(row * 2 / d.Height) * 2 + col * 2 / d.Width] += y[static_cast<size_t>(row) * d.Width + col];
+  return static_cast<int>(std::max_element(sum, sum + 4) - sum);
+}
+
+// ffprobe's value of one entry of the first video stream; empty for none.
+std::string VideoEntry(const std::string& APath, const std::string& AEntry) {
+  const TToolResult r =
+      RunTool({"ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries", AEntry, "-of", "default=noprint_wrappers=1:nokey=1", APath});
+  std::string text = r.Status == 0 ? r.Output : std::string();
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+  return text;
+}
+
+double Number(const std::string& AText) { return AText.empty() ? -1 : std::atof(AText.c_str()); }
+
+enum TFamily { pfAvi, pfDevice, pfDvd, pfMp3, pfJpeg };
+const char* const FamilyNames[] = {"AVI", "iPad HD", "DVD", "MP3", "JPEG frames"};
+
+class OddSourceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    LoadMediaLibraries();
+    JobTable::ClearJobTables();
+    Encoder.OnTerminate = [this](TObject*, const TTerminateInfo& AInfo) {
+      std::lock_guard<std::mutex> g(Mutex);
+      Notices.push_back(AInfo);
+    };
+  }
+  void TearDown() override { JobTable::ClearJobTables(); }
+
+  std::string Path(const std::string& AName) const { return (Temp.Path() / AName).string(); }
+
+  TJobRow Queue(TFamily AFamily, const std::string& ASource, const std::string& AOutputBase) {
+    const String profileName = AFamily == pfJpeg ? String(u"Images/Pictures") : W(FamilyNames[AFamily]);
+    const Integer profile = ProfileTable::FindProfile(profileName);
+    TGridRows grid;
+    EXPECT_TRUE(ProfileGrid::ParseProfileToGrid(grid, profileName));
+    JobTable::SaveGridToJob(grid, 0, profile);
+    ListviewItemsInfo& job = JobTable::Job(0);
+    job.SourceFile = W(ASource);
+    job.OutputFile = W(Path(AOutputBase) + "." + S(ProfileTable::OutputExtension(profile)));
+    if (AFamily == pfDvd) job.VideoSize = u"DVD(PAL 4:3)";
+    TJobRow row;
+    row.RecordIndex = 0;
+    row.Task = u"Convert";
+    row.Output = AFamily == pfJpeg ? String(u"JPEG") : ProfileTable::MagicTable(profile).OutFormat;
+    return row;
+  }
+
+  // Runs the job to its end (a DVD job through its authoring): the end
+  // word and the reason of a failure.
+  std::pair<std::string, std::string> Run(TJobStarter& AStarter, TJobRow& ARow) {
+    Notices.clear();
+    if (!AStarter.StartConvert(ARow)) return {"Fail", S(AStarter.Message())};
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    for (;;) {
+      {
+        std::lock_guard<std::mutex> g(Mutex);
+        if (!Notices.empty() && Notices.back().TaskIndex == -1) break;
+      }
+      if (std::chrono::steady_clock::now() > deadline) return {"Timeout", ""};
+      CheckSynchronize(10);
+    }
+    for (const TTerminateInfo& n : Notices)
+      if (n.TaskIndex >= 0 && !n.Finished) return {"Fail", S(n.ExceptionMsg)};
+    if (ARow.Output != u"DVD") return {"Success", ""};
+    const TDVDAuthoringResult a = DVDAuthoring::AuthorDVDJob(ARow.RecordIndex);
+    return {S(DVDAuthoring::FinishDVDAuthoring(a, JobTable::Job(ARow.RecordIndex).OutputFile)), S(a.ErrorText)};
+  }
+
+  qvTest::TTempDir Temp;
+  TFFEncoder Encoder;
+  std::mutex Mutex;
+  std::vector<TTerminateInfo> Notices;
+};
+
+struct TSource {
+  const char* Name;
+  std::function<void(const std::string&)> Make;  // writes the source
+  const char* Extension;
+  bool CutShort;
+  int Turn;  // the display's turn, degrees clockwise
+};
+
+TEST_F(OddSourceTest, EachOddSourceEndsAsItShouldInEveryProfileFamily) {
+  auto cut = [](const std::string& AWhole, const std::string& APath, double AFraction) {
+    const std::string bytes = qvTest::ReadFile(AWhole);
+    qvTest::WriteFile(APath, bytes.substr(0, static_cast<size_t>(bytes.size() * AFraction)));
+  };
+  auto rotated = [this](int ATurn) {
+    return [this, ATurn](const std::string& APath) {
+      const std::string plain = Path("plain.mp4");
+      std::vector<std::string> a = MarkedClip(1);
+      for (const char* s : {"-c:v", "mpeg4", "-c:a", "aac"}) a.push_back(s);
+      a.push_back(plain);
+      Ffmpeg(a);
+      Ffmpeg({"-i", plain, "-c", "copy", "-metadata:s:v:0", "rotate=" + std::to_string(ATurn), APath});
+    };
+  };
+  const std::vector<TSource> sources = {
+      {"an MP4 cut to 40 %",
+       [&](const std::string& APath) {
+         std::vector<std::string> a = MarkedClip(3);
+         for (const char* s : {"-c:v", "mpeg4", "-g", "25", "-c:a", "aac", "-movflags", "+faststart"}) a.push_back(s);
+         a.push_back(Path("whole.mp4"));
+         Ffmpeg(a);
+         cut(Path("whole.mp4"), APath, 0.4);
+       },
+       ".mp4", true, 0},
+      {"a Matroska file holding less than it declares",
+       [&](const std::string& APath) {
+         std::vector<std::string> a = MarkedClip(3);
+         for (const char* s : {"-c:v", "mpeg4", "-g", "25", "-c:a", "mp2"}) a.push_back(s);
+         a.push_back(Path("whole.mkv"));
+         Ffmpeg(a);
+         cut(Path("whole.mkv"), APath, 0.5);
+       },
+       ".mkv", true, 0},
+      {"an MP4 the display turns 90 degrees", rotated(90), ".mp4", false, 90},
+      {"an MP4 the display turns 270 degrees", rotated(270), ".mp4", false, 270},
+      {"7.1 AAC",
+       [&](const std::string& APath) {
+         std::vector<std::string> a = MarkedClip(1);
+         for (const char* s : {"-c:v", "mpeg4", "-c:a", "aac", "-ac", "8", "-channel_layout", "7.1"}) a.push_back(s);
+         a.push_back(APath);
+         Ffmpeg(a);
+       },
+       ".mkv", false, 0},
+      {"10-bit HEVC",
+       [&](const std::string& APath) {
+         std::vector<std::string> a = MarkedClip(1);
+         for (const char* s : {"-c:v", "libx265", "-preset", "ultrafast", "-pix_fmt", "yuv420p10le", "-x265-params", "log-level=error", "-c:a",
+                               "aac"})
+           a.push_back(s);
+         a.push_back(APath);
+         Ffmpeg(a);
+       },
+       ".mkv", false, 0},
+      {"4:4:4 H.264",
+       [&](const std::string& APath) {
+         std::vector<std::string> a = MarkedClip(1);
+         for (const char* s : {"-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv444p", "-c:a", "aac"}) a.push_back(s);
+         a.push_back(APath);
+         Ffmpeg(a);
+       },
+       ".mkv", false, 0},
+      {"a 3 s WMV at 30 pictures a second",
+       [&](const std::string& APath) {
+         std::vector<std::string> a = MarkedClip(3, "30");
+         a.push_back(APath);
+         Ffmpeg(a);
+       },
+       ".wmv", false, 0},
+  };
+  // What the ffmpeg command makes with the family's settings.
+  auto reference = [&](TFamily AFamily, const std::string& ASource, const std::string& AOut) {
+    std::vector<std::string> a = {"-i", ASource};
+    switch (AFamily) {
+      case pfAvi: a.insert(a.end(), {"-c:v", "msmpeg4v2", "-c:a", "libmp3lame", "-ac", "2"}); break;
+      case pfDevice:
+        // Its length is all that is compared: the quickest preset serves.
+        a.insert(a.end(), {"-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-s", "960x540", "-r", "30", "-b:v", "1500k",
+                           "-c:a", "aac", "-ac", "2"});
+        break;
+      case pfDvd: a.insert(a.end(), {"-target", "pal-dvd", "-aspect", "4:3"}); break;
+      case pfMp3: a.insert(a.end(), {"-vn", "-c:a", "libmp3lame"}); break;
+      case pfJpeg: fs::create_directories(AOut); a.push_back(AOut + "/%d.jpg"); Ffmpeg(a); return;
+    }
+    a.push_back(AOut);
+    Ffmpeg(a);
+  };
+
+  std::string deviceLevel;
+  int n = 0;
+  for (const TSource& source : sources) {
+    const std::string src = Path("src" + std::to_string(n++) + source.Extension);
+    source.Make(src);
+    for (TFamily family : {pfAvi, pfDevice, pfDvd, pfMp3, pfJpeg}) {
+      SCOPED_TRACE(std::string(source.Name) + " with " + FamilyNames[family]);
+      const std::string base = "out" + std::to_string(n) + "_" + std::to_string(family);
+      TJobRow row = Queue(family, src, base);
+      TJobStarter starter(&Encoder);
+      const auto [end, reason] = Run(starter, row);
+      const std::string output = S(JobTable::Job(0).OutputFile);
+      const std::string ext = family == pfAvi ? ".avi" : family == pfDevice ? ".mp4" : family == pfDvd ? ".mpg" : ".mp3";
+      const std::string ref = Path("ref" + std::to_string(n) + "_" + std::to_string(family) + (family == pfJpeg ? "" : family == pfDvd ? ".vob" : ext));
+      reference(family, src, ref);
+      // Where the job's video or sound is to be read.
+      std::string written = output;
+      if (family == pfJpeg) written = S(starter.JPEGBmpDir());
+      if (source.CutShort) {
+        EXPECT_EQ(end, "Fail");
+        EXPECT_NE(reason.find("\" is damaged or cut short: it ends at 00:00:0"), std::string::npos) << reason;
+        EXPECT_NE(reason.find(" of the 00:00:03."), std::string::npos) << reason;
+        EXPECT_NE(reason.find(" it declares. What was converted up to there is kept in \"" + written + "\"."), std::string::npos) << reason;
+      } else {
+        ASSERT_EQ(end, "Success") << reason;
+        if (family == pfDvd) written = Path(base + "/VIDEO_TS/VTS_01_1.VOB");
+      }
+      ASSERT_TRUE(fs::exists(written)) << written;
+
+      if (family == pfJpeg) {
+        size_t ours = 0, theirs = 0;
+        for (const auto& e : fs::directory_iterator(written)) ours += e.path().extension() == ".jpg";
+        for (const auto& e : fs::directory_iterator(ref)) theirs += e.path().extension() == ".jpg";
+        EXPECT_NEAR(static_cast<double>(ours), static_cast<double>(theirs), 1.0);
+        EXPECT_EQ(MarkedQuarter(written + "/1.jpg"), MarkedQuarter(ref + "/1.jpg"));
+        const TDecoded first = DecodeAll(written + "/1.jpg", 0), theirFirst = DecodeAll(ref + "/1.jpg", 0);
+        EXPECT_EQ(first.Width, theirFirst.Width);
+        EXPECT_EQ(first.Height, theirFirst.Height);
+        continue;
+      }
+      const TFileReport ours = ReadBack(written), theirs = ReadBack(ref);
+      ASSERT_TRUE(ours.Opened) << ours.Error;
+      ASSERT_TRUE(theirs.Opened) << theirs.Error;
+      if (family == pfMp3) {
+        ASSERT_TRUE(ours.Find(1) && theirs.Find(1));
+        EXPECT_FALSE(ours.Find(0));
+        EXPECT_NEAR(ours.Find(1)->Duration, theirs.Find(1)->Duration, 1152.0 / 44100 + 1e-3);
+        continue;
+      }
+      const TStreamReport* v = ours.Find(0);
+      const TStreamReport* tv = theirs.Find(0);
+      ASSERT_TRUE(v && tv);
+      const double rate = family == pfDevice ? 30 : 25;
+      EXPECT_NEAR(v->Packets / rate, tv->Packets / rate, 1 / rate + 1e-6) << v->Packets << " against " << tv->Packets;
+      // The length players read from the authored title.
+      if (family == pfDvd) {
+        EXPECT_NEAR(Number(ProbeEntry(written, "format=duration")), Number(ProbeEntry(ref, "format=duration")), 1 / rate + 1e-3);
+      }
+      EXPECT_EQ(v->Width, tv->Width);
+      EXPECT_EQ(v->Height, tv->Height);
+      EXPECT_EQ(MarkedQuarter(written), MarkedQuarter(ref));
+      if (source.Turn) {
+        EXPECT_EQ(VideoEntry(written, "stream_side_data=rotation:stream_tags=rotate"), "") << "a player would turn it again";
+      }
+      if (const TStreamReport* a = ours.Find(1); a && theirs.Find(1)) {
+        EXPECT_EQ(a->Channels, theirs.Find(1)->Channels);
+      }
+      if (family == pfDevice) {
+        EXPECT_EQ(VideoEntry(written, "stream=pix_fmt"), "yuv420p");
+        const std::string profile = VideoEntry(written, "stream=profile");
+        EXPECT_TRUE(profile == "High" || profile == "Main" || profile == "Constrained Baseline") << profile;
+        // The profile's level: what it writes from a plain 8-bit 4:2:0 source, the first.
+        const std::string level = VideoEntry(written, "stream=level");
+        if (deviceLevel.empty()) deviceLevel = level;
+        EXPECT_EQ(level, deviceLevel);
+      }
+    }
+  }
+}
+
+// A small tmpfs over a folder while the object lives; mounting it needs root.
+class TSmallDisk {
+ public:
+  TSmallDisk(const std::string& APath, const std::string& ASize) : FPath(APath) {
+    fs::create_directories(APath);
+    FMounted = ::geteuid() == 0 && ::mount("tmpfs", APath.c_str(), "tmpfs", 0, ("size=" + ASize).c_str()) == 0;
+  }
+  ~TSmallDisk() {
+    if (FMounted) ::umount2(FPath.c_str(), MNT_DETACH);
+  }
+  TSmallDisk(const TSmallDisk&) = delete;
+  TSmallDisk& operator=(const TSmallDisk&) = delete;
+  bool Mounted() const { return FMounted; }
+
+ private:
+  std::string FPath;
+  bool FMounted = false;
+};
+
+TEST_F(OddSourceTest, JpegFramesOnAFullDiskNameTheFileAndTheCauseAndLeaveNoHalfFrame) {
+  const std::string disk = Path("disk");
+  TSmallDisk small(disk, "96k");
+  if (!small.Mounted()) GTEST_SKIP() << "a small tmpfs needs root: the full-disk case of the frames is not run";
+  const std::string src = Path("shots.mkv");
+  Ffmpeg({"-f", "lavfi", "-i", "testsrc=size=160x120:rate=25", "-t", "3", "-c:v", "mpeg4", "-q:v", "2", src});
+  TJobRow row = Queue(pfJpeg, src, "disk/shots");
+  TJobStarter starter(&Encoder);
+  const auto [end, reason] = Run(starter, row);
+  const std::string dir = disk + "/shots";
+  EXPECT_EQ(S(starter.JPEGBmpDir()), dir);
+  EXPECT_EQ(end, "Fail");
+  const std::string head = "Cannot write the frame \"" + dir + "/";
+  ASSERT_EQ(reason.compare(0, head.size(), head), 0) << reason;
+  const int failed = std::atoi(reason.c_str() + head.size());
+  EXPECT_EQ(reason, head + std::to_string(failed) + ".jpg\": no space left on the device.");
+  EXPECT_GT(failed, 1);
+  // The frames before it are whole; the one that failed is gone.
+  int frames = 0;
+  for (const auto& e : fs::directory_iterator(dir)) {
+    const std::string data = qvTest::ReadFile(e.path());
+    ++frames;
+    ASSERT_GE(data.size(), 4u) << e.path();
+    EXPECT_EQ(data.substr(data.size() - 2), "\xFF\xD9") << e.path() << " is cut short";
+  }
+  EXPECT_EQ(frames, failed - 1);
+}
+
+TEST_F(OddSourceTest, AuthoringOnAFullDiskNamesTheCauseAndLeavesNothingInTheFolder) {
+  const std::string src = Path("movie.mkv");
+  std::vector<std::string> a = MarkedClip(2);
+  for (const char* s : {"-c:v", "mpeg4", "-c:a", "mp2"}) a.push_back(s);
+  a.push_back(src);
+  Ffmpeg(a);
+  // The conversion itself goes to a disk with room; the DVD folder to a full one.
+  TJobRow row = Queue(pfDvd, src, "movie_new");
+  TJobStarter starter(&Encoder);
+  Notices.clear();
+  ASSERT_TRUE(starter.StartConvert(row)) << S(starter.Message());
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  while (std::chrono::steady_clock::now() < deadline) {
+    {
+      std::lock_guard<std::mutex> g(Mutex);
+      if (!Notices.empty() && Notices.back().TaskIndex == -1) break;
+    }
+    CheckSynchronize(10);
+  }
+  const std::string mpeg = S(JobTable::Job(0).OutputFile);
+  ASSERT_GT(fs::file_size(mpeg), 128u * 1024);
+  const std::string disk = Path("disk");
+  TSmallDisk small(disk, "64k");
+  if (!small.Mounted()) GTEST_SKIP() << "a small tmpfs needs root: the full-disk case of the authoring is not run";
+  const std::string folder = disk + "/movie_new";
+  const TDVDAuthoringResult r = DVDAuthoring::RunDVDAuthoring(W(folder), W(mpeg), u"PAL");
+  EXPECT_FALSE(r.Succeeded);
+  EXPECT_EQ(S(r.ErrorText), "Cannot write the DVD folder \"" + folder + "\": no space left on the device.");
+  EXPECT_FALSE(fs::exists(folder)) << "the failed authoring left its folder";
+  EXPECT_TRUE(fs::is_empty(disk));
+  EXPECT_EQ(DVDAuthoring::FinishDVDAuthoring(r, W(mpeg)), u"Fail");
+  EXPECT_TRUE(fs::exists(mpeg)) << "the converted video is kept";
+}
+
+// The frames' times make an image job's progress, as a file's do.
+TEST_F(OddSourceTest, AnImageJobsProgressCarriesTheFramesTime) {
+  const std::string src = Path("shots.mkv");
+  std::vector<std::string> a = MarkedClip(2);
+  for (const char* s : {"-c:v", "mpeg4", "-c:a", "mp2"}) a.push_back(s);
+  a.push_back(src);
+  Ffmpeg(a);
+  Int64 latest = -1, total = -1;
+  Encoder.OnProgress = [&](TObject*, PProgressInfo AInfo) {
+    latest = std::max(latest, AInfo->CurrentDuration);
+    total = AInfo->TotalDuration;
+  };
+  TJobRow row = Queue(pfJpeg, src, "shots");
+  TJobStarter starter(&Encoder);
+  const auto [end, reason] = Run(starter, row);
+  EXPECT_EQ(end, "Success") << reason;
+  EXPECT_GT(total, 0);
+  EXPECT_NEAR(latest / 1e6, 2.0, 0.05);
+}
+
+}  // namespace
