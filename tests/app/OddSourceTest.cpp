@@ -140,7 +140,10 @@ struct TSource {
   int Turn;  // the display's turn, degrees clockwise
 };
 
-TEST_F(OddSourceTest, EachOddSourceEndsAsItShouldInEveryProfileFamily) {
+// One source per test, so that the table's cells run side by side.
+class OddSourceTable : public OddSourceTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(OddSourceTable, EndsAsItShouldInEveryProfileFamily) {
   auto cut = [](const std::string& AWhole, const std::string& APath, double AFraction) {
     const std::string bytes = qvTest::ReadFile(AWhole);
     qvTest::WriteFile(APath, bytes.substr(0, static_cast<size_t>(bytes.size() * AFraction)));
@@ -228,10 +231,11 @@ TEST_F(OddSourceTest, EachOddSourceEndsAsItShouldInEveryProfileFamily) {
     Ffmpeg(a);
   };
 
-  std::string deviceLevel;
-  int n = 0;
-  for (const TSource& source : sources) {
-    const std::string src = Path("src" + std::to_string(n++) + source.Extension);
+  ASSERT_LT(static_cast<size_t>(GetParam()), sources.size());
+  const int n = GetParam() + 1;
+  {
+    const TSource& source = sources[static_cast<size_t>(GetParam())];
+    const std::string src = Path("src" + std::to_string(n) + source.Extension);
     source.Make(src);
     for (TFamily family : {pfAvi, pfDevice, pfDvd, pfMp3, pfJpeg}) {
       SCOPED_TRACE(std::string(source.Name) + " with " + FamilyNames[family]);
@@ -299,14 +303,16 @@ TEST_F(OddSourceTest, EachOddSourceEndsAsItShouldInEveryProfileFamily) {
         EXPECT_EQ(VideoEntry(written, "stream=pix_fmt"), "yuv420p");
         const std::string profile = VideoEntry(written, "stream=profile");
         EXPECT_TRUE(profile == "High" || profile == "Main" || profile == "Constrained Baseline") << profile;
-        // The profile's level: what it writes from a plain 8-bit 4:2:0 source, the first.
-        const std::string level = VideoEntry(written, "stream=level");
-        if (deviceLevel.empty()) deviceLevel = level;
-        EXPECT_EQ(level, deviceLevel);
+        // The profile's level: what the encoder writes for the device's size
+        // and rate from a plain 8-bit 4:2:0 picture.
+        EXPECT_EQ(VideoEntry(written, "stream=level"), VideoEntry(ref, "stream=level"));
       }
     }
   }
 }
+
+// The sources of the table above, by index.
+INSTANTIATE_TEST_SUITE_P(Sources, OddSourceTable, ::testing::Range(0, 8));
 
 // A small tmpfs over a folder while the object lives; mounting it needs root.
 class TSmallDisk {
