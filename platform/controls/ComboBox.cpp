@@ -27,7 +27,8 @@ struct TCombo {
   std::vector<TItem> Items;
   int Cur = -1;
   int Hot = -1;  // the item under the mouse in the drop-down
-  int Top = 0;
+  int Top = 0;   // the first row the drop-down shows
+  bool Scrolling = false;  // the drop-down's scroll bar has the mouse
   int ItemHeight = 0;
   int FieldHeight = 0;
   int DropHeight = 0;  // the height the combo was asked for: that of the drop-down
@@ -73,13 +74,18 @@ void SyncEdit(TCombo& c) {
   SendMessage(c.Edit, EM_SETSEL, 0, -1);
 }
 
+void EnsureDropVisible(TCombo& c, int i);
+
 void SetCur(TCombo& c, int i, bool byUser) {
   if (!Valid(c, i)) i = -1;
   const bool changed = c.Cur != i;
   c.Cur = i;
   if (i >= 0) c.Hot = i;
   if (changed || byUser) SyncEdit(c);
-  if (c.Drop) InvalidateRect(c.Drop, nullptr, TRUE);
+  if (c.Drop) {
+    EnsureDropVisible(c, i);
+    InvalidateRect(c.Drop, nullptr, TRUE);
+  }
   if (changed && byUser) Notify(c, CBN_SELCHANGE);
 }
 
@@ -128,6 +134,33 @@ void Paint(TCombo& c, HDC dc) {
 
 // ---- the drop-down -------------------------------------------------------------------
 int Visible(const TCombo& c) { return std::max(1, std::min(Count(c), c.MinVisible)); }
+int MaxTop(const TCombo& c) { return std::max(0, Count(c) - Visible(c)); }
+// More items than rows: the drop-down scrolls, by its bar, the wheel and the keys.
+bool DropScrolls(const TCombo& c) { return Count(c) > Visible(c); }
+
+void UpdateDropScroll(TCombo& c) {
+  if (!c.Drop || !DropScrolls(c)) return;
+  SCROLLINFO si{sizeof(si), SIF_ALL, 0, Count(c) - 1, UINT(Visible(c)), c.Top, 0};
+  SetScrollInfo(c.Drop, SB_VERT, &si, FALSE);
+  // the bar is redrawn with the list's next paint, the frame included
+  RedrawWindow(c.Drop, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
+}
+
+// Rows are drawn and hit from the same first row, so what is drawn is what a click picks.
+void SetDropTop(TCombo& c, int top) {
+  top = std::clamp(top, 0, MaxTop(c));
+  if (top == c.Top) return;
+  c.Top = top;
+  if (!c.Drop) return;
+  UpdateDropScroll(c);
+  InvalidateRect(c.Drop, nullptr, TRUE);
+}
+
+void EnsureDropVisible(TCombo& c, int i) {
+  if (!Valid(c, i)) return;
+  if (i < c.Top) SetDropTop(c, i);
+  else if (i >= c.Top + Visible(c)) SetDropTop(c, i - Visible(c) + 1);
+}
 
 // The dropped-down list: the items from the top one down, the hot one marked.
 void PaintDropList(TCombo& c, HDC dc) {
@@ -135,6 +168,22 @@ void PaintDropList(TCombo& c, HDC dc) {
   FillRect(dc, &r, GetSysColorBrush(COLOR_WINDOW));
   for (int i = c.Top, y = 0; i < Count(c) && y < r.Height(); ++i, y += c.ItemHeight)
     DrawItem(c, dc, i, {0, y, r.Right, y + c.ItemHeight}, i == c.Hot, false);
+}
+
+void DropScroll(TCombo& c, WORD code, int pos) {
+  int top = c.Top;
+  switch (code) {
+    case SB_LINEUP: --top; break;
+    case SB_LINEDOWN: ++top; break;
+    case SB_PAGEUP: top -= Visible(c); break;
+    case SB_PAGEDOWN: top += Visible(c); break;
+    case SB_TOP: top = 0; break;
+    case SB_BOTTOM: top = Count(c); break;
+    case SB_THUMBPOSITION:
+    case SB_THUMBTRACK: top = pos; break;
+    default: return;
+  }
+  SetDropTop(c, top);
 }
 
 LRESULT DropProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -146,6 +195,9 @@ LRESULT DropProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_PAINT:
     case WM_PRINTCLIENT:
       return c && c->Drop == wnd ? PaintMessage(*c, wnd, msg, wParam, PaintDropList) : DefWindowProc(wnd, msg, wParam, lParam);
+    case WM_VSCROLL:
+      if (c && c->Drop == wnd) DropScroll(*c, LOWORD(wParam), int16_t(HIWORD(wParam)));
+      return 0;
     default: return DefWindowProc(wnd, msg, wParam, lParam);
   }
 }
@@ -179,12 +231,24 @@ void DropDown(TCombo& c) {
   const int w = std::max(int(wr.Right - wr.Left), c.DropWidth);
   const int h = Visible(c) * c.ItemHeight + 2;
   c.Hot = c.Cur;
-  HWND drop = CreateWindowEx(WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE, WC_COMBOLBOX, u"",
-                             WS_POPUP | WS_BORDER, wr.Left, wr.Bottom, w, h, c.Wnd, nullptr, 0, nullptr);
+  c.Top = Valid(c, c.Cur) ? std::clamp(c.Cur, 0, MaxTop(c)) : std::clamp(c.Top, 0, MaxTop(c));
+  const DWORD style = WS_POPUP | WS_BORDER | (DropScrolls(c) ? WS_VSCROLL : 0);
+  // Below the field, or above it when the work area has no room below: a
+  // list the display moved would be hit where it is not drawn.
+  MONITORINFO mi{};
+  mi.cbSize = sizeof(mi);
+  int x = wr.Left, y = wr.Bottom;
+  if (GetMonitorInfo(MonitorFromWindow(c.Wnd, MONITOR_DEFAULTTONEAREST), &mi)) {
+    const RECT& work = mi.rcWork;
+    if (y + h > work.Bottom) y = wr.Top - h >= work.Top ? wr.Top - h : std::max<int>(work.Top, work.Bottom - h);
+    x = std::max<int>(work.Left, std::min<int>(x, work.Right - w));
+  }
+  HWND drop = CreateWindowEx(WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE, WC_COMBOLBOX, u"", style, x, y,
+                             w, h, c.Wnd, nullptr, 0, nullptr);
   if (!drop) return;
   SetWindowLongPtr(drop, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(c.Wnd));
   c.Drop = drop;
-  if (Valid(c, c.Cur)) c.Top = std::clamp(c.Cur, 0, std::max(0, Count(c) - Visible(c)));
+  UpdateDropScroll(c);
   ShowWindow(drop, SW_SHOWNA);
   SetCapture(c.Wnd);
   InvalidateRect(c.Wnd, nullptr, TRUE);
@@ -201,11 +265,36 @@ int DropItemAt(TCombo& c, LPARAM lParam) {
   return Valid(c, i) ? i : -1;
 }
 
-bool InDrop(TCombo& c, LPARAM lParam) {
+// Where a point of the combo's client area falls on the drop-down: HTCLIENT,
+// HTVSCROLL, another frame part, or HTNOWHERE outside it.
+LRESULT DropHit(TCombo& c, LPARAM lParam) {
   POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-  MapWindowPoints(c.Wnd, c.Drop, &p, 1);
-  const TRect r = Client(c.Drop);
-  return p.X >= 0 && p.Y >= 0 && p.X < r.Right && p.Y < r.Bottom;
+  ClientToScreen(c.Wnd, &p);
+  RECT wr{};
+  GetWindowRect(c.Drop, &wr);
+  if (p.X < wr.Left || p.Y < wr.Top || p.X >= wr.Right || p.Y >= wr.Bottom) return HTNOWHERE;
+  return SendMessage(c.Drop, WM_NCHITTEST, 0, MAKELPARAM(p.X, p.Y));
+}
+
+// A press on the drop-down's scroll bar scrolls it; the list stays open and
+// the combo takes the mouse back.
+void TrackDropScrollBar(TCombo& c, LPARAM lParam) {
+  HWND wnd = c.Wnd;
+  POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+  ClientToScreen(wnd, &p);
+  c.Scrolling = true;
+  SendMessage(c.Drop, WM_NCLBUTTONDOWN, HTVSCROLL, MAKELPARAM(p.X, p.Y));
+  if (!Get(wnd)) return;
+  c.Scrolling = false;
+  if (c.Drop) SetCapture(wnd);
+}
+
+// The open list follows a change of its items.
+void ItemsChanged(TCombo& c) {
+  if (!c.Drop) return;
+  c.Top = std::clamp(c.Top, 0, MaxTop(c));
+  UpdateDropScroll(c);
+  InvalidateRect(c.Drop, nullptr, TRUE);
 }
 
 int Insert(TCombo& c, int at, LPARAM lParam, bool sorted) {
@@ -219,7 +308,7 @@ int Insert(TCombo& c, int at, LPARAM lParam, bool sorted) {
   }
   c.Items.insert(c.Items.begin() + at, item);
   if (c.Cur >= at) ++c.Cur;
-  if (c.Drop) InvalidateRect(c.Drop, nullptr, TRUE);
+  ItemsChanged(c);
   return at;
 }
 
@@ -252,12 +341,14 @@ void KeyDown(TCombo& c, WPARAM vk) {
     CloseUp(c, vk == VK_RETURN);
     return;
   }
-  int to = c.Cur;
+  // an open list moves on from the row it shows highlighted
+  const int from = c.Drop && Valid(c, c.Hot) ? c.Hot : c.Cur;
+  int to = from;
   switch (vk) {
-    case VK_UP: to = c.Cur - 1; break;
-    case VK_DOWN: to = c.Cur + 1; break;
-    case VK_PRIOR: to = c.Cur - Visible(c); break;
-    case VK_NEXT: to = c.Cur + Visible(c); break;
+    case VK_UP: to = from - 1; break;
+    case VK_DOWN: to = from + 1; break;
+    case VK_PRIOR: to = from - Visible(c) + 1; break;
+    case VK_NEXT: to = from + Visible(c) - 1; break;
     case VK_HOME: if (c.Edit) return; to = 0; break;
     case VK_END: if (c.Edit) return; to = Count(c) - 1; break;
     default: return;
@@ -265,6 +356,11 @@ void KeyDown(TCombo& c, WPARAM vk) {
   if (Count(c) == 0) return;
   to = std::clamp(to, 0, Count(c) - 1);
   if (to != c.Cur) SetCur(c, to, true);
+  else if (c.Drop && to != c.Hot) {
+    c.Hot = to;
+    EnsureDropVisible(c, to);
+    InvalidateRect(c.Drop, nullptr, TRUE);
+  }
 }
 
 LRESULT CopyText(const String& s, LPARAM buffer) {
@@ -376,7 +472,9 @@ LRESULT OnCommand(TCombo& c, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 LRESULT OnButtonDown(TCombo& c, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (c.Drop) {
-    if (!InDrop(c, lParam)) CloseUp(c, false);
+    const LRESULT hit = DropHit(c, lParam);
+    if (hit == HTVSCROLL) TrackDropScrollBar(c, lParam);
+    else if (hit == HTNOWHERE) CloseUp(c, false);
     return 0;
   }
   if (GetFocus() != wnd && GetFocus() != c.Edit) SetFocus(wnd);
@@ -408,12 +506,15 @@ LRESULT OnLButtonUp(TCombo& c, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam)
 }
 
 LRESULT OnCaptureChanged(TCombo& c, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (c.Drop && reinterpret_cast<HWND>(lParam) != wnd) CloseUp(c, false);
+  if (c.Drop && !c.Scrolling && reinterpret_cast<HWND>(lParam) != wnd) CloseUp(c, false);
   return 0;
 }
 
+// Closed, the wheel steps the selection; open, it scrolls the list, three rows a notch.
 LRESULT OnMouseWheel(TCombo& c, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (!c.Drop) KeyDown(c, GET_WHEEL_DELTA_WPARAM(wParam) > 0 ? VK_UP : VK_DOWN);
+  const int delta = GET_WHEEL_DELTA_WPARAM(wParam);
+  if (!c.Drop) KeyDown(c, delta > 0 ? VK_UP : VK_DOWN);
+  else SetDropTop(c, c.Top - delta * 3 / WHEEL_DELTA);
   return 0;
 }
 
@@ -474,7 +575,7 @@ LRESULT OnDeleteString(TCombo& c, HWND wnd, UINT msg, WPARAM wParam, LPARAM lPar
   } else if (c.Cur > i) {
     --c.Cur;
   }
-  if (c.Drop) InvalidateRect(c.Drop, nullptr, TRUE);
+  ItemsChanged(c);
   return Count(c);
 }
 
@@ -483,6 +584,7 @@ LRESULT OnResetContent(TCombo& c, HWND wnd, UINT msg, WPARAM wParam, LPARAM lPar
   c.Cur = -1;
   c.Top = 0;
   SyncEdit(c);
+  ItemsChanged(c);
   return 0;
 }
 
@@ -570,7 +672,8 @@ LRESULT OnSetItemHeight(TCombo& c, HWND wnd, UINT msg, WPARAM wParam, LPARAM lPa
 
 LRESULT OnSetTopIndex(TCombo& c, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (!Valid(c, int(wParam))) return CB_ERR;
-  c.Top = int(wParam);
+  if (c.Drop) SetDropTop(c, int(wParam));
+  else c.Top = std::min(int(wParam), MaxTop(c));
   return 0;
 }
 

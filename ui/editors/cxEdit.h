@@ -1263,6 +1263,11 @@ class TcxCustomEdit : public TcxCustomEditContainer, public IcxEditRepositoryIte
   TcxEditDataBinding* DataBinding() const { return FDataBinding.get(); }
   IcxCustomInnerEdit* InnerEdit() const { return FInnerEdit; }
   TcxCustomEditData* EditData() const { return FEditData; }
+  // The data of the activation goes (its cell or its properties went): the
+  // editor forgets it.
+  void EditDataFreed(TcxCustomEditData* AData) {
+    if (FEditData == AData) FEditData = nullptr;
+  }
   TcxEditChangeEventsCatcher* ChangeEventsCatcher() const { return FChangeEventsCatcher.get(); }
   bool HandlesEraseBackgroundQuery() { return HandlesEraseBackground(); }
   // The value comes from a data store rather than from the editor itself.

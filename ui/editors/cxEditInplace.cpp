@@ -51,13 +51,18 @@ TcxCustomEditData::TcxCustomEditData(TcxCustomEdit* AEdit) : FEdit(AEdit) {
   Clear();
 }
 
-TcxCustomEditData::~TcxCustomEditData() { delete FFreeNotificator; }
+TcxCustomEditData::~TcxCustomEditData() {
+  if (FEdit) FEdit->EditDataFreed(this);
+  delete FFreeNotificator;
+}
 
 void TcxCustomEditData::EditFreed(TComponent*) { FEdit = nullptr; }
 
+// Only the editor's own data is prepared again at once; any other is
+// prepared when an activation hands it to the editor.
 void TcxCustomEditData::Clear() {
   FCleared = true;
-  if (FEdit) FEdit->PrepareEditData();
+  if (FEdit && FEdit->EditData() == this) FEdit->PrepareEditData();
 }
 
 // ---- TcxEditDataBinding ------------------------------------------------------------

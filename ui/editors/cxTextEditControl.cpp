@@ -360,8 +360,17 @@ void TcxCustomTextEdit::SetSelection(Integer ASelStart, Integer ASelLength) {
   SetSelLength(ASelLength);
 }
 
+// A list-only text is not typed into: selected whole, it keeps its caret at
+// the start, so that a value wider than the editor shows from its first
+// letter, where its cell drew it, rather than scrolled to its end.
 void TcxCustomTextEdit::SelectAll() {
-  if (IcxCustomInnerEdit* inner = InnerEdit()) inner->SelectAll();
+  IcxCustomInnerEdit* inner = InnerEdit();
+  if (!inner) return;
+  inner->SelectAll();
+  const TcxEditEditingStyle style = ActiveProperties()->GetEditingStyle();
+  TWinControl* control = inner->GetControl();
+  if ((style == esFixedList || style == esNoEdit) && InnerTextEdit() && control->HandleAllocated())
+    SendMessage(control->Handle(), EM_SETSEL, WPARAM(control->GetTextLen()), 0);
 }
 
 bool TcxCustomTextEdit::CanChangeSelText(const String& AValue, String& ANewText, Integer& ANewSelStart) {

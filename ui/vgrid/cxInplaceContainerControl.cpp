@@ -245,6 +245,7 @@ void TcxEditingControl::RemoveItemContainer(TcxCustomInplaceEditContainer* ACont
   // cells go with it, also while the control is locked.
   if (FController->GetEditingItem() == AContainer) FController->SetEditingItem(nullptr);
   if (FController->FocusedItem() == AContainer) FController->SetFocusedItem(nullptr);
+  FController->EditingController()->ItemRemoved(AContainer);
   for (TcxEditCellViewInfo* cell : std::vector<TcxEditCellViewInfo*>(FViewInfo->EditCellViewInfoList()))
     if (cell->EditContainer() == AContainer) FViewInfo->RemoveEditCellViewInfo(cell);
   FDataController->RemoveItem(AContainer);

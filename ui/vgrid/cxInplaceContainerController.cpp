@@ -540,7 +540,14 @@ void TcxEditingController::StartEditShowingTimer(TcxCustomInplaceEditContainer* 
   FEditShowingTimer->SetEnabled(true);
 }
 
-void TcxEditingController::StopEditShowingTimer() { FEditShowingTimer.reset(); }
+void TcxEditingController::StopEditShowingTimer() {
+  FEditShowingTimer.reset();
+  FEditShowingTimerItem = nullptr;
+}
+
+void TcxEditingController::ItemRemoved(TcxCustomInplaceEditContainer* AItem) {
+  if (AItem && AItem == FEditShowingTimerItem) StopEditShowingTimer();
+}
 
 void TcxEditingController::HandleEditShowingTimer(TObject*) {
   TcxCustomInplaceEditContainer* item = FEditShowingTimerItem;

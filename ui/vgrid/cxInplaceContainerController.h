@@ -201,6 +201,8 @@ class TcxEditingController : public TObject {
   void UpdateValue();
   void StartEditShowingTimer(TcxCustomInplaceEditContainer* AItem);
   void StopEditShowingTimer();
+  // An item that goes is shown by no timer that waits for it.
+  void ItemRemoved(TcxCustomInplaceEditContainer* AItem);
   TcxCustomEditProperties* GetEditingProperties();
 
   virtual void MoveEditOutOfSight();

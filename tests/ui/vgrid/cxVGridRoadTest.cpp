@@ -2,6 +2,8 @@
 // fixed-list combo rows of strings, a click on a value, the list dropped and
 // an item chosen, the value posted into the grid's record.
 
+#include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -84,6 +86,31 @@ class VerticalGridRoad : public VerticalGridFixture {
     const TPoint p = list->ClientToScreen(TPoint{r.Left + 10, (r.Top + r.Bottom) / 2});
     Drv->Click(p.X, p.Y);
     Application->ProcessMessages();
+  }
+
+  // A user's click on a screen point: the mouse comes from aside, presses,
+  // rests and releases.
+  void UserClick(const TPoint& P) {
+    POINT from{};
+    GetCursorPos(&from);
+    for (Integer step = 1; step <= 6; ++step) {
+      Drv->MoveMouse(from.X + (P.X - from.X) * step / 6, from.Y + (P.Y - from.Y) * step / 6);
+      Application->ProcessMessages();
+    }
+    Drv->PressButton();
+    Application->ProcessMessages();
+    Drv->ReleaseButton();
+    Application->ProcessMessages();
+  }
+  // On the text of a row's value, away from its drop-down button.
+  TPoint ValuePoint(TcxVerticalGrid* AGrid, TcxCustomRow* ARow) {
+    const TRect r = ValueRect(AGrid, ARow);
+    return AGrid->ClientToScreen(TPoint{r.Left + 20, (r.Top + r.Bottom) / 2});
+  }
+  TPoint ItemPoint(TcxComboBox* ACombo, Integer AIndex) {
+    TcxCustomEditListBox* list = List(ACombo);
+    const TRect r = list->ItemRect(AIndex);
+    return list->ClientToScreen(TPoint{r.Left + 10, (r.Top + r.Bottom) / 2});
   }
 
   std::vector<std::string> Errors;
@@ -179,6 +206,97 @@ TEST_F(VerticalGridRoad, EscapeInTheOpenListChangesNothing) {
   Press(VK_RETURN);
   EXPECT_FALSE(grid->IsEditing());
   EXPECT_EQ(Narrow(VarToStr(Rate->Properties()->Value())), "48000");
+  EXPECT_TRUE(Errors.empty()) << Errors.front();
+}
+
+// The mouse alone: a click on the value shows the editor, one on its text
+// drops the list, one on another item takes that item and closes the list;
+// the list drops again on the next click and again takes the clicked item.
+TEST_F(VerticalGridRoad, TheItemClickedInAListDroppedByTheMouseIsTaken) {
+  TcxVerticalGrid* grid = SettingsGrid();
+  Integer changes = 0;
+  Size->Properties()->GetEditProperties()->SetOnEditValueChanged([&](TObject*) { ++changes; });
+  UserClick(ValuePoint(grid, Size));
+  auto* combo = dynamic_cast<TcxComboBox*>(grid->InplaceEditor());
+  ASSERT_NE(combo, nullptr);
+  EXPECT_FALSE(combo->DroppedDown()) << "the click that shows the editor drops no list";
+  for (const char* item : {"720x576", "320x240", "640x480"}) {
+    UserClick(ValuePoint(grid, Size));
+    ASSERT_TRUE(combo->DroppedDown()) << item;
+    const Integer index = combo->ActiveProperties()->Items()->IndexOf(String(item, item + strlen(item)));
+    UserClick(ItemPoint(combo, index));
+    EXPECT_FALSE(combo->DroppedDown()) << item;
+    EXPECT_EQ(Narrow(combo->Text()), item);
+    EXPECT_TRUE(grid->IsEditing());
+    EXPECT_EQ(grid->FocusedRow(), Size);
+  }
+  EXPECT_EQ(changes, 3);
+  Press(VK_RETURN);
+  EXPECT_EQ(Narrow(VarToStr(Size->Properties()->Value())), "640x480");
+  EXPECT_TRUE(Errors.empty()) << Errors.front();
+}
+
+// Keys on a focused row: with its list closed Down goes to the next row,
+// whichever way the row was reached; with the list open Down moves the
+// highlight and Enter takes it.
+TEST_F(VerticalGridRoad, DownOnAClosedListGoesToTheNextRowAndOnAnOpenOneToTheNextItem) {
+  TcxVerticalGrid* grid = SettingsGrid();
+  struct TCase {
+    const char* Name;
+    std::function<void()> Reach;
+  };
+  const std::vector<TCase> cases = {
+      {"a click on the value", [&] { UserClick(ValuePoint(grid, Codec)); }},
+      {"an item picked with the mouse",
+       [&] {
+         UserClick(ValuePoint(grid, Codec));
+         UserClick(ValuePoint(grid, Codec));
+         auto* combo = dynamic_cast<TcxComboBox*>(grid->InplaceEditor());
+         ASSERT_TRUE(combo && combo->DroppedDown());
+         UserClick(ItemPoint(combo, 0));
+       }},
+      {"a list opened and closed by keys",
+       [&] {
+         UserClick(ValuePoint(grid, Codec));
+         Press(VK_F4);
+         Press(VK_ESCAPE);
+       }},
+      {"a list opened by the mouse and closed by Escape",
+       [&] {
+         UserClick(ValuePoint(grid, Codec));
+         UserClick(ValuePoint(grid, Codec));
+         Press(VK_ESCAPE);
+       }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    UserClick(ValuePoint(grid, Rate));
+    Press(VK_RETURN);
+    c.Reach();
+    ASSERT_EQ(grid->FocusedRow(), Codec);
+    const String before = VarToStr(Codec->Properties()->Value());
+    auto* combo = dynamic_cast<TcxComboBox*>(grid->InplaceEditor());
+    const String text = combo ? combo->Text() : String();
+    Press(VK_DOWN);
+    EXPECT_EQ(grid->FocusedRow(), Size);
+    EXPECT_EQ(VarToStr(Codec->Properties()->Value()), before);
+    if (combo) {
+      EXPECT_EQ(Narrow(combo->Text()), Narrow(text));
+    }
+  }
+  // an open list
+  UserClick(ValuePoint(grid, Codec));
+  auto* combo = dynamic_cast<TcxComboBox*>(grid->InplaceEditor());
+  ASSERT_NE(combo, nullptr);
+  const Integer first = combo->ItemIndex();
+  UserClick(ValuePoint(grid, Codec));
+  ASSERT_TRUE(combo->DroppedDown());
+  Press(VK_DOWN);
+  EXPECT_TRUE(combo->DroppedDown());
+  EXPECT_EQ(grid->FocusedRow(), Codec);
+  Press(VK_RETURN);
+  EXPECT_EQ(combo->ItemIndex(), first + 1);
+  EXPECT_EQ(grid->FocusedRow(), Codec);
   EXPECT_TRUE(Errors.empty()) << Errors.front();
 }
 
