@@ -1,5 +1,11 @@
 #include "app/OutputNaming.h"
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/vfs.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
@@ -9,14 +15,62 @@
 #include "app/Settings.h"
 #include "core/Files.h"
 #include "core/NumConv.h"
+#include "core/Strings.h"
 
 using qvApp::TConverterSettings;
 
 namespace OutputNaming {
 
+namespace {
+
+bool RealFoldsCase(const String& path) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  fs::path folder = qvFiles::SystemName(path);
+  while (!folder.empty() && !fs::is_directory(folder, error)) {
+    const fs::path parent = folder.parent_path();
+    if (parent == folder) break;
+    folder = parent;
+  }
+  if (folder.empty()) return false;
+  struct statfs info {};
+  if (statfs(folder.c_str(), &info) != 0) return false;
+  switch (static_cast<unsigned long>(info.f_type)) {
+    case 0x4d44:      // FAT
+    case 0x2011BAB0:  // exFAT
+    case 0x5346544e:  // NTFS
+    case 0xFF534D42:  // CIFS
+    case 0xFE534D42:  // SMB2
+    case 0x517B:      // SMB
+      return true;
+    default:
+      break;
+  }
+  // ext4 and f2fs fold case in the folders marked so.
+  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  int flags = 0;
+  const bool folds = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_CASEFOLD_FL) != 0;
+  close(fd);
+  return folds;
+}
+
+bool (*GFoldsCase)(const String&) = RealFoldsCase;
+
+}  // namespace
+
+bool FoldsCase(const String& path) { return GFoldsCase(path); }
+
+void SetFoldsCaseProbe(bool (*probe)(const String& path)) { GFoldsCase = probe ? probe : RealFoldsCase; }
+
+bool SameOutputName(const String& a, const String& b) {
+  if (a == b) return true;
+  return AnsiLowerCase(a) == AnsiLowerCase(b) && FoldsCase(a);
+}
+
 bool IsOutputNameUsed(const String& name) {
   for (Integer i = 0; i < JobTableCount; ++i)
-    if (JobTable::Job(i).OutputFile == name) return true;
+    if (SameOutputName(JobTable::Job(i).OutputFile, name)) return true;
   return false;
 }
 
@@ -62,7 +116,8 @@ bool ThumbnailTaken(const String& name, bool overwrite) {
 bool Taken(const String& name, bool overwrite, const std::vector<String>& listed, bool thumbnail) {
   if (IsJobSource(name)) return true;
   if (thumbnail && ThumbnailTaken(name, overwrite)) return true;
-  if (overwrite) return std::find(listed.begin(), listed.end(), name) != listed.end();
+  if (overwrite)
+    return std::any_of(listed.begin(), listed.end(), [&](const String& other) { return SameOutputName(other, name); });
   // Without leave to overwrite, a file left by an earlier run is kept too.
   return IsOutputNameUsed(name) || FileExists(name) || DirectoryExists(name);
 }
@@ -102,7 +157,7 @@ String NameFreeAtStart(const String& queued, Integer jobIndex, bool dvdFolder, c
     if (FileExists(name) || DirectoryExists(name)) return true;
     if (dvdFolder && HoldsUserData(ChangeFileExt(name, String()))) return true;
     for (Integer i = 0; i < JobTableCount; ++i)
-      if (i != jobIndex && JobTable::Job(i).OutputFile == name) return true;
+      if (i != jobIndex && SameOutputName(JobTable::Job(i).OutputFile, name)) return true;
     return false;
   };
   if (!taken(queued)) return queued;

@@ -13,8 +13,18 @@ struct TConverterSettings;
 
 namespace OutputNaming {
 
+// True when the file system that holds the path (or would hold it: its
+// nearest existing folder) compares names without regard to case: a FAT or
+// exFAT memory card, an NTFS or SMB volume, a case-folding folder.
+bool FoldsCase(const String& path);
+// Tests stand in for such a target; nil restores the real probe.
+void SetFoldsCaseProbe(bool (*probe)(const String& path));
+// The two names are one file on their target: equal, or differing only in
+// case where the target folds case.
+bool SameOutputName(const String& a, const String& b);
+
 // True when a job record (any of the 101, stale ones too) holds the name as
-// its output file, compared whole and case significant.
+// its output file, compared whole as the target compares names.
 bool IsOutputNameUsed(const String& name);
 
 // True when a job record (stale ones too) reads the file: its source or one
@@ -29,7 +39,8 @@ String ThumbnailName(const String& output);
 // file name "…/clip.mp4", extension ".mp4", word "new" -> "…/clip_new.mp4",
 // else "…/clip_new_1.mp4", "…/clip_new_2.mp4", ... Leave to overwrite
 // covers files on disk, not the outputs of the jobs in the list (`listed`):
-// two of those never share a name. With `thumbnail`, a name whose thumbnail
+// two of those never share a name (nor, so, a thumbnail) as the target
+// compares names. With `thumbnail`, a name whose thumbnail
 // would land on a file or folder counts as taken too, unless overwriting is
 // allowed; on a file that a job reads, always.
 String GenerateOutputFile(const String& fileName, const String& extension, const String& word,

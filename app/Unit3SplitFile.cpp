@@ -2,7 +2,6 @@
 
 #include "app/FormFields.h"
 #include "app/JobDialog.h"
-#include "app/OutputNaming.h"
 #include "app/ProfileTable.h"
 #include "app/Settings.h"
 #include "core/Files.h"
@@ -35,11 +34,6 @@ String FormatPlayTime(Int64 AMicroseconds) {
   const Int64 seconds = AMicroseconds / 1000000;
   const Int64 milliseconds = (AMicroseconds % 1000000) * 1000 / 1000000;
   return Format(u"%.2d:%.2d:%.2d.%.3d", {seconds / 3600, seconds / 60 % 60, seconds % 60, milliseconds});
-}
-
-String BuildOutputName(const String& ASource) {
-  return OutputNaming::BuildOutputName(Form3->Grid(), ASource, Form3->OutputFolderEdit->Text(),
-                                       Form3->OutputExtension());
 }
 
 const String& StartText() { return GStartText; }

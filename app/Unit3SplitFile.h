@@ -30,8 +30,6 @@ extern const char16_t* const EndBeforeStartMessage;
 extern const char16_t* const CorrectEndMessage;
 // hh:mm:ss.mmm, the hours unwrapped.
 String FormatPlayTime(Int64 AMicroseconds);
-// The output name of a source, written into the dialog's grid.
-String BuildOutputName(const String& ASource);
 // The marked stretch as the job stores it: its start and its length in
 // microseconds, as decimal texts.
 const String& StartText();

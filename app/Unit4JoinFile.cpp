@@ -4,7 +4,6 @@
 
 #include "app/FormFields.h"
 #include "app/JobDialog.h"
-#include "app/OutputNaming.h"
 #include "app/ProfileTable.h"
 #include "app/Settings.h"
 #include "core/StringList.h"
@@ -22,11 +21,6 @@ TForm4* Form4 = nullptr;
 namespace Unit4JoinFile {
 
 const char16_t* const TooFewFilesMessage = u"Please add at least two video files to join.";
-
-String BuildOutputName(const String& ASource) {
-  return OutputNaming::BuildOutputName(Form4->Grid(), ASource, Form4->OutputFolderEdit->Text(),
-                                       Form4->OutputExtension());
-}
 
 }  // namespace Unit4JoinFile
 

@@ -22,8 +22,6 @@ class TcxVerticalGrid;
 
 namespace Unit4JoinFile {
 extern const char16_t* const TooFewFilesMessage;
-// The output name of a source, written into the dialog's grid.
-String BuildOutputName(const String& ASource);
 }  // namespace Unit4JoinFile
 
 class TForm4 : public TForm {

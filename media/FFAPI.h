@@ -53,7 +53,7 @@ extern "C" {
   X(avfilter_graph_create_filter) X(avfilter_link) X(avfilter_graph_parse_ptr) X(avfilter_graph_config)  \
   X(avfilter_inout_alloc) X(avfilter_inout_free) X(av_buffersrc_add_frame_flags) X(av_buffersink_get_frame) \
   X(av_buffersink_get_w) X(av_buffersink_get_h) X(av_buffersink_get_sample_aspect_ratio)                 \
-  X(av_buffersink_get_time_base) X(av_buffersink_get_format)
+  X(av_buffersink_get_time_base) X(av_buffersink_get_format) X(avfilter_graph_set_auto_convert)
 
 #define QV_AVFORMAT_ENTRIES(X)                                                                             \
   X(avformat_version) X(avformat_alloc_context) X(avformat_free_context) X(avformat_get_class)           \

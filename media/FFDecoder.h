@@ -138,6 +138,8 @@ struct AVPacket;
 struct AVFrame;
 struct SwrContext;
 struct TDIBInfo;
+struct AVFilterGraph;
+struct AVFilterContext;
 
 // A decoded picture, copied into memory of the decoder.
 struct TFrameInfo {
@@ -203,7 +205,7 @@ class TFFDecoder : public TCustomDecoder {
   Integer BitmapBitsPixel() const;
   void SetBitmapBitsPixel(Integer AValue);
   bool Deinterlace() const { return FDeinterlace; }
-  void SetDeinterlace(bool AValue) { FDeinterlace = AValue; }
+  void SetDeinterlace(bool AValue);
   // The end of the stream was reached (EOF is the C library's macro).
   bool Eof() const { return FEOF; }
   const TFrameInfo& FrameInfo() const { return FPicture; }
@@ -232,6 +234,10 @@ class TFFDecoder : public TCustomDecoder {
   void FreeResampler();
   Int64 FrameDuration() const;
   bool ConvertAudio(AVFrame* AFrame);
+  // Hands a decoded picture to the deinterlacer, made for its size and
+  // format on first use; false with the failure reported.
+  bool FeedDeinterlacer(AVStream* AStream, AVFrame* AFrame);
+  void FreeDeinterlacer();
 
   AVCodecContext* FCodec = nullptr;
   AVCodecContext* FAudioCodec = nullptr;
@@ -241,6 +247,13 @@ class TFFDecoder : public TCustomDecoder {
   Integer FDesireAudioIndex = -1;
   Integer FFrameRateNum = 0, FFrameRateDen = 0;
   bool FDeinterlace = false;
+  // The deinterlacer: a filter graph that holds a picture or two back, as
+  // it needs the next one to rebuild the missing field.
+  AVFilterGraph* FDeintGraph = nullptr;
+  AVFilterContext* FDeintSource = nullptr;
+  AVFilterContext* FDeintSink = nullptr;
+  Integer FDeintWidth = 0, FDeintHeight = 0, FDeintPixFmt = -1;
+  bool FDeintDrained = false;
   bool FEOF = false;
   bool FEOFpkt = false;
   TFrameInfo FPicture;

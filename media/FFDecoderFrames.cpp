@@ -47,6 +47,7 @@ TFFDecoder::~TFFDecoder() {
 void TFFDecoder::CountStreams() { TCustomDecoder::CountStreams(); }
 
 void TFFDecoder::CloseFile() {
+  FreeDeinterlacer();
   ResetPicture();
   ResetWave();
   FreeResampler();
@@ -133,6 +134,7 @@ AVStream* TFFDecoder::ChooseVideoStream(Integer AIndex) {
     return nullptr;
   }
   if (AIndex != FDesireVideoIndex) {
+    FreeDeinterlacer();
     ResetPicture();
     if (st->avg_frame_rate.num && st->avg_frame_rate.den) {
       FFrameRateNum = st->avg_frame_rate.num;
@@ -253,6 +255,65 @@ void TFFDecoder::FillPicture(AVStream* AStream, AVFrame* AFrame) {
   FPicture.Ready = true;
 }
 
+void TFFDecoder::SetDeinterlace(bool AValue) {
+  FDeinterlace = AValue;
+  if (!AValue) FreeDeinterlacer();
+}
+
+void TFFDecoder::FreeDeinterlacer() {
+  if (FDeintGraph && FFAPI::avfilter_graph_free) FFAPI::avfilter_graph_free(&FDeintGraph);
+  FDeintGraph = nullptr;
+  FDeintSource = FDeintSink = nullptr;
+  FDeintDrained = false;
+}
+
+bool TFFDecoder::FeedDeinterlacer(AVStream* AStream, AVFrame* AFrame) {
+  // A change of size or format midway needs a deinterlacer of its own.
+  if (FDeintGraph && (AFrame->width != FDeintWidth || AFrame->height != FDeintHeight || AFrame->format != FDeintPixFmt))
+    FreeDeinterlacer();
+  if (!FDeintGraph) {
+    FDeintGraph = FFAPI::avfilter_graph_alloc();
+    if (!FDeintGraph) {
+      Report(llError, u"deinterlace buffer malloc error.");
+      return false;
+    }
+    // The picture keeps the decoder's pixel format: a format the
+    // deinterlacer cannot take is a failure, not a silent conversion.
+    FFAPI::avfilter_graph_set_auto_convert(FDeintGraph, AVFILTER_AUTO_CONVERT_NONE);
+    AVRational sar = AFrame->sample_aspect_ratio;
+    if (sar.num <= 0 || sar.den <= 0) sar = AVRational{0, 1};
+    char args[256];
+    std::snprintf(args, sizeof args, "video_size=%dx%d:pix_fmt=%d:time_base=%d/%d:pixel_aspect=%d/%d", AFrame->width,
+                  AFrame->height, AFrame->format, AStream->time_base.num, AStream->time_base.den, sar.num, sar.den);
+    AVFilterContext* yadif = nullptr;
+    const AVFilter* buffer = FFAPI::avfilter_get_by_name("buffer");
+    const AVFilter* sink = FFAPI::avfilter_get_by_name("buffersink");
+    const AVFilter* deint = FFAPI::avfilter_get_by_name("yadif");
+    // One picture out for each picture in, every picture deinterlaced.
+    int ret = buffer && sink && deint ? 0 : AVERROR_FILTER_NOT_FOUND;
+    if (ret >= 0) ret = FFAPI::avfilter_graph_create_filter(&FDeintSource, buffer, "in", args, nullptr, FDeintGraph);
+    if (ret >= 0) ret = FFAPI::avfilter_graph_create_filter(&yadif, deint, "deint", "mode=send_frame:deint=all", nullptr, FDeintGraph);
+    if (ret >= 0) ret = FFAPI::avfilter_graph_create_filter(&FDeintSink, sink, "out", nullptr, nullptr, FDeintGraph);
+    if (ret >= 0) ret = FFAPI::avfilter_link(FDeintSource, 0, yadif, 0);
+    if (ret >= 0) ret = FFAPI::avfilter_link(yadif, 0, FDeintSink, 0);
+    if (ret >= 0) ret = FFAPI::avfilter_graph_config(FDeintGraph, nullptr);
+    if (ret < 0) {
+      FreeDeinterlacer();
+      Report(llError, u"deinterlacing failed.");
+      return false;
+    }
+    FDeintWidth = AFrame->width;
+    FDeintHeight = AFrame->height;
+    FDeintPixFmt = AFrame->format;
+  }
+  if (FFAPI::av_buffersrc_add_frame_flags(FDeintSource, AFrame, AV_BUFFERSRC_FLAG_KEEP_REF) < 0) {
+    FreeDeinterlacer();
+    Report(llError, u"deinterlacing failed.");
+    return false;
+  }
+  return true;
+}
+
 bool TFFDecoder::Decode(Integer AStreamIndex) {
   AVStream* st = ChooseVideoStream(AStreamIndex);
   if (!st) return false;
@@ -266,23 +327,48 @@ bool TFFDecoder::Decode(Integer AStreamIndex) {
   TPacketHolder pkt;
   TFrameHolder frame;
   while (true) {
+    if (FDeintGraph) {
+      // A deinterlaced picture waiting in the graph comes first.
+      const int out = FFAPI::av_buffersink_get_frame(FDeintSink, frame.F);
+      if (out == 0) {
+        // The graph counts in half the stream's time base; the picture's
+        // other times are the packet's own.
+        if (frame.F->pts != NoPts)
+          frame.F->pts = FFAPI::av_rescale_q(frame.F->pts, FFAPI::av_buffersink_get_time_base(FDeintSink), st->time_base);
+        ResetPicture();
+        FillPicture(st, frame.F);
+        FFAPI::av_frame_unref(frame.F);
+        return true;
+      }
+      if (out == AVERROR_EOF) break;
+    }
     const int got = FFAPI::avcodec_receive_frame(FCodec, frame.F);
     if (got == 0) {
       FFLog::FFLogger()->Log(this, llDebug,
                              Format(u"pkt.st_idx=%d, dts=%d, pts=%d, flags=%d, pict_type=%d(%s)",
                                     {st->index, frame.F->pkt_dts, frame.F->pts, frame.F->flags, Integer(frame.F->pict_type),
                                      FFUtils::PictureTypeText(frame.F->pict_type)}));
-      ResetPicture();
       if (FDeinterlace) {
-        // No deinterlacer runs in the decoder yet: say so and go on with
-        // the picture as it is, as a failed deinterlace does.
-        Report(llError, u"deinterlacing failed.");
+        const bool fed = FeedDeinterlacer(st, frame.F);
+        if (fed) {
+          FFAPI::av_frame_unref(frame.F);
+          continue;
+        }
+        // The picture goes out as it is, and so do the next ones.
         FDeinterlace = false;
       }
+      ResetPicture();
       FillPicture(st, frame.F);
       return true;
     }
-    if (got == AVERROR_EOF) break;
+    if (got == AVERROR_EOF) {
+      if (FDeintGraph && !FDeintDrained) {
+        // The decoder is empty: the deinterlacer gives up what it holds.
+        FDeintDrained = true;
+        if (FFAPI::av_buffersrc_add_frame_flags(FDeintSource, nullptr, 0) >= 0) continue;
+      }
+      break;
+    }
     if (FEOFpkt) break;
     const Integer r = ReadPacket(st->index, pkt.P);
     if (r < 0) return false;
@@ -329,6 +415,8 @@ bool TFFDecoder::Seek(Int64 APTS, const TSeekFlags& ASeekFlags) {
   }
   if (FCodec) FFAPI::avcodec_flush_buffers(FCodec);
   if (FAudioCodec) FFAPI::avcodec_flush_buffers(FAudioCodec);
+  // The pictures the deinterlacer holds are of the old place.
+  FreeDeinterlacer();
   FEOF = FEOFpkt = false;
   ResetPicture();
   ResetWave();

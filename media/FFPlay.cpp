@@ -5,6 +5,7 @@
 
 #include "core/Exceptions.h"
 #include "core/Format.h"
+#include "core/ScopeGuard.h"
 #include "core/TypInfo.h"
 #include "core/Utf.h"
 #include "framework/Graphics.h"
@@ -209,6 +210,24 @@ bool TCustomPlayer::Open(const String& AFileName, HWND AScreenHandle, bool APaus
   // A play thread that ended by itself handed the release of its window to
   // this thread: that runs before the window is taken again.
   if (GetCurrentThreadId() == MainThreadID()) CheckSynchronize(0);
+  {
+    TSessionGuard session(p);
+    p.OpeningThread = GetCurrentThreadId();
+    p.OpenCancelled = false;
+    p.OpenDone.ResetEvent();
+  }
+  auto done = ScopeExit([&p] {
+    {
+      TSessionGuard session(p);
+      p.OpeningThread = 0;
+    }
+    p.OpenDone.SetEvent();
+  });
+  return OpenMarked(AFileName, AScreenHandle, APaused);
+}
+
+bool TCustomPlayer::OpenMarked(const String& AFileName, HWND AScreenHandle, bool APaused) {
+  TPlayerPrivate& p = *FPriv;
   p.EndEventThread();
   {
     TGuard guard(p.DisplayRectLock);
@@ -218,6 +237,10 @@ bool TCustomPlayer::Open(const String& AFileName, HWND AScreenHandle, bool APaus
   {
     TGuard guard(libsdl::SDLLock());
     ok = p.InitSDL(AScreenHandle);
+  }
+  if (ok && p.OpenCancelled) {
+    p.CloseSDL();
+    return false;
   }
   if (!ok) {
     p.Report(llError,
@@ -257,6 +280,11 @@ bool TCustomPlayer::Open(const String& AFileName, HWND AScreenHandle, bool APaus
     p.CloseSDL();
     return false;
   }
+  if (p.OpenCancelled) {
+    // Stopped while the input opened: the session goes before it plays.
+    FFPlay::DoExit(this);
+    return false;
+  }
   TVideoState* is = p.VideoState;
   FFileName = AFileName;
   FScreenHandle = AScreenHandle;
@@ -278,10 +306,45 @@ bool TCustomPlayer::Open(const String& AFileName, HWND AScreenHandle, bool APaus
   p.PlayThread = new TPlayThread(this);
   p.PlayThread->Start();
   while (!p.LoopRunning) Sleep(10);
+  bool cancelled;
+  {
+    TSessionGuard session(p);
+    cancelled = p.OpenCancelled;
+    // From here on a Stop finds an open session.
+    if (!cancelled) p.OpeningThread = 0;
+  }
+  if (cancelled) {
+    StopSession(true);
+    return false;
+  }
   return true;
 }
 
 void TCustomPlayer::Stop(bool AWaitForStop) {
+  TPlayerPrivate& p = *FPriv;
+  bool opening = false;
+  {
+    TSessionGuard session(p);
+    if (p.OpeningThread != 0) {
+      opening = true;
+      p.OpenCancelled = true;
+      // Still opening the input: the interrupt check aborts a blocking open.
+      if (TVideoState* is = p.OpeningState) {
+        p.LastRead = 0;
+        is->abort_request = 1;
+      }
+    }
+  }
+  if (!opening) {
+    StopSession(AWaitForStop);
+    return;
+  }
+  // The Open winds down by itself; called from inside it (an event it
+  // serves), there is nothing to wait for.
+  if (AWaitForStop && p.OpeningThread != GetCurrentThreadId()) p.WaitForOpenDone();
+}
+
+void TCustomPlayer::StopSession(bool AWaitForStop) {
   TPlayerPrivate& p = *FPriv;
   bool open = false;
   {
@@ -303,9 +366,6 @@ void TCustomPlayer::Stop(bool AWaitForStop) {
       // given back before Stop returns.
       if (GetCurrentThreadId() == MainThreadID()) CheckSynchronize(0);
     }
-  } else if (TVideoState* opening = p.OpeningState) {
-    p.LastRead = 0;
-    opening->abort_request = 1;
   } else if (AWaitForStop && !p.StopEvent.IsSet()) {
     // The play thread is ending by itself: let it finish.
     p.WaitForStop();

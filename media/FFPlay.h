@@ -200,6 +200,10 @@ class TCustomPlayer : public TFFBaseComponent {
  private:
   friend struct TPlayerPrivate;
   void ResetPerFileSettings();
+  // Stop's work on an open session (or one that ends by itself).
+  void StopSession(bool AWaitForStop);
+  // Open from its SDL start-up on; the caller has marked the open.
+  bool OpenMarked(const String& AFileName, HWND AScreenHandle, bool APaused);
 
   TPlayerPrivate* FPriv;
   TFFDecoder* FDecoder;

@@ -218,8 +218,17 @@ struct TPlayerPrivate {
   // is not freed under a pause or a seek. Nothing under it serves the host's
   // thread or waits long (a pause waits a quarter of a second at most).
   TCriticalSection SessionLock;
-  // The state of an open under way, for Stop and the abort check.
+  // The state of an open under way, for Stop and the abort check; set and
+  // cleared under the session lock, so that a Stop that finds it raises its
+  // abort before the state can be freed.
   std::atomic<TVideoState*> OpeningState{nullptr};
+  // The thread running an Open, from the end of its stop of the last file
+  // to its return (0 when none runs); written under the session lock. A
+  // Stop meanwhile cancels the open (OpenCancelled), which winds down by
+  // itself, and a Stop from another thread waits for that (OpenDone).
+  std::atomic<Cardinal> OpeningThread{0};
+  std::atomic<bool> OpenCancelled{false};
+  TEvent OpenDone{true, true};
   std::atomic<Int64> LastRead{NoBlockingRead};
   AVPacket* flush_pkt = nullptr;
 
@@ -286,6 +295,8 @@ struct TPlayerPrivate {
   // True on a thread that is delivering one of this player's events.
   bool InsideEvent() const;
   void WaitForStop();
+  // Waits for the Open that another thread runs to return.
+  void WaitForOpenDone();
   bool InitSDL(HWND AWindow);
   void CloseSDL();
   // The per-file settings are the host's: a play thread that ends by itself

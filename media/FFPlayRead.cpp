@@ -312,7 +312,11 @@ int SDLCALL ReadThread(void* arg) {
   p.LastRead = NoBlockingRead;
   FFLoad::InterruptList()->Remove(GetCurrentThreadId(), player, TimeoutHandler(p));
   FFLoad::InterruptList()->Remove(GetCurrentThreadId(), player, AbortHandler(p));
-  p.OpeningState = nullptr;
+  {
+    // A Stop that found the state raises its abort before it goes.
+    TSessionGuard session(p);
+    p.OpeningState = nullptr;
+  }
   if (is->audio_stream >= 0) StreamComponentClose(is, is->audio_stream);
   if (is->video_stream >= 0) StreamComponentClose(is, is->video_stream);
   if (is->subtitle_stream >= 0) StreamComponentClose(is, is->subtitle_stream);
@@ -419,10 +423,14 @@ bool StreamOpen(TCustomPlayer* player, const String& filename, const AVInputForm
   is->av_sync_type = player->av_sync_type();
   is->audio_pkt = FFAPI::av_packet_alloc();
   is->audio_frame = FFAPI::av_frame_alloc();
-  p.OpeningState = is;
+  {
+    TSessionGuard session(p);
+    p.OpeningState = is;
+  }
   is->read_tid = p.SDL.SDL_CreateThread(ReadThread, is);
   if (!is->read_tid) {
     p.Report(llError, u"SDL_CreateThread() failed.", true);
+    TSessionGuard session(p);
     p.OpeningState = nullptr;
     StreamClose(is);
     delete is;

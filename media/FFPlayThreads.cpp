@@ -243,7 +243,7 @@ void TPlayerPrivate::EventLoop() {
   LoopRunning = true;
   SDL_Event event;
   for (;;) {
-    SDL.SDL_WaitEvent(&event);
+    const bool got = SDL.SDL_WaitEvent(&event) != 0;
     DataLock.Acquire();
     TVideoState* is = VideoState;
     if (!is) {
@@ -251,6 +251,10 @@ void TPlayerPrivate::EventLoop() {
       DataLock.Release();
       return;
     }
+    // SDL drops an event it cannot queue: a quit that was asked for ends
+    // the loop at the next event of any kind (the refresh thread sends one
+    // every few milliseconds) whether or not its own event got through.
+    if (!got || QuitRequested) event.type = FF_QUIT_EVENT;
     switch (event.type) {
       case SDL_QUIT:
       case FF_QUIT_EVENT:
@@ -316,8 +320,15 @@ void TPlayerPrivate::WaitForStop() {
     // The play thread does not get to it: a read hangs. Shut down here.
     FFPlay::DoExit(Owner);
     DataLock.Release();
+    // With SDL shut down the play thread's wait returns at once and the
+    // thread ends; it is not left to shut down the next file's SDL.
+    StopEvent.WaitFor(2000);
     return;
   }
+}
+
+void TPlayerPrivate::WaitForOpenDone() {
+  while (OpenDone.WaitFor(10) != wrSignaled) FFPlay::ServeMainThread();
 }
 
 void TPlayerPrivate::SetDisplayRect(Integer x, Integer y, Integer w, Integer h) {

@@ -197,6 +197,36 @@ TEST_F(OutputNamingTest, ANameWhoseThumbnailIsAUsersFileIsTakenForAThumbnailJob)
   EXPECT_EQ(qvTest::ReadFile(FDir.Path() / "clip_new.THM"), "user's");
 }
 
+// A memory card formatted FAT holds "Clip_new.mp4" and "clip_new.mp4" as one
+// file, and so their thumbnails: there the second output takes the next name.
+TEST_F(OutputNamingTest, OutputsDifferingOnlyInCaseShareNoNameWhereTheTargetFoldsCase) {
+  const String out = Folder();
+  EXPECT_FALSE(OutputNaming::FoldsCase(out + u"/clip_new.mp4"));  // the test's own folder does not
+  const std::vector<String> listed = {out + u"/Clip_new.mp4"};
+  struct Case {
+    bool Folds, Overwrite;
+    const char16_t* Expected;
+  } cases[] = {
+      {false, false, u"/clip_new.mp4"},
+      {false, true, u"/clip_new.mp4"},
+      {true, false, u"/clip_new_1.mp4"},
+      {true, true, u"/clip_new_1.mp4"},
+  };
+  for (const Case& c : cases) {
+    OutputNaming::SetFoldsCaseProbe(c.Folds ? +[](const String&) { return true; } : nullptr);
+    FSettings.Overwrite = c.Overwrite;
+    Job(0).OutputFile = listed[0];
+    const String name = OutputNaming::GenerateOutputFile(out + u"/clip.avi", u".mp4", u"new", FSettings, listed, true);
+    EXPECT_EQ(name, out + c.Expected) << "folds " << c.Folds << " overwrite " << c.Overwrite;
+    EXPECT_FALSE(OutputNaming::SameOutputName(OutputNaming::ThumbnailName(name), OutputNaming::ThumbnailName(listed[0])));
+    // At the start of a job, another job's output counts alike.
+    FSettings.Overwrite = false;
+    EXPECT_EQ(OutputNaming::NameFreeAtStart(out + u"/clip_new.mp4", 1, false, FSettings, true),
+              out + (c.Folds ? u"/clip_new_1.mp4" : u"/clip_new.mp4"));
+  }
+  OutputNaming::SetFoldsCaseProbe(nullptr);
+}
+
 // What a queued job writes when its name was taken on disk since queueing.
 TEST_F(OutputNamingTest, AtStartATakenNameGivesWayToTheNextFreeOneOfItsSeries) {
   const String out = Folder();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <fstream>
 
 #include "MediaTestSupport.h"
@@ -174,6 +176,83 @@ TEST_F(DecodeTest, SteppingBackLandsBeforeThePictureAndForwardOnTheNextKeyFrame)
 
   ASSERT_TRUE(d.DecodeNextKeyFrame()) << S(d.LastErrMsg());
   EXPECT_TRUE(d.FrameInfo().IsKeyFrame);
+}
+
+// The share of luma samples that stand out from both rows around them in
+// the same direction: the teeth of two moments woven into one picture.
+double Combing(const TFrameInfo& AInfo) {
+  const unsigned char* plane = AInfo.Picture.data[0];
+  const Integer stride = AInfo.Picture.linesize[0];
+  size_t combed = 0, all = 0;
+  for (Integer y = 1; y + 1 < AInfo.Height; ++y)
+    for (Integer x = 0; x < AInfo.Width; ++x, ++all) {
+      const int above = plane[(y - 1) * stride + x], here = plane[y * stride + x], below = plane[(y + 1) * stride + x];
+      combed += (here - above) * (here - below) > 24 * 24;
+    }
+  return all ? double(combed) / double(all) : 0;
+}
+
+struct TDeinterlaceRun {
+  std::vector<double> Combing;
+  std::vector<Int64> Times;
+};
+
+TDeinterlaceRun DecodeWith(const std::string& APath, bool ADeinterlace) {
+  TDeinterlaceRun run;
+  TFFDecoder d;
+  EXPECT_TRUE(d.LoadFile(W(APath))) << S(d.LastErrMsg());
+  d.SetDeinterlace(ADeinterlace);
+  while (d.Decode()) {
+    EXPECT_EQ(d.FrameInfo().Width, 720);
+    EXPECT_EQ(d.FrameInfo().Height, 576);
+    run.Combing.push_back(Combing(d.FrameInfo()));
+    run.Times.push_back(d.FrameInfo().PTS);
+  }
+  EXPECT_EQ(S(d.LastErrMsg()), "stream eof reached.");
+  EXPECT_EQ(d.Deinterlace(), ADeinterlace);
+  return run;
+}
+
+TEST_F(DecodeTest, DeinterlacingTakesTheCombingOutOfAnInterlacedPalClip) {
+  // 50 pictures a second woven field by field into 25 interlaced ones.
+  const std::string in = Dir + "/pal.mkv";
+  const TToolResult made = RunTool({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc2=size=720x576:rate=50",
+                                    "-vf", "tinterlace=mode=interleave_top,setfield=tff", "-frames:v", "12", "-c:v",
+                                    "mpeg2video", "-q:v", "2", "-flags", "+ildct+ilme", "-top", "1", in});
+  ASSERT_EQ(made.Status, 0) << made.Output;
+  const TDeinterlaceRun woven = DecodeWith(in, false);
+  Log.Clear();
+  const TDeinterlaceRun progressive = DecodeWith(in, true);
+  for (const String& text : Log.Texts()) EXPECT_EQ(text.find(u"deinterlac"), String::npos) << S(text);
+  // Every picture comes out once, at its own time.
+  ASSERT_EQ(woven.Times.size(), 12u);
+  EXPECT_EQ(progressive.Times, woven.Times);
+  double before = 0, after = 0;
+  for (size_t i = 0; i < woven.Combing.size(); ++i) {
+    before = std::max(before, woven.Combing[i]);
+    after = std::max(after, progressive.Combing[i]);
+  }
+  std::printf("combing: %.4f woven, %.4f deinterlaced\n", before, after);
+  EXPECT_GT(before, 0.01);
+  EXPECT_LT(after, before / 5);
+}
+
+TEST_F(DecodeTest, APictureTheDeinterlacerCannotTakeGoesOutAsItIs) {
+  // PNG pictures are packed RGB, which the deinterlacer does not read.
+  const std::string in = Dir + "/rgb.mkv";
+  const TToolResult made = RunTool({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc2=size=64x48:rate=25",
+                                    "-frames:v", "5", "-c:v", "png", in});
+  ASSERT_EQ(made.Status, 0) << made.Output;
+  TFFDecoder d;
+  ASSERT_TRUE(d.LoadFile(W(in)));
+  d.SetDeinterlace(true);
+  ASSERT_TRUE(d.Decode());
+  EXPECT_EQ(S(d.LastErrMsg()), "deinterlacing failed.");
+  EXPECT_FALSE(d.Deinterlace());
+  EXPECT_EQ(d.FrameInfo().PixFmt, AV_PIX_FMT_RGB24);
+  int pictures = 1;
+  while (d.Decode()) ++pictures;
+  EXPECT_EQ(pictures, 5);
 }
 
 }  // namespace

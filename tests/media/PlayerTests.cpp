@@ -4,9 +4,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <mutex>
@@ -1272,4 +1274,82 @@ TEST_F(PlayerTest, AHostCallWaitingForTheSessionServesTheHostsThread) {
   player.Pause();
   EXPECT_TRUE(served);
   holder.join();
+}
+
+// ---- stopping while opening, and a quit that SDL lost
+
+namespace {
+
+decltype(&::SDL_PushEvent) gRealPushEvent = nullptr;
+// An SDL whose queue had no room for the player's quit events.
+int SDLCALL PushAllButQuit(SDL_Event* AEvent) { return AEvent->type == FF_QUIT_EVENT ? -1 : gRealPushEvent(AEvent); }
+
+}  // namespace
+
+// A host thread stops the player at every moment of an Open on another
+// thread: the open winds down or plays and is stopped, never touching a
+// state the other freed, and the player is stopped afterwards each time.
+TEST_F(PlayerTest, StoppingFromAnotherThreadDuringOpenEndsItEveryTime) {
+  const std::string clip = Temp.Path().string() + "/opening.mkv";
+  MakeClip(clip, TClipSpec::Tiny(1));
+  auto player = NewPlayer();
+  TPlayerPrivate& p = player->Priv();
+  // How long an open takes here, to spread the stops over it.
+  auto t0 = std::chrono::steady_clock::now();
+  ASSERT_TRUE(player->Open(UTF8ToString(clip))) << StringToUTF8(player->LastErrMsg());
+  const auto openTime = std::chrono::steady_clock::now() - t0;
+  player->Stop(true);
+  int played = 0, cancelled = 0;
+  const auto start = std::chrono::steady_clock::now();
+  for (int round = 0; round < 100; ++round) {
+    SCOPED_TRACE(round);
+    // The last few rounds stop once the open has returned.
+    const auto delay = openTime * (round % 24) / 20;
+    std::atomic<bool> stopped{false};
+    std::thread stopper([&] {
+      std::this_thread::sleep_for(delay);
+      player->Stop(round % 3 != 0);
+      stopped = true;
+    });
+    const bool opened = player->Open(UTF8ToString(clip));
+    // The host's thread goes on serving its calls, as its message loop does.
+    const bool returned = WaitUntil([&] { return stopped.load(); }, 10000);
+    stopper.join();
+    ASSERT_TRUE(returned);
+    ++(opened ? played : cancelled);
+    player->Stop(true);
+    ASSERT_EQ(nullptr, p.VideoState.load());
+    ASSERT_EQ(nullptr, p.OpeningState.load());
+    ASSERT_TRUE(WaitUntil([&] { return p.StopEvent.IsSet(); }, 5000));
+  }
+  std::printf("%d opens played, %d were stopped while opening, %.1f s\n", played, cancelled,
+              std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  EXPECT_GT(cancelled, 0);
+  EXPECT_GT(played, 0);
+  // And the player still plays a file to its end.
+  const std::vector<TPlayState> states = PlayToEnd(*player, clip);
+  EXPECT_NE(std::find(states.begin(), states.end(), psEnd), states.end());
+}
+
+TEST_F(PlayerTest, APlayThreadWhoseQuitEventWasLostEndsAllTheSame) {
+  const std::string clip = Temp.Path().string() + "/lost.mkv";
+  MakeClip(clip, TClipSpec::Tiny(5));
+  auto player = NewPlayer();
+  TPlayerPrivate& p = player->Priv();
+  gRealPushEvent = p.SDL.SDL_PushEvent;
+  p.SDL.SDL_PushEvent = &PushAllButQuit;
+  // Stop without waiting: only the play thread itself can end the session.
+  ASSERT_TRUE(player->Open(UTF8ToString(clip))) << StringToUTF8(player->LastErrMsg());
+  ASSERT_TRUE(WaitUntil([&] { return player->PlayState() == psPlay; }));
+  player->Stop(false);
+  EXPECT_TRUE(WaitUntil([&] { return p.StopEvent.IsSet(); }, 2000));
+  EXPECT_EQ(nullptr, p.VideoState.load());
+  // Stop with waiting ends it on the play thread, well before the shutdown
+  // from outside that a hanging read would call for.
+  ASSERT_TRUE(player->Open(UTF8ToString(clip))) << StringToUTF8(player->LastErrMsg());
+  const auto t0 = std::chrono::steady_clock::now();
+  player->Stop(true);
+  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(900));
+  EXPECT_TRUE(p.StopEvent.IsSet());
+  p.SDL.SDL_PushEvent = gRealPushEvent;
 }

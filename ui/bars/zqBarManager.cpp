@@ -20,6 +20,7 @@
 #include "ui/bars/zqBarHints.h"
 #include "ui/bars/zqBarHooks.h"
 #include "ui/bars/zqBarItems.h"
+#include "ui/bars/zqBarToolbarControl.h"
 #include "ui/bars/zqBarToolbars.h"
 #include "ui/bars/zqBarPainter.h"
 #include "ui/bars/zqBarServices.h"
@@ -808,11 +809,19 @@ void TzqBarManager::LargeImagesChanged(TObject*) {
   VisitItemsForImages(&TzqBarItem::HasGlyph, &TzqBarItem::LargeGlyphChanged);
 }
 
-void TzqBarManager::ImageOptionsChanged(TObject*) {}
+void TzqBarManager::RepaintToolbars() {
+  if (IsLoading() || IsDestroying() || !FBars) return;
+  for (Integer i = 0; i < FBars->Count(); ++i)
+    if (TzqBarControl* control = FBars->Items(i)->BarControl()) control->RepaintBar();
+}
+
+void TzqBarManager::ImageOptionsChanged(TObject*) { RepaintToolbars(); }
 
 void TzqBarManager::LargeIconsChanged(TObject*) {
   FImageOptions->UpdateGlyphSize();
   MarkModified();
+  if (zqBar::UpdateCustomizingFormOptions) zqBar::UpdateCustomizingFormOptions(this);
+  RepaintToolbars();
 }
 
 // ---- component -----------------------------------------------------------------------------------

@@ -441,6 +441,8 @@ class TzqBarManager : public TComponent, public IzqBarListener {
   void LargeImagesChanged(TObject* Sender);
   void ImageOptionsChanged(TObject* Sender);
   void LargeIconsChanged(TObject* Sender);
+  // Every toolbar window lays itself out again and repaints.
+  void RepaintToolbars();
   void VisitItemsForImages(bool (TzqBarItem::*ATest)(), void (TzqBarItem::*ANotify)());
   void LookAndFeelChanged(TcxLookAndFeel* Sender, Integer AChangedValues);
   void ReadOldBars(TReader* Reader);

@@ -91,6 +91,7 @@ void TzqBarDesignController::RemoveObject(TObject* AObject) {
 namespace zqBar {
 
 bool (*ShowNameDialog)(String& ACaption) = nullptr;
+void (*UpdateCustomizingFormOptions)(TzqBarManager* ABarManager) = nullptr;
 TClass HintWindowClass = nullptr;
 TzqBarHintViewInfoFactory HintViewInfoFactory = nullptr;
 TzqBarLikeHintScreenTipViewInfoFactory LikeHintScreenTipViewInfoFactory = nullptr;

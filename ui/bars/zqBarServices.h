@@ -117,6 +117,9 @@ void SetDesignControllerClass(TzqBarDesignController* (*AFactory)());
 // The toolbar name dialog of the customization units: edits the caption,
 // false when cancelled. Without it a new toolbar keeps its proposed caption.
 extern bool (*ShowNameDialog)(String& ACaption);
+// The customization form's options page follows the manager's large-icons
+// setting through this; empty while no customization unit is linked.
+extern void (*UpdateCustomizingFormOptions)(TzqBarManager* ABarManager);
 // The bar hint window and its view infos; until the hint units fill them
 // the bars show their hints in the framework's hint window.
 extern TClass HintWindowClass;

@@ -102,7 +102,8 @@ TEST_F(BarManager, TheConvertersDefaultsPaintFlatAndUseTheRegisteredPainter) {
   // Without visual styles the converter's manager paints with the flat painter.
   ASSERT_NE(nullptr, m.DefaultPainter());
   EXPECT_EQ(TzqBarFlatPainter::StaticClass(), m.PainterClass());
-  static int created = 0;
+  static int created;
+  created = 0;
   zqBar::RegisterPainterClass(bmsFlat, TzqBarPainter::StaticClass(), [](TcxCustomLookAndFeelPainter* s) {
     ++created;
     return new TzqBarPainter(s);

@@ -197,8 +197,18 @@ TEST(OwnedPersistent, OwnerIsAnsweredAsTheFrameworkOwner) {
 
 class cxTimerTest : public ::testing::Test {
  protected:
-  void SetUp() override { qvClock::Drive(true); }
-  void TearDown() override { qvClock::Drive(false); }
+  // Timers run while their unit does: a test before may have ended it.
+  void SetUp() override {
+    qvClock::Drive(true);
+    qvUnits::Clear();
+    cxClasses::RegisterUnit();
+    InitializeUnits();
+  }
+  void TearDown() override {
+    FinalizeUnits();
+    qvUnits::Clear();
+    qvClock::Drive(false);
+  }
   static void Pump() {
     MSG m;
     while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&m);

@@ -273,6 +273,8 @@ TEST_F(cxControlHintHelperTest, AHintPastTheSecondMonitorsEdgeComesBackIntoItsWo
   EXPECT_LE(w.Right, 1440);
   EXPECT_GE(w.Left, 800);
   EXPECT_LE(w.Bottom, 450);
+  // The one screen the other tests expect.
+  Drv->SetMonitors({{{0, 0, 1024, 768}, {0, 0, 1024, 728}, 96, true, u"main"}});
 }
 
 }  // namespace

@@ -230,7 +230,8 @@ TEST_F(GraphicsTextHelpers, PaintParentUnderControl) {
   inside.SetBounds(10, 10, 20, 20);
   inside.SetParent(&failing);
   TCanvasFixture raised(20, 20);
-  static int reported = 0;
+  static int reported;
+  reported = 0;
   auto previous = qvWm::SetExceptionHandler([](const std::exception_ptr&) { ++reported; });
   cxGraphics::PaintParentUnderControlAt(&inside, &raised.Cx, TRect{0, 0, 20, 20}, false, TPoint{3, 4});
   qvWm::SetExceptionHandler(previous);

@@ -330,7 +330,8 @@ TEST_F(LookAndFeels, PaletteNoticeRefreshesTheSchemeThenPrimaryThenOtherNotifier
     log.push_back("n2");
     throw std::runtime_error("notifier failed");
   });
-  static int reported = 0;
+  static int reported;
+  reported = 0;
   auto previous = qvWm::SetExceptionHandler([](const std::exception_ptr&) { ++reported; });
   SetSysColor(COLOR_BTNFACE, RGB(1, 2, 3));
   qvWm::NotifySysColorChange();
