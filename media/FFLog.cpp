@@ -53,7 +53,7 @@ struct TLogState {
   }
 };
 
-TLogState& State() {
+TLogState& LogState() {
   static TLogState state;
   return state;
 }
@@ -105,7 +105,7 @@ std::string ContextPrefix(void* AContext) {
 }  // namespace
 
 TFFLogger::TFFLogger(TComponent* AOwner) : TFFBaseComponent(AOwner) {
-  TLogState& st = State();
+  TLogState& st = LogState();
   if (st.Instance) {
     if (!st.Instance->FAutoCreated) throw Exception(u"Allow creating only one instance of TFFLogger.");
     delete st.Instance;
@@ -116,14 +116,14 @@ TFFLogger::TFFLogger(TComponent* AOwner) : TFFBaseComponent(AOwner) {
 }
 
 TFFLogger::~TFFLogger() {
-  if (State().Instance == this) State().Instance = nullptr;
+  if (LogState().Instance == this) LogState().Instance = nullptr;
 }
 
 void TFFLogger::InstallAVLogCallback() {
   Assert(LibraryLogBound(), u"the library log functions are not bound");
   FFAPI::av_log_set_callback(&FFLog::LibraryLogCallback);
   const Integer level = FFLog::LogLevelToLibrary(FLogLevel);
-  State().Threshold = level;
+  LogState().Threshold = level;
   FFAPI::av_log_set_level(level);
 }
 
@@ -132,7 +132,7 @@ void TFFLogger::SetLogLevel(TLogLevel AValue) {
   FLogLevel = AValue;
   if (LibraryLogBound()) {
     const Integer level = FFLog::LogLevelToLibrary(AValue);
-    State().Threshold = level;
+    LogState().Threshold = level;
     FFAPI::av_log_set_level(level);
   }
 }
@@ -178,7 +178,7 @@ void TFFLogger::Deliver(const TLogInfo& AInfo) {
 namespace FFLog {
 
 TFFLogger* FFLogger() {
-  TLogState& st = State();
+  TLogState& st = LogState();
   // Library lines of several threads may be the first use at once.
   st.Lock.Enter();
   if (!st.Instance) {
@@ -206,10 +206,10 @@ TLogLevel LibraryToLogLevel(Integer ALevel) {
   return static_cast<TLogLevel>(ordinal);
 }
 
-Integer LibraryThreshold() { return State().Threshold; }
+Integer LibraryThreshold() { return LogState().Threshold; }
 
 void LibraryLogCallback(void* AContext, int ALevel, const char* AFormat, va_list AArgs) {
-  TLogState& st = State();
+  TLogState& st = LogState();
   if (ALevel > st.Threshold) return;
   const Cardinal thread = GetCurrentThreadId();
   std::vector<String> lines;
@@ -263,10 +263,10 @@ void LibraryLog(void* AContext, int ALevel, const char* AFormat, ...) {
   va_end(args);
 }
 
-void Initialize() { State(); }
+void Initialize() { LogState(); }
 
 void Finalize() {
-  TLogState& st = State();
+  TLogState& st = LogState();
   if (st.Instance && st.Instance->AutoCreated()) delete st.Instance;
   st.Clear();
 }
