@@ -17,7 +17,6 @@
 #include "core/NumConv.h"
 #include "core/Strings.h"
 
-using qvApp::TConverterSettings;
 
 namespace OutputNaming {
 
@@ -145,7 +144,7 @@ bool HoldsUserData(const String& name) {
   return any;
 }
 
-String NameFreeAtStart(const String& queued, Integer jobIndex, bool dvdFolder, const TConverterSettings& settings,
+String NameFreeAtStart(const String& queued, Integer jobIndex, bool dvdFolder, const qvApp::TConverterSettings& settings,
                        bool thumbnail) {
   auto taken = [&](const String& name) {
     // A file that a job reads is never written over, not even with leave to
@@ -175,13 +174,13 @@ String NameFreeAtStart(const String& queued, Integer jobIndex, bool dvdFolder, c
   return NextInSeries(base, first, extension, taken);
 }
 
-String FrameFolderFreeAtStart(const String& wanted, const TConverterSettings& settings) {
+String FrameFolderFreeAtStart(const String& wanted, const qvApp::TConverterSettings& settings) {
   if (settings.Overwrite || !HoldsUserData(wanted)) return wanted;
   return NextInSeries(ExcludeTrailingPathDelimiter(wanted), 1, String(), HoldsUserData);
 }
 
 String GenerateOutputFile(const String& fileName, const String& extension, const String& word,
-                          const TConverterSettings& settings, const std::vector<String>& listed, bool thumbnail) {
+                          const qvApp::TConverterSettings& settings, const std::vector<String>& listed, bool thumbnail) {
   const String suffix = settings.AddSuffix ? u"_" + word : String();
   const String base = ChangeFileExt(fileName, String());
   auto taken = [&](const String& name) { return Taken(name, settings.Overwrite, listed, thumbnail); };

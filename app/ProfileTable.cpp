@@ -86,11 +86,11 @@ const char16_t* const ComboItems[FormatComboCount] = {
     u"VCD", u"WAV", u"WMV", u"ZEN AVI",
 };
 
-struct TTables {
+struct TProfileTables {
   VideoInfo Magic[MagicTableCount];
   String Combo[FormatComboCount];
 
-  TTables() {
+  TProfileTables() {
     for (Integer i = 0; i < MagicTableCount; ++i) {
       const TRowText& r = Rows[i];
       VideoInfo& v = Magic[i];
@@ -115,8 +115,8 @@ struct TTables {
   }
 };
 
-const TTables& Tables() {
-  static const TTables tables;
+const TProfileTables& ProfileTables() {
+  static const TProfileTables tables;
   return tables;
 }
 
@@ -129,27 +129,27 @@ const String& LevelField(const VideoInfo& v, Integer level) {
 
 namespace ProfileTable {
 
-const VideoInfo& MagicTable(Integer index) { return Tables().Magic[index]; }
+const VideoInfo& MagicTable(Integer index) { return ProfileTables().Magic[index]; }
 
-const String& FormatComboItems(Integer index) { return Tables().Combo[index]; }
+const String& FormatComboItems(Integer index) { return ProfileTables().Combo[index]; }
 
 Integer FindProfile(const String& name) {
   for (Integer i = 0; i < MagicTableCount; ++i)
-    if (Tables().Magic[i].ComboText == name) return i;
+    if (ProfileTables().Magic[i].ComboText == name) return i;
   return -1;
 }
 
 Integer FillFormatCombo(TStrings* items) {
   items->BeginUpdate();
   items->Clear();
-  for (Integer i = 0; i < FormatComboCount; ++i) items->Add(Tables().Combo[i]);
+  for (Integer i = 0; i < FormatComboCount; ++i) items->Add(ProfileTables().Combo[i]);
   items->EndUpdate();
   return 0;
 }
 
 bool LevelBitrates(Integer profileIndex, Integer level, String& videoBitrate, String& audioBitrate) {
   if (profileIndex < 0 || profileIndex >= MagicTableCount || level < 0 || level > 7) return false;
-  const String& pair = LevelField(Tables().Magic[profileIndex], level);
+  const String& pair = LevelField(ProfileTables().Magic[profileIndex], level);
   size_t dash = pair.find(u'-');
   if (dash == String::npos) return false;
   videoBitrate = pair.substr(0, dash);
@@ -158,7 +158,7 @@ bool LevelBitrates(Integer profileIndex, Integer level, String& videoBitrate, St
 }
 
 String OutputExtension(Integer profileIndex) {
-  const VideoInfo& v = Tables().Magic[profileIndex];
+  const VideoInfo& v = ProfileTables().Magic[profileIndex];
   if (IsDiscProfile(v.ComboText)) return u"mpg";
   return LowerCase(v.OutFormat);
 }

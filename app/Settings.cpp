@@ -9,7 +9,6 @@
 #include "core/Strings.h"
 #include "core/Utf.h"
 
-using qvApp::TConverterSettings;
 
 namespace Settings {
 
@@ -20,7 +19,7 @@ namespace {
 const Char* const FolderNames[4] = {u"Form2 Output Folder", u"Form3 Output Folder", u"Form4 Output Folder",
                                     u"Form5 Output Folder"};
 
-String* Folders(TConverterSettings& s, int i) {
+String* Folders(qvApp::TConverterSettings& s, int i) {
   String* folders[4] = {&s.Form2OutputFolder, &s.Form3OutputFolder, &s.Form4OutputFolder, &s.Form5OutputFolder};
   return folders[i];
 }
@@ -32,8 +31,8 @@ String HomeFolder() {
 
 }  // namespace
 
-TConverterSettings& ConverterSettings() {
-  static TConverterSettings settings;
+qvApp::TConverterSettings& ConverterSettings() {
+  static qvApp::TConverterSettings settings;
   return settings;
 }
 
@@ -76,7 +75,7 @@ String DefaultOutputFolder() {
   return IncludeTrailingPathDelimiter(home);
 }
 
-void SaveSettings(const TConverterSettings& settings) {
+void SaveSettings(const qvApp::TConverterSettings& settings) {
   TRegistry reg;
   try {
     if (reg.OpenKey(SettingsKey, true)) {
@@ -97,7 +96,7 @@ void SaveSettings(const TConverterSettings& settings) {
   }
 }
 
-void LoadSettings(TConverterSettings& settings) {
+void LoadSettings(qvApp::TConverterSettings& settings) {
   TRegistry reg;
   try {
     if (reg.OpenKey(SettingsKey, true)) {

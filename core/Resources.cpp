@@ -32,7 +32,7 @@ std::mutex& TablesLock() {
 
 HMODULE Normalize(HMODULE module) { return module == 0 ? HInstance : module; }
 
-bool SameName(const char16_t* a, const String& b) {
+bool SameResourceName(const char16_t* a, const String& b) {
   size_t i = 0;
   for (; a[i] && i < b.size(); ++i) {
     Char x = a[i], y = b[i];
@@ -74,8 +74,8 @@ const TResourceEntry* FindResource(HMODULE module, const String& name, const Str
     if (t.Module != module) continue;
     for (size_t i = 0; i < t.Count; ++i) {
       const TResourceEntry& e = t.Entries[i];
-      if (!SameName(e.Type, type)) continue;
-      if (SameName(e.Name, name)) return &e;
+      if (!SameResourceName(e.Type, type)) continue;
+      if (SameResourceName(e.Name, name)) return &e;
     }
   }
   SetLastError(ENOENT);
@@ -93,7 +93,7 @@ std::vector<String> EnumResourceNames(HMODULE module, const String& type) {
   for (const TTable& t : Tables()) {
     if (t.Module != module) continue;
     for (size_t i = 0; i < t.Count; ++i)
-      if (SameName(t.Entries[i].Type, type)) names.emplace_back(t.Entries[i].Name);
+      if (SameResourceName(t.Entries[i].Type, type)) names.emplace_back(t.Entries[i].Name);
   }
   std::sort(names.begin(), names.end());
   return names;

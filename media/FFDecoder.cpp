@@ -12,14 +12,16 @@
 #include "media/MyUtils.h"
 #include "media/UnicodeProtocol.h"
 #include "media/DVDInput.h"
+#include "media/FFHelpers.h"
 
 QV_CLASS_IMPL(TCustomDecoder, TFFBaseComponent)
 
 namespace {
 
+using namespace FFHelpers;
+
 const TLibraries DecoderLibraries = TLibraries{avCodec, avFormat, avUtil, swScale};
 
-String U(const char* AText) { return AText ? UTF8ToString(AText) : String(); }
 
 String Meta(const AVDictionary* ADict, const char* AKey) {
   const AVDictionaryEntry* e = ADict ? FFAPI::av_dict_get(ADict, AKey, nullptr, 0) : nullptr;

@@ -7,15 +7,16 @@
 #include "framework/Graphics.h"
 #include "media/FFAPI.h"
 #include "media/FFDecoder.h"
+#include "media/FFHelpers.h"
 
 QV_CLASS_IMPL(TFFDecoder, TCustomDecoder)
 
 namespace {
 
-constexpr Int64 NoPts = static_cast<Int64>(0x8000000000000000ull);
+using FFHelpers::NoPts;
 const AVRational Microseconds = {1, 1000000};
 
-String U(const char* AText) { return AText ? String(AText, AText + std::strlen(AText)) : String(); }
+String FramesU(const char* AText) { return AText ? String(AText, AText + std::strlen(AText)) : String(); }
 
 // A still picture opens through "image2" or one of the image pipes
 // ("jpeg_pipe", "png_pipe", ...), whichever the library picks.
@@ -23,7 +24,7 @@ bool IsStillImage(const AVFormatContext* AContext) {
   const char* name = AContext && AContext->iformat ? AContext->iformat->name : nullptr;
   if (!name) return false;
   const std::string n = name;
-  return SameText(U(name), u"image2") || (n.size() > 5 && n.compare(n.size() - 5, 5, "_pipe") == 0);
+  return SameText(FramesU(name), u"image2") || (n.size() > 5 && n.compare(n.size() - 5, 5, "_pipe") == 0);
 }
 
 struct TPacketHolder {
@@ -393,7 +394,7 @@ Int64 TFFDecoder::FrameDuration() const {
 
 bool TFFDecoder::Seek(Int64 APTS, const TSeekFlags& ASeekFlags) {
   if (!CheckOwnFile()) return false;
-  if (FFileHandle->iformat && SameText(U(FFileHandle->iformat->name), u"image2")) {
+  if (FFileHandle->iformat && SameText(FramesU(FFileHandle->iformat->name), u"image2")) {
     Report(llInfo, u"\"image2\" format cannot to be seeked.");
     return false;
   }
@@ -502,7 +503,7 @@ bool TFFDecoder::ConvertAudio(AVFrame* AFrame) {
   const Integer bo = FFAPI::av_get_bytes_per_sample(outFmt);
   if (bo <= 0) {
     Report(llError, Format(u"Cannot convert %s sample format to %s sample format",
-                           {U(FFAPI::av_get_sample_fmt_name(inFmt)), IntToStr(FDesireAudioSampleFormat)}));
+                           {FramesU(FFAPI::av_get_sample_fmt_name(inFmt)), IntToStr(FDesireAudioSampleFormat)}));
     return false;
   }
   if (!FAudioResampler) {
@@ -527,7 +528,7 @@ bool TFFDecoder::ConvertAudio(AVFrame* AFrame) {
                                                   {ci, ri, FDesireAudioChannels, FDesireAudioSampleRate}));
     else if (inFmt != outFmt)
       FFLog::FFLogger()->Log(this, llInfo, Format(u"need convert %s sample format to %s sample format",
-                                                  {U(FFAPI::av_get_sample_fmt_name(inFmt)), U(FFAPI::av_get_sample_fmt_name(outFmt))}));
+                                                  {FramesU(FFAPI::av_get_sample_fmt_name(inFmt)), FramesU(FFAPI::av_get_sample_fmt_name(outFmt))}));
   }
   const int room = FFAPI::swr_get_out_samples(FAudioResampler, AFrame->nb_samples);
   const Int64 bytes = Int64(room) * bo * FDesireAudioChannels;

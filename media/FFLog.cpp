@@ -53,7 +53,7 @@ struct TLogState {
   }
 };
 
-TLogState& State() {
+TLogState& LogState() {
   static TLogState state;
   return state;
 }
@@ -108,7 +108,7 @@ constexpr int LibraryErrorLevel = 16;
 }  // namespace
 
 TFFLogger::TFFLogger(TComponent* AOwner) : TFFBaseComponent(AOwner) {
-  TLogState& st = State();
+  TLogState& st = LogState();
   if (st.Instance) {
     if (!st.Instance->FAutoCreated) throw Exception(u"Allow creating only one instance of TFFLogger.");
     delete st.Instance;
@@ -119,14 +119,14 @@ TFFLogger::TFFLogger(TComponent* AOwner) : TFFBaseComponent(AOwner) {
 }
 
 TFFLogger::~TFFLogger() {
-  if (State().Instance == this) State().Instance = nullptr;
+  if (LogState().Instance == this) LogState().Instance = nullptr;
 }
 
 void TFFLogger::InstallAVLogCallback() {
   Assert(LibraryLogBound(), u"the library log functions are not bound");
   FFAPI::av_log_set_callback(&FFLog::LibraryLogCallback);
   const Integer level = FFLog::LogLevelToLibrary(FLogLevel);
-  State().Threshold = level;
+  LogState().Threshold = level;
   FFAPI::av_log_set_level(level);
 }
 
@@ -135,7 +135,7 @@ void TFFLogger::SetLogLevel(TLogLevel AValue) {
   FLogLevel = AValue;
   if (LibraryLogBound()) {
     const Integer level = FFLog::LogLevelToLibrary(AValue);
-    State().Threshold = level;
+    LogState().Threshold = level;
     FFAPI::av_log_set_level(level);
   }
 }
@@ -181,7 +181,7 @@ void TFFLogger::Deliver(const TLogInfo& AInfo) {
 namespace FFLog {
 
 TFFLogger* FFLogger() {
-  TLogState& st = State();
+  TLogState& st = LogState();
   // Library lines of several threads may be the first use at once.
   st.Lock.Enter();
   if (!st.Instance) {
@@ -209,7 +209,7 @@ TLogLevel LibraryToLogLevel(Integer ALevel) {
   return static_cast<TLogLevel>(ordinal);
 }
 
-Integer LibraryThreshold() { return State().Threshold; }
+Integer LibraryThreshold() { return LogState().Threshold; }
 
 TLibraryErrorCapture::TLibraryErrorCapture() : FOuter(ErrorCapture) { ErrorCapture = this; }
 
@@ -227,12 +227,7 @@ void TLibraryErrorCapture::Add(const std::string& AText) {
 
 void LibraryLogCallback(void* AContext, int ALevel, const char* AFormat, va_list AArgs) {
   if (ErrorCapture && ALevel <= LibraryErrorLevel) ErrorCapture->Add(VFormat(AFormat ? AFormat : "", AArgs));
-  TLogState& st = State();
-  if (ALevel <= AV_LOG_ERROR && AFormat) {
-    // A line may come in pieces; a finished one starts the next.
-    if (!tLastError.empty() && tLastError.back() == '\n') tLastError.clear();
-    tLastError += VFormat(AFormat, AArgs);
-  }
+  TLogState& st = LogState();
   if (ALevel > st.Threshold) return;
   const Cardinal thread = GetCurrentThreadId();
   std::vector<String> lines;
@@ -286,10 +281,10 @@ void LibraryLog(void* AContext, int ALevel, const char* AFormat, ...) {
   va_end(args);
 }
 
-void Initialize() { State(); }
+void Initialize() { LogState(); }
 
 void Finalize() {
-  TLogState& st = State();
+  TLogState& st = LogState();
   if (st.Instance && st.Instance->AutoCreated()) delete st.Instance;
   st.Clear();
 }

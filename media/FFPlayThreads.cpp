@@ -30,9 +30,9 @@ QV_CLASS_IMPL(TEventThread, TThread)
 
 namespace {
 
-struct TGuard {
-  explicit TGuard(TCriticalSection& ALock) : Lock(ALock) { Lock.Acquire(); }
-  ~TGuard() { Lock.Release(); }
+struct TThreadGuard {
+  explicit TThreadGuard(TCriticalSection& ALock) : Lock(ALock) { Lock.Acquire(); }
+  ~TThreadGuard() { Lock.Release(); }
   TCriticalSection& Lock;
 };
 
@@ -64,12 +64,12 @@ TSessionGuard::TSessionGuard(TPlayerPrivate& AP) : FLock(AP.SessionLock) {
 }
 
 void TPlayerPrivate::SetLastErrMsg(const String& AText) {
-  TGuard guard(ErrLock);
+  TThreadGuard guard(ErrLock);
   LastErrMsg = AText;
 }
 
 String TPlayerPrivate::GetLastErrMsg() {
-  TGuard guard(ErrLock);
+  TThreadGuard guard(ErrLock);
   return LastErrMsg;
 }
 
@@ -82,7 +82,7 @@ void TPlayerPrivate::Report(TLogLevel ALevel, const String& AText, bool ASetLast
 
 void TPlayerPrivate::PostPlayEvent(const TPlayEventEntry& AEntry) {
   {
-    TGuard guard(RingLock);
+    TThreadGuard guard(RingLock);
     if (RingEmpty || Events[Tailer].Kind != AEntry.Kind) {
       if (!RingEmpty) {
         Tailer = (Tailer + 1) % 10;
@@ -99,7 +99,7 @@ void TPlayerPrivate::PostPlayEvent(const TPlayEventEntry& AEntry) {
 }
 
 bool TPlayerPrivate::TakePlayEvent(TPlayEventEntry& AEntry) {
-  TGuard guard(RingLock);
+  TThreadGuard guard(RingLock);
   if (RingEmpty) {
     AEntry = TPlayEventEntry();
     RingEvent.ResetEvent();
@@ -190,7 +190,7 @@ void TPlayerPrivate::EndEventThread() {
     delete EventThread;
     EventThread = nullptr;
   }
-  TGuard guard(RingLock);
+  TThreadGuard guard(RingLock);
   Header = Tailer = 0;
   RingEmpty = true;
   RingEvent.ResetEvent();
@@ -332,7 +332,7 @@ void TPlayerPrivate::WaitForOpenDone() {
 }
 
 void TPlayerPrivate::SetDisplayRect(Integer x, Integer y, Integer w, Integer h) {
-  TGuard guard(DisplayRectLock);
+  TThreadGuard guard(DisplayRectLock);
   const Integer r[4] = {x, y, x + w, y + h};
   if (std::equal(r, r + 4, DisplayRect)) return;
   std::copy(r, r + 4, DisplayRect);
@@ -349,7 +349,7 @@ std::map<HWND, TPlayerPrivate*> gScreens;
 LRESULT ScreenWndProcStub(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   TPlayerPrivate* p = nullptr;
   {
-    TGuard guard(gScreensLock);
+    TThreadGuard guard(gScreensLock);
     if (auto it = gScreens.find(wnd); it != gScreens.end()) p = it->second;
   }
   return p ? p->ScreenWndProc(wnd, msg, wParam, lParam) : DefWindowProc(wnd, msg, wParam, lParam);
@@ -420,7 +420,7 @@ bool TPlayerPrivate::InitSDL(HWND AWindow) {
     Hijacked = Owner->HijackWndProc();
     if (Hijacked) {
       {
-        TGuard guard(gScreensLock);
+        TThreadGuard guard(gScreensLock);
         gScreens[AWindow] = this;
       }
       SetWindowLongPtr(AWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ScreenWndProcStub));
@@ -439,7 +439,7 @@ void TPlayerPrivate::CloseSDL() {
   Screen = nullptr;
   if (HWND wnd = ScreenWindow) {
     {
-      TGuard guard(gScreensLock);
+      TThreadGuard guard(gScreensLock);
       gScreens.erase(wnd);
     }
     const WNDPROC prev = ScreenWndProcPrev;

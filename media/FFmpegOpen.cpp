@@ -15,6 +15,7 @@
 #include "media/FFAPI.h"
 #include "media/FFLoad.h"
 #include "media/FFLog.h"
+#include "media/FFHelpers.h"
 #include "media/FFmpeg.h"
 #include "media/FFmpegStreams.h"
 #include "media/FrameOutput.h"
@@ -24,9 +25,7 @@
 
 namespace {
 
-[[noreturn]] void Fail(const String& AText) { throw FFmpegException(AText); }
-AnsiString A(const String& AText) { return StringToAnsi(AText); }
-String U(const char* AText) { return AText ? UTF8ToString(AText) : String(); }
+using namespace FFHelpers;
 
 constexpr Int64 Idle = std::numeric_limits<Int64>::max();
 

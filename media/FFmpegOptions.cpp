@@ -14,16 +14,16 @@
 #include "core/Utf.h"
 #include "media/FFAPI.h"
 #include "media/FFLog.h"
+#include "media/FFHelpers.h"
 #include "media/FFmpeg.h"
 #include "media/FrameHook.h"
 #include "media/MyUtils.h"
 
 namespace {
 
-[[noreturn]] void Fail(const String& AText) { throw FFmpegException(AText); }
+using namespace FFHelpers;
 
-AnsiString A(const String& AText) { return StringToAnsi(AText); }
-String U(const AnsiString& AText) { return AnsiToString(AText); }
+String OptionsU(const AnsiString& AText) { return AnsiToString(AText); }
 
 bool Switch(const String& AValue) { return AValue != u"0"; }
 
@@ -291,9 +291,9 @@ void TCustomFFmpeg::SetAspectRatio(const String& AValue) {
 void TCustomFFmpeg::SetPixelFormat(const String& AValue) {
   if (AValue == u"list") {
     char line[256];
-    Log(llInfo, Trim(U(FFAPI::av_get_pix_fmt_string(line, sizeof line, AV_PIX_FMT_NONE))));
+    Log(llInfo, Trim(OptionsU(FFAPI::av_get_pix_fmt_string(line, sizeof line, AV_PIX_FMT_NONE))));
     for (const AVPixFmtDescriptor* d = FFAPI::av_pix_fmt_desc_next(nullptr); d; d = FFAPI::av_pix_fmt_desc_next(d))
-      Log(llInfo, Trim(U(FFAPI::av_get_pix_fmt_string(line, sizeof line, FFAPI::av_pix_fmt_desc_get_id(d)))));
+      Log(llInfo, Trim(OptionsU(FFAPI::av_get_pix_fmt_string(line, sizeof line, FFAPI::av_pix_fmt_desc_get_id(d)))));
     return;
   }
   const AVPixelFormat fmt = FFAPI::av_get_pix_fmt(A(AValue).c_str());
@@ -305,7 +305,7 @@ void TCustomFFmpeg::SetSampleFormat(const String& AValue) {
   if (AValue == u"list") {
     char line[128];
     for (int i = -1; i < AV_SAMPLE_FMT_NB; ++i)
-      Log(llInfo, Trim(U(FFAPI::av_get_sample_fmt_string(line, sizeof line, static_cast<AVSampleFormat>(i)))));
+      Log(llInfo, Trim(OptionsU(FFAPI::av_get_sample_fmt_string(line, sizeof line, static_cast<AVSampleFormat>(i)))));
     return;
   }
   const AVSampleFormat fmt = FFAPI::av_get_sample_fmt(A(AValue).c_str());
@@ -388,7 +388,7 @@ void TCustomFFmpeg::SetTsScale(const String& AValue) {
   char* p = const_cast<char*>(text.c_str());
   const long index = std::strtol(p, &p, 0);
   if (*p) ++p;
-  const Double scale = StrToFloatDef(U(p), 0, InvariantFormatSettings());
+  const Double scale = StrToFloatDef(OptionsU(p), 0, InvariantFormatSettings());
   if (index < 0 || index > 1023) Fail(Format(u"stream index over MAX_STREAMS(%d)", {1024}));
   // The next input may be the one past the last slot; its scales are
   // refused by the opener like the file itself.

@@ -12,6 +12,7 @@
 #include "core/Utf.h"
 #include "media/FFAPI.h"
 #include "media/FFLog.h"
+#include "media/FFHelpers.h"
 #include "media/FFmpeg.h"
 #include "framework/Graphics.h"
 #include "media/FFmpegStreams.h"
@@ -20,11 +21,7 @@
 
 namespace {
 
-[[noreturn]] void Fail(const String& AText) { throw FFmpegException(AText); }
-String U(const char* AText) { return AText ? UTF8ToString(AText) : String(); }
-void Log(TObject* ASender, TLogLevel ALevel, const String& AText) { FFLog::FFLogger()->Log(ASender, ALevel, AText); }
-
-constexpr Int64 NoPts = AV_NOPTS_VALUE;
+using namespace FFHelpers;
 
 struct TFrameRef {
   AVFrame* F = nullptr;

@@ -14,6 +14,7 @@
 #include "media/FFAPI.h"
 #include "media/FFLoad.h"
 #include "media/FFLog.h"
+#include "media/FFHelpers.h"
 #include "media/FFmpeg.h"
 #include "media/FFmpegStreams.h"
 #include "media/FrameOutput.h"
@@ -21,11 +22,7 @@
 
 namespace {
 
-[[noreturn]] void Fail(const String& AText) { throw FFmpegException(AText); }
-String U(const char* AText) { return AText ? UTF8ToString(AText) : String(); }
-void Log(TObject* ASender, TLogLevel ALevel, const String& AText) { FFLog::FFLogger()->Log(ASender, ALevel, AText); }
-
-constexpr Int64 NoPts = AV_NOPTS_VALUE;
+using namespace FFHelpers;
 
 Integer KindOf(const TAVOutputStream* AOst) { return AOst->Enc() ? AOst->Enc()->codec_type : AVMEDIA_TYPE_UNKNOWN; }
 

@@ -7,6 +7,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   locales-all
   clang libclang-rt-14-dev
+  # the faster linker the build uses when it is there
+  lld
   sqlite3 libsqlite3-dev
   libavcodec-dev libavformat-dev libavutil-dev libswscale-dev libavfilter-dev libavdevice-dev libswresample-dev
   libpng-dev

@@ -13,7 +13,7 @@
 namespace qvImage {
 namespace {
 
-constexpr uint32_t White = 0x00FFFFFF;
+constexpr uint32_t ImageListWhite = 0x00FFFFFF;
 
 struct TImage {
   std::vector<uint32_t> Px;    // straight ARGB; alpha only meaningful when Alpha
@@ -72,7 +72,7 @@ bool CutImages(TList& l, HBITMAP image, HBITMAP mask, bool useKey, COLORREF key,
   bool alpha = false;
   if (l.Color32() && bm.bmBitsPixel == 32 && !useKey)
     alpha = std::any_of(px.begin(), px.end(), [](uint32_t p) { return (p >> 24) != 0; });
-  const uint32_t keyPixel = ColorToPixel(key & White);
+  const uint32_t keyPixel = ColorToPixel(key & ImageListWhite);
   for (int n = 0; n < count; ++n) {
     TImage im = l.Empty();
     im.Alpha = alpha;
@@ -86,12 +86,12 @@ bool CutImages(TList& l, HBITMAP image, HBITMAP mask, bool useKey, COLORREF key,
         if (alpha) {
           transparent = (p >> 24) == 0;
         } else if (useKey) {
-          transparent = l.Masked() && (p & White) == keyPixel;
-          p &= White;
+          transparent = l.Masked() && (p & ImageListWhite) == keyPixel;
+          p &= ImageListWhite;
           if (transparent) p = 0;
         } else {
-          transparent = hasMask && sx < mw && y < mh && (mpx[size_t(y) * size_t(mw) + size_t(sx)] & White) != 0;
-          p &= White;
+          transparent = hasMask && sx < mw && y < mh && (mpx[size_t(y) * size_t(mw) + size_t(sx)] & ImageListWhite) != 0;
+          p &= ImageListWhite;
         }
         im.Px[d] = p;
         im.Mask[d] = transparent;
@@ -291,7 +291,7 @@ int ImageList_ReplaceIcon(HIMAGELIST list, int index, HICON icon) {
     for (int x = 0; x < l->Cx; ++x) {
       const size_t s = size_t(int64_t(y) * px.Height / l->Cy) * size_t(px.Width) + size_t(int64_t(x) * px.Width / l->Cx);
       const size_t d = size_t(y) * size_t(l->Cx) + size_t(x);
-      im.Px[d] = im.Alpha ? px.Color[s] : px.Color[s] & White;
+      im.Px[d] = im.Alpha ? px.Color[s] : px.Color[s] & ImageListWhite;
       im.Mask[d] = l->Masked() || im.Alpha ? px.Mask[s] : 0;
       if (im.Mask[d] && !im.Alpha) im.Px[d] = 0;
     }
@@ -350,7 +350,7 @@ BOOL ImageList_GetImageInfo(HIMAGELIST list, int index, IMAGEINFO* info) {
         for (int x = 0; x < l->Cx; ++x) {
           const size_t s = size_t(y) * size_t(l->Cx) + size_t(x), d = size_t(y) * size_t(w) + size_t(i * l->Cx + x);
           px[d] = l->Images[size_t(i)].Px[s];
-          mask[d] = l->Images[size_t(i)].Mask[s] ? White : 0;
+          mask[d] = l->Images[size_t(i)].Mask[s] ? ImageListWhite : 0;
         }
     BITMAPINFO bi{};
     bi.bmiHeader = {sizeof(BITMAPINFOHEADER), w, -l->Cy, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
@@ -373,7 +373,7 @@ HICON ImageList_GetIcon(HIMAGELIST list, int index, UINT) {
   if (!l || index < 0 || index >= int(l->Images.size())) return nullptr;
   const TImage& im = l->Images[size_t(index)];
   std::vector<uint32_t> mask(im.Mask.size());
-  for (size_t i = 0; i < mask.size(); ++i) mask[i] = im.Mask[i] ? White : 0;
+  for (size_t i = 0; i < mask.size(); ++i) mask[i] = im.Mask[i] ? ImageListWhite : 0;
   BITMAPINFO bi{};
   bi.bmiHeader = {sizeof(BITMAPINFOHEADER), l->Cx, -l->Cy, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
   HBITMAP color = CreateBitmap(l->Cx, l->Cy, 1, 32, nullptr), m = CreateBitmap(l->Cx, l->Cy, 1, 1, nullptr);
@@ -416,8 +416,8 @@ BOOL ImageList_DrawIndirect(IMAGELISTDRAWPARAMS* p) {
       (p->fStyle & ILD_IMAGE) != 0,
       (p->fState & ILS_SATURATE) != 0,
       (p->fState & ILS_ALPHA) != 0,
-      ColorToPixel(bk & White),
-      ColorToPixel(fgRef & White),
+      ColorToPixel(bk & ImageListWhite),
+      ColorToPixel(fgRef & ImageListWhite),
       std::min<DWORD>(p->Frame, 255)};
   ComposeOnDCImpl(
       p->hdcDst, p->x, p->y, w, h,
@@ -429,7 +429,7 @@ BOOL ImageList_DrawIndirect(IMAGELISTDRAWPARAMS* p) {
             uint32_t& d = px[size_t(y) * size_t(g.W) + size_t(x)];
             const bool masked = g.Im->Mask[s] != 0;
             if (g.Mask) {
-              d = masked ? White : 0;
+              d = masked ? ImageListWhite : 0;
               continue;
             }
             uint32_t c = g.Im->Px[s];
@@ -446,7 +446,7 @@ BOOL ImageList_DrawIndirect(IMAGELISTDRAWPARAMS* p) {
             uint32_t alpha = g.Im->Alpha ? c >> 24 : masked ? 0 : 255;
             if (g.ConstAlpha) alpha = alpha * g.Frame / 255;
             if (alpha == 255 && !g.Im->Alpha) {
-              d = c & White;
+              d = c & ImageListWhite;
               continue;
             }
             uint32_t r = 0;
@@ -481,7 +481,7 @@ HIMAGELIST ImageList_LoadImageW(HINSTANCE instance, LPCWSTR name, int cx, int gr
   std::vector<uint32_t> px;
   HIMAGELIST list = nullptr;
   if (ReadBitmapPixels(bmp, w, h, px)) {
-    if (maskColor == CLR_DEFAULT) maskColor = PixelToColor(px[0] & White);
+    if (maskColor == CLR_DEFAULT) maskColor = PixelToColor(px[0] & ImageListWhite);
     list = ImageList_Create(cx, h, ILC_COLOR32 | (maskColor != CLR_NONE ? ILC_MASK : 0), w / cx, grow);
     const int added = maskColor != CLR_NONE ? ImageList_AddMasked(list, bmp, maskColor) : ImageList_Add(list, bmp, nullptr);
     if (added < 0) {

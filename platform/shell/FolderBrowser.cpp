@@ -11,7 +11,7 @@
 
 namespace {
 
-enum { idList = 200, idEdit = 300, idEditLabel = 301, idFolder = 500, idStatus = 600, idHeadline = 700 };
+enum { idFolderList = 200, idEdit = 300, idEditLabel = 301, idFolderText = 500, idStatus = 600, idHeadline = 700 };
 
 class TBrowser {
  public:
@@ -26,9 +26,9 @@ class TBrowser {
     FBox.SetNoPrefix(idHeadline);
     FBox.Add(qvShell::ikText, idStatus, Bounds(10, 40, 320, 16));
     FBox.SetVisible(idStatus, (f & BIF_STATUSTEXT) && !newStyle);
-    FBox.Add(qvShell::ikText, idFolder, Bounds(10, 58, 320, 16));
-    FBox.SetNoPrefix(idFolder);
-    FBox.Add(qvShell::ikList, idList, Bounds(10, 76, 320, 212));
+    FBox.Add(qvShell::ikText, idFolderText, Bounds(10, 58, 320, 16));
+    FBox.SetNoPrefix(idFolderText);
+    FBox.Add(qvShell::ikList, idFolderList, Bounds(10, 76, 320, 212));
     const bool edit = f & BIF_EDITBOX;
     FBox.Add(qvShell::ikText, idEditLabel, Bounds(10, 300, 50, 16), u"F&older:");
     FBox.SetVisible(idEditLabel, edit);
@@ -41,7 +41,7 @@ class TBrowser {
     FBox.Add(qvShell::ikButton, IDCANCEL, Bounds(255, 336, 75, 23), u"Cancel");
     FBox.SetDefault(IDOK);
     FBox.SetCancel(IDCANCEL);
-    FBox.SetFocusItem(idList);
+    FBox.SetFocusItem(idFolderList);
     FBox.OnButton = [this](int id) { Button(id); };
     FBox.OnListChange = [this](int) { ListSelected(); };
     FBox.OnListActivate = [this](int, int index) { Enter(index); };
@@ -98,8 +98,8 @@ class TBrowser {
       FindClose(rec);
     }
     FEntries.insert(FEntries.end(), names.begin(), names.end());
-    FBox.SetListLines(idList, FEntries);
-    FBox.SetText(idFolder, FCurrent);
+    FBox.SetListLines(idFolderList, FEntries);
+    FBox.SetText(idFolderText, FCurrent);
   }
 
   String PathOf(int index) const {
@@ -114,7 +114,7 @@ class TBrowser {
   }
 
   void ListSelected() {
-    const int index = FBox.ListCurrent(idList);
+    const int index = FBox.ListCurrent(idFolderList);
     if (index >= 0) Select(PathOf(index));
   }
 

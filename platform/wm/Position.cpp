@@ -7,7 +7,7 @@
 namespace qvWm {
 
 namespace {
-bool Contains(const TRect& r, TPoint p) { return p.X >= r.Left && p.X < r.Right && p.Y >= r.Top && p.Y < r.Bottom; }
+bool PositionContains(const TRect& r, TPoint p) { return p.X >= r.Left && p.X < r.Right && p.Y >= r.Top && p.Y < r.Bottom; }
 
 // At the top already, when only windows of a higher band or owned by it lie above.
 bool IsAtTop(TWindowRec* rec) {
@@ -389,14 +389,14 @@ TWindowRec* HitWindow(TWindowRec* parent, TPoint pt, LRESULT& hit) {
   for (auto* c : parent->Children) list.push_back(c->Handle);
   for (HWND h : list) {
     TWindowRec* c = Rec(h);
-    if (!c || !(c->Style & WS_VISIBLE) || c->MessageOnly || !Contains(ScreenRect(c), pt)) continue;
+    if (!c || !(c->Style & WS_VISIBLE) || c->MessageOnly || !PositionContains(ScreenRect(c), pt)) continue;
     if (c->WindowRegion) {
       const TRect sr = ScreenRect(c);
       if (!PtInRegion(c->WindowRegion, pt.X - sr.Left, pt.Y - sr.Top)) continue;
     }
     if (!IsTopLevel(c) && (c->Style & WS_DISABLED)) continue;
     const TPoint o = ClientOrigin(c);
-    if (!(c->Style & WS_MINIMIZE) && Contains(Bounds(o.X, o.Y, c->Client.Width(), c->Client.Height()), pt)) {
+    if (!(c->Style & WS_MINIMIZE) && PositionContains(Bounds(o.X, o.Y, c->Client.Width(), c->Client.Height()), pt)) {
       if (TWindowRec* deeper = HitWindow(c, pt, hit)) return deeper;
       if ((c = Rec(h)) == nullptr) continue;
     }
@@ -421,14 +421,14 @@ HWND ChildWindowFromPointEx(HWND parent, POINT point, UINT flags) {
   TWindowRec* p = RecOrDesktop(parent);
   if (!p) return nullptr;
   const TRect c = p == S().Desktop.get() ? ScreenRect(p) : Bounds(0, 0, p->Client.Width(), p->Client.Height());
-  if (!Contains(c, point)) return nullptr;
+  if (!PositionContains(c, point)) return nullptr;
   const TPoint o = ClientOrigin(p);
   const TPoint sp{point.X + o.X, point.Y + o.Y};
   for (auto* ch : p->Children) {
     if ((flags & CWP_SKIPINVISIBLE) && !(ch->Style & WS_VISIBLE)) continue;
     if ((flags & CWP_SKIPDISABLED) && (ch->Style & WS_DISABLED)) continue;
     if ((flags & CWP_SKIPTRANSPARENT) && (ch->ExStyle & WS_EX_TRANSPARENT)) continue;
-    if (Contains(ScreenRect(ch), sp)) return ch->Handle;
+    if (PositionContains(ScreenRect(ch), sp)) return ch->Handle;
   }
   return parent;
 }
@@ -444,7 +444,7 @@ HWND RealChildWindowFromPoint(HWND parent, POINT point) {
   for (auto* c : p->Children) list.push_back(c->Handle);
   for (HWND h : list) {
     TWindowRec* c = Rec(h);
-    if (!c || !(c->Style & WS_VISIBLE) || !Contains(ScreenRect(c), sp)) continue;
+    if (!c || !(c->Style & WS_VISIBLE) || !PositionContains(ScreenRect(c), sp)) continue;
     if (SendInternal(h, WM_NCHITTEST, 0, PointToLParam(sp)) == HTTRANSPARENT) continue;
     return h;
   }

@@ -9,7 +9,6 @@
 QV_CLASS_IMPL(TzqBarShadowPart, TCustomControl)
 QV_CLASS_IMPL(TzqBarShadow, TObject)
 
-using enum TzqBarShadowCorner;
 
 namespace {
 bool IsEmpty(const TRect& R) { return R.Right <= R.Left || R.Bottom <= R.Top; }
@@ -66,9 +65,9 @@ void TzqBarShadowPart::BuildImage() {
   for (Integer i = 0; i < S; ++i)
     for (Integer j = 0; j < S; ++j) {
       if (FKind == spHorizontal) {
-        if (FCorners.Contains(scLeft)) fade(i, j, i);
-        if (FCorners.Contains(scRight)) fade(w - 1 - i, j, i);
-      } else if (FCorners.Contains(scTop)) {
+        if (FCorners.Contains(TzqBarShadowCorner::scLeft)) fade(i, j, i);
+        if (FCorners.Contains(TzqBarShadowCorner::scRight)) fade(w - 1 - i, j, i);
+      } else if (FCorners.Contains(TzqBarShadowCorner::scTop)) {
         fade(j, i, i);
       }
     }
@@ -197,30 +196,30 @@ void TzqBarShadow::Refresh() {
     const TRect& U = FR1;
     const TRect& L = FR2;
     bool hasU = !IsEmpty(U);
-    if (hasU) AddPart(spVertical, {scTop}, TRect{U.Right, U.Top + S, U.Right + S, U.Bottom});
-    AddPart(spHorizontal, {scLeft, scRight}, TRect{L.Left + S, L.Bottom, L.Right + S, L.Bottom + S});
+    if (hasU) AddPart(spVertical, {TzqBarShadowCorner::scTop}, TRect{U.Right, U.Top + S, U.Right + S, U.Bottom});
+    AddPart(spHorizontal, {TzqBarShadowCorner::scLeft, TzqBarShadowCorner::scRight}, TRect{L.Left + S, L.Bottom, L.Right + S, L.Bottom + S});
     if (hasU) {
-      if (U.Left + S < L.Left) AddPart(spHorizontal, {scLeft}, TRect{U.Left + S, U.Bottom, L.Left, U.Bottom + S});
-      if (L.Right < U.Right) AddPart(spHorizontal, {scRight}, TRect{L.Right, U.Bottom, U.Right + S, U.Bottom + S});
+      if (U.Left + S < L.Left) AddPart(spHorizontal, {TzqBarShadowCorner::scLeft}, TRect{U.Left + S, U.Bottom, L.Left, U.Bottom + S});
+      if (L.Right < U.Right) AddPart(spHorizontal, {TzqBarShadowCorner::scRight}, TRect{L.Right, U.Bottom, U.Right + S, U.Bottom + S});
     }
     if (!hasU || U.Right < L.Right)
-      AddPart(spVertical, {scTop}, TRect{L.Right, L.Top + S, L.Right + S, L.Bottom});
+      AddPart(spVertical, {TzqBarShadowCorner::scTop}, TRect{L.Right, L.Top + S, L.Right + S, L.Bottom});
     else
       AddPart(spVertical, {}, TRect{L.Right, L.Top, L.Right + S, L.Bottom});
     return;
   }
   const TRect& A = FR1;
   const TRect& B = FR2;
-  AddPart(spVertical, {scTop}, TRect{B.Right, B.Top + S, B.Right + S, B.Bottom});
-  if (A.Top + S < B.Top) AddPart(spVertical, {scTop}, TRect{A.Right, A.Top + S, A.Right + S, B.Top});
+  AddPart(spVertical, {TzqBarShadowCorner::scTop}, TRect{B.Right, B.Top + S, B.Right + S, B.Bottom});
+  if (A.Top + S < B.Top) AddPart(spVertical, {TzqBarShadowCorner::scTop}, TRect{A.Right, A.Top + S, A.Right + S, B.Top});
   if (B.Bottom < A.Bottom) {
-    AddPart(spHorizontal, {scLeft, scRight}, TRect{A.Left + S, A.Bottom, A.Right + S, A.Bottom + S});
+    AddPart(spHorizontal, {TzqBarShadowCorner::scLeft, TzqBarShadowCorner::scRight}, TRect{A.Left + S, A.Bottom, A.Right + S, A.Bottom + S});
     AddPart(spVertical, {}, TRect{A.Right, B.Bottom, A.Right + S, A.Bottom});
   } else {
-    AddPart(spHorizontal, {scLeft}, TRect{A.Left + S, A.Bottom, A.Right, A.Bottom + S});
+    AddPart(spHorizontal, {TzqBarShadowCorner::scLeft}, TRect{A.Left + S, A.Bottom, A.Right, A.Bottom + S});
   }
   if (A.Bottom < B.Bottom)
-    AddPart(spHorizontal, {scLeft, scRight}, TRect{B.Left + S, B.Bottom, B.Right + S, B.Bottom + S});
+    AddPart(spHorizontal, {TzqBarShadowCorner::scLeft, TzqBarShadowCorner::scRight}, TRect{B.Left + S, B.Bottom, B.Right + S, B.Bottom + S});
   else
-    AddPart(spHorizontal, {scRight}, TRect{B.Left, B.Bottom, B.Right + S, B.Bottom + S});
+    AddPart(spHorizontal, {TzqBarShadowCorner::scRight}, TRect{B.Left, B.Bottom, B.Right + S, B.Bottom + S});
 }

@@ -47,9 +47,9 @@ class TAlive {
   TcxObjectLink* FLink;
 };
 
-bool IsEmptyRect(const TRect& R) { return R.Width() <= 0 || R.Height() <= 0; }
+bool SubMenuIsEmptyRect(const TRect& R) { return R.Width() <= 0 || R.Height() <= 0; }
 
-bool Contains(const TRect& R, const TPoint& P) {
+bool SubMenuContains(const TRect& R, const TPoint& P) {
   return P.X >= R.Left && P.X < R.Right && P.Y >= R.Top && P.Y < R.Bottom;
 }
 
@@ -58,7 +58,7 @@ bool RecentModeOn(TzqBarManager* AManager) {
          !AManager->IsCustomizing();
 }
 
-TRect WindowRectOf(HWND AWnd) {
+TRect SubMenuWindowRectOf(HWND AWnd) {
   RECT r{};
   GetWindowRect(AWnd, &r);
   return TRect{r.Left, r.Top, r.Right, r.Bottom};
@@ -98,7 +98,7 @@ void TzqBarSubMenuControlViewInfo::Calculate() {
   for (Integer i = menu->FirstShownIndex(); i <= menu->LastShownIndex(); ++i) {
     TzqBarItemLink* link = links->VisibleItems(i);
     TzqBarItemControl* control = link ? link->Control() : nullptr;
-    if (!control || IsEmptyRect(link->ItemRect())) continue;
+    if (!control || SubMenuIsEmptyRect(link->ItemRect())) continue;
     AppendItemControlViewInfo(control);
     if (link->BeginGroup() && i > menu->TopIndex() && i != afterBand && painter)
       AppendSeparatorInfo(painter->SubMenuControlBeginGroupRect(menu, control, link->ItemRect()), skHorizontal,
@@ -532,7 +532,7 @@ bool TzqBarSubMenuControl::CanScrollDown() {
   Integer count = FItemLinks->VisibleItemCount();
   if (FTopIndex >= count - 1) return false;
   Integer fitting = 0;
-  for (Integer i = FTopIndex; i < count && !IsEmptyRect(FItemLinks->VisibleItems(i)->ItemRect()); ++i) ++fitting;
+  for (Integer i = FTopIndex; i < count && !SubMenuIsEmptyRect(FItemLinks->VisibleItems(i)->ItemRect()); ++i) ++fitting;
   if (fitting < count - FTopIndex) return true;
   TzqBarItemLink* last = FItemLinks->VisibleItems(count - 1);
   return last->ItemRect().Bottom > FItemsRect.Bottom;
@@ -664,7 +664,7 @@ void TzqBarSubMenuControl::SetMarkState(TzqBarMarkState AValue) {
     KillExpandTimer();
     POINT cursor{};
     GetCursorPos(&cursor);
-    if (FMarkState == msSelected && HandleAllocated() && Contains(GetMarkRect(), ScreenToClient(TPoint{cursor.X, cursor.Y})))
+    if (FMarkState == msSelected && HandleAllocated() && SubMenuContains(GetMarkRect(), ScreenToClient(TPoint{cursor.X, cursor.Y})))
       StartExpandTimer(zqBarSubMenu::ExpandTimerId, Application ? Application->HintPause() : 500);
   } else {
     ActivateBarHint(FMarkState == msSelected, String(), nullptr);
@@ -733,7 +733,7 @@ void TzqBarSubMenuControl::DrawBorder(HDC DC, const TRect& R) {
 
 void TzqBarSubMenuControl::DrawNonClient(HDC DC) {
   if (!HandleAllocated()) return;
-  TRect w = WindowRectOf(Handle());
+  TRect w = SubMenuWindowRectOf(Handle());
   DrawBorder(DC, TRect{0, 0, w.Width(), w.Height()});
 }
 
@@ -772,7 +772,7 @@ void TzqBarSubMenuControl::ShowItems() {
   if (HasMark()) painter->SubMenuControlDrawMark(this, canvas, GetMarkRect(), FMarkState == msSelected);
   TzqBarItemLink* last = FItemLinks->VisibleItems(FLastShown);
   TRect rest{FItemsRect.Left, last->ItemRect().Bottom, FItemsRect.Right, FItemsRect.Bottom};
-  if (!IsEmptyRect(rest)) {
+  if (!SubMenuIsEmptyRect(rest)) {
     DrawBackground(dc, rest, true, clNone, itemsBrush);
     ExcludeClipRect(dc, rest.Left, rest.Top, rest.Right, rest.Bottom);
   }
@@ -927,8 +927,8 @@ void TzqBarSubMenuControl::WMRButton(TMessage& Message) {
 Integer TzqBarSubMenuControl::BandAt(const TPoint& P) {
   TzqBarPainter* painter = GetPainter();
   if (!painter) return 0;
-  if (CanScrollUp() && Contains(painter->SubMenuControlGetScrollBandRect(this, false), P)) return -1;
-  if (CanScrollDown() && Contains(painter->SubMenuControlGetScrollBandRect(this, true), P)) return 1;
+  if (CanScrollUp() && SubMenuContains(painter->SubMenuControlGetScrollBandRect(this, false), P)) return -1;
+  if (CanScrollDown() && SubMenuContains(painter->SubMenuControlGetScrollBandRect(this, true), P)) return 1;
   return 0;
 }
 
@@ -943,7 +943,7 @@ void TzqBarSubMenuControl::StopScrolling() {
   FScrollTimerID = 0;
 }
 
-bool TzqBarSubMenuControl::IsOverMark(const TPoint& P) { return HasMark() && Contains(GetMarkRect(), P); }
+bool TzqBarSubMenuControl::IsOverMark(const TPoint& P) { return HasMark() && SubMenuContains(GetMarkRect(), P); }
 
 // ---- mouse ----
 
@@ -978,7 +978,7 @@ void TzqBarSubMenuControl::MouseMoveOverItems(TShiftState AShift, const TPoint& 
     StopScrolling();
     if (HandleAllocated()) InvalidateRect(Handle(), nullptr, FALSE);
   }
-  if (IsDetachable()) SetDetachCaptionSelected(Contains(DetachCaptionScreenRect(), TPoint{cursor.X, cursor.Y}));
+  if (IsDetachable()) SetDetachCaptionSelected(SubMenuContains(DetachCaptionScreenRect(), TPoint{cursor.X, cursor.Y}));
   TCustomzqBarControl::MouseMoveOverItems(AShift, P, AControl);
 }
 
@@ -992,7 +992,7 @@ void TzqBarSubMenuControl::MouseLeaveBar() {
 TRect TzqBarSubMenuControl::DetachCaptionScreenRect() {
   if (!IsDetachable() || !HandleAllocated()) return TRect{};
   TzqBarPainter* painter = GetPainter();
-  TRect w = WindowRectOf(Handle());
+  TRect w = SubMenuWindowRectOf(Handle());
   Integer b = painter ? painter->SubMenuControlNCBorderSize() : 1;
   Integer h = painter ? painter->SubMenuControlDetachCaptionAreaSize(this) : 0;
   return TRect{w.Left + b, w.Top + b, w.Right - b, w.Top + b + h};
@@ -1068,7 +1068,7 @@ void TzqBarSubMenuControl::RunTearOff() {
       TPoint p{c.X, c.Y};
       if (p == last) continue;
       last = p;
-      if (!Contains(stay, p)) {
+      if (!SubMenuContains(stay, p)) {
         if (!started) {
           started = true;
           subItem->Deactivate(true);

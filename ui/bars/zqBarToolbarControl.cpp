@@ -20,7 +20,7 @@
 
 namespace {
 bool Contains(const TRect& R, const TPoint& P) { return P.X >= R.Left && P.X < R.Right && P.Y >= R.Top && P.Y < R.Bottom; }
-bool IsEmptyRect(const TRect& R) { return R.Width() <= 0 || R.Height() <= 0; }
+bool ToolbarIsEmptyRect(const TRect& R) { return R.Width() <= 0 || R.Height() <= 0; }
 bool IsVerticalStyle(TzqBarDockingStyle S) { return S == dsLeft || S == dsRight; }
 // Through the window handle: a floating toolbar window has no parent control.
 TPoint ToClient(HWND AWnd, TPoint P) {
@@ -91,8 +91,8 @@ TRect TzqBarCaptionButtons::Rect() const {
   TRect result{};
   for (Integer i = 0; i < Count(); ++i) {
     TRect r = Items(i)->Rect();
-    if (IsEmptyRect(r)) continue;
-    result = IsEmptyRect(result) ? r
+    if (ToolbarIsEmptyRect(r)) continue;
+    result = ToolbarIsEmptyRect(result) ? r
                                  : TRect{std::min(result.Left, r.Left), std::min(result.Top, r.Top),
                                          std::max(result.Right, r.Right), std::max(result.Bottom, r.Bottom)};
   }
@@ -269,7 +269,7 @@ void TzqBarControlViewInfo::Calculate() {
 
 void TzqBarControlViewInfo::CalcSeparatorForLink(TzqBarItemLink* ALink) {
   TRect r = ALink->ItemRect();
-  if (!NeedsSeparators() || !ALink->BeginGroup() || IsEmptyRect(r) || ALink->VisibleIndex() == 0) return;
+  if (!NeedsSeparators() || !ALink->BeginGroup() || ToolbarIsEmptyRect(r) || ALink->VisibleIndex() == 0) return;
   auto* bar = static_cast<TzqBarControl*>(BarControl());
   Integer G = bar->GetBeginGroupSize();
   Integer m = bar->DockingStyle() == dsNone ? 0 : bar->GetMarkSize();
@@ -466,7 +466,7 @@ void TzqBarControl::SetCloseButtonState(Integer AValue) {
   if (!HandleAllocated()) return;
   HDC dc = GetWindowDC(Handle());
   auto release = ScopeExit([&] { ReleaseDC(Handle(), dc); });
-  if (TzqBarPainter* painter = GetPainter(); painter && !IsEmptyRect(CloseButtonRect()))
+  if (TzqBarPainter* painter = GetPainter(); painter && !ToolbarIsEmptyRect(CloseButtonRect()))
     painter->BarDrawCloseButton(this, dc, CloseButtonRect());
 }
 
@@ -726,7 +726,7 @@ void TzqBarControl::FinishRow(Integer AFirst, Integer ALast, Integer ASize, bool
   for (Integer i = AFirst; i <= ALast && FItemLinks && i < FItemLinks->VisibleItemCount(); ++i) {
     TzqBarItemLink* link = FItemLinks->VisibleItems(i);
     TRect r = link->ItemRect();
-    if (IsEmptyRect(r) && !link->Control()) continue;
+    if (ToolbarIsEmptyRect(r) && !link->Control()) continue;
     Integer C = AVertical ? r.Width() : r.Height();
     Integer d = AVertical ? (C - ASize) / 2 : (ASize - C) / 2;
     if (AVertical) {

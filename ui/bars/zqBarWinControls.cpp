@@ -40,7 +40,7 @@ class TWeak {
   TcxObjectLink* FLink;
 };
 
-bool Contains(const TRect& R, const TPoint& P) { return P.X >= R.Left && P.X < R.Right && P.Y >= R.Top && P.Y < R.Bottom; }
+bool WinControlsContains(const TRect& R, const TPoint& P) { return P.X >= R.Left && P.X < R.Right && P.Y >= R.Top && P.Y < R.Bottom; }
 
 TPoint MapPoint(HWND AFrom, HWND ATo, TPoint P) {
   POINT p{P.X, P.Y};
@@ -142,7 +142,7 @@ void TzqBarWinControl::StartEditing(bool AByMouse) {
   GetCursorPos(&c);
   ScreenToClient(FParent->Handle(), &c);
   TPoint p{c.X, c.Y};
-  if (!Contains(GetItemBounds(), p) || Contains(WindowRect(), p)) return;
+  if (!WinControlsContains(GetItemBounds(), p) || WinControlsContains(WindowRect(), p)) return;
   WPARAM keys = 0;
   TShiftState shift = KeyboardStateToShiftState();
   if (shift.Contains(ssShift)) keys |= MK_SHIFT;
@@ -360,7 +360,7 @@ void TzqBarWinControl::MouseMessage(TMessage& Message) {
     return;
   }
   TPoint p = MapPoint(wnd, FParent->Handle(), TPoint{GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)});
-  if (!Contains(WindowRect(), p) && Contains(GetItemBounds(), p)) return;
+  if (!WinControlsContains(WindowRect(), p) && WinControlsContains(GetItemBounds(), p)) return;
   PassToWindow(Message);
 }
 
@@ -436,7 +436,7 @@ void TzqBarWinControl::PressInActiveBar(bool AIsSelected, bool& AHandled) {
     GetCursorPos(&c);
     ScreenToClient(FParent->Handle(), &c);
     TPoint p{c.X, c.Y};
-    if (!Contains(WindowRect(), p)) {
+    if (!WinControlsContains(WindowRect(), p)) {
       TMessage m = FParent->CurrentMessage();
       SendMessage(wnd, m.Msg, m.WParam, PointToLParam(MapPoint(FParent->Handle(), wnd, p)));
     }

@@ -26,7 +26,7 @@ const char16_t* const kViewStyleNames[] = {u"vsIcon", u"vsSmallIcon", u"vsList",
 const TEnumInfo ListViewStyleInfo{u"TViewStyle", kViewStyleNames, 4};
 
 const TPropInfo IconOptionsProps[] = {
-    QV_PROP_ENUM(TcxIconOptions, Arrangement, &IconArrangementInfo, iaTop),
+    QV_PROP_ENUM(TcxIconOptions, Arrangement, &IconArrangementInfo, TIconArrangement::iaTop),
     QV_PROP_BOOL(TcxIconOptions, AutoArrange, false),
     QV_PROP_BOOL(TcxIconOptions, WrapText, true),
 };

@@ -16,7 +16,7 @@ class TcxWindowProcLinkedObject;
 class TFiler;
 class TStream;
 
-enum TIconArrangement { iaTop, iaLeft };
+enum class TIconArrangement { iaTop, iaLeft };
 
 class TcxIconOptions : public TPersistent {
   QV_CLASS(TcxIconOptions, TPersistent)
@@ -38,7 +38,7 @@ class TcxIconOptions : public TPersistent {
 
  private:
   TPersistent* FOwner;
-  TIconArrangement FArrangement = iaTop;
+  TIconArrangement FArrangement = TIconArrangement::iaTop;
   bool FAutoArrange = false;
   bool FWrapText = true;
   TNotifyEvent FArrangementChange, FAutoArrangeChange, FWrapTextChange;

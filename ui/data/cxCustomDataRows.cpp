@@ -22,7 +22,7 @@ QV_CLASS_IMPL(TcxCustomDataControllerInfo, TObject)
 QV_CLASS_IMPL(TcxDataControllerGroups, TObject)
 
 namespace {
-[[noreturn]] void DataError(const TResStringRec& AMessage) {
+[[noreturn]] void RowsDataError(const TResStringRec& AMessage) {
   throw EcxInvalidDataControllerOperation(cxDataConsts::LoadDataString(&AMessage));
 }
 }  // namespace
@@ -380,7 +380,7 @@ void TcxDataFocusingInfo::UpdateFromRow() {
 // ---- expanding infos ----
 
 void TcxDataExpandingInfos::AddField(TcxCustomDataField* AField) {
-  if (IndexOfField(AField) != -1) DataError(cxSDataItemExistError);
+  if (IndexOfField(AField) != -1) RowsDataError(cxSDataItemExistError);
   FFields.push_back(AField);
 }
 
@@ -985,7 +985,7 @@ Integer TcxCustomDataControllerInfo::GetRowCount() const {
 }
 
 void TcxCustomDataControllerInfo::CheckRowIndex(Integer ARowIndex) const {
-  if (ARowIndex < 0 || ARowIndex >= GetRowCount()) DataError(cxSDataRowIndexError);
+  if (ARowIndex < 0 || ARowIndex >= GetRowCount()) RowsDataError(cxSDataRowIndexError);
 }
 
 TcxRowInfo TcxCustomDataControllerInfo::GetRowInfo(Integer ARowIndex) const {

@@ -36,7 +36,7 @@ QV_CLASS_IMPL(TcxCustomDataRelationList, TObject)
 QV_CLASS_IMPL(TcxSaveObject, TObject)
 
 namespace {
-[[noreturn]] void DataError(const TResStringRec& AMessage) {
+[[noreturn]] void ServicesDataError(const TResStringRec& AMessage) {
   throw EcxInvalidDataControllerOperation(cxDataConsts::LoadDataString(&AMessage));
 }
 Integer RecordOf(void* AData) { return static_cast<Integer>(reinterpret_cast<std::intptr_t>(AData)); }
@@ -1311,33 +1311,33 @@ void TcxCustomDataController::SaveToStream(TStream* AStream) {
 }
 
 void TcxCustomDataController::LoadFromStream(TStream* AStream) {
-  if (IsProviderMode()) DataError(cxSDataProviderModeError);
+  if (IsProviderMode()) ServicesDataError(cxSDataProviderModeError);
   TcxDataStorage* s = FDataStorage.get();
   auto readText = [&](Int64 limit) -> AnsiString {
     // The length is checked against what the stream holds before anything is allocated.
     Int64 left = AStream->Size() - AStream->Position();
-    if (left < 4) DataError(cxSDataInvalidStreamFormat);
+    if (left < 4) ServicesDataError(cxSDataInvalidStreamFormat);
     Integer len = cxVariants::ReadInteger(AStream);
-    if (len < 0 || len > left - 4 || len > limit) DataError(cxSDataInvalidStreamFormat);
+    if (len < 0 || len > left - 4 || len > limit) ServicesDataError(cxSDataInvalidStreamFormat);
     AnsiString text(static_cast<size_t>(len), '\0');
     if (len > 0) AStream->ReadBuffer(text.data(), len);
     return text;
   };
   if (readText(SignatureLength) != AnsiString(DataControllerSignature, SignatureLength))
-    DataError(cxSDataInvalidStreamFormat);
+    ServicesDataError(cxSDataInvalidStreamFormat);
   s->BeginStreaming(CompareStreamOrder);
   try {
     std::vector<TcxValueDef*> stored = MarkStoredDefs(this, false);
-    if (AStream->Size() - AStream->Position() < 4) DataError(cxSDataInvalidStreamFormat);
+    if (AStream->Size() - AStream->Position() < 4) ServicesDataError(cxSDataInvalidStreamFormat);
     Integer n = cxVariants::ReadInteger(AStream);
-    if (n != static_cast<Integer>(stored.size())) DataError(cxSDataInvalidStreamFormat);
+    if (n != static_cast<Integer>(stored.size())) ServicesDataError(cxSDataInvalidStreamFormat);
     for (TcxValueDef* d : stored)
-      if (zqCore::MultiByteToWideText(readText(4096), 0) != TypeClassName(d)) DataError(cxSDataInvalidStreamFormat);
+      if (zqCore::MultiByteToWideText(readText(4096), 0) != TypeClassName(d)) ServicesDataError(cxSDataInvalidStreamFormat);
     Int64 left = AStream->Size() - AStream->Position();
-    if (left < 4) DataError(cxSDataInvalidStreamFormat);
+    if (left < 4) ServicesDataError(cxSDataInvalidStreamFormat);
     Integer count = cxVariants::ReadInteger(AStream);
     // Every record takes at least its marker and its empty flag.
-    if (count < 0 || static_cast<Int64>(count) * 7 > left - 4) DataError(cxSDataInvalidStreamFormat);
+    if (count < 0 || static_cast<Int64>(count) * 7 > left - 4) ServicesDataError(cxSDataInvalidStreamFormat);
     BeginUpdate();
     try {
       ClearSelection();

@@ -30,8 +30,8 @@ const TcxEditPopupBorderStyle PopupBorderByBorder[] = {epbsFlat, epbsSingle, epb
 const TcxEditButtonStyle ButtonStyleByBorder[] = {btsSimple, btsHotFlat, bts3D, btsFlat, bts3D, btsUltraFlat,
                                                   btsOffice11};
 
-bool IsRectEmpty(const TRect& R) { return R.Right <= R.Left || R.Bottom <= R.Top; }
-bool PtIn(const TRect& R, const TPoint& P) { return P.X >= R.Left && P.X < R.Right && P.Y >= R.Top && P.Y < R.Bottom; }
+bool ViewDataIsRectEmpty(const TRect& R) { return R.Right <= R.Left || R.Bottom <= R.Top; }
+bool ViewDataPtIn(const TRect& R, const TPoint& P) { return P.X >= R.Left && P.X < R.Right && P.Y >= R.Top && P.Y < R.Bottom; }
 
 TRect ShrinkBy(const TRect& R, const TRect& AExtent) {
   return TRect{R.Left + AExtent.Left, R.Top + AExtent.Top, R.Right - AExtent.Right, R.Bottom - AExtent.Bottom};
@@ -96,7 +96,7 @@ void TcxCustomEditViewData::CalculateContentOffsets() {
 
 TcxEditPaintOptions TcxCustomEditViewData::GetEffectivePaintOptions() {
   TcxEditPaintOptions result = PaintOptions;
-  if (!IsRectEmpty(EditContentParams.ExternalBorderBounds)) result += epoHasExternalBorder;
+  if (!ViewDataIsRectEmpty(EditContentParams.ExternalBorderBounds)) result += epoHasExternalBorder;
   if (EditContentParams.Options.Contains(ecoShowFocusRectWhenInplace)) result += epoShowFocusRectWhenInplace;
   return result;
 }
@@ -108,7 +108,7 @@ TcxContainerState TcxCustomEditViewData::CalculateButtonState(const TPoint& P, T
   const bool mouseDown = AShift.Contains(ssLeft) || AShift.Contains(ssRight) || AShift.Contains(ssMiddle);
   const TRect visible = FEdit ? FEdit->VisibleBounds() : ShrinkBy(Bounds, ContentOffset);
   const bool captured = FEdit && FEdit->HandleAllocated() && GetCapture() == FEdit->Handle();
-  if ((!mouseDown && PtIn(visible, P)) || captured) result += csHotTrack;
+  if ((!mouseDown && ViewDataPtIn(visible, P)) || captured) result += csHotTrack;
   return result;
 }
 
@@ -206,7 +206,7 @@ void TcxCustomEditViewData::CalculateBorderAndColors(TcxCustomEditViewInfo* AVie
   AViewInfo->BorderExtent = GetBorderExtent();
   AViewInfo->BorderRect = ShrinkBy(AViewInfo->Bounds, AViewInfo->BorderExtent);
   AViewInfo->ShadowRect = AViewInfo->BorderRect;
-  AViewInfo->HasContentOffsets = !IsRectEmpty(ContentOffset);
+  AViewInfo->HasContentOffsets = !ViewDataIsRectEmpty(ContentOffset);
   if (!FIsInplace) AViewInfo->BorderColor = GetBorderColor();
   CalculateColors(AViewInfo);
 }
@@ -378,7 +378,7 @@ void TcxCustomEditViewData::CalculateButtonStates(const TPoint& P, TcxMouseButto
       state = ebsDisabled;
     } else {
       const bool down = IsButtonDown(i);
-      if (down || (!IsDesigning && PtIn(info->VisibleBounds, P))) {
+      if (down || (!IsDesigning && ViewDataPtIn(info->VisibleBounds, P))) {
         const bool captureReturn = AButton == cxmbNone && leftHeld && previous == ebsNormal && FEdit &&
                                    FEdit->CaptureButtonVisibleIndex() == i;
         const bool leftPress = AButton == cxmbLeft && onlyLeft;
@@ -456,7 +456,7 @@ void TcxCustomEditViewData::CalculateButtonViewInfo(TcxCanvas* ACanvas, TcxCusto
 void TcxCustomEditViewData::CalculateButtonBounds(TcxCanvas* ACanvas, TcxCustomEditViewInfo* AViewInfo,
                                                   Integer AButtonVisibleIndex, TRect& AButtonsRect) {
   TcxEditButtonViewInfo* info = AViewInfo->ButtonsInfo[AButtonVisibleIndex].get();
-  if (IsRectEmpty(AButtonsRect)) {
+  if (ViewDataIsRectEmpty(AButtonsRect)) {
     info->Bounds = info->VisibleBounds = TRect{};
     return;
   }

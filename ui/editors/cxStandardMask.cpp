@@ -22,7 +22,7 @@ QV_CLASS_IMPL(TcxMaskEditStandardMode, TcxMaskEditCustomMode)
 
 namespace {
 
-bool IsDigitChar(Char C) { return C >= u'0' && C <= u'9'; }
+bool MaskIsDigitChar(Char C) { return C >= u'0' && C <= u'9'; }
 bool IsLetterChar(Char C) { return (C >= u'a' && C <= u'z') || (C >= u'A' && C <= u'Z'); }
 
 }  // namespace
@@ -44,12 +44,12 @@ void TcxStandardMaskManyItem::ApplyCaseControl(Char& AChar) const {
 
 bool TcxStandardMaskAlphaItem::Accepts(Char AChar) const { return IsLetterChar(AChar); }
 
-bool TcxStandardMaskAlphaNumericItem::Accepts(Char AChar) const { return IsLetterChar(AChar) || IsDigitChar(AChar); }
+bool TcxStandardMaskAlphaNumericItem::Accepts(Char AChar) const { return IsLetterChar(AChar) || MaskIsDigitChar(AChar); }
 
-bool TcxStandardMaskNumericItem::Accepts(Char AChar) const { return IsDigitChar(AChar); }
+bool TcxStandardMaskNumericItem::Accepts(Char AChar) const { return MaskIsDigitChar(AChar); }
 
 bool TcxStandardMaskNumericSymbolItem::Accepts(Char AChar) const {
-  return IsDigitChar(AChar) || AChar == u'+' || AChar == u'-';
+  return MaskIsDigitChar(AChar) || AChar == u'+' || AChar == u'-';
 }
 
 // ---- the mask ----------------------------------------------------------------------------

@@ -11,7 +11,7 @@ namespace {
 
 TRect Shrink(const TRect& R) { return TRect{R.Left + 1, R.Top + 1, R.Right - 1, R.Bottom - 1}; }
 
-bool IsEmptyRect(const TRect& R) { return R.Right <= R.Left || R.Bottom <= R.Top; }
+bool ClassicIsEmptyRect(const TRect& R) { return R.Right <= R.Left || R.Bottom <= R.Top; }
 
 void Frame(TcxCanvas* ACanvas, const TRect& R, TColor ALeftTop, TColor ARightBottom,
            TcxBorders ABorders = cxBordersAll) {
@@ -76,7 +76,7 @@ void DrawClassicTabBorder(TcxCanvas* ACanvas, TRect R, TcxBorder ABorder, TcxBor
 // The parts both classic painters draw alike; false when the caller is to
 // draw the line buttons and the thumb.
 bool DrawClassicScrollBarCommon(TcxCanvas* ACanvas, const TRect& R, TcxScrollBarPart APart, TcxButtonState AState) {
-  if (IsEmptyRect(R) || (APart == sbpThumbnail && AState == cxbsDisabled)) return true;
+  if (ClassicIsEmptyRect(R) || (APart == sbpThumbnail && AState == cxbsDisabled)) return true;
   if (APart == sbpPageUp || APart == sbpPageDown) {
     cxLookAndFeelPainters::FillScrollBarPattern(ACanvas, R, AState == cxbsPressed);
     return true;

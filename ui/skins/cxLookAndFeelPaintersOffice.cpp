@@ -11,13 +11,13 @@ QV_CLASS_IMPL(TcxOffice11LookAndFeelPainter, TcxUltraFlatLookAndFeelPainter)
 
 namespace {
 
-TRect Shrink(const TRect& R) { return TRect{R.Left + 1, R.Top + 1, R.Right - 1, R.Bottom - 1}; }
+TRect OfficeShrink(const TRect& R) { return TRect{R.Left + 1, R.Top + 1, R.Right - 1, R.Bottom - 1}; }
 
-bool IsEmptyRect(const TRect& R) { return R.Right <= R.Left || R.Bottom <= R.Top; }
+bool OfficeIsEmptyRect(const TRect& R) { return R.Right <= R.Left || R.Bottom <= R.Top; }
 
 RECT ToRECT(const TRect& R) { return RECT{R.Left, R.Top, R.Right, R.Bottom}; }
 
-void DrawPolyline(TcxCanvas* ACanvas, const TPointArray& APoints, TColor AColor) {
+void OfficeDrawPolyline(TcxCanvas* ACanvas, const TPointArray& APoints, TColor AColor) {
   ACanvas->Pen()->SetColor(AColor);
   ACanvas->Polyline(APoints);
 }
@@ -70,7 +70,7 @@ TColor TcxUltraFlatLookAndFeelPainter::ButtonColor(TcxButtonState AState) {
 
 TRect TcxUltraFlatLookAndFeelPainter::ButtonFocusRect(TcxCanvas*, TRect R) {
   const TRect r{R.Left + 3, R.Top + 3, R.Right - 3, R.Bottom - 3};
-  return IsEmptyRect(r) ? R : r;
+  return OfficeIsEmptyRect(r) ? R : r;
 }
 
 TRect TcxUltraFlatLookAndFeelPainter::ButtonGroupBorderSizes(Integer AButtonCount, Integer AButtonIndex) {
@@ -101,7 +101,7 @@ void TcxUltraFlatLookAndFeelPainter::DrawButtonInGroup(TcxCanvas* ACanvas, TRect
   if (last) --r.Right;
   if (AState == cxbsNormal || AState == cxbsDisabled) {
     ACanvas->FrameRect(r, ABackgroundColor);
-    r = Shrink(r);
+    r = OfficeShrink(r);
   } else {
     if (!first) {
       ACanvas->FillRect(TRect{r.Left, r.Top, r.Left + 1, r.Bottom}, BorderHighlightColor());
@@ -119,7 +119,7 @@ void TcxUltraFlatLookAndFeelPainter::DrawButtonBorder(TcxCanvas* ACanvas, TRect 
   switch (AState) {
     case cxbsDefault:
       ACanvas->FrameRect(R, clWindowFrame);
-      ACanvas->FrameRect(Shrink(R), clWindowFrame);
+      ACanvas->FrameRect(OfficeShrink(R), clWindowFrame);
       break;
     case cxbsNormal:
       ACanvas->FrameRect(R, clBtnText);
@@ -140,8 +140,8 @@ void TcxUltraFlatLookAndFeelPainter::DrawButtonGroupBorder(TcxCanvas* ACanvas, T
 void TcxUltraFlatLookAndFeelPainter::DrawExpandButton(TcxCanvas* ACanvas, const TRect& R, bool AExpanded,
                                                       TColor AColor) {
   ACanvas->FrameRect(R, clBtnShadow);
-  ACanvas->FillRect(Shrink(R), AColor == clDefault ? clBtnFace : AColor);
-  DrawPlusMinusGlyph(ACanvas, Shrink(R), clBtnText, AExpanded);
+  ACanvas->FillRect(OfficeShrink(R), AColor == clDefault ? clBtnFace : AColor);
+  DrawPlusMinusGlyph(ACanvas, OfficeShrink(R), clBtnText, AExpanded);
   ACanvas->ExcludeClipRect(R);
 }
 
@@ -150,7 +150,7 @@ bool TcxUltraFlatLookAndFeelPainter::IsButtonHotTrack() { return true; }
 
 void TcxUltraFlatLookAndFeelPainter::DrawCheckBorder(TcxCanvas* ACanvas, TRect R, TcxButtonState AState) {
   ACanvas->FrameRect(R, clBtnText);
-  ACanvas->FrameRect(Shrink(R), CheckButtonColor(AState));
+  ACanvas->FrameRect(OfficeShrink(R), CheckButtonColor(AState));
 }
 
 TColor TcxUltraFlatLookAndFeelPainter::RadioButtonBodyColor(TcxButtonState AState) {
@@ -173,9 +173,9 @@ void TcxUltraFlatLookAndFeelPainter::DrawHeaderEx(TcxCanvas* ACanvas, const TRec
                                                   bool AMultiLine, bool AShowEndEllipsis, const String& AText,
                                                   TFont* AFont, TColor ATextColor, TColor ABkColor,
                                                   const TcxDrawBackgroundEvent& AOnDrawBackground) {
-  DrawTextCell(ACanvas, ABounds, Shrink(ATextAreaBounds), AState, AAlignmentHorz, AAlignmentVert, AMultiLine,
+  DrawTextCell(ACanvas, ABounds, OfficeShrink(ATextAreaBounds), AState, AAlignmentHorz, AAlignmentVert, AMultiLine,
                AShowEndEllipsis, AText, AFont, ATextColor, ABkColor, AOnDrawBackground, false);
-  DrawHeaderBorder(ACanvas, Shrink(ABounds), ANeighbors, ABorders);
+  DrawHeaderBorder(ACanvas, OfficeShrink(ABounds), ANeighbors, ABorders);
 }
 
 void TcxUltraFlatLookAndFeelPainter::DrawHeaderBorder(TcxCanvas* ACanvas, const TRect& R, TcxNeighbors,
@@ -230,7 +230,7 @@ void TcxUltraFlatLookAndFeelPainter::DrawFooterCellBorder(TcxCanvas* ACanvas, co
 void TcxUltraFlatLookAndFeelPainter::DrawFilterDropDownButton(TcxCanvas* ACanvas, TRect R, TcxButtonState AState,
                                                               bool AIsFilterActive) {
   ACanvas->FrameRect(R, GetButtonStateBorderColor(AState));
-  R = Shrink(R);
+  R = OfficeShrink(R);
   ACanvas->FillRect(R, ButtonColor(AState));
   FillArrowTriangle(ACanvas, R, AIsFilterActive ? clBlue : ButtonSymbolColor(AState, clDefault));
 }
@@ -256,7 +256,7 @@ Integer TcxUltraFlatLookAndFeelPainter::TabBorderSize(bool) { return 1; }
 
 void TcxUltraFlatLookAndFeelPainter::DrawScrollBarPart(TcxCanvas* ACanvas, bool AHorizontal, TRect R,
                                                        TcxScrollBarPart APart, TcxButtonState AState) {
-  if (IsEmptyRect(R) || (APart == sbpThumbnail && AState == cxbsDisabled)) return;
+  if (OfficeIsEmptyRect(R) || (APart == sbpThumbnail && AState == cxbsDisabled)) return;
   switch (APart) {
     case sbpLineUp:
     case sbpLineDown:
@@ -300,8 +300,8 @@ void TcxUltraFlatLookAndFeelPainter::DrawTrackBarTrackBounds(TcxCanvas* ACanvas,
 
 void TcxUltraFlatLookAndFeelPainter::DrawTrackBarThumbBorderUpDown(TcxCanvas* ACanvas, const TPointArray& ALight,
                                                                    const TPointArray&, const TPointArray& ADark) {
-  DrawPolyline(ACanvas, ALight, clWindowText);
-  DrawPolyline(ACanvas, ADark, clWindowText);
+  OfficeDrawPolyline(ACanvas, ALight, clWindowText);
+  OfficeDrawPolyline(ACanvas, ADark, clWindowText);
 }
 
 void TcxUltraFlatLookAndFeelPainter::DrawTrackBarThumbBorderBoth(TcxCanvas* ACanvas, const TRect& ARect) {
@@ -569,7 +569,7 @@ void TcxOffice11LookAndFeelPainter::DrawMonthHeader(TcxCanvas* ACanvas, const TR
                                                     TcxNeighbors, const TcxViewParams& AViewParams,
                                                     TcxHeaderArrows AArrows, Integer ASideWidth,
                                                     const TcxDrawBackgroundEvent& AOnDrawBackground) {
-  const TRect r = Shrink(ABounds);
+  const TRect r = OfficeShrink(ABounds);
   if (!AOnDrawBackground || !AOnDrawBackground(ACanvas, r)) ACanvas->FillRect(r, AViewParams);
   if (!AText.empty()) {
     ACanvas->Brush()->SetStyle(bsClear);
@@ -634,8 +634,8 @@ void TcxOffice11LookAndFeelPainter::DrawTrackBarTrackBounds(TcxCanvas* ACanvas, 
 
 void TcxOffice11LookAndFeelPainter::DrawTrackBarThumbBorderUpDown(TcxCanvas* ACanvas, const TPointArray& ALight,
                                                                   const TPointArray&, const TPointArray& ADark) {
-  DrawPolyline(ACanvas, ALight, clBtnText);
-  DrawPolyline(ACanvas, ADark, clBtnText);
+  OfficeDrawPolyline(ACanvas, ALight, clBtnText);
+  OfficeDrawPolyline(ACanvas, ADark, clBtnText);
 }
 
 void TcxOffice11LookAndFeelPainter::DrawTrackBarThumbBorderBoth(TcxCanvas* ACanvas, const TRect& ARect) {

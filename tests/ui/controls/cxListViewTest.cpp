@@ -499,7 +499,7 @@ TEST_F(cxListViewTest, FormDescriptionRoundTripKeepsColumnsItemsAndIconOptions) 
   lv->SetName(u"Titles");
   lv->Columns()->Items(1)->SetAlignment(taCenter);
   lv->IconOptions()->SetAutoArrange(true);
-  lv->IconOptions()->SetArrangement(iaLeft);
+  lv->IconOptions()->SetArrangement(TIconArrangement::iaLeft);
   lv->SetReadOnly(true);
   lv->SetCheckboxes(true);
   AddRows(lv, 2);
@@ -527,7 +527,7 @@ TEST_F(cxListViewTest, FormDescriptionRoundTripKeepsColumnsItemsAndIconOptions) 
   EXPECT_EQ(63, copy->Columns()->Items(1)->Width());
   EXPECT_EQ(taCenter, copy->Columns()->Items(1)->Alignment());
   EXPECT_TRUE(copy->IconOptions()->AutoArrange());
-  EXPECT_EQ(iaLeft, copy->IconOptions()->Arrangement());
+  EXPECT_EQ(TIconArrangement::iaLeft, copy->IconOptions()->Arrangement());
   EXPECT_TRUE(copy->InnerListView()->IconOptions()->AutoArrange()) << "applied to the inner list after loading";
   EXPECT_TRUE(GetWindowLong(copy->InnerListView()->Handle(), GWL_STYLE) & LVS_AUTOARRANGE);
   EXPECT_TRUE(copy->ReadOnly());
