@@ -212,7 +212,9 @@ Integer TcxWinXPLookAndFeelPainter::ButtonBorderSize(TcxButtonState AState) {
   TRect content;
   if (HTHEME theme = NatTheme(totButton))
     return NatContent100(theme, kNatButtonPush, kNatPushStates[AState], content) ? content.Left : 0;
-  return TcxStandardLookAndFeelPainter::ButtonBorderSize(cxbsNormal);
+  // The standard border of the state: a default button's frame is one pixel
+  // wider, and the face must not cover it.
+  return TcxStandardLookAndFeelPainter::ButtonBorderSize(AState);
 }
 
 TColor TcxWinXPLookAndFeelPainter::ButtonColor(TcxButtonState AState) {
@@ -247,8 +249,14 @@ TColor TcxWinXPLookAndFeelPainter::ButtonSymbolColor(TcxButtonState AState, TCol
                     TcxCustomLookAndFeelPainter::ButtonSymbolColor(AState, ADefaultColor));
 }
 
-Integer TcxWinXPLookAndFeelPainter::ButtonTextOffset() { return 2; }
-Integer TcxWinXPLookAndFeelPainter::ButtonTextShift() { return 0; }
+// Without the button class the buttons are the standard ones, text shift included.
+Integer TcxWinXPLookAndFeelPainter::ButtonTextOffset() {
+  return NatTheme(totButton) ? 2 : TcxStandardLookAndFeelPainter::ButtonTextOffset();
+}
+
+Integer TcxWinXPLookAndFeelPainter::ButtonTextShift() {
+  return NatTheme(totButton) ? 0 : TcxStandardLookAndFeelPainter::ButtonTextShift();
+}
 
 void TcxWinXPLookAndFeelPainter::DrawButton(TcxCanvas* ACanvas, TRect R, const String& ACaption,
                                             TcxButtonState AState, bool ADrawBorder, TColor AColor, TColor ATextColor,
