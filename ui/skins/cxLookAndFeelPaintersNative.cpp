@@ -26,7 +26,7 @@ constexpr int kNatComboDropDown = 1;
 constexpr int kNatScrollArrow = 1, kNatScrollThumbHorz = 2, kNatScrollThumbVert = 3, kNatScrollLowerHorz = 4,
               kNatScrollUpperHorz = 5, kNatScrollUpperVert = 6, kNatScrollLowerVert = 7, kNatScrollGripperHorz = 8,
               kNatScrollGripperVert = 9, kNatScrollSizeBox = 10;
-constexpr int kNatToolButton = 1, kNatToolSeparatorHorz = 5, kNatToolSeparatorVert = 6;
+constexpr int kNatToolButton = 1, kNatToolSeparator = 5, kNatToolSeparatorVert = 6;
 constexpr int kNatListViewItem = 5, kNatListBoxBorder = 3;
 constexpr int kNatTreeGlyph = 2;
 constexpr int kNatExplorerNormalGroupCollapse = 7, kNatExplorerNormalGroupExpand = 6;
@@ -144,7 +144,7 @@ void TcxWinXPLookAndFeelPainter::DrawThemedText(TcxCanvas* ACanvas, HTHEME AThem
                                                 TRect ATextRect, const TRect&, Integer AStateId, Integer APartId) {
   if (AText.empty()) return;
   if (AFont) ACanvas->SetFont(AFont);
-  ACanvas->Font()->SetColor(ATextColor);
+  if (ATextColor != clDefault) ACanvas->Font()->SetColor(ATextColor);
   if (AMultiLine)
     ACanvas->AlignMultiLineTextRectVertically(ATextRect, AText, AAlignmentVert, true, AShowPrefix, true, false,
                                               AShowEndEllipsis);
@@ -194,7 +194,9 @@ void TcxWinXPLookAndFeelPainter::DrawBorder(TcxCanvas* ACanvas, TRect R) {
 void TcxWinXPLookAndFeelPainter::DrawSeparator(TcxCanvas* ACanvas, const TRect& R, bool AIsVertical) {
   HTHEME theme = NatTheme(totToolBar);
   if (!theme) return TcxCustomLookAndFeelPainter::DrawSeparator(ACanvas, R, AIsVertical);
-  NatBackground(theme, ACanvas->Handle(), AIsVertical ? kNatToolSeparatorHorz : kNatToolSeparatorVert, 1, R);
+  // A separator in a vertical run is the plain part, in a horizontal run the
+  // vertical one.
+  NatBackground(theme, ACanvas->Handle(), AIsVertical ? kNatToolSeparator : kNatToolSeparatorVert, 1, R);
 }
 
 // ---- buttons -------------------------------------------------------------------------
@@ -617,7 +619,8 @@ Integer TcxWinXPLookAndFeelPainter::ScrollBarMinimalThumbSize(bool AVertical) {
   const int part = AVertical ? kNatScrollThumbVert : kNatScrollThumbHorz;
   TNatScreenDC dc;
   TSize size{0, 0};
-  NatPartSize(theme, dc, part, 1, TS_MIN, size);
+  if (!NatPartSize(theme, dc, part, 1, TS_MIN, size))
+    return TcxCustomLookAndFeelPainter::ScrollBarMinimalThumbSize(AVertical);  // never a zero thumb
   Integer result = AVertical ? size.cy : size.cx;
   if (qvWm::SystemVersion().Major >= 6) {
     MARGINS margins{};

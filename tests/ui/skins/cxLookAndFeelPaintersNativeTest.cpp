@@ -521,13 +521,14 @@ TEST_F(NativePainter, MetricsUnderTheFake) {
   TcxCustomLookAndFeelPainter* p = NatPainter(lfsNative);
   TUxThemeFake fake;
   EXPECT_TRUE(p->NeedRedrawOnResize());
-  fake.MinSizes[{"SCROLLBAR", 3, 1}] = TSize{17, 11};
   fake.MinSizes[{"SCROLLBAR", 2, 1}] = TSize{9, 17};
   fake.MarginsOk = true;
   fake.MarginLeft = 1;
   fake.MarginRight = 2;
   fake.MarginTop = 3;
   fake.MarginBottom = 4;
+  EXPECT_EQ(8, p->ScrollBarMinimalThumbSize(true)) << "no minimum size to read";
+  fake.MinSizes[{"SCROLLBAR", 3, 1}] = TSize{17, 11};
   SetVersion(6, 1);
   EXPECT_EQ(18, p->ScrollBarMinimalThumbSize(true));
   EXPECT_EQ(12, p->ScrollBarMinimalThumbSize(false));
@@ -568,6 +569,16 @@ TEST_F(NativePainter, MetricsUnderTheFake) {
   EXPECT_EQ(1, p->BorderSize());
   EXPECT_EQ(1, p->TabBorderSize(true));
   EXPECT_EQ(1, p->FooterCellOffset());
+  fake.TrueSizes[{"TRACKBAR", 4, 1}] = TSize{11, 21};
+  fake.TrueSizes[{"TRACKBAR", 7, 1}] = TSize{21, 11};
+  TNatDrawn(4, 4, [&](TcxCanvas* cv) {
+    TRect thumb{0, 0, 31, 41};
+    p->CorrectThumbRect(cv, thumb, true, tbtaDown);
+    EXPECT_EQ((TRect{10, 10, 21, 31}), thumb);
+    thumb = TRect{5, 5, 36, 46};
+    p->CorrectThumbRect(cv, thumb, false, tbtaUp);
+    EXPECT_EQ((TRect{10, 20, 31, 31}), thumb);
+  });
   EXPECT_EQ(2, p->ButtonTextOffset());
   EXPECT_EQ(0, p->ButtonTextShift());
 
