@@ -70,7 +70,8 @@ std::vector<std::pair<std::string, TNatOp>> NatFallbackDrawings() {
       p->DrawButton(cv, r, u"", s, true, clBtnFace, clBtnText, false, true);
     });
     for (TcxArrowDirection d : {adUp, adDown, adLeft, adRight})
-      add("arrow " + std::to_string(d) + st, [=](auto p, auto cv) { p->DrawArrow(cv, TRect{2, 2, 18, 18}, s, d, true); });
+      add("arrow " + std::to_string(d) + st,
+          [=](auto p, auto cv) { p->DrawArrow(cv, TRect{2, 2, 18, 18}, s, d, true); });
     add("arrow border" + st, [=](auto p, auto cv) { p->DrawArrowBorder(cv, r, s); });
     for (bool checked : {false, true})
       add("check " + std::to_string(checked) + st,
@@ -341,7 +342,8 @@ TEST_F(NativePainter, UnderTheFakeRecordsTheMappedParts) {
                      },
                      arrows});
     std::vector<std::string> thumbs;
-    for (const char* part : {"7", "8", "6", "5", "4", "3"}) thumbs.push_back(std::string("TRACKBAR ") + part + " " + thumb[i]);
+    for (const char* part : {"7", "8", "6", "5", "4", "3"})
+      thumbs.push_back(std::string("TRACKBAR ") + part + " " + thumb[i]);
     cases.push_back({"thumbs" + st,
                      [=](auto pp, auto cv) {
                        for (bool horz : {false, true})
