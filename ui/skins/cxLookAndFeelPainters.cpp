@@ -860,11 +860,11 @@ std::unique_ptr<TSystemPaletteChangedNotifier> gPrimaryNotifier;
 TcxLookAndFeelPaintersManager* PaintersManager() { return gManager.get(); }
 
 void RegisterStandardPainters() {
-  // The native painter registers from its own unit.
   gManager->Register(new TcxFlatLookAndFeelPainter());
   gManager->Register(new TcxOffice11LookAndFeelPainter());
   gManager->Register(new TcxStandardLookAndFeelPainter());
   gManager->Register(new TcxUltraFlatLookAndFeelPainter());
+  gManager->Register(new TcxWinXPLookAndFeelPainter());
 }
 
 void RegisterUnit() {

@@ -17,6 +17,7 @@
 #include "ui/foundation/cxClasses.h"
 #include "ui/foundation/cxGraphics.h"
 #include "ui/foundation/zqCore.h"
+#include "ui/skins/zqThemeManager.h"
 
 class TWinControl;
 class TCustomImageList;
@@ -804,6 +805,138 @@ class TcxOffice11LookAndFeelPainter : public TcxUltraFlatLookAndFeelPainter {
   virtual TColor HeaderTopColor();
 };
 
+// Draws with the platform's visual styles; every part whose theme class
+// cannot be opened falls back to the standard or the base drawing.
+class TcxWinXPLookAndFeelPainter : public TcxStandardLookAndFeelPainter {
+  QV_CLASS(TcxWinXPLookAndFeelPainter, TcxStandardLookAndFeelPainter)
+ public:
+  // Text with the theme's text call; nothing for an empty text.
+  virtual void DrawThemedText(TcxCanvas* ACanvas, HTHEME ATheme, TColor ABkColor, TColor ATextColor, TFont* AFont,
+                              const String& AText, bool AShowPrefix, bool AShowEndEllipsis, bool AMultiLine,
+                              TcxAlignmentVert AAlignmentVert, TAlignment AAlignmentHorz, TRect ATextRect,
+                              const TRect& ABounds, Integer AStateId, Integer APartId);
+
+  void PaintSchedulerNavigationButtonFace(TcxCanvas* ACanvas, const TRect& R, TcxButtonState AState,
+                                          bool AIsNextButton, const TRect& AArrowRect) override;
+  String LookAndFeelName() override;
+  TcxLookAndFeelStyle LookAndFeelStyle() override;
+  bool NeedRedrawOnResize() override;
+  TColor DefaultSchedulerBorderColor() override;
+  TColor DefaultSchedulerViewContentColor() override;
+  void DrawArrow(TcxCanvas* ACanvas, const TRect& R, TcxArrowDirection AArrowDirection, TColor AColor) override;
+  void DrawArrow(TcxCanvas* ACanvas, const TRect& R, TcxButtonState AState, TcxArrowDirection AArrowDirection,
+                 bool ADrawBorder) override;
+  void DrawArrowBorder(TcxCanvas* ACanvas, const TRect& R, TcxButtonState AState) override;
+  Integer BorderSize() override;
+  void DrawBorder(TcxCanvas* ACanvas, TRect R) override;
+  void DrawSeparator(TcxCanvas* ACanvas, const TRect& R, bool AIsVertical) override;
+  TRect AdjustGroupButtonDisplayRect(const TRect& R, Integer AButtonCount, Integer AButtonIndex) override;
+  Integer ButtonBorderSize(TcxButtonState AState) override;
+  TColor ButtonColor(TcxButtonState AState) override;
+  TRect ButtonFocusRect(TcxCanvas* ACanvas, TRect R) override;
+  TRect ButtonGroupBorderSizes(Integer AButtonCount, Integer AButtonIndex) override;
+  TColor ButtonSymbolColor(TcxButtonState AState, TColor ADefaultColor) override;
+  Integer ButtonTextOffset() override;
+  Integer ButtonTextShift() override;
+  void DrawButton(TcxCanvas* ACanvas, TRect R, const String& ACaption, TcxButtonState AState, bool ADrawBorder,
+                  TColor AColor, TColor ATextColor, bool AWordWrap, bool AIsToolButton) override;
+  void DrawExpandButton(TcxCanvas* ACanvas, const TRect& R, bool AExpanded, TColor AColor) override;
+  bool DrawExpandButtonFirst() override;
+  void DrawGroupExpandButton(TcxCanvas* ACanvas, const TRect& R, bool AExpanded, TcxButtonState AState) override;
+  void DrawSmallExpandButton(TcxCanvas* ACanvas, TRect R, bool AExpanded, TColor ABorderColor, TColor AColor) override;
+  Integer ExpandButtonSize() override;
+  Integer GroupExpandButtonSize() override;
+  Integer SmallExpandButtonSize() override;
+  bool IsButtonHotTrack() override;
+  bool IsPointOverGroupExpandButton(const TRect& R, const TPoint& P) override;
+  Integer CheckBorderSize() override;
+  TSize CheckButtonSize() override;
+  void DrawCheck(TcxCanvas* ACanvas, const TRect& R, TcxButtonState AState, bool AChecked, TColor AColor) override;
+  void DrawCheckBorder(TcxCanvas* ACanvas, TRect R, TcxButtonState AState) override;
+  void DrawRadioButton(TcxCanvas* ACanvas, Integer X, Integer Y, TcxButtonState AButtonState, bool AChecked,
+                       bool AFocused, TColor ABrushColor, bool AIsDesigning) override;
+  TSize RadioButtonSize() override;
+  void DrawHeader(TcxCanvas* ACanvas, const TRect& ABounds, const TRect& ATextAreaBounds, TcxNeighbors ANeighbors,
+                  TcxBorders ABorders, TcxButtonState AState, TAlignment AAlignmentHorz,
+                  TcxAlignmentVert AAlignmentVert, bool AMultiLine, bool AShowEndEllipsis, const String& AText,
+                  TFont* AFont, TColor ATextColor, TColor ABkColor, const TcxDrawBackgroundEvent& AOnDrawBackground,
+                  bool AIsLast, bool AIsGroup) override;
+  void DrawHeaderPressed(TcxCanvas* ACanvas, const TRect& ABounds) override;
+  void DrawHeaderControlSection(TcxCanvas* ACanvas, const TRect& ABounds, const TRect& ATextAreaBounds,
+                                TcxNeighbors ANeighbors, TcxBorders ABorders, TcxButtonState AState,
+                                TAlignment AAlignmentHorz, TcxAlignmentVert AAlignmentVert, bool AMultiLine,
+                                bool AShowEndEllipsis, const String& AText, TFont* AFont, TColor ATextColor,
+                                TColor ABkColor) override;
+  void DrawSortingMark(TcxCanvas* ACanvas, const TRect& R, bool AAscendingSorting) override;
+  TPoint SortingMarkSize() override;
+  Integer HeaderBorderSize() override;
+  Integer HeaderControlSectionBorderSize(TcxButtonState AState) override;
+  TRect HeaderControlSectionContentBounds(const TRect& ABounds, TcxButtonState AState) override;
+  bool IsHeaderHotTrack() override;
+  void DrawFooterBorder(TcxCanvas* ACanvas, const TRect& R) override;
+  Integer FooterBorderSize() override;
+  void DrawFooterCell(TcxCanvas* ACanvas, const TRect& ABounds, TAlignment AAlignmentHorz,
+                      TcxAlignmentVert AAlignmentVert, bool AMultiLine, const String& AText, TFont* AFont,
+                      TColor ATextColor, TColor ABkColor, const TcxDrawBackgroundEvent& AOnDrawBackground) override;
+  Integer FooterCellBorderSize() override;
+  Integer FooterCellOffset() override;
+  bool FooterDrawCellsFirst() override;
+  void DrawFilterCloseButton(TcxCanvas* ACanvas, TRect R, TcxButtonState AState) override;
+  void DrawFilterDropDownButton(TcxCanvas* ACanvas, TRect R, TcxButtonState AState, bool AIsFilterActive) override;
+  TPoint FilterActivateButtonSize() override;
+  TPoint FilterCloseButtonSize() override;
+  TSize SmallCloseButtonSize() override;
+  void LayoutViewDrawRecordCaption(TcxCanvas* ACanvas, const TRect& ABounds, TcxGroupBoxCaptionPosition APosition,
+                                   TcxButtonState AState) override;
+  void DrawTab(TcxCanvas* ACanvas, TRect R, TcxBorders ABorders, const String& AText, TcxButtonState AState,
+               bool AVertical, TFont* AFont, TColor ATextColor, TColor ABkColor, bool AShowPrefix) override;
+  void DrawTabBorder(TcxCanvas* ACanvas, TRect R, TcxBorder ABorder, TcxBorders ABorders, bool AVertical) override;
+  void DrawTabsRoot(TcxCanvas* ACanvas, const TRect& R, TcxBorders ABorders, bool AVertical) override;
+  bool IsDrawTabImplemented(bool AVertical) override;
+  bool IsTabHotTrack(bool AVertical) override;
+  Integer TabBorderSize(bool AVertical) override;
+  void DrawIndicatorItem(TcxCanvas* ACanvas, const TRect& R, TcxIndicatorKind AKind, TColor AColor,
+                         const TcxDrawBackgroundEvent& AOnDrawBackground) override;
+  Integer ScrollBarMinimalThumbSize(bool AVertical) override;
+  void DrawScrollBarPart(TcxCanvas* ACanvas, bool AHorizontal, TRect R, TcxScrollBarPart APart,
+                         TcxButtonState AState) override;
+  TSize SizeGripSize() override;
+  void DoDrawSizeGrip(TcxCanvas* ACanvas, const TRect& ARect) override;
+  void DrawMonthHeader(TcxCanvas* ACanvas, const TRect& ABounds, const String& AText, TcxNeighbors ANeighbors,
+                       const TcxViewParams& AViewParams, TcxHeaderArrows AArrows, Integer ASideWidth,
+                       const TcxDrawBackgroundEvent& AOnDrawBackground) override;
+  void DrawSchedulerEventProgress(TcxCanvas* ACanvas, const TRect& ABounds, const TRect& AProgress,
+                                  const TcxViewParams& AViewParams, bool ATransparent) override;
+  TRect SchedulerEventProgressOffsets() override;
+  void DrawSchedulerNavigatorButton(TcxCanvas* ACanvas, TRect R, TcxButtonState AState) override;
+  void DrawSchedulerSplitterBorder(TcxCanvas* ACanvas, TRect R, const TcxViewParams& AViewParams,
+                                   bool AIsHorizontal) override;
+  void DrawDateNavigatorDateHeader(TcxCanvas* ACanvas, TRect& R) override;
+  void DrawGroupBoxFrame(TcxCanvas* ACanvas, TRect R, bool AEnabled, TcxGroupBoxCaptionPosition ACaptionPosition,
+                         TcxBorders ABorders) override;
+  TColor GroupBoxTextColor(bool AEnabled, TcxGroupBoxCaptionPosition ACaptionPosition) override;
+  void DrawPanelBackground(TcxCanvas* ACanvas, TWinControl* AControl, TRect ABounds, TColor AColorFrom,
+                           TColor AColorTo) override;
+  void DrawEditPopupWindowBorder(TcxCanvas* ACanvas, TRect& R, TcxEditPopupBorderStyle ABorderStyle,
+                                 bool AClientEdge) override;
+  Integer GetEditPopupWindowBorderWidth(TcxEditPopupBorderStyle AStyle) override;
+  Integer GetEditPopupWindowClientEdgeWidth(TcxEditPopupBorderStyle AStyle) override;
+  TColor GetHintBorderColor() override;
+  void DrawHintBackground(TcxCanvas* ACanvas, const TRect& ARect, TColor AColor) override;
+  TColor ScreenTipGetDescriptionTextColor() override;
+  TColor ScreenTipGetTitleTextColor() override;
+  void CorrectThumbRect(TcxCanvas* ACanvas, TRect& ARect, bool AHorizontal, TcxTrackBarTicksAlign ATicks) override;
+  void DrawTrackBarTrack(TcxCanvas* ACanvas, const TRect& ARect, const TRect& ASelection, bool AShowSelection,
+                         bool AEnabled, bool AHorizontal, TColor ATrackColor) override;
+  void DrawTrackBarThumb(TcxCanvas* ACanvas, const TRect& ARect, TcxButtonState AState, bool AHorizontal,
+                         TcxTrackBarTicksAlign ATicks, TColor AThumbColor) override;
+  void DrawSplitter(TcxCanvas* ACanvas, const TRect& ARect, bool AHighlighted, bool AClicked,
+                    bool AHorizontal) override;
+
+  // The theme part of the track-bar thumb for the ticks and orientation.
+  static Integer TrackBarThumbPart(bool AHorizontal, TcxTrackBarTicksAlign ATicks);
+};
+
 using TcxCustomLookAndFeelPainterClass = TClass;
 
 class IcxLookAndFeelPainterListener {
@@ -913,8 +1046,11 @@ void FillScrollBarPattern(TcxCanvas* ACanvas, const TRect& R, bool APressed);
 
 // The registry; null outside the unit's life.
 TcxLookAndFeelPaintersManager* PaintersManager();
-// Registers the built-in painters whose units have landed.
+// Registers the five built-in painters.
 void RegisterStandardPainters();
+// Reads a colour property of a themed part; false when the class does not
+// open or the read fails.
+bool GetThemeColorOf(TzqThemedObjectType AType, Integer APart, Integer AState, TColor& AColor, Integer AProperty);
 // Set by the look-and-feel unit: whether an object takes part in skinned painting.
 extern bool (*ClassSupportsSkinHook)(TObject* AObject);
 

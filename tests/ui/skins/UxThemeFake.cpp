@@ -1,11 +1,13 @@
 #include "UxThemeFake.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "core/DynLib.h"
 #include "core/Streams.h"
 #include "core/Strings.h"
 #include "core/Utf.h"
+#include "platform/WinText.h"
 #include "platform/WinTheme.h"
 #include "ui/skins/zqThemeManager.h"
 
@@ -24,6 +26,7 @@ HTHEME FakeOpenThemeData(HWND, LPCWSTR classList) {
   }
   const int n = gFake->NextHandle++;
   gFake->Open.insert(n);
+  gFake->Classes[n] = Upper(list);
   gFake->Log.push_back("open " + StringToUTF8(list) + " -> " + std::to_string(n));
   return reinterpret_cast<HTHEME>(intptr_t(n));
 }
@@ -57,9 +60,88 @@ HRESULT FakeGetThemeColor(HTHEME, int, int, int prop, COLORREF* color) {
   return S_OK;
 }
 
+std::string ClassOf(HTHEME theme) {
+  auto it = gFake->Classes.find(HandleNo(theme));
+  return it == gFake->Classes.end() ? std::string("?") : it->second;
+}
+
+TUxThemeFake::TCall& Record(const char* op, HTHEME theme, int part, int state, const RECT* rect) {
+  TUxThemeFake::TCall call;
+  call.Op = op;
+  call.Class = ClassOf(theme);
+  call.Part = part;
+  call.State = state;
+  if (rect) call.Rect = TRect{rect->Left, rect->Top, rect->Right, rect->Bottom};
+  gFake->Calls.push_back(call);
+  return gFake->Calls.back();
+}
+
+HRESULT FakeDrawThemeBackground(HTHEME theme, HDC dc, int part, int state, const RECT* rect, const RECT* clip) {
+  TUxThemeFake::TCall& call = Record("bg", theme, part, state, rect);
+  RECT r = *rect;
+  if (clip) {
+    call.HasClip = true;
+    call.Clip = TRect{clip->Left, clip->Top, clip->Right, clip->Bottom};
+    r = RECT{std::max(r.Left, clip->Left), std::max(r.Top, clip->Top), std::min(r.Right, clip->Right),
+             std::min(r.Bottom, clip->Bottom)};
+  }
+  if (r.Right > r.Left && r.Bottom > r.Top) {
+    HBRUSH brush = CreateSolidBrush(TUxThemeFake::PartColor(part, state));
+    FillRect(dc, &r, brush);
+    DeleteObject(brush);
+  }
+  return S_OK;
+}
+
+HRESULT FakeDrawThemeText(HTHEME theme, HDC dc, int part, int state, LPCWSTR text, int count, DWORD flags, DWORD,
+                          const RECT* rect) {
+  TUxThemeFake::TCall& call = Record("text", theme, part, state, rect);
+  call.Text = count < 0 ? String(text) : String(text, size_t(count));
+  call.Flags = flags;
+  RECT r = *rect;
+  SetBkMode(dc, TRANSPARENT);
+  DrawTextW(dc, text, count, &r, flags);
+  return S_OK;
+}
+
+HRESULT FakeDrawThemeEdge(HTHEME theme, HDC dc, int part, int state, const RECT* rect, UINT, UINT flags,
+                          RECT* content) {
+  Record("edge", theme, part, state, rect).Flags = flags;
+  HBRUSH brush = CreateSolidBrush(TUxThemeFake::PartColor(part, state));
+  FrameRect(dc, rect, brush);
+  DeleteObject(brush);
+  if (content) *content = RECT{rect->Left + 1, rect->Top + 1, rect->Right - 1, rect->Bottom - 1};
+  return S_OK;
+}
+
+HRESULT FakeGetThemePartSize(HTHEME theme, HDC, int part, int state, const RECT*, THEMESIZE kind, SIZE* out) {
+  const auto& sizes = kind == TS_MIN ? gFake->MinSizes : gFake->TrueSizes;
+  auto it = sizes.find({ClassOf(theme), part, state});
+  if (it == sizes.end()) return E_FAIL;
+  *out = SIZE{it->second.cx, it->second.cy};
+  return S_OK;
+}
+
+HRESULT FakeGetThemeMargins(HTHEME, HDC, int, int, int, const RECT*, MARGINS* margins) {
+  if (!gFake->MarginsOk) return E_FAIL;
+  *margins = MARGINS{gFake->MarginLeft, gFake->MarginRight, gFake->MarginTop, gFake->MarginBottom};
+  return S_OK;
+}
+
+BOOL FakeIsThemeBackgroundPartiallyTransparent(HTHEME, int, int) { return gFake->PartiallyTransparent; }
+
+HRESULT FakeGetThemeBackgroundRegion(HTHEME, HDC, int, int, const RECT* rect, HRGN* region) {
+  if (!gFake->RegionOk) return E_FAIL;
+  const TRect& g = gFake->Region;
+  *region = CreateRectRgn(rect->Left + g.Left, rect->Top + g.Top, rect->Left + g.Right, rect->Top + g.Bottom);
+  return S_OK;
+}
+
 HRESULT FakeGetThemeBackgroundContentRect(HTHEME, HDC, int, int, const RECT* bounds, RECT* content) {
   const int m = gFake->ContentMargin;
-  *content = {bounds->Left + m, bounds->Top + m, bounds->Right - m, bounds->Bottom - m};
+  const int mr = gFake->ContentMarginRight < 0 ? m : gFake->ContentMarginRight;
+  const int mb = gFake->ContentMarginBottom < 0 ? m : gFake->ContentMarginBottom;
+  *content = {bounds->Left + m, bounds->Top + m, bounds->Right - mr, bounds->Bottom - mb};
   return S_OK;
 }
 
@@ -72,6 +154,11 @@ TUxThemeFake::TUxThemeFake(bool AActive, const String& AFileName, const String& 
   qvDynLib::RegisterBuiltinModule(u"uxtheme.dll", {QV_FAKE(OpenThemeData), QV_FAKE(CloseThemeData),
                                                    QV_FAKE(IsThemeActive), QV_FAKE(GetCurrentThemeName),
                                                    QV_FAKE(GetThemeColor), QV_FAKE(GetThemeBackgroundContentRect),
+                                                   QV_FAKE(DrawThemeBackground), QV_FAKE(DrawThemeText),
+                                                   QV_FAKE(DrawThemeEdge), QV_FAKE(GetThemePartSize),
+                                                   QV_FAKE(GetThemeMargins),
+                                                   QV_FAKE(IsThemeBackgroundPartiallyTransparent),
+                                                   QV_FAKE(GetThemeBackgroundRegion),
                                                    {"DrawThemeParentBackground", 0,
                                                     reinterpret_cast<void*>(&DrawThemeParentBackground)}});
 #undef QV_FAKE
@@ -85,3 +172,13 @@ TUxThemeFake::~TUxThemeFake() {
 }
 
 TUxThemeFake* TUxThemeFake::Current() { return gFake; }
+
+std::vector<std::string> TUxThemeFake::CallKeys() const {
+  std::vector<std::string> keys;
+  for (const TCall& c : Calls) keys.push_back(c.Class + " " + std::to_string(c.Part) + " " + std::to_string(c.State));
+  return keys;
+}
+
+COLORREF TUxThemeFake::PartColor(int APart, int AState) {
+  return RGB((APart * 13) & 0xFF, (AState * 15) & 0xFF, 0x80);
+}

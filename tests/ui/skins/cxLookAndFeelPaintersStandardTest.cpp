@@ -282,6 +282,7 @@ TEST_F(PainterKinds, Office11HeadersColoursAndFallbacks) {
   EXPECT_EQ(1, asked);
 
   // Without a native painter the scroll bar is the ultra-flat one.
+  ASSERT_TRUE(cxLookAndFeelPainters::PaintersManager()->Unregister(u"Native"));
   for (TcxScrollBarPart part : {sbpLineUp, sbpThumbnail, sbpPageDown})
     for (TcxButtonState state : {cxbsNormal, cxbsHot, cxbsPressed}) {
       auto draw = [&](TcxCustomLookAndFeelPainter* APainter) {
