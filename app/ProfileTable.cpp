@@ -165,7 +165,7 @@ String OutputExtension(Integer profileIndex) {
 
 bool IsDeviceProfile(Integer profileIndex) {
   if (profileIndex < 0 || profileIndex >= MagicTableCount) return false;
-  const VideoInfo& v = Tables().Magic[profileIndex];
+  const VideoInfo& v = ProfileTables().Magic[profileIndex];
   const String size = v.VideoSize;
   return !IsDiscProfile(v.ComboText) && !size.empty() && size.compare(0, 13, u"Original Size") != 0;
 }
