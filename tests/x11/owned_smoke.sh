@@ -5,6 +5,7 @@
 # top window holding the keyboard focus, so that a path typed at once goes
 # into it. Skips only without xvfb-run.
 set -uo pipefail
+[ -n "${QV_SMOKE_TRACE:-}" ] && set -x
 app="$1"
 layout="$2"  # prints where the buttons are, relative to their window
 wm="$3"      # the other smoke program, which sends the close request of a window manager
@@ -42,22 +43,24 @@ click() {
   xdotool mousemove --sync $((ox + dx)) $((oy + dy)) click 1
 }
 window() { timeout 10 xdotool search --sync --onlyvisible --name "^$1\$" | head -1; }
-# The program's windows from the top down: the window manager's stacking
-# list under one, else the server's order of the root's children.
+# The program's framed windows from the top down (menus and hints, which
+# sit over everything, left out): the window manager's stacking list under
+# one, else the server's order of the root's children.
 stacking() {
   if [ "$mode" = openbox ]; then
     xprop -root _NET_CLIENT_LIST_STACKING | tr -d ',' | awk '{ for (i = NF; i > 4; --i) print $i }'
   else
-    xwininfo -root -children | awk '/^     0x/ { print $1 }' | tac
+    xwininfo -root -children | awk '/^     0x/ { print $1 }'  # listed from the top
   fi | while read -r id; do
-    xwininfo -id "$id" 2>/dev/null | grep -q IsViewable && printf '%d\n' "$id"
+    info=$(xwininfo -id "$id" 2>/dev/null)
+    grep -q IsViewable <<<"$info" && grep -q 'Override Redirect State: no' <<<"$info" && printf '%d\n' "$id"
   done
 }
 # true when the window is the top one of the program and has the focus
 on_top_with_focus() {
   local top focus
   top=$(stacking | head -1)
-  focus=$(xdotool getwindowfocus 2>/dev/null)
+  focus=$(xdotool getwindowfocus -f 2>/dev/null)
   [ "$top" = "$1" ] && [ "$focus" = "$1" ]
 }
 
@@ -86,7 +89,7 @@ open=$(window 'Open')
 ok=""
 for _ in $(seq 1 50); do on_top_with_focus "$open" && { ok=1; break; }; sleep 0.1; done
 import -window root "$shot" 2>/dev/null
-[ -n "$ok" ] || fail "($mode) the open dialog $open is not on top with the focus: top $(stacking | head -1), focus $(xdotool getwindowfocus), see $shot"
+[ -n "$ok" ] || fail "($mode) the open dialog $open is not on top with the focus: top $(stacking | head -1), focus $(xdotool getwindowfocus -f), see $shot"
 
 # what the user types at once goes into it, quotes and all
 xdotool type --delay 10 "$clip"
