@@ -639,7 +639,6 @@ void TX11Driver::SyncFocus() {
 // An owned window is the window manager's transient of its owner, which it
 // keeps above the owner and never leaves behind it.
 void TX11Driver::SetTransientFor(TSurf& s) {
-  if (s.Override) return;
   const HWND owner = GetWindow(s.Wnd, GW_OWNER);
   TSurf* o = owner ? FindByWnd(GetAncestor(owner, GA_ROOT)) : nullptr;
   if (o && o != &s) XSetTransientForHint(FDisplay, s.Xid, o->Xid);
