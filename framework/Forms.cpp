@@ -1161,7 +1161,8 @@ bool TApplication::IsKeyMsg(MSG& Msg) {
 }
 
 bool TApplication::IsHintMsg(MSG& Msg) {
-  if (FHintActive && ((Msg.message >= WM_KEYFIRST && Msg.message <= WM_KEYLAST) ||
+  // a click or a key also stops a hint that is still waiting to show
+  if ((FHintActive || FHintTimerKind != 0) && ((Msg.message >= WM_KEYFIRST && Msg.message <= WM_KEYLAST) ||
                       Msg.message == WM_LBUTTONDOWN || Msg.message == WM_RBUTTONDOWN ||
                       Msg.message == WM_MBUTTONDOWN || Msg.message == WM_NCLBUTTONDOWN ||
                       Msg.message == WM_ACTIVATE || Msg.message == WM_ACTIVATEAPP))

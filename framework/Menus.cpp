@@ -6,6 +6,7 @@
 #include "core/NumConv.h"
 #include "core/Strings.h"
 #include "core/TypInfo.h"
+#include "framework/Forms.h"
 #include "framework/Graphics.h"
 #include "framework/ImgList.h"
 #include "platform/WinText.h"
@@ -646,6 +647,8 @@ void TPopupMenu::DoPopup(TObject* Sender) { FOnPopup(Sender); }
 
 void TPopupMenu::Popup(Integer X, Integer Y) {
   FPopupPoint = Point(X, Y);
+  // a hint shown or on its way would cover the menu's items
+  if (Application) Application->CancelHint();
   DoPopup(this);
   static const UINT align[] = {TPM_LEFTALIGN, TPM_RIGHTALIGN, TPM_CENTERALIGN};
   static const UINT button[] = {TPM_RIGHTBUTTON, TPM_LEFTBUTTON};

@@ -175,4 +175,10 @@ LRESULT LabelEditorProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   return CallWindowProc(wc.lpfnWndProc, wnd, msg, wParam, lParam);
 }
 
+LRESULT OnSetRedraw(HWND wnd, WPARAM wParam, LPARAM lParam) {
+  const LRESULT r = DefWindowProc(wnd, WM_SETREDRAW, wParam, lParam);
+  if (wParam) RedrawWindow(wnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+  return r;
+}
+
 }  // namespace qvCtl

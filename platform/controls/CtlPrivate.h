@@ -87,4 +87,8 @@ void RegisterStatusBar();
 void RegisterListView();
 void RegisterHeader();
 void RegisterTreeView();
+// WM_SETREDRAW: drawing switched back on shows the control as it is now,
+// its frame and scroll bars with it (they changed unseen while it was off).
+LRESULT OnSetRedraw(HWND wnd, WPARAM wParam, LPARAM lParam);
+
 }  // namespace qvCtl

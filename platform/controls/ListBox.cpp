@@ -761,6 +761,7 @@ LRESULT ListBoxProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_PRINTCLIENT: return PaintMessage(*l, wnd, msg, wParam, Paint);
     case WM_KEYDOWN: return OnKeyDown(*l, wnd, msg, wParam, lParam);
     case WM_CHAR: Char(*l, char16_t(wParam)); return 0;
+    case WM_SETREDRAW: return OnSetRedraw(wnd, wParam, lParam);
     case WM_LBUTTONDOWN: return OnButtonDown(*l, wnd, msg, wParam, lParam);
     case WM_MOUSEMOVE: return OnMouseMove(*l, wnd, msg, wParam, lParam);
     case WM_LBUTTONUP: return OnLButtonUp(*l, wnd, msg, wParam, lParam);

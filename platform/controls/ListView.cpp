@@ -241,6 +241,12 @@ void Relayout(TView& v) {
         }))
       Arrange(v);
   }
+  // a larger window, or fewer rows or columns, leaves no room to stay
+  // scrolled past: the list scrolls back as a scroll bar that goes would
+  if (ViewOf(v) == LVS_REPORT) {
+    v.Top = std::clamp(v.Top, 0, MaxTop(v));
+    v.XOffset = std::clamp(v.XOffset, 0, std::max(0, TotalWidth(v) - int(Client(v.Wnd).Width())));
+  }
   LayoutHeader(v);
   UpdateScroll(v);
   InvalidateRect(v.Wnd, nullptr, TRUE);

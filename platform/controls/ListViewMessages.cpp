@@ -325,8 +325,8 @@ LRESULT OnDeleteAllItems(TView& v, HWND wnd, UINT msg, WPARAM wParam, LPARAM lPa
   v.Top = v.XOffset = 0;
   v.Origin = {0, 0};
   v.Hot = v.Mark = -1;
-  UpdateScroll(v);
-  InvalidateRect(wnd, nullptr, TRUE);
+  // the header goes back with the rows
+  Relayout(v);
   return TRUE;
 }
 
@@ -616,6 +616,7 @@ LRESULT ListViewProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_SETFONT: return OnSetFont(*v, wnd, msg, wParam, lParam);
     case WM_GETFONT: return reinterpret_cast<LRESULT>(v->Font);
     case WM_SIZE: Relayout(*v); return 0;
+    case WM_SETREDRAW: return OnSetRedraw(wnd, wParam, lParam);
     case WM_STYLECHANGED: return OnStyleChanged(*v, wnd, msg, wParam, lParam);
     case WM_SETFOCUS:
     case WM_KILLFOCUS: return OnFocusChange(*v, wnd, msg, wParam, lParam);

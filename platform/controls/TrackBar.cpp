@@ -3,6 +3,7 @@
 // parent and its own handle as lParam.
 
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 #include "platform/controls/CtlPrivate.h"
@@ -139,20 +140,31 @@ void Paint(TTrack& t, HDC dc) {
   }
   HBRUSH tick = GetSysColorBrush(COLOR_BTNTEXT);
   const TRect th = Thumb(t);
-  auto drawTick = [&](int p) {
-    const int at = OffsetOf(t, p) + ThumbBreadth(t) / 2;
+  // Ticks closer than a few pixels would run together into a solid bar:
+  // crowded ones are left out so that the marks keep gaps between them.
+  constexpr int kTickGap = 4;
+  const int half = ThumbBreadth(t) / 2;
+  const int maxAt = OffsetOf(t, t.Max) + half;
+  int lastAt = 0;
+  bool any = false;
+  auto drawTick = [&](int p, bool always) {
+    const int at = OffsetOf(t, p) + half;
+    if (!always && ((any && std::abs(at - lastAt) < kTickGap) || (t.Max > t.Min && std::abs(maxAt - at) < kTickGap)))
+      return;
     TRect r = Vert(t) ? TRect{th.Right + 2, ch.Top + at, th.Right + 5, ch.Top + at + 1}
                       : TRect{ch.Left + at, th.Bottom + 2, ch.Left + at + 1, th.Bottom + 5};
     FillRect(dc, &r, tick);
+    lastAt = at;
+    any = true;
   };
   if (!(st & TBS_NOTICKS)) {
-    drawTick(t.Min);
-    // at most one tick per pixel of the channel
+    drawTick(t.Min, true);
     const int64_t inner = InnerTickCount(t);
     const int64_t pixels = std::max<int64_t>(1, Vert(t) ? ch.Bottom - ch.Top : ch.Right - ch.Left);
-    const int64_t stride = std::max<int64_t>(1, (inner + pixels - 1) / pixels);
-    for (int64_t i = 0; i < inner; i += stride) drawTick(InnerTick(t, i));
-    if (t.Max > t.Min) drawTick(t.Max);
+    // no more ticks looked at than there is room for
+    const int64_t stride = std::max<int64_t>(1, (inner * kTickGap + pixels - 1) / pixels);
+    for (int64_t i = 0; i < inner; i += stride) drawTick(InnerTick(t, i), false);
+    if (t.Max > t.Min) drawTick(t.Max, true);
   }
   if (!(st & TBS_NOTHUMB)) {
     TRect th = Thumb(t);

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/Clock.h"
 #include "core/Strings.h"
 #include "platform/WinImage.h"
 #include "platform/WinText.h"
@@ -45,6 +46,8 @@ struct TTree {
   HIMAGELIST Images = nullptr, States = nullptr;
   HFONT Font = nullptr;
   bool Focused = false;
+  String Search;  // letters typed in a row pick the row whose label starts with them
+  DWORD SearchTime = 0;
 };
 
 TTree* Get(HWND wnd) { return static_cast<TTree*>(State(wnd)); }
@@ -492,6 +495,30 @@ void KeyDown(TTree& t, WPARAM vk) {
   if (to && Get(wnd)) Select(t, to, TVC_BYKEYBOARD);
 }
 
+// A typed letter selects the next visible row whose label starts with the
+// letters typed so far (a pause starts over), as a list box does.
+void Char(TTree& t, char16_t c) {
+  if (c < 0x20) return;
+  const DWORD now = GetTickCount();
+  if (now - t.SearchTime > 1000) t.Search.clear();
+  t.SearchTime = now;
+  t.Search += c;
+  const std::vector<TNode*> rows = VisibleRows(t);
+  if (rows.empty()) return;
+  const int cur = t.Selected ? std::max(0, RowOf(t, t.Selected)) : -1;
+  // a first letter looks past the present row, more letters may keep it
+  const int start = t.Search.size() == 1 ? cur + 1 : std::max(cur, 0);
+  const String want = AnsiUpperCase(t.Search);
+  for (size_t k = 0; k < rows.size(); ++k) {
+    TNode* n = rows[(size_t(start) + k) % rows.size()];
+    const String label = TextOf(t, n);
+    if (label.size() >= want.size() && AnsiUpperCase(label.substr(0, want.size())) == want) {
+      Select(t, n, TVC_BYKEYBOARD);
+      return;
+    }
+  }
+}
+
 LRESULT CopyText(const String& s, TVITEMW& it) {
   if (!it.pszText || it.cchTextMax <= 0) return 0;
   const size_t n = std::min<size_t>(s.size(), size_t(it.cchTextMax) - 1);
@@ -814,7 +841,7 @@ LRESULT TreeProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_PAINT:
     case WM_PRINTCLIENT: return PaintMessage(*t, wnd, msg, wParam, Paint);
     case WM_KEYDOWN: KeyDown(*t, wParam); return 0;
-    case WM_CHAR: return 0;
+    case WM_CHAR: Char(*t, char16_t(wParam)); return 0;
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN: return OnButtonDown(*t, wnd, msg, wParam, lParam);
     case WM_LBUTTONDBLCLK: return OnButtonDblClk(*t, wnd, msg, wParam, lParam);

@@ -17,6 +17,10 @@
 #include "platform/image/Icons.h"
 
 namespace qvImage {
+// The message icons' pictures (resources/ICON, compiled in by the build).
+extern const unsigned char kIconSYSINFORMATION[], kIconSYSWARNING[], kIconSYSERROR[], kIconSYSQUESTION[];
+extern const unsigned kIconSYSINFORMATIONSize, kIconSYSWARNINGSize, kIconSYSERRORSize, kIconSYSQUESTIONSize;
+
 namespace {
 
 struct TIconObj {
@@ -34,6 +38,7 @@ THandleTable<TIconObj>& Table() {
 HICON AddIcon(std::unique_ptr<TIconObj> obj) { return reinterpret_cast<HICON>(Table().Add(std::move(obj))); }
 
 TIconObj* SystemIcon(uintptr_t id);
+bool ParseIconImage(const BYTE* data, size_t size, TIconPixels& out);
 
 TIconObj* Find(HICON h) {
   const uintptr_t v = reinterpret_cast<uintptr_t>(h);
@@ -47,8 +52,25 @@ constexpr uint32_t White = 0x00FFFFFF;
 // IDC_ARROW); their handles carry this bit.
 constexpr uintptr_t SystemIconBit = 0x8000;
 
+// The picture of a message icon; false for the other system icons.
+bool MessageIconPixels(uintptr_t id, TIconPixels& out) {
+  const unsigned char* data = nullptr;
+  unsigned size = 0;
+  switch (id) {
+    case IDI_INFORMATION: data = kIconSYSINFORMATION, size = kIconSYSINFORMATIONSize; break;
+    case IDI_WARNING: data = kIconSYSWARNING, size = kIconSYSWARNINGSize; break;
+    case IDI_ERROR: data = kIconSYSERROR, size = kIconSYSERRORSize; break;
+    case IDI_QUESTION: data = kIconSYSQUESTION, size = kIconSYSQUESTIONSize; break;
+    default: return false;
+  }
+  // the file's one image, after its 6-byte header and 16-byte entry
+  constexpr unsigned at = 22;
+  return size > at && ParseIconImage(data + at, size - at, out);
+}
+
 // The system cursors and icons, drawn once: an arrow for cursors, a bar for
-// the I-beam, a filled circle for icons. Monochrome, as the classic ones.
+// the I-beam; the message icons' pictures, and a filled circle for the other
+// icons. Monochrome, as the classic ones, but for the message icons.
 TIconObj* SystemIcon(uintptr_t v) {
   static std::map<uintptr_t, std::unique_ptr<TIconObj>> made;
   const bool icon = v >= (IDI_APPLICATION | SystemIconBit) && v <= (IDI_SHIELD | SystemIconBit);
@@ -76,6 +98,7 @@ TIconObj* SystemIcon(uintptr_t v) {
     // A plain arrow with its tip at the hot spot.
     for (int y = 0; y < 17; ++y)
       for (int x = 0; x <= y && x < 12; ++x) put(x, y, !(x == 0 || x == y || y == 16 || x == 11));
+  } else if (MessageIconPixels(id & ~SystemIconBit, p)) {
   } else {
     for (int y = 0; y < 32; ++y)
       for (int x = 0; x < 32; ++x) {

@@ -123,7 +123,7 @@ void TDialogWindow::Add(TItemKind kind, int id, const TRect& rect, const String&
   item.Rect = rect;
   item.Text = text;
   FItems.push_back(item);
-  if (!FFocus && id && (kind == ikButton || kind == ikEdit || kind == ikList)) FFocus = id;
+  if (!FFocus && id && kind != ikText && kind != ikIcon) FFocus = id;
   if (FWnd) MakeControl(FItems.back());
 }
 
@@ -193,6 +193,11 @@ void TDialogWindow::SetListLines(int id, const std::vector<String>& lines) {
   if (!i) return;
   i->Lines = lines;
   if (!i->Wnd) return;
+  if (i->Kind == ikDropList) {
+    SendMessage(i->Wnd, CB_RESETCONTENT, 0, 0);
+    for (const String& line : lines) SendMessage(i->Wnd, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.c_str()));
+    return;
+  }
   SendMessage(i->Wnd, WM_SETREDRAW, FALSE, 0);
   SendMessage(i->Wnd, LB_RESETCONTENT, 0, 0);
   for (const String& line : lines) SendMessage(i->Wnd, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.c_str()));
@@ -203,8 +208,18 @@ void TDialogWindow::SetListLines(int id, const std::vector<String>& lines) {
 int TDialogWindow::ListCurrent(int id) const {
   const TItem* i = Item(id);
   if (!i || !i->Wnd) return -1;
+  if (i->Kind == ikDropList) {
+    const LRESULT r = SendMessage(i->Wnd, CB_GETCURSEL, 0, 0);
+    return r < 0 ? -1 : int(r);
+  }
   const LRESULT r = SendMessage(i->Wnd, i->Multi ? LB_GETCARETINDEX : LB_GETCURSEL, 0, 0);
   return r < 0 || r >= SendMessage(i->Wnd, LB_GETCOUNT, 0, 0) ? -1 : int(r);
+}
+
+void TDialogWindow::SetListCurrent(int id, int index) {
+  const TItem* i = Item(id);
+  if (!i || !i->Wnd) return;
+  SendMessage(i->Wnd, i->Kind == ikDropList ? CB_SETCURSEL : LB_SETCURSEL, WPARAM(index), 0);
 }
 
 std::vector<int> TDialogWindow::ListSelection(int id) const {
@@ -246,13 +261,24 @@ void TDialogWindow::MakeControl(TItem& item) {
       style |= WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | (item.Multi ? LBS_EXTENDEDSEL : 0);
       exStyle = WS_EX_CLIENTEDGE;
       break;
+    case ikTree:
+      cls = WC_TREEVIEW;
+      style |= WS_TABSTOP | WS_VSCROLL | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS;
+      exStyle = WS_EX_CLIENTEDGE;
+      break;
+    case ikDropList:
+      cls = WC_COMBOBOX;
+      style |= WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST;
+      break;
   }
-  item.Wnd = CreateWindowEx(exStyle, cls, item.Text.c_str(), style, r.Left, r.Top, r.Width(), r.Height(), FWnd,
+  // a drop-down list's height is that of the field and its list together
+  const int height = item.Kind == ikDropList ? r.Height() + 200 : r.Height();
+  item.Wnd = CreateWindowEx(exStyle, cls, item.Text.c_str(), style, r.Left, r.Top, r.Width(), height, FWnd,
                             reinterpret_cast<HMENU>(intptr_t(item.Id)), 0, nullptr);
   if (!item.Wnd) return;
   SendMessage(item.Wnd, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
   if (item.Kind == ikIcon && item.Icon) SendMessage(item.Wnd, STM_SETICON, reinterpret_cast<WPARAM>(item.Icon), 0);
-  if (item.Kind == ikList && !item.Lines.empty()) {
+  if ((item.Kind == ikList || item.Kind == ikDropList) && !item.Lines.empty()) {
     const std::vector<String> lines = item.Lines;
     SetListLines(item.Id, lines);
   }
@@ -285,6 +311,11 @@ int TDialogWindow::ShowModal(HWND owner, bool disableAllWindows) {
   HWND oldActive = GetActiveWindow();
   if (!Create(owner)) return 0;
   FDone = false;
+  // Opened from a stay-on-top window (whoever owns it): it must not open
+  // underneath the window the user works in.
+  if (HWND opener = oldActive ? GetAncestor(oldActive, GA_ROOT) : nullptr;
+      opener && (GetWindowLongPtr(opener, GWL_EXSTYLE) & WS_EX_TOPMOST))
+    SetWindowPos(FWnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   ShowWindow(FWnd, SW_SHOW);
   SetActiveWindow(FWnd);
   if (const TItem* i = Item(FFocus); i && i->Wnd)
@@ -357,11 +388,41 @@ void TDialogWindow::MoveFocus(bool back, bool buttonsOnly) {
   FocusControl(stops[at]);
 }
 
+// The item of a mnemonic: a button is pressed; a text gives the focus to
+// the control after it (its field).
+bool TDialogWindow::Mnemonic(char16_t c) {
+  const char16_t up = c >= u'a' && c <= u'z' ? char16_t(c - 32) : c;
+  for (size_t k = 0; k < FItems.size(); ++k) {
+    const TItem& i = FItems[k];
+    if ((i.Kind != ikButton && i.Kind != ikText) || i.NoPrefix || !i.Wnd || !IsWindowVisible(i.Wnd) ||
+        Accelerator(Text(i.Id).empty() ? i.Text : Text(i.Id)) != up)
+      continue;
+    if (i.Kind == ikButton) {
+      if (!IsWindowEnabled(i.Wnd)) continue;
+      Press(i.Id);
+      return true;
+    }
+    for (size_t n = k + 1; n < FItems.size(); ++n) {
+      const TItem& field = FItems[n];
+      if (field.Wnd && IsWindowVisible(field.Wnd) && IsWindowEnabled(field.Wnd) &&
+          (GetWindowLong(field.Wnd, GWL_STYLE) & WS_TABSTOP)) {
+        FocusControl(field.Wnd);
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
 bool TDialogWindow::DialogKey(const MSG& m) {
   if (!FWnd || (m.hwnd != FWnd && !IsChild(FWnd, m.hwnd))) return false;
   HWND focus = GetFocus();
   const int focusId = focus && GetParent(focus) == FWnd ? GetDlgCtrlID(focus) : 0;
   const TItem* focused = Item(focusId);
+  // an open drop-down list takes its own Enter and Esc
+  if (focused && focused->Kind == ikDropList && SendMessage(focus, CB_GETDROPPEDSTATE, 0, 0) &&
+      (m.message == WM_KEYDOWN || m.message == WM_CHAR))
+    return false;
   if (m.message == WM_KEYDOWN) {
     switch (m.wParam) {
       case VK_TAB:
@@ -395,16 +456,12 @@ bool TDialogWindow::DialogKey(const MSG& m) {
   if (m.message == WM_CHAR) {
     // Enter, Esc and Tab were used as keys; their characters are not typed
     if (m.wParam == u'\r' || m.wParam == 0x1B || m.wParam == u'\t') return true;
-    if (focused && focused->Kind == ikEdit) return false;
-    const char16_t c = char16_t(m.wParam);
-    const char16_t up = c >= u'a' && c <= u'z' ? char16_t(c - 32) : c;
-    for (const auto& i : FItems)
-      if (i.Kind == ikButton && i.Wnd && Accelerator(Text(i.Id)) == up && IsWindowEnabled(i.Wnd) &&
-          IsWindowVisible(i.Wnd)) {
-        Press(i.Id);
-        return true;
-      }
+    // a list, a tree or an edit takes the letters typed into it
+    const LRESULT code = focus ? SendMessage(focus, WM_GETDLGCODE, m.wParam, reinterpret_cast<LPARAM>(&m)) : 0;
+    if (code & (DLGC_WANTCHARS | DLGC_WANTALLKEYS | DLGC_HASSETSEL)) return false;
+    return Mnemonic(char16_t(m.wParam));
   }
+  if (m.message == WM_SYSCHAR) return Mnemonic(char16_t(m.wParam));
   return false;
 }
 
@@ -422,7 +479,7 @@ LRESULT TDialogWindow::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
       if (!item) return 0;
       if (item->Kind == ikButton && code == BN_CLICKED) {
         Press(id);
-      } else if (item->Kind == ikList && code == LBN_SELCHANGE) {
+      } else if ((item->Kind == ikList && code == LBN_SELCHANGE) || (item->Kind == ikDropList && code == CBN_SELCHANGE)) {
         if (OnListChange) OnListChange(id);
       } else if (item->Kind == ikList && code == LBN_DBLCLK) {
         if (OnListActivate && ListCurrent(id) >= 0) OnListActivate(id, ListCurrent(id));

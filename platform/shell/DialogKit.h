@@ -1,8 +1,8 @@
 #pragma once
 // The dialog windows of the shell: a top-level window of class "#32770"
 // holding native controls (static texts and icons, push buttons, a one-line
-// edit, list boxes), with the keyboard of a dialog (Tab, Enter, Esc, arrows
-// between buttons, button accelerators), run modally.
+// edit, list boxes, a tree, a drop-down list), with the keyboard of a dialog
+// (Tab, Enter, Esc, arrows between buttons, mnemonics), run modally.
 
 #include <vector>
 
@@ -10,7 +10,7 @@
 
 namespace qvShell {
 
-enum TItemKind { ikText, ikButton, ikEdit, ikList, ikIcon };
+enum TItemKind { ikText, ikButton, ikEdit, ikList, ikIcon, ikTree, ikDropList };
 
 class TDialogWindow {
  public:
@@ -40,9 +40,12 @@ class TDialogWindow {
   bool Enabled(int id) const;
   void SetEnabled(int id, bool enabled);
   void SetVisible(int id, bool visible);
+  // The entries of a list or a drop-down list.
   void SetListLines(int id, const std::vector<String>& lines);
-  // The entry with the focus of a list, -1 without one.
+  // The entry with the focus of a list (the chosen one of a drop-down
+  // list), -1 without one.
   int ListCurrent(int id) const;
+  void SetListCurrent(int id, int index);
   // The selected entries, in list order.
   std::vector<int> ListSelection(int id) const;
 
@@ -58,6 +61,7 @@ class TDialogWindow {
 
   // A pressed button; without a handler a button ends the dialog with its id.
   TClosure<void(int id)> OnButton;
+  // Another entry of a list or a drop-down list chosen by the user.
   TClosure<void(int id)> OnListChange;
   // A list entry double-clicked or Enter on it.
   TClosure<void(int id, int index)> OnListActivate;
@@ -65,7 +69,9 @@ class TDialogWindow {
   TClosure<LRESULT(UINT msg, WPARAM wParam, LPARAM lParam, bool& handled)> OnMessage;
 
   LRESULT WndProc(UINT msg, WPARAM wParam, LPARAM lParam);
-  // The dialog's keys, seen before the focused control gets them; true when used.
+  // The dialog's keys, seen before the focused control gets them; true when
+  // used. Letters go to a control that wants characters; a mnemonic works
+  // with Alt, or alone where the focused control does not want them.
   bool DialogKey(const MSG& msg);
 
  private:
@@ -89,6 +95,7 @@ class TDialogWindow {
   void FocusControl(HWND control);
   void MoveFocus(bool back, bool buttonsOnly);
   void UpdateDefaultLook();
+  bool Mnemonic(char16_t c);
 
   String FCaption;
   TSize FClient{300, 120};

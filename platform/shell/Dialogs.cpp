@@ -136,14 +136,23 @@ class TFileWindow {
     FBox.Add(qvShell::ikText, 0, Bounds(10, 214, 90, 16), u"File &name:");
     FBox.Add(qvShell::ikEdit, idName, Bounds(100, 209, 230, 23), ExtractFileName(request.FileName));
     FBox.Add(qvShell::ikText, 0, Bounds(10, 244, 90, 16), u"Files of &type:");
-    FBox.Add(qvShell::ikButton, idType, Bounds(100, 239, 230, 23));
+    FBox.Add(qvShell::ikDropList, idType, Bounds(100, 239, 230, 23));
+    std::vector<String> types;
+    for (const auto& f : FFilters) types.push_back(f.first);
+    if (types.empty()) types.push_back(u"All files");
+    FBox.SetListLines(idType, types);
     FBox.Add(qvShell::ikButton, IDOK, Bounds(350, 209, 80, 23), dialog.Save ? u"&Save" : u"&Open");
     FBox.Add(qvShell::ikButton, IDCANCEL, Bounds(350, 239, 80, 23), u"Cancel");
     FBox.SetDefault(IDOK);
     FBox.SetCancel(IDCANCEL);
     FBox.SetFocusItem(idName);
     FBox.OnButton = [this](int id) { Button(id); };
-    FBox.OnListChange = [this](int) { Selected(); };
+    FBox.OnListChange = [this](int id) {
+      if (id == idType)
+        TypeChosen();
+      else
+        Selected();
+    };
     FBox.OnListActivate = [this](int, int index) { Activate(index); };
     if (FFilter < 1 || FFilter > Integer(FFilters.size())) FFilter = FFilters.empty() ? 0 : 1;
     Fill();
@@ -151,6 +160,8 @@ class TFileWindow {
 
   qvShell::TDialogAnswer Run(HWND owner) {
     qvShell::TDialogAnswer answer;
+    FBox.Create(owner);
+    FBox.SetListCurrent(idType, std::max(0, FFilter - 1));
     answer.Button = FBox.ShowModal(owner, false) == IDOK ? IDOK : IDCANCEL;
     answer.Files = FChosen;
     answer.FilterIndex = FFilter;
@@ -192,8 +203,8 @@ class TFileWindow {
     for (const auto& e : FEntries) lines.push_back(e.Folder ? e.Name + u"/" : e.Name);
     FBox.SetListLines(idList, lines);
     FBox.SetText(idFolder, FFolder);
-    FBox.SetText(idType, FFilter > 0 ? FFilters[size_t(FFilter - 1)].first : String(u"All files"));
     FBox.SetEnabled(idUp, FFolder != u"/");
+    FPicked.clear();
   }
 
   void Navigate(const String& folder) {
@@ -213,6 +224,16 @@ class TFileWindow {
       for (const String& n : names) text += (text.empty() ? u"\"" : u" \"") + n + u"\"";
     }
     FBox.SetText(idName, text);
+    // the names stand as picked while the field shows them, whatever they hold
+    FPicked = names;
+    FPickedText = text;
+  }
+
+  void TypeChosen() {
+    const int index = FBox.ListCurrent(idType);
+    if (index < 0 || FFilters.empty()) return;
+    FFilter = index + 1;
+    Fill();
   }
 
   void Activate(int index) {
@@ -226,9 +247,15 @@ class TFileWindow {
     }
   }
 
-  // "a.mp4" or, with several names, "\"a.mp4\" \"b.mp4\"".
-  static std::vector<String> NamesOf(const String& text) {
+  // "a.mp4" or, with several names, "\"a.mp4\" \"b.mp4\"". A name may hold
+  // quotes itself: the text that names an existing file is that one name.
+  std::vector<String> NamesOf(const String& text) const {
     std::vector<String> names;
+    if (!FPicked.empty() && text == FPickedText) return FPicked;
+    if (text.find(u'"') != String::npos) {
+      for (const String& one : {text, Trim(text)})
+        if (!one.empty() && (FileExists(JoinPath(FFolder, one)) || DirectoryExists(JoinPath(FFolder, one)))) return {one};
+    }
     if (text.find(u'"') == String::npos) {
       const String one = Trim(text);
       if (!one.empty()) names.push_back(one);
@@ -270,12 +297,6 @@ class TFileWindow {
       case IDOK: Confirm(); break;
       case IDCANCEL: FBox.End(IDCANCEL); break;
       case idUp: Navigate(ExtractFileDir(FFolder)); break;
-      case idType:
-        if (!FFilters.empty()) {
-          FFilter = FFilter % Integer(FFilters.size()) + 1;
-          Fill();
-        }
-        break;
       default: break;
     }
   }
@@ -286,8 +307,13 @@ class TFileWindow {
   Integer FFilter;
   std::vector<TEntry> FEntries;
   std::vector<String> FChosen;
+  std::vector<String> FPicked;  // the files picked in the list, and the text that shows them
+  String FPickedText;
   qvShell::TDialogWindow FBox;
 };
+
+// The folder the last dialog chose a file in: the next one opens there.
+String gLastFolder;
 
 BOOL RunFileDialog(OPENFILENAMEW* ofn, bool save) {
   gDialogError = 0;
@@ -322,8 +348,16 @@ BOOL RunFileDialog(OPENFILENAMEW* ofn, bool save) {
   } else if (initial.find(PathDelim) != String::npos && DirectoryExists(ExtractFileDir(ExpandFileName(initial)))) {
     request.Folder = ExtractFileDir(ExpandFileName(initial));
   }
-  if (request.Folder.empty())
-    request.Folder = !initialDir.empty() && DirectoryExists(initialDir) ? ExpandFileName(initialDir) : GetCurrentDir();
+  // else the folder used last, else home: never the folder the program
+  // happened to start in
+  if (request.Folder.empty() && !initialDir.empty() && DirectoryExists(initialDir))
+    request.Folder = ExpandFileName(initialDir);
+  if (request.Folder.empty() && !gLastFolder.empty() && DirectoryExists(gLastFolder)) request.Folder = gLastFolder;
+  if (request.Folder.empty()) {
+    const String home = GetEnvironmentVariable(u"HOME");
+    request.Folder = !home.empty() && DirectoryExists(home) ? ExpandFileName(home) : String(u"/");
+  }
+  if (request.Folder.size() > 1) request.Folder = ExcludeTrailingPathDelimiter(request.Folder);
 
   for (;;) {
     qvShell::TDialogAnswer answer;
@@ -340,7 +374,9 @@ BOOL RunFileDialog(OPENFILENAMEW* ofn, bool save) {
       if (answer.Button != IDOK) return FALSE;
       files = answer.Files;
     }
-    return dialog.Store(files, answer.FilterIndex) ? TRUE : FALSE;
+    if (!dialog.Store(files, answer.FilterIndex)) return FALSE;
+    gLastFolder = ExtractFileDir(files[0]);
+    return TRUE;
   }
 }
 
@@ -564,5 +600,8 @@ BOOL ChooseFont(CHOOSEFONTW* cf) {
 }
 
 namespace qvShell {
-void ResetDialogsForTests() { gDialogError = 0; }
+void ResetDialogsForTests() {
+  gDialogError = 0;
+  gLastFolder.clear();
+}
 }  // namespace qvShell

@@ -312,16 +312,16 @@ void PosChanged(TWindowRec* rec, const TRect& oldRect, const TRect& oldClient, U
   if (!(flags & SWP_NOSIZE) || (flags & SWP_FRAMECHANGED)) {
     const UINT cs = rec->Class->Style;
     const bool wider = rec->Client.Width() != oldClient.Width(), taller = rec->Client.Height() != oldClient.Height();
-    TGdiRegion area;
-    if ((flags & SWP_FRAMECHANGED) || ((cs & CS_HREDRAW) && wider) || ((cs & CS_VREDRAW) && taller))
-      area = TGdiRegion(ClientRectOf(rec));
-    else
-      area = Diff(TGdiRegion(ClientRectOf(rec)), TGdiRegion(Bounds(0, 0, oldClient.Width(), oldClient.Height())));
+    // what the larger window shows for the first time, its children's parts too
+    const TGdiRegion exposed =
+        Diff(TGdiRegion(ClientRectOf(rec)), TGdiRegion(Bounds(0, 0, oldClient.Width(), oldClient.Height())));
+    const bool whole = (flags & SWP_FRAMECHANGED) || ((cs & CS_HREDRAW) && wider) || ((cs & CS_VREDRAW) && taller);
     if (HasFrame(rec)) {
       rec->FrameNeeded = rec->FrameWhole = true;
       rec->FramePart.Clear();
     }
-    if (!area.IsEmpty()) Redraw(rec, area, RDW_INVALIDATE | RDW_ERASE | RDW_NOCHILDREN);
+    if (whole) Redraw(rec, TGdiRegion(ClientRectOf(rec)), RDW_INVALIDATE | RDW_ERASE | RDW_NOCHILDREN);
+    if (!exposed.IsEmpty()) Redraw(rec, exposed, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
   }
 }
 

@@ -139,6 +139,15 @@ size_t TopmostEnd(const std::vector<TWindowRec*>& v) {
   return i;
 }
 
+// A window leaving the topmost band takes the windows it owns with it.
+void LeaveTopmostBand(TWindowRec* rec) {
+  for (auto* w : rec->Parent->Children)
+    if (w->Owner == rec->Handle && w != rec && (w->ExStyle & WS_EX_TOPMOST)) {
+      w->ExStyle &= ~WS_EX_TOPMOST;
+      LeaveTopmostBand(w);
+    }
+}
+
 void BringOwnedAbove(TWindowRec* owner) {
   // Owned windows stay above their owner: move them, in their present order,
   // just above it.
@@ -150,8 +159,9 @@ void BringOwnedAbove(TWindowRec* owner) {
   for (auto* w : owned) v.erase(std::remove(v.begin(), v.end(), w), v.end());
   auto pos = std::find(v.begin(), v.end(), owner);
   size_t at = size_t(pos - v.begin());
-  // a non-topmost owned window cannot rise above the topmost band
+  // an owned window keeps above its owner, so the owner's band is its band too
   for (auto* w : owned) {
+    if (owner->ExStyle & WS_EX_TOPMOST) w->ExStyle |= WS_EX_TOPMOST;
     size_t where = at;
     if (!(w->ExStyle & WS_EX_TOPMOST)) where = std::max(where, TopmostEnd(v));
     v.insert(v.begin() + std::min(where, v.size()), w);
@@ -168,6 +178,15 @@ void ZOrderInsert(TWindowRec* rec, HWND insertAfter) {
   const bool top = IsTopLevel(rec);
   Unlink(rec);
   size_t pos = 0;
+  // A window opened over a topmost one (a dialog of a stay-on-top form) joins
+  // its owner's band, else it would open underneath it.
+  if (top && insertAfter != HWND_NOTOPMOST && insertAfter != HWND_BOTTOM)
+    if (const TWindowRec* o = Rec(rec->Owner); o && (o->ExStyle & WS_EX_TOPMOST)) rec->ExStyle |= WS_EX_TOPMOST;
+  if (top && insertAfter == HWND_NOTOPMOST) {
+    LeaveTopmostBand(rec);
+    // the windows that left it go below the band, in their order
+    std::stable_partition(v.begin(), v.end(), [](const TWindowRec* w) { return (w->ExStyle & WS_EX_TOPMOST) != 0; });
+  }
   if (insertAfter == HWND_TOPMOST) {
     if (top) rec->ExStyle |= WS_EX_TOPMOST;
     pos = 0;

@@ -273,9 +273,7 @@ TSurfaceId TX11Driver::CreateSurface(HWND wnd, const TRect& r, DWORD style, DWOR
   const long pid = long(getpid());
   XChangeProperty(FDisplay, xid, A("_NET_WM_PID"), XA_CARDINAL, 32, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(&pid), 1);
-  if (owner)
-    if (TSurf* o = FindByWnd(GetAncestor(owner, GA_ROOT)))
-      XSetTransientForHint(FDisplay, xid, o->Xid);
+  SetTransientFor(s);
   const char* type = "_NET_WM_WINDOW_TYPE_NORMAL";
   if (override) type = "_NET_WM_WINDOW_TYPE_POPUP_MENU";
   else if (ex & WS_EX_TOOLWINDOW) type = "_NET_WM_WINDOW_TYPE_UTILITY";
@@ -366,6 +364,9 @@ void TX11Driver::ShowSurface(TSurfaceId id, bool visible) {
       if ((s = Find(id)) == nullptr) return;
       SetSizeHints(*s);
       if ((s = Find(id)) == nullptr || !IsWindow(wnd)) return;
+      // the owner may have got its window since this one was made
+      SetTransientFor(*s);
+      SyncAbove(*s);
     }
     XMapRaised(FDisplay, s->Xid);
     FollowMinimised(*s);
@@ -635,10 +636,51 @@ void TX11Driver::SyncFocus() {
   FFocusSynced = active;
 }
 
+// An owned window is the window manager's transient of its owner, which it
+// keeps above the owner and never leaves behind it.
+void TX11Driver::SetTransientFor(TSurf& s) {
+  const HWND owner = GetWindow(s.Wnd, GW_OWNER);
+  TSurf* o = owner ? FindByWnd(GetAncestor(owner, GA_ROOT)) : nullptr;
+  if (o && o != &s) XSetTransientForHint(FDisplay, s.Xid, o->Xid);
+}
+
+// A topmost window (a stay-on-top form and what it opens) is in the window
+// manager's layer above the others: a property before the window shows, a
+// request to the manager while it shows.
+void TX11Driver::SyncAbove(TSurf& s) {
+  if (s.Override || !IsWindow(s.Wnd)) return;
+  const bool above = (GetWindowLongPtr(s.Wnd, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+  if (above == s.KeptAbove) return;
+  s.KeptAbove = above;
+  const Atom aboveAtom = A("_NET_WM_STATE_ABOVE");
+  if (!s.Mapped) {
+    if (above)
+      XChangeProperty(FDisplay, s.Xid, FWmState, XA_ATOM, 32, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(&aboveAtom), 1);
+    else
+      XDeleteProperty(FDisplay, s.Xid, FWmState);
+    return;
+  }
+  XEvent ev{};
+  ev.xclient.type = ClientMessage;
+  ev.xclient.window = s.Xid;
+  ev.xclient.message_type = FWmState;
+  ev.xclient.format = 32;
+  ev.xclient.data.l[0] = above ? 1 : 0;  // add or remove
+  ev.xclient.data.l[1] = long(aboveAtom);
+  ev.xclient.data.l[3] = 1;  // asked by an application
+  XSendEvent(FDisplay, FRoot, False, SubstructureNotifyMask | SubstructureRedirectMask, &ev);
+}
+
 void TX11Driver::SyncStacking() {
   // Without a window manager the server stacks windows as the manager's
-  // z-order says (topmost first); under one, it does the stacking itself.
-  if (FHasWm) return;
+  // z-order says (topmost first); under one, it does the stacking itself,
+  // told which windows stay above.
+  if (FHasWm) {
+    for (auto& [id, s] : FSurfaces)
+      if (s.Visible && s.Mapped) SyncAbove(s);
+    return;
+  }
   std::vector<Window> order;
   for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT))
     if (TSurf* s = FindByWnd(w); s && s->Visible && !s->Iconic) order.push_back(s->Xid);

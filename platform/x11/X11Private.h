@@ -30,6 +30,7 @@ struct TSurf {
   bool Mapped = false;
   bool Iconic = false;  // minimised: iconified under a window manager, else unmapped
   bool IconSet = false;
+  bool KeptAbove = false;  // told to the window manager as kept above the others
   XIC Ic = nullptr;
   XImage* Image = nullptr;
   XShmSegmentInfo Shm{};
@@ -113,6 +114,8 @@ class TX11Driver : public IDisplayDriver {
   bool WaitHelperEvent(int type, XEvent& ev, TClock::time_point deadline);
   bool TakeTransfer(std::vector<uint8_t>& bytes, Atom& kind);
   void SyncStacking();
+  void SyncAbove(TSurf& s);
+  void SetTransientFor(TSurf& s);
   bool OwnsClipboard() { return XGetSelectionOwner(FDisplay, FClipboard) == FHelper; }
   uint8_t KeyVk(unsigned keycode, unsigned state);
 

@@ -3,7 +3,9 @@
 // folder browser, and OK appends jobs to a job list that stands in for the
 // main window's.
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 #include "JobDialogFixture.h"
@@ -13,6 +15,7 @@
 #include "core/Files.h"
 #include "core/Variants.h"
 #include "framework/Dialogs.h"
+#include "platform/WinCtrl.h"
 #include "ui/controls/cxButtons.h"
 #include "ui/controls/cxListView.h"
 #include "ui/editors/cxDropDownEdit.h"
@@ -534,6 +537,140 @@ TEST_F(ConvertDialog, FilesThatFindNoRoomInTheJobTableStayInTheDialog) {
   EXPECT_EQ(left->Item(0)->Caption(), files[1]);
   EXPECT_EQ(left->Item(1)->Caption(), files[2]);
   EXPECT_EQ(Main.List->Selected(), Jobs()->Item(JobTableCount - 1));
+}
+
+// ---- The shell's windows over the dialog, as a user meets them ----
+// The real windows, no script: a user's steps run each time a modal loop
+// would wait. A window still open after the last step fails the test.
+class ConvertDialogWindows : public ConvertDialog {
+ protected:
+  void SetUp() override {
+    ConvertDialog::SetUp();
+    qvShell::SetDialogScript(nullptr);
+  }
+  void TearDown() override {
+    Drv->SetIdleHandler(nullptr);
+    ConvertDialog::TearDown();
+  }
+  void User(std::vector<std::function<void()>> steps) {
+    Steps = std::move(steps);
+    Next = 0;
+    Drv->SetIdleHandler([this] {
+      if (Next < Steps.size()) {
+        Steps[Next++]();
+      } else if (!Stuck) {
+        Stuck = true;
+        ADD_FAILURE() << "a window is still open after the last step";
+        PostQuitMessage(0);
+      }
+      return true;
+    });
+  }
+  // The shell window in use: on top of every window of the program, under
+  // the mouse at its middle, active and holding the keyboard focus.
+  static void ExpectOnTopWithFocus(HWND shellWindow, HWND opener) {
+    ASSERT_NE(shellWindow, nullptr);
+    EXPECT_TRUE(IsWindowVisible(shellWindow));
+    HWND first = nullptr;
+    for (HWND w = GetTopWindow(nullptr); w && !first; w = GetWindow(w, GW_HWNDNEXT))
+      if (IsWindowVisible(w)) first = w;
+    EXPECT_EQ(first, shellWindow) << "the window opened underneath another";
+    bool seenOpener = false;
+    for (HWND w = GetWindow(shellWindow, GW_HWNDNEXT); w; w = GetWindow(w, GW_HWNDNEXT)) seenOpener |= w == opener;
+    EXPECT_TRUE(seenOpener) << "the opener is not below it";
+    RECT r{};
+    GetWindowRect(shellWindow, &r);
+    HWND hit = WindowFromPoint(POINT{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
+    EXPECT_TRUE(hit == shellWindow || IsChild(shellWindow, hit));
+    EXPECT_EQ(GetActiveWindow(), shellWindow);
+    HWND focus = GetFocus();
+    EXPECT_TRUE(focus && IsChild(shellWindow, focus));
+  }
+  static HWND ShellWindow(const char16_t* caption) { return FindWindow(u"#32770", caption); }
+
+  std::vector<std::function<void()>> Steps;
+  size_t Next = 0;
+  bool Stuck = false;
+};
+
+TEST_F(ConvertDialogWindows, AddFilesOpensTheOpenDialogOnTopAndTakesATypedNameWithQuotes) {
+  Open();
+  ASSERT_TRUE(GetWindowLongPtr(Form2->Handle(), GWL_EXSTYLE) & WS_EX_TOPMOST) << "the dialog stays on top";
+  const String quoted = Source("say \"hi\" \xC3\xA9t\xC3\xA9.avi");
+  User({[&] {
+          HWND open = ShellWindow(u"Open");
+          ExpectOnTopWithFocus(open, Form2->Handle());
+          EXPECT_TRUE(Drv->SaveToPng(open, "open-dialog-over-convert.png"));
+          Drv->TypeText(quoted);
+        },
+        [&] { Drv->PressKey(VK_RETURN); }});
+  Click(Form2->ButtonAddFiles);
+  Drv->SetIdleHandler(nullptr);
+  EXPECT_EQ(ShellWindow(u"Open"), nullptr);
+  TListItems* files = Form2->Form2ListView1->Items();
+  ASSERT_EQ(files->Count(), 1);
+  EXPECT_EQ(files->Item(0)->Caption(), quoted);
+  EXPECT_EQ(GetActiveWindow(), Form2->Handle()) << "the dialog is the user's again";
+}
+
+TEST_F(ConvertDialogWindows, AMessageBoxOfTheDialogOpensOnTopWithItsIcon) {
+  Open();
+  User({[&] {
+          HWND box = ShellWindow(u"Information");
+          ExpectOnTopWithFocus(box, Form2->Handle());
+          EXPECT_TRUE(Drv->SaveToPng(box, "message-box-over-convert.png"));
+          // the information icon: a blue disc with a white letter, not an empty ring
+          HWND icon = GetDlgItem(box, 0xFFF0);
+          ASSERT_NE(icon, nullptr);
+          HDC dc = GetDC(icon);
+          const COLORREF body = GetPixel(dc, 24, 16), dot = GetPixel(dc, 16, 10);
+          ReleaseDC(icon, dc);
+          EXPECT_GT(GetBValue(body), 150);
+          EXPECT_LT(GetRValue(body), 100) << "the disc is blue";
+          EXPECT_EQ(dot, RGB(255, 255, 255)) << "the letter is white";
+          Drv->PressKey(VK_RETURN);
+        }});
+  Click(Form2->ButtonOK);  // no file: the dialog says so
+  Drv->SetIdleHandler(nullptr);
+  EXPECT_EQ(ShellWindow(u"Information"), nullptr);
+  EXPECT_TRUE(Form2->Visible());
+}
+
+TEST_F(ConvertDialogWindows, TheFolderChooserOpensOnTopAtItsFolderAndLettersMakeNoFolders) {
+  std::filesystem::create_directories(FDir.Path() / "home" / "movies");
+  std::filesystem::create_directories(FDir.Path() / "home" / "music");
+  Form2->OutputFolderEdit->SetText(String());  // the chooser starts at the default folder, home
+  Open();
+  HWND tree = nullptr;
+  User({[&] {
+          HWND chooser = ShellWindow(u"Browse For Folder");
+          ExpectOnTopWithFocus(chooser, Form2->Handle());
+          tree = GetFocus();
+          char16_t cls[64] = {};
+          GetClassName(tree, cls, 64);
+          EXPECT_EQ(String(cls), u"SysTreeView32");
+          // the given folder is selected, its parents open above it
+          auto sel = reinterpret_cast<HTREEITEM>(SendMessage(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
+          char16_t text[260] = {};
+          TVITEMW it{};
+          it.mask = TVIF_TEXT;
+          it.hItem = sel;
+          it.pszText = text;
+          it.cchTextMax = 260;
+          SendMessage(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&it));
+          EXPECT_EQ(String(text), u"home");
+          EXPECT_TRUE(Drv->SaveToPng(chooser, "folder-chooser-over-convert.png"));
+          Drv->PressKey(VK_RIGHT);  // open "home"
+        },
+        [&] { Drv->TypeText(u"mu"); },  // letters pick by name, "m" makes no folder
+        [&] { Drv->PressKey(VK_RETURN); }});
+  Click(Form2->ButtonOutputFolder);
+  Drv->SetIdleHandler(nullptr);
+  EXPECT_EQ(Form2->OutputFolderEdit->Text(), FDir.File("home/music") + u"/");
+  std::vector<std::string> made;
+  for (const auto& e : std::filesystem::directory_iterator(FDir.Path() / "home")) made.push_back(e.path().filename());
+  std::sort(made.begin(), made.end());
+  EXPECT_EQ(made, (std::vector<std::string>{"movies", "music"})) << "no new folder was made";
 }
 
 }  // namespace

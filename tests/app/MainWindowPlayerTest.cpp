@@ -3,6 +3,7 @@
 // snapshots and the busy answer during a batch.
 
 #include <chrono>
+#include <vector>
 #include <cstdlib>
 
 #include "MainWindowFixture.h"
@@ -209,6 +210,54 @@ TEST_F(MainWindowPlayer, EachPanelButtonDuringABatchShowsTheBusyMessage) {
   ASSERT_EQ(Messages.size(), 1u);
   EXPECT_EQ(Messages[0], BusyMessage);
   BatchRunning = false;
+}
+
+// The volume menu opens over its button: the button's hint, shown or still
+// on its way, must not come up over the menu's entries.
+TEST_F(MainWindowPlayer, TheVolumeHintNeverCoversTheVolumeMenu) {
+  for (const bool hintShown : {false, true}) {
+    SCOPED_TRACE(hintShown ? "the hint showed before the click" : "clicked before the hint showed");
+    const TPoint p = Form1->ButtonVolume->ClientToScreen(TPoint{10, 10});
+    Drv->MoveMouse(p.X - 1, p.Y);
+    Pump();
+    Drv->MoveMouse(p.X, p.Y);
+    Pump();
+    if (hintShown) {
+      qvClock::Advance(1'000'000);
+      Pump();
+    }
+    std::vector<HWND> covering;
+    HWND menu = nullptr;
+    int step = 0;
+    Drv->SetIdleHandler([&] {
+      switch (step++) {
+        case 0: qvClock::Advance(2'000'000); return true;  // time for any hint to show
+        case 1: {
+          menu = FindWindow(u"#32768", nullptr);
+          RECT m{};
+          GetWindowRect(menu, &m);
+          for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT)) {
+            RECT r{};
+            GetWindowRect(w, &r);
+            const bool overlaps = r.Left < m.Right && m.Left < r.Right && r.Top < m.Bottom && m.Top < r.Bottom;
+            if (w != menu && w != Form1->Handle() && IsWindowVisible(w) && overlaps)
+              covering.push_back(w);
+          }
+          EXPECT_TRUE(Drv->SaveToPng(menu, hintShown ? "volume-menu-after-hint.png" : "volume-menu.png"));
+          Drv->PressKey(VK_ESCAPE);
+          return true;
+        }
+        default: return false;
+      }
+    });
+    Drv->Click(p.X, p.Y);
+    Pump();
+    Drv->SetIdleHandler(nullptr);
+    EXPECT_NE(menu, nullptr) << "the volume menu did not open";
+    EXPECT_TRUE(covering.empty()) << covering.size() << " window(s) over the menu";
+    Drv->MoveMouse(0, 0);
+    Pump();
+  }
 }
 
 }  // namespace

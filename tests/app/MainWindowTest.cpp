@@ -884,4 +884,93 @@ TEST_F(MainWindow, StopDuringAuthoringLeavesTheListAndDeletesOnlyTheAuthoredMpeg
   EXPECT_FALSE(Form8->Visible());
 }
 
+// What the display shows of the job list after a user's action is what the
+// window draws when it is drawn anew: no pieces of the list left over its
+// header, its scroll bars where the list is scrolled.
+TEST_F(MainWindow, TheJobListIsDrawnWholeAfterMaximisingResizingAndClearingTheList) {
+  const std::string clip = Clip("clip.mkv");
+  for (int i = 0; i < 24; ++i) AddJob(u"MP4", clip, "out" + std::to_string(i));
+  Pump();
+  HWND form = Form1->Handle(), list = Form1->ListView1->Handle();
+  auto shown = [&] {
+    Pump();
+    RECT r{};
+    GetWindowRect(list, &r);
+    RECT f{};
+    GetWindowRect(form, &f);
+    const auto* surface = Drv->SurfaceOf(form);
+    std::vector<uint32_t> px;
+    if (!surface) return px;
+    for (int y = r.Top - f.Top; y < r.Bottom - f.Top; ++y)
+      for (int x = r.Left - f.Left; x < r.Right - f.Left; ++x)
+        px.push_back(surface->Pixels[size_t(y) * size_t(surface->Rect.Width()) + size_t(x)]);
+    return px;
+  };
+  auto expectWhole = [&](const char* step) {
+    SCOPED_TRACE(step);
+    const std::vector<uint32_t> seen = shown();
+    EXPECT_TRUE(Drv->SaveToPng(form, std::string("job-list-") + step + ".png"));
+    RedrawWindow(form, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+    const std::vector<uint32_t> fresh = shown();
+    ASSERT_EQ(seen.size(), fresh.size());
+    size_t differ = 0;
+    for (size_t i = 0; i < seen.size(); ++i) differ += seen[i] != fresh[i];
+    EXPECT_EQ(differ, 0u) << "pixels of the job list not drawn anew";
+    if (differ) {
+      EXPECT_TRUE(Drv->SaveToPng(form, std::string("job-list-") + step + "-drawn-anew.png"));
+    }
+  };
+  auto horizontalBar = [&] {
+    SCROLLINFO si{sizeof(si), SIF_ALL, 0, 0, 0, 0, 0};
+    GetScrollInfo(list, SB_HORZ, &si);
+    return si;
+  };
+  // the list scrolled down with the wheel and right with the keys
+  RECT lr{};
+  GetWindowRect(list, &lr);
+  Drv->MoveMouse((lr.Left + lr.Right) / 2, (lr.Top + lr.Bottom) / 2);
+  Drv->Wheel(-360);
+  Pump();
+  expectWhole("scrolled");
+  // maximised with the caption's button
+  RECT fr{};
+  GetWindowRect(form, &fr);
+  POINT maxButton{-1, -1};
+  for (int x = fr.Right - 2; x > fr.Right - 120 && maxButton.X < 0; --x)
+    for (int y = fr.Top + 2; y < fr.Top + 30 && maxButton.X < 0; ++y)
+      if (SendMessage(form, WM_NCHITTEST, 0, MAKELPARAM(x, y)) == HTMAXBUTTON) maxButton = {x - 3, y + 3};
+  ASSERT_GE(maxButton.X, 0) << "no maximise button";
+  Drv->Click(maxButton.X, maxButton.Y);
+  Pump();
+  EXPECT_TRUE(IsZoomed(form));
+  expectWhole("maximised");
+  Drv->Click(maxButton.X, maxButton.Y);  // and back
+  Pump();
+  expectWhole("restored");
+  // narrowed so that the columns need the horizontal bar, and scrolled right
+  SetWindowPos(form, nullptr, 0, 0, 420, fr.Bottom - fr.Top, SWP_NOMOVE | SWP_NOZORDER);
+  Pump();
+  ASSERT_GT(int(horizontalBar().nMax), int(horizontalBar().nPage)) << "the columns fit: no horizontal scrolling";
+  // clicks on the right arrow of the horizontal bar
+  SCROLLBARINFO bar{};
+  bar.cbSize = sizeof(bar);
+  ASSERT_TRUE(GetScrollBarInfo(list, OBJID_HSCROLL, &bar));
+  for (int i = 0; i < 6; ++i) {
+    Drv->Click(bar.rcScrollBar.Right - 5, (bar.rcScrollBar.Top + bar.rcScrollBar.Bottom) / 2);
+    Pump();
+  }
+  const SCROLLINFO scrolled = horizontalBar();
+  EXPECT_GT(scrolled.nPos, 0);
+  expectWhole("narrow-scrolled");
+  // widened again: the list scrolls back as far as it must, and the bar shows while it is scrolled
+  SetWindowPos(form, nullptr, 0, 0, fr.Right - fr.Left, fr.Bottom - fr.Top, SWP_NOMOVE | SWP_NOZORDER);
+  Pump();
+  const SCROLLINFO wide = horizontalBar();
+  EXPECT_TRUE(wide.nPos == 0 || int(wide.nMax) >= int(wide.nPage)) << "scrolled by " << wide.nPos << " without a bar";
+  expectWhole("widened");
+  ClickTool(u"Clear List   ");
+  EXPECT_EQ(Form1->ListView1->Items()->Count(), 0);
+  expectWhole("cleared");
+}
+
 }  // namespace mwtest

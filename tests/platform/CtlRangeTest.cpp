@@ -1,6 +1,9 @@
 // Track bars, up-down controls and status bars: their messages read back,
 // and the scroll reports and notices their parent gets for keys and clicks.
 
+#include <algorithm>
+#include <string>
+
 #include "platform/WinCtrl.h"
 #include "tests/platform/WmRecorder.h"
 
@@ -76,6 +79,20 @@ TEST_F(CtlRangeTest, TrackBarOverARangeOfMicrosecondsCountsAndPaintsTicksWithout
   EXPECT_EQ(SendMessage(t, TBM_GETTIC, 399999998, 0), 1999999995);
   EXPECT_EQ(SendMessage(t, TBM_GETTIC, 399999999, 0), -1);
   RedrawWindow(t, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  EXPECT_TRUE(Drv->SaveToPng(Parent, "trackbar-ticks.png"));
+  // the marks stay apart, as marks: no solid bar where they crowd
+  RECT thumb{}, channel{};
+  SendMessage(t, TBM_GETTHUMBRECT, 0, reinterpret_cast<LPARAM>(&thumb));
+  SendMessage(t, TBM_GETCHANNELRECT, 0, reinterpret_cast<LPARAM>(&channel));
+  HDC dc = GetDC(t);
+  std::string row;
+  for (int x = channel.Left; x < channel.Right; ++x)
+    row += GetPixel(dc, x, thumb.Bottom + 3) == GetSysColor(COLOR_BTNTEXT) ? '|' : ' ';
+  ReleaseDC(t, dc);
+  const auto marks = std::count(row.begin(), row.end(), '|');
+  EXPECT_GT(marks, 10) << row;
+  EXPECT_LT(marks, long(row.size()) / 3) << row;
+  EXPECT_EQ(row.find("||"), std::string::npos) << "marks run together: " << row;
 }
 
 TEST_F(CtlRangeTest, TrackBarRangePositionTicksAndSelection) {

@@ -1,13 +1,17 @@
 // Message boxes and the common dialogs: answered by the script, and as real
 // modal windows driven with keys from the headless display's idle hook.
 
+#include <cstring>
 #include <thread>
 
 #include "core/Exceptions.h"
 #include "core/Files.h"
 #include "core/NumConv.h"
 #include "platform/WinText.h"
+#include "core/ScopeGuard.h"
 #include "core/Threads.h"
+#include "platform/WinCtrl.h"
+#include "platform/WinImage.h"
 #include "tests/platform/ShellTestUtil.h"
 #include "tests/platform/WmRecorder.h"
 
@@ -129,6 +133,67 @@ TEST_F(ShellDialogs, AMessageBoxWindowIsModalOverItsOwnerAndGivesTheFocusBack) {
   EXPECT_TRUE(IsWindowEnabled(main));
   EXPECT_EQ(GetActiveWindow(), main);
   EXPECT_EQ(GetFocus(), child);
+}
+
+TEST_F(ShellDialogs, AWindowOpenedFromAStayOnTopWindowOpensAboveItWithTheFocus) {
+  HWND hidden = Make("App", WS_POPUP, 0, 0, 0, 0);  // a program's hidden window as the owner
+  HWND onTop = Make("OnTop", WS_POPUP | WS_CAPTION | WS_VISIBLE, 100, 100, 400, 300, nullptr, WS_EX_TOPMOST);
+  SetActiveWindow(onTop);
+  for (HWND owner : {onTop, hidden}) {
+    SCOPED_TRACE(owner == onTop ? "owned by it" : "owned by a hidden window");
+    User({[&] {
+      HWND box = DialogWindow();
+      ASSERT_NE(box, nullptr);
+      HWND first = GetTopWindow(nullptr);
+      while (first && !IsWindowVisible(first)) first = GetWindow(first, GW_HWNDNEXT);
+      EXPECT_EQ(first, box);
+      RECT r{};
+      GetWindowRect(box, &r);
+      EXPECT_EQ(WindowFromPoint(POINT{r.Left + 5, r.Top + 5}), box);
+      EXPECT_EQ(GetActiveWindow(), box);
+      EXPECT_TRUE(IsChild(box, GetFocus()));
+      Drv->PressKey(VK_RETURN);
+    }});
+    EXPECT_EQ(MessageBox(owner, u"Over it", u"Information", MB_OK | MB_ICONINFORMATION), IDOK);
+    EXPECT_EQ(DialogWindow(), nullptr);
+  }
+}
+
+TEST_F(ShellDialogs, MessageBoxesDrawTheSystemIcons) {
+  struct Case {
+    UINT Type;
+    const char* File;
+    POINT At;       // a point of the picture's body, off its sign
+    COLORREF Body;  // the body's colour
+  } cases[] = {{MB_ICONINFORMATION, "message-box-information.png", {24, 22}, RGB(0x2A, 0x6C, 0xD4)},
+               {MB_ICONWARNING, "message-box-warning.png", {20, 22}, RGB(0xFF, 0xD0, 0x28)},
+               {MB_ICONERROR, "message-box-error.png", {24, 16}, RGB(0xD8, 0x2C, 0x20)},
+               {MB_ICONQUESTION, "message-box-question.png", {24, 22}, RGB(0x2A, 0x6C, 0xD4)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.File);
+    User({[&] {
+      HWND box = DialogWindow();
+      ASSERT_NE(box, nullptr);
+      EXPECT_TRUE(Drv->SaveToPng(box, c.File));
+      HWND icon = GetDlgItem(box, 0xFFF0);
+      ASSERT_NE(icon, nullptr);
+      HDC dc = GetDC(icon);
+      EXPECT_EQ(GetPixel(dc, c.At.X, c.At.Y), c.Body);
+      ReleaseDC(icon, dc);
+      Drv->PressKey(VK_RETURN);
+    }});
+    MessageBox(nullptr, u"The file could not be opened.", u"Quenvar", MB_OK | c.Type);
+  }
+  // the icons as pictures: 32 x 32 with their own colours, not a ring
+  ICONINFO ii{};
+  ASSERT_TRUE(GetIconInfo(LoadIcon(0, MAKEINTRESOURCEW(IDI_INFORMATION)), &ii));
+  EXPECT_NE(ii.hbmColor, nullptr);
+  BITMAP bm{};
+  GetObject(ii.hbmColor, sizeof(bm), &bm);
+  EXPECT_EQ(bm.bmWidth, 32);
+  EXPECT_EQ(bm.bmHeight, 32);
+  DeleteObject(ii.hbmColor);
+  DeleteObject(ii.hbmMask);
 }
 
 TEST_F(ShellDialogs, KeysChooseTheButtonsOfAMessageBoxWindow) {
@@ -363,6 +428,85 @@ TEST_F(ShellFileDialogs, TheOpenWindowSelectsSeveralFilesFromItsList) {
   EXPECT_EQ(Result(), (std::vector<String>{Folder, u"a.avi", u"b.avi"}));
 }
 
+TEST_F(ShellFileDialogs, ANameWithQuotesSpacesAndAccentsIsTakenTypedPickedOrDoubleClicked) {
+  std::filesystem::create_directories(Dir.Path() / "odd");
+  const std::string odd = "say \"hi\" \xC3\xA9t\xC3\xA9.avi";
+  qvTest::WriteFile(Dir.Path() / "odd" / odd, "x");
+  const String oddFolder = Folder + u"/odd", name = UTF8ToString(odd);
+  Ofn.lpstrInitialDir = oddFolder.c_str();
+  Ofn.Flags = OFN_FILEMUSTEXIST | OFN_ALLOWMULTISELECT;
+  auto list = [] { return GetDlgItem(FindWindow(u"#32770", nullptr), 200); };
+  struct Case {
+    const char* how;
+    std::vector<std::function<void()>> steps;
+  } cases[] = {
+      {"typed", {[&] { Drv->TypeText(name); }, [&] { Drv->PressKey(VK_RETURN); }}},
+      {"picked in the list, then Open",
+       {[&] { Drv->KeyDown(VK_SHIFT); Drv->PressKey(VK_TAB); Drv->KeyUp(VK_SHIFT); Drv->PressKey(VK_END); },
+        [&] { Drv->KeyDown(VK_MENU); Drv->PressKey('O'); Drv->KeyUp(VK_MENU); }}},
+      {"double-clicked",
+       {[&] {
+          RECT r{};
+          SendMessage(list(), LB_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&r));  // "..", then the file
+          POINT p{r.Left + 20, (r.Top + r.Bottom) / 2};
+          ClientToScreen(list(), &p);
+          Drv->Click(p.X, p.Y);
+          Drv->Click(p.X, p.Y);
+        }}},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    User(c.steps);
+    Stuck = false;
+    ASSERT_TRUE(GetOpenFileName(&Ofn));
+    EXPECT_EQ(Result(), std::vector<String>{oddFolder + u"/" + name});
+    EXPECT_EQ(DialogWindow(), nullptr) << "no \"File not found.\" box";
+  }
+}
+
+TEST_F(ShellFileDialogs, FilesOfTypeIsADropDownListThatFiltersTheFiles) {
+  auto count = [] { return SendMessage(GetDlgItem(FindWindow(u"#32770", nullptr), 200), LB_GETCOUNT, 0, 0); };
+  User({[&] {
+          HWND type = GetDlgItem(DialogWindow(), 400);
+          char16_t cls[32] = {};
+          GetClassName(type, cls, 32);
+          EXPECT_EQ(String(cls), u"COMBOBOX");
+          EXPECT_EQ(GetWindowLong(type, GWL_STYLE) & 3, LONG(CBS_DROPDOWNLIST));
+          EXPECT_EQ(SendMessage(type, CB_GETCOUNT, 0, 0), 2);
+          EXPECT_EQ(TextOf(type), u"All Supported Files");
+          EXPECT_EQ(count(), 6) << "\"..\", \"sub/\", a.avi, b.avi, c.mp4, keep.mp4";
+          EXPECT_TRUE(Drv->SaveToPng(DialogWindow(), "open-dialog.png"));
+          Drv->KeyDown(VK_MENU);
+          Drv->PressKey('T');  // "Files of &type:" gives the focus to its list
+          Drv->KeyUp(VK_MENU);
+        },
+        [&] {
+          EXPECT_EQ(GetFocus(), GetDlgItem(DialogWindow(), 400));
+          Drv->PressKey(VK_DOWN);
+        },
+        [&] {
+          EXPECT_EQ(TextOf(GetDlgItem(DialogWindow(), 400)), u"AVI Files (*.avi)");
+          EXPECT_EQ(count(), 4);
+          Drv->PressKey(VK_ESCAPE);
+        }});
+  EXPECT_FALSE(GetOpenFileName(&Ofn));
+}
+
+TEST_F(ShellFileDialogs, WithoutAFolderTheDialogStartsAtHomeThenWhereAFileWasLastChosen) {
+  const String home = GetEnvironmentVariable(u"HOME");
+  auto restore = ScopeExit([&] { SetEnvironmentVariable(u"HOME", home); });
+  SetEnvironmentVariable(u"HOME", Folder);
+  Ofn.lpstrInitialDir = nullptr;
+  qvShell::SetDialogAnswers({qvShell::AnswerFiles({Folder + u"/sub/d.avi"}), qvShell::Answer(IDCANCEL)});
+  ASSERT_TRUE(GetOpenFileName(&Ofn));
+  Buffer[0] = 0;
+  EXPECT_FALSE(GetOpenFileName(&Ofn));
+  const auto& asked = qvShell::Requests();
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_EQ(asked[0].Folder, Folder) << "home, not the working folder " << StringToUTF8(GetCurrentDir());
+  EXPECT_EQ(asked[1].Folder, Folder + u"/sub");
+}
+
 }  // namespace
 
 namespace {
@@ -472,7 +616,19 @@ TEST_F(ShellBrowse, ATypedNameThatIsNoFolderGoesToTheCallbackWhichMayKeepTheBrow
   EXPECT_EQ(qvShell::Requests().size(), 3u);
 }
 
-TEST_F(ShellBrowse, TheBrowserWindowListsFoldersAndChoosesTheSelectedOne) {
+// The label of the tree's selected item.
+String SelectedFolder(HWND tree) {
+  TVITEMW it{};
+  char16_t text[MAX_PATH] = {};
+  it.mask = TVIF_TEXT;
+  it.hItem = reinterpret_cast<HTREEITEM>(SendMessage(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
+  it.pszText = text;
+  it.cchTextMax = MAX_PATH;
+  if (!it.hItem || !SendMessage(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&it))) return String();
+  return text;
+}
+
+TEST_F(ShellBrowse, TheBrowserWindowShowsTheTreeOpenAtTheGivenFolderAndChoosesTheSelectedOne) {
   HWND main = Make("Main", WS_POPUP | WS_VISIBLE, 0, 0, 600, 400);
   Info.hwndOwner = main;
   Info.ulFlags = BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE;
@@ -485,17 +641,54 @@ TEST_F(ShellBrowse, TheBrowserWindowListsFoldersAndChoosesTheSelectedOne) {
           RECT r{};
           GetWindowRect(wnd, &r);
           EXPECT_EQ(r.Left, (GetSystemMetrics(SM_CXSCREEN) - r.Width()) / 2);  // the callback centred it
-          Drv->PressKey(VK_DOWN);  // ".."
-          Drv->PressKey(VK_DOWN);  // "Music"
-          Drv->PressKey(VK_DOWN);  // "Videos"
+          // the tree has the focus, with the given folder selected and in view
+          HWND tree = GetFocus();
+          ASSERT_TRUE(IsChild(wnd, tree));
+          EXPECT_EQ(SelectedFolder(tree), String(Dir.Path().filename().u16string()));
+          RECT row{};
+          const auto item = reinterpret_cast<HTREEITEM>(SendMessage(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
+          std::memcpy(static_cast<void*>(&row), &item, sizeof item);  // the item goes in the rectangle
+          ASSERT_TRUE(SendMessage(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&row)));
+          RECT client{};
+          GetClientRect(tree, &client);
+          EXPECT_TRUE(row.Top >= 0 && row.Bottom <= client.Bottom) << "the selected folder is scrolled into view";
+          EXPECT_TRUE(Drv->SaveToPng(wnd, "folder-chooser.png"));
+          Drv->PressKey(VK_RIGHT);  // opens: "Music", "Videos"
         },
-        [&] { Drv->PressKey(VK_RETURN); },  // into "Videos"
-        [&] { Drv->PressKey(VK_DOWN); Drv->PressKey(VK_DOWN); },  // "x"
+        [&] { Drv->PressKey(VK_DOWN); Drv->PressKey(VK_DOWN); },  // "Videos"
+        [&] { Drv->PressKey(VK_RIGHT); Drv->PressKey(VK_DOWN); },  // "x"
         [&] { Drv->PressKey(VK_TAB); Drv->PressKey(VK_TAB); },  // past "Make New Folder" to OK
         [&] { Drv->PressKey(VK_RETURN); }});
   EXPECT_EQ(Browse(), Folder + u"/Videos/x");
   EXPECT_TRUE(IsWindowEnabled(main));
   EXPECT_EQ(Log.Selections.back(), Folder + u"/Videos/x");
+}
+
+TEST_F(ShellBrowse, LettersTypedInTheTreePickFoldersByNameAndAltGivesTheButtonMnemonic) {
+  Info.ulFlags = BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE | BIF_EDITBOX;
+  Log.Preselect = Folder;
+  HWND tree = nullptr;
+  User({[&] {
+          tree = GetFocus();
+          Drv->PressKey(VK_RIGHT);
+        },
+        [&] { Drv->TypeText(u"mu"); },  // "m" is the mnemonic of "Make New Folder": here it is a letter
+        [&] {
+          EXPECT_EQ(SelectedFolder(tree), u"Music");
+          EXPECT_FALSE(std::filesystem::exists(Dir.Path() / "New Folder")) << "a letter made a folder";
+          EXPECT_FALSE(std::filesystem::exists(Dir.Path() / "Music" / "New Folder"));
+          // the edit box shows the selected folder's name
+          EXPECT_EQ(TextOf(GetDlgItem(DialogWindow(), 300)), u"Music");
+          Drv->KeyDown(VK_MENU);
+          Drv->PressKey('M');
+          Drv->KeyUp(VK_MENU);
+        },
+        [&] {
+          EXPECT_TRUE(std::filesystem::is_directory(Dir.Path() / "Music" / "New Folder"));
+          EXPECT_EQ(SelectedFolder(tree), u"New Folder");
+          Drv->PressKey(VK_RETURN);
+        }});
+  EXPECT_EQ(Browse(), Folder + u"/Music/New Folder");
 }
 
 TEST_F(ShellBrowse, ColourAndFontDialogsAnswerFromTheScript) {

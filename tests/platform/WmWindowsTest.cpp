@@ -217,6 +217,37 @@ TEST_F(WmWindows, TopmostWindowsStayAboveAndOwnedWindowsAboveTheirOwner) {
   (void)t;
 }
 
+TEST_F(WmWindows, AWindowOwnedByATopmostOneJoinsItsBandAndOpensAboveIt) {
+  HWND other = Make("X", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, nullptr, WS_EX_TOPMOST);
+  HWND t = Make("T", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, nullptr, WS_EX_TOPMOST);
+  HWND a = Make("A", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10);
+  auto order = [&] {
+    std::string s;
+    for (HWND h = GetTopWindow(nullptr); h; h = GetWindow(h, GW_HWNDNEXT)) s += R.NameOf(h);
+    return s;
+  };
+  EXPECT_EQ(order(), "TXA");
+  // a dialog of the stay-on-top window: above it, not under the topmost band
+  HWND dialog = Make("D", WS_POPUP | WS_CAPTION, 0, 0, 10, 10, t);
+  EXPECT_TRUE(GetWindowLong(dialog, GWL_EXSTYLE) & WS_EX_TOPMOST);
+  EXPECT_EQ(order(), "DTXA");
+  ShowWindow(dialog, SW_SHOW);
+  EXPECT_EQ(GetActiveWindow(), dialog);
+  EXPECT_EQ(order(), "DTXA");
+  // the other topmost window rises, the owner follows and takes its dialog along
+  SetWindowPos(other, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  EXPECT_EQ(order(), "XDTA");
+  SetWindowPos(t, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  EXPECT_EQ(order(), "DTXA");
+  // leaving the band, the owner takes its dialog with it, still above it
+  SetWindowPos(t, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  EXPECT_FALSE(GetWindowLong(dialog, GWL_EXSTYLE) & WS_EX_TOPMOST);
+  EXPECT_EQ(order(), "XDTA");
+  // a dialog of a plain window stays in the plain band
+  HWND plain = Make("P", WS_POPUP, 0, 0, 10, 10, a);
+  EXPECT_FALSE(GetWindowLong(plain, GWL_EXSTYLE) & WS_EX_TOPMOST);
+}
+
 TEST_F(WmWindows, WindowLongsStylesAndSubclassingWithCallWindowProc) {
   HWND a = Make("A", WS_POPUP | WS_BORDER, 0, 0, 10, 10);
   R.Log.clear();
