@@ -15,6 +15,7 @@
 #include "platform/headless/HeadlessDriver.h"
 #include "tests/platform/GdiTestUtil.h"
 #include "tests/support/TestSupport.h"
+#include "tests/ui/skins/UxThemeFake.h"
 #include "tests/ui/foundation/ScreenShot.h"
 #include "ui/barext/statusbar/zqStatusBar.h"
 #include "ui/foundation/cxGraphics.h"
@@ -389,6 +390,53 @@ TEST_F(StatusBar, PicturesOfTheClassicPainters) {
                                         {Form->Handle()}, c.file));
   }
   Bar->SetImages(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// With visual styles (the recording theme library) the XP painter draws the
+// status class's parts: background 0, pane 1, gripper 3.
+TEST_F(StatusBar, WithVisualStylesTheXPPainterDrawsTheThemedParts) {
+  TUxThemeFake fake(true, u"C:\\WINDOWS\\resources\\Themes\\Luna\\Luna.msstyles", u"NormalColor", true);
+  fake.PartSizes[1] = {3, 18};
+  fake.PartSizes[3] = {18, 18};
+  Bar->SetPaintStyle(stpsUseLookAndFeel);
+  Bar->LookAndFeel()->SetKind(lfOffice11);
+  Bar->LookAndFeel()->SetNativeStyle(true);
+  Bar->ThemeChanged();
+  ASSERT_TRUE(Bar->ThemeAvailable());
+  EXPECT_EQ(String(u"TzqStatusBarXPPainter"), String(Bar->Painter()->ClassName()));
+  Bar->LookAndFeel()->SetNativeStyle(false);
+  EXPECT_EQ(String(u"TzqStatusBarOffice11Painter"), String(Bar->Painter()->ClassName()));
+  Bar->SetPaintStyle(stpsXP);
+  EXPECT_EQ(String(u"TzqStatusBarXPPainter"), String(Bar->Painter()->ClassName()));
+
+  Bar->SetBorderWidth(3);
+  const TRect e = Bar->Painter()->ContentExtents(Bar);
+  EXPECT_EQ((TRect{0, 2, 0, 0}), e);
+  EXPECT_EQ(3, Bar->Painter()->SeparatorSize());
+  EXPECT_EQ(18, Bar->Painter()->GripAreaSize().cx);
+
+  AddPanel(50);
+  AddPanel(50);
+  Show();
+  fake.Log.clear();
+  Bar->Repaint();
+  Application->ProcessMessages();
+  const Integer w = Bar->ClientWidth(), h = Bar->ClientHeight();
+  std::vector<std::string> draws;
+  for (const std::string& line : fake.Log)
+    if (line.rfind("draw ", 0) == 0) draws.push_back(line);
+  const std::string bottom = std::to_string(h);
+  // The grip comes first; R' is R less one pixel left and right.
+  EXPECT_EQ((std::vector<std::string>{
+                "draw 0 0,0," + std::to_string(w) + "," + bottom,
+                "draw 3 " + std::to_string(w - 1 - 18) + "," + std::to_string(h - 18) + "," + std::to_string(w - 1) +
+                    "," + bottom,
+                "draw 1 52,2,55," + bottom}),
+            draws);
 }
 
 }  // namespace

@@ -63,17 +63,35 @@ HRESULT FakeGetThemeBackgroundContentRect(HTHEME, HDC, int, int, const RECT* bou
   return S_OK;
 }
 
+HRESULT FakeDrawThemeBackground(HTHEME, HDC, int part, int, const RECT* r, const RECT*) {
+  gFake->Log.push_back("draw " + std::to_string(part) + " " + std::to_string(r->Left) + "," + std::to_string(r->Top) +
+                       "," + std::to_string(r->Right) + "," + std::to_string(r->Bottom));
+  return S_OK;
+}
+
+HRESULT FakeGetThemePartSize(HTHEME, HDC, int part, int, const RECT*, THEMESIZE, SIZE* size) {
+  auto it = gFake->PartSizes.find(part);
+  if (it == gFake->PartSizes.end()) return E_FAIL;
+  *size = SIZE{it->second.first, it->second.second};
+  return S_OK;
+}
+
 }  // namespace
 
-TUxThemeFake::TUxThemeFake(bool AActive, const String& AFileName, const String& AColorName)
+TUxThemeFake::TUxThemeFake(bool AActive, const String& AFileName, const String& AColorName, bool AWithParts)
     : Active(AActive), FileName(AFileName), ColorName(AColorName) {
   gFake = this;
 #define QV_FAKE(name) {#name, 0, reinterpret_cast<void*>(&Fake##name)}
-  qvDynLib::RegisterBuiltinModule(u"uxtheme.dll", {QV_FAKE(OpenThemeData), QV_FAKE(CloseThemeData),
-                                                   QV_FAKE(IsThemeActive), QV_FAKE(GetCurrentThemeName),
-                                                   QV_FAKE(GetThemeColor), QV_FAKE(GetThemeBackgroundContentRect),
-                                                   {"DrawThemeParentBackground", 0,
-                                                    reinterpret_cast<void*>(&DrawThemeParentBackground)}});
+#define QV_FAKE_COMMON                                                                                       \
+  QV_FAKE(OpenThemeData), QV_FAKE(CloseThemeData), QV_FAKE(IsThemeActive), QV_FAKE(GetCurrentThemeName),     \
+      QV_FAKE(GetThemeColor), QV_FAKE(GetThemeBackgroundContentRect),                                          \
+      {"DrawThemeParentBackground", 0, reinterpret_cast<void*>(&DrawThemeParentBackground)}
+  if (AWithParts)
+    qvDynLib::RegisterBuiltinModule(u"uxtheme.dll",
+                                    {QV_FAKE_COMMON, QV_FAKE(DrawThemeBackground), QV_FAKE(GetThemePartSize)});
+  else
+    qvDynLib::RegisterBuiltinModule(u"uxtheme.dll", {QV_FAKE_COMMON});
+#undef QV_FAKE_COMMON
 #undef QV_FAKE
   zqThemeManager::RebindThemeModules();
 }

@@ -14,7 +14,7 @@
 class TUxThemeFake {
  public:
   TUxThemeFake(bool AActive = true, const String& AFileName = u"C:\\WINDOWS\\resources\\Themes\\Luna\\Luna.msstyles",
-               const String& AColorName = u"NormalColor");
+               const String& AColorName = u"NormalColor", bool AWithParts = false);
   ~TUxThemeFake();
   TUxThemeFake(const TUxThemeFake&) = delete;
   TUxThemeFake& operator=(const TUxThemeFake&) = delete;
@@ -33,6 +33,9 @@ class TUxThemeFake {
   // GetThemeBackgroundContentRect: the bounds less this margin on each side.
   int ContentMargin = 1;
   int NextHandle = 1;
+  // Only a fake made with parts answers these: DrawThemeBackground logs
+  // "draw <part> <left>,<top>,<right>,<bottom>"; GetThemePartSize answers by part id.
+  std::map<int, std::pair<int, int>> PartSizes;
 
   static TUxThemeFake* Current();
 };
