@@ -440,3 +440,30 @@ TEST_F(StatusBar, WithVisualStylesTheXPPainterDrawsTheThemedParts) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(StatusBar, DraggingTheGripResizesTheForm) {
+  AddPanel(50);
+  Show();
+  const Integer width = Form->Width(), height = Form->Height();
+  const TPoint p = BarToScreen(Bar->ClientWidth() - 5, Bar->ClientHeight() - 5);
+  Drv->MoveMouse(p.X, p.Y);
+  Application->ProcessMessages();
+  // The sizing loop reads the mouse as it comes: move and release only while it waits.
+  Integer step = 0;
+  Drv->SetIdleHandler([&] {
+    if (step == 0) Drv->MoveMouse(p.X + 30, p.Y + 20);
+    else if (step == 1) Drv->ReleaseButton();
+    return ++step <= 2;
+  });
+  Drv->PressButton();
+  Application->ProcessMessages();
+  Drv->SetIdleHandler(nullptr);
+  EXPECT_EQ(width + 30, Form->Width());
+  EXPECT_EQ(height + 20, Form->Height());
+  // The bar followed the form's new bottom-right corner; the grip is still there.
+  EXPECT_TRUE(Bar->IsSizeGripVisible());
+}
+
+}  // namespace

@@ -835,6 +835,16 @@ void TzqCustomStatusBar::WndProc(TMessage& Message) {
         Message.Result = HTBOTTOMRIGHT;
       return;
     }
+    case WM_NCLBUTTONDOWN:
+      // The grip sizes the form, not the bar.
+      if (Message.WParam == HTBOTTOMRIGHT) {
+        if (HWND top = GetAncestor(Handle(), GA_ROOT))
+          SendMessageW(top, WM_SYSCOMMAND, SC_SIZE + WMSZ_BOTTOMRIGHT, Message.LParam);
+        Message.Result = 0;
+        return;
+      }
+      TcxControl::WndProc(Message);
+      return;
     case WM_SYSCOLORCHANGE:
       zqOffice11::RefreshColorScheme();
       TcxControl::WndProc(Message);
