@@ -5,6 +5,7 @@
 #include "ui/barext/items/cxBarEditItem.h"
 #include "ui/barext/items/zqBarExtDBItems.h"
 #include "ui/barext/items/zqBarExtItems.h"
+#include "ui/barext/statusbar/zqStatusBar.h"
 #include "ui/bars/zqBarServices.h"
 #include "ui/controls/cxButtons.h"
 #include "ui/data/cxDBFilter.h"
@@ -41,6 +42,7 @@ void RegisterUnits() {
   zqBarExtItems::RegisterUnit();
   zqBarExtDBItems::RegisterUnit();
   cxBarEditItem::RegisterUnit();
+  zqStatusBar::RegisterUnit();
   PJShellFolders::RegisterUnit();
 }
 

@@ -11,6 +11,7 @@
 #include "platform/WinUser.h"
 #include "platform/headless/HeadlessDriver.h"
 #include "tests/ui/barext/ScreenTipTestUtil.h"
+#include "ui/editors/cxTextEdit.h"
 #include "ui/foundation/zqCustomHint.h"
 
 namespace {
@@ -236,3 +237,26 @@ TEST_F(ScreenTipHints, ExplicitDisplayForcesTheTipOnlyForTheCall) {
 }
 
 }  // namespace
+
+// An editor's inner edit stands for the editor, which offers the tip.
+TEST_F(ScreenTipHints, AnEditorsInnerEditFindsTheTipItsEditorOffers) {
+  class TProvidingEdit : public TcxTextEdit, public IzqScreenTipProvider {
+   public:
+    using TcxTextEdit::TcxTextEdit;
+    TzqScreenTip* Tip = nullptr;
+    TBasicAction* GetAction() override { return nullptr; }
+    TzqScreenTip* GetScreenTip() override { return Tip; }
+    void GetShortCut(String& AShortCut) override { AShortCut = u" (F3)"; }
+  };
+  auto* edit = new TProvidingEdit(Form);
+  edit->SetParent(Form);
+  edit->Tip = NewTip(Repository, u"Name");
+  Form->Show();
+  Application->ProcessMessages();
+  ASSERT_NE(nullptr, edit->InnerControl());
+  TzqScreenTip* tip = nullptr;
+  String shortCut;
+  Style->FindScreenTip(edit->InnerControl(), tip, shortCut);
+  EXPECT_EQ(edit->Tip, tip);
+  EXPECT_EQ(u" (F3)", shortCut);
+}

@@ -14,6 +14,7 @@
 #include "framework/Menus.h"
 #include "platform/WinText.h"
 #include "platform/WinUser.h"
+#include "ui/foundation/cxContainer.h"
 #include "ui/foundation/cxGraphics.h"
 #include "ui/skins/cxLookAndFeelPainters.h"
 
@@ -670,7 +671,12 @@ void TzqScreenTipStyle::FindScreenTip(TControl* AControl, TzqScreenTip*& AScreen
     }
     return;
   }
-  if (auto* provider = dynamic_cast<IzqScreenTipProvider*>(AControl)) {
+  auto* provider = dynamic_cast<IzqScreenTipProvider*>(AControl);
+  // An editor's inner control stands for its container, which holds the tip.
+  if (provider == nullptr)
+    if (auto* inner = dynamic_cast<IcxContainerInnerControl*>(AControl))
+      provider = dynamic_cast<IzqScreenTipProvider*>(inner->GetControlContainer());
+  if (provider) {
     AScreenTip = provider->GetScreenTip();
     if (AScreenTip == nullptr && provider->GetAction())
       AScreenTip = FScreenTipActionLinks->FindScreenTipByAction(provider->GetAction());
