@@ -317,12 +317,13 @@ TEST_F(StatusBar, ADoneOnDrawPanelKeepsOnlyTheBorder) {
   panel->PanelStyle()->SetColor(clRed);
   AddPanel(60);
   Show();
-  EXPECT_EQ(ColorToRGB(clRed), PixelAt(10, 10));
+  // (50, 10) lies inside the panel, right of its text.
+  EXPECT_EQ(ColorToRGB(clRed), PixelAt(50, 10));
   panel->SetOnDrawPanel([](TzqStatusBarPanel*, TcxCanvas*, const TRect&, bool& ADone) { ADone = true; });
   Bar->Repaint();
   Application->ProcessMessages();
   EXPECT_EQ(ColorToRGB(clBtnShadow), PixelAt(0, 2));
-  EXPECT_NE(ColorToRGB(clRed), PixelAt(10, 10));
+  EXPECT_NE(ColorToRGB(clRed), PixelAt(50, 10));
 }
 
 TEST_F(StatusBar, AFormRoundTripKeepsPanelsWidthsAndStyles) {
