@@ -520,12 +520,17 @@ int VideoOpen(TVideoState* is, bool force) {
   } else if (!player->is_full_screen() && player->ScreenWidth() > 0) {
     w = player->ScreenWidth();
     h = player->ScreenHeight();
-  } else if (is->out_video_filter) {
-    w = FFAPI::av_buffersink_get_w(is->out_video_filter) & ~1;
-    h = FFAPI::av_buffersink_get_h(is->out_video_filter) & ~1;
   } else {
     w = 640;
     h = 480;
+    // The video thread frees its filters under this lock when it ends or
+    // builds them anew.
+    if (is->pictq_mutex) p.SDL.SDL_LockMutex(is->pictq_mutex);
+    if (is->out_video_filter) {
+      w = FFAPI::av_buffersink_get_w(is->out_video_filter) & ~1;
+      h = FFAPI::av_buffersink_get_h(is->out_video_filter) & ~1;
+    }
+    if (is->pictq_mutex) p.SDL.SDL_UnlockMutex(is->pictq_mutex);
   }
   if (!force && p.Screen && p.Screen->w == w && p.Screen->h == h && is->width == w && is->height == h) return 0;
   const Uint32 flags = SDL_HWSURFACE | SDL_ASYNCBLIT | SDL_HWACCEL | (player->is_full_screen() ? SDL_FULLSCREEN : SDL_RESIZABLE);

@@ -25,8 +25,15 @@ void FreeNativeStages(TVideoState* is) {
 }
 
 void FreeFilters(TVideoState* is) {
-  FFAPI::avfilter_graph_free(&is->video_graph);
-  is->in_video_filter = is->out_video_filter = nullptr;
+  {
+    // The event thread reads the sink's size when it makes a picture's
+    // overlay: the graph goes only while it cannot be read.
+    const TSDLEntries& sdl = is->Owner->Priv().SDL;
+    if (is->pictq_mutex) sdl.SDL_LockMutex(is->pictq_mutex);
+    FFAPI::avfilter_graph_free(&is->video_graph);
+    is->in_video_filter = is->out_video_filter = nullptr;
+    if (is->pictq_mutex) sdl.SDL_UnlockMutex(is->pictq_mutex);
+  }
   FreeNativeStages(is);
 }
 
@@ -190,8 +197,11 @@ int ConfigureVideoFilters(TVideoState* is) {
     Log(player, llError, FFUtils::ErrorText(library.empty() ? chain : library, ret));
     return ret;
   }
-  is->in_video_filter = src;
-  is->out_video_filter = sink;
+  {
+    TSDLLock lock(player->Priv().SDL, is->pictq_mutex);
+    is->in_video_filter = src;
+    is->out_video_filter = sink;
+  }
   Integer w = FFAPI::av_buffersink_get_w(sink), h = FFAPI::av_buffersink_get_h(sink);
   Integer fmt = FFAPI::av_buffersink_get_format(sink);
   AVRational outSar = FFAPI::av_buffersink_get_sample_aspect_ratio(sink);
