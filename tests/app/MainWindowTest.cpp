@@ -973,4 +973,56 @@ TEST_F(MainWindow, TheJobListIsDrawnWholeAfterMaximisingResizingAndClearingTheLi
   expectWhole("cleared");
 }
 
+// A toolbar button whose dialog is up is drawn as it is with the mouse away:
+// the main window is disabled under the dialog, and no mouse-leave reaches its
+// toolbar while the mouse rests there.
+TEST_F(MainWindow, AToolbarButtonIsNotDrawnHotWhileItsDialogIsUp) {
+  const char16_t* caption = u"   Settings    ";
+  TzqBarItemLink* link = ToolLink(caption);
+  ASSERT_NE(link, nullptr);
+  auto* bar = static_cast<TControl*>(Tools->Control());
+  const TRect item = link->ItemRect();
+  const TPoint topLeft = bar->ClientToScreen({item.Left, item.Top});
+  auto buttonPixels = [&] {
+    std::vector<uint32_t> out;
+    const THeadlessDriver::TSurface* s = Drv->SurfaceOf(Form1->Handle());
+    if (!s) return out;
+    for (Integer y = 0; y < item.Height(); ++y)
+      for (Integer x = 0; x < item.Width(); ++x) {
+        const Integer sx = topLeft.X + x - s->Rect.Left, sy = topLeft.Y + y - s->Rect.Top;
+        out.push_back(s->Pixels[size_t(sy) * size_t(s->Rect.Width()) + size_t(sx)] & 0xFFFFFF);
+      }
+    return out;
+  };
+  // the mouse away from the toolbar: the button's normal drawing
+  const TPoint away = Form1->ListView1->ClientToScreen({40, 40});
+  Drv->MoveMouse(away.X, away.Y);
+  Pump();
+  const std::vector<uint32_t> normal = buttonPixels();
+  ASSERT_FALSE(normal.empty());
+  // the mouse over it: drawn hot, so the comparison below can tell
+  const TPoint over = bar->ClientToScreen({(item.Left + item.Right) / 2, (item.Top + item.Bottom) / 2});
+  Drv->MoveMouse(over.X, over.Y);
+  Pump();
+  ASSERT_NE(buttonPixels(), normal);
+  int shown = 0;
+  std::vector<uint32_t> whileUp;
+  Drv->SetIdleHandler([&] {
+    if (!Form6->Visible()) return false;
+    if (shown++ == 0) {
+      whileUp = buttonPixels();
+      EXPECT_TRUE(qvTest::SaveScreenToPng(*Drv, Form1->BoundsRect(), {Form1->Handle(), Form6->Handle()},
+                                          "main-window-settings-button-under-dialog.png"));
+    }
+    const TPoint p = Form6->cxButton1->ClientToScreen({20, 10});
+    Drv->Click(p.X, p.Y);
+    return true;
+  });
+  ClickTool(caption);
+  Drv->SetIdleHandler(nullptr);
+  EXPECT_GE(shown, 1);
+  EXPECT_FALSE(Form6->Visible());
+  EXPECT_TRUE(whileUp == normal) << "the button is drawn hot under its dialog";
+}
+
 }  // namespace mwtest

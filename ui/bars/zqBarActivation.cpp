@@ -227,6 +227,10 @@ void TzqBarManager::HandleOwnerWindowMessage(HWND AWnd, UINT AMsg, WPARAM AWPara
     case WM_CANCELMODE:
       HandleCancelMode();
       break;
+    case WM_ENABLE:
+      // A modal window disabled the form: the mouse resting on it sends no leave.
+      if (!AWParam && AWnd == TopLevelFormHandle(this)) EndHotStates();
+      break;
     case WM_HELP:
       HandleHelp(ALParam);
       break;
@@ -266,10 +270,14 @@ void TzqBarManager::HandleActivate(WORD AState, bool, HWND AOther, HWND) {
   bool modalUp = FMainFormActive && top && !IsWindowEnabled(top) && !Designing();
   SetMainFormActive(modalUp || AState != WA_INACTIVE || (top && AOther == top), false, AOther);
   // A bar left this way is entered afresh by the next move, even one to the unchanged cursor spot.
-  if (AState == WA_INACTIVE && AOther != top && FMouseTrackingBarControl) {
-    FMouseTrackingBarControl->ForgetLastMousePos();
-    FMouseTrackingBarControl->MouseLeaveBar();
-  }
+  if (AState == WA_INACTIVE && AOther != top) EndHotStates();
+}
+
+void TzqBarManager::EndHotStates() {
+  if (FMouseTrackingBarControl) StopMouseTracking(FMouseTrackingBarControl);
+  for (Integer i = 0; i < FBars->Count(); ++i)
+    if (TzqBarControl* window = FBars->Items(i)->BarControl(); window && window->HandleAllocated())
+      window->EndHotState();
 }
 
 void TzqBarManager::UpdateFloatingBarsVisibility(bool AActive, bool AForce, HWND AWnd) {

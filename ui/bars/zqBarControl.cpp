@@ -1153,6 +1153,21 @@ void TCustomzqBarControl::MouseLeaveBar() {
     SelectItemControl(nullptr);
 }
 
+void TCustomzqBarControl::EndHotState() {
+  TAlive alive(this);
+  if (TCustomzqBarControlViewInfo* info = ViewInfo())
+    for (Integer i = 0; i < info->ItemControlCount(); ++i)
+      if (TzqBarItemControl* control = info->GetItemControlViewInfo(i); control && control->Pressed())
+        control->SetPressed(false);
+  if (!alive) return;
+  ForgetLastMousePos();
+  MouseLeaveBar();
+  if (!alive) return;
+  TzqBarManager* manager = BarManager();
+  TzqBarItemControl* selected = SelectedItemControl();
+  if (selected && !selected->IsDroppedDown() && !(manager && manager->IsCustomizing())) SelectItemControl(nullptr);
+}
+
 void TCustomzqBarControl::ItemControlDestroying(TzqBarItemControl* AControl) {
   TzqBarItemLink* link = AControl->ItemLink();
   if (FPrevTrackedLink && FPrevTrackedLink == link) FPrevTrackedLink = nullptr;

@@ -228,6 +228,9 @@ class TCustomzqBarControl : public TCustomControl,
   virtual TRect MouseTrackingRect();
   virtual bool KeepsMouseTracking() { return false; }
   virtual void MouseLeaveBar();
+  // The form went inactive under a modal window: nothing stays hot or pressed,
+  // since no mouse-leave comes while the mouse rests over the disabled form.
+  void EndHotState();
   TzqBarViewState ViewState() const { return FViewState; }
   // The screen position of the last tracked move; (-1, -1) until the mouse is seen again.
   TPoint LastMousePos() const { return FLastMousePos; }

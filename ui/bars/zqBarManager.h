@@ -540,6 +540,8 @@ class TzqBarManager : public TComponent, public IzqBarListener {
 
   // owner messages
   void HandleActivate(WORD AState, bool AMinimized, HWND AOther, HWND AWnd);
+  // No bar stays hot or pressed on a form that is disabled or inactive.
+  void EndHotStates();
   void HandleActivateApp(bool AActive);
   void HandleCancelMode();
   void HandleOwnerCreate();
