@@ -148,10 +148,11 @@ TEST_F(NativePainter, WithoutVisualStylesDrawsTheFallbackPixels) {
   TcxCustomLookAndFeelPainter* native = NatPainter(lfsNative);
   TcxCustomLookAndFeelPainter* standard = NatPainter(lfsStandard);
   ASSERT_TRUE(native && standard);
-  for (auto& [name, op] : NatFallbackDrawings()) {
+  for (auto& drawing : NatFallbackDrawings()) {
+    const auto& op = drawing.second;
     const TNatDrawn want(36, 24, [&](TcxCanvas* cv) { op(standard, cv); });
     const TNatDrawn got(36, 24, [&](TcxCanvas* cv) { op(native, cv); });
-    EXPECT_EQ(want.Pixels(), got.Pixels()) << name;
+    EXPECT_EQ(want.Pixels(), got.Pixels()) << drawing.first;
   }
   // The small expand button falls back to the base glyph framed in the fill colour.
   TcxCustomLookAndFeelPainter base;
