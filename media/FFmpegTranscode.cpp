@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include "core/Clock.h"
+#include "core/ScopeGuard.h"
 #include "core/Strings.h"
 #include "core/SyncObjs.h"
 #include "core/Threads.h"
@@ -1261,6 +1262,10 @@ void TCustomFFmpeg::WriteFrame(AVFormatContext* AContext, AVPacket* APacket, TAV
   TAVOutputStream* stream = AOst->master ? AOst->master : AOst;
   if (TOutputFrameInfo* info = RawOutput(AOst->file_index)) {
     // Raw outputs carry no timestamps: each packet is one frame for the adapter.
+    // The packets go however the adapter ends, a frame it cannot write included.
+    auto freeReady = ScopeExit([&] {
+      for (AVPacket*& p : ready) FFAPI::av_packet_free(&p);
+    });
     for (AVPacket*& p : ready) {
       // The frames' times make the progress, as a file's packets do.
       const Int64 end = (p->pts != NoPts ? p->pts : p->dts) + std::max<Int64>(p->duration, 0);
@@ -1271,7 +1276,6 @@ void TCustomFFmpeg::WriteFrame(AVFormatContext* AContext, AVPacket* APacket, TAV
       if (info->Adapter && Assigned(info->Adapter->OnWriteFrame)) info->Adapter->OnWriteFrame(info->Adapter, info);
       info->Packet = nullptr;
     }
-    for (AVPacket*& p : ready) FFAPI::av_packet_free(&p);
     return;
   }
   for (size_t i = 0; i < ready.size(); ++i) {

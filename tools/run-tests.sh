@@ -10,6 +10,7 @@ cd "$(dirname "$0")/.."
 bash tools/install-deps.sh
 if [ "${1:-}" = "--sanitize" ]; then
   dir=build-asan
+  export LSAN_OPTIONS="suppressions=$PWD/tools/lsan-suppressions.txt${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
   # the sanitizers only run the tests: the program itself is not built again
   bash tools/build-sanitized.sh qv_tests
 else
