@@ -4,27 +4,13 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 
 #include "core/Streams.h"
-#include "core/Units.h"
-#include "ui/foundation/zqCore.h"
+#include "tests/fuzz/SkinFuzzUnits.h"
 #include "ui/skins/zqSkinsCore.h"
 
-namespace {
-bool StartSkinUnits() {
-  zqCore::RegisterUnit();
-  zqSkinsCore::RegisterUnit();
-  InitializeUnits();
-  // Finalised before the statics they use (the class registry) go.
-  std::atexit([] { FinalizeUnits(); });
-  return true;
-}
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool started = StartSkinUnits();
-  (void)started;
+  StartSkinUnitsOnce();
   TBytesStream stream(data, Int64(size));
   TzqSkin skin;
   try {
