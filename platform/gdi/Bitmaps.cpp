@@ -219,14 +219,69 @@ std::vector<RGBQUAD> DefaultColorTable(Integer bpp) {
 
 void TGdiBitmap::LoadFromBits() {
   if (!Converted()) return;
-  DecodeDibRows(DIBHeader, DIBColors.data(), Integer(DIBColors.size()), Masks(), DIBBits.data(), *Surface, 0,
-                Surface->Height());
+  TGdiSurface& s = *Surface;
+  const Integer height = DIBHeader.biHeight < 0 ? -DIBHeader.biHeight : DIBHeader.biHeight;
+  const Integer rows = std::min(height, s.Height());
+  const Int64 stride = DibStride(DIBHeader.biWidth, DIBHeader.biBitCount);
+  // Decoding writes rows of the surface that already match the bits: what
+  // was written before stays marked, nothing more.
+  Integer keptFirst = 0, keptEnd = 0;
+  s.TakeWrittenRows(keptFirst, keptEnd);
+  if (DIBSynced.size() != DIBBits.size()) {
+    DecodeDibRows(DIBHeader, DIBColors.data(), Integer(DIBColors.size()), Masks(), DIBBits.data(), s, 0, rows);
+    DIBSynced = DIBBits;
+  } else if (std::memcmp(DIBSynced.data(), DIBBits.data(), DIBBits.size()) != 0) {
+    const bool bottomUp = DIBHeader.biHeight > 0;
+    for (Integer r = 0; r < rows; ++r) {
+      const size_t at = size_t((bottomUp ? Int64(height - 1 - r) : Int64(r)) * stride);
+      if (std::memcmp(DIBSynced.data() + at, DIBBits.data() + at, size_t(stride)) == 0) continue;
+      DecodeDibRows(DIBHeader, DIBColors.data(), Integer(DIBColors.size()), Masks(), DIBBits.data(), s, r, 1);
+      std::memcpy(DIBSynced.data() + at, DIBBits.data() + at, size_t(stride));
+    }
+  }
+  Integer first = 0, end = 0;
+  s.TakeWrittenRows(first, end);
+  s.MarkWrittenRows(keptFirst, keptEnd);
+}
+
+void TGdiBitmap::StoreRows(Integer first, Integer end) {
+  TGdiSurface& s = *Surface;
+  if (first < end) {
+    EncodeDibRows(DIBHeader, DIBColors.data(), Integer(DIBColors.size()), Masks(), s, DIBBits.data(), first,
+                  end - first);
+    // The surface takes back what the bits can hold (the palette's colour,
+    // no alpha), as the next drawing call would read it from them.
+    DecodeDibRows(DIBHeader, DIBColors.data(), Integer(DIBColors.size()), Masks(), DIBBits.data(), s, first,
+                  end - first);
+  }
+  Integer f = 0, e = 0;
+  s.TakeWrittenRows(f, e);
+  if (DIBSynced.size() != DIBBits.size()) {
+    DIBSynced = DIBBits;
+    return;
+  }
+  const Integer height = DIBHeader.biHeight < 0 ? -DIBHeader.biHeight : DIBHeader.biHeight;
+  const Int64 stride = DibStride(DIBHeader.biWidth, DIBHeader.biBitCount);
+  const bool bottomUp = DIBHeader.biHeight > 0;
+  for (Integer r = std::max<Integer>(first, 0); r < end && r < height; ++r) {
+    const size_t at = size_t((bottomUp ? Int64(height - 1 - r) : Int64(r)) * stride);
+    std::memcpy(DIBSynced.data() + at, DIBBits.data() + at, size_t(stride));
+  }
 }
 
 void TGdiBitmap::StoreToBits() {
   if (!Converted()) return;
-  EncodeDibRows(DIBHeader, DIBColors.data(), Integer(DIBColors.size()), Masks(), *Surface, DIBBits.data(), 0,
-                Surface->Height());
+  Integer first = 0, end = 0;
+  Surface->TakeWrittenRows(first, end);
+  StoreRows(0, Surface->Height());
+}
+
+void TGdiBitmap::StoreWrittenRows() {
+  if (!Converted()) return;
+  if (DIBSynced.size() != DIBBits.size()) return StoreToBits();
+  Integer first = 0, end = 0;
+  Surface->TakeWrittenRows(first, end);
+  StoreRows(first, end);
 }
 
 namespace {

@@ -12,7 +12,7 @@ TDraw::TDraw(HDC h) : FDC(FindDC(h)) {
 }
 
 TDraw::~TDraw() {
-  if (FBitmap) FBitmap->StoreToBits();
+  if (FBitmap) FBitmap->StoreWrittenRows();
 }
 
 uint32_t Rop2Pixel(int mode, uint32_t p, uint32_t d) {

@@ -58,8 +58,19 @@ struct TGdiBitmap : TGdiObject {
                       (DIBMasks[0] != 0xFF0000 || DIBMasks[1] != 0xFF00 || DIBMasks[2] != 0xFF)));
   }
   const DWORD* Masks() const { return DIBHeader.biCompression == BI_BITFIELDS ? DIBMasks : nullptr; }
+  // The bits as the surface last matched them: a row whose bits still equal
+  // these needs no decoding, so a drawing call costs the rows it touches,
+  // not the whole bitmap twice.
+  std::vector<unsigned char> DIBSynced;
+  // Brings the surface up to the bits: decodes the rows whose bits changed.
   void LoadFromBits();
+  // Encodes every row of the surface into the bits.
   void StoreToBits();
+  // Encodes the rows written since the last load or store (a drawing call's).
+  void StoreWrittenRows();
+
+ private:
+  void StoreRows(Integer first, Integer end);
 };
 
 struct TGdiRgn : TGdiObject {

@@ -17,6 +17,19 @@ void TGdiSurface::Resize(Integer width, Integer height) {
   FStride = Int64(FWidth) * 4;
 }
 
+void TGdiSurface::TakeWrittenRows(Integer& first, Integer& end) {
+  first = std::max<Integer>(FWrittenFirst, 0);
+  end = std::min(FWrittenEnd, FHeight);
+  FWrittenFirst = 0x7FFFFFFF;
+  FWrittenEnd = 0;
+}
+
+void TGdiSurface::MarkWrittenRows(Integer first, Integer end) {
+  if (first >= end) return;
+  FWrittenFirst = std::min(FWrittenFirst, first);
+  FWrittenEnd = std::max(FWrittenEnd, end);
+}
+
 void TGdiSurface::Fill(uint32_t v) {
   for (Integer y = 0; y < FHeight; ++y) std::fill(Row(y), Row(y) + FWidth, v);
 }

@@ -18,7 +18,12 @@ class TGdiSurface {
 
   Integer Width() const { return FWidth; }
   Integer Height() const { return FHeight; }
-  uint32_t* Row(Integer y) { return reinterpret_cast<uint32_t*>(FFirst + Int64(y) * FStride); }
+  // Writable access marks the row written (see TakeWrittenRows).
+  uint32_t* Row(Integer y) {
+    if (y < FWrittenFirst) FWrittenFirst = y;
+    if (y >= FWrittenEnd) FWrittenEnd = y + 1;
+    return reinterpret_cast<uint32_t*>(FFirst + Int64(y) * FStride);
+  }
   const uint32_t* Row(Integer y) const { return reinterpret_cast<const uint32_t*>(FFirst + Int64(y) * FStride); }
   uint32_t Pixel(Integer x, Integer y) const { return Row(y)[x]; }
   void SetPixel(Integer x, Integer y, uint32_t v) { Row(y)[x] = v; }
@@ -26,6 +31,14 @@ class TGdiSurface {
   // Resizes an owned surface, clearing it; a view cannot be resized.
   void Resize(Integer width, Integer height);
   void Fill(uint32_t v);
+  // The rows handed out for writing since the last call, as [first, end)
+  // clipped to the surface (first >= end when none): a DIB section of
+  // another depth re-encodes only these after a drawing call. Writers reach
+  // pixels through Row, so a writer that spans rows from one row's pointer
+  // still asks for its first and last row.
+  void TakeWrittenRows(Integer& first, Integer& end);
+  // Puts back a range taken earlier (joined with what was written since).
+  void MarkWrittenRows(Integer first, Integer end);
 
  private:
   Integer FWidth = 0, FHeight = 0;
@@ -33,6 +46,7 @@ class TGdiSurface {
   unsigned char* FFirst = nullptr;
   Int64 FStride = 0;
   bool FView = false;
+  Integer FWrittenFirst = 0x7FFFFFFF, FWrittenEnd = 0;
 };
 
 // Colour conversions between COLORREF (0x00BBGGRR) and pixels (0xAARRGGBB).

@@ -71,6 +71,68 @@ TEST(GdiBitmap, BottomUpAnd24BitDibSectionsKeepTheirRowOrder) {
   }
 }
 
+// Drawing on a DIB section of another depth than the surface's goes through
+// a working copy: each call must see bits written directly since the last
+// one, leave rows it did not draw alone, and read back what the bits hold.
+TEST(GdiBitmap, DrawingOnDibSectionsOfOtherDepthsKeepsBitsAndPixelsInStep) {
+  for (int bpp : {1, 4, 8, 16, 24}) {
+    for (int orient : {1, -1}) {
+      const int w = 5, h = 6;
+      auto buf = InfoBuffer(w, h * orient, bpp);
+      if (bpp == 1) {
+        Info(buf)->bmiColors[1] = RGBQUAD{255, 255, 255, 0};
+      } else if (bpp <= 8) {
+        // A palette without the colours drawn below, so that they round.
+        for (int i = 0; i < (1 << bpp); ++i) {
+          const BYTE v = BYTE(i * 255 / ((1 << bpp) - 1));
+          Info(buf)->bmiColors[i] = RGBQUAD{v, BYTE(255 - v), v, 0};
+        }
+      }
+      void* bits = nullptr;
+      HBITMAP bmp = CreateDIBSection(nullptr, Info(buf), DIB_RGB_COLORS, &bits, nullptr, 0);
+      ASSERT_NE(bmp, nullptr) << bpp;
+      HDC dc = CreateCompatibleDC(nullptr);
+      SelectObject(dc, bmp);
+      const size_t stride = size_t(((w * bpp + 31) / 32) * 4);
+      auto* b = static_cast<unsigned char*>(bits);
+      auto rowBits = [&](int y) { return b + size_t(orient > 0 ? h - 1 - y : y) * stride; };
+      const std::vector<unsigned char> before(b, b + stride * h);
+      // A fill of rows 2 and 3 changes those rows' bits only.
+      HBRUSH brush = CreateSolidBrush(RGB(200, 130, 90));
+      RECT r{0, 2, w, 4};
+      FillRect(dc, &r, brush);
+      for (int y = 0; y < h; ++y) {
+        const bool same = std::memcmp(rowBits(y), before.data() + (rowBits(y) - b), stride) == 0;
+        EXPECT_EQ(same, y < 2 || y > 3) << bpp << " " << orient << " row " << y;
+      }
+      // Bits written directly reach the next call, and that call keeps them.
+      std::memcpy(rowBits(5), rowBits(2), stride);
+      const std::vector<unsigned char> row5(rowBits(5), rowBits(5) + stride);
+      SetPixel(dc, 0, 0, RGB(200, 130, 90));
+      EXPECT_EQ(GetPixel(dc, 3, 5), GetPixel(dc, 3, 2)) << bpp << " " << orient;
+      EXPECT_EQ(std::vector<unsigned char>(rowBits(5), rowBits(5) + stride), row5) << bpp << " " << orient;
+      // What is read back is what the bits hold: the same bits in a fresh
+      // bitmap read the same.
+      void* bits2 = nullptr;
+      HBITMAP copy = CreateDIBSection(nullptr, Info(buf), DIB_RGB_COLORS, &bits2, nullptr, 0);
+      std::memcpy(bits2, bits, stride * h);
+      HDC dc2 = CreateCompatibleDC(nullptr);
+      SelectObject(dc2, copy);
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) EXPECT_EQ(GetPixel(dc, x, y), GetPixel(dc2, x, y)) << bpp << " " << x << "," << y;
+      // and so does a copy drawn from it.
+      TTestCanvas target(w, h);
+      BitBlt(target.DC, 0, 0, w, h, dc, 0, 0, SRCCOPY);
+      EXPECT_EQ(GetPixel(target.DC, 1, 3), GetPixel(dc2, 1, 3)) << bpp << " " << orient;
+      DeleteDC(dc2);
+      DeleteObject(copy);
+      DeleteObject(brush);
+      DeleteDC(dc);
+      DeleteObject(bmp);
+    }
+  }
+}
+
 TEST(GdiBitmap, DibBitsRoundTripAtEveryDepth) {
   const COLORREF pattern[4] = {RGB(0, 0, 0), RGB(255, 255, 255), RGB(255, 0, 0), RGB(255, 255, 255)};
   for (int bpp : {1, 4, 8, 24, 32}) {
