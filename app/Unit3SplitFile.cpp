@@ -165,6 +165,7 @@ void TForm3::ComboOutputFormatChange(TObject*) {
 }
 
 void TForm3::OpenChosenFile() {
+  FEndPausePending = false;
   AttachPlayerEvents();
   Player1->Open(OpenDialog1->FileName(), Panel5->Handle(), false);
 }
@@ -200,14 +201,21 @@ void TForm3::Player1Position(TObject*, Int64 APTS) {
 void TForm3::Player1State(TObject*, Integer APlayState) {
   switch (APlayState) {
     case psPause:
+      if (FEndPausePending) {
+        FEndPausePending = false;
+        break;
+      }
       FPlayerStatus = u"Pause";
       break;
     case psStop:
       FPlayerStatus = u"Stop";
       break;
     case psEnd:
+      // The file stays open, paused at its start, so that the panel shows
+      // its first picture instead of going black; a stop here would close
+      // it before the pause and the seek could take effect.
       FPlayerStatus = u"Stop";
-      Player1->Stop(false);
+      FEndPausePending = !Player1->Paused();
       Player1->Pause();
       Player1->Seek(TSeekFlags{sfAny}, false, 0);
       break;

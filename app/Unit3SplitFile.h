@@ -126,6 +126,9 @@ class TForm3 : public TForm {
   Int64 FStartTime = 0, FEndTime = 0, TheAPTS = 0;
   Int64 TrackBarPosition = 0;
   String FPlayerStatus = u"nil";
+  // The pause that parks the file at its start after the end reports
+  // psPause: the status stays "Stop", so that Play opens the file afresh.
+  bool FEndPausePending = false;
 };
 
 extern TForm3* Form3;

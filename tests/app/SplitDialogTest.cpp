@@ -286,6 +286,12 @@ TEST_F(SplitDialog, StopPlayPauseAndTheEnd) {
   EXPECT_EQ(Form3->PlayerStatus(), u"Play");
   ASSERT_TRUE(WaitUntil([] { return Form3->PlayerStatus() == u"Stop"; }));
   EXPECT_EQ(Form3->PanelAPTS->Caption().substr(0, 7), u"00:00:0");
+  // the end leaves the file open, paused at its start, showing its picture
+  ASSERT_TRUE(WaitUntil([] { return !Form3->Player1->Seeking() && Form3->Player1->CurrentPTS() < 200000; }));
+  Pump();
+  EXPECT_TRUE(Form3->Player1->Paused());
+  EXPECT_EQ(Form3->Player1->PlayState(), psPause);
+  EXPECT_EQ(Form3->PlayerStatus(), u"Stop") << "the parking pause leaves the status alone";
 
   // stop, then play again from the beginning; pause works again
   Click(Form3->ButtonPlay);
