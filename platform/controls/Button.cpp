@@ -10,7 +10,9 @@
 
 using namespace qvCtl;
 
-namespace {
+// Named, not anonymous: the file compiles in one unit with its neighbours,
+// whose helpers use the same short names.
+namespace qvCtlButton {
 
 struct TButton {
   HWND Wnd = nullptr;
@@ -372,10 +374,11 @@ LRESULT ButtonProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   }
 }
 
-}  // namespace
+}  // namespace qvCtlButton
 
 namespace qvCtl {
 void RegisterButton() {
+  using namespace qvCtlButton;
   WNDCLASSW wc{};
   wc.style = CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW | CS_GLOBALCLASS;
   wc.lpfnWndProc = &ButtonProc;

@@ -11,7 +11,9 @@
 
 using namespace qvCtl;
 
-namespace {
+// Named, not anonymous: the file compiles in one unit with its neighbours,
+// whose helpers use the same short names.
+namespace qvCtlComboBox {
 
 constexpr int kEditId = 1001;
 
@@ -781,10 +783,11 @@ LRESULT ComboProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   }
 }
 
-}  // namespace
+}  // namespace qvCtlComboBox
 
 namespace qvCtl {
 void RegisterComboBox() {
+  using namespace qvCtlComboBox;
   WNDCLASSW wc{};
   wc.style = CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW | CS_GLOBALCLASS;
   wc.lpfnWndProc = &ComboProc;

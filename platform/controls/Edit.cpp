@@ -14,7 +14,9 @@
 
 using namespace qvCtl;
 
-namespace {
+// Named, not anonymous: the file compiles in one unit with its neighbours,
+// whose helpers use the same short names.
+namespace qvCtlEdit {
 
 constexpr int kDefaultLimit = 30000;
 constexpr int kNoLimit = 0x7FFFFFFE;
@@ -992,10 +994,11 @@ LRESULT EditProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   }
 }
 
-}  // namespace
+}  // namespace qvCtlEdit
 
 namespace qvCtl {
 void RegisterEdit() {
+  using namespace qvCtlEdit;
   WNDCLASSW wc{};
   wc.style = CS_DBLCLKS | CS_GLOBALCLASS;
   wc.lpfnWndProc = &EditProc;

@@ -10,7 +10,9 @@
 
 using namespace qvCtl;
 
-namespace {
+// Named, not anonymous: the file compiles in one unit with its neighbours,
+// whose helpers use the same short names.
+namespace qvCtlHeader {
 
 constexpr int kDividerHalf = 5;
 
@@ -419,10 +421,11 @@ LRESULT HeaderProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   }
 }
 
-}  // namespace
+}  // namespace qvCtlHeader
 
 namespace qvCtl {
 void RegisterHeader() {
+  using namespace qvCtlHeader;
   WNDCLASSW wc{};
   wc.style = CS_DBLCLKS | CS_GLOBALCLASS;
   wc.lpfnWndProc = &HeaderProc;

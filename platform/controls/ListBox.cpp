@@ -12,7 +12,9 @@
 
 using namespace qvCtl;
 
-namespace {
+// Named, not anonymous: the file compiles in one unit with its neighbours,
+// whose helpers use the same short names.
+namespace qvCtlListBox {
 
 struct TItem {
   String Text;
@@ -808,10 +810,11 @@ LRESULT ListBoxProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   }
 }
 
-}  // namespace
+}  // namespace qvCtlListBox
 
 namespace qvCtl {
 void RegisterListBox() {
+  using namespace qvCtlListBox;
   WNDCLASSW wc{};
   wc.style = CS_DBLCLKS | CS_GLOBALCLASS;
   wc.lpfnWndProc = &ListBoxProc;

@@ -9,7 +9,9 @@
 
 using namespace qvCtl;
 
-namespace {
+// Named, not anonymous: the file compiles in one unit with its neighbours,
+// whose helpers use the same short names.
+namespace qvCtlScrollBar {
 
 constexpr UINT_PTR kRepeatTimer = 0x5CB0;
 constexpr UINT kFirstDelay = 400, kRepeatDelay = 50;
@@ -382,9 +384,10 @@ LRESULT ScrollBarProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   }
 }
 
-}  // namespace
+}  // namespace qvCtlScrollBar
 
 int SetScrollInfo(HWND wnd, int bar, const SCROLLINFO* info, BOOL redraw) {
+  using namespace qvCtlScrollBar;
   if (!info || !IsWindow(wnd)) return 0;
   TBar* b = BarOf(wnd, bar, true);
   if (!b) return 0;
@@ -407,6 +410,7 @@ int SetScrollInfo(HWND wnd, int bar, const SCROLLINFO* info, BOOL redraw) {
 }
 
 BOOL GetScrollInfo(HWND wnd, int bar, SCROLLINFO* info) {
+  using namespace qvCtlScrollBar;
   if (!info || !IsWindow(wnd)) return FALSE;
   TBar* b = BarOf(wnd, bar, false);
   TBar standard;
@@ -427,6 +431,7 @@ BOOL GetScrollInfo(HWND wnd, int bar, SCROLLINFO* info) {
 }
 
 BOOL GetScrollBarInfo(HWND wnd, LONG object, SCROLLBARINFO* info) {
+  using namespace qvCtlScrollBar;
   if (!info || !IsWindow(wnd)) return FALSE;
   int bar;
   if (object == OBJID_VSCROLL) bar = SB_VERT;
@@ -457,6 +462,7 @@ BOOL GetScrollBarInfo(HWND wnd, LONG object, SCROLLBARINFO* info) {
 }
 
 BOOL ShowScrollBar(HWND wnd, int bar, BOOL show) {
+  using namespace qvCtlScrollBar;
   if (!IsWindow(wnd)) return FALSE;
   if (bar == SB_CTL) {
     ShowWindow(wnd, show ? SW_SHOW : SW_HIDE);
@@ -468,6 +474,7 @@ BOOL ShowScrollBar(HWND wnd, int bar, BOOL show) {
 }
 
 BOOL EnableScrollBar(HWND wnd, UINT bar, UINT arrows) {
+  using namespace qvCtlScrollBar;
   if (!IsWindow(wnd)) return FALSE;
   bool changed = false;
   for (int which : {SB_HORZ, SB_VERT, SB_CTL}) {
@@ -482,6 +489,7 @@ BOOL EnableScrollBar(HWND wnd, UINT bar, UINT arrows) {
 }
 
 int SetScrollPos(HWND wnd, int bar, int pos, BOOL redraw) {
+  using namespace qvCtlScrollBar;
   TBar* b = BarOf(wnd, bar, true);
   if (!b) return 0;
   const int old = b->Pos;
@@ -491,11 +499,13 @@ int SetScrollPos(HWND wnd, int bar, int pos, BOOL redraw) {
 }
 
 int GetScrollPos(HWND wnd, int bar) {
+  using namespace qvCtlScrollBar;
   SCROLLINFO si{sizeof(si), SIF_POS, 0, 0, 0, 0, 0};
   return GetScrollInfo(wnd, bar, &si) ? si.nPos : 0;
 }
 
 BOOL SetScrollRange(HWND wnd, int bar, int minPos, int maxPos, BOOL redraw) {
+  using namespace qvCtlScrollBar;
   if (!BarOf(wnd, bar, true)) return FALSE;
   SCROLLINFO si{sizeof(si), SIF_RANGE, minPos, maxPos, 0, 0, 0};
   SetScrollInfo(wnd, bar, &si, redraw);
@@ -503,6 +513,7 @@ BOOL SetScrollRange(HWND wnd, int bar, int minPos, int maxPos, BOOL redraw) {
 }
 
 BOOL GetScrollRange(HWND wnd, int bar, int* minPos, int* maxPos) {
+  using namespace qvCtlScrollBar;
   SCROLLINFO si{sizeof(si), SIF_RANGE, 0, 0, 0, 0, 0};
   if (!GetScrollInfo(wnd, bar, &si)) return FALSE;
   if (minPos) *minPos = si.nMin;
@@ -512,6 +523,7 @@ BOOL GetScrollRange(HWND wnd, int bar, int* minPos, int* maxPos) {
 
 namespace qvCtl {
 void DrawFrameScrollBars(HWND wnd, HDC dc) {
+  using namespace qvCtlScrollBar;
   for (int bar : {SB_HORZ, SB_VERT}) {
     const TRect r = BarRect(wnd, bar);
     if (r.Width() > 0 && r.Height() > 0) DrawBar(wnd, bar, dc, r);
@@ -519,11 +531,13 @@ void DrawFrameScrollBars(HWND wnd, HDC dc) {
 }
 
 void TrackFrameScrollBar(HWND wnd, int bar, POINT screenPoint) {
+  using namespace qvCtlScrollBar;
   BarOf(wnd, bar, true);
   Track(wnd, bar, screenPoint);
 }
 
 void RegisterScrollBar() {
+  using namespace qvCtlScrollBar;
   WNDCLASSW wc{};
   wc.style = CS_DBLCLKS | CS_GLOBALCLASS;
   wc.lpfnWndProc = &ScrollBarProc;

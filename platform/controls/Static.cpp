@@ -7,7 +7,9 @@
 
 using namespace qvCtl;
 
-namespace {
+// Named, not anonymous: the file compiles in one unit with its neighbours,
+// whose helpers use the same short names.
+namespace qvCtlStatic {
 
 struct TStatic {
   HWND Wnd = nullptr;
@@ -131,10 +133,11 @@ LRESULT StaticProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   }
 }
 
-}  // namespace
+}  // namespace qvCtlStatic
 
 namespace qvCtl {
 void RegisterStatic() {
+  using namespace qvCtlStatic;
   WNDCLASSW wc{};
   wc.style = CS_DBLCLKS | CS_GLOBALCLASS;
   wc.lpfnWndProc = &StaticProc;

@@ -10,7 +10,9 @@
 
 using namespace qvCtl;
 
-namespace {
+// Named, not anonymous: the file compiles in one unit with its neighbours,
+// whose helpers use the same short names.
+namespace qvCtlStatusBar {
 
 constexpr int kMaxParts = 256;
 
@@ -276,10 +278,11 @@ LRESULT StatusProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   }
 }
 
-}  // namespace
+}  // namespace qvCtlStatusBar
 
 namespace qvCtl {
 void RegisterStatusBar() {
+  using namespace qvCtlStatusBar;
   WNDCLASSW wc{};
   wc.style = CS_DBLCLKS | CS_VREDRAW | CS_GLOBALCLASS;
   wc.lpfnWndProc = &StatusProc;

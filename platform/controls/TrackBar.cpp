@@ -10,7 +10,9 @@
 
 using namespace qvCtl;
 
-namespace {
+// Named, not anonymous: the file compiles in one unit with its neighbours,
+// whose helpers use the same short names.
+namespace qvCtlTrackBar {
 
 constexpr int kMargin = 8;
 
@@ -375,10 +377,11 @@ LRESULT TrackBarProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   }
 }
 
-}  // namespace
+}  // namespace qvCtlTrackBar
 
 namespace qvCtl {
 void RegisterTrackBar() {
+  using namespace qvCtlTrackBar;
   WNDCLASSW wc{};
   wc.style = CS_GLOBALCLASS;
   wc.lpfnWndProc = &TrackBarProc;

@@ -17,7 +17,9 @@
 
 using namespace qvCtl;
 
-namespace {
+// Named, not anonymous: the file compiles in one unit with its neighbours,
+// whose helpers use the same short names.
+namespace qvCtlTreeView {
 
 struct TNode {
   uintptr_t Id = 0;
@@ -876,10 +878,11 @@ LRESULT TreeProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   }
 }
 
-}  // namespace
+}  // namespace qvCtlTreeView
 
 namespace qvCtl {
 void RegisterTreeView() {
+  using namespace qvCtlTreeView;
   WNDCLASSW wc{};
   wc.style = CS_DBLCLKS | CS_GLOBALCLASS;
   wc.lpfnWndProc = &TreeProc;

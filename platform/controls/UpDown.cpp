@@ -11,7 +11,9 @@
 
 using namespace qvCtl;
 
-namespace {
+// Named, not anonymous: the file compiles in one unit with its neighbours,
+// whose helpers use the same short names.
+namespace qvCtlUpDown {
 
 struct TUpDown {
   HWND Wnd = nullptr;
@@ -312,10 +314,11 @@ LRESULT UpDownProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   }
 }
 
-}  // namespace
+}  // namespace qvCtlUpDown
 
 namespace qvCtl {
 void RegisterUpDown() {
+  using namespace qvCtlUpDown;
   WNDCLASSW wc{};
   wc.style = CS_GLOBALCLASS | CS_DBLCLKS;
   wc.lpfnWndProc = &UpDownProc;
