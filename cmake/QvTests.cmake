@@ -8,6 +8,8 @@ endif()
 # so that `ctest -L <label>` runs it alone.
 function(qv_add_test_suite name label)
   file(GLOB _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  # shared helpers are libraries of their own (tests/CMakeLists.txt)
+  list(FILTER _sources EXCLUDE REGEX "/(UxThemeFake|MediaTestSupport|ControlTestSupport)\\.cpp$")
   add_executable(${name} ${_sources})
   add_dependencies(qv_tests ${name})
   # GoogleTest's header is most of what a small test file compiles. Clang

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The one sanitizer build: clang with AddressSanitizer and
 # UndefinedBehaviorSanitizer, the libraries instrumented for libFuzzer as
-# well, in build-asan. The sanitizer tests (tools/run-tests.sh --sanitize)
-# and the fuzz targets (tools/run-fuzz.sh) both come from it, so that the
-# libraries are compiled once for the two. The arguments are the targets.
+# well, in build-asan. The tests (tools/run-tests.sh), the shuffled run
+# and the fuzz targets (tools/run-fuzz.sh) all come from it, so that the
+# libraries are compiled once for them. The arguments are the targets.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 targets="$*"

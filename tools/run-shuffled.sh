@@ -4,12 +4,15 @@
 # before) another one shows up. The seed of each run is printed by the
 # test program ("Randomizing tests' orders with a seed of ..."): pass it
 # as QV_SHUFFLE_SEED to run that order again.
-#   tools/run-shuffled.sh [build folder]   (default: build)
+#   tools/run-shuffled.sh [build folder]   (default: build-asan, which
+#   tools/run-tests.sh builds)
 # QV_SHUFFLE_REPEAT (default 1) runs each program that many times, each in
 # a new order; QV_SHUFFLE_JOBS (default: the cores) programs run at once.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-dir="${1:-build}"
+dir="${1:-build-asan}"
+# the sanitizer build's programs need their options (harmless for the others)
+source tools/sanitizer-env.sh
 repeat="${QV_SHUFFLE_REPEAT:-1}"
 seed="${QV_SHUFFLE_SEED:-0}"
 jobs="${QV_SHUFFLE_JOBS:-$(nproc)}"

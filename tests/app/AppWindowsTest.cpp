@@ -22,7 +22,7 @@
 
 namespace {
 
-using qvApp::TConverterSettings;
+using TAppSettings = qvApp::TConverterSettings;
 
 class AppWindows : public fwtest::TFrameworkTest {
  protected:
@@ -35,7 +35,7 @@ class AppWindows : public fwtest::TFrameworkTest {
     FHome = GetEnvironmentVariable(u"HOME");
     SetEnvironmentVariable(u"HOME", FDir.File(""));
     qvRegistry::SetStoreFile(FDir.File("registry.txt"));
-    Settings::ConverterSettings() = TConverterSettings();
+    Settings::ConverterSettings() = TAppSettings();
   }
   void TearDown() override {
     TFrameworkTest::TearDown();
@@ -45,7 +45,7 @@ class AppWindows : public fwtest::TFrameworkTest {
     qvShell::ResetForTests();
     qvRegistry::SetStoreFile(String());
     SetEnvironmentVariable(u"HOME", FHome);
-    Settings::ConverterSettings() = TConverterSettings();
+    Settings::ConverterSettings() = TAppSettings();
   }
   // Clicks a check box where its box is, as a user does.
   void ClickBox(TCheckBox* box) { ClickAt(box, 7, box->Height() / 2); }
@@ -73,7 +73,7 @@ TEST_F(AppWindows, EachSettingsBoxClickedChangesItsSettingAndTheSuffixBoxStaysOn
   EXPECT_TRUE(Form6->EditPlaySound->Font()->Style().Contains(fsItalic));
   Save(Form6, "settings.png");
 
-  TConverterSettings& s = Settings::ConverterSettings();
+  TAppSettings& s = Settings::ConverterSettings();
   struct Case {
     TCheckBox* box;
     bool* setting;
@@ -171,7 +171,7 @@ TEST_F(AppWindows, StoredSettingsReachTheBoxesWhenTheAboutWindowIsMade) {
         reg.WriteBool(u"Preview", false);
       }
     }
-    Settings::ConverterSettings() = TConverterSettings();
+    Settings::ConverterSettings() = TAppSettings();
     Application->CreateForm(Form6);
     Application->CreateForm(Form7);
     EXPECT_EQ(Form6->CheckBoxOverWriteFile->Checked(), c.overwrite);
@@ -180,7 +180,7 @@ TEST_F(AppWindows, StoredSettingsReachTheBoxesWhenTheAboutWindowIsMade) {
     EXPECT_EQ(Form6->CheckBoxPreview->Checked(), c.preview);
     EXPECT_TRUE(Form6->CheckBoxAddSuffix->Checked());
     EXPECT_EQ(Form6->EditPlaySound->Text(), u"/sounds/done.wav");
-    const TConverterSettings& s = Settings::ConverterSettings();
+    const TAppSettings& s = Settings::ConverterSettings();
     EXPECT_EQ(s.Form2OutputFolder, u"/films/");
     EXPECT_EQ(s.ShowPlayer, c.showPlayer);
     EXPECT_EQ(s.PlaySound, c.playSound);

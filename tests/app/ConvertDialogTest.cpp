@@ -24,7 +24,7 @@
 
 namespace {
 
-using qvApp::TConverterSettings;
+using TAppSettings = qvApp::TConverterSettings;
 
 const String ExpectedFilter =
     u"All Supported Files|*.avi;*.mpeg;*.mpg;*.mpa;*.m1v;*.mv2;*.wma;*.wmv;*.asf;*.asx;*.mov; *.qt;*.3gp;*.3g2;*.mp3;*.mp2;*.ogg;*.aac;*.mp4;*.m4a;*.rm;*.rmvb;*.ram;*.ra;*.vob; *.dat;*.cda;*.dv; *.dif;*.wav; *.au; *.aiff;*.mjpg; *.mjpeg;*.ac3; *.gif; *.swf; *.flv; *.mkv|"
@@ -176,7 +176,7 @@ TEST_F(ConvertDialog, TheStoredFolderReachesTheFieldWhenTheAboutWindowIsMadeAndA
     ASSERT_TRUE(reg.OpenKey(Settings::SettingsKey, true));
     reg.WriteString(u"Form2 Output Folder", FDir.File("out"));
   }
-  Settings::ConverterSettings() = TConverterSettings();
+  Settings::ConverterSettings() = TAppSettings();
   Application->CreateForm(Form7);
   EXPECT_EQ(Form2->OutputFolderEdit->Text(), FDir.File("out"));
   std::filesystem::create_directories(FDir.Path() / "films");

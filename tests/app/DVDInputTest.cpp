@@ -25,12 +25,11 @@
 #include "media/FFmpeg.h"
 #include "platform/WinShell.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/TextOf.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string S(const String& s) { return StringToUTF8(s); }
 
 using qvTest::Name;
 

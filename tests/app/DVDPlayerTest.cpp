@@ -18,10 +18,9 @@
 #include "media/libsdl.h"
 #include "platform/WinShell.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/TextOf.h"
 
 namespace {
-
-std::string S(const String& s) { return StringToUTF8(s); }
 
 class DVDPlayerTest : public qvTest::TDVDDrivesTest {
  protected:

@@ -45,13 +45,11 @@
 #include "ui/controls/cxListView.h"
 #include "ui/editors/cxDropDownEdit.h"
 #include "ui/vgrid/cxVGrid.h"
+#include "tests/support/TextOf.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string S(const String& s) { return StringToUTF8(s); }
-String W(const std::string& s) { return UTF8ToString(s); }
 
 // The temporary folder the process started with, read before any test runs:
 // a main-window test points TMPDIR at a folder of its own and deletes it at
@@ -330,7 +328,6 @@ TEST_F(DVDRipper, ScanningListsTheDrivesAndHidesTheWaitWindow) {
   EXPECT_TRUE(SourceNames().empty()) << "no drive, no names";
   EXPECT_TRUE(Messages.empty());
 }
-
 
 // Each row as lsdvd sees the title; a damaged title is a row of its own
 // that can be checked but yields no name.
@@ -938,7 +935,6 @@ TEST_F(MainWindowRip, ARippedTitleRunsToSuccessAsMp4AndAsADvdFolder) {
   SavePicture("main-rip.png");
   EXPECT_TRUE(Messages.empty());
 }
-
 
 // The player panel plays a "Rip DVD" row's title through its "opendvd:" name.
 TEST_F(MainWindowRip, ARipRowPlaysItsTitleInThePlayerPanel) {

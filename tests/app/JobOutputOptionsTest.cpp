@@ -5,10 +5,9 @@
 #include "core/Exceptions.h"
 #include "core/Utf.h"
 #include "media/FFEncode.h"
+#include "tests/support/TextOf.h"
 
 namespace {
-
-std::string S(const String& s) { return std::string(StringToUTF8(s)); }
 
 ListviewItemsInfo BaseJob() {
   ListviewItemsInfo j;

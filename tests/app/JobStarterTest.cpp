@@ -19,11 +19,9 @@
 #include "core/Utf.h"
 #include "media/FFEncoder.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/TextOf.h"
 
 namespace {
-
-std::string S(const String& s) { return std::string(StringToUTF8(s)); }
-String W(const std::string& s) { return UTF8ToString(s); }
 
 // What a finished conversion of the 2-second clip should read back as.
 struct TExpected {

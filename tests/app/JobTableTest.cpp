@@ -10,7 +10,7 @@
 #include "tests/support/TestSupport.h"
 
 using namespace JobTable;
-using qvApp::TConverterSettings;
+using TAppSettings = qvApp::TConverterSettings;
 
 namespace {
 
@@ -98,7 +98,7 @@ TEST_F(JobTableTest, JoinListsReplaceOlderOnesAndRefuseWhatTheEngineCannotTake) 
 
 class OutputNamingTest : public JobTableTest {
  protected:
-  TConverterSettings FSettings;
+  TAppSettings FSettings;
   qvTest::TTempDir FDir{"qv-naming"};
   String Folder() const { return UTF8ToString(FDir.Path().string()); }
   // Adds a job as a dialog does: the name is built, then the record written.
@@ -110,8 +110,8 @@ class OutputNamingTest : public JobTableTest {
 };
 
 TEST_F(OutputNamingTest, NamesFollowSourceFolderAndSuffixAndStayUniqueAmongJobs) {
-  TConverterSettings& settings = Settings::ConverterSettings();
-  const TConverterSettings saved = settings;
+  TAppSettings& settings = Settings::ConverterSettings();
+  const TAppSettings saved = settings;
   settings.Overwrite = false;
   const String out = Folder();
   std::filesystem::create_directory(FDir.Path() / "Films (2024)");

@@ -34,6 +34,7 @@
 #include "tests/support/TestSupport.h"
 #include "ui/bars/zqBarHooks.h"
 #include "ui/bars/zqBarServices.h"
+#include "tests/support/TextOf.h"
 
 class TzqBar;
 class TzqBarItemLink;
@@ -42,9 +43,6 @@ namespace mwtest {
 
 using namespace Unit1Main;
 using qvApp::TConverterSettings;
-
-inline std::string S(const String& s) { return StringToUTF8(s); }
-inline String W(const std::string& s) { return UTF8ToString(s); }
 
 extern const char16_t* const ToolbarCaptions[9];
 

@@ -24,13 +24,11 @@
 #include "core/Utf.h"
 #include "media/FFEncoder.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/TextOf.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string S(const String& s) { return std::string(StringToUTF8(s)); }
-String W(const std::string& s) { return UTF8ToString(s); }
 
 // Runs the ffmpeg command; fails the test when it fails.
 void Ffmpeg(std::vector<std::string> AArgs) {

@@ -6,7 +6,7 @@
 #include "core/Utf.h"
 #include "tests/support/TestSupport.h"
 
-using qvApp::TConverterSettings;
+using TAppSettings = qvApp::TConverterSettings;
 
 namespace {
 
@@ -36,8 +36,8 @@ class SettingsTest : public ::testing::Test {
     qvTest::WriteFile(FDir.Path() / "config" / "user-dirs.dirs", text);
   }
   // Settings whose every switch is the opposite of its saved-less default.
-  static TConverterSettings Flipped() {
-    TConverterSettings s;
+  static TAppSettings Flipped() {
+    TAppSettings s;
     s.Overwrite = true;
     s.PlaySound = true;
     s.ShowPlayer = false;
@@ -49,7 +49,7 @@ class SettingsTest : public ::testing::Test {
 }  // namespace
 
 TEST_F(SettingsTest, SavedSettingsLoadBack) {
-  TConverterSettings saved;
+  TAppSettings saved;
   saved.Form2OutputFolder = u"/a";
   saved.Form3OutputFolder = u"/b é";
   saved.Form4OutputFolder = u"/c";
@@ -61,7 +61,7 @@ TEST_F(SettingsTest, SavedSettingsLoadBack) {
   saved.Preview = true;
   Settings::SaveSettings(saved);
 
-  TConverterSettings loaded = Flipped();
+  TAppSettings loaded = Flipped();
   loaded.Preview = false;
   Settings::LoadSettings(loaded);
   EXPECT_EQ(loaded.Form2OutputFolder, u"/a");
@@ -80,7 +80,7 @@ TEST_F(SettingsTest, SavedSettingsLoadBack) {
 }
 
 TEST_F(SettingsTest, FirstRunGivesDefaultFoldersAndKeepsTheBoxes) {
-  TConverterSettings loaded = Flipped();
+  TAppSettings loaded = Flipped();
   Settings::LoadSettings(loaded);
   EXPECT_EQ(loaded.Form2OutputFolder, Home());
   EXPECT_EQ(loaded.Form5OutputFolder, Home());
@@ -101,7 +101,7 @@ TEST_F(SettingsTest, AMissingBooleanEndsTheLoadingAndEmptyFoldersGetTheDefault) 
     reg.WriteBool(u"PlaySound", false);
     reg.WriteBool(u"Preview", true);  // "ShowPlayer" before it is missing
   }
-  TConverterSettings loaded = Flipped();
+  TAppSettings loaded = Flipped();
   Settings::LoadSettings(loaded);
   EXPECT_EQ(loaded.Form2OutputFolder, Home() + u"Films/");
   EXPECT_EQ(loaded.Form3OutputFolder, u"/kept");

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr Int64 Second = 1000000;
+constexpr Int64 kMarksSecond = 1000000;
 
 class SplitMarks : public qvTest::TJobDialogTest {
  protected:
@@ -48,10 +48,10 @@ TEST_F(SplitMarks, TheJobKeepsTheStretchTheMarksShowAtOK) {
     const char16_t* Length;
   } cases[] = {
       // only the end marked: from the beginning of the file
-      {"end only", {{'E', 20 * Second}}, u"0", u"20000000"},
+      {"end only", {{'E', 20 * kMarksSecond}}, u"0", u"20000000"},
       // the start moved after the end was marked: the length follows
-      {"start again", {{'S', 10 * Second}, {'E', 40 * Second}, {'S', 20 * Second}}, u"20000000", u"20000000"},
-      {"in order", {{'S', 60 * Second}, {'E', 90 * Second + 500000}}, u"60000000", u"30500000"},
+      {"start again", {{'S', 10 * kMarksSecond}, {'E', 40 * kMarksSecond}, {'S', 20 * kMarksSecond}}, u"20000000", u"20000000"},
+      {"in order", {{'S', 60 * kMarksSecond}, {'E', 90 * kMarksSecond + 500000}}, u"60000000", u"30500000"},
   };
   Integer row = 0;
   for (const auto& c : cases) {

@@ -5,10 +5,9 @@
 #include "core/FormatSettings.h"
 #include "core/Utf.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/TextOf.h"
 
 namespace {
-
-std::string S(const String& s) { return StringToUTF8(s); }
 
 TEST(FMTBcdTest, ParsesAndFormatsDecimalTexts) {
   const struct {

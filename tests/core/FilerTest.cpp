@@ -236,7 +236,7 @@ constexpr TPropInfo TimerProps[] = {
     QV_PROP_INT(TTimerLike, Interval, 1000),
     QV_PROP_EVENT(TTimerLike, OnTimer),
 };
-constexpr TMethodEntry FormMethods[] = {
+constexpr TMethodEntry FilerFormMethods[] = {
     QV_METHOD(TTestForm, ButtonClick),
     QV_METHOD(TTestForm, TimerTick),
 };
@@ -247,7 +247,7 @@ QV_CLASS_IMPL_PUBLISHED(TTestFont, TPersistent, FontProps)
 QV_CLASS_IMPL_PUBLISHED(TColumn, TCollectionItem, ColumnProps)
 QV_CLASS_IMPL_PUBLISHED(TWidget, TComponent, WidgetProps)
 QV_CLASS_IMPL_PUBLISHED(TTimerLike, TComponent, TimerProps)
-QV_CLASS_IMPL_METHODS(TTestForm, TWidget, FormMethods)
+QV_CLASS_IMPL_METHODS(TTestForm, TWidget, FilerFormMethods)
 QV_CLASS_IMPL(TResForm, TTestForm)
 QV_CLASS_IMPL(TResFormChild, TResForm)
 

@@ -9,10 +9,9 @@
 
 #include "core/FormatSettings.h"
 #include "core/Utf.h"
+#include "tests/support/TextOf.h"
 
 namespace {
-
-std::string S(const String& s) { return StringToUTF8(s); }
 
 // Switches the process locale for one test and puts everything back after.
 class LocaleTest : public ::testing::Test {

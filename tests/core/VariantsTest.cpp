@@ -11,12 +11,11 @@
 #include "core/SqlTimSt.h"
 #include "core/Utf.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/TextOf.h"
 
 namespace {
 
 using namespace qvTest;
-
-std::string S(const String& s) { return StringToUTF8(s); }
 
 // Every test starts from the built-in en-US settings and leaves them as found.
 class VariantsTest : public ::testing::Test {

@@ -12,9 +12,9 @@
 namespace {
 
 // A client that records what its action tells it.
-class TRecordingLink : public TActionLink {
+class TRecordingActionLink : public TActionLink {
  public:
-  TRecordingLink() : TActionLink(nullptr) {}
+  TRecordingActionLink() : TActionLink(nullptr) {}
   std::vector<std::string> Log;
   void SetCaption(const String& v) override { Log.push_back("caption " + std::string(v.begin(), v.end())); }
   void SetEnabled(bool v) override { Log.push_back(v ? "enabled" : "disabled"); }
@@ -35,7 +35,7 @@ void Pump() {
 TEST(Actions, PropertiesReachLinkedClientsBeforeTheChangeNotice) {
   TComponent owner(nullptr);
   auto* action = new TAction(&owner);
-  TRecordingLink link;
+  TRecordingActionLink link;
   link.SetAction(action);
   EXPECT_EQ(action->ClientCount(), 1);
   EXPECT_TRUE(link.IsCaptionLinked());

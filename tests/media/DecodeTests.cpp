@@ -11,11 +11,9 @@
 #include "media/FFAPI.h"
 #include "media/FFDecoder.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/TextOf.h"
 
 namespace {
-
-std::string S(const String& AText) { return StringToUTF8(AText); }
-String W(const std::string& AText) { return UTF8ToString(AText); }
 
 class DecodeTest : public ::testing::Test {
  protected:

@@ -16,11 +16,9 @@
 #include "core/Streams.h"
 #include "framework/Graphics.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/TextOf.h"
 
 namespace {
-
-std::string S(const String& AText) { return StringToUTF8(AText); }
-String W(const std::string& AText) { return UTF8ToString(AText); }
 
 TEST(EncoderOptionStrings, TokenizerCutsLinesAndNames) {
   using Lines = std::vector<std::pair<std::string, std::string>>;
@@ -482,7 +480,6 @@ TEST_F(EncoderTest, CreationTimeReadsBackAsTheStampGiven) {
       EXPECT_EQ(ProbeEntry(out, "format_tags=creation_time"), "2023-11-14T22:13:20.000000Z");
   }
 }
-
 
 // The thread count the x264 header of the file names; -1 without one.
 int X264Threads(const std::string& APath) {

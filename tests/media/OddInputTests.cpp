@@ -19,11 +19,9 @@
 #include "media/StreamProtocol.h"
 #include "core/Exceptions.h"
 #include "core/Streams.h"
+#include "tests/support/TextOf.h"
 
 namespace {
-
-std::string S(const String& AText) { return StringToUTF8(AText); }
-String W(const std::string& AText) { return UTF8ToString(AText); }
 
 // The engine options of a profile, given before the output is opened.
 struct TProfile {
@@ -39,11 +37,11 @@ const TProfile NtscDvd{"NTSC DVD", ".vob", {{u"target", u"ntsc-dvd"}}, 30000.0 /
 const TProfile Mp4{"MP4", ".mp4", {{u"vcodec", u"mpeg4"}, {u"acodec", u"aac"}}, 25};
 const TProfile PalVcd{"PAL VCD", ".mpg", {{u"target", u"pal-vcd"}}, 25};
 
-enum TInputKind { ikOneFps, ikAc3, ikTruncated, ikNoIndex, ikEmpty, ikGarbage, ikWmv };
+enum TOddInputKind { ikOneFps, ikAc3, ikTruncated, ikNoIndex, ikEmpty, ikGarbage, ikWmv };
 
 struct TOddCase {
   const char* Name;
-  TInputKind Input;
+  TOddInputKind Input;
   const TProfile* Profile;
   // The end: a finished run, or an input that is refused.
   bool Finished;
@@ -60,7 +58,7 @@ class OddInputTest : public ::testing::Test {
   }
 
   // The input of the kind, and the seconds of video it holds (decoded).
-  std::string MakeInput(TInputKind AKind, double& ASeconds) {
+  std::string MakeInput(TOddInputKind AKind, double& ASeconds) {
     ASeconds = 0;
     TClipSpec spec;
     switch (AKind) {

@@ -17,11 +17,9 @@
 #include "media/vf_hue.h"
 #include "media/vf_rotate.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/TextOf.h"
 
 namespace {
-
-std::string S(const String& AText) { return StringToUTF8(AText); }
-String W(const std::string& AText) { return UTF8ToString(AText); }
 
 class OutputStageTest : public ::testing::Test {
  protected:

@@ -16,11 +16,9 @@
 #include "platform/WinShell.h"
 #include "platform/WinUser.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/TextOf.h"
 
 namespace {
-
-std::string S(const String& AText) { return StringToUTF8(AText); }
-String W(const std::string& AText) { return UTF8ToString(AText); }
 
 class PreviewTest : public ::testing::Test {
  protected:

@@ -22,11 +22,9 @@
 #include "media/FFAPI.h"
 #include "media/FFmpeg.h"
 #include "media/FFmpegStreams.h"
+#include "tests/support/TextOf.h"
 
 namespace {
-
-std::string S(const String& AText) { return StringToUTF8(AText); }
-String W(const std::string& AText) { return UTF8ToString(AText); }
 
 // A listening socket on a free loopback port; -1 when none can be had.
 int ListenOnLoopback(int& APort) {

@@ -44,14 +44,14 @@ struct TPicture {
   }
 };
 
-bool Near(uint32_t a, uint32_t b, int tolerance = 1) {
+bool NearPixel(uint32_t a, uint32_t b, int tolerance = 1) {
   for (int sh = 0; sh < 32; sh += 8)
     if (std::abs(int((a >> sh) & 0xFF) - int((b >> sh) & 0xFF)) > tolerance) return false;
   return true;
 }
 
 constexpr uint32_t R = 0xFFFF0000, G = 0xFF00FF00, B = 0xFF0000FF, W = 0xFFFFFFFF, K = 0xFF000000;
-const std::map<uint32_t, char> Legend = {{R, 'r'}, {G, 'g'}, {B, 'b'}, {W, 'w'}, {K, 'k'}, {0, '.'}};
+const std::map<uint32_t, char> DrawLegend = {{R, 'r'}, {G, 'g'}, {B, 'b'}, {W, 'w'}, {K, 'k'}, {0, '.'}};
 
 // The nine parts of a rectangle cut by margins, as the skins split them.
 void NineParts(GpRect r, INT ml, INT mt, INT mr, INT mb, GpRect parts[9]) {
@@ -74,7 +74,7 @@ TEST(ImagingDraw, NearestNeighbourStretchRepeatsEachSourcePixel) {
             "rrrggg\n"
             "bbbwww\n"
             "bbbwww\n",
-            dst.Map(Legend));
+            dst.Map(DrawLegend));
   // Same size: an exact copy whatever the interpolation.
   TPicture same(2, 2);
   GdipSetInterpolationMode(same.G, InterpolationModeHighQualityBicubic);
@@ -116,7 +116,7 @@ TEST(ImagingDraw, NinePartStretchAndTileMatchTheExpectedPicture) {
             "gbbwwwbbg\n"
             "gbbwwwbbg\n"
             "rgggggggr\n",
-            stretched.Map(Legend));
+            stretched.Map(DrawLegend));
   EXPECT_EQ("rgggggggr\n"
             "gbwbbwbbg\n"
             "gwbwwbwwg\n"
@@ -124,7 +124,7 @@ TEST(ImagingDraw, NinePartStretchAndTileMatchTheExpectedPicture) {
             "gbwbbwbbg\n"
             "gwbwwbwwg\n"
             "rgggggggr\n",
-            tiled.Map(Legend));
+            tiled.Map(DrawLegend));
 }
 
 TEST(ImagingDraw, AlphaColourMatrixFadesTheImageOverTheBackground) {
@@ -148,8 +148,8 @@ TEST(ImagingDraw, AlphaColourMatrixFadesTheImageOverTheBackground) {
     TPicture dst(2, 1, c.Background);
     ASSERT_EQ(Ok, GdipDrawImageRectRectI(dst.G, src.Bitmap, 0, 0, 2, 1, 0, 0, 2, 1, UnitPixel, attributes, nullptr,
                                          nullptr));
-    EXPECT_TRUE(Near(dst.At(0, 0), c.Left)) << std::hex << dst.At(0, 0);
-    EXPECT_TRUE(Near(dst.At(1, 0), c.Right)) << std::hex << dst.At(1, 0);
+    EXPECT_TRUE(NearPixel(dst.At(0, 0), c.Left)) << std::hex << dst.At(0, 0);
+    EXPECT_TRUE(NearPixel(dst.At(1, 0), c.Right)) << std::hex << dst.At(1, 0);
   }
   // A matrix that swaps red and blue and keeps alpha.
   ColorMatrix swap{};
@@ -158,7 +158,7 @@ TEST(ImagingDraw, AlphaColourMatrixFadesTheImageOverTheBackground) {
   TPicture dst(2, 1);
   GdipDrawImageRectRectI(dst.G, src.Bitmap, 0, 0, 2, 1, 0, 0, 2, 1, UnitPixel, attributes, nullptr, nullptr);
   EXPECT_EQ(B, dst.At(0, 0));
-  EXPECT_TRUE(Near(dst.At(1, 0), 0x80008000));
+  EXPECT_TRUE(NearPixel(dst.At(1, 0), 0x80008000));
   GdipDisposeImageAttributes(attributes);
 }
 
@@ -170,7 +170,7 @@ TEST(ImagingDraw, SourceCopyReplacesWhereSourceOverBlends) {
     ASSERT_EQ(Ok, GdipDrawImageRectI(dst.G, src.Bitmap, 1, 0, 1, 1));
     EXPECT_EQ(B, dst.At(0, 0));
     EXPECT_EQ(B, dst.At(2, 0));
-    EXPECT_TRUE(Near(dst.At(1, 0), mode == CompositingModeSourceCopy ? 0x80800000 : 0xFF80007F))
+    EXPECT_TRUE(NearPixel(dst.At(1, 0), mode == CompositingModeSourceCopy ? 0x80800000 : 0xFF80007F))
         << std::hex << dst.At(1, 0);
   }
   // Clear replaces everything, alpha included.
@@ -195,12 +195,12 @@ TEST(ImagingDraw, FillsCoverTheirPixelsExactlyWithoutSmoothing) {
             ".....bb.\n"
             "........\n"
             "........\n",
-            dst.Map(Legend));
+            dst.Map(DrawLegend));
   // Half-transparent fills blend; zero-size fills draw nothing; bad counts fail.
   GdipSetSolidFillColor(red, 0x80FF0000);
   TPicture over(2, 1, B);
   GdipFillRectangleI(over.G, red, 0, 0, 1, 1);
-  EXPECT_TRUE(Near(over.At(0, 0), 0xFF80007F)) << std::hex << over.At(0, 0);
+  EXPECT_TRUE(NearPixel(over.At(0, 0), 0xFF80007F)) << std::hex << over.At(0, 0);
   EXPECT_EQ(Ok, GdipFillRectangleI(over.G, red, 1, 0, 0, 1));
   EXPECT_EQ(B, over.At(1, 0));
   EXPECT_EQ(InvalidParameter, GdipFillPolygonI(over.G, red, triangle, 2, FillModeAlternate));
@@ -214,7 +214,7 @@ TEST(ImagingDraw, HatchAndGradientBrushesPaintTheirPatterns) {
   GpHatch* h = nullptr;
   ASSERT_EQ(Ok, GdipCreateHatchBrush(HatchStyle50Percent, K, W, &h));
   GdipFillRectangleI(hatch.G, h, 0, 0, 8, 2);
-  EXPECT_EQ("kwkwkwkw\nwkwkwkwk\n", hatch.Map(Legend));
+  EXPECT_EQ("kwkwkwkw\nwkwkwkwk\n", hatch.Map(DrawLegend));
   GpHatchStyle style;
   GdipGetHatchStyle(h, &style);
   EXPECT_EQ(HatchStyle50Percent, style);
@@ -257,7 +257,7 @@ TEST(ImagingDraw, PensStrokeLinesRectanglesAndDashes) {
             "rrrr........\n"
             "r..rbbb.bbb.\n"
             "rrrr........\n",
-            dst.Map(Legend));
+            dst.Map(DrawLegend));
   GpDashStyle dash;
   GdipGetPenDashStyle(pen, &dash);
   EXPECT_EQ(DashStyleDash, dash);
@@ -346,7 +346,7 @@ TEST(ImagingDraw, BitmapsConvertToAndFromGdiBitmapsAndLockInEveryFormat) {
   uint32_t px[2];
   GetBitmapBits(hbm, 8, px);
   EXPECT_EQ(R, px[0]);
-  EXPECT_TRUE(Near(px[1], 0xFF80007F)) << std::hex << px[1];  // composed over blue
+  EXPECT_TRUE(NearPixel(px[1], 0xFF80007F)) << std::hex << px[1];  // composed over blue
   GpBitmap* back = nullptr;
   ASSERT_EQ(Ok, GdipCreateBitmapFromHBITMAP(hbm, nullptr, &back));
   BitmapData data{};
@@ -430,7 +430,7 @@ TEST(ImagingDraw, SmoothingAndInterpolationModesDecideEdgesAndInBetweenPixels) {
     int greys = 0;
     for (uint32_t px : dst.Px) greys += px != K && px != W;
     if (mode == InterpolationModeNearestNeighbor)
-      EXPECT_EQ("kkkkwwww\n", dst.Map(Legend));
+      EXPECT_EQ("kkkkwwww\n", dst.Map(DrawLegend));
     else
       EXPECT_GT(greys, 0) << mode;
     EXPECT_EQ(K, dst.At(0, 0)) << mode;  // the edges keep the edge colours

@@ -11,7 +11,7 @@
 
 namespace {
 
-const COLORREF Ink = RGB(200, 0, 0), Back = RGB(0, 0, 200), Paper = RGB(255, 255, 255);
+const COLORREF kTextInk = RGB(200, 0, 0), kTextBack = RGB(0, 0, 200), kTextPaper = RGB(255, 255, 255);
 
 bool Inside(const RECT& inner, const RECT& outer) {
   return inner.Left >= outer.Left && inner.Top >= outer.Top && inner.Right <= outer.Right &&
@@ -68,31 +68,31 @@ TEST(TextOut, CharacterExtraAndJustificationWidenRuns) {
 }
 
 TEST(TextOut, DrawsInTheTextColourInsideTheCell) {
-  TTestCanvas c(120, 40, Paper);
+  TTestCanvas c(120, 40, kTextPaper);
   TSelectedFont f(c.DC, u"Tahoma", -11);
-  SetTextColor(c.DC, Ink);
+  SetTextColor(c.DC, kTextInk);
   SetBkMode(c.DC, TRANSPARENT);
   const SIZE s = Extent(c.DC, u"Hello");
   ASSERT_TRUE(TextOut(c.DC, 10, 5, u"Hello", 5));
-  const RECT box = InkBox(c, Ink);
+  const RECT box = InkBox(c, kTextInk);
   EXPECT_TRUE(Inside(box, RECT{10, 5, 10 + s.cx, 5 + s.cy}));
   EXPECT_LE(box.Left, 11);
   EXPECT_GE(box.Right, 10 + s.cx - 2);
-  EXPECT_EQ(CountColor(c, Ink) + CountColor(c, Paper), 120 * 40) << "no antialiasing";
+  EXPECT_EQ(CountColor(c, kTextInk) + CountColor(c, kTextPaper), 120 * 40) << "no antialiasing";
   EXPECT_TRUE(c.AlphaAllZero());
 }
 
 TEST(TextOut, OpaqueModeFillsTheCellWithTheBackground) {
-  TTestCanvas c(120, 40, Paper);
+  TTestCanvas c(120, 40, kTextPaper);
   TSelectedFont f(c.DC, u"Tahoma", -11);
-  SetTextColor(c.DC, Ink);
-  SetBkColor(c.DC, Back);
+  SetTextColor(c.DC, kTextInk);
+  SetBkColor(c.DC, kTextBack);
   SetBkMode(c.DC, OPAQUE);
   const SIZE s = Extent(c.DC, u"Hello");
   TextOut(c.DC, 10, 5, u"Hello", 5);
-  RECT both = InkBox(c, Back);
+  RECT both = InkBox(c, kTextBack);
   EXPECT_EQ(both, (RECT{10, 5, 10 + s.cx, 5 + s.cy}));
-  EXPECT_EQ(CountColor(c, Back) + CountColor(c, Ink), s.cx * s.cy);
+  EXPECT_EQ(CountColor(c, kTextBack) + CountColor(c, kTextInk), s.cx * s.cy);
 }
 
 // The reference point of each alignment, against the cell drawn at (40, 30)
@@ -115,39 +115,39 @@ TEST(TextOut, AlignmentMovesTheReferencePoint) {
       {TA_RIGHT | TA_BOTTOM, -s.cx, -tm.tmHeight},
   };
   for (const auto& k : cases) {
-    TTestCanvas c(120, 80, Paper);
+    TTestCanvas c(120, 80, kTextPaper);
     TSelectedFont f(c.DC, u"Arial", -12);
-    SetBkColor(c.DC, Back);
+    SetBkColor(c.DC, kTextBack);
     SetTextAlign(c.DC, k.Align);
     EXPECT_EQ(GetTextAlign(c.DC), k.Align);
     TextOut(c.DC, 40, 30, u"Wide", 4);
-    const RECT got = InkBox(c, Back);
+    const RECT got = InkBox(c, kTextBack);
     const RECT want{40 + k.Dx, 30 + k.Dy, 40 + k.Dx + s.cx, 30 + k.Dy + s.cy};
     EXPECT_EQ(got, want) << "align " << k.Align;
   }
 }
 
 TEST(TextOut, CoordinatesAreLogical) {
-  TTestCanvas c(120, 60, Paper);
+  TTestCanvas c(120, 60, kTextPaper);
   TSelectedFont f(c.DC, u"Arial", -12);
-  SetBkColor(c.DC, Back);
+  SetBkColor(c.DC, kTextBack);
   SetWindowOrgEx(c.DC, 10, -5, nullptr);
   const SIZE s = Extent(c.DC, u"Org");
   TextOut(c.DC, 30, 10, u"Org", 3);
-  EXPECT_EQ(InkBox(c, Back), (RECT{20, 15, 20 + s.cx, 15 + s.cy}));
+  EXPECT_EQ(InkBox(c, kTextBack), (RECT{20, 15, 20 + s.cx, 15 + s.cy}));
   const RECT clip{30, 10, 35, 40};
-  TTestCanvas d(120, 60, Paper);
+  TTestCanvas d(120, 60, kTextPaper);
   TSelectedFont g(d.DC, u"Arial", -12);
-  SetBkColor(d.DC, Back);
+  SetBkColor(d.DC, kTextBack);
   SetViewportOrgEx(d.DC, 7, 3, nullptr);
   ExtTextOut(d.DC, 30, 10, ETO_CLIPPED, &clip, u"Org", 3, nullptr);
-  EXPECT_EQ(InkBox(d, Back), (RECT{37, 13, 42, 13 + s.cy}));
+  EXPECT_EQ(InkBox(d, kTextBack), (RECT{37, 13, 42, 13 + s.cy}));
 }
 
 TEST(TextOut, UpdateCurrentPositionChainsRuns) {
-  TTestCanvas c(200, 40, Paper);
+  TTestCanvas c(200, 40, kTextPaper);
   TSelectedFont f(c.DC, u"Arial", -12);
-  SetBkColor(c.DC, Back);
+  SetBkColor(c.DC, kTextBack);
   SetTextAlign(c.DC, TA_UPDATECP);
   MoveToEx(c.DC, 5, 5, nullptr);
   TextOut(c.DC, 999, 999, u"One", 3);
@@ -156,42 +156,42 @@ TEST(TextOut, UpdateCurrentPositionChainsRuns) {
   GetCurrentPositionEx(c.DC, &cp);
   const int w = Extent(c.DC, u"OneTwo").cx;
   EXPECT_EQ(cp, (POINT{5 + w, 5}));
-  EXPECT_EQ(InkBox(c, Back), (RECT{5, 5, 5 + w, 5 + Extent(c.DC, u"x").cy}));
+  EXPECT_EQ(InkBox(c, kTextBack), (RECT{5, 5, 5 + w, 5 + Extent(c.DC, u"x").cy}));
 }
 
 TEST(TextOut, ExtTextOutClipsAndFillsItsRectangle) {
-  TTestCanvas c(120, 40, Paper);
+  TTestCanvas c(120, 40, kTextPaper);
   TSelectedFont f(c.DC, u"Tahoma", -15);
-  SetTextColor(c.DC, Ink);
-  SetBkColor(c.DC, Back);
+  SetTextColor(c.DC, kTextInk);
+  SetBkColor(c.DC, kTextBack);
   SetBkMode(c.DC, TRANSPARENT);
   const RECT r{20, 8, 50, 16};
   ASSERT_TRUE(ExtTextOut(c.DC, 10, 4, ETO_CLIPPED | ETO_OPAQUE, &r, u"WWWWWW", 6, nullptr));
-  EXPECT_TRUE(Inside(InkBox(c, Ink), r));
-  EXPECT_GT(CountColor(c, Ink), 0);
-  EXPECT_EQ(CountColor(c, Ink) + CountColor(c, Back), 30 * 8);
+  EXPECT_TRUE(Inside(InkBox(c, kTextInk), r));
+  EXPECT_GT(CountColor(c, kTextInk), 0);
+  EXPECT_EQ(CountColor(c, kTextInk) + CountColor(c, kTextBack), 30 * 8);
   // Opaque with no text fills the rectangle alone.
-  TTestCanvas d(40, 20, Paper);
-  SetBkColor(d.DC, Back);
+  TTestCanvas d(40, 20, kTextPaper);
+  SetBkColor(d.DC, kTextBack);
   const RECT r2{2, 3, 12, 9};
   ASSERT_TRUE(ExtTextOut(d.DC, 0, 0, ETO_OPAQUE, &r2, nullptr, 0, nullptr));
-  EXPECT_EQ(InkBox(d, Back), r2);
-  EXPECT_EQ(CountColor(d, Back), 60);
+  EXPECT_EQ(InkBox(d, kTextBack), r2);
+  EXPECT_EQ(CountColor(d, kTextBack), 60);
 }
 
 TEST(TextOut, ExplicitAdvancesPlaceEachCharacter) {
-  TTestCanvas c(200, 30, Paper);
+  TTestCanvas c(200, 30, kTextPaper);
   TSelectedFont f(c.DC, u"Courier New", -13);
-  SetBkColor(c.DC, Back);
+  SetBkColor(c.DC, kTextBack);
   const int dx[3] = {30, 30, 30};
   ExtTextOut(c.DC, 0, 0, 0, nullptr, u"iii", 3, dx);
-  EXPECT_EQ(InkBox(c, Back).Right, 90);
+  EXPECT_EQ(InkBox(c, kTextBack).Right, 90);
 }
 
 TEST(TextOut, ClipRegionLimitsTheGlyphs) {
-  TTestCanvas c(120, 40, Paper);
+  TTestCanvas c(120, 40, kTextPaper);
   TSelectedFont f(c.DC, u"Arial", -20, FW_BOLD);
-  SetTextColor(c.DC, Ink);
+  SetTextColor(c.DC, kTextInk);
   SetBkMode(c.DC, TRANSPARENT);
   // Two separate windows over the text.
   HRGN a = CreateRectRgn(10, 0, 25, 40), b = CreateRectRgn(40, 0, 55, 40);
@@ -201,7 +201,7 @@ TEST(TextOut, ClipRegionLimitsTheGlyphs) {
   int outside = 0, inside = 0;
   for (int y = 0; y < 40; ++y)
     for (int x = 0; x < 120; ++x) {
-      const bool ink = GetPixel(c.DC, x, y) == Ink;
+      const bool ink = GetPixel(c.DC, x, y) == kTextInk;
       if (!ink) continue;
       ((x >= 10 && x < 25) || (x >= 40 && x < 55) ? inside : outside)++;
     }
@@ -219,18 +219,18 @@ TEST(TextOut, UnderlineAndStrikeOutSpanTheRun) {
   TEXTMETRICW tm{};
   GetTextMetrics(probe.DC, &tm);
   for (int style = 0; style < 2; ++style) {
-    TTestCanvas c(100, 40, Paper);
+    TTestCanvas c(100, 40, kTextPaper);
     LOGFONTW lf = MakeLogFont(u"Arial", -16);
     (style ? lf.lfStrikeOut : lf.lfUnderline) = 1;
     TSelectedFont f(c.DC, lf);
-    SetTextColor(c.DC, Ink);
+    SetTextColor(c.DC, kTextInk);
     SetBkMode(c.DC, TRANSPARENT);
     TextOut(c.DC, 10, 10, u"a  b", 4);
     // A full row of ink across the run, between the glyphs' gap included.
     bool found = false;
     for (int y = 10; y < 10 + s.cy && !found; ++y) {
       bool full = true;
-      for (int x = 10; x < 10 + s.cx; ++x) full = full && GetPixel(c.DC, x, y) == Ink;
+      for (int x = 10; x < 10 + s.cx; ++x) full = full && GetPixel(c.DC, x, y) == kTextInk;
       if (full) {
         found = true;
         if (style) EXPECT_LT(y, 10 + tm.tmAscent);
@@ -259,26 +259,26 @@ TEST(TextOut, RotatedTextLandsInTheTurnedCell) {
       {1800, {x - s.cx, y - s.cy, x, y}},
   };
   for (const auto& k : cases) {
-    TTestCanvas c(140, 140, Paper);
+    TTestCanvas c(140, 140, kTextPaper);
     LOGFONTW lf = MakeLogFont(u"Arial", -14, FW_NORMAL, k.Escapement);
     lf.lfOutPrecision = OUT_TT_ONLY_PRECIS;
     TSelectedFont f(c.DC, lf);
-    SetTextColor(c.DC, Ink);
-    SetBkColor(c.DC, Back);
+    SetTextColor(c.DC, kTextInk);
+    SetBkColor(c.DC, kTextBack);
     TextOut(c.DC, x, y, u"Rotated", 7);
-    const RECT cell = InkBox(c, Back), glyphs = InkBox(c, Ink);
+    const RECT cell = InkBox(c, kTextBack), glyphs = InkBox(c, kTextInk);
     EXPECT_EQ(cell, k.Box) << "escapement " << k.Escapement;
     RECT grown{cell.Left - 1, cell.Top - 1, cell.Right + 1, cell.Bottom + 1};
     EXPECT_TRUE(Inside(glyphs, grown)) << "escapement " << k.Escapement;
-    EXPECT_GT(CountColor(c, Ink), 30);
+    EXPECT_GT(CountColor(c, kTextInk), 30);
   }
   // Any angle: the glyphs stay within the turned cell's bounds.
-  TTestCanvas c(140, 140, Paper);
+  TTestCanvas c(140, 140, kTextPaper);
   TSelectedFont f(c.DC, MakeLogFont(u"Arial", -14, FW_NORMAL, 450));
-  SetTextColor(c.DC, Ink);
+  SetTextColor(c.DC, kTextInk);
   SetBkMode(c.DC, TRANSPARENT);
   TextOut(c.DC, 20, 100, u"Rotated", 7);
-  const RECT g = InkBox(c, Ink);
+  const RECT g = InkBox(c, kTextInk);
   EXPECT_GE(g.Left, 19);
   EXPECT_LE(g.Bottom, 100 + s.cy + 1);
   EXPECT_LT(g.Top, 100 - s.cx / 2);
@@ -286,15 +286,15 @@ TEST(TextOut, RotatedTextLandsInTheTurnedCell) {
 }
 
 TEST(TextOut, TextInAPathBecomesItsOutline) {
-  TTestCanvas c(200, 60, Paper);
+  TTestCanvas c(200, 60, kTextPaper);
   TSelectedFont f(c.DC, u"Arial", -40, FW_BOLD);
   SetBkMode(c.DC, TRANSPARENT);
-  SetTextColor(c.DC, Ink);
+  SetTextColor(c.DC, kTextInk);
   const SIZE s = Extent(c.DC, u"Hi");
   ASSERT_TRUE(BeginPath(c.DC));
   ASSERT_TRUE(TextOut(c.DC, 10, 5, u"Hi", 2));
   ASSERT_TRUE(EndPath(c.DC));
-  EXPECT_EQ(CountColor(c, Ink), 0) << "nothing drawn while building a path";
+  EXPECT_EQ(CountColor(c, kTextInk), 0) << "nothing drawn while building a path";
   HRGN rgn = PathToRegion(c.DC);
   ASSERT_NE(rgn, nullptr);
   RECT box{};
@@ -302,19 +302,19 @@ TEST(TextOut, TextInAPathBecomesItsOutline) {
   EXPECT_TRUE(Inside(box, RECT{10, 5, 10 + s.cx, 5 + s.cy}));
   EXPECT_GT(box.Right - box.Left, s.cx / 2);
   // The filled outline covers about what the glyphs draw.
-  HBRUSH br = CreateSolidBrush(Back);
+  HBRUSH br = CreateSolidBrush(kTextBack);
   FillRgn(c.DC, rgn, br);
-  const int filled = CountColor(c, Back);
+  const int filled = CountColor(c, kTextBack);
   FillRect(c.DC, &box, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
   TextOut(c.DC, 10, 5, u"Hi", 2);
-  const int drawn = CountColor(c, Ink);
+  const int drawn = CountColor(c, kTextInk);
   EXPECT_NEAR(filled, drawn, drawn / 5);
   DeleteObject(br);
   DeleteObject(rgn);
 }
 
 TEST(TextOut, TabbedTextGoesToTheStops) {
-  TTestCanvas c(300, 30, Paper);
+  TTestCanvas c(300, 30, kTextPaper);
   TSelectedFont f(c.DC, u"Tahoma", -11);
   TEXTMETRICW tm{};
   GetTextMetrics(c.DC, &tm);
@@ -337,14 +337,14 @@ TEST(TextOut, TabbedTextGoesToTheStops) {
   EXPECT_EQ(int(LOWORD(GetTabbedTextExtent(c.DC, u"a\tb\tb", 5, 2, stops))), 100 + b);
   EXPECT_EQ(int(LOWORD(GetTabbedTextExtent(c.DC, u"a\tb\tb", 5, 1, stops))), 80 + b);
   // Drawing starts the second run at the stop, measured from the tab origin.
-  SetBkColor(c.DC, Back);
+  SetBkColor(c.DC, kTextBack);
   SetBkMode(c.DC, TRANSPARENT);
-  SetTextColor(c.DC, Ink);
+  SetTextColor(c.DC, kTextInk);
   const LONG r = TabbedTextOut(c.DC, 20, 2, u"a\tb", 3, 1, stops, 10);
   EXPECT_EQ(int(LOWORD(DWORD(r))), 50 - 20 + b);
-  EXPECT_LE(InkBox(c, Ink).Right, 50 + b);
-  EXPECT_GE(InkBox(c, Ink).Right, 50 + b - 2);
-  EXPECT_LE(InkBox(c, Ink).Left, 20 + a);
+  EXPECT_LE(InkBox(c, kTextInk).Right, 50 + b);
+  EXPECT_GE(InkBox(c, kTextInk).Right, 50 + b - 2);
+  EXPECT_LE(InkBox(c, kTextInk).Left, 20 + a);
 }
 
 // Right-to-left text is shown in reading order: Hebrew letters run from right
@@ -353,13 +353,13 @@ TEST(TextOut, TabbedTextGoesToTheStops) {
 TEST(TextOut, RightToLeftTextShowsInReadingOrder) {
   // DejaVu Sans carries the Hebrew letters; Tahoma draws them all as one box.
   auto draw = [](const std::vector<std::pair<int, std::u16string>>& pieces, UINT options) {
-    TTestCanvas c(160, 24, Paper);
+    TTestCanvas c(160, 24, kTextPaper);
     TSelectedFont f(c.DC, u"DejaVu Sans", -13);
-    SetTextColor(c.DC, Ink);
+    SetTextColor(c.DC, kTextInk);
     SetBkMode(c.DC, TRANSPARENT);
     for (const auto& p : pieces)
       ExtTextOut(c.DC, p.first, 4, options, nullptr, p.second.c_str(), UINT(p.second.size()), nullptr);
-    return c.Map({{Paper, '.'}, {Ink, '#'}});
+    return c.Map({{kTextPaper, '.'}, {kTextInk, '#'}});
   };
   TTestCanvas probe(8, 8);
   TSelectedFont pf(probe.DC, u"DejaVu Sans", -13);
@@ -373,13 +373,13 @@ TEST(TextOut, RightToLeftTextShowsInReadingOrder) {
   EXPECT_EQ(draw({{5, u"ab!"}}, ETO_RTLREADING), draw({{5, u"!ab"}}, 0));
   EXPECT_EQ(draw({{5, u"ab!"}}, 0), draw({{5, u"ab!"}}, ETO_CLIPPED));
 
-  TTestCanvas c(160, 24, Paper), d(160, 24, Paper);
+  TTestCanvas c(160, 24, kTextPaper), d(160, 24, kTextPaper);
   for (TTestCanvas* k : {&c, &d}) {
     TSelectedFont f(k->DC, u"Tahoma", -13);
     RECT r{5, 2, 150, 22};
     DrawText(k->DC, k == &c ? u"ab!" : u"!ab", -1, &r, DT_SINGLELINE | (k == &c ? DT_RTLREADING : 0));
     if (k == &c) continue;
-    EXPECT_EQ(c.Map({{Paper, '.'}}), d.Map({{Paper, '.'}}));
+    EXPECT_EQ(c.Map({{kTextPaper, '.'}}), d.Map({{kTextPaper, '.'}}));
   }
 }
 

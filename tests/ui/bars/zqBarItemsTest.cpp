@@ -9,7 +9,7 @@
 
 namespace {
 
-struct TClickLog {
+struct TItemsClickLog {
   std::vector<std::string> Calls;
   void Item(TObject*) { Calls.push_back("OnClick"); }
   void Execute(TObject*) { Calls.push_back("action"); }
@@ -57,8 +57,8 @@ TEST_F(BarItems, ActionValuesFillOnlyDefaultsWhenCheckingDefaults) {
   action->SetImageIndex(3);
   action->SetShortCut(0x4000 | 'K');
   action->SetVisible(false);
-  TClickLog handlers;
-  TNotifyEvent execute(&handlers, &TClickLog::Execute);
+  TItemsClickLog handlers;
+  TNotifyEvent execute(&handlers, &TItemsClickLog::Execute);
   action->SetOnExecute(execute);
 
   struct TCase {
@@ -69,7 +69,7 @@ TEST_F(BarItems, ActionValuesFillOnlyDefaultsWhenCheckingDefaults) {
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
     TzqBarItem* item = Manager->AddItem(TzqBarItem::StaticClass());
-    TNotifyEvent own(&handlers, &TClickLog::Item);
+    TNotifyEvent own(&handlers, &TItemsClickLog::Item);
     if (c.Filled) {
       item->SetCaption(u"Mine");
       item->SetHint(u"My hint");
@@ -161,16 +161,16 @@ TEST_F(BarItems, AStyleThatGoesLeavesEverySlot) {
 }
 
 TEST_F(BarItems, DirectClickFiresOnClickItemThenTheCommand) {
-  TClickLog log;
+  TItemsClickLog log;
   Manager->SetOnClickItem([&](TzqBarManager*, TzqBarItem* i) { log.Calls.push_back(i == Item ? "OnClickItem" : "?"); });
-  Item->SetOnClick(TNotifyEvent(&log, &TClickLog::Item));
+  Item->SetOnClick(TNotifyEvent(&log, &TItemsClickLog::Item));
   Item->Click();
   EXPECT_EQ((std::vector<std::string>{"OnClickItem", "OnClick"}), log.Calls);
 
   // An OnClick that is the action's OnExecute runs the action.
   log.Calls.clear();
   auto* action = new TAction(Form);
-  action->SetOnExecute(TNotifyEvent(&log, &TClickLog::Execute));
+  action->SetOnExecute(TNotifyEvent(&log, &TItemsClickLog::Execute));
   Item->SetAction(action);
   EXPECT_TRUE(IsSameMethod(Item->OnClick(), action->OnExecute()));
   Item->Click();

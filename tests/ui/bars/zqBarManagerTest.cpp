@@ -173,7 +173,7 @@ TEST_F(BarManager, FontFromCodeLeavesTheSystemFontAndComesBackToIt) {
   EXPECT_EQ(metrics.lfMenuFont.lfHeight, m.Font()->Height());
 }
 
-COLORREF BrushColor(HBRUSH ABrush) {
+COLORREF ManagerBrushColor(HBRUSH ABrush) {
   LOGBRUSH lb{};
   GetObject(ABrush, sizeof(lb), &lb);
   return lb.lbColor;
@@ -187,8 +187,8 @@ TEST_F(BarManager, FlatBrushesComeFromTheSystemColours) {
   SetSysColors(4, indexes, fixed);
   {
     TzqBarManager m(Form);
-    EXPECT_EQ(RGB(80, 120, 160), BrushColor(m.FlatToolbarsBorderBrush()));
-    EXPECT_EQ(RGB(209, 125, 41), BrushColor(m.FlatToolbarsBrush()));
+    EXPECT_EQ(RGB(80, 120, 160), ManagerBrushColor(m.FlatToolbarsBorderBrush()));
+    EXPECT_EQ(RGB(209, 125, 41), ManagerBrushColor(m.FlatToolbarsBrush()));
     // face·A% + highlight·B% + window·C%, channel by channel
     auto mix = [](int a, int b, int c) {
       auto ch = [&](int face, int hi, int win) {
@@ -196,9 +196,9 @@ TEST_F(BarManager, FlatBrushesComeFromTheSystemColours) {
       };
       return RGB(ch(200, 0, 255), ch(100, 0, 255), ch(0, 255, 255));
     };
-    EXPECT_EQ(mix(11, 9, 73), BrushColor(m.FlatToolbarsDownedBrush()));
-    EXPECT_EQ(mix(14, 44, 40), BrushColor(m.FlatToolbarsDownedSelBrush()));
-    EXPECT_EQ(mix(-2, 30, 72), BrushColor(m.FlatToolbarsSelBrush()));
+    EXPECT_EQ(mix(11, 9, 73), ManagerBrushColor(m.FlatToolbarsDownedBrush()));
+    EXPECT_EQ(mix(14, 44, 40), ManagerBrushColor(m.FlatToolbarsDownedSelBrush()));
+    EXPECT_EQ(mix(-2, 30, 72), ManagerBrushColor(m.FlatToolbarsSelBrush()));
     EXPECT_EQ(nullptr, m.ThemeToolbarsBrush());
   }
   SetSysColors(4, indexes, saved.data());

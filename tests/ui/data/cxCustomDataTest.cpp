@@ -11,8 +11,8 @@ using qvTest::MessageOf;
 
 namespace {
 
-TcxValueTypeClass IntT() { return TcxIntegerValueType::Class(); }
-TcxValueTypeClass StrT() { return TcxStringValueType::Class(); }
+TcxValueTypeClass IntValueType() { return TcxIntegerValueType::Class(); }
+TcxValueTypeClass StrValueType() { return TcxStringValueType::Class(); }
 
 struct TController : TcxDataController {
   TController() : TcxDataController(nullptr) {}
@@ -30,7 +30,7 @@ TEST(DataControllerCore, ItemsAndRecordRangesAreCheckedBeforeAnyChange) {
   c.AddItem(nullptr);
   c.AddItem(nullptr);
   EXPECT_EQ(c.GetItemCount(), 3);
-  c.ChangeValueTypeClass(0, IntT());
+  c.ChangeValueTypeClass(0, IntValueType());
   c.AppendRecord();
   EXPECT_EQ(c.InsertRecord(1), 1);  // RecordCount appends
   for (Integer bad : {-1, 3})
@@ -48,7 +48,7 @@ TEST(DataControllerCore, ItemsAndRecordRangesAreCheckedBeforeAnyChange) {
 
 TEST(DataControllerCore, SetRecordCountReportsGrowthAndShrinkOnlyWhenTheCountChanges) {
   TController c;
-  SetUpItems(c, {IntT()});
+  SetUpItems(c, {IntValueType()});
   TNoticeRecorder rec;
   rec.Attach(c);
   c.SetRecordCount(3);
@@ -63,7 +63,7 @@ TEST(DataControllerCore, SetRecordCountReportsGrowthAndShrinkOnlyWhenTheCountCha
 
 TEST(DataControllerCore, AReferringFieldTakesOverTheValuesOfTheFieldItReferredTo) {
   TController c;
-  SetUpItems(c, {IntT()});
+  SetUpItems(c, {IntValueType()});
   TcxCustomDataField* a = c.AddItem(nullptr);
   TcxCustomDataField* b = c.AddItem(nullptr);
   a->SetReferenceField(c.Fields()->Items(0));
@@ -125,7 +125,7 @@ TEST(DataControllerNotices, DataChangesMergeIntoTheMostSpecificKind) {
   };
   for (auto& tc : cases) {
     TController c;
-    SetUpItems(c, {IntT(), IntT()});
+    SetUpItems(c, {IntValueType(), IntValueType()});
     AddRows(c, {{Variant(1), Variant(2)}, {Variant(3), Variant(4)}});
     TNoticeRecorder rec;
     rec.Attach(c);
@@ -136,7 +136,7 @@ TEST(DataControllerNotices, DataChangesMergeIntoTheMostSpecificKind) {
 
 TEST(DataControllerNotices, FocusMovesSendRowAndRecordNoticesAndSelectionListsChangedRows) {
   TController c;
-  SetUpItems(c, {IntT()});
+  SetUpItems(c, {IntValueType()});
   AddRows(c, {{Variant(0)}, {Variant(1)}, {Variant(2)}, {Variant(3)}});
   c.SetFocusedRowIndex(2);
   TNoticeRecorder rec;
@@ -154,7 +154,7 @@ TEST(DataControllerNotices, FocusMovesSendRowAndRecordNoticesAndSelectionListsCh
 
 TEST(DataControllerNotices, ListenersAreCalledPerEntryAndRemovedOneAtATime) {
   TController c;
-  SetUpItems(c, {IntT()});
+  SetUpItems(c, {IntValueType()});
   AddRows(c, {{Variant(1)}});
   struct TListener : TObject {
     int Calls = 0;
@@ -172,7 +172,7 @@ TEST(DataControllerNotices, ListenersAreCalledPerEntryAndRemovedOneAtATime) {
 TEST(DataControllerNotices, AHandlerThatFreesTheControllerEndsTheNoticeCleanly) {
   {
     auto* c = new TController;
-    SetUpItems(*c, {IntT()});
+    SetUpItems(*c, {IntValueType()});
     AddRows(*c, {{Variant(1)}});
     c->OnUpdateControl = [c](TcxUpdateControlInfo* info) {
       if (dynamic_cast<TcxDataChangedInfo*>(info)) delete c;
@@ -181,7 +181,7 @@ TEST(DataControllerNotices, AHandlerThatFreesTheControllerEndsTheNoticeCleanly) 
   }
   {
     auto* c = new TController;
-    SetUpItems(*c, {IntT()});
+    SetUpItems(*c, {IntValueType()});
     AddRows(*c, {{Variant(1)}});
     c->SetFocusedRowIndex(0);
     c->OnAfterPost = [c](TcxCustomDataController*) { delete c; };
@@ -192,7 +192,7 @@ TEST(DataControllerNotices, AHandlerThatFreesTheControllerEndsTheNoticeCleanly) 
   {
     // The notice sent while grouping is being rebuilt.
     auto* c = new TController;
-    SetUpItems(*c, {IntT()});
+    SetUpItems(*c, {IntValueType()});
     AddRows(*c, {{Variant(1)}, {Variant(2)}});
     c->OnUpdateControl = [c](TcxUpdateControlInfo* info) {
       if (dynamic_cast<TcxGroupingChangingInfo*>(info)) delete c;
@@ -203,7 +203,7 @@ TEST(DataControllerNotices, AHandlerThatFreesTheControllerEndsTheNoticeCleanly) 
 
 TEST(DataControllerNotices, AHandlerCannotStartARebuildInsideARebuild) {
   TController c;
-  SetUpItems(c, {IntT()});
+  SetUpItems(c, {IntValueType()});
   AddRows(c, {{Variant(3)}, {Variant(1)}, {Variant(2)}});
   int inner = 0;
   c.SetOnFilterRecord([&](TcxCustomDataController* dc, Integer, Boolean& accept) {
@@ -226,7 +226,7 @@ TEST(DataControllerNotices, AHandlerCannotStartARebuildInsideARebuild) {
 
 TEST(DataControllerSorting, EqualValuesKeepRecordOrderInBothDirections) {
   TController c;
-  SetUpItems(c, {IntT(), StrT()});
+  SetUpItems(c, {IntValueType(), StrValueType()});
   AddRows(c, {{Variant(2), Variant(u"b")}, {Variant(1), Variant(u"a")}, {Variant(2), Variant(u"c")},
               {Variant::Null(), Variant(u"d")}, {Variant(1), Variant(u"e")}});
   c.ChangeSorting(0, soAscending);
@@ -247,10 +247,10 @@ TEST(DataControllerSorting, StoredValuesOrderAtTheEdgesOfEachKind) {
     const char* ascending;
     const char* descending;
   } cases[] = {
-      {"texts that share their first four characters", StrT(),
+      {"texts that share their first four characters", StrValueType(),
        {Variant(u"abcdz"), Variant(u"abcd"), Variant::Null(), Variant(u"abcda"), Variant(u"abc"), Variant(u"abcd")},
        "2 4 1 5 3 0", "0 3 1 5 4 2"},
-      {"texts past the first code units and an empty text", StrT(),
+      {"texts past the first code units and an empty text", StrValueType(),
        {Variant(u"\uffff"), Variant(u"b"), Variant(String(u"a\0", 2)), Variant(u"a"), Variant(u"")},
        "4 3 2 1 0", "0 1 2 3 4"},
       {"reals: signed zeros tie, infinities at the ends", TcxFloatValueType::Class(),
@@ -279,7 +279,7 @@ TEST(DataControllerSorting, StoredValuesOrderAtTheEdgesOfEachKind) {
 
 TEST(DataControllerSorting, ChangedValuesAndFlippedOrdersAreResortedFromTheRecords) {
   TController c;
-  SetUpItems(c, {IntT(), StrT()});
+  SetUpItems(c, {IntValueType(), StrValueType()});
   AddRows(c, {{Variant(3), Variant(u"x")}, {Variant(1), Variant(u"y")}, {Variant(2), Variant(u"x")},
               {Variant(1), Variant(u"z")}});
   c.BeginUpdate();
@@ -304,7 +304,7 @@ TEST(DataControllerSorting, ChangedValuesAndFlippedOrdersAreResortedFromTheRecor
 
 TEST(DataControllerSorting, CaseInsensitiveOptionMakesTextsThatDifferInCaseEqual) {
   TController c;
-  SetUpItems(c, {StrT()});
+  SetUpItems(c, {StrValueType()});
   AddRows(c, {{Variant(u"b")}, {Variant(u"B")}, {Variant(u"a")}});
   c.ChangeSorting(0, soAscending);
   EXPECT_NE(c.CompareRecordsByField(0, 1, c.Fields()->Items(0), false), 0);
@@ -315,7 +315,7 @@ TEST(DataControllerSorting, CaseInsensitiveOptionMakesTextsThatDifferInCaseEqual
 
 TEST(DataControllerSorting, AnInconsistentCompareHandlerGivesSomeOrderWithoutFault) {
   TController c;
-  SetUpItems(c, {IntT()});
+  SetUpItems(c, {IntValueType()});
   std::vector<std::vector<Variant>> rows;
   for (int i = 0; i < 300; ++i) rows.push_back({Variant(i % 7)});
   AddRows(c, rows);
@@ -351,7 +351,7 @@ TEST(DataControllerSorting, SortPointerListIsBoundedAndStable) {
 
 TEST(DataControllerGroups, RowsFollowExpansionOfTheGroupTree) {
   TController c;
-  SetUpItems(c, {StrT(), StrT(), IntT()});
+  SetUpItems(c, {StrValueType(), StrValueType(), IntValueType()});
   AddRows(c, {{Variant(u"A"), Variant(u"1"), Variant(0)},
               {Variant(u"A"), Variant(u"2"), Variant(1)},
               {Variant(u"B"), Variant(u"1"), Variant(2)},
@@ -385,7 +385,7 @@ TEST(DataControllerGroups, RowsFollowExpansionOfTheGroupTree) {
 
 TEST(DataControllerGroups, GroupingWithoutRowsLeavesNoTreeAndAlwaysExpandedIgnoresCollapse) {
   TController c;
-  SetUpItems(c, {IntT()});
+  SetUpItems(c, {IntValueType()});
   c.Groups()->ChangeGrouping(0, 0);
   EXPECT_EQ(c.RowCount(), 0);
   EXPECT_EQ(MessageOf<EcxInvalidDataControllerOperation>([&] { c.GetRowInfo(0); }), "RowIndex out of range");
@@ -399,7 +399,7 @@ TEST(DataControllerGroups, GroupingWithoutRowsLeavesNoTreeAndAlwaysExpandedIgnor
 
 TEST(DataControllerGroups, SavedExpansionSurvivesARefreshWhereTheValueStillExists) {
   TController c;
-  SetUpItems(c, {IntT()});
+  SetUpItems(c, {IntValueType()});
   AddRows(c, {{Variant(1)}, {Variant(2)}, {Variant(3)}});
   c.Groups()->ChangeGrouping(0, 0);
   c.Groups()->ChangeExpanding(1, true, false);  // group 2
@@ -437,7 +437,7 @@ TEST(DataControllerEditing, EditInsertCancelPostFollowTheStateMachine) {
   };
   for (auto& tc : cases) {
     TController c;
-    SetUpItems(c, {IntT()});
+    SetUpItems(c, {IntValueType()});
     AddRows(c, {{Variant(10)}, {Variant(11)}, {Variant(12)}});
     c.SetFocusedRowIndex(1);
     for (auto& step : tc.steps) {
@@ -460,7 +460,7 @@ TEST(DataControllerEditing, EditInsertCancelPostFollowTheStateMachine) {
 
 TEST(DataControllerEditing, AnEditedRecordStaysInPlaceUntilPostedAndAnInsertGoesBeforeTheFocusedRow) {
   TController c;
-  SetUpItems(c, {IntT()});
+  SetUpItems(c, {IntValueType()});
   AddRows(c, {{Variant(10)}, {Variant(20)}, {Variant(30)}});
   c.ChangeSorting(0, soAscending);
   c.SetFocusedRowIndex(0);
@@ -479,7 +479,7 @@ TEST(DataControllerEditing, AnEditedRecordStaysInPlaceUntilPostedAndAnInsertGoes
 
 TEST(DataControllerEditing, EmptyTextStoresNullAndImmediatePostEndsTheEdit) {
   TController c;
-  SetUpItems(c, {StrT()});
+  SetUpItems(c, {StrValueType()});
   AddRows(c, {{Variant(u"x")}});
   c.SetFocusedRowIndex(0);
   c.SetOptions(c.Options() + dcoImmediatePost);
@@ -490,7 +490,7 @@ TEST(DataControllerEditing, EmptyTextStoresNullAndImmediatePostEndsTheEdit) {
 
 TEST(DataControllerEditing, TheFocusedRecordsEditValueIsReadBeforeEditingAndAnEditedControllerCanGo) {
   auto c = std::make_unique<TController>();
-  SetUpItems(*c, {StrT()});
+  SetUpItems(*c, {StrValueType()});
   AddRows(*c, {{Variant(u"x")}, {Variant(u"y")}});
   c->SetFocusedRowIndex(1);
   EXPECT_EQ(c->GetEditValue(0, evsValue).AsString(), u"y");
@@ -504,7 +504,7 @@ TEST(DataControllerEditing, TheFocusedRecordsEditValueIsReadBeforeEditingAndAnEd
 
 TEST(DataControllerEditing, TheNewItemRowPostsIntoAFreshRecordEachTime) {
   TController c;
-  SetUpItems(c, {IntT()});
+  SetUpItems(c, {IntValueType()});
   c.SetUseNewItemRowForEditing(true);
   for (int i = 0; i < 2; ++i) {
     c.SetNewItemRowFocused(true);
@@ -523,7 +523,7 @@ TEST(DataControllerEditing, TheNewItemRowPostsIntoAFreshRecordEachTime) {
 
 TEST(DataControllerEditing, DeletingAGroupRowDeletesItsRecordsLastFirst) {
   TController c;
-  SetUpItems(c, {IntT()});
+  SetUpItems(c, {IntValueType()});
   AddRows(c, {{Variant(1)}, {Variant(2)}, {Variant(1)}, {Variant(1)}});
   c.Groups()->ChangeGrouping(0, 0);
   std::vector<Integer> deleted;
@@ -539,7 +539,7 @@ TEST(DataControllerEditing, DeletingAGroupRowDeletesItsRecordsLastFirst) {
 
 TEST(DataControllerFocus, NavigationClampsToTheRows) {
   TController c;
-  SetUpItems(c, {IntT()});
+  SetUpItems(c, {IntValueType()});
   EXPECT_TRUE(c.IsBOF());
   EXPECT_TRUE(c.IsEOF());
   c.GotoLast();
@@ -561,7 +561,7 @@ TEST(DataControllerFocus, NavigationClampsToTheRows) {
 
 TEST(DataControllerFocus, FocusAndSelectionFollowRecordsThroughSortAndCollapse) {
   TController c;
-  SetUpItems(c, {IntT(), IntT()});
+  SetUpItems(c, {IntValueType(), IntValueType()});
   AddRows(c, {{Variant(1), Variant(3)}, {Variant(2), Variant(1)}, {Variant(1), Variant(2)}});
   c.SetMultiSelect(true);
   c.SetFocusedRowIndex(0);
@@ -585,7 +585,7 @@ TEST(DataControllerFocus, FocusAndSelectionFollowRecordsThroughSortAndCollapse) 
 
 TEST(DataControllerFocus, FocusedRowSelectionAndRangeSelection) {
   TController c;
-  SetUpItems(c, {IntT()});
+  SetUpItems(c, {IntValueType()});
   std::vector<std::vector<Variant>> rows;
   for (int i = 0; i < 9; ++i) rows.push_back({Variant(i)});
   AddRows(c, rows);
@@ -605,7 +605,7 @@ TEST(DataControllerFocus, FocusedRowSelectionAndRangeSelection) {
 
 TEST(DataControllerFocus, BookmarkIsForgottenWhenItsRecordGoes) {
   TController c;
-  SetUpItems(c, {IntT()});
+  SetUpItems(c, {IntValueType()});
   AddRows(c, {{Variant(0)}, {Variant(1)}, {Variant(2)}});
   c.SetFocusedRowIndex(1);
   c.SaveBookmark();
@@ -625,7 +625,7 @@ TEST(DataControllerFocus, BookmarkIsForgottenWhenItsRecordGoes) {
 
 TEST(DataControllerFilter, CriteriaFilterOnlyWhileActiveAndTheEditedRecordStays) {
   TController c;
-  SetUpItems(c, {IntT()});
+  SetUpItems(c, {IntValueType()});
   AddRows(c, {{Variant(1)}, {Variant(5)}, {Variant(7)}});
   TcxDataFilterCriteria* f = c.Filter();
   f->AddItem(f->Root(), c.Fields()->Items(0), foGreater, Variant(4), u"4");
@@ -643,7 +643,7 @@ TEST(DataControllerFilter, CriteriaFilterOnlyWhileActiveAndTheEditedRecordStays)
 
 TEST(DataControllerFilter, IncrementalFilterMatchesTheBeginningOfDisplayTexts) {
   TController c;
-  SetUpItems(c, {StrT()});
+  SetUpItems(c, {StrValueType()});
   AddRows(c, {{Variant(u"apple")}, {Variant(u"banana")}, {Variant(u"Apricot")}});
   EXPECT_EQ(c.SetIncrementalFilter(0, u"ap"), 0);
   EXPECT_EQ(RowsText(c), "0 2");
@@ -657,7 +657,7 @@ TEST(DataControllerFilter, IncrementalFilterMatchesTheBeginningOfDisplayTexts) {
 
 TEST(DataControllerFilter, ValueListsAddBlanksOnlyForColumnsWithNulls) {
   TController c;
-  SetUpItems(c, {IntT(), IntT()});
+  SetUpItems(c, {IntValueType(), IntValueType()});
   AddRows(c, {{Variant(1), Variant(1)}, {Variant::Null(), Variant(2)}, {Variant(1), Variant(2)}});
   std::unique_ptr<TcxDataFilterValueList> list(c.Filter()->CreateValueList());
   list->Load(0);
@@ -696,7 +696,7 @@ class TWideSource : public TcxCustomDataSource {
 
 TEST(DataControllerProvider, PointerWideHandlesReachTheirRecordsAndDetachingLeavesProviderMode) {
   TController c;
-  SetUpItems(c, {IntT()});
+  SetUpItems(c, {IntValueType()});
   TWideSource source;
   c.SetCustomDataSource(&source);
   EXPECT_TRUE(c.IsProviderMode());
@@ -717,7 +717,7 @@ TEST(DataControllerProvider, PointerWideHandlesReachTheirRecordsAndDetachingLeav
 TEST(DataControllerFocus, TopRowFocusAfterSortingClearsTheSelectionOnlyWithItsOption) {
   for (bool option : {false, true}) {
     TController c;
-    SetUpItems(c, {IntT()});
+    SetUpItems(c, {IntValueType()});
     AddRows(c, {{Variant(3)}, {Variant(1)}, {Variant(2)}});
     if (option) c.SetOptions(c.Options() + dcoFocusTopRowAfterSorting);
     c.SetMultiSelect(true);
@@ -735,7 +735,7 @@ TEST(DataControllerFocus, TopRowFocusAfterSortingClearsTheSelectionOnlyWithItsOp
 
 TEST(DataControllerFocus, ASelectedGroupRowIsDroppedByARegroupOnAnotherField) {
   TController c;
-  SetUpItems(c, {IntT(), IntT()});
+  SetUpItems(c, {IntValueType(), IntValueType()});
   AddRows(c, {{Variant(1), Variant(5)}, {Variant(2), Variant(6)}});
   c.Groups()->ChangeGrouping(0, 0);
   c.SetMultiSelect(true);
@@ -761,7 +761,7 @@ struct TLoadingOwner : TComponent {
 TEST(DataControllerNotices, DataChangedHandlersWaitWhileTheOwnerLoads) {
   TLoadingOwner owner;
   TcxDataController c(&owner);
-  SetUpItems(c, {IntT()});
+  SetUpItems(c, {IntValueType()});
   AddRows(c, {{Variant(1)}});
   int calls = 0;
   c.OnDataChanged = [&](TObject*) { ++calls; };
@@ -776,7 +776,7 @@ TEST(DataControllerNotices, DataChangedHandlersWaitWhileTheOwnerLoads) {
 
 TEST(DataControllerEditing, ExceptionsFromHandlersLeaveLocksAndFlagsRestored) {
   TController c;
-  SetUpItems(c, {IntT()});
+  SetUpItems(c, {IntValueType()});
   AddRows(c, {{Variant(1)}, {Variant(2)}});
   c.SetFocusedRowIndex(0);
   c.Edit();
@@ -806,7 +806,7 @@ TEST(DataControllerEditing, ExceptionsFromHandlersLeaveLocksAndFlagsRestored) {
 
 TEST(DataControllerFocus, AFocusedGroupRowIsFoundAgainAfterAReload) {
   TController c;
-  SetUpItems(c, {IntT(), IntT()});
+  SetUpItems(c, {IntValueType(), IntValueType()});
   AddRows(c, {{Variant(1), Variant(1)}, {Variant(1), Variant(2)}, {Variant(2), Variant(1)}});
   c.BeginUpdate();
   c.Groups()->ChangeGrouping(0, 0);
@@ -826,7 +826,7 @@ TEST(DataControllerFocus, AFocusedGroupRowIsFoundAgainAfterAReload) {
 
 TEST(DataControllerFocus, DeletingTheAnchorsSelectionItemClearsTheAnchor) {
   TController c;
-  SetUpItems(c, {IntT()});
+  SetUpItems(c, {IntValueType()});
   AddRows(c, {{Variant(0)}, {Variant(1)}, {Variant(2)}});
   c.SetMultiSelect(true);
   c.SetSelectionAnchor(1);
@@ -849,7 +849,7 @@ TEST(DataControllerProvider, ASourceWithoutProviderIgnoresItsDataChangedAndHandl
     }
   } source;
   TController c;
-  SetUpItems(c, {IntT(), IntT()});
+  SetUpItems(c, {IntValueType(), IntValueType()});
   c.SetCustomDataSource(&source);
   EXPECT_EQ(c.GetValue(1, 1).AsInteger(), 11);
   TNoticeRecorder rec;

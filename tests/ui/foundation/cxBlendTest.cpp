@@ -16,7 +16,7 @@ namespace {
 
 using namespace cxGraphics;
 
-TRGBColors ColorsOf(TcxBitmap32& b) {
+TRGBColors BlendColorsOf(TcxBitmap32& b) {
   TRGBColors c;
   b.GetBitmapColors(c);
   return c;
@@ -50,7 +50,7 @@ TRGBColors BlendRow(const TRGBColors& ADest, const TRGBColors& ASource, Byte AAl
   source.SetBitmapColors(ASource);
   AlphaBlendDCs(dest.Canvas()->Handle(), source.Canvas()->Handle(), dest.ClientRect(), AAlpha, ASmooth,
                 source.ClientRect());
-  return ColorsOf(dest);
+  return BlendColorsOf(dest);
 }
 
 class cxBlendRoads : public ::testing::Test {
@@ -263,7 +263,7 @@ TEST(cxColours, TintHighlightsAndHatch) {
   TcxBitmap32 b(5, 1);
   b.SetBitmapColors({0xFF808080, 0xFF000000, 0xFFFFFFFF, 0x00123456, 0x80404040});
   TintBitmap(&b, clRed);
-  EXPECT_EQ(ColorsOf(b), (TRGBColors{0xFFFF0000, 0xFF000000, 0xFFFFFBFB, 0x00123456, 0x80800000}));
+  EXPECT_EQ(BlendColorsOf(b), (TRGBColors{0xFFFF0000, 0xFF000000, 0xFFFFFBFB, 0x00123456, 0x80800000}));
 
   const int index = COLOR_BTNFACE;
   const COLORREF saved = GetSysColor(index), black = 0;
@@ -324,10 +324,10 @@ TEST(cxColours, TransparentDrawBlendsOverTheBackground) {
     TcxBitmap32 front(2, 1);
     front.SetBitmapColors({0xFFFFFFFF, 0xFF00FF00});
     target.cxCanvas()->TransparentDraw(1, 0, &front, 0);
-    EXPECT_EQ(ColorsOf(target)[1] & 0xFFFFFF, 0u) << platform;  // alpha 0: background
+    EXPECT_EQ(BlendColorsOf(target)[1] & 0xFFFFFF, 0u) << platform;  // alpha 0: background
     target.cxCanvas()->TransparentDraw(1, 0, &front, 255);
-    EXPECT_EQ(ColorsOf(target)[1] & 0xFFFFFF, 0xFFFFFFu) << platform;
-    EXPECT_EQ(ColorsOf(target)[2] & 0xFFFFFF, 0x00FF00u) << platform;
+    EXPECT_EQ(BlendColorsOf(target)[1] & 0xFFFFFF, 0xFFFFFFu) << platform;
+    EXPECT_EQ(BlendColorsOf(target)[2] & 0xFFFFFF, 0x00FF00u) << platform;
     FinalizeUnits();
     qvUnits::Clear();
   }

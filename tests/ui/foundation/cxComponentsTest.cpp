@@ -20,11 +20,15 @@ class TcxButton : public TComponent {
  public:
   using TComponent::TComponent;
 };
+// Named as the framework's edit is, since the names made from it are what
+// is tested; its own namespace keeps it apart from that one.
+namespace componentstest {
 class TEdit : public TComponent {
   QV_CLASS(TEdit, TComponent)
  public:
   using TComponent::TComponent;
 };
+}  // namespace componentstest
 
 class TLinksComponent : public TcxComponent {
   QV_CLASS(TLinksComponent, TcxComponent)
@@ -52,7 +56,11 @@ class TScaled : public TcxScalableComponent {
 }  // namespace
 
 QV_CLASS_IMPL(TcxButton, TComponent)
+namespace {
+namespace componentstest {
 QV_CLASS_IMPL(TEdit, TComponent)
+}  // namespace componentstest
+}  // namespace
 QV_CLASS_IMPL(TLinksComponent, TcxComponent)
 QV_CLASS_IMPL(TScaled, TcxScalableComponent)
 
@@ -60,7 +68,7 @@ namespace {
 
 TEST(UniqueComponentName, CandidatesSkipNamesTakenAnywhereInTheOwnershipTree) {
   TComponent form(nullptr);
-  TEdit probe(nullptr);
+  componentstest::TEdit probe(nullptr);
   TcxButton button(nullptr);
   EXPECT_EQ(CreateUniqueComponentName(&form, nullptr, &probe, u"", u"Edit"), u"Edit");
   EXPECT_EQ(CreateUniqueComponentName(&form, nullptr, &button, u"Tcx", u""), u"Button1");
@@ -68,9 +76,9 @@ TEST(UniqueComponentName, CandidatesSkipNamesTakenAnywhereInTheOwnershipTree) {
 
   auto* frame = new TComponent(&form);
   frame->SetName(u"Frame");
-  auto* nested = new TEdit(frame);
+  auto* nested = new componentstest::TEdit(frame);
   nested->SetName(u"EDIT");  // owned two levels down, other letter case
-  auto* second = new TEdit(&form);
+  auto* second = new componentstest::TEdit(&form);
   second->SetName(u"Edit1");
   EXPECT_EQ(CreateUniqueComponentName(&form, nullptr, &probe, u"", u"Edit"), u"Edit2");
 

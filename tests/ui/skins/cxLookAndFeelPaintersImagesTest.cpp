@@ -12,7 +12,7 @@ using Code = Byte;
 
 constexpr COLORREF kBack = 0x123456;
 
-COLORREF Pixel(const TTestCanvas& C, int x, int y) { return GetPixel(C.DC, x, y) & 0xFFFFFF; }
+COLORREF ImagePixel(const TTestCanvas& C, int x, int y) { return GetPixel(C.DC, x, y) & 0xFFFFFF; }
 
 TEST_F(SharedImages, RadioPatternFollowsTheHalfRuleAndTheMapCoversEveryCombination) {
   TcxRadioButtonImageList* images = cxLookAndFeelPainters::GetRadioButtonImages();
@@ -88,10 +88,10 @@ TEST_F(SharedImages, RadioColoursByKindStateCheckAndFocus) {
     TCanvasFixtureLite f(20, 20);
     images->Draw(&f.Cx, 0, 0, clDefault, c.Kind, c.State, c.Checked, c.Focused, c.Designing);
     SCOPED_TRACE(testing::Message() << c.Kind << " " << c.State << " " << c.Checked << c.Focused << c.Designing);
-    EXPECT_EQ(ColorToRGB(c.Outer), Pixel(f.Surface, outer.X, outer.Y));
-    EXPECT_EQ(ColorToRGB(c.InnerUpperLeft), Pixel(f.Surface, inner.X, inner.Y));
-    EXPECT_EQ(ColorToRGB(c.Body), Pixel(f.Surface, body.X, body.Y));
-    EXPECT_EQ(ColorToRGB(c.Dot), Pixel(f.Surface, dot.X, dot.Y));
+    EXPECT_EQ(ColorToRGB(c.Outer), ImagePixel(f.Surface, outer.X, outer.Y));
+    EXPECT_EQ(ColorToRGB(c.InnerUpperLeft), ImagePixel(f.Surface, inner.X, inner.Y));
+    EXPECT_EQ(ColorToRGB(c.Body), ImagePixel(f.Surface, body.X, body.Y));
+    EXPECT_EQ(ColorToRGB(c.Dot), ImagePixel(f.Surface, dot.X, dot.Y));
   }
   // Every kind (rows) in every state, unchecked then checked (columns).
   const TSize size = images->GetSize();
@@ -116,7 +116,7 @@ TEST_F(SharedImages, RadioDefaultStateBackgroundsAndColourChanges) {
     images->Draw(&f.Cx, 0, 0, ABrush, lfUltraFlat, AState, true, false, false);
     std::vector<COLORREF> px;
     for (Integer y = 0; y < size.cy; ++y)
-      for (Integer x = 0; x < size.cx; ++x) px.push_back(Pixel(f.Surface, x, y));
+      for (Integer x = 0; x < size.cx; ++x) px.push_back(ImagePixel(f.Surface, x, y));
     return px;
   };
   // The default state has no image of its own: it draws as normal.
@@ -141,7 +141,7 @@ TEST_F(SharedImages, RadioDefaultStateBackgroundsAndColourChanges) {
   TCanvasFixtureLite f(size.cx, size.cy);
   cxLookAndFeelPainters::GetRadioButtonImages()->Draw(&f.Cx, 0, 0, clDefault, lfUltraFlat, cxbsNormal, true, false,
                                                       false);
-  EXPECT_EQ(0x00C000u, Pixel(f.Surface, dot.X, dot.Y));
+  EXPECT_EQ(0x00C000u, ImagePixel(f.Surface, dot.X, dot.Y));
 }
 
 TEST_F(SharedImages, IndicatorsAreTheGlyphRowsCentred) {

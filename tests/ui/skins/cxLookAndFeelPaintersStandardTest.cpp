@@ -10,7 +10,7 @@ namespace {
 
 using PainterKinds = TPaintersTest;
 
-constexpr COLORREF kBack = 0x00FF00;
+constexpr COLORREF kStandardBack = 0x00FF00;
 
 COLORREF Px(const TTestCanvas& C, int x, int y) { return GetPixel(C.DC, x, y) & 0xFFFFFF; }
 COLORREF Rgb(TColor c) { return ColorToRGB(c); }
@@ -27,7 +27,7 @@ COLORREF Rgb(TColor c) { return ColorToRGB(c); }
 // A canvas filled with a colour no painter uses, drawn on by AOp.
 struct TDrawn {
   TTestCanvas Surface;
-  TDrawn(int w, int h, const std::function<void(TcxCanvas*)>& AOp) : Surface(w, h, kBack) {
+  TDrawn(int w, int h, const std::function<void(TcxCanvas*)>& AOp) : Surface(w, h, kStandardBack) {
     TCanvas c;
     c.SetHandle(Surface.DC);
     TcxCanvas cx(&c);
@@ -43,7 +43,7 @@ struct TDrawn {
   }
   bool Untouched() const {
     for (COLORREF p : Pixels())
-      if (p != kBack) return false;
+      if (p != kStandardBack) return false;
     return true;
   }
 };
@@ -82,8 +82,8 @@ TEST_F(PainterKinds, ButtonBordersMatchTheirSizes) {
       EXPECT_EQ(Rgb(c.LeftColumns[k]), Px(d.Surface, int(k), 5)) << k;
       EXPECT_EQ(Rgb(c.RightColumns[k]), Px(d.Surface, 9 - int(k), 5)) << k;
     }
-    EXPECT_EQ(kBack, Px(d.Surface, c.Size, 5));
-    EXPECT_EQ(kBack, Px(d.Surface, 9 - c.Size, 5));
+    EXPECT_EQ(kStandardBack, Px(d.Surface, c.Size, 5));
+    EXPECT_EQ(kStandardBack, Px(d.Surface, 9 - c.Size, 5));
   }
 }
 
@@ -122,7 +122,7 @@ TEST_F(PainterKinds, ClassicHeadersScrollPartsFiltersAndTabs) {
     }
 
     // Tab sides are trimmed at the corners.
-    const std::map<COLORREF, char> legend{{kBack, '.'}, {Rgb(clBtnHighlight), 'h'}, {Rgb(clBtnShadow), 's'}};
+    const std::map<COLORREF, char> legend{{kStandardBack, '.'}, {Rgb(clBtnHighlight), 'h'}, {Rgb(clBtnShadow), 's'}};
     EXPECT_EQ(Rows({"..", "..", "h.", "h.", "h.", "h.", "h.", ".."}),
               TDrawn(2, 8, [&](TcxCanvas* cv) {
                 p->DrawTabBorder(cv, TRect{0, 0, 1, 8}, bLeft, {bLeft, bTop, bBottom}, false);
@@ -188,7 +188,7 @@ TEST_F(PainterKinds, UltraFlatMetricsAndDrawing) {
   // No borders asked: the right and bottom lines are still there.
   EXPECT_EQ(Rows({"...#", "...#", "####"}),
             TDrawn(4, 3, [&](TcxCanvas* cv) { p->DrawHeaderBorder(cv, TRect{0, 0, 4, 3}, {}, {}); })
-                .Surface.Map({{kBack, '.'}, {Rgb(clBtnText), '#'}}));
+                .Surface.Map({{kStandardBack, '.'}, {Rgb(clBtnText), '#'}}));
 
   // A hot line button: light highlight face inside a highlight border.
   TDrawn hot(16, 16, [&](TcxCanvas* cv) { p->DrawScrollBarPart(cv, false, TRect{0, 0, 16, 16}, sbpLineUp, cxbsHot); });
@@ -205,7 +205,7 @@ TEST_F(PainterKinds, UltraFlatMetricsAndDrawing) {
       cv->FillRect(TRect{0, 0, 6, 6}, clBlack);  // the frame left the clip region
     });
     EXPECT_EQ(Rgb(enabled ? clHighlight : clBtnShadow), Px(frame.Surface, 0, 3)) << enabled;
-    std::cout << frame.Surface.Map({{0, '#'}, {kBack, '.'}, {0xFFFFFF, 'w'}}) << std::endl;
+    std::cout << frame.Surface.Map({{0, '#'}, {kStandardBack, '.'}, {0xFFFFFF, 'w'}}) << std::endl;
   }
 }
 
@@ -226,8 +226,8 @@ TEST_F(PainterKinds, Office11HeadersColoursAndFallbacks) {
   EXPECT_EQ(Rgb(top), Px(normal.Surface, 5, 1));
   EXPECT_EQ(Rgb(top), Px(normal.Surface, 5, 9));
   EXPECT_TRUE(Near(Rgb(zqOffice11::SchemeGradientColor2), Px(normal.Surface, 5, 12)));
-  EXPECT_EQ(kBack, Px(normal.Surface, 0, 12));
-  EXPECT_EQ(kBack, Px(normal.Surface, 5, 13));
+  EXPECT_EQ(kStandardBack, Px(normal.Surface, 0, 12));
+  EXPECT_EQ(kStandardBack, Px(normal.Surface, 5, 13));
   TDrawn hot(12, 14, [&](TcxCanvas* cv) {
     p->DrawTextCell(cv, TRect{1, 1, 11, 13}, TRect{1, 1, 11, 13}, cxbsHot, taLeftJustify, vaTop, false, false, u"",
                     nullptr, clDefault, clDefault, TcxDrawBackgroundEvent(), false);
@@ -235,7 +235,7 @@ TEST_F(PainterKinds, Office11HeadersColoursAndFallbacks) {
   EXPECT_EQ(Rgb(zqOffice11::SchemeGradientColor1), Px(hot.Surface, 5, 9));
   EXPECT_EQ(Rgb(zqOffice11::SchemeHotColor1), Px(hot.Surface, 0, 11));
   EXPECT_EQ(Rgb(zqOffice11::SchemeHotColor2), Px(hot.Surface, 5, 13));
-  EXPECT_EQ(kBack, Px(hot.Surface, 11, 12));
+  EXPECT_EQ(kStandardBack, Px(hot.Surface, 11, 12));
 
   // Record captions: plain at the top, with the bottom gradient elsewhere.
   for (TcxGroupBoxCaptionPosition pos : {cxgpTop, cxgpLeft}) {

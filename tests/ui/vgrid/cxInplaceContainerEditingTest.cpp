@@ -15,16 +15,15 @@
 #include "ui/skins/cxLookAndFeels.h"
 #include "ui/editors/cxButtonEdit.h"
 #include "ui/editors/cxTextEdit.h"
+#include "tests/support/TextOf.h"
 
 namespace {
-
-std::string Narrow(const String& s) { return std::string(s.begin(), s.end()); }
 
 class cxInplaceContainerEditingTest : public VGridFixture {
  protected:
   void SetUp() override {
     VGridFixture::SetUp();
-    Application->OnException = [this](TObject*, const Exception& E) { Errors.push_back(Narrow(E.Message())); };
+    Application->OnException = [this](TObject*, const Exception& E) { Errors.push_back(S(E.Message())); };
   }
   void TearDown() override {
     Application->OnException = nullptr;
@@ -98,7 +97,7 @@ TEST_F(cxInplaceContainerEditingTest, AnEditorIsMadeOnlyForTheFocusedControlAndR
   EXPECT_TRUE(edit->Focused());
   EXPECT_EQ(edit->Parent(), grid);
   EXPECT_EQ(edit->BoundsRect(), grid->Controller()->GetFocusedCellViewInfo(Columns[0])->GetEditRect());
-  EXPECT_EQ(Narrow(edit->Text()), "AVI");
+  EXPECT_EQ(S(edit->Text()), "AVI");
   EXPECT_EQ(edit->SelLength(), 3);
   ASSERT_EQ(inits.size(), 1u);
   EXPECT_EQ(inits[0], edit);
@@ -129,10 +128,10 @@ TEST_F(cxInplaceContainerEditingTest, EscapeIsConsumedOnlyWhenItDiscardsAChange)
   ASSERT_EQ(Editor(grid), edit);
   Drv->TypeText(u"WEBM");
   Application->ProcessMessages();
-  EXPECT_EQ(Narrow(edit->Text()), "WEBM");
+  EXPECT_EQ(S(edit->Text()), "WEBM");
   EXPECT_EQ(EditorKeyDown(edit, VK_ESCAPE), 0);
   EXPECT_FALSE(grid->Controller()->IsEditing());
-  EXPECT_EQ(Narrow(VarToStr(Columns[1]->GetValue(0))), "MKV");
+  EXPECT_EQ(S(VarToStr(Columns[1]->GetValue(0))), "MKV");
   // the editor object stays in the list for the next time
   EXPECT_EQ(Editing(grid)->EditList()->FindEdit(Columns[1]->Properties()), edit);
 }
@@ -158,7 +157,7 @@ TEST_F(cxInplaceContainerEditingTest, EnterPostsTheValueAndTheEditorsEventsReach
   Application->ProcessMessages();
   Press(VK_RETURN);
   EXPECT_FALSE(grid->Controller()->IsEditing());
-  EXPECT_EQ(Narrow(VarToStr(Columns[2]->GetValue(0))), "M");
+  EXPECT_EQ(S(VarToStr(Columns[2]->GetValue(0))), "M");
   EXPECT_TRUE(grid->Focused());
   ASSERT_GE(events.size(), 5u);
   EXPECT_EQ(events[0], "properties change");
@@ -209,7 +208,7 @@ TEST_F(cxInplaceContainerEditingTest, LeavingTheControlHidesTheEditorUnlessItIsA
   Other->SetFocus();
   Application->ProcessMessages();
   EXPECT_FALSE(grid->Controller()->IsEditing());
-  EXPECT_EQ(Narrow(VarToStr(Columns[0]->GetValue(0))), "OGG");
+  EXPECT_EQ(S(VarToStr(Columns[0]->GetValue(0))), "OGG");
 
   grid->OptionsBehavior()->SetAlwaysShowEditor(true);
   grid->SetFocus();
@@ -242,7 +241,7 @@ TEST_F(cxInplaceContainerEditingTest, AnInvalidValueKeepsTheFocusInTheEditor) {
   EXPECT_TRUE(grid->Controller()->IsEditing());
   EXPECT_EQ(grid->Controller()->FocusedItem(), Columns[0]);
   EXPECT_TRUE(edit->Focused());
-  EXPECT_EQ(Narrow(VarToStr(Columns[0]->GetValue(0))), "AVI");
+  EXPECT_EQ(S(VarToStr(Columns[0]->GetValue(0))), "AVI");
 
   // leaving the grid with it brings the focus back to the editor
   Errors.clear();
@@ -256,7 +255,7 @@ TEST_F(cxInplaceContainerEditingTest, AnInvalidValueKeepsTheFocusInTheEditor) {
   EXPECT_EQ(EditorKeyDown(edit, VK_ESCAPE), 0);
   EXPECT_FALSE(grid->Controller()->IsEditing());
   EXPECT_FALSE(Editing(grid)->IsErrorOnEditExit());
-  EXPECT_EQ(Narrow(VarToStr(Columns[0]->GetValue(0))), "AVI");
+  EXPECT_EQ(S(VarToStr(Columns[0]->GetValue(0))), "AVI");
 }
 
 // ---- the control controller ----
@@ -325,7 +324,7 @@ TEST_F(cxInplaceContainerEditingTest, TabAndEnterMoveThroughTheCellsAndTheLastCe
   // Enter in the editor posts and opens the next cell's editor
   Drv->TypeText(u"X");
   Press(VK_RETURN);
-  EXPECT_EQ(Narrow(VarToStr(Columns[1]->GetValue(0))), "X");
+  EXPECT_EQ(S(VarToStr(Columns[1]->GetValue(0))), "X");
   EXPECT_EQ(controller->GetEditingItem(), Columns[2]);
   EXPECT_TRUE(Errors.empty()) << Errors.front();
 }
@@ -415,7 +414,7 @@ TEST_F(cxInplaceContainerEditingTest, EscapeCancelsTheRecordsEditAndTypingIntoAn
   Drv->TypeText(u"W");
   Application->ProcessMessages();
   ASSERT_EQ(controller->GetEditingItem(), Columns[0]);
-  EXPECT_EQ(Narrow(Editor(grid)->Text()), "W");
+  EXPECT_EQ(S(Editor(grid)->Text()), "W");
   EXPECT_FALSE(controller->IsIncSearching());
   EXPECT_TRUE(Errors.empty()) << Errors.front();
 }
@@ -436,7 +435,7 @@ TEST_F(cxInplaceContainerEditingTest, IncrementalSearchFindsRecordsByTheTypedTex
   Drv->TypeText(u"b");
   Application->ProcessMessages();
   EXPECT_TRUE(controller->IsIncSearching());
-  EXPECT_EQ(Narrow(controller->GetIncSearchText()), "b");
+  EXPECT_EQ(S(controller->GetIncSearchText()), "b");
   EXPECT_EQ(controller->GetIncSearchingItem(), Columns[0]);
   EXPECT_EQ(controller->FocusedRecordIndex(), 1);
   auto ctrl = [&](uint8_t AKey) {
@@ -451,10 +450,10 @@ TEST_F(cxInplaceContainerEditingTest, IncrementalSearchFindsRecordsByTheTypedTex
   EXPECT_EQ(controller->FocusedRecordIndex(), 1);
   Drv->TypeText(u"l");
   Application->ProcessMessages();
-  EXPECT_EQ(Narrow(controller->GetIncSearchText()), "bl");
+  EXPECT_EQ(S(controller->GetIncSearchText()), "bl");
   EXPECT_EQ(controller->FocusedRecordIndex(), 2);
   Press(VK_BACK);
-  EXPECT_EQ(Narrow(controller->GetIncSearchText()), "b");
+  EXPECT_EQ(S(controller->GetIncSearchText()), "b");
   EXPECT_EQ(controller->FocusedRecordIndex(), 2);
   Press(VK_ESCAPE);
   EXPECT_FALSE(controller->IsIncSearching());

@@ -9,16 +9,15 @@
 #include "platform/WinUser.h"
 #include "tests/ui/vgrid/VerticalGridFixture.h"
 #include "ui/editors/cxTextEdit.h"
+#include "tests/support/TextOf.h"
 
 namespace {
-
-std::string Narrow(const String& s) { return std::string(s.begin(), s.end()); }
 
 class VerticalGridEditing : public VerticalGridFixture {
  protected:
   void SetUp() override {
     VerticalGridFixture::SetUp();
-    Application->OnException = [this](TObject*, const Exception& E) { Errors.push_back(Narrow(E.Message())); };
+    Application->OnException = [this](TObject*, const Exception& E) { Errors.push_back(S(E.Message())); };
   }
   void TearDown() override {
     Application->OnException = nullptr;
@@ -74,16 +73,16 @@ TEST_F(VerticalGridEditing, AClickOnAValueOpensItsEditorAndEnterPostsTheTypedVal
   EXPECT_TRUE(edit->Visible());
   EXPECT_TRUE(edit->Focused());
   EXPECT_EQ(edit->BoundsRect(), ValueRect(grid, Codec));
-  EXPECT_EQ(Narrow(edit->Text()), "MPEG-4");
+  EXPECT_EQ(S(edit->Text()), "MPEG-4");
   EXPECT_EQ(edit->SelLength(), 6);
   EXPECT_TRUE(Drv->SaveToPng(Form->Handle(), "vgrid-edit-text.png"));
   Drv->TypeText(u"H.264");
   Application->ProcessMessages();
-  EXPECT_EQ(Narrow(edit->Text()), "H.264");
+  EXPECT_EQ(S(edit->Text()), "H.264");
   Drv->PressKey(VK_RETURN);
   Application->ProcessMessages();
   EXPECT_FALSE(grid->IsEditing());
-  EXPECT_EQ(Narrow(VarToStr(Codec->Properties()->Value())), "H.264");
+  EXPECT_EQ(S(VarToStr(Codec->Properties()->Value())), "H.264");
   EXPECT_TRUE(Errors.empty()) << Errors.front();
   ASSERT_FALSE(events.empty());
   EXPECT_EQ(events.front(), "properties editor");

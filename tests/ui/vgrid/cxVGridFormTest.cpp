@@ -13,10 +13,9 @@
 #include "tests/support/TestSupport.h"
 #include "tests/ui/foundation/ScreenShot.h"
 #include "tests/ui/vgrid/VerticalGridFixture.h"
+#include "tests/support/TextOf.h"
 
 namespace {
-
-std::string Narrow(const String& s) { return std::string(s.begin(), s.end()); }
 
 class VerticalGridForm : public VerticalGridFixture {
  protected:
@@ -77,7 +76,7 @@ TEST_F(VerticalGridForm, AWrittenGridReadsBackEqual) {
   TMemoryStream stream;
   WriteComponentToStream(&stream, Form);
   const String text = ObjectBinaryToText(std::string(static_cast<const char*>(stream.Memory()), size_t(stream.Size())));
-  EXPECT_NE(text.find(u"ParentID = 0"), String::npos) << Narrow(text);
+  EXPECT_NE(text.find(u"ParentID = 0"), String::npos) << S(text);
   delete Form;
   Form = new TForm(nullptr);
   ReadComponentFromText(text, Form);
@@ -134,7 +133,7 @@ TEST_F(VerticalGridForm, TheRowTreeIsRebuiltFromTheFormData) {
     ReadComponentFromText(c.Form, Form);
     auto* grid = static_cast<TcxVerticalGrid*>(Form->FindComponent(u"Grid1"));
     ASSERT_NE(grid, nullptr);
-    EXPECT_EQ(Narrow(TreeText(grid->RootRow())), Narrow(c.Tree));
+    EXPECT_EQ(S(TreeText(grid->RootRow())), S(c.Tree));
     EXPECT_EQ(
         grid->Rows()->Count(), grid->ContainerCount() + [&] {
           Integer categories = 0;
@@ -163,7 +162,7 @@ TEST_F(VerticalGridForm, BadFormDataFailsClearly) {
       ReadComponentFromText(c.Form, Form);
       ADD_FAILURE() << "read without an error";
     } catch (const Exception& e) {
-      EXPECT_NE(Narrow(e.Message()).find(c.Message), std::string::npos) << Narrow(e.Message());
+      EXPECT_NE(S(e.Message()).find(c.Message), std::string::npos) << S(e.Message());
     }
   }
 }

@@ -13,10 +13,9 @@
 #include "tests/ui/foundation/ScreenShot.h"
 #include "tests/ui/vgrid/VerticalGridFixture.h"
 #include "ui/editors/cxDropDownEdit.h"
+#include "tests/support/TextOf.h"
 
 namespace {
-
-std::string Narrow(const String& s) { return std::string(s.begin(), s.end()); }
 
 class VerticalGridRoad : public VerticalGridFixture {
  protected:
@@ -28,7 +27,7 @@ class VerticalGridRoad : public VerticalGridFixture {
     });
     Form = new TForm(nullptr);
     Form->SetBounds(40, 40, 360, 260);
-    Application->OnException = [this](TObject*, const Exception& E) { Errors.push_back(Narrow(E.Message())); };
+    Application->OnException = [this](TObject*, const Exception& E) { Errors.push_back(S(E.Message())); };
   }
   void TearDown() override {
     Application->OnException = nullptr;
@@ -135,7 +134,7 @@ TEST_F(VerticalGridRoad, AClickOnAValueAndOnAListItemChangesTheRowsValue) {
   EXPECT_EQ(grid->FocusedRow(), Codec);
   EXPECT_TRUE(combo->Visible());
   EXPECT_EQ(combo->BoundsRect(), ValueRect(grid, Codec));
-  EXPECT_EQ(Narrow(combo->Text()), "MPEG-4");
+  EXPECT_EQ(S(combo->Text()), "MPEG-4");
   // a fixed list answers no selection of its own; its inner edit has the text selected
   EXPECT_EQ(combo->InnerTextEdit()->GetSelStart(), 0);
   EXPECT_EQ(combo->InnerTextEdit()->GetSelLength(), 6);
@@ -152,14 +151,14 @@ TEST_F(VerticalGridRoad, AClickOnAValueAndOnAListItemChangesTheRowsValue) {
   EXPECT_TRUE(events.empty());
   ClickItem(combo, 1);
   EXPECT_FALSE(combo->DroppedDown());
-  EXPECT_EQ(Narrow(combo->Text()), "H.264");
+  EXPECT_EQ(S(combo->Text()), "H.264");
   EXPECT_EQ(events, (std::vector<std::string>{"properties in-place combo", "grid codec"}));
   // the record takes the value when the editor is left with it
-  EXPECT_EQ(Narrow(VarToStr(Codec->Properties()->Value())), "MPEG-4");
+  EXPECT_EQ(S(VarToStr(Codec->Properties()->Value())), "MPEG-4");
   Press(VK_RETURN);
   EXPECT_FALSE(grid->IsEditing());
-  EXPECT_EQ(Narrow(VarToStr(Codec->Properties()->Value())), "H.264");
-  EXPECT_EQ(Narrow(VarToStr(grid->DataController()->GetValue(0, Codec->Properties()->EditContainer()->ItemIndex()))),
+  EXPECT_EQ(S(VarToStr(Codec->Properties()->Value())), "H.264");
+  EXPECT_EQ(S(VarToStr(grid->DataController()->GetValue(0, Codec->Properties()->EditContainer()->ItemIndex()))),
             "H.264");
   EXPECT_TRUE(grid->DataController()->EditState().Empty());
   Form->Repaint();
@@ -180,17 +179,17 @@ TEST_F(VerticalGridRoad, EscapeInTheOpenListChangesNothing) {
   Press(VK_DOWN);
   Press(VK_ESCAPE);
   EXPECT_FALSE(combo->DroppedDown());
-  EXPECT_EQ(Narrow(combo->Text()), "640x480");
+  EXPECT_EQ(S(combo->Text()), "640x480");
   EXPECT_TRUE(grid->IsEditing());
   Press(VK_RETURN);
-  EXPECT_EQ(Narrow(VarToStr(Size->Properties()->Value())), "640x480");
+  EXPECT_EQ(S(VarToStr(Size->Properties()->Value())), "640x480");
   EXPECT_EQ(changes, 0);
   // a click on another value posts the chosen item of the first
   ClickValue(grid, Size);
   AltDown();
   ClickItem(dynamic_cast<TcxComboBox*>(grid->InplaceEditor()), 2);
   ClickValue(grid, Rate);
-  EXPECT_EQ(Narrow(VarToStr(Size->Properties()->Value())), "720x576");
+  EXPECT_EQ(S(VarToStr(Size->Properties()->Value())), "720x576");
   EXPECT_EQ(grid->FocusedRow(), Rate);
   // Enter in the open list takes the highlighted item and leaves the editor open
   auto* rate = dynamic_cast<TcxComboBox*>(grid->InplaceEditor());
@@ -201,11 +200,11 @@ TEST_F(VerticalGridRoad, EscapeInTheOpenListChangesNothing) {
   Press(VK_RETURN);
   EXPECT_FALSE(rate->DroppedDown());
   EXPECT_TRUE(grid->IsEditing());
-  EXPECT_EQ(Narrow(rate->Text()), "48000");
+  EXPECT_EQ(S(rate->Text()), "48000");
   EXPECT_EQ(grid->FocusedRow(), Rate);
   Press(VK_RETURN);
   EXPECT_FALSE(grid->IsEditing());
-  EXPECT_EQ(Narrow(VarToStr(Rate->Properties()->Value())), "48000");
+  EXPECT_EQ(S(VarToStr(Rate->Properties()->Value())), "48000");
   EXPECT_TRUE(Errors.empty()) << Errors.front();
 }
 
@@ -226,13 +225,13 @@ TEST_F(VerticalGridRoad, TheItemClickedInAListDroppedByTheMouseIsTaken) {
     const Integer index = combo->ActiveProperties()->Items()->IndexOf(String(item, item + strlen(item)));
     UserClick(ItemPoint(combo, index));
     EXPECT_FALSE(combo->DroppedDown()) << item;
-    EXPECT_EQ(Narrow(combo->Text()), item);
+    EXPECT_EQ(S(combo->Text()), item);
     EXPECT_TRUE(grid->IsEditing());
     EXPECT_EQ(grid->FocusedRow(), Size);
   }
   EXPECT_EQ(changes, 3);
   Press(VK_RETURN);
-  EXPECT_EQ(Narrow(VarToStr(Size->Properties()->Value())), "640x480");
+  EXPECT_EQ(S(VarToStr(Size->Properties()->Value())), "640x480");
   EXPECT_TRUE(Errors.empty()) << Errors.front();
 }
 
@@ -281,7 +280,7 @@ TEST_F(VerticalGridRoad, DownOnAClosedListGoesToTheNextRowAndOnAnOpenOneToTheNex
     EXPECT_EQ(grid->FocusedRow(), Size);
     EXPECT_EQ(VarToStr(Codec->Properties()->Value()), before);
     if (combo) {
-      EXPECT_EQ(Narrow(combo->Text()), Narrow(text));
+      EXPECT_EQ(S(combo->Text()), S(text));
     }
   }
   // an open list

@@ -8,19 +8,18 @@
 #include "platform/WinUser.h"
 #include "tests/ui/vgrid/VerticalGridFixture.h"
 #include "ui/data/cxCustomData.h"
+#include "tests/support/TextOf.h"
 
 namespace {
-
-std::string Narrow(const String& s) { return std::string(s.begin(), s.end()); }
 
 template <class F>
 std::string ErrorOf(F&& AAction) {
   try {
     AAction();
   } catch (const EcxVerticalGridError& e) {
-    return "grid: " + Narrow(e.Message());
+    return "grid: " + S(e.Message());
   } catch (const EListError& e) {
-    return "list: " + Narrow(e.Message());
+    return "list: " + S(e.Message());
   }
   return "none";
 }
@@ -72,7 +71,7 @@ TEST_F(VerticalGrid, OnlyTheThreeRowKindsCanBeAdded) {
   const Integer components = Form->ComponentCount();
   for (TClass cls :
        {TClass(nullptr), TcxCustomRow::StaticClass(), TcxCustomEditorRow::StaticClass(), TcxCellEdit::StaticClass()}) {
-    SCOPED_TRACE(cls ? Narrow(cls->Name) : "nil");
+    SCOPED_TRACE(cls ? S(cls->Name) : "nil");
     EXPECT_EQ(ErrorOf([&] { Grid->Add(cls); }), "grid: Can't create row");
   }
   EXPECT_EQ(Form->ComponentCount(), components);
