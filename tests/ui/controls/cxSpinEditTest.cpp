@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <limits>
 #include <memory>
 #include <string>
@@ -164,26 +165,31 @@ TEST_F(cxSpinEditTest, StepsNearTheInt64LimitsNeverOverflow) {
 }
 
 TEST_F(cxSpinEditTest, TypedCharactersFollowTheValueTypeAndTheLocale) {
+  const std::string savedLocale = setlocale(LC_ALL, nullptr);
   const TFormatSettings saved = FormatSettings();
-  auto restore = ScopeExit([&] { FormatSettings() = saved; });
+  auto restore = ScopeExit([&] {
+    setlocale(LC_ALL, savedLocale.c_str());
+    ReadFormatSettings();
+    FormatSettings() = saved;
+  });
   struct TCase {
     const char* Locale;
-    Char Separator;
     TcxSpinEditValueType Type;
     const char16_t* Typed;
     const char16_t* Shown;
   };
   const TCase cases[] = {
-      {"en_US", u'.', vtInt, u"12.5e+x-", u"125e+-"},
-      {"en_US", u'.', vtFloat, u"1,5", u"1.5"},
-      {"en_US", u'.', vtFloat, u"2.5E3a", u"2.5E3"},
-      {"de_DE", u',', vtFloat, u"1.5", u"1,5"},
-      {"de_DE", u',', vtFloat, u"3,25", u"3,25"},
-      {"de_DE", u',', vtInt, u"3,25", u"325"},
+      {"en_US.UTF-8", vtInt, u"12.5e+x-", u"125e+-"},
+      {"en_US.UTF-8", vtFloat, u"1,5", u"1.5"},
+      {"en_US.UTF-8", vtFloat, u"2.5E3a", u"2.5E3"},
+      {"de_DE.UTF-8", vtFloat, u"1.5", u"1,5"},
+      {"de_DE.UTF-8", vtFloat, u"3,25", u"3,25"},
+      {"de_DE.UTF-8", vtInt, u"3,25", u"325"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(testing::Message() << c.Locale << " case " << (&c - cases));
-    FormatSettings().DecimalSeparator = c.Separator;
+    if (!setlocale(LC_ALL, c.Locale)) GTEST_SKIP() << c.Locale << " is not installed";
+    ReadFormatSettings();
     TcxSpinEdit* edit = NewSpin(10, 10);
     edit->Properties()->SetValueType(c.Type);
     Focus(edit);
@@ -192,7 +198,7 @@ TEST_F(cxSpinEditTest, TypedCharactersFollowTheValueTypeAndTheLocale) {
     EXPECT_EQ(String(c.Shown), Text(edit));
     delete edit;
   }
-  FormatSettings().DecimalSeparator = u',';
+  // In de_DE the typed "1,5" is one and a half.
   TcxSpinEdit* edit = NewSpin(10, 10);
   edit->Properties()->SetValueType(vtFloat);
   Focus(edit);
