@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
 #include <limits>
 #include <memory>
@@ -8,6 +9,7 @@
 
 #include "core/Classes.h"
 #include "core/Clock.h"
+#include "core/DynLib.h"
 #include "core/Filer.h"
 #include "core/FormatSettings.h"
 #include "core/ScopeGuard.h"
@@ -19,6 +21,9 @@
 #include "ui/controls/cxSpinEdit.h"
 #include "ui/editors/cxEditUtils.h"
 #include "ui/foundation/cxGraphics.h"
+#include "platform/WinTheme.h"
+#include "ui/skins/cxLookAndFeels.h"
+#include "ui/skins/zqThemeManager.h"
 #include "framework/Graphics.h"
 
 namespace {
@@ -477,6 +482,98 @@ TEST_F(cxSpinEditTest, APressedUltraFlatButtonFramesOnlyItsInnerSides) {
     EXPECT_EQ(highlight, picture.At((b.Left + b.Right) / 2, b.Top));
     EXPECT_EQ(highlight, picture.At((b.Left + b.Right) / 2, b.Bottom - 1));
   }
+  Drv->KeyUp(VK_UP);
+  Application->ProcessMessages();
+}
+
+// A theme library that is active, opens every class and records the parts
+// it draws.
+std::vector<std::string> gSpinThemeDrawn;
+
+HTHEME SpinFakeOpen(HWND, LPCWSTR) { return reinterpret_cast<HTHEME>(intptr_t(9)); }
+HRESULT SpinFakeClose(HTHEME) { return S_OK; }
+BOOL SpinFakeActive() { return TRUE; }
+HRESULT SpinFakeDraw(HTHEME, HDC, int part, int state, const RECT* r, const RECT*) {
+  gSpinThemeDrawn.push_back("part " + std::to_string(part) + " state " + std::to_string(state) + " at " +
+                            std::to_string(r->Left) + "," + std::to_string(r->Top));
+  return S_OK;
+}
+
+HRESULT SpinFakePartSize(HTHEME, HDC, int, int, const RECT*, THEMESIZE, SIZE* out) {
+  *out = SIZE{11, 13};
+  return S_OK;
+}
+HRESULT SpinFakeContentRect(HTHEME, HDC, int, int, const RECT* bounds, RECT* content) {
+  *content = *bounds;
+  return S_OK;
+}
+BOOL SpinFakePartiallyTransparent(HTHEME, int, int) { return FALSE; }
+HRESULT SpinFakeColor(HTHEME, int, int, int, COLORREF*) { return E_FAIL; }
+HRESULT SpinFakeMargins(HTHEME, HDC, int, int, int, const RECT*, MARGINS* out) {
+  *out = MARGINS{};
+  return S_OK;
+}
+HRESULT SpinFakeParentBackground(HWND, HDC, const RECT*) { return S_OK; }
+
+struct TSpinRecordingTheme {
+  TSpinRecordingTheme() {
+    gSpinThemeDrawn.clear();
+    qvDynLib::RegisterBuiltinModule(u"uxtheme.dll",
+                                    {{"OpenThemeData", 0, reinterpret_cast<void*>(&SpinFakeOpen)},
+                                     {"CloseThemeData", 0, reinterpret_cast<void*>(&SpinFakeClose)},
+                                     {"IsThemeActive", 0, reinterpret_cast<void*>(&SpinFakeActive)},
+                                     {"DrawThemeBackground", 0, reinterpret_cast<void*>(&SpinFakeDraw)},
+                                     {"GetThemePartSize", 0, reinterpret_cast<void*>(&SpinFakePartSize)},
+                                     {"GetThemeBackgroundContentRect", 0, reinterpret_cast<void*>(&SpinFakeContentRect)},
+                                     {"IsThemeBackgroundPartiallyTransparent", 0,
+                                      reinterpret_cast<void*>(&SpinFakePartiallyTransparent)},
+                                     {"GetThemeColor", 0, reinterpret_cast<void*>(&SpinFakeColor)},
+                                     {"GetThemeMargins", 0, reinterpret_cast<void*>(&SpinFakeMargins)},
+                                     {"DrawThemeParentBackground", 0, reinterpret_cast<void*>(&SpinFakeParentBackground)}});
+    zqThemeManager::RebindThemeModules();
+  }
+  ~TSpinRecordingTheme() {
+    qvTheme::RegisterModules();
+    zqThemeManager::RebindThemeModules();
+  }
+};
+
+TEST_F(cxSpinEditTest, NativeButtonsAreTheThemesSpinPartsWithADelimiter) {
+  TSpinRecordingTheme theme;
+  TcxSpinEdit* edit = NewSpin(10, 10);
+  edit->Style()->LookAndFeel()->SetNativeStyle(true);
+  edit->Properties()->SpinButtons()->SetPosition(sbpHorzRight);
+  Application->ProcessMessages();
+  auto* vi = static_cast<TcxSpinEditViewInfo*>(edit->ViewInfo());
+  ASSERT_EQ(2, vi->ButtonCount());
+  const TRect backward = vi->ButtonsInfo[sebBackward]->Bounds, forward = vi->ButtonsInfo[sebForward]->Bounds;
+  EXPECT_EQ(backward.Right + 1, forward.Left) << "one pixel between them";
+  EXPECT_EQ(TPoint({backward.Right, backward.Top}), vi->DelimiterLine[0]);
+  EXPECT_EQ(TPoint({backward.Right, backward.Bottom - 1}), vi->DelimiterLine[1]);
+  EXPECT_EQ(backward.Bottom - 1, forward.Bottom) << "the forward button ends a pixel higher from Vista on";
+  gSpinThemeDrawn.clear();
+  { TSpinPicture picture(edit); }
+  auto drawn = [&](const TRect& R, Integer APart, Integer AState) {
+    return "part " + std::to_string(APart) + " state " + std::to_string(AState) + " at " + std::to_string(R.Left) +
+           "," + std::to_string(R.Top);
+  };
+  auto has = [&](const std::string& AEntry) {
+    return std::find(gSpinThemeDrawn.begin(), gSpinThemeDrawn.end(), AEntry) != gSpinThemeDrawn.end();
+  };
+  EXPECT_TRUE(has(drawn(backward, 4, 1)));
+  EXPECT_TRUE(has(drawn(forward, 3, 1)));
+  // Stacked: up and down parts; a held key shows its button pressed (state 3).
+  edit->Properties()->SpinButtons()->SetPosition(sbpVert);
+  Focus(edit);
+  Drv->KeyDown(VK_UP);
+  Application->ProcessMessages();
+  const TRect up = vi->ButtonsInfo[sebForward]->Bounds, down = vi->ButtonsInfo[sebBackward]->Bounds;
+  EXPECT_EQ(up.Bottom + 1, down.Top);
+  EXPECT_EQ(TPoint({up.Left, up.Bottom}), vi->DelimiterLine[0]);
+  gSpinThemeDrawn.clear();
+  { TSpinPicture picture(edit); }
+  EXPECT_TRUE(has(drawn(up, 1, 3)));
+  EXPECT_TRUE(has(drawn(down, 2, 1)));
   Drv->KeyUp(VK_UP);
   Application->ProcessMessages();
 }

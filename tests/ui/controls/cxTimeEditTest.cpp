@@ -11,6 +11,7 @@
 #include "platform/WinUser.h"
 #include "tests/ui/editors/EditorFormFixture.h"
 #include "ui/controls/cxTimeEdit.h"
+#include "ui/skins/cxLookAndFeelPainters.h"
 #include "ui/skins/cxLookAndFeels.h"
 
 namespace {
@@ -200,6 +201,37 @@ TEST_F(cxTimeEditTest, TwelveHourMasksFollowTheLocalesPmString) {
   Focus(edit);
   EXPECT_EQ(String(u"03:30:00 nachm."), Text(edit));
   EXPECT_DOUBLE_EQ(15.5 * 3600, edit->Value().AsDouble());
+}
+
+// Standard on the left, ultra-flat on the right: each button position without
+// and with fast buttons, then a time editor in 24- and 12-hour mode.
+TEST_F(cxTimeEditTest, SpinAndTimeEditorsInEachPainterAndPosition) {
+  Form->SetBounds(40, 40, 330, 300);
+  Application->ProcessMessages();
+  Integer y = 8;
+  for (auto position : {sbpHorzLeftRight, sbpHorzRight, sbpVert})
+    for (bool fast : {false, true}) {
+      for (auto kind : {lfStandard, lfUltraFlat}) {
+        auto* edit = new TcxSpinEdit(Form);
+        edit->Style()->LookAndFeel()->SetKind(kind);
+        edit->Properties()->SpinButtons()->SetPosition(position);
+        edit->Properties()->SpinButtons()->SetShowFastButtons(fast);
+        edit->SetParent(Form);
+        edit->SetBounds(kind == lfStandard ? 8 : 160, y, 140, 21);
+        edit->SetValue(Variant(Int64(y)));
+      }
+      y += 28;
+    }
+  TcxTimeEdit* day = NewTime(8, y);
+  day->SetTime(13.5 / 24);
+  TcxTimeEdit* ampm = NewTime(160, y, false);
+  ampm->Style()->LookAndFeel()->SetKind(lfUltraFlat);
+  ampm->SetTime(13.5 / 24);
+  Focus(ampm);
+  Application->ProcessMessages();
+  EXPECT_EQ(String(u"01:30:00 PM"), Text(ampm));
+  EXPECT_EQ(String(u"13:30:00"), Text(day));
+  EXPECT_TRUE(Drv->SaveToPng(Form->Handle(), "spin-time-editors.png"));
 }
 
 }  // namespace
