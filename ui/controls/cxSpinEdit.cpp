@@ -14,6 +14,7 @@
 #include "core/TypInfo.h"
 #include "core/ScopeGuard.h"
 #include "core/Units.h"
+#include "ui/data/cxCustomData.h"
 #include "ui/data/cxVariants.h"
 #include "ui/editors/cxEditConsts.h"
 #include "ui/editors/cxFilterControlUtils.h"
