@@ -20,25 +20,25 @@ QV_CLASS_IMPL(TcxCustomProgressBarViewInfo, TcxCustomTextEditViewInfo)
 
 namespace cxProgressBarPaint {
 
-TRect Moved(const TRect& R, Integer DX, Integer DY) { return TRect{R.Left + DX, R.Top + DY, R.Right + DX, R.Bottom + DY}; }
-bool IsEmpty(const TRect& R) { return R.Right <= R.Left || R.Bottom <= R.Top; }
-TRect Union(const TRect& A, const TRect& B) {
-  if (IsEmpty(A)) return B;
-  if (IsEmpty(B)) return A;
+TRect BarMoved(const TRect& R, Integer DX, Integer DY) { return TRect{R.Left + DX, R.Top + DY, R.Right + DX, R.Bottom + DY}; }
+bool BarIsEmpty(const TRect& R) { return R.Right <= R.Left || R.Bottom <= R.Top; }
+TRect BarUnion(const TRect& A, const TRect& B) {
+  if (BarIsEmpty(A)) return B;
+  if (BarIsEmpty(B)) return A;
   return TRect{std::min(A.Left, B.Left), std::min(A.Top, B.Top), std::max(A.Right, B.Right), std::max(A.Bottom, B.Bottom)};
 }
-TRect Intersect(const TRect& A, const TRect& B) {
+TRect BarIntersect(const TRect& A, const TRect& B) {
   TRect r{std::max(A.Left, B.Left), std::max(A.Top, B.Top), std::min(A.Right, B.Right), std::min(A.Bottom, B.Bottom)};
-  return IsEmpty(r) ? TRect{} : r;
+  return BarIsEmpty(r) ? TRect{} : r;
 }
-void Fill(HDC DC, const TRect& R, TColor AColor) {
-  if (!IsEmpty(R)) zqOffice11::PaintSolidRect(DC, R, AColor);
+void BarFill(HDC DC, const TRect& R, TColor AColor) {
+  if (!BarIsEmpty(R)) zqOffice11::PaintSolidRect(DC, R, AColor);
 }
-void Gradient(HDC DC, const TRect& R, TColor A, bool AHorizontal, TColor B) {
-  if (!IsEmpty(R)) zqOffice11::FillRectWithGradient(DC, R, A, AHorizontal, B);
+void BarGradient(HDC DC, const TRect& R, TColor A, bool AHorizontal, TColor B) {
+  if (!BarIsEmpty(R)) zqOffice11::FillRectWithGradient(DC, R, A, AHorizontal, B);
 }
-bool IsLedStyle(TcxProgressBarBarStyle S) { return S == cxbsLEDs || S == cxbsGradientLEDs || S == cxbsBitmapLEDs || S == cxbsAnimationLEDs; }
-bool IsAnimationStyle(TcxProgressBarBarStyle S) { return S == cxbsAnimation || S == cxbsAnimationLEDs; }
+bool BarIsLedStyle(TcxProgressBarBarStyle S) { return S == cxbsLEDs || S == cxbsGradientLEDs || S == cxbsBitmapLEDs || S == cxbsAnimationLEDs; }
+bool BarIsAnimationStyle(TcxProgressBarBarStyle S) { return S == cxbsAnimation || S == cxbsAnimationLEDs; }
 
 }  // namespace cxProgressBarPaint
 
@@ -56,7 +56,7 @@ TcxCustomProgressBarViewInfo::~TcxCustomProgressBarViewInfo() {
 
 void TcxCustomProgressBarViewInfo::Offset(Integer DX, Integer DY) {
   TcxCustomTextEditViewInfo::Offset(DX, DY);
-  for (TRect* r : {&BarRect, &ProgressBarRect, &OverloadBarRect, &PeakBarRect}) *r = Moved(*r, DX, DY);
+  for (TRect* r : {&BarRect, &ProgressBarRect, &OverloadBarRect, &PeakBarRect}) *r = BarMoved(*r, DX, DY);
 }
 
 // ---- painting ----
@@ -82,26 +82,26 @@ void TcxCustomProgressBarViewInfo::PaintProgressBar(TcxCanvas* ACanvas) {
   TcxCanvas* c = FUsualBitmap->cxCanvas();
   HDC dc = c->Handle();
   const Integer dx = -BarRect.Left, dy = -BarRect.Top;
-  auto local = [&](const TRect& R) { return Moved(R, dx, dy); };
+  auto local = [&](const TRect& R) { return BarMoved(R, dx, dy); };
   const bool horizontal = FOrientation == cxorHorizontal;
-  const bool animation = IsAnimationStyle(FBarStyle);
+  const bool animation = BarIsAnimationStyle(FBarStyle);
 
   // The bar's background.
   if (FPropTransparent)
     BitBlt(dc, 0, 0, w, h, ACanvas->Handle(), BarRect.Left, BarRect.Top, SRCCOPY);
   else
-    Fill(dc, TRect{0, 0, w, h}, BackgroundColor());
+    BarFill(dc, TRect{0, 0, w, h}, BackgroundColor());
   if (NativeStyle && !IsInplace && !FPropTransparent)
     if (HTHEME theme = zqThemeManager::GetThemeHandle(totProgress))
       zqUxTheme::CallDrawThemeBackground(theme, dc, horizontal ? 1 : 2, 1, TRect{0, 0, w, h}, nullptr);
   if (animation && !FPropTransparent) DrawGlossyBar(c, TRect{0, 0, w, h}, BackgroundColor(), false);
 
   // The drawing area and its clip.
-  TRect area = FRealShowOverload ? Union(ProgressBarRect, OverloadBarRect) : ProgressBarRect;
+  TRect area = FRealShowOverload ? BarUnion(ProgressBarRect, OverloadBarRect) : ProgressBarRect;
   if (FMarquee && !IsInplace) {
-    const TRect block = horizontal ? Moved(AnimationBarRect, FAnimationPosition, 0)
-                                   : Moved(AnimationBarRect, 0, FAnimationPosition);
-    area = Intersect(block, area);
+    const TRect block = horizontal ? BarMoved(AnimationBarRect, FAnimationPosition, 0)
+                                   : BarMoved(AnimationBarRect, 0, FAnimationPosition);
+    area = BarIntersect(block, area);
   }
   const int saved = SaveDC(dc);
   const TRect localArea = local(area);
@@ -109,7 +109,7 @@ void TcxCustomProgressBarViewInfo::PaintProgressBar(TcxCanvas* ACanvas) {
   DrawBarContent(c, localArea, nullptr);
   RestoreDC(dc, saved);
 
-  if (FRealShowPeak && !animation) Fill(dc, local(PeakBarRect), FPeakColor);
+  if (FRealShowPeak && !animation) BarFill(dc, local(PeakBarRect), FPeakColor);
   DrawText(c);
   BitBlt(ACanvas->Handle(), BarRect.Left, BarRect.Top, w, h, dc, 0, 0, SRCCOPY);
 }
@@ -118,9 +118,9 @@ void TcxCustomProgressBarViewInfo::PaintProgressBar(TcxCanvas* ACanvas) {
 void TcxCustomProgressBarViewInfo::DrawBarContent(TcxCanvas* ACanvas, const TRect& AArea, HRGN) {
   HDC dc = ACanvas->Handle();
   const Integer dx = -BarRect.Left, dy = -BarRect.Top;
-  auto local = [&](const TRect& R) { return Moved(R, dx, dy); };
+  auto local = [&](const TRect& R) { return BarMoved(R, dx, dy); };
   const bool horizontal = FOrientation == cxorHorizontal;
-  const bool leds = IsLedStyle(FBarStyle);
+  const bool leds = BarIsLedStyle(FBarStyle);
   TRect progress = local(ProgressBarRect), overload = local(OverloadBarRect);
   const Integer step = leds ? LedStep() : 0;
   if (leds && FRealShowOverload) {
@@ -159,8 +159,8 @@ void TcxCustomProgressBarViewInfo::DrawBarContent(TcxCanvas* ACanvas, const TRec
     case cxbsSolid:
     case cxbsLEDs:
       if (!NativeStyle) {
-        Fill(dc, progress, FBeginColor);
-        if (FRealShowOverload) Fill(dc, overload, FOverloadBeginColor);
+        BarFill(dc, progress, FBeginColor);
+        if (FRealShowOverload) BarFill(dc, overload, FOverloadBeginColor);
         break;
       }
       [[fallthrough]];
@@ -172,15 +172,15 @@ void TcxCustomProgressBarViewInfo::DrawBarContent(TcxCanvas* ACanvas, const TRec
       } else {
         // Colours belong to positions on the whole bar; the clip shows the filled part.
         if (horizontal)
-          Gradient(dc, bar, FBeginColor, true, FEndColor);
+          BarGradient(dc, bar, FBeginColor, true, FEndColor);
         else
-          Gradient(dc, bar, FEndColor, false, FBeginColor);
+          BarGradient(dc, bar, FEndColor, false, FBeginColor);
         if (FRealShowOverload) {
           if (horizontal)
-            Gradient(dc, TRect{overload.Left, bar.Top, bar.Right, bar.Bottom}, FOverloadBeginColor, true,
+            BarGradient(dc, TRect{overload.Left, bar.Top, bar.Right, bar.Bottom}, FOverloadBeginColor, true,
                      FOverloadEndColor);
           else
-            Gradient(dc, TRect{bar.Left, bar.Top, bar.Right, overload.Bottom}, FOverloadEndColor, false,
+            BarGradient(dc, TRect{bar.Left, bar.Top, bar.Right, overload.Bottom}, FOverloadEndColor, false,
                      FOverloadBeginColor);
         }
       }
@@ -211,14 +211,14 @@ void TcxCustomProgressBarViewInfo::DrawBarContent(TcxCanvas* ACanvas, const TRec
 }
 
 void TcxCustomProgressBarViewInfo::DrawBevel(TcxCanvas* ACanvas, const TRect& R) {
-  if (FBarBevelOuter == cxbvNone || IsEmpty(R)) return;
+  if (FBarBevelOuter == cxbvNone || BarIsEmpty(R)) return;
   RECT r = R;
   DrawEdge(ACanvas->Handle(), &r, FBarBevelOuter == cxbvLowered ? BDR_SUNKENOUTER : BDR_RAISEDINNER, BF_RECT);
 }
 
 // A bar with darker ends and a light stripe along its top (or left) side.
 void TcxCustomProgressBarViewInfo::DrawGlossyBar(TcxCanvas* ACanvas, const TRect& R, TColor AColor, bool AThick) {
-  if (IsEmpty(R)) return;
+  if (BarIsEmpty(R)) return;
   HDC dc = ACanvas->Handle();
   const TColor c = ColorToRGB(AColor);
   const TColor light1 = zqOffice11::MixColorWithWhite(c, 40), light2 = zqOffice11::MixColorWithWhite(c, 80);
@@ -232,19 +232,19 @@ void TcxCustomProgressBarViewInfo::DrawGlossyBar(TcxCanvas* ACanvas, const TRect
     edge *= scale;
   }
   const Integer r = Integer(rim), e = Integer(edge);
-  Fill(dc, R, c);
+  BarFill(dc, R, c);
   if (horizontal) {
-    Gradient(dc, TRect{R.Left, R.Top, R.Left + r, R.Bottom}, dark1, true, dark2);
-    Gradient(dc, TRect{R.Left + r, R.Top, R.Left + r + e, R.Bottom}, dark2, true, c);
-    Gradient(dc, TRect{R.Right - r - e, R.Top, R.Right - r, R.Bottom}, c, true, dark2);
-    Gradient(dc, TRect{R.Right - r, R.Top, R.Right, R.Bottom}, dark2, true, dark1);
-    Gradient(dc, TRect{R.Left, R.Top, R.Right, std::min(R.Bottom, R.Top + 6)}, light1, false, light2);
+    BarGradient(dc, TRect{R.Left, R.Top, R.Left + r, R.Bottom}, dark1, true, dark2);
+    BarGradient(dc, TRect{R.Left + r, R.Top, R.Left + r + e, R.Bottom}, dark2, true, c);
+    BarGradient(dc, TRect{R.Right - r - e, R.Top, R.Right - r, R.Bottom}, c, true, dark2);
+    BarGradient(dc, TRect{R.Right - r, R.Top, R.Right, R.Bottom}, dark2, true, dark1);
+    BarGradient(dc, TRect{R.Left, R.Top, R.Right, std::min(R.Bottom, R.Top + 6)}, light1, false, light2);
   } else {
-    Gradient(dc, TRect{R.Left, R.Top, R.Right, R.Top + r}, dark1, false, dark2);
-    Gradient(dc, TRect{R.Left, R.Top + r, R.Right, R.Top + r + e}, dark2, false, c);
-    Gradient(dc, TRect{R.Left, R.Bottom - r - e, R.Right, R.Bottom - r}, c, false, dark2);
-    Gradient(dc, TRect{R.Left, R.Bottom - r, R.Right, R.Bottom}, dark2, false, dark1);
-    Gradient(dc, TRect{R.Left, R.Top, std::min(R.Right, R.Left + 6), R.Bottom}, light1, true, light2);
+    BarGradient(dc, TRect{R.Left, R.Top, R.Right, R.Top + r}, dark1, false, dark2);
+    BarGradient(dc, TRect{R.Left, R.Top + r, R.Right, R.Top + r + e}, dark2, false, c);
+    BarGradient(dc, TRect{R.Left, R.Bottom - r - e, R.Right, R.Bottom - r}, c, false, dark2);
+    BarGradient(dc, TRect{R.Left, R.Bottom - r, R.Right, R.Bottom}, dark2, false, dark1);
+    BarGradient(dc, TRect{R.Left, R.Top, std::min(R.Right, R.Left + 6), R.Bottom}, light1, true, light2);
   }
 }
 
@@ -253,8 +253,8 @@ void TcxCustomProgressBarViewInfo::DrawMovingHighlight(TcxCanvas* ACanvas) {
   HDC dc = ACanvas->Handle();
   const Integer dx = -BarRect.Left, dy = -BarRect.Top;
   const bool horizontal = FOrientation == cxorHorizontal;
-  const TRect block = Moved(horizontal ? Moved(AnimationBarRect, FAnimationPosition, 0)
-                                       : Moved(AnimationBarRect, 0, FAnimationPosition),
+  const TRect block = BarMoved(horizontal ? BarMoved(AnimationBarRect, FAnimationPosition, 0)
+                                       : BarMoved(AnimationBarRect, 0, FAnimationPosition),
                             dx, dy);
   const Integer half = AnimationBarLength() / 2;
   TCanvas* canvas = ACanvas->Canvas();
@@ -295,7 +295,7 @@ void TcxCustomProgressBarViewInfo::DrawText(TcxCanvas* ACanvas) {
   const Integer w = BarRect.Right - BarRect.Left, h = BarRect.Bottom - BarRect.Top;
   const Integer left = (w - size.cx) / 2, top = (h - size.cy) / 2;
   const TRect textRect{left, top, left + size.cx, top + size.cy};
-  const TRect progress = Moved(ProgressBarRect, -BarRect.Left, -BarRect.Top);
+  const TRect progress = BarMoved(ProgressBarRect, -BarRect.Left, -BarRect.Top);
   TcxCustomLookAndFeelPainter* painter =
       Painter ? Painter : cxLookAndFeelPainters::PaintersManager()->GetPainter(lfsStandard);
   if (!painter) return;
@@ -311,11 +311,11 @@ void TcxCustomProgressBarViewInfo::PaintSkinned(TcxCanvas* ACanvas) {
   TcxCanvas* c = FPainterBitmap->cxCanvas();
   HDC dc = c->Handle();
   if (IsInplace || !AnimationControl)
-    Fill(dc, TRect{0, 0, w, h}, BackgroundColor());
+    BarFill(dc, TRect{0, 0, w, h}, BackgroundColor());
   else
     BitBlt(dc, 0, 0, w, h, ACanvas->Handle(), Bounds.Left, Bounds.Top, SRCCOPY);
   const bool vertical = FOrientation == cxorVertical;
-  const TRect bar = Moved(BarRect, -Bounds.Left, -Bounds.Top);
+  const TRect bar = BarMoved(BarRect, -Bounds.Left, -Bounds.Top);
   const TRect border = Painter->ProgressBarBorderSize(vertical);
   const TRect chunkArea{bar.Left + border.Left, bar.Top + border.Top, bar.Right - border.Right,
                         bar.Bottom - border.Bottom};
@@ -326,16 +326,16 @@ void TcxCustomProgressBarViewInfo::PaintSkinned(TcxCanvas* ACanvas) {
   else
     chunk.Right = chunkArea.Left + Integer(std::lround(ratio * (chunkArea.Right - chunkArea.Left)));
   if (FMarquee && !IsInplace)
-    chunk = Intersect(Moved(vertical ? Moved(AnimationBarRect, 0, FAnimationPosition)
-                                     : Moved(AnimationBarRect, FAnimationPosition, 0),
+    chunk = BarIntersect(BarMoved(vertical ? BarMoved(AnimationBarRect, 0, FAnimationPosition)
+                                     : BarMoved(AnimationBarRect, FAnimationPosition, 0),
                             -Bounds.Left, -Bounds.Top),
                       chunkArea);
   Painter->DrawProgressBarBorder(c, bar, vertical);
   const int saved = SaveDC(dc);
   IntersectClipRect(dc, chunkArea.Left, chunkArea.Top, chunkArea.Right, chunkArea.Bottom);
-  if (!IsEmpty(chunk)) Painter->DrawProgressBarChunk(c, chunk, vertical);
+  if (!BarIsEmpty(chunk)) Painter->DrawProgressBarChunk(c, chunk, vertical);
   if (FRealShowOverload) {
-    const TRect over = Moved(OverloadBarRect, -Bounds.Left, -Bounds.Top);
+    const TRect over = BarMoved(OverloadBarRect, -Bounds.Left, -Bounds.Top);
     PatBlt(dc, over.Left, over.Top, over.Right - over.Left, over.Bottom - over.Top, DSTINVERT);
   }
   RestoreDC(dc, saved);
@@ -346,7 +346,7 @@ void TcxCustomProgressBarViewInfo::PaintSkinned(TcxCanvas* ACanvas) {
 // ---- animation ----
 
 bool TcxCustomProgressBarViewInfo::ShouldAnimate() {
-  return (IsAnimationStyle(FBarStyle) || FMarquee) && FAnimationSpeed > 0 && CanAnimate && !IsDesigning;
+  return (BarIsAnimationStyle(FBarStyle) || FMarquee) && FAnimationSpeed > 0 && CanAnimate && !IsDesigning;
 }
 
 void TcxCustomProgressBarViewInfo::SetAnimationPath(TcxProgressBarAnimationPath Value) {

@@ -14,11 +14,11 @@ QV_CLASS_IMPL(TcxCustomProgressBarViewData, TcxCustomEditViewData)
 
 namespace cxProgressBarLayout {
 
-TRect Shrunk(const TRect& R, Integer L, Integer T, Integer Rt, Integer B) {
+TRect BarShrunk(const TRect& R, Integer L, Integer T, Integer Rt, Integer B) {
   return TRect{R.Left + L, R.Top + T, R.Right - Rt, R.Bottom - B};
 }
 
-bool SameRect(const TRect& A, const TRect& B) {
+bool BarSameRect(const TRect& A, const TRect& B) {
   return A.Left == B.Left && A.Top == B.Top && A.Right == B.Right && A.Bottom == B.Bottom;
 }
 
@@ -125,16 +125,16 @@ void TcxCustomProgressBarViewData::Calculate(TcxCanvas* ACanvas, const TRect& AB
   TRect barRect, area;
   if (!native) {
     barRect = IsInplace() ? vi->Bounds : vi->BorderRect;
-    area = Shrunk(vi->BorderRect, bw, bw, bw, bw);
+    area = BarShrunk(vi->BorderRect, bw, bw, bw, bw);
     vi->NativeStyle = false;
   } else {
     barRect = vi->Bounds;
     if (IsInplace())
-      area = Shrunk(vi->Bounds, bw + 2, bw + 2, bw + 2, bw + 2);
+      area = BarShrunk(vi->Bounds, bw + 2, bw + 2, bw + 2, bw + 2);
     else if (vi->FBarStyle == cxbsAnimation || vi->FBarStyle == cxbsAnimationLEDs)
-      area = Shrunk(vi->Bounds, bw + 1, bw + 1, bw + 1, bw + 1);
+      area = BarShrunk(vi->Bounds, bw + 1, bw + 1, bw + 1, bw + 1);
     else
-      area = Shrunk(vi->Bounds, bw + 3, bw + 3, bw + 2, bw + 2);
+      area = BarShrunk(vi->Bounds, bw + 3, bw + 3, bw + 2, bw + 2);
     vi->NativeStyle = true;
   }
   const bool horizontal = vi->FOrientation == cxorHorizontal;
@@ -196,13 +196,13 @@ void TcxCustomProgressBarViewData::Calculate(TcxCanvas* ACanvas, const TRect& AB
                                     : TRect{area.Left, vi->Bounds.Top - half, area.Right, vi->Bounds.Top + half};
   if (!IsInplace()) vi->DrawSelectionBar = false;
   const bool onlyPosition = properties->ChangedPosition() && !AIsMouseEvent;
-  const bool same = SameRect(progress, vi->ProgressBarRect) && SameRect(barRect, vi->BarRect) &&
-                    (!vi->FRealShowOverload || SameRect(overload, vi->OverloadBarRect)) &&
-                    (!vi->FRealShowPeak || SameRect(peak, vi->PeakBarRect));
+  const bool same = BarSameRect(progress, vi->ProgressBarRect) && BarSameRect(barRect, vi->BarRect) &&
+                    (!vi->FRealShowOverload || BarSameRect(overload, vi->OverloadBarRect)) &&
+                    (!vi->FRealShowPeak || BarSameRect(peak, vi->PeakBarRect));
   if (onlyPosition && same) {
     vi->ChangedBounds = false;
   } else {
-    if (!SameRect(barRect, vi->BarRect)) vi->ChangedBoundsBarRect = true;
+    if (!BarSameRect(barRect, vi->BarRect)) vi->ChangedBoundsBarRect = true;
     vi->BarRect = barRect;
     vi->ProgressBarRect = progress;
     vi->OverloadBarRect = overload;

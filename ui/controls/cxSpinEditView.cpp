@@ -16,11 +16,11 @@ QV_CLASS_IMPL(TcxSpinEditViewInfo, TcxCustomTextEditViewInfo)
 
 namespace cxSpinEditView {
 
-bool RectEmpty(const TRect& R) { return R.Right <= R.Left || R.Bottom <= R.Top; }
+bool SpinRectEmpty(const TRect& R) { return R.Right <= R.Left || R.Bottom <= R.Top; }
 
-TRect Intersect(const TRect& A, const TRect& B) {
+TRect SpinIntersect(const TRect& A, const TRect& B) {
   TRect r{std::max(A.Left, B.Left), std::max(A.Top, B.Top), std::min(A.Right, B.Right), std::min(A.Bottom, B.Bottom)};
-  return RectEmpty(r) ? TRect{} : r;
+  return SpinRectEmpty(r) ? TRect{} : r;
 }
 
 // The height of an up arrow that fits the box.
@@ -177,7 +177,7 @@ void TcxSpinEditViewData::CalculateButtonBounds(TcxCanvas* ACanvas, TcxCustomEdi
     return AIndex < count ? viewInfo->ButtonsInfo[AIndex].get() : nullptr;
   };
   for (auto& button : viewInfo->ButtonsInfo) button->Bounds = button->VisibleBounds = TRect{};
-  if (RectEmpty(r)) return;
+  if (SpinRectEmpty(r)) return;
 
   const Integer w = cxEditUtils::CalculateEditButtonWidth(ACanvas, at(count - 1));
   viewInfo->ArrowSize = ArrowHeightFor(w + 2, height / 2 + 2);
@@ -254,7 +254,7 @@ void TcxSpinEditViewData::CalculateButtonBounds(TcxCanvas* ACanvas, TcxCustomEdi
   }
   for (Integer i = 0; i < count; ++i) {
     TcxEditButtonViewInfo* button = at(i);
-    button->VisibleBounds = Intersect(button->Bounds, r);
+    button->VisibleBounds = SpinIntersect(button->Bounds, r);
     const bool horzPart = position != sbpVert || i >= sebFastBackward;
     if (i == sebForward) button->Data.NativePart = horzPart ? 3 : 1;
     else if (i == sebBackward) button->Data.NativePart = horzPart ? 4 : 2;
@@ -278,7 +278,7 @@ void TcxSpinEditViewData::CheckButtonsOnly(TcxCustomEditViewInfo* AViewInfo, Int
     backward.Left = forward.Left;
     backward.Right = forward.Right;
   }
-  for (auto& button : viewInfo->ButtonsInfo) button->VisibleBounds = Intersect(button->Bounds, viewInfo->BorderRect);
+  for (auto& button : viewInfo->ButtonsInfo) button->VisibleBounds = SpinIntersect(button->Bounds, viewInfo->BorderRect);
   if (!UsesNativeSpinButtons() || count < 2 || viewInfo->IsCustomDrawButton(0)) return;
   const TRect& backward = viewInfo->ButtonsInfo[sebBackward]->Bounds;
   const TRect& forward = viewInfo->ButtonsInfo[sebForward]->Bounds;
@@ -330,8 +330,8 @@ void TcxSpinEditViewInfo::PaintContent(TcxCanvas* ACanvas) {
   const TRect line{std::min(DelimiterLine[0].X, DelimiterLine[1].X), std::min(DelimiterLine[0].Y, DelimiterLine[1].Y),
                    std::max(DelimiterLine[0].X, DelimiterLine[1].X) + 1,
                    std::max(DelimiterLine[0].Y, DelimiterLine[1].Y) + 1};
-  const TRect clipped = Intersect(line, BorderRect);
-  if (!RectEmpty(clipped)) cxEditUtils::FillRectByColor(ACanvas, clipped, BackgroundColor());
+  const TRect clipped = SpinIntersect(line, BorderRect);
+  if (!SpinRectEmpty(clipped)) cxEditUtils::FillRectByColor(ACanvas, clipped, BackgroundColor());
 }
 
 void TcxSpinEditViewInfo::DrawHotFlatButtonBorder(TcxCanvas* ACanvas, TcxEditButtonViewInfo* AButton, TRect& R,
@@ -395,7 +395,7 @@ void TcxSpinEditViewInfo::DrawButtonContent(TcxCanvas* ACanvas, Integer AButtonV
     Painter->DrawEditorButton(ACanvas, button->Bounds, kind, stateOf[d.State], d.LeftAlignment ? cxbpLeft : cxbpRight);
     return;
   }
-  if (d.NativeState != 0 || RectEmpty(AContentRect)) return;
+  if (d.NativeState != 0 || SpinRectEmpty(AContentRect)) return;
   const TcxArrowDirection direction = ArrowDirectionOf(ButtonsPosition, index);
   const bool doubleArrow = index >= sebFastBackward;
   if (d.State == ebsDisabled) {

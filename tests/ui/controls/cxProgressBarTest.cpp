@@ -281,7 +281,7 @@ TEST_F(cxProgressBarTest, BarsInEachStyle) {
     vertical->SetPosition(85);
   }
   Application->ProcessMessages();
-  EXPECT_TRUE(Drv->SaveToPng(Form->Handle(), "label-progress.png"));
+  EXPECT_TRUE(Drv->SaveToPng(Form->Handle(), "progress-bars.png"));
 }
 
 }  // namespace
