@@ -12,7 +12,8 @@
 class TcxTimer;
 
 enum TcxSpinEditButtonsPosition { sbpHorzLeftRight, sbpHorzRight, sbpVert };
-enum TcxSpinEditButton { sebBackward, sebForward, sebFastBackward, sebFastForward };
+// A fixed underlying type: an index from outside (a collection, a stream) may hold any value.
+enum TcxSpinEditButton : Integer { sebBackward, sebForward, sebFastBackward, sebFastForward };
 enum TcxSpinEditPressedState { epsNone, epsDown, epsUp, epsFastDown, epsFastUp };
 enum TcxSpinEditValueType { vtInt, vtFloat };
 

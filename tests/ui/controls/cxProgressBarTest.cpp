@@ -32,6 +32,7 @@ TEST(cxExtEditConstsTest, FortyOneTextsLiveFromStartUpToShutDown) {
   EXPECT_EQ(String(u"ColorComboBox |Represents a editor with color functionality"),
             repo->GetOriginalValue(u"scxSEditRepositoryColorComboBoxItem"));
   FinalizeUnits();
+  repo = zqCore::GetResourceStringsRepository();
   EXPECT_LT(repo->GetProductIndexByName(cxExtEditConsts::ProductName), 0);
   EXPECT_EQ(String(), repo->GetOriginalValue(u"scxSEditRepositoryLabelItem"));
   qvUnits::Clear();
