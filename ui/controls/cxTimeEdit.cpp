@@ -118,7 +118,7 @@ constexpr TPropInfo TimeEditProps[] = {
     QV_PROP_CLASS(TcxTimeEdit, StyleHot, TcxEditStyle),
     QV_PROP_ENUM(TcxTimeEdit, ImeMode, &ImeModeInfo, imDontCare),
     QV_PROP_STR(TcxTimeEdit, ImeName),
-    QV_PROP_FLOAT(TcxTimeEdit, StreamTime, ftDate),
+    QV_PROP_FLOAT(TcxTimeEdit, Time, ftDate),
     QV_PROP_EVENT(TcxTimeEdit, OnEditing),
 };
 

@@ -159,8 +159,6 @@ class TcxTimeEdit : public TcxCustomTimeEdit {
   TcxTimeEditProperties* Properties() const {
     return static_cast<TcxTimeEditProperties*>(TcxCustomEdit::Properties());
   }
-  double StreamTime() { return Time(); }
-  void SetStreamTime(double Value) { SetTime(Value); }
 };
 
 class TcxFilterTimeEditHelper : public TcxFilterSpinEditHelper {

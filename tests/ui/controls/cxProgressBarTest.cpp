@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
 #include <string>
 #include <vector>
 
 #include "core/Clock.h"
+#include "core/DynLib.h"
 #include "core/FormatSettings.h"
 #include "core/ScopeGuard.h"
 #include "core/Units.h"
@@ -13,6 +15,9 @@
 #include "ui/controls/cxExtEditConsts.h"
 #include "ui/controls/cxProgressBar.h"
 #include "ui/foundation/cxGraphics.h"
+#include "platform/WinTheme.h"
+#include "ui/skins/cxLookAndFeels.h"
+#include "ui/skins/zqThemeManager.h"
 
 namespace {
 
@@ -283,6 +288,70 @@ TEST_F(cxProgressBarTest, BarsInEachStyle) {
   }
   Application->ProcessMessages();
   EXPECT_TRUE(Drv->SaveToPng(Form->Handle(), "progress-bars.png"));
+}
+
+// An active theme library that opens every class and records its progress parts.
+std::vector<std::string> gBarThemeDrawn;
+HTHEME BarFakeOpen(HWND, LPCWSTR) { return reinterpret_cast<HTHEME>(intptr_t(11)); }
+HRESULT BarFakeClose(HTHEME) { return S_OK; }
+BOOL BarFakeActive() { return TRUE; }
+HRESULT BarFakeDraw(HTHEME, HDC, int part, int state, const RECT*, const RECT*) {
+  gBarThemeDrawn.push_back("part " + std::to_string(part) + " state " + std::to_string(state));
+  return S_OK;
+}
+HRESULT BarFakePartSize(HTHEME, HDC, int, int, const RECT*, THEMESIZE, SIZE* out) {
+  *out = SIZE{11, 13};
+  return S_OK;
+}
+HRESULT BarFakeContentRect(HTHEME, HDC, int, int, const RECT* bounds, RECT* content) {
+  *content = *bounds;
+  return S_OK;
+}
+BOOL BarFakeTransparent(HTHEME, int, int) { return FALSE; }
+HRESULT BarFakeColor(HTHEME, int, int, int, COLORREF*) { return E_FAIL; }
+HRESULT BarFakeMargins(HTHEME, HDC, int, int, int, const RECT*, MARGINS* out) {
+  *out = MARGINS{};
+  return S_OK;
+}
+HRESULT BarFakeParentBackground(HWND, HDC, const RECT*) { return S_OK; }
+
+TEST_F(cxProgressBarTest, NativeBarsUseTheThemesPartsAndNoOverloadZone) {
+  gBarThemeDrawn.clear();
+  qvDynLib::RegisterBuiltinModule(
+      u"uxtheme.dll", {{"OpenThemeData", 0, reinterpret_cast<void*>(&BarFakeOpen)},
+                       {"CloseThemeData", 0, reinterpret_cast<void*>(&BarFakeClose)},
+                       {"IsThemeActive", 0, reinterpret_cast<void*>(&BarFakeActive)},
+                       {"DrawThemeBackground", 0, reinterpret_cast<void*>(&BarFakeDraw)},
+                       {"GetThemePartSize", 0, reinterpret_cast<void*>(&BarFakePartSize)},
+                       {"GetThemeBackgroundContentRect", 0, reinterpret_cast<void*>(&BarFakeContentRect)},
+                       {"IsThemeBackgroundPartiallyTransparent", 0, reinterpret_cast<void*>(&BarFakeTransparent)},
+                       {"GetThemeColor", 0, reinterpret_cast<void*>(&BarFakeColor)},
+                       {"GetThemeMargins", 0, reinterpret_cast<void*>(&BarFakeMargins)},
+                       {"DrawThemeParentBackground", 0, reinterpret_cast<void*>(&BarFakeParentBackground)}});
+  zqThemeManager::RebindThemeModules();
+  auto restore = ScopeExit([] {
+    qvTheme::RegisterModules();
+    zqThemeManager::RebindThemeModules();
+  });
+  auto* bar = new TcxProgressBar(Form);
+  bar->Style()->LookAndFeel()->SetNativeStyle(true);
+  bar->SetParent(Form);
+  bar->SetBounds(10, 10, 105, 25);
+  bar->Properties()->SetShowOverload(true);
+  bar->SetPosition(90);
+  Refresh(bar);
+  auto* vi = VI(bar);
+  EXPECT_TRUE(vi->NativeStyle);
+  EXPECT_FALSE(vi->FRealShowOverload);
+  EXPECT_EQ(TRect{}, vi->OverloadBarRect);
+  // The area is the bounds less 3 pixels at the left and top, 2 at the right and bottom.
+  EXPECT_EQ(TRect({3, 3, 3 + 90, 23}), vi->ProgressBarRect);
+  gBarThemeDrawn.clear();
+  TBitmap bitmap(bar->Width(), bar->Height());
+  TcxCanvas canvas(bitmap.Canvas());
+  vi->Paint(&canvas);
+  EXPECT_NE(std::find(gBarThemeDrawn.begin(), gBarThemeDrawn.end(), "part 1 state 1"), gBarThemeDrawn.end());
+  EXPECT_NE(std::find(gBarThemeDrawn.begin(), gBarThemeDrawn.end(), "part 3 state 1"), gBarThemeDrawn.end());
 }
 
 }  // namespace

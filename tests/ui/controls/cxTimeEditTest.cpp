@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/DateTime.h"
+#include "core/Filer.h"
+#include "core/Streams.h"
 #include "core/FormatSettings.h"
 #include "core/Locale.h"
 #include "framework/Forms.h"
@@ -168,6 +171,29 @@ TEST_F(cxTimeEditTest, TheDateOfTheStoredValueStaysWithANewTime) {
   EXPECT_EQ(String(u"06:00:00"), Text(edit));
   Leave();
   EXPECT_NEAR(-1.25, edit->EditValue().AsDateTime(), 1e-9);
+}
+
+TEST_F(cxTimeEditTest, TheTimeComesBackFromTheFormData) {
+  auto writeForm = std::make_unique<TForm>(nullptr);
+  writeForm->SetName(u"Schedule");
+  auto* written = new TcxTimeEdit(writeForm.get());
+  written->SetParent(writeForm.get());
+  written->SetName(u"Start");
+  written->Properties()->SetTimeFormat(tfHourMin);
+  written->Properties()->SetUse24HourFormat(false);
+  written->SetTime(18.25 / 24);
+  TMemoryStream stream;
+  WriteComponentToStream(&stream, writeForm.get());
+  writeForm.reset();
+  stream.SetPosition(0);
+  auto readForm = std::make_unique<TForm>(nullptr);
+  ReadComponentFromStream(&stream, readForm.get());
+  auto* read = dynamic_cast<TcxTimeEdit*>(readForm->FindComponent(u"Start"));
+  ASSERT_NE(nullptr, read);
+  EXPECT_EQ(tfHourMin, read->Properties()->TimeFormat());
+  EXPECT_FALSE(read->Properties()->Use24HourFormat());
+  EXPECT_EQ(String(u"00:00 cc;1;0"), read->Properties()->EditMask());
+  EXPECT_NEAR(18.25 / 24, read->Time(), 1e-9);
 }
 
 TEST_F(cxTimeEditTest, HoursAloneConvertAsAWholeTime) {
