@@ -354,4 +354,48 @@ TEST_F(cxProgressBarTest, NativeBarsUseTheThemesPartsAndNoOverloadZone) {
   EXPECT_NE(std::find(gBarThemeDrawn.begin(), gBarThemeDrawn.end(), "part 3 state 1"), gBarThemeDrawn.end());
 }
 
+// A skin that records the progress-bar elements it is asked to draw.
+class TBarRecordingSkin : public TcxUltraFlatLookAndFeelPainter {
+ public:
+  void DrawProgressBarBorder(TcxCanvas*, TRect ARect, bool AVertical) override { Borders.push_back(ARect); }
+  void DrawProgressBarChunk(TcxCanvas*, TRect ARect, bool AVertical) override { Chunks.push_back(ARect); }
+  TRect ProgressBarBorderSize(bool) override { return TRect{2, 3, 2, 3}; }
+  String LookAndFeelName() override { return u"RecordingBarSkin"; }
+  TcxLookAndFeelStyle LookAndFeelStyle() override { return lfsSkin; }
+  std::vector<TRect> Borders, Chunks;
+};
+
+TEST_F(cxProgressBarTest, ASkinDrawsTheBorderAndTheChunkCutAtThePosition) {
+  // The painters' manager owns the skin from here on.
+  auto* skinPainter = new TBarRecordingSkin;
+  TBarRecordingSkin& skin = *skinPainter;
+  cxLookAndFeelPainters::PaintersManager()->Register(skinPainter);
+  auto unregister = ScopeExit([] { cxLookAndFeelPainters::PaintersManager()->Unregister(u"RecordingBarSkin"); });
+  auto* bar = new TcxProgressBar(Form);
+  bar->SetParent(Form);
+  bar->SetBounds(10, 10, 104, 24);
+  bar->Style()->LookAndFeel()->SetNativeStyle(false);
+  bar->Style()->LookAndFeel()->SetSkinName(u"RecordingBarSkin");
+  ASSERT_EQ(&skin, bar->Style()->LookAndFeel()->SkinPainter()) << cxLookAndFeels::UseSkins;
+  bar->SetPosition(25);
+  Refresh(bar);
+  auto* vi = VI(bar);
+  ASSERT_TRUE(vi->UseSkins);
+  ASSERT_EQ(&skin, vi->Painter);
+  skin.Borders.clear();
+  skin.Chunks.clear();
+  TBitmap bitmap(bar->Width(), bar->Height());
+  TcxCanvas canvas(bitmap.Canvas());
+  vi->Paint(&canvas);
+  const TRect bar_rect{vi->BarRect.Left - vi->Bounds.Left, vi->BarRect.Top - vi->Bounds.Top,
+                       vi->BarRect.Right - vi->Bounds.Left, vi->BarRect.Bottom - vi->Bounds.Top};
+  ASSERT_EQ(1u, skin.Borders.size());
+  EXPECT_EQ(bar_rect, skin.Borders[0]);
+  ASSERT_EQ(1u, skin.Chunks.size());
+  const Integer chunkWidth = bar_rect.Right - bar_rect.Left - 4;
+  EXPECT_EQ(TRect({bar_rect.Left + 2, bar_rect.Top + 3, bar_rect.Left + 2 + (chunkWidth + 2) / 4, bar_rect.Bottom - 3}),
+            skin.Chunks[0]);
+  delete bar;
+}
+
 }  // namespace
