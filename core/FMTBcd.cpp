@@ -346,7 +346,10 @@ Word BcdScale(const TBcd& value) { return static_cast<Word>(value.SignSpecialPla
 Double BcdToDouble(const TBcd& value) {
   const String t = ToText(Unpack(value), u'.');
   const std::string s(t.begin(), t.end());
-  return std::strtod(s.c_str(), nullptr);
+  // Not strtod: that reads the process locale's decimal point.
+  Double result = 0;
+  std::from_chars(s.data(), s.data() + s.size(), result);
+  return result;
 }
 
 TBcd DoubleToBcd(Double value) {

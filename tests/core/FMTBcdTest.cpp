@@ -1,4 +1,6 @@
 #include "core/FMTBcd.h"
+#include <clocale>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -152,6 +154,17 @@ TEST(FMTBcdTest, ArithmeticMatchesDecimalReference) {
   EXPECT_THROW(BcdDivide(StrToBcd(u"1"), StrToBcd(u"0.00")), EZeroDivide);
   const TBcd big = StrToBcd(u"9999999999999999999999999999999999999999999999999999999999999999");
   EXPECT_THROW(BcdAdd(big, StrToBcd(u"1")), EBcdOverflowException);
+}
+
+// The C library's number reading follows the process locale; a BCD value does not.
+TEST(FMTBcdTest, ConvertsToADoubleInAnyProcessLocale) {
+  const std::string saved = std::setlocale(LC_NUMERIC, nullptr);
+  if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) GTEST_SKIP() << "de_DE.UTF-8 is not installed";
+  const double half = BcdToDouble(StrToBcd(u"2.5", InvariantFormatSettings()));
+  const double small = BcdToDouble(StrToBcd(u"-0.125", InvariantFormatSettings()));
+  std::setlocale(LC_NUMERIC, saved.c_str());
+  EXPECT_EQ(2.5, half);
+  EXPECT_EQ(-0.125, small);
 }
 
 TEST(FMTBcdTest, ConvertsToAndFromBinaryNumbers) {

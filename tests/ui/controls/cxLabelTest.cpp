@@ -1,0 +1,268 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "core/ScopeGuard.h"
+#include "framework/Graphics.h"
+#include "framework/StdCtrls.h"
+#include "platform/WinUser.h"
+#include "tests/ui/editors/EditorFormFixture.h"
+#include "ui/controls/cxExtEditUtils.h"
+#include "ui/controls/cxLabel.h"
+#include "ui/controls/cxProgressBar.h"
+#include "ui/foundation/cxGraphics.h"
+
+namespace {
+
+void RegisterLabelAndBar() {
+  cxLabel::RegisterUnit();
+  cxProgressBar::RegisterUnit();
+}
+
+class cxLabelTest : public EditorFormFixture {
+ protected:
+  void SetUp() override { StartForm(&RegisterLabelAndBar, 300, 250); }
+  TcxLabel* NewLabel(const String& ACaption, Integer X = 10, Integer Y = 10, Integer W = 120, Integer H = 40) {
+    auto* label = new TcxLabel(Form);
+    label->SetParent(Form);
+    label->SetAutoSize(false);
+    label->SetBounds(X, Y, W, H);
+    label->SetCaption(ACaption);
+    Application->ProcessMessages();
+    return label;
+  }
+  TSize ContentSize(TcxLabel* ALabel) {
+    std::unique_ptr<TcxCustomEditViewData> viewData(ALabel->CreateEditViewData());
+    TcxEditSizeProperties size;
+    return viewData->GetEditContentSize(cxGraphics::GetSharedScreenCanvas(), ALabel->EditValue(), size);
+  }
+  // The label's picture; pixels of AColor found in it.
+  struct TPicture {
+    std::unique_ptr<TBitmap> Bitmap;
+    TRect BoundsOf(TColor AColor) const {
+      TRect r{MaxInt, MaxInt, -1, -1};
+      const TColor c = TColor(ColorToRGB(AColor));
+      for (Integer y = 0; y < Bitmap->Height(); ++y)
+        for (Integer x = 0; x < Bitmap->Width(); ++x)
+          if (Bitmap->Canvas()->Pixels(x, y) == c) {
+            r.Left = std::min(r.Left, x);
+            r.Top = std::min(r.Top, y);
+            r.Right = std::max(r.Right, x + 1);
+            r.Bottom = std::max(r.Bottom, y + 1);
+          }
+      return r;
+    }
+    bool Has(TColor AColor) const { return BoundsOf(AColor).Right >= 0; }
+  };
+  TPicture Paint(TcxLabel* ALabel) {
+    ALabel->ShortRefreshContainer(false);
+    TPicture p{std::make_unique<TBitmap>(ALabel->Width(), ALabel->Height())};
+    TcxCanvas canvas(p.Bitmap->Canvas());
+    ALabel->LabelViewInfo()->Paint(&canvas);
+    return p;
+  }
+};
+
+TEST_F(cxLabelTest, StartUpRegistersTheLabelUnderItsText) {
+  EXPECT_EQ(String(u"Label"), cxEdit::GetEditPropertiesRegistry()->GetDescriptionByClass(TcxLabelProperties::StaticClass()));
+  EXPECT_EQ(String(u"Represents a Label"), cxEdit::GetEditPropertiesRegistry()->GetHintByClass(TcxLabelProperties::StaticClass()));
+  EXPECT_EQ(String(u"ProgressBar"),
+            cxEdit::GetEditPropertiesRegistry()->GetDescriptionByClass(TcxProgressBarProperties::StaticClass()));
+  TcxLabel* label = NewLabel(u"Bitrate");
+  EXPECT_EQ(Variant(u"Bitrate"), label->EditValue());
+  label->SetEditValue(Variant(u"Frame rate"));
+  EXPECT_EQ(String(u"Frame rate"), label->Caption());
+}
+
+TEST_F(cxLabelTest, TheContentTurnsWithTheAngle) {
+  TcxLabel* label = NewLabel(u"Quality");
+  const TSize flat = ContentSize(label);
+  ASSERT_GT(flat.cx, flat.cy);
+  struct TCase {
+    Integer Angle, As;
+  };
+  const TCase cases[] = {{90, 90}, {135, 135}, {200, 200}, {300, 300}, {450, 90}, {-90, 270}};
+  for (const TCase& c : cases) {
+    label->Properties()->SetAngle(c.Angle);
+    const TSize size = ContentSize(label);
+    const double r = c.As * 3.14159265358979323846 / 180, s = std::fabs(std::sin(r)), co = std::fabs(std::cos(r));
+    EXPECT_EQ(Integer(std::trunc(s * flat.cy + co * flat.cx + 0.5)), size.cx) << c.Angle;
+    EXPECT_EQ(Integer(std::trunc(s * flat.cx + co * flat.cy + 0.5)), size.cy) << c.Angle;
+  }
+  // At 90 degrees the text runs upwards from the bottom of its box.
+  label->Properties()->SetAngle(90);
+  Paint(label);
+  const TPoint origin = label->LabelViewInfo()->LastTextOrigin;
+  // Drawn through the cache bitmap, whose origin is the client rectangle's.
+  const TRect text = label->LabelViewInfo()->FLabelTextRect, client = label->LabelViewInfo()->ClientRect;
+  EXPECT_EQ(text.Left - client.Left, origin.X);
+  EXPECT_EQ(text.Top - client.Top + flat.cx, origin.Y);
+  // A face that is not TrueType keeps the text flat.
+  cxExtEditUtils::SetTrueTypeFontCheck([](TcxCanvas*) { return false; });
+  auto restore = ScopeExit([] { cxExtEditUtils::SetTrueTypeFontCheck(nullptr); });
+  EXPECT_EQ(flat, ContentSize(label));
+}
+
+TEST_F(cxLabelTest, DepthCopiesFollowTheEffect) {
+  const TColor shadow = 0x00C08000, text = 0x000000C0;
+  TcxLabel* label = NewLabel(u"WWW", 10, 10, 120, 50);
+  label->Style()->SetTextColor(text);
+  TcxLabelProperties* p = label->Properties();
+  p->SetShadowedColor(shadow);
+  // A default label has no step and no copies.
+  for (auto effect : {cxleNormal, cxleExtrude}) {
+    p->SetLabelEffect(effect);
+    p->SetDepth(0);
+    EXPECT_FALSE(Paint(label).Has(shadow));
+  }
+  p->SetLabelEffect(cxleExtrude);
+  p->SetDepth(5);
+  const TSize flat = ContentSize(label);
+  p->SetDepth(0);
+  const TSize noDepth = ContentSize(label);
+  EXPECT_EQ(TSize({noDepth.cx + 5, noDepth.cy + 5}), flat);
+  p->SetDepth(5);
+  {
+    TPicture picture = Paint(label);
+    const TRect t = picture.BoundsOf(text), s = picture.BoundsOf(shadow);
+    EXPECT_EQ(t.Right + 5, s.Right) << "five copies reach 5 pixels to the right";
+    EXPECT_EQ(t.Bottom + 5, s.Bottom);
+    EXPECT_EQ(t.Left + 1, s.Left) << "the text stands at the upper left, the nearest copy a pixel away";
+  }
+  p->SetLabelEffect(cxleCool);
+  p->SetDepth(4);
+  {
+    TPicture picture = Paint(label);
+    const TRect t = picture.BoundsOf(text), s = picture.BoundsOf(shadow);
+    EXPECT_EQ(t.Right + 4, s.Right);
+    EXPECT_EQ(t.Bottom + 4, s.Bottom);
+  }
+  p->SetLabelEffect(cxleFun);
+  p->SetDepth(6);
+  {
+    TPicture picture = Paint(label);
+    EXPECT_TRUE(picture.Has(shadow)) << "the nearest copy is the shadow colour";
+    // The farthest copy is the one nearest the background: its colour is not the shadow's.
+    const TRect t = picture.BoundsOf(text), s = picture.BoundsOf(shadow);
+    EXPECT_LT(s.Right, t.Right + 6) << "the shadow colour is the nearest copy only";
+  }
+}
+
+TEST_F(cxLabelTest, RaisedTextTakesOneOrTwoPixelsByFontSize) {
+  TcxLabel* label = NewLabel(u"Raised", 10, 10, 150, 50);
+  label->Properties()->SetLabelStyle(cxlsRaised);
+  for (Integer size : {10, 12}) {
+    label->Style()->Font()->SetSize(size);
+    TcxLabelProperties* p = label->Properties();
+    p->SetLabelStyle(cxlsNormal);
+    const TSize plain = ContentSize(label);
+    p->SetLabelStyle(cxlsRaised);
+    const TSize raised = ContentSize(label);
+    const Integer offset = size < 12 ? 1 : 2;
+    EXPECT_EQ(plain.cx + offset, raised.cx) << size;
+    EXPECT_EQ(plain.cy + offset, raised.cy) << size;
+    EXPECT_EQ(size >= 12, Paint(label).Has(clBtnShadow)) << size;
+  }
+}
+
+TEST_F(cxLabelTest, TheLineStandsBesideTheText) {
+  TcxLabel* label = NewLabel(u"Audio", 10, 10, 200, 30);
+  TcxLabelProperties* p = label->Properties();
+  p->LineOptions()->SetVisible(true);
+  label->ShortRefreshContainer(false);
+  auto* vi = label->LabelViewInfo();
+  const TRect client = vi->ClientRect;
+  EXPECT_EQ(vi->FLabelTextRect.Right + 3, vi->FLineRect.Left) << "centred: after the text";
+  EXPECT_EQ(client.Right, vi->FLineRect.Right);
+  EXPECT_EQ(cxlloHorizontal, vi->FLineOrientation);
+  p->LineOptions()->SetAlignment(cxllaTop);
+  label->ShortRefreshContainer(false);
+  EXPECT_EQ(client.Top, vi->FLineRect.Top);
+  EXPECT_GE(vi->FLabelTextRect.Top, vi->FLineRect.Bottom) << "the text moves off the line";
+  p->SetAngle(45);
+  label->ShortRefreshContainer(false);
+  EXPECT_EQ(TRect{}, vi->FLineRect);
+  p->SetAngle(90);
+  label->ShortRefreshContainer(false);
+  EXPECT_EQ(cxlloVertical, vi->FLineOrientation);
+  EXPECT_LT(vi->FLineRect.Right - vi->FLineRect.Left, vi->FLineRect.Bottom - vi->FLineRect.Top);
+  label->SetAutoSize(true);
+  EXPECT_FALSE(p->LineOptions()->Visible());
+}
+
+TEST_F(cxLabelTest, TheAcceleratorFocusesTheFocusControl) {
+  TcxLabel* label = NewLabel(u"&Name");
+  auto* edit = new TEdit(Form);
+  edit->SetParent(Form);
+  edit->SetBounds(10, 80, 100, 21);
+  label->SetFocusControl(edit);
+  Other->SetFocus();
+  Application->ProcessMessages();
+  KeyWith(VK_MENU, 'N');
+  EXPECT_TRUE(edit->Focused());
+  delete edit;
+  EXPECT_EQ(nullptr, label->FocusControl());
+}
+
+// Labels turned, outlined, extruded and with lines beside progress bars.
+TEST_F(cxLabelTest, LabelsAndProgressBars) {
+  Form->SetBounds(40, 40, 360, 330);
+  Application->ProcessMessages();
+  struct TLabelCase {
+    const char16_t* Caption;
+    TRect Bounds;
+    Integer Angle;
+    TcxLabelEffect Effect;
+    Word Depth;
+    TcxLabelStyle Style;
+    bool Line;
+  };
+  const TLabelCase labels[] = {
+      {u"Normal with a line", {8, 8, 200, 28}, 0, cxleNormal, 0, cxlsNormal, true},
+      {u"Extruded", {8, 32, 120, 60}, 0, cxleExtrude, 5, cxlsNormal, false},
+      {u"Cool shadow", {130, 32, 260, 60}, 0, cxleCool, 3, cxlsNormal, false},
+      {u"Outlined", {8, 64, 120, 96}, 0, cxleNormal, 0, cxlsOutLine, false},
+      {u"Raised", {130, 64, 260, 96}, 0, cxleNormal, 0, cxlsRaised, false},
+      {u"Turned 90", {270, 8, 300, 150}, 90, cxleNormal, 0, cxlsNormal, true},
+      {u"Turned 30", {200, 100, 350, 170}, 30, cxleFun, 4, cxlsNormal, false},
+  };
+  for (const TLabelCase& c : labels) {
+    auto* label = new TcxLabel(Form);
+    label->SetParent(Form);
+    label->SetAutoSize(false);
+    label->SetBounds(c.Bounds.Left, c.Bounds.Top, c.Bounds.Right - c.Bounds.Left, c.Bounds.Bottom - c.Bounds.Top);
+    label->SetCaption(c.Caption);
+    label->Style()->Font()->SetSize(c.Style == cxlsOutLine ? 16 : 10);
+    TcxLabelProperties* p = label->Properties();
+    p->SetAngle(c.Angle);
+    p->SetLabelEffect(c.Effect);
+    p->SetDepth(c.Depth);
+    p->SetLabelStyle(c.Style);
+    p->LineOptions()->SetVisible(c.Line);
+    if (c.Angle == 90) p->Alignment()->SetVert(taBottomJustify);
+  }
+  Integer y = 175;
+  for (auto style : {cxbsSolid, cxbsLEDs, cxbsGradientLEDs, cxbsAnimation}) {
+    auto* bar = new TcxProgressBar(Form);
+    bar->SetParent(Form);
+    bar->SetBounds(8, y, 180, 20);
+    bar->Properties()->SetBarStyle(style);
+    bar->Properties()->SetAnimationSpeed(0);
+    bar->Properties()->SetShowOverload(style == cxbsSolid);
+    bar->Properties()->SetShowPeak(style == cxbsSolid);
+    bar->Properties()->SetPeakValue(96);
+    bar->SetPosition(style == cxbsSolid ? 90 : 45);
+    y += 26;
+  }
+  auto* vertical = new TcxProgressBar(Form);
+  vertical->SetParent(Form);
+  vertical->SetBounds(200, 175, 22, 100);
+  vertical->Properties()->SetOrientation(cxorVertical);
+  vertical->SetPosition(60);
+  Application->ProcessMessages();
+  EXPECT_TRUE(Drv->SaveToPng(Form->Handle(), "label-progress.png"));
+}
+
+}  // namespace

@@ -1,0 +1,401 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <clocale>
+#include <string>
+#include <vector>
+
+#include "core/Clock.h"
+#include "core/DynLib.h"
+#include "core/FormatSettings.h"
+#include "core/ScopeGuard.h"
+#include "core/Units.h"
+#include "framework/Graphics.h"
+#include "tests/ui/editors/EditorFormFixture.h"
+#include "ui/controls/cxExtEditConsts.h"
+#include "ui/controls/cxProgressBar.h"
+#include "ui/foundation/cxGraphics.h"
+#include "platform/WinTheme.h"
+#include "ui/skins/cxLookAndFeels.h"
+#include "ui/skins/zqThemeManager.h"
+
+namespace {
+
+TEST(cxExtEditConstsTest, FortyOneTextsLiveFromStartUpToShutDown) {
+  qvUnits::Clear();
+  cxExtEditConsts::RegisterUnit();
+  InitializeUnits();
+  TzqResourceStringsRepository* repo = zqCore::GetResourceStringsRepository();
+  const Integer index = repo->GetProductIndexByName(cxExtEditConsts::ProductName);
+  ASSERT_GE(index, 0);
+  EXPECT_EQ(41, repo->Products(index)->ResStringsCount());
+  EXPECT_GE(repo->Products(index)->GetIndexByName(u"scxSEditRepositoryColorComboBoxItem"), 0);
+  EXPECT_GE(repo->Products(index)->GetIndexByName(u"cxSEditRichEditSelectAllCaption"), 0);
+  EXPECT_EQ(String(u"Label|Represents a Label"), cxExtEditConsts::ResolveString(scxSEditRepositoryLabelItem));
+  EXPECT_EQ(String(u"The\u00A0number of items cannot be greater than 64, if the EditValueFormat is cvfInteger"),
+            repo->GetOriginalValue(u"cxSCheckControlIncorrectItemCount"));
+  EXPECT_EQ(String(u"ColorComboBox |Represents a editor with color functionality"),
+            repo->GetOriginalValue(u"scxSEditRepositoryColorComboBoxItem"));
+  FinalizeUnits();
+  repo = zqCore::GetResourceStringsRepository();
+  EXPECT_LT(repo->GetProductIndexByName(cxExtEditConsts::ProductName), 0);
+  EXPECT_EQ(String(), repo->GetOriginalValue(u"scxSEditRepositoryLabelItem"));
+  qvUnits::Clear();
+}
+
+class cxProgressBarTest : public EditorFormFixture {
+ protected:
+  void SetUp() override { StartForm(&cxProgressBar::RegisterUnit, 300, -1); }
+  // A bar whose drawing area is W x H pixels at Origin inside it.
+  TcxProgressBar* NewBar(Integer X, Integer Y, Integer W, Integer H) {
+    auto* bar = new TcxProgressBar(Form);
+    bar->SetParent(Form);
+    bar->SetBounds(X, Y, W, H);
+    Application->ProcessMessages();
+    const TRect b = VI(bar)->BorderRect;
+    bar->SetBounds(X, Y, 2 * W - (b.Right - b.Left), 2 * H - (b.Bottom - b.Top));
+    Application->ProcessMessages();
+    Origin = TPoint{VI(bar)->BorderRect.Left, VI(bar)->BorderRect.Top};
+    return bar;
+  }
+  TRect At(Integer L, Integer T, Integer R, Integer B) const {
+    return TRect{L + Origin.X, T + Origin.Y, R + Origin.X, B + Origin.Y};
+  }
+  TPoint Origin{};
+  static TcxCustomProgressBarViewInfo* VI(TcxProgressBar* ABar) { return ABar->ProgressViewInfo(); }
+  static String Caption(TcxProgressBar* ABar) { return VI(ABar)->GetText(); }
+  void Refresh(TcxProgressBar* ABar) {
+    ABar->ShortRefreshContainer(false);
+    Application->ProcessMessages();
+  }
+};
+
+TEST_F(cxProgressBarTest, SettersKeepTheirRules) {
+  TcxProgressBar* bar = NewBar(10, 10, 100, 20);
+  TcxProgressBarProperties* p = bar->Properties();
+  EXPECT_EQ(String(u"0 %"), Caption(bar));
+  bar->SetPosition(55.5);
+  EXPECT_EQ(String(u"56 %"), Caption(bar));
+  EXPECT_EQ(56, bar->PercentDone());
+  bar->SetPosition(150);
+  EXPECT_EQ(100, bar->Position());
+  EXPECT_EQ(String(u"100 %"), Caption(bar));
+  p->SetAnimationSpeed(25);
+  EXPECT_EQ(20, p->AnimationSpeed());
+  p->SetBarStyle(cxbsAnimation);
+  EXPECT_EQ(TColor(0x00D328), p->BeginColor());
+  p->SetMin(50);
+  p->SetMax(20);
+  EXPECT_EQ(20, p->Min());
+  EXPECT_EQ(20, p->Max());
+  p->SetMax(100);
+  p->SetMin(150);
+  EXPECT_EQ(150, p->Max()) << "a minimum above the maximum raises it";
+  p->SetMin(0);
+  p->SetMax(100);
+  p->SetOverloadValue(120);
+  EXPECT_EQ(100, p->OverloadValue());
+  // Marquee shows its text only.
+  p->SetMarquee(true);
+  EXPECT_EQ(cxtsText, p->ShowTextStyle());
+  p->SetShowTextStyle(cxtsPercent);
+  EXPECT_EQ(cxtsText, p->ShowTextStyle());
+  Refresh(bar);
+  EXPECT_EQ(String(), Caption(bar));
+  p->SetText(u"Encoding");
+  Refresh(bar);
+  EXPECT_EQ(String(u"Encoding"), Caption(bar));
+  p->SetMarquee(false);
+  p->SetText(u"");
+  p->SetShowTextStyle(cxtsPercent);
+  EXPECT_EQ(cxtsPercent, p->ShowTextStyle());
+}
+
+TEST_F(cxProgressBarTest, StringValuesReadWithAPointWhateverTheLocale) {
+  const std::string savedLocale = setlocale(LC_ALL, nullptr);
+  const TFormatSettings saved = FormatSettings();
+  auto restore = ScopeExit([&] {
+    setlocale(LC_ALL, savedLocale.c_str());
+    ReadFormatSettings();
+    FormatSettings() = saved;
+  });
+  if (!setlocale(LC_ALL, "de_DE.UTF-8")) GTEST_SKIP() << "de_DE.UTF-8 is not installed";
+  ReadFormatSettings();
+  TcxProgressBar* bar = NewBar(10, 10, 100, 20);
+  bar->Properties()->SetShowTextStyle(cxtsPosition);
+  bar->SetEditValue(Variant(u"12.5"));
+  EXPECT_EQ(12.5, bar->Position());
+  Refresh(bar);
+  EXPECT_EQ(String(u"12,5"), Caption(bar)) << "the caption is in the locale";
+  bar->SetEditValue(Variant(u"12,5"));
+  EXPECT_EQ(0, bar->Position());
+  EXPECT_EQ(String(u"12,5"), bar->Properties()->GetDisplayText(Variant(u"12.5")));
+}
+
+TEST_F(cxProgressBarTest, OverloadAndPeakTakeTheirPartOfTheBar) {
+  TcxProgressBar* bar = NewBar(10, 10, 100, 20);
+  TcxProgressBarProperties* p = bar->Properties();
+  p->SetShowOverload(true);
+  p->SetShowPeak(true);
+  bar->SetPosition(90);
+  Refresh(bar);
+  auto* vi = VI(bar);
+  ASSERT_EQ(At(0, 0, 100, 20), vi->BarRect);
+  EXPECT_EQ(At(0, 0, 80, 20), vi->ProgressBarRect);
+  EXPECT_EQ(At(80, 0, 90, 20), vi->OverloadBarRect);
+  EXPECT_EQ(At(90, 0, 92, 20), vi->PeakBarRect);
+  // The peak stays at the highest position shown.
+  bar->SetPosition(40);
+  Refresh(bar);
+  EXPECT_EQ(At(90, 0, 92, 20), vi->PeakBarRect);
+  EXPECT_EQ(90, p->PeakValue());
+  p->SetPeakValue(100);
+  Refresh(bar);
+  EXPECT_EQ(At(98, 0, 100, 20), vi->PeakBarRect);
+  EXPECT_FALSE(vi->FRealShowOverload) << "40 is below the threshold";
+  // A vertical bar fills from the bottom.
+  p->SetOrientation(cxorVertical);
+  bar->SetPosition(90);
+  Refresh(bar);
+  EXPECT_EQ(At(0, 4, 100, 20), vi->ProgressBarRect);
+  EXPECT_EQ(At(0, 2, 100, 4), vi->OverloadBarRect);
+}
+
+TEST_F(cxProgressBarTest, LedsAreTwoThirdsOfTheBarThickPlusTheirGap) {
+  TcxProgressBar* bar = NewBar(10, 10, 100, 15);
+  bar->Properties()->SetBarStyle(cxbsLEDs);
+  bar->SetPosition(100);
+  Refresh(bar);
+  EXPECT_EQ(12, VI(bar)->LedStep());
+  // Ten-pixel LEDs: the gap columns keep the background.
+  TBitmap bitmap(bar->Width(), bar->Height());
+  TcxCanvas canvas(bitmap.Canvas());
+  VI(bar)->Paint(&canvas);
+  const COLORREF navy = 0x800000;
+  auto at = [&](Integer X) { return bitmap.Canvas()->Pixels(Origin.X + X, Origin.Y + 7); };
+  EXPECT_EQ(navy, at(0));
+  EXPECT_EQ(navy, at(9));
+  EXPECT_NE(navy, at(10));
+  EXPECT_NE(navy, at(11));
+  EXPECT_EQ(navy, at(12));
+}
+
+TEST_F(cxProgressBarTest, AHalfGradientBarIsTheLeftHalfOfTheFullOne) {
+  TcxProgressBar* bar = NewBar(10, 10, 100, 20);
+  bar->Properties()->SetBarStyle(cxbsGradient);
+  bar->Properties()->SetShowText(false);
+  auto picture = [&](double APosition) {
+    bar->SetPosition(APosition);
+    Refresh(bar);
+    auto bitmap = std::make_unique<TBitmap>(bar->Width(), bar->Height());
+    TcxCanvas canvas(bitmap->Canvas());
+    VI(bar)->Paint(&canvas);
+    return bitmap;
+  };
+  auto full = picture(100), half = picture(50);
+  auto at = [&](TBitmap* ABitmap, Integer X) { return ABitmap->Canvas()->Pixels(Origin.X + X, Origin.Y + 10); };
+  for (Integer x = 0; x < 50; ++x) EXPECT_EQ(at(full.get(), x), at(half.get(), x)) << x;
+  EXPECT_NE(at(full.get(), 0), at(full.get(), 99));
+  EXPECT_NE(at(full.get(), 60), at(half.get(), 60));
+}
+
+TEST_F(cxProgressBarTest, TheAnimationMovesOnTheDriversClock) {
+  qvClock::Drive(true);
+  auto undrive = ScopeExit([] { qvClock::Drive(false); });
+  TcxProgressBar* bar = NewBar(10, 10, 200, 20);
+  TcxProgressBarProperties* p = bar->Properties();
+  p->SetMarquee(true);
+  Refresh(bar);
+  auto* vi = VI(bar);
+  ASSERT_TRUE(vi->IsAnimating());
+  EXPECT_EQ(-25, vi->AnimationPosition());
+  for (Integer tick = 1; tick <= 3; ++tick) {
+    qvClock::Advance(30 * 1000);
+    Application->ProcessMessages();
+    EXPECT_EQ(-25 + 20 * tick, vi->AnimationPosition()) << "speed 10: 20 pixels a tick";
+  }
+  // Ping-pong turns when the block's far edge passes the filled end (the whole bar in marquee).
+  p->SetAnimationPath(cxapPingPong);
+  p->SetAnimationRestartDelay(100);
+  Refresh(bar);
+  EXPECT_EQ(25, vi->AnimationPosition());
+  Integer turnedAt = -1;
+  for (Integer tick = 0; tick < 20 && turnedAt < 0; ++tick) {
+    qvClock::Advance(30 * 1000);
+    Application->ProcessMessages();
+    if (vi->AnimationDirection() < 0) turnedAt = vi->AnimationPosition();
+  }
+  EXPECT_EQ(184, turnedAt) << "185 + 25 passed 200; one pixel back";
+  EXPECT_TRUE(vi->IsPausing());
+  qvClock::Advance(30 * 1000);
+  Application->ProcessMessages();
+  EXPECT_EQ(184, vi->AnimationPosition()) << "paused";
+  qvClock::Advance(100 * 1000);
+  Application->ProcessMessages();
+  EXPECT_FALSE(vi->IsPausing());
+  qvClock::Advance(30 * 1000);
+  Application->ProcessMessages();
+  EXPECT_EQ(164, vi->AnimationPosition());
+  p->SetAnimationSpeed(0);
+  Refresh(bar);
+  EXPECT_FALSE(vi->IsAnimating());
+  // In place nothing animates.
+  auto* cell = new TcxProgressBar(Form, true);
+  cell->Properties()->SetMarquee(true);
+  cell->SetParent(Form);
+  cell->SetBounds(10, 40, 100, 20);
+  Application->ProcessMessages();
+  EXPECT_FALSE(cell->ProgressViewInfo()->IsAnimating());
+}
+
+TEST_F(cxProgressBarTest, BarsInEachStyle) {
+  Form->SetBounds(40, 40, 330, 330);
+  Application->ProcessMessages();
+  TBitmap image(8, 8);
+  for (Integer y = 0; y < 8; ++y)
+    for (Integer x = 0; x < 8; ++x) image.Canvas()->SetPixels(x, y, (x + y) % 4 < 2 ? 0x00A0A0 : 0xA06000);
+  Integer y = 8;
+  for (auto style : {cxbsSolid, cxbsLEDs, cxbsGradient, cxbsGradientLEDs, cxbsBitmap, cxbsBitmapLEDs, cxbsAnimation,
+                     cxbsAnimationLEDs}) {
+    auto* bar = new TcxProgressBar(Form);
+    bar->SetParent(Form);
+    bar->SetBounds(8, y, 200, 22);
+    bar->Properties()->SetBarStyle(style);
+    bar->Properties()->SetForegroundImage(&image);
+    bar->Properties()->SetAnimationSpeed(0);
+    bar->Properties()->SetBarBevelOuter(style == cxbsLEDs ? cxbvRaised : cxbvNone);
+    bar->SetPosition(20 + 10 * y / 28);
+    y += 28;
+  }
+  auto* overload = new TcxProgressBar(Form);
+  overload->SetParent(Form);
+  overload->SetBounds(8, y, 200, 22);
+  overload->Properties()->SetShowOverload(true);
+  overload->Properties()->SetShowPeak(true);
+  overload->Properties()->SetPeakValue(97);
+  overload->Properties()->SetBarStyle(cxbsGradient);
+  overload->SetPosition(90);
+  for (auto orientation : {cxorVertical}) {
+    auto* vertical = new TcxProgressBar(Form);
+    vertical->SetParent(Form);
+    vertical->SetBounds(230, 8, 26, 250);
+    vertical->Properties()->SetOrientation(orientation);
+    vertical->Properties()->SetTextOrientation(cxorVertical);
+    vertical->Properties()->SetShowOverload(true);
+    vertical->Properties()->SetShowPeak(true);
+    vertical->Properties()->SetPeakValue(95);
+    vertical->SetPosition(85);
+  }
+  Application->ProcessMessages();
+  EXPECT_TRUE(Drv->SaveToPng(Form->Handle(), "progress-bars.png"));
+}
+
+// An active theme library that opens every class and records its progress parts.
+std::vector<std::string> gBarThemeDrawn;
+HTHEME BarFakeOpen(HWND, LPCWSTR) { return reinterpret_cast<HTHEME>(intptr_t(11)); }
+HRESULT BarFakeClose(HTHEME) { return S_OK; }
+BOOL BarFakeActive() { return TRUE; }
+HRESULT BarFakeDraw(HTHEME, HDC, int part, int state, const RECT*, const RECT*) {
+  gBarThemeDrawn.push_back("part " + std::to_string(part) + " state " + std::to_string(state));
+  return S_OK;
+}
+HRESULT BarFakePartSize(HTHEME, HDC, int, int, const RECT*, THEMESIZE, SIZE* out) {
+  *out = SIZE{11, 13};
+  return S_OK;
+}
+HRESULT BarFakeContentRect(HTHEME, HDC, int, int, const RECT* bounds, RECT* content) {
+  *content = *bounds;
+  return S_OK;
+}
+BOOL BarFakeTransparent(HTHEME, int, int) { return FALSE; }
+HRESULT BarFakeColor(HTHEME, int, int, int, COLORREF*) { return E_FAIL; }
+HRESULT BarFakeMargins(HTHEME, HDC, int, int, int, const RECT*, MARGINS* out) {
+  *out = MARGINS{};
+  return S_OK;
+}
+HRESULT BarFakeParentBackground(HWND, HDC, const RECT*) { return S_OK; }
+
+TEST_F(cxProgressBarTest, NativeBarsUseTheThemesPartsAndNoOverloadZone) {
+  gBarThemeDrawn.clear();
+  qvDynLib::RegisterBuiltinModule(
+      u"uxtheme.dll", {{"OpenThemeData", 0, reinterpret_cast<void*>(&BarFakeOpen)},
+                       {"CloseThemeData", 0, reinterpret_cast<void*>(&BarFakeClose)},
+                       {"IsThemeActive", 0, reinterpret_cast<void*>(&BarFakeActive)},
+                       {"DrawThemeBackground", 0, reinterpret_cast<void*>(&BarFakeDraw)},
+                       {"GetThemePartSize", 0, reinterpret_cast<void*>(&BarFakePartSize)},
+                       {"GetThemeBackgroundContentRect", 0, reinterpret_cast<void*>(&BarFakeContentRect)},
+                       {"IsThemeBackgroundPartiallyTransparent", 0, reinterpret_cast<void*>(&BarFakeTransparent)},
+                       {"GetThemeColor", 0, reinterpret_cast<void*>(&BarFakeColor)},
+                       {"GetThemeMargins", 0, reinterpret_cast<void*>(&BarFakeMargins)},
+                       {"DrawThemeParentBackground", 0, reinterpret_cast<void*>(&BarFakeParentBackground)}});
+  zqThemeManager::RebindThemeModules();
+  auto restore = ScopeExit([] {
+    qvTheme::RegisterModules();
+    zqThemeManager::RebindThemeModules();
+  });
+  auto* bar = new TcxProgressBar(Form);
+  bar->Style()->LookAndFeel()->SetNativeStyle(true);
+  bar->SetParent(Form);
+  bar->SetBounds(10, 10, 105, 25);
+  bar->Properties()->SetShowOverload(true);
+  bar->SetPosition(90);
+  Refresh(bar);
+  auto* vi = VI(bar);
+  EXPECT_TRUE(vi->NativeStyle);
+  EXPECT_FALSE(vi->FRealShowOverload);
+  EXPECT_EQ(TRect{}, vi->OverloadBarRect);
+  // The area is the bounds less 3 pixels at the left and top, 2 at the right and bottom.
+  EXPECT_EQ(TRect({3, 3, 3 + 90, 23}), vi->ProgressBarRect);
+  gBarThemeDrawn.clear();
+  TBitmap bitmap(bar->Width(), bar->Height());
+  TcxCanvas canvas(bitmap.Canvas());
+  vi->Paint(&canvas);
+  EXPECT_NE(std::find(gBarThemeDrawn.begin(), gBarThemeDrawn.end(), "part 1 state 1"), gBarThemeDrawn.end());
+  EXPECT_NE(std::find(gBarThemeDrawn.begin(), gBarThemeDrawn.end(), "part 3 state 1"), gBarThemeDrawn.end());
+}
+
+// A skin that records the progress-bar elements it is asked to draw.
+class TBarRecordingSkin : public TcxUltraFlatLookAndFeelPainter {
+ public:
+  void DrawProgressBarBorder(TcxCanvas*, TRect ARect, bool AVertical) override { Borders.push_back(ARect); }
+  void DrawProgressBarChunk(TcxCanvas*, TRect ARect, bool AVertical) override { Chunks.push_back(ARect); }
+  TRect ProgressBarBorderSize(bool) override { return TRect{2, 3, 2, 3}; }
+  String LookAndFeelName() override { return u"RecordingBarSkin"; }
+  TcxLookAndFeelStyle LookAndFeelStyle() override { return lfsSkin; }
+  std::vector<TRect> Borders, Chunks;
+};
+
+TEST_F(cxProgressBarTest, ASkinDrawsTheBorderAndTheChunkCutAtThePosition) {
+  // The painters' manager owns the skin from here on.
+  auto* skinPainter = new TBarRecordingSkin;
+  TBarRecordingSkin& skin = *skinPainter;
+  cxLookAndFeelPainters::PaintersManager()->Register(skinPainter);
+  auto unregister = ScopeExit([] { cxLookAndFeelPainters::PaintersManager()->Unregister(u"RecordingBarSkin"); });
+  auto* bar = new TcxProgressBar(Form);
+  bar->SetParent(Form);
+  bar->SetBounds(10, 10, 104, 24);
+  bar->Style()->LookAndFeel()->SetNativeStyle(false);
+  bar->Style()->LookAndFeel()->SetSkinName(u"RecordingBarSkin");
+  ASSERT_EQ(&skin, bar->Style()->LookAndFeel()->SkinPainter()) << cxLookAndFeels::UseSkins;
+  bar->SetPosition(25);
+  Refresh(bar);
+  auto* vi = VI(bar);
+  ASSERT_TRUE(vi->UseSkins);
+  ASSERT_EQ(&skin, vi->Painter);
+  skin.Borders.clear();
+  skin.Chunks.clear();
+  TBitmap bitmap(bar->Width(), bar->Height());
+  TcxCanvas canvas(bitmap.Canvas());
+  vi->Paint(&canvas);
+  const TRect bar_rect{vi->BarRect.Left - vi->Bounds.Left, vi->BarRect.Top - vi->Bounds.Top,
+                       vi->BarRect.Right - vi->Bounds.Left, vi->BarRect.Bottom - vi->Bounds.Top};
+  ASSERT_EQ(1u, skin.Borders.size());
+  EXPECT_EQ(bar_rect, skin.Borders[0]);
+  ASSERT_EQ(1u, skin.Chunks.size());
+  const Integer chunkWidth = bar_rect.Right - bar_rect.Left - 4;
+  EXPECT_EQ(TRect({bar_rect.Left + 2, bar_rect.Top + 3, bar_rect.Left + 2 + (chunkWidth + 2) / 4, bar_rect.Bottom - 3}),
+            skin.Chunks[0]);
+  delete bar;
+}
+
+}  // namespace

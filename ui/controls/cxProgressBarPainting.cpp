@@ -1,0 +1,466 @@
+// The progress bar's painting, composed off screen and copied in one block
+// transfer, and its animation on a step timer.
+
+#include <algorithm>
+#include <cmath>
+
+#include "framework/Controls.h"
+#include "framework/Graphics.h"
+#include "platform/WinGdi.h"
+#include "ui/controls/cxProgressBar.h"
+#include "ui/editors/cxEditUtils.h"
+#include "ui/foundation/cxClasses.h"
+#include "ui/foundation/cxGraphics.h"
+#include "ui/skins/cxLookAndFeelPainters.h"
+#include "ui/skins/zqOffice11.h"
+#include "ui/skins/zqThemeManager.h"
+#include "ui/skins/zqUxTheme.h"
+
+QV_CLASS_IMPL(TcxCustomProgressBarViewInfo, TcxCustomTextEditViewInfo)
+
+namespace cxProgressBarPaint {
+
+TRect BarMoved(const TRect& R, Integer DX, Integer DY) { return TRect{R.Left + DX, R.Top + DY, R.Right + DX, R.Bottom + DY}; }
+bool BarIsEmpty(const TRect& R) { return R.Right <= R.Left || R.Bottom <= R.Top; }
+TRect BarUnion(const TRect& A, const TRect& B) {
+  if (BarIsEmpty(A)) return B;
+  if (BarIsEmpty(B)) return A;
+  return TRect{std::min(A.Left, B.Left), std::min(A.Top, B.Top), std::max(A.Right, B.Right), std::max(A.Bottom, B.Bottom)};
+}
+TRect BarIntersect(const TRect& A, const TRect& B) {
+  TRect r{std::max(A.Left, B.Left), std::max(A.Top, B.Top), std::min(A.Right, B.Right), std::min(A.Bottom, B.Bottom)};
+  return BarIsEmpty(r) ? TRect{} : r;
+}
+void BarFill(HDC DC, const TRect& R, TColor AColor) {
+  if (!BarIsEmpty(R)) zqOffice11::PaintSolidRect(DC, R, AColor);
+}
+void BarGradient(HDC DC, const TRect& R, TColor A, bool AHorizontal, TColor B) {
+  if (!BarIsEmpty(R)) zqOffice11::FillRectWithGradient(DC, R, A, AHorizontal, B);
+}
+bool BarIsLedStyle(TcxProgressBarBarStyle S) { return S == cxbsLEDs || S == cxbsGradientLEDs || S == cxbsBitmapLEDs || S == cxbsAnimationLEDs; }
+bool BarIsAnimationStyle(TcxProgressBarBarStyle S) { return S == cxbsAnimation || S == cxbsAnimationLEDs; }
+
+}  // namespace cxProgressBarPaint
+
+using namespace cxProgressBarPaint;
+
+TcxCustomProgressBarViewInfo::TcxCustomProgressBarViewInfo() : FUsualBitmap(std::make_unique<TcxBitmap>(0, 0, pf32bit)) {
+  FAnimationPath = cxapCycle;
+  FAnimationRestartDelay = 0;
+}
+
+TcxCustomProgressBarViewInfo::~TcxCustomProgressBarViewInfo() {
+  delete FAnimationTimer;
+  delete FAnimationRestartDelayTimer;
+}
+
+void TcxCustomProgressBarViewInfo::Offset(Integer DX, Integer DY) {
+  TcxCustomTextEditViewInfo::Offset(DX, DY);
+  for (TRect* r : {&BarRect, &ProgressBarRect, &OverloadBarRect, &PeakBarRect}) *r = BarMoved(*r, DX, DY);
+}
+
+// ---- painting ----
+
+void TcxCustomProgressBarViewInfo::Paint(TcxCanvas* ACanvas) {
+  if (ChangedBoundsBarRect) {
+    FUsualBitmap->SetSize(std::max(0, BarRect.Right - BarRect.Left), std::max(0, BarRect.Bottom - BarRect.Top));
+    ChangedBoundsBarRect = false;
+  }
+  if (UseSkins && Painter) {
+    PaintSkinned(ACanvas);
+    return;
+  }
+  if (!NativeStyle && (!IsInplace || !FPropTransparent))
+    cxEditUtils::DrawEditBackgroundWithButtons(ACanvas, this, true);
+  PaintProgressBar(ACanvas);
+}
+
+void TcxCustomProgressBarViewInfo::PaintProgressBar(TcxCanvas* ACanvas) {
+  const Integer w = BarRect.Right - BarRect.Left, h = BarRect.Bottom - BarRect.Top;
+  if (w <= 0 || h <= 0) return;
+  if (FUsualBitmap->Width() != w || FUsualBitmap->Height() != h) FUsualBitmap->SetSize(w, h);
+  TcxCanvas* c = FUsualBitmap->cxCanvas();
+  HDC dc = c->Handle();
+  const Integer dx = -BarRect.Left, dy = -BarRect.Top;
+  auto local = [&](const TRect& R) { return BarMoved(R, dx, dy); };
+  const bool horizontal = FOrientation == cxorHorizontal;
+  const bool animation = BarIsAnimationStyle(FBarStyle);
+
+  // The bar's background.
+  if (FPropTransparent)
+    BitBlt(dc, 0, 0, w, h, ACanvas->Handle(), BarRect.Left, BarRect.Top, SRCCOPY);
+  else
+    BarFill(dc, TRect{0, 0, w, h}, BackgroundColor());
+  if (NativeStyle && !IsInplace && !FPropTransparent)
+    if (HTHEME theme = zqThemeManager::GetThemeHandle(totProgress))
+      zqUxTheme::CallDrawThemeBackground(theme, dc, horizontal ? 1 : 2, 1, TRect{0, 0, w, h}, nullptr);
+  if (animation && !FPropTransparent) DrawGlossyBar(c, TRect{0, 0, w, h}, BackgroundColor(), false);
+
+  // The drawing area and its clip.
+  TRect area = FRealShowOverload ? BarUnion(ProgressBarRect, OverloadBarRect) : ProgressBarRect;
+  if (FMarquee && !IsInplace) {
+    const TRect block = horizontal ? BarMoved(AnimationBarRect, FAnimationPosition, 0)
+                                   : BarMoved(AnimationBarRect, 0, FAnimationPosition);
+    area = BarIntersect(block, area);
+  }
+  const int saved = SaveDC(dc);
+  const TRect localArea = local(area);
+  IntersectClipRect(dc, localArea.Left, localArea.Top, localArea.Right, localArea.Bottom);
+  DrawBarContent(c, localArea, nullptr);
+  RestoreDC(dc, saved);
+
+  if (FRealShowPeak && !animation) BarFill(dc, local(PeakBarRect), FPeakColor);
+  DrawText(c);
+  BitBlt(ACanvas->Handle(), BarRect.Left, BarRect.Top, w, h, dc, 0, 0, SRCCOPY);
+}
+
+// Fills the clipped drawing area in the bar style, with the LED gaps cut out.
+void TcxCustomProgressBarViewInfo::DrawBarContent(TcxCanvas* ACanvas, const TRect& AArea, HRGN) {
+  HDC dc = ACanvas->Handle();
+  const Integer dx = -BarRect.Left, dy = -BarRect.Top;
+  auto local = [&](const TRect& R) { return BarMoved(R, dx, dy); };
+  const bool horizontal = FOrientation == cxorHorizontal;
+  const bool leds = BarIsLedStyle(FBarStyle);
+  TRect progress = local(ProgressBarRect), overload = local(OverloadBarRect);
+  const Integer step = leds ? LedStep() : 0;
+  if (leds && FRealShowOverload) {
+    // The normal part holds whole LEDs; the overload part takes what is left.
+    const Integer length = horizontal ? progress.Right - progress.Left : progress.Bottom - progress.Top;
+    const Integer rest = length % step;
+    if (horizontal) {
+      progress.Right -= rest;
+      overload.Left -= rest;
+    } else {
+      progress.Top += rest;
+      overload.Bottom += rest;
+    }
+  }
+  std::vector<TRect> cells;
+  if (leds) {
+    const Integer length = horizontal ? AArea.Right - AArea.Left : AArea.Bottom - AArea.Top;
+    for (Integer i = 1; i <= length / step; ++i) {
+      if (horizontal) {
+        const Integer x = AArea.Left + i * step;
+        ExcludeClipRect(dc, x - 2, AArea.Top, x, AArea.Bottom);
+        cells.push_back(TRect{x - step, AArea.Top, x - 2, AArea.Bottom});
+      } else {
+        const Integer y = AArea.Bottom - i * step;
+        ExcludeClipRect(dc, AArea.Left, y, AArea.Right, y + 2);
+        cells.push_back(TRect{AArea.Left, y + 2, AArea.Right, y + step});
+      }
+    }
+    const Integer whole = Integer(cells.size()) * step;
+    if (whole < length)
+      cells.push_back(horizontal ? TRect{AArea.Left + whole, AArea.Top, AArea.Right, AArea.Bottom}
+                                 : TRect{AArea.Left, AArea.Top, AArea.Right, AArea.Bottom - whole});
+  }
+  const TRect bar = local(BarRect);
+  switch (FBarStyle) {
+    case cxbsSolid:
+    case cxbsLEDs:
+      if (!NativeStyle) {
+        BarFill(dc, progress, FBeginColor);
+        if (FRealShowOverload) BarFill(dc, overload, FOverloadBeginColor);
+        break;
+      }
+      [[fallthrough]];
+    case cxbsGradient:
+    case cxbsGradientLEDs:
+      if (NativeStyle) {
+        if (HTHEME theme = zqThemeManager::GetThemeHandle(totProgress))
+          zqUxTheme::CallDrawThemeBackground(theme, dc, horizontal ? 3 : 4, 1, progress, nullptr);
+      } else {
+        // Colours belong to positions on the whole bar; the clip shows the filled part.
+        if (horizontal)
+          BarGradient(dc, bar, FBeginColor, true, FEndColor);
+        else
+          BarGradient(dc, bar, FEndColor, false, FBeginColor);
+        if (FRealShowOverload) {
+          if (horizontal)
+            BarGradient(dc, TRect{overload.Left, bar.Top, bar.Right, bar.Bottom}, FOverloadBeginColor, true,
+                     FOverloadEndColor);
+          else
+            BarGradient(dc, TRect{bar.Left, bar.Top, bar.Right, overload.Bottom}, FOverloadEndColor, false,
+                     FOverloadBeginColor);
+        }
+      }
+      break;
+    case cxbsBitmap:
+    case cxbsBitmapLEDs:
+      if (FForegroundImage && !FForegroundImage->Empty()) {
+        const Integer iw = FForegroundImage->Width(), ih = FForegroundImage->Height();
+        for (Integer y = AArea.Top; y < AArea.Bottom; y += ih)
+          for (Integer x = AArea.Left; x < AArea.Right; x += iw) ACanvas->Canvas()->Draw(x, y, FForegroundImage.get());
+      }
+      break;
+    case cxbsAnimation:
+    case cxbsAnimationLEDs:
+      DrawGlossyBar(ACanvas, AArea, FBeginColor, true);
+      if (!FMarquee) {
+        if (IsAnimating())
+          DrawMovingHighlight(ACanvas);
+        else if (ShouldAnimate())
+          RestartAnimation();
+      }
+      if (IsAnimating() && !ShouldAnimate()) StopAnimation();
+      break;
+  }
+  if (FBarStyle == cxbsSolid || FBarStyle == cxbsGradient) DrawBevel(ACanvas, AArea);
+  if (leds)
+    for (const TRect& cell : cells) DrawBevel(ACanvas, cell);
+}
+
+void TcxCustomProgressBarViewInfo::DrawBevel(TcxCanvas* ACanvas, const TRect& R) {
+  if (FBarBevelOuter == cxbvNone || BarIsEmpty(R)) return;
+  RECT r = R;
+  DrawEdge(ACanvas->Handle(), &r, FBarBevelOuter == cxbvLowered ? BDR_SUNKENOUTER : BDR_RAISEDINNER, BF_RECT);
+}
+
+// A bar with darker ends and a light stripe along its top (or left) side.
+void TcxCustomProgressBarViewInfo::DrawGlossyBar(TcxCanvas* ACanvas, const TRect& R, TColor AColor, bool AThick) {
+  if (BarIsEmpty(R)) return;
+  HDC dc = ACanvas->Handle();
+  const TColor c = ColorToRGB(AColor);
+  const TColor light1 = zqOffice11::MixColorWithWhite(c, 40), light2 = zqOffice11::MixColorWithWhite(c, 80);
+  const TColor dark1 = zqOffice11::MixColorWithBlack(c, 90), dark2 = zqOffice11::MixColorWithBlack(c, 80);
+  const bool horizontal = FOrientation == cxorHorizontal;
+  double rim = AThick ? 4 : 1, edge = AThick ? 20 : 8;
+  const Integer length = horizontal ? R.Right - R.Left : R.Bottom - R.Top;
+  if (length < 3 * (rim + edge) && (!horizontal || AThick)) {
+    const double scale = length / (3 * (rim + edge));
+    rim *= scale;
+    edge *= scale;
+  }
+  const Integer r = Integer(rim), e = Integer(edge);
+  BarFill(dc, R, c);
+  if (horizontal) {
+    BarGradient(dc, TRect{R.Left, R.Top, R.Left + r, R.Bottom}, dark1, true, dark2);
+    BarGradient(dc, TRect{R.Left + r, R.Top, R.Left + r + e, R.Bottom}, dark2, true, c);
+    BarGradient(dc, TRect{R.Right - r - e, R.Top, R.Right - r, R.Bottom}, c, true, dark2);
+    BarGradient(dc, TRect{R.Right - r, R.Top, R.Right, R.Bottom}, dark2, true, dark1);
+    BarGradient(dc, TRect{R.Left, R.Top, R.Right, std::min(R.Bottom, R.Top + 6)}, light1, false, light2);
+  } else {
+    BarGradient(dc, TRect{R.Left, R.Top, R.Right, R.Top + r}, dark1, false, dark2);
+    BarGradient(dc, TRect{R.Left, R.Top + r, R.Right, R.Top + r + e}, dark2, false, c);
+    BarGradient(dc, TRect{R.Left, R.Bottom - r - e, R.Right, R.Bottom - r}, c, false, dark2);
+    BarGradient(dc, TRect{R.Left, R.Bottom - r, R.Right, R.Bottom}, dark2, false, dark1);
+    BarGradient(dc, TRect{R.Left, R.Top, std::min(R.Right, R.Left + 6), R.Bottom}, light1, true, light2);
+  }
+}
+
+// A lighter block at the animation position, brightest at its core.
+void TcxCustomProgressBarViewInfo::DrawMovingHighlight(TcxCanvas* ACanvas) {
+  HDC dc = ACanvas->Handle();
+  const Integer dx = -BarRect.Left, dy = -BarRect.Top;
+  const bool horizontal = FOrientation == cxorHorizontal;
+  const TRect block = BarMoved(horizontal ? BarMoved(AnimationBarRect, FAnimationPosition, 0)
+                                       : BarMoved(AnimationBarRect, 0, FAnimationPosition),
+                            dx, dy);
+  const Integer half = AnimationBarLength() / 2;
+  TCanvas* canvas = ACanvas->Canvas();
+  if (horizontal) {
+    const Integer centre = (block.Left + block.Right) / 2;
+    for (Integer x = block.Left; x < block.Right; ++x) {
+      const Integer distance = std::max(0, std::abs(x - centre) - 5);
+      const Integer k = half > 5 ? std::min(40, distance * 40 / (half - 5)) : 0;
+      for (Integer y = block.Top; y < block.Bottom; ++y) {
+        const TColor base = canvas->Pixels(x, y);
+        if (base == TColor(-1)) continue;
+        canvas->SetPixels(x, y, zqOffice11::MixColorWithWhite(base, std::min(100, 60 + k)));
+      }
+    }
+  } else {
+    const Integer centre = (block.Top + block.Bottom) / 2;
+    for (Integer y = block.Top; y < block.Bottom; ++y) {
+      const Integer distance = std::max(0, std::abs(y - centre) - 5);
+      const Integer k = half > 5 ? std::min(40, distance * 40 / (half - 5)) : 0;
+      for (Integer x = block.Left; x < block.Right; ++x) {
+        const TColor base = canvas->Pixels(x, y);
+        if (base == TColor(-1)) continue;
+        canvas->SetPixels(x, y, zqOffice11::MixColorWithWhite(base, std::min(100, 60 + k)));
+      }
+    }
+  }
+  (void)dc;
+}
+
+void TcxCustomProgressBarViewInfo::DrawText(TcxCanvas* ACanvas) {
+  const String text = GetText();
+  if (text.empty()) return;
+  const bool vertical = FTextOrientation == cxorVertical;
+  if (Font) ACanvas->SetFont(Font);
+  ACanvas->Brush()->SetStyle(bsClear);
+  TSize size{ACanvas->TextWidth(text), ACanvas->TextHeight(text)};
+  if (vertical) std::swap(size.cx, size.cy);
+  const Integer w = BarRect.Right - BarRect.Left, h = BarRect.Bottom - BarRect.Top;
+  const Integer left = (w - size.cx) / 2, top = (h - size.cy) / 2;
+  const TRect textRect{left, top, left + size.cx, top + size.cy};
+  const TRect progress = BarMoved(ProgressBarRect, -BarRect.Left, -BarRect.Top);
+  TcxCustomLookAndFeelPainter* painter =
+      Painter ? Painter : cxLookAndFeelPainters::PaintersManager()->GetPainter(lfsStandard);
+  if (!painter) return;
+  painter->DrawProgressBarText(ACanvas, vertical, FSolidTextColor, text, textRect, TRect{0, 0, w, h}, progress,
+                               TextColor);
+}
+
+void TcxCustomProgressBarViewInfo::PaintSkinned(TcxCanvas* ACanvas) {
+  const Integer w = Bounds.Right - Bounds.Left, h = Bounds.Bottom - Bounds.Top;
+  if (w <= 0 || h <= 0) return;
+  if (!FPainterBitmap) FPainterBitmap = std::make_unique<TcxBitmap>(w, h, pf32bit);
+  if (FPainterBitmap->Width() != w || FPainterBitmap->Height() != h) FPainterBitmap->SetSize(w, h);
+  TcxCanvas* c = FPainterBitmap->cxCanvas();
+  HDC dc = c->Handle();
+  if (IsInplace || !AnimationControl)
+    BarFill(dc, TRect{0, 0, w, h}, BackgroundColor());
+  else
+    BitBlt(dc, 0, 0, w, h, ACanvas->Handle(), Bounds.Left, Bounds.Top, SRCCOPY);
+  const bool vertical = FOrientation == cxorVertical;
+  const TRect bar = BarMoved(BarRect, -Bounds.Left, -Bounds.Top);
+  const TRect border = Painter->ProgressBarBorderSize(vertical);
+  const TRect chunkArea{bar.Left + border.Left, bar.Top + border.Top, bar.Right - border.Right,
+                        bar.Bottom - border.Bottom};
+  const double ratio = GetFilledAmount() / GetMaxMinDiff();
+  TRect chunk = chunkArea;
+  if (vertical)
+    chunk.Top = chunkArea.Top + Integer(std::lround((1 - ratio) * (chunkArea.Bottom - chunkArea.Top)));
+  else
+    chunk.Right = chunkArea.Left + Integer(std::lround(ratio * (chunkArea.Right - chunkArea.Left)));
+  if (FMarquee && !IsInplace)
+    chunk = BarIntersect(BarMoved(vertical ? BarMoved(AnimationBarRect, 0, FAnimationPosition)
+                                     : BarMoved(AnimationBarRect, FAnimationPosition, 0),
+                            -Bounds.Left, -Bounds.Top),
+                      chunkArea);
+  Painter->DrawProgressBarBorder(c, bar, vertical);
+  const int saved = SaveDC(dc);
+  IntersectClipRect(dc, chunkArea.Left, chunkArea.Top, chunkArea.Right, chunkArea.Bottom);
+  if (!BarIsEmpty(chunk)) Painter->DrawProgressBarChunk(c, chunk, vertical);
+  if (FRealShowOverload) {
+    const TRect over = BarMoved(OverloadBarRect, -Bounds.Left, -Bounds.Top);
+    PatBlt(dc, over.Left, over.Top, over.Right - over.Left, over.Bottom - over.Top, DSTINVERT);
+  }
+  RestoreDC(dc, saved);
+  DrawText(c);
+  BitBlt(ACanvas->Handle(), Bounds.Left, Bounds.Top, w, h, dc, 0, 0, SRCCOPY);
+}
+
+// ---- animation ----
+
+bool TcxCustomProgressBarViewInfo::ShouldAnimate() {
+  return (BarIsAnimationStyle(FBarStyle) || FMarquee) && FAnimationSpeed > 0 && CanAnimate && !IsDesigning;
+}
+
+void TcxCustomProgressBarViewInfo::SetAnimationPath(TcxProgressBarAnimationPath Value) {
+  if (FAnimationPath == Value) return;
+  FAnimationPath = Value;
+  RestartAnimation();
+}
+
+void TcxCustomProgressBarViewInfo::SetAnimationSpeed(Cardinal Value) {
+  if (FAnimationSpeed == Value) return;
+  const Cardinal old = FAnimationSpeed;
+  FAnimationSpeed = Value;
+  if (FAnimationTimer) {
+    if (Value == 0) StopAnimation();
+  } else if (old == 0) {
+    RestartAnimation();
+  }
+}
+
+void TcxCustomProgressBarViewInfo::SetMarquee(bool Value) {
+  if (FMarquee == Value) return;
+  FMarquee = Value;
+  RestartAnimation();
+}
+
+void TcxCustomProgressBarViewInfo::SetOrientation(TcxProgressBarOrientation Value) {
+  if (FOrientation == Value) return;
+  FOrientation = Value;
+  RestartAnimation();
+}
+
+void TcxCustomProgressBarViewInfo::SetBarStyle(TcxProgressBarBarStyle Value) {
+  if (FBarStyle == Value) return;
+  FBarStyle = Value;
+  RestartAnimation();
+}
+
+void TcxCustomProgressBarViewInfo::StopAnimation() {
+  delete FAnimationTimer;
+  FAnimationTimer = nullptr;
+}
+
+void TcxCustomProgressBarViewInfo::ResetAnimationBlock() {
+  const Integer half = AnimationBarLength() / 2;
+  Integer offset = FAnimationPath == cxapCycle ? -half : half;
+  if (FOrientation == cxorVertical) {
+    offset = -offset;
+    FAnimationDirection = -AnimationStartDirection();
+    offset += Bounds.Bottom - Bounds.Top;
+  } else {
+    FAnimationDirection = AnimationStartDirection();
+  }
+  FAnimationPosition = offset;
+}
+
+void TcxCustomProgressBarViewInfo::RestartAnimation() {
+  StopAnimation();
+  if (!ShouldAnimate()) return;
+  FAnimationTimer = new TcxTimer(nullptr);
+  FAnimationTimer->SetInterval(30);
+  FAnimationTimer->SetOnTimer([this](TObject*) { AnimationStep(); });
+  ResetAnimationBlock();
+}
+
+Integer TcxCustomProgressBarViewInfo::FilledEnd() {
+  if (FOrientation == cxorHorizontal)
+    return Integer(std::lround((Bounds.Right - Bounds.Left) * GetFilledAmount() / GetMaxMinDiff()));
+  const Integer height = Bounds.Bottom - Bounds.Top;
+  return height - Integer(std::lround(height * GetFilledAmount() / GetMaxMinDiff()));
+}
+
+void TcxCustomProgressBarViewInfo::StartPause() {
+  delete FAnimationRestartDelayTimer;
+  FAnimationRestartDelayTimer = nullptr;
+  if (FAnimationRestartDelay == 0) return;
+  FAnimationRestartDelayTimer = new TcxTimer(nullptr);
+  FAnimationRestartDelayTimer->SetInterval(FAnimationRestartDelay);
+  FAnimationRestartDelayTimer->SetOnTimer([this](TObject*) {
+    // A timer is not freed inside its own event: it stops now and goes at the next pause or with the bar.
+    FAnimationPaused = false;
+    FAnimationRestartDelayTimer->SetEnabled(false);
+  });
+  FAnimationPaused = true;
+}
+
+void TcxCustomProgressBarViewInfo::AnimationStep() {
+  if (!ShouldAnimate()) {
+    // Not freed here: the step timer stops and goes with the next restart or the bar.
+    if (FAnimationTimer) FAnimationTimer->SetEnabled(false);
+    return;
+  }
+  if (FAnimationPaused) return;
+  const Integer half = AnimationBarLength() / 2;
+  const Integer filledEnd = FilledEnd();
+  const bool vertical = FOrientation == cxorVertical;
+  const Integer startEnd = vertical ? Bounds.Bottom - Bounds.Top : 0;
+  FAnimationPosition += 2 * Integer(FAnimationSpeed) * FAnimationDirection;
+  // Towards the filled end: right on a horizontal bar, up on a vertical one.
+  const bool towardsFilled = vertical ? FAnimationDirection < 0 : FAnimationDirection > 0;
+  if (FAnimationPath == cxapCycle) {
+    const bool past = vertical ? FAnimationPosition < filledEnd - half : FAnimationPosition > filledEnd + half;
+    if (towardsFilled && past) {
+      ResetAnimationBlock();
+      StartPause();
+    }
+  } else {
+    const Integer farEdge = FAnimationPosition + half * FAnimationDirection;
+    const Integer target = towardsFilled ? filledEnd : startEnd;
+    const bool passed = FAnimationDirection > 0 ? farEdge > target : farEdge < target;
+    if (passed) {
+      FAnimationPosition -= FAnimationDirection;
+      FAnimationDirection = -FAnimationDirection;
+      StartPause();
+    }
+  }
+  if (AnimationControl) AnimationControl->Invalidate();
+}
