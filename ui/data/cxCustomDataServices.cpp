@@ -551,7 +551,7 @@ void TcxDataSummaryItem::SetSorted(Boolean AValue) {
   if (c) c->SortingBySummaryChanged();
 }
 
-Boolean TcxDataSummaryItem::IsDataBound() { return FField || (FKind == skCount && FPosition == spGroup); }
+Boolean TcxDataSummaryItem::IsDataBound() { return DataField() || (FKind == skCount && FPosition == spGroup); }
 
 String TcxDataSummaryItem::GetFormatText(TcxSummaryValueType AValueType, Boolean AIsFooter) {
   if (!FFormat.empty()) return FFormat;
@@ -597,7 +597,7 @@ TcxDataSummaryItems::~TcxDataSummaryItems() {
 TcxCustomDataController* TcxDataSummaryItems::DataController() const { return FSummary->DataController(); }
 
 TcxDataSummaryItem* TcxDataSummaryItems::Add() {
-  auto* item = new TcxDataSummaryItem(this);
+  TcxDataSummaryItem* item = DataController()->GetSummaryItemClass()(this);
   if (FFooter) item->FPosition = spFooter;
   FItems.push_back(item);
   Changed(nullptr);
@@ -927,7 +927,8 @@ Integer TcxDataSummary::GetSummaryRecordIndex(Integer ARecordListIndex) const {
 void TcxDataSummary::AddRecordToSummary(TcxDataSummaryItem* AItem, Integer ARecordIndex, Variant& AValue,
                                         Integer& ACount) {
   if (!AItem->IsDataBound()) return;
-  Variant value = AItem->Field() ? FDataController->GetInternalValue(ARecordIndex, AItem->Field()) : Variant::Null();
+  TcxCustomDataField* field = AItem->DataField();
+  Variant value = field ? FDataController->GetInternalValue(ARecordIndex, field) : Variant::Null();
   Boolean done = false;
   TcxDataSummaryItems* items = AItem->SummaryItems();
   if (items->OnSummary) {
@@ -1446,7 +1447,7 @@ Integer TcxCustomDataRelationList::IndexOf(const TcxCustomDataRelation* ARelatio
 }
 
 TcxCustomDataRelation* TcxCustomDataRelationList::Add(TObject* AItem) {
-  auto* rel = new TcxCustomDataRelation(this, AItem);
+  TcxCustomDataRelation* rel = FDataController->GetRelationClass()(this, AItem);
   FItems.push_back(rel);
   Changed(rel);
   return rel;
@@ -2013,7 +2014,8 @@ void TcxSaveObject::Restore(TcxCustomDataController* C) {
       if (d && d->ClassType() == C->ClassType()) key.SubDetail->Restore(d);
     }
   }
-  if (FHasFocusedKey) {
+  // A provider that follows its source takes the focus from the source.
+  if (FHasFocusedKey && !(C->Provider()->IsActive() && C->Provider()->IsSyncMode())) {
     Integer r = findRecord(FFocusedKey);
     if (r != -1 && r != C->FocusedRecordIndex()) C->SetFocusedRecordIndex(r);
   }
