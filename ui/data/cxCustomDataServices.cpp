@@ -162,7 +162,8 @@ void TcxDataFilterCriteria::DoChanged() {
   TcxCustomDataController* c = FDataController;
   if (!c || FDestroying || !c->Filters() || c->Filters()->Contains(this) || c->IsDestroying() || c->IsLoading())
     return;
-  c->Post();
+  // An open bound source posts or cancels its own edit.
+  if (!c->Provider()->IsActive()) c->Post();
   c->FilterChanged();
   OnChanged(this);
 }

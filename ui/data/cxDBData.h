@@ -113,6 +113,53 @@ class TcxDBProviderDetailFilterAdapter : public TcxDBAdapterItem {
                          const Variant& AMasterDetailKeyValues, Boolean AIsSQLMode, Boolean& AReopened);
 };
 
+// ---- the dataset filter ----
+
+using TcxDBDataFilterBeforeChangeEvent =
+    TClosure<void(TObject* Sender, TDataSet* ADataSet, const String& AFilterText)>;
+using TcxDBDataFilterFormatFilterTextValueEvent =
+    TClosure<void(TObject* Sender, const Variant& AValue, String& ADisplayValue)>;
+
+class TcxDBDataFilterCriteriaItem : public TcxDataFilterCriteriaItem {
+  QV_CLASS(TcxDBDataFilterCriteriaItem, TcxDataFilterCriteriaItem)
+ public:
+  using TcxDataFilterCriteriaItem::TcxDataFilterCriteriaItem;
+  // The dataset's operator adapter may replace the choice (SQL forms of Null tests).
+  TcxFilterOperatorClass GetOperatorClass() override;
+  TcxDBDataController* DBDataController() const;
+  TcxDBDataField* DBField() const;
+};
+
+// Can hand its filter text to the dataset instead of filtering in memory.
+class TcxDBDataFilterCriteria : public TcxDataFilterCriteria {
+  QV_CLASS(TcxDBDataFilterCriteria, TcxDataFilterCriteria)
+ public:
+  explicit TcxDBDataFilterCriteria(TcxCustomDataController* ADataController);
+  void FormatValueText(TcxFilterCriteriaItem* AItem, const Variant& AValue, String& AText) override;
+  TcxFilterCriteriaItemClass CriteriaItemClass() override;
+  using TcxDataFilterCriteria::Assign;
+  void Assign(TPersistent* Source, Boolean AIgnoreItemNames) override;
+  void AssignEvents(TcxFilterCriteria* ASource) override;
+  void RestoreDefaults() override;
+  Boolean IsFiltering() override;
+  Boolean IsAutoDataSetFilter();
+  TcxDBDataController* DBDataController() const;
+
+  Boolean AutoDataSetFilter() const { return FAutoDataSetFilter; }
+  void SetAutoDataSetFilter(Boolean AValue);
+  Boolean IgnoreOrigin() const { return FIgnoreOrigin; }
+  void SetIgnoreOrigin(Boolean AValue);
+  TcxDBDataFilterBeforeChangeEvent OnBeforeChange;
+  TcxDBDataFilterFormatFilterTextValueEvent OnFormatFilterTextValue;
+
+ protected:
+  void DoChanged() override;
+
+ private:
+  Boolean FAutoDataSetFilter = false;
+  Boolean FIgnoreOrigin = true;
+};
+
 // ---- provider and link ----
 
 // Dataset fields given values while a new record is initialised.
@@ -409,6 +456,7 @@ class TcxDBDataController : public TcxCustomDataController {
   void SetDataSource(TDataSource* AValue);
   TDataSet* DataSet() const;
   TcxDBDataProvider* Provider() const;
+  TcxDBDataFilterCriteria* Filter() const;
   const String& KeyFieldNames() const { return FKeyFieldNames; }
   void SetKeyFieldNames(const String& AValue);
   const String& DetailKeyFieldNames() const { return FDetailKeyFieldNames; }
@@ -510,6 +558,7 @@ class TcxDBDataController : public TcxCustomDataController {
 
  protected:
   TcxCustomDataProviderClass GetDataProviderClass() override;
+  TcxDataFilterCriteriaClass GetFilterCriteriaClass() override;
   TcxCustomDataFieldClass GetFieldClass() override;
   TcxCustomDataControllerInfo* CreateDataControllerInfo() override;
   void PrepareField(TcxCustomDataField* AField) override;

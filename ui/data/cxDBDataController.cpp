@@ -143,6 +143,12 @@ TcxDBDataController::~TcxDBDataController() {
 TcxCustomDataProviderClass TcxDBDataController::GetDataProviderClass() {
   return [](TcxCustomDataController* c) -> TcxCustomDataProvider* { return new TcxDBDataProvider(c); };
 }
+TcxDataFilterCriteriaClass TcxDBDataController::GetFilterCriteriaClass() {
+  return [](TcxCustomDataController* c) -> TcxDataFilterCriteria* { return new TcxDBDataFilterCriteria(c); };
+}
+TcxDBDataFilterCriteria* TcxDBDataController::Filter() const {
+  return static_cast<TcxDBDataFilterCriteria*>(TcxCustomDataController::Filter());
+}
 TcxCustomDataFieldClass TcxDBDataController::GetFieldClass() {
   return [](TcxCustomDataFieldList* l) -> TcxCustomDataField* { return new TcxDBDataField(l); };
 }
@@ -303,15 +309,16 @@ String TcxDBDataController::GetFilterItemFieldName(TObject* AItem) {
   if (!f) f = dynamic_cast<TcxDBDataField*>(Fields()->FieldByItem(AItem));
   if (!f) return TcxCustomDataController::GetFilterItemFieldName(AItem);
   if (!f->Field()) return f->FieldName();
+  Boolean ignoreOrigin = Filter() && Filter()->IgnoreOrigin();
   if (f->IsLookup()) {
     String names;
     for (Integer i = 0; i < f->FieldCount(); ++i) {
       if (i > 0) names += u";";
-      names += cxDB::GetFieldFilterName(f->Fields(i)->Field());
+      names += cxDB::GetFieldFilterName(f->Fields(i)->Field(), ignoreOrigin);
     }
     return names;
   }
-  return cxDB::GetFieldFilterName(f->Field());
+  return cxDB::GetFieldFilterName(f->Field(), ignoreOrigin);
 }
 
 // Binding.

@@ -765,3 +765,63 @@ TEST_F(cxDBDataSqliteTest, AnSqlDetailReopensItsQueryWithTheMasterKeyAndOnlyWhen
   detail->SetFocus();
   EXPECT_EQ(lines.ParamByName(u"orderid")->AsInteger(), 2);
 }
+
+TEST_F(cxDBDataSqliteTest, AnAutomaticDatasetFilterIsHandedToTheQueryAndNotAppliedAgainInMemory) {
+  std::string file = MakeDatabase(
+      "CREATE TABLE items(id INTEGER PRIMARY KEY, name TEXT, qty INTEGER);"
+      "INSERT INTO items VALUES(1, 'pen', 1), (2, 'Pad', 2), (3, 'ink', 3), (4, 'pencil', 4);");
+  if (file.empty()) GTEST_SKIP() << "sqlite3 is not installed";
+  TSqliteQuery q(nullptr);
+  q.SetDatabaseName(UTF8ToString(file));
+  q.SQL()->SetText(u"SELECT id, name, qty FROM items ORDER BY id");
+  q.Open();
+  TDataSource source(nullptr);
+  source.SetDataSet(&q);
+  // Filter texts name the items' fields: the items are objects of their own here.
+  TObject itemId, itemName, itemQty;
+  TcxDBDataController c(nullptr);
+  c.BeginUpdate();
+  c.ChangeFieldName(c.AddItem(&itemId)->Index(), u"id");
+  c.ChangeFieldName(c.AddItem(&itemName)->Index(), u"name");
+  c.ChangeFieldName(c.AddItem(&itemQty)->Index(), u"qty");
+  c.SetKeyFieldNames(u"id");
+  c.EndUpdate();
+  c.SetDataSource(&source);
+  TcxDBDataFilterCriteria* f = c.Filter();
+  ASSERT_NE(f, nullptr);
+  EXPECT_TRUE(f->IgnoreOrigin());
+  f->BeginUpdate();
+  f->SetAutoDataSetFilter(true);
+  f->SetOptions({fcoCaseInsensitive});
+  f->AddItem(f->Root(), &itemName, foLike, Variant(u"p%"), u"p%");
+  f->SetActive(true);
+  f->EndUpdate();
+  String text = f->FilterText();
+  EXPECT_EQ(StringToUTF8(q.Filter()), StringToUTF8(text));
+  EXPECT_TRUE(q.Filtered());
+  EXPECT_TRUE(q.FilterOptions().Contains(foCaseInsensitive));
+  EXPECT_FALSE(f->IsFiltering());
+  std::string ids;
+  for (Integer r = 0; r < c.GetRecordCount(); ++r) ids += std::to_string(c.GetValue(r, 0).AsInteger()) + "\n";
+  EXPECT_EQ(ids, Select(file, "SELECT id FROM items WHERE " + StringToUTF8(text) + " ORDER BY id;"));
+  EXPECT_EQ(c.RowCount(), c.GetRecordCount());
+
+  f->SetActive(false);
+  EXPECT_FALSE(q.Filtered());
+  EXPECT_EQ(c.GetRecordCount(), 4);
+
+  // A handler that filters by itself: the criteria is kept out of memory too.
+  f->SetAutoDataSetFilter(false);
+  String handed;
+  f->OnBeforeChange = [&](TObject*, TDataSet* d, const String& t) {
+    EXPECT_EQ(d, &q);
+    handed = t;
+  };
+  f->SetActive(true);
+  EXPECT_EQ(StringToUTF8(handed), StringToUTF8(text));
+  EXPECT_FALSE(q.Filtered());
+  EXPECT_EQ(c.RowCount(), 4);
+  f->OnBeforeChange = nullptr;
+  f->Changed();
+  EXPECT_EQ(c.RowCount(), 3);  // in memory now: pen, Pad, pencil
+}
