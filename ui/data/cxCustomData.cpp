@@ -1197,7 +1197,7 @@ Boolean TcxCustomDataController::IsProviderField(TcxCustomDataField* AField) {
 Variant TcxCustomDataController::GetInternalValue(Integer ARecordIndex, TcxCustomDataField* AField) {
   if (IsProviderMode() && ARecordIndex >= 0 && IsProviderField(AField))
     return FProvider->GetSourceValue(ARecordIndex, AField);
-  if (IsGridMode() && IsProviderField(AField)) return Variant::Null();
+  if (IsGridMode() && IsProviderField(AField)) return FProvider->GetGridModeValue(ARecordIndex, AField);
   TcxValueDef* def = AField->ValueDef();
   if (!def) return Variant::Null();
   return FDataStorage->GetValue(ARecordIndex, def);
@@ -1206,7 +1206,7 @@ Variant TcxCustomDataController::GetInternalValue(Integer ARecordIndex, TcxCusto
 String TcxCustomDataController::GetInternalDisplayText(Integer ARecordIndex, TcxCustomDataField* AField) {
   if (IsProviderMode() && ARecordIndex >= 0 && IsProviderField(AField))
     return FProvider->GetSourceDisplayText(ARecordIndex, AField);
-  if (IsGridMode() && IsProviderField(AField)) return String();
+  if (IsGridMode() && IsProviderField(AField)) return FProvider->GetGridModeDisplayText(ARecordIndex, AField);
   TcxValueDef* def = AField->ValueDef();
   if (!def) return String();
   return FDataStorage->GetDisplayText(ARecordIndex, def);
@@ -2245,9 +2245,13 @@ void TcxCustomDataController::CheckFocusedSelected() {
 }
 
 void TcxCustomDataController::SaveBookmark() {
+  if (InternalSaveBookmark()) AddChanges({dccBookmark});
+}
+
+Boolean TcxCustomDataController::InternalSaveBookmark() {
   Integer old = FBookmarkRecordIndex;
-  InternalSaveBookmark();
-  if (old != FBookmarkRecordIndex) AddChanges({dccBookmark});
+  FBookmarkRecordIndex = FocusedRecordIndex();
+  return old != FBookmarkRecordIndex;
 }
 
 void TcxCustomDataController::GotoBookmark() {

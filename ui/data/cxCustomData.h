@@ -1521,8 +1521,8 @@ class TcxCustomDataController : public TPersistent {
   void MakeRecordVisible(Integer ARecordIndex) { GetRowIndexByRecordIndex(ARecordIndex, true); }
   Variant GetRowValue(const TcxRowInfo& ARowInfo, Integer AItemIndex);
   String GetRowDisplayText(const TcxRowInfo& ARowInfo, Integer AItemIndex);
-  void ForEachRow(Boolean ASelectedRows, const TcxDataControllerEachRowProc& AProc);
-  Variant GetRowId(Integer ARowIndex) { return Variant(ARowIndex); }
+  virtual void ForEachRow(Boolean ASelectedRows, const TcxDataControllerEachRowProc& AProc);
+  virtual Variant GetRowId(Integer ARowIndex) { return Variant(ARowIndex); }
   Boolean IsRowInfoValid() const;
 
   // Options and modes.
@@ -1613,7 +1613,7 @@ class TcxCustomDataController : public TPersistent {
   Boolean ChangeFocusedRowIndex(Integer ARowIndex);
   Boolean ChangeFocusedRecordIndex(Integer ARecordIndex);
   void CheckFocusedRow();
-  Boolean FocusSelectedRow(Integer ASelectedIndex);
+  virtual Boolean FocusSelectedRow(Integer ASelectedIndex);
   virtual Integer GetSyncFocusedRecordIndex();
   void GotoFirst();
   void GotoLast();
@@ -1630,17 +1630,17 @@ class TcxCustomDataController : public TPersistent {
   Integer LockGridModeNotifyCount() const { return FLockGridModeNotifyCount; }
   Boolean MultiSelect() const { return FMultiSelect; }
   void SetMultiSelect(Boolean AValue);
-  Integer GetSelectedCount() const;
-  Integer GetSelectedRowIndex(Integer AIndex) const;
+  virtual Integer GetSelectedCount() const;
+  virtual Integer GetSelectedRowIndex(Integer AIndex) const;
   Boolean IsRowSelected(Integer ARowIndex) const;
   void ChangeRowSelection(Integer ARowIndex, Boolean ASelection);
   void ClearSelection();
   void SelectRows(Integer AStartRowIndex, Integer AEndRowIndex);
-  void SelectAll();
-  void SelectFromAnchor(Integer ARowIndex, Boolean AKeepSelection);
-  void SetSelectionAnchor(Integer ARowIndex);
-  Integer GetSelectionAnchorRowIndex() const;
-  Boolean IsSelectionAnchorExist() const { return GetSelectionAnchorRowIndex() != -1; }
+  virtual void SelectAll();
+  virtual void SelectFromAnchor(Integer ARowIndex, Boolean AKeepSelection);
+  virtual void SetSelectionAnchor(Integer ARowIndex);
+  virtual Integer GetSelectionAnchorRowIndex() const;
+  virtual Boolean IsSelectionAnchorExist() const { return GetSelectionAnchorRowIndex() != -1; }
   void ClearSelectionAnchor();
   void SyncSelectionFocusedRecord();
   void SyncSelected(Boolean ASelected);
@@ -1654,14 +1654,15 @@ class TcxCustomDataController : public TPersistent {
   void SaveBookmark();
   void GotoBookmark();
   void ClearBookmark();
-  Boolean IsBookmarkAvailable() const { return FBookmarkRecordIndex != -1; }
-  Boolean IsBookmarkRow(Integer ARowIndex);
+  virtual Boolean IsBookmarkAvailable() const { return FBookmarkRecordIndex != -1; }
+  virtual Boolean IsBookmarkRow(Integer ARowIndex);
   Integer BookmarkRecordIndex() const { return FBookmarkRecordIndex; }
   virtual void CheckBookmarkValid(Integer ARecordIndex);
   virtual Boolean IsBookmarkInvalid(Integer ARecordIndex);
   virtual void InternalClearBookmark() { FBookmarkRecordIndex = -1; }
   virtual void InternalGotoBookmark();
-  virtual void InternalSaveBookmark() { FBookmarkRecordIndex = FocusedRecordIndex(); }
+  // True when the saved bookmark changed.
+  virtual Boolean InternalSaveBookmark();
   void UpdatePrevSelectionInfo();
   virtual void CheckRefreshFocused();
 

@@ -282,6 +282,13 @@ class TcxDBDataProvider : public TcxCustomDataProvider {
   Integer GetSourceFocusedRecordIndex() override;
   TcxValueDefReaderClass GetValueDefReaderClass() override;
   Boolean GetSourceDetailHasChildren(Integer ARecordIndex, Integer ARelationIndex) override;
+  void Scroll(Integer ADistance) override;
+  void LoadGridModeRecords() override;
+  Variant GetGridModeValue(Integer ARecordIndex, TcxCustomDataField* AField) override;
+  String GetGridModeDisplayText(Integer ARecordIndex, TcxCustomDataField* AField) override;
+  void DeleteSelection() override;
+  // Refills the window after the dataset changed.
+  void RefreshGridModeWindow();
 
   // Coordination with the other providers of the same dataset.
   Boolean IsDataSetBusy();
@@ -361,6 +368,61 @@ class TcxDBDataProvider : public TcxCustomDataProvider {
   Variant FUpdatingRecordKey;
   Integer FUpdatingNewRecordIndex = -1;
   Integer FUpdatingPrevFocusedRecordIndex = -1;
+};
+
+// ---- bookmark selection ----
+
+// Dataset bookmarks in a list; a bad position raises EListError.
+class TcxBookmarkList : public TObject {
+  QV_CLASS(TcxBookmarkList, TObject)
+ public:
+  TcxBookmarkList() = default;
+  Integer Count() const { return static_cast<Integer>(FItems.size()); }
+  void Add(const TBookmark& ABookmark) { FItems.push_back(ABookmark); }
+  void Insert(Integer AIndex, const TBookmark& ABookmark);
+  void Delete(Integer AIndex);
+  void Clear() { FItems.clear(); }
+  const TBookmark& GetItem(Integer AIndex) const;
+
+ private:
+  std::vector<TBookmark> FItems;
+};
+
+// In grid mode the selection is kept as bookmarks in dataset order, one
+// beside each selection item; outside grid mode it is the row selection.
+class TcxDBDataSelection : public TcxDataSelection {
+  QV_CLASS(TcxDBDataSelection, TcxDataSelection)
+ public:
+  explicit TcxDBDataSelection(TcxCustomDataController* ADataController);
+  ~TcxDBDataSelection() override;
+  void ClearAnchor() override;
+  void InternalAdd(Integer AIndex, Integer ARowIndex, Integer ARecordIndex, Integer ALevel) override;
+  void InternalClear() override;
+  void InternalDelete(Integer AIndex) override;
+  Boolean FindByRowIndex(Integer ARowIndex, Integer& AIndex) const override;
+
+  TcxDBDataController* DBDataController() const;
+  TcxBookmarkList* Bookmarks() const { return FBookmarks.get(); }
+  const TBookmark& AnchorBookmark() const { return FAnchorBookmark; }
+  void SetAnchorBookmark(const TBookmark& AValue) { FAnchorBookmark = AValue; }
+  void GetRowBookmark(Integer ARowIndex, TBookmark& ABookmark) const;
+  Integer CompareBookmarks(const TBookmark& ABookmark1, const TBookmark& ABookmark2) const;
+  Boolean FindBookmark(const TBookmark& ABookmark, Integer& AIndex) const;
+  Boolean ValidateBookmarks();
+  void SelectAll();
+  void SelectFromAnchor(const TBookmark& ABookmark, Boolean AKeepSelection);
+  void SyncItemsWithBookmarks();
+
+ private:
+  Boolean IsGridMode() const;
+  Boolean CanSelect() const;
+  Boolean ExtendRange(const TBookmark& A, const TBookmark& B, Boolean ADown);
+  void SelectRange(const TBookmark& A, const TBookmark& B);
+  void FinishWalk();
+  TBookmark FAnchorBookmark;
+  std::unique_ptr<TcxBookmarkList> FBookmarks;
+  Boolean FInSelectAll = false;
+  Boolean FKeepSelection = false;
 };
 
 // ---- the controller ----
@@ -529,6 +591,30 @@ class TcxDBDataController : public TcxCustomDataController {
   void SetLoadedFlag() { FLoaded = true; }
   TcxDBDataField* KeyField() const { return FKeyField; }
 
+  using TcxCustomDataController::AfterLoadStorage;
+  // Grid mode: the window, bookmarks and the bookmark selection.
+  Integer FindGridModeRecordByKey(const Variant& AKeyFieldValues);
+  TcxDBDataSelection* DBSelection() const;
+  void GetSelectedBookmark(Integer AIndex, TBookmark& ABookmark);
+  void GetSelectionAnchorBookmark(TBookmark& ABookmark);
+  const TBookmark& SavedBookmark() const { return FBookmark; }
+  Boolean IsBookmarkAvailable() const override;
+  Boolean IsBookmarkRow(Integer ARowIndex) override;
+  Boolean IsBookmarkInvalid(Integer ARecordIndex) override;
+  void InternalClearBookmark() override;
+  void InternalGotoBookmark() override;
+  Boolean InternalSaveBookmark() override;
+  Variant GetRowId(Integer ARowIndex) override;
+  Integer GetSelectedCount() const override;
+  Integer GetSelectedRowIndex(Integer AIndex) const override;
+  Integer GetSelectionAnchorRowIndex() const override;
+  Boolean IsSelectionAnchorExist() const override;
+  void SelectAll() override;
+  void SelectFromAnchor(Integer ARowIndex, Boolean AKeepSelection) override;
+  void SetSelectionAnchor(Integer ARowIndex) override;
+  Boolean FocusSelectedRow(Integer ASelectedIndex) override;
+  void ForEachRow(Boolean ASelectedRows, const TcxDataControllerEachRowProc& AProc) override;
+
   // Overrides of the controller.
   void SetActive(Boolean AValue) override;
   void StructureChanged() override;
@@ -560,6 +646,7 @@ class TcxDBDataController : public TcxCustomDataController {
   TcxCustomDataProviderClass GetDataProviderClass() override;
   TcxDataFilterCriteriaClass GetFilterCriteriaClass() override;
   TcxCustomDataFieldClass GetFieldClass() override;
+  TcxDataSelectionClass GetDataSelectionClass() override;
   TcxCustomDataControllerInfo* CreateDataControllerInfo() override;
   void PrepareField(TcxCustomDataField* AField) override;
   void DoStorageLoaded() override;

@@ -152,6 +152,12 @@ TcxDBDataFilterCriteria* TcxDBDataController::Filter() const {
 TcxCustomDataFieldClass TcxDBDataController::GetFieldClass() {
   return [](TcxCustomDataFieldList* l) -> TcxCustomDataField* { return new TcxDBDataField(l); };
 }
+TcxDataSelectionClass TcxDBDataController::GetDataSelectionClass() {
+  return [](TcxCustomDataController* c) -> TcxDataSelection* { return new TcxDBDataSelection(c); };
+}
+TcxDBDataSelection* TcxDBDataController::DBSelection() const {
+  return static_cast<TcxDBDataSelection*>(DataControllerInfo()->Selection());
+}
 TcxCustomDataControllerInfo* TcxDBDataController::CreateDataControllerInfo() {
   return new TcxDBDataControllerInfo(this);
 }
@@ -487,6 +493,7 @@ Variant TcxDBDataController::GetRecordId(Integer ARecordIndex) {
 }
 
 Integer TcxDBDataController::FindRecordIndexByKey(const Variant& AKeyFieldValues) {
+  if (IsGridMode()) return FindGridModeRecordByKey(AKeyFieldValues);
   std::vector<TcxCustomDataField*> fields;
   GetKeyFields(fields);
   if (fields.empty()) return -1;
@@ -522,6 +529,16 @@ Integer TcxDBDataController::FindRecordIndexByCurrentKeys() {
 
 Boolean TcxDBDataController::LocateByKey(const Variant& AKeyFieldValues) {
   Integer r = FindRecordIndexByKey(AKeyFieldValues);
+  if (r == -1 && IsGridMode()) {
+    // Beyond the window: the dataset looks for it.
+    BeginLocate();
+    auto end = ScopeExit([&] { EndLocate(); });
+    TDataSet* d = DataSet();
+    if (!d || !cxDBData::AreKeyValuesValid(d, FKeyFieldNames, AKeyFieldValues)) return false;
+    Boolean found = d->Locate(FKeyFieldNames, AKeyFieldValues, {});
+    if (found) SyncSelected(true);
+    return found;
+  }
   if (r == -1) return false;
   Integer row = GetRowIndexByRecordIndex(r, true);
   if (row == -1) return false;
@@ -547,6 +564,179 @@ void TcxDBDataController::UpdateEditingRecord() {
   if (r == cxNullEditingRecordIndex) return;
   p->SetUpdatingRecord(r, p->IsInserting());
   DoUpdateRecord(r);
+}
+
+// Grid mode.
+
+Integer TcxDBDataController::FindGridModeRecordByKey(const Variant& AKeyFieldValues) {
+  std::vector<TcxCustomDataField*> fields;
+  GetKeyFields(fields);
+  if (fields.empty()) return -1;
+  for (Integer r = 0; r < GetRecordCount(); ++r) {
+    Variant key = TcxCustomDataController::GetKeyFieldsValues(r, fields);
+    if (cxVariants::AreValuesEqual(key, AKeyFieldValues)) return r;
+  }
+  return -1;
+}
+
+void TcxDBDataController::GetSelectedBookmark(Integer AIndex, TBookmark& ABookmark) {
+  if (!IsGridMode()) ControllerError(u"DataController not in GridMode");
+  if (IsFocusedSelectedMode()) DBSelection()->GetRowBookmark(FocusedRowIndex(), ABookmark);
+  else ABookmark = DBSelection()->Bookmarks()->GetItem(AIndex);
+}
+
+void TcxDBDataController::GetSelectionAnchorBookmark(TBookmark& ABookmark) {
+  if (!IsGridMode()) ControllerError(u"DataController not in GridMode");
+  ABookmark = DBSelection()->AnchorBookmark();
+}
+
+Boolean TcxDBDataController::IsBookmarkAvailable() const {
+  if (IsGridMode()) return !FBookmark.empty();
+  return TcxCustomDataController::IsBookmarkAvailable();
+}
+
+Boolean TcxDBDataController::IsBookmarkRow(Integer ARowIndex) {
+  if (!IsGridMode()) return TcxCustomDataController::IsBookmarkRow(ARowIndex);
+  if (FBookmark.empty()) return false;
+  TBookmark bookmark;
+  DBSelection()->GetRowBookmark(ARowIndex, bookmark);
+  return !bookmark.empty() && Provider()->CompareBookmarks(bookmark, FBookmark) == 0;
+}
+
+Boolean TcxDBDataController::IsBookmarkInvalid(Integer ARecordIndex) {
+  if (!IsGridMode()) return TcxCustomDataController::IsBookmarkInvalid(ARecordIndex);
+  TDataSet* d = DataSet();
+  return !d || !d->BookmarkValid(FBookmark);
+}
+
+void TcxDBDataController::InternalClearBookmark() {
+  TcxCustomDataController::InternalClearBookmark();
+  FBookmark.clear();
+}
+
+void TcxDBDataController::InternalGotoBookmark() {
+  if (!IsGridMode()) {
+    TcxCustomDataController::InternalGotoBookmark();
+    return;
+  }
+  if (TDataSet* d = DataSet()) d->GotoBookmark(FBookmark);
+  UpdatePrevSelectionInfo();
+}
+
+Boolean TcxDBDataController::InternalSaveBookmark() {
+  if (!IsGridMode()) return TcxCustomDataController::InternalSaveBookmark();
+  TDataSet* d = DataSet();
+  TBookmark bookmark = d ? d->Bookmark() : TBookmark();
+  Boolean changed = bookmark != FBookmark;
+  FBookmark = bookmark;
+  return changed;
+}
+
+Variant TcxDBDataController::GetRowId(Integer ARowIndex) {
+  if (!IsGridMode() || ARowIndex < 0) return TcxCustomDataController::GetRowId(ARowIndex);
+  TBookmark bookmark;
+  DBSelection()->GetRowBookmark(ARowIndex, bookmark);
+  return VarArrayFromBytes(bookmark.data(), static_cast<Integer>(bookmark.size()));
+}
+
+Integer TcxDBDataController::GetSelectedCount() const {
+  if (IsGridMode() && MultiSelect()) return DBSelection()->Bookmarks()->Count();
+  return TcxCustomDataController::GetSelectedCount();
+}
+
+Integer TcxDBDataController::GetSelectedRowIndex(Integer AIndex) const {
+  if (!IsGridMode() || !MultiSelect()) return TcxCustomDataController::GetSelectedRowIndex(AIndex);
+  TcxBookmarkList* list = DBSelection()->Bookmarks();
+  if (AIndex < 0 || AIndex >= list->Count()) return -1;
+  const TBookmark& wanted = list->GetItem(AIndex);
+  Integer n = RowCount();
+  if (n == 0) return -1;
+  TBookmark first, last;
+  DBSelection()->GetRowBookmark(0, first);
+  DBSelection()->GetRowBookmark(n - 1, last);
+  if (Provider()->CompareBookmarks(wanted, first) < 0 || Provider()->CompareBookmarks(wanted, last) > 0) return -1;
+  for (Integer row = 0; row < n; ++row) {
+    TBookmark b;
+    DBSelection()->GetRowBookmark(row, b);
+    if (Provider()->CompareBookmarks(b, wanted) == 0) return row;
+  }
+  return -1;
+}
+
+Integer TcxDBDataController::GetSelectionAnchorRowIndex() const {
+  if (IsGridMode()) return -1;
+  return TcxCustomDataController::GetSelectionAnchorRowIndex();
+}
+
+Boolean TcxDBDataController::IsSelectionAnchorExist() const {
+  if (IsGridMode()) return !DBSelection()->AnchorBookmark().empty();
+  return TcxCustomDataController::IsSelectionAnchorExist();
+}
+
+void TcxDBDataController::SelectAll() {
+  if (!IsGridMode()) {
+    TcxCustomDataController::SelectAll();
+    return;
+  }
+  if (MultiSelect()) DBSelection()->SelectAll();
+}
+
+void TcxDBDataController::SelectFromAnchor(Integer ARowIndex, Boolean AKeepSelection) {
+  if (!IsGridMode()) {
+    TcxCustomDataController::SelectFromAnchor(ARowIndex, AKeepSelection);
+    return;
+  }
+  DataControllerInfo()->CheckRowIndex(ARowIndex);
+  if (!MultiSelect() || DBSelection()->AnchorBookmark().empty()) return;
+  TBookmark target;
+  DBSelection()->GetRowBookmark(ARowIndex, target);
+  DBSelection()->SelectFromAnchor(target, AKeepSelection);
+}
+
+void TcxDBDataController::SetSelectionAnchor(Integer ARowIndex) {
+  if (!IsGridMode()) {
+    TcxCustomDataController::SetSelectionAnchor(ARowIndex);
+    return;
+  }
+  DataControllerInfo()->CheckRowIndex(ARowIndex);
+  TBookmark anchor;
+  DBSelection()->GetRowBookmark(ARowIndex, anchor);
+  DBSelection()->SetAnchorBookmark(anchor);
+}
+
+Boolean TcxDBDataController::FocusSelectedRow(Integer ASelectedIndex) {
+  if (!IsGridMode()) return TcxCustomDataController::FocusSelectedRow(ASelectedIndex);
+  TDataSet* d = DataSet();
+  if (!d) return false;
+  TBookmark bookmark;
+  GetSelectedBookmark(ASelectedIndex, bookmark);
+  d->GotoBookmark(bookmark);
+  return true;
+}
+
+void TcxDBDataController::ForEachRow(Boolean ASelectedRows, const TcxDataControllerEachRowProc& AProc) {
+  TDataSet* d = DataSet();
+  if (!IsGridMode() || !d) {
+    TcxCustomDataController::ForEachRow(ASelectedRows, AProc);
+    return;
+  }
+  auto visit = [&] {
+    Integer row = FocusedRowIndex();
+    if (row >= 0) AProc(row, GetRowInfo(row));
+  };
+  if (ASelectedRows) {
+    if (IsFocusedSelectedMode()) {
+      visit();
+      return;
+    }
+    TcxBookmarkList* list = DBSelection()->Bookmarks();
+    for (Integer i = 0; i < list->Count(); ++i) {
+      d->GotoBookmark(list->GetItem(i));
+      visit();
+    }
+    return;
+  }
+  for (d->First(); !d->Eof(); d->Next()) visit();
 }
 
 // Edit and browse.
@@ -600,7 +790,9 @@ void TcxDBDataController::UpdateGridModeBufferCount() {
   if (!IsGridMode()) return;
   FInUpdateGridModeBufferCount = true;
   auto reset = ScopeExit([&] { FInUpdateGridModeBufferCount = false; });
-  Provider()->DataSetChanged();
+  BeginFullUpdate();
+  auto end = ScopeExit([&] { EndFullUpdate(); });
+  Provider()->RefreshGridModeWindow();
 }
 
 // Details.

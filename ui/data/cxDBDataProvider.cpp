@@ -321,8 +321,8 @@ void TcxDBDataProvider::SetPostLocateFlags() {
 // States.
 
 Boolean TcxDBDataProvider::IsGridMode() {
-  // The windowed mode is not offered yet: a controller set to it loads every record.
-  return false;
+  return DBDataController()->DataModeController()->GridMode() && !IsUniDirectional() && !LoadAllNeeded() &&
+         !IsPatternController();
 }
 
 Boolean TcxDBDataProvider::IsActive() {
@@ -809,8 +809,102 @@ void TcxDBDataProvider::ActiveChanged(Boolean AActive) {
 }
 
 void TcxDBDataProvider::SourceScrolled(Integer ADistance) {
-  if (!IsGridMode()) FRecordIndex += ADistance;
+  TcxDBDataController* c = DBDataController();
+  Boolean grid = IsGridMode();
+  if (grid) {
+    FRecordIndex = FDataLink->ActiveRecord();
+    c->BeginUpdate();
+    auto end = ScopeExit([&] { c->EndUpdate(); });
+    if (ADistance != 0) {
+      c->NotifyGridModeScrolled();
+      if (c->HasRelations() && c->Relations()->Count() > 0) c->CollapseDetails();
+    }
+  } else {
+    FRecordIndex += ADistance;
+  }
   TcxCustomDataProvider::SourceScrolled(ADistance);
+  if (grid && c->IsSequenced()) c->DoSequencedGridModeScrolled();
+}
+
+void TcxDBDataProvider::Scroll(Integer ADistance) {
+  TDataSet* d = DataSet();
+  if (!IsGridMode() || !IsDataSourceReady() || ADistance == 0 || !d) return;
+  TcxDBDataController* c = DBDataController();
+  Integer active = FDataLink->ActiveRecord();
+  // Past the window's first or last record by the distance.
+  if (ADistance < 0) d->MoveBy(ADistance - active);
+  else d->MoveBy(ADistance + FDataLink->RecordCount() - active - 1);
+  c->UpdatePrevSelectionInfo();
+  c->SyncSelected(true);
+}
+
+void TcxDBDataProvider::LoadGridModeRecords() {
+  if (FDataLink->Active() && IsGridMode()) {
+    TcxDBDataController* c = DBDataController();
+    FDataLink->SetBufferCount(c->GetGridModeBufferCount());
+    c->DataStorage()->Clear(false);
+    c->DataStorage()->SetRecordCount(FDataLink->RecordCount());
+    FRecordIndex = FDataLink->ActiveRecord();
+  }
+  TcxCustomDataProvider::LoadGridModeRecords();
+}
+
+Variant TcxDBDataProvider::GetGridModeValue(Integer ARecordIndex, TcxCustomDataField* AField) {
+  TcxDBDataField* f = DBFieldOf(AField);
+  TField* df = f ? f->Field() : nullptr;
+  if (!df) return Variant::Null();
+  auto read = [&] { return df->IsNull() ? Variant::Null() : cxDB::GetFieldValue(df); };
+  if (ARecordIndex >= 0 && ARecordIndex < FDataLink->RecordCount()) {
+    Integer saved = FDataLink->ActiveRecord();
+    FDataLink->SetActiveRecord(ARecordIndex);
+    auto restore = ScopeExit([&] { FDataLink->SetActiveRecord(saved); });
+    return read();
+  }
+  return IsInserting() || FIncrementalSearching ? read() : Variant::Null();
+}
+
+String TcxDBDataProvider::GetGridModeDisplayText(Integer ARecordIndex, TcxCustomDataField* AField) {
+  TcxDBDataField* f = DBFieldOf(AField);
+  TField* df = f ? f->Field() : nullptr;
+  if (!df) return String();
+  if (ARecordIndex >= 0 && ARecordIndex < FDataLink->RecordCount()) {
+    Integer saved = FDataLink->ActiveRecord();
+    FDataLink->SetActiveRecord(ARecordIndex);
+    auto restore = ScopeExit([&] { FDataLink->SetActiveRecord(saved); });
+    return df->DisplayText();
+  }
+  return IsInserting() || FIncrementalSearching ? df->DisplayText() : String();
+}
+
+void TcxDBDataProvider::RefreshGridModeWindow() {
+  TcxDBDataController* c = DBDataController();
+  if (!FDataLink->Active() || !IsGridMode()) return;
+  Integer n = c->GetRecordCount();
+  FDataLink->SetBufferCount(c->GetGridModeBufferCount());
+  FRecordIndex = FDataLink->ActiveRecord();
+  if (n != FDataLink->RecordCount() || IsInserting()) {
+    SourceDataChanged(dcTotal, -1, -1);
+  } else if (!IsEditing()) {
+    c->DataChanged(dcRecord, -1, FRecordIndex);
+    c->CheckRefreshFocused();
+  }
+}
+
+void TcxDBDataProvider::DeleteSelection() {
+  TcxDBDataController* c = DBDataController();
+  TDataSet* d = DataSet();
+  if (!IsGridMode() || !d) {
+    TcxCustomDataProvider::DeleteSelection();
+    return;
+  }
+  TcxDBDataSelection* selection = c->DBSelection();
+  d->DisableControls();
+  auto enable = ScopeExit([&] { d->EnableControls(); });
+  for (Integer i = selection->Bookmarks()->Count() - 1; i >= 0; --i) {
+    d->GotoBookmark(selection->Bookmarks()->GetItem(i));
+    d->Delete();
+    selection->Delete(i);
+  }
 }
 
 void TcxDBDataProvider::SourceStructureChanged() {
@@ -979,6 +1073,18 @@ void TcxDBDataProvider::DataSetChanged() {
     c->BeginFullUpdate();
     auto end = ScopeExit([&] { c->EndFullUpdate(); });
     SourceDataChanged(dcTotal, -1, -1);
+    return;
+  }
+  if (IsGridMode()) {
+    FInUpdateGridMode = true;
+    auto reset = ScopeExit([&] { FInUpdateGridMode = false; });
+    c->BeginFullUpdate();
+    auto end = ScopeExit([&] { c->EndFullUpdate(); });
+    RefreshGridModeWindow();
+    if (c->MultiSelect() && c->DBSelection()->ValidateBookmarks()) c->AddChanges({dccSelection});
+    c->CheckBookmarkValid(-1);
+    if (d->State() == dsInsert && !InInserting() && EditingRecordIndex() == cxNullEditingRecordIndex)
+      InsertFromDataSet();
     return;
   }
   if (!IsDataSetEditState(d)) {

@@ -825,3 +825,228 @@ TEST_F(cxDBDataSqliteTest, AnAutomaticDatasetFilterIsHandedToTheQueryAndNotAppli
   f->Changed();
   EXPECT_EQ(c.RowCount(), 3);  // in memory now: pen, Pad, pencil
 }
+
+// ---- grid mode ----
+
+namespace {
+
+// Records 1..ACount with IDs and names "n<ID>", in ID order.
+void FillNumbers(TMemoryDataSet& AData, Integer ACount) {
+  AData.FieldDefs()->Add(u"ID", DB::ftInteger);
+  AData.FieldDefs()->Add(u"Name", DB::ftString, 10);
+  AData.CreateDataSet();
+  AData.DisableControls();
+  for (Integer i = 1; i <= ACount; ++i) AddRecord(AData, {Variant(i), Variant(u"n" + IntToStr(i))});
+  AData.EnableControls();
+  AData.First();
+}
+
+// The IDs of the selected bookmarks, in their order.
+std::string SelectedIds(TcxDBDataController& AController, TDataSet& AData) {
+  std::string out;
+  TcxBookmarkList* list = AController.DBSelection()->Bookmarks();
+  TBookmark saved = AData.Bookmark();
+  for (Integer i = 0; i < list->Count(); ++i) {
+    AData.GotoBookmark(list->GetItem(i));
+    if (!out.empty()) out += ',';
+    out += std::to_string(CurrentId(AData));
+  }
+  if (!saved.empty()) AData.GotoBookmark(saved);
+  return out;
+}
+
+}  // namespace
+
+TEST_F(cxDBDataTest, GridModeHoldsAWindowThatScrollsTheDataset) {
+  TMemoryDataSet data(nullptr);
+  FillNumbers(data, 150);
+  TDataSource source(nullptr);
+  source.SetDataSet(&data);
+  TcxDBDataController c(nullptr);
+  c.DataModeController()->SetGridMode(true);
+  c.DataModeController()->SetGridModeBufferCount(-5);
+  EXPECT_EQ(c.DataModeController()->GridModeBufferCount(), 0);
+  BindItems(c, {u"ID", u"Name"}, u"ID", &source);
+  ASSERT_TRUE(c.IsGridMode());
+  EXPECT_EQ(c.GetGridModeBufferCount(), 100);
+  EXPECT_EQ(c.Provider()->DataLink()->BufferCount(), 100);
+  EXPECT_EQ(c.GetRecordCount(), 100);
+  EXPECT_EQ(c.DataControllerInfo()->GetControllerRecordCount(), 150);
+  EXPECT_EQ(c.GetValue(99, 0).AsInteger(), 100);
+  EXPECT_EQ(c.FocusedRecordIndex(), 0);
+
+  // The window follows the dataset; scrolling by -1 from its top row shows the record before.
+  data.Last();
+  EXPECT_EQ(c.GetValue(0, 0).AsInteger(), 51);
+  EXPECT_EQ(c.FocusedRecordIndex(), 99);
+  c.Scroll(-1);
+  EXPECT_EQ(c.GetValue(0, 0).AsInteger(), 50);
+  EXPECT_EQ(CurrentId(data), 50);
+  c.SetFocusedRecordIndex(3);
+  EXPECT_EQ(CurrentId(data), 53);
+
+  // A key beyond the window: the dataset finds it and the window moves.
+  EXPECT_TRUE(c.LocateByKey(Variant(7)));
+  EXPECT_EQ(CurrentId(data), 7);
+  EXPECT_EQ(c.GetValue(c.FocusedRecordIndex(), 0).AsInteger(), 7);
+  EXPECT_FALSE(c.LocateByKey(Variant(700)));
+  EXPECT_FALSE(c.LocateByKey(Variant::Null()));
+
+  // Grouping loads every record; ungrouping goes back to the window.
+  c.Groups()->ChangeGrouping(1, 0);
+  EXPECT_FALSE(c.IsGridMode());
+  EXPECT_EQ(c.GetRecordCount(), 150);
+  c.Groups()->ClearGrouping();
+  EXPECT_TRUE(c.IsGridMode());
+  EXPECT_EQ(c.GetRecordCount(), 100);
+}
+
+TEST_F(cxDBDataTest, GridModeBookmarksAndRowIdsNameDatasetRecords) {
+  TMemoryDataSet data(nullptr);
+  FillNumbers(data, 20);
+  TDataSource source(nullptr);
+  source.SetDataSet(&data);
+  TcxDBDataController c(nullptr);
+  BindItems(c, {u"ID"}, u"ID", &source);
+  TBookmark b;
+  EXPECT_EQ(qvTest::MessageOf<EcxInvalidDataControllerOperation>([&] { c.GetSelectedBookmark(0, b); }),
+            "DataController not in GridMode");
+  EXPECT_EQ(qvTest::MessageOf<EcxInvalidDataControllerOperation>([&] { c.GetSelectionAnchorBookmark(b); }),
+            "DataController not in GridMode");
+  c.DataModeController()->SetGridMode(true);
+  ASSERT_TRUE(c.IsGridMode());
+  TNoticeRecorder notices;
+  notices.Attach(c);
+  c.SetFocusedRecordIndex(4);
+  c.SaveBookmark();
+  c.SaveBookmark();
+  EXPECT_EQ(notices.Only("bookmark").size(), 1u);
+  EXPECT_TRUE(c.IsBookmarkAvailable());
+  EXPECT_TRUE(c.IsBookmarkRow(4));
+  EXPECT_FALSE(c.IsBookmarkRow(5));
+  c.SetFocusedRecordIndex(9);
+  c.GotoBookmark();
+  EXPECT_EQ(CurrentId(data), 5);
+  EXPECT_EQ(VarArrayToBytes(c.GetRowId(2)), [&] {
+    data.Locate(u"ID", Variant(3), {});
+    return data.Bookmark();
+  }());
+}
+
+TEST_F(cxDBDataTest, SelectingAllRowsInGridModeStoresABookmarkPerRecord) {
+  TMemoryDataSet data(nullptr);
+  FillNumbers(data, 10000);
+  TDataSource source(nullptr);
+  source.SetDataSet(&data);
+  TcxDBDataController c(nullptr);
+  c.DataModeController()->SetGridMode(true);
+  BindItems(c, {u"ID"}, u"ID", &source);
+  c.SetMultiSelect(true);
+  data.Locate(u"ID", Variant(500), {});
+  c.SelectAll();
+  EXPECT_EQ(c.GetRecordCount(), 100);
+  EXPECT_EQ(c.DBSelection()->Bookmarks()->Count(), 10000);
+  EXPECT_EQ(c.GetSelectedCount(), 10000);
+  EXPECT_EQ(c.DBSelection()->Count(), 10000);
+  EXPECT_EQ(CurrentId(data), 500);  // the walk comes back
+  EXPECT_TRUE(c.IsRowSelected(0));
+  EXPECT_EQ(c.GetSelectedRowIndex(0), -1);  // record 1 lies before the window
+  EXPECT_EQ(c.GetValue(c.GetSelectedRowIndex(499), 0).AsInteger(), 500);
+  c.ClearSelection();
+  EXPECT_EQ(c.DBSelection()->Bookmarks()->Count(), 0);
+}
+
+TEST_F(cxDBDataTest, RangesFromTheAnchorMergeInDatasetOrder) {
+  TMemoryDataSet data(nullptr);
+  FillNumbers(data, 30);
+  TDataSource source(nullptr);
+  source.SetDataSet(&data);
+  TcxDBDataController c(nullptr);
+  BindItems(c, {u"ID"}, u"ID", &source);
+  c.SetMultiSelect(true);
+  // Outside grid mode the selection works by rows.
+  c.ClearSelection();
+  c.SelectRows(1, 3);
+  EXPECT_EQ(c.GetSelectedCount(), 3);
+  EXPECT_EQ(c.DBSelection()->Bookmarks()->Count(), 0);
+  c.ClearSelection();
+
+  c.DataModeController()->SetGridMode(true);
+  c.DataModeController()->SetGridModeBufferCount(10);
+  ASSERT_EQ(c.GetRecordCount(), 10);
+  c.SetSelectionAnchor(2);  // ID 3
+  EXPECT_TRUE(c.IsSelectionAnchorExist());
+  EXPECT_EQ(c.GetSelectionAnchorRowIndex(), -1);
+  c.SelectFromAnchor(5, false);
+  EXPECT_EQ(SelectedIds(c, data), "3,4,5,6");
+  c.SelectFromAnchor(6, false);  // one more row: one more bookmark
+  EXPECT_EQ(SelectedIds(c, data), "3,4,5,6,7");
+  c.SelectFromAnchor(5, false);
+  EXPECT_EQ(SelectedIds(c, data), "3,4,5,6");
+  c.SelectFromAnchor(0, false);  // upwards from the anchor
+  EXPECT_EQ(SelectedIds(c, data), "1,2,3");
+  // A second range kept beside the first, without duplicates.
+  c.SetSelectionAnchor(8);  // ID 9
+  c.SelectFromAnchor(1, true);
+  EXPECT_EQ(SelectedIds(c, data), "1,2,3,4,5,6,7,8,9");
+  EXPECT_EQ(c.GetSelectedCount(), 9);
+
+  // Deleting the record of the anchor clears the anchor.
+  c.SetSelectionAnchor(8);
+  data.Locate(u"ID", Variant(9), {});
+  data.Delete();
+  EXPECT_FALSE(c.IsSelectionAnchorExist());
+  EXPECT_EQ(SelectedIds(c, data), "1,2,3,4,5,6,7,8");
+  TcxBookmarkList list;
+  EXPECT_EQ(qvTest::MessageOf<EListError>([&] { list.Delete(0); }), "List index out of bounds (0)");
+  EXPECT_EQ(qvTest::MessageOf<EListError>([&] { list.Insert(1, {}); }), "List index out of bounds (1)");
+}
+
+TEST_F(cxDBDataTest, AnExceptionWhileWalkingTheDatasetLeavesAnEmptyBookmarkSelection) {
+  TMemoryDataSet data(nullptr);
+  FillNumbers(data, 30);
+  TDataSource source(nullptr);
+  source.SetDataSet(&data);
+  TcxDBDataController c(nullptr);
+  c.DataModeController()->SetGridMode(true);
+  BindItems(c, {u"ID"}, u"ID", &source);
+  c.SetMultiSelect(true);
+  c.SelectAll();
+  ASSERT_EQ(c.GetSelectedCount(), 30);
+  Integer scrolls = 0;
+  data.SetAfterScroll([&](TDataSet*) {
+    if (++scrolls == 10) throw EDatabaseError(u"gone");
+  });
+  EXPECT_EQ(qvTest::MessageOf<EDatabaseError>([&] { c.SelectAll(); }), "gone");
+  EXPECT_EQ(c.GetSelectedCount(), 0);
+  EXPECT_EQ(c.DBSelection()->Count(), 0);
+  EXPECT_FALSE(c.Provider()->IsLoadLocked());
+}
+
+TEST_F(cxDBDataSqliteTest, DeletingTheSelectionOfAGridModeControllerEmptiesTheTable) {
+  std::string file = MakeDatabase(
+      "CREATE TABLE items(id INTEGER PRIMARY KEY, name TEXT);"
+      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 25)"
+      " INSERT INTO items SELECT i, 'n' || i FROM n;");
+  if (file.empty()) GTEST_SKIP() << "sqlite3 is not installed";
+  TSqliteQuery q(nullptr);
+  q.SetDatabaseName(UTF8ToString(file));
+  q.SQL()->SetText(u"SELECT id, name FROM items ORDER BY id");
+  q.SetUpdateTableName(u"items");
+  q.Open();
+  TDataSource source(nullptr);
+  source.SetDataSet(&q);
+  TcxDBDataController c(nullptr);
+  c.DataModeController()->SetGridMode(true);
+  c.DataModeController()->SetGridModeBufferCount(10);
+  BindItems(c, {u"id", u"name"}, u"id", &source);
+  c.SetMultiSelect(true);
+  ASSERT_EQ(c.GetRecordCount(), 10);
+  c.SelectAll();
+  ASSERT_EQ(c.GetSelectedCount(), 25);
+  c.DeleteSelection();
+  EXPECT_EQ(c.GetSelectedCount(), 0);
+  EXPECT_EQ(q.RecordCount(), 0);
+  EXPECT_EQ(c.GetRecordCount(), 0);
+  EXPECT_EQ(Select(file, "SELECT count(*) FROM items;"), "0\n");
+}
