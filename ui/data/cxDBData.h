@@ -289,6 +289,8 @@ class TcxDBDataProvider : public TcxCustomDataProvider {
   void DeleteSelection() override;
   // Refills the window after the dataset changed.
   void RefreshGridModeWindow();
+  // Moves the dataset to the next record whose search item starts with the text.
+  Boolean GridModeSearch(const String& AText, Boolean AForward, Boolean ANext);
 
   // Coordination with the other providers of the same dataset.
   Boolean IsDataSetBusy();
@@ -613,6 +615,7 @@ class TcxDBDataController : public TcxCustomDataController {
   void SelectFromAnchor(Integer ARowIndex, Boolean AKeepSelection) override;
   void SetSelectionAnchor(Integer ARowIndex) override;
   Boolean FocusSelectedRow(Integer ASelectedIndex) override;
+  Boolean DoGridModeSearch(const String& AText, Boolean AForward, Boolean ANext) override;
   void ForEachRow(Boolean ASelectedRows, const TcxDataControllerEachRowProc& AProc) override;
 
   // Overrides of the controller.

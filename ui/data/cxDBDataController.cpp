@@ -739,6 +739,14 @@ void TcxDBDataController::ForEachRow(Boolean ASelectedRows, const TcxDataControl
   for (d->First(); !d->Eof(); d->Next()) visit();
 }
 
+Boolean TcxDBDataController::DoGridModeSearch(const String& AText, Boolean AForward, Boolean ANext) {
+  Search()->Lock();
+  auto unlock = ScopeExit([&] { Search()->Unlock(); });
+  Boolean found = Provider()->GridModeSearch(AText, AForward, ANext);
+  if (found) SyncSelectionFocusedRecord();
+  return found;
+}
+
 // Edit and browse.
 
 void TcxDBDataController::CheckBrowseMode() {

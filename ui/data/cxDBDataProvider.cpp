@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "core/ScopeGuard.h"
+#include "core/Strings.h"
 #include "ui/data/cxDBData.h"
 #include "ui/data/cxVariants.h"
 
@@ -888,6 +889,62 @@ void TcxDBDataProvider::RefreshGridModeWindow() {
     c->DataChanged(dcRecord, -1, FRecordIndex);
     c->CheckRefreshFocused();
   }
+}
+
+Boolean TcxDBDataProvider::GridModeSearch(const String& AText, Boolean AForward, Boolean ANext) {
+  TDataSet* d = DataSet();
+  TcxDBDataController* c = DBDataController();
+  Integer item = c->Search()->ItemIndex();
+  if (!d || IsEditing() || !d->Active() || (d->Bof() && d->Eof()) || item < 0 || item >= c->GetItemCount())
+    return false;
+  TcxCustomDataField* field = c->Fields()->Items(item);
+  auto matches = [&] {
+    FIncrementalSearching = true;
+    auto reset = ScopeExit([&] { FIncrementalSearching = false; });
+    String text = c->GetInternalDisplayText(-1, field);
+    return AnsiUpperCase(text).rfind(AnsiUpperCase(AText), 0) == 0;
+  };
+  if (!ANext && matches()) {
+    c->CheckRefreshFocused();
+    return true;
+  }
+  Boolean found = false;
+  LockLoad();
+  {
+    auto unlock = ScopeExit([&] { UnlockLoad(); });
+    SavePos();
+    const TBookmark start = d->Bookmark();
+    auto step = [&] {
+      if (AForward) d->Next();
+      else d->Prior();
+      return AForward ? !d->Eof() : !d->Bof();
+    };
+    Boolean wrapped = false;
+    Boolean moved = step();
+    for (Integer guard = 0; !found; ++guard) {
+      if (!moved) {
+        if (ANext || wrapped) break;
+        // From the other end, up to the record the search started on.
+        wrapped = true;
+        if (AForward) d->First();
+        else d->Last();
+      }
+      if (wrapped && d->CompareBookmarks(d->Bookmark(), start) == 0) break;
+      if (matches()) {
+        found = true;
+        break;
+      }
+      moved = step();
+      if (guard > d->RecordCount() + 1) break;
+    }
+    if (!found) RestorePos();
+  }
+  if (found) {
+    c->UpdatePrevSelectionInfo();
+    c->AddChanges({dccLayout});
+  }
+  c->AfterLoadStorage();
+  return found;
 }
 
 void TcxDBDataProvider::DeleteSelection() {

@@ -1050,3 +1050,38 @@ TEST_F(cxDBDataSqliteTest, DeletingTheSelectionOfAGridModeControllerEmptiesTheTa
   EXPECT_EQ(c.GetRecordCount(), 0);
   EXPECT_EQ(Select(file, "SELECT count(*) FROM items;"), "0\n");
 }
+
+TEST_F(cxDBDataTest, GridModeSearchFindsNextWrapsAndReturnsToItsStartWithoutAMatch) {
+  TMemoryDataSet data(nullptr);
+  FillItems(data, {{1, u"pen", 1}, {2, u"ink", 1}, {3, u"Pad", 1}, {4, u"nib", 1}, {5, u"pencil", 1}});
+  TDataSource source(nullptr);
+  source.SetDataSet(&data);
+  TcxDBDataController c(nullptr);
+  c.DataModeController()->SetGridMode(true);
+  c.DataModeController()->SetGridModeBufferCount(2);
+  BindItems(c, {u"ID", u"Name"}, u"ID", &source);
+  data.Locate(u"ID", Variant(2), {});
+  const struct {
+    const char* Step;
+    const char16_t* Text;
+    Boolean Next, Forward, Found;
+    Integer Id;
+  } cases[] = {
+      {"the current record matches", u"IN", false, true, true, 2},
+      {"on to the next match", u"p", false, true, true, 3},
+      {"next, ignoring case", u"p", true, true, true, 5},
+      {"next stops at the end", u"p", true, true, false, 5},
+      {"the current record again", u"pe", false, true, true, 5},
+      {"wraps to the first", u"in", false, true, true, 2},
+      {"backwards, stopping at the start", u"in", true, false, false, 2},
+      {"no match: back to where it began", u"zz", false, true, false, 2},
+  };
+  for (const auto& k : cases) {
+    Boolean found = k.Next ? (c.Search()->LocateNext(k.Forward)) : c.Search()->Locate(1, k.Text);
+    EXPECT_EQ(found, k.Found) << k.Step;
+    EXPECT_EQ(CurrentId(data), k.Id) << k.Step;
+    if (found) {
+      EXPECT_EQ(c.GetValue(c.FocusedRecordIndex(), 0).AsInteger(), k.Id) << k.Step;
+    }
+  }
+}
