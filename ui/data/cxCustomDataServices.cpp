@@ -7,6 +7,7 @@
 #include "core/Filer.h"
 #include "core/NumConv.h"
 #include "core/Streams.h"
+#include "core/TypInfo.h"
 #include "ui/data/cxCustomData.h"
 #include "ui/data/cxDataConsts.h"
 #include "ui/data/cxDataUtils.h"
@@ -15,7 +16,12 @@
 
 QV_CLASS_IMPL(TcxDataFilterCriteriaItem, TcxFilterCriteriaItem)
 QV_CLASS_IMPL(TcxDataFilterValueList, TcxFilterValueList)
-QV_CLASS_IMPL(TcxDataFilterCriteria, TcxFilterCriteria)
+namespace cxCustomDataServicesProps {
+const TPropInfo DataFilterCriteriaProps[] = {
+    QV_PROP_BOOL(TcxDataFilterCriteria, Active, false),
+};
+}  // namespace cxCustomDataServicesProps
+QV_CLASS_IMPL_PUBLISHED(TcxDataFilterCriteria, TcxFilterCriteria, cxCustomDataServicesProps::DataFilterCriteriaProps)
 QV_CLASS_IMPL(TcxDataFilterList, TObject)
 QV_CLASS_IMPL(TcxValueDefRecordReader, TcxValueDefReader)
 QV_CLASS_IMPL(TcxValueDefUnboundReader, TcxValueDefReader)

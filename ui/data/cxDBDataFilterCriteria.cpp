@@ -1,11 +1,20 @@
 // The dataset-bound controller's filter: in memory, or handed to the dataset.
 
 #include "core/ScopeGuard.h"
+#include "core/TypInfo.h"
 #include "ui/data/cxDBData.h"
 #include "ui/data/cxDBFilter.h"
 
 QV_CLASS_IMPL(TcxDBDataFilterCriteriaItem, TcxDataFilterCriteriaItem)
-QV_CLASS_IMPL(TcxDBDataFilterCriteria, TcxDataFilterCriteria)
+namespace cxDBDataFilterCriteriaProps {
+const TPropInfo DBDataFilterCriteriaProps[] = {
+    QV_PROP_BOOL(TcxDBDataFilterCriteria, AutoDataSetFilter, false),
+    QV_PROP_STR(TcxDBDataFilterCriteria, DateTimeFormat),
+    QV_PROP_BOOL(TcxDBDataFilterCriteria, IgnoreOrigin, true),
+};
+}  // namespace cxDBDataFilterCriteriaProps
+QV_CLASS_IMPL_PUBLISHED(TcxDBDataFilterCriteria, TcxDataFilterCriteria,
+                        cxDBDataFilterCriteriaProps::DBDataFilterCriteriaProps)
 
 TcxDBDataController* TcxDBDataFilterCriteriaItem::DBDataController() const {
   return dynamic_cast<TcxDBDataController*>(DataController());

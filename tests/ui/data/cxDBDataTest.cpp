@@ -7,7 +7,10 @@
 #include <fstream>
 #include <map>
 
+#include "core/Filer.h"
 #include "core/NumConv.h"
+#include "core/Streams.h"
+#include "core/TypInfo.h"
 #include "core/StringList.h"
 #include "core/Units.h"
 #include "core/Utf.h"
@@ -1084,4 +1087,71 @@ TEST_F(cxDBDataTest, GridModeSearchFindsNextWrapsAndReturnsToItsStartWithoutAMat
       EXPECT_EQ(c.GetValue(c.FocusedRecordIndex(), 0).AsInteger(), k.Id) << k.Step;
     }
   }
+}
+
+// ---- form descriptions ----
+
+namespace {
+
+// A component of the test's own that publishes a dataset-bound controller's filter.
+class TcxDBFilterHost : public TComponent {
+  QV_CLASS(TcxDBFilterHost, TComponent)
+ public:
+  explicit TcxDBFilterHost(TComponent* AOwner) : TComponent(AOwner), Controller(this) {
+    for (const char16_t* name : {u"Price", u"Title"}) {
+      auto* item = new TComponent(nullptr);
+      item->SetName(name);
+      Items.emplace_back(item);
+      Controller.ChangeFieldName(Controller.AddItem(item)->Index(), name);
+    }
+  }
+  TcxDBDataFilterCriteria* Filter() const { return Controller.Filter(); }
+  void SetFilter(TcxDBDataFilterCriteria* AValue) { Controller.SetFilter(AValue); }
+  std::vector<std::unique_ptr<TComponent>> Items;
+  TcxDBDataController Controller;
+};
+
+const TPropInfo DBFilterHostProps[] = {
+    QV_PROP_CLASS(TcxDBFilterHost, Filter, TcxDBDataFilterCriteria),
+};
+
+std::string FilterHostText(TcxDBFilterHost& AHost) {
+  TMemoryStream binary;
+  WriteComponentToStream(&binary, &AHost);
+  binary.SetPosition(0);
+  TMemoryStream text;
+  ObjectBinaryToText(&binary, &text);
+  return std::string(static_cast<const char*>(text.Memory()), static_cast<size_t>(text.Size()));
+}
+
+}  // namespace
+
+QV_CLASS_IMPL_PUBLISHED(TcxDBFilterHost, TComponent, DBFilterHostProps)
+
+TEST_F(cxDBDataTest, AFilterReadFromAFormDescriptionWritesTheSameTextBack) {
+  TcxDBFilterHost host(nullptr);
+  host.SetName(u"Host");
+  // Defaults are not written.
+  EXPECT_EQ(FilterHostText(host).find("Filter."), std::string::npos) << FilterHostText(host);
+
+  TcxDBDataFilterCriteria* f = host.Filter();
+  f->BeginUpdate();
+  f->AddItem(f->Root(), host.Items[0].get(), foGreater, Variant(5), u"5");
+  f->SetActive(true);
+  f->SetAutoDataSetFilter(true);
+  f->SetIgnoreOrigin(false);
+  f->EndUpdate();
+  std::string text = FilterHostText(host);
+  EXPECT_NE(text.find("Filter.Active = True"), std::string::npos) << text;
+  EXPECT_NE(text.find("Filter.AutoDataSetFilter = True"), std::string::npos) << text;
+  EXPECT_NE(text.find("Filter.IgnoreOrigin = False"), std::string::npos) << text;
+  EXPECT_NE(text.find("Filter.Criteria = {"), std::string::npos) << text;
+
+  TcxDBFilterHost back(nullptr);
+  ReadComponentFromText(UTF8ToString(text), &back);
+  EXPECT_TRUE(back.Filter()->Active());
+  EXPECT_TRUE(back.Filter()->AutoDataSetFilter());
+  EXPECT_FALSE(back.Filter()->IgnoreOrigin());
+  ASSERT_EQ(back.Filter()->Root()->Count(), 1);
+  EXPECT_EQ(FilterHostText(back), text);
 }
