@@ -339,6 +339,7 @@ class TcxDBDataProvider : public TcxCustomDataProvider {
   friend class TcxDBDataController;
   void DoDataSetInsert(Boolean AIsAppend);
   void InsertFromDataSet();
+  void DeleteRecordsByPosition(const std::vector<Integer>& AList);
   // A total data change and a scroll by 0, in one full update.
   void ReloadFromDataSet();
   void DataSetChanged();
@@ -616,6 +617,11 @@ class TcxDBDataController : public TcxCustomDataController {
   void SetSelectionAnchor(Integer ARowIndex) override;
   Boolean FocusSelectedRow(Integer ASelectedIndex) override;
   Boolean DoGridModeSearch(const String& AText, Boolean AForward, Boolean ANext) override;
+  Boolean DoCanChangeDetailExpanding(Integer ARecordIndex, Boolean AExpanded) override;
+  // In grid mode the dataset's record count and current record number - 1
+  // (-1 for a dataset without sequenced numbers); else the rows'.
+  Integer GetDataRowCount();
+  Integer GetFocusedDataRowIndex();
   void ForEachRow(Boolean ASelectedRows, const TcxDataControllerEachRowProc& AProc) override;
 
   // Overrides of the controller.

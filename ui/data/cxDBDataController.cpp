@@ -747,6 +747,28 @@ Boolean TcxDBDataController::DoGridModeSearch(const String& AText, Boolean AForw
   return found;
 }
 
+Boolean TcxDBDataController::DoCanChangeDetailExpanding(Integer ARecordIndex, Boolean AExpanded) {
+  if (IsGridMode() && AExpanded) {
+    // Only the focused record of the window can show its details.
+    for (Integer attempt = 0; attempt < 2 && FocusedRecordIndex() != ARecordIndex; ++attempt)
+      ChangeFocusedRecordIndex(ARecordIndex);
+    if (FocusedRecordIndex() != ARecordIndex) return false;
+  }
+  return TcxCustomDataController::DoCanChangeDetailExpanding(ARecordIndex, AExpanded);
+}
+
+Integer TcxDBDataController::GetDataRowCount() {
+  TDataSet* d = DataSet();
+  if (!IsGridMode() || !d) return DataRowCount();
+  return d->RecordCount();
+}
+
+Integer TcxDBDataController::GetFocusedDataRowIndex() {
+  TDataSet* d = DataSet();
+  if (!IsGridMode() || !d) return FocusedDataRowIndex();
+  return d->IsSequenced() ? d->RecNo() - 1 : -1;
+}
+
 // Edit and browse.
 
 void TcxDBDataController::CheckBrowseMode() {

@@ -740,7 +740,10 @@ void TcxDBDataProvider::DeleteRecords(const std::vector<Integer>& AList) {
   auto clearSelection = ScopeExit([&] {
     if (smart ? c->InDeleteSelection() : !IsKeysInUse()) c->ClearSelection();
   });
-  if (!IsKeysInUse()) return;
+  if (!IsKeysInUse()) {
+    DeleteRecordsByPosition(AList);
+    return;
+  }
   // Every key first: deleting moves the records still to be deleted.
   std::vector<Variant> keys;
   for (Integer r : AList) keys.push_back(c->GetRecordId(r));
@@ -766,6 +769,24 @@ void TcxDBDataProvider::DeleteRecords(const std::vector<Integer>& AList) {
     }
   }
   if (smart) c->CheckRefreshFocused();
+}
+
+// Without keys (grid mode) the records are the window's positions.
+void TcxDBDataProvider::DeleteRecordsByPosition(const std::vector<Integer>& AList) {
+  TcxDBDataController* c = DBDataController();
+  TDataSet* d = DataSet();
+  std::vector<Integer> list = AList;
+  // The appended row is no dataset record yet.
+  if (!list.empty() && list.back() == d->RecordCount()) list.pop_back();
+  if (list.empty() || !c->ChangeFocusedRecordIndex(list.back()) || c->FocusedRecordIndex() != list.back()) return;
+  d->DisableControls();
+  auto enable = ScopeExit([&] { d->EnableControls(); });
+  Integer at = list.back();
+  for (auto it = list.rbegin(); it != list.rend(); ++it) {
+    d->MoveBy(*it - at);
+    at = *it;
+    d->Delete();
+  }
 }
 
 void TcxDBDataProvider::EndDeleting() {
@@ -1166,6 +1187,10 @@ void TcxDBDataProvider::EditingChanged() {
     c->SetInUnboundCopy(true);
     auto copy = ScopeExit([&] { c->SetInUnboundCopy(false); });
     DoEdit();
+  } else if (d->State() == dsInsert) {
+    // A dataset that was inserting when it was bound, or while the window is resized.
+    if (!d->ControlsDisabled() && (FInSetDataSource || c->FInUpdateGridModeBufferCount) && IsGridMode() && !FInInsert)
+      InsertFromDataSet();
   } else if (!IsDataSetEditState(d)) {
     ResetEditing();
   }

@@ -1155,3 +1155,26 @@ TEST_F(cxDBDataTest, AFilterReadFromAFormDescriptionWritesTheSameTextBack) {
   ASSERT_EQ(back.Filter()->Root()->Count(), 1);
   EXPECT_EQ(FilterHostText(back), text);
 }
+
+TEST_F(cxDBDataTest, GridModeCountsDataRowsByTheDatasetAndDeletesListedRecordsByPosition) {
+  TMemoryDataSet data(nullptr);
+  FillNumbers(data, 12);
+  TDataSource source(nullptr);
+  source.SetDataSet(&data);
+  TcxDBDataController c(nullptr);
+  c.DataModeController()->SetGridMode(true);
+  c.DataModeController()->SetGridModeBufferCount(5);
+  BindItems(c, {u"ID"}, u"", &source);
+  EXPECT_EQ(c.GetDataRowCount(), 12);
+  data.Locate(u"ID", Variant(8), {});
+  EXPECT_EQ(c.GetFocusedDataRowIndex(), 7);
+  Integer first = c.GetValue(0, 0).AsInteger();
+  // Window positions 1 and 3, and the appended row past the dataset's end.
+  c.Provider()->DeleteRecords({1, 3, 12});
+  EXPECT_EQ(data.RecordCount(), 10);
+  EXPECT_FALSE(data.Locate(u"ID", Variant(first + 1), {}));
+  EXPECT_FALSE(data.Locate(u"ID", Variant(first + 3), {}));
+  EXPECT_TRUE(data.Locate(u"ID", Variant(first + 2), {}));
+  c.DataModeController()->SetGridMode(false);
+  EXPECT_EQ(c.GetDataRowCount(), 10);
+}
