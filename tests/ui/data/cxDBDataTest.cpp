@@ -21,7 +21,7 @@
 #include "tests/ui/data/DataControllerTestUtil.h"
 #include "ui/data/cxDBData.h"
 
-namespace {
+namespace cxDBDataTestImpl {
 
 class cxDBDataTest : public testing::Test {
  protected:
@@ -93,7 +93,9 @@ Integer CurrentId(TDataSet& AData) { return AData.FieldByName(u"ID")->AsInteger(
 
 const std::vector<TDBRow> kItems = {{1, u"pen", 1.5}, {2, u"ink", 4}, {3, u"pad", 2.25}, {4, u"nib", 0.5}};
 
-}  // namespace
+}  // namespace cxDBDataTestImpl
+
+using namespace cxDBDataTestImpl;
 
 // ---- fields ----
 
@@ -461,7 +463,7 @@ TEST_F(cxDBDataTest, SmartRefreshReReadsOneRecordOrDropsARecordWhoseKeyChanged) 
 
 // ---- details ----
 
-namespace {
+namespace cxDBDataTestImpl {
 
 struct TDBDetailLink : TObject {
   std::unique_ptr<TcxDBDataController> Detail;
@@ -510,7 +512,7 @@ void FillOrders(TMemoryDataSet& AOrders, TMemoryDataSet& ALines) {
   ALines.First();
 }
 
-}  // namespace
+}  // namespace cxDBDataTestImpl
 
 TEST_F(cxDBDataTest, ADetailShowsTheRangeOfItsMasterRecord) {
   TMemoryDataSet orders(nullptr), lines(nullptr);
@@ -644,7 +646,7 @@ TEST_F(cxDBDataTest, ASummaryItemBoundByFieldNameToACurrencyFieldIsCurrency) {
 
 // ---- SQLite ----
 
-namespace {
+namespace cxDBDataTestImpl {
 
 class cxDBDataSqliteTest : public cxDBDataTest {
  protected:
@@ -666,7 +668,7 @@ class cxDBDataSqliteTest : public cxDBDataTest {
   std::unique_ptr<qvTest::TTempDir> FDir;
 };
 
-}  // namespace
+}  // namespace cxDBDataTestImpl
 
 TEST_F(cxDBDataSqliteTest, EditsInsertsAndDeletesReachTheDatabaseFile) {
   std::string file = MakeDatabase(
@@ -831,7 +833,7 @@ TEST_F(cxDBDataSqliteTest, AnAutomaticDatasetFilterIsHandedToTheQueryAndNotAppli
 
 // ---- grid mode ----
 
-namespace {
+namespace cxDBDataTestImpl {
 
 // Records 1..ACount with IDs and names "n<ID>", in ID order.
 void FillNumbers(TMemoryDataSet& AData, Integer ACount) {
@@ -858,7 +860,7 @@ std::string SelectedIds(TcxDBDataController& AController, TDataSet& AData) {
   return out;
 }
 
-}  // namespace
+}  // namespace cxDBDataTestImpl
 
 TEST_F(cxDBDataTest, GridModeHoldsAWindowThatScrollsTheDataset) {
   TMemoryDataSet data(nullptr);
@@ -1091,8 +1093,6 @@ TEST_F(cxDBDataTest, GridModeSearchFindsNextWrapsAndReturnsToItsStartWithoutAMat
 
 // ---- form descriptions ----
 
-namespace {
-
 // A component of the test's own that publishes a dataset-bound controller's filter.
 class TcxDBFilterHost : public TComponent {
   QV_CLASS(TcxDBFilterHost, TComponent)
@@ -1111,6 +1111,8 @@ class TcxDBFilterHost : public TComponent {
   TcxDBDataController Controller;
 };
 
+namespace cxDBDataTestImpl {
+
 const TPropInfo DBFilterHostProps[] = {
     QV_PROP_CLASS(TcxDBFilterHost, Filter, TcxDBDataFilterCriteria),
 };
@@ -1124,7 +1126,7 @@ std::string FilterHostText(TcxDBFilterHost& AHost) {
   return std::string(static_cast<const char*>(text.Memory()), static_cast<size_t>(text.Size()));
 }
 
-}  // namespace
+}  // namespace cxDBDataTestImpl
 
 QV_CLASS_IMPL_PUBLISHED(TcxDBFilterHost, TComponent, DBFilterHostProps)
 
