@@ -1415,8 +1415,10 @@ Variant TDataSet::Lookup(const String& KeyFields, const Variant& KeyValues, cons
 // Bookmarks.
 
 TBookmark TDataSet::Bookmark() const {
-  if (FState == dsInactive || FCursor < 0 || FRows[FCursor] == FInsertedRecord) return {};
-  return BookmarkOf(FRows[FCursor]->Id);
+  // The record a link reads in its window, as the fields do.
+  Integer row = FActiveRow >= 0 && FActiveRow < RowCount() ? FActiveRow : FCursor;
+  if (FState == dsInactive || row < 0 || FRows[row] == FInsertedRecord) return {};
+  return BookmarkOf(FRows[row]->Id);
 }
 
 void TDataSet::GotoBookmark(const TBookmark& Value) {

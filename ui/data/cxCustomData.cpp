@@ -28,6 +28,7 @@ QV_CLASS_IMPL(TcxCustomDataProvider, TObject)
 QV_CLASS_IMPL(TcxDataListenerLink, TObject)
 QV_CLASS_IMPL(TcxCustomDataController, TPersistent)
 QV_CLASS_IMPL(TcxDataController, TcxCustomDataController)
+QV_CLASS_IMPL(TcxDataControllerNotifier, TComponent)
 
 namespace {
 
@@ -71,6 +72,10 @@ TcxCustomDataField::~TcxCustomDataField() {
 }
 
 TcxCustomDataController* TcxCustomDataField::DataController() const { return FFieldList->DataController(); }
+
+TComponent* TcxCustomDataField::GetNotifier() const {
+  return FFieldList && FFieldList->DataController() ? FFieldList->DataController()->Notifier() : nullptr;
+}
 
 Integer TcxCustomDataField::Index() const { return FFieldList->IndexOf(this); }
 
@@ -471,9 +476,13 @@ void TcxCustomDataProvider::SourceDataChanged(TcxDataChange AKind, Integer AItem
   else ResetEditing();
 }
 
-void TcxCustomDataProvider::SourceScrolled(Integer) {
-  FDataController->CheckRefreshFocused();
+void TcxCustomDataProvider::SourceScrolled(Integer ADistance) {
+  FDataController->DataScrolled(ADistance);
   ResetChanging();
+}
+
+TcxValueDefReaderClass TcxCustomDataProvider::GetValueDefReaderClass() {
+  return [](TcxCustomDataProvider*) { return new TcxValueDefReader; };
 }
 
 void TcxCustomDataProvider::SourceStructureChanged() { FDataController->StructureChanged(); }
@@ -809,6 +818,7 @@ TcxCustomDataController::TcxCustomDataController(TComponent* AOwner) : FOwner(AO
   FSummary = std::make_unique<TcxDataSummary>(this);
   FProvider.reset(GetDataProviderClass()(this));
   FDataControllerInfo.reset(CreateDataControllerInfo());
+  FNotifier = std::make_unique<TcxDataControllerNotifier>(this);
   FMasterRecordIndex = FBookmarkRecordIndex = FNearestRecordIndex = -1;
   ResetDataChangeInfo();
   FDataStorage->OnClearInternalRecords = TNotifyEvent(this, &TcxCustomDataController::InternalRecordsCleared);
@@ -832,9 +842,54 @@ TcxCustomDataController::~TcxCustomDataController() {
   FDataChangedListeners.clear();
   for (TcxDataListenerLink* link : FListenerLinks) link->Ref = nullptr;
   FListenerLinks.clear();
+  FNotifier.reset();
 }
 
 void TcxCustomDataController::BeforeDestruction() { FDestroying = true; }
+
+void TcxCustomDataController::RecreateClassedParts() {
+  FFilter.reset(GetFilterCriteriaClass()(this));
+  FProvider.reset(GetDataProviderClass()(this));
+  FDataControllerInfo.reset(CreateDataControllerInfo());
+}
+
+void TcxDataControllerNotifier::Notification(TComponent* AComponent, TOperation Operation) {
+  TComponent::Notification(AComponent, Operation);
+  if (Operation != opRemove) return;
+  if (AComponent == this && ComponentState().Contains(csDestroying)) return;
+  FDataController->NotifyComponentRemoved(AComponent);
+}
+
+void TcxCustomDataController::NotifyComponentRemoved(TComponent* AComponent) {
+  if (!FFields) return;
+  // A field may go while others hear of the removal.
+  for (Integer i = FFields->Count() - 1; i >= 0; --i)
+    if (i < FFields->Count()) FFields->Items(i)->ComponentRemoved(AComponent);
+}
+
+TcxCustomDataRelationClass TcxCustomDataController::GetRelationClass() {
+  return [](TcxCustomDataRelationList* l, TObject* item) { return new TcxCustomDataRelation(l, item); };
+}
+
+TcxDataSummaryItemClass TcxCustomDataController::GetSummaryItemClass() {
+  return [](TcxDataSummaryItems* items) { return new TcxDataSummaryItem(items); };
+}
+
+void TcxCustomDataController::BeginReadRecords() {
+  FProvider->LockLoad();
+  FProvider->SavePos();
+}
+
+void TcxCustomDataController::EndReadRecords() {
+  FProvider->RestorePos();
+  FProvider->UnlockLoad();
+  CheckRefreshFocused();
+  FDataControllerInfo->Refresh();
+}
+
+void TcxCustomDataController::DataScrolled(Integer) { CheckRefreshFocused(); }
+
+void TcxCustomDataController::DoRecordLoaded(Integer ARecordIndex) { FProvider->RecordLoaded(ARecordIndex); }
 
 TPersistent* TcxCustomDataController::GetOwner() { return FOwner; }
 
@@ -1081,14 +1136,14 @@ Integer TcxCustomDataController::SmartAppendRecord() {
                              Variant(static_cast<Int64>(reinterpret_cast<std::intptr_t>(h))));
     return r;
   }
-  TcxValueDefReader reader;
-  return AddRecordFromReader(&reader);
+  std::unique_ptr<TcxValueDefReader> reader(FProvider->GetValueDefReaderClass()(FProvider.get()));
+  return AddRecordFromReader(reader.get());
 }
 
 Integer TcxCustomDataController::AddRecordFromReader(TcxValueDefReader* AReader) {
   Integer r = FDataStorage->AppendRecord();
   FDataStorage->ReadRecord(r, AReader);
-  FProvider->RecordLoaded(r);
+  DoRecordLoaded(r);
   DataChanged(dcNew, -1, -1);
   return r;
 }
@@ -1142,7 +1197,7 @@ Boolean TcxCustomDataController::IsProviderField(TcxCustomDataField* AField) {
 Variant TcxCustomDataController::GetInternalValue(Integer ARecordIndex, TcxCustomDataField* AField) {
   if (IsProviderMode() && ARecordIndex >= 0 && IsProviderField(AField))
     return FProvider->GetSourceValue(ARecordIndex, AField);
-  if (IsGridMode() && IsProviderField(AField)) return Variant::Null();
+  if (IsGridMode() && IsProviderField(AField)) return FProvider->GetGridModeValue(ARecordIndex, AField);
   TcxValueDef* def = AField->ValueDef();
   if (!def) return Variant::Null();
   return FDataStorage->GetValue(ARecordIndex, def);
@@ -1151,7 +1206,7 @@ Variant TcxCustomDataController::GetInternalValue(Integer ARecordIndex, TcxCusto
 String TcxCustomDataController::GetInternalDisplayText(Integer ARecordIndex, TcxCustomDataField* AField) {
   if (IsProviderMode() && ARecordIndex >= 0 && IsProviderField(AField))
     return FProvider->GetSourceDisplayText(ARecordIndex, AField);
-  if (IsGridMode() && IsProviderField(AField)) return String();
+  if (IsGridMode() && IsProviderField(AField)) return FProvider->GetGridModeDisplayText(ARecordIndex, AField);
   TcxValueDef* def = AField->ValueDef();
   if (!def) return String();
   return FDataStorage->GetDisplayText(ARecordIndex, def);
@@ -1419,11 +1474,11 @@ void TcxCustomDataController::LoadStorage() {
             FProvider->MakeCurrent();
             CustomDataSource()->LoadRecordHandles();
           } else {
+            std::unique_ptr<TcxValueDefReader> reader(FProvider->GetValueDefReaderClass()(FProvider.get()));
             while (!FProvider->IsEOF()) {
-              TcxValueDefReader reader;
               Integer r = FDataStorage->AppendRecord();
-              FDataStorage->ReadRecord(r, &reader);
-              FProvider->RecordLoaded(r);
+              FDataStorage->ReadRecord(r, reader.get());
+              DoRecordLoaded(r);
               FProvider->Next();
             }
           }
@@ -2025,7 +2080,10 @@ Boolean TcxCustomDataController::FocusSelectedRow(Integer ASelectedIndex) {
   return FocusedRowIndex() == row && row != -1;
 }
 
-Integer TcxCustomDataController::GetSyncFocusedRecordIndex() { return FDataControllerInfo->FocusedRecordIndex(); }
+Integer TcxCustomDataController::GetSyncFocusedRecordIndex() {
+  if (FProvider->IsActive() && FProvider->IsSyncMode()) return FProvider->GetSourceFocusedRecordIndex();
+  return FDataControllerInfo->FocusedRecordIndex();
+}
 
 Boolean TcxCustomDataController::DoCanFocusRecord(Integer ARecordIndex) {
   if (!FProvider->IsActive() && IsEditing() && ARecordIndex != FProvider->EditingRecordIndex()) Post();
@@ -2187,9 +2245,13 @@ void TcxCustomDataController::CheckFocusedSelected() {
 }
 
 void TcxCustomDataController::SaveBookmark() {
+  if (InternalSaveBookmark()) AddChanges({dccBookmark});
+}
+
+Boolean TcxCustomDataController::InternalSaveBookmark() {
   Integer old = FBookmarkRecordIndex;
-  InternalSaveBookmark();
-  if (old != FBookmarkRecordIndex) AddChanges({dccBookmark});
+  FBookmarkRecordIndex = FocusedRecordIndex();
+  return old != FBookmarkRecordIndex;
 }
 
 void TcxCustomDataController::GotoBookmark() {

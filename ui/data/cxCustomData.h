@@ -192,6 +192,8 @@ class TcxCustomDataField : public TObject {
   virtual Boolean IsValueDefInternal() { return FIsInternal; }
 
   TcxCustomDataController* DataController() const;
+  // The controller's component that hears of other components' removal.
+  TComponent* GetNotifier() const;
   TcxCustomDataFieldList* FieldList() const { return FFieldList; }
   Integer Index() const;
   void SetIndex(Integer AValue);
@@ -237,6 +239,7 @@ class TcxCustomDataField : public TObject {
   TcxValueTypeClass FValueTypeClass = nullptr;
 };
 using TcxCustomDataFieldClass = TcxCustomDataField* (*)(TcxCustomDataFieldList* AFieldList);
+using TcxValueDefReaderClass = TcxValueDefReader* (*)(TcxCustomDataProvider* AProvider);
 
 class TcxCustomDataFieldList : public TObject {
   QV_CLASS(TcxCustomDataFieldList, TObject)
@@ -390,6 +393,11 @@ class TcxCustomDataProvider : public TObject {
   virtual Variant GetSourceValue(Integer ARecordIndex, TcxCustomDataField* AField);
   virtual Integer InsertSourceRecord(Integer ARecordIndex);
   virtual void LoadGridModeRecords() {}
+  virtual Variant GetGridModeValue(Integer, TcxCustomDataField*) { return Variant::Null(); }
+  virtual String GetGridModeDisplayText(Integer, TcxCustomDataField*) { return String(); }
+  // The record the bound source stands on; -1 without one.
+  virtual Integer GetSourceFocusedRecordIndex() { return -1; }
+  virtual TcxValueDefReaderClass GetValueDefReaderClass();
   virtual Integer CompareSourceRecords(Integer ARecordIndex1, Integer ARecordIndex2, TcxCustomDataField* AField);
   virtual Integer NativeCompareSourceRecords(Integer ARecordIndex1, Integer ARecordIndex2,
                                              TcxCustomDataField* AField);
@@ -417,6 +425,8 @@ class TcxCustomDataProvider : public TObject {
   Boolean LoadAllNeeded() const { return FLoadAllNeeded; }
   void SetLoadAllNeeded(Boolean AValue) { FLoadAllNeeded = AValue; }
   Boolean RecreatedFieldsAfterFirst() const { return FRecreatedFieldsAfterFirst; }
+  void NoteRecreatedFieldsAfterFirst() { FRecreatedFieldsAfterFirst = true; }
+  void SetActiveChanging(Boolean AValue) { FActiveChanging = AValue; }
 
  protected:
   void MakeCurrent();
@@ -1056,6 +1066,8 @@ class TcxDataSummaryItem : public TObject {
   virtual Boolean IsCurrency(Word AVarType);
   virtual String FormatValue(const Variant& AValue, Boolean AIsFooter);
   virtual Boolean IsDataBound();
+  // The field whose values are summed up.
+  virtual TcxCustomDataField* DataField() { return FField; }
 
   TcxDataSummaryItems* SummaryItems() const { return FSummaryItems; }
   TcxCustomDataController* DataController() const;
@@ -1085,6 +1097,8 @@ class TcxDataSummaryItem : public TObject {
   TcxSummaryPosition FPosition = spGroup;
   Boolean FSorted = false;
 };
+
+using TcxDataSummaryItemClass = TcxDataSummaryItem* (*)(TcxDataSummaryItems* ASummaryItems);
 
 class TcxDataSummaryItems : public TObject {
   QV_CLASS(TcxDataSummaryItems, TObject)
@@ -1273,6 +1287,9 @@ class TcxDataSummary : public TObject {
 
 // ---- master-detail ----
 
+using TcxCustomDataRelationClass = TcxCustomDataRelation* (*)(TcxCustomDataRelationList* ARelationList,
+                                                               TObject* AItem);
+
 class TcxCustomDataRelation : public TObject {
   QV_CLASS(TcxCustomDataRelation, TObject)
  public:
@@ -1406,6 +1423,22 @@ class TcxDataListenerLink : public TObject {
 
 // ---- the controller ----
 
+// Made by the controller, owned by no one: the dataset fields its data
+// fields watch tell it of their end, and it tells the controller.
+class TcxDataControllerNotifier : public TComponent {
+  QV_CLASS(TcxDataControllerNotifier, TComponent)
+ public:
+  explicit TcxDataControllerNotifier(TcxCustomDataController* ADataController)
+      : TComponent(nullptr), FDataController(ADataController) {}
+  TcxCustomDataController* DataController() const { return FDataController; }
+
+ protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
+ private:
+  TcxCustomDataController* FDataController;
+};
+
 class TcxCustomDataController : public TPersistent {
   QV_CLASS(TcxCustomDataController, TPersistent)
  public:
@@ -1426,7 +1459,7 @@ class TcxCustomDataController : public TPersistent {
   TcxCustomDataField* AddItem(TObject* AItem);
   void RemoveItem(TObject* AItem);
   virtual void UpdateItemIndexes();
-  void ChangeValueTypeClass(Integer AItemIndex, TcxValueTypeClass AValueTypeClass);
+  virtual void ChangeValueTypeClass(Integer AItemIndex, TcxValueTypeClass AValueTypeClass);
   void ChangeTextStored(Integer AItemIndex, Boolean AValue);
   void ChangeNeedConversion(Integer AItemIndex, Boolean AValue);
   TcxValueTypeClass GetItemValueTypeClass(Integer AItemIndex);
@@ -1454,15 +1487,17 @@ class TcxCustomDataController : public TPersistent {
   virtual Variant GetInternalValue(Integer ARecordIndex, TcxCustomDataField* AField);
   virtual String GetInternalDisplayText(Integer ARecordIndex, TcxCustomDataField* AField);
   void SetInternalValue(Integer ARecordIndex, TcxCustomDataField* AField, const Variant& AValue);
-  Variant GetRecordId(Integer ARecordIndex);
-  Variant GetGroupValue(Integer ARecordIndex, TcxCustomDataField* AField) { return GetInternalValue(ARecordIndex, AField); }
+  virtual Variant GetRecordId(Integer ARecordIndex);
+  virtual Variant GetGroupValue(Integer ARecordIndex, TcxCustomDataField* AField) {
+    return GetInternalValue(ARecordIndex, AField);
+  }
   void GetGroupValues(Integer ARecordIndex, Variant& AValues);
   Integer GetNewItemRecordIndex();
   Integer GetEditingRecordIndex();
   void Refresh();
   void SortByDisplayTextChanged() { Refresh(); }
   TcxDataFilterCriteria* CreateFilter();
-  Boolean IsProviderField(TcxCustomDataField* AField);
+  virtual Boolean IsProviderField(TcxCustomDataField* AField);
   TcxDataStorage* DataStorage() const { return FDataStorage.get(); }
   TcxCustomDataProvider* Provider() const { return FProvider.get(); }
   TcxCustomDataControllerInfo* DataControllerInfo() const { return FDataControllerInfo.get(); }
@@ -1486,8 +1521,8 @@ class TcxCustomDataController : public TPersistent {
   void MakeRecordVisible(Integer ARecordIndex) { GetRowIndexByRecordIndex(ARecordIndex, true); }
   Variant GetRowValue(const TcxRowInfo& ARowInfo, Integer AItemIndex);
   String GetRowDisplayText(const TcxRowInfo& ARowInfo, Integer AItemIndex);
-  void ForEachRow(Boolean ASelectedRows, const TcxDataControllerEachRowProc& AProc);
-  Variant GetRowId(Integer ARowIndex) { return Variant(ARowIndex); }
+  virtual void ForEachRow(Boolean ASelectedRows, const TcxDataControllerEachRowProc& AProc);
+  virtual Variant GetRowId(Integer ARowIndex) { return Variant(ARowIndex); }
   Boolean IsRowInfoValid() const;
 
   // Options and modes.
@@ -1533,7 +1568,7 @@ class TcxCustomDataController : public TPersistent {
   virtual Boolean NeedsStructureUpdate();
   virtual void LoadStorage();
   void RecordsChanged(Integer ARecordIndex);
-  void ProviderChanged();
+  virtual void ProviderChanged();
   TcxDataChangeInfo DataChangeInfo() const { return FDataChangeInfo; }
   TcxDataControllerChanges PendingChanges() const { return FChanges; }
 
@@ -1578,7 +1613,7 @@ class TcxCustomDataController : public TPersistent {
   Boolean ChangeFocusedRowIndex(Integer ARowIndex);
   Boolean ChangeFocusedRecordIndex(Integer ARecordIndex);
   void CheckFocusedRow();
-  Boolean FocusSelectedRow(Integer ASelectedIndex);
+  virtual Boolean FocusSelectedRow(Integer ASelectedIndex);
   virtual Integer GetSyncFocusedRecordIndex();
   void GotoFirst();
   void GotoLast();
@@ -1592,19 +1627,20 @@ class TcxCustomDataController : public TPersistent {
   void RestoreDataSetPos();
   void LockGridModeNotify();
   void UnlockGridModeNotify();
+  Integer LockGridModeNotifyCount() const { return FLockGridModeNotifyCount; }
   Boolean MultiSelect() const { return FMultiSelect; }
   void SetMultiSelect(Boolean AValue);
-  Integer GetSelectedCount() const;
-  Integer GetSelectedRowIndex(Integer AIndex) const;
+  virtual Integer GetSelectedCount() const;
+  virtual Integer GetSelectedRowIndex(Integer AIndex) const;
   Boolean IsRowSelected(Integer ARowIndex) const;
   void ChangeRowSelection(Integer ARowIndex, Boolean ASelection);
   void ClearSelection();
   void SelectRows(Integer AStartRowIndex, Integer AEndRowIndex);
-  void SelectAll();
-  void SelectFromAnchor(Integer ARowIndex, Boolean AKeepSelection);
-  void SetSelectionAnchor(Integer ARowIndex);
-  Integer GetSelectionAnchorRowIndex() const;
-  Boolean IsSelectionAnchorExist() const { return GetSelectionAnchorRowIndex() != -1; }
+  virtual void SelectAll();
+  virtual void SelectFromAnchor(Integer ARowIndex, Boolean AKeepSelection);
+  virtual void SetSelectionAnchor(Integer ARowIndex);
+  virtual Integer GetSelectionAnchorRowIndex() const;
+  virtual Boolean IsSelectionAnchorExist() const { return GetSelectionAnchorRowIndex() != -1; }
   void ClearSelectionAnchor();
   void SyncSelectionFocusedRecord();
   void SyncSelected(Boolean ASelected);
@@ -1618,14 +1654,15 @@ class TcxCustomDataController : public TPersistent {
   void SaveBookmark();
   void GotoBookmark();
   void ClearBookmark();
-  Boolean IsBookmarkAvailable() const { return FBookmarkRecordIndex != -1; }
-  Boolean IsBookmarkRow(Integer ARowIndex);
+  virtual Boolean IsBookmarkAvailable() const { return FBookmarkRecordIndex != -1; }
+  virtual Boolean IsBookmarkRow(Integer ARowIndex);
   Integer BookmarkRecordIndex() const { return FBookmarkRecordIndex; }
   virtual void CheckBookmarkValid(Integer ARecordIndex);
   virtual Boolean IsBookmarkInvalid(Integer ARecordIndex);
   virtual void InternalClearBookmark() { FBookmarkRecordIndex = -1; }
   virtual void InternalGotoBookmark();
-  virtual void InternalSaveBookmark() { FBookmarkRecordIndex = FocusedRecordIndex(); }
+  // True when the saved bookmark changed.
+  virtual Boolean InternalSaveBookmark();
   void UpdatePrevSelectionInfo();
   virtual void CheckRefreshFocused();
 
@@ -1678,7 +1715,7 @@ class TcxCustomDataController : public TPersistent {
   Boolean LoadedStorage() const { return FLoadedStorage; }
   Boolean InNotifyControl() const { return FInNotifyControl; }
   Boolean InternalFindRecord() const { return FInternalFindRecord; }
-  Boolean IsGridModeChanging();
+  virtual Boolean IsGridModeChanging();
   void CheckGridModeChange();
   void NotifyGroupingChanging();
   void SummaryChanged(Boolean ARedrawOnly);
@@ -1699,6 +1736,12 @@ class TcxCustomDataController : public TPersistent {
   virtual Boolean DoGridModeSearch(const String&, Boolean, Boolean) { return false; }
   virtual void BeginReadLocateRecord() {}
   virtual void EndReadLocateRecord() {}
+  // Brackets a refill of the storage from the provider's source.
+  virtual void BeginReadRecords();
+  virtual void EndReadRecords();
+  // After the provider's source moved.
+  virtual void DataScrolled(Integer ADistance);
+  virtual void DoRecordLoaded(Integer ARecordIndex);
 
   // Stream.
   void SaveToStream(TStream* AStream);
@@ -1732,6 +1775,12 @@ class TcxCustomDataController : public TPersistent {
   virtual void UpdateDetailsOnInsert(Integer ARecordIndex);
   virtual void UpdateDetailsOnDelete(Integer ARecordIndex);
   virtual void CheckDetailsBrowseMode();
+  virtual TcxCustomDataRelationClass GetRelationClass();
+  virtual TcxDataSummaryItemClass GetSummaryItemClass();
+  // Every field hears of the component's end.
+  virtual void NotifyComponentRemoved(TComponent* AComponent);
+  TcxDataControllerNotifier* Notifier() const { return FNotifier.get(); }
+  Boolean CreatingLinkObject() const { return FCreatingLinkObject; }
   TcxCustomDataController* GetMasterDataController() const;
   Integer GetMasterRecordIndex() const { return FMasterRecordIndex; }
   TcxCustomDataRelation* GetMasterRelation() const { return FMasterRelation; }
@@ -1779,6 +1828,9 @@ class TcxCustomDataController : public TPersistent {
   virtual void CustomDataSourceChanged() {}
   virtual Boolean UseRecordIds() { return false; }
   virtual void DoStorageLoaded() {}
+  // Makes the provider, the row engine and the filter again through the
+  // class hooks: a descendant's constructor calls it once its overrides answer.
+  void RecreateClassedParts();
   void CheckItemRange(Integer AItemIndex);
   void CheckRecordRange(Integer ARecordIndex);
   void CheckRecordAndItemRange(Integer ARecordIndex, Integer AItemIndex);
@@ -1884,6 +1936,7 @@ class TcxCustomDataController : public TPersistent {
   std::unique_ptr<TcxCustomDataControllerInfo> FDataControllerInfo;
   TcxDataFilterRecordEvent FOnFilterRecord;
   Boolean FInUpdateData = false;
+  std::unique_ptr<TcxDataControllerNotifier> FNotifier;
 };
 
 // The directly usable controller: active from the start.

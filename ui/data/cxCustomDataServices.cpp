@@ -7,6 +7,7 @@
 #include "core/Filer.h"
 #include "core/NumConv.h"
 #include "core/Streams.h"
+#include "core/TypInfo.h"
 #include "ui/data/cxCustomData.h"
 #include "ui/data/cxDataConsts.h"
 #include "ui/data/cxDataUtils.h"
@@ -15,7 +16,12 @@
 
 QV_CLASS_IMPL(TcxDataFilterCriteriaItem, TcxFilterCriteriaItem)
 QV_CLASS_IMPL(TcxDataFilterValueList, TcxFilterValueList)
-QV_CLASS_IMPL(TcxDataFilterCriteria, TcxFilterCriteria)
+namespace cxCustomDataServicesProps {
+const TPropInfo DataFilterCriteriaProps[] = {
+    QV_PROP_BOOL(TcxDataFilterCriteria, Active, false),
+};
+}  // namespace cxCustomDataServicesProps
+QV_CLASS_IMPL_PUBLISHED(TcxDataFilterCriteria, TcxFilterCriteria, cxCustomDataServicesProps::DataFilterCriteriaProps)
 QV_CLASS_IMPL(TcxDataFilterList, TObject)
 QV_CLASS_IMPL(TcxValueDefRecordReader, TcxValueDefReader)
 QV_CLASS_IMPL(TcxValueDefUnboundReader, TcxValueDefReader)
@@ -162,7 +168,8 @@ void TcxDataFilterCriteria::DoChanged() {
   TcxCustomDataController* c = FDataController;
   if (!c || FDestroying || !c->Filters() || c->Filters()->Contains(this) || c->IsDestroying() || c->IsLoading())
     return;
-  c->Post();
+  // An open bound source posts or cancels its own edit.
+  if (!c->Provider()->IsActive()) c->Post();
   c->FilterChanged();
   OnChanged(this);
 }
@@ -551,7 +558,7 @@ void TcxDataSummaryItem::SetSorted(Boolean AValue) {
   if (c) c->SortingBySummaryChanged();
 }
 
-Boolean TcxDataSummaryItem::IsDataBound() { return FField || (FKind == skCount && FPosition == spGroup); }
+Boolean TcxDataSummaryItem::IsDataBound() { return DataField() || (FKind == skCount && FPosition == spGroup); }
 
 String TcxDataSummaryItem::GetFormatText(TcxSummaryValueType AValueType, Boolean AIsFooter) {
   if (!FFormat.empty()) return FFormat;
@@ -597,7 +604,7 @@ TcxDataSummaryItems::~TcxDataSummaryItems() {
 TcxCustomDataController* TcxDataSummaryItems::DataController() const { return FSummary->DataController(); }
 
 TcxDataSummaryItem* TcxDataSummaryItems::Add() {
-  auto* item = new TcxDataSummaryItem(this);
+  TcxDataSummaryItem* item = DataController()->GetSummaryItemClass()(this);
   if (FFooter) item->FPosition = spFooter;
   FItems.push_back(item);
   Changed(nullptr);
@@ -927,7 +934,8 @@ Integer TcxDataSummary::GetSummaryRecordIndex(Integer ARecordListIndex) const {
 void TcxDataSummary::AddRecordToSummary(TcxDataSummaryItem* AItem, Integer ARecordIndex, Variant& AValue,
                                         Integer& ACount) {
   if (!AItem->IsDataBound()) return;
-  Variant value = AItem->Field() ? FDataController->GetInternalValue(ARecordIndex, AItem->Field()) : Variant::Null();
+  TcxCustomDataField* field = AItem->DataField();
+  Variant value = field ? FDataController->GetInternalValue(ARecordIndex, field) : Variant::Null();
   Boolean done = false;
   TcxDataSummaryItems* items = AItem->SummaryItems();
   if (items->OnSummary) {
@@ -1446,7 +1454,7 @@ Integer TcxCustomDataRelationList::IndexOf(const TcxCustomDataRelation* ARelatio
 }
 
 TcxCustomDataRelation* TcxCustomDataRelationList::Add(TObject* AItem) {
-  auto* rel = new TcxCustomDataRelation(this, AItem);
+  TcxCustomDataRelation* rel = FDataController->GetRelationClass()(this, AItem);
   FItems.push_back(rel);
   Changed(rel);
   return rel;
@@ -2013,7 +2021,8 @@ void TcxSaveObject::Restore(TcxCustomDataController* C) {
       if (d && d->ClassType() == C->ClassType()) key.SubDetail->Restore(d);
     }
   }
-  if (FHasFocusedKey) {
+  // A provider that follows its source takes the focus from the source.
+  if (FHasFocusedKey && !(C->Provider()->IsActive() && C->Provider()->IsSyncMode())) {
     Integer r = findRecord(FFocusedKey);
     if (r != -1 && r != C->FocusedRecordIndex()) C->SetFocusedRecordIndex(r);
   }

@@ -1,0 +1,1182 @@
+// The dataset-bound controller over in-memory datasets and SQLite queries:
+// fields bound by name, records loaded and followed, edits made through the
+// dataset, smart refresh, details and summaries.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+
+#include "core/Filer.h"
+#include "core/NumConv.h"
+#include "core/Streams.h"
+#include "core/TypInfo.h"
+#include "core/StringList.h"
+#include "core/Units.h"
+#include "core/Utf.h"
+#include "framework/MemoryDataSet.h"
+#include "framework/SqliteDataSet.h"
+#include "tests/support/SqliteRun.h"
+#include "tests/support/TestSupport.h"
+#include "tests/ui/data/DataControllerTestUtil.h"
+#include "ui/data/cxDBData.h"
+
+namespace cxDBDataTestImpl {
+
+class cxDBDataTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    qvUnits::Clear();
+    cxDBData::RegisterUnit();
+    InitializeUnits();
+  }
+  void TearDown() override {
+    FinalizeUnits();
+    qvUnits::Clear();
+  }
+};
+
+// Appends a record with the values of the first fields, in order.
+void AddRecord(TDataSet& AData, std::initializer_list<Variant> AValues) {
+  AData.Append();
+  Integer i = 0;
+  for (const Variant& v : AValues) AData.Fields()->Fields(i++)->SetValue(v);
+  AData.Post();
+}
+
+struct TDBRow {
+  Integer Id;
+  const char16_t* Name;
+  Double Price;
+};
+
+// A table "ID, Name, Price" in memory, in the order given.
+void FillItems(TMemoryDataSet& AData, const std::vector<TDBRow>& ARows) {
+  AData.FieldDefs()->Add(u"ID", DB::ftInteger);
+  AData.FieldDefs()->Add(u"Name", DB::ftString, 20);
+  AData.FieldDefs()->Add(u"Price", DB::ftCurrency);
+  AData.CreateDataSet();
+  for (const TDBRow& r : ARows) {
+    AData.Append();
+    AData.FieldByName(u"ID")->SetAsInteger(r.Id);
+    AData.FieldByName(u"Name")->SetAsString(r.Name);
+    AData.FieldByName(u"Price")->SetAsFloat(r.Price);
+    AData.Post();
+  }
+  AData.First();
+}
+
+// Items bound to the named fields, the key, then the data source.
+void BindItems(TcxDBDataController& AController, std::initializer_list<const char16_t*> ANames, const String& AKey,
+               TDataSource* ASource) {
+  AController.BeginUpdate();
+  for (const char16_t* name : ANames) {
+    TcxCustomDataField* f = AController.AddItem(nullptr);
+    AController.ChangeFieldName(f->Index(), name);
+  }
+  AController.SetKeyFieldNames(AKey);
+  AController.EndUpdate();
+  AController.SetDataSource(ASource);
+}
+
+// The values of one item on every record, in record order.
+std::string Column(TcxCustomDataController& AController, Integer AItemIndex) {
+  std::string out;
+  for (Integer r = 0; r < AController.GetRecordCount(); ++r) {
+    if (!out.empty()) out += ',';
+    out += StringToUTF8(VarToStr(AController.GetValue(r, AItemIndex)));
+  }
+  return out;
+}
+
+Integer CurrentId(TDataSet& AData) { return AData.FieldByName(u"ID")->AsInteger(); }
+
+const std::vector<TDBRow> kItems = {{1, u"pen", 1.5}, {2, u"ink", 4}, {3, u"pad", 2.25}, {4, u"nib", 0.5}};
+
+}  // namespace cxDBDataTestImpl
+
+using namespace cxDBDataTestImpl;
+
+// ---- fields ----
+
+TEST_F(cxDBDataTest, DatasetFieldTypesGiveTheirValueTypes) {
+  const struct {
+    TFieldType Type;
+    TcxValueTypeClass ValueType;
+  } cases[] = {
+      {DB::ftString, TcxStringValueType::Class()},        {DB::ftMemo, TcxStringValueType::Class()},
+      {DB::ftSmallint, TcxSmallintValueType::Class()},    {DB::ftInteger, TcxIntegerValueType::Class()},
+      {DB::ftAutoInc, TcxIntegerValueType::Class()},      {DB::ftWord, TcxWordValueType::Class()},
+      {DB::ftBoolean, TcxBooleanValueType::Class()},      {DB::ftFloat, TcxFloatValueType::Class()},
+      {DB::ftCurrency, TcxFloatValueType::Class()},       {DB::ftBCD, TcxCurrencyValueType::Class()},
+      {DB::ftDate, TcxDateTimeValueType::Class()},        {DB::ftDateTime, TcxDateTimeValueType::Class()},
+      {DB::ftWideString, TcxWideStringValueType::Class()}, {DB::ftLargeint, TcxLargeIntValueType::Class()},
+      {DB::ftTimeStamp, TcxSQLTimeStampValueType::Class()}, {DB::ftFMTBcd, TcxFMTBcdValueType::Class()},
+      {DB::ftBlob, TcxVariantValueType::Class()},          {DB::ftGraphic, TcxVariantValueType::Class()},
+  };
+  TMemoryDataSet data(nullptr);
+  for (size_t i = 0; i < std::size(cases); ++i)
+    data.FieldDefs()->Add(u"F" + IntToStr(Integer(i)), cases[i].Type, cases[i].Type == DB::ftString ? 10 : 0);
+  data.CreateDataSet();
+  TDataSource source(nullptr);
+  source.SetDataSet(&data);
+  TcxDBDataController c(nullptr);
+  c.BeginUpdate();
+  for (size_t i = 0; i < std::size(cases); ++i) c.ChangeFieldName(c.AddItem(nullptr)->Index(), u"F" + IntToStr(Integer(i)));
+  c.EndUpdate();
+  c.SetDataSource(&source);
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    TField* f = data.FindField(u"F" + IntToStr(Integer(i)));
+    EXPECT_EQ(cxDBData::GetValueTypeClassByField(f), cases[i].ValueType) << i;
+    EXPECT_EQ(c.GetItemValueTypeClass(Integer(i)), cases[i].ValueType) << i;
+    EXPECT_EQ(c.GetItemField(Integer(i)), f) << i;
+  }
+  EXPECT_EQ(cxDBData::GetValueTypeClassByField(nullptr), TcxStringValueType::Class());
+  // A currency field shown as money is a simple currency field; a BCD field is not.
+  EXPECT_TRUE(c.GetDBField(8)->IsCurrency());
+  EXPECT_FALSE(c.GetDBField(9)->IsCurrency());
+  // A bound field keeps the type of its dataset field.
+  c.ChangeValueTypeClass(1, TcxIntegerValueType::Class());
+  EXPECT_EQ(c.GetItemValueTypeClass(1), TcxStringValueType::Class());
+}
+
+TEST_F(cxDBDataTest, KeysOfTwoFieldsBecomeSubFieldsAndArrays) {
+  TMemoryDataSet data(nullptr);
+  FillItems(data, kItems);
+  TDataSource source(nullptr);
+  source.SetDataSet(&data);
+  TcxDBDataController c(nullptr);
+  BindItems(c, {u"Name", u"Price"}, u"ID;Name", &source);
+  ASSERT_NE(c.KeyField(), nullptr);
+  ASSERT_EQ(c.KeyField()->FieldCount(), 2);
+  EXPECT_EQ(c.KeyField()->Fields(0)->Field(), data.FieldByName(u"ID"));
+  // The second sub-field shares the values of the item bound to the same field.
+  EXPECT_EQ(c.KeyField()->Fields(1)->ReferenceField(), c.GetDBField(0));
+  Variant id = c.GetRecordId(2);
+  ASSERT_TRUE(VarIsArray(id));
+  EXPECT_EQ(VarArrayHighBound(id, 1), 1);
+  EXPECT_EQ(VarArrayGet(id, {0}).AsInteger(), 3);
+  EXPECT_EQ(StringToUTF8(VarToStr(VarArrayGet(id, {1}))), "pad");
+
+  const struct {
+    Variant Key;
+    Integer Record;
+  } cases[] = {
+      {VarArrayOf({Variant(3), Variant(u"pad")}), 2},
+      {VarArrayOf({Variant(3), Variant(u"pen")}), -1},
+      {VarArrayOf({Variant(4), Variant(u"nib"), Variant(9)}), 3},  // extra elements are not read
+      {VarArrayOf({Variant(4)}), -1},                              // too short
+      {Variant(4), -1},                                            // no array
+  };
+  for (const auto& k : cases) EXPECT_EQ(c.FindRecordIndexByKey(k.Key), k.Record);
+
+  // A sub-field belongs to one parent only.
+  auto* sub = c.KeyField()->Fields(0);
+  EXPECT_EQ(qvTest::MessageOf<EcxInvalidDataControllerOperation>([&] { c.GetDBField(0)->AddSubField(sub); }),
+            "ADataField.FParentField <> nil");
+  c.KeyField()->AddSubField(sub);  // already there: ignored
+  EXPECT_EQ(c.KeyField()->FieldCount(), 2);
+}
+
+TEST_F(cxDBDataTest, LookupFieldsGetOneSubFieldPerKeyField) {
+  TComponent owner(nullptr);
+  TMemoryDataSet kinds(&owner);
+  kinds.FieldDefs()->Add(u"Cat", DB::ftInteger);
+  kinds.FieldDefs()->Add(u"Kind", DB::ftInteger);
+  kinds.FieldDefs()->Add(u"Title", DB::ftString, 10);
+  kinds.CreateDataSet();
+  for (auto [cat, kind, title] : {std::tuple{1, 1, u"red"}, {1, 2, u"blue"}, {2, 1, u"green"}}) {
+    AddRecord(kinds, {Variant(cat), Variant(kind), Variant(title)});
+  }
+  TMemoryDataSet data(&owner);
+  auto add = [&](TField* f, const char16_t* name) {
+    f->SetFieldName(name);
+    f->SetDataSet(&data);
+    return f;
+  };
+  add(new TIntegerField(&owner), u"ID");
+  add(new TIntegerField(&owner), u"Cat");
+  add(new TIntegerField(&owner), u"Kind");
+  auto lookup = [&](const char16_t* name, const char16_t* keys) {
+    TField* f = new TStringField(&owner);
+    f->SetFieldKind(fkLookup);
+    f->SetLookupDataSet(&kinds);
+    f->SetKeyFields(keys);
+    f->SetLookupKeyFields(keys);
+    f->SetLookupResultField(u"Title");
+    f->SetSize(10);
+    add(f, name);
+  };
+  lookup(u"ByCat", u"Cat");
+  lookup(u"ByBoth", u"Cat;Kind");
+  data.CreateDataSet();
+  AddRecord(data, {Variant(10), Variant(1), Variant(2)});
+  AddRecord(data, {Variant(11), Variant(2), Variant(1)});
+  TDataSource source(&owner);
+  source.SetDataSet(&data);
+  TcxDBDataController c(nullptr);
+  BindItems(c, {u"ByCat", u"ByBoth"}, u"ID", &source);
+  ASSERT_EQ(c.GetRecordCount(), 2);
+  ASSERT_EQ(c.GetDBField(0)->FieldCount(), 1);
+  ASSERT_EQ(c.GetDBField(1)->FieldCount(), 2);
+  EXPECT_EQ(c.GetDBField(1)->Fields(1)->Field(), data.FieldByName(u"Kind"));
+  EXPECT_EQ(StringToUTF8(VarToStr(c.GetValue(0, 1))), "blue");
+  EXPECT_EQ(c.GetGroupValue(1, c.GetDBField(0)).AsInteger(), 2);
+  Variant both = c.GetGroupValue(0, c.GetDBField(1));
+  ASSERT_TRUE(VarIsArray(both));
+  EXPECT_EQ(VarArrayGet(both, {0}).AsInteger(), 1);
+  EXPECT_EQ(VarArrayGet(both, {1}).AsInteger(), 2);
+  EXPECT_EQ(StringToUTF8(c.GetFilterItemFieldName(c.GetDBField(1))), "Cat;Kind");
+  // A lookup field is edited by its keys only.
+  EXPECT_FALSE(c.GetDBField(1)->CanModify(evsValue));
+  EXPECT_TRUE(c.GetDBField(1)->CanModify(evsKey));
+}
+
+TEST_F(cxDBDataTest, TwoItemsOnOneFieldShareTheirValues) {
+  TMemoryDataSet data(nullptr);
+  FillItems(data, kItems);
+  TDataSource source(nullptr);
+  source.SetDataSet(&data);
+  TcxDBDataController c(nullptr);
+  BindItems(c, {u"Name", u"name"}, u"", &source);
+  EXPECT_EQ(c.GetDBField(1)->ReferenceField(), c.GetDBField(0));
+  EXPECT_EQ(c.GetDBField(1)->Field(), data.FieldByName(u"Name"));
+  EXPECT_EQ(Column(c, 1), "pen,ink,pad,nib");
+  EXPECT_EQ(c.GetItemByFieldName(u"NAME"), c.GetDBField(0));
+  EXPECT_EQ(c.GetItemByFieldName(u"Nothing"), nullptr);
+  // The first item gone, the second takes the data over.
+  c.RemoveItem(c.GetItem(0));
+  EXPECT_EQ(c.GetDBField(0)->Field(), data.FieldByName(u"Name"));
+  EXPECT_EQ(Column(c, 0), "pen,ink,pad,nib");
+}
+
+TEST_F(cxDBDataTest, ClosingADatasetWithDefaultFieldsUnbindsEveryFieldAndReopeningBindsThem) {
+  TMemoryDataSet data(nullptr);
+  FillItems(data, kItems);
+  TDataSource source(nullptr);
+  source.SetDataSet(&data);
+  TcxDBDataController c(nullptr);
+  BindItems(c, {u"Name", u"Price"}, u"ID", &source);
+  ASSERT_EQ(c.GetRecordCount(), 4);
+  data.Close();  // the default fields are freed: the notifier tells the controller
+  EXPECT_EQ(c.GetRecordCount(), 0);
+  EXPECT_EQ(c.GetItemField(0), nullptr);
+  EXPECT_EQ(c.GetItemField(1), nullptr);
+  EXPECT_EQ(c.KeyField()->Field(), nullptr);
+  data.Open();
+  EXPECT_EQ(c.GetItemField(0), data.FieldByName(u"Name"));
+  EXPECT_EQ(c.KeyField()->Field(), data.FieldByName(u"ID"));
+  EXPECT_EQ(Column(c, 0), "pen,ink,pad,nib");
+}
+
+// ---- normal mode ----
+
+TEST_F(cxDBDataTest, FocusFollowsTheDatasetAndTheDatasetFollowsTheFocus) {
+  TMemoryDataSet data(nullptr);
+  FillItems(data, kItems);
+  TDataSource source(nullptr);
+  source.SetDataSet(&data);
+  for (const char16_t* key : {u"ID", u""}) {
+    SCOPED_TRACE(StringToUTF8(key));
+    data.First();
+    TcxDBDataController c(nullptr);
+    BindItems(c, {u"ID", u"Name"}, key, &source);
+    EXPECT_EQ(Column(c, 1), "pen,ink,pad,nib");
+    EXPECT_EQ(c.FocusedRecordIndex(), 0);
+    data.Next();
+    data.Next();
+    EXPECT_EQ(c.FocusedRecordIndex(), 2);
+    data.Prior();
+    EXPECT_EQ(c.FocusedRecordIndex(), 1);
+    c.SetFocusedRecordIndex(3);
+    EXPECT_EQ(CurrentId(data), 4);
+    c.SetFocusedRowIndex(0);
+    EXPECT_EQ(CurrentId(data), 1);
+    EXPECT_EQ(c.RecNo(), 1);
+    EXPECT_EQ(c.DataSetRecordCount(), 4);
+  }
+  // Sorted rows still follow by record.
+  TcxDBDataController c(nullptr);
+  BindItems(c, {u"ID", u"Name"}, u"ID", &source);
+  c.ChangeSorting(1, soAscending);
+  data.Locate(u"ID", Variant(3), {});
+  EXPECT_EQ(c.FocusedRecordIndex(), 2);
+  EXPECT_EQ(StringToUTF8(VarToStr(c.GetRowValue(c.GetRowInfo(c.FocusedRowIndex()), 1))), "pad");
+}
+
+TEST_F(cxDBDataTest, LocateByKeyFocusesTheRecordAndMovesTheDataset) {
+  TMemoryDataSet data(nullptr);
+  FillItems(data, kItems);
+  TDataSource source(nullptr);
+  source.SetDataSet(&data);
+  TcxDBDataController c(nullptr);
+  BindItems(c, {u"Name"}, u"ID", &source);
+  EXPECT_TRUE(c.LocateByKey(Variant(3)));
+  EXPECT_EQ(c.FocusedRecordIndex(), 2);
+  EXPECT_EQ(CurrentId(data), 3);
+  EXPECT_FALSE(c.LocateByKey(Variant(9)));
+  EXPECT_EQ(c.FocusedRecordIndex(), 2);
+  EXPECT_FALSE(c.LocateByKey(VarArrayOf({Variant(1)})));
+}
+
+TEST_F(cxDBDataTest, EditsPostsCancelsAndDeletesReachTheDataset) {
+  TMemoryDataSet data(nullptr);
+  FillItems(data, kItems);
+  TDataSource source(nullptr);
+  source.SetDataSet(&data);
+  TcxDBDataController c(nullptr);
+  BindItems(c, {u"ID", u"Name"}, u"ID", &source);
+  TNoticeRecorder notices;
+  notices.Attach(c);
+
+  c.SetFocusedRecordIndex(1);
+  ASSERT_TRUE(c.SetEditValue(1, Variant(u"INK"), evsValue));
+  EXPECT_EQ(data.State(), dsEdit);
+  EXPECT_TRUE(c.IsEditing());
+  EXPECT_EQ(StringToUTF8(VarToStr(c.GetEditValue(1, evsValue))), "INK");
+  c.Post();
+  EXPECT_EQ(data.State(), dsBrowse);
+  EXPECT_EQ(Column(c, 1), "pen,INK,pad,nib");
+  EXPECT_EQ(c.FocusedRecordIndex(), 1);
+
+  ASSERT_TRUE(c.SetEditValue(1, Variant(u"gone"), evsValue));
+  c.Cancel();
+  EXPECT_EQ(data.State(), dsBrowse);
+  EXPECT_EQ(StringToUTF8(data.FieldByName(u"Name")->AsString()), "INK");
+  EXPECT_EQ(Column(c, 1), "pen,INK,pad,nib");
+
+  c.Append();
+  EXPECT_EQ(data.State(), dsInsert);
+  EXPECT_EQ(c.GetRecordCount(), 5);
+  ASSERT_TRUE(c.SetEditValue(0, Variant(7), evsValue));
+  ASSERT_TRUE(c.SetEditValue(1, Variant(u"cap"), evsValue));
+  c.Post();
+  EXPECT_EQ(data.RecordCount(), 5);
+  EXPECT_EQ(Column(c, 1), "pen,INK,pad,nib,cap");
+  EXPECT_EQ(c.FocusedRecordIndex(), 4);
+
+  c.SetFocusedRecordIndex(2);
+  c.DeleteFocused();
+  EXPECT_EQ(data.RecordCount(), 4);
+  EXPECT_EQ(Column(c, 1), "pen,INK,nib,cap");
+  EXPECT_EQ(c.FocusedRecordIndex(), 2);  // the record after the deleted one
+  EXPECT_EQ(CurrentId(data), 4);
+  EXPECT_FALSE(c.IsEditing());
+}
+
+TEST_F(cxDBDataTest, AKeyNameWithoutDatasetFieldRaises) {
+  TMemoryDataSet data(nullptr);
+  FillItems(data, kItems);
+  TDataSource source(nullptr);
+  source.SetDataSet(&data);
+  TcxDBDataController c(nullptr);
+  BindItems(c, {u"Name"}, u"Code", &source);
+  std::vector<TField*> fields;
+  EXPECT_EQ(qvTest::MessageOf<EcxInvalidDataControllerOperation>([&] { c.GetKeyDBFields(fields); }), "Key Field not found");
+  EXPECT_EQ(qvTest::MessageOf<EcxInvalidDataControllerOperation>([&] { c.GetKeyFieldsValues(); }), "Key Field not found");
+  c.SetKeyFieldNames(u"");
+  EXPECT_EQ(c.KeyField(), nullptr);
+  EXPECT_TRUE(VarIsNull(c.GetKeyFieldsValues()));
+}
+
+TEST_F(cxDBDataTest, ASecondControllerWaitsWhileTheFirstLoadsAndReloadsAfterIt) {
+  TMemoryDataSet data(nullptr);
+  FillItems(data, kItems);
+  TDataSource source(nullptr);
+  source.SetDataSet(&data);
+  TcxDBDataController first(nullptr), second(nullptr);
+  BindItems(first, {u"Name"}, u"ID", &source);
+  BindItems(second, {u"Name"}, u"ID", &source);
+  Integer loadsWhileFirstLoads = 0, loads = 0;
+  second.OnDataChanged = [&](TObject*) {
+    ++loads;
+    if (first.Provider()->IsLoadLocked()) ++loadsWhileFirstLoads;
+  };
+  data.Append();
+  data.FieldByName(u"ID")->SetAsInteger(5);
+  data.FieldByName(u"Name")->SetAsString(u"cup");
+  data.Post();
+  data.Refresh();
+  EXPECT_GT(loads, 0);
+  EXPECT_EQ(loadsWhileFirstLoads, 0);
+  EXPECT_EQ(first.Provider()->ListenerCount(), 0);
+  EXPECT_EQ(Column(first, 0), "pen,ink,pad,nib,cup");
+  EXPECT_EQ(Column(second, 0), "pen,ink,pad,nib,cup");
+  EXPECT_EQ(second.FocusedRecordIndex(), first.FocusedRecordIndex());
+}
+
+TEST_F(cxDBDataTest, ADatasetClosedWhileListenersAreToldFreesEachEntryOnce) {
+  TMemoryDataSet data(nullptr);
+  FillItems(data, kItems);
+  TDataSource source(nullptr);
+  source.SetDataSet(&data);
+  TcxDBDataController first(nullptr), second(nullptr), third(nullptr);
+  BindItems(first, {u"Name"}, u"ID", &source);
+  BindItems(second, {u"Name"}, u"ID", &source);
+  BindItems(third, {u"Name"}, u"ID", &source);
+  Integer closes = 0;
+  third.OnDataChanged = [&](TObject*) {
+    if (first.Provider()->InNotify() && data.Active()) {
+      ++closes;
+      data.Close();
+    }
+  };
+  data.Refresh();
+  EXPECT_EQ(closes, 1);
+  EXPECT_FALSE(data.Active());
+  for (TcxDBDataController* c : {&first, &second, &third}) {
+    EXPECT_EQ(c->Provider()->ListenerCount(), 0);
+    EXPECT_EQ(c->GetRecordCount(), 0);
+  }
+}
+
+// ---- smart refresh ----
+
+TEST_F(cxDBDataTest, SmartRefreshReReadsOneRecordOrDropsARecordWhoseKeyChanged) {
+  TMemoryDataSet data(nullptr);
+  FillItems(data, kItems);
+  TDataSource source(nullptr);
+  source.SetDataSet(&data);
+  TcxDBDataController c(nullptr);
+  c.DataModeController()->SetSmartRefresh(true);
+  BindItems(c, {u"ID", u"Name"}, u"ID", &source);
+  ASSERT_TRUE(c.IsSmartRefresh());
+  TNoticeRecorder notices;
+  notices.Attach(c);
+  c.SetFocusedRecordIndex(2);
+  ASSERT_TRUE(c.SetEditValue(1, Variant(u"PAD"), evsValue));
+  c.Post();
+  EXPECT_EQ(Column(c, 1), "pen,ink,PAD,nib");
+  EXPECT_FALSE(notices.Has("data dcTotal -1 -1")) << testing::PrintToString(notices.Notices);
+  EXPECT_TRUE(notices.Has("data dcRecord -1 2"));
+  EXPECT_EQ(c.FocusedRecordIndex(), 2);
+
+  // A new key: the record leaves the storage and the focus comes from the dataset.
+  c.SetFocusedRecordIndex(1);
+  ASSERT_TRUE(c.SetEditValue(0, Variant(20), evsValue));
+  c.Post();
+  EXPECT_EQ(c.GetRecordCount(), 3);
+  EXPECT_EQ(Column(c, 1), "pen,PAD,nib");
+  EXPECT_EQ(c.FocusedRecordIndex(), -1);
+  EXPECT_EQ(data.RecordCount(), 4);
+}
+
+// ---- details ----
+
+namespace cxDBDataTestImpl {
+
+struct TDBDetailLink : TObject {
+  std::unique_ptr<TcxDBDataController> Detail;
+};
+
+// A master whose details copy the items and settings of a pattern detail.
+class TDBMasterController : public TcxDBDataController {
+ public:
+  explicit TDBMasterController(TcxDBDataController* APattern) : TcxDBDataController(nullptr), FPattern(APattern) {}
+
+ protected:
+  TObject* CreateDetailLinkObject(TcxCustomDataRelation* ARelation, Integer ARecordIndex) override {
+    auto* link = new TDBDetailLink;
+    link->Detail = std::make_unique<TcxDBDataController>(nullptr);
+    TcxDBDataController* d = link->Detail.get();
+    for (Integer i = 0; i < FPattern->GetItemCount(); ++i)
+      d->ChangeFieldName(d->AddItem(nullptr)->Index(), FPattern->GetItemFieldName(i));
+    d->SetMasterRelation(ARelation, ARecordIndex);
+    d->Assign(FPattern);
+    return link;
+  }
+  TcxCustomDataController* GetDetailDataControllerByLinkObject(TObject* ALinkObject) override {
+    auto* link = dynamic_cast<TDBDetailLink*>(ALinkObject);
+    return link ? link->Detail.get() : nullptr;
+  }
+
+ private:
+  TcxDBDataController* FPattern;
+};
+
+// Orders 1..3 and their lines, kept together by order.
+void FillOrders(TMemoryDataSet& AOrders, TMemoryDataSet& ALines) {
+  AOrders.FieldDefs()->Add(u"ID", DB::ftInteger);
+  AOrders.FieldDefs()->Add(u"Client", DB::ftString, 10);
+  AOrders.CreateDataSet();
+  for (auto [id, client] : {std::pair{1, u"ann"}, {2, u"bob"}, {3, u"cy"}})
+    AddRecord(AOrders, {Variant(id), Variant(client)});
+  AOrders.First();
+  ALines.FieldDefs()->Add(u"LineID", DB::ftInteger);
+  ALines.FieldDefs()->Add(u"OrderID", DB::ftInteger);
+  ALines.FieldDefs()->Add(u"Item", DB::ftString, 10);
+  ALines.CreateDataSet();
+  for (auto [line, order, item] : {std::tuple{10, 1, u"a"}, {11, 1, u"b"}, {20, 2, u"c"}, {30, 3, u"d"},
+                                   {31, 3, u"e"}, {32, 3, u"f"}})
+    AddRecord(ALines, {Variant(line), Variant(order), Variant(item)});
+  ALines.First();
+}
+
+}  // namespace cxDBDataTestImpl
+
+TEST_F(cxDBDataTest, ADetailShowsTheRangeOfItsMasterRecord) {
+  TMemoryDataSet orders(nullptr), lines(nullptr);
+  FillOrders(orders, lines);
+  TDataSource orderSource(nullptr), lineSource(nullptr);
+  orderSource.SetDataSet(&orders);
+  lineSource.SetDataSet(&lines);
+  TcxDBDataController pattern(nullptr);
+  pattern.ChangeFieldName(pattern.AddItem(nullptr)->Index(), u"Item");
+  pattern.SetKeyFieldNames(u"LineID");
+  pattern.SetDetailKeyFieldNames(u"OrderID");
+  pattern.SetMasterKeyFieldNames(u"ID");
+  pattern.SetDataSource(&lineSource);
+  TDBMasterController master(&pattern);
+  TObject relationItem;
+  TcxCustomDataRelation* relation = master.Relations()->Add(&relationItem);
+  pattern.SetMasterRelation(relation, -1);
+  BindItems(master, {u"Client"}, u"ID", &orderSource);
+  ASSERT_EQ(master.GetRecordCount(), 3);
+  EXPECT_EQ(pattern.GetRecordCount(), 0);  // a pattern holds no records
+  EXPECT_EQ(static_cast<TcxDBDataRelation*>(relation)->GetMasterRecordID(2).AsInteger(), 3);
+
+  const struct {
+    Integer Master;
+    const char* Items;
+  } cases[] = {{2, "d,e,f"}, {0, "a,b"}, {1, "c"}};
+  for (const auto& k : cases) {
+    ASSERT_TRUE(master.ChangeDetailExpanding(k.Master, true));
+    auto* detail = static_cast<TcxDBDataController*>(master.GetDetailDataController(k.Master, 0));
+    ASSERT_NE(detail, nullptr);
+    EXPECT_EQ(Column(*detail, 0), k.Items) << k.Master;
+  }
+  // Focusing a detail record moves the shared dataset to it.
+  auto* detail = static_cast<TcxDBDataController*>(master.GetDetailDataController(2, 0));
+  detail->SetFocusedRecordIndex(1);
+  EXPECT_EQ(lines.FieldByName(u"LineID")->AsInteger(), 31);
+}
+
+TEST_F(cxDBDataTest, ADetailWithoutMasterKeyFieldNamesIsNeverRestricted) {
+  TMemoryDataSet orders(nullptr), lines(nullptr);
+  FillOrders(orders, lines);
+  TDataSource orderSource(nullptr), lineSource(nullptr);
+  orderSource.SetDataSet(&orders);
+  lineSource.SetDataSet(&lines);
+  TcxDBDataController pattern(nullptr);
+  pattern.ChangeFieldName(pattern.AddItem(nullptr)->Index(), u"Item");
+  pattern.SetKeyFieldNames(u"LineID");
+  pattern.SetDetailKeyFieldNames(u"OrderID");
+  pattern.SetDataSource(&lineSource);
+  TDBMasterController master(&pattern);
+  TObject relationItem;
+  TcxCustomDataRelation* relation = master.Relations()->Add(&relationItem);
+  pattern.SetMasterRelation(relation, -1);
+  BindItems(master, {u"Client"}, u"ID", &orderSource);
+  EXPECT_TRUE(pattern.GetActiveDetailKeyFieldNames().empty());
+  ASSERT_TRUE(master.ChangeDetailExpanding(1, true));
+  auto* detail = static_cast<TcxDBDataController*>(master.GetDetailDataController(1, 0));
+  EXPECT_EQ(Column(*detail, 0), "a,b,c,d,e,f");
+  EXPECT_EQ(detail->SyncMasterPos(), detail);
+}
+
+TEST_F(cxDBDataTest, CancellingAnAppendedDetailRecordReturnsToTheSecondLastRow) {
+  TMemoryDataSet orders(nullptr), lines(nullptr);
+  FillOrders(orders, lines);
+  TDataSource orderSource(nullptr), lineSource(nullptr);
+  orderSource.SetDataSet(&orders);
+  lineSource.SetDataSet(&lines);
+  TcxDBDataController pattern(nullptr);
+  pattern.ChangeFieldName(pattern.AddItem(nullptr)->Index(), u"Item");
+  pattern.SetKeyFieldNames(u"LineID");
+  pattern.SetDetailKeyFieldNames(u"OrderID");
+  pattern.SetMasterKeyFieldNames(u"ID");
+  pattern.SetDataSource(&lineSource);
+  TDBMasterController master(&pattern);
+  TObject relationItem;
+  pattern.SetMasterRelation(master.Relations()->Add(&relationItem), -1);
+  BindItems(master, {u"Client"}, u"ID", &orderSource);
+
+  // The last order's lines end the dataset: an appended line stands at its end.
+  ASSERT_TRUE(master.ChangeDetailExpanding(2, true));
+  auto* detail = static_cast<TcxDBDataController*>(master.GetDetailDataController(2, 0));
+  detail->SetFocusedRecordIndex(0);
+  detail->Append();
+  ASSERT_EQ(lines.State(), dsInsert);
+  EXPECT_EQ(lines.FieldByName(u"OrderID")->AsInteger(), 3);  // the master key is given
+  detail->Cancel();
+  EXPECT_EQ(lines.State(), dsBrowse);
+  EXPECT_EQ(lines.FieldByName(u"LineID")->AsInteger(), 32);
+  EXPECT_EQ(Column(*detail, 0), "d,e,f");
+
+  // With its only row being the new one there is no row to return to: the cancel still cancels.
+  TMemoryDataSet emptyLines(nullptr);
+  emptyLines.FieldDefs()->Assign(lines.FieldDefs());
+  emptyLines.CreateDataSet();
+  TDataSource emptySource(nullptr);
+  emptySource.SetDataSet(&emptyLines);
+  TcxDBDataController lone(nullptr);
+  lone.ChangeFieldName(lone.AddItem(nullptr)->Index(), u"Item");
+  lone.SetMasterRelation(master.Relations()->Items(0), 0);
+  lone.Assign(&pattern);
+  lone.SetDataSource(&emptySource);
+  ASSERT_EQ(lone.GetRecordCount(), 0);
+  lone.Append();
+  ASSERT_EQ(emptyLines.State(), dsInsert);
+  ASSERT_EQ(lone.RowCount(), 1);
+  lone.Cancel();
+  EXPECT_EQ(emptyLines.State(), dsBrowse);
+  EXPECT_EQ(emptyLines.RecordCount(), 0);
+  EXPECT_EQ(lone.GetRecordCount(), 0);
+  lone.SetMasterRelation(nullptr, -1);
+}
+
+TEST_F(cxDBDataTest, ASummaryItemBoundByFieldNameToACurrencyFieldIsCurrency) {
+  TMemoryDataSet data(nullptr);
+  FillItems(data, kItems);
+  TDataSource source(nullptr);
+  source.SetDataSet(&data);
+  TcxDBDataController c(nullptr);
+  BindItems(c, {u"Name"}, u"ID", &source);
+  auto* item = dynamic_cast<TcxDBDataSummaryItem*>(c.Summary()->FooterSummaryItems()->Add());
+  ASSERT_NE(item, nullptr);
+  item->SetKind(skSum);
+  EXPECT_FALSE(item->IsCurrency(varDouble));
+  item->SetFieldName(u"Price");
+  EXPECT_TRUE(item->IsCurrency(varDouble));
+  ASSERT_NE(item->DataField(), nullptr);
+  EXPECT_DOUBLE_EQ(c.Summary()->FooterSummaryValues(0).AsDouble(), 8.25);
+  item->SetFieldName(u"");
+  EXPECT_EQ(item->DataField(), nullptr);
+}
+
+// ---- SQLite ----
+
+namespace cxDBDataTestImpl {
+
+class cxDBDataSqliteTest : public cxDBDataTest {
+ protected:
+  // A database file with the statements run; empty when sqlite3 is missing.
+  std::string MakeDatabase(const std::string& ASql) {
+    FDir = std::make_unique<qvTest::TTempDir>("qv-dbdata");
+    std::string file = StringToUTF8(FDir->File("d.db"));
+    std::string output;
+    TSqliteRun made = RunSqlite({"-batch", file, ASql}, output);
+    if (made == TSqliteRun::Missing) return std::string();
+    EXPECT_EQ(made, TSqliteRun::Done) << output;
+    return file;
+  }
+  static std::string Select(const std::string& AFile, const std::string& ASql) {
+    std::string output;
+    EXPECT_EQ(RunSqlite({"-batch", AFile, ASql}, output), TSqliteRun::Done) << output;
+    return output;
+  }
+  std::unique_ptr<qvTest::TTempDir> FDir;
+};
+
+}  // namespace cxDBDataTestImpl
+
+TEST_F(cxDBDataSqliteTest, EditsInsertsAndDeletesReachTheDatabaseFile) {
+  std::string file = MakeDatabase(
+      "CREATE TABLE items(id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT, qty INTEGER);"
+      "INSERT INTO items(name, qty) VALUES('pen', 1), ('ink', 2), ('pad', 3);");
+  if (file.empty()) GTEST_SKIP() << "sqlite3 is not installed";
+  for (bool smart : {false, true}) {
+    SCOPED_TRACE(smart);
+    TSqliteQuery q(nullptr);
+    q.SetDatabaseName(UTF8ToString(file));
+    q.SQL()->SetText(u"SELECT id, name, qty FROM items ORDER BY id");
+    q.SetUpdateTableName(u"items");
+    q.Open();
+    TDataSource source(nullptr);
+    source.SetDataSet(&q);
+    TcxDBDataController c(nullptr);
+    c.DataModeController()->SetSmartRefresh(smart);
+    BindItems(c, {u"id", u"name", u"qty"}, u"id", &source);
+    ASSERT_EQ(c.GetRecordCount(), smart ? 3 : 3);
+
+    c.SetFocusedRecordIndex(1);
+    ASSERT_TRUE(c.SetEditValue(2, Variant(smart ? 22 : 20), evsValue));
+    c.Post();
+
+    c.Append();
+    ASSERT_TRUE(c.SetEditValue(1, Variant(smart ? u"mug" : u"cup"), evsValue));
+    c.Post();
+    Integer inserted = c.FocusedRecordIndex();
+    ASSERT_GE(inserted, 0);
+    // The row keeps its place and takes the generated key.
+    EXPECT_EQ(StringToUTF8(VarToStr(c.GetValue(inserted, 1))), smart ? "mug" : "cup");
+    EXPECT_FALSE(VarIsNull(c.GetValue(inserted, 0)));
+    EXPECT_EQ(c.GetValue(inserted, 0).AsInteger(), q.FieldByName(u"id")->AsInteger());
+
+    c.SetFocusedRecordIndex(0);
+    c.DeleteFocused();
+    EXPECT_EQ(c.GetRecordCount(), 3);
+  }
+  EXPECT_EQ(Select(file, "SELECT id, name, qty FROM items ORDER BY id;"),
+            "3|pad|22\n4|cup|\n5|mug|\n");
+}
+
+TEST_F(cxDBDataSqliteTest, AnSqlDetailReopensItsQueryWithTheMasterKeyAndOnlyWhenItChanged) {
+  std::string file = MakeDatabase(
+      "CREATE TABLE orders(id INTEGER PRIMARY KEY, client TEXT);"
+      "INSERT INTO orders VALUES(1, 'ann'), (2, 'bob');"
+      "CREATE TABLE lines(line INTEGER PRIMARY KEY, orderid INTEGER, item TEXT);"
+      "INSERT INTO lines VALUES(10, 1, 'a'), (20, 2, 'b'), (21, 2, 'c');");
+  if (file.empty()) GTEST_SKIP() << "sqlite3 is not installed";
+  TSqliteQuery orders(nullptr), lines(nullptr);
+  orders.SetDatabaseName(UTF8ToString(file));
+  orders.SQL()->SetText(u"SELECT id, client FROM orders ORDER BY id");
+  orders.Open();
+  lines.SetDatabaseName(UTF8ToString(file));
+  lines.SQL()->SetText(u"SELECT line, orderid, item FROM lines WHERE orderid = :orderid ORDER BY line");
+  lines.ParamByName(u"orderid")->SetAsInteger(0);
+  lines.Open();
+  Integer opens = 0;
+  lines.SetAfterOpen([&](TDataSet*) { ++opens; });
+  TDataSource orderSource(nullptr), lineSource(nullptr);
+  orderSource.SetDataSet(&orders);
+  lineSource.SetDataSet(&lines);
+  TcxDBDataController pattern(nullptr);
+  pattern.ChangeFieldName(pattern.AddItem(nullptr)->Index(), u"item");
+  pattern.SetKeyFieldNames(u"line");
+  pattern.SetDetailKeyFieldNames(u"orderid");
+  pattern.SetMasterKeyFieldNames(u"id");
+  pattern.DataModeController()->SetDetailInSQLMode(true);
+  pattern.SetDataSource(&lineSource);
+  TDBMasterController master(&pattern);
+  TObject relationItem;
+  pattern.SetMasterRelation(master.Relations()->Add(&relationItem), -1);
+  BindItems(master, {u"client"}, u"id", &orderSource);
+
+  ASSERT_TRUE(master.ChangeDetailExpanding(1, true));
+  auto* detail = static_cast<TcxDBDataController*>(master.GetDetailDataController(1, 0));
+  EXPECT_EQ(Column(*detail, 0), "b,c");
+  EXPECT_EQ(lines.ParamByName(u"orderid")->AsInteger(), 2);
+  EXPECT_TRUE(detail->Provider()->IsDataSetCurrent());
+  Integer afterFirst = opens;
+  EXPECT_GE(afterFirst, 1);
+
+  // The same key leaves the query alone; another re-opens it.
+  Boolean reopened = false;
+  TcxDBProviderDetailFilterAdapter* adapter = detail->GetDetailFilterAdapter();
+  EXPECT_TRUE(adapter->IsCurrentQuery(&lines, u"orderid", Variant(2)));
+  adapter->SetFilter(&lines, u"orderid", Variant(2), true, reopened);
+  EXPECT_FALSE(reopened);
+  EXPECT_EQ(opens, afterFirst);
+  detail->SetFocus();  // the query shows its master: nothing to do
+  EXPECT_EQ(opens, afterFirst);
+  adapter->SetFilter(&lines, u"orderid", Variant(1), true, reopened);
+  EXPECT_TRUE(reopened);
+  // The detail that shows the query takes it back to its master at once.
+  EXPECT_EQ(opens, afterFirst + 2);
+  EXPECT_EQ(Column(*detail, 0), "b,c");
+  EXPECT_FALSE(adapter->IsCurrentQuery(&orders, u"id", Variant(1)));  // no parameters
+  // The detail asked to focus finds its query showing another master and re-opens it.
+  detail->SetFocus();
+  EXPECT_EQ(lines.ParamByName(u"orderid")->AsInteger(), 2);
+}
+
+TEST_F(cxDBDataSqliteTest, AnAutomaticDatasetFilterIsHandedToTheQueryAndNotAppliedAgainInMemory) {
+  std::string file = MakeDatabase(
+      "CREATE TABLE items(id INTEGER PRIMARY KEY, name TEXT, qty INTEGER);"
+      "INSERT INTO items VALUES(1, 'pen', 1), (2, 'Pad', 2), (3, 'ink', 3), (4, 'pencil', 4);");
+  if (file.empty()) GTEST_SKIP() << "sqlite3 is not installed";
+  TSqliteQuery q(nullptr);
+  q.SetDatabaseName(UTF8ToString(file));
+  q.SQL()->SetText(u"SELECT id, name, qty FROM items ORDER BY id");
+  q.Open();
+  TDataSource source(nullptr);
+  source.SetDataSet(&q);
+  // Filter texts name the items' fields: the items are objects of their own here.
+  TObject itemId, itemName, itemQty;
+  TcxDBDataController c(nullptr);
+  c.BeginUpdate();
+  c.ChangeFieldName(c.AddItem(&itemId)->Index(), u"id");
+  c.ChangeFieldName(c.AddItem(&itemName)->Index(), u"name");
+  c.ChangeFieldName(c.AddItem(&itemQty)->Index(), u"qty");
+  c.SetKeyFieldNames(u"id");
+  c.EndUpdate();
+  c.SetDataSource(&source);
+  TcxDBDataFilterCriteria* f = c.Filter();
+  ASSERT_NE(f, nullptr);
+  EXPECT_TRUE(f->IgnoreOrigin());
+  f->BeginUpdate();
+  f->SetAutoDataSetFilter(true);
+  f->SetOptions({fcoCaseInsensitive});
+  f->AddItem(f->Root(), &itemName, foLike, Variant(u"p%"), u"p%");
+  f->SetActive(true);
+  f->EndUpdate();
+  String text = f->FilterText();
+  EXPECT_EQ(StringToUTF8(q.Filter()), StringToUTF8(text));
+  EXPECT_TRUE(q.Filtered());
+  EXPECT_TRUE(q.FilterOptions().Contains(foCaseInsensitive));
+  EXPECT_FALSE(f->IsFiltering());
+  std::string ids;
+  for (Integer r = 0; r < c.GetRecordCount(); ++r) ids += std::to_string(c.GetValue(r, 0).AsInteger()) + "\n";
+  EXPECT_EQ(ids, Select(file, "SELECT id FROM items WHERE " + StringToUTF8(text) + " ORDER BY id;"));
+  EXPECT_EQ(c.RowCount(), c.GetRecordCount());
+
+  f->SetActive(false);
+  EXPECT_FALSE(q.Filtered());
+  EXPECT_EQ(c.GetRecordCount(), 4);
+
+  // A handler that filters by itself: the criteria is kept out of memory too.
+  f->SetAutoDataSetFilter(false);
+  String handed;
+  f->OnBeforeChange = [&](TObject*, TDataSet* d, const String& t) {
+    EXPECT_EQ(d, &q);
+    handed = t;
+  };
+  f->SetActive(true);
+  EXPECT_EQ(StringToUTF8(handed), StringToUTF8(text));
+  EXPECT_FALSE(q.Filtered());
+  EXPECT_EQ(c.RowCount(), 4);
+  f->OnBeforeChange = nullptr;
+  f->Changed();
+  EXPECT_EQ(c.RowCount(), 3);  // in memory now: pen, Pad, pencil
+}
+
+// ---- grid mode ----
+
+namespace cxDBDataTestImpl {
+
+// Records 1..ACount with IDs and names "n<ID>", in ID order.
+void FillNumbers(TMemoryDataSet& AData, Integer ACount) {
+  AData.FieldDefs()->Add(u"ID", DB::ftInteger);
+  AData.FieldDefs()->Add(u"Name", DB::ftString, 10);
+  AData.CreateDataSet();
+  AData.DisableControls();
+  for (Integer i = 1; i <= ACount; ++i) AddRecord(AData, {Variant(i), Variant(u"n" + IntToStr(i))});
+  AData.EnableControls();
+  AData.First();
+}
+
+// The IDs of the selected bookmarks, in their order.
+std::string SelectedIds(TcxDBDataController& AController, TDataSet& AData) {
+  std::string out;
+  TcxBookmarkList* list = AController.DBSelection()->Bookmarks();
+  TBookmark saved = AData.Bookmark();
+  for (Integer i = 0; i < list->Count(); ++i) {
+    AData.GotoBookmark(list->GetItem(i));
+    if (!out.empty()) out += ',';
+    out += std::to_string(CurrentId(AData));
+  }
+  if (!saved.empty()) AData.GotoBookmark(saved);
+  return out;
+}
+
+}  // namespace cxDBDataTestImpl
+
+TEST_F(cxDBDataTest, GridModeHoldsAWindowThatScrollsTheDataset) {
+  TMemoryDataSet data(nullptr);
+  FillNumbers(data, 150);
+  TDataSource source(nullptr);
+  source.SetDataSet(&data);
+  TcxDBDataController c(nullptr);
+  c.DataModeController()->SetGridMode(true);
+  c.DataModeController()->SetGridModeBufferCount(-5);
+  EXPECT_EQ(c.DataModeController()->GridModeBufferCount(), 0);
+  BindItems(c, {u"ID", u"Name"}, u"ID", &source);
+  ASSERT_TRUE(c.IsGridMode());
+  EXPECT_EQ(c.GetGridModeBufferCount(), 100);
+  EXPECT_EQ(c.Provider()->DataLink()->BufferCount(), 100);
+  EXPECT_EQ(c.GetRecordCount(), 100);
+  EXPECT_EQ(c.DataControllerInfo()->GetControllerRecordCount(), 150);
+  EXPECT_EQ(c.GetValue(99, 0).AsInteger(), 100);
+  EXPECT_EQ(c.FocusedRecordIndex(), 0);
+
+  // The window follows the dataset; scrolling by -1 from its top row shows the record before.
+  data.Last();
+  EXPECT_EQ(c.GetValue(0, 0).AsInteger(), 51);
+  EXPECT_EQ(c.FocusedRecordIndex(), 99);
+  c.Scroll(-1);
+  EXPECT_EQ(c.GetValue(0, 0).AsInteger(), 50);
+  EXPECT_EQ(CurrentId(data), 50);
+  c.SetFocusedRecordIndex(3);
+  EXPECT_EQ(CurrentId(data), 53);
+
+  // A key beyond the window: the dataset finds it and the window moves.
+  EXPECT_TRUE(c.LocateByKey(Variant(7)));
+  EXPECT_EQ(CurrentId(data), 7);
+  EXPECT_EQ(c.GetValue(c.FocusedRecordIndex(), 0).AsInteger(), 7);
+  EXPECT_FALSE(c.LocateByKey(Variant(700)));
+  EXPECT_FALSE(c.LocateByKey(Variant::Null()));
+
+  // Grouping loads every record; ungrouping goes back to the window.
+  c.Groups()->ChangeGrouping(1, 0);
+  EXPECT_FALSE(c.IsGridMode());
+  EXPECT_EQ(c.GetRecordCount(), 150);
+  c.Groups()->ClearGrouping();
+  EXPECT_TRUE(c.IsGridMode());
+  EXPECT_EQ(c.GetRecordCount(), 100);
+}
+
+TEST_F(cxDBDataTest, GridModeBookmarksAndRowIdsNameDatasetRecords) {
+  TMemoryDataSet data(nullptr);
+  FillNumbers(data, 20);
+  TDataSource source(nullptr);
+  source.SetDataSet(&data);
+  TcxDBDataController c(nullptr);
+  BindItems(c, {u"ID"}, u"ID", &source);
+  TBookmark b;
+  EXPECT_EQ(qvTest::MessageOf<EcxInvalidDataControllerOperation>([&] { c.GetSelectedBookmark(0, b); }),
+            "DataController not in GridMode");
+  EXPECT_EQ(qvTest::MessageOf<EcxInvalidDataControllerOperation>([&] { c.GetSelectionAnchorBookmark(b); }),
+            "DataController not in GridMode");
+  c.DataModeController()->SetGridMode(true);
+  ASSERT_TRUE(c.IsGridMode());
+  TNoticeRecorder notices;
+  notices.Attach(c);
+  c.SetFocusedRecordIndex(4);
+  c.SaveBookmark();
+  c.SaveBookmark();
+  EXPECT_EQ(notices.Only("bookmark").size(), 1u);
+  EXPECT_TRUE(c.IsBookmarkAvailable());
+  EXPECT_TRUE(c.IsBookmarkRow(4));
+  EXPECT_FALSE(c.IsBookmarkRow(5));
+  c.SetFocusedRecordIndex(9);
+  c.GotoBookmark();
+  EXPECT_EQ(CurrentId(data), 5);
+  EXPECT_EQ(VarArrayToBytes(c.GetRowId(2)), [&] {
+    data.Locate(u"ID", Variant(3), {});
+    return data.Bookmark();
+  }());
+}
+
+TEST_F(cxDBDataTest, SelectingAllRowsInGridModeStoresABookmarkPerRecord) {
+  TMemoryDataSet data(nullptr);
+  FillNumbers(data, 10000);
+  TDataSource source(nullptr);
+  source.SetDataSet(&data);
+  TcxDBDataController c(nullptr);
+  c.DataModeController()->SetGridMode(true);
+  BindItems(c, {u"ID"}, u"ID", &source);
+  c.SetMultiSelect(true);
+  data.Locate(u"ID", Variant(500), {});
+  c.SelectAll();
+  EXPECT_EQ(c.GetRecordCount(), 100);
+  EXPECT_EQ(c.DBSelection()->Bookmarks()->Count(), 10000);
+  EXPECT_EQ(c.GetSelectedCount(), 10000);
+  EXPECT_EQ(c.DBSelection()->Count(), 10000);
+  EXPECT_EQ(CurrentId(data), 500);  // the walk comes back
+  EXPECT_TRUE(c.IsRowSelected(0));
+  EXPECT_EQ(c.GetSelectedRowIndex(0), -1);  // record 1 lies before the window
+  EXPECT_EQ(c.GetValue(c.GetSelectedRowIndex(499), 0).AsInteger(), 500);
+  c.ClearSelection();
+  EXPECT_EQ(c.DBSelection()->Bookmarks()->Count(), 0);
+}
+
+TEST_F(cxDBDataTest, RangesFromTheAnchorMergeInDatasetOrder) {
+  TMemoryDataSet data(nullptr);
+  FillNumbers(data, 30);
+  TDataSource source(nullptr);
+  source.SetDataSet(&data);
+  TcxDBDataController c(nullptr);
+  BindItems(c, {u"ID"}, u"ID", &source);
+  c.SetMultiSelect(true);
+  // Outside grid mode the selection works by rows.
+  c.ClearSelection();
+  c.SelectRows(1, 3);
+  EXPECT_EQ(c.GetSelectedCount(), 3);
+  EXPECT_EQ(c.DBSelection()->Bookmarks()->Count(), 0);
+  c.ClearSelection();
+
+  c.DataModeController()->SetGridMode(true);
+  c.DataModeController()->SetGridModeBufferCount(10);
+  ASSERT_EQ(c.GetRecordCount(), 10);
+  c.SetSelectionAnchor(2);  // ID 3
+  EXPECT_TRUE(c.IsSelectionAnchorExist());
+  EXPECT_EQ(c.GetSelectionAnchorRowIndex(), -1);
+  c.SelectFromAnchor(5, false);
+  EXPECT_EQ(SelectedIds(c, data), "3,4,5,6");
+  c.SelectFromAnchor(6, false);  // one more row: one more bookmark
+  EXPECT_EQ(SelectedIds(c, data), "3,4,5,6,7");
+  c.SelectFromAnchor(5, false);
+  EXPECT_EQ(SelectedIds(c, data), "3,4,5,6");
+  c.SelectFromAnchor(0, false);  // upwards from the anchor
+  EXPECT_EQ(SelectedIds(c, data), "1,2,3");
+  // A second range kept beside the first, without duplicates.
+  c.SetSelectionAnchor(8);  // ID 9
+  c.SelectFromAnchor(1, true);
+  EXPECT_EQ(SelectedIds(c, data), "1,2,3,4,5,6,7,8,9");
+  EXPECT_EQ(c.GetSelectedCount(), 9);
+
+  // Deleting the record of the anchor clears the anchor.
+  c.SetSelectionAnchor(8);
+  data.Locate(u"ID", Variant(9), {});
+  data.Delete();
+  EXPECT_FALSE(c.IsSelectionAnchorExist());
+  EXPECT_EQ(SelectedIds(c, data), "1,2,3,4,5,6,7,8");
+  TcxBookmarkList list;
+  EXPECT_EQ(qvTest::MessageOf<EListError>([&] { list.Delete(0); }), "List index out of bounds (0)");
+  EXPECT_EQ(qvTest::MessageOf<EListError>([&] { list.Insert(1, {}); }), "List index out of bounds (1)");
+}
+
+TEST_F(cxDBDataTest, AnExceptionWhileWalkingTheDatasetLeavesAnEmptyBookmarkSelection) {
+  TMemoryDataSet data(nullptr);
+  FillNumbers(data, 30);
+  TDataSource source(nullptr);
+  source.SetDataSet(&data);
+  TcxDBDataController c(nullptr);
+  c.DataModeController()->SetGridMode(true);
+  BindItems(c, {u"ID"}, u"ID", &source);
+  c.SetMultiSelect(true);
+  c.SelectAll();
+  ASSERT_EQ(c.GetSelectedCount(), 30);
+  Integer scrolls = 0;
+  data.SetAfterScroll([&](TDataSet*) {
+    if (++scrolls == 10) throw EDatabaseError(u"gone");
+  });
+  EXPECT_EQ(qvTest::MessageOf<EDatabaseError>([&] { c.SelectAll(); }), "gone");
+  EXPECT_EQ(c.GetSelectedCount(), 0);
+  EXPECT_EQ(c.DBSelection()->Count(), 0);
+  EXPECT_FALSE(c.Provider()->IsLoadLocked());
+}
+
+TEST_F(cxDBDataSqliteTest, DeletingTheSelectionOfAGridModeControllerEmptiesTheTable) {
+  std::string file = MakeDatabase(
+      "CREATE TABLE items(id INTEGER PRIMARY KEY, name TEXT);"
+      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 25)"
+      " INSERT INTO items SELECT i, 'n' || i FROM n;");
+  if (file.empty()) GTEST_SKIP() << "sqlite3 is not installed";
+  TSqliteQuery q(nullptr);
+  q.SetDatabaseName(UTF8ToString(file));
+  q.SQL()->SetText(u"SELECT id, name FROM items ORDER BY id");
+  q.SetUpdateTableName(u"items");
+  q.Open();
+  TDataSource source(nullptr);
+  source.SetDataSet(&q);
+  TcxDBDataController c(nullptr);
+  c.DataModeController()->SetGridMode(true);
+  c.DataModeController()->SetGridModeBufferCount(10);
+  BindItems(c, {u"id", u"name"}, u"id", &source);
+  c.SetMultiSelect(true);
+  ASSERT_EQ(c.GetRecordCount(), 10);
+  c.SelectAll();
+  ASSERT_EQ(c.GetSelectedCount(), 25);
+  c.DeleteSelection();
+  EXPECT_EQ(c.GetSelectedCount(), 0);
+  EXPECT_EQ(q.RecordCount(), 0);
+  EXPECT_EQ(c.GetRecordCount(), 0);
+  EXPECT_EQ(Select(file, "SELECT count(*) FROM items;"), "0\n");
+}
+
+TEST_F(cxDBDataTest, GridModeSearchFindsNextWrapsAndReturnsToItsStartWithoutAMatch) {
+  TMemoryDataSet data(nullptr);
+  FillItems(data, {{1, u"pen", 1}, {2, u"ink", 1}, {3, u"Pad", 1}, {4, u"nib", 1}, {5, u"pencil", 1}});
+  TDataSource source(nullptr);
+  source.SetDataSet(&data);
+  TcxDBDataController c(nullptr);
+  c.DataModeController()->SetGridMode(true);
+  c.DataModeController()->SetGridModeBufferCount(2);
+  BindItems(c, {u"ID", u"Name"}, u"ID", &source);
+  data.Locate(u"ID", Variant(2), {});
+  const struct {
+    const char* Step;
+    const char16_t* Text;
+    Boolean Next, Forward, Found;
+    Integer Id;
+  } cases[] = {
+      {"the current record matches", u"IN", false, true, true, 2},
+      {"on to the next match", u"p", false, true, true, 3},
+      {"next, ignoring case", u"p", true, true, true, 5},
+      {"next stops at the end", u"p", true, true, false, 5},
+      {"the current record again", u"pe", false, true, true, 5},
+      {"wraps to the first", u"in", false, true, true, 2},
+      {"backwards, stopping at the start", u"in", true, false, false, 2},
+      {"no match: back to where it began", u"zz", false, true, false, 2},
+  };
+  for (const auto& k : cases) {
+    Boolean found = k.Next ? (c.Search()->LocateNext(k.Forward)) : c.Search()->Locate(1, k.Text);
+    EXPECT_EQ(found, k.Found) << k.Step;
+    EXPECT_EQ(CurrentId(data), k.Id) << k.Step;
+    if (found) {
+      EXPECT_EQ(c.GetValue(c.FocusedRecordIndex(), 0).AsInteger(), k.Id) << k.Step;
+    }
+  }
+}
+
+// ---- form descriptions ----
+
+// A component of the test's own that publishes a dataset-bound controller's filter.
+class TcxDBFilterHost : public TComponent {
+  QV_CLASS(TcxDBFilterHost, TComponent)
+ public:
+  explicit TcxDBFilterHost(TComponent* AOwner) : TComponent(AOwner), Controller(this) {
+    for (const char16_t* name : {u"Price", u"Title"}) {
+      auto* item = new TComponent(nullptr);
+      item->SetName(name);
+      Items.emplace_back(item);
+      Controller.ChangeFieldName(Controller.AddItem(item)->Index(), name);
+    }
+  }
+  TcxDBDataFilterCriteria* Filter() const { return Controller.Filter(); }
+  void SetFilter(TcxDBDataFilterCriteria* AValue) { Controller.SetFilter(AValue); }
+  std::vector<std::unique_ptr<TComponent>> Items;
+  TcxDBDataController Controller;
+};
+
+namespace cxDBDataTestImpl {
+
+const TPropInfo DBFilterHostProps[] = {
+    QV_PROP_CLASS(TcxDBFilterHost, Filter, TcxDBDataFilterCriteria),
+};
+
+std::string FilterHostText(TcxDBFilterHost& AHost) {
+  TMemoryStream binary;
+  WriteComponentToStream(&binary, &AHost);
+  binary.SetPosition(0);
+  TMemoryStream text;
+  ObjectBinaryToText(&binary, &text);
+  return std::string(static_cast<const char*>(text.Memory()), static_cast<size_t>(text.Size()));
+}
+
+}  // namespace cxDBDataTestImpl
+
+QV_CLASS_IMPL_PUBLISHED(TcxDBFilterHost, TComponent, DBFilterHostProps)
+
+TEST_F(cxDBDataTest, AFilterReadFromAFormDescriptionWritesTheSameTextBack) {
+  TcxDBFilterHost host(nullptr);
+  host.SetName(u"Host");
+  // Defaults are not written.
+  EXPECT_EQ(FilterHostText(host).find("Filter."), std::string::npos) << FilterHostText(host);
+
+  TcxDBDataFilterCriteria* f = host.Filter();
+  f->BeginUpdate();
+  f->AddItem(f->Root(), host.Items[0].get(), foGreater, Variant(5), u"5");
+  f->SetActive(true);
+  f->SetAutoDataSetFilter(true);
+  f->SetIgnoreOrigin(false);
+  f->EndUpdate();
+  std::string text = FilterHostText(host);
+  EXPECT_NE(text.find("Filter.Active = True"), std::string::npos) << text;
+  EXPECT_NE(text.find("Filter.AutoDataSetFilter = True"), std::string::npos) << text;
+  EXPECT_NE(text.find("Filter.IgnoreOrigin = False"), std::string::npos) << text;
+  EXPECT_NE(text.find("Filter.Criteria = {"), std::string::npos) << text;
+
+  TcxDBFilterHost back(nullptr);
+  ReadComponentFromText(UTF8ToString(text), &back);
+  EXPECT_TRUE(back.Filter()->Active());
+  EXPECT_TRUE(back.Filter()->AutoDataSetFilter());
+  EXPECT_FALSE(back.Filter()->IgnoreOrigin());
+  ASSERT_EQ(back.Filter()->Root()->Count(), 1);
+  EXPECT_EQ(FilterHostText(back), text);
+}
+
+TEST_F(cxDBDataTest, GridModeCountsDataRowsByTheDatasetAndDeletesListedRecordsByPosition) {
+  TMemoryDataSet data(nullptr);
+  FillNumbers(data, 12);
+  TDataSource source(nullptr);
+  source.SetDataSet(&data);
+  TcxDBDataController c(nullptr);
+  c.DataModeController()->SetGridMode(true);
+  c.DataModeController()->SetGridModeBufferCount(5);
+  BindItems(c, {u"ID"}, u"", &source);
+  EXPECT_EQ(c.GetDataRowCount(), 12);
+  data.Locate(u"ID", Variant(8), {});
+  EXPECT_EQ(c.GetFocusedDataRowIndex(), 7);
+  Integer first = c.GetValue(0, 0).AsInteger();
+  // Window positions 1 and 3, and the appended row past the dataset's end.
+  c.Provider()->DeleteRecords({1, 3, 12});
+  EXPECT_EQ(data.RecordCount(), 10);
+  EXPECT_FALSE(data.Locate(u"ID", Variant(first + 1), {}));
+  EXPECT_FALSE(data.Locate(u"ID", Variant(first + 3), {}));
+  EXPECT_TRUE(data.Locate(u"ID", Variant(first + 2), {}));
+  c.DataModeController()->SetGridMode(false);
+  EXPECT_EQ(c.GetDataRowCount(), 10);
+}
