@@ -72,7 +72,7 @@ TEST_F(cxTimeEditTest, ANewEditorShowsMidnightOnlyWhileFocused) {
   EXPECT_EQ(String(u"TimeEdit"), cxEdit::GetEditPropertiesRegistry()->GetDescriptionByClass(TcxTimeEditProperties::StaticClass()));
 }
 
-struct TStepCase {
+struct TTimeStepCase {
   const char* Name;
   double Hours;
   Integer Caret;
@@ -83,7 +83,7 @@ struct TStepCase {
 };
 
 TEST_F(cxTimeEditTest, UpAndDownStepThePartAtTheCaret) {
-  const TStepCase cases[] = {
+  const TTimeStepCase cases[] = {
       {"minutes carry into the hour", 10 + 59.0 / 60, 3, false, VK_UP, u"11:00:00", 4},
       {"hours", 10, 0, false, VK_UP, u"11:00:00", 1},
       {"seconds", 10, 7, false, VK_DOWN, u"09:59:59", 7},
@@ -92,7 +92,7 @@ TEST_F(cxTimeEditTest, UpAndDownStepThePartAtTheCaret) {
       {"a circular step wraps", 23, 1, true, VK_UP, u"00:00:00", 1},
       {"down from midnight wraps too", 0, 7, true, VK_DOWN, u"23:59:59", 7},
   };
-  for (const TStepCase& c : cases) {
+  for (const TTimeStepCase& c : cases) {
     SCOPED_TRACE(c.Name);
     TcxTimeEdit* edit = TimeAt(c.Hours, c.Caret);
     edit->Properties()->SetCircular(c.Circular);
