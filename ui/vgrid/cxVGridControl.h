@@ -124,6 +124,8 @@ class TcxvgOptionsBehavior : public TcxControlOptionsBehavior {
 };
 
 class TStream;
+class TcxVerticalGridCustomizing;
+using TcxVerticalGridCustomizingClass = TcxVerticalGridCustomizing* (*)(TcxCustomVerticalGrid* AOwner);
 
 class TcxCustomVerticalGrid : public TcxExtEditingControl, public IcxStoredObject, public IcxStoredParent {
   QV_CLASS(TcxCustomVerticalGrid, TcxExtEditingControl)
@@ -202,6 +204,7 @@ class TcxCustomVerticalGrid : public TcxExtEditingControl, public IcxStoredObjec
   virtual void FireLeftVisibleRecordIndexChanged();
   virtual void FireTopRowIndexChanged();
   virtual bool IsCellAutoHeight();
+  virtual TcxVerticalGridCustomizingClass GetCustomizingClass();
   virtual TcxCustomRowClass GetEditorRowClass();
   virtual TcxCustomRowClass GetMultiEditorRowClass();
   virtual void AppendUnboundRecord();
@@ -234,6 +237,8 @@ class TcxCustomVerticalGrid : public TcxExtEditingControl, public IcxStoredObjec
   void SetName(const String& NewName) override;
 
   TFont* CategoryFont() const { return FCategoryFont.get(); }
+  // The customization form's owner: hidden rows are taken out and put back there.
+  TcxVerticalGridCustomizing* Customizing() const { return FCustomizing.get(); }
   TcxvgController* Controller() const;
   TCustomImageList* Images() const { return FImages; }
   void SetImages(TCustomImageList* Value);
@@ -321,6 +326,7 @@ class TcxCustomVerticalGrid : public TcxExtEditingControl, public IcxStoredObjec
 
   std::unique_ptr<TFont> FCategoryFont;
   bool FClearingRows = false;
+  std::unique_ptr<TcxVerticalGridCustomizing> FCustomizing;
   std::unique_ptr<TChangeLink> FImageChangeLink;
   TCustomImageList* FImages = nullptr;
   bool FNewLoadMode = false;
