@@ -210,22 +210,15 @@ TEST_F(Customizing, FormSizeFollowsTheFontAndRowCount) {
   customizing->SetRowCount(10);
   // A font whose text is 13 pixels high and whose "0" is 6 wide.
   grid->Font()->SetName(u"Tahoma");
-  Integer size = 6;
-  for (; size < 14; ++size) {
-    grid->Font()->SetSize(size);
-    if (cxGraphics::GetFontTextHeight(grid->Font()) == 13) break;
-  }
+  grid->Font()->SetSize(8);
   ASSERT_EQ(cxGraphics::GetFontTextHeight(grid->Font()), 13);
-  const Integer zero = cxGraphics::GetFontTextWidth(grid->Font(), u"0");
+  ASSERT_EQ(cxGraphics::GetFontTextWidth(grid->Font(), u"0"), 6);
   ShowForm(grid);
   TcxVerticalGridCustomizationForm* form = customizing->Form();
   ASSERT_NE(form, nullptr);
   EXPECT_EQ(customizing->LineHeight(), 17);
+  EXPECT_EQ(form->ClientWidth(), 186);
   EXPECT_EQ(form->ClientHeight(), 187);
-  EXPECT_EQ(form->ClientWidth(), 31 * zero);
-  if (zero == 6) {
-    EXPECT_EQ(form->ClientWidth(), 186);
-  }
   EXPECT_EQ(form->Caption(), u"Customize");
   EXPECT_EQ(form->BorderStyle(), bsSizeToolWin);
   EXPECT_EQ(form->Constraints()->MinWidth(), form->Width());
