@@ -57,9 +57,18 @@ void TcxStorage::StoreWithExistingWriter(TObject* AObject, TcxCustomWriter* AWri
   if (!AWriter || !AWriter->IsWritable()) return;
   FStoredObject = AObject;
   AWriter->StartWriting();
-  // A half-written tree is still put out, so that the medium is left whole.
-  auto finish = ScopeExit([AWriter] { AWriter->FinishWriting(); });
-  WriteObject(AWriter, String());
+  {
+    // A half-written tree is still put out, so that the medium is left whole;
+    // the first error is the one reported.
+    auto finish = ScopeFail([AWriter] {
+      try {
+        AWriter->FinishWriting();
+      } catch (const Exception&) {
+      }
+    });
+    WriteObject(AWriter, String());
+  }
+  AWriter->FinishWriting();
 }
 
 void TcxStorage::RestoreFrom(TObject* AObject, TcxCustomReaderClass AReaderClass) {
