@@ -80,5 +80,7 @@ struct TRegistration {
   target_link_libraries(${target} PUBLIC core)
   # The object depends on the embedded bytes, which a compiler cache cannot see.
   set_source_files_properties("${_source}" PROPERTIES OBJECT_DEPENDS "${_files}")
-  set_target_properties(${target} PROPERTIES CXX_COMPILER_LAUNCHER "")
+  # Compiled on its own: in a unity batch the dependency above would be lost,
+  # and an edited resource would keep its old bytes in the program.
+  set_target_properties(${target} PROPERTIES CXX_COMPILER_LAUNCHER "" UNITY_BUILD OFF)
 endfunction()

@@ -134,6 +134,8 @@ class TcxEditingControl : public TcxControl, public IcxMouseTrackingCaller {
   Integer ContainerCount() const { return Integer(FContainerList.size()); }
   TcxCustomInplaceEditContainer* Containers(Integer AIndex) const { return FContainerList.at(size_t(AIndex)); }
   const TPoint& DragPos() const { return FDragPos; }
+  // Where a drag started from outside the control begins, in client coordinates.
+  void SetDragPos(const TPoint& Value) { FDragPos = Value; }
 
   const TcxCustomDrawViewInfoItemEvent& OnCustomDrawCell() const { return FOnCustomDrawCell; }
   void SetOnCustomDrawCell(const TcxCustomDrawViewInfoItemEvent& Value) { FOnCustomDrawCell = Value; }

@@ -2,6 +2,9 @@
 
 #include "ui/vgrid/cxVGrid.h"
 
+#include "ui/controls/cxButtons.h"
+#include "ui/editors/cxTextEdit.h"
+
 #include "core/Units.h"
 #include "framework/Forms.h"
 #include "platform/WinImage.h"
@@ -57,6 +60,9 @@ void DestroyCursors() {
 
 void RegisterUnit() {
   cxVGridConsts::RegisterUnit();
+  // The customization form and its new-category dialog use these.
+  cxButtons::RegisterUnit();
+  cxTextEdit::RegisterUnit();
   ::RegisterUnit(
       u"cxVGrid",
       [] {

@@ -15,6 +15,7 @@
 #include "ui/data/cxCustomData.h"
 #include "ui/vgrid/cxVGrid.h"
 #include "ui/vgrid/cxVGridConsts.h"
+#include "ui/vgrid/cxVGridCustomizing.h"
 #include "ui/vgrid/cxVGridHitTest.h"
 #include "ui/vgrid/cxVGridViewInfo.h"
 
@@ -295,6 +296,7 @@ TcxCustomVerticalGrid::TcxCustomVerticalGrid(TComponent* AOwner, const TClassRef
   FRootRow = std::make_unique<TcxCategoryRow>(nullptr);
   FRootRow->FVerticalGrid = this;
   AppendUnboundRecord();
+  FCustomizing.reset(GetCustomizingClass()(this));
   FImageChangeLink = std::make_unique<TChangeLink>();
   FImageChangeLink->OnChange = TNotifyEvent(this, &TcxCustomVerticalGrid::ImagesChanged);
   FCategoryFont = std::make_unique<TFont>();
@@ -308,6 +310,9 @@ TcxCustomVerticalGrid::~TcxCustomVerticalGrid() {
   DataController()->Cancel();
   Destroying();
   BeginUpdate();
+  // The form's lists show rows: it goes before them.
+  FCustomizing->SetVisible(false);
+  FCustomizing.reset();
   SetImages(nullptr);
   FImageChangeLink.reset();
   FCategoryFont.reset();
@@ -347,6 +352,10 @@ void TcxCustomVerticalGrid::CheckRowClass(TcxCustomRowClass ARowClass) {
        ARowClass->InheritsFrom(GetMultiEditorRowClass())))
     return;
   cxVGrid::RaiseVerticalGridError(cxVGridConsts::ResolveString(cxSvgInvalidRowClass));
+}
+
+TcxVerticalGridCustomizingClass TcxCustomVerticalGrid::GetCustomizingClass() {
+  return [](TcxCustomVerticalGrid* AOwner) { return new TcxVerticalGridCustomizing(AOwner); };
 }
 
 TcxCustomRowClass TcxCustomVerticalGrid::GetEditorRowClass() { return TcxEditorRow::StaticClass(); }
@@ -489,6 +498,7 @@ void TcxCustomVerticalGrid::RowDestroying(TcxCustomRow* ARow) {
   {
     auto unlock = ScopeExit([this] { CancelUpdate(); });
     if (!IsDestroying() && Controller()->FocusedRow() == ARow) Controller()->Clear();
+    if (FCustomizing) FCustomizing->RowDestroying(ARow);
     if (auto* viewInfo = dynamic_cast<TcxvgCustomViewInfo*>(ViewInfo())) viewInfo->FreeRowViewInfo(ARow);
     FRows->Remove(ARow);
     ARow->DetachAndFreeChildren();
@@ -567,6 +577,8 @@ TcxCustomRowHeaderInfo* TcxCustomVerticalGrid::GetDragRowHeaderInfo() {
   TcxCustomRow* row = Controller() ? Controller()->DragRow() : nullptr;
   auto* viewInfo = dynamic_cast<TcxvgCustomViewInfo*>(ViewInfo());
   TcxCustomRowViewInfo* rowViewInfo = row && viewInfo ? viewInfo->GetRowViewInfo(row) : nullptr;
+  // A hidden row is dragged from the customization form, which laid its header out.
+  if (!rowViewInfo && row && viewInfo && !row->Visible()) rowViewInfo = viewInfo->RowViewInfoOf(row);
   return rowViewInfo ? rowViewInfo->HeaderInfo() : nullptr;
 }
 
@@ -678,6 +690,7 @@ void TcxCustomVerticalGrid::RemoveItemContainer(TcxCustomInplaceEditContainer* A
 void TcxCustomVerticalGrid::CalculateViewInfo() {
   if (ComponentState().Contains(csUpdating)) return;
   TcxExtEditingControl::CalculateViewInfo();
+  if (FCustomizing && FCustomizing->Visible()) FCustomizing->RefreshLists();
   CallNotifyEvent(this, FOnLayoutChanged);
 }
 

@@ -123,10 +123,34 @@ class TcxvgOptionsBehavior : public TcxControlOptionsBehavior {
   bool FRowTracking = true;
 };
 
-class TcxCustomVerticalGrid : public TcxExtEditingControl {
+class TStream;
+class TcxVerticalGridCustomizing;
+using TcxVerticalGridCustomizingClass = TcxVerticalGridCustomizing* (*)(TcxCustomVerticalGrid* AOwner);
+
+class TcxCustomVerticalGrid : public TcxExtEditingControl, public IcxStoredObject, public IcxStoredParent {
   QV_CLASS(TcxCustomVerticalGrid, TcxExtEditingControl)
  public:
   ~TcxCustomVerticalGrid() override;
+
+  // The layout (header and value widths, paint style, the row tree) through
+  // the property storage. Restoring creates missing category rows and never
+  // deletes a row.
+  void StoreToIniFile(const String& AStorageName, bool AReCreate = true);
+  void StoreToRegistry(const String& AStorageName, bool AReCreate = true);
+  void StoreToStream(TStream* AStream);
+  void RestoreFromIniFile(const String& AStorageName);
+  void RestoreFromRegistry(const String& AStorageName);
+  void RestoreFromStream(TStream* AStream);
+  bool NewLoadMode() const { return FNewLoadMode; }
+
+  // The grid as a stored object and stored parent of its layout.
+  virtual String GetStoredObjectName();
+  virtual bool GetStoredProperties(TStrings* AProperties);
+  virtual void GetStoredPropertyValue(const String& AName, Variant& AValue);
+  virtual void SetStoredPropertyValue(const String& AName, const Variant& AValue);
+  virtual TObject* CreateStoredChild(const String& AObjectName, const String& AClassName);
+  virtual void DeleteStoredChild(const String& AObjectName, TObject* AObject) {}
+  virtual void GetStoredChildren(TStrings* AChildren);
 
   // Row management.
   TcxCustomRow* Add(TcxCustomRowClass ARowClass);
@@ -180,6 +204,7 @@ class TcxCustomVerticalGrid : public TcxExtEditingControl {
   virtual void FireLeftVisibleRecordIndexChanged();
   virtual void FireTopRowIndexChanged();
   virtual bool IsCellAutoHeight();
+  virtual TcxVerticalGridCustomizingClass GetCustomizingClass();
   virtual TcxCustomRowClass GetEditorRowClass();
   virtual TcxCustomRowClass GetMultiEditorRowClass();
   virtual void AppendUnboundRecord();
@@ -212,6 +237,8 @@ class TcxCustomVerticalGrid : public TcxExtEditingControl {
   void SetName(const String& NewName) override;
 
   TFont* CategoryFont() const { return FCategoryFont.get(); }
+  // The customization form's owner: hidden rows are taken out and put back there.
+  TcxVerticalGridCustomizing* Customizing() const { return FCustomizing.get(); }
   TcxvgController* Controller() const;
   TCustomImageList* Images() const { return FImages; }
   void SetImages(TCustomImageList* Value);
@@ -272,6 +299,21 @@ class TcxCustomVerticalGrid : public TcxExtEditingControl {
   void LookAndFeelChanged(TcxLookAndFeel* Sender, TcxLookAndFeelValues AChangedValues) override;
   // Rebuilds the tree from the IDs read with the rows.
   void RestoreRowsOrder();
+  // Before a restore: no row has a stored place yet.
+  void ResetLoadingIndexes();
+  // After a restore in new-load mode: parents and order from the stored places.
+  void ApplyLoadedRowTree();
+
+  // IcxStoredObject and IcxStoredParent.
+  String GetObjectName() override { return GetStoredObjectName(); }
+  bool GetProperties(TStrings* AProperties) override { return GetStoredProperties(AProperties); }
+  void GetPropertyValue(const String& AName, Variant& AValue) override { GetStoredPropertyValue(AName, AValue); }
+  void SetPropertyValue(const String& AName, const Variant& AValue) override { SetStoredPropertyValue(AName, AValue); }
+  TObject* CreateChild(const String& AObjectName, const String& AClassName) override {
+    return CreateStoredChild(AObjectName, AClassName);
+  }
+  void DeleteChild(const String& AObjectName, TObject* AObject) override { DeleteStoredChild(AObjectName, AObject); }
+  void GetChildren(TStrings* AChildren) override { GetStoredChildren(AChildren); }
 
  private:
   // Edit mode and the focus that showing an editor needs; false without OptionsData.Editing.
@@ -279,11 +321,18 @@ class TcxCustomVerticalGrid : public TcxExtEditingControl {
   void ImagesChanged(TObject* Sender);
   void CategoryFontChanged(TObject* Sender);
   TcxCustomRow* CreateRow(TcxCustomRowClass ARowClass, TcxCustomRow* AParent);
+  void RestoreLayout(TcxStorage& AStorage, void (TcxStorage::*AHow)(TObject*));
+  TcxCustomRow* FindLoadedParent(const String& AStoredName);
 
   std::unique_ptr<TFont> FCategoryFont;
   bool FClearingRows = false;
+  std::unique_ptr<TcxVerticalGridCustomizing> FCustomizing;
   std::unique_ptr<TChangeLink> FImageChangeLink;
   TCustomImageList* FImages = nullptr;
+  bool FNewLoadMode = false;
+  // Categories a restore created, by their stored names, so that their
+  // stored children find them again.
+  std::vector<std::pair<String, TcxCustomRow*>> FRestoreCreatedRows;
   std::unique_ptr<TcxCustomRow> FRootRow;
   std::unique_ptr<TcxVerticalGridRows> FRows;
   String FStoringName;
@@ -303,11 +352,21 @@ class TcxCustomVerticalGrid : public TcxExtEditingControl {
   TNotifyEvent FOnTopRowIndexChanged;
 };
 
-class TcxUnboundVerticalGrid : public TcxCustomVerticalGrid {
+// What a design environment asks a grid for when it adds rows.
+class IcxVGridDesignerRows {
+ public:
+  virtual ~IcxVGridDesignerRows() = default;
+  virtual TcxCustomRowClass GetEditorRowClass() = 0;
+  virtual TcxCustomRowClass GetMultiEditorRowClass() = 0;
+};
+
+class TcxUnboundVerticalGrid : public TcxCustomVerticalGrid, public IcxVGridDesignerRows {
   QV_CLASS(TcxUnboundVerticalGrid, TcxCustomVerticalGrid)
  public:
   explicit TcxUnboundVerticalGrid(TComponent* AOwner);
   bool CanSizeBands() override;
+  TcxCustomRowClass GetEditorRowClass() override { return TcxCustomVerticalGrid::GetEditorRowClass(); }
+  TcxCustomRowClass GetMultiEditorRowClass() override { return TcxCustomVerticalGrid::GetMultiEditorRowClass(); }
   TcxvgUnboundLayoutStyle LayoutStyle() const { return FLayoutStyle; }
   void SetLayoutStyle(TcxvgUnboundLayoutStyle Value);
 

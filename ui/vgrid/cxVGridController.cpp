@@ -3,6 +3,9 @@
 
 #include "ui/vgrid/cxVGridController.h"
 
+#include "ui/foundation/cxGeometry.h"
+#include "ui/vgrid/cxVGridCustomizing.h"
+
 #include <algorithm>
 
 #include "core/ScopeGuard.h"
@@ -464,8 +467,17 @@ void TcxvgController::DoStartDrag(TDragObject*& DragObject) {
   FAutoScrollObject = std::make_unique<TcxControllerAutoScrollingObject>(this);
   FAutoScrollObject->SetBoundsParams(VerticalGrid()->ClientBounds(), false, 1, true);
   HitTest()->SetHitPoint(VerticalGrid()->ScreenToClient(cxControls::ReadCursorPosition()));
-  // The customization form is not part of this grid yet: drags start in the grid.
-  FDragFromCustomizingForm = false;
+  TcxVerticalGridCustomizing* customizing = VerticalGrid()->Customizing();
+  const bool formVisible = customizing && customizing->Visible();
+  FDragFromCustomizingForm =
+      formVisible && cxGeometry::IsPointInRect(customizing->Form()->BoundsRect(), cxControls::ReadCursorPosition().X,
+                                                 cxControls::ReadCursorPosition().Y);
+  if (formVisible && FDragRow) {
+    if (FDragRow->InheritsFrom(TcxCategoryRow::StaticClass()))
+      customizing->MakeCategorySheetVisible();
+    else
+      customizing->MakeRowSheetVisible();
+  }
 }
 
 void TcxvgController::DoDragOver(TObject* Source, Integer X, Integer Y, TDragState State, bool& Accept) {
@@ -484,7 +496,43 @@ void TcxvgController::DoDragDrop(TObject* Source, Integer X, Integer Y) {
   if (!IsInternalRowDrag(Source)) return;
   TcxvgHitTest* hitTest = HitTest();
   hitTest->SetHitPoint(TPoint{X, Y});
-  if (hitTest->HitAtEmpty() || hitTest->HitRow()) DropRow(hitTest);
+  if (hitTest->HitAtEmpty() || hitTest->HitRow())
+    DropRow(hitTest);
+  else
+    HideDraggedRow(hitTest);
+}
+
+namespace cxVGridController {
+
+// Hides a row for the form: descendants that may not go there first move up
+// to the row's own level, those that may are hidden the same way.
+void HideRowForForm(TcxCustomRow* ARow) {
+  std::vector<TcxCustomRow*> children;
+  for (Integer i = 0; i < ARow->Count(); ++i) children.push_back(ARow->GetRow(i));
+  for (TcxCustomRow* child : children)
+    if (child->Options()->CanMovedToCustomizationForm()) HideRowForForm(child);
+  children.clear();
+  for (Integer i = 0; i < ARow->Count(); ++i) children.push_back(ARow->GetRow(i));
+  for (TcxCustomRow* child : children) child->SetParent(ARow->Parent());
+  ARow->SetVisible(false);
+  ARow->SetParent(nullptr);
+}
+
+}  // namespace cxVGridController
+
+void TcxvgController::HideDraggedRow(TcxvgHitTest* AHitTest) {
+  TcxCustomRow* row = FDragRow;
+  if (FDragFromCustomizingForm || !AHitTest->HitAtCustomize() || !row ||
+      !row->Options()->CanMovedToCustomizationForm())
+    return;
+  TcxCustomVerticalGrid* grid = VerticalGrid();
+  {
+    grid->BeginUpdate();
+    auto unlock = ScopeExit([grid] { grid->EndUpdate(); });
+    cxVGridController::HideRowForForm(row);
+    SetFocusedRow(nullptr);
+  }
+  if (grid->Customizing()) grid->Customizing()->RowsModified();
 }
 
 void TcxvgController::DropRow(TcxvgHitTest* AHitTest) {
@@ -507,6 +555,8 @@ void TcxvgController::DropRow(TcxvgHitTest* AHitTest) {
   } else {
     return;
   }
+  // A row taken from the customization form comes back shown.
+  row->SetVisible(true);
   MakeRowVisible(row);
 }
 

@@ -97,6 +97,11 @@ class TcxvgController : public TcxCustomControlController, public IcxDragSizing 
   Integer CellIndex() const { return FCellIndex; }
   TcxCustomRow* DragRow() const { return FDragRow; }
   void SetDragRow(TcxCustomRow* Value) { FDragRow = Value; }
+  // The framework's drag object of the row drag under way.
+  TDragObject* DragObject() const { return FDragObject; }
+  bool DragFromCustomizingForm() const { return FDragFromCustomizingForm; }
+  // A row dropped on the customization form is hidden there.
+  virtual void HideDraggedRow(TcxvgHitTest* AHitTest);
   TcxCustomRow* FocusedRow() const { return FFocusedRow; }
   void SetFocusedRow(TcxCustomRow* Value) { FocusRowCell(Value, 0); }
   TcxvgHitTest* HitTest() const;

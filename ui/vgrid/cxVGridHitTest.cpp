@@ -2,6 +2,8 @@
 
 #include "ui/vgrid/cxVGridHitTest.h"
 
+#include "ui/vgrid/cxVGridCustomizing.h"
+
 #include <algorithm>
 
 #include "ui/data/cxCustomData.h"
@@ -38,8 +40,11 @@ void TcxvgHitTest::DoCalculate() {
   SetHitTestItem(FNewHitTestItem);
 }
 
-// The customization form is not part of this grid yet: no point is over it.
-bool TcxvgHitTest::CalcCustomizingHitTest() { return false; }
+bool TcxvgHitTest::CalcCustomizingHitTest() {
+  TcxCustomVerticalGrid* grid = VerticalGrid();
+  TcxVerticalGridCustomizing* customizing = grid->Customizing();
+  return customizing && customizing->Visible() && customizing->PtInCustomizingBox(grid->ClientToScreen(FHitPoint));
+}
 
 void TcxvgHitTest::CalcBandsHitTest(TcxvgCustomViewInfo* AViewInfo) {
   TcxCustomVerticalGrid* grid = VerticalGrid();

@@ -45,6 +45,8 @@ class TcxVerticalGridRows : public TObject {
   // -1 gives the root; nil when no row has the ID.
   TcxCustomRow* FindByID(Integer AID);
   TcxCustomRow* FindByLoadedID(Integer AID);
+  // The first row whose stored-object name is AName (case-sensitive); the root when none.
+  TcxCustomRow* FindByStoredName(const String& AName);
   // Copies every row of ASource (a grid's list) with its subtree.
   void AssignRows(TcxVerticalGridRows* ASource);
   Integer GetNextID() { return FNextID++; }

@@ -15,6 +15,7 @@
 #include "ui/vgrid/cxInplaceContainerData.h"
 #include "ui/vgrid/cxInplaceContainerItems.h"
 #include "ui/vgrid/cxInplaceContainerOptions.h"
+#include "ui/vgrid/cxStorage.h"
 
 class TFiler;
 class TcxCustomVerticalGrid;
@@ -338,7 +339,7 @@ class TcxCellEdit : public TcxCustomInplaceEditContainer {
 };
 
 // A row of the grid; see the header comment.
-class TcxCustomRow : public TComponent {
+class TcxCustomRow : public TComponent, public IcxStoredObject {
   QV_CLASS(TcxCustomRow, TComponent)
  public:
   explicit TcxCustomRow(TComponent* AOwner);
@@ -350,7 +351,12 @@ class TcxCustomRow : public TComponent {
   void SetParentComponent(TComponent* Value) override;
   void SetName(const String& NewName) override;
 
-  // Virtual operations, in the order descendants know them.
+  // Virtual operations, in the order descendants know them. The first four
+  // make the row a stored object of the grid's layout.
+  virtual String GetStoredObjectName();
+  virtual bool GetStoredProperties(TStrings* AProperties);
+  virtual void GetStoredPropertyValue(const String& AName, Variant& AValue);
+  virtual void SetStoredPropertyValue(const String& AName, const Variant& AValue);
   virtual bool IsFocusable();
   virtual bool IsTabStop();
   virtual void NotifyRowChanged(bool AStructureChanged = false);
@@ -420,7 +426,16 @@ class TcxCustomRow : public TComponent {
   Integer LoadedID() const { return FLoadedID; }
   Integer LoadedParentID() const { return FLoadedParentID; }
   Integer LoadedIndex() const { return FLoadedIndex; }
+  // What a layout restored in new-load mode said of the row's place.
+  Integer LoadingIndex() const { return FLoadingIndex; }
+  const String& LoadingParent() const { return FLoadingParent; }
   Integer Version() const { return FVersion; }
+
+  // IcxStoredObject.
+  String GetObjectName() override { return GetStoredObjectName(); }
+  bool GetProperties(TStrings* AProperties) override { return GetStoredProperties(AProperties); }
+  void GetPropertyValue(const String& AName, Variant& AValue) override { GetStoredPropertyValue(AName, AValue); }
+  void SetPropertyValue(const String& AName, const Variant& AValue) override { SetStoredPropertyValue(AName, AValue); }
   TcxCustomRow* ParentRow() const { return FParent; }
 
  protected:
@@ -459,6 +474,9 @@ class TcxCategoryRow : public TcxCustomRow {
  public:
   explicit TcxCategoryRow(TComponent* AOwner = nullptr);
   Integer GetDefaultHeight() override;
+  bool GetStoredProperties(TStrings* AProperties) override;
+  void GetStoredPropertyValue(const String& AName, Variant& AValue) override;
+  void SetStoredPropertyValue(const String& AName, const Variant& AValue) override;
   TcxCaptionRowProperties* Properties() const { return static_cast<TcxCaptionRowProperties*>(FProperties.get()); }
   void SetProperties(TcxCaptionRowProperties* Value) { FProperties->Assign(Value); }
   TcxCategoryRowStyles* Styles() const;
@@ -499,6 +517,7 @@ class TcxEditorRow : public TcxCustomEditorRow {
   QV_CLASS(TcxEditorRow, TcxCustomEditorRow)
  public:
   explicit TcxEditorRow(TComponent* AOwner = nullptr);
+  using TcxCustomRow::GetProperties;
   TcxEditorRowProperties* GetProperties() const { return static_cast<TcxEditorRowProperties*>(FProperties.get()); }
   TcxEditorRowProperties* Properties() const { return GetProperties(); }
   void SetProperties(TcxEditorRowProperties* Value) { FProperties->Assign(Value); }
