@@ -61,6 +61,13 @@ class IzqSkinChangeListener {
   virtual void SkinChanged(TzqSkin* ASkin) = 0;
 };
 
+// What a painter holds of a skin.
+class IzqSkinInfo {
+ public:
+  virtual ~IzqSkinInfo() = default;
+  virtual TzqSkin* GetSkin() = 0;
+};
+
 class TzqSkinCustomPersistentObject : public TPersistent {
   QV_CLASS(TzqSkinCustomPersistentObject, TPersistent)
  public:
