@@ -206,7 +206,7 @@ class TzqSkinInfo : public TcxIUnknownObject,
   QV_CLASS(TzqSkinInfo, TcxIUnknownObject)
  public:
   // Owns ASkin from now on.
-  explicit TzqSkinInfo(TzqSkin* ASkin);
+  explicit TzqSkinInfo(TzqSkin* ASkin = nullptr);
   ~TzqSkinInfo() override;
 
   virtual void ResolveSkinElements();
