@@ -326,3 +326,40 @@ TEST_F(TSkinPainterTest, LookAndFeelsWithoutNativeStylePaintFromTheirSkin) {
     SavePng(fx.Surface, "SkinPainter" + std::string(name, name + std::char_traits<char16_t>::length(name)));
   }
 }
+
+TEST_F(TSkinPainterTest, AButtonTextRectBelow18PixelsMovesUpByOne) {
+  // The button's content offsets are 2: a button 4 pixels higher than its
+  // text rect. The rect loses its odd last row, then rises by one when it is
+  // lower than 18.
+  TzqSkinLookAndFeelPainter* painter = SkinPainter(u"Office2007Blue");
+  TzqSkinElement* button = painter->GetSkinInfo()->ButtonElements;
+  struct Case {
+    int TextHeight;
+    TRect Expected;  // where the caption is laid out, the button at (0, 0)
+  } cases[] = {{18, {2, 2, 58, 20}}, {19, {2, 2, 58, 20}}, {17, {2, 1, 58, 18}}, {16, {2, 1, 58, 18}}};
+  // A font whose line height is even, so that centring shows the one-pixel rise.
+  int fontSize = 8;
+  for (;; ++fontSize) {
+    TCanvasFixtureLite probe(4, 4);
+    probe.Cx.Font()->SetSize(fontSize);
+    if (probe.Cx.TextHeight(u"Wg") % 2 == 0) break;
+    ASSERT_LT(fontSize, 20);
+  }
+  for (const Case& c : cases) {
+    const TRect R{0, 0, 60, c.TextHeight + 4};
+    TCanvasFixtureLite got(60, 30), expected(60, 30);
+    got.Cx.Font()->SetSize(fontSize);
+    expected.Cx.Font()->SetSize(fontSize);
+    painter->DrawButton(&got.Cx, R, u"Wg", cxbsNormal, true, clDefault, clDefault, false, false);
+    button->Draw(expected.Surface.DC, R, 0, esNormal);
+    expected.Cx.Font()->SetColor(painter->ButtonSymbolColor(cxbsNormal, clDefault));
+    expected.Cx.Brush()->SetStyle(bsClear);
+    expected.Cx.DrawTexT(u"Wg", c.Expected,
+                         cxGraphics::tfAlignHCenter | cxGraphics::tfAlignVCenter | cxGraphics::tfShowPrefix |
+                             cxGraphics::tfSingleLine);
+    bool same = true;
+    for (int y = 0; y < 30 && same; ++y)
+      for (int x = 0; x < 60 && same; ++x) same = got.Surface.Raw(x, y) == expected.Surface.Raw(x, y);
+    EXPECT_TRUE(same) << "text height " << c.TextHeight;
+  }
+}
