@@ -363,3 +363,21 @@ TEST_F(TSkinPainterTest, AButtonTextRectBelow18PixelsMovesUpByOne) {
     EXPECT_TRUE(same) << "text height " << c.TextHeight;
   }
 }
+
+TEST_F(TSkinPainterTest, TheClockDrawsItsHandsOverTheFaceUnderTheGlass) {
+  TzqSkinLookAndFeelPainter* painter = SkinPainter(u"Office2007Blue");
+  TzqSkinLookAndFeelPainterInfo* info = painter->GetSkinInfo();
+  // A glass that draws nothing, so that the hands show.
+  TzqSkinElement clearGlass;
+  TzqSkinElement* glass = info->ClockElements[1];
+  info->ClockElements[1] = &clearGlass;
+  TCanvasFixtureLite fx(70, 70);
+  painter->DrawClock(&fx.Cx, TRect{5, 5, 65, 65}, 3.0 / 24, clWhite);  // 03:00:00
+  info->ClockElements[1] = glass;
+  const COLORREF hands = ColorToRGB(info->ClockElements[0]->TextColor());
+  EXPECT_EQ(SkinPainterTestPixel(fx.Surface, 5 + 30 + 12, 5 + 30), hands) << "the hour hand points right";
+  EXPECT_EQ(SkinPainterTestPixel(fx.Surface, 5 + 30, 5 + 30 - 16), hands) << "the minute hand points up";
+  EXPECT_EQ(SkinPainterTestPixel(fx.Surface, 5 + 30 - 12, 5 + 30 + 12), SkinPainterTestFace(esNormal, 0));
+  EXPECT_EQ(SkinPainterTestPixel(fx.Surface, 2, 2), 0xFFFFFFu) << "nothing outside the rect";
+  SavePng(fx.Surface, "SkinPainterClock");
+}
