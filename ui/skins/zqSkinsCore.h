@@ -2,7 +2,8 @@
 // Skins as data: a skin is a tree of named objects (details, colours, typed
 // properties, control groups with their elements, each element with two
 // images, four borders and properties of its own) that painters look up by
-// name. Changes travel up the tree to the skin, which tells its listeners
+// name; elements draw themselves, each texture cut into frames and nine
+// parts, directly or through a kept rendering. Changes travel up the tree to the skin, which tells its listeners
 // once per update bracket. The tree is read from and written to the binary
 // skin stream; several skins travel together in a package. Lookups are
 // case-sensitive binary searches over lists sorted on demand. Main thread
@@ -497,6 +498,8 @@ class TzqSkinElement : public TzqSkinPersistent {
   // The "TextColor", "TextColorHot", "TextColorPressed" or
   // "TextColorDisabled" colour when present and not clDefault, else TextColor.
   virtual TColor GetTextColor(TcxButtonState AState);
+  // A change also drops the element's kept rendering.
+  void CallOnChange() override;
   // Nothing for an empty or hidden R; through the element's cache when UseCache.
   virtual void Draw(HDC DC, const TRect& R, Integer AImageIndex = 0, TzqSkinElementState AState = esNormal);
   // Colour, image, borders, then the glyph inside ContentOffset.

@@ -235,6 +235,12 @@ void TzqSkinElement::DrawOnCanvas(TzqSkinCanvas* ACanvas, const TRect& R, Intege
   Glyph()->DrawEx(ACanvas, zqSkinsCoreDraw::Deflated(R, ContentOffset()->Rect()), AImageIndex, AState);
 }
 
+void TzqSkinElement::CallOnChange() {
+  // A rendering of the old look must not be blitted again.
+  if (FCache) FCache->Flush();
+  TzqSkinPersistent::CallOnChange();
+}
+
 void TzqSkinElement::Draw(HDC DC, const TRect& R, Integer AImageIndex, TzqSkinElementState AState) {
   if (zqSkinsCore::IsRectEmptyForSkin(R) || !TzqSkinCanvas::IsRectVisible(DC, R)) return;
   if (UseCache()) {

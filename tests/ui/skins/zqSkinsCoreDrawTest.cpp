@@ -336,6 +336,15 @@ TEST_F(TSkinsDrawTest, AnAlphaElementIsCachedWithItsAlphaAndBlends) {
   const COLORREF blended = SkinDrawPixel(canvas, 2, 2);
   EXPECT_NEAR(GetRValue(blended), 128, 1);
   EXPECT_NEAR(GetBValue(blended), 127, 1);
+  // A change of the element renders it again, and an opaque border in the
+  // rendering stays opaque (the device context's fill would leave the
+  // rendering's alpha at 0).
+  element.Borders()->Left()->SetColor(kGreen);
+  EXPECT_EQ(element.Cache()->Cache(), nullptr) << "the old rendering is dropped";
+  TTestCanvas framed(4, 4, kBlue);
+  element.Draw(framed.DC, TRect{0, 0, 4, 4});
+  EXPECT_EQ(SkinDrawPixel(framed, 0, 2), kGreen);
+  EXPECT_NEAR(GetRValue(SkinDrawPixel(framed, 2, 2)), 128, 1);
 
   // A texture with alpha and no colour needs alpha as well; a colour makes it opaque.
   TzqSkinElement glyph;
