@@ -17,6 +17,7 @@
 #include "ui/skins/cxLookAndFeelPainters.h"
 #include "ui/skins/cxLookAndFeels.h"
 #include "ui/skins/zqOffice11.h"
+#include "ui/skins/zqSkinsBuiltIn.h"
 #include "ui/skins/zqSkinsForm.h"
 #include "ui/vgrid/cxVGrid.h"
 
@@ -29,6 +30,8 @@ void RegisterUnits() {
   cxLookAndFeelPainters::RegisterUnit();
   cxLookAndFeels::RegisterUnit();
   zqOffice11::RegisterUnit();
+  // The skin core, the built-in skins and the user skin, before form skinning.
+  zqSkinsBuiltIn::RegisterUnits();
   zqSkinsForm::RegisterUnit();
   // The data units before the editors that show their texts and filters.
   cxDataConsts::RegisterUnit();

@@ -2,7 +2,8 @@
 // Skins as data: a skin is a tree of named objects (details, colours, typed
 // properties, control groups with their elements, each element with two
 // images, four borders and properties of its own) that painters look up by
-// name. Changes travel up the tree to the skin, which tells its listeners
+// name; elements draw themselves, each texture cut into frames and nine
+// parts, directly or through a kept rendering. Changes travel up the tree to the skin, which tells its listeners
 // once per update bracket. The tree is read from and written to the binary
 // skin stream; several skins travel together in a package. Lookups are
 // case-sensitive binary searches over lists sorted on demand. Main thread
@@ -17,12 +18,18 @@
 #include "ui/foundation/cxGraphics.h"
 #include "ui/foundation/zqCore.h"
 
+class TBitmap;
+class TcxBitmap;
 class TcxRect;
 class TcxSize;
+class TzqGPCustomPaintCanvas;
 class TzqPNGImage;
+struct GpBitmap;
+struct GpGraphics;
 class TzqSkin;
 class TzqSkinControlGroup;
 class TzqSkinElement;
+class TzqSkinCanvas;
 class TzqSkinElementCache;
 enum TcxButtonState : int;
 
@@ -53,6 +60,13 @@ class IzqSkinChangeListener {
  public:
   virtual ~IzqSkinChangeListener() = default;
   virtual void SkinChanged(TzqSkin* ASkin) = 0;
+};
+
+// What a painter holds of a skin.
+class IzqSkinInfo {
+ public:
+  virtual ~IzqSkinInfo() = default;
+  virtual TzqSkin* GetSkin() = 0;
 };
 
 class TzqSkinCustomPersistentObject : public TPersistent {
@@ -229,6 +243,9 @@ class TzqSkinBorder : public TzqSkinProperty {
   void SetThin(Integer Value);
   TcxBorder Kind() const { return FKind; }
   void SetKind(TcxBorder Value) { FKind = Value; }
+  // A strip Thin wide along the side of R; nothing for clNone.
+  void Draw(HDC DC, const TRect& R);
+  void DrawEx(TzqSkinCanvas* ACanvas, const TRect& R);
 
  private:
   TColor FColor = clNone;
@@ -250,6 +267,8 @@ class TzqSkinBorders : public TzqSkinProperty {
   TzqSkinBorder* Top() const { return Items(bTop); }
   TzqSkinBorder* Right() const { return Items(bRight); }
   TzqSkinBorder* Bottom() const { return Items(bBottom); }
+  // Left, top, right, bottom.
+  void Draw(TzqSkinCanvas* ACanvas, const TRect& R);
 
  private:
   void BorderChanged(TObject* Sender);
@@ -399,6 +418,25 @@ class TzqSkinImage : public TPersistent {
   void ReadData(TStream* AStream, double AVersion);
   void WriteData(TStream* AStream);
 
+  // Frame geometry, computed lazily after each change.
+  void RecalculateParts();
+  void EnsureCalculated();
+  // A state the texture has no frame for becomes the lowest one it has.
+  void CorrectState(TzqSkinElementState& AState) const;
+  TSize Size();
+  Integer StateCount();
+  TRect GetStateBounds(Integer AImageIndex, TzqSkinElementState AState);
+  TRect GetPartBounds(TzqSkinImagePart APart);
+  bool GetPartVisible(TzqSkinImagePart APart);
+  void Draw(HDC DC, const TRect& R, Integer AImageIndex = 0, TzqSkinElementState AState = esNormal);
+  void DrawEx(TzqSkinCanvas* ACanvas, const TRect& R, Integer AImageIndex = 0, TzqSkinElementState AState = esNormal);
+  // ABitmap sized to one frame, filled with ABkColor (clNone: left as is;
+  // clDefault: the bitmap's brush colour), the frame drawn over it.
+  void GetBitmap(Integer AImageIndex, TzqSkinElementState AState, TBitmap* ABitmap, TColor ABkColor);
+  // Rebuilds the texture so that its frames follow AStates; a state without
+  // a frame leaves its slot transparent.
+  void SetStateMapping(const std::vector<TzqSkinElementState>& AStates);
+
   TzqSkinGradientMode Gradient() const { return FGradient; }
   void SetGradient(TzqSkinGradientMode Value);
   TColor GradientBeginColor() const { return FGradientBeginColor; }
@@ -438,6 +476,11 @@ class TzqSkinImage : public TPersistent {
   TColor FTransparentColor = clNone;
   bool FIsDirty = true;
   TNotifyEvent FOnChange;
+  TSize FSize{};
+  Integer FStateCount = 0;
+  TRect FStateBounds[zqSkinElementStateCount]{};
+  TzqSkinElementPartBounds FPartsBounds{};
+  bool FPartsVisibility[9]{};
 };
 
 class TzqSkinElement : public TzqSkinPersistent {
@@ -455,6 +498,17 @@ class TzqSkinElement : public TzqSkinPersistent {
   // The "TextColor", "TextColorHot", "TextColorPressed" or
   // "TextColorDisabled" colour when present and not clDefault, else TextColor.
   virtual TColor GetTextColor(TcxButtonState AState);
+  // A change also drops the element's kept rendering.
+  void CallOnChange() override;
+  // Nothing for an empty or hidden R; through the element's cache when UseCache.
+  virtual void Draw(HDC DC, const TRect& R, Integer AImageIndex = 0, TzqSkinElementState AState = esNormal);
+  // Colour, image, borders, then the glyph inside ContentOffset.
+  virtual void DrawOnCanvas(TzqSkinCanvas* ACanvas, const TRect& R, Integer AImageIndex = 0,
+                            TzqSkinElementState AState = esNormal);
+  // Whether a rendering of the element needs an alpha channel.
+  bool IsAlphaUsed();
+  // The image, then the glyph.
+  void SetStateMapping(const std::vector<TzqSkinElementState>& AStates);
 
   Byte Alpha() const { return FAlpha; }
   void SetAlpha(Byte Value);
@@ -501,6 +555,91 @@ class TzqSkinEmptyElement : public TzqSkinElement {
   QV_CLASS(TzqSkinEmptyElement, TzqSkinElement)
  public:
   using TzqSkinElement::TzqSkinElement;
+  // White with a one-pixel red frame.
+  void Draw(HDC DC, const TRect& R, Integer AImageIndex = 0, TzqSkinElementState AState = esNormal) override;
+};
+
+// Drawing of skin parts through the imaging library; Graphics exists
+// between BeginPaint and EndPaint. Opaque fills and the horizontal and
+// vertical gradients go to the device context when the canvas paints on one.
+class TzqSkinCanvas : public TObject {
+  QV_CLASS(TzqSkinCanvas, TObject)
+ public:
+  TzqSkinCanvas() = default;
+  ~TzqSkinCanvas() override;
+
+  void BeginPaint(HDC DC, const TRect& R);
+  void BeginPaint(GpGraphics* AGraphics);
+  void EndPaint();
+  static bool IsRectVisible(HDC DC, const TRect& R);
+  void FillRectByColor(const TRect& R, TColor AColor, Byte AAlpha = 255);
+  void FillRectByGradient(const TRect& R, TColor AColor1, TColor AColor2, TzqSkinGradientMode AMode);
+  // The source frame cut into nine parts by the image's margins (or drawn
+  // centred and unscaled for smNoResize).
+  void DrawImage(TzqSkinImage* AImage, const TRect& ADestRect, const TRect& ASourceRect);
+
+  TzqGPCustomPaintCanvas* Graphics() const { return FGraphics; }
+
+ private:
+  TzqGPCustomPaintCanvas* FGraphics = nullptr;
+  HDC FDC = nullptr;
+};
+
+// One rendering of an element kept for repeated drawing at one size, state
+// and image index: an opaque bitmap blitted, or an ARGB rendering blended.
+class TzqSkinElementCache : public TObject {
+  QV_CLASS(TzqSkinElementCache, TObject)
+ public:
+  TzqSkinElementCache() = default;
+  ~TzqSkinElementCache() override;
+
+  // Renders anew unless element, state, image index and size are those of
+  // the kept rendering (the position does not matter).
+  void CheckCacheState(TzqSkinElement* AElement, const TRect& R, TzqSkinElementState AState,
+                       Integer AImageIndex);
+  void Draw(HDC DC, const TRect& R);
+  void DrawEx(HDC DC, TzqSkinElement* AElement, const TRect& R, TzqSkinElementState AState = esNormal,
+              Integer AImageIndex = 0);
+  void Flush();
+
+  GpBitmap* Cache() const { return FCache; }
+  TcxBitmap* CacheOpaque() const { return FCacheOpaque.get(); }
+  TzqSkinElement* Element() const { return FElement; }
+  Integer ImageIndex() const { return FImageIndex; }
+  const TRect& Rect() const { return FRect; }
+  TzqSkinElementState State() const { return FState; }
+
+ protected:
+  virtual void BuildAlphaCache();
+  virtual void BuildOpaqueCache();
+
+ private:
+  void FreeCache();
+  GpBitmap* FCache = nullptr;
+  std::unique_ptr<TcxBitmap> FCacheOpaque;
+  TzqSkinElement* FElement = nullptr;
+  Integer FImageIndex = 0;
+  TRect FRect{};
+  TzqSkinElementState FState = esNormal;
+};
+
+// The caches of the elements a painter drew last, oldest first; the oldest
+// is freed when the list outgrows its limit.
+class TzqSkinElementCacheList : public TcxObjectList {
+  QV_CLASS(TzqSkinElementCacheList, TcxObjectList)
+ public:
+  TzqSkinElementCacheList() = default;
+  void DrawElement(HDC DC, TzqSkinElement* AElement, const TRect& R, TzqSkinElementState AState = esNormal,
+                   Integer AImageIndex = 0);
+  void Flush() { Clear(); }
+  TzqSkinElementCache* GetElementCache(Integer AIndex) const {
+    return static_cast<TzqSkinElementCache*>(Items(AIndex));
+  }
+  Integer CacheListLimit() const { return FCacheListLimit; }
+  void SetCacheListLimit(Integer Value) { FCacheListLimit = Value; }
+
+ private:
+  Integer FCacheListLimit = 8;
 };
 
 class TzqSkinControlGroup : public TzqSkinPersistent {
@@ -758,6 +897,15 @@ void ReadPngImage(TStream* AStream, TzqPNGImage* AImage);
 void WritePngImage(TStream* AStream, TzqPNGImage* AImage);
 bool ReadSkinHeader(TStream* AStream, double& AVersion);
 void WriteSkinHeader(TStream* AStream);
+
+// The nine parts of R for the margins (left, top, right, bottom); a part
+// may be empty.
+void SplitRectIntoNineParts(const TRect& R, const TRect& AMargins, TzqSkinElementPartBounds& AParts);
+// Both of a and b reduced in proportion when together they exceed n.
+void ShrinkMarginPair(Integer& a, Integer& b, Integer n);
+// Margins made to fit R's width and height.
+TRect FitMarginsToRect(const TRect& AMargins, const TRect& R);
+inline bool IsRectEmptyForSkin(const TRect& R) { return R.Right <= R.Left || R.Bottom <= R.Top; }
 
 void InitializeUnit();
 void FinalizeUnit();

@@ -37,9 +37,6 @@ QV_CLASS_IMPL(TzqSkinDetails, TPersistent)
 QV_CLASS_IMPL(TzqSkin, TzqSkinPersistent)
 QV_CLASS_IMPL(EzqSkin, EzqException)
 
-// The element cache arrives with element drawing; until then it holds nothing.
-class TzqSkinElementCache : public TObject {};
-
 namespace {
 
 std::unique_ptr<TzqSkinEmptyElement> gSkinsModelEmptyElement;
@@ -502,7 +499,8 @@ bool TzqSkinImage::Compare(TzqSkinImage* AImage) {
   return FImageLayout == AImage->FImageLayout && Empty() == AImage->Empty() && FStates == AImage->FStates &&
          FGradient == AImage->FGradient && FGradientBeginColor == AImage->FGradientBeginColor &&
          FGradientEndColor == AImage->FGradientEndColor && FStretch == AImage->FStretch &&
-         FMargins->Rect() == AImage->FMargins->Rect() && FTexture->Compare(AImage->FTexture.get());
+         FMargins->Rect() == AImage->FMargins->Rect() && Size() == AImage->Size() &&
+         FTexture->Compare(AImage->FTexture.get());
 }
 
 void TzqSkinImage::Clear() {
