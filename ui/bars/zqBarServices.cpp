@@ -27,6 +27,7 @@
 #include "ui/bars/zqBarFlatPainter.h"
 #include "ui/bars/zqBarHints.h"
 #include "ui/bars/zqBarItems.h"
+#include "ui/bars/zqBarPopupMenu.h"
 #include "ui/bars/zqBarLinks.h"
 #include "ui/bars/zqBarToolbars.h"
 #include "ui/bars/zqBarManager.h"
@@ -657,7 +658,7 @@ void Initialize() {
   // The item classes that forms name; each joins the item-class table when
   // its control class exists.
   RegisterClasses({TzqBarButton::StaticClass(), TzqBarLargeButton::StaticClass(), TzqBarLabel::StaticClass(),
-                   TzqBarSeparator::StaticClass()});
+                   TzqBarSeparator::StaticClass(), TzqBarPopupMenu::StaticClass()});
   if (HMODULE user32 = LoadLibrary(u"user32.dll")) {
     UpdateLayeredWindowProc =
         reinterpret_cast<TUpdateLayeredWindow>(GetProcAddress(user32, "UpdateLayeredWindow"));
@@ -708,7 +709,7 @@ void Finalize() {
   zqBarWindowItems::UnregisterItems();
   for (TClass c : {TzqBarButton::StaticClass(), TzqBarLargeButton::StaticClass(), TzqBarLabel::StaticClass(),
                    TzqBarSeparator::StaticClass(), TzqBar::StaticClass(), TzqBarDockControl::StaticClass(),
-                   TzqBarScreenTip::StaticClass()})
+                   TzqBarScreenTip::StaticClass(), TzqBarPopupMenu::StaticClass()})
     UnRegisterClass(c);
   UnRegisterClass(TzqBarManager::StaticClass());
   UnRegisterClass(TzqBarGroup::StaticClass());
