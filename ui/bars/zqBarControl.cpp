@@ -410,8 +410,7 @@ void TCustomzqBarControl::CalcItemsRect() {
 void TCustomzqBarControl::CalcItemPositions(Integer AKind, Integer AValue) {
   FVisibleItemsRect = FItemsRect;
   BeforeCalcItemPositions();
-  if (FItemLinks)
-    for (Integer i = 0; i < FItemLinks->Count(); ++i) FItemLinks->Items(i)->SetItemRect(TRect{});
+  if (FItemLinks) FItemLinks->ClearItemRects();
   if (AKind == 1) {
     Integer bottom = 0;
     CalcColumnItemPositions(AValue, bottom);

@@ -571,6 +571,28 @@ TEST_F(PopupMenus, ACustomizingPopupShowsAtOnceAndBehavesAsAtRunTime) {
   Manager->Customizing(false);
 }
 
+TEST_F(PopupMenus, OnlyTheLinksWhollyInsideAClippingBarCountAsReallyVisible) {
+  Form->SetBounds(40, 40, 160, 200);
+  Application->ProcessMessages();
+  TzqBar* bar = ShowToolbar();
+  bar->SetAllowQuickCustomizing(true);
+  for (const char16_t* caption : {u"Convert", u"Pause", u"Resume", u"Stop", u"Settings"}) Command(caption, bar->ItemLinks());
+  Realign(bar);
+  TzqBarItemLinks* links = bar->ItemLinks();
+  const Integer real = links->RealVisibleItemCount();
+  EXPECT_GT(real, 0);
+  EXPECT_LT(real, links->VisibleItemCount());
+  const TRect client = bar->BarControl()->ClientRect();
+  EXPECT_LE(links->VisibleItems(real - 1)->ItemRect().Right, client.Right);
+  const TRect cut = links->VisibleItems(real)->ItemRect();
+  EXPECT_TRUE(cut.Width() <= 0 || cut.Right > client.Right);
+  links->ClearItemRects();
+  EXPECT_EQ(0, links->RealVisibleItemCount());
+  // A menu's links ignore clipping: every visible link counts.
+  TzqBarPopupMenu* menu = NewMenu();
+  EXPECT_EQ(menu->ItemLinks()->VisibleItemCount(), menu->ItemLinks()->RealVisibleItemCount());
+}
+
 TEST_F(PopupMenus, TheUnitFindsShowingMenusLinkOwnersAndOwningPopupWindows) {
   TzqBarPopupMenu* menu = NewMenu();
   EXPECT_FALSE(zqBar::IsAnyPopupMenuShowing());
