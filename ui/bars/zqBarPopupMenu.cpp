@@ -72,6 +72,7 @@ TzqBarCustomPopupComponent::TzqBarCustomPopupComponent(TComponent* AOwner) : Tzq
 }
 
 TzqBarCustomPopupComponent::~TzqBarCustomPopupComponent() {
+  ResetLinksToObject(this);
   if (FItemLinks)
     if (auto* menu = dynamic_cast<TCustomzqBarControl*>(FItemLinks->BarControl())) menu->Hide();
   FItemLinks.reset();
@@ -140,6 +141,8 @@ TzqBarCustomPopupMenu::TzqBarCustomPopupMenu(TComponent* AOwner) : TzqBarCustomP
 }
 
 TzqBarCustomPopupMenu::~TzqBarCustomPopupMenu() {
+  // Loops and handlers that hold the menu see it go.
+  ResetLinksToObject(this);
   Destroying();
   if (FItemLinks)
     if (auto* menu = dynamic_cast<TCustomzqBarControl*>(FItemLinks->BarControl())) {
@@ -341,7 +344,10 @@ QV_CLASS_IMPL(TzqBarPopupMenuLinks, TCollection)
 
 TzqBarPopupMenuLink::TzqBarPopupMenuLink(TCollection* Collection) : TCollectionItem(Collection) {}
 
-TzqBarPopupMenuLink::~TzqBarPopupMenuLink() { RestoreControl(); }
+TzqBarPopupMenuLink::~TzqBarPopupMenuLink() {
+  ResetLinksToObject(this);
+  RestoreControl();
+}
 
 TzqBarManager* TzqBarPopupMenuLink::BarManager() const {
   auto* links = dynamic_cast<TzqBarPopupMenuLinks*>(Collection());

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "BarsTestUtil.h"
+#include "ui/foundation/cxClasses.h"
 #include "core/Clock.h"
 #include "framework/ExtCtrls.h"
 #include "framework/Graphics.h"
@@ -263,6 +264,11 @@ TEST_F(PopupMenus, TheOwnLoopDropsCommandsRepostsWhatItReadsAfterTheCloseAndPass
   EXPECT_EQ(7u, msg.wParam);
   EXPECT_EQ((std::vector<std::string>{"returned"}), got);
   if (menu->SubMenuControl()) menu->SubMenuControl()->HideAll(bcrEscape);
+
+  // A menu freed while its loop runs ends the loop; nothing of it is touched afterwards.
+  Later([&] { delete menu; });
+  menu->Popup(120, 120);
+  EXPECT_EQ(0, Manager->PopupMenuCount());
   DeallocateHWnd(recorder);
 }
 
@@ -591,6 +597,66 @@ TEST_F(PopupMenus, OnlyTheLinksWhollyInsideAClippingBarCountAsReallyVisible) {
   // A menu's links ignore clipping: every visible link counts.
   TzqBarPopupMenu* menu = NewMenu();
   EXPECT_EQ(menu->ItemLinks()->VisibleItemCount(), menu->ItemLinks()->RealVisibleItemCount());
+}
+
+// ---- the design controller's run-time pieces ----
+
+TObject* PopupMenuTestNoForm() { return nullptr; }
+TObject* PopupMenuTestSomeForm() { return Application; }
+
+TEST_F(PopupMenus, TheCustomizeEntryOpensTheCustomizationAndInternalItemsStayOutOfTheManager) {
+  TzqBarDesignController* designer = zqBar::SharedDesignController();
+  TzqBarPopupMenu* menu = NewMenu();
+  TzqBarItemLinks* links = menu->ItemLinks();
+  const Integer items = Manager->ItemCount();
+
+  // Internal items leave the manager's list and keep what they were given.
+  int clicks = 0;
+  TzqBarItemLink* link = designer->AddInternalItem(links, TzqBarButton::StaticClass(), u"&Reset", TNotifyEvent([&](TObject*) { ++clicks; }), 7, true);
+  ASSERT_NE(nullptr, link);
+  EXPECT_EQ(items, Manager->ItemCount());
+  EXPECT_EQ(u"&Reset", link->Item()->Caption());
+  EXPECT_EQ(7, link->Item()->Tag());
+  EXPECT_TRUE(link->BeginGroup());
+
+  // No entry without CanCustomize; with it "&Customize..." is enabled while no dialog exists.
+  Manager->SetCanCustomize(false);
+  designer->AddCustomizeItem(links, TzqBarButton::StaticClass(), true);
+  EXPECT_EQ(3, links->Count());
+  Manager->SetCanCustomize(true);
+  auto saved = zqBar::CustomizationFormInstance;
+  zqBar::CustomizationFormInstance = &PopupMenuTestSomeForm;
+  designer->AddCustomizeItem(links, TzqBarButton::StaticClass(), true);
+  ASSERT_EQ(4, links->Count());
+  EXPECT_FALSE(links->Items(3)->Item()->Enabled());
+  zqBar::CustomizationFormInstance = &PopupMenuTestNoForm;
+  designer->AddCustomizeItem(links, TzqBarButton::StaticClass(), false);
+  zqBar::CustomizationFormInstance = saved;
+  ASSERT_EQ(5, links->Count());
+  TzqBarItemLink* customize = links->Items(4);
+  EXPECT_EQ(u"&Customize...", customize->Item()->Caption());
+  EXPECT_TRUE(customize->Item()->Enabled());
+
+  // A click on the entry turns customizing on.
+  menu->PopupEx(100, 100, 0, 0, false, nullptr, false);
+  ASSERT_TRUE(IsShown(menu));
+  Click(CentreOf(menu->SubMenuControl(), customize));
+  EXPECT_TRUE(Manager->IsCustomizing());
+  Manager->Customizing(false);
+
+  // Clearing frees the items with their links.
+  TcxObjectLink* alive = CreateObjectLink(customize->Item());
+  designer->ClearItemLinks(links);
+  EXPECT_EQ(0, links->Count());
+  EXPECT_EQ(nullptr, alive->Ref);
+  DestroyObjectLink(alive);
+
+  // The internal toolbar of a popup is hidden and offers no quick customizing.
+  TzqBar* bar = designer->AddInternalBar(Manager);
+  ASSERT_NE(nullptr, bar);
+  EXPECT_TRUE(bar->Hidden());
+  EXPECT_FALSE(bar->AllowQuickCustomizing());
+  delete bar;
 }
 
 TEST_F(PopupMenus, TheUnitFindsShowingMenusLinkOwnersAndOwningPopupWindows) {
