@@ -119,6 +119,7 @@ const TPropInfo ManagerProps[] = {
     QV_PROP_BOOL(TzqBarManager, MenusShowRecentItemsFirst, true),
     QV_PROP_INT(TzqBarManager, MostRecentItemsPercents, 95),
     QV_PROP_SET(TzqBarManager, NotDocking, &BarDockingStyleInfo, 0),
+    QV_PROP_CLASS(TzqBarManager, PopupMenuLinks, TzqBarPopupMenuLinks),
     QV_PROP_STR(TzqBarManager, RegistryPath),
     QV_PROP_BOOL(TzqBarManager, ShowCloseButton, false),
     QV_PROP_BOOL(TzqBarManager, ShowFullMenusAfterDelay, true),
@@ -135,7 +136,6 @@ const TPropInfo ManagerProps[] = {
     QV_PROP_BOOL(TzqBarManager, UseFullReset, false),
     QV_PROP_BOOL(TzqBarManager, UseSystemFont, true),
     QV_PROP_INT(TzqBarManager, WaitForDockingTime, 21),
-    QV_PROP_CLASS(TzqBarManager, PopupMenuLinks, TzqBarPopupMenuLinks),
     QV_PROP_EVENT(TzqBarManager, OnBarAdd),
     QV_PROP_EVENT(TzqBarManager, OnBarDelete),
     QV_PROP_EVENT(TzqBarManager, OnBarDockingStyleChange),
@@ -150,6 +150,8 @@ const TPropInfo ManagerProps[] = {
     QV_PROP_EVENT(TzqBarManager, OnItemLinkDelete),
     QV_PROP_EVENT(TzqBarManager, OnMergeItemLink),
     QV_PROP_EVENT(TzqBarManager, OnShowCustomizingForm),
+    QV_PROP_EVENT(TzqBarManager, OnShowCustomizingPopup),
+    QV_PROP_EVENT(TzqBarManager, OnShowToolbarsPopup),
 };
 
 // The owner a manager may take; raises the two owner errors.

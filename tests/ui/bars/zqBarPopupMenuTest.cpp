@@ -400,6 +400,17 @@ TEST_F(PopupMenuLinks, AFrameControlFindsTheFormManagersLinkAndRemovedComponents
   EXPECT_EQ(nullptr, Link->PopupMenu());
 }
 
+TEST_F(PopupMenuLinks, TheLinksAreWrittenWithTheManager) {
+  Panel->SetName(u"FilesPanel");
+  Link->SetProcessChildren(false);
+  const String text = WriteText(Form);
+  const auto at = text.find(u"PopupMenuLinks = <");
+  ASSERT_NE(String::npos, at);
+  EXPECT_NE(String::npos, text.find(u"Control = FilesPanel", at));
+  EXPECT_NE(String::npos, text.find(u"PopupMenu = PanelMenu", at));
+  EXPECT_NE(String::npos, text.find(u"ProcessChildren = False", at));
+}
+
 TEST_F(PopupMenuLinks, ShortcutsOfTheLinkedMenuRunWhileTheControlHasTheFocus) {
   auto* save = static_cast<TzqBarButton*>(Menu->ItemLinks()->Items(1)->Item());
   save->SetShortCut(ShortCut('S', {ssCtrl}));
