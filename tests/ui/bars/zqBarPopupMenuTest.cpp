@@ -1,11 +1,13 @@
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "BarsTestUtil.h"
 #include "ui/foundation/cxClasses.h"
 #include "core/Clock.h"
+#include "core/ScopeGuard.h"
 #include "framework/ExtCtrls.h"
 #include "framework/Graphics.h"
 #include "platform/WinGdi.h"
@@ -409,6 +411,42 @@ TEST_F(PopupMenuLinks, TheLinksAreWrittenWithTheManager) {
   EXPECT_NE(String::npos, text.find(u"Control = FilesPanel", at));
   EXPECT_NE(String::npos, text.find(u"PopupMenu = PanelMenu", at));
   EXPECT_NE(String::npos, text.find(u"ProcessChildren = False", at));
+}
+
+TEST_F(PopupMenuLinks, AFormWithPopupMenusAndLinksReadsBackAsItWasWritten) {
+  Form->SetName(u"Main");
+  Manager->SetName(u"Bars");
+  Panel->SetName(u"FilesPanel");
+  Child->SetName(u"Preview");
+  // Items of a designed form belong to the form.
+  Menu->ItemLinks()->Clear();
+  for (const char16_t* name : {u"OpenItem", u"SaveItem"}) {
+    auto* item = static_cast<TzqBarButton*>(TzqBarButton::StaticClass()->Create(Form));
+    item->SetBarManager(Manager);
+    item->SetCategory(0);
+    item->SetName(name);
+    Menu->ItemLinks()->Add(item);
+  }
+  Menu->SetBarSize(12);
+  Link->SetOnAction(TzqBarPopupMenuLinkActionEvent());
+  const String text = WriteText(Form);
+  RegisterClass(TPanel::StaticClass());
+  auto unregister = ScopeExit([] { UnRegisterClass(TPanel::StaticClass()); });
+  TForm* copy = static_cast<TForm*>(ReadComponentFromText(text, new TForm(nullptr)));
+  std::unique_ptr<TForm> owned(copy);
+  auto* menu = dynamic_cast<TzqBarPopupMenu*>(copy->FindComponent(u"PanelMenu"));
+  auto* manager = dynamic_cast<TzqBarManager*>(copy->FindComponent(u"Bars"));
+  ASSERT_NE(nullptr, menu);
+  ASSERT_NE(nullptr, manager);
+  EXPECT_EQ(manager, menu->BarManager());
+  EXPECT_EQ(12, menu->BarSize());
+  ASSERT_EQ(2, menu->ItemLinks()->Count());
+  ASSERT_NE(nullptr, copy->FindComponent(u"SaveItem"));
+  EXPECT_EQ(copy->FindComponent(u"SaveItem"), menu->ItemLinks()->Items(1)->Item());
+  ASSERT_EQ(1, manager->PopupMenuLinks()->Count());
+  EXPECT_EQ(copy->FindComponent(u"FilesPanel"), manager->PopupMenuLinks()->Items(0)->Control());
+  EXPECT_EQ(menu, manager->PopupMenuLinks()->Items(0)->PopupMenu());
+  EXPECT_EQ(text, WriteText(copy));
 }
 
 TEST_F(PopupMenuLinks, ShortcutsOfTheLinkedMenuRunWhileTheControlHasTheFocus) {
