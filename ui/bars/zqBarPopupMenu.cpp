@@ -479,7 +479,7 @@ TPersistent* TzqBarPopupMenuLinks::GetOwner() { return FBarManager; }
 namespace {
 // The link for a control: its own, else the first one that processes
 // children and whose control holds it.
-TzqBarPopupMenuLink* LinkForControl(TzqBarPopupMenuLinks* ALinks, TControl* AControl, HWND AWnd, bool AByWindow) {
+TzqBarPopupMenuLink* PopupLinkForControl(TzqBarPopupMenuLinks* ALinks, TControl* AControl, HWND AWnd, bool AByWindow) {
   for (Integer i = 0; i < ALinks->Count(); ++i)
     if (ALinks->Items(i)->Control() && ALinks->Items(i)->Control() == AControl) return ALinks->Items(i);
   for (Integer i = 0; i < ALinks->Count(); ++i) {
@@ -500,7 +500,7 @@ bool TzqBarPopupMenuLinks::DoAction(TControl* AControl, HWND AWnd, const TPoint&
   for (TzqBarManager* m = FBarManager; m; m = m->ParentBarManager()) {
     TzqBarPopupMenuLinks* links = m->PopupMenuLinks();
     if (!links) continue;
-    if (TzqBarPopupMenuLink* link = LinkForControl(links, AControl, AWnd, true)) {
+    if (TzqBarPopupMenuLink* link = PopupLinkForControl(links, AControl, AWnd, true)) {
       TPoint p = AScreenPos;
       if (!(p.X == -1 && p.Y == -1) && link->Control()) p = link->Control()->ScreenToClient(p);
       HWND wnd = nullptr;
@@ -515,7 +515,7 @@ bool TzqBarPopupMenuLinks::ExecuteShortCut(TControl* AControl, TShortCut AShortC
   for (TzqBarManager* m = FBarManager; m; m = m->ParentBarManager()) {
     TzqBarPopupMenuLinks* links = m->PopupMenuLinks();
     if (!links) continue;
-    if (TzqBarPopupMenuLink* link = LinkForControl(links, AControl, nullptr, false))
+    if (TzqBarPopupMenuLink* link = PopupLinkForControl(links, AControl, nullptr, false))
       if (link->ExecuteShortCut(AShortCut)) return true;
   }
   return false;
