@@ -255,6 +255,27 @@ TEST_F(PopupMenus, TheOwnLoopDropsCommandsRepostsWhatItReadsAfterTheCloseAndPass
   EXPECT_EQ((std::vector<std::string>{"returned", "WM_USER 3", "WM_USER 2"}), got);
   menu->SetOnCloseUp(TNotifyEvent());
 
+  // A press outside closes the menu while the loop reads it: the press goes
+  // back to its window and arrives once Popup returned.
+  got.clear();
+  TWndMethod formProc = Form->WindowProc();
+  Form->SetWindowProc(TWndMethod([&](TMessage& m) {
+    if (m.Msg == WM_LBUTTONDOWN) got.push_back(menu->Visible() ? "press while open" : "press");
+    formProc(m);
+  }));
+  Later([&] {
+    Drv->MoveMouse(60, 250);
+    Drv->PressButton();
+  });
+  menu->Popup(120, 120);
+  got.push_back("returned");
+  Application->ProcessMessages();
+  Drv->ReleaseButton();
+  Application->ProcessMessages();
+  Form->SetWindowProc(formProc);
+  EXPECT_EQ((std::vector<std::string>{"returned", "press"}), got);
+  EXPECT_FALSE(menu->Visible());
+
   // A quit ends the menu's loop and the caller's loop after it.
   got.clear();
   Later([&] { PostQuitMessage(7); });
