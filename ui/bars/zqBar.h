@@ -19,6 +19,7 @@
 #include "ui/bars/zqBarManager.h"
 #include "ui/bars/zqBarNavigation.h"
 #include "ui/bars/zqBarPainter.h"
+#include "ui/bars/zqBarPopupMenu.h"
 #include "ui/bars/zqBarServices.h"
 #include "ui/bars/zqBarShadow.h"
 #include "ui/bars/zqBarSubMenu.h"

@@ -61,6 +61,7 @@ void StartTimer(THoverTimer& ATimer, TzqBarButtonLikeControl* AControl) {
 bool InMenu(TzqBarItemControl* AControl) { return AControl->Parent() && AControl->Parent()->Kind() == bkSubMenu; }
 
 bool IsCustomizing(TzqBarItemControl* AControl) {
+  if (AControl->Parent()) return AControl->Parent()->IsCustomizing();
   TzqBarManager* m = AControl->GetBarManager();
   return m && m->IsCustomizing();
 }
@@ -220,19 +221,70 @@ bool TzqBarButtonControl::IsTextSelected() {
 
 bool TzqBarButtonControl::IsFlatText() { return !IsTextSelected() || TzqBarButtonLikeControl::IsFlatText(); }
 
-// Buttons have no drop-down menu of their own yet, so nothing opens.
-TObject* TzqBarButtonControl::GetSubMenuControl() { return nullptr; }
+TObject* TzqBarButtonControl::GetSubMenuControl() {
+  TzqBarButton* button = Button();
+  return button ? button->GetDropDownMenuControl() : nullptr;
+}
+
+TzqBarButtonControl::~TzqBarButtonControl() {
+  StopTimers();
+  if (auto* menu = dynamic_cast<TzqBarSubMenuControl*>(GetSubMenuControl()); menu && menu->ParentItemControl() == this) {
+    menu->SetDropDownButton(nullptr);
+    if (FDroppedDown) menu->Hide();
+  }
+}
+
+void TzqBarButtonControl::HandleMouseDown(bool AByMouse) {
+  TzqBarButtonLikeControl::HandleMouseDown(AByMouse);
+  if (HasDropDownPart()) MakeActive(true, AByMouse);
+}
+
+void TzqBarButtonControl::DropDownClosed() {
+  if (!FDroppedDown) return;
+  FDroppedDown = false;
+  Repaint();
+}
 
 void TzqBarButtonControl::CloseUp(bool AHideMenu) {
   FDroppedDown = false;
   TzqBarButtonLikeControl::CloseUp(AHideMenu);
+  if (AHideMenu)
+    if (auto* menu = dynamic_cast<TzqBarSubMenuControl*>(GetSubMenuControl()); menu && menu->ParentItemControl() == this) {
+      TcxObjectLink* alive = CreateObjectLink(this);
+      auto release = ScopeExit([&] { DestroyObjectLink(alive); });
+      menu->Hide();
+      if (!alive->Ref) return;
+    }
   Repaint();
 }
 
-void TzqBarButtonControl::DropDown(bool) {
-  if (FDroppedDown || !GetEnabled() || !Button() || !Button()->DropDownEnabled() || !GetSubMenuControl()) return;
+void TzqBarButtonControl::DropDown(bool AByMouse) {
+  TzqBarButton* button = Button();
+  if (FDroppedDown || !GetEnabled() || !button || !button->DropDownEnabled() || !button->DropDownMenu() || !FParent)
+    return;
   FDroppedDown = true;
+  FParent->ItemFocusChanged(this);
   Repaint();
+  TRect r = GetItemBounds();
+  TPoint p{r.Left, r.Bottom};
+  if (InMenu(this)) {
+    TRect offsets = static_cast<TzqBarSubMenuControl*>(FParent)->GetContentOffsets(true);
+    p = TPoint{r.Right, r.Top - offsets.Top};
+  } else if (FParent->IsRealVertical()) {
+    p = TPoint{r.Right, r.Top};
+  }
+  if (FParent->HandleAllocated()) p = FParent->ClientToScreen(p);
+  TcxObjectLink* alive = CreateObjectLink(this);
+  auto release = ScopeExit([&] { DestroyObjectLink(alive); });
+  button->PopupDropDownMenu(this, p, AByMouse);
+  if (!alive->Ref) return;
+  if (!GetSubMenuControl()) {
+    // The menu did not open (or closed at once): the button is up again.
+    DropDownClosed();
+    return;
+  }
+  TzqBarPainter* painter = GetPainter();
+  if (painter && painter->IsDropDownRepaintNeeded()) Repaint();
 }
 
 void TzqBarButtonControl::FillDrawParams(bool AFull) {
@@ -270,11 +322,18 @@ bool TzqBarButtonControl::HasDropDownPart() {
 }
 
 void TzqBarButtonControl::DoActivate(bool AByMouse, bool) {
-  if (!FParent || (!InMenu(this) && !FParent->IsDowned())) return;
-  if (HasDropDownPart() && AByMouse && FParent->IsDowned() && FHotPartIndex == 1) {
-    HandleMouseDown(AByMouse);
+  if (!FParent) return;
+  // A mouse press on the arrow part presses the bar, as opening a sub-item's
+  // menu does, so that the drop-down opens from a toolbar too.
+  if (HasDropDownPart() && AByMouse && FHotPartIndex == 1) {
+    if (!InMenu(this)) {
+      FParent->SetDowned(true);
+      if (!FParent->IsActive()) FParent->SetIsActive(true);
+    }
+    if (FParent->IsDowned() || InMenu(this)) HandleMouseDown(AByMouse);
     return;
   }
+  if (!InMenu(this) && !FParent->IsDowned()) return;
   if (!InMenu(this) || HasDropDownPart()) Repaint();
 }
 

@@ -53,8 +53,13 @@ class TzqBarButtonControl : public TzqBarButtonLikeControl {
   QV_CLASS(TzqBarButtonControl, TzqBarButtonLikeControl)
  public:
   TzqBarAccessibilityHelper* NewAccessibilityHelper() override;
+  ~TzqBarButtonControl() override;
   TzqBarButton* Button() const { return dynamic_cast<TzqBarButton*>(GetItem()); }
   bool DroppedDown() const { return FDroppedDown; }
+  // The drop-down menu's window went: the button is drawn up again.
+  void DropDownClosed();
+  // Pressing the arrow (or a key the button wants) opens the drop-down at once.
+  void HandleMouseDown(bool AByMouse) override;
 
   virtual TzqBarPaintStyle GetButtonPaintStyle();
   virtual TzqBarPaintStyle CorrectPaintStyle(TzqBarPaintStyle AStyle);

@@ -120,6 +120,13 @@ TCustomzqBarControlViewInfo* TCustomzqBarControl::ViewInfo() {
 
 TzqBarManager* TCustomzqBarControl::BarManager() const { return dynamic_cast<TzqBarManager*>(Owner()); }
 
+bool TCustomzqBarControl::IsCustomizing() {
+  TzqBarManager* manager = BarManager();
+  return manager && manager->IsCustomizing() && !IgnoresCustomizing();
+}
+
+bool TCustomzqBarControl::IgnoresCustomizing() { return FParentBar && FParentBar->IgnoresCustomizing(); }
+
 void TCustomzqBarControl::SetItemLinks(TzqBarItemLinks* Value) {
   if (FItemLinks == Value) return;
   if (FItemLinks && FItemLinks->BarControl() == this) FItemLinks->SetBarControl(nullptr);
@@ -403,8 +410,7 @@ void TCustomzqBarControl::CalcItemsRect() {
 void TCustomzqBarControl::CalcItemPositions(Integer AKind, Integer AValue) {
   FVisibleItemsRect = FItemsRect;
   BeforeCalcItemPositions();
-  if (FItemLinks)
-    for (Integer i = 0; i < FItemLinks->Count(); ++i) FItemLinks->Items(i)->SetItemRect(TRect{});
+  if (FItemLinks) FItemLinks->ClearItemRects();
   if (AKind == 1) {
     Integer bottom = 0;
     CalcColumnItemPositions(AValue, bottom);
@@ -659,7 +665,7 @@ void TCustomzqBarControl::UpdateDoubleBuffered() {
 
 void TCustomzqBarControl::UpdateDoubleClicks() {
   TzqBarManager* manager = BarManager();
-  bool wants = manager && (manager->GetPaintStyle() != bmsStandard || manager->IsCustomizing());
+  bool wants = manager && (manager->GetPaintStyle() != bmsStandard || IsCustomizing());
   TControlStyle style = ControlStyle();
   if (wants)
     style.Include(csDoubleClicks);
@@ -748,20 +754,18 @@ void TCustomzqBarControl::WndProc(TMessage& Message) {
 bool TCustomzqBarControl::IsBarWindowEnabled() { return HandleAllocated() && IsWindowEnabled(Handle()); }
 
 bool TCustomzqBarControl::CanChangeActiveState() {
-  TzqBarManager* manager = BarManager();
-  return (Application && Application->Active()) || IsBarWindowEnabled() || (manager && manager->IsCustomizing());
+  return (Application && Application->Active()) || IsBarWindowEnabled() || IsCustomizing();
 }
 
 void TCustomzqBarControl::SetIsActive(bool Value) {
   TzqBarManager* manager = BarManager();
   if (manager) manager->HideHint();
-  bool customizing = manager && manager->IsCustomizing();
+  bool customizing = IsCustomizing();
   if ((Value != FIsActive && CanChangeActiveState()) || (customizing && !Value)) DoSetIsActive(Value);
 }
 
 void TCustomzqBarControl::DoSetIsActive(bool Value) {
-  TzqBarManager* manager = BarManager();
-  bool customizing = manager && manager->IsCustomizing();
+  bool customizing = IsCustomizing();
   if (Value) {
     FIsActive = true;
     auto* current = static_cast<TCustomzqBarControl*>(zqBar::CurrentBarControl());
@@ -865,7 +869,7 @@ void TCustomzqBarControl::SetSelectedItemControl(TzqBarItemControl* AControl) {
   FSelectedLink = AControl ? AControl->ItemLink() : nullptr;
   if (GetBehaviorOptions().Contains(bboMouseCantUnselectNavigationItem)) FIsDowned = false;
   TzqBarManager* manager = BarManager();
-  if (manager && manager->IsCustomizing()) {
+  if (IsCustomizing()) {
     TAlive alive(this);
     manager->SetSelectedItem(AControl);
     if (!alive) return;
@@ -1071,8 +1075,7 @@ TCustomzqBarControl* TCustomzqBarControl::GetNextBarControl(bool AForward) {
 // ---- mouse ----
 
 bool TCustomzqBarControl::IsMouseTrackingSuppressed(bool ACheckUnmoved) {
-  TzqBarManager* manager = BarManager();
-  if ((manager && manager->IsCustomizing()) || !HandleAllocated() || !IsWindowVisible(Handle())) return true;
+  if (IsCustomizing() || !HandleAllocated() || !IsWindowVisible(Handle())) return true;
   POINT cursor{};
   GetCursorPos(&cursor);
   if (ACheckUnmoved && cursor == FLastMousePos) return true;
@@ -1147,9 +1150,8 @@ void TCustomzqBarControl::MouseLeaveBar() {
   SetViewState(TzqBarViewState::bvsNormal);
   TrackLink(nullptr, TPoint{-1, -1}, TShiftState{});
   if (FMarkState == msSelected) SetMarkState(msNone);
-  TzqBarManager* manager = BarManager();
   TzqBarItemControl* selected = SelectedItemControl();
-  if (!FClickedControl && !(selected && selected->IsDroppedDown()) && !(manager && manager->IsCustomizing()))
+  if (!FClickedControl && !(selected && selected->IsDroppedDown()) && !IsCustomizing())
     SelectItemControl(nullptr);
 }
 
@@ -1163,9 +1165,8 @@ void TCustomzqBarControl::EndHotState() {
   ForgetLastMousePos();
   MouseLeaveBar();
   if (!alive) return;
-  TzqBarManager* manager = BarManager();
   TzqBarItemControl* selected = SelectedItemControl();
-  if (selected && !selected->IsDroppedDown() && !(manager && manager->IsCustomizing())) SelectItemControl(nullptr);
+  if (selected && !selected->IsDroppedDown() && !IsCustomizing()) SelectItemControl(nullptr);
 }
 
 void TCustomzqBarControl::ItemControlDestroying(TzqBarItemControl* AControl) {
@@ -1174,8 +1175,7 @@ void TCustomzqBarControl::ItemControlDestroying(TzqBarItemControl* AControl) {
   if (FClickedControl == AControl) FClickedControl = nullptr;
   if (!FSelectedLink || FSelectedLink != link) return;
   // The link itself may be going: compared by address, it is not asked for its control.
-  TzqBarManager* manager = BarManager();
-  if (manager && manager->IsCustomizing())
+  if (IsCustomizing())
     FSelectedLink = nullptr;
   else
     SetSelectedItemControl(nullptr);
@@ -1191,8 +1191,7 @@ void TCustomzqBarControl::TrackLink(TzqBarItemLink* ALink, const TPoint& P, TShi
 }
 
 void TCustomzqBarControl::SetViewState(TzqBarViewState Value) {
-  TzqBarManager* manager = BarManager();
-  if (FViewState == Value || (manager && manager->IsCustomizing())) return;
+  if (FViewState == Value || IsCustomizing()) return;
   TzqBarViewState old = FViewState;
   FViewState = Value;
   ViewStateChanged(old);
@@ -1205,7 +1204,7 @@ void TCustomzqBarControl::MouseDown(TMouseButton Button, TShiftState Shift, Inte
   TPoint P{X, Y};
   TzqBarItemControl* control = ItemAtPos(P);
   TzqBarManager* manager = BarManager();
-  bool customizing = manager && manager->IsCustomizing();
+  bool customizing = IsCustomizing();
   bool tracked = manager && manager->IsMouseTracking(this);
   if ((FLastMousePos == TPoint{-1, -1} || !tracked) && !customizing) MouseEnterBar(Shift, P, control);
   if (!alive) return;
@@ -1235,8 +1234,7 @@ void TCustomzqBarControl::DoItemDblClick(TzqBarItemControl* AControl) {
 
 void TCustomzqBarControl::HandleItemMouseDown(TMouseButton AButton, TShiftState AShift, bool,
                                               TzqBarItemControl* AControl, const TPoint& P) {
-  TzqBarManager* manager = BarManager();
-  bool customizing = manager && manager->IsCustomizing();
+  bool customizing = IsCustomizing();
   if (customizing && AControl && !AControl->IsCustomizable()) return;
   TAlive alive(this);
   if (!IsMouseTrackingSuppressed(false) && AControl) AControl->DoMouseDown(P);
@@ -1255,8 +1253,7 @@ void TCustomzqBarControl::HandleItemMouseDown(TMouseButton AButton, TShiftState 
 }
 
 void TCustomzqBarControl::LeftButtonPressed(TzqBarItemControl* AControl, const TPoint& P, bool ASelectionUnchanged) {
-  TzqBarManager* manager = BarManager();
-  if (manager && manager->IsCustomizing())
+  if (IsCustomizing())
     BeginCustomizingDrag(P, ASelectionUnchanged);
   else
     PressItemControl(AControl);
@@ -1289,10 +1286,9 @@ void TCustomzqBarControl::PressItemControl(TzqBarItemControl* AControl) {
 }
 
 bool TCustomzqBarControl::CanShowCustomizePopup(bool AOnPress) {
-  TzqBarManager* manager = BarManager();
   TzqBarBehaviorOptions options = GetBehaviorOptions();
   bool onPress = (!options.Contains(bboItemCustomizePopup) && !IsStandalonePopup()) ||
-                 (manager && manager->IsCustomizing());
+                 IsCustomizing();
   return AOnPress ? onPress : options.Contains(bboItemCustomizePopup) && !onPress;
 }
 
@@ -1346,8 +1342,7 @@ void TCustomzqBarControl::ProcessLButtonUp(TMessage& Message) {
   TPoint P = TPoint{GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)};
   TRect client = ClientRect();
   bool inClient = P.X >= client.Left && P.X < client.Right && P.Y >= client.Top && P.Y < client.Bottom;
-  TzqBarManager* manager = BarManager();
-  if (alive && inClient && FIsActive && !(manager && manager->IsCustomizing())) {
+  if (alive && inClient && FIsActive && !IsCustomizing()) {
     TzqBarItemControl* control = ItemAtPos(P);
     TzqBarItemControl* selected = SelectedItemControl();
     if (control && control->IsInteractive()) {
@@ -1453,8 +1448,7 @@ void TCustomzqBarControl::WMKillFocus(TMessage& Message) {
 }
 
 void TCustomzqBarControl::WMNCActivate(TMessage& Message) {
-  TzqBarManager* manager = BarManager();
-  if (Message.WParam && !(manager && manager->IsCustomizing()) && HandleAllocated())
+  if (Message.WParam && !IsCustomizing() && HandleAllocated())
     if (HWND parent = GetParent(Handle())) SendMessage(parent, WM_NCACTIVATE, 1, 0);
   Message.WParam = 1;
   TCustomControl::WndProc(Message);

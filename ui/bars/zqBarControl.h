@@ -126,6 +126,10 @@ class TCustomzqBarControl : public TCustomControl,
   // The screen rectangle of the control that opened this bar.
   void SetOwnerBounds(const TRect& Value) { FOwnerBounds = Value; }
   TRect OwnerBounds() const { return FOwnerBounds; }
+  // The manager customizes and the bar follows it: internal menus, and the
+  // menus opened from them, behave as at run time.
+  virtual bool IsCustomizing();
+  virtual bool IgnoresCustomizing();
   TzqBarMarkState GetMarkState() const { return FMarkState; }
   TNotifyEvent OnDestroy;
   // The window's accessibility helper, made on first use; nil while the window goes.

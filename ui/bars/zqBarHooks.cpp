@@ -8,6 +8,7 @@
 #include "ui/bars/zqBarControl.h"
 #include "ui/bars/zqBarItemControls.h"
 #include "ui/bars/zqBarItems.h"
+#include "ui/bars/zqBarPopupMenu.h"
 #include "ui/bars/zqBarLinks.h"
 #include "ui/bars/zqBarManager.h"
 #include "ui/bars/zqBarNavigation.h"
@@ -498,7 +499,9 @@ bool ExecuteBarsShortCut(TzqBarManager* AManager, TShortCut AShortCut) {
     if (!shown && AManager->IndexInRestoringList(bar) < 0) continue;
     if (bar->ItemLinks()->HandleShortCut(AShortCut)) return true;
   }
-  // Popup menus of the manager offer their shortcuts once they exist.
+  for (Integer i = 0; i < AManager->PopupMenuCount(); ++i)
+    if (TzqBarCustomPopupMenu* menu = AManager->PopupMenus(i); menu && menu->ItemLinks() && menu->ItemLinks()->HandleShortCut(AShortCut))
+      return true;
   return false;
 }
 
@@ -544,6 +547,13 @@ bool VisitKeyboardManagers(TzqBarManager* AManager, TVisit AVisit) {
 
 bool TzqBarManager::ExecuteShortCut(TShortCut AShortCut) {
   if (AShortCut == 0) return false;
+  // The focused control's linked popup menus come first.
+  if (HWND focus = GetFocus())
+    if (TWinControl* control = zqBar::FrameworkControlAtWindow(focus)) {
+      TzqBarManager* manager = zqBar::ManagerAboveComponent(control);
+      if (!manager) manager = this;
+      if (manager->PopupMenuLinks() && manager->PopupMenuLinks()->ExecuteShortCut(control, AShortCut)) return true;
+    }
   return VisitKeyboardManagers(this, [&](TzqBarManager* m) { return ExecuteBarsShortCut(m, AShortCut); });
 }
 

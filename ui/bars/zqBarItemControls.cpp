@@ -515,7 +515,7 @@ void TzqBarItemControl::FillDrawParams(bool AFull) {
     p->IsDropDown = HasDropDownPart();
     p->HotPartIndex = FHotPartIndex;
     TzqBarManager* m = GetBarManager();
-    p->IsCustomizing = m && m->IsCustomizing();
+    p->IsCustomizing = FParent ? FParent->IsCustomizing() : m && m->IsCustomizing();
     p->SelectedByKey = p->DrawSelected && !FSelectedByMouse;
   }
   p->Canvas = CurrentCanvas();
@@ -811,7 +811,8 @@ bool TzqBarItemControl::BelongsToLinkManager() {
 
 bool TzqBarItemControl::IsSelectable() {
   TzqBarManager* m = GetBarManager();
-  return !(m && m->IsCustomizing() && !BelongsToLinkManager());
+  bool customizing = FParent ? FParent->IsCustomizing() : m && m->IsCustomizing();
+  return !(customizing && !BelongsToLinkManager());
 }
 
 bool TzqBarItemControl::HasToolbarHint() { return !GetHintText().empty() && BarKind() != bkSubMenu; }

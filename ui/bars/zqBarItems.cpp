@@ -14,6 +14,7 @@
 #include "ui/bars/zqBarManager.h"
 #include "ui/bars/zqBarServices.h"
 #include "ui/bars/zqBarSubMenu.h"
+#include "ui/bars/zqBarPopupMenu.h"
 #include "ui/bars/zqBarCommonControls.h"
 #include "ui/bars/zqBarToolbars.h"
 #include "core/StringList.h"
@@ -871,6 +872,9 @@ const TPropInfo ButtonProps[] = {
     QV_PROP_ENUM(TzqBarButton, ButtonStyle, &BarButtonStyleInfo, bsDefault),
     QV_PROP_BOOL(TzqBarButton, CloseSubMenuOnClick, true),
     QV_PROP_BOOL(TzqBarButton, DropDownEnabled, true),
+    QV_PROP_CLASS(TzqBarButton, DropDownMenu, TzqBarPopupMenu).WithStored([](TObject* o) {
+      return static_cast<TzqBarButton*>(o)->DropDownMenu() != nullptr;
+    }),
     QV_PROP_INT(TzqBarButton, GroupIndex, 0),
     QV_PROP_BOOL(TzqBarButton, Down, false).WithStored([](TObject* o) {
       return !ActionLinked(o, &TzqBarItemActionLink::IsCheckedLinked);
@@ -924,6 +928,105 @@ QV_CLASS_IMPL(TzqBarLabel, TzqBarItem)
 QV_CLASS_IMPL_PUBLISHED(TzqBarSeparator, TzqBarLabel, SeparatorProps)
 
 TzqBarButton::TzqBarButton(TComponent* AOwner) : TzqBarButtonLikeItem(AOwner) { FUnclickAfterDoing = true; }
+
+TzqBarButton::~TzqBarButton() {
+  if (FDropDownMenu) FDropDownMenu->RemoveFreeNotification(this);
+}
+
+namespace {
+// Whether the links hold AItem, directly or in the links of the items they hold.
+bool ButtonLinksHoldItem(TzqBarItemLinks* ALinks, TzqBarItem* AItem, Integer ADepth = 0) {
+  if (!ALinks || ADepth > 64) return false;
+  for (Integer i = 0; i < ALinks->Count(); ++i) {
+    TzqBarItem* item = ALinks->Items(i)->Item();
+    if (!item) continue;
+    if (item == AItem) return true;
+    if (TzqBarItemLinks* own = item->GetItemLinks(); own && own != ALinks && ButtonLinksHoldItem(own, AItem, ADepth + 1))
+      return true;
+  }
+  return false;
+}
+
+// Presses the first control of the item that lies on a visible bar window.
+void PressFirstShownControl(TzqBarItem* AItem, bool AByMouse) {
+  for (Integer i = 0; i < AItem->LinkCount(); ++i) {
+    TzqBarItemLink* link = AItem->GetLinks(i);
+    TzqBarItemControl* control = link->Control();
+    auto* bar = dynamic_cast<TCustomzqBarControl*>(link->BarControl());
+    auto* buttonLike = dynamic_cast<TzqBarButtonLikeControl*>(control);
+    if (!buttonLike || !bar || !bar->HandleAllocated() || !IsWindowVisible(bar->Handle())) continue;
+    bar->BarGetFocus(control);
+    buttonLike->HandleMouseDown(AByMouse);
+    return;
+  }
+}
+}  // namespace
+
+void TzqBarButton::SetDropDownMenu(TzqBarPopupMenu* Value) {
+  if (FDropDownMenu == Value) return;
+  if (Value && ButtonLinksHoldItem(Value->ItemLinks(), this))
+    throw EzqException(ResolveResourceString(&zqSBAR_RECURSIVEMENUS));
+  if (FDropDownMenu) FDropDownMenu->RemoveFreeNotification(this);
+  FDropDownMenu = Value;
+  if (FDropDownMenu) FDropDownMenu->FreeNotification(this);
+}
+
+bool TzqBarButton::CanAddToDropDownMenu(TzqBarItem* AItem, String& AErrorText) {
+  AErrorText.clear();
+  return FDropDownMenu && FDropDownMenu->CanContainItem(AItem, AErrorText);
+}
+
+TObject* TzqBarButton::GetDropDownMenuControl() { return FDropDownMenu ? FDropDownMenu->SubMenuControl() : nullptr; }
+
+TObject* TzqBarButton::CreateBarControl() { return FDropDownMenu ? FDropDownMenu->CreateSubMenuControl() : nullptr; }
+
+TzqBarItemLinks* TzqBarButton::GetItemLinks() { return FDropDownMenu ? FDropDownMenu->ItemLinks() : nullptr; }
+
+void TzqBarButton::Notification(TComponent* AComponent, TOperation Operation) {
+  TzqBarButtonLikeItem::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent && static_cast<const void*>(AComponent) == static_cast<const void*>(FDropDownMenu))
+    FDropDownMenu = nullptr;
+}
+
+void TzqBarButton::DropDown(bool AByMouse) { PressFirstShownControl(this, AByMouse); }
+
+void TzqBarButton::PopupDropDownMenu(TzqBarItemControl* AControl, const TPoint& P, bool AByMouse) {
+  TzqBarPopupMenu* menu = FDropDownMenu;
+  if (!menu || !AControl) return;
+  TCustomzqBarControl* bar = AControl->Parent();
+  TRect ownerBounds{};
+  if (AControl->ChildWindowsHaveShadows() && bar && bar->HandleAllocated()) {
+    TRect r = AControl->GetItemBounds();
+    TPoint tl = bar->ClientToScreen(TPoint{r.Left, r.Top});
+    ownerBounds = TRect{tl.X, tl.Y, tl.X + r.Width(), tl.Y + r.Height()};
+  }
+  TcxObjectLink* alive = CreateObjectLink(AControl);
+  TcxObjectLink* menuAlive = CreateObjectLink(menu);
+  auto release = ScopeExit([&] {
+    if (menuAlive->Ref) menu->SetOwnerItemControl(nullptr);
+    DestroyObjectLink(menuAlive);
+    DestroyObjectLink(alive);
+  });
+  menu->SetOwnerItemControl(AControl);
+  Integer ownerWidth = 0, ownerHeight = 0;
+  TRect r = AControl->GetItemBounds();
+  if (bar && bar->Kind() != bkSubMenu && !bar->IsRealVertical())
+    ownerHeight = r.Height();
+  else
+    ownerWidth = r.Width();
+  auto* buttonLike = dynamic_cast<TzqBarButtonLikeControl*>(AControl);
+  bool animate = buttonLike && buttonLike->ShowAnimation();
+  // The menu does not wait here: the bar that opened it keeps running the input.
+  menu->PopupEx(P.X, P.Y, ownerWidth, ownerHeight, animate, &ownerBounds, false);
+  if (!alive->Ref || !menuAlive->Ref) return;
+  TzqBarSubMenuControl* window = menu->SubMenuControl();
+  if (!window) return;
+  window->SetDropDownButton(dynamic_cast<TzqBarButtonControl*>(AControl));
+  if (!AByMouse && window->ItemLinks() && window->ItemLinks()->VisibleItemCount() > 0)
+    if (TzqBarItemControl* first = window->ItemLinks()->VisibleItems(0)->Control())
+      window->SetSelectedItemControl(first);
+  if (bar && bar->Kind() == bkSubMenu) bar->SetChildBar(window);
+}
 
 TzqBarButtonStyle TzqBarButton::ButtonStyle() const {
   bool checked = FInternalStates.Contains(bstChecked), dropDown = FInternalStates.Contains(bstDropDown);
@@ -1295,17 +1398,7 @@ void TCustomzqBarSubItem::PaintSubMenuBar(TCanvas* ACanvas, const TRect& ARect) 
   if (OnPaintBar) OnPaintBar(this, ACanvas, ARect);
 }
 
-void TCustomzqBarSubItem::DropDown(bool AByMouse) {
-  for (Integer i = 0; i < LinkCount(); ++i) {
-    TzqBarItemLink* link = GetLinks(i);
-    TzqBarItemControl* control = link->Control();
-    auto* bar = dynamic_cast<TCustomzqBarControl*>(link->BarControl());
-    if (!control || !bar || !bar->HandleAllocated() || !IsWindowVisible(bar->Handle())) continue;
-    bar->BarGetFocus(control);
-    if (auto* buttonLike = dynamic_cast<TzqBarButtonLikeControl*>(control)) buttonLike->HandleMouseDown(AByMouse);
-    return;
-  }
-}
+void TCustomzqBarSubItem::DropDown(bool AByMouse) { PressFirstShownControl(this, AByMouse); }
 
 String TzqBarSubItem::GetDefaultCaption() { return ResolveResourceString(&zqSBAR_NEWSUBITEMCAPTION); }
 

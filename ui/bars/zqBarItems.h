@@ -30,6 +30,14 @@ class IzqBarLinksOwner {
   virtual TComponent* GetInstance() = 0;
 };
 
+// What a menu window asks the owner of its links: the side bar's width and its drawing.
+class IzqBarSubMenuOwner {
+ public:
+  virtual ~IzqBarSubMenuOwner() = default;
+  virtual Integer GetBarSize() = 0;
+  virtual void PaintSubMenuBar(TCanvas* ACanvas, const TRect& ARect) = 0;
+};
+
 enum TzqBarItemAlign { iaLeft, iaCenter, iaRight, iaClient };
 enum TzqBarItemMergeKind : int { mkAdd, mkMergeByCaption, mkNone };
 enum TzqBarPaintStyle { psStandard, psCaption, psCaptionInMenu, psCaptionGlyph };
@@ -389,10 +397,34 @@ class TzqBarButtonLikeItem : public TzqBarItem {
   virtual String GetLinksSectionName(const String& ABaseSection) = 0;
 };
 
-class TzqBarButton : public TzqBarButtonLikeItem {
+class TzqBarPopupMenu;
+class TzqBarItemControl;
+
+class TzqBarButton : public TzqBarButtonLikeItem, public IzqBarLinksOwner {
   QV_CLASS(TzqBarButton, TzqBarButtonLikeItem)
  public:
   explicit TzqBarButton(TComponent* AOwner);
+  ~TzqBarButton() override;
+
+  TzqBarPopupMenu* DropDownMenu() const { return FDropDownMenu; }
+  // Raises "You cannot create recursive menus" for a menu that holds this
+  // button, directly or through nested menus; the old menu stays.
+  void SetDropDownMenu(TzqBarPopupMenu* Value);
+  // The drop-down menu's own test; false without a menu.
+  bool CanAddToDropDownMenu(TzqBarItem* AItem, String& AErrorText);
+  // The drop-down menu's window, nil while closed or without a menu.
+  TObject* GetDropDownMenuControl();
+  // Opens the drop-down menu from AControl at the screen point.
+  virtual void PopupDropDownMenu(TzqBarItemControl* AControl, const TPoint& P, bool AByMouse);
+  // Presses the first control of the button on a visible bar, as a user would.
+  void DropDown(bool AByMouse = true);
+
+  // IzqBarLinksOwner: the drop-down menu's links
+  bool CanContainItem(TzqBarItem* AItem, String& AErrorText) override { return CanAddToDropDownMenu(AItem, AErrorText); }
+  TObject* CreateBarControl() override;
+  TzqBarItemLinks* GetItemLinks() override;
+  TComponent* GetInstance() override { return this; }
+  void Notification(TComponent* AComponent, TOperation Operation) override;
 
   bool AllowAllUp() const { return FAllowAllUp; }
   void SetAllowAllUp(bool Value);
@@ -429,6 +461,7 @@ class TzqBarButton : public TzqBarButtonLikeItem {
   Integer FGroupIndex = 0;
   TzqBarButtonStates FInternalStates;
   bool FLowered = false;
+  TzqBarPopupMenu* FDropDownMenu = nullptr;
 };
 
 class TzqBarLargeButton : public TzqBarButton {
@@ -502,7 +535,7 @@ class TCustomzqBarContainerItem;
 using TzqBarPaintSubMenuBarEvent = TClosure<void(TObject* Sender, TCanvas* ACanvas, const TRect& ARect)>;
 
 // An item that opens a menu of its own links.
-class TCustomzqBarSubItem : public TzqBarButtonLikeItem, public IzqBarLinksOwner {
+class TCustomzqBarSubItem : public TzqBarButtonLikeItem, public IzqBarLinksOwner, public IzqBarSubMenuOwner {
   QV_CLASS(TCustomzqBarSubItem, TzqBarButtonLikeItem)
  public:
   explicit TCustomzqBarSubItem(TComponent* AOwner);
@@ -539,7 +572,10 @@ class TCustomzqBarSubItem : public TzqBarButtonLikeItem, public IzqBarLinksOwner
   bool CanAddItem(TzqBarItem* AItem, String& AErrorText);
 
   virtual TObject* CreateSubMenuWindow();
-  virtual void PaintSubMenuBar(TCanvas* ACanvas, const TRect& ARect);
+
+  // IzqBarSubMenuOwner
+  Integer GetBarSize() override { return FBarSize; }
+  void PaintSubMenuBar(TCanvas* ACanvas, const TRect& ARect) override;
 
   // IzqBarLinksOwner
   bool CanContainItem(TzqBarItem* AItem, String& AErrorText) override { return CanAddItem(AItem, AErrorText); }

@@ -581,6 +581,23 @@ TzqBarItemLink* TzqBarItemLinks::FindByItemName(const String& AName) const {
   return nullptr;
 }
 
+Integer TzqBarItemLinks::RealVisibleItemCount() {
+  auto* bar = dynamic_cast<TControl*>(FBarControl);
+  if (IgnoresClipping() || !bar) return VisibleItemCount();
+  const TRect client = bar->ClientRect();
+  for (Integer i = 0; i < VisibleItemCount(); ++i) {
+    const TRect r = VisibleItems(i)->ItemRect();
+    bool inside = r.Width() > 0 && r.Height() > 0 && r.Left >= client.Left && r.Top >= client.Top &&
+                  r.Right <= client.Right && r.Bottom <= client.Bottom;
+    if (!inside) return i;
+  }
+  return VisibleItemCount();
+}
+
+void TzqBarItemLinks::ClearItemRects() {
+  for (Integer i = 0; i < Count(); ++i) Items(i)->SetItemRect(TRect{});
+}
+
 bool TzqBarItemLinks::CanContainItem(TzqBarItem* AItem, String& AErrorText) {
   AErrorText.clear();
   return FLinksOwner ? FLinksOwner->CanContainItem(AItem, AErrorText) : true;

@@ -214,6 +214,11 @@ class TzqBarItemLinks : public TCollection {
   Integer CanVisibleItemCount() const { return FCanVisibleItems.Count(); }
   TzqBarItemLink* CanVisibleItems(Integer AIndex) const;
   Integer VisibleItemCount() const { return FVisibleItems.Count(); }
+  // The visible count; on a bar that clips, the visible links before the
+  // first one not wholly inside the bar's client rectangle (or not laid out).
+  Integer RealVisibleItemCount();
+  // Empties every link's rectangle before the bar lays the links out again.
+  void ClearItemRects();
   TzqBarItemLink* VisibleItems(Integer AIndex) const;
   Integer AvailableIndexOf(TzqBarItemLink* ALink) const { return FAvailableItems.IndexOf(ALink); }
   Integer CanVisibleIndexOf(TzqBarItemLink* ALink) const { return FCanVisibleItems.IndexOf(ALink); }

@@ -23,6 +23,7 @@
 #include "ui/bars/zqBarToolbarControl.h"
 #include "ui/bars/zqBarToolbars.h"
 #include "ui/bars/zqBarPainter.h"
+#include "ui/bars/zqBarPopupMenu.h"
 #include "ui/bars/zqBarServices.h"
 #include "ui/barext/customize/zqBarStrs.h"
 #include "ui/foundation/cxControls.h"
@@ -118,6 +119,7 @@ const TPropInfo ManagerProps[] = {
     QV_PROP_BOOL(TzqBarManager, MenusShowRecentItemsFirst, true),
     QV_PROP_INT(TzqBarManager, MostRecentItemsPercents, 95),
     QV_PROP_SET(TzqBarManager, NotDocking, &BarDockingStyleInfo, 0),
+    QV_PROP_CLASS(TzqBarManager, PopupMenuLinks, TzqBarPopupMenuLinks),
     QV_PROP_STR(TzqBarManager, RegistryPath),
     QV_PROP_BOOL(TzqBarManager, ShowCloseButton, false),
     QV_PROP_BOOL(TzqBarManager, ShowFullMenusAfterDelay, true),
@@ -148,6 +150,8 @@ const TPropInfo ManagerProps[] = {
     QV_PROP_EVENT(TzqBarManager, OnItemLinkDelete),
     QV_PROP_EVENT(TzqBarManager, OnMergeItemLink),
     QV_PROP_EVENT(TzqBarManager, OnShowCustomizingForm),
+    QV_PROP_EVENT(TzqBarManager, OnShowCustomizingPopup),
+    QV_PROP_EVENT(TzqBarManager, OnShowToolbarsPopup),
 };
 
 // The owner a manager may take; raises the two owner errors.
@@ -211,6 +215,7 @@ TzqBarManager::TzqBarManager(TComponent* AOwner) : TComponent(CheckedManagerOwne
   FFont->OnChange = TNotifyEvent(this, &TzqBarManager::FontChanged);
   FGroups = std::make_unique<TzqBarComponentList>();
   FOwnedObjects = std::make_unique<TComponentList>(true);
+  FPopupMenuLinks = std::make_unique<TzqBarPopupMenuLinks>(this);
   FHelpButtonGlyph.reset(zqBar::NewNotifyingBitmap(TNotifyEvent()));
   FThemeChangedNotificator = std::make_unique<TzqThemeChangedNotificator>();
   FThemeChangedNotificator->SetOnThemeChanged([this] { StyleChanged(); });
@@ -239,6 +244,8 @@ TzqBarManager::~TzqBarManager() {
   FThemeChangedNotificator.reset();
   Customizing(false);
   ReleaseBrushes();
+  // Popup menus belong to the manager and go with it, wherever they are owned.
+  while (FPopupMenus.Count() > 0) delete PopupMenus(FPopupMenus.Count() - 1);
   FHelpButtonGlyph.reset();
   FOwnedObjects.reset();
   while (FGroups->Count() > 0) delete FGroups->Items(FGroups->Count() - 1);
@@ -253,9 +260,25 @@ TzqBarManager::~TzqBarManager() {
   while (FInternalItems->Count() > 0) delete FInternalItems->Items(FInternalItems->Count() - 1);
   while (FItems->Count() > 0) delete FItems->Items(FItems->Count() - 1);
   FCategories.reset();
+  FPopupMenuLinks.reset();
   FBackgrounds.reset();
   FPainter.reset();
 }
+
+void TzqBarManager::SetPopupMenuLinks(TzqBarPopupMenuLinks* Value) { FPopupMenuLinks->Assign(Value); }
+
+TzqBarCustomPopupMenu* TzqBarManager::PopupMenus(Integer AIndex) const {
+  return AIndex >= 0 && AIndex < FPopupMenus.Count() ? static_cast<TzqBarCustomPopupMenu*>(FPopupMenus.Items(AIndex))
+                                                      : nullptr;
+}
+
+void TzqBarManager::AddPopupMenu(TzqBarCustomPopupMenu* AMenu) {
+  if (!AMenu || FPopupMenus.IndexOf(AMenu) >= 0) return;
+  FPopupMenus.Add(AMenu);
+  AMenu->ManagerFontChanged();
+}
+
+void TzqBarManager::RemovePopupMenu(TzqBarCustomPopupMenu* AMenu) { FPopupMenus.Remove(AMenu); }
 
 TWinControl* TzqBarManager::Owner() const { return dynamic_cast<TWinControl*>(TComponent::Owner()); }
 
@@ -467,6 +490,7 @@ void TzqBarManager::FontChanged(TObject*) {
   std::unique_ptr<TFont> caption(zqBar::MakeBarCaptionFont(FFont.get(), FUseSystemFont));
   FBarCaptionFont->Assign(caption.get());
   FSystemFontChangedHandlers->CallEvents(this, nullptr);
+  for (Integer i = 0; i < FPopupMenus.Count(); ++i) PopupMenus(i)->ManagerFontChanged();
 }
 
 // ---- brushes -------------------------------------------------------------------------------------
@@ -899,6 +923,7 @@ void TzqBarManager::Loaded() {
 void TzqBarManager::Notification(TComponent* AComponent, TOperation Operation) {
   TComponent::Notification(AComponent, Operation);
   if (Operation != opRemove) return;
+  if (FPopupMenuLinks) FPopupMenuLinks->ComponentRemoved(AComponent);
   for (Integer i = 0; i < DockControlCount(); ++i)
     if (static_cast<TComponent*>(GetDockControl(i)) == AComponent) {
       RemoveDockControl(GetDockControl(i));

@@ -48,6 +48,8 @@ class TzqBarItemControl;
 class TCustomzqBarControl;
 class TzqBarItemLink;
 class TzqBarItemLinks;
+class TzqBarPopupMenuLinks;
+class TzqBarCustomPopupMenu;
 
 // Told after every change of a toolbar's visibility.
 class IzqBarListener {
@@ -61,6 +63,7 @@ using TzqBarMergeItemLinkEvent = TClosure<void(TzqBarManager* Sender, TzqBarItem
                                                TzqBarItemLinks* ASrcItemLinks, TzqBarItemLink* ASrcItemLink,
                                                TzqBarItemMergeKind& AMergeKind, Integer& AMergeIndex)>;
 using TzqBarItemLinkEvent = TClosure<void(TzqBarManager* Sender, TzqBarItemLink* AItemLink)>;
+using TzqBarPopupItemLinksEvent = TClosure<void(TzqBarManager* Sender, TzqBarItemLinks* PopupItemLinks)>;
 using TzqBarClickItemEvent = TClosure<void(TzqBarManager* Sender, TzqBarItem* ClickedItem)>;
 using TzqBarDockingEvent =
     TClosure<void(TObject* Sender, TzqBarDockingStyle Style, TObject* DockControl, bool& CanDocking)>;
@@ -223,6 +226,22 @@ class TzqBarManager : public TComponent, public IzqBarListener {
   // A toolbar closed by its caption's close button.
   const TzqBarEvent& OnBarClose() const { return FOnBarClose; }
   void SetOnBarClose(const TzqBarEvent& Value) { FOnBarClose = Value; }
+
+  // The customizing popup and the toolbars list popup ask for their links.
+  const TzqBarPopupItemLinksEvent& OnShowCustomizingPopup() const { return FOnShowCustomizingPopup; }
+  void SetOnShowCustomizingPopup(const TzqBarPopupItemLinksEvent& Value) { FOnShowCustomizingPopup = Value; }
+  const TzqBarPopupItemLinksEvent& OnShowToolbarsPopup() const { return FOnShowToolbarsPopup; }
+  void SetOnShowToolbarsPopup(const TzqBarPopupItemLinksEvent& Value) { FOnShowToolbarsPopup = Value; }
+
+  // ---- popup menus ----
+  // Controls of the form whose context menu is a bar popup menu.
+  TzqBarPopupMenuLinks* PopupMenuLinks() const { return FPopupMenuLinks.get(); }
+  void SetPopupMenuLinks(TzqBarPopupMenuLinks* Value);
+  // The popup menus of the manager; the manager frees them with itself.
+  Integer PopupMenuCount() const { return FPopupMenus.Count(); }
+  TzqBarCustomPopupMenu* PopupMenus(Integer AIndex) const;
+  void AddPopupMenu(TzqBarCustomPopupMenu* AMenu);
+  void RemovePopupMenu(TzqBarCustomPopupMenu* AMenu);
 
   // ---- toolbars and docks ----
   TzqBars* Bars() const { return FBars.get(); }
@@ -537,6 +556,9 @@ class TzqBarManager : public TComponent, public IzqBarListener {
   Integer FMostRecentlyUsedUseCount = 20;
   TzqBarItem* FDraggingItem = nullptr;
   TzqBarItemLink* FDraggingItemLink = nullptr;
+  std::unique_ptr<TzqBarPopupMenuLinks> FPopupMenuLinks;
+  TList FPopupMenus;
+  TzqBarPopupItemLinksEvent FOnShowCustomizingPopup, FOnShowToolbarsPopup;
 
   // owner messages
   void HandleActivate(WORD AState, bool AMinimized, HWND AOther, HWND AWnd);

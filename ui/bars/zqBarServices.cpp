@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include "core/ScopeGuard.h"
 #include "core/DynLib.h"
 #include "core/Resources.h"
 #include "core/Strings.h"
@@ -27,6 +28,7 @@
 #include "ui/bars/zqBarFlatPainter.h"
 #include "ui/bars/zqBarHints.h"
 #include "ui/bars/zqBarItems.h"
+#include "ui/bars/zqBarPopupMenu.h"
 #include "ui/bars/zqBarLinks.h"
 #include "ui/bars/zqBarToolbars.h"
 #include "ui/bars/zqBarManager.h"
@@ -62,6 +64,55 @@ void TzqBarDesignController::AddInternalItem(TzqBarItem* AItem, TList* AList) {
 
 void TzqBarDesignController::ClearInternalItems() { FInternalItems.Clear(); }
 
+TzqBarItemLink* TzqBarDesignController::AddInternalItem(TzqBarItemLinks* ALinks, TClass AItemClass,
+                                                        const String& ACaption, const TNotifyEvent& AOnClick,
+                                                        Integer ATag, bool ABeginGroup) {
+  TzqBarManager* manager = ALinks ? ALinks->BarManager() : nullptr;
+  if (!manager) return nullptr;
+  TzqBarItem* item = manager->AddItem(AItemClass);
+  if (!item) return nullptr;
+  AddInternalItem(item);
+  item->SetCaption(ACaption);
+  item->SetOnClick(AOnClick);
+  item->SetTag(ATag);
+  TzqBarItemLink* link = ALinks->Add(item);
+  link->SetBeginGroup(ABeginGroup);
+  return link;
+}
+
+void TzqBarDesignController::ClearItemLinks(TzqBarItemLinks* ALinks) {
+  while (ALinks && ALinks->Count() > 0) {
+    TzqBarItemLink* link = ALinks->Items(0);
+    if (TzqBarItem* item = link->Item())
+      delete item;
+    else
+      delete link;
+  }
+}
+
+void TzqBarDesignController::AddCustomizeItem(TzqBarItemLinks* ALinks, TClass AItemClass, bool ABeginGroup) {
+  TzqBarManager* manager = ALinks ? ALinks->BarManager() : nullptr;
+  if (!manager || !manager->CanCustomize()) return;
+  TNotifyEvent click([](TObject* Sender) {
+    if (auto* item = dynamic_cast<TzqBarItem*>(Sender); item && item->BarManager()) item->BarManager()->Customizing(true);
+  });
+  TzqBarItemLink* link =
+      AddInternalItem(ALinks, AItemClass, ResolveResourceString(&zqSBAR_CUSTOMIZE), click, 0, ABeginGroup);
+  if (link && link->Item())
+    link->Item()->SetEnabled(!zqBar::CustomizationFormInstance || !zqBar::CustomizationFormInstance());
+}
+
+TzqBar* TzqBarDesignController::AddInternalBar(TzqBarManager* ABarManager) {
+  if (!ABarManager || !ABarManager->Bars()) return nullptr;
+  TzqBars* bars = ABarManager->Bars();
+  bars->BeginUpdate();
+  auto done = ScopeExit([&] { bars->EndUpdate(); });
+  TzqBar* bar = bars->Add();
+  bar->SetAllowQuickCustomizing(false);
+  bar->SetHidden(true);
+  return bar;
+}
+
 void TzqBarDesignController::SelectItem(IzqBarSelectableItem* AItem, TzqBarSelectionOperation AOperation) {
   TObject* object = zqBar::SelectableInstance(AItem);
   if (!object) return;
@@ -91,6 +142,7 @@ void TzqBarDesignController::RemoveObject(TObject* AObject) {
 namespace zqBar {
 
 bool (*ShowNameDialog)(String& ACaption) = nullptr;
+TObject* (*CustomizationFormInstance)() = nullptr;
 void (*UpdateCustomizingFormOptions)(TzqBarManager* ABarManager) = nullptr;
 TClass HintWindowClass = nullptr;
 TzqBarHintViewInfoFactory HintViewInfoFactory = nullptr;
@@ -657,7 +709,7 @@ void Initialize() {
   // The item classes that forms name; each joins the item-class table when
   // its control class exists.
   RegisterClasses({TzqBarButton::StaticClass(), TzqBarLargeButton::StaticClass(), TzqBarLabel::StaticClass(),
-                   TzqBarSeparator::StaticClass()});
+                   TzqBarSeparator::StaticClass(), TzqBarPopupMenu::StaticClass()});
   if (HMODULE user32 = LoadLibrary(u"user32.dll")) {
     UpdateLayeredWindowProc =
         reinterpret_cast<TUpdateLayeredWindow>(GetProcAddress(user32, "UpdateLayeredWindow"));
@@ -708,7 +760,7 @@ void Finalize() {
   zqBarWindowItems::UnregisterItems();
   for (TClass c : {TzqBarButton::StaticClass(), TzqBarLargeButton::StaticClass(), TzqBarLabel::StaticClass(),
                    TzqBarSeparator::StaticClass(), TzqBar::StaticClass(), TzqBarDockControl::StaticClass(),
-                   TzqBarScreenTip::StaticClass()})
+                   TzqBarScreenTip::StaticClass(), TzqBarPopupMenu::StaticClass()})
     UnRegisterClass(c);
   UnRegisterClass(TzqBarManager::StaticClass());
   UnRegisterClass(TzqBarGroup::StaticClass());

@@ -50,6 +50,16 @@ class TzqBarDesignController : public TObject {
   void AddInternalItem(TzqBarItem* AItem, TList* AList = nullptr);
   void ClearInternalItems();
   Integer InternalItemCount() const { return FInternalItems.Count(); }
+  // A link in ALinks to a new internal item of the class with its caption, click, tag and group.
+  TzqBarItemLink* AddInternalItem(TzqBarItemLinks* ALinks, TClass AItemClass, const String& ACaption,
+                                  const TNotifyEvent& AOnClick, Integer ATag = 0, bool ABeginGroup = false);
+  // Frees the item of the first link until the list is empty.
+  void ClearItemLinks(TzqBarItemLinks* ALinks);
+  // "&Customize..." when the list's manager can customize: its click opens the
+  // customization; enabled only while no customization dialog exists.
+  void AddCustomizeItem(TzqBarItemLinks* ALinks, TClass AItemClass, bool ABeginGroup);
+  // A hidden toolbar without quick customizing: the own toolbar of a popup control.
+  TzqBar* AddInternalBar(TzqBarManager* ABarManager);
 
   virtual void SelectItem(IzqBarSelectableItem* AItem, TzqBarSelectionOperation AOperation);
   void ClearSelection();
@@ -114,6 +124,9 @@ TzqBarPainterFactory PainterFactoryOf(Integer APainterStyle);
 void SetSkinPainterClass(TClass AClass, TzqBarPainterFactory AFactory);
 // The design controller replaced by the customization units' own.
 void SetDesignControllerClass(TzqBarDesignController* (*AFactory)());
+// The customization dialog while it exists; nil until the customization
+// units fill the slot.
+extern TObject* (*CustomizationFormInstance)();
 // The toolbar name dialog of the customization units: edits the caption,
 // false when cancelled. Without it a new toolbar keeps its proposed caption.
 extern bool (*ShowNameDialog)(String& ACaption);

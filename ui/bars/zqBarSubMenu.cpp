@@ -183,6 +183,7 @@ void TzqBarSubMenuControl::DestroyWindowHandle() {
   if (FChildBar && FChildBar->HandleAllocated()) FChildBar->Hide();
   if (!FExpandingMenu) SetIsActive(false);
   TCustomzqBarControl::DestroyWindowHandle();
+  if (FDropDownButton) FDropDownButton->DropDownClosed();
   if (OnCloseUp) OnCloseUp(this, FCloseUpReason);
 }
 
@@ -198,7 +199,7 @@ void TzqBarSubMenuControl::Show() {
   }
   bool hasItems = ItemLinks() && ItemLinks()->VisibleItemCount() > 0;
   FShowAnimation = FShowAnimation && FMenuAnimations != maNone && FMenuAnimations != maFade && hasItems &&
-                   !(manager && manager->IsCustomizing());
+                   !IsCustomizing();
   StartShowing();
 }
 
@@ -240,8 +241,8 @@ TRect TzqBarSubMenuControl::GetBorderOffsets() {
 }
 
 Integer TzqBarSubMenuControl::SideBarWidth() {
-  auto* owner = FItemLinks ? dynamic_cast<TCustomzqBarSubItem*>(FItemLinks->Owner()) : nullptr;
-  return owner ? owner->BarSize() : 0;
+  auto* owner = FItemLinks ? dynamic_cast<IzqBarSubMenuOwner*>(FItemLinks->Owner()) : nullptr;
+  return owner ? owner->GetBarSize() : 0;
 }
 
 TRect TzqBarSubMenuControl::SideBarRect() {
@@ -747,7 +748,7 @@ void TzqBarSubMenuControl::Paint() {
   painter->SubMenuControlDrawClientBorder(this, dc, ClientRect(), GetToolbarBrush());
   ShowItems();
   if (SideBarWidth() > 0)
-    if (auto* owner = dynamic_cast<TCustomzqBarSubItem*>(FItemLinks->Owner()))
+    if (auto* owner = dynamic_cast<IzqBarSubMenuOwner*>(FItemLinks->Owner()))
       owner->PaintSubMenuBar(canvas->Canvas(), SideBarRect());
 }
 
@@ -999,8 +1000,7 @@ TRect TzqBarSubMenuControl::DetachCaptionScreenRect() {
 }
 
 void TzqBarSubMenuControl::SetDetachCaptionSelected(bool Value) {
-  TzqBarManager* manager = BarManager();
-  if (Value && ((manager && manager->IsCustomizing()) || GetCapture())) Value = false;
+  if (Value && (IsCustomizing() || GetCapture())) Value = false;
   if (FDetachCaptionSelected == Value) return;
   FDetachCaptionSelected = Value;
   if (HandleAllocated()) {
