@@ -17,6 +17,7 @@
 #include "platform/headless/HeadlessDriver.h"
 #include "tests/ui/foundation/ControlUnits.h"
 #include "ui/controls/cxCheckBox.h"
+#include "ui/controls/cxRadioGroup.h"
 #include "ui/editors/cxFilterControlUtils.h"
 #include "ui/editors/cxEditUtils.h"
 #include "ui/foundation/cxGeometry.h"
@@ -70,7 +71,10 @@ class TCheckSkinPainter : public TcxStandardLookAndFeelPainter {
 class cxCheckBoxTest : public testing::Test {
  public:
   void SetUp() override {
-    Drv = qvTest::StartControlUnits(&cxCheckBox::RegisterUnit);
+    Drv = qvTest::StartControlUnits(+[] {
+      cxCheckBox::RegisterUnit();
+      cxRadioGroup::RegisterUnit();
+    });
     qvClock::Drive(true);
     Form = new TForm(nullptr);
     Form->SetBounds(40, 40, 420, 300);
@@ -665,7 +669,8 @@ TEST_F(cxCheckBoxPaintTest, FormShowsEveryStateBorderAndAlignment) {
     for (const TBox& b : boxes) {
       auto* box = NewBox(x, y, b.Caption, 120);
       box->Style()->LookAndFeel()->SetKind(row.Kind);
-      box->Style()->SetBorderStyle(b.Border);
+      // The second row keeps the border its look-and-feel gives.
+      if (row.Kind == lfStandard) box->Style()->SetBorderStyle(b.Border);
       box->Properties()->SetCheckAlignment(b.Alignment);
       box->SetEditValue(b.Value);
       box->SetEnabled(b.Enabled);
@@ -676,11 +681,29 @@ TEST_F(cxCheckBoxPaintTest, FormShowsEveryStateBorderAndAlignment) {
       }
     }
   }
+  // Two radio buttons, captions right and left of the glyph; clicking the
+  // second checks it out of the first.
+  auto* first = new TcxRadioButton(Form);
+  first->SetParent(Form);
+  first->SetBounds(280, 8, 120, 19);
+  first->SetCaption(u"First &radio");
+  first->SetChecked(true);
+  auto* second = new TcxRadioButton(Form);
+  second->SetParent(Form);
+  second->SetBounds(280, 30, 120, 19);
+  second->SetCaption(u"Second radio");
+  second->SetAlignment(taLeftJustify);
   Application->ProcessMessages();
-  // Two radio buttons come with the radio unit; the boxes alone here.
+  qvClock::Advance(1'000'000);
+  MoveTo(second, 10, 9);
+  Press();
+  Release();
+  EXPECT_TRUE(second->Checked());
+  EXPECT_FALSE(first->Checked());
+  MoveTo(Form, 5, 250);
   Form->Repaint();
   Application->ProcessMessages();
-  EXPECT_TRUE(Drv->SaveToPng(Form->Handle(), "checkbox-states.png"));
+  EXPECT_TRUE(Drv->SaveToPng(Form->Handle(), "checkbox-radiobutton.png"));
 }
 
 }  // namespace
