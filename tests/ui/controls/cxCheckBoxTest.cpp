@@ -306,13 +306,22 @@ TEST_F(cxCheckBoxTest, AnAcceleratorFocusesAndToggles) {
   EXPECT_EQ(cbsGrayed, box->State());
 }
 
-TEST_F(cxCheckBoxTest, ImmediatePostValidatesAndStillChangesState) {
-  auto* box = NewBox(8, 8, u"Post");
+TEST_F(cxCheckBoxTest, ImmediatePostPostsEachToggle) {
+  // In place, as a grid cell's editor, where posting reaches OnPostEditValue.
+  auto* box = new TcxCheckBox(Form, true);
+  box->SetParent(Form);
+  box->SetBounds(8, 8, 60, 20);
   box->Properties()->SetImmediatePost(true);
+  Application->ProcessMessages();
   Integer posts = 0;
   box->SetOnPostEditValue(TNotifyEvent([&](TObject*) { ++posts; }));
   ClickBox(box);
   EXPECT_EQ(cbsChecked, box->State());
+  EXPECT_EQ(1, posts);
+  box->Properties()->SetImmediatePost(false);
+  ClickBox(box);
+  EXPECT_EQ(cbsUnchecked, box->State());
+  EXPECT_EQ(1, posts);
 }
 
 // ---- layout ----
