@@ -7,6 +7,7 @@
 
 #include "core/Filer.h"
 #include "core/ScopeGuard.h"
+#include "core/Strings.h"
 #include "core/TypInfo.h"
 #include "core/Units.h"
 #include "framework/ActnList.h"
@@ -129,6 +130,13 @@ constexpr TPropInfo CheckBoxProps[] = {
     QV_PROP_EVENT(TcxCheckBox, OnEditing),
 };
 
+bool CaptionItemTagStored(TObject* O) { return static_cast<TcxCaptionItem*>(O)->Tag() != 0; }
+
+constexpr TPropInfo CaptionItemProps[] = {
+    QV_PROP_STR(TcxCaptionItem, Caption),
+    QV_PROP_INT(TcxCaptionItem, Tag, 0).WithStored(&CaptionItemTagStored),
+};
+
 TRect CheckShrink(const TRect& R, Integer D) { return TRect{R.Left + D, R.Top + D, R.Right - D, R.Bottom - D}; }
 
 TcxCustomCheckBoxViewInfo* AsCheckViewInfo(TcxCustomEditViewInfo* A) {
@@ -151,6 +159,8 @@ QV_CLASS_IMPL(TcxCustomCheckBox, TcxCustomEdit)
 QV_CLASS_IMPL_PUBLISHED(TcxCheckBox, TcxCustomCheckBox, CheckBoxProps)
 QV_CLASS_IMPL(TcxCheckBoxActionLink, TWinControlActionLink)
 QV_CLASS_IMPL(TcxFilterCheckBoxHelper, TcxFilterComboBoxHelper)
+QV_CLASS_IMPL_PUBLISHED(TcxCaptionItem, TCollectionItem, CaptionItemProps)
+QV_CLASS_IMPL(TcxCaptionItems, TcxOwnedInterfacedCollection)
 
 // ---- properties ----------------------------------------------------------------------------
 
@@ -964,6 +974,36 @@ void TcxFilterCheckBoxHelper::SetFilterValue(TcxCustomEdit* AEdit, TcxCustomEdit
 TcxFilterControlOperators TcxFilterCheckBoxHelper::GetSupportedFilterOperators(TcxCustomEditProperties*,
                                                                                TcxValueTypeClass, bool) const {
   return {fcoEqual, fcoNotEqual, fcoBlanks, fcoNonBlanks};
+}
+
+// ---- caption items -------------------------------------------------------------------------------------
+
+void TcxCaptionItem::Assign(TPersistent* Source) {
+  if (auto* src = dynamic_cast<TcxCaptionItem*>(Source)) {
+    SetCaption(src->FCaption);
+    FTag = src->FTag;
+    return;
+  }
+  TCollectionItem::Assign(Source);
+}
+
+void TcxCaptionItem::SetCaption(const String& Value) {
+  if (FCaption == Value) return;
+  FCaption = Value;
+  auto* items = dynamic_cast<TcxOwnedInterfacedCollection*>(Collection());
+  // A sorted collection sorts itself when all of its items changed.
+  Changed(items && items->Sorted());
+}
+
+TcxCaptionItems::TcxCaptionItems(TPersistent* AOwner, TClass AItemClass)
+    : TcxOwnedInterfacedCollection(AOwner, AItemClass) {
+  OnCompare = TcxCollectionCompareEvent(
+      [this](TObject*, TCollectionItem* A, TCollectionItem* B) -> Integer { return DoCompareItems(A, B); });
+}
+
+Integer TcxCaptionItems::DoCompareItems(TCollectionItem* AItem1, TCollectionItem* AItem2) {
+  return AnsiCompareText(static_cast<TcxCaptionItem*>(AItem1)->Caption(),
+                         static_cast<TcxCaptionItem*>(AItem2)->Caption());
 }
 
 // ---- the unit ------------------------------------------------------------------------------------------

@@ -322,6 +322,46 @@ class TcxFilterCheckBoxHelper : public TcxFilterComboBoxHelper {
   bool UseDisplayValue() const override { return true; }
 };
 
+// ---- caption items ---------------------------------------------------------------------
+
+// Editors that list captions by index.
+class IcxCheckItems {
+ public:
+  virtual ~IcxCheckItems() = default;
+  virtual String GetCaption(Integer AIndex) = 0;
+  virtual Integer GetCount() = 0;
+};
+
+class TcxCaptionItem : public TCollectionItem {
+  QV_CLASS(TcxCaptionItem, TCollectionItem)
+ public:
+  explicit TcxCaptionItem(TCollection* Collection = nullptr) : TCollectionItem(Collection) {}
+  void Assign(TPersistent* Source) override;
+  const String& Caption() const { return FCaption; }
+  // A sorted collection re-sorts, else the item reports itself changed.
+  void SetCaption(const String& Value);
+  Integer Tag() const { return FTag; }
+  void SetTag(Integer Value) { FTag = Value; }
+
+ private:
+  String FCaption;
+  Integer FTag = 0;
+};
+
+class TcxCaptionItems : public TcxOwnedInterfacedCollection, public IcxCheckItems {
+  QV_CLASS(TcxCaptionItems, TcxOwnedInterfacedCollection)
+ public:
+  TcxCaptionItems(TPersistent* AOwner, TClass AItemClass);
+  TcxCaptionItem* Items(Integer AIndex) const { return static_cast<TcxCaptionItem*>(TCollection::Items(AIndex)); }
+  // IcxCheckItems
+  String GetCaption(Integer AIndex) override { return Items(AIndex)->Caption(); }
+  Integer GetCount() override { return Count(); }
+
+ protected:
+  // By caption, ignoring case, while sorted.
+  Integer DoCompareItems(TCollectionItem* AItem1, TCollectionItem* AItem2);
+};
+
 namespace cxCheckBox {
 
 // The theme state of a check box (1..12).

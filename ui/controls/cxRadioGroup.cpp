@@ -13,6 +13,7 @@
 #include "platform/WinGdi.h"
 #include "platform/WinUser.h"
 #include "ui/editors/cxEditConsts.h"
+#include "ui/editors/cxFilterControlUtils.h"
 #include "ui/foundation/cxContainer.h"
 #include "ui/foundation/cxGeometry.h"
 #include "ui/foundation/cxGraphics.h"
@@ -405,11 +406,26 @@ namespace cxRadioGroup {
 
 namespace {
 
-void StartRadioGroupUnit() { RegisterClass(TcxRadioButton::StaticClass()); }
-void StopRadioGroupUnit() { UnRegisterClass(TcxRadioButton::StaticClass()); }
+void StartRadioGroupUnit() {
+  cxEdit::GetEditPropertiesRegistry()->Register(TcxRadioGroupProperties::StaticClass(),
+                                                cxEditConsts::ResolveString(scxSEditRepositoryRadioGroupItem));
+  cxFilterControlUtils::GetFilterEditsController()->Register(TcxRadioGroupProperties::StaticClass(),
+                                                             TcxFilterRadioGroupHelper::Class());
+  RegisterClasses({TcxRadioButton::StaticClass(), TcxRadioGroup::StaticClass()});
+}
+
+void StopRadioGroupUnit() {
+  cxFilterControlUtils::GetFilterEditsController()->Unregister(TcxRadioGroupProperties::StaticClass(),
+                                                               TcxFilterRadioGroupHelper::Class());
+  UnRegisterClass(TcxRadioGroup::StaticClass());
+  UnRegisterClass(TcxRadioButton::StaticClass());
+}
 
 }  // namespace
 
-void RegisterUnit() { ::RegisterUnit(u"cxRadioGroup", &StartRadioGroupUnit, &StopRadioGroupUnit); }
+void RegisterUnit() {
+  cxCheckBox::RegisterUnit();
+  ::RegisterUnit(u"cxRadioGroup", &StartRadioGroupUnit, &StopRadioGroupUnit);
+}
 
 }  // namespace cxRadioGroup
