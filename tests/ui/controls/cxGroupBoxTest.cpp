@@ -395,6 +395,27 @@ TEST_F(cxGroupBoxTest, AReadOnlyGroupRefusesClicksAndSpace) {
   EXPECT_EQ(2, group->ItemIndex());
 }
 
+TEST_F(cxGroupBoxTest, ImmediatePostPostsOnlyWhileTheGroupHasTheFocus) {
+  // In place, where posting reaches OnPostEditValue.
+  auto* group = new TcxRadioGroup(Form, true);
+  group->SetParent(Form);
+  group->SetBounds(8, 8, 185, 105);
+  for (const char16_t* c : {u"A", u"B", u"C"}) group->Properties()->Items()->Add()->SetCaption(c);
+  group->Properties()->SetImmediatePost(true);
+  Application->ProcessMessages();
+  ASSERT_EQ(3, group->ButtonCount());
+  Integer posts = 0;
+  group->SetOnPostEditValue(TNotifyEvent([&](TObject*) { ++posts; }));
+  group->Buttons(1)->SetChecked(true);
+  EXPECT_EQ(1, group->ItemIndex());
+  EXPECT_EQ(0, posts);
+  group->Buttons(2)->SetFocus();
+  Application->ProcessMessages();
+  group->Buttons(2)->SetChecked(true);
+  EXPECT_EQ(2, group->ItemIndex());
+  EXPECT_EQ(1, posts);
+}
+
 // ---- in place ----
 
 TEST_F(cxGroupBoxTest, InPlaceButtonsArePaintedFromTheViewInfo) {
