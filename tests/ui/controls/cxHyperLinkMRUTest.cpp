@@ -6,6 +6,7 @@
 #include "core/Clock.h"
 #include "core/Utf.h"
 #include "framework/Forms.h"
+#include "platform/WinGdi.h"
 #include "platform/WinUser.h"
 #include "platform/headless/HeadlessDriver.h"
 #include "tests/platform/ShellTestUtil.h"
@@ -202,6 +203,21 @@ TEST_F(cxHyperLinkMRUTest, EnterAddsTheTextAndTheEllipsisFiresWithTheEditor) {
   const TRect r = edit->ViewInfo()->ButtonsInfo[1]->Bounds;
   ClickAt(edit, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
   EXPECT_EQ(edit, sender);
+}
+
+TEST_F(cxHyperLinkMRUTest, FormShowsAnUnderlinedLinkAndAnMRUEdit) {
+  auto* link = NewLink(u"www.example.org");
+  auto* mru = new TcxMRUEdit(Form);
+  mru->SetParent(Form);
+  mru->SetBounds(8, 40, 200, 21);
+  mru->SetText(u"recent.mkv");
+  Application->ProcessMessages();
+  // The link's own colour, blue by default, and underlined.
+  EXPECT_EQ(TColor(0xFF0000), link->Style()->TextColor());
+  EXPECT_TRUE(link->Style()->GetVisibleFont()->Style().Contains(fsUnderline));
+  Form->Repaint();
+  Application->ProcessMessages();
+  EXPECT_TRUE(Drv->SaveToPng(Form->Handle(), "hyperlink-mru.png"));
 }
 
 }  // namespace
