@@ -340,6 +340,7 @@ class TcxButtonGroupViewData : public TcxGroupBoxViewData {
   TSize GetEditConstantPartSize(TcxCanvas* ACanvas, const TcxEditSizeProperties& AEditSizeProperties,
                                 TSize& MinContentSize, TcxCustomEditViewInfo* AViewInfo = nullptr) override;
 
+  using TcxCustomEditViewData::CalculateButtonBounds;
   virtual void CalculateButtonBounds(TcxCanvas* ACanvas, TcxCustomEditViewInfo* AViewInfo);
   virtual void CalculateButtonCells(TcxCustomEditViewInfo* AViewInfo);
   virtual Cardinal GetCaptionTextFlags();
