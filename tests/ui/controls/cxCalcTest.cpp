@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -182,6 +183,104 @@ TEST(cxCalcFormat, GeneralFormatTable) {
                {1e20L, 15, u"1E20"},   {1.5e-5L, 15, u"1.5E-5"}, {1e15L, 15, u"1E15"},   {1e14L, 15, u"100000000000000"},
                {123.456L, 4, u"123.5"}, {0.001L, 15, u"0.001"}};
   for (const TCase& c : cases) EXPECT_EQ(String(c.Text), cxCalc::FormatGeneral(c.Value, c.Digits)) << double(c.Value);
+}
+
+// ---- the calc edit ----
+
+class cxCalcEditTest : public testing::Test {
+ public:
+  void SetUp() override {
+    Drv = qvTest::StartControlUnits(&cxCalc::RegisterUnit);
+    qvClock::Drive(true);
+    Form = new TForm(nullptr);
+    Form->SetBounds(40, 40, 320, 260);
+    Form->Show();
+    Edit = new TcxCalcEdit(Form);
+    Edit->SetParent(Form);
+    Edit->SetBounds(8, 8, 200, 21);
+    Edit->Properties()->SetBeepOnError(false);
+    Edit->Properties()->SetOnClosePopup(
+        TcxEditClosePopupEvent([this](TcxControl*, TcxEditCloseUpReason R) { Reasons.push_back(R); }));
+    Application->ProcessMessages();
+    Edit->SetFocus();
+    Application->ProcessMessages();
+  }
+  void TearDown() override {
+    Drv->SetIdleHandler(nullptr);
+    delete Form;
+    qvClock::Drive(false);
+    qvTest::StopControlUnits();
+  }
+  // Opens the popup with F4 and, while its loop runs, takes one step each
+  // time the input so far is done.
+  void WhileOpen(std::vector<std::function<void()>> ASteps) {
+    size_t next = 0;
+    Drv->SetIdleHandler([&] {
+      if (next >= ASteps.size() || !Edit->DroppedDown()) return false;
+      ASteps[next++]();
+      return true;
+    });
+    Drv->PressKey(VK_F4);
+    Application->ProcessMessages();
+    Drv->SetIdleHandler(nullptr);
+    EXPECT_EQ(ASteps.size(), next);
+  }
+  std::function<void()> Type(const String& AText) {
+    return [this, AText] { Drv->TypeText(AText); };
+  }
+  std::function<void()> Key(uint8_t AKey) {
+    return [this, AKey] { Drv->PressKey(AKey); };
+  }
+
+  THeadlessDriver* Drv = nullptr;
+  TForm* Form = nullptr;
+  TcxCalcEdit* Edit = nullptr;
+  std::vector<TcxEditCloseUpReason> Reasons;
+};
+
+TEST_F(cxCalcEditTest, ThePopupComputesIntoTheTextAndClosesByKey) {
+  WhileOpen({Type(u"7+8"), Key(VK_RETURN)});
+  EXPECT_FALSE(Edit->DroppedDown());
+  EXPECT_EQ(String(u"15"), Edit->Text());
+  EXPECT_DOUBLE_EQ(15, Edit->EditingValue().AsDouble());
+  WhileOpen({Key(VK_ESCAPE)});
+  EXPECT_FALSE(Edit->DroppedDown());
+  Edit->Properties()->SetQuickClose(true);
+  WhileOpen({Type(u"2*3=")});
+  EXPECT_FALSE(Edit->DroppedDown());
+  EXPECT_EQ(String(u"6"), Edit->Text());
+  EXPECT_EQ((std::vector<TcxEditCloseUpReason>{crEnter, crCancel, crEnter}), Reasons);
+}
+
+TEST_F(cxCalcEditTest, AnErrorInTheTextGivesZeroWhenThePopupCloses) {
+  Edit->SetValue(5);
+  EXPECT_DOUBLE_EQ(5, Edit->Value());
+  WhileOpen({Type(u"1/0"), Key(VK_RETURN)});
+  EXPECT_FALSE(Edit->DroppedDown());
+  EXPECT_DOUBLE_EQ(0, Edit->Value());
+  EXPECT_EQ(String(u"0"), Edit->Text());
+}
+
+TEST_F(cxCalcEditTest, ScientificFormatShowsTheExponentWithItsSign) {
+  TcxCalcEditProperties p;
+  EXPECT_EQ(String(u"1500"), p.FormatValue(1500));
+  p.SetScientificFormat(true);
+  EXPECT_EQ(String(u"1.5E+3"), p.FormatValue(1500));
+  EXPECT_EQ(String(u"-2.5E-4"), p.FormatValue(-0.00025L));
+  EXPECT_EQ(String(u"1E+0"), p.FormatValue(1));
+}
+
+TEST_F(cxCalcEditTest, FormShowsTheOpenCalculator) {
+  String shown;
+  WhileOpen({Type(u"12.5*4"), [&] {
+               shown = Edit->Text();
+               Form->Repaint();
+               Edit->Calculator()->Repaint();
+               EXPECT_TRUE(Drv->SaveToPng(GetAncestor(Edit->Calculator()->Handle(), GA_ROOT), "calc-edit-popup.png"));
+               EXPECT_TRUE(Drv->SaveToPng(Form->Handle(), "calc-edit.png"));
+               Drv->PressKey(VK_ESCAPE);
+             }});
+  EXPECT_EQ(String(u"4"), shown);
 }
 
 }  // namespace
