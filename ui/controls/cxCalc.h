@@ -24,7 +24,7 @@ class TcxCustomCalculator : public TcxControl {
  public:
   explicit TcxCustomCalculator(TComponent* AOwner);
 
-  virtual TcxCustomLookAndFeelPainter* GetPainter();
+  TcxCustomLookAndFeelPainter* GetPainter() override;
   virtual void GetDisplayText(String& AText) { AText.clear(); }
   virtual void SetDisplayText(const String& AText) {}
   virtual void LockChanges(bool ALock, bool AInvokeChanged) {}
