@@ -4,6 +4,7 @@
 // display text onto a text box, as the calc edit's popup calculator does.
 
 #include "ui/editors/cxDropDownEdit.h"
+#include "ui/editors/cxFilterControlUtils.h"
 #include "ui/foundation/cxControls.h"
 #include "ui/skins/cxLookAndFeelPainters.h"
 
@@ -214,6 +215,19 @@ class TcxCalcEdit : public TcxCustomCalcEdit {
   explicit TcxCalcEdit(TComponent* AOwner, bool AIsInplace = false);
   static TcxCustomEdit* New(TComponent* AOwner, bool AIsInplace) { return new TcxCalcEdit(AOwner, AIsInplace); }
   TClass GetPropertiesClass() override { return TcxCalcEditProperties::StaticClass(); }
+};
+
+// Filter editing of a calc-edit column: a calc edit that closes on "=".
+class TcxFilterCalcEditHelper : public TcxFilterDropDownEditHelper {
+  QV_CLASS(TcxFilterCalcEditHelper, TcxFilterDropDownEditHelper)
+ public:
+  static TcxCustomFilterEditHelperClass Class();
+  TcxEditClassRef GetFilterEditClass() const override;
+  TcxFilterControlOperators GetSupportedFilterOperators(TcxCustomEditProperties* AProperties,
+                                                        TcxValueTypeClass AValueTypeClass,
+                                                        bool AExtendedSet = false) const override;
+  void InitializeProperties(TcxCustomEditProperties* AProperties, TcxCustomEditProperties* AEditProperties,
+                            bool AHasButtons) const override;
 };
 
 namespace cxCalc {

@@ -15,11 +15,47 @@
 #include "ui/editors/cxEditConsts.h"
 #include "ui/editors/cxFilterControlUtils.h"
 
+namespace cxCalcEditUnit {
+
+constexpr TPropInfo CalcEditPropertiesProps[] = {
+    QV_PROP_BOOL(TcxCalcEditProperties, AutoSelect, true),
+    QV_PROP_BOOL(TcxCalcEditProperties, BeepOnError, true),
+    QV_PROP_INT(TcxCalcEditProperties, ClearKey, 0),
+    QV_PROP_BOOL(TcxCalcEditProperties, ImmediateDropDownWhenActivated, false),
+    QV_PROP_BOOL(TcxCalcEditProperties, ImmediateDropDownWhenKeyPressed, false),
+    QV_PROP_BOOL(TcxCalcEditProperties, ImmediatePost, false),
+    QV_PROP_INT(TcxCalcEditProperties, Precision, 15),
+    QV_PROP_BOOL(TcxCalcEditProperties, QuickClose, false),
+    QV_PROP_BOOL(TcxCalcEditProperties, ScientificFormat, false),
+    QV_PROP_BOOL(TcxCalcEditProperties, UseThousandSeparator, false),
+    QV_PROP_BOOL(TcxCalcEditProperties, ValidateOnEnter, true),
+    QV_PROP_EVENT(TcxCalcEditProperties, OnChange),
+    QV_PROP_EVENT(TcxCalcEditProperties, OnCloseUp),
+    QV_PROP_EVENT(TcxCalcEditProperties, OnEditValueChanged),
+    QV_PROP_EVENT(TcxCalcEditProperties, OnInitPopup),
+    QV_PROP_EVENT(TcxCalcEditProperties, OnPopup),
+    QV_PROP_EVENT(TcxCalcEditProperties, OnValidate),
+};
+
+constexpr TPropInfo CalcEditProps[] = {
+    QV_PROP_CLASS_RO(TcxCalcEdit, Properties, TcxCalcEditProperties),
+    QV_PROP_CLASS(TcxCalcEdit, Style, TcxEditStyle),
+    QV_PROP_CLASS(TcxCalcEdit, StyleDisabled, TcxEditStyle),
+    QV_PROP_CLASS(TcxCalcEdit, StyleFocused, TcxEditStyle),
+    QV_PROP_CLASS(TcxCalcEdit, StyleHot, TcxEditStyle),
+    QV_PROP_EVENT(TcxCalcEdit, OnEditing),
+};
+
+}  // namespace cxCalcEditUnit
+
+using namespace cxCalcEditUnit;
+
 QV_CLASS_IMPL(TcxPopupCalculator, TcxCustomCalculator)
 QV_CLASS_IMPL(TcxCustomCalcEditProperties, TcxCustomPopupEditProperties)
-QV_CLASS_IMPL(TcxCalcEditProperties, TcxCustomCalcEditProperties)
+QV_CLASS_IMPL_PUBLISHED(TcxCalcEditProperties, TcxCustomCalcEditProperties, CalcEditPropertiesProps)
 QV_CLASS_IMPL(TcxCustomCalcEdit, TcxCustomPopupEdit)
-QV_CLASS_IMPL(TcxCalcEdit, TcxCustomCalcEdit)
+QV_CLASS_IMPL_PUBLISHED(TcxCalcEdit, TcxCustomCalcEdit, CalcEditProps)
+QV_CLASS_IMPL(TcxFilterCalcEditHelper, TcxFilterDropDownEditHelper)
 
 // ---- the popup calculator ----
 
@@ -263,6 +299,30 @@ void TcxCustomCalcEdit::HandlePropertiesChanged(TObject* Sender) {
 TcxCalcEdit::TcxCalcEdit(TComponent* AOwner, bool AIsInplace)
     : TcxCustomCalcEdit(AOwner, AIsInplace, TextClassRefs(TcxCalcEditProperties::StaticClass())) {}
 
+TcxCustomFilterEditHelperClass TcxFilterCalcEditHelper::Class() {
+  static const TcxFilterCalcEditHelper instance;
+  return &instance;
+}
+
+TcxEditClassRef TcxFilterCalcEditHelper::GetFilterEditClass() const {
+  return {TcxCalcEdit::StaticClass(), &TcxCalcEdit::New};
+}
+
+TcxFilterControlOperators TcxFilterCalcEditHelper::GetSupportedFilterOperators(TcxCustomEditProperties*,
+                                                                               TcxValueTypeClass,
+                                                                               bool AExtendedSet) const {
+  TcxFilterControlOperators result{fcoEqual,   fcoNotEqual,     fcoLess,   fcoLessEqual,
+                                   fcoGreater, fcoGreaterEqual, fcoBlanks, fcoNonBlanks};
+  if (AExtendedSet) result += TcxFilterControlOperators{fcoBetween, fcoNotBetween, fcoInList, fcoNotInList};
+  return result;
+}
+
+void TcxFilterCalcEditHelper::InitializeProperties(TcxCustomEditProperties* AProperties,
+                                                   TcxCustomEditProperties* AEditProperties, bool AHasButtons) const {
+  TcxFilterDropDownEditHelper::InitializeProperties(AProperties, AEditProperties, AHasButtons);
+  if (auto* calc = dynamic_cast<TcxCustomCalcEditProperties*>(AProperties)) calc->SetQuickClose(true);
+}
+
 namespace cxCalc {
 
 namespace {
@@ -270,10 +330,16 @@ namespace {
 void StartCalcUnit() {
   cxEdit::GetEditPropertiesRegistry()->Register(TcxCalcEditProperties::StaticClass(),
                                                 cxEditConsts::ResolveString(scxSEditRepositoryCalcItem));
+  cxFilterControlUtils::GetFilterEditsController()->Register(TcxCalcEditProperties::StaticClass(),
+                                                             TcxFilterCalcEditHelper::Class());
   RegisterClass(TcxCalcEdit::StaticClass());
 }
 
-void StopCalcUnit() { UnRegisterClass(TcxCalcEdit::StaticClass()); }
+void StopCalcUnit() {
+  cxFilterControlUtils::GetFilterEditsController()->Unregister(TcxCalcEditProperties::StaticClass(),
+                                                               TcxFilterCalcEditHelper::Class());
+  UnRegisterClass(TcxCalcEdit::StaticClass());
+}
 
 }  // namespace
 

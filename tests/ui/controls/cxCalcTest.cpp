@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -259,6 +260,19 @@ TEST_F(cxCalcEditTest, AnErrorInTheTextGivesZeroWhenThePopupCloses) {
   EXPECT_FALSE(Edit->DroppedDown());
   EXPECT_DOUBLE_EQ(0, Edit->Value());
   EXPECT_EQ(String(u"0"), Edit->Text());
+}
+
+TEST_F(cxCalcEditTest, FilterEditorIsACalcEditThatClosesOnEquals) {
+  TcxCalcEditProperties p;
+  TcxCustomFilterEditHelperClass helper =
+      cxFilterControlUtils::GetFilterEditsController()->FindHelper(TcxCalcEditProperties::StaticClass());
+  ASSERT_EQ(TcxFilterCalcEditHelper::Class(), helper);
+  std::unique_ptr<TcxCustomEdit> edit(helper->GetFilterEdit(&p));
+  auto* calc = dynamic_cast<TcxCalcEdit*>(edit.get());
+  ASSERT_NE(nullptr, calc);
+  EXPECT_TRUE(calc->ActiveProperties()->QuickClose());
+  EXPECT_TRUE(helper->GetSupportedFilterOperators(&p, nullptr, true).Contains(fcoBetween));
+  EXPECT_FALSE(helper->GetSupportedFilterOperators(&p, nullptr, false).Contains(fcoBetween));
 }
 
 TEST_F(cxCalcEditTest, ScientificFormatShowsTheExponentWithItsSign) {
