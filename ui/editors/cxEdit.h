@@ -883,6 +883,8 @@ class TcxCustomEditViewInfo : public TcxContainerViewInfo {
   bool IsCustomButtonBorder(Integer AButtonVisibleIndex);
   bool IsCustomDrawButton(Integer AButtonVisibleIndex);
   void SetButtonCount(Integer ACount);
+  // The kind of button view info SetButtonCount makes.
+  virtual TcxEditButtonViewInfo* CreateButtonViewInfo() { return new TcxEditButtonViewInfo; }
   Integer ButtonCount() const { return static_cast<Integer>(ButtonsInfo.size()); }
 
   TcxCustomEdit* Edit() const { return FEdit; }

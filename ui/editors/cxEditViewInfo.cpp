@@ -51,7 +51,7 @@ TcxCustomEditViewInfo::~TcxCustomEditViewInfo() = default;
 void TcxCustomEditViewInfo::SetButtonCount(Integer ACount) {
   if (ACount < 0) ACount = 0;
   if (ButtonCount() > ACount) ButtonsInfo.resize(ACount);
-  while (ButtonCount() < ACount) ButtonsInfo.push_back(std::make_unique<TcxEditButtonViewInfo>());
+  while (ButtonCount() < ACount) ButtonsInfo.emplace_back(CreateButtonViewInfo());
 }
 
 void TcxCustomEditViewInfo::Assign(TObject* Source) {

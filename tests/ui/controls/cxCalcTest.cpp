@@ -1,0 +1,300 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/Clock.h"
+#include "framework/Forms.h"
+#include "platform/WinCtrl.h"
+#include "platform/WinUser.h"
+#include "platform/headless/HeadlessDriver.h"
+#include "tests/ui/foundation/ControlUnits.h"
+#include "ui/controls/cxCalc.h"
+
+namespace {
+
+// A calculator with a display of its own, as a text box would hold it.
+class TDisplayCalculator : public TcxCustomCalculator {
+ public:
+  using TcxCustomCalculator::TcxCustomCalculator;
+  void GetDisplayText(String& AText) override { AText = Display; }
+  void SetDisplayText(const String& AText) override { Display = AText; }
+  String Display = u"0";
+};
+
+class cxCalcTest : public testing::Test {
+ public:
+  void SetUp() override {
+    Drv = qvTest::StartControlUnits();
+    qvClock::Drive(true);
+    Form = new TForm(nullptr);
+    Form->SetBounds(40, 40, 300, 220);
+    Form->Show();
+    Calc = new TDisplayCalculator(Form);
+    Calc->SetParent(Form);
+    Calc->SetBeepOnError(false);
+    Application->ProcessMessages();
+    Calc->SetFocus();
+    Application->ProcessMessages();
+  }
+  void TearDown() override {
+    delete Form;
+    qvClock::Drive(false);
+    qvTest::StopControlUnits();
+  }
+  // Characters as typed; '\n' is Enter, '\x1b' Escape, '\b' Backspace.
+  void Type(const std::string& AKeys) {
+    for (char c : AKeys) {
+      if (c == '\n')
+        Drv->PressKey(VK_RETURN);
+      else if (c == '\x1b')
+        Drv->PressKey(VK_ESCAPE);
+      else if (c == '\b')
+        Drv->PressKey(VK_BACK);
+      else
+        Drv->TypeText(String(1, Char(c)));
+      Application->ProcessMessages();
+    }
+  }
+
+  THeadlessDriver* Drv = nullptr;
+  TForm* Form = nullptr;
+  TDisplayCalculator* Calc = nullptr;
+};
+
+TEST_F(cxCalcTest, KeySequencesGiveTheDisplay) {
+  // Expected results checked against exact fractions rounded to 15 digits.
+  struct TCase {
+    const char* Keys;
+    const char16_t* Display;
+  } cases[] = {
+      {"7+8=", u"15"},
+      {"2*3%", u"0.06"},
+      {"50+10%", u"55"},
+      {"1/3=", u"0.333333333333333"},
+      {"2/3=", u"0.666666666666667"},
+      {"1/0=", u"Error"},
+      {"1/0=5", u"Error"},
+      {"1/0=5\x1b", u"0"},
+      {"7+8=4", u"4"},
+      {"12\b", u"1"},
+      {"5-\b", u"0"},
+      {"100000*100000*100000*100000=", u"1E20"},
+      {"0.00005*0.3=", u"1.5E-5"},
+      {"0.0001=", u"0.0001"},
+      {"9@", u"3"},
+      {"1234567890123456789", u"123456789012345"},
+  };
+  for (const TCase& c : cases) {
+    Type("\x1b");
+    Type(c.Keys);
+    EXPECT_EQ(String(c.Display), Calc->Display) << c.Keys;
+  }
+}
+
+TEST_F(cxCalcTest, SignAndBackspaceAndPrecisionWithMinus) {
+  Type("\x1b" "5");
+  Drv->PressKey(VK_F9);
+  Application->ProcessMessages();
+  EXPECT_EQ(String(u"-5"), Calc->Display);
+  Type("\b");
+  EXPECT_EQ(String(u"0"), Calc->Display);
+  // 15 digits, 16 characters with the sign.
+  Type("\x1b" "1");
+  Drv->PressKey(VK_F9);
+  Application->ProcessMessages();
+  Type("2345678901234567");
+  EXPECT_EQ(String(u"-123456789012345"), Calc->Display);
+}
+
+TEST_F(cxCalcTest, MemoryButtonsAreGrayedWhileTheMemoryIsZero) {
+  EXPECT_TRUE(Calc->Button(cbMC).Grayed);
+  EXPECT_TRUE(Calc->Button(cbMR).Grayed);
+  Calc->ButtonClick(cbMS);
+  EXPECT_TRUE(Calc->Button(cbMR).Grayed);
+  Type("5");
+  Calc->ButtonClick(cbMS);
+  EXPECT_FALSE(Calc->Button(cbMC).Grayed);
+  EXPECT_FALSE(Calc->Button(cbMR).Grayed);
+  Type("\x1b" "2");
+  Calc->ButtonClick(cbMP);
+  Calc->ButtonClick(cbMR);
+  EXPECT_EQ(String(u"7"), Calc->Display);
+  Calc->ButtonClick(cbMC);
+  EXPECT_TRUE(Calc->Button(cbMR).Grayed);
+}
+
+TEST_F(cxCalcTest, AProductBeyondTheExtendedRangeShowsError) {
+  // Pasted operands: the clipboard is the only way to so large a number.
+  qvCtl::SetClipboardText(u"$1,000E4000");
+  Calc->PasteFromClipboard();
+  EXPECT_EQ(String(u"1E4003"), Calc->Display);
+  Type("*");
+  Calc->PasteFromClipboard();
+  Type("=");
+  EXPECT_EQ(String(u"Error"), Calc->Display);
+  EXPECT_EQ(csError, Calc->Status());
+}
+
+TEST_F(cxCalcTest, LayoutAndAutoSize) {
+  // The layout of the default sizes.
+  Calc->SetAutoFontSize(false);
+  struct TCase {
+    TcxCalcButtonKind Kind;
+    TRect Rect;
+  } cases[] = {{cbNum7, {41, 28, 69, 50}}, {cbEqual, {165, 103, 193, 125}}, {cbMC, {3, 28, 31, 50}},
+               {cbClear, {146, 3, 193, 25}}, {cbCancel, {96, 3, 143, 25}},  {cbBack, {46, 3, 93, 25}}};
+  TDisplayCalculator fresh(nullptr);
+  for (const TCase& c : cases) EXPECT_EQ(c.Rect, fresh.Button(c.Kind).BtnRect) << c.Kind;
+  // Auto font size at a 198 x 131 client: buttons 23 high.
+  auto* sized = new TDisplayCalculator(Form);
+  sized->SetParent(Form);
+  sized->SetClientWidth(198);
+  sized->SetClientHeight(131);
+  Application->ProcessMessages();
+  EXPECT_EQ(23, sized->CalcBtnHeight());
+}
+
+TEST_F(cxCalcTest, ClickingButtonsComputes) {
+  auto click = [&](TcxCalcButtonKind K) {
+    qvClock::Advance(1'000'000);
+    const TRect r = Calc->Button(K).BtnRect;
+    const TPoint p = Calc->ClientToScreen({(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
+    Drv->MoveMouse(p.X, p.Y);
+    Drv->PressButton();
+    Application->ProcessMessages();
+    Drv->ReleaseButton();
+    Application->ProcessMessages();
+  };
+  for (TcxCalcButtonKind k : {cbNum6, cbMul, cbNum7, cbEqual}) click(k);
+  EXPECT_EQ(String(u"42"), Calc->Display);
+  Form->Repaint();
+  Application->ProcessMessages();
+  EXPECT_TRUE(Drv->SaveToPng(Form->Handle(), "calculator.png"));
+}
+
+TEST(cxCalcFormat, GeneralFormatTable) {
+  struct TCase {
+    long double Value;
+    Integer Digits;
+    const char16_t* Text;
+  } cases[] = {{0, 15, u"0"},         {15, 15, u"15"},          {0.5L, 15, u"0.5"},      {-2.25L, 15, u"-2.25"},
+               {1e20L, 15, u"1E20"},   {1.5e-5L, 15, u"1.5E-5"}, {1e15L, 15, u"1E15"},   {1e14L, 15, u"100000000000000"},
+               {123.456L, 4, u"123.5"}, {0.001L, 15, u"0.001"}};
+  for (const TCase& c : cases) EXPECT_EQ(String(c.Text), cxCalc::FormatGeneral(c.Value, c.Digits)) << double(c.Value);
+}
+
+// ---- the calc edit ----
+
+class cxCalcEditTest : public testing::Test {
+ public:
+  void SetUp() override {
+    Drv = qvTest::StartControlUnits(&cxCalc::RegisterUnit);
+    qvClock::Drive(true);
+    Form = new TForm(nullptr);
+    Form->SetBounds(40, 40, 320, 260);
+    Form->Show();
+    Edit = new TcxCalcEdit(Form);
+    Edit->SetParent(Form);
+    Edit->SetBounds(8, 8, 200, 21);
+    Edit->Properties()->SetBeepOnError(false);
+    Edit->Properties()->SetOnClosePopup(
+        TcxEditClosePopupEvent([this](TcxControl*, TcxEditCloseUpReason R) { Reasons.push_back(R); }));
+    Application->ProcessMessages();
+    Edit->SetFocus();
+    Application->ProcessMessages();
+  }
+  void TearDown() override {
+    Drv->SetIdleHandler(nullptr);
+    delete Form;
+    qvClock::Drive(false);
+    qvTest::StopControlUnits();
+  }
+  // Opens the popup with F4 and, while its loop runs, takes one step each
+  // time the input so far is done.
+  void WhileOpen(std::vector<std::function<void()>> ASteps) {
+    size_t next = 0;
+    Drv->SetIdleHandler([&] {
+      if (next >= ASteps.size() || !Edit->DroppedDown()) return false;
+      ASteps[next++]();
+      return true;
+    });
+    Drv->PressKey(VK_F4);
+    Application->ProcessMessages();
+    Drv->SetIdleHandler(nullptr);
+    EXPECT_EQ(ASteps.size(), next);
+  }
+  std::function<void()> Type(const String& AText) {
+    return [this, AText] { Drv->TypeText(AText); };
+  }
+  std::function<void()> Key(uint8_t AKey) {
+    return [this, AKey] { Drv->PressKey(AKey); };
+  }
+
+  THeadlessDriver* Drv = nullptr;
+  TForm* Form = nullptr;
+  TcxCalcEdit* Edit = nullptr;
+  std::vector<TcxEditCloseUpReason> Reasons;
+};
+
+TEST_F(cxCalcEditTest, ThePopupComputesIntoTheTextAndClosesByKey) {
+  WhileOpen({Type(u"7+8"), Key(VK_RETURN)});
+  EXPECT_FALSE(Edit->DroppedDown());
+  EXPECT_EQ(String(u"15"), Edit->Text());
+  EXPECT_DOUBLE_EQ(15, Edit->EditingValue().AsDouble());
+  WhileOpen({Key(VK_ESCAPE)});
+  EXPECT_FALSE(Edit->DroppedDown());
+  Edit->Properties()->SetQuickClose(true);
+  WhileOpen({Type(u"2*3=")});
+  EXPECT_FALSE(Edit->DroppedDown());
+  EXPECT_EQ(String(u"6"), Edit->Text());
+  EXPECT_EQ((std::vector<TcxEditCloseUpReason>{crEnter, crCancel, crEnter}), Reasons);
+}
+
+TEST_F(cxCalcEditTest, AnErrorInTheTextGivesZeroWhenThePopupCloses) {
+  Edit->SetValue(5);
+  EXPECT_DOUBLE_EQ(5, Edit->Value());
+  WhileOpen({Type(u"1/0"), Key(VK_RETURN)});
+  EXPECT_FALSE(Edit->DroppedDown());
+  EXPECT_DOUBLE_EQ(0, Edit->Value());
+  EXPECT_EQ(String(u"0"), Edit->Text());
+}
+
+TEST_F(cxCalcEditTest, FilterEditorIsACalcEditThatClosesOnEquals) {
+  TcxCalcEditProperties p;
+  TcxCustomFilterEditHelperClass helper =
+      cxFilterControlUtils::GetFilterEditsController()->FindHelper(TcxCalcEditProperties::StaticClass());
+  ASSERT_EQ(TcxFilterCalcEditHelper::Class(), helper);
+  std::unique_ptr<TcxCustomEdit> edit(helper->GetFilterEdit(&p));
+  auto* calc = dynamic_cast<TcxCalcEdit*>(edit.get());
+  ASSERT_NE(nullptr, calc);
+  EXPECT_TRUE(calc->ActiveProperties()->QuickClose());
+  EXPECT_TRUE(helper->GetSupportedFilterOperators(&p, nullptr, true).Contains(fcoBetween));
+  EXPECT_FALSE(helper->GetSupportedFilterOperators(&p, nullptr, false).Contains(fcoBetween));
+}
+
+TEST_F(cxCalcEditTest, ScientificFormatShowsTheExponentWithItsSign) {
+  TcxCalcEditProperties p;
+  EXPECT_EQ(String(u"1500"), p.FormatValue(1500));
+  p.SetScientificFormat(true);
+  EXPECT_EQ(String(u"1.5E+3"), p.FormatValue(1500));
+  EXPECT_EQ(String(u"-2.5E-4"), p.FormatValue(-0.00025L));
+  EXPECT_EQ(String(u"1E+0"), p.FormatValue(1));
+}
+
+TEST_F(cxCalcEditTest, FormShowsTheOpenCalculator) {
+  String shown;
+  WhileOpen({Type(u"12.5*4"), [&] {
+               shown = Edit->Text();
+               Form->Repaint();
+               Edit->Calculator()->Repaint();
+               EXPECT_TRUE(Drv->SaveToPng(GetAncestor(Edit->Calculator()->Handle(), GA_ROOT), "calc-edit-popup.png"));
+               EXPECT_TRUE(Drv->SaveToPng(Form->Handle(), "calc-edit.png"));
+               Drv->PressKey(VK_ESCAPE);
+             }});
+  EXPECT_EQ(String(u"4"), shown);
+}
+
+}  // namespace

@@ -1,0 +1,470 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/Clock.h"
+#include "core/Variants.h"
+#include "framework/Forms.h"
+#include "framework/StdCtrls.h"
+#include "platform/WinGdi.h"
+#include "platform/WinText.h"
+#include "platform/WinUser.h"
+#include "platform/headless/HeadlessDriver.h"
+#include "tests/ui/foundation/ControlUnits.h"
+#include "ui/controls/cxGroupBox.h"
+#include "ui/controls/cxRadioGroup.h"
+#include "ui/foundation/cxGeometry.h"
+#include "ui/foundation/cxGraphics.h"
+
+namespace {
+
+// A group box class of the tests' own: the system has none.
+class TTestGroupBox : public TcxCustomGroupBox {
+ public:
+  using TcxCustomGroupBox::TcxCustomGroupBox;
+};
+
+// A skin painter whose caption band has margins of 5 above and 4 below.
+class TGroupSkinPainter : public TcxStandardLookAndFeelPainter {
+ public:
+  TRect GroupBoxBorderSize(bool ACaption, TcxGroupBoxCaptionPosition) override {
+    return ACaption ? TRect{3, 5, 3, 4} : TRect{2, 2, 2, 2};
+  }
+};
+
+class cxGroupBoxTest : public testing::Test {
+ public:
+  void SetUp() override {
+    Drv = qvTest::StartControlUnits(&cxRadioGroup::RegisterUnit);
+    qvClock::Drive(true);
+    Form = new TForm(nullptr);
+    Form->SetBounds(30, 30, 620, 420);
+    Form->SetColor(clBtnFace);
+    Form->Show();
+    Application->ProcessMessages();
+  }
+  void TearDown() override {
+    delete Form;
+    qvClock::Drive(false);
+    qvTest::StopControlUnits();
+  }
+  TTestGroupBox* NewBox(Integer X, Integer Y, const String& ACaption, TcxCaptionAlignment AAlignment) {
+    auto* box = new TTestGroupBox(Form);
+    box->SetParent(Form);
+    box->SetBounds(X, Y, 185, 105);
+    box->SetCaption(ACaption);
+    box->SetAlignment(AAlignment);
+    Application->ProcessMessages();
+    return box;
+  }
+  TcxRadioGroup* NewRadioGroup(Integer X, Integer Y, std::vector<String> ACaptions, Integer AColumns = 1) {
+    auto* group = new TcxRadioGroup(Form);
+    group->SetParent(Form);
+    group->SetBounds(X, Y, 185, 105);
+    group->SetCaption(u"Group");
+    group->Properties()->SetColumns(AColumns);
+    for (const String& c : ACaptions) group->Properties()->Items()->Add()->SetCaption(c);
+    Application->ProcessMessages();
+    return group;
+  }
+  TSize CaptionSize(TcxCustomGroupBox* ABox) {
+    TcxScreenCanvas* canvas = cxGraphics::GetSharedScreenCanvas();
+    canvas->SetFont(ABox->CaptionFont());
+    return cxGroupBox::GetCaptionTextSize(canvas, ABox->Caption(), DT_SINGLELINE);
+  }
+  void MoveTo(TControl* C, Integer X, Integer Y) {
+    const TPoint p = C->ClientToScreen({X, Y});
+    Drv->MoveMouse(p.X, p.Y);
+    Application->ProcessMessages();
+  }
+  void Key(uint8_t AKey) {
+    Drv->PressKey(AKey);
+    Application->ProcessMessages();
+  }
+
+  THeadlessDriver* Drv = nullptr;
+  TForm* Form = nullptr;
+};
+
+// ---- captions ----
+
+TEST_F(cxGroupBoxTest, ClassicCaptionAtEachPlace) {
+  auto* box = NewBox(8, 8, u"Caption", alTopLeft);
+  const TSize s = CaptionSize(box);
+  const Integer w = s.cx, h = s.cy, W = 185, H = 105;
+  const Integer fh = cxGraphics::GetFontTextHeight(box->CaptionFont());
+  struct TCase {
+    TcxCaptionAlignment Alignment;
+    TRect Caption;
+    const char* Side;  // the border extent that follows the caption
+  } cases[] = {
+      {alTopLeft, {8, 0, 8 + w, h}, "top"},
+      {alTopCenter, {(W - w) / 2, 0, (W - w) / 2 + w, h}, "top"},
+      {alTopRight, {W - 8 - w, 0, W - 8, h}, "top"},
+      {alBottomLeft, {8, H - h, 8 + w, H}, "bottom"},
+      {alBottomCenter, {(W - w) / 2, H - h, (W - w) / 2 + w, H}, "bottom"},
+      {alBottomRight, {W - 8 - w, H - h, W - 8, H}, "bottom"},
+      {alLeftTop, {0, 8, h, 8 + w + 1}, "left"},
+      {alLeftCenter, {0, H - (H - w) / 2 - w - 1, h, H - (H - w) / 2}, "left"},
+      {alLeftBottom, {0, H - 8 - w - 1, h, H - 8}, "left"},
+      {alRightTop, {W - h, 8, W, 8 + w}, "right"},
+      {alRightCenter, {W - h, (H - w) / 2, W, (H - w) / 2 + w}, "right"},
+      {alRightBottom, {W - h, H - 8 - w, W, H - 8}, "right"},
+      {alCenterCenter, {(W - w) / 2, (H - h) / 2, (W - w) / 2 + w, (H - h) / 2 + h}, "none"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Alignment);
+    box->SetAlignment(c.Alignment);
+    Application->ProcessMessages();
+    TcxGroupBoxViewInfo* vi = box->ViewInfo();
+    EXPECT_EQ(c.Caption, vi->CaptionRect);
+    EXPECT_EQ(c.Caption, vi->TextRect);
+    const TRect& b = vi->BorderRect;
+    const std::string side = c.Side;
+    // The frame runs through the caption's middle: half the text height in.
+    const Integer expected[4] = {side == "left" ? fh / 2 : b.Left, side == "top" ? fh / 2 + 1 : b.Top,
+                                 side == "right" ? W - fh / 2 : b.Right, side == "bottom" ? H - fh / 2 - 1 : b.Bottom};
+    EXPECT_EQ((TRect{expected[0], expected[1], expected[2], expected[3]}), b);
+    if (side != "top") {
+      EXPECT_LT(b.Top, fh / 2);
+    }
+    if (side == "none") {
+      EXPECT_EQ((TRect{b.Left, b.Left, W - b.Left, H - b.Left}), b);
+    }
+  }
+  box->SetCaption(u"");
+  Application->ProcessMessages();
+  EXPECT_TRUE(cxGeometry::IsRectEmpty(box->ViewInfo()->CaptionRect));
+}
+
+TEST_F(cxGroupBoxTest, PanelCaptionIndentsAndWraps) {
+  auto* box = NewBox(8, 8, u"Panel caption that is long enough to wrap", alTopLeft);
+  box->PanelStyle()->SetActive(true);
+  box->PanelStyle()->SetCaptionIndent(0);
+  EXPECT_EQ(2, box->PanelStyle()->CaptionIndent());
+  box->PanelStyle()->SetCaptionIndent(1);
+  EXPECT_EQ(2, box->PanelStyle()->CaptionIndent());
+  box->PanelStyle()->SetCaptionIndent(6);
+  Application->ProcessMessages();
+  const TSize one = CaptionSize(box);
+  TcxGroupBoxViewInfo* vi = box->ViewInfo();
+  const Integer border = cxContainer::GetStandardContainerBorderWidth(TcxContainerBorderStyle(vi->EditBorderStyle));
+  EXPECT_EQ(border + 6, vi->TextRect.Left);
+  EXPECT_EQ(border + 6, vi->TextRect.Top);
+  EXPECT_EQ(one.cy, vi->TextRect.Height());
+  // A panel has no caption band: the border extents are the frame's alone.
+  EXPECT_EQ(vi->BorderRect.Left, vi->BorderRect.Top);
+  box->PanelStyle()->SetWordWrap(true);
+  Application->ProcessMessages();
+  EXPECT_GT(vi->TextRect.Height(), one.cy);
+  EXPECT_LE(vi->TextRect.Right, 185 - border);
+  // Bottom right: against the far corner, less the indent.
+  box->PanelStyle()->SetWordWrap(false);
+  box->SetCaption(u"Short");
+  box->SetAlignment(alBottomRight);
+  Application->ProcessMessages();
+  EXPECT_EQ(185 - border - 6, vi->TextRect.Right);
+  EXPECT_EQ(105 - border - 6, vi->TextRect.Bottom);
+}
+
+TEST_F(cxGroupBoxTest, CustomDrawWithDonePaintsNothing) {
+  auto* box = new TTestGroupBox(Form);
+  Integer calls = 0, captions = 0;
+  box->OnCustomDraw = TcxGroupBoxCustomDrawEvent([&](TcxCustomGroupBox*, bool& ADone) {
+    ++calls;
+    ADone = true;
+  });
+  box->OnCustomDrawCaption = TcxGroupBoxCustomDrawElementEvent(
+      [&](TObject*, TCanvas*, const TRect&, TcxCustomLookAndFeelPainter*, bool&) { ++captions; });
+  box->SetColor(clRed);
+  box->Style()->SetBorderStyle(cbsSingle);
+  box->SetBounds(8, 8, 185, 105);
+  box->SetCaption(u"Hidden");
+  box->SetParent(Form);
+  box->Repaint();
+  Application->ProcessMessages();
+  EXPECT_GT(calls, 0);
+  EXPECT_EQ(0, captions);
+  // Neither the frame nor the caption: only the window's own erasing shows.
+  HDC dc = GetDC(box->Handle());
+  const COLORREF erased = GetPixel(dc, 40, 40);
+  for (TPoint p : {TPoint{0, 50}, TPoint{10, 3}, TPoint{184, 104}})
+    EXPECT_EQ(erased, GetPixel(dc, p.X, p.Y)) << p.X << "," << p.Y;
+  ReleaseDC(box->Handle(), dc);
+  // Without the handler both come.
+  box->OnCustomDraw = TcxGroupBoxCustomDrawEvent();
+  box->Repaint();
+  Application->ProcessMessages();
+  EXPECT_GT(captions, 0);
+}
+
+TEST_F(cxGroupBoxTest, SkinnedTopCaptionLeavesTheClientAreaByItsMargin) {
+  TGroupSkinPainter skin;
+  struct TCase {
+    TcxCaptionAlignment Alignment;
+    bool Panel;
+    Integer ClientLoss;
+  } cases[] = {{alTopLeft, false, 9}, {alCenterCenter, false, 0}, {alTopLeft, true, 0}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.Alignment) + (c.Panel ? " panel" : ""));
+    auto* box = NewBox(8, 8, u"Skinned", c.Alignment);
+    box->Style()->LookAndFeel()->SetSkinPainter(&skin);
+    box->PanelStyle()->SetActive(c.Panel);
+    box->LayoutChanged();
+    Application->ProcessMessages();
+    EXPECT_EQ(c.ClientLoss, box->Height() - box->ClientHeight());
+    EXPECT_EQ(c.ClientLoss != 0, box->HasNonClientCaption());
+    box->Style()->LookAndFeel()->SetSkinPainter(nullptr);
+    delete box;
+  }
+}
+
+// ---- button layout ----
+
+TEST_F(cxGroupBoxTest, ColumnsRebalanceInTheBaseButNotInTheRadioGroup) {
+  struct TCase {
+    Integer Items, Columns, BaseColumns, RadioColumns;
+  } cases[] = {{5, 4, 3, 4}, {7, 3, 3, 3}, {3, 0, 1, 1}, {3, -2, 1, 1}, {0, 3, 0, 1}};
+  for (const TCase& c : cases) {
+    TcxCustomButtonGroupProperties base;
+    TcxRadioGroupProperties radio;
+    base.SetColumns(c.Columns);
+    radio.SetColumns(c.Columns);
+    for (Integer i = 0; i < c.Items; ++i) {
+      base.Items()->Add();
+      radio.Items()->Add();
+    }
+    EXPECT_EQ(c.BaseColumns, base.GetColumnCount()) << c.Items << " in " << c.Columns;
+    EXPECT_EQ(c.RadioColumns, radio.GetColumnCount()) << c.Items << " in " << c.Columns;
+    EXPECT_EQ(c.Items > 0, base.GetSupportedOperations().Contains(esoHotTrack));
+  }
+  // The cells: the items fill the first column from the top, then the next.
+  auto* group = NewRadioGroup(8, 8, {u"A", u"B", u"C", u"D", u"E"}, 4);
+  std::vector<std::pair<Integer, Integer>> cells;
+  for (Integer i = 0; i < group->ButtonCount(); ++i)
+    cells.emplace_back(group->Buttons(i)->Column(), group->Buttons(i)->Row());
+  EXPECT_EQ((std::vector<std::pair<Integer, Integer>>{{0, 0}, {0, 1}, {1, 0}, {1, 1}, {2, 0}}), cells);
+}
+
+TEST_F(cxGroupBoxTest, RowsShareTheHeightWithHalfTheRemainderAboveTheFirst) {
+  auto* group = NewRadioGroup(8, 8, {u"A", u"B", u"C"});
+  for (Integer height : {105, 106, 107}) {
+    group->SetHeight(height);
+    Application->ProcessMessages();
+    TcxCustomRadioGroupViewInfo* vi = group->ViewInfo();
+    ASSERT_EQ(3, vi->ButtonCount());
+    const TRect& client = vi->ClientRect;
+    const Integer free = client.Height(), rowHeight = free / 3, remainder = free % 3;
+    for (Integer i = 0; i < 3; ++i) {
+      EXPECT_EQ(client.Top + remainder / 2 + rowHeight * i, vi->ButtonsInfo[i]->Bounds.Top) << height;
+      EXPECT_EQ(rowHeight, vi->ButtonsInfo[i]->Bounds.Height());
+    }
+    // The child buttons sit where their view infos are.
+    EXPECT_EQ(vi->ButtonsInfo[1]->Bounds, group->Buttons(1)->BoundsRect());
+  }
+}
+
+TEST_F(cxGroupBoxTest, AutoSizeHeightGrowsWithWrappedCaptionsAtAFixedWidth) {
+  auto* group = NewRadioGroup(8, 8, {u"One", u"A rather long caption for so narrow a group"});
+  std::unique_ptr<TcxCustomEditViewData> data(group->ActiveProperties()->CreateViewData(group->Style(), false));
+  data->SetEdit(group);
+  TcxEditSizeProperties size;
+  size.Width = 120;
+  TcxScreenCanvas* canvas = cxGraphics::GetSharedScreenCanvas();
+  const TSize single = data->GetEditSize(canvas, Variant(), size);
+  group->Properties()->SetWordWrap(true);
+  std::unique_ptr<TcxCustomEditViewData> wrapping(group->ActiveProperties()->CreateViewData(group->Style(), false));
+  wrapping->SetEdit(group);
+  const TSize wrapped = wrapping->GetEditSize(canvas, Variant(), size);
+  EXPECT_EQ(120, single.cx);
+  EXPECT_GT(wrapped.cy, single.cy);
+  // Without items: one line.
+  TcxRadioGroupProperties empty;
+  std::unique_ptr<TcxCustomEditViewData> none(empty.CreateViewData(group->Style(), true));
+  canvas->SetFont(group->Style()->GetVisibleFont());
+  const Integer line = canvas->TextHeight(u"Zg");
+  const Integer noneHeight = none->GetEditSize(canvas, Variant(), TcxEditSizeProperties{}).cy;
+  EXPECT_GE(noneHeight, line);
+  EXPECT_LT(noneHeight, 2 * line);
+}
+
+// ---- radio values ----
+
+TEST_F(cxGroupBoxTest, ItemValuesDeriveFromCaptionsAndIndexes) {
+  auto* group = NewRadioGroup(8, 8, {u"A", u"B", u""});
+  TcxCustomRadioGroupProperties* p = group->Properties();
+  EXPECT_EQ(String(u"A"), VarToStr(p->GetItemValue(0)));
+  EXPECT_EQ(String(u"B"), VarToStr(p->GetItemValue(1)));
+  EXPECT_TRUE(cxEdit::AreSameTypeValuesStrictlyEqual(Variant(2), p->GetItemValue(2)));
+  group->SetEditValue(Variant(u"B"));
+  EXPECT_EQ(1, group->ItemIndex());
+  EXPECT_TRUE(group->Buttons(1)->Checked());
+  group->SetEditValue(Variant(2));
+  EXPECT_EQ(2, group->ItemIndex());
+  EXPECT_FALSE(group->Buttons(1)->Checked());
+  EXPECT_EQ(String(u""), p->GetDisplayText(Variant(u"nothing")));
+  // Equal values: the first is found.
+  p->Items()->Items(0)->SetValue(Variant(7));
+  p->Items()->Items(1)->SetValue(Variant(7));
+  group->SetEditValue(Variant(7));
+  EXPECT_EQ(0, group->ItemIndex());
+  // Out of range indexes are clamped.
+  group->SetItemIndex(10);
+  EXPECT_EQ(2, group->ItemIndex());
+  group->SetItemIndex(-5);
+  EXPECT_EQ(-1, group->ItemIndex());
+  EXPECT_TRUE(VarIsNull(group->EditValue()));
+}
+
+// ---- keyboard and focus ----
+
+TEST_F(cxGroupBoxTest, ArrowKeysMoveAndCheckWithinTheColumns) {
+  // Two columns of three rows: 0 1 2 | 3 4.
+  auto* group = NewRadioGroup(8, 8, {u"A", u"B", u"C", u"D", u"E"}, 2);
+  group->Properties()->Items()->Items(0)->SetEnabled(false);
+  Application->ProcessMessages();
+  EXPECT_FALSE(group->Buttons(0)->Enabled());
+  Integer clicks = 0, changes = 0;
+  group->SetOnClick(TNotifyEvent([&](TObject*) { ++clicks; }));
+  group->Properties()->SetOnChange(TNotifyEvent([&](TObject*) { ++changes; }));
+  group->SetItemIndex(4);
+  group->SetFocus();
+  Application->ProcessMessages();
+  ASSERT_TRUE(group->Buttons(4)->Focused());
+  clicks = changes = 0;
+  struct TStep {
+    uint8_t Key;
+    Integer Focused;
+  } steps[] = {{VK_DOWN, 4}, {VK_RIGHT, 4}, {VK_UP, 3}, {VK_LEFT, 3}, {VK_DOWN, 4}, {VK_LEFT, 1}, {VK_UP, 1}};
+  // VK_LEFT from 3 would reach the disabled 0; VK_UP from 1 as well.
+  for (const TStep& s : steps) {
+    Key(s.Key);
+    EXPECT_TRUE(group->Buttons(s.Focused)->Focused()) << "key " << int(s.Key) << " to " << s.Focused;
+    EXPECT_EQ(s.Focused, group->ItemIndex());
+  }
+  // Three real moves: up, down, left.
+  EXPECT_EQ(3, clicks);
+  EXPECT_EQ(3, changes);
+}
+
+TEST_F(cxGroupBoxTest, TabbingReachesTheCheckedButtonOnly) {
+  auto* before = new TButton(Form);
+  before->SetParent(Form);
+  before->SetBounds(300, 8, 80, 25);
+  auto* group = NewRadioGroup(8, 8, {u"A", u"B", u"C"});
+  auto* after = new TButton(Form);
+  after->SetParent(Form);
+  after->SetBounds(300, 40, 80, 25);
+  Application->ProcessMessages();
+  // None checked: the group takes no tab stop.
+  before->SetFocus();
+  Key(VK_TAB);
+  EXPECT_TRUE(after->Focused());
+  group->SetItemIndex(1);
+  before->SetFocus();
+  Key(VK_TAB);
+  EXPECT_TRUE(group->Buttons(1)->Focused());
+  EXPECT_EQ(1, group->ItemIndex());
+}
+
+TEST_F(cxGroupBoxTest, AReadOnlyGroupRefusesClicksAndSpace) {
+  auto* group = NewRadioGroup(8, 8, {u"A", u"B", u"C"});
+  group->Properties()->SetReadOnly(true);
+  const TRect b = group->Buttons(2)->BoundsRect();
+  qvClock::Advance(1'000'000);
+  MoveTo(group, b.Left + 8, (b.Top + b.Bottom) / 2);
+  Drv->PressButton();
+  Application->ProcessMessages();
+  Drv->ReleaseButton();
+  Application->ProcessMessages();
+  EXPECT_EQ(-1, group->ItemIndex());
+  group->Buttons(2)->SetFocus();
+  Application->ProcessMessages();
+  Key(VK_SPACE);
+  EXPECT_EQ(-1, group->ItemIndex());
+
+  group->Properties()->SetReadOnly(false);
+  qvClock::Advance(1'000'000);
+  MoveTo(group, b.Left + 8, (b.Top + b.Bottom) / 2);
+  Drv->PressButton();
+  Application->ProcessMessages();
+  Drv->ReleaseButton();
+  Application->ProcessMessages();
+  EXPECT_EQ(2, group->ItemIndex());
+}
+
+TEST_F(cxGroupBoxTest, ImmediatePostPostsOnlyWhileTheGroupHasTheFocus) {
+  // In place, where posting reaches OnPostEditValue.
+  auto* group = new TcxRadioGroup(Form, true);
+  group->SetParent(Form);
+  group->SetBounds(8, 8, 185, 105);
+  for (const char16_t* c : {u"A", u"B", u"C"}) group->Properties()->Items()->Add()->SetCaption(c);
+  group->Properties()->SetImmediatePost(true);
+  Application->ProcessMessages();
+  ASSERT_EQ(3, group->ButtonCount());
+  Integer posts = 0;
+  group->SetOnPostEditValue(TNotifyEvent([&](TObject*) { ++posts; }));
+  group->Buttons(1)->SetChecked(true);
+  EXPECT_EQ(1, group->ItemIndex());
+  EXPECT_EQ(0, posts);
+  group->Buttons(2)->SetFocus();
+  Application->ProcessMessages();
+  group->Buttons(2)->SetChecked(true);
+  EXPECT_EQ(2, group->ItemIndex());
+  EXPECT_EQ(1, posts);
+}
+
+// ---- in place ----
+
+TEST_F(cxGroupBoxTest, InPlaceButtonsArePaintedFromTheViewInfo) {
+  TcxRadioGroupProperties props;
+  for (const char16_t* c : {u"A", u"B", u"C"}) props.Items()->Add()->SetCaption(c);
+  auto* host = NewRadioGroup(8, 8, {});
+  struct TCase {
+    bool Inplace;
+  } cases[] = {{true}, {false}};
+  for (const TCase& c : cases) {
+    std::unique_ptr<TcxCustomEditViewData> data(props.CreateViewData(host->Style(), c.Inplace));
+    data->Focused = true;
+    TcxCustomRadioGroupViewInfo vi;
+    TBitmap bitmap;
+    bitmap.SetPixelFormat(pf24bit);
+    bitmap.SetSize(120, 66);
+    TcxCanvas canvas(bitmap.Canvas());
+    data->EditValueToDrawValue(&canvas, Variant(u"B"), &vi);
+    data->Calculate(&canvas, TRect{0, 0, 120, 66}, false, &vi);
+    EXPECT_EQ(1, vi.ItemIndex);
+    ASSERT_EQ(3, vi.ButtonCount());
+    vi.Paint(&canvas);
+    // The checked glyph has a dot: its centre differs from an unchecked one's.
+    auto centre = [&](Integer i) {
+      auto* b = static_cast<TcxGroupBoxButtonViewInfo*>(vi.ButtonsInfo[size_t(i)].get());
+      const TRect g = b->GetGlyphRect(&canvas, vi.GlyphSize, vi.Alignment, false);
+      return GetPixel(bitmap.Canvas()->Handle(), (g.Left + g.Right) / 2, (g.Top + g.Bottom) / 2);
+    };
+    EXPECT_NE(centre(0), centre(1)) << c.Inplace;
+    EXPECT_EQ(centre(0), centre(2)) << c.Inplace;
+  }
+  EXPECT_EQ(0, host->ButtonCount());
+}
+
+TEST_F(cxGroupBoxTest, FormShowsCaptionsPanelsAndARadioGroup) {
+  NewBox(8, 8, u"Top left", alTopLeft);
+  NewBox(203, 8, u"Bottom right", alBottomRight);
+  NewBox(398, 8, u"Left center", alLeftCenter);
+  NewBox(8, 123, u"Right top", alRightTop);
+  auto* panel = NewBox(203, 123, u"Panel centre", alCenterCenter);
+  panel->PanelStyle()->SetActive(true);
+  auto* group = NewRadioGroup(398, 123, {u"One", u"Two", u"Three", u"Four", u"Five"}, 4);
+  group->SetWidth(210);
+  group->SetItemIndex(2);
+  NewBox(8, 238, u"Top center", alTopCenter);
+  Application->ProcessMessages();
+  Form->Repaint();
+  Application->ProcessMessages();
+  EXPECT_TRUE(Drv->SaveToPng(Form->Handle(), "groupbox-radiogroup.png"));
+}
+
+}  // namespace

@@ -1,0 +1,223 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/Clock.h"
+#include "core/Utf.h"
+#include "framework/Forms.h"
+#include "platform/WinGdi.h"
+#include "platform/WinUser.h"
+#include "platform/headless/HeadlessDriver.h"
+#include "tests/platform/ShellTestUtil.h"
+#include "tests/ui/foundation/ControlUnits.h"
+#include "ui/controls/cxHyperLinkEdit.h"
+#include "ui/controls/cxMRUEdit.h"
+
+namespace {
+
+class cxHyperLinkMRUTest : public testing::Test {
+ public:
+  void SetUp() override {
+    Drv = qvTest::StartControlUnits(+[] {
+      cxHyperLinkEdit::RegisterUnit();
+      cxMRUEdit::RegisterUnit();
+    });
+    qvClock::Drive(true);
+    Form = new TForm(nullptr);
+    Form->SetBounds(40, 40, 360, 200);
+    Form->Show();
+    Application->ProcessMessages();
+  }
+  void TearDown() override {
+    delete Form;
+    qvClock::Drive(false);
+    qvTest::StopControlUnits();
+  }
+  TcxHyperLinkEdit* NewLink(const String& AText) {
+    auto* link = new TcxHyperLinkEdit(Form);
+    link->SetParent(Form);
+    link->SetBounds(8, 8, 200, 21);
+    link->SetText(AText);
+    Application->ProcessMessages();
+    return link;
+  }
+  void PressCtrlEnter() {
+    Drv->KeyDown(VK_CONTROL);
+    Drv->PressKey(VK_RETURN);
+    Drv->KeyUp(VK_CONTROL);
+    Application->ProcessMessages();
+  }
+  void Key(uint8_t AKey) {
+    Drv->PressKey(AKey);
+    Application->ProcessMessages();
+  }
+  void ClickAt(TControl* C, Integer X, Integer Y, bool ADouble = false) {
+    qvClock::Advance(1'000'000);
+    const TPoint p = C->ClientToScreen({X, Y});
+    Drv->MoveMouse(p.X, p.Y);
+    for (int i = 0; i < (ADouble ? 2 : 1); ++i) {
+      Drv->PressButton();
+      Application->ProcessMessages();
+      Drv->ReleaseButton();
+      Application->ProcessMessages();
+    }
+  }
+
+  THeadlessDriver* Drv = nullptr;
+  TForm* Form = nullptr;
+};
+
+// ---- hyperlink ----
+
+TEST_F(cxHyperLinkMRUTest, PrefixIsAddedUnlessTheTextBeginsWithIt) {
+  TcxHyperLinkEditProperties p;
+  struct TCase {
+    const char16_t* Text;
+    const char16_t* Expected;
+  } cases[] = {{u"example.org", u"http://example.org"},
+               {u"  example.org  ", u"http://example.org"},
+               {u"http://example.org", u"http://example.org"},
+               {u"HTTP://example.org", u"http://HTTP://example.org"},
+               {u"", u""}};
+  for (const TCase& c : cases) EXPECT_EQ(String(c.Expected), p.AddPrefixTo(c.Text));
+  p.SetAutoComplete(false);
+  EXPECT_EQ(upNever, p.UsePrefix());
+  EXPECT_FALSE(p.AutoComplete());
+}
+
+TEST_F(cxHyperLinkMRUTest, CtrlEnterOpensTheLinkAsOneArgument) {
+  shelltest::TStandInOpener opener;
+  struct TCase {
+    TcxHyperLinkEditUsePrefix UsePrefix;
+    const char16_t* Text;
+    const char* Opened;
+  } cases[] = {
+      {upAlways, u"example.org/a b\"c;d", "http://example.org/a b\"c;d"},
+      {upOnlyOnExecute, u"example.org/x", "http://example.org/x"},
+      {upNever, u"mailto:someone@example.org", "mailto:someone@example.org"},
+  };
+  size_t expected = 0;
+  for (const TCase& c : cases) {
+    auto* link = NewLink(c.Text);
+    link->Properties()->SetUsePrefix(c.UsePrefix);
+    link->SetFocus();
+    Application->ProcessMessages();
+    PressCtrlEnter();
+    const auto runs = opener.Runs(++expected);
+    ASSERT_EQ(expected, runs.size());
+    EXPECT_EQ(std::vector<std::string>{c.Opened}, runs.back());
+    // Only the opened text took the prefix.
+    EXPECT_EQ(String(c.Text), link->Text());
+    delete link;
+  }
+}
+
+TEST_F(cxHyperLinkMRUTest, ClicksOpenByTheSingleClickSetting) {
+  auto* link = NewLink(u"example.org");
+  Integer starts = 0;
+  link->Properties()->SetOnStartClick(TNotifyEvent([&](TObject*) { ++starts; }));
+  ClickAt(link, 20, 10);
+  EXPECT_EQ(0, starts);
+  ClickAt(link, 20, 10, true);
+  EXPECT_EQ(1, starts);
+  link->Properties()->SetSingleClick(true);
+  ClickAt(link, 20, 10);
+  EXPECT_EQ(2, starts);
+  // A drag that selects text opens nothing on release.
+  qvClock::Advance(1'000'000);
+  const TPoint a = link->ClientToScreen({6, 10}), b = link->ClientToScreen({60, 10});
+  Drv->MoveMouse(a.X, a.Y);
+  Drv->PressButton();
+  Application->ProcessMessages();
+  Drv->MoveMouse(b.X, b.Y);
+  Application->ProcessMessages();
+  Drv->ReleaseButton();
+  Application->ProcessMessages();
+  EXPECT_GT(link->SelLength(), 0);
+  EXPECT_EQ(2, starts);
+}
+
+TEST_F(cxHyperLinkMRUTest, ValidationPutsThePrefixIntoTheValueOnlyWithUpAlways) {
+  auto* link = NewLink(u"");
+  auto* other = NewLink(u"");
+  other->SetTop(40);
+  link->SetFocus();
+  Application->ProcessMessages();
+  Drv->TypeText(u"example.org");
+  Application->ProcessMessages();
+  other->SetFocus();
+  Application->ProcessMessages();
+  EXPECT_EQ(String(u"http://example.org"), VarToStr(link->EditValue()));
+  link->Properties()->SetUsePrefix(upOnlyOnExecute);
+  link->SetFocus();
+  Application->ProcessMessages();
+  link->SetSelection(0, 100);
+  Drv->TypeText(u"plain.org");
+  Application->ProcessMessages();
+  other->SetFocus();
+  Application->ProcessMessages();
+  EXPECT_EQ(String(u"plain.org"), VarToStr(link->EditValue()));
+}
+
+// ---- MRU ----
+
+TEST_F(cxHyperLinkMRUTest, MostRecentFirstCutToTheMaximum) {
+  TcxMRUEditProperties p;
+  std::vector<Integer> deleted;
+  p.SetOnDeleteLookupItem(
+      TcxMRUEditDeleteLookupItemEvent([&](TcxCustomEditProperties*, Integer AIndex) { deleted.push_back(AIndex); }));
+  p.SetMaxItemCount(3);
+  for (const char16_t* t : {u"C", u"B", u"A"}) p.AddItem(t);
+  EXPECT_EQ((std::vector<String>{u"A", u"B", u"C"}), qvTest::LinesOf(*p.LookupItems()));
+  p.AddItem(u"D");
+  EXPECT_EQ((std::vector<String>{u"D", u"A", u"B"}), qvTest::LinesOf(*p.LookupItems()));
+  EXPECT_EQ(std::vector<Integer>{3}, deleted);
+  p.AddItem(u"D");
+  EXPECT_EQ((std::vector<String>{u"D", u"A", u"B"}), qvTest::LinesOf(*p.LookupItems()));
+  p.AddItem(u"B");
+  EXPECT_EQ((std::vector<String>{u"B", u"D", u"A"}), qvTest::LinesOf(*p.LookupItems()));
+  p.SetMaxItemCount(-1);
+  EXPECT_EQ(0, p.MaxItemCount());
+  p.SetMaxItemCount(1);
+  EXPECT_EQ((std::vector<String>{u"B"}), qvTest::LinesOf(*p.LookupItems()));
+}
+
+TEST_F(cxHyperLinkMRUTest, EnterAddsTheTextAndTheEllipsisFiresWithTheEditor) {
+  auto* edit = new TcxMRUEdit(Form);
+  edit->SetParent(Form);
+  edit->SetBounds(8, 8, 200, 21);
+  Application->ProcessMessages();
+  TObject* sender = nullptr;
+  edit->Properties()->SetOnButtonClick(TNotifyEvent([&](TObject* S) { sender = S; }));
+  edit->SetFocus();
+  Application->ProcessMessages();
+  Drv->TypeText(u"first");
+  Key(VK_RETURN);
+  edit->SetSelection(0, 100);
+  Drv->TypeText(u"second");
+  Key(VK_RETURN);
+  EXPECT_EQ((std::vector<String>{u"second", u"first"}), qvTest::LinesOf(*edit->Properties()->LookupItems()));
+  // The ellipsis is the second button, at the right edge.
+  ASSERT_EQ(2, edit->ViewInfo()->ButtonCount());
+  const TRect r = edit->ViewInfo()->ButtonsInfo[1]->Bounds;
+  ClickAt(edit, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+  EXPECT_EQ(edit, sender);
+}
+
+TEST_F(cxHyperLinkMRUTest, FormShowsAnUnderlinedLinkAndAnMRUEdit) {
+  auto* link = NewLink(u"www.example.org");
+  auto* mru = new TcxMRUEdit(Form);
+  mru->SetParent(Form);
+  mru->SetBounds(8, 40, 200, 21);
+  mru->SetText(u"recent.mkv");
+  Application->ProcessMessages();
+  // The link's own colour, blue by default, and underlined.
+  EXPECT_EQ(TColor(0xFF0000), link->Style()->TextColor());
+  EXPECT_TRUE(link->Style()->GetVisibleFont()->Style().Contains(fsUnderline));
+  Form->Repaint();
+  Application->ProcessMessages();
+  EXPECT_TRUE(Drv->SaveToPng(Form->Handle(), "hyperlink-mru.png"));
+}
+
+}  // namespace

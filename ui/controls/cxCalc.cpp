@@ -1,0 +1,563 @@
+// The pocket calculator: layout, painting, the mouse and keys, and the
+// arithmetic of each button.
+
+#include "ui/controls/cxCalc.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "core/FormatSettings.h"
+#include "core/Strings.h"
+#include "core/TypInfo.h"
+#include "core/Utf.h"
+#include "framework/Forms.h"
+#include "platform/WinCtrl.h"
+#include "platform/WinShell.h"
+#include "platform/WinText.h"
+#include "platform/WinUser.h"
+#include "ui/foundation/cxGeometry.h"
+#include "ui/foundation/cxGraphics.h"
+
+namespace cxCalcUnit {
+
+constexpr TPropInfo CalculatorProps[] = {
+    QV_PROP_BOOL(TcxCustomCalculator, TabStop, true),
+};
+
+const char16_t* const kCalcCaptions[] = {u"Back", u"CE", u"C",   u"MC",  u"MR", u"MS", u"M+", u"0", u"1",
+                                         u"2",    u"3",  u"4",   u"5",   u"6",  u"7",  u"8",  u"9", u"+/-",
+                                         u"",     u"/",  u"*",   u"-",   u"+",  u"sqrt", u"%", u"1/x", u"="};
+
+bool IsCalcOperator(TcxCalcButtonKind K) { return K == cbDiv || K == cbMul || K == cbSub || K == cbAdd; }
+
+}  // namespace cxCalcUnit
+
+using namespace cxCalcUnit;
+
+QV_CLASS_IMPL_PUBLISHED(TcxCustomCalculator, TcxControl, CalculatorProps)
+
+namespace cxCalc {
+
+String FormatGeneral(long double AValue, Integer ADigits) {
+  ADigits = std::clamp(ADigits, 1, 18);
+  if (AValue == 0) return u"0";
+  char buffer[64];
+  std::snprintf(buffer, sizeof(buffer), "%.*Le", ADigits - 1, AValue);
+  std::string s = buffer;
+  const bool negative = s[0] == '-';
+  if (negative) s.erase(0, 1);
+  const size_t epos = s.find('e');
+  const Integer exponent = std::atoi(s.c_str() + epos + 1);
+  std::string digits;
+  for (size_t i = 0; i < epos; ++i)
+    if (s[i] >= '0' && s[i] <= '9') digits += s[i];
+  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+  const Integer e = exponent + 1;
+  const std::string sep = StringToUTF8(String(1, FormatSettings().DecimalSeparator));
+  std::string out;
+  if (e >= -3 && e <= ADigits) {
+    if (e > 0) {
+      std::string whole = digits.substr(0, std::min<size_t>(size_t(e), digits.size()));
+      while (Integer(whole.size()) < e) whole += '0';
+      out = whole;
+      if (Integer(digits.size()) > e) out += sep + digits.substr(size_t(e));
+    } else {
+      out = "0" + sep + std::string(size_t(-e), '0') + digits;
+    }
+  } else {
+    out = digits.substr(0, 1);
+    if (digits.size() > 1) out += sep + digits.substr(1);
+    out += "E" + std::to_string(e - 1);
+  }
+  return UTF8ToString((negative ? "-" : "") + out);
+}
+
+bool TextToExtended(const String& AText, long double& AValue) {
+  const TFormatSettings& fs = FormatSettings();
+  String text;
+  for (Char c : Trim(AText)) {
+    if (c == fs.ThousandSeparator) continue;
+    text += c == fs.DecimalSeparator ? u'.' : c;
+  }
+  if (text.empty()) return false;
+  const std::string utf8 = StringToUTF8(text);
+  char* end = nullptr;
+  const long double v = std::strtold(utf8.c_str(), &end);
+  if (!end || *end != 0 || utf8[0] == ' ') return false;
+  AValue = v;
+  return true;
+}
+
+}  // namespace cxCalc
+
+// ---- construction and layout ----
+
+TcxCustomCalculator::TcxCustomCalculator(TComponent* AOwner) : TcxControl(AOwner) {
+  SetBounds(Left(), Top(), 198, 131);
+  SetControlStyle(ControlStyle() + TControlStyle{csCaptureMouse, csOpaque});
+  SetParentColor(false);
+  SetColor(clBtnFace);
+  SetTabStop(true);
+  SetKeys(TcxKeys{kAll, kArrows, kChars, kTab});
+  LayoutButtons();
+}
+
+void TcxCustomCalculator::SetAutoFontSize(bool Value) {
+  if (FAutoFontSize == Value) return;
+  FAutoFontSize = Value;
+  Font()->OnChange(Font());
+}
+
+void TcxCustomCalculator::LayoutButtons() {
+  const Integer X = FCalcXOfs, Y = FCalcYOfs, W = FCalcBtnWidth, H = FCalcBtnHeight, L = FCalcLargeBtnWidth;
+  const Integer D = W + 2 * X + 4;
+  for (Integer k = cbBack; k < cbNone; ++k) {
+    FButtons[k] = TcxButtonInfo{};
+    FButtons[k].Kind = TcxCalcButtonKind(k);
+    FButtons[k].Text = k == cbDecimal ? String(1, FormatSettings().DecimalSeparator) : String(kCalcCaptions[k]);
+  }
+  auto row = [&](Integer r) { return std::pair<Integer, Integer>{r * (Y + H) + Y, (r + 1) * (Y + H)}; };
+  const TcxCalcButtonKind memory[] = {cbMC, cbMR, cbMS, cbMP};
+  for (Integer r = 1; r <= 4; ++r) {
+    const auto [top, bottom] = row(r);
+    FButtons[memory[r - 1]].BtnRect = TRect{X, top, X + W, bottom};
+  }
+  const TcxCalcButtonKind grid[4][5] = {{cbNum7, cbNum8, cbNum9, cbDiv, cbSqrt},
+                                        {cbNum4, cbNum5, cbNum6, cbMul, cbPercent},
+                                        {cbNum1, cbNum2, cbNum3, cbSub, cbRev},
+                                        {cbNum0, cbSign, cbDecimal, cbAdd, cbEqual}};
+  for (Integer r = 1; r <= 4; ++r) {
+    const auto [top, bottom] = row(r);
+    for (Integer c = 0; c < 5; ++c)
+      FButtons[grid[r - 1][c]].BtnRect = TRect{D + X + c * (X + W), top, D + (c + 1) * (X + W), bottom};
+  }
+  const Integer right = FButtons[cbEqual].BtnRect.Right;
+  FButtons[cbClear].BtnRect = TRect{right - L, Y, right, Y + H};
+  FButtons[cbCancel].BtnRect = TRect{right - L - Y - L, Y, right - L - Y, Y + H};
+  FButtons[cbBack].BtnRect = TRect{right - 2 * (L + Y) - L, Y, right - 2 * (L + Y), Y + H};
+  ResetOperands();
+}
+
+void TcxCustomCalculator::ResetOperands() {
+  FOperator = cbEqual;
+  FStatus = csFirst;
+  FMemory = 0;
+  UpdateMemoryButtons();
+}
+
+void TcxCustomCalculator::UpdateMemoryButtons() {
+  FButtons[cbMC].Grayed = FMemory == 0;
+  FButtons[cbMR].Grayed = FMemory == 0;
+  InvalidateButton(cbMC);
+  InvalidateButton(cbMR);
+}
+
+void TcxCustomCalculator::CalcSize(Integer AWidth, Integer AHeight) {
+  Integer h = 22;
+  if (FAutoFontSize) {
+    const Integer a = std::min(MulDiv(AWidth, 131, 198), AHeight);
+    Integer best = a;
+    auto F = [](Integer v) { return 5 * v + 6 * MulDiv(v, 3, 22); };
+    for (Integer v = 22; std::abs(F(v) - a) < best; ++v) {
+      best = std::abs(F(v) - a);
+      h = v;
+    }
+  } else {
+    h = 2 * cxGraphics::GetFontTextHeight(Font());
+  }
+  FCalcBtnHeight = h;
+  FCalcBtnWidth = MulDiv(h, 28, 22);
+  FCalcXOfs = FCalcYOfs = MulDiv(h, 3, 22);
+  FCalcLargeBtnWidth = MulDiv(FCalcBtnWidth, 17, 10);
+  FCalcFontSize = MulDiv(h, 8, 22);
+  FCalcHeight = 5 * FCalcBtnHeight + 6 * FCalcYOfs;
+  FCalcWidth = 6 * FCalcBtnWidth + 8 * FCalcXOfs + 4;
+  const long double memory = FMemory;
+  LayoutButtons();
+  FMemory = memory;
+  UpdateMemoryButtons();
+}
+
+void TcxCustomCalculator::Resize() {
+  TcxControl::Resize();
+  if (FSizing) return;
+  FSizing = true;
+  CalcSize(ClientWidth(), ClientHeight());
+  SetClientWidth(FCalcWidth);
+  SetClientHeight(FCalcHeight);
+  FSizing = false;
+  Invalidate();
+}
+
+TcxCustomLookAndFeelPainter* TcxCustomCalculator::GetPainter() {
+  return cxLookAndFeelPainters::PaintersManager()->GetPainter(lfsStandard);
+}
+
+// ---- painting ----
+
+void TcxCustomCalculator::InvalidateButton(TcxCalcButtonKind AKind) {
+  if (AKind == cbNone || !HandleAllocated()) return;
+  InvalidateRect(FButtons[AKind].BtnRect, false);
+}
+
+void TcxCustomCalculator::Paint() {
+  TcxCanvas* canvas = Canvas();
+  TcxCustomLookAndFeelPainter* painter = GetPainter();
+  painter->DrawWindowContent(canvas, ClientRect());
+  canvas->Font()->Assign(Font());
+  if (FAutoFontSize) {
+    canvas->Font()->SetSize(FCalcFontSize);
+    if (FCalcFontSize > 9) canvas->Font()->SetStyle(canvas->Font()->Style() + fsBold);
+  }
+  for (Integer k = cbBack; k < cbNone; ++k) {
+    const TcxButtonInfo& b = FButtons[k];
+    TcxButtonState state = cxbsNormal;
+    if (b.Grayed || !Enabled())
+      state = cxbsDisabled;
+    else if (b.Down)
+      state = cxbsPressed;
+    else if (k == FActiveButton && k != FDownButton)
+      state = cxbsHot;
+    else if (k == cbEqual && Focused())
+      state = cxbsDefault;
+    painter->DrawButton(canvas, b.BtnRect, String(), state, true, clDefault, clDefault, false, false);
+    TRect r = b.BtnRect;
+    if (state == cxbsPressed) r = cxGeometry::OffsetRectBy(r, painter->ButtonTextShift(), painter->ButtonTextShift());
+    canvas->Brush()->SetStyle(bsClear);
+    canvas->Font()->SetColor(painter->CalcEditButtonTextColor(TcxCalcButtonKind(k)));
+    canvas->DrawTexT(b.Text, r,
+                     cxGraphics::tfAlignHCenter | cxGraphics::tfAlignVCenter | cxGraphics::tfSingleLine |
+                         cxGraphics::tfShowPrefix,
+                     state != cxbsDisabled);
+  }
+  if (FFocusRectVisible && Focused()) {
+    canvas->Brush()->SetStyle(bsSolid);
+    canvas->DrawFocusRect(cxGeometry::InflateRectBy(FButtons[cbEqual].BtnRect, -3, -3, -3, -3));
+  }
+}
+
+void TcxCustomCalculator::FocusChanged() {
+  TcxControl::FocusChanged();
+  InvalidateButton(cbEqual);
+}
+
+// ---- mouse ----
+
+TcxCalcButtonKind TcxCustomCalculator::GetButtonKindAt(Integer X, Integer Y) {
+  for (Integer k = cbBack; k < cbNone; ++k)
+    if (cxGeometry::IsPointInRect(FButtons[k].BtnRect, X, Y)) return TcxCalcButtonKind(k);
+  return cbNone;
+}
+
+void TcxCustomCalculator::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  TcxControl::MouseDown(Button, Shift, X, Y);
+  if (Button != mbLeft) return;
+  const TcxCalcButtonKind kind = GetButtonKindAt(X, Y);
+  if (kind == cbNone || FButtons[kind].Grayed) return;
+  FTracking = true;
+  FDownButton = kind;
+  FButtons[kind].Down = true;
+  InvalidateButton(kind);
+}
+
+void TcxCustomCalculator::MouseMove(TShiftState Shift, Integer X, Integer Y) {
+  TcxControl::MouseMove(Shift, X, Y);
+  const TcxCalcButtonKind kind = GetButtonKindAt(X, Y);
+  if (FTracking) {
+    const bool down = kind == FDownButton;
+    if (FButtons[FDownButton].Down != down) {
+      FButtons[FDownButton].Down = down;
+      InvalidateButton(FDownButton);
+    }
+    return;
+  }
+  if (kind != FActiveButton && Enabled()) {
+    InvalidateButton(FActiveButton);
+    FActiveButton = kind;
+    InvalidateButton(FActiveButton);
+  }
+}
+
+void TcxCustomCalculator::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  TcxControl::MouseUp(Button, Shift, X, Y);
+  if (Button != mbLeft || !FTracking) return;
+  FTracking = false;
+  const TcxCalcButtonKind kind = FDownButton;
+  FDownButton = cbNone;
+  const bool perform = FButtons[kind].Down;
+  FButtons[kind].Down = false;
+  InvalidateButton(kind);
+  if (perform) ButtonClick(kind);
+}
+
+// ---- keys ----
+
+TcxCalcButtonKind TcxCustomCalculator::GetButtonKindChar(Char AChar) {
+  switch (AChar) {
+    case 8: return cbBack;
+    case u'.':
+    case u',': return cbDecimal;
+    case u'+': return cbAdd;
+    case u'-': return cbSub;
+    case u'*': return cbMul;
+    case u'/': return cbDiv;
+    case u'%': return cbPercent;
+    case u'=': return cbEqual;
+    case u'@': return cbSqrt;
+    default: return AChar >= u'0' && AChar <= u'9' ? TcxCalcButtonKind(cbNum0 + (AChar - u'0')) : cbNone;
+  }
+}
+
+TcxCalcButtonKind TcxCustomCalculator::GetButtonKindKey(WORD AKey, TShiftState AShift) {
+  const bool ctrl = AShift.Contains(ssCtrl);
+  switch (AKey) {
+    case VK_RETURN: return cbEqual;
+    case VK_ESCAPE: return cbClear;
+    case VK_DELETE: return cbCancel;
+    case 'C': return ctrl ? cbNone : cbClear;
+    case 'L': return ctrl ? cbMC : cbNone;
+    case 'M': return ctrl ? cbMS : cbNone;
+    case 'P': return ctrl ? cbMP : cbNone;
+    case 'R': return ctrl ? cbMR : cbRev;
+    case VK_F9: return cbSign;
+    default: return cbNone;
+  }
+}
+
+void TcxCustomCalculator::SetPressedButton(TcxCalcButtonKind AKind) {
+  if (FPressedButton != cbNone) {
+    FButtons[FPressedButton].Down = false;
+    InvalidateButton(FPressedButton);
+  }
+  FPressedButton = AKind;
+  if (AKind != cbNone) {
+    FButtons[AKind].Down = true;
+    InvalidateButton(AKind);
+  }
+}
+
+void TcxCustomCalculator::KeyDown(WORD& Key, TShiftState Shift) {
+  TcxControl::KeyDown(Key, Shift);
+  const TcxCalcButtonKind kind = GetButtonKindKey(Key, Shift);
+  if (kind == cbNone || kind == FPressedButton) return;
+  SetPressedButton(kind);
+  if (kind != cbBack) ButtonClick(kind);
+}
+
+void TcxCustomCalculator::KeyPress(Char& Key) {
+  TcxControl::KeyPress(Key);
+  if (Key == 22) {  // Ctrl+V
+    PasteFromClipboard();
+    return;
+  }
+  if (Key == 3) {  // Ctrl+C
+    CopyToClipboard();
+    return;
+  }
+  const TcxCalcButtonKind kind = GetButtonKindChar(Key);
+  if (kind != cbNone && kind != FPressedButton) {
+    SetPressedButton(kind);
+    if (kind != cbBack) ButtonClick(kind);
+  }
+  // Every Backspace character, repeated ones too, takes one character away.
+  if (FPressedButton == cbBack) ButtonClick(cbBack);
+}
+
+void TcxCustomCalculator::KeyUp(WORD& Key, TShiftState Shift) {
+  TcxControl::KeyUp(Key, Shift);
+  SetPressedButton(cbNone);
+}
+
+// ---- clipboard ----
+
+void TcxCustomCalculator::CopyToClipboard() {
+  String text;
+  GetDisplayText(text);
+  qvCtl::SetClipboardText(text);
+}
+
+void TcxCustomCalculator::PasteFromClipboard() {
+  String text;
+  if (!qvCtl::ClipboardText(text)) return;
+  const TFormatSettings& fs = FormatSettings();
+  // An empty currency string removes nothing.
+  if (!fs.CurrencyString.empty()) text = StringReplace(text, fs.CurrencyString, String(), {rfReplaceAll});
+  long double value = 0;
+  if (!cxCalc::TextToExtended(text, value)) value = 0;
+  SetValue(value);
+  FStatus = csValid;
+}
+
+// ---- value and arithmetic ----
+
+long double TcxCustomCalculator::Value() {
+  if (FStatus == csError) return 0;
+  String text;
+  GetDisplayText(text);
+  text = Trim(text);
+  if (text.empty()) text = u"0";
+  long double value = 0;
+  return cxCalc::TextToExtended(text, value) ? value : 0;
+}
+
+void TcxCustomCalculator::SetValue(long double AValue) {
+  if (!std::isfinite(AValue)) {
+    // Beyond the extended range: shown as an error, like a division by zero.
+    Error();
+    return;
+  }
+  const String text = cxCalc::FormatGeneral(AValue, std::max<Integer>(FPrecision, 2));
+  String display;
+  GetDisplayText(display);
+  if (text == display) return;
+  SetDisplayText(text);
+  CallNotifyEvent(this, OnDisplayChange);
+}
+
+void TcxCustomCalculator::Error() {
+  FStatus = csError;
+  SetDisplayText(u"Error");
+  CallNotifyEvent(this, OnDisplayChange);
+  if (FBeepOnError) MessageBeep(0);
+}
+
+void TcxCustomCalculator::CheckFirst() {
+  if (FStatus != csFirst) return;
+  FStatus = csValid;
+  SetDisplayText(u"0");
+}
+
+void TcxCustomCalculator::ButtonClick(TcxCalcButtonKind AKind) {
+  if (OnButtonClick) OnButtonClick(this, AKind);
+  if (FStatus == csError && AKind != cbCancel && AKind != cbClear) {
+    Error();
+    return;
+  }
+  String before;
+  GetDisplayText(before);
+  LockChanges(true, true);
+  struct TUnlock {
+    TcxCustomCalculator* Self;
+    const String& Before;
+    ~TUnlock() {
+      String after;
+      Self->GetDisplayText(after);
+      Self->LockChanges(false, after != Before);
+    }
+  } unlock{this, before};
+  const String sep(1, FormatSettings().DecimalSeparator);
+  switch (AKind) {
+    case cbBack: {
+      CheckFirst();
+      String text;
+      GetDisplayText(text);
+      if (text.size() == 1 || (text.size() == 2 && text[0] == u'-'))
+        text = u"0";
+      else if (!text.empty())
+        text.pop_back();
+      SetDisplayText(text);
+      break;
+    }
+    case cbCancel:
+    case cbClear:
+      FStatus = csFirst;
+      SetValue(0);
+      FOperator = cbEqual;
+      break;
+    case cbMC:
+      FMemory = 0;
+      UpdateMemoryButtons();
+      break;
+    case cbMR:
+    case cbMS:
+    case cbMP: {
+      if (FStatus == csError) break;
+      FStatus = csFirst;
+      if (AKind == cbMR) {
+        CheckFirst();
+        SetValue(FMemory);
+      } else if (AKind == cbMS) {
+        FMemory = Value();
+      } else {
+        FMemory += Value();
+      }
+      UpdateMemoryButtons();
+      break;
+    }
+    case cbSign: SetValue(-Value()); break;
+    case cbDecimal: {
+      CheckFirst();
+      String text;
+      GetDisplayText(text);
+      if (text.find(sep) == String::npos) SetDisplayText(text + sep);
+      break;
+    }
+    case cbSqrt:
+    case cbRev: {
+      if (FStatus == csError) break;
+      FStatus = IsCalcOperator(FOperator) ? csValid : csFirst;
+      const long double v = Value();
+      if (AKind == cbSqrt) {
+        if (v < 0)
+          Error();
+        else
+          SetValue(std::sqrt(v));
+      } else if (v == 0) {
+        Error();
+      } else {
+        SetValue(1 / v);
+      }
+      break;
+    }
+    case cbDiv:
+    case cbMul:
+    case cbSub:
+    case cbAdd:
+    case cbPercent:
+    case cbEqual: {
+      if (FStatus == csValid) {
+        FStatus = csFirst;
+        long double r = Value();
+        if (AKind == cbPercent) {
+          if (FOperator == cbDiv || FOperator == cbMul)
+            r = r / 100;
+          else if (FOperator == cbSub || FOperator == cbAdd)
+            r = FOperand * r / 100;
+        }
+        switch (FOperator) {
+          case cbDiv:
+            if (r == 0) {
+              Error();
+              return;
+            }
+            SetValue(FOperand / r);
+            break;
+          case cbMul: SetValue(FOperand * r); break;
+          case cbSub: SetValue(FOperand - r); break;
+          case cbAdd: SetValue(FOperand + r); break;
+          default: break;
+        }
+        if (FStatus == csError) return;
+      }
+      FOperator = AKind;
+      FOperand = Value();
+      if (AKind == cbPercent || AKind == cbEqual) CallNotifyEvent(this, OnResult);
+      break;
+    }
+    default:
+      if (AKind >= cbNum0 && AKind <= cbNum9) {
+        CheckFirst();
+        String text;
+        GetDisplayText(text);
+        if (text == u"0") text.clear();
+        const size_t minus = text.find(u'-');
+        const size_t limit = size_t(std::max<Integer>(FPrecision, 2)) + (minus == String::npos ? 0 : minus + 1);
+        if (text.size() < limit)
+          SetDisplayText(text + Char(u'0' + (AKind - cbNum0)));
+        else if (FBeepOnError)
+          MessageBeep(0);
+      }
+      break;
+  }
+}

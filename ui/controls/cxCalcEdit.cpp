@@ -1,0 +1,351 @@
+// The calc edit: a popup edit whose popup is the calculator and whose text
+// is the calculator's display.
+
+#include <cmath>
+#include <cstdio>
+
+#include "core/FormatSettings.h"
+#include "core/ScopeGuard.h"
+#include "core/Strings.h"
+#include "core/TypInfo.h"
+#include "core/Units.h"
+#include "core/Utf.h"
+#include "platform/WinUser.h"
+#include "ui/controls/cxCalc.h"
+#include "ui/editors/cxEditConsts.h"
+#include "ui/editors/cxFilterControlUtils.h"
+
+namespace cxCalcEditUnit {
+
+constexpr TPropInfo CalcEditPropertiesProps[] = {
+    QV_PROP_BOOL(TcxCalcEditProperties, AutoSelect, true),
+    QV_PROP_BOOL(TcxCalcEditProperties, BeepOnError, true),
+    QV_PROP_INT(TcxCalcEditProperties, ClearKey, 0),
+    QV_PROP_BOOL(TcxCalcEditProperties, ImmediateDropDownWhenActivated, false),
+    QV_PROP_BOOL(TcxCalcEditProperties, ImmediateDropDownWhenKeyPressed, false),
+    QV_PROP_BOOL(TcxCalcEditProperties, ImmediatePost, false),
+    QV_PROP_INT(TcxCalcEditProperties, Precision, 15),
+    QV_PROP_BOOL(TcxCalcEditProperties, QuickClose, false),
+    QV_PROP_BOOL(TcxCalcEditProperties, ScientificFormat, false),
+    QV_PROP_BOOL(TcxCalcEditProperties, UseThousandSeparator, false),
+    QV_PROP_BOOL(TcxCalcEditProperties, ValidateOnEnter, true),
+    QV_PROP_EVENT(TcxCalcEditProperties, OnChange),
+    QV_PROP_EVENT(TcxCalcEditProperties, OnCloseUp),
+    QV_PROP_EVENT(TcxCalcEditProperties, OnEditValueChanged),
+    QV_PROP_EVENT(TcxCalcEditProperties, OnInitPopup),
+    QV_PROP_EVENT(TcxCalcEditProperties, OnPopup),
+    QV_PROP_EVENT(TcxCalcEditProperties, OnValidate),
+};
+
+constexpr TPropInfo CalcEditProps[] = {
+    QV_PROP_CLASS_RO(TcxCalcEdit, Properties, TcxCalcEditProperties),
+    QV_PROP_CLASS(TcxCalcEdit, Style, TcxEditStyle),
+    QV_PROP_CLASS(TcxCalcEdit, StyleDisabled, TcxEditStyle),
+    QV_PROP_CLASS(TcxCalcEdit, StyleFocused, TcxEditStyle),
+    QV_PROP_CLASS(TcxCalcEdit, StyleHot, TcxEditStyle),
+    QV_PROP_EVENT(TcxCalcEdit, OnEditing),
+};
+
+}  // namespace cxCalcEditUnit
+
+using namespace cxCalcEditUnit;
+
+QV_CLASS_IMPL(TcxPopupCalculator, TcxCustomCalculator)
+QV_CLASS_IMPL(TcxCustomCalcEditProperties, TcxCustomPopupEditProperties)
+QV_CLASS_IMPL_PUBLISHED(TcxCalcEditProperties, TcxCustomCalcEditProperties, CalcEditPropertiesProps)
+QV_CLASS_IMPL(TcxCustomCalcEdit, TcxCustomPopupEdit)
+QV_CLASS_IMPL_PUBLISHED(TcxCalcEdit, TcxCustomCalcEdit, CalcEditProps)
+QV_CLASS_IMPL(TcxFilterCalcEditHelper, TcxFilterDropDownEditHelper)
+
+// ---- the popup calculator ----
+
+TcxPopupCalculator::TcxPopupCalculator(TComponent* AOwner) : TcxCustomCalculator(AOwner) {}
+
+void TcxPopupCalculator::GetDisplayText(String& AText) { AText = FEdit ? FEdit->Text() : String(); }
+
+void TcxPopupCalculator::SetDisplayText(const String& AText) {
+  if (!FEdit || !FEdit->DoEditingQuery()) return;
+  FEdit->InnerEdit()->SetEditValue(Variant(AText));
+  FEdit->SetModifiedAfterEnter(true);
+}
+
+void TcxPopupCalculator::LockChanges(bool ALock, bool AInvokeChanged) {
+  if (FEdit) FEdit->LockChangeEvents(ALock, AInvokeChanged);
+}
+
+TcxCustomLookAndFeelPainter* TcxPopupCalculator::GetPainter() {
+  if (FEdit) {
+    if (TcxCustomLookAndFeelPainter* skin = FEdit->Style()->LookAndFeel()->SkinPainter()) return skin;
+    return FEdit->Style()->LookAndFeel()->GetAvailablePainter(totButton);
+  }
+  return TcxCustomCalculator::GetPainter();
+}
+
+void TcxPopupCalculator::HidePopup(TcxEditCloseUpReason AReason) {
+  if (FEdit) FEdit->CloseUp(AReason);
+}
+
+void TcxPopupCalculator::KeyDown(WORD& Key, TShiftState Shift) {
+  TcxCustomCalculator::KeyDown(Key, Shift);
+  switch (Key) {
+    case VK_RETURN: HidePopup(crEnter); break;
+    case VK_ESCAPE: HidePopup(crCancel); break;
+    case VK_F4:
+      if (!Shift.Contains(ssAlt)) HidePopup(crClose);
+      break;
+    case VK_UP:
+    case VK_DOWN:
+      if (Shift == TShiftState{ssAlt}) HidePopup(crClose);
+      break;
+    case VK_INSERT:
+      if (Shift == TShiftState{ssShift}) PasteFromClipboard();
+      if (Shift == TShiftState{ssCtrl}) CopyToClipboard();
+      break;
+    default: break;
+  }
+}
+
+void TcxPopupCalculator::KeyPress(Char& Key) {
+  TcxCustomCalculator::KeyPress(Key);
+  if (Key == u'=' && FEdit && FEdit->ActiveProperties()->QuickClose()) HidePopup(crEnter);
+}
+
+// ---- properties ----
+
+TcxCustomCalcEditProperties::TcxCustomCalcEditProperties(TPersistent* AOwner) : TcxCustomPopupEditProperties(AOwner) {
+  SetImmediateDropDownWhenKeyPressed(false);
+}
+
+TcxEditClassRef TcxCustomCalcEditProperties::GetContainerClass() {
+  return {TcxCalcEdit::StaticClass(), &TcxCalcEdit::New};
+}
+
+void TcxCustomCalcEditProperties::Assign(TPersistent* Source) {
+  auto* src = dynamic_cast<TcxCustomCalcEditProperties*>(Source);
+  if (!src) {
+    TcxCustomPopupEditProperties::Assign(Source);
+    return;
+  }
+  BeginUpdate();
+  auto end = ScopeExit([&] { EndUpdate(); });
+  TcxCustomPopupEditProperties::Assign(Source);
+  FBeepOnError = src->FBeepOnError;
+  SetPrecision(src->FPrecision);
+  FQuickClose = src->FQuickClose;
+  SetScientificFormat(src->FScientificFormat);
+  SetUseThousandSeparator(src->FUseThousandSeparator);
+}
+
+void TcxCustomCalcEditProperties::SetPrecision(Integer Value) {
+  if (FPrecision == Value) return;
+  FPrecision = Value;
+  Changed();
+}
+
+void TcxCustomCalcEditProperties::SetScientificFormat(bool Value) {
+  if (FScientificFormat == Value) return;
+  FScientificFormat = Value;
+  Changed();
+}
+
+void TcxCustomCalcEditProperties::SetUseThousandSeparator(bool Value) {
+  if (FUseThousandSeparator == Value) return;
+  FUseThousandSeparator = Value;
+  Changed();
+}
+
+String TcxCustomCalcEditProperties::FormatValue(long double AValue) {
+  const Integer precision = Precision() == 0 ? 15 : Precision();
+  if (!FScientificFormat) {
+    String text = cxCalc::FormatGeneral(AValue, precision);
+    if (FUseThousandSeparator) cxTextEdit::InsertThousandSeparators(text);
+    return text;
+  }
+  // One digit, the separator, the other digits, "E", the signed exponent;
+  // trailing zeros of the mantissa go.
+  char buffer[64];
+  std::snprintf(buffer, sizeof(buffer), "%.*LE", precision - 1, AValue);
+  std::string s = buffer;
+  const size_t e = s.find('E');
+  std::string mantissa = s.substr(0, e), exponent = s.substr(e + 1);
+  if (mantissa.find('.') != std::string::npos) {
+    while (mantissa.back() == '0') mantissa.pop_back();
+    if (mantissa.back() == '.') mantissa.pop_back();
+  }
+  const char sign = exponent[0] == '-' ? '-' : '+';
+  size_t first = exponent.find_first_not_of("+-0");
+  const std::string digits = first == std::string::npos ? "0" : exponent.substr(first);
+  String result = UTF8ToString(mantissa + "E" + sign + digits);
+  for (Char& c : result)
+    if (c == u'.') c = FormatSettings().DecimalSeparator;
+  return result;
+}
+
+void TcxCustomCalcEditProperties::PrepareDisplayValue(const Variant& AEditValue, Variant& DisplayValue, bool) {
+  if (VarIsNull(AEditValue) || VarIsEmpty(AEditValue) || VarToStr(AEditValue).empty()) {
+    DisplayValue = Variant(String());
+    return;
+  }
+  long double value = 0;
+  if (!cxCalc::TextToExtended(VarToStr(AEditValue), value)) {
+    DisplayValue = Variant(String());
+    return;
+  }
+  DisplayValue = Variant(FormatValue(value));
+}
+
+bool TcxCustomCalcEditProperties::IsEditValueValid(Variant& EditValue, bool) {
+  if (VarIsNull(EditValue) || VarIsEmpty(EditValue)) return true;
+  const String text = VarToStr(EditValue);
+  long double value = 0;
+  return text.empty() || cxCalc::TextToExtended(text, value);
+}
+
+// ---- the editor ----
+
+TcxCustomCalcEdit::TcxCustomCalcEdit(TComponent* AOwner, bool AIsInplace)
+    : TcxCustomCalcEdit(AOwner, AIsInplace, TextClassRefs(TcxCustomCalcEditProperties::StaticClass())) {}
+
+TcxCustomCalcEdit::TcxCustomCalcEdit(TComponent* AOwner, bool AIsInplace, const TEditClassRefs& AClassRefs)
+    : TcxCustomPopupEdit(AOwner, AIsInplace, AClassRefs) {
+  InitializeCalcEdit();
+}
+
+void TcxCustomCalcEdit::InitializeCalcEdit() {
+  FCalculator = new TcxPopupCalculator(this);
+  FCalculator->SetEdit(this);
+  FCalculator->SetAutoFontSize(false);
+  FCalculator->SetVisible(false);
+  Properties()->SetPopupControl(FCalculator);
+  SetInternalEditValue(Variant(0.0));
+}
+
+TcxCustomCalcEdit::~TcxCustomCalcEdit() {
+  if (FCalculator) FCalculator->SetEdit(nullptr);
+}
+
+void TcxCustomCalcEdit::InitializePopup() {
+  TcxCustomPopupEdit::InitializePopup();
+  ActiveProperties()->SetPopupControl(FCalculator);
+}
+
+void TcxCustomCalcEdit::CreatePopupWindow() {
+  TcxCustomPopupEdit::CreatePopupWindow();
+  // The calculator works inside the program's own message loop.
+  PopupWindow()->SetModalMode(false);
+}
+
+void TcxCustomCalcEdit::SetupPopupWindow() {
+  // The buttons follow the editor's font: twice its height; the popup then takes their size.
+  FCalculator->Font()->Assign(Style()->GetVisibleFont());
+  FCalculator->SetParentFont(false);
+  FCalculator->UpdateSize();
+  TcxCustomPopupEdit::SetupPopupWindow();
+}
+
+void TcxCustomCalcEdit::DoPopup() {
+  TcxCustomPopupEdit::DoPopup();
+  FCalculator->Init();
+}
+
+bool TcxCustomCalcEdit::CanOpenPopup() {
+  return !ActiveProperties()->ReadOnly() && DataBinding()->GetIsDataAvailable();
+}
+
+void TcxCustomCalcEdit::CloseUp(TcxEditCloseUpReason AReason) {
+  if (Text() == u"Error") SetInternalEditValue(Variant(0.0));
+  TcxCustomPopupEdit::CloseUp(AReason);
+}
+
+double TcxCustomCalcEdit::Value() {
+  const Variant& v = EditValue();
+  if (VarIsNull(v) || VarIsEmpty(v) || VarToStr(v).empty()) return 0;
+  long double value = 0;
+  return cxCalc::TextToExtended(VarToStr(v), value) ? double(value) : 0;
+}
+
+void TcxCustomCalcEdit::PrepareEditValue(const Variant& ADisplayValue, Variant& EditValue, bool) {
+  String text = Trim(VarToStr(ADisplayValue));
+  if (ActiveProperties()->UseThousandSeparator() && !ActiveProperties()->ScientificFormat())
+    cxTextEdit::RemoveThousandSeparators(text);
+  long double value = 0;
+  if (text.empty() || !cxCalc::TextToExtended(text, value) || !std::isfinite(value))
+    EditValue = Variant::Null();
+  else
+    EditValue = Variant(double(value));
+}
+
+Variant TcxCustomCalcEdit::ConvertDisplayTextToValue() {
+  Variant value;
+  PrepareEditValue(Variant(Text()), value, true);
+  return value;
+}
+
+void TcxCustomCalcEdit::EditKeyPress(Char& Key) {
+  if (Key == u'.' || Key == u',') Key = FormatSettings().DecimalSeparator;
+  TcxCustomPopupEdit::EditKeyPress(Key);
+}
+
+void TcxCustomCalcEdit::HandlePropertiesChanged(TObject* Sender) {
+  TcxCustomPopupEdit::HandlePropertiesChanged(Sender);
+  if (!FCalculator) return;
+  FCalculator->SetBeepOnError(ActiveProperties()->BeepOnError());
+  FCalculator->SetPrecision(ActiveProperties()->Precision());
+  ActiveProperties()->LockUpdate(true);
+  ActiveProperties()->SetPopupControl(FCalculator);
+  ActiveProperties()->LockUpdate(false);
+}
+
+TcxCalcEdit::TcxCalcEdit(TComponent* AOwner, bool AIsInplace)
+    : TcxCustomCalcEdit(AOwner, AIsInplace, TextClassRefs(TcxCalcEditProperties::StaticClass())) {}
+
+TcxCustomFilterEditHelperClass TcxFilterCalcEditHelper::Class() {
+  static const TcxFilterCalcEditHelper instance;
+  return &instance;
+}
+
+TcxEditClassRef TcxFilterCalcEditHelper::GetFilterEditClass() const {
+  return {TcxCalcEdit::StaticClass(), &TcxCalcEdit::New};
+}
+
+TcxFilterControlOperators TcxFilterCalcEditHelper::GetSupportedFilterOperators(TcxCustomEditProperties*,
+                                                                               TcxValueTypeClass,
+                                                                               bool AExtendedSet) const {
+  TcxFilterControlOperators result{fcoEqual,   fcoNotEqual,     fcoLess,   fcoLessEqual,
+                                   fcoGreater, fcoGreaterEqual, fcoBlanks, fcoNonBlanks};
+  if (AExtendedSet) result += TcxFilterControlOperators{fcoBetween, fcoNotBetween, fcoInList, fcoNotInList};
+  return result;
+}
+
+void TcxFilterCalcEditHelper::InitializeProperties(TcxCustomEditProperties* AProperties,
+                                                   TcxCustomEditProperties* AEditProperties, bool AHasButtons) const {
+  TcxFilterDropDownEditHelper::InitializeProperties(AProperties, AEditProperties, AHasButtons);
+  if (auto* calc = dynamic_cast<TcxCustomCalcEditProperties*>(AProperties)) calc->SetQuickClose(true);
+}
+
+namespace cxCalc {
+
+namespace {
+
+void StartCalcUnit() {
+  cxEdit::GetEditPropertiesRegistry()->Register(TcxCalcEditProperties::StaticClass(),
+                                                cxEditConsts::ResolveString(scxSEditRepositoryCalcItem));
+  cxFilterControlUtils::GetFilterEditsController()->Register(TcxCalcEditProperties::StaticClass(),
+                                                             TcxFilterCalcEditHelper::Class());
+  RegisterClass(TcxCalcEdit::StaticClass());
+}
+
+void StopCalcUnit() {
+  cxFilterControlUtils::GetFilterEditsController()->Unregister(TcxCalcEditProperties::StaticClass(),
+                                                               TcxFilterCalcEditHelper::Class());
+  UnRegisterClass(TcxCalcEdit::StaticClass());
+}
+
+}  // namespace
+
+void RegisterUnit() {
+  cxDropDownEdit::RegisterUnit();
+  ::RegisterUnit(u"cxCalc", &StartCalcUnit, &StopCalcUnit);
+}
+
+}  // namespace cxCalc

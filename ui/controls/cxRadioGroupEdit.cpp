@@ -1,0 +1,729 @@
+// The radio group: items with values, the group's edit value mapped to the
+// checked button, the child buttons, drawing the buttons from the view info
+// in place, and the radio-group filter editor.
+
+#include <algorithm>
+
+#include "core/Filer.h"
+#include "core/ScopeGuard.h"
+#include "core/TypInfo.h"
+#include "framework/Forms.h"
+#include "platform/WinUser.h"
+#include "ui/controls/cxRadioGroup.h"
+#include "ui/data/cxVariants.h"
+#include "ui/editors/cxEditConsts.h"
+#include "ui/editors/cxFilterControlUtils.h"
+#include "ui/foundation/cxContainer.h"
+#include "ui/foundation/cxGeometry.h"
+#include "ui/foundation/cxGraphics.h"
+#include "ui/skins/zqThemeManager.h"
+#include "ui/skins/zqUxTheme.h"
+
+namespace cxRadioGroupEditUnit {
+
+constexpr int kRadioThemePart = 2;  // BP_RADIOBUTTON
+
+bool RadioDefaultCaptionStored(TObject* O) {
+  return static_cast<TcxCustomRadioGroupProperties*>(O)->DefaultCaption() !=
+         cxEditConsts::ResolveString(cxSRadioGroupDefaultCaption);
+}
+bool RadioItemTagStored(TObject* O) { return static_cast<TcxRadioGroupItem*>(O)->Tag() != 0; }
+
+constexpr TPropInfo RadioGroupItemProps[] = {
+    QV_PROP_STR(TcxRadioGroupItem, Caption),
+    QV_PROP_INT(TcxRadioGroupItem, Tag, 0).WithStored(&RadioItemTagStored),
+};
+
+constexpr TPropInfo RadioGroupPropertiesProps[] = {
+    QV_PROP_CLASS(TcxRadioGroupProperties, AssignedValues, TcxCustomEditPropertiesValues),
+    QV_PROP_INT(TcxRadioGroupProperties, ClearKey, 0),
+    QV_PROP_INT(TcxRadioGroupProperties, Columns, 1),
+    QV_PROP_STR(TcxRadioGroupProperties, DefaultCaption).WithStored(&RadioDefaultCaptionStored),
+    QV_PROP_BOOL(TcxRadioGroupProperties, ImmediatePost, false),
+    QV_PROP_CLASS(TcxRadioGroupProperties, Items, TcxButtonGroupItems),
+    QV_PROP_BOOL(TcxRadioGroupProperties, ReadOnly, false),
+    QV_PROP_BOOL(TcxRadioGroupProperties, ShowEndEllipsis, false),
+    QV_PROP_BOOL(TcxRadioGroupProperties, WordWrap, false),
+    QV_PROP_EVENT(TcxRadioGroupProperties, OnChange),
+    QV_PROP_EVENT(TcxRadioGroupProperties, OnEditValueChanged),
+};
+
+constexpr TPropInfo RadioGroupProps[] = {
+    QV_PROP_ENUM(TcxRadioGroup, Alignment, &cxCaptionAlignmentInfo, alTopLeft),
+    QV_PROP_STR(TcxRadioGroup, Caption),
+    QV_PROP_CLASS_RO(TcxRadioGroup, Properties, TcxRadioGroupProperties),
+    QV_PROP_INT(TcxRadioGroup, ItemIndex, -1),
+    QV_PROP_CLASS(TcxRadioGroup, Style, TcxEditStyle),
+    QV_PROP_CLASS(TcxRadioGroup, StyleDisabled, TcxEditStyle),
+    QV_PROP_CLASS(TcxRadioGroup, StyleFocused, TcxEditStyle),
+    QV_PROP_CLASS(TcxRadioGroup, StyleHot, TcxEditStyle),
+    QV_PROP_BOOL(TcxRadioGroup, Transparent, false),
+    QV_PROP_EVENT(TcxRadioGroup, OnEditing),
+};
+
+// Small variant values a stream carries.
+Variant ReadRadioValue(TReader* R) {
+  switch (R->NextValue()) {
+    case vaNull:
+    case vaNil: R->ReadValue(); return Variant::Null();
+    case vaFalse:
+    case vaTrue: return Variant(R->ReadBoolean());
+    case vaInt8:
+    case vaInt16:
+    case vaInt32: return Variant(R->ReadInteger());
+    case vaInt64: return Variant(R->ReadInt64());
+    case vaExtended:
+    case vaDouble:
+    case vaSingle: return Variant(double(R->ReadFloat()));
+    default: return Variant(R->ReadString());
+  }
+}
+
+void WriteRadioValue(TWriter* W, const Variant& V) {
+  switch (VarType(V)) {
+    case varNull:
+    case varEmpty: W->WriteValue(vaNull); break;
+    case varBoolean: W->WriteBoolean(V.AsBoolean()); break;
+    case varShortInt:
+    case varByte:
+    case varSmallint:
+    case varWord:
+    case varInteger:
+    case varLongWord:
+    case varInt64: W->WriteInteger(V.AsInt64()); break;
+    case varSingle:
+    case varDouble: W->WriteFloat(V.AsDouble()); break;
+    default: W->WriteString(VarToStr(V)); break;
+  }
+}
+
+TcxButtonState RadioGroupButtonState(TcxEditButtonState AState) {
+  switch (AState) {
+    case ebsDisabled: return cxbsDisabled;
+    case ebsPressed: return cxbsPressed;
+    case ebsSelected: return cxbsHot;
+    default: return cxbsNormal;
+  }
+}
+
+TcxLookAndFeelKind KindOfButtonStyle(TcxEditButtonStyle AStyle) {
+  switch (AStyle) {
+    case btsFlat: return lfFlat;
+    case btsUltraFlat: return lfUltraFlat;
+    case btsOffice11: return lfOffice11;
+    default: return lfStandard;
+  }
+}
+
+}  // namespace cxRadioGroupEditUnit
+
+using namespace cxRadioGroupEditUnit;
+
+QV_CLASS_IMPL(TcxRadioGroupButtonViewInfo, TcxGroupBoxButtonViewInfo)
+QV_CLASS_IMPL(TcxCustomRadioGroupViewInfo, TcxButtonGroupViewInfo)
+QV_CLASS_IMPL(TcxCustomRadioGroupViewData, TcxButtonGroupViewData)
+QV_CLASS_IMPL_PUBLISHED(TcxRadioGroupItem, TcxButtonGroupItem, RadioGroupItemProps)
+QV_CLASS_IMPL(TcxRadioGroupItems, TcxButtonGroupItems)
+QV_CLASS_IMPL(TcxCustomRadioGroupProperties, TcxCustomButtonGroupProperties)
+QV_CLASS_IMPL_PUBLISHED(TcxRadioGroupProperties, TcxCustomRadioGroupProperties, RadioGroupPropertiesProps)
+QV_CLASS_IMPL(TcxCustomRadioGroupButton, TcxRadioButton)
+QV_CLASS_IMPL(TcxCustomRadioGroup, TcxCustomButtonGroup)
+QV_CLASS_IMPL_PUBLISHED(TcxRadioGroup, TcxCustomRadioGroup, RadioGroupProps)
+QV_CLASS_IMPL(TcxFilterRadioGroupHelper, TcxFilterComboBoxHelper)
+
+// ---- items -------------------------------------------------------------------------------------------
+
+void TcxRadioGroupItem::Assign(TPersistent* Source) {
+  if (auto* src = dynamic_cast<TcxRadioGroupItem*>(Source)) SetValue(src->FValue);
+  TcxButtonGroupItem::Assign(Source);
+}
+
+void TcxRadioGroupItem::SetValue(const Variant& Value) {
+  if (cxEdit::AreSameTypeValuesStrictlyEqual(FValue, Value)) return;
+  FValue = Value;
+  DoChanged(Collection(), copChanged, Index());
+}
+
+void TcxRadioGroupItem::DefineProperties(TFiler* Filer) {
+  TcxButtonGroupItem::DefineProperties(Filer);
+  Filer->DefineProperty(u"Value", TReaderProc([this](TReader* R) { SetValue(ReadRadioValue(R)); }),
+                        TWriterProc([this](TWriter* W) { WriteRadioValue(W, FValue); }), !VarIsNull(FValue));
+}
+
+// ---- properties -----------------------------------------------------------------------------------------
+
+TcxCustomRadioGroupProperties::TcxCustomRadioGroupProperties(TPersistent* AOwner)
+    : TcxCustomButtonGroupProperties(AOwner),
+      FDefaultCaption(cxEditConsts::ResolveString(cxSRadioGroupDefaultCaption)) {
+  InitItems();
+}
+
+TcxButtonGroupItems* TcxCustomRadioGroupProperties::CreateItems() {
+  return new TcxRadioGroupItems(this, TcxRadioGroupItem::StaticClass());
+}
+
+void TcxCustomRadioGroupProperties::Assign(TPersistent* Source) {
+  auto* src = dynamic_cast<TcxCustomRadioGroupProperties*>(Source);
+  if (!src) {
+    TcxCustomButtonGroupProperties::Assign(Source);
+    return;
+  }
+  BeginUpdate();
+  auto end = ScopeExit([&] { EndUpdate(); });
+  TcxCustomButtonGroupProperties::Assign(Source);
+  SetDefaultCaption(src->FDefaultCaption);
+  SetDefaultValue(src->FDefaultValue);
+}
+
+void TcxCustomRadioGroupProperties::DefineProperties(TFiler* Filer) {
+  TcxCustomButtonGroupProperties::DefineProperties(Filer);
+  Filer->DefineProperty(u"DefaultValue", TReaderProc([this](TReader* R) { SetDefaultValue(ReadRadioValue(R)); }),
+                        TWriterProc([this](TWriter* W) { WriteRadioValue(W, FDefaultValue); }),
+                        !VarIsNull(FDefaultValue));
+}
+
+TcxEditClassRef TcxCustomRadioGroupProperties::GetContainerClass() {
+  return {TcxRadioGroup::StaticClass(), &TcxRadioGroup::New};
+}
+
+Integer TcxCustomRadioGroupProperties::GetColumnCount() {
+  return std::max(1, std::min(Columns(), Items()->Count()));
+}
+
+void TcxCustomRadioGroupProperties::SetDefaultCaption(const String& Value) {
+  if (FDefaultCaption == Value) return;
+  FDefaultCaption = Value;
+  Changed();
+}
+
+void TcxCustomRadioGroupProperties::SetDefaultValue(const Variant& Value) {
+  if (cxEdit::AreSameTypeValuesStrictlyEqual(FDefaultValue, Value)) return;
+  FDefaultValue = Value;
+  Changed();
+}
+
+Variant TcxCustomRadioGroupProperties::GetItemValue(Integer AIndex) {
+  if (AIndex < 0 || AIndex >= Items()->Count()) return FDefaultValue;
+  TcxRadioGroupItem* item = Items()->Items(AIndex);
+  if (!VarIsNull(item->Value())) return item->Value();
+  if (!item->Caption().empty()) return Variant(item->Caption());
+  return Variant(AIndex);
+}
+
+Integer TcxCustomRadioGroupProperties::GetRadioGroupItemIndex(const Variant& AEditValue) {
+  for (Integer i = 0; i < Items()->Count(); ++i)
+    if (cxVariants::AreValuesEqual(GetItemValue(i), AEditValue)) return i;
+  return -1;
+}
+
+void TcxCustomRadioGroupProperties::PrepareDisplayValue(const Variant& AEditValue, Variant& DisplayValue, bool) {
+  DisplayValue = Variant(GetRadioGroupItemIndex(AEditValue));
+}
+
+String TcxCustomRadioGroupProperties::GetDisplayText(const Variant& AEditValue, bool, bool) {
+  const Integer index = GetRadioGroupItemIndex(AEditValue);
+  return index < 0 ? FDefaultCaption : Items()->Items(index)->Caption();
+}
+
+bool TcxCustomRadioGroupProperties::CompareDisplayValues(const Variant& AEditValue1, const Variant& AEditValue2) {
+  return GetRadioGroupItemIndex(AEditValue1) == GetRadioGroupItemIndex(AEditValue2);
+}
+
+TcxEditSupportedOperations TcxCustomRadioGroupProperties::GetSupportedOperations() {
+  return TcxCustomButtonGroupProperties::GetSupportedOperations() + esoHorzAlignment + esoSortingByDisplayText;
+}
+
+// ---- view data and view info ---------------------------------------------------------------------------------
+
+TRect TcxRadioGroupButtonViewInfo::GetGlyphRect(TcxCanvas* ACanvas, const TSize& AGlyphSize, TLeftRight AAlignment,
+                                                bool AIsPaintCopy) {
+  TRect r = TcxGroupBoxButtonViewInfo::GetGlyphRect(ACanvas, AGlyphSize, AAlignment, AIsPaintCopy);
+  if (AIsPaintCopy && !Data.NativeStyle) r = cxGeometry::OffsetRectBy(r, 1, 0);
+  return r;
+}
+
+void TcxCustomRadioGroupViewData::Calculate(TcxCanvas* ACanvas, const TRect& ABounds, bool AIsMouseEvent,
+                                            TcxCustomEditViewInfo* AViewInfo, TShiftState AShift,
+                                            TcxMouseButton AButton, const TPoint& P) {
+  auto* vi = static_cast<TcxCustomRadioGroupViewInfo*>(AViewInfo);
+  vi->Alignment = taRightJustify;
+  TcxButtonGroupViewData::Calculate(ACanvas, ABounds, AIsMouseEvent, AViewInfo, AShift, AButton, P);
+  vi->GlyphSize = Style()->LookAndFeel()->GetAvailablePainter(totButton)->RadioButtonSize();
+  vi->BackgroundColor(Style()->Color());
+}
+
+void TcxCustomRadioGroupViewData::EditValueToDrawValue(TcxCanvas*, const Variant& AEditValue,
+                                                       TcxCustomEditViewInfo* AViewInfo) {
+  auto* vi = static_cast<TcxCustomRadioGroupViewInfo*>(AViewInfo);
+  vi->ItemIndex = PreviewMode ? 0 : static_cast<TcxCustomRadioGroupProperties*>(Properties())->GetRadioGroupItemIndex(AEditValue);
+  if (GetEffectivePaintOptions().Contains(epoAutoHeight)) vi->PaintOptions += epoAutoHeight;
+}
+
+void TcxCustomRadioGroupViewData::GetButtonMetrics(bool AIsButtonNativeStyle, TcxCanvas* ACanvas,
+                                                   TcxButtonGroupMetrics& AMetrics) {
+  const Integer i = IsInplace() ? 1 : 0;
+  AMetrics.ButtonLeftOffset = 6 - 5 * i;
+  AMetrics.CellWidthCorrection = 4 * i - 6;
+  AMetrics.ColumnSpacing = 0;
+  if (!ACanvas) return;
+  AMetrics.GlyphToTextOffset = AIsButtonNativeStyle ? 1 : 3;
+  AMetrics.WidthCorrection = i - 6;
+  AMetrics.CaptionOffset = AIsButtonNativeStyle ? 5 : 7;
+  AMetrics.HorizontalMargin = 6 - 5 * i;
+  const TSize glyph = Style()->LookAndFeel()->GetAvailablePainter(totButton)->RadioButtonSize();
+  AMetrics.GlyphWidth = glyph.cx;
+  AMetrics.GlyphHeight = glyph.cy;
+}
+
+void TcxCustomRadioGroupViewData::CalculateButtonNativeState(TcxCustomEditViewInfo* AViewInfo,
+                                                             TcxGroupBoxButtonViewInfo* AButton) {
+  if (!AButton->Data.NativeStyle) return;
+  auto* vi = static_cast<TcxCustomRadioGroupViewInfo*>(AViewInfo);
+  const bool checked = vi->ItemIndex == AButton->ButtonIndex;
+  Integer state = 1;
+  switch (AButton->Data.State) {
+    case ebsDisabled: state = 4; break;
+    case ebsPressed: state = 3; break;
+    case ebsSelected: state = 2; break;
+    default: state = 1; break;
+  }
+  AButton->Data.NativePart = kRadioThemePart;
+  AButton->Data.NativeState = state + (checked ? 4 : 0);
+  HTHEME theme = zqThemeManager::GetThemeHandle(totButton);
+  AButton->Data.BackgroundPartiallyTransparent =
+      theme && zqUxTheme::CallIsThemeBackgroundPartiallyTransparent(theme, kRadioThemePart, AButton->Data.NativeState);
+}
+
+TcxCustomRadioGroupViewInfo::TcxCustomRadioGroupViewInfo() { cxLookAndFeelPainters::GetRadioButtonImages(); }
+
+bool TcxCustomRadioGroupViewInfo::IsButtonGlyphTransparent(TcxGroupBoxButtonViewInfo* AButton) {
+  return Transparent || (AButton->Data.NativeStyle && AButton->Data.BackgroundPartiallyTransparent);
+}
+
+void TcxCustomRadioGroupViewInfo::DrawButtonGlyph(TcxCanvas* ACanvas, TcxGroupBoxButtonViewInfo* AButton,
+                                                  const TRect& AGlyphRect) {
+  ACanvas->SaveClipRegion();
+  auto restore = ScopeExit([&] { ACanvas->RestoreClipRegion(); });
+  ACanvas->IntersectClipRect(AButton->Bounds);
+  if (AButton->Data.NativeStyle) {
+    if (HTHEME theme = zqThemeManager::GetThemeHandle(totButton))
+      zqUxTheme::CallDrawThemeBackground(theme, ACanvas->Handle(), kRadioThemePart, AButton->Data.NativeState,
+                                         AGlyphRect);
+    return;
+  }
+  TcxCustomLookAndFeelPainter* painter =
+      UseSkins && Painter ? Painter
+                          : cxLookAndFeelPainters::PaintersManager()->GetPainter(
+                                cxLookAndFeels::StyleOfKind(KindOfButtonStyle(AButton->Data.Style)));
+  if (!painter) painter = cxLookAndFeelPainters::PaintersManager()->GetPainter(lfsStandard);
+  const TColor brush = UseSkins && !IsInplace ? clNone : Transparent ? clDefault : BackgroundColor();
+  painter->DrawRadioButton(ACanvas, AGlyphRect.Left, AGlyphRect.Top, RadioGroupButtonState(AButton->Data.State),
+                           ItemIndex == AButton->ButtonIndex, false, brush, IsDesigning);
+}
+
+void TcxCustomRadioGroupViewInfo::DrawButtonCaption(TcxCanvas* ACanvas, TcxGroupBoxButtonViewInfo* AButton,
+                                                    const TRect& AGlyphRect) {
+  ACanvas->Font()->Assign(Font);
+  ACanvas->Font()->SetColor(TextColor);
+  TRect r = AButton->Bounds;
+  if (Alignment == taRightJustify)
+    r.Left = AGlyphRect.Right;
+  else
+    r.Right = AGlyphRect.Left;
+  const TRect m = AButton->Data.NativeStyle ? TRect{3, -1, 0, -1} : TRect{5, 0, 1, 0};
+  r = TRect{r.Left + m.Left, r.Top + m.Top, r.Right - m.Right, r.Bottom - m.Bottom};
+  if (GroupBox() && GroupBox()->IsPaintCopyDrawing()) r = cxGeometry::OffsetRectBy(r, 0, -1);
+  const TBrushStyle oldStyle = ACanvas->Brush()->Style();
+  ACanvas->Brush()->SetStyle(bsClear);
+  ACanvas->DrawTexT(AButton->Caption, r, DrawTextFlags, true);
+  ACanvas->Brush()->SetStyle(oldStyle);
+  if (!Focused || IsInplace || AButton->Caption.empty()) return;
+  TRect focus = r;
+  ACanvas->TextExtent(AButton->Caption, focus, DrawTextFlags);
+  const Integer h = focus.Height();
+  focus.Top = (r.Top + r.Bottom - h) / 2;
+  focus.Bottom = focus.Top + h;
+  focus = cxGeometry::InflateRectBy(focus, 1, 1, 1, 2);
+  ACanvas->Brush()->SetStyle(bsSolid);
+  ACanvas->Brush()->SetColor(BackgroundColor());
+  ACanvas->DrawFocusRect(focus);
+}
+
+// ---- the group's buttons -------------------------------------------------------------------------------------
+
+TcxCustomRadioGroupButton::TcxCustomRadioGroupButton(TComponent* AOwner)
+    : TcxRadioButton(AOwner), FRadioGroup(dynamic_cast<TcxCustomRadioGroup*>(AOwner)) {
+  if (!FRadioGroup) return;
+  FRadioGroup->FButtons.push_back(this);
+  LookAndFeel()->SetMasterLookAndFeel(FRadioGroup->Style()->LookAndFeel());
+}
+
+TcxCustomRadioGroupButton::~TcxCustomRadioGroupButton() {
+  if (!FRadioGroup) return;
+  auto& buttons = FRadioGroup->FButtons;
+  buttons.erase(std::remove(buttons.begin(), buttons.end(), this), buttons.end());
+}
+
+TcxContainer* TcxCustomRadioGroupButton::GetControlContainer() { return FRadioGroup; }
+
+bool TcxCustomRadioGroupButton::IsInplace() { return FRadioGroup && FRadioGroup->IsInplace(); }
+bool TcxCustomRadioGroupButton::UsesNativeBackground() {
+  return FRadioGroup ? FRadioGroup->UsesNativeBackgroundQuery() : TcxRadioButton::UsesNativeBackground();
+}
+bool TcxCustomRadioGroupButton::IsNativeStyle() {
+  return FRadioGroup ? FRadioGroup->IsButtonNativeStyle() : TcxRadioButton::IsNativeStyle();
+}
+bool TcxCustomRadioGroupButton::IsTransparent() {
+  return FRadioGroup ? FRadioGroup->IsTransparentBackground() : TcxRadioButton::IsTransparent();
+}
+bool TcxCustomRadioGroupButton::CanFocus() {
+  return FRadioGroup ? FRadioGroup->CanFocus() && TcxRadioButton::CanFocus() : TcxRadioButton::CanFocus();
+}
+
+void TcxCustomRadioGroupButton::SetChecked(bool Value) {
+  if (Checked() == Value) return;
+  SetClicksDisabled(true);
+  TcxRadioButton::SetChecked(Value);
+  SetClicksDisabled(false);
+  if (Value && !FInternalSettingChecked && FRadioGroup) FRadioGroup->ButtonChecked(this);
+}
+
+void TcxCustomRadioGroupButton::InternalSetChecked(bool Value) {
+  FInternalSettingChecked = true;
+  auto reset = ScopeExit([&] { FInternalSettingChecked = false; });
+  SetChecked(Value);
+}
+
+void TcxCustomRadioGroupButton::Dispatch(TMessage& Message) {
+  if (!FRadioGroup) {
+    TcxRadioButton::Dispatch(Message);
+    return;
+  }
+  switch (Message.Msg) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: {
+      FFocusingByMouse = true;
+      auto reset = ScopeExit([&] { FFocusingByMouse = false; });
+      TcxRadioButton::Dispatch(Message);
+      return;
+    }
+    case WM_SETFOCUS: {
+      // The group decides whether the focus checks the button (DoEnter).
+      SetClicksDisabled(true);
+      auto reset = ScopeExit([&] { SetClicksDisabled(false); });
+      TcxRadioButton::Dispatch(Message);
+      if (!ComponentState().Contains(csDestroying) && HWND(Message.WParam) != FRadioGroup->Handle())
+        FRadioGroup->FocusChanged();
+      return;
+    }
+    case WM_KILLFOCUS:
+      TcxRadioButton::Dispatch(Message);
+      if (!ComponentState().Contains(csDestroying) && HWND(Message.WParam) != FRadioGroup->Handle())
+        FRadioGroup->FocusChanged();
+      return;
+    case WM_GETDLGCODE:
+      TcxRadioButton::Dispatch(Message);
+      // The group moves between its rows and columns itself.
+      Message.Result |= DLGC_WANTARROWS;
+      if (FRadioGroup->HandlesTabKey() && GetKeyState(VK_CONTROL) >= 0) Message.Result |= DLGC_WANTTAB;
+      return;
+    case CN_COMMAND: {
+      if (FIsClickLocked) return;
+      FIsClickLocked = true;
+      auto reset = ScopeExit([&] { FIsClickLocked = false; });
+      const WORD code = HIWORD(Message.WParam);
+      if (code != BN_CLICKED && code != BN_DOUBLECLICKED) {
+        TcxRadioButton::Dispatch(Message);
+        return;
+      }
+      try {
+        if (Checked() || (FRadioGroup->CanModifyValueQuery() && FRadioGroup->DoEditingQuery()))
+          TcxRadioButton::Dispatch(Message);
+      } catch (Exception&) {
+        Application->HandleException(this);
+      }
+      return;
+    }
+    default: break;
+  }
+  TcxRadioButton::Dispatch(Message);
+}
+
+void TcxCustomRadioGroupButton::DoEnter() {
+  TRadioButton::DoEnter();
+  if (!FRadioGroup) return;
+  FRadioGroup->ShortRefreshContainer(false);
+  if (!Checked() && !FRadioGroup->IsInplace() && !FFocusingByMouse && FRadioGroup->DoEditingQuery()) SetChecked(true);
+}
+
+void TcxCustomRadioGroupButton::DoExit() {
+  TcxRadioButton::DoExit();
+  if (FRadioGroup) FRadioGroup->ShortRefreshContainer(false);
+}
+
+void TcxCustomRadioGroupButton::KeyDown(WORD& Key, TShiftState Shift) {
+  TcxRadioButton::KeyDown(Key, Shift);
+  if (Key != 0 && FRadioGroup) FRadioGroup->ButtonKeyDown(Key, Shift);
+}
+
+void TcxCustomRadioGroupButton::KeyPress(Char& Key) {
+  TcxRadioButton::KeyPress(Key);
+  if ((Key == VK_BACK || Key == u' ') && FRadioGroup && !FRadioGroup->CanModifyValueQuery()) Key = 0;
+  if (Key != 0 && FRadioGroup) FRadioGroup->ButtonKeyPress(Key);
+}
+
+void TcxCustomRadioGroupButton::KeyUp(WORD& Key, TShiftState Shift) {
+  TcxRadioButton::KeyUp(Key, Shift);
+  if (Key != 0 && FRadioGroup) FRadioGroup->ButtonKeyUp(Key, Shift);
+}
+
+// ---- the radio group -------------------------------------------------------------------------------------
+
+TcxCustomEdit::TEditClassRefs TcxCustomRadioGroup::RadioGroupClassRefs(TClass APropertiesClass) {
+  TEditClassRefs refs;
+  refs.PropertiesClass = APropertiesClass;
+  refs.ViewInfoClass = []() -> TcxContainerViewInfo* { return new TcxCustomRadioGroupViewInfo; };
+  return refs;
+}
+
+TcxCustomRadioGroup::TcxCustomRadioGroup(TComponent* AOwner, bool AIsInplace)
+    : TcxCustomRadioGroup(AOwner, AIsInplace, RadioGroupClassRefs(TcxCustomRadioGroupProperties::StaticClass())) {}
+
+TcxCustomRadioGroup::TcxCustomRadioGroup(TComponent* AOwner, bool AIsInplace, const TEditClassRefs& AClassRefs)
+    : TcxCustomButtonGroup(AOwner, AIsInplace, AClassRefs) {
+  InitializeRadioGroup();
+}
+
+void TcxCustomRadioGroup::InitializeRadioGroup() {
+  SetControlStyle(ControlStyle() + TControlStyle{csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks,
+                                                 csReplicatable, csParentBackground});
+  FLoadedItemIndex = -1;
+  SetBounds(Left(), Top(), 185, 105);
+}
+
+bool TcxCustomRadioGroup::IsLoadingState() {
+  return ComponentState().Contains(csLoading) || ComponentState().Contains(csReading) ||
+         ComponentState().Contains(csUpdating);
+}
+
+Integer TcxCustomRadioGroup::GetCheckedButtonIndex() {
+  for (Integer i = 0; i < ButtonCount(); ++i)
+    if (Buttons(i)->Checked()) return i;
+  return -1;
+}
+
+Integer TcxCustomRadioGroup::ItemIndex() { return IsLoadingState() ? FLoadedItemIndex : GetCheckedButtonIndex(); }
+
+void TcxCustomRadioGroup::SetItemIndex(Integer Value) {
+  if (IsLoadingState()) {
+    FLoadedItemIndex = Value;
+    return;
+  }
+  Value = std::clamp(Value, -1, ActiveProperties()->Items()->Count() - 1);
+  Variant value;
+  PrepareEditValue(Variant(Value), value, InternalFocused());
+  InternalStoreEditValue(value, false);
+}
+
+void TcxCustomRadioGroup::PrepareEditValue(const Variant& ADisplayValue, Variant& EditValue, bool) {
+  EditValue = ActiveProperties()->GetItemValue(VarIsNull(ADisplayValue) || VarIsEmpty(ADisplayValue)
+                                                   ? -1
+                                                   : ADisplayValue.AsInteger());
+}
+
+void TcxCustomRadioGroup::StoreEditValue(const Variant& Value) { InternalStoreEditValue(Value, false); }
+
+void TcxCustomRadioGroup::FocusButton(Integer AIndex) {
+  if (AIndex < 0 || AIndex >= ButtonCount()) return;
+  if (Focused() && HandleAllocated() && GetFocus() != Buttons(AIndex)->Handle() && Buttons(AIndex)->CanFocus())
+    Buttons(AIndex)->SetFocus();
+}
+
+void TcxCustomRadioGroup::InternalStoreEditValue(const Variant& Value, bool AForced) {
+  LockChangeEvents(true);
+  auto unlock = ScopeExit([&] {
+    LockChangeEvents(false);
+    ShortRefreshContainer(false);
+  });
+  TcxCustomButtonGroup::StoreEditValue(Value);
+  const Integer index = ActiveProperties()->GetRadioGroupItemIndex(Value);
+  const Integer checked = GetCheckedButtonIndex();
+  if (AForced || index != checked) {
+    if (!AForced) {
+      if (index >= 0 && index < ButtonCount())
+        Buttons(index)->InternalSetChecked(true);
+      else if (checked >= 0)
+        Buttons(checked)->InternalSetChecked(false);
+    }
+    FocusButton(index);
+    MarkModifiedAndClick();
+    ProcessChange();
+  }
+  if (!KeyboardAction()) SetEditModified(false);
+}
+
+void TcxCustomRadioGroup::ButtonChecked(TcxCustomRadioGroupButton* AButton) {
+  LockChangeEvents(true);
+  auto unlock = ScopeExit([&] { LockChangeEvents(false); });
+  const bool focused = Focused();
+  SetKeyboardAction(focused);
+  const auto it = std::find(FButtons.begin(), FButtons.end(), AButton);
+  Variant value;
+  PrepareEditValue(Variant(Integer(it - FButtons.begin())), value, InternalFocused());
+  InternalStoreEditValue(value, true);
+  SetKeyboardAction(false);
+  if (focused && ActiveProperties()->ImmediatePost() && CanPostEditValue() && ValidateEdit(true))
+    PostValueToBinding(false);
+}
+
+void TcxCustomRadioGroup::ButtonClick(TObject*) {}
+
+void TcxCustomRadioGroup::SetFocus() {
+  const Integer checked = GetCheckedButtonIndex();
+  if (checked >= 0 && Buttons(checked)->CanFocus()) {
+    Buttons(checked)->SetFocus();
+    return;
+  }
+  TcxCustomButtonGroup::SetFocus();
+}
+
+bool TcxCustomRadioGroup::IsContainerFocused() {
+  for (Integer i = 0; i < ButtonCount(); ++i)
+    if (Buttons(i)->Focused()) return false;
+  return TcxCustomButtonGroup::Focused();
+}
+
+void TcxCustomRadioGroup::GetTabOrderList(std::vector<TWinControl*>& List) {
+  TcxCustomButtonGroup::GetTabOrderList(List);
+  List.erase(std::remove(List.begin(), List.end(), static_cast<TWinControl*>(this)), List.end());
+  if ((TabStop() || Focused()) && ItemIndex() != -1)
+    for (Integer i = 0; i < ButtonCount(); ++i)
+      if (Buttons(i)->Enabled()) List.push_back(Buttons(i));
+}
+
+void TcxCustomRadioGroup::CMDialogChar(TMessage& Message) {
+  if (IsAccel(static_cast<Char>(Message.WParam), Caption()) && CanFocus()) {
+    SelectFirst();
+    Message.Result = 1;
+    return;
+  }
+  TcxCustomButtonGroup::CMDialogChar(Message);
+}
+
+HDC TcxCustomRadioGroup::GetButtonDC(Integer AIndex) {
+  return AIndex >= 0 && AIndex < ButtonCount() && Buttons(AIndex)->Canvas() ? Buttons(AIndex)->Canvas()->Handle()
+                                                                            : nullptr;
+}
+
+TWinControl* TcxCustomRadioGroup::CreateButtonInstance() {
+  FCreatingButtons = true;
+  auto reset = ScopeExit([&] { FCreatingButtons = false; });
+  return new TcxCustomRadioGroupButton(this);
+}
+
+void TcxCustomRadioGroup::ArrangeButtons() {
+  TcxCustomButtonGroup::ArrangeButtons();
+  TcxCustomRadioGroupViewInfo* vi = ViewInfo();
+  for (Integer i = 0; i < ButtonCount() && i < vi->ButtonCount(); ++i) {
+    auto* info = static_cast<TcxGroupBoxButtonViewInfo*>(vi->ButtonsInfo[size_t(i)].get());
+    Buttons(i)->SetColumn(info->Column);
+    Buttons(i)->SetRow(info->Row);
+  }
+}
+
+void TcxCustomRadioGroup::UpdateButtonsColor() {
+  TcxCustomButtonGroup::UpdateButtonsColor();
+  if (ViewInfo()->ButtonCount() == 0) return;
+  const TcxLookAndFeelKind kind = KindOfButtonStyle(ViewInfo()->ButtonsInfo[0]->Data.Style);
+  for (Integer i = 0; i < ButtonCount(); ++i) {
+    Buttons(i)->LookAndFeel()->SetKind(kind);
+    Buttons(i)->SetTransparent(Transparent());
+  }
+}
+
+void TcxCustomRadioGroup::UpdateButtons() {
+  const Integer remembered = ItemIndex();
+  TcxCustomButtonGroup::UpdateButtons();
+  if (IsLoadingState()) return;
+  if (remembered != GetCheckedButtonIndex()) SetItemIndex(remembered);
+  TcxCustomRadioGroupProperties* properties = ActiveProperties();
+  for (Integer i = 0; i < ButtonCount(); ++i) {
+    TcxCustomRadioGroupButton* button = Buttons(i);
+    button->SetCaption(properties->Items()->Items(i)->Caption());
+    button->SetShowEndEllipsis(properties->ShowEndEllipsis());
+    button->SetWordWrap(properties->WordWrap());
+    button->SetOnClick(TNotifyEvent(this, &TcxCustomRadioGroup::ButtonClick));
+    button->Invalidate();
+  }
+}
+
+void TcxCustomRadioGroup::ApplyLoadedItemIndex() {
+  LockChangeEvents(true, false);
+  LockClick(true);
+  auto unlock = ScopeExit([&] {
+    LockClick(false);
+    LockChangeEvents(false, false);
+  });
+  if (!IsBindingDataStorage()) {
+    TcxCustomEdit::StoreEditValue(ActiveProperties()->DefaultValue());
+    SetItemIndex(FLoadedItemIndex);
+  }
+  UpdateButtons();
+}
+
+void TcxCustomRadioGroup::Loaded() {
+  TcxCustomButtonGroup::Loaded();
+  ApplyLoadedItemIndex();
+}
+
+TcxRadioGroup::TcxRadioGroup(TComponent* AOwner, bool AIsInplace)
+    : TcxCustomRadioGroup(AOwner, AIsInplace, RadioGroupClassRefs(TcxRadioGroupProperties::StaticClass())) {}
+
+// ---- filter editing ----------------------------------------------------------------------------------------
+
+TcxCustomFilterEditHelperClass TcxFilterRadioGroupHelper::Class() {
+  static const TcxFilterRadioGroupHelper instance;
+  return &instance;
+}
+
+void TcxFilterRadioGroupHelper::InitializeProperties(TcxCustomEditProperties* AProperties,
+                                                     TcxCustomEditProperties* AEditProperties,
+                                                     bool AHasButtons) const {
+  TcxFilterComboBoxHelper::InitializeProperties(AProperties, AEditProperties, AHasButtons);
+  auto* combo = dynamic_cast<TcxCustomComboBoxProperties*>(AProperties);
+  auto* radio = dynamic_cast<TcxCustomRadioGroupProperties*>(AEditProperties);
+  if (!combo || !radio) return;
+  TStrings* items = combo->Items();
+  items->Clear();
+  for (Integer i = 0; i < radio->Items()->Count(); ++i) items->Add(radio->Items()->Items(i)->Caption());
+  combo->SetDropDownListStyle(lsFixedList);
+  combo->SetIDefaultValuesProvider(nullptr);
+  ClearPropertiesEvents(combo);
+}
+
+void TcxFilterRadioGroupHelper::GetFilterValue(TcxCustomEdit* AEdit, TcxCustomEditProperties* AEditProperties,
+                                               Variant& V, String& S) const {
+  auto* radio = static_cast<TcxCustomRadioGroupProperties*>(AEditProperties);
+  const Integer index = static_cast<TcxCustomTextEdit*>(AEdit)->ItemIndex();
+  if (index < 0 || index >= radio->Items()->Count()) {
+    V = radio->DefaultValue();
+    S = radio->DefaultCaption();
+    return;
+  }
+  V = radio->Items()->Items(index)->Value();
+  S = radio->Items()->Items(index)->Caption();
+}
+
+void TcxFilterRadioGroupHelper::SetFilterValue(TcxCustomEdit* AEdit, TcxCustomEditProperties* AEditProperties,
+                                               const Variant& AValue) const {
+  auto* radio = static_cast<TcxCustomRadioGroupProperties*>(AEditProperties);
+  static_cast<TcxCustomTextEdit*>(AEdit)->SetItemIndex(radio->GetRadioGroupItemIndex(AValue));
+}
+
+TcxFilterControlOperators TcxFilterRadioGroupHelper::GetSupportedFilterOperators(TcxCustomEditProperties*,
+                                                                                 TcxValueTypeClass,
+                                                                                 bool AExtendedSet) const {
+  TcxFilterControlOperators result{fcoEqual, fcoNotEqual, fcoBlanks, fcoNonBlanks};
+  if (AExtendedSet) result += TcxFilterControlOperators{fcoInList, fcoNotInList};
+  return result;
+}
