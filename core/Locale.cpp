@@ -532,6 +532,7 @@ const TEra kJapaneseEras[] = {
     {1912, 7, 30, 1911, u"\u5927\u6B63"},
     {1926, 12, 25, 1925, u"\u662D\u548C"},
     {1989, 1, 8, 1988, u"\u5E73\u6210"},
+    {2019, 5, 1, 2018, u"\u4EE4\u548C"},
 };
 const TEra kTaiwanEras[] = {{1912, 1, 1, 1911, u"\u4E2D\u83EF\u6C11\u570B"}};
 const TEra kKoreanEras[] = {{1, 1, 1, -2333, u"\uB2E8\uAE30"}};
@@ -658,7 +659,7 @@ struct TCalDate {
 
 const TEra* ErasOf(CALID cal, int& count) {
   switch (cal) {
-    case CAL_JAPAN: count = 4; return kJapaneseEras;
+    case CAL_JAPAN: count = 5; return kJapaneseEras;
     case CAL_TAIWAN: count = 1; return kTaiwanEras;
     case CAL_KOREA: count = 1; return kKoreanEras;
     case CAL_THAI: count = 1; return kThaiEras;

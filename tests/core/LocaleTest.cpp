@@ -135,6 +135,8 @@ TEST_F(LocaleTest, SettingsOfOtherLocalesCarryTheirCalendarEras) {
   EXPECT_EQ("\u5E73\u6210", S(ja.EraNames[3]));
   EXPECT_EQ("gg e/M/d", S(ja.ShortDateFormat));  // the era calendar's own format
   EXPECT_EQ(1988, ja.EraYearOffsets[3]);
+  EXPECT_EQ("\u4EE4\u548C", S(ja.EraNames[4]));  // Reiwa follows Heisei
+  EXPECT_EQ(2018, ja.EraYearOffsets[4]);
   EXPECT_EQ("H:mm:ss", S(ja.LongTimeFormat));
   EXPECT_EQ("\u5348\u524D", S(ja.TimeAMString));
 
@@ -350,7 +352,7 @@ TEST_F(LocaleTest, CalendarInformation) {
   ASSERT_TRUE(GetCalendarInfo(LANG_EN_US, CAL_GREGORIAN, CAL_SYEARMONTH, data));
   EXPECT_EQ("MMMM, yyyy", S(data));
   ASSERT_TRUE(GetCalendarInfo(LANG_JA_JP, CAL_JAPAN, CAL_SERASTRING, data));
-  EXPECT_EQ("\u5E73\u6210", S(data));
+  EXPECT_EQ("\u4EE4\u548C", S(data));  // the current era
   EXPECT_FALSE(GetCalendarInfo(LANG_EN_US, 13, CAL_SYEARMONTH, data));
   EXPECT_FALSE(GetCalendarInfo(LANG_EN_US, CAL_GREGORIAN, 0x7777, data));
 }
