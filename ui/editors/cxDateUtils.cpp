@@ -68,12 +68,13 @@ TDateTime CheckedDate(TDateTime ADate) {
   return ADate;
 }
 
-// The locale's conversion (user locale) or the run-time one; raises on a bad text.
+// The locale's conversion or the run-time one; raises on a bad text. The
+// locale is the thread's, whose date separator NormalizeDateText blanked.
 TDateTime ConvertGregorianText(const String& AText, bool AUseLocaleConversion) {
   const String text = cxDateUtils::NormalizeDateText(AText, AUseLocaleConversion);
   if (!AUseLocaleConversion) return StrToDateTime(text, FormatSettings());
   TDateTime value;
-  if (!TryLocaleStrToDateTime(text, LOCALE_USER_DEFAULT, value))
+  if (!TryLocaleStrToDateTime(text, GetThreadLocale(), value))
     throw EConvertError(u"'" + AText + u"' is not a valid date");
   return value;
 }

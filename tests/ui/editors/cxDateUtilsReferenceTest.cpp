@@ -71,32 +71,29 @@ TEST(cxDateUtilsReferenceTest, IsoWeeksMatchPython) {
   EXPECT_EQ(0, failures);
 }
 
-TEST(cxDateUtilsReferenceTest, HebrewMatchesConvertdateIcuAndHdate) {
+// Years where ICU gives a day more or less than the calendar's rules do
+// (convertdate and hdate agree with the table there).
+std::set<long> IcuHebrewDepartures(const std::vector<std::vector<long>>& AYears) {
+  std::set<long> years;
+  for (const auto& r : AYears)
+    if (r[1] != r[2]) years.insert(r[0]);
+  return years;
+}
+
+TEST(cxDateUtilsReferenceTest, HebrewYearLengthsMatchConvertdateIcuAndHdate) {
   TcxHebrewCalendarTable hebrew;
-  // Year lengths: convertdate for every year, ICU where the two references
-  // agree. ICU gives a few years a day more or less than the calendar's
-  // rules do; hdate settles those years below.
   const auto years = Reference("hebrew-years", 5343, 5999);
   ASSERT_EQ(657u, years.size());
-  std::set<long> icuDeparts;
+  const std::set<long> icuDeparts = IcuHebrewDepartures(years);
+  EXPECT_LE(icuDeparts.size(), 6u);
   for (const auto& r : years) {
     EXPECT_EQ(r[1], long(hebrew.GetDaysInYear(Cardinal(r[0])))) << "convertdate, year " << r[0];
-    if (r[1] != r[2]) icuDeparts.insert(r[0]);
-    else EXPECT_EQ(r[2], long(hebrew.GetDaysInYear(Cardinal(r[0])))) << "ICU, year " << r[0];
+    if (icuDeparts.count(r[0])) continue;
+    EXPECT_EQ(r[2], long(hebrew.GetDaysInYear(Cardinal(r[0])))) << "ICU, year " << r[0];
   }
-  EXPECT_LE(icuDeparts.size(), 6u);
-
-  const long first = long(hebrew.MinSupportedDate()), last = long(std::floor(hebrew.MaxSupportedDate()));
-  const auto convertdate = Reference("hebrew-convertdate", first, last, 29);
-  EXPECT_GT(convertdate.size(), 8000u);
-  ExpectSameDates(hebrew, convertdate);
-  auto icu = Reference("hebrew-icu", first + 3, last, 23);
-  EXPECT_GT(icu.size(), 10000u);
-  std::erase_if(icu, [&](const std::vector<long>& r) { return icuDeparts.count(r[1]) > 0; });
-  ExpectSameDates(hebrew, icu);
-
   // Every day of the years where ICU departs, of a leap year and of the
-  // table's last year.
+  // table's last year, against hdate.
+  const long last = long(std::floor(hebrew.MaxSupportedDate()));
   std::set<long> gregorianYears = {2013, 2239};
   for (long y : icuDeparts) gregorianYears.insert({y - 3761, y - 3760});
   for (long y : gregorianYears) {
@@ -105,6 +102,19 @@ TEST(cxDateUtilsReferenceTest, HebrewMatchesConvertdateIcuAndHdate) {
     EXPECT_GE(hdate.size(), 272u) << y;
     ExpectSameDates(hebrew, hdate);
   }
+}
+
+TEST(cxDateUtilsReferenceTest, HebrewDatesMatchConvertdateAndIcu) {
+  TcxHebrewCalendarTable hebrew;
+  const long first = long(hebrew.MinSupportedDate()), last = long(std::floor(hebrew.MaxSupportedDate()));
+  const auto convertdate = Reference("hebrew-convertdate", first, last, 29);
+  EXPECT_GT(convertdate.size(), 8000u);
+  ExpectSameDates(hebrew, convertdate);
+  const std::set<long> icuDeparts = IcuHebrewDepartures(Reference("hebrew-years", 5343, 5999));
+  auto icu = Reference("hebrew-icu", first + 3, last, 23);
+  EXPECT_GT(icu.size(), 10000u);
+  std::erase_if(icu, [&](const std::vector<long>& r) { return icuDeparts.count(r[1]) > 0; });
+  ExpectSameDates(hebrew, icu);
 }
 
 // The tabular calendar here counts from a day other than ICU's civil one, and
