@@ -424,6 +424,10 @@ void FormatDateForEdit(bool AMasked, bool AWithTime, bool AFourDigitYear, String
 void DateToDisplayText(bool AFourDigitYear, String& AText, TDateTime ADate);
 void DateToEditText(bool AFourDigitYear, bool AUseRunTimeFormats, String& AText, TDateTime ADate);
 void DateToLocaleText(String& AText, TDateTime ADate);
+// The locale's date text of a date, and the date of a text (the null date
+// for none), as the bars' date combo shows and reads them.
+String DateToText(TDateTime ADate);
+TDateTime TextToDate(const String& AText);
 
 // ---- Smart input and parsing
 constexpr Integer SmartInputWordCount = 20;

@@ -282,6 +282,14 @@ void DateToDisplayText(bool AFourDigitYear, String& AText, TDateTime ADate) {
 
 void DateToLocaleText(String& AText, TDateTime ADate) { DateToEditText(false, false, AText, ADate); }
 
+String DateToText(TDateTime ADate) {
+  String text;
+  DateToLocaleText(text, ADate);
+  return text;
+}
+
+TDateTime TextToDate(const String& AText) { return ParseDateTextValue(AText, false); }
+
 void FormatDateForEdit(bool AMasked, bool AWithTime, bool AFourDigitYear, String& AText, TDateTime ADate) {
   AText.clear();
   if (ADate == NullDate) return;
