@@ -180,6 +180,13 @@ TEST_F(DateCombo, BoundsAndTheNullDate) {
 }
 
 TEST_F(DateCombo, TextCarriesTheShortDayName) {
+  // The item's own 16 x 16 glyph and its defaults.
+  ASSERT_FALSE(Combo->Glyph()->Empty());
+  EXPECT_EQ(16, Combo->Glyph()->Width());
+  EXPECT_EQ(16, Combo->Glyph()->Height());
+  EXPECT_TRUE(Combo->ShowTodayButton() && Combo->ShowClearButton() && Combo->ShowDayText());
+  EXPECT_EQ(bdsToday, Combo->DateOnStart());
+  EXPECT_EQ(D(2024, 6, 12), Combo->Date());
   Combo->SetDate(D(2024, 6, 12));
   EXPECT_EQ(u"Wed 6/12/2024", Combo->Text());
   EXPECT_EQ(D(2024, 6, 12), Combo->ParseText(u"Fri 6/12/2024"));  // the name is skipped, not checked
