@@ -9,12 +9,15 @@
 #include "core/FormatSettings.h"
 #include "core/Locale.h"
 #include "core/Process.h"
+#include "core/ScopeGuard.h"
 #include "framework/StdCtrls.h"
 #include "ui/barext/items/zqBarDateCombo.h"
 #include "ui/bars/zqBarControl.h"
 #include "ui/bars/zqBarLinks.h"
 #include "ui/bars/zqBarManager.h"
 #include "ui/editors/cxDateUtils.h"
+#include "ui/bars/zqBarPainter.h"
+#include "ui/bars/zqBarServices.h"
 #include "ui/foundation/zqCore.h"
 
 namespace {
@@ -264,7 +267,11 @@ TEST_F(DateCombo, PlusAndMinusStepADayPastTheBounds) {
 
 TEST_F(DateCombo, TheNavigatorDropsDownAndIsDrawnFlatAndUltraFlat) {
   Combo->SetDate(D(2024, 6, 12));
-  // Flat: the standard painter; ultra-flat: the flat painter asks for it.
+  // Flat: the plain bar painter (for the standard style here); ultra-flat:
+  // the flat painter asks for it.
+  zqBar::RegisterPainterClass(bmsStandard, TzqBarPainter::StaticClass(),
+                              [](TcxCustomLookAndFeelPainter* ASkin) -> TzqBarPainter* { return new TzqBarPainter(ASkin); });
+  auto unregister = ScopeExit([] { zqBar::RegisterPainterClass(bmsStandard, nullptr, nullptr); });
   for (TzqBarManagerStyle style : {bmsStandard, bmsFlat}) {
     Manager->SetStyle(style);
     Application->ProcessMessages();
@@ -418,9 +425,9 @@ TEST_F(DateCombo, TheDialogStoresTheDateOnOkOnly) {
       done = true;
       EXPECT_EQ(u"Select the date", Combo->Form()->Caption());
       EXPECT_EQ(u"Wed 6/12/2024", Combo->DateEdit()->Text());
+      if (ok) Drv->SaveToPng(Combo->Form()->Handle(), "barext-date-dialog.png");
       Combo->DateEdit()->SetText(u"6/20/2024");
       EXPECT_EQ(D(2024, 6, 20), Combo->DateNavigator()->SelStart());
-      if (ok) Drv->SaveToPng(Combo->Form()->Handle(), "barext-date-dialog.png");
       Combo->Form()->SetModalResult(ok ? mrOk : mrCancel);
       return true;
     });
@@ -430,6 +437,26 @@ TEST_F(DateCombo, TheDialogStoresTheDateOnOkOnly) {
     EXPECT_EQ(ok ? D(2024, 6, 20) : D(2024, 6, 12), Combo->Date());
     EXPECT_EQ(nullptr, Combo->Form());
   }
+  // A double click on a day of the dialog's navigator chooses it.
+  bool done = false;
+  Drv->SetIdleHandler([&] {
+    if (done || !Combo->Form() || !Combo->Form()->Visible()) return false;
+    done = true;
+    TzqBarDateNavigator* n = Combo->DateNavigator();
+    EXPECT_EQ(cs3D, n->Style());
+    const TRect days = n->DaysRect();
+    const TPoint cell = Screen(n->Handle(), TPoint{n->SideWidth() + 2 * n->ColWidth() + 2,
+                                                   days.Top + n->DaysOfWeekHeight() + 3 * n->RowHeight() + 2});
+    qvClock::Advance(1'000'000);
+    Drv->MoveMouse(cell.X, cell.Y);
+    Drv->Click(cell.X, cell.Y);
+    Drv->Click(cell.X, cell.Y);
+    return true;
+  });
+  Combo->DoClick();
+  Drv->SetIdleHandler(nullptr);
+  EXPECT_TRUE(done);
+  EXPECT_EQ(D(2024, 6, 18), Combo->Date());
 }
 
 }  // namespace

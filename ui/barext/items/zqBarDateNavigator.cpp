@@ -6,6 +6,7 @@
 #include "core/DateTime.h"
 #include "core/FormatSettings.h"
 #include "core/Strings.h"
+#include "framework/Forms.h"
 #include "framework/Graphics.h"
 #include "platform/WinGdi.h"
 #include "platform/WinUser.h"
@@ -452,6 +453,12 @@ void TzqBarDateNavigator::MouseDown(TMouseButton Button, TShiftState Shift, Inte
   }
   TzqBarCustomCalendar::MouseDown(Button, Shift, X, Y);
   if (Button != mbLeft) return;
+  // The dialog's navigator: a double click on a day closes the dialog with OK.
+  if (Shift.Contains(ssDouble)) {
+    if (!IsPopup && PosToDateTime(TPoint{X, Y}) != cxDateUtils::NullDate)
+      if (auto* form = dynamic_cast<TForm*>(Parent())) form->SetModalResult(mrOk);
+    return;
+  }
   if (PointIn(TitleRect(), X, Y)) {
     ShowMonthList();
   } else if (PointIn(PrevArrowRect(), X, Y) || PointIn(NextArrowRect(), X, Y)) {
