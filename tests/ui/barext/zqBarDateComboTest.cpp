@@ -380,6 +380,7 @@ TEST_F(DateCombo, TheMonthListScrollsByThePointersDistance) {
 }
 
 TEST_F(DateCombo, TodayAndClearButtons) {
+  Combo->SetMaxDate(D(2024, 12, 31));  // a bound does not turn "Clear" into a date
   Combo->SetDate(D(2024, 3, 5));
   DropDown();
   // Released off the pressed button: nothing chosen, the popup stays.
