@@ -1,5 +1,6 @@
 #include "core/Locale.h"
 
+#include <algorithm>
 #include <langinfo.h>
 #include <locale.h>
 
@@ -532,6 +533,7 @@ const TEra kJapaneseEras[] = {
     {1912, 7, 30, 1911, u"\u5927\u6B63"},
     {1926, 12, 25, 1925, u"\u662D\u548C"},
     {1989, 1, 8, 1988, u"\u5E73\u6210"},
+    {2019, 5, 1, 2018, u"\u4EE4\u548C"},
 };
 const TEra kTaiwanEras[] = {{1912, 1, 1, 1911, u"\u4E2D\u83EF\u6C11\u570B"}};
 const TEra kKoreanEras[] = {{1, 1, 1, -2333, u"\uB2E8\uAE30"}};
@@ -544,18 +546,23 @@ const char16_t* const kHijriMonths[12] = {
     u"\u0634\u0639\u0628\u0627\u0646", u"\u0631\u0645\u0636\u0627\u0646", u"\u0634\u0648\u0627\u0644",
     u"\u0630\u0648 \u0627\u0644\u0642\u0639\u062F\u0629", u"\u0630\u0648 \u0627\u0644\u062D\u062C\u0629"};
 
-// Tabular Hijri calendar (30-year cycle with 11 leap years), day 1 being
-// 0622-07-16 of the proleptic Julian calendar (day 227015 counting 0001-01-01 as 1).
-constexpr Int64 kHijriEpoch = 227015;
+// Tabular Hijri calendar: a 30-year cycle whose years 2, 5, 7, 10, 13, 15,
+// 18, 21, 24, 26 and 29 are leap, day 1 being 0622-07-18 of the proleptic
+// Gregorian calendar (day 227014 counting 0001-01-01 as 1), as the date
+// editors' Hijri table counts, so that a date written here reads back there.
+constexpr Int64 kHijriEpoch = 227014;
 
 Int64 HijriDayNumber(int y, int m, int d) {
-  return d + 29 * (m - 1) + (6 * m - 1) / 11 + Int64(y - 1) * 354 + (3 + 11 * Int64(y)) / 30 + kHijriEpoch - 1;
+  return d + 29 * (m - 1) + (6 * m - 1) / 11 + Int64(y - 1) * 354 + (4 + 11 * Int64(y)) / 30 + kHijriEpoch - 1;
 }
 
 void HijriFromDayNumber(Int64 n, int& y, int& m, int& d) {
   y = static_cast<int>((30 * (n - kHijriEpoch) + 10646) / 10631);
+  while (y > 1 && HijriDayNumber(y, 1, 1) > n) --y;
+  while (HijriDayNumber(y + 1, 1, 1) <= n) ++y;
   const Int64 prior = n - HijriDayNumber(y, 1, 1);
-  m = static_cast<int>((11 * prior + 330) / 325);
+  m = std::min(12, static_cast<int>((11 * prior + 330) / 325));
+  while (m > 1 && HijriDayNumber(y, m, 1) > n) --m;
   d = static_cast<int>(n - HijriDayNumber(y, m, 1) + 1);
 }
 
@@ -658,7 +665,7 @@ struct TCalDate {
 
 const TEra* ErasOf(CALID cal, int& count) {
   switch (cal) {
-    case CAL_JAPAN: count = 4; return kJapaneseEras;
+    case CAL_JAPAN: count = 5; return kJapaneseEras;
     case CAL_TAIWAN: count = 1; return kTaiwanEras;
     case CAL_KOREA: count = 1; return kKoreanEras;
     case CAL_THAI: count = 1; return kThaiEras;

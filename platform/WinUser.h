@@ -704,8 +704,9 @@ struct TSystemVersion {
 };
 void SetSystemVersion(const TSystemVersion& version);
 TSystemVersion SystemVersion();
-// Offers "user32.dll" to callers that bind its entries at run time
-// (SetProcessDPIAware, LoadMenuW, GetScrollBarInfo).
+// Offers "user32.dll" and "kernel32.dll" to callers that bind their entries
+// at run time (SetProcessDPIAware, LoadMenuW, GetScrollBarInfo;
+// GetCalendarInfoW).
 void RegisterModules();
 }  // namespace qvWm
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/DynLib.h"
+#include "core/Locale.h"
 #include "platform/WinCtrl.h"
 #include "platform/wm/WmState.h"
 
@@ -59,6 +60,26 @@ BOOL IsWow64Process(void*, BOOL* wow64) {
 // Windows are never scaled here, so declaring awareness changes nothing.
 BOOL SetProcessDPIAware() { return TRUE; }
 
+// The locale's calendar information in the kernel's calling form: the
+// characters written with their terminating zero (2 for a number), the size
+// needed when the buffer length is 0, and 0 on failure or a short buffer.
+int GetCalendarInfoW(LCID locale, CALID calendar, CALTYPE type, char16_t* data, int length, DWORD* value) {
+  String text;
+  Cardinal number = 0;
+  if (!GetCalendarInfo(locale, calendar, type, text, &number)) return 0;
+  if (type & CAL_RETURN_NUMBER) {
+    if (!value) return 0;
+    *value = number;
+    return 2;
+  }
+  const int needed = static_cast<int>(text.size()) + 1;
+  if (length == 0) return needed;
+  if (!data || length < needed) return 0;
+  std::copy(text.begin(), text.end(), data);
+  data[text.size()] = 0;
+  return needed;
+}
+
 namespace qvWm {
 void RegisterModules() {
   qvDynLib::RegisterBuiltinModule(u"user32.dll",
@@ -69,6 +90,8 @@ void RegisterModules() {
                                     reinterpret_cast<void*>(&SetLayeredWindowAttributes)},
                                    {"AnimateWindow", 0, reinterpret_cast<void*>(&AnimateWindow)},
                                    {"GetScrollBarInfo", 0, reinterpret_cast<void*>(&GetScrollBarInfo)}});
+  qvDynLib::RegisterBuiltinModule(u"kernel32.dll",
+                                  {{"GetCalendarInfoW", 0, reinterpret_cast<void*>(&GetCalendarInfoW)}});
 }
 }  // namespace qvWm
 

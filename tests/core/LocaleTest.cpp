@@ -134,6 +134,8 @@ TEST_F(LocaleTest, SettingsOfOtherLocalesCarryTheirCalendarEras) {
   EXPECT_EQ("\u5E73\u6210", S(ja.EraNames[3]));
   EXPECT_EQ("gg e/M/d", S(ja.ShortDateFormat));  // the era calendar's own format
   EXPECT_EQ(1988, ja.EraYearOffsets[3]);
+  EXPECT_EQ("\u4EE4\u548C", S(ja.EraNames[4]));  // Reiwa follows Heisei
+  EXPECT_EQ(2018, ja.EraYearOffsets[4]);
   EXPECT_EQ("H:mm:ss", S(ja.LongTimeFormat));
   EXPECT_EQ("\u5348\u524D", S(ja.TimeAMString));
 
@@ -294,9 +296,10 @@ TEST_F(LocaleTest, DatesInTheLocalesCalendars) {
       {LANG_TH_TH, 0, Stamp(2013, 3, 5), nullptr, "5/3/2556"},
       {LANG_TH_TH, DATE_LONGDATE, Stamp(2013, 3, 5), nullptr, "5 \u0E21\u0E35\u0E19\u0E32\u0E04\u0E21 2556"},
       // Hijri for ar-SA: 1 Muharram 1434 and 1 Ramadan 1434 by the tabular calendar.
-      {LANG_AR_SA, 0, Stamp(2012, 11, 15), nullptr, "01/01/34"},
-      {LANG_AR_SA, 0, Stamp(2013, 7, 9), u"d/M/yyyy", "1/9/1434"},
-      {LANG_AR_SA, 0, Stamp(2013, 7, 9), u"MMMM", "\u0631\u0645\u0636\u0627\u0646"},
+      // The tabular Hijri count of the date editors, whose year 1 began on 0622-07-18.
+      {LANG_AR_SA, 0, Stamp(2012, 11, 14), nullptr, "01/01/34"},
+      {LANG_AR_SA, 0, Stamp(2013, 7, 8), u"d/M/yyyy", "1/9/1434"},
+      {LANG_AR_SA, 0, Stamp(2013, 7, 8), u"MMMM", "\u0631\u0645\u0636\u0627\u0646"},
       // Hebrew, the optional calendar of he-IL, numbers in letters: 23 Adar 5773,
       // 3 Adar II 5774 (a leap year), 1 Tishri 5774, 15 Nisan 5774.
       {LANG_HE_IL, DATE_USE_ALT_CALENDAR, Stamp(2013, 3, 5), u"d MMMM yyyy",
@@ -349,7 +352,7 @@ TEST_F(LocaleTest, CalendarInformation) {
   ASSERT_TRUE(GetCalendarInfo(LANG_EN_US, CAL_GREGORIAN, CAL_SYEARMONTH, data));
   EXPECT_EQ("MMMM, yyyy", S(data));
   ASSERT_TRUE(GetCalendarInfo(LANG_JA_JP, CAL_JAPAN, CAL_SERASTRING, data));
-  EXPECT_EQ("\u5E73\u6210", S(data));
+  EXPECT_EQ("\u4EE4\u548C", S(data));  // the current era
   EXPECT_FALSE(GetCalendarInfo(LANG_EN_US, 13, CAL_SYEARMONTH, data));
   EXPECT_FALSE(GetCalendarInfo(LANG_EN_US, CAL_GREGORIAN, 0x7777, data));
 }

@@ -280,9 +280,9 @@ void TcxFormatController::SetFirstWeekOfYear(TcxFirstWeekOfYear AValue) {
   UpdateAndNotify();
 }
 
-Integer TcxFormatController::StartOfWeek() const { return zqCore::GetStartOfWeek(); }
+TDayOfWeek TcxFormatController::StartOfWeek() const { return zqCore::GetStartOfWeek(); }
 
-void TcxFormatController::SetStartOfWeek(Integer AValue) {
+void TcxFormatController::SetStartOfWeek(TDayOfWeek AValue) {
   if (AValue == zqCore::GetStartOfWeek()) return;
   zqCore::SetStartOfWeek(AValue);
   UpdateAndNotify();

@@ -16,6 +16,9 @@ enum TcxDateTimeFormatItemKind {
 constexpr int cxDateTimeFormatItemKindCount = 11;
 enum TcxTimeSuffixKind { tskAP, tskAMPM, tskAMPMString };
 enum TcxFirstWeekOfYear { fwySystem, fwyJan1, fwyFirstFullWeek, fwyFirstFourDays };
+enum TDay { dSunday, dMonday, dTuesday, dWednesday, dThursday, dFriday, dSaturday };
+// A day of the week as a number, 0 = Sunday .. 6 = Saturday.
+using TDayOfWeek = Integer;
 
 struct TcxDateTimeFormatItem {
   TcxDateTimeFormatItemKind Kind;
@@ -118,8 +121,8 @@ class TcxFormatController : public TcxMessageWindow, public IzqLocalizerListener
   void SetFirstWeekOfYear(TcxFirstWeekOfYear AValue);
   bool UseTarsilDateTimeFormats() const { return FUseTarsilDateTimeFormats; }
   void SetUseTarsilDateTimeFormats(bool AValue) { SetFlag(FUseTarsilDateTimeFormats, AValue); }
-  Integer StartOfWeek() const;
-  void SetStartOfWeek(Integer AValue);
+  TDayOfWeek StartOfWeek() const;
+  void SetStartOfWeek(TDayOfWeek AValue);
   bool AssignedStartOfWeek() const;
   void SetAssignedStartOfWeek(bool AValue);
 

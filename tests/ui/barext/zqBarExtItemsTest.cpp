@@ -39,10 +39,13 @@ TEST_F(ExtItems, StartUpRegistersTheItemsAfterTheBarsOwnAndShutDownTakesThemBack
   TzqBarItemList* registry = zqBar::ItemClassRegistry();
   ASSERT_NE(nullptr, registry);
   const Integer count = registry->Count();
-  ASSERT_GE(count, 2);
-  // The table's order: the static item first, the progress item later.
-  EXPECT_EQ(TzqBarStatic::StaticClass(), registry->GetItemClass(count - 2));
-  EXPECT_EQ(TzqBarStaticControl::StaticClass(), registry->GetItem(count - 2)->FItemControlClass);
+  ASSERT_GE(count, 3);
+  // The table's order: the static item first, the date combo, the progress item later.
+  EXPECT_EQ(TzqBarStatic::StaticClass(), registry->GetItemClass(count - 3));
+  EXPECT_EQ(TzqBarStaticControl::StaticClass(), registry->GetItem(count - 3)->FItemControlClass);
+  EXPECT_EQ(TzqBarDateCombo::StaticClass(), registry->GetItemClass(count - 2));
+  EXPECT_EQ(TzqBarDateComboControl::StaticClass(), registry->GetItem(count - 2)->FItemControlClass);
+  EXPECT_EQ(TzqBarDateCombo::StaticClass(), GetClass(u"TzqBarDateCombo"));
   EXPECT_EQ(TzqBarProgressItem::StaticClass(), registry->GetItemClass(count - 1));
   EXPECT_EQ(TzqBarProgressControl::StaticClass(), registry->GetItem(count - 1)->FItemControlClass);
   EXPECT_EQ(TzqBarProgressItem::StaticClass(), GetClass(u"TzqBarProgressItem"));
@@ -57,8 +60,9 @@ TEST_F(ExtItems, StartUpRegistersTheItemsAfterTheBarsOwnAndShutDownTakesThemBack
   zqBarExtItems::UnregisterItems();
   EXPECT_EQ(count, registry->Count());
   zqBarExtItems::UnregisterItems();
-  EXPECT_EQ(count - 2, registry->Count());
+  EXPECT_EQ(count - 3, registry->Count());
   EXPECT_EQ(nullptr, GetClass(u"TzqBarStatic"));
+  EXPECT_EQ(nullptr, GetClass(u"TzqBarDateCombo"));
   EXPECT_EQ(nullptr, zqBarExtItems::TrueTypeFontMark());
   zqBarExtItems::RegisterItems();
   EXPECT_EQ(count, registry->Count());

@@ -447,6 +447,7 @@ struct TRegistration {
 // with their own classes.
 const TRegistration Registrations[] = {
     {&TzqBarStatic::StaticClass, &TzqBarStaticControl::StaticClass},
+    {&TzqBarDateCombo::StaticClass, &TzqBarDateComboControl::StaticClass},
     {&TzqBarProgressItem::StaticClass, &TzqBarProgressControl::StaticClass},
 };
 

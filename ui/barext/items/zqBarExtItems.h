@@ -6,6 +6,7 @@
 // text item and the progress item. Main thread only.
 
 #include "framework/Graphics.h"
+#include "ui/barext/items/zqBarDateCombo.h"
 #include "ui/bars/zqBarCommonControls.h"
 #include "ui/bars/zqBarItemControls.h"
 #include "ui/bars/zqBarItems.h"
