@@ -1,0 +1,197 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/Classes.h"
+#include "core/Variants.h"
+#include "framework/Forms.h"
+#include "framework/StdCtrls.h"
+#include "platform/WinCtrl.h"
+#include "platform/WinUser.h"
+#include "tests/ui/editors/EditorFormFixture.h"
+#include "ui/controls/cxMemo.h"
+#include "ui/editors/cxEditUtils.h"
+#include "ui/editors/cxFilterControlUtils.h"
+#include "ui/foundation/cxDrawTextUtils.h"
+
+namespace {
+
+class cxMemoTest : public EditorFormFixture {
+ protected:
+  void SetUp() override { StartForm(&cxMemo::RegisterUnit, 260, 200); }
+  TcxMemo* NewMemo(Integer X, Integer Y) {
+    auto* memo = new TcxMemo(Form);
+    memo->SetParent(Form);
+    memo->SetLeft(X);
+    memo->SetTop(Y);
+    Application->ProcessMessages();
+    return memo;
+  }
+  static TWinControl* InnerOf(TcxCustomMemo* AMemo) { return AMemo->InnerTextEdit()->GetControl(); }
+  // Clicks into the memo where its text is drawn, as a user focuses it.
+  void ClickInto(TcxCustomMemo* AMemo) {
+    const TPoint p = AMemo->ClientToScreen(TPoint{AMemo->Width() - 20, AMemo->Height() - 12});
+    Drv->Click(p.X, p.Y);
+    Application->ProcessMessages();
+  }
+  static String MemoText(TcxCustomMemo* AMemo) { return InnerOf(AMemo)->Text(); }
+};
+
+TEST_F(cxMemoTest, ANewMemoIs185By89AndItsKindIsRegistered) {
+  TcxMemo* memo = NewMemo(10, 10);
+  EXPECT_EQ(185, memo->Width());
+  EXPECT_EQ(89, memo->Height());
+  EXPECT_NE(nullptr, memo->InnerMemo());
+  EXPECT_TRUE(memo->ActiveProperties()->IsMultiLine());
+  EXPECT_FALSE(memo->ActiveProperties()->AutoSelect());
+  EXPECT_EQ(taTopJustify, memo->ActiveProperties()->Alignment()->Vert());
+  TcxRegisteredClasses* registry = cxEdit::GetEditPropertiesRegistry();
+  EXPECT_EQ(String(u"Memo"), registry->GetDescriptionByClass(TcxMemoProperties::StaticClass()));
+  EXPECT_EQ(TcxFilterMemoHelper::Class(),
+            cxFilterControlUtils::GetFilterEditsController()->FindHelper(TcxMemoProperties::StaticClass()));
+}
+
+TEST_F(cxMemoTest, TheShortDisplayTextIsTheFirstLineCutTo250Characters) {
+  TcxMemoProperties properties;
+  struct TCase {
+    String Value, Short;
+  } cases[] = {
+      {u"first line\r\nsecond line", u"first line"},
+      {String(300, u'x'), String(250, u'x')},
+      {u"one\rtwo", u"one"},
+      {u"", u""},
+  };
+  for (const TCase& c : cases) {
+    EXPECT_EQ(c.Short, properties.GetDisplayText(Variant(c.Value))) << c.Value.size();
+    EXPECT_EQ(c.Value, properties.GetDisplayText(Variant(c.Value), true));
+  }
+}
+
+TEST_F(cxMemoTest, SettingsAreKeptInRangeAndCopiedTogether) {
+  TcxMemoProperties source;
+  source.SetVisibleLineCount(-3);
+  EXPECT_EQ(0, source.VisibleLineCount());
+  source.SetVisibleLineCount(3);
+  source.SetScrollBars(TScrollStyle::ssBoth);
+  source.SetWantReturns(false);
+  source.SetWantTabs(true);
+  source.SetWordWrap(false);
+  source.SetMaxLength(7);
+  TcxMemoProperties copy;
+  copy.Assign(&source);
+  EXPECT_EQ(3, copy.VisibleLineCount());
+  EXPECT_EQ(TScrollStyle::ssBoth, copy.ScrollBars());
+  EXPECT_FALSE(copy.WantReturns());
+  EXPECT_TRUE(copy.WantTabs());
+  EXPECT_TRUE(copy.AcceptsTabKey());
+  EXPECT_FALSE(copy.WordWrap());
+  EXPECT_EQ(7, copy.MaxLength());
+}
+
+// Painted cells wrap only when no horizontal scroll bar asks for long lines.
+TEST_F(cxMemoTest, PaintedTextWrapsByWordWrapAndTheScrollBars) {
+  using namespace cxDrawTextUtils;
+  struct TCase {
+    TScrollStyle Bars;
+    bool WordWrap, Wraps;
+  } cases[] = {
+      {TScrollStyle::ssNone, true, true},        {TScrollStyle::ssVertical, true, true},
+      {TScrollStyle::ssHorizontal, true, false}, {TScrollStyle::ssBoth, true, false},
+      {TScrollStyle::ssVertical, false, false},
+  };
+  for (const TCase& c : cases) {
+    TcxMemoProperties properties;
+    properties.SetScrollBars(c.Bars);
+    properties.SetWordWrap(c.WordWrap);
+    properties.SetMemoAlignment(taRightJustify);
+    auto* viewData = static_cast<TcxCustomMemoViewData*>(TcxCustomMemoViewData::New(&properties, true, nullptr));
+    const Cardinal flags = viewData->GetDrawTextFlags();
+    delete viewData;
+    EXPECT_EQ(c.Wraps, (flags & CXTO_WORDBREAK) != 0) << int(c.Bars) << c.WordWrap;
+    EXPECT_EQ(c.Wraps, (flags & CXTO_CHARBREAK) != 0);
+    EXPECT_NE(0u, flags & CXTO_EDITCONTROL);
+    EXPECT_NE(0u, flags & CXTO_EXPANDTABS);
+    EXPECT_EQ(0u, flags & CXTO_SINGLELINE);
+    EXPECT_EQ(CXTO_RIGHT, flags & 0x3);
+  }
+}
+
+TEST_F(cxMemoTest, EnterBreaksTheLineAsWantReturnsSays) {
+  TcxMemo* memo = NewMemo(10, 10);
+  ClickInto(memo);
+  Type(u"ab");
+  Key(VK_RETURN);
+  Type(u"cd");
+  EXPECT_EQ(String(u"ab\r\ncd"), MemoText(memo));
+  EXPECT_EQ(2, memo->Lines()->Count());
+  EXPECT_EQ((TPoint{2, 1}), memo->CaretPos());
+  Leave();
+  EXPECT_EQ(Variant(String(u"ab\r\ncd")), memo->EditValue());
+
+  memo->Properties()->SetWantReturns(false);
+  ClickInto(memo);
+  memo->SetCaretPos(TPoint{2, 1});
+  Key(VK_RETURN);
+  EXPECT_EQ(String(u"ab\r\ncd"), MemoText(memo)) << "Enter alone makes no line";
+  KeyWith(VK_CONTROL, VK_RETURN);
+  Type(u"e");
+  EXPECT_EQ(String(u"ab\r\ncd\r\ne"), MemoText(memo));
+}
+
+TEST_F(cxMemoTest, CtrlASelectsEveryLine) {
+  TcxMemo* memo = NewMemo(10, 10);
+  ClickInto(memo);
+  KeyWith(VK_CONTROL, 'A');
+  EXPECT_EQ(0, memo->SelLength()) << "an empty memo";
+  Type(u"one");
+  Key(VK_RETURN);
+  Type(u"two");
+  KeyWith(VK_CONTROL, 'A');
+  EXPECT_EQ(0, memo->SelStart());
+  EXPECT_EQ(8, memo->SelLength());
+  Type(u"x");
+  EXPECT_EQ(String(u"x"), MemoText(memo));
+}
+
+TEST_F(cxMemoTest, ReplacedTextGetsItsReversedLineBreaksTurnedRound) {
+  TcxMemo* memo = NewMemo(10, 10);
+  ClickInto(memo);
+  const String text = u"a\n\rb";
+  SendMessage(InnerOf(memo)->Handle(), EM_REPLACESEL, 1, reinterpret_cast<LPARAM>(text.c_str()));
+  Application->ProcessMessages();
+  EXPECT_EQ(String(u"a\r\n\r\nb"), MemoText(memo));
+  EXPECT_EQ(3, memo->Lines()->Count());
+}
+
+TEST_F(cxMemoTest, ASelectedTextReplacementStopsAtMaxLength) {
+  TcxMemo* memo = NewMemo(10, 10);
+  memo->Properties()->SetMaxLength(10);
+  ClickInto(memo);
+  Type(u"12345678");
+  memo->SetSelText(u"abcdef");
+  EXPECT_EQ(String(u"12345678ab"), MemoText(memo));
+  memo->SetSelText(u"zz");
+  EXPECT_EQ(String(u"12345678ab"), MemoText(memo)) << "a full memo takes nothing";
+  memo->SetSelection(0, 2);
+  memo->SetSelText(u"");
+  EXPECT_EQ(String(u"345678ab"), MemoText(memo));
+  Leave();
+  EXPECT_EQ(Variant(String(u"345678ab")), memo->EditValue());
+}
+
+TEST_F(cxMemoTest, AWrappedMemoWithItsScrollBarIsDrawn) {
+  TcxMemo* memo = NewMemo(10, 10);
+  memo->Properties()->SetScrollBars(TScrollStyle::ssVertical);
+  memo->SetWidth(150);
+  Application->ProcessMessages();
+  ClickInto(memo);
+  Type(u"A memo wraps its long lines at the width of the editor.");
+  Key(VK_RETURN);
+  Type(u"Second paragraph.");
+  Leave();
+  EXPECT_EQ(TScrollStyle::ssVertical, memo->InnerMemo()->GetScrollBars());
+  EXPECT_TRUE(GetWindowLong(InnerOf(memo)->Handle(), GWL_STYLE) & WS_VSCROLL);
+  EXPECT_TRUE(Drv->SaveToPng(Form->Handle(), "memo-wrapped.png"));
+}
+
+}  // namespace
