@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "core/Classes.h"
 #include "core/Variants.h"
@@ -13,6 +15,7 @@
 #include "ui/editors/cxEditUtils.h"
 #include "ui/editors/cxFilterControlUtils.h"
 #include "ui/foundation/cxDrawTextUtils.h"
+#include "ui/foundation/cxGraphics.h"
 
 namespace {
 
@@ -136,6 +139,56 @@ TEST_F(cxMemoTest, EnterBreaksTheLineAsWantReturnsSays) {
   KeyWith(VK_CONTROL, VK_RETURN);
   Type(u"e");
   EXPECT_EQ(String(u"ab\r\ncd\r\ne"), MemoText(memo));
+}
+
+// In a cell, Enter that makes a line stays in the memo; the cell's owner
+// sees only the keys the memo does not turn into lines.
+TEST_F(cxMemoTest, InPlaceEnterMakesALineWithoutReachingTheOwner) {
+  auto* memo = new TcxMemo(Form, true);
+  memo->SetParent(Form);
+  memo->SetBounds(10, 10, 150, 80);
+  std::vector<WORD> ownerKeys;
+  memo->SetOnKeyDown([&](TObject*, WORD& Key, TShiftState) { ownerKeys.push_back(Key); });
+  Application->ProcessMessages();
+  ClickInto(memo);
+  Type(u"a");
+  Key(VK_RETURN);
+  Type(u"b");
+  EXPECT_EQ(String(u"a\r\nb"), MemoText(memo));
+  EXPECT_EQ(0, std::count(ownerKeys.begin(), ownerKeys.end(), WORD(VK_RETURN)));
+  KeyWith(VK_CONTROL, VK_RETURN);
+  EXPECT_EQ(String(u"a\r\nb\r\n"), MemoText(memo)) << "Ctrl+Enter takes the ordinary path and breaks the line too";
+
+  memo->Properties()->SetWantReturns(false);
+  ownerKeys.clear();
+  Key(VK_RETURN);
+  EXPECT_EQ(1, std::count(ownerKeys.begin(), ownerKeys.end(), WORD(VK_RETURN))) << "a plain Enter is the owner's";
+  EXPECT_EQ(String(u"a\r\nb\r\n"), MemoText(memo));
+  ownerKeys.clear();
+  KeyWith(VK_CONTROL, VK_RETURN);
+  Type(u"c");
+  EXPECT_EQ(0, std::count(ownerKeys.begin(), ownerKeys.end(), WORD(VK_RETURN)));
+  EXPECT_EQ(String(u"a\r\nb\r\n\r\nc"), MemoText(memo));
+}
+
+TEST_F(cxMemoTest, VisibleLineCountSizesAStandAloneMemo) {
+  TcxMemo* memo = NewMemo(10, 10);
+  EXPECT_EQ(89, memo->Height()) << "no auto size without a line count";
+  memo->Properties()->SetVisibleLineCount(3);
+  memo->SetAutoSize(true);
+  Application->ProcessMessages();
+  const Integer three = memo->Height();
+  memo->Properties()->SetVisibleLineCount(6);
+  Application->ProcessMessages();
+  const Integer six = memo->Height();
+  TcxScreenCanvas canvas;
+  canvas.Font()->Assign(memo->Style()->Font());
+  const Integer lineHeight = canvas.TextHeight(u"Zg");
+  EXPECT_EQ(3 * lineHeight, six - three);
+  EXPECT_GE(three, 4 + 3 * lineHeight);
+  memo->Properties()->SetScrollBars(TScrollStyle::ssBoth);
+  Application->ProcessMessages();
+  EXPECT_EQ(six + GetSystemMetrics(SM_CYHSCROLL), memo->Height());
 }
 
 TEST_F(cxMemoTest, CtrlASelectsEveryLine) {
