@@ -570,6 +570,23 @@ void TcxCustomInnerMemo::HandleFocusMessage(TMessage& Message) {
   container->FocusChanged();
 }
 
+void TcxCustomInnerMemo::HandleNCPaint(TMessage& Message) {
+  TcxCustomMemo* memo = Container();
+  const DWORD bars = DWORD(WS_HSCROLL | WS_VSCROLL);
+  const LONG style = HandleAllocated() ? GetWindowLong(Handle(), GWL_STYLE) : 0;
+  if (!memo || !cxContainer::CanDrawOwnScrollBars() || !memo->HasScrollBars() || !(DWORD(style) & bars)) {
+    TMemo::WndProc(Message);
+    return;
+  }
+  SetWindowLong(Handle(), GWL_STYLE, LONG(DWORD(style) & ~bars));
+  {
+    auto restore = ScopeExit([&] { SetWindowLong(Handle(), GWL_STYLE, style); });
+    TMemo::WndProc(Message);
+  }
+  if (!IsDestroyingNow())
+    cxContainer::FillInnerControlRect(memo, cxContainer::GetInnerControlSizeGripRect(memo));
+}
+
 void TcxCustomInnerMemo::WndProc(TMessage& Message) {
   TcxContainer* container = GetControlContainer();
   if (container && container->InnerControlMenuHandler(Message)) return;
@@ -596,6 +613,7 @@ void TcxCustomInnerMemo::WndProc(TMessage& Message) {
       if (Container() && !Container()->DoEditing()) return;
       break;
     case WM_GETDLGCODE: HandleGetDlgCode(Message); return;
+    case WM_NCPAINT: HandleNCPaint(Message); return;
     case WM_SETFOCUS:
     case WM_KILLFOCUS: HandleFocusMessage(Message); return;
     case WM_WINDOWPOSCHANGED:
@@ -703,12 +721,57 @@ void TcxCustomMemo::AdjustInnerEditPosition() {
   AlignControls(nullptr, const_cast<TRect&>(ViewInfo()->ClientRect));
 }
 
+bool TcxCustomMemo::HasScrollBars() {
+  return FCanCreateScrollBars && ActiveProperties()->ScrollBars() != TScrollStyle::ssNone;
+}
+
+// The editor's own bars move the inner memo: lines one by one, everything
+// else through the window's native scrolling.
+void TcxCustomMemo::Scroll(TScrollBarKind AScrollBarKind, TScrollCode AScrollCode, Integer& AScrollPos) {
+  IcxInnerMemo* inner = InnerMemo();
+  if (!inner) return;
+  TWinControl* control = inner->GetControl();
+  if (!control->HandleAllocated()) return;
+  const HWND wnd = control->Handle();
+  if (AScrollBarKind == sbVertical && (AScrollCode == scLineUp || AScrollCode == scLineDown)) {
+    SendMessage(wnd, EM_LINESCROLL, 0, AScrollCode == scLineUp ? -1 : 1);
+  } else {
+    TcxControlScrollBar* bar = AScrollBarKind == sbVertical ? VScrollBar() : HScrollBar();
+    const LPARAM barWnd = bar && bar->HandleAllocated() ? reinterpret_cast<LPARAM>(bar->Handle()) : 0;
+    inner->CallDefWndProc(AScrollBarKind == sbVertical ? WM_VSCROLL : WM_HSCROLL,
+                          WPARAM((AScrollPos << 16) | Integer(AScrollCode)), barWnd);
+  }
+  AScrollPos = GetScrollPos(wnd, AScrollBarKind == sbVertical ? SB_VERT : SB_HORZ);
+  if (AScrollCode == scTrack && AScrollPos != FOldScrollPos) {
+    FLastFirstVisibleCharIndex = inner->GetFirstVisibleCharIndex();
+    control->Invalidate();
+  }
+  FOldScrollPos = AScrollPos;
+  SetScrollBarsParameters(false);
+}
+
+void TcxCustomMemo::WndProc(TMessage& Message) {
+  TcxCustomTextEdit::WndProc(Message);
+  switch (Message.Msg) {
+    case WM_WINDOWPOSCHANGED:
+    case WM_NCCALCSIZE:
+    case CM_WININICHANGE:
+    case CM_FONTCHANGED:
+    case CM_ENABLEDCHANGED: SetScrollBarsParameters(false); break;
+    case WM_COMMAND:
+      if (HIWORD(Message.WParam) == EN_HSCROLL || HIWORD(Message.WParam) == EN_VSCROLL) SetScrollBarsParameters(false);
+      break;
+    default: break;
+  }
+}
+
 void TcxCustomMemo::HandlePropertiesChanged(TObject* Sender) {
   IcxInnerMemo* inner = InnerMemo();
   if (!inner || IsDestroying()) return;
   TcxCustomMemoProperties* properties = ActiveProperties();
   if (inner->GetScrollBars() != properties->ScrollBars()) {
     FCanCreateScrollBars = true;
+    CheckInternalControls();
     inner->SetScrollBars(properties->ScrollBars());
     if (HandleAllocated()) _TWinControlAccess::_RecreateWnd(this);
   }

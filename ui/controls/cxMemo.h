@@ -233,6 +233,8 @@ class TcxCustomInnerMemo : public TMemo, public IcxContainerInnerControl, public
   void HandleClear(TMessage& Message);
   void HandleGetDlgCode(TMessage& Message);
   void HandleFocusMessage(TMessage& Message);
+  // The native bars are hidden under the editor's own; the corner between them is filled.
+  void HandleNCPaint(TMessage& Message);
 
   bool FAutoSelect = false;
   bool FEscapePressed = false;
@@ -286,6 +288,10 @@ class TcxCustomMemo : public TcxCustomTextEdit {
   void EditKeyDown(WORD& Key, TShiftState Shift) override;
   void KeyDown(WORD& Key, TShiftState Shift) override;
   void AdjustInnerEditPosition() override;
+  bool HasScrollBars() override;
+  bool AllowScrollContent(TcxDirection ADirection) override { return ADirection == dirUp || ADirection == dirDown; }
+  void Scroll(TScrollBarKind AScrollBarKind, TScrollCode AScrollCode, Integer& AScrollPos) override;
+  void WndProc(TMessage& Message) override;
 
  private:
   friend class TcxCustomInnerMemo;

@@ -244,6 +244,24 @@ TEST_F(cxMemoTest, AWrappedMemoWithItsScrollBarIsDrawn) {
   Leave();
   EXPECT_EQ(TScrollStyle::ssVertical, memo->InnerMemo()->GetScrollBars());
   EXPECT_TRUE(GetWindowLong(InnerOf(memo)->Handle(), GWL_STYLE) & WS_VSCROLL);
+  ASSERT_NE(nullptr, memo->VScrollBar());
+  EXPECT_TRUE(memo->VScrollBar()->Visible()) << "the editor's own bar stands over the native one";
+
+  TcxMemo* both = NewMemo(170, 10);
+  both->SetWidth(130);
+  both->Properties()->SetScrollBars(TScrollStyle::ssBoth);
+  for (int i = 1; i <= 12; ++i) both->Lines()->Add(u"Line " + IntToStr(i) + u" is longer than the memo is wide");
+  Application->ProcessMessages();
+  ASSERT_NE(nullptr, both->HScrollBar());
+  EXPECT_TRUE(both->HScrollBar()->Visible());
+  EXPECT_TRUE(both->VScrollBar()->Visible());
+  // A click on the own bar's lower arrow scrolls the memo a line.
+  const TRect bar = both->VScrollBar()->BoundsRect();
+  const TPoint arrow = both->ClientToScreen(TPoint{(bar.Left + bar.Right) / 2, bar.Bottom - 4});
+  Drv->Click(arrow.X, arrow.Y);
+  Application->ProcessMessages();
+  EXPECT_EQ(1, SendMessage(InnerOf(both)->Handle(), EM_GETFIRSTVISIBLELINE, 0, 0));
+  EXPECT_EQ(1, both->VScrollBar()->Position());
   EXPECT_TRUE(Drv->SaveToPng(Form->Handle(), "memo-wrapped.png"));
 }
 
