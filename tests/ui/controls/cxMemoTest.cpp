@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/Classes.h"
+#include "core/Filer.h"
+#include "core/Streams.h"
 #include "core/Variants.h"
 #include "framework/Forms.h"
 #include "framework/StdCtrls.h"
@@ -189,6 +192,43 @@ TEST_F(cxMemoTest, VisibleLineCountSizesAStandAloneMemo) {
   memo->Properties()->SetScrollBars(TScrollStyle::ssBoth);
   Application->ProcessMessages();
   EXPECT_EQ(six + GetSystemMetrics(SM_CYHSCROLL), memo->Height());
+}
+
+TEST_F(cxMemoTest, LinesAndSettingsSurviveTheFormData) {
+  RegisterClasses({TcxMemo::StaticClass()});
+  auto writeForm = std::make_unique<TForm>(nullptr);
+  writeForm->SetName(u"Notes");
+  auto* written = new TcxMemo(writeForm.get());
+  written->SetParent(writeForm.get());
+  written->SetName(u"Comment");
+  written->Lines()->Add(u"first");
+  written->Lines()->Add(u"second");
+  written->Properties()->SetScrollBars(TScrollStyle::ssVertical);
+  written->Properties()->SetWantTabs(true);
+  written->Properties()->SetWordWrap(false);
+  written->Properties()->SetMemoAlignment(taCenter);
+  TMemoryStream stream;
+  WriteComponentToStream(&stream, writeForm.get());
+  writeForm.reset();
+  stream.SetPosition(0);
+  TMemoryStream text;
+  ObjectBinaryToText(&stream, &text);
+  const std::string written_text(static_cast<const char*>(text.Memory()), size_t(text.Size()));
+  EXPECT_NE(std::string::npos, written_text.find("Alignment = taCenter")) << written_text;
+  EXPECT_EQ(std::string::npos, written_text.find("AutoSelect")) << written_text;
+  stream.SetPosition(0);
+  auto readForm = std::make_unique<TForm>(nullptr);
+  ReadComponentFromStream(&stream, readForm.get());
+  auto* read = dynamic_cast<TcxMemo*>(readForm->FindComponent(u"Comment"));
+  ASSERT_NE(nullptr, read);
+  ASSERT_EQ(2, read->Lines()->Count());
+  EXPECT_EQ(String(u"second"), read->Lines()->Strings(1));
+  EXPECT_EQ(Variant(String(u"first\r\nsecond\r\n")), read->EditValue());
+  EXPECT_EQ(TScrollStyle::ssVertical, read->Properties()->ScrollBars());
+  EXPECT_EQ(TScrollStyle::ssVertical, read->InnerMemo()->GetScrollBars());
+  EXPECT_TRUE(read->InnerMemo()->GetWantTabs());
+  EXPECT_FALSE(read->InnerMemo()->GetWordWrap());
+  EXPECT_EQ(taCenter, read->Properties()->MemoAlignment());
 }
 
 TEST_F(cxMemoTest, CtrlASelectsEveryLine) {
