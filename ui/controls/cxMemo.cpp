@@ -228,6 +228,22 @@ void TcxCustomMemoViewData::CalculateContentSize(TcxCanvas* ACanvas, TcxCustomEd
   }
 }
 
+TSize TcxCustomMemoViewData::MeasureContent(TcxCanvas* ACanvas, const Variant& AEditValue,
+                                            const TcxEditSizeProperties& AEditSizeProperties) {
+  TSize size{0, 0};
+  cxTextEdit::MeasureEditText(ACanvas, this, GetDisplayTextForValue(AEditValue), size, true,
+                              MemoProperties()->VisibleLineCount(), AEditSizeProperties, GetDrawTextFlags());
+  const TSize base = TcxCustomEditViewData::MeasureContent(ACanvas, AEditValue, AEditSizeProperties);
+  return TSize{std::max(size.cx, base.cx), std::max(size.cy, base.cy)};
+}
+
+TSize TcxCustomMemoViewData::GetEditingContentSize(TcxCanvas* ACanvas, const Variant& AEditValue,
+                                                   const TcxEditSizeProperties& AEditSizeProperties) {
+  String text = VarToStr(AEditValue);
+  if (!text.empty() && (text.back() == u'\r' || text.back() == u'\n')) text += u"\r\n";
+  return GetEditContentSize(ACanvas, Variant(text), AEditSizeProperties);
+}
+
 void TcxCustomMemoViewInfo::DrawText(TcxCanvas* ACanvas) {
   if (Text.empty()) return;
   TcxCustomTextEditViewInfo::DrawText(ACanvas);
@@ -627,6 +643,11 @@ void TcxCustomInnerMemo::WndProc(TMessage& Message) {
   } else if (Message.Msg == WM_SETFONT && HandleAllocated()) {
     SendMessage(Handle(), EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, 0);
   }
+}
+
+void TcxCustomMemo::InnerEditChangedHandler(TObject* Sender) {
+  TcxCustomTextEdit::InnerEditChangedHandler(Sender);
+  SetScrollBarsParameters(false);
 }
 
 // ---- TcxCustomMemo ---------------------------------------------------------------------

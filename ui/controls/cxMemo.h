@@ -89,9 +89,16 @@ class TcxCustomMemoViewData : public TcxCustomTextEditViewData {
   TSize GetEditContentSizeCorrection() override;
   void CalculateContentSize(TcxCanvas* ACanvas, TcxCustomEditViewInfo* AViewInfo, TSize& AResult,
                             TSize& MinContentSize) override;
+  // An ending line break counts as one more (empty) line while editing.
+  TSize GetEditingContentSize(TcxCanvas* ACanvas, const Variant& AEditValue,
+                              const TcxEditSizeProperties& AEditSizeProperties) override;
   TcxCustomMemoProperties* MemoProperties() const {
     return static_cast<TcxCustomMemoProperties*>(TcxCustomEditViewData::Properties());
   }
+
+ protected:
+  TSize MeasureContent(TcxCanvas* ACanvas, const Variant& AEditValue,
+                       const TcxEditSizeProperties& AEditSizeProperties) override;
 };
 
 // Draws the text of a memo that is not being edited.
@@ -283,6 +290,7 @@ class TcxCustomMemo : public TcxCustomTextEdit {
   static TEditClassRefs MemoClassRefs(TClass APropertiesClass);
 
   bool IsPostKey(Char Key) override { return Key != 13; }
+  void InnerEditChangedHandler(TObject* Sender) override;
   bool IsAutoSizeActive() override;
   bool IsValueChangingKey(Char Key) override;
   void EditKeyDown(WORD& Key, TShiftState Shift) override;

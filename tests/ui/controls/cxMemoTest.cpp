@@ -231,6 +231,27 @@ TEST_F(cxMemoTest, LinesAndSettingsSurviveTheFormData) {
   EXPECT_EQ(taCenter, read->Properties()->MemoAlignment());
 }
 
+// Sizes come from the memo's text flags: wrapped at the width, a trailing
+// line break counting as a line while editing.
+TEST_F(cxMemoTest, ContentSizesCountWrappedAndTrailingLines) {
+  TcxMemo* memo = NewMemo(10, 10);
+  std::unique_ptr<TcxCustomEditViewData> viewData(memo->CreateEditViewData());
+  TcxCanvas* canvas = cxGraphics::GetSharedScreenCanvas();
+  TcxEditSizeProperties size;
+  size.Width = 60;
+  const Integer one = viewData->GetEditContentSize(canvas, Variant(String(u"a")), size).cy;
+  const Integer two = viewData->GetEditContentSize(canvas, Variant(String(u"a\r\nb")), size).cy;
+  const Integer line = two - one;
+  EXPECT_GT(line, 0);
+  EXPECT_EQ(one, viewData->GetEditContentSize(canvas, Variant(String(u"a\r\n")), size).cy);
+  EXPECT_EQ(two, viewData->GetEditingContentSize(canvas, Variant(String(u"a\r\n")), size).cy);
+  const String words = u"many short words that do not fit";
+  EXPECT_GE(viewData->GetEditContentSize(canvas, Variant(words), size).cy, one + 2 * line) << "wrapped";
+  memo->Properties()->SetVisibleLineCount(2);
+  std::unique_ptr<TcxCustomEditViewData> limited(memo->CreateEditViewData());
+  EXPECT_EQ(two, limited->GetEditContentSize(canvas, Variant(words), size).cy) << "at most VisibleLineCount lines";
+}
+
 TEST_F(cxMemoTest, CtrlASelectsEveryLine) {
   TcxMemo* memo = NewMemo(10, 10);
   ClickInto(memo);
