@@ -786,6 +786,17 @@ void TcxCustomMemo::WndProc(TMessage& Message) {
   }
 }
 
+// Resizing repaints only what the memo's layout changes: a wrapped memo
+// lays its lines out anew at another width.
+void TcxCustomMemo::CreateParams(TCreateParams& Params) {
+  TcxCustomTextEdit::CreateParams(Params);
+  Params.WindowClass.style &= ~UINT(CS_VREDRAW);
+  TcxCustomMemoProperties* properties = ActiveProperties();
+  const TScrollStyle bars = properties->ScrollBars();
+  if (bars == TScrollStyle::ssHorizontal || bars == TScrollStyle::ssBoth || !properties->WordWrap())
+    Params.WindowClass.style &= ~UINT(CS_HREDRAW);
+}
+
 void TcxCustomMemo::HandlePropertiesChanged(TObject* Sender) {
   IcxInnerMemo* inner = InnerMemo();
   if (!inner || IsDestroying()) return;

@@ -300,6 +300,7 @@ class TcxCustomMemo : public TcxCustomTextEdit {
   bool AllowScrollContent(TcxDirection ADirection) override { return ADirection == dirUp || ADirection == dirDown; }
   void Scroll(TScrollBarKind AScrollBarKind, TScrollCode AScrollCode, Integer& AScrollPos) override;
   void WndProc(TMessage& Message) override;
+  void CreateParams(TCreateParams& Params) override;
 
  private:
   friend class TcxCustomInnerMemo;
