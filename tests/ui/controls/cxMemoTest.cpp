@@ -252,6 +252,35 @@ TEST_F(cxMemoTest, ContentSizesCountWrappedAndTrailingLines) {
   EXPECT_EQ(two, limited->GetEditContentSize(canvas, Variant(words), size).cy) << "at most VisibleLineCount lines";
 }
 
+// Text changes that bypass the keyboard still ask the editing rules.
+TEST_F(cxMemoTest, RefusedEditingDropsReplacingAndClearing) {
+  TcxMemo* memo = NewMemo(10, 10);
+  memo->SetEditValue(Variant(String(u"keep")));
+  bool allow = false;
+  memo->SetOnEditing([&](TObject*, bool& CanEdit) { CanEdit = allow; });
+  ClickInto(memo);
+  const HWND wnd = InnerOf(memo)->Handle();
+  const String added = u"x";
+  SendMessage(wnd, EM_SETSEL, 0, 2);
+  SendMessage(wnd, EM_REPLACESEL, 1, reinterpret_cast<LPARAM>(added.c_str()));
+  SendMessage(wnd, WM_CLEAR, 0, 0);
+  memo->SetSelText(u"y");
+  Application->ProcessMessages();
+  EXPECT_EQ(String(u"keep"), MemoText(memo));
+
+  allow = true;
+  memo->Properties()->SetReadOnly(true);
+  SendMessage(wnd, EM_SETSEL, 0, 2);
+  SendMessage(wnd, WM_CLEAR, 0, 0);
+  EXPECT_EQ(String(u"keep"), MemoText(memo)) << "read-only";
+  memo->Properties()->SetReadOnly(false);
+  SendMessage(wnd, EM_SETSEL, 0, 2);
+  SendMessage(wnd, WM_CLEAR, 0, 0);
+  EXPECT_EQ(String(u"ep"), MemoText(memo));
+  Leave();
+  EXPECT_EQ(Variant(String(u"ep")), memo->EditValue());
+}
+
 TEST_F(cxMemoTest, CtrlASelectsEveryLine) {
   TcxMemo* memo = NewMemo(10, 10);
   ClickInto(memo);
