@@ -436,6 +436,18 @@ bool TcxCustomInnerMemo::CanFocus() {
   return container ? container->CanFocus() : TMemo::CanFocus();
 }
 
+bool TcxCustomInnerMemo::ExecuteAction(TBasicAction* Action) {
+  if (TMemo::ExecuteAction(Action)) return true;
+  TcxCustomMemo* memo = Container();
+  return memo && memo->DataBinding()->ExecuteAction(Action);
+}
+
+bool TcxCustomInnerMemo::UpdateAction(TBasicAction* Action) {
+  if (TMemo::UpdateAction(Action)) return true;
+  TcxCustomMemo* memo = Container();
+  return memo && memo->DataBinding()->UpdateAction(Action);
+}
+
 void TcxCustomInnerMemo::DefaultHandler(TMessage& Message) {
   TcxContainer* container = GetControlContainer();
   if (container && container->InnerControlDefaultHandler(Message)) return;

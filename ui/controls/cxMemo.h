@@ -207,6 +207,8 @@ class TcxCustomInnerMemo : public TMemo, public IcxContainerInnerControl, public
 
   bool CanFocus() override;
   void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) override;
+  bool ExecuteAction(TBasicAction* Action) override;
+  bool UpdateAction(TBasicAction* Action) override;
   void DefaultHandler(TMessage& Message) override;
   void Click() override;
   void DblClick() override;
