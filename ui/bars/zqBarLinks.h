@@ -122,6 +122,8 @@ class TzqBarItemLink : public TcxInterfacedCollectionItem, public IzqBarSelectab
   void CreateControl();
   void DestroyControl();
   void RecreateControl();
+  // While the manager's updates are locked: the bar showing this link catches up at the last unlock.
+  void MarkBarChanged();
   // Called by the item when its visibility changed.
   void ItemVisibleChanged();
   void BringToTopInRecentList(bool AIncCount);
@@ -242,6 +244,8 @@ class TzqBarItemLinks : public TCollection {
   Integer RecentItemCount() const { return FRecentItemCount; }
   void SetRecentItemCount(Integer Value);
   void RebuildViews();
+  // The toolbar (or open menu) showing these links is laid out again at the manager's last unlock.
+  void MarkBarChanged();
   void MoveInRecentList(TzqBarItemLink* ALink, Integer APosition);
   void ResolveLoadedNames();
 

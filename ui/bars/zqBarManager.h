@@ -6,6 +6,7 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 #include "core/Classes.h"
 #include "framework/Graphics.h"
@@ -179,7 +180,7 @@ class TzqBarManager : public TComponent, public IzqBarListener {
   TzqBarManagerStyle Style() const { return FStyle; }
   void SetStyle(TzqBarManagerStyle Value);
   bool SunkenBorder() const { return FSunkenBorder; }
-  void SetSunkenBorder(bool Value) { FSunkenBorder = Value; }
+  void SetSunkenBorder(bool Value);
   bool UseBarHintWindow() const { return FUseBarHintWindow; }
   void SetUseBarHintWindow(bool Value) { FUseBarHintWindow = Value; }
   bool UseF10ForMenu() const { return FUseF10ForMenu; }
@@ -327,6 +328,11 @@ class TzqBarManager : public TComponent, public IzqBarListener {
   // ---- updating ----
   void BeginUpdate();
   void EndUpdate(bool ACheckBarsChanges = true);
+  // A menu whose layout changed while updates were locked; it is laid out
+  // again at the last unlock.
+  TCustomzqBarControl* ChangedSubMenuControl() const { return FChangedSubMenuControl; }
+  void SetChangedSubMenuControl(TCustomzqBarControl* Value) { FChangedSubMenuControl = Value; }
+  void ForgetChangedSubMenuControl(TCustomzqBarControl* AControl);
   void MarkModified();
   void LockDesignerModified(bool ALock, bool ANotifyAtEnd = true);
 
@@ -337,6 +343,8 @@ class TzqBarManager : public TComponent, public IzqBarListener {
   void FillEditorLookAndFeel(TcxLookAndFeel* ALookAndFeel);
   void RecreatePainter();
   void StyleChanged();
+  // Every dock and toolbar window measures and paints itself again.
+  void RefreshDocksAndBars();
   void RefreshBrushes();
   void ApplySystemFont();
 
@@ -449,6 +457,11 @@ class TzqBarManager : public TComponent, public IzqBarListener {
   void ReadDockControlHeights(TReader* Reader);
   void WriteDockControlHeights(TWriter* Writer);
   void SetInternalFont(TFont* AFont);
+  void UpdateDockColors();
+  void SendRedrawToDocks(bool ARedraw);
+  std::vector<TzqBar*> BarsWithoutAvailableLinks() const;
+  void HideOrShowEmptyBars(TzqBarItemVisible AValue, const std::vector<TzqBar*>& AEmptyBefore);
+  TCustomzqBarControl* FChangedSubMenuControl = nullptr;
 
   bool FAllowCallFromAnotherForm = false;
   bool FAllowReset = true;

@@ -150,6 +150,17 @@ void TzqBar::ReportChanged() { NotifyChanged(false); }
 
 void TzqBar::FontChanged(TObject*) {
   if (!FInternalFontChange) FUseOwnFont = true;
+  if (TzqBarControl* control = BarControl()) control->UpdateFont();
+}
+
+void TzqBar::ManagerFontChanged() {
+  if (!FBarManager) return;
+  FInternalFontChange = true;
+  auto done = ScopeExit([&] { FInternalFontChange = false; });
+  if (FUseOwnFont)
+    FontChanged(FFont.get());
+  else
+    FFont->Assign(FBarManager->Font());
 }
 
 void TzqBar::SetUseOwnFont(bool Value) {

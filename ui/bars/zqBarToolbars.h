@@ -152,6 +152,11 @@ class TzqBar : public TcxComponentCollectionItem, public IzqBarLinksOwner, publi
   // Applies what the form recorded while the manager loaded.
   void ApplyLoadedState();
   bool LoadedVisible() const { return FLoadedVisible; }
+  // Hidden by the manager because none of its links is available.
+  bool InternallyHidden() const { return FInternallyHidden; }
+  void SetInternallyHidden(bool Value) { FInternallyHidden = Value; }
+  // The manager's font changed: a toolbar with its own font keeps it, the others take the manager's.
+  void ManagerFontChanged();
 
   // ---- merging ----
   void Merge(TzqBar* ABar);
@@ -189,6 +194,7 @@ class TzqBar : public TcxComponentCollectionItem, public IzqBarLinksOwner, publi
   void SetParentComponent(TComponent* Value) override;
   void ReadState(TReader* Reader) override;
   void Updated() override;
+  // Its window skipped work while the manager's updates were locked; the last unlock catches up.
   bool FChanged = false;
   TNotifyEvent FOnDestroy;
 
