@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/Filer.h"
+#include "core/IniFiles.h"
 #include "core/NumConv.h"
 #include "core/ScopeGuard.h"
 #include "core/Strings.h"
@@ -230,6 +231,9 @@ TzqBarManager::TzqBarManager(TComponent* AOwner) : TComponent(CheckedManagerOwne
 }
 
 TzqBarManager::~TzqBarManager() {
+  // Deleted alone, the manager saves nothing; going with its form, it saves unless a part of the form did.
+  if (!ComponentState().Contains(csDestroying)) FLayoutSavedOnDestroy = true;
+  SaveLayoutWithOwner();
   Destroying();
   zqBar::UnregisterManager(this);
   if (FMouseTrackingBarControl) StopMouseTracking(FMouseTrackingBarControl);
@@ -838,6 +842,16 @@ void TzqBarManager::EndUpdate(bool ACheckBarsChanges) {
   for (Integer i = 0; FBars && i < FBars->Count(); ++i) FBars->Items(i)->FChanged = false;
 }
 
+void TzqBarManager::SaveLayoutWithOwner() {
+  if (FLayoutSavedOnDestroy || !ComponentState().Contains(csDestroying)) return;
+  FLayoutSavedOnDestroy = true;
+  try {
+    SaveStoredLayout();
+  } catch (...) {
+    if (Application) Application->HandleException(std::current_exception(), this);
+  }
+}
+
 void TzqBarManager::ForgetChangedSubMenuControl(TCustomzqBarControl* AControl) {
   if (FChangedSubMenuControl == AControl) FChangedSubMenuControl = nullptr;
 }
@@ -1000,6 +1014,8 @@ void TzqBarManager::Loaded() {
     FInternalState.Include(bisBarsLoading);
     auto loaded = ScopeExit([&] { FInternalState.Exclude(bisBarsLoading); });
     for (Integer i = 0; i < FBars->Count(); ++i) FBars->Items(i)->ApplyLoadedState();
+    SnapshotDesignLayout();
+    LoadStoredLayout();
   }
   {
     BeginUpdate();

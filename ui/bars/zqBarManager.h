@@ -22,6 +22,10 @@ class TzqBarItem;
 class TzqBarManager;
 class TzqBarPainter;
 class TcxCustomLookAndFeelPainter;
+class TCustomIniFile;
+class TMemIniFile;
+class TStream;
+enum TzqBarStoringKind : int;
 
 enum TzqBarManagerStyle { bmsStandard, bmsEnhanced, bmsFlat, bmsXP, bmsOffice11, bmsUseLookAndFeel };
 extern const TEnumInfo BarManagerStyleInfo;
@@ -333,6 +337,9 @@ class TzqBarManager : public TComponent, public IzqBarListener {
   TCustomzqBarControl* ChangedSubMenuControl() const { return FChangedSubMenuControl; }
   void SetChangedSubMenuControl(TCustomzqBarControl* Value) { FChangedSubMenuControl = Value; }
   void ForgetChangedSubMenuControl(TCustomzqBarControl* AControl);
+  // The first of the manager's parts to go while its form is destroyed saves
+  // the layout to the automatic stores: the form takes them down before its window.
+  void SaveLayoutWithOwner();
   void MarkModified();
   void LockDesignerModified(bool ALock, bool ANotifyAtEnd = true);
 
@@ -347,6 +354,37 @@ class TzqBarManager : public TComponent, public IzqBarListener {
   void RefreshDocksAndBars();
   void RefreshBrushes();
   void ApplySystemFont();
+
+  // ---- layout store ----
+  // Registry: the framed RegistryPath; INI forms: the manager's component path and ".".
+  String BaseSectionName(TzqBarStoringKind AKind) const;
+  String ManagerSectionName(const String& ABaseSection, TzqBarStoringKind AKind) const;
+  // Nil when the path names no dock control.
+  TzqDockControl* FindDockControlByPath(const String& APath) const;
+  void SaveToRegistry(const String& ARegistryPath);
+  void LoadFromRegistry(const String& ARegistryPath);
+  void SaveToIniFile(const String& AFileName);
+  void LoadFromIniFile(const String& AFileName);
+  void SaveToStream(TStream* AStream);
+  void LoadFromStream(TStream* AStream);
+  void WriteLayout(TCustomIniFile* AIniFile, const String& ABaseSection, TzqBarStoringKind AKind);
+  void ReadLayout(TCustomIniFile* AIniFile, const String& ABaseSection, TzqBarStoringKind AKind);
+  // The design layout, kept for resets; run time only.
+  void SnapshotDesignLayout();
+  TMemIniFile* SavedState() const { return FSavedState.get(); }
+  // The snapshot's number of the toolbar section of a caption; -1 when none.
+  Integer FindSavedBarSection(const String& ACaption) const;
+  // While a layout is read: an item the store did not know when it was written.
+  bool IsNewItem(TzqBarItem* AItem) const;
+  bool ReadingNewItems() const { return FNewItems != nullptr; }
+  void ResetUsageData();
+  void ResetUsageDataWithConfirmation();
+  void ResetToolBar(TzqBar* ABar);
+  void RenameToolBar(TzqBar* ABar);
+  const TzqBarEvent& OnBarBeforeReset() const { return FOnBarBeforeReset; }
+  void SetOnBarBeforeReset(const TzqBarEvent& Value) { FOnBarBeforeReset = Value; }
+  const TzqBarEvent& OnBarAfterReset() const { return FOnBarAfterReset; }
+  void SetOnBarAfterReset(const TzqBarEvent& Value) { FOnBarAfterReset = Value; }
 
   // ---- services of the bar classes ----
   virtual void ReportItemClick(TzqBarItem* AItem);
@@ -462,6 +500,14 @@ class TzqBarManager : public TComponent, public IzqBarListener {
   std::vector<TzqBar*> BarsWithoutAvailableLinks() const;
   void HideOrShowEmptyBars(TzqBarItemVisible AValue, const std::vector<TzqBar*>& AEmptyBefore);
   TCustomzqBarControl* FChangedSubMenuControl = nullptr;
+  // layout store
+  void LoadStoredLayout();
+  void SaveStoredLayout();
+  std::unique_ptr<TMemIniFile> FSavedState;
+  std::unique_ptr<std::vector<String>> FNewItems;
+  TStream* FIniFileStream = nullptr;
+  bool FLayoutSavedOnDestroy = false;
+  TzqBarEvent FOnBarBeforeReset, FOnBarAfterReset;
 
   bool FAllowCallFromAnotherForm = false;
   bool FAllowReset = true;

@@ -86,6 +86,7 @@ TzqBar::TzqBar(TComponent* AOwner)
 }
 
 TzqBar::~TzqBar() {
+  if (FBarManager) FBarManager->SaveLayoutWithOwner();
   Destroying();
   // A selected toolbar leaves the selection before it goes.
   if (TzqBarDesignController* controller = zqBar::IsFinalized() ? nullptr : zqBar::SharedDesignController())

@@ -158,6 +158,18 @@ class TzqBar : public TcxComponentCollectionItem, public IzqBarLinksOwner, publi
   // The manager's font changed: a toolbar with its own font keeps it, the others take the manager's.
   void ManagerFontChanged();
 
+  // ---- layout store ----
+  void WriteLayout(TCustomIniFile* AIniFile, const String& ASection, TzqBarStoringKind AKind);
+  // The links, then with AReadState where and whether the toolbar shows.
+  void ReadLayout(TCustomIniFile* AIniFile, const String& ASection, TzqBarStoringKind AKind, bool AReadState);
+  void ReadUsageData(TCustomIniFile* AIniFile, const String& ASection);
+  // "DockControl": binds the named user dock control, or leaves one that lets its toolbars go.
+  void ReadDockControlKey(TCustomIniFile* AIniFile, const String& ASection);
+  // Back to the links (with the manager's UseFullReset, also the place) of the design snapshot.
+  void Reset();
+  // Asks first; true when it was reset.
+  bool ResetWithConfirmation();
+
   // ---- merging ----
   void Merge(TzqBar* ABar);
   void Unmerge(TzqBar* ABar);
