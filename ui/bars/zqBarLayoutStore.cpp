@@ -24,9 +24,9 @@ namespace zqBarLayoutStore {
 
 // A set of up to eight members as the one byte the store keeps.
 template <class E>
-Byte SetToByte(TSet<E> ASet) {
+Byte SetToByte(TSet<E> ASet, int AMembers) {
   Byte b = 0;
-  for (int i = 0; i < 8; ++i)
+  for (int i = 0; i < AMembers; ++i)
     if (ASet.Contains(E(i))) b |= Byte(1u << i);
   return b;
 }
@@ -122,7 +122,7 @@ void TzqBarItemLink::WriteLayout(TCustomIniFile* AIniFile, const String& ASectio
                                  bool AOfToolbar) {
   AIniFile->WriteString(ASection, u"ItemName", FItem ? FItem->Name() : String());
   AIniFile->WriteBool(ASection, u"BeginGroup", FBeginGroup);
-  WriteByte(AIniFile, ASection, u"UserDefine", SetToByte(FUserDefine));
+  WriteByte(AIniFile, ASection, u"UserDefine", SetToByte(FUserDefine, 4));
   if (FUserDefine.Contains(udCaption)) AIniFile->WriteString(ASection, u"UserCaption", FUserCaption);
   if (FUserDefine.Contains(udPaintStyle)) AIniFile->WriteInteger(ASection, u"UserPaintStyle", FUserPaintStyle);
   if (FUserDefine.Contains(udWidth)) AIniFile->WriteInteger(ASection, u"UserWidth", FUserWidth);
@@ -135,7 +135,7 @@ void TzqBarItemLink::WriteLayout(TCustomIniFile* AIniFile, const String& ASectio
   if (AOfToolbar) {
     AIniFile->WriteInteger(ASection, u"ButtonGroup", FButtonGroup);
     AIniFile->WriteInteger(ASection, u"Position", FPosition);
-    WriteByte(AIniFile, ASection, u"ViewLevels", SetToByte(FViewLevels));
+    WriteByte(AIniFile, ASection, u"ViewLevels", SetToByte(FViewLevels, 5));
     AIniFile->WriteBool(ASection, u"Visible", FVisible);
   }
   TzqBarItemLinks* links = Owner();
