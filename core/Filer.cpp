@@ -538,8 +538,18 @@ void TReader::ReadProperty(TPersistent* Instance) {
       if (dot == String::npos) break;
       const TPropInfo* p = GetPropInfo(obj, full.substr(pos, dot - pos));
       TObject* value = p && p->Kind == tkClass ? p->GetObj(obj) : nullptr;
-      if (auto* strings = dynamic_cast<TStrings*>(value); strings && SameText(full.substr(dot + 1), u"Strings")) {
-        ReadStrings(strings);
+      if (auto* strings = dynamic_cast<TStrings*>(value)) {
+        String rest = full.substr(dot + 1);
+        if (SameText(rest, u"Strings")) {
+          ReadStrings(strings);
+          return;
+        }
+        FPropName = rest;
+        strings->DefineProperties(this);
+        if (!FPropName.empty()) {
+          FPropName.clear();
+          PropertyError(full);
+        }
         return;
       }
       auto* next = dynamic_cast<TPersistent*>(value);
@@ -1101,11 +1111,18 @@ void TWriter::WriteProperty(TPersistent* Instance, const TPropInfo* Prop) {
         auto* ancStrings = dynamic_cast<TStrings*>(ancObj);
         bool same = (ancStrings ? ancStrings->Count() : 0) == strings->Count();
         for (Integer i = 0; same && i < strings->Count(); ++i) same = strings->Strings(i) == ancStrings->Strings(i);
-        if (same) return;
-        WritePropName(String(Prop->Name) + u".Strings");
-        WriteListBegin();
-        for (Integer i = 0; i < strings->Count(); ++i) WriteString(strings->Strings(i));
-        WriteListEnd();
+        if (!same) {
+          WritePropName(String(Prop->Name) + u".Strings");
+          WriteListBegin();
+          for (Integer i = 0; i < strings->Count(); ++i) WriteString(strings->Strings(i));
+          WriteListEnd();
+        }
+        // Its stream-only data follows under the property's name; the
+        // ancestor stays the owner's, whose list the data compares with.
+        String oldPath = FPropPath;
+        FPropPath += String(Prop->Name) + u".";
+        auto restorePath = ScopeExit([&] { FPropPath = oldPath; });
+        strings->DefineProperties(this);
         return;
       }
       if (auto* sub = dynamic_cast<TPersistent*>(obj)) {

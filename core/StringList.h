@@ -10,6 +10,7 @@
 
 class TStream;
 class TStringList;
+class TFiler;
 
 enum TDuplicates { dupIgnore, dupAccept, dupError };
 
@@ -25,6 +26,9 @@ inline constexpr const char16_t* SSortedListError = u"Operation not allowed on s
 class TStrings : public TObject {
   QV_CLASS(TStrings, TObject)
  public:
+  // Stream-only data of a list that is a published property: form
+  // resources write it after the lines and read it back by its name.
+  virtual void DefineProperties(TFiler* Filer) {}
   virtual Integer Count() const = 0;
   virtual Integer Add(const String& s);
   virtual Integer AddObject(const String& s, TObject* obj);

@@ -191,7 +191,14 @@ bool TzqBarManager::IsStateMessage(UINT AMsg) {
 
 void TzqBarManager::HandleOwnerWindowMessage(HWND AWnd, UINT AMsg, WPARAM AWParam, LPARAM ALParam) {
   TWinControl* owner = Owner();
-  if (IsDestroying() || !owner || owner->ComponentState().Contains(csDestroying)) return;
+  if (!owner || !FBars) return;
+  // A window that goes with its form takes the user's layout with it into the stores.
+  if (IsDestroying() || owner->ComponentState().Contains(csDestroying)) {
+    if (AMsg == WM_DESTROY && owner->ComponentState().Contains(csDestroying) && owner->HandleAllocated() &&
+        AWnd == owner->Handle())
+      SaveLayoutWithOwner();
+    return;
+  }
   if (!FBars) return;
   switch (AMsg) {
     case WM_ACTIVATE:

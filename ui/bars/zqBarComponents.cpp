@@ -311,6 +311,63 @@ std::vector<TzqBarItem*> TzqBarManagerCategories::ItemsOf(Integer ACategory) con
   return result;
 }
 
+namespace zqBarCategoriesStream {
+
+// The ancestor's categories: the list of the manager's ancestor.
+TzqBarManagerCategories* AncestorCategories(TFiler* AFiler) {
+  auto* manager = dynamic_cast<TzqBarManager*>(AFiler->Ancestor());
+  return manager ? manager->Categories() : nullptr;
+}
+
+template <class AValue>
+bool DiffersFromAncestor(TzqBarManagerCategories* AList, TFiler* AFiler, AValue (TzqBarManagerCategories::*AGet)(Integer) const,
+                         AValue ADefault) {
+  TzqBarManagerCategories* ancestor = AncestorCategories(AFiler);
+  if (AFiler->Ancestor() && (!ancestor || ancestor->Count() != AList->Count())) return true;
+  for (Integer i = 0; i < AList->Count(); ++i)
+    if ((AList->*AGet)(i) != (ancestor ? (ancestor->*AGet)(i) : ADefault)) return true;
+  return false;
+}
+
+}  // namespace zqBarCategoriesStream
+
+void TzqBarManagerCategories::DefineProperties(TFiler* Filer) {
+  using namespace zqBarCategoriesStream;
+  Filer->DefineProperty(
+      u"ItemsVisibles",
+      [this](TReader* R) {
+        R->ReadListBegin();
+        for (Integer i = 0; !R->EndOfList(); ++i) {
+          Integer v = R->ReadInteger();
+          if (FOwner && IsIndexValid(i) && v >= ivNever && v <= ivAlways)
+            FOwner->SetCategoryItemsVisible(i, TzqBarItemVisible(v));
+        }
+        R->ReadListEnd();
+      },
+      [this](TWriter* W) {
+        W->WriteListBegin();
+        for (Integer i = 0; i < Count(); ++i) W->WriteInteger(ItemsVisible(i));
+        W->WriteListEnd();
+      },
+      FOwner && DiffersFromAncestor(this, Filer, &TzqBarManagerCategories::ItemsVisible, ivAlways));
+  Filer->DefineProperty(
+      u"Visibles",
+      [this](TReader* R) {
+        R->ReadListBegin();
+        for (Integer i = 0; !R->EndOfList(); ++i) {
+          bool v = R->ReadBoolean();
+          if (FOwner && IsIndexValid(i)) FOwner->SetCategoryVisible(i, v);
+        }
+        R->ReadListEnd();
+      },
+      [this](TWriter* W) {
+        W->WriteListBegin();
+        for (Integer i = 0; i < Count(); ++i) W->WriteBoolean(Visible(i));
+        W->WriteListEnd();
+      },
+      FOwner && DiffersFromAncestor(this, Filer, &TzqBarManagerCategories::Visible, true));
+}
+
 void TzqBarManagerCategories::Changed() {
   TStringList::Changed();
   if (FOwner) FOwner->MarkModified();

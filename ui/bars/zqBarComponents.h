@@ -221,6 +221,9 @@ class TzqBarManagerCategories : public TStringList {
   bool Visible(Integer AIndex) const;
   void SetVisible(Integer AIndex, bool Value);
   TzqBarManager* Owner() const { return FOwner; }
+  // "ItemsVisibles" and "Visibles", each when it differs from the ancestor's
+  // (without an ancestor: from the values of new categories).
+  void DefineProperties(TFiler* Filer) override;
 
  protected:
   void Changed() override;

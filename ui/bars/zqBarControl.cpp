@@ -76,6 +76,7 @@ TCustomzqBarControl::~TCustomzqBarControl() {
   if (manager) {
     manager->StopMouseTracking(this);
     manager->ForgetHintObject(this);
+    manager->ForgetChangedSubMenuControl(this);
   }
   DoDestroy();
   if (manager && manager->SelectedItem() && FItemLinks && ContainsItemControl(manager->SelectedItem())) {
@@ -545,8 +546,14 @@ void TCustomzqBarControl::RebuildBar(bool ARecreateControls) {
 
 void TCustomzqBarControl::RepaintBar() {
   if (FState.Contains(bsDestroying) || !HandleAllocated() || FState.Contains(bsCreatingControls) ||
-      FState.Contains(bsDestroyingControls) || FState.Contains(bsRepaintBar) || IsLocked())
+      FState.Contains(bsDestroyingControls) || FState.Contains(bsRepaintBar))
     return;
+  if (IsLocked()) {
+    // A menu that could not follow a change inside a batch does so at its end.
+    TzqBarManager* manager = BarManager();
+    if (IsPopupBar() && manager && manager->IsUpdateLocked()) manager->SetChangedSubMenuControl(this);
+    return;
+  }
   FState.Include(bsRepaintBar);
   auto done = ScopeExit([&] { FState.Exclude(bsRepaintBar); });
   FSelectedLink = nullptr;

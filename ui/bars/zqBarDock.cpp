@@ -86,6 +86,7 @@ TzqDockControl::TzqDockControl(TComponent* AOwner, TzqBarDockingStyle ADockingSt
 }
 
 TzqDockControl::~TzqDockControl() {
+  if (FBarManager) FBarManager->SaveLayoutWithOwner();
   FDestroyingDock = true;
   zqBar::ReleaseBarAccessibilityHelper(FIAccessibilityHelper);
   SetBarManager(nullptr);

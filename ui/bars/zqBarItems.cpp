@@ -275,6 +275,7 @@ TzqBarItem::TzqBarItem(TComponent* AOwner) : TzqBarComponent(AOwner) {
 }
 
 TzqBarItem::~TzqBarItem() {
+  if (FBarManager) FBarManager->SaveLayoutWithOwner();
   Destroying();
   CallNotifyEvent(this, FOnDestroy);
   DeleteAllLinks();

@@ -45,7 +45,7 @@ enum TzqBarGlyphLayout { glLeft, glRight, glTop, glBottom };
 enum TzqBarKind { bkBarControl, bkBarQuickControl, bkSubMenu };
 using TzqBarKinds = TSet<TzqBarKind>;
 enum TzqBarItemStyleChangeKind { sckDrawing, sckStructure, sckNone };
-enum TzqBarStoringKind { skIni, skReg };
+enum TzqBarStoringKind : int { skIni, skReg };
 extern const TEnumInfo BarItemAlignInfo;
 extern const TEnumInfo BarItemMergeKindInfo;
 extern const TEnumInfo BarPaintStyleInfo;
@@ -395,6 +395,11 @@ class TzqBarButtonLikeItem : public TzqBarItem {
  public:
   explicit TzqBarButtonLikeItem(TComponent* AOwner) : TzqBarItem(AOwner) {}
   virtual String GetLinksSectionName(const String& ABaseSection) = 0;
+  // A named item with a link list keeps the list in its own section.
+  void WriteOwnLayout(TCustomIniFile* AIniFile, const String& ASection, TzqBarStoringKind AKind) override;
+  void ReadOwnLayout(TCustomIniFile* AIniFile, const String& ASection, TzqBarStoringKind AKind) override;
+  void RestoreUsageData(TCustomIniFile* AIniFile, const String& ASection) override;
+  void RestoreDesignLinks(TCustomIniFile* AIniFile, const String& ASection) override;
 };
 
 class TzqBarPopupMenu;

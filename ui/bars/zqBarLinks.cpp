@@ -352,14 +352,25 @@ void TzqBarItemLink::CreateControl() {
 void TzqBarItemLink::DestroyControl() { FreeAndNil(FControl); }
 
 void TzqBarItemLink::RecreateControl() {
-  if (BarManager() && BarManager()->IsUpdateLocked()) return;
+  if (BarManager() && BarManager()->IsUpdateLocked()) {
+    MarkBarChanged();
+    return;
+  }
   DestroyControl();
   CreateControl();
+}
+
+void TzqBarItemLink::MarkBarChanged() {
+  TzqBarItemLinks* links = Owner();
+  TzqBarManager* manager = BarManager();
+  if (!links || !manager || !manager->IsUpdateLocked()) return;
+  links->MarkBarChanged();
 }
 
 void TzqBarItemLink::ItemVisibleChanged() {
   TzqBarItemLinks* links = Owner();
   if (!links) return;
+  MarkBarChanged();
   links->RebuildViews();
   if (CanVisibleIndex() >= 0) {
     BringToTopInRecentList(false);
@@ -766,10 +777,18 @@ bool TzqBarItemLinks::HandleShortCut(TShortCut AShortCut) {
   return false;
 }
 
+void TzqBarItemLinks::MarkBarChanged() {
+  if (auto* bar = dynamic_cast<TzqBar*>(Owner())) bar->FChanged = true;
+  else if (auto* menu = dynamic_cast<TCustomzqBarControl*>(FBarControl); menu && FBarManager && menu->IsPopupBar())
+    FBarManager->SetChangedSubMenuControl(menu);
+}
+
 void TzqBarItemLinks::Update(TCollectionItem* Item) {
   if (!Item) RebuildViews();
   TComponent* owner = Owner();
   if (owner && owner->ComponentState().Contains(csDestroying)) return;
+  // Links added, removed or hidden inside a batch show at its end.
+  if (FBarManager && FBarManager->IsUpdateLocked() && !FBarManager->IsDestroying()) MarkBarChanged();
   if (!FInternal && FBarManager) FBarManager->MarkModified();
   if (Item) {
     if (FBarManager && !FBarManager->IsLoading() && FBarManager->OnItemLinkChange())

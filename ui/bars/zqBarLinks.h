@@ -16,6 +16,7 @@
 
 class TBitmap;
 class TcxCanvas;
+class TCustomIniFile;
 class TzqBar;
 class TzqBarItem;
 class TzqBarManager;
@@ -122,6 +123,8 @@ class TzqBarItemLink : public TcxInterfacedCollectionItem, public IzqBarSelectab
   void CreateControl();
   void DestroyControl();
   void RecreateControl();
+  // While the manager's updates are locked: the bar showing this link catches up at the last unlock.
+  void MarkBarChanged();
   // Called by the item when its visibility changed.
   void ItemVisibleChanged();
   void BringToTopInRecentList(bool AIncCount);
@@ -131,6 +134,14 @@ class TzqBarItemLink : public TcxInterfacedCollectionItem, public IzqBarSelectab
   bool IsAccelerator(Word AKey, TShiftState AShift) const;
   void ApplyMostRecentlyUsed();
   void ResolveLoadedName();
+
+  // ---- layout store ----
+  // AOfToolbar: the link stands on a toolbar, which keeps more of its settings.
+  void WriteLayout(TCustomIniFile* AIniFile, const String& ASection, TzqBarStoringKind AKind, bool AOfToolbar);
+  // Everything but "ItemName", which the list reads to find the item.
+  void ReadLayout(TCustomIniFile* AIniFile, const String& ASection, TzqBarStoringKind AKind, bool AOfToolbar);
+  // "MostRecentlyUsed" alone (default True).
+  void ReadUsageFlag(TCustomIniFile* AIniFile, const String& ASection);
 
   void Assign(TPersistent* Source) override;
   void DefineProperties(TFiler* Filer) override;
@@ -170,6 +181,7 @@ class TzqBarItemLink : public TcxInterfacedCollectionItem, public IzqBarSelectab
   bool FLoadedVisible = true;
   Integer FPrevRecentIndex = -1;
   Integer FUseCount = 0;
+  String FPrevItemName;
 };
 
 class TzqBarItemOptions : public TPersistent {
@@ -247,8 +259,21 @@ class TzqBarItemLinks : public TCollection {
   Integer RecentItemCount() const { return FRecentItemCount; }
   void SetRecentItemCount(Integer Value);
   void RebuildViews();
+  // The toolbar (or open menu) showing these links is laid out again at the manager's last unlock.
+  void MarkBarChanged();
   void MoveInRecentList(TzqBarItemLink* ALink, Integer APosition);
   void ResolveLoadedNames();
+
+  // ---- layout store ----
+  // Links with a named item that merging did not create, numbered from 0, then "ItemLinkCount".
+  void WriteLayout(TCustomIniFile* AIniFile, const String& ASection, TzqBarStoringKind AKind);
+  // Replaces the links by the stored ones, keeping links to the reading's new
+  // items after the links of their former predecessors.
+  void ReadLayout(TCustomIniFile* AIniFile, const String& ASection, TzqBarStoringKind AKind);
+  // The "MostRecentlyUsed" flags of the first stored links, then the recency compacted.
+  void ReadUsageData(TCustomIniFile* AIniFile, const String& ASection);
+  // Moves the can-be-visible links of the recency order before the others, keeping their order.
+  void CompactRecentList();
 
   // Keyboard order over the visible links; see the list's documentation.
   TzqBarItemLink* First() const;

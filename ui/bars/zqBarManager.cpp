@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/Filer.h"
+#include "core/IniFiles.h"
 #include "core/NumConv.h"
 #include "core/ScopeGuard.h"
 #include "core/Strings.h"
@@ -235,6 +236,9 @@ TzqBarManager::TzqBarManager(TComponent* AOwner) : TComponent(CheckedManagerOwne
 }
 
 TzqBarManager::~TzqBarManager() {
+  // Deleted alone, the manager saves nothing; going with its form, it saves unless a part of the form did.
+  if (!ComponentState().Contains(csDestroying)) FLayoutSavedOnDestroy = true;
+  SaveLayoutWithOwner();
   Destroying();
   zqBar::UnregisterManager(this);
   if (FMouseTrackingBarControl) StopMouseTracking(FMouseTrackingBarControl);
@@ -306,9 +310,31 @@ void TzqBarManager::SetAutoAlignBars(bool Value) {
   }
 }
 
-void TzqBarManager::SetAutoDockColor(bool Value) { FAutoDockColor = Value; }
+void TzqBarManager::SetAutoDockColor(bool Value) {
+  if (FAutoDockColor == Value) return;
+  FAutoDockColor = Value;
+  UpdateDockColors();
+}
 
-void TzqBarManager::SetAutoHideEmptyBars(bool Value) { FAutoHideEmptyBars = Value; }
+void TzqBarManager::SetAutoHideEmptyBars(bool Value) {
+  if (FAutoHideEmptyBars == Value) return;
+  FAutoHideEmptyBars = Value;
+  // A toolbar hidden for want of commands stays as it is, but no longer comes back by itself.
+  if (!Value && FBars)
+    for (Integer i = 0; i < FBars->Count(); ++i) FBars->Items(i)->SetInternallyHidden(false);
+}
+
+void TzqBarManager::SetSunkenBorder(bool Value) {
+  if (FSunkenBorder == Value) return;
+  FSunkenBorder = Value;
+  if (IsLoading()) return;
+  for (Integer i = 0; i < DockControlCount(); ++i) GetDockControl(i)->RecreateFrames();
+}
+
+void TzqBarManager::UpdateDockColors() {
+  if (IsLoading()) return;
+  for (Integer i = 0; i < DockControlCount(); ++i) GetDockControl(i)->UpdateColor();
+}
 
 TColor TzqBarManager::DockColor() const {
   if (FAutoDockColor && Owner()) return Owner()->Color();
@@ -318,6 +344,7 @@ TColor TzqBarManager::DockColor() const {
 void TzqBarManager::SetDockColor(TColor Value) {
   FAutoDockColor = false;
   FDockColor = Value;
+  UpdateDockColors();
 }
 
 void TzqBarManager::SetScaled(bool Value) {
@@ -491,6 +518,8 @@ void TzqBarManager::FontChanged(TObject*) {
   FBarCaptionFont->Assign(caption.get());
   FSystemFontChangedHandlers->CallEvents(this, nullptr);
   for (Integer i = 0; i < FPopupMenus.Count(); ++i) PopupMenus(i)->ManagerFontChanged();
+  if (FBars)
+    for (Integer i = 0; i < FBars->Count(); ++i) FBars->Items(i)->ManagerFontChanged();
 }
 
 // ---- brushes -------------------------------------------------------------------------------------
@@ -520,6 +549,7 @@ void TzqBarManager::RefreshBrushes() {
     DeleteBrush(*b);
   CreateBrushes();
   zqOffice11::RefreshColorScheme();
+  RefreshDocksAndBars();
 }
 
 // ---- painter -------------------------------------------------------------------------------------
@@ -601,6 +631,30 @@ void TzqBarManager::StyleChanged() {
     DeleteBrush(FThemeToolbarsBrush);
     if (FThemeAvailable) FThemeToolbarsBrush = CreateSolidBrush(ColorToRGB(zqBar::ToolbarThemeFillColor()));
   }
+  if (FBars)
+    for (Integer i = 0; i < FBars->Count(); ++i)
+      if (TzqBarControl* control = FBars->Items(i)->BarControl()) control->ResetLook();
+  if (zqBar::CustomizingFormStyleChanged) zqBar::CustomizingFormStyleChanged(this);
+  RefreshDocksAndBars();
+}
+
+void TzqBarManager::RefreshDocksAndBars() {
+  if (IsLoading() || IsDestroying()) return;
+  for (Integer i = 0; i < DockControlCount(); ++i) {
+    TzqDockControl* dock = GetDockControl(i);
+    dock->RecreateFrames();
+    dock->UpdateDoubleBuffered();
+    dock->ResetBackgroundCache();
+    dock->Invalidate();
+  }
+  if (!FBars) return;
+  for (Integer i = 0; i < FBars->Count(); ++i)
+    if (TzqBarControl* control = FBars->Items(i)->BarControl()) {
+      control->ClearBackgroundCache();
+      control->UpdateDoubleBuffered();
+      if (control->HandleAllocated())
+        RedrawWindow(control->Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_ERASE);
+    }
 }
 
 // ---- items ---------------------------------------------------------------------------------------
@@ -721,12 +775,15 @@ void TzqBarManager::SetCategoryItemsVisible(Integer AIndex, TzqBarItemVisible Va
   }
   data->ItemsVisible = Value;
   if (!Designing()) {
+    std::vector<TzqBar*> empty;
+    if (FAutoHideEmptyBars) empty = BarsWithoutAvailableLinks();
     BeginUpdate();
     auto unlock = ScopeExit([&] { EndUpdate(true); });
     std::vector<TzqBarItem*> items = FCategories->ItemsOf(AIndex);
     if (Value == ivAlways) std::reverse(items.begin(), items.end());
     for (TzqBarItem* item : items)
       if (item->Visible() == old) item->SetVisible(Value);
+    if (FAutoHideEmptyBars) HideOrShowEmptyBars(Value, empty);
   }
   if (Value != old) MarkModified();
 }
@@ -744,12 +801,83 @@ Integer TzqBarManager::GetCategoryRealIndex(Integer AIndex) const {
   return -1;
 }
 
+std::vector<TzqBar*> TzqBarManager::BarsWithoutAvailableLinks() const {
+  std::vector<TzqBar*> result;
+  for (Integer i = 0; FBars && i < FBars->Count(); ++i)
+    if (FBars->Items(i)->ItemLinks()->AvailableItemCount() == 0) result.push_back(FBars->Items(i));
+  return result;
+}
+
+void TzqBarManager::HideOrShowEmptyBars(TzqBarItemVisible AValue, const std::vector<TzqBar*>& AEmptyBefore) {
+  if (AValue == ivInCustomizing) return;
+  for (Integer i = 0; i < FBars->Count(); ++i) {
+    TzqBar* bar = FBars->Items(i);
+    bool available = bar->ItemLinks()->AvailableItemCount() > 0;
+    if (AValue == ivNever && !available &&
+        std::find(AEmptyBefore.begin(), AEmptyBefore.end(), bar) == AEmptyBefore.end()) {
+      bar->SetVisible(false);
+      bar->SetInternallyHidden(true);
+    } else if (AValue == ivAlways && bar->InternallyHidden() && available) {
+      bar->SetVisible(true);
+    }
+  }
+}
+
 // ---- updating ------------------------------------------------------------------------------------
 
-void TzqBarManager::BeginUpdate() { ++FLockUpdateCount; }
+void TzqBarManager::SendRedrawToDocks(bool ARedraw) {
+  for (Integer i = 0; i < DockControlCount(); ++i) {
+    TzqDockControl* dock = GetDockControl(i);
+    if (dock->Visible() && dock->HandleAllocated()) SendMessage(dock->Handle(), WM_SETREDRAW, ARedraw, 0);
+  }
+}
 
-void TzqBarManager::EndUpdate(bool) {
-  if (FLockUpdateCount > 0) --FLockUpdateCount;
+void TzqBarManager::BeginUpdate() {
+  if (FLockUpdateCount++ == 0) SendRedrawToDocks(false);
+}
+
+void TzqBarManager::EndUpdate(bool ACheckBarsChanges) {
+  if (FLockUpdateCount == 0) return;
+  if (--FLockUpdateCount > 0 || IsDestroying()) return;
+  SendRedrawToDocks(true);
+  if (TCustomzqBarControl* menu = FChangedSubMenuControl) {
+    FChangedSubMenuControl = nullptr;
+    menu->RepaintBar();
+  }
+  std::vector<TzqBarControl*> changed, others;
+  for (Integer i = 0; FBars && i < FBars->Count(); ++i)
+    if (TzqBarControl* control = FBars->Items(i)->BarControl())
+      (ACheckBarsChanges && FBars->Items(i)->FChanged ? changed : others).push_back(control);
+  for (TzqBarControl* control : changed) control->RecreateControls();
+  for (TzqBarControl* control : changed) control->RebuildBar(false);
+  for (Integer i = 0; i < DockControlCount(); ++i) {
+    TzqDockControl* dock = GetDockControl(i);
+    dock->DeleteEmptyRows();
+    if (!dock->Visible() || !dock->HandleAllocated()) continue;
+    dock->RealignAndResize();
+    RedrawWindow(dock->Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
+  }
+  for (TzqBarControl* control : others) {
+    if (!control->HandleAllocated()) continue;
+    SetWindowPos(control->Handle(), nullptr, 0, 0, 0, 0,
+                 SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    control->Invalidate();
+  }
+  for (Integer i = 0; FBars && i < FBars->Count(); ++i) FBars->Items(i)->FChanged = false;
+}
+
+void TzqBarManager::SaveLayoutWithOwner() {
+  if (FLayoutSavedOnDestroy || !ComponentState().Contains(csDestroying)) return;
+  FLayoutSavedOnDestroy = true;
+  try {
+    SaveStoredLayout();
+  } catch (...) {
+    if (Application) Application->HandleException(std::current_exception(), this);
+  }
+}
+
+void TzqBarManager::ForgetChangedSubMenuControl(TCustomzqBarControl* AControl) {
+  if (FChangedSubMenuControl == AControl) FChangedSubMenuControl = nullptr;
 }
 
 void TzqBarManager::LockDesignerModified(bool ALock, bool ANotifyAtEnd) {
@@ -910,6 +1038,8 @@ void TzqBarManager::Loaded() {
     FInternalState.Include(bisBarsLoading);
     auto loaded = ScopeExit([&] { FInternalState.Exclude(bisBarsLoading); });
     for (Integer i = 0; i < FBars->Count(); ++i) FBars->Items(i)->ApplyLoadedState();
+    SnapshotDesignLayout();
+    LoadStoredLayout();
   }
   {
     BeginUpdate();

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 #include "core/Classes.h"
 #include "framework/Graphics.h"
@@ -21,6 +22,10 @@ class TzqBarItem;
 class TzqBarManager;
 class TzqBarPainter;
 class TcxCustomLookAndFeelPainter;
+class TCustomIniFile;
+class TMemIniFile;
+class TStream;
+enum TzqBarStoringKind : int;
 
 enum TzqBarManagerStyle { bmsStandard, bmsEnhanced, bmsFlat, bmsXP, bmsOffice11, bmsUseLookAndFeel };
 extern const TEnumInfo BarManagerStyleInfo;
@@ -182,7 +187,7 @@ class TzqBarManager : public TComponent, public IzqBarListener {
   TzqBarManagerStyle Style() const { return FStyle; }
   void SetStyle(TzqBarManagerStyle Value);
   bool SunkenBorder() const { return FSunkenBorder; }
-  void SetSunkenBorder(bool Value) { FSunkenBorder = Value; }
+  void SetSunkenBorder(bool Value);
   bool UseBarHintWindow() const { return FUseBarHintWindow; }
   void SetUseBarHintWindow(bool Value) { FUseBarHintWindow = Value; }
   bool UseF10ForMenu() const { return FUseF10ForMenu; }
@@ -346,6 +351,14 @@ class TzqBarManager : public TComponent, public IzqBarListener {
   // ---- updating ----
   void BeginUpdate();
   void EndUpdate(bool ACheckBarsChanges = true);
+  // A menu whose layout changed while updates were locked; it is laid out
+  // again at the last unlock.
+  TCustomzqBarControl* ChangedSubMenuControl() const { return FChangedSubMenuControl; }
+  void SetChangedSubMenuControl(TCustomzqBarControl* Value) { FChangedSubMenuControl = Value; }
+  void ForgetChangedSubMenuControl(TCustomzqBarControl* AControl);
+  // The first of the manager's parts to go while its form is destroyed saves
+  // the layout to the automatic stores: the form takes them down before its window.
+  void SaveLayoutWithOwner();
   void MarkModified();
   void LockDesignerModified(bool ALock, bool ANotifyAtEnd = true);
 
@@ -356,8 +369,41 @@ class TzqBarManager : public TComponent, public IzqBarListener {
   void FillEditorLookAndFeel(TcxLookAndFeel* ALookAndFeel);
   void RecreatePainter();
   void StyleChanged();
+  // Every dock and toolbar window measures and paints itself again.
+  void RefreshDocksAndBars();
   void RefreshBrushes();
   void ApplySystemFont();
+
+  // ---- layout store ----
+  // Registry: the framed RegistryPath; INI forms: the manager's component path and ".".
+  String BaseSectionName(TzqBarStoringKind AKind) const;
+  String ManagerSectionName(const String& ABaseSection, TzqBarStoringKind AKind) const;
+  // Nil when the path names no dock control.
+  TzqDockControl* FindDockControlByPath(const String& APath) const;
+  void SaveToRegistry(const String& ARegistryPath);
+  void LoadFromRegistry(const String& ARegistryPath);
+  void SaveToIniFile(const String& AFileName);
+  void LoadFromIniFile(const String& AFileName);
+  void SaveToStream(TStream* AStream);
+  void LoadFromStream(TStream* AStream);
+  void WriteLayout(TCustomIniFile* AIniFile, const String& ABaseSection, TzqBarStoringKind AKind);
+  void ReadLayout(TCustomIniFile* AIniFile, const String& ABaseSection, TzqBarStoringKind AKind);
+  // The design layout, kept for resets; run time only.
+  void SnapshotDesignLayout();
+  TMemIniFile* SavedState() const { return FSavedState.get(); }
+  // The snapshot's number of the toolbar section of a caption; -1 when none.
+  Integer FindSavedBarSection(const String& ACaption) const;
+  // While a layout is read: an item the store did not know when it was written.
+  bool IsNewItem(TzqBarItem* AItem) const;
+  bool ReadingNewItems() const { return FNewItems != nullptr; }
+  void ResetUsageData();
+  void ResetUsageDataWithConfirmation();
+  void ResetToolBar(TzqBar* ABar);
+  void RenameToolBar(TzqBar* ABar);
+  const TzqBarEvent& OnBarBeforeReset() const { return FOnBarBeforeReset; }
+  void SetOnBarBeforeReset(const TzqBarEvent& Value) { FOnBarBeforeReset = Value; }
+  const TzqBarEvent& OnBarAfterReset() const { return FOnBarAfterReset; }
+  void SetOnBarAfterReset(const TzqBarEvent& Value) { FOnBarAfterReset = Value; }
 
   // ---- services of the bar classes ----
   virtual void ReportItemClick(TzqBarItem* AItem);
@@ -468,6 +514,19 @@ class TzqBarManager : public TComponent, public IzqBarListener {
   void ReadDockControlHeights(TReader* Reader);
   void WriteDockControlHeights(TWriter* Writer);
   void SetInternalFont(TFont* AFont);
+  void UpdateDockColors();
+  void SendRedrawToDocks(bool ARedraw);
+  std::vector<TzqBar*> BarsWithoutAvailableLinks() const;
+  void HideOrShowEmptyBars(TzqBarItemVisible AValue, const std::vector<TzqBar*>& AEmptyBefore);
+  TCustomzqBarControl* FChangedSubMenuControl = nullptr;
+  // layout store
+  void LoadStoredLayout();
+  void SaveStoredLayout();
+  std::unique_ptr<TMemIniFile> FSavedState;
+  std::unique_ptr<std::vector<String>> FNewItems;
+  TStream* FIniFileStream = nullptr;
+  bool FLayoutSavedOnDestroy = false;
+  TzqBarEvent FOnBarBeforeReset, FOnBarAfterReset;
 
   bool FAllowCallFromAnotherForm = false;
   bool FAllowReset = true;

@@ -144,6 +144,7 @@ namespace zqBar {
 bool (*ShowNameDialog)(String& ACaption) = nullptr;
 TObject* (*CustomizationFormInstance)() = nullptr;
 void (*UpdateCustomizingFormOptions)(TzqBarManager* ABarManager) = nullptr;
+void (*CustomizingFormStyleChanged)(TzqBarManager* ABarManager) = nullptr;
 TClass HintWindowClass = nullptr;
 TzqBarHintViewInfoFactory HintViewInfoFactory = nullptr;
 TzqBarLikeHintScreenTipViewInfoFactory LikeHintScreenTipViewInfoFactory = nullptr;

@@ -133,6 +133,8 @@ extern bool (*ShowNameDialog)(String& ACaption);
 // The customization form's options page follows the manager's large-icons
 // setting through this; empty while no customization unit is linked.
 extern void (*UpdateCustomizingFormOptions)(TzqBarManager* ABarManager);
+// The open customization form follows a change of the manager's style through this.
+extern void (*CustomizingFormStyleChanged)(TzqBarManager* ABarManager);
 // The bar hint window and its view infos; until the hint units fill them
 // the bars show their hints in the framework's hint window.
 extern TClass HintWindowClass;

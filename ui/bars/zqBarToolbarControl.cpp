@@ -622,6 +622,29 @@ void TzqBarControl::RebuildBar(bool ARecreateControls) {
   if (HandleAllocated() && Visible()) Invalidate();
 }
 
+bool TzqBarControl::IsLocked() {
+  bool locked = TzqBarDockedControl::IsLocked();
+  TzqBarManager* manager = BarManager();
+  if (locked && FBar && manager && manager->IsUpdateLocked()) FBar->FChanged = true;
+  return locked;
+}
+
+void TzqBarControl::ResetLook() {
+  UpdateDoubleClicks();
+  if (!HandleAllocated()) return;
+  CalcDrawingConsts();
+  if (DockingStyle() != dsNone) {
+    SetWindowPos(Handle(), nullptr, 0, 0, 0, 0,
+                 SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    RebuildBar(true);
+  } else if (IsWindowVisible(Handle())) {
+    // The frame of a floating window is measured by the painter: it is shown again to take the new one.
+    ShowWindow(Handle(), SW_HIDE);
+    RebuildBar(true);
+    ShowWindow(Handle(), SW_SHOWNOACTIVATE);
+  }
+}
+
 void TzqBarControl::ApplyNewBounds() {
   if (NewLeft != Left() || NewTop != Top() || NewWidth != Width() || NewHeight != Height())
     SetBounds(NewLeft, NewTop, NewWidth, NewHeight);

@@ -226,6 +226,10 @@ class TzqBarControl : public TzqBarDockedControl {
   void CalcItemsLayout() override;
   void CalcDrawingConsts() override;
   void RebuildBar(bool ARecreateControls) override;
+  // Marks the toolbar changed while the manager's updates are locked.
+  bool IsLocked() override;
+  // After a change of the manager's look (its painter).
+  void ResetLook();
   void DrawNonClient(HDC DC) override;
   virtual void DrawNonClientArea(HDC DC);
   virtual void DrawBeginGroup(const TRect& R, bool AHorizontal);

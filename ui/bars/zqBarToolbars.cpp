@@ -86,6 +86,7 @@ TzqBar::TzqBar(TComponent* AOwner)
 }
 
 TzqBar::~TzqBar() {
+  if (FBarManager) FBarManager->SaveLayoutWithOwner();
   Destroying();
   // A selected toolbar leaves the selection before it goes.
   if (TzqBarDesignController* controller = zqBar::IsFinalized() ? nullptr : zqBar::SharedDesignController())
@@ -150,6 +151,17 @@ void TzqBar::ReportChanged() { NotifyChanged(false); }
 
 void TzqBar::FontChanged(TObject*) {
   if (!FInternalFontChange) FUseOwnFont = true;
+  if (TzqBarControl* control = BarControl()) control->UpdateFont();
+}
+
+void TzqBar::ManagerFontChanged() {
+  if (!FBarManager) return;
+  FInternalFontChange = true;
+  auto done = ScopeExit([&] { FInternalFontChange = false; });
+  if (FUseOwnFont)
+    FontChanged(FFont.get());
+  else
+    FFont->Assign(FBarManager->Font());
 }
 
 void TzqBar::SetUseOwnFont(bool Value) {

@@ -152,6 +152,23 @@ class TzqBar : public TcxComponentCollectionItem, public IzqBarLinksOwner, publi
   // Applies what the form recorded while the manager loaded.
   void ApplyLoadedState();
   bool LoadedVisible() const { return FLoadedVisible; }
+  // Hidden by the manager because none of its links is available.
+  bool InternallyHidden() const { return FInternallyHidden; }
+  void SetInternallyHidden(bool Value) { FInternallyHidden = Value; }
+  // The manager's font changed: a toolbar with its own font keeps it, the others take the manager's.
+  void ManagerFontChanged();
+
+  // ---- layout store ----
+  void WriteLayout(TCustomIniFile* AIniFile, const String& ASection, TzqBarStoringKind AKind);
+  // The links, then with AReadState where and whether the toolbar shows.
+  void ReadLayout(TCustomIniFile* AIniFile, const String& ASection, TzqBarStoringKind AKind, bool AReadState);
+  void ReadUsageData(TCustomIniFile* AIniFile, const String& ASection);
+  // "DockControl": binds the named user dock control, or leaves one that lets its toolbars go.
+  void ReadDockControlKey(TCustomIniFile* AIniFile, const String& ASection);
+  // Back to the links (with the manager's UseFullReset, also the place) of the design snapshot.
+  void Reset();
+  // Asks first; true when it was reset.
+  bool ResetWithConfirmation();
 
   // ---- merging ----
   void Merge(TzqBar* ABar);
@@ -189,6 +206,7 @@ class TzqBar : public TcxComponentCollectionItem, public IzqBarLinksOwner, publi
   void SetParentComponent(TComponent* Value) override;
   void ReadState(TReader* Reader) override;
   void Updated() override;
+  // Its window skipped work while the manager's updates were locked; the last unlock catches up.
   bool FChanged = false;
   TNotifyEvent FOnDestroy;
 

@@ -71,11 +71,18 @@ class BarHelpers : public TBarsTest {
   void LayOut(TzqBar* ABar, Integer AClientWidth, Integer AClientHeight) {
     TzqBarControl* w = ABar->BarControl();
     if (w->IsMultiLineLayout()) w->CalcBarSize(w->DockingStyle(), w->IsRealVertical() ? AClientHeight : AClientWidth);
-    Manager->BeginUpdate();
+    // The manager stays locked to the end of the test: its last unlock would
+    // realign the dock around the window.
+    if (!Manager->IsUpdateLocked()) {
+      Manager->BeginUpdate();
+      // Drawing stays on: the keys look for the items where the screen shows them.
+      for (Integer i = 0; i < Manager->DockControlCount(); ++i)
+        if (Manager->GetDockControl(i)->HandleAllocated())
+          SendMessage(Manager->GetDockControl(i)->Handle(), WM_SETREDRAW, TRUE, 0);
+    }
     TRect o = w->ContentOffsets(w->DockingStyle());
     w->SetBounds(w->Left(), w->Top(), AClientWidth + o.Left + o.Right, AClientHeight + o.Top + o.Bottom);
     w->CalcViewInfo();
-    Manager->EndUpdate(false);
   }
   static TzqBarItemControl* Control(TzqBar* ABar, Integer AIndex) { return ABar->ItemLinks()->Items(AIndex)->Control(); }
   TzqBarItemControl* Selected(TzqBar* ABar) { return ABar->BarControl()->SelectedItemControl(); }

@@ -115,3 +115,42 @@ TEST_F(BarStream, BrokenDescriptionsRaiseReadErrors) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BarStream, CategoryVisibilitiesGoThroughTheFormDescription) {
+  Form = new TForm(nullptr);
+  Form->SetName(u"Form");
+  auto* manager = new TzqBarManager(Form);
+  manager->SetName(u"Manager");
+  manager->Categories()->Add(u"Tools");
+  manager->Categories()->Add(u"Extra");
+  String plain = WriteText(Form);
+  // Values every new category has are not written.
+  EXPECT_EQ(String::npos, plain.find(u"ItemsVisibles"));
+  EXPECT_EQ(String::npos, plain.find(u"Visibles"));
+  manager->SetCategoryItemsVisible(1, ivNever);
+  manager->SetCategoryItemsVisible(2, ivInCustomizing);
+  manager->SetCategoryVisible(0, false);
+  String text = WriteText(Form);
+  EXPECT_NE(String::npos, text.find(u"    Categories.ItemsVisibles = (\n      2\n      0\n      1)\n"));
+  EXPECT_NE(String::npos, text.find(u"    Categories.Visibles = (\n      False\n      True\n      True)\n"));
+  delete Form;
+  Form = nullptr;
+  TzqBarManager* read = static_cast<TzqBarManager*>(Load(text)->FindComponent(u"Manager"));
+  ASSERT_EQ(3, read->Categories()->Count());
+  EXPECT_EQ(ivAlways, read->GetCategoryItemsVisible(0));
+  EXPECT_EQ(ivNever, read->GetCategoryItemsVisible(1));
+  EXPECT_EQ(ivInCustomizing, read->GetCategoryItemsVisible(2));
+  EXPECT_FALSE(read->GetCategoryVisible(0));
+  EXPECT_TRUE(read->GetCategoryVisible(1));
+  EXPECT_EQ(text, WriteText(Form));
+  // An unknown stream-only name of the list is an error of the description.
+  String bad = text;
+  bad.replace(bad.find(u"Categories.Visibles"), 19, u"Categories.Visibled");
+  delete Form;
+  Form = new TForm(nullptr);
+  EXPECT_THROW(ReadComponentFromText(bad, Form), EReadError);
+}
+
+}  // namespace

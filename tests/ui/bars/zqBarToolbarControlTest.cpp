@@ -89,11 +89,12 @@ class ToolbarWindow : public TBarsTest {
   void LayOut(TzqBar* ABar, Integer AClientWidth, Integer AClientHeight) {
     TzqBarControl* w = Window(ABar);
     if (w->IsMultiLineLayout()) w->CalcBarSize(w->DockingStyle(), w->IsRealVertical() ? AClientHeight : AClientWidth);
-    Manager->BeginUpdate();
+    // The manager stays locked to the end of the test: its last unlock would
+    // realign the dock around the window.
+    if (!Manager->IsUpdateLocked()) Manager->BeginUpdate();
     TRect o = w->ContentOffsets(w->DockingStyle());
     w->SetBounds(w->Left(), w->Top(), AClientWidth + o.Left + o.Right, AClientHeight + o.Top + o.Bottom);
     w->CalcViewInfo();
-    Manager->EndUpdate(false);
   }
   LRESULT HitAt(TWinControl* AWindow, Integer AWindowX, Integer AWindowY) {
     RECT r{};

@@ -63,8 +63,11 @@ TEST_F(BarToolbars, RowBeyondTheDockAppendsRowsAndAnEmptiedRowGoes) {
   TzqBar* d = Docked(u"D", 0);
   Manager->SetLockUpdate(true);
   d->SetRow(5);
-  Manager->SetLockUpdate(false);
   EXPECT_EQ(5, d->Row());
+  // The last unlock drops the rows that hold no window.
+  Manager->SetLockUpdate(false);
+  EXPECT_EQ(2, d->Row());
+  EXPECT_EQ(3, Top()->RowCount());
 }
 
 TEST_F(BarToolbars, MainMenuIsUniqueAndKeepsItsLines) {
