@@ -23,7 +23,7 @@ packages=(
   pngcheck pcre2-utils
   # The X11 display and its smoke run on a private Xvfb.
   libx11-dev libxext-dev libxinerama-dev
-  xvfb xauth xdotool x11-utils xclip imagemagick
+  xvfb xauth xdotool x11-utils x11-xserver-utils xclip imagemagick
   # A small window manager, so the smoke run also sees windows stacked by one.
   openbox
   # Media: the ffmpeg command for the conversion benchmark and cross-checks.
