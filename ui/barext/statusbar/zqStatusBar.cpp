@@ -1685,6 +1685,7 @@ void FinalizeStatusBarUnit() {
 }  // namespace
 
 void RegisterUnit() {
+  cxClasses::RegisterUnit();  // the keyboard state poll runs on its timers
   cxLookAndFeelPainters::RegisterUnit();
   cxLookAndFeels::RegisterUnit();
   zqOffice11::RegisterUnit();
