@@ -274,6 +274,29 @@ TEST_F(StatusBarStyles, TheNotifierWatchesTheFourKeysAndUnsubscribingKeepsTheOrd
   }
 }
 
+TEST_F(StatusBarStyles, CopyingAKeyboardStyleTakesStatesFullRectAndAppearances) {
+  TzqStatusBarKeyboardStatePanelStyle* from =
+      KeyStyleOf(AddStyled(TzqStatusBarKeyboardStatePanelStyle::StaticClass()));
+  TzqStatusBarPanel* toPanel = AddStyled(TzqStatusBarKeyboardStatePanelStyle::StaticClass());
+  from->SetKeyboardStates({zqksNumLock});
+  from->SetFullRect(true);
+  from->SetAlignment(taCenter);
+  from->NumLockKeyAppearance()->SetActiveCaption(u"NUMLK");
+  from->NumLockKeyAppearance()->SetActiveFontColor(clGreen);
+  toPanel->PanelStyle()->Assign(from);
+  TzqStatusBarKeyboardStatePanelStyle* to = KeyStyleOf(toPanel);
+  EXPECT_EQ(TzqStatusBarKeyboardStates{zqksNumLock}, to->KeyboardStates());
+  EXPECT_TRUE(to->FullRect());
+  EXPECT_EQ(taCenter, to->Alignment());
+  EXPECT_EQ(u"NUMLK", to->NumLockKeyAppearance()->ActiveCaption());
+  EXPECT_EQ(clGreen, to->NumLockKeyAppearance()->ActiveFontColor());
+  EXPECT_EQ(144, to->NumLockKeyAppearance()->Code()) << "the key stays the slot's own";
+  // Only one state shown: one cell, no separator.
+  TcxCanvas* canvas = Bar->Canvas();
+  canvas->SetFont(to->Font());
+  EXPECT_EQ(std::max(canvas->TextWidth(u"NUMLK"), canvas->TextWidth(u"NUM")) + 4, to->GetDefaultMinWidth());
+}
+
 TEST_F(StatusBarStyles, IndicatorsWidthAndLamps) {
   TzqStatusBarPanel* panel = AddStyled(TzqStatusBarStateIndicatorPanelStyle::StaticClass());
   AddStyled(TzqStatusBarTextPanelStyle::StaticClass());
