@@ -420,6 +420,15 @@ TEST_F(StatusBarStyles, DesignTimeNamesAndTheAncestorRefusal) {
   ASSERT_EQ(p1->ID() + 1, p2->ID());
   EXPECT_EQ(u"BarContainer" + IntToStr(p2->ID() + 1), ContainerStyleOf(p2)->Container()->Name());
 
+  // Designers see each container hatched.
+  Show();
+  const TRect cr = ContainerStyleOf(p1)->Container()->BoundsRect();
+  Integer hatch = 0;
+  for (Integer x = cr.Left + 1; x < cr.Right - 1; ++x)
+    if (PixelAt(x, (cr.Top + cr.Bottom) / 2) == StylesRgb(clBtnShadow)) ++hatch;
+  EXPECT_GT(hatch, 2);
+  SaveBar("statusbar-container-design.png");
+
   ContainerStyleOf(p0)->Container()->SetAncestor(true);
   EXPECT_FALSE(p0->PanelStyle()->CanDeleteStyle());
   try {
