@@ -25,7 +25,7 @@ packages=(
   python3-icu python3-convertdate hdate
   # The X11 display and its smoke run on a private Xvfb.
   libx11-dev libxext-dev libxinerama-dev
-  xvfb xauth xdotool x11-utils xclip imagemagick
+  xvfb xauth xdotool x11-utils x11-xserver-utils xclip imagemagick
   # A small window manager, so the smoke run also sees windows stacked by one.
   openbox
   # Media: the ffmpeg command for the conversion benchmark and cross-checks.

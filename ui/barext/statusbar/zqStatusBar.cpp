@@ -12,6 +12,8 @@
 #include "platform/WinGdi.h"
 #include "platform/WinText.h"
 #include "platform/WinUser.h"
+#include "framework/Graphics.h"
+#include "core/Resources.h"
 #include "ui/foundation/cxClasses.h"
 #include "ui/foundation/cxGraphics.h"
 #include "ui/skins/cxLookAndFeels.h"
@@ -85,6 +87,10 @@ void TzqStatusBarPanelStyle::Initialize(TzqStatusBarPanel* AOwner) {
   FOwner = AOwner;
   FFont->OnChange = [this](TObject* Sender) { FontChanged(Sender); };
   SetParentFont(true);
+}
+
+void TzqStatusBarPanelStyle::MarkPanelChanged(bool AAllPanels) {
+  if (FOwner) FOwner->MarkChanged(AAllPanels);
 }
 
 void TzqStatusBarPanelStyle::FontChanged(TObject*) {
@@ -250,6 +256,521 @@ void TzqStatusBarTextPanelStyle::DrawPanelContent(TcxCanvas* ACanvas, const TRec
   if (!bar->Enabled()) ACanvas->Font()->SetColor(clGrayText);
   DrawTextW(ACanvas->Handle(), text.c_str(), static_cast<int>(text.size()), &R, flags);
   ACanvas->Brush()->SetStyle(bsSolid);
+}
+
+
+// ---- container panel style -------------------------------------------------------------
+
+namespace {
+constexpr TPropInfo kContainerStyleProps[] = {
+    QV_PROP_BOOL(TzqStatusBarContainerPanelStyle, AlignControl, true),
+    QV_PROP_CLASS(TzqStatusBarContainerPanelStyle, Container, TzqStatusBarContainerControl),
+};
+}  // namespace
+
+QV_CLASS_IMPL_PUBLISHED(TzqStatusBarContainerPanelStyle, TzqStatusBarPanelStyle, kContainerStyleProps)
+QV_CLASS_IMPL(TzqStatusBarContainerControl, TcxControl)
+
+namespace {
+bool StatusBarContainerBusy(TzqCustomStatusBar* bar, TzqStatusBarPanel* panel) {
+  return bar == nullptr || bar->IsReadingOrLoading() || (panel->Collection() && panel->Collection()->UpdateCount() > 0);
+}
+}  // namespace
+
+void TzqStatusBarContainerPanelStyle::Initialize(TzqStatusBarPanel* AOwner) {
+  TzqStatusBarPanelStyle::Initialize(AOwner);
+  FAlignControl = true;
+  TzqCustomStatusBar* bar = StatusBarControl();
+  if (StatusBarContainerBusy(bar, AOwner)) return;
+  auto* container = new TzqStatusBarContainerControl(bar->Owner());
+  if (bar->IsDesigning() && bar->Owner()) {
+    // Designers see the control under a name of its own.
+    for (Integer n = AOwner->ID();; ++n) {
+      const String name = bar->Name() + u"Container" + IntToStr(n);
+      if (bar->Owner()->FindComponent(name)) continue;
+      container->SetName(name);
+      break;
+    }
+  }
+  container->FPanelStyle = this;
+  FContainer = container;
+  container->SetParent(bar);
+  PanelVisibleChanged();
+}
+
+TzqStatusBarContainerPanelStyle::~TzqStatusBarContainerPanelStyle() { SetContainer(nullptr); }
+
+void TzqStatusBarContainerPanelStyle::SetContainer(TzqStatusBarContainerControl* Value) {
+  if (FContainer == Value) return;
+  if (Value) {
+    if (FContainer) FContainer->FPanelStyle = nullptr;
+    // A control serves one style: the style that had it forgets it.
+    if (Value->FPanelStyle && Value->FPanelStyle != this) {
+      Value->FPanelStyle->FContainer = nullptr;
+      Value->FPanelStyle->PanelVisibleChanged();
+    }
+    FContainer = Value;
+    Value->FPanelStyle = this;
+  } else {
+    TzqStatusBarContainerControl* old = FContainer;
+    old->FPanelStyle = nullptr;
+    FContainer = nullptr;
+    TzqCustomStatusBar* bar = StatusBarControl();
+    const bool keep = Owner() == nullptr || StatusBarContainerBusy(bar, Owner()) || bar->IsDestroying() ||
+                      old->IsDestroying();
+    if (!keep) delete old;
+  }
+  PanelVisibleChanged();
+}
+
+void TzqStatusBarContainerPanelStyle::PanelBoundsChanged(const TRect& R) {
+  if (FContainer == nullptr) return;
+  TzqStatusBarPainterClass painter = Painter();
+  if (painter == nullptr) return;
+  const TRect borders = painter->PanelBorderSizes(painter->GetPanelBevel(Owner()));
+  TRect R2 = StatusBarShrink(R, borders);
+  AdjustLastPanelContentRect(R2);
+  FContainer->SetBounds(R2.Left, R2.Top, std::max<Integer>(R2.Right - R2.Left, 0),
+                        std::max<Integer>(R2.Bottom - R2.Top, 0));
+  if (!FAlignControl || StatusBarControl()->IsDesigning()) return;
+  for (Integer i = 0; i < FContainer->ControlCount(); ++i) {
+    TControl* child = FContainer->Controls(i);
+    if (child->Align() != alNone) child->SetAlign(alNone);
+    child->SetBounds(0, 0, FContainer->Width(), FContainer->Height());
+  }
+}
+
+bool TzqStatusBarContainerPanelStyle::CanDeleteStyle() {
+  return FContainer == nullptr || !FContainer->ComponentState().Contains(csAncestor);
+}
+
+void TzqStatusBarContainerPanelStyle::CopyStyleFrom(TzqStatusBarPanelStyle* AStyle) {
+  TzqStatusBarPanelStyle::CopyStyleFrom(AStyle);
+  auto* style = dynamic_cast<TzqStatusBarContainerPanelStyle*>(AStyle);
+  if (style == nullptr) return;
+  FAlignControl = style->AlignControl();
+  if (style->Container() && StatusBarControl())
+    SetContainer(dynamic_cast<TzqStatusBarContainerControl*>(
+        StatusBarControl()->FindContainerControl(style->Container()->Name())));
+}
+
+void TzqStatusBarContainerPanelStyle::PanelVisibleChanged() {
+  if (FContainer && Owner()) FContainer->SetVisible(Owner()->Visible());
+}
+
+void TzqStatusBarContainerPanelStyle::RestoreDefaults() {
+  FAlignControl = true;
+  TzqStatusBarPanelStyle::RestoreDefaults();
+}
+
+TzqStatusBarContainerControl::TzqStatusBarContainerControl(TComponent* AOwner) : TcxControl(AOwner) {
+  TControlStyle style = ControlStyle();
+  style.Include(csAcceptsControls);
+  style.Include(csNoDesignVisible);
+  style.Exclude(csParentBackground);
+  SetControlStyle(style);
+}
+
+TzqStatusBarContainerControl::~TzqStatusBarContainerControl() {
+  if (FPanelStyle == nullptr) return;
+  // The panel loses its style with the control it hosted.
+  TzqStatusBarContainerPanelStyle* style = FPanelStyle;
+  style->FContainer = nullptr;
+  FPanelStyle = nullptr;
+  if (TzqStatusBarPanel* panel = style->Owner()) panel->SetPanelStyleClass(nullptr);
+}
+
+void TzqStatusBarContainerControl::Paint() {
+  TcxControl::Paint();
+  TzqStatusBarPainterClass painter = FPanelStyle ? FPanelStyle->Painter() : nullptr;
+  if (painter)
+    painter->DrawContainerChildBackground(FPanelStyle);
+  else
+    Canvas()->FillRect(ClientBounds(), clBtnFace);
+  if (IsDesigning()) {
+    const TRect r = ClientBounds();
+    Canvas()->Brush()->SetColor(clBtnShadow);
+    Canvas()->Brush()->SetStyle(bsBDiagonal);
+    Canvas()->Canvas()->FillRect(r);
+    Canvas()->Brush()->SetStyle(bsSolid);
+    Canvas()->FrameRect(r, clBtnShadow);
+  }
+}
+
+// ---- keyboard state panel style ----------------------------------------------------------
+
+namespace {
+constexpr TPropInfo kKeyAppearanceProps[] = {
+    QV_PROP_INT(TzqStatusBarKeyStateAppearance, ActiveFontColor, clWindowText),
+    QV_PROP_INT(TzqStatusBarKeyStateAppearance, InactiveFontColor, clBtnShadow),
+    QV_PROP_STR(TzqStatusBarKeyStateAppearance, ActiveCaption),
+    QV_PROP_STR(TzqStatusBarKeyStateAppearance, InactiveCaption),
+};
+
+const char16_t* const kStatusBarKeyboardStateNames[] = {u"zqksCapsLock", u"zqksNumLock", u"zqksScrollLock",
+                                                        u"zqksInsert"};
+const TEnumInfo StatusBarKeyboardStateInfo = {u"TzqStatusBarKeyboardState", kStatusBarKeyboardStateNames, 4};
+constexpr Int64 kStatusBarAllKeyboardStates =
+    qvTypInfo::SetMask({zqksCapsLock, zqksNumLock, zqksScrollLock, zqksInsert});
+
+bool StatusBarKeyStyleColorStored(TObject* o) {
+  return static_cast<TzqStatusBarKeyboardStatePanelStyle*>(o)->IsColorAssigned();
+}
+bool StatusBarKeyStyleFontStored(TObject* o) {
+  return !static_cast<TzqStatusBarKeyboardStatePanelStyle*>(o)->ParentFont();
+}
+
+constexpr TPropInfo kKeyboardStyleProps[] = {
+    QV_PROP_INT(TzqStatusBarKeyboardStatePanelStyle, Color, 0).WithStored(&StatusBarKeyStyleColorStored),
+    QV_PROP_CLASS(TzqStatusBarKeyboardStatePanelStyle, Font, TFont).WithStored(&StatusBarKeyStyleFontStored),
+    QV_PROP_SET(TzqStatusBarKeyboardStatePanelStyle, KeyboardStates, &StatusBarKeyboardStateInfo,
+                kStatusBarAllKeyboardStates),
+    QV_PROP_BOOL(TzqStatusBarKeyboardStatePanelStyle, FullRect, false),
+    QV_PROP_CLASS(TzqStatusBarKeyboardStatePanelStyle, CapsLockKeyAppearance, TzqStatusBarKeyStateAppearance),
+    QV_PROP_CLASS(TzqStatusBarKeyboardStatePanelStyle, NumLockKeyAppearance, TzqStatusBarKeyStateAppearance),
+    QV_PROP_CLASS(TzqStatusBarKeyboardStatePanelStyle, ScrollLockKeyAppearance, TzqStatusBarKeyStateAppearance),
+    QV_PROP_CLASS(TzqStatusBarKeyboardStatePanelStyle, InsertKeyAppearance, TzqStatusBarKeyStateAppearance),
+    QV_PROP_BOOL(TzqStatusBarKeyboardStatePanelStyle, ParentFont, true),
+};
+}  // namespace
+
+QV_CLASS_IMPL_PUBLISHED(TzqStatusBarKeyStateAppearance, TPersistent, kKeyAppearanceProps)
+QV_CLASS_IMPL_PUBLISHED(TzqStatusBarKeyboardStatePanelStyle, TzqStatusBarPanelStyle, kKeyboardStyleProps)
+
+TzqStatusBarKeyStateAppearance::TzqStatusBarKeyStateAppearance(TzqStatusBarKeyboardState AId, Integer ACode,
+                                                               TColor AActiveFontColor, TColor AInactiveFontColor,
+                                                               const String& AActiveCaption,
+                                                               const String& AInactiveCaption,
+                                                               const TNotifyEvent& AOnChange)
+    : FId(AId),
+      FCode(ACode),
+      FActiveFontColor(AActiveFontColor),
+      FInactiveFontColor(AInactiveFontColor),
+      FActiveCaption(AActiveCaption),
+      FInactiveCaption(AInactiveCaption),
+      FOnChange(AOnChange) {}
+
+void TzqStatusBarKeyStateAppearance::Assign(TPersistent* Source) {
+  auto* source = dynamic_cast<TzqStatusBarKeyStateAppearance*>(Source);
+  if (source == nullptr) {
+    TPersistent::Assign(Source);
+    return;
+  }
+  FActiveFontColor = source->FActiveFontColor;
+  FInactiveFontColor = source->FInactiveFontColor;
+  FActiveCaption = source->FActiveCaption;
+  FInactiveCaption = source->FInactiveCaption;
+  Changed();
+}
+
+Integer TzqStatusBarKeyStateAppearance::GetRectWidth(TcxCanvas* ACanvas) {
+  return std::max(ACanvas->TextWidth(FActiveCaption), ACanvas->TextWidth(FInactiveCaption)) + 4;
+}
+
+void TzqStatusBarKeyStateAppearance::Changed() {
+  if (FOnChange) FOnChange(this);
+}
+
+void TzqStatusBarKeyStateAppearance::SetActiveFontColor(TColor Value) {
+  FActiveFontColor = Value;
+  Changed();
+}
+
+void TzqStatusBarKeyStateAppearance::SetInactiveFontColor(TColor Value) {
+  FInactiveFontColor = Value;
+  Changed();
+}
+
+void TzqStatusBarKeyStateAppearance::SetActiveCaption(const String& Value) {
+  FActiveCaption = Value;
+  Changed();
+}
+
+void TzqStatusBarKeyStateAppearance::SetInactiveCaption(const String& Value) {
+  FInactiveCaption = Value;
+  Changed();
+}
+
+TzqStatusBarKeyboardStateWatchedKey::TzqStatusBarKeyboardStateWatchedKey(Integer AKeyCode)
+    : FKeyCode(AKeyCode), FKeyState(GetCurrentState()) {}
+
+Integer TzqStatusBarKeyboardStateWatchedKey::GetCurrentState() const { return GetKeyState(FKeyCode) & 0xFF; }
+
+TzqStatusBarKeyboardStateNotifier::TzqStatusBarKeyboardStateNotifier(TzqCustomStatusBar* AStatusBar)
+    : FStatusBar(AStatusBar), FTimer(std::make_unique<TcxTimer>(nullptr)) {
+  FTimer->SetInterval(100);
+  FTimer->SetOnTimer([this](TObject*) { CheckKeys(); });
+  FTimer->SetEnabled(true);
+}
+
+TzqStatusBarKeyboardStateNotifier::~TzqStatusBarKeyboardStateNotifier() { FTimer.reset(); }
+
+void TzqStatusBarKeyboardStateNotifier::SubScribeKey(Integer AKeyCode) {
+  UnSubScribeKey(AKeyCode);
+  FKeys.push_back(std::make_unique<TzqStatusBarKeyboardStateWatchedKey>(AKeyCode));
+}
+
+void TzqStatusBarKeyboardStateNotifier::UnSubScribeKey(Integer AKeyCode) {
+  auto it = std::find_if(FKeys.begin(), FKeys.end(), [AKeyCode](const auto& k) { return k->KeyCode() == AKeyCode; });
+  if (it != FKeys.end()) FKeys.erase(it);
+}
+
+void TzqStatusBarKeyboardStateNotifier::CheckKeys() {
+  bool changed = false;
+  for (auto& key : FKeys) {
+    const Integer state = key->GetCurrentState();
+    if (state != key->KeyState()) {
+      key->SetKeyState(state);
+      changed = true;
+    }
+  }
+  if (changed && FStatusBar) FStatusBar->RecalcAndInvalidate();
+}
+
+void TzqStatusBarKeyboardStatePanelStyle::Initialize(TzqStatusBarPanel* AOwner) {
+  TzqStatusBarPanelStyle::Initialize(AOwner);
+  struct KeyDef {
+    TzqStatusBarKeyboardState id;
+    Integer code;
+    const char16_t* active;
+    const char16_t* inactive;
+  };
+  static const KeyDef kKeys[4] = {{zqksCapsLock, VK_CAPITAL, u"CAPS", u"CAPS"},
+                                  {zqksNumLock, VK_NUMLOCK, u"NUM", u"NUM"},
+                                  {zqksScrollLock, VK_SCROLL, u"SCRL", u"SCRL"},
+                                  {zqksInsert, VK_INSERT, u"OVR", u"INS"}};
+  const TNotifyEvent onChange = [this](TObject*) { MarkPanelChanged(); };
+  for (Integer i = 0; i < 4; ++i)
+    FKeyInfos[i] = std::make_unique<TzqStatusBarKeyStateAppearance>(
+        kKeys[i].id, kKeys[i].code, Font()->Color(), clBtnShadow, kKeys[i].active, kKeys[i].inactive, onChange);
+  FKeyboardStates = TzqStatusBarKeyboardStates{zqksCapsLock, zqksNumLock, zqksScrollLock, zqksInsert};
+  FNotifier = std::make_unique<TzqStatusBarKeyboardStateNotifier>(StatusBarControl());
+  for (Integer i = 0; i < 4; ++i) FNotifier->SubScribeKey(FKeyInfos[i]->Code());
+}
+
+TzqStatusBarKeyboardStatePanelStyle::~TzqStatusBarKeyboardStatePanelStyle() {
+  if (FNotifier)
+    for (Integer i = 3; i >= 0; --i)
+      if (FKeyInfos[i]) FNotifier->UnSubScribeKey(FKeyInfos[i]->Code());
+  FNotifier.reset();
+  for (Integer i = 3; i >= 0; --i) FKeyInfos[i].reset();
+}
+
+void TzqStatusBarKeyboardStatePanelStyle::SetKeyboardStates(TzqStatusBarKeyboardStates Value) {
+  if (FKeyboardStates == Value) return;
+  FKeyboardStates = Value;
+  MarkPanelChanged();
+}
+
+void TzqStatusBarKeyboardStatePanelStyle::SetFullRect(bool Value) {
+  if (FFullRect == Value) return;
+  FFullRect = Value;
+  MarkPanelChanged(true);
+}
+
+bool TzqStatusBarKeyboardStatePanelStyle::IsShown(Integer AIndex) const {
+  return FKeyInfos[AIndex] && FKeyboardStates.Contains(FKeyInfos[AIndex]->Id());
+}
+
+Integer TzqStatusBarKeyboardStatePanelStyle::LastShownIndex() const {
+  for (Integer i = 3; i >= 0; --i)
+    if (IsShown(i)) return i;
+  return -1;
+}
+
+void TzqStatusBarKeyboardStatePanelStyle::CopyStyleFrom(TzqStatusBarPanelStyle* AStyle) {
+  TzqStatusBarPanelStyle::CopyStyleFrom(AStyle);
+  auto* style = dynamic_cast<TzqStatusBarKeyboardStatePanelStyle*>(AStyle);
+  if (style == nullptr) return;
+  SetKeyboardStates(style->KeyboardStates());
+  SetFullRect(style->FullRect());
+  for (Integer i = 0; i < 4; ++i)
+    if (FKeyInfos[i] && style->FKeyInfos[i]) FKeyInfos[i]->Assign(style->FKeyInfos[i].get());
+}
+
+void TzqStatusBarKeyboardStatePanelStyle::DrawPanelContent(TcxCanvas* ACanvas, const TRect& R0,
+                                                           TzqStatusBarPainterClass APainter) {
+  TzqStatusBarPanelStyle::DrawPanelContent(ACanvas, R0, APainter);
+  TzqCustomStatusBar* bar = StatusBarControl();
+  TRect R = R0;
+  ACanvas->SetFont(Font());
+  const Integer last = LastShownIndex();
+  for (Integer i = 0; i <= last; ++i) {
+    if (!IsShown(i)) continue;
+    TzqStatusBarKeyStateAppearance* info = FKeyInfos[i].get();
+    // Toggled on and not held down.
+    const bool active = !bar->IsDesigning() && (GetKeyState(info->Code()) & 0xFF) == 1;
+    const String caption = active ? info->ActiveCaption() : info->InactiveCaption();
+    TColor color = active ? info->ActiveFontColor() : info->InactiveFontColor();
+    APainter->AdjustTextColor(bar, color, active);
+    ResolveDefaultTextColor(color, active);
+    ACanvas->Font()->SetColor(color);
+    const TRect E = APainter->PanelContentExtents(Owner(), !FFullRect);
+    TRect cell{R.Left, R.Top, R.Left + E.Left + E.Right + info->GetRectWidth(ACanvas), R.Bottom};
+    const Integer cellRight = cell.Right;
+    if (!FFullRect) APainter->DrawPanelBorder(bar, Owner()->Bevel(), cell, ACanvas);
+    ACanvas->Brush()->SetStyle(bsClear);
+    if (!bar->Enabled()) ACanvas->Font()->SetColor(clGrayText);
+    DrawTextW(ACanvas->Handle(), caption.c_str(), static_cast<int>(caption.size()), &cell,
+              DT_SINGLELINE | DT_VCENTER | DT_CENTER | DT_NOPREFIX);
+    ACanvas->Brush()->SetStyle(bsSolid);
+    if (i != last) R.Left = cellRight + APainter->SeparatorSizeEx(bar);
+  }
+}
+
+Integer TzqStatusBarKeyboardStatePanelStyle::GetDefaultMinWidth() {
+  const Integer last = LastShownIndex();
+  TzqCustomStatusBar* bar = StatusBarControl();
+  if (last < 0 || bar == nullptr || bar->Painter() == nullptr) return 50;
+  TzqStatusBarPainterClass painter = bar->Painter();
+  bar->Canvas()->SetFont(Font());
+  Integer width = 0;
+  for (Integer i = 0; i <= last; ++i) {
+    if (!IsShown(i)) continue;
+    const TRect E = painter->PanelContentExtents(Owner(), !FFullRect);
+    width += FKeyInfos[i]->GetRectWidth(bar->Canvas()) + E.Left + E.Right;
+    if (i != last) width += painter->SeparatorSizeEx(bar);
+  }
+  return width;
+}
+
+void TzqStatusBarKeyboardStatePanelStyle::RestoreDefaults() {
+  FKeyboardStates = TzqStatusBarKeyboardStates{zqksCapsLock, zqksNumLock, zqksScrollLock, zqksInsert};
+  TzqStatusBarPanelStyle::RestoreDefaults();
+}
+
+// ---- state indicator panel style ----------------------------------------------------------
+
+namespace {
+const char16_t* const kStatusBarIndicatorTypeNames[] = {u"sitOff",   u"sitYellow", u"sitBlue",  u"sitGreen",
+                                                        u"sitRed",   u"sitTeal",   u"sitPurple"};
+const TEnumInfo StatusBarIndicatorTypeInfo = {u"TzqStatusBarStateIndicatorType", kStatusBarIndicatorTypeNames, 7};
+const char16_t* const kStatusBarIndicatorResources[] = {
+    u"ZQSTATUSBAR_GRAY", u"ZQSTATUSBAR_YELLOW", u"ZQSTATUSBAR_BLUE",  u"ZQSTATUSBAR_GREEN",
+    u"ZQSTATUSBAR_RED",  u"ZQSTATUSBAR_TEAL",   u"ZQSTATUSBAR_PURPLE"};
+
+constexpr TPropInfo kIndicatorItemProps[] = {
+    QV_PROP_ENUM(TzqStatusBarStateIndicatorItem, IndicatorType, &StatusBarIndicatorTypeInfo, sitOff),
+    QV_PROP_BOOL(TzqStatusBarStateIndicatorItem, Visible, true),
+};
+
+bool StatusBarIndicatorStyleColorStored(TObject* o) {
+  return static_cast<TzqStatusBarStateIndicatorPanelStyle*>(o)->IsColorAssigned();
+}
+
+constexpr TPropInfo kIndicatorStyleProps[] = {
+    QV_PROP_INT(TzqStatusBarStateIndicatorPanelStyle, Color, 0).WithStored(&StatusBarIndicatorStyleColorStored),
+    QV_PROP_CLASS(TzqStatusBarStateIndicatorPanelStyle, Indicators, TzqStatusBarStateIndicators),
+    QV_PROP_INT(TzqStatusBarStateIndicatorPanelStyle, Spacing, 4),
+};
+}  // namespace
+
+QV_CLASS_IMPL_PUBLISHED(TzqStatusBarStateIndicatorItem, TCollectionItem, kIndicatorItemProps)
+QV_CLASS_IMPL(TzqStatusBarStateIndicators, TCollection)
+QV_CLASS_IMPL_PUBLISHED(TzqStatusBarStateIndicatorPanelStyle, TzqStatusBarPanelStyle, kIndicatorStyleProps)
+
+TzqStatusBarStateIndicatorItem::TzqStatusBarStateIndicatorItem(TCollection* Collection)
+    : TCollectionItem(Collection), FIndicatorBitmap(std::make_unique<TBitmap>()) {
+  LoadIndicatorBitmap();
+}
+
+TzqStatusBarStateIndicatorItem::~TzqStatusBarStateIndicatorItem() = default;
+
+void TzqStatusBarStateIndicatorItem::LoadIndicatorBitmap() {
+  const char16_t* name = kStatusBarIndicatorResources[FIndicatorType];
+  if (FindResource(HInstance, name, RT_BITMAP))
+    FIndicatorBitmap->LoadFromResourceName(HInstance, name);
+  else
+    FIndicatorBitmap->SetSize(0, 0);
+}
+
+void TzqStatusBarStateIndicatorItem::Assign(TPersistent* Source) {
+  if (auto* source = dynamic_cast<TzqStatusBarStateIndicatorItem*>(Source)) {
+    SetIndicatorType(source->IndicatorType());
+    SetVisible(source->Visible());
+  } else {
+    TCollectionItem::Assign(Source);
+  }
+}
+
+void TzqStatusBarStateIndicatorItem::SetIndicatorType(TzqStatusBarStateIndicatorType Value) {
+  if (FIndicatorType == Value) return;
+  FIndicatorType = Value;
+  LoadIndicatorBitmap();
+  Changed(false);
+}
+
+void TzqStatusBarStateIndicatorItem::SetVisible(bool Value) {
+  if (FVisible == Value) return;
+  FVisible = Value;
+  Changed(false);
+}
+
+TzqStatusBarStateIndicators::TzqStatusBarStateIndicators()
+    : TCollection(TzqStatusBarStateIndicatorItem::StaticClass()) {}
+
+TzqStatusBarStateIndicatorItem* TzqStatusBarStateIndicators::Insert(Integer Index) {
+  BeginUpdate();
+  auto* item = static_cast<TzqStatusBarStateIndicatorItem*>(TCollection::Insert(std::clamp(Index, 0, Count())));
+  EndUpdate();
+  return item;
+}
+
+void TzqStatusBarStateIndicators::Update(TCollectionItem*) {
+  if (FOnChange) FOnChange(this);
+}
+
+TzqStatusBarStateIndicatorPanelStyle::TzqStatusBarStateIndicatorPanelStyle()
+    : FIndicators(std::make_unique<TzqStatusBarStateIndicators>()) {}
+
+TzqStatusBarStateIndicatorPanelStyle::~TzqStatusBarStateIndicatorPanelStyle() {
+  FIndicators->SetOnChange(nullptr);
+}
+
+void TzqStatusBarStateIndicatorPanelStyle::Initialize(TzqStatusBarPanel* AOwner) {
+  TzqStatusBarPanelStyle::Initialize(AOwner);
+  FIndicators->SetOnChange([this](TObject*) { MarkPanelChanged(); });
+}
+
+void TzqStatusBarStateIndicatorPanelStyle::SetSpacing(Integer Value) {
+  if (FSpacing == Value) return;
+  FSpacing = Value;
+  MarkPanelChanged();
+}
+
+void TzqStatusBarStateIndicatorPanelStyle::CopyStyleFrom(TzqStatusBarPanelStyle* AStyle) {
+  TzqStatusBarPanelStyle::CopyStyleFrom(AStyle);
+  auto* style = dynamic_cast<TzqStatusBarStateIndicatorPanelStyle*>(AStyle);
+  if (style == nullptr) return;
+  SetSpacing(style->Spacing());
+  SetIndicators(style->Indicators());
+}
+
+void TzqStatusBarStateIndicatorPanelStyle::DrawPanelContent(TcxCanvas* ACanvas, const TRect& R,
+                                                            TzqStatusBarPainterClass APainter) {
+  TzqStatusBarPanelStyle::DrawPanelContent(ACanvas, R, APainter);
+  Integer x = R.Left + FSpacing;
+  for (Integer i = 0; i < FIndicators->Count(); ++i) {
+    TzqStatusBarStateIndicatorItem* item = FIndicators->Items(i);
+    TBitmap* bitmap = item->IndicatorBitmap();
+    if (!item->Visible() || bitmap->Empty()) continue;
+    ACanvas->Canvas()->Draw(x, (R.Top + R.Bottom) / 2 - bitmap->Height() / 2, bitmap);
+    x += bitmap->Width() + FSpacing;
+  }
+}
+
+Integer TzqStatusBarStateIndicatorPanelStyle::GetDefaultMinWidth() {
+  if (FIndicators->Count() == 0) return 20;
+  Integer width = FSpacing;
+  for (Integer i = 0; i < FIndicators->Count(); ++i) {
+    TzqStatusBarStateIndicatorItem* item = FIndicators->Items(i);
+    if (item->Visible() && !item->IndicatorBitmap()->Empty()) width += item->IndicatorBitmap()->Width() + FSpacing;
+  }
+  if (TzqStatusBarPainterClass painter = Painter()) {
+    const TRect E = painter->PanelContentExtents(Owner(), painter->GetPanelBevel(Owner()) != zqpbNone);
+    width += E.Left + E.Right;
+  }
+  return width;
 }
 
 // ---- panel ---------------------------------------------------------------------------
@@ -911,6 +1432,17 @@ void TzqStatusBarPainter::DrawBorder(TzqCustomStatusBar* AStatusBar, TcxCanvas* 
   R.Right -= bw;
 }
 
+void TzqStatusBarPainter::DrawContainerChildBackground(TzqStatusBarContainerPanelStyle* APanelStyle) const {
+  TzqStatusBarContainerControl* container = APanelStyle->Container();
+  TzqCustomStatusBar* bar = APanelStyle->StatusBarControl();
+  if (container == nullptr || bar == nullptr) return;
+  TRect R = bar->ClientBounds();
+  R = TRect{R.Left - container->Left(), R.Top - container->Top(), R.Right - container->Left(),
+            R.Bottom - container->Top()};
+  DrawBorder(bar, container->Canvas(), R);
+  FillBackground(bar, APanelStyle->Owner(), container->ClientBounds(), container->Canvas());
+}
+
 void TzqStatusBarPainter::DrawEmptyPanel(TzqCustomStatusBar* AStatusBar, TcxCanvas* ACanvas, TRect R) const {
   DrawPanelBorder(AStatusBar, zqpbLowered, R, ACanvas);
   FillBackground(AStatusBar, nullptr, R, ACanvas);
@@ -1133,9 +1665,17 @@ void InitializeStatusBarUnit() {
   RegisterClass(TzqStatusBarPanels::StaticClass());
   RegisterClass(TzqStatusBarPanel::StaticClass());
   PanelStyleClassRegistry()->Register(TzqStatusBarTextPanelStyle::StaticClass(), u"Text Panel");
+  PanelStyleClassRegistry()->Register(TzqStatusBarContainerPanelStyle::StaticClass(), u"Container Panel");
+  PanelStyleClassRegistry()->Register(TzqStatusBarKeyboardStatePanelStyle::StaticClass(), u"Keyboard State Panel");
+  PanelStyleClassRegistry()->Register(TzqStatusBarStateIndicatorPanelStyle::StaticClass(), u"State Indicator Panel");
+  RegisterClass(TzqStatusBarContainerControl::StaticClass());
 }
 
 void FinalizeStatusBarUnit() {
+  UnRegisterClass(TzqStatusBarContainerControl::StaticClass());
+  PanelStyleClassRegistry()->Unregister(TzqStatusBarStateIndicatorPanelStyle::StaticClass());
+  PanelStyleClassRegistry()->Unregister(TzqStatusBarKeyboardStatePanelStyle::StaticClass());
+  PanelStyleClassRegistry()->Unregister(TzqStatusBarContainerPanelStyle::StaticClass());
   PanelStyleClassRegistry()->Unregister(TzqStatusBarTextPanelStyle::StaticClass());
   StatusBarStyleRegistry().reset();
   UnRegisterClass(TzqStatusBarPanel::StaticClass());
@@ -1145,6 +1685,7 @@ void FinalizeStatusBarUnit() {
 }  // namespace
 
 void RegisterUnit() {
+  cxClasses::RegisterUnit();  // the keyboard state poll runs on its timers
   cxLookAndFeelPainters::RegisterUnit();
   cxLookAndFeels::RegisterUnit();
   zqOffice11::RegisterUnit();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/Classes.h"
+#include "core/Sets.h"
 #include "framework/Graphics.h"
 #include "ui/foundation/cxControls.h"
 #include "ui/skins/cxLookAndFeels.h"
@@ -20,10 +21,16 @@ class TzqCustomStatusBar;
 class TzqStatusBarPanel;
 class TzqStatusBarPainter;
 class TzqStatusBarViewInfo;
+class TcxTimer;
+class TBitmap;
+class TzqStatusBarContainerControl;
 
 enum TzqStatusBarPaintStyle { stpsStandard, stpsFlat, stpsXP, stpsOffice11, stpsUseLookAndFeel };
 enum TzqStatusBarPanelBevel { zqpbNone, zqpbLowered, zqpbRaised };
 enum TzqStatusBarEllipsisType { zqetNone, zqetTruncate, zqetSmartPath };
+enum TzqStatusBarStateIndicatorType { sitOff, sitYellow, sitBlue, sitGreen, sitRed, sitTeal, sitPurple };
+enum TzqStatusBarKeyboardState { zqksCapsLock, zqksNumLock, zqksScrollLock, zqksInsert };
+using TzqStatusBarKeyboardStates = TSet<TzqStatusBarKeyboardState>;
 
 using TzqStatusBarPanelStyleClass = TClass;
 // Painters hold no state: one shared object of each painter class stands for
@@ -79,6 +86,10 @@ class TzqStatusBarPanelStyle : public TPersistent {
   virtual void ParentFontChanged();
   virtual void RestoreDefaults();
 
+ protected:
+  // Marks the owner panel (or, with AAllPanels, every panel) changed.
+  void MarkPanelChanged(bool AAllPanels = false);
+
  private:
   void FontChanged(TObject* Sender);
 
@@ -112,6 +123,222 @@ class TzqStatusBarTextPanelStyle : public TzqStatusBarPanelStyle {
   TzqStatusBarEllipsisType FEllipsisType = zqetNone;
   Integer FImageIndex = -1;
   TzqStatusBarTextEvent FOnGetText;
+};
+
+
+// ---- container panel style ---------------------------------------------------------
+
+class TzqStatusBarContainerPanelStyle : public TzqStatusBarPanelStyle {
+  QV_CLASS(TzqStatusBarContainerPanelStyle, TzqStatusBarPanelStyle)
+ public:
+  TzqStatusBarContainerPanelStyle() = default;
+  ~TzqStatusBarContainerPanelStyle() override;
+  void Initialize(TzqStatusBarPanel* AOwner) override;
+
+  bool AlignControl() const { return FAlignControl; }
+  void SetAlignControl(bool Value) { FAlignControl = Value; }
+  TzqStatusBarContainerControl* Container() const { return FContainer; }
+  void SetContainer(TzqStatusBarContainerControl* Value);
+
+  void PanelBoundsChanged(const TRect& R) override;
+  bool CanDeleteStyle() override;
+  void CopyStyleFrom(TzqStatusBarPanelStyle* AStyle) override;
+  void PanelVisibleChanged() override;
+  void RestoreDefaults() override;
+
+ private:
+  friend class TzqStatusBarContainerControl;
+  bool FAlignControl = true;
+  TzqStatusBarContainerControl* FContainer = nullptr;
+};
+
+class TzqStatusBarContainerControl : public TcxControl {
+  QV_CLASS(TzqStatusBarContainerControl, TcxControl)
+ public:
+  explicit TzqStatusBarContainerControl(TComponent* AOwner = nullptr);
+  ~TzqStatusBarContainerControl() override;
+  TzqStatusBarContainerPanelStyle* PanelStyle() const { return FPanelStyle; }
+
+ protected:
+  void Paint() override;
+  bool MayFocus() override { return false; }
+  bool HasScrollBars() override { return false; }
+
+ private:
+  friend class TzqStatusBarContainerPanelStyle;
+  TzqStatusBarContainerPanelStyle* FPanelStyle = nullptr;
+};
+
+// ---- keyboard state panel style -------------------------------------------------------
+
+class TzqStatusBarKeyStateAppearance : public TPersistent {
+  QV_CLASS(TzqStatusBarKeyStateAppearance, TPersistent)
+ public:
+  TzqStatusBarKeyStateAppearance() = default;
+  TzqStatusBarKeyStateAppearance(TzqStatusBarKeyboardState AId, Integer ACode, TColor AActiveFontColor,
+                                 TColor AInactiveFontColor, const String& AActiveCaption,
+                                 const String& AInactiveCaption, const TNotifyEvent& AOnChange);
+  void Assign(TPersistent* Source) override;
+  Integer GetRectWidth(TcxCanvas* ACanvas);
+
+  TColor ActiveFontColor() const { return FActiveFontColor; }
+  void SetActiveFontColor(TColor Value);
+  TColor InactiveFontColor() const { return FInactiveFontColor; }
+  void SetInactiveFontColor(TColor Value);
+  const String& ActiveCaption() const { return FActiveCaption; }
+  void SetActiveCaption(const String& Value);
+  const String& InactiveCaption() const { return FInactiveCaption; }
+  void SetInactiveCaption(const String& Value);
+  Integer Code() const { return FCode; }
+  TzqStatusBarKeyboardState Id() const { return FId; }
+  const TNotifyEvent& OnChange() const { return FOnChange; }
+  void SetOnChange(const TNotifyEvent& Value) { FOnChange = Value; }
+
+ protected:
+  virtual void Changed();
+
+ private:
+  TzqStatusBarKeyboardState FId = zqksCapsLock;
+  Integer FCode = 0;
+  TColor FActiveFontColor = clWindowText;
+  TColor FInactiveFontColor = clBtnShadow;
+  String FActiveCaption;
+  String FInactiveCaption;
+  TNotifyEvent FOnChange;
+};
+
+class TzqStatusBarKeyboardStateWatchedKey {
+ public:
+  explicit TzqStatusBarKeyboardStateWatchedKey(Integer AKeyCode);
+  Integer GetCurrentState() const;
+  Integer KeyCode() const { return FKeyCode; }
+  Integer KeyState() const { return FKeyState; }
+  void SetKeyState(Integer Value) { FKeyState = Value; }
+
+ private:
+  Integer FKeyCode;
+  Integer FKeyState;
+};
+
+// Polls the watched keys every 100 ms and repaints the bar once for a tick
+// in which any of them changed.
+class TzqStatusBarKeyboardStateNotifier {
+ public:
+  explicit TzqStatusBarKeyboardStateNotifier(TzqCustomStatusBar* AStatusBar);
+  ~TzqStatusBarKeyboardStateNotifier();
+  void SubScribeKey(Integer AKeyCode);
+  void UnSubScribeKey(Integer AKeyCode);
+  Integer KeyCount() const { return static_cast<Integer>(FKeys.size()); }
+  TzqStatusBarKeyboardStateWatchedKey* Keys(Integer AIndex) const { return FKeys[AIndex].get(); }
+  TcxTimer* Timer() const { return FTimer.get(); }
+  void CheckKeys();
+
+ private:
+  std::vector<std::unique_ptr<TzqStatusBarKeyboardStateWatchedKey>> FKeys;
+  TzqCustomStatusBar* FStatusBar;
+  std::unique_ptr<TcxTimer> FTimer;
+};
+
+class TzqStatusBarKeyboardStatePanelStyle : public TzqStatusBarPanelStyle {
+  QV_CLASS(TzqStatusBarKeyboardStatePanelStyle, TzqStatusBarPanelStyle)
+ public:
+  TzqStatusBarKeyboardStatePanelStyle() = default;
+  ~TzqStatusBarKeyboardStatePanelStyle() override;
+  void Initialize(TzqStatusBarPanel* AOwner) override;
+
+  TzqStatusBarKeyboardStates KeyboardStates() const { return FKeyboardStates; }
+  void SetKeyboardStates(TzqStatusBarKeyboardStates Value);
+  bool FullRect() const { return FFullRect; }
+  void SetFullRect(bool Value);
+  TzqStatusBarKeyStateAppearance* CapsLockKeyAppearance() const { return FKeyInfos[0].get(); }
+  void SetCapsLockKeyAppearance(TzqStatusBarKeyStateAppearance* Value) { FKeyInfos[0]->Assign(Value); }
+  TzqStatusBarKeyStateAppearance* NumLockKeyAppearance() const { return FKeyInfos[1].get(); }
+  void SetNumLockKeyAppearance(TzqStatusBarKeyStateAppearance* Value) { FKeyInfos[1]->Assign(Value); }
+  TzqStatusBarKeyStateAppearance* ScrollLockKeyAppearance() const { return FKeyInfos[2].get(); }
+  void SetScrollLockKeyAppearance(TzqStatusBarKeyStateAppearance* Value) { FKeyInfos[2]->Assign(Value); }
+  TzqStatusBarKeyStateAppearance* InsertKeyAppearance() const { return FKeyInfos[3].get(); }
+  void SetInsertKeyAppearance(TzqStatusBarKeyStateAppearance* Value) { FKeyInfos[3]->Assign(Value); }
+  TzqStatusBarKeyboardStateNotifier* Notifier() const { return FNotifier.get(); }
+
+  void CopyStyleFrom(TzqStatusBarPanelStyle* AStyle) override;
+  void DrawPanelContent(TcxCanvas* ACanvas, const TRect& R, TzqStatusBarPainterClass APainter) override;
+  Integer GetDefaultMinWidth() override;
+  bool UsesDefaultWidth() override { return false; }
+  bool UsesFullRect() override { return !FFullRect; }
+  void RestoreDefaults() override;
+
+ private:
+  bool IsShown(Integer AIndex) const;
+  Integer LastShownIndex() const;
+
+  bool FFullRect = false;
+  TzqStatusBarKeyboardStates FKeyboardStates{zqksCapsLock, zqksNumLock, zqksScrollLock, zqksInsert};
+  std::unique_ptr<TzqStatusBarKeyStateAppearance> FKeyInfos[4];
+  std::unique_ptr<TzqStatusBarKeyboardStateNotifier> FNotifier;
+};
+
+// ---- state indicator panel style ------------------------------------------------------
+
+class TzqStatusBarStateIndicatorItem : public TCollectionItem {
+  QV_CLASS(TzqStatusBarStateIndicatorItem, TCollectionItem)
+ public:
+  explicit TzqStatusBarStateIndicatorItem(TCollection* Collection = nullptr);
+  ~TzqStatusBarStateIndicatorItem() override;
+  void Assign(TPersistent* Source) override;
+
+  TzqStatusBarStateIndicatorType IndicatorType() const { return FIndicatorType; }
+  void SetIndicatorType(TzqStatusBarStateIndicatorType Value);
+  bool Visible() const { return FVisible; }
+  void SetVisible(bool Value);
+  TBitmap* IndicatorBitmap() const { return FIndicatorBitmap.get(); }
+
+ private:
+  void LoadIndicatorBitmap();
+
+  std::unique_ptr<TBitmap> FIndicatorBitmap;
+  TzqStatusBarStateIndicatorType FIndicatorType = sitOff;
+  bool FVisible = true;
+};
+
+class TzqStatusBarStateIndicators : public TCollection {
+  QV_CLASS(TzqStatusBarStateIndicators, TCollection)
+ public:
+  TzqStatusBarStateIndicators();
+  TzqStatusBarStateIndicatorItem* Add() { return static_cast<TzqStatusBarStateIndicatorItem*>(TCollection::Add()); }
+  TzqStatusBarStateIndicatorItem* Insert(Integer Index);
+  TzqStatusBarStateIndicatorItem* Items(Integer Index) const {
+    return static_cast<TzqStatusBarStateIndicatorItem*>(TCollection::Items(Index));
+  }
+  const TNotifyEvent& OnChange() const { return FOnChange; }
+  void SetOnChange(const TNotifyEvent& Value) { FOnChange = Value; }
+
+ protected:
+  void Update(TCollectionItem* Item) override;
+
+ private:
+  TNotifyEvent FOnChange;
+};
+
+class TzqStatusBarStateIndicatorPanelStyle : public TzqStatusBarPanelStyle {
+  QV_CLASS(TzqStatusBarStateIndicatorPanelStyle, TzqStatusBarPanelStyle)
+ public:
+  TzqStatusBarStateIndicatorPanelStyle();
+  ~TzqStatusBarStateIndicatorPanelStyle() override;
+  void Initialize(TzqStatusBarPanel* AOwner) override;
+
+  TzqStatusBarStateIndicators* Indicators() const { return FIndicators.get(); }
+  void SetIndicators(TzqStatusBarStateIndicators* Value) { FIndicators->Assign(Value); }
+  Integer Spacing() const { return FSpacing; }
+  void SetSpacing(Integer Value);
+
+  void CopyStyleFrom(TzqStatusBarPanelStyle* AStyle) override;
+  void DrawPanelContent(TcxCanvas* ACanvas, const TRect& R, TzqStatusBarPainterClass APainter) override;
+  Integer GetDefaultMinWidth() override;
+  bool UsesDefaultWidth() override { return false; }
+
+ private:
+  Integer FSpacing = 4;
+  std::unique_ptr<TzqStatusBarStateIndicators> FIndicators;
 };
 
 // ---- panels -------------------------------------------------------------------
@@ -354,6 +581,8 @@ class TzqStatusBarPainter {
   virtual ~TzqStatusBarPainter() = default;
   virtual const char16_t* ClassName() const { return u"TzqStatusBarPainter"; }
 
+  // Continues the bar's border and panel background under a container panel's control.
+  virtual void DrawContainerChildBackground(TzqStatusBarContainerPanelStyle* APanelStyle) const;
   virtual bool IsGripClippedOut(TzqCustomStatusBar* AStatusBar) const { return true; }
   virtual void AdjustTextColor(TzqCustomStatusBar* AStatusBar, TColor& AColor, bool AActive) const {}
   virtual TRect ContentExtents(TzqCustomStatusBar* AStatusBar) const;
