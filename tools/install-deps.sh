@@ -21,6 +21,8 @@ packages=(
   libdvdread-dev genisoimage
   # What the tests check results against: PNG files, regular expressions.
   pngcheck pcre2-utils
+  # The ribbon's sprite sheets are drawn by a Python script (and checked by running it).
+  python3
   # The X11 display and its smoke run on a private Xvfb.
   libx11-dev libxext-dev libxinerama-dev
   xvfb xauth xdotool x11-utils xclip imagemagick
