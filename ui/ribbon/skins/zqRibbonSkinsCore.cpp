@@ -1,0 +1,248 @@
+#include <cstring>
+#include <memory>
+
+#include "core/Resources.h"
+#include "core/Strings.h"
+#include "core/Utf.h"
+#include "platform/WinUser.h"
+#include "ui/foundation/zqGDIPlusAPI.h"
+#include "ui/foundation/zqGDIPlusClasses.h"
+#include "ui/ribbon/skins/zqRibbonSkins.h"
+
+QV_CLASS_IMPL(TzqCustomRibbonSkin, TzqCustomBarSkin)
+
+namespace zqRibbonSkinsCore {
+
+// The families the base look cuts; the textured skins cut the others.
+const char* const BaseFamilies[] = {
+    "FQATAtTopLeftWithButton", "FQATAtTopLeftWithoutButton", "FQATAtTopRight", "FQATGlassAtTopLeftWithButton",
+    "FQATGlassAtTopRight", "FQATGlassAtTopLeftWithoutButton", "FHelpButton", "FPinButtonGlyphs", "FMenuContent",
+    "FMenuGlyph", "FMenuMark", "FMenuSeparatorHorz", "FMenuSeparatorVert", "FDropDownGalleryTopSizeGrip",
+    "FDropDownGalleryBottomSizeGrip", "FDropDownGalleryVerticalSizeGrip", "FDropDownBorder", "FTabSeparator",
+    "FButtonGroup", "FEditButtons", "FApplicationMenuBorder", "FApplicationMenuButton",
+    "FApplicationMenuContentHeader", "FApplicationMenuContentFooter", "FScrollArrow", "FScreenTip", "FQATAtBottom",
+    "FQATGroupButtonActive", "FQATGroupButtonInactive", "FMarkTruncated", "FLaunchButtonDefaultGlyphs",
+    "FProgressSubstrate"};
+
+bool IsBaseFamily(const char* AName) {
+  for (const char* name : BaseFamilies)
+    if (std::strcmp(name, AName) == 0) return true;
+  return false;
+}
+
+}  // namespace zqRibbonSkinsCore
+
+TzqCustomRibbonSkin::TzqCustomRibbonSkin() : TzqCustomBarSkin(String()) {}
+
+void TzqCustomRibbonSkin::InitializeSkin() {
+  SetName(GetSkinDisplayName() + (GetRibbonStyle() == rs2007 ? u"2007" : u"2010"));
+  UpdateBitsPerPixel();
+}
+
+void TzqCustomRibbonSkin::UpdateBitsPerPixel() {
+  HDC dc = GetDC(nullptr);
+  FLowColors = GetDeviceCaps(dc, BITSPIXEL) < 9;
+  ReleaseDC(nullptr, dc);
+}
+
+void TzqCustomRibbonSkin::AddReference() {
+  if (FReferenceCount++ > 0) return;
+  try {
+    LoadFormParts();
+    LoadCommonAndColorSchemeParts();
+  } catch (...) {
+    // nothing half cut stays behind: the next reference tries again
+    --FReferenceCount;
+    Clear();
+    throw;
+  }
+}
+
+void TzqCustomRibbonSkin::RemoveReference() {
+  if (FReferenceCount <= 0) return;
+  if (--FReferenceCount == 0) Clear();
+}
+
+TStatesArray TzqCustomRibbonSkin::PartsOf(const std::string& AFamily) const {
+  auto it = FFamilyParts.find(AFamily);
+  return it == FFamilyParts.end() ? TStatesArray{} : it->second;
+}
+
+void TzqCustomRibbonSkin::DrawPart(Integer AIndex, HDC DC, const TRect& R) {
+  if (AIndex == 0) return;
+  if (TzqSkinnedRect* part = Parts(AIndex)) part->Draw(DC, R, 255);
+}
+
+void TzqCustomRibbonSkin::DrawStatePart(const TStatesArray& AParts, HDC DC, Integer AState, const TRect& R) {
+  if (AState < 0 || AState > 8 || AParts[size_t(AState)] == 0) return;
+  if (FLowColors)
+    zqRibbonSkins::DrawLowColorState(DC, R, AState);
+  else
+    DrawPart(AParts[size_t(AState)], DC, R);
+}
+
+void TzqCustomRibbonSkin::LoadBitmapFromStream(const String& AResName, TzqGPImage* AImage) {
+  TResourceStream stream(HInstance, AResName, RT_RCDATA);
+  AImage->LoadFromStream(&stream);
+}
+
+void TzqCustomRibbonSkin::LoadElementParts(GpImage* ABitmap, Integer* AParts, Integer AInterpolationMode,
+                                           bool AVertical, Cardinal AStates, const std::vector<Integer>& AIndexes,
+                                           const TRect& AFixedSize, Integer AID, const TRect& R) {
+  const bool whole = AFixedSize.Left == 0 && AFixedSize.Top == 0 && AFixedSize.Right == 0 && AFixedSize.Bottom == 0;
+  Integer j = 0;
+  for (Integer s = 0; s < 9; ++s) {
+    if (AStates != 0 && !(AStates & (1u << s))) continue;
+    const Integer c = AIndexes.empty() ? j : (j < Integer(AIndexes.size()) ? AIndexes[size_t(j)] : 0);
+    TRect cell = R;
+    if (AVertical)
+      cell = {R.Left, R.Top + c * R.Height(), R.Right, R.Bottom + c * R.Height()};
+    else
+      cell = {R.Left + c * R.Width(), R.Top, R.Right + c * R.Width(), R.Bottom};
+    AParts[s] = whole ? AddPart1x1(ABitmap, cell, AID + s, String(), AInterpolationMode)
+                      : AddPart3x3(ABitmap, cell, AFixedSize, AID + s, String(), AInterpolationMode);
+    ++j;
+  }
+}
+
+void TzqCustomRibbonSkin::LoadElementPartsFromFile(const String& AFileName, Integer* AParts, Cardinal AStates,
+                                                   const std::vector<Integer>& AIndexes, const TRect& AFixedSize,
+                                                   Integer AID) {
+  if (!zqGDIPlusAPI::EnsureGdiPlus(false)) return;
+  GpBitmap* bitmap = nullptr;
+  zqGDIPlusAPI::VerifyGdipStatus(zqGDIPlusAPI::GdipCreateBitmapFromFile(AFileName.c_str(), &bitmap));
+  try {
+    UINT w = 0, h = 0;
+    zqGDIPlusAPI::VerifyGdipStatus(zqGDIPlusAPI::GdipGetImageWidth(bitmap, &w));
+    zqGDIPlusAPI::VerifyGdipStatus(zqGDIPlusAPI::GdipGetImageHeight(bitmap, &h));
+    LoadElementParts(bitmap, AParts, 0, true, AStates, AIndexes, AFixedSize, AID, {0, 0, Integer(w), Integer(h)});
+  } catch (...) {
+    zqGDIPlusAPI::GdipDisposeImage(bitmap);
+    throw;
+  }
+  zqGDIPlusAPI::GdipDisposeImage(bitmap);
+}
+
+void TzqCustomRibbonSkin::LoadActiveInactiveParts(GpImage* ABitmap, TTwoStateArray& AParts, const TRect& R,
+                                                  const TRect& AFixedSize, Integer AID, Integer AInterpolationMode) {
+  LoadElementParts(ABitmap, AParts.data(), 0, true, 0x3, {}, AFixedSize, AID, R);
+  for (Integer index : AParts) Parts(index)->SetInterpolationMode(AInterpolationMode);
+}
+
+void TzqCustomRibbonSkin::LoadThreeStateParts(GpImage* ABitmap, TThreeStateArray& AParts, const TRect& R,
+                                              const TRect& AFixedSize, Integer AID, Integer AInterpolationMode) {
+  LoadElementParts(ABitmap, AParts.data(), AInterpolationMode, true, 0x7, {}, AFixedSize, AID, R);
+}
+
+void TzqCustomRibbonSkin::LoadCommonBitmap(TzqGPImage* AImage) {
+  LoadBitmapFromStream(GetRibbonStyle() == rs2007 ? u"RIBBONCOMMON" : u"RIBBONCOMMON2010", AImage);
+}
+
+void TzqCustomRibbonSkin::CutFamilies(GpImage* ABitmap, TzqRibbonSheetKind ASheet) {
+  for (Integer i = 0; i < zqRibbonSkinCells::FamilyCount; ++i) {
+    const TzqRibbonSkinCellFamily& f = zqRibbonSkinCells::Families[i];
+    if (f.Sheet != ASheet || !zqRibbonSkinsCore::IsBaseFamily(f.Name)) continue;
+    TStatesArray& parts = FFamilyParts[f.Name];
+    parts = {};
+    const std::vector<Integer> indexes(f.Indexes, f.Indexes + f.IndexCount);
+    if (std::strncmp(f.Name, "FQATAtTop", 9) == 0) {
+      // the toolbar above the tabs: active over inactive, mode set after
+      TTwoStateArray pair{};
+      LoadActiveInactiveParts(ABitmap, pair, f.FirstCell, f.Margins, f.FirstID, f.InterpolationMode);
+      parts[0] = pair[0];
+      parts[1] = pair[1];
+    } else {
+      LoadElementParts(ABitmap, parts.data(), f.InterpolationMode, f.Vertical, f.States, indexes, f.Margins,
+                       f.FirstID, f.FirstCell);
+    }
+  }
+}
+
+void TzqCustomRibbonSkin::CutCommonParts(GpImage* ABitmap) {
+  CutFamilies(ABitmap, GetRibbonStyle() == rs2007 ? rskCommon2007 : rskCommon2010);
+}
+
+void TzqCustomRibbonSkin::CutColorSchemeParts(GpImage* ABitmap) {
+  CutFamilies(ABitmap, GetRibbonStyle() == rs2007 ? rskScheme2007 : rskScheme2010);
+}
+
+void TzqCustomRibbonSkin::CutFormParts(GpImage* ABitmap) {
+  CutFamilies(ABitmap, GetRibbonStyle() == rs2007 ? rskForm2007 : rskForm2010);
+}
+
+void TzqCustomRibbonSkin::LoadFormParts() {
+  std::unique_ptr<TzqGPImage> image(new TzqGPImage);
+  LoadFormBitmap(image.get());
+  CutFormParts(image->Handle());
+}
+
+void TzqCustomRibbonSkin::LoadCommonAndColorSchemeParts() {
+  std::unique_ptr<TzqGPImage> image(new TzqGPImage);
+  LoadCommonBitmap(image.get());
+  CutCommonParts(image->Handle());
+  LoadColorSchemeBitmap(image.get());
+  CutColorSchemeParts(image->Handle());
+}
+
+namespace zqRibbonSkins {
+
+void DrawFrame(HDC DC, const TRect& R, TColor AFillColor, Integer ABorderWidth, Integer ASides, TColor ABorderColor) {
+  if (R.Left >= R.Right || R.Top >= R.Bottom) return;
+  TRect rest = R;
+  if (ASides != 0) {
+    HBRUSH brush = CreateSolidBrush(ColorToRGB(ABorderColor));
+    auto fill = [&](TRect strip) {
+      if (strip.Left < strip.Right && strip.Top < strip.Bottom) FillRect(DC, &strip, brush);
+    };
+    if (ASides & SideLeft) {
+      fill({rest.Left, rest.Top, std::min(rest.Left + ABorderWidth, rest.Right), rest.Bottom});
+      rest.Left += ABorderWidth;
+    }
+    if (ASides & SideTop) {
+      fill({rest.Left, rest.Top, rest.Right, std::min(rest.Top + ABorderWidth, rest.Bottom)});
+      rest.Top += ABorderWidth;
+    }
+    if (ASides & SideRight) {
+      fill({std::max(rest.Right - ABorderWidth, rest.Left), rest.Top, rest.Right, rest.Bottom});
+      rest.Right -= ABorderWidth;
+    }
+    if (ASides & SideBottom) {
+      fill({rest.Left, std::max(rest.Bottom - ABorderWidth, rest.Top), rest.Right, rest.Bottom});
+      rest.Bottom -= ABorderWidth;
+    }
+    DeleteObject(brush);
+  }
+  if (AFillColor != clNone && rest.Left < rest.Right && rest.Top < rest.Bottom) {
+    HBRUSH brush = CreateSolidBrush(ColorToRGB(AFillColor));
+    FillRect(DC, &rest, brush);
+    DeleteObject(brush);
+  }
+}
+
+void DrawLowColorState(HDC DC, const TRect& R, Integer AState) {
+  switch (AState) {
+    case 2:
+    case 4:
+    case 6:
+    case 7:
+      DrawFrame(DC, R, clHighlight, 1, AllSides, AState == 4 ? clBtnShadow : clWhite);
+      break;
+    default:
+      DrawFrame(DC, R, clBtnFace, 1, AllSides, clBtnShadow);
+  }
+}
+
+TzqCustomRibbonSkin* FindRibbonSkinByName(const String& AName) {
+  TzqBarSkinManager* manager = zqBarSkin::BarSkinManager();
+  for (Integer i = 0; i < manager->SkinCount(); ++i) {
+    auto* skin = dynamic_cast<TzqCustomRibbonSkin*>(manager->Skins(i));
+    if (skin && AnsiSameText(skin->Name(), AName)) return skin;
+  }
+  return nullptr;
+}
+
+TzqCustomRibbonSkin* FindRibbonSkin(const String& AName, TzqRibbonStyle AStyle) {
+  return FindRibbonSkinByName(AName + (AStyle == rs2007 ? u"2007" : u"2010"));
+}
+
+}  // namespace zqRibbonSkins
