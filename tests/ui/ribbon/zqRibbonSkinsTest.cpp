@@ -166,6 +166,29 @@ TEST_F(RibbonSkins, TheLowColourLookReplacesThePartsPerState) {
   EXPECT_FALSE(skin->LowColors());
 }
 
+TEST_F(RibbonSkins, ColoursComeFromTheBaseTableAsRgbAndOffsetsFromTheirTables) {
+  auto skin = NewRibbonTestSkin();
+  struct Case {
+    Integer part, state;
+    TColor expected;
+  };
+  const Case cases[] = {
+      {10, 1, TColor(ColorToRGB(clBtnShadow))}, {10, 2, 0x00FFFFFF},          {17, 1, TColor(ColorToRGB(clGrayText))},
+      {17, 0, TColor(ColorToRGB(clWindowText))}, {425, 3, 0x0085B6CA},        {425, 0, clDefault},
+      {10141, 0, clNone},                        {99999, 0, TColor(ColorToRGB(clBtnFace))},
+      {394, 1, TColor(ColorToRGB(clGrayText))},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.part) + "/" + std::to_string(c.state));
+    EXPECT_EQ(c.expected, skin->GetPartColor(c.part, c.state));
+  }
+  EXPECT_EQ(TRect({3, 5, 4, 0}), skin->GetPartContentOffsets(455));
+  EXPECT_EQ(TRect({}), skin->GetPartContentOffsets(7));
+  EXPECT_EQ(15, skin->GetPartOffset(395));
+  EXPECT_EQ(3, skin->GetPartOffset(460));
+  EXPECT_EQ(0, skin->GetPartOffset(2));
+}
+
 TEST_F(RibbonSkins, DrawFrameFillsTheSidesInOrderOfLeftTopRightBottom) {
   TTestCanvas canvas(5, 4, RGB(0, 0, 0));
   zqRibbonSkins::DrawFrame(canvas.DC, {0, 0, 5, 4}, clNone, 1, zqRibbonSkins::SideLeft | zqRibbonSkins::SideBottom,

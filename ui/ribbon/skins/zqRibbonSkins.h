@@ -43,6 +43,11 @@ class TzqCustomRibbonSkin : public TzqCustomBarSkin {
   virtual TzqRibbonStyle GetRibbonStyle() { return rs2007; }
   TzqRibbonStyle Style() { return GetRibbonStyle(); }
 
+  // Colours come back as RGB (clNone and clDefault unchanged).
+  virtual TColor GetPartColor(Integer APart, Integer AState = 0);
+  virtual TRect GetPartContentOffsets(Integer APart);
+  virtual Integer GetPartOffset(Integer APart);
+
   // The parts a family was cut into (all 0 before the first reference).
   TStatesArray PartsOf(const std::string& AFamily) const;
   void DrawStatePart(const TStatesArray& AParts, HDC DC, Integer AState, const TRect& R);

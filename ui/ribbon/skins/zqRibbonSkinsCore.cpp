@@ -5,6 +5,7 @@
 #include "core/Strings.h"
 #include "core/Utf.h"
 #include "platform/WinUser.h"
+#include "ui/foundation/cxGraphics.h"
 #include "ui/foundation/zqGDIPlusAPI.h"
 #include "ui/foundation/zqGDIPlusClasses.h"
 #include "ui/ribbon/skins/zqRibbonSkins.h"
@@ -182,6 +183,102 @@ void TzqCustomRibbonSkin::LoadCommonAndColorSchemeParts() {
   CutCommonParts(image->Handle());
   LoadColorSchemeBitmap(image.get());
   CutColorSchemeParts(image->Handle());
+}
+
+namespace zqRibbonSkinsCore {
+
+TColor BasePartColor(Integer APart, Integer AState) {
+  switch (APart) {
+    case 10:
+    case 12: return AState >= 2 ? TColor(0x00FFFFFF) : clBtnShadow;
+    case 52:
+    case 10018: return clBtnShadow;
+    case 17: return AState == 1 ? clGrayText : clWindowText;
+    case 10134: return clWindowText;
+    case 19: return 0x00DAD5D2;
+    case 20: return 0x00EFE7DE;
+    case 41: return 0x00DDBB9E;
+    case 44:
+    case 66:
+    case 10067:
+    case 10068:
+    case 10069: return clBtnText;
+    case 64:
+    case 362:
+    case 393:
+    case 394: return AState == 0 ? clMenuText : AState == 1 ? clGrayText : clHighlightText;
+    case 67:
+    case 68: return clHighlight;
+    case 71: return 0x00F5F5F5;
+    case 335:
+    case 10133: return AState == 0 ? clWindowText : AState == 1 ? clGrayText : clHighlightText;
+    case 425: return AState == 3 ? TColor(0x0085B6CA) : AState == 8 ? TColor(0x00CDCDCD) : clDefault;
+    case 10066: return 0x00F3E2D5;
+    case 10130:
+    case 10131: return AState == 0 ? clCaptionText : clInactiveCaptionText;
+    case 10132:
+    case 10139:
+    case 10140:
+    case 10154: return AState == 0 ? clWindowText : clHighlightText;
+    case 10138: return AState == 0 || AState == 6 ? clWindowText : AState == 1 ? clGrayText : clHighlightText;
+    case 10141:
+    case 10142: return clNone;
+    case 10548:
+    case 10551: return AState == 0 ? clWindowText : AState == 1 || AState == 8 ? clGrayText : clHighlightText;
+    default: return clBtnFace;
+  }
+}
+
+}  // namespace zqRibbonSkinsCore
+
+TColor TzqCustomRibbonSkin::GetPartColor(Integer APart, Integer AState) {
+  const TColor color = zqRibbonSkinsCore::BasePartColor(APart, AState);
+  return color == clNone || color == clDefault ? color : TColor(ColorToRGB(color));
+}
+
+TRect TzqCustomRibbonSkin::GetPartContentOffsets(Integer APart) {
+  switch (APart) {
+    case 1:
+    case 1003: return {2, 2, 2, 1};
+    case 3:
+    case 520: return {3, 3, 3, 3};
+    case 395: return {7, 0, 8, 0};
+    case 453: return {4, 16, 4, 29};
+    case 454: return {0, 5, 2, 5};
+    case 455:
+      return {cxGraphics::ScaleByScreenDPI(3), cxGraphics::ScaleByScreenDPI(5), cxGraphics::ScaleByScreenDPI(4), 0};
+    case 459: return {8, 8, 10, 10};
+    case 1000:
+    case 1002: return {2, 2, 2, 2};
+    case 1001: return {7, 4, 7, 11};
+    case 1010:
+    case 1011: return {3, 3, 3, 4};
+    case 10547: return {6, 5, 6, 6};
+    case 10548: return {10, 0, 0, 0};
+    case 10551: return {21, 12, 11, 12};
+    default: return {};
+  }
+}
+
+Integer TzqCustomRibbonSkin::GetPartOffset(Integer APart) {
+  switch (APart) {
+    case 1:
+    case 21:
+    case 1003:
+    case 1013:
+    case 10150:
+    case 10151: return 1;
+    case 395: {
+      const TRect r = GetPartContentOffsets(395);
+      const Integer glyph = PartsOf("FPinButtonGlyphs")[0];
+      TzqSkinnedRect* part = glyph != 0 ? Parts(glyph) : nullptr;
+      return r.Left + r.Right + (part ? part->MinSize().cx : 0);
+    }
+    case 460: return 3;
+    case 10550: return 25;
+    case 10555: return 40;
+    default: return 0;
+  }
 }
 
 namespace zqRibbonSkins {
