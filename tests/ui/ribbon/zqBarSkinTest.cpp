@@ -4,6 +4,8 @@
 
 #include "../../platform/GdiTestUtil.h"
 #include "core/DynLib.h"
+#include "core/Process.h"
+#include "core/Utf.h"
 #include "tests/support/TestSupport.h"
 #include "ui/foundation/zqCore.h"
 #include "ui/foundation/zqGDIPlusAPI.h"
@@ -97,6 +99,30 @@ TEST_F(BarSkin, AWholePartStretchesByNearestNeighbourInModeFive) {
       if (BarSkinPixel(canvas, x, y) != RGB(sx * 10, sy * 10, 0)) ++wrong;
     }
   EXPECT_EQ(0, wrong);
+
+  // and ImageMagick's point filter makes the same picture of the cell
+  qvTest::TTempDir dir;
+  TTestCanvas cell(4, 2);
+  part->Draw(cell.DC, {0, 0, 4, 2});
+  ASSERT_TRUE(cell.SavePng((dir.Path() / "cell.png").string()));
+  ASSERT_TRUE(canvas.SavePng((dir.Path() / "ours.png").string()));
+  auto run = [](const std::string& AProgram, const std::vector<std::string>& AArguments, std::string* AOutput) {
+    TProcess process;
+    process.SetProgram(UTF8ToString(AProgram));
+    for (const std::string& a : AArguments) process.Arguments().push_back(UTF8ToString(a));
+    if (!process.Start()) return false;
+    process.WaitFor(30000);
+    *AOutput = process.Output() + process.ErrorOutput();
+    return process.ExitCode() == 0;
+  };
+  const std::string d = dir.Path().string() + "/";
+  std::string out;
+  ASSERT_TRUE(run("convert", {d + "cell.png", "-alpha", "off", "-filter", "point", "-resize", "40x20!", d + "im.png"},
+                  &out))
+      << out;
+  ASSERT_TRUE(run("convert", {d + "ours.png", "-alpha", "off", d + "ours-rgb.png"}, &out)) << out;
+  EXPECT_TRUE(run("compare", {"-metric", "AE", d + "ours-rgb.png", d + "im.png", "null:"}, &out)) << out;
+  EXPECT_EQ("0", out);
 }
 
 TEST_F(BarSkin, InterpolationStaysDefaultOnWindows7) {
