@@ -182,7 +182,8 @@ def draw_sheet(name, flat):
 def png(width, height, pixels):
     def chunk(kind, data):
         return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-    raw = b"".join(b"\0" + b"".join(bytes(p) for p in row) for row in pixels)
+    packed = {}
+    raw = b"".join(b"\0" + b"".join(packed.get(p) or packed.setdefault(p, bytes(p)) for p in row) for row in pixels)
     return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)) +
             chunk(b"IDAT", zlib.compress(raw, 6)) + chunk(b"IEND", b""))
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 
 #include "../../platform/GdiTestUtil.h"
@@ -194,10 +195,20 @@ TEST_F(RibbonSkins, DrawFrameFillsTheSidesInOrderOfLeftTopRightBottom) {
   zqRibbonSkins::DrawFrame(canvas.DC, {0, 0, 5, 4}, clNone, 1, zqRibbonSkins::SideLeft | zqRibbonSkins::SideBottom,
                            clWhite);
   EXPECT_EQ("w....\nw....\nw....\nwwwww\n", canvas.Map({{RGB(255, 255, 255), 'w'}, {RGB(0, 0, 0), '.'}}));
-  zqRibbonSkins::DrawFrame(canvas.DC, {0, 0, 0, 4}, clWhite, 1, 15, clWhite);
+  zqRibbonSkins::DrawFrame(canvas.DC, {0, 0, 0, 4}, clWhite, 1, 15, clWhite);  // empty: nothing
   zqRibbonSkins::DrawFrame(canvas.DC, {1, 0, 4, 3}, clRed, 1, zqRibbonSkins::SideTop, clWhite);
   EXPECT_EQ("wwww.\nwrrr.\nwrrr.\nwwwww\n",
             canvas.Map({{RGB(255, 255, 255), 'w'}, {RGB(0, 0, 0), '.'}, {RGB(255, 0, 0), 'r'}}));
+}
+
+TEST_F(RibbonSkins, SeparatorsAreTwoLinesAcrossTheMiddle) {
+  const std::map<COLORREF, char> legend{{RGB(255, 255, 255), 'l'}, {RGB(0, 0, 0), 'd'}, {RGB(9, 9, 9), '.'}};
+  TTestCanvas horizontal(3, 5, RGB(9, 9, 9));
+  TzqCustomRibbonSkin::DrawSeparator(horizontal.DC, {0, 0, 3, 5}, true, clWhite, clBlack);
+  EXPECT_EQ("...\n...\nddd\nlll\n...\n", horizontal.Map(legend));
+  TTestCanvas vertical(4, 2, RGB(9, 9, 9));
+  TzqCustomRibbonSkin::DrawSeparator(vertical.DC, {0, 0, 4, 2}, false, clWhite, clBlack);
+  EXPECT_EQ(".ld.\n.ld.\n", vertical.Map(legend));
 }
 
 TEST_F(RibbonSkins, SkinsAreFoundByNameAndStyleIgnoringCase) {

@@ -54,6 +54,9 @@ class TzqCustomRibbonSkin : public TzqCustomBarSkin {
   // A part of one look, at alpha 255; index 0 draws nothing.
   void DrawPart(Integer AIndex, HDC DC, const TRect& R);
 
+  // Two lines across the middle of R: dark above light, or light left of dark.
+  static void DrawSeparator(HDC DC, const TRect& R, bool AHorizontal, TColor ALightColor, TColor ADarkColor);
+
   // Loaders of the cutting code, public for the skins' own families.
   static void LoadBitmapFromStream(const String& AResName, TzqGPImage* AImage);
   void LoadElementParts(GpImage* ABitmap, Integer* AParts, Integer AInterpolationMode, bool AVertical,

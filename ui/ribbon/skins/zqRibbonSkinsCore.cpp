@@ -82,6 +82,22 @@ void TzqCustomRibbonSkin::DrawStatePart(const TStatesArray& AParts, HDC DC, Inte
     DrawPart(AParts[size_t(AState)], DC, R);
 }
 
+void TzqCustomRibbonSkin::DrawSeparator(HDC DC, const TRect& R, bool AHorizontal, TColor ALightColor,
+                                        TColor ADarkColor) {
+  auto line = [DC](TRect ALine, TColor AColor) {
+    zqRibbonSkins::DrawFrame(DC, ALine, AColor, 0, 0, clNone);
+  };
+  if (AHorizontal) {
+    const Integer y0 = (R.Top + R.Bottom - 1) / 2;
+    line({R.Left, y0, R.Right, y0 + 1}, ADarkColor);
+    line({R.Left, y0 + 1, R.Right, y0 + 2}, ALightColor);
+  } else {
+    const Integer x0 = (R.Left + R.Right - 1) / 2;
+    line({x0, R.Top, x0 + 1, R.Bottom}, ALightColor);
+    line({x0 + 1, R.Top, x0 + 2, R.Bottom}, ADarkColor);
+  }
+}
+
 void TzqCustomRibbonSkin::LoadBitmapFromStream(const String& AResName, TzqGPImage* AImage) {
   TResourceStream stream(HInstance, AResName, RT_RCDATA);
   AImage->LoadFromStream(&stream);
