@@ -246,6 +246,9 @@ namespace qvGdi {
 // it again when their unit starts.
 void SetScreenPixelsPerInch(int value);
 int ScreenPixelsPerInch();
+// The colour depth GetDeviceCaps answers for BITSPIXEL of a colour DC: 32
+// unless a test reports a low-colour screen (0 restores 32).
+void SetScreenBitsPerPixel(int value);
 }  // namespace qvGdi
 int SetBkMode(HDC dc, int mode);
 int GetBkMode(HDC dc);

@@ -23,6 +23,8 @@ packages=(
   pngcheck pcre2-utils
   # Calendar conversions the date tests check against (ICU, convertdate, hdate).
   python3-icu python3-convertdate hdate
+  # The ribbon's sprite sheets are drawn by a Python script (and checked by running it).
+  python3
   # The X11 display and its smoke run on a private Xvfb.
   libx11-dev libxext-dev libxinerama-dev
   xvfb xauth xdotool x11-utils x11-xserver-utils xclip imagemagick

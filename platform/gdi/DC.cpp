@@ -251,11 +251,13 @@ HGDIOBJ GetCurrentObject(HDC h, UINT type) {
 
 namespace {
 std::atomic<int> gScreenPixelsPerInch{96};
+std::atomic<int> gScreenBitsPerPixel{32};
 }  // namespace
 
 namespace qvGdi {
 void SetScreenPixelsPerInch(int value) { gScreenPixelsPerInch = value > 0 ? value : 96; }
 int ScreenPixelsPerInch() { return gScreenPixelsPerInch; }
+void SetScreenBitsPerPixel(int value) { gScreenBitsPerPixel = value > 0 ? value : 32; }
 }  // namespace qvGdi
 
 int GetDeviceCaps(HDC h, int index) {
@@ -264,7 +266,7 @@ int GetDeviceCaps(HDC h, int index) {
   switch (index) {
     case DRIVERVERSION: return 0x4000;
     case TECHNOLOGY: return DT_RASDISPLAY;
-    case BITSPIXEL: return dc && dc->Mono() ? 1 : 32;
+    case BITSPIXEL: return dc && dc->Mono() ? 1 : int(gScreenBitsPerPixel);
     case PLANES: return 1;
     case NUMCOLORS: return -1;
     case NUMBRUSHES:

@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+#include "core/Process.h"
+#include "core/Resources.h"
+#include "core/Utf.h"
+#include "tests/support/TestSupport.h"
+#include "ui/foundation/zqGDIPlusAPI.h"
+#include "ui/foundation/zqGDIPlusClasses.h"
+#include "ui/ribbon/skins/zqRibbonSkinCells.h"
+
+namespace {
+
+struct TRibbonSheetInfo {
+  const char* Name;
+  TzqRibbonSheetKind Kind;
+  int Width, Height;
+};
+
+const TRibbonSheetInfo RibbonSheets[] = {
+    {"RIBBONCOMMON", rskCommon2007, 121, 394},    {"RIBBONCOMMON2010", rskCommon2010, 128, 400},
+    {"RIBBONBLUE", rskScheme2007, 93, 554},       {"RIBBONBLACK", rskScheme2007, 93, 554},
+    {"RIBBONSILVER", rskScheme2007, 93, 554},     {"RIBBONBLUE2010", rskScheme2010, 257, 465},
+    {"RIBBONBLACK2010", rskScheme2010, 257, 465}, {"RIBBONSILVER2010", rskScheme2010, 257, 465},
+    {"FORMBLUE", rskForm2007, 50, 292},           {"FORMBLACK", rskForm2007, 50, 292},
+    {"FORMSILVER", rskForm2007, 50, 292},         {"FORMBLUE2010", rskForm2010, 124, 118},
+    {"FORMBLACK2010", rskForm2010, 124, 118},     {"FORMSILVER2010", rskForm2010, 124, 118},
+};
+
+std::string RibbonSheetPath(const char* AName) {
+  return qvTest::SourceDir() + "/resources/RCDATA/" + AName + ".png";
+}
+
+bool RunRibbonSheetTool(const std::string& AProgram, const std::vector<std::string>& AArguments,
+                        std::string* AOutput = nullptr) {
+  TProcess process;
+  process.SetProgram(UTF8ToString(AProgram));
+  for (const std::string& a : AArguments) process.Arguments().push_back(UTF8ToString(a));
+  if (!process.Start()) return false;
+  process.WaitFor(60000);
+  if (AOutput) *AOutput = process.Output() + process.ErrorOutput();
+  return process.ExitCode() == 0;
+}
+
+// The cells of a family: (state, rectangle) per state cut.
+std::vector<std::pair<int, TRect>> RibbonFamilyCells(const TzqRibbonSkinCellFamily& f) {
+  std::vector<std::pair<int, TRect>> out;
+  int j = 0;
+  for (int s = 0; s < 9; ++s) {
+    if (f.States && !(f.States & (1u << s))) continue;
+    const int c = f.IndexCount == 0 ? j : (j < f.IndexCount ? f.Indexes[j] : 0);
+    TRect r = f.FirstCell;
+    const int dx = f.Vertical ? 0 : c * r.Width(), dy = f.Vertical ? c * r.Height() : 0;
+    out.push_back({s, {r.Left + dx, r.Top + dy, r.Right + dx, r.Bottom + dy}});
+    ++j;
+  }
+  return out;
+}
+
+TEST(RibbonSheets, TheScriptMakesTheCommittedSheetsAndTableAgain) {
+  qvTest::TTempDir dir;
+  std::string output;
+  const std::string script = qvTest::SourceDir() + "/tools/make-ribbon-sheets.py";
+  ASSERT_TRUE(RunRibbonSheetTool("python3", {script, dir.Path().string()}, &output)) << output;
+  for (const TRibbonSheetInfo& sheet : RibbonSheets) {
+    SCOPED_TRACE(sheet.Name);
+    EXPECT_EQ(qvTest::ReadFile(RibbonSheetPath(sheet.Name)),
+              qvTest::ReadFile(dir.Path() / "resources/RCDATA" / (std::string(sheet.Name) + ".png")));
+  }
+  EXPECT_EQ(qvTest::ReadFile(qvTest::SourceDir() + "/ui/ribbon/skins/zqRibbonSkinCells.inc"),
+            qvTest::ReadFile(dir.Path() / "ui/ribbon/skins/zqRibbonSkinCells.inc"));
+}
+
+TEST(RibbonSheets, EachSheetIsRgbaOfItsSizeAndLoadsFromTheResources) {
+  ASSERT_TRUE(zqGDIPlusAPI::EnsureGdiPlus(false));
+  std::vector<std::string> files;
+  for (const TRibbonSheetInfo& sheet : RibbonSheets) {
+    SCOPED_TRACE(sheet.Name);
+    const std::string bytes = qvTest::ReadFile(RibbonSheetPath(sheet.Name));
+    ASSERT_GT(bytes.size(), 33u);
+    auto be32 = [&](size_t at) {
+      return int(Byte(bytes[at])) << 24 | int(Byte(bytes[at + 1])) << 16 | int(Byte(bytes[at + 2])) << 8 |
+             int(Byte(bytes[at + 3]));
+    };
+    EXPECT_EQ(sheet.Width, be32(16));
+    EXPECT_EQ(sheet.Height, be32(20));
+    EXPECT_EQ(8, bytes[24]);  // bits per channel
+    EXPECT_EQ(6, bytes[25]);  // RGBA
+    TzqGPImage image;
+    image.LoadFromResource(HInstance, UTF8ToString(sheet.Name), RT_RCDATA);
+    EXPECT_EQ(sheet.Width, image.Width());
+    EXPECT_EQ(sheet.Height, image.Height());
+    files.push_back(RibbonSheetPath(sheet.Name));
+  }
+  std::vector<std::string> args{"-q"};
+  args.insert(args.end(), files.begin(), files.end());
+  std::string output;
+  EXPECT_TRUE(RunRibbonSheetTool("pngcheck", args, &output)) << output;
+}
+
+TEST(RibbonSheets, CellsLieInsideTheirSheetsAndIdsAreUniqueInASkin) {
+  std::map<TzqRibbonSheetKind, TSize> sizes;
+  for (const TRibbonSheetInfo& sheet : RibbonSheets) sizes[sheet.Kind] = {sheet.Width, sheet.Height};
+  // a skin cuts one common, one colour-scheme and one form sheet of its style
+  const std::vector<std::set<TzqRibbonSheetKind>> skins = {{rskCommon2007, rskScheme2007, rskForm2007},
+                                                           {rskCommon2010, rskScheme2010, rskForm2010}};
+  std::vector<std::set<int>> ids(skins.size());
+  for (Integer i = 0; i < zqRibbonSkinCells::FamilyCount; ++i) {
+    const TzqRibbonSkinCellFamily& f = zqRibbonSkinCells::Families[i];
+    SCOPED_TRACE(f.Name);
+    const TSize size = sizes[f.Sheet];
+    for (const auto& [state, r] : RibbonFamilyCells(f)) {
+      EXPECT_TRUE(r.Left >= 0 && r.Top >= 0 && r.Right <= size.cx && r.Bottom <= size.cy && r.Width() > 0 &&
+                  r.Height() > 0)
+          << "state " << state;
+      for (size_t k = 0; k < skins.size(); ++k) {
+        if (skins[k].count(f.Sheet)) {
+          EXPECT_TRUE(ids[k].insert(f.FirstID + state).second) << f.FirstID + state;
+        }
+      }
+    }
+  }
+  // the places fixed for the tabs, editor buttons and the toolbar on glass
+  const TzqRibbonSkinCellFamily* edit = zqRibbonSkinCells::FindFamily(rskScheme2007, "FEditButtons");
+  ASSERT_NE(nullptr, edit);
+  EXPECT_EQ(TRect({0, 116, 12, 136}), edit->FirstCell);
+  EXPECT_EQ(10281, edit->FirstID);
+  const TzqRibbonSkinCellFamily* tabs = zqRibbonSkinCells::FindFamily(rskScheme2007, "FTabIndex");
+  ASSERT_NE(nullptr, tabs);
+  EXPECT_EQ(TRect({0, 0, 24, 23}), tabs->FirstCell);
+  EXPECT_EQ(nullptr, zqRibbonSkinCells::FindFamily(rskScheme2010, "FTabIndex"));
+}
+
+}  // namespace

@@ -1,0 +1,253 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+
+#include "../../platform/GdiTestUtil.h"
+#include "core/Exceptions.h"
+#include "framework/Graphics.h"
+#include "tests/support/TestSupport.h"
+#include "ui/foundation/zqGDIPlusAPI.h"
+#include "ui/foundation/zqGDIPlusClasses.h"
+#include "ui/ribbon/skins/zqRibbonSkins.h"
+
+namespace {
+
+class TRibbonTestSkin : public TzqCustomRibbonSkin {
+ public:
+  explicit TRibbonTestSkin(const String& AScheme = u"RIBBONBLUE") : FScheme(AScheme) {}
+  String GetSkinDisplayName() override { return u"Test"; }
+
+ protected:
+  void LoadColorSchemeBitmap(TzqGPImage* AImage) override { LoadBitmapFromStream(FScheme, AImage); }
+  void LoadFormBitmap(TzqGPImage* AImage) override { LoadBitmapFromStream(u"FORMBLUE", AImage); }
+
+ private:
+  String FScheme;
+};
+
+std::unique_ptr<TRibbonTestSkin> NewRibbonTestSkin(const String& AScheme = u"RIBBONBLUE") {
+  std::unique_ptr<TRibbonTestSkin> skin(new TRibbonTestSkin(AScheme));
+  skin->InitializeSkin();
+  return skin;
+}
+
+COLORREF RibbonSkinPixel(const TTestCanvas& c, int x, int y) {
+  const uint32_t p = c.Raw(x, y);
+  return RGB(BYTE(p >> 16), BYTE(p >> 8), BYTE(p));
+}
+
+// Pixel (x, y) opaque with red x * 4, green y * 4.
+std::unique_ptr<TzqGPImage> RibbonGradientSheet(int w, int h) {
+  std::vector<Cardinal> bits;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) bits.push_back(0xFF000000u | Cardinal(x * 4) << 16 | Cardinal(y * 4) << 8);
+  return std::unique_ptr<TzqGPImage>(TzqGPImage::CreateFromBits(w, h, bits, true));
+}
+
+class RibbonSkins : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(zqGDIPlusAPI::EnsureGdiPlus(false)); }
+  void TearDown() override { qvGdi::SetScreenBitsPerPixel(0); }
+};
+
+TEST_F(RibbonSkins, PartsAreCutOnTheFirstReferenceKeptAndCutAgainAtTheSameIndexes) {
+  auto skin = NewRibbonTestSkin();
+  EXPECT_EQ(u"Test2007", skin->Name());
+  EXPECT_EQ(0, skin->Count());
+  skin->AddReference();
+  const Integer count = skin->Count();
+  ASSERT_GT(count, 0);
+  const TStatesArray edit = skin->PartsOf("FEditButtons");
+  for (Integer s = 0; s < 9; ++s) {
+    SCOPED_TRACE(s);
+    if (s == 6 || s == 7) {
+      EXPECT_EQ(0, edit[size_t(s)]);
+    } else {
+      ASSERT_NE(0, edit[size_t(s)]);
+      EXPECT_EQ(10281 + s, skin->Parts(edit[size_t(s)])->ID());
+      EXPECT_EQ(TRect({2, 2, 2, 2}), skin->Parts(edit[size_t(s)])->TextOffset());
+    }
+  }
+  // the form sheet is cut first: index 0 is a form part, which no states array holds
+  EXPECT_EQ(skin->PartsOf("FQATAtTopLeftWithButton")[0], 0);
+  skin->AddReference();
+  EXPECT_EQ(count, skin->Count());
+  skin->RemoveReference();
+  EXPECT_EQ(count, skin->Count());
+  skin->RemoveReference();
+  EXPECT_EQ(0, skin->Count());
+  skin->AddReference();
+  EXPECT_EQ(count, skin->Count());
+  EXPECT_EQ(edit, skin->PartsOf("FEditButtons"));
+  skin->RemoveReference();
+}
+
+TEST_F(RibbonSkins, AMissingSheetRaisesFromTheFirstReference) {
+  auto skin = NewRibbonTestSkin(u"RIBBONNOSUCH");
+  EXPECT_THROW(skin->AddReference(), EResNotFound);
+  EXPECT_EQ(0, skin->ReferenceCount());
+  EXPECT_EQ(0, skin->Count());
+}
+
+TEST_F(RibbonSkins, ElementPartsFollowTheirStepStatesIndexesAndMargins) {
+  auto sheet = RibbonGradientSheet(40, 40);
+  struct Case {
+    const char* name;
+    bool vertical;
+    Cardinal states;
+    std::vector<Integer> indexes;
+    TRect margins;
+    // the top-left corner of each state's cell, (-1, -1) when not cut
+    std::vector<TPoint> corners;
+  };
+  const TPoint no{-1, -1};
+  const Case cases[] = {
+      {"down, every state", true, 0, {}, {}, {{2, 1}, {2, 3}, {2, 5}, {2, 7}, {2, 9}, {2, 11}, {2, 13}, {2, 15}, {2, 17}}},
+      {"right, a subset", false, 0x15, {}, {1, 1, 1, 1}, {{2, 1}, no, {5, 1}, no, {8, 1}, no, no, no, no}},
+      {"indexes with a repeat and 0 after them", true, 0x13F, {0, 3, 1, 2, 1},
+       {}, {{2, 1}, {2, 7}, {2, 3}, {2, 5}, {2, 3}, {2, 1}, no, no, {2, 1}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto skin = NewRibbonTestSkin();
+    TStatesArray parts{};
+    parts[7] = 0;
+    skin->LoadElementParts(sheet->Handle(), parts.data(), 0, c.vertical, c.states, c.indexes, c.margins, 500,
+                           {2, 1, 5, 3});
+    for (Integer s = 0; s < 9; ++s) {
+      SCOPED_TRACE(s);
+      const TPoint corner = c.corners[size_t(s)];
+      if (corner.X < 0) {
+        EXPECT_EQ(0, parts[size_t(s)]);
+        continue;
+      }
+      TzqSkinnedRect* part = skin->Parts(parts[size_t(s)]);
+      ASSERT_NE(nullptr, part);
+      EXPECT_EQ(500 + s, part->ID());
+      EXPECT_EQ(u"", part->Name());
+      EXPECT_EQ(TSize({3, 2}), part->Size());
+      EXPECT_EQ(c.margins.Left + c.margins.Right, part->MinSize().cx);
+      TTestCanvas canvas(3, 2);
+      part->Draw(canvas.DC, {0, 0, 3, 2});
+      EXPECT_EQ(RGB(corner.X * 4, corner.Y * 4, 0), RibbonSkinPixel(canvas, 0, 0));
+    }
+  }
+}
+
+TEST_F(RibbonSkins, TheLowColourLookReplacesThePartsPerState) {
+  qvGdi::SetScreenBitsPerPixel(8);
+  auto skin = NewRibbonTestSkin();
+  ASSERT_TRUE(skin->LowColors());
+  skin->AddReference();
+  const TStatesArray group = skin->PartsOf("FButtonGroup");
+  struct Case {
+    Integer state;
+    TColor border, fill;
+  };
+  const Case cases[] = {{0, clBtnShadow, clBtnFace}, {1, clBtnShadow, clBtnFace}, {2, clWhite, clHighlight},
+                        {4, clBtnShadow, clHighlight}, {6, clWhite, clHighlight}, {7, clWhite, clHighlight},
+                        {8, clBtnShadow, clBtnFace}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.state);
+    TTestCanvas canvas(8, 6, RGB(1, 2, 3));
+    skin->DrawStatePart(group, canvas.DC, c.state, {1, 1, 7, 5});
+    EXPECT_EQ(ColorToRGB(c.border), RibbonSkinPixel(canvas, 1, 1));
+    EXPECT_EQ(ColorToRGB(c.border), RibbonSkinPixel(canvas, 6, 4));
+    EXPECT_EQ(ColorToRGB(c.fill), RibbonSkinPixel(canvas, 3, 2));
+    EXPECT_EQ(RGB(1, 2, 3), RibbonSkinPixel(canvas, 0, 0));
+  }
+  // a state without a part draws nothing at all
+  TTestCanvas canvas(4, 4, RGB(1, 2, 3));
+  skin->DrawStatePart(skin->PartsOf("FEditButtons"), canvas.DC, 6, {0, 0, 4, 4});
+  EXPECT_EQ(RGB(1, 2, 3), RibbonSkinPixel(canvas, 1, 1));
+  skin->RemoveReference();
+  qvGdi::SetScreenBitsPerPixel(0);
+  skin->UpdateBitsPerPixel();
+  EXPECT_FALSE(skin->LowColors());
+}
+
+TEST_F(RibbonSkins, ColoursComeFromTheBaseTableAsRgbAndOffsetsFromTheirTables) {
+  auto skin = NewRibbonTestSkin();
+  struct Case {
+    Integer part, state;
+    TColor expected;
+  };
+  const Case cases[] = {
+      {10, 1, TColor(ColorToRGB(clBtnShadow))}, {10, 2, 0x00FFFFFF},          {17, 1, TColor(ColorToRGB(clGrayText))},
+      {17, 0, TColor(ColorToRGB(clWindowText))}, {425, 3, 0x0085B6CA},        {425, 0, clDefault},
+      {10141, 0, clNone},                        {99999, 0, TColor(ColorToRGB(clBtnFace))},
+      {394, 1, TColor(ColorToRGB(clGrayText))},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.part) + "/" + std::to_string(c.state));
+    EXPECT_EQ(c.expected, skin->GetPartColor(c.part, c.state));
+  }
+  EXPECT_EQ(TRect({3, 5, 4, 0}), skin->GetPartContentOffsets(455));
+  EXPECT_EQ(TRect({}), skin->GetPartContentOffsets(7));
+  EXPECT_EQ(15, skin->GetPartOffset(395));
+  EXPECT_EQ(3, skin->GetPartOffset(460));
+  EXPECT_EQ(0, skin->GetPartOffset(2));
+}
+
+TEST_F(RibbonSkins, DrawFrameFillsTheSidesInOrderOfLeftTopRightBottom) {
+  TTestCanvas canvas(5, 4, RGB(0, 0, 0));
+  zqRibbonSkins::DrawFrame(canvas.DC, {0, 0, 5, 4}, clNone, 1, zqRibbonSkins::SideLeft | zqRibbonSkins::SideBottom,
+                           clWhite);
+  EXPECT_EQ("w....\nw....\nw....\nwwwww\n", canvas.Map({{RGB(255, 255, 255), 'w'}, {RGB(0, 0, 0), '.'}}));
+  zqRibbonSkins::DrawFrame(canvas.DC, {0, 0, 0, 4}, clWhite, 1, 15, clWhite);  // empty: nothing
+  zqRibbonSkins::DrawFrame(canvas.DC, {1, 0, 4, 3}, clRed, 1, zqRibbonSkins::SideTop, clWhite);
+  EXPECT_EQ("wwww.\nwrrr.\nwrrr.\nwwwww\n",
+            canvas.Map({{RGB(255, 255, 255), 'w'}, {RGB(0, 0, 0), '.'}, {RGB(255, 0, 0), 'r'}}));
+}
+
+TEST_F(RibbonSkins, SeparatorsAreTwoLinesAcrossTheMiddle) {
+  const std::map<COLORREF, char> legend{{RGB(255, 255, 255), 'l'}, {RGB(0, 0, 0), 'd'}, {RGB(9, 9, 9), '.'}};
+  TTestCanvas horizontal(3, 5, RGB(9, 9, 9));
+  TzqCustomRibbonSkin::DrawSeparator(horizontal.DC, {0, 0, 3, 5}, true, clWhite, clBlack);
+  EXPECT_EQ("...\n...\nddd\nlll\n...\n", horizontal.Map(legend));
+  TTestCanvas vertical(4, 2, RGB(9, 9, 9));
+  TzqCustomRibbonSkin::DrawSeparator(vertical.DC, {0, 0, 4, 2}, false, clWhite, clBlack);
+  EXPECT_EQ(".ld.\n.ld.\n", vertical.Map(legend));
+}
+
+TEST_F(RibbonSkins, SkinsAreFoundByNameAndStyleIgnoringCase) {
+  TzqBarSkinManager* manager = zqBarSkin::BarSkinManager();
+  TRibbonTestSkin* skin = NewRibbonTestSkin().release();
+  ASSERT_GE(manager->AddSkin(skin), 0);
+  EXPECT_EQ(skin, zqRibbonSkins::FindRibbonSkin(u"TEST", rs2007));
+  EXPECT_EQ(skin, zqRibbonSkins::FindRibbonSkinByName(u"test2007"));
+  EXPECT_EQ(nullptr, zqRibbonSkins::FindRibbonSkin(u"Test", rs2010));
+  EXPECT_TRUE(manager->RemoveSkin(skin));
+  zqBarSkin::FreeBarSkinManager();
+}
+
+TEST_F(RibbonSkins, TheBaseElementsDrawFromTheBlueSheetsAtTheirSizeAndStretched) {
+  auto skin = NewRibbonTestSkin();
+  skin->AddReference();
+  TTestCanvas sheet(480, 420, RGB(255, 255, 255));
+  int x = 4, y = 4, rowHeight = 0;
+  int drawn = 0;
+  // every part the skin cut, in cutting order: at its size, then twice as large
+  for (Integer i = 0; i < skin->Count(); ++i) {
+    TzqSkinnedRect* part = skin->Parts(i);
+    const TSize size = part->Size();
+    const int w = size.cx + 3 + size.cx * 2, h = size.cy * 2;
+    if (x + w > sheet.W) {
+      x = 4;
+      y += rowHeight + 4;
+      rowHeight = 0;
+    }
+    part->Draw(sheet.DC, {x, y, x + size.cx, y + size.cy});
+    part->Draw(sheet.DC, {x + size.cx + 3, y, x + w, y + h});
+    x += w + 6;
+    rowHeight = std::max(rowHeight, h);
+    ++drawn;
+  }
+  sheet.SavePng("RibbonBaseSkinBlueElements.png");
+  EXPECT_EQ(skin->Count(), drawn);
+  EXPECT_LT(y + rowHeight, sheet.H);
+  skin->RemoveReference();
+}
+
+}  // namespace
