@@ -12,6 +12,7 @@
 #include "MediaTestSupport.h"
 #include "app/ProfileTable.h"
 #include "app/Unit7About.h"
+#include "core/NumConv.h"
 #include "core/Files.h"
 #include "core/Variants.h"
 #include "framework/Dialogs.h"

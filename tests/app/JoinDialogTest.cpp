@@ -9,6 +9,7 @@
 #include "app/Unit3SplitFile.h"
 #include "app/Unit4JoinFile.h"
 #include "app/Unit7About.h"
+#include "core/NumConv.h"
 #include "core/Utf.h"
 #include "framework/Dialogs.h"
 #include "framework/StdCtrls.h"

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/NumConv.h"
 #include "core/Classes.h"
 #include "core/Filer.h"
 #include "core/Streams.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/NumConv.h"
 #include "core/DateTime.h"
 #include "core/FormatSettings.h"
 #include "core/Strings.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/Exceptions.h"
+#include "core/NumConv.h"
 #include "core/Strings.h"
 #include "core/TypInfo.h"
 #include "core/Units.h"
