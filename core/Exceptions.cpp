@@ -42,6 +42,7 @@ QV_CLASS_IMPL(EWriteError, EFilerError)
 QV_CLASS_IMPL(EClassNotFound, EFilerError)
 QV_CLASS_IMPL(EMethodNotFound, EFilerError)
 QV_CLASS_IMPL(EInvalidImage, EFilerError)
+QV_CLASS_IMPL(EOleError, Exception)
 QV_CLASS_IMPL(EOSError, Exception)
 
 const char* Exception::what() const noexcept {

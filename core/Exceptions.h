@@ -74,6 +74,8 @@ QV_EXCEPTION(EWriteError, EFilerError)
 QV_EXCEPTION(EClassNotFound, EFilerError)
 QV_EXCEPTION(EMethodNotFound, EFilerError)
 QV_EXCEPTION(EInvalidImage, EFilerError)
+// A failed call of the OLE or shell object services.
+QV_EXCEPTION(EOleError, Exception)
 
 // A failed system call: the error code and the system's text for it.
 class EOSError : public Exception {
