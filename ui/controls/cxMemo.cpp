@@ -16,6 +16,7 @@
 #include "ui/editors/cxFilterControlUtils.h"
 #include "ui/foundation/cxControls.h"
 #include "ui/foundation/cxDrawTextUtils.h"
+#include "ui/data/cxCustomData.h"
 
 using namespace cxDrawTextUtils;
 

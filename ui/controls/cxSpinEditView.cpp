@@ -10,6 +10,7 @@
 #include "ui/skins/zqThemeManager.h"
 #include "ui/skins/zqUxTheme.h"
 #include "ui/foundation/zqCore.h"
+#include "core/NumConv.h"
 
 QV_CLASS_IMPL(TcxSpinEditViewData, TcxCustomTextEditViewData)
 QV_CLASS_IMPL(TcxSpinEditViewInfo, TcxCustomTextEditViewInfo)
