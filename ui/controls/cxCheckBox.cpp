@@ -46,41 +46,6 @@ bool DisplayGrayedStored(TObject* O) {
 bool CheckAlignmentStored(TObject* O) { return static_cast<TcxCustomCheckBoxProperties*>(O)->IsAlignmentStored(); }
 bool CheckStateStored(TObject* O) { return static_cast<TcxCheckBox*>(O)->IsStateStored(); }
 
-// The edit values a stream carries: Booleans, integers, texts and Null.
-Variant ReadCheckValue(TReader* R) {
-  switch (R->NextValue()) {
-    case vaNull:
-    case vaNil: R->ReadValue(); return Variant::Null();
-    case vaFalse:
-    case vaTrue: return Variant(R->ReadBoolean());
-    case vaInt8:
-    case vaInt16:
-    case vaInt32: return Variant(R->ReadInteger());
-    case vaInt64: return Variant(R->ReadInt64());
-    case vaExtended:
-    case vaDouble:
-    case vaSingle: return Variant(double(R->ReadFloat()));
-    default: return Variant(R->ReadString());
-  }
-}
-
-void WriteCheckValue(TWriter* W, const Variant& V) {
-  switch (VarType(V)) {
-    case varNull:
-    case varEmpty: W->WriteValue(vaNull); break;
-    case varBoolean: W->WriteBoolean(V.AsBoolean()); break;
-    case varShortInt:
-    case varByte:
-    case varSmallint:
-    case varWord:
-    case varInteger:
-    case varLongWord:
-    case varInt64: W->WriteInteger(V.AsInt64()); break;
-    case varSingle:
-    case varDouble: W->WriteFloat(V.AsDouble()); break;
-    default: W->WriteString(VarToStr(V)); break;
-  }
-}
 
 constexpr TPropInfo CheckBoxPropertiesProps[] = {
     TPropInfo{.Name = u"Alignment",
@@ -223,8 +188,8 @@ void TcxCustomCheckBoxProperties::DefineProperties(TFiler* Filer) {
     auto field = slot.Field;
     auto setter = slot.Setter;
     Filer->DefineProperty(
-        slot.Name, TReaderProc([this, setter](TReader* R) { (this->*setter)(ReadCheckValue(R)); }),
-        TWriterProc([this, field](TWriter* W) { WriteCheckValue(W, this->*field); }), slot.Stored);
+        slot.Name, TReaderProc([this, setter](TReader* R) { (this->*setter)(cxCheckBox::ReadStreamValue(R)); }),
+        TWriterProc([this, field](TWriter* W) { cxCheckBox::WriteStreamValue(W, this->*field); }), slot.Stored);
   }
 }
 
@@ -1033,6 +998,41 @@ void StopCheckBoxUnit() {
 void RegisterUnit() {
   cxDropDownEdit::RegisterUnit();
   ::RegisterUnit(u"cxCheckBox", &StartCheckBoxUnit, &StopCheckBoxUnit);
+}
+
+Variant ReadStreamValue(TReader* R) {
+  switch (R->NextValue()) {
+    case vaNull:
+    case vaNil: R->ReadValue(); return Variant::Null();
+    case vaFalse:
+    case vaTrue: return Variant(R->ReadBoolean());
+    case vaInt8:
+    case vaInt16:
+    case vaInt32: return Variant(R->ReadInteger());
+    case vaInt64: return Variant(R->ReadInt64());
+    case vaExtended:
+    case vaDouble:
+    case vaSingle: return Variant(double(R->ReadFloat()));
+    default: return Variant(R->ReadString());
+  }
+}
+
+void WriteStreamValue(TWriter* W, const Variant& V) {
+  switch (VarType(V)) {
+    case varNull:
+    case varEmpty: W->WriteValue(vaNull); break;
+    case varBoolean: W->WriteBoolean(V.AsBoolean()); break;
+    case varShortInt:
+    case varByte:
+    case varSmallint:
+    case varWord:
+    case varInteger:
+    case varLongWord:
+    case varInt64: W->WriteInteger(V.AsInt64()); break;
+    case varSingle:
+    case varDouble: W->WriteFloat(V.AsDouble()); break;
+    default: W->WriteString(VarToStr(V)); break;
+  }
 }
 
 }  // namespace cxCheckBox

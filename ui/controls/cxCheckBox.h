@@ -362,7 +362,15 @@ class TcxCaptionItems : public TcxOwnedInterfacedCollection, public IcxCheckItem
   Integer DoCompareItems(TCollectionItem* AItem1, TCollectionItem* AItem2);
 };
 
+class TReader;
+class TWriter;
+
 namespace cxCheckBox {
+
+// The edit values a form description carries for the check and radio
+// editors: Booleans, integers, floats, texts and Null.
+Variant ReadStreamValue(TReader* R);
+void WriteStreamValue(TWriter* W, const Variant& V);
 
 // The theme state of a check box (1..12).
 Integer GetThemeCheckState(TcxCheckBoxState AState, TcxEditCheckState ACheckState);

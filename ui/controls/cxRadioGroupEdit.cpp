@@ -9,6 +9,7 @@
 #include "core/TypInfo.h"
 #include "framework/Forms.h"
 #include "platform/WinUser.h"
+#include "ui/controls/cxCheckBox.h"
 #include "ui/controls/cxRadioGroup.h"
 #include "ui/data/cxVariants.h"
 #include "ui/editors/cxEditConsts.h"
@@ -61,41 +62,6 @@ constexpr TPropInfo RadioGroupProps[] = {
     QV_PROP_EVENT(TcxRadioGroup, OnEditing),
 };
 
-// Small variant values a stream carries.
-Variant ReadRadioValue(TReader* R) {
-  switch (R->NextValue()) {
-    case vaNull:
-    case vaNil: R->ReadValue(); return Variant::Null();
-    case vaFalse:
-    case vaTrue: return Variant(R->ReadBoolean());
-    case vaInt8:
-    case vaInt16:
-    case vaInt32: return Variant(R->ReadInteger());
-    case vaInt64: return Variant(R->ReadInt64());
-    case vaExtended:
-    case vaDouble:
-    case vaSingle: return Variant(double(R->ReadFloat()));
-    default: return Variant(R->ReadString());
-  }
-}
-
-void WriteRadioValue(TWriter* W, const Variant& V) {
-  switch (VarType(V)) {
-    case varNull:
-    case varEmpty: W->WriteValue(vaNull); break;
-    case varBoolean: W->WriteBoolean(V.AsBoolean()); break;
-    case varShortInt:
-    case varByte:
-    case varSmallint:
-    case varWord:
-    case varInteger:
-    case varLongWord:
-    case varInt64: W->WriteInteger(V.AsInt64()); break;
-    case varSingle:
-    case varDouble: W->WriteFloat(V.AsDouble()); break;
-    default: W->WriteString(VarToStr(V)); break;
-  }
-}
 
 TcxButtonState RadioGroupButtonState(TcxEditButtonState AState) {
   switch (AState) {
@@ -146,8 +112,8 @@ void TcxRadioGroupItem::SetValue(const Variant& Value) {
 
 void TcxRadioGroupItem::DefineProperties(TFiler* Filer) {
   TcxButtonGroupItem::DefineProperties(Filer);
-  Filer->DefineProperty(u"Value", TReaderProc([this](TReader* R) { SetValue(ReadRadioValue(R)); }),
-                        TWriterProc([this](TWriter* W) { WriteRadioValue(W, FValue); }), !VarIsNull(FValue));
+  Filer->DefineProperty(u"Value", TReaderProc([this](TReader* R) { SetValue(cxCheckBox::ReadStreamValue(R)); }),
+                        TWriterProc([this](TWriter* W) { cxCheckBox::WriteStreamValue(W, FValue); }), !VarIsNull(FValue));
 }
 
 // ---- properties -----------------------------------------------------------------------------------------
@@ -177,8 +143,8 @@ void TcxCustomRadioGroupProperties::Assign(TPersistent* Source) {
 
 void TcxCustomRadioGroupProperties::DefineProperties(TFiler* Filer) {
   TcxCustomButtonGroupProperties::DefineProperties(Filer);
-  Filer->DefineProperty(u"DefaultValue", TReaderProc([this](TReader* R) { SetDefaultValue(ReadRadioValue(R)); }),
-                        TWriterProc([this](TWriter* W) { WriteRadioValue(W, FDefaultValue); }),
+  Filer->DefineProperty(u"DefaultValue", TReaderProc([this](TReader* R) { SetDefaultValue(cxCheckBox::ReadStreamValue(R)); }),
+                        TWriterProc([this](TWriter* W) { cxCheckBox::WriteStreamValue(W, FDefaultValue); }),
                         !VarIsNull(FDefaultValue));
 }
 
