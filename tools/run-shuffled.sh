@@ -27,37 +27,42 @@ for p in ${QV_SHUFFLE_PROGRAMS:-$default}; do programs+=("$dir/$p"); done
 logs=$(mktemp -d)
 trap 'rm -rf "$logs"' EXIT
 run_one() {
-  local program=$1 logs=$2 repeat=$3 seed=$4
-  local name filter=
+  local program=$1 logs=$2 repeat=$3 seed=$4 shard=$5 shards=$6
+  local name filter= log
   name=$(basename "$program")
+  log="$logs/$name.$shard"
   # The main window's Exit ends the application's run for good (the
   # framework keeps no way back for the next test): it runs alone, as CTest
   # runs every test.
   [ "$name" = app_tests ] && filter=-MainWindow.ExitClosesThroughTheCloseHandlingAndHelpEntriesCallTheShell
   # As CTest runs them: from their own folder, on the memory-only display.
-  if (cd "$(dirname "$program")" && QV_DISPLAY_DRIVER=headless "./$name" --gtest_shuffle \
+  if (cd "$(dirname "$program")" && GTEST_TOTAL_SHARDS="$shards" GTEST_SHARD_INDEX="$shard" \
+        QV_DISPLAY_DRIVER=headless "./$name" --gtest_shuffle \
         --gtest_repeat="$repeat" --gtest_random_seed="$seed" --gtest_brief=1 --gtest_filter="${filter:-*}") \
-        >"$logs/$name.log" 2>&1; then
-    echo "shuffled: $name passed"
+        >"$log.log" 2>&1; then
+    echo "shuffled: $name ($((shard + 1)) of $shards) passed"
   else
-    echo "shuffled: $name FAILED"
-    touch "$logs/$name.failed"
+    echo "shuffled: $name ($((shard + 1)) of $shards) FAILED"
+    touch "$log.failed"
   fi
 }
 export -f run_one
+# The application's tests take most of the time (under the sanitizers
+# several minutes in one process): they run as one share per core, each
+# share in one process in its own shuffled order; the others whole.
 for p in "${programs[@]}"; do
   [ -x "$p" ] || { echo "shuffled: $p is missing" >&2; exit 1; }
-  printf '%s\0' "$p"
-done | xargs -0 -P "$jobs" -I{} bash -c 'run_one "$@"' _ {} "$logs" "$repeat" "$seed"
+  shards=1
+  [ "$(basename "$p")" = app_tests ] && shards="$jobs"
+  for ((i = 0; i < shards; i++)); do printf '%s\0%s\0%s\0' "$p" "$i" "$shards"; done
+done | QV_SHUF_LOGS="$logs" QV_SHUF_REPEAT="$repeat" QV_SHUF_SEED="$seed" xargs -0 -n 3 -P "$jobs" \
+  bash -c 'run_one "$1" "$QV_SHUF_LOGS" "$QV_SHUF_REPEAT" "$QV_SHUF_SEED" "$2" "$3"' _
 failed=0
-for p in "${programs[@]}"; do
-  name=$(basename "$p")
-  if [ -e "$logs/$name.failed" ]; then
-    failed=$((failed + 1))
-    echo "---- $name"
-    grep -E "Randomizing|\[  FAILED  \]|Failure|error:|Sanitizer|Segmentation" "$logs/$name.log" | head -50 || tail -30 "$logs/$name.log"
-  fi
+for f in "$logs"/*.failed; do
+  [ -e "$f" ] || continue
+  failed=$((failed + 1))
+  echo "---- $(basename "$f" .failed)"
+  grep -E "Randomizing|\[  FAILED  \]|Failure|error:|Sanitizer|Segmentation" "${f%.failed}.log" | head -50 || tail -30 "${f%.failed}.log"
 done
-passed=$((${#programs[@]} - failed))
-echo "shuffled: $passed passed, $failed failed"
+echo "shuffled: ${#programs[@]} programs, $failed failed runs"
 [ "$failed" -eq 0 ]
