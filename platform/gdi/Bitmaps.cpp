@@ -271,8 +271,7 @@ void TGdiBitmap::StoreRows(Integer first, Integer end) {
 
 void TGdiBitmap::StoreToBits() {
   if (!Converted()) return;
-  Integer first = 0, end = 0;
-  Surface->TakeWrittenRows(first, end);
+  // every row: StoreRows forgets the written marks itself
   StoreRows(0, Surface->Height());
 }
 
