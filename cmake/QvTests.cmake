@@ -4,9 +4,21 @@ if(NOT TARGET qv_tests)
   add_custom_target(qv_tests)
 endif()
 
+# A test program starts in about a quarter of a second under the sanitizers
+# (shadow memory, the leak check at its end), longer than most tests run: so
+# CTest runs each program's tests in shares of about this many, one process
+# per share, and a failing share names its failed tests. 1 registers every
+# test on its own, as `ctest -R <test>` wants.
+set(QV_TEST_SHARE 12 CACHE STRING "Tests per CTest process; 1 runs every test in its own")
+
 # One test executable per area: every *.cpp of the folder, labelled with the area
 # so that `ctest -L <label>` runs it alone.
+#   qv_add_test_suite(name label libraries... [SHARE n] [ALONE test...])
+# SHARE gives programs of long tests smaller shares, so that they spread
+# over the cores; ALONE names the tests (Suite.Name) that end something the
+# process cannot get back and run each in a process of its own.
 function(qv_add_test_suite name label)
+  cmake_parse_arguments(PARSE_ARGV 2 _qv "" "SHARE" "ALONE")
   file(GLOB _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   # shared helpers are libraries of their own (tests/CMakeLists.txt)
   list(FILTER _sources EXCLUDE REGEX "/(UxThemeFake|MediaTestSupport|ControlTestSupport)\\.cpp$")
@@ -18,11 +30,31 @@ function(qv_add_test_suite name label)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     target_precompile_headers(${name} PRIVATE <gtest/gtest.h>)
   endif()
-  target_link_libraries(${name} PRIVATE ${ARGN} qv_test_support GTest::gtest GTest::gtest_main)
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    PROPERTIES LABELS ${label}
-    # the unit suites run on the memory-only display whatever DISPLAY says
-    ENVIRONMENT QV_DISPLAY_DRIVER=headless
-    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  target_link_libraries(${name} PRIVATE ${_qv_UNPARSED_ARGUMENTS} qv_test_support GTest::gtest GTest::gtest_main)
+  set(_share ${QV_TEST_SHARE})
+  if(_qv_SHARE AND _share GREATER 1 AND _qv_SHARE LESS _share)
+    set(_share ${_qv_SHARE})
+  endif()
+  if(_share LESS_EQUAL 1)
+    gtest_discover_tests(${name}
+      DISCOVERY_MODE PRE_TEST
+      PROPERTIES LABELS ${label}
+      # the unit suites run on the memory-only display whatever DISPLAY says
+      ENVIRONMENT QV_DISPLAY_DRIVER=headless
+      WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    return()
+  endif()
+  # The shares are counted when CTest starts, from the program's own list,
+  # so that a new test needs no new configure run.
+  set(_include ${CMAKE_CURRENT_BINARY_DIR}/${name}_shares.cmake)
+  file(GENERATE OUTPUT ${_include} CONTENT
+"set(QV_SHARE_PROGRAM [==[$<TARGET_FILE:${name}>]==])
+set(QV_SHARE_NAME ${name})
+set(QV_SHARE_LABEL ${label})
+set(QV_SHARE_SIZE ${_share})
+set(QV_SHARE_ALONE [==[${_qv_ALONE}]==])
+set(QV_SHARE_DIR [==[${CMAKE_CURRENT_BINARY_DIR}]==])
+include([==[${PROJECT_SOURCE_DIR}/cmake/QvTestShares.ctest.cmake]==])
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_include})
 endfunction()
