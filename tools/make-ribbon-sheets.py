@@ -76,9 +76,6 @@ FAMILIES = [
     fam(COMMON, "FMenuMark", (54, 0, 70, 16), False, (0,), (), NO_MARGINS, None, 0),
     fam(COMMON, "FMenuSeparatorHorz", (70, 0, 90, 4), False, (0,), (), (2, 1, 2, 1), None, 0),
     fam(COMMON, "FMenuSeparatorVert", (90, 0, 94, 20), False, (0,), (), (1, 2, 1, 2), None, 0),
-    fam(COMMON, "FDropDownGalleryTopSizeGrip", (0, 24, 20, 32), False, (0,), (), NO_MARGINS, None, 0),
-    fam(COMMON, "FDropDownGalleryBottomSizeGrip", (20, 24, 40, 32), False, (0,), (), NO_MARGINS, None, 0),
-    fam(COMMON, "FDropDownGalleryVerticalSizeGrip", (40, 24, 48, 32), False, (0,), (), NO_MARGINS, None, 0),
     fam(COMMON, "FDropDownBorder", (50, 24, 70, 44), False, (0,), (), M3, None, 0),
     # colour-scheme sheets
     fam(("Scheme2007",), "FTabSeparator", (24, 0, 28, 22), False, (0,), (), NO_MARGINS, None, 0),
@@ -96,6 +93,10 @@ FAMILIES = [
     fam(SCHEME, "FMarkTruncated", (24, 290, 36, 302), True, (0, 2, 4), (), NO_MARGINS, None, 0),
     fam(SCHEME, "FLaunchButtonDefaultGlyphs", (40, 290, 50, 300), True, (0, 1), (), NO_MARGINS, None, 0),
     fam(SCHEME, "FProgressSubstrate", (52, 290, 72, 300), False, (0,), (), M2, None, 0),
+    # the size grips of drop-down galleries: squares, and the 18 x 7 vertical grip
+    fam(SCHEME, "FDropDownGalleryTopSizeGrip", (44, 150, 52, 158), False, (0,), (), NO_MARGINS, None, 0),
+    fam(SCHEME, "FDropDownGalleryBottomSizeGrip", (54, 150, 62, 158), False, (0,), (), NO_MARGINS, None, 0),
+    fam(SCHEME, "FDropDownGalleryVerticalSizeGrip", (44, 160, 62, 167), False, (0,), (), NO_MARGINS, None, 0),
     # fixed places
     fam(("Scheme2007",), "FTabIndex", (0, 0, 24, 23), True, (0, 1, 2, 3, 4), (), (4, 4, 4, 4), 10043, 0),
     fam(("Scheme2007",), "FContextTabIndex", (0, 439, 24, 462), True, (0, 1, 2, 3, 4), (), (5, 3, 5, 1), 10143, 0),
