@@ -126,7 +126,7 @@ for _family in FAMILIES:
 
 
 def cells(family):
-    """(state, cell rectangle) per handled state."""
+    """(state, cell rectangle, cell number) per handled state."""
     left, top, right, bottom = family["rect"]
     w, h = right - left, bottom - top
     states = family["states"] or tuple(range(9))
@@ -135,12 +135,14 @@ def cells(family):
         idx = family["indexes"]
         c = j if not idx else (idx[j] if j < len(idx) else 0)
         dx, dy = (0, c * h) if family["vertical"] else (c * w, 0)
-        out.append((s, (left + dx, top + dy, right + dx, bottom + dy)))
+        out.append((s, (left + dx, top + dy, right + dx, bottom + dy), c))
     return out
 
 
 def cell_colour(family_number, cell_number):
-    """The flat mode's colour of a cell: opaque and unique per sheet."""
+    """The flat mode's colour of a cell: opaque and unique per sheet. The
+    family number counts the families of the sheet's kind in table order, the
+    cell number is the cell's place in its row."""
     n = family_number * 16 + cell_number + 1
     return ((n * 37) % 256, (n * 101) % 256, (n * 53 + family_number) % 256, 255)
 
@@ -164,7 +166,12 @@ def draw_sheet(name, flat):
         if kind not in family["kinds"]:
             continue
         ml, mt, mr, mb = family["margins"]
-        for cell_number, (state, (l, t, r, b)) in enumerate(cells(family)):
+        drawn = set()
+        for state, (l, t, r, b), cell_number in cells(family):
+            # a cell that serves two states is drawn once, for the first
+            if cell_number in drawn:
+                continue
+            drawn.add(cell_number)
             left, right = max(ml, 1), max(mr, 1)
             for y in range(t, b):
                 if flat:

@@ -69,7 +69,7 @@ class TzqCustomRibbonSkin : public TzqCustomBarSkin {
   // first reference).
   TStatesArray PartsOf(const std::string& AFamily) const;
   void DrawStatePart(const TStatesArray& AParts, HDC DC, Integer AState, const TRect& R);
-  // A part of one look, at alpha 255; index 0 draws nothing.
+  // A part of one look; an index outside the list (-1: not cut) draws nothing.
   void DrawPart(Integer AIndex, HDC DC, const TRect& R, Byte AAlpha = 255);
   // A part at its own size centred in R, moved by (ADX, ADY).
   void DrawPartCentered(Integer AIndex, HDC DC, const TRect& R, Integer ADX = 0, Integer ADY = 0);
@@ -269,37 +269,38 @@ class TzqCustomRibbonSkin : public TzqCustomBarSkin {
   void LoadCommonAndColorSchemeParts();
   TSize PartSize(Integer AIndex) const;
 
-  // Part fields: indexes into the part list, 0 = none.
-  Integer FQATAtTopLeft[2][2]{};  // [has application button][inactive]
-  TTwoStateArray FQATAtTopRight{};  // [inactive]
-  Integer FQATGlassAtTopLeft[2]{};  // [has application button]
-  Integer FQATGlassAtTopRight = 0;
-  Integer FQATAtBottom = 0;
-  Integer FApplicationMenuBorder = 0;
-  Integer FApplicationMenuButton = 0;
-  Integer FApplicationMenuContentFooter = 0;
-  Integer FApplicationMenuContentHeader = 0;
+  // Part fields: indexes into the part list. A single part or a pair not
+  // cut is -1; in a states array 0 = the state has no part.
+  Integer FQATAtTopLeft[2][2]{{-1, -1}, {-1, -1}};  // [has application button][inactive]
+  TTwoStateArray FQATAtTopRight{-1, -1};  // [inactive]
+  Integer FQATGlassAtTopLeft[2]{-1, -1};  // [has application button]
+  Integer FQATGlassAtTopRight = -1;
+  Integer FQATAtBottom = -1;
+  Integer FApplicationMenuBorder = -1;
+  Integer FApplicationMenuButton = -1;
+  Integer FApplicationMenuContentFooter = -1;
+  Integer FApplicationMenuContentHeader = -1;
   TStatesArray FButtonGroup{};
-  Integer FDropDownBorder = 0;
-  Integer FDropDownGalleryBottomSizeGrip = 0;
-  Integer FDropDownGalleryTopSizeGrip = 0;
-  Integer FDropDownGalleryVerticalSizeGrip = 0;
+  Integer FDropDownBorder = -1;
+  Integer FDropDownGalleryBottomSizeGrip = -1;
+  Integer FDropDownGalleryTopSizeGrip = -1;
+  Integer FDropDownGalleryVerticalSizeGrip = -1;
   TStatesArray FEditButtons{};
   TStatesArray FLaunchButtonDefaultGlyphs{};
   TStatesArray FMarkTruncated{};
-  Integer FMenuContent = 0;
-  Integer FMenuGlyph = 0;
-  Integer FMenuMark = 0;
-  Integer FMenuSeparatorHorz = 0;
-  Integer FMenuSeparatorVert = 0;
-  Integer FProgressSubstrate = 0;
-  Integer FScrollArrow = 0;
-  Integer FTabSeparator = 0;
-  Integer FHelpButton = 0;
-  TTwoStateArray FPinButtonGlyphs{};  // [checked]
+  Integer FMenuContent = -1;
+  Integer FMenuGlyph = -1;
+  Integer FMenuMark = -1;
+  Integer FMenuSeparatorHorz = -1;
+  Integer FMenuSeparatorVert = -1;
+  Integer FProgressSubstrate = -1;
+  Integer FScrollArrow = -1;
+  Integer FTabSeparator = -1;
+  Integer FHelpButton = -1;
+  TTwoStateArray FPinButtonGlyphs{-1, -1};  // [checked]
   TStatesArray FQATGroupButtonActive{};
   TStatesArray FQATGroupButtonInactive{};
-  Integer FScreenTip = 0;
+  Integer FScreenTip = -1;
 
  private:
   Integer FReferenceCount = 0;

@@ -51,7 +51,6 @@ TStatesArray TzqCustomRibbonSkin::PartsOf(const std::string& AFamily) const {
 }
 
 void TzqCustomRibbonSkin::DrawPart(Integer AIndex, HDC DC, const TRect& R, Byte AAlpha) {
-  if (AIndex == 0) return;
   if (TzqSkinnedRect* part = Parts(AIndex)) part->Draw(DC, R, AAlpha);
 }
 
@@ -238,7 +237,7 @@ void TzqCustomRibbonSkin::CutTabParts(GpImage* ABitmap) {
 }
 
 TSize TzqCustomRibbonSkin::PartSize(Integer AIndex) const {
-  TzqSkinnedRect* part = AIndex != 0 ? Parts(AIndex) : nullptr;
+  TzqSkinnedRect* part = Parts(AIndex);
   return part ? part->Size() : TSize{};
 }
 
@@ -341,7 +340,7 @@ Integer TzqCustomRibbonSkin::GetPartOffset(Integer APart) {
     case 10151: return 1;
     case 395: {
       const TRect r = GetPartContentOffsets(395);
-      TzqSkinnedRect* part = FPinButtonGlyphs[0] != 0 ? Parts(FPinButtonGlyphs[0]) : nullptr;
+      TzqSkinnedRect* part = Parts(FPinButtonGlyphs[0]);
       return r.Left + r.Right + (part ? part->MinSize().cx : 0);
     }
     case 460: return 3;

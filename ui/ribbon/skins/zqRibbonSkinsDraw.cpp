@@ -449,7 +449,7 @@ void TzqCustomRibbonSkin::DrawMarkTruncated(HDC DC, const TRect& R, Integer ASta
   if (LowColors()) {
     const Integer k = R.Height() / 7;
     DrawLowColorState(DC, {R.Left + k + 1, R.Top + 3 * k, R.Right - k + 1, R.Bottom - 2 * k}, AState);
-  } else if (AState >= 0 && AState <= 8) {
+  } else if (AState >= 0 && AState <= 8 && FMarkTruncated[size_t(AState)] != 0) {
     DrawPartCentered(FMarkTruncated[size_t(AState)], DC, R);
   }
 }
