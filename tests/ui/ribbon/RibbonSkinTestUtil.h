@@ -71,6 +71,12 @@ class TRibbonFlatBaseSkin : public TFlatSheetSkin<TzqCustomRibbonSkin> {
   String GetSkinDisplayName() override { return u"Flat"; }
   TzqRibbonStyle GetRibbonStyle() override { return FStyle; }
 
+ protected:
+  // the 2010 form sheets hold no toolbar pairs: the 2010 skins cut their own
+  void CutFormParts(GpImage* ABitmap) override {
+    if (FStyle == rs2007) TzqCustomRibbonSkin::CutFormParts(ABitmap);
+  }
+
  private:
   TzqRibbonStyle FStyle;
 };

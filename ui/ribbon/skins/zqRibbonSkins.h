@@ -308,6 +308,325 @@ class TzqCustomRibbonSkin : public TzqCustomBarSkin {
   std::map<std::string, TStatesArray> FFamilyParts;
 };
 
+// A skin whose elements are parts cut from PNG sprite sheets; every
+// operation falls back to the system-colour look on 8-bit screens.
+class TzqCustomRibbonTexturedSkin : public TzqCustomRibbonSkin {
+  QV_CLASS(TzqCustomRibbonTexturedSkin, TzqCustomRibbonSkin)
+ public:
+  TzqCustomRibbonTexturedSkin();
+  void DrawBorderIconGlyph(HDC DC, const TRect& R, TzqBorderDrawIcon AIcon, TzqBorderIconState AState);
+
+  void DrawApplicationButton(HDC DC, const TRect& R, TzqApplicationButtonState AState) override;
+  void DrawArrowDown(HDC DC, const TRect& R, Integer AState) override;
+  void DrawButtonGroupBorderLeft(HDC DC, const TRect& R) override;
+  void DrawButtonGroupBorderMiddle(HDC DC, const TRect& R, Integer AState) override;
+  void DrawButtonGroupBorderRight(HDC DC, const TRect& R) override;
+  void DrawButtonGroupSplitButtonSeparator(HDC DC, const TRect& R, Integer AState) override;
+  void DrawCollapsedToolbarBackground(HDC DC, const TRect& R, Integer AState) override;
+  void DrawCollapsedToolbarGlyphBackground(HDC DC, const TRect& R, Integer AState) override;
+  void DrawContextBackground(HDC DC, const TRect& R, TColor AColor) override;
+  void DrawContextBackgroundGlass(HDC DC, const TRect& R, TColor AColor) override;
+  void DrawContextTabBackground(HDC DC, const TRect& R, TzqRibbonTabState AState, TColor AColor) override;
+  void DrawContextTabGroupsArea(HDC DC, const TRect& R, bool AIsQATAtBottom, bool AIsInPopup) override;
+  void DrawContextTabSeparator(HDC DC, const TRect& R, bool ABeginGroup) override;
+  void DrawDropDownGalleryBottomSizingBand(HDC DC, const TRect& R) override;
+  void DrawDropDownGalleryTopSizingBand(HDC DC, const TRect& R) override;
+  void DrawFormBorders(HDC DC, const TRect& ABordersWidth, Integer ACaptionHeight,
+                       const TzqRibbonFormData& AData) override;
+  void DrawFormBorderIcon(HDC DC, const TRect& R, TzqBorderDrawIcon AIcon, TzqBorderIconState AState) override;
+  void DrawFormCaption(HDC DC, const TRect& R, const TzqRibbonFormData& AData, bool ARibbonHidden) override;
+  void DrawFormStatusBarPart(HDC DC, const TRect& R, bool AIsLeft, bool AIsActive, bool AIsRaised,
+                             bool AIsRectangular) override;
+  void DrawGalleryFilterBandBackground(HDC DC, const TRect& R) override;
+  void DrawGalleryGroupHeaderBackground(HDC DC, const TRect& R) override;
+  void DrawGroupScrollButton(HDC DC, const TRect& R, bool ALeft, Integer AState) override;
+  void DrawTabScrollButton(HDC DC, const TRect& R, bool ALeft, Integer AState) override;
+  void DrawInRibbonGalleryScrollBarButton(HDC DC, const TRect& R, TzqInRibbonGalleryScrollBarButtonKind AButtonKind,
+                                          Integer AState) override;
+  void DrawLargeButton(HDC DC, const TRect& R, Integer AState) override;
+  void DrawLargeButtonGlyphBackground(HDC DC, const TRect& R, Integer AState) override;
+  void DrawLargeButtonDropButton(HDC DC, const TRect& R, Integer AState) override;
+  void DrawLaunchButtonBackground(HDC DC, const TRect& R, Integer AState) override;
+  void DrawLaunchButtonDefaultGlyph(HDC DC, const TRect& R, Integer AState) override;
+  void DrawMarkArrow(HDC DC, const TRect& R, Integer AState) override;
+  void DrawMDIButton(HDC DC, const TRect& R, TzqBarMDIButton AButton, TcxButtonState AState) override;
+  void DrawMDIButtonGlyph(HDC DC, const TRect& R, TzqBarMDIButton AButton, TcxButtonState AState) override;
+  void DrawMenuArrowDown(HDC DC, const TRect& R) override;
+  void DrawMenuArrowRight(HDC DC, const TRect& R) override;
+  void DrawMenuCheck(HDC DC, const TRect& R, Integer AState) override;
+  void DrawMenuCheckMark(HDC DC, const TRect& R, Integer AState) override;
+  void DrawMenuDetachCaption(HDC DC, const TRect& R, Integer AState) override;
+  void DrawMenuScrollArea(HDC DC, const TRect& R, Integer AState) override;
+  void DrawProgressSolidBand(HDC DC, const TRect& R) override;
+  void DrawProgressSubstrate(HDC DC, const TRect& R) override;
+  void DrawProgressDiscreteBand(HDC DC, const TRect& R) override;
+  void DrawQuickAccessToolbarDefaultGlyph(HDC DC, const TRect& R) override;
+  void DrawQuickAccessToolbarPopup(HDC DC, const TRect& R) override;
+  void DrawRibbonClientTopArea(HDC DC, const TRect& R) override;
+  void DrawSmallButton(HDC DC, const TRect& R, Integer AState) override;
+  void DrawSmallButtonGlyphBackground(HDC DC, const TRect& R, Integer AState) override;
+  void DrawSmallButtonDropButton(HDC DC, const TRect& R, Integer AState) override;
+  void DrawStatusBar(HDC DC, const TRect& R) override;
+  void DrawStatusBarGripBackground(HDC DC, const TRect& R) override;
+  void DrawStatusBarPanelSeparator(HDC DC, const TRect& R) override;
+  void DrawStatusBarToolbarSeparator(HDC DC, const TRect& R) override;
+  void DrawStatusBarPanel(HDC DC, const TRect& Bounds, const TRect& R, bool AIsLowered) override;
+  void DrawTab(HDC DC, const TRect& R, TzqRibbonTabState AState) override;
+  void DrawTabGroupBackground(HDC DC, const TRect& R, Integer AState, bool AIsInPopup) override;
+  void DrawTabGroupHeaderBackground(HDC DC, const TRect& R, Integer AState, bool AIsInPopup) override;
+  void DrawTabGroupsArea(HDC DC, const TRect& R, bool AIsQATAtBottom, bool AIsInPopup) override;
+  TColor GetPartColor(Integer APart, Integer AState = 0) override;
+
+ protected:
+  void CutCommonParts(GpImage* ABitmap) override;
+  void CutColorSchemeParts(GpImage* ABitmap) override;
+  void CutFormParts(GpImage* ABitmap) override;
+  void CutMenuParts(GpImage* ABitmap) override;
+  void CutButtonParts(GpImage* ABitmap) override;
+  void CutApplicationMenuParts(GpImage* ABitmap) override;
+  void CutGalleryParts(GpImage* ABitmap) override;
+  void CutQuickAccessToolbarParts(GpImage* ABitmap) override;
+  void CutTabParts(GpImage* ABitmap) override;
+  virtual void CutApplicationButtonParts(GpImage* ABitmap);
+  virtual void CutBorderIconParts(GpImage* ABitmap);
+  virtual void CutCollapsedToolbarParts(GpImage* ABitmap);
+  virtual void CutContextParts(GpImage* ABitmap);
+  virtual void CutTabGroupParts(GpImage* ABitmap);
+  virtual void CutFormBorderParts(GpImage* ABitmap);
+  virtual void CutGalleryScrollButtonParts(GpImage* ABitmap);
+  virtual void CutGalleryScrollGlyphParts(GpImage* ABitmap);
+  virtual void CutScrollButtonParts(GpImage* ABitmap);
+  virtual void CutStatusBarParts(GpImage* ABitmap);
+  void CutBorderIconGlyphs(GpImage* ABitmap);
+  void CutButtonStateParts(GpImage* ABitmap);
+  // The textured table's answer, before the low-colour test.
+  TColor TexturedPartColor(Integer APart, Integer AState);
+  // An entry of a states array drawn as a plain part (0: none).
+  void DrawStateEntry(const TStatesArray& AParts, Integer AState, HDC DC, const TRect& R);
+
+  TThreeStateArray FApplicationButton{-1, -1, -1};
+  TStatesArray FArrowsDown{};
+  std::array<Integer, 20> FBorderIconGlyph{};  // [icon x 4 + glyph state]
+  TThreeStateArray FBorderIcons{-1, -1, -1};
+  TFourStateArray FBottomBorderThick{-1, -1, -1, -1};  // [thin x 2 + inactive]
+  TTwoStateArray FBottomBorderThin{-1, -1};
+  Integer FButtonGroupBorderLeft = -1;
+  Integer FButtonGroupBorderRight = -1;
+  TStatesArray FButtonGroupBorderMiddle{};
+  TStatesArray FButtonGroupSplitButtonSeparator{};
+  TTwoStateArray FCaption{-1, -1};
+  TTwoStateArray FCaptionLeftBorder{-1, -1};
+  TTwoStateArray FCaptionRightBorder{-1, -1};
+  TTwoStateArray FCaptionZoomed{-1, -1};
+  TStatesArray FCollapsedToolbarGlyphBackgrounds{};
+  TStatesArray FCollapsedToolbars{};
+  Integer FContextBackground = -1;
+  Integer FContextBackgroundGlass = -1;
+  TTwoStateArray FContextTabGroupsArea{-1, -1};
+  std::array<Integer, 5> FContextTabIndex{-1, -1, -1, -1, -1};
+  TTwoStateArray FContextTabSeparator{-1, -1};
+  Integer FDropDownGalleryBottomSizingBand = -1;
+  Integer FDropDownGalleryTopSizingBand = -1;
+  std::array<Integer, 8> FFormStatusBarLeftParts{};  // [rectangular x 4 + inactive x 2 + raised]
+  std::array<Integer, 8> FFormStatusBarRightParts{};
+  Integer FGalleryFilterBand = -1;
+  Integer FGalleryGroupHeader = -1;
+  std::array<Integer, 6> FGroupScrollButtons{};  // [left x 3 + normal, hot, pressed]
+  TStatesArray FInRibbonGalleryScrollBarLineUpButton{};
+  TStatesArray FInRibbonGalleryScrollBarLineDownButton{};
+  TStatesArray FInRibbonGalleryScrollBarDropDownButton{};
+  TStatesArray FInRibbonGalleryScrollBarLineUpButtonGlyph{};
+  TStatesArray FInRibbonGalleryScrollBarLineDownButtonGlyph{};
+  TStatesArray FInRibbonGalleryScrollBarDropDownButtonGlyph{};
+  TStatesArray FLargeButtonDropButtons{};
+  TStatesArray FLargeButtonGlyphBackgrounds{};
+  TStatesArray FLargeButtons{};
+  TStatesArray FLaunchButtonBackgrounds{};
+  TTwoStateArray FLeftBorder{-1, -1};
+  TTwoStateArray FRightBorder{-1, -1};
+  TStatesArray FMarkArrow{};
+  Integer FMenuArrowDown = -1;
+  Integer FMenuArrowRight = -1;
+  TStatesArray FMenuCheck{};
+  TStatesArray FMenuCheckMark{};
+  TStatesArray FMenuDetachCaption{};
+  TStatesArray FMenuScrollArea{};
+  Integer FProgressDiscreteBand = -1;
+  Integer FProgressSolidBand = -1;
+  Integer FQATDefaultGlyph = -1;
+  Integer FQATPopup = -1;
+  Integer FRibbonTopArea = -1;
+  TStatesArray FSmallButtonDropButtons{};
+  TStatesArray FSmallButtonGlyphBackgrounds{};
+  TStatesArray FSmallButtons{};
+  Integer FStatusBar = -1;  // also the lowered panel
+  Integer FStatusBarPanelRaised = -1;
+  Integer FStatusBarPanelSeparator = -1;
+  Integer FStatusBarGripBackground = -1;
+  Integer FStatusBarToolbarSeparator = -1;
+  TThreeStateArray FTabGroupsArea{-1, -1, -1};  // [normal, toolbar below, in popup]
+  std::array<Integer, 5> FTabIndex{-1, -1, -1, -1, -1};
+  std::array<Integer, 6> FTabScrollButtons{};
+  TStatesArray FToolbar{};
+  TStatesArray FToolbarHeader{};
+};
+
+// The 2010 look: tabs for the application button, a backstage view, tinted
+// context masks and MDI glyphs of their own.
+class TzqCustomRibbon2010Skin : public TzqCustomRibbonTexturedSkin {
+  QV_CLASS(TzqCustomRibbon2010Skin, TzqCustomRibbonTexturedSkin)
+ public:
+  TzqCustomRibbon2010Skin();
+  TzqRibbonStyle GetRibbonStyle() override { return rs2010; }
+  virtual void DrawCaptionSeparatorLine(HDC DC, const TRect& R);
+  // APart drawn into a clear bitmap, every pixel not fully transparent
+  // taking AColor with its own alpha, and the bitmap blended onto DC at R.
+  void DrawColorizedPart(Integer APart, HDC DC, TColor AColor, const TRect& R);
+
+  void DrawApplicationMenuBackground(HDC DC, const TRect& R, const TRect& AContentRect) override;
+  void DrawBackstageViewFrame(HDC DC, const TRect& R) override;
+  void DrawBackstageViewMenuBackground(HDC DC, const TRect& R) override;
+  void DrawBackstageViewMenuButton(HDC DC, const TRect& R, Integer AState) override;
+  void DrawBackstageViewTabButton(HDC DC, const TRect& R, Integer AState) override;
+  void DrawButtonGroup(HDC DC, const TRect& R, Integer AState) override;
+  void DrawContextBackground(HDC DC, const TRect& R, TColor AColor) override;
+  void DrawContextBackgroundGlass(HDC DC, const TRect& R, TColor AColor) override;
+  void DrawContextTabBackground(HDC DC, const TRect& R, TzqRibbonTabState AState, TColor AColor) override;
+  void DrawContextTabGroupsArea(HDC DC, const TRect& R, bool AIsQATAtBottom, bool AIsInPopup) override;
+  void DrawFormBorderIcon(HDC DC, const TRect& R, TzqBorderDrawIcon AIcon, TzqBorderIconState AState) override;
+  void DrawFormCaption(HDC DC, const TRect& R, const TzqRibbonFormData& AData, bool ARibbonHidden) override;
+  void DrawItemSeparator(HDC DC, const TRect& R, bool AHorizontal) override;
+  void DrawMenuExtraSeparator(HDC DC, const TRect& R, bool AHorizontal) override;
+  void DrawMDIButtonGlyph(HDC DC, const TRect& R, TzqBarMDIButton AButton, TcxButtonState AState) override;
+  void DrawMinimizeRibbonButtonGlyph(HDC DC, const TRect& R, TcxButtonState AState,
+                                     TzqRibbonMinimizeButtonGlyph AGlyph) override;
+  void DrawQuickAccessToolbar(HDC DC, const TRect& R, bool ABellow, bool ANonClientDraw, bool AHasApplicationButton,
+                              bool AIsActive, bool ADontUseAero) override;
+  void DrawRibbonTopFrameArea(HDC DC, const TRect& R, bool AUseAeroGlass) override;
+  void DrawSeparatorLine(HDC DC, const TRect& R) override;
+  void DrawTabGroupBackground(HDC DC, const TRect& R, Integer AState, bool AIsInPopup) override;
+  void DrawTabGroupHeaderBackground(HDC DC, const TRect& R, Integer AState, bool AIsInPopup) override;
+  TRect GetApplicationMenuContentOffset(const TRect& ATabsBounds) override;
+  TSize GetApplicationMenuGlyphSize() override;
+  TFontStyles GetContextFontStyle(const TFontStyles& ACurrentFontStyle) override;
+  TColor GetPartColor(Integer APart, Integer AState = 0) override;
+  TRect GetPartContentOffsets(Integer APart) override;
+  Integer GetPartOffset(Integer APart) override;
+  Integer GetQuickAccessToolbarMarkButtonOffset(bool AHasApplicationButton, bool ABelow) override;
+  Integer GetQuickAccessToolbarOverrideWidth(bool AHasApplicationButton, bool AUseAeroGlass) override;
+  TRect GetWindowBordersWidth(bool AHasStatusBar) override;
+
+ protected:
+  void LoadCommonBitmap(TzqGPImage* AImage) override;
+  void CutCommonParts(GpImage* ABitmap) override;
+  void CutColorSchemeParts(GpImage* ABitmap) override;
+  void CutFormParts(GpImage* ABitmap) override;
+  void CutMenuParts(GpImage* ABitmap) override;
+  void CutTabParts(GpImage* ABitmap) override;
+  void CutBorderIconParts(GpImage* ABitmap) override;
+  virtual void CutMDIButtonGlyphParts(GpImage* ABitmap);
+  void CutBackstageViewParts(GpImage* ABitmap);
+
+  Integer FBackstageViewFrame = -1;
+  Integer FBackstageViewMenuBackground = -1;
+  TTwoStateArray FBackstageViewMenuButton{-1, -1};
+  Integer FBackstageViewTabArrow = -1;
+  TFourStateArray FBackstageViewTabs{-1, -1, -1, -1};
+  TThreeStateArray FCloseButton{-1, -1, -1};
+  Integer FContextBackgroundMask = -1;
+  std::array<Integer, 5> FContextTabMaskIndex{-1, -1, -1, -1, -1};
+  TTwoStateArray FItemsSeparator{-1, -1};  // [horizontal]
+  std::array<Integer, 12> FMDIButtonGlyphs{};  // [button x 4 + glyph state]
+  std::array<Integer, 6> FMinimizeRibbonButtonGlyph{};  // [glyph x 2 + disabled]
+  Integer FTabsAreaOnGlass = -1;
+};
+
+// The six built-in skins.
+class TzqBlueRibbonSkin : public TzqCustomRibbonTexturedSkin {
+  QV_CLASS(TzqBlueRibbonSkin, TzqCustomRibbonTexturedSkin)
+ public:
+  String GetSkinDisplayName() override { return u"Blue"; }
+  void DrawRibbonTopFrameAreaSeparator(HDC DC, const TRect& R) override;
+  void GetApplicationMenuContentColors(TColor& AInnerBorder, TColor& AOuterBorder, TColor& ASideFill) override;
+  TColor GetPartColor(Integer APart, Integer AState = 0) override;
+
+ protected:
+  void LoadColorSchemeBitmap(TzqGPImage* AImage) override;
+  void LoadFormBitmap(TzqGPImage* AImage) override;
+};
+
+class TzqBlackRibbonSkin : public TzqCustomRibbonTexturedSkin {
+  QV_CLASS(TzqBlackRibbonSkin, TzqCustomRibbonTexturedSkin)
+ public:
+  String GetSkinDisplayName() override { return u"Black"; }
+  void DrawRibbonTopFrameAreaSeparator(HDC DC, const TRect& R) override;
+  void GetApplicationMenuContentColors(TColor& AInnerBorder, TColor& AOuterBorder, TColor& ASideFill) override;
+  TColor GetPartColor(Integer APart, Integer AState = 0) override;
+
+ protected:
+  void LoadColorSchemeBitmap(TzqGPImage* AImage) override;
+  void LoadFormBitmap(TzqGPImage* AImage) override;
+};
+
+class TzqSilverRibbonSkin : public TzqBlackRibbonSkin {
+  QV_CLASS(TzqSilverRibbonSkin, TzqBlackRibbonSkin)
+ public:
+  String GetSkinDisplayName() override { return u"Silver"; }
+  void DrawRibbonTopFrameAreaSeparator(HDC DC, const TRect& R) override;
+  void GetApplicationMenuContentColors(TColor& AInnerBorder, TColor& AOuterBorder, TColor& ASideFill) override;
+  TColor GetPartColor(Integer APart, Integer AState = 0) override;
+
+ protected:
+  void LoadColorSchemeBitmap(TzqGPImage* AImage) override;
+  void LoadFormBitmap(TzqGPImage* AImage) override;
+};
+
+class TzqBlueRibbon2010Skin : public TzqCustomRibbon2010Skin {
+  QV_CLASS(TzqBlueRibbon2010Skin, TzqCustomRibbon2010Skin)
+ public:
+  String GetSkinDisplayName() override { return u"Blue"; }
+  void DrawCaptionSeparatorLine(HDC DC, const TRect& R) override;
+  void DrawRibbonTopFrameAreaSeparator(HDC DC, const TRect& R) override;
+  void DrawTabAreaBackground(HDC DC, const TRect& R, bool AActive, bool AUseAeroGlass) override;
+  void GetApplicationMenuContentColors(TColor& AInnerBorder, TColor& AOuterBorder, TColor& ASideFill) override;
+  TColor GetPartColor(Integer APart, Integer AState = 0) override;
+
+ protected:
+  void LoadColorSchemeBitmap(TzqGPImage* AImage) override;
+  void LoadFormBitmap(TzqGPImage* AImage) override;
+};
+
+class TzqSilverRibbon2010Skin : public TzqCustomRibbon2010Skin {
+  QV_CLASS(TzqSilverRibbon2010Skin, TzqCustomRibbon2010Skin)
+ public:
+  String GetSkinDisplayName() override { return u"Silver"; }
+  void DrawCaptionSeparatorLine(HDC DC, const TRect& R) override;
+  void DrawRibbonTopFrameAreaSeparator(HDC DC, const TRect& R) override;
+  void DrawTabAreaBackground(HDC DC, const TRect& R, bool AActive, bool AUseAeroGlass) override;
+  void GetApplicationMenuContentColors(TColor& AInnerBorder, TColor& AOuterBorder, TColor& ASideFill) override;
+  TColor GetPartColor(Integer APart, Integer AState = 0) override;
+
+ protected:
+  void LoadColorSchemeBitmap(TzqGPImage* AImage) override;
+  void LoadFormBitmap(TzqGPImage* AImage) override;
+};
+
+class TzqBlackRibbon2010Skin : public TzqCustomRibbon2010Skin {
+  QV_CLASS(TzqBlackRibbon2010Skin, TzqCustomRibbon2010Skin)
+ public:
+  String GetSkinDisplayName() override { return u"Black"; }
+  void DrawCaptionSeparatorLine(HDC DC, const TRect& R) override;
+  void DrawRibbonTopFrameAreaSeparator(HDC DC, const TRect& R) override;
+  void DrawTabAreaBackground(HDC DC, const TRect& R, bool AActive, bool AUseAeroGlass) override;
+  void DrawMenuExtraSeparator(HDC DC, const TRect& R, bool AHorizontal) override;
+  void GetApplicationMenuContentColors(TColor& AInnerBorder, TColor& AOuterBorder, TColor& ASideFill) override;
+  TColor GetPartColor(Integer APart, Integer AState = 0) override;
+
+ protected:
+  void LoadColorSchemeBitmap(TzqGPImage* AImage) override;
+  void LoadFormBitmap(TzqGPImage* AImage) override;
+};
+
 namespace zqRibbonSkins {
 
 // Sides of DrawFrame.
@@ -318,5 +637,12 @@ TzqCustomRibbonSkin* FindRibbonSkinByName(const String& AName);
 TzqCustomRibbonSkin* FindRibbonSkin(const String& AName, TzqRibbonStyle AStyle);
 // R filled with one colour (converted to RGB).
 void FillRectColor(HDC DC, const TRect& R, TColor AColor);
+
+// Creates the six built-in skins in the bar skin manager (halting with the
+// imaging library's error box without it), and removes every ribbon skin.
+void RegisterRibbonSkins();
+void UnregisterRibbonSkins();
+// The unit: its start-up hands both to the units loader, once.
+void RegisterUnit();
 
 }  // namespace zqRibbonSkins
