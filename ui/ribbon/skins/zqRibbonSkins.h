@@ -13,6 +13,7 @@
 #include "framework/Graphics.h"
 #include "ui/ribbon/skins/zqBarSkin.h"
 #include "ui/ribbon/skins/zqRibbonSkinCells.h"
+#include "ui/ribbon/skins/zqRibbonSkinsUnit.h"
 
 enum TcxButtonState : int;
 
@@ -637,12 +638,5 @@ TzqCustomRibbonSkin* FindRibbonSkinByName(const String& AName);
 TzqCustomRibbonSkin* FindRibbonSkin(const String& AName, TzqRibbonStyle AStyle);
 // R filled with one colour (converted to RGB).
 void FillRectColor(HDC DC, const TRect& R, TColor AColor);
-
-// Creates the six built-in skins in the bar skin manager (halting with the
-// imaging library's error box without it), and removes every ribbon skin.
-void RegisterRibbonSkins();
-void UnregisterRibbonSkins();
-// The unit: its start-up hands both to the units loader, once.
-void RegisterUnit();
 
 }  // namespace zqRibbonSkins

@@ -385,6 +385,7 @@ void UnregisterRibbonSkins() {
 }
 
 void RegisterUnit() {
+  zqBarSkin::RegisterUnit();
   ::RegisterUnit(
       u"zqRibbonSkins",
       [] {
