@@ -293,6 +293,74 @@ def shade(tint, state, t):
     return tuple(max(0, min(255, int(c * k))) for c in base) + (255,)
 
 
+def glyph_shape(name, w, h):
+    """The pixels of a glyph cell, or None for a framed face. Glyphs are
+    dark marks on a transparent ground."""
+    def tri(direction):
+        out = set()
+        if direction in ("down", "up"):
+            rows = min(h, (w + 1) // 2)
+            for i in range(rows):
+                y = (h - rows) // 2 + (i if direction == "down" else rows - 1 - i)
+                out |= {(x, y) for x in range(i, w - i)}
+        else:
+            cols = min(w, (h + 1) // 2)
+            for i in range(cols):
+                x = (w - cols) // 2 + (i if direction == "right" else cols - 1 - i)
+                out |= {(x, y) for y in range(i, h - i)}
+        return out
+
+    def box(x0, y0, x1, y1):
+        return {(x, y) for x in range(x0, x1) for y in range(y0, y1)
+                if x in (x0, x1 - 1) or y in (y0, y0 + 1, y1 - 1)}
+
+    def cross():
+        n = min(w, h)
+        return {(i + (w - n) // 2, i + (h - n) // 2) for i in range(n)} | \
+            {(n - 1 - i + (w - n) // 2, i + (h - n) // 2) for i in range(n)}
+
+    def bar():
+        return {(x, y) for x in range(1, w - 1) for y in range(h - 3, h - 1)}
+
+    icon = name[-1]
+    if name.startswith("FBorderIconGlyph") or name.startswith("FMDIButtonGlyphs"):
+        kind = {"0": "min", "1": "max", "2": "restore", "3": "close", "4": "help"}[
+            icon if name.startswith("FBorderIconGlyph") else "023"[int(icon)]]
+        if kind == "min":
+            return bar()
+        if kind == "max":
+            return box(0, 0, w, h)
+        if kind == "restore":
+            return box(2, 0, w, h - 2) | box(0, 3, w - 2, h)
+        if kind == "close":
+            return cross()
+        return box(w // 2 - 2, 0, w // 2 + 2, h // 2) | {(w // 2, y) for y in range(h // 2, h - 2)} | \
+            {(w // 2, h - 1)}
+    if name.startswith("FMinimizeRibbonButtonGlyph"):
+        return tri("up") if icon == "0" else tri("down") if icon == "1" else box(2, 0, w - 2, h - 3) | \
+            {(w // 2, y) for y in range(h - 3, h)}
+    if name in ("FMenuArrowRight",):
+        return tri("right")
+    if name == "FBackstageViewTabArrow":
+        return tri("left")
+    if name == "FInRibbonGalleryScrollBarLineUpButtonGlyph":
+        return tri("up")
+    if name == "FInRibbonGalleryScrollBarDropDownButtonGlyph":
+        return {(x, 0) for x in range(w)} | {(x, y + 2) for (x, y) in tri("down") if y + 2 < h}
+    if "Arrow" in name and name not in ("FScrollArrow",) or name.endswith("ButtonGlyph"):
+        return tri("down")
+    if name == "FMenuCheckMark":
+        def line(x0, y0, x1, y1):
+            n = max(abs(x1 - x0), abs(y1 - y0), 1)
+            return {(x0 + (x1 - x0) * i // n, y0 + (y1 - y0) * i // n) for i in range(n + 1)}
+        corner = (w // 3, h - 3)
+        return line(2, h // 2, *corner) | line(*corner, w - 3, 2)
+    return None
+
+
+HOLLOW = ("FApplicationMenuBorder", "FDropDownBorder")
+
+
 def draw_sheet(name, flat):
     kind, width, height, tint = SHEETS[name]
     pixels = [[(0, 0, 0, 0)] * width for _ in range(height)]
@@ -309,16 +377,34 @@ def draw_sheet(name, flat):
                 continue
             drawn.add(cell_number)
             left, right = max(ml, 1), max(mr, 1)
+            shape = None if flat else glyph_shape(family["name"], r - l, b - t)
+            if shape is not None:
+                if family["name"].startswith(("FBorderIconGlyph", "FMDIButtonGlyphs")):
+                    # glyph states: normal, hot, pressed, inactive (or disabled)
+                    grey = (0x3C, 0x20, 0x20, 0x9A)[state]
+                else:
+                    grey = 0x9A if state in (1, 8) else 0x20 if state in (2, 4) else 0x3C
+                for (x, y) in shape:
+                    pixels[t + y][l + x] = (grey, grey, grey, 255)
+                continue
             for y in range(t, b):
                 if flat:
                     pixels[y][l:r] = [cell_colour(number, cell_number)] * (r - l)
                     continue
                 face = shade(tint, state, (y - t) / max(1, b - t - 1))
                 edge = tuple(c // 2 for c in face[:3]) + (255,)
+                if family["name"] in HOLLOW:
+                    face = (0, 0, 0, 0)
                 if y - t < max(mt, 1) or b - 1 - y < max(mb, 1):
                     pixels[y][l:r] = [edge] * (r - l)
                 else:
                     pixels[y][l:r] = [edge] * left + [face] * (r - l - left - right) + [edge] * right
+                if family["name"] == "FApplicationButton" and kind == "Form2007":
+                    # the round button: a ring of the edge colour around the face
+                    cx, cy, radius = (l + r - 1) / 2, (t + b - 1) / 2, (r - l) / 2
+                    for x in range(l, r):
+                        d = ((x - cx) ** 2 + (y - cy) ** 2) ** 0.5
+                        pixels[y][x] = (0, 0, 0, 0) if d > radius else edge if d > radius - 2 else face
         number += 1
     return png(width, height, pixels)
 
