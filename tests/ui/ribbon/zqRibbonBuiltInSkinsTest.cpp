@@ -401,6 +401,57 @@ TEST_F(BuiltInRibbonSkins, ColorizedPartsTakeTheColourAndKeepTheirShape) {
   skin->RemoveReference();
 }
 
+TEST_F(BuiltInRibbonSkins, EachSkinPaintsItsOwnSeparatorsTabAreaAndMenuColours) {
+  auto skins = BuiltInSkins();
+  struct Row {
+    TColor topDark, topLight;  // the band under the caption, top row and bottom row
+    TColor inner, outer, side;
+    TColor tabArea, tabAreaActive;  // clNone: the ribbon background
+    TColor extraDark;
+  };
+  const Row rows[] = {
+      {0x00EBC3A4, 0x00F3E2D5, 0x00CAAF9B, 0x00FFFFFF, 0x00EDD3BE, clNone, clNone, 0x00D8D8D8},
+      {0x004F4F4F, 0x00626262, 0x00414243, 0x00716C6B, 0x00504F4F, clNone, clNone, 0x00D8D8D8},
+      {0x00808080, 0x00DCE1EB, 0x00B4AEA9, 0x00FAFAFA, 0x00D8D2CD, clNone, clNone, 0x00D8D8D8},
+      {0x00AD8E72, 0x00AD8E72, clNone, 0x00B9AFA8, clNone, 0x00F7EBDF, 0x00E8D0BD, 0x00EBDBCF},
+      {0x00928C87, 0x00928C87, clNone, 0x00C6C3C0, clNone, 0x00FCFCFC, 0x00E8E6E3, 0x00EBDBCF},
+      {0x00484848, 0x00484848, clNone, 0x00ABABAB, clNone, 0x009E9E9E, 0x00717171, 0x00ABABAB},
+  };
+  for (size_t i = 0; i < skins.size(); ++i) {
+    TzqCustomRibbonSkin* skin = skins[i].get();
+    const Row& r = rows[i];
+    SCOPED_TRACE(StringToUTF8(skin->Name()));
+    TTestCanvas band(4, 3, BuiltInPaper);
+    skin->DrawRibbonTopFrameAreaSeparator(band.DC, {0, 0, 4, 3});
+    EXPECT_EQ(COLORREF(r.topDark), PixelAt(band, 0, 0));
+    EXPECT_EQ(COLORREF(r.topLight), PixelAt(band, 0, 2));
+    TColor inner, outer, side;
+    skin->GetApplicationMenuContentColors(inner, outer, side);
+    EXPECT_EQ(r.inner, inner);
+    EXPECT_EQ(r.outer, outer);
+    EXPECT_EQ(r.side, side);
+    TTestCanvas area(2, 2, BuiltInPaper);
+    skin->DrawTabAreaBackground(area.DC, {0, 0, 1, 2}, false, false);
+    skin->DrawTabAreaBackground(area.DC, {1, 0, 2, 2}, true, false);
+    const COLORREF ribbon = ColorToRGB(skin->GetPartColor(10065, 0));
+    EXPECT_EQ(r.tabArea == clNone ? ribbon : COLORREF(r.tabArea), PixelAt(area, 0, 0));
+    EXPECT_EQ(r.tabAreaActive == clNone ? ribbon : COLORREF(r.tabAreaActive), PixelAt(area, 1, 0));
+    TTestCanvas glass(2, 2, BuiltInPaper);
+    skin->DrawTabAreaBackground(glass.DC, {0, 0, 2, 2}, true, true);
+    EXPECT_EQ(BuiltInPaper, PixelAt(glass, 0, 0));
+    TTestCanvas extra(3, 4, BuiltInPaper);
+    skin->DrawMenuExtraSeparator(extra.DC, {0, 0, 3, 4}, true);
+    EXPECT_EQ(COLORREF(r.extraDark), PixelAt(extra, 0, 1));
+  }
+  // in low colours Silver answers the Black skin's content colours, which are the base's
+  qvGdi::SetScreenBitsPerPixel(8);
+  skins[2]->UpdateBitsPerPixel();
+  TColor inner, outer, side;
+  skins[2]->GetApplicationMenuContentColors(inner, outer, side);
+  EXPECT_EQ(TColor(0x00CAAF9B), inner);
+  EXPECT_EQ(TColor(0x00EDD3BE), side);
+}
+
 TEST_F(BuiltInRibbonSkins, OnEightBitScreensTheTexturedSkinsDrawTheSystemColourLook) {
   qvGdi::SetScreenBitsPerPixel(8);
   auto skin = FlatBlue2010();

@@ -235,6 +235,7 @@ void TzqCustomRibbon2010Skin::DrawItemSeparator(HDC DC, const TRect& R, bool AHo
 }
 
 void TzqCustomRibbon2010Skin::DrawMenuExtraSeparator(HDC DC, const TRect& R, bool AHorizontal) {
+  QV_RIBBON_LOW(TzqCustomRibbonTexturedSkin::DrawMenuExtraSeparator(DC, R, AHorizontal));
   DrawSeparator(DC, R, AHorizontal, 0x00FFFFFF, 0x00EBDBCF);
 }
 

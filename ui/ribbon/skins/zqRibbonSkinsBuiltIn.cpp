@@ -315,6 +315,10 @@ void TzqBlackRibbon2010Skin::DrawTabAreaBackground(HDC DC, const TRect& R, bool 
 }
 
 void TzqBlackRibbon2010Skin::DrawMenuExtraSeparator(HDC DC, const TRect& R, bool AHorizontal) {
+  if (LowColors()) {
+    TzqCustomRibbon2010Skin::DrawMenuExtraSeparator(DC, R, AHorizontal);
+    return;
+  }
   DrawSeparator(DC, R, AHorizontal, 0x00CECECE, 0x00ABABAB);
 }
 
