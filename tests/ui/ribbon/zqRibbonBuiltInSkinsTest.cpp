@@ -120,7 +120,7 @@ TEST_F(BuiltInRibbonSkins, TheColourTablesAnswerPerSkinIdAndState) {
   };
   const Row rows[] = {
       // 2007 tables and Silver through Black
-      {Blue7, 9, 0, 0x00FBF2EA}, {Blue7, 9, 5, 0x00FFFFFF}, {Blue7, 12, 3, 0x00DEC7AD}, {Blue7, 12, 8, 0x00C6BBB1},
+      {Blue7, 9, 0, 0x00FBF2EA}, {Blue7, 9, 5, 0x00FFFFFF}, {Blue7, 9, 6, clDefault}, {Black10, 10, 7, clDefault}, {Blue7, 12, 3, 0x00DEC7AD}, {Blue7, 12, 8, 0x00C6BBB1},
       {Blue7, 12, 6, clDefault}, {Blue7, 362, 1, 0x00A7A7A7}, {Blue7, 362, 4, 0x006E1500}, {Blue7, 10138, 1, 0x008D8D8D},
       {Black7, 10132, 3, 0x00000000}, {Black7, 10132, 0, 0x00FFFFFF}, {Black7, 10138, 7, 0x00000000},
       {Black7, 10138, 5, 0x00C2C2C2}, {Silver7, 9, 0, 0x00E8E8E8}, {Silver7, 12, 3, 0x00B7B7B7},

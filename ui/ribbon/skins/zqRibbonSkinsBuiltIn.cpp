@@ -1,4 +1,6 @@
 // The six built-in ribbon skins and their registration at start-up.
+#include <initializer_list>
+
 #include "core/Units.h"
 #include "ui/foundation/zqCore.h"
 #include "ui/foundation/zqGDIPlusAPI.h"
@@ -20,17 +22,124 @@ void DrawTopFrameSeparator(HDC DC, const TRect& R, TColor ADark, TColor ALight) 
   zqRibbonSkins::FillRectColor(DC, {dark.Left, dark.Top + 1, dark.Right, dark.Bottom + 1}, ALight);
 }
 
-// Colour 66 is known in the normal and hot states only.
-[[noreturn]] void RaiseUnknownState() { throw EzqException(String()); }
+// A row of a skin's colour table: the colour of a part in the states of a
+// mask (bit s for state s). The first row that matches answers; a part and
+// state no row names take the base class's answer.
+struct TPartColorRow {
+  Integer Part;
+  Cardinal States;
+  TColor Color;
+};
 
-TColor PerState(Integer AState, TColor AState0, TColor AState1, TColor AOther) {
-  return AState == 0 ? AState0 : AState == 1 ? AState1 : AOther;
+constexpr Cardinal St(std::initializer_list<int> AStates) {
+  Cardinal mask = 0;
+  for (int s : AStates) mask |= 1u << s;
+  return mask;
 }
+constexpr Cardinal AnyState = 0x1FF;
+// The colour of a state the part does not know: asking for it raises.
+constexpr TColor UnknownStateColor = TColor(0x7FFFFFFF);
+
+template <size_t N>
+TColor LookUp(const TPartColorRow (&ATable)[N], Integer APart, Integer AState, TColor AInherited) {
+  if (AState < 0 || AState > 8) return AInherited;
+  for (const TPartColorRow& row : ATable) {
+    if (row.Part != APart || !(row.States & (1u << AState))) continue;
+    if (row.Color == UnknownStateColor) throw EzqException(String());
+    return row.Color;
+  }
+  return AInherited;
+}
+
+// Colour 66 is known in the normal and hot states only in the 2007 skins.
+const TPartColorRow Blue2007Colors[] = {
+    {9, St({0}), 0x00FBF2EA}, {9, St({1}), 0x00EFEFEF}, {9, St({2, 3, 4, 5, 8}), 0x00FFFFFF},
+    {10, St({0}), 0x00DEC1AB}, {10, St({1}), 0x00C6BBB1}, {10, St({2, 3, 4, 5, 8}), 0x00E1C7B3},
+    {12, St({0}), 0x00DEC1AB}, {12, St({1, 8}), 0x00C6BBB1}, {12, St({2}), 0x0099CEDB}, {12, St({3}), 0x00DEC7AD},
+    {12, St({4}), 0x0045667B}, {12, St({5}), 0x006B99A5},
+    {19, AnyState, 0x00DAD5D2}, {20, AnyState, 0x00EFE7DE}, {41, AnyState, 0x00DDBB9E},
+    {51, St({2, 3}), 0x00FBF3EC}, {51, AnyState, 0x00F8E6D4}, {52, AnyState, 0x00EDD0B9},
+    {66, St({0}), 0x006E1500}, {66, St({2}), 0x00FF6600}, {66, AnyState, UnknownStateColor},
+    {362, St({0, 2, 3, 4, 5, 6, 7}), 0x006E1500},
+    {425, St({3}), 0x0085B6CA}, {425, St({8}), 0x00CDCDCD},
+    {10018, AnyState, 0x00EBC3A4}, {10065, AnyState, 0x00FFDBBF}, {10066, AnyState, 0x00F3E2D5},
+    {10098, AnyState, 0x00805D45}, {10099, AnyState, 0x00E8C9B1},
+    {10130, St({0}), 0x00AA6A3E}, {10130, AnyState, 0x00A0A0A0}, {10131, St({0}), 0x00797069},
+    {10131, AnyState, 0x00A0A0A0}, {10132, AnyState, 0x008B4215}, {10133, AnyState, 0x008B4215},
+    {10134, AnyState, 0x00AA6A3E}, {10138, St({1}), 0x008D8D8D}, {10138, AnyState, 0x008B4215},
+};
+
+const TPartColorRow Black2007Colors[] = {
+    {9, St({0}), 0x00E8E8E8}, {9, St({1}), 0x00EFEFEF}, {9, St({2, 3, 4, 5, 8}), 0x00FFFFFF},
+    {10, St({0}), 0x00898989}, {10, St({1}), 0x00CCCCCC}, {10, St({2, 3, 4, 5, 8}), 0x00898989},
+    {12, St({0}), 0x00898989}, {12, St({1, 8}), 0x00CCCCCC}, {12, St({2}), 0x0099CEDB}, {12, St({3}), 0x00B7B7B7},
+    {12, St({4}), 0x0045667B}, {12, St({5}), 0x006B99A5},
+    {19, AnyState, 0x00DAD5D2}, {20, AnyState, 0x00EFEBEF}, {41, AnyState, 0x00A49991},
+    {51, St({2, 3}), 0x00F7F7F7}, {51, AnyState, 0x00E2E2DA}, {52, AnyState, 0x00ACACAC},
+    {66, St({0}), 0x00FFFFFF}, {66, St({2}), 0x0032D2FF}, {66, AnyState, UnknownStateColor},
+    {362, St({0, 2, 3, 4, 5, 6, 7}), 0x00464646},
+    {425, St({3}), 0x0085B6CA}, {425, St({8}), 0x00CDCDCD},
+    {10018, AnyState, 0x00696969}, {10065, AnyState, 0x00535353}, {10066, AnyState, 0x00626262},
+    {10098, AnyState, 0x00252525}, {10099, AnyState, 0x00CCCCCC},
+    {10130, St({0}), 0x00FFD1AE}, {10130, AnyState, 0x00E1E1E1}, {10131, St({0}), 0x00FFFFFF},
+    {10131, AnyState, 0x00E1E1E1}, {10132, St({3}), 0x00000000}, {10132, AnyState, 0x00FFFFFF},
+    {10133, AnyState, 0x00464646}, {10134, AnyState, 0x00FFFFFF},
+    {10138, St({0}), 0x00FFFFFF}, {10138, St({2, 6, 7}), 0x00000000}, {10138, AnyState, 0x00C2C2C2},
+};
+
+// On the Black skin's answers. The dark size-grip dots (10098) are a grey
+// darker than the light ones.
+const TPartColorRow Silver2007Colors[] = {
+    {51, St({2, 3}), 0x00F2F1F0}, {51, AnyState, 0x00ECEAE8},
+    {52, St({2, 3}), 0x00A4A4A4}, {52, AnyState, 0x00B8B1A9},
+    {362, St({0, 2, 3, 4, 5, 6, 7}), 0x005C534C},
+    {10018, AnyState, 0x00B5AEAA}, {10065, AnyState, 0x00DDD4D0}, {10066, AnyState, 0x00808080},
+    {10098, AnyState, 0x00A29A96}, {10099, AnyState, 0x00D9D0CD},
+    {10130, St({0}), 0x00AA6E35}, {10130, AnyState, 0x008A8A8A}, {10131, St({0}), 0x006A625C},
+    {10131, AnyState, 0x008A8A8A}, {10132, AnyState, 0x00595453}, {10133, AnyState, 0x005C534C},
+    {10134, AnyState, 0x005C534C}, {10138, St({1}), 0x008D8D8D}, {10138, AnyState, 0x00595453},
+};
+
+const TPartColorRow Blue2010Colors[] = {
+    {9, St({0, 1}), 0x00FDF5ED}, {9, St({2, 3, 4, 5, 8}), 0x00FCF7F2},
+    {10, St({0}), 0x00D6C0B1}, {10, St({1}), 0x00DEDDCD}, {10, St({2, 3, 4, 5, 8}), 0x00D0BAAB},
+    {41, AnyState, 0x00DDBB9E}, {51, St({2, 3}), 0x00FCF7F2}, {51, AnyState, 0x00FDF5ED},
+    {10018, AnyState, 0x00E4CCB7}, {10065, AnyState, 0x00E4CCB7},
+    {10098, AnyState, 0x00BD9D84}, {10099, AnyState, 0x00F1E1D4},
+    {10130, AnyState & ~St({0}), 0x00A36736}, {10131, AnyState & ~St({0}), 0x00A36736},
+};
+
+const TPartColorRow Silver2010Colors[] = {
+    {9, St({0}), 0x00FFFFFF}, {9, St({1}), 0x00FAFAFA}, {9, St({2, 3, 4, 5, 8}), 0x00FFFFFF},
+    {10, St({0}), 0x00D9D6D4}, {10, St({1}), 0x00EBE7E4}, {10, St({2, 3, 4, 5, 8}), 0x00C4BFBB},
+    {41, AnyState, 0x00BDBDBD}, {51, AnyState, 0x00FFFFFF},
+    {66, St({2}), 0x0032D2FF}, {66, AnyState, 0x00FFFFFF},
+    {10018, AnyState, 0x00F1EDE9}, {10065, AnyState, 0x00F1EDE9},
+    {10098, AnyState, 0x00C7BEB5}, {10099, AnyState, 0x00FFFFFF},
+    {10130, AnyState & ~St({0}), 0x008A8A8A}, {10131, AnyState & ~St({0}), 0x008A8A8A},
+    {10139, AnyState, 0x00808080}, {10141, AnyState, 0x00FFFFFF},
+};
+
+const TPartColorRow Black2010Colors[] = {
+    {9, St({0}), 0x00C6C6C6}, {9, St({1}), 0x00B6B6B6}, {9, St({2, 3, 4, 5, 8}), 0x00CCCCCC},
+    {10, St({0}), 0x00848484}, {10, St({1}), 0x00A0A0A0}, {10, St({2, 3, 4, 5, 8}), 0x00848484},
+    {41, AnyState, 0x00BDBDBD}, {51, St({2, 3}), 0x00C1C1C1}, {51, AnyState, 0x00BBBBBB},
+    {66, St({2}), 0x0032D2FF}, {66, AnyState, 0x00FFFFFF},
+    {10018, AnyState, 0x008B8B8B}, {10065, AnyState, 0x008B8B8B},
+    {10098, AnyState, 0x001B1B1B}, {10099, AnyState, 0x00595959},
+    {10130, St({0}), 0x00E2E2E2}, {10130, AnyState, 0x00D4D4D4}, {10131, St({0}), 0x00E2E2E2},
+    {10131, AnyState, 0x00D4D4D4},
+    {10132, St({2}), 0x00F0F0F0}, {10132, St({3}), 0x00000000}, {10132, AnyState, 0x00E2E2E2},
+    {10154, St({2}), 0x00F0F0F0}, {10154, St({3}), 0x00000000}, {10154, AnyState, 0x00E2E2E2},
+    {10138, St({2, 6, 7}), 0x00000000}, {10138, AnyState, 0x00E2E2E2},
+    {10548, St({1, 8}), 0x00A7A7A7}, {10548, AnyState, 0x00FFFFFF},
+    {10551, St({1, 8}), 0x00A7A7A7}, {10551, AnyState, 0x00FFFFFF},
+};
 
 }  // namespace zqRibbonSkinsBuiltIn
 
 using zqRibbonSkinsBuiltIn::DrawTopFrameSeparator;
-using zqRibbonSkinsBuiltIn::PerState;
+using zqRibbonSkinsBuiltIn::LookUp;
 
 // ---- Blue 2007 -------------------------------------------------------------------
 
@@ -53,44 +162,7 @@ void TzqBlueRibbonSkin::GetApplicationMenuContentColors(TColor& AInnerBorder, TC
 TColor TzqBlueRibbonSkin::GetPartColor(Integer APart, Integer AState) {
   const TColor inherited = TzqCustomRibbonTexturedSkin::GetPartColor(APart, AState);
   if (LowColors()) return inherited;
-  switch (APart) {
-    case 9: return PerState(AState, 0x00FBF2EA, 0x00EFEFEF, 0x00FFFFFF);
-    case 10: return PerState(AState, 0x00DEC1AB, 0x00C6BBB1, 0x00E1C7B3);
-    case 12:
-      switch (AState) {
-        case 0: return 0x00DEC1AB;
-        case 1:
-        case 8: return 0x00C6BBB1;
-        case 2: return 0x0099CEDB;
-        case 3: return 0x00DEC7AD;
-        case 4: return 0x0045667B;
-        case 5: return 0x006B99A5;
-        default: return inherited;
-      }
-    case 19: return 0x00DAD5D2;
-    case 20: return 0x00EFE7DE;
-    case 41: return 0x00DDBB9E;
-    case 51: return AState == 2 || AState == 3 ? TColor(0x00FBF3EC) : TColor(0x00F8E6D4);
-    case 52: return 0x00EDD0B9;
-    case 66:
-      if (AState == 0) return 0x006E1500;
-      if (AState == 2) return 0x00FF6600;
-      zqRibbonSkinsBuiltIn::RaiseUnknownState();
-    case 362: return AState == 1 || AState == 8 ? inherited : TColor(0x006E1500);
-    case 425: return AState == 3 ? TColor(0x0085B6CA) : AState == 8 ? TColor(0x00CDCDCD) : inherited;
-    case 10018: return 0x00EBC3A4;
-    case 10065: return 0x00FFDBBF;
-    case 10066: return 0x00F3E2D5;
-    case 10098: return 0x00805D45;
-    case 10099: return 0x00E8C9B1;
-    case 10130: return AState == 0 ? TColor(0x00AA6A3E) : TColor(0x00A0A0A0);
-    case 10131: return AState == 0 ? TColor(0x00797069) : TColor(0x00A0A0A0);
-    case 10132:
-    case 10133: return 0x008B4215;
-    case 10134: return 0x00AA6A3E;
-    case 10138: return AState == 1 ? TColor(0x008D8D8D) : TColor(0x008B4215);
-    default: return inherited;
-  }
+  return LookUp(zqRibbonSkinsBuiltIn::Blue2007Colors, APart, AState, inherited);
 }
 
 // ---- Black 2007 ------------------------------------------------------------------
@@ -114,46 +186,7 @@ void TzqBlackRibbonSkin::GetApplicationMenuContentColors(TColor& AInnerBorder, T
 TColor TzqBlackRibbonSkin::GetPartColor(Integer APart, Integer AState) {
   const TColor inherited = TzqCustomRibbonTexturedSkin::GetPartColor(APart, AState);
   if (LowColors()) return inherited;
-  switch (APart) {
-    case 9: return PerState(AState, 0x00E8E8E8, 0x00EFEFEF, 0x00FFFFFF);
-    case 10: return PerState(AState, 0x00898989, 0x00CCCCCC, 0x00898989);
-    case 12:
-      switch (AState) {
-        case 0: return 0x00898989;
-        case 1:
-        case 8: return 0x00CCCCCC;
-        case 2: return 0x0099CEDB;
-        case 3: return 0x00B7B7B7;
-        case 4: return 0x0045667B;
-        case 5: return 0x006B99A5;
-        default: return inherited;
-      }
-    case 19: return 0x00DAD5D2;
-    case 20: return 0x00EFEBEF;
-    case 41: return 0x00A49991;
-    case 51: return AState == 2 || AState == 3 ? TColor(0x00F7F7F7) : TColor(0x00E2E2DA);
-    case 52: return 0x00ACACAC;
-    case 66:
-      if (AState == 0) return 0x00FFFFFF;
-      if (AState == 2) return 0x0032D2FF;
-      zqRibbonSkinsBuiltIn::RaiseUnknownState();
-    case 362: return AState == 1 || AState == 8 ? inherited : TColor(0x00464646);
-    case 425: return AState == 3 ? TColor(0x0085B6CA) : AState == 8 ? TColor(0x00CDCDCD) : inherited;
-    case 10018: return 0x00696969;
-    case 10065: return 0x00535353;
-    case 10066: return 0x00626262;
-    case 10098: return 0x00252525;
-    case 10099: return 0x00CCCCCC;
-    case 10130: return AState == 0 ? TColor(0x00FFD1AE) : TColor(0x00E1E1E1);
-    case 10131: return AState == 0 ? TColor(0x00FFFFFF) : TColor(0x00E1E1E1);
-    case 10132: return AState == 3 ? TColor(0x00000000) : TColor(0x00FFFFFF);
-    case 10133: return 0x00464646;
-    case 10134: return 0x00FFFFFF;
-    case 10138:
-      if (AState == 0) return 0x00FFFFFF;
-      return AState == 2 || AState == 6 || AState == 7 ? TColor(0x00000000) : TColor(0x00C2C2C2);
-    default: return inherited;
-  }
+  return LookUp(zqRibbonSkinsBuiltIn::Black2007Colors, APart, AState, inherited);
 }
 
 // ---- Silver 2007 (on the Black skin's answers) ---------------------------------------
@@ -177,23 +210,7 @@ void TzqSilverRibbonSkin::GetApplicationMenuContentColors(TColor& AInnerBorder, 
 TColor TzqSilverRibbonSkin::GetPartColor(Integer APart, Integer AState) {
   const TColor inherited = TzqBlackRibbonSkin::GetPartColor(APart, AState);
   if (LowColors()) return inherited;
-  switch (APart) {
-    case 51: return AState == 2 || AState == 3 ? TColor(0x00F2F1F0) : TColor(0x00ECEAE8);
-    case 52: return AState == 2 || AState == 3 ? TColor(0x00A4A4A4) : TColor(0x00B8B1A9);
-    case 362: return AState == 1 || AState == 8 ? inherited : TColor(0x005C534C);
-    case 10018: return 0x00B5AEAA;
-    case 10065: return 0x00DDD4D0;
-    case 10066: return 0x00808080;
-    case 10098: return 0x00A29A96;  // darker than the light dots below
-    case 10099: return 0x00D9D0CD;
-    case 10130: return AState == 0 ? TColor(0x00AA6E35) : TColor(0x008A8A8A);
-    case 10131: return AState == 0 ? TColor(0x006A625C) : TColor(0x008A8A8A);
-    case 10132: return 0x00595453;
-    case 10133:
-    case 10134: return 0x005C534C;
-    case 10138: return AState == 1 ? TColor(0x008D8D8D) : TColor(0x00595453);
-    default: return inherited;
-  }
+  return LookUp(zqRibbonSkinsBuiltIn::Silver2007Colors, APart, AState, inherited);
 }
 
 // ---- the 2010 skins ----------------------------------------------------------------
@@ -229,19 +246,7 @@ void TzqBlueRibbon2010Skin::GetApplicationMenuContentColors(TColor& AInnerBorder
 TColor TzqBlueRibbon2010Skin::GetPartColor(Integer APart, Integer AState) {
   const TColor inherited = TzqCustomRibbon2010Skin::GetPartColor(APart, AState);
   if (LowColors()) return inherited;
-  switch (APart) {
-    case 9: return AState == 0 || AState == 1 ? TColor(0x00FDF5ED) : TColor(0x00FCF7F2);
-    case 10: return PerState(AState, 0x00D6C0B1, 0x00DEDDCD, 0x00D0BAAB);
-    case 41: return 0x00DDBB9E;
-    case 51: return AState == 2 || AState == 3 ? TColor(0x00FCF7F2) : TColor(0x00FDF5ED);
-    case 10018:
-    case 10065: return 0x00E4CCB7;
-    case 10098: return 0x00BD9D84;
-    case 10099: return 0x00F1E1D4;
-    case 10130:
-    case 10131: return AState == 0 ? inherited : TColor(0x00A36736);
-    default: return inherited;
-  }
+  return LookUp(zqRibbonSkinsBuiltIn::Blue2010Colors, APart, AState, inherited);
 }
 
 void TzqSilverRibbon2010Skin::LoadColorSchemeBitmap(TzqGPImage* AImage) {
@@ -275,22 +280,7 @@ void TzqSilverRibbon2010Skin::GetApplicationMenuContentColors(TColor& AInnerBord
 TColor TzqSilverRibbon2010Skin::GetPartColor(Integer APart, Integer AState) {
   const TColor inherited = TzqCustomRibbon2010Skin::GetPartColor(APart, AState);
   if (LowColors()) return inherited;
-  switch (APart) {
-    case 9: return PerState(AState, 0x00FFFFFF, 0x00FAFAFA, 0x00FFFFFF);
-    case 10: return PerState(AState, 0x00D9D6D4, 0x00EBE7E4, 0x00C4BFBB);
-    case 41: return 0x00BDBDBD;
-    case 51: return 0x00FFFFFF;
-    case 66: return AState == 2 ? TColor(0x0032D2FF) : TColor(0x00FFFFFF);
-    case 10018:
-    case 10065: return 0x00F1EDE9;
-    case 10098: return 0x00C7BEB5;
-    case 10099: return 0x00FFFFFF;
-    case 10130:
-    case 10131: return AState == 0 ? inherited : TColor(0x008A8A8A);
-    case 10139: return 0x00808080;
-    case 10141: return 0x00FFFFFF;
-    default: return inherited;
-  }
+  return LookUp(zqRibbonSkinsBuiltIn::Silver2010Colors, APart, AState, inherited);
 }
 
 void TzqBlackRibbon2010Skin::LoadColorSchemeBitmap(TzqGPImage* AImage) {
@@ -332,25 +322,7 @@ void TzqBlackRibbon2010Skin::GetApplicationMenuContentColors(TColor& AInnerBorde
 TColor TzqBlackRibbon2010Skin::GetPartColor(Integer APart, Integer AState) {
   const TColor inherited = TzqCustomRibbon2010Skin::GetPartColor(APart, AState);
   if (LowColors()) return inherited;
-  switch (APart) {
-    case 9: return PerState(AState, 0x00C6C6C6, 0x00B6B6B6, 0x00CCCCCC);
-    case 10: return PerState(AState, 0x00848484, 0x00A0A0A0, 0x00848484);
-    case 41: return 0x00BDBDBD;
-    case 51: return AState == 2 || AState == 3 ? TColor(0x00C1C1C1) : TColor(0x00BBBBBB);
-    case 66: return AState == 2 ? TColor(0x0032D2FF) : TColor(0x00FFFFFF);
-    case 10018:
-    case 10065: return 0x008B8B8B;
-    case 10098: return 0x001B1B1B;
-    case 10099: return 0x00595959;
-    case 10130:
-    case 10131: return AState == 0 ? TColor(0x00E2E2E2) : TColor(0x00D4D4D4);
-    case 10132:
-    case 10154: return AState == 2 ? TColor(0x00F0F0F0) : AState == 3 ? TColor(0x00000000) : TColor(0x00E2E2E2);
-    case 10138: return AState == 2 || AState == 6 || AState == 7 ? TColor(0x00000000) : TColor(0x00E2E2E2);
-    case 10548:
-    case 10551: return AState == 1 || AState == 8 ? TColor(0x00A7A7A7) : TColor(0x00FFFFFF);
-    default: return inherited;
-  }
+  return LookUp(zqRibbonSkinsBuiltIn::Black2010Colors, APart, AState, inherited);
 }
 
 // ---- registration ------------------------------------------------------------------
