@@ -5,6 +5,8 @@
 
 #include "../../platform/GdiTestUtil.h"
 #include "core/Exceptions.h"
+#include "core/Utf.h"
+#include "ui/foundation/zqCore.h"
 #include "framework/Graphics.h"
 #include "tests/support/TestSupport.h"
 #include "ui/foundation/zqGDIPlusAPI.h"
@@ -134,6 +136,47 @@ TEST_F(RibbonSkins, ElementPartsFollowTheirStepStatesIndexesAndMargins) {
       EXPECT_EQ(RGB(corner.X * 4, corner.Y * 4, 0), RibbonSkinPixel(canvas, 0, 0));
     }
   }
+}
+
+TEST_F(RibbonSkins, TheActiveInactiveThreeStateAndFileLoadersCutTheirRows) {
+  auto sheet = RibbonGradientSheet(40, 40);
+  auto skin = NewRibbonTestSkin();
+  const bool win7 = zqCore::IsWin7;
+  zqCore::IsWin7 = false;  // the mode asked is kept
+  TTwoStateArray pair{};
+  skin->LoadActiveInactiveParts(sheet->Handle(), pair, {4, 2, 8, 5}, {1, 1, 1, 1}, 700, 5);
+  TThreeStateArray three{};
+  skin->LoadThreeStateParts(sheet->Handle(), three, {0, 0, 6, 4}, {}, 710, 7);
+  zqCore::IsWin7 = win7;
+  for (Integer i = 0; i < 2; ++i) {
+    TzqSkinnedRect* part = skin->Parts(pair[size_t(i)]);
+    ASSERT_NE(nullptr, part);
+    EXPECT_EQ(700 + i, part->ID());
+    EXPECT_EQ(5, part->InterpolationMode());
+    TTestCanvas canvas(4, 3);
+    part->Draw(canvas.DC, {0, 0, 4, 3});
+    EXPECT_EQ(RGB(16, (2 + 3 * i) * 4, 0), RibbonSkinPixel(canvas, 0, 0));  // the inactive cell below
+  }
+  for (Integer i = 0; i < 3; ++i) {
+    TzqSkinnedRect* part = skin->Parts(three[size_t(i)]);
+    ASSERT_NE(nullptr, part);
+    EXPECT_EQ(710 + i, part->ID());
+    EXPECT_EQ(7, part->InterpolationMode());
+    TTestCanvas canvas(6, 4);
+    part->Draw(canvas.DC, {0, 0, 6, 4});
+    EXPECT_EQ(RGB(0, 16 * i, 0), RibbonSkinPixel(canvas, 0, 0));
+  }
+  // a file: the whole picture is the cell
+  TStatesArray file{};
+  skin->LoadElementPartsFromFile(
+      UTF8ToString(std::string(QV_RIBBON_FLAT_SHEETS) + "/resources/RCDATA/FORMBLUE.png"), file.data(), 0x1, {}, {},
+      720);
+  ASSERT_NE(0, file[0]);
+  EXPECT_EQ(TSize({50, 292}), skin->Parts(file[0])->Size());
+  EXPECT_EQ(720, skin->Parts(file[0])->ID());
+  EXPECT_EQ(0, file[1]);
+  EXPECT_THROW(skin->LoadElementPartsFromFile(u"/nonexistent/sheet.png", file.data(), 0x1, {}, {}, 730),
+               EzqGdipException);
 }
 
 TEST_F(RibbonSkins, TheLowColourLookReplacesThePartsPerState) {
