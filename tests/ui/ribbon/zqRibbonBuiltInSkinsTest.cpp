@@ -394,6 +394,16 @@ TEST_F(BuiltInRibbonSkins, ColorizedPartsTakeTheColourAndKeepTheirShape) {
   EXPECT_EQ(RGB(255, 0, 0), PixelAt(canvas, 24, 24));
   EXPECT_EQ(BuiltInPaper, PixelAt(canvas, 4, 5));
   EXPECT_EQ(BuiltInPaper, PixelAt(canvas, 25, 24));
+  // a half-transparent grey part comes out half-transparent red
+  std::unique_ptr<TzqGPImage> grey(TzqGPImage::CreateFromBits(2, 2, TRGBColors(4, 0x80404040u), true));
+  TStatesArray half{};
+  skin->LoadElementParts(grey->Handle(), half.data(), 0, true, 0x1, {}, {}, 900, {0, 0, 2, 2});
+  TTestCanvas white(4, 4, RGB(255, 255, 255));
+  skin2010->DrawColorizedPart(half[0], white.DC, clRed, {0, 0, 4, 4});
+  const COLORREF blended = PixelAt(white, 2, 2);
+  EXPECT_EQ(255, GetRValue(blended));
+  EXPECT_NEAR(127, GetGValue(blended), 2);
+  EXPECT_NEAR(127, GetBValue(blended), 2);
   // the context tab: the mask tinted, then the tab over it
   TTestCanvas tab(30, 30, BuiltInPaper);
   skin->DrawContextTabBackground(tab.DC, {0, 0, 30, 30}, rtsHot, clRed);
