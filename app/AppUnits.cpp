@@ -14,6 +14,7 @@
 #include "ui/editors/cxTextEdit.h"
 #include "ui/foundation/cxControls.h"
 #include "ui/foundation/zqCore.h"
+#include "ui/ribbon/skins/zqRibbonSkinsUnit.h"
 #include "ui/skins/cxLookAndFeelPainters.h"
 #include "ui/skins/cxLookAndFeels.h"
 #include "ui/skins/zqOffice11.h"
@@ -46,6 +47,7 @@ void RegisterUnits() {
   zqBarExtDBItems::RegisterUnit();
   cxBarEditItem::RegisterUnit();
   zqStatusBar::RegisterUnit();
+  zqRibbonSkins::RegisterUnit();
   PJShellFolders::RegisterUnit();
 }
 

@@ -58,13 +58,11 @@ M3 = (3, 3, 3, 3)
 
 # The families the base drawing interface cuts, in cutting order.
 FAMILIES = [
-    # form sheets: the toolbar above the tabs, active over inactive
+    # 2007 form sheets: the toolbar above the tabs, active over inactive (the
+    # 2010 skins have one cap and one body of their own)
     fam(("Form2007",), "FQATAtTopLeftWithButton", (0, 40, 16, 66), True, (0, 1), (), NO_MARGINS, None, 7),
     fam(("Form2007",), "FQATAtTopLeftWithoutButton", (16, 40, 20, 66), True, (0, 1), (), NO_MARGINS, None, 7),
     fam(("Form2007",), "FQATAtTopRight", (20, 40, 38, 66), True, (0, 1), (), (2, 2, 6, 2), None, 7),
-    fam(("Form2010",), "FQATAtTopLeftWithButton", (0, 0, 16, 26), True, (0, 1), (), NO_MARGINS, None, 7),
-    fam(("Form2010",), "FQATAtTopLeftWithoutButton", (16, 0, 20, 26), True, (0, 1), (), NO_MARGINS, None, 7),
-    fam(("Form2010",), "FQATAtTopRight", (88, 0, 106, 26), True, (0, 1), (), (2, 2, 6, 2), None, 7),
     # common sheets: the toolbar on glass, help button, pin glyphs, menus
     fam(COMMON, "FQATGlassAtTopLeftWithButton", (0, 353, 16, 379), False, (0,), (), NO_MARGINS, 10055, 7),
     fam(COMMON, "FQATGlassAtTopRight", (16, 353, 34, 379), False, (0,), (), (2, 2, 6, 2), 10056, 7),
@@ -76,9 +74,6 @@ FAMILIES = [
     fam(COMMON, "FMenuMark", (54, 0, 70, 16), False, (0,), (), NO_MARGINS, None, 0),
     fam(COMMON, "FMenuSeparatorHorz", (70, 0, 90, 4), False, (0,), (), (2, 1, 2, 1), None, 0),
     fam(COMMON, "FMenuSeparatorVert", (90, 0, 94, 20), False, (0,), (), (1, 2, 1, 2), None, 0),
-    fam(COMMON, "FDropDownGalleryTopSizeGrip", (0, 24, 20, 32), False, (0,), (), NO_MARGINS, None, 0),
-    fam(COMMON, "FDropDownGalleryBottomSizeGrip", (20, 24, 40, 32), False, (0,), (), NO_MARGINS, None, 0),
-    fam(COMMON, "FDropDownGalleryVerticalSizeGrip", (40, 24, 48, 32), False, (0,), (), NO_MARGINS, None, 0),
     fam(COMMON, "FDropDownBorder", (50, 24, 70, 44), False, (0,), (), M3, None, 0),
     # colour-scheme sheets
     fam(("Scheme2007",), "FTabSeparator", (24, 0, 28, 22), False, (0,), (), NO_MARGINS, None, 0),
@@ -96,6 +91,10 @@ FAMILIES = [
     fam(SCHEME, "FMarkTruncated", (24, 290, 36, 302), True, (0, 2, 4), (), NO_MARGINS, None, 0),
     fam(SCHEME, "FLaunchButtonDefaultGlyphs", (40, 290, 50, 300), True, (0, 1), (), NO_MARGINS, None, 0),
     fam(SCHEME, "FProgressSubstrate", (52, 290, 72, 300), False, (0,), (), M2, None, 0),
+    # the size grips of drop-down galleries: squares, and the 18 x 7 vertical grip
+    fam(SCHEME, "FDropDownGalleryTopSizeGrip", (44, 150, 52, 158), False, (0,), (), NO_MARGINS, None, 0),
+    fam(SCHEME, "FDropDownGalleryBottomSizeGrip", (54, 150, 62, 158), False, (0,), (), NO_MARGINS, None, 0),
+    fam(SCHEME, "FDropDownGalleryVerticalSizeGrip", (44, 160, 62, 167), False, (0,), (), NO_MARGINS, None, 0),
     # fixed places
     fam(("Scheme2007",), "FTabIndex", (0, 0, 24, 23), True, (0, 1, 2, 3, 4), (), (4, 4, 4, 4), 10043, 0),
     fam(("Scheme2007",), "FContextTabIndex", (0, 439, 24, 462), True, (0, 1, 2, 3, 4), (), (5, 3, 5, 1), 10143, 0),
@@ -115,6 +114,138 @@ for icon in range(5):
                         (0, 1, 2, 3), (), M2, 10023 + 4 * icon, 5))
 
 
+# The textured skins' families. A size (w, h) in place of a rectangle lets
+# place_families() find the row a spot on the sheet, down the sheet.
+S7, S10, C7, C10, F7, F10 = ("Scheme2007",), ("Scheme2010",), ("Common2007",), ("Common2010",), ("Form2007",), \
+    ("Form2010",)
+FORM = ("Form2007", "Form2010")
+ALL9 = tuple(range(9))
+TEXTURED = [
+    # common sheets: buttons, menus, progress bands
+    fam(COMMON, "FSmallButtons", (16, 22), True, ALL9, (), M3, 10290),
+    fam(COMMON, "FSmallButtonGlyphBackgrounds", (16, 22), True, ALL9, (), M3, 10299),
+    fam(COMMON, "FSmallButtonDropButtons", (12, 22), True, ALL9, (), M3, 10308),
+    fam(COMMON, "FLargeButtons", (20, 34), True, ALL9, (0, 1, 2, 3, 4, 5, 6, 7, 1), M3, 10317),
+    fam(COMMON, "FLargeButtonGlyphBackgrounds", (20, 24), True, ALL9, (0, 1, 2, 3, 4, 5, 6, 7, 1), M3, 10326),
+    fam(COMMON, "FLargeButtonDropButtons", (20, 18), True, ALL9, (0, 1, 2, 3, 4, 5, 6, 7, 1), M3, 10335),
+    fam(COMMON, "FLaunchButtonBackgrounds", (12, 12), True, (2, 3, 4), (), M2, 10407),
+    fam(COMMON, "FMenuDetachCaption", (20, 6), True, ALL9, (), (2, 1, 2, 1), 10227),
+    fam(COMMON, "FMenuCheck", (12, 12), True, ALL9, (), M2, 10236),
+    fam(COMMON, "FMenuCheckMark", (12, 12), True, ALL9, (), NO_MARGINS, 10245),
+    fam(COMMON, "FMenuScrollArea", (20, 8), True, (2, 4), (), M2, 10254),
+    fam(COMMON, "FQATDefaultGlyph", (16, 16), True, (0,), (), NO_MARGINS, 10052),
+    fam(COMMON, "FProgressSolidBand", (10, 8), True, (0,), (), (2, 2, 2, 2), 10081),
+    fam(COMMON, "FProgressDiscreteBand", (10, 8), True, (0,), (), (2, 2, 2, 2), 10082),
+    fam(COMMON, "FContextBackgroundGlass", (12, 20), True, (0,), (), (2, 4, 2, 2), 10153),
+    fam(C10, "FBackstageViewFrame", (20, 4), True, (0,), (), (2, 1, 2, 1), 10546),
+    # colour-scheme sheets
+    fam(SCHEME, "FArrowsDown", (7, 4), True, ALL9, (), NO_MARGINS, 10218),
+    fam(SCHEME, "FMenuArrowDown", (7, 4), True, (0,), (), NO_MARGINS, 10079),
+    fam(SCHEME, "FMenuArrowRight", (4, 7), True, (0,), (), NO_MARGINS, 10080),
+    fam(SCHEME, "FButtonGroupBorderLeft", (3, 22), True, (0,), (), (1, 3, 1, 3), 10084),
+    fam(SCHEME, "FButtonGroupBorderRight", (3, 22), True, (0,), (), (1, 3, 1, 3), 10085),
+    fam(SCHEME, "FButtonGroupBorderMiddle", (2, 22), True, ALL9, (), (0, 3, 0, 3), 10353),
+    fam(SCHEME, "FButtonGroupSplitButtonSeparator", (2, 22), True, ALL9, (), (0, 3, 0, 3), 10362),
+    fam(SCHEME, "FMenuScrollArea", (20, 8), True, (0,), (), M2, 10254),
+    fam(SCHEME, "FInRibbonGalleryScrollBarLineUpButtonGlyph", (7, 4), True, (0, 1, 2, 4), (), NO_MARGINS, 10470),
+    fam(SCHEME, "FInRibbonGalleryScrollBarLineDownButtonGlyph", (7, 4), True, (0, 1, 2, 4), (), NO_MARGINS, 10488),
+    fam(SCHEME, "FInRibbonGalleryScrollBarDropDownButtonGlyph", (7, 6), True, (0, 1, 2, 4), (), NO_MARGINS, 10506),
+    fam(SCHEME, "FGalleryFilterBand", (12, 12), True, (0,), (), M2, 10125),
+    fam(SCHEME, "FGalleryGroupHeader", (12, 12), True, (0,), (), M2, 10126),
+    fam(SCHEME, "FDropDownGalleryTopSizingBand", (12, 10), True, (0,), (), M2, 10120),
+    fam(SCHEME, "FDropDownGalleryBottomSizingBand", (12, 10), True, (0,), (), M2, 10121),
+    fam(SCHEME, "FQATPopup", (16, 16), True, (0,), (), M3, 10058),
+    fam(SCHEME, "FCollapsedToolbars", (16, 30), True, (0, 2, 3, 4), (), M3, 10263),
+    fam(SCHEME, "FCollapsedToolbarGlyphBackgrounds", (16, 16), True, (0, 2, 3, 4), (), M3, 10272),
+    fam(SCHEME, "FGroupScrollButtonsRight", (7, 16), True, (0, 1, 2), (), M2, 10452),
+    fam(SCHEME, "FGroupScrollButtonsLeft", (7, 16), True, (0, 1, 2), (), M2, 10443),
+    fam(SCHEME, "FTabScrollButtonsRight", (7, 16), True, (0, 1, 2), (), M2, 10434),
+    fam(SCHEME, "FTabScrollButtonsLeft", (7, 16), True, (0, 1, 2), (), M2, 10425),
+    fam(SCHEME, "FContextBackground", (12, 20), True, (0,), (), (2, 4, 2, 2), 10152),
+    fam(SCHEME, "FContextTabGroupsArea", (14, 20), True, (0, 1), (), M3, 10148),
+    fam(SCHEME, "FContextTabSeparator", (2, 20), True, (0, 1), (), (0, 2, 0, 2), 10150),
+    fam(SCHEME, "FTabGroupsArea", (14, 20), True, (0, 1, 2), (), M3, 10048),
+    fam(SCHEME, "FToolbar", (14, 24), True, (0, 2), (), M3, 10371),
+    fam(SCHEME, "FToolbarHeader", (14, 10), True, (0, 2), (), (3, 2, 3, 2), 10380),
+    fam(SCHEME, "FMarkArrow", (7, 5), True, (0, 2, 4), (), NO_MARGINS, 10389),
+    fam(SCHEME, "FStatusBar", (10, 22), True, (0,), (), (1, 2, 1, 2), 10090),
+    fam(SCHEME, "FStatusBarPanelRaised", (10, 22), True, (0,), (), (1, 2, 1, 2), 10093),
+    fam(SCHEME, "FStatusBarPanelSeparator", (3, 22), True, (0,), (), (1, 2, 1, 2), 10094),
+    fam(SCHEME, "FStatusBarGripBackground", (10, 22), True, (0,), (), (1, 2, 1, 2), 10095),
+    fam(SCHEME, "FStatusBarToolbarSeparator", (3, 22), True, (0,), (), (1, 2, 1, 2), 10096),
+    fam(SCHEME, "FFormStatusBarLeftParts0", (4, 22), True, (0, 1, 2, 3), (), (1, 2, 1, 2), 10100),
+    fam(SCHEME, "FFormStatusBarLeftParts1", (4, 22), True, (0, 1, 2, 3), (), (1, 2, 1, 2), 10108),
+    fam(SCHEME, "FFormStatusBarRightParts0", (4, 22), True, (0, 1, 2, 3), (), (1, 2, 1, 2), 10104),
+    fam(SCHEME, "FFormStatusBarRightParts1", (4, 22), True, (0, 1, 2, 3), (), (1, 2, 1, 2), 10112),
+    fam(S10, "FTabIndex", (24, 23), True, (0, 1, 2, 3, 4), (), (4, 4, 4, 4), 10043),
+    fam(S10, "FContextTabIndex", (24, 23), True, (0, 1, 2, 3, 4), (), (5, 3, 5, 1), 10143),
+    fam(S10, "FContextTabMaskIndex", (24, 23), True, (0, 1, 2, 3, 4), (), (5, 3, 5, 1), 10540),
+    fam(S10, "FContextBackgroundMask", (12, 20), True, (0,), (), (2, 4, 2, 2), 10539),
+    fam(S10, "FTabSeparator2010", (2, 22), True, (0,), (), NO_MARGINS, None),
+    fam(S10, "FTabsAreaOnGlass", (12, 24), True, (0,), (), (3, 3, 3, 3), 10538),
+    fam(S10, "FItemsSeparatorHorizontal", (12, 2), True, (0,), (), (2, 0, 2, 0), 10524),
+    fam(S10, "FItemsSeparatorVertical", (2, 12), True, (0,), (), (0, 2, 0, 2), 10525),
+    fam(S10, "FBackstageViewMenuBackground", (16, 20), True, (0,), (), M3, 10547),
+    fam(S10, "FBackstageViewMenuButton", (20, 20), True, (0, 1), (), M3, 10548),
+    fam(S10, "FBackstageViewTabs", (24, 24), True, (0, 1, 2, 3), (), (4, 4, 8, 4), 10551),
+    fam(S10, "FBackstageViewTabArrow", (6, 12), True, (0,), (), NO_MARGINS, 10556),
+    # form sheets: caption, frame, system buttons
+    fam(FORM, "FCaption", (6, 26), True, (0, 1), (), (0, 4, 0, 4), 10000),
+    fam(FORM, "FCaptionZoomed", (6, 26), True, (0, 1), (), (0, 4, 0, 4), 10002),
+    fam(FORM, "FCaptionLeftBorder", (4, 26), True, (0, 1), (), (0, 4, 0, 4), 10004),
+    fam(FORM, "FCaptionRightBorder", (4, 26), True, (0, 1), (), (0, 4, 0, 4), 10006),
+    fam(FORM, "FLeftBorder", (4, 8), True, (0, 1), (), (0, 2, 0, 2), 10008),
+    fam(FORM, "FRightBorder", (4, 8), True, (0, 1), (), (0, 2, 0, 2), 10010),
+    fam(FORM, "FBottomBorderThin", (8, 4), True, (0, 1), (), (2, 0, 2, 0), 10012),
+    fam(FORM, "FBottomBorderThick", (12, 8), True, (0, 1, 2, 3), (), (4, 2, 4, 2), 10014),
+    fam(FORM, "FBorderIcons", (14, 12), True, (0, 1, 2), (), M2, 10020),
+    fam(FORM, "FRibbonTopArea", (8, 10), True, (0,), (), (2, 2, 2, 2), 10054),
+    fam(F10, "FQATAtTopLeft2010", (8, 26), True, (0,), (), NO_MARGINS, 10059, 7),
+    fam(F10, "FQATAtTopRight2010", (18, 26), True, (0,), (), (2, 2, 6, 2), 10063, 7),
+    fam(F10, "FCloseButton", (14, 12), True, (0, 1, 2), (), M2, 10515),
+    fam(F10, "FMinimizeRibbonButtonGlyph0", (9, 9), True, (0, 1), (), NO_MARGINS, 10518),
+    fam(F10, "FMinimizeRibbonButtonGlyph1", (9, 9), True, (0, 1), (), NO_MARGINS, 10520),
+    fam(F10, "FMinimizeRibbonButtonGlyph2", (9, 9), True, (0, 1), (), NO_MARGINS, 10522),
+    fam(F10, "FMDIButtonGlyphs0", (9, 9), True, (0, 1, 2, 3), (), NO_MARGINS, 10526),
+    fam(F10, "FMDIButtonGlyphs1", (9, 9), True, (0, 1, 2, 3), (), NO_MARGINS, 10530),
+    fam(F10, "FMDIButtonGlyphs2", (9, 9), True, (0, 1, 2, 3), (), NO_MARGINS, 10534),
+]
+FAMILIES.extend(TEXTURED)
+
+
+def _cell_count(family):
+    states = family["states"] or tuple(range(9))
+    return (max(family["indexes"]) if family["indexes"] else len(states) - 1) + 1
+
+
+def place_families():
+    """Gives each family whose first cell is a size a spot on each sheet of
+    its kinds: the highest, then leftmost, place at a right or bottom edge of
+    the cells placed so far where its row fits without overlapping another."""
+    for kind in {k for f in FAMILIES for k in f["kinds"]}:
+        width, height = next((w, h) for (k, w, h, _t) in SHEETS.values() if k == kind)
+        taken = []
+        for f in FAMILIES:
+            if kind in f["kinds"] and len(f["rect"]) == 4:
+                taken.extend(r for _s, r, _c in cells(f))
+        for f in FAMILIES:
+            if kind not in f["kinds"] or len(f["rect"]) == 4:
+                continue
+            w, h = f["rect"]
+            h *= _cell_count(f)
+            xs = {0} | {r[2] for r in taken} | {r[0] for r in taken}
+            ys = {0} | {r[3] for r in taken} | {r[1] for r in taken}
+            corners = sorted(((x, y) for x in xs for y in ys), key=lambda p: (p[1], p[0]))
+            for x, y in corners:
+                box = (x, y, x + w, y + h)
+                if box[2] <= width and box[3] <= height and not any(
+                        box[0] < r[2] and r[0] < box[2] and box[1] < r[3] and r[1] < box[3] for r in taken):
+                    break
+            else:
+                raise SystemExit("no room for %s on the %s sheets" % (f["name"], kind))
+            f.setdefault("places", {})[kind] = (x, y, x + f["rect"][0], y + f["rect"][1])
+            taken.extend(r for _s, r, _c in cells(dict(f, rect=f["places"][kind])))
+
 # The IDs the layout leaves open follow the fixed ones, past every ID that
 # the textured skins use.
 _next_id = 10600
@@ -124,8 +255,13 @@ for _family in FAMILIES:
         _next_id += max(_family["states"] or (8,)) + 1
 
 
+def rect_on(family, kind):
+    """The family's first cell on the sheets of that kind."""
+    return family["places"][kind] if len(family["rect"]) == 2 else family["rect"]
+
+
 def cells(family):
-    """(state, cell rectangle) per handled state."""
+    """(state, cell rectangle, cell number) per handled state."""
     left, top, right, bottom = family["rect"]
     w, h = right - left, bottom - top
     states = family["states"] or tuple(range(9))
@@ -134,12 +270,14 @@ def cells(family):
         idx = family["indexes"]
         c = j if not idx else (idx[j] if j < len(idx) else 0)
         dx, dy = (0, c * h) if family["vertical"] else (c * w, 0)
-        out.append((s, (left + dx, top + dy, right + dx, bottom + dy)))
+        out.append((s, (left + dx, top + dy, right + dx, bottom + dy), c))
     return out
 
 
 def cell_colour(family_number, cell_number):
-    """The flat mode's colour of a cell: opaque and unique per sheet."""
+    """The flat mode's colour of a cell: opaque and unique per sheet. The
+    family number counts the families of the sheet's kind in table order, the
+    cell number is the cell's place in its row."""
     n = family_number * 16 + cell_number + 1
     return ((n * 37) % 256, (n * 101) % 256, (n * 53 + family_number) % 256, 255)
 
@@ -155,6 +293,74 @@ def shade(tint, state, t):
     return tuple(max(0, min(255, int(c * k))) for c in base) + (255,)
 
 
+def glyph_shape(name, w, h):
+    """The pixels of a glyph cell, or None for a framed face. Glyphs are
+    dark marks on a transparent ground."""
+    def tri(direction):
+        out = set()
+        if direction in ("down", "up"):
+            rows = min(h, (w + 1) // 2)
+            for i in range(rows):
+                y = (h - rows) // 2 + (i if direction == "down" else rows - 1 - i)
+                out |= {(x, y) for x in range(i, w - i)}
+        else:
+            cols = min(w, (h + 1) // 2)
+            for i in range(cols):
+                x = (w - cols) // 2 + (i if direction == "right" else cols - 1 - i)
+                out |= {(x, y) for y in range(i, h - i)}
+        return out
+
+    def box(x0, y0, x1, y1):
+        return {(x, y) for x in range(x0, x1) for y in range(y0, y1)
+                if x in (x0, x1 - 1) or y in (y0, y0 + 1, y1 - 1)}
+
+    def cross():
+        n = min(w, h)
+        return {(i + (w - n) // 2, i + (h - n) // 2) for i in range(n)} | \
+            {(n - 1 - i + (w - n) // 2, i + (h - n) // 2) for i in range(n)}
+
+    def bar():
+        return {(x, y) for x in range(1, w - 1) for y in range(h - 3, h - 1)}
+
+    icon = name[-1]
+    if name.startswith("FBorderIconGlyph") or name.startswith("FMDIButtonGlyphs"):
+        kind = {"0": "min", "1": "max", "2": "restore", "3": "close", "4": "help"}[
+            icon if name.startswith("FBorderIconGlyph") else "023"[int(icon)]]
+        if kind == "min":
+            return bar()
+        if kind == "max":
+            return box(0, 0, w, h)
+        if kind == "restore":
+            return box(2, 0, w, h - 2) | box(0, 3, w - 2, h)
+        if kind == "close":
+            return cross()
+        return box(w // 2 - 2, 0, w // 2 + 2, h // 2) | {(w // 2, y) for y in range(h // 2, h - 2)} | \
+            {(w // 2, h - 1)}
+    if name.startswith("FMinimizeRibbonButtonGlyph"):
+        return tri("up") if icon == "0" else tri("down") if icon == "1" else box(2, 0, w - 2, h - 3) | \
+            {(w // 2, y) for y in range(h - 3, h)}
+    if name in ("FMenuArrowRight",):
+        return tri("right")
+    if name == "FBackstageViewTabArrow":
+        return tri("left")
+    if name == "FInRibbonGalleryScrollBarLineUpButtonGlyph":
+        return tri("up")
+    if name == "FInRibbonGalleryScrollBarDropDownButtonGlyph":
+        return {(x, 0) for x in range(w)} | {(x, y + 2) for (x, y) in tri("down") if y + 2 < h}
+    if "Arrow" in name and name not in ("FScrollArrow",) or name.endswith("ButtonGlyph"):
+        return tri("down")
+    if name == "FMenuCheckMark":
+        def line(x0, y0, x1, y1):
+            n = max(abs(x1 - x0), abs(y1 - y0), 1)
+            return {(x0 + (x1 - x0) * i // n, y0 + (y1 - y0) * i // n) for i in range(n + 1)}
+        corner = (w // 3, h - 3)
+        return line(2, h // 2, *corner) | line(*corner, w - 3, 2)
+    return None
+
+
+HOLLOW = ("FApplicationMenuBorder", "FDropDownBorder")
+
+
 def draw_sheet(name, flat):
     kind, width, height, tint = SHEETS[name]
     pixels = [[(0, 0, 0, 0)] * width for _ in range(height)]
@@ -162,19 +368,43 @@ def draw_sheet(name, flat):
     for family in FAMILIES:
         if kind not in family["kinds"]:
             continue
+        family = dict(family, rect=rect_on(family, kind))
         ml, mt, mr, mb = family["margins"]
-        for cell_number, (state, (l, t, r, b)) in enumerate(cells(family)):
+        drawn = set()
+        for state, (l, t, r, b), cell_number in cells(family):
+            # a cell that serves two states is drawn once, for the first
+            if cell_number in drawn:
+                continue
+            drawn.add(cell_number)
             left, right = max(ml, 1), max(mr, 1)
+            shape = None if flat else glyph_shape(family["name"], r - l, b - t)
+            if shape is not None:
+                if family["name"].startswith(("FBorderIconGlyph", "FMDIButtonGlyphs")):
+                    # glyph states: normal, hot, pressed, inactive (or disabled)
+                    grey = (0x3C, 0x20, 0x20, 0x9A)[state]
+                else:
+                    grey = 0x9A if state in (1, 8) else 0x20 if state in (2, 4) else 0x3C
+                for (x, y) in shape:
+                    pixels[t + y][l + x] = (grey, grey, grey, 255)
+                continue
             for y in range(t, b):
                 if flat:
                     pixels[y][l:r] = [cell_colour(number, cell_number)] * (r - l)
                     continue
                 face = shade(tint, state, (y - t) / max(1, b - t - 1))
                 edge = tuple(c // 2 for c in face[:3]) + (255,)
+                if family["name"] in HOLLOW:
+                    face = (0, 0, 0, 0)
                 if y - t < max(mt, 1) or b - 1 - y < max(mb, 1):
                     pixels[y][l:r] = [edge] * (r - l)
                 else:
                     pixels[y][l:r] = [edge] * left + [face] * (r - l - left - right) + [edge] * right
+                if family["name"] == "FApplicationButton" and kind == "Form2007":
+                    # the round button: a ring of the edge colour around the face
+                    cx, cy, radius = (l + r - 1) / 2, (t + b - 1) / 2, (r - l) / 2
+                    for x in range(l, r):
+                        d = ((x - cx) ** 2 + (y - cy) ** 2) ** 0.5
+                        pixels[y][x] = (0, 0, 0, 0) if d > radius else edge if d > radius - 2 else face
         number += 1
     return png(width, height, pixels)
 
@@ -197,9 +427,12 @@ def cell_table():
             mask = sum(1 << s for s in states)
             idx = family["indexes"]
             lines.append('{rsk%s, "%s", {%d, %d, %d, %d}, %s, 0x%03X, %d, {%s}, {%d, %d, %d, %d}, %d, %d},' % (
-                kind, family["name"], *family["rect"], "true" if family["vertical"] else "false", mask, len(idx),
+                kind, family["name"], *rect_on(family, kind), "true" if family["vertical"] else "false", mask, len(idx),
                 ", ".join(str(i) for i in idx), *family["margins"], family["first_id"], family["interpolation"]))
     return "\n".join(lines) + "\n"
+
+
+place_families()
 
 
 def main():

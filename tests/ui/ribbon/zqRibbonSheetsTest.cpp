@@ -130,7 +130,57 @@ TEST(RibbonSheets, CellsLieInsideTheirSheetsAndIdsAreUniqueInASkin) {
   const TzqRibbonSkinCellFamily* tabs = zqRibbonSkinCells::FindFamily(rskScheme2007, "FTabIndex");
   ASSERT_NE(nullptr, tabs);
   EXPECT_EQ(TRect({0, 0, 24, 23}), tabs->FirstCell);
-  EXPECT_EQ(nullptr, zqRibbonSkinCells::FindFamily(rskScheme2010, "FTabIndex"));
+  // the 2010 sheets place their own tabs
+  const TzqRibbonSkinCellFamily* tabs2010 = zqRibbonSkinCells::FindFamily(rskScheme2010, "FTabIndex");
+  ASSERT_NE(nullptr, tabs2010);
+  EXPECT_EQ(10043, tabs2010->FirstID);
+  struct Fixed {
+    TzqRibbonSheetKind sheet;
+    const char* name;
+    TRect first;
+    Integer id;
+  };
+  const Fixed fixed[] = {
+      {rskScheme2007, "FContextTabIndex", {0, 439, 24, 462}, 10143},
+      {rskScheme2010, "FInRibbonGalleryScrollBarDropDownButton", {78, 160, 93, 180}, 10497},
+      {rskForm2007, "FApplicationButton", {0, 166, 42, 208}, 10067},
+      {rskForm2010, "FApplicationButton", {32, 0, 88, 24}, 10067},
+      {rskForm2010, "FBorderIconGlyph2", {28, 73, 41, 84}, 10031},
+      {rskCommon2010, "FQATGlassAtTopLeftWithoutButton", {34, 353, 38, 379}, 10057},
+  };
+  for (const Fixed& f : fixed) {
+    SCOPED_TRACE(f.name);
+    const TzqRibbonSkinCellFamily* family = zqRibbonSkinCells::FindFamily(f.sheet, f.name);
+    ASSERT_NE(nullptr, family);
+    EXPECT_EQ(f.first, family->FirstCell);
+    EXPECT_EQ(f.id, family->FirstID);
+  }
+}
+
+TEST(RibbonSheets, NoTwoCellsOfASheetOverlap) {
+  struct Cell {
+    const char* family;
+    TRect r;
+  };
+  std::map<TzqRibbonSheetKind, std::vector<Cell>> sheets;
+  for (Integer i = 0; i < zqRibbonSkinCells::FamilyCount; ++i) {
+    const TzqRibbonSkinCellFamily& f = zqRibbonSkinCells::Families[i];
+    std::set<std::pair<int, int>> seen;
+    for (const auto& [state, r] : RibbonFamilyCells(f)) {
+      // a cell that serves two states of its family counts once
+      if (seen.insert({r.Left, r.Top}).second) sheets[f.Sheet].push_back({f.Name, r});
+    }
+  }
+  for (const auto& [sheet, cells] : sheets) {
+    for (size_t a = 0; a < cells.size(); ++a) {
+      for (size_t b = a + 1; b < cells.size(); ++b) {
+        const TRect& p = cells[a].r;
+        const TRect& q = cells[b].r;
+        EXPECT_FALSE(p.Left < q.Right && q.Left < p.Right && p.Top < q.Bottom && q.Top < p.Bottom)
+            << "sheet " << sheet << ": " << cells[a].family << " and " << cells[b].family;
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -5,11 +5,14 @@
 
 #include "../../platform/GdiTestUtil.h"
 #include "core/Exceptions.h"
+#include "core/Utf.h"
 #include "framework/Graphics.h"
 #include "tests/support/TestSupport.h"
+#include "ui/foundation/zqCore.h"
 #include "ui/foundation/zqGDIPlusAPI.h"
 #include "ui/foundation/zqGDIPlusClasses.h"
 #include "ui/ribbon/skins/zqRibbonSkins.h"
+#include "ui/skins/cxLookAndFeelPainters.h"
 
 namespace {
 
@@ -135,6 +138,47 @@ TEST_F(RibbonSkins, ElementPartsFollowTheirStepStatesIndexesAndMargins) {
   }
 }
 
+TEST_F(RibbonSkins, TheActiveInactiveThreeStateAndFileLoadersCutTheirRows) {
+  auto sheet = RibbonGradientSheet(40, 40);
+  auto skin = NewRibbonTestSkin();
+  const bool win7 = zqCore::IsWin7;
+  zqCore::IsWin7 = false;  // the mode asked is kept
+  TTwoStateArray pair{};
+  skin->LoadActiveInactiveParts(sheet->Handle(), pair, {4, 2, 8, 5}, {1, 1, 1, 1}, 700, 5);
+  TThreeStateArray three{};
+  skin->LoadThreeStateParts(sheet->Handle(), three, {0, 0, 6, 4}, {}, 710, 7);
+  zqCore::IsWin7 = win7;
+  for (Integer i = 0; i < 2; ++i) {
+    TzqSkinnedRect* part = skin->Parts(pair[size_t(i)]);
+    ASSERT_NE(nullptr, part);
+    EXPECT_EQ(700 + i, part->ID());
+    EXPECT_EQ(5, part->InterpolationMode());
+    TTestCanvas canvas(4, 3);
+    part->Draw(canvas.DC, {0, 0, 4, 3});
+    EXPECT_EQ(RGB(16, (2 + 3 * i) * 4, 0), RibbonSkinPixel(canvas, 0, 0));  // the inactive cell below
+  }
+  for (Integer i = 0; i < 3; ++i) {
+    TzqSkinnedRect* part = skin->Parts(three[size_t(i)]);
+    ASSERT_NE(nullptr, part);
+    EXPECT_EQ(710 + i, part->ID());
+    EXPECT_EQ(7, part->InterpolationMode());
+    TTestCanvas canvas(6, 4);
+    part->Draw(canvas.DC, {0, 0, 6, 4});
+    EXPECT_EQ(RGB(0, 16 * i, 0), RibbonSkinPixel(canvas, 0, 0));
+  }
+  // a file: the whole picture is the cell
+  TStatesArray file{};
+  skin->LoadElementPartsFromFile(
+      UTF8ToString(std::string(QV_RIBBON_FLAT_SHEETS) + "/resources/RCDATA/FORMBLUE.png"), file.data(), 0x1, {}, {},
+      720);
+  ASSERT_NE(0, file[0]);
+  EXPECT_EQ(TSize({50, 292}), skin->Parts(file[0])->Size());
+  EXPECT_EQ(720, skin->Parts(file[0])->ID());
+  EXPECT_EQ(0, file[1]);
+  EXPECT_THROW(skin->LoadElementPartsFromFile(u"/nonexistent/sheet.png", file.data(), 0x1, {}, {}, 730),
+               EzqGdipException);
+}
+
 TEST_F(RibbonSkins, TheLowColourLookReplacesThePartsPerState) {
   qvGdi::SetScreenBitsPerPixel(8);
   auto skin = NewRibbonTestSkin();
@@ -248,6 +292,96 @@ TEST_F(RibbonSkins, TheBaseElementsDrawFromTheBlueSheetsAtTheirSizeAndStretched)
   EXPECT_EQ(skin->Count(), drawn);
   EXPECT_LT(y + rowHeight, sheet.H);
   skin->RemoveReference();
+}
+
+// Every drawing operation of the base once, in a grid of 64 x 34 cells.
+void DrawRibbonBaseBoard(TzqCustomRibbonSkin* skin, const std::string& AFileName) {
+  TTestCanvas board(8 * 64, 9 * 34, RGB(255, 255, 255));
+  int n = 0;
+  auto next = [&]() -> TRect {
+    const int x = (n % 8) * 64 + 2, y = (n / 8) * 34 + 2;
+    ++n;
+    return {x, y, x + 60, y + 30};
+  };
+  HDC dc = board.DC;
+  for (Integer state : {0, 1, 2, 4, 6}) skin->DrawButtonGroup(dc, next(), state);
+  for (Integer state : {0, 2, 4}) skin->DrawEditButton(dc, next(), state);
+  for (Integer state : {0, 2, 4, 6}) skin->DrawSmallButton(dc, next(), state);
+  for (auto tab : {rtsNormal, rtsHot, rtsActive, rtsFocused}) skin->DrawTab(dc, next(), tab);
+  skin->DrawApplicationButton(dc, next(), absNormal);
+  skin->DrawApplicationButton(dc, next(), absHot);
+  const TRect menu = next();
+  skin->DrawApplicationMenuBackground(dc, menu, {menu.Left + 12, menu.Top + 10, menu.Right - 12, menu.Bottom - 8});
+  skin->DrawApplicationMenuButton(dc, next(), 0);
+  skin->DrawApplicationMenuExtraPanePinButton(dc, next(), 7);
+  skin->DrawArrowDown(dc, next(), 0);
+  skin->DrawMenuArrowRight(dc, next());
+  skin->DrawCollapsedToolbarBackground(dc, next(), 2);
+  skin->DrawDropDownBorder(dc, next());
+  skin->DrawDropDownGalleryBackground(dc, next());
+  skin->DrawDropDownGalleryBottomSizeGrip(dc, next());
+  skin->DrawDropDownGalleryTopVerticalSizeGrip(dc, next());
+  TzqRibbonFormData data;
+  data.Active = true;
+  data.Bounds = next();
+  skin->DrawFormBorders(dc, skin->GetWindowBordersWidth(false), 0, data);
+  skin->DrawFormBorderIcon(dc, next(), bdiClose, bisHot);
+  // the caption and the group header keep rows out of the clip
+  const int saved = SaveDC(dc);
+  skin->DrawFormCaption(dc, next(), data, false);
+  RestoreDC(dc, saved);
+  skin->DrawHelpButtonGlyph(dc, next(), nullptr);
+  skin->DrawGroupScrollButton(dc, next(), true, 2);
+  skin->DrawInRibbonGalleryBackground(dc, next(), 2);
+  skin->DrawInRibbonGalleryScrollBarButton(dc, next(), gsbkDropDown, 2);
+  skin->DrawItemSeparator(dc, next(), false);
+  skin->DrawLargeButton(dc, next(), 4);
+  skin->DrawMDIButtonGlyph(dc, next(), mdibRestore, cxbsNormal);
+  skin->DrawMenuContent(dc, next());
+  skin->DrawMenuGlyph(dc, next());
+  skin->DrawMenuMark(dc, next());
+  skin->DrawMenuSeparatorHorz(dc, next());
+  skin->DrawMenuSeparatorVert(dc, next());
+  skin->DrawMenuExtraSeparator(dc, next(), true);
+  skin->DrawMiniToolbarBackground(dc, next());
+  skin->DrawProgressSolidBand(dc, next());
+  skin->DrawRibbonBackground(dc, next());
+  skin->DrawScreenTip(dc, next());
+  skin->DrawScrollArrow(dc, next());
+  skin->DrawSeparatorBackground(dc, next());
+  skin->DrawBackstageViewMenuBackground(dc, next());
+  skin->DrawTabGroupBackground(dc, next(), 0, false);
+  const int header = SaveDC(dc);
+  skin->DrawTabGroupHeaderBackground(dc, next(), 0, false);
+  RestoreDC(dc, header);
+  skin->DrawContextTabBackground(dc, next(), rtsActive, clYellow);
+  skin->DrawContextBackground(dc, next(), clYellow);
+  skin->DrawMarkArrow(dc, next(), 2);
+  skin->DrawMarkTruncated(dc, next(), 2);
+  skin->DrawTabGroupsArea(dc, next(), false, false);
+  skin->DrawTabSeparator(dc, next(), 255);
+  skin->DrawQuickAccessToolbar(dc, next(), false, false, true, true, false);
+  skin->DrawQuickAccessToolbar(dc, next(), false, true, false, false, false);
+  skin->DrawQuickAccessToolbar(dc, next(), true, false, true, true, false);
+  for (Integer state : {0, 2, 4}) skin->DrawQuickAccessToolbarGroupButton(dc, next(), false, false, true, state);
+  skin->DrawStatusBar(dc, next());
+  skin->DrawStatusBarPanelSeparator(dc, next());
+  skin->DrawStatusBarSizeGrip(dc, next());
+  skin->DrawStatusBarToolbarSeparator(dc, next());
+  EXPECT_LE(n, 8 * 9);
+  board.SavePng(AFileName);
+}
+
+TEST_F(RibbonSkins, EveryBaseOperationDrawsOnABoardFromTheSheetsAndInLowColours) {
+  auto skin = NewRibbonTestSkin();
+  skin->AddReference();
+  DrawRibbonBaseBoard(skin.get(), "RibbonBaseSkinBoard.png");
+  skin->RemoveReference();
+  qvGdi::SetScreenBitsPerPixel(8);
+  auto low = NewRibbonTestSkin();
+  low->AddReference();
+  DrawRibbonBaseBoard(low.get(), "RibbonBaseSkinBoardLowColour.png");
+  low->RemoveReference();
 }
 
 }  // namespace

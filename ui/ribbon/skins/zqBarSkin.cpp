@@ -5,6 +5,7 @@
 #include "core/DynLib.h"
 #include "core/Format.h"
 #include "core/Strings.h"
+#include "core/Units.h"
 #include "ui/foundation/cxGraphics.h"
 #include "ui/foundation/zqCore.h"
 #include "ui/foundation/zqGDIPlusAPI.h"
@@ -347,6 +348,8 @@ void FreeBarSkinManager() {
   delete zqBarSkinImpl::gBarSkinManager;
   zqBarSkinImpl::gBarSkinManager = nullptr;
 }
+
+void RegisterUnit() { ::RegisterUnit(u"zqBarSkin", TUnitProc(), [] { FreeBarSkinManager(); }); }
 
 bool AlphaBlendRect(HDC ADestDC, const TRect& ADestRect, HDC ASrcDC, Byte AAlpha, const TRect& ASrcRect) {
   if (zqCore::IsWin9X) {

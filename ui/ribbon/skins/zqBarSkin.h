@@ -152,6 +152,8 @@ namespace zqBarSkin {
 
 TzqBarSkinManager* BarSkinManager();
 void FreeBarSkinManager();
+// The unit: its end frees the manager with every skin still registered.
+void RegisterUnit();
 // Per-pixel source-over with a constant alpha; False when the system
 // blend is not there.
 bool AlphaBlendRect(HDC ADestDC, const TRect& ADestRect, HDC ASrcDC, Byte AAlpha, const TRect& ASrcRect);

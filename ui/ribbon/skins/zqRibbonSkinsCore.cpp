@@ -2,36 +2,17 @@
 #include <memory>
 
 #include "core/Resources.h"
+#include "core/Exceptions.h"
 #include "core/Strings.h"
 #include "core/Utf.h"
 #include "platform/WinUser.h"
 #include "ui/foundation/cxGraphics.h"
 #include "ui/foundation/zqGDIPlusAPI.h"
+#include "ui/foundation/zqCore.h"
 #include "ui/foundation/zqGDIPlusClasses.h"
 #include "ui/ribbon/skins/zqRibbonSkins.h"
 
 QV_CLASS_IMPL(TzqCustomRibbonSkin, TzqCustomBarSkin)
-
-namespace zqRibbonSkinsCore {
-
-// The families the base look cuts; the textured skins cut the others.
-const char* const BaseFamilies[] = {
-    "FQATAtTopLeftWithButton", "FQATAtTopLeftWithoutButton", "FQATAtTopRight", "FQATGlassAtTopLeftWithButton",
-    "FQATGlassAtTopRight", "FQATGlassAtTopLeftWithoutButton", "FHelpButton", "FPinButtonGlyphs", "FMenuContent",
-    "FMenuGlyph", "FMenuMark", "FMenuSeparatorHorz", "FMenuSeparatorVert", "FDropDownGalleryTopSizeGrip",
-    "FDropDownGalleryBottomSizeGrip", "FDropDownGalleryVerticalSizeGrip", "FDropDownBorder", "FTabSeparator",
-    "FButtonGroup", "FEditButtons", "FApplicationMenuBorder", "FApplicationMenuButton",
-    "FApplicationMenuContentHeader", "FApplicationMenuContentFooter", "FScrollArrow", "FScreenTip", "FQATAtBottom",
-    "FQATGroupButtonActive", "FQATGroupButtonInactive", "FMarkTruncated", "FLaunchButtonDefaultGlyphs",
-    "FProgressSubstrate"};
-
-bool IsBaseFamily(const char* AName) {
-  for (const char* name : BaseFamilies)
-    if (std::strcmp(name, AName) == 0) return true;
-  return false;
-}
-
-}  // namespace zqRibbonSkinsCore
 
 TzqCustomRibbonSkin::TzqCustomRibbonSkin() : TzqCustomBarSkin(String()) {}
 
@@ -69,9 +50,8 @@ TStatesArray TzqCustomRibbonSkin::PartsOf(const std::string& AFamily) const {
   return it == FFamilyParts.end() ? TStatesArray{} : it->second;
 }
 
-void TzqCustomRibbonSkin::DrawPart(Integer AIndex, HDC DC, const TRect& R) {
-  if (AIndex == 0) return;
-  if (TzqSkinnedRect* part = Parts(AIndex)) part->Draw(DC, R, 255);
+void TzqCustomRibbonSkin::DrawPart(Integer AIndex, HDC DC, const TRect& R, Byte AAlpha) {
+  if (TzqSkinnedRect* part = Parts(AIndex)) part->Draw(DC, R, AAlpha);
 }
 
 void TzqCustomRibbonSkin::DrawStatePart(const TStatesArray& AParts, HDC DC, Integer AState, const TRect& R) {
@@ -155,36 +135,110 @@ void TzqCustomRibbonSkin::LoadCommonBitmap(TzqGPImage* AImage) {
   LoadBitmapFromStream(GetRibbonStyle() == rs2007 ? u"RIBBONCOMMON" : u"RIBBONCOMMON2010", AImage);
 }
 
-void TzqCustomRibbonSkin::CutFamilies(GpImage* ABitmap, TzqRibbonSheetKind ASheet) {
-  for (Integer i = 0; i < zqRibbonSkinCells::FamilyCount; ++i) {
-    const TzqRibbonSkinCellFamily& f = zqRibbonSkinCells::Families[i];
-    if (f.Sheet != ASheet || !zqRibbonSkinsCore::IsBaseFamily(f.Name)) continue;
-    TStatesArray& parts = FFamilyParts[f.Name];
-    parts = {};
-    const std::vector<Integer> indexes(f.Indexes, f.Indexes + f.IndexCount);
-    if (std::strncmp(f.Name, "FQATAtTop", 9) == 0) {
-      // the toolbar above the tabs: active over inactive, mode set after
-      TTwoStateArray pair{};
-      LoadActiveInactiveParts(ABitmap, pair, f.FirstCell, f.Margins, f.FirstID, f.InterpolationMode);
-      parts[0] = pair[0];
-      parts[1] = pair[1];
-    } else {
-      LoadElementParts(ABitmap, parts.data(), f.InterpolationMode, f.Vertical, f.States, indexes, f.Margins,
-                       f.FirstID, f.FirstCell);
-    }
+void TzqCustomRibbonSkin::CutFamily(GpImage* ABitmap, TzqRibbonSheetKind ASheet, const char* AName,
+                                    Integer* AParts, size_t ACount) {
+  const TzqRibbonSkinCellFamily* f = zqRibbonSkinCells::FindFamily(ASheet, AName);
+  if (!f) throw EzqException(Format(u"ERROR: No cells for the part family \"%s\"", {UTF8ToString(AName)}));
+  TStatesArray parts{};
+  for (size_t i = 0; i < ACount && i < parts.size(); ++i) parts[i] = AParts[i];
+  const std::vector<Integer> indexes(f->Indexes, f->Indexes + f->IndexCount);
+  if (f->Vertical && f->States == 0x3 && f->IndexCount == 0 && std::strncmp(AName, "FQATAtTop", 9) == 0) {
+    // the toolbar above the tabs: active over inactive, the mode set after the cut
+    TTwoStateArray pair{};
+    LoadActiveInactiveParts(ABitmap, pair, f->FirstCell, f->Margins, f->FirstID, f->InterpolationMode);
+    parts[0] = pair[0];
+    parts[1] = pair[1];
+  } else {
+    LoadElementParts(ABitmap, parts.data(), f->InterpolationMode, f->Vertical, f->States, indexes, f->Margins,
+                     f->FirstID, f->FirstCell);
   }
+  for (size_t i = 0; i < ACount && i < parts.size(); ++i) AParts[i] = parts[i];
+  FFamilyParts[AName] = parts;
 }
 
 void TzqCustomRibbonSkin::CutCommonParts(GpImage* ABitmap) {
-  CutFamilies(ABitmap, GetRibbonStyle() == rs2007 ? rskCommon2007 : rskCommon2010);
+  const TzqRibbonSheetKind sheet = CommonSheet();
+  CutFamily(ABitmap, sheet, "FQATGlassAtTopLeftWithButton", FQATGlassAtTopLeft[1]);
+  CutFamily(ABitmap, sheet, "FQATGlassAtTopRight", FQATGlassAtTopRight);
+  CutFamily(ABitmap, sheet, "FQATGlassAtTopLeftWithoutButton", FQATGlassAtTopLeft[0]);
+  CutFamily(ABitmap, sheet, "FHelpButton", FHelpButton);
+  CutFamily(ABitmap, sheet, "FPinButtonGlyphs", FPinButtonGlyphs);
+  CutMenuParts(ABitmap);
 }
 
 void TzqCustomRibbonSkin::CutColorSchemeParts(GpImage* ABitmap) {
-  CutFamilies(ABitmap, GetRibbonStyle() == rs2007 ? rskScheme2007 : rskScheme2010);
+  CutTabParts(ABitmap);
+  CutButtonParts(ABitmap);
+  CutApplicationMenuParts(ABitmap);
+  CutScrollArrowParts(ABitmap);
+  CutScreenTipParts(ABitmap);
+  CutQuickAccessToolbarParts(ABitmap);
+  CutGalleryParts(ABitmap);
 }
 
 void TzqCustomRibbonSkin::CutFormParts(GpImage* ABitmap) {
-  CutFamilies(ABitmap, GetRibbonStyle() == rs2007 ? rskForm2007 : rskForm2010);
+  const TzqRibbonSheetKind sheet = FormSheet();
+  CutFamily(ABitmap, sheet, "FQATAtTopLeftWithButton", FQATAtTopLeft[1], 2);
+  CutFamily(ABitmap, sheet, "FQATAtTopLeftWithoutButton", FQATAtTopLeft[0], 2);
+  CutFamily(ABitmap, sheet, "FQATAtTopRight", FQATAtTopRight);
+}
+
+void TzqCustomRibbonSkin::CutMenuParts(GpImage* ABitmap) {
+  const TzqRibbonSheetKind sheet = CommonSheet();
+  CutFamily(ABitmap, sheet, "FMenuContent", FMenuContent);
+  CutFamily(ABitmap, sheet, "FMenuGlyph", FMenuGlyph);
+  CutFamily(ABitmap, sheet, "FMenuMark", FMenuMark);
+  CutFamily(ABitmap, sheet, "FMenuSeparatorHorz", FMenuSeparatorHorz);
+  CutFamily(ABitmap, sheet, "FMenuSeparatorVert", FMenuSeparatorVert);
+  CutFamily(ABitmap, sheet, "FDropDownBorder", FDropDownBorder);
+}
+
+void TzqCustomRibbonSkin::CutButtonParts(GpImage* ABitmap) {
+  const TzqRibbonSheetKind sheet = SchemeSheet();
+  CutFamily(ABitmap, sheet, "FButtonGroup", FButtonGroup);
+  CutFamily(ABitmap, sheet, "FEditButtons", FEditButtons);
+  CutFamily(ABitmap, sheet, "FMarkTruncated", FMarkTruncated);
+  CutFamily(ABitmap, sheet, "FLaunchButtonDefaultGlyphs", FLaunchButtonDefaultGlyphs);
+}
+
+void TzqCustomRibbonSkin::CutApplicationMenuParts(GpImage* ABitmap) {
+  const TzqRibbonSheetKind sheet = SchemeSheet();
+  CutFamily(ABitmap, sheet, "FApplicationMenuBorder", FApplicationMenuBorder);
+  CutFamily(ABitmap, sheet, "FApplicationMenuButton", FApplicationMenuButton);
+  CutFamily(ABitmap, sheet, "FApplicationMenuContentHeader", FApplicationMenuContentHeader);
+  CutFamily(ABitmap, sheet, "FApplicationMenuContentFooter", FApplicationMenuContentFooter);
+}
+
+void TzqCustomRibbonSkin::CutScreenTipParts(GpImage* ABitmap) {
+  CutFamily(ABitmap, SchemeSheet(), "FScreenTip", FScreenTip);
+}
+
+void TzqCustomRibbonSkin::CutScrollArrowParts(GpImage* ABitmap) {
+  CutFamily(ABitmap, SchemeSheet(), "FScrollArrow", FScrollArrow);
+}
+
+void TzqCustomRibbonSkin::CutGalleryParts(GpImage* ABitmap) {
+  const TzqRibbonSheetKind sheet = SchemeSheet();
+  CutFamily(ABitmap, sheet, "FDropDownGalleryTopSizeGrip", FDropDownGalleryTopSizeGrip);
+  CutFamily(ABitmap, sheet, "FDropDownGalleryBottomSizeGrip", FDropDownGalleryBottomSizeGrip);
+  CutFamily(ABitmap, sheet, "FDropDownGalleryVerticalSizeGrip", FDropDownGalleryVerticalSizeGrip);
+}
+
+void TzqCustomRibbonSkin::CutQuickAccessToolbarParts(GpImage* ABitmap) {
+  const TzqRibbonSheetKind sheet = SchemeSheet();
+  CutFamily(ABitmap, sheet, "FQATAtBottom", FQATAtBottom);
+  CutFamily(ABitmap, sheet, "FQATGroupButtonActive", FQATGroupButtonActive);
+  CutFamily(ABitmap, sheet, "FQATGroupButtonInactive", FQATGroupButtonInactive);
+}
+
+void TzqCustomRibbonSkin::CutTabParts(GpImage* ABitmap) {
+  // the 2010 skins cut their own tab separator
+  if (GetRibbonStyle() == rs2007) CutFamily(ABitmap, SchemeSheet(), "FTabSeparator", FTabSeparator);
+}
+
+TSize TzqCustomRibbonSkin::PartSize(Integer AIndex) const {
+  TzqSkinnedRect* part = Parts(AIndex);
+  return part ? part->Size() : TSize{};
 }
 
 void TzqCustomRibbonSkin::LoadFormParts() {
@@ -286,8 +340,7 @@ Integer TzqCustomRibbonSkin::GetPartOffset(Integer APart) {
     case 10151: return 1;
     case 395: {
       const TRect r = GetPartContentOffsets(395);
-      const Integer glyph = PartsOf("FPinButtonGlyphs")[0];
-      TzqSkinnedRect* part = glyph != 0 ? Parts(glyph) : nullptr;
+      TzqSkinnedRect* part = Parts(FPinButtonGlyphs[0]);
       return r.Left + r.Right + (part ? part->MinSize().cx : 0);
     }
     case 460: return 3;
