@@ -22,6 +22,8 @@
 #include "ui/bars/zqBarPopupMenu.h"
 #include "ui/bars/zqBarServices.h"
 #include "ui/bars/zqBarShadow.h"
+#include "ui/bars/zqBarStandardPainter.h"
 #include "ui/bars/zqBarSubMenu.h"
 #include "ui/bars/zqBarToolbarControl.h"
 #include "ui/bars/zqBarToolbars.h"
+#include "ui/bars/zqBarXPPainter.h"
