@@ -1,4 +1,7 @@
+#include "ConverterBarsFixture.h"
 #include "ItemControlTestUtil.h"
+#include "core/Clock.h"
+#include "tests/ui/foundation/ScreenShot.h"
 #include "core/ScopeGuard.h"
 #include "ui/skins/cxLookAndFeels.h"
 
@@ -235,6 +238,60 @@ TEST_F(StandardPainter, TheMainMenusFlatCloseButtonGetsABevel) {
   EXPECT_GT(differing, 0);
   system->Save("bars-standard-system-close.png", 8);
   flat->Save("bars-standard-flat-close.png", 8);
+}
+
+// The converter's window in a classic style: the menu bar with "Task" open,
+// the toolbar, and a floating toolbar.
+class ConverterClassicBars : public ConverterBarsTest {
+ protected:
+  void ShowWithTaskOpen(TzqBarManagerStyle AStyle, const char* APng) {
+    Manager->SetStyle(AStyle);
+    TzqBar* floating = Manager->Bars()->Add();
+    floating->SetCaption(u"Floating");
+    for (const char16_t* caption : {u"Add", u"Remove"}) {
+      auto* item = static_cast<TzqBarButton*>(Manager->AddItem(TzqBarButton::StaticClass()));
+      item->SetCaption(caption);
+      floating->ItemLinks()->Add(item);
+    }
+    floating->SetFloatLeft(520);
+    floating->SetFloatTop(250);
+    floating->SetDockingStyle(dsNone);
+    floating->SetVisible(true);
+    Application->ProcessMessages();
+    TzqBarControl* menuBar = Window(Menu);
+    auto* task = static_cast<TzqBarSubItem*>(Form->FindComponent(u"TaskMenu"));
+    ASSERT_NE(nullptr, task);
+    TRect r = task->GetLinks(0)->ItemRect();
+    TPoint p = menuBar->ClientToScreen(TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
+    qvClock::Advance(1'000'000);
+    Drv->MoveMouse(p.X, p.Y);
+    Application->ProcessMessages();
+    Drv->PressButton();
+    Application->ProcessMessages();
+    Drv->ReleaseButton();
+    Application->ProcessMessages();
+    auto* menu = dynamic_cast<TCustomzqBarControl*>(task->ItemLinks()->BarControl());
+    ASSERT_TRUE(menu && menu->HandleAllocated() && IsWindowVisible(menu->Handle()));
+    TzqBarControl* floatingWindow = Window(floating);
+    ASSERT_TRUE(floatingWindow && floatingWindow->HandleAllocated());
+    EXPECT_EQ(13, Window(floating)->GetPainter()->BarMarkItemRect(floatingWindow).Width());
+    for (TzqBar* bar : {Menu, Tools})
+      RedrawWindow(Window(bar)->Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_ERASE);
+    Application->ProcessMessages();
+    ASSERT_TRUE(qvTest::SaveScreenToPng(*Drv, TRect{40, 40, 760, 380},
+                                        {Form->Handle(), floatingWindow->Handle(), menu->Handle()}, APng));
+    menuBar->HideAll(bcrCancel);
+  }
+};
+
+TEST_F(ConverterClassicBars, TheStandardStyleShowsBevelsFingersAndTheSystemClose) {
+  ShowWithTaskOpen(bmsStandard, "bars-standard.png");
+  EXPECT_EQ(TzqBarStandardPainter::StaticClass(), Manager->PainterClass());
+}
+
+TEST_F(ConverterClassicBars, TheEnhancedStyleShowsOneFingerAndABevelledMark) {
+  ShowWithTaskOpen(bmsEnhanced, "bars-enhanced.png");
+  EXPECT_EQ(TzqBarEnhancedPainter::StaticClass(), Manager->PainterClass());
 }
 
 }  // namespace
