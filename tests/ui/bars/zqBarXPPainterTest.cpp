@@ -155,7 +155,16 @@ TEST_F(XPPainter, MetricsComeFromTheStyleInTheirOrderAndTheComboArrowFollowsTheV
   vista.Minor = 0;
   qvWm::SetSystemVersion(vista);
   zqCore::InitVersionFlags();
+  zqThemeManager::CloseAllThemeHandles();
+  Theme().Log.clear();
   TzqBarXPPainter painter;
+  // The classes open in the order of the metrics they serve.
+  std::vector<std::string> opened;
+  for (const std::string& line : Theme().Log)
+    if (line.rfind("open ", 0) == 0) opened.push_back(line.substr(5, line.find(" ->") - 5));
+  for (std::string& name : opened)
+    for (char& ch : name) ch = char(toupper(ch));
+  EXPECT_EQ((std::vector<std::string>{"TOOLBAR", "WINDOW", "COMBOBOX", "EDIT", "REBAR", "PROGRESS", "STATUS"}), opened);
   const TzqBarXPPainter::TMetrics& m = TzqBarXPPainter::Metrics();
   EXPECT_EQ(7, painter.BarBeginGroupSize());
   EXPECT_EQ(3, painter.BarBeginGroupSideSize());
