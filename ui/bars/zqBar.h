@@ -18,6 +18,7 @@
 #include "ui/bars/zqBarLinks.h"
 #include "ui/bars/zqBarManager.h"
 #include "ui/bars/zqBarNavigation.h"
+#include "ui/bars/zqBarOffice11Painter.h"
 #include "ui/bars/zqBarPainter.h"
 #include "ui/bars/zqBarPopupMenu.h"
 #include "ui/bars/zqBarServices.h"

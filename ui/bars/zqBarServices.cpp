@@ -26,6 +26,7 @@
 #include "ui/bars/zqBarCommonControls.h"
 #include "ui/bars/zqBarDock.h"
 #include "ui/bars/zqBarFlatPainter.h"
+#include "ui/bars/zqBarOffice11Painter.h"
 #include "ui/bars/zqBarStandardPainter.h"
 #include "ui/bars/zqBarXPPainter.h"
 #include "ui/bars/zqBarHints.h"
@@ -733,6 +734,8 @@ void Initialize() {
                        [](TcxCustomLookAndFeelPainter* ASkin) -> TzqBarPainter* { return new TzqBarEnhancedPainter(ASkin); });
   RegisterPainterClass(bmsFlat, TzqBarFlatPainter::StaticClass(),
                        [](TcxCustomLookAndFeelPainter* ASkin) -> TzqBarPainter* { return new TzqBarFlatPainter(ASkin); });
+  RegisterPainterClass(bmsOffice11, TzqBarOffice11Painter::StaticClass(),
+                       [](TcxCustomLookAndFeelPainter* ASkin) -> TzqBarPainter* { return new TzqBarOffice11Painter(ASkin); });
   RegisterPainterClass(bmsXP, TzqBarXPPainter::StaticClass(),
                        [](TcxCustomLookAndFeelPainter* ASkin) -> TzqBarPainter* { return new TzqBarXPPainter(ASkin); });
   // Until a skin painter unit fills it, the skin style paints in the standard look.
@@ -760,7 +763,7 @@ void Finalize() {
   s.Finalized = true;
   FreeNavigationController();
   s.LiveBarControls.reset();
-  for (TzqBarManagerStyle style : {bmsStandard, bmsEnhanced, bmsFlat, bmsXP, bmsSkin})
+  for (TzqBarManagerStyle style : {bmsStandard, bmsEnhanced, bmsFlat, bmsXP, bmsOffice11, bmsSkin})
     RegisterPainterClass(style, nullptr, nullptr);
   FreeSharedFlatPainter();
   s.CurrentBarControl = nullptr;

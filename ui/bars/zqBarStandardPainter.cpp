@@ -17,22 +17,22 @@ QV_CLASS_IMPL(TzqBarEnhancedPainter, TzqBarStandardPainter)
 
 namespace zqBarStandardPainterDraw {
 
-void Fill(HDC DC, const TRect& R, HBRUSH ABrush) {
+void StdFill(HDC DC, const TRect& R, HBRUSH ABrush) {
   if (R.Width() <= 0 || R.Height() <= 0) return;
   RECT r = R;
   FillRect(DC, &r, ABrush);
 }
-void Frame(HDC DC, const TRect& R, HBRUSH ABrush) {
+void StdFrame(HDC DC, const TRect& R, HBRUSH ABrush) {
   if (R.Width() <= 0 || R.Height() <= 0) return;
   RECT r = R;
   FrameRect(DC, &r, ABrush);
 }
-void Edge(HDC DC, const TRect& R, UINT AEdge, UINT AFlags = BF_RECT) {
+void StdEdge(HDC DC, const TRect& R, UINT AEdge, UINT AFlags = BF_RECT) {
   RECT r = R;
   DrawEdge(DC, &r, AEdge, AFlags);
 }
-void Pixel(HDC DC, Integer X, Integer Y, int ASysColor) { SetPixel(DC, X, Y, GetSysColor(ASysColor)); }
-void Line(HDC DC, std::initializer_list<TPoint> APoints, COLORREF AColor) {
+void StdPixel(HDC DC, Integer X, Integer Y, int ASysColor) { SetPixel(DC, X, Y, GetSysColor(ASysColor)); }
+void StdLine(HDC DC, std::initializer_list<TPoint> APoints, COLORREF AColor) {
   HPEN pen = CreatePen(PS_SOLID, 1, AColor);
   HGDIOBJ old = SelectObject(DC, pen);
   std::vector<TPoint> pts(APoints);
@@ -40,22 +40,22 @@ void Line(HDC DC, std::initializer_list<TPoint> APoints, COLORREF AColor) {
   SelectObject(DC, old);
   DeleteObject(pen);
 }
-TRect Deflate(const TRect& R, Integer DX, Integer DY) {
+TRect StdDeflate(const TRect& R, Integer DX, Integer DY) {
   return TRect{R.Left + DX, R.Top + DY, R.Right - DX, R.Bottom - DY};
 }
-bool Horizontal(TCustomzqBarControl* ABar) {
+bool StdHorizontal(TCustomzqBarControl* ABar) {
   return ABar->DockingStyle() == dsTop || ABar->DockingStyle() == dsBottom;
 }
-HBRUSH BarBrush(TzqBarItemControl* AControl) {
+HBRUSH StdBarBrush(TzqBarItemControl* AControl) {
   TCustomzqBarControl* bar = AControl ? AControl->Parent() : nullptr;
   return bar ? bar->CurrentBackgroundBrush() : GetSysColorBrush(COLOR_BTNFACE);
 }
-void FillOnBar(TCustomzqBarControl* ABar, HDC DC, const TRect& R, HBRUSH ABrush) {
+void StdFillOnBar(TCustomzqBarControl* ABar, HDC DC, const TRect& R, HBRUSH ABrush) {
   if (R.Width() <= 0 || R.Height() <= 0) return;
   if (ABar)
     ABar->DrawBackground(DC, R, true, clNone, ABrush);
   else
-    Fill(DC, R, ABrush);
+    StdFill(DC, R, ABrush);
 }
 
 }  // namespace zqBarStandardPainterDraw
@@ -70,7 +70,7 @@ void TzqBarStandardPainter::DrawGlyphFrame(TzqBarItemControl* AItemControl, HDC 
                                            HBRUSH ABrush) {
   if (ADown || (ASelected && (APaintType != ptMenu || !AGlyphEmpty))) {
     const bool sunken = ADown || APressed || (ADroppedDown && !ASplit);
-    Edge(DC, R, sunken ? BDR_SUNKENOUTER : BDR_RAISEDINNER);
+    StdEdge(DC, R, sunken ? BDR_SUNKENOUTER : BDR_RAISEDINNER);
   } else if (ANeedBorder) {
     DrawBackgroundFrameRect(AItemControl, DC, R, ABrush,
                             ADown || ASelected || APressed || AItemControl->NonRecent() || AItemControl->BkBrush());
@@ -82,7 +82,7 @@ void TzqBarStandardPainter::DrawCheckSign(TzqBarItemControl* AItemControl, HDC D
   const Integer s = AScale;
   Integer c = 0;
   auto stroke = [&](COLORREF AColor) {
-    Line(DC, {{X + s, Y + c + 2 * s}, {X + 3 * s, Y + c + 4 * s}, {X + 8 * s, Y + c - s}}, AColor);
+    StdLine(DC, {{X + s, Y + c + 2 * s}, {X + 3 * s, Y + c + 4 * s}, {X + 8 * s, Y + c - s}}, AColor);
     ++c;
   };
   if (AItemControl && !AItemControl->GetEnabled()) {
@@ -90,8 +90,8 @@ void TzqBarStandardPainter::DrawCheckSign(TzqBarItemControl* AItemControl, HDC D
     for (Integer i = 0; i < 2 * s; ++i) stroke(GetSysColor(COLOR_BTNSHADOW));
     const COLORREF light = GetSysColor(COLOR_BTNHIGHLIGHT);
     for (Integer k = 0; k < s; ++k) {
-      Line(DC, {{X + 3 * s + 1, Y + 7 * s - k - 1}, {X + 9 * s, Y + s - k}}, light);
-      Line(DC, {{X + 4 * s, Y + 7 * s - k}, {X + 9 * s, Y + 2 * s - k}}, light);
+      StdLine(DC, {{X + 3 * s + 1, Y + 7 * s - k - 1}, {X + 9 * s, Y + s - k}}, light);
+      StdLine(DC, {{X + 4 * s, Y + 7 * s - k}, {X + 9 * s, Y + 2 * s - k}}, light);
     }
     return;
   }
@@ -101,8 +101,8 @@ void TzqBarStandardPainter::DrawCheckSign(TzqBarItemControl* AItemControl, HDC D
   for (Integer i = 0; i < s; ++i) stroke(RGB(0xC0, 0xC0, 0xC0));
   for (Integer i = 0; i < 2 * s; ++i) stroke(body);
   for (Integer i = 0; i < s; ++i) stroke(edge);
-  Line(DC, {{X + s - 1, Y + 2 * s + 1}, {X + s - 1, Y + 6 * s - 1}}, edge);
-  Line(DC, {{X + 8 * s, Y - s + 2}, {X + 8 * s, Y + 3 * s}}, edge);
+  StdLine(DC, {{X + s - 1, Y + 2 * s + 1}, {X + s - 1, Y + 6 * s - 1}}, edge);
+  StdLine(DC, {{X + 8 * s, Y - s + 2}, {X + 8 * s, Y + 3 * s}}, edge);
 }
 
 HBRUSH TzqBarStandardPainter::GlyphBkgndBrush(TzqBarItemControl* AItemControl, TzqBarPaintType APaintType,
@@ -116,7 +116,7 @@ HBRUSH TzqBarStandardPainter::GlyphBkgndBrush(TzqBarItemControl* AItemControl, T
 }
 
 void TzqBarStandardPainter::DrawDisabledShadowRect(TzqBarItemControl* AItemControl, HDC DC, const TRect& R) {
-  Fill(DC, TRect{R.Left + 1, R.Top + 1, R.Right + 1, R.Bottom + 1}, GetSysColorBrush(COLOR_BTNHIGHLIGHT));
+  StdFill(DC, TRect{R.Left + 1, R.Top + 1, R.Right + 1, R.Bottom + 1}, GetSysColorBrush(COLOR_BTNHIGHLIGHT));
   TzqBarPainter::DrawDisabledShadowRect(AItemControl, DC, R);
 }
 
@@ -142,13 +142,13 @@ void TzqBarStandardPainter::DrawItemBackgroundInSubMenu(TzqBarItemControlDrawPar
 
 void TzqBarStandardPainter::FrameAndFillRect(TzqBarItemControl* AItemControl, HDC DC, TRect& R, bool, bool ASelected,
                                              bool APressed) {
-  HBRUSH brush = BarBrush(AItemControl);
+  HBRUSH brush = StdBarBrush(AItemControl);
   if (ASelected)
-    Edge(DC, R, APressed ? BDR_SUNKENOUTER : BDR_RAISEDINNER);
+    StdEdge(DC, R, APressed ? BDR_SUNKENOUTER : BDR_RAISEDINNER);
   else
-    Frame(DC, R, brush);
-  R = Deflate(R, 1, 1);
-  Fill(DC, R, brush);
+    StdFrame(DC, R, brush);
+  R = StdDeflate(R, 1, 1);
+  StdFill(DC, R, brush);
 }
 
 TcxCustomLookAndFeelPainter* TzqBarStandardPainter::GetLookAndFeelPainter() {
@@ -161,63 +161,63 @@ TcxCustomLookAndFeelPainter* TzqBarStandardPainter::GetLookAndFeelPainter() {
 void TzqBarStandardPainter::BarDrawMarkChevron(TCustomzqBarControl* ABarControl, HDC DC, const TRect& R,
                                                Integer AOffset) {
   const COLORREF light = GetSysColor(COLOR_BTNHIGHLIGHT), shadow = GetSysColor(COLOR_BTNSHADOW);
-  if (Horizontal(ABarControl)) {
+  if (StdHorizontal(ABarControl)) {
     const Integer a = R.Left + AOffset, t = R.Top;
-    Line(DC, {{a - 1, t + 1}, {a + 2, t + 4}}, light);
-    Line(DC, {{a + 3, t + 4}, {a - 1, t + 8}}, light);
-    Line(DC, {{a, t + 1}, {a + 2, t + 3}, {a + 2, t + 4}, {a - 1, t + 7}}, shadow);
+    StdLine(DC, {{a - 1, t + 1}, {a + 2, t + 4}}, light);
+    StdLine(DC, {{a + 3, t + 4}, {a - 1, t + 8}}, light);
+    StdLine(DC, {{a, t + 1}, {a + 2, t + 3}, {a + 2, t + 4}, {a - 1, t + 7}}, shadow);
   } else {
     const Integer w = R.Right, a = R.Top + AOffset;
-    Line(DC, {{w - 8, a}, {w - 4, a + 4}}, shadow);
-    Line(DC, {{w - 4, a + 1}, {w - 2, a - 1}}, shadow);
-    Line(DC, {{w - 7, a}, {w - 5, a + 2}, {w - 4, a + 2}, {w - 1, a - 1}}, light);
+    StdLine(DC, {{w - 8, a}, {w - 4, a + 4}}, shadow);
+    StdLine(DC, {{w - 4, a + 1}, {w - 2, a - 1}}, shadow);
+    StdLine(DC, {{w - 7, a}, {w - 5, a + 2}, {w - 4, a + 2}, {w - 1, a - 1}}, light);
   }
 }
 
 void TzqBarStandardPainter::BarDrawMarkBackground(TCustomzqBarControl* ABarControl, HDC DC, const TRect& R,
                                                   HBRUSH ABrush) {
-  FillOnBar(ABarControl, DC, R, ABrush);
+  StdFillOnBar(ABarControl, DC, R, ABrush);
 }
 
 void TzqBarStandardPainter::BarDrawCloseButton(TCustomzqBarControl* ABarControl, HDC DC, const TRect& R) {
   HBRUSH caption = CreateSolidBrush(ColorToRGB(
       GetBarCaptionBackgroundColor(ABarControl, zqBar::IsMainFormActive(ABarControl->BarManager()))));
-  Frame(DC, R, caption);
+  StdFrame(DC, R, caption);
   DeleteObject(caption);
-  RECT inner = Deflate(R, 1, 1);
+  RECT inner = StdDeflate(R, 1, 1);
   DrawFrameControl(DC, &inner, DFC_CAPTION,
                    DFCS_CAPTIONCLOSE | (ABarControl->CloseButtonState() == msPressed ? DFCS_PUSHED : 0));
 }
 
 void TzqBarStandardPainter::DrawFingers(TCustomzqBarControl* ABarControl, HDC DC, const TRect& R) {
-  const bool horizontal = Horizontal(ABarControl);
+  const bool horizontal = StdHorizontal(ABarControl);
   const Integer start = BeforeFingersSize(), size = GripperSize(ABarControl);
   for (Integer k = 0; k < 2; ++k) {
     const Integer at = start + k * size;
     TRect F = horizontal ? TRect{R.Left + at, R.Top, R.Left + at + size, R.Bottom}
                          : TRect{R.Left, R.Top + at, R.Right, R.Top + at + size};
-    Edge(DC, F, BDR_RAISEDINNER);
+    StdEdge(DC, F, BDR_RAISEDINNER);
     if (horizontal)
-      Pixel(DC, F.Left, F.Bottom - 1, COLOR_BTNHIGHLIGHT);
+      StdPixel(DC, F.Left, F.Bottom - 1, COLOR_BTNHIGHLIGHT);
     else
-      Pixel(DC, F.Right - 1, F.Top, COLOR_BTNHIGHLIGHT);
-    Fill(DC, Deflate(F, 1, 1), GetSysColorBrush(COLOR_BTNFACE));
+      StdPixel(DC, F.Right - 1, F.Top, COLOR_BTNHIGHLIGHT);
+    StdFill(DC, StdDeflate(F, 1, 1), GetSysColorBrush(COLOR_BTNFACE));
     ExcludeClipRect(DC, F.Left, F.Top, F.Right, F.Bottom);
   }
 }
 
 void TzqBarStandardPainter::BarDrawDockedBarBorder(TCustomzqBarControl* ABarControl, HDC DC, const TRect& R,
                                                    HBRUSH) {
-  Edge(DC, R, BDR_RAISEDINNER);
-  if (ABarControl->AllowsDocking()) DrawFingers(ABarControl, DC, Deflate(R, 2, 2));
+  StdEdge(DC, R, BDR_RAISEDINNER);
+  if (ABarControl->AllowsDocking()) DrawFingers(ABarControl, DC, StdDeflate(R, 2, 2));
 }
 
 void TzqBarStandardPainter::BarDrawFloatingBarBorder(TCustomzqBarControl*, HDC DC, const TRect& R, const TRect&,
                                                      HBRUSH) {
-  Edge(DC, R, EDGE_RAISED);
-  TRect r = Deflate(R, 2, 2);
-  Frame(DC, r, GetSysColorBrush(COLOR_BTNFACE));
-  Frame(DC, Deflate(r, 1, 1), GetSysColorBrush(COLOR_BTNFACE));
+  StdEdge(DC, R, EDGE_RAISED);
+  TRect r = StdDeflate(R, 2, 2);
+  StdFrame(DC, r, GetSysColorBrush(COLOR_BTNFACE));
+  StdFrame(DC, StdDeflate(r, 1, 1), GetSysColorBrush(COLOR_BTNFACE));
 }
 
 void TzqBarStandardPainter::BarDrawMDIButton(TCustomzqBarControl* ABarControl, Integer AButton, Integer AState,
@@ -234,11 +234,11 @@ void TzqBarStandardPainter::BarDrawMDIButton(TCustomzqBarControl* ABarControl, I
   RECT r = R;
   if (flat) {
     HRGN saved = zqBar::SaveClipRegion(DC);
-    TRect inner = Deflate(R, 1, 1);
+    TRect inner = StdDeflate(R, 1, 1);
     IntersectClipRect(DC, inner.Left, inner.Top, inner.Right, inner.Bottom);
     DrawFrameControl(DC, &r, DFC_CAPTION, flags);
     zqBar::RestoreClipRegion(DC, saved);
-    Edge(DC, R, AState == Pressed ? BDR_SUNKENOUTER : BDR_RAISEDINNER);
+    StdEdge(DC, R, AState == Pressed ? BDR_SUNKENOUTER : BDR_RAISEDINNER);
   } else {
     DrawFrameControl(DC, &r, DFC_CAPTION, flags);
   }
@@ -257,32 +257,32 @@ void TzqBarStandardPainter::DrawButtonControlArrowBackground(TzqBarButtonLikeCon
   TzqBarPainter::DrawButtonControlArrowBackground(ADrawParams, R, ABrush);
   HDC dc = ADrawParams->Canvas->Handle();
   if (ADrawParams->DrawSelected)
-    Edge(dc, R, ADrawParams->DroppedDown ? BDR_SUNKENOUTER : BDR_RAISEDINNER);
+    StdEdge(dc, R, ADrawParams->DroppedDown ? BDR_SUNKENOUTER : BDR_RAISEDINNER);
   else if (ADrawParams->PaintType == ptMenu)
-    Edge(dc, TRect{R.Left - 1, R.Top, R.Left + 1, R.Bottom}, EDGE_ETCHED, BF_LEFT | BF_RIGHT);
+    StdEdge(dc, TRect{R.Left - 1, R.Top, R.Left + 1, R.Bottom}, EDGE_ETCHED, BF_LEFT | BF_RIGHT);
 }
 
 void TzqBarStandardPainter::ComboControlDrawSimpleButton(TzqBarItemControlDrawParams* ADrawParams, TRect& R,
                                                          HBRUSH ABrush) {
   HDC dc = ADrawParams->Canvas->Handle();
   TzqBarItemControl* control = ADrawParams->BarItemControl();
-  HBRUSH frame = BarBrush(control);
+  HBRUSH frame = StdBarBrush(control);
   HBRUSH edit = nullptr;
   if (ADrawParams->DrawSelected && ADrawParams->Enabled) {
-    Edge(dc, R, ADrawParams->DroppedDown ? BDR_SUNKENOUTER : BDR_RAISEDINNER);
+    StdEdge(dc, R, ADrawParams->DroppedDown ? BDR_SUNKENOUTER : BDR_RAISEDINNER);
   } else {
     if (ADrawParams->Enabled) frame = edit = CreateSolidBrush(ColorToRGB(EditGetBkColor(ADrawParams)));
-    Frame(dc, R, frame);
+    StdFrame(dc, R, frame);
   }
-  Fill(dc, TRect{R.Left - 1, R.Top, R.Left, R.Bottom}, frame);
+  StdFill(dc, TRect{R.Left - 1, R.Top, R.Left, R.Bottom}, frame);
   if (edit) DeleteObject(edit);
-  R = Deflate(R, 1, 1);
-  Fill(dc, R, ABrush);
+  R = StdDeflate(R, 1, 1);
+  StdFill(dc, R, ABrush);
   // The arrow drawn next follows the pressed face.
   if (ADrawParams->DroppedDown) R = TRect{R.Left + 1, R.Top + 1, R.Right + 1, R.Bottom + 1};
 }
 
-void TzqBarStandardPainter::DropDownListBoxDrawBorder(HDC DC, TColor, const TRect& R) { Edge(DC, R, EDGE_RAISED); }
+void TzqBarStandardPainter::DropDownListBoxDrawBorder(HDC DC, TColor, const TRect& R) { StdEdge(DC, R, EDGE_RAISED); }
 
 // ---- menus ----
 
@@ -302,21 +302,21 @@ void TzqBarStandardPainter::SubMenuControlDrawItemFrame(TCustomzqBarControl* AMe
     Integer separator = -1;
     if (recent && AMenu->ViewInfo()->IsAssociatedWithSeparator(AControl, separator))
       top = AMenu->ViewInfo()->GetSeparatorInfo(separator).Bounds.Top;
-    Fill(DC, TRect{R.Left - b, top - 1, R.Right + 1, top}, GetSysColorBrush(recent ? COLOR_BTNHIGHLIGHT : COLOR_BTNSHADOW));
+    StdFill(DC, TRect{R.Left - b, top - 1, R.Right + 1, top}, GetSysColorBrush(recent ? COLOR_BTNHIGHLIGHT : COLOR_BTNSHADOW));
   }
   if (recent) return;
   HBRUSH back = AMenu->GetToolbarBrush();
   if (AIndex == 0 && !AMenu->IsDetachable()) {
-    Fill(DC, TRect{R.Left - b, R.Top - 1, R.Right + 2, R.Top}, back);
-    Pixel(DC, R.Right + 1, R.Top - 2, COLOR_BTNHIGHLIGHT);
+    StdFill(DC, TRect{R.Left - b, R.Top - 1, R.Right + 2, R.Top}, back);
+    StdPixel(DC, R.Right + 1, R.Top - 2, COLOR_BTNHIGHLIGHT);
   }
-  Fill(DC, TRect{R.Left - b, R.Top, R.Left, R.Bottom}, back);
-  Fill(DC, TRect{R.Right, R.Top, R.Right + 2, R.Bottom}, back);
+  StdFill(DC, TRect{R.Left - b, R.Top, R.Left, R.Bottom}, back);
+  StdFill(DC, TRect{R.Right, R.Top, R.Right + 2, R.Bottom}, back);
   TzqBarItemLinks* links = AMenu->ItemLinks();
   if (links && links->VisibleItemCount() > 0 && links->VisibleItems(links->VisibleItemCount() - 1) == AControl->ItemLink()) {
     const Integer height = AMenu->ClientHeight();
-    Fill(DC, TRect{R.Left - b, R.Bottom, R.Right + 2, height}, back);
-    if (b == 1) Pixel(DC, R.Left - 2, height - 1, COLOR_BTNHIGHLIGHT);
+    StdFill(DC, TRect{R.Left - b, R.Bottom, R.Right + 2, height}, back);
+    if (b == 1) StdPixel(DC, R.Left - 2, height - 1, COLOR_BTNHIGHLIGHT);
   }
 }
 
@@ -331,24 +331,24 @@ void TzqBarEnhancedPainter::BarDrawMarkBackground(TCustomzqBarControl* ABarContr
                                                   HBRUSH ABrush) {
   switch (ABarControl->GetMarkState()) {
     case msSelected:
-      Edge(DC, R, BDR_RAISEDINNER);
+      StdEdge(DC, R, BDR_RAISEDINNER);
       break;
     case msPressed:
-      Edge(DC, R, BDR_SUNKENOUTER);
+      StdEdge(DC, R, BDR_SUNKENOUTER);
       break;
     default:
-      Frame(DC, R, ABrush);
+      StdFrame(DC, R, ABrush);
       break;
   }
-  FillOnBar(ABarControl, DC, Deflate(R, 1, 1), ABrush);
+  StdFillOnBar(ABarControl, DC, StdDeflate(R, 1, 1), ABrush);
 }
 
 void TzqBarEnhancedPainter::DrawFingers(TCustomzqBarControl* ABarControl, HDC DC, const TRect& R) {
-  const bool horizontal = Horizontal(ABarControl);
+  const bool horizontal = StdHorizontal(ABarControl);
   const Integer start = BeforeFingersSize(), size = GripperSize(ABarControl);
   TRect F = horizontal ? TRect{R.Left + start, R.Top + 1, R.Left + start + size, R.Bottom - 1}
                        : TRect{R.Left + 1, R.Top + start, R.Right - 1, R.Top + start + size};
-  Edge(DC, F, BDR_RAISEDINNER);
-  Fill(DC, Deflate(F, 1, 1), GetSysColorBrush(COLOR_BTNFACE));
+  StdEdge(DC, F, BDR_RAISEDINNER);
+  StdFill(DC, StdDeflate(F, 1, 1), GetSysColorBrush(COLOR_BTNFACE));
   ExcludeClipRect(DC, F.Left, F.Top, F.Right, F.Bottom);
 }

@@ -75,30 +75,30 @@ bool PartColor(TzqThemedObjectType AType, int APart, int AState, int AProp, TCol
   return true;
 }
 
-void Fill(HDC DC, const TRect& R, HBRUSH ABrush) {
+void XpFill(HDC DC, const TRect& R, HBRUSH ABrush) {
   if (R.Width() <= 0 || R.Height() <= 0) return;
   RECT r = R;
   FillRect(DC, &r, ABrush);
 }
-void Frame(HDC DC, const TRect& R, HBRUSH ABrush) {
+void XpFrame(HDC DC, const TRect& R, HBRUSH ABrush) {
   if (R.Width() <= 0 || R.Height() <= 0) return;
   RECT r = R;
   FrameRect(DC, &r, ABrush);
 }
-TRect Deflate(const TRect& R, Integer DX, Integer DY) {
+TRect XpDeflate(const TRect& R, Integer DX, Integer DY) {
   return TRect{R.Left + DX, R.Top + DY, R.Right - DX, R.Bottom - DY};
 }
-bool Horizontal(TCustomzqBarControl* ABar) {
+bool XpHorizontal(TCustomzqBarControl* ABar) {
   return ABar->DockingStyle() == dsTop || ABar->DockingStyle() == dsBottom;
 }
-void FillOnBar(TCustomzqBarControl* ABar, HDC DC, const TRect& R, HBRUSH ABrush) {
+void XpFillOnBar(TCustomzqBarControl* ABar, HDC DC, const TRect& R, HBRUSH ABrush) {
   if (R.Width() <= 0 || R.Height() <= 0) return;
   if (ABar)
     ABar->DrawBackground(DC, R, true, clNone, ABrush);
   else
-    Fill(DC, R, ABrush);
+    XpFill(DC, R, ABrush);
 }
-TzqBar* ToolbarOf(TCustomzqBarControl* ABar) {
+TzqBar* XpToolbarOf(TCustomzqBarControl* ABar) {
   auto* docked = dynamic_cast<TzqBarDockedControl*>(ABar);
   return docked ? docked->Bar() : nullptr;
 }
@@ -161,12 +161,12 @@ void TzqBarXPPainter::DrawGlyphFrame(TzqBarItemControl* AItemControl, HDC DC, bo
                                      TzqBarPaintType APaintType, const TRect& R, bool, HBRUSH ABrush) {
   const bool menu = APaintType == ptMenu;
   if ((menu && (ASelected || AItemControl->NonRecent()) && AGlyphEmpty && !ADown) || AItemControl->BkBrush()) {
-    Fill(DC, R, ABrush);
+    XpFill(DC, R, ABrush);
     return;
   }
   DrawBackground(AItemControl, DC, R, ABrush, false);
   if (DrawsAsMainMenuItem(AItemControl) && !menu && (ASelected || APressed || ADown || ADroppedDown)) {
-    Fill(DC, R, GetSysColorBrush(COLOR_HIGHLIGHT));
+    XpFill(DC, R, GetSysColorBrush(COLOR_HIGHLIGHT));
     return;
   }
   DrawPart(totToolBar, DC, ASplit ? TP_SPLITBUTTON : TP_BUTTON,
@@ -213,7 +213,7 @@ void TzqBarXPPainter::DrawEllipsisDot(TzqBarItemControlDrawParams* ADrawParams, 
     TzqBarPainter::DrawEllipsisDot(ADrawParams, R);
     return;
   }
-  Fill(ADrawParams->Canvas->Handle(), R, GetSysColorBrush(COLOR_BTNTEXT));
+  XpFill(ADrawParams->Canvas->Handle(), R, GetSysColorBrush(COLOR_BTNTEXT));
 }
 
 TcxCustomLookAndFeelPainter* TzqBarXPPainter::GetLookAndFeelPainter() {
@@ -225,10 +225,10 @@ TcxCustomLookAndFeelPainter* TzqBarXPPainter::GetLookAndFeelPainter() {
 
 void TzqBarXPPainter::BarDrawMarkBackground(TCustomzqBarControl* ABarControl, HDC DC, const TRect& R0,
                                             HBRUSH ABrush) {
-  FillOnBar(ABarControl, DC, R0, ABrush);
+  XpFillOnBar(ABarControl, DC, R0, ABrush);
   TRect R = R0;
-  TzqBar* bar = ToolbarOf(ABarControl);
-  if (bar && bar->BorderStyle() == bbsNone) R = Horizontal(ABarControl) ? Deflate(R, 0, 2) : Deflate(R, 2, 0);
+  TzqBar* bar = XpToolbarOf(ABarControl);
+  if (bar && bar->BorderStyle() == bbsNone) R = XpHorizontal(ABarControl) ? XpDeflate(R, 0, 2) : XpDeflate(R, 2, 0);
   Integer state = ABarControl->GetMarkState() == msSelected   ? TS_HOT
                   : ABarControl->GetMarkState() == msPressed ? TS_PRESSED
                                                              : TS_NORMAL;
@@ -276,9 +276,9 @@ void TzqBarXPPainter::DockControlFillBackground(TObject* ADockControl, HDC DC, c
       TRect lower =
           vertical ? TRect{r.Right - 1, r.Top, r.Right, r.Bottom} : TRect{r.Left, r.Bottom - 1, r.Right, r.Bottom};
       const bool first = k == 0, last = k + 1 == rows.size();
-      if (!(first && (style == dsTop || style == dsLeft))) Fill(cdc, upper, GetSysColorBrush(COLOR_BTNHIGHLIGHT));
+      if (!(first && (style == dsTop || style == dsLeft))) XpFill(cdc, upper, GetSysColorBrush(COLOR_BTNHIGHLIGHT));
       if (!(last && (style == dsTop || style == dsBottom || style == dsRight)))
-        Fill(cdc, lower, GetSysColorBrush(COLOR_BTNSHADOW));
+        XpFill(cdc, lower, GetSysColorBrush(COLOR_BTNSHADOW));
     }
   }
   BitBlt(DC, ADestR.Left, ADestR.Top, ADestR.Width(), ADestR.Height(), cache->Canvas()->Handle(),
@@ -295,12 +295,12 @@ HBRUSH TzqBarXPPainter::BarToolbarSelBrush(TCustomzqBarControl*) { return GetSys
 
 void TzqBarXPPainter::BarCaptionFillBackground(TCustomzqBarControl* ABarControl, HDC DC, const TRect& R, HBRUSH) {
   const bool active = zqBar::IsMainFormActive(ABarControl ? ABarControl->BarManager() : nullptr);
-  Fill(DC, R, GetSysColorBrush(active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION));
+  XpFill(DC, R, GetSysColorBrush(active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION));
 }
 
 void TzqBarXPPainter::BarDrawBeginGroup(TCustomzqBarControl* ABarControl, HDC DC, const TRect& R, HBRUSH ABrush,
                                         bool AHorizontal) {
-  FillOnBar(ABarControl, DC, R, ABrush);
+  XpFillOnBar(ABarControl, DC, R, ABrush);
   DrawPart(totToolBar, DC, AHorizontal ? TP_SEPARATORVERT : TP_SEPARATOR, TS_NORMAL, R);
 }
 
@@ -311,10 +311,10 @@ void TzqBarXPPainter::BarDrawCloseButton(TCustomzqBarControl* ABarControl, HDC D
 }
 
 void TzqBarXPPainter::BarDrawDockedBarBorder(TCustomzqBarControl* ABarControl, HDC DC, const TRect& R0, HBRUSH) {
-  TRect R = Deflate(R0, 2, 2);
+  TRect R = XpDeflate(R0, 2, 2);
   if (!ABarControl->AllowsDocking()) return;
   const Integer start = BeforeFingersSize(), length = GripperSize(ABarControl);
-  if (Horizontal(ABarControl))
+  if (XpHorizontal(ABarControl))
     DrawPart(totRebar, DC, RP_GRIPPER, 1, TRect{R.Left + start, R.Top, R.Left + start + length, R.Bottom});
   else
     DrawPart(totRebar, DC, RP_GRIPPERVERT, 1, TRect{R.Left, R.Top + start, R.Right, R.Top + start + length});
@@ -327,7 +327,7 @@ void TzqBarXPPainter::BarDrawFloatingBarBorder(TCustomzqBarControl* ABarControl,
 
 void TzqBarXPPainter::BarDrawMDIButton(TCustomzqBarControl* ABarControl, Integer AButton, Integer AState, HDC DC,
                                        const TRect& R) {
-  FillOnBar(ABarControl, DC, R, ABarControl->GetToolbarBrush());
+  XpFillOnBar(ABarControl, DC, R, ABarControl->GetToolbarBrush());
   const int part = AButton == 0 ? WP_MDIMINBUTTON : AButton == 1 ? WP_MDIRESTOREBUTTON : WP_MDICLOSEBUTTON;
   const int state = AState == 1 ? 4 : AState == 2 ? 2 : AState == 4 ? 3 : 1;
   DrawPart(totWindow, DC, part, state, R);
@@ -364,7 +364,7 @@ void TzqBarXPPainter::ComboControlDrawArrowButton(TzqBarItemControlDrawParams* A
                                                 : CBXS_NORMAL;
   if (PartlyTransparent(totComboBox, CP_DROPDOWNBUTTON, state)) {
     HBRUSH b = CreateSolidBrush(ColorToRGB(EditGetBkColor(ADrawParams)));
-    Fill(dc, R, b);
+    XpFill(dc, R, b);
     DeleteObject(b);
   }
   DrawPart(totComboBox, dc, CP_DROPDOWNBUTTON, state, R);
@@ -451,21 +451,21 @@ TRect TzqBarXPPainter::SubMenuControlBeginGroupRect(TCustomzqBarControl*, TzqBar
   return TRect{AItemRect.Left, AItemRect.Top - SubMenuControlBeginGroupSize(), AItemRect.Right, AItemRect.Top};
 }
 
-void TzqBarXPPainter::SubMenuControlOffsetDetachCaptionRect(TCustomzqBarControl*, TRect& R) { R = Deflate(R, 2, 2); }
+void TzqBarXPPainter::SubMenuControlOffsetDetachCaptionRect(TCustomzqBarControl*, TRect& R) { R = XpDeflate(R, 2, 2); }
 
 void TzqBarXPPainter::SubMenuControlDrawBorder(TCustomzqBarControl* AMenu, HDC DC, const TRect& R) {
-  Frame(DC, R, GetSysColorBrush(COLOR_BTNSHADOW));
+  XpFrame(DC, R, GetSysColorBrush(COLOR_BTNSHADOW));
   if (!AMenu->IsDetachable()) return;
-  TRect area = Deflate(R, 1, 1);
+  TRect area = XpDeflate(R, 1, 1);
   area.Bottom = area.Top + SubMenuControlDetachCaptionAreaSize(AMenu) + 1;
-  Frame(DC, area, SubMenuControlToolbarItemsBrush(AMenu));
+  XpFrame(DC, area, SubMenuControlToolbarItemsBrush(AMenu));
   TRect caption = area;
   SubMenuControlOffsetDetachCaptionRect(AMenu, caption);
   SubMenuControlDrawDetachCaption(AMenu, DC, caption);
 }
 
 void TzqBarXPPainter::SubMenuControlDrawClientBorder(TCustomzqBarControl* AMenu, HDC DC, const TRect& R, HBRUSH) {
-  Frame(DC, R, SubMenuControlToolbarItemsBrush(AMenu));
+  XpFrame(DC, R, SubMenuControlToolbarItemsBrush(AMenu));
 }
 
 void TzqBarXPPainter::SubMenuControlDrawBeginGroup(TCustomzqBarControl* AMenu, TzqBarItemControl* AControl,
@@ -473,7 +473,7 @@ void TzqBarXPPainter::SubMenuControlDrawBeginGroup(TCustomzqBarControl* AMenu, T
   const bool plain = AControl && AControl->NonRecent() && !AControl->ChangeRecentGroup();
   HBRUSH brush = AMenu ? AMenu->CurrentBackgroundBrush() : GetSysColorBrush(COLOR_MENU);
   if (plain || !AControl)
-    Fill(ACanvas->Handle(), R, brush);
+    XpFill(ACanvas->Handle(), R, brush);
   else
     DrawBackground(AControl, ACanvas->Handle(), R, brush, false);
   SubMenuControlDrawSeparator(ACanvas, R);
@@ -543,7 +543,7 @@ void TzqBarXPPainter::DrawNativeSizeGrip(TCustomzqBarControl*, HDC DC, const TRe
 
 void TzqBarXPPainter::DateNavigatorDrawNativeButton(TObject*, HDC DC, const TRect& R, const String& AText,
                                                     bool APressed) {
-  Fill(DC, R, GetSysColorBrush(COLOR_WINDOW));
+  XpFill(DC, R, GetSysColorBrush(COLOR_WINDOW));
   DrawPart(totToolBar, DC, TP_BUTTON, APressed ? TS_PRESSED : TS_HOT, R);
   zqBar::SharedFlatPainter()->DrawCenteredButtonText(DC, R, APressed ? 1 : 0, AText, false);
 }
