@@ -294,4 +294,19 @@ TEST_F(ConverterClassicBars, TheEnhancedStyleShowsOneFingerAndABevelledMark) {
   EXPECT_EQ(TzqBarEnhancedPainter::StaticClass(), Manager->PainterClass());
 }
 
+TEST_F(ConverterClassicBars, AMarkStateChangeInvalidatesOnlyTheDockedMark) {
+  Manager->SetStyle(bmsEnhanced);
+  Application->ProcessMessages();
+  TzqBarControl* tools = Window(Tools);
+  ASSERT_TRUE(tools->HasMark());
+  const TRect mark = tools->GetPainter()->BarMarkRect(tools);
+  ASSERT_GT(mark.Width(), 0);
+  ValidateRect(tools->Handle(), nullptr);
+  tools->SetMarkState(msSelected);
+  RECT update{};
+  ASSERT_TRUE(GetUpdateRect(tools->Handle(), &update, FALSE));
+  EXPECT_EQ(mark, (TRect{update.Left, update.Top, update.Right, update.Bottom}));
+  tools->SetMarkState(msNone);
+}
+
 }  // namespace

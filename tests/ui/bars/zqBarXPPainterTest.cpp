@@ -233,6 +233,30 @@ TEST_F(XPPainter, TheManagerPicksThePainterByStyleNativeStyleVisualStylesAndKind
   }
 }
 
+TEST_F(XPPainter, ASelectedMenuItemWithoutAGlyphTakesTheSelectionAroundItsGlyphArea) {
+  SetSquareGlyph(AddButton(u"Open"), clRed);
+  AddButton(u"Plain");
+  TPaintingBarControl* menu = ShowLinks(bkSubMenu);
+  TzqBarXPPainter painter;
+  menu->SetOwnPainter(&painter);
+  auto unset = ScopeExit([&] { menu->SetOwnPainter(nullptr); });
+  Script().Structure = {cpIcon, cpText};
+  const COLORREF selection = SysRGB(COLOR_HIGHLIGHT);
+  for (Integer i : {0, 1}) {
+    TPixelMap map(120, 22, XPGreen);
+    TzqBarItemControlDrawParams* params = ControlOf(i)->DrawParams();
+    ControlOf(i)->FillDrawParams(true);
+    params->Canvas = map.Canvas.get();
+    params->DrawSelected = true;
+    params->ViewStructure = {cpIcon, cpText};
+    painter.DrawItemBackgroundInSubMenu(params, TRect{0, 0, 120, 22});
+    const TRect icon = painter.SubMenuControlGetItemIconRect(TRect{0, 0, 120, 22}, menu->IconAreaSize());
+    // The column right of the glyph area: the selection only without a glyph.
+    EXPECT_EQ(i == 1 ? selection : BrushColor(menu->CurrentBackgroundBrush()), map.At(icon.Right, 10)) << i;
+    EXPECT_EQ(selection, map.At(icon.Right + 5, 10)) << i;
+  }
+}
+
 // The converter's top dock: the menu bar's row and the toolbar's row.
 class XPDock : public ConverterBarsTest {
  protected:
