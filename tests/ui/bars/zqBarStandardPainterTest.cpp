@@ -152,9 +152,9 @@ TEST_F(StandardPainter, MarksGrippersAndSizesOfBothStyles) {
   EXPECT_EQ(6, enhanced->FingersSize(bar));
   EXPECT_TRUE(enhanced->BarAllowQuickCustomizing());
   EXPECT_EQ(12, enhanced->SubMenuBeginGroupIndent());
-  // Docked, the mark keeps its own size.
+  // Docked, the mark keeps its own size (the style change made a new painter).
   bar->SetDockingStyle(dsTop);
-  EXPECT_EQ(bar->GetMarkSize(), standard->BarMarkItemRect(bar).Width());
+  EXPECT_EQ(bar->GetMarkSize(), Use(bmsStandard)->BarMarkItemRect(bar).Width());
 }
 
 TEST_F(StandardPainter, TheChevronIsBevelledInTheStandardStyleOnly) {
