@@ -201,19 +201,24 @@ void TzqDockControl::ResetBackgroundCache() { FBackgroundTempBitmap->SetSize(0, 
 void TzqDockControl::UpdateDoubleBuffered() { SetDoubleBuffered(HasBackgroundBitmap()); }
 
 void TzqDockControl::FillBackground(HDC DC, const TRect& ARect, TColor AColor, HBRUSH ABrush) {
+  FillBackgroundFrom(DC, ARect, ARect, AColor, ABrush);
+}
+
+void TzqDockControl::FillBackgroundFrom(HDC DC, const TRect& ADestR, const TRect& ASourceR, TColor AColor,
+                                        HBRUSH ABrush) {
   TBitmap* bitmap = HasOwnBackground() ? FBackgroundBitmap.get() : nullptr;
   if (!bitmap && FBarManager && !FBarManager->Backgrounds()->Bar()->Empty())
     bitmap = FBarManager->Backgrounds()->Bar();
   if (bitmap) {
-    zqBar::TileBitmap(DC, ARect, ARect, bitmap);
+    zqBar::TileBitmap(DC, ADestR, ASourceR, bitmap);
     return;
   }
   TRect client = ClientRect();
   if (client.Width() <= 0 || client.Height() <= 0) return;
   if (TzqBarPainter* painter = GetPainter())
-    painter->DockControlFillBackground(this, DC, ARect, ARect, client, ABrush, AColor);
+    painter->DockControlFillBackground(this, DC, ADestR, ASourceR, client, ABrush, AColor);
   else
-    zqBar::FillBackground(DC, ARect, ARect, nullptr, AColor, ABrush);
+    zqBar::FillBackground(DC, ADestR, ASourceR, nullptr, AColor, ABrush);
 }
 
 void TzqDockControl::RepaintBars() {

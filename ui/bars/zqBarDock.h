@@ -131,6 +131,10 @@ class TzqDockControl : public TCustomControl, public IzqBarAccessibleObject {
   void SetBackgroundBitmap(TBitmap* Value);
   // The own bitmap, else the manager's bar bitmap, tiled; else the painter's fill.
   virtual void FillBackground(HDC DC, const TRect& ARect, TColor AColor, HBRUSH ABrush);
+  // The same background at ADestR, taken from ASourceR of the dock (a bar shows the part behind it).
+  void FillBackgroundFrom(HDC DC, const TRect& ADestR, const TRect& ASourceR, TColor AColor, HBRUSH ABrush);
+  // The painters' cache of the whole background; empty until a painter fills it.
+  TBitmap* BackgroundTempBitmap() const { return FBackgroundTempBitmap.get(); }
   virtual bool HasOwnBackground();
   virtual bool HasBackgroundBitmap();
   virtual void ResetBackgroundCache();

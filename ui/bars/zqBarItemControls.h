@@ -235,6 +235,8 @@ class TzqBarItemControl : public TcxIUnknownObject, public IzqBarHintKeeper, pub
   TzqBarItemControlViewInfo* ViewInfo() const { return FViewInfo.get(); }
   TzqCachedImageOptions* CachedImageOptions() const { return FCachedImageOptions.get(); }
   HBRUSH BkBrush() const { return FBkBrush; }
+  // Painters lend a control another background for one drawing.
+  void SetBkBrush(HBRUSH Value) { FBkBrush = Value; }
   // Its own background brush, else its bar's.
   HBRUSH GetBackgroundBrush();
   Integer HotPartIndex() const { return FHotPartIndex; }

@@ -524,6 +524,12 @@ void TzqBarManager::FontChanged(TObject*) {
 
 // ---- brushes -------------------------------------------------------------------------------------
 
+TColor TzqBarManager::FlatToolbarsSelColor() const {
+  LOGBRUSH lb{};
+  if (FFlatToolbarsSelBrush && GetObject(FFlatToolbarsSelBrush, sizeof lb, &lb)) return TColor(lb.lbColor);
+  return zqBar::NearestScreenColor(zqOffice11::MixSystemColors(-2, 30, 72));
+}
+
 void TzqBarManager::CreateBrushes() {
   FFlatToolbarsBorderBrush = NearestSolidBrush(ScaleChannels(clBtnShadow, 8, 10));
   FFlatToolbarsBrush = NearestSolidBrush(Lighten(clBtnFace, 16));

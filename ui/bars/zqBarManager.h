@@ -317,6 +317,8 @@ class TzqBarManager : public TComponent, public IzqBarListener {
   HBRUSH FlatToolbarsDownedBrush() const { return FFlatToolbarsDownedBrush; }
   HBRUSH FlatToolbarsDownedSelBrush() const { return FFlatToolbarsDownedSelBrush; }
   HBRUSH FlatToolbarsSelBrush() const { return FFlatToolbarsSelBrush; }
+  // The colour the flat selection brush paints.
+  TColor FlatToolbarsSelColor() const;
   HBRUSH ThemeToolbarsBrush() const { return FThemeToolbarsBrush; }
   TcxEventHandlerCollection* SystemFontChangedHandlers() const { return FSystemFontChangedHandlers.get(); }
   TcxEventHandlerCollection* ReadIniFileHandlers() const { return FReadIniFileHandlers.get(); }

@@ -2,6 +2,7 @@
 
 #include "ui/bars/zqBarWinControls.h"
 #include "ui/bars/zqBarWindowItems.h"
+#include "ui/bars/zqBarXPPainter.h"
 
 #include "core/Exceptions.h"
 #include "core/NumConv.h"
@@ -15,6 +16,7 @@
 #include "platform/WinUser.h"
 #include "ui/bars/zqBarCommonControls.h"
 #include "ui/bars/zqBarControl.h"
+#include "ui/bars/zqBarDock.h"
 #include "ui/bars/zqBarDraw.h"
 #include "ui/bars/zqBarItemControls.h"
 #include "ui/bars/zqBarServices.h"
@@ -29,14 +31,8 @@
 #include "ui/skins/zqUxTheme.h"
 
 QV_CLASS_IMPL(TzqBarPainter, TcxIUnknownObject)
-QV_CLASS_IMPL(TzqBarXPPainter, TzqBarPainter)
 
 namespace {
-// Status theme parts.
-constexpr int StatusGripper = 3;  // SP_GRIPPER
-constexpr int ToolbarButton = 1;  // TP_BUTTON
-constexpr int ToolbarHot = 2, ToolbarPressed = 3;
-
 bool ThemesAvailable(TzqBarManager* AManager) { return AManager && AManager->ThemeAvailable(); }
 }  // namespace
 
@@ -340,48 +336,6 @@ TSize TzqBarPainter::GetSpinEditArrowSize(Integer AHeight) {
 Integer TzqBarPainter::BarFingersSize(TzqBar* ABar) {
   return ABar->CanBeDocked() && ABar->Control() ? FingersSize(dynamic_cast<TCustomzqBarControl*>(ABar->Control()))
                                                 : EmptyFingersSize();
-}
-
-// ---- the native painter's class-level operations ----
-
-void TzqBarXPPainter::StatusBarNativeGripSize(TzqBarManager*, TSize& ASize) {
-  SIZE s{0, 0};
-  if (HTHEME theme = zqThemeManager::GetThemeHandle(totStatus); theme && zqBar::HasThemeEntry("GetThemePartSize"))
-    zqUxTheme::CallGetThemePartSizeWithoutRect(theme, nullptr, StatusGripper, 0, TS_TRUE, &s);
-  ASize = TSize{s.cx, s.cy};
-}
-
-void TzqBarXPPainter::StatusBarFillNativeBackground(TCustomzqBarControl* ABarControl, HDC DC, const TRect& ADestR,
-                                                     const TRect& ASourceR, const TRect& AWholeR, HBRUSH, TColor) {
-  TBitmap* bitmap = ABarControl->GetBackgroundBitmap();
-  if (!bitmap) return;
-  if (bitmap->Empty()) {
-    bitmap->SetPixelFormat(pf32bit);
-    bitmap->SetSize(AWholeR.Width(), AWholeR.Height());
-    if (HTHEME theme = zqThemeManager::GetThemeHandle(totStatus); theme && zqBar::HasThemeEntry("DrawThemeBackground"))
-      zqUxTheme::CallDrawThemeBackground(theme, bitmap->Canvas()->Handle(), 0, 0,
-                                         TRect{0, 0, AWholeR.Width(), AWholeR.Height()});
-  }
-  BitBlt(DC, ADestR.Left, ADestR.Top, ADestR.Width(), ADestR.Height(), bitmap->Canvas()->Handle(), ASourceR.Left,
-         ASourceR.Top, SRCCOPY);
-}
-
-void TzqBarXPPainter::DrawNativeSizeGrip(TCustomzqBarControl*, HDC DC, const TRect& R, HBRUSH) {
-  if (HTHEME theme = zqThemeManager::GetThemeHandle(totStatus); theme && zqBar::HasThemeEntry("DrawThemeBackground"))
-    zqUxTheme::CallDrawThemeBackground(theme, DC, StatusGripper, 0, R);
-}
-
-void TzqBarXPPainter::DateNavigatorDrawNativeButton(TObject*, HDC DC, const TRect& R, const String& AText,
-                                                    bool APressed) {
-  RECT r = R;
-  FillRect(DC, &r, GetSysColorBrush(COLOR_WINDOW));
-  if (HTHEME theme = zqThemeManager::GetThemeHandle(totToolBar); theme && zqBar::HasThemeEntry("DrawThemeBackground"))
-    zqUxTheme::CallDrawThemeBackground(theme, DC, ToolbarButton, APressed ? ToolbarPressed : ToolbarHot, R);
-  Integer shift = APressed ? 1 : 0;
-  TRect text{R.Left + shift, R.Top + shift, R.Right + shift, R.Bottom + shift};
-  SetBkMode(DC, TRANSPARENT);
-  SetTextColor(DC, GetSysColor(COLOR_BTNTEXT));
-  DrawTextW(DC, AText.c_str(), Integer(AText.size()), &text, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
 }
 
 // ---- drawing ----
@@ -1241,7 +1195,35 @@ void TzqBarPainter::BarDrawMarkElements(TCustomzqBarControl* ABarControl, HDC DC
 
 void TzqBarPainter::BarDrawDockedBackground(TCustomzqBarControl* ABarControl, HDC DC, const TRect& ADestR,
                                             const TRect& ASourceR, HBRUSH ABrush, TColor AColor) {
-  zqBar::FillBackground(DC, ADestR, ASourceR, nullptr, AColor, ABrush);
+  BarFillParentBackground(ABarControl, DC, ADestR, ASourceR, ABrush, AColor);
+}
+
+void TzqBarPainter::BarFillParentBackground(TCustomzqBarControl* ABarControl, HDC DC, const TRect& ADestR,
+                                            const TRect& ASourceR, HBRUSH ABrush, TColor AColor) {
+  auto* dock = ABarControl ? dynamic_cast<TzqDockControl*>(ABarControl->Parent()) : nullptr;
+  if (!dock) return;
+  const Integer dx = ABarControl->Left(), dy = ABarControl->Top();
+  dock->FillBackgroundFrom(DC, ADestR, Shifted(ASourceR, dx, dy), AColor, ABrush);
+}
+
+void TzqBarPainter::BarMarkRectInvalidate(TCustomzqBarControl* ABarControl) {
+  if (!ABarControl || !ABarControl->HandleAllocated()) return;
+  if (ABarControl->DockingStyle() == dsNone) {
+    // The floating mark lies among the caption buttons in the frame.
+    RedrawWindow(ABarControl->Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
+    return;
+  }
+  RECT r = BarMarkRect(ABarControl);
+  InvalidateRect(ABarControl->Handle(), &r, FALSE);
+}
+
+void TzqBarPainter::StatusBarFillBackground(TCustomzqBarControl* ABarControl, HDC DC, const TRect& ADestR,
+                                            const TRect& ASourceR, const TRect& AWholeR, HBRUSH ABrush,
+                                            TColor AColor) {
+  if (IsNativeBackground() && ThemesAvailable(ABarControl->BarManager()))
+    TzqBarXPPainter::StatusBarFillNativeBackground(ABarControl, DC, ADestR, ASourceR, AWholeR, ABrush, AColor);
+  else
+    zqBar::FillBackground(DC, ADestR, ASourceR, nullptr, AColor, ABrush);
 }
 
 void TzqBarPainter::BarDrawFloatingBackground(TCustomzqBarControl* ABarControl, HDC DC, const TRect& ADestR,
@@ -1259,11 +1241,7 @@ void TzqBarPainter::BarDrawBackground(TCustomzqBarControl* ABarControl, HDC ADC,
     return;
   }
   if (ABarControl->IsStatusBar()) {
-    TRect whole = ABarControl->ClientRect();
-    if (IsNativeBackground() && ThemesAvailable(ABarControl->BarManager()))
-      TzqBarXPPainter::StatusBarFillNativeBackground(ABarControl, ADC, ADestRect, ASourceRect, whole, ABrush, AColor);
-    else
-      zqBar::FillBackground(ADC, ADestRect, ASourceRect, nullptr, AColor, ABrush);
+    StatusBarFillBackground(ABarControl, ADC, ADestRect, ASourceRect, ABarControl->ClientRect(), ABrush, AColor);
     return;
   }
   if (ABarControl->DockingStyle() != dsNone)
@@ -2070,6 +2048,30 @@ void TzqBarPainter::SubMenuControlDrawBackground(TCustomzqBarControl* AMenu, Tcx
   TzqBarManager* m = AMenu->BarManager();
   TBitmap* bitmap = m ? m->Backgrounds()->SubMenu() : nullptr;
   zqBar::FillBackground(ACanvas->Handle(), ARect, ARect, bitmap && !bitmap->Empty() ? bitmap : nullptr, AColor, ABrush);
+}
+
+void TzqBarPainter::ApplicationMenuDrawBackground(TCustomzqBarControl* AMenu, TcxCanvas* ACanvas, const TRect& R,
+                                                  const TRect& AItemsArea) {
+  HDC dc = ACanvas->Handle();
+  HRGN saved = zqBar::SaveClipRegion(dc);
+  auto restore = ScopeExit([&] { zqBar::RestoreClipRegion(dc, saved); });
+  ExcludeClipRect(dc, AItemsArea.Left, AItemsArea.Top, AItemsArea.Right, AItemsArea.Bottom);
+  SubMenuControlDrawBackground(AMenu, ACanvas, R, BarToolbarDownedBrush(AMenu), clNone);
+}
+
+void TzqBarPainter::ExtraMenuControlDrawBackground(TCustomzqBarControl* AExtraMenuControl, TcxCanvas* ACanvas,
+                                                   const TRect& ARect, HBRUSH ABrush, TColor AColor) {
+  TBitmap* bitmap = AExtraMenuControl ? AExtraMenuControl->GetBackgroundBitmap() : nullptr;
+  zqBar::FillBackground(ACanvas->Handle(), ARect, ARect, bitmap && !bitmap->Empty() ? bitmap : nullptr, AColor, ABrush);
+}
+
+void TzqBarPainter::ExtraMenuControlDrawBeginGroup(TCustomzqBarControl* AExtraMenuControl, TcxCanvas* ACanvas,
+                                                   const TRect& ABeginGroupRect, HBRUSH AToolbarBrush, bool AHorz) {
+  BarDrawBeginGroup(AExtraMenuControl, ACanvas->Handle(), ABeginGroupRect, AToolbarBrush, AHorz);
+}
+
+void TzqBarPainter::EditGetRealLookAndFeel(TzqBarManager* ABarManager, TcxLookAndFeel* ALookAndFeel) {
+  if (ABarManager) ABarManager->FillEditorLookAndFeel(ALookAndFeel);
 }
 
 void TzqBarPainter::SubMenuControlPrepareBkBrush(TCustomzqBarControl* AMenu, HBRUSH& ABkBrush) {

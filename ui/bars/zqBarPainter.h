@@ -36,6 +36,7 @@ class TzqScreenTip;
 class TzqBarEdit;
 class TzqBarCustomCombo;
 class TzqBarItemLink;
+class TcxLookAndFeel;
 
 enum TzqBarPaintType { ptHorz, ptMenu, ptVert };
 enum TzqBarItemControlViewSize { cvsSmall, cvsMedium, cvsLarge };
@@ -172,6 +173,10 @@ class TzqBarPainter : public TcxIUnknownObject {
   virtual bool BarUseSystemClose() { return false; }
   virtual bool BarUseSystemNCBorder() { return false; }
   virtual Integer MarkSizeX(TCustomzqBarControl*) { return 11; }
+  // Invalidates the mark: the rectangle of a docked bar, the caption buttons of a floating one.
+  virtual void BarMarkRectInvalidate(TCustomzqBarControl* ABarControl);
+  virtual void StatusBarFillBackground(TCustomzqBarControl* ABarControl, HDC DC, const TRect& ADestR,
+                                       const TRect& ASourceR, const TRect& AWholeR, HBRUSH ABrush, TColor AColor);
   virtual TRect StatusBarBorderOffsets() { return TRect{}; }
   virtual Integer StatusBarTopBorderSize() { return 2; }
   virtual TSize StatusBarGripSize(TzqBarManager* ABarManager);
@@ -392,6 +397,13 @@ class TzqBarPainter : public TcxIUnknownObject {
   virtual void SubMenuControlPrepareBkBrush(TCustomzqBarControl* AMenu, HBRUSH& ABkBrush);
   virtual TRect ApplicationMenuContentButtonOffsets() { return TRect{}; }
   virtual TRect ApplicationMenuGetFrameSizes() { return TRect{}; }
+  // The application menu outside its items area, as a menu background on the downed brush.
+  virtual void ApplicationMenuDrawBackground(TCustomzqBarControl* AMenu, TcxCanvas* ACanvas, const TRect& R,
+                                             const TRect& AItemsArea);
+  virtual void ExtraMenuControlDrawBackground(TCustomzqBarControl* AExtraMenuControl, TcxCanvas* ACanvas,
+                                              const TRect& ARect, HBRUSH ABrush, TColor AColor);
+  virtual void ExtraMenuControlDrawBeginGroup(TCustomzqBarControl* AExtraMenuControl, TcxCanvas* ACanvas,
+                                              const TRect& ABeginGroupRect, HBRUSH AToolbarBrush, bool AHorz);
   virtual void ApplicationMenuDrawButton(TzqBarButtonLikeControlDrawParams* ADrawParams, TRect& R) {}
   virtual TColor ExtraMenuButtonTextColor(bool AEnabled, bool ASelected) { return clDefault; }
   virtual void ExtraMenuDrawButton(TzqBarButtonLikeControlDrawParams* ADrawParams, const TRect& ARect) {}
@@ -411,6 +423,13 @@ class TzqBarPainter : public TcxIUnknownObject {
   virtual bool EditButtonIsCustomBorder() { return false; }
   virtual bool EditButtonIsCustomBackground(Integer AState) { return false; }
   virtual void EditButtonCorrectDefaultWidth(Integer& ADefaultWidth) {}
+  // Button states: 0 normal, 1 disabled, 2 selected, 3 normal while the control is hot, 5 pressed.
+  virtual void EditButtonDrawBackground(TzqBarItemControlDrawParams* ADrawParams, Integer AState, const TRect& ARect,
+                                        HBRUSH ABrush) {}
+  virtual void EditButtonDrawBorder(TzqBarItemControlDrawParams* ADrawParams, Integer AState, TRect& ADrawRect,
+                                    TRect& AContentRect) {}
+  // The look-and-feel of editors hosted in bars.
+  virtual void EditGetRealLookAndFeel(TzqBarManager* ABarManager, TcxLookAndFeel* ALookAndFeel);
   virtual void EditDrawInterior(TzqBarItemControl* ABarEditControl, TzqBarEdit* ABarEdit, TcxCanvas* ACanvas,
                                 const TRect& R, TzqBarItemLink* AItemLink);
   virtual void CustomComboDrawItem(TzqBarCustomCombo* ABarCustomCombo, TCanvas* ACanvas, Integer AIndex,
@@ -520,25 +539,11 @@ class TzqBarPainter : public TcxIUnknownObject {
   void DrawItemTextInSubMenu(TzqBarItemControlDrawParams* ADrawParams, const TRect& R);
   // The bar-side fill of a rectangle with a brush (no colour), the style's plain fill otherwise.
   void BarFill(TzqBarItemControl* AItemControl, HDC DC, const TRect& R, HBRUSH ABrush);
+  // A docked bar shows its dock's background, continued from where the bar
+  // lies in the dock; a floating bar gets nothing.
+  void BarFillParentBackground(TCustomzqBarControl* ABarControl, HDC DC, const TRect& ADestR, const TRect& ASourceR,
+                               HBRUSH ABrush, TColor AColor);
 
  private:
   TcxCustomLookAndFeelPainter* FData;
-};
-
-// The native (visual-style) painter. Its class-level operations draw the
-// themed status-bar background and size grip, and the base painter uses them
-// whenever a native background is asked for and themes are available.
-class TzqBarXPPainter : public TzqBarPainter {
-  QV_CLASS(TzqBarXPPainter, TzqBarPainter)
- public:
-  using TzqBarPainter::TzqBarPainter;
-  bool IsNativeBackground() override { return true; }
-
-  static void StatusBarNativeGripSize(TzqBarManager* ABarManager, TSize& ASize);
-  static void StatusBarFillNativeBackground(TCustomzqBarControl* ABarControl, HDC DC, const TRect& ADestR,
-                                            const TRect& ASourceR, const TRect& AWholeR, HBRUSH ABrush,
-                                            TColor AColor);
-  static void DrawNativeSizeGrip(TCustomzqBarControl* ABarControl, HDC DC, const TRect& R, HBRUSH ABrush);
-  static void DateNavigatorDrawNativeButton(TObject* ABarItem, HDC DC, const TRect& R, const String& AText,
-                                            bool APressed);
 };

@@ -26,6 +26,9 @@
 #include "ui/bars/zqBarCommonControls.h"
 #include "ui/bars/zqBarDock.h"
 #include "ui/bars/zqBarFlatPainter.h"
+#include "ui/bars/zqBarOffice11Painter.h"
+#include "ui/bars/zqBarStandardPainter.h"
+#include "ui/bars/zqBarXPPainter.h"
 #include "ui/bars/zqBarHints.h"
 #include "ui/bars/zqBarItems.h"
 #include "ui/bars/zqBarPopupMenu.h"
@@ -725,8 +728,19 @@ void Initialize() {
   StartNavigationController();
   zqBarCommonControls::RegisterItemControls();
   zqBarWindowItems::RegisterItems();
+  RegisterPainterClass(bmsStandard, TzqBarStandardPainter::StaticClass(),
+                       [](TcxCustomLookAndFeelPainter* ASkin) -> TzqBarPainter* { return new TzqBarStandardPainter(ASkin); });
+  RegisterPainterClass(bmsEnhanced, TzqBarEnhancedPainter::StaticClass(),
+                       [](TcxCustomLookAndFeelPainter* ASkin) -> TzqBarPainter* { return new TzqBarEnhancedPainter(ASkin); });
   RegisterPainterClass(bmsFlat, TzqBarFlatPainter::StaticClass(),
                        [](TcxCustomLookAndFeelPainter* ASkin) -> TzqBarPainter* { return new TzqBarFlatPainter(ASkin); });
+  RegisterPainterClass(bmsOffice11, TzqBarOffice11Painter::StaticClass(),
+                       [](TcxCustomLookAndFeelPainter* ASkin) -> TzqBarPainter* { return new TzqBarOffice11Painter(ASkin); });
+  RegisterPainterClass(bmsXP, TzqBarXPPainter::StaticClass(),
+                       [](TcxCustomLookAndFeelPainter* ASkin) -> TzqBarPainter* { return new TzqBarXPPainter(ASkin); });
+  // Until a skin painter unit fills it, the skin style paints in the standard look.
+  SetSkinPainterClass(TzqBarStandardPainter::StaticClass(),
+                      [](TcxCustomLookAndFeelPainter* ASkin) -> TzqBarPainter* { return new TzqBarStandardPainter(ASkin); });
   static const struct {
     TCursor Id;
     const char16_t* Name;
@@ -749,7 +763,8 @@ void Finalize() {
   s.Finalized = true;
   FreeNavigationController();
   s.LiveBarControls.reset();
-  RegisterPainterClass(bmsFlat, nullptr, nullptr);
+  for (TzqBarManagerStyle style : {bmsStandard, bmsEnhanced, bmsFlat, bmsXP, bmsOffice11, bmsSkin})
+    RegisterPainterClass(style, nullptr, nullptr);
   FreeSharedFlatPainter();
   s.CurrentBarControl = nullptr;
   s.ItemClasses.reset();

@@ -417,7 +417,10 @@ void TzqBarControl::SetMarkState(TzqBarMarkState AValue) {
   } else if (AValue == msNone && !SelectedItemControl() && BarManager()) {
     BarManager()->HideHint();
   }
-  if (HandleAllocated()) RedrawWindow(Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
+  if (TzqBarPainter* painter = GetPainter())
+    painter->BarMarkRectInvalidate(this);
+  else if (HandleAllocated())
+    RedrawWindow(Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
 }
 
 String TzqBarControl::GetMarkHintText() { return ResolveResourceString(&zqSBAR_MOREBUTTONS); }

@@ -457,17 +457,22 @@ HWND TzqBarCustomCombo::GetDropDownWindow() {
   return FListBox->Handle();
 }
 
-void TzqBarCustomCombo::PrepareDropDownWindow() {
+void TCustomzqBarCombo::StyleDropDownControl(TControl* AControl) {
   TzqBarItemLink* link = CurItemLink();
   TzqBarItemControl* control = link ? link->Control() : nullptr;
   auto* bar = link ? dynamic_cast<TCustomzqBarControl*>(link->BarControl()) : nullptr;
-  if (bar) FListBox->Font()->Assign(bar->GetEditFont());
+  if (!AControl) return;
+  if (bar) AControl->Font()->Assign(bar->GetEditFont());
   if (control && control->GetPainter()) {
     TColor text = clWindowText, background = clWindow;
     control->GetPainter()->EditGetColors(control, text, background);
-    FListBox->Font()->SetColor(text);
-    FListBox->SetColor(background);
+    AControl->Font()->SetColor(text);
+    AControl->SetColor(background);
   }
+}
+
+void TzqBarCustomCombo::PrepareDropDownWindow() {
+  StyleDropDownControl(FListBox.get());
   FListBox->Items()->Assign(FItems.get());
   // The rows get their heights here: a list already made top-level can no
   // longer be found by its bar when it asks for them itself.

@@ -153,6 +153,8 @@ class TCustomzqBarCombo : public TzqBarEdit {
   virtual bool IsKeyForDropDownWindow(Word AKey, TShiftState AShift);
   virtual HWND GetDropDownWindow();
   virtual void PrepareDropDownWindow() {}
+  // A drop-down control takes the edit font and the edit colours of the current link's control.
+  void StyleDropDownControl(TControl* AControl);
 
  protected:
   TzqBarCheckKeyForDropDownWindowEvent FOnCheckKeyForDropDownWindow;

@@ -1,4 +1,5 @@
 #include "core/Clock.h"
+#include "core/ScopeGuard.h"
 #include "core/StringList.h"
 #include "framework/StdCtrls.h"
 #include "platform/headless/HeadlessDriver.h"
@@ -298,6 +299,54 @@ TEST_F(BarEditItemOnToolbar, MovingOverTheEditorsButtonShowsItsHintUpToTheBar) {
   move(8);
   ControlOf(Text)->GetHintTextAndShortCut(hint, shortCut);
   EXPECT_EQ(u"Name of the clip", hint);
+}
+
+// A painter that draws editor button faces itself and keeps the states it was given.
+class TButtonFacePainter : public TzqBarFlatPainter {
+ public:
+  bool EditButtonIsCustomBackground(Integer) override { return true; }
+  void EditButtonDrawBackground(TzqBarItemControlDrawParams*, Integer AState, const TRect& ARect,
+                                HBRUSH) override {
+    States.push_back(AState);
+    Rects.push_back(ARect);
+  }
+  void EditGetRealLookAndFeel(TzqBarManager* ABarManager, TcxLookAndFeel* ALookAndFeel) override {
+    ++LookAndFeelAsked;
+    TzqBarFlatPainter::EditGetRealLookAndFeel(ABarManager, ALookAndFeel);
+  }
+  std::vector<Integer> States;
+  std::vector<TRect> Rects;
+  int LookAndFeelAsked = 0;
+};
+
+TEST_F(BarEditItemOnToolbar, APainterThatDrawsButtonFacesGetsEachButtonState) {
+  // The combo's own button, not the bar's combo arrow.
+  Combo->SetBarStyleDropDownButton(false);
+  TButtonFacePainter painter;
+  auto* window = dynamic_cast<TCustomzqBarControl*>(LinkOf(Combo)->BarControl());
+  window->SetOwnPainter(&painter);
+  auto unset = ScopeExit([&] { window->SetOwnPainter(nullptr); });
+  auto paint = [&] {
+    painter.States.clear();
+    RedrawWindow(window->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    Application->ProcessMessages();
+    return painter.States.empty() ? -1 : painter.States.back();
+  };
+  EXPECT_EQ(0, paint()) << "normal, the control not hot";
+  EXPECT_GT(painter.LookAndFeelAsked, 0);
+  ASSERT_FALSE(painter.Rects.empty());
+  EXPECT_GT(painter.Rects.back().Width(), 0);
+  // Over the editor part the control is hot: a normal button answers 3.
+  Drv->MoveMouse(At(Combo, -40).X, At(Combo, -40).Y);
+  Application->ProcessMessages();
+  EXPECT_EQ(3, paint());
+  Drv->MoveMouse(At(Combo, -4).X, At(Combo, -4).Y);
+  Application->ProcessMessages();
+  EXPECT_EQ(2, paint()) << "the button under the mouse is selected";
+  Drv->MoveMouse(5, 5);
+  Application->ProcessMessages();
+  Combo->SetEnabled(false);
+  EXPECT_EQ(1, paint()) << "disabled";
 }
 
 }  // namespace

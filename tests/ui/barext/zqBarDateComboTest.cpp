@@ -267,11 +267,7 @@ TEST_F(DateCombo, PlusAndMinusStepADayPastTheBounds) {
 
 TEST_F(DateCombo, TheNavigatorDropsDownAndIsDrawnFlatAndUltraFlat) {
   Combo->SetDate(D(2024, 6, 12));
-  // Flat: the plain bar painter (for the standard style here); ultra-flat:
-  // the flat painter asks for it.
-  zqBar::RegisterPainterClass(bmsStandard, TzqBarPainter::StaticClass(),
-                              [](TcxCustomLookAndFeelPainter* ASkin) -> TzqBarPainter* { return new TzqBarPainter(ASkin); });
-  auto unregister = ScopeExit([] { zqBar::RegisterPainterClass(bmsStandard, nullptr, nullptr); });
+  // Flat: the standard painter; ultra-flat: the flat painter asks for it.
   for (TzqBarManagerStyle style : {bmsStandard, bmsFlat}) {
     Manager->SetStyle(style);
     Application->ProcessMessages();
@@ -458,6 +454,59 @@ TEST_F(DateCombo, TheDialogStoresTheDateOnOkOnly) {
   Drv->SetIdleHandler(nullptr);
   EXPECT_TRUE(done);
   EXPECT_EQ(D(2024, 6, 18), Combo->Date());
+}
+
+// The pixel the headless display shows at a point of a navigator's client area.
+COLORREF NavigatorPixel(THeadlessDriver* ADriver, TzqBarDateNavigator* ANavigator, const TPoint& AClient) {
+  const THeadlessDriver::TSurface* s = ADriver->SurfaceOf(ANavigator->Handle());
+  POINT p{AClient.X, AClient.Y};
+  ::ClientToScreen(ANavigator->Handle(), &p);
+  const Integer x = p.X - s->Rect.Left, y = p.Y - s->Rect.Top;
+  const uint32_t rgb = s->Pixels[size_t(y) * size_t(s->Rect.Width()) + size_t(x)];
+  return RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+}
+
+TEST_F(DateCombo, FromALinkTheNavigatorLooksLikeTheEditAndEveryStyleDrawsItsButtons) {
+  Combo->SetDate(D(2024, 6, 20));
+  for (TzqBarManagerStyle style : {bmsStandard, bmsEnhanced, bmsXP, bmsOffice11, bmsFlat}) {
+    SCOPED_TRACE(int(style));
+    Manager->SetStyle(style);
+    Application->ProcessMessages();
+    DropDown();
+    TzqBarDateNavigator* n = Popup();
+    auto* bar = dynamic_cast<TCustomzqBarControl*>(Link()->BarControl());
+    // The edit's font and colours, as a list of a combo takes them.
+    EXPECT_EQ(bar->GetEditFont()->Height(), n->Font()->Height());
+    TColor text = clNone, back = clNone;
+    Link()->Control()->GetPainter()->EditGetColors(Link()->Control(), text, back);
+    EXPECT_EQ(back, n->Color());
+    EXPECT_EQ(text, n->Font()->Color());
+    RedrawWindow(n->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_UPDATENOW);
+    Application->ProcessMessages();
+    // The painter draws the Today and Clear faces: something besides the background inside each.
+    for (const TRect& button : {n->TodayButtonRect(), n->ClearButtonRect()}) {
+      int painted = 0;
+      for (Integer y = button.Top; y < button.Bottom; ++y)
+        for (Integer x = button.Left; x < button.Right; ++x)
+          painted += NavigatorPixel(Drv, n, TPoint{x, y}) != ColorToRGB(n->Color());
+      EXPECT_GT(painted, button.Width()) << "button at " << button.Left;
+    }
+    if (style == bmsFlat) {
+      // An ultra-flat selected day takes the manager's flat selection colour.
+      ASSERT_EQ(csUltraFlat, n->Style());
+      TPoint corner{-1, -1};
+      for (Integer y = 0; y < n->ClientHeight() && corner.X < 0; ++y)
+        for (Integer x = 0; x < n->ClientWidth() && corner.X < 0; ++x)
+          if (n->PosToDateTime(TPoint{x, y}) == D(2024, 6, 20)) corner = TPoint{x, y};
+      ASSERT_GE(corner.X, 0);
+      EXPECT_EQ(ColorToRGB(Manager->FlatToolbarsSelColor()), NavigatorPixel(Drv, n, corner));
+    }
+    if (style == bmsStandard) {
+      ASSERT_TRUE(SaveWindow(n->Handle(), "barext-date-navigator-standard.png"));
+    }
+    Combo->SetDroppedDown(false);
+    Application->ProcessMessages();
+  }
 }
 
 }  // namespace

@@ -698,7 +698,10 @@ void TcxBarEditItemControl::PrepareEditStyle(TcxCustomEditStyle* AStyle, bool AS
   if (font) AStyle->SetFont(font);
   AStyle->SetColor(back);
   AStyle->SetTextColor(text);
-  if (TzqBarManager* manager = GetBarManager()) manager->FillEditorLookAndFeel(AStyle->LookAndFeel());
+  if (painter)
+    painter->EditGetRealLookAndFeel(GetBarManager(), AStyle->LookAndFeel());
+  else if (TzqBarManager* manager = GetBarManager())
+    manager->FillEditorLookAndFeel(AStyle->LookAndFeel());
   TcxCustomEditProperties* properties = GetEditProperties();
   bool visibleButtons = false;
   for (Integer i = 0; properties && i < properties->Buttons()->Count(); ++i)
@@ -790,6 +793,9 @@ void TcxBarEditItemControl::AssignViewInfoEvents(TcxCustomEditViewInfo* AViewInf
   AViewInfo->OnDrawBackground = TcxEditDrawBackgroundEvent(this, &TcxBarEditItemControl::DrawBackgroundHandler);
   AViewInfo->OnDrawButton = TcxEditDrawButtonEvent(this, &TcxBarEditItemControl::DrawButtonHandler);
   AViewInfo->OnGetButtonState = TcxEditGetButtonStateEvent(this, &TcxBarEditItemControl::GetButtonStateHandler);
+  AViewInfo->OnDrawButtonBackground =
+      TcxEditDrawButtonBackgroundEvent(this, &TcxBarEditItemControl::DrawButtonBackgroundHandler);
+  AViewInfo->OnDrawButtonBorder = TcxEditDrawButtonBorderEvent(this, &TcxBarEditItemControl::DrawButtonBorderHandler);
   AViewInfo->OnPaint = TcxEditPaintEvent(this, &TcxBarEditItemControl::PaintHandler);
 }
 
@@ -797,6 +803,8 @@ void TcxBarEditItemControl::ClearViewInfoEvents(TcxCustomEditViewInfo* AViewInfo
   AViewInfo->OnDrawBackground = {};
   AViewInfo->OnDrawButton = {};
   AViewInfo->OnGetButtonState = {};
+  AViewInfo->OnDrawButtonBackground = {};
+  AViewInfo->OnDrawButtonBorder = {};
   AViewInfo->OnPaint = {};
 }
 
@@ -840,6 +848,46 @@ void TcxBarEditItemControl::GetButtonStateHandler(TcxCustomEditViewInfo*, Intege
   TcxCustomBarEditItem* item = Item();
   if (item && item->HasBarStyleDropDownButton() && AState == ebsNormal && (FFocused || IsHighlighted()))
     AState = ebsSelected;
+}
+
+Integer TcxBarEditItemControl::PainterButtonState(TcxCustomEditViewInfo* AViewInfo, Integer AButtonVisibleIndex) {
+  switch (AViewInfo->ButtonsInfo[size_t(AButtonVisibleIndex)]->Data.State) {
+    case ebsDisabled: return 1;
+    case ebsPressed: return 5;
+    case ebsSelected: return 2;
+    default: return FHotPartIndex == 0 ? 3 : 0;
+  }
+}
+
+void TcxBarEditItemControl::DrawButtonBackgroundHandler(TcxCustomEditViewInfo* Sender, TcxCanvas* ACanvas,
+                                                        const TRect& ARect, Integer AButtonVisibleIndex,
+                                                        bool& AHandled) {
+  TzqBarPainter* painter = GetPainter();
+  if (!painter || AButtonVisibleIndex < 0 || AButtonVisibleIndex >= Sender->ButtonCount()) return;
+  const Integer state = PainterButtonState(Sender, AButtonVisibleIndex);
+  if (!painter->EditButtonIsCustomBackground(state)) return;
+  AHandled = true;
+  // A null canvas only asks whether the painter draws the face.
+  if (!ACanvas) return;
+  TcxCanvas* saved = DrawParams()->Canvas;
+  DrawParams()->Canvas = ACanvas;
+  painter->EditButtonDrawBackground(DrawParams(), state, ARect, GetBackgroundBrush());
+  DrawParams()->Canvas = saved;
+}
+
+void TcxBarEditItemControl::DrawButtonBorderHandler(TcxCustomEditViewInfo* Sender, TcxCanvas* ACanvas,
+                                                    Integer AButtonVisibleIndex, TRect& ABackgroundRect,
+                                                    TRect& AContentRect, bool& AHandled) {
+  TzqBarPainter* painter = GetPainter();
+  if (!painter || !painter->EditButtonIsCustomBorder()) return;
+  if (AButtonVisibleIndex < 0 || AButtonVisibleIndex >= Sender->ButtonCount()) return;
+  AHandled = true;
+  if (!ACanvas) return;
+  TcxCanvas* saved = DrawParams()->Canvas;
+  DrawParams()->Canvas = ACanvas;
+  painter->EditButtonDrawBorder(DrawParams(), PainterButtonState(Sender, AButtonVisibleIndex), ABackgroundRect,
+                                AContentRect);
+  DrawParams()->Canvas = saved;
 }
 
 void TcxBarEditItemControl::PaintHandler(TcxCustomEditViewInfo*, TcxCanvas*) { FillDrawParams(true); }

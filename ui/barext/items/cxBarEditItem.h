@@ -198,6 +198,13 @@ class TcxBarEditItemControl : public TzqBarCustomEditControl {
   void DrawButtonHandler(TcxCustomEditViewInfo* Sender, TcxCanvas* ACanvas, Integer AButtonVisibleIndex,
                          bool& AHandled);
   void GetButtonStateHandler(TcxCustomEditViewInfo* Sender, Integer AButtonVisibleIndex, TcxEditButtonState& AState);
+  // The painter's own button faces, where it asks to draw them.
+  void DrawButtonBackgroundHandler(TcxCustomEditViewInfo* Sender, TcxCanvas* ACanvas, const TRect& ARect,
+                                   Integer AButtonVisibleIndex, bool& AHandled);
+  void DrawButtonBorderHandler(TcxCustomEditViewInfo* Sender, TcxCanvas* ACanvas, Integer AButtonVisibleIndex,
+                               TRect& ABackgroundRect, TRect& AContentRect, bool& AHandled);
+  // The painter's number for an editor button's state.
+  Integer PainterButtonState(TcxCustomEditViewInfo* AViewInfo, Integer AButtonVisibleIndex);
   void PaintHandler(TcxCustomEditViewInfo* Sender, TcxCanvas* ACanvas);
 
   // The editor's events while the control has taken them over.

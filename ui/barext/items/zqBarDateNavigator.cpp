@@ -304,10 +304,13 @@ void TzqBarDateNavigator::CreateParams(TCreateParams& Params) {
 
 void TzqBarDateNavigator::CreateWnd() {
   TzqBarCustomCalendar::CreateWnd();
-  // The combo's bar font on a window background.
-  if (FCombo && FCombo->BarManager()) Font()->Assign(FCombo->BarManager()->Font());
-  SetColor(clWindow);
-  Font()->SetColor(clWindowText);
+  // Shown from a link, the navigator looks like the link's edit; else a plain window.
+  if (FCombo && FCombo->CurItemLink()) {
+    FCombo->StyleDropDownControl(this);
+  } else {
+    SetColor(clWindow);
+    Font()->SetColor(clWindowText);
+  }
   Canvas()->SetFont(Font());
   if (IsPopup) {
     // A top-level window that paints as focused without taking the focus.
@@ -613,13 +616,9 @@ void TzqBarDateNavigator::PaintDays() {
         back = style == csUltraFlat ? clHighlight : (style == cs3D ? clHighlight : clBtnFace);
       if (selected && style != csUltraFlat) text = clHighlightText;
       else if (selected || (monthFirst <= date && date <= monthLast)) text = clWindowText;
-      if (selected && style == csUltraFlat && manager && manager->FlatToolbarsSelBrush()) {
-        RECT r{cell.Left, cell.Top, cell.Right, cell.Bottom};
-        FillRect(c->Handle(), &r, manager->FlatToolbarsSelBrush());
-      } else {
-        c->Brush()->SetColor(back);
-        c->FillRect(cell);
-      }
+      if (selected && style == csUltraFlat && manager) back = manager->FlatToolbarsSelColor();
+      c->Brush()->SetColor(back);
+      c->FillRect(cell);
       Word y, m, d;
       DecodeDate(date, y, m, d);
       DrawCentered(c, cell, IntToStr(Integer(d)), text);
