@@ -314,6 +314,8 @@ class TzqSkinFormNonClientAreaInfo : public TObject {
   HWND Handle() const;
   bool NativeBorderWidth();
   bool NeedCheckNonClientSize();
+  // The larger of the side's frame image size and its minimum size.
+  Integer SkinBorderWidth(TcxBorder ASide) const;
   TSize SystemSizeFrame() const;
   TRect SystemBorderWidths() const;
   double SuppressFactor() const;
@@ -377,7 +379,6 @@ class TzqSkinFormNonClientAreaInfo : public TObject {
   bool Normal() const { return !ToolWindow(); }
   void CalculateCaptionFontAndColors();
   TRect CaptionContentRect();
-  Integer SkinBorderWidth(TcxBorder ASide) const;
   void LoadSystemMenu();
 
   Integer FClientOffset = 0;
@@ -413,6 +414,65 @@ class TzqSkinFormNonClientAreaInfo : public TObject {
   TRect FWindowBounds;
 };
 
+// ---- the frame painter --------------------------------------------------------------
+
+class TzqSkinElementCache;
+
+// Draws what the geometry lays out, keeping one element cache per part so
+// that an unchanged frame is blitted rather than composed again.
+class TzqSkinFormPainter : public TObject {
+  QV_CLASS(TzqSkinFormPainter, TObject)
+ public:
+  explicit TzqSkinFormPainter(TzqSkinFormNonClientAreaInfo* AViewInfo);
+  ~TzqSkinFormPainter() override;
+
+  // With 0 the window's whole-window DC is taken, and released by EndPaint.
+  void BeginPaint(HDC ADestDC);
+  void EndPaint();
+  void FlushCache();
+  bool IsRectVisible(const TRect& R) const;
+
+  bool Active() const;
+  TzqSkinElement* FormContent() const;
+  TColor FormContentTextColor() const;
+  bool IsBordersThin() const;
+  TcxCustomLookAndFeelPainter* Painter() const;
+  TzqSkinLookAndFeelPainterInfo* PainterInfo() const;
+  TzqSkinFormNonClientAreaInfo* ViewInfo() const { return FViewInfo; }
+  HDC DC() const { return FDC; }
+
+  virtual void DrawFormContent(HDC DC, const TRect& R);
+  virtual void DrawCaptionText(HDC DC, const TRect& R, const String& AText);
+  virtual void DrawCaption(HDC DC, const TRect& R, TzqSkinElement* AElement);
+  virtual void DrawCaptionBackground(HDC DC, TRect R, TzqSkinElement* AElement);
+  virtual void DrawCaptionTextWithShadow(HDC DC, const TRect& R);
+  virtual void DrawCaptionIcon(HDC DC, const TRect& R, TzqSkinElementState AState, TzqSkinElement* AElement,
+                               TzqSkinFormIcon AIcon);
+  virtual void DrawClientOffsetArea();
+  virtual void DrawMDIClientEdgeArea();
+  virtual void DrawMenuSeparator();
+  virtual void DrawWindowBackground();
+  virtual void DrawWindowBorder();
+  virtual void DrawWindowScrollArea();
+
+ private:
+  bool Normal() const;
+  TzqSkinElementState FrameState() const;
+  TzqSkinElement* FrameElement(TcxBorder ASide) const;
+  // One border strip: through its cache, or composed over the content
+  // (AThinWidth > 0 limits the frame to that width at the outer edge).
+  void DrawBorderPart(HDC DC, TcxBorder ASide, const TRect& R, bool AComposed, Integer AThinWidth);
+  void DrawElementCached(HDC DC, TzqSkinElementCache* ACache, TzqSkinElement* AElement, const TRect& R,
+                         TzqSkinElementState AState);
+
+  std::unique_ptr<TzqSkinElementCache> FBackgroundCache;
+  std::unique_ptr<TzqSkinElementCache> FBordersCache[4];
+  HDC FDC = nullptr;
+  std::unique_ptr<TzqSkinElementCache> FIconsCache[sfiClose + 1];
+  bool FNeedRelease = false;
+  TzqSkinFormNonClientAreaInfo* FViewInfo;
+};
+
 // ---- the form controller -------------------------------------------------------------
 
 // The window controller of a form, a frame or an MDI client: while its window
@@ -433,6 +493,7 @@ class TzqSkinFormController : public TzqSkinWinController {
   TzqSkinFormIconInfoList* IconsInfo() const;
   TzqSkinForm* SkinForm() const { return FSkinForm; }
   TzqSkinFormNonClientAreaInfo* ViewInfo() const { return FViewInfo.get(); }
+  TzqSkinFormPainter* Painter() const { return FPainter.get(); }
 
   bool GetIsSkinUsed() override;
   bool CanHook() override;
@@ -479,6 +540,7 @@ class TzqSkinFormController : public TzqSkinWinController {
   void PrepareFrameRedraw();
   void ShowSystemMenu(const TPoint& P);
   void ApplySizeType();
+  bool UpdateHotState(bool AForceRepaint);
 
  private:
   // Picks the painter through the live skin controllers.
@@ -490,6 +552,7 @@ class TzqSkinFormController : public TzqSkinWinController {
   bool FForceRedraw = false;
   bool FHasRegion = false;
   Integer FLockRedrawCount = 0;
+  std::unique_ptr<TzqSkinFormPainter> FPainter;
   TzqSkinForm* FSkinForm = nullptr;
   std::unique_ptr<TzqSkinFormNonClientAreaInfo> FViewInfo;
 };

@@ -5,6 +5,7 @@
 
 #include "core/ScopeGuard.h"
 #include "framework/Forms.h"
+#include "framework/StdCtrls.h"
 #include "platform/WinGdi.h"
 #include "ui/skins/zqSkinsForm.h"
 #include "ui/skins/zqSkinsLookAndFeelPainter.h"
@@ -51,6 +52,7 @@ void TzqSkinFormController::Create(HWND AHandle) {
   // The window is not hooked yet: the geometry object does not exist.
   TzqSkinWinController::Create(AHandle);
   FViewInfo = std::make_unique<TzqSkinFormNonClientAreaInfo>(this);
+  FPainter = std::make_unique<TzqSkinFormPainter>(FViewInfo.get());
   if (IsMessageDlgWindow(AHandle)) PostMessageW(AHandle, WM_ZQSKIN_UPDATELABELS, 0, 0);
 }
 
@@ -125,6 +127,7 @@ void TzqSkinFormController::RefreshController() {
 
 void TzqSkinFormController::Refresh() {
   TzqSkinWinController::Refresh();
+  if (FPainter) FPainter->FlushCache();
   if (!Handle() || !FViewInfo) return;
   if (IsSkinUsed()) {
     ApplySizeType();
@@ -141,8 +144,23 @@ void TzqSkinFormController::Unhook() {
 }
 
 void TzqSkinFormController::RedrawNow() {
-  // The caption icons' hot states come with the frame painter.
+  UpdateHotState(true);
   UpdateWindow(Handle());
+}
+
+bool TzqSkinFormController::UpdateHotState(bool AForceRepaint) {
+  if (!FViewInfo || !Handle()) return false;
+  const TPoint p = zqSkinsFormController::CursorInWindow(Handle());
+  TzqSkinFormIconInfoList* icons = FViewInfo->IconInfoList();
+  bool changed = icons->CalculateStates(p);
+  if (TzqSkinFormIconInfo* hot = icons->IconHot()) {
+    cxControls::BeginMouseTracking(nullptr, FViewInfo->ClientToScreen(hot->Bounds()), this);
+  } else {
+    changed = changed || cxControls::IsMouseTracking(this);
+    cxControls::EndMouseTracking(this);
+  }
+  if (AForceRepaint || changed) RecalculateAndPaintFrame();
+  return changed;
 }
 
 // ---- routing ----
@@ -158,7 +176,8 @@ void TzqSkinFormController::HandleWindowMessage(TMessage& Message) {
     Refresh();
     return;
   }
-  if (!IsSkinUsed() || Message.Msg == WM_ZQSKIN_UPDATELABELS) return CallDefaultProc(Message);
+  if (Message.Msg == WM_ZQSKIN_UPDATELABELS) return UpdateLabelsForSkin();
+  if (!IsSkinUsed()) return CallDefaultProc(Message);
   if (DispatchSkinnedMessage(Message)) return;
   TAliveGuard guard(this);
   PreProcessMessage(Message);
@@ -186,17 +205,23 @@ bool TzqSkinFormController::DispatchSkinnedMessage(TMessage& Message) {
     case WM_SYSCOMMAND: HandleSystemCommand(Message); return true;
     case WM_INITMENU: HandleInitMenu(Message); return true;
     case 0x0313: HandlePopupSystemMenu(Message); return true;
-    // The frame, its icons and the scroll bars are painted by the window's
-    // own procedure until the skinned frame painter takes them over.
-    case WM_ERASEBKGND:
-    case WM_NCPAINT:
+    case WM_ERASEBKGND: HandleEraseBackground(Message); return true;
+    case WM_NCPAINT: HandleNonClientPaint(Message); return true;
+    // The system's own frame drawing for these does not run.
     case WM_SYNCPAINT:
     case 0x00AE:
-    case 0x00AF:
+    case 0x00AF: PaintWindowBorder(nullptr); return true;
     case WM_NCMOUSEMOVE:
+      if (!UpdateHotState(false)) {
+        Message.WParam = HTNOWHERE;
+        CallDefaultProc(Message);
+        PaintWindowBorder(nullptr);
+      }
+      return true;
     case WM_NCLBUTTONDOWN:
-    case WM_NCLBUTTONDBLCLK:
-    case WM_NCLBUTTONUP:
+    case WM_NCLBUTTONDBLCLK: HandleNonClientButtonDown(Message); return true;
+    case WM_NCLBUTTONUP: return NonClientMouseUp(zqSkinsFormController::CursorInWindow(Handle()));
+    // Handled by the skinned scroll bars while one scrolls; none does yet.
     case WM_MOUSEMOVE:
     case WM_LBUTTONUP: return false;
     default: return HandlePrivateMessage(Message);
@@ -270,8 +295,20 @@ bool TzqSkinFormController::HandleContextMenu(TMessage& Message) {
 }
 
 void TzqSkinFormController::HandleEraseBackground(TMessage& Message) {
-  // The client background is painted by the window until the frame painter comes.
-  CallDefaultProc(Message);
+  HDC dc = reinterpret_cast<HDC>(Message.WParam);
+  if (!dc) return CallDefaultProc(Message);
+  const int saved = SaveDC(dc);
+  if (!cxControls::IsOwnEraseBackgroundMessage(Message))
+    if (TWinControl* control = WinControl())
+      for (Integer i = 0; i < control->ControlCount(); ++i) {
+        TControl* child = control->Controls(i);
+        if (!child->Visible() || !child->ControlStyle().Contains(csOpaque)) continue;
+        const TRect b = child->BoundsRect();
+        ExcludeClipRect(dc, b.Left, b.Top, b.Right, b.Bottom);
+      }
+  PaintWindowBackground(dc);
+  Message.Result = 1;
+  RestoreDC(dc, saved);
 }
 
 void TzqSkinFormController::CallSkinControllersOnPopupSysMenu(HMENU AMenu) {
@@ -298,16 +335,42 @@ void TzqSkinFormController::HandleInitMenu(TMessage& Message) {
 }
 
 void TzqSkinFormController::HandleNonClientActivate(TMessage& Message) {
-  // The active look of the frame is drawn by the window until the frame painter comes.
   FViewInfo->SetActive(Message.WParam != 0);
-  TAliveGuard guard(this);
-  CallDefaultProc(Message);
-  if (!guard.Alive()) return;
-  if (TCustomForm* child = TzqSkinFormHelper::GetActiveMDIChild(Handle()))
+  HWND wnd = Handle();
+  const LONG style = GetWindowLong(wnd, GWL_STYLE);
+  if (style & WS_CHILD) {
+    // Default processing answers, but must not paint a system frame.
+    TAliveGuard guard(this);
+    SetWindowLong(wnd, GWL_STYLE, style & ~LONG(WS_VISIBLE));
+    auto restore = ScopeExit([&] {
+      if (IsWindow(wnd)) SetWindowLong(wnd, GWL_STYLE, GetWindowLong(wnd, GWL_STYLE) | (style & WS_VISIBLE));
+    });
+    TMessage m = Message;
+    CallDefaultProc(m);
+    Message.Result = m.Result;
+    if (!guard.Alive()) return;
+  } else {
+    Message.Result = 1;
+  }
+  if (TCustomForm* child = TzqSkinFormHelper::GetActiveMDIChild(wnd))
     SendMessageW(child->Handle(), WM_NCACTIVATE, Message.WParam, 0);
+  PaintWindowBorder(nullptr);
 }
 
-void TzqSkinFormController::HandleNonClientButtonDown(TMessage& Message) { CallDefaultProc(Message); }
+void TzqSkinFormController::HandleNonClientButtonDown(TMessage& Message) {
+  TAliveGuard guard(this);
+  FForceRedraw = true;
+  NonClientMouseDown(zqSkinsFormController::CursorInWindow(Handle()));
+  TzqSkinFormIconInfo* pressed = FViewInfo->IconInfoList()->IconPressed();
+  // Moving, sizing, the menu icon's menu and double clicks keep their system
+  // behaviour; the skinned buttons do not.
+  if (Message.WParam != HTHSCROLL && Message.WParam != HTVSCROLL && (!pressed || pressed->IconType() == sfiMenu))
+    CallDefaultProc(Message);
+  if (!guard.Alive()) return;
+  UpdateHotState(true);
+  PaintWindowBorder(nullptr);
+  Message.Result = 0;
+}
 
 void TzqSkinFormController::HandleNonClientCalcSize(TMessage& Message) {
   auto* rect = reinterpret_cast<RECT*>(Message.LParam);
@@ -329,7 +392,27 @@ bool TzqSkinFormController::HandleNonClientHitTest(TMessage& Message) {
   return Message.Result != HTNOWHERE && Message.Result != HTSYSMENU;
 }
 
-void TzqSkinFormController::HandleNonClientPaint(TMessage& Message) { CallDefaultProc(Message); }
+void TzqSkinFormController::HandleNonClientPaint(TMessage& Message) {
+  RecalculateAndPaintFrame();
+  if (FViewInfo->HasMenu() || FViewInfo->IsMDIClient()) {
+    // Default painting draws the menu bar or the client edge: only outside the skin's parts.
+    const TRect w = FViewInfo->WindowRect();
+    HRGN region = CreateRectRgn(w.Left, w.Top, w.Right, w.Bottom);
+    HRGN skin = FViewInfo->CreateDrawRgn();
+    CombineRgn(region, region, skin, RGN_DIFF);
+    DeleteObject(skin);
+    // The update region that came with the message belongs to the system.
+    if (Message.WParam > 1) CombineRgn(region, region, reinterpret_cast<HRGN>(Message.WParam), RGN_AND);
+    TAliveGuard guard(this);
+    TMessage m = Message;
+    m.WParam = reinterpret_cast<WPARAM>(region);
+    CallDefaultProc(m);
+    DeleteObject(region);
+    if (!guard.Alive()) return;
+  }
+  Message.WParam = 1;
+  Message.Result = 0;
+}
 
 void TzqSkinFormController::RefreshScrollArea(TMessage&) {
   FViewInfo->CalculateScrollArea();
@@ -397,12 +480,42 @@ void TzqSkinFormController::RecalculateAndPaintFrame() {
   PaintWindowBorder(nullptr);
 }
 
-// The skinned frame painter draws these; until it comes the window's own
-// procedure paints its frame, background and scroll bars.
-void TzqSkinFormController::PaintWindowBackground(HDC) {}
-void TzqSkinFormController::PaintWindowBorder(HDC) {}
-void TzqSkinFormController::PaintWindowScrollArea(HDC) {}
-void TzqSkinFormController::UpdateLabelsForSkin() {}
+namespace zqSkinsFormController {
+// Binds the painter to a DC for one drawing step, ending even after an exception.
+template <class F>
+void PaintWith(TzqSkinFormPainter* APainter, HDC DC, F ADraw) {
+  if (!APainter) return;
+  APainter->BeginPaint(DC);
+  auto end = ScopeExit([APainter] { APainter->EndPaint(); });
+  ADraw();
+}
+}  // namespace zqSkinsFormController
+
+void TzqSkinFormController::PaintWindowBackground(HDC DC) {
+  zqSkinsFormController::PaintWith(FPainter.get(), DC, [this] { FPainter->DrawWindowBackground(); });
+}
+
+void TzqSkinFormController::PaintWindowBorder(HDC DC) {
+  if (!Handle() || !IsSkinUsed()) return;
+  zqSkinsFormController::PaintWith(FPainter.get(), DC, [this] { FPainter->DrawWindowBorder(); });
+}
+
+void TzqSkinFormController::PaintWindowScrollArea(HDC DC) {
+  if (!Handle() || !IsSkinUsed()) return;
+  zqSkinsFormController::PaintWith(FPainter.get(), DC, [this] { FPainter->DrawWindowScrollArea(); });
+}
+
+void TzqSkinFormController::UpdateLabelsForSkin() {
+  TCustomForm* form = Form();
+  if (!form || !FPainter) return;
+  const TColor color = FPainter->FormContentTextColor();
+  for (Integer i = form->ControlCount() - 1; i >= 0; --i) {
+    auto* label = dynamic_cast<TCustomLabel*>(form->Controls(i));
+    if (!label) continue;
+    if (color != clDefault) label->Font()->SetColor(color);
+    label->SetTransparent(true);
+  }
+}
 
 bool TzqSkinFormController::NonClientMouseDown(const TPoint& P) {
   if (TzqSkinFormIconInfoList* icons = IconsInfo()) icons->MouseDown(P);

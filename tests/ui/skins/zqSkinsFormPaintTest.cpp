@@ -1,0 +1,221 @@
+// The skinned frame as the user sees and uses it: the caption, borders and
+// client background in the colours the skin generator's rule gives, the
+// caption icons under the mouse, and labels of a skinned form.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "UxThemeFake.h"
+#include "core/Units.h"
+#include "framework/Forms.h"
+#include "framework/StdCtrls.h"
+#include "platform/WinGdi.h"
+#include "platform/WinUser.h"
+#include "platform/headless/HeadlessDriver.h"
+#include "ui/foundation/zqCore.h"
+#include "ui/skins/cxLookAndFeelPainters.h"
+#include "ui/skins/zqOffice11.h"
+#include "ui/skins/zqSkinsBuiltIn.h"
+#include "ui/skins/zqSkinsForm.h"
+#include "ui/skins/zqUxTheme.h"
+
+namespace zqSkinsFormPaintTest {
+
+// Office 2007 Blue's tint; the face of state s and image i is ((r + 20s) % 256, (g + 20i) % 256, b).
+constexpr int kR = 0xA0, kG = 0xC0, kB = 0xE8;
+uint32_t Face(int s, int i = 0) { return uint32_t(((kR + 20 * s) % 256) << 16 | ((kG + 20 * i) % 256) << 8 | kB); }
+const int kActive = 4, kActiveDisabled = 9, kHot = 1, kPressed = 2;
+
+class SkinnedFrame : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    qvWm::ResetForTests();
+    Drv = &qvHeadless::Driver();
+    Application->Handle();
+    qvUnits::Clear();
+    zqCore::RegisterUnit();
+    cxControls::RegisterUnit();
+    cxLookAndFeelPainters::RegisterUnit();
+    cxLookAndFeels::RegisterUnit();
+    zqOffice11::RegisterUnit();
+    zqSkinsBuiltIn::RegisterUnits();
+    zqSkinsForm::RegisterUnit();
+    InitializeUnits();
+    // The units' first loads put the platform's theme module in place: the fake comes after them.
+    zqUxTheme::LoadUxThemeModule();
+    Theme = std::make_unique<TUxThemeFake>(true);
+    Controller = new TzqSkinController(nullptr);
+    Controller->SetSkinName(u"Office2007Blue");
+    Controller->SetNativeStyle(false);
+  }
+  void TearDown() override {
+    Drv->SetIdleHandler(nullptr);
+    for (TComponent* c : Owned) delete c;
+    delete Controller;
+    FinalizeUnits();
+    qvUnits::Clear();
+    while (Screen->CustomFormCount() > 0) delete Screen->CustomForms(0);
+    qvWm::ResetForTests();
+    Theme.reset();
+  }
+
+  TForm* NewForm(TFormBorderStyle ABorder = bsSizeable) {
+    auto* form = new TForm(nullptr);
+    Owned.push_back(form);
+    form->SetBorderStyle(ABorder);
+    form->SetCaption(u"Skinned");
+    form->SetBounds(100, 80, 400, 300);
+    form->Show();
+    Application->ProcessMessages();
+    return form;
+  }
+  // What the display shows at a point in window coordinates.
+  uint32_t Pixel(HWND AWnd, int x, int y) const {
+    const THeadlessDriver::TSurface* s = Drv->SurfaceOf(AWnd);
+    if (!s || x < 0 || y < 0 || x >= s->Rect.Width() || y >= s->Rect.Height()) return 0xFFFFFFFF;
+    return s->Pixels[size_t(y) * size_t(s->Rect.Width()) + size_t(x)] & 0xFFFFFF;
+  }
+  static TzqSkinFormController* ControllerOf(TWinControl* AControl) {
+    return dynamic_cast<TzqSkinFormController*>(
+        zqSkinsForm::FormControllers()->GetControllerByHandle(AControl->Handle()));
+  }
+  static TPoint CentreOnScreen(TzqSkinFormNonClientAreaInfo* AInfo, const TRect& R) {
+    return AInfo->ClientToScreen(TPoint{(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2});
+  }
+
+  THeadlessDriver* Drv = nullptr;
+  std::unique_ptr<TUxThemeFake> Theme;
+  TzqSkinController* Controller = nullptr;
+  std::vector<TComponent*> Owned;
+};
+
+}  // namespace zqSkinsFormPaintTest
+
+using namespace zqSkinsFormPaintTest;
+
+TEST_F(SkinnedFrame, CaptionBordersAndClientTakeTheSkinsColours) {
+  auto* form = new TForm(nullptr);
+  Owned.push_back(form);
+  form->SetCaption(u"Skinned");
+  form->SetBounds(100, 80, 400, 300);
+  auto* label = new TLabel(form);
+  label->SetParent(form);
+  label->SetCaption(u"A label");
+  label->SetBounds(20, 20, 100, 20);
+  form->Show();
+  Application->ProcessMessages();
+  HWND wnd = form->Handle();
+  TzqSkinFormNonClientAreaInfo* info = ControllerOf(form)->ViewInfo();
+  const int caption = info->BorderWidths().Top;
+  ASSERT_TRUE(Drv->SaveToPng(wnd, "form-skinning-active.png"));
+  // The frame images are faces inside a 2-pixel edge ring.
+  EXPECT_EQ(Pixel(wnd, 200, 3), Face(kActive)) << "caption";
+  EXPECT_EQ(Pixel(wnd, 4, 150), Face(kActive)) << "left border";
+  EXPECT_EQ(Pixel(wnd, 395, 150), Face(kActive)) << "right border";
+  EXPECT_EQ(Pixel(wnd, 200, 295), Face(kActive)) << "bottom border";
+  EXPECT_EQ(Pixel(wnd, 0, 150), (Face(kActive) >> 1) & 0x7F7F7F) << "the edge ring";
+  EXPECT_EQ(Pixel(wnd, 300, 200), Face(0)) << "the form content";
+  EXPECT_EQ(Pixel(wnd, 300, caption), Face(0)) << "right under the caption";
+  EXPECT_TRUE(label->Transparent()) << "a message-dialog class: labels take the skin";
+  EXPECT_EQ(label->Font()->Color(), TColor(0)) << "the skin's content text colour";
+
+  // Inactive: caption and borders in esActiveDisabled, the text in the inactive colour without shadow.
+  SendMessageW(wnd, WM_NCACTIVATE, FALSE, 0);
+  ASSERT_TRUE(Drv->SaveToPng(wnd, "form-skinning-inactive.png"));
+  EXPECT_EQ(Pixel(wnd, 200, 3), Face(kActiveDisabled));
+  EXPECT_EQ(Pixel(wnd, 4, 150), Face(kActiveDisabled));
+  EXPECT_EQ(info->CaptionTextColor(), TColor(0x808080));
+  EXPECT_FALSE(info->HasCaptionTextShadow());
+  bool inactiveText = false;
+  const TRect& t = info->CaptionTextBounds();
+  for (int y = t.Top; y < t.Bottom; ++y)
+    for (int x = t.Left; x < t.Left + 40; ++x) inactiveText = inactiveText || Pixel(wnd, x, y) == 0x808080;
+  EXPECT_TRUE(inactiveText);
+  // No small icon: no menu icon even though the slot is there.
+  TzqSkinFormIconInfo* menu = nullptr;
+  ASSERT_TRUE(info->IconInfoList()->Find(sfiMenu, menu));
+  EXPECT_EQ(Pixel(wnd, (menu->Bounds().Left + menu->Bounds().Right) / 2, (menu->Bounds().Top + menu->Bounds().Bottom) / 2),
+            Face(kActiveDisabled));
+
+  // Skinning off: no region, no subclassing, the system frame again.
+  Controller->SetNativeStyle(true);
+  Application->ProcessMessages();
+  EXPECT_FALSE(ControllerOf(form)->IsHooked());
+  HRGN rgn = CreateRectRgn(0, 0, 0, 0);
+  EXPECT_EQ(GetWindowRgn(wnd, rgn), ERROR);
+  DeleteObject(rgn);
+  EXPECT_NE(Pixel(wnd, 200, 3), Face(kActiveDisabled));
+  EXPECT_NE(Pixel(wnd, 200, 3), Face(kActive));
+}
+
+TEST_F(SkinnedFrame, AToolWindowAndTheCaptionIconsUnderTheMouse) {
+  TForm* tool = NewForm(bsToolWindow);
+  ASSERT_TRUE(Drv->SaveToPng(tool->Handle(), "form-skinning-tool-window.png"));
+  TzqSkinFormNonClientAreaInfo* toolInfo = ControllerOf(tool)->ViewInfo();
+  EXPECT_EQ(toolInfo->IconInfoList()->Count(), 1);
+
+  // The form's own procedure records, under the skin's subclassing.
+  Controller->SetNativeStyle(true);
+  TForm* form = NewForm();
+  HWND wnd = form->Handle();
+  std::vector<WPARAM> commands;
+  const TWndMethod own = form->WindowProc();
+  form->SetWindowProc([&commands, own](TMessage& m) {
+    if (m.Msg == WM_SYSCOMMAND) commands.push_back(m.WParam);
+    own(m);
+  });
+  Controller->SetNativeStyle(false);
+  SetActiveWindow(wnd);
+  Application->ProcessMessages();
+  TzqSkinFormNonClientAreaInfo* info = ControllerOf(form)->ViewInfo();
+  TzqSkinFormIconInfo *close = nullptr, *max = nullptr;
+  ASSERT_TRUE(info->IconInfoList()->Find(sfiClose, close));
+  ASSERT_TRUE(info->IconInfoList()->Find(sfiMaximize, max));
+  const TPoint c = CentreOnScreen(info, close->HitBounds()), m = CentreOnScreen(info, max->HitBounds());
+
+  // Hot, pressed, and a press moved off and released sends nothing.
+  Drv->MoveMouse(c.X, c.Y);
+  Application->ProcessMessages();
+  EXPECT_EQ(close->State(), esHot);
+  Drv->PressButton();
+  Application->ProcessMessages();
+  EXPECT_EQ(close->State(), esPressed);
+  EXPECT_TRUE(commands.empty()) << "nothing on the press";
+  Drv->MoveMouse(m.X, m.Y);
+  Application->ProcessMessages();
+  Drv->ReleaseButton();
+  Application->ProcessMessages();
+  EXPECT_TRUE(commands.empty());
+  EXPECT_TRUE(IsWindowVisible(wnd));
+  EXPECT_EQ(max->State(), esHot);
+
+  // A click on the close icon: one SC_CLOSE, on the release.
+  Drv->MoveMouse(c.X, c.Y);
+  Application->ProcessMessages();
+  Drv->PressButton();
+  Application->ProcessMessages();
+  Drv->ReleaseButton();
+  Application->ProcessMessages();
+  EXPECT_EQ(commands, std::vector<WPARAM>{SC_CLOSE});
+  EXPECT_FALSE(IsWindowVisible(wnd));
+}
+
+TEST_F(SkinnedFrame, ADoubleClickOnTheCaptionStillMaximizes) {
+  TForm* form = NewForm();
+  HWND wnd = form->Handle();
+  TzqSkinFormNonClientAreaInfo* info = ControllerOf(form)->ViewInfo();
+  const TRect w = [&] {
+    RECT r{};
+    GetWindowRect(wnd, &r);
+    return TRect(r);
+  }();
+  const int x = w.Left + 200, y = w.Top + info->BorderWidths().Top / 2;
+  Drv->MoveMouse(x, y);
+  Drv->Click(x, y);
+  Drv->Click(x, y);
+  Application->ProcessMessages();
+  EXPECT_TRUE(IsZoomed(wnd));
+}
