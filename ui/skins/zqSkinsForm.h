@@ -559,21 +559,122 @@ class TzqSkinFormController : public TzqSkinWinController {
 
 // ---- buttons, panels and frames ------------------------------------------------------
 
+class TzqSkinCustomController;
+class TCanvas;
+class TcxCanvas;
+
+// What a skinned control's painting reads of its window.
+class TzqSkinCustomControlViewInfo : public TObject {
+  QV_CLASS(TzqSkinCustomControlViewInfo, TObject)
+ public:
+  explicit TzqSkinCustomControlViewInfo(TzqSkinCustomController* AController) : FController(AController) {}
+  TzqSkinCustomController* Controller() const { return FController; }
+  // The window rectangle moved to the origin.
+  TRect ClientRect() const;
+  bool IsEnabled() const;
+  bool IsFocused() const;
+  bool IsMouseAtControl() const;
+
+ private:
+  TzqSkinCustomController* FController;
+};
+
+class TzqSkinButtonViewInfo : public TzqSkinCustomControlViewInfo {
+  QV_CLASS(TzqSkinButtonViewInfo, TzqSkinCustomControlViewInfo)
+ public:
+  using TzqSkinCustomControlViewInfo::TzqSkinCustomControlViewInfo;
+  bool Active() const { return FActive; }
+  void SetActive(bool Value) { FActive = Value; }
+  TcxButtonState State() const { return FState; }
+  void SetState(TcxButtonState Value) { FState = Value; }
+  const String& Caption() const { return FCaption; }
+  void SetCaption(const String& Value) { FCaption = Value; }
+  bool IsDefault() const;
+  bool IsPressed() const;
+  bool WordWrap() const;
+
+ private:
+  bool FActive = false;
+  String FCaption;
+  TcxButtonState FState = cxbsNormal;
+};
+
+// Draws a skinned control on a DC through the framework canvas.
+class TzqSkinCustomControlPainter : public TObject {
+  QV_CLASS(TzqSkinCustomControlPainter, TObject)
+ public:
+  explicit TzqSkinCustomControlPainter(TzqSkinCustomControlViewInfo* AViewInfo);
+  ~TzqSkinCustomControlPainter() override;
+  // 0 takes the whole-window DC, released by EndPaint.
+  void BeginPaint(HDC DC);
+  void EndPaint();
+  void DrawBackground();
+  void DrawButton(const String& ACaption, const TRect& R, TcxButtonState AState, bool AWordWrap, TFont* AFont);
+  void DrawFocus(const TRect& R);
+  TCanvas* Canvas() const { return FCanvas.get(); }
+  TcxCanvas* CxCanvas() const { return FcxCanvas.get(); }
+  TzqSkinCustomController* Controller() const { return FViewInfo->Controller(); }
+  TzqSkinLookAndFeelPainter* Painter() const;
+  TzqSkinCustomControlViewInfo* ViewInfo() const { return FViewInfo; }
+
+ private:
+  std::unique_ptr<TCanvas> FCanvas;
+  std::unique_ptr<TcxCanvas> FcxCanvas;
+  HDC FDC = nullptr;
+  bool FNeedRelease = false;
+  TzqSkinCustomControlViewInfo* FViewInfo;
+};
+
 // Takes its form's controller as master, and with it the form's skin.
 class TzqSkinCustomController : public TzqSkinWinController {
   QV_CLASS(TzqSkinCustomController, TzqSkinWinController)
  public:
+  TzqSkinCustomController() = default;
+  ~TzqSkinCustomController() override;
+  void Create(HWND AHandle) override;
   TzqSkinWinController* FindMaster(HWND AHandle) override;
   void UpdateLookAndFeelPainter() override {}
   void HandleWindowMessage(TMessage& Message) override;
+  TzqSkinCustomControlPainter* Painter() const { return FPainter.get(); }
+  TzqSkinCustomControlViewInfo* ViewInfo() const { return FViewInfo.get(); }
+
+  virtual TzqSkinCustomControlViewInfo* NewViewInfo();
+  virtual bool HandleEraseBackground(TMessage& Message);
+  virtual bool HandlePaint(TMessage& Message);
+  virtual void DrawContent(HDC DC);
+  void DrawBackground(HDC DC);
+
+ private:
+  std::unique_ptr<TzqSkinCustomControlPainter> FPainter;
+  std::unique_ptr<TzqSkinCustomControlViewInfo> FViewInfo;
 };
 
 class TzqSkinButtonController : public TzqSkinCustomController {
   QV_CLASS(TzqSkinButtonController, TzqSkinCustomController)
+ public:
+  void Create(HWND AHandle) override;
+  TzqSkinCustomControlViewInfo* NewViewInfo() override;
+  void HandleWindowMessage(TMessage& Message) override;
+  void DrawContent(HDC DC) override;
+  void RedrawNow() override { UpdateState(); }
+  TzqSkinButtonViewInfo* ButtonViewInfo() const { return static_cast<TzqSkinButtonViewInfo*>(ViewInfo()); }
+  void UpdateState();
+
+ private:
+  void SetActive(bool Value);
 };
 
 class TzqSkinPanelController : public TzqSkinCustomController {
   QV_CLASS(TzqSkinPanelController, TzqSkinCustomController)
+ public:
+  void HandleWindowMessage(TMessage& Message) override;
+  bool HandleEraseBackground(TMessage& Message) override { return false; }
+  bool HandlePaint(TMessage& Message) override;
+  void DrawContent(HDC DC) override;
+  virtual bool HandlePrintClient(TMessage& Message);
+
+ private:
+  bool FPainting = false;
 };
 
 class TzqSkinFrameController : public TzqSkinFormController {
@@ -581,6 +682,8 @@ class TzqSkinFrameController : public TzqSkinFormController {
  public:
   TzqSkinWinController* FindMaster(HWND AHandle) override;
   void UpdateLookAndFeelPainter() override {}
+  void PaintWindowBackground(HDC DC) override;
+  void HandleWindowPosChanged(TMessage& Message) override;
 };
 
 namespace zqSkinsForm {

@@ -23,10 +23,6 @@ QV_CLASS_IMPL(TzqSkinWinController, TcxIUnknownObject)
 QV_CLASS_IMPL(TzqSkinFormControllers, TcxObjectList)
 QV_CLASS_IMPL(TzqSkinWinControllerHelper, TObject)
 QV_CLASS_IMPL(TzqSkinForm, TForm)
-QV_CLASS_IMPL(TzqSkinCustomController, TzqSkinWinController)
-QV_CLASS_IMPL(TzqSkinButtonController, TzqSkinCustomController)
-QV_CLASS_IMPL(TzqSkinPanelController, TzqSkinCustomController)
-QV_CLASS_IMPL(TzqSkinFrameController, TzqSkinFormController)
 
 namespace zqSkinsForm {
 TzqSkinControllerClassChooser ControllerClassChooser = nullptr;
@@ -401,26 +397,6 @@ void TzqSkinFormControllers::Refresh(TWinControl* AControl) {
   for (TzqSkinWinController* c : targets)
     if (IndexOf(c) >= 0) c->Update();
 }
-
-// ---- buttons, panels and frames --------------------------------------------------------
-
-namespace zqSkinsFormHook {
-// The controller of the control's top-level form, when the control may be skinned.
-TzqSkinWinController* FormMasterOf(TzqSkinWinController* AController) {
-  TzqSkinFormControllers* list = zqSkinsForm::FormControllers();
-  TWinControl* control = AController->WinControl();
-  if (!list || !control) return nullptr;
-  TCustomForm* form = GetParentForm(control, true);
-  if (!form || form == control || !form->HandleAllocated() || !AController->IsControlSkinAllowed()) return nullptr;
-  return list->GetControllerByHandle(form->Handle());
-}
-}  // namespace zqSkinsFormHook
-
-TzqSkinWinController* TzqSkinCustomController::FindMaster(HWND) { return zqSkinsFormHook::FormMasterOf(this); }
-
-void TzqSkinCustomController::HandleWindowMessage(TMessage& Message) { CallDefaultProc(Message); }
-
-TzqSkinWinController* TzqSkinFrameController::FindMaster(HWND) { return zqSkinsFormHook::FormMasterOf(this); }
 
 // ---- the form that skins itself ----------------------------------------------------------
 

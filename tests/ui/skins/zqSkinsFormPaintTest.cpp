@@ -10,6 +10,7 @@
 
 #include "UxThemeFake.h"
 #include "core/Units.h"
+#include "framework/ExtCtrls.h"
 #include "framework/Forms.h"
 #include "framework/StdCtrls.h"
 #include "platform/WinGdi.h"
@@ -218,4 +219,107 @@ TEST_F(SkinnedFrame, ADoubleClickOnTheCaptionStillMaximizes) {
   Drv->Click(x, y);
   Application->ProcessMessages();
   EXPECT_TRUE(IsZoomed(wnd));
+}
+
+// ---- buttons, panels and frames ----
+
+namespace zqSkinsFormPaintTest {
+TzqSkinButtonController* ButtonControllerOf(TWinControl* AButton) {
+  return dynamic_cast<TzqSkinButtonController*>(zqSkinsForm::FormControllers()->GetControllerByHandle(AButton->Handle()));
+}
+}  // namespace zqSkinsFormPaintTest
+
+TEST_F(SkinnedFrame, PlainButtonsFollowTheFocusTheDefaultAndTheMouse) {
+  auto* form = new TForm(nullptr);
+  Owned.push_back(form);
+  form->SetBounds(100, 80, 400, 300);
+  auto* ok = new TButton(form);
+  ok->SetParent(form);
+  ok->SetCaption(u"OK");
+  ok->SetBounds(20, 20, 90, 30);
+  ok->SetDefault(true);
+  auto* cancel = new TButton(form);
+  cancel->SetParent(form);
+  cancel->SetCaption(u"Cancel");
+  cancel->SetBounds(120, 20, 90, 30);
+  auto* off = new TButton(form);
+  off->SetParent(form);
+  off->SetCaption(u"Off");
+  off->SetBounds(220, 20, 90, 30);
+  off->SetEnabled(false);
+  auto* edit = new TEdit(form);
+  edit->SetParent(form);
+  edit->SetBounds(20, 80, 150, 24);
+  form->Show();
+  Application->ProcessMessages();
+  TzqSkinButtonController *okc = ButtonControllerOf(ok), *cancelc = ButtonControllerOf(cancel),
+                          *offc = ButtonControllerOf(off);
+  ASSERT_TRUE(okc && cancelc && offc);
+  EXPECT_TRUE(okc->IsHooked());
+
+  cancel->SetFocus();
+  Application->ProcessMessages();
+  EXPECT_EQ(cancelc->ButtonViewInfo()->State(), cxbsDefault) << "the focused button looks default";
+  EXPECT_EQ(okc->ButtonViewInfo()->State(), cxbsNormal);
+  ASSERT_TRUE(Drv->SaveToPng(form->Handle(), "form-skinning-buttons.png"));
+  // The focus rectangle 4 pixels inside the button's edges.
+  const TzqSkinFormNonClientAreaInfo* info = ControllerOf(form)->ViewInfo();
+  const int fx = info->ClientBounds().Left + 120 + 4, top = info->ClientBounds().Top + 20 + 4;
+  auto dotsAt = [&](int x) {
+    int n = 0;
+    for (int y = top + 2; y < top + 20; ++y) n += Pixel(form->Handle(), x, y) != Pixel(form->Handle(), x + 2, y);
+    return n;
+  };
+  EXPECT_GT(dotsAt(fx), 4) << "the dotted focus line";
+  EXPECT_EQ(dotsAt(fx + 1), 0) << "and nothing beside it";
+
+  edit->SetFocus();
+  Application->ProcessMessages();
+  EXPECT_EQ(okc->ButtonViewInfo()->State(), cxbsDefault) << "the default button while an edit has the focus";
+  EXPECT_EQ(cancelc->ButtonViewInfo()->State(), cxbsNormal);
+
+  // Disabled stays disabled under the mouse.
+  RECT r{};
+  GetWindowRect(off->Handle(), &r);
+  Drv->MoveMouse((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+  Application->ProcessMessages();
+  EXPECT_EQ(offc->ButtonViewInfo()->State(), cxbsDisabled);
+  GetWindowRect(cancel->Handle(), &r);
+  Drv->MoveMouse((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+  Application->ProcessMessages();
+  EXPECT_EQ(cancelc->ButtonViewInfo()->State(), cxbsHot);
+
+  // A control the application keeps unskinned.
+  Controller->SetOnSkinControl([&](TObject*, TWinControl* AControl, bool& AUse) { AUse = AControl != cancel; });
+  Controller->Refresh(nullptr);
+  EXPECT_FALSE(cancelc->IsHooked());
+  EXPECT_EQ(cancelc->LookAndFeelPainter(), nullptr);
+  EXPECT_TRUE(okc->IsHooked());
+}
+
+TEST_F(SkinnedFrame, PanelsShowTheSkinsContentOrTheirOwnColour) {
+  auto* form = new TForm(nullptr);
+  Owned.push_back(form);
+  form->SetBounds(100, 80, 400, 300);
+  auto* plain = new TPanel(form);
+  plain->SetParent(form);
+  plain->SetBounds(20, 20, 150, 100);
+  plain->SetParentBackground(false);
+  plain->SetColor(clBtnFace);
+  auto* red = new TPanel(form);
+  red->SetParent(form);
+  red->SetBounds(200, 20, 150, 100);
+  red->SetParentBackground(false);
+  red->SetColor(clRed);
+  form->Show();
+  Application->ProcessMessages();
+  RedrawWindow(form->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  ASSERT_TRUE(Drv->SaveToPng(form->Handle(), "form-skinning-panels.png"));
+  const TzqSkinFormNonClientAreaInfo* info = ControllerOf(form)->ViewInfo();
+  const int ox = info->ClientBounds().Left, oy = info->ClientBounds().Top;
+  EXPECT_EQ(Pixel(form->Handle(), ox + 275, oy + 70), 0xFF0000u) << "the panel's own colour";
+  const uint32_t plainPixel = Pixel(form->Handle(), ox + 95, oy + 70);
+  EXPECT_NE(plainPixel, uint32_t(ColorToRGB(clBtnFace) & 0xFF) << 16 | (ColorToRGB(clBtnFace) & 0xFF00) |
+                            (ColorToRGB(clBtnFace) >> 16 & 0xFF))
+      << "not the system face";
 }

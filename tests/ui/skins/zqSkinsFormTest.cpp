@@ -436,7 +436,7 @@ TEST_F(FormSkinning, TheFrameGeometryFollowsTheSkinAndTheWindowStyle) {
     // The client area is the window less the skin's margins.
     const TRect m = info->GetNonClientMargins();
     const TRect w = WindowRectOf(wnd), cl = ClientRectOnScreen(wnd);
-    EXPECT_EQ(TRect(cl.Left - w.Left, cl.Top - w.Top, w.Right - cl.Right, w.Bottom - cl.Bottom), m);
+    EXPECT_EQ((TRect{cl.Left - w.Left, cl.Top - w.Top, w.Right - cl.Right, w.Bottom - cl.Bottom}), m);
     EXPECT_EQ(m.Left, 8) << "the skin's frame image";
     EXPECT_EQ(m.Bottom, 8);
     EXPECT_GE(m.Top, 20) << "content offsets and a 16-pixel icon at least";
@@ -464,7 +464,7 @@ TEST_F(FormSkinning, TheFrameGeometryFollowsTheSkinAndTheWindowStyle) {
     RECT box{};
     GetRgnBox(rgn, &box);
     DeleteObject(rgn);
-    EXPECT_EQ(TRect(box), TRect(0, 0, W, H));
+    EXPECT_EQ(TRect(box), (TRect{0, 0, W, H}));
   }
   // Icons 2 pixels apart from the right, the close icon at the caption's content edge.
   TForm* form = NewForm();
