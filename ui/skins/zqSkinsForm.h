@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/WinCtrl.h"
 #include "ui/foundation/cxControls.h"
 #include "ui/skins/cxLookAndFeels.h"
 #include "ui/skins/zqSkinInfo.h"
@@ -299,7 +300,7 @@ class TzqSkinFormNonClientAreaInfo : public TObject {
   bool IsAlphaBlendUsed() const;
   bool HasParent() const;
   bool HasMenu() const { return FHasMenu; }
-  bool HasScrollsArea() const { return false; }
+  bool HasScrollsArea() const;
   bool HasSizeConstraints() const;
   bool HasCaptionTextShadow() const;
   TWindowState WindowState() const;
@@ -414,6 +415,110 @@ class TzqSkinFormNonClientAreaInfo : public TObject {
   TRect FWindowBounds;
 };
 
+// ---- skinned scroll bars ------------------------------------------------------------
+
+class TcxTimer;
+enum TzqSkinFormScrollBar { saeHorzScroll, saeVertScroll };
+class TzqSkinFormScrollBarViewInfo;
+class TzqSkinFormScrollBarsController;
+
+class TzqSkinFormScrollBarPartViewInfo : public TObject {
+  QV_CLASS(TzqSkinFormScrollBarPartViewInfo, TObject)
+ public:
+  TzqSkinFormScrollBarPartViewInfo(TzqSkinFormScrollBarViewInfo* AOwner, TcxScrollBarPart AKind)
+      : FKind(AKind), FOwner(AOwner) {}
+  void Calculate(Integer APos1, Integer APos2, DWORD AState);
+  const TRect& Bounds() const { return FBounds; }
+  TcxScrollBarPart Kind() const { return FKind; }
+  TzqSkinFormScrollBarViewInfo* Owner() const { return FOwner; }
+  TcxButtonState State() const { return FState; }
+  bool Visible() const { return FVisible; }
+
+ private:
+  TRect FBounds;
+  TcxScrollBarPart FKind;
+  TzqSkinFormScrollBarViewInfo* FOwner;
+  TcxButtonState FState = cxbsNormal;
+  bool FVisible = true;
+};
+
+class TzqSkinFormScrollBarViewInfo : public TObject {
+  QV_CLASS(TzqSkinFormScrollBarViewInfo, TObject)
+ public:
+  TzqSkinFormScrollBarViewInfo(TzqSkinFormScrollBarsController* AController, TzqSkinFormScrollBar AKind);
+  ~TzqSkinFormScrollBarViewInfo() override;
+  void CalculatePart(Integer APos1, Integer APos2, TcxScrollBarPart APart);
+  void CalculateParts();
+  bool HitTest(const TPoint& P, TzqSkinFormScrollBarPartViewInfo*& APart) const;
+  TzqSkinFormScrollBarPartViewInfo* GetPartViewInfo(TcxScrollBarPart APart) const { return FParts[APart].get(); }
+  const TRect& Bounds() const { return FBounds; }
+  void SetBounds(const TRect& Value) { FBounds = Value; }
+  SCROLLBARINFO& Info() { return FInfo; }
+  TzqSkinFormScrollBar Kind() const { return FKind; }
+  bool Horizontal() const { return FKind == saeHorzScroll; }
+  bool Visible() const { return FVisible; }
+  void SetVisible(bool Value) { FVisible = Value; }
+  TzqSkinFormScrollBarsController* Controller() const { return FController; }
+
+ private:
+  TRect FBounds;
+  TzqSkinFormScrollBarsController* FController;
+  SCROLLBARINFO FInfo{};
+  TzqSkinFormScrollBar FKind;
+  std::unique_ptr<TzqSkinFormScrollBarPartViewInfo> FParts[sbpPageDown + 1];
+  bool FVisible = false;
+};
+
+// Draws the system scroll bars of a skinned window with the skin and turns
+// the mouse on them into the scroll messages the system would send.
+class TzqSkinFormScrollBarsController : public TObject {
+  QV_CLASS(TzqSkinFormScrollBarsController, TObject)
+ public:
+  explicit TzqSkinFormScrollBarsController(TzqSkinFormController* AController);
+  ~TzqSkinFormScrollBarsController() override;
+  virtual void CalculateScrollArea();
+  virtual void ScrollStep();
+  void CalculateDrawRegion(HRGN ARegion);
+  TzqSkinFormScrollBarPartViewInfo* HitTest(const TPoint& P) const;
+  void MouseDown(const TPoint& P);
+  void MouseMove(const TPoint& P);
+  void MouseUp(const TPoint& P);
+  TzqSkinFormScrollBarViewInfo* GetScrollBarViewInfo(TzqSkinFormScrollBar ABar) const {
+    return FScrollBarViewInfo[ABar].get();
+  }
+  TzqSkinFormController* Controller() const { return FController; }
+  TzqSkinFormScrollBarPartViewInfo* HotPart() const { return FHotPart; }
+  TzqSkinFormScrollBarPartViewInfo* PressedPart() const { return FPressedPart; }
+  bool IsTracking() const { return FIsTracking; }
+  bool Scrolling() const { return FScrolling; }
+  const TRect& SizeGripBounds() const { return FSizeGripBounds; }
+  bool SizeGripVisible() const;
+  // The bar whose thumb is dragged; raises outside a drag.
+  TzqSkinFormScrollBar GetTrackingScrollBarKind() const;
+
+ private:
+  void SetPressedPart(TzqSkinFormScrollBarPartViewInfo* Value);
+  void SetHotPart(TzqSkinFormScrollBarPartViewInfo* Value);
+  void ReadBarInfo(TzqSkinFormScrollBarViewInfo* ABar);
+  void SendScroll(TzqSkinFormScrollBar ABar, WPARAM ACode);
+  void TimerTick(TObject* Sender);
+  void BeginTracking(const TPoint& P);
+  void EndTracking();
+
+  TzqSkinFormController* FController;
+  TzqSkinFormScrollBarPartViewInfo* FHotPart = nullptr;
+  TzqSkinFormScrollBarPartViewInfo* FPressedPart = nullptr;
+  bool FIsTracking = false;
+  std::unique_ptr<TzqSkinFormScrollBarViewInfo> FScrollBarViewInfo[2];
+  bool FScrolling = false;
+  std::unique_ptr<TcxTimer> FScrollTimer;
+  TRect FSizeGripBounds;
+  SCROLLINFO FTrackingAreaInfo{};
+  TPoint FTrackingLastPoint;
+  double FTrackingScale = 0;
+  double FTrackPosition = 0;
+};
+
 // ---- the frame painter --------------------------------------------------------------
 
 class TzqSkinElementCache;
@@ -454,6 +559,8 @@ class TzqSkinFormPainter : public TObject {
   virtual void DrawWindowBackground();
   virtual void DrawWindowBorder();
   virtual void DrawWindowScrollArea();
+  virtual void DrawScrollBars();
+  virtual void DrawScrollBar(TzqSkinFormScrollBarViewInfo* AViewInfo);
 
  private:
   bool Normal() const;
@@ -494,6 +601,7 @@ class TzqSkinFormController : public TzqSkinWinController {
   TzqSkinForm* SkinForm() const { return FSkinForm; }
   TzqSkinFormNonClientAreaInfo* ViewInfo() const { return FViewInfo.get(); }
   TzqSkinFormPainter* Painter() const { return FPainter.get(); }
+  TzqSkinFormScrollBarsController* ScrollBarsController() const { return FScrollBarsController.get(); }
 
   bool GetIsSkinUsed() override;
   bool CanHook() override;
@@ -553,6 +661,7 @@ class TzqSkinFormController : public TzqSkinWinController {
   bool FHasRegion = false;
   Integer FLockRedrawCount = 0;
   std::unique_ptr<TzqSkinFormPainter> FPainter;
+  std::unique_ptr<TzqSkinFormScrollBarsController> FScrollBarsController;
   TzqSkinForm* FSkinForm = nullptr;
   std::unique_ptr<TzqSkinFormNonClientAreaInfo> FViewInfo;
 };

@@ -53,6 +53,7 @@ void TzqSkinFormController::Create(HWND AHandle) {
   TzqSkinWinController::Create(AHandle);
   FViewInfo = std::make_unique<TzqSkinFormNonClientAreaInfo>(this);
   FPainter = std::make_unique<TzqSkinFormPainter>(FViewInfo.get());
+  FScrollBarsController = std::make_unique<TzqSkinFormScrollBarsController>(this);
   if (IsMessageDlgWindow(AHandle)) PostMessageW(AHandle, WM_ZQSKIN_UPDATELABELS, 0, 0);
 }
 
@@ -152,9 +153,14 @@ bool TzqSkinFormController::UpdateHotState(bool AForceRepaint) {
   if (!FViewInfo || !Handle()) return false;
   const TPoint p = zqSkinsFormController::CursorInWindow(Handle());
   TzqSkinFormIconInfoList* icons = FViewInfo->IconInfoList();
+  FScrollBarsController->MouseMove(p);
   bool changed = icons->CalculateStates(p);
   if (TzqSkinFormIconInfo* hot = icons->IconHot()) {
     cxControls::BeginMouseTracking(nullptr, FViewInfo->ClientToScreen(hot->Bounds()), this);
+  } else if (TzqSkinFormScrollBarPartViewInfo* part = FScrollBarsController->HotPart()) {
+    const bool tracking = cxControls::IsMouseTracking(this);
+    cxControls::BeginMouseTracking(nullptr, FViewInfo->ClientToScreen(part->Bounds()), this);
+    changed = !tracking;
   } else {
     changed = changed || cxControls::IsMouseTracking(this);
     cxControls::EndMouseTracking(this);
@@ -221,9 +227,16 @@ bool TzqSkinFormController::DispatchSkinnedMessage(TMessage& Message) {
     case WM_NCLBUTTONDOWN:
     case WM_NCLBUTTONDBLCLK: HandleNonClientButtonDown(Message); return true;
     case WM_NCLBUTTONUP: return NonClientMouseUp(zqSkinsFormController::CursorInWindow(Handle()));
-    // Handled by the skinned scroll bars while one scrolls; none does yet.
+    // The skinned scroll bars have the mouse while one scrolls.
     case WM_MOUSEMOVE:
-    case WM_LBUTTONUP: return false;
+      if (!FScrollBarsController->Scrolling()) return false;
+      FScrollBarsController->MouseMove(zqSkinsFormController::CursorInWindow(Handle()));
+      return true;
+    case WM_LBUTTONUP:
+      if (!FScrollBarsController->Scrolling()) return false;
+      FScrollBarsController->MouseUp(zqSkinsFormController::CursorInWindow(Handle()));
+      UpdateHotState(true);
+      return true;
     default: return HandlePrivateMessage(Message);
   }
 }
@@ -519,12 +532,15 @@ void TzqSkinFormController::UpdateLabelsForSkin() {
 
 bool TzqSkinFormController::NonClientMouseDown(const TPoint& P) {
   if (TzqSkinFormIconInfoList* icons = IconsInfo()) icons->MouseDown(P);
+  FScrollBarsController->MouseDown(P);
   return true;
 }
 
 bool TzqSkinFormController::NonClientMouseUp(const TPoint& P) {
+  FScrollBarsController->MouseUp(P);
   TzqSkinFormIconInfo* icon = nullptr;
   if (TzqSkinFormIconInfoList* icons = IconsInfo()) icons->MouseUp(P, icon);
+  UpdateHotState(true);
   if (!icon) return false;
   if (!icon->Enabled()) return true;
   if (icon->IconType() == sfiHelp) return false;

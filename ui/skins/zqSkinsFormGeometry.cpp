@@ -539,7 +539,13 @@ void TzqSkinFormNonClientAreaInfo::CalculateCaption() {
 }
 
 void TzqSkinFormNonClientAreaInfo::CalculateScrollArea() {
-  // The skinned scroll bars come with their controller; until then none is shown.
+  if (TzqSkinFormScrollBarsController* bars = FController->ScrollBarsController()) bars->CalculateScrollArea();
+}
+
+bool TzqSkinFormNonClientAreaInfo::HasScrollsArea() const {
+  TzqSkinFormScrollBarsController* bars = FController->ScrollBarsController();
+  return bars && (bars->GetScrollBarViewInfo(saeHorzScroll)->Visible() ||
+                  bars->GetScrollBarViewInfo(saeVertScroll)->Visible());
 }
 
 Integer TzqSkinFormNonClientAreaInfo::GetMenuBarHeight() {
@@ -585,12 +591,17 @@ HRGN TzqSkinFormNonClientAreaInfo::CreateDrawRgn() {
     const TRect s = ClientToScreen(FMenuSeparatorBounds);
     add(CreateRectRgn(s.Left, s.Top, s.Right, s.Bottom));
   }
+  if (TzqSkinFormScrollBarsController* bars = FController->ScrollBarsController()) bars->CalculateDrawRegion(result);
   return result;
 }
 
 TRect TzqSkinFormNonClientAreaInfo::GetNonClientMargins() {
   TRect m{FBorderWidths.Left + FClientOffset, FBorderWidths.Top + FClientOffset, FBorderWidths.Right + FClientOffset,
           FBorderWidths.Bottom + FClientOffset};
+  if (TzqSkinFormScrollBarsController* bars = FController->ScrollBarsController()) {
+    if (bars->GetScrollBarViewInfo(saeVertScroll)->Visible()) m.Right += GetSystemMetrics(SM_CXVSCROLL);
+    if (bars->GetScrollBarViewInfo(saeHorzScroll)->Visible()) m.Bottom += GetSystemMetrics(SM_CYHSCROLL);
+  }
   if (IsZoomed() && IsSizebox()) {
     const TSize system = SystemSizeFrame();
     m.Left += system.cx - FSizeFrame.cx;

@@ -294,5 +294,39 @@ void TzqSkinFormPainter::DrawMenuSeparator() {
 }
 
 void TzqSkinFormPainter::DrawWindowScrollArea() {
-  // The skinned scroll bars come with their controller; none is shown yet.
+  if (!FViewInfo->IsIconic() && FViewInfo->HasScrollsArea()) DrawScrollBars();
+}
+
+void TzqSkinFormPainter::DrawScrollBars() {
+  TzqSkinFormScrollBarsController* bars = FViewInfo->Controller()->ScrollBarsController();
+  DrawScrollBar(bars->GetScrollBarViewInfo(saeHorzScroll));
+  DrawScrollBar(bars->GetScrollBarViewInfo(saeVertScroll));
+  if (!bars->SizeGripVisible() || !Painter()) return;
+  const TRect grip = bars->SizeGripBounds();
+  TOffscreen buffer(FDC, grip);
+  DrawFormContent(buffer.DC(), grip);
+  TCanvas canvas;
+  canvas.SetHandle(buffer.DC());
+  TcxCanvas cx(&canvas);
+  Painter()->DoDrawSizeGrip(&cx, grip);
+  canvas.SetHandle(nullptr);
+  buffer.CopyTo(FDC);
+}
+
+void TzqSkinFormPainter::DrawScrollBar(TzqSkinFormScrollBarViewInfo* AViewInfo) {
+  if (!AViewInfo->Visible() || !Painter()) return;
+  const TRect& r = AViewInfo->Bounds();
+  TOffscreen buffer(FDC, r);
+  DrawFormContent(buffer.DC(), r);
+  TCanvas canvas;
+  canvas.SetHandle(buffer.DC());
+  TcxCanvas cx(&canvas);
+  Painter()->DrawScrollBarBackground(&cx, r, AViewInfo->Horizontal());
+  for (int i = sbpLineUp; i <= sbpPageDown; ++i) {
+    TzqSkinFormScrollBarPartViewInfo* part = AViewInfo->GetPartViewInfo(TcxScrollBarPart(i));
+    if (part->Visible())
+      Painter()->DrawScrollBarPart(&cx, AViewInfo->Horizontal(), part->Bounds(), part->Kind(), part->State());
+  }
+  canvas.SetHandle(nullptr);
+  buffer.CopyTo(FDC);
 }

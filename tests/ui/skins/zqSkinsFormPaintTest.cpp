@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "UxThemeFake.h"
+#include "core/Clock.h"
 #include "core/Units.h"
 #include "framework/ExtCtrls.h"
 #include "framework/Forms.h"
@@ -27,6 +28,7 @@ namespace zqSkinsFormPaintTest {
 
 // Office 2007 Blue's tint; the face of state s and image i is ((r + 20s) % 256, (g + 20i) % 256, b).
 constexpr int kR = 0xA0, kG = 0xC0, kB = 0xE8;
+bool Contains(const TRect& R, const TPoint& P) { return P.X >= R.Left && P.X < R.Right && P.Y >= R.Top && P.Y < R.Bottom; }
 uint32_t Face(int s, int i = 0) { return uint32_t(((kR + 20 * s) % 256) << 16 | ((kG + 20 * i) % 256) << 8 | kB); }
 const int kActive = 4, kActiveDisabled = 9, kHot = 1, kPressed = 2;
 
@@ -322,4 +324,154 @@ TEST_F(SkinnedFrame, PanelsShowTheSkinsContentOrTheirOwnColour) {
   EXPECT_NE(plainPixel, uint32_t(ColorToRGB(clBtnFace) & 0xFF) << 16 | (ColorToRGB(clBtnFace) & 0xFF00) |
                             (ColorToRGB(clBtnFace) >> 16 & 0xFF))
       << "not the system face";
+}
+
+// ---- scroll bars ----
+
+namespace zqSkinsFormPaintTest {
+
+class SkinnedScrollBars : public SkinnedFrame {
+ protected:
+  void SetUp() override {
+    qvClock::Drive(true);
+    SkinnedFrame::SetUp();
+    Controller->SetNativeStyle(true);
+    Form = NewForm();
+    Wnd = Form->Handle();
+    const TWndMethod own = Form->WindowProc();
+    Form->SetWindowProc([this, own](TMessage& m) {
+      if (m.Msg == WM_VSCROLL) Scrolls.push_back(m.WParam);
+      // The window pages as a scrolling form would.
+      if (m.Msg == WM_VSCROLL && LOWORD(m.WParam) == SB_PAGEDOWN)
+        SetScrollPos(Wnd, SB_VERT, GetScrollPos(Wnd, SB_VERT) + 10, TRUE);
+      own(m);
+    });
+    SetWindowLong(Wnd, GWL_STYLE, GetWindowLong(Wnd, GWL_STYLE) | WS_VSCROLL | WS_HSCROLL);
+    for (int bar : {SB_VERT, SB_HORZ}) {
+      SCROLLINFO si{};
+      si.cbSize = sizeof(si);
+      si.fMask = SIF_ALL;
+      si.nMax = 99;
+      si.nPage = 10;
+      SetScrollInfo(Wnd, bar, &si, FALSE);
+    }
+    Controller->SetNativeStyle(false);
+    Application->ProcessMessages();
+    Bars = ControllerOf(Form)->ScrollBarsController();
+    Info = ControllerOf(Form)->ViewInfo();
+  }
+  void TearDown() override {
+    SkinnedFrame::TearDown();
+    qvClock::Drive(false);
+  }
+  TPoint CentreOf(TzqSkinFormScrollBar ABar, TcxScrollBarPart APart) const {
+    return CentreOnScreen(Info, Bars->GetScrollBarViewInfo(ABar)->GetPartViewInfo(APart)->Bounds());
+  }
+  void Wait(int ms) {
+    qvClock::Advance(Int64(ms) * 1000);
+    Application->ProcessMessages();
+  }
+
+  TForm* Form = nullptr;
+  HWND Wnd = nullptr;
+  TzqSkinFormScrollBarsController* Bars = nullptr;
+  TzqSkinFormNonClientAreaInfo* Info = nullptr;
+  std::vector<WPARAM> Scrolls;
+};
+
+}  // namespace zqSkinsFormPaintTest
+
+TEST_F(SkinnedScrollBars, BothBarsAndTheSizeGripShareTheCorner) {
+  ASSERT_TRUE(Drv->SaveToPng(Wnd, "form-skinning-scrollbars.png"));
+  TzqSkinFormScrollBarViewInfo *h = Bars->GetScrollBarViewInfo(saeHorzScroll), *v = Bars->GetScrollBarViewInfo(saeVertScroll);
+  ASSERT_TRUE(h->Visible() && v->Visible());
+  EXPECT_TRUE(Bars->SizeGripVisible());
+  const TRect& grip = Bars->SizeGripBounds();
+  EXPECT_EQ(h->Bounds().Right, grip.Left);
+  EXPECT_EQ(v->Bounds().Bottom, grip.Top);
+  EXPECT_EQ(grip.Right, v->Bounds().Right);
+  EXPECT_EQ(grip.Bottom, h->Bounds().Bottom);
+  EXPECT_EQ(v->Bounds().Left, Info->ClientBounds().Right) << "the client area leaves room for the bar";
+  EXPECT_EQ(v->Bounds().Width(), GetSystemMetrics(SM_CXVSCROLL));
+  EXPECT_THROW(Bars->GetTrackingScrollBarKind(), EzqException);
+  // A disabled bar draws its parts disabled.
+  EnableScrollBar(Wnd, SB_VERT, ESB_DISABLE_BOTH);
+  ControllerOf(Form)->RecalculateAndPaintFrame();
+  EXPECT_EQ(v->GetPartViewInfo(sbpLineDown)->State(), cxbsDisabled);
+  EXPECT_EQ(v->GetPartViewInfo(sbpLineUp)->State(), cxbsDisabled);
+}
+
+TEST_F(SkinnedScrollBars, HoldingTheDownArrowRepeatsAt400ThenEvery60Ms) {
+  const TPoint down = CentreOf(saeVertScroll, sbpLineDown);
+  Drv->MoveMouse(down.X, down.Y);
+  Drv->PressButton();
+  Application->ProcessMessages();
+  ASSERT_TRUE(Bars->Scrolling());
+  EXPECT_EQ(Scrolls, std::vector<WPARAM>{SB_LINEDOWN}) << "once at once";
+  Wait(399);
+  EXPECT_EQ(Scrolls.size(), 1u);
+  Wait(1);
+  EXPECT_EQ(Scrolls.size(), 2u) << "again after 400 ms";
+  Wait(60);
+  Wait(60);
+  EXPECT_EQ(Scrolls.size(), 4u) << "then every 60 ms";
+  // Off the arrow it waits; back on it goes on.
+  Drv->MoveMouse(down.X - 100, down.Y);
+  Application->ProcessMessages();
+  Wait(60);
+  Wait(60);
+  EXPECT_EQ(Scrolls.size(), 4u);
+  Drv->MoveMouse(down.X, down.Y);
+  Application->ProcessMessages();
+  Wait(60);
+  EXPECT_EQ(Scrolls.size(), 5u);
+  Drv->ReleaseButton();
+  Application->ProcessMessages();
+  EXPECT_EQ(Scrolls.back(), WPARAM(SB_ENDSCROLL));
+  EXPECT_FALSE(Bars->Scrolling());
+  Wait(200);
+  EXPECT_EQ(Scrolls.size(), 6u) << "nothing after the release";
+}
+
+TEST_F(SkinnedScrollBars, DraggingTheThumbSendsOnlyTheFinalPosition) {
+  TzqSkinFormScrollBarViewInfo* v = Bars->GetScrollBarViewInfo(saeVertScroll);
+  const TPoint thumb = CentreOf(saeVertScroll, sbpThumbnail);
+  const int before = v->GetPartViewInfo(sbpThumbnail)->Bounds().Top;
+  Drv->MoveMouse(thumb.X, thumb.Y);
+  Drv->PressButton();
+  Application->ProcessMessages();
+  ASSERT_TRUE(Bars->IsTracking());
+  EXPECT_EQ(Bars->GetTrackingScrollBarKind(), saeVertScroll);
+  Drv->MoveMouse(thumb.X, thumb.Y + 40);
+  Application->ProcessMessages();
+  EXPECT_TRUE(Scrolls.empty()) << "nothing while dragging";
+  EXPECT_GT(v->GetPartViewInfo(sbpThumbnail)->Bounds().Top, before) << "the thumb follows";
+  Drv->ReleaseButton();
+  Application->ProcessMessages();
+  ASSERT_EQ(Scrolls.size(), 2u);
+  EXPECT_EQ(LOWORD(Scrolls[0]), SB_THUMBPOSITION);
+  EXPECT_GT(HIWORD(Scrolls[0]), 0);
+  EXPECT_EQ(Scrolls[1], WPARAM(SB_ENDSCROLL));
+  EXPECT_EQ(GetScrollPos(Wnd, SB_VERT), 0) << "the window decides the position itself";
+}
+
+TEST_F(SkinnedScrollBars, HoldingThePageDownAreaStopsWhenTheThumbReachesTheCursor) {
+  TzqSkinFormScrollBarViewInfo* v = Bars->GetScrollBarViewInfo(saeVertScroll);
+  const TRect area = v->GetPartViewInfo(sbpPageDown)->Bounds();
+  const TPoint target = Info->ClientToScreen(TPoint{(area.Left + area.Right) / 2, area.Top + area.Height() * 3 / 4});
+  Drv->MoveMouse(target.X, target.Y);
+  Drv->PressButton();
+  Application->ProcessMessages();
+  Wait(400);
+  for (int i = 0; i < 20; ++i) Wait(60);
+  const size_t pages = Scrolls.size();
+  EXPECT_GT(pages, 2u);
+  EXPECT_LT(pages, 10u) << "paging stopped before the end of the range";
+  EXPECT_TRUE(zqSkinsFormPaintTest::Contains(v->GetPartViewInfo(sbpThumbnail)->Bounds(), Info->ScreenToClient(target)));
+  for (WPARAM w : Scrolls) EXPECT_TRUE(w == SB_PAGEDOWN || w == SB_ENDSCROLL);
+  // With the thumb at the top the empty page-up area takes no clicks.
+  EXPECT_FALSE(v->GetPartViewInfo(sbpPageDown)->Visible() && v->GetPartViewInfo(sbpPageUp)->Bounds() == v->Bounds());
+  Drv->ReleaseButton();
+  Application->ProcessMessages();
+  EXPECT_EQ(Scrolls.back(), WPARAM(SB_ENDSCROLL));
 }
