@@ -10,6 +10,7 @@
 
 #include "UxThemeFake.h"
 #include "core/Clock.h"
+#include "core/ScopeGuard.h"
 #include "core/Units.h"
 #include "framework/ExtCtrls.h"
 #include "framework/Forms.h"
@@ -56,6 +57,12 @@ class SkinnedFrame : public ::testing::Test {
   }
   void TearDown() override {
     Drv->SetIdleHandler(nullptr);
+    // The tests' handlers refer to their locals, gone by now.
+    if (Controller) {
+      Controller->SetOnSkinForm(nullptr);
+      Controller->SetOnSkinControl(nullptr);
+      Controller->SetOnPopupSysMenu(nullptr);
+    }
     for (TComponent* c : Owned) delete c;
     delete Controller;
     FinalizeUnits();
@@ -93,6 +100,11 @@ class SkinnedFrame : public ::testing::Test {
   std::unique_ptr<TUxThemeFake> Theme;
   TzqSkinController* Controller = nullptr;
   std::vector<TComponent*> Owned;
+  // Frees a form whose procedure a test has hooked with its own locals, before they go.
+  void DeleteOwned(TComponent* AForm) {
+    Owned.erase(std::remove(Owned.begin(), Owned.end(), AForm), Owned.end());
+    delete AForm;
+  }
 };
 
 }  // namespace zqSkinsFormPaintTest
@@ -204,6 +216,7 @@ TEST_F(SkinnedFrame, AToolWindowAndTheCaptionIconsUnderTheMouse) {
   Application->ProcessMessages();
   EXPECT_EQ(commands, std::vector<WPARAM>{SC_CLOSE});
   EXPECT_FALSE(IsWindowVisible(wnd));
+  DeleteOwned(form);
 }
 
 TEST_F(SkinnedFrame, ADoubleClickOnTheCaptionStillMaximizes) {
@@ -474,4 +487,100 @@ TEST_F(SkinnedScrollBars, HoldingThePageDownAreaStopsWhenTheThumbReachesTheCurso
   Drv->ReleaseButton();
   Application->ProcessMessages();
   EXPECT_EQ(Scrolls.back(), WPARAM(SB_ENDSCROLL));
+}
+
+TEST_F(SkinnedFrame, TheHelpIconLeavesTheReleaseToTheWindowAndIconsCoolDownWhenTheMouseLeaves) {
+  qvClock::Drive(true);
+  auto restoreClock = ScopeExit([] { qvClock::Drive(false); });
+  Controller->SetNativeStyle(true);
+  auto* form = new TForm(nullptr);
+  Owned.push_back(form);
+  form->SetBorderStyle(bsDialog);
+  form->SetBorderIcons({biSystemMenu, biHelp});
+  form->SetBounds(100, 80, 300, 200);
+  form->Show();
+  Application->ProcessMessages();
+  std::vector<WPARAM> commands;
+  int helpReleases = 0;
+  const TWndMethod own = form->WindowProc();
+  form->SetWindowProc([&](TMessage& m) {
+    if (m.Msg == WM_SYSCOMMAND) commands.push_back(m.WParam);
+    if (m.Msg == WM_NCLBUTTONUP && m.WParam == HTHELP) ++helpReleases;
+    own(m);
+  });
+  Controller->SetNativeStyle(false);
+  Application->ProcessMessages();
+  TzqSkinFormNonClientAreaInfo* info = ControllerOf(form)->ViewInfo();
+  TzqSkinFormIconInfo* help = nullptr;
+  ASSERT_TRUE(info->IconInfoList()->Find(sfiHelp, help));
+  const TPoint h = CentreOnScreen(info, help->HitBounds());
+  Drv->MoveMouse(h.X, h.Y);
+  Application->ProcessMessages();
+  EXPECT_EQ(help->State(), esHot);
+  Drv->PressButton();
+  Application->ProcessMessages();
+  Drv->ReleaseButton();
+  Application->ProcessMessages();
+  EXPECT_TRUE(commands.empty()) << "the help icon sends no command itself";
+  EXPECT_EQ(helpReleases, 1) << "its release goes on to the window";
+  // Leaving the caption altogether: tracking notices and the icon turns normal.
+  Drv->MoveMouse(h.X, h.Y + 120);
+  qvClock::Advance(20'000);
+  Application->ProcessMessages();
+  EXPECT_EQ(help->State(), esNormal);
+  DeleteOwned(form);
+}
+
+TEST_F(SkinnedFrame, AFrameOnTheParentsBackgroundAsksForAFullRedrawWhenItMoves) {
+  auto* form = new TForm(nullptr);
+  Owned.push_back(form);
+  form->SetBounds(100, 80, 300, 200);
+  auto* frame = new TFrame(form);
+  frame->SetParent(form);
+  frame->SetBounds(10, 10, 100, 80);
+  frame->SetParentBackground(true);
+  form->Show();
+  Application->ProcessMessages();
+  auto* c = dynamic_cast<TzqSkinFrameController*>(zqSkinsForm::FormControllers()->GetControllerByHandle(frame->Handle()));
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->Master(), zqSkinsForm::FormControllers()->GetControllerByHandle(form->Handle()));
+  EXPECT_TRUE(c->IsSkinUsed());
+  frame->SetBounds(20, 20, 100, 80);
+  MSG m{};
+  EXPECT_TRUE(PeekMessageW(&m, frame->Handle(), WM_ZQSKIN_REDRAW, WM_ZQSKIN_REDRAW, PM_NOREMOVE));
+}
+
+TEST_F(SkinnedFrame, WithAMenuDefaultPaintingGetsOnlyWhatLiesOutsideTheSkinsParts) {
+  TForm* form = NewForm();
+  HWND wnd = form->Handle();
+  HMENU menu = CreateMenu();
+  AppendMenu(menu, MF_STRING, 1, u"&File");
+  SetMenu(wnd, menu);
+  std::vector<HRGN> given;
+  Controller->SetNativeStyle(true);
+  const TWndMethod own = form->WindowProc();
+  form->SetWindowProc([&](TMessage& m) {
+    if (m.Msg == WM_NCPAINT) given.push_back(reinterpret_cast<HRGN>(m.WParam));
+    own(m);
+  });
+  Controller->SetNativeStyle(false);
+  Application->ProcessMessages();
+  TzqSkinFormNonClientAreaInfo* info = ControllerOf(form)->ViewInfo();
+  EXPECT_TRUE(info->HasMenu());
+  given.clear();
+  HRGN update = CreateRectRgn(0, 0, 2000, 2000);
+  SendMessageW(wnd, WM_NCPAINT, reinterpret_cast<WPARAM>(update), 0);
+  ASSERT_EQ(given.size(), 1u);
+  EXPECT_NE(given[0], update) << "a region of its own";
+  RECT box{};
+  EXPECT_NE(GetRgnBox(update, &box), ERROR) << "the system's region is not deleted";
+  DeleteObject(update);
+  // The caption strip itself was not handed on: the region given was outside it (now deleted).
+  const TPoint captionPoint = info->ClientToScreen(TPoint{200, 3});
+  HRGN skin = info->CreateDrawRgn();
+  EXPECT_TRUE(PtInRegion(skin, captionPoint.X, captionPoint.Y));
+  DeleteObject(skin);
+  SetMenu(wnd, nullptr);
+  DestroyMenu(menu);
+  DeleteOwned(form);
 }

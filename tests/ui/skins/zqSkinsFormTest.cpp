@@ -100,6 +100,12 @@ class FormSkinning : public ::testing::Test {
   }
   void TearDown() override {
     Drv->SetIdleHandler(nullptr);
+    // The tests' handlers refer to their locals, gone by now.
+    if (Controller) {
+      Controller->SetOnSkinForm(nullptr);
+      Controller->SetOnSkinControl(nullptr);
+      Controller->SetOnPopupSysMenu(nullptr);
+    }
     for (TComponent* c : Owned) delete c;
     Owned.clear();
     delete Controller;
@@ -179,6 +185,11 @@ class FormSkinning : public ::testing::Test {
   THeadlessDriver* Drv = nullptr;
   TzqSkinController* Controller = nullptr;
   std::vector<TComponent*> Owned;
+  // Frees a form whose procedure a test has hooked with its own locals, before they go.
+  void DeleteOwned(TComponent* AForm) {
+    Owned.erase(std::remove(Owned.begin(), Owned.end(), AForm), Owned.end());
+    delete AForm;
+  }
   std::deque<std::function<void()>> Steps;
 };
 
@@ -604,8 +615,9 @@ TEST_F(FormSkinning, RightClickingTheCaptionOpensTheRebuiltSystemMenu) {
   EXPECT_NE(maximizeState, UINT(-1));
   EXPECT_TRUE(maximizeState & MF_GRAYED) << "a form without a maximize box grays Maximize";
   EXPECT_FALSE(closeState & MF_GRAYED);
-  ASSERT_EQ(commands, std::vector<WPARAM>{SC_CLOSE}) << "the chosen command arrives as WM_SYSCOMMAND";
+  EXPECT_EQ(commands, std::vector<WPARAM>{SC_CLOSE}) << "the chosen command arrives as WM_SYSCOMMAND";
   EXPECT_FALSE(IsWindowVisible(wnd));
+  DeleteOwned(form);
 }
 
 TEST_F(FormSkinning, AWindowDestroyedInDefaultProcessingIsNotTouchedAfterwards) {
