@@ -22,6 +22,8 @@
 #include "ui/skins/cxLookAndFeelPainters.h"
 #include "ui/skins/zqOffice11.h"
 #include "ui/skins/zqSkinsBuiltIn.h"
+#include "ui/skins/zqSkinsCore.h"
+#include "ui/skins/zqSkinsLookAndFeelPainter.h"
 #include "ui/skins/zqSkinsForm.h"
 #include "ui/skins/zqUxTheme.h"
 
@@ -583,4 +585,58 @@ TEST_F(SkinnedFrame, WithAMenuDefaultPaintingGetsOnlyWhatLiesOutsideTheSkinsPart
   SetMenu(wnd, nullptr);
   DestroyMenu(menu);
   DeleteOwned(form);
+}
+
+TEST_F(SkinnedFrame, AFullFormActiveAndInactiveAndASkinWithoutFormContent) {
+  auto* form = new TForm(nullptr);
+  Owned.push_back(form);
+  form->SetCaption(u"Skinned form");
+  form->SetBounds(100, 80, 420, 320);
+  for (int i = 0; i < 2; ++i) {
+    auto* b = new TButton(form);
+    b->SetParent(form);
+    b->SetCaption(i ? u"Cancel" : u"OK");
+    b->SetDefault(i == 0);
+    b->SetBounds(20 + 100 * i, 200, 90, 28);
+  }
+  auto* panel = new TPanel(form);
+  panel->SetParent(form);
+  panel->SetParentBackground(false);
+  panel->SetCaption(u"Panel");
+  panel->SetBounds(20, 60, 200, 100);
+  auto* label = new TLabel(form);
+  label->SetParent(form);
+  label->SetCaption(u"Label");
+  label->SetBounds(20, 20, 100, 20);
+  form->Show();
+  Application->ProcessMessages();
+  HWND wnd = form->Handle();
+  SetWindowLong(wnd, GWL_STYLE, GetWindowLong(wnd, GWL_STYLE) | WS_VSCROLL | WS_HSCROLL);
+  for (int bar : {SB_VERT, SB_HORZ}) {
+    SCROLLINFO si{};
+    si.cbSize = sizeof(si);
+    si.fMask = SIF_ALL;
+    si.nMax = 99;
+    si.nPage = 25;
+    si.nPos = 30;
+    SetScrollInfo(wnd, bar, &si, FALSE);
+  }
+  SetWindowPos(wnd, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
+  RedrawWindow(wnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  Application->ProcessMessages();
+  EXPECT_TRUE(ControllerOf(form)->ViewInfo()->HasScrollsArea());
+  ASSERT_TRUE(Drv->SaveToPng(wnd, "form-skinning-full-active.png"));
+  SendMessageW(wnd, WM_NCACTIVATE, FALSE, 0);
+  ASSERT_TRUE(Drv->SaveToPng(wnd, "form-skinning-full-inactive.png"));
+
+  // A skin without a form-content element: the shared empty element stands in.
+  TzqSkinFormPainter* painter = ControllerOf(form)->Painter();
+  TzqSkinLookAndFeelPainterInfo* info = ControllerOf(form)->ViewInfo()->PainterInfo();
+  ASSERT_NE(info, nullptr);
+  TzqSkinElement* content = info->FormContent;
+  info->FormContent = nullptr;
+  auto restore = ScopeExit([&] { info->FormContent = content; });
+  EXPECT_EQ(painter->FormContent(), zqSkinsCore::EmptyElement());
+  RedrawWindow(wnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_UPDATENOW);
+  EXPECT_NE(Pixel(wnd, 300, 60), Face(0)) << "not the skin's content any more";
 }
