@@ -640,3 +640,24 @@ TEST_F(SkinnedFrame, AFullFormActiveAndInactiveAndASkinWithoutFormContent) {
   RedrawWindow(wnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_UPDATENOW);
   EXPECT_NE(Pixel(wnd, 300, 60), Face(0)) << "not the skin's content any more";
 }
+
+TEST_F(SkinnedFrame, BordersThinnerThan3PixelsAreComposedOverTheContentColour) {
+  TForm* form = NewForm();
+  HWND wnd = form->Handle();
+  TzqSkinFormController* c = ControllerOf(form);
+  TzqSkinLookAndFeelPainterInfo* info = c->ViewInfo()->PainterInfo();
+  ASSERT_NE(info, nullptr);
+  // A left frame 2 pixels wide in pure green, standing in for the skin's.
+  TzqSkinElement thin(nullptr, u"ThinLeft");
+  thin.MinSize()->SetSize({2, 2});
+  thin.SetColor(TColor(0x00FF00));
+  TzqSkinElement* left = info->FormFrames[1][bLeft];
+  info->FormFrames[1][bLeft] = &thin;
+  auto restore = ScopeExit([&] { info->FormFrames[1][bLeft] = left; });
+  EXPECT_TRUE(c->Painter()->IsBordersThin());
+  c->RecalculateAndPaintFrame();
+  ASSERT_TRUE(Drv->SaveToPng(wnd, "form-skinning-thin-border.png"));
+  EXPECT_EQ(Pixel(wnd, 0, 150), 0x00FF00u) << "the thin frame at the outer edge";
+  EXPECT_EQ(Pixel(wnd, 1, 150), 0x00FF00u);
+  EXPECT_EQ(Pixel(wnd, 4, 150), Face(0)) << "the content colour inside it";
+}
