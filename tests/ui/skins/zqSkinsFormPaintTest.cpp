@@ -21,6 +21,7 @@
 #include "ui/foundation/zqCore.h"
 #include "ui/skins/cxLookAndFeelPainters.h"
 #include "ui/skins/zqOffice11.h"
+#include "ui/foundation/cxGeometry.h"
 #include "ui/skins/zqSkinsBuiltIn.h"
 #include "ui/skins/zqSkinsCore.h"
 #include "ui/skins/zqSkinsLookAndFeelPainter.h"

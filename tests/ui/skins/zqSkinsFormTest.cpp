@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "core/Units.h"
+#include "core/Utf.h"
 #include "framework/Forms.h"
 #include "platform/WinUser.h"
 #include "platform/headless/HeadlessDriver.h"
