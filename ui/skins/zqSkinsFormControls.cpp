@@ -225,7 +225,7 @@ void TzqSkinButtonController::UpdateState() {
   else
     state = info->Active() ? cxbsDefault : cxbsNormal;
   // The hot look goes when the mouse leaves.
-  if (state == cxbsHot) cxControls::BeginMouseTracking(WinControl(), info->ClientRect(), this);
+  if (state == cxbsHot && IsSkinUsed()) cxControls::BeginMouseTracking(WinControl(), info->ClientRect(), this);
   if (state == info->State()) return;
   info->SetState(state);
   if (IsSkinUsed()) zqSkinsFormControls::RedrawAtOnce(Handle());
