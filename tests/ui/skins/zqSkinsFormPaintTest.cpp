@@ -68,11 +68,12 @@ class SkinnedFrame : public ::testing::Test {
     }
     for (TComponent* c : Owned) delete c;
     delete Controller;
+    // The fake binds the theme units again as it goes: while they still run.
+    Theme.reset();
     FinalizeUnits();
     qvUnits::Clear();
     while (Screen->CustomFormCount() > 0) delete Screen->CustomForms(0);
     qvWm::ResetForTests();
-    Theme.reset();
   }
 
   TForm* NewForm(TFormBorderStyle ABorder = bsSizeable) {

@@ -111,12 +111,13 @@ class FormSkinning : public ::testing::Test {
     Owned.clear();
     delete Controller;
     Controller = nullptr;
+    // The fake binds the theme units again as it goes: while they still run.
+    Theme.reset();
     FinalizeUnits();
     qvUnits::Clear();
     while (Screen->CustomFormCount() > 0) delete Screen->CustomForms(0);
     qvWm::ResetForTests();
     cxLookAndFeels::UseSkins = true;
-    Theme.reset();
     FlatSB::SetScrollPos = &::SetScrollPos;
     FlatSB::SetScrollInfo = &::SetScrollInfo;
   }
