@@ -11,6 +11,7 @@
 #include "framework/Forms.h"
 #include "framework/ImgList.h"
 #include "framework/Menus.h"
+#include "platform/WinCtrl.h"
 #include "platform/WinGdi.h"
 #include "platform/WinImage.h"
 #include "platform/WinText.h"
@@ -1227,6 +1228,11 @@ HWND AllocateHWnd(const TWndMethod& Method) {
 }
 
 void DeallocateHWnd(HWND Wnd) { qvWm::DeallocateUtilityWindow(Wnd); }
+
+namespace FlatSB {
+TSetScrollPos SetScrollPos = &::SetScrollPos;
+TSetScrollInfo SetScrollInfo = &::SetScrollInfo;
+}  // namespace FlatSB
 
 // ---- TWinControl ------------------------------------------------------------------------------
 

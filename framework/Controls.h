@@ -917,3 +917,14 @@ void SetCaptureControl(TControl* Control);
 // A hidden window whose messages go to Method; for timers and notices.
 HWND AllocateHWnd(const TWndMethod& Method);
 void DeallocateHWnd(HWND Wnd);
+
+struct SCROLLINFO;
+// The replaceable entry points through which framework code sets a scroll
+// bar's position and information; they lead to the platform's SetScrollPos
+// and SetScrollInfo until a library puts its own in their place.
+namespace FlatSB {
+using TSetScrollPos = int (*)(HWND Wnd, int Bar, int Pos, BOOL Redraw);
+using TSetScrollInfo = int (*)(HWND Wnd, int Bar, const SCROLLINFO* Info, BOOL Redraw);
+extern TSetScrollPos SetScrollPos;
+extern TSetScrollInfo SetScrollInfo;
+}  // namespace FlatSB

@@ -1,7 +1,11 @@
 #include "ui/skins/zqSkinsForm.h"
 
+#include <algorithm>
+
 #include "core/Units.h"
 #include "framework/Forms.h"
+#include "ui/skins/cxLookAndFeelPainters.h"
+#include "ui/skins/zqSkinsLookAndFeelPainter.h"
 
 namespace {
 // Kind, NativeStyle and SkinName come from the look-and-feel controller.
@@ -15,9 +19,17 @@ const TPropInfo SkinControllerProps[] = {
 
 QV_CLASS_IMPL_PUBLISHED(TzqSkinController, TcxLookAndFeelController, SkinControllerProps)
 
-TzqSkinController::TzqSkinController(TComponent* AOwner) : TcxLookAndFeelController(AOwner) { Refresh(nullptr); }
+TzqSkinController::TzqSkinController(TComponent* AOwner) : TcxLookAndFeelController(AOwner) {
+  if (auto* list = zqSkinsForm::SkinControllers()) list->push_back(this);
+  Refresh(nullptr);
+}
 
-TzqSkinController::~TzqSkinController() { Refresh(nullptr); }
+TzqSkinController::~TzqSkinController() {
+  // The forms re-resolve without this controller: one being destroyed is skipped.
+  Destroying();
+  Refresh(nullptr);
+  if (auto* list = zqSkinsForm::SkinControllers()) list->erase(std::remove(list->begin(), list->end(), this), list->end());
+}
 
 bool TzqSkinController::UseSkins() const { return cxLookAndFeels::UseSkins; }
 
@@ -28,8 +40,9 @@ void TzqSkinController::SetUseSkins(bool Value) {
   Refresh(nullptr);
 }
 
-void TzqSkinController::Refresh(TWinControl*) {
-  // No form is skinned yet: the window controllers come with form skinning.
+void TzqSkinController::Refresh(TWinControl* AControl) {
+  if (Application && Application->ComponentState().Contains(csDestroying)) return;
+  if (TzqSkinFormControllers* controllers = zqSkinsForm::FormControllers()) controllers->Refresh(AControl);
 }
 
 void TzqSkinController::Reset() {
@@ -63,13 +76,26 @@ bool TzqSkinController::CanSkinControl(TWinControl* AControl) {
   return useSkin;
 }
 
-namespace zqSkinsForm {
-
-void RegisterUnit() {
-  cxLookAndFeels::RegisterUnit();
-  ::RegisterUnit(
-      u"zqSkinsForm", [] { RegisterClass(TzqSkinController::StaticClass()); },
-      [] { UnRegisterClass(TzqSkinController::StaticClass()); });
+TcxCustomLookAndFeelPainter* TzqSkinController::GetFormSkinPainter(TCustomForm* AForm) {
+  if (!TzqSkinFormHelper::CanUseSkin(AForm)) return nullptr;
+  String name = SkinName();
+  bool useSkin = UseSkins() && !NativeStyle();
+  return ResolveFormSkinPainter(AForm, name, useSkin);
 }
 
-}  // namespace zqSkinsForm
+TcxCustomLookAndFeelPainter* TzqSkinController::ResolveFormSkinPainter(TCustomForm* AForm, String& ASkinName,
+                                                                      bool& AUseSkin) {
+  if (!AForm) return nullptr;
+  if (FOnSkinForm) FOnSkinForm(this, AForm, ASkinName, AUseSkin);
+  if (!AUseSkin || ASkinName.empty()) return nullptr;
+  TcxLookAndFeelPaintersManager* manager = cxLookAndFeelPainters::PaintersManager();
+  TcxCustomLookAndFeelPainter* painter = manager ? manager->GetPainter(ASkinName) : nullptr;
+  return dynamic_cast<TzqSkinLookAndFeelPainter*>(painter);
+}
+
+bool TzqSkinController::GetFormSkin(TCustomForm* AForm, String& ASkinName) {
+  TzqSkinFormControllers* controllers = zqSkinsForm::FormControllers();
+  if (!AForm || !controllers || !AForm->HandleAllocated()) return false;
+  TzqSkinWinController* controller = controllers->GetControllerByHandle(AForm->Handle());
+  return controller && controller->GetSkinName(ASkinName);
+}
