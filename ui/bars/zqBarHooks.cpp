@@ -1,6 +1,7 @@
 #include "ui/bars/zqBarHooks.h"
 
 #include "core/ScopeGuard.h"
+#include "core/Strings.h"
 #include "framework/Controls.h"
 #include "framework/Forms.h"
 #include "platform/WinUser.h"
@@ -367,6 +368,18 @@ void MenuMouseHook(int32_t ACode, WPARAM wParam, LPARAM lParam, LRESULT& AHookRe
 
 // ---- window procedures ----
 
+// A child of the MDI client was activated or goes: the main form's manager looks again.
+void RecheckMDIStateFor(HWND AWnd) {
+  HWND parent = GetParent(AWnd);
+  if (!parent) return;
+  char16_t name[32] = {};
+  GetClassName(parent, name, 32);
+  if (CompareText(name, u"MDICLIENT") != 0) return;
+  TCustomForm* main = Application ? Application->MainForm() : nullptr;
+  TzqBarManager* manager = main ? zqBar::ManagerOfOwner(main) : nullptr;
+  if (manager && !manager->IsDestroying()) manager->CheckMDIState();
+}
+
 void MenuWindowHook(int32_t ACode, WPARAM, LPARAM lParam, LRESULT&) {
   if (ACode < 0) return;
   const auto* cwp = reinterpret_cast<const CWPSTRUCT*>(lParam);
@@ -380,6 +393,8 @@ void MenuWindowHook(int32_t ACode, WPARAM, LPARAM lParam, LRESULT&) {
     s.ApplicationActive = cwp->wParam != 0;
   }
   zqBar::DispatchWindowMessage(cwp->message, cwp->wParam, cwp->lParam, cwp->hwnd);
+  if (cwp->message == WM_DESTROY || cwp->message == WM_CHILDACTIVATE || cwp->message == WM_MDIACTIVATE)
+    RecheckMDIStateFor(cwp->hwnd);
 }
 
 }  // namespace

@@ -149,6 +149,8 @@ const TPropInfo ManagerProps[] = {
     QV_PROP_EVENT(TzqBarManager, OnItemLinkAdd),
     QV_PROP_EVENT(TzqBarManager, OnItemLinkChange),
     QV_PROP_EVENT(TzqBarManager, OnItemLinkDelete),
+    QV_PROP_EVENT(TzqBarManager, OnMenuMerge),
+    QV_PROP_EVENT(TzqBarManager, OnMerge),
     QV_PROP_EVENT(TzqBarManager, OnMergeItemLink),
     QV_PROP_EVENT(TzqBarManager, OnShowCustomizingForm),
     QV_PROP_EVENT(TzqBarManager, OnShowCustomizingPopup),

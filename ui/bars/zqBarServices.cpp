@@ -24,6 +24,7 @@
 #include "ui/barext/customize/zqBarStrs.h"
 #include "ui/barext/hints/zqScreenTip.h"
 #include "ui/bars/zqBarCommonControls.h"
+#include "ui/bars/zqBarMerge.h"
 #include "ui/bars/zqBarDock.h"
 #include "ui/bars/zqBarFlatPainter.h"
 #include "ui/bars/zqBarHints.h"
@@ -724,6 +725,7 @@ void Initialize() {
   s.LiveBarControls = std::make_unique<TzqObjectList>();
   StartNavigationController();
   zqBarCommonControls::RegisterItemControls();
+  zqBarMerge::RegisterItemClasses();
   zqBarWindowItems::RegisterItems();
   RegisterPainterClass(bmsFlat, TzqBarFlatPainter::StaticClass(),
                        [](TcxCustomLookAndFeelPainter* ASkin) -> TzqBarPainter* { return new TzqBarFlatPainter(ASkin); });

@@ -568,6 +568,7 @@ void TzqBarControl::Paint() {
     DrawBeginGroup(s.Bounds, s.Kind == skHorizontal);
     ExcludeClipRect(dc, s.Bounds.Left, s.Bounds.Top, s.Bounds.Right, s.Bounds.Bottom);
   }
+  if (ShowsMDIButtons()) DrawMDIButtons(true);
   if (DockingStyle() != dsNone && HasMark() && painter) {
     TRect mark = painter->BarMarkItemRect(this);
     painter->BarDrawMarks(this, BarCanvas(), mark, GetToolbarBrush());
@@ -607,6 +608,139 @@ void TzqBarControl::CreateWnd() {
 void TzqBarControl::CalcDrawingConsts() {
   TCustomzqBarControl::CalcDrawingConsts();
   if (TzqBarPainter* painter = GetPainter()) FMarkSize = painter->MarkSizeX(this);
+  FMDIButtonWidth = GetSystemMetrics(SM_CXMENUSIZE) - 2;
+  FMDIButtonHeight = GetSystemMetrics(SM_CYMENUSIZE) - 4;
+}
+
+// ---- MDI buttons ----
+
+bool TzqBarControl::ShowsMDIChildSystemMenu() {
+  TzqBarManager* manager = BarManager();
+  if (!IsMainMenuBar() || !manager || !manager->IsMDIMaximized()) return false;
+  HWND child = manager->ActiveMDIChild();
+  return child && GetSystemMenu(child, FALSE);
+}
+
+bool TzqBarControl::ShowsMDIButtons() {
+  if (ShowsMDIChildSystemMenu()) return true;
+  TzqBarManager* manager = BarManager();
+  return IsMainMenuBar() && manager && manager->ShowCloseButton();
+}
+
+TSize TzqBarControl::MDIButtonsSizeFor(bool AVertical) {
+  if (!ShowsMDIButtons()) return TSize{};
+  if (!ShowsMDIChildSystemMenu()) return TSize{FMDIButtonWidth, FMDIButtonHeight};
+  return AVertical ? TSize{FMDIButtonWidth, 3 * FMDIButtonHeight + 2} : TSize{3 * FMDIButtonWidth + 2, FMDIButtonHeight};
+}
+
+HMENU TzqBarControl::MDIChildSystemMenu() {
+  TzqBarManager* manager = BarManager();
+  HWND child = manager ? manager->ActiveMDIChild() : nullptr;
+  return child ? GetSystemMenu(child, FALSE) : nullptr;
+}
+
+bool TzqBarControl::IsMDIButtonEnabled(TzqBarMDIButton AButton) {
+  if (AButton == mdibRestore) return true;
+  TzqBarManager* manager = BarManager();
+  if (AButton == mdibClose && !ShowsMDIChildSystemMenu() && manager && manager->ShowCloseButton()) return true;
+  HMENU menu = MDIChildSystemMenu();
+  if (!menu) return false;
+  UINT state = GetMenuState(menu, AButton == mdibMinimize ? SC_MINIMIZE : SC_CLOSE, MF_BYCOMMAND);
+  return state != UINT(-1) && !(state & MFS_GRAYED);
+}
+
+TRect TzqBarControl::GetMDIButtonRect(TzqBarMDIButton AButton) {
+  if (!ShowsMDIButtons()) return TRect{};
+  const bool three = ShowsMDIChildSystemMenu();
+  if (!three && AButton != mdibClose) return TRect{};
+  const bool vertical = IsRealVertical();
+  const TRect client = ClientRect();
+  const Integer clientCross = vertical ? client.Width() : client.Height();
+  // Along and across the bar.
+  const Integer bw = vertical ? FMDIButtonHeight : FMDIButtonWidth;
+  const Integer bh = vertical ? FMDIButtonWidth : FMDIButtonHeight;
+  const Integer total = three ? 3 * bw + 2 : bw;
+  Integer length = vertical ? client.Height() : client.Width();
+  if (DockingStyle() != dsNone) length -= GetMarkSize();
+  Integer top = (clientCross - bh) / 2;
+  if (IsMultiLineLayout() && FLastRowCross > 0) {
+    if (FLastRowEnd + total <= length)
+      top = FLastRowStart + (FLastRowCross - bh) / 2;
+    else if (vertical)
+      top = (FLastRowStart - bh) / 2;  // a column of their own, left of the last one
+    else
+      top = FLastRowStart + FLastRowCross + (clientCross - FLastRowStart - FLastRowCross - bh) / 2;
+  }
+  const Integer along =
+      three ? length + Integer(AButton) * bw - total + (AButton == mdibClose ? 2 : 0) : length - bw;
+  return vertical ? TRect{top, along, top + bh, along + bw} : TRect{along, top, along + bw, top + bh};
+}
+
+Integer TzqBarControl::MDIButtonAtPos(const TPoint& P) {
+  if (!ShowsMDIButtons()) return -1;
+  for (TzqBarMDIButton b : {mdibMinimize, mdibRestore, mdibClose})
+    if (Contains(GetMDIButtonRect(b), P)) return Integer(b);
+  return -1;
+}
+
+void TzqBarControl::DrawMDIButtons(bool AExclude) {
+  TzqBarPainter* painter = GetPainter();
+  if (!painter || !ShowsMDIButtons()) return;
+  HDC dc = BarCanvas()->Canvas()->Handle();
+  for (TzqBarMDIButton b : {mdibMinimize, mdibRestore, mdibClose}) {
+    TRect r = GetMDIButtonRect(b);
+    if (ToolbarIsEmptyRect(r)) continue;
+    Integer state = !IsMDIButtonEnabled(b)                  ? 1
+                    : FTrackedMDIButton == Integer(b)       ? (FTrackedMDIButtonInside ? 4 : 3)
+                    : FHotMDIButton == Integer(b)           ? 2
+                                                            : 0;
+    painter->BarDrawMDIButton(this, Integer(b), state, dc, r);
+    if (AExclude) ExcludeClipRect(dc, r.Left, r.Top, r.Right, r.Bottom);
+  }
+}
+
+void TzqBarControl::RedrawMDIButtons() {
+  if (!HandleAllocated()) return;
+  for (TzqBarMDIButton b : {mdibMinimize, mdibRestore, mdibClose}) {
+    TRect r = GetMDIButtonRect(b);
+    if (ToolbarIsEmptyRect(r)) continue;
+    RECT rect{r.Left, r.Top, r.Right, r.Bottom};
+    InvalidateRect(Handle(), &rect, FALSE);
+  }
+}
+
+void TzqBarControl::EndMDIButtonTracking() {
+  if (FTrackedMDIButton < 0) return;
+  FTrackedMDIButton = -1;
+  FTrackedMDIButtonInside = false;
+  if (HandleAllocated() && GetCapture() == Handle()) ReleaseCapture();
+  RedrawMDIButtons();
+}
+
+void TzqBarControl::MouseLeaveBar() {
+  TzqBarDockedControl::MouseLeaveBar();
+  if (IsActive() || FHotMDIButton < 0) return;
+  FHotMDIButton = -1;
+  RedrawMDIButtons();
+}
+
+void TzqBarControl::ProcessLButtonUp(TMessage& Message) {
+  if (FTrackedMDIButton >= 0 && ShowsMDIButtons()) {
+    const auto button = TzqBarMDIButton(FTrackedMDIButton);
+    const bool three = ShowsMDIChildSystemMenu();
+    TPoint p{GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)};
+    TcxObjectLink* alive = CreateObjectLink(this);
+    auto drop = ScopeExit([&] { DestroyObjectLink(alive); });
+    EndMDIButtonTracking();
+    if (TzqBarManager* manager = BarManager(); manager && MDIButtonAtPos(p) == Integer(button)) {
+      if (three)
+        manager->DoMDIButtonCommand(button);
+      else if (button == mdibClose)
+        CallNotifyEvent(manager, manager->OnCloseButtonClick());
+    }
+    if (!alive->Ref) return;
+  }
+  TzqBarDockedControl::ProcessLButtonUp(Message);
 }
 
 void TzqBarControl::RebuildBar(bool ARecreateControls) {
@@ -773,7 +907,13 @@ void TzqBarControl::CalcControlsPositions() {
   if (DockingStyle() != dsNone) L -= GetMarkSize();
   Integer crossOffset = 0, rowCross = 0;
   const Integer crossExtent = client.Width();
-  if (!multi) rowCross = vertical ? client.Width() : client.Height();
+  const TSize mdi = MDIButtonsSize();
+  const Integer mdiMain = vertical ? mdi.cy : mdi.cx;
+  if (!multi) {
+    rowCross = vertical ? client.Width() : client.Height();
+    L -= mdiMain;
+  }
+  FLastRowEnd = FLastRowStart = FLastRowCross = 0;
   Integer P = 0, rowFirst = 0;
   TzqBarItemControl* lastPlaced = nullptr;
   Integer lastPlacedIndex = -1;
@@ -811,6 +951,8 @@ void TzqBarControl::CalcControlsPositions() {
       TzqBarItemAlign align = control->EffectiveAlign();
       auto nearEdge = [&]() -> Integer& { return vertical ? R.Top : R.Left; };
       auto farEdge = [&]() -> Integer& { return vertical ? R.Bottom : R.Right; };
+      // The buttons keep their place at the end of the line.
+      if (multi && mdiMain > 0 && farEdge() + mdiMain <= L) L -= mdiMain;
       Integer shift = 0;
       if (align == iaCenter) shift = (L - farEdge()) / 2;
       if (align == iaRight) shift = L - farEdge();
@@ -831,7 +973,12 @@ void TzqBarControl::CalcControlsPositions() {
     lastPlacedIndex = i;
   }
   if (lastPlaced) lastPlaced->SetLastInRow(true);
-  if (multi && lastPlacedIndex >= 0) FinishRow(rowFirst, lastPlacedIndex, rowCross, vertical);
+  if (multi && lastPlacedIndex >= 0) {
+    FinishRow(rowFirst, lastPlacedIndex, rowCross, vertical);
+    FLastRowEnd = P;
+    FLastRowCross = rowCross;
+    FLastRowStart = vertical ? crossExtent - crossOffset - rowCross : crossOffset;
+  }
 }
 
 // ---- sizes ----
@@ -848,6 +995,7 @@ Integer TzqBarControl::CalcMaxControlWidth(TzqBarDockingStyle AStyle) {
         any = true;
       }
     if (!any && painter) result = painter->GetButtonWidth(0, TextSize());
+    result = std::max(result, MDIButtonsSizeFor(IsVerticalStyle(AStyle)).cx);
     if (AStyle == dsNone) {
       Integer close = 0;
       if (painter && FBar && FBar->AllowClose() && !FBar->IsMainMenu()) close = painter->BarCaptionSize();
@@ -856,6 +1004,7 @@ Integer TzqBarControl::CalcMaxControlWidth(TzqBarDockingStyle AStyle) {
   } else if (FItemLinks && FItemLinks->VisibleItemCount() > 0 && FItemLinks->VisibleItems(0)->Control()) {
     result = FItemLinks->VisibleItems(0)->Control()->CalcWidth();
   }
+  if (!IsVerticalStyle(AStyle) && !IsMultiLineFor(AStyle)) result += MDIButtonsSizeFor(false).cx;
   if (docked && !IsVerticalStyle(AStyle)) result += GetMarkSize();
   return result;
 }
@@ -871,8 +1020,9 @@ Integer TzqBarControl::CalcMaxControlHeight(TzqBarDockingStyle AStyle) {
         any = true;
       }
     if (!any && painter) result = painter->GetButtonHeight(0, TextSize());
+    result = std::max(result, MDIButtonsSizeFor(IsVerticalStyle(AStyle)).cy);
   } else if (FItemLinks && FItemLinks->VisibleItemCount() > 0 && FItemLinks->VisibleItems(0)->Control()) {
-    result = FItemLinks->VisibleItems(0)->Control()->CalcHeight();
+    result = FItemLinks->VisibleItems(0)->Control()->CalcHeight() + MDIButtonsSizeFor(true).cy;
   }
   if (IsVerticalStyle(AStyle)) result += GetMarkSize();
   return result;
@@ -885,10 +1035,12 @@ Integer TzqBarControl::CalcRowWidth(TzqBarDockingStyle AStyle) {
       TzqBarItemLink* link = FItemLinks->VisibleItems(i);
       if (TzqBarItemControl* c = link->Control()) result += ItemGroupOffsetFor(link) + c->CalcWidth();
     }
+    result += MDIButtonsSizeFor(false).cx;
     if (AStyle == dsTop || AStyle == dsBottom) result += GetMarkSize();
   } else {
     for (Integer i = 0; FItemLinks && i < FItemLinks->VisibleItemCount(); ++i)
       if (TzqBarItemControl* c = FItemLinks->VisibleItems(i)->Control()) result = std::max(result, c->CalcWidth());
+    result = std::max(result, MDIButtonsSizeFor(true).cx);
   }
   return std::max(result, CalcMaxControlWidth(AStyle));
 }
@@ -900,10 +1052,11 @@ Integer TzqBarControl::CalcColumnHeight(TzqBarDockingStyle AStyle) {
       TzqBarItemLink* link = FItemLinks->VisibleItems(i);
       if (TzqBarItemControl* c = link->Control()) result += ItemGroupOffsetFor(link) + c->CalcHeight();
     }
-    result += GetMarkSize();
+    result += MDIButtonsSizeFor(true).cy + GetMarkSize();
   } else {
     for (Integer i = 0; FItemLinks && i < FItemLinks->VisibleItemCount(); ++i)
       if (TzqBarItemControl* c = FItemLinks->VisibleItems(i)->Control()) result = std::max(result, c->CalcHeight());
+    result = std::max(result, MDIButtonsSizeFor(false).cy);
   }
   return std::max(result, CalcMaxControlHeight(AStyle));
 }
@@ -985,8 +1138,17 @@ void TzqBarControl::CalcMultiLineSize(bool ADocked, Integer AMinLength, TSize& A
     }
     D = std::max(D, cross);
   }
+  Integer cross = any ? D + T : 0;
+  // The MDI buttons end the last row, or take a row of their own.
+  TReverseSize mdi(reverse, MDIButtonsSizeFor(reverse));
+  if (mdi.X() > 0) {
+    if (W + mdi.X() <= A)
+      W += mdi.X();
+    else
+      cross += mdi.Y();
+  }
   TReverseSize result(reverse);
-  result.SetY(any ? D + T : 0);
+  result.SetY(cross);
   result.SetX(std::max({size.X(), E, W}));
   ASize = result.Size;
   CalcViewInfo();
@@ -1004,12 +1166,17 @@ TSize TzqBarControl::CalcBarSize(TzqBarDockingStyle AStyle, Integer ALength) {
   if (IsVerticalStyle(AStyle)) return TSize{CalcMaxControlWidth(AStyle), CalcColumnHeight(AStyle)};
   result = TSize{CalcMaxControlWidth(AStyle), CalcMaxControlHeight(AStyle)};
   if (!FItemLinks || FItemLinks->CanVisibleItemCount() == 0) return result;
-  Integer usable = std::max(ALength, result.cx) - GetMarkSize();
+  const TSize mdi = MDIButtonsSizeFor(false);
+  Integer usable = std::max(ALength, result.cx) - mdi.cx - GetMarkSize();
   TSize fitting{};
   bool truncated = false;
   CalcFittingLine(usable, false, fitting, truncated);
   result.cx = std::max(result.cx, GetMarkSize() + fitting.cx);
   result.cy = fitting.cy;
+  if (mdi.cx > 0) {
+    result.cx += mdi.cx;
+    result.cy = std::max(result.cy, mdi.cy);
+  }
   return result;
 }
 
@@ -1121,6 +1288,10 @@ void TzqBarControl::WndProc(TMessage& Message) {
     case WM_DESTROY: WMDestroyToolbar(Message); return;
     case WM_TIMER: WMTimerToolbar(Message); return;
     case WM_SETFOCUS: return;
+    case WM_CANCELMODE:
+      EndMDIButtonTracking();
+      TzqBarDockedControl::WndProc(Message);
+      return;
     default: TzqBarDockedControl::WndProc(Message);
   }
 }
@@ -1144,6 +1315,7 @@ void TzqBarControl::WMNCHitTest(TMessage& Message) {
   TPoint rel{screen.X - w.Left, screen.Y - w.Top};
   bool onClose = Contains(CloseButtonRect(), rel);
   bool onMark = HasMark() && Contains(GetMarkRect(), p);
+  bool onMDI = MDIButtonAtPos(p) >= 0;
   if (DockingStyle() == dsNone) {
     if (base == HTNOWHERE) {
       if (!Contains(w, screen)) return;
@@ -1169,7 +1341,7 @@ void TzqBarControl::WMNCHitTest(TMessage& Message) {
       return;
     }
     if (base == HTCLIENT) {
-      if (!interactive && !onClose) FHitTest = HTCAPTION;
+      if (!interactive && !onClose && !onMDI) FHitTest = HTCAPTION;
       return;
     }
     FHitTest = Integer(base);
@@ -1183,7 +1355,7 @@ void TzqBarControl::WMNCHitTest(TMessage& Message) {
     return;
   }
   bool beforeClient = IsRealVertical() ? p.Y < 0 : p.X < 0;
-  if (!beforeClient && (itemHit || onClose || onMark)) return;
+  if (!beforeClient && (itemHit || onClose || onMark || onMDI)) return;
   if (FHasSizeGrip && painter) {
     TSize grip = painter->StatusBarGripSize(BarManager());
     TRect gripRect{client.Right, client.Bottom - grip.cy, client.Right + grip.cx, client.Bottom};
@@ -1205,6 +1377,17 @@ void TzqBarControl::WMLButtonDownToolbar(TMessage& Message) {
     if (TCustomForm* form = manager->MainForm(); form && form->HandleAllocated()) SetActiveWindow(form->Handle());
   TzqBarDockedControl::WndProc(Message);
   if (!alive->Ref || !HandleAllocated()) return;
+  if (ShowsMDIButtons() && !(manager && manager->IsCustomizing())) {
+    TPoint at{GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)};
+    Integer button = MDIButtonAtPos(at);
+    if (button >= 0 && IsMDIButtonEnabled(TzqBarMDIButton(button))) {
+      FTrackedMDIButton = button;
+      FTrackedMDIButtonInside = true;
+      RedrawMDIButtons();
+      SetCapture(Handle());
+      return;
+    }
+  }
   POINT cursor{};
   GetCursorPos(&cursor);
   if (FHitTest == HTCAPTION) {
@@ -1257,6 +1440,22 @@ void TzqBarControl::ToggleDocking() {
 
 void TzqBarControl::WMMouseMoveToolbar(TMessage& Message) {
   TPoint p{GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)};
+  if (FTrackedMDIButton >= 0 && ShowsMDIButtons()) {
+    bool inside = MDIButtonAtPos(p) == FTrackedMDIButton;
+    if (inside != FTrackedMDIButtonInside) {
+      FTrackedMDIButtonInside = inside;
+      RedrawMDIButtons();
+    }
+    return;
+  }
+  if (ShowsMDIButtons()) {
+    Integer hot = MDIButtonAtPos(p);
+    if (hot >= 0 && !IsMDIButtonEnabled(TzqBarMDIButton(hot))) hot = -1;
+    if (hot != FHotMDIButton) {
+      FHotMDIButton = hot;
+      RedrawMDIButtons();
+    }
+  }
   TzqBarPainter* painter = GetPainter();
   if (FBar) {
     TRect w = WindowRectOf(Handle());
