@@ -1,4 +1,5 @@
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -426,6 +427,55 @@ TEST_F(BarMerge, TheIconItemOffersTheChildsWindowMenuAndItsDoubleClickCloses) {
   Application->ProcessMessages();
   EXPECT_EQ(std::vector<UINT>{UINT(SC_CLOSE)}, Commands);
   EXPECT_FALSE(bar->IsActive());
+}
+
+TEST_F(BarMerge, AChildOfAnMDIClientMakesTheMainFormsManagerLookAgain) {
+  // The main form hosts a window of the MDI client's class with one child.
+  TForm* main = nullptr;
+  Application->CreateForm(main);
+  main->Show();
+  auto* manager = new TMDITestManager(main);
+  TzqBar* menu = MainMenu(manager, {Sub(manager, u"&File", {u"Open"}, mkAdd)});
+  TzqBar* childMenu = MainMenu(Child, {Sub(Child, u"&Document", {u"Print"}, mkAdd)});
+  WNDCLASSW cls{};
+  cls.lpfnWndProc = DefWindowProc;
+  cls.lpszClassName = u"MdiClient";
+  RegisterClass(&cls);
+  HWND client = CreateWindowEx(0, u"MdiClient", u"", WS_CHILD | WS_VISIBLE, 0, 0, 100, 100, main->Handle(), nullptr, 0,
+                               nullptr);
+  HWND inner = CreateWindowEx(0, u"MdiClient", u"", WS_CHILD | WS_VISIBLE, 0, 0, 50, 50, client, nullptr, 0, nullptr);
+  ChildForm->HandleNeeded();
+  manager->Child = ChildForm->Handle();
+  SetChildMaximized(true);
+  std::vector<Integer> kinds;
+  manager->MDIStateChangedHandlers()->Add([&](TObject*, const void* AArgs) {
+    kinds.push_back(static_cast<const TzqBarMDIStateChangeEventArgs*>(AArgs)->Change);
+  });
+  for (UINT msg : {UINT(WM_CHILDACTIVATE), UINT(WM_MDIACTIVATE)}) SendMessage(inner, msg, 0, 0);
+  // The first message found the child activated and maximized, the second no change.
+  EXPECT_EQ((std::vector<Integer>{1, 0}), kinds);
+  EXPECT_EQ(menu, childMenu->MergeData()->MergedWith);
+  // A window that is not the client's child changes nothing; the child going does.
+  SendMessage(client, WM_CHILDACTIVATE, 0, 0);
+  manager->Child = nullptr;
+  DestroyWindow(inner);
+  EXPECT_EQ((std::vector<Integer>{1, 0, 1, 0}), kinds);
+  EXPECT_EQ(nullptr, childMenu->MergeData()->MergedWith);
+  DestroyWindow(client);
+  delete main;
+}
+
+TEST_F(BarMerge, ForeignItemsLeaveALinkList) {
+  TzqBar* bar = Bar(Host, u"Standard", {u"New"});
+  auto thirdForm = std::make_unique<TForm>(nullptr);
+  TzqBarManager* third = new TzqBarManager(thirdForm.get());
+  bar->ItemLinks()->Add(Button(Child, u"Child"));
+  bar->ItemLinks()->Add(Button(third, u"Third"));
+  bar->ItemLinks()->FreeForeignItems(third);
+  EXPECT_EQ((std::vector<String>{u"New", u"Child"}), Captions(bar->ItemLinks()));
+  bar->ItemLinks()->Add(Button(third, u"Third"));
+  bar->ItemLinks()->FreeForeignItems(nullptr);
+  EXPECT_EQ((std::vector<String>{u"New"}), Captions(bar->ItemLinks()));
 }
 
 // ---- the MDI buttons of the main menu ----
