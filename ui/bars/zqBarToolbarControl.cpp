@@ -13,6 +13,7 @@
 #include "ui/bars/zqBarHooks.h"
 #include "ui/bars/zqBarItemControls.h"
 #include "ui/bars/zqBarManager.h"
+#include "ui/bars/zqBarQuickCustomize.h"
 #include "ui/bars/zqBarServices.h"
 #include "ui/bars/zqBarWinControls.h"
 #include "ui/foundation/cxClasses.h"
@@ -303,6 +304,10 @@ TzqBarControl::TzqBarControl(TComponent* AOwner) : TzqBarDockedControl(AOwner) {
 
 TzqBarControl::~TzqBarControl() {
   BeforeDestruction();
+  if (TzqBarPopupControl* popup = FQuickPopup) {
+    FQuickPopup = nullptr;
+    delete popup;
+  }
   zqBar::ReleaseBarAccessibilityHelper(FMarkIAccessibilityHelper);
   if (FCaptionButtonsIAccessibilityHelper)
     static_cast<TzqBarCaptionButtonsAccessibilityHelper*>(FCaptionButtonsIAccessibilityHelper->GetBarHelper())
@@ -411,6 +416,14 @@ void TzqBarControl::SetMarkState(TzqBarMarkState AValue) {
   if (FMarkState == AValue) return;
   FMarkState = AValue;
   if (HandleAllocated()) KillTimer(Handle(), zqBar::MarkHintTimerId);
+  if (AValue == msPressed) {
+    if (TzqBarDesignController* controller = zqBar::SharedDesignController())
+      FQuickPopup = controller->ShowQuickControl(this, MarkScreenRect());
+  } else if (TzqBarPopupControl* popup = FQuickPopup) {
+    // Freed once the message that closed it is handled: it may be the popup's own.
+    FQuickPopup = nullptr;
+    popup->Release();
+  }
   if (AValue == msSelected) {
     if (DockingStyle() == dsNone && HandleAllocated()) SetTimer(Handle(), zqBar::MarkHintTimerId, 50, nullptr);
     ActivateBarHint(true, GetMarkHintText(), this);
@@ -418,6 +431,68 @@ void TzqBarControl::SetMarkState(TzqBarMarkState AValue) {
     BarManager()->HideHint();
   }
   if (HandleAllocated()) RedrawWindow(Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
+}
+
+TRect TzqBarControl::MarkScreenRect() {
+  TRect r = GetMarkRect();
+  if (!HandleAllocated()) return r;
+  POINT a{r.Left, r.Top}, b{r.Right, r.Bottom};
+  ::ClientToScreen(Handle(), &a);
+  ::ClientToScreen(Handle(), &b);
+  return TRect{a.X, a.Y, b.X, b.Y};
+}
+
+TClass TzqBarControl::GetQuickControlClass() { return TzqBarQuickControl::StaticClass(); }
+
+void TzqBarControl::AddHiddenLinksToPopup(TzqBarPopupControl* APopup) {
+  TzqBar* internal = APopup ? APopup->InternalBar() : nullptr;
+  if (!internal || !FItemLinks) return;
+  for (Integer i = 0; i < FItemLinks->CanVisibleItemCount(); ++i) {
+    TzqBarItemLink* link = FItemLinks->CanVisibleItems(i);
+    bool shown = link->VisibleIndex() >= 0 && !(link->Control() && ToolbarIsEmptyRect(link->ItemRect()));
+    if (shown) continue;
+    TzqBarItemLink* copy = internal->ItemLinks()->Add();
+    copy->Assign(link);
+    if (copy->Item() != link->Item()) copy->SetItem(link->Item());
+    copy->SetOriginalItemLink(link);
+  }
+  if (AllowsQuickCustomizing()) AddQuickCustomizeItem(internal->ItemLinks());
+}
+
+void TzqBarControl::AddQuickCustomizeItem(TzqBarItemLinks* ALinks) {
+  TzqBarDesignController* controller = zqBar::SharedDesignController();
+  if (!controller || !ALinks) return;
+  TzqBarItemLink* link = controller->AddInternalItem(ALinks, TzqBarQuickAccessItem::StaticClass(),
+                                                     ResolveResourceString(&zqSBAR_ADDREMOVEBUTTONS), TNotifyEvent(),
+                                                     0, true);
+  if (auto* item = link ? dynamic_cast<TzqBarQuickAccessItem*>(link->Item()) : nullptr) item->SetToolbarControl(this);
+}
+
+void TzqBarControl::FillQuickCustomizePopup(TzqBarItemLinks* ALinks) {
+  TzqBarDesignController* controller = zqBar::SharedDesignController();
+  if (!controller || !ALinks || !FItemLinks) return;
+  for (Integer i = 0; i < FItemLinks->AvailableItemCount(); ++i) {
+    TzqBarItemLink* link = FItemLinks->AvailableItems(i);
+    if (link->Control() && !link->Control()->IsCustomizable()) continue;
+    TzqBarItemLink* entry =
+        controller->AddInternalItem(ALinks, TzqBarQuickCustItem::StaticClass(), link->Caption(), TNotifyEvent());
+    auto* item = entry ? dynamic_cast<TzqBarQuickCustItem*>(entry->Item()) : nullptr;
+    if (!item) continue;
+    item->SetCarriedLink(link);
+    if (TzqBarItem* source = link->Item()) {
+      item->SetImageIndex(source->ImageIndex());
+      item->Glyph()->Assign(source->Glyph());
+    }
+  }
+  TzqBarManager* manager = BarManager();
+  bool reset = manager && manager->AllowReset() && FBar && FBar->CanReset();
+  if (reset) {
+    TzqBar* bar = FBar;
+    controller->AddInternalItem(ALinks, TzqBarQuickCustExtButton::StaticClass(),
+                                ResolveResourceString(&zqSBAR_RESETTOOLBAR),
+                                TNotifyEvent([bar](TObject*) { bar->ResetWithConfirmation(); }), 0, true);
+  }
+  controller->AddCustomizeItem(ALinks, TzqBarQuickCustExtButton::StaticClass(), !reset);
 }
 
 String TzqBarControl::GetMarkHintText() { return ResolveResourceString(&zqSBAR_MOREBUTTONS); }
@@ -475,7 +550,10 @@ void TzqBarControl::SetCloseButtonState(Integer AValue) {
 TRect TzqBarControl::ContentOffsets(TzqBarDockingStyle AStyle) {
   TzqBarPainter* painter = GetPainter();
   if (!painter || !FBar) return TRect{};
-  return painter->GetToolbarContentOffsets(FBar, AStyle, AStyle == DockingStyle() && FHasSizeGrip);
+  TRect o = painter->GetToolbarContentOffsets(FBar, AStyle, AStyle == DockingStyle() && FHasSizeGrip);
+  // A floating window without a caption (a popup toolbar) keeps only its frame.
+  if (AStyle == dsNone && !HasFloatingCaption()) o.Top -= painter->BarCaptionAreaSize();
+  return o;
 }
 
 TSize TzqBarControl::NonClientSize(TzqBarDockingStyle AStyle) {
@@ -532,9 +610,11 @@ void TzqBarControl::DrawNonClientArea(HDC DC) {
     DrawBackground(DC, whole, false, Color(), brush);
     if (DockingStyle() == dsNone) {
       painter->BarDrawFloatingBarBorder(this, DC, whole, client, brush);
-      TRect caption;
-      painter->BarCalcFloatingCaptionRect(this, whole, caption);
-      painter->BarDrawFloatingBarCaption(this, DC, caption, client, brush);
+      if (HasFloatingCaption()) {
+        TRect caption;
+        painter->BarCalcFloatingCaptionRect(this, whole, caption);
+        painter->BarDrawFloatingBarCaption(this, DC, caption, client, brush);
+      }
     } else {
       painter->BarDrawDockedBarBorder(this, DC, whole, brush);
     }
@@ -785,7 +865,7 @@ void TzqBarControl::ApplyNewBounds() {
 }
 
 void TzqBarControl::SavePosition() {
-  if (!FBar || !FBar->Visible() || FMoving || FInternalLockCount > 0) return;
+  if (!FBar || !SavesPosition() || !FBar->Visible() || FMoving || FInternalLockCount > 0) return;
   TzqBarManager* manager = BarManager();
   if (manager && manager->IsDestroying()) return;
   FPosSaving = true;
@@ -998,7 +1078,8 @@ Integer TzqBarControl::CalcMaxControlWidth(TzqBarDockingStyle AStyle) {
     result = std::max(result, MDIButtonsSizeFor(IsVerticalStyle(AStyle)).cx);
     if (AStyle == dsNone) {
       Integer close = 0;
-      if (painter && FBar && FBar->AllowClose() && !FBar->IsMainMenu()) close = painter->BarCaptionSize();
+      if (painter && FBar && FBar->AllowClose() && !FBar->IsMainMenu() && HasFloatingCaption())
+        close = painter->BarCaptionSize();
       result = std::max({result, GetMarkSize() + close, 51});
     }
   } else if (FItemLinks && FItemLinks->VisibleItemCount() > 0 && FItemLinks->VisibleItems(0)->Control()) {
@@ -1397,6 +1478,10 @@ void TzqBarControl::WMLButtonDownToolbar(TMessage& Message) {
   }
   TPoint p{GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)};
   if (HasMark() && Contains(GetMarkRect(), p)) {
+    if (FIgnoreMarkPress) {
+      FIgnoreMarkPress = false;
+      return;
+    }
     SetMarkState(FMarkState == msPressed ? msSelected : msPressed);
     return;
   }

@@ -11,6 +11,7 @@
 #include "ui/bars/zqBarToolbars.h"
 
 class TzqBarCaptionButtons;
+class TzqBarPopupControl;
 class TzqDockCol;
 class TzqDockControl;
 
@@ -181,7 +182,25 @@ class TzqBarControl : public TzqBarDockedControl {
   virtual bool IsMultiLineLayout() { return IsMultiLineFor(DockingStyle()); }
   bool IsMultiLineFor(TzqBarDockingStyle AStyle) { return AStyle == dsNone || (FBar && FBar->MultiLine()); }
   virtual bool AllowsQuickCustomizing() { return FBar && FBar->AllowQuickCustomizing(); }
+  // ---- the mark's popup ----
+  virtual TClass GetQuickControlClass();
+  // Copies of the links that can show but did not fit, then the quick-customize item.
+  virtual void AddHiddenLinksToPopup(TzqBarPopupControl* APopup);
+  virtual void AddQuickCustomizeItem(TzqBarItemLinks* ALinks);
+  // One entry per available link, the reset entry and the customize entry.
+  virtual void FillQuickCustomizePopup(TzqBarItemLinks* ALinks);
+  TzqBarPopupControl* QuickPopup() const { return FQuickPopup; }
+  void ForgetQuickPopup(TzqBarPopupControl* APopup) {
+    if (FQuickPopup == APopup) FQuickPopup = nullptr;
+  }
+  // The press that closed the popup over the mark does not open it again.
+  void IgnoreNextMarkPress() { FIgnoreMarkPress = true; }
+  // The mark in screen coordinates.
+  TRect MarkScreenRect();
   virtual bool HasFloatingCaption() { return true; }
+  // Whether moves and sizes are written back into the toolbar; a popup toolbar
+  // shows another toolbar's settings and writes nothing.
+  virtual bool SavesPosition() { return true; }
   virtual bool ShowsCloseButton();
   // ---- MDI buttons ----
   // The main menu of a maximized MDI child that has a window menu: minimize,
@@ -290,6 +309,8 @@ class TzqBarControl : public TzqBarDockedControl {
 
   void RedrawMDIButtons();
   void EndMDIButtonTracking();
+  TzqBarPopupControl* FQuickPopup = nullptr;
+  bool FIgnoreMarkPress = false;
   Integer FMDIButtonWidth = 0, FMDIButtonHeight = 0;
   Integer FTrackedMDIButton = -1;
   bool FTrackedMDIButtonInside = false;
