@@ -17,6 +17,7 @@
 #include "ui/bars/zqBarItemControls.h"
 #include "ui/bars/zqBarToolbars.h"
 #include "ui/bars/zqBarManager.h"
+#include "ui/bars/zqBarQuickCustomize.h"
 #include "ui/bars/zqBarServices.h"
 #include "ui/bars/zqBarShadow.h"
 #include "ui/bars/zqBarSubMenu.h"
@@ -858,6 +859,14 @@ void TCustomzqBarControl::SelectItemControl(TzqBarItemControl* AControl) {
   selected->EnterActiveState(false, true);
 }
 
+void TCustomzqBarControl::StartQuickPopupHiding() {
+  // An item of another bar selected while the quick popup waits unused: the popup goes shortly.
+  TzqBarDesignController* controller = zqBar::SharedDesignController();
+  TzqBarPopupControl* popup = controller ? controller->QuickControl() : nullptr;
+  if (!popup || popup == this || ParentBar() == popup || popup->IsActive() || popup->LocksOtherBarsTracking()) return;
+  popup->StartHidingTimer();
+}
+
 void TCustomzqBarControl::SelectItemControlByKey(TzqBarItemControl* AControl) {
   if (!HandleAllocated() || FState.Contains(bsDestroying) || ComponentState().Contains(csDestroying)) return;
   TzqBarItemControl* old = SelectedItemControl();
@@ -882,6 +891,7 @@ void TCustomzqBarControl::SetSelectedItemControl(TzqBarItemControl* AControl) {
     if (!alive) return;
   } else if (manager) {
     manager->SetSelectedItem(AControl);
+    if (AControl) StartQuickPopupHiding();
   }
   if (old) old->Repaint();
   if (AControl) AControl->Repaint();

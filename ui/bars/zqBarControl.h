@@ -297,6 +297,8 @@ class TCustomzqBarControl : public TCustomControl,
   void SelectItemControlByKey(TzqBarItemControl* AControl);
   // What both share: the selected link, the repaint and the hint.
   virtual void SetSelectedItemControl(TzqBarItemControl* AControl);
+  // Starts the hiding timer of an open quick popup that this bar is not part of.
+  void StartQuickPopupHiding();
   // Selects the control and, unless AOnlySelect, runs it as Enter does.
   void SelectControlAndEnter(TzqBarItemControl* AControl, bool AOnlySelect);
   // A window item control's own window was activated.

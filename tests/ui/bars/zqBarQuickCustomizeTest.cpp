@@ -110,6 +110,26 @@ TEST_F(QuickPopup, AClickOnTheMarkAPressOutsideAndAltCloseIt) {
   EXPECT_EQ(0, Stops);
 }
 
+TEST_F(QuickPopup, AnItemOfAnotherBarSelectedMeanwhileClosesItShortlyAfter) {
+  ClickAt(MarkCentre());
+  ASSERT_NE(nullptr, Popup());
+  // The mouse goes over the menu bar's first entry.
+  TzqBarControl* menu = Window(Menu);
+  const TRect file = Menu->ItemLinks()->Items(0)->ItemRect();
+  const TPoint over = menu->ClientToScreen(TPoint{(file.Left + file.Right) / 2, (file.Top + file.Bottom) / 2});
+  Drv->MoveMouse(over.X, over.Y);
+  Application->ProcessMessages();
+  ASSERT_NE(nullptr, Popup());
+  EXPECT_TRUE(Popup()->HidingTimerRunning());
+  qvClock::Advance(150'000);
+  Application->ProcessMessages();
+  EXPECT_NE(nullptr, Popup());
+  qvClock::Advance(100'000);
+  Application->ProcessMessages();
+  EXPECT_EQ(nullptr, Popup());
+  EXPECT_EQ(msNone, W()->GetMarkState());
+}
+
 TEST_F(QuickPopup, NearTheScreensEdgesItStaysInsideTheWorkArea) {
   struct TCase {
     const char* Name;
