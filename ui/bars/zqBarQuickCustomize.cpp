@@ -68,6 +68,7 @@ TzqBarPopupControl::~TzqBarPopupControl() {
   TzqBar* internal = InternalBar();
   DestroyObjectLink(FInternalBar);
   FInternalBar = nullptr;
+  if (internal) internal->FOnDestroy = TNotifyEvent();
   if (internal && !internal->ComponentState().Contains(csDestroying)) delete internal;
 }
 
@@ -87,6 +88,11 @@ void TzqBarPopupControl::InitPopup(TCustomzqBarControl* AParentBar, TzqBar* AMas
   TzqBar* internal = controller && manager ? controller->AddInternalBar(manager) : nullptr;
   if (!internal) return;
   FInternalBar = CreateObjectLink(internal);
+  // The manager's toolbars may go first (with their form): the window lets go of the links in time.
+  internal->FOnDestroy = [this](TObject*) {
+    DestroyControls();
+    SetItemLinks(nullptr);
+  };
   internal->SetUseOwnFont(false);
   SetItemLinks(internal->ItemLinks());
 }
