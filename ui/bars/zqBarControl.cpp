@@ -867,6 +867,24 @@ void TCustomzqBarControl::StartQuickPopupHiding() {
   popup->StartHidingTimer();
 }
 
+bool TCustomzqBarControl::IsOtherPopupActive(TCustomzqBarControl* ABarControl, bool ACheckCursor) {
+  auto* bar = static_cast<TCustomzqBarControl*>(zqBar::CurrentBarControl());
+  if (bar && !zqBar::IsLiveBarControl(bar)) bar = nullptr;
+  if (!bar)
+    if (TzqBarDesignController* controller = zqBar::SharedDesignController()) bar = controller->QuickControl();
+  if (!bar) return false;
+  if (TzqBarItemControl* selected = bar->SelectedItemControl(); selected && selected->IsDroppedDown()) {
+    if (!ACheckCursor || !bar->HandleAllocated()) return true;
+    TRect r = selected->GetItemBounds();
+    POINT a{r.Left, r.Top}, b{r.Right, r.Bottom}, cursor{};
+    ::ClientToScreen(bar->Handle(), &a);
+    ::ClientToScreen(bar->Handle(), &b);
+    GetCursorPos(&cursor);
+    return !(cursor.X >= a.X && cursor.X < b.X && cursor.Y >= a.Y && cursor.Y < b.Y);
+  }
+  return bar != ABarControl && bar->ParentBar() != nullptr;
+}
+
 void TCustomzqBarControl::SelectItemControlByKey(TzqBarItemControl* AControl) {
   if (!HandleAllocated() || FState.Contains(bsDestroying) || ComponentState().Contains(csDestroying)) return;
   TzqBarItemControl* old = SelectedItemControl();

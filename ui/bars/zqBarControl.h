@@ -299,6 +299,10 @@ class TCustomzqBarControl : public TCustomControl,
   virtual void SetSelectedItemControl(TzqBarItemControl* AControl);
   // Starts the hiding timer of an open quick popup that this bar is not part of.
   void StartQuickPopupHiding();
+  // The bar in menu mode, else the open quick popup, has a dropped-down item
+  // (with ACheckCursor: the cursor is outside it), or is another popup than
+  // ABarControl; false when there is neither.
+  static bool IsOtherPopupActive(TCustomzqBarControl* ABarControl, bool ACheckCursor);
   // Selects the control and, unless AOnlySelect, runs it as Enter does.
   void SelectControlAndEnter(TzqBarItemControl* AControl, bool AOnlySelect);
   // A window item control's own window was activated.

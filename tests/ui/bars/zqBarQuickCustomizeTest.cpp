@@ -59,6 +59,9 @@ TEST_F(QuickPopup, TheMarkOpensThePopupWithTheLinksThatDidNotFit) {
   EXPECT_EQ(msPressed, W()->GetMarkState());
   EXPECT_EQ(std::vector<String>{u"   Stop   "}, PopupCaptions());
   EXPECT_EQ(StopLink(), Popup()->InternalBar()->ItemLinks()->Items(0)->OriginalItemLink());
+  // For every other bar the open popup is another popup.
+  EXPECT_TRUE(TCustomzqBarControl::IsOtherPopupActive(W(), false));
+  EXPECT_FALSE(TCustomzqBarControl::IsOtherPopupActive(Popup(), false));
   // Below the mark, its right edge at the mark's, without a caption.
   RECT r{};
   GetWindowRect(Popup()->Handle(), &r);
@@ -196,6 +199,8 @@ TEST_F(QuickPopup, AddOrRemoveButtonsSwitchesLinksAndStaysOpen) {
   // A click hides the link, a second shows it again; the menu stays open.
   auto* menu = dynamic_cast<TCustomzqBarControl*>(Popup()->ChildBar());
   ASSERT_NE(nullptr, menu);
+  EXPECT_TRUE(qvTest::SaveScreenToPng(*Drv, TRect{40, 40, 760, 460}, {Form->Handle(), Popup()->Handle(), menu->Handle()},
+                                      "bars-quick-customize-menu.png"));
   for (bool visible : {false, true}) {
     const TRect e = entries->Items(0)->ItemRect();
     ClickAt(menu->ClientToScreen(TPoint{(e.Left + e.Right) / 2, (e.Top + e.Bottom) / 2}));
