@@ -237,8 +237,17 @@ LRESULT DefWindowProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_QUERYOPEN:
     case WM_QUERYENDSESSION:
       return TRUE;
-    case WM_GETDLGCODE:
+    case WM_SETICON: {
+      HICON& slot = wParam == ICON_BIG ? r->IconBig : r->IconSmall;
+      HICON previous = slot;
+      slot = reinterpret_cast<HICON>(lParam);
+      return reinterpret_cast<LRESULT>(previous);
+    }
     case WM_GETICON:
+      if (wParam == ICON_BIG) return reinterpret_cast<LRESULT>(r->IconBig);
+      if (wParam == ICON_SMALL) return reinterpret_cast<LRESULT>(r->IconSmall);
+      return reinterpret_cast<LRESULT>(r->IconSmall ? r->IconSmall : r->IconBig);
+    case WM_GETDLGCODE:
     case WM_GETFONT:
     case WM_GETOBJECT:
       return 0;

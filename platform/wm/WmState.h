@@ -45,6 +45,8 @@ struct TWindowRec {
   LONG_PTR UserData = 0, Id = 0;
   HINSTANCE Instance = 0;
   HMENU Menu = nullptr;
+  // WM_SETICON's icons; the window does not own them.
+  HICON IconSmall = nullptr, IconBig = nullptr;
   std::vector<uint8_t> Extra;
   std::vector<std::pair<String, void*>> Props;
   bool Destroying = false;

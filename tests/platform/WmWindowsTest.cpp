@@ -1,6 +1,7 @@
 // Windows and classes: the message sequences of creating, showing, moving and
 // destroying; handles; the tree, z-order, window longs and coordinates.
 
+#include "platform/WinImage.h"
 #include "tests/platform/WmRecorder.h"
 
 namespace wmtest {
@@ -419,6 +420,23 @@ TEST_F(WmWindows, EnumerationVisitsWindowsInZOrder) {
       },
       0);
   EXPECT_EQ(seen, "P");
+}
+
+TEST_F(WmWindows, AWindowKeepsTheIconsItIsGivenAndTheSmallOneStandsInForBoth) {
+  HWND a = Make("A", WS_POPUP, 0, 0, 100, 50);
+  HICON big = LoadIcon(0, MAKEINTRESOURCEW(IDI_APPLICATION));
+  HICON small = LoadIcon(0, MAKEINTRESOURCEW(IDI_INFORMATION));
+  EXPECT_EQ(0, SendMessage(a, WM_GETICON, ICON_SMALL2, 0));
+  EXPECT_EQ(0, SendMessage(a, WM_SETICON, ICON_BIG, LPARAM(big)));
+  struct TCase {
+    WPARAM Kind;
+    HICON Before, After;  // without and with a small icon
+  } cases[] = {{ICON_BIG, big, big}, {ICON_SMALL, nullptr, small}, {ICON_SMALL2, big, small}};
+  for (const TCase& c : cases) EXPECT_EQ(LRESULT(c.Before), SendMessage(a, WM_GETICON, c.Kind, 0));
+  EXPECT_EQ(0, SendMessage(a, WM_SETICON, ICON_SMALL, LPARAM(small)));
+  for (const TCase& c : cases) EXPECT_EQ(LRESULT(c.After), SendMessage(a, WM_GETICON, c.Kind, 0));
+  // Setting answers the icon it replaces.
+  EXPECT_EQ(LRESULT(small), SendMessage(a, WM_SETICON, ICON_SMALL, 0));
 }
 
 }  // namespace

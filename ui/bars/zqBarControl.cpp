@@ -17,6 +17,7 @@
 #include "ui/bars/zqBarItemControls.h"
 #include "ui/bars/zqBarToolbars.h"
 #include "ui/bars/zqBarManager.h"
+#include "ui/bars/zqBarQuickCustomize.h"
 #include "ui/bars/zqBarServices.h"
 #include "ui/bars/zqBarShadow.h"
 #include "ui/bars/zqBarSubMenu.h"
@@ -858,6 +859,32 @@ void TCustomzqBarControl::SelectItemControl(TzqBarItemControl* AControl) {
   selected->EnterActiveState(false, true);
 }
 
+void TCustomzqBarControl::StartQuickPopupHiding() {
+  // An item of another bar selected while the quick popup waits unused: the popup goes shortly.
+  TzqBarDesignController* controller = zqBar::SharedDesignController();
+  TzqBarPopupControl* popup = controller ? controller->QuickControl() : nullptr;
+  if (!popup || popup == this || ParentBar() == popup || popup->IsActive() || popup->LocksOtherBarsTracking()) return;
+  popup->StartHidingTimer();
+}
+
+bool TCustomzqBarControl::IsOtherPopupActive(TCustomzqBarControl* ABarControl, bool ACheckCursor) {
+  auto* bar = static_cast<TCustomzqBarControl*>(zqBar::CurrentBarControl());
+  if (bar && !zqBar::IsLiveBarControl(bar)) bar = nullptr;
+  if (!bar)
+    if (TzqBarDesignController* controller = zqBar::SharedDesignController()) bar = controller->QuickControl();
+  if (!bar) return false;
+  if (TzqBarItemControl* selected = bar->SelectedItemControl(); selected && selected->IsDroppedDown()) {
+    if (!ACheckCursor || !bar->HandleAllocated()) return true;
+    TRect r = selected->GetItemBounds();
+    POINT a{r.Left, r.Top}, b{r.Right, r.Bottom}, cursor{};
+    ::ClientToScreen(bar->Handle(), &a);
+    ::ClientToScreen(bar->Handle(), &b);
+    GetCursorPos(&cursor);
+    return !(cursor.X >= a.X && cursor.X < b.X && cursor.Y >= a.Y && cursor.Y < b.Y);
+  }
+  return bar != ABarControl && bar->ParentBar() != nullptr;
+}
+
 void TCustomzqBarControl::SelectItemControlByKey(TzqBarItemControl* AControl) {
   if (!HandleAllocated() || FState.Contains(bsDestroying) || ComponentState().Contains(csDestroying)) return;
   TzqBarItemControl* old = SelectedItemControl();
@@ -882,6 +909,7 @@ void TCustomzqBarControl::SetSelectedItemControl(TzqBarItemControl* AControl) {
     if (!alive) return;
   } else if (manager) {
     manager->SetSelectedItem(AControl);
+    if (AControl) StartQuickPopupHiding();
   }
   if (old) old->Repaint();
   if (AControl) AControl->Repaint();

@@ -297,6 +297,12 @@ class TCustomzqBarControl : public TCustomControl,
   void SelectItemControlByKey(TzqBarItemControl* AControl);
   // What both share: the selected link, the repaint and the hint.
   virtual void SetSelectedItemControl(TzqBarItemControl* AControl);
+  // Starts the hiding timer of an open quick popup that this bar is not part of.
+  void StartQuickPopupHiding();
+  // The bar in menu mode, else the open quick popup, has a dropped-down item
+  // (with ACheckCursor: the cursor is outside it), or is another popup than
+  // ABarControl; false when there is neither.
+  static bool IsOtherPopupActive(TCustomzqBarControl* ABarControl, bool ACheckCursor);
   // Selects the control and, unless AOnlySelect, runs it as Enter does.
   void SelectControlAndEnter(TzqBarItemControl* AControl, bool AOnlySelect);
   // A window item control's own window was activated.

@@ -1,6 +1,7 @@
 #include "ui/bars/zqBarHooks.h"
 
 #include "core/ScopeGuard.h"
+#include "core/Strings.h"
 #include "framework/Controls.h"
 #include "framework/Forms.h"
 #include "platform/WinUser.h"
@@ -9,6 +10,7 @@
 #include "ui/bars/zqBarItemControls.h"
 #include "ui/bars/zqBarItems.h"
 #include "ui/bars/zqBarPopupMenu.h"
+#include "ui/bars/zqBarQuickCustomize.h"
 #include "ui/bars/zqBarLinks.h"
 #include "ui/bars/zqBarManager.h"
 #include "ui/bars/zqBarNavigation.h"
@@ -271,6 +273,16 @@ bool HandleAltAndF10(Word AKey, LPARAM AKeyData) {
   return false;
 }
 
+// Alt with no bar in menu mode closes an open quick-customize popup.
+bool CloseQuickPopupOnAlt() {
+  if (ActiveBarControl()) return false;
+  TzqBarDesignController* controller = zqBar::SharedDesignController();
+  TzqBarPopupControl* popup = controller ? controller->QuickControl() : nullptr;
+  if (!popup || !popup->HandleAllocated() || !IsWindowVisible(popup->Handle())) return false;
+  popup->CloseUp();
+  return true;
+}
+
 void MenuKeyboardHook(int32_t ACode, WPARAM wParam, LPARAM lParam, LRESULT& AHookResult) {
   if (ACode == HC_NOREMOVE) return;
   if (HS().CaptionButtonCapture) {
@@ -279,6 +291,10 @@ void MenuKeyboardHook(int32_t ACode, WPARAM wParam, LPARAM lParam, LRESULT& AHoo
   }
   const Word key = Word(wParam);
   if (key == VK_PROCESSKEY_CODE || ACode < 0) return;
+  if (key == VK_MENU && !(lParam & KeyUpBit) && CloseQuickPopupOnAlt()) {
+    AHookResult = 1;
+    return;
+  }
   bool handled = HandleMenuKey(key, lParam);
   if (!handled && !GetCapture()) handled = HandleAltAndF10(key, lParam);
   if (handled) AHookResult = 1;
@@ -303,6 +319,25 @@ bool IsInActiveChain(TCustomzqBarControl* AActive, HWND AWnd) {
   return false;
 }
 
+// A press outside the open quick-customize popup closes it, unless its toolbar
+// is in menu mode and the press is not a right one. A left press on the mark
+// that opened it is then not taken as a new opening.
+void CloseQuickPopupOnOutsidePress(UINT AMsg, const MOUSEHOOKSTRUCT* AInfo) {
+  TzqBarDesignController* controller = zqBar::SharedDesignController();
+  TzqBarPopupControl* popup = controller ? controller->QuickControl() : nullptr;
+  if (!popup || popup->IsActive() || !popup->HandleAllocated() || !IsWindowVisible(popup->Handle())) return;
+  for (TCustomzqBarControl* bar = popup; bar && zqBar::IsLiveBarControl(bar); bar = bar->ChildBar())
+    if (bar->HandleAllocated() && (bar->Handle() == AInfo->hwnd || IsChild(bar->Handle(), AInfo->hwnd))) return;
+  auto* parent = dynamic_cast<TzqBarControl*>(popup->ParentBar());
+  const bool right = AMsg == WM_RBUTTONDOWN || AMsg == WM_NCRBUTTONDOWN;
+  if (parent && parent->IsActive() && !right) return;
+  const TRect owner = popup->GetOwnerBounds();
+  const bool onMark = AInfo->pt.X >= owner.Left && AInfo->pt.X < owner.Right && AInfo->pt.Y >= owner.Top &&
+                      AInfo->pt.Y < owner.Bottom;
+  if (parent && onMark && (AMsg == WM_LBUTTONDOWN || AMsg == WM_LBUTTONDBLCLK)) parent->IgnoreNextMarkPress();
+  popup->CloseUp();
+}
+
 void HandleOutsideClicks(UINT AMsg, const MOUSEHOOKSTRUCT* AInfo, LRESULT& AHookResult) {
   THookState& s = HS();
   if (s.InOutsideClick) return;
@@ -310,6 +345,7 @@ void HandleOutsideClicks(UINT AMsg, const MOUSEHOOKSTRUCT* AInfo, LRESULT& AHook
   struct TGuard {
     ~TGuard() { HS().InOutsideClick = false; }
   } guard;
+  if (zqBar::IsButtonPressMessage(AMsg)) CloseQuickPopupOnOutsidePress(AMsg, AInfo);
   TCustomzqBarControl* active = ActiveBarControl();
   if (!active) return;
   if (IsButtonUpOutsideMessage(AMsg) && !IsInActiveChain(active, AInfo->hwnd)) {
@@ -367,6 +403,18 @@ void MenuMouseHook(int32_t ACode, WPARAM wParam, LPARAM lParam, LRESULT& AHookRe
 
 // ---- window procedures ----
 
+// A child of the MDI client was activated or goes: the main form's manager looks again.
+void RecheckMDIStateFor(HWND AWnd) {
+  HWND parent = GetParent(AWnd);
+  if (!parent) return;
+  char16_t name[32] = {};
+  GetClassName(parent, name, 32);
+  if (CompareText(name, u"MDICLIENT") != 0) return;
+  TCustomForm* main = Application ? Application->MainForm() : nullptr;
+  TzqBarManager* manager = main ? zqBar::ManagerOfOwner(main) : nullptr;
+  if (manager && !manager->IsDestroying()) manager->CheckMDIState();
+}
+
 void MenuWindowHook(int32_t ACode, WPARAM, LPARAM lParam, LRESULT&) {
   if (ACode < 0) return;
   const auto* cwp = reinterpret_cast<const CWPSTRUCT*>(lParam);
@@ -380,6 +428,8 @@ void MenuWindowHook(int32_t ACode, WPARAM, LPARAM lParam, LRESULT&) {
     s.ApplicationActive = cwp->wParam != 0;
   }
   zqBar::DispatchWindowMessage(cwp->message, cwp->wParam, cwp->lParam, cwp->hwnd);
+  if (cwp->message == WM_DESTROY || cwp->message == WM_CHILDACTIVATE || cwp->message == WM_MDIACTIVATE)
+    RecheckMDIStateFor(cwp->hwnd);
 }
 
 }  // namespace

@@ -832,6 +832,9 @@ TzqBarItemLink* TzqBarItemLinks::MergeLinkCreating(TzqBarItemLinks* ADest, Integ
                                                    TzqBar* AMergingBar) {
   TzqBarItemLink* link = ADest->Insert(AIndex);
   link->Assign(ASource);
+  // Inside an update Assign looks the item up by name in this manager, as a
+  // layout copy wants; a merge shows the other manager's own item.
+  if (link->Item() != ASource->Item()) link->SetItem(ASource->Item());
   link->FCreatedFromMergingWith = AMergingBar;
   return link;
 }
@@ -894,5 +897,17 @@ void TzqBarItemLinks::Unmerge(TzqBar* ABar) {
     }
     if (TzqBarItem* item = link->Item())
       if (TzqBarItemLinks* own = item->GetItemLinks(); own && own != this) own->Unmerge(ABar);
+  }
+}
+
+void TzqBarItemLinks::FreeForeignItems(TzqBarManager* AManager) {
+  if (FBarManager) FBarManager->BeginUpdate();
+  auto unlock = ScopeExit([&] {
+    if (FBarManager) FBarManager->EndUpdate();
+  });
+  for (Integer i = Count() - 1; i >= 0; --i) {
+    TzqBarItem* item = Items(i)->Item();
+    if (!item || item->BarManager() == FBarManager) continue;
+    if (!AManager || item->BarManager() == AManager) delete Items(i);
   }
 }

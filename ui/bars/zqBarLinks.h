@@ -289,6 +289,8 @@ class TzqBarItemLinks : public TCollection {
   void Merge(TzqBarItemLinks* ASource, TzqBar* AMergingBar);
   // Removes, through sub-menus too, the links created by merging ABar (all such links for nil).
   void Unmerge(TzqBar* ABar);
+  // Drops the links to items of AManager; nil: of any manager other than the list's.
+  void FreeForeignItems(TzqBarManager* AManager);
 
   void Assign(TPersistent* Source) override;
   TNotifyEvent OnChange;

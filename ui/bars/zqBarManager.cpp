@@ -149,6 +149,8 @@ const TPropInfo ManagerProps[] = {
     QV_PROP_EVENT(TzqBarManager, OnItemLinkAdd),
     QV_PROP_EVENT(TzqBarManager, OnItemLinkChange),
     QV_PROP_EVENT(TzqBarManager, OnItemLinkDelete),
+    QV_PROP_EVENT(TzqBarManager, OnMenuMerge),
+    QV_PROP_EVENT(TzqBarManager, OnMerge),
     QV_PROP_EVENT(TzqBarManager, OnMergeItemLink),
     QV_PROP_EVENT(TzqBarManager, OnShowCustomizingForm),
     QV_PROP_EVENT(TzqBarManager, OnShowCustomizingPopup),
@@ -260,6 +262,9 @@ TzqBarManager::~TzqBarManager() {
   while (FBars->Count() > 0) delete FBars->Items(FBars->Count() - 1);
   FBars.reset();
   while (FDockControls.Count() > 0) RemoveDockControl(GetDockControl(FDockControls.Count() - 1));
+  // So do the design controller's internal items made for this manager (an open popup's).
+  if (TzqBarDesignController* controller = zqBar::IsFinalized() ? nullptr : zqBar::SharedDesignController())
+    controller->FreeInternalItemsOf(this);
   // Items are owned by the form, but they belong to the manager and go with it.
   while (FInternalItems->Count() > 0) delete FInternalItems->Items(FInternalItems->Count() - 1);
   while (FItems->Count() > 0) delete FItems->Items(FItems->Count() - 1);

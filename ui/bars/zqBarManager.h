@@ -70,6 +70,16 @@ using TzqBarMergeItemLinkEvent = TClosure<void(TzqBarManager* Sender, TzqBarItem
 using TzqBarItemLinkEvent = TClosure<void(TzqBarManager* Sender, TzqBarItemLink* AItemLink)>;
 using TzqBarPopupItemLinksEvent = TClosure<void(TzqBarManager* Sender, TzqBarItemLinks* PopupItemLinks)>;
 using TzqBarClickItemEvent = TClosure<void(TzqBarManager* Sender, TzqBarItem* ClickedItem)>;
+// AddItems: True when the child's toolbars are merged, False when unmerged.
+using TzqBarMergeEvent = TClosure<void(TObject* Sender, TzqBarManager* ChildBarManager, bool AddItems)>;
+enum TzqBarMDIButton { mdibMinimize, mdibRestore, mdibClose };
+// What the listeners of MDIStateChangedHandlers receive: Kind 0 the child
+// became the active one, 1 it stopped being it, 2 the active child's
+// maximized state changed.
+struct TzqBarMDIStateChangeEventArgs {
+  Integer Change;
+  HWND Wnd;
+};
 using TzqBarDockingEvent =
     TClosure<void(TObject* Sender, TzqBarDockingStyle Style, TObject* DockControl, bool& CanDocking)>;
 
@@ -211,6 +221,10 @@ class TzqBarManager : public TComponent, public IzqBarListener {
   void SetOnItemLinkDelete(const TzqBarItemLinkEvent& Value) { FOnItemLinkDelete = Value; }
   const TzqBarDockingEvent& OnDocking() const { return FOnDocking; }
   void SetOnDocking(const TzqBarDockingEvent& Value) { FOnDocking = Value; }
+  const TzqBarMergeEvent& OnMenuMerge() const { return FOnMenuMerge; }
+  void SetOnMenuMerge(const TzqBarMergeEvent& Value) { FOnMenuMerge = Value; }
+  const TzqBarMergeEvent& OnMerge() const { return FOnMerge; }
+  void SetOnMerge(const TzqBarMergeEvent& Value) { FOnMerge = Value; }
   const TNotifyEvent& OnCloseButtonClick() const { return FOnCloseButtonClick; }
   void SetOnCloseButtonClick(const TNotifyEvent& Value) { FOnCloseButtonClick = Value; }
   const TNotifyEvent& OnHelpButtonClick() const { return FOnHelpButtonClick; }
@@ -425,6 +439,33 @@ class TzqBarManager : public TComponent, public IzqBarListener {
     FDraggingItemLink = ALink;
   }
 
+  // ---- merging, MDI and the system menu ----
+  // Each toolbar of ABarManager goes into this manager's toolbar of its
+  // caption; with ACanCreateNewBar the others get host toolbars of their own
+  // in a new top row.
+  void Merge(TzqBarManager* ABarManager, bool ACanCreateNewBar = false);
+  void Unmerge(TzqBarManager* ABarManager);
+  TzqBar* AddMergeHostBar();
+  // AManager nil: every merge. While customizing, the merges are remembered
+  // and host toolbars are hidden instead of freed, for RemergeBars.
+  void UnmergeBars(TzqBarManager* AManager, bool AForCustomizing);
+  void RemergeBars();
+  // With ARecursive the form holding the manager, else the owner itself, is an MDI child.
+  bool IsOwnedByMDIChild(bool ARecursive) const;
+  // The active MDI child of the application's main form; 0 without an MDI client.
+  virtual HWND ActiveMDIChild() const;
+  void DoMDIButtonCommand(TzqBarMDIButton AButton);
+  bool IsMDIMaximized() const { return FIsMDIMaximized; }
+  // Called when a child of the MDI client is activated or goes.
+  void CheckMDIState();
+  void MDIStateChanged(Integer AChange, HWND AWnd);
+  void AddSystemMenuItem(HWND AWnd);
+  void FreeInternalItems();
+  bool HasInternalItems() const;
+  TzqBarComponentList* InternalItems() const { return FInternalItems.get(); }
+  // The main-menu toolbar's window; nil without one.
+  TCustomzqBarControl* MainMenuControl() const;
+
   // ---- hints ----
   // Shows (after the show delay) or hides the hint of AHintObject, or
   // CustomHint when given; nothing while customizing or with ShowHint off.
@@ -578,6 +619,13 @@ class TzqBarManager : public TComponent, public IzqBarListener {
   TzqBarMergeItemLinkEvent FOnMergeItemLink;
   TzqBarItemLinkEvent FOnItemLinkAdd, FOnItemLinkChange, FOnItemLinkDelete;
   TNotifyEvent FOnCloseButtonClick;
+  TzqBarMergeEvent FOnMenuMerge, FOnMerge;
+  HWND FPrevActiveMDIChild = nullptr;
+  bool FIsMDIMaximized = false;
+  // The merge decision of an MDI state change: 1 merge, -1 unmerge, 0 nothing.
+  Integer MDIMergeDecision(Integer AChange) const;
+  void MergeChildMainMenu(TzqBarManager* AChildManager);
+  void UnmergeChildMainMenu(TzqBarManager* AChildManager);
   TNotifyEvent FOnHelpButtonClick;
   TNotifyEvent FOnShowCustomizingForm;
   TNotifyEvent FOnHideCustomizingForm;

@@ -24,6 +24,8 @@
 #include "ui/barext/customize/zqBarStrs.h"
 #include "ui/barext/hints/zqScreenTip.h"
 #include "ui/bars/zqBarCommonControls.h"
+#include "ui/bars/zqBarMerge.h"
+#include "ui/bars/zqBarQuickCustomize.h"
 #include "ui/bars/zqBarDock.h"
 #include "ui/bars/zqBarFlatPainter.h"
 #include "ui/bars/zqBarOffice11Painter.h"
@@ -66,6 +68,14 @@ void TzqBarDesignController::AddInternalItem(TzqBarItem* AItem, TList* AList) {
 }
 
 void TzqBarDesignController::ClearInternalItems() { FInternalItems.Clear(); }
+
+void TzqBarDesignController::FreeInternalItemsOf(TzqBarManager* ABarManager) {
+  for (Integer i = FInternalItems.Count() - 1; i >= 0; --i) {
+    if (i >= FInternalItems.Count()) continue;
+    auto* item = dynamic_cast<TzqBarItem*>(FInternalItems.Items(i));
+    if (item && item->BarManager() == ABarManager) delete item;
+  }
+}
 
 TzqBarItemLink* TzqBarDesignController::AddInternalItem(TzqBarItemLinks* ALinks, TClass AItemClass,
                                                         const String& ACaption, const TNotifyEvent& AOnClick,
@@ -114,6 +124,24 @@ TzqBar* TzqBarDesignController::AddInternalBar(TzqBarManager* ABarManager) {
   bar->SetAllowQuickCustomizing(false);
   bar->SetHidden(true);
   return bar;
+}
+
+TzqBarPopupControl* TzqBarDesignController::ShowQuickControl(TzqBarControl* ABarControl, const TRect& AOwnerRect) {
+  if (!ABarControl || !ABarControl->Bar()) return nullptr;
+  TClass cls = ABarControl->GetQuickControlClass();
+  if (!cls || !cls->Create || !cls->InheritsFrom(TzqBarPopupControl::StaticClass())) return nullptr;
+  auto* popup = static_cast<TzqBarPopupControl*>(cls->Create(ABarControl->BarManager()));
+  popup->InitPopup(ABarControl, ABarControl->Bar());
+  ABarControl->AddHiddenLinksToPopup(popup);
+  ShowQuickControl(popup, AOwnerRect);
+  return popup;
+}
+
+void TzqBarDesignController::ShowQuickControl(TzqBarPopupControl* AQuickControl, const TRect& AOwnerRect) {
+  if (!AQuickControl) return;
+  FQuickControl = AQuickControl;
+  zqBar::PlayMenuSound(msMenuPopup);
+  AQuickControl->Popup(AOwnerRect);
 }
 
 void TzqBarDesignController::SelectItem(IzqBarSelectableItem* AItem, TzqBarSelectionOperation AOperation) {
@@ -727,6 +755,8 @@ void Initialize() {
   s.LiveBarControls = std::make_unique<TzqObjectList>();
   StartNavigationController();
   zqBarCommonControls::RegisterItemControls();
+  zqBarMerge::RegisterItemClasses();
+  zqBarQuickCustomize::RegisterItemClasses();
   zqBarWindowItems::RegisterItems();
   RegisterPainterClass(bmsStandard, TzqBarStandardPainter::StaticClass(),
                        [](TcxCustomLookAndFeelPainter* ASkin) -> TzqBarPainter* { return new TzqBarStandardPainter(ASkin); });

@@ -22,6 +22,9 @@ class TzqBarManager;
 class TzqBarManagerList;
 class TzqBarItemList;
 class TzqBarPainter;
+class TzqBarControl;
+class TzqBarPopupControl;
+class TCustomzqBarControl;
 class TzqScreenTip;
 class TcxCustomLookAndFeelPainter;
 struct TEnumInfo;
@@ -49,6 +52,8 @@ class TzqBarDesignController : public TObject {
   // leaves its manager's item list.
   void AddInternalItem(TzqBarItem* AItem, TList* AList = nullptr);
   void ClearInternalItems();
+  // Frees the internal items of a manager that goes.
+  void FreeInternalItemsOf(TzqBarManager* ABarManager);
   Integer InternalItemCount() const { return FInternalItems.Count(); }
   // A link in ALinks to a new internal item of the class with its caption, click, tag and group.
   TzqBarItemLink* AddInternalItem(TzqBarItemLinks* ALinks, TClass AItemClass, const String& ACaption,
@@ -60,6 +65,15 @@ class TzqBarDesignController : public TObject {
   void AddCustomizeItem(TzqBarItemLinks* ALinks, TClass AItemClass, bool ABeginGroup);
   // A hidden toolbar without quick customizing: the own toolbar of a popup control.
   TzqBar* AddInternalBar(TzqBarManager* ABarManager);
+  // The quick-customize popup of a toolbar window at the mark's screen
+  // rectangle, with the menu-popup sound; the previous one closes first.
+  TzqBarPopupControl* ShowQuickControl(TzqBarControl* ABarControl, const TRect& AOwnerRect);
+  // Shows a popup that its creator filled.
+  void ShowQuickControl(TzqBarPopupControl* AQuickControl, const TRect& AOwnerRect);
+  TzqBarPopupControl* QuickControl() const { return FQuickControl; }
+  void ForgetQuickControl(TzqBarPopupControl* AControl) {
+    if (FQuickControl == AControl) FQuickControl = nullptr;
+  }
 
   virtual void SelectItem(IzqBarSelectableItem* AItem, TzqBarSelectionOperation AOperation);
   void ClearSelection();
@@ -83,6 +97,7 @@ class TzqBarDesignController : public TObject {
   TComponentList FInternalItems{true};
   TzqObjectList FSelection;
   TzqBarItemLink* FCustomizingItemLink = nullptr;
+  TzqBarPopupControl* FQuickControl = nullptr;
 };
 
 using TzqBarPainterFactory = TzqBarPainter* (*)(TcxCustomLookAndFeelPainter* ASkinPainter);

@@ -13,6 +13,7 @@
 #include "ui/bars/zqBarHooks.h"
 #include "ui/bars/zqBarItemControls.h"
 #include "ui/bars/zqBarManager.h"
+#include "ui/bars/zqBarQuickCustomize.h"
 #include "ui/bars/zqBarServices.h"
 #include "ui/bars/zqBarWinControls.h"
 #include "ui/foundation/cxClasses.h"
@@ -303,6 +304,10 @@ TzqBarControl::TzqBarControl(TComponent* AOwner) : TzqBarDockedControl(AOwner) {
 
 TzqBarControl::~TzqBarControl() {
   BeforeDestruction();
+  if (TzqBarPopupControl* popup = FQuickPopup) {
+    FQuickPopup = nullptr;
+    delete popup;
+  }
   zqBar::ReleaseBarAccessibilityHelper(FMarkIAccessibilityHelper);
   if (FCaptionButtonsIAccessibilityHelper)
     static_cast<TzqBarCaptionButtonsAccessibilityHelper*>(FCaptionButtonsIAccessibilityHelper->GetBarHelper())
@@ -411,6 +416,14 @@ void TzqBarControl::SetMarkState(TzqBarMarkState AValue) {
   if (FMarkState == AValue) return;
   FMarkState = AValue;
   if (HandleAllocated()) KillTimer(Handle(), zqBar::MarkHintTimerId);
+  if (AValue == msPressed) {
+    if (TzqBarDesignController* controller = zqBar::SharedDesignController())
+      FQuickPopup = controller->ShowQuickControl(this, MarkScreenRect());
+  } else if (TzqBarPopupControl* popup = FQuickPopup) {
+    // Freed once the message that closed it is handled: it may be the popup's own.
+    FQuickPopup = nullptr;
+    popup->Release();
+  }
   if (AValue == msSelected) {
     if (DockingStyle() == dsNone && HandleAllocated()) SetTimer(Handle(), zqBar::MarkHintTimerId, 50, nullptr);
     ActivateBarHint(true, GetMarkHintText(), this);
@@ -421,6 +434,68 @@ void TzqBarControl::SetMarkState(TzqBarMarkState AValue) {
     painter->BarMarkRectInvalidate(this);
   else if (HandleAllocated())
     RedrawWindow(Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
+}
+
+TRect TzqBarControl::MarkScreenRect() {
+  TRect r = GetMarkRect();
+  if (!HandleAllocated()) return r;
+  POINT a{r.Left, r.Top}, b{r.Right, r.Bottom};
+  ::ClientToScreen(Handle(), &a);
+  ::ClientToScreen(Handle(), &b);
+  return TRect{a.X, a.Y, b.X, b.Y};
+}
+
+TClass TzqBarControl::GetQuickControlClass() { return TzqBarQuickControl::StaticClass(); }
+
+void TzqBarControl::AddHiddenLinksToPopup(TzqBarPopupControl* APopup) {
+  TzqBar* internal = APopup ? APopup->InternalBar() : nullptr;
+  if (!internal || !FItemLinks) return;
+  for (Integer i = 0; i < FItemLinks->CanVisibleItemCount(); ++i) {
+    TzqBarItemLink* link = FItemLinks->CanVisibleItems(i);
+    bool shown = link->VisibleIndex() >= 0 && !(link->Control() && ToolbarIsEmptyRect(link->ItemRect()));
+    if (shown) continue;
+    TzqBarItemLink* copy = internal->ItemLinks()->Add();
+    copy->Assign(link);
+    if (copy->Item() != link->Item()) copy->SetItem(link->Item());
+    copy->SetOriginalItemLink(link);
+  }
+  if (AllowsQuickCustomizing()) AddQuickCustomizeItem(internal->ItemLinks());
+}
+
+void TzqBarControl::AddQuickCustomizeItem(TzqBarItemLinks* ALinks) {
+  TzqBarDesignController* controller = zqBar::SharedDesignController();
+  if (!controller || !ALinks) return;
+  TzqBarItemLink* link = controller->AddInternalItem(ALinks, TzqBarQuickAccessItem::StaticClass(),
+                                                     ResolveResourceString(&zqSBAR_ADDREMOVEBUTTONS), TNotifyEvent(),
+                                                     0, true);
+  if (auto* item = link ? dynamic_cast<TzqBarQuickAccessItem*>(link->Item()) : nullptr) item->SetToolbarControl(this);
+}
+
+void TzqBarControl::FillQuickCustomizePopup(TzqBarItemLinks* ALinks) {
+  TzqBarDesignController* controller = zqBar::SharedDesignController();
+  if (!controller || !ALinks || !FItemLinks) return;
+  for (Integer i = 0; i < FItemLinks->AvailableItemCount(); ++i) {
+    TzqBarItemLink* link = FItemLinks->AvailableItems(i);
+    if (link->Control() && !link->Control()->IsCustomizable()) continue;
+    TzqBarItemLink* entry =
+        controller->AddInternalItem(ALinks, TzqBarQuickCustItem::StaticClass(), link->Caption(), TNotifyEvent());
+    auto* item = entry ? dynamic_cast<TzqBarQuickCustItem*>(entry->Item()) : nullptr;
+    if (!item) continue;
+    item->SetCarriedLink(link);
+    if (TzqBarItem* source = link->Item()) {
+      item->SetImageIndex(source->ImageIndex());
+      item->Glyph()->Assign(source->Glyph());
+    }
+  }
+  TzqBarManager* manager = BarManager();
+  bool reset = manager && manager->AllowReset() && FBar && FBar->CanReset();
+  if (reset) {
+    TzqBar* bar = FBar;
+    controller->AddInternalItem(ALinks, TzqBarQuickCustExtButton::StaticClass(),
+                                ResolveResourceString(&zqSBAR_RESETTOOLBAR),
+                                TNotifyEvent([bar](TObject*) { bar->ResetWithConfirmation(); }), 0, true);
+  }
+  controller->AddCustomizeItem(ALinks, TzqBarQuickCustExtButton::StaticClass(), !reset);
 }
 
 String TzqBarControl::GetMarkHintText() { return ResolveResourceString(&zqSBAR_MOREBUTTONS); }
@@ -478,7 +553,10 @@ void TzqBarControl::SetCloseButtonState(Integer AValue) {
 TRect TzqBarControl::ContentOffsets(TzqBarDockingStyle AStyle) {
   TzqBarPainter* painter = GetPainter();
   if (!painter || !FBar) return TRect{};
-  return painter->GetToolbarContentOffsets(FBar, AStyle, AStyle == DockingStyle() && FHasSizeGrip);
+  TRect o = painter->GetToolbarContentOffsets(FBar, AStyle, AStyle == DockingStyle() && FHasSizeGrip);
+  // A floating window without a caption (a popup toolbar) keeps only its frame.
+  if (AStyle == dsNone && !HasFloatingCaption()) o.Top -= painter->BarCaptionAreaSize();
+  return o;
 }
 
 TSize TzqBarControl::NonClientSize(TzqBarDockingStyle AStyle) {
@@ -535,9 +613,11 @@ void TzqBarControl::DrawNonClientArea(HDC DC) {
     DrawBackground(DC, whole, false, Color(), brush);
     if (DockingStyle() == dsNone) {
       painter->BarDrawFloatingBarBorder(this, DC, whole, client, brush);
-      TRect caption;
-      painter->BarCalcFloatingCaptionRect(this, whole, caption);
-      painter->BarDrawFloatingBarCaption(this, DC, caption, client, brush);
+      if (HasFloatingCaption()) {
+        TRect caption;
+        painter->BarCalcFloatingCaptionRect(this, whole, caption);
+        painter->BarDrawFloatingBarCaption(this, DC, caption, client, brush);
+      }
     } else {
       painter->BarDrawDockedBarBorder(this, DC, whole, brush);
     }
@@ -571,6 +651,7 @@ void TzqBarControl::Paint() {
     DrawBeginGroup(s.Bounds, s.Kind == skHorizontal);
     ExcludeClipRect(dc, s.Bounds.Left, s.Bounds.Top, s.Bounds.Right, s.Bounds.Bottom);
   }
+  if (ShowsMDIButtons()) DrawMDIButtons(true);
   if (DockingStyle() != dsNone && HasMark() && painter) {
     TRect mark = painter->BarMarkItemRect(this);
     painter->BarDrawMarks(this, BarCanvas(), mark, GetToolbarBrush());
@@ -610,6 +691,139 @@ void TzqBarControl::CreateWnd() {
 void TzqBarControl::CalcDrawingConsts() {
   TCustomzqBarControl::CalcDrawingConsts();
   if (TzqBarPainter* painter = GetPainter()) FMarkSize = painter->MarkSizeX(this);
+  FMDIButtonWidth = GetSystemMetrics(SM_CXMENUSIZE) - 2;
+  FMDIButtonHeight = GetSystemMetrics(SM_CYMENUSIZE) - 4;
+}
+
+// ---- MDI buttons ----
+
+bool TzqBarControl::ShowsMDIChildSystemMenu() {
+  TzqBarManager* manager = BarManager();
+  if (!IsMainMenuBar() || !manager || !manager->IsMDIMaximized()) return false;
+  HWND child = manager->ActiveMDIChild();
+  return child && GetSystemMenu(child, FALSE);
+}
+
+bool TzqBarControl::ShowsMDIButtons() {
+  if (ShowsMDIChildSystemMenu()) return true;
+  TzqBarManager* manager = BarManager();
+  return IsMainMenuBar() && manager && manager->ShowCloseButton();
+}
+
+TSize TzqBarControl::MDIButtonsSizeFor(bool AVertical) {
+  if (!ShowsMDIButtons()) return TSize{};
+  if (!ShowsMDIChildSystemMenu()) return TSize{FMDIButtonWidth, FMDIButtonHeight};
+  return AVertical ? TSize{FMDIButtonWidth, 3 * FMDIButtonHeight + 2} : TSize{3 * FMDIButtonWidth + 2, FMDIButtonHeight};
+}
+
+HMENU TzqBarControl::MDIChildSystemMenu() {
+  TzqBarManager* manager = BarManager();
+  HWND child = manager ? manager->ActiveMDIChild() : nullptr;
+  return child ? GetSystemMenu(child, FALSE) : nullptr;
+}
+
+bool TzqBarControl::IsMDIButtonEnabled(TzqBarMDIButton AButton) {
+  if (AButton == mdibRestore) return true;
+  TzqBarManager* manager = BarManager();
+  if (AButton == mdibClose && !ShowsMDIChildSystemMenu() && manager && manager->ShowCloseButton()) return true;
+  HMENU menu = MDIChildSystemMenu();
+  if (!menu) return false;
+  UINT state = GetMenuState(menu, AButton == mdibMinimize ? SC_MINIMIZE : SC_CLOSE, MF_BYCOMMAND);
+  return state != UINT(-1) && !(state & MFS_GRAYED);
+}
+
+TRect TzqBarControl::GetMDIButtonRect(TzqBarMDIButton AButton) {
+  if (!ShowsMDIButtons()) return TRect{};
+  const bool three = ShowsMDIChildSystemMenu();
+  if (!three && AButton != mdibClose) return TRect{};
+  const bool vertical = IsRealVertical();
+  const TRect client = ClientRect();
+  const Integer clientCross = vertical ? client.Width() : client.Height();
+  // Along and across the bar.
+  const Integer bw = vertical ? FMDIButtonHeight : FMDIButtonWidth;
+  const Integer bh = vertical ? FMDIButtonWidth : FMDIButtonHeight;
+  const Integer total = three ? 3 * bw + 2 : bw;
+  Integer length = vertical ? client.Height() : client.Width();
+  if (DockingStyle() != dsNone) length -= GetMarkSize();
+  Integer top = (clientCross - bh) / 2;
+  if (IsMultiLineLayout() && FLastRowCross > 0) {
+    if (FLastRowEnd + total <= length)
+      top = FLastRowStart + (FLastRowCross - bh) / 2;
+    else if (vertical)
+      top = (FLastRowStart - bh) / 2;  // a column of their own, left of the last one
+    else
+      top = FLastRowStart + FLastRowCross + (clientCross - FLastRowStart - FLastRowCross - bh) / 2;
+  }
+  const Integer along =
+      three ? length + Integer(AButton) * bw - total + (AButton == mdibClose ? 2 : 0) : length - bw;
+  return vertical ? TRect{top, along, top + bh, along + bw} : TRect{along, top, along + bw, top + bh};
+}
+
+Integer TzqBarControl::MDIButtonAtPos(const TPoint& P) {
+  if (!ShowsMDIButtons()) return -1;
+  for (TzqBarMDIButton b : {mdibMinimize, mdibRestore, mdibClose})
+    if (Contains(GetMDIButtonRect(b), P)) return Integer(b);
+  return -1;
+}
+
+void TzqBarControl::DrawMDIButtons(bool AExclude) {
+  TzqBarPainter* painter = GetPainter();
+  if (!painter || !ShowsMDIButtons()) return;
+  HDC dc = BarCanvas()->Canvas()->Handle();
+  for (TzqBarMDIButton b : {mdibMinimize, mdibRestore, mdibClose}) {
+    TRect r = GetMDIButtonRect(b);
+    if (ToolbarIsEmptyRect(r)) continue;
+    Integer state = !IsMDIButtonEnabled(b)                  ? 1
+                    : FTrackedMDIButton == Integer(b)       ? (FTrackedMDIButtonInside ? 4 : 3)
+                    : FHotMDIButton == Integer(b)           ? 2
+                                                            : 0;
+    painter->BarDrawMDIButton(this, Integer(b), state, dc, r);
+    if (AExclude) ExcludeClipRect(dc, r.Left, r.Top, r.Right, r.Bottom);
+  }
+}
+
+void TzqBarControl::RedrawMDIButtons() {
+  if (!HandleAllocated()) return;
+  for (TzqBarMDIButton b : {mdibMinimize, mdibRestore, mdibClose}) {
+    TRect r = GetMDIButtonRect(b);
+    if (ToolbarIsEmptyRect(r)) continue;
+    RECT rect{r.Left, r.Top, r.Right, r.Bottom};
+    InvalidateRect(Handle(), &rect, FALSE);
+  }
+}
+
+void TzqBarControl::EndMDIButtonTracking() {
+  if (FTrackedMDIButton < 0) return;
+  FTrackedMDIButton = -1;
+  FTrackedMDIButtonInside = false;
+  if (HandleAllocated() && GetCapture() == Handle()) ReleaseCapture();
+  RedrawMDIButtons();
+}
+
+void TzqBarControl::MouseLeaveBar() {
+  TzqBarDockedControl::MouseLeaveBar();
+  if (IsActive() || FHotMDIButton < 0) return;
+  FHotMDIButton = -1;
+  RedrawMDIButtons();
+}
+
+void TzqBarControl::ProcessLButtonUp(TMessage& Message) {
+  if (FTrackedMDIButton >= 0 && ShowsMDIButtons()) {
+    const auto button = TzqBarMDIButton(FTrackedMDIButton);
+    const bool three = ShowsMDIChildSystemMenu();
+    TPoint p{GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)};
+    TcxObjectLink* alive = CreateObjectLink(this);
+    auto drop = ScopeExit([&] { DestroyObjectLink(alive); });
+    EndMDIButtonTracking();
+    if (TzqBarManager* manager = BarManager(); manager && MDIButtonAtPos(p) == Integer(button)) {
+      if (three)
+        manager->DoMDIButtonCommand(button);
+      else if (button == mdibClose)
+        CallNotifyEvent(manager, manager->OnCloseButtonClick());
+    }
+    if (!alive->Ref) return;
+  }
+  TzqBarDockedControl::ProcessLButtonUp(Message);
 }
 
 void TzqBarControl::RebuildBar(bool ARecreateControls) {
@@ -654,7 +868,7 @@ void TzqBarControl::ApplyNewBounds() {
 }
 
 void TzqBarControl::SavePosition() {
-  if (!FBar || !FBar->Visible() || FMoving || FInternalLockCount > 0) return;
+  if (!FBar || !SavesPosition() || !FBar->Visible() || FMoving || FInternalLockCount > 0) return;
   TzqBarManager* manager = BarManager();
   if (manager && manager->IsDestroying()) return;
   FPosSaving = true;
@@ -776,7 +990,13 @@ void TzqBarControl::CalcControlsPositions() {
   if (DockingStyle() != dsNone) L -= GetMarkSize();
   Integer crossOffset = 0, rowCross = 0;
   const Integer crossExtent = client.Width();
-  if (!multi) rowCross = vertical ? client.Width() : client.Height();
+  const TSize mdi = MDIButtonsSize();
+  const Integer mdiMain = vertical ? mdi.cy : mdi.cx;
+  if (!multi) {
+    rowCross = vertical ? client.Width() : client.Height();
+    L -= mdiMain;
+  }
+  FLastRowEnd = FLastRowStart = FLastRowCross = 0;
   Integer P = 0, rowFirst = 0;
   TzqBarItemControl* lastPlaced = nullptr;
   Integer lastPlacedIndex = -1;
@@ -814,6 +1034,8 @@ void TzqBarControl::CalcControlsPositions() {
       TzqBarItemAlign align = control->EffectiveAlign();
       auto nearEdge = [&]() -> Integer& { return vertical ? R.Top : R.Left; };
       auto farEdge = [&]() -> Integer& { return vertical ? R.Bottom : R.Right; };
+      // The buttons keep their place at the end of the line.
+      if (multi && mdiMain > 0 && farEdge() + mdiMain <= L) L -= mdiMain;
       Integer shift = 0;
       if (align == iaCenter) shift = (L - farEdge()) / 2;
       if (align == iaRight) shift = L - farEdge();
@@ -834,7 +1056,12 @@ void TzqBarControl::CalcControlsPositions() {
     lastPlacedIndex = i;
   }
   if (lastPlaced) lastPlaced->SetLastInRow(true);
-  if (multi && lastPlacedIndex >= 0) FinishRow(rowFirst, lastPlacedIndex, rowCross, vertical);
+  if (multi && lastPlacedIndex >= 0) {
+    FinishRow(rowFirst, lastPlacedIndex, rowCross, vertical);
+    FLastRowEnd = P;
+    FLastRowCross = rowCross;
+    FLastRowStart = vertical ? crossExtent - crossOffset - rowCross : crossOffset;
+  }
 }
 
 // ---- sizes ----
@@ -851,14 +1078,17 @@ Integer TzqBarControl::CalcMaxControlWidth(TzqBarDockingStyle AStyle) {
         any = true;
       }
     if (!any && painter) result = painter->GetButtonWidth(0, TextSize());
+    result = std::max(result, MDIButtonsSizeFor(IsVerticalStyle(AStyle)).cx);
     if (AStyle == dsNone) {
       Integer close = 0;
-      if (painter && FBar && FBar->AllowClose() && !FBar->IsMainMenu()) close = painter->BarCaptionSize();
+      if (painter && FBar && FBar->AllowClose() && !FBar->IsMainMenu() && HasFloatingCaption())
+        close = painter->BarCaptionSize();
       result = std::max({result, GetMarkSize() + close, 51});
     }
   } else if (FItemLinks && FItemLinks->VisibleItemCount() > 0 && FItemLinks->VisibleItems(0)->Control()) {
     result = FItemLinks->VisibleItems(0)->Control()->CalcWidth();
   }
+  if (!IsVerticalStyle(AStyle) && !IsMultiLineFor(AStyle)) result += MDIButtonsSizeFor(false).cx;
   if (docked && !IsVerticalStyle(AStyle)) result += GetMarkSize();
   return result;
 }
@@ -874,8 +1104,9 @@ Integer TzqBarControl::CalcMaxControlHeight(TzqBarDockingStyle AStyle) {
         any = true;
       }
     if (!any && painter) result = painter->GetButtonHeight(0, TextSize());
+    result = std::max(result, MDIButtonsSizeFor(IsVerticalStyle(AStyle)).cy);
   } else if (FItemLinks && FItemLinks->VisibleItemCount() > 0 && FItemLinks->VisibleItems(0)->Control()) {
-    result = FItemLinks->VisibleItems(0)->Control()->CalcHeight();
+    result = FItemLinks->VisibleItems(0)->Control()->CalcHeight() + MDIButtonsSizeFor(true).cy;
   }
   if (IsVerticalStyle(AStyle)) result += GetMarkSize();
   return result;
@@ -888,10 +1119,12 @@ Integer TzqBarControl::CalcRowWidth(TzqBarDockingStyle AStyle) {
       TzqBarItemLink* link = FItemLinks->VisibleItems(i);
       if (TzqBarItemControl* c = link->Control()) result += ItemGroupOffsetFor(link) + c->CalcWidth();
     }
+    result += MDIButtonsSizeFor(false).cx;
     if (AStyle == dsTop || AStyle == dsBottom) result += GetMarkSize();
   } else {
     for (Integer i = 0; FItemLinks && i < FItemLinks->VisibleItemCount(); ++i)
       if (TzqBarItemControl* c = FItemLinks->VisibleItems(i)->Control()) result = std::max(result, c->CalcWidth());
+    result = std::max(result, MDIButtonsSizeFor(true).cx);
   }
   return std::max(result, CalcMaxControlWidth(AStyle));
 }
@@ -903,10 +1136,11 @@ Integer TzqBarControl::CalcColumnHeight(TzqBarDockingStyle AStyle) {
       TzqBarItemLink* link = FItemLinks->VisibleItems(i);
       if (TzqBarItemControl* c = link->Control()) result += ItemGroupOffsetFor(link) + c->CalcHeight();
     }
-    result += GetMarkSize();
+    result += MDIButtonsSizeFor(true).cy + GetMarkSize();
   } else {
     for (Integer i = 0; FItemLinks && i < FItemLinks->VisibleItemCount(); ++i)
       if (TzqBarItemControl* c = FItemLinks->VisibleItems(i)->Control()) result = std::max(result, c->CalcHeight());
+    result = std::max(result, MDIButtonsSizeFor(false).cy);
   }
   return std::max(result, CalcMaxControlHeight(AStyle));
 }
@@ -988,8 +1222,17 @@ void TzqBarControl::CalcMultiLineSize(bool ADocked, Integer AMinLength, TSize& A
     }
     D = std::max(D, cross);
   }
+  Integer cross = any ? D + T : 0;
+  // The MDI buttons end the last row, or take a row of their own.
+  TReverseSize mdi(reverse, MDIButtonsSizeFor(reverse));
+  if (mdi.X() > 0) {
+    if (W + mdi.X() <= A)
+      W += mdi.X();
+    else
+      cross += mdi.Y();
+  }
   TReverseSize result(reverse);
-  result.SetY(any ? D + T : 0);
+  result.SetY(cross);
   result.SetX(std::max({size.X(), E, W}));
   ASize = result.Size;
   CalcViewInfo();
@@ -1007,12 +1250,17 @@ TSize TzqBarControl::CalcBarSize(TzqBarDockingStyle AStyle, Integer ALength) {
   if (IsVerticalStyle(AStyle)) return TSize{CalcMaxControlWidth(AStyle), CalcColumnHeight(AStyle)};
   result = TSize{CalcMaxControlWidth(AStyle), CalcMaxControlHeight(AStyle)};
   if (!FItemLinks || FItemLinks->CanVisibleItemCount() == 0) return result;
-  Integer usable = std::max(ALength, result.cx) - GetMarkSize();
+  const TSize mdi = MDIButtonsSizeFor(false);
+  Integer usable = std::max(ALength, result.cx) - mdi.cx - GetMarkSize();
   TSize fitting{};
   bool truncated = false;
   CalcFittingLine(usable, false, fitting, truncated);
   result.cx = std::max(result.cx, GetMarkSize() + fitting.cx);
   result.cy = fitting.cy;
+  if (mdi.cx > 0) {
+    result.cx += mdi.cx;
+    result.cy = std::max(result.cy, mdi.cy);
+  }
   return result;
 }
 
@@ -1124,6 +1372,10 @@ void TzqBarControl::WndProc(TMessage& Message) {
     case WM_DESTROY: WMDestroyToolbar(Message); return;
     case WM_TIMER: WMTimerToolbar(Message); return;
     case WM_SETFOCUS: return;
+    case WM_CANCELMODE:
+      EndMDIButtonTracking();
+      TzqBarDockedControl::WndProc(Message);
+      return;
     default: TzqBarDockedControl::WndProc(Message);
   }
 }
@@ -1147,6 +1399,7 @@ void TzqBarControl::WMNCHitTest(TMessage& Message) {
   TPoint rel{screen.X - w.Left, screen.Y - w.Top};
   bool onClose = Contains(CloseButtonRect(), rel);
   bool onMark = HasMark() && Contains(GetMarkRect(), p);
+  bool onMDI = MDIButtonAtPos(p) >= 0;
   if (DockingStyle() == dsNone) {
     if (base == HTNOWHERE) {
       if (!Contains(w, screen)) return;
@@ -1172,7 +1425,7 @@ void TzqBarControl::WMNCHitTest(TMessage& Message) {
       return;
     }
     if (base == HTCLIENT) {
-      if (!interactive && !onClose) FHitTest = HTCAPTION;
+      if (!interactive && !onClose && !onMDI) FHitTest = HTCAPTION;
       return;
     }
     FHitTest = Integer(base);
@@ -1186,7 +1439,7 @@ void TzqBarControl::WMNCHitTest(TMessage& Message) {
     return;
   }
   bool beforeClient = IsRealVertical() ? p.Y < 0 : p.X < 0;
-  if (!beforeClient && (itemHit || onClose || onMark)) return;
+  if (!beforeClient && (itemHit || onClose || onMark || onMDI)) return;
   if (FHasSizeGrip && painter) {
     TSize grip = painter->StatusBarGripSize(BarManager());
     TRect gripRect{client.Right, client.Bottom - grip.cy, client.Right + grip.cx, client.Bottom};
@@ -1208,6 +1461,17 @@ void TzqBarControl::WMLButtonDownToolbar(TMessage& Message) {
     if (TCustomForm* form = manager->MainForm(); form && form->HandleAllocated()) SetActiveWindow(form->Handle());
   TzqBarDockedControl::WndProc(Message);
   if (!alive->Ref || !HandleAllocated()) return;
+  if (ShowsMDIButtons() && !(manager && manager->IsCustomizing())) {
+    TPoint at{GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)};
+    Integer button = MDIButtonAtPos(at);
+    if (button >= 0 && IsMDIButtonEnabled(TzqBarMDIButton(button))) {
+      FTrackedMDIButton = button;
+      FTrackedMDIButtonInside = true;
+      RedrawMDIButtons();
+      SetCapture(Handle());
+      return;
+    }
+  }
   POINT cursor{};
   GetCursorPos(&cursor);
   if (FHitTest == HTCAPTION) {
@@ -1217,6 +1481,10 @@ void TzqBarControl::WMLButtonDownToolbar(TMessage& Message) {
   }
   TPoint p{GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)};
   if (HasMark() && Contains(GetMarkRect(), p)) {
+    if (FIgnoreMarkPress) {
+      FIgnoreMarkPress = false;
+      return;
+    }
     SetMarkState(FMarkState == msPressed ? msSelected : msPressed);
     return;
   }
@@ -1260,6 +1528,22 @@ void TzqBarControl::ToggleDocking() {
 
 void TzqBarControl::WMMouseMoveToolbar(TMessage& Message) {
   TPoint p{GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)};
+  if (FTrackedMDIButton >= 0 && ShowsMDIButtons()) {
+    bool inside = MDIButtonAtPos(p) == FTrackedMDIButton;
+    if (inside != FTrackedMDIButtonInside) {
+      FTrackedMDIButtonInside = inside;
+      RedrawMDIButtons();
+    }
+    return;
+  }
+  if (ShowsMDIButtons()) {
+    Integer hot = MDIButtonAtPos(p);
+    if (hot >= 0 && !IsMDIButtonEnabled(TzqBarMDIButton(hot))) hot = -1;
+    if (hot != FHotMDIButton) {
+      FHotMDIButton = hot;
+      RedrawMDIButtons();
+    }
+  }
   TzqBarPainter* painter = GetPainter();
   if (FBar) {
     TRect w = WindowRectOf(Handle());

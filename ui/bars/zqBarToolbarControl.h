@@ -11,6 +11,7 @@
 #include "ui/bars/zqBarToolbars.h"
 
 class TzqBarCaptionButtons;
+class TzqBarPopupControl;
 class TzqDockCol;
 class TzqDockControl;
 
@@ -181,12 +182,47 @@ class TzqBarControl : public TzqBarDockedControl {
   virtual bool IsMultiLineLayout() { return IsMultiLineFor(DockingStyle()); }
   bool IsMultiLineFor(TzqBarDockingStyle AStyle) { return AStyle == dsNone || (FBar && FBar->MultiLine()); }
   virtual bool AllowsQuickCustomizing() { return FBar && FBar->AllowQuickCustomizing(); }
+  // ---- the mark's popup ----
+  virtual TClass GetQuickControlClass();
+  // Copies of the links that can show but did not fit, then the quick-customize item.
+  virtual void AddHiddenLinksToPopup(TzqBarPopupControl* APopup);
+  virtual void AddQuickCustomizeItem(TzqBarItemLinks* ALinks);
+  // One entry per available link, the reset entry and the customize entry.
+  virtual void FillQuickCustomizePopup(TzqBarItemLinks* ALinks);
+  TzqBarPopupControl* QuickPopup() const { return FQuickPopup; }
+  void ForgetQuickPopup(TzqBarPopupControl* APopup) {
+    if (FQuickPopup == APopup) FQuickPopup = nullptr;
+  }
+  // The press that closed the popup over the mark does not open it again.
+  void IgnoreNextMarkPress() { FIgnoreMarkPress = true; }
+  // The mark in screen coordinates.
+  TRect MarkScreenRect();
   virtual bool HasFloatingCaption() { return true; }
+  // Whether moves and sizes are written back into the toolbar; a popup toolbar
+  // shows another toolbar's settings and writes nothing.
+  virtual bool SavesPosition() { return true; }
   virtual bool ShowsCloseButton();
-  virtual bool ShowsMDIChildSystemMenu() { return false; }
-  // There is no MDI client window here, so no child is ever maximized under the main menu.
-  bool ShowsMDIButtons() { return false; }
-  TSize MDIButtonsSize() { return TSize{}; }
+  // ---- MDI buttons ----
+  // The main menu of a maximized MDI child that has a window menu: minimize,
+  // restore and close; a main menu whose manager shows a close button: close only.
+  virtual bool ShowsMDIChildSystemMenu();
+  bool ShowsMDIButtons();
+  // Along and across the bar as it lies now; the zero size without buttons.
+  TSize MDIButtonsSize() { return MDIButtonsSizeFor(IsRealVertical()); }
+  TSize MDIButtonsSizeFor(bool AVertical);
+  // Client coordinates; empty when the button is not shown.
+  TRect GetMDIButtonRect(TzqBarMDIButton AButton);
+  bool IsMDIButtonEnabled(TzqBarMDIButton AButton);
+  // The shown button at a client point; -1 for none.
+  Integer MDIButtonAtPos(const TPoint& P);
+  // The button pressed and followed by the mouse; -1 while none is.
+  Integer TrackedMDIButton() const { return FTrackedMDIButton; }
+  bool TrackedMDIButtonInside() const { return FTrackedMDIButtonInside; }
+  Integer HotMDIButton() const { return FHotMDIButton; }
+  // Draws the shown buttons into the bar canvas; AExclude leaves them out of its clip.
+  void DrawMDIButtons(bool AExclude);
+  void MouseLeaveBar() override;
+  void ProcessLButtonUp(TMessage& Message) override;
   virtual String GetBarCaption() { return FBar ? FBar->Caption() : String(); }
   virtual void UpdateCaption();
   virtual TRect GetDragGripRect();
@@ -248,6 +284,10 @@ class TzqBarControl : public TzqBarDockedControl {
   void UpdateCaptionButtonStates(const TPoint& P, bool APressed, Integer AIndex) override;
   Integer GetCaptionButtonAtPos(const TPoint& P) override;
 
+ protected:
+  // The window menu of the active MDI child, which enables the buttons.
+  virtual HMENU MDIChildSystemMenu();
+
  private:
   void FinishRow(Integer AFirst, Integer ALast, Integer ASize, bool AVertical);
   Integer ItemGroupOffsetFor(TzqBarItemLink* ALink);
@@ -267,6 +307,16 @@ class TzqBarControl : public TzqBarDockedControl {
   void ToggleDocking();
   TSize NonClientSize(TzqBarDockingStyle AStyle);
 
+  void RedrawMDIButtons();
+  void EndMDIButtonTracking();
+  TzqBarPopupControl* FQuickPopup = nullptr;
+  bool FIgnoreMarkPress = false;
+  Integer FMDIButtonWidth = 0, FMDIButtonHeight = 0;
+  Integer FTrackedMDIButton = -1;
+  bool FTrackedMDIButtonInside = false;
+  Integer FHotMDIButton = -1;
+  // The last row of a multi-line layout: its far item edge, its start and size across the bar.
+  Integer FLastRowEnd = 0, FLastRowStart = 0, FLastRowCross = 0;
   Integer FCloseButtonState = 0;
   bool FHasSizeGrip = false;
   IzqBarAccessibilityHelper* FMarkIAccessibilityHelper = nullptr;

@@ -632,6 +632,19 @@ void TzqBar::DoUnmerge(TzqBar* ABar, bool ARestoreVisibility) {
     MergeError(&zqSBAR_TOOLBARSARENOTMERGED, ABar->Caption(), Caption());
   TList& merged = FMergeData->MergedBarList();
   if (merged.Count() == 0) return;
+  DoUnmergeBars(ABar, ARestoreVisibility);
+  if (merged.Count() > 0 || !FMergeData->CreatedByMerging) return;
+  if (FShouldNotBeDestroyedIfEmptyAfterUnmerge) {
+    FMergeData->CreatedByMergingBarVisibleBeforeCustomization = FVisible;
+    SetVisible(false);
+    FHidden = true;
+  } else if (!ComponentState().Contains(csDestroying)) {
+    delete this;
+  }
+}
+
+void TzqBar::DoUnmergeBars(TzqBar* ABar, bool ARestoreVisibility) {
+  TList& merged = FMergeData->MergedBarList();
   if (FBarManager) FBarManager->BeginUpdate();
   {
     auto unlock = ScopeExit([&] {
@@ -646,6 +659,26 @@ void TzqBar::DoUnmerge(TzqBar* ABar, bool ARestoreVisibility) {
     merged.Delete(i);
     if (ARestoreVisibility) bar->SetVisibleKeepingOwnerBounds(bar->FMergeData->VisibleBeforeMerging);
   }
+}
+
+void TzqBar::UnmergeManagerBars(TzqBarManager* AManager, bool ARestoreVisibility) {
+  TcxObjectLink* alive = CreateObjectLink(this);
+  auto release = ScopeExit([&] { DestroyObjectLink(alive); });
+  for (Integer i = FMergeData->MergedBarList().Count() - 1; alive->Ref && i >= 0; --i) {
+    if (i >= FMergeData->MergedBarList().Count()) continue;
+    auto* bar = static_cast<TzqBar*>(FMergeData->MergedBarList().Items(i));
+    if (!AManager || bar->BarManager() == AManager) DoUnmerge(bar, ARestoreVisibility);
+  }
+}
+
+void TzqBar::SaveMerges() { FMergeData->SaveMergedBarList(nullptr); }
+
+void TzqBar::RestoreSavedMerges() {
+  for (Integer i = 0; i < FMergeData->SavedMergedBarCount(); ++i) {
+    TzqBar* bar = FMergeData->GetSavedMergedBar(i);
+    DoMerge(bar, bar->BarManager() == FBarManager);
+  }
+  FMergeData->ClearSavedMergedBarList();
 }
 
 void TzqBar::Assign(TPersistent* Source) {
@@ -691,6 +724,35 @@ void TzqBar::Assign(TPersistent* Source) {
 // ---- TzqBars -------------------------------------------------------------------------------------
 
 QV_CLASS_IMPL(TzqBarMergeData, TObject)
+
+TzqBarMergeData::TzqBarMergeData() : FFreeNotificator(new TcxFreeNotificator(nullptr)) {
+  FFreeNotificator->OnFreeNotification = [this](TComponent* Sender) { SavedBarFreed(Sender); };
+}
+
+TzqBarMergeData::~TzqBarMergeData() { ClearSavedMergedBarList(); }
+
+void TzqBarMergeData::ClearSavedMergedBarList() {
+  for (Integer i = 0; i < FSavedMergedBarList.Count(); ++i)
+    FFreeNotificator->RemoveSender(static_cast<TzqBar*>(FSavedMergedBarList.Items(i)));
+  FSavedMergedBarList.Clear();
+}
+
+void TzqBarMergeData::SaveMergedBarList(TList* AList) {
+  for (Integer i = 0; i < FMergedBarList.Count(); ++i) {
+    auto* bar = static_cast<TzqBar*>(FMergedBarList.Items(i));
+    if (AList) {
+      AList->Add(bar);
+    } else {
+      FSavedMergedBarList.Add(bar);
+      FFreeNotificator->AddSender(bar);
+    }
+  }
+}
+
+void TzqBarMergeData::SavedBarFreed(TComponent* Sender) {
+  while (FSavedMergedBarList.Remove(Sender) >= 0) {
+  }
+}
 QV_CLASS_IMPL(TzqBars, TcxComponentCollection)
 
 TzqBars::TzqBars(TzqBarManager* ABarManager)

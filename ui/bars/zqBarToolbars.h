@@ -19,17 +19,35 @@ class TzqDockRow;
 enum TzqBarBorderStyle { bbsNone, bbsSingle };
 extern const TEnumInfo BarBorderStyleInfo;
 
+class TcxFreeNotificator;
+
+// What one toolbar knows of its merges: the toolbars merged into it, the
+// ones it remembers while customizing undoes the merges, and where it is
+// merged itself.
 class TzqBarMergeData : public TObject {
   QV_CLASS(TzqBarMergeData, TObject)
  public:
+  TzqBarMergeData();
+  ~TzqBarMergeData() override;
   TList& MergedBarList() { return FMergedBarList; }
   bool CreatedByMerging = false;
   bool CreatedByMergingBarVisibleBeforeCustomization = false;
   TzqBar* MergedWith = nullptr;
   bool VisibleBeforeMerging = false;
 
+  // Stops watching the remembered toolbars and forgets them.
+  void ClearSavedMergedBarList();
+  // Appends the merged toolbars to AList; nil: to the remembered list,
+  // whose toolbars are then watched so that a freed one leaves it.
+  void SaveMergedBarList(TList* AList);
+  TzqBar* GetSavedMergedBar(Integer AIndex) const { return static_cast<TzqBar*>(FSavedMergedBarList.Items(AIndex)); }
+  Integer SavedMergedBarCount() const { return FSavedMergedBarList.Count(); }
+
  private:
+  void SavedBarFreed(TComponent* Sender);
   TList FMergedBarList;
+  TList FSavedMergedBarList;
+  std::unique_ptr<TcxFreeNotificator> FFreeNotificator;
 };
 
 class TzqBar : public TcxComponentCollectionItem, public IzqBarLinksOwner, public IzqBarSelectableItem {
@@ -176,6 +194,13 @@ class TzqBar : public TcxComponentCollectionItem, public IzqBarLinksOwner, publi
   void DoMerge(TzqBar* ABar, bool ARecordVisibility);
   void DoUnmerge(TzqBar* ABar, bool ARestoreVisibility);
   void SetVisibleKeepingOwnerBounds(bool AVisible);
+  // Unmerges, last first, the merged toolbars of AManager (nil: every one).
+  void UnmergeManagerBars(TzqBarManager* AManager, bool ARestoreVisibility);
+  // Remembers the merged toolbars, so that RestoreSavedMerges merges them again.
+  void SaveMerges();
+  void RestoreSavedMerges();
+  // A toolbar created by merging that empties is hidden instead of freed (customizing).
+  bool FShouldNotBeDestroyedIfEmptyAfterUnmerge = false;
 
   // IzqBarLinksOwner
   bool CanContainItem(TzqBarItem* AItem, String& AErrorText) override;
@@ -216,6 +241,8 @@ class TzqBar : public TcxComponentCollectionItem, public IzqBarLinksOwner, publi
  private:
   void FontChanged(TObject* Sender);
   void PlaceControl();
+  // The unmerge proper, without the step that frees an emptied host toolbar.
+  void DoUnmergeBars(TzqBar* ABar, bool ARestoreVisibility);
   void CreateWindow();
   void DestroyWindow();
   void SetPositionValue(Integer& AField, Integer Value);

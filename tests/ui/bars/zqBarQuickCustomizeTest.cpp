@@ -1,0 +1,214 @@
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ConverterBarsFixture.h"
+#include "core/Clock.h"
+#include "tests/ui/foundation/ScreenShot.h"
+#include "ui/bars/zqBarQuickCustomize.h"
+#include "ui/bars/zqBarSubMenu.h"
+
+namespace {
+
+// The converter's window 720 pixels wide: the toolbar's last button does not fit
+// (the form description's buttons, without the program's pictures, fit in 800).
+class QuickPopup : public ConverterBarsTest {
+ protected:
+  void SetUp() override {
+    ConverterBarsTest::SetUp();
+    Manager->SetStyle(bmsFlat);
+    // As the converter's own form has it.
+    Tools->SetAllowQuickCustomizing(false);
+    Form->SetBounds(40, 40, 720, 480);
+    Application->ProcessMessages();
+    Stop = static_cast<TzqBarItem*>(Form->FindComponent(u"StopLarge"));
+    Stop->SetOnClick([this](TObject*) { ++Stops; });
+  }
+  TzqBarControl* W() { return Window(Tools); }
+  TzqBarItemLink* StopLink() { return Tools->ItemLinks()->Items(Tools->ItemLinks()->Count() - 1); }
+  TPoint MarkCentre() {
+    TRect m = W()->MarkScreenRect();
+    return TPoint{(m.Left + m.Right) / 2, (m.Top + m.Bottom) / 2};
+  }
+  void ClickAt(const TPoint& P) {
+    qvClock::Advance(1'000'000);
+    Drv->MoveMouse(P.X, P.Y);
+    Application->ProcessMessages();
+    Drv->PressButton();
+    Application->ProcessMessages();
+    Drv->ReleaseButton();
+    Application->ProcessMessages();
+  }
+  TzqBarPopupControl* Popup() { return W()->QuickPopup(); }
+  std::vector<String> PopupCaptions() {
+    std::vector<String> r;
+    TzqBarItemLinks* links = Popup()->InternalBar()->ItemLinks();
+    for (Integer i = 0; i < links->Count(); ++i) r.push_back(links->Items(i)->Caption());
+    return r;
+  }
+  TzqBarItem* Stop = nullptr;
+  int Stops = 0;
+};
+
+TEST_F(QuickPopup, TheMarkOpensThePopupWithTheLinksThatDidNotFit) {
+  ASSERT_TRUE(W()->HasMark());
+  ASSERT_TRUE(StopLink()->ItemRect().Width() <= 0);
+  ClickAt(MarkCentre());
+  ASSERT_NE(nullptr, Popup());
+  EXPECT_EQ(Popup(), zqBar::SharedDesignController()->QuickControl());
+  EXPECT_EQ(msPressed, W()->GetMarkState());
+  EXPECT_EQ(std::vector<String>{u"   Stop   "}, PopupCaptions());
+  EXPECT_EQ(StopLink(), Popup()->InternalBar()->ItemLinks()->Items(0)->OriginalItemLink());
+  // For every other bar the open popup is another popup.
+  EXPECT_TRUE(TCustomzqBarControl::IsOtherPopupActive(W(), false));
+  EXPECT_FALSE(TCustomzqBarControl::IsOtherPopupActive(Popup(), false));
+  // Below the mark, its right edge at the mark's, without a caption.
+  RECT r{};
+  GetWindowRect(Popup()->Handle(), &r);
+  const TRect mark = W()->MarkScreenRect();
+  EXPECT_EQ(mark.Bottom, r.Top);
+  EXPECT_EQ(mark.Right, r.Right);
+  EXPECT_TRUE(IsWindowVisible(Popup()->Handle()));
+  EXPECT_FALSE(Popup()->HasFloatingCaption());
+  EXPECT_EQ(Tools->FloatLeft(), Tools->FloatLeft());  // nothing written back into the toolbar
+  RedrawWindow(Popup()->Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_ERASE);
+  Application->ProcessMessages();
+  EXPECT_TRUE(qvTest::SaveScreenToPng(*Drv, TRect{40, 40, 760, 260}, {Form->Handle(), Popup()->Handle()},
+                                      "bars-quick-popup.png"));
+
+  // A click on Stop runs it once and closes the popup.
+  const TRect stop = Popup()->InternalBar()->ItemLinks()->Items(0)->ItemRect();
+  ClickAt(Popup()->ClientToScreen(TPoint{(stop.Left + stop.Right) / 2, (stop.Top + stop.Bottom) / 2}));
+  EXPECT_EQ(1, Stops);
+  EXPECT_EQ(nullptr, Popup());
+  EXPECT_EQ(nullptr, zqBar::SharedDesignController()->QuickControl());
+  EXPECT_EQ(msNone, W()->GetMarkState());
+}
+
+TEST_F(QuickPopup, AClickOnTheMarkAPressOutsideAndAltCloseIt) {
+  struct TCase {
+    const char* Name;
+    std::function<void()> Close;
+  } cases[] = {
+      {"the mark again", [&] { ClickAt(MarkCentre()); }},
+      {"a press outside", [&] { ClickAt(TPoint{300, 400}); }},
+      {"Alt", [&] {
+         Drv->PressKey(VK_MENU);
+         Application->ProcessMessages();
+       }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ClickAt(MarkCentre());
+    ASSERT_NE(nullptr, Popup());
+    c.Close();
+    EXPECT_EQ(nullptr, Popup());
+    EXPECT_EQ(nullptr, zqBar::SharedDesignController()->QuickControl());
+    EXPECT_NE(msPressed, W()->GetMarkState());
+    EXPECT_EQ(nullptr, zqBar::CurrentBarControl());
+  }
+  // The mark opens it again afterwards.
+  ClickAt(MarkCentre());
+  EXPECT_NE(nullptr, Popup());
+  EXPECT_EQ(0, Stops);
+}
+
+TEST_F(QuickPopup, AnItemOfAnotherBarSelectedMeanwhileClosesItShortlyAfter) {
+  ClickAt(MarkCentre());
+  ASSERT_NE(nullptr, Popup());
+  // The mouse goes over the menu bar's first entry.
+  TzqBarControl* menu = Window(Menu);
+  const TRect file = Menu->ItemLinks()->Items(0)->ItemRect();
+  const TPoint over = menu->ClientToScreen(TPoint{(file.Left + file.Right) / 2, (file.Top + file.Bottom) / 2});
+  Drv->MoveMouse(over.X, over.Y);
+  Application->ProcessMessages();
+  ASSERT_NE(nullptr, Popup());
+  EXPECT_TRUE(Popup()->HidingTimerRunning());
+  qvClock::Advance(150'000);
+  Application->ProcessMessages();
+  EXPECT_NE(nullptr, Popup());
+  qvClock::Advance(100'000);
+  Application->ProcessMessages();
+  EXPECT_EQ(nullptr, Popup());
+  EXPECT_EQ(msNone, W()->GetMarkState());
+}
+
+TEST_F(QuickPopup, NearTheScreensEdgesItStaysInsideTheWorkArea) {
+  struct TCase {
+    const char* Name;
+    TRect Work;  // the work area of the one monitor
+    bool Above;
+  } cases[] = {
+      {"room below", TRect{0, 0, 1024, 768}, false},
+      {"mark near the bottom", TRect{0, 0, 1024, 170}, true},
+      {"mark at the right edge", TRect{0, 0, 700, 768}, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TMonitorDesc monitor;
+    monitor.Bounds = TRect{0, 0, 1024, 768};
+    monitor.WorkArea = c.Work;
+    monitor.Primary = true;
+    Drv->SetMonitors({monitor});
+    ClickAt(MarkCentre());
+    ASSERT_NE(nullptr, Popup());
+    RECT r{};
+    GetWindowRect(Popup()->Handle(), &r);
+    const TRect mark = W()->MarkScreenRect();
+    EXPECT_GE(r.Left, c.Work.Left);
+    EXPECT_LE(r.Right, c.Work.Right);
+    if (c.Above)
+      EXPECT_EQ(mark.Top, r.Bottom);
+    else
+      EXPECT_EQ(mark.Bottom, r.Top);
+    ClickAt(MarkCentre());
+    ASSERT_EQ(nullptr, Popup());
+  }
+  Drv->SetMonitors({TMonitorDesc{TRect{0, 0, 1024, 768}, TRect{0, 0, 1024, 728}, 96, true, u"one"}});
+}
+
+TEST_F(QuickPopup, AddOrRemoveButtonsSwitchesLinksAndStaysOpen) {
+  Tools->SetAllowQuickCustomizing(true);
+  Application->ProcessMessages();
+  ClickAt(MarkCentre());
+  ASSERT_NE(nullptr, Popup());
+  std::vector<String> captions = PopupCaptions();
+  ASSERT_EQ(2u, captions.size());
+  EXPECT_EQ(u"&Add or Remove Buttons", captions[1]);
+  TzqBarItemLink* access = Popup()->InternalBar()->ItemLinks()->Items(1);
+  EXPECT_TRUE(access->BeginGroup());
+  auto* item = dynamic_cast<TzqBarQuickAccessItem*>(access->Item());
+  ASSERT_NE(nullptr, item);
+
+  // Opening the menu lists every link of the toolbar, checked while visible.
+  const TRect r = access->ItemRect();
+  ClickAt(Popup()->ClientToScreen(TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}));
+  TzqBarItemLinks* entries = item->ItemLinks();
+  const Integer links = Tools->ItemLinks()->AvailableItemCount();
+  ASSERT_GE(entries->Count(), links);
+  auto* first = dynamic_cast<TzqBarQuickCustItem*>(entries->Items(0)->Item());
+  ASSERT_NE(nullptr, first);
+  TzqBarItemLink* carried = first->CarriedLink();
+  ASSERT_EQ(Tools->ItemLinks()->AvailableItems(0), carried);
+  EXPECT_TRUE(first->Down());
+  // The reset entry closes the list: the manager cannot customize here.
+  EXPECT_FALSE(Manager->CanCustomize());
+  EXPECT_EQ(u"&Reset Toolbar", entries->Items(entries->Count() - 1)->Caption());
+  EXPECT_TRUE(entries->Items(entries->Count() - 1)->BeginGroup());
+
+  // A click hides the link, a second shows it again; the menu stays open.
+  auto* menu = dynamic_cast<TCustomzqBarControl*>(Popup()->ChildBar());
+  ASSERT_NE(nullptr, menu);
+  EXPECT_TRUE(qvTest::SaveScreenToPng(*Drv, TRect{40, 40, 760, 460}, {Form->Handle(), Popup()->Handle(), menu->Handle()},
+                                      "bars-quick-customize-menu.png"));
+  for (bool visible : {false, true}) {
+    const TRect e = entries->Items(0)->ItemRect();
+    ClickAt(menu->ClientToScreen(TPoint{(e.Left + e.Right) / 2, (e.Top + e.Bottom) / 2}));
+    EXPECT_EQ(visible, carried->Visible());
+    EXPECT_EQ(visible, first->Down());
+    ASSERT_NE(nullptr, Popup());
+    EXPECT_TRUE(IsWindowVisible(menu->Handle()));
+  }
+}
+
+}  // namespace

@@ -1,0 +1,136 @@
+#pragma once
+// The popup toolbar window that shows an internal toolbar beside an owner
+// rectangle, the quick-customize popup of a toolbar's mark built on it, and
+// the internal items of its "Add or Remove Buttons" menu.
+
+#include "ui/bars/zqBarCommonControls.h"
+#include "ui/bars/zqBarItems.h"
+#include "ui/bars/zqBarSubMenu.h"
+#include "ui/bars/zqBarToolbarControl.h"
+
+class TcxObjectLink;
+
+class TzqBarPopupControl : public TzqBarControl {
+  QV_CLASS(TzqBarPopupControl, TzqBarControl)
+ public:
+  explicit TzqBarPopupControl(TComponent* AOwner);
+  ~TzqBarPopupControl() override;
+
+  // Shows the links of a new internal toolbar of the master toolbar's manager,
+  // as a child bar of AParentBar.
+  virtual void InitPopup(TCustomzqBarControl* AParentBar, TzqBar* AMasterBar);
+  virtual bool AllowsNonClientHits() { return false; }
+  virtual TSize GetMinPopupSize() { return TSize{}; }
+  virtual TPoint CalcPopupPosition(const TSize& ASize, const TRect& AOwnerRect, TXDirection ADirection);
+  virtual void AdjustPopupPosition(TPoint& APosition, const TSize& ASize, const TRect& AWorkArea,
+                                   const TRect& AOwnerRect);
+  virtual bool LocksOtherBarsTracking() { return true; }
+  // The parent bar's mark, in screen coordinates.
+  virtual TRect GetOwnerBounds();
+  virtual bool WantsGlobalMouseMove() { return false; }
+  virtual void GlobalMouseMove(const TPoint&) {}
+  // Ends the popup: the parent bar's mark returns to normal, which frees it.
+  virtual void CloseUp();
+  virtual void Popup(const TRect& AOwnerRect) { PopupEx(AOwnerRect, xdRight); }
+  void PopupEx(const TRect& AOwnerRect, TXDirection ADirection);
+  // Closes the popup 200 ms later unless an item of its own is selected by then.
+  void StartHidingTimer();
+  bool HidingTimerRunning() const { return FHidingTimerOn; }
+  TzqBar* InternalBar() const;
+  TzqBar* MasterBar() const { return FMasterBar; }
+  // Frees the window after the message being handled.
+  void Release();
+
+  void Hide() override { CloseUp(); }
+  bool AllowsDocking() override { return false; }
+  bool ShowsCloseButton() override { return false; }
+  bool SavesPosition() override { return false; }
+  bool HasMark() override { return false; }
+  void DeactivateBar() override;
+  void WndProc(TMessage& Message) override;
+
+ protected:
+  void HidingTimerElapsed();
+  // The internal toolbar is one of the manager's: it may go first when the manager does.
+  TcxObjectLink* FInternalBar = nullptr;
+  TzqBar* FMasterBar = nullptr;
+  bool FHidingTimerOn = false;
+  bool FReleasing = false;
+};
+
+// The popup of a toolbar's mark: the links that did not fit and the
+// "Add or Remove Buttons" menu.
+class TzqBarQuickControl : public TzqBarPopupControl {
+  QV_CLASS(TzqBarQuickControl, TzqBarPopupControl)
+ public:
+  using TzqBarPopupControl::TzqBarPopupControl;
+  TzqBarKind Kind() override { return bkBarQuickControl; }
+  bool IsPopupBar() override { return true; }
+  bool HasFloatingCaption() override { return false; }
+  bool LocksOtherBarsTracking() override { return false; }
+  HBRUSH GetToolbarBrush() override;
+  TSize GetMinPopupSize() override;
+  void AdjustPopupPosition(TPoint& APosition, const TSize& ASize, const TRect& AWorkArea,
+                           const TRect& AOwnerRect) override;
+  TPoint CalcPopupPosition(const TSize& ASize, const TRect& AOwnerRect, TXDirection ADirection) override;
+  void Popup(const TRect& AOwnerRect) override;
+  TzqBarControl* ParentToolbar() const;
+};
+
+// "&Add or Remove Buttons": its menu lists every link of the toolbar.
+class TzqBarQuickAccessItem : public TzqBarSubItem {
+  QV_CLASS(TzqBarQuickAccessItem, TzqBarSubItem)
+ public:
+  explicit TzqBarQuickAccessItem(TComponent* AOwner) : TzqBarSubItem(AOwner) {}
+  void SetToolbarControl(TzqBarControl* Value) { FToolbarControl = Value; }
+  // The menu is filled afresh on every opening.
+  void DirectClick() override;
+
+ private:
+  TzqBarControl* FToolbarControl = nullptr;
+};
+
+// One entry of the menu: it stands for a link of the toolbar and switches its visibility.
+class TzqBarQuickCustItem : public TzqBarButton {
+  QV_CLASS(TzqBarQuickCustItem, TzqBarButton)
+ public:
+  explicit TzqBarQuickCustItem(TComponent* AOwner) : TzqBarButton(AOwner) {}
+  ~TzqBarQuickCustItem() override;
+  TzqBarItemLink* CarriedLink() const;
+  void SetCarriedLink(TzqBarItemLink* Value);
+  void DoClick() override;
+
+ private:
+  TcxObjectLink* FCarried = nullptr;
+};
+
+// "&Reset Toolbar" and the customize entry.
+class TzqBarQuickCustExtButton : public TzqBarButton {
+  QV_CLASS(TzqBarQuickCustExtButton, TzqBarButton)
+ public:
+  explicit TzqBarQuickCustExtButton(TComponent* AOwner) : TzqBarButton(AOwner) {}
+};
+
+class TzqCustomQuickCustItemControl : public TzqBarButtonControl {
+  QV_CLASS(TzqCustomQuickCustItemControl, TzqBarButtonControl)
+ public:
+  virtual bool IsChecked() { return false; }
+  bool IsCustomizable() override { return false; }
+};
+
+class TzqBarQuickCustItemControl : public TzqCustomQuickCustItemControl {
+  QV_CLASS(TzqBarQuickCustItemControl, TzqCustomQuickCustItemControl)
+ public:
+  bool IsChecked() override;
+  // The menu stays open, so that several links are switched in a row.
+  bool ClosesMenusOnClick() override { return false; }
+  void ExecuteClick(bool AByMouse) override;
+};
+
+class TzqBarQuickCustExtButtonControl : public TzqCustomQuickCustItemControl {
+  QV_CLASS(TzqBarQuickCustExtButtonControl, TzqCustomQuickCustItemControl)
+};
+
+namespace zqBarQuickCustomize {
+void RegisterItemClasses();
+}  // namespace zqBarQuickCustomize
