@@ -1,0 +1,236 @@
+#include <gtest/gtest.h>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "core/Filer.h"
+#include "core/Object.h"
+#include "core/Streams.h"
+#include "core/Units.h"
+#include "framework/Graphics.h"
+#include "framework/Jpeg.h"
+#include "tests/support/TestSupport.h"
+#include "ui/controls/cxImage.h"
+#include "ui/foundation/zqGDIPlusClasses.h"
+
+extern char** environ;
+
+namespace {
+
+class cxImageTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    qvUnits::Clear();
+    zqGDIPlusClasses::RegisterUnit();
+    cxImage::RegisterUnit();
+    InitializeUnits();
+  }
+  void TearDown() override {
+    FinalizeUnits();
+    qvUnits::Clear();
+  }
+  static std::string Fixture(const char* AName) {
+    return qvTest::ReadFile(qvTest::SourceDir() + "/tests/ui/controls/data/" + AName);
+  }
+  // The bytes behind the header that marks a database BLOB: 1, 0x0100 and the length.
+  static std::string WithHeader(const std::string& ABytes, uint32_t ALength) {
+    std::string header(8, '\0');
+    const uint16_t first = 1, second = 0x0100;
+    std::memcpy(&header[0], &first, 2);
+    std::memcpy(&header[2], &second, 2);
+    std::memcpy(&header[4], &ALength, 4);
+    return header + ABytes;
+  }
+  static Variant Blob(const std::string& ABytes) { return Variant(AnsiString(ABytes)); }
+};
+
+struct TPictureCase {
+  const char* File;
+  const char16_t* ClassName;
+};
+
+TEST_F(cxImageTest, PicturesLoadWithAndWithoutTheBlobHeader) {
+  const TPictureCase cases[] = {
+      {"picture.bmp", u"TBitmap"},
+      {"picture.png", u"TzqPNGImage"},
+      {"picture.jpg", u"TJPEGImage"},
+      {"picture.ico", u"TIcon"},
+  };
+  for (const TPictureCase& c : cases) {
+    SCOPED_TRACE(c.File);
+    const std::string bytes = Fixture(c.File);
+    ASSERT_FALSE(bytes.empty());
+    TGraphicClass cls = cxImage::GetGraphicClassByName(c.ClassName);
+    ASSERT_NE(nullptr, cls);
+    const struct {
+      const char* Name;
+      std::string Value;
+      bool Loads;
+    } forms[] = {
+        {"plain", bytes, true},
+        {"behind the header", WithHeader(bytes, uint32_t(bytes.size())), true},
+        {"a header with a wrong length is read from byte 0", WithHeader(bytes, uint32_t(bytes.size() + 1)), false},
+        {"truncated", bytes.substr(0, bytes.size() / 2), false},
+        {"seven bytes", bytes.substr(0, 7), false},
+    };
+    for (const auto& f : forms) {
+      SCOPED_TRACE(f.Name);
+      TPicture picture;
+      picture.Bitmap()->SetSize(2, 2);  // something to replace
+      EXPECT_NO_THROW(cxImage::LoadPicture(&picture, cls, Blob(f.Value)));
+      if (f.Loads) {
+        ASSERT_NE(nullptr, picture.Graphic());
+        EXPECT_TRUE(picture.Graphic()->InheritsFrom(cls));
+        EXPECT_EQ(4, picture.Width());
+        EXPECT_EQ(3, picture.Height());
+      } else {
+        EXPECT_TRUE(!picture.Graphic() || picture.Graphic()->Empty());
+      }
+    }
+  }
+}
+
+TEST_F(cxImageTest, AnythingButABlobEmptiesThePicture) {
+  std::string garbage(300, '\0');
+  for (size_t i = 0; i < garbage.size(); ++i) garbage[i] = char((i * 37 + 11) & 0xFF);
+  const Variant values[] = {Variant::Null(), Variant(), Variant(String(u"not bytes")), Variant(42),
+                            Blob(garbage), Blob(std::string())};
+  for (const Variant& value : values) {
+    TPicture picture;
+    picture.Bitmap()->SetSize(2, 2);
+    EXPECT_NO_THROW(cxImage::LoadPicture(&picture, TBitmap::StaticClass(), value));
+    EXPECT_TRUE(!picture.Graphic() || picture.Graphic()->Empty());
+  }
+  // Without a class the picture's bitmap reads the bytes.
+  TPicture picture;
+  cxImage::LoadPicture(&picture, nullptr, Blob(Fixture("picture.bmp")));
+  EXPECT_EQ(4, picture.Width());
+}
+
+// identify's answer for the bytes, "" when it cannot run.
+std::string Identify(const std::string& ABytes) {
+  qvTest::TTempDir dir("qv-image");
+  const std::string path = (dir.Path() / "saved").string();
+  qvTest::WriteFile(path, ABytes);
+  int out[2];
+  if (pipe(out) != 0) return std::string();
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+  posix_spawn_file_actions_addclose(&actions, out[0]);
+  std::string format = "%m %w %h";
+  char* argv[] = {const_cast<char*>("identify"), const_cast<char*>("-format"), format.data(), const_cast<char*>(path.c_str()),
+                  nullptr};
+  pid_t pid = 0;
+  const int spawned = posix_spawnp(&pid, "identify", &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(out[1]);
+  std::string text;
+  char buffer[256];
+  ssize_t n = 0;
+  while (spawned == 0 && (n = read(out[0], buffer, sizeof buffer)) > 0) text.append(buffer, size_t(n));
+  close(out[0]);
+  int status = 0;
+  if (spawned == 0) waitpid(pid, &status, 0);
+  return spawned == 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? text : std::string();
+}
+
+TEST_F(cxImageTest, SavedPicturesReadBackElsewhere) {
+  const TPictureCase cases[] = {{"picture.bmp", u"TBitmap"}, {"picture.png", u"TzqPNGImage"},
+                                {"picture.jpg", u"TJPEGImage"}};
+  const char* formats[] = {"BMP3", "PNG", "JPEG"};
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].File);
+    TPicture picture;
+    cxImage::LoadPicture(&picture, cxImage::GetGraphicClassByName(cases[i].ClassName), Blob(Fixture(cases[i].File)));
+    const AnsiString saved = cxImage::SavePicture(&picture);
+    ASSERT_FALSE(saved.empty());
+    const std::string answer = Identify(saved);
+    if (answer.empty()) GTEST_SKIP() << "identify is not installed";
+    EXPECT_EQ(std::string(formats[i]) + " 4 3", answer);
+    // And back in again.
+    TPicture again;
+    cxImage::LoadPicture(&again, cxImage::GetGraphicClassByName(cases[i].ClassName), Blob(saved));
+    EXPECT_EQ(4, again.Width());
+  }
+  TPicture empty;
+  EXPECT_TRUE(cxImage::SavePicture(&empty).empty());
+}
+
+TEST_F(cxImageTest, TheGraphicClassesAndTheirNames) {
+  const std::vector<TGraphicClass>& classes = cxImage::GetRegisteredGraphicClasses();
+  ASSERT_GE(classes.size(), 4u);
+  EXPECT_EQ(TBitmap::StaticClass(), classes.front());
+  EXPECT_EQ(TJPEGImage::StaticClass(), classes.back());
+  EXPECT_EQ(TBitmap::StaticClass(), cxImage::GetGraphicClassByName(u"tbitmap"));
+  EXPECT_EQ(nullptr, cxImage::GetGraphicClassByName(u"TNoSuchImage"));
+
+  TcxImageProperties p;
+  EXPECT_EQ(TBitmap::StaticClass(), p.GraphicClass());
+  EXPECT_FALSE(p.IsGraphicClassNameStored());
+  p.SetGraphicClassName(u"tjpegimage");
+  EXPECT_EQ(TJPEGImage::StaticClass(), p.GraphicClass());
+  p.SetGraphicClassName(u"TNoSuchImage");
+  EXPECT_EQ(TJPEGImage::StaticClass(), p.GraphicClass());
+  p.SetGraphicClassName(String());
+  EXPECT_EQ(nullptr, p.GraphicClass());
+  EXPECT_EQ(TBitmap::StaticClass(), p.GetGraphicClass(nullptr, 0, true));
+  EXPECT_EQ(nullptr, p.GetGraphicClass(nullptr, 0, false));
+}
+
+TEST_F(cxImageTest, AnEmptyGraphicClassSurvivesTheFormStream) {
+  TcxImageProperties source;
+  source.SetGraphicClassName(String());
+  source.SetCaption(u"(none)");
+  TMemoryStream stream;
+  {
+    TWriter writer(&stream, 4096);
+    writer.WriteProperties(&source);
+    writer.WriteListEnd();
+  }
+  stream.SetPosition(0);
+  TcxImageProperties read;
+  ASSERT_EQ(TBitmap::StaticClass(), read.GraphicClass());
+  {
+    TReader reader(&stream, 4096);
+    while (!reader.EndOfList()) reader.ReadProperty(&read);
+    reader.ReadListEnd();
+  }
+  EXPECT_EQ(nullptr, read.GraphicClass());
+  EXPECT_EQ(String(u"(none)"), read.Caption());
+}
+
+struct TLayoutCase {
+  const char* Name;
+  TSize Picture;
+  bool Stretch, Proportional, Center;
+  TPoint TopLeft;
+  TRect Expected;
+};
+
+TEST_F(cxImageTest, ThePictureIsFittedStretchedCentredOrScrolled) {
+  const TRect client{0, 0, 100, 100};
+  const TLayoutCase cases[] = {
+      {"proportional, wider than the client", {400, 100}, false, true, false, {0, 0}, {0, 0, 100, 25}},
+      {"proportional and centred", {400, 100}, false, true, true, {0, 0}, {0, 37, 100, 62}},
+      {"proportional, taller", {50, 200}, false, true, true, {0, 0}, {37, 0, 62, 100}},
+      {"stretched", {400, 100}, true, false, false, {0, 0}, {0, 0, 100, 100}},
+      {"small pictures keep their size", {40, 20}, false, true, true, {0, 0}, {30, 40, 70, 60}},
+      {"not fitted, scrolled", {400, 300}, false, false, false, {16, 8}, {-16, -8, 384, 292}},
+  };
+  for (const TLayoutCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const TRect R = cxImage::CalculatePictureRect(client, c.Picture, c.Stretch, c.Proportional, c.Center, c.TopLeft);
+    EXPECT_EQ(c.Expected.Left, R.Left);
+    EXPECT_EQ(c.Expected.Top, R.Top);
+    EXPECT_EQ(c.Expected.Right, R.Right);
+    EXPECT_EQ(c.Expected.Bottom, R.Bottom);
+  }
+}
+
+}  // namespace

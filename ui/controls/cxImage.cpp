@@ -1,0 +1,334 @@
+// The image editor's picture services: the graphic-class list, the BLOB
+// value reader and writer, the image kind's settings and the picture layout.
+
+#include "ui/controls/cxImage.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "core/Classes.h"
+#include "core/Filer.h"
+#include "core/ScopeGuard.h"
+#include "core/Streams.h"
+#include "core/Strings.h"
+#include "core/TypInfo.h"
+#include "core/Units.h"
+#include "framework/Jpeg.h"
+#include "ui/data/cxCustomData.h"
+#include "ui/editors/cxEditConsts.h"
+
+namespace cxImageUnit {
+
+const char16_t* const PopupMenuItemNames[] = {u"pmiCut",  u"pmiCopy", u"pmiPaste", u"pmiDelete",
+                                              u"pmiLoad", u"pmiSave", u"pmiCustom"};
+const char16_t* const ImageTransparencyNames[] = {u"gtDefault", u"gtOpaque", u"gtTransparent"};
+
+std::vector<TGraphicClass>* GraphicClasses = nullptr;
+
+String GraphicClassNameOf(TObject* AProperties) {
+  return static_cast<TcxCustomImageProperties*>(AProperties)->GraphicClassName();
+}
+bool GraphicClassNameStored(TObject* AProperties) {
+  return static_cast<TcxCustomImageProperties*>(AProperties)->IsGraphicClassNameStored();
+}
+
+constexpr Integer kHeaderSize = 8;
+
+}  // namespace cxImageUnit
+
+using namespace cxImageUnit;
+
+const TEnumInfo cxPopupMenuItemInfo{u"TcxPopupMenuItem", PopupMenuItemNames, 7};
+const TEnumInfo cxImageTransparencyInfo{u"TcxImageTransparency", ImageTransparencyNames, 3};
+
+namespace {
+
+constexpr TPropInfo PopupMenuLayoutProps[] = {
+    QV_PROP_SET(TcxPopupMenuLayout, MenuItems, &cxPopupMenuItemInfo, 0x3F),
+    QV_PROP_STR(TcxPopupMenuLayout, CustomMenuItemCaption),
+};
+
+constexpr TPropInfo ImagePropertiesProps[] = {
+    QV_PROP_STR(TcxImageProperties, Caption),
+    QV_PROP_BOOL(TcxImageProperties, Center, true),
+    QV_PROP_INT(TcxImageProperties, ClearKey, 0),
+    QV_PROP_STR(TcxImageProperties, CustomFilter),
+    QV_PROP_STR(TcxImageProperties, GraphicClassName).WithStored(&GraphicClassNameStored),
+    QV_PROP_ENUM(TcxImageProperties, GraphicTransparency, &cxImageTransparencyInfo, gtDefault),
+    QV_PROP_BOOL(TcxImageProperties, ImmediatePost, false),
+    QV_PROP_CLASS(TcxImageProperties, PopupMenuLayout, TcxPopupMenuLayout),
+    QV_PROP_BOOL(TcxImageProperties, Proportional, true),
+    QV_PROP_BOOL(TcxImageProperties, ReadOnly, false),
+    QV_PROP_BOOL(TcxImageProperties, ShowFocusRect, true),
+    QV_PROP_BOOL(TcxImageProperties, Stretch, false),
+    QV_PROP_EVENT(TcxImageProperties, OnChange),
+    QV_PROP_EVENT(TcxImageProperties, OnCustomClick),
+    QV_PROP_EVENT(TcxImageProperties, OnEditValueChanged),
+};
+
+}  // namespace
+
+QV_CLASS_IMPL_PUBLISHED(TcxPopupMenuLayout, TPersistent, PopupMenuLayoutProps)
+QV_CLASS_IMPL(TcxCustomImageProperties, TcxCustomEditProperties)
+QV_CLASS_IMPL_PUBLISHED(TcxImageProperties, TcxCustomImageProperties, ImagePropertiesProps)
+
+// ---- the menu layout ----
+
+TcxPopupMenuLayout::TcxPopupMenuLayout(TcxCustomImage* AImage) : FImage(AImage) {}
+
+TcxPopupMenuLayout::~TcxPopupMenuLayout() = default;
+
+void TcxPopupMenuLayout::Assign(TPersistent* Source) {
+  auto* source = dynamic_cast<TcxPopupMenuLayout*>(Source);
+  if (!source) {
+    TPersistent::Assign(Source);
+    return;
+  }
+  FMenuItems = source->FMenuItems;
+  FCustomMenuItemCaption = source->FCustomMenuItemCaption;
+  SetCustomMenuItemGlyph(source->FCustomMenuItemGlyph.get());
+}
+
+TBitmap* TcxPopupMenuLayout::CustomMenuItemGlyph() {
+  if (!FCustomMenuItemGlyph) FCustomMenuItemGlyph = std::make_unique<TBitmap>();
+  return FCustomMenuItemGlyph.get();
+}
+
+void TcxPopupMenuLayout::SetCustomMenuItemGlyph(TBitmap* Value) {
+  if (!Value) {
+    FCustomMenuItemGlyph.reset();
+    return;
+  }
+  CustomMenuItemGlyph()->Assign(Value);
+}
+
+// ---- properties ----
+
+TcxCustomImageProperties::TcxCustomImageProperties(TPersistent* AOwner)
+    : TcxCustomEditProperties(AOwner), FPopupMenuLayout(std::make_unique<TcxPopupMenuLayout>()) {
+  FDefaultClass = GetDefaultGraphicClass();
+  FGraphicClass = FDefaultClass;
+}
+
+TcxCustomImageProperties::~TcxCustomImageProperties() = default;
+
+void TcxCustomImageProperties::Assign(TPersistent* Source) {
+  auto* source = dynamic_cast<TcxCustomImageProperties*>(Source);
+  BeginUpdate();
+  auto end = ScopeExit([&] { EndUpdate(); });
+  TcxCustomEditProperties::Assign(Source);
+  if (!source) return;
+  SetCaption(source->FCaption);
+  SetCenter(source->FCenter);
+  SetCustomFilter(source->FCustomFilter);
+  SetGraphicClass(source->FGraphicClass);
+  SetGraphicTransparency(source->FGraphicTransparency);
+  FPopupMenuLayout->Assign(source->FPopupMenuLayout.get());
+  SetProportional(source->FProportional);
+  SetShowFocusRect(source->FShowFocusRect);
+  SetStretch(source->FStretch);
+  FOnAssignPicture = source->FOnAssignPicture;
+  FOnCustomClick = source->FOnCustomClick;
+  FOnGetGraphicClass = source->FOnGetGraphicClass;
+}
+
+void TcxCustomImageProperties::DefineProperties(TFiler* Filer) {
+  TcxCustomEditProperties::DefineProperties(Filer);
+  Filer->DefineProperty(u"IsGraphicClassNameEmpty",
+                        TReaderProc(this, &TcxCustomImageProperties::ReadIsGraphicClassNameEmpty),
+                        TWriterProc(this, &TcxCustomImageProperties::WriteIsGraphicClassNameEmpty),
+                        FGraphicClass == nullptr);
+}
+
+void TcxCustomImageProperties::ReadIsGraphicClassNameEmpty(TReader* Reader) {
+  Reader->ReadBoolean();
+  SetGraphicClass(nullptr);
+}
+
+void TcxCustomImageProperties::WriteIsGraphicClassNameEmpty(TWriter* Writer) { Writer->WriteBoolean(true); }
+
+TGraphicClass TcxCustomImageProperties::GetDefaultGraphicClass() {
+  const std::vector<TGraphicClass>& classes = cxImage::GetRegisteredGraphicClasses();
+  return classes.empty() ? nullptr : classes.front();
+}
+
+TGraphicClass TcxCustomImageProperties::GetGraphicClass(TObject* AItem, Integer ARecordIndex,
+                                                        bool APastingFromClipboard) {
+  TGraphicClass result = FGraphicClass;
+  if (!result) {
+    result = APastingFromClipboard ? TBitmap::StaticClass() : nullptr;
+    if (FOnGetGraphicClass) FOnGetGraphicClass(AItem, ARecordIndex, APastingFromClipboard, result);
+  }
+  return result;
+}
+
+TcxEditSpecialFeatures TcxCustomImageProperties::GetSpecialFeatures() {
+  return TcxCustomEditProperties::GetSpecialFeatures() + TcxEditSpecialFeatures{esfBlobEditValue};
+}
+
+TcxDataEditValueSource TcxCustomImageProperties::GetEditValueSource(bool) { return evsValue; }
+
+String TcxCustomImageProperties::GetDisplayText(const Variant& AEditValue, bool, bool) {
+  return VarIsNull(AEditValue) ? String() : FCaption;
+}
+
+void TcxCustomImageProperties::SetGraphicClass(TGraphicClass Value) {
+  if (FGraphicClass == Value) return;
+  FGraphicClass = Value;
+  Changed();
+}
+
+String TcxCustomImageProperties::GraphicClassName() const {
+  return FGraphicClass ? FGraphicClass->ClassName() : String();
+}
+
+void TcxCustomImageProperties::SetGraphicClassName(const String& Value) {
+  if (Value.empty()) {
+    SetGraphicClass(nullptr);
+    return;
+  }
+  if (TGraphicClass found = cxImage::GetGraphicClassByName(Value)) SetGraphicClass(found);
+}
+
+#define CX_IMAGE_SETTER(Name, Type, Field) \
+  void TcxCustomImageProperties::Set##Name(Type Value) { \
+    if (Field == Value) return;                          \
+    Field = Value;                                       \
+    Changed();                                           \
+  }
+CX_IMAGE_SETTER(Caption, const String&, FCaption)
+CX_IMAGE_SETTER(Center, bool, FCenter)
+CX_IMAGE_SETTER(CustomFilter, const String&, FCustomFilter)
+CX_IMAGE_SETTER(Proportional, bool, FProportional)
+CX_IMAGE_SETTER(ShowFocusRect, bool, FShowFocusRect)
+CX_IMAGE_SETTER(Stretch, bool, FStretch)
+#undef CX_IMAGE_SETTER
+
+void TcxCustomImageProperties::SetGraphicTransparency(TcxImageTransparency Value) {
+  if (FGraphicTransparency == Value) return;
+  FGraphicTransparency = Value;
+  FNeedUpdateImage = true;
+  Changed();
+}
+
+// ---- the unit ----
+
+namespace cxImage {
+
+const std::vector<TGraphicClass>& GetRegisteredGraphicClasses() {
+  if (!GraphicClasses) {
+    GraphicClasses = new std::vector<TGraphicClass>;
+    auto add = [](TGraphicClass AClass) {
+      if (AClass && std::find(GraphicClasses->begin(), GraphicClasses->end(), AClass) == GraphicClasses->end())
+        GraphicClasses->push_back(AClass);
+    };
+    add(TBitmap::StaticClass());
+    add(TIcon::StaticClass());
+    add(TMetafile::StaticClass());
+    add(GetClass(u"TzqPNGImage"));
+    add(GetClass(u"TzqSmartImage"));
+    add(TJPEGImage::StaticClass());
+  }
+  return *GraphicClasses;
+}
+
+TGraphicClass GetGraphicClassByName(const String& AName) {
+  for (TGraphicClass cls : GetRegisteredGraphicClasses())
+    if (SameText(cls->ClassName(), AName)) return cls;
+  return nullptr;
+}
+
+void LoadPicture(TPicture* APicture, TGraphicClass AGraphicClass, const Variant& AValue) {
+  if (!VarIsType(AValue, varString)) {
+    APicture->SetGraphic(nullptr);
+    return;
+  }
+  const AnsiString bytes = VarToAnsiStr(AValue);
+  const Integer size = Integer(bytes.size());
+  if (size < kHeaderSize) {
+    APicture->SetGraphic(nullptr);
+    return;
+  }
+  // Some databases put a header of two words (1, 0x0100) and the data's length first.
+  Integer offset = 0;
+  uint16_t first = 0, second = 0;
+  uint32_t length = 0;
+  std::memcpy(&first, bytes.data(), 2);
+  std::memcpy(&second, bytes.data() + 2, 2);
+  std::memcpy(&length, bytes.data() + 4, 4);
+  if (first == 1 && second == 0x0100 && Int64(length) == Int64(size) - kHeaderSize) offset = kHeaderSize;
+  if (size - offset <= 0) {
+    APicture->SetGraphic(nullptr);
+    return;
+  }
+  TMemoryStream stream;
+  stream.Write(bytes.data() + offset, size - offset);
+  stream.SetPosition(0);
+  try {
+    if (AGraphicClass) {
+      std::unique_ptr<TGraphic> graphic(CreateGraphic(AGraphicClass));
+      graphic->LoadFromStream(&stream);
+      APicture->SetGraphic(graphic.get());
+    } else {
+      APicture->Bitmap()->LoadFromStream(&stream);
+    }
+  } catch (...) {
+    APicture->SetGraphic(nullptr);
+  }
+}
+
+AnsiString SavePicture(TPicture* APicture) {
+  TGraphic* graphic = APicture->Graphic();
+  if (!graphic || graphic->Empty()) return AnsiString();
+  TMemoryStream stream;
+  graphic->SaveToStream(&stream);
+  return AnsiString(static_cast<const char*>(stream.Memory()), size_t(stream.Size()));
+}
+
+bool IsPictureFitNeeded(bool AStretch, bool AProportional, const TSize& APicture, const TRect& AClient) {
+  return AStretch || (AProportional && (APicture.cx > AClient.Width() || APicture.cy > AClient.Height()));
+}
+
+TRect CalculatePictureRect(const TRect& AClient, const TSize& APicture, bool AStretch, bool AProportional,
+                           bool ACenter, const TPoint& ATopLeft) {
+  TRect R;
+  const Integer cw = AClient.Width(), ch = AClient.Height();
+  if (IsPictureFitNeeded(AStretch, AProportional, APicture, AClient)) {
+    if (AProportional && APicture.cx > 0 && APicture.cy > 0) {
+      const double ratio = double(APicture.cx) / double(APicture.cy);
+      if (ch > 0 && double(cw) / double(ch) >= ratio)
+        R = TRect{AClient.Left, AClient.Top, AClient.Left + Integer(std::trunc(ch * ratio)), AClient.Top + ch};
+      else
+        R = TRect{AClient.Left, AClient.Top, AClient.Left + cw, AClient.Top + Integer(std::trunc(cw / ratio))};
+    } else {
+      R = AClient;
+    }
+  } else {
+    R = TRect{AClient.Left, AClient.Top, AClient.Left + APicture.cx, AClient.Top + APicture.cy};
+  }
+  if (ACenter) {
+    const Integer dx = (cw - R.Width()) / 2, dy = (ch - R.Height()) / 2;
+    R = TRect{AClient.Left + dx, AClient.Top + dy, AClient.Left + dx + R.Width(), AClient.Top + dy + R.Height()};
+  } else {
+    R = TRect{R.Left - ATopLeft.X, R.Top - ATopLeft.Y, R.Right - ATopLeft.X, R.Bottom - ATopLeft.Y};
+  }
+  return R;
+}
+
+namespace {
+
+void StartImageUnit() {
+  cxEdit::GetEditPropertiesRegistry()->Register(TcxImageProperties::StaticClass(),
+                                                cxEditConsts::ResolveString(scxSEditRepositoryImageItem));
+}
+
+void StopImageUnit() {
+  delete GraphicClasses;
+  GraphicClasses = nullptr;
+}
+
+}  // namespace
+
+void RegisterUnit() { ::RegisterUnit(u"cxImage", &StartImageUnit, &StopImageUnit); }
+
+}  // namespace cxImage

@@ -1,0 +1,153 @@
+#pragma once
+// The image editor's picture services: the graphic classes an image may
+// hold, reading a picture from a BLOB value (with or without the 8-byte
+// header some databases put in front) and writing it back, the settings of
+// the image kind with its stream form, and where a picture is drawn in a
+// client rectangle.
+
+#include <memory>
+#include <vector>
+
+#include "core/Types.h"
+#include "framework/Graphics.h"
+#include "ui/editors/cxEdit.h"
+
+class TPicture;
+class TBitmap;
+class TcxCustomImage;
+
+enum TcxPopupMenuItem { pmiCut, pmiCopy, pmiPaste, pmiDelete, pmiLoad, pmiSave, pmiCustom };
+using TcxPopupMenuItems = TSet<TcxPopupMenuItem>;
+enum TcxImageTransparency { gtDefault, gtOpaque, gtTransparent };
+
+extern const TEnumInfo cxPopupMenuItemInfo, cxImageTransparencyInfo;
+
+using TcxImageAssignPictureEvent = TClosure<void(TObject* Sender, TPicture* Picture)>;
+using TcxImageGraphicClassEvent =
+    TClosure<void(TObject* AItem, Integer ARecordIndex, bool APastingFromClipboard, TGraphicClass& AGraphicClass)>;
+using TcxImageEditGraphicClassEvent =
+    TClosure<void(TObject* Sender, bool APastingFromClipboard, TGraphicClass& AGraphicClass)>;
+
+// Which items the image editor's context menu shows, and its custom item.
+class TcxPopupMenuLayout : public TPersistent {
+  QV_CLASS(TcxPopupMenuLayout, TPersistent)
+ public:
+  explicit TcxPopupMenuLayout(TcxCustomImage* AImage = nullptr);
+  ~TcxPopupMenuLayout() override;
+  void Assign(TPersistent* Source) override;
+
+  const String& CustomMenuItemCaption() const { return FCustomMenuItemCaption; }
+  void SetCustomMenuItemCaption(const String& Value) { FCustomMenuItemCaption = Value; }
+  // Made on first read.
+  TBitmap* CustomMenuItemGlyph();
+  // Nil frees the glyph; a bitmap is copied.
+  void SetCustomMenuItemGlyph(TBitmap* Value);
+  bool HasCustomMenuItemGlyph() const { return FCustomMenuItemGlyph != nullptr; }
+  TcxPopupMenuItems MenuItems() const { return FMenuItems; }
+  void SetMenuItems(TcxPopupMenuItems Value) { FMenuItems = Value; }
+
+ private:
+  String FCustomMenuItemCaption;
+  std::unique_ptr<TBitmap> FCustomMenuItemGlyph;
+  TcxCustomImage* FImage;
+  TcxPopupMenuItems FMenuItems{pmiCut, pmiCopy, pmiPaste, pmiDelete, pmiLoad, pmiSave};
+};
+
+class TcxCustomImageProperties : public TcxCustomEditProperties {
+  QV_CLASS(TcxCustomImageProperties, TcxCustomEditProperties)
+ public:
+  explicit TcxCustomImageProperties(TPersistent* AOwner = nullptr);
+  ~TcxCustomImageProperties() override;
+  void Assign(TPersistent* Source) override;
+  void DefineProperties(TFiler* Filer) override;
+
+  // In slot order.
+  virtual TGraphicClass GetDefaultGraphicClass();
+  virtual TGraphicClass GetGraphicClass(TObject* AItem, Integer ARecordIndex, bool APastingFromClipboard = false);
+
+  TcxEditSpecialFeatures GetSpecialFeatures() override;
+  TcxDataEditValueSource GetEditValueSource(bool AEditFocused) override;
+  bool CanValidate() override { return true; }
+  bool IsResetEditClass() override { return true; }
+  String GetDisplayText(const Variant& AEditValue, bool AFullText = false, bool AIsInplace = true) override;
+
+  TGraphicClass GraphicClass() const { return FGraphicClass; }
+  void SetGraphicClass(TGraphicClass Value);
+  // The class's name; empty for none.
+  String GraphicClassName() const;
+  // Empty sets no class; a name that is not registered changes nothing.
+  void SetGraphicClassName(const String& Value);
+  bool IsGraphicClassNameStored() const { return FGraphicClass != FDefaultClass; }
+  const String& Caption() const { return FCaption; }
+  void SetCaption(const String& Value);
+  bool Center() const { return FCenter; }
+  void SetCenter(bool Value);
+  const String& CustomFilter() const { return FCustomFilter; }
+  void SetCustomFilter(const String& Value);
+  Integer DefaultHeight() const { return FDefaultHeight; }
+  TcxImageTransparency GraphicTransparency() const { return FGraphicTransparency; }
+  void SetGraphicTransparency(TcxImageTransparency Value);
+  bool NeedUpdateImage() const { return FNeedUpdateImage; }
+  void SetNeedUpdateImage(bool Value) { FNeedUpdateImage = Value; }
+  TcxPopupMenuLayout* PopupMenuLayout() const { return FPopupMenuLayout.get(); }
+  void SetPopupMenuLayout(TcxPopupMenuLayout* Value) { FPopupMenuLayout->Assign(Value); }
+  bool Proportional() const { return FProportional; }
+  void SetProportional(bool Value);
+  bool ShowFocusRect() const { return FShowFocusRect; }
+  void SetShowFocusRect(bool Value);
+  bool Stretch() const { return FStretch; }
+  void SetStretch(bool Value);
+  const TcxImageAssignPictureEvent& OnAssignPicture() const { return FOnAssignPicture; }
+  void SetOnAssignPicture(const TcxImageAssignPictureEvent& Value) { FOnAssignPicture = Value; }
+  const TNotifyEvent& OnCustomClick() const { return FOnCustomClick; }
+  void SetOnCustomClick(const TNotifyEvent& Value) { FOnCustomClick = Value; }
+  const TcxImageGraphicClassEvent& OnGetGraphicClass() const { return FOnGetGraphicClass; }
+  void SetOnGetGraphicClass(const TcxImageGraphicClassEvent& Value) { FOnGetGraphicClass = Value; }
+
+ private:
+  void ReadIsGraphicClassNameEmpty(TReader* Reader);
+  void WriteIsGraphicClassNameEmpty(TWriter* Writer);
+
+  String FCaption;
+  bool FCenter = true;
+  String FCustomFilter;
+  Integer FDefaultHeight = 15;
+  TGraphicClass FGraphicClass = nullptr;
+  TGraphicClass FDefaultClass = nullptr;
+  TcxImageTransparency FGraphicTransparency = gtDefault;
+  bool FNeedUpdateImage = false;
+  std::unique_ptr<TcxPopupMenuLayout> FPopupMenuLayout;
+  bool FProportional = true;
+  bool FShowFocusRect = true;
+  bool FStretch = false;
+  TcxImageAssignPictureEvent FOnAssignPicture;
+  TNotifyEvent FOnCustomClick;
+  TcxImageGraphicClassEvent FOnGetGraphicClass;
+};
+
+class TcxImageProperties : public TcxCustomImageProperties {
+  QV_CLASS(TcxImageProperties, TcxCustomImageProperties)
+ public:
+  using TcxCustomImageProperties::TcxCustomImageProperties;
+};
+
+namespace cxImage {
+
+// TBitmap, TIcon, TMetafile, the PNG and smart images while registered by
+// name, TJPEGImage; made on first use.
+const std::vector<TGraphicClass>& GetRegisteredGraphicClasses();
+// Case-insensitive; nil when none.
+TGraphicClass GetGraphicClassByName(const String& AName);
+// A BLOB value (an 8-bit string) into the picture; anything unreadable
+// empties it without an error.
+void LoadPicture(TPicture* APicture, TGraphicClass AGraphicClass, const Variant& AValue);
+// The picture's own stream form; empty for an empty picture.
+AnsiString SavePicture(TPicture* APicture);
+bool IsPictureFitNeeded(bool AStretch, bool AProportional, const TSize& APicture, const TRect& AClient);
+// Where the picture is drawn in the client rectangle, before any scrolling.
+TRect CalculatePictureRect(const TRect& AClient, const TSize& APicture, bool AStretch, bool AProportional,
+                           bool ACenter, const TPoint& ATopLeft = TPoint{0, 0});
+
+void RegisterUnit();
+
+}  // namespace cxImage
