@@ -16,6 +16,9 @@
 #include "framework/Jpeg.h"
 #include "ui/data/cxCustomData.h"
 #include "ui/editors/cxEditConsts.h"
+#include "ui/editors/cxTextEdit.h"
+#include "ui/foundation/cxGraphics.h"
+#include "platform/WinUser.h"
 
 namespace cxImageUnit {
 
@@ -66,11 +69,25 @@ constexpr TPropInfo ImagePropertiesProps[] = {
     QV_PROP_EVENT(TcxImageProperties, OnEditValueChanged),
 };
 
+constexpr TPropInfo ImageEditProps[] = {
+    QV_PROP_CLASS_RO(TcxImage, Properties, TcxImageProperties),
+    QV_PROP_CLASS(TcxImage, Style, TcxEditStyle),
+    QV_PROP_CLASS(TcxImage, StyleDisabled, TcxEditStyle),
+    QV_PROP_CLASS(TcxImage, StyleFocused, TcxEditStyle),
+    QV_PROP_CLASS(TcxImage, StyleHot, TcxEditStyle),
+    QV_PROP_BOOL(TcxImage, Transparent, false),
+    QV_PROP_EVENT(TcxImage, OnEditing),
+};
+
 }  // namespace
 
 QV_CLASS_IMPL_PUBLISHED(TcxPopupMenuLayout, TPersistent, PopupMenuLayoutProps)
 QV_CLASS_IMPL(TcxCustomImageProperties, TcxCustomEditProperties)
 QV_CLASS_IMPL_PUBLISHED(TcxImageProperties, TcxCustomImageProperties, ImagePropertiesProps)
+QV_CLASS_IMPL(TcxImageViewInfo, TcxCustomEditViewInfo)
+QV_CLASS_IMPL(TcxImageViewData, TcxCustomEditViewData)
+QV_CLASS_IMPL(TcxCustomImage, TcxCustomEdit)
+QV_CLASS_IMPL_PUBLISHED(TcxImage, TcxCustomImage, ImageEditProps)
 
 // ---- the menu layout ----
 
@@ -211,6 +228,236 @@ void TcxCustomImageProperties::SetGraphicTransparency(TcxImageTransparency Value
   Changed();
 }
 
+TcxEditClassRef TcxCustomImageProperties::GetContainerClass() { return {TcxImage::StaticClass(), &TcxImage::New}; }
+
+TcxEditViewDataClass TcxCustomImageProperties::GetViewDataClass() { return &TcxImageViewData::New; }
+
+TcxContainer::TViewInfoFactory TcxCustomImageProperties::GetViewInfoClass() {
+  return []() -> TcxContainerViewInfo* { return new TcxImageViewInfo; };
+}
+
+// ---- view data and view info ----
+
+TcxImageViewInfo::~TcxImageViewInfo() = default;
+
+void TcxImageViewInfo::Assign(TObject* Source) {
+  TcxCustomEditViewInfo::Assign(Source);
+  auto* source = dynamic_cast<TcxImageViewInfo*>(Source);
+  if (!source) return;
+  ShowFocusRect = source->ShowFocusRect;
+  TopLeft = source->TopLeft;
+  Caption = source->Caption;
+  Center = source->Center;
+  Picture = source->FOwnPicture ? nullptr : source->Picture;
+  Proportional = source->Proportional;
+  Stretch = source->Stretch;
+}
+
+void TcxImageViewInfo::SetOwnPicture(std::unique_ptr<TPicture> APicture) {
+  FOwnPicture = std::move(APicture);
+  Picture = FOwnPicture.get();
+}
+
+TRect TcxImageViewInfo::PictureRect() {
+  const TSize size{Picture ? Picture->Width() : 0, Picture ? Picture->Height() : 0};
+  return cxImage::CalculatePictureRect(ClientRect, size, Stretch, Proportional, Center, TopLeft);
+}
+
+void TcxImageViewInfo::PaintContent(TcxCanvas* ACanvas) {
+  const bool empty = !Picture || !Picture->Graphic() || Picture->Graphic()->Empty();
+  if (empty) {
+    TcxCustomEditViewInfo::PaintContent(ACanvas);
+    ACanvas->FillRect(ClientRect, BackgroundColor());
+    if (!Caption.empty()) {
+      if (Font) ACanvas->SetFont(Font);
+      ACanvas->Font()->SetColor(TextColor);
+      ACanvas->Brush()->SetStyle(bsClear);
+      ACanvas->DrawTexT(Caption, ClientRect,
+                        cxGraphics::tfAlignHCenter | cxGraphics::tfAlignVCenter | cxGraphics::tfSingleLine);
+    }
+    if (ShowFocusRect) ACanvas->DrawFocusRect(ClientRect);
+    return;
+  }
+  // The frame around the client rectangle is the editor's background.
+  ACanvas->SaveClipRegion();
+  ACanvas->ExcludeClipRect(ClientRect);
+  TcxCustomEditViewInfo::PaintContent(ACanvas);
+  ACanvas->RestoreClipRegion();
+  const TRect R = PictureRect();
+  ACanvas->SaveClipRegion();
+  TRect clip = ClientRect;
+  if (ShowFocusRect) {
+    ACanvas->Brush()->SetStyle(bsClear);
+    ACanvas->Pen()->SetColor(clWindowText);
+    ACanvas->Rectangle(ClientRect);
+    clip = TRect{clip.Left + 1, clip.Top + 1, clip.Right - 1, clip.Bottom - 1};
+  }
+  ACanvas->IntersectClipRect(clip);
+  if (!Transparent) ACanvas->FillRect(clip, BackgroundColor());
+  ACanvas->Canvas()->StretchDraw(R, Picture->Graphic());
+  ACanvas->RestoreClipRegion();
+}
+
+void TcxImageViewData::Calculate(TcxCanvas* ACanvas, const TRect& ABounds, bool AIsMouseEvent,
+                                 TcxCustomEditViewInfo* AViewInfo, TShiftState AShift, TcxMouseButton AButton,
+                                 const TPoint& P) {
+  TcxCustomEditViewData::Calculate(ACanvas, ABounds, AIsMouseEvent, AViewInfo, AShift, AButton, P);
+  auto* vi = static_cast<TcxImageViewInfo*>(AViewInfo);
+  TcxCustomImageProperties* properties = Properties();
+  vi->Caption = properties->Caption();
+  vi->Center = properties->Center();
+  vi->Stretch = properties->Stretch();
+  vi->Proportional = properties->Proportional();
+  auto* image = dynamic_cast<TcxCustomImage*>(Edit());
+  vi->ShowFocusRect = properties->ShowFocusRect() && image && image->Focused() && !IsInplace();
+  if (image) {
+    vi->Picture = image->Picture();
+    vi->Transparent = image->Transparent();
+  }
+  if (vi->Center || vi->Stretch) vi->TopLeft = TPoint{0, 0};
+}
+
+void TcxImageViewData::EditValueToDrawValue(TcxCanvas*, const Variant& AEditValue, TcxCustomEditViewInfo* AViewInfo) {
+  auto* vi = static_cast<TcxImageViewInfo*>(AViewInfo);
+  if (VarIsStr(AEditValue) && VarToAnsiStr(AEditValue).empty()) {
+    if (vi->Picture) vi->Picture->SetGraphic(nullptr);
+    return;
+  }
+  auto picture = std::make_unique<TPicture>();
+  cxImage::LoadPicture(picture.get(), Properties()->GetGraphicClass(nullptr, -1, false), AEditValue);
+  vi->SetOwnPicture(std::move(picture));
+}
+
+// ---- the editor ----
+
+TcxCustomEdit::TEditClassRefs TcxCustomImage::ImageClassRefs(TClass APropertiesClass) {
+  TEditClassRefs refs;
+  refs.PropertiesClass = APropertiesClass;
+  refs.ViewInfoClass = []() -> TcxContainerViewInfo* { return new TcxImageViewInfo; };
+  return refs;
+}
+
+TcxCustomImage::TcxCustomImage(TComponent* AOwner, bool AIsInplace)
+    : TcxCustomImage(AOwner, AIsInplace, ImageClassRefs(TcxCustomImageProperties::StaticClass())) {}
+
+TcxCustomImage::TcxCustomImage(TComponent* AOwner, bool AIsInplace, const TEditClassRefs& AClassRefs)
+    : TcxCustomEdit(AOwner, AIsInplace, AClassRefs), FPicture(std::make_unique<TPicture>()) {
+  SetAutoSize(false);
+  SetBounds(Left(), Top(), 140, 100);
+  FPicture->OnChange = TNotifyEvent(this, &TcxCustomImage::PictureChanged);
+  ImageViewInfo()->Picture = FPicture.get();
+}
+
+TcxCustomImage::~TcxCustomImage() { FPicture->OnChange = nullptr; }
+
+void TcxCustomImage::SetPicture(TPicture* Value) { FPicture->Assign(Value); }
+
+void TcxCustomImage::SetTransparent(bool Value) {
+  if (FTransparent == Value) return;
+  FTransparent = Value;
+  ImageViewInfo()->Transparent = Value;
+  Invalidate();
+}
+
+TGraphicClass TcxCustomImage::GetGraphicClass(bool APastingFromClipboard) {
+  TGraphicClass result = ActiveProperties()->GetGraphicClass(this, -1, APastingFromClipboard);
+  if (FOnGetGraphicClass) FOnGetGraphicClass(this, APastingFromClipboard, result);
+  return result;
+}
+
+void TcxCustomImage::CustomClick() {
+  if (Properties()->OnCustomClick()) Properties()->OnCustomClick()(this);
+  if (ActiveProperties() != Properties() && ActiveProperties()->OnCustomClick())
+    ActiveProperties()->OnCustomClick()(this);
+}
+
+void TcxCustomImage::ClearPicture() {
+  if (!DoEditing()) return;
+  const bool saved = FKeyboardAction;
+  FKeyboardAction = true;
+  auto restore = ScopeExit([&] { FKeyboardAction = saved; });
+  FPicture->SetGraphic(nullptr);
+}
+
+void TcxCustomImage::StoreEditValue(const Variant& Value) {
+  if (!cxEdit::VarEqualsForEdit(Value, GetEditValue())) {
+    TValueScope<bool> loading(FLoadingValue, true);
+    if (VarIsType(Value, varString))
+      cxImage::LoadPicture(FPicture.get(), GetGraphicClass(false), Value);
+    else
+      FPicture->SetGraphic(nullptr);
+  }
+  TcxCustomEdit::StoreEditValue(Value);
+  SetEditModified(false);
+}
+
+void TcxCustomImage::PictureChanged(TObject*) {
+  TcxCustomImageProperties* properties = ActiveProperties();
+  if (TGraphic* graphic = FPicture->Graphic())
+    if (properties->GraphicTransparency() != gtDefault && !graphic->Empty())
+      graphic->SetTransparent(properties->GraphicTransparency() == gtTransparent);
+  ImageViewInfo()->TopLeft = TPoint{0, 0};
+  if (!FLoadingValue) {
+    // The picture is the value: keep the two in step.
+    const AnsiString bytes = cxImage::SavePicture(FPicture.get());
+    TValueScope<bool> loading(FLoadingValue, true);
+    if (FKeyboardAction) SetModifiedAfterEnter(true);
+    TcxCustomEdit::StoreEditValue(bytes.empty() ? Variant::Null() : Variant(bytes));
+  }
+  properties->SetNeedUpdateImage(false);
+  ShortRefreshContainer(false);
+  Invalidate();
+}
+
+void TcxCustomImage::HandlePropertiesChanged(TObject* Sender) {
+  TcxCustomEdit::HandlePropertiesChanged(Sender);
+  if (ActiveProperties()->NeedUpdateImage()) PictureChanged(nullptr);
+  // Caption and layout live in the image's own view info, which the container does not compare.
+  Invalidate();
+}
+
+void TcxCustomImage::Resize() {
+  TcxCustomEdit::Resize();
+  UpdateScrollOrigin();
+}
+
+void TcxCustomImage::UpdateScrollOrigin() {
+  TcxImageViewInfo* vi = ImageViewInfo();
+  const TRect client = vi->ClientRect;
+  const Integer maxX = std::max(0, FPicture->Width() - client.Width());
+  const Integer maxY = std::max(0, FPicture->Height() - client.Height());
+  vi->TopLeft = TPoint{std::clamp(vi->TopLeft.X, 0, maxX), std::clamp(vi->TopLeft.Y, 0, maxY)};
+}
+
+void TcxCustomImage::ScrollPicture(TScrollBarKind AKind, TScrollCode ACode) {
+  TcxImageViewInfo* vi = ImageViewInfo();
+  TcxCustomImageProperties* properties = ActiveProperties();
+  const TSize size{FPicture->Width(), FPicture->Height()};
+  if (properties->Center() || cxImage::IsPictureFitNeeded(properties->Stretch(), properties->Proportional(), size,
+                                                          vi->ClientRect))
+    return;
+  Integer& position = AKind == sbHorizontal ? vi->TopLeft.X : vi->TopLeft.Y;
+  const Integer page = AKind == sbHorizontal ? vi->ClientRect.Width() : vi->ClientRect.Height();
+  const Integer extent = AKind == sbHorizontal ? size.cx : size.cy;
+  switch (ACode) {
+    case scLineUp: position -= 8; break;
+    case scLineDown: position += 8; break;
+    case scPageUp: position -= page; break;
+    case scPageDown: position += page; break;
+    default: break;
+  }
+  position = std::clamp(position, 0, std::max(0, extent - page));
+  Invalidate();
+}
+
+void TcxCustomImage::KeyDown(WORD& Key, TShiftState Shift) {
+  TcxCustomEdit::KeyDown(Key, Shift);
+  if (Key == VK_DELETE && Shift == TShiftState{}) ClearPicture();
+}
+
+TcxImage::TcxImage(TComponent* AOwner, bool AIsInplace)
+    : TcxCustomImage(AOwner, AIsInplace, ImageClassRefs(TcxImageProperties::StaticClass())) {}
+
 // ---- the unit ----
 
 namespace cxImage {
@@ -318,17 +565,22 @@ TRect CalculatePictureRect(const TRect& AClient, const TSize& APicture, bool ASt
 namespace {
 
 void StartImageUnit() {
+  RegisterClass(TcxImage::StaticClass());
   cxEdit::GetEditPropertiesRegistry()->Register(TcxImageProperties::StaticClass(),
                                                 cxEditConsts::ResolveString(scxSEditRepositoryImageItem));
 }
 
 void StopImageUnit() {
+  UnRegisterClass(TcxImage::StaticClass());
   delete GraphicClasses;
   GraphicClasses = nullptr;
 }
 
 }  // namespace
 
-void RegisterUnit() { ::RegisterUnit(u"cxImage", &StartImageUnit, &StopImageUnit); }
+void RegisterUnit() {
+  cxTextEdit::RegisterUnit();
+  ::RegisterUnit(u"cxImage", &StartImageUnit, &StopImageUnit);
+}
 
 }  // namespace cxImage

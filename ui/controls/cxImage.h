@@ -10,6 +10,7 @@
 
 #include "core/Types.h"
 #include "framework/Graphics.h"
+#include "ui/foundation/cxScrollBar.h"
 #include "ui/editors/cxEdit.h"
 
 class TPicture;
@@ -66,6 +67,9 @@ class TcxCustomImageProperties : public TcxCustomEditProperties {
   virtual TGraphicClass GetGraphicClass(TObject* AItem, Integer ARecordIndex, bool APastingFromClipboard = false);
 
   TcxEditSpecialFeatures GetSpecialFeatures() override;
+  TcxEditClassRef GetContainerClass() override;
+  TcxEditViewDataClass GetViewDataClass() override;
+  TcxContainer::TViewInfoFactory GetViewInfoClass() override;
   TcxDataEditValueSource GetEditValueSource(bool AEditFocused) override;
   bool CanValidate() override { return true; }
   bool IsResetEditClass() override { return true; }
@@ -129,6 +133,110 @@ class TcxImageProperties : public TcxCustomImageProperties {
   QV_CLASS(TcxImageProperties, TcxCustomImageProperties)
  public:
   using TcxCustomImageProperties::TcxCustomImageProperties;
+};
+
+class TcxImageViewInfo : public TcxCustomEditViewInfo {
+  QV_CLASS(TcxImageViewInfo, TcxCustomEditViewInfo)
+ public:
+  TcxImageViewInfo() = default;
+  ~TcxImageViewInfo() override;
+  void Assign(TObject* Source) override;
+  // A picture of its own, for a value drawn without an editor.
+  void SetOwnPicture(std::unique_ptr<TPicture> APicture);
+  TRect PictureRect();
+
+  bool ShowFocusRect = false;
+  TPoint TopLeft{};
+  String Caption;
+  bool Center = true;
+  TPicture* Picture = nullptr;
+  bool Proportional = true;
+  bool Stretch = false;
+
+ protected:
+  void PaintContent(TcxCanvas* ACanvas) override;
+
+ private:
+  std::unique_ptr<TPicture> FOwnPicture;
+};
+
+class TcxImageViewData : public TcxCustomEditViewData {
+  QV_CLASS(TcxImageViewData, TcxCustomEditViewData)
+ public:
+  using TcxCustomEditViewData::TcxCustomEditViewData;
+  static TcxCustomEditViewData* New(TcxCustomEditProperties* AProperties, bool AIsInplace, TcxCustomEditStyle* AStyle) {
+    return new TcxImageViewData(AProperties, AIsInplace, AStyle);
+  }
+  void Calculate(TcxCanvas* ACanvas, const TRect& ABounds, bool AIsMouseEvent, TcxCustomEditViewInfo* AViewInfo,
+                 TShiftState AShift = {}, TcxMouseButton AButton = cxmbNone,
+                 const TPoint& P = TPoint{-1, -1}) override;
+  void EditValueToDrawValue(TcxCanvas* ACanvas, const Variant& AEditValue, TcxCustomEditViewInfo* AViewInfo) override;
+  TcxCustomImageProperties* Properties() const {
+    return static_cast<TcxCustomImageProperties*>(TcxCustomEditViewData::Properties());
+  }
+};
+
+// The image editor: shows its picture fitted, stretched, centred or
+// scrolled, and keeps it as a BLOB edit value.
+class TcxCustomImage : public TcxCustomEdit {
+  QV_CLASS(TcxCustomImage, TcxCustomEdit)
+ public:
+  explicit TcxCustomImage(TComponent* AOwner, bool AIsInplace = false);
+  ~TcxCustomImage() override;
+  static TcxCustomEdit* New(TComponent* AOwner, bool AIsInplace) { return new TcxCustomImage(AOwner, AIsInplace); }
+  TClass GetPropertiesClass() override { return TcxCustomImageProperties::StaticClass(); }
+  TcxCustomImageProperties* Properties() const {
+    return static_cast<TcxCustomImageProperties*>(TcxCustomEdit::Properties());
+  }
+  TcxCustomImageProperties* ActiveProperties() const {
+    return static_cast<TcxCustomImageProperties*>(TcxCustomEdit::ActiveProperties());
+  }
+  TcxImageViewInfo* ImageViewInfo() const { return static_cast<TcxImageViewInfo*>(TcxCustomEdit::ViewInfo()); }
+
+  // In slot order.
+  virtual void CustomClick();
+  virtual void FileLoaded(const String& AFileName) {}
+  virtual TGraphicClass GetGraphicClass(bool APastingFromClipboard = false);
+
+  TPicture* Picture() const { return FPicture.get(); }
+  // Copies the picture.
+  void SetPicture(TPicture* Value);
+  bool Transparent() const { return FTransparent; }
+  void SetTransparent(bool Value);
+  // Empties the picture as a user's action would.
+  void ClearPicture();
+  // The scroll origin of a picture larger than the client.
+  const TPoint& ScrollOrigin() const { return ImageViewInfo()->TopLeft; }
+  void ScrollPicture(TScrollBarKind AKind, TScrollCode ACode);
+  const TcxImageEditGraphicClassEvent& OnGetGraphicClass() const { return FOnGetGraphicClass; }
+  void SetOnGetGraphicClass(const TcxImageEditGraphicClassEvent& Value) { FOnGetGraphicClass = Value; }
+
+  void HandlePropertiesChanged(TObject* Sender) override;
+
+ protected:
+  TcxCustomImage(TComponent* AOwner, bool AIsInplace, const TEditClassRefs& AClassRefs);
+  static TEditClassRefs ImageClassRefs(TClass APropertiesClass);
+  void StoreEditValue(const Variant& Value) override;
+  void Resize() override;
+  void KeyDown(WORD& Key, TShiftState Shift) override;
+
+ private:
+  void PictureChanged(TObject* Sender);
+  void UpdateScrollOrigin();
+
+  std::unique_ptr<TPicture> FPicture;
+  bool FTransparent = false;
+  bool FLoadingValue = false;
+  TcxImageEditGraphicClassEvent FOnGetGraphicClass;
+};
+
+class TcxImage : public TcxCustomImage {
+  QV_CLASS(TcxImage, TcxCustomImage)
+ public:
+  explicit TcxImage(TComponent* AOwner, bool AIsInplace = false);
+  static TcxCustomEdit* New(TComponent* AOwner, bool AIsInplace) { return new TcxImage(AOwner, AIsInplace); }
+  TClass GetPropertiesClass() override { return TcxImageProperties::StaticClass(); }
+  TcxImageProperties* Properties() const { return static_cast<TcxImageProperties*>(TcxCustomEdit::Properties()); }
 };
 
 namespace cxImage {

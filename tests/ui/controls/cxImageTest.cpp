@@ -15,6 +15,7 @@
 #include "framework/Graphics.h"
 #include "framework/Jpeg.h"
 #include "tests/support/TestSupport.h"
+#include "tests/ui/editors/EditorFormFixture.h"
 #include "ui/controls/cxImage.h"
 #include "ui/foundation/zqGDIPlusClasses.h"
 
@@ -231,6 +232,91 @@ TEST_F(cxImageTest, ThePictureIsFittedStretchedCentredOrScrolled) {
     EXPECT_EQ(c.Expected.Right, R.Right);
     EXPECT_EQ(c.Expected.Bottom, R.Bottom);
   }
+}
+
+}  // namespace
+
+namespace {
+
+class cxImageEditTest : public EditorFormFixture {
+ protected:
+  void SetUp() override { StartForm(&RegisterImageUnits, 260, -1); }
+  static void RegisterImageUnits() {
+    zqGDIPlusClasses::RegisterUnit();
+    cxImage::RegisterUnit();
+  }
+  TcxImage* NewImage(Integer X, Integer Y, Integer W, Integer H) {
+    auto* image = new TcxImage(Form);
+    image->SetParent(Form);
+    image->SetBounds(X, Y, W, H);
+    Application->ProcessMessages();
+    return image;
+  }
+  // A W x H bitmap: a red left half and a blue right half.
+  static std::unique_ptr<TBitmap> Halves(Integer W, Integer H) {
+    auto bitmap = std::make_unique<TBitmap>();
+    bitmap->SetSize(W, H);
+    bitmap->Canvas()->Brush()->SetColor(clRed);
+    bitmap->Canvas()->FillRect(TRect{0, 0, W / 2, H});
+    bitmap->Canvas()->Brush()->SetColor(clBlue);
+    bitmap->Canvas()->FillRect(TRect{W / 2, 0, W, H});
+    return bitmap;
+  }
+};
+
+TEST_F(cxImageEditTest, ThePictureIsTheBlobValueAndShowsFittedAndCentred) {
+  TcxImage* image = NewImage(10, 10, 104, 104);
+  EXPECT_EQ(String(u"Image"),
+            cxEdit::GetEditPropertiesRegistry()->GetDescriptionByClass(TcxImageProperties::StaticClass()));
+  image->Properties()->SetCaption(u"(no picture)");
+  EXPECT_TRUE(VarIsNull(image->EditValue()) || VarIsEmpty(image->EditValue()));
+  std::unique_ptr<TBitmap> bitmap = Halves(400, 100);
+  image->Picture()->SetGraphic(bitmap.get());
+  Application->ProcessMessages();
+  ASSERT_TRUE(VarIsType(image->EditValue(), varString));
+  // The value reads back as the same picture.
+  TPicture back;
+  cxImage::LoadPicture(&back, TBitmap::StaticClass(), image->EditValue());
+  EXPECT_EQ(400, back.Width());
+  const TRect client = image->ImageViewInfo()->ClientRect;
+  const TRect R = image->ImageViewInfo()->PictureRect();
+  EXPECT_EQ(client.Width(), R.Width());
+  EXPECT_EQ(client.Width() / 4, R.Height());
+  EXPECT_EQ(client.Top + (client.Height() - R.Height()) / 2, R.Top);
+
+  // A value set from outside replaces the picture; a non-BLOB empties it.
+  std::unique_ptr<TBitmap> small = Halves(20, 10);
+  TPicture other;
+  other.SetGraphic(small.get());
+  image->SetEditValue(Variant(cxImage::SavePicture(&other)));
+  EXPECT_EQ(20, image->Picture()->Width());
+  image->SetEditValue(Variant::Null());
+  EXPECT_TRUE(!image->Picture()->Graphic() || image->Picture()->Graphic()->Empty());
+
+  // A large picture without fitting scrolls by eight pixels.
+  TcxImage* scrolled = NewImage(130, 10, 104, 104);
+  scrolled->Properties()->SetCenter(false);
+  scrolled->Properties()->SetProportional(false);
+  scrolled->Picture()->SetGraphic(bitmap.get());
+  scrolled->ScrollPicture(sbHorizontal, scLineDown);
+  scrolled->ScrollPicture(sbHorizontal, scLineDown);
+  EXPECT_EQ(16, scrolled->ScrollOrigin().X);
+  scrolled->ScrollPicture(sbVertical, scLineDown);
+  EXPECT_EQ(0, scrolled->ScrollOrigin().Y) << "the picture is no taller than the client";
+  scrolled->ScrollPicture(sbHorizontal, scLineUp);
+  EXPECT_EQ(8, scrolled->ScrollOrigin().X);
+
+  TcxImage* empty = NewImage(10, 130, 104, 60);
+  empty->Properties()->SetCaption(u"(no picture)");
+  Application->ProcessMessages();
+  EXPECT_EQ(String(u"(no picture)"), empty->ImageViewInfo()->Caption);
+  EXPECT_EQ(String(u"(no picture)"), empty->Properties()->GetDisplayText(Variant(AnsiString("x"))));
+  image->SetEditValue(Variant(cxImage::SavePicture(&other)));
+  image->Picture()->SetGraphic(bitmap.get());
+  Application->ProcessMessages();
+  Form->Repaint();
+  Application->ProcessMessages();
+  EXPECT_TRUE(Drv->SaveToPng(Form->Handle(), "image-editor.png"));
 }
 
 }  // namespace
