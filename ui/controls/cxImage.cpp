@@ -13,7 +13,9 @@
 #include "core/Strings.h"
 #include "core/TypInfo.h"
 #include "core/Units.h"
+#include "framework/Clipbrd.h"
 #include "framework/Jpeg.h"
+#include "platform/WinCtrl.h"
 #include "ui/data/cxCustomData.h"
 #include "ui/editors/cxEditConsts.h"
 #include "ui/editors/cxTextEdit.h"
@@ -346,6 +348,7 @@ TcxCustomImage::TcxCustomImage(TComponent* AOwner, bool AIsInplace, const TEditC
   SetBounds(Left(), Top(), 140, 100);
   FPicture->OnChange = TNotifyEvent(this, &TcxCustomImage::PictureChanged);
   ImageViewInfo()->Picture = FPicture.get();
+  FClipboardFormat = CF_PICTURE();
 }
 
 TcxCustomImage::~TcxCustomImage() { FPicture->OnChange = nullptr; }
@@ -450,9 +453,71 @@ void TcxCustomImage::ScrollPicture(TScrollBarKind AKind, TScrollCode ACode) {
   Invalidate();
 }
 
+template <class F>
+void TcxCustomImage::AsUserAction(F AAction) {
+  const bool saved = FKeyboardAction;
+  FKeyboardAction = true;
+  auto restore = ScopeExit([&] { FKeyboardAction = saved; });
+  AAction();
+}
+
 void TcxCustomImage::KeyDown(WORD& Key, TShiftState Shift) {
   TcxCustomEdit::KeyDown(Key, Shift);
-  if (Key == VK_DELETE && Shift == TShiftState{}) ClearPicture();
+  if (Key == VK_INSERT && Shift == TShiftState{ssShift})
+    AsUserAction([&] { PasteFromClipboard(); });
+  else if (Key == VK_INSERT && Shift == TShiftState{ssCtrl})
+    CopyToClipboard();
+  else if (Key == VK_DELETE && Shift == TShiftState{ssShift})
+    AsUserAction([&] { CutToClipboard(); });
+}
+
+void TcxCustomImage::KeyPress(Char& Key) {
+  TcxCustomEdit::KeyPress(Key);
+  switch (Key) {
+    case 3: CopyToClipboard(); break;
+    case 22: AsUserAction([&] { PasteFromClipboard(); }); break;
+    case 24: AsUserAction([&] { CutToClipboard(); }); break;
+    default: break;
+  }
+}
+
+bool TcxCustomImage::CanPasteFromClipboard() {
+  const TGraphicClass cls = ActiveProperties()->GraphicClass();
+  TClipboard* clipboard = Clipboard();
+  if (!cls) return clipboard->HasFormat(CF_PICTURE());
+  if (cls == TBitmap::StaticClass() || cls == TJPEGImage::StaticClass()) return clipboard->HasFormat(CF_BITMAP);
+  if (cls == TIcon::StaticClass()) return false;
+  // The platform's clipboard never offers a metafile picture.
+  if (cls == TMetafile::StaticClass()) return false;
+  return clipboard->HasFormat(FClipboardFormat);
+}
+
+void TcxCustomImage::CopyToClipboard() {
+  if (FPicture->Graphic()) Clipboard()->Assign(FPicture.get());
+}
+
+void TcxCustomImage::CutToClipboard() {
+  CopyToClipboard();
+  ClearPicture();
+}
+
+void TcxCustomImage::PasteFromClipboard() {
+  if (!CanPasteFromClipboard() || !DoEditing()) return;
+  TClipboard* clipboard = Clipboard();
+  if (!clipboard->HasFormat(CF_BITMAP)) {
+    FPicture->Assign(clipboard);
+    return;
+  }
+  if (GetGraphicClass(true) == TJPEGImage::StaticClass()) {
+    TBitmap bitmap;
+    bitmap.Assign(clipboard);
+    TJPEGImage jpeg;
+    jpeg.Assign(&bitmap);
+    jpeg.Compress();
+    FPicture->SetGraphic(&jpeg);
+    return;
+  }
+  FPicture->Bitmap()->Assign(clipboard);
 }
 
 TcxImage::TcxImage(TComponent* AOwner, bool AIsInplace)

@@ -194,6 +194,7 @@ class TcxCustomImage : public TcxCustomEdit {
   TcxImageViewInfo* ImageViewInfo() const { return static_cast<TcxImageViewInfo*>(TcxCustomEdit::ViewInfo()); }
 
   // In slot order.
+  virtual bool CanPasteFromClipboard();
   virtual void CustomClick();
   virtual void FileLoaded(const String& AFileName) {}
   virtual TGraphicClass GetGraphicClass(bool APastingFromClipboard = false);
@@ -212,6 +213,11 @@ class TcxCustomImage : public TcxCustomEdit {
   void SetOnGetGraphicClass(const TcxImageEditGraphicClassEvent& Value) { FOnGetGraphicClass = Value; }
 
   void HandlePropertiesChanged(TObject* Sender) override;
+  void CopyToClipboard() override;
+  void CutToClipboard() override;
+  void PasteFromClipboard() override;
+  Word ClipboardFormat() const { return FClipboardFormat; }
+  void SetClipboardFormat(Word Value) { FClipboardFormat = Value; }
 
  protected:
   TcxCustomImage(TComponent* AOwner, bool AIsInplace, const TEditClassRefs& AClassRefs);
@@ -219,9 +225,14 @@ class TcxCustomImage : public TcxCustomEdit {
   void StoreEditValue(const Variant& Value) override;
   void Resize() override;
   void KeyDown(WORD& Key, TShiftState Shift) override;
+  void KeyPress(Char& Key) override;
 
  private:
   void PictureChanged(TObject* Sender);
+  // Runs a command as the user's, so that the change marks the editor modified.
+  template <class F>
+  void AsUserAction(F AAction);
+  Word FClipboardFormat = 0;
   void UpdateScrollOrigin();
 
   std::unique_ptr<TPicture> FPicture;

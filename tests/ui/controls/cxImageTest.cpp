@@ -12,7 +12,9 @@
 #include "core/Object.h"
 #include "core/Streams.h"
 #include "core/Units.h"
+#include "framework/Clipbrd.h"
 #include "framework/Graphics.h"
+#include "platform/WinCtrl.h"
 #include "framework/Jpeg.h"
 #include "tests/support/TestSupport.h"
 #include "tests/ui/editors/EditorFormFixture.h"
@@ -317,6 +319,79 @@ TEST_F(cxImageEditTest, ThePictureIsTheBlobValueAndShowsFittedAndCentred) {
   Form->Repaint();
   Application->ProcessMessages();
   EXPECT_TRUE(Drv->SaveToPng(Form->Handle(), "image-editor.png"));
+}
+
+TEST_F(cxImageEditTest, ClipboardKeysCopyCutAndPasteByGraphicClass) {
+  std::unique_ptr<TBitmap> bitmap = Halves(40, 20);
+  TcxImage* source = NewImage(10, 10, 60, 60);
+  source->Picture()->SetGraphic(bitmap.get());
+  source->SetFocus();
+  Application->ProcessMessages();
+  Clipboard()->Clear();
+  KeyWith(VK_CONTROL, VK_INSERT);
+  EXPECT_TRUE(Clipboard()->HasFormat(CF_BITMAP));
+
+  struct TPasteCase {
+    const char* Name;
+    TGraphicClass Class;
+    bool Pastes;
+    TGraphicClass Result;
+  } cases[] = {
+      {"bitmap", TBitmap::StaticClass(), true, TBitmap::StaticClass()},
+      {"a JPEG made from the bitmap", TJPEGImage::StaticClass(), true, TJPEGImage::StaticClass()},
+      {"an icon never", TIcon::StaticClass(), false, nullptr},
+  };
+  for (const TPasteCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TcxImage* target = NewImage(80, 10, 60, 60);
+    target->Properties()->SetGraphicClass(c.Class);
+    EXPECT_EQ(c.Pastes, target->CanPasteFromClipboard());
+    target->SetFocus();
+    Application->ProcessMessages();
+    KeyWith(VK_SHIFT, VK_INSERT);
+    if (c.Pastes) {
+      ASSERT_NE(nullptr, target->Picture()->Graphic());
+      EXPECT_EQ(c.Result, target->Picture()->Graphic()->ClassType());
+      EXPECT_EQ(40, target->Picture()->Width());
+      EXPECT_TRUE(target->ModifiedAfterEnter());
+    } else {
+      EXPECT_EQ(nullptr, target->Picture()->Graphic());
+    }
+    delete target;
+  }
+
+  // Shift+Delete cuts; Ctrl+V (typed) pastes it back.
+  source->SetFocus();
+  Application->ProcessMessages();
+  KeyWith(VK_SHIFT, VK_DELETE);
+  EXPECT_TRUE(!source->Picture()->Graphic() || source->Picture()->Graphic()->Empty());
+  EXPECT_TRUE(VarIsNull(source->EditValue()));
+  Drv->KeyDown(VK_CONTROL);
+  Drv->PressKey('V');
+  Drv->KeyUp(VK_CONTROL);
+  Application->ProcessMessages();
+  EXPECT_EQ(40, source->Picture()->Width());
+  EXPECT_TRUE(VarIsType(source->EditValue(), varString));
+
+  // Another kind of picture comes back as itself through the picture format;
+  // the editor, seeing a bitmap too, takes the bitmap.
+  TPicture png;
+  cxImage::LoadPicture(&png, cxImage::GetGraphicClassByName(u"TzqPNGImage"),
+                       Variant(AnsiString(qvTest::ReadFile(qvTest::SourceDir() + "/tests/ui/controls/data/picture.png"))));
+  ASSERT_NE(nullptr, png.Graphic());
+  Clipboard()->Assign(&png);
+  EXPECT_TRUE(Clipboard()->HasFormat(CF_PICTURE()));
+  TPicture back;
+  back.Assign(Clipboard());
+  ASSERT_NE(nullptr, back.Graphic());
+  EXPECT_EQ(png.Graphic()->ClassType(), back.Graphic()->ClassType());
+  TcxImage* any = NewImage(150, 10, 60, 60);
+  any->Properties()->SetGraphicClass(nullptr);
+  ASSERT_TRUE(any->CanPasteFromClipboard());
+  any->PasteFromClipboard();
+  ASSERT_NE(nullptr, any->Picture()->Graphic());
+  EXPECT_EQ(TBitmap::StaticClass(), any->Picture()->Graphic()->ClassType());
+  EXPECT_EQ(4, any->Picture()->Width());
 }
 
 }  // namespace
