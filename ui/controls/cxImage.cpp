@@ -14,6 +14,8 @@
 #include "core/TypInfo.h"
 #include "core/Units.h"
 #include "framework/Clipbrd.h"
+#include "framework/Dialogs.h"
+#include "framework/Forms.h"
 #include "framework/Jpeg.h"
 #include "platform/WinCtrl.h"
 #include "ui/data/cxCustomData.h"
@@ -479,6 +481,48 @@ void TcxCustomImage::KeyPress(Char& Key) {
     case 24: AsUserAction([&] { CutToClipboard(); }); break;
     default: break;
   }
+}
+
+bool TcxCustomImage::Focused() { return FIsDialogShowed || TcxCustomEdit::Focused(); }
+
+void TcxCustomImage::LoadFromFile() {
+  if (!CanModifyValue()) return;
+  TcxCustomImageProperties* properties = ActiveProperties();
+  TOpenPictureDialog dialog(nullptr);
+  dialog.SetFilter(!properties->CustomFilter().empty()
+                       ? properties->CustomFilter()
+                       : TPicture::GraphicFilter(properties->GraphicClass() ? properties->GraphicClass()
+                                                                            : TGraphic::StaticClass()));
+  bool chosen = false;
+  {
+    TValueScope<bool> showing(FIsDialogShowed, true);
+    chosen = dialog.Execute();
+  }
+  Application->ProcessMessages();
+  const TcxEditClosePopupEvent& closed = properties->OnClosePopup();
+  if (!chosen || !DoEditing()) {
+    if (closed) closed(this, crCancel);
+    return;
+  }
+  AsUserAction([&] { FPicture->LoadFromFile(dialog.FileName()); });
+  if (closed) closed(this, crEnter);
+  FileLoaded(dialog.FileName());
+}
+
+void TcxCustomImage::SaveToFile() {
+  TGraphic* graphic = FPicture->Graphic();
+  if (!graphic || graphic->Empty()) return;
+  TSavePictureDialog dialog(Application);
+  dialog.SetFilter(!ActiveProperties()->CustomFilter().empty() ? ActiveProperties()->CustomFilter()
+                                                               : TPicture::GraphicFilter(graphic->ClassType()));
+  dialog.SetDefaultExt(GraphicExtension(graphic->ClassType()));
+  bool chosen = false;
+  {
+    TValueScope<bool> showing(FIsDialogShowed, true);
+    chosen = dialog.Execute();
+  }
+  Application->ProcessMessages();
+  if (chosen) FPicture->SaveToFile(dialog.FileName());
 }
 
 bool TcxCustomImage::CanPasteFromClipboard() {

@@ -216,6 +216,10 @@ class TcxCustomImage : public TcxCustomEdit {
   void CopyToClipboard() override;
   void CutToClipboard() override;
   void PasteFromClipboard() override;
+  // Through the picture dialogs; loading only when the value may change.
+  void LoadFromFile();
+  void SaveToFile();
+  bool Focused() override;
   Word ClipboardFormat() const { return FClipboardFormat; }
   void SetClipboardFormat(Word Value) { FClipboardFormat = Value; }
 
@@ -233,6 +237,7 @@ class TcxCustomImage : public TcxCustomEdit {
   template <class F>
   void AsUserAction(F AAction);
   Word FClipboardFormat = 0;
+  bool FIsDialogShowed = false;
   void UpdateScrollOrigin();
 
   std::unique_ptr<TPicture> FPicture;

@@ -11,7 +11,11 @@
 #include "core/Filer.h"
 #include "core/Object.h"
 #include "core/Streams.h"
+#include "core/ScopeGuard.h"
+#include "core/Strings.h"
 #include "core/Units.h"
+#include "core/Utf.h"
+#include "platform/WinShell.h"
 #include "framework/Clipbrd.h"
 #include "framework/Graphics.h"
 #include "platform/WinCtrl.h"
@@ -392,6 +396,39 @@ TEST_F(cxImageEditTest, ClipboardKeysCopyCutAndPasteByGraphicClass) {
   ASSERT_NE(nullptr, any->Picture()->Graphic());
   EXPECT_EQ(TBitmap::StaticClass(), any->Picture()->Graphic()->ClassType());
   EXPECT_EQ(4, any->Picture()->Width());
+}
+
+TEST_F(cxImageEditTest, PicturesLoadAndSaveThroughThePictureDialogs) {
+  auto clear = ScopeExit([] { qvShell::ClearDialogScript(); });
+  TcxImage* image = NewImage(10, 10, 60, 60);
+  std::vector<TcxEditCloseUpReason> reasons;
+  image->Properties()->SetOnClosePopup(
+      TcxEditClosePopupEvent([&](TcxControl*, TcxEditCloseUpReason R) { reasons.push_back(R); }));
+  const String bmp = UTF8ToString(qvTest::SourceDir() + "/tests/ui/controls/data/picture.bmp");
+  qvTest::TTempDir dir("qv-image-save");
+  const String saved = dir.File("saved.bmp");
+  qvShell::SetDialogAnswers({qvShell::Answer(IDCANCEL), qvShell::AnswerFiles({bmp}), qvShell::AnswerFiles({saved})});
+  image->LoadFromFile();
+  EXPECT_EQ(nullptr, image->Picture()->Graphic());
+  image->LoadFromFile();
+  EXPECT_EQ(4, image->Picture()->Width());
+  EXPECT_TRUE(VarIsType(image->EditValue(), varString));
+  EXPECT_EQ((std::vector<TcxEditCloseUpReason>{crCancel, crEnter}), reasons);
+  image->SaveToFile();
+  const std::vector<qvShell::TDialogRequest>& asked = qvShell::Requests();
+  ASSERT_EQ(3u, asked.size());
+  EXPECT_EQ(qvShell::dkOpenFile, asked[1].Kind);
+  EXPECT_FALSE(asked[1].Filters.empty());
+  EXPECT_EQ(qvShell::dkSaveFile, asked[2].Kind);
+  EXPECT_EQ(String(u"bmp"), LowerCase(asked[2].DefaultExt));
+  TPicture back;
+  back.LoadFromFile(saved);
+  EXPECT_EQ(4, back.Width());
+  EXPECT_EQ(3, back.Height());
+  // A read-only editor loads nothing and asks nothing.
+  image->Properties()->SetReadOnly(true);
+  image->LoadFromFile();
+  EXPECT_EQ(3u, qvShell::Requests().size());
 }
 
 }  // namespace
