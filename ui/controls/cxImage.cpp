@@ -16,7 +16,10 @@
 #include "framework/Clipbrd.h"
 #include "framework/Dialogs.h"
 #include "framework/Forms.h"
+#include "core/Resources.h"
+#include "framework/ImgList.h"
 #include "framework/Jpeg.h"
+#include "framework/Menus.h"
 #include "platform/WinCtrl.h"
 #include "ui/data/cxCustomData.h"
 #include "ui/editors/cxEditConsts.h"
@@ -40,6 +43,11 @@ bool GraphicClassNameStored(TObject* AProperties) {
 }
 
 constexpr Integer kHeaderSize = 8;
+TCustomImageList* MenuImageList = nullptr;
+const char16_t* const MenuImageNames[] = {u"CXMENUIMAGE_CUT",    u"CXMENUIMAGE_COPY", u"CXMENUIMAGE_PASTE",
+                                          u"CXMENUIMAGE_DELETE", u"CXMENUIMAGE_LOAD", u"CXMENUIMAGE_SAVE"};
+// Item tags beyond the commands: the two separators.
+constexpr Integer kFirstSeparator = 100, kSecondSeparator = 101;
 
 }  // namespace cxImageUnit
 
@@ -525,6 +533,100 @@ void TcxCustomImage::SaveToFile() {
   if (chosen) FPicture->SaveToFile(dialog.FileName());
 }
 
+void TcxCustomImage::DoContextPopup(const TPoint& MousePos, bool& Handled) {
+  if (PopupMenu() || ActiveProperties()->PopupMenuLayout()->MenuItems().Empty()) {
+    TcxCustomEdit::DoContextPopup(MousePos, Handled);
+    return;
+  }
+  Handled = true;
+  const TPoint P = MousePos.X == -1 && MousePos.Y == -1 ? TPoint{10, 10} : MousePos;
+  const TPoint screen = ClientToScreen(P);
+  PrepareEditPopup()->Popup(screen.X, screen.Y);
+}
+
+TPopupMenu* TcxCustomImage::PrepareEditPopup() {
+  if (!FEditPopupMenu) {
+    FEditPopupMenu = std::make_unique<TPopupMenu>(nullptr);
+    FEditPopupMenu->SetImages(cxImage::MenuImages());
+    const Integer tags[] = {pmiCut, pmiCopy, pmiPaste, pmiDelete, kFirstSeparator, pmiLoad, pmiSave,
+                            kSecondSeparator, pmiCustom};
+    for (Integer tag : tags) {
+      auto* item = new TMenuItem(FEditPopupMenu.get());
+      item->SetTag(tag);
+      if (tag >= kFirstSeparator) {
+        item->SetCaption(u"-");
+      } else {
+        item->SetImageIndex(tag == pmiCustom ? -1 : tag);
+        item->SetOnClick(TNotifyEvent(this, &TcxCustomImage::HandleMenuClick));
+      }
+      FEditPopupMenu->Items()->Add(item);
+    }
+  }
+  TcxPopupMenuLayout* layout = ActiveProperties()->PopupMenuLayout();
+  const TcxPopupMenuItems shown = layout->MenuItems();
+  const bool modifiable = CanModifyValue();
+  const bool empty = !FPicture->Graphic() || FPicture->Graphic()->Empty();
+  const bool icon = ActiveProperties()->GraphicClass() == TIcon::StaticClass();
+  TMenuItem* items = FEditPopupMenu->Items();
+  for (Integer i = 0; i < items->Count(); ++i) {
+    TMenuItem* item = items->Items(i);
+    switch (item->Tag()) {
+      case pmiCut:
+        item->SetCaption(cxEditConsts::ResolveString(cxSMenuItemCaptionCut));
+        item->SetEnabled(modifiable && !empty && !icon);
+        break;
+      case pmiCopy:
+        item->SetCaption(cxEditConsts::ResolveString(cxSMenuItemCaptionCopy));
+        item->SetEnabled(!empty && !icon);
+        break;
+      case pmiPaste:
+        item->SetCaption(cxEditConsts::ResolveString(cxSMenuItemCaptionPaste));
+        item->SetEnabled(modifiable && CanPasteFromClipboard());
+        break;
+      case pmiDelete:
+        item->SetCaption(cxEditConsts::ResolveString(cxSMenuItemCaptionDelete));
+        item->SetEnabled(!empty && modifiable);
+        break;
+      case pmiLoad:
+        item->SetCaption(cxEditConsts::ResolveString(cxSMenuItemCaptionLoad));
+        item->SetEnabled(modifiable);
+        break;
+      case pmiSave:
+        item->SetCaption(cxEditConsts::ResolveString(cxSMenuItemCaptionSave));
+        item->SetEnabled(!empty);
+        break;
+      case pmiCustom:
+        item->SetCaption(layout->CustomMenuItemCaption());
+        item->SetEnabled(true);
+        break;
+      default: break;
+    }
+    const Integer tag = item->Tag();
+    if (tag == kFirstSeparator)
+      item->SetVisible(shown.Contains(pmiLoad) || shown.Contains(pmiSave));
+    else if (tag == kSecondSeparator)
+      item->SetVisible(shown.Contains(pmiCustom));
+    else
+      item->SetVisible(shown.Contains(TcxPopupMenuItem(tag)));
+  }
+  return FEditPopupMenu.get();
+}
+
+void TcxCustomImage::HandleMenuClick(TObject* Sender) {
+  auto* item = dynamic_cast<TMenuItem*>(Sender);
+  if (!item) return;
+  switch (item->Tag()) {
+    case pmiCut: AsUserAction([&] { CutToClipboard(); }); break;
+    case pmiCopy: CopyToClipboard(); break;
+    case pmiPaste: AsUserAction([&] { PasteFromClipboard(); }); break;
+    case pmiDelete: ClearPicture(); break;
+    case pmiLoad: LoadFromFile(); break;
+    case pmiSave: SaveToFile(); break;
+    case pmiCustom: CustomClick(); break;
+    default: break;
+  }
+}
+
 bool TcxCustomImage::CanPasteFromClipboard() {
   const TGraphicClass cls = ActiveProperties()->GraphicClass();
   TClipboard* clipboard = Clipboard();
@@ -675,17 +777,28 @@ namespace {
 
 void StartImageUnit() {
   RegisterClass(TcxImage::StaticClass());
+  for (const char16_t* name : MenuImageNames) {
+    if (!FindResource(HInstance, name, RT_BITMAP)) continue;
+    TBitmap bitmap;
+    bitmap.LoadFromResourceName(HInstance, name);
+    if (!MenuImageList) MenuImageList = new TCustomImageList(bitmap.Width(), bitmap.Height());
+    MenuImageList->AddMasked(&bitmap, bitmap.Canvas()->Pixels(0, bitmap.Height() - 1));
+  }
   cxEdit::GetEditPropertiesRegistry()->Register(TcxImageProperties::StaticClass(),
                                                 cxEditConsts::ResolveString(scxSEditRepositoryImageItem));
 }
 
 void StopImageUnit() {
   UnRegisterClass(TcxImage::StaticClass());
+  delete MenuImageList;
+  MenuImageList = nullptr;
   delete GraphicClasses;
   GraphicClasses = nullptr;
 }
 
 }  // namespace
+
+TCustomImageList* MenuImages() { return MenuImageList; }
 
 void RegisterUnit() {
   cxTextEdit::RegisterUnit();

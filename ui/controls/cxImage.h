@@ -15,6 +15,8 @@
 
 class TPicture;
 class TBitmap;
+class TPopupMenu;
+class TCustomImageList;
 class TcxCustomImage;
 
 enum TcxPopupMenuItem { pmiCut, pmiCopy, pmiPaste, pmiDelete, pmiLoad, pmiSave, pmiCustom };
@@ -220,6 +222,8 @@ class TcxCustomImage : public TcxCustomEdit {
   void LoadFromFile();
   void SaveToFile();
   bool Focused() override;
+  // The context menu as it would show now (made on first use).
+  TPopupMenu* PrepareEditPopup();
   Word ClipboardFormat() const { return FClipboardFormat; }
   void SetClipboardFormat(Word Value) { FClipboardFormat = Value; }
 
@@ -230,14 +234,17 @@ class TcxCustomImage : public TcxCustomEdit {
   void Resize() override;
   void KeyDown(WORD& Key, TShiftState Shift) override;
   void KeyPress(Char& Key) override;
+  void DoContextPopup(const TPoint& MousePos, bool& Handled) override;
 
  private:
+  void HandleMenuClick(TObject* Sender);
   void PictureChanged(TObject* Sender);
   // Runs a command as the user's, so that the change marks the editor modified.
   template <class F>
   void AsUserAction(F AAction);
   Word FClipboardFormat = 0;
   bool FIsDialogShowed = false;
+  std::unique_ptr<TPopupMenu> FEditPopupMenu;
   void UpdateScrollOrigin();
 
   std::unique_ptr<TPicture> FPicture;
@@ -272,6 +279,8 @@ bool IsPictureFitNeeded(bool AStretch, bool AProportional, const TSize& APicture
 TRect CalculatePictureRect(const TRect& AClient, const TSize& APicture, bool AStretch, bool AProportional,
                            bool ACenter, const TPoint& ATopLeft = TPoint{0, 0});
 
+// The context menu's images: cut, copy, paste, delete, load, save.
+TCustomImageList* MenuImages();
 void RegisterUnit();
 
 }  // namespace cxImage

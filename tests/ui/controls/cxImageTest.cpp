@@ -18,6 +18,8 @@
 #include "platform/WinShell.h"
 #include "framework/Clipbrd.h"
 #include "framework/Graphics.h"
+#include "framework/ImgList.h"
+#include "framework/Menus.h"
 #include "platform/WinCtrl.h"
 #include "framework/Jpeg.h"
 #include "tests/support/TestSupport.h"
@@ -429,6 +431,70 @@ TEST_F(cxImageEditTest, PicturesLoadAndSaveThroughThePictureDialogs) {
   image->Properties()->SetReadOnly(true);
   image->LoadFromFile();
   EXPECT_EQ(3u, qvShell::Requests().size());
+}
+
+TEST_F(cxImageEditTest, TheContextMenuShowsAndEnablesItsItemsByState) {
+  TCustomImageList* images = cxImage::MenuImages();
+  ASSERT_NE(nullptr, images);
+  EXPECT_EQ(6, images->Count());
+  EXPECT_EQ(16, images->Width());
+  EXPECT_EQ(16, images->Height());
+
+  TcxImage* image = NewImage(10, 10, 60, 60);
+  Clipboard()->Clear();
+  auto states = [&] {
+    std::string text;
+    TMenuItem* items = image->PrepareEditPopup()->Items();
+    for (Integer i = 0; i < items->Count(); ++i) {
+      TMenuItem* item = items->Items(i);
+      text += !item->Visible() ? '.' : item->Caption() == u"-" ? '-' : item->Enabled() ? 'E' : 'd';
+    }
+    return text;
+  };
+  // Cut Copy Paste Delete - Load Save - Custom
+  EXPECT_EQ("dddd-Ed..", states()) << "empty, nothing to paste";
+  std::unique_ptr<TBitmap> bitmap = Halves(40, 20);
+  image->Picture()->SetGraphic(bitmap.get());
+  EXPECT_EQ("EEdE-EE..", states());
+  TMenuItem* items = image->PrepareEditPopup()->Items();
+  EXPECT_EQ(String(u"Cu&t"), items->Items(0)->Caption());
+  EXPECT_EQ(String(u"Save &As..."), items->Items(6)->Caption());
+  EXPECT_EQ(pmiSave, items->Items(6)->ImageIndex());
+  image->CopyToClipboard();
+  EXPECT_EQ("EEEE-EE..", states());
+  image->Properties()->SetReadOnly(true);
+  EXPECT_EQ("dEdd-dE..", states()) << "read-only: nothing that changes the value";
+  image->Properties()->SetReadOnly(false);
+  image->Properties()->SetGraphicClass(TIcon::StaticClass());
+  EXPECT_EQ("dddE-EE..", states()) << "an icon is neither cut, copied nor pasted";
+  image->Properties()->PopupMenuLayout()->SetMenuItems({pmiCopy, pmiCustom});
+  image->Properties()->PopupMenuLayout()->SetCustomMenuItemCaption(u"Rotate");
+  EXPECT_EQ(".d.....-E", states());
+  EXPECT_EQ(String(u"Rotate"), items->Items(8)->Caption());
+
+  // The menu's Delete empties the picture as the user's change.
+  image->Properties()->SetGraphicClass(TBitmap::StaticClass());
+  image->Properties()->PopupMenuLayout()->SetMenuItems({pmiCut, pmiCopy, pmiPaste, pmiDelete, pmiLoad, pmiSave});
+  image->PrepareEditPopup()->Items()->Items(3)->Click();
+  EXPECT_TRUE(!image->Picture()->Graphic() || image->Picture()->Graphic()->Empty());
+
+  // With no menu items a right click leaves the menu to the control's own.
+  image->Properties()->PopupMenuLayout()->SetMenuItems({});
+  TPopupMenu own(Form);
+  Integer shown = 0;
+  own.SetOnPopup(TNotifyEvent([&](TObject*) { ++shown; }));
+  image->SetPopupMenu(&own);
+  Drv->SetIdleHandler([&] {
+    if (shown == 0) return false;
+    Drv->PressKey(VK_ESCAPE);
+    Drv->SetIdleHandler(nullptr);
+    return true;
+  });
+  const TPoint at = image->ClientToScreen(TPoint{20, 20});
+  Drv->Click(at.X, at.Y, mbRight);
+  Application->ProcessMessages();
+  Drv->SetIdleHandler(nullptr);
+  EXPECT_EQ(1, shown);
 }
 
 }  // namespace
