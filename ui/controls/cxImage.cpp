@@ -201,6 +201,10 @@ String TcxCustomImageProperties::GetDisplayText(const Variant& AEditValue, bool,
   return VarIsNull(AEditValue) ? String() : FCaption;
 }
 
+void TcxCustomImageProperties::ValidateDisplayValue(Variant&, String&, bool&, TcxCustomEdit* AEdit) {
+  if (auto* image = dynamic_cast<TcxCustomImage*>(AEdit)) image->AssignPictureEvents();
+}
+
 void TcxCustomImageProperties::SetGraphicClass(TGraphicClass Value) {
   if (FGraphicClass == Value) return;
   FGraphicClass = Value;
@@ -392,6 +396,20 @@ void TcxCustomImage::ClearPicture() {
   FPicture->SetGraphic(nullptr);
 }
 
+void TcxCustomImage::AssignPictureEvents() {
+  if (Properties()->OnAssignPicture()) Properties()->OnAssignPicture()(this, FPicture.get());
+  if (ActiveProperties() != Properties() && ActiveProperties()->OnAssignPicture())
+    ActiveProperties()->OnAssignPicture()(this, FPicture.get());
+  const bool modified = EditModified(), modifiedAfterEnter = ModifiedAfterEnter();
+  LockChangeEvents(true);
+  auto restore = ScopeExit([&] {
+    LockChangeEvents(false, false);
+    SetEditModified(modified);
+    SetModifiedAfterEnter(modifiedAfterEnter);
+  });
+  DoEditing();
+}
+
 void TcxCustomImage::StoreEditValue(const Variant& Value) {
   if (!cxEdit::VarEqualsForEdit(Value, GetEditValue())) {
     TValueScope<bool> loading(FLoadingValue, true);
@@ -420,6 +438,7 @@ void TcxCustomImage::PictureChanged(TObject*) {
   properties->SetNeedUpdateImage(false);
   ShortRefreshContainer(false);
   Invalidate();
+  if (properties->ImmediatePost() && FKeyboardAction && CanPostEditValue() && ValidateEdit(false)) PostEditValue();
 }
 
 void TcxCustomImage::HandlePropertiesChanged(TObject* Sender) {

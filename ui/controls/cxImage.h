@@ -74,6 +74,8 @@ class TcxCustomImageProperties : public TcxCustomEditProperties {
   TcxContainer::TViewInfoFactory GetViewInfoClass() override;
   TcxDataEditValueSource GetEditValueSource(bool AEditFocused) override;
   bool CanValidate() override { return true; }
+  // Tells OnAssignPicture about the editor's picture, then asks to edit.
+  void ValidateDisplayValue(Variant& ADisplayValue, String& AErrorText, bool& AError, TcxCustomEdit* AEdit) override;
   bool IsResetEditClass() override { return true; }
   String GetDisplayText(const Variant& AEditValue, bool AFullText = false, bool AIsInplace = true) override;
 
@@ -208,6 +210,8 @@ class TcxCustomImage : public TcxCustomEdit {
   void SetTransparent(bool Value);
   // Empties the picture as a user's action would.
   void ClearPicture();
+  // The validation's step: OnAssignPicture, then the editing question.
+  void AssignPictureEvents();
   // The scroll origin of a picture larger than the client.
   const TPoint& ScrollOrigin() const { return ImageViewInfo()->TopLeft; }
   void ScrollPicture(TScrollBarKind AKind, TScrollCode ACode);

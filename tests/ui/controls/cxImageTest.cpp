@@ -292,6 +292,16 @@ TEST_F(cxImageEditTest, ThePictureIsTheBlobValueAndShowsFittedAndCentred) {
   EXPECT_EQ(client.Width() / 4, R.Height());
   EXPECT_EQ(client.Top + (client.Height() - R.Height()) / 2, R.Top);
 
+  // Validation tells OnAssignPicture which picture the editor holds.
+  TPicture* told = nullptr;
+  image->Properties()->SetOnAssignPicture(TcxImageAssignPictureEvent([&](TObject*, TPicture* P) { told = P; }));
+  Variant display;
+  String errorText;
+  bool error = false;
+  image->ActiveProperties()->ValidateDisplayValue(display, errorText, error, image);
+  EXPECT_EQ(image->Picture(), told);
+  EXPECT_FALSE(error);
+
   // A value set from outside replaces the picture; a non-BLOB empties it.
   std::unique_ptr<TBitmap> small = Halves(20, 10);
   TPicture other;
