@@ -1,5 +1,7 @@
 #include "framework/Dialogs.h"
 
+#include "framework/Graphics.h"
+
 #include <vector>
 
 #include "core/Files.h"
@@ -33,6 +35,8 @@ const TPropInfo SaveDialogProps[] = {QV_FILE_DIALOG_PROPS(TSaveDialog)};
 QV_CLASS_IMPL(TCommonDialog, TComponent)
 QV_CLASS_IMPL_PUBLISHED(TOpenDialog, TCommonDialog, OpenDialogProps)
 QV_CLASS_IMPL_PUBLISHED(TSaveDialog, TOpenDialog, SaveDialogProps)
+QV_CLASS_IMPL(TOpenPictureDialog, TOpenDialog)
+QV_CLASS_IMPL(TSavePictureDialog, TOpenPictureDialog)
 
 namespace {
 const bool DialogClassesRegistered =
@@ -69,6 +73,12 @@ TOpenDialog::~TOpenDialog() = default;
 
 bool TOpenDialog::RunDialog(OPENFILENAMEW* Ofn) { return GetOpenFileName(Ofn) != FALSE; }
 bool TSaveDialog::RunDialog(OPENFILENAMEW* Ofn) { return GetSaveFileName(Ofn) != FALSE; }
+
+TOpenPictureDialog::TOpenPictureDialog(TComponent* AOwner) : TOpenDialog(AOwner) {
+  SetFilter(TPicture::GraphicFilter(TGraphic::StaticClass()));
+}
+
+bool TSavePictureDialog::RunDialog(OPENFILENAMEW* Ofn) { return GetSaveFileName(Ofn) != FALSE; }
 
 bool TOpenDialog::Execute() { return DoExecute(); }
 

@@ -85,3 +85,20 @@ class TSaveDialog : public TOpenDialog {
  protected:
   bool RunDialog(OPENFILENAMEW* Ofn) override;
 };
+
+// The open dialog for pictures: the filter of every registered graphic
+// format until another is given. No preview.
+class TOpenPictureDialog : public TOpenDialog {
+  QV_CLASS(TOpenPictureDialog, TOpenDialog)
+ public:
+  explicit TOpenPictureDialog(TComponent* AOwner);
+};
+
+class TSavePictureDialog : public TOpenPictureDialog {
+  QV_CLASS(TSavePictureDialog, TOpenPictureDialog)
+ public:
+  using TOpenPictureDialog::TOpenPictureDialog;
+
+ protected:
+  bool RunDialog(OPENFILENAMEW* Ofn) override;
+};

@@ -1736,6 +1736,13 @@ TGraphicClass TPicture::FileFormatClass(const String& AExtension) {
   return nullptr;
 }
 
+String GraphicExtension(TGraphicClass GraphicClass) {
+  std::lock_guard<std::mutex> g(FormatsLock());
+  for (const auto& f : FileFormats())
+    if (f.Class == GraphicClass) return f.Extension.substr(0, f.Extension.find(u';'));
+  return String();
+}
+
 String TPicture::GraphicFilter(TGraphicClass GraphicClass) {
   std::lock_guard<std::mutex> g(FormatsLock());
   String all, each, masks;

@@ -600,6 +600,8 @@ class TPicture : public TInterfacedPersistent {
 
 // Creates a graphic of a class registered with RegisterFileFormat.
 TGraphic* CreateGraphic(TGraphicClass AClass);
+// The first extension registered for the class, without the dot; empty when none.
+String GraphicExtension(TGraphicClass GraphicClass);
 
 // A process-wide DC for measuring text with the screen's resolution.
 HDC ScreenDC();

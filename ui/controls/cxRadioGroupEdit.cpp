@@ -8,6 +8,7 @@
 #include "core/ScopeGuard.h"
 #include "core/TypInfo.h"
 #include "framework/Forms.h"
+#include "platform/WinCtrl.h"
 #include "platform/WinUser.h"
 #include "ui/controls/cxCheckBox.h"
 #include "ui/controls/cxRadioGroup.h"

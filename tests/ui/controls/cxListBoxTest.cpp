@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/Clock.h"
+#include "core/NumConv.h"
 #include "core/StringList.h"
 #include "framework/Graphics.h"
 #include "platform/WinGdi.h"

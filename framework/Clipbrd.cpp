@@ -1,0 +1,168 @@
+// The framework's clipboard over the platform's: text, bitmaps, and other
+// graphics in the framework's picture format.
+
+#include "framework/Clipbrd.h"
+
+#include <cstring>
+#include <memory>
+
+#include "core/Streams.h"
+#include "core/Utf.h"
+#include "framework/Graphics.h"
+#include "platform/WinCtrl.h"
+#include "platform/WinGdi.h"
+
+QV_CLASS_IMPL(TClipboard, TPersistent)
+
+namespace ClipbrdUnit {
+
+std::unique_ptr<TClipboard> Instance;
+
+// Puts bytes under a format as a movable block.
+void PutBytes(UINT AFormat, const void* AData, size_t ASize) {
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, ASize);
+  if (!block) return;
+  if (void* p = GlobalLock(block)) {
+    if (ASize) std::memcpy(p, AData, ASize);
+    GlobalUnlock(block);
+  }
+  if (!SetClipboardData(AFormat, block)) GlobalFree(block);
+}
+
+}  // namespace ClipbrdUnit
+
+using namespace ClipbrdUnit;
+
+TClipboard* Clipboard() {
+  if (!Instance) Instance = std::make_unique<TClipboard>();
+  return Instance.get();
+}
+
+Word CF_PICTURE() {
+  static const Word format = Word(RegisterClipboardFormat(u"Quenvar Picture"));
+  return format;
+}
+
+void TClipboard::Open() {
+  if (FOpenCount++ == 0) OpenClipboard(nullptr);
+}
+
+void TClipboard::Close() {
+  if (FOpenCount == 0) return;
+  if (--FOpenCount == 0) CloseClipboard();
+}
+
+void TClipboard::Clear() {
+  Open();
+  EmptyClipboard();
+  Close();
+}
+
+bool TClipboard::HasFormat(Word AFormat) { return IsClipboardFormatAvailable(AFormat); }
+
+String TClipboard::AsText() {
+  String text;
+  qvCtl::ClipboardText(text);
+  return text;
+}
+
+void TClipboard::SetAsText(const String& Value) { qvCtl::SetClipboardText(Value); }
+
+void TClipboard::PutGraphic(TGraphic* AGraphic) {
+  // Every picture can be pasted as a bitmap.
+  TBitmap rendered;
+  if (auto* bitmap = dynamic_cast<TBitmap*>(AGraphic)) {
+    rendered.Assign(bitmap);
+  } else {
+    rendered.SetSize(AGraphic->Width(), AGraphic->Height());
+    rendered.Canvas()->Draw(0, 0, AGraphic);
+    TMemoryStream stream;
+    const String name = AGraphic->ClassName();
+    const UTF8String utf8 = StringToUTF8(name);
+    const Byte length = Byte(std::min<size_t>(utf8.size(), 255));
+    stream.Write(&length, 1);
+    stream.Write(utf8.data(), length);
+    AGraphic->SaveToStream(&stream);
+    PutBytes(CF_PICTURE(), stream.Memory(), size_t(stream.Size()));
+  }
+  SetClipboardData(CF_BITMAP, rendered.ReleaseHandle());
+}
+
+void TClipboard::Assign(TPersistent* Source) {
+  TGraphic* graphic = nullptr;
+  if (auto* picture = dynamic_cast<TPicture*>(Source))
+    graphic = picture->Graphic();
+  else
+    graphic = dynamic_cast<TGraphic*>(Source);
+  if (!graphic) {
+    TPersistent::Assign(Source);
+    return;
+  }
+  Open();
+  EmptyClipboard();
+  if (!graphic->Empty()) PutGraphic(graphic);
+  Close();
+}
+
+bool TClipboard::ReadBitmap(TBitmap* ABitmap) {
+  auto handle = static_cast<HBITMAP>(GetClipboardData(CF_BITMAP));
+  if (!handle) return false;
+  BITMAP info{};
+  GetObject(handle, sizeof info, &info);
+  ABitmap->SetSize(info.bmWidth, std::abs(info.bmHeight));
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, handle);
+  BitBlt(ABitmap->Canvas()->Handle(), 0, 0, info.bmWidth, std::abs(info.bmHeight), dc, 0, 0, SRCCOPY);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  return true;
+}
+
+bool TClipboard::ReadPicture(TPicture* APicture) {
+  HGLOBAL block = GetClipboardData(CF_PICTURE());
+  if (!block) return false;
+  const size_t size = GlobalSize(block);
+  const auto* bytes = static_cast<const Byte*>(GlobalLock(block));
+  bool done = false;
+  if (bytes && size > 0 && size_t(bytes[0]) + 1 <= size) {
+    const String name = UTF8ToString(std::string_view(reinterpret_cast<const char*>(bytes + 1), bytes[0]));
+    TClass cls = GetClass(name);
+    if (cls && cls->InheritsFrom(TGraphic::StaticClass())) {
+      try {
+        std::unique_ptr<TGraphic> graphic(CreateGraphic(cls));
+        TMemoryStream stream;
+        stream.Write(bytes + 1 + bytes[0], Integer(size - 1 - bytes[0]));
+        stream.SetPosition(0);
+        graphic->LoadFromStream(&stream);
+        APicture->SetGraphic(graphic.get());
+        done = true;
+      } catch (const Exception&) {
+        done = false;
+      }
+    }
+  }
+  GlobalUnlock(block);
+  return done;
+}
+
+void TClipboard::AssignTo(TPersistent* Dest) {
+  if (auto* picture = dynamic_cast<TPicture*>(Dest)) {
+    Open();
+    if (!ReadPicture(picture)) {
+      TBitmap bitmap;
+      if (ReadBitmap(&bitmap))
+        picture->SetGraphic(&bitmap);
+      else
+        picture->SetGraphic(nullptr);
+    }
+    Close();
+    return;
+  }
+  if (auto* bitmap = dynamic_cast<TBitmap*>(Dest)) {
+    Open();
+    ReadBitmap(bitmap);
+    Close();
+    return;
+  }
+  TPersistent::AssignTo(Dest);
+}

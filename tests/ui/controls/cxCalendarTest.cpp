@@ -1,0 +1,479 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "core/Clock.h"
+#include "core/DateTime.h"
+#include "core/FormatSettings.h"
+#include "core/Locale.h"
+#include "core/ScopeGuard.h"
+#include "framework/Forms.h"
+#include "platform/WinUser.h"
+#include "tests/ui/editors/EditorFormFixture.h"
+#include "ui/controls/cxButtons.h"
+#include "ui/controls/cxCalendar.h"
+#include "ui/editors/cxDateUtils.h"
+#include "ui/foundation/cxClasses.h"
+#include "ui/foundation/cxGraphics.h"
+
+namespace {
+
+constexpr LCID kCalendarTestEnUS = 0x0409;
+
+class cxCalendarTest : public EditorFormFixture {
+ protected:
+  void SetUp() override {
+    SavedSettings = FormatSettings();
+    SavedLocale = GetThreadLocale();
+    SetThreadLocale(kCalendarTestEnUS);
+    GetLocaleFormatSettings(kCalendarTestEnUS, FormatSettings());
+    qvClock::Drive(true);
+    // Today is Wednesday 2024-05-15, noon.
+    qvClock::SetLocalWallClock(Int64((EncodeDate(2024, 5, 15) + 0.5 - UnixDateDelta) * 86400.0 * 1e6 + 0.5));
+    StartForm(&cxCalendar::RegisterUnit, 420, 380);
+    cxFormats::GetFormatController()->GetFormats();
+  }
+  void TearDown() override {
+    EditorFormFixture::TearDown();
+    cxFormats::GetFormatController()->SetAssignedStartOfWeek(false);
+    qvClock::Drive(false);
+    SetThreadLocale(SavedLocale);
+    FormatSettings() = SavedSettings;
+  }
+  TcxCustomCalendar* NewCalendar(TcxCalendarKind AKind = ckDate) {
+    auto* calendar = new TcxCustomCalendar(Form);
+    calendar->SetParent(Form);
+    calendar->SetKind(AKind);
+    calendar->SetLeft(10);
+    calendar->SetTop(10);
+    Application->ProcessMessages();
+    return calendar;
+  }
+  TcxDateEdit* NewDateEdit(Integer X = 10, Integer Y = 10) {
+    auto* edit = new TcxDateEdit(Form);
+    edit->SetParent(Form);
+    edit->SetBounds(X, Y, 160, 21);
+    Application->ProcessMessages();
+    return edit;
+  }
+  void Focus(TcxCustomTextEdit* AEdit) {
+    AEdit->InnerTextEdit()->GetControl()->SetFocus();
+    Application->ProcessMessages();
+  }
+  static String Text(TcxCustomTextEdit* AEdit) { return AEdit->InnerTextEdit()->GetControl()->Text(); }
+  TPoint ScreenOf(TWinControl* AControl, const TPoint& P) { return AControl->ClientToScreen(P); }
+  static TPoint Centre(const TRect& R) { return TPoint{(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2}; }
+  void ClickAt(TWinControl* AControl, const TPoint& P) {
+    const TPoint S = ScreenOf(AControl, P);
+    Drv->Click(S.X, S.Y);
+    Application->ProcessMessages();
+  }
+  void Tick(Int64 AMilliseconds) {
+    qvClock::Advance(AMilliseconds * 1000);
+    Application->ProcessMessages();
+  }
+  // Opens the editor's calendar with the keyboard.
+  TcxPopupCalendar* DropDown(TcxDateEdit* AEdit) {
+    Focus(AEdit);
+    KeyWith(VK_MENU, VK_DOWN);
+    Application->ProcessMessages();
+    return AEdit->Calendar();
+  }
+
+  TFormatSettings SavedSettings;
+  LCID SavedLocale = 0;
+};
+
+// Days from the 1st of each month of 2024 to the first date shown, by start
+// of week (0 = Sunday): Python's calendar.Calendar(firstweekday)
+// .monthdatescalendar, a whole week earlier where the month starts the week.
+const Integer kFirstShownOffsets[7][12] = {
+    {-1, -4, -5, -1, -3, -6, -1, -4, -7, -2, -5, -7}, {-7, -3, -4, -7, -2, -5, -7, -3, -6, -1, -4, -6},
+    {-6, -2, -3, -6, -1, -4, -6, -2, -5, -7, -3, -5}, {-5, -1, -2, -5, -7, -3, -5, -1, -4, -6, -2, -4},
+    {-4, -7, -1, -4, -6, -2, -4, -7, -3, -5, -1, -3}, {-3, -6, -7, -3, -5, -1, -3, -6, -2, -4, -7, -2},
+    {-2, -5, -6, -2, -4, -7, -2, -5, -1, -3, -6, -1},
+};
+
+TEST_F(cxCalendarTest, TheGridShowsSixWeeksFromTheStartOfWeekBeforeTheFirst) {
+  TcxCustomCalendar* calendar = NewCalendar();
+  for (Integer start = 0; start < 7; ++start) {
+    cxFormats::GetFormatController()->SetStartOfWeek(start);
+    for (Integer month = 1; month <= 12; ++month) {
+      SCOPED_TRACE(testing::Message() << "start " << start << " month " << month);
+      const TDateTime first = EncodeDate(2024, Word(month), 1);
+      calendar->SetFirstDate(first + 9);  // any day of the month shows the month
+      EXPECT_EQ(first, calendar->FirstDate());
+      EXPECT_EQ(first + kFirstShownOffsets[start][month - 1], calendar->GetFirstVisibleDate());
+      EXPECT_EQ(41, calendar->GetLastVisibleDate() - calendar->GetFirstVisibleDate());
+    }
+  }
+  // Cells map to dates and back.
+  cxFormats::GetFormatController()->SetStartOfWeek(0);
+  calendar->SetFirstDate(EncodeDate(2024, 5, 1));
+  EXPECT_EQ(EncodeDate(2024, 4, 28), calendar->GetDateAtPoint(Centre(calendar->GetDateCellRect(0, 0))));
+  EXPECT_EQ(EncodeDate(2024, 6, 8), calendar->GetDateAtPoint(Centre(calendar->GetDateCellRect(6, 5))));
+  EXPECT_EQ(cxDateUtils::NullDate, calendar->GetDateAtPoint(Centre(calendar->ViewInfo().HeaderRegion)));
+}
+
+TEST_F(cxCalendarTest, ItsSizeFollowsTheFontAndTheKindAndNothingElse) {
+  TcxCustomCalendar* calendar = NewCalendar();
+  TcxCanvas* canvas = calendar->Canvas();
+  canvas->Font()->Assign(calendar->Font());
+  const Integer zero = canvas->TextWidth(u"0"), height = canvas->TextHeight(u"0");
+  EXPECT_EQ(3 * zero, calendar->ColWidth());
+  EXPECT_EQ(2 * zero, calendar->SideWidth());
+  EXPECT_EQ(height + 2, calendar->RowHeight());
+  EXPECT_EQ(height + 5, calendar->HeaderHeight());
+  EXPECT_EQ(calendar->RowHeight() + 1, calendar->DaysOfWeekHeight());
+  EXPECT_EQ(calendar->DaysOfWeekHeight() + 6 * calendar->RowHeight() + calendar->HeaderHeight() + 1 +
+                calendar->ButtonsRegionHeight() + 1,
+            calendar->Height());
+  EXPECT_EQ(std::max(calendar->DateRegionWidth(), calendar->ColWidth() + 2 * (calendar->ButtonWidth() + calendar->ColWidth())),
+            calendar->Width());
+  const TSize before{calendar->Width(), calendar->Height()};
+  calendar->SetBounds(10, 10, 40, 400);
+  EXPECT_EQ(before.cx, calendar->Width());
+  EXPECT_EQ(before.cy, calendar->Height());
+  // Week numbers add their column; a larger font makes everything larger.
+  calendar->SetWeekNumbers(true);
+  EXPECT_EQ(calendar->WeekNumberWidth() + 5 + 2 * calendar->SideWidth() + 7 * calendar->ColWidth(),
+            calendar->DateRegionWidth());
+  calendar->Font()->SetSize(calendar->Font()->Size() + 4);
+  EXPECT_GT(calendar->Width(), before.cx);
+  EXPECT_GT(calendar->Height(), before.cy);
+  // The date-time kind adds the caption, the clock and the time editor.
+  TcxCustomCalendar* dateTime = NewCalendar(ckDateTime);
+  EXPECT_GT(dateTime->Width(), dateTime->DateRegionWidth() + dateTime->ClockSize());
+  EXPECT_TRUE(dateTime->Clock()->Visible());
+  EXPECT_TRUE(dateTime->TimeEdit()->Visible());
+  EXPECT_TRUE(dateTime->OKButton()->Visible());
+  EXPECT_FALSE(calendar->OKButton()->Visible());
+  EXPECT_EQ(dateTime->ClockSize(), dateTime->Clock()->Width());
+}
+
+struct TCalendarKeyCase {
+  const char* Name;
+  uint8_t Modifier;
+  uint8_t Key;
+  TDateTime Selected;
+};
+
+TEST_F(cxCalendarTest, KeysMoveTheSelection) {
+  const TCalendarKeyCase cases[] = {
+      {"page up", 0, VK_PRIOR, EncodeDate(2024, 4, 15)},
+      {"page down", 0, VK_NEXT, EncodeDate(2024, 6, 15)},
+      {"home: the week's first day", 0, VK_HOME, EncodeDate(2024, 5, 12)},
+      {"end: the week's last day", 0, VK_END, EncodeDate(2024, 5, 18)},
+      {"ctrl+home: the month's first day", VK_CONTROL, VK_HOME, EncodeDate(2024, 5, 1)},
+      {"ctrl+end: the month's last day", VK_CONTROL, VK_END, EncodeDate(2024, 5, 31)},
+      {"left", 0, VK_LEFT, EncodeDate(2024, 5, 14)},
+      {"right", 0, VK_RIGHT, EncodeDate(2024, 5, 16)},
+      {"up: a week back", 0, VK_UP, EncodeDate(2024, 5, 8)},
+      {"down: a week on", 0, VK_DOWN, EncodeDate(2024, 5, 22)},
+      {"alt+down does not move", VK_MENU, VK_DOWN, EncodeDate(2024, 5, 15)},
+  };
+  cxFormats::GetFormatController()->SetStartOfWeek(0);
+  TcxCustomCalendar* calendar = NewCalendar();
+  for (const TCalendarKeyCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    calendar->SetSelectDate(EncodeDate(2024, 5, 15));
+    calendar->SetFocus();
+    Application->ProcessMessages();
+    if (c.Modifier)
+      KeyWith(c.Modifier, c.Key);
+    else
+      Key(c.Key);
+    EXPECT_EQ(c.Selected, calendar->SelectDate());
+    Word year = 0, month = 0, day = 0;
+    DecodeDate(c.Selected, year, month, day);
+    EXPECT_EQ(EncodeDate(year, month, 1), calendar->FirstDate()) << "the selection's month is shown";
+  }
+}
+
+TEST_F(cxCalendarTest, AHeldArrowStepsAtOnceAndEvery200Milliseconds) {
+  TcxCustomCalendar* calendar = NewCalendar();
+  calendar->SetFirstDate(EncodeDate(2024, 5, 1));
+  const TPoint arrow = ScreenOf(calendar, Centre(calendar->ViewInfo().ArrowRects[caNextMonth]));
+  Drv->MoveMouse(arrow.X, arrow.Y);
+  Drv->PressButton();
+  Application->ProcessMessages();
+  EXPECT_EQ(EncodeDate(2024, 6, 1), calendar->FirstDate());
+  Tick(199);
+  EXPECT_EQ(EncodeDate(2024, 6, 1), calendar->FirstDate());
+  Tick(1);
+  EXPECT_EQ(EncodeDate(2024, 7, 1), calendar->FirstDate());
+  // Off the arrow the ticks step nothing.
+  const TPoint away = ScreenOf(calendar, Centre(calendar->ViewInfo().MonthRegion));
+  Drv->MoveMouse(away.X, away.Y);
+  Tick(400);
+  EXPECT_EQ(EncodeDate(2024, 7, 1), calendar->FirstDate());
+  Drv->ReleaseButton();
+  Application->ProcessMessages();
+  EXPECT_FALSE(calendar->ArrowTimer()->Enabled());
+  // The year arrows step a year.
+  ClickAt(calendar, Centre(calendar->ViewInfo().ArrowRects[caPrevYear]));
+  EXPECT_EQ(EncodeDate(2023, 7, 1), calendar->FirstDate());
+}
+
+TEST_F(cxCalendarTest, TheMonthListJumpsToAMonthAndScrollsFasterFartherAway) {
+  TcxCustomCalendar* calendar = NewCalendar();
+  calendar->SetFirstDate(EncodeDate(2024, 5, 1));
+  TcxMonthListBox* list = calendar->MonthListBox();
+  const TPoint month = ScreenOf(calendar, Centre(calendar->ViewInfo().MonthRegion));
+  Drv->MoveMouse(month.X, month.Y);
+  Drv->PressButton();
+  Application->ProcessMessages();
+  ASSERT_TRUE(list->IsVisible());
+  EXPECT_EQ(7, list->ItemCount());
+  EXPECT_EQ(calendar->HeaderHeight() - 2, list->ItemHeight());
+  EXPECT_EQ(6 * calendar->ColWidth() + 2, list->Width());
+  EXPECT_EQ(7 * list->ItemHeight() + 2, list->Height());
+  // Above the list: the farther, the shorter the tick.
+  const Integer top = list->Top();
+  const struct {
+    Integer Items;
+    Cardinal Interval;
+  } ticks[] = {{0, 500}, {1, 250}, {2, 100}, {3, 50}, {6, 50}};
+  for (const auto& t : ticks) {
+    Drv->MoveMouse(list->Left() + 5, top - 1 - t.Items * list->ItemHeight());
+    Application->ProcessMessages();
+    EXPECT_TRUE(list->Timer()->Enabled());
+    EXPECT_EQ(t.Interval, list->Timer()->Interval()) << t.Items << " item heights away";
+  }
+  // Back over the first item (three months back) and released there.
+  Drv->MoveMouse(list->Left() + 5, top + 1 + list->ItemHeight() / 2);
+  Application->ProcessMessages();
+  EXPECT_FALSE(list->Timer()->Enabled());
+  EXPECT_EQ(0, list->ItemIndex());
+  Drv->ReleaseButton();
+  Application->ProcessMessages();
+  EXPECT_FALSE(list->IsVisible());
+  EXPECT_EQ(EncodeDate(2024, 2, 1), calendar->FirstDate());
+
+  // Months only: the year's twelve, a click picks one.
+  calendar->SetYearsInMonthList(false);
+  ClickAt(calendar, Centre(calendar->ViewInfo().MonthRegion));
+  ASSERT_TRUE(list->IsVisible());
+  EXPECT_EQ(12, list->ItemCount());
+  const TPoint tenth{list->Left() + 5, list->Top() + 1 + 9 * list->ItemHeight() + 2};
+  Drv->Click(tenth.X, tenth.Y);
+  Application->ProcessMessages();
+  EXPECT_FALSE(list->IsVisible());
+  EXPECT_EQ(EncodeDate(2024, 10, 1), calendar->FirstDate());
+}
+
+// ---- the date editor ----
+
+struct TDisplayCase {
+  const char* Name;
+  TcxCalendarKind Kind;
+  bool Focused;
+  bool ShowTime;
+  TcxInputKind InputKind;
+  const char16_t* Shown;
+};
+
+TEST_F(cxCalendarTest, TheDisplayTextFollowsKindFocusShowTimeAndInputKind) {
+  const TDisplayCase cases[] = {
+      {"date unfocused keeps the time", ckDate, false, true, ikRegExpr, u"5/1/2024 10:00:00 AM"},
+      {"date unfocused without ShowTime", ckDate, false, false, ikRegExpr, u"5/1/2024"},
+      {"date focused masked by expression", ckDate, true, true, ikRegExpr, u"5/1/2024"},
+      {"date focused as free text", ckDate, true, true, ikStandard, u"5/1/2024 10:00:00 AM"},
+      {"date-time unfocused", ckDateTime, false, false, ikMask, u"5/1/2024 10:00:00 AM"},
+  };
+  for (const TDisplayCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TcxDateEdit* edit = NewDateEdit();
+    edit->Properties()->SetKind(c.Kind);
+    edit->Properties()->SetShowTime(c.ShowTime);
+    edit->Properties()->SetInputKind(c.InputKind);
+    edit->SetDate(EncodeDate(2024, 5, 1) + 10.0 / 24);
+    if (c.Focused) Focus(edit);
+    EXPECT_EQ(String(c.Shown), Text(edit));
+    delete edit;
+    Application->ProcessMessages();
+  }
+}
+
+TEST_F(cxCalendarTest, KindAndLocaleChooseTheInputKindMaskAndButtons) {
+  TcxDateEditProperties p;
+  EXPECT_EQ(ikRegExpr, p.InputKind());
+  EXPECT_EQ(emkRegExprEx, p.MaskKind());
+  EXPECT_EQ((TDateButtons{btnClear, btnToday}), p.DateButtons());
+  p.SetKind(ckDateTime);
+  EXPECT_EQ(ikMask, p.InputKind());
+  EXPECT_EQ(emkStandard, p.MaskKind());
+  EXPECT_EQ(cxFormats::GetFormatController()->StandardDateTimeEditMask(), p.EditMask());
+  EXPECT_EQ((TDateButtons{btnClear, btnNow}), p.DateButtons());
+  EXPECT_FALSE(p.IsInputKindStored());
+  // A Hijri locale calendar makes every editor free text.
+  p.SetInputKind(ikMask);
+  SetLocaleInfo(GetThreadLocale(), LOCALE_ICALENDARTYPE, u"6");
+  auto restore = ScopeExit([] { SetLocaleInfo(GetThreadLocale(), LOCALE_ICALENDARTYPE, String()); });
+  EXPECT_EQ(ikStandard, p.InputKind());
+  // Bounds: both set, in force only with the maximum after the minimum.
+  p.SetMinDate(EncodeDate(2020, 1, 1));
+  p.SetMaxDate(EncodeDate(2019, 1, 1));
+  EXPECT_FALSE(p.IsValueBoundSet(0));
+  EXPECT_FALSE(p.IsValueBoundSet(1));
+  p.SetMaxDate(0);
+  EXPECT_TRUE(p.IsValueBoundSet(0));
+  EXPECT_FALSE(p.IsValueBoundSet(1));
+}
+
+struct TValidateCase {
+  const char* Name;
+  TDateOnError OnError;
+  bool Handler;
+  const char16_t* Typed;
+  bool Error;
+  TDateTime Value;  // the null date for Null
+};
+
+TEST_F(cxCalendarTest, AnUnreadableTextFollowsDateOnErrorOrTheHandler) {
+  const TDateTime today = EncodeDate(2024, 5, 15);
+  const TValidateCase cases[] = {
+      {"no change keeps the error", deNoChange, false, u"32/45/x", true, cxDateUtils::NullDate},
+      {"today", deToday, false, u"32/45/x", false, today},
+      {"null", deNull, false, u"32/45/x", false, cxDateUtils::NullDate},
+      {"a handler decides instead", deToday, true, u"32/45/x", false, EncodeDate(2000, 1, 2)},
+      {"a readable text", deNoChange, false, u"6/7/2024", false, EncodeDate(2024, 6, 7)},
+  };
+  for (const TValidateCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TcxDateEditProperties p;
+    p.SetInputKind(ikStandard);
+    p.SetDateOnError(c.OnError);
+    TcxDateEdit* edit = NewDateEdit();
+    edit->Properties()->Assign(&p);
+    if (c.Handler)
+      edit->Properties()->SetOnValidate(
+          TcxEditValidateEvent([](TObject*, Variant& AValue, String&, bool& AError) {
+            AValue = Variant(String(u"1/2/2000"));
+            AError = false;
+          }));
+    Variant value(String(c.Typed));
+    String errorText;
+    bool error = false;
+    edit->ActiveProperties()->ValidateDisplayValue(value, errorText, error, edit);
+    EXPECT_EQ(c.Error, error);
+    if (c.Error) {
+      EXPECT_EQ(String(u"Invalid Date"), errorText);
+    } else if (c.Value == cxDateUtils::NullDate) {
+      EXPECT_TRUE(VarIsNull(value));
+    } else {
+      EXPECT_EQ(c.Value, std::trunc(value.AsDateTime()));
+    }
+    delete edit;
+  }
+}
+
+TEST_F(cxCalendarTest, SaveTimeKeepsTheTimeOfDayAcrossDates) {
+  TcxDateEdit* edit = NewDateEdit();
+  edit->SetDate(EncodeDate(2024, 5, 1) + 10.0 / 24);
+  EXPECT_NEAR(10.0 / 24, edit->SavedTime(), 1e-9);
+  // A new day alone takes the kept time.
+  edit->SetDate(EncodeDate(2024, 5, 2));
+  EXPECT_NEAR(EncodeDate(2024, 5, 2) + 10.0 / 24, edit->Date(), 1e-9);
+  // An emptied text leaves the kept time alone on the base date.
+  Variant value{String()};
+  String errorText;
+  bool error = false;
+  edit->ActiveProperties()->ValidateDisplayValue(value, errorText, error, edit);
+  EXPECT_FALSE(error);
+  EXPECT_NEAR(10.0 / 24, value.AsDateTime(), 1e-9);
+  // Without a kept time the editor becomes Null.
+  edit->SetSavedTime(0);
+  value = Variant(String());
+  edit->ActiveProperties()->ValidateDisplayValue(value, errorText, error, edit);
+  EXPECT_TRUE(VarIsNull(value));
+  // Leaving the editor clips the date to the bounds.
+  edit->Properties()->SetMinDate(EncodeDate(2024, 1, 1));
+  edit->Properties()->SetMaxDate(EncodeDate(2024, 12, 31));
+  edit->SetDate(EncodeDate(2025, 3, 3));
+  edit->EnforceValueBounds();
+  EXPECT_EQ(EncodeDate(2024, 12, 31), std::trunc(edit->Date()));
+}
+
+TEST_F(cxCalendarTest, TheDropDownTakesAClickedDayTodayAndClear) {
+  TcxDateEdit* edit = NewDateEdit();
+  edit->SetDate(EncodeDate(2024, 5, 1) + 10.0 / 24);
+  TcxPopupCalendar* calendar = DropDown(edit);
+  ASSERT_NE(nullptr, calendar);
+  ASSERT_TRUE(edit->DroppedDown());
+  EXPECT_EQ(EncodeDate(2024, 5, 1), calendar->SelectDate());
+  EXPECT_TRUE(calendar->TodayButton()->Visible());
+  EXPECT_TRUE(calendar->ClearButton()->Visible());
+  // The 3rd of May: Friday in the first row (the week starts on Sunday).
+  cxFormats::GetFormatController()->SetStartOfWeek(0);
+  Integer col = -1, row = -1;
+  for (Integer r = 0; r < 6 && col < 0; ++r)
+    for (Integer c = 0; c < 7; ++c)
+      if (calendar->GetDateAtPoint(Centre(calendar->GetDateCellRect(c, r))) == EncodeDate(2024, 5, 3)) {
+        col = c;
+        row = r;
+      }
+  ASSERT_GE(col, 0);
+  ClickAt(calendar, Centre(calendar->GetDateCellRect(col, row)));
+  EXPECT_FALSE(edit->DroppedDown());
+  EXPECT_NEAR(EncodeDate(2024, 5, 3) + 10.0 / 24, edit->Date(), 1e-9);
+
+  calendar = DropDown(edit);
+  ASSERT_TRUE(edit->DroppedDown());
+  ClickAt(calendar->TodayButton(), TPoint{5, 5});
+  EXPECT_FALSE(edit->DroppedDown());
+  EXPECT_EQ(EncodeDate(2024, 5, 15), std::trunc(edit->Date()));
+
+  calendar = DropDown(edit);
+  ClickAt(calendar->ClearButton(), TPoint{5, 5});
+  EXPECT_FALSE(edit->DroppedDown());
+  EXPECT_EQ(cxDateUtils::NullDate, edit->Date());
+
+  // Alt+Down in the open calendar closes it.
+  calendar = DropDown(edit);
+  ASSERT_TRUE(edit->DroppedDown());
+  KeyWith(VK_MENU, VK_DOWN);
+  EXPECT_FALSE(edit->DroppedDown());
+}
+
+TEST_F(cxCalendarTest, EscapeWithAnUnconfirmedTimeGoesToTheTimeEditor) {
+  TcxDateEdit* edit = NewDateEdit();
+  edit->Properties()->SetKind(ckDateTime);
+  edit->SetDate(EncodeDate(2024, 5, 1) + 10.0 / 24);
+  TcxPopupCalendar* calendar = DropDown(edit);
+  ASSERT_TRUE(edit->DroppedDown());
+  EXPECT_TRUE(calendar->NowButton()->Visible());
+  EXPECT_FALSE(calendar->TodayButton()->Visible());
+  TcxTimeEdit* time = calendar->TimeEdit();
+  time->InnerTextEdit()->GetControl()->SetFocus();
+  Application->ProcessMessages();
+  time->SetSelection(0, 0);
+  Type(u"11");
+  ASSERT_TRUE(time->ModifiedAfterEnter());
+  Key(VK_ESCAPE);
+  EXPECT_TRUE(edit->DroppedDown()) << "the time editor takes the first Escape";
+  EXPECT_FALSE(time->ModifiedAfterEnter());
+  Key(VK_ESCAPE);
+  EXPECT_FALSE(edit->DroppedDown());
+}
+
+TEST_F(cxCalendarTest, SavesThePicturesOfBothKinds) {
+  Form->SetBounds(40, 40, 600, 420);
+  TcxDateEdit* dateEdit = NewDateEdit(10, 10);
+  dateEdit->SetDate(EncodeDate(2024, 5, 20));
+  TcxPopupCalendar* calendar = DropDown(dateEdit);
+  ASSERT_TRUE(dateEdit->DroppedDown());
+  EXPECT_TRUE(Drv->SaveToPng(GetAncestor(calendar->Handle(), GA_ROOT), "date-editor-calendar-date.png"));
+  Key(VK_ESCAPE);
+
+  TcxDateEdit* dateTimeEdit = NewDateEdit(200, 10);
+  dateTimeEdit->Properties()->SetKind(ckDateTime);
+  dateTimeEdit->Properties()->SetWeekNumbers(true);
+  dateTimeEdit->SetDate(EncodeDate(2024, 5, 20) + 14.5 / 24);
+  calendar = DropDown(dateTimeEdit);
+  ASSERT_TRUE(dateTimeEdit->DroppedDown());
+  EXPECT_TRUE(Drv->SaveToPng(GetAncestor(calendar->Handle(), GA_ROOT), "date-editor-calendar.png"));
+}
+
+}  // namespace

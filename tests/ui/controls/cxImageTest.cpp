@@ -1,0 +1,510 @@
+#include <gtest/gtest.h>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "core/Filer.h"
+#include "core/Object.h"
+#include "core/Streams.h"
+#include "core/ScopeGuard.h"
+#include "core/Strings.h"
+#include "core/Units.h"
+#include "core/Utf.h"
+#include "platform/WinShell.h"
+#include "framework/Clipbrd.h"
+#include "framework/Graphics.h"
+#include "framework/ImgList.h"
+#include "framework/Menus.h"
+#include "platform/WinCtrl.h"
+#include "framework/Jpeg.h"
+#include "tests/support/TestSupport.h"
+#include "tests/ui/editors/EditorFormFixture.h"
+#include "ui/controls/cxImage.h"
+#include "ui/foundation/zqGDIPlusClasses.h"
+
+extern char** environ;
+
+namespace {
+
+class cxImageTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    qvUnits::Clear();
+    zqGDIPlusClasses::RegisterUnit();
+    cxImage::RegisterUnit();
+    InitializeUnits();
+  }
+  void TearDown() override {
+    FinalizeUnits();
+    qvUnits::Clear();
+  }
+  static std::string Fixture(const char* AName) {
+    return qvTest::ReadFile(qvTest::SourceDir() + "/tests/ui/controls/data/" + AName);
+  }
+  // The bytes behind the header that marks a database BLOB: 1, 0x0100 and the length.
+  static std::string WithHeader(const std::string& ABytes, uint32_t ALength) {
+    std::string header(8, '\0');
+    const uint16_t first = 1, second = 0x0100;
+    std::memcpy(&header[0], &first, 2);
+    std::memcpy(&header[2], &second, 2);
+    std::memcpy(&header[4], &ALength, 4);
+    return header + ABytes;
+  }
+  static Variant Blob(const std::string& ABytes) { return Variant(AnsiString(ABytes)); }
+};
+
+struct TPictureCase {
+  const char* File;
+  const char16_t* ClassName;
+};
+
+TEST_F(cxImageTest, PicturesLoadWithAndWithoutTheBlobHeader) {
+  const TPictureCase cases[] = {
+      {"picture.bmp", u"TBitmap"},
+      {"picture.png", u"TzqPNGImage"},
+      {"picture.jpg", u"TJPEGImage"},
+      {"picture.ico", u"TIcon"},
+  };
+  for (const TPictureCase& c : cases) {
+    SCOPED_TRACE(c.File);
+    const std::string bytes = Fixture(c.File);
+    ASSERT_FALSE(bytes.empty());
+    TGraphicClass cls = cxImage::GetGraphicClassByName(c.ClassName);
+    ASSERT_NE(nullptr, cls);
+    const struct {
+      const char* Name;
+      std::string Value;
+      bool Loads;
+    } forms[] = {
+        {"plain", bytes, true},
+        {"behind the header", WithHeader(bytes, uint32_t(bytes.size())), true},
+        {"a header with a wrong length is read from byte 0", WithHeader(bytes, uint32_t(bytes.size() + 1)), false},
+        {"truncated", bytes.substr(0, bytes.size() / 2), false},
+        {"seven bytes", bytes.substr(0, 7), false},
+    };
+    for (const auto& f : forms) {
+      SCOPED_TRACE(f.Name);
+      TPicture picture;
+      picture.Bitmap()->SetSize(2, 2);  // something to replace
+      EXPECT_NO_THROW(cxImage::LoadPicture(&picture, cls, Blob(f.Value)));
+      if (f.Loads) {
+        ASSERT_NE(nullptr, picture.Graphic());
+        EXPECT_TRUE(picture.Graphic()->InheritsFrom(cls));
+        EXPECT_EQ(4, picture.Width());
+        EXPECT_EQ(3, picture.Height());
+      } else {
+        EXPECT_TRUE(!picture.Graphic() || picture.Graphic()->Empty());
+      }
+    }
+  }
+}
+
+TEST_F(cxImageTest, AnythingButABlobEmptiesThePicture) {
+  std::string garbage(300, '\0');
+  for (size_t i = 0; i < garbage.size(); ++i) garbage[i] = char((i * 37 + 11) & 0xFF);
+  const Variant values[] = {Variant::Null(), Variant(), Variant(String(u"not bytes")), Variant(42),
+                            Blob(garbage), Blob(std::string())};
+  for (const Variant& value : values) {
+    TPicture picture;
+    picture.Bitmap()->SetSize(2, 2);
+    EXPECT_NO_THROW(cxImage::LoadPicture(&picture, TBitmap::StaticClass(), value));
+    EXPECT_TRUE(!picture.Graphic() || picture.Graphic()->Empty());
+  }
+  // Without a class the picture's bitmap reads the bytes.
+  TPicture picture;
+  cxImage::LoadPicture(&picture, nullptr, Blob(Fixture("picture.bmp")));
+  EXPECT_EQ(4, picture.Width());
+}
+
+// identify's answer for the bytes, "" when it cannot run.
+std::string Identify(const std::string& ABytes) {
+  qvTest::TTempDir dir("qv-image");
+  const std::string path = (dir.Path() / "saved").string();
+  qvTest::WriteFile(path, ABytes);
+  int out[2];
+  if (pipe(out) != 0) return std::string();
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+  posix_spawn_file_actions_addclose(&actions, out[0]);
+  std::string format = "%m %w %h";
+  char* argv[] = {const_cast<char*>("identify"), const_cast<char*>("-format"), format.data(), const_cast<char*>(path.c_str()),
+                  nullptr};
+  pid_t pid = 0;
+  const int spawned = posix_spawnp(&pid, "identify", &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(out[1]);
+  std::string text;
+  char buffer[256];
+  ssize_t n = 0;
+  while (spawned == 0 && (n = read(out[0], buffer, sizeof buffer)) > 0) text.append(buffer, size_t(n));
+  close(out[0]);
+  int status = 0;
+  if (spawned == 0) waitpid(pid, &status, 0);
+  return spawned == 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? text : std::string();
+}
+
+TEST_F(cxImageTest, SavedPicturesReadBackElsewhere) {
+  const TPictureCase cases[] = {{"picture.bmp", u"TBitmap"}, {"picture.png", u"TzqPNGImage"},
+                                {"picture.jpg", u"TJPEGImage"}};
+  const char* formats[] = {"BMP3", "PNG", "JPEG"};
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].File);
+    TPicture picture;
+    cxImage::LoadPicture(&picture, cxImage::GetGraphicClassByName(cases[i].ClassName), Blob(Fixture(cases[i].File)));
+    const AnsiString saved = cxImage::SavePicture(&picture);
+    ASSERT_FALSE(saved.empty());
+    const std::string answer = Identify(saved);
+    if (answer.empty()) GTEST_SKIP() << "identify is not installed";
+    EXPECT_EQ(std::string(formats[i]) + " 4 3", answer);
+    // And back in again.
+    TPicture again;
+    cxImage::LoadPicture(&again, cxImage::GetGraphicClassByName(cases[i].ClassName), Blob(saved));
+    EXPECT_EQ(4, again.Width());
+  }
+  TPicture empty;
+  EXPECT_TRUE(cxImage::SavePicture(&empty).empty());
+}
+
+TEST_F(cxImageTest, TheGraphicClassesAndTheirNames) {
+  const std::vector<TGraphicClass>& classes = cxImage::GetRegisteredGraphicClasses();
+  ASSERT_GE(classes.size(), 4u);
+  EXPECT_EQ(TBitmap::StaticClass(), classes.front());
+  EXPECT_EQ(TJPEGImage::StaticClass(), classes.back());
+  EXPECT_EQ(TBitmap::StaticClass(), cxImage::GetGraphicClassByName(u"tbitmap"));
+  EXPECT_EQ(nullptr, cxImage::GetGraphicClassByName(u"TNoSuchImage"));
+
+  TcxImageProperties p;
+  EXPECT_EQ(TBitmap::StaticClass(), p.GraphicClass());
+  EXPECT_FALSE(p.IsGraphicClassNameStored());
+  p.SetGraphicClassName(u"tjpegimage");
+  EXPECT_EQ(TJPEGImage::StaticClass(), p.GraphicClass());
+  p.SetGraphicClassName(u"TNoSuchImage");
+  EXPECT_EQ(TJPEGImage::StaticClass(), p.GraphicClass());
+  p.SetGraphicClassName(String());
+  EXPECT_EQ(nullptr, p.GraphicClass());
+  EXPECT_EQ(TBitmap::StaticClass(), p.GetGraphicClass(nullptr, 0, true));
+  EXPECT_EQ(nullptr, p.GetGraphicClass(nullptr, 0, false));
+}
+
+TEST_F(cxImageTest, AnEmptyGraphicClassSurvivesTheFormStream) {
+  TcxImageProperties source;
+  source.SetGraphicClassName(String());
+  source.SetCaption(u"(none)");
+  TMemoryStream stream;
+  {
+    TWriter writer(&stream, 4096);
+    writer.WriteProperties(&source);
+    writer.WriteListEnd();
+  }
+  stream.SetPosition(0);
+  TcxImageProperties read;
+  ASSERT_EQ(TBitmap::StaticClass(), read.GraphicClass());
+  {
+    TReader reader(&stream, 4096);
+    while (!reader.EndOfList()) reader.ReadProperty(&read);
+    reader.ReadListEnd();
+  }
+  EXPECT_EQ(nullptr, read.GraphicClass());
+  EXPECT_EQ(String(u"(none)"), read.Caption());
+}
+
+struct TLayoutCase {
+  const char* Name;
+  TSize Picture;
+  bool Stretch, Proportional, Center;
+  TPoint TopLeft;
+  TRect Expected;
+};
+
+TEST_F(cxImageTest, ThePictureIsFittedStretchedCentredOrScrolled) {
+  const TRect client{0, 0, 100, 100};
+  const TLayoutCase cases[] = {
+      {"proportional, wider than the client", {400, 100}, false, true, false, {0, 0}, {0, 0, 100, 25}},
+      {"proportional and centred", {400, 100}, false, true, true, {0, 0}, {0, 37, 100, 62}},
+      {"proportional, taller", {50, 200}, false, true, true, {0, 0}, {37, 0, 62, 100}},
+      {"stretched", {400, 100}, true, false, false, {0, 0}, {0, 0, 100, 100}},
+      {"small pictures keep their size", {40, 20}, false, true, true, {0, 0}, {30, 40, 70, 60}},
+      {"not fitted, scrolled", {400, 300}, false, false, false, {16, 8}, {-16, -8, 384, 292}},
+  };
+  for (const TLayoutCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const TRect R = cxImage::CalculatePictureRect(client, c.Picture, c.Stretch, c.Proportional, c.Center, c.TopLeft);
+    EXPECT_EQ(c.Expected.Left, R.Left);
+    EXPECT_EQ(c.Expected.Top, R.Top);
+    EXPECT_EQ(c.Expected.Right, R.Right);
+    EXPECT_EQ(c.Expected.Bottom, R.Bottom);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+class cxImageEditTest : public EditorFormFixture {
+ protected:
+  void SetUp() override { StartForm(&RegisterImageUnits, 260, -1); }
+  static void RegisterImageUnits() {
+    zqGDIPlusClasses::RegisterUnit();
+    cxImage::RegisterUnit();
+  }
+  TcxImage* NewImage(Integer X, Integer Y, Integer W, Integer H) {
+    auto* image = new TcxImage(Form);
+    image->SetParent(Form);
+    image->SetBounds(X, Y, W, H);
+    Application->ProcessMessages();
+    return image;
+  }
+  // A W x H bitmap: a red left half and a blue right half.
+  static std::unique_ptr<TBitmap> Halves(Integer W, Integer H) {
+    auto bitmap = std::make_unique<TBitmap>();
+    bitmap->SetSize(W, H);
+    bitmap->Canvas()->Brush()->SetColor(clRed);
+    bitmap->Canvas()->FillRect(TRect{0, 0, W / 2, H});
+    bitmap->Canvas()->Brush()->SetColor(clBlue);
+    bitmap->Canvas()->FillRect(TRect{W / 2, 0, W, H});
+    return bitmap;
+  }
+};
+
+TEST_F(cxImageEditTest, ThePictureIsTheBlobValueAndShowsFittedAndCentred) {
+  TcxImage* image = NewImage(10, 10, 104, 104);
+  EXPECT_EQ(String(u"Image"),
+            cxEdit::GetEditPropertiesRegistry()->GetDescriptionByClass(TcxImageProperties::StaticClass()));
+  image->Properties()->SetCaption(u"(no picture)");
+  EXPECT_TRUE(VarIsNull(image->EditValue()) || VarIsEmpty(image->EditValue()));
+  std::unique_ptr<TBitmap> bitmap = Halves(400, 100);
+  image->Picture()->SetGraphic(bitmap.get());
+  Application->ProcessMessages();
+  ASSERT_TRUE(VarIsType(image->EditValue(), varString));
+  // The value reads back as the same picture.
+  TPicture back;
+  cxImage::LoadPicture(&back, TBitmap::StaticClass(), image->EditValue());
+  EXPECT_EQ(400, back.Width());
+  const TRect client = image->ImageViewInfo()->ClientRect;
+  const TRect R = image->ImageViewInfo()->PictureRect();
+  EXPECT_EQ(client.Width(), R.Width());
+  EXPECT_EQ(client.Width() / 4, R.Height());
+  EXPECT_EQ(client.Top + (client.Height() - R.Height()) / 2, R.Top);
+
+  // Validation tells OnAssignPicture which picture the editor holds.
+  TPicture* told = nullptr;
+  image->Properties()->SetOnAssignPicture(TcxImageAssignPictureEvent([&](TObject*, TPicture* P) { told = P; }));
+  Variant display;
+  String errorText;
+  bool error = false;
+  image->ActiveProperties()->ValidateDisplayValue(display, errorText, error, image);
+  EXPECT_EQ(image->Picture(), told);
+  EXPECT_FALSE(error);
+
+  // A value set from outside replaces the picture; a non-BLOB empties it.
+  std::unique_ptr<TBitmap> small = Halves(20, 10);
+  TPicture other;
+  other.SetGraphic(small.get());
+  image->SetEditValue(Variant(cxImage::SavePicture(&other)));
+  EXPECT_EQ(20, image->Picture()->Width());
+  image->SetEditValue(Variant::Null());
+  EXPECT_TRUE(!image->Picture()->Graphic() || image->Picture()->Graphic()->Empty());
+
+  // A large picture without fitting scrolls by eight pixels.
+  TcxImage* scrolled = NewImage(130, 10, 104, 104);
+  scrolled->Properties()->SetCenter(false);
+  scrolled->Properties()->SetProportional(false);
+  scrolled->Picture()->SetGraphic(bitmap.get());
+  scrolled->ScrollPicture(sbHorizontal, scLineDown);
+  scrolled->ScrollPicture(sbHorizontal, scLineDown);
+  EXPECT_EQ(16, scrolled->ScrollOrigin().X);
+  scrolled->ScrollPicture(sbVertical, scLineDown);
+  EXPECT_EQ(0, scrolled->ScrollOrigin().Y) << "the picture is no taller than the client";
+  scrolled->ScrollPicture(sbHorizontal, scLineUp);
+  EXPECT_EQ(8, scrolled->ScrollOrigin().X);
+
+  TcxImage* empty = NewImage(10, 130, 104, 60);
+  empty->Properties()->SetCaption(u"(no picture)");
+  Application->ProcessMessages();
+  EXPECT_EQ(String(u"(no picture)"), empty->ImageViewInfo()->Caption);
+  EXPECT_EQ(String(u"(no picture)"), empty->Properties()->GetDisplayText(Variant(AnsiString("x"))));
+  image->SetEditValue(Variant(cxImage::SavePicture(&other)));
+  image->Picture()->SetGraphic(bitmap.get());
+  Application->ProcessMessages();
+  Form->Repaint();
+  Application->ProcessMessages();
+  EXPECT_TRUE(Drv->SaveToPng(Form->Handle(), "image-editor.png"));
+}
+
+TEST_F(cxImageEditTest, ClipboardKeysCopyCutAndPasteByGraphicClass) {
+  std::unique_ptr<TBitmap> bitmap = Halves(40, 20);
+  TcxImage* source = NewImage(10, 10, 60, 60);
+  source->Picture()->SetGraphic(bitmap.get());
+  source->SetFocus();
+  Application->ProcessMessages();
+  Clipboard()->Clear();
+  KeyWith(VK_CONTROL, VK_INSERT);
+  EXPECT_TRUE(Clipboard()->HasFormat(CF_BITMAP));
+
+  struct TPasteCase {
+    const char* Name;
+    TGraphicClass Class;
+    bool Pastes;
+    TGraphicClass Result;
+  } cases[] = {
+      {"bitmap", TBitmap::StaticClass(), true, TBitmap::StaticClass()},
+      {"a JPEG made from the bitmap", TJPEGImage::StaticClass(), true, TJPEGImage::StaticClass()},
+      {"an icon never", TIcon::StaticClass(), false, nullptr},
+  };
+  for (const TPasteCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TcxImage* target = NewImage(80, 10, 60, 60);
+    target->Properties()->SetGraphicClass(c.Class);
+    EXPECT_EQ(c.Pastes, target->CanPasteFromClipboard());
+    target->SetFocus();
+    Application->ProcessMessages();
+    KeyWith(VK_SHIFT, VK_INSERT);
+    if (c.Pastes) {
+      ASSERT_NE(nullptr, target->Picture()->Graphic());
+      EXPECT_EQ(c.Result, target->Picture()->Graphic()->ClassType());
+      EXPECT_EQ(40, target->Picture()->Width());
+      EXPECT_TRUE(target->ModifiedAfterEnter());
+    } else {
+      EXPECT_EQ(nullptr, target->Picture()->Graphic());
+    }
+    delete target;
+  }
+
+  // Shift+Delete cuts; Ctrl+V (typed) pastes it back.
+  source->SetFocus();
+  Application->ProcessMessages();
+  KeyWith(VK_SHIFT, VK_DELETE);
+  EXPECT_TRUE(!source->Picture()->Graphic() || source->Picture()->Graphic()->Empty());
+  EXPECT_TRUE(VarIsNull(source->EditValue()));
+  Drv->KeyDown(VK_CONTROL);
+  Drv->PressKey('V');
+  Drv->KeyUp(VK_CONTROL);
+  Application->ProcessMessages();
+  EXPECT_EQ(40, source->Picture()->Width());
+  EXPECT_TRUE(VarIsType(source->EditValue(), varString));
+
+  // Another kind of picture comes back as itself through the picture format;
+  // the editor, seeing a bitmap too, takes the bitmap.
+  TPicture png;
+  cxImage::LoadPicture(&png, cxImage::GetGraphicClassByName(u"TzqPNGImage"),
+                       Variant(AnsiString(qvTest::ReadFile(qvTest::SourceDir() + "/tests/ui/controls/data/picture.png"))));
+  ASSERT_NE(nullptr, png.Graphic());
+  Clipboard()->Assign(&png);
+  EXPECT_TRUE(Clipboard()->HasFormat(CF_PICTURE()));
+  TPicture back;
+  back.Assign(Clipboard());
+  ASSERT_NE(nullptr, back.Graphic());
+  EXPECT_EQ(png.Graphic()->ClassType(), back.Graphic()->ClassType());
+  TcxImage* any = NewImage(150, 10, 60, 60);
+  any->Properties()->SetGraphicClass(nullptr);
+  ASSERT_TRUE(any->CanPasteFromClipboard());
+  any->PasteFromClipboard();
+  ASSERT_NE(nullptr, any->Picture()->Graphic());
+  EXPECT_EQ(TBitmap::StaticClass(), any->Picture()->Graphic()->ClassType());
+  EXPECT_EQ(4, any->Picture()->Width());
+}
+
+TEST_F(cxImageEditTest, PicturesLoadAndSaveThroughThePictureDialogs) {
+  auto clear = ScopeExit([] { qvShell::ClearDialogScript(); });
+  TcxImage* image = NewImage(10, 10, 60, 60);
+  std::vector<TcxEditCloseUpReason> reasons;
+  image->Properties()->SetOnClosePopup(
+      TcxEditClosePopupEvent([&](TcxControl*, TcxEditCloseUpReason R) { reasons.push_back(R); }));
+  const String bmp = UTF8ToString(qvTest::SourceDir() + "/tests/ui/controls/data/picture.bmp");
+  qvTest::TTempDir dir("qv-image-save");
+  const String saved = dir.File("saved.bmp");
+  qvShell::SetDialogAnswers({qvShell::Answer(IDCANCEL), qvShell::AnswerFiles({bmp}), qvShell::AnswerFiles({saved})});
+  image->LoadFromFile();
+  EXPECT_EQ(nullptr, image->Picture()->Graphic());
+  image->LoadFromFile();
+  EXPECT_EQ(4, image->Picture()->Width());
+  EXPECT_TRUE(VarIsType(image->EditValue(), varString));
+  EXPECT_EQ((std::vector<TcxEditCloseUpReason>{crCancel, crEnter}), reasons);
+  image->SaveToFile();
+  const std::vector<qvShell::TDialogRequest>& asked = qvShell::Requests();
+  ASSERT_EQ(3u, asked.size());
+  EXPECT_EQ(qvShell::dkOpenFile, asked[1].Kind);
+  EXPECT_FALSE(asked[1].Filters.empty());
+  EXPECT_EQ(qvShell::dkSaveFile, asked[2].Kind);
+  EXPECT_EQ(String(u"bmp"), LowerCase(asked[2].DefaultExt));
+  TPicture back;
+  back.LoadFromFile(saved);
+  EXPECT_EQ(4, back.Width());
+  EXPECT_EQ(3, back.Height());
+  // A read-only editor loads nothing and asks nothing.
+  image->Properties()->SetReadOnly(true);
+  image->LoadFromFile();
+  EXPECT_EQ(3u, qvShell::Requests().size());
+}
+
+TEST_F(cxImageEditTest, TheContextMenuShowsAndEnablesItsItemsByState) {
+  TCustomImageList* images = cxImage::MenuImages();
+  ASSERT_NE(nullptr, images);
+  EXPECT_EQ(6, images->Count());
+  EXPECT_EQ(16, images->Width());
+  EXPECT_EQ(16, images->Height());
+
+  TcxImage* image = NewImage(10, 10, 60, 60);
+  Clipboard()->Clear();
+  auto states = [&] {
+    std::string text;
+    TMenuItem* items = image->PrepareEditPopup()->Items();
+    for (Integer i = 0; i < items->Count(); ++i) {
+      TMenuItem* item = items->Items(i);
+      text += !item->Visible() ? '.' : item->Caption() == u"-" ? '-' : item->Enabled() ? 'E' : 'd';
+    }
+    return text;
+  };
+  // Cut Copy Paste Delete - Load Save - Custom
+  EXPECT_EQ("dddd-Ed..", states()) << "empty, nothing to paste";
+  std::unique_ptr<TBitmap> bitmap = Halves(40, 20);
+  image->Picture()->SetGraphic(bitmap.get());
+  EXPECT_EQ("EEdE-EE..", states());
+  TMenuItem* items = image->PrepareEditPopup()->Items();
+  EXPECT_EQ(String(u"Cu&t"), items->Items(0)->Caption());
+  EXPECT_EQ(String(u"Save &As..."), items->Items(6)->Caption());
+  EXPECT_EQ(pmiSave, items->Items(6)->ImageIndex());
+  image->CopyToClipboard();
+  EXPECT_EQ("EEEE-EE..", states());
+  image->Properties()->SetReadOnly(true);
+  EXPECT_EQ("dEdd-dE..", states()) << "read-only: nothing that changes the value";
+  image->Properties()->SetReadOnly(false);
+  image->Properties()->SetGraphicClass(TIcon::StaticClass());
+  EXPECT_EQ("dddE-EE..", states()) << "an icon is neither cut, copied nor pasted";
+  image->Properties()->PopupMenuLayout()->SetMenuItems({pmiCopy, pmiCustom});
+  image->Properties()->PopupMenuLayout()->SetCustomMenuItemCaption(u"Rotate");
+  EXPECT_EQ(".d.....-E", states());
+  EXPECT_EQ(String(u"Rotate"), items->Items(8)->Caption());
+
+  // The menu's Delete empties the picture as the user's change.
+  image->Properties()->SetGraphicClass(TBitmap::StaticClass());
+  image->Properties()->PopupMenuLayout()->SetMenuItems({pmiCut, pmiCopy, pmiPaste, pmiDelete, pmiLoad, pmiSave});
+  image->PrepareEditPopup()->Items()->Items(3)->Click();
+  EXPECT_TRUE(!image->Picture()->Graphic() || image->Picture()->Graphic()->Empty());
+
+  // With no menu items a right click leaves the menu to the control's own.
+  image->Properties()->PopupMenuLayout()->SetMenuItems({});
+  TPopupMenu own(Form);
+  Integer shown = 0;
+  own.SetOnPopup(TNotifyEvent([&](TObject*) { ++shown; }));
+  image->SetPopupMenu(&own);
+  Drv->SetIdleHandler([&] {
+    if (shown == 0) return false;
+    Drv->PressKey(VK_ESCAPE);
+    Drv->SetIdleHandler(nullptr);
+    return true;
+  });
+  const TPoint at = image->ClientToScreen(TPoint{20, 20});
+  Drv->Click(at.X, at.Y, mbRight);
+  Application->ProcessMessages();
+  Drv->SetIdleHandler(nullptr);
+  EXPECT_EQ(1, shown);
+}
+
+}  // namespace
