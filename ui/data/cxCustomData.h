@@ -1581,6 +1581,10 @@ class TcxCustomDataController : public TPersistent {
   void PostEditingData();
   virtual void UpdateData() {}
   virtual void CheckBrowseMode() {}
+  // Asks the view to focus the item's editor; Done says whether it did.
+  virtual void FocusControl(Integer, Boolean& Done) { Done = false; }
+  virtual void RefreshExternalData() {}
+  virtual void SetFocus() {}
   Boolean CanInitEditing(Integer AItemIndex);
   Variant GetEditValue(Integer AItemIndex, TcxDataEditValueSource AEditValueSource);
   Boolean SetEditValue(Integer AItemIndex, const Variant& AValue, TcxDataEditValueSource AEditValueSource);
@@ -1781,6 +1785,9 @@ class TcxCustomDataController : public TPersistent {
   virtual void NotifyComponentRemoved(TComponent* AComponent);
   TcxDataControllerNotifier* Notifier() const { return FNotifier.get(); }
   Boolean CreatingLinkObject() const { return FCreatingLinkObject; }
+  Boolean InFocusDetails() const { return FInFocusDetails; }
+  // The record behind the new-item row; 0 when none was made.
+  Integer NewItemRecordIndex() const { return FNewItemRecordIndex; }
   TcxCustomDataController* GetMasterDataController() const;
   Integer GetMasterRecordIndex() const { return FMasterRecordIndex; }
   TcxCustomDataRelation* GetMasterRelation() const { return FMasterRelation; }

@@ -571,8 +571,8 @@ class TcxDBDataController : public TcxCustomDataController {
 
   // Edit and browse.
   void CheckBrowseMode() override;
-  void RefreshExternalData();
-  void SetFocus();
+  void RefreshExternalData() override;
+  void SetFocus() override;
   Boolean DataChangedNotifyLocked() override;
   void BeginLocate();
   void EndLocate();

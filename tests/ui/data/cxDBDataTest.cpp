@@ -461,6 +461,75 @@ TEST_F(cxDBDataTest, SmartRefreshReReadsOneRecordOrDropsARecordWhoseKeyChanged) 
   EXPECT_EQ(data.RecordCount(), 4);
 }
 
+// A posted insert keeps its row without a reload: typed into an appended row
+// or into the new-item row, whose record is copied into the storage.
+TEST_F(cxDBDataTest, SmartRefreshKeepsAPostedInsertAndANewItemRowRecord) {
+  for (bool newItemRow : {false, true}) {
+    SCOPED_TRACE(newItemRow);
+    TMemoryDataSet data(nullptr);
+    FillItems(data, kItems);
+    TDataSource source(nullptr);
+    source.SetDataSet(&data);
+    TcxDBDataController c(nullptr);
+    c.DataModeController()->SetSmartRefresh(true);
+    c.SetUseNewItemRowForEditing(newItemRow);
+    BindItems(c, {u"ID", u"Name"}, u"ID", &source);
+    TNoticeRecorder notices;
+    notices.Attach(c);
+    if (newItemRow) c.SetNewItemRowFocused(true);
+    else c.Append();
+    ASSERT_TRUE(c.SetEditValue(0, Variant(5), evsValue));
+    ASSERT_TRUE(c.SetEditValue(1, Variant(u"cap"), evsValue));
+    ASSERT_EQ(data.State(), dsInsert);
+    c.Post();
+    EXPECT_EQ(data.State(), dsBrowse);
+    EXPECT_EQ(data.RecordCount(), 5);
+    EXPECT_EQ(c.GetRecordCount(), 5);
+    EXPECT_EQ(Column(c, 1), "pen,ink,pad,nib,cap");
+    EXPECT_EQ(c.FindRecordIndexByKey(Variant(5)), 4);
+    EXPECT_FALSE(notices.Has("data dcTotal -1 -1")) << testing::PrintToString(notices.Notices);
+  }
+}
+
+// A dataset field asked to focus its control reaches the controller, which
+// answers for the item bound to it.
+namespace cxDBDataTestImpl {
+class TFocusingController : public TcxDBDataController {
+ public:
+  using TcxDBDataController::TcxDBDataController;
+  void FocusControl(Integer AItemIndex, Boolean& Done) override {
+    Asked.push_back(AItemIndex);
+    Done = AItemIndex == Focusable;
+  }
+  std::vector<Integer> Asked;
+  Integer Focusable = -1;
+};
+}  // namespace cxDBDataTestImpl
+
+TEST_F(cxDBDataTest, AFieldAskedToFocusItsControlFocusesTheBoundItem) {
+  TMemoryDataSet data(nullptr);
+  FillItems(data, kItems);
+  TDataSource source(nullptr);
+  source.SetDataSet(&data);
+  TFocusingController c(nullptr);
+  c.Focusable = 1;
+  BindItems(c, {u"ID", u"Name"}, u"ID", &source);
+  TField* name = data.FieldByName(u"Name");
+  TField* price = data.FieldByName(u"Price");
+  // The link hears first; the field it leaves set goes on to other links.
+  struct TLaterLink : TDataLink {
+    std::vector<TField*> Seen;
+    void FocusControl(TField** Field) override { Seen.push_back(*Field); }
+  } later;
+  later.SetDataSource(&source);
+  name->FocusControl();
+  price->FocusControl();
+  data.FieldByName(u"ID")->FocusControl();
+  // Only items are asked: the key's internal field is skipped; Price has no item.
+  EXPECT_EQ(c.Asked, (std::vector<Integer>{1, 0}));
+  EXPECT_EQ(later.Seen, (std::vector<TField*>{nullptr, price, data.FieldByName(u"ID")}));
+}
+
 // ---- details ----
 
 namespace cxDBDataTestImpl {
@@ -709,6 +778,34 @@ TEST_F(cxDBDataSqliteTest, EditsInsertsAndDeletesReachTheDatabaseFile) {
   }
   EXPECT_EQ(Select(file, "SELECT id, name, qty FROM items ORDER BY id;"),
             "3|pad|22\n4|cup|\n5|mug|\n");
+}
+
+TEST_F(cxDBDataSqliteTest, ANewItemRowPostedInSmartRefreshTakesTheGeneratedKey) {
+  std::string file = MakeDatabase(
+      "CREATE TABLE items(id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT);"
+      "INSERT INTO items(name) VALUES('pen'), ('ink');");
+  if (file.empty()) GTEST_SKIP() << "sqlite3 is not installed";
+  TSqliteQuery q(nullptr);
+  q.SetDatabaseName(UTF8ToString(file));
+  q.SQL()->SetText(u"SELECT id, name FROM items ORDER BY id");
+  q.SetUpdateTableName(u"items");
+  q.Open();
+  TDataSource source(nullptr);
+  source.SetDataSet(&q);
+  TcxDBDataController c(nullptr);
+  c.DataModeController()->SetSmartRefresh(true);
+  c.SetUseNewItemRowForEditing(true);
+  BindItems(c, {u"id", u"name"}, u"id", &source);
+  TNoticeRecorder notices;
+  notices.Attach(c);
+  c.SetNewItemRowFocused(true);
+  ASSERT_TRUE(c.SetEditValue(1, Variant(u"mug"), evsValue));
+  c.Post();
+  ASSERT_EQ(c.GetRecordCount(), 3);
+  EXPECT_EQ(Column(c, 1), "pen,ink,mug");
+  EXPECT_EQ(Column(c, 0), "1,2,3");
+  EXPECT_FALSE(notices.Has("data dcTotal -1 -1")) << testing::PrintToString(notices.Notices);
+  EXPECT_EQ(Select(file, "SELECT id, name FROM items ORDER BY id;"), "1|pen\n2|ink\n3|mug\n");
 }
 
 TEST_F(cxDBDataSqliteTest, AnSqlDetailReopensItsQueryWithTheMasterKeyAndOnlyWhenItChanged) {
