@@ -584,7 +584,9 @@ class TcxDBDataController : public TcxCustomDataController {
   void CheckCurrentQuery();
   Boolean IsDetailQueryChanged();
   Boolean IsCurrentQueryChecking();
+  // The master follows this detail's dataset; answers the detail of the master's record.
   TcxCustomDataController* SyncMasterPos();
+  Variant ActiveDetailKeyValues();
   void SyncFocusWithDataSet();
   Boolean InUnboundCopy() const { return FInUnboundCopy; }
   void SetInUnboundCopy(Boolean AValue) { FInUnboundCopy = AValue; }

@@ -1044,9 +1044,16 @@ void TcxDBDataProvider::DataSetRecordChanged(TField*) {
 Boolean TcxDBDataProvider::IsDataSetCurrent() {
   TcxDBDataModeController* mc = DBDataController()->DataModeController();
   if (!IsDetailMode() || !mc->DetailInSyncMode() || mc->DetailInSQLMode()) return FIsDataSetCurrent;
-  // Another detail of the dataset inserting or starting an edit has the dataset now.
-  if (!FInInsert && !FInCanInitEditing && (IsOtherDetailDataSetInInsert() || IsCanInitEditingBusy())) return false;
-  return FIsDataSetCurrent;
+  // A detail that follows the shared dataset has it while it shows a focused
+  // row (or was made current), unless another detail inserts into it or
+  // starts an edit on it; its own insert and edit keep it.
+  if (FInCanInitEditing) return true;
+  TcxDBDataController* c = DBDataController();
+  Boolean newItemInsert = c->UseNewItemRowForEditing() && c->NewItemRowFocused() && IsInserting();
+  if (!FInInsert && ((c->FocusedRowIndex() == -1 && !FIsDataSetCurrent) || IsOtherDetailDataSetInInsert()) &&
+      !newItemInsert)
+    return false;
+  return !IsCanInitEditingBusy();
 }
 
 void TcxDBDataProvider::SetIsDataSetCurrent(Boolean AValue) {

@@ -542,16 +542,19 @@ struct TDBDetailLink : TObject {
 class TDBMasterController : public TcxDBDataController {
  public:
   explicit TDBMasterController(TcxDBDataController* APattern) : TcxDBDataController(nullptr), FPattern(APattern) {}
+  // The pattern of a second relation.
+  TcxDBDataController* SecondPattern = nullptr;
 
  protected:
   TObject* CreateDetailLinkObject(TcxCustomDataRelation* ARelation, Integer ARecordIndex) override {
+    TcxDBDataController* pattern = ARelation->Index() == 1 && SecondPattern ? SecondPattern : FPattern;
     auto* link = new TDBDetailLink;
     link->Detail = std::make_unique<TcxDBDataController>(nullptr);
     TcxDBDataController* d = link->Detail.get();
-    for (Integer i = 0; i < FPattern->GetItemCount(); ++i)
-      d->ChangeFieldName(d->AddItem(nullptr)->Index(), FPattern->GetItemFieldName(i));
+    for (Integer i = 0; i < pattern->GetItemCount(); ++i)
+      d->ChangeFieldName(d->AddItem(nullptr)->Index(), pattern->GetItemFieldName(i));
     d->SetMasterRelation(ARelation, ARecordIndex);
-    d->Assign(FPattern);
+    d->Assign(pattern);
     return link;
   }
   TcxCustomDataController* GetDetailDataControllerByLinkObject(TObject* ALinkObject) override {
@@ -618,6 +621,133 @@ TEST_F(cxDBDataTest, ADetailShowsTheRangeOfItsMasterRecord) {
   auto* detail = static_cast<TcxDBDataController*>(master.GetDetailDataController(2, 0));
   detail->SetFocusedRecordIndex(1);
   EXPECT_EQ(lines.FieldByName(u"LineID")->AsInteger(), 31);
+}
+
+// Details of one dataset share it: the one with a focused row has it, unless
+// another inserts into it or starts an edit on it.
+TEST_F(cxDBDataTest, TheDetailThatHasTheSharedDatasetIsTheOneShowingAFocusedRow) {
+  TMemoryDataSet orders(nullptr), lines(nullptr);
+  FillOrders(orders, lines);
+  TDataSource orderSource(nullptr), lineSource(nullptr);
+  orderSource.SetDataSet(&orders);
+  lineSource.SetDataSet(&lines);
+  TcxDBDataController pattern(nullptr);
+  pattern.ChangeFieldName(pattern.AddItem(nullptr)->Index(), u"Item");
+  pattern.SetKeyFieldNames(u"LineID");
+  pattern.SetDetailKeyFieldNames(u"OrderID");
+  pattern.SetMasterKeyFieldNames(u"ID");
+  pattern.SetDataSource(&lineSource);
+  TDBMasterController master(&pattern);
+  TObject relationItem;
+  pattern.SetMasterRelation(master.Relations()->Add(&relationItem), -1);
+  BindItems(master, {u"Client"}, u"ID", &orderSource);
+  ASSERT_TRUE(master.ChangeDetailExpanding(0, true));
+  ASSERT_TRUE(master.ChangeDetailExpanding(2, true));
+  auto* first = static_cast<TcxDBDataController*>(master.GetDetailDataController(0, 0));
+  auto* last = static_cast<TcxDBDataController*>(master.GetDetailDataController(2, 0));
+  auto current = [](TcxDBDataController* d) { return d->Provider()->IsDataSetCurrent(); };
+  // Focusing a record takes the dataset; the other detail gives it up while
+  // it shows no focused row.
+  first->SetFocusedRecordIndex(1);
+  ASSERT_EQ(last->FocusedRowIndex(), -1);
+  EXPECT_TRUE(current(first));
+  EXPECT_FALSE(current(last));
+  last->SetFocusedRecordIndex(0);
+  EXPECT_TRUE(current(last));
+  ASSERT_EQ(first->FocusedRowIndex(), 1);
+  EXPECT_TRUE(current(first));
+
+  // While another detail inserts, or any other view starts an edit, a detail gives it up.
+  first->SetFocusedRecordIndex(1);
+  std::vector<bool> seen;
+  lines.SetOnNewRecord([&](TDataSet*) { seen = {current(first), current(last)}; });
+  last->Append();
+  EXPECT_EQ(seen, (std::vector<bool>{false, true}));
+  last->Cancel();
+  lines.SetOnNewRecord(nullptr);
+  first->SetFocusedRecordIndex(1);
+  ASSERT_TRUE(current(first));
+  TcxDBDataController other(nullptr);
+  BindItems(other, {u"Item"}, u"LineID", &lineSource);
+  other.SetFocusedRecordIndex(1);
+  ASSERT_EQ(lines.FieldByName(u"LineID")->AsInteger(), 11);
+  seen.clear();
+  lines.SetBeforeEdit([&](TDataSet*) { seen = {current(first)}; });
+  ASSERT_TRUE(other.SetEditValue(0, Variant(u"x"), evsValue));
+  EXPECT_EQ(seen, (std::vector<bool>{false}));
+  other.Cancel();
+  lines.SetBeforeEdit(nullptr);
+  EXPECT_TRUE(current(first));
+}
+
+// Moving the detail dataset by other code moves the master to the record the
+// detail belongs to and expands it.
+TEST_F(cxDBDataTest, TheMasterFollowsItsDetailDatasetAndExpandsTheFocusedRecord) {
+  TMemoryDataSet orders(nullptr), lines(nullptr);
+  FillOrders(orders, lines);
+  TDataSource orderSource(nullptr), lineSource(nullptr);
+  orderSource.SetDataSet(&orders);
+  lineSource.SetDataSet(&lines);
+  TcxDBDataController pattern(nullptr);
+  pattern.ChangeFieldName(pattern.AddItem(nullptr)->Index(), u"Item");
+  pattern.SetKeyFieldNames(u"LineID");
+  pattern.SetDetailKeyFieldNames(u"OrderID");
+  pattern.SetMasterKeyFieldNames(u"ID");
+  pattern.SetDataSource(&lineSource);
+  TDBMasterController master(&pattern);
+  TObject relationItem;
+  pattern.SetMasterRelation(master.Relations()->Add(&relationItem), -1);
+  BindItems(master, {u"Client"}, u"ID", &orderSource);
+  master.SetFocusedRecordIndex(0);
+
+  const struct {
+    Integer Line, Order, MasterRecord;
+    const char* Item;
+  } cases[] = {{31, 3, 2, "e"}, {20, 2, 1, "c"}, {11, 1, 0, "b"}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.Line);
+    ASSERT_TRUE(lines.Locate(u"LineID", Variant(k.Line), {}));
+    EXPECT_EQ(orders.FieldByName(u"ID")->AsInteger(), k.Order);
+    EXPECT_EQ(master.FocusedRecordIndex(), k.MasterRecord);
+    ASSERT_TRUE(master.GetDetailExpanding(k.MasterRecord));
+    auto* detail = static_cast<TcxDBDataController*>(master.GetDetailDataController(k.MasterRecord, 0));
+    ASSERT_NE(detail, nullptr);
+    ASSERT_GE(detail->FocusedRecordIndex(), 0);
+    EXPECT_EQ(StringToUTF8(VarToStr(detail->GetValue(detail->FocusedRecordIndex(), 0))), k.Item);
+    EXPECT_EQ(pattern.SyncMasterPos(), detail);
+  }
+
+  // A second relation shown on the master record stays while its detail
+  // shows the same order; otherwise the relation of the moved detail is shown.
+  TMemoryDataSet notes(nullptr);
+  notes.FieldDefs()->Add(u"NoteID", DB::ftInteger);
+  notes.FieldDefs()->Add(u"OrderID", DB::ftInteger);
+  notes.CreateDataSet();
+  for (auto [note, order] : {std::pair{1, 1}, {2, 3}}) AddRecord(notes, {Variant(note), Variant(order)});
+  TDataSource noteSource(nullptr);
+  noteSource.SetDataSet(&notes);
+  TcxDBDataController notePattern(nullptr);
+  notePattern.ChangeFieldName(notePattern.AddItem(nullptr)->Index(), u"NoteID");
+  notePattern.SetKeyFieldNames(u"NoteID");
+  notePattern.SetDetailKeyFieldNames(u"OrderID");
+  notePattern.SetMasterKeyFieldNames(u"ID");
+  notePattern.SetDataSource(&noteSource);
+  master.SecondPattern = &notePattern;
+  TObject noteRelationItem;
+  notePattern.SetMasterRelation(master.Relations()->Add(&noteRelationItem), -1);
+  ASSERT_TRUE(notes.Locate(u"NoteID", Variant(2), {}));  // order 3
+  ASSERT_EQ(master.FocusedRecordIndex(), 2);
+  master.ChangeDetailActiveRelationIndex(2, 1);
+  auto* noteDetail = master.GetDetailDataController(2, 1);
+  ASSERT_TRUE(lines.Locate(u"LineID", Variant(30), {}));
+  EXPECT_EQ(master.GetDetailActiveRelationIndex(2), 1);
+  EXPECT_EQ(pattern.SyncMasterPos(), noteDetail);
+  ASSERT_TRUE(notes.Locate(u"NoteID", Variant(1), {}));  // order 1
+  ASSERT_EQ(master.FocusedRecordIndex(), 0);
+  ASSERT_TRUE(lines.Locate(u"LineID", Variant(32), {}));
+  ASSERT_EQ(master.FocusedRecordIndex(), 2);
+  EXPECT_EQ(master.GetDetailActiveRelationIndex(2), 0);
+  EXPECT_EQ(pattern.SyncMasterPos(), master.GetDetailDataController(2, 0));
 }
 
 TEST_F(cxDBDataTest, ADetailWithoutMasterKeyFieldNamesIsNeverRestricted) {
