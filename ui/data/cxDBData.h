@@ -87,9 +87,9 @@ class TcxDBDataRelation : public TcxCustomDataRelation {
 class TcxDBDataSummaryItem : public TcxDataSummaryItem {
   QV_CLASS(TcxDBDataSummaryItem, TcxDataSummaryItem)
  public:
-  explicit TcxDBDataSummaryItem(TcxDataSummaryItems* ASummaryItems) : TcxDataSummaryItem(ASummaryItems) {}
+  explicit TcxDBDataSummaryItem(TCollection* ACollection = nullptr) : TcxDataSummaryItem(ACollection) {}
   ~TcxDBDataSummaryItem() override;
-  void Assign(TcxDataSummaryItem* ASource);
+  void Assign(TPersistent* Source) override;
   Boolean IsCurrency(Word AVarType) override;
   TcxCustomDataField* DataField() override;
   TcxDBDataController* DBDataController() const;

@@ -167,7 +167,7 @@ TcxCustomDataRelationClass TcxDBDataController::GetRelationClass() {
   };
 }
 TcxDataSummaryItemClass TcxDBDataController::GetSummaryItemClass() {
-  return [](TcxDataSummaryItems* items) -> TcxDataSummaryItem* { return new TcxDBDataSummaryItem(items); };
+  return TcxDBDataSummaryItem::StaticClass();
 }
 
 TcxDBDataProvider* TcxDBDataController::Provider() const {

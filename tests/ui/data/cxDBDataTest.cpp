@@ -1003,7 +1003,15 @@ TEST_F(cxDBDataSqliteTest, AnAutomaticDatasetFilterIsHandedToTheQueryAndNotAppli
       "CREATE TABLE items(id INTEGER PRIMARY KEY, name TEXT, qty INTEGER);"
       "INSERT INTO items VALUES(1, 'pen', 1), (2, 'Pad', 2), (3, 'ink', 3), (4, 'pencil', 4);");
   if (file.empty()) GTEST_SKIP() << "sqlite3 is not installed";
-  TSqliteQuery q(nullptr);
+  // Counts how often the query filters again.
+  struct TCountingQuery : TSqliteQuery {
+    using TSqliteQuery::TSqliteQuery;
+    Integer Refilters = 0;
+    void FilterChanged() override {
+      ++Refilters;
+      TSqliteQuery::FilterChanged();
+    }
+  } q(nullptr);
   q.SetDatabaseName(UTF8ToString(file));
   q.SQL()->SetText(u"SELECT id, name, qty FROM items ORDER BY id");
   q.Open();
@@ -1033,6 +1041,10 @@ TEST_F(cxDBDataSqliteTest, AnAutomaticDatasetFilterIsHandedToTheQueryAndNotAppli
   EXPECT_TRUE(q.Filtered());
   EXPECT_TRUE(q.FilterOptions().Contains(foCaseInsensitive));
   EXPECT_FALSE(f->IsFiltering());
+  // The three settings reach the dataset once; an unchanged criteria leaves them.
+  EXPECT_EQ(q.Refilters, 1);
+  f->Changed();
+  EXPECT_EQ(q.Refilters, 1);
   std::string ids;
   for (Integer r = 0; r < c.GetRecordCount(); ++r) ids += std::to_string(c.GetValue(r, 0).AsInteger()) + "\n";
   EXPECT_EQ(ids, Select(file, "SELECT id FROM items WHERE " + StringToUTF8(text) + " ORDER BY id;"));
@@ -1040,6 +1052,7 @@ TEST_F(cxDBDataSqliteTest, AnAutomaticDatasetFilterIsHandedToTheQueryAndNotAppli
 
   f->SetActive(false);
   EXPECT_FALSE(q.Filtered());
+  EXPECT_EQ(q.Refilters, 2);
   EXPECT_EQ(c.GetRecordCount(), 4);
 
   // A handler that filters by itself: the criteria is kept out of memory too.
@@ -1383,6 +1396,148 @@ TEST_F(cxDBDataTest, AFilterReadFromAFormDescriptionWritesTheSameTextBack) {
   EXPECT_FALSE(back.Filter()->IgnoreOrigin());
   ASSERT_EQ(back.Filter()->Root()->Count(), 1);
   EXPECT_EQ(FilterHostText(back), text);
+}
+
+// A summary group link that names its column, as a view's link does.
+class TcxDBSummaryHostLink : public TcxDataSummaryGroupItemLink {
+  QV_CLASS(TcxDBSummaryHostLink, TcxDataSummaryGroupItemLink)
+ public:
+  explicit TcxDBSummaryHostLink(TCollection* ACollection = nullptr) : TcxDataSummaryGroupItemLink(ACollection) {}
+  TComponent* Column() const { return dynamic_cast<TComponent*>(ItemLink()); }
+  void SetColumn(TComponent* AValue) { SetItemLink(AValue); }
+};
+
+class TcxDBSummaryHostController : public TcxDBDataController {
+ public:
+  using TcxDBDataController::TcxDBDataController;
+  TClass GetSummaryGroupItemLinkClass() override { return TcxDBSummaryHostLink::StaticClass(); }
+};
+
+// A component that publishes its controller's summary and filter, with
+// handlers of its own; its columns are owned components.
+class TcxDBSummaryHost : public TComponent {
+  QV_CLASS(TcxDBSummaryHost, TComponent)
+ public:
+  explicit TcxDBSummaryHost(TComponent* AOwner) : TComponent(AOwner), Controller(this) {
+    for (const char16_t* name : {u"Price", u"Title"}) {
+      auto* column = new TComponent(this);
+      column->SetName(name);
+      Controller.ChangeFieldName(Controller.AddItem(column)->Index(), name);
+    }
+  }
+  TComponent* Column(Integer AIndex) const { return Components(AIndex); }
+  TcxDataSummary* Summary() const { return Controller.Summary(); }
+  void SetSummary(TcxDataSummary* AValue) { Controller.SetSummary(AValue); }
+  TcxDBDataFilterCriteria* Filter() const { return Controller.Filter(); }
+  void SetFilter(TcxDBDataFilterCriteria* AValue) { Controller.SetFilter(AValue); }
+  void SummaryDone(TcxDataSummary*) {}
+  void FilterChanging(TObject*, TDataSet*, const String&) {}
+  TcxDBSummaryHostController Controller;
+};
+
+namespace cxDBDataTestImpl {
+const TPropInfo DBSummaryHostLinkProps[] = {
+    QV_PROP_CLASS(TcxDBSummaryHostLink, Column, TComponent),
+};
+const TPropInfo DBSummaryHostProps[] = {
+    QV_PROP_CLASS(TcxDBSummaryHost, Summary, TcxDataSummary),
+    QV_PROP_CLASS(TcxDBSummaryHost, Filter, TcxDBDataFilterCriteria),
+};
+const TMethodEntry DBSummaryHostMethods[] = {
+    QV_METHOD(TcxDBSummaryHost, SummaryDone),
+    QV_METHOD(TcxDBSummaryHost, FilterChanging),
+};
+
+std::string SummaryHostText(TcxDBSummaryHost& AHost) {
+  TMemoryStream binary;
+  WriteComponentToStream(&binary, &AHost);
+  binary.SetPosition(0);
+  TMemoryStream text;
+  ObjectBinaryToText(&binary, &text);
+  return std::string(static_cast<const char*>(text.Memory()), static_cast<size_t>(text.Size()));
+}
+}  // namespace cxDBDataTestImpl
+
+QV_CLASS_IMPL_PUBLISHED(TcxDBSummaryHostLink, TcxDataSummaryGroupItemLink, DBSummaryHostLinkProps)
+QV_CLASS_IMPL_PUBLISHED_METHODS(TcxDBSummaryHost, TComponent, DBSummaryHostProps, DBSummaryHostMethods)
+
+TEST_F(cxDBDataTest, SummariesAndTheFilterReadFromAFormDescriptionWriteTheSameTextBack) {
+  TcxDBSummaryHost host(nullptr);
+  host.SetName(u"Host");
+  EXPECT_EQ(SummaryHostText(host).find("Summary."), std::string::npos) << SummaryHostText(host);
+  EXPECT_EQ(SummaryHostText(host).find("Filter."), std::string::npos) << SummaryHostText(host);
+
+  TcxDataSummary* s = host.Summary();
+  auto* sum = dynamic_cast<TcxDBDataSummaryItem*>(s->FooterSummaryItems()->Add());
+  ASSERT_NE(sum, nullptr);  // made through the controller's item class
+  sum->SetFieldName(u"Price");
+  sum->SetKind(skSum);
+  sum->SetFormat(u"0.0");
+  TcxDataSummaryItem* count = s->FooterSummaryItems()->Add();
+  count->SetKind(skCount);
+  count->Tag = 7;
+  TcxDataGroupSummaryItems* groupItems = s->DefaultGroupSummaryItems();
+  groupItems->BeginText = u"[";
+  groupItems->EndText = u"]";
+  groupItems->Separator = u";";
+  auto* max = static_cast<TcxDBDataSummaryItem*>(groupItems->Add());
+  max->SetFieldName(u"Price");
+  max->SetKind(skMax);
+  max->SetPosition(spFooter);
+  TcxDataSummaryGroup* group = s->SummaryGroups()->Add();
+  group->AddLink(host.Column(1));
+  ASSERT_NE(dynamic_cast<TcxDBSummaryHostLink*>(group->Links(0)), nullptr);
+  auto* titles = static_cast<TcxDBDataSummaryItem*>(group->SummaryItems()->Add());
+  titles->SetFieldName(u"Title");
+  titles->SetKind(skCount);
+  group->SummaryItems()->EndText = u"}";
+  s->SetOptions({soNullIgnore});
+  s->OnAfterSummary = TcxAfterSummaryEvent(&host, &TcxDBSummaryHost::SummaryDone);
+
+  TcxDBDataFilterCriteria* f = host.Filter();
+  f->BeginUpdate();
+  f->AddItem(f->Root(), host.Column(0), foGreater, Variant(5), u"5");
+  f->SetActive(true);
+  f->TranslateBetween = true;
+  f->TranslateIn = true;
+  f->TranslateLike = true;
+  f->SupportedLike = false;
+  f->OnBeforeChange = TcxDBDataFilterBeforeChangeEvent(&host, &TcxDBSummaryHost::FilterChanging);
+  f->EndUpdate();
+
+  std::string text = SummaryHostText(host);
+  for (const char* piece :
+       {"Summary.DefaultGroupSummaryItems.BeginText = '['", "Summary.DefaultGroupSummaryItems.EndText = ']'",
+        "Summary.DefaultGroupSummaryItems.Separator = ';'", "Summary.DefaultGroupSummaryItems = <",
+        "Summary.FooterSummaryItems = <", "FieldName = 'Price'", "Position = spFooter", "Tag = 7",
+        "Column = Title", "SummaryItems.EndText = '}'", "Summary.Options = [soNullIgnore]",
+        "Summary.OnAfterSummary = SummaryDone", "Filter.Active = True", "Filter.SupportedLike = False",
+        "Filter.TranslateBetween = True", "Filter.TranslateIn = True", "Filter.TranslateLike = True",
+        "Filter.OnBeforeChange = FilterChanging", "Filter.Criteria = {"})
+    EXPECT_NE(text.find(piece), std::string::npos) << piece << "\n" << text;
+  // Defaults stay out: a footer item's position, the texts left as they were.
+  EXPECT_EQ(text.find("spGroup"), std::string::npos) << text;
+  EXPECT_EQ(text.find(" SummaryItems.BeginText"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Position = spFooter"), text.rfind("Position = spFooter")) << text;
+
+  TcxDBSummaryHost back(nullptr);
+  ReadComponentFromText(UTF8ToString(text), &back);
+  TcxDataSummary* b = back.Summary();
+  ASSERT_EQ(b->FooterSummaryItems()->Count(), 2);
+  auto* backSum = dynamic_cast<TcxDBDataSummaryItem*>(b->FooterSummaryItems()->Items(0));
+  ASSERT_NE(backSum, nullptr);
+  EXPECT_EQ(StringToUTF8(backSum->FieldName()), "Price");
+  EXPECT_EQ(b->FooterSummaryItems()->Items(1)->Tag, 7);
+  EXPECT_EQ(StringToUTF8(b->DefaultGroupSummaryItems()->Separator), ";");
+  EXPECT_EQ(b->DefaultGroupSummaryItems()->Items(0)->Position(), spFooter);
+  ASSERT_EQ(b->SummaryGroups()->Count(), 1);
+  EXPECT_EQ(b->SummaryGroups()->Items(0)->Links(0)->ItemLink(), back.Column(1));
+  EXPECT_EQ(StringToUTF8(b->SummaryGroups()->Items(0)->SummaryItems()->EndText), "}");
+  EXPECT_TRUE(static_cast<bool>(b->OnAfterSummary));
+  EXPECT_TRUE(back.Filter()->Active());
+  EXPECT_FALSE(back.Filter()->SupportedLike);
+  EXPECT_TRUE(back.Filter()->TranslateLike);
+  EXPECT_EQ(SummaryHostText(back), text);
 }
 
 TEST_F(cxDBDataTest, GridModeCountsDataRowsByTheDatasetAndDeletesListedRecordsByPosition) {
