@@ -694,8 +694,21 @@ TEST_F(cxDBDataTest, TheMasterFollowsItsDetailDatasetAndExpandsTheFocusedRecord)
   pattern.SetDetailKeyFieldNames(u"OrderID");
   pattern.SetMasterKeyFieldNames(u"ID");
   pattern.SetDataSource(&lineSource);
+  TMemoryDataSet notes(nullptr);
+  notes.FieldDefs()->Add(u"NoteID", DB::ftInteger);
+  notes.FieldDefs()->Add(u"OrderID", DB::ftInteger);
+  notes.CreateDataSet();
+  for (auto [note, order] : {std::pair{1, 1}, {2, 3}}) AddRecord(notes, {Variant(note), Variant(order)});
+  TDataSource noteSource(nullptr);
+  noteSource.SetDataSet(&notes);
+  TcxDBDataController notePattern(nullptr);
+  notePattern.ChangeFieldName(notePattern.AddItem(nullptr)->Index(), u"NoteID");
+  notePattern.SetKeyFieldNames(u"NoteID");
+  notePattern.SetDetailKeyFieldNames(u"OrderID");
+  notePattern.SetMasterKeyFieldNames(u"ID");
+  notePattern.SetDataSource(&noteSource);
+  TObject relationItem, noteRelationItem;
   TDBMasterController master(&pattern);
-  TObject relationItem;
   pattern.SetMasterRelation(master.Relations()->Add(&relationItem), -1);
   BindItems(master, {u"Client"}, u"ID", &orderSource);
   master.SetFocusedRecordIndex(0);
@@ -719,21 +732,7 @@ TEST_F(cxDBDataTest, TheMasterFollowsItsDetailDatasetAndExpandsTheFocusedRecord)
 
   // A second relation shown on the master record stays while its detail
   // shows the same order; otherwise the relation of the moved detail is shown.
-  TMemoryDataSet notes(nullptr);
-  notes.FieldDefs()->Add(u"NoteID", DB::ftInteger);
-  notes.FieldDefs()->Add(u"OrderID", DB::ftInteger);
-  notes.CreateDataSet();
-  for (auto [note, order] : {std::pair{1, 1}, {2, 3}}) AddRecord(notes, {Variant(note), Variant(order)});
-  TDataSource noteSource(nullptr);
-  noteSource.SetDataSet(&notes);
-  TcxDBDataController notePattern(nullptr);
-  notePattern.ChangeFieldName(notePattern.AddItem(nullptr)->Index(), u"NoteID");
-  notePattern.SetKeyFieldNames(u"NoteID");
-  notePattern.SetDetailKeyFieldNames(u"OrderID");
-  notePattern.SetMasterKeyFieldNames(u"ID");
-  notePattern.SetDataSource(&noteSource);
   master.SecondPattern = &notePattern;
-  TObject noteRelationItem;
   notePattern.SetMasterRelation(master.Relations()->Add(&noteRelationItem), -1);
   ASSERT_TRUE(notes.Locate(u"NoteID", Variant(2), {}));  // order 3
   ASSERT_EQ(master.FocusedRecordIndex(), 2);
