@@ -40,6 +40,7 @@ constexpr TPropInfo CalcEditPropertiesProps[] = {
     QV_PROP_CLASS(TcxCalcEditProperties, AssignedValues, TcxCalcEditPropertiesValues),
     QV_PROP_BOOL(TcxCalcEditProperties, AutoSelect, true),
     QV_PROP_BOOL(TcxCalcEditProperties, BeepOnError, true),
+    QV_PROP_CLASS(TcxCalcEditProperties, ButtonGlyph, TBitmap).WithStored(&cxDropDownEdit::ButtonGlyphStored),
     QV_PROP_INT(TcxCalcEditProperties, ClearKey, 0),
     QV_PROP_STR(TcxCalcEditProperties, DisplayFormat).WithStored(&CalcDisplayFormatStored),
     QV_PROP_ENUM(TcxCalcEditProperties, ImeMode, &ImeModeInfo, imDontCare),
@@ -396,6 +397,8 @@ void TcxCustomCalcEdit::DoExit() {
 void TcxCustomCalcEdit::RefreshDisplayValue() { DataBinding()->UpdateDisplayValue(); }
 
 void TcxCustomCalcEdit::HandlePropertiesChanged(TObject* Sender) {
+  // A format change refreshes the display by itself.
+  if (ActiveProperties()->FormatChanging()) return;
   TcxCustomPopupEdit::HandlePropertiesChanged(Sender);
   if (!FCalculator) return;
   FCalculator->SetBeepOnError(ActiveProperties()->BeepOnError());
