@@ -211,6 +211,8 @@ class TCollection : public TPersistent {
   virtual void Notify(TCollectionItem* Item, TCollectionNotification Action) {}
   virtual void SetItemName(TCollectionItem* Item) {}
   void Changed();
+  // For collections whose item class is known only after construction.
+  void SetItemClass(TClass Value) { FItemClass = Value; }
 
  private:
   friend class TCollectionItem;

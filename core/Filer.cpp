@@ -1101,6 +1101,18 @@ void TWriter::WriteProperty(TPersistent* Instance, const TPropInfo* Prop) {
       }
       if (auto* coll = dynamic_cast<TCollection*>(obj)) {
         auto* ancColl = dynamic_cast<TCollection*>(ancObj);
+        // A collection's own settings go as nested properties, before its items.
+        if (!GetPropList(coll->ClassType()).empty()) {
+          String oldPath = FPropPath;
+          TPersistent* oldAnc = FAncestor;
+          FPropPath += String(Prop->Name) + u".";
+          FAncestor = ancColl;
+          auto cleanUp = ScopeExit([&] {
+            FPropPath = oldPath;
+            FAncestor = oldAnc;
+          });
+          WriteProperties(coll);
+        }
         if (ancValid ? CollectionsEqual(coll, ancColl) : coll->Count() == 0) return;
         WritePropName(Prop->Name);
         WriteCollection(coll);

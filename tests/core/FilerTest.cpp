@@ -514,6 +514,54 @@ TEST_F(FilerTest, StringListsGoAsTheirLines) {
   EXPECT_EQ(static_cast<TWidget*>(rebuilt->FindComponent(u"Edit1"))->Lines()->Count(), 0);
 }
 
+// A collection with settings of its own, and a component that publishes it.
+class TTitledColumns : public TOwnedCollection {
+  QV_CLASS(TTitledColumns, TOwnedCollection)
+ public:
+  explicit TTitledColumns(TPersistent* AOwner = nullptr) : TOwnedCollection(AOwner, TColumn::StaticClass()) {}
+  const String& Title() const { return FTitle; }
+  void SetTitle(const String& Value) { FTitle = Value; }
+
+ private:
+  String FTitle;
+};
+
+class TSheetLike : public TComponent {
+  QV_CLASS(TSheetLike, TComponent)
+ public:
+  explicit TSheetLike(TComponent* AOwner) : TComponent(AOwner), FColumns(this) {}
+  TTitledColumns* Columns() { return &FColumns; }
+
+ private:
+  TTitledColumns FColumns;
+};
+
+namespace {
+constexpr TPropInfo TitledColumnsProps[] = {QV_PROP_STR(TTitledColumns, Title)};
+constexpr TPropInfo SheetLikeProps[] = {QV_PROP_CLASS_RO(TSheetLike, Columns, TTitledColumns)};
+}  // namespace
+QV_CLASS_IMPL_PUBLISHED(TTitledColumns, TOwnedCollection, TitledColumnsProps)
+QV_CLASS_IMPL_PUBLISHED(TSheetLike, TComponent, SheetLikeProps)
+
+TEST_F(FilerTest, ACollectionsOwnSettingsGoBeforeItsItems) {
+  TSheetLike sheet(nullptr);
+  sheet.SetName(u"Sheet");
+  EXPECT_EQ(ObjectBinaryToText(Binary(&sheet)), u"object Sheet: TSheetLike\nend\n");
+  sheet.Columns()->SetTitle(u"Sums");
+  EXPECT_EQ(ObjectBinaryToText(Binary(&sheet)), u"object Sheet: TSheetLike\n  Columns.Title = 'Sums'\nend\n");
+  static_cast<TColumn*>(sheet.Columns()->Add())->SetCaption(u"A");
+  String text = ObjectBinaryToText(Binary(&sheet));
+  EXPECT_EQ(text,
+            u"object Sheet: TSheetLike\n  Columns.Title = 'Sums'\n  Columns = <\n    item\n      Caption = 'A'\n"
+            u"    end>\nend\n");
+  TSheetLike back(nullptr);
+  ReadComponentFromText(text, &back);
+  EXPECT_EQ(back.Columns()->Title(), u"Sums");
+  ASSERT_EQ(back.Columns()->Count(), 1);
+  // Against an ancestor with the same settings nothing of them is written.
+  EXPECT_EQ(ObjectBinaryToText(Binary(&sheet, &back)).find(u"Columns"), String::npos);
+}
+
 TEST_F(FilerTest, IntegerPropertiesWithNamedValuesGoByName) {
   struct Case {
     Integer value;

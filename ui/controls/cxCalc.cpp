@@ -103,6 +103,37 @@ TcxCustomCalculator::TcxCustomCalculator(TComponent* AOwner) : TcxControl(AOwner
   LayoutButtons();
 }
 
+void TcxCustomCalculator::SetBorderStyle(TBorderStyle Value) {
+  if (FBorderStyle == Value) return;
+  FBorderStyle = Value;
+  BorderChanged();
+}
+
+void TcxCustomCalculator::BorderChanged() {
+  if (!HandleAllocated()) return;
+  RecreateWnd();
+  // The border took or gave back client room: the buttons fit it again.
+  UpdateSize();
+}
+
+void TcxCustomCalculator::CMCtl3DChanged(TMessage& Message) {
+  TcxControl::CMCtl3DChanged(Message);
+  if (!IsPopupControl && FBorderStyle == bsSingle) BorderChanged();
+}
+
+void TcxCustomCalculator::CreateParams(TCreateParams& Params) {
+  TcxControl::CreateParams(Params);
+  Params.Style |= WS_CLIPCHILDREN | WS_TABSTOP;
+  Params.WindowClass.style &= ~UINT(CS_DBLCLKS);
+  if (IsPopupControl || FBorderStyle != bsSingle) return;
+  // A single border: sunken in 3-D, else a plain line.
+  if (Ctl3D()) {
+    Params.ExStyle |= WS_EX_CLIENTEDGE;
+  } else {
+    Params.Style |= WS_BORDER;
+  }
+}
+
 void TcxCustomCalculator::SetAutoFontSize(bool Value) {
   if (FAutoFontSize == Value) return;
   FAutoFontSize = Value;
@@ -184,8 +215,8 @@ void TcxCustomCalculator::Resize() {
   if (FSizing) return;
   FSizing = true;
   CalcSize(ClientWidth(), ClientHeight());
-  SetClientWidth(FCalcWidth);
-  SetClientHeight(FCalcHeight);
+  // The client area takes the buttons; a border adds to the bounds.
+  SetBounds(Left(), Top(), FCalcWidth + Width() - ClientWidth(), FCalcHeight + Height() - ClientHeight());
   FSizing = false;
   Invalidate();
 }
@@ -251,6 +282,10 @@ TcxCalcButtonKind TcxCustomCalculator::GetButtonKindAt(Integer X, Integer Y) {
 }
 
 void TcxCustomCalculator::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  // A calculator of its own takes the focus first; a drop-down's leaves it with its editor.
+  if (!IsPopupControl && !ComponentState().Contains(csDesigning) && (CanFocus() || !GetParentForm(this)) &&
+      !Focused())
+    SetFocus();
   TcxControl::MouseDown(Button, Shift, X, Y);
   if (Button != mbLeft) return;
   const TcxCalcButtonKind kind = GetButtonKindAt(X, Y);
@@ -272,11 +307,21 @@ void TcxCustomCalculator::MouseMove(TShiftState Shift, Integer X, Integer Y) {
     }
     return;
   }
-  if (kind != FActiveButton && Enabled()) {
-    InvalidateButton(FActiveButton);
+  // Hot buttons only where the painter draws them, and not while dragging.
+  if (!GetPainter()->IsButtonHotTrack() || !Enabled() || Dragging()) return;
+  if (kind != FActiveButton) {
+    if (FActiveButton != cbNone && !FButtons[FActiveButton].Grayed) InvalidateButton(FActiveButton);
     FActiveButton = kind;
-    InvalidateButton(FActiveButton);
+    if (kind != cbNone && !FButtons[kind].Grayed) InvalidateButton(kind);
   }
+}
+
+void TcxCustomCalculator::DoMouseLeave(TControl* AControl) {
+  TcxControl::DoMouseLeave(AControl);
+  if (FActiveButton == cbNone) return;
+  const TcxCalcButtonKind old = FActiveButton;
+  FActiveButton = cbNone;
+  InvalidateButton(old);
 }
 
 void TcxCustomCalculator::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {

@@ -40,6 +40,10 @@ class TcxCustomCalculator : public TcxControl {
   void SetBeepOnError(bool Value) { FBeepOnError = Value; }
   bool AutoFontSize() const { return FAutoFontSize; }
   void SetAutoFontSize(bool Value);
+  // The border of a calculator that is no popup.
+  TBorderStyle BorderStyle() const { return FBorderStyle; }
+  void SetBorderStyle(TBorderStyle Value);
+  TcxCalcButtonKind ActiveButton() const { return FActiveButton; }
   const TcxButtonInfo& Button(TcxCalcButtonKind AKind) const { return FButtons[AKind]; }
   Integer CalcBtnHeight() const { return FCalcBtnHeight; }
 
@@ -56,8 +60,15 @@ class TcxCustomCalculator : public TcxControl {
   TNotifyEvent OnDisplayChange;
   TNotifyEvent OnResult;
   TcxCalcButtonClick OnButtonClick;
+  // Set by a calculator that lives in a drop-down.
+  bool IsPopupControl = false;
 
  protected:
+  void CreateParams(TCreateParams& Params) override;
+  void CMCtl3DChanged(TMessage& Message) override;
+  void BorderChanged();
+  using TcxControl::DoMouseLeave;
+  void DoMouseLeave(TControl* AControl) override;
   void Paint() override;
   void Resize() override;
   void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
@@ -79,6 +90,7 @@ class TcxCustomCalculator : public TcxControl {
 
   bool FAutoFontSize = true;
   bool FBeepOnError = true;
+  TBorderStyle FBorderStyle = bsNone;
   bool FFocusRectVisible = true;
   Integer FCalcFontSize = 8;
   Integer FCalcBtnWidth = 28;
@@ -133,12 +145,33 @@ class TcxPopupCalculator : public TcxCustomCalculator {
   TcxCustomCalcEdit* FEdit = nullptr;
 };
 
+// The assigned flags of calc edit properties: the precision's too.
+class TcxCalcEditPropertiesValues : public TcxTextEditPropertiesValues {
+  QV_CLASS(TcxCalcEditPropertiesValues, TcxTextEditPropertiesValues)
+ public:
+  using TcxTextEditPropertiesValues::TcxTextEditPropertiesValues;
+  void Assign(TPersistent* Source) override;
+  void RestoreDefaults() override;
+  bool Precision() const { return FPrecision; }
+  void SetPrecision(bool Value) { SetFlag(FPrecision, Value); }
+
+ private:
+  bool FPrecision = false;
+};
+
 class TcxCustomCalcEditProperties : public TcxCustomPopupEditProperties {
   QV_CLASS(TcxCustomCalcEditProperties, TcxCustomPopupEditProperties)
  public:
   explicit TcxCustomCalcEditProperties(TPersistent* AOwner = nullptr);
   void Assign(TPersistent* Source) override;
   TcxEditClassRef GetContainerClass() override;
+  TClass GetPropertiesValuesClass() override { return TcxCalcEditPropertiesValues::StaticClass(); }
+  TcxCalcEditPropertiesValues* AssignedValues() {
+    return static_cast<TcxCalcEditPropertiesValues*>(TcxCustomEditProperties::AssignedValues());
+  }
+  void SetAssignedValues(TcxCalcEditPropertiesValues* Value) { TcxCustomEditProperties::SetAssignedValues(Value); }
+  TcxDataEditValueSource GetEditValueSource(bool AEditFocused) override;
+  bool IsPrecisionStored() { return AssignedValues()->Precision(); }
   bool ValidatesOnCloseUp() override { return true; }
   bool AllowsPopupResize() override { return false; }
   bool UsesThousandSeparator(bool) override { return FUseThousandSeparator && !FScientificFormat; }
@@ -149,8 +182,8 @@ class TcxCustomCalcEditProperties : public TcxCustomPopupEditProperties {
 
   bool BeepOnError() const { return FBeepOnError; }
   void SetBeepOnError(bool Value) { FBeepOnError = Value; }
-  // At most 15.
-  Integer Precision() const { return std::min<Integer>(FPrecision, 15); }
+  // The assigned precision, else the data's, else 15; at most 15.
+  Integer Precision();
   void SetPrecision(Integer Value);
   bool QuickClose() const { return FQuickClose; }
   void SetQuickClose(bool Value) { FQuickClose = Value; }
@@ -194,9 +227,16 @@ class TcxCustomCalcEdit : public TcxCustomPopupEdit {
   bool CanOpenPopup() override;
   void HandlePropertiesChanged(TObject* Sender) override;
   bool DoEditingQuery() { return DoEditing(); }
+  // Pastes into the calculator, which reads the number from the clipboard text.
+  void PasteFromClipboard() override;
+  void RefreshDisplayValue() override;
+  bool IsValidInputChar(Char AChar) override;
+  void EditKeyDown(WORD& Key, TShiftState Shift) override;
 
  protected:
   TcxCustomCalcEdit(TComponent* AOwner, bool AIsInplace, const TEditClassRefs& AClassRefs);
+  void DoEnter() override;
+  void DoExit() override;
   void InitializePopup() override;
   void CreatePopupWindow() override;
   void SetupPopupWindow() override;

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include "core/FormatSettings.h"
 #include "core/ScopeGuard.h"
@@ -12,21 +13,46 @@
 #include "core/Utf.h"
 #include "platform/WinUser.h"
 #include "ui/controls/cxCalc.h"
+#include "ui/data/cxCustomData.h"
 #include "ui/editors/cxEditConsts.h"
 #include "ui/editors/cxFilterControlUtils.h"
 
 namespace cxCalcEditUnit {
 
+bool CalcValuesDisplayFormatStored(TObject* o) {
+  return static_cast<TcxCalcEditPropertiesValues*>(o)->IsDisplayFormatStored();
+}
+bool CalcValuesEditFormatStored(TObject* o) { return static_cast<TcxCalcEditPropertiesValues*>(o)->IsEditFormatStored(); }
+// The properties' own Precision carries the flag.
+bool CalcValuesNever(TObject*) { return false; }
+bool CalcDisplayFormatStored(TObject* o) { return static_cast<TcxCalcEditProperties*>(o)->IsDisplayFormatStored(); }
+bool CalcPrecisionStored(TObject* o) { return static_cast<TcxCalcEditProperties*>(o)->IsPrecisionStored(); }
+
+constexpr TPropInfo CalcEditPropertiesValuesProps[] = {
+    QV_PROP_BOOL(TcxCalcEditPropertiesValues, DisplayFormat, false).WithStored(&CalcValuesDisplayFormatStored),
+    QV_PROP_BOOL(TcxCalcEditPropertiesValues, EditFormat, false).WithStored(&CalcValuesEditFormatStored),
+    QV_PROP_BOOL(TcxCalcEditPropertiesValues, MaxLength, false).WithStored(&CalcValuesNever),
+    QV_PROP_BOOL(TcxCalcEditPropertiesValues, Precision, false).WithStored(&CalcValuesNever),
+};
+
 constexpr TPropInfo CalcEditPropertiesProps[] = {
+    QV_PROP_CLASS(TcxCalcEditProperties, Alignment, TcxEditAlignment).WithStored(&cxTextEdit::AlignmentStored),
+    QV_PROP_CLASS(TcxCalcEditProperties, AssignedValues, TcxCalcEditPropertiesValues),
     QV_PROP_BOOL(TcxCalcEditProperties, AutoSelect, true),
     QV_PROP_BOOL(TcxCalcEditProperties, BeepOnError, true),
+    QV_PROP_CLASS(TcxCalcEditProperties, ButtonGlyph, TBitmap).WithStored(&cxDropDownEdit::ButtonGlyphStored),
     QV_PROP_INT(TcxCalcEditProperties, ClearKey, 0),
+    QV_PROP_STR(TcxCalcEditProperties, DisplayFormat).WithStored(&CalcDisplayFormatStored),
+    QV_PROP_ENUM(TcxCalcEditProperties, ImeMode, &ImeModeInfo, imDontCare),
+    QV_PROP_STR(TcxCalcEditProperties, ImeName),
     QV_PROP_BOOL(TcxCalcEditProperties, ImmediateDropDownWhenActivated, false),
     QV_PROP_BOOL(TcxCalcEditProperties, ImmediateDropDownWhenKeyPressed, false),
     QV_PROP_BOOL(TcxCalcEditProperties, ImmediatePost, false),
-    QV_PROP_INT(TcxCalcEditProperties, Precision, 15),
+    QV_PROP_INT(TcxCalcEditProperties, Precision, 15).NoDefault().WithStored(&CalcPrecisionStored),
+    QV_PROP_BOOL(TcxCalcEditProperties, ReadOnly, false).NoDefault().WithStored(&cxTextEdit::ReadOnlyStored),
     QV_PROP_BOOL(TcxCalcEditProperties, QuickClose, false),
     QV_PROP_BOOL(TcxCalcEditProperties, ScientificFormat, false),
+    QV_PROP_BOOL(TcxCalcEditProperties, UseLeftAlignmentOnEditing, true).NoDefault().WithStored(&cxTextEdit::UseLeftAlignmentOnEditingStored),
     QV_PROP_BOOL(TcxCalcEditProperties, UseThousandSeparator, false),
     QV_PROP_BOOL(TcxCalcEditProperties, ValidateOnEnter, true),
     QV_PROP_EVENT(TcxCalcEditProperties, OnChange),
@@ -51,6 +77,7 @@ constexpr TPropInfo CalcEditProps[] = {
 using namespace cxCalcEditUnit;
 
 QV_CLASS_IMPL(TcxPopupCalculator, TcxCustomCalculator)
+QV_CLASS_IMPL_PUBLISHED(TcxCalcEditPropertiesValues, TcxTextEditPropertiesValues, CalcEditPropertiesValuesProps)
 QV_CLASS_IMPL(TcxCustomCalcEditProperties, TcxCustomPopupEditProperties)
 QV_CLASS_IMPL_PUBLISHED(TcxCalcEditProperties, TcxCustomCalcEditProperties, CalcEditPropertiesProps)
 QV_CLASS_IMPL(TcxCustomCalcEdit, TcxCustomPopupEdit)
@@ -59,7 +86,7 @@ QV_CLASS_IMPL(TcxFilterCalcEditHelper, TcxFilterDropDownEditHelper)
 
 // ---- the popup calculator ----
 
-TcxPopupCalculator::TcxPopupCalculator(TComponent* AOwner) : TcxCustomCalculator(AOwner) {}
+TcxPopupCalculator::TcxPopupCalculator(TComponent* AOwner) : TcxCustomCalculator(AOwner) { IsPopupControl = true; }
 
 void TcxPopupCalculator::GetDisplayText(String& AText) { AText = FEdit ? FEdit->Text() : String(); }
 
@@ -88,6 +115,10 @@ void TcxPopupCalculator::HidePopup(TcxEditCloseUpReason AReason) {
 void TcxPopupCalculator::KeyDown(WORD& Key, TShiftState Shift) {
   TcxCustomCalculator::KeyDown(Key, Shift);
   switch (Key) {
+    case VK_TAB:
+      // The editor moves the focus on as it would from its text box.
+      if (FEdit) FEdit->EditKeyDown(Key, Shift);
+      break;
     case VK_RETURN: HidePopup(crEnter); break;
     case VK_ESCAPE: HidePopup(crCancel); break;
     case VK_F4:
@@ -130,16 +161,48 @@ void TcxCustomCalcEditProperties::Assign(TPersistent* Source) {
   auto end = ScopeExit([&] { EndUpdate(); });
   TcxCustomPopupEditProperties::Assign(Source);
   FBeepOnError = src->FBeepOnError;
-  SetPrecision(src->FPrecision);
+  AssignedValues()->SetPrecision(false);
+  if (src->AssignedValues()->Precision()) SetPrecision(src->FPrecision);
   FQuickClose = src->FQuickClose;
   SetScientificFormat(src->FScientificFormat);
   SetUseThousandSeparator(src->FUseThousandSeparator);
 }
 
+Integer TcxCustomCalcEditProperties::Precision() {
+  Integer value = 15;
+  if (AssignedValues()->Precision()) value = FPrecision;
+  else if (IcxEditDefaultValuesProvider* provider = IDefaultValuesProvider()) value = provider->DefaultPrecision();
+  return std::min<Integer>(value, 15);
+}
+
 void TcxCustomCalcEditProperties::SetPrecision(Integer Value) {
-  if (FPrecision == Value) return;
+  if (AssignedValues()->Precision() && FPrecision == Value) return;
   FPrecision = Value;
+  LockUpdate(true);
+  AssignedValues()->SetPrecision(true);
+  LockUpdate(false);
   Changed();
+}
+
+TcxDataEditValueSource TcxCustomCalcEditProperties::GetEditValueSource(bool AEditFocused) {
+  if (AEditFocused || AssignedValues()->DisplayFormat()) return evsValue;
+  IcxEditDefaultValuesProvider* provider = IDefaultValuesProvider();
+  return provider && provider->IsDisplayFormatDefined(true) ? evsText : evsValue;
+}
+
+void TcxCalcEditPropertiesValues::Assign(TPersistent* Source) {
+  auto* source = dynamic_cast<TcxCalcEditPropertiesValues*>(Source);
+  BeginUpdate();
+  auto end = ScopeExit([&] { EndUpdate(); });
+  TcxTextEditPropertiesValues::Assign(Source);
+  if (source) SetPrecision(source->Precision());
+}
+
+void TcxCalcEditPropertiesValues::RestoreDefaults() {
+  BeginUpdate();
+  auto end = ScopeExit([&] { EndUpdate(); });
+  TcxTextEditPropertiesValues::RestoreDefaults();
+  SetPrecision(false);
 }
 
 void TcxCustomCalcEditProperties::SetScientificFormat(bool Value) {
@@ -181,7 +244,8 @@ String TcxCustomCalcEditProperties::FormatValue(long double AValue) {
   return result;
 }
 
-void TcxCustomCalcEditProperties::PrepareDisplayValue(const Variant& AEditValue, Variant& DisplayValue, bool) {
+void TcxCustomCalcEditProperties::PrepareDisplayValue(const Variant& AEditValue, Variant& DisplayValue,
+                                                      bool AEditFocused) {
   if (VarIsNull(AEditValue) || VarIsEmpty(AEditValue) || VarToStr(AEditValue).empty()) {
     DisplayValue = Variant(String());
     return;
@@ -189,6 +253,11 @@ void TcxCustomCalcEditProperties::PrepareDisplayValue(const Variant& AEditValue,
   long double value = 0;
   if (!cxCalc::TextToExtended(VarToStr(AEditValue), value)) {
     DisplayValue = Variant(String());
+    return;
+  }
+  const String format = DisplayFormat();
+  if (!AEditFocused && !format.empty()) {
+    DisplayValue = Variant(FormatFloat(format, double(value)));
     return;
   }
   DisplayValue = Variant(FormatValue(value));
@@ -283,10 +352,53 @@ Variant TcxCustomCalcEdit::ConvertDisplayTextToValue() {
 
 void TcxCustomCalcEdit::EditKeyPress(Char& Key) {
   if (Key == u'.' || Key == u',') Key = FormatSettings().DecimalSeparator;
+  if (cxControls::IsPrintableChar(Key) && !IsValidInputChar(Key)) {
+    Key = 0;
+    if (ActiveProperties()->BeepOnError()) MessageBeep(0);
+    return;
+  }
   TcxCustomPopupEdit::EditKeyPress(Key);
 }
 
+bool TcxCustomCalcEdit::IsValidInputChar(Char AChar) {
+  const Char decimal = FormatSettings().DecimalSeparator;
+  const bool number = (AChar >= u'0' && AChar <= u'9') || AChar == u'+' || AChar == u'-' || AChar == decimal ||
+                      AChar == u'e' || AChar == u'E';
+  if (!number) return false;
+  String text = Text();
+  const Integer start = std::clamp<Integer>(SelStart(), 0, Integer(text.size()));
+  const Integer length = std::clamp<Integer>(SelLength(), 0, Integer(text.size()) - start);
+  text.replace(size_t(start), size_t(length), 1, AChar);
+  if (text == u"-") return true;
+  long double value = 0;
+  if (!cxCalc::TextToExtended(text, value)) return false;
+  // A double must hold it: zero, or from the smallest subnormal to the largest double.
+  const long double magnitude = std::fabs(value);
+  return magnitude == 0 || (magnitude >= std::numeric_limits<double>::denorm_min() &&
+                            magnitude <= std::numeric_limits<double>::max());
+}
+
+void TcxCustomCalcEdit::EditKeyDown(WORD& Key, TShiftState Shift) { TcxCustomPopupEdit::EditKeyDown(Key, Shift); }
+
+void TcxCustomCalcEdit::PasteFromClipboard() {
+  if (DoEditing() && FCalculator) FCalculator->PasteFromClipboard();
+}
+
+void TcxCustomCalcEdit::DoEnter() {
+  SynchronizeDisplayValue();
+  TcxCustomPopupEdit::DoEnter();
+}
+
+void TcxCustomCalcEdit::DoExit() {
+  TcxCustomPopupEdit::DoExit();
+  if (!ComponentState().Contains(csDestroying)) DataBinding()->UpdateDisplayValue();
+}
+
+void TcxCustomCalcEdit::RefreshDisplayValue() { DataBinding()->UpdateDisplayValue(); }
+
 void TcxCustomCalcEdit::HandlePropertiesChanged(TObject* Sender) {
+  // A format change refreshes the display by itself.
+  if (ActiveProperties()->FormatChanging()) return;
   TcxCustomPopupEdit::HandlePropertiesChanged(Sender);
   if (!FCalculator) return;
   FCalculator->SetBeepOnError(ActiveProperties()->BeepOnError());

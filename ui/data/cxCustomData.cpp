@@ -871,9 +871,9 @@ TcxCustomDataRelationClass TcxCustomDataController::GetRelationClass() {
   return [](TcxCustomDataRelationList* l, TObject* item) { return new TcxCustomDataRelation(l, item); };
 }
 
-TcxDataSummaryItemClass TcxCustomDataController::GetSummaryItemClass() {
-  return [](TcxDataSummaryItems* items) { return new TcxDataSummaryItem(items); };
-}
+TcxDataSummaryItemClass TcxCustomDataController::GetSummaryItemClass() { return TcxDataSummaryItem::StaticClass(); }
+
+TClass TcxCustomDataController::GetSummaryGroupItemLinkClass() { return TcxDataSummaryGroupItemLink::StaticClass(); }
 
 void TcxCustomDataController::BeginReadRecords() {
   FProvider->LockLoad();

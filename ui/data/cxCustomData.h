@@ -14,6 +14,7 @@
 #include "core/Sets.h"
 #include "core/Variants.h"
 #include "ui/data/cxDataStorage.h"
+#include "ui/data/cxDataUtils.h"
 #include "ui/data/cxFilter.h"
 #include "ui/foundation/zqCore.h"
 
@@ -1057,21 +1058,26 @@ using TcxDataSummaryItemGetTextEvent =
     TClosure<void(TcxDataSummaryItem* Sender, const Variant& AValue, Boolean AIsFooter, String& AText)>;
 using TcxAfterSummaryEvent = TClosure<void(TcxDataSummary* ASender)>;
 
-class TcxDataSummaryItem : public TObject {
-  QV_CLASS(TcxDataSummaryItem, TObject)
+class TcxDataSummaryGroup;
+class TcxDataSummaryGroups;
+
+// A summarised item with its format and kind: the base of summary items and
+// of the item links of summary groups.
+class TcxCustomDataSummaryItem : public TCollectionItem {
+  QV_CLASS(TcxCustomDataSummaryItem, TCollectionItem)
  public:
-  explicit TcxDataSummaryItem(TcxDataSummaryItems* ASummaryItems) : FSummaryItems(ASummaryItems) {}
-  ~TcxDataSummaryItem() override;
+  explicit TcxCustomDataSummaryItem(TCollection* ACollection = nullptr) : TCollectionItem(ACollection) {}
+  // Copies the item link, mapped onto this item's controller, the format and the kind.
+  void Assign(TPersistent* Source) override;
+  virtual void CopyValues(TcxCustomDataSummaryItem* ASource);
+  virtual TcxCustomDataController* GetDataController() const { return nullptr; }
   virtual String GetFormatText(TcxSummaryValueType AValueType, Boolean AIsFooter);
   virtual Boolean IsCurrency(Word AVarType);
+  // Before the item takes another field.
+  virtual void FieldChanging(TcxCustomDataField*) {}
   virtual String FormatValue(const Variant& AValue, Boolean AIsFooter);
-  virtual Boolean IsDataBound();
-  // The field whose values are summed up.
-  virtual TcxCustomDataField* DataField() { return FField; }
 
-  TcxDataSummaryItems* SummaryItems() const { return FSummaryItems; }
-  TcxCustomDataController* DataController() const;
-  Integer Index() const;
+  TcxCustomDataController* DataController() const { return GetDataController(); }
   TcxCustomDataField* Field() const { return FField; }
   void SetField(TcxCustomDataField* AValue);
   TObject* ItemLink() const;
@@ -1080,7 +1086,30 @@ class TcxDataSummaryItem : public TObject {
   void SetFormat(const String& AValue);
   TcxSummaryKind Kind() const { return FKind; }
   void SetKind(TcxSummaryKind AValue);
-  TcxSummaryPosition Position() const { return FPosition; }
+
+ protected:
+  friend class TcxDataSummary;
+  TcxCustomDataField* FField = nullptr;
+  String FFormat;
+  TcxSummaryKind FKind = skNone;
+};
+
+class TcxDataSummaryItem : public TcxCustomDataSummaryItem {
+  QV_CLASS(TcxDataSummaryItem, TcxCustomDataSummaryItem)
+ public:
+  explicit TcxDataSummaryItem(TCollection* ACollection = nullptr) : TcxCustomDataSummaryItem(ACollection) {}
+  ~TcxDataSummaryItem() override;
+  void Assign(TPersistent* Source) override;
+  TcxCustomDataController* GetDataController() const override;
+  String GetFormatText(TcxSummaryValueType AValueType, Boolean AIsFooter) override;
+  String FormatValue(const Variant& AValue, Boolean AIsFooter) override;
+  virtual Boolean IsDataBound();
+  virtual Boolean IsPositionSaved();
+  // The field whose values are summed up.
+  virtual TcxCustomDataField* DataField() { return FField; }
+
+  TcxDataSummaryItems* SummaryItems() const;
+  TcxSummaryPosition Position() const;
   void SetPosition(TcxSummaryPosition AValue);
   Boolean Sorted() const { return FSorted; }
   void SetSorted(Boolean AValue);
@@ -1089,27 +1118,29 @@ class TcxDataSummaryItem : public TObject {
 
  private:
   friend class TcxDataSummaryItems;
+  friend class TcxDataGroupSummaryItems;
   friend class TcxDataSummary;
-  TcxDataSummaryItems* FSummaryItems;
-  TcxCustomDataField* FField = nullptr;
-  String FFormat;
-  TcxSummaryKind FKind = skNone;
   TcxSummaryPosition FPosition = spGroup;
   Boolean FSorted = false;
 };
 
-using TcxDataSummaryItemClass = TcxDataSummaryItem* (*)(TcxDataSummaryItems* ASummaryItems);
+// The class of the summary items a controller makes (a TcxDataSummaryItem descendant).
+using TcxDataSummaryItemClass = TClass;
 
-class TcxDataSummaryItems : public TObject {
-  QV_CLASS(TcxDataSummaryItems, TObject)
+// Summary items of the footer, of the groups or of a summary group. Items
+// are made through the controller's summary item class.
+class TcxDataSummaryItems : public TcxCollection {
+  QV_CLASS(TcxDataSummaryItems, TcxCollection)
  public:
-  TcxDataSummaryItems(TcxDataSummary* ASummary, Boolean AFooter);
+  explicit TcxDataSummaryItems(TcxDataSummary* ASummary = nullptr);
   ~TcxDataSummaryItems() override;
+  TPersistent* GetOwner() override;
+  void BeginUpdate() override;
+  void Assign(TPersistent* Source) override;
   TcxDataSummaryItem* Add();
   TcxDataSummaryItem* Add(TObject* AItemLink, TcxSummaryPosition APosition, TcxSummaryKind AKind,
                           const String& AFormat = String());
-  void Delete(Integer AIndex);
-  void Clear();
+  TcxDataSummaryItem* Items(Integer AIndex) const { return static_cast<TcxDataSummaryItem*>(TCollection::Items(AIndex)); }
   void DeleteItems(TObject* AItemLink, TcxSummaryPosition APosition);
   TcxDataSummaryItem* FindByTag(Integer ATag) const;
   Integer IndexOf(const TcxDataSummaryItem* AItem) const;
@@ -1123,103 +1154,145 @@ class TcxDataSummaryItems : public TObject {
   void SetDataItemFormat(Integer AItemIndex, TcxSummaryPosition APosition, const String& AValue);
   void SetDataItemKind(Integer AItemIndex, TcxSummaryPosition APosition, TcxSummaryKind AValue);
   void SetDataItemSorted(Integer AItemIndex, TcxSummaryPosition APosition, Boolean AValue);
+  virtual void SortedChanging(TcxDataSummaryItem*, Boolean) {}
+  virtual TcxSummaryPosition ItemPosition(const TcxDataSummaryItem* AItem) const { return AItem->FPosition; }
+  virtual Boolean IsItemPositionSaved(const TcxDataSummaryItem* AItem) const { return ItemPosition(AItem) != spGroup; }
+  // Whether the three settings would leave an item of nothing.
+  virtual Boolean ArePropertiesEmpty(const String& AFormat, TcxSummaryKind AKind, Boolean ASorted) const;
+  virtual void AssignEvents(TcxDataSummaryItems* ASource);
   virtual String DefaultFormat(TcxSummaryValueType AValueType, TcxSummaryKind AKind, Boolean AIsFooter);
-  virtual String GetGroupText(const Variant& ASummaryValues);
+  virtual String GetGroupText(const Variant&) { return String(); }
+  virtual Boolean IsFooter() const { return false; }
   TcxDataSummaryItem* SortedItem() const;
-  Integer Count() const { return static_cast<Integer>(FItems.size()); }
-  TcxDataSummaryItem* Items(Integer AIndex) const { return FItems.at(AIndex); }
   TcxDataSummary* Summary() const { return FSummary; }
   TcxCustomDataController* DataController() const;
-  Boolean IsFooter() const { return FFooter; }
-  void BeginUpdate() { ++FLockCount; }
-  void EndUpdate();
   // Group collections: texts around and between the group values.
   String BeginText = u"(";
   String EndText = u")";
   String Separator = u",";
   TcxSummaryEvent OnSummary;
 
+ protected:
+  void Update(TCollectionItem* Item) override;
+  // The controller's item class, known once the controller is whole.
+  virtual void CheckItemClass();
+
  private:
   friend class TcxDataSummaryItem;
-  void Changed(TcxDataSummaryItem* AItem);
-  void Remove(TcxDataSummaryItem* AItem);
   TcxDataSummary* FSummary;
-  Boolean FFooter;
-  std::vector<TcxDataSummaryItem*> FItems;
-  Integer FLockCount = 0;
-  Boolean FChanged = false;
   Boolean FDestroying = false;
 };
 
-class TcxDataSummaryGroup;
-class TcxDataSummaryGroups;
+// Footer items: each one's position is the footer, never stored.
+class TcxDataFooterSummaryItems : public TcxDataSummaryItems {
+  QV_CLASS(TcxDataFooterSummaryItems, TcxDataSummaryItems)
+ public:
+  using TcxDataSummaryItems::TcxDataSummaryItems;
+  TcxSummaryPosition ItemPosition(const TcxDataSummaryItem*) const override { return spFooter; }
+  Boolean IsItemPositionSaved(const TcxDataSummaryItem*) const override { return false; }
+  Boolean IsFooter() const override { return true; }
+};
+
+// Group items, of the controller's groups or of a summary group, with the
+// texts that enclose and join their values in a group row.
+class TcxDataGroupSummaryItems : public TcxDataSummaryItems {
+  QV_CLASS(TcxDataGroupSummaryItems, TcxDataSummaryItems)
+ public:
+  explicit TcxDataGroupSummaryItems(TcxDataSummary* ASummary = nullptr, TcxDataSummaryGroup* AOwner = nullptr)
+      : TcxDataSummaryItems(ASummary), FOwner(AOwner) {}
+  TPersistent* GetOwner() override;
+  void Assign(TPersistent* Source) override;
+  String GetGroupText(const Variant& ASummaryValues) override;
+  void SortedChanging(TcxDataSummaryItem* AItem, Boolean AValue) override;
+  TcxDataSummaryGroup* Owner() const { return FOwner; }
+
+ private:
+  TcxDataSummaryGroup* FOwner;
+};
 
 // One item whose groups use a summary group's items. An item belongs to at
 // most one summary group: linking it takes it out of every other group.
-class TcxDataSummaryGroupItemLink : public TObject {
-  QV_CLASS(TcxDataSummaryGroupItemLink, TObject)
+class TcxDataSummaryGroupItemLink : public TcxCustomDataSummaryItem {
+  QV_CLASS(TcxDataSummaryGroupItemLink, TcxCustomDataSummaryItem)
  public:
-  explicit TcxDataSummaryGroupItemLink(TcxDataSummaryGroup* ASummaryGroup) : FSummaryGroup(ASummaryGroup) {}
-  TcxDataSummaryGroup* SummaryGroup() const { return FSummaryGroup; }
-  TcxCustomDataField* Field() const { return FField; }
-  TObject* ItemLink() const;
-  void SetItemLink(TObject* AValue);
-  void SetField(TcxCustomDataField* AValue);
-
- private:
-  friend class TcxDataSummary;
-  TcxDataSummaryGroup* FSummaryGroup;
-  TcxCustomDataField* FField = nullptr;
+  explicit TcxDataSummaryGroupItemLink(TCollection* ACollection = nullptr) : TcxCustomDataSummaryItem(ACollection) {}
+  TcxCustomDataController* GetDataController() const override;
+  void FieldChanging(TcxCustomDataField* AField) override;
+  TcxDataSummaryGroup* SummaryGroup() const;
 };
 
-class TcxDataSummaryGroup : public TObject {
-  QV_CLASS(TcxDataSummaryGroup, TObject)
+class TcxDataSummaryGroupItemLinks : public TcxCollection {
+  QV_CLASS(TcxDataSummaryGroupItemLinks, TcxCollection)
  public:
-  explicit TcxDataSummaryGroup(TcxDataSummaryGroups* AGroups);
+  explicit TcxDataSummaryGroupItemLinks(TcxDataSummaryGroup* ASummaryGroup = nullptr);
+  TPersistent* GetOwner() override;
+  void BeginUpdate() override;
+  TcxDataSummaryGroupItemLink* Add();
+  TcxDataSummaryGroupItemLink* Items(Integer AIndex) const {
+    return static_cast<TcxDataSummaryGroupItemLink*>(TCollection::Items(AIndex));
+  }
+  Integer IndexOfItemLink(TObject* AItemLink) const;
+  TcxDataSummaryGroupItemLink* ItemOfItemLink(TObject* AItemLink) const;
+  TcxDataSummaryGroup* SummaryGroup() const { return FSummaryGroup; }
+
+ protected:
+  void Update(TCollectionItem* Item) override;
+
+ private:
+  void CheckItemClass();
+  TcxDataSummaryGroup* FSummaryGroup;
+};
+
+class TcxDataSummaryGroup : public TCollectionItem {
+  QV_CLASS(TcxDataSummaryGroup, TCollectionItem)
+ public:
+  explicit TcxDataSummaryGroup(TCollection* ACollection = nullptr);
   ~TcxDataSummaryGroup() override;
-  TcxDataSummaryGroups* SummaryGroups() const { return FSummaryGroups; }
+  void Assign(TPersistent* Source) override;
+  TcxDataSummaryGroups* SummaryGroups() const;
   TcxDataSummaryGroupItemLink* AddLink(TObject* AItemLink = nullptr);
   void DeleteLink(Integer AIndex);
-  Integer LinkCount() const { return static_cast<Integer>(FItemLinks.size()); }
-  TcxDataSummaryGroupItemLink* Links(Integer AIndex) const { return FItemLinks.at(AIndex).get(); }
+  Integer LinkCount() const { return FItemLinks ? FItemLinks->Count() : 0; }
+  TcxDataSummaryGroupItemLink* Links(Integer AIndex) const { return Links()->Items(AIndex); }
+  // Made on first use.
+  TcxDataSummaryGroupItemLinks* Links() const;
   Integer IndexOfItemLink(TObject* AItemLink) const;
   Integer IndexOfField(TcxCustomDataField* AField) const;
-  TcxDataSummaryItems* SummaryItems() const { return FSummaryItems.get(); }
-  Integer Index() const;
+  TcxDataGroupSummaryItems* SummaryItems() const;
 
  private:
-  friend class TcxDataSummaryGroupItemLink;
   friend class TcxDataSummary;
-  TcxDataSummaryGroups* FSummaryGroups;
-  std::vector<std::unique_ptr<TcxDataSummaryGroupItemLink>> FItemLinks;
-  std::unique_ptr<TcxDataSummaryItems> FSummaryItems;
+  mutable std::unique_ptr<TcxDataSummaryGroupItemLinks> FItemLinks;
+  mutable std::unique_ptr<TcxDataGroupSummaryItems> FSummaryItems;
 };
 
-class TcxDataSummaryGroups : public TObject {
-  QV_CLASS(TcxDataSummaryGroups, TObject)
+class TcxDataSummaryGroups : public TcxCollection {
+  QV_CLASS(TcxDataSummaryGroups, TcxCollection)
  public:
-  explicit TcxDataSummaryGroups(TcxDataSummary* ASummary) : FSummary(ASummary) {}
-  ~TcxDataSummaryGroups() override;
-  TcxDataSummaryGroup* Add();
-  void Delete(Integer AIndex);
-  void Clear();
+  explicit TcxDataSummaryGroups(TcxDataSummary* ASummary = nullptr);
+  TPersistent* GetOwner() override;
+  TcxDataSummaryGroup* Add() { return static_cast<TcxDataSummaryGroup*>(TCollection::Add()); }
   TcxDataSummaryGroup* FindByItemLink(TObject* AItemLink) const;
   TcxDataSummaryGroup* FindByField(TcxCustomDataField* AField) const;
-  Integer Count() const { return static_cast<Integer>(FItems.size()); }
-  TcxDataSummaryGroup* Items(Integer AIndex) const { return FItems.at(AIndex).get(); }
+  TcxDataSummaryGroup* Items(Integer AIndex) const { return static_cast<TcxDataSummaryGroup*>(TCollection::Items(AIndex)); }
   TcxDataSummary* Summary() const { return FSummary; }
   Integer IndexOf(const TcxDataSummaryGroup* AGroup) const;
-  void Changed();
+  void Changed() { TCollection::Changed(); }
+
+ protected:
+  void Update(TCollectionItem* Item) override;
 
  private:
   TcxDataSummary* FSummary;
-  std::vector<std::unique_ptr<TcxDataSummaryGroup>> FItems;
 };
 
-class TcxDataSummary : public TObject {
-  QV_CLASS(TcxDataSummary, TObject)
+class TcxDataSummary : public TPersistent {
+  QV_CLASS(TcxDataSummary, TPersistent)
  public:
-  explicit TcxDataSummary(TcxCustomDataController* ADataController);
+  explicit TcxDataSummary(TcxCustomDataController* ADataController = nullptr);
+  TPersistent* GetOwner() override;
+  using TPersistent::Assign;
+  void Assign(TPersistent* Source) override;
   ~TcxDataSummary() override;
 
   virtual void BeginCalculate();
@@ -1245,11 +1318,10 @@ class TcxDataSummary : public TObject {
   Integer GetGroupFooterIndexOfItemLink(Integer ALevel, TObject* AItemLink) const;
   String GetGroupFooterSummaryText(Integer ARowIndex, Integer ALevel, Integer AIndex);
   void RemoveItemByField(TcxCustomDataField* AField);
-  void Assign(TcxDataSummary* ASource);
 
   TcxCustomDataController* DataController() const { return FDataController; }
-  TcxDataSummaryItems* DefaultGroupSummaryItems() const { return FDefaultGroupSummaryItems.get(); }
-  TcxDataSummaryItems* FooterSummaryItems() const { return FFooterSummaryItems.get(); }
+  TcxDataGroupSummaryItems* DefaultGroupSummaryItems() const { return FDefaultGroupSummaryItems.get(); }
+  TcxDataFooterSummaryItems* FooterSummaryItems() const { return FFooterSummaryItems.get(); }
   TcxDataSummaryGroups* SummaryGroups() const { return FSummaryGroups.get(); }
   // The collection of APatternSummary that corresponds to ASummaryItems of this summary.
   TcxDataSummaryItems* GetPatternSummaryItems(TcxDataSummary* APatternSummary, TcxDataSummaryItems* ASummaryItems);
@@ -1273,8 +1345,8 @@ class TcxDataSummary : public TObject {
   TcxDataGroupInfo* GroupOfRow(Integer ARowIndex, Integer ALevel) const;
 
   TcxCustomDataController* FDataController;
-  std::unique_ptr<TcxDataSummaryItems> FDefaultGroupSummaryItems;
-  std::unique_ptr<TcxDataSummaryItems> FFooterSummaryItems;
+  std::unique_ptr<TcxDataGroupSummaryItems> FDefaultGroupSummaryItems;
+  std::unique_ptr<TcxDataFooterSummaryItems> FFooterSummaryItems;
   std::unique_ptr<TcxDataSummaryGroups> FSummaryGroups;
   Variant FFooterSummaryValues;
   Boolean FDestroying = false;
@@ -1581,6 +1653,10 @@ class TcxCustomDataController : public TPersistent {
   void PostEditingData();
   virtual void UpdateData() {}
   virtual void CheckBrowseMode() {}
+  // Asks the view to focus the item's editor; Done says whether it did.
+  virtual void FocusControl(Integer, Boolean& Done) { Done = false; }
+  virtual void RefreshExternalData() {}
+  virtual void SetFocus() {}
   Boolean CanInitEditing(Integer AItemIndex);
   Variant GetEditValue(Integer AItemIndex, TcxDataEditValueSource AEditValueSource);
   Boolean SetEditValue(Integer AItemIndex, const Variant& AValue, TcxDataEditValueSource AEditValueSource);
@@ -1777,10 +1853,14 @@ class TcxCustomDataController : public TPersistent {
   virtual void CheckDetailsBrowseMode();
   virtual TcxCustomDataRelationClass GetRelationClass();
   virtual TcxDataSummaryItemClass GetSummaryItemClass();
+  virtual TClass GetSummaryGroupItemLinkClass();
   // Every field hears of the component's end.
   virtual void NotifyComponentRemoved(TComponent* AComponent);
   TcxDataControllerNotifier* Notifier() const { return FNotifier.get(); }
   Boolean CreatingLinkObject() const { return FCreatingLinkObject; }
+  Boolean InFocusDetails() const { return FInFocusDetails; }
+  // The record behind the new-item row; 0 when none was made.
+  Integer NewItemRecordIndex() const { return FNewItemRecordIndex; }
   TcxCustomDataController* GetMasterDataController() const;
   Integer GetMasterRecordIndex() const { return FMasterRecordIndex; }
   TcxCustomDataRelation* GetMasterRelation() const { return FMasterRelation; }

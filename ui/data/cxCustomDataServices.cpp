@@ -13,12 +13,14 @@
 #include "ui/data/cxDataUtils.h"
 #include "ui/data/cxFilterConsts.h"
 #include "ui/data/cxVariants.h"
+#include "ui/data/cxDataPropFields.h"
 
 QV_CLASS_IMPL(TcxDataFilterCriteriaItem, TcxFilterCriteriaItem)
 QV_CLASS_IMPL(TcxDataFilterValueList, TcxFilterValueList)
 namespace cxCustomDataServicesProps {
 const TPropInfo DataFilterCriteriaProps[] = {
     QV_PROP_BOOL(TcxDataFilterCriteria, Active, false),
+    CX_PROP_EVENT_FIELD(TcxDataFilterCriteria, OnGetValueList),
 };
 }  // namespace cxCustomDataServicesProps
 QV_CLASS_IMPL_PUBLISHED(TcxDataFilterCriteria, TcxFilterCriteria, cxCustomDataServicesProps::DataFilterCriteriaProps)
@@ -29,12 +31,62 @@ QV_CLASS_IMPL(TcxDataControllerLocateObject, TObject)
 QV_CLASS_IMPL(TcxDataControllerKeyLocateObject, TcxDataControllerLocateObject)
 QV_CLASS_IMPL(TcxDataControllerGroupLocateObject, TcxDataControllerLocateObject)
 QV_CLASS_IMPL(TcxDataControllerSearch, TObject)
-QV_CLASS_IMPL(TcxDataSummaryItem, TObject)
-QV_CLASS_IMPL(TcxDataSummaryItems, TObject)
-QV_CLASS_IMPL(TcxDataSummary, TObject)
-QV_CLASS_IMPL(TcxDataSummaryGroupItemLink, TObject)
-QV_CLASS_IMPL(TcxDataSummaryGroup, TObject)
-QV_CLASS_IMPL(TcxDataSummaryGroups, TObject)
+namespace cxCustomDataServicesProps {
+const char16_t* const SummaryKindNames[] = {u"skNone", u"skSum", u"skMin", u"skMax", u"skCount", u"skAverage"};
+constexpr TEnumInfo SummaryKindInfo{u"TcxSummaryKind", SummaryKindNames, 6};
+const char16_t* const SummaryPositionNames[] = {u"spGroup", u"spFooter"};
+constexpr TEnumInfo SummaryPositionInfo{u"TcxSummaryPosition", SummaryPositionNames, 2};
+const char16_t* const SummaryOptionNames[] = {u"soNullIgnore", u"soSelectedRecords", u"soMultipleSelectedRecords"};
+constexpr TEnumInfo SummaryOptionInfo{u"TcxSummaryOption", SummaryOptionNames, 3};
+
+const TPropInfo DataSummaryItemProps[] = {
+    QV_PROP_STR(TcxDataSummaryItem, Format),
+    QV_PROP_ENUM(TcxDataSummaryItem, Kind, &SummaryKindInfo, skNone),
+    QV_PROP_ENUM(TcxDataSummaryItem, Position, &SummaryPositionInfo, spGroup).WithStored([](TObject* o) {
+      return static_cast<TcxDataSummaryItem*>(o)->IsPositionSaved();
+    }),
+    CX_PROP_INT_FIELD(TcxDataSummaryItem, Tag, 0),
+    CX_PROP_EVENT_FIELD(TcxDataSummaryItem, OnGetText),
+};
+const TPropInfo DataSummaryItemsProps[] = {
+    CX_PROP_EVENT_FIELD(TcxDataSummaryItems, OnSummary),
+};
+// Each text is stored only when it is not its default.
+const TPropInfo DataGroupSummaryItemsProps[] = {
+    CX_PROP_STR_FIELD(TcxDataGroupSummaryItems, BeginText).WithStored([](TObject* o) {
+      return static_cast<TcxDataGroupSummaryItems*>(o)->BeginText != u"(";
+    }),
+    CX_PROP_STR_FIELD(TcxDataGroupSummaryItems, EndText).WithStored([](TObject* o) {
+      return static_cast<TcxDataGroupSummaryItems*>(o)->EndText != u")";
+    }),
+    CX_PROP_STR_FIELD(TcxDataGroupSummaryItems, Separator).WithStored([](TObject* o) {
+      return static_cast<TcxDataGroupSummaryItems*>(o)->Separator != u",";
+    }),
+};
+const TPropInfo DataSummaryGroupProps[] = {
+    QV_PROP_CLASS_RO(TcxDataSummaryGroup, Links, TcxDataSummaryGroupItemLinks),
+    QV_PROP_CLASS_RO(TcxDataSummaryGroup, SummaryItems, TcxDataGroupSummaryItems),
+};
+const TPropInfo DataSummaryProps[] = {
+    QV_PROP_CLASS_RO(TcxDataSummary, DefaultGroupSummaryItems, TcxDataGroupSummaryItems),
+    QV_PROP_CLASS_RO(TcxDataSummary, FooterSummaryItems, TcxDataFooterSummaryItems),
+    QV_PROP_CLASS_RO(TcxDataSummary, SummaryGroups, TcxDataSummaryGroups),
+    QV_PROP_SET(TcxDataSummary, Options, &SummaryOptionInfo, 0),
+    CX_PROP_EVENT_FIELD(TcxDataSummary, OnAfterSummary),
+};
+}  // namespace cxCustomDataServicesProps
+
+QV_CLASS_IMPL(TcxCustomDataSummaryItem, TCollectionItem)
+QV_CLASS_IMPL_PUBLISHED(TcxDataSummaryItem, TcxCustomDataSummaryItem, cxCustomDataServicesProps::DataSummaryItemProps)
+QV_CLASS_IMPL_PUBLISHED(TcxDataSummaryItems, TcxCollection, cxCustomDataServicesProps::DataSummaryItemsProps)
+QV_CLASS_IMPL(TcxDataFooterSummaryItems, TcxDataSummaryItems)
+QV_CLASS_IMPL_PUBLISHED(TcxDataGroupSummaryItems, TcxDataSummaryItems,
+                        cxCustomDataServicesProps::DataGroupSummaryItemsProps)
+QV_CLASS_IMPL_PUBLISHED(TcxDataSummary, TPersistent, cxCustomDataServicesProps::DataSummaryProps)
+QV_CLASS_IMPL(TcxDataSummaryGroupItemLink, TcxCustomDataSummaryItem)
+QV_CLASS_IMPL(TcxDataSummaryGroupItemLinks, TcxCollection)
+QV_CLASS_IMPL_PUBLISHED(TcxDataSummaryGroup, TCollectionItem, cxCustomDataServicesProps::DataSummaryGroupProps)
+QV_CLASS_IMPL(TcxDataSummaryGroups, TcxCollection)
 QV_CLASS_IMPL(TcxCustomDataRelation, TObject)
 QV_CLASS_IMPL(TcxDetailInfoObject, TObject)
 QV_CLASS_IMPL(TcxDetailObject, TObject)
@@ -503,197 +555,242 @@ Integer TcxCustomDataController::FindRecordIndexByText(Integer AStartRecordIndex
 
 // ---- summaries ----
 
+namespace cxCustomDataServicesSummary {
+
+// The field of AField's item in AController, when AField is another controller's.
+TcxCustomDataField* MapSummaryField(TcxCustomDataField* AField, TcxCustomDataController* AFrom,
+                                    TcxCustomDataController* ATo) {
+  if (!AField || !ATo || AFrom == ATo) return AField;
+  Integer item = AField->Item() ? ATo->FindProperItemLink(AField->Item()) : -1;
+  return item == -1 ? nullptr : ATo->GetItemField(item);
+}
+
+}  // namespace cxCustomDataServicesSummary
+
+void TcxCustomDataSummaryItem::Assign(TPersistent* Source) {
+  auto* src = dynamic_cast<TcxCustomDataSummaryItem*>(Source);
+  if (!src) {
+    TCollectionItem::Assign(Source);
+    return;
+  }
+  TCollection* c = Collection();
+  if (c) c->BeginUpdate();
+  auto end = ScopeExit([&] {
+    if (c) c->EndUpdate();
+  });
+  SetField(cxCustomDataServicesSummary::MapSummaryField(src->Field(), src->DataController(), DataController()));
+  CopyValues(src);
+}
+
+void TcxCustomDataSummaryItem::CopyValues(TcxCustomDataSummaryItem* ASource) {
+  SetFormat(ASource->Format());
+  SetKind(ASource->Kind());
+}
+
+TObject* TcxCustomDataSummaryItem::ItemLink() const { return FField ? FField->Item() : nullptr; }
+
+void TcxCustomDataSummaryItem::SetItemLink(TObject* AValue) {
+  TcxCustomDataController* c = DataController();
+  SetField(AValue && c ? c->Fields()->FieldByItem(AValue) : nullptr);
+}
+
+void TcxCustomDataSummaryItem::SetField(TcxCustomDataField* AValue) {
+  if (FField == AValue) return;
+  FieldChanging(AValue);
+  FField = AValue;
+  Changed(true);
+}
+
+void TcxCustomDataSummaryItem::SetFormat(const String& AValue) {
+  if (FFormat == AValue) return;
+  FFormat = AValue;
+  Changed(false);
+}
+
+void TcxCustomDataSummaryItem::SetKind(TcxSummaryKind AValue) {
+  if (FKind == AValue) return;
+  FKind = AValue;
+  Changed(true);
+}
+
+String TcxCustomDataSummaryItem::GetFormatText(TcxSummaryValueType, Boolean) { return FFormat; }
+
+Boolean TcxCustomDataSummaryItem::IsCurrency(Word AVarType) { return cxVariants::IsCurrencyVarType(AVarType); }
+
+String TcxCustomDataSummaryItem::FormatValue(const Variant& AValue, Boolean AIsFooter) {
+  if (VarIsNull(AValue) || VarIsEmpty(AValue)) return String();
+  if (FKind == skNone) return VarToStr(AValue);
+  Word vt = VarType(AValue) & varTypeMask;
+  TcxSummaryValueType type = IsCurrency(vt) ? svtCurrency : vt == varDate ? svtDate : svtFloat;
+  String format = GetFormatText(type, AIsFooter);
+  if (type == svtDate && FKind != skCount) {
+    TDateTime d = AValue.AsDateTime();
+    Double datePart = static_cast<Double>(static_cast<Int64>(d));
+    if (d - datePart == 0) return format + DateToStr(d);
+    if (datePart != 0) return format + DateTimeToStr(d);
+    return format + TimeToStr(d);
+  }
+  return FormatFloat(format, AValue.AsDouble());
+}
+
 TcxDataSummaryItem::~TcxDataSummaryItem() {
   if (FSorted) {
     FSorted = false;
     if (TcxCustomDataController* c = DataController())
       if (!c->IsDestroying()) c->SortingBySummaryChanged();
   }
-  if (FSummaryItems) FSummaryItems->Remove(this);
 }
 
-TcxCustomDataController* TcxDataSummaryItem::DataController() const {
-  return FSummaryItems ? FSummaryItems->DataController() : nullptr;
+void TcxDataSummaryItem::Assign(TPersistent* Source) {
+  auto* src = dynamic_cast<TcxDataSummaryItem*>(Source);
+  TCollection* c = Collection();
+  if (c) c->BeginUpdate();
+  auto end = ScopeExit([&] {
+    if (c) c->EndUpdate();
+  });
+  TcxCustomDataSummaryItem::Assign(Source);
+  if (!src) return;
+  SetPosition(src->Position());
+  FSorted = src->Sorted();
+  OnGetText = src->OnGetText;
+  Tag = src->Tag;
 }
 
-Integer TcxDataSummaryItem::Index() const { return FSummaryItems ? FSummaryItems->IndexOf(this) : -1; }
-
-TObject* TcxDataSummaryItem::ItemLink() const { return FField ? FField->Item() : nullptr; }
-
-void TcxDataSummaryItem::SetItemLink(TObject* AValue) {
-  SetField(AValue ? DataController()->Fields()->FieldByItem(AValue) : nullptr);
+TcxCustomDataController* TcxDataSummaryItem::GetDataController() const {
+  TcxDataSummaryItems* items = SummaryItems();
+  return items ? items->DataController() : nullptr;
 }
 
-void TcxDataSummaryItem::SetField(TcxCustomDataField* AValue) {
-  if (FField == AValue) return;
-  FField = AValue;
-  FSummaryItems->Changed(nullptr);
-}
+TcxDataSummaryItems* TcxDataSummaryItem::SummaryItems() const { return static_cast<TcxDataSummaryItems*>(Collection()); }
 
-void TcxDataSummaryItem::SetFormat(const String& AValue) {
-  if (FFormat == AValue) return;
-  FFormat = AValue;
-  FSummaryItems->Changed(this);
-}
-
-void TcxDataSummaryItem::SetKind(TcxSummaryKind AValue) {
-  if (FKind == AValue) return;
-  FKind = AValue;
-  FSummaryItems->Changed(nullptr);
+TcxSummaryPosition TcxDataSummaryItem::Position() const {
+  TcxDataSummaryItems* items = SummaryItems();
+  return items ? items->ItemPosition(this) : FPosition;
 }
 
 void TcxDataSummaryItem::SetPosition(TcxSummaryPosition AValue) {
   if (FPosition == AValue) return;
   FPosition = AValue;
-  FSummaryItems->Changed(this);
+  Changed(false);
 }
 
 void TcxDataSummaryItem::SetSorted(Boolean AValue) {
   TcxCustomDataController* c = DataController();
   if (FSorted == AValue || (c && c->SortingBySummaryDataItemIndex() != -1)) return;
-  if (AValue && !FSummaryItems->IsFooter())
-    for (TcxDataSummaryItem* other : FSummaryItems->FItems)
-      if (other != this) other->FSorted = false;
+  if (TcxDataSummaryItems* items = SummaryItems()) items->SortedChanging(this, AValue);
   FSorted = AValue;
   if (c) c->SortingBySummaryChanged();
 }
 
-Boolean TcxDataSummaryItem::IsDataBound() { return DataField() || (FKind == skCount && FPosition == spGroup); }
+Boolean TcxDataSummaryItem::IsDataBound() { return DataField() || (FKind == skCount && Position() == spGroup); }
 
-String TcxDataSummaryItem::GetFormatText(TcxSummaryValueType AValueType, Boolean AIsFooter) {
-  if (!FFormat.empty()) return FFormat;
-  return FSummaryItems->DefaultFormat(AValueType, FKind, AIsFooter);
+Boolean TcxDataSummaryItem::IsPositionSaved() {
+  TcxDataSummaryItems* items = SummaryItems();
+  return items ? items->IsItemPositionSaved(this) : FPosition != spGroup;
 }
 
-Boolean TcxDataSummaryItem::IsCurrency(Word AVarType) {
-  return cxVariants::IsCurrencyVarType(AVarType);
+String TcxDataSummaryItem::GetFormatText(TcxSummaryValueType AValueType, Boolean AIsFooter) {
+  if (!FFormat.empty() || !SummaryItems()) return FFormat;
+  return SummaryItems()->DefaultFormat(AValueType, FKind, AIsFooter);
 }
 
 String TcxDataSummaryItem::FormatValue(const Variant& AValue, Boolean AIsFooter) {
-  String text;
-  if (VarIsNull(AValue) || VarIsEmpty(AValue)) {
-    text.clear();
-  } else if (FKind == skNone) {
-    text = VarToStr(AValue);
-  } else {
-    Word vt = VarType(AValue) & varTypeMask;
-    TcxSummaryValueType type = IsCurrency(vt) ? svtCurrency : vt == varDate ? svtDate : svtFloat;
-    String format = GetFormatText(type, AIsFooter);
-    if (type == svtDate && FKind != skCount) {
-      TDateTime d = AValue.AsDateTime();
-      Double datePart = static_cast<Double>(static_cast<Int64>(d));
-      if (d - datePart == 0) text = format + DateToStr(d);
-      else if (datePart != 0) text = format + DateTimeToStr(d);
-      else text = format + TimeToStr(d);
-    } else {
-      text = FormatFloat(format, AValue.AsDouble());
-    }
-  }
+  String text = TcxCustomDataSummaryItem::FormatValue(AValue, AIsFooter);
   if (OnGetText) OnGetText(this, AValue, AIsFooter, text);
   return text;
 }
 
-TcxDataSummaryItems::TcxDataSummaryItems(TcxDataSummary* ASummary, Boolean AFooter)
-    : FSummary(ASummary), FFooter(AFooter) {}
+TcxDataSummaryItems::TcxDataSummaryItems(TcxDataSummary* ASummary)
+    : TcxCollection(TcxDataSummaryItem::StaticClass()), FSummary(ASummary) {}
 
 TcxDataSummaryItems::~TcxDataSummaryItems() {
   FDestroying = true;
+  // The items reach the controller through this collection while they go.
   Clear();
 }
 
-TcxCustomDataController* TcxDataSummaryItems::DataController() const { return FSummary->DataController(); }
+TPersistent* TcxDataSummaryItems::GetOwner() { return FSummary; }
+
+TcxCustomDataController* TcxDataSummaryItems::DataController() const {
+  return FSummary ? FSummary->DataController() : nullptr;
+}
+
+void TcxDataSummaryItems::CheckItemClass() {
+  if (FDestroying || !FSummary || FSummary->Destroying()) return;
+  if (TcxCustomDataController* c = DataController()) SetItemClass(c->GetSummaryItemClass());
+}
+
+void TcxDataSummaryItems::BeginUpdate() {
+  CheckItemClass();
+  TcxCollection::BeginUpdate();
+}
+
+void TcxDataSummaryItems::Update(TCollectionItem* Item) {
+  if (FDestroying || !FSummary || FSummary->Destroying()) return;
+  FSummary->UpdateSummary(Item != nullptr);
+}
 
 TcxDataSummaryItem* TcxDataSummaryItems::Add() {
-  TcxDataSummaryItem* item = DataController()->GetSummaryItemClass()(this);
-  if (FFooter) item->FPosition = spFooter;
-  FItems.push_back(item);
-  Changed(nullptr);
+  CheckItemClass();
+  auto* item = static_cast<TcxDataSummaryItem*>(TCollection::Add());
+  if (IsFooter()) item->FPosition = spFooter;
   return item;
 }
 
 TcxDataSummaryItem* TcxDataSummaryItems::Add(TObject* AItemLink, TcxSummaryPosition APosition, TcxSummaryKind AKind,
                                              const String& AFormat) {
   BeginUpdate();
-  TcxDataSummaryItem* item = nullptr;
-  try {
-    item = Add();
-    item->SetItemLink(AItemLink);
-    if (!FFooter) item->SetPosition(APosition);
-    item->SetKind(AKind);
-    item->SetFormat(AFormat);
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  auto end = ScopeExit([&] { EndUpdate(); });
+  TcxDataSummaryItem* item = Add();
+  item->SetItemLink(AItemLink);
+  if (!IsFooter()) item->SetPosition(APosition);
+  item->SetKind(AKind);
+  item->SetFormat(AFormat);
   return item;
 }
 
-void TcxDataSummaryItems::Remove(TcxDataSummaryItem* AItem) {
-  auto it = std::find(FItems.begin(), FItems.end(), AItem);
-  if (it == FItems.end()) return;
-  FItems.erase(it);
-  AItem->FSummaryItems = nullptr;
-  if (!FDestroying) Changed(nullptr);
+void TcxDataSummaryItems::Assign(TPersistent* Source) {
+  TcxCollection::Assign(Source);
+  if (auto* src = dynamic_cast<TcxDataSummaryItems*>(Source)) AssignEvents(src);
 }
 
-void TcxDataSummaryItems::Delete(Integer AIndex) { delete FItems.at(AIndex); }
-
-void TcxDataSummaryItems::Clear() {
-  BeginUpdate();
-  while (!FItems.empty()) delete FItems.back();
-  FChanged = !FDestroying;
-  EndUpdate();
-}
-
-void TcxDataSummaryItems::EndUpdate() {
-  if (--FLockCount == 0 && FChanged) {
-    FChanged = false;
-    Changed(nullptr);
-  }
-}
-
-void TcxDataSummaryItems::Changed(TcxDataSummaryItem* AItem) {
-  if (FDestroying) return;
-  if (FLockCount > 0) {
-    FChanged = true;
-    return;
-  }
-  FSummary->UpdateSummary(AItem != nullptr);
-}
+void TcxDataSummaryItems::AssignEvents(TcxDataSummaryItems* ASource) { OnSummary = ASource->OnSummary; }
 
 void TcxDataSummaryItems::DeleteItems(TObject* AItemLink, TcxSummaryPosition APosition) {
   for (Integer i = Count() - 1; i >= 0; --i)
-    if (FItems[i]->ItemLink() == AItemLink && FItems[i]->Position() == APosition) delete FItems[i];
+    if (Items(i)->ItemLink() == AItemLink && Items(i)->Position() == APosition) delete Items(i);
 }
 
 TcxDataSummaryItem* TcxDataSummaryItems::FindByTag(Integer ATag) const {
-  for (TcxDataSummaryItem* i : FItems)
-    if (i->Tag == ATag) return i;
+  for (Integer i = 0; i < Count(); ++i)
+    if (Items(i)->Tag == ATag) return Items(i);
   return nullptr;
 }
 
 Integer TcxDataSummaryItems::IndexOf(const TcxDataSummaryItem* AItem) const {
-  auto it = std::find(FItems.begin(), FItems.end(), AItem);
-  return it == FItems.end() ? -1 : static_cast<Integer>(it - FItems.begin());
+  for (Integer i = 0; i < Count(); ++i)
+    if (Items(i) == AItem) return i;
+  return -1;
 }
 
 Integer TcxDataSummaryItems::IndexOfItemLink(TObject* AItemLink) const {
   for (Integer i = 0; i < Count(); ++i)
-    if (FItems[i]->ItemLink() == AItemLink) return i;
+    if (Items(i)->ItemLink() == AItemLink) return i;
   return -1;
 }
 
 TcxDataSummaryItem* TcxDataSummaryItems::ItemOfItemLink(TObject* AItemLink) const {
   Integer i = IndexOfItemLink(AItemLink);
-  return i == -1 ? nullptr : FItems[i];
+  return i == -1 ? nullptr : Items(i);
 }
 
 TcxDataSummaryItem* TcxDataSummaryItems::GetDataItem(Integer AItemIndex, TcxSummaryPosition APosition,
                                                      Boolean ACheckKind, TcxSummaryKind AKind) {
   TcxCustomDataField* f = DataController()->GetItemField(AItemIndex);
-  for (TcxDataSummaryItem* i : FItems)
+  for (Integer n = 0; n < Count(); ++n) {
+    TcxDataSummaryItem* i = Items(n);
     if (i->Field() == f && i->Position() == APosition && (!ACheckKind || i->Kind() == AKind)) return i;
+  }
   return nullptr;
 }
 
@@ -710,7 +807,11 @@ Boolean TcxDataSummaryItems::GetDataItemSorted(Integer AItemIndex, TcxSummaryPos
   return i && i->Sorted();
 }
 
-namespace {
+Boolean TcxDataSummaryItems::ArePropertiesEmpty(const String& AFormat, TcxSummaryKind AKind, Boolean ASorted) const {
+  return AFormat.empty() && AKind == skNone && !ASorted;
+}
+
+namespace cxCustomDataServicesSummary {
 template <class Setter>
 void SetDataItemProperty(TcxDataSummaryItems* AItems, Integer AItemIndex, TcxSummaryPosition APosition,
                          Boolean AEmptyValue, Setter ASet) {
@@ -721,18 +822,21 @@ void SetDataItemProperty(TcxDataSummaryItems* AItems, Integer AItemIndex, TcxSum
     item->SetField(AItems->DataController()->GetItemField(AItemIndex));
   }
   ASet(item);
-  if (item->Format().empty() && item->Kind() == skNone && !item->Sorted()) delete item;
+  if (AItems->ArePropertiesEmpty(item->Format(), item->Kind(), item->Sorted())) delete item;
 }
-}  // namespace
+}  // namespace cxCustomDataServicesSummary
 
 void TcxDataSummaryItems::SetDataItemFormat(Integer AItemIndex, TcxSummaryPosition APosition, const String& AValue) {
-  SetDataItemProperty(this, AItemIndex, APosition, AValue.empty(), [&](TcxDataSummaryItem* i) { i->SetFormat(AValue); });
+  cxCustomDataServicesSummary::SetDataItemProperty(this, AItemIndex, APosition, AValue.empty(),
+                                                   [&](TcxDataSummaryItem* i) { i->SetFormat(AValue); });
 }
 void TcxDataSummaryItems::SetDataItemKind(Integer AItemIndex, TcxSummaryPosition APosition, TcxSummaryKind AValue) {
-  SetDataItemProperty(this, AItemIndex, APosition, AValue == skNone, [&](TcxDataSummaryItem* i) { i->SetKind(AValue); });
+  cxCustomDataServicesSummary::SetDataItemProperty(this, AItemIndex, APosition, AValue == skNone,
+                                                   [&](TcxDataSummaryItem* i) { i->SetKind(AValue); });
 }
 void TcxDataSummaryItems::SetDataItemSorted(Integer AItemIndex, TcxSummaryPosition APosition, Boolean AValue) {
-  SetDataItemProperty(this, AItemIndex, APosition, !AValue, [&](TcxDataSummaryItem* i) { i->SetSorted(AValue); });
+  cxCustomDataServicesSummary::SetDataItemProperty(this, AItemIndex, APosition, !AValue,
+                                                   [&](TcxDataSummaryItem* i) { i->SetSorted(AValue); });
 }
 
 String TcxDataSummaryItems::DefaultFormat(TcxSummaryValueType AValueType, TcxSummaryKind AKind, Boolean AIsFooter) {
@@ -754,12 +858,40 @@ String TcxDataSummaryItems::DefaultFormat(TcxSummaryValueType AValueType, TcxSum
   return String();
 }
 
-String TcxDataSummaryItems::GetGroupText(const Variant& ASummaryValues) {
-  if (FFooter) return String();
+TcxDataSummaryItem* TcxDataSummaryItems::SortedItem() const {
+  TcxCustomDataController* c = DataController();
+  Integer byItem = c->SortingBySummaryDataItemIndex();
+  if (byItem != -1) {
+    for (Integer n = 0; n < Count(); ++n)
+      if (Items(n)->Field() && Items(n)->Field()->Index() == byItem) return Items(n);
+    return nullptr;
+  }
+  for (Integer n = 0; n < Count(); ++n)
+    if (Items(n)->Sorted()) return Items(n);
+  return nullptr;
+}
+
+TPersistent* TcxDataGroupSummaryItems::GetOwner() {
+  if (FOwner) return FOwner;
+  return TcxDataSummaryItems::GetOwner();
+}
+
+void TcxDataGroupSummaryItems::Assign(TPersistent* Source) {
+  BeginUpdate();
+  auto end = ScopeExit([&] { EndUpdate(); });
+  TcxDataSummaryItems::Assign(Source);
+  if (auto* src = dynamic_cast<TcxDataSummaryItems*>(Source)) {
+    BeginText = src->BeginText;
+    EndText = src->EndText;
+    Separator = src->Separator;
+  }
+}
+
+String TcxDataGroupSummaryItems::GetGroupText(const Variant& ASummaryValues) {
   String text;
   Boolean first = true;
   for (Integer i = 0; i < Count(); ++i) {
-    TcxDataSummaryItem* item = FItems[i];
+    TcxDataSummaryItem* item = Items(i);
     if (item->Position() != spGroup) continue;
     Variant v = VarIsArray(ASummaryValues) && i <= VarArrayHighBound(ASummaryValues, 1)
                     ? VarArrayGet(ASummaryValues, {i})
@@ -772,116 +904,157 @@ String TcxDataSummaryItems::GetGroupText(const Variant& ASummaryValues) {
   return text;
 }
 
-TcxDataSummaryItem* TcxDataSummaryItems::SortedItem() const {
-  TcxCustomDataController* c = DataController();
-  Integer byItem = c->SortingBySummaryDataItemIndex();
-  if (byItem != -1) {
-    for (TcxDataSummaryItem* i : FItems)
-      if (i->Field() && i->Field()->Index() == byItem) return i;
-    return nullptr;
-  }
-  for (TcxDataSummaryItem* i : FItems)
-    if (i->Sorted()) return i;
-  return nullptr;
+void TcxDataGroupSummaryItems::SortedChanging(TcxDataSummaryItem* AItem, Boolean AValue) {
+  if (!AValue) return;
+  for (Integer i = 0; i < Count(); ++i)
+    if (Items(i) != AItem) Items(i)->FSorted = false;
 }
 
 // Summary groups.
 
-TObject* TcxDataSummaryGroupItemLink::ItemLink() const { return FField ? FField->Item() : nullptr; }
-
-void TcxDataSummaryGroupItemLink::SetItemLink(TObject* AValue) {
-  TcxCustomDataController* c = FSummaryGroup->SummaryGroups()->Summary()->DataController();
-  SetField(AValue ? c->Fields()->FieldByItem(AValue) : nullptr);
+TcxDataSummaryGroup* TcxDataSummaryGroupItemLink::SummaryGroup() const {
+  auto* links = static_cast<TcxDataSummaryGroupItemLinks*>(Collection());
+  return links ? links->SummaryGroup() : nullptr;
 }
 
-void TcxDataSummaryGroupItemLink::SetField(TcxCustomDataField* AValue) {
-  if (FField == AValue) return;
-  if (AValue) {
-    TcxDataSummaryGroups* groups = FSummaryGroup->SummaryGroups();
-    for (Integer g = 0; g < groups->Count(); ++g) {
-      TcxDataSummaryGroup* group = groups->Items(g);
-      for (Integer i = group->LinkCount() - 1; i >= 0; --i)
-        if (group->Links(i) != this && group->Links(i)->FField == AValue) group->Links(i)->FField = nullptr;
-    }
+TcxCustomDataController* TcxDataSummaryGroupItemLink::GetDataController() const {
+  TcxDataSummaryGroup* g = SummaryGroup();
+  TcxDataSummaryGroups* groups = g ? g->SummaryGroups() : nullptr;
+  return groups && groups->Summary() ? groups->Summary()->DataController() : nullptr;
+}
+
+void TcxDataSummaryGroupItemLink::FieldChanging(TcxCustomDataField* AField) {
+  TcxDataSummaryGroup* own = SummaryGroup();
+  TcxDataSummaryGroups* groups = own ? own->SummaryGroups() : nullptr;
+  if (!AField || !groups) return;
+  for (Integer g = 0; g < groups->Count(); ++g) {
+    TcxDataSummaryGroup* group = groups->Items(g);
+    for (Integer i = group->LinkCount() - 1; i >= 0; --i)
+      if (group->Links(i) != this && group->Links(i)->Field() == AField) delete group->Links(i);
   }
-  FField = AValue;
-  FSummaryGroup->SummaryGroups()->Changed();
 }
 
-TcxDataSummaryGroup::TcxDataSummaryGroup(TcxDataSummaryGroups* AGroups)
-    : FSummaryGroups(AGroups), FSummaryItems(std::make_unique<TcxDataSummaryItems>(AGroups->Summary(), false)) {}
+TcxDataSummaryGroupItemLinks::TcxDataSummaryGroupItemLinks(TcxDataSummaryGroup* ASummaryGroup)
+    : TcxCollection(TcxDataSummaryGroupItemLink::StaticClass()), FSummaryGroup(ASummaryGroup) {}
 
-TcxDataSummaryGroup::~TcxDataSummaryGroup() = default;
+TPersistent* TcxDataSummaryGroupItemLinks::GetOwner() { return FSummaryGroup; }
+
+void TcxDataSummaryGroupItemLinks::CheckItemClass() {
+  TcxDataSummaryGroups* groups = FSummaryGroup ? FSummaryGroup->SummaryGroups() : nullptr;
+  TcxDataSummary* summary = groups ? groups->Summary() : nullptr;
+  if (summary && !summary->Destroying() && summary->DataController())
+    SetItemClass(summary->DataController()->GetSummaryGroupItemLinkClass());
+}
+
+void TcxDataSummaryGroupItemLinks::BeginUpdate() {
+  CheckItemClass();
+  TcxCollection::BeginUpdate();
+}
+
+TcxDataSummaryGroupItemLink* TcxDataSummaryGroupItemLinks::Add() {
+  CheckItemClass();
+  return static_cast<TcxDataSummaryGroupItemLink*>(TCollection::Add());
+}
+
+Integer TcxDataSummaryGroupItemLinks::IndexOfItemLink(TObject* AItemLink) const {
+  for (Integer i = 0; i < Count(); ++i)
+    if (Items(i)->ItemLink() == AItemLink) return i;
+  return -1;
+}
+
+TcxDataSummaryGroupItemLink* TcxDataSummaryGroupItemLinks::ItemOfItemLink(TObject* AItemLink) const {
+  Integer i = IndexOfItemLink(AItemLink);
+  return i == -1 ? nullptr : Items(i);
+}
+
+void TcxDataSummaryGroupItemLinks::Update(TCollectionItem*) {
+  TcxDataSummaryGroups* groups = FSummaryGroup ? FSummaryGroup->SummaryGroups() : nullptr;
+  if (groups) groups->Changed();
+}
+
+TcxDataSummaryGroup::TcxDataSummaryGroup(TCollection* ACollection) : TCollectionItem(ACollection) {}
+
+TcxDataSummaryGroup::~TcxDataSummaryGroup() {
+  FSummaryItems.reset();
+  FItemLinks.reset();
+}
+
+TcxDataSummaryGroups* TcxDataSummaryGroup::SummaryGroups() const {
+  return static_cast<TcxDataSummaryGroups*>(Collection());
+}
+
+TcxDataSummaryGroupItemLinks* TcxDataSummaryGroup::Links() const {
+  if (!FItemLinks) FItemLinks = std::make_unique<TcxDataSummaryGroupItemLinks>(const_cast<TcxDataSummaryGroup*>(this));
+  return FItemLinks.get();
+}
+
+TcxDataGroupSummaryItems* TcxDataSummaryGroup::SummaryItems() const {
+  if (!FSummaryItems) {
+    TcxDataSummaryGroups* groups = SummaryGroups();
+    FSummaryItems = std::make_unique<TcxDataGroupSummaryItems>(groups ? groups->Summary() : nullptr,
+                                                               const_cast<TcxDataSummaryGroup*>(this));
+  }
+  return FSummaryItems.get();
+}
+
+void TcxDataSummaryGroup::Assign(TPersistent* Source) {
+  auto* src = dynamic_cast<TcxDataSummaryGroup*>(Source);
+  if (!src) {
+    TCollectionItem::Assign(Source);
+    return;
+  }
+  Links()->Assign(src->Links());
+  SummaryItems()->Assign(src->SummaryItems());
+}
 
 TcxDataSummaryGroupItemLink* TcxDataSummaryGroup::AddLink(TObject* AItemLink) {
-  FItemLinks.push_back(std::make_unique<TcxDataSummaryGroupItemLink>(this));
-  TcxDataSummaryGroupItemLink* link = FItemLinks.back().get();
+  TcxDataSummaryGroupItemLink* link = Links()->Add();
   if (AItemLink) link->SetItemLink(AItemLink);
   return link;
 }
 
-void TcxDataSummaryGroup::DeleteLink(Integer AIndex) {
-  FItemLinks.erase(FItemLinks.begin() + AIndex);
-  FSummaryGroups->Changed();
-}
+void TcxDataSummaryGroup::DeleteLink(Integer AIndex) { Links()->Delete(AIndex); }
 
 Integer TcxDataSummaryGroup::IndexOfItemLink(TObject* AItemLink) const {
-  for (Integer i = 0; i < LinkCount(); ++i)
-    if (FItemLinks[i]->ItemLink() == AItemLink) return i;
-  return -1;
+  return FItemLinks ? FItemLinks->IndexOfItemLink(AItemLink) : -1;
 }
 
 Integer TcxDataSummaryGroup::IndexOfField(TcxCustomDataField* AField) const {
   for (Integer i = 0; i < LinkCount(); ++i)
-    if (FItemLinks[i]->Field() == AField) return i;
+    if (Links(i)->Field() == AField) return i;
   return -1;
 }
 
-Integer TcxDataSummaryGroup::Index() const { return FSummaryGroups->IndexOf(this); }
+TcxDataSummaryGroups::TcxDataSummaryGroups(TcxDataSummary* ASummary)
+    : TcxCollection(TcxDataSummaryGroup::StaticClass()), FSummary(ASummary) {}
 
-TcxDataSummaryGroups::~TcxDataSummaryGroups() = default;
-
-TcxDataSummaryGroup* TcxDataSummaryGroups::Add() {
-  FItems.push_back(std::make_unique<TcxDataSummaryGroup>(this));
-  Changed();
-  return FItems.back().get();
-}
-
-void TcxDataSummaryGroups::Delete(Integer AIndex) {
-  FItems.erase(FItems.begin() + AIndex);
-  Changed();
-}
-
-void TcxDataSummaryGroups::Clear() {
-  FItems.clear();
-  Changed();
-}
+TPersistent* TcxDataSummaryGroups::GetOwner() { return FSummary; }
 
 TcxDataSummaryGroup* TcxDataSummaryGroups::FindByItemLink(TObject* AItemLink) const {
-  for (auto& g : FItems)
-    if (g->IndexOfItemLink(AItemLink) != -1) return g.get();
+  for (Integer i = 0; i < Count(); ++i)
+    if (Items(i)->IndexOfItemLink(AItemLink) != -1) return Items(i);
   return nullptr;
 }
 
 TcxDataSummaryGroup* TcxDataSummaryGroups::FindByField(TcxCustomDataField* AField) const {
-  for (auto& g : FItems)
-    if (g->IndexOfField(AField) != -1) return g.get();
+  for (Integer i = 0; i < Count(); ++i)
+    if (Items(i)->IndexOfField(AField) != -1) return Items(i);
   return nullptr;
 }
 
 Integer TcxDataSummaryGroups::IndexOf(const TcxDataSummaryGroup* AGroup) const {
   for (Integer i = 0; i < Count(); ++i)
-    if (FItems[i].get() == AGroup) return i;
+    if (Items(i) == AGroup) return i;
   return -1;
 }
 
-void TcxDataSummaryGroups::Changed() {
-  if (!FSummary->Destroying()) FSummary->UpdateSummary(false);
+void TcxDataSummaryGroups::Update(TCollectionItem*) {
+  if (FSummary && !FSummary->Destroying()) FSummary->UpdateSummary(false);
 }
 
 TcxDataSummary::TcxDataSummary(TcxCustomDataController* ADataController) : FDataController(ADataController) {
-  FDefaultGroupSummaryItems = std::make_unique<TcxDataSummaryItems>(this, false);
-  FFooterSummaryItems = std::make_unique<TcxDataSummaryItems>(this, true);
+  FDefaultGroupSummaryItems = std::make_unique<TcxDataGroupSummaryItems>(this);
+  FFooterSummaryItems = std::make_unique<TcxDataFooterSummaryItems>(this);
   FSummaryGroups = std::make_unique<TcxDataSummaryGroups>(this);
   FFooterSummaryValues = Variant::Null();
 }
@@ -892,6 +1065,8 @@ TcxDataSummary::~TcxDataSummary() {
   FDefaultGroupSummaryItems.reset();
   FFooterSummaryItems.reset();
 }
+
+TPersistent* TcxDataSummary::GetOwner() { return FDataController; }
 
 void TcxDataSummary::SetOptions(TcxSummaryOptions AValue) {
   if (AValue.Contains(soSelectedRecords) && AValue.Contains(soMultipleSelectedRecords))
@@ -1222,51 +1397,20 @@ void TcxDataSummary::RemoveItemByField(TcxCustomDataField* AField) {
   if (cleared) Recalculate();
 }
 
-void TcxDataSummary::Assign(TcxDataSummary* ASource) {
-  if (!ASource || ASource == this) return;
-  auto mapField = [&](TcxCustomDataField* AField, TcxCustomDataController* AOwner) -> TcxCustomDataField* {
-    if (!AField) return nullptr;
-    if (AOwner == FDataController) return AField;
-    Integer item = AField->Item() ? FDataController->FindProperItemLink(AField->Item()) : -1;
-    return item == -1 ? nullptr : FDataController->GetItemField(item);
-  };
-  auto copyItems = [&](TcxDataSummaryItems* dst, TcxDataSummaryItems* src) {
-    dst->Clear();
-    dst->BeginText = src->BeginText;
-    dst->EndText = src->EndText;
-    dst->Separator = src->Separator;
-    dst->OnSummary = src->OnSummary;
-    for (Integer i = 0; i < src->Count(); ++i) {
-      TcxDataSummaryItem* s = src->Items(i);
-      TcxDataSummaryItem* d = dst->Add();
-      d->SetField(mapField(s->Field(), src->DataController()));
-      d->SetFormat(s->Format());
-      d->SetKind(s->Kind());
-      if (!dst->IsFooter()) d->SetPosition(s->Position());
-      d->FSorted = s->Sorted();
-      d->OnGetText = s->OnGetText;
-      d->Tag = s->Tag;
-    }
-  };
-  BeginUpdate();
-  try {
-    copyItems(FDefaultGroupSummaryItems.get(), ASource->DefaultGroupSummaryItems());
-    copyItems(FFooterSummaryItems.get(), ASource->FooterSummaryItems());
-    FSummaryGroups->Clear();
-    for (Integer g = 0; g < ASource->SummaryGroups()->Count(); ++g) {
-      TcxDataSummaryGroup* src = ASource->SummaryGroups()->Items(g);
-      TcxDataSummaryGroup* dst = FSummaryGroups->Add();
-      for (Integer i = 0; i < src->LinkCount(); ++i)
-        dst->AddLink()->SetField(mapField(src->Links(i)->Field(), ASource->DataController()));
-      copyItems(dst->SummaryItems(), src->SummaryItems());
-    }
-    FOptions = ASource->Options();
-    OnAfterSummary = ASource->OnAfterSummary;
-  } catch (...) {
-    EndUpdate();
-    throw;
+void TcxDataSummary::Assign(TPersistent* Source) {
+  auto* src = dynamic_cast<TcxDataSummary*>(Source);
+  if (!src) {
+    TPersistent::Assign(Source);
+    return;
   }
-  EndUpdate();
+  if (src == this) return;
+  BeginUpdate();
+  auto end = ScopeExit([&] { EndUpdate(); });
+  FDefaultGroupSummaryItems->Assign(src->DefaultGroupSummaryItems());
+  FFooterSummaryItems->Assign(src->FooterSummaryItems());
+  FSummaryGroups->Assign(src->SummaryGroups());
+  FOptions = src->Options();
+  OnAfterSummary = src->OnAfterSummary;
 }
 
 // ---- the controller stream ----

@@ -87,9 +87,9 @@ class TcxDBDataRelation : public TcxCustomDataRelation {
 class TcxDBDataSummaryItem : public TcxDataSummaryItem {
   QV_CLASS(TcxDBDataSummaryItem, TcxDataSummaryItem)
  public:
-  explicit TcxDBDataSummaryItem(TcxDataSummaryItems* ASummaryItems) : TcxDataSummaryItem(ASummaryItems) {}
+  explicit TcxDBDataSummaryItem(TCollection* ACollection = nullptr) : TcxDataSummaryItem(ACollection) {}
   ~TcxDBDataSummaryItem() override;
-  void Assign(TcxDataSummaryItem* ASource);
+  void Assign(TPersistent* Source) override;
   Boolean IsCurrency(Word AVarType) override;
   TcxCustomDataField* DataField() override;
   TcxDBDataController* DBDataController() const;
@@ -571,8 +571,8 @@ class TcxDBDataController : public TcxCustomDataController {
 
   // Edit and browse.
   void CheckBrowseMode() override;
-  void RefreshExternalData();
-  void SetFocus();
+  void RefreshExternalData() override;
+  void SetFocus() override;
   Boolean DataChangedNotifyLocked() override;
   void BeginLocate();
   void EndLocate();
@@ -584,7 +584,9 @@ class TcxDBDataController : public TcxCustomDataController {
   void CheckCurrentQuery();
   Boolean IsDetailQueryChanged();
   Boolean IsCurrentQueryChecking();
+  // The master follows this detail's dataset; answers the detail of the master's record.
   TcxCustomDataController* SyncMasterPos();
+  Variant ActiveDetailKeyValues();
   void SyncFocusWithDataSet();
   Boolean InUnboundCopy() const { return FInUnboundCopy; }
   void SetInUnboundCopy(Boolean AValue) { FInUnboundCopy = AValue; }

@@ -167,7 +167,7 @@ TcxCustomDataRelationClass TcxDBDataController::GetRelationClass() {
   };
 }
 TcxDataSummaryItemClass TcxDBDataController::GetSummaryItemClass() {
-  return [](TcxDataSummaryItems* items) -> TcxDataSummaryItem* { return new TcxDBDataSummaryItem(items); };
+  return TcxDBDataSummaryItem::StaticClass();
 }
 
 TcxDBDataProvider* TcxDBDataController::Provider() const {
@@ -899,10 +899,10 @@ TcxCustomDataController* TcxDBDataController::SyncMasterPos() {
   TcxDBDataRelation* relation = MasterDBRelation();
   String detailNames = GetActiveDetailKeyFieldNames();
   if (!master || !relation || detailNames.empty()) return this;
-  TcxDBDataProvider* mp = master->Provider();
-  if (!Provider()->IsSyncMode() || !IsKeysInUse() || !mp->IsSyncMode() || !master->IsKeysInUse() ||
-      mp->IsEditing() || master->CreatingLinkObject())
-    return this;
+  // This view and every master above it follow their datasets by key and edit nothing.
+  for (TcxDBDataController* c = this; c; c = c->MasterDB())
+    if (!c->Provider()->IsSyncMode() || !c->IsKeysInUse() || c->Provider()->IsEditing()) return this;
+  if (master->CreatingLinkObject()) return this;
   TDataSet* d = DataSet();
   TDataSet* md = master->DataSet();
   if (!d || !md || !d->Active() || !md->Active()) return this;
@@ -910,16 +910,53 @@ TcxCustomDataController* TcxDBDataController::SyncMasterPos() {
   if (!cxDBData::FindFieldsByNames(d, detailNames, detailFields) ||
       !cxDBData::FindFieldsByNames(md, FMasterKeyFieldNames, masterFields))
     return this;
-  Variant detailValue, masterValue;
-  cxDB::GetFieldsValue(d, detailFields, detailValue);
-  cxDB::GetFieldsValue(md, masterFields, masterValue);
-  if (!cxVariants::AreValuesEqual(detailValue, masterValue)) {
-    mp->BeginLocating();
-    auto end = ScopeExit([&] { mp->EndLocating(); });
-    md->Locate(FMasterKeyFieldNames, detailValue, {});
+  TcxCustomDataController* result = this;
+  {
+    master->FUpdateDataSetPos = true;
+    auto reset = ScopeExit([&] { master->FUpdateDataSetPos = false; });
+    Variant detailValue, masterValue;
+    cxDB::GetFieldsValue(d, detailFields, detailValue);
+    cxDB::GetFieldsValue(md, masterFields, masterValue);
+    Boolean differed = !cxVariants::AreValuesEqual(detailValue, masterValue);
+    Boolean onRecord = !differed;
+    if (differed) {
+      TcxDBDataProvider* mp = master->Provider();
+      mp->BeginLocating();
+      auto end = ScopeExit([&] { mp->EndLocating(); });
+      onRecord = md->Locate(FMasterKeyFieldNames, detailValue, {});
+    }
+    if (onRecord && (differed || !master->InFocusDetails())) {
+      master->SyncMasterPos();
+      Integer r = master->FocusedRecordIndex();
+      if (r >= 0 && master->ChangeDetailExpanding(r, true)) {
+        Integer index = relation->Index();
+        Integer active = master->GetDetailActiveRelationIndex(r);
+        if (active != index) {
+          // Another relation shown there stays while its detail shows this key too.
+          Boolean keep = false;
+          if (active >= 0 && master->IsDetailDataControllerExist(r, active))
+            if (auto* other = dynamic_cast<TcxDBDataController*>(master->GetDetailDataController(r, active)))
+              keep = other->DataSet() && other->DataSet()->Active() &&
+                     cxVariants::AreValuesEqual(other->ActiveDetailKeyValues(), detailValue);
+          if (keep) index = active;
+          else master->ChangeDetailActiveRelationIndex(r, index);
+        }
+        if (TcxCustomDataController* detail = master->GetDetailDataController(r, index)) result = detail;
+      }
+    }
   }
   AfterLoadStorage();
-  return this;
+  return result;
+}
+
+// The dataset's values of the active detail key fields; Null without them.
+Variant TcxDBDataController::ActiveDetailKeyValues() {
+  Variant values = Variant::Null();
+  TDataSet* d = DataSet();
+  String names = GetActiveDetailKeyFieldNames();
+  std::vector<TField*> fields;
+  if (d && !names.empty() && cxDBData::FindFieldsByNames(d, names, fields)) cxDB::GetFieldsValue(d, fields, values);
+  return values;
 }
 
 void TcxDBDataController::SyncFocusWithDataSet() {

@@ -14,7 +14,12 @@
 
 QV_CLASS_IMPL(TcxDBDataField, TcxCustomDataField)
 QV_CLASS_IMPL(TcxDBDataRelation, TcxCustomDataRelation)
-QV_CLASS_IMPL(TcxDBDataSummaryItem, TcxDataSummaryItem)
+namespace cxDBDataFieldsProps {
+const TPropInfo DBDataSummaryItemProps[] = {
+    QV_PROP_STR(TcxDBDataSummaryItem, FieldName),
+};
+}  // namespace cxDBDataFieldsProps
+QV_CLASS_IMPL_PUBLISHED(TcxDBDataSummaryItem, TcxDataSummaryItem, cxDBDataFieldsProps::DBDataSummaryItemProps)
 QV_CLASS_IMPL(TcxDBProviderDetailFilterAdapter, TcxDBAdapterItem)
 
 namespace cxDBDataFieldsImpl {
@@ -266,6 +271,7 @@ void TcxDBDataSummaryItem::SetFieldName(const String& AValue) {
   if (FFieldName == AValue) return;
   FFieldName = AValue;
   if (TcxDBDataController* c = DBDataController()) c->BindNamedField(AValue, FDataField);
+  Changed(true);
 }
 
 TcxCustomDataField* TcxDBDataSummaryItem::DataField() {
@@ -278,21 +284,14 @@ Boolean TcxDBDataSummaryItem::IsCurrency(Word AVarType) {
   return TcxDataSummaryItem::IsCurrency(AVarType);
 }
 
-void TcxDBDataSummaryItem::Assign(TcxDataSummaryItem* ASource) {
-  auto* src = dynamic_cast<TcxDBDataSummaryItem*>(ASource);
-  if (!src) return;
-  TcxDataSummaryItems* items = SummaryItems();
+void TcxDBDataSummaryItem::Assign(TPersistent* Source) {
+  TCollection* items = Collection();
   if (items) items->BeginUpdate();
   auto end = ScopeExit([&] {
     if (items) items->EndUpdate();
   });
-  SetFormat(src->Format());
-  SetKind(src->Kind());
-  SetPosition(src->Position());
-  SetSorted(src->Sorted());
-  Tag = src->Tag;
-  OnGetText = src->OnGetText;
-  SetFieldName(src->FieldName());
+  TcxDataSummaryItem::Assign(Source);
+  if (auto* src = dynamic_cast<TcxDBDataSummaryItem*>(Source)) SetFieldName(src->FieldName());
 }
 
 // ---- detail filter adapter ----

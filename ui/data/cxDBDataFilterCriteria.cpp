@@ -3,6 +3,7 @@
 #include "core/ScopeGuard.h"
 #include "core/TypInfo.h"
 #include "ui/data/cxDBData.h"
+#include "ui/data/cxDataPropFields.h"
 #include "ui/data/cxDBFilter.h"
 
 QV_CLASS_IMPL(TcxDBDataFilterCriteriaItem, TcxDataFilterCriteriaItem)
@@ -11,6 +12,12 @@ const TPropInfo DBDataFilterCriteriaProps[] = {
     QV_PROP_BOOL(TcxDBDataFilterCriteria, AutoDataSetFilter, false),
     QV_PROP_STR(TcxDBDataFilterCriteria, DateTimeFormat),
     QV_PROP_BOOL(TcxDBDataFilterCriteria, IgnoreOrigin, true),
+    CX_PROP_BOOL_FIELD(TcxDBDataFilterCriteria, SupportedLike, true),
+    CX_PROP_BOOL_FIELD(TcxDBDataFilterCriteria, TranslateBetween, false),
+    CX_PROP_BOOL_FIELD(TcxDBDataFilterCriteria, TranslateIn, false),
+    CX_PROP_BOOL_FIELD(TcxDBDataFilterCriteria, TranslateLike, false),
+    CX_PROP_EVENT_FIELD(TcxDBDataFilterCriteria, OnBeforeChange),
+    CX_PROP_EVENT_FIELD(TcxDBDataFilterCriteria, OnFormatFilterTextValue),
 };
 }  // namespace cxDBDataFilterCriteriaProps
 QV_CLASS_IMPL_PUBLISHED(TcxDBDataFilterCriteria, TcxDataFilterCriteria,

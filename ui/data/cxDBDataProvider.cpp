@@ -25,6 +25,8 @@ Boolean IsDataSetEditState(TDataSet* ADataSet) {
 
 TcxDBDataField* DBFieldOf(TcxCustomDataField* AField) { return dynamic_cast<TcxDBDataField*>(AField); }
 
+Boolean IsKeyNull(const Variant& AKey) { return VarIsNull(AKey) || VarIsEmpty(AKey); }
+
 // The field a value definition stores, through an internal twin.
 TcxDBDataField* DBFieldOfDef(TcxValueDef* AValueDef) {
   if (auto* internal = dynamic_cast<TcxInternalValueDef*>(AValueDef))
@@ -123,8 +125,12 @@ void TcxDBDataLink::FocusControl(TField** Field) {
   TcxDBDataController* c = FProvider->DBDataController();
   for (Integer i = 0; i < c->GetItemCount(); ++i) {
     TcxDBDataField* f = c->GetDBField(i);
-    // No view here takes the focus: the item is found and the field stays asked.
-    if (!f->IsInternal() && f->Field() == *Field) return;
+    if (f->IsInternal() || f->Field() != *Field) continue;
+    Boolean done = false;
+    c->FocusControl(i, done);
+    // A focused editor answers for the field: no other control is asked.
+    if (done) *Field = nullptr;
+    return;
   }
 }
 
@@ -1038,9 +1044,16 @@ void TcxDBDataProvider::DataSetRecordChanged(TField*) {
 Boolean TcxDBDataProvider::IsDataSetCurrent() {
   TcxDBDataModeController* mc = DBDataController()->DataModeController();
   if (!IsDetailMode() || !mc->DetailInSyncMode() || mc->DetailInSQLMode()) return FIsDataSetCurrent;
-  // Another detail of the dataset inserting or starting an edit has the dataset now.
-  if (!FInInsert && !FInCanInitEditing && (IsOtherDetailDataSetInInsert() || IsCanInitEditingBusy())) return false;
-  return FIsDataSetCurrent;
+  // A detail that follows the shared dataset has it while it shows a focused
+  // row (or was made current), unless another detail inserts into it or
+  // starts an edit on it; its own insert and edit keep it.
+  if (FInCanInitEditing) return true;
+  TcxDBDataController* c = DBDataController();
+  Boolean newItemInsert = c->UseNewItemRowForEditing() && c->NewItemRowFocused() && IsInserting();
+  if (!FInInsert && ((c->FocusedRowIndex() == -1 && !FIsDataSetCurrent) || IsOtherDetailDataSetInInsert()) &&
+      !newItemInsert)
+    return false;
+  return !IsCanInitEditingBusy();
 }
 
 void TcxDBDataProvider::SetIsDataSetCurrent(Boolean AValue) {
@@ -1098,22 +1111,33 @@ void TcxDBDataProvider::SmartRefreshUpdatingRecord() {
   auto end = ScopeExit([&] { c->EndUpdate(); });
   if (FUpdatingRecordIndex != cxNullEditingRecordIndex && d && d->Active()) {
     Integer r = c->FocusedRecordIndex();
-    if (r < 0 && FUpdatingNewRecordIndex != -1) r = FUpdatingNewRecordIndex;
-    if (r == FUpdatingRecordIndex && r >= 0) {
+    // A posted new-item row: its record went with the row; the copy made of it stands in.
+    Boolean newItemRow = FUpdatingRecordIndex < 0 && FUpdatingRecordIsInserting && r < 0;
+    if (newItemRow) r = FUpdatingNewRecordIndex;
+    if (newItemRow || (r == FUpdatingRecordIndex && r >= 0)) {
       std::vector<TField*> keyFields;
       c->GetKeyDBFields(keyFields);
-      Variant oldKey = FUpdatingRecordIsInserting ? Variant::Null() : FUpdatingRecordKey;
+      // An insert's key is the one read while it was typed (Null for a key the
+      // database makes); an edit's the one it had when the edit began.
+      Variant oldKey = !FUpdatingRecordIsInserting ? FUpdatingRecordKey
+                       : r >= 0                    ? c->GetRecordId(r)
+                                                   : Variant::Null();
       Variant newKey = c->GetKeyFieldsValues();
-      Boolean oldNull = VarIsNull(oldKey) || VarIsEmpty(oldKey);
-      if (cxVariants::AreValuesEqual(oldKey, newKey) && !oldNull) {
+      Boolean oldNull = cxDBDataProviderImpl::IsKeyNull(oldKey);
+      if (cxVariants::AreValuesEqual(oldKey, newKey) && !oldNull && r >= 0) {
         c->DoUpdateRecord(r);
       } else if (FUpdatingRecordIsInserting && oldNull && keyFields.size() == 1 &&
                  !cxDBData::IsNullAllowedInKey(keyFields[0]) && c->FindRecordIndexByKey(newKey) == -1) {
+        if (r < 0) {
+          r = c->AppendRecord();
+          if (Integer newItem = c->NewItemRecordIndex(); newItem != 0) c->CopyRecord(newItem, r);
+          FUpdatingNewRecordIndex = r;
+        }
         c->DoUpdateRecord(r);
       } else {
         Integer holder = oldNull ? -1 : c->FindRecordIndexByKey(oldKey);
         if (holder == -1 || holder == r) {
-          c->DeleteRecord(r);
+          if (r >= 0) c->DeleteRecord(r);
           r = -1;
           c->CheckRefreshFocused();
         }
@@ -1192,6 +1216,17 @@ void TcxDBDataProvider::EditingChanged() {
     if (!d->ControlsDisabled() && (FInSetDataSource || c->FInUpdateGridModeBufferCount) && IsGridMode() && !FInInsert)
       InsertFromDataSet();
   } else if (!IsDataSetEditState(d)) {
+    // A posted new-item row: its record is freed with the edit, so a copy of
+    // it joins the storage for the refresh that follows to re-read.
+    Integer e = EditingRecordIndex();
+    if (IsSmartRefresh() && e < 0 && e != cxNullEditingRecordIndex && e == c->NewItemRecordIndex() &&
+        FUpdatingRecordIndex == e && FUpdatingRecordIsInserting) {
+      c->SetInUnboundCopy(true);
+      auto copy = ScopeExit([&] { c->SetInUnboundCopy(false); });
+      Integer r = c->AppendRecord();
+      c->CopyRecord(e, r);
+      FUpdatingNewRecordIndex = r;
+    }
     ResetEditing();
   }
 }

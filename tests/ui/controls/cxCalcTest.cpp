@@ -12,6 +12,8 @@
 #include "platform/headless/HeadlessDriver.h"
 #include "tests/ui/foundation/ControlUnits.h"
 #include "ui/controls/cxCalc.h"
+#include "ui/data/cxCustomData.h"
+#include "core/Utf.h"
 
 namespace {
 
@@ -186,6 +188,90 @@ TEST(cxCalcFormat, GeneralFormatTable) {
   for (const TCase& c : cases) EXPECT_EQ(String(c.Text), cxCalc::FormatGeneral(c.Value, c.Digits)) << double(c.Value);
 }
 
+// Buttons light up under the mouse only where the painter draws hot buttons.
+TEST_F(cxCalcTest, HotButtonsFollowTheMouseWhereThePainterHotTracks) {
+  struct THotCalculator : TDisplayCalculator {
+    using TDisplayCalculator::TDisplayCalculator;
+    TcxCustomLookAndFeelPainter* Painter = nullptr;
+    TcxCustomLookAndFeelPainter* GetPainter() override { return Painter ? Painter : TDisplayCalculator::GetPainter(); }
+  };
+  TcxCustomLookAndFeelPainter* hot = nullptr;
+  for (TcxLookAndFeelStyle style : {lfsOffice11, lfsUltraFlat, lfsNative, lfsFlat}) {
+    TcxCustomLookAndFeelPainter* p = cxLookAndFeelPainters::PaintersManager()->GetPainter(style);
+    if (p && p->IsButtonHotTrack()) hot = p;
+  }
+  ASSERT_NE(hot, nullptr);
+  ASSERT_FALSE(Calc->GetPainter()->IsButtonHotTrack());
+  Form->SetBounds(40, 40, 520, 260);
+  auto* lit = new THotCalculator(Form);
+  lit->SetParent(Form);
+  lit->SetLeft(Calc->Left() + Calc->Width() + 8);
+  lit->Painter = hot;
+  Application->ProcessMessages();
+  auto moveOver = [&](TcxCustomCalculator* C, TcxCalcButtonKind K) {
+    qvClock::Advance(1'000'000);
+    const TRect r = C->Button(K).BtnRect;
+    const TPoint p = C->ClientToScreen({(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
+    Drv->MoveMouse(p.X, p.Y);
+    Application->ProcessMessages();
+  };
+  moveOver(Calc, cbNum7);
+  EXPECT_EQ(cbNone, Calc->ActiveButton());
+  moveOver(lit, cbNum7);
+  EXPECT_EQ(cbNum7, lit->ActiveButton());
+  moveOver(lit, cbEqual);
+  EXPECT_EQ(cbEqual, lit->ActiveButton());
+  const TPoint outside = Form->ClientToScreen({2, Form->ClientHeight() - 2});
+  Drv->MoveMouse(outside.X, outside.Y);
+  Application->ProcessMessages();
+  EXPECT_EQ(cbNone, lit->ActiveButton());
+}
+
+// A calculator of its own may have a single border, sunken in 3-D; a drop-down's has none.
+TEST_F(cxCalcTest, AStandAloneCalculatorTakesItsBorderStyle) {
+  auto exStyle = [](TWinControl* C) { return GetWindowLong(C->Handle(), GWL_EXSTYLE); };
+  auto style = [](TWinControl* C) { return GetWindowLong(C->Handle(), GWL_STYLE); };
+  Form->SetBounds(40, 40, 520, 260);
+  EXPECT_EQ(bsNone, Calc->BorderStyle());
+  EXPECT_EQ(0, exStyle(Calc) & WS_EX_CLIENTEDGE);
+  Calc->SetBorderStyle(bsSingle);
+  Application->ProcessMessages();
+  EXPECT_NE(0, exStyle(Calc) & WS_EX_CLIENTEDGE);
+  // The buttons keep their room inside the border.
+  EXPECT_EQ(Calc->Button(cbEqual).BtnRect.Right + 3, Calc->ClientWidth());
+  EXPECT_EQ(Calc->Button(cbEqual).BtnRect.Bottom + 3, Calc->ClientHeight());
+  EXPECT_GT(Calc->Width(), Calc->ClientWidth());
+  Calc->SetCtl3D(false);
+  Application->ProcessMessages();
+  EXPECT_EQ(0, exStyle(Calc) & WS_EX_CLIENTEDGE);
+  EXPECT_NE(0, style(Calc) & LONG(WS_BORDER));
+  Calc->SetCtl3D(true);
+  Application->ProcessMessages();
+  TcxPopupCalculator popup(nullptr);
+  popup.SetBorderStyle(bsSingle);
+  popup.SetParentWindow(Form->Handle());
+  EXPECT_EQ(0, exStyle(&popup) & WS_EX_CLIENTEDGE);
+  EXPECT_EQ(0, style(&popup) & LONG(WS_BORDER));
+  // A click focuses a calculator of its own.
+  auto* other = new TDisplayCalculator(Form);
+  other->SetParent(Form);
+  other->SetLeft(Calc->Left() + Calc->Width() + 8);
+  Application->ProcessMessages();
+  ASSERT_TRUE(Calc->Focused());
+  qvClock::Advance(1'000'000);
+  const TRect r = other->Button(cbNum1).BtnRect;
+  const TPoint p = other->ClientToScreen({(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
+  Drv->MoveMouse(p.X, p.Y);
+  Drv->PressButton();
+  Drv->ReleaseButton();
+  Application->ProcessMessages();
+  EXPECT_TRUE(other->Focused());
+  EXPECT_EQ(String(u"1"), other->Display);
+  Form->Repaint();
+  Application->ProcessMessages();
+  EXPECT_TRUE(Drv->SaveToPng(Form->Handle(), "calculator-border.png"));
+}
+
 // ---- the calc edit ----
 
 class cxCalcEditTest : public testing::Test {
@@ -282,6 +368,108 @@ TEST_F(cxCalcEditTest, ScientificFormatShowsTheExponentWithItsSign) {
   EXPECT_EQ(String(u"1.5E+3"), p.FormatValue(1500));
   EXPECT_EQ(String(u"-2.5E-4"), p.FormatValue(-0.00025L));
   EXPECT_EQ(String(u"1E+0"), p.FormatValue(1));
+}
+
+// The precision counts as set only once it is set: only then is it written and copied.
+TEST_F(cxCalcEditTest, ThePrecisionIsStoredAndCopiedOnlyOnceAssigned) {
+  TcxCalcEditProperties p;
+  EXPECT_EQ(15, p.Precision());
+  EXPECT_FALSE(p.AssignedValues()->Precision());
+  const TPropInfo* prop = GetPropInfo(&p, u"Precision");
+  ASSERT_NE(nullptr, prop);
+  EXPECT_FALSE(IsStoredProp(&p, prop));
+  p.SetPrecision(15);  // the same value, now assigned
+  EXPECT_TRUE(p.AssignedValues()->Precision());
+  EXPECT_TRUE(IsStoredProp(&p, prop));
+  p.SetPrecision(20);
+  EXPECT_EQ(15, p.Precision());
+  p.SetPrecision(6);
+  TcxCalcEditProperties copy, unassigned;
+  copy.SetPrecision(9);
+  copy.Assign(&unassigned);
+  EXPECT_FALSE(copy.AssignedValues()->Precision());
+  copy.Assign(&p);
+  EXPECT_TRUE(copy.AssignedValues()->Precision());
+  EXPECT_EQ(6, copy.Precision());
+  // The flag itself is never written: the precision says it.
+  const TPropInfo* flag = GetPropInfo(p.AssignedValues(), u"Precision");
+  ASSERT_NE(nullptr, flag);
+  EXPECT_FALSE(IsStoredProp(p.AssignedValues(), flag));
+  p.AssignedValues()->RestoreDefaults();
+  EXPECT_FALSE(p.AssignedValues()->Precision());
+  EXPECT_EQ(15, p.Precision());
+}
+
+// Typed characters are kept only while the text stays a number a double can hold.
+TEST_F(cxCalcEditTest, TypedCharactersKeepTheTextANumberInTheDoubleRange) {
+  // '<' is Home, '>' Right and '$' End: an exponent goes into a number already typed.
+  struct TCase {
+    const char16_t* Typed;
+    const char16_t* Text;
+  } cases[] = {
+      {u"-", u"-"},           {u"+-", u"-"},           {u"-1.5", u"-1.5"},     {u"12a3", u"123"},
+      {u"1e3", u"13"},        {u"1308<>e", u"1e308"},  {u"1308<>e$9", u"1e308"}, {u"532<>e-$4", u"5e-324"},
+      {u"232<>e-$4", u"2e-32"}, {u"1,5", u"1.5"},       {u"1..5", u"1.5"},
+  };
+  for (const TCase& c : cases) {
+    Edit->SetEditValue(Variant());
+    Edit->SelectAll();
+    for (const char16_t* k = c.Typed; *k; ++k) {
+      if (*k == u'<') Drv->PressKey(VK_HOME);
+      else if (*k == u'>') Drv->PressKey(VK_RIGHT);
+      else if (*k == u'$') Drv->PressKey(VK_END);
+      else Drv->TypeText(String(1, *k));
+      Application->ProcessMessages();
+    }
+    EXPECT_EQ(String(c.Text), Edit->Text()) << StringToUTF8(c.Typed);
+  }
+}
+
+// Unfocused the editor shows its display format; focused the plain number, and
+// which of the two the data binding edits follows.
+TEST_F(cxCalcEditTest, TheDisplayFormatShowsWhileTheEditorIsNotFocused) {
+  auto* other = new TcxCalcEdit(Form);
+  other->SetParent(Form);
+  other->SetBounds(8, 40, 200, 21);
+  Edit->Properties()->SetDisplayFormat(u"0.00");
+  Edit->SetValue(2.5);
+  Application->ProcessMessages();
+  EXPECT_EQ(String(u"2.5"), Edit->Text());
+  EXPECT_EQ(evsValue, Edit->ActiveProperties()->GetEditValueSource(true));
+  EXPECT_EQ(evsValue, Edit->ActiveProperties()->GetEditValueSource(false));
+  Drv->PressKey(VK_TAB);
+  Application->ProcessMessages();
+  ASSERT_TRUE(other->Focused());
+  EXPECT_EQ(String(u"2.50"), Edit->Text());
+  Drv->KeyDown(VK_SHIFT);
+  Drv->PressKey(VK_TAB);
+  Drv->KeyUp(VK_SHIFT);
+  Application->ProcessMessages();
+  ASSERT_TRUE(Edit->Focused());
+  EXPECT_EQ(String(u"2.5"), Edit->Text());
+  TcxCalcEditProperties plain;
+  EXPECT_EQ(evsValue, plain.GetEditValueSource(false));
+}
+
+// Tab in the open calculator moves on as it does from the text box; a paste
+// goes through the calculator, which reads the number.
+TEST_F(cxCalcEditTest, TabLeavesTheOpenCalculatorAndAPasteReadsTheNumber) {
+  auto* other = new TcxCalcEdit(Form);
+  other->SetParent(Form);
+  other->SetBounds(8, 40, 200, 21);
+  Application->ProcessMessages();
+  WhileOpen({Type(u"4"), Key(VK_TAB)});
+  EXPECT_FALSE(Edit->DroppedDown());
+  EXPECT_TRUE(other->Focused());
+  qvCtl::SetClipboardText(u"$1,234.5");
+  other->SetValue(7);
+  other->SelectAll();
+  Drv->KeyDown(VK_CONTROL);
+  Drv->PressKey('V');
+  Drv->KeyUp(VK_CONTROL);
+  Application->ProcessMessages();
+  EXPECT_EQ(String(u"1234.5"), other->Text());
+  EXPECT_DOUBLE_EQ(1234.5, other->EditingValue().AsDouble());
 }
 
 TEST_F(cxCalcEditTest, FormShowsTheOpenCalculator) {

@@ -461,6 +461,75 @@ TEST_F(cxDBDataTest, SmartRefreshReReadsOneRecordOrDropsARecordWhoseKeyChanged) 
   EXPECT_EQ(data.RecordCount(), 4);
 }
 
+// A posted insert keeps its row without a reload: typed into an appended row
+// or into the new-item row, whose record is copied into the storage.
+TEST_F(cxDBDataTest, SmartRefreshKeepsAPostedInsertAndANewItemRowRecord) {
+  for (bool newItemRow : {false, true}) {
+    SCOPED_TRACE(newItemRow);
+    TMemoryDataSet data(nullptr);
+    FillItems(data, kItems);
+    TDataSource source(nullptr);
+    source.SetDataSet(&data);
+    TcxDBDataController c(nullptr);
+    c.DataModeController()->SetSmartRefresh(true);
+    c.SetUseNewItemRowForEditing(newItemRow);
+    BindItems(c, {u"ID", u"Name"}, u"ID", &source);
+    TNoticeRecorder notices;
+    notices.Attach(c);
+    if (newItemRow) c.SetNewItemRowFocused(true);
+    else c.Append();
+    ASSERT_TRUE(c.SetEditValue(0, Variant(5), evsValue));
+    ASSERT_TRUE(c.SetEditValue(1, Variant(u"cap"), evsValue));
+    ASSERT_EQ(data.State(), dsInsert);
+    c.Post();
+    EXPECT_EQ(data.State(), dsBrowse);
+    EXPECT_EQ(data.RecordCount(), 5);
+    EXPECT_EQ(c.GetRecordCount(), 5);
+    EXPECT_EQ(Column(c, 1), "pen,ink,pad,nib,cap");
+    EXPECT_EQ(c.FindRecordIndexByKey(Variant(5)), 4);
+    EXPECT_FALSE(notices.Has("data dcTotal -1 -1")) << testing::PrintToString(notices.Notices);
+  }
+}
+
+// A dataset field asked to focus its control reaches the controller, which
+// answers for the item bound to it.
+namespace cxDBDataTestImpl {
+class TFocusingController : public TcxDBDataController {
+ public:
+  using TcxDBDataController::TcxDBDataController;
+  void FocusControl(Integer AItemIndex, Boolean& Done) override {
+    Asked.push_back(AItemIndex);
+    Done = AItemIndex == Focusable;
+  }
+  std::vector<Integer> Asked;
+  Integer Focusable = -1;
+};
+}  // namespace cxDBDataTestImpl
+
+TEST_F(cxDBDataTest, AFieldAskedToFocusItsControlFocusesTheBoundItem) {
+  TMemoryDataSet data(nullptr);
+  FillItems(data, kItems);
+  TDataSource source(nullptr);
+  source.SetDataSet(&data);
+  TFocusingController c(nullptr);
+  c.Focusable = 1;
+  BindItems(c, {u"ID", u"Name"}, u"ID", &source);
+  TField* name = data.FieldByName(u"Name");
+  TField* price = data.FieldByName(u"Price");
+  // The link hears first; the field it leaves set goes on to other links.
+  struct TLaterLink : TDataLink {
+    std::vector<TField*> Seen;
+    void FocusControl(TField** Field) override { Seen.push_back(*Field); }
+  } later;
+  later.SetDataSource(&source);
+  name->FocusControl();
+  price->FocusControl();
+  data.FieldByName(u"ID")->FocusControl();
+  // Only items are asked: the key's internal field is skipped; Price has no item.
+  EXPECT_EQ(c.Asked, (std::vector<Integer>{1, 0}));
+  EXPECT_EQ(later.Seen, (std::vector<TField*>{nullptr, price, data.FieldByName(u"ID")}));
+}
+
 // ---- details ----
 
 namespace cxDBDataTestImpl {
@@ -473,16 +542,19 @@ struct TDBDetailLink : TObject {
 class TDBMasterController : public TcxDBDataController {
  public:
   explicit TDBMasterController(TcxDBDataController* APattern) : TcxDBDataController(nullptr), FPattern(APattern) {}
+  // The pattern of a second relation.
+  TcxDBDataController* SecondPattern = nullptr;
 
  protected:
   TObject* CreateDetailLinkObject(TcxCustomDataRelation* ARelation, Integer ARecordIndex) override {
+    TcxDBDataController* pattern = ARelation->Index() == 1 && SecondPattern ? SecondPattern : FPattern;
     auto* link = new TDBDetailLink;
     link->Detail = std::make_unique<TcxDBDataController>(nullptr);
     TcxDBDataController* d = link->Detail.get();
-    for (Integer i = 0; i < FPattern->GetItemCount(); ++i)
-      d->ChangeFieldName(d->AddItem(nullptr)->Index(), FPattern->GetItemFieldName(i));
+    for (Integer i = 0; i < pattern->GetItemCount(); ++i)
+      d->ChangeFieldName(d->AddItem(nullptr)->Index(), pattern->GetItemFieldName(i));
     d->SetMasterRelation(ARelation, ARecordIndex);
-    d->Assign(FPattern);
+    d->Assign(pattern);
     return link;
   }
   TcxCustomDataController* GetDetailDataControllerByLinkObject(TObject* ALinkObject) override {
@@ -549,6 +621,132 @@ TEST_F(cxDBDataTest, ADetailShowsTheRangeOfItsMasterRecord) {
   auto* detail = static_cast<TcxDBDataController*>(master.GetDetailDataController(2, 0));
   detail->SetFocusedRecordIndex(1);
   EXPECT_EQ(lines.FieldByName(u"LineID")->AsInteger(), 31);
+}
+
+// Details of one dataset share it: the one with a focused row has it, unless
+// another inserts into it or starts an edit on it.
+TEST_F(cxDBDataTest, TheDetailThatHasTheSharedDatasetIsTheOneShowingAFocusedRow) {
+  TMemoryDataSet orders(nullptr), lines(nullptr);
+  FillOrders(orders, lines);
+  TDataSource orderSource(nullptr), lineSource(nullptr);
+  orderSource.SetDataSet(&orders);
+  lineSource.SetDataSet(&lines);
+  TcxDBDataController pattern(nullptr);
+  pattern.ChangeFieldName(pattern.AddItem(nullptr)->Index(), u"Item");
+  pattern.SetKeyFieldNames(u"LineID");
+  pattern.SetDetailKeyFieldNames(u"OrderID");
+  pattern.SetMasterKeyFieldNames(u"ID");
+  pattern.SetDataSource(&lineSource);
+  TDBMasterController master(&pattern);
+  TObject relationItem;
+  pattern.SetMasterRelation(master.Relations()->Add(&relationItem), -1);
+  BindItems(master, {u"Client"}, u"ID", &orderSource);
+  ASSERT_TRUE(master.ChangeDetailExpanding(0, true));
+  ASSERT_TRUE(master.ChangeDetailExpanding(2, true));
+  auto* first = static_cast<TcxDBDataController*>(master.GetDetailDataController(0, 0));
+  auto* last = static_cast<TcxDBDataController*>(master.GetDetailDataController(2, 0));
+  auto current = [](TcxDBDataController* d) { return d->Provider()->IsDataSetCurrent(); };
+  // Focusing a record takes the dataset; the other detail gives it up while
+  // it shows no focused row.
+  first->SetFocusedRecordIndex(1);
+  ASSERT_EQ(last->FocusedRowIndex(), -1);
+  EXPECT_TRUE(current(first));
+  EXPECT_FALSE(current(last));
+  last->SetFocusedRecordIndex(0);
+  EXPECT_TRUE(current(last));
+  ASSERT_EQ(first->FocusedRowIndex(), 1);
+  EXPECT_TRUE(current(first));
+
+  // While another detail inserts, or any other view starts an edit, a detail gives it up.
+  first->SetFocusedRecordIndex(1);
+  std::vector<bool> seen;
+  lines.SetOnNewRecord([&](TDataSet*) { seen = {current(first), current(last)}; });
+  last->Append();
+  EXPECT_EQ(seen, (std::vector<bool>{false, true}));
+  last->Cancel();
+  lines.SetOnNewRecord(nullptr);
+  first->SetFocusedRecordIndex(1);
+  ASSERT_TRUE(current(first));
+  TcxDBDataController other(nullptr);
+  BindItems(other, {u"Item"}, u"LineID", &lineSource);
+  other.SetFocusedRecordIndex(1);
+  ASSERT_EQ(lines.FieldByName(u"LineID")->AsInteger(), 11);
+  seen.clear();
+  lines.SetBeforeEdit([&](TDataSet*) { seen = {current(first)}; });
+  ASSERT_TRUE(other.SetEditValue(0, Variant(u"x"), evsValue));
+  EXPECT_EQ(seen, (std::vector<bool>{false}));
+  other.Cancel();
+  lines.SetBeforeEdit(nullptr);
+  EXPECT_TRUE(current(first));
+}
+
+// Moving the detail dataset by other code moves the master to the record the
+// detail belongs to and expands it.
+TEST_F(cxDBDataTest, TheMasterFollowsItsDetailDatasetAndExpandsTheFocusedRecord) {
+  TMemoryDataSet orders(nullptr), lines(nullptr);
+  FillOrders(orders, lines);
+  TDataSource orderSource(nullptr), lineSource(nullptr);
+  orderSource.SetDataSet(&orders);
+  lineSource.SetDataSet(&lines);
+  TcxDBDataController pattern(nullptr);
+  pattern.ChangeFieldName(pattern.AddItem(nullptr)->Index(), u"Item");
+  pattern.SetKeyFieldNames(u"LineID");
+  pattern.SetDetailKeyFieldNames(u"OrderID");
+  pattern.SetMasterKeyFieldNames(u"ID");
+  pattern.SetDataSource(&lineSource);
+  TMemoryDataSet notes(nullptr);
+  notes.FieldDefs()->Add(u"NoteID", DB::ftInteger);
+  notes.FieldDefs()->Add(u"OrderID", DB::ftInteger);
+  notes.CreateDataSet();
+  for (auto [note, order] : {std::pair{1, 1}, {2, 3}}) AddRecord(notes, {Variant(note), Variant(order)});
+  TDataSource noteSource(nullptr);
+  noteSource.SetDataSet(&notes);
+  TcxDBDataController notePattern(nullptr);
+  notePattern.ChangeFieldName(notePattern.AddItem(nullptr)->Index(), u"NoteID");
+  notePattern.SetKeyFieldNames(u"NoteID");
+  notePattern.SetDetailKeyFieldNames(u"OrderID");
+  notePattern.SetMasterKeyFieldNames(u"ID");
+  notePattern.SetDataSource(&noteSource);
+  TObject relationItem, noteRelationItem;
+  TDBMasterController master(&pattern);
+  pattern.SetMasterRelation(master.Relations()->Add(&relationItem), -1);
+  BindItems(master, {u"Client"}, u"ID", &orderSource);
+  master.SetFocusedRecordIndex(0);
+
+  const struct {
+    Integer Line, Order, MasterRecord;
+    const char* Item;
+  } cases[] = {{31, 3, 2, "e"}, {20, 2, 1, "c"}, {11, 1, 0, "b"}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.Line);
+    ASSERT_TRUE(lines.Locate(u"LineID", Variant(k.Line), {}));
+    EXPECT_EQ(orders.FieldByName(u"ID")->AsInteger(), k.Order);
+    EXPECT_EQ(master.FocusedRecordIndex(), k.MasterRecord);
+    ASSERT_TRUE(master.GetDetailExpanding(k.MasterRecord));
+    auto* detail = static_cast<TcxDBDataController*>(master.GetDetailDataController(k.MasterRecord, 0));
+    ASSERT_NE(detail, nullptr);
+    ASSERT_GE(detail->FocusedRecordIndex(), 0);
+    EXPECT_EQ(StringToUTF8(VarToStr(detail->GetValue(detail->FocusedRecordIndex(), 0))), k.Item);
+    EXPECT_EQ(pattern.SyncMasterPos(), detail);
+  }
+
+  // A second relation shown on the master record stays while its detail
+  // shows the same order; otherwise the relation of the moved detail is shown.
+  master.SecondPattern = &notePattern;
+  notePattern.SetMasterRelation(master.Relations()->Add(&noteRelationItem), -1);
+  ASSERT_TRUE(notes.Locate(u"NoteID", Variant(2), {}));  // order 3
+  ASSERT_EQ(master.FocusedRecordIndex(), 2);
+  master.ChangeDetailActiveRelationIndex(2, 1);
+  auto* noteDetail = master.GetDetailDataController(2, 1);
+  ASSERT_TRUE(lines.Locate(u"LineID", Variant(30), {}));
+  EXPECT_EQ(master.GetDetailActiveRelationIndex(2), 1);
+  EXPECT_EQ(pattern.SyncMasterPos(), noteDetail);
+  ASSERT_TRUE(notes.Locate(u"NoteID", Variant(1), {}));  // order 1
+  ASSERT_EQ(master.FocusedRecordIndex(), 0);
+  ASSERT_TRUE(lines.Locate(u"LineID", Variant(32), {}));
+  ASSERT_EQ(master.FocusedRecordIndex(), 2);
+  EXPECT_EQ(master.GetDetailActiveRelationIndex(2), 0);
+  EXPECT_EQ(pattern.SyncMasterPos(), master.GetDetailDataController(2, 0));
 }
 
 TEST_F(cxDBDataTest, ADetailWithoutMasterKeyFieldNamesIsNeverRestricted) {
@@ -711,6 +909,34 @@ TEST_F(cxDBDataSqliteTest, EditsInsertsAndDeletesReachTheDatabaseFile) {
             "3|pad|22\n4|cup|\n5|mug|\n");
 }
 
+TEST_F(cxDBDataSqliteTest, ANewItemRowPostedInSmartRefreshTakesTheGeneratedKey) {
+  std::string file = MakeDatabase(
+      "CREATE TABLE items(id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT);"
+      "INSERT INTO items(name) VALUES('pen'), ('ink');");
+  if (file.empty()) GTEST_SKIP() << "sqlite3 is not installed";
+  TSqliteQuery q(nullptr);
+  q.SetDatabaseName(UTF8ToString(file));
+  q.SQL()->SetText(u"SELECT id, name FROM items ORDER BY id");
+  q.SetUpdateTableName(u"items");
+  q.Open();
+  TDataSource source(nullptr);
+  source.SetDataSet(&q);
+  TcxDBDataController c(nullptr);
+  c.DataModeController()->SetSmartRefresh(true);
+  c.SetUseNewItemRowForEditing(true);
+  BindItems(c, {u"id", u"name"}, u"id", &source);
+  TNoticeRecorder notices;
+  notices.Attach(c);
+  c.SetNewItemRowFocused(true);
+  ASSERT_TRUE(c.SetEditValue(1, Variant(u"mug"), evsValue));
+  c.Post();
+  ASSERT_EQ(c.GetRecordCount(), 3);
+  EXPECT_EQ(Column(c, 1), "pen,ink,mug");
+  EXPECT_EQ(Column(c, 0), "1,2,3");
+  EXPECT_FALSE(notices.Has("data dcTotal -1 -1")) << testing::PrintToString(notices.Notices);
+  EXPECT_EQ(Select(file, "SELECT id, name FROM items ORDER BY id;"), "1|pen\n2|ink\n3|mug\n");
+}
+
 TEST_F(cxDBDataSqliteTest, AnSqlDetailReopensItsQueryWithTheMasterKeyAndOnlyWhenItChanged) {
   std::string file = MakeDatabase(
       "CREATE TABLE orders(id INTEGER PRIMARY KEY, client TEXT);"
@@ -776,7 +1002,15 @@ TEST_F(cxDBDataSqliteTest, AnAutomaticDatasetFilterIsHandedToTheQueryAndNotAppli
       "CREATE TABLE items(id INTEGER PRIMARY KEY, name TEXT, qty INTEGER);"
       "INSERT INTO items VALUES(1, 'pen', 1), (2, 'Pad', 2), (3, 'ink', 3), (4, 'pencil', 4);");
   if (file.empty()) GTEST_SKIP() << "sqlite3 is not installed";
-  TSqliteQuery q(nullptr);
+  // Counts how often the query filters again.
+  struct TCountingQuery : TSqliteQuery {
+    using TSqliteQuery::TSqliteQuery;
+    Integer Refilters = 0;
+    void FilterChanged() override {
+      ++Refilters;
+      TSqliteQuery::FilterChanged();
+    }
+  } q(nullptr);
   q.SetDatabaseName(UTF8ToString(file));
   q.SQL()->SetText(u"SELECT id, name, qty FROM items ORDER BY id");
   q.Open();
@@ -806,6 +1040,10 @@ TEST_F(cxDBDataSqliteTest, AnAutomaticDatasetFilterIsHandedToTheQueryAndNotAppli
   EXPECT_TRUE(q.Filtered());
   EXPECT_TRUE(q.FilterOptions().Contains(foCaseInsensitive));
   EXPECT_FALSE(f->IsFiltering());
+  // The three settings reach the dataset once; an unchanged criteria leaves them.
+  EXPECT_EQ(q.Refilters, 1);
+  f->Changed();
+  EXPECT_EQ(q.Refilters, 1);
   std::string ids;
   for (Integer r = 0; r < c.GetRecordCount(); ++r) ids += std::to_string(c.GetValue(r, 0).AsInteger()) + "\n";
   EXPECT_EQ(ids, Select(file, "SELECT id FROM items WHERE " + StringToUTF8(text) + " ORDER BY id;"));
@@ -813,6 +1051,7 @@ TEST_F(cxDBDataSqliteTest, AnAutomaticDatasetFilterIsHandedToTheQueryAndNotAppli
 
   f->SetActive(false);
   EXPECT_FALSE(q.Filtered());
+  EXPECT_EQ(q.Refilters, 2);
   EXPECT_EQ(c.GetRecordCount(), 4);
 
   // A handler that filters by itself: the criteria is kept out of memory too.
@@ -1156,6 +1395,148 @@ TEST_F(cxDBDataTest, AFilterReadFromAFormDescriptionWritesTheSameTextBack) {
   EXPECT_FALSE(back.Filter()->IgnoreOrigin());
   ASSERT_EQ(back.Filter()->Root()->Count(), 1);
   EXPECT_EQ(FilterHostText(back), text);
+}
+
+// A summary group link that names its column, as a view's link does.
+class TcxDBSummaryHostLink : public TcxDataSummaryGroupItemLink {
+  QV_CLASS(TcxDBSummaryHostLink, TcxDataSummaryGroupItemLink)
+ public:
+  explicit TcxDBSummaryHostLink(TCollection* ACollection = nullptr) : TcxDataSummaryGroupItemLink(ACollection) {}
+  TComponent* Column() const { return dynamic_cast<TComponent*>(ItemLink()); }
+  void SetColumn(TComponent* AValue) { SetItemLink(AValue); }
+};
+
+class TcxDBSummaryHostController : public TcxDBDataController {
+ public:
+  using TcxDBDataController::TcxDBDataController;
+  TClass GetSummaryGroupItemLinkClass() override { return TcxDBSummaryHostLink::StaticClass(); }
+};
+
+// A component that publishes its controller's summary and filter, with
+// handlers of its own; its columns are owned components.
+class TcxDBSummaryHost : public TComponent {
+  QV_CLASS(TcxDBSummaryHost, TComponent)
+ public:
+  explicit TcxDBSummaryHost(TComponent* AOwner) : TComponent(AOwner), Controller(this) {
+    for (const char16_t* name : {u"Price", u"Title"}) {
+      auto* column = new TComponent(this);
+      column->SetName(name);
+      Controller.ChangeFieldName(Controller.AddItem(column)->Index(), name);
+    }
+  }
+  TComponent* Column(Integer AIndex) const { return Components(AIndex); }
+  TcxDataSummary* Summary() const { return Controller.Summary(); }
+  void SetSummary(TcxDataSummary* AValue) { Controller.SetSummary(AValue); }
+  TcxDBDataFilterCriteria* Filter() const { return Controller.Filter(); }
+  void SetFilter(TcxDBDataFilterCriteria* AValue) { Controller.SetFilter(AValue); }
+  void SummaryDone(TcxDataSummary*) {}
+  void FilterChanging(TObject*, TDataSet*, const String&) {}
+  TcxDBSummaryHostController Controller;
+};
+
+namespace cxDBDataTestImpl {
+const TPropInfo DBSummaryHostLinkProps[] = {
+    QV_PROP_CLASS(TcxDBSummaryHostLink, Column, TComponent),
+};
+const TPropInfo DBSummaryHostProps[] = {
+    QV_PROP_CLASS(TcxDBSummaryHost, Summary, TcxDataSummary),
+    QV_PROP_CLASS(TcxDBSummaryHost, Filter, TcxDBDataFilterCriteria),
+};
+const TMethodEntry DBSummaryHostMethods[] = {
+    QV_METHOD(TcxDBSummaryHost, SummaryDone),
+    QV_METHOD(TcxDBSummaryHost, FilterChanging),
+};
+
+std::string SummaryHostText(TcxDBSummaryHost& AHost) {
+  TMemoryStream binary;
+  WriteComponentToStream(&binary, &AHost);
+  binary.SetPosition(0);
+  TMemoryStream text;
+  ObjectBinaryToText(&binary, &text);
+  return std::string(static_cast<const char*>(text.Memory()), static_cast<size_t>(text.Size()));
+}
+}  // namespace cxDBDataTestImpl
+
+QV_CLASS_IMPL_PUBLISHED(TcxDBSummaryHostLink, TcxDataSummaryGroupItemLink, DBSummaryHostLinkProps)
+QV_CLASS_IMPL_PUBLISHED_METHODS(TcxDBSummaryHost, TComponent, DBSummaryHostProps, DBSummaryHostMethods)
+
+TEST_F(cxDBDataTest, SummariesAndTheFilterReadFromAFormDescriptionWriteTheSameTextBack) {
+  TcxDBSummaryHost host(nullptr);
+  host.SetName(u"Host");
+  EXPECT_EQ(SummaryHostText(host).find("Summary."), std::string::npos) << SummaryHostText(host);
+  EXPECT_EQ(SummaryHostText(host).find("Filter."), std::string::npos) << SummaryHostText(host);
+
+  TcxDataSummary* s = host.Summary();
+  auto* sum = dynamic_cast<TcxDBDataSummaryItem*>(s->FooterSummaryItems()->Add());
+  ASSERT_NE(sum, nullptr);  // made through the controller's item class
+  sum->SetFieldName(u"Price");
+  sum->SetKind(skSum);
+  sum->SetFormat(u"0.0");
+  TcxDataSummaryItem* count = s->FooterSummaryItems()->Add();
+  count->SetKind(skCount);
+  count->Tag = 7;
+  TcxDataGroupSummaryItems* groupItems = s->DefaultGroupSummaryItems();
+  groupItems->BeginText = u"[";
+  groupItems->EndText = u"]";
+  groupItems->Separator = u";";
+  auto* max = static_cast<TcxDBDataSummaryItem*>(groupItems->Add());
+  max->SetFieldName(u"Price");
+  max->SetKind(skMax);
+  max->SetPosition(spFooter);
+  TcxDataSummaryGroup* group = s->SummaryGroups()->Add();
+  group->AddLink(host.Column(1));
+  ASSERT_NE(dynamic_cast<TcxDBSummaryHostLink*>(group->Links(0)), nullptr);
+  auto* titles = static_cast<TcxDBDataSummaryItem*>(group->SummaryItems()->Add());
+  titles->SetFieldName(u"Title");
+  titles->SetKind(skCount);
+  group->SummaryItems()->EndText = u"}";
+  s->SetOptions({soNullIgnore});
+  s->OnAfterSummary = TcxAfterSummaryEvent(&host, &TcxDBSummaryHost::SummaryDone);
+
+  TcxDBDataFilterCriteria* f = host.Filter();
+  f->BeginUpdate();
+  f->AddItem(f->Root(), host.Column(0), foGreater, Variant(5), u"5");
+  f->SetActive(true);
+  f->TranslateBetween = true;
+  f->TranslateIn = true;
+  f->TranslateLike = true;
+  f->SupportedLike = false;
+  f->OnBeforeChange = TcxDBDataFilterBeforeChangeEvent(&host, &TcxDBSummaryHost::FilterChanging);
+  f->EndUpdate();
+
+  std::string text = SummaryHostText(host);
+  for (const char* piece :
+       {"Summary.DefaultGroupSummaryItems.BeginText = '['", "Summary.DefaultGroupSummaryItems.EndText = ']'",
+        "Summary.DefaultGroupSummaryItems.Separator = ';'", "Summary.DefaultGroupSummaryItems = <",
+        "Summary.FooterSummaryItems = <", "FieldName = 'Price'", "Position = spFooter", "Tag = 7",
+        "Column = Title", "SummaryItems.EndText = '}'", "Summary.Options = [soNullIgnore]",
+        "Summary.OnAfterSummary = SummaryDone", "Filter.Active = True", "Filter.SupportedLike = False",
+        "Filter.TranslateBetween = True", "Filter.TranslateIn = True", "Filter.TranslateLike = True",
+        "Filter.OnBeforeChange = FilterChanging", "Filter.Criteria = {"})
+    EXPECT_NE(text.find(piece), std::string::npos) << piece << "\n" << text;
+  // Defaults stay out: a footer item's position, the texts left as they were.
+  EXPECT_EQ(text.find("spGroup"), std::string::npos) << text;
+  EXPECT_EQ(text.find(" SummaryItems.BeginText"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Position = spFooter"), text.rfind("Position = spFooter")) << text;
+
+  TcxDBSummaryHost back(nullptr);
+  ReadComponentFromText(UTF8ToString(text), &back);
+  TcxDataSummary* b = back.Summary();
+  ASSERT_EQ(b->FooterSummaryItems()->Count(), 2);
+  auto* backSum = dynamic_cast<TcxDBDataSummaryItem*>(b->FooterSummaryItems()->Items(0));
+  ASSERT_NE(backSum, nullptr);
+  EXPECT_EQ(StringToUTF8(backSum->FieldName()), "Price");
+  EXPECT_EQ(b->FooterSummaryItems()->Items(1)->Tag, 7);
+  EXPECT_EQ(StringToUTF8(b->DefaultGroupSummaryItems()->Separator), ";");
+  EXPECT_EQ(b->DefaultGroupSummaryItems()->Items(0)->Position(), spFooter);
+  ASSERT_EQ(b->SummaryGroups()->Count(), 1);
+  EXPECT_EQ(b->SummaryGroups()->Items(0)->Links(0)->ItemLink(), back.Column(1));
+  EXPECT_EQ(StringToUTF8(b->SummaryGroups()->Items(0)->SummaryItems()->EndText), "}");
+  EXPECT_TRUE(static_cast<bool>(b->OnAfterSummary));
+  EXPECT_TRUE(back.Filter()->Active());
+  EXPECT_FALSE(back.Filter()->SupportedLike);
+  EXPECT_TRUE(back.Filter()->TranslateLike);
+  EXPECT_EQ(SummaryHostText(back), text);
 }
 
 TEST_F(cxDBDataTest, GridModeCountsDataRowsByTheDatasetAndDeletesListedRecordsByPosition) {
