@@ -51,7 +51,7 @@ class TzqBarWindowItem : public TzqBarItem {
   const TKeyEvent& OnKeyUp() const { return FOnKeyUp; }
   void SetOnKeyUp(const TKeyEvent& Value) { FOnKeyUp = Value; }
 
-  void DoChange();
+  virtual void DoChange();
   virtual void DoCurChange();
   virtual void DoEnter();
   void DoExit();
