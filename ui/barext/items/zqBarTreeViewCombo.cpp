@@ -125,15 +125,51 @@ void TzqBarTreeView::WndProc(TMessage& Message) {
   }
 }
 
+void TzqBarTreeView::Dispatch(TMessage& Message) {
+  switch (Message.Msg) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+      if (!IsPopup) break;
+      PopupButtonDown(Message);
+      return;
+    default: break;
+  }
+  TCustomTreeView::Dispatch(Message);
+}
+
+void TzqBarTreeView::PopupButtonDown(TMessage& Message) {
+  // The native tree would focus itself, and the bar closes whatever loses
+  // the focus: the drop-down selects and expands by its own hand.
+  const Integer x = GET_X_LPARAM(Message.LParam), y = GET_Y_LPARAM(Message.LParam);
+  const THitTests hit = GetHitTestInfoAt(x, y);
+  TTreeNode* node = GetNodeAt(x, y);
+  auto alive = AliveToken();
+  if (node && Message.Msg != WM_RBUTTONDOWN) {
+    if (hit == THitTests{htOnButton}) {
+      if (Message.Msg == WM_LBUTTONDOWN) node->SetExpanded(!node->Expanded());
+    } else if (Message.Msg == WM_LBUTTONDOWN) {
+      SetSelected(node);
+    } else if (FCombo && !FCombo->ChooseByDblClick()) {
+      node->SetExpanded(!node->Expanded());
+    }
+  }
+  if (*alive) TWinControl::Dispatch(Message);
+}
+
 void TzqBarTreeView::WMLButtonDownTree(TMessage& Message) {
   FMouseDownHitTestInfo = GetHitTestInfoAt(GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam));
   TCustomTreeView::WndProc(Message);
 }
 
 void TzqBarTreeView::WMLButtonUpTree(TMessage& Message) {
-  auto alive = AliveToken();
+  // A release after a press on the close button belongs to the panel: the
+  // tree saw no press, and its own release would end the tracking first.
+  if (IsPopup && FPanel.CloseButtonIsTracking()) {
+    FPanel.LButtonUp(Message);
+    return;
+  }
   TCustomTreeView::WndProc(Message);
-  if (*alive && IsPopup) FPanel.LButtonUp(Message);
 }
 
 void TzqBarTreeView::WMNCCalcSizeTree(TMessage& Message) {
@@ -440,6 +476,12 @@ void TzqBarTreeViewCombo::NodeChosen(TzqBarTreeView* ATree) {
 
 // ---- the drop-down ----
 
+void TzqBarTreeViewCombo::EnsurePopupWindow() {
+  if (!FTreeView->Parent() && BarManager())
+    if (TWinControl* owner = BarManager()->Owner()) FTreeView->SetParent(owner);
+  if (FTreeView->Parent()) FTreeView->HandleNeeded();
+}
+
 bool TzqBarTreeViewCombo::IsKeyForDropDownWindow(Word AKey, TShiftState AShift) {
   return AKey == VK_RETURN || TCustomzqBarCombo::IsKeyForDropDownWindow(AKey, AShift);
 }
@@ -465,10 +507,8 @@ void TzqBarTreeViewCombo::StyleDropDown() {
 
 void TzqBarTreeViewCombo::HandleDropDown(Integer X, Integer Y) {
   if (!FTreeView) return;
-  if (!FTreeView->Parent() && BarManager())
-    if (TWinControl* owner = BarManager()->Owner()) FTreeView->SetParent(owner);
+  EnsurePopupWindow();
   StyleDropDown();
-  FTreeView->HandleNeeded();
   if (FFullExpand) FTreeView->FullExpand();
   // What the user typed picks the node the tree opens on.
   if (CurText() != Text()) FTreeView->SetSelected(FindNodeByText(CurText()));
@@ -554,10 +594,9 @@ namespace zqBarTreeViewComboImpl {
 
 // Sets a control's client size until it sticks; a few tries are enough.
 void SetClientSizeOf(TWinControl* AControl, Integer AWidth, Integer AHeight) {
-  for (Integer i = 0; i < 3 && (AControl->ClientWidth() != AWidth || AControl->ClientHeight() != AHeight); ++i) {
-    AControl->SetClientWidth(AWidth);
-    AControl->SetClientHeight(AHeight);
-  }
+  for (Integer i = 0; i < 3 && (AControl->ClientWidth() != AWidth || AControl->ClientHeight() != AHeight); ++i)
+    AControl->SetBounds(AControl->Left(), AControl->Top(), AControl->Width() + AWidth - AControl->ClientWidth(),
+                        AControl->Height() + AHeight - AControl->ClientHeight());
 }
 
 }  // namespace zqBarTreeViewComboImpl
@@ -606,6 +645,9 @@ void TzqBarTreeViewCombo::RunDialog() {
   FFormTreeView->SetShowRoot(FTreeView->ShowRoot());
   FFormTreeView->SetSortType(FTreeView->SortType());
   FFormTreeView->SetStateImages(FTreeView->StateImages());
+  // Client sizes are the windows' own: both trees need theirs.
+  EnsurePopupWindow();
+  FFormTreeView->HandleNeeded();
   SetClientSizeOf(FFormTreeView, FTreeView->ClientWidth(), FTreeView->ClientHeight());
 
   TBitmap measure;

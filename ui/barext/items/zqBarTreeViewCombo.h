@@ -39,6 +39,7 @@ class TzqBarTreeView : public TCustomTreeView, private IzqBarPopupPanelOwner {
   void CreateParams(TCreateParams& Params) override;
   void CreateWnd() override;
   void WndProc(TMessage& Message) override;
+  void Dispatch(TMessage& Message) override;
   void Change(TTreeNode* Node) override;
   void Delete(TTreeNode* Node) override;
   void DblClick() override;
@@ -52,6 +53,9 @@ class TzqBarTreeView : public TCustomTreeView, private IzqBarPopupPanelOwner {
   void PanelCloseClick() override;
 
   void WMLButtonDownTree(TMessage& Message);
+  // A press in the drop-down does what the native tree does, without
+  // taking the focus from the bar.
+  void PopupButtonDown(TMessage& Message);
   void WMNCCalcSizeTree(TMessage& Message);
   void WMNCPaintTree(TMessage& Message);
   void WMNCHitTestTree(TMessage& Message);
@@ -162,6 +166,8 @@ class TzqBarTreeViewCombo : public TCustomzqBarCombo {
   bool CanSelectNode(TTreeNode* ANode);
   void CloseBars();
   void StyleDropDown();
+  // The drop-down's window, made in the form of the bar manager.
+  void EnsurePopupWindow();
   void DialogResize(TObject* Sender);
   void RunDialog();
 
