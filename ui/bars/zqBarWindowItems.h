@@ -11,6 +11,7 @@
 #include "framework/StdCtrls.h"
 #include "ui/bars/zqBarItems.h"
 
+class TBitmap;
 class TStringList;
 class TStrings;
 class TcxCanvas;
@@ -232,6 +233,8 @@ class TzqBarCustomCombo : public TCustomzqBarCombo {
   TzqBarDrawItemEvent FOnDrawItem;
   TzqBarMeasureItemEvent FOnMeasureItem;
   TCanvas* FCanvas = nullptr;
+  // Entries measured before the list has a window to measure with.
+  std::unique_ptr<TBitmap> FMeasureBitmap;
 };
 
 class TzqBarCombo : public TzqBarCustomCombo {

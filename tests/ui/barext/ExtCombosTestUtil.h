@@ -104,14 +104,21 @@ class TExtCombosTest : public ::testing::Test {
   // A click on the combo's arrow opens (or closes) its drop-down.
   void ClickArrow(TzqBarItem* AItem) { ClickAt(At(AItem, -6)); }
   // Runs a modal dialog that AStart opens; AInside acts in it once it shows.
+  // AInside sends no mouse input: a press could start a loop of its own that
+  // waits for a release nobody would send.
   void RunModal(const std::function<TForm*()>& AForm, const std::function<void()>& AStart,
                 const std::function<void()>& AInside) {
     bool done = false;
+    Integer waits = 0;
     Drv->SetIdleHandler([&] {
       TForm* form = AForm();
-      if (done || !form || !form->Visible()) return false;
+      if (done) return false;
+      // Until the dialog shows, the loop is asked again (a bounded number of times).
+      if (!form || !form->Visible()) return ++waits < 1000;
       done = true;
       AInside();
+      // A failed check inside leaves the dialog to be closed here.
+      if (AForm() && AForm()->Visible() && AForm()->ModalResult() == mrNone) AForm()->SetModalResult(mrCancel);
       return true;
     });
     AStart();

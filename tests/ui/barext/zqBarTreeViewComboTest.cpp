@@ -183,7 +183,7 @@ TEST_F(TreeCombo, TheDialogChoosesAndLeavesItsSizeToTheNextDropDown) {
              EXPECT_EQ(Popup()->ClientWidth() + 60, treeWidth);
              EXPECT_EQ(form->ClientWidth() - gap, Tree->ButtonOk()->Left() + Tree->ButtonOk()->Width());
              Tree->FormTreeView()->SetSelected(Tree->FormTreeView()->Items()->Item(3));
-             ClickAt(Tree->ButtonOk()->ClientToScreen(TPoint{4, 4}));
+             Tree->ButtonOk()->Click();
            });
   EXPECT_EQ(nullptr, Tree->Form());
   EXPECT_EQ(u"Vegetables", Tree->Text());

@@ -589,9 +589,11 @@ void TzqBarImageCombo::WriteImageIndexes(TWriter* Writer) {
   Writer->WriteListEnd();
 }
 
+TCanvas* TzqBarImageCombo::GetCanvas() { return FDialogCanvas ? FDialogCanvas : TzqBarCustomCombo::GetCanvas(); }
+
 void TzqBarImageCombo::DrawListItem(TzqBarPainter* APainter, Integer AIndex, const TRect& ARect,
                                     TOwnerDrawState AState) {
-  TCanvas* canvas = FDialogCanvas ? FDialogCanvas : GetCanvas();
+  TCanvas* canvas = GetCanvas();
   if (OnDrawItem() || !FImages || !canvas) {
     TzqBarCustomCombo::DrawListItem(APainter, AIndex, ARect, AState);
     return;
@@ -708,8 +710,13 @@ void TzqBarImageCombo::RunDialog() {
     const Integer rows = std::min(FItems->Count(), DropDownCount());
     Integer entry = 0;
     if (FItems->Count() > 0) MeasureListItemHeight(0, entry);
-    FDialogListBox->SetClientHeight(std::max(rows * entry, 2 * h + gap));
-    FDialogListBox->SetClientWidth(GetDropDownWidth() - 4);
+    // The list's client area, not its outer size: the border comes on top.
+    FDialogListBox->HandleNeeded();
+    const Integer width = GetDropDownWidth() - 4, height = rows * entry;
+    for (Integer i = 0; i < 3 && (FDialogListBox->ClientWidth() != width || FDialogListBox->ClientHeight() != height);
+         ++i)
+      FDialogListBox->SetBounds(0, 0, FDialogListBox->Width() + width - FDialogListBox->ClientWidth(),
+                                FDialogListBox->Height() + height - FDialogListBox->ClientHeight());
   }
   if (FDialogListBox->Height() < 2 * h + gap) FDialogListBox->SetHeight(2 * h + gap);
 

@@ -129,6 +129,8 @@ class TzqBarImageCombo : public TzqBarCustomCombo {
   virtual void ImagesChanged();
 
   void DoClick() override;
+  // The dialog's list while it draws or measures its entries.
+  TCanvas* GetCanvas() override;
   void DrawListItem(TzqBarPainter* APainter, Integer AIndex, const TRect& ARect, TOwnerDrawState AState) override;
   void MeasureListItemHeight(Integer AIndex, Integer& AHeight) override;
   void MeasureListItemWidth(Integer AIndex, Integer& AWidth) override;
