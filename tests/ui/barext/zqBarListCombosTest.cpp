@@ -16,6 +16,7 @@
 #include "tests/support/TestSupport.h"
 #include "tests/ui/barext/ExtCombosTestUtil.h"
 #include "ui/bars/zqBarDropDownListBox.h"
+#include "ui/bars/zqBarPainter.h"
 #include "ui/bars/zqBarWinControls.h"
 #include "ui/foundation/zqCore.h"
 
@@ -185,9 +186,18 @@ TEST_F(ListCombos, TheListDrawsSwatchesInsideTheRowsAndChoosesByClick) {
 }
 
 TEST_F(ListCombos, TheCustomColourButtonAndTheClickOpenTheColourDialog) {
-  Colors->SetShowCustomColorButton(true);
   Colors->SetColor(0x00FF00);
   Show();
+  {
+    // Without the button the painter sees none, whatever the glyph area.
+    auto* control = dynamic_cast<TzqBarColorComboControl*>(LinkOf(Colors)->Control());
+    ASSERT_NE(nullptr, control);
+    control->FillDrawParams(true);
+    EXPECT_FALSE(control->GetPainter()->IsCustomColorButtonVisible(
+        static_cast<TzqBarColorComboControlDrawParams*>(control->DrawParams())));
+  }
+  Colors->SetShowCustomColorButton(true);
+  Application->ProcessMessages();
   qvShell::TDialogAnswer chosen = qvShell::Answer(IDOK);
   chosen.Color = 0x123456;
   qvShell::SetDialogAnswers({chosen, qvShell::Answer(IDCANCEL)});
