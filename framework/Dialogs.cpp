@@ -4,10 +4,14 @@
 
 #include <vector>
 
+#include "core/Exceptions.h"
 #include "core/Files.h"
+#include "core/NumConv.h"
 #include "core/StringList.h"
 #include "core/TypInfo.h"
+#include "platform/WinGdi.h"
 #include "platform/WinShell.h"
+#include "platform/WinText.h"
 
 namespace {
 constexpr const char16_t* kOpenOptionNames[] = {
@@ -39,8 +43,27 @@ QV_CLASS_IMPL(TOpenPictureDialog, TOpenDialog)
 QV_CLASS_IMPL(TSavePictureDialog, TOpenPictureDialog)
 
 namespace {
+const TPropInfo ColorDialogProps[] = {
+    QV_PROP_INT(TColorDialog, Color, clBlack).WithIdents(ColorIdentMap()),
+    QV_PROP_CLASS(TColorDialog, CustomColors, TStrings),
+    QV_PROP_INT(TColorDialog, HelpContext, 0),
+};
+const TPropInfo FontDialogProps[] = {
+    QV_PROP_CLASS(TFontDialog, Font, TFont),
+    QV_PROP_INT(TFontDialog, MinFontSize, 0),
+    QV_PROP_INT(TFontDialog, MaxFontSize, 0),
+    QV_PROP_INT(TFontDialog, HelpContext, 0),
+};
+}  // namespace
+
+QV_CLASS_IMPL_PUBLISHED(TColorDialog, TCommonDialog, ColorDialogProps)
+QV_CLASS_IMPL_PUBLISHED(TFontDialog, TCommonDialog, FontDialogProps)
+
+namespace {
 const bool DialogClassesRegistered =
-    (RegisterClasses({TOpenDialog::StaticClass(), TSaveDialog::StaticClass()}), true);
+    (RegisterClasses({TOpenDialog::StaticClass(), TSaveDialog::StaticClass(), TColorDialog::StaticClass(),
+                      TFontDialog::StaticClass()}),
+     true);
 
 // The options in the dialog's flags; they follow the flags' own order, with
 // the old style standing for the absence of the explorer look.
@@ -129,5 +152,112 @@ bool TOpenDialog::DoExecute() {
   FFilterIndex = Integer(ofn.nFilterIndex);
   FOptions -= ofReadOnly;
   if (ofn.Flags & OFN_READONLY) FOptions += ofReadOnly;
+  return true;
+}
+
+// ---- Colour dialog ----------------------------------------------------------------------
+
+
+TColorDialog::TColorDialog(TComponent* AOwner)
+    : TCommonDialog(AOwner), FCustomColors(std::make_unique<TStringList>()) {}
+
+TColorDialog::~TColorDialog() = default;
+
+void TColorDialog::SetCustomColors(TStrings* Value) { FCustomColors->Assign(Value); }
+
+namespace {
+// "ColorA" .. "ColorP" name the 16 custom colours; a missing or unreadable
+// one is white, as the dialog shows an empty slot.
+void ReadCustomColors(TStrings* AList, COLORREF* AColors) {
+  for (Integer i = 0; i < 16; ++i) {
+    AColors[i] = 0xFFFFFF;
+    const String value = AList->Values(String(u"Color") + Char(u'A' + i));
+    if (value.empty()) continue;
+    try {
+      AColors[i] = COLORREF(StrToInt(u"$" + value)) & 0xFFFFFF;
+    } catch (const Exception&) {
+    }
+  }
+}
+
+void WriteCustomColors(const COLORREF* AColors, TStrings* AList) {
+  AList->BeginUpdate();
+  AList->Clear();
+  for (Integer i = 0; i < 16; ++i)
+    AList->Add(String(u"Color") + Char(u'A' + i) + u"=" + IntToHex(Integer(AColors[i] & 0xFFFFFF), 6));
+  AList->EndUpdate();
+}
+}  // namespace
+
+bool TColorDialog::Execute() {
+  COLORREF custom[16];
+  ReadCustomColors(FCustomColors.get(), custom);
+  CHOOSECOLORW cc{};
+  cc.lStructSize = sizeof(cc);
+  cc.hwndOwner = GetActiveWindow();
+  cc.rgbResult = COLORREF(ColorToRGB(FColor));
+  cc.lpCustColors = custom;
+  cc.Flags = CC_RGBINIT;
+  if (FOptions.Contains(cdFullOpen)) cc.Flags |= CC_FULLOPEN;
+  if (FOptions.Contains(cdPreventFullOpen)) cc.Flags |= CC_PREVENTFULLOPEN;
+  if (FOptions.Contains(cdShowHelp)) cc.Flags |= CC_SHOWHELP;
+  if (FOptions.Contains(cdSolidColor)) cc.Flags |= CC_SOLIDCOLOR;
+  if (FOptions.Contains(cdAnyColor)) cc.Flags |= CC_ANYCOLOR;
+  OnShow()(this);
+  const bool chosen = ChooseColor(&cc) != FALSE;
+  OnClose()(this);
+  if (!chosen) return false;
+  FColor = TColor(cc.rgbResult & 0xFFFFFF);
+  WriteCustomColors(custom, FCustomColors.get());
+  return true;
+}
+
+// ---- Font dialog ------------------------------------------------------------------------
+
+
+TFontDialog::TFontDialog(TComponent* AOwner) : TCommonDialog(AOwner), FFont(std::make_unique<TFont>()) {}
+
+TFontDialog::~TFontDialog() = default;
+
+void TFontDialog::SetFont(TFont* Value) { FFont->Assign(Value); }
+
+bool TFontDialog::Execute() {
+  LOGFONTW lf{};
+  FFont->GetLogFont(lf);
+  CHOOSEFONTW cf{};
+  cf.lStructSize = sizeof(cf);
+  cf.hwndOwner = GetActiveWindow();
+  cf.lpLogFont = &lf;
+  cf.Flags = CF_INITTOLOGFONTSTRUCT;
+  cf.Flags |= FDevice == fdScreen ? CF_SCREENFONTS : FDevice == fdPrinter ? CF_PRINTERFONTS : CF_BOTH;
+  if (FOptions.Contains(fdEffects)) cf.Flags |= CF_EFFECTS;
+  if (FOptions.Contains(fdTrueTypeOnly)) cf.Flags |= CF_TTONLY;
+  if (FOptions.Contains(fdForceFontExist)) cf.Flags |= CF_FORCEFONTEXIST;
+  if (FOptions.Contains(fdShowHelp)) cf.Flags |= CF_SHOWHELP;
+  if (FOptions.Contains(fdApplyButton)) cf.Flags |= CF_APPLY;
+  if (FOptions.Contains(fdLimitSize) && (FMinFontSize > 0 || FMaxFontSize > 0)) {
+    cf.Flags |= CF_LIMITSIZE;
+    cf.nSizeMin = FMinFontSize;
+    cf.nSizeMax = FMaxFontSize;
+  }
+  cf.rgbColors = COLORREF(ColorToRGB(FFont->Color()));
+  OnShow()(this);
+  const bool chosen = ChooseFont(&cf) != FALSE;
+  OnClose()(this);
+  if (!chosen) return false;
+  // The chosen description replaces the font's; its colour only with effects.
+  const TColor color = FOptions.Contains(fdEffects) ? TColor(cf.rgbColors & 0xFFFFFF) : FFont->Color();
+  const Integer ppi = FFont->PixelsPerInch();
+  FFont->SetName(lf.lfFaceName);
+  if (lf.lfHeight != 0) FFont->SetHeight(lf.lfHeight);
+  else if (cf.iPointSize > 0) FFont->SetHeight(-MulDiv(cf.iPointSize, ppi, 720));
+  TFontStyles style;
+  if (lf.lfWeight >= FW_BOLD) style.Include(fsBold);
+  if (lf.lfItalic) style.Include(fsItalic);
+  if (lf.lfUnderline) style.Include(fsUnderline);
+  if (lf.lfStrikeOut) style.Include(fsStrikeOut);
+  FFont->SetStyle(style);
+  FFont->SetCharset(TFontCharset(lf.lfCharSet));
+  FFont->SetColor(color);
   return true;
 }

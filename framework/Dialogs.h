@@ -1,12 +1,14 @@
 #pragma once
-// The common dialogs as components: opening and saving files over the
-// shell's dialogs.
+// The common dialogs as components: opening and saving files, choosing a
+// colour and choosing a font, over the shell's dialogs.
 
 #include <memory>
 
 #include "core/Classes.h"
+#include "framework/Graphics.h"
 #include "platform/WinTypes.h"
 
+class TFont;
 class TStrings;
 struct OPENFILENAMEW;
 struct TEnumInfo;
@@ -101,4 +103,64 @@ class TSavePictureDialog : public TOpenPictureDialog {
 
  protected:
   bool RunDialog(OPENFILENAMEW* Ofn) override;
+};
+
+enum TColorDialogOption { cdFullOpen, cdPreventFullOpen, cdShowHelp, cdSolidColor, cdAnyColor };
+using TColorDialogOptions = TSet<TColorDialogOption>;
+
+// Picks a colour; Color is the one shown first and, after Execute, the choice.
+class TColorDialog : public TCommonDialog {
+  QV_CLASS(TColorDialog, TCommonDialog)
+ public:
+  explicit TColorDialog(TComponent* AOwner);
+  ~TColorDialog() override;
+  bool Execute() override;
+
+  TColor Color() const { return FColor; }
+  void SetColor(TColor Value) { FColor = Value; }
+  // "ColorA=RRGGBB" .. "ColorP=RRGGBB" (hex, as TColor values): the 16 custom colours.
+  TStrings* CustomColors() const { return FCustomColors.get(); }
+  void SetCustomColors(TStrings* Value);
+  TColorDialogOptions Options() const { return FOptions; }
+  void SetOptions(TColorDialogOptions Value) { FOptions = Value; }
+
+ private:
+  TColor FColor = clBlack;
+  std::unique_ptr<TStrings> FCustomColors;
+  TColorDialogOptions FOptions;
+};
+
+enum TFontDialogOption {
+  fdAnsiOnly, fdTrueTypeOnly, fdEffects, fdFixedPitchOnly, fdForceFontExist, fdNoFaceSel, fdNoOEMFonts,
+  fdNoSimulations, fdNoSizeSel, fdNoStyleSel, fdNoVectorFonts, fdShowHelp, fdWysiwyg, fdLimitSize,
+  fdScalableOnly, fdApplyButton
+};
+using TFontDialogOptions = TSet<TFontDialogOption>;
+enum TFontDialogDevice { fdScreen, fdPrinter, fdBoth };
+
+// Picks a font; Font is the one shown first and, after Execute, the choice.
+class TFontDialog : public TCommonDialog {
+  QV_CLASS(TFontDialog, TCommonDialog)
+ public:
+  explicit TFontDialog(TComponent* AOwner);
+  ~TFontDialog() override;
+  bool Execute() override;
+
+  TFont* Font() const { return FFont.get(); }
+  void SetFont(TFont* Value);
+  TFontDialogDevice Device() const { return FDevice; }
+  void SetDevice(TFontDialogDevice Value) { FDevice = Value; }
+  TFontDialogOptions Options() const { return FOptions; }
+  void SetOptions(TFontDialogOptions Value) { FOptions = Value; }
+  // Point sizes the dialog offers; 0 leaves that end open.
+  Integer MinFontSize() const { return FMinFontSize; }
+  void SetMinFontSize(Integer Value) { FMinFontSize = Value; }
+  Integer MaxFontSize() const { return FMaxFontSize; }
+  void SetMaxFontSize(Integer Value) { FMaxFontSize = Value; }
+
+ private:
+  std::unique_ptr<TFont> FFont;
+  TFontDialogDevice FDevice = fdScreen;
+  TFontDialogOptions FOptions{fdEffects};
+  Integer FMinFontSize = 0, FMaxFontSize = 0;
 };

@@ -47,12 +47,25 @@ struct TTree {
   int ItemHeight = 0;
   HIMAGELIST Images = nullptr, States = nullptr;
   HFONT Font = nullptr;
+  // The parent the tree was made in: a tree moved to the top level (a
+  // drop-down) still tells it what happens.
+  HWND NotifyWnd = nullptr;
   bool Focused = false;
   String Search;  // letters typed in a row pick the row whose label starts with them
   DWORD SearchTime = 0;
 };
 
 TTree* Get(HWND wnd) { return static_cast<TTree*>(State(wnd)); }
+
+LRESULT SendTreeNotify(HWND wnd, NMHDR* hdr, UINT code) {
+  TTree* t = Get(wnd);
+  if (GetParent(wnd) || !t || !IsWindow(t->NotifyWnd)) return SendNotify(wnd, hdr, code);
+  hdr->hwndFrom = wnd;
+  hdr->idFrom = UINT_PTR(GetDlgCtrlID(wnd));
+  hdr->code = code;
+  return SendMessage(t->NotifyWnd, WM_NOTIFY, hdr->idFrom, reinterpret_cast<LPARAM>(hdr));
+}
+
 DWORD StyleOf(HWND wnd) { return DWORD(GetWindowLongPtr(wnd, GWL_STYLE)); }
 
 HTREEITEM Handle(const TNode* n) { return n ? reinterpret_cast<HTREEITEM>(n->Id) : nullptr; }
@@ -124,7 +137,7 @@ String TextOf(TTree& t, TNode* n) {
   di.item.pszText = buf;
   di.item.cchTextMax = 260;
   di.item.lParam = n->Param;
-  SendNotify(t.Wnd, &di.hdr, TVN_GETDISPINFOW);
+  SendTreeNotify(t.Wnd, &di.hdr, TVN_GETDISPINFOW);
   return di.item.pszText && di.item.pszText != LPSTR_TEXTCALLBACKW ? String(di.item.pszText) : String();
 }
 
@@ -190,7 +203,7 @@ LRESULT NotifyTree(TTree& t, UINT code, UINT action, TNode* oldNode, TNode* newN
   FillItem(t, oldNode, nm.itemOld, TVIF_HANDLE | TVIF_PARAM | TVIF_STATE);
   FillItem(t, newNode, nm.itemNew, TVIF_HANDLE | TVIF_PARAM | TVIF_STATE);
   nm.ptDrag = pt;
-  return SendNotify(t.Wnd, &nm.hdr, code);
+  return SendTreeNotify(t.Wnd, &nm.hdr, code);
 }
 
 bool Alive(HWND wnd, TNode* n) {
@@ -417,7 +430,7 @@ HWND BeginEdit(TTree& t, TNode* n) {
   di.item.mask = TVIF_HANDLE | TVIF_PARAM | TVIF_TEXT;
   di.item.hItem = Handle(n);
   di.item.lParam = n->Param;
-  if (SendNotify(wnd, &di.hdr, TVN_BEGINLABELEDITW) || !Alive(wnd, n)) return nullptr;
+  if (SendTreeNotify(wnd, &di.hdr, TVN_BEGINLABELEDITW) || !Alive(wnd, n)) return nullptr;
   const TRect label = PartsOf(t, n, RowOf(t, n)).Label;
   const String text = TextOf(t, n);
   HWND edit = CreateWindowEx(0, WC_EDIT, text.c_str(), WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL,
@@ -450,7 +463,7 @@ void EndEdit(TTree& t, bool cancel) {
   di.item.lParam = n ? n->Param : 0;
   di.item.pszText = cancel ? nullptr : text.data();
   di.item.cchTextMax = len + 1;
-  const LRESULT accept = SendNotify(wnd, &di.hdr, TVN_ENDLABELEDITW);
+  const LRESULT accept = SendTreeNotify(wnd, &di.hdr, TVN_ENDLABELEDITW);
   if (!cancel && accept && Alive(wnd, n) && !n->TextCallback) {
     n->Text = text;
     InvalidateRect(wnd, nullptr, TRUE);
@@ -464,7 +477,7 @@ void KeyDown(TTree& t, WPARAM vk) {
   const HWND wnd = t.Wnd;
   NMTVKEYDOWN kd{};
   kd.wVKey = WORD(vk);
-  SendNotify(wnd, &kd.hdr, TVN_KEYDOWN);
+  SendTreeNotify(wnd, &kd.hdr, TVN_KEYDOWN);
   if (!Get(wnd)) return;
   const std::vector<TNode*> rows = VisibleRows(t);
   if (rows.empty()) return;
@@ -613,7 +626,7 @@ LRESULT OnButtonDown(TTree& t, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam)
     Select(t, n, TVC_BYMOUSE);
   if (!Get(wnd)) return 0;
   NMHDR hdr{};
-  SendNotify(wnd, &hdr, msg == WM_LBUTTONDOWN ? NM_CLICK : NM_RCLICK);
+  SendTreeNotify(wnd, &hdr, msg == WM_LBUTTONDOWN ? NM_CLICK : NM_RCLICK);
   return 0;
 }
 
@@ -624,7 +637,7 @@ LRESULT OnButtonDblClk(TTree& t, HWND wnd, UINT msg, WPARAM wParam, LPARAM lPara
   HitTest(t, p, &flags, &n);
   NMHDR hdr{};
   // the parent may handle the double click; else it toggles the item
-  if (!SendNotify(wnd, &hdr, NM_DBLCLK) && Alive(wnd, n) && (flags & TVHT_ONITEM)) Expand(*Get(wnd), n, TVE_TOGGLE, true);
+  if (!SendTreeNotify(wnd, &hdr, NM_DBLCLK) && Alive(wnd, n) && (flags & TVHT_ONITEM)) Expand(*Get(wnd), n, TVE_TOGGLE, true);
   return 0;
 }
 
@@ -821,6 +834,7 @@ LRESULT TreeProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_NCCREATE) {
     t = new TTree;
     t->Wnd = wnd;
+    t->NotifyWnd = GetParent(wnd);
     t->Root.State = TVIS_EXPANDED;
     SetState(wnd, t);
     return DefWindowProc(wnd, msg, wParam, lParam);

@@ -470,7 +470,7 @@ int EnumFontFamiliesExW(HDC h, const LOGFONTW* font, FONTENUMPROCW proc, LPARAM 
   }
   int res = 1;
   for (const std::string& fam : Families()) {
-    LOGFONTW lf;
+    LOGFONTW lf{};
     const String name = UTF8ToString(fam);
     for (size_t i = 0; i < name.size() && i < size_t(LF_FACESIZE - 1); ++i) lf.lfFaceName[i] = name[i];
     lf.lfHeight = -11;

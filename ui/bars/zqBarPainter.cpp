@@ -1703,8 +1703,9 @@ TRect TzqBarPainter::CalcCustomColorButtonRect(TzqBarColorComboControlDrawParams
 }
 
 bool TzqBarPainter::IsCustomColorButtonVisible(TzqBarColorComboControlDrawParams* ADrawParams) {
+  // Part 4 of a colour combo's control, after the field, caption, glyph and arrow.
   const std::vector<TRect>& parts = ADrawParams->BarItemControl()->Parts();
-  return parts.size() > 2 && parts[2].Width() > 0;
+  return parts.size() > 4 && parts[4].Width() > 0;
 }
 
 void TzqBarPainter::CalculateColorComboParts(TzqBarColorComboControlDrawParams* ADrawParams,
@@ -2132,7 +2133,7 @@ TRect TzqBarPainter::EditControlIndents(TzqBarEditLikeControlDrawParams* ADrawPa
 void TzqBarPainter::ColorComboCorrectFrameRect(TzqBarColorComboControlDrawParams* ADrawParams, TRect& ARect) {
   if (!ColorComboHasCompleteFrame() || !IsCustomColorButtonVisible(ADrawParams)) return;
   const std::vector<TRect>& parts = ADrawParams->BarItemControl()->Parts();
-  ARect.Right = parts[2].Right + GetCustomColorButtonIndents(ADrawParams->PaintType).Right;
+  ARect.Right = parts[4].Right + GetCustomColorButtonIndents(ADrawParams->PaintType).Right;
 }
 
 void TzqBarPainter::ColorComboDrawCustomButtonAdjacentZone(TzqBarColorComboControlDrawParams* ADrawParams,

@@ -760,7 +760,12 @@ bool TzqBarEditControl::DrawsTextField() { return !(FFocused && GetEnabled()); }
 void TzqBarEditControl::DrawEditContent() {
   EnsureWindow();
   if (FParts.empty()) return;
-  if (GetEnabled()) SetWindowRect(FParts[0]);
+  // A combo without an editor draws its own text field; its window only
+  // takes the keys, out of sight.
+  auto* combo = dynamic_cast<TCustomzqBarCombo*>(GetItem());
+  const TRect& field = FParts[0];
+  if (GetEnabled())
+    SetWindowRect(combo && !combo->ShowEditor() ? TRect{field.Left, field.Top, field.Left, field.Top} : field);
   if (!DrawsTextField()) return;
   TzqBarPainter* painter = GetPainter();
   TcxCanvas* canvas = CurrentCanvas();

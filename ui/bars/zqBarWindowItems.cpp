@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/Classes.h"
+#include "framework/Graphics.h"
 #include "core/ScopeGuard.h"
 #include "core/StringList.h"
 #include "core/Strings.h"
@@ -371,6 +372,11 @@ TCanvas* TzqBarCustomCombo::GetCanvas() { return FInteriorIsDrawing ? FCanvas : 
 
 TCanvas* TzqBarCustomCombo::MeasuringCanvas() {
   TCanvas* canvas = GetCanvas();
+  // A list without a parent cannot make its window: a bitmap measures instead.
+  if (canvas && canvas == FListBox->Canvas() && !FListBox->HandleAllocated() && !FListBox->Parent()) {
+    if (!FMeasureBitmap) FMeasureBitmap = std::make_unique<TBitmap>();
+    canvas = FMeasureBitmap->Canvas();
+  }
   // Entries are measured in the list's font, also before the list draws.
   if (canvas && !FInteriorIsDrawing) canvas->Font()->Assign(FListBox->Font());
   return canvas;

@@ -11,6 +11,7 @@
 #include "framework/StdCtrls.h"
 #include "ui/bars/zqBarItems.h"
 
+class TBitmap;
 class TStringList;
 class TStrings;
 class TcxCanvas;
@@ -51,7 +52,7 @@ class TzqBarWindowItem : public TzqBarItem {
   const TKeyEvent& OnKeyUp() const { return FOnKeyUp; }
   void SetOnKeyUp(const TKeyEvent& Value) { FOnKeyUp = Value; }
 
-  void DoChange();
+  virtual void DoChange();
   virtual void DoCurChange();
   virtual void DoEnter();
   void DoExit();
@@ -234,6 +235,8 @@ class TzqBarCustomCombo : public TCustomzqBarCombo {
   TzqBarDrawItemEvent FOnDrawItem;
   TzqBarMeasureItemEvent FOnMeasureItem;
   TCanvas* FCanvas = nullptr;
+  // Entries measured before the list has a window to measure with.
+  std::unique_ptr<TBitmap> FMeasureBitmap;
 };
 
 class TzqBarCombo : public TzqBarCustomCombo {

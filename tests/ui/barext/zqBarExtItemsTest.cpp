@@ -39,15 +39,24 @@ TEST_F(ExtItems, StartUpRegistersTheItemsAfterTheBarsOwnAndShutDownTakesThemBack
   TzqBarItemList* registry = zqBar::ItemClassRegistry();
   ASSERT_NE(nullptr, registry);
   const Integer count = registry->Count();
-  ASSERT_GE(count, 3);
-  // The table's order: the static item first, the date combo, the progress item later.
-  EXPECT_EQ(TzqBarStatic::StaticClass(), registry->GetItemClass(count - 3));
-  EXPECT_EQ(TzqBarStaticControl::StaticClass(), registry->GetItem(count - 3)->FItemControlClass);
-  EXPECT_EQ(TzqBarDateCombo::StaticClass(), registry->GetItemClass(count - 2));
-  EXPECT_EQ(TzqBarDateComboControl::StaticClass(), registry->GetItem(count - 2)->FItemControlClass);
-  EXPECT_EQ(TzqBarDateCombo::StaticClass(), GetClass(u"TzqBarDateCombo"));
-  EXPECT_EQ(TzqBarProgressItem::StaticClass(), registry->GetItemClass(count - 1));
-  EXPECT_EQ(TzqBarProgressControl::StaticClass(), registry->GetItem(count - 1)->FItemControlClass);
+  // The table's order, rows of items that have not landed left out.
+  const std::pair<TClass, TClass> table[] = {
+      {TzqBarStatic::StaticClass(), TzqBarStaticControl::StaticClass()},
+      {TzqBarColorCombo::StaticClass(), TzqBarColorComboControl::StaticClass()},
+      {TzqBarFontNameCombo::StaticClass(), TzqBarComboControl::StaticClass()},
+      {TzqBarDateCombo::StaticClass(), TzqBarDateComboControl::StaticClass()},
+      {TzqBarTreeViewCombo::StaticClass(), TzqBarTreeViewComboControl::StaticClass()},
+      {TzqBarImageCombo::StaticClass(), TzqBarImageComboControl::StaticClass()},
+      {TzqBarProgressItem::StaticClass(), TzqBarProgressControl::StaticClass()},
+  };
+  const Integer rows = Integer(std::size(table));
+  ASSERT_GE(count, rows);
+  for (Integer i = 0; i < rows; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(table[i].first, registry->GetItemClass(count - rows + i));
+    EXPECT_EQ(table[i].second, registry->GetItem(count - rows + i)->FItemControlClass);
+    EXPECT_EQ(table[i].first, GetClass(table[i].first->ClassName()));
+  }
   EXPECT_EQ(TzqBarProgressItem::StaticClass(), GetClass(u"TzqBarProgressItem"));
   ASSERT_NE(nullptr, zqBarExtItems::TrueTypeFontMark());
   EXPECT_EQ(13, zqBarExtItems::TrueTypeFontMark()->Width());
@@ -60,8 +69,9 @@ TEST_F(ExtItems, StartUpRegistersTheItemsAfterTheBarsOwnAndShutDownTakesThemBack
   zqBarExtItems::UnregisterItems();
   EXPECT_EQ(count, registry->Count());
   zqBarExtItems::UnregisterItems();
-  EXPECT_EQ(count - 3, registry->Count());
+  EXPECT_EQ(count - rows, registry->Count());
   EXPECT_EQ(nullptr, GetClass(u"TzqBarStatic"));
+  EXPECT_EQ(nullptr, GetClass(u"TzqBarTreeViewCombo"));
   EXPECT_EQ(nullptr, GetClass(u"TzqBarDateCombo"));
   EXPECT_EQ(nullptr, zqBarExtItems::TrueTypeFontMark());
   zqBarExtItems::RegisterItems();
@@ -268,14 +278,14 @@ TEST_F(PlacedItems, TheFormLoadsPaintsAndWritesItsItemsBack) {
 TEST_F(PlacedItems, AFormNamingAnItemClassThatDoesNotExistYetFailsToLoad) {
   String text = BarExtFormText;
   const String from = u"object Progress: TzqBarProgressItem";
-  text.replace(text.find(from), from.size(), u"object Progress: TzqBarColorCombo");
+  text.replace(text.find(from), from.size(), u"object Progress: TzqBarSpinEdit");
   auto* form = new TBarExtForm(nullptr);
   std::unique_ptr<TComponent> owner(form);
   try {
     ReadComponentFromText(text, form);
     ADD_FAILURE() << "no error";
   } catch (const EClassNotFound& e) {
-    EXPECT_NE(std::string::npos, std::string(e.what()).find("TzqBarColorCombo"));
+    EXPECT_NE(std::string::npos, std::string(e.what()).find("TzqBarSpinEdit"));
   }
 }
 

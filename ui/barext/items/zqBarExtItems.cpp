@@ -447,7 +447,11 @@ struct TRegistration {
 // with their own classes.
 const TRegistration Registrations[] = {
     {&TzqBarStatic::StaticClass, &TzqBarStaticControl::StaticClass},
+    {&TzqBarColorCombo::StaticClass, &TzqBarColorComboControl::StaticClass},
+    {&TzqBarFontNameCombo::StaticClass, &TzqBarComboControl::StaticClass},
     {&TzqBarDateCombo::StaticClass, &TzqBarDateComboControl::StaticClass},
+    {&TzqBarTreeViewCombo::StaticClass, &TzqBarTreeViewComboControl::StaticClass},
+    {&TzqBarImageCombo::StaticClass, &TzqBarImageComboControl::StaticClass},
     {&TzqBarProgressItem::StaticClass, &TzqBarProgressControl::StaticClass},
 };
 
@@ -489,6 +493,7 @@ void UnregisterItems() {
     zqBar::UnregisterBarItemClass(r.Item());
     UnRegisterClass(r.Item());
   }
+  FreeSharedDialogs();
   s.NonTrueTypeFontMark.reset();
   s.TrueTypeFontMark.reset();
 }

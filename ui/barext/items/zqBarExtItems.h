@@ -7,10 +7,14 @@
 
 #include "framework/Graphics.h"
 #include "ui/barext/items/zqBarDateCombo.h"
+#include "ui/barext/items/zqBarListCombos.h"
+#include "ui/barext/items/zqBarTreeViewCombo.h"
 #include "ui/bars/zqBarCommonControls.h"
 #include "ui/bars/zqBarItemControls.h"
 #include "ui/bars/zqBarItems.h"
 
+class TColorDialog;
+class TFontDialog;
 class TzqBarProgressControl;
 
 // A caption with an optional glyph that is shown, not executed.
@@ -177,6 +181,10 @@ void UnregisterItems();
 // The 13 x 13 marks of the font-name combo; nil outside the unit's lifetime.
 TBitmap* TrueTypeFontMark();
 TBitmap* NonTrueTypeFontMark();
+// The dialogs the colour and font-name combos share, made on first use
+// without an owner and freed with the unit.
+TColorDialog* SharedColorDialog();
+TFontDialog* SharedFontDialog();
 
 // Enters the unit after the bar unit.
 void RegisterUnit();
