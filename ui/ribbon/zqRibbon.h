@@ -639,6 +639,10 @@ class TzqCustomRibbon : public TcxControl, public IzqRibbonMouseWheelReceiver {
 // ---- shared routines --------------------------------------------------------------------------
 
 namespace zqRibbon {
+// AText drawn through the visual-styles text call into a 32-bit bitmap and
+// copied into R, so that it looks right on glass; a glow when AGlowSize > 0.
+void DrawTextOnGlass(HDC DC, const String& AText, TFont* AFont, const TRect& R, TColor AColor, DWORD ADTFlags,
+                     Integer AGlowSize, bool ACopyBackground);
 // AOwner owns a component of AClass or of a class derived from it.
 bool HasComponentOfClass(TComponent* AParent, TClass AClass);
 // The owner checks of a ribbon or ribbon status bar; a nil owner becomes the

@@ -11,9 +11,54 @@
 #include "ui/bars/zqBarToolbars.h"
 #include "ui/foundation/zqGDIPlusAPI.h"
 #include "ui/ribbon/zqRibbon.h"
+#include "framework/Graphics.h"
+#include "platform/WinTheme.h"
 #include "ui/skins/zqOffice11.h"
+#include "ui/skins/zqThemeManager.h"
+#include "ui/skins/zqUxTheme.h"
 
 namespace zqRibbon {
+
+namespace {
+constexpr DWORD kDttTextColor = 0x1, kDttGlowSize = 0x800, kDttComposited = 0x2000;
+}  // namespace
+
+void DrawTextOnGlass(HDC DC, const String& AText, TFont* AFont, const TRect& R, TColor AColor, DWORD ADTFlags,
+                     Integer AGlowSize, bool ACopyBackground) {
+  const int width = R.Width(), height = R.Height();
+  if (width <= 0 || height <= 0) return;
+  HDC memDC = CreateCompatibleDC(DC);
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFO);
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  HBITMAP dib = CreateDIBSection(DC, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ oldBitmap = SelectObject(memDC, dib);
+  auto release = ScopeExit([&] {
+    SelectObject(memDC, oldBitmap);
+    DeleteObject(dib);
+    DeleteDC(memDC);
+  });
+  if (ACopyBackground) BitBlt(memDC, 0, 0, width, height, DC, R.Left, R.Top, SRCCOPY);
+  HGDIOBJ oldFont = SelectObject(memDC, AFont->Handle());
+  DTTOPTS options{};
+  options.dwSize = sizeof(options);
+  options.dwFlags = kDttComposited | kDttTextColor;
+  options.crText = ColorToRGB(AColor);
+  if (AGlowSize > 0) {
+    options.dwFlags |= kDttGlowSize;
+    options.iGlowSize = AGlowSize;
+  }
+  RECT r{0, 0, width, height};
+  zqUxTheme::CallDrawThemeTextEx(zqThemeManager::GetThemeHandle(totWindow), memDC, 0, 0, AText,
+                                 Integer(AText.size()), ADTFlags, &r, &options);
+  SelectObject(memDC, oldFont);
+  BitBlt(DC, R.Left, R.Top, width, height, memDC, 0, 0, SRCCOPY);
+}
 
 bool HasComponentOfClass(TComponent* AParent, TClass AClass) {
   return cxControls::FindComponentOfClass(AParent, AClass) != nullptr;

@@ -5,6 +5,8 @@
 #include "core/DynLib.h"
 #include "framework/Graphics.h"
 #include "platform/headless/HeadlessDriver.h"
+#include "../skins/UxThemeFake.h"
+#include "platform/WinText.h"
 
 namespace zqRibbonModelTest {
 const TPropInfo kTestRibbonProps[] = {
@@ -503,6 +505,45 @@ TEST_F(RibbonModel, WithoutAWindowChangesOnlyStoreValues) {
   EXPECT_EQ(before, Ribbon->ViewInfo()->CalculateCount());
   EXPECT_FALSE(Ribbon->ShowTabGroups());
   EXPECT_FALSE(Ribbon->CanFocus());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RibbonModel, TextOnGlassGoesThroughTheThemeTextCallWithItsFlagsAndGlow) {
+  TUxThemeFake fake;
+  TTestCanvas canvas(60, 30, RGB(0, 0, 255));
+  TFont font;
+  struct Case {
+    Integer glow;
+    unsigned flags;
+  };
+  for (const Case& c : {Case{0, 0x2001}, Case{10, 0x2801}}) {
+    fake.Calls.clear();
+    zqRibbon::DrawTextOnGlass(canvas.DC, u"Home", &font, TRect{10, 5, 50, 25}, clRed, DT_SINGLELINE, c.glow, true);
+    ASSERT_EQ(1u, fake.Calls.size()) << c.glow;
+    const TUxThemeFake::TCall& call = fake.Calls[0];
+    EXPECT_EQ("textex", call.Op);
+    EXPECT_EQ("WINDOW", call.Class);
+    EXPECT_EQ(u"Home", call.Text);
+    EXPECT_EQ(unsigned(DT_SINGLELINE), call.Flags);
+    EXPECT_EQ(c.flags, call.OptionFlags);
+    EXPECT_EQ(c.glow, call.GlowSize);
+    EXPECT_EQ(RGB(255, 0, 0), call.TextColor);
+    EXPECT_EQ((TRect{0, 0, 40, 20}), call.Rect);
+  }
+  // the background was copied in and back: outside the text it is untouched
+  EXPECT_EQ(RGB(0, 0, 255), qvRibbonTest::PixelAt(canvas, 11, 6));
+  EXPECT_EQ(RGB(0, 0, 255), qvRibbonTest::PixelAt(canvas, 2, 2));
+}
+
+TEST_F(RibbonModel, FillingARectCanTakeItOutOfTheClip) {
+  TTestCanvas canvas(20, 10, RGB(255, 255, 255));
+  zqRibbon::FillRectAndExcludeClip(canvas.DC, TRect{0, 0, 10, 10}, clLime, true);
+  zqRibbon::FillRectAndExcludeClip(canvas.DC, TRect{0, 0, 20, 10}, clBlue, false);
+  EXPECT_EQ(RGB(0, 255, 0), qvRibbonTest::PixelAt(canvas, 5, 5));
+  EXPECT_EQ(RGB(0, 0, 255), qvRibbonTest::PixelAt(canvas, 15, 5));
 }
 
 }  // namespace
