@@ -175,6 +175,8 @@ class TzqRibbonTabGroup : public TCollectionItem {
   void ReleaseToolbar();
   virtual void DockToolbar(TzqBar* AToolbar);
   void ResolveLoadedToolbar();
+  // A toolbar freed while the tab goes is only forgotten.
+  void ForgetToolbar() { FToolbar = nullptr; }
 
   void DefineProperties(TFiler* Filer) override;
 
@@ -198,6 +200,8 @@ class TzqRibbonTabGroups : public TCollection {
   QV_CLASS(TzqRibbonTabGroups, TCollection)
  public:
   explicit TzqRibbonTabGroups(TzqRibbonTab* ATab);
+  // The groups release their toolbars while this is still their collection.
+  ~TzqRibbonTabGroups() override { Clear(); }
   TzqRibbonTabGroup* Add() { return static_cast<TzqRibbonTabGroup*>(TCollection::Add()); }
   TzqRibbonTabGroup* Items(Integer Index) const { return static_cast<TzqRibbonTabGroup*>(TCollection::Items(Index)); }
   bool ContainsToolBar(TzqBar* AToolBar) const;
@@ -302,7 +306,8 @@ class TzqRibbonTabCollection : public TcxComponentCollection {
   void UpdateBarManager(TzqBarManager* AManager);
   void RestoreLoadedOrder();
   void ResolveContexts();
-  void RemoveContext(TzqRibbonContext* AContext);
+  // AContext may be part-destroyed: only its identity is used.
+  void RemoveContext(TCollectionItem* AContext);
 
  protected:
   void NotifyItem(TcxComponentCollectionItem* AItem, TcxComponentCollectionNotification AAction) override;
@@ -434,6 +439,7 @@ class TzqRibbonQuickAccessToolbar : public TPersistent {
   virtual TzqRibbonPopupMenuItems GetValidPopupMenuItems();
   virtual void UpdateColorScheme();
   void Changed();
+  void ForgetToolbar() { FToolbar = nullptr; }
 
  private:
   std::unique_ptr<TzqRibbonQuickAccessDockControl> FDockControl;
@@ -499,7 +505,8 @@ class TzqCustomRibbon : public TcxControl, public IzqRibbonMouseWheelReceiver {
   void EndUpdate();
   void EndUpdateWithoutChanges();
   Integer LockCount() const { return FLockCount; }
-  void Changed();
+  // The single recalculation: nothing while update-locked.
+  void Changed() override;
   bool IsUpdateLocked();
 
   void AddListener(IzqRibbonListener* AListener) { FListeners.push_back(AListener); }
@@ -561,7 +568,7 @@ class TzqCustomRibbon : public TcxControl, public IzqRibbonMouseWheelReceiver {
   void NotifyColorSchemeHandlers();
   void UpdateColorScheme();
   void UpdateActiveTabDockControl();
-  void SetDesignerModified();
+  void SetDesignerModified() override;
   TzqRibbonInternalStates InternalState() const { return FInternalState; }
   bool IsDestroying() const { return ComponentState().Contains(csDestroying); }
 
@@ -608,6 +615,8 @@ class TzqCustomRibbon : public TcxControl, public IzqRibbonMouseWheelReceiver {
   TzqRibbonTab* FActiveTab = nullptr;
   std::unique_ptr<TzqRibbonApplicationButton> FApplicationButton;
   TzqBarManager* FBarManager = nullptr;
+  // The bound manager is being freed: only its address is still good.
+  bool FBarManagerFreed = false;
   TzqCustomRibbonSkin* FColorScheme = nullptr;
   std::unique_ptr<TcxEventHandlerCollection> FColorSchemeHandlers;
   std::unique_ptr<TzqRibbonContexts> FContexts;

@@ -161,7 +161,9 @@ bool TzqCustomRibbon::ContainsToolBar(TzqBar* AToolBar) const {
   return AToolBar && (FQuickAccessToolbar->Toolbar() == AToolBar || FTabs->ContainsToolBar(AToolBar));
 }
 
-bool TzqCustomRibbon::IsBarManagerAvailable() const { return FBarManager && !FBarManager->IsDestroying(); }
+bool TzqCustomRibbon::IsBarManagerAvailable() const {
+  return FBarManager && !FBarManagerFreed && !FBarManager->IsDestroying();
+}
 
 bool TzqCustomRibbon::IsQuickAccessToolbarAvailable() const {
   return FQuickAccessToolbar->Visible() && FQuickAccessToolbar->Toolbar() != nullptr;
@@ -302,7 +304,7 @@ void TzqCustomRibbon::SetBarManager(TzqBarManager* Value) {
   if (FBarManager == Value) return;
   for (IzqRibbonListener* l : std::vector<IzqRibbonListener*>(FListeners)) l->BarManagerChanging();
   TzqBarManager* old = FBarManager;
-  const bool oldUsable = old && !old->IsDestroying();
+  const bool oldUsable = old && !FBarManagerFreed && !old->IsDestroying();
   if (oldUsable) {
     old->SystemFontChangedHandlers()->Remove(TcxEventHandler(this, &TzqCustomRibbon::BarManagerSystemFontChanged));
     old->RemoveFreeNotification(this);
@@ -330,8 +332,15 @@ void TzqCustomRibbon::Notification(TComponent* AComponent, TOperation Operation)
   TcxControl::Notification(AComponent, Operation);
   if (Operation != opRemove) return;
   if (FApplicationButton && AComponent == FApplicationButton->Menu()) FApplicationButton->SetMenu(nullptr);
-  if (AComponent == FBarManager) SetBarManager(nullptr);
-  if (IsDestroying()) return;
+  if (AComponent == FBarManager && FBarManager) {
+    FBarManagerFreed = true;
+    auto done = ScopeExit([&] { FBarManagerFreed = false; });
+    SetBarManager(nullptr);
+  }
+  if (IsDestroying()) {
+    if (FQuickAccessToolbar && AComponent == FQuickAccessToolbar->Toolbar()) FQuickAccessToolbar->ForgetToolbar();
+    return;
+  }
   if (AComponent == FHelpButtonScreenTip) FHelpButtonScreenTip = nullptr;
   if (FApplicationButton && AComponent == FApplicationButton->ScreenTip()) FApplicationButton->SetScreenTip(nullptr);
   if (FQuickAccessToolbar && AComponent == FQuickAccessToolbar->Toolbar()) FQuickAccessToolbar->SetToolbar(nullptr);

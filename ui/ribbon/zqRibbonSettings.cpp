@@ -131,7 +131,7 @@ TzqRibbonContext* TzqRibbonContexts::ActiveContext() const {
 void TzqRibbonContexts::Notify(TCollectionItem* Item, TCollectionNotification Action) {
   TCollection::Notify(Item, Action);
   if (Action == cnExtracting && !FRibbon->IsDestroying())
-    FRibbon->Tabs()->RemoveContext(static_cast<TzqRibbonContext*>(Item));
+    FRibbon->Tabs()->RemoveContext(Item);
 }
 
 void TzqRibbonContexts::Update(TCollectionItem* Item) { FRibbon->Changed(); }

@@ -97,7 +97,7 @@ void TzqRibbonTabGroup::SetToolBar(TzqBar* Value) {
   if (tab->Groups()->ContainsToolBar(Value))
     throw EzqRibbonException(u"At least one group in this tab already contains this toolbar");
   FToolbar = Value;
-  tab->FreeNotification(Value);
+  Value->FreeNotification(tab);
   DockToolbar(Value);
 }
 
@@ -135,7 +135,7 @@ void TzqRibbonTabGroup::ResolveLoadedToolbar() {
   if (name.empty() || ribbon == nullptr || !ribbon->IsBarManagerAvailable()) return;
   if (TzqBar* bar = ribbon->BarManager()->BarByComponentName(name)) {
     FToolbar = bar;
-    tab->FreeNotification(bar);
+    bar->FreeNotification(tab);
     DockToolbar(bar);
   }
 }
@@ -342,11 +342,17 @@ void TzqRibbonTab::SetName(const String& NewName) {
 
 void TzqRibbonTab::Notification(TComponent* AComponent, TOperation Operation) {
   TcxComponentCollectionItem::Notification(AComponent, Operation);
-  if (Operation != opRemove || IsDestroying() || (FRibbon && FRibbon->IsDestroying()) || !FGroups) return;
+  if (Operation != opRemove || !FGroups) return;
+  const bool going = IsDestroying() || (FRibbon && FRibbon->IsDestroying());
   for (Integer i = FGroups->Count() - 1; i >= 0; --i) {
     if (i >= FGroups->Count()) continue;
     TzqRibbonTabGroup* group = FGroups->Items(i);
-    if (group->ToolBar() == AComponent) group->SetToolBar(nullptr);
+    if (group->ToolBar() != AComponent) continue;
+    // While the tab goes its groups stay, but must not keep the freed toolbar.
+    if (going)
+      group->ForgetToolbar();
+    else
+      group->SetToolBar(nullptr);
   }
 }
 
@@ -450,8 +456,8 @@ void TzqRibbonTabCollection::ResolveContexts() {
   }
 }
 
-void TzqRibbonTabCollection::RemoveContext(TzqRibbonContext* AContext) {
+void TzqRibbonTabCollection::RemoveContext(TCollectionItem* AContext) {
   for (Integer i = 0; i < Count(); ++i)
-    if (Items(i)->Context() == AContext) Items(i)->SetContext(nullptr);
+    if (static_cast<TCollectionItem*>(Items(i)->Context()) == AContext) Items(i)->SetContext(nullptr);
   ReportChange(nullptr, ccnChanged);
 }
