@@ -19,6 +19,7 @@
 #include "ui/foundation/cxControls.h"
 #include "ui/foundation/zqCore.h"
 #include "ui/ribbon/skins/zqRibbonSkins.h"
+#include "ui/ribbon/zqRibbonUnit.h"
 
 class TFont;
 class TBitmap;
@@ -666,6 +667,4 @@ void UndockBar(TzqBar* ABar);
 TCustomForm* GetOwnerForm(TComponent* AComponent);
 TzqCustomRibbon* FindRibbonOfComponent(TComponent* AComponent);
 TzqCustomRibbon* FindRibbonOfWindow(HWND AWnd);
-// Streaming of tabs; the program's start-up calls it.
-void RegisterUnit();
 }  // namespace zqRibbon

@@ -2,6 +2,7 @@
 // out of the ribbon's docks, finding a ribbon, monitor work areas.
 #include "core/Format.h"
 #include "core/ScopeGuard.h"
+#include "core/Units.h"
 #include "framework/Forms.h"
 #include "platform/WinGdi.h"
 #include "platform/WinUser.h"
@@ -142,6 +143,10 @@ TzqCustomRibbon* FindRibbonOfWindow(HWND AWnd) {
   return FirstRibbonOf(form);
 }
 
-void RegisterUnit() { RegisterClass(TzqRibbonTab::StaticClass()); }
+void RegisterUnit() {
+  ::RegisterUnit(
+      u"zqRibbon", [] { RegisterClass(TzqRibbonTab::StaticClass()); },
+      [] { UnRegisterClass(TzqRibbonTab::StaticClass()); });
+}
 
 }  // namespace zqRibbon

@@ -31,6 +31,7 @@ class TRibbonModelTest : public TBarsTest {
     AddFlatSkin<TzqBlueRibbon2010Skin>(u"RIBBONCOMMON2010", u"RIBBONBLUE2010", u"FORMBLUE2010");
     AddFlatSkin<TzqBlackRibbonSkin>(u"RIBBONCOMMON", u"RIBBONBLACK", u"FORMBLACK");
     zqRibbon::RegisterUnit();
+    InitializeUnits();
     RegisterClass(TTestRibbon::StaticClass());
     Form->SetName(u"Form");
     Manager = new TzqBarManager(Form);
@@ -47,7 +48,6 @@ class TRibbonModelTest : public TBarsTest {
     Form = nullptr;
     zqRibbonSkins::UnregisterRibbonSkins();
     UnRegisterClass(TTestRibbon::StaticClass());
-    UnRegisterClass(TzqRibbonTab::StaticClass());
     TBarsTest::TearDown();
   }
   template <class TSkin>

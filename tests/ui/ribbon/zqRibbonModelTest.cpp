@@ -361,6 +361,8 @@ TEST_F(RibbonModel, SkinChoiceByNameAndStyleMovesTheReference) {
 // ---- streaming --------------------------------------------------------------------------------
 
 TEST_F(RibbonModel, TabsGroupsAndContextsSurviveAFormDescription) {
+  // the unit's start-up made tabs readable by class name
+  EXPECT_EQ(TzqRibbonTab::StaticClass(), GetClass(u"TzqRibbonTab"));
   TzqBar* file = Bar(u"File");
   TzqBar* edit = Bar(u"Edit");
   TzqRibbonContext* picture = Ribbon->Contexts()->Add();
