@@ -573,6 +573,8 @@ class TzqCustomRibbon : public TcxControl, public IzqRibbonMouseWheelReceiver {
   TzqRibbonInternalStates InternalState() const { return FInternalState; }
   bool IsDestroying() const { return ComponentState().Contains(csDestroying); }
 
+  // The ribbon always sits at the top of the form that holds AParent.
+  void SetParent(TWinControl* AParent) override;
   void GetChildren(TGetChildProc Proc, TComponent* Root) override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
   void Loaded() override;

@@ -416,6 +416,12 @@ bool TzqCustomRibbon::ApplicationMenuPopup() {
   return menu->Popup(this, keyboardReturn);
 }
 
+void TzqCustomRibbon::SetParent(TWinControl* AParent) {
+  TWinControl* form = AParent ? GetParentForm(AParent, !IsDesigning()) : nullptr;
+  TcxControl::SetParent(form);
+  SetTop(0);
+}
+
 // ---- streaming --------------------------------------------------------------------------------
 
 void TzqCustomRibbon::GetChildren(TGetChildProc Proc, TComponent* Root) {

@@ -7,6 +7,7 @@
 #include "platform/headless/HeadlessDriver.h"
 #include "../skins/UxThemeFake.h"
 #include "platform/WinText.h"
+#include "framework/ExtCtrls.h"
 
 namespace zqRibbonModelTest {
 const TPropInfo kTestRibbonProps[] = {
@@ -546,6 +547,97 @@ TEST_F(RibbonModel, FillingARectCanTakeItOutOfTheClip) {
   zqRibbon::FillRectAndExcludeClip(canvas.DC, TRect{0, 0, 20, 10}, clBlue, false);
   EXPECT_EQ(RGB(0, 255, 0), qvRibbonTest::PixelAt(canvas, 5, 5));
   EXPECT_EQ(RGB(0, 0, 255), qvRibbonTest::PixelAt(canvas, 15, 5));
+}
+
+}  // namespace
+
+namespace {
+
+// A menu component offering the ribbon's menu contract, recording its use.
+class TTestAppMenu : public TComponent, public IzqRibbonApplicationMenu {
+ public:
+  using TComponent::TComponent;
+  bool CanShow(TzqCustomRibbon*) override {
+    Log.push_back("canshow");
+    return Allow;
+  }
+  void ClosePopup() override { Log.push_back("close"); }
+  TPoint GetOrigin(bool) override { return TPoint{0, 0}; }
+  TObject* GetRootAccessibilityHelper() override { return nullptr; }
+  bool IsGroupsAreaCovered() override { return false; }
+  bool Popup(TzqCustomRibbon* ARibbon, bool&) override {
+    Log.push_back("popup");
+    // a second popup while open opens nothing
+    Nested = ARibbon->ApplicationMenuPopup();
+    return true;
+  }
+  void RibbonFormResized() override {}
+  void OpenedByKeyboard() override {}
+  void OpenedByKeyTip() override {}
+  void UpdateColorScheme() override { Log.push_back("scheme"); }
+  std::vector<std::string> Log;
+  bool Allow = true, Nested = true;
+};
+
+TEST_F(RibbonModel, TheApplicationButtonTakesOnlyAMenuOfferingTheContract) {
+  TzqRibbonApplicationButton* button = Ribbon->ApplicationButton();
+  button->SetMenu(Manager);
+  EXPECT_EQ(nullptr, button->Menu());
+  EXPECT_FALSE(Ribbon->ApplicationMenuPopup());
+
+  auto* menu = new TTestAppMenu(Form);
+  button->SetMenu(menu);
+  ASSERT_EQ(menu, button->Menu());
+  EXPECT_TRUE(Ribbon->ApplicationMenuPopup());
+  EXPECT_FALSE(menu->Nested);
+  EXPECT_EQ((std::vector<std::string>{"canshow", "popup"}), menu->Log);
+  EXPECT_FALSE(Ribbon->InternalState().Contains(risAppMenuActive));
+
+  // a handled click or a refusing menu opens nothing
+  menu->Log.clear();
+  menu->Allow = false;
+  EXPECT_FALSE(Ribbon->ApplicationMenuPopup());
+  Ribbon->OnApplicationMenuClick = [](TzqCustomRibbon*, bool& AHandled) { AHandled = true; };
+  EXPECT_FALSE(Ribbon->ApplicationMenuPopup());
+  EXPECT_EQ((std::vector<std::string>{"canshow"}), menu->Log);
+
+  // a skin change reaches the menu; replacing it closes it; freeing it clears it
+  menu->Log.clear();
+  Ribbon->SetColorSchemeName(u"Black");
+  EXPECT_EQ((std::vector<std::string>{"scheme"}), menu->Log);
+  auto* second = new TTestAppMenu(Form);
+  button->SetMenu(second);
+  EXPECT_EQ((std::vector<std::string>{"scheme", "close"}), menu->Log);
+  delete second;
+  EXPECT_EQ(nullptr, button->Menu());
+}
+
+TEST_F(RibbonModel, MinimizingHidesTheActiveTabsGroupsAndTellsOnce) {
+  TzqRibbonTab* home = Tab(u"Home");
+  Integer told = 0;
+  Ribbon->OnMinimizedChanged = [&](TzqCustomRibbon*) { ++told; };
+  EXPECT_TRUE(home->DockControl()->Visible());
+  Ribbon->SetShowTabGroups(false);
+  Ribbon->SetShowTabGroups(false);
+  EXPECT_FALSE(home->DockControl()->Visible());
+  EXPECT_FALSE(Ribbon->AreGroupsVisible());
+  // a tab activated while minimized keeps its groups hidden
+  TzqRibbonTab* view = Tab(u"View");
+  view->SetActive(true);
+  EXPECT_FALSE(view->DockControl()->Visible());
+  Ribbon->SetShowTabGroups(true);
+  EXPECT_TRUE(view->DockControl()->Visible());
+  EXPECT_EQ(2, told);
+}
+
+TEST_F(RibbonModel, TheRibbonSitsAtTheTopOfTheFormOfItsParent) {
+  auto* panel = new TPanel(Form);
+  panel->SetParent(Form);
+  Ribbon->SetTop(40);
+  Ribbon->SetParent(panel);
+  EXPECT_EQ(Form, Ribbon->Parent());
+  EXPECT_EQ(0, Ribbon->Top());
+  EXPECT_EQ(alTop, Ribbon->Align());
 }
 
 }  // namespace
