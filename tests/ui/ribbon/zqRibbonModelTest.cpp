@@ -641,3 +641,58 @@ TEST_F(RibbonModel, TheRibbonSitsAtTheTopOfTheFormOfItsParent) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RibbonModel, ModelObjectsCopyFromTheirLikes) {
+  TzqBar* file = Bar(u"File");
+  TzqBar* quick = Bar(u"Quick");
+  TzqRibbonTab* home = Tab(u"Home");
+  home->AddToolBar(file);
+  home->Groups()->Items(0)->SetCaption(u"Files");
+  home->Groups()->Items(0)->SetCanCollapse(false);
+  home->SetKeyTip(u"H");
+  TzqRibbonTab* copy = Tab(u"Copy");
+  copy->Assign(home);
+  EXPECT_EQ(u"Home", copy->Caption());
+  EXPECT_EQ(u"H", copy->KeyTip());
+  ASSERT_EQ(1, copy->Groups()->Count());
+  EXPECT_EQ(file, copy->Groups()->Items(0)->ToolBar());
+  EXPECT_EQ(u"Files", copy->Groups()->Items(0)->Caption());
+  EXPECT_FALSE(copy->Groups()->Items(0)->CanCollapse());
+  EXPECT_EQ(copy, Ribbon->ActiveTab());  // the source was active
+  EXPECT_EQ(copy->DockControl(), file->DockControl());
+
+  // settings of a ribbon on another form
+  auto* other = new TForm(Form);
+  auto* source = new TTestRibbon(other);
+  source->Fonts()->Group()->SetSize(15);
+  source->Fonts()->SetDocumentNameColor(clRed);
+  TzqRibbonContext* context = source->Contexts()->Add();
+  context->SetCaption(u"Table");
+  context->SetColor(clYellow);
+  context->SetVisible(true);
+  source->QuickAccessToolbar()->SetPosition(qtpBelowRibbon);
+  source->QuickAccessToolbar()->SetVisible(false);
+  Ribbon->SetFonts(source->Fonts());
+  Ribbon->SetContexts(source->Contexts());
+  Ribbon->SetQuickAccessToolbar(source->QuickAccessToolbar());
+  EXPECT_EQ(15, Ribbon->Fonts()->Group()->Size());
+  EXPECT_EQ(TzqRibbonAssignedFonts{afGroup}, Ribbon->Fonts()->AssignedFonts());
+  EXPECT_EQ(TColor(clRed), Ribbon->Fonts()->DocumentNameColor());
+  ASSERT_EQ(1, Ribbon->Contexts()->Count());
+  EXPECT_EQ(u"Table", Ribbon->Contexts()->Items(0)->DisplayName());
+  EXPECT_EQ(TColor(clYellow), Ribbon->Contexts()->Items(0)->Color());
+  EXPECT_TRUE(Ribbon->Contexts()->Items(0)->Visible());
+  EXPECT_EQ(qtpBelowRibbon, Ribbon->QuickAccessToolbar()->Position());
+  EXPECT_FALSE(Ribbon->QuickAccessToolbar()->Visible());
+  // the quick access toolbar without a toolbar is not available
+  Ribbon->QuickAccessToolbar()->SetVisible(true);
+  EXPECT_FALSE(Ribbon->IsQuickAccessToolbarAvailable());
+  Ribbon->QuickAccessToolbar()->SetToolbar(quick);
+  EXPECT_TRUE(Ribbon->IsQuickAccessToolbarAvailable());
+  EXPECT_FALSE(Ribbon->QuickAccessToolbar()->GetValidPopupMenuItems().Contains(rpmiQATAddRemoveItem));
+  EXPECT_TRUE(Ribbon->QuickAccessToolbar()->GetValidPopupMenuItems().Contains(rpmiQATPosition));
+}
+
+}  // namespace
