@@ -309,6 +309,7 @@ class TzqRibbonTabCollection : public TcxComponentCollection {
   void ResolveContexts();
   // AContext may be part-destroyed: only its identity is used.
   void RemoveContext(TCollectionItem* AContext);
+  void NameItem(TzqRibbonTab* ATab) { SetItemName(ATab); }
 
  protected:
   void NotifyItem(TcxComponentCollectionItem* AItem, TcxComponentCollectionNotification AAction) override;
@@ -575,6 +576,8 @@ class TzqCustomRibbon : public TcxControl, public IzqRibbonMouseWheelReceiver {
 
   // The ribbon always sits at the top of the form that holds AParent.
   void SetParent(TWinControl* AParent) override;
+  // A new ribbon renamed at design time names its first tab after itself.
+  void SetName(const String& NewName) override;
   void GetChildren(TGetChildProc Proc, TComponent* Root) override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
   void Loaded() override;

@@ -11,6 +11,7 @@
 #include "ui/barext/customize/zqBarStrs.h"
 #include "ui/barext/hints/zqScreenTip.h"
 #include "ui/bars/zqBarManager.h"
+#include "ui/bars/zqBarServices.h"
 #include "ui/bars/zqBarToolbars.h"
 #include "ui/foundation/zqFading.h"
 #include "ui/ribbon/skins/zqBarSkin.h"
@@ -56,6 +57,15 @@ TzqCustomRibbon::TzqCustomRibbon(TComponent* AOwner, TClass AClass)
   FColorSchemeHandlers.reset(new TcxEventHandlerCollection);
   FLockModified = true;
   SelectDefaultSkin();
+  if (IsDesigning()) {
+    // At design time a new ribbon binds the form's manager and starts with one tab.
+    TzqBarManager* manager = dynamic_cast<TzqBarManager*>(Owner());
+    TzqBarManager* first = zqBar::BarManagerList()->GetBarManager(0);
+    for (Integer i = 0; !manager && zqBar::BarManagerList()->GetBarManager(i); ++i)
+      if (zqBar::BarManagerList()->GetBarManager(i)->Owner() == Owner()) manager = zqBar::BarManagerList()->GetBarManager(i);
+    SetBarManager(manager ? manager : first);
+    FTabs->Add();
+  }
   FLockModified = false;
   FFading = true;
   FInternalState.Exclude(risCreating);
@@ -420,6 +430,14 @@ void TzqCustomRibbon::SetParent(TWinControl* AParent) {
   TWinControl* form = AParent ? GetParentForm(AParent, !IsDesigning()) : nullptr;
   TcxControl::SetParent(form);
   SetTop(0);
+}
+
+void TzqCustomRibbon::SetName(const String& NewName) {
+  TcxControl::SetName(NewName);
+  if (!IsDesigning() || FTabsLoaded || ComponentState().Contains(csLoading) || FTabs->Count() == 0) return;
+  TzqRibbonTab* tab = FTabs->Items(0);
+  FTabs->NameItem(tab);
+  tab->SetCaption(tab->Name());
 }
 
 // ---- streaming --------------------------------------------------------------------------------

@@ -696,3 +696,21 @@ TEST_F(RibbonModel, ModelObjectsCopyFromTheirLikes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RibbonModel, ANewRibbonAtDesignTimeBindsTheFormsManagerAndStartsWithOneTab) {
+  auto* form = new TForm(Form);
+  form->SetDesigning(true);
+  auto* manager = new TzqBarManager(form);
+  auto* ribbon = new TTestRibbon(form);
+  EXPECT_EQ(manager, ribbon->BarManager());
+  ASSERT_EQ(1, ribbon->TabCount());
+  ribbon->SetName(u"Main");
+  EXPECT_EQ(u"MainTab1", ribbon->Tabs()->Items(0)->Name());
+  EXPECT_EQ(u"MainTab1", ribbon->Tabs()->Items(0)->Caption());
+  // at run time a new ribbon starts empty
+  EXPECT_EQ(0, Ribbon->TabCount());
+}
+
+}  // namespace
