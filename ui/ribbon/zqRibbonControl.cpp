@@ -107,15 +107,29 @@ bool TzqCustomRibbon::IsUpdateLocked() {
          ComponentState().Contains(csLoading) || IsDestroying();
 }
 
-void TzqCustomRibbon::BeginUpdate() { ++FLockCount; }
+namespace zqRibbonControl {
+// The groups site repaints once with its children when drawing resumes.
+void SetSiteRedraw(TWinControl* ASite, bool AEnable) {
+  if (ASite == nullptr || !ASite->HandleAllocated()) return;
+  SendMessage(ASite->Handle(), WM_SETREDRAW, AEnable, 0);
+  if (AEnable) RedrawWindow(ASite->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_ERASE);
+}
+}  // namespace zqRibbonControl
+
+void TzqCustomRibbon::BeginUpdate() {
+  if (FLockCount++ == 0) zqRibbonControl::SetSiteRedraw(FGroupsDockControlSite, false);
+}
 
 void TzqCustomRibbon::EndUpdate() {
   if (FLockCount == 0) return;
-  if (--FLockCount == 0 && !IsDestroying()) Changed();
+  if (--FLockCount > 0 || IsDestroying()) return;
+  Changed();
+  zqRibbonControl::SetSiteRedraw(FGroupsDockControlSite, true);
 }
 
 void TzqCustomRibbon::EndUpdateWithoutChanges() {
-  if (FLockCount > 0) --FLockCount;
+  if (FLockCount == 0) return;
+  if (--FLockCount == 0 && !IsDestroying()) zqRibbonControl::SetSiteRedraw(FGroupsDockControlSite, true);
 }
 
 void TzqCustomRibbon::Changed() {
@@ -233,10 +247,14 @@ void TzqCustomRibbon::SetActiveTab(TzqRibbonTab* Value) {
   }
   if (FActiveTab) FActiveTab->Deactivate();
   FActiveTab = Value;
-  if (FActiveTab) FActiveTab->Activate();
-  Changed();
-  DoTabChanged();
-  Changed();
+  zqRibbonControl::SetSiteRedraw(FGroupsDockControlSite, false);
+  {
+    auto redraw = ScopeExit([&] { zqRibbonControl::SetSiteRedraw(FGroupsDockControlSite, true); });
+    if (FActiveTab) FActiveTab->Activate();
+    Changed();
+    DoTabChanged();
+    Changed();
+  }
   SetDesignerModified();
 }
 

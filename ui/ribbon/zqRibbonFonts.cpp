@@ -5,6 +5,7 @@
 #include "platform/WinText.h"
 #include "platform/WinUser.h"
 #include "ui/bars/zqBarManager.h"
+#include "ui/foundation/zqCore.h"
 #include "ui/ribbon/zqRibbon.h"
 
 namespace zqRibbonFonts {
@@ -157,7 +158,11 @@ TFont* TzqRibbonFonts::GetFormCaptionFont(bool AIsActive) {
   TFont* f = FInternalCaptionFont.get();
   f->Assign(FCaptionFont.get());
   if (FRibbon->ViewInfo()->UseGlass()) {
-    f->SetColor(AIsActive ? TColor(0xFF000009) : TColor(0xFF000013));
+    // Without a ribbon form there is no maximized frame to follow.
+    if (zqCore::IsWin7)
+      f->SetColor(clBlack);
+    else
+      f->SetColor(AIsActive ? TColor(0xFF000009) : TColor(0xFF000013));
   } else if (TzqCustomRibbonSkin* skin = FRibbon->ColorScheme()) {
     f->SetColor(skin->GetPartColor(10130, AIsActive ? 0 : 1));
   }

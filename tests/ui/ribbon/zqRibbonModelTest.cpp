@@ -508,6 +508,17 @@ TEST_F(RibbonModel, WithoutAWindowChangesOnlyStoreValues) {
   EXPECT_EQ(before, Ribbon->ViewInfo()->CalculateCount());
   EXPECT_FALSE(Ribbon->ShowTabGroups());
   EXPECT_FALSE(Ribbon->CanFocus());
+
+  // With its window the ribbon recalculates once, when the last lock ends.
+  Ribbon->HandleNeeded();
+  const Integer start = Ribbon->ViewInfo()->CalculateCount();
+  Ribbon->BeginUpdate();
+  Ribbon->BeginUpdate();
+  Tab(u"View");
+  Ribbon->EndUpdate();
+  EXPECT_EQ(start, Ribbon->ViewInfo()->CalculateCount());
+  Ribbon->EndUpdate();
+  EXPECT_EQ(start + 1, Ribbon->ViewInfo()->CalculateCount());
 }
 
 }  // namespace
