@@ -15,6 +15,7 @@
 #include "ui/foundation/cxControls.h"
 #include "ui/foundation/zqCore.h"
 #include "ui/ribbon/skins/zqRibbonSkinsUnit.h"
+#include "ui/ribbon/zqRibbonUnit.h"
 #include "ui/skins/cxLookAndFeelPainters.h"
 #include "ui/skins/cxLookAndFeels.h"
 #include "ui/skins/zqOffice11.h"
@@ -48,6 +49,7 @@ void RegisterUnits() {
   cxBarEditItem::RegisterUnit();
   zqStatusBar::RegisterUnit();
   zqRibbonSkins::RegisterUnit();
+  zqRibbon::RegisterUnit();
   PJShellFolders::RegisterUnit();
 }
 

@@ -104,6 +104,23 @@ HRESULT FakeDrawThemeText(HTHEME theme, HDC dc, int part, int state, LPCWSTR tex
   return S_OK;
 }
 
+HRESULT FakeDrawThemeTextEx(HTHEME theme, HDC dc, int part, int state, LPCWSTR text, int count, DWORD flags,
+                            RECT* rect, const DTTOPTS* options) {
+  TUxThemeFake::TCall& call = Record("textex", theme, part, state, rect);
+  call.Text = count < 0 ? String(text) : String(text, size_t(count));
+  call.Flags = flags;
+  if (options) {
+    call.OptionFlags = options->dwFlags;
+    call.TextColor = options->crText;
+    call.GlowSize = options->iGlowSize;
+  }
+  RECT r = *rect;
+  SetBkMode(dc, TRANSPARENT);
+  if (options) SetTextColor(dc, options->crText);
+  DrawTextW(dc, text, count, &r, flags);
+  return S_OK;
+}
+
 HRESULT FakeDrawThemeEdge(HTHEME theme, HDC dc, int part, int state, const RECT* rect, UINT, UINT flags,
                           RECT* content) {
   Record("edge", theme, part, state, rect).Flags = flags;
@@ -155,6 +172,7 @@ TUxThemeFake::TUxThemeFake(bool AActive, const String& AFileName, const String& 
                                                    QV_FAKE(IsThemeActive), QV_FAKE(GetCurrentThemeName),
                                                    QV_FAKE(GetThemeColor), QV_FAKE(GetThemeBackgroundContentRect),
                                                    QV_FAKE(DrawThemeBackground), QV_FAKE(DrawThemeText),
+                                                   QV_FAKE(DrawThemeTextEx),
                                                    QV_FAKE(DrawThemeEdge), QV_FAKE(GetThemePartSize),
                                                    QV_FAKE(GetThemeMargins),
                                                    QV_FAKE(IsThemeBackgroundPartiallyTransparent),

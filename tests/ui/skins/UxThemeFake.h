@@ -43,8 +43,9 @@ class TUxThemeFake {
   int ContentMarginRight = -1, ContentMarginBottom = -1;
   int NextHandle = 1;
 
-  // One DrawThemeBackground ("bg"), DrawThemeText ("text") or DrawThemeEdge
-  // ("edge") call; Class is the class list the handle was opened with.
+  // One DrawThemeBackground ("bg"), DrawThemeText ("text"), DrawThemeTextEx
+  // ("textex") or DrawThemeEdge ("edge") call; Class is the class list the
+  // handle was opened with.
   struct TCall {
     std::string Op, Class;
     int Part = 0, State = 0;
@@ -52,6 +53,10 @@ class TUxThemeFake {
     bool HasClip = false;
     String Text;
     unsigned Flags = 0;
+    // DrawThemeTextEx: the options' flags, text colour and glow size.
+    unsigned OptionFlags = 0;
+    COLORREF TextColor = 0;
+    int GlowSize = 0;
   };
   std::vector<TCall> Calls;
   // (class, part, state) of the recorded calls, as "CLASS part state".

@@ -1,0 +1,727 @@
+#include <string>
+#include <vector>
+
+#include "RibbonModelTestUtil.h"
+#include "core/DynLib.h"
+#include "framework/Graphics.h"
+#include "platform/headless/HeadlessDriver.h"
+#include "../skins/UxThemeFake.h"
+#include "platform/WinText.h"
+#include "framework/ExtCtrls.h"
+
+namespace zqRibbonModelTest {
+const TPropInfo kTestRibbonProps[] = {
+    QV_PROP_CLASS(TTestRibbon, ActiveTab, TzqRibbonTab),
+    QV_PROP_CLASS(TTestRibbon, BarManager, TzqBarManager),
+    QV_PROP_CLASS_RO(TTestRibbon, Contexts, TzqRibbonContexts),
+};
+}  // namespace zqRibbonModelTest
+QV_CLASS_IMPL_PUBLISHED(TTestRibbon, TzqCustomRibbon, zqRibbonModelTest::kTestRibbonProps)
+
+namespace {
+
+using RibbonModel = TRibbonModelTest;
+
+std::string Raised(const std::function<void()>& AAction) {
+  try {
+    AAction();
+  } catch (const Exception& e) {
+    return e.what();
+  }
+  return "no error";
+}
+
+// ---- owner ------------------------------------------------------------------------------------
+
+TEST_F(RibbonModel, TheOwnerChecksRaiseWithTheClassNameAndLeaveNothingBehind) {
+  const Integer before = Form->ComponentCount();
+  EXPECT_EQ("There should be only one TTestRibbon instance on the form", Raised([&] { new TTestRibbon(Form); }));
+  EXPECT_EQ("TTestRibbon should have TCustomForm as its Owner", Raised([&] { new TTestRibbon(Manager); }));
+  EXPECT_EQ("TTestRibbon should have TCustomForm as its Owner", Raised([&] { new TTestRibbon(nullptr); }));
+  EXPECT_EQ(before, Form->ComponentCount());
+
+  // Without the imaging library nothing is made at all.
+  zqGDIPlusAPI::UnloadGdiPlus();
+  qvDynLib::SetEntryPointAbsent("GdiplusStartup", true);
+  auto* other = new TForm(nullptr);
+  EXPECT_EQ("TTestRibbon requires the Microsoft GDI+ library to be installed",
+            Raised([&] { new TTestRibbon(other); }));
+  qvDynLib::SetEntryPointAbsent("GdiplusStartup", false);
+  ASSERT_TRUE(zqGDIPlusAPI::EnsureGdiPlus(false));
+  EXPECT_EQ(0, other->ComponentCount());
+  delete other;
+
+  // A nil owner becomes the main form.
+  TForm* main = nullptr;
+  Application->CreateForm(main);
+  auto* ribbon = new TTestRibbon(nullptr);
+  EXPECT_EQ(main, ribbon->Owner());
+  delete main;
+}
+
+// ---- tabs -------------------------------------------------------------------------------------
+
+TEST_F(RibbonModel, NewTabsAreNamedAfterTheRibbonAndTheFirstBecomesActive) {
+  TzqRibbonTab* a = Ribbon->Tabs()->Add();
+  TzqRibbonTab* b = Ribbon->Tabs()->Add();
+  EXPECT_EQ(u"Ribbon1Tab1", a->Name());
+  EXPECT_EQ(u"Ribbon1Tab2", b->Name());
+  EXPECT_EQ(u"Ribbon1Tab2", b->Caption());
+  EXPECT_EQ(Form, b->Owner());
+  EXPECT_EQ(a, Ribbon->ActiveTab());
+  EXPECT_EQ(u"Ribbon1Tab1 - 'Ribbon1Tab1'", a->DisplayName());
+  b->SetName(u"Other");
+  EXPECT_EQ(u"Other", b->Caption());
+  a->SetCaption(u"Home");
+  a->SetName(u"Home1");
+  EXPECT_EQ(u"Home", a->Caption());
+}
+
+TEST_F(RibbonModel, RemovingTheActiveTabActivatesTheNextShownElseTheNearestBefore) {
+  struct Case {
+    const char* name;
+    std::vector<bool> visible;  // of tabs 0..3; tab 1 is active and removed
+    Integer expected;           // index among the original tabs, -1 for none
+  };
+  const Case cases[] = {
+      {"next shown after", {true, true, false, true}, 3},
+      {"nearest before", {true, true, false, false}, 0},
+      {"none", {false, true, false, false}, -1},
+  };
+  for (const Case& c : cases) {
+    std::vector<TzqRibbonTab*> tabs;
+    for (Integer i = 0; i < 4; ++i) tabs.push_back(Tab(u"T"));
+    tabs[1]->SetActive(true);
+    for (Integer i = 0; i < 4; ++i) tabs[i]->SetVisible(c.visible[i]);
+    delete tabs[1];
+    EXPECT_EQ(c.expected < 0 ? nullptr : tabs[c.expected], Ribbon->ActiveTab()) << c.name;
+    while (Ribbon->Tabs()->Count() > 0) delete Ribbon->Tabs()->Items(0);
+    EXPECT_EQ(nullptr, Ribbon->ActiveTab());
+  }
+}
+
+TEST_F(RibbonModel, HidingTheActiveTabsContextActivatesTheFirstShownTab) {
+  TzqRibbonTab* home = Tab(u"Home");
+  TzqRibbonTab* view = Tab(u"View");
+  TzqRibbonTab* format = Tab(u"Format");
+  TzqRibbonContext* context = Ribbon->Contexts()->Add();
+  context->SetCaption(u"Picture");
+  context->SetVisible(true);
+  format->SetContext(context);
+  home->SetVisible(false);
+  format->SetActive(true);
+  context->SetVisible(false);
+  EXPECT_EQ(view, Ribbon->ActiveTab());
+  EXPECT_FALSE(format->IsShown());
+  // the context's tabs and their order
+  EXPECT_EQ(1, context->TabCount());
+  EXPECT_EQ(format, context->GetTab(0));
+  EXPECT_EQ(nullptr, context->GetTab(1));
+  EXPECT_EQ(nullptr, context->GetTab(-1));
+  // deleting a context frees its tabs from it
+  delete context;
+  EXPECT_EQ(nullptr, format->Context());
+  EXPECT_TRUE(format->IsShown());
+}
+
+TEST_F(RibbonModel, AContextActivatesItsFirstTabOnlyWhenHiddenOrAsked) {
+  TzqRibbonTab* home = Tab(u"Home");
+  TzqRibbonTab* first = Tab(u"First");
+  TzqRibbonTab* second = Tab(u"Second");
+  TzqRibbonContext* context = Ribbon->Contexts()->Add();
+  second->SetContext(context);
+  first->SetContext(context);
+  // empty contexts do nothing
+  Ribbon->Contexts()->Add()->Activate(true);
+  EXPECT_EQ(home, Ribbon->ActiveTab());
+  // invisible: shown, and its first tab in collection order activated
+  context->Activate(false);
+  EXPECT_TRUE(context->Visible());
+  EXPECT_EQ(first, Ribbon->ActiveTab());
+  // visible and not asked: the active tab stays
+  home->SetActive(true);
+  context->Activate(false);
+  EXPECT_EQ(home, Ribbon->ActiveTab());
+  context->Activate(true);
+  EXPECT_EQ(first, Ribbon->ActiveTab());
+  EXPECT_EQ(context, Ribbon->Contexts()->ActiveContext());
+}
+
+TEST_F(RibbonModel, ARefusedTabChangeKeepsTheTabAndFiresNoChanged) {
+  TzqRibbonTab* home = Tab(u"Home");
+  TzqRibbonTab* view = Tab(u"View");
+  std::vector<String> log;
+  bool allow = false;
+  Ribbon->OnTabChanging = [&](TzqCustomRibbon*, TzqRibbonTab* ANewTab, bool& Allow) {
+    log.push_back(u"changing " + ANewTab->Caption());
+    Allow = allow;
+  };
+  Ribbon->OnTabChanged = [&](TzqCustomRibbon* Sender) { log.push_back(u"changed " + Sender->ActiveTab()->Caption()); };
+  view->SetActive(true);
+  EXPECT_EQ(home, Ribbon->ActiveTab());
+  EXPECT_EQ(std::vector<String>{u"changing View"}, log);
+  allow = true;
+  view->SetActive(true);
+  EXPECT_EQ(view, Ribbon->ActiveTab());
+  EXPECT_EQ((std::vector<String>{u"changing View", u"changing View", u"changed View"}), log);
+  EXPECT_TRUE(view->Active());
+  EXPECT_FALSE(home->Active());
+}
+
+TEST_F(RibbonModel, VisibleTabsCountOnlyTheirOwnVisibility) {
+  TzqRibbonTab* a = Tab(u"A");
+  TzqRibbonTab* b = Tab(u"B");
+  TzqRibbonTab* c = Tab(u"C");
+  b->SetVisible(false);
+  c->SetContext(Ribbon->Contexts()->Add());  // an invisible context still counts
+  EXPECT_EQ(3, Ribbon->TabCount());
+  EXPECT_EQ(2, Ribbon->VisibleTabCount());
+  EXPECT_EQ(a, Ribbon->GetVisibleTab(0));
+  EXPECT_EQ(c, Ribbon->GetVisibleTab(1));
+  EXPECT_EQ(nullptr, Ribbon->GetVisibleTab(2));
+  EXPECT_EQ(-1, b->VisibleIndex());
+  EXPECT_EQ(1, c->VisibleIndex());
+}
+
+// ---- groups and toolbars ----------------------------------------------------------------------
+
+TEST_F(RibbonModel, AGroupWithoutItsToolbarLeavesTheTab) {
+  TzqRibbonTab* home = Tab(u"Home");
+  TzqBar* file = Bar(u"File");
+  TzqBar* edit = Bar(u"Edit");
+  home->AddToolBar(file);
+  home->AddToolBar(edit);
+  ASSERT_EQ(2, home->Groups()->Count());
+  EXPECT_EQ(home->DockControl(), file->DockControl());
+  EXPECT_TRUE(Ribbon->ContainsToolBar(edit));
+  home->Groups()->Items(0)->SetToolBar(nullptr);
+  ASSERT_EQ(1, home->Groups()->Count());
+  EXPECT_EQ(edit, home->Groups()->Items(0)->ToolBar());
+  EXPECT_EQ(nullptr, file->DockControl());
+  EXPECT_EQ(dsNone, file->DockingStyle());
+  // freeing a toolbar removes its groups
+  delete edit;
+  EXPECT_EQ(0, home->Groups()->Count());
+}
+
+TEST_F(RibbonModel, TheToolbarRulesRaiseTheirTextsAndRefuseOtherManagers) {
+  TzqRibbonTab* home = Tab(u"Home");
+  TzqBar* file = Bar(u"File");
+  TzqBar* quick = Bar(u"Quick");
+  Ribbon->QuickAccessToolbar()->SetToolbar(quick);
+  home->AddToolBar(file);
+  TzqRibbonTabGroup* group = home->Groups()->Add();
+  EXPECT_EQ("At least one group in this tab already contains this toolbar", Raised([&] { group->SetToolBar(file); }));
+  EXPECT_EQ("This toolbar is already used as the QuickAccessToolbar", Raised([&] { group->SetToolBar(quick); }));
+  EXPECT_EQ(nullptr, group->ToolBar());
+  // a toolbar of another manager is ignored
+  auto* otherForm = new TForm(Form);
+  auto* other = new TzqBarManager(otherForm);
+  TzqBar* foreign = other->Bars()->Add();
+  group->SetToolBar(foreign);
+  EXPECT_EQ(nullptr, group->ToolBar());
+  delete group;
+  EXPECT_EQ(1, home->Groups()->Count());
+}
+
+TEST_F(RibbonModel, MakingAGroupsToolbarTheQuickAccessToolbarTakesItFromEveryTab) {
+  TzqRibbonTab* home = Tab(u"Home");
+  TzqRibbonTab* view = Tab(u"View");
+  TzqBar* shared = Bar(u"Shared");
+  TzqBar* own = Bar(u"Own");
+  home->AddToolBar(shared);
+  home->AddToolBar(own);
+  view->AddToolBar(shared);
+  Ribbon->QuickAccessToolbar()->SetToolbar(shared);
+  EXPECT_EQ(1, home->Groups()->Count());
+  EXPECT_EQ(0, view->Groups()->Count());
+  EXPECT_EQ(Ribbon->QuickAccessToolbar()->DockControl(), shared->DockControl());
+  EXPECT_TRUE(Ribbon->IsQuickAccessToolbarAvailable());
+  EXPECT_TRUE(Ribbon->ContainsToolBar(shared));
+  // freeing the quick access toolbar's toolbar clears it
+  delete shared;
+  EXPECT_EQ(nullptr, Ribbon->QuickAccessToolbar()->Toolbar());
+}
+
+TEST_F(RibbonModel, AToolbarOfTwoTabsStaysInTheActiveTabsDock) {
+  TzqRibbonTab* home = Tab(u"Home");
+  TzqRibbonTab* view = Tab(u"View");
+  TzqBar* shared = Bar(u"Shared");
+  home->AddToolBar(shared);
+  view->AddToolBar(shared);
+  EXPECT_EQ(home->DockControl(), shared->DockControl());
+  view->SetActive(true);
+  EXPECT_EQ(view->DockControl(), shared->DockControl());
+  EXPECT_TRUE(view->DockControl()->Visible());
+  EXPECT_FALSE(home->DockControl()->Visible());
+  // releasing it from the active tab moves it to the other tab that shows it
+  view->Groups()->Items(0)->SetToolBar(nullptr);
+  EXPECT_EQ(home->DockControl(), shared->DockControl());
+}
+
+TEST_F(RibbonModel, GroupCaptionsFollowTheToolbarUntilAssigned) {
+  TzqRibbonTab* home = Tab(u"Home");
+  TzqBar* file = Bar(u"File");
+  home->AddToolBar(file);
+  TzqRibbonTabGroup* group = home->Groups()->Items(0);
+  EXPECT_EQ(u"File", group->Caption());
+  group->SetCaption(String());
+  EXPECT_EQ(String(), group->Caption());
+  EXPECT_TRUE(group->AssignedValues().Contains(rtgavCaption));
+  group->SetAssignedValues({});
+  EXPECT_EQ(u"File", group->Caption());
+}
+
+// ---- fonts ------------------------------------------------------------------------------------
+
+TEST_F(RibbonModel, AFontSetByHandStaysWhenTheManagersFontChanges) {
+  Ribbon->Fonts()->UpdateFonts();
+  TFont* group = Ribbon->Fonts()->Group();
+  EXPECT_EQ(Manager->Font()->Name(), group->Name());
+  EXPECT_EQ(Ribbon->ColorScheme()->GetPartColor(10133, 0), group->Color());
+  EXPECT_TRUE(Ribbon->Fonts()->AssignedFonts().Empty());
+  group->SetSize(14);
+  EXPECT_EQ(TzqRibbonAssignedFonts{afGroup}, Ribbon->Fonts()->AssignedFonts());
+  // the manager tells the ribbon of its font change
+  Manager->Font()->SetSize(20);
+  EXPECT_EQ(14, Ribbon->Fonts()->Group()->Size());
+  EXPECT_EQ(20, Ribbon->Fonts()->TabHeader()->Size());
+  // the getters colour a copy from the skin
+  TFont* header = Ribbon->Fonts()->GetTabHeaderFont(2, true);
+  EXPECT_NE(Ribbon->Fonts()->TabHeader(), header);
+  EXPECT_EQ(Ribbon->ColorScheme()->GetPartColor(10154, 2), header->Color());
+  EXPECT_EQ(Ribbon->ColorScheme()->GetPartColor(10067, 0), Ribbon->Fonts()->GetApplicationButtonFont()->Color());
+  EXPECT_EQ(Ribbon->ColorScheme()->GetPartColor(10130, 1), Ribbon->Fonts()->GetFormCaptionFont(false)->Color());
+  // un-assigning follows the manager again
+  Ribbon->Fonts()->SetAssignedFonts({});
+  EXPECT_EQ(20, Ribbon->Fonts()->Group()->Size());
+}
+
+// ---- bar manager ------------------------------------------------------------------------------
+
+class TRecordingListener : public IzqRibbonListener {
+ public:
+  explicit TRecordingListener(TzqCustomRibbon* ARibbon) : FRibbon(ARibbon) {}
+  void BarManagerChanged() override { Log.push_back("changed " + Name()); }
+  void BarManagerChanging() override { Log.push_back("changing " + Name()); }
+  std::string Name() { return FRibbon->BarManager() ? StringToUTF8(FRibbon->BarManager()->Name()) : "nil"; }
+  std::vector<std::string> Log;
+
+ private:
+  TzqCustomRibbon* FRibbon;
+};
+
+TEST_F(RibbonModel, ListenersHearTheManagerChangeAndItsEnd) {
+  TRecordingListener listener(Ribbon);
+  Ribbon->AddListener(&listener);
+  TzqRibbonTab* home = Tab(u"Home");
+  auto* second = new TzqBarManager(new TForm(Form));
+  second->SetName(u"Second");
+  Ribbon->SetBarManager(second);
+  EXPECT_EQ(second, home->DockControl()->BarManager());
+  EXPECT_EQ(second, Ribbon->QuickAccessToolbar()->DockControl()->BarManager());
+  delete second;
+  EXPECT_EQ(nullptr, Ribbon->BarManager());
+  EXPECT_EQ((std::vector<std::string>{"changing Manager", "changed Second", "changing Second", "changed nil"}),
+            listener.Log);
+  Ribbon->RemoveListener(&listener);
+}
+
+// ---- skins ------------------------------------------------------------------------------------
+
+TEST_F(RibbonModel, SkinChoiceByNameAndStyleMovesTheReference) {
+  TzqCustomRibbonSkin* blue2007 = zqRibbonSkins::FindRibbonSkin(u"Blue", rs2007);
+  TzqCustomRibbonSkin* blue2010 = zqRibbonSkins::FindRibbonSkin(u"Blue", rs2010);
+  ASSERT_EQ(blue2007, Ribbon->ColorScheme());
+  EXPECT_EQ(1, blue2007->ReferenceCount());
+  Integer notified = 0;
+  struct TCounter : TObject {
+    Integer* N;
+    void Handle(TObject*, const void*) { ++*N; }
+  } counter;
+  counter.N = &notified;
+  Ribbon->ColorSchemeHandlers()->Add(TcxEventHandler(&counter, &TCounter::Handle));
+  Ribbon->SetStyle(rs2010);
+  Ribbon->SetColorSchemeName(u"blue");
+  EXPECT_EQ(blue2010, Ribbon->ColorScheme());
+  EXPECT_EQ(0, blue2007->ReferenceCount());
+  EXPECT_EQ(0, blue2007->Count());  // parts freed with the last reference
+  EXPECT_EQ(1, blue2010->ReferenceCount());
+  EXPECT_GT(blue2010->Count(), 0);
+  EXPECT_EQ(1, notified);
+  Ribbon->SetColorSchemeName(u"NoSuchSkin");
+  Ribbon->SetColorScheme(nullptr);
+  EXPECT_EQ(blue2010, Ribbon->ColorScheme());
+  Ribbon->SetStyle(rs2007);
+  Ribbon->SetColorSchemeName(u"BLACK");
+  EXPECT_EQ(u"Black", Ribbon->ColorSchemeName());
+  EXPECT_EQ(rs2007, Ribbon->Style());
+  EXPECT_EQ(3, notified);
+}
+
+// ---- streaming --------------------------------------------------------------------------------
+
+TEST_F(RibbonModel, TabsGroupsAndContextsSurviveAFormDescription) {
+  // the unit's start-up made tabs readable by class name
+  EXPECT_EQ(TzqRibbonTab::StaticClass(), GetClass(u"TzqRibbonTab"));
+  TzqBar* file = Bar(u"File");
+  TzqBar* edit = Bar(u"Edit");
+  TzqRibbonContext* picture = Ribbon->Contexts()->Add();
+  picture->SetCaption(u"Picture");
+  picture->SetVisible(true);
+  TzqRibbonTab* home = Tab(u"Home");
+  TzqRibbonTab* view = Tab(u"View");
+  TzqRibbonTab* format = Tab(u"Format");
+  home->AddToolBar(file);
+  home->AddToolBar(edit);
+  home->Groups()->Items(1)->SetCaption(String());
+  format->SetContext(picture);
+  format->AddToolBar(edit);
+  view->SetIndex(0);
+  format->SetActive(true);
+  const String text = WriteText(Form);
+
+  delete Form;
+  Form = nullptr;
+  Form = static_cast<TForm*>(ReadComponentFromText(text, new TForm(nullptr)));
+  auto* ribbon = dynamic_cast<TTestRibbon*>(Form->FindComponent(u"Ribbon1"));
+  auto* manager = dynamic_cast<TzqBarManager*>(Form->FindComponent(u"Manager"));
+  ASSERT_TRUE(ribbon && manager);
+  EXPECT_EQ(manager, ribbon->BarManager());
+  ASSERT_EQ(3, ribbon->Tabs()->Count());
+  EXPECT_EQ(u"View", ribbon->Tabs()->Items(0)->Caption());
+  EXPECT_EQ(u"Home", ribbon->Tabs()->Items(1)->Caption());
+  TzqRibbonTab* format2 = ribbon->Tabs()->Items(2);
+  EXPECT_EQ(format2, ribbon->ActiveTab());
+  ASSERT_EQ(1, ribbon->Contexts()->Count());
+  EXPECT_EQ(ribbon->Contexts()->Items(0), format2->Context());
+  TzqRibbonTabGroups* groups = ribbon->Tabs()->Items(1)->Groups();
+  ASSERT_EQ(2, groups->Count());
+  EXPECT_EQ(manager->BarByComponentName(u"File"), groups->Items(0)->ToolBar());
+  EXPECT_EQ(u"File", groups->Items(0)->Caption());
+  EXPECT_EQ(String(), groups->Items(1)->Caption());
+  EXPECT_EQ(format2->DockControl(), manager->BarByComponentName(u"Edit")->DockControl());
+  // and written again it reads the same
+  EXPECT_EQ(text, WriteText(Form));
+}
+
+TEST_F(RibbonModel, StreamedReferencesOutOfRangeResolveToNothing) {
+  const String text =
+      u"object Form: TForm\n"
+      u"  object Manager: TzqBarManager\n"
+      u"  end\n"
+      u"  object Ribbon1: TTestRibbon\n"
+      u"    BarManager = Manager\n"
+      u"    object Ribbon1Tab1: TzqRibbonTab\n"
+      u"      Index = 0\n"
+      u"      ContextIndex = 4\n"
+      u"      Groups = <\n"
+      u"        item\n"
+      u"          ToolbarName = 'Missing'\n"
+      u"        end>\n"
+      u"    end\n"
+      u"  end\n"
+      u"end\n";
+  delete Form;
+  Form = nullptr;
+  Form = static_cast<TForm*>(ReadComponentFromText(text, new TForm(nullptr)));
+  auto* ribbon = dynamic_cast<TTestRibbon*>(Form->FindComponent(u"Ribbon1"));
+  ASSERT_TRUE(ribbon);
+  ASSERT_EQ(1, ribbon->Tabs()->Count());
+  EXPECT_EQ(nullptr, ribbon->Tabs()->Items(0)->Context());
+  EXPECT_EQ(ribbon->Tabs()->Items(0), ribbon->ActiveTab());
+  ASSERT_EQ(1, ribbon->Tabs()->Items(0)->Groups()->Count());
+  EXPECT_EQ(nullptr, ribbon->Tabs()->Items(0)->Groups()->Items(0)->ToolBar());
+}
+
+// ---- routines ---------------------------------------------------------------------------------
+
+class TLoadingBar : public TzqBar {
+ public:
+  using TzqBar::TzqBar;
+  void SetLoading(bool AValue) { SetComponentState(csLoading, AValue); }
+};
+
+TEST_F(RibbonModel, MovingALoadingToolbarNeverHidesIt) {
+  auto* bar = new TLoadingBar(Form);
+  bar->SetParentComponent(Manager);
+  bar->SetVisible(true);
+  std::vector<bool> seen;
+  Manager->SetOnBarVisibleChange([&](TzqBarManager*, TzqBar* ABar) { seen.push_back(ABar->Visible()); });
+  // A dock of no manager, which the toolbar refuses: what is seen is the routine's own doing.
+  auto* dock = new TzqBarDockControl(Form);
+  bar->SetLoading(true);
+  zqRibbon::MoveBarToDockControl(bar, dock);
+  EXPECT_TRUE(seen.empty());
+  bar->SetLoading(false);
+  zqRibbon::MoveBarToDockControl(bar, dock);
+  EXPECT_EQ((std::vector<bool>{false, true}), seen);
+  EXPECT_TRUE(bar->Visible());
+  seen.clear();
+  zqRibbon::MoveBarToDockControl(nullptr, dock);
+  zqRibbon::MoveBarToDockControl(bar, bar->DockControl());
+  EXPECT_TRUE(seen.empty());
+  // a toolbar in a ribbon dock is taken out of every dock, its visibility kept
+  TzqRibbonTab* home = Tab(u"Home");
+  zqRibbon::MoveBarToDockControl(bar, home->DockControl());
+  EXPECT_EQ(home->DockControl(), bar->DockControl());
+  zqRibbon::UndockBar(bar);
+  EXPECT_EQ(nullptr, bar->DockControl());
+  EXPECT_EQ(dsNone, bar->DockingStyle());
+  EXPECT_TRUE(bar->Visible());
+}
+
+TEST_F(RibbonModel, TheWorkAreaIsTheMonitorsUnderTheCursorOrOfTheWindow) {
+  auto& drv = qvHeadless::Driver();
+  drv.SetMonitors({TMonitorDesc{TRect{0, 0, 1024, 768}, TRect{0, 0, 1024, 728}, 96, true, u"one"},
+                   TMonitorDesc{TRect{1024, 0, 2304, 1024}, TRect{1064, 0, 2304, 1024}, 96, false, u"two"}});
+  drv.MoveMouse(1500, 300);
+  TRect r;
+  zqRibbon::GetMonitorWorkArea(nullptr, r);
+  EXPECT_EQ((TRect{1064, 0, 2304, 1024}), r);
+  Form->SetBounds(100, 100, 300, 200);
+  zqRibbon::GetMonitorWorkArea(Form->Handle(), r);
+  EXPECT_EQ((TRect{0, 0, 1024, 728}), r);
+}
+
+TEST_F(RibbonModel, TheRibbonOfAComponentOrWindowIsTheOneOnItsForm) {
+  EXPECT_EQ(Form, zqRibbon::GetOwnerForm(Manager));
+  EXPECT_EQ(nullptr, zqRibbon::GetOwnerForm(nullptr));
+  EXPECT_EQ(Ribbon, zqRibbon::FindRibbonOfComponent(Manager));
+  EXPECT_EQ(Ribbon, zqRibbon::FindRibbonOfWindow(Form->Handle()));
+  EXPECT_EQ(nullptr, zqRibbon::FindRibbonOfWindow(nullptr));
+  EXPECT_TRUE(zqRibbon::HasComponentOfClass(Form, TzqCustomRibbon::StaticClass()));
+  EXPECT_FALSE(zqRibbon::HasComponentOfClass(Manager, TzqCustomRibbon::StaticClass()));
+}
+
+// ---- update locking ---------------------------------------------------------------------------
+
+TEST_F(RibbonModel, WithoutAWindowChangesOnlyStoreValues) {
+  const Integer before = Ribbon->ViewInfo()->CalculateCount();
+  Ribbon->BeginUpdate();
+  Ribbon->BeginUpdate();
+  Tab(u"Home");
+  Ribbon->SetShowTabGroups(false);
+  Ribbon->EndUpdate();
+  Ribbon->EndUpdate();
+  EXPECT_EQ(0, Ribbon->LockCount());
+  EXPECT_EQ(before, Ribbon->ViewInfo()->CalculateCount());
+  EXPECT_FALSE(Ribbon->ShowTabGroups());
+  EXPECT_FALSE(Ribbon->CanFocus());
+
+  // With its window the ribbon recalculates once, when the last lock ends.
+  Ribbon->HandleNeeded();
+  const Integer start = Ribbon->ViewInfo()->CalculateCount();
+  Ribbon->BeginUpdate();
+  Ribbon->BeginUpdate();
+  Tab(u"View");
+  Ribbon->EndUpdate();
+  EXPECT_EQ(start, Ribbon->ViewInfo()->CalculateCount());
+  Ribbon->EndUpdate();
+  EXPECT_EQ(start + 1, Ribbon->ViewInfo()->CalculateCount());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RibbonModel, TextOnGlassGoesThroughTheThemeTextCallWithItsFlagsAndGlow) {
+  TUxThemeFake fake;
+  TTestCanvas canvas(60, 30, RGB(0, 0, 255));
+  TFont font;
+  struct Case {
+    Integer glow;
+    unsigned flags;
+  };
+  for (const Case& c : {Case{0, 0x2001}, Case{10, 0x2801}}) {
+    fake.Calls.clear();
+    zqRibbon::DrawTextOnGlass(canvas.DC, u"Home", &font, TRect{10, 5, 50, 25}, clRed, DT_SINGLELINE, c.glow, true);
+    ASSERT_EQ(1u, fake.Calls.size()) << c.glow;
+    const TUxThemeFake::TCall& call = fake.Calls[0];
+    EXPECT_EQ("textex", call.Op);
+    EXPECT_EQ("WINDOW", call.Class);
+    EXPECT_EQ(u"Home", call.Text);
+    EXPECT_EQ(unsigned(DT_SINGLELINE), call.Flags);
+    EXPECT_EQ(c.flags, call.OptionFlags);
+    EXPECT_EQ(c.glow, call.GlowSize);
+    EXPECT_EQ(RGB(255, 0, 0), call.TextColor);
+    EXPECT_EQ((TRect{0, 0, 40, 20}), call.Rect);
+  }
+  // the background was copied in and back: outside the text it is untouched
+  EXPECT_EQ(RGB(0, 0, 255), qvRibbonTest::PixelAt(canvas, 11, 6));
+  EXPECT_EQ(RGB(0, 0, 255), qvRibbonTest::PixelAt(canvas, 2, 2));
+}
+
+TEST_F(RibbonModel, FillingARectCanTakeItOutOfTheClip) {
+  TTestCanvas canvas(20, 10, RGB(255, 255, 255));
+  zqRibbon::FillRectAndExcludeClip(canvas.DC, TRect{0, 0, 10, 10}, clLime, true);
+  zqRibbon::FillRectAndExcludeClip(canvas.DC, TRect{0, 0, 20, 10}, clBlue, false);
+  EXPECT_EQ(RGB(0, 255, 0), qvRibbonTest::PixelAt(canvas, 5, 5));
+  EXPECT_EQ(RGB(0, 0, 255), qvRibbonTest::PixelAt(canvas, 15, 5));
+}
+
+}  // namespace
+
+namespace {
+
+// A menu component offering the ribbon's menu contract, recording its use.
+class TTestAppMenu : public TComponent, public IzqRibbonApplicationMenu {
+ public:
+  using TComponent::TComponent;
+  bool CanShow(TzqCustomRibbon*) override {
+    Log.push_back("canshow");
+    return Allow;
+  }
+  void ClosePopup() override { Log.push_back("close"); }
+  TPoint GetOrigin(bool) override { return TPoint{0, 0}; }
+  TObject* GetRootAccessibilityHelper() override { return nullptr; }
+  bool IsGroupsAreaCovered() override { return false; }
+  bool Popup(TzqCustomRibbon* ARibbon, bool&) override {
+    Log.push_back("popup");
+    // a second popup while open opens nothing
+    Nested = ARibbon->ApplicationMenuPopup();
+    return true;
+  }
+  void RibbonFormResized() override {}
+  void OpenedByKeyboard() override {}
+  void OpenedByKeyTip() override {}
+  void UpdateColorScheme() override { Log.push_back("scheme"); }
+  std::vector<std::string> Log;
+  bool Allow = true, Nested = true;
+};
+
+TEST_F(RibbonModel, TheApplicationButtonTakesOnlyAMenuOfferingTheContract) {
+  TzqRibbonApplicationButton* button = Ribbon->ApplicationButton();
+  button->SetMenu(Manager);
+  EXPECT_EQ(nullptr, button->Menu());
+  EXPECT_FALSE(Ribbon->ApplicationMenuPopup());
+
+  auto* menu = new TTestAppMenu(Form);
+  button->SetMenu(menu);
+  ASSERT_EQ(menu, button->Menu());
+  EXPECT_TRUE(Ribbon->ApplicationMenuPopup());
+  EXPECT_FALSE(menu->Nested);
+  EXPECT_EQ((std::vector<std::string>{"canshow", "popup"}), menu->Log);
+  EXPECT_FALSE(Ribbon->InternalState().Contains(risAppMenuActive));
+
+  // a handled click or a refusing menu opens nothing
+  menu->Log.clear();
+  menu->Allow = false;
+  EXPECT_FALSE(Ribbon->ApplicationMenuPopup());
+  Ribbon->OnApplicationMenuClick = [](TzqCustomRibbon*, bool& AHandled) { AHandled = true; };
+  EXPECT_FALSE(Ribbon->ApplicationMenuPopup());
+  EXPECT_EQ((std::vector<std::string>{"canshow"}), menu->Log);
+
+  // a skin change reaches the menu; replacing it closes it; freeing it clears it
+  menu->Log.clear();
+  Ribbon->SetColorSchemeName(u"Black");
+  EXPECT_EQ((std::vector<std::string>{"scheme"}), menu->Log);
+  auto* second = new TTestAppMenu(Form);
+  button->SetMenu(second);
+  EXPECT_EQ((std::vector<std::string>{"scheme", "close"}), menu->Log);
+  delete second;
+  EXPECT_EQ(nullptr, button->Menu());
+}
+
+TEST_F(RibbonModel, MinimizingHidesTheActiveTabsGroupsAndTellsOnce) {
+  TzqRibbonTab* home = Tab(u"Home");
+  Integer told = 0;
+  Ribbon->OnMinimizedChanged = [&](TzqCustomRibbon*) { ++told; };
+  EXPECT_TRUE(home->DockControl()->Visible());
+  Ribbon->SetShowTabGroups(false);
+  Ribbon->SetShowTabGroups(false);
+  EXPECT_FALSE(home->DockControl()->Visible());
+  EXPECT_FALSE(Ribbon->AreGroupsVisible());
+  // a tab activated while minimized keeps its groups hidden
+  TzqRibbonTab* view = Tab(u"View");
+  view->SetActive(true);
+  EXPECT_FALSE(view->DockControl()->Visible());
+  Ribbon->SetShowTabGroups(true);
+  EXPECT_TRUE(view->DockControl()->Visible());
+  EXPECT_EQ(2, told);
+}
+
+TEST_F(RibbonModel, TheRibbonSitsAtTheTopOfTheFormOfItsParent) {
+  auto* panel = new TPanel(Form);
+  panel->SetParent(Form);
+  Ribbon->SetTop(40);
+  Ribbon->SetParent(panel);
+  EXPECT_EQ(Form, Ribbon->Parent());
+  EXPECT_EQ(0, Ribbon->Top());
+  EXPECT_EQ(alTop, Ribbon->Align());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RibbonModel, ModelObjectsCopyFromTheirLikes) {
+  TzqBar* file = Bar(u"File");
+  TzqBar* quick = Bar(u"Quick");
+  TzqRibbonTab* home = Tab(u"Home");
+  home->AddToolBar(file);
+  home->Groups()->Items(0)->SetCaption(u"Files");
+  home->Groups()->Items(0)->SetCanCollapse(false);
+  home->SetKeyTip(u"H");
+  TzqRibbonTab* copy = Tab(u"Copy");
+  copy->Assign(home);
+  EXPECT_EQ(u"Home", copy->Caption());
+  EXPECT_EQ(u"H", copy->KeyTip());
+  ASSERT_EQ(1, copy->Groups()->Count());
+  EXPECT_EQ(file, copy->Groups()->Items(0)->ToolBar());
+  EXPECT_EQ(u"Files", copy->Groups()->Items(0)->Caption());
+  EXPECT_FALSE(copy->Groups()->Items(0)->CanCollapse());
+  EXPECT_EQ(copy, Ribbon->ActiveTab());  // the source was active
+  EXPECT_EQ(copy->DockControl(), file->DockControl());
+
+  // settings of a ribbon on another form
+  auto* other = new TForm(Form);
+  auto* source = new TTestRibbon(other);
+  source->Fonts()->Group()->SetSize(15);
+  source->Fonts()->SetDocumentNameColor(clRed);
+  TzqRibbonContext* context = source->Contexts()->Add();
+  context->SetCaption(u"Table");
+  context->SetColor(clYellow);
+  context->SetVisible(true);
+  source->QuickAccessToolbar()->SetPosition(qtpBelowRibbon);
+  source->QuickAccessToolbar()->SetVisible(false);
+  Ribbon->SetFonts(source->Fonts());
+  Ribbon->SetContexts(source->Contexts());
+  Ribbon->SetQuickAccessToolbar(source->QuickAccessToolbar());
+  EXPECT_EQ(15, Ribbon->Fonts()->Group()->Size());
+  EXPECT_EQ(TzqRibbonAssignedFonts{afGroup}, Ribbon->Fonts()->AssignedFonts());
+  EXPECT_EQ(TColor(clRed), Ribbon->Fonts()->DocumentNameColor());
+  ASSERT_EQ(1, Ribbon->Contexts()->Count());
+  EXPECT_EQ(u"Table", Ribbon->Contexts()->Items(0)->DisplayName());
+  EXPECT_EQ(TColor(clYellow), Ribbon->Contexts()->Items(0)->Color());
+  EXPECT_TRUE(Ribbon->Contexts()->Items(0)->Visible());
+  EXPECT_EQ(qtpBelowRibbon, Ribbon->QuickAccessToolbar()->Position());
+  EXPECT_FALSE(Ribbon->QuickAccessToolbar()->Visible());
+  // the quick access toolbar without a toolbar is not available
+  Ribbon->QuickAccessToolbar()->SetVisible(true);
+  EXPECT_FALSE(Ribbon->IsQuickAccessToolbarAvailable());
+  Ribbon->QuickAccessToolbar()->SetToolbar(quick);
+  EXPECT_TRUE(Ribbon->IsQuickAccessToolbarAvailable());
+  EXPECT_FALSE(Ribbon->QuickAccessToolbar()->GetValidPopupMenuItems().Contains(rpmiQATAddRemoveItem));
+  EXPECT_TRUE(Ribbon->QuickAccessToolbar()->GetValidPopupMenuItems().Contains(rpmiQATPosition));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RibbonModel, ANewRibbonAtDesignTimeBindsTheFormsManagerAndStartsWithOneTab) {
+  auto* form = new TForm(Form);
+  form->SetDesigning(true);
+  auto* manager = new TzqBarManager(form);
+  auto* ribbon = new TTestRibbon(form);
+  EXPECT_EQ(manager, ribbon->BarManager());
+  ASSERT_EQ(1, ribbon->TabCount());
+  ribbon->SetName(u"Main");
+  EXPECT_EQ(u"MainTab1", ribbon->Tabs()->Items(0)->Name());
+  EXPECT_EQ(u"MainTab1", ribbon->Tabs()->Items(0)->Caption());
+  // at run time a new ribbon starts empty
+  EXPECT_EQ(0, Ribbon->TabCount());
+}
+
+}  // namespace

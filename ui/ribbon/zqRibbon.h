@@ -1,0 +1,675 @@
+#pragma once
+// The ribbon control's model: the ribbon with its tabs, the groups of a tab
+// (each bound to one toolbar of the ribbon's bar manager), contexts, fonts,
+// the quick access toolbar and application button settings, and the
+// routines the ribbon's classes share.
+//
+// The rule that keeps toolbars consistent: a toolbar is shown by at most one
+// group of a tab, never by a group and the quick access toolbar at once, and
+// it lives in the dock control of the tab that shows it.
+
+#include <memory>
+#include <vector>
+
+#include "core/Classes.h"
+#include "core/Exceptions.h"
+#include "core/Sets.h"
+#include "ui/bars/zqBarDock.h"
+#include "ui/foundation/cxClasses.h"
+#include "ui/foundation/cxControls.h"
+#include "ui/foundation/zqCore.h"
+#include "ui/ribbon/skins/zqRibbonSkins.h"
+#include "ui/ribbon/zqRibbonUnit.h"
+
+class TFont;
+class TBitmap;
+class TCustomForm;
+class TzqBar;
+class TzqBarManager;
+class TzqScreenTip;
+class TzqCustomRibbon;
+class TzqRibbonTab;
+class TzqRibbonContext;
+class TzqRibbonTabGroups;
+
+QV_EXCEPTION(EzqRibbonException, EzqException)
+
+enum TzqRibbonInternalState { risCreating, risAppMenuActive };
+using TzqRibbonInternalStates = TSet<TzqRibbonInternalState>;
+enum TzqRibbonPopupMenuItem { rpmiItems, rpmiMoreCommands, rpmiQATPosition, rpmiQATAddRemoveItem, rpmiMinimizeRibbon };
+using TzqRibbonPopupMenuItems = TSet<TzqRibbonPopupMenuItem>;
+enum TzqRibbonAssignedFont { afTabHeader, afGroup, afGroupHeader, afApplicationButton };
+using TzqRibbonAssignedFonts = TSet<TzqRibbonAssignedFont>;
+enum TzqRibbonTabGroupAssignedValue { rtgavCaption };
+using TzqRibbonTabGroupAssignedValues = TSet<TzqRibbonTabGroupAssignedValue>;
+enum TzqQuickAccessToolbarPosition { qtpAboveRibbon, qtpBelowRibbon };
+
+// Told before and after the ribbon's bar manager changes.
+class IzqRibbonListener {
+ public:
+  virtual ~IzqRibbonListener() = default;
+  virtual void BarManagerChanged() = 0;
+  virtual void BarManagerChanging() = 0;
+};
+
+// What a component must offer to serve as the application button's menu.
+class IzqRibbonApplicationMenu {
+ public:
+  virtual ~IzqRibbonApplicationMenu() = default;
+  virtual bool CanShow(TzqCustomRibbon* ARibbon) = 0;
+  virtual void ClosePopup() = 0;
+  virtual TPoint GetOrigin(bool AIsClientArea) = 0;
+  virtual TObject* GetRootAccessibilityHelper() = 0;
+  virtual bool IsGroupsAreaCovered() = 0;
+  virtual bool Popup(TzqCustomRibbon* ARibbon, bool& AKeyboardReturn) = 0;
+  virtual void RibbonFormResized() = 0;
+  virtual void OpenedByKeyboard() = 0;
+  virtual void OpenedByKeyTip() = 0;
+  virtual void UpdateColorScheme() = 0;
+};
+
+// A control that takes forwarded mouse-wheel input.
+class IzqRibbonMouseWheelReceiver {
+ public:
+  virtual ~IzqRibbonMouseWheelReceiver() = default;
+  virtual bool CanReceiveMouseWheel() = 0;
+  virtual bool ReceiveMouseWheel(TShiftState Shift, Integer WheelDelta, const TPoint& MousePos) = 0;
+};
+
+// ---- collaborators the later parts give their behaviour --------------------------------------
+
+class TzqRibbonGroupsDockControl : public TzqBarDockControl {
+  QV_CLASS(TzqRibbonGroupsDockControl, TzqBarDockControl)
+ public:
+  explicit TzqRibbonGroupsDockControl(TzqRibbonTab* ATab);
+  TzqRibbonTab* Tab() const { return FTab; }
+  TzqCustomRibbon* Ribbon() const;
+  virtual void UpdateColorScheme() {}
+
+ private:
+  TzqRibbonTab* FTab;
+};
+
+class TzqRibbonQuickAccessDockControl : public TzqBarDockControl {
+  QV_CLASS(TzqRibbonQuickAccessDockControl, TzqBarDockControl)
+ public:
+  explicit TzqRibbonQuickAccessDockControl(TzqCustomRibbon* ARibbon);
+  TzqCustomRibbon* Ribbon() const { return FRibbon; }
+  virtual void UpdateColorScheme() {}
+
+ private:
+  TzqCustomRibbon* FRibbon;
+};
+
+// The child window on which the tabs' dock controls live.
+class TzqRibbonGroupsDockControlSite : public TCustomControl {
+  QV_CLASS(TzqRibbonGroupsDockControlSite, TCustomControl)
+ public:
+  explicit TzqRibbonGroupsDockControlSite(TzqCustomRibbon* ARibbon);
+  TzqCustomRibbon* Ribbon() const { return FRibbon; }
+
+ private:
+  TzqCustomRibbon* FRibbon;
+};
+
+// The objects the ribbon makes through its Create... slots.
+class TzqRibbonPart : public TObject {
+  QV_CLASS(TzqRibbonPart, TObject)
+ public:
+  explicit TzqRibbonPart(TzqCustomRibbon* ARibbon) : FRibbon(ARibbon) {}
+  TzqCustomRibbon* Ribbon() const { return FRibbon; }
+
+ private:
+  TzqCustomRibbon* FRibbon;
+};
+class TzqRibbonViewInfo : public TzqRibbonPart {
+  QV_CLASS(TzqRibbonViewInfo, TzqRibbonPart)
+ public:
+  using TzqRibbonPart::TzqRibbonPart;
+  virtual void Calculate() { ++FCalculateCount; }
+  virtual bool UseGlass() { return false; }
+  Integer CalculateCount() const { return FCalculateCount; }
+
+ private:
+  Integer FCalculateCount = 0;
+};
+class TzqRibbonPainter : public TzqRibbonPart {
+  QV_CLASS(TzqRibbonPainter, TzqRibbonPart)
+ public:
+  using TzqRibbonPart::TzqRibbonPart;
+};
+class TzqRibbonBarPainter : public TzqRibbonPart {
+  QV_CLASS(TzqRibbonBarPainter, TzqRibbonPart)
+ public:
+  using TzqRibbonPart::TzqRibbonPart;
+};
+class TzqRibbonController : public TzqRibbonPart {
+  QV_CLASS(TzqRibbonController, TzqRibbonPart)
+ public:
+  using TzqRibbonPart::TzqRibbonPart;
+  virtual void CancelHint() {}
+};
+
+// ---- groups -----------------------------------------------------------------------------------
+
+class TzqRibbonTabGroup : public TCollectionItem {
+  QV_CLASS(TzqRibbonTabGroup, TCollectionItem)
+ public:
+  explicit TzqRibbonTabGroup(TCollection* Collection = nullptr);
+  ~TzqRibbonTabGroup() override;
+  void Assign(TPersistent* Source) override;
+
+  TzqRibbonTabGroupAssignedValues AssignedValues() const { return FAssignedValues; }
+  void SetAssignedValues(TzqRibbonTabGroupAssignedValues Value);
+  bool CanCollapse() const { return FCanCollapse; }
+  void SetCanCollapse(bool Value) { FCanCollapse = Value; }
+  // The assigned caption, else the toolbar's.
+  String Caption() const;
+  void SetCaption(const String& Value);
+  TzqBar* ToolBar() const;
+  // A group whose toolbar is cleared frees itself.
+  void SetToolBar(TzqBar* Value);
+  TzqRibbonTab* Tab() const;
+
+  // Takes the toolbar out of this tab's dock: into another tab's dock that
+  // shows it too, else out of every dock.
+  void ReleaseToolbar();
+  virtual void DockToolbar(TzqBar* AToolbar);
+  void ResolveLoadedToolbar();
+  // A toolbar freed while the tab goes is only forgotten.
+  void ForgetToolbar() { FToolbar = nullptr; }
+
+  void DefineProperties(TFiler* Filer) override;
+
+  Integer AssignedValuesInt() const { return Integer(FAssignedValues.Low64()); }
+  void SetAssignedValuesInt(Integer Value);
+
+ private:
+  void ReadCaption(TReader* Reader);
+  void WriteCaption(TWriter* Writer);
+  void ReadToolbarName(TReader* Reader);
+  void WriteToolbarName(TWriter* Writer);
+
+  TzqRibbonTabGroupAssignedValues FAssignedValues;
+  bool FCanCollapse = true;
+  String FCaption;
+  String FLoadedToolbarName;
+  TzqBar* FToolbar = nullptr;
+};
+
+class TzqRibbonTabGroups : public TCollection {
+  QV_CLASS(TzqRibbonTabGroups, TCollection)
+ public:
+  explicit TzqRibbonTabGroups(TzqRibbonTab* ATab);
+  // The groups release their toolbars while this is still their collection.
+  ~TzqRibbonTabGroups() override { Clear(); }
+  TzqRibbonTabGroup* Add() { return static_cast<TzqRibbonTabGroup*>(TCollection::Add()); }
+  TzqRibbonTabGroup* Items(Integer Index) const { return static_cast<TzqRibbonTabGroup*>(TCollection::Items(Index)); }
+  bool ContainsToolBar(TzqBar* AToolBar) const;
+  TzqRibbonTab* Tab() const { return FTab; }
+  TPersistent* GetOwner() override;
+
+ protected:
+  void Notify(TCollectionItem* Item, TCollectionNotification Action) override;
+  void Update(TCollectionItem* Item) override;
+
+ private:
+  TzqRibbonTab* FTab;
+};
+
+// ---- tabs -------------------------------------------------------------------------------------
+
+class TzqRibbonTab : public TcxComponentCollectionItem {
+  QV_CLASS(TzqRibbonTab, TcxComponentCollectionItem)
+ public:
+  explicit TzqRibbonTab(TComponent* AOwner);
+  ~TzqRibbonTab() override;
+  void Assign(TPersistent* Source) override;
+
+  bool Active();
+  void SetActive(bool Value);
+  const String& Caption() const { return FCaption; }
+  void SetCaption(const String& Value);
+  TzqRibbonContext* Context() const { return FContext; }
+  void SetContext(TzqRibbonContext* Value);
+  TzqRibbonTabGroups* Groups() const { return FGroups.get(); }
+  void SetGroups(TzqRibbonTabGroups* Value);
+  const String& KeyTip() const { return FKeyTip; }
+  void SetKeyTip(const String& Value) { FKeyTip = Value; }
+  bool Visible() const { return FVisible; }
+  void SetVisible(bool Value);
+  Integer VisibleIndex();
+
+  TzqRibbonGroupsDockControl* DockControl() const { return FDockControl.get(); }
+  TzqCustomRibbon* Ribbon() const { return FRibbon; }
+
+  void AddToolBar(TzqBar* AToolBar);
+  void MakeVisible() { SetVisible(true); }
+  bool IsShown() const;
+  bool IsDestroying() const { return ComponentState().Contains(csDestroying); }
+  bool IsLoading() const { return ComponentState().Contains(csLoading); }
+
+  virtual void Activate();
+  virtual void Deactivate();
+  virtual TClass GetGroupClass();
+  virtual void UpdateColorScheme();
+  void DockToolbars();
+  void UpdateDockControl();
+  void UpdateBarManager(TzqBarManager* AManager);
+  void UpdateBarControlFonts();
+
+  void DefineProperties(TFiler* Filer) override;
+  // Joins the ribbon's tabs before its properties are read.
+  void ReadState(TReader* Reader) override;
+  void SetName(const String& NewName) override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+  void Loaded() override;
+
+  // Binding by the ribbon when the tab joins or leaves its collection.
+  void BindRibbon(TzqCustomRibbon* ARibbon);
+  void UnbindRibbon() { FRibbon = nullptr; }
+  Integer FContextIndex = -1;
+  Integer FLastIndex = -1;
+  Integer FLoadedIndex = -1;
+
+ protected:
+  TcxComponentCollection* GetCollectionFromParent(TComponent* AParent) override;
+  String GetDisplayName() override;
+
+ private:
+  friend class TzqRibbonTabCollection;
+  void ReadIndex(TReader* Reader);
+  void WriteIndex(TWriter* Writer);
+  void ReadContextIndex(TReader* Reader);
+  void WriteContextIndex(TWriter* Writer);
+
+  String FCaption;
+  TzqRibbonContext* FContext = nullptr;
+  std::unique_ptr<TzqRibbonGroupsDockControl> FDockControl;
+  std::unique_ptr<TzqRibbonTabGroups> FGroups;
+  String FKeyTip;
+  TzqCustomRibbon* FRibbon = nullptr;
+  bool FVisible = true;
+};
+
+class TzqRibbonTabCollection : public TcxComponentCollection {
+  QV_CLASS(TzqRibbonTabCollection, TcxComponentCollection)
+ public:
+  explicit TzqRibbonTabCollection(TzqCustomRibbon* AOwner);
+  ~TzqRibbonTabCollection() override;
+  TzqRibbonTab* Add() { return static_cast<TzqRibbonTab*>(TcxComponentCollection::Add()); }
+  TzqRibbonTab* Insert(Integer AIndex) { return static_cast<TzqRibbonTab*>(TcxComponentCollection::Insert(AIndex)); }
+  TzqRibbonTab* Items(Integer AIndex) const {
+    return static_cast<TzqRibbonTab*>(TcxComponentCollection::Items(AIndex));
+  }
+  bool ContainsToolBar(TzqBar* AToolBar) const;
+  TzqCustomRibbon* Owner() const { return FOwner; }
+  void UpdateBarManager(TzqBarManager* AManager);
+  void RestoreLoadedOrder();
+  void ResolveContexts();
+  // AContext may be part-destroyed: only its identity is used.
+  void RemoveContext(TCollectionItem* AContext);
+  void NameItem(TzqRibbonTab* ATab) { SetItemName(ATab); }
+
+ protected:
+  void NotifyItem(TcxComponentCollectionItem* AItem, TcxComponentCollectionNotification AAction) override;
+  void SetItemName(TcxComponentCollectionItem* AItem) override;
+  void HandleChange(TcxComponentCollectionItem* AItem, TcxComponentCollectionNotification AAction) override;
+
+ private:
+  TzqCustomRibbon* FOwner;
+};
+
+// ---- contexts ---------------------------------------------------------------------------------
+
+class TzqRibbonContext : public TCollectionItem {
+  QV_CLASS(TzqRibbonContext, TCollectionItem)
+ public:
+  explicit TzqRibbonContext(TCollection* Collection = nullptr) : TCollectionItem(Collection) {}
+  void Assign(TPersistent* Source) override;
+  const String& Caption() const { return FCaption; }
+  void SetCaption(const String& Value);
+  TColor Color() const { return FColor; }
+  void SetColor(TColor Value);
+  bool Visible() const { return FVisible; }
+  void SetVisible(bool Value);
+  Integer TabCount();
+  void Activate(bool AActivateFirstTab = true);
+  TzqRibbonTab* GetTab(Integer Index);
+  TzqCustomRibbon* Ribbon() const;
+
+ protected:
+  String GetDisplayName() override;
+
+ private:
+  String FCaption;
+  TColor FColor = 0xFFFFFF;
+  bool FVisible = false;
+};
+
+class TzqRibbonContexts : public TCollection {
+  QV_CLASS(TzqRibbonContexts, TCollection)
+ public:
+  explicit TzqRibbonContexts(TzqCustomRibbon* ARibbon);
+  TzqRibbonContext* Add() { return static_cast<TzqRibbonContext*>(TCollection::Add()); }
+  TzqRibbonContext* Items(Integer Index) const { return static_cast<TzqRibbonContext*>(TCollection::Items(Index)); }
+  TzqRibbonContext* ActiveContext() const;
+  TzqCustomRibbon* Ribbon() const { return FRibbon; }
+  TPersistent* GetOwner() override;
+
+ protected:
+  void Notify(TCollectionItem* Item, TCollectionNotification Action) override;
+  void Update(TCollectionItem* Item) override;
+
+ private:
+  TzqCustomRibbon* FRibbon;
+};
+
+// ---- fonts ------------------------------------------------------------------------------------
+
+class TzqRibbonFonts : public TPersistent {
+  QV_CLASS(TzqRibbonFonts, TPersistent)
+ public:
+  explicit TzqRibbonFonts(TzqCustomRibbon* ARibbon);
+  ~TzqRibbonFonts() override;
+  void Assign(TPersistent* Source) override;
+  TPersistent* GetOwner() override;
+
+  TFont* ApplicationButton() const { return GetFont(afApplicationButton); }
+  void SetApplicationButton(TFont* Value) { SetFont(afApplicationButton, Value); }
+  TFont* Group() const { return GetFont(afGroup); }
+  void SetGroup(TFont* Value) { SetFont(afGroup, Value); }
+  TFont* GroupHeader() const { return GetFont(afGroupHeader); }
+  void SetGroupHeader(TFont* Value) { SetFont(afGroupHeader, Value); }
+  TFont* TabHeader() const { return GetFont(afTabHeader); }
+  void SetTabHeader(TFont* Value) { SetFont(afTabHeader, Value); }
+  TzqRibbonAssignedFonts AssignedFonts() const { return FAssignedFonts; }
+  void SetAssignedFonts(TzqRibbonAssignedFonts Value);
+  Integer AssignedFontsInt() const { return Integer(FAssignedFonts.Low64()); }
+  void SetAssignedFontsInt(Integer Value);
+  TColor DocumentNameColor() const { return FDocumentNameColor; }
+  void SetDocumentNameColor(TColor Value);
+  TFont* CaptionFont() const { return FCaptionFont.get(); }
+  TzqCustomRibbon* Ribbon() const { return FRibbon; }
+
+  virtual TFont* GetApplicationButtonFont();
+  virtual TFont* GetContextFont();
+  virtual TFont* GetFormCaptionFont(bool AIsActive);
+  virtual TFont* GetGroupFont();
+  virtual TFont* GetGroupHeaderFont();
+  TFont* GetTabHeaderFont(Integer AState, bool AIsContextTab);
+
+  void UpdateFonts();
+
+ private:
+  TFont* GetFont(TzqRibbonAssignedFont AFont) const { return FFonts[size_t(AFont)].get(); }
+  void SetFont(TzqRibbonAssignedFont AFont, TFont* Value);
+  void FontChanged(TObject* Sender);
+  void Refresh();
+  TFont* Internal(TzqRibbonAssignedFont AFont);
+
+  TzqRibbonAssignedFonts FAssignedFonts;
+  std::unique_ptr<TFont> FCaptionFont;
+  TColor FDocumentNameColor = 0x20000000;
+  std::unique_ptr<TFont> FFonts[4];
+  std::unique_ptr<TFont> FInternalCaptionFont;
+  std::unique_ptr<TFont> FInternalFonts[4];
+  bool FLocked = false;
+  TzqCustomRibbon* FRibbon;
+};
+
+// ---- quick access toolbar and application button ----------------------------------------------
+
+class TzqRibbonQuickAccessToolbar : public TPersistent {
+  QV_CLASS(TzqRibbonQuickAccessToolbar, TPersistent)
+ public:
+  explicit TzqRibbonQuickAccessToolbar(TzqCustomRibbon* ARibbon);
+  ~TzqRibbonQuickAccessToolbar() override;
+  void Assign(TPersistent* Source) override;
+  TPersistent* GetOwner() override;
+
+  TzqQuickAccessToolbarPosition Position() const { return FPosition; }
+  void SetPosition(TzqQuickAccessToolbarPosition Value);
+  TzqBar* Toolbar() const { return FToolbar; }
+  void SetToolbar(TzqBar* Value);
+  bool Visible() const { return FVisible; }
+  void SetVisible(bool Value);
+  TzqRibbonQuickAccessDockControl* DockControl() const { return FDockControl.get(); }
+  TzqCustomRibbon* Ribbon() const { return FRibbon; }
+
+  virtual TzqRibbonQuickAccessDockControl* CreateDockControl();
+  virtual TzqRibbonPopupMenuItems GetValidPopupMenuItems();
+  virtual void UpdateColorScheme();
+  void Changed();
+  void ForgetToolbar() { FToolbar = nullptr; }
+
+ private:
+  std::unique_ptr<TzqRibbonQuickAccessDockControl> FDockControl;
+  TzqCustomRibbon* FRibbon;
+  bool FVisible = true;
+  TzqBar* FToolbar = nullptr;
+  TzqQuickAccessToolbarPosition FPosition = qtpAboveRibbon;
+};
+
+class TzqRibbonApplicationButton : public TPersistent {
+  QV_CLASS(TzqRibbonApplicationButton, TPersistent)
+ public:
+  explicit TzqRibbonApplicationButton(TzqCustomRibbon* ARibbon);
+  ~TzqRibbonApplicationButton() override;
+  void Assign(TPersistent* Source) override;
+  TPersistent* GetOwner() override;
+
+  TBitmap* Glyph() const { return FGlyph.get(); }
+  void SetGlyph(TBitmap* Value);
+  const String& KeyTip() const { return FKeyTip; }
+  void SetKeyTip(const String& Value) { FKeyTip = Value; }
+  TComponent* Menu() const { return FMenu; }
+  // A component without IzqRibbonApplicationMenu is ignored.
+  void SetMenu(TComponent* Value);
+  TzqScreenTip* ScreenTip() const { return FScreenTip; }
+  void SetScreenTip(TzqScreenTip* Value);
+  bool StretchGlyph() const { return FStretchGlyph; }
+  void SetStretchGlyph(bool Value);
+  const String& Text() const { return FText; }
+  void SetText(const String& Value);
+  bool Visible() const { return FVisible; }
+  void SetVisible(bool Value);
+  TzqCustomRibbon* Ribbon() const { return FRibbon; }
+  IzqRibbonApplicationMenu* IMenu() const { return dynamic_cast<IzqRibbonApplicationMenu*>(FMenu); }
+  void Changed();
+
+ private:
+  void GlyphChanged(TObject* Sender) { Changed(); }
+
+  std::unique_ptr<TBitmap> FGlyph;
+  String FKeyTip;
+  TComponent* FMenu = nullptr;
+  TzqCustomRibbon* FRibbon;
+  TzqScreenTip* FScreenTip = nullptr;
+  bool FStretchGlyph = true;
+  String FText;
+  bool FVisible = true;
+};
+
+// ---- the ribbon -------------------------------------------------------------------------------
+
+using TzqRibbonEvent = TClosure<void(TzqCustomRibbon* Sender)>;
+using TzqRibbonTabChangingEvent = TClosure<void(TzqCustomRibbon* Sender, TzqRibbonTab* ANewTab, bool& Allow)>;
+using TzqRibbonApplicationMenuClickEvent = TClosure<void(TzqCustomRibbon* Sender, bool& AHandled)>;
+
+class TzqCustomRibbon : public TcxControl, public IzqRibbonMouseWheelReceiver {
+  QV_CLASS(TzqCustomRibbon, TcxControl)
+ public:
+  explicit TzqCustomRibbon(TComponent* AOwner) : TzqCustomRibbon(AOwner, StaticClass()) {}
+  ~TzqCustomRibbon() override;
+
+  void BeginUpdate();
+  void EndUpdate();
+  void EndUpdateWithoutChanges();
+  Integer LockCount() const { return FLockCount; }
+  // The single recalculation: nothing while update-locked.
+  void Changed() override;
+  bool IsUpdateLocked();
+
+  void AddListener(IzqRibbonListener* AListener) { FListeners.push_back(AListener); }
+  void RemoveListener(IzqRibbonListener* AListener);
+
+  TzqRibbonTab* ActiveTab() const;
+  void SetActiveTab(TzqRibbonTab* Value);
+  TzqRibbonApplicationButton* ApplicationButton() const { return FApplicationButton.get(); }
+  void SetApplicationButton(TzqRibbonApplicationButton* Value) { FApplicationButton->Assign(Value); }
+  TzqBarManager* BarManager() const { return FBarManager; }
+  void SetBarManager(TzqBarManager* Value);
+  TzqCustomRibbonSkin* ColorScheme() const { return FColorScheme; }
+  void SetColorScheme(TzqCustomRibbonSkin* Value);
+  TcxEventHandlerCollection* ColorSchemeHandlers() const { return FColorSchemeHandlers.get(); }
+  String ColorSchemeName() const;
+  void SetColorSchemeName(const String& Value);
+  TzqRibbonStyle Style() const;
+  void SetStyle(TzqRibbonStyle Value);
+  TzqRibbonContexts* Contexts() const { return FContexts.get(); }
+  void SetContexts(TzqRibbonContexts* Value) { FContexts->Assign(Value); }
+  TzqRibbonFonts* Fonts() const { return FFonts.get(); }
+  void SetFonts(TzqRibbonFonts* Value) { FFonts->Assign(Value); }
+  TzqRibbonQuickAccessToolbar* QuickAccessToolbar() const { return FQuickAccessToolbar.get(); }
+  void SetQuickAccessToolbar(TzqRibbonQuickAccessToolbar* Value) { FQuickAccessToolbar->Assign(Value); }
+  TzqRibbonTabCollection* Tabs() const { return FTabs.get(); }
+  void SetTabs(TzqRibbonTabCollection* Value) { FTabs->Assign(Value); }
+  TzqScreenTip* HelpButtonScreenTip() const { return FHelpButtonScreenTip; }
+  void SetHelpButtonScreenTip(TzqScreenTip* Value);
+  bool ShowTabGroups() const { return FShowTabGroups; }
+  void SetShowTabGroups(bool Value);
+  bool ShowTabHeaders() const { return FShowTabHeaders; }
+  void SetShowTabHeaders(bool Value);
+  bool EnableTabAero() const { return FEnableTabAero; }
+  void SetEnableTabAero(bool Value);
+  bool MinimizeOnTabDblClick() const { return FMinimizeOnTabDblClick; }
+  void SetMinimizeOnTabDblClick(bool Value) { FMinimizeOnTabDblClick = Value; }
+  TzqRibbonPopupMenuItems PopupMenuItems() const { return FPopupMenuItems; }
+  void SetPopupMenuItems(TzqRibbonPopupMenuItems Value) { FPopupMenuItems = Value; }
+  const String& DocumentName() const { return FDocumentName; }
+  void SetDocumentName(const String& Value);
+  bool Hidden() const { return FHidden; }
+  bool Fading() const { return FFading; }
+  void SetFading(bool AValue);
+  TzqRibbonViewInfo* ViewInfo() const { return FViewInfo.get(); }
+  TzqRibbonController* Controller() const { return FController.get(); }
+  TzqRibbonBarPainter* GroupsPainter() const { return FGroupsPainter.get(); }
+  TzqRibbonGroupsDockControlSite* GroupsDockControlSite() const { return FGroupsDockControlSite; }
+  Integer TabCount() const;
+  Integer VisibleTabCount() const;
+  TzqRibbonTab* GetVisibleTab(Integer Index) const;
+  bool ContainsToolBar(TzqBar* AToolBar) const;
+  bool IsBarManagerAvailable() const;
+  bool IsQuickAccessToolbarAvailable() const;
+  bool AreGroupsVisible() const { return !FHidden && FShowTabGroups; }
+  bool CanFocus() override { return false; }
+  TzqRibbonTab* FindVisibleTabFrom(TzqRibbonTab* ATab);
+  bool ApplicationMenuPopup();
+  void SetRedraw(bool AEnable);
+  void NotifyColorSchemeHandlers();
+  void UpdateColorScheme();
+  void UpdateActiveTabDockControl();
+  void SetDesignerModified() override;
+  TzqRibbonInternalStates InternalState() const { return FInternalState; }
+  bool IsDestroying() const { return ComponentState().Contains(csDestroying); }
+
+  // The ribbon always sits at the top of the form that holds AParent.
+  void SetParent(TWinControl* AParent) override;
+  // A new ribbon renamed at design time names its first tab after itself.
+  void SetName(const String& NewName) override;
+  void GetChildren(TGetChildProc Proc, TComponent* Root) override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+  void Loaded() override;
+  void ReadState(TReader* Reader) override;
+
+  bool CanReceiveMouseWheel() override { return false; }
+  bool ReceiveMouseWheel(TShiftState, Integer, const TPoint&) override { return false; }
+
+  TzqRibbonApplicationMenuClickEvent OnApplicationMenuClick;
+  TzqRibbonEvent OnMinimizedChanged;
+  TzqRibbonEvent OnTabChanged;
+  TzqRibbonTabChangingEvent OnTabChanging;
+
+  // Called by the tab collection.
+  void TabAdded(TzqRibbonTab* ATab);
+  void TabRemoved(TzqRibbonTab* ATab);
+  bool FLockModified = false;
+
+ protected:
+  // The owner checks name AClass, the class being made: a descendant passes
+  // its own (its class is not known yet while the base is built).
+  TzqCustomRibbon(TComponent* AOwner, TClass AClass);
+  virtual TzqRibbonApplicationButton* CreateApplicationButton();
+  virtual TzqRibbonController* CreateController();
+  virtual TzqRibbonPainter* CreatePainter();
+  virtual TzqRibbonQuickAccessToolbar* CreateQuickAccessToolbar();
+  virtual TzqRibbonBarPainter* CreateGroupsPainter();
+  virtual TzqRibbonViewInfo* CreateViewInfo();
+  virtual void DoMinimizedChanged();
+  virtual bool DoTabChanging(TzqRibbonTab* ANewTab);
+  virtual void DoTabChanged();
+
+ public:
+  virtual TClass GetTabClass();
+
+ private:
+  void BarManagerSystemFontChanged(TObject* Sender, const void* AArgs);
+  void FullSkinRefresh();
+  void SelectDefaultSkin();
+
+  TzqRibbonTab* FActiveTab = nullptr;
+  std::unique_ptr<TzqRibbonApplicationButton> FApplicationButton;
+  TzqBarManager* FBarManager = nullptr;
+  // The bound manager is being freed: only its address is still good.
+  bool FBarManagerFreed = false;
+  TzqCustomRibbonSkin* FColorScheme = nullptr;
+  std::unique_ptr<TcxEventHandlerCollection> FColorSchemeHandlers;
+  std::unique_ptr<TzqRibbonContexts> FContexts;
+  std::unique_ptr<TzqRibbonController> FController;
+  String FDocumentName;
+  bool FEnableTabAero = true;
+  bool FFading = false;
+  std::unique_ptr<TzqRibbonFonts> FFonts;
+  TzqRibbonGroupsDockControlSite* FGroupsDockControlSite = nullptr;
+  std::unique_ptr<TzqRibbonBarPainter> FGroupsPainter;
+  TzqScreenTip* FHelpButtonScreenTip = nullptr;
+  bool FHidden = false;
+  TzqRibbonInternalStates FInternalState;
+  std::vector<IzqRibbonListener*> FListeners;
+  TzqRibbonTab* FLoadedActiveTab = nullptr;
+  Integer FLockCount = 0;
+  bool FMinimizeOnTabDblClick = true;
+  std::unique_ptr<TzqRibbonPainter> FPainter;
+  TzqRibbonPopupMenuItems FPopupMenuItems{rpmiItems, rpmiMoreCommands, rpmiQATPosition, rpmiQATAddRemoveItem,
+                                          rpmiMinimizeRibbon};
+  std::unique_ptr<TzqRibbonQuickAccessToolbar> FQuickAccessToolbar;
+  bool FShowTabGroups = true;
+  bool FShowTabHeaders = true;
+  std::unique_ptr<TzqRibbonTabCollection> FTabs;
+  bool FTabsLoaded = false;
+  std::unique_ptr<TzqRibbonViewInfo> FViewInfo;
+};
+
+// ---- shared routines --------------------------------------------------------------------------
+
+namespace zqRibbon {
+// AText drawn through the visual-styles text call into a 32-bit bitmap and
+// copied into R, so that it looks right on glass; a glow when AGlowSize > 0.
+void DrawTextOnGlass(HDC DC, const String& AText, TFont* AFont, const TRect& R, TColor AColor, DWORD ADTFlags,
+                     Integer AGlowSize, bool ACopyBackground);
+// AOwner owns a component of AClass or of a class derived from it.
+bool HasComponentOfClass(TComponent* AParent, TClass AClass);
+// The owner checks of a ribbon or ribbon status bar; a nil owner becomes the
+// application's main form when there is one.
+void CheckOwnerForm(TComponent*& AOwner, TClass AClass);
+void FillRectAndExcludeClip(HDC DC, const TRect& R, TColor AColor, bool AExclude);
+void GetMonitorWorkArea(HWND AWnd, TRect& R);
+// Hidden during the move (unless loading), its visibility restored after,
+// also when docking fails.
+void MoveBarToDockControl(TzqBar* ABar, TzqDockControl* ADockControl);
+void UndockBar(TzqBar* ABar);
+TCustomForm* GetOwnerForm(TComponent* AComponent);
+TzqCustomRibbon* FindRibbonOfComponent(TComponent* AComponent);
+TzqCustomRibbon* FindRibbonOfWindow(HWND AWnd);
+}  // namespace zqRibbon

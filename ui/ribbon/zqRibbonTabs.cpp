@@ -1,0 +1,463 @@
+// Tabs, their collection and their groups.
+#include "core/Filer.h"
+#include "core/Format.h"
+#include "core/Strings.h"
+#include "core/TypInfo.h"
+#include "ui/bars/zqBarManager.h"
+#include "ui/bars/zqBarToolbars.h"
+#include "ui/foundation/zqFading.h"
+#include "ui/ribbon/zqRibbon.h"
+
+namespace zqRibbonTabs {
+const char16_t* const kAssignedValueNames[] = {u"rtgavCaption"};
+const TEnumInfo kAssignedValueInfo = {u"TzqRibbonTabGroupAssignedValue", kAssignedValueNames, 1};
+
+const TPropInfo kGroupProps[] = {
+    QV_PROP_SET(TzqRibbonTabGroup, AssignedValues, &kAssignedValueInfo, 0),
+    QV_PROP_BOOL(TzqRibbonTabGroup, CanCollapse, true),
+    // Non-empty assigned captions; an assigned empty one goes as "Caption" through DefineProperties.
+    QV_PROP_STR(TzqRibbonTabGroup, Caption).WithStored([](TObject* o) {
+      auto* g = static_cast<TzqRibbonTabGroup*>(o);
+      return g->AssignedValues().Contains(rtgavCaption) && !g->Caption().empty();
+    }),
+};
+
+const TPropInfo kTabProps[] = {
+    QV_PROP_STR(TzqRibbonTab, Caption),
+    QV_PROP_CLASS_RO(TzqRibbonTab, Groups, TzqRibbonTabGroups),
+    QV_PROP_STR(TzqRibbonTab, KeyTip),
+    QV_PROP_BOOL(TzqRibbonTab, Visible, true),
+};
+}  // namespace zqRibbonTabs
+
+QV_CLASS_IMPL_PUBLISHED(TzqRibbonTabGroup, TCollectionItem, zqRibbonTabs::kGroupProps)
+QV_CLASS_IMPL(TzqRibbonTabGroups, TCollection)
+QV_CLASS_IMPL_PUBLISHED(TzqRibbonTab, TcxComponentCollectionItem, zqRibbonTabs::kTabProps)
+QV_CLASS_IMPL(TzqRibbonTabCollection, TcxComponentCollection)
+QV_CLASS_IMPL(TzqRibbonGroupsDockControl, TzqBarDockControl)
+
+// ---- groups dock control ----------------------------------------------------------------------
+
+TzqRibbonGroupsDockControl::TzqRibbonGroupsDockControl(TzqRibbonTab* ATab) : TzqBarDockControl(nullptr), FTab(ATab) {
+  SetDockAlign(dalNone);
+  SetVisible(false);
+}
+
+TzqCustomRibbon* TzqRibbonGroupsDockControl::Ribbon() const { return FTab ? FTab->Ribbon() : nullptr; }
+
+// ---- group ------------------------------------------------------------------------------------
+
+TzqRibbonTabGroup::TzqRibbonTabGroup(TCollection* Collection) : TCollectionItem(Collection) {}
+
+TzqRibbonTabGroup::~TzqRibbonTabGroup() { ReleaseToolbar(); }
+
+TzqRibbonTab* TzqRibbonTabGroup::Tab() const {
+  auto* groups = static_cast<TzqRibbonTabGroups*>(Collection());
+  return groups ? groups->Tab() : nullptr;
+}
+
+String TzqRibbonTabGroup::Caption() const {
+  if (FAssignedValues.Contains(rtgavCaption)) return FCaption;
+  return FToolbar ? FToolbar->Caption() : String();
+}
+
+void TzqRibbonTabGroup::SetCaption(const String& Value) {
+  FAssignedValues.Include(rtgavCaption);
+  if (FCaption == Value) return;
+  FCaption = Value;
+  Changed(false);
+}
+
+void TzqRibbonTabGroup::SetAssignedValues(TzqRibbonTabGroupAssignedValues Value) {
+  if (FAssignedValues == Value) return;
+  FAssignedValues = Value;
+  Changed(false);
+}
+
+void TzqRibbonTabGroup::SetAssignedValuesInt(Integer Value) {
+  SetAssignedValues(TzqRibbonTabGroupAssignedValues::FromLow64(UInt64(Value)));
+}
+
+TzqBar* TzqRibbonTabGroup::ToolBar() const { return FToolbar; }
+
+void TzqRibbonTabGroup::SetToolBar(TzqBar* Value) {
+  TzqRibbonTab* tab = Tab();
+  TzqCustomRibbon* ribbon = tab ? tab->Ribbon() : nullptr;
+  if (Value == FToolbar) return;
+  if (Value && (ribbon == nullptr || ribbon->BarManager() == nullptr || Value->GetBarManager() != ribbon->BarManager()))
+    return;
+  ReleaseToolbar();
+  if (Value == nullptr) {
+    FToolbar = nullptr;
+    delete this;
+    return;
+  }
+  if (ribbon->QuickAccessToolbar()->Toolbar() == Value)
+    throw EzqRibbonException(u"This toolbar is already used as the QuickAccessToolbar");
+  if (tab->Groups()->ContainsToolBar(Value))
+    throw EzqRibbonException(u"At least one group in this tab already contains this toolbar");
+  FToolbar = Value;
+  Value->FreeNotification(tab);
+  DockToolbar(Value);
+}
+
+void TzqRibbonTabGroup::ReleaseToolbar() {
+  TzqBar* bar = FToolbar;
+  TzqRibbonTab* tab = Tab();
+  if (bar == nullptr || tab == nullptr) return;
+  TzqCustomRibbon* ribbon = tab->Ribbon();
+  if (ribbon) {
+    for (Integer i = 0; i < ribbon->Tabs()->Count(); ++i) {
+      TzqRibbonTab* other = ribbon->Tabs()->Items(i);
+      if (other == tab || other->IsDestroying() || !other->Groups()->ContainsToolBar(bar)) continue;
+      zqRibbon::MoveBarToDockControl(bar, other->DockControl());
+      return;
+    }
+  }
+  zqRibbon::UndockBar(bar);
+}
+
+void TzqRibbonTabGroup::DockToolbar(TzqBar* AToolbar) {
+  TzqRibbonTab* tab = Tab();
+  TzqCustomRibbon* ribbon = tab ? tab->Ribbon() : nullptr;
+  if (tab == nullptr) return;
+  TzqRibbonTab* active = ribbon ? ribbon->ActiveTab() : nullptr;
+  // A toolbar the active tab shows too stays where it is seen.
+  if (active && active != tab && AToolbar->DockControl() == active->DockControl()) return;
+  zqRibbon::MoveBarToDockControl(AToolbar, tab->DockControl());
+}
+
+void TzqRibbonTabGroup::ResolveLoadedToolbar() {
+  const String name = FLoadedToolbarName;
+  FLoadedToolbarName.clear();
+  TzqRibbonTab* tab = Tab();
+  TzqCustomRibbon* ribbon = tab ? tab->Ribbon() : nullptr;
+  if (name.empty() || ribbon == nullptr || !ribbon->IsBarManagerAvailable()) return;
+  if (TzqBar* bar = ribbon->BarManager()->BarByComponentName(name)) {
+    FToolbar = bar;
+    bar->FreeNotification(tab);
+    DockToolbar(bar);
+  }
+}
+
+void TzqRibbonTabGroup::Assign(TPersistent* Source) {
+  auto* source = dynamic_cast<TzqRibbonTabGroup*>(Source);
+  if (source == nullptr) {
+    TCollectionItem::Assign(Source);
+    return;
+  }
+  FCaption = source->Caption();
+  FCanCollapse = source->CanCollapse();
+  FAssignedValues = source->AssignedValues();
+  SetToolBar(source->ToolBar());
+}
+
+void TzqRibbonTabGroup::DefineProperties(TFiler* Filer) {
+  TCollectionItem::DefineProperties(Filer);
+  Filer->DefineProperty(u"Caption", TReaderProc(this, &TzqRibbonTabGroup::ReadCaption),
+                        TWriterProc(this, &TzqRibbonTabGroup::WriteCaption),
+                        FAssignedValues.Contains(rtgavCaption) && FCaption.empty());
+  auto* ancestor = dynamic_cast<TzqRibbonTabGroup*>(Filer->Ancestor());
+  bool has = ancestor == nullptr ? FToolbar != nullptr
+                                 : (ancestor->ToolBar() == nullptr) != (FToolbar == nullptr) ||
+                                       (FToolbar && ancestor->ToolBar()->Name() != FToolbar->Name());
+  Filer->DefineProperty(u"ToolbarName", TReaderProc(this, &TzqRibbonTabGroup::ReadToolbarName),
+                        TWriterProc(this, &TzqRibbonTabGroup::WriteToolbarName), has);
+}
+
+void TzqRibbonTabGroup::ReadCaption(TReader* Reader) {
+  FCaption = Reader->ReadString();
+  FAssignedValues.Include(rtgavCaption);
+}
+void TzqRibbonTabGroup::WriteCaption(TWriter* Writer) { Writer->WriteString(FCaption); }
+void TzqRibbonTabGroup::ReadToolbarName(TReader* Reader) { FLoadedToolbarName = Reader->ReadString(); }
+void TzqRibbonTabGroup::WriteToolbarName(TWriter* Writer) {
+  Writer->WriteString(FToolbar ? FToolbar->Name() : String());
+}
+
+// ---- groups -----------------------------------------------------------------------------------
+
+TzqRibbonTabGroups::TzqRibbonTabGroups(TzqRibbonTab* ATab) : TCollection(ATab->GetGroupClass()), FTab(ATab) {}
+
+TPersistent* TzqRibbonTabGroups::GetOwner() { return FTab; }
+
+bool TzqRibbonTabGroups::ContainsToolBar(TzqBar* AToolBar) const {
+  for (Integer i = 0; i < Count(); ++i)
+    if (Items(i)->ToolBar() == AToolBar) return true;
+  return false;
+}
+
+void TzqRibbonTabGroups::Notify(TCollectionItem* Item, TCollectionNotification Action) {
+  TCollection::Notify(Item, Action);
+  if (FTab->Ribbon() && !FTab->IsDestroying()) FTab->Ribbon()->Changed();
+}
+
+void TzqRibbonTabGroups::Update(TCollectionItem* Item) {
+  TzqCustomRibbon* ribbon = FTab->Ribbon();
+  if (ribbon == nullptr) return;
+  ribbon->Changed();
+  if (FTab->Active() && !ribbon->IsUpdateLocked()) FTab->DockControl()->RealignAndResize();
+}
+
+// ---- tab --------------------------------------------------------------------------------------
+
+TzqRibbonTab::TzqRibbonTab(TComponent* AOwner)
+    : TcxComponentCollectionItem(AOwner), FDockControl(new TzqRibbonGroupsDockControl(this)) {
+  FGroups.reset(new TzqRibbonTabGroups(this));
+}
+
+TzqRibbonTab::~TzqRibbonTab() {
+  Destroying();
+  FLastIndex = Index();
+  // Groups release their toolbars before the dock they sit in goes.
+  FGroups.reset();
+  FDockControl.reset();
+  SetCollection(nullptr);
+}
+
+TcxComponentCollection* TzqRibbonTab::GetCollectionFromParent(TComponent* AParent) {
+  auto* ribbon = dynamic_cast<TzqCustomRibbon*>(AParent);
+  return ribbon ? ribbon->Tabs() : nullptr;
+}
+
+String TzqRibbonTab::GetDisplayName() { return Format(u"%s - '%s'", {Name(), FCaption}); }
+
+void TzqRibbonTab::BindRibbon(TzqCustomRibbon* ARibbon) {
+  FRibbon = ARibbon;
+  FDockControl->SetBarManager(ARibbon->BarManager());
+  FDockControl->SetParent(ARibbon->GroupsDockControlSite());
+}
+
+bool TzqRibbonTab::Active() { return FRibbon && FRibbon->ActiveTab() == this; }
+
+void TzqRibbonTab::SetActive(bool Value) {
+  if (Value && FRibbon) FRibbon->SetActiveTab(this);
+}
+
+void TzqRibbonTab::SetCaption(const String& Value) {
+  if (FCaption == Value) return;
+  FCaption = Value;
+  if (FRibbon) FRibbon->Changed();
+}
+
+void TzqRibbonTab::SetGroups(TzqRibbonTabGroups* Value) { FGroups->Assign(Value); }
+
+bool TzqRibbonTab::IsShown() const { return FVisible && (FContext == nullptr || FContext->Visible()); }
+
+void TzqRibbonTab::SetVisible(bool Value) {
+  if (FVisible == Value) return;
+  FVisible = Value;
+  if (FRibbon == nullptr) return;
+  if (!Value && Active())
+    FRibbon->SetActiveTab(FRibbon->FindVisibleTabFrom(this));
+  FRibbon->Changed();
+}
+
+void TzqRibbonTab::SetContext(TzqRibbonContext* Value) {
+  if (FContext == Value) return;
+  FContext = Value;
+  FContextIndex = Value ? Value->Index() : -1;
+  if (FRibbon == nullptr) return;
+  if (Active() && !IsShown()) {
+    FRibbon->SetActiveTab(FRibbon->FindVisibleTabFrom(this));
+  } else {
+    FRibbon->Changed();
+    if (Active()) UpdateColorScheme();
+  }
+}
+
+Integer TzqRibbonTab::VisibleIndex() {
+  if (FRibbon == nullptr || !FVisible) return -1;
+  Integer n = 0;
+  for (Integer i = 0; i < FRibbon->Tabs()->Count(); ++i) {
+    TzqRibbonTab* t = FRibbon->Tabs()->Items(i);
+    if (t == this) return n;
+    if (t->Visible()) ++n;
+  }
+  return -1;
+}
+
+void TzqRibbonTab::AddToolBar(TzqBar* AToolBar) {
+  if (AToolBar == nullptr) return;
+  TzqRibbonTabGroup* group = FGroups->Add();
+  try {
+    group->SetToolBar(AToolBar);
+  } catch (...) {
+    delete group;
+    throw;
+  }
+  // A toolbar the ribbon refused leaves an empty group behind: it goes.
+  if (group->ToolBar() == nullptr) delete group;
+}
+
+void TzqRibbonTab::Activate() {
+  MakeVisible();
+  if (FRibbon && FRibbon->ShowTabGroups()) {
+    UpdateDockControl();
+    DockToolbars();
+    FDockControl->SetVisible(true);
+  } else {
+    DockToolbars();
+  }
+}
+
+void TzqRibbonTab::Deactivate() {
+  if (!IsDestroying()) FDockControl->SetVisible(false);
+}
+
+TClass TzqRibbonTab::GetGroupClass() { return TzqRibbonTabGroup::StaticClass(); }
+
+void TzqRibbonTab::UpdateColorScheme() { FDockControl->UpdateColorScheme(); }
+
+void TzqRibbonTab::DockToolbars() {
+  for (Integer i = 0; i < FGroups->Count(); ++i) {
+    TzqBar* bar = FGroups->Items(i)->ToolBar();
+    if (bar && bar->DockControl() != FDockControl.get()) zqRibbon::MoveBarToDockControl(bar, FDockControl.get());
+  }
+}
+
+void TzqRibbonTab::UpdateDockControl() {
+  if (FRibbon == nullptr || FRibbon->IsUpdateLocked()) return;
+  FDockControl->SetVisible(FVisible && !FRibbon->Hidden() && FRibbon->ShowTabGroups() && Active());
+}
+
+void TzqRibbonTab::UpdateBarManager(TzqBarManager* AManager) {
+  FDockControl->SetBarManager(AManager);
+  for (Integer i = 0; i < FGroups->Count(); ++i) {
+    TzqBar* bar = FGroups->Items(i)->ToolBar();
+    if (bar == nullptr) continue;
+    zqRibbon::UndockBar(bar);
+    zqRibbon::MoveBarToDockControl(bar, FDockControl.get());
+  }
+}
+
+void TzqRibbonTab::UpdateBarControlFonts() {}
+
+void TzqRibbonTab::SetName(const String& NewName) {
+  const String old = Name();
+  TcxComponentCollectionItem::SetName(NewName);
+  const bool loading = IsLoading() || (Owner() && Owner()->ComponentState().Contains(csLoading));
+  if (!loading && FCaption == old) SetCaption(NewName);
+}
+
+void TzqRibbonTab::Notification(TComponent* AComponent, TOperation Operation) {
+  TcxComponentCollectionItem::Notification(AComponent, Operation);
+  if (Operation != opRemove || !FGroups) return;
+  const bool going = IsDestroying() || (FRibbon && FRibbon->IsDestroying());
+  for (Integer i = FGroups->Count() - 1; i >= 0; --i) {
+    if (i >= FGroups->Count()) continue;
+    TzqRibbonTabGroup* group = FGroups->Items(i);
+    if (group->ToolBar() != AComponent) continue;
+    // While the tab goes its groups stay, but must not keep the freed toolbar.
+    if (going)
+      group->ForgetToolbar();
+    else
+      group->SetToolBar(nullptr);
+  }
+}
+
+void TzqRibbonTab::Loaded() {
+  TcxComponentCollectionItem::Loaded();
+  for (Integer i = FGroups->Count() - 1; i >= 0; --i) FGroups->Items(i)->ResolveLoadedToolbar();
+}
+
+void TzqRibbonTab::Assign(TPersistent* Source) {
+  auto* source = dynamic_cast<TzqRibbonTab*>(Source);
+  if (source == nullptr) {
+    TcxComponentCollectionItem::Assign(Source);
+    return;
+  }
+  if (FRibbon) FRibbon->BeginUpdate();
+  try {
+    SetCaption(source->Caption());
+    FGroups->Assign(source->Groups());
+    SetKeyTip(source->KeyTip());
+    SetVisible(source->Visible());
+    if (source->Active()) SetActive(true);
+  } catch (...) {
+    if (FRibbon) FRibbon->EndUpdate();
+    throw;
+  }
+  if (FRibbon) FRibbon->EndUpdate();
+}
+
+void TzqRibbonTab::DefineProperties(TFiler* Filer) {
+  TcxComponentCollectionItem::DefineProperties(Filer);
+  Filer->DefineProperty(u"Index", TReaderProc(this, &TzqRibbonTab::ReadIndex),
+                        TWriterProc(this, &TzqRibbonTab::WriteIndex), true);
+  Filer->DefineProperty(u"ContextIndex", TReaderProc(this, &TzqRibbonTab::ReadContextIndex),
+                        TWriterProc(this, &TzqRibbonTab::WriteContextIndex), FContext != nullptr);
+}
+
+void TzqRibbonTab::ReadState(TReader* Reader) {
+  if (Reader->Parent() && Collection() == nullptr) SetParentComponent(Reader->Parent());
+  TcxComponentCollectionItem::ReadState(Reader);
+}
+
+void TzqRibbonTab::ReadIndex(TReader* Reader) { FLoadedIndex = Reader->ReadInteger(); }
+void TzqRibbonTab::WriteIndex(TWriter* Writer) {
+  FLoadedIndex = Index();
+  Writer->WriteInteger(FLoadedIndex);
+}
+void TzqRibbonTab::ReadContextIndex(TReader* Reader) { FContextIndex = Reader->ReadInteger(); }
+void TzqRibbonTab::WriteContextIndex(TWriter* Writer) { Writer->WriteInteger(FContext ? FContext->Index() : -1); }
+
+// ---- tab collection ---------------------------------------------------------------------------
+
+TzqRibbonTabCollection::TzqRibbonTabCollection(TzqCustomRibbon* AOwner)
+    : TcxComponentCollection(AOwner, AOwner->GetTabClass()), FOwner(AOwner) {}
+
+TzqRibbonTabCollection::~TzqRibbonTabCollection() {
+  for (Integer i = Count() - 1; i >= 0; --i) delete Items(i);
+}
+
+bool TzqRibbonTabCollection::ContainsToolBar(TzqBar* AToolBar) const {
+  for (Integer i = 0; i < Count(); ++i)
+    if (Items(i)->Groups()->ContainsToolBar(AToolBar)) return true;
+  return false;
+}
+
+void TzqRibbonTabCollection::NotifyItem(TcxComponentCollectionItem* AItem, TcxComponentCollectionNotification AAction) {
+  TcxComponentCollection::NotifyItem(AItem, AAction);
+  auto* tab = static_cast<TzqRibbonTab*>(AItem);
+  if (AAction == ccnAdded) FOwner->TabAdded(tab);
+  if (AAction == ccnExtracted) FOwner->TabRemoved(tab);
+}
+
+void TzqRibbonTabCollection::SetItemName(TcxComponentCollectionItem* AItem) {
+  AItem->SetName(CreateUniqueComponentName(FOwner->Owner(), FOwner, AItem, u"TzqRibbon", String()));
+}
+
+void TzqRibbonTabCollection::HandleChange(TcxComponentCollectionItem* AItem,
+                                          TcxComponentCollectionNotification AAction) {
+  TcxComponentCollection::HandleChange(AItem, AAction);
+  if (AItem == nullptr && !FOwner->IsUpdateLocked()) FOwner->Changed();
+}
+
+void TzqRibbonTabCollection::UpdateBarManager(TzqBarManager* AManager) {
+  for (Integer i = 0; i < Count(); ++i) Items(i)->UpdateBarManager(AManager);
+}
+
+void TzqRibbonTabCollection::RestoreLoadedOrder() {
+  for (Integer i = 0; i < Count(); ++i)
+    for (Integer j = 0; j < Count(); ++j)
+      if (Items(j)->FLoadedIndex == i) {
+        Items(j)->SetIndex(i);
+        break;
+      }
+}
+
+void TzqRibbonTabCollection::ResolveContexts() {
+  TzqRibbonContexts* contexts = FOwner->Contexts();
+  for (Integer i = 0; i < Count(); ++i) {
+    TzqRibbonTab* tab = Items(i);
+    const Integer index = tab->FContextIndex;
+    tab->SetContext(index >= 0 && index < contexts->Count() ? contexts->Items(index) : nullptr);
+  }
+}
+
+void TzqRibbonTabCollection::RemoveContext(TCollectionItem* AContext) {
+  for (Integer i = 0; i < Count(); ++i)
+    if (static_cast<TCollectionItem*>(Items(i)->Context()) == AContext) Items(i)->SetContext(nullptr);
+  ReportChange(nullptr, ccnChanged);
+}
