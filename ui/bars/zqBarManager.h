@@ -12,6 +12,7 @@
 #include "framework/Graphics.h"
 #include "framework/Menus.h"
 #include "ui/bars/zqBarComponents.h"
+#include "ui/bars/zqBarMDIButtons.h"
 
 class TWinControl;
 class TCustomForm;
@@ -72,7 +73,6 @@ using TzqBarPopupItemLinksEvent = TClosure<void(TzqBarManager* Sender, TzqBarIte
 using TzqBarClickItemEvent = TClosure<void(TzqBarManager* Sender, TzqBarItem* ClickedItem)>;
 // AddItems: True when the child's toolbars are merged, False when unmerged.
 using TzqBarMergeEvent = TClosure<void(TObject* Sender, TzqBarManager* ChildBarManager, bool AddItems)>;
-enum TzqBarMDIButton { mdibMinimize, mdibRestore, mdibClose };
 // What the listeners of MDIStateChangedHandlers receive: Kind 0 the child
 // became the active one, 1 it stopped being it, 2 the active child's
 // maximized state changed.

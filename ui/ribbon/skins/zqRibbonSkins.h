@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "framework/Graphics.h"
+#include "ui/bars/zqBarMDIButtons.h"
 #include "ui/ribbon/skins/zqBarSkin.h"
 #include "ui/ribbon/skins/zqRibbonSkinCells.h"
 #include "ui/ribbon/skins/zqRibbonSkinsUnit.h"
@@ -24,8 +25,6 @@ enum TzqBorderDrawIcon { bdiMinimize, bdiMaximize, bdiRestore, bdiClose, bdiHelp
 enum TzqBorderIconState { bisNormal, bisHot, bisPressed, bisInactive, bisHotInactive };
 enum TzqInRibbonGalleryScrollBarButtonKind { gsbkLineUp, gsbkLineDown, gsbkDropDown };
 enum TzqRibbonMinimizeButtonGlyph { rmbMinimize, rmbRestore, rmbPin };
-// The MDI child buttons of a main-menu toolbar.
-enum TzqBarMDIButton { mdibMinimize, mdibRestore, mdibClose };
 
 // Part indexes per bar part state 0-8; 0 = the state has no part.
 using TStatesArray = std::array<Integer, 9>;
