@@ -532,6 +532,7 @@ bool TzqBarSubMenuControlAccessibilityHelper::ProcessNavigationKey(Word& AKey, T
   if (TCustomzqBarControlAccessibilityHelper::ProcessNavigationKey(AKey, AShift)) return true;
   TzqBarSubMenuControl* menu = SubMenuControl();
   if (!menu) return true;
+  menu->StopAnimation(true);
   bool wasTab = AKey == VK_TAB;
   TzqBarItemControl* selected = menu->SelectedItemControl();
   if (menu->HasMark()) {

@@ -44,6 +44,7 @@
 #include "ui/skins/zqOffice11.h"
 #include "ui/skins/zqThemeManager.h"
 #include "ui/skins/zqUxTheme.h"
+#include "ui/foundation/zqFading.h"
 
 // ---- TzqBarDesignController ----------------------------------------------------------------------
 
@@ -795,6 +796,7 @@ void RegisterUnit() {
   cxLookAndFeels::RegisterUnit();
   zqBarStrs::RegisterUnit();
   zqScreenTip::RegisterUnit();
+  zqFading::RegisterUnit();
   ::RegisterUnit(u"zqBar", &Initialize, &Finalize);
 }
 

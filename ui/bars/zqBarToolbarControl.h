@@ -126,6 +126,8 @@ class TzqBarControlViewInfo : public TCustomzqBarControlViewInfo {
   virtual bool IsLastControl(TzqBarItemControl*) { return false; }
 };
 
+class TzqBarControlMarkFadingHelper;
+
 class TzqBarControl : public TzqBarDockedControl {
   QV_CLASS(TzqBarControl, TzqBarDockedControl)
  public:
@@ -148,6 +150,7 @@ class TzqBarControl : public TzqBarDockedControl {
   void SetTruncated(bool Value) { FTruncated = Value; }
   // The mark's size whether or not it shows.
   Integer MarkSize() const { return FMarkSize; }
+  TzqBarControlMarkFadingHelper* MarkFadingHelper() const { return FMarkFadingHelper.get(); }
 
   // ---- answers ----
   TzqBarKind Kind() override { return bkBarControl; }
@@ -277,6 +280,7 @@ class TzqBarControl : public TzqBarDockedControl {
   double FGrabX = 0, FGrabY = 0;
   // The window that had the keyboard focus before the bar took it.
   HWND FBeforeBarGetFocusFocusedWnd = nullptr;
+  std::unique_ptr<TzqBarControlMarkFadingHelper> FMarkFadingHelper;
 };
 
 namespace zqBar {

@@ -1,6 +1,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,9 +10,11 @@
 #include "core/Clock.h"
 #include "core/NumConv.h"
 #include "core/StringList.h"
+#include "core/Threads.h"
 #include "platform/ImageFiles.h"
 #include "platform/WinGdi.h"
 #include "platform/headless/HeadlessDriver.h"
+#include "ui/bars/zqBarAnimation.h"
 
 namespace {
 
@@ -805,6 +808,186 @@ TEST_F(SubMenus, AnOpenMenuWithASeparatorACheckANestedMenuAndShadowsIsPictured) 
   EXPECT_TRUE(menu->Shadow()->Horizontal());
   EXPECT_FALSE(menu->Shadow()->R1() == TRect{});
   SavePicture(Drv, TRect{100, 100, 500, 330}, {menu, nested}, Form->Handle(), "submenu_open_with_nested.png");
+}
+
+// ---- opening animation ----
+
+// A menu window that notes which thread each move, size and paint ran on.
+class TThreadNotingMenu : public TzqBarSubMenuControl {
+ public:
+  using TzqBarSubMenuControl::TzqBarSubMenuControl;
+  void WndProc(TMessage& Message) override {
+    if (Message.Msg == WM_WINDOWPOSCHANGED || Message.Msg == WM_PAINT || Message.Msg == WM_SIZE)
+      Threads->push_back(GetCurrentThreadId());
+    TzqBarSubMenuControl::WndProc(Message);
+  }
+  std::vector<TThreadID>* Threads = nullptr;
+};
+
+class MenuAnimation : public SubMenus {
+ protected:
+  void SetUp() override {
+    SubMenus::SetUp();
+    StartSynchronize();  // an earlier unit end stopped the hand-overs of workers
+    Links = std::make_unique<TzqBarSubMenuControlItemLinks>(Manager);
+    for (const char16_t* c : {u"&Open...", u"&Save", u"Save &As...", u"E&xit"}) Links->Add(Item<TzqBarButton>(c, nullptr));
+  }
+  void TearDown() override {
+    Links.reset();
+    SubMenus::TearDown();
+  }
+  TzqBarSubMenuControl* Open(TzqBarMenuAnimations AKind, const TPoint& P = TPoint{200, 200}) {
+    Manager->SetMenuAnimations(AKind);
+    auto* menu = new TThreadNotingMenu(Manager);
+    menu->Threads = &Threads;
+    menu->SetItemLinks(Links.get());
+    menu->SetBounds(P.X, P.Y, 0, 0);
+    menu->Show();
+    return menu;
+  }
+  // Serves the worker's hand-overs until it has drawn AStep steps; the
+  // driven tick count holds it there.
+  static bool WaitForStep(TzqBarSubMenuControl* AMenu, Integer AStep) {
+    for (int i = 0; i < 2000; ++i) {
+      TzqBarAnimationThread* t = AMenu->AnimationThread();
+      if (!t || t->StepsDone() >= AStep) return t != nullptr;
+      CheckSynchronize(5);
+    }
+    return false;
+  }
+  // Lets the worker go on to its next step.
+  static void NextTick() { qvClock::Advance(1000); }
+  static TSize ClientOf(TzqBarSubMenuControl* AMenu) {
+    RECT r{};
+    GetClientRect(AMenu->Handle(), &r);
+    return TSize{r.Right - r.Left, r.Bottom - r.Top};
+  }
+  static TRect WindowOf(TzqBarSubMenuControl* AMenu) { return ScreenRectOf(AMenu->Handle()); }
+
+  std::unique_ptr<TzqBarSubMenuControlItemLinks> Links;
+  std::vector<TThreadID> Threads;
+};
+
+TEST_F(MenuAnimation, UnfoldGrowsBothSidesFromTheOpenerAndEndsAtTheRealBounds) {
+  TzqBarSubMenuControl* menu = Open(maUnfold);
+  ASSERT_TRUE(WaitForStep(menu, 1));
+  const TzqBarAnimationInfo info = menu->AnimationThread()->AnimationInfo();
+  EXPECT_EQ(maUnfold, info.AnimationType);
+  EXPECT_EQ(8, info.Step);
+  // A menu wider than tall: the width starts ahead by the difference.
+  const Integer d = info.RealClientHeight - info.RealClientWidth;
+  ASSERT_LT(d, 0);
+  EXPECT_EQ(d, info.FirstValue);
+  EXPECT_EQ(info.RealClientHeight, info.Delta);
+  EXPECT_EQ((TSize{8 - d, 8}), ClientOf(menu));
+  NextTick();
+  ASSERT_TRUE(WaitForStep(menu, 2));
+  EXPECT_EQ((TSize{16 - d, 16}), ClientOf(menu));
+  EXPECT_EQ(200, WindowOf(menu).Left);
+  EXPECT_EQ(200, WindowOf(menu).Top);
+  const Integer half = info.Delta / info.Step / 2;
+  for (Integer step = 3; step <= half; ++step) {
+    NextTick();
+    ASSERT_TRUE(WaitForStep(menu, step));
+  }
+  EXPECT_EQ((TSize{half * 8 - d, half * 8}), ClientOf(menu));
+  // The rows shown are the bottom ones of the picture: the menu slides out of its opener.
+  SavePicture(Drv, TRect{190, 190, 350, 290}, {menu}, Form->Handle(), "bars-menu-unfold-step.png");
+  for (int i = 0; i < 40 && menu->AnimationThread(); ++i) {
+    NextTick();
+    CheckSynchronize(20);
+    Application->ProcessMessages();
+  }
+  EXPECT_EQ(nullptr, menu->AnimationThread());
+  EXPECT_FALSE(menu->ShowAnimation());
+  EXPECT_EQ((TSize{info.RealClientWidth, info.RealClientHeight}), ClientOf(menu));
+  EXPECT_EQ((TRect{info.RealLeft, info.RealTop, info.RealLeft + info.RealClientWidth + info.BorderWidth,
+                   info.RealTop + info.RealClientHeight + info.BorderHeight}),
+            WindowOf(menu));
+  // Every move, size and paint ran on the main thread.
+  ASSERT_FALSE(Threads.empty());
+  for (TThreadID id : Threads) EXPECT_EQ(MainThreadID(), id);
+  menu->Hide();
+}
+
+TEST_F(MenuAnimation, ASlideKeepsTheFullWidthAndAMenuOpeningUpKeepsItsBottom) {
+  TzqBarSubMenuControl* menu = Open(maSlide, TPoint{300, 700});
+  ASSERT_TRUE(WaitForStep(menu, 1));
+  const TzqBarAnimationInfo info = menu->AnimationThread()->AnimationInfo();
+  EXPECT_EQ(17, info.Step);
+  EXPECT_EQ(0, info.FirstValue);
+  EXPECT_EQ(info.RealClientHeight, info.Delta);
+  EXPECT_TRUE(info.TopDirection);
+  EXPECT_EQ((TSize{info.RealClientWidth, 17}), ClientOf(menu));
+  // Opening upwards, the bottom edge stays where the menu ends.
+  EXPECT_EQ(info.RealTop + info.RealClientHeight + info.BorderHeight, WindowOf(menu).Bottom);
+  // Closed mid-way: the worker stops and the finish never touches the menu.
+  menu->Hide();
+  Application->ProcessMessages();
+}
+
+TEST_F(MenuAnimation, StoppingWithoutFinishLeavesTheLastStepAndAKeyFinishesFirst) {
+  TzqBarSubMenuControl* menu = Open(maSlide);
+  ASSERT_TRUE(WaitForStep(menu, 1));
+  const TzqBarAnimationInfo info = menu->AnimationThread()->AnimationInfo();
+  menu->StopAnimation(false);
+  EXPECT_EQ(nullptr, menu->AnimationThread());
+  EXPECT_EQ((TSize{info.RealClientWidth, 17}), ClientOf(menu));
+  menu->Hide();
+
+  menu = Open(maSlide);
+  ASSERT_TRUE(WaitForStep(menu, 1));
+  Key(menu, VK_DOWN);
+  EXPECT_EQ(nullptr, menu->AnimationThread());
+  EXPECT_EQ((TSize{info.RealClientWidth, info.RealClientHeight}), ClientOf(menu));
+  ASSERT_NE(nullptr, menu->SelectedItemControl());
+  EXPECT_EQ(u"&Open...", menu->SelectedItemControl()->GetItem()->Caption());
+  menu->Hide();
+}
+
+TEST_F(MenuAnimation, ADeltaBelowTheStepGivesNoStepAndTheRealBounds) {
+  Manager->SetMenuAnimations(maNone);
+  auto* menu = new TzqBarSubMenuControl(Manager);
+  menu->SetItemLinks(Links.get());
+  menu->SetBounds(200, 200, 0, 0);
+  menu->Show();
+  TRect real = WindowOf(menu);
+  SetWindowPos(menu->Handle(), nullptr, 10, 10, 30, 30, SWP_NOZORDER | SWP_NOACTIVATE);
+  TzqBarAnimationInfo info;
+  info.AnimationMenu = menu;
+  info.AnimationType = maSlide;
+  info.RealLeft = real.Left;
+  info.RealTop = real.Top;
+  RECT c{};
+  GetClientRect(menu->Handle(), &c);
+  info.BorderWidth = 30 - c.Right;
+  info.BorderHeight = 30 - c.Bottom;
+  info.RealClientWidth = real.Width() - info.BorderWidth;
+  info.RealClientHeight = real.Height() - info.BorderHeight;
+  info.Delta = 16;
+  info.Step = 17;
+  (new TzqBarAnimationThread(info))->Start();
+  for (int i = 0; i < 200 && WindowOf(menu) != real; ++i) CheckSynchronize(5);
+  EXPECT_EQ(real, WindowOf(menu));
+  menu->Hide();
+}
+
+TEST_F(MenuAnimation, FadeAndNoneOpenAtOnceAndRandomPicksOneOfThree) {
+  for (TzqBarMenuAnimations kind : {maNone, maFade}) {
+    TzqBarSubMenuControl* menu = Open(kind);
+    EXPECT_EQ(nullptr, menu->AnimationThread());
+    EXPECT_TRUE(IsWindowVisible(menu->Handle()));
+    menu->Hide();
+  }
+  std::set<int> seen;
+  for (int i = 0; i < 60; ++i) {
+    TzqBarSubMenuControl* menu = Open(maRandom);
+    seen.insert(int(menu->MenuAnimations()));
+    EXPECT_NE(maRandom, menu->MenuAnimations());
+    EXPECT_EQ(menu->MenuAnimations() != maFade, menu->AnimationThread() != nullptr);
+    menu->Hide();
+  }
+  EXPECT_EQ((std::set<int>{maUnfold, maSlide, maFade}), seen);
 }
 
 }  // namespace
