@@ -73,10 +73,18 @@ TzqBarAnimationThread::TzqBarAnimationThread(const TzqBarAnimationInfo& AAnimati
 
 TzqBarAnimationThread::~TzqBarAnimationThread() {
   TerminateAndWait();
-  DestroyObjectLink(FAnimationWindowLink);
+  ReleaseResources();
+}
+
+void TzqBarAnimationThread::ReleaseResources() {
+  if (FAnimationWindowLink) DestroyObjectLink(FAnimationWindowLink);
+  FAnimationWindowLink = nullptr;
+  if (!FCompatibleDC) return;
   SelectObject(FCompatibleDC, FPrevGDIObject);
   DeleteObject(FBitmap);
   DeleteDC(FCompatibleDC);
+  FCompatibleDC = nullptr;
+  FBitmap = nullptr;
 }
 
 Integer TzqBarAnimationThread::StepsDone() const { return FStepsDone.load(); }
@@ -108,6 +116,9 @@ void TzqBarAnimationThread::DoTerminate() {
     Synchronize([this] {
       if (FNeedFinishAnimation) FinishAnimation();
       if (TzqBarSubMenuControl* menu = Menu()) menu->AnimationEnded(this);
+      // The link and the picture belong to the main thread: they go here,
+      // not where the worker frees itself.
+      ReleaseResources();
     });
   } catch (...) {
     // Hand-overs have stopped (the program is ending): the menu still knows

@@ -81,6 +81,8 @@ class TzqBarAnimationThread : public TThread {
  private:
   void DrawStep(Integer AStep);
   void FinishAnimation();
+  // Main thread only.
+  void ReleaseResources();
   TzqBarSubMenuControl* Menu() const;
 
   TzqBarAnimationInfo FAnimationInfo;

@@ -40,6 +40,9 @@ class TzqBarCaptionButton : public TCollectionItem {
   void SetEnabled(bool Value);
   const String& Hint() const { return FHint; }
   void SetHint(const String& Value) { FHint = Value; }
+  // Shown over the button under a host that offers key tips.
+  const String& KeyTip() const { return FKeyTip; }
+  void SetKeyTip(const String& Value) { FKeyTip = Value; }
   TRect Rect() const { return FRect; }
   void SetRect(const TRect& Value) { FRect = Value; }
   // 0 normal, 1 disabled, 2 hot, 4 pressed.
@@ -53,6 +56,7 @@ class TzqBarCaptionButton : public TCollectionItem {
  private:
   bool FEnabled = true;
   String FHint;
+  String FKeyTip;
   TRect FRect{};
   Integer FState = 0;
   TNotifyEvent FOnClick;

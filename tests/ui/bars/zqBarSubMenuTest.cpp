@@ -15,6 +15,8 @@
 #include "platform/WinGdi.h"
 #include "platform/headless/HeadlessDriver.h"
 #include "ui/bars/zqBarAnimation.h"
+#include "ui/bars/zqBarNavigation.h"
+#include "ui/bars/zqBarAccessibility.h"
 
 namespace {
 
@@ -988,6 +990,175 @@ TEST_F(MenuAnimation, FadeAndNoneOpenAtOnceAndRandomPicksOneOfThree) {
     menu->Hide();
   }
   EXPECT_EQ((std::set<int>{maUnfold, maSlide, maFade}), seen);
+}
+
+// ---- key tips under a host that offers them ----
+
+// Opens a "window" per shown key tip and remembers which are open.
+class THostKeyTipWindows : public IzqBarKeyTipWindowsManager {
+ public:
+  void OpenTipWindow(const String& AKeyTip, const TPoint&, TAlignment, TcxAlignmentVert, bool,
+                     TObject*& AWindow) override {
+    AWindow = new TObject;
+    Open[AWindow] = AKeyTip;
+  }
+  void CloseTipWindow(TObject*& AWindow) override {
+    Open.erase(AWindow);
+    delete AWindow;
+    AWindow = nullptr;
+  }
+  void DisplayTipWindows() override {}
+  std::set<String> Shown() const {
+    std::set<String> tips;
+    for (const auto& [window, tip] : Open) tips.insert(tip);
+    return tips;
+  }
+  std::map<TObject*, String> Open;
+};
+
+// The menu bar's helper as a host shows it: the bar is a level of key tips.
+class THostBarHelper : public TCustomzqBarControlAccessibilityHelper {
+ public:
+  THostBarHelper(TObject* AOwner, THostKeyTipWindows* AWindows)
+      : TCustomzqBarControlAccessibilityHelper(AOwner), FWindows(AWindows) {}
+  bool KeyTipsAvailable(IzqBarKeyTipWindowsManager*& AWindowsManager) override {
+    AWindowsManager = FWindows;
+    return true;
+  }
+  bool HoldsKeyTips() override { return true; }
+
+ private:
+  THostKeyTipWindows* FWindows;
+};
+
+class THostMenuBar : public TMenuBarWindow {
+ public:
+  using TMenuBarWindow::TMenuBarWindow;
+  TzqBarAccessibilityHelper* NewAccessibilityHelper() override { return new THostBarHelper(this, Windows); }
+  THostKeyTipWindows* Windows = nullptr;
+};
+
+class KeyTips : public SubMenus {
+ protected:
+  void TearDown() override {
+    zqBar::NavigationControllerInstance()->StopKeyboardHandling();
+    SubMenus::TearDown();
+  }
+  TMenuBarWindow* ShowHostBar() {
+    auto* bar = new THostMenuBar(Manager);
+    bar->Windows = &Windows;
+    Bar = bar;
+    Bar->SetParent(Form);
+    Bar->SetBounds(10, 10, 460, 24);
+    Bar->SetDockingStyle(dsTop);
+    Bar->SetItemLinks(Toolbar->ItemLinks());
+    Bar->SetVisible(true);
+    Bar->HandleNeeded();
+    Bar->Layout();
+    Application->ProcessMessages();
+    return Bar;
+  }
+  static std::vector<String> TipsOf(TzqBarAccessibilityHelper* AHelper) {
+    TObjectList list(true);
+    AHelper->GetKeyTipsData(&list);
+    std::vector<String> tips;
+    for (Integer i = 0; i < list.Count(); ++i) tips.push_back(static_cast<TzqBarKeyTipData*>(list.Items(i))->KeyTip());
+    return tips;
+  }
+  TzqBarAccessibilityHelper* BarHelper() { return Bar->IAccessibilityHelper()->GetBarHelper(); }
+  // Runs the shown tip as typing it would.
+  void Run(const String& ATip) {
+    TObjectList* data = zqBar::NavigationControllerInstance()->KeyTipsData();
+    ASSERT_NE(nullptr, data);
+    for (Integer i = 0; i < data->Count(); ++i) {
+      auto* d = static_cast<TzqBarKeyTipData*>(data->Items(i));
+      if (d->KeyTip() == ATip) {
+        TNotifyEvent handler = d->OnExecute();
+        handler(nullptr);
+        Application->ProcessMessages();
+        return;
+      }
+    }
+    ADD_FAILURE() << "no key tip " << StringToUTF8(ATip);
+  }
+  THostKeyTipWindows Windows;
+};
+
+TEST_F(KeyTips, DefaultAndUserTipsAreMadeUnique) {
+  struct TCase {
+    const char* Name;
+    std::vector<std::pair<String, String>> Items;  // caption, user key tip
+    std::vector<String> Expected;
+  };
+  std::vector<std::pair<String, String>> twelve;
+  std::vector<String> twelveTips;
+  for (int i = 1; i <= 12; ++i) {
+    twelve.push_back({u"&F" + IntToStr(i), String()});
+    twelveTips.push_back(String(i < 10 ? u"F0" : u"F") + IntToStr(i));
+  }
+  const std::vector<TCase> cases = {
+      {"three with the accelerator F", {{u"&File", u""}, {u"&Filter", u""}, {u"&Format", u""}}, {u"F1", u"F2", u"F3"}},
+      {"a tip that begins another", {{u"One", u"F"}, {u"Two", u"FA"}}, {u"F1", u"FA"}},
+      {"twelve share one letter", twelve, twelveTips},
+      {"no accelerator, a user tip cut to three", {{u"Convert", u""}, {u"&Task", u"TASKS"}}, {u"Y", u"TAS"}},
+      {"an escaped ampersand is no accelerator", {{u"Save && &Quit", u""}}, {u"Q"}},
+  };
+  for (const TCase& c : cases) {
+    Toolbar->ItemLinks()->Clear();
+    for (const auto& [caption, tip] : c.Items) Command(caption.c_str(), Toolbar->ItemLinks())->SetKeyTip(tip);
+    if (Bar) delete Bar;
+    ShowHostBar();
+    EXPECT_EQ(c.Expected, TipsOf(BarHelper())) << c.Name;
+  }
+  // Ctrl with a letter gives the letter, before the accelerator.
+  Toolbar->ItemLinks()->Clear();
+  Command(u"&Save", Toolbar->ItemLinks())->SetShortCut(ShortCut(Word('K'), TShiftState{ssCtrl}));
+  delete Bar;
+  ShowHostBar();
+  EXPECT_EQ(std::vector<String>{u"K"}, TipsOf(BarHelper()));
+}
+
+TEST_F(KeyTips, ASubItemsTipOpensItsMenuWithItsTipsAndEscapeComesBack) {
+  TzqBarSubItem* file = Sub(u"&File", Toolbar->ItemLinks());
+  TzqBarButton* open = Command(u"&Open...", file->ItemLinks());
+  Command(u"E&xit", file->ItemLinks());
+  TzqBarButton* convert = Command(u"&Convert", Toolbar->ItemLinks());
+  convert->SetButtonStyle(bsChecked);
+  convert->SetUnclickAfterDoing(true);
+  ShowHostBar();
+  TzqBarNavigationController* controller = zqBar::NavigationControllerInstance();
+  controller->SetKeyTipsShowingState(Bar->IAccessibilityHelper(), String());
+  EXPECT_EQ((std::set<String>{u"C", u"F"}), Windows.Shown());
+
+  Run(u"F");
+  ASSERT_TRUE(IsOpen(file));
+  TzqBarSubMenuControl* menu = MenuOf(file);
+  EXPECT_EQ(menu->IAccessibilityHelper()->GetBarHelper(), controller->ActiveKeyTipContainer()->GetBarHelper());
+  EXPECT_EQ((std::set<String>{u"O", u"X"}), Windows.Shown());
+  // Menu tips stand right-aligned at the side bar plus half the band.
+  TObjectList* data = controller->KeyTipsData();
+  auto* first = static_cast<TzqBarKeyTipData*>(data->Items(0));
+  const TPoint origin = menu->ClientToScreen(TPoint{0, 0});
+  EXPECT_EQ(origin.X + menu->SideBarRect().Right + menu->IconAreaSize() / 2, first->BasePoint().X);
+  EXPECT_EQ(taRightJustify, first->HorzAlign());
+  EXPECT_EQ(vaBottom, first->VertAlign());
+  const TRect openRect = ControlIn(open, file->ItemLinks())->IAccessibilityHelper()->GetBarHelper()->ScreenBounds();
+  EXPECT_EQ((openRect.Top + openRect.Bottom) / 2, first->BasePoint().Y);
+
+  // Escape leaves the menu's level: the menu closes and the bar's tips show again.
+  menu->IAccessibilityHelper()->LeaveKeyTipLevel();
+  Application->ProcessMessages();
+  EXPECT_FALSE(IsOpen(file));
+  EXPECT_EQ(BarHelper(), controller->ActiveKeyTipContainer()->GetBarHelper());
+  EXPECT_EQ((std::set<String>{u"C", u"F"}), Windows.Shown());
+
+  // A button's tip ends key-tip handling and clicks it once, leaving it checked.
+  Run(u"C");
+  EXPECT_EQ((std::vector<std::string>{"click &File", "&Convert"}), Log);
+  EXPECT_TRUE(convert->Down());
+  EXPECT_TRUE(convert->UnclickAfterDoing());
+  EXPECT_EQ(nullptr, controller->ActiveKeyTipContainer());
+  EXPECT_TRUE(Windows.Shown().empty());
 }
 
 }  // namespace
