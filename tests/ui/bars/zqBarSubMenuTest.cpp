@@ -1,8 +1,8 @@
 #include <fstream>
 #include <functional>
 #include <map>
-#include <set>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -14,9 +14,10 @@
 #include "platform/ImageFiles.h"
 #include "platform/WinGdi.h"
 #include "platform/headless/HeadlessDriver.h"
+#include "ui/bars/zqBarAccessibility.h"
 #include "ui/bars/zqBarAnimation.h"
 #include "ui/bars/zqBarNavigation.h"
-#include "ui/bars/zqBarAccessibility.h"
+#include "ui/bars/zqBarPopupMenu.h"
 
 namespace {
 
@@ -1159,6 +1160,32 @@ TEST_F(KeyTips, ASubItemsTipOpensItsMenuWithItsTipsAndEscapeComesBack) {
   EXPECT_TRUE(convert->UnclickAfterDoing());
   EXPECT_EQ(nullptr, controller->ActiveKeyTipContainer());
   EXPECT_TRUE(Windows.Shown().empty());
+}
+
+TEST_F(KeyTips, ADropDownButtonsTipDropsItsMenuDown) {
+  auto* popup = new TzqBarPopupMenu(Form);
+  popup->ItemLinks()->Add(Command(u"&Audio only", nullptr));
+  popup->ItemLinks()->Add(Command(u"&Video only", nullptr));
+  TzqBarButton* convert = Command(u"&Convert", Toolbar->ItemLinks());
+  convert->SetButtonStyle(bsDropDown);
+  convert->SetDropDownMenu(popup);
+  ShowHostBar();
+  TzqBarNavigationController* controller = zqBar::NavigationControllerInstance();
+  controller->SetKeyTipsShowingState(Bar->IAccessibilityHelper(), String());
+  EXPECT_EQ(std::set<String>{u"C"}, Windows.Shown());
+  Run(u"C");
+  auto* control = dynamic_cast<TzqBarButtonControl*>(ControlIn(convert, Toolbar->ItemLinks()));
+  ASSERT_NE(nullptr, control);
+  EXPECT_TRUE(control->DroppedDown());
+  EXPECT_TRUE(Log.empty());  // dropped down, not clicked
+  TzqBarSubMenuControl* menu = popup->SubMenuControl();
+  ASSERT_NE(nullptr, menu);
+  ASSERT_NE(nullptr, controller->ActiveKeyTipContainer());
+  EXPECT_EQ(menu->IAccessibilityHelper()->GetBarHelper(), controller->ActiveKeyTipContainer()->GetBarHelper());
+  EXPECT_EQ((std::set<String>{u"A", u"V"}), Windows.Shown());
+  controller->StopKeyboardHandling();
+  menu->HideAll(bcrEscape);
+  Application->ProcessMessages();
 }
 
 }  // namespace
