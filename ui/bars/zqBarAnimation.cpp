@@ -67,7 +67,7 @@ TzqBarAnimationThread::TzqBarAnimationThread(const TzqBarAnimationInfo& AAnimati
   ReleaseDC(wnd, screen);
   FPrevGDIObject = SelectObject(FCompatibleDC, FBitmap);
   // The picture is drawn once; every step copies from it.
-  if (menu) menu->PaintWindow(FCompatibleDC);
+  if (menu) menu->PaintAnimationPicture(FCompatibleDC);
   FAnimationWindowLink = CreateObjectLink(menu);
 }
 

@@ -225,7 +225,7 @@ void TzqBarSubMenuControl::AnimationEnded(TzqBarAnimationThread* AThread) {
   if (FAnimationThread == AThread) FAnimationThread = nullptr;
 }
 
-void TzqBarSubMenuControl::PaintWindow(HDC DC) {
+void TzqBarSubMenuControl::PaintAnimationPicture(HDC DC) {
   TCanvas* canvas = Canvas();
   HDC saved = canvas->Handle();
   canvas->SetHandle(DC);

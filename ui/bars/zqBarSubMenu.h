@@ -68,7 +68,7 @@ class TzqBarSubMenuControl : public TCustomzqBarControl {
   // Main thread, from the worker's end: it is gone from now on.
   void AnimationEnded(TzqBarAnimationThread* AThread);
   // The whole client area into DC, at the origin, even while the worker runs.
-  void PaintWindow(HDC DC);
+  void PaintAnimationPicture(HDC DC);
   Integer TopIndex() const { return FTopIndex; }
   void SetTopIndex(Integer Value);
   // The rows from the first shown to the last shown, -1 when none.
