@@ -2,8 +2,11 @@
 
 #include <algorithm>
 
+#include "core/Strings.h"
+#include "framework/Menus.h"
 #include "platform/WinCtrl.h"
 #include "platform/WinUser.h"
+#include "ui/bars/zqBarCommonControls.h"
 #include "ui/bars/zqBarControl.h"
 #include "ui/bars/zqBarDock.h"
 #include "ui/bars/zqBarItemControls.h"
@@ -192,6 +195,11 @@ void TzqBarAccessibilityHelper::CollectChildrenKeyTips(TObjectList* AKeyTipsData
       else
         child->CollectChildrenKeyTips(AKeyTipsData);
     }
+}
+
+void TzqBarAccessibilityHelper::CollectKeyTipsOfLevel(TObjectList* AKeyTipsData) {
+  IzqBarKeyTipWindowsManager* windows = nullptr;
+  if (KeyTipsAvailable(windows)) GetKeyTipsData(AKeyTipsData);
 }
 
 void TzqBarAccessibilityHelper::GetKeyTipsData(TObjectList* AKeyTipsData) {
@@ -472,6 +480,19 @@ TzqBarAccessibilityHelper* TzqBarSubMenuControlAccessibilityHelper::KeyTipParent
   return opener ? opener->IAccessibilityHelper()->GetBarHelper() : nullptr;
 }
 
+void TzqBarSubMenuControlAccessibilityHelper::LeaveKeyTipLevel() {
+  TzqBarAccessibilityHelper* parent = KeyTipParent();
+  IzqBarAccessibilityHelper* container = parent ? zqBar::FindKeyTipContainer(parent) : nullptr;
+  if (!container && parent) container = parent;
+  // The menu's own tips go while it still answers for their windows; then it closes.
+  if (container)
+    Controller()->SetKeyTipsShowingState(container, String());
+  else
+    Controller()->StopKeyboardHandling();
+  if (TzqBarSubMenuControl* menu = SubMenuControl(); menu && menu->HandleAllocated())
+    SendMessage(menu->Handle(), WM_KEYDOWN, VK_ESCAPE, 0);
+}
+
 void TzqBarSubMenuControlAccessibilityHelper::ReleaseSelection() {
   if (TzqBarSubMenuControl* menu = SubMenuControl()) menu->SetSelectedItemControl(nullptr);
 }
@@ -532,6 +553,7 @@ bool TzqBarSubMenuControlAccessibilityHelper::ProcessNavigationKey(Word& AKey, T
   if (TCustomzqBarControlAccessibilityHelper::ProcessNavigationKey(AKey, AShift)) return true;
   TzqBarSubMenuControl* menu = SubMenuControl();
   if (!menu) return true;
+  menu->StopAnimation(true);
   bool wasTab = AKey == VK_TAB;
   TzqBarItemControl* selected = menu->SelectedItemControl();
   if (menu->HasMark()) {
@@ -873,3 +895,150 @@ QV_CLASS_IMPL(TzqBarButtonControlAccessibilityHelper, TzqBarButtonLikeControlAcc
 QV_CLASS_IMPL(TzqBarSubMenuControlAccessibilityHelper, TCustomzqBarControlAccessibilityHelper)
 QV_CLASS_IMPL(TzqBarSubItemControlAccessibilityHelper, TzqBarButtonLikeControlAccessibilityHelper)
 QV_CLASS_IMPL(TzqBarWinControlAccessibilityHelper, TzqBarItemControlAccessibilityHelper)
+
+// ---- key tips of the caption buttons and item controls ----
+
+String TzqBarCaptionButtonAccessibilityHelper::GetUserKeyTip() {
+  TzqBarCaptionButtons* buttons = IsLive() ? FButtons->Buttons() : nullptr;
+  return buttons && FButtonIndex < buttons->Count() ? buttons->Items(FButtonIndex)->KeyTip() : String();
+}
+
+void TzqBarCaptionButtonAccessibilityHelper::FillKeyTipInfo(TzqBarKeyTipInfo& AKeyTipInfo) {
+  TzqBarAccessibilityHelper::FillKeyTipInfo(AKeyTipInfo);
+  TzqBarCaptionButtons* buttons = IsLive() ? FButtons->Buttons() : nullptr;
+  if (AKeyTipInfo.Visible) {
+    TRect r = ScreenBounds();
+    AKeyTipInfo.BasePoint.X = (r.Left + r.Right) / 2;
+    // The host says where tips stand over caption buttons; without one this raises.
+    auto* bar = static_cast<TzqBarControlAccessibilityHelper*>(FButtons->ToolbarControl()->IAccessibilityHelper()->GetBarHelper());
+    bar->GetCaptionButtonKeyTipPlace(AKeyTipInfo.BasePoint.Y, AKeyTipInfo.VertAlign);
+    AKeyTipInfo.HorzAlign = taCenter;
+  }
+  AKeyTipInfo.Enabled = buttons && FButtonIndex < buttons->Count() && buttons->Items(FButtonIndex)->Enabled();
+}
+
+void TzqBarCaptionButtonAccessibilityHelper::ExecuteKeyTip(TObject*) {
+  Controller()->StopKeyboardHandling();
+  if (TzqBarControl* bar = IsLive() ? FButtons->ToolbarControl() : nullptr)
+    static_cast<TzqBarDockedControl*>(bar)->ClickCaptionButton(FButtonIndex);
+}
+
+String TzqBarItemControlAccessibilityHelper::GetUserKeyTip() {
+  TzqBarItemControl* control = ItemControl();
+  TzqBarItem* item = control ? control->GetItem() : nullptr;
+  return item ? item->KeyTip() : String();
+}
+
+String TzqBarItemControlAccessibilityHelper::CalcDefaultKeyTip() {
+  TzqBarItemControl* control = ItemControl();
+  TzqBarItem* item = control ? control->GetItem() : nullptr;
+  if (!item) return u"Y";
+  // Ctrl with a letter gives that letter.
+  const TShortCut shortCut = item->ShortCut();
+  if (shortCut >= 0x4041 && shortCut <= 0x405A) return String(1, Char(shortCut & 0xFF));
+  const String caption = control->ItemLink() ? control->ItemLink()->Caption() : item->Caption();
+  for (size_t i = 0; i + 1 < caption.size(); ++i)
+    if (caption[i] == u'&') {
+      if (caption[i + 1] != u'&') return AnsiUpperCase(caption.substr(i + 1, 1));
+      ++i;  // "&&" is a plain ampersand
+    }
+  return u"Y";
+}
+
+void TzqBarItemControlAccessibilityHelper::FillKeyTipInfo(TzqBarKeyTipInfo& AKeyTipInfo) {
+  TzqBarAccessibilityHelper::FillKeyTipInfo(AKeyTipInfo);
+  TzqBarItemControl* control = ItemControl();
+  if (AKeyTipInfo.Visible) {
+    if (TCustomzqBarControlAccessibilityHelper* bar = BarHelper())
+      bar->GetItemKeyTipPoint(control, AKeyTipInfo.BasePoint, AKeyTipInfo.HorzAlign, AKeyTipInfo.VertAlign);
+  } else {
+    AKeyTipInfo.OnExecute = TNotifyEvent(this, &TzqBarItemControlAccessibilityHelper::ExecuteKeyTipInPopup);
+  }
+  AKeyTipInfo.Enabled = control && control->GetEnabled();
+}
+
+void TzqBarItemControlAccessibilityHelper::ExecuteKeyTipInPopup(TObject* Sender) {
+  TzqBarItemControl* control = ItemControl();
+  TCustomzqBarControlAccessibilityHelper* bar = BarHelper();
+  if (!ExecutesKeyTipInPopup() || !control || !bar || !bar->BarControl()) {
+    ExecuteKeyTip(Sender);
+    return;
+  }
+  const Integer index = bar->BarControl()->ViewInfo()->GetItemControlIndex(control);
+  TCustomzqBarControlAccessibilityHelper* popup = bar->GetPopupBarHelper();
+  TCustomzqBarControl* popupBar = popup ? popup->BarControl() : nullptr;
+  if (!popupBar || index < 0 || index >= popupBar->ViewInfo()->ItemControlCount()) return;
+  TzqBarItemControl* target = popupBar->ViewInfo()->GetItemControlViewInfo(index);
+  if (target) target->IAccessibilityHelper()->GetBarHelper()->ExecuteKeyTip(Sender);
+}
+
+void TzqBarButtonLikeControlAccessibilityHelper::ExecuteKeyTip(TObject*) {
+  TzqBarItemControl* control = ItemControl();
+  if (!control) return;
+  if (OpensByKeyTip()) {
+    Controller()->ChangeSelectedObject(false, this);
+    TcxObjectLink* alive = CreateObjectLink(control);
+    const bool dropped = DropDownByKeyTip();
+    const bool live = alive->Ref != nullptr;
+    DestroyObjectLink(alive);
+    if (!dropped || !live) return;
+    // The opened menu's own tips take over from this level's.
+    auto* button = dynamic_cast<TzqBarButtonLikeControl*>(control);
+    auto* menu = button ? dynamic_cast<TCustomzqBarControl*>(button->GetSubMenuControl()) : nullptr;
+    Controller()->SetKeyTipsShowingState(nullptr, String());
+    if (menu) Controller()->SetKeyTipsShowingState(menu->IAccessibilityHelper(), String());
+    return;
+  }
+  Controller()->StopKeyboardHandling();
+  ClickByKeyTip();
+}
+
+void TzqBarButtonLikeControlAccessibilityHelper::ClickByKeyTip() {
+  TzqBarItemControl* control = ItemControl();
+  TzqBarItem* item = control ? control->GetItem() : nullptr;
+  if (!item) return;
+  const bool unclick = item->UnclickAfterDoing();
+  item->SetUnclickAfterDoing(false);
+  TcxObjectLink* alive = CreateObjectLink(item);
+  try {
+    control->ExecuteClick(false);
+  } catch (...) {
+    if (alive->Ref) item->SetUnclickAfterDoing(unclick);
+    DestroyObjectLink(alive);
+    throw;
+  }
+  if (alive->Ref) item->SetUnclickAfterDoing(unclick);
+  DestroyObjectLink(alive);
+}
+
+bool TzqBarButtonControlAccessibilityHelper::OpensByKeyTip() {
+  auto* control = dynamic_cast<TzqBarButtonControl*>(ItemControl());
+  TzqBarButton* button = control ? control->Button() : nullptr;
+  return button && (button->ButtonStyle() == bsDropDown || button->ButtonStyle() == bsCheckedDropDown);
+}
+
+bool TzqBarButtonControlAccessibilityHelper::DropDownByKeyTip() {
+  auto* control = dynamic_cast<TzqBarButtonControl*>(ItemControl());
+  if (!control) return false;
+  TcxObjectLink* alive = CreateObjectLink(control);
+  // As a press from the keyboard: the bar is downed and the control opens.
+  if (!control->DroppedDown()) control->HandleMouseDown(false);
+  const bool dropped = alive->Ref && control->DroppedDown();
+  DestroyObjectLink(alive);
+  return dropped;
+}
+
+bool TzqBarSubItemControlAccessibilityHelper::DropDownByKeyTip() {
+  auto* control = dynamic_cast<TzqBarSubItemControl*>(ItemControl());
+  if (!control) return false;
+  TcxObjectLink* alive = CreateObjectLink(control);
+  if (!control->IsDroppedDown()) control->HandleMouseDown(false);
+  const bool dropped = alive->Ref && control->IsDroppedDown();
+  DestroyObjectLink(alive);
+  return dropped;
+}
+
+void TzqBarWinControlAccessibilityHelper::ExecuteKeyTip(TObject*) {
+  Controller()->StopKeyboardHandling();
+  Controller()->ChangeSelectedObject(true, this);
+}

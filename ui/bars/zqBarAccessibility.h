@@ -39,7 +39,8 @@ class TzqBarAccessibilityHelper : public TcxAccessibilityHelper, public IzqBarAc
   IzqBarAccessibilityHelper* NeighbourInDirection(TcxAccessibilityNavigationDirection ADirection) override;
   IzqBarAccessibilityHelper* SelectNextSibling(TShiftState AShift) override;
   bool KeyTipsAvailable(IzqBarKeyTipWindowsManager*& AWindowsManager) override;
-  void CollectKeyTipsOfLevel(TObjectList* AKeyTipsData) override { GetKeyTipsData(AKeyTipsData); }
+  // Nothing where no host offers key tips: a letter typed after Alt stays an accelerator.
+  void CollectKeyTipsOfLevel(TObjectList* AKeyTipsData) override;
   void LeaveKeyTipLevel() override;
 
   virtual IzqBarAccessibilityHelper* GetNavigationInterface() { return this; }
@@ -159,6 +160,8 @@ class TzqBarSubMenuControlAccessibilityHelper : public TCustomzqBarControlAccess
   bool ProcessNavigationKey(Word& AKey, TShiftState AShift) override;
   TzqBarAccessibilityHelper* KeyTipParent() override;
   bool HoldsKeyTips() override { return true; }
+  // Escape closes the menu and brings back the tips of the level that opened it.
+  void LeaveKeyTipLevel() override;
   void ReleaseSelection() override;
   void GetItemKeyTipPoint(TzqBarItemControl* AControl, TPoint& ABasePoint, TAlignment& AHorzAlign,
                           TcxAlignmentVert& AVertAlign) override;
@@ -227,6 +230,10 @@ class TzqBarCaptionButtonAccessibilityHelper : public TzqBarAccessibilityHelper 
   void ClearSelectedObject(IzqBarAccessibilityHelper* ANextSelectedObject) override;
   bool AcceptsNavigationKey(Word AKey) override;
   bool ProcessNavigationKey(Word& AKey, TShiftState AShift) override;
+  String GetUserKeyTip() override;
+  String CalcDefaultKeyTip() override { return u"Y"; }
+  void FillKeyTipInfo(TzqBarKeyTipInfo& AKeyTipInfo) override;
+  void ExecuteKeyTip(TObject* Sender) override;
 
  protected:
   TcxAccessibilityHelper* GetParent() override { return FButtons; }
@@ -250,7 +257,13 @@ class TzqBarItemControlAccessibilityHelper : public TzqBarAccessibilityHelper {
   void ClearSelectedObject(IzqBarAccessibilityHelper* ANextSelectedObject) override;
   bool ProcessNavigationKey(Word& AKey, TShiftState AShift) override;
   IzqBarAccessibilityHelper* NeighbourInDirection(TcxAccessibilityNavigationDirection ADirection) override;
+  String GetUserKeyTip() override;
+  String CalcDefaultKeyTip() override;
+  void FillKeyTipInfo(TzqBarKeyTipInfo& AKeyTipInfo) override;
   virtual bool ExecutesKeyTipInPopup() { return false; }
+  // The key tip of a control hidden in a collapsed container runs on the
+  // control at the same place in the bar that shows the container's content.
+  void ExecuteKeyTipInPopup(TObject* Sender);
 
  protected:
   TCustomzqBarControlAccessibilityHelper* BarHelper();
@@ -265,22 +278,35 @@ class TzqBarButtonLikeControlAccessibilityHelper : public TzqBarItemControlAcces
   QV_CLASS(TzqBarButtonLikeControlAccessibilityHelper, TzqBarItemControlAccessibilityHelper)
  public:
   using TzqBarItemControlAccessibilityHelper::TzqBarItemControlAccessibilityHelper;
+  void ExecuteKeyTip(TObject* Sender) override;
+  bool ExecutesKeyTipInPopup() override { return OpensByKeyTip(); }
+  // A click that leaves a check button as the click made it.
+  virtual void ClickByKeyTip();
+  virtual bool OpensByKeyTip() { return false; }
+  // Drops the control down; whether it is dropped down now.
+  virtual bool DropDownByKeyTip() { return false; }
 };
 
 class TzqBarButtonControlAccessibilityHelper : public TzqBarButtonLikeControlAccessibilityHelper {
   QV_CLASS(TzqBarButtonControlAccessibilityHelper, TzqBarButtonLikeControlAccessibilityHelper)
  public:
   using TzqBarButtonLikeControlAccessibilityHelper::TzqBarButtonLikeControlAccessibilityHelper;
+  bool OpensByKeyTip() override;
+  bool DropDownByKeyTip() override;
 };
 
 class TzqBarSubItemControlAccessibilityHelper : public TzqBarButtonLikeControlAccessibilityHelper {
   QV_CLASS(TzqBarSubItemControlAccessibilityHelper, TzqBarButtonLikeControlAccessibilityHelper)
  public:
   using TzqBarButtonLikeControlAccessibilityHelper::TzqBarButtonLikeControlAccessibilityHelper;
+  bool OpensByKeyTip() override { return true; }
+  bool DropDownByKeyTip() override;
 };
 
 class TzqBarWinControlAccessibilityHelper : public TzqBarItemControlAccessibilityHelper {
   QV_CLASS(TzqBarWinControlAccessibilityHelper, TzqBarItemControlAccessibilityHelper)
  public:
   using TzqBarItemControlAccessibilityHelper::TzqBarItemControlAccessibilityHelper;
+  void ExecuteKeyTip(TObject* Sender) override;
+  bool ExecutesKeyTipInPopup() override { return true; }
 };

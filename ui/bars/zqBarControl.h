@@ -151,6 +151,8 @@ class TCustomzqBarControl : public TCustomControl,
 
   // ---- queries ----
   virtual TzqBarPainter* GetPainter();
+  // The painter offers fading pictures and a fader exists.
+  bool IsFadingAvailable();
   virtual bool IsVertical() { return false; }
   virtual bool IsRealVertical() { return IsVertical(); }
   virtual bool IsPopupBar() { return false; }

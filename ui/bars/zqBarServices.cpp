@@ -46,6 +46,7 @@
 #include "ui/skins/zqOffice11.h"
 #include "ui/skins/zqThemeManager.h"
 #include "ui/skins/zqUxTheme.h"
+#include "ui/foundation/zqFading.h"
 
 // ---- TzqBarDesignController ----------------------------------------------------------------------
 
@@ -825,6 +826,7 @@ void RegisterUnit() {
   cxLookAndFeels::RegisterUnit();
   zqBarStrs::RegisterUnit();
   zqScreenTip::RegisterUnit();
+  zqFading::RegisterUnit();
   ::RegisterUnit(u"zqBar", &Initialize, &Finalize);
 }
 

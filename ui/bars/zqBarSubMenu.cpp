@@ -9,6 +9,7 @@
 #include "platform/WinUser.h"
 #include "ui/barext/customize/zqBarStrs.h"
 #include "ui/bars/zqBarAccessibility.h"
+#include "ui/bars/zqBarAnimation.h"
 #include "ui/bars/zqBarCommonControls.h"
 #include "ui/bars/zqBarDraw.h"
 #include "ui/bars/zqBarItemControls.h"
@@ -114,6 +115,7 @@ TzqBarSubMenuControl::TzqBarSubMenuControl(TComponent* AOwner) : TCustomzqBarCon
 
 TzqBarSubMenuControl::~TzqBarSubMenuControl() {
   FHiding = true;
+  StopAnimation(false);
   if (HandleAllocated()) DestroyHandle();
   if (FLightBrush) DeleteObject(FLightBrush);
   if (FLightPalette) DeleteObject(FLightPalette);
@@ -171,13 +173,75 @@ void TzqBarSubMenuControl::CreateWnd() {
   FTopIndex = 0;
   bool flipX = false, flipY = false;
   CalcSizeAndPosition(nullptr, flipX, flipY);
+  if (FShowAnimation && (FMenuAnimations == maUnfold || FMenuAnimations == maSlide)) StartAnimation(flipX, flipY);
   zqBar::PlayMenuSound(msMenuPopup);
+}
+
+void TzqBarSubMenuControl::StartAnimation(bool AFlipX, bool AFlipY) {
+  RECT wr{}, cr{};
+  ::GetWindowRect(Handle(), &wr);
+  ::GetClientRect(Handle(), &cr);
+  TzqBarAnimationInfo info;
+  info.AnimationMenu = this;
+  info.AnimationType = FMenuAnimations;
+  info.LeftDirection = (FXDirection == xdLeft) != AFlipX;
+  info.TopDirection = (FYDirection == ydTop) != AFlipY;
+  info.RealLeft = wr.Left;
+  info.RealTop = wr.Top;
+  info.RealClientWidth = cr.Right - cr.Left;
+  info.RealClientHeight = cr.Bottom - cr.Top;
+  info.BorderWidth = (wr.Right - wr.Left) - info.RealClientWidth;
+  info.BorderHeight = (wr.Bottom - wr.Top) - info.RealClientHeight;
+  if (FMenuAnimations == maUnfold) {
+    // The longer side grows with the shorter one, both reaching their end together.
+    const Integer d = info.RealClientHeight - info.RealClientWidth;
+    info.FirstValue = d;
+    if (d <= 0) {
+      info.OldClientRect = TRect{0, 0, -d, 0};
+      info.Delta = info.RealClientHeight;
+    } else {
+      info.OldClientRect = TRect{0, 0, 0, d};
+      info.Delta = info.RealClientWidth;
+    }
+    info.Step = 8;
+  } else {
+    info.FirstValue = 0;
+    info.OldClientRect = TRect{0, 0, info.RealClientWidth, 0};
+    info.Delta = info.RealClientHeight;
+    info.Step = 17;
+  }
+  FAnimationThread = new TzqBarAnimationThread(info);
+  FAnimationThread->Start();
+}
+
+void TzqBarSubMenuControl::StopAnimation(bool AFinish) {
+  TzqBarAnimationThread* thread = FAnimationThread;
+  if (!thread) return;
+  thread->TerminateAnimation(AFinish);
+  FAnimationThread = nullptr;
+}
+
+void TzqBarSubMenuControl::AnimationEnded(TzqBarAnimationThread* AThread) {
+  if (FAnimationThread == AThread) FAnimationThread = nullptr;
+}
+
+void TzqBarSubMenuControl::PaintAnimationPicture(HDC DC) {
+  TCanvas* canvas = Canvas();
+  HDC saved = canvas->Handle();
+  canvas->SetHandle(DC);
+  FPaintingPicture = true;
+  auto restore = ScopeExit([&] {
+    FPaintingPicture = false;
+    canvas->SetHandle(saved);
+  });
+  Paint();
 }
 
 void TzqBarSubMenuControl::DestroyWindowHandle() {
   if (FDestroyingWindow) return;
   FDestroyingWindow = true;
   auto done = ScopeExit([&] { FDestroyingWindow = false; });
+  StopAnimation(false);
   StopScrolling();
   KillExpandTimer();
   if (FChildBar && FChildBar->HandleAllocated()) FChildBar->Hide();
@@ -210,13 +274,13 @@ void TzqBarSubMenuControl::StartShowing() {
   POINT cursor{};
   GetCursorPos(&cursor);
   FLastMousePos = TPoint{cursor.X, cursor.Y};
-  // The opening animation worker does not exist here: unfolding and sliding menus show at once.
   if (FMenuAnimations == maFade && zqBar::AnimateWindowProc) {
     zqBar::DispatchPendingPaintMessages();
     zqBar::AnimateWindowProc(Handle(), 150, AW_BLEND);
   } else {
+    // A running worker shows the window with its first step.
     SetWindowPos(Handle(), nullptr, 0, 0, 0, 0,
-                 SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+                 SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | (FAnimationThread ? 0 : SWP_SHOWWINDOW));
   }
   if (!alive) return;
   UpdateShadow();
@@ -740,6 +804,8 @@ void TzqBarSubMenuControl::DrawNonClient(HDC DC) {
 
 void TzqBarSubMenuControl::Paint() {
   if (FState.Contains(bsDestroying) || ComponentState().Contains(csDestroying)) return;
+  // The worker draws the window while it opens.
+  if (FAnimationThread && FShowAnimation && !FPaintingPicture) return;
   TzqBarPainter* painter = GetPainter();
   if (!painter) return;
   TcxCanvas* canvas = BarCanvas();
@@ -827,6 +893,23 @@ void TzqBarSubMenuControl::DestroyControls() {
 // ---- messages ----
 
 void TzqBarSubMenuControl::WndProc(TMessage& Message) {
+  switch (Message.Msg) {
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+      // Input meets the menu at its real bounds: a running opening ends first.
+      if (FAnimationThread) {
+        TAlive alive(this);
+        StopAnimation(true);
+        if (!alive) return;
+      }
+      break;
+    default:
+      break;
+  }
   switch (Message.Msg) {
     case WM_GETDLGCODE:
       Message.Result = 7;

@@ -13,6 +13,7 @@
 class TzqBarButtonControl;
 class TzqBarSubItemControl;
 class TzqBarShadow;
+class TzqBarAnimationThread;
 
 enum TXDirection { xdLeft, xdRight };
 enum TYDirection { ydTop, ydBottom };
@@ -60,6 +61,14 @@ class TzqBarSubMenuControl : public TCustomzqBarControl {
   bool ShowAnimation() const { return FShowAnimation; }
   void SetShowAnimation(bool Value) { FShowAnimation = Value; }
   TzqBarMenuAnimations MenuAnimations() const { return FMenuAnimations; }
+  // The worker growing the window while it opens, nil when none runs.
+  TzqBarAnimationThread* AnimationThread() const { return FAnimationThread; }
+  // Ends a running opening animation; AFinish puts the window at its real bounds.
+  void StopAnimation(bool AFinish);
+  // Main thread, from the worker's end: it is gone from now on.
+  void AnimationEnded(TzqBarAnimationThread* AThread);
+  // The whole client area into DC, at the origin, even while the worker runs.
+  void PaintAnimationPicture(HDC DC);
   Integer TopIndex() const { return FTopIndex; }
   void SetTopIndex(Integer Value);
   // The rows from the first shown to the last shown, -1 when none.
@@ -174,6 +183,8 @@ class TzqBarSubMenuControl : public TCustomzqBarControl {
   void RunTearOff();
   void StartExpandTimer(UINT_PTR AId, UINT AInterval);
   void KillExpandTimer();
+  // Fills the worker's record and starts it (the window is placed, not shown).
+  void StartAnimation(bool AFlipX, bool AFlipY);
   Integer RowHeight(TzqBarItemLink* ALink);
   Integer BandHeight();
 
@@ -186,6 +197,8 @@ class TzqBarSubMenuControl : public TCustomzqBarControl {
   HPALETTE FLightPalette = nullptr;
   bool FLockChangeSizeByChildItemControl = false;
   TzqBarMenuAnimations FMenuAnimations = maNone;
+  TzqBarAnimationThread* FAnimationThread = nullptr;
+  bool FPaintingPicture = false;
   UINT_PTR FScrollTimerID = 0;
   bool FShowAnimation = true;
   Integer FTopIndex = -1;

@@ -8,6 +8,7 @@
 #include "platform/WinUser.h"
 #include "ui/barext/customize/zqBarStrs.h"
 #include "ui/bars/zqBarAccessibility.h"
+#include "ui/bars/zqBarAnimation.h"
 #include "ui/bars/zqBarDock.h"
 #include "ui/bars/zqBarDraw.h"
 #include "ui/bars/zqBarHooks.h"
@@ -300,7 +301,8 @@ void TzqBarControlViewInfo::AddSeparatorForLink(TzqBarItemLink* ALink, const TRe
 
 QV_CLASS_IMPL(TzqBarControl, TzqBarDockedControl)
 
-TzqBarControl::TzqBarControl(TComponent* AOwner) : TzqBarDockedControl(AOwner) {}
+TzqBarControl::TzqBarControl(TComponent* AOwner)
+    : TzqBarDockedControl(AOwner), FMarkFadingHelper(std::make_unique<TzqBarControlMarkFadingHelper>(this)) {}
 
 TzqBarControl::~TzqBarControl() {
   BeforeDestruction();
@@ -308,6 +310,7 @@ TzqBarControl::~TzqBarControl() {
     FQuickPopup = nullptr;
     delete popup;
   }
+  FMarkFadingHelper.reset();
   zqBar::ReleaseBarAccessibilityHelper(FMarkIAccessibilityHelper);
   if (FCaptionButtonsIAccessibilityHelper)
     static_cast<TzqBarCaptionButtonsAccessibilityHelper*>(FCaptionButtonsIAccessibilityHelper->GetBarHelper())
@@ -414,6 +417,7 @@ bool TzqBarControl::HasMark() {
 void TzqBarControl::SetMarkState(TzqBarMarkState AValue) {
   if (BarManager() && BarManager()->IsCustomizing()) return;
   if (FMarkState == AValue) return;
+  const TzqBarMarkState previous = FMarkState;
   FMarkState = AValue;
   if (HandleAllocated()) KillTimer(Handle(), zqBar::MarkHintTimerId);
   if (AValue == msPressed) {
@@ -430,6 +434,13 @@ void TzqBarControl::SetMarkState(TzqBarMarkState AValue) {
   } else if (AValue == msNone && !SelectedItemControl() && BarManager()) {
     BarManager()->HideHint();
   }
+  if (FMarkFadingHelper && FMarkFadingHelper->CanFade())
+    if (TzqFader* fader = zqFading::GetFader()) {
+      if (previous == msSelected)
+        fader->FadeOut(FMarkFadingHelper.get());
+      else if (previous == msNone)
+        fader->FadeIn(FMarkFadingHelper.get());
+    }
   if (TzqBarPainter* painter = GetPainter())
     painter->BarMarkRectInvalidate(this);
   else if (HandleAllocated())
@@ -654,7 +665,9 @@ void TzqBarControl::Paint() {
   if (ShowsMDIButtons()) DrawMDIButtons(true);
   if (DockingStyle() != dsNone && HasMark() && painter) {
     TRect mark = painter->BarMarkItemRect(this);
-    painter->BarDrawMarks(this, BarCanvas(), mark, GetToolbarBrush());
+    // A running fade shows the fader's frame in place of the mark's picture.
+    if (!FMarkFadingHelper || FMarkFadingHelper->IsEmpty() || !FMarkFadingHelper->DrawImage(dc, GetMarkRect()))
+      painter->BarDrawMarks(this, BarCanvas(), mark, GetToolbarBrush());
     ExcludeClipRect(dc, mark.Left, mark.Top, mark.Right, mark.Bottom);
   }
   if (!ownFrame) DrawBackground(dc, ClientRect(), true, Color(), GetToolbarBrush());

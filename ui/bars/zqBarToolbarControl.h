@@ -41,6 +41,9 @@ class TzqBarCaptionButton : public TCollectionItem {
   void SetEnabled(bool Value);
   const String& Hint() const { return FHint; }
   void SetHint(const String& Value) { FHint = Value; }
+  // Shown over the button under a host that offers key tips.
+  const String& KeyTip() const { return FKeyTip; }
+  void SetKeyTip(const String& Value) { FKeyTip = Value; }
   TRect Rect() const { return FRect; }
   void SetRect(const TRect& Value) { FRect = Value; }
   // 0 normal, 1 disabled, 2 hot, 4 pressed.
@@ -54,6 +57,7 @@ class TzqBarCaptionButton : public TCollectionItem {
  private:
   bool FEnabled = true;
   String FHint;
+  String FKeyTip;
   TRect FRect{};
   Integer FState = 0;
   TNotifyEvent FOnClick;
@@ -127,6 +131,8 @@ class TzqBarControlViewInfo : public TCustomzqBarControlViewInfo {
   virtual bool IsLastControl(TzqBarItemControl*) { return false; }
 };
 
+class TzqBarControlMarkFadingHelper;
+
 class TzqBarControl : public TzqBarDockedControl {
   QV_CLASS(TzqBarControl, TzqBarDockedControl)
  public:
@@ -149,6 +155,7 @@ class TzqBarControl : public TzqBarDockedControl {
   void SetTruncated(bool Value) { FTruncated = Value; }
   // The mark's size whether or not it shows.
   Integer MarkSize() const { return FMarkSize; }
+  TzqBarControlMarkFadingHelper* MarkFadingHelper() const { return FMarkFadingHelper.get(); }
 
   // ---- answers ----
   TzqBarKind Kind() override { return bkBarControl; }
@@ -327,6 +334,7 @@ class TzqBarControl : public TzqBarDockedControl {
   double FGrabX = 0, FGrabY = 0;
   // The window that had the keyboard focus before the bar took it.
   HWND FBeforeBarGetFocusFocusedWnd = nullptr;
+  std::unique_ptr<TzqBarControlMarkFadingHelper> FMarkFadingHelper;
 };
 
 namespace zqBar {

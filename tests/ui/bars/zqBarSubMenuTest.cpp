@@ -2,6 +2,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -9,9 +10,14 @@
 #include "core/Clock.h"
 #include "core/NumConv.h"
 #include "core/StringList.h"
+#include "core/Threads.h"
 #include "platform/ImageFiles.h"
 #include "platform/WinGdi.h"
 #include "platform/headless/HeadlessDriver.h"
+#include "ui/bars/zqBarAccessibility.h"
+#include "ui/bars/zqBarAnimation.h"
+#include "ui/bars/zqBarNavigation.h"
+#include "ui/bars/zqBarPopupMenu.h"
 
 namespace {
 
@@ -805,6 +811,381 @@ TEST_F(SubMenus, AnOpenMenuWithASeparatorACheckANestedMenuAndShadowsIsPictured) 
   EXPECT_TRUE(menu->Shadow()->Horizontal());
   EXPECT_FALSE(menu->Shadow()->R1() == TRect{});
   SavePicture(Drv, TRect{100, 100, 500, 330}, {menu, nested}, Form->Handle(), "submenu_open_with_nested.png");
+}
+
+// ---- opening animation ----
+
+// A menu window that notes which thread each move, size and paint ran on.
+class TThreadNotingMenu : public TzqBarSubMenuControl {
+ public:
+  using TzqBarSubMenuControl::TzqBarSubMenuControl;
+  void WndProc(TMessage& Message) override {
+    if (Message.Msg == WM_WINDOWPOSCHANGED || Message.Msg == WM_PAINT || Message.Msg == WM_SIZE)
+      Threads->push_back(GetCurrentThreadId());
+    TzqBarSubMenuControl::WndProc(Message);
+  }
+  std::vector<TThreadID>* Threads = nullptr;
+};
+
+class MenuAnimation : public SubMenus {
+ protected:
+  void SetUp() override {
+    SubMenus::SetUp();
+    StartSynchronize();  // an earlier unit end stopped the hand-overs of workers
+    Links = std::make_unique<TzqBarSubMenuControlItemLinks>(Manager);
+    for (const char16_t* c : {u"&Open...", u"&Save", u"Save &As...", u"E&xit"}) Links->Add(Item<TzqBarButton>(c, nullptr));
+  }
+  void TearDown() override {
+    Links.reset();
+    SubMenus::TearDown();
+  }
+  TzqBarSubMenuControl* Open(TzqBarMenuAnimations AKind, const TPoint& P = TPoint{200, 200}) {
+    Manager->SetMenuAnimations(AKind);
+    auto* menu = new TThreadNotingMenu(Manager);
+    menu->Threads = &Threads;
+    menu->SetItemLinks(Links.get());
+    menu->SetBounds(P.X, P.Y, 0, 0);
+    menu->Show();
+    return menu;
+  }
+  // Serves the worker's hand-overs until it has drawn AStep steps; the
+  // driven tick count holds it there.
+  static bool WaitForStep(TzqBarSubMenuControl* AMenu, Integer AStep) {
+    for (int i = 0; i < 2000; ++i) {
+      TzqBarAnimationThread* t = AMenu->AnimationThread();
+      if (!t || t->StepsDone() >= AStep) return t != nullptr;
+      CheckSynchronize(5);
+    }
+    return false;
+  }
+  // Lets the worker go on to its next step.
+  static void NextTick() { qvClock::Advance(1000); }
+  static TSize ClientOf(TzqBarSubMenuControl* AMenu) {
+    RECT r{};
+    GetClientRect(AMenu->Handle(), &r);
+    return TSize{r.Right - r.Left, r.Bottom - r.Top};
+  }
+  static TRect WindowOf(TzqBarSubMenuControl* AMenu) { return ScreenRectOf(AMenu->Handle()); }
+
+  std::unique_ptr<TzqBarSubMenuControlItemLinks> Links;
+  std::vector<TThreadID> Threads;
+};
+
+TEST_F(MenuAnimation, UnfoldGrowsBothSidesFromTheOpenerAndEndsAtTheRealBounds) {
+  TzqBarSubMenuControl* menu = Open(maUnfold);
+  ASSERT_TRUE(WaitForStep(menu, 1));
+  const TzqBarAnimationInfo info = menu->AnimationThread()->AnimationInfo();
+  EXPECT_EQ(maUnfold, info.AnimationType);
+  EXPECT_EQ(8, info.Step);
+  // A menu wider than tall: the width starts ahead by the difference.
+  const Integer d = info.RealClientHeight - info.RealClientWidth;
+  ASSERT_LT(d, 0);
+  EXPECT_EQ(d, info.FirstValue);
+  EXPECT_EQ(info.RealClientHeight, info.Delta);
+  EXPECT_EQ((TSize{8 - d, 8}), ClientOf(menu));
+  NextTick();
+  ASSERT_TRUE(WaitForStep(menu, 2));
+  EXPECT_EQ((TSize{16 - d, 16}), ClientOf(menu));
+  EXPECT_EQ(200, WindowOf(menu).Left);
+  EXPECT_EQ(200, WindowOf(menu).Top);
+  const Integer half = info.Delta / info.Step / 2;
+  for (Integer step = 3; step <= half; ++step) {
+    NextTick();
+    ASSERT_TRUE(WaitForStep(menu, step));
+  }
+  EXPECT_EQ((TSize{half * 8 - d, half * 8}), ClientOf(menu));
+  // The rows shown are the bottom ones of the picture: the menu slides out of its opener.
+  SavePicture(Drv, TRect{190, 190, 350, 290}, {menu}, Form->Handle(), "bars-menu-unfold-step.png");
+  for (int i = 0; i < 40 && menu->AnimationThread(); ++i) {
+    NextTick();
+    CheckSynchronize(20);
+    Application->ProcessMessages();
+  }
+  EXPECT_EQ(nullptr, menu->AnimationThread());
+  EXPECT_FALSE(menu->ShowAnimation());
+  EXPECT_EQ((TSize{info.RealClientWidth, info.RealClientHeight}), ClientOf(menu));
+  EXPECT_EQ((TRect{info.RealLeft, info.RealTop, info.RealLeft + info.RealClientWidth + info.BorderWidth,
+                   info.RealTop + info.RealClientHeight + info.BorderHeight}),
+            WindowOf(menu));
+  // Every move, size and paint ran on the main thread.
+  ASSERT_FALSE(Threads.empty());
+  for (TThreadID id : Threads) EXPECT_EQ(MainThreadID(), id);
+  menu->Hide();
+}
+
+TEST_F(MenuAnimation, ASlideKeepsTheFullWidthAndAMenuOpeningUpKeepsItsBottom) {
+  TzqBarSubMenuControl* menu = Open(maSlide, TPoint{300, 700});
+  ASSERT_TRUE(WaitForStep(menu, 1));
+  const TzqBarAnimationInfo info = menu->AnimationThread()->AnimationInfo();
+  EXPECT_EQ(17, info.Step);
+  EXPECT_EQ(0, info.FirstValue);
+  EXPECT_EQ(info.RealClientHeight, info.Delta);
+  EXPECT_TRUE(info.TopDirection);
+  EXPECT_EQ((TSize{info.RealClientWidth, 17}), ClientOf(menu));
+  // Opening upwards, the bottom edge stays where the menu ends.
+  EXPECT_EQ(info.RealTop + info.RealClientHeight + info.BorderHeight, WindowOf(menu).Bottom);
+  // Closed mid-way: the worker stops and the finish never touches the menu.
+  menu->Hide();
+  Application->ProcessMessages();
+}
+
+TEST_F(MenuAnimation, StoppingWithoutFinishLeavesTheLastStepAndAKeyFinishesFirst) {
+  TzqBarSubMenuControl* menu = Open(maSlide);
+  ASSERT_TRUE(WaitForStep(menu, 1));
+  const TzqBarAnimationInfo info = menu->AnimationThread()->AnimationInfo();
+  menu->StopAnimation(false);
+  EXPECT_EQ(nullptr, menu->AnimationThread());
+  EXPECT_EQ((TSize{info.RealClientWidth, 17}), ClientOf(menu));
+  menu->Hide();
+
+  menu = Open(maSlide);
+  ASSERT_TRUE(WaitForStep(menu, 1));
+  Key(menu, VK_DOWN);
+  EXPECT_EQ(nullptr, menu->AnimationThread());
+  EXPECT_EQ((TSize{info.RealClientWidth, info.RealClientHeight}), ClientOf(menu));
+  ASSERT_NE(nullptr, menu->SelectedItemControl());
+  EXPECT_EQ(u"&Open...", menu->SelectedItemControl()->GetItem()->Caption());
+  menu->Hide();
+}
+
+TEST_F(MenuAnimation, ADeltaBelowTheStepGivesNoStepAndTheRealBounds) {
+  Manager->SetMenuAnimations(maNone);
+  auto* menu = new TzqBarSubMenuControl(Manager);
+  menu->SetItemLinks(Links.get());
+  menu->SetBounds(200, 200, 0, 0);
+  menu->Show();
+  TRect real = WindowOf(menu);
+  SetWindowPos(menu->Handle(), nullptr, 10, 10, 30, 30, SWP_NOZORDER | SWP_NOACTIVATE);
+  TzqBarAnimationInfo info;
+  info.AnimationMenu = menu;
+  info.AnimationType = maSlide;
+  info.RealLeft = real.Left;
+  info.RealTop = real.Top;
+  RECT c{};
+  GetClientRect(menu->Handle(), &c);
+  info.BorderWidth = 30 - c.Right;
+  info.BorderHeight = 30 - c.Bottom;
+  info.RealClientWidth = real.Width() - info.BorderWidth;
+  info.RealClientHeight = real.Height() - info.BorderHeight;
+  info.Delta = 16;
+  info.Step = 17;
+  (new TzqBarAnimationThread(info))->Start();
+  for (int i = 0; i < 200 && WindowOf(menu) != real; ++i) CheckSynchronize(5);
+  EXPECT_EQ(real, WindowOf(menu));
+  menu->Hide();
+}
+
+TEST_F(MenuAnimation, FadeAndNoneOpenAtOnceAndRandomPicksOneOfThree) {
+  for (TzqBarMenuAnimations kind : {maNone, maFade}) {
+    TzqBarSubMenuControl* menu = Open(kind);
+    EXPECT_EQ(nullptr, menu->AnimationThread());
+    EXPECT_TRUE(IsWindowVisible(menu->Handle()));
+    menu->Hide();
+  }
+  std::set<int> seen;
+  for (int i = 0; i < 60; ++i) {
+    TzqBarSubMenuControl* menu = Open(maRandom);
+    seen.insert(int(menu->MenuAnimations()));
+    EXPECT_NE(maRandom, menu->MenuAnimations());
+    EXPECT_EQ(menu->MenuAnimations() != maFade, menu->AnimationThread() != nullptr);
+    menu->Hide();
+  }
+  EXPECT_EQ((std::set<int>{maUnfold, maSlide, maFade}), seen);
+}
+
+// ---- key tips under a host that offers them ----
+
+// Opens a "window" per shown key tip and remembers which are open.
+class THostKeyTipWindows : public IzqBarKeyTipWindowsManager {
+ public:
+  void OpenTipWindow(const String& AKeyTip, const TPoint&, TAlignment, TcxAlignmentVert, bool,
+                     TObject*& AWindow) override {
+    AWindow = new TObject;
+    Open[AWindow] = AKeyTip;
+  }
+  void CloseTipWindow(TObject*& AWindow) override {
+    Open.erase(AWindow);
+    delete AWindow;
+    AWindow = nullptr;
+  }
+  void DisplayTipWindows() override {}
+  std::set<String> Shown() const {
+    std::set<String> tips;
+    for (const auto& [window, tip] : Open) tips.insert(tip);
+    return tips;
+  }
+  std::map<TObject*, String> Open;
+};
+
+// The menu bar's helper as a host shows it: the bar is a level of key tips.
+class THostBarHelper : public TCustomzqBarControlAccessibilityHelper {
+ public:
+  THostBarHelper(TObject* AOwner, THostKeyTipWindows* AWindows)
+      : TCustomzqBarControlAccessibilityHelper(AOwner), FWindows(AWindows) {}
+  bool KeyTipsAvailable(IzqBarKeyTipWindowsManager*& AWindowsManager) override {
+    AWindowsManager = FWindows;
+    return true;
+  }
+  bool HoldsKeyTips() override { return true; }
+
+ private:
+  THostKeyTipWindows* FWindows;
+};
+
+class THostMenuBar : public TMenuBarWindow {
+ public:
+  using TMenuBarWindow::TMenuBarWindow;
+  TzqBarAccessibilityHelper* NewAccessibilityHelper() override { return new THostBarHelper(this, Windows); }
+  THostKeyTipWindows* Windows = nullptr;
+};
+
+class KeyTips : public SubMenus {
+ protected:
+  void TearDown() override {
+    zqBar::NavigationControllerInstance()->StopKeyboardHandling();
+    SubMenus::TearDown();
+  }
+  TMenuBarWindow* ShowHostBar() {
+    auto* bar = new THostMenuBar(Manager);
+    bar->Windows = &Windows;
+    Bar = bar;
+    Bar->SetParent(Form);
+    Bar->SetBounds(10, 10, 460, 24);
+    Bar->SetDockingStyle(dsTop);
+    Bar->SetItemLinks(Toolbar->ItemLinks());
+    Bar->SetVisible(true);
+    Bar->HandleNeeded();
+    Bar->Layout();
+    Application->ProcessMessages();
+    return Bar;
+  }
+  static std::vector<String> TipsOf(TzqBarAccessibilityHelper* AHelper) {
+    TObjectList list(true);
+    AHelper->GetKeyTipsData(&list);
+    std::vector<String> tips;
+    for (Integer i = 0; i < list.Count(); ++i) tips.push_back(static_cast<TzqBarKeyTipData*>(list.Items(i))->KeyTip());
+    return tips;
+  }
+  TzqBarAccessibilityHelper* BarHelper() { return Bar->IAccessibilityHelper()->GetBarHelper(); }
+  // Runs the shown tip as typing it would.
+  void Run(const String& ATip) {
+    TObjectList* data = zqBar::NavigationControllerInstance()->KeyTipsData();
+    ASSERT_NE(nullptr, data);
+    for (Integer i = 0; i < data->Count(); ++i) {
+      auto* d = static_cast<TzqBarKeyTipData*>(data->Items(i));
+      if (d->KeyTip() == ATip) {
+        TNotifyEvent handler = d->OnExecute();
+        handler(nullptr);
+        Application->ProcessMessages();
+        return;
+      }
+    }
+    ADD_FAILURE() << "no key tip " << StringToUTF8(ATip);
+  }
+  THostKeyTipWindows Windows;
+};
+
+TEST_F(KeyTips, DefaultAndUserTipsAreMadeUnique) {
+  struct TCase {
+    const char* Name;
+    std::vector<std::pair<String, String>> Items;  // caption, user key tip
+    std::vector<String> Expected;
+  };
+  std::vector<std::pair<String, String>> twelve;
+  std::vector<String> twelveTips;
+  for (int i = 1; i <= 12; ++i) {
+    twelve.push_back({u"&F" + IntToStr(i), String()});
+    twelveTips.push_back(String(i < 10 ? u"F0" : u"F") + IntToStr(i));
+  }
+  const std::vector<TCase> cases = {
+      {"three with the accelerator F", {{u"&File", u""}, {u"&Filter", u""}, {u"&Format", u""}}, {u"F1", u"F2", u"F3"}},
+      {"a tip that begins another", {{u"One", u"F"}, {u"Two", u"FA"}}, {u"F1", u"FA"}},
+      {"twelve share one letter", twelve, twelveTips},
+      {"no accelerator, a user tip cut to three", {{u"Convert", u""}, {u"&Task", u"TASKS"}}, {u"Y", u"TAS"}},
+      {"an escaped ampersand is no accelerator", {{u"Save && &Quit", u""}}, {u"Q"}},
+  };
+  for (const TCase& c : cases) {
+    Toolbar->ItemLinks()->Clear();
+    for (const auto& [caption, tip] : c.Items) Command(caption.c_str(), Toolbar->ItemLinks())->SetKeyTip(tip);
+    if (Bar) delete Bar;
+    ShowHostBar();
+    EXPECT_EQ(c.Expected, TipsOf(BarHelper())) << c.Name;
+  }
+  // Ctrl with a letter gives the letter, before the accelerator.
+  Toolbar->ItemLinks()->Clear();
+  Command(u"&Save", Toolbar->ItemLinks())->SetShortCut(ShortCut(Word('K'), TShiftState{ssCtrl}));
+  delete Bar;
+  ShowHostBar();
+  EXPECT_EQ(std::vector<String>{u"K"}, TipsOf(BarHelper()));
+}
+
+TEST_F(KeyTips, ASubItemsTipOpensItsMenuWithItsTipsAndEscapeComesBack) {
+  TzqBarSubItem* file = Sub(u"&File", Toolbar->ItemLinks());
+  TzqBarButton* open = Command(u"&Open...", file->ItemLinks());
+  Command(u"E&xit", file->ItemLinks());
+  TzqBarButton* convert = Command(u"&Convert", Toolbar->ItemLinks());
+  convert->SetButtonStyle(bsChecked);
+  convert->SetUnclickAfterDoing(true);
+  ShowHostBar();
+  TzqBarNavigationController* controller = zqBar::NavigationControllerInstance();
+  controller->SetKeyTipsShowingState(Bar->IAccessibilityHelper(), String());
+  EXPECT_EQ((std::set<String>{u"C", u"F"}), Windows.Shown());
+
+  Run(u"F");
+  ASSERT_TRUE(IsOpen(file));
+  TzqBarSubMenuControl* menu = MenuOf(file);
+  EXPECT_EQ(menu->IAccessibilityHelper()->GetBarHelper(), controller->ActiveKeyTipContainer()->GetBarHelper());
+  EXPECT_EQ((std::set<String>{u"O", u"X"}), Windows.Shown());
+  // Menu tips stand right-aligned at the side bar plus half the band.
+  TObjectList* data = controller->KeyTipsData();
+  auto* first = static_cast<TzqBarKeyTipData*>(data->Items(0));
+  const TPoint origin = menu->ClientToScreen(TPoint{0, 0});
+  EXPECT_EQ(origin.X + menu->SideBarRect().Right + menu->IconAreaSize() / 2, first->BasePoint().X);
+  EXPECT_EQ(taRightJustify, first->HorzAlign());
+  EXPECT_EQ(vaBottom, first->VertAlign());
+  const TRect openRect = ControlIn(open, file->ItemLinks())->IAccessibilityHelper()->GetBarHelper()->ScreenBounds();
+  EXPECT_EQ((openRect.Top + openRect.Bottom) / 2, first->BasePoint().Y);
+
+  // Escape leaves the menu's level: the menu closes and the bar's tips show again.
+  menu->IAccessibilityHelper()->LeaveKeyTipLevel();
+  Application->ProcessMessages();
+  EXPECT_FALSE(IsOpen(file));
+  EXPECT_EQ(BarHelper(), controller->ActiveKeyTipContainer()->GetBarHelper());
+  EXPECT_EQ((std::set<String>{u"C", u"F"}), Windows.Shown());
+
+  // A button's tip ends key-tip handling and clicks it once, leaving it checked.
+  Run(u"C");
+  EXPECT_EQ((std::vector<std::string>{"click &File", "&Convert"}), Log);
+  EXPECT_TRUE(convert->Down());
+  EXPECT_TRUE(convert->UnclickAfterDoing());
+  EXPECT_EQ(nullptr, controller->ActiveKeyTipContainer());
+  EXPECT_TRUE(Windows.Shown().empty());
+}
+
+TEST_F(KeyTips, ADropDownButtonsTipDropsItsMenuDown) {
+  auto* popup = new TzqBarPopupMenu(Form);
+  popup->ItemLinks()->Add(Command(u"&Audio only", nullptr));
+  popup->ItemLinks()->Add(Command(u"&Video only", nullptr));
+  TzqBarButton* convert = Command(u"&Convert", Toolbar->ItemLinks());
+  convert->SetButtonStyle(bsDropDown);
+  convert->SetDropDownMenu(popup);
+  ShowHostBar();
+  TzqBarNavigationController* controller = zqBar::NavigationControllerInstance();
+  controller->SetKeyTipsShowingState(Bar->IAccessibilityHelper(), String());
+  EXPECT_EQ(std::set<String>{u"C"}, Windows.Shown());
+  Run(u"C");
+  auto* control = dynamic_cast<TzqBarButtonControl*>(ControlIn(convert, Toolbar->ItemLinks()));
+  ASSERT_NE(nullptr, control);
+  EXPECT_TRUE(control->DroppedDown());
+  EXPECT_TRUE(Log.empty());  // dropped down, not clicked
+  TzqBarSubMenuControl* menu = popup->SubMenuControl();
+  ASSERT_NE(nullptr, menu);
+  ASSERT_NE(nullptr, controller->ActiveKeyTipContainer());
+  EXPECT_EQ(menu->IAccessibilityHelper()->GetBarHelper(), controller->ActiveKeyTipContainer()->GetBarHelper());
+  EXPECT_EQ((std::set<String>{u"A", u"V"}), Windows.Shown());
+  controller->StopKeyboardHandling();
+  menu->HideAll(bcrEscape);
+  Application->ProcessMessages();
 }
 
 }  // namespace

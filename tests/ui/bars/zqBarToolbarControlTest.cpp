@@ -6,7 +6,10 @@
 #include "core/Clock.h"
 #include "platform/headless/HeadlessDriver.h"
 #include "tests/ui/foundation/ScreenShot.h"
+#include "ui/bars/zqBarAnimation.h"
+#include "ui/bars/zqBarFlatPainter.h"
 #include "ui/bars/zqBarToolbarControl.h"
+#include "ui/foundation/zqGDIPlusClasses.h"
 
 namespace {
 
@@ -638,6 +641,122 @@ TEST_F(ToolbarWindow, TheMarkOfAFloatingCaptionLetsGoFiftyMillisecondsAfterTheMo
   qvClock::Advance(20'000);
   Application->ProcessMessages();
   EXPECT_EQ(msNone, w->GetMarkState());
+}
+
+// ---- fading of the mark ----
+
+// A flat painter that offers fading pictures: the mark is black when normal
+// and white when hot, so a frame's grey tells how far the fade has gone.
+class TFadingTestPainter : public TzqBarFlatPainter, public IzqFadingPainterHelper {
+ public:
+  void DrawBarMarkForFading(TCustomzqBarControl*, HDC DC, Integer AState, const TRect& R) override {
+    RECT r = R;
+    HBRUSH b = CreateSolidBrush(AState == 0 ? RGB(0, 0, 0) : RGB(255, 255, 255));
+    FillRect(DC, &r, b);
+    DeleteObject(b);
+  }
+  bool FadingImagesNeedOpaque() override { return true; }
+};
+
+class MarkFading : public ToolbarWindow {
+ protected:
+  void SetUp() override {
+    ToolbarWindow::SetUp();
+    ASSERT_TRUE(zqGDIPlusAPI::EnsureGdiPlus(false));
+    Fader = zqFading::GetFader();
+    ASSERT_NE(nullptr, Fader);
+    Fader->SetState(fasEnabled);
+    ASSERT_TRUE(Fader->IsReady());
+    Bar = NewBar(u"Tools", dsTop, {{u"A", 40, 22}, {u"B", 40, 22}});
+    W = Window(Bar);
+    W->SetOwnPainter(&Painter);
+    W->CalcViewInfo();
+    ASSERT_TRUE(W->HasMark());
+  }
+  void TearDown() override {
+    if (zqBar::IsLiveBarControl(W)) W->SetOwnPainter(nullptr);
+    Fader->Clear();
+    ToolbarWindow::TearDown();
+  }
+  TPoint MarkCentre() {
+    TRect m = W->GetMarkRect();
+    return W->ClientToScreen(TPoint{(m.Left + m.Right) / 2, (m.Top + m.Bottom) / 2});
+  }
+  void Hover(const TPoint& P) {
+    MoveMouse(P);
+    Application->ProcessMessages();
+  }
+  void Tick() {
+    qvClock::Advance(10'000);
+    Application->ProcessMessages();
+  }
+  bool Fading() { return Fader->Contains(W->MarkFadingHelper()); }
+  TzqFadingState FadeState() {
+    TzqFadingElement* e = nullptr;
+    return Fader->Find(W->MarkFadingHelper(), e) ? e->State() : TzqFadingState(-1);
+  }
+  // The red value at the mark's centre in the window's painted picture.
+  int MarkRed() {
+    const THeadlessDriver::TSurface* s = Drv->SurfaceOf(Form->Handle());
+    TPoint c = MarkCentre();
+    const Integer x = c.X - s->Rect.Left, y = c.Y - s->Rect.Top;
+    return int((s->Pixels[size_t(y) * size_t(s->Rect.Width()) + size_t(x)] >> 16) & 0xFF);
+  }
+
+  TFadingTestPainter Painter;
+  TzqFader* Fader = nullptr;
+  TzqBar* Bar = nullptr;
+  TzqBarControl* W = nullptr;
+};
+
+TEST_F(MarkFading, TheMarkFadesInOnHoverAndOutOnLeaveShowingTheBlend) {
+  Hover(MarkCentre());
+  EXPECT_EQ(msSelected, W->GetMarkState());
+  ASSERT_TRUE(Fading());
+  EXPECT_EQ(fsFadeIn, FadeState());
+  Tick();
+  Tick();
+  // Halfway between the normal (black) and hot (white) pictures.
+  UpdateWindow(W->Handle());
+  const int half = MarkRed();
+  EXPECT_GT(half, 60);
+  EXPECT_LT(half, 200);
+  RECT wr{};
+  GetWindowRect(W->Handle(), &wr);
+  qvTest::SaveScreenToPng(*Drv, TRect{wr.Left - 4, wr.Top - 4, wr.Right + 4, wr.Bottom + 4}, {Form->Handle()},
+                          "bars-mark-fade-half.png");
+  for (int i = 0; i < 6; ++i) Tick();
+  EXPECT_FALSE(Fading());
+  Hover(W->ClientToScreen(TPoint{5, 5}));
+  EXPECT_EQ(msNone, W->GetMarkState());
+  EXPECT_TRUE(Fading());
+  EXPECT_EQ(fsFadeOut, FadeState());
+}
+
+TEST_F(MarkFading, APressedMarkAndAPainterWithoutFadingChangeAtOnce) {
+  W->SetMarkState(msPressed);
+  EXPECT_FALSE(Fading());
+  W->SetMarkState(msNone);
+  EXPECT_FALSE(Fading());
+  // The flat painter offers no fading pictures.
+  W->SetOwnPainter(nullptr);
+  EXPECT_FALSE(W->IsFadingAvailable());
+  EXPECT_FALSE(W->MarkFadingHelper()->CanFade());
+  Hover(MarkCentre());
+  EXPECT_EQ(msSelected, W->GetMarkState());
+  EXPECT_FALSE(Fading());
+}
+
+TEST_F(MarkFading, ADestroyedWindowsHelperLeavesTheFader) {
+  Hover(MarkCentre());
+  ASSERT_TRUE(Fading());
+  TzqBarControlMarkFadingHelper* helper = W->MarkFadingHelper();
+  Bar->SetVisible(false);
+  Application->ProcessMessages();
+  EXPECT_FALSE(zqBar::IsLiveBarControl(W));
+  EXPECT_FALSE(Fader->Contains(helper));
+  EXPECT_EQ(0, Fader->List()->Count());
+  Tick();
 }
 
 }  // namespace
