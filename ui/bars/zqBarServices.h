@@ -18,6 +18,8 @@ class TCustomForm;
 class TcxObjectLink;
 class TzqBarItem;
 class TzqBarItemLink;
+class TzqBarItemLinks;
+class TzqBar;
 class TzqBarManager;
 class TzqBarManagerList;
 class TzqBarItemList;
