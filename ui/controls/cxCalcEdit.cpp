@@ -423,10 +423,7 @@ TcxEditClassRef TcxFilterCalcEditHelper::GetFilterEditClass() const {
 TcxFilterControlOperators TcxFilterCalcEditHelper::GetSupportedFilterOperators(TcxCustomEditProperties*,
                                                                                TcxValueTypeClass,
                                                                                bool AExtendedSet) const {
-  TcxFilterControlOperators result{fcoEqual,   fcoNotEqual,     fcoLess,   fcoLessEqual,
-                                   fcoGreater, fcoGreaterEqual, fcoBlanks, fcoNonBlanks};
-  if (AExtendedSet) result += TcxFilterControlOperators{fcoBetween, fcoNotBetween, fcoInList, fcoNotInList};
-  return result;
+  return ComparisonFilterOperators(AExtendedSet);
 }
 
 void TcxFilterCalcEditHelper::InitializeProperties(TcxCustomEditProperties* AProperties,

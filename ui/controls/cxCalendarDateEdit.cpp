@@ -744,10 +744,8 @@ TcxEditClassRef TcxFilterDateEditHelper::GetFilterEditClass() const {
 TcxFilterControlOperators TcxFilterDateEditHelper::GetSupportedFilterOperators(TcxCustomEditProperties*,
                                                                                TcxValueTypeClass,
                                                                                bool AExtendedSet) const {
-  TcxFilterControlOperators result{fcoEqual,   fcoNotEqual,     fcoLess,   fcoLessEqual,
-                                   fcoGreater, fcoGreaterEqual, fcoBlanks, fcoNonBlanks};
+  TcxFilterControlOperators result = ComparisonFilterOperators(AExtendedSet);
   if (!AExtendedSet) return result;
-  result += TcxFilterControlOperators{fcoBetween, fcoNotBetween, fcoInList, fcoNotInList};
   for (Integer op = fcoYesterday; op <= fcoInFuture; ++op) result += TcxFilterControlOperator(op);
   return result;
 }

@@ -495,10 +495,7 @@ TcxEditClassRef TcxFilterSpinEditHelper::GetFilterEditClass() const {
 TcxFilterControlOperators TcxFilterSpinEditHelper::GetSupportedFilterOperators(TcxCustomEditProperties*,
                                                                                TcxValueTypeClass,
                                                                                bool AExtendedSet) const {
-  TcxFilterControlOperators result{fcoEqual,   fcoNotEqual,     fcoLess,   fcoLessEqual,
-                                   fcoGreater, fcoGreaterEqual, fcoBlanks, fcoNonBlanks};
-  if (AExtendedSet) result += TcxFilterControlOperators{fcoBetween, fcoNotBetween, fcoInList, fcoNotInList};
-  return result;
+  return ComparisonFilterOperators(AExtendedSet);
 }
 
 void TcxFilterSpinEditHelper::InitializeProperties(TcxCustomEditProperties* AProperties,

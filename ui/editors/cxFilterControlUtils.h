@@ -62,6 +62,9 @@ class TcxCustomFilterEditHelper : public TObject {
 
  protected:
   TcxCustomFilterEditHelper() = default;
+  // What an editor of ordered values offers: the comparisons and blanks,
+  // with ranges and lists in the extended set.
+  static TcxFilterControlOperators ComparisonFilterOperators(bool AExtendedSet);
 
  private:
   // The properties class of GetFilterEditClass, learnt once from a probe

@@ -1259,13 +1259,11 @@ TcxEditClassRef TcxFilterMaskEditHelper::GetFilterEditClass() const {
 TcxFilterControlOperators TcxFilterMaskEditHelper::GetSupportedFilterOperators(TcxCustomEditProperties* AProperties,
                                                                                TcxValueTypeClass AValueTypeClass,
                                                                                bool AExtendedSet) const {
-  TcxFilterControlOperators result{fcoEqual,      fcoNotEqual,        fcoLess,   fcoLessEqual,
-                                   fcoGreater,    fcoGreaterEqual,    fcoBlanks, fcoNonBlanks};
+  TcxFilterControlOperators result = ComparisonFilterOperators(AExtendedSet);
   auto* properties = dynamic_cast<TcxCustomMaskEditProperties*>(AProperties);
   const bool masked = properties && properties->IsMasked();
   if (!masked && AValueTypeClass && AValueTypeClass->IsString())
     result += TcxFilterControlOperators{fcoLike, fcoNotLike};
-  if (AExtendedSet) result += TcxFilterControlOperators{fcoBetween, fcoNotBetween, fcoInList, fcoNotInList};
   return result;
 }
 
