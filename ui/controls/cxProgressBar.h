@@ -278,6 +278,8 @@ class TcxCustomProgressBarViewInfo : public TcxCustomTextEditViewInfo {
   bool FPropTransparent = false;
   bool ChangedBounds = true;
   bool ChangedBoundsBarRect = true;
+  // Whether the current position change has been laid out once already.
+  bool PositionLaidOut = false;
   TRect BarRect{};
   TRect ProgressBarRect{};
   TRect OverloadBarRect{};
@@ -296,6 +298,7 @@ class TcxCustomProgressBarViewInfo : public TcxCustomTextEditViewInfo {
   void DrawGlossyBar(TcxCanvas* ACanvas, const TRect& R, TColor AColor, bool AThick);
   void DrawMovingHighlight(TcxCanvas* ACanvas);
   void DrawBevel(TcxCanvas* ACanvas, const TRect& R);
+  void DrawNativeChunk(HDC DC, const TRect& AProgress);
   void PaintSkinned(TcxCanvas* ACanvas);
   void StartPause();
   void ResetAnimationBlock();

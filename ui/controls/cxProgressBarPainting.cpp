@@ -66,6 +66,9 @@ void TcxCustomProgressBarViewInfo::Paint(TcxCanvas* ACanvas) {
     FUsualBitmap->SetSize(std::max(0, BarRect.Right - BarRect.Left), std::max(0, BarRect.Bottom - BarRect.Top));
     ChangedBoundsBarRect = false;
   }
+  // A position change that moves no rectangle shows nothing new unless a caption tells it.
+  if (!FUsualBitmap) return;
+  if (!ChangedBounds && !(AnimationControl && AnimationControl->DoubleBuffered()) && GetText().empty()) return;
   if (UseSkins && Painter) {
     PaintSkinned(ACanvas);
     return;
@@ -167,8 +170,7 @@ void TcxCustomProgressBarViewInfo::DrawBarContent(TcxCanvas* ACanvas, const TRec
     case cxbsGradient:
     case cxbsGradientLEDs:
       if (NativeStyle) {
-        if (HTHEME theme = zqThemeManager::GetThemeHandle(totProgress))
-          zqUxTheme::CallDrawThemeBackground(theme, dc, horizontal ? 3 : 4, 1, progress, nullptr);
+        DrawNativeChunk(dc, progress);
       } else {
         // Colours belong to positions on the whole bar; the clip shows the filled part.
         if (horizontal)
@@ -208,6 +210,27 @@ void TcxCustomProgressBarViewInfo::DrawBarContent(TcxCanvas* ACanvas, const TRec
   if (FBarStyle == cxbsSolid || FBarStyle == cxbsGradient) DrawBevel(ACanvas, AArea);
   if (leds)
     for (const TRect& cell : cells) DrawBevel(ACanvas, cell);
+}
+
+// The themed chunk is rendered once into a one-pixel slice across the bar and stretched
+// along the filled part; the slice is rendered again only when its size changes.
+void TcxCustomProgressBarViewInfo::DrawNativeChunk(HDC DC, const TRect& AProgress) {
+  if (BarIsEmpty(AProgress)) return;
+  const bool horizontal = FOrientation == cxorHorizontal;
+  const Integer w = horizontal ? 1 : AProgress.Right - AProgress.Left;
+  const Integer h = horizontal ? AProgress.Bottom - AProgress.Top : 1;
+  if (!FNativeBitmap || FNativeBitmap->Width() != w || FNativeBitmap->Height() != h) {
+    HTHEME theme = zqThemeManager::GetThemeHandle(totProgress);
+    if (!theme) return;
+    if (!FNativeBitmap) FNativeBitmap = std::make_unique<TBitmap>();
+    FNativeBitmap->SetSize(w, h);
+    // Started 4 pixels before the slice, so the slice is cut from inside the chunk, past its edge.
+    const TRect slice{0, 0, w, h};
+    const TRect drawn = horizontal ? TRect{-4, 0, w, h} : TRect{0, 0, w, h + 4};
+    zqUxTheme::CallDrawThemeBackground(theme, FNativeBitmap->Canvas()->Handle(), horizontal ? 3 : 4, 1, drawn, &slice);
+  }
+  StretchBlt(DC, AProgress.Left, AProgress.Top, AProgress.Right - AProgress.Left, AProgress.Bottom - AProgress.Top,
+             FNativeBitmap->Canvas()->Handle(), 0, 0, w, h, SRCCOPY);
 }
 
 void TcxCustomProgressBarViewInfo::DrawBevel(TcxCanvas* ACanvas, const TRect& R) {

@@ -292,11 +292,14 @@ TEST_F(cxProgressBarTest, BarsInEachStyle) {
 
 // An active theme library that opens every class and records its progress parts.
 std::vector<std::string> gBarThemeDrawn;
+// The themed chunk's drawing rectangle and clip, each time it is rendered.
+std::vector<std::pair<TRect, TRect>> gBarChunkDrawn;
 HTHEME BarFakeOpen(HWND, LPCWSTR) { return reinterpret_cast<HTHEME>(intptr_t(11)); }
 HRESULT BarFakeClose(HTHEME) { return S_OK; }
 BOOL BarFakeActive() { return TRUE; }
-HRESULT BarFakeDraw(HTHEME, HDC, int part, int state, const RECT*, const RECT*) {
+HRESULT BarFakeDraw(HTHEME, HDC, int part, int state, const RECT* rect, const RECT* clip) {
   gBarThemeDrawn.push_back("part " + std::to_string(part) + " state " + std::to_string(state));
+  if (part == 3 && rect && clip) gBarChunkDrawn.push_back({TRect(*rect), TRect(*clip)});
   return S_OK;
 }
 HRESULT BarFakePartSize(HTHEME, HDC, int, int, const RECT*, THEMESIZE, SIZE* out) {
@@ -351,7 +354,50 @@ TEST_F(cxProgressBarTest, NativeBarsUseTheThemesPartsAndNoOverloadZone) {
   TcxCanvas canvas(bitmap.Canvas());
   vi->Paint(&canvas);
   EXPECT_NE(std::find(gBarThemeDrawn.begin(), gBarThemeDrawn.end(), "part 1 state 1"), gBarThemeDrawn.end());
-  EXPECT_NE(std::find(gBarThemeDrawn.begin(), gBarThemeDrawn.end(), "part 3 state 1"), gBarThemeDrawn.end());
+  // The chunk is rendered once, into a one-pixel slice cut from inside it, and stretched.
+  ASSERT_EQ(1u, gBarChunkDrawn.size());
+  EXPECT_EQ(TRect({-4, 0, 1, 20}), gBarChunkDrawn[0].first);
+  EXPECT_EQ(TRect({0, 0, 1, 20}), gBarChunkDrawn[0].second);
+  bar->SetPosition(40);
+  Refresh(bar);
+  vi->Paint(&canvas);
+  EXPECT_EQ(1u, gBarChunkDrawn.size());
+  // A thicker bar needs a new slice.
+  bar->SetBounds(10, 10, 105, 35);
+  Refresh(bar);
+  vi->Paint(&canvas);
+  ASSERT_EQ(2u, gBarChunkDrawn.size());
+  EXPECT_EQ(TRect({0, 0, 1, 30}), gBarChunkDrawn[1].second);
+}
+
+TEST_F(cxProgressBarTest, APositionChangeBelowAPixelDoesNotRepaint) {
+  TcxProgressBar* bar = NewBar(10, 10, 100, 20);
+  bar->Properties()->SetShowText(false);
+  bar->SetPosition(50);
+  Refresh(bar);
+  auto* vi = VI(bar);
+  const TColor marker = 0x00FF00;
+  auto paintOnMarker = [&] {
+    TBitmap bitmap(bar->Width(), bar->Height());
+    bitmap.Canvas()->Brush()->SetColor(marker);
+    bitmap.Canvas()->FillRect(TRect{0, 0, bar->Width(), bar->Height()});
+    TcxCanvas canvas(bitmap.Canvas());
+    vi->Paint(&canvas);
+    return bitmap.Canvas()->Pixels(vi->ProgressBarRect.Left + 2, vi->ProgressBarRect.Top + 2);
+  };
+  EXPECT_NE(marker, paintOnMarker());
+  // The position's own recalculation finds every rectangle where it was.
+  bar->SetPosition(50.3);
+  EXPECT_FALSE(vi->ChangedBounds);
+  EXPECT_EQ(marker, paintOnMarker());
+  // A caption may change with the value, so a bar that shows one always paints.
+  bar->Properties()->SetShowText(true);
+  bar->SetPosition(50.4);
+  EXPECT_NE(marker, paintOnMarker());
+  bar->Properties()->SetShowText(false);
+  bar->SetPosition(60);
+  EXPECT_TRUE(vi->ChangedBounds);
+  EXPECT_NE(marker, paintOnMarker());
 }
 
 // A skin that records the progress-bar elements it is asked to draw.
