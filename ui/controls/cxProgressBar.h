@@ -296,7 +296,7 @@ class TcxCustomProgressBarViewInfo : public TcxCustomTextEditViewInfo {
  private:
   void DrawBarContent(TcxCanvas* ACanvas, const TRect& AArea, HRGN AClip);
   void DrawGlossyBar(TcxCanvas* ACanvas, const TRect& R, TColor AColor, bool AThick);
-  void DrawMovingHighlight(TcxCanvas* ACanvas);
+  void DrawMovingHighlight(TcxCanvas* ACanvas, const TRect& AArea);
   void DrawBevel(TcxCanvas* ACanvas, const TRect& R);
   void DrawNativeChunk(HDC DC, const TRect& AProgress);
   void PaintSkinned(TcxCanvas* ACanvas);

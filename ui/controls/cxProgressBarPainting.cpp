@@ -200,7 +200,7 @@ void TcxCustomProgressBarViewInfo::DrawBarContent(TcxCanvas* ACanvas, const TRec
       DrawGlossyBar(ACanvas, AArea, FBeginColor, true);
       if (!FMarquee) {
         if (IsAnimating())
-          DrawMovingHighlight(ACanvas);
+          DrawMovingHighlight(ACanvas, AArea);
         else if (ShouldAnimate())
           RestartAnimation();
       }
@@ -271,40 +271,63 @@ void TcxCustomProgressBarViewInfo::DrawGlossyBar(TcxCanvas* ACanvas, const TRect
   }
 }
 
-// A lighter block at the animation position, brightest at its core.
-void TcxCustomProgressBarViewInfo::DrawMovingHighlight(TcxCanvas* ACanvas) {
+// A lighter block at the animation position, brightest at its core: the glossy stripe gets
+// a soft gradient towards the lighter colour, the rest of the block columns (rows on a
+// vertical bar) of one colour each, lighter towards the core.
+void TcxCustomProgressBarViewInfo::DrawMovingHighlight(TcxCanvas* ACanvas, const TRect& AArea) {
   HDC dc = ACanvas->Handle();
   const Integer dx = -BarRect.Left, dy = -BarRect.Top;
   const bool horizontal = FOrientation == cxorHorizontal;
   const TRect block = BarMoved(horizontal ? BarMoved(AnimationBarRect, FAnimationPosition, 0)
                                        : BarMoved(AnimationBarRect, 0, FAnimationPosition),
                             dx, dy);
+  if (BarIsEmpty(block)) return;
   const Integer half = AnimationBarLength() / 2;
   TCanvas* canvas = ACanvas->Canvas();
+  const Integer stripe = 6;
+  auto lighter = [&](Integer ADistance) {
+    const Integer beyond = std::max(0, ADistance - 5);
+    return half > 5 ? std::min(40, beyond * 40 / (half - 5)) : 0;
+  };
   if (horizontal) {
-    const Integer centre = (block.Left + block.Right) / 2;
+    const Integer start = block.Left + half;
+    for (Integer y = block.Top; y < std::min(block.Bottom, block.Top + stripe); ++y) {
+      const TColor c = canvas->Pixels(AArea.Left + 1, y);
+      if (c == TColor(-1)) continue;
+      const TColor light = zqOffice11::MixColorWithWhite(c, 60);
+      BarGradient(dc, TRect{block.Left - half, y, start - 5, y + 1}, c, true, light);
+      BarFill(dc, TRect{start - 5, y, start + 5, y + 1}, light);
+      BarGradient(dc, TRect{start + 5, y, block.Right + half, y + 1}, light, true, c);
+    }
+    const int saved = SaveDC(dc);
+    IntersectClipRect(dc, block.Left, block.Top, block.Right, block.Bottom);
     for (Integer x = block.Left; x < block.Right; ++x) {
-      const Integer distance = std::max(0, std::abs(x - centre) - 5);
-      const Integer k = half > 5 ? std::min(40, distance * 40 / (half - 5)) : 0;
-      for (Integer y = block.Top; y < block.Bottom; ++y) {
-        const TColor base = canvas->Pixels(x, y);
-        if (base == TColor(-1)) continue;
-        canvas->SetPixels(x, y, zqOffice11::MixColorWithWhite(base, std::min(100, 60 + k)));
-      }
+      const TColor base = canvas->Pixels(x, block.Top + stripe);
+      if (base == TColor(-1)) continue;
+      BarFill(dc, TRect{x, block.Top + stripe, x + 1, block.Bottom},
+              zqOffice11::MixColorWithWhite(base, 60 + lighter(std::abs(x - start))));
     }
+    RestoreDC(dc, saved);
   } else {
-    const Integer centre = (block.Top + block.Bottom) / 2;
-    for (Integer y = block.Top; y < block.Bottom; ++y) {
-      const Integer distance = std::max(0, std::abs(y - centre) - 5);
-      const Integer k = half > 5 ? std::min(40, distance * 40 / (half - 5)) : 0;
-      for (Integer x = block.Left; x < block.Right; ++x) {
-        const TColor base = canvas->Pixels(x, y);
-        if (base == TColor(-1)) continue;
-        canvas->SetPixels(x, y, zqOffice11::MixColorWithWhite(base, std::min(100, 60 + k)));
-      }
+    const Integer start = block.Top + half;
+    for (Integer x = block.Left; x < std::min(block.Right, block.Left + stripe); ++x) {
+      const TColor c = canvas->Pixels(x, AArea.Bottom - 2);
+      if (c == TColor(-1)) continue;
+      const TColor light = zqOffice11::MixColorWithWhite(c, 60);
+      BarGradient(dc, TRect{x, block.Top - half, x + 1, start - 5}, c, false, light);
+      BarFill(dc, TRect{x, start - 5, x + 1, start + 5}, light);
+      BarGradient(dc, TRect{x, start + 5, x + 1, block.Bottom + half}, light, false, c);
     }
+    const int saved = SaveDC(dc);
+    IntersectClipRect(dc, block.Left, block.Top, block.Right, block.Bottom);
+    for (Integer y = block.Top; y < block.Bottom; ++y) {
+      const TColor base = canvas->Pixels(block.Left + stripe, y);
+      if (base == TColor(-1)) continue;
+      BarFill(dc, TRect{block.Left + stripe, y, block.Right, y + 1},
+              zqOffice11::MixColorWithWhite(base, 60 + lighter(std::abs(y - start))));
+    }
+    RestoreDC(dc, saved);
   }
-  (void)dc;
 }
 
 void TcxCustomProgressBarViewInfo::DrawText(TcxCanvas* ACanvas) {

@@ -17,6 +17,7 @@
 #include "ui/foundation/cxGraphics.h"
 #include "platform/WinTheme.h"
 #include "ui/skins/cxLookAndFeels.h"
+#include "ui/skins/zqOffice11.h"
 #include "ui/skins/zqThemeManager.h"
 
 namespace {
@@ -197,6 +198,41 @@ TEST_F(cxProgressBarTest, AHalfGradientBarIsTheLeftHalfOfTheFullOne) {
   for (Integer x = 0; x < 50; ++x) EXPECT_EQ(at(full.get(), x), at(half.get(), x)) << x;
   EXPECT_NE(at(full.get(), 0), at(full.get(), 99));
   EXPECT_NE(at(full.get(), 60), at(half.get(), 60));
+}
+
+TEST_F(cxProgressBarTest, TheMovingHighlightIsLightestAtItsCore) {
+  qvClock::Drive(true);
+  auto undrive = ScopeExit([] { qvClock::Drive(false); });
+  TcxProgressBar* bar = NewBar(10, 10, 200, 20);
+  bar->Properties()->SetBarStyle(cxbsAnimation);
+  bar->Properties()->SetShowText(false);
+  bar->SetPosition(100);
+  Refresh(bar);
+  auto* vi = VI(bar);
+  TBitmap bitmap(bar->Width(), bar->Height());
+  TcxCanvas canvas(bitmap.Canvas());
+  vi->Paint(&canvas);
+  ASSERT_TRUE(vi->IsAnimating());
+  vi->FAnimationPosition = 100;
+  vi->Paint(&canvas);
+  const Integer centre = vi->ProgressBarRect.Left + 100, top = vi->ProgressBarRect.Top;
+  auto at = [&](Integer X, Integer Y) { return bitmap.Canvas()->Pixels(X, Y); };
+  const TColor c = vi->FBeginColor;
+  // Below the glossy stripe: one colour a column, 60 % of the bar's at the core, lighter outwards.
+  struct Column { Integer Offset; TColor Expected; };
+  for (const Column& col : {Column{0, zqOffice11::MixColorWithWhite(c, 60)}, Column{-5, zqOffice11::MixColorWithWhite(c, 60)},
+                            Column{15, zqOffice11::MixColorWithWhite(c, 80)}, Column{-15, zqOffice11::MixColorWithWhite(c, 80)},
+                            Column{24, zqOffice11::MixColorWithWhite(c, 98)}, Column{30, c}}) {
+    EXPECT_EQ(col.Expected, at(centre + col.Offset, top + 8)) << col.Offset;
+    EXPECT_EQ(col.Expected, at(centre + col.Offset, top + 17)) << col.Offset;
+  }
+  // The stripe rows: the core lightens the row's colour, which comes back 50 pixels out.
+  for (Integer y = top; y < top + 6; ++y) {
+    const TColor row = at(vi->ProgressBarRect.Left + 1, y);
+    EXPECT_EQ(zqOffice11::MixColorWithWhite(row, 60), at(centre + 4, y)) << y;
+    EXPECT_EQ(row, at(centre - 60, y)) << y;
+    EXPECT_NE(row, at(centre + 30, y)) << "the row's gradient reaches past the block";
+  }
 }
 
 TEST_F(cxProgressBarTest, TheAnimationMovesOnTheDriversClock) {
