@@ -97,6 +97,13 @@ void TcxCustomProgressBarViewInfo::PaintProgressBar(TcxCanvas* ACanvas) {
   if (NativeStyle && !IsInplace && !FPropTransparent)
     if (HTHEME theme = zqThemeManager::GetThemeHandle(totProgress))
       zqUxTheme::CallDrawThemeBackground(theme, dc, horizontal ? 1 : 2, 1, TRect{0, 0, w, h}, nullptr);
+  const int saved = SaveDC(dc);
+  // Native animated bars keep within the themed frame's rounded corners.
+  if (animation && NativeStyle) {
+    HRGN round = CreateRoundRectRgn(0, 0, w, h, 4, 4);
+    ExtSelectClipRgn(dc, round, RGN_AND);
+    DeleteObject(round);
+  }
   if (animation && !FPropTransparent) DrawGlossyBar(c, TRect{0, 0, w, h}, BackgroundColor(), false);
 
   // The drawing area and its clip.
@@ -106,9 +113,16 @@ void TcxCustomProgressBarViewInfo::PaintProgressBar(TcxCanvas* ACanvas) {
                                    : BarMoved(AnimationBarRect, 0, FAnimationPosition);
     area = BarIntersect(block, area);
   }
-  const int saved = SaveDC(dc);
   const TRect localArea = local(area);
-  IntersectClipRect(dc, localArea.Left, localArea.Top, localArea.Right, localArea.Bottom);
+  if (animation && NativeStyle) {
+    // Cut along the bar's length only: across, the rounded frame bounds it.
+    if (horizontal)
+      IntersectClipRect(dc, localArea.Left, 0, localArea.Right, h);
+    else
+      IntersectClipRect(dc, 0, localArea.Top, w, localArea.Bottom);
+  } else {
+    IntersectClipRect(dc, localArea.Left, localArea.Top, localArea.Right, localArea.Bottom);
+  }
   DrawBarContent(c, localArea, nullptr);
   RestoreDC(dc, saved);
 

@@ -404,6 +404,21 @@ TEST_F(cxProgressBarTest, NativeBarsUseTheThemesPartsAndNoOverloadZone) {
   vi->Paint(&canvas);
   ASSERT_EQ(2u, gBarChunkDrawn.size());
   EXPECT_EQ(TRect({0, 0, 1, 30}), gBarChunkDrawn[1].second);
+  // An animated native bar stays inside the frame's rounded corners.
+  bar->Properties()->SetBarStyle(cxbsAnimation);
+  bar->Properties()->SetShowText(false);
+  Refresh(bar);
+  TBitmap animated(bar->Width(), bar->Height());
+  TcxCanvas animatedCanvas(animated.Canvas());
+  vi->Paint(&animatedCanvas);
+  const TRect b = vi->BarRect;
+  const TColor background = ColorToRGB(vi->BackgroundColor());
+  auto px = [&](Integer X, Integer Y) { return animated.Canvas()->Pixels(X, Y); };
+  for (const TPoint& corner : {TPoint{b.Left, b.Top}, TPoint{b.Right - 1, b.Top}, TPoint{b.Left, b.Bottom - 1},
+                               TPoint{b.Right - 1, b.Bottom - 1}})
+    EXPECT_EQ(background, px(corner.X, corner.Y)) << corner.X << "," << corner.Y;
+  EXPECT_NE(background, px(b.Right - 2, b.Bottom - 2)) << "the glossy background's darker end";
+  EXPECT_NE(background, px(b.Right - 1, b.Bottom - 4));
 }
 
 TEST_F(cxProgressBarTest, APositionChangeBelowAPixelDoesNotRepaint) {
