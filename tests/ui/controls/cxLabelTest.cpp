@@ -105,6 +105,37 @@ TEST_F(cxLabelTest, TheContentTurnsWithTheAngle) {
   EXPECT_EQ(flat, ContentSize(label));
 }
 
+TEST_F(cxLabelTest, TheCachedPictureServesUntilTheLabelChangesOrMoves) {
+  for (bool inplace : {false, true}) {
+    auto* label = new TcxLabel(Form, inplace);
+    label->SetParent(Form);
+    label->SetAutoSize(false);
+    label->SetBounds(10, 10, 120, 40);
+    label->SetCaption(u"Cached");
+    Application->ProcessMessages();
+    auto* vi = label->LabelViewInfo();
+    Integer drawn = 0;
+    vi->OnDrawBackground = [&](TcxCustomEditViewInfo*, TcxCanvas*, bool&) { ++drawn; };
+    TBitmap bitmap(label->Width() + 20, label->Height() + 20);
+    TcxCanvas canvas(bitmap.Canvas());
+    label->ShortRefreshContainer(false);
+    vi->Paint(&canvas);
+    // The handler runs once for each picture drawn; in place the cell's edit background
+    // asks it too, once for every paint.
+    const std::vector<Integer> expected = inplace ? std::vector<Integer>{2, 3, 5, 7} : std::vector<Integer>{1, 1, 1, 2};
+    EXPECT_EQ(expected[0], drawn) << inplace;
+    vi->Paint(&canvas);
+    EXPECT_EQ(expected[1], drawn) << inplace << ": the cache is copied again";
+    vi->Offset(5, 3);
+    vi->Paint(&canvas);
+    EXPECT_EQ(expected[2], drawn) << inplace << ": only a cell moved in place is drawn again";
+    label->ShortRefreshContainer(false);
+    vi->Paint(&canvas);
+    EXPECT_EQ(expected[3], drawn) << inplace << ": a new layout dirties the cache";
+    delete label;
+  }
+}
+
 TEST_F(cxLabelTest, DepthCopiesFollowTheEffect) {
   const TColor shadow = 0x00C08000, text = 0x000000C0;
   TcxLabel* label = NewLabel(u"WWW", 10, 10, 120, 50);
