@@ -93,8 +93,12 @@ class TFtFont : public qvText::TRealFont {
     m.yy = FT_Fixed(std::lround(cs * 65536));
     FT_Vector delta{FT_Pos(std::lround(fx * 64)), FT_Pos(std::lround(-fy * 64))};
     FT_Set_Transform(Face, &m, &delta);
-    const bool ok = FT_Load_Glyph(Face, Index(c), FT_LOAD_TARGET_MONO) == 0 &&
-                    FT_Render_Glyph(Face->glyph, FT_RENDER_MODE_MONO) == 0;
+    // A face's embedded bitmaps ignore the transform: turned text takes the outlines,
+    // falling back to the bitmaps only for a face that has none.
+    const FT_Int32 flags = FT_LOAD_TARGET_MONO | (Angle != 0 ? FT_LOAD_NO_BITMAP : 0);
+    bool ok = FT_Load_Glyph(Face, Index(c), flags) == 0;
+    if (!ok && Angle != 0) ok = FT_Load_Glyph(Face, Index(c), FT_LOAD_TARGET_MONO) == 0;
+    ok = ok && FT_Render_Glyph(Face->glyph, FT_RENDER_MODE_MONO) == 0;
     FT_Set_Transform(Face, nullptr, nullptr);
     if (!ok) return;
     const FT_Bitmap& b = Face->glyph->bitmap;

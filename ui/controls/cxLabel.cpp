@@ -594,12 +594,19 @@ void TcxCustomLabelViewInfo::DrawLabel(TcxCanvas* ACanvas) {
   }
   const TRect content = ClientRect;
   const Integer w = content.Right - content.Left, h = content.Bottom - content.Top;
-  FDrawBitmap->SetSize(w, h);
   TcxCanvas* c = FDrawBitmap->cxCanvas();
-  if (Transparent) BitBlt(c->Handle(), 0, 0, w, h, ACanvas->Handle(), content.Left, content.Top, SRCCOPY);
-  DrawLabelContent(c, LabelMoved(textRect, -content.Left, -content.Top), LabelMoved(FLineRect, -content.Left, -content.Top),
-                   TRect{0, 0, w, h});
-  FIsDrawBitmapDirty = false;
+  // The cached picture serves again until the label changes or, in place, moves.
+  const TPoint position{content.Left, content.Top};
+  const bool moved = IsInplace && (position.X != FInplaceOffset.X || position.Y != FInplaceOffset.Y);
+  if (moved || FIsDrawBitmapDirty || Transparent || FDrawBitmap->Width() != w || FDrawBitmap->Height() != h) {
+    if (IsInplace) FInplaceOffset = position;
+    FDrawBitmap->SetSize(w, h);
+    c = FDrawBitmap->cxCanvas();
+    if (Transparent) BitBlt(c->Handle(), 0, 0, w, h, ACanvas->Handle(), content.Left, content.Top, SRCCOPY);
+    DrawLabelContent(c, LabelMoved(textRect, -content.Left, -content.Top),
+                     LabelMoved(FLineRect, -content.Left, -content.Top), TRect{0, 0, w, h});
+    FIsDrawBitmapDirty = false;
+  }
   BitBlt(ACanvas->Handle(), content.Left, content.Top, w, h, c->Handle(), 0, 0, SRCCOPY);
 }
 

@@ -428,9 +428,11 @@ void TcxCustomProgressBar::SetPosition(double Value) {
   if (Value == Position() && !VarIsNull(const_cast<TcxCustomProgressBar*>(this)->EditValue())) return;
   TcxCustomProgressBarProperties* properties = ActiveProperties();
   properties->SetChangedPosition(true);
+  ProgressViewInfo()->PositionLaidOut = false;
   if (!ComponentState().Contains(csLoading) && properties->Max() > properties->Min())
     Value = std::min(std::max(Value, properties->Min()), properties->Max());
   SetEditValue(Variant(Value));
+  properties->SetChangedPosition(false);
 }
 
 Integer TcxCustomProgressBar::PercentDone() const { return ProgressViewInfo()->GetPercentDone(); }
@@ -489,6 +491,7 @@ void TcxCustomProgressBar::SynchronizeDisplayValue() {
   if (properties->Transparent()) Invalidate();
   properties->ClampPosition(ProgressViewInfo());
   ShortRefreshContainer(false);
+  properties->SetChangedPosition(false);
 }
 
 TcxProgressBar::TcxProgressBar(TComponent* AOwner, bool AIsInplace)

@@ -278,6 +278,8 @@ class TcxCustomProgressBarViewInfo : public TcxCustomTextEditViewInfo {
   bool FPropTransparent = false;
   bool ChangedBounds = true;
   bool ChangedBoundsBarRect = true;
+  // Whether the current position change has been laid out once already.
+  bool PositionLaidOut = false;
   TRect BarRect{};
   TRect ProgressBarRect{};
   TRect OverloadBarRect{};
@@ -294,8 +296,9 @@ class TcxCustomProgressBarViewInfo : public TcxCustomTextEditViewInfo {
  private:
   void DrawBarContent(TcxCanvas* ACanvas, const TRect& AArea, HRGN AClip);
   void DrawGlossyBar(TcxCanvas* ACanvas, const TRect& R, TColor AColor, bool AThick);
-  void DrawMovingHighlight(TcxCanvas* ACanvas);
+  void DrawMovingHighlight(TcxCanvas* ACanvas, const TRect& AArea);
   void DrawBevel(TcxCanvas* ACanvas, const TRect& R);
+  void DrawNativeChunk(HDC DC, const TRect& AProgress);
   void PaintSkinned(TcxCanvas* ACanvas);
   void StartPause();
   void ResetAnimationBlock();

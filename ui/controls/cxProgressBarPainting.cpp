@@ -66,6 +66,9 @@ void TcxCustomProgressBarViewInfo::Paint(TcxCanvas* ACanvas) {
     FUsualBitmap->SetSize(std::max(0, BarRect.Right - BarRect.Left), std::max(0, BarRect.Bottom - BarRect.Top));
     ChangedBoundsBarRect = false;
   }
+  // A position change that moves no rectangle shows nothing new unless a caption tells it.
+  if (!FUsualBitmap) return;
+  if (!ChangedBounds && !(AnimationControl && AnimationControl->DoubleBuffered()) && GetText().empty()) return;
   if (UseSkins && Painter) {
     PaintSkinned(ACanvas);
     return;
@@ -94,6 +97,13 @@ void TcxCustomProgressBarViewInfo::PaintProgressBar(TcxCanvas* ACanvas) {
   if (NativeStyle && !IsInplace && !FPropTransparent)
     if (HTHEME theme = zqThemeManager::GetThemeHandle(totProgress))
       zqUxTheme::CallDrawThemeBackground(theme, dc, horizontal ? 1 : 2, 1, TRect{0, 0, w, h}, nullptr);
+  const int saved = SaveDC(dc);
+  // Native animated bars keep within the themed frame's rounded corners.
+  if (animation && NativeStyle) {
+    HRGN round = CreateRoundRectRgn(0, 0, w, h, 4, 4);
+    ExtSelectClipRgn(dc, round, RGN_AND);
+    DeleteObject(round);
+  }
   if (animation && !FPropTransparent) DrawGlossyBar(c, TRect{0, 0, w, h}, BackgroundColor(), false);
 
   // The drawing area and its clip.
@@ -103,9 +113,16 @@ void TcxCustomProgressBarViewInfo::PaintProgressBar(TcxCanvas* ACanvas) {
                                    : BarMoved(AnimationBarRect, 0, FAnimationPosition);
     area = BarIntersect(block, area);
   }
-  const int saved = SaveDC(dc);
   const TRect localArea = local(area);
-  IntersectClipRect(dc, localArea.Left, localArea.Top, localArea.Right, localArea.Bottom);
+  if (animation && NativeStyle) {
+    // Cut along the bar's length only: across, the rounded frame bounds it.
+    if (horizontal)
+      IntersectClipRect(dc, localArea.Left, 0, localArea.Right, h);
+    else
+      IntersectClipRect(dc, 0, localArea.Top, w, localArea.Bottom);
+  } else {
+    IntersectClipRect(dc, localArea.Left, localArea.Top, localArea.Right, localArea.Bottom);
+  }
   DrawBarContent(c, localArea, nullptr);
   RestoreDC(dc, saved);
 
@@ -167,8 +184,7 @@ void TcxCustomProgressBarViewInfo::DrawBarContent(TcxCanvas* ACanvas, const TRec
     case cxbsGradient:
     case cxbsGradientLEDs:
       if (NativeStyle) {
-        if (HTHEME theme = zqThemeManager::GetThemeHandle(totProgress))
-          zqUxTheme::CallDrawThemeBackground(theme, dc, horizontal ? 3 : 4, 1, progress, nullptr);
+        DrawNativeChunk(dc, progress);
       } else {
         // Colours belong to positions on the whole bar; the clip shows the filled part.
         if (horizontal)
@@ -198,7 +214,7 @@ void TcxCustomProgressBarViewInfo::DrawBarContent(TcxCanvas* ACanvas, const TRec
       DrawGlossyBar(ACanvas, AArea, FBeginColor, true);
       if (!FMarquee) {
         if (IsAnimating())
-          DrawMovingHighlight(ACanvas);
+          DrawMovingHighlight(ACanvas, AArea);
         else if (ShouldAnimate())
           RestartAnimation();
       }
@@ -208,6 +224,27 @@ void TcxCustomProgressBarViewInfo::DrawBarContent(TcxCanvas* ACanvas, const TRec
   if (FBarStyle == cxbsSolid || FBarStyle == cxbsGradient) DrawBevel(ACanvas, AArea);
   if (leds)
     for (const TRect& cell : cells) DrawBevel(ACanvas, cell);
+}
+
+// The themed chunk is rendered once into a one-pixel slice across the bar and stretched
+// along the filled part; the slice is rendered again only when its size changes.
+void TcxCustomProgressBarViewInfo::DrawNativeChunk(HDC DC, const TRect& AProgress) {
+  if (BarIsEmpty(AProgress)) return;
+  const bool horizontal = FOrientation == cxorHorizontal;
+  const Integer w = horizontal ? 1 : AProgress.Right - AProgress.Left;
+  const Integer h = horizontal ? AProgress.Bottom - AProgress.Top : 1;
+  if (!FNativeBitmap || FNativeBitmap->Width() != w || FNativeBitmap->Height() != h) {
+    HTHEME theme = zqThemeManager::GetThemeHandle(totProgress);
+    if (!theme) return;
+    if (!FNativeBitmap) FNativeBitmap = std::make_unique<TBitmap>();
+    FNativeBitmap->SetSize(w, h);
+    // Started 4 pixels before the slice, so the slice is cut from inside the chunk, past its edge.
+    const TRect slice{0, 0, w, h};
+    const TRect drawn = horizontal ? TRect{-4, 0, w, h} : TRect{0, 0, w, h + 4};
+    zqUxTheme::CallDrawThemeBackground(theme, FNativeBitmap->Canvas()->Handle(), horizontal ? 3 : 4, 1, drawn, &slice);
+  }
+  StretchBlt(DC, AProgress.Left, AProgress.Top, AProgress.Right - AProgress.Left, AProgress.Bottom - AProgress.Top,
+             FNativeBitmap->Canvas()->Handle(), 0, 0, w, h, SRCCOPY);
 }
 
 void TcxCustomProgressBarViewInfo::DrawBevel(TcxCanvas* ACanvas, const TRect& R) {
@@ -248,40 +285,63 @@ void TcxCustomProgressBarViewInfo::DrawGlossyBar(TcxCanvas* ACanvas, const TRect
   }
 }
 
-// A lighter block at the animation position, brightest at its core.
-void TcxCustomProgressBarViewInfo::DrawMovingHighlight(TcxCanvas* ACanvas) {
+// A lighter block at the animation position, brightest at its core: the glossy stripe gets
+// a soft gradient towards the lighter colour, the rest of the block columns (rows on a
+// vertical bar) of one colour each, lighter towards the core.
+void TcxCustomProgressBarViewInfo::DrawMovingHighlight(TcxCanvas* ACanvas, const TRect& AArea) {
   HDC dc = ACanvas->Handle();
   const Integer dx = -BarRect.Left, dy = -BarRect.Top;
   const bool horizontal = FOrientation == cxorHorizontal;
   const TRect block = BarMoved(horizontal ? BarMoved(AnimationBarRect, FAnimationPosition, 0)
                                        : BarMoved(AnimationBarRect, 0, FAnimationPosition),
                             dx, dy);
+  if (BarIsEmpty(block)) return;
   const Integer half = AnimationBarLength() / 2;
   TCanvas* canvas = ACanvas->Canvas();
+  const Integer stripe = 6;
+  auto lighter = [&](Integer ADistance) {
+    const Integer beyond = std::max(0, ADistance - 5);
+    return half > 5 ? std::min(40, beyond * 40 / (half - 5)) : 0;
+  };
   if (horizontal) {
-    const Integer centre = (block.Left + block.Right) / 2;
+    const Integer start = block.Left + half;
+    for (Integer y = block.Top; y < std::min(block.Bottom, block.Top + stripe); ++y) {
+      const TColor c = canvas->Pixels(AArea.Left + 1, y);
+      if (c == TColor(-1)) continue;
+      const TColor light = zqOffice11::MixColorWithWhite(c, 60);
+      BarGradient(dc, TRect{block.Left - half, y, start - 5, y + 1}, c, true, light);
+      BarFill(dc, TRect{start - 5, y, start + 5, y + 1}, light);
+      BarGradient(dc, TRect{start + 5, y, block.Right + half, y + 1}, light, true, c);
+    }
+    const int saved = SaveDC(dc);
+    IntersectClipRect(dc, block.Left, block.Top, block.Right, block.Bottom);
     for (Integer x = block.Left; x < block.Right; ++x) {
-      const Integer distance = std::max(0, std::abs(x - centre) - 5);
-      const Integer k = half > 5 ? std::min(40, distance * 40 / (half - 5)) : 0;
-      for (Integer y = block.Top; y < block.Bottom; ++y) {
-        const TColor base = canvas->Pixels(x, y);
-        if (base == TColor(-1)) continue;
-        canvas->SetPixels(x, y, zqOffice11::MixColorWithWhite(base, std::min(100, 60 + k)));
-      }
+      const TColor base = canvas->Pixels(x, block.Top + stripe);
+      if (base == TColor(-1)) continue;
+      BarFill(dc, TRect{x, block.Top + stripe, x + 1, block.Bottom},
+              zqOffice11::MixColorWithWhite(base, 60 + lighter(std::abs(x - start))));
     }
+    RestoreDC(dc, saved);
   } else {
-    const Integer centre = (block.Top + block.Bottom) / 2;
-    for (Integer y = block.Top; y < block.Bottom; ++y) {
-      const Integer distance = std::max(0, std::abs(y - centre) - 5);
-      const Integer k = half > 5 ? std::min(40, distance * 40 / (half - 5)) : 0;
-      for (Integer x = block.Left; x < block.Right; ++x) {
-        const TColor base = canvas->Pixels(x, y);
-        if (base == TColor(-1)) continue;
-        canvas->SetPixels(x, y, zqOffice11::MixColorWithWhite(base, std::min(100, 60 + k)));
-      }
+    const Integer start = block.Top + half;
+    for (Integer x = block.Left; x < std::min(block.Right, block.Left + stripe); ++x) {
+      const TColor c = canvas->Pixels(x, AArea.Bottom - 2);
+      if (c == TColor(-1)) continue;
+      const TColor light = zqOffice11::MixColorWithWhite(c, 60);
+      BarGradient(dc, TRect{x, block.Top - half, x + 1, start - 5}, c, false, light);
+      BarFill(dc, TRect{x, start - 5, x + 1, start + 5}, light);
+      BarGradient(dc, TRect{x, start + 5, x + 1, block.Bottom + half}, light, false, c);
     }
+    const int saved = SaveDC(dc);
+    IntersectClipRect(dc, block.Left, block.Top, block.Right, block.Bottom);
+    for (Integer y = block.Top; y < block.Bottom; ++y) {
+      const TColor base = canvas->Pixels(block.Left + stripe, y);
+      if (base == TColor(-1)) continue;
+      BarFill(dc, TRect{block.Left + stripe, y, block.Right, y + 1},
+              zqOffice11::MixColorWithWhite(base, 60 + lighter(std::abs(y - start))));
+    }
+    RestoreDC(dc, saved);
   }
-  (void)dc;
 }
 
 void TcxCustomProgressBarViewInfo::DrawText(TcxCanvas* ACanvas) {

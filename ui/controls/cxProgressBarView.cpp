@@ -200,7 +200,8 @@ void TcxCustomProgressBarViewData::Calculate(TcxCanvas* ACanvas, const TRect& AB
                     (!vi->FRealShowOverload || BarSameRect(overload, vi->OverloadBarRect)) &&
                     (!vi->FRealShowPeak || BarSameRect(peak, vi->PeakBarRect));
   if (onlyPosition && same) {
-    vi->ChangedBounds = false;
+    // A later layout of the same position change keeps what the first one found.
+    if (!vi->PositionLaidOut) vi->ChangedBounds = false;
   } else {
     if (!BarSameRect(barRect, vi->BarRect)) vi->ChangedBoundsBarRect = true;
     vi->BarRect = barRect;
@@ -209,7 +210,9 @@ void TcxCustomProgressBarViewData::Calculate(TcxCanvas* ACanvas, const TRect& AB
     vi->PeakBarRect = peak;
     vi->ChangedBounds = true;
   }
-  properties->SetChangedPosition(false);
+  if (onlyPosition) vi->PositionLaidOut = true;
+  // The position's flag lives through the whole refresh it causes (which lays the edit out
+  // twice, around aligning its inner control); the control clears it afterwards.
 }
 
 void TcxCustomProgressBarViewData::CalculateContentSize(TcxCanvas* ACanvas, TcxCustomEditViewInfo* AViewInfo,

@@ -105,6 +105,37 @@ TEST_F(cxLabelTest, TheContentTurnsWithTheAngle) {
   EXPECT_EQ(flat, ContentSize(label));
 }
 
+TEST_F(cxLabelTest, TheCachedPictureServesUntilTheLabelChangesOrMoves) {
+  for (bool inplace : {false, true}) {
+    auto* label = new TcxLabel(Form, inplace);
+    label->SetParent(Form);
+    label->SetAutoSize(false);
+    label->SetBounds(10, 10, 120, 40);
+    label->SetCaption(u"Cached");
+    Application->ProcessMessages();
+    auto* vi = label->LabelViewInfo();
+    Integer drawn = 0;
+    vi->OnDrawBackground = [&](TcxCustomEditViewInfo*, TcxCanvas*, bool&) { ++drawn; };
+    TBitmap bitmap(label->Width() + 20, label->Height() + 20);
+    TcxCanvas canvas(bitmap.Canvas());
+    label->ShortRefreshContainer(false);
+    vi->Paint(&canvas);
+    // The handler runs once for each picture drawn; in place the cell's edit background
+    // asks it too, once for every paint.
+    const std::vector<Integer> expected = inplace ? std::vector<Integer>{2, 3, 5, 7} : std::vector<Integer>{1, 1, 1, 2};
+    EXPECT_EQ(expected[0], drawn) << inplace;
+    vi->Paint(&canvas);
+    EXPECT_EQ(expected[1], drawn) << inplace << ": the cache is copied again";
+    vi->Offset(5, 3);
+    vi->Paint(&canvas);
+    EXPECT_EQ(expected[2], drawn) << inplace << ": only a cell moved in place is drawn again";
+    label->ShortRefreshContainer(false);
+    vi->Paint(&canvas);
+    EXPECT_EQ(expected[3], drawn) << inplace << ": a new layout dirties the cache";
+    delete label;
+  }
+}
+
 TEST_F(cxLabelTest, DepthCopiesFollowTheEffect) {
   const TColor shadow = 0x00C08000, text = 0x000000C0;
   TcxLabel* label = NewLabel(u"WWW", 10, 10, 120, 50);
@@ -263,6 +294,47 @@ TEST_F(cxLabelTest, LabelsAndProgressBars) {
   vertical->SetPosition(60);
   Application->ProcessMessages();
   EXPECT_TRUE(Drv->SaveToPng(Form->Handle(), "label-progress.png"));
+}
+
+}  // namespace
+namespace {
+
+// Turned text lies in its turned cell: the glyphs turn with the font, not only the pen.
+TEST_F(cxLabelTest, TurnedTextLiesInItsCell) {
+  for (Integer angle : {90, 180, 270}) {
+    TBitmap bitmap(200, 200);
+    bitmap.Canvas()->Brush()->SetColor(clWhite);
+    bitmap.Canvas()->FillRect(TRect{0, 0, 200, 200});
+    TcxCanvas canvas(bitmap.Canvas());
+    TcxLabel* label = NewLabel(u"Turned");
+    label->Style()->Font()->SetSize(10);
+    canvas.SetFont(label->Style()->GetVisibleFont());
+    const TSize extent = canvas.TextExtent(u"Turned");
+    ASSERT_TRUE(cxExtEditUtils::SetCanvasFontAngle(&canvas, canvas.Font(), angle));
+    SelectObject(canvas.Handle(), canvas.Font()->Handle());
+    SetBkMode(canvas.Handle(), TRANSPARENT);
+    ExtTextOutW(canvas.Handle(), 100, 100, 0, nullptr, u"Turned", 6, nullptr);
+    TRect ink{MaxInt, MaxInt, -1, -1};
+    for (Integer y = 0; y < 200; ++y)
+      for (Integer x = 0; x < 200; ++x)
+        if (bitmap.Canvas()->Pixels(x, y) != 0xFFFFFF) {
+          ink.Left = std::min(ink.Left, x);
+          ink.Top = std::min(ink.Top, y);
+          ink.Right = std::max(ink.Right, x + 1);
+          ink.Bottom = std::max(ink.Bottom, y + 1);
+        }
+    const TRect cell = angle == 90    ? TRect{100, 100 - extent.cx, 100 + extent.cy, 100}
+                       : angle == 180 ? TRect{100 - extent.cx, 100 - extent.cy, 100, 100}
+                                      : TRect{100 - extent.cy, 100, 100, 100 + extent.cx};
+    ASSERT_GE(ink.Right, 0) << angle;
+    EXPECT_GE(ink.Left, cell.Left - 1) << angle;
+    EXPECT_GE(ink.Top, cell.Top - 1) << angle;
+    EXPECT_LE(ink.Right, cell.Right + 1) << angle;
+    EXPECT_LE(ink.Bottom, cell.Bottom + 1) << angle;
+    // Across the line the glyphs take most of the cell, as they do unturned.
+    const Integer across = angle == 180 ? ink.Bottom - ink.Top : ink.Right - ink.Left;
+    EXPECT_GE(across, extent.cy / 2) << angle;
+  }
 }
 
 }  // namespace

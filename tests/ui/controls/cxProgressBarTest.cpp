@@ -17,6 +17,7 @@
 #include "ui/foundation/cxGraphics.h"
 #include "platform/WinTheme.h"
 #include "ui/skins/cxLookAndFeels.h"
+#include "ui/skins/zqOffice11.h"
 #include "ui/skins/zqThemeManager.h"
 
 namespace {
@@ -199,6 +200,41 @@ TEST_F(cxProgressBarTest, AHalfGradientBarIsTheLeftHalfOfTheFullOne) {
   EXPECT_NE(at(full.get(), 60), at(half.get(), 60));
 }
 
+TEST_F(cxProgressBarTest, TheMovingHighlightIsLightestAtItsCore) {
+  qvClock::Drive(true);
+  auto undrive = ScopeExit([] { qvClock::Drive(false); });
+  TcxProgressBar* bar = NewBar(10, 10, 200, 20);
+  bar->Properties()->SetBarStyle(cxbsAnimation);
+  bar->Properties()->SetShowText(false);
+  bar->SetPosition(100);
+  Refresh(bar);
+  auto* vi = VI(bar);
+  TBitmap bitmap(bar->Width(), bar->Height());
+  TcxCanvas canvas(bitmap.Canvas());
+  vi->Paint(&canvas);
+  ASSERT_TRUE(vi->IsAnimating());
+  vi->FAnimationPosition = 100;
+  vi->Paint(&canvas);
+  const Integer centre = vi->ProgressBarRect.Left + 100, top = vi->ProgressBarRect.Top;
+  auto at = [&](Integer X, Integer Y) { return bitmap.Canvas()->Pixels(X, Y); };
+  const TColor c = vi->FBeginColor;
+  // Below the glossy stripe: one colour a column, 60 % of the bar's at the core, lighter outwards.
+  struct Column { Integer Offset; TColor Expected; };
+  for (const Column& col : {Column{0, zqOffice11::MixColorWithWhite(c, 60)}, Column{-5, zqOffice11::MixColorWithWhite(c, 60)},
+                            Column{15, zqOffice11::MixColorWithWhite(c, 80)}, Column{-15, zqOffice11::MixColorWithWhite(c, 80)},
+                            Column{24, zqOffice11::MixColorWithWhite(c, 98)}, Column{30, c}}) {
+    EXPECT_EQ(col.Expected, at(centre + col.Offset, top + 8)) << col.Offset;
+    EXPECT_EQ(col.Expected, at(centre + col.Offset, top + 17)) << col.Offset;
+  }
+  // The stripe rows: the core lightens the row's colour, which comes back 50 pixels out.
+  for (Integer y = top; y < top + 6; ++y) {
+    const TColor row = at(vi->ProgressBarRect.Left + 1, y);
+    EXPECT_EQ(zqOffice11::MixColorWithWhite(row, 60), at(centre + 4, y)) << y;
+    EXPECT_EQ(row, at(centre - 60, y)) << y;
+    EXPECT_NE(row, at(centre + 30, y)) << "the row's gradient reaches past the block";
+  }
+}
+
 TEST_F(cxProgressBarTest, TheAnimationMovesOnTheDriversClock) {
   qvClock::Drive(true);
   auto undrive = ScopeExit([] { qvClock::Drive(false); });
@@ -292,11 +328,14 @@ TEST_F(cxProgressBarTest, BarsInEachStyle) {
 
 // An active theme library that opens every class and records its progress parts.
 std::vector<std::string> gBarThemeDrawn;
+// The themed chunk's drawing rectangle and clip, each time it is rendered.
+std::vector<std::pair<TRect, TRect>> gBarChunkDrawn;
 HTHEME BarFakeOpen(HWND, LPCWSTR) { return reinterpret_cast<HTHEME>(intptr_t(11)); }
 HRESULT BarFakeClose(HTHEME) { return S_OK; }
 BOOL BarFakeActive() { return TRUE; }
-HRESULT BarFakeDraw(HTHEME, HDC, int part, int state, const RECT*, const RECT*) {
+HRESULT BarFakeDraw(HTHEME, HDC, int part, int state, const RECT* rect, const RECT* clip) {
   gBarThemeDrawn.push_back("part " + std::to_string(part) + " state " + std::to_string(state));
+  if (part == 3 && rect && clip) gBarChunkDrawn.push_back({TRect(*rect), TRect(*clip)});
   return S_OK;
 }
 HRESULT BarFakePartSize(HTHEME, HDC, int, int, const RECT*, THEMESIZE, SIZE* out) {
@@ -351,7 +390,65 @@ TEST_F(cxProgressBarTest, NativeBarsUseTheThemesPartsAndNoOverloadZone) {
   TcxCanvas canvas(bitmap.Canvas());
   vi->Paint(&canvas);
   EXPECT_NE(std::find(gBarThemeDrawn.begin(), gBarThemeDrawn.end(), "part 1 state 1"), gBarThemeDrawn.end());
-  EXPECT_NE(std::find(gBarThemeDrawn.begin(), gBarThemeDrawn.end(), "part 3 state 1"), gBarThemeDrawn.end());
+  // The chunk is rendered once, into a one-pixel slice cut from inside it, and stretched.
+  ASSERT_EQ(1u, gBarChunkDrawn.size());
+  EXPECT_EQ(TRect({-4, 0, 1, 20}), gBarChunkDrawn[0].first);
+  EXPECT_EQ(TRect({0, 0, 1, 20}), gBarChunkDrawn[0].second);
+  bar->SetPosition(40);
+  Refresh(bar);
+  vi->Paint(&canvas);
+  EXPECT_EQ(1u, gBarChunkDrawn.size());
+  // A thicker bar needs a new slice.
+  bar->SetBounds(10, 10, 105, 35);
+  Refresh(bar);
+  vi->Paint(&canvas);
+  ASSERT_EQ(2u, gBarChunkDrawn.size());
+  EXPECT_EQ(TRect({0, 0, 1, 30}), gBarChunkDrawn[1].second);
+  // An animated native bar stays inside the frame's rounded corners.
+  bar->Properties()->SetBarStyle(cxbsAnimation);
+  bar->Properties()->SetShowText(false);
+  Refresh(bar);
+  TBitmap animated(bar->Width(), bar->Height());
+  TcxCanvas animatedCanvas(animated.Canvas());
+  vi->Paint(&animatedCanvas);
+  const TRect b = vi->BarRect;
+  const TColor background = ColorToRGB(vi->BackgroundColor());
+  auto px = [&](Integer X, Integer Y) { return animated.Canvas()->Pixels(X, Y); };
+  for (const TPoint& corner : {TPoint{b.Left, b.Top}, TPoint{b.Right - 1, b.Top}, TPoint{b.Left, b.Bottom - 1},
+                               TPoint{b.Right - 1, b.Bottom - 1}})
+    EXPECT_EQ(background, px(corner.X, corner.Y)) << corner.X << "," << corner.Y;
+  EXPECT_NE(background, px(b.Right - 2, b.Bottom - 2)) << "the glossy background's darker end";
+  EXPECT_NE(background, px(b.Right - 1, b.Bottom - 4));
+}
+
+TEST_F(cxProgressBarTest, APositionChangeBelowAPixelDoesNotRepaint) {
+  TcxProgressBar* bar = NewBar(10, 10, 100, 20);
+  bar->Properties()->SetShowText(false);
+  bar->SetPosition(50);
+  Refresh(bar);
+  auto* vi = VI(bar);
+  const TColor marker = 0x00FF00;
+  auto paintOnMarker = [&] {
+    TBitmap bitmap(bar->Width(), bar->Height());
+    bitmap.Canvas()->Brush()->SetColor(marker);
+    bitmap.Canvas()->FillRect(TRect{0, 0, bar->Width(), bar->Height()});
+    TcxCanvas canvas(bitmap.Canvas());
+    vi->Paint(&canvas);
+    return bitmap.Canvas()->Pixels(vi->ProgressBarRect.Left + 2, vi->ProgressBarRect.Top + 2);
+  };
+  EXPECT_NE(marker, paintOnMarker());
+  // The position's own recalculation finds every rectangle where it was.
+  bar->SetPosition(50.3);
+  EXPECT_FALSE(vi->ChangedBounds);
+  EXPECT_EQ(marker, paintOnMarker());
+  // A caption may change with the value, so a bar that shows one always paints.
+  bar->Properties()->SetShowText(true);
+  bar->SetPosition(50.4);
+  EXPECT_NE(marker, paintOnMarker());
+  bar->Properties()->SetShowText(false);
+  bar->SetPosition(60);
+  EXPECT_TRUE(vi->ChangedBounds);
+  EXPECT_NE(marker, paintOnMarker());
 }
 
 // A skin that records the progress-bar elements it is asked to draw.
