@@ -7,6 +7,7 @@
 #include "core/ScopeGuard.h"
 #include "framework/Graphics.h"
 #include "framework/StdCtrls.h"
+#include "platform/WinText.h"
 #include "platform/WinUser.h"
 #include "tests/ui/editors/EditorFormFixture.h"
 #include "ui/controls/cxExtEditUtils.h"
