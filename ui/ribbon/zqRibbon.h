@@ -271,6 +271,8 @@ class TzqRibbonTab : public TcxComponentCollectionItem {
   Integer FContextIndex = -1;
   Integer FLastIndex = -1;
   Integer FLoadedIndex = -1;
+  // The context's index kept across an inherited form's update.
+  Integer FSaveContextIndex = -1;
 
  protected:
   TcxComponentCollection* GetCollectionFromParent(TComponent* AParent) override;
@@ -307,6 +309,9 @@ class TzqRibbonTabCollection : public TcxComponentCollection {
   void UpdateBarManager(TzqBarManager* AManager);
   void RestoreLoadedOrder();
   void ResolveContexts();
+  // Around an inherited form's update: the contexts are found again by index.
+  void SaveContextIndexes();
+  void RestoreContextIndexes();
   // AContext may be part-destroyed: only its identity is used.
   void RemoveContext(TCollectionItem* AContext);
   void NameItem(TzqRibbonTab* ATab) { SetItemName(ATab); }
@@ -582,6 +587,9 @@ class TzqCustomRibbon : public TcxControl, public IzqRibbonMouseWheelReceiver {
   void Notification(TComponent* AComponent, TOperation Operation) override;
   void Loaded() override;
   void ReadState(TReader* Reader) override;
+  // An inherited form's update re-reads the tabs' contexts by index.
+  void Updating() override;
+  void Updated() override;
 
   bool CanReceiveMouseWheel() override { return false; }
   bool ReceiveMouseWheel(TShiftState, Integer, const TPoint&) override { return false; }

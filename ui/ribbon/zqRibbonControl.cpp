@@ -486,3 +486,13 @@ void TzqCustomRibbon::Loaded() {
   SetActiveTab(loaded ? loaded : FindVisibleTabFrom(nullptr));
   if (FActiveTab) FActiveTab->DockToolbars();
 }
+
+void TzqCustomRibbon::Updating() {
+  TcxControl::Updating();
+  FTabs->SaveContextIndexes();
+}
+
+void TzqCustomRibbon::Updated() {
+  FTabs->RestoreContextIndexes();
+  TcxControl::Updated();
+}

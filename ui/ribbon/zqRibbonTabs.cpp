@@ -149,7 +149,15 @@ void TzqRibbonTabGroup::Assign(TPersistent* Source) {
   FCaption = source->Caption();
   FCanCollapse = source->CanCollapse();
   FAssignedValues = source->AssignedValues();
-  SetToolBar(source->ToolBar());
+  TzqBar* toolbar = source->ToolBar();
+  // An inherited form's update copies the ancestor's groups: the toolbar is
+  // this form's toolbar of the same name, not the ancestor's object.
+  TzqRibbonTab* tab = Tab();
+  if (toolbar && tab && tab->ComponentState().Contains(csUpdating)) {
+    TzqBarManager* manager = tab->Ribbon() ? tab->Ribbon()->BarManager() : nullptr;
+    toolbar = manager ? manager->BarByComponentName(toolbar->Name()) : nullptr;
+  }
+  SetToolBar(toolbar);
 }
 
 void TzqRibbonTabGroup::DefineProperties(TFiler* Filer) {
@@ -454,6 +462,18 @@ void TzqRibbonTabCollection::ResolveContexts() {
     const Integer index = tab->FContextIndex;
     tab->SetContext(index >= 0 && index < contexts->Count() ? contexts->Items(index) : nullptr);
   }
+}
+
+void TzqRibbonTabCollection::SaveContextIndexes() {
+  for (Integer i = 0; i < Count(); ++i) {
+    TzqRibbonTab* tab = Items(i);
+    tab->FSaveContextIndex = tab->Context() ? tab->Context()->Index() : -1;
+  }
+}
+
+void TzqRibbonTabCollection::RestoreContextIndexes() {
+  for (Integer i = 0; i < Count(); ++i) Items(i)->FContextIndex = Items(i)->FSaveContextIndex;
+  ResolveContexts();
 }
 
 void TzqRibbonTabCollection::RemoveContext(TCollectionItem* AContext) {

@@ -725,3 +725,55 @@ TEST_F(RibbonModel, ANewRibbonAtDesignTimeBindsTheFormsManagerAndStartsWithOneTa
 }
 
 }  // namespace
+
+namespace {
+
+// An inherited form's update copies the ancestor's tabs into the descendant
+// and re-reads what it streams; references must land on the descendant's own
+// objects afterwards.
+TEST_F(RibbonModel, AnInheritedFormsUpdateKeepsContextsByIndexAndTakesSameNamedToolbars) {
+  TzqRibbonContext* first = Ribbon->Contexts()->Add();
+  TzqRibbonContext* second = Ribbon->Contexts()->Add();
+  TzqRibbonTab* home = Tab(u"Home");
+  TzqRibbonTab* table = Tab(u"Table");
+  table->SetContext(second);
+  home->SetContext(first);
+  Ribbon->Updating();
+  EXPECT_TRUE(Ribbon->ComponentState().Contains(csUpdating));
+  // the update replaces the contexts and reads stale indexes
+  Ribbon->Contexts()->Clear();
+  EXPECT_EQ(nullptr, table->Context());
+  TzqRibbonContext* newFirst = Ribbon->Contexts()->Add();
+  TzqRibbonContext* newSecond = Ribbon->Contexts()->Add();
+  table->FContextIndex = 7;
+  Ribbon->Updated();
+  EXPECT_FALSE(Ribbon->ComponentState().Contains(csUpdating));
+  EXPECT_EQ(newSecond, table->Context());
+  EXPECT_EQ(newFirst, home->Context());
+
+  // the ancestor: another form with its own manager and a toolbar of the same name
+  auto* ancestor = new TForm(Form);
+  auto* ancestorManager = new TzqBarManager(ancestor);
+  TzqBar* ancestorFile = ancestorManager->Bars()->Add();
+  ancestorFile->SetName(u"File");
+  auto* ancestorRibbon = new TTestRibbon(ancestor);
+  ancestorRibbon->SetBarManager(ancestorManager);
+  TzqRibbonTab* ancestorHome = ancestorRibbon->Tabs()->Add();
+  ancestorHome->AddToolBar(ancestorFile);
+  ancestorHome->Groups()->Items(0)->SetCaption(u"Files");
+  TzqBar* file = Bar(u"File");
+
+  // outside an update the foreign toolbar is refused and the group stays empty
+  table->Assign(ancestorHome);
+  ASSERT_EQ(1, table->Groups()->Count());
+  EXPECT_EQ(nullptr, table->Groups()->Items(0)->ToolBar());
+  // during it the group takes this form's toolbar of that name
+  home->Updating();
+  home->Assign(ancestorHome);
+  home->Updated();
+  ASSERT_EQ(1, home->Groups()->Count());
+  EXPECT_EQ(file, home->Groups()->Items(0)->ToolBar());
+  EXPECT_EQ(u"Files", home->Groups()->Items(0)->Caption());
+}
+
+}  // namespace
