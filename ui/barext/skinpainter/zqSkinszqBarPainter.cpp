@@ -273,8 +273,14 @@ Integer TzqBarSkinPainter::BarBeginGroupSize() {
 }
 
 void TzqBarSkinPainter::BarBorderSizes(TzqBar* ABar, TzqBarDockingStyle AStyle, TRect& R) {
-  auto* control = ABar ? dynamic_cast<TCustomzqBarControl*>(ABar->Control()) : nullptr;
-  R = ElementContentOffset(control ? BarElement(control) : nullptr);
+  // Asked for the docking style the bar may take, not only the one it has.
+  TzqSkinInfo* info = SkinInfo();
+  TzqSkinElement* element = nullptr;
+  if (info && ABar) {
+    const bool vertical = AStyle == dsLeft || AStyle == dsRight;
+    element = vertical ? info->BarVertical : ABar->IsMainMenu() ? info->MainMenu : info->Bar;
+  }
+  R = ElementContentOffset(element);
 }
 
 void TzqBarSkinPainter::BarBorderPaintSizes(TCustomzqBarControl* ABarControl, TRect& R) {
