@@ -267,6 +267,26 @@ TEST_F(SkinBars, ASkinnedFormPaintsEverySurfaceFromItsElement) {
   EXPECT_TRUE(Errors.empty());
 }
 
+// A translucent customize element gets the bar's background under it, drawn
+// once: the background does not draw the mark again.
+TEST_F(SkinBars, ATranslucentMarkIsDrawnOverTheBarsBackgroundOnce) {
+  ShowSkinned();
+  TzqSkinElement* customize = Info()->BarCustomize;
+  customize->Image()->Clear();
+  customize->SetColor(clRed);
+  customize->SetAlpha(128);
+  ASSERT_TRUE(customize->IsAlphaUsed());
+  TzqBarControl* toolBar = Bar(u"ToolBar")->BarControl();
+  RedrawWindow(toolBar->Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+  Application->ProcessMessages();
+  const TRect mark = toolBar->GetMarkRect();
+  const TColor c = PixelAt(toolBar, (mark.Left + mark.Right) / 2, (mark.Top + mark.Bottom) / 2);
+  // Half red over the bar's face.
+  EXPECT_NEAR(GetRValue(c), (255 + kSkinBarsR) / 2, 2);
+  EXPECT_NEAR(GetGValue(c), kSkinBarsG / 2, 2);
+  EXPECT_TRUE(Errors.empty());
+}
+
 TEST_F(SkinBars, AVariantWithoutElementsFallsBackSurfaceBySurface) {
   ShowSkinned(u"SynthMissing");
   ASSERT_NE(nullptr, Info());

@@ -238,7 +238,12 @@ TRect TzqBarSkinPainter::ElementContentOffset(TzqSkinElement* AElement) {
 void TzqBarSkinPainter::PaintBarMark(TCustomzqBarControl* ABarControl, HDC DC, bool AHot, const TRect& R) {
   TzqSkinElement* element = BarCustomizeElement(ABarControl);
   if (!element) return;
-  if (element->IsAlphaUsed()) ABarControl->DrawBackground(DC, R, true, clNone, ABarControl->GetToolbarBrush());
+  if (element->IsAlphaUsed() && !FPaintingBackground) {
+    // The bar's background under the mark, without its decorations again.
+    FPaintingBackground = true;
+    auto done = ScopeExit([&] { FPaintingBackground = false; });
+    ABarControl->DrawBackground(DC, R, true, clNone, ABarControl->GetToolbarBrush());
+  }
   DrawElement(element, DC, R, AHot ? esHot : esNormal);
 }
 
@@ -435,8 +440,8 @@ void TzqBarSkinPainter::DrawToolbarBackground(TCustomzqBarControl* ABarControl, 
   BarFillParentBackground(ABarControl, DC, AWhole, TRect{0, 0, AWhole.Width(), AWhole.Height()},
                           ABarControl->GetToolbarBrush(), clNone);
   FBarElementCacheList->DrawElement(DC, element, content);
-  if (ASkipDecorations) return;
-  if (mark) BarDrawMarks(ABarControl, ABarControl->BarCanvas(), Moved(markItem, origin.X, origin.Y), nullptr);
+  if (ASkipDecorations || FPaintingBackground) return;
+  if (mark) PaintBarMark(ABarControl, DC, ABarControl->GetMarkState() != msNone, Moved(markItem, origin.X, origin.Y));
   if (mayDock) {
     TRect grip = vertical ? TRect{AWhole.Left, AWhole.Top, AWhole.Right, AWhole.Top + gripper}
                           : TRect{AWhole.Left, AWhole.Top, AWhole.Left + gripper, AWhole.Bottom};

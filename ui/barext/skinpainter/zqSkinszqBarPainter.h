@@ -222,6 +222,8 @@ class TzqBarSkinPainter : public TzqBarPainter, public IzqFadingPainterHelper {
   // The painters whose answers this one shares for a few operations.
   std::unique_ptr<TzqBarFlatPainter> FFlatPainter;
   std::unique_ptr<TzqBarOffice11Painter> FOffice11Painter;
+  // Set while a mark's background is drawn, which must not draw the mark again.
+  bool FPaintingBackground = false;
 };
 
 namespace zqSkinszqBarPainter {
