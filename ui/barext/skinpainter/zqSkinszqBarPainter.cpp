@@ -32,24 +32,23 @@
 
 QV_CLASS_IMPL(TzqBarSkinPainter, TzqBarPainter)
 
-namespace zqSkinszqBarPainter {
 namespace {
 
-TRect Shrunk(const TRect& R, const TRect& E) {
+TRect SkinBarShrunk(const TRect& R, const TRect& E) {
   return TRect{R.Left + E.Left, R.Top + E.Top, R.Right - E.Right, R.Bottom - E.Bottom};
 }
-TRect Moved(const TRect& R, Integer DX, Integer DY) {
+TRect SkinBarMoved(const TRect& R, Integer DX, Integer DY) {
   return TRect{R.Left + DX, R.Top + DY, R.Right + DX, R.Bottom + DY};
 }
-TRect Inflated(const TRect& R, Integer D) { return TRect{R.Left - D, R.Top - D, R.Right + D, R.Bottom + D}; }
+TRect SkinBarInflated(const TRect& R, Integer D) { return TRect{R.Left - D, R.Top - D, R.Right + D, R.Bottom + D}; }
 
 // A canvas over a device context for the look-and-feel painter's calls.
-class TDCCanvas {
+class TSkinBarDCCanvas {
  public:
-  explicit TDCCanvas(HDC DC) { FCanvas.SetHandle(DC); }
-  ~TDCCanvas() { FCanvas.SetHandle(nullptr); }
-  TDCCanvas(const TDCCanvas&) = delete;
-  TDCCanvas& operator=(const TDCCanvas&) = delete;
+  explicit TSkinBarDCCanvas(HDC DC) { FCanvas.SetHandle(DC); }
+  ~TSkinBarDCCanvas() { FCanvas.SetHandle(nullptr); }
+  TSkinBarDCCanvas(const TSkinBarDCCanvas&) = delete;
+  TSkinBarDCCanvas& operator=(const TSkinBarDCCanvas&) = delete;
   TcxCanvas* Cx() { return &FCx; }
 
  private:
@@ -58,62 +57,62 @@ class TDCCanvas {
 };
 
 // Saves the DC's clip region and puts it back when leaving the scope.
-class TClipKeeper {
+class TSkinBarClipKeeper {
  public:
-  explicit TClipKeeper(HDC DC) : FDC(DC), FSaved(zqBar::SaveClipRegion(DC)) {}
-  ~TClipKeeper() { zqBar::RestoreClipRegion(FDC, FSaved); }
-  TClipKeeper(const TClipKeeper&) = delete;
-  TClipKeeper& operator=(const TClipKeeper&) = delete;
+  explicit TSkinBarClipKeeper(HDC DC) : FDC(DC), FSaved(zqBar::SaveClipRegion(DC)) {}
+  ~TSkinBarClipKeeper() { zqBar::RestoreClipRegion(FDC, FSaved); }
+  TSkinBarClipKeeper(const TSkinBarClipKeeper&) = delete;
+  TSkinBarClipKeeper& operator=(const TSkinBarClipKeeper&) = delete;
 
  private:
   HDC FDC;
   HRGN FSaved;
 };
 
-void IntersectClip(HDC DC, const TRect& R) { IntersectClipRect(DC, R.Left, R.Top, R.Right, R.Bottom); }
-void ExcludeClip(HDC DC, const TRect& R) { ExcludeClipRect(DC, R.Left, R.Top, R.Right, R.Bottom); }
+void SkinBarIntersectClip(HDC DC, const TRect& R) { IntersectClipRect(DC, R.Left, R.Top, R.Right, R.Bottom); }
+void SkinBarExcludeClip(HDC DC, const TRect& R) { ExcludeClipRect(DC, R.Left, R.Top, R.Right, R.Bottom); }
 
-void FillColor(HDC DC, const TRect& R, TColor AColor) {
+void SkinBarFillColor(HDC DC, const TRect& R, TColor AColor) {
   HBRUSH b = CreateSolidBrush(ColorToRGB(AColor));
   RECT r = R;
   FillRect(DC, &r, b);
   DeleteObject(b);
 }
 
-void FrameColor(HDC DC, const TRect& R, TColor AColor) {
+void SkinBarFrameColor(HDC DC, const TRect& R, TColor AColor) {
   HBRUSH b = CreateSolidBrush(ColorToRGB(AColor));
   RECT r = R;
   FrameRect(DC, &r, b);
   DeleteObject(b);
 }
 
-TzqBar* ToolbarOf(TCustomzqBarControl* ABarControl) {
+TzqBar* SkinBarToolbarOf(TCustomzqBarControl* ABarControl) {
   auto* toolbar = dynamic_cast<TzqBarControl*>(ABarControl);
   return toolbar ? toolbar->Bar() : nullptr;
 }
 
-bool IsHorizontalMainMenu(TCustomzqBarControl* ABarControl) {
+bool SkinBarIsHorizontalMainMenu(TCustomzqBarControl* ABarControl) {
   return ABarControl && ABarControl->IsMainMenuBar() && !ABarControl->IsRealVertical();
 }
 
 // A bordered docked toolbar that may be docked shows a drag grip.
-bool MayDock(TCustomzqBarControl* ABarControl) {
-  TzqBar* bar = ToolbarOf(ABarControl);
+bool SkinBarMayDock(TCustomzqBarControl* ABarControl) {
+  TzqBar* bar = SkinBarToolbarOf(ABarControl);
   return bar && ABarControl->DockingStyle() != dsNone && bar->BorderStyle() == bbsSingle && bar->CanBeDocked();
 }
 
 // The client rectangle of a window in its window coordinates.
-TRect ClientInWindow(TCustomzqBarControl* ABarControl) {
+TRect SkinBarClientInWindow(TCustomzqBarControl* ABarControl) {
   if (!ABarControl->HandleAllocated()) return ABarControl->ClientRect();
   RECT w{};
   GetWindowRect(ABarControl->Handle(), &w);
   POINT p{0, 0};
   ClientToScreen(ABarControl->Handle(), &p);
   const TRect c = ABarControl->ClientRect();
-  return Moved(c, p.X - w.Left, p.Y - w.Top);
+  return SkinBarMoved(c, p.X - w.Left, p.Y - w.Top);
 }
 
-TSize WindowSize(TCustomzqBarControl* ABarControl) {
+TSize SkinBarWindowSize(TCustomzqBarControl* ABarControl) {
   if (!ABarControl->HandleAllocated()) return TSize{ABarControl->Width(), ABarControl->Height()};
   RECT w{};
   GetWindowRect(ABarControl->Handle(), &w);
@@ -121,13 +120,13 @@ TSize WindowSize(TCustomzqBarControl* ABarControl) {
 }
 
 // The state of button-like faces outside menus.
-TzqSkinElementState ButtonState(bool ASelected, bool ADown, bool APressed) {
+TzqSkinElementState SkinBarButtonState(bool ASelected, bool ADown, bool APressed) {
   if (!ASelected) return esChecked;
   if (ADown) return APressed ? esCheckPressed : esHotCheck;
   return APressed ? esPressed : esHot;
 }
 
-TzqSkinElementState CaptionButtonState(Integer AState) {
+TzqSkinElementState SkinBarCaptionButtonState(Integer AState) {
   switch (AState) {
     case msSelected: return esHot;
     case msPressed: return esPressed;
@@ -135,7 +134,7 @@ TzqSkinElementState CaptionButtonState(Integer AState) {
   }
 }
 
-TzqSkinElementState MDIButtonState(Integer AState) {
+TzqSkinElementState SkinBarMDIButtonState(Integer AState) {
   switch (AState) {
     case 1: return esDisabled;
     case 2: return esHot;
@@ -144,16 +143,13 @@ TzqSkinElementState MDIButtonState(Integer AState) {
   }
 }
 
-TcxButtonState EditorButtonState(bool AEnabled, bool APressed, bool ASelected) {
+TcxButtonState SkinBarEditorButtonState(bool AEnabled, bool APressed, bool ASelected) {
   if (!AEnabled) return cxbsDisabled;
   if (APressed) return cxbsPressed;
   return ASelected ? cxbsHot : cxbsNormal;
 }
 
 }  // namespace
-}  // namespace zqSkinszqBarPainter
-
-using namespace zqSkinszqBarPainter;
 
 // ---- construction and skin access -----------------------------------------------------------
 
@@ -186,9 +182,9 @@ TzqSkinElement* TzqBarSkinPainter::BarTextColorElement(TCustomzqBarControl* ABar
   TzqSkinInfo* info = SkinInfo();
   if (!info || !ABarControl) return nullptr;
   if (ABarControl->Kind() == bkSubMenu) return info->PopupMenu;
-  if (IsHorizontalMainMenu(ABarControl)) return info->MainMenu;
+  if (SkinBarIsHorizontalMainMenu(ABarControl)) return info->MainMenu;
   if (ABarControl->IsStatusBar()) return info->FormStatusBar;
-  TzqBar* bar = ToolbarOf(ABarControl);
+  TzqBar* bar = SkinBarToolbarOf(ABarControl);
   // A toolbar without a border shows the dock behind its items.
   if (bar && bar->BorderStyle() == bbsNone && !ABarControl->IsMainMenuBar()) return info->Dock;
   return info->Bar;
@@ -205,7 +201,7 @@ TzqSkinElement* TzqBarSkinPainter::BarCustomizeElement(TCustomzqBarControl* ABar
 TzqSkinElement* TzqBarSkinPainter::BarDragElement(TCustomzqBarControl* ABarControl) {
   TzqSkinInfo* info = SkinInfo();
   if (!info || !ABarControl) return nullptr;
-  if (IsHorizontalMainMenu(ABarControl)) return info->MainMenuDrag;
+  if (SkinBarIsHorizontalMainMenu(ABarControl)) return info->MainMenuDrag;
   return ABarControl->IsRealVertical() ? info->BarDragVertical : info->BarDrag;
 }
 
@@ -261,8 +257,8 @@ void TzqBarSkinPainter::PaintItemFrame(TzqBarButtonLikeControlDrawParams* ADrawP
 bool TzqBarSkinPainter::DrawFadingImage(TzqBarItemControl* AItemControl, HDC DC, const TRect& R, const TRect& AClip) {
   TzqFader* fader = zqFading::GetFader();
   if (!fader || !AItemControl || !fader->Contains(AItemControl)) return false;
-  TClipKeeper keep(DC);
-  IntersectClip(DC, AClip);
+  TSkinBarClipKeeper keep(DC);
+  SkinBarIntersectClip(DC, AClip);
   return fader->DrawFadeImage(AItemControl, DC, R);
 }
 
@@ -290,7 +286,7 @@ void TzqBarSkinPainter::BarBorderSizes(TzqBar* ABar, TzqBarDockingStyle AStyle, 
 
 void TzqBarSkinPainter::BarBorderPaintSizes(TCustomzqBarControl* ABarControl, TRect& R) {
   R = ElementContentOffset(BarElement(ABarControl));
-  if (!MayDock(ABarControl)) return;
+  if (!SkinBarMayDock(ABarControl)) return;
   if (ABarControl->IsRealVertical())
     R.Top += FingersSize(ABarControl);
   else
@@ -304,22 +300,22 @@ TRect TzqBarSkinPainter::BarMarkItemRect(TCustomzqBarControl* ABarControl) {
   if (ABarControl->IsStatusBar()) {
     b = StatusBarBorderOffsets();
     b.Top = 0;
-    return Shrunk(r, b);
+    return SkinBarShrunk(r, b);
   }
-  BarBorderSizes(ToolbarOf(ABarControl), ABarControl->DockingStyle(), b);
+  BarBorderSizes(SkinBarToolbarOf(ABarControl), ABarControl->DockingStyle(), b);
   if (ABarControl->IsRealVertical())
     return TRect{r.Left - b.Left, r.Top + b.Bottom, r.Right + b.Right, r.Bottom + b.Bottom};
   return TRect{r.Left + b.Right, r.Top - b.Top, r.Right + b.Right, r.Bottom + b.Bottom};
 }
 
 TRect TzqBarSkinPainter::BarMarkRect(TCustomzqBarControl* ABarControl) {
-  TzqBar* bar = ToolbarOf(ABarControl);
+  TzqBar* bar = SkinBarToolbarOf(ABarControl);
   if (bar && bar->BorderStyle() == bbsSingle) return BarMarkItemRect(ABarControl);
   TRect r = TzqBarPainter::BarMarkItemRect(ABarControl);
   if (ABarControl->IsStatusBar() || ABarControl->DockingStyle() == dsNone) return r;
   TRect b{};
   BarBorderSizes(bar, ABarControl->DockingStyle(), b);
-  return ABarControl->IsRealVertical() ? Moved(r, 0, b.Bottom) : Moved(r, b.Right, 0);
+  return ABarControl->IsRealVertical() ? SkinBarMoved(r, 0, b.Bottom) : SkinBarMoved(r, b.Right, 0);
 }
 
 Integer TzqBarSkinPainter::MarkSizeX(TCustomzqBarControl* ABarControl) {
@@ -336,7 +332,7 @@ void TzqBarSkinPainter::BarCaptionFillBackground(TCustomzqBarControl* ABarContro
                                                  HBRUSH AToolbarBrush) {
   TzqSkinInfo* info = SkinInfo();
   if (info && info->FloatingBar)
-    FillColor(DC, R, info->FloatingBar->Color());
+    SkinBarFillColor(DC, R, info->FloatingBar->Color());
   else
     TzqBarPainter::BarCaptionFillBackground(ABarControl, DC, R, AToolbarBrush);
 }
@@ -376,27 +372,27 @@ void TzqBarSkinPainter::BarDrawFloatingBarBorder(TCustomzqBarControl* ABarContro
     TzqBarPainter::BarDrawFloatingBarBorder(ABarControl, DC, R, CR, AToolbarBrush);
     return;
   }
-  FrameColor(DC, R, info->FloatingBar->Borders()->Left()->Color());
-  FrameColor(DC, Inflated(R, -1), info->FloatingBar->Color());
+  SkinBarFrameColor(DC, R, info->FloatingBar->Borders()->Left()->Color());
+  SkinBarFrameColor(DC, SkinBarInflated(R, -1), info->FloatingBar->Color());
 }
 
 void TzqBarSkinPainter::DrawCaptionButton(HDC DC, const TRect& R, Integer AState, Integer AGlyph) {
   TzqSkinInfo* info = SkinInfo();
   if (!info) return;
-  DrawElement(info->DockControlWindowButton, DC, R, CaptionButtonState(AState));
+  DrawElement(info->DockControlWindowButton, DC, R, SkinBarCaptionButtonState(AState));
   DrawElement(info->DockControlWindowButtonGlyphs, DC, R, esNormal, AGlyph);
 }
 
 void TzqBarSkinPainter::BarDrawCloseButton(TCustomzqBarControl* ABarControl, HDC DC, const TRect& R) {
-  TClipKeeper keep(DC);
-  IntersectClip(DC, R);
+  TSkinBarClipKeeper keep(DC);
+  SkinBarIntersectClip(DC, R);
   BarCaptionFillBackground(ABarControl, DC, R, ABarControl->GetToolbarBrush());
   DrawCaptionButton(DC, R, ABarControl->CloseButtonState(), 2);
 }
 
 void TzqBarSkinPainter::BarDrawMark(TCustomzqBarControl* ABarControl, HDC DC, const TRect& MarkR) {
-  TClipKeeper keep(DC);
-  IntersectClip(DC, MarkR);
+  TSkinBarClipKeeper keep(DC);
+  SkinBarIntersectClip(DC, MarkR);
   BarCaptionFillBackground(ABarControl, DC, MarkR, ABarControl->GetToolbarBrush());
   DrawCaptionButton(DC, MarkR, ABarControl->GetMarkState(), 6);
 }
@@ -416,7 +412,7 @@ void TzqBarSkinPainter::BarDrawBeginGroup(TCustomzqBarControl* ABarControl, HDC 
 void TzqBarSkinPainter::DrawToolbarBackground(TCustomzqBarControl* ABarControl, HDC DC, const TRect& AWhole,
                                               bool ASkipDecorations) {
   const bool vertical = ABarControl->IsRealVertical();
-  const bool mayDock = MayDock(ABarControl);
+  const bool mayDock = SkinBarMayDock(ABarControl);
   const Integer gripper = mayDock ? GripperSize(ABarControl) : 0;
   TRect content = AWhole;
   if (vertical)
@@ -429,7 +425,7 @@ void TzqBarSkinPainter::DrawToolbarBackground(TCustomzqBarControl* ABarControl, 
   if (mark) {
     markItem = BarMarkItemRect(ABarControl);
     // The mark lies in client coordinates; AWhole starts at the window's corner.
-    const TRect client = ClientInWindow(ABarControl);
+    const TRect client = SkinBarClientInWindow(ABarControl);
     origin = TPoint{AWhole.Left + client.Left, AWhole.Top + client.Top};
     if (vertical)
       content.Bottom -= markItem.Height();
@@ -441,20 +437,20 @@ void TzqBarSkinPainter::DrawToolbarBackground(TCustomzqBarControl* ABarControl, 
                           ABarControl->GetToolbarBrush(), clNone);
   FBarElementCacheList->DrawElement(DC, element, content);
   if (ASkipDecorations || FPaintingBackground) return;
-  if (mark) PaintBarMark(ABarControl, DC, ABarControl->GetMarkState() != msNone, Moved(markItem, origin.X, origin.Y));
+  if (mark) PaintBarMark(ABarControl, DC, ABarControl->GetMarkState() != msNone, SkinBarMoved(markItem, origin.X, origin.Y));
   if (mayDock) {
     TRect grip = vertical ? TRect{AWhole.Left, AWhole.Top, AWhole.Right, AWhole.Top + gripper}
                           : TRect{AWhole.Left, AWhole.Top, AWhole.Left + gripper, AWhole.Bottom};
     TzqSkinElement* drag = BarDragElement(ABarControl);
     if (drag && drag->IsAlphaUsed())
-      BarFillParentBackground(ABarControl, DC, grip, Moved(grip, -AWhole.Left, -AWhole.Top), nullptr, clNone);
+      BarFillParentBackground(ABarControl, DC, grip, SkinBarMoved(grip, -AWhole.Left, -AWhole.Top), nullptr, clNone);
     DrawElement(drag, DC, grip);
   }
 }
 
 void TzqBarSkinPainter::BarDrawDockedBackground(TCustomzqBarControl* ABarControl, HDC DC, const TRect& ADestR,
                                                 const TRect& ASourceR, HBRUSH ABrush, TColor AColor) {
-  TzqBar* bar = ToolbarOf(ABarControl);
+  TzqBar* bar = SkinBarToolbarOf(ABarControl);
   TzqSkinElement* element = BarElement(ABarControl);
   if (!bar || bar->BorderStyle() == bbsNone || !element || ABarControl->GetBackgroundBitmap()) {
     TzqBarPainter::BarDrawDockedBackground(ABarControl, DC, ADestR, ASourceR, ABrush, AColor);
@@ -462,15 +458,15 @@ void TzqBarSkinPainter::BarDrawDockedBackground(TCustomzqBarControl* ABarControl
   }
   // The whole window in the caller's coordinates: its frame paints in window
   // coordinates, its client area and items in client ones.
-  const TSize size = WindowSize(ABarControl);
+  const TSize size = SkinBarWindowSize(ABarControl);
   TRect whole{0, 0, size.cx, size.cy};
   if (!(ADestR.Left == 0 && ADestR.Top == 0 && ADestR.Width() == size.cx && ADestR.Height() == size.cy)) {
-    const TRect client = ClientInWindow(ABarControl);
-    whole = Moved(whole, -client.Left, -client.Top);
+    const TRect client = SkinBarClientInWindow(ABarControl);
+    whole = SkinBarMoved(whole, -client.Left, -client.Top);
   }
-  whole = Moved(whole, ADestR.Left - ASourceR.Left, ADestR.Top - ASourceR.Top);
-  TClipKeeper keep(DC);
-  IntersectClip(DC, ADestR);
+  whole = SkinBarMoved(whole, ADestR.Left - ASourceR.Left, ADestR.Top - ASourceR.Top);
+  TSkinBarClipKeeper keep(DC);
+  SkinBarIntersectClip(DC, ADestR);
   DrawToolbarBackground(ABarControl, DC, whole, ADestR.Left != ASourceR.Left || ADestR.Top != ASourceR.Top);
 }
 
@@ -480,8 +476,8 @@ void TzqBarSkinPainter::BarDrawDockedBarBorder(TCustomzqBarControl* ABarControl,
     TzqBarPainter::BarDrawDockedBarBorder(ABarControl, DC, R, AToolbarBrush);
     return;
   }
-  TClipKeeper keep(DC);
-  ExcludeClip(DC, ClientInWindow(ABarControl));
+  TSkinBarClipKeeper keep(DC);
+  SkinBarExcludeClip(DC, SkinBarClientInWindow(ABarControl));
   DrawToolbarBackground(ABarControl, DC, R, false);
 }
 
@@ -492,10 +488,10 @@ void TzqBarSkinPainter::BarDrawFloatingBackground(TCustomzqBarControl* ABarContr
     TzqBarPainter::BarDrawFloatingBackground(ABarControl, DC, ADestR, ASourceR, ABrush, AColor);
     return;
   }
-  TClipKeeper keep(DC);
-  IntersectClip(DC, ADestR);
+  TSkinBarClipKeeper keep(DC);
+  SkinBarIntersectClip(DC, ADestR);
   DrawElement(info->FloatingBar, DC,
-              Moved(ABarControl->ClientRect(), ADestR.Left - ASourceR.Left, ADestR.Top - ASourceR.Top));
+              SkinBarMoved(ABarControl->ClientRect(), ADestR.Left - ASourceR.Left, ADestR.Top - ASourceR.Top));
 }
 
 void TzqBarSkinPainter::DockControlFillBackground(TObject* ADockControl, HDC DC, const TRect& ADestR,
@@ -529,7 +525,7 @@ void TzqBarSkinPainter::BarDrawMDIButton(TCustomzqBarControl* ABarControl, Integ
     default: element = info->BarMDIButtonClose; break;
   }
   if (element && element->IsAlphaUsed()) ABarControl->DrawBackground(DC, R, true, clNone, ABarControl->GetToolbarBrush());
-  DrawElement(element, DC, R, MDIButtonState(AState));
+  DrawElement(element, DC, R, SkinBarMDIButtonState(AState));
 }
 
 // ---- bar status bars ---------------------------------------------------------------------------
@@ -552,9 +548,9 @@ void TzqBarSkinPainter::StatusBarFillBackground(TCustomzqBarControl* ABarControl
     TzqBarPainter::StatusBarFillBackground(ABarControl, DC, ADestR, ASourceR, AWholeR, ABrush, AColor);
     return;
   }
-  TClipKeeper keep(DC);
-  IntersectClip(DC, ADestR);
-  const TRect r = Moved(AWholeR, ADestR.Left - ASourceR.Left, ADestR.Top - ASourceR.Top);
+  TSkinBarClipKeeper keep(DC);
+  SkinBarIntersectClip(DC, ADestR);
+  const TRect r = SkinBarMoved(AWholeR, ADestR.Left - ASourceR.Left, ADestR.Top - ASourceR.Top);
   if (info->FormStatusBar->IsAlphaUsed()) BarFillParentBackground(ABarControl, DC, r, AWholeR, ABrush, AColor);
   DrawElement(info->FormStatusBar, DC, r);
 }
@@ -566,8 +562,8 @@ void TzqBarSkinPainter::BarDrawStatusBarBorder(TCustomzqBarControl* ABarControl,
     TzqBarPainter::BarDrawStatusBarBorder(ABarControl, DC, R, AToolbarBrush);
     return;
   }
-  TClipKeeper keep(DC);
-  ExcludeClip(DC, Shrunk(R, ElementContentOffset(info->FormStatusBar)));
+  TSkinBarClipKeeper keep(DC);
+  SkinBarExcludeClip(DC, SkinBarShrunk(R, ElementContentOffset(info->FormStatusBar)));
   DrawElement(info->FormStatusBar, DC, R);
 }
 
@@ -577,7 +573,7 @@ void TzqBarSkinPainter::BarDrawStatusBarGrip(TCustomzqBarControl* ABarControl, H
     TzqBarPainter::BarDrawStatusBarGrip(ABarControl, DC, R, AToolbarBrush);
     return;
   }
-  TDCCanvas canvas(DC);
+  TSkinBarDCCanvas canvas(DC);
   FSkinPainter->DrawSizeGrip(canvas.Cx(), R, clNone, coBottomRight);
 }
 
@@ -595,7 +591,7 @@ void TzqBarSkinPainter::DrawStaticBackground(TzqBarStaticLikeControlDrawParams* 
   TzqSkinInfo* info = SkinInfo();
   if (bar && bar->IsStatusBar() && info && info->LinkBorderPainter)
     DrawElement(info->LinkBorderPainter, ADrawParams->Canvas->Handle(),
-                Shrunk(ARect, ElementContentOffset(info->LinkBorderPainter)));
+                SkinBarShrunk(ARect, ElementContentOffset(info->LinkBorderPainter)));
 }
 
 void TzqBarSkinPainter::DrawStaticBorder(TzqBarStaticLikeControlDrawParams* ADrawParams, TRect& ARect) {
@@ -609,10 +605,10 @@ void TzqBarSkinPainter::DrawStaticBorder(TzqBarStaticLikeControlDrawParams* ADra
     return;
   }
   HDC dc = ADrawParams->Canvas->Handle();
-  const TRect inner = Shrunk(ARect, o);
+  const TRect inner = SkinBarShrunk(ARect, o);
   {
-    TClipKeeper keep(dc);
-    ExcludeClip(dc, inner);
+    TSkinBarClipKeeper keep(dc);
+    SkinBarExcludeClip(dc, inner);
     DrawBackground(control, dc, ARect, control->GetBackgroundBrush(), false);
     DrawElement(info->LinkBorderPainter, dc, ARect);
   }
@@ -656,7 +652,7 @@ Integer TzqBarSkinPainter::SubMenuControlDetachCaptionAreaSize(TCustomzqBarContr
 }
 
 void TzqBarSkinPainter::SubMenuControlOffsetDetachCaptionRect(TCustomzqBarControl*, TRect& R) {
-  R = Inflated(R, -2);
+  R = SkinBarInflated(R, -2);
 }
 
 void TzqBarSkinPainter::SubMenuControlDrawBorder(TCustomzqBarControl* AMenu, HDC DC, const TRect& R) {
@@ -666,12 +662,12 @@ void TzqBarSkinPainter::SubMenuControlDrawBorder(TCustomzqBarControl* AMenu, HDC
     return;
   }
   {
-    TClipKeeper keep(DC);
-    ExcludeClip(DC, Moved(ClientInWindow(AMenu), R.Left, R.Top));
+    TSkinBarClipKeeper keep(DC);
+    SkinBarExcludeClip(DC, SkinBarMoved(SkinBarClientInWindow(AMenu), R.Left, R.Top));
     DrawElement(info->PopupMenu, DC, R);
   }
   if (AMenu->IsDetachable()) {
-    TRect caption = Inflated(R, -SubMenuControlBorderSize());
+    TRect caption = SkinBarInflated(R, -SubMenuControlBorderSize());
     caption.Bottom = caption.Top + SubMenuControlDetachCaptionAreaSize(AMenu) - 1;
     SubMenuControlOffsetDetachCaptionRect(AMenu, caption);
     SubMenuControlDrawDetachCaption(AMenu, DC, caption);
@@ -688,10 +684,10 @@ void TzqBarSkinPainter::SubMenuControlDrawBackground(TCustomzqBarControl* AMenu,
     return;
   }
   HDC dc = ACanvas->Handle();
-  TClipKeeper keep(dc);
-  IntersectClip(dc, ARect);
+  TSkinBarClipKeeper keep(dc);
+  SkinBarIntersectClip(dc, ARect);
   const TRect client = AMenu->ClientRect();
-  DrawElement(info->PopupMenu, dc, Inflated(client, SubMenuControlBorderSize()));
+  DrawElement(info->PopupMenu, dc, SkinBarInflated(client, SubMenuControlBorderSize()));
   // The band takes the non-recent strip behind a non-recent row.
   bool nonRecent = false;
   if (TzqBarItemLinks* links = AMenu->ItemLinks())
@@ -741,8 +737,8 @@ void TzqBarSkinPainter::SubMenuControlDrawSeparator(TcxCanvas* ACanvas, const TR
   HDC dc = ACanvas->Handle();
   if (separator->IsAlphaUsed() && info->PopupMenu) {
     // The menu's own picture shows through the separator.
-    TClipKeeper keep(dc);
-    IntersectClip(dc, ARect);
+    TSkinBarClipKeeper keep(dc);
+    SkinBarIntersectClip(dc, ARect);
     TRect r = ARect;
     if (TzqSkinImage* image = info->PopupMenu->Image()) {
       const TRect m = image->Margins()->Rect();
@@ -796,7 +792,7 @@ void TzqBarSkinPainter::InPlaceSubItemControlDrawBackground(TzqBarItemControlDra
   DrawBackground(control, dc, ARect, control->GetBackgroundBrush(), false);
   TzqSkinInfo* info = SkinInfo();
   if (info && info->PopupMenuSideStrip)
-    DrawElement(info->PopupMenuSideStrip, dc, Shrunk(ARect, ElementContentOffset(info->PopupMenuSideStrip)));
+    DrawElement(info->PopupMenuSideStrip, dc, SkinBarShrunk(ARect, ElementContentOffset(info->PopupMenuSideStrip)));
 }
 
 void TzqBarSkinPainter::DrawSeparatorGlyphAndCaption(TzqBarSeparatorControlDrawParams* ADrawParams,
@@ -851,7 +847,7 @@ void TzqBarSkinPainter::DrawGlyphFrame(TzqBarItemControl* AItemControl, HDC DC, 
                                        TzqBarPaintType APaintType, const TRect& R, bool ANeedBorder, HBRUSH ABrush) {
   TzqSkinInfo* info = SkinInfo();
   if (APaintType == ptMenu) {
-    if (ADown && !AGlyphEmpty && info) DrawElement(info->PopupMenuCheck, DC, Inflated(R, -2), esNormal, 1);
+    if (ADown && !AGlyphEmpty && info) DrawElement(info->PopupMenuCheck, DC, SkinBarInflated(R, -2), esNormal, 1);
     return;
   }
   DrawBackground(AItemControl, DC, R, ABrush, false);
@@ -904,12 +900,12 @@ void TzqBarSkinPainter::DrawButtonControlArrowBackground(TzqBarButtonLikeControl
   }
   TzqSkinElement* element = info->LinkSelected;
   if (!element) return;
-  const TzqSkinElementState state = ButtonState(ADrawParams->DrawSelected, ADrawParams->Downed, ADrawParams->IsPressed);
+  const TzqSkinElementState state = SkinBarButtonState(ADrawParams->DrawSelected, ADrawParams->Downed, ADrawParams->IsPressed);
   // Narrower than its margins, the element keeps their width, cut at the right edge.
   const TRect m = element->Image()->Margins()->Rect();
   if (R1.Width() < m.Left + m.Right) {
-    TClipKeeper keep(dc);
-    IntersectClip(dc, R1);
+    TSkinBarClipKeeper keep(dc);
+    SkinBarIntersectClip(dc, R1);
     DrawElement(element, dc, TRect{R1.Right - (m.Left + m.Right), R1.Top, R1.Right, R1.Bottom}, state);
     return;
   }
@@ -952,18 +948,18 @@ void TzqBarSkinPainter::EditControlDrawBackground(TzqBarEditLikeControlDrawParam
   TzqBarItemControl* control = ADrawParams->BarItemControl();
   HDC dc = ADrawParams->Canvas->Handle();
   const std::vector<TRect>& parts = control->Parts();
-  TClipKeeper keep(dc);
-  if (!parts.empty()) ExcludeClip(dc, parts[0]);
+  TSkinBarClipKeeper keep(dc);
+  if (!parts.empty()) SkinBarExcludeClip(dc, parts[0]);
   DrawBackground(control, dc, control->GetItemBounds(), control->GetBackgroundBrush(), false);
 }
 
 void TzqBarSkinPainter::EditControlDrawBorder(TzqBarEditLikeControlDrawParams* ADrawParams, TRect& ARect) {
-  ARect = Shrunk(ARect, EditControlBorderOffsets(ADrawParams->PaintType));
+  ARect = SkinBarShrunk(ARect, EditControlBorderOffsets(ADrawParams->PaintType));
   const bool menu = ADrawParams->PaintType == ptMenu;
   const bool highlighted = ADrawParams->DrawSelected && !menu;
   if (ADrawParams->IsTransparent && !highlighted) return;
   const TColor color = FSkinPainter ? FSkinPainter->GetContainerBorderColor(highlighted) : clBtnShadow;
-  FrameColor(ADrawParams->Canvas->Handle(), Inflated(ARect, 1), color);
+  SkinBarFrameColor(ADrawParams->Canvas->Handle(), SkinBarInflated(ARect, 1), color);
 }
 
 void TzqBarSkinPainter::EditControlDrawSelectionFrame(TzqBarEditLikeControlDrawParams* ADrawParams,
@@ -977,9 +973,9 @@ void TzqBarSkinPainter::EditControlDrawSelectionFrame(TzqBarEditLikeControlDrawP
   const std::vector<TRect>& parts = ADrawParams->BarItemControl()->Parts();
   TRect content = parts.empty() ? TRect{} : parts[0];
   if (ADrawParams->IsTransparent && ADrawParams->DrawSelected && ADrawParams->PaintType == ptMenu)
-    content = Inflated(content, 1);
-  TClipKeeper keep(dc);
-  ExcludeClip(dc, content);
+    content = SkinBarInflated(content, 1);
+  TSkinBarClipKeeper keep(dc);
+  SkinBarExcludeClip(dc, content);
   DrawElement(info->PopupMenuLinkSelected, dc, ARect, ADrawParams->Enabled ? esHot : esDisabled);
 }
 
@@ -999,13 +995,13 @@ void TzqBarSkinPainter::ComboControlDrawArrowButton(TzqBarItemControlDrawParams*
   }
   ADrawParams->Canvas->FillRect(ARect, EditGetBkColor(ADrawParams));
   FSkinPainter->DrawEditorButton(ADrawParams->Canvas, ARect, cxbkComboBtn,
-                                 EditorButtonState(ADrawParams->Enabled, ADrawParams->DroppedDown,
+                                 SkinBarEditorButtonState(ADrawParams->Enabled, ADrawParams->DroppedDown,
                                                    ADrawParams->DrawSelected),
                                  cxbpRight);
 }
 
 void TzqBarSkinPainter::DropDownListBoxDrawBorder(HDC DC, TColor AColor, const TRect& ARect) {
-  FrameColor(DC, ARect, FSkinPainter ? FSkinPainter->GetContainerBorderColor(false) : AColor);
+  SkinBarFrameColor(DC, ARect, FSkinPainter ? FSkinPainter->GetContainerBorderColor(false) : AColor);
 }
 
 TRect TzqBarSkinPainter::GetCustomColorButtonIndents(TzqBarPaintType APaintType) {
@@ -1025,20 +1021,20 @@ void TzqBarSkinPainter::ColorComboDrawCustomButton(TzqBarColorComboControlDrawPa
     return;
   }
   FSkinPainter->DrawEditorButton(ADrawParams->Canvas, ARect, cxbkEllipsisBtn,
-                                 EditorButtonState(ADrawParams->Enabled, ADrawParams->IsCustomButtonPressed,
+                                 SkinBarEditorButtonState(ADrawParams->Enabled, ADrawParams->IsCustomButtonPressed,
                                                    ADrawParams->DrawSelected),
                                  cxbpRight);
 }
 
 void TzqBarSkinPainter::ColorComboDrawCustomButtonAdjacentZone(TzqBarColorComboControlDrawParams* ADrawParams,
                                                                const TRect& ARect) {
-  ADrawParams->Canvas->FillRect(Shrunk(ARect, GetCustomColorButtonIndents(ADrawParams->PaintType)),
+  ADrawParams->Canvas->FillRect(SkinBarShrunk(ARect, GetCustomColorButtonIndents(ADrawParams->PaintType)),
                                 EditGetBkColor(ADrawParams));
 }
 
 void TzqBarSkinPainter::SpinEditControlDrawButtonsAdjacentZone(TzqBarSpinEditDrawParams* ADrawParams,
                                                                const TRect& ARect) {
-  ADrawParams->Canvas->FillRect(Shrunk(ARect, GetSpinEditButtonIndents(ADrawParams->PaintType)),
+  ADrawParams->Canvas->FillRect(SkinBarShrunk(ARect, GetSpinEditButtonIndents(ADrawParams->PaintType)),
                                 EditGetBkColor(ADrawParams));
 }
 
@@ -1080,8 +1076,8 @@ void TzqBarSkinPainter::DateNavigatorDrawButton(TObject* AItem, HDC DC, const TR
     TzqBarPainter::DateNavigatorDrawButton(AItem, DC, R, ACaption, APressed);
     return;
   }
-  FillColor(DC, R, clWindow);
-  TDCCanvas canvas(DC);
+  SkinBarFillColor(DC, R, clWindow);
+  TSkinBarDCCanvas canvas(DC);
   FSkinPainter->DrawButton(canvas.Cx(), R, String(), APressed ? cxbsPressed : cxbsNormal, true, clDefault, clDefault,
                            false, false);
 }
@@ -1092,7 +1088,7 @@ void TzqBarSkinPainter::ProgressControlDrawBackground(TzqBarProgressControlDrawP
   if (!FSkinPainter) return;
   const bool vertical = ADrawParams->PaintType == ptVert;
   FSkinPainter->DrawProgressBarBorder(ADrawParams->Canvas, R, vertical);
-  R = Shrunk(R, FSkinPainter->ProgressBarBorderSize(vertical));
+  R = SkinBarShrunk(R, FSkinPainter->ProgressBarBorderSize(vertical));
 }
 
 void TzqBarSkinPainter::ProgressControlFillContent(TzqBarProgressControlDrawParams* ADrawParams, const TRect& R,
