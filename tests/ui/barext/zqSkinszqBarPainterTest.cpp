@@ -287,6 +287,26 @@ TEST_F(SkinBars, ATranslucentMarkIsDrawnOverTheBarsBackgroundOnce) {
   EXPECT_TRUE(Errors.empty());
 }
 
+TEST_F(SkinBars, AFloatingToolbarTakesFloatBarAndTheDockWindowButtons) {
+  ShowSkinned();
+  TzqBar* tools = Bar(u"ToolBar");
+  tools->SetFloatLeft(200);
+  tools->SetFloatTop(140);
+  tools->SetDockingStyle(dsNone);
+  Application->ProcessMessages();
+  TzqBarControl* window = tools->BarControl();
+  ASSERT_NE(nullptr, window);
+  ASSERT_TRUE(window->HandleAllocated() && IsWindowVisible(window->Handle()));
+  // The client area is "FloatBar" (its face inside its ring).
+  const TRect client = window->ClientRect();
+  EXPECT_EQ(SkinBarsRgb(SkinBarsFace(0, 0)), PixelAt(window, client.Right - 3, client.Bottom - 3));
+  RECT w{};
+  GetWindowRect(window->Handle(), &w);
+  EXPECT_TRUE(qvTest::SaveScreenToPng(*Drv, TRect{w.Left - 4, w.Top - 4, w.Right + 4, w.Bottom + 4},
+                                      {Form->Handle(), window->Handle()}, "barext-skin-floating.png"));
+  EXPECT_TRUE(Errors.empty());
+}
+
 TEST_F(SkinBars, AVariantWithoutElementsFallsBackSurfaceBySurface) {
   ShowSkinned(u"SynthMissing");
   ASSERT_NE(nullptr, Info());

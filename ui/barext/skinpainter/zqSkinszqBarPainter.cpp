@@ -149,6 +149,15 @@ TcxButtonState SkinBarEditorButtonState(bool AEnabled, bool APressed, bool ASele
   return ASelected ? cxbsHot : cxbsNormal;
 }
 
+// A colour a skin gives, or clDefault when it gives none.
+TColor SkinBarRealColor(TColor AColor) { return AColor == clNone ? clDefault : AColor; }
+
+// The colour of the floating toolbar element, when the skin has one.
+TColor SkinBarFloatColor(TzqSkinInfo* AInfo) {
+  if (!AInfo || !AInfo->FloatingBar || !AInfo->FloatingBar->IsColorAssigned()) return clDefault;
+  return SkinBarRealColor(AInfo->FloatingBar->Color());
+}
+
 }  // namespace
 
 // ---- construction and skin access -----------------------------------------------------------
@@ -330,16 +339,17 @@ void TzqBarSkinPainter::BarMarkRectInvalidate(TCustomzqBarControl* ABarControl) 
 
 void TzqBarSkinPainter::BarCaptionFillBackground(TCustomzqBarControl* ABarControl, HDC DC, const TRect& R,
                                                  HBRUSH AToolbarBrush) {
-  TzqSkinInfo* info = SkinInfo();
-  if (info && info->FloatingBar)
-    SkinBarFillColor(DC, R, info->FloatingBar->Color());
+  const TColor color = SkinBarFloatColor(SkinInfo());
+  if (color != clDefault)
+    SkinBarFillColor(DC, R, color);
   else
     TzqBarPainter::BarCaptionFillBackground(ABarControl, DC, R, AToolbarBrush);
 }
 
 TColor TzqBarSkinPainter::GetBarCaptionTextColor(TCustomzqBarControl* ABarControl) {
   TzqSkinInfo* info = SkinInfo();
-  if (info && info->FloatingBar) return info->FloatingBar->TextColor();
+  if (info && info->FloatingBar && SkinBarRealColor(info->FloatingBar->TextColor()) != clDefault)
+    return info->FloatingBar->TextColor();
   return TzqBarPainter::GetBarCaptionTextColor(ABarControl);
 }
 
@@ -355,12 +365,12 @@ void TzqBarSkinPainter::BarCalcFloatingCaptionOffset(TCustomzqBarControl* ABarCo
 
 void TzqBarSkinPainter::BarDrawFloatingBarCaption(TCustomzqBarControl* ABarControl, HDC DC, const TRect& R,
                                                   const TRect& CR, HBRUSH AToolbarBrush) {
-  TzqSkinInfo* info = SkinInfo();
-  if (!info || !info->FloatingBar) {
+  const TColor color = SkinBarFloatColor(SkinInfo());
+  if (color == clDefault) {
     TzqBarPainter::BarDrawFloatingBarCaption(ABarControl, DC, R, CR, AToolbarBrush);
     return;
   }
-  HBRUSH brush = CreateSolidBrush(ColorToRGB(info->FloatingBar->Color()));
+  HBRUSH brush = CreateSolidBrush(ColorToRGB(color));
   auto free = ScopeExit([&] { DeleteObject(brush); });
   TzqBarPainter::BarDrawFloatingBarCaption(ABarControl, DC, R, CR, brush);
 }
@@ -372,8 +382,11 @@ void TzqBarSkinPainter::BarDrawFloatingBarBorder(TCustomzqBarControl* ABarContro
     TzqBarPainter::BarDrawFloatingBarBorder(ABarControl, DC, R, CR, AToolbarBrush);
     return;
   }
-  SkinBarFrameColor(DC, R, info->FloatingBar->Borders()->Left()->Color());
-  SkinBarFrameColor(DC, SkinBarInflated(R, -1), info->FloatingBar->Color());
+  // A frame the skin leaves without colour is not drawn.
+  const TColor border = SkinBarRealColor(info->FloatingBar->Borders()->Left()->Color());
+  const TColor color = SkinBarFloatColor(info);
+  if (border != clDefault) SkinBarFrameColor(DC, R, border);
+  if (color != clDefault) SkinBarFrameColor(DC, SkinBarInflated(R, -1), color);
 }
 
 void TzqBarSkinPainter::DrawCaptionButton(HDC DC, const TRect& R, Integer AState, Integer AGlyph) {
@@ -1066,7 +1079,8 @@ void TzqBarSkinPainter::CalculateSpinEditParts(TzqBarSpinEditDrawParams* ADrawPa
 
 TColor TzqBarSkinPainter::DateNavigatorHeaderColor() {
   TzqSkinInfo* info = SkinInfo();
-  if (info && info->FloatingBar) return info->FloatingBar->Color();
+  const TColor color = SkinBarFloatColor(info);
+  if (color != clDefault) return color;
   return TzqBarPainter::DateNavigatorHeaderColor();
 }
 
