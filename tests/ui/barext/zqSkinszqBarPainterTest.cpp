@@ -262,6 +262,13 @@ TEST_F(SkinBars, ASkinnedFormPaintsEverySurfaceFromItsElement) {
   // The band of the menu is "PopupMenuSideStrip"; the separator "PopupMenuSeparator", 8 high.
   EXPECT_EQ(8, Painter()->SubMenuControlBeginGroupSize());
   EXPECT_EQ(SkinBarsRgb(SkinBarsFace(0, 0)), PixelAt(menu, 4, 4));
+  // The entry under the mouse is "PopupMenuLinkSelected", hot.
+  const TRect open = Find<TzqBarButton>(u"OpenEntry")->GetLinks(0)->ItemRect();
+  const TPoint over = menu->ClientToScreen(TPoint{open.Right - 6, (open.Top + open.Bottom) / 2});
+  Drv->MoveMouse(over.X, over.Y);
+  Application->ProcessMessages();
+  UpdateWindow(menu->Handle());
+  EXPECT_EQ(SkinBarsRgb(SkinBarsFace(esHot, 0)), PixelAt(menu, open.Right - 6, open.Top + 3));
   SaveWithMenu(menu, "barext-skin-bars.png");
   menu->HideAll(bcrCancel);
   EXPECT_TRUE(Errors.empty());
