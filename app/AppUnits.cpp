@@ -5,6 +5,8 @@
 #include "ui/barext/items/cxBarEditItem.h"
 #include "ui/barext/items/zqBarExtDBItems.h"
 #include "ui/barext/items/zqBarExtItems.h"
+#include "ui/barext/skinpainter/zqSkinszqBarPainter.h"
+#include "ui/barext/statusbar/zqSkinszqStatusBarPainter.h"
 #include "ui/barext/statusbar/zqStatusBar.h"
 #include "ui/bars/zqBarServices.h"
 #include "ui/controls/cxButtons.h"
@@ -44,10 +46,13 @@ void RegisterUnits() {
   cxVGrid::RegisterUnit();
   zqBar::RegisterUnit();
   zqBarHint::RegisterUnit();
+  // The skin paint style draws with the skin bar painter from here on.
+  zqSkinszqBarPainter::RegisterUnit();
   zqBarExtItems::RegisterUnit();
   zqBarExtDBItems::RegisterUnit();
   cxBarEditItem::RegisterUnit();
   zqStatusBar::RegisterUnit();
+  zqSkinszqStatusBarPainter::RegisterUnit();
   zqRibbonSkins::RegisterUnit();
   zqRibbon::RegisterUnit();
   PJShellFolders::RegisterUnit();
