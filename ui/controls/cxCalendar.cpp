@@ -24,6 +24,7 @@
 #include "ui/skins/cxLookAndFeelPainters.h"
 #include "ui/skins/cxLookAndFeels.h"
 #include "ui/skins/zqThemeManager.h"
+#include "ui/skins/zqUxTheme.h"
 
 namespace cxCalendarGrid {
 
@@ -66,6 +67,9 @@ void DrawHeaderArrow(TcxCanvas* ACanvas, const TRect& R, bool ALeft, TColor ACol
   ACanvas->Pen()->SetColor(AColor);
   ACanvas->Polygon(TPointArray(std::begin(points), std::end(points)));
 }
+
+// The header class's item part and its normal state.
+constexpr int kCalendarHeaderItemPart = 1, kCalendarHeaderItemNormal = 1;
 
 }  // namespace cxCalendarGrid
 
@@ -170,6 +174,9 @@ TcxCustomCalendar::TcxCustomCalendar(TComponent* AOwner) : TcxControl(AOwner) {
 }
 
 TcxCustomCalendar::~TcxCustomCalendar() {
+  cxControls::EndMouseTracking(this);
+  // An open month list must not outlive its calendar among the open popups.
+  if (FMonthListBox && FMonthListBox->IsVisible()) FMonthListBox->CloseUp();
   FOnDateTimeChanged = nullptr;
   if (FTimer) FTimer->SetEnabled(false);
   if (FTimeEdit) FTimeEdit->Properties()->SetOnChange(nullptr);
@@ -271,8 +278,21 @@ TColor TcxCustomCalendar::BackgroundColor() {
   return content != clDefault && Color() == clWindow ? content : Color();
 }
 
+HTHEME__* TcxCustomCalendar::NativeHeaderTheme() {
+  if (!LookAndFeel()->NativeStyle() || !zqThemeManager::AreVisualStylesAvailable()) return nullptr;
+  return zqThemeManager::GetThemeHandle(totHeader);
+}
+
 bool TcxCustomCalendar::HandlesEraseBackground() {
   return FTodayButton->LookAndFeel()->NativeStyle() && zqThemeManager::AreVisualStylesAvailable();
+}
+
+void TcxCustomCalendar::CreateParams(TCreateParams& Params) {
+  TcxControl::CreateParams(Params);
+  // The kind, and with it csDoubleClicks, may change once the window exists
+  // (the date editor sets it on every drop-down): the window always hears
+  // double clicks and the control style decides whether they count.
+  Params.WindowClass.style |= CS_DBLCLKS;
 }
 
 void TcxCustomCalendar::CreateWnd() {
@@ -723,6 +743,7 @@ void TcxCustomCalendar::MouseDown(TMouseButton Button, TShiftState Shift, Intege
 void TcxCustomCalendar::MouseMove(TShiftState Shift, Integer X, Integer Y) {
   TcxControl::MouseMove(Shift, X, Y);
   UpdateHotTrack();
+  if (FHotTrackRegion != chrNone) cxControls::BeginMouseTracking(this, TRect{0, 0, Width(), Height()}, this);
   if (!Shift.Contains(ssLeft) || FTimer->Enabled()) return;
   const TDateTime date = GetDateAtPoint(TPoint{X, Y});
   if (date != kNullDate) SelectWithoutMonthChange(date);
@@ -779,10 +800,14 @@ bool TcxCustomCalendar::DoMouseWheel(TShiftState Shift, Integer WheelDelta, cons
 void TcxCustomCalendar::DoMouseEnter(TControl* AControl) {
   TcxControl::DoMouseEnter(AControl);
   UpdateHotTrack();
+  // The header text stays hot only while the pointer is over the calendar:
+  // a fast move out may bring no leave message.
+  if (HandleAllocated()) cxControls::BeginMouseTracking(this, TRect{0, 0, Width(), Height()}, this);
 }
 
 void TcxCustomCalendar::DoMouseLeave(TControl* AControl) {
   TcxControl::DoMouseLeave(AControl);
+  cxControls::EndMouseTracking(this);
   UpdateHotTrack();
 }
 
@@ -851,11 +876,15 @@ void TcxCustomCalendar::PaintDateCaption(TcxCanvas* ACanvas, TcxCustomLookAndFee
 void TcxCustomCalendar::PaintHeader(TcxCanvas* ACanvas, TcxCustomLookAndFeelPainter* APainter) {
   const TRect header = FViewInfo.HeaderRegion;
   const bool skinned = FSkinPainter != nullptr;
+  const HTHEME native = skinned ? nullptr : NativeHeaderTheme();
   const TColor headerColor = APainter->DefaultDateNavigatorHeaderColor();
   if (skinned) {
     const TcxBorders borders = FKind == ckDate ? TcxBorders{bBottom} : cxBordersAll;
     APainter->DrawHeader(ACanvas, header, header, TcxNeighbors{}, borders, cxbsNormal, taCenter, vaCenter, false,
                          false, String(), nullptr, clDefault, clDefault, nullptr, false, false);
+  } else if (native) {
+    zqUxTheme::CallDrawThemeBackground(native, ACanvas->Handle(), kCalendarHeaderItemPart, kCalendarHeaderItemNormal,
+                                       RECT{header.Left, header.Top, header.Right, header.Bottom});
   } else {
     ACanvas->FillRect(header, headerColor);
   }
@@ -863,7 +892,7 @@ void TcxCustomCalendar::PaintHeader(TcxCanvas* ACanvas, TcxCustomLookAndFeelPain
   for (Integer a = caPrevMonth; a <= caNextYear; ++a) {
     if (!FArrowsForYear && a > caNextMonth) break;
     const TRect R = FViewInfo.ArrowRects[a];
-    if (!skinned) {
+    if (!skinned && !native) {
       ACanvas->FillRect(R, headerColor);
       ACanvas->FrameRect(TRect{R.Left, R.Bottom, R.Right, R.Bottom + 1}, headerColor);
       if (FFlat && FKind == ckDate) ACanvas->FrameRect(TRect{R.Left, R.Top - 1, R.Right, R.Top}, headerColor);
@@ -887,7 +916,7 @@ void TcxCustomCalendar::PaintHeader(TcxCanvas* ACanvas, TcxCustomLookAndFeelPain
     ACanvas->DrawTexT(year, FViewInfo.YearRegion, centred);
   }
   ACanvas->Font()->SetColor(Font()->Color());
-  if (skinned) return;
+  if (skinned || native) return;
   if (!FFlat) {
     ACanvas->DrawEdge(header, false, false);
   } else if (FKind == ckDateTime) {

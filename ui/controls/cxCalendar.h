@@ -13,6 +13,7 @@
 #include "ui/foundation/cxControls.h"
 
 class TcxButton;
+struct HTHEME__;
 class TcxTimer;
 class TcxCustomCalendarTable;
 class TcxCustomDateEdit;
@@ -105,7 +106,7 @@ class TcxMonthListBox : public TcxCustomPopupWindow {
   Integer FSign = 0;
 };
 
-class TcxCustomCalendar : public TcxControl {
+class TcxCustomCalendar : public TcxControl, public IcxMouseTrackingCaller {
   QV_CLASS(TcxCustomCalendar, TcxControl)
  public:
   explicit TcxCustomCalendar(TComponent* AOwner);
@@ -193,13 +194,19 @@ class TcxCustomCalendar : public TcxControl {
   void DoMouseLeave(TControl* AControl) override;
   void FontChanged() override;
   void CreateWnd() override;
+  void CreateParams(TCreateParams& Params) override;
   void SetInternalControlsParent() override;
   bool HandlesEraseBackground() override;
+  // IcxMouseTrackingCaller: the pointer left the calendar without a leave message.
+  void TrackedAreaLeft() override { DoMouseLeave(nullptr); }
 
   // Selects without showing another month, repainting the grid only.
   void SelectWithoutMonthChange(TDateTime ADate);
   void FireDateTimeChanged() { FOnDateTimeChanged(this); }
   bool IsOffice11Style();
+  // The visual style's header theme when the look-and-feel is native and
+  // styles are on, else null.
+  HTHEME__* NativeHeaderTheme();
   void InvalidateGrid();
 
   TcxCalendarViewInfo FViewInfo;
@@ -261,7 +268,6 @@ class TcxCustomCalendar : public TcxControl {
   TNotifyEvent FOnDateTimeChanged;
   TcxCalendarArrow FTimerArrow = caPrevMonth;
   TcxCustomLookAndFeelPainter* FSkinPainter = nullptr;
-  bool FMouseTracking = false;
 };
 
 using TcxEditClosePopupReasonEvent = TClosure<void(TcxControl* Sender, TcxEditCloseUpReason AReason)>;

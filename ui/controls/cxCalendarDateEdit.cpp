@@ -592,17 +592,22 @@ bool TcxCustomDateEdit::UsesMaskNow() { return InternalFocused() || IsEditValida
 bool TcxCustomDateEdit::IsCharValidAt(Char& AChar, Integer APosition) {
   TcxTimeEditZoneInfo zone;
   if (!ActiveProperties()->GetTimeZoneInfo(APosition, zone)) return true;
-  if (zone.Kind != tzTimeSuffix) return AChar >= u'0' && AChar <= u'9';
-  const String& am = FormatSettings().TimeAMString;
-  const String& pm = FormatSettings().TimePMString;
-  const size_t at = size_t(APosition - zone.Start);
-  const String upper = UpperCase(String(1, AChar));
-  for (const String* mark : {&am, &pm})
-    if (at < mark->size() && UpperCase(String(1, (*mark)[at])) == upper) {
-      AChar = (*mark)[at];
-      return true;
-    }
-  return false;
+  // The time part types as the time editor does.
+  const cxTimeEdit::TTypedTimeChar typed = cxTimeEdit::TypeTimeChar(AChar, zone, APosition, GetCurrentDisplayText());
+  if (!typed.Rewrite) return typed.Accept;
+  IcxInnerTextEdit* inner = InnerTextEdit();
+  if (!inner) return typed.Accept;
+  const Integer selStart = inner->GetSelStart(), selLength = inner->GetSelLength();
+  inner->SetEditValue(Variant(typed.Text));
+  PassTextToMode(typed.Text);
+  if (typed.Caret >= 0) {
+    inner->SetSelStart(typed.Caret);
+    inner->SetSelLength(typed.Caret < Integer(typed.Text.size()) ? 1 : 0);
+  } else {
+    inner->SetSelStart(selStart);
+    inner->SetSelLength(selLength);
+  }
+  return typed.Accept;
 }
 
 void TcxCustomDateEdit::EnforceValueBounds() {

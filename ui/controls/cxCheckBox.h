@@ -31,6 +31,10 @@ class TcxCustomCheckBoxViewInfo : public TcxCustomTextEditViewInfo {
     return false;
   }
   void SavePressedState() override;
+  // The whole box reacts to the mouse: a grid hands a press on it to the
+  // check box it opens, so one click toggles the cell.
+  bool IsHotTrack() override { return true; }
+  bool IsHotTrack(const TPoint&) override { return true; }
   void DrawText(TcxCanvas* ACanvas) override;
   // The caption keeps its own look while the editor is disabled.
   bool IsCaptionEnabledLook();

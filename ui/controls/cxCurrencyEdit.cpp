@@ -23,9 +23,18 @@ bool DecimalPlacesStored(TObject* AProperties) {
   return static_cast<TcxCustomCurrencyEditProperties*>(AProperties)->IsDecimalPlacesStored();
 }
 
+// The display format the locale gives by default is not the form's: only an
+// assigned one is written, so a form read under another locale shows its own.
+bool CurrencyValuesDisplayFormatStored(TObject* AValues) {
+  return static_cast<TcxCurrencyEditPropertiesValues*>(AValues)->IsDisplayFormatStored();
+}
+bool CurrencyDisplayFormatStored(TObject* AProperties) {
+  return static_cast<TcxCustomCurrencyEditProperties*>(AProperties)->IsDisplayFormatStored();
+}
+
 constexpr TPropInfo CurrencyValuesProps[] = {
     QV_PROP_BOOL(TcxCurrencyEditPropertiesValues, DecimalPlaces, false),
-    QV_PROP_BOOL(TcxCurrencyEditPropertiesValues, DisplayFormat, false),
+    QV_PROP_BOOL(TcxCurrencyEditPropertiesValues, DisplayFormat, false).WithStored(&CurrencyValuesDisplayFormatStored),
     QV_PROP_BOOL(TcxCurrencyEditPropertiesValues, EditFormat, false),
     QV_PROP_BOOL(TcxCurrencyEditPropertiesValues, MaxValue, false),
     QV_PROP_BOOL(TcxCurrencyEditPropertiesValues, MinValue, false),
@@ -38,7 +47,7 @@ constexpr TPropInfo CurrencyPropertiesProps[] = {
     QV_PROP_BOOL(TcxCurrencyEditProperties, AutoSelect, true),
     QV_PROP_INT(TcxCurrencyEditProperties, ClearKey, 0),
     QV_PROP_INT(TcxCurrencyEditProperties, DecimalPlaces, 0).NoDefault().WithStored(&DecimalPlacesStored),
-    QV_PROP_STR(TcxCurrencyEditProperties, DisplayFormat),
+    QV_PROP_STR(TcxCurrencyEditProperties, DisplayFormat).WithStored(&CurrencyDisplayFormatStored),
     QV_PROP_ENUM(TcxCurrencyEditProperties, EchoMode, &cxEditEchoModeInfo, eemNormal),
     QV_PROP_STR(TcxCurrencyEditProperties, EditFormat),
     QV_PROP_BOOL(TcxCurrencyEditProperties, HideSelection, true),

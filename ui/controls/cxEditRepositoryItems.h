@@ -10,6 +10,18 @@ class TcxButtonEditProperties;
 class TcxMaskEditProperties;
 class TcxComboBoxProperties;
 class TcxPopupEditProperties;
+// The editor controls' kinds.
+class TcxImageProperties;
+class TcxCalcEditProperties;
+class TcxDateEditProperties;
+class TcxCurrencyEditProperties;
+class TcxSpinEditProperties;
+class TcxMemoProperties;
+class TcxCheckBoxProperties;
+class TcxTimeEditProperties;
+class TcxMRUEditProperties;
+class TcxHyperLinkEditProperties;
+class TcxRadioGroupProperties;
 
 // The typed Properties of every item: the item's own object, seen as its kind.
 #define CX_REPOSITORY_ITEM(ItemClass, PropertiesClass)                                                    \
@@ -28,10 +40,26 @@ CX_REPOSITORY_ITEM(TcxEditRepositoryMaskItem, TcxMaskEditProperties)
 CX_REPOSITORY_ITEM(TcxEditRepositoryComboBoxItem, TcxComboBoxProperties)
 CX_REPOSITORY_ITEM(TcxEditRepositoryPopupItem, TcxPopupEditProperties)
 
+// The editor controls' items.
+CX_REPOSITORY_ITEM(TcxEditRepositoryImageItem, TcxImageProperties)
+CX_REPOSITORY_ITEM(TcxEditRepositoryCalcItem, TcxCalcEditProperties)
+CX_REPOSITORY_ITEM(TcxEditRepositoryDateItem, TcxDateEditProperties)
+CX_REPOSITORY_ITEM(TcxEditRepositoryCurrencyItem, TcxCurrencyEditProperties)
+CX_REPOSITORY_ITEM(TcxEditRepositorySpinItem, TcxSpinEditProperties)
+CX_REPOSITORY_ITEM(TcxEditRepositoryMemoItem, TcxMemoProperties)
+CX_REPOSITORY_ITEM(TcxEditRepositoryCheckBoxItem, TcxCheckBoxProperties)
+CX_REPOSITORY_ITEM(TcxEditRepositoryTimeItem, TcxTimeEditProperties)
+CX_REPOSITORY_ITEM(TcxEditRepositoryMRUItem, TcxMRUEditProperties)
+CX_REPOSITORY_ITEM(TcxEditRepositoryHyperLinkItem, TcxHyperLinkEditProperties)
+CX_REPOSITORY_ITEM(TcxEditRepositoryRadioGroupItem, TcxRadioGroupProperties)
+
 #undef CX_REPOSITORY_ITEM
 
 namespace cxEditRepositoryItems {
 // Enters the unit (after the editor units it names) in the runtime's unit
-// order; its initialization makes the item classes known by name.
+// order; its initialization makes the item classes known by name. Then the
+// default editors' unit: at start-up it fills the table of default editors
+// by value type (GetDefaultEditDataRepositoryItems) with items of the global
+// edit repository, and at shut-down empties and frees it again.
 void RegisterUnit();
 }  // namespace cxEditRepositoryItems

@@ -451,98 +451,21 @@ void TcxCustomTimeEdit::PutTypedText(const String& AText, Integer ACaret) {
 bool TcxCustomTimeEdit::IsCharValidAt(Char& AChar, Integer APosition) {
   TcxTimeEditZoneInfo zone;
   if (!ActiveProperties()->GetTimeZoneInfo(APosition, zone)) return true;
-  if (zone.Kind == tzTimeSuffix) return IsSuffixCharValid(AChar, zone, APosition);
-  return IsDigitCharValid(AChar, zone, APosition);
-}
-
-bool TcxCustomTimeEdit::IsDigitCharValid(Char& AChar, const TcxTimeEditZoneInfo& AZone, Integer APosition) {
-  if (AChar < u'0' || AChar > u'9') return false;
-  String text = GetCurrentDisplayText();
-  const size_t start = size_t(AZone.Start - 1);
-  if (text.size() < start + 2) return true;
-  const size_t at = size_t(APosition - AZone.Start);
-  String zoneText = text.substr(start, 2);
-  Integer low = 0, high = 59;
-  if (AZone.Kind == tzHour) {
-    low = AZone.Use24HourFormat ? 0 : 1;
-    high = AZone.Use24HourFormat ? 23 : 12;
+  const cxTimeEdit::TTypedTimeChar typed = cxTimeEdit::TypeTimeChar(AChar, zone, APosition, GetCurrentDisplayText());
+  if (!typed.Rewrite) return typed.Accept;
+  if (typed.Caret >= 0) {
+    PutTypedText(typed.Text, typed.Caret);
+    return typed.Accept;
   }
-  String candidate = zoneText;
-  candidate[at] = AChar;
-  if (IsDigitText(candidate)) {
-    const Integer value = (candidate[0] - u'0') * 10 + (candidate[1] - u'0');
-    if (value >= low && value <= high) return true;
-  }
-  const Char highFirst = Char(u'0' + high / 10);
-  if (at == 0) {
-    if (AChar == u'0') {
-      text[start] = u'0';
-      text[start + 1] = zoneText[0];
-      PutTypedText(text, Integer(start + 1));
-    } else if (AChar > highFirst) {
-      text[start] = u'0';
-      text[start + 1] = AChar;
-      PutTypedText(text, Integer(start + 2));
-    } else {
-      text[start] = AChar;
-      text[start + 1] = u'0';
-      PutTypedText(text, Integer(start + 1));
-    }
-    return false;
-  }
-  if (AChar == u'0') {
-    AChar = 0;  // refused, with the mask's beep
-    return true;
-  }
-  text[start] = u'0';
   IcxInnerTextEdit* inner = InnerTextEdit();
-  const Integer selStart = inner ? inner->GetSelStart() : 0, selLength = inner ? inner->GetSelLength() : 0;
   if (inner) {
-    inner->SetEditValue(Variant(text));
-    PassTextToMode(text);
+    const Integer selStart = inner->GetSelStart(), selLength = inner->GetSelLength();
+    inner->SetEditValue(Variant(typed.Text));
+    PassTextToMode(typed.Text);
     inner->SetSelStart(selStart);
     inner->SetSelLength(selLength);
   }
-  return true;
-}
-
-bool TcxCustomTimeEdit::IsSuffixCharValid(Char& AChar, const TcxTimeEditZoneInfo& AZone, Integer APosition) {
-  const String& am = FormatSettings().TimeAMString;
-  const String& pm = FormatSettings().TimePMString;
-  size_t differ = 0;
-  while (differ < am.size() && differ < pm.size() && SameCharText(am[differ], pm[differ])) ++differ;
-  const size_t at = size_t(APosition - AZone.Start);
-  String text = GetCurrentDisplayText();
-  if (at < differ) {
-    if (!SameCharText(AChar, am[at])) {
-      AChar = 0;
-      return true;
-    }
-    AChar = am[at];
-    return true;
-  }
-  if (at > differ) {
-    const size_t index = size_t(APosition - 1);
-    if (index >= text.size() || !SameCharText(AChar, text[index])) {
-      AChar = 0;
-      return true;
-    }
-    AChar = text[index];
-    return true;
-  }
-  const String* chosen = nullptr;
-  if (differ < am.size() && SameCharText(AChar, am[differ])) chosen = &am;
-  else if (differ < pm.size() && SameCharText(AChar, pm[differ])) chosen = &pm;
-  if (!chosen) {
-    AChar = 0;
-    return true;
-  }
-  const size_t start = size_t(AZone.Start - 1);
-  text = text.substr(0, std::min(start, text.size()));
-  while (text.size() < start) text += u' ';
-  text += *chosen;
-  PutTypedText(text, Integer(text.size()));
-  return false;
+  return typed.Accept;
 }
 
 // ---- TcxTimeEdit, filter helper, listener ----
@@ -578,6 +501,114 @@ void TcxTimeEditFormatListener::FormatChanged() { RebuildTwelveHourMasks(); }
 // ---- the unit ----
 
 namespace cxTimeEdit {
+
+namespace {
+
+TTypedTimeChar TypeTimeDigit(Char& AChar, const TcxTimeEditZoneInfo& AZone, Integer APosition, const String& AText) {
+  TTypedTimeChar typed;
+  if (AChar < u'0' || AChar > u'9') return typed;
+  String text = AText;
+  const size_t start = size_t(AZone.Start - 1);
+  typed.Accept = true;
+  if (text.size() < start + 2) return typed;
+  const size_t at = size_t(APosition - AZone.Start);
+  const String zoneText = text.substr(start, 2);
+  Integer low = 0, high = 59;
+  if (AZone.Kind == tzHour) {
+    low = AZone.Use24HourFormat ? 0 : 1;
+    high = AZone.Use24HourFormat ? 23 : 12;
+  }
+  String candidate = zoneText;
+  candidate[at] = AChar;
+  if (cxTimeEditTable::IsDigitText(candidate)) {
+    const Integer value = (candidate[0] - u'0') * 10 + (candidate[1] - u'0');
+    if (value >= low && value <= high) return typed;
+  }
+  const Char highFirst = Char(u'0' + high / 10);
+  typed.Rewrite = true;
+  if (at == 0) {
+    // The key is consumed: the part is rewritten and the caret moves on.
+    typed.Accept = false;
+    if (AChar == u'0') {
+      text[start] = u'0';
+      text[start + 1] = zoneText[0];
+      typed.Caret = Integer(start + 1);
+    } else if (AChar > highFirst) {
+      text[start] = u'0';
+      text[start + 1] = AChar;
+      typed.Caret = Integer(start + 2);
+    } else {
+      text[start] = AChar;
+      text[start + 1] = u'0';
+      typed.Caret = Integer(start + 1);
+    }
+    typed.Text = text;
+    return typed;
+  }
+  if (AChar == u'0') {
+    typed.Rewrite = false;
+    AChar = 0;  // refused, with the mask's beep
+    return typed;
+  }
+  text[start] = u'0';
+  typed.Text = text;
+  return typed;
+}
+
+TTypedTimeChar TypeTimeSuffix(Char& AChar, const TcxTimeEditZoneInfo& AZone, Integer APosition, const String& AText) {
+  String am = FormatSettings().TimeAMString, pm = FormatSettings().TimePMString;
+  if (AZone.TimeSuffixKind == tskAP) {
+    am = u"A";
+    pm = u"P";
+  } else if (AZone.TimeSuffixKind == tskAMPM) {
+    am = u"AM";
+    pm = u"PM";
+  }
+  TTypedTimeChar typed;
+  typed.Accept = true;
+  size_t differ = 0;
+  while (differ < am.size() && differ < pm.size() && cxTimeEditTable::SameCharText(am[differ], pm[differ])) ++differ;
+  const size_t at = size_t(APosition - AZone.Start);
+  if (at < differ) {
+    AChar = cxTimeEditTable::SameCharText(AChar, am[at]) ? am[at] : Char(0);
+    return typed;
+  }
+  if (at > differ) {
+    const size_t index = size_t(APosition - 1);
+    AChar = index < AText.size() && cxTimeEditTable::SameCharText(AChar, AText[index]) ? AText[index] : Char(0);
+    return typed;
+  }
+  const String* chosen = nullptr;
+  if (differ < am.size() && cxTimeEditTable::SameCharText(AChar, am[differ])) chosen = &am;
+  else if (differ < pm.size() && cxTimeEditTable::SameCharText(AChar, pm[differ])) chosen = &pm;
+  if (!chosen) {
+    AChar = 0;
+    return typed;
+  }
+  // The whole suffix is written and the key consumed.
+  const size_t start = size_t(AZone.Start - 1);
+  String text = AText.substr(0, std::min(start, AText.size()));
+  while (text.size() < start) text += u' ';
+  text += *chosen;
+  // A suffix inside the text (a locale writing it first) keeps what follows.
+  const size_t end = start + size_t(AZone.Length);
+  if (end < AText.size()) {
+    while (text.size() < end) text += u' ';
+    text += AText.substr(end);
+  }
+  typed.Accept = false;
+  typed.Rewrite = true;
+  typed.Text = text;
+  typed.Caret = Integer(start + chosen->size());
+  return typed;
+}
+
+}  // namespace
+
+TTypedTimeChar TypeTimeChar(Char& AChar, const TcxTimeEditZoneInfo& AZone, Integer APosition, const String& AText) {
+  return AZone.Kind == tzTimeSuffix ? TypeTimeSuffix(AChar, AZone, APosition, AText)
+                                    : TypeTimeDigit(AChar, AZone, APosition, AText);
+}
 
 String TimeDisplayFormat(TcxTimeEditTimeFormat AFormat, bool AUse24HourFormat) {
   return Table[AFormat][AUse24HourFormat].DisplayFormat;

@@ -141,8 +141,6 @@ class TcxCustomTimeEdit : public TcxCustomSpinEdit {
  private:
   // The zone of the caret's position.
   TcxTimeEditZoneKind CaretZone();
-  bool IsDigitCharValid(Char& AChar, const TcxTimeEditZoneInfo& AZone, Integer APosition);
-  bool IsSuffixCharValid(Char& AChar, const TcxTimeEditZoneInfo& AZone, Integer APosition);
   // The text changed by a typed key the editor took over, with the caret at ACaret.
   void PutTypedText(const String& AText, Integer ACaret);
   TDateTime OnSavedDate(TDateTime ATime);
@@ -183,6 +181,18 @@ namespace cxTimeEdit {
 // The table entry: display format and edit mask.
 String TimeDisplayFormat(TcxTimeEditTimeFormat AFormat, bool AUse24HourFormat);
 String TimeEditMask(TcxTimeEditTimeFormat AFormat, bool AUse24HourFormat);
+// What a character typed at APosition (1-based) inside a time part does to
+// the editor's text AText. The mask then takes AChar as it is left (0 refuses
+// it with the mask's beep) when Accept is true. With Rewrite the editor first
+// shows Text, with the caret at Caret, or keeping its selection when Caret
+// is -1. The time editor and the date-time mask's time part type alike.
+struct TTypedTimeChar {
+  bool Accept = false;
+  bool Rewrite = false;
+  String Text;
+  Integer Caret = -1;
+};
+TTypedTimeChar TypeTimeChar(Char& AChar, const TcxTimeEditZoneInfo& AZone, Integer APosition, const String& AText);
 // Seconds per step unit of a zone.
 Integer ZoneStepUnit(TcxTimeEditZoneKind AKind);
 

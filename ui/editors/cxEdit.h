@@ -864,8 +864,10 @@ class TcxCustomEditViewInfo : public TcxContainerViewInfo {
                                  TColor ABrushColor, TColor APenColor, const TRect& AContentRect);
   virtual void DrawButtonBackground(TcxCanvas* ACanvas, Integer AButtonVisibleIndex, TColor ABrushColor,
                                     const TRect& R);
-  bool IsHotTrack();
-  bool IsHotTrack(const TPoint& P);
+  // Whether the picture changes under the mouse (here: over a button); a
+  // grid passes a press on such a part to the editor it opens.
+  virtual bool IsHotTrack();
+  virtual bool IsHotTrack(const TPoint& P);
   virtual bool NeedShowHint(TcxCanvas* ACanvas, const TPoint& P, TRect& ATextRect, bool& AIsMultiLine,
                             String& AText);
   virtual void PrepareCanvasFont(TcxCanvas* ACanvas) {}

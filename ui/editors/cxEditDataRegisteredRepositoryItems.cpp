@@ -43,7 +43,17 @@ void TcxEditDataRegisteredRepositoryItems::UnregisterItem(TcxValueTypeClass AVal
   UnregisterItem(DataTypeOf(AValueTypeClass), AVersion);
 }
 
-TcxEditDataRegisteredRepositoryItems* GetDefaultEditDataRepositoryItems() {
-  static std::unique_ptr<TcxEditDataRegisteredRepositoryItems> Instance(new TcxEditDataRegisteredRepositoryItems);
-  return Instance.get();
+namespace {
+std::unique_ptr<TcxEditDataRegisteredRepositoryItems>& DefaultEditDataRepositoryItemsInstance() {
+  static std::unique_ptr<TcxEditDataRegisteredRepositoryItems> Instance;
+  return Instance;
 }
+}  // namespace
+
+TcxEditDataRegisteredRepositoryItems* GetDefaultEditDataRepositoryItems() {
+  std::unique_ptr<TcxEditDataRegisteredRepositoryItems>& instance = DefaultEditDataRepositoryItemsInstance();
+  if (!instance) instance = std::make_unique<TcxEditDataRegisteredRepositoryItems>();
+  return instance.get();
+}
+
+void FreeDefaultEditDataRepositoryItems() { DefaultEditDataRepositoryItemsInstance().reset(); }

@@ -26,3 +26,5 @@ class TcxEditDataRegisteredRepositoryItems : public TcxEditRegisteredRepositoryI
 
 // The process-wide registry, created on first use.
 TcxEditDataRegisteredRepositoryItems* GetDefaultEditDataRepositoryItems();
+// Frees it at shut-down; a later use makes a new, empty one.
+void FreeDefaultEditDataRepositoryItems();

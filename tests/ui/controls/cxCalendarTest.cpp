@@ -11,11 +11,14 @@
 #include "framework/Forms.h"
 #include "platform/WinUser.h"
 #include "tests/ui/editors/EditorFormFixture.h"
+#include "tests/ui/skins/UxThemeFake.h"
 #include "ui/controls/cxButtons.h"
 #include "ui/controls/cxCalendar.h"
 #include "ui/editors/cxDateUtils.h"
 #include "ui/foundation/cxClasses.h"
+#include "ui/foundation/cxControls.h"
 #include "ui/foundation/cxGraphics.h"
+#include "ui/skins/cxLookAndFeels.h"
 
 namespace {
 
@@ -261,6 +264,185 @@ TEST_F(cxCalendarTest, TheMonthListJumpsToAMonthAndScrollsFasterFartherAway) {
   Application->ProcessMessages();
   EXPECT_FALSE(list->IsVisible());
   EXPECT_EQ(EncodeDate(2024, 10, 1), calendar->FirstDate());
+}
+
+TEST_F(cxCalendarTest, TheWheelStepsTheMonthOrTheYearUnderThePointer) {
+  TcxCustomCalendar* calendar = NewCalendar();
+  calendar->SetFirstDate(EncodeDate(2024, 5, 1));
+  const auto wheelAt = [&](const TRect& ARegion, Integer ADelta) {
+    const TPoint P = ScreenOf(calendar, Centre(ARegion));
+    Drv->MoveMouse(P.X, P.Y);
+    calendar->SetFocus();  // the wheel goes to the focused window
+    Drv->Wheel(ADelta);
+    Application->ProcessMessages();
+  };
+  wheelAt(calendar->ViewInfo().MonthRegion, -120);
+  EXPECT_EQ(EncodeDate(2024, 6, 1), calendar->FirstDate()) << "down: the next month";
+  wheelAt(calendar->ViewInfo().MonthRegion, 120);
+  wheelAt(calendar->ViewInfo().MonthRegion, 120);
+  EXPECT_EQ(EncodeDate(2024, 4, 1), calendar->FirstDate()) << "up: the previous month";
+  wheelAt(calendar->ViewInfo().YearRegion, -120);
+  EXPECT_EQ(EncodeDate(2025, 4, 1), calendar->FirstDate()) << "down over the year: the next year";
+  wheelAt(calendar->ViewInfo().YearRegion, 120);
+  EXPECT_EQ(EncodeDate(2024, 4, 1), calendar->FirstDate());
+  // Over the days the wheel steps nothing.
+  wheelAt(calendar->GetDateCellRect(3, 3), -120);
+  EXPECT_EQ(EncodeDate(2024, 4, 1), calendar->FirstDate());
+  // Nor while the month list is up.
+  calendar->SetYearsInMonthList(false);
+  ClickAt(calendar, Centre(calendar->ViewInfo().MonthRegion));
+  ASSERT_TRUE(calendar->MonthListBox()->IsVisible());
+  Drv->Wheel(-120);
+  Application->ProcessMessages();
+  EXPECT_EQ(EncodeDate(2024, 4, 1), calendar->FirstDate());
+}
+
+TEST_F(cxCalendarTest, ADoubleClickPicksADayWithTheTimeOnlyInTheDateTimeKind) {
+  cxFormats::GetFormatController()->SetStartOfWeek(0);
+  for (TcxCalendarKind kind : {ckDateTime, ckDate}) {
+    SCOPED_TRACE(kind == ckDate ? "ckDate" : "ckDateTime");
+    TcxCustomCalendar* calendar = NewCalendar(kind);
+    calendar->SetSelectDate(EncodeDate(2024, 5, 15));
+    calendar->TimeEdit()->SetTime(9.5 / 24);
+    Integer changes = 0;
+    TDateTime chosen = 0;
+    calendar->SetOnDateTimeChanged([&](TObject*) {
+      ++changes;
+      chosen = calendar->SelectDate();
+    });
+    // Row 3, column 4: Thursday the 23rd of May.
+    const TPoint day = ScreenOf(calendar, Centre(calendar->GetDateCellRect(4, 3)));
+    qvClock::Advance(1'000'000);
+    Drv->Click(day.X, day.Y);
+    Drv->Click(day.X, day.Y);
+    Application->ProcessMessages();
+    if (kind == ckDateTime) {
+      EXPECT_EQ(1, changes) << "the first click selects, the double click chooses";
+      EXPECT_NEAR(EncodeDate(2024, 5, 23) + 9.5 / 24, chosen, 1e-9);
+      // A double click off the days chooses nothing.
+      const TPoint header = ScreenOf(calendar, Centre(calendar->ViewInfo().CurrentDateRegion));
+      qvClock::Advance(1'000'000);
+      Drv->Click(header.X, header.Y);
+      Drv->Click(header.X, header.Y);
+      Application->ProcessMessages();
+      EXPECT_EQ(1, changes);
+    } else {
+      EXPECT_FALSE(calendar->ControlStyle().Contains(csDoubleClicks));
+      EXPECT_EQ(2, changes) << "each release on a day chooses it";
+      EXPECT_EQ(EncodeDate(2024, 5, 23), chosen);
+    }
+    delete calendar;
+  }
+}
+
+TEST_F(cxCalendarTest, TheHeaderTextUnderThePointerIsHotUntilThePointerLeaves) {
+  TcxCustomCalendar* calendar = NewCalendar();
+  calendar->SetFirstDate(EncodeDate(2024, 5, 1));
+  const auto moveTo = [&](TWinControl* AControl, const TPoint& P) {
+    const TPoint S = ScreenOf(AControl, P);
+    Drv->MoveMouse(S.X, S.Y);
+    Application->ProcessMessages();
+  };
+  moveTo(calendar, Centre(calendar->ViewInfo().MonthRegion));
+  EXPECT_EQ(chrMonth, calendar->HotTrackRegion());
+  EXPECT_TRUE(cxControls::IsMouseTracking(calendar));
+  moveTo(calendar, Centre(calendar->ViewInfo().YearRegion));
+  EXPECT_EQ(chrYear, calendar->HotTrackRegion());
+  moveTo(calendar, Centre(calendar->GetDateCellRect(2, 2)));
+  EXPECT_EQ(chrNone, calendar->HotTrackRegion());
+  // Straight from the month text to outside the calendar: the tracking
+  // clears the hot text and ends.
+  moveTo(calendar, Centre(calendar->ViewInfo().MonthRegion));
+  ASSERT_EQ(chrMonth, calendar->HotTrackRegion());
+  moveTo(Form, TPoint{Form->ClientWidth() - 5, Form->ClientHeight() - 5});
+  Tick(50);
+  EXPECT_EQ(chrNone, calendar->HotTrackRegion());
+  EXPECT_FALSE(cxControls::IsMouseTracking(calendar));
+}
+
+// Records the calendar's header drawing through the recording theme.
+std::vector<TUxThemeFake::TCall> CalendarHeaderThemeCalls(TUxThemeFake& AFake) {
+  std::vector<TUxThemeFake::TCall> calls;
+  for (const TUxThemeFake::TCall& c : AFake.Calls)
+    if (c.Op == "bg" && c.Class == "HEADER") calls.push_back(c);
+  return calls;
+}
+
+TEST_F(cxCalendarTest, UnderANativeLookAndFeelTheHeaderIsTheVisualStylesHeaderItem) {
+  TUxThemeFake fake;
+  TcxCustomCalendar* calendar = NewCalendar();
+  calendar->SetFirstDate(EncodeDate(2024, 5, 1));
+  calendar->LookAndFeel()->SetNativeStyle(false);
+  fake.Calls.clear();
+  calendar->Repaint();
+  Application->ProcessMessages();
+  EXPECT_TRUE(CalendarHeaderThemeCalls(fake).empty()) << "not native: the header colour fills it";
+
+  calendar->LookAndFeel()->SetNativeStyle(true);
+  fake.Calls.clear();
+  calendar->Repaint();
+  Application->ProcessMessages();
+  const std::vector<TUxThemeFake::TCall> calls = CalendarHeaderThemeCalls(fake);
+  ASSERT_EQ(1u, calls.size());
+  EXPECT_EQ(1, calls[0].Part) << "the header item";
+  EXPECT_EQ(1, calls[0].State) << "normal";
+  EXPECT_EQ(calendar->ViewInfo().HeaderRegion, calls[0].Rect);
+  // The arrow cells keep the theme's picture: no header-colour fill over it.
+  const TRect arrow = calendar->ViewInfo().ArrowRects[caPrevMonth];
+  HDC dc = GetDC(calendar->Handle());
+  EXPECT_EQ(TUxThemeFake::PartColor(1, 1), GetPixel(dc, arrow.Left + 1, arrow.Top + 1));
+  ReleaseDC(calendar->Handle(), dc);
+  EXPECT_TRUE(Drv->SaveToPng(GetAncestor(calendar->Handle(), GA_ROOT), "calendar-native-header.png"));
+
+  // Without visual styles the native look-and-feel draws the plain header.
+  fake.Active = false;
+  zqThemeManager::RebindThemeModules();
+  fake.Calls.clear();
+  calendar->Repaint();
+  Application->ProcessMessages();
+  EXPECT_TRUE(CalendarHeaderThemeCalls(fake).empty());
+}
+
+struct TDateTimeTypedCase {
+  const char* Name;
+  double Hours;
+  TcxTimeEditZoneKind Zone;
+  Integer Offset;  // in the zone
+  const char16_t* Typed;
+  const char16_t* Time;  // the time part shown afterwards
+};
+
+TEST_F(cxCalendarTest, TheDateTimeMasksTimePartTypesAsTheTimeEditor) {
+  const TDateTimeTypedCase cases[] = {
+      {"an hour digit that must stand second", 10, tzHour, 0, u"7", u"07:00:00 AM"},
+      {"a 1 before a 0 stays", 10, tzHour, 0, u"1", u"10:00:00 AM"},
+      {"a 0 pushes the digit right", 7, tzHour, 0, u"0", u"07:00:00 AM"},
+      {"minutes above 59 shift into the second place", 10, tzMin, 0, u"75", u"10:07:50 AM"},
+      {"a second digit past the maximum clears the first", 10, tzSec, 0, u"58", u"10:00:58 AM"},
+      {"a 0 hour in 12-hour time is refused", 10, tzHour, 1, u"0", u"10:00:00 AM"},
+      {"p where AM and PM differ writes PM", 10, tzTimeSuffix, 0, u"p", u"10:00:00 PM"},
+      {"a letter of neither is refused", 10, tzTimeSuffix, 0, u"x", u"10:00:00 AM"},
+  };
+  for (const TDateTimeTypedCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TcxDateEdit* edit = NewDateEdit();
+    edit->Properties()->SetKind(ckDateTime);
+    edit->Properties()->SetInputKind(ikMask);
+    edit->SetDate(EncodeDate(2024, 5, 1) + c.Hours / 24);
+    Focus(edit);
+    Integer start = 0;
+    TcxTimeEditZoneInfo zone;
+    for (Integer p = 1; p <= Integer(Text(edit).size()) && start == 0; ++p)
+      if (edit->ActiveProperties()->GetTimeZoneInfo(p, zone) && zone.Kind == c.Zone) start = zone.Start;
+    ASSERT_GT(start, 0);
+    Integer hour = 0;
+    for (Integer p = 1; p <= Integer(Text(edit).size()) && hour == 0; ++p)
+      if (edit->ActiveProperties()->GetTimeZoneInfo(p, zone) && zone.Kind == tzHour) hour = zone.Start;
+    edit->SetSelection(start - 1 + c.Offset, 0);
+    Type(c.Typed);
+    EXPECT_EQ(String(c.Time), Text(edit).substr(size_t(hour - 1)));
+    delete edit;
+  }
 }
 
 // ---- the date editor ----

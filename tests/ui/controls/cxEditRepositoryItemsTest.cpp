@@ -2,9 +2,22 @@
 
 #include "core/Filer.h"
 #include "core/Units.h"
+#include "ui/controls/cxCalc.h"
+#include "ui/controls/cxCalendar.h"
+#include "ui/controls/cxCheckBox.h"
+#include "ui/controls/cxCurrencyEdit.h"
 #include "ui/controls/cxEditRepositoryItems.h"
+#include "ui/controls/cxHyperLinkEdit.h"
+#include "ui/controls/cxImage.h"
+#include "ui/controls/cxMRUEdit.h"
+#include "ui/controls/cxMemo.h"
+#include "ui/controls/cxRadioGroup.h"
+#include "ui/controls/cxSpinEdit.h"
+#include "ui/controls/cxTimeEdit.h"
 #include "ui/editors/cxButtonEdit.h"
+#include "ui/data/cxDataStorage.h"
 #include "ui/editors/cxDropDownEdit.h"
+#include "ui/editors/cxEditDataRegisteredRepositoryItems.h"
 #include "ui/editors/cxMaskEdit.h"
 #include "ui/editors/cxTextEdit.h"
 
@@ -85,6 +98,198 @@ TEST_F(cxEditRepositoryItemsTest, AFormWithTypedItemsReadsBackTheirProperties) {
   auto* buttonCopy = dynamic_cast<TcxEditRepositoryButtonItem*>(copy.FindComponent(u"ButtonItem"));
   ASSERT_NE(nullptr, buttonCopy);
   EXPECT_TRUE(buttonCopy->Properties()->ReadOnly());
+}
+
+// One form description naming an item of every kind, each with a setting of
+// its own kind.
+const char16_t* const kEveryItemForm =
+    u"object Form1: TItemsTestRoot\n"
+    u"  object Repository: TcxEditRepository\n"
+    u"    object TextItem: TcxEditRepositoryTextItem\n"
+    u"      Properties.MaxLength = 12\n"
+    u"    end\n"
+    u"    object ButtonItem: TcxEditRepositoryButtonItem\n"
+    u"      Properties.ReadOnly = True\n"
+    u"    end\n"
+    u"    object MaskItem: TcxEditRepositoryMaskItem\n"
+    u"      Properties.EditMask = '000'\n"
+    u"    end\n"
+    u"    object ComboBoxItem: TcxEditRepositoryComboBoxItem\n"
+    u"      Properties.DropDownRows = 5\n"
+    u"    end\n"
+    u"    object PopupItem: TcxEditRepositoryPopupItem\n"
+    u"      Properties.PopupWidth = 210\n"
+    u"    end\n"
+    u"    object ImageItem: TcxEditRepositoryImageItem\n"
+    u"      Properties.Stretch = True\n"
+    u"    end\n"
+    u"    object CalcItem: TcxEditRepositoryCalcItem\n"
+    u"      Properties.Precision = 7\n"
+    u"    end\n"
+    u"    object DateItem: TcxEditRepositoryDateItem\n"
+    u"      Properties.Kind = ckDateTime\n"
+    u"    end\n"
+    u"    object CurrencyItem: TcxEditRepositoryCurrencyItem\n"
+    u"      Properties.DecimalPlaces = 3\n"
+    u"    end\n"
+    u"    object SpinItem: TcxEditRepositorySpinItem\n"
+    u"      Properties.Increment = 5.0\n"
+    u"    end\n"
+    u"    object MemoItem: TcxEditRepositoryMemoItem\n"
+    u"      Properties.WordWrap = False\n"
+    u"    end\n"
+    u"    object CheckBoxItem: TcxEditRepositoryCheckBoxItem\n"
+    u"      Properties.AllowGrayed = True\n"
+    u"    end\n"
+    u"    object TimeItem: TcxEditRepositoryTimeItem\n"
+    u"      Properties.TimeFormat = tfHourMin\n"
+    u"    end\n"
+    u"    object MRUItem: TcxEditRepositoryMRUItem\n"
+    u"      Properties.MaxItemCount = 4\n"
+    u"    end\n"
+    u"    object HyperLinkItem: TcxEditRepositoryHyperLinkItem\n"
+    u"      Properties.Prefix = 'ftp://'\n"
+    u"    end\n"
+    u"    object RadioGroupItem: TcxEditRepositoryRadioGroupItem\n"
+    u"      Properties.DefaultCaption = 'none'\n"
+    u"    end\n"
+    // The BLOB and image combo box items join here.
+    u"  end\n"
+    u"end\n";
+
+struct TEveryItemCase {
+  const char16_t* Name;
+  TClass ItemClass;
+  TClass PropertiesClass;
+  // Whether the read properties hold the description's setting.
+  bool (*HasSetting)(TcxCustomEditProperties* AProperties);
+};
+
+template <class TProperties>
+TProperties* EveryItemProperties(TcxCustomEditProperties* AProperties) {
+  return dynamic_cast<TProperties*>(AProperties);
+}
+
+TEST_F(cxEditRepositoryItemsTest, EveryItemKindIsMadeByNameFromOneFormDescriptionAndWrittenBackUnchanged) {
+  const TEveryItemCase cases[] = {
+      {u"TextItem", TcxEditRepositoryTextItem::StaticClass(), TcxTextEditProperties::StaticClass(),
+       [](TcxCustomEditProperties* p) { return EveryItemProperties<TcxTextEditProperties>(p)->MaxLength() == 12; }},
+      {u"ButtonItem", TcxEditRepositoryButtonItem::StaticClass(), TcxButtonEditProperties::StaticClass(),
+       [](TcxCustomEditProperties* p) { return p->ReadOnly(); }},
+      {u"MaskItem", TcxEditRepositoryMaskItem::StaticClass(), TcxMaskEditProperties::StaticClass(),
+       [](TcxCustomEditProperties* p) { return EveryItemProperties<TcxMaskEditProperties>(p)->EditMask() == u"000"; }},
+      {u"ComboBoxItem", TcxEditRepositoryComboBoxItem::StaticClass(), TcxComboBoxProperties::StaticClass(),
+       [](TcxCustomEditProperties* p) { return EveryItemProperties<TcxComboBoxProperties>(p)->DropDownRows() == 5; }},
+      {u"PopupItem", TcxEditRepositoryPopupItem::StaticClass(), TcxPopupEditProperties::StaticClass(),
+       [](TcxCustomEditProperties* p) { return EveryItemProperties<TcxPopupEditProperties>(p)->PopupWidth() == 210; }},
+      {u"ImageItem", TcxEditRepositoryImageItem::StaticClass(), TcxImageProperties::StaticClass(),
+       [](TcxCustomEditProperties* p) { return EveryItemProperties<TcxImageProperties>(p)->Stretch(); }},
+      {u"CalcItem", TcxEditRepositoryCalcItem::StaticClass(), TcxCalcEditProperties::StaticClass(),
+       [](TcxCustomEditProperties* p) { return EveryItemProperties<TcxCalcEditProperties>(p)->Precision() == 7; }},
+      {u"DateItem", TcxEditRepositoryDateItem::StaticClass(), TcxDateEditProperties::StaticClass(),
+       [](TcxCustomEditProperties* p) { return EveryItemProperties<TcxDateEditProperties>(p)->Kind() == ckDateTime; }},
+      {u"CurrencyItem", TcxEditRepositoryCurrencyItem::StaticClass(), TcxCurrencyEditProperties::StaticClass(),
+       [](TcxCustomEditProperties* p) {
+         return EveryItemProperties<TcxCurrencyEditProperties>(p)->DecimalPlaces() == 3;
+       }},
+      {u"SpinItem", TcxEditRepositorySpinItem::StaticClass(), TcxSpinEditProperties::StaticClass(),
+       [](TcxCustomEditProperties* p) { return EveryItemProperties<TcxSpinEditProperties>(p)->Increment() == 5; }},
+      {u"MemoItem", TcxEditRepositoryMemoItem::StaticClass(), TcxMemoProperties::StaticClass(),
+       [](TcxCustomEditProperties* p) { return !EveryItemProperties<TcxMemoProperties>(p)->WordWrap(); }},
+      {u"CheckBoxItem", TcxEditRepositoryCheckBoxItem::StaticClass(), TcxCheckBoxProperties::StaticClass(),
+       [](TcxCustomEditProperties* p) { return EveryItemProperties<TcxCheckBoxProperties>(p)->AllowGrayed(); }},
+      {u"TimeItem", TcxEditRepositoryTimeItem::StaticClass(), TcxTimeEditProperties::StaticClass(),
+       [](TcxCustomEditProperties* p) {
+         return EveryItemProperties<TcxTimeEditProperties>(p)->TimeFormat() == tfHourMin;
+       }},
+      {u"MRUItem", TcxEditRepositoryMRUItem::StaticClass(), TcxMRUEditProperties::StaticClass(),
+       [](TcxCustomEditProperties* p) { return EveryItemProperties<TcxMRUEditProperties>(p)->MaxItemCount() == 4; }},
+      {u"HyperLinkItem", TcxEditRepositoryHyperLinkItem::StaticClass(), TcxHyperLinkEditProperties::StaticClass(),
+       [](TcxCustomEditProperties* p) {
+         return EveryItemProperties<TcxHyperLinkEditProperties>(p)->Prefix() == u"ftp://";
+       }},
+      {u"RadioGroupItem", TcxEditRepositoryRadioGroupItem::StaticClass(), TcxRadioGroupProperties::StaticClass(),
+       [](TcxCustomEditProperties* p) {
+         return EveryItemProperties<TcxRadioGroupProperties>(p)->DefaultCaption() == u"none";
+       }},
+      // The BLOB and image combo box items join here.
+  };
+  TItemsTestRoot form;
+  ReadComponentFromText(kEveryItemForm, &form);
+  auto* repository = dynamic_cast<TcxEditRepository*>(form.FindComponent(u"Repository"));
+  ASSERT_NE(nullptr, repository);
+  EXPECT_EQ(Integer(std::size(cases)), repository->Count());
+  for (const TEveryItemCase& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(String(c.Name)));
+    auto* item = dynamic_cast<TcxEditRepositoryItem*>(form.FindComponent(c.Name));
+    ASSERT_NE(nullptr, item);
+    EXPECT_EQ(c.ItemClass, item->ClassType());
+    EXPECT_EQ(repository, item->Repository());
+    ASSERT_NE(nullptr, item->Properties());
+    EXPECT_EQ(c.PropertiesClass, item->Properties()->ClassType());
+    EXPECT_TRUE(c.HasSetting(item->Properties()));
+  }
+  // Written back, every setting of the description is there, and the
+  // written form reads and writes again to the same text.
+  const auto writeText = [](TComponent* AForm) {
+    TMemoryStream stream;
+    WriteComponentToStream(&stream, AForm);
+    return ObjectBinaryToText(std::string(static_cast<const char*>(stream.Memory()), size_t(stream.Size())));
+  };
+  const String written = writeText(&form);
+  const String description = kEveryItemForm;
+  for (size_t at = description.find(u"Properties."); at != String::npos; at = description.find(u"Properties.", at + 1)) {
+    const String line = description.substr(at, description.find(u'\n', at) - at);
+    EXPECT_NE(String::npos, written.find(line)) << ::testing::PrintToString(line);
+  }
+  // The currency format the locale gives is not written as the form's own.
+  EXPECT_EQ(String::npos, written.find(u"DisplayFormat"));
+  TItemsTestRoot again;
+  ReadComponentFromText(written, &again);
+  EXPECT_EQ(written, writeText(&again));
+}
+
+TEST_F(cxEditRepositoryItemsTest, ValueTypesWithoutAnEditorGetTheirDefaultEditorsKind) {
+  struct Case {
+    TcxValueTypeClass ValueType;
+    TClass ItemClass;
+  };
+  const Case cases[] = {
+      {TcxBooleanValueType::Class(), TcxEditRepositoryCheckBoxItem::StaticClass()},
+      {TcxCurrencyValueType::Class(), TcxEditRepositoryCurrencyItem::StaticClass()},
+      {TcxFMTBcdValueType::Class(), TcxEditRepositoryCurrencyItem::StaticClass()},
+      {TcxDateTimeValueType::Class(), TcxEditRepositoryDateItem::StaticClass()},
+      {TcxSQLTimeStampValueType::Class(), TcxEditRepositoryDateItem::StaticClass()},
+      {TcxStringValueType::Class(), TcxEditRepositoryTextItem::StaticClass()},
+      {TcxIntegerValueType::Class(), TcxEditRepositoryTextItem::StaticClass()},
+  };
+  TcxEditDataRegisteredRepositoryItems* table = GetDefaultEditDataRepositoryItems();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.ValueType->Caption()));
+    TcxEditRepositoryItem* item = table->GetItem(c.ValueType);
+    ASSERT_NE(nullptr, item);
+    EXPECT_EQ(c.ItemClass, item->ClassType());
+    EXPECT_EQ(cxEdit::GetGlobalEditRepository(), item->Repository());
+  }
+
+  // A later version wins while it is registered.
+  TcxEditRepositoryItem* checkBox = table->GetItem(TcxBooleanValueType::Class());
+  std::unique_ptr<TcxEditRepositoryItem> own(new TcxEditRepositoryRadioGroupItem(nullptr));
+  table->RegisterItem(TcxBooleanValueType::Class(), 1, own.get());
+  EXPECT_EQ(own.get(), table->GetItem(TcxBooleanValueType::Class()));
+  table->UnregisterItem(TcxBooleanValueType::Class(), 1);
+  EXPECT_EQ(checkBox, table->GetItem(TcxBooleanValueType::Class()));
+
+  // A freed item leaves the table: its type falls back to the default text item.
+  delete checkBox;
+  EXPECT_EQ(TcxEditRepositoryTextItem::StaticClass(), table->GetItem(TcxBooleanValueType::Class())->ClassType());
+
+  // Shut-down empties the table and frees the items it made.
+  FinalizeUnits();
+  table = GetDefaultEditDataRepositoryItems();
+  EXPECT_EQ(0, table->GetItemCount());
+  EXPECT_EQ(0, table->GetDefaultItemCount());
+  EXPECT_EQ(nullptr, table->GetItem(TcxBooleanValueType::Class()));
 }
 
 }  // namespace
