@@ -7,7 +7,12 @@
 #include "core/NumConv.h"
 #include "core/ScopeGuard.h"
 #include "core/StringList.h"
+#include "platform/headless/HeadlessDriver.h"
+#include "tests/ui/foundation/ScreenShot.h"
 #include "ui/bars/zqBarAnimation.h"
+#include "ui/bars/zqBarPopupMenu.h"
+#include "ui/bars/zqBarToolbarControl.h"
+#include "ui/bars/zqBarWindowItems.h"
 #include "ui/bars/zqBarSkinnedPainter.h"
 #include "ui/bars/zqBarSubMenu.h"
 #include "ui/foundation/zqFading.h"
@@ -35,11 +40,12 @@ class TFakeSkin : public TObject, public IzqSkin {
     HBRUSH b = CreateSolidBrush(PartRGB(APart));
     FillRect(DC, &r, b);
     DeleteObject(b);
+    // The number in the top right corner, clear of the captions the painter centres.
     if (R.Width() >= 16 && R.Height() >= 11) {
       const String id = IntToStr(APart);
       SetBkMode(DC, TRANSPARENT);
       SetTextColor(DC, RGB(255, 255, 255));
-      DrawTextW(DC, id.c_str(), Integer(id.size()), &r, DT_SINGLELINE | DT_CENTER | DT_VCENTER | DT_NOCLIP);
+      DrawTextW(DC, id.c_str(), Integer(id.size()), &r, DT_SINGLELINE | DT_RIGHT | DT_TOP | DT_NOCLIP);
     }
   }
   void DrawPartWithInnerRect(HDC DC, const TRect& R, const TRect&, Integer APart, Integer AState) override {
@@ -477,6 +483,138 @@ TEST_F(SkinnedPainter, AToolbarsMarkFadesThroughTheSkinAndKeepsItsAlpha) {
   }
   EXPECT_FALSE(fader->Contains(w->MarkFadingHelper()));
   w->SetOwnPainter(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// Real bars of a manager painted by the skinned painter through the fake source.
+class SkinnedBars : public TBarsTest {
+ protected:
+  void SetUp() override {
+    TBarsTest::SetUp();
+    Drv = &qvHeadless::Driver();
+    qvClock::Drive(true);
+    Form->SetBounds(40, 40, 600, 360);
+    Manager = new TzqBarManager(Form);
+    Form->Show();
+    Application->ProcessMessages();
+  }
+  void TearDown() override {
+    if (Bar && zqBar::IsLiveBarControl(Bar->BarControl())) Bar->BarControl()->SetOwnPainter(nullptr);
+    TBarsTest::TearDown();
+    qvClock::Drive(false);
+  }
+  template <class T>
+  T* Item(const char16_t* ACaption, TzqBarItemLinks* ALinks) {
+    auto* item = static_cast<T*>(Manager->AddItem(T::StaticClass()));
+    item->SetCaption(ACaption);
+    if (ALinks) ALinks->Add(item);
+    return item;
+  }
+  void ClickAt(const TPoint& P) {
+    qvClock::Advance(1'000'000);
+    Drv->MoveMouse(P.X, P.Y);
+    Application->ProcessMessages();
+    Drv->PressButton();
+    Application->ProcessMessages();
+    Drv->ReleaseButton();
+    Application->ProcessMessages();
+  }
+
+  THeadlessDriver* Drv = nullptr;
+  TzqBarManager* Manager = nullptr;
+  TzqBar* Bar = nullptr;
+  TFakeSkin Skin;
+  TzqBarSkinnedPainter Painter{&Skin};
+};
+
+TEST_F(SkinnedBars, AToolbarAndItsMenuShowOnlyWhatTheSourceDraws) {
+  Skin.Offsets[1] = TRect{3, 3, 3, 3};
+  Bar = Manager->Bars()->Add();
+  Bar->SetCaption(u"Skinned");
+  Bar->SetDockingStyle(dsTop);
+  TzqBarItemLinks* links = Bar->ItemLinks();
+  auto* file = Item<TzqBarSubItem>(u"&File", links);
+  auto* cut = Item<TzqBarButton>(u"Cut", links);
+  auto* copy = Item<TzqBarButton>(u"Copy", links);
+  links->Items(1)->SetButtonGroup(bgpStart);
+  links->Items(2)->SetButtonGroup(bgpMember);
+  auto* popup = new TzqBarPopupMenu(Form);
+  Item<TzqBarButton>(u"Audio only", popup->ItemLinks());
+  auto* convert = Item<TzqBarButton>(u"Convert", links);
+  convert->SetButtonStyle(bsDropDown);
+  convert->SetDropDownMenu(popup);
+  Item<TzqBarEdit>(u"Name", links);
+  auto* large = Item<TzqBarLargeButton>(u"Join", links);
+  large->SetButtonStyle(bsDropDown);
+  large->SetDropDownMenu(popup);
+  auto* check = Item<TzqBarButton>(u"Keep open", file->ItemLinks());
+  check->SetButtonStyle(bsChecked);
+  check->SetDown(true);
+  auto* split = Item<TzqBarButton>(u"Export", file->ItemLinks());
+  split->SetButtonStyle(bsDropDown);
+  split->SetDropDownMenu(popup);
+  Item<TzqBarButton>(u"Close", file->ItemLinks());
+  Bar->SetVisible(true);
+  Application->ProcessMessages();
+  TzqBarControl* w = Bar->BarControl();
+  ASSERT_NE(nullptr, w);
+  w->SetOwnPainter(&Painter);
+  w->CalcDrawingConsts();
+  w->RebuildBar(false);
+  // A host lays out button groups; here the two members are placed as it would.
+  links->Items(1)->Control()->ViewInfo()->SetRealPositionInButtonGroup(bgrpStart);
+  links->Items(2)->Control()->ViewInfo()->SetRealPositionInButtonGroup(bgrpFinish);
+  Application->ProcessMessages();
+  RedrawWindow(Form->Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+
+  // The toolbar: its part 1 over the window, the group's face and borders, the arrows.
+  EXPECT_FALSE(Skin.Of(1).empty());
+  EXPECT_FALSE(Skin.Of(460).empty());
+  auto drawn = [&](Integer APart) {
+    for (const TFakeSkin::TCall& c : Skin.Of(APart))
+      if (c.R.Width() > 0 && c.R.Height() > 0) return true;
+    return false;
+  };
+  EXPECT_TRUE(drawn(470));  // the start member's left border
+  EXPECT_TRUE(drawn(490));  // the finish member's right border
+  EXPECT_TRUE(drawn(8));    // the large button's main part over its arrow part
+  EXPECT_TRUE(drawn(7));
+  EXPECT_FALSE(Skin.Of(340).empty());
+  // Content offsets respected: the first item starts inside the part's left offset.
+  EXPECT_GE(links->Items(0)->ItemRect().Left, 0);
+  const TRect client = w->ClientRect();
+  RECT wr{};
+  GetWindowRect(w->Handle(), &wr);
+  EXPECT_EQ(wr.Right - wr.Left, client.Width() + 6);
+
+  // The menu: part 1003 around it, the check mark of the checked row, the split row's line.
+  const TRect fileRect = links->Items(0)->ItemRect();
+  ClickAt(w->ClientToScreen(TPoint{(fileRect.Left + fileRect.Right) / 2, (fileRect.Top + fileRect.Bottom) / 2}));
+  auto* menu = dynamic_cast<TzqBarSubMenuControl*>(file->ItemLinks()->BarControl());
+  ASSERT_NE(nullptr, menu);
+  ASSERT_TRUE(menu->HandleAllocated() && IsWindowVisible(menu->Handle()));
+  EXPECT_EQ(&Painter, menu->GetPainter());
+  Skin.Calls.clear();
+  RedrawWindow(menu->Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+  EXPECT_FALSE(Skin.Of(450).empty());
+  EXPECT_FALSE(Skin.Of(380).empty());
+  EXPECT_FALSE(Skin.Of(390).empty());
+  EXPECT_FALSE(Skin.Of(440).empty());
+  EXPECT_FALSE(Skin.Of(366).empty());
+
+  RECT mr{};
+  GetWindowRect(menu->Handle(), &mr);
+  RECT fr{};
+  GetWindowRect(w->Handle(), &fr);
+  qvTest::SaveScreenToPng(*Drv, TRect{fr.Left - 4, fr.Top - 4, std::max(fr.Right, mr.Right) + 4, mr.Bottom + 4},
+                          {Form->Handle(), menu->Handle()}, "bars-skinned.png");
+  menu->HideAll(bcrEscape);
+  Application->ProcessMessages();
+  (void)cut;
+  (void)copy;
 }
 
 }  // namespace
