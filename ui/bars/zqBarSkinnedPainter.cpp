@@ -205,15 +205,18 @@ TRect WindowRectAtOrigin(TCustomzqBarControl* ABarControl) {
   GetWindowRect(ABarControl->Handle(), &w);
   return TRect{0, 0, w.Right - w.Left, w.Bottom - w.Top};
 }
-// Where the client area lies in the window picture: a toolbar window's
-// client sits inside its frame; other bar controls paint from the origin.
-TPoint ClientOriginInWindow(TCustomzqBarControl* ABarControl) {
-  if (!dynamic_cast<TzqBarControl*>(ABarControl) || !ABarControl->HandleAllocated()) return TPoint{};
+TPoint ClientOffsetInWindow(TCustomzqBarControl* ABarControl) {
+  if (!ABarControl->HandleAllocated()) return TPoint{};
   RECT w{};
   GetWindowRect(ABarControl->Handle(), &w);
   POINT c{0, 0};
   ClientToScreen(ABarControl->Handle(), &c);
   return TPoint{c.X - w.Left, c.Y - w.Top};
+}
+// Where the client area lies in the window picture: a toolbar window's
+// client sits inside its frame; other bar controls paint from the origin.
+TPoint ClientOriginInWindow(TCustomzqBarControl* ABarControl) {
+  return dynamic_cast<TzqBarControl*>(ABarControl) ? ClientOffsetInWindow(ABarControl) : TPoint{};
 }
 }  // namespace zqBarSkinnedPainterImpl
 
@@ -229,7 +232,7 @@ void TzqBarSkinnedPainter::BarFillBackground(TCustomzqBarControl* ABarControl) {
 void TzqBarSkinnedPainter::BarDrawNonClient(TCustomzqBarControl* ABarControl, HDC DC) {
   HRGN saved = zqBar::SaveClipRegion(DC);
   auto restore = ScopeExit([&] { zqBar::RestoreClipRegion(DC, saved); });
-  const TPoint origin = ClientOriginInWindow(ABarControl);
+  const TPoint origin = ClientOffsetInWindow(ABarControl);
   const TRect client = ABarControl->ClientRect();
   ExcludeClipRect(DC, origin.X, origin.Y, origin.X + client.Width(), origin.Y + client.Height());
   DrawSkinPart(DC, WindowRectAtOrigin(ABarControl), GetBarSkinPartID(ABarControl), WindowState(ABarControl));
@@ -735,20 +738,19 @@ void TzqBarSkinnedPainter::SubMenuControlDrawSeparator(TcxCanvas* ACanvas, const
 void TzqBarSkinnedPainter::SubMenuControlDrawBorder(TCustomzqBarControl* AMenu, HDC DC, const TRect& R) {
   HRGN saved = zqBar::SaveClipRegion(DC);
   auto restore = ScopeExit([&] { zqBar::RestoreClipRegion(DC, saved); });
-  if (AMenu) {
-    const TPoint origin = ClientOriginInWindow(AMenu);
-    const Integer border = SubMenuControlBorderSize();
+  if (AMenu && AMenu->HandleAllocated()) {
+    const TPoint origin = ClientOffsetInWindow(AMenu);
     const TRect client = AMenu->ClientRect();
-    const Integer left = origin.X ? origin.X : border, top = origin.Y ? origin.Y : border;
-    ExcludeClipRect(DC, left, top, left + client.Width(), top + client.Height());
+    ExcludeClipRect(DC, origin.X, origin.Y, origin.X + client.Width(), origin.Y + client.Height());
   }
   DrawSkinPart(DC, R, 450, 0);
-  if (AMenu && AMenu->IsDetachable()) {
-    const Integer b = SubMenuControlBorderSize();
-    FillColor(DC, TRect{R.Left + b, R.Top + b, R.Right - b, R.Bottom - b}, SkinPartColor(375, 0));
-    TRect caption{R.Left + b, R.Top + b, R.Right - b, R.Top + b + AMenu->DetachCaptionHeight()};
-    SubMenuControlDrawDetachCaption(AMenu, DC, caption);
-  }
+  if (!AMenu || !AMenu->IsDetachable()) return;
+  const Integer b = SubMenuControlBorderSize();
+  TRect area{R.Left + b, R.Top + b, R.Right - b, R.Bottom - b};
+  FillColor(DC, area, SkinPartColor(375, 0));
+  area.Bottom = area.Top + SubMenuControlDetachCaptionAreaSize(AMenu) - 1;
+  SubMenuControlOffsetDetachCaptionRect(AMenu, area);
+  SubMenuControlDrawDetachCaption(AMenu, DC, area);
 }
 
 void TzqBarSkinnedPainter::SubMenuControlDrawDetachCaption(TCustomzqBarControl* AMenu, HDC DC, const TRect& R) {

@@ -53,6 +53,7 @@ class TFakeSkin : public TObject, public IzqSkin {
   }
   void DrawPartCaption(HDC DC, const String& AText, const TRect& R, Integer APart, Integer AState) override {
     Captions.push_back(AText);
+    CaptionRects.push_back(R);
     RECT r = R;
     SetBkMode(DC, TRANSPARENT);
     SetTextColor(DC, RGB(0, 0, 0));
@@ -92,6 +93,7 @@ class TFakeSkin : public TObject, public IzqSkin {
 
   std::vector<TCall> Calls;
   std::vector<String> Captions;
+  std::vector<TRect> CaptionRects;
   std::map<Integer, TRect> Offsets{{3, TRect{3, 3, 3, 3}}, {1, TRect{4, 4, 4, 4}}, {1003, TRect{2, 2, 2, 2}}};
   std::map<std::pair<Integer, Integer>, TColor> Colors;
   std::map<Integer, Integer> Sizes{{21, 1}, {395, 24}, {1, 2}};
@@ -615,6 +617,31 @@ TEST_F(SkinnedBars, AToolbarAndItsMenuShowOnlyWhatTheSourceDraws) {
   Application->ProcessMessages();
   (void)cut;
   (void)copy;
+}
+
+TEST_F(SkinnedBars, AFloatingToolbarsCaptionStandsInTheSourcesStripLeftOfItsButtons) {
+  Bar = Manager->Bars()->Add();
+  Bar->SetCaption(u"Float");
+  Bar->SetDockingStyle(dsNone);
+  Item<TzqBarButton>(u"Open", Bar->ItemLinks());
+  TzqBarCaptionButton* pin = Bar->CaptionButtons()->Add();
+  Bar->SetVisible(true);
+  Application->ProcessMessages();
+  TzqBarControl* w = Bar->BarControl();
+  w->SetOwnPainter(&Painter);
+  pin->SetRect(TRect{40, 3, 52, 15});
+  Skin.CaptionRects.clear();
+  RedrawWindow(w->Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+  ASSERT_FALSE(Skin.CaptionRects.empty());
+  EXPECT_EQ(u"Float", Skin.Captions.back());
+  RECT wr{};
+  GetWindowRect(w->Handle(), &wr);
+  // The strip the source gives, shortened by the buttons and the part's right offset (4).
+  EXPECT_EQ((TRect{3, 3, (wr.Right - wr.Left) - 3 - 12 - 4, 17}), Skin.CaptionRects.back());
+  // The whole window is the toolbar's part, in the normal state while the mouse is away.
+  bool whole = false;
+  for (const TFakeSkin::TCall& c : Skin.Of(1)) whole |= c.R == TRect{0, 0, wr.Right - wr.Left, wr.Bottom - wr.Top};
+  EXPECT_TRUE(whole);
 }
 
 }  // namespace
