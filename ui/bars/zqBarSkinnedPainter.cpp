@@ -29,25 +29,25 @@ bool SkinIsEmpty(const TRect& R) { return R.Width() <= 0 || R.Height() <= 0; }
 TRect Inflated(const TRect& R, Integer D) { return TRect{R.Left - D, R.Top - D, R.Right + D, R.Bottom + D}; }
 TRect Intersection(const TRect& A, const TRect& B) {
   TRect r{std::max(A.Left, B.Left), std::max(A.Top, B.Top), std::min(A.Right, B.Right), std::min(A.Bottom, B.Bottom)};
-  return SkinIsEmpty(r) ? TRect{} : r;
+  return zqBarSkinnedPainterImpl::SkinIsEmpty(r) ? TRect{} : r;
 }
 bool ContainsPoint(const TRect& R, const TPoint& P) {
   return P.X >= R.Left && P.X < R.Right && P.Y >= R.Top && P.Y < R.Bottom;
 }
 // A colour the source does not know (clDefault) draws nothing.
 void FillColor(HDC DC, const TRect& R, TColor AColor) {
-  if (AColor == clDefault || SkinIsEmpty(R)) return;
+  if (AColor == clDefault || zqBarSkinnedPainterImpl::SkinIsEmpty(R)) return;
   RECT r = R;
   HBRUSH b = CreateSolidBrush(ColorToRGB(AColor));
   FillRect(DC, &r, b);
   DeleteObject(b);
 }
 void FrameColor(HDC DC, const TRect& R, TColor AColor) {
-  if (AColor == clDefault || SkinIsEmpty(R)) return;
-  FillColor(DC, TRect{R.Left, R.Top, R.Right, R.Top + 1}, AColor);
-  FillColor(DC, TRect{R.Left, R.Bottom - 1, R.Right, R.Bottom}, AColor);
-  FillColor(DC, TRect{R.Left, R.Top, R.Left + 1, R.Bottom}, AColor);
-  FillColor(DC, TRect{R.Right - 1, R.Top, R.Right, R.Bottom}, AColor);
+  if (AColor == clDefault || zqBarSkinnedPainterImpl::SkinIsEmpty(R)) return;
+  zqBarSkinnedPainterImpl::FillColor(DC, TRect{R.Left, R.Top, R.Right, R.Top + 1}, AColor);
+  zqBarSkinnedPainterImpl::FillColor(DC, TRect{R.Left, R.Bottom - 1, R.Right, R.Bottom}, AColor);
+  zqBarSkinnedPainterImpl::FillColor(DC, TRect{R.Left, R.Top, R.Left + 1, R.Bottom}, AColor);
+  zqBarSkinnedPainterImpl::FillColor(DC, TRect{R.Right - 1, R.Top, R.Right, R.Bottom}, AColor);
 }
 TCustomzqBarControl* BarOfControl(TzqBarItemControl* AControl) { return AControl ? AControl->Parent() : nullptr; }
 HDC DCOf(TzqBarItemControlDrawParams* ADrawParams) { return ADrawParams->Canvas ? ADrawParams->Canvas->Handle() : nullptr; }
@@ -80,8 +80,6 @@ std::vector<String> LargeCaptionLines(TzqBarItemControlDrawParams* ADrawParams, 
 }
 
 }  // namespace zqBarSkinnedPainterImpl
-
-using namespace zqBarSkinnedPainterImpl;
 
 Integer zqBar::SkinnedPartState(TzqBarItemControlDrawParams* ADrawParams, Integer APartIndex) {
   if (APartIndex == ADrawParams->HotPartIndex && ADrawParams->CanSelect) return 2;
@@ -216,26 +214,31 @@ TPoint ClientOffsetInWindow(TCustomzqBarControl* ABarControl) {
 // Where the client area lies in the window picture: a toolbar window's
 // client sits inside its frame; other bar controls paint from the origin.
 TPoint ClientOriginInWindow(TCustomzqBarControl* ABarControl) {
-  return dynamic_cast<TzqBarControl*>(ABarControl) ? ClientOffsetInWindow(ABarControl) : TPoint{};
+  return dynamic_cast<TzqBarControl*>(ABarControl) ? zqBarSkinnedPainterImpl::ClientOffsetInWindow(ABarControl) : TPoint{};
 }
 }  // namespace zqBarSkinnedPainterImpl
 
+void TzqBarSkinnedPainter::DrawBarPart(HDC DC, TCustomzqBarControl* ABarControl) {
+  DrawSkinPart(DC, zqBarSkinnedPainterImpl::WindowRectAtOrigin(ABarControl), GetBarSkinPartID(ABarControl),
+               zqBarSkinnedPainterImpl::WindowState(ABarControl));
+}
+
 void TzqBarSkinnedPainter::BarFillBackground(TCustomzqBarControl* ABarControl) {
   HDC dc = ABarControl->BarCanvas()->Canvas()->Handle();
-  const TPoint origin = ClientOriginInWindow(ABarControl);
+  const TPoint origin = zqBarSkinnedPainterImpl::ClientOriginInWindow(ABarControl);
   POINT old{};
   OffsetWindowOrgEx(dc, origin.X, origin.Y, &old);
   auto restore = ScopeExit([&] { SetWindowOrgEx(dc, old.X, old.Y, nullptr); });
-  DrawSkinPart(dc, WindowRectAtOrigin(ABarControl), GetBarSkinPartID(ABarControl), WindowState(ABarControl));
+  DrawBarPart(dc, ABarControl);
 }
 
 void TzqBarSkinnedPainter::BarDrawNonClient(TCustomzqBarControl* ABarControl, HDC DC) {
   HRGN saved = zqBar::SaveClipRegion(DC);
   auto restore = ScopeExit([&] { zqBar::RestoreClipRegion(DC, saved); });
-  const TPoint origin = ClientOffsetInWindow(ABarControl);
+  const TPoint origin = zqBarSkinnedPainterImpl::ClientOffsetInWindow(ABarControl);
   const TRect client = ABarControl->ClientRect();
   ExcludeClipRect(DC, origin.X, origin.Y, origin.X + client.Width(), origin.Y + client.Height());
-  DrawSkinPart(DC, WindowRectAtOrigin(ABarControl), GetBarSkinPartID(ABarControl), WindowState(ABarControl));
+  DrawBarPart(DC, ABarControl);
   DrawBarCaption(ABarControl, DC);
 }
 
@@ -243,12 +246,12 @@ void TzqBarSkinnedPainter::DrawBarCaption(TCustomzqBarControl* ABarControl, HDC 
   IzqSkin* skin = GetSkin();
   if (!skin) return;
   const Integer part = GetBarSkinPartID(ABarControl);
-  TRect r = skin->GetPartCaptionRect(WindowRectAtOrigin(ABarControl), part);
+  TRect r = skin->GetPartCaptionRect(zqBarSkinnedPainterImpl::WindowRectAtOrigin(ABarControl), part);
   auto* toolbar = dynamic_cast<TzqBarControl*>(ABarControl);
   TzqBar* bar = toolbar ? toolbar->Bar() : nullptr;
   if (bar && bar->CaptionButtons()->Count() > 0)
     r.Right -= bar->CaptionButtons()->Rect().Width() + skin->GetPartContentOffsets(part).Right;
-  skin->DrawPartCaption(DC, ABarControl->BarCaption(), r, part, WindowState(ABarControl));
+  skin->DrawPartCaption(DC, ABarControl->BarCaption(), r, part, zqBarSkinnedPainterImpl::WindowState(ABarControl));
 }
 
 void TzqBarSkinnedPainter::BarDrawMarkElements(TCustomzqBarControl* ABarControl, HDC DC, const TRect& R) {
@@ -258,7 +261,7 @@ void TzqBarSkinnedPainter::BarDrawMarkElements(TCustomzqBarControl* ABarControl,
 
 void TzqBarSkinnedPainter::BarDrawDockedBackground(TCustomzqBarControl* ABarControl, HDC DC, const TRect& ADestR,
                                                    const TRect&, HBRUSH, TColor) {
-  DrawSkinPart(DC, ADestR, GetBarSkinPartID(ABarControl), WindowState(ABarControl));
+  DrawSkinPart(DC, ADestR, GetBarSkinPartID(ABarControl), zqBarSkinnedPainterImpl::WindowState(ABarControl));
 }
 
 void TzqBarSkinnedPainter::BarDrawBackground(TCustomzqBarControl* ABarControl, HDC ADC, const TRect& ADestRect,
@@ -273,11 +276,11 @@ void TzqBarSkinnedPainter::BarDrawBackground(TCustomzqBarControl* ABarControl, H
     BarFillBackground(ABarControl);
     return;
   }
-  const TPoint origin = ClientOriginInWindow(ABarControl);
+  const TPoint origin = zqBarSkinnedPainterImpl::ClientOriginInWindow(ABarControl);
   POINT old{};
   OffsetWindowOrgEx(ADC, origin.X, origin.Y, &old);
   auto back = ScopeExit([&] { SetWindowOrgEx(ADC, old.X, old.Y, nullptr); });
-  DrawSkinPart(ADC, WindowRectAtOrigin(ABarControl), GetBarSkinPartID(ABarControl), WindowState(ABarControl));
+  DrawBarPart(ADC, ABarControl);
 }
 
 void TzqBarSkinnedPainter::BarDrawBeginGroup(TCustomzqBarControl*, HDC DC, const TRect& ABeginGroupRect, HBRUSH,
@@ -352,7 +355,7 @@ void TzqBarSkinnedPainter::CorrectButtonControlWidth(TzqBarButtonLikeControlDraw
 
 Integer TzqBarSkinnedPainter::GetTailAreaSize(TzqBarItemControlDrawParams* ADrawParams) {
   if (ADrawParams->ViewSize() != cvsLarge) return TzqBarOffice11Painter::GetTailAreaSize(ADrawParams);
-  TCustomzqBarControl* bar = BarOfControl(ADrawParams->BarItemControl());
+  TCustomzqBarControl* bar = zqBarSkinnedPainterImpl::BarOfControl(ADrawParams->BarItemControl());
   return bar ? bar->TextSize() : 0;
 }
 
@@ -399,7 +402,7 @@ void TzqBarSkinnedPainter::CalcButtonCaptionRect(TzqBarButtonLikeControlDrawPara
 TRect TzqBarSkinnedPainter::CalcCaptionTextRect(TzqBarItemControlDrawParams* P) {
   if (P->ViewSize() != cvsLarge || P->PaintType == ptMenu || !P->Canvas)
     return TzqBarOffice11Painter::CalcCaptionTextRect(P);
-  const String text = P->Caption + ArrowPlaceholder(P, GetDefaultArrowSignSize().cx);
+  const String text = P->Caption + zqBarSkinnedPainterImpl::ArrowPlaceholder(P, GetDefaultArrowSignSize().cx);
   TRect r{0, 0, 0, 0};
   HDC dc = P->Canvas->Handle();
   HGDIOBJ old = SelectObject(dc, P->Canvas->Font()->Handle());
@@ -422,7 +425,7 @@ TRect TzqBarSkinnedPainter::GetLargeImageBounds(TzqBarItemControl* AItemControl,
 
 void TzqBarSkinnedPainter::DrawButtonLikeControlText(TzqBarButtonLikeControlDrawParams* P, const TRect& R,
                                                      Integer AAlignment, UINT AFormat) {
-  HDC dc = DCOf(P);
+  HDC dc = zqBarSkinnedPainterImpl::DCOf(P);
   if (!dc) return;
   SetBkMode(dc, TRANSPARENT);
   TColor color;
@@ -439,7 +442,7 @@ void TzqBarSkinnedPainter::DrawButtonLikeControlText(TzqBarButtonLikeControlDraw
     DrawTextW(dc, P->Caption.c_str(), Integer(P->Caption.size()), &r, AFormat | align);
     return;
   }
-  const std::vector<String> lines = LargeCaptionLines(P, P->Caption, R);
+  const std::vector<String> lines = zqBarSkinnedPainterImpl::LargeCaptionLines(P, P->Caption, R);
   const Integer rowHeight = cxGraphics::GetDCTextHeight(dc);
   const Integer arrowWidth = GetDefaultArrowSignSize().cx;
   for (size_t i = 0; i < lines.size(); ++i) {
@@ -457,7 +460,7 @@ void TzqBarSkinnedPainter::DrawButtonLikeControlText(TzqBarButtonLikeControlDraw
     }
     // The line and the placeholder centred together; the arrow takes the placeholder's last pixels.
     const Integer lineWidth = P->Canvas->TextWidth(line);
-    const Integer boxWidth = lineWidth + P->Canvas->TextWidth(ArrowPlaceholder(P, arrowWidth));
+    const Integer boxWidth = lineWidth + P->Canvas->TextWidth(zqBarSkinnedPainterImpl::ArrowPlaceholder(P, arrowWidth));
     const Integer left = row.Left + (row.Width() - boxWidth) / 2;
     RECT text{left, row.Top, left + lineWidth, row.Bottom};
     DrawTextW(dc, line.c_str(), Integer(line.size()), &text, (AFormat & ~UINT(DT_CENTER | DT_RIGHT)) | DT_LEFT);
@@ -468,7 +471,7 @@ void TzqBarSkinnedPainter::DrawButtonLikeControlText(TzqBarButtonLikeControlDraw
 // ---- button-like controls ----
 
 void TzqBarSkinnedPainter::DrawButtonLikeControl(TzqBarButtonLikeControlDrawParams* P, const TRect& ARect) {
-  HDC dc = DCOf(P);
+  HDC dc = zqBarSkinnedPainterImpl::DCOf(P);
   if (!dc) return;
   if (P->PaintType == ptMenu) {
     DrawGlyphAndTextInSubMenu(P, ARect);
@@ -497,7 +500,7 @@ void TzqBarSkinnedPainter::DrawButtonLikeControl(TzqBarButtonLikeControlDrawPara
 }
 
 void TzqBarSkinnedPainter::DrawButtonLikeControlBackground(TzqBarButtonLikeControlDrawParams* P) {
-  HDC dc = DCOf(P);
+  HDC dc = zqBarSkinnedPainterImpl::DCOf(P);
   if (!dc) return;
   Integer face, mainPart, arrowPart;
   if (P->ViewSize() != cvsSmall) {
@@ -510,7 +513,7 @@ void TzqBarSkinnedPainter::DrawButtonLikeControlBackground(TzqBarButtonLikeContr
   const bool split = P->SplitDropDown && P->IsDropDown;
   for (Integer i = 0; i < (split ? 2 : 1); ++i) {
     const Integer s = CalcButtonPartState(P, i);
-    TRect part = PartOf(P, i);
+    TRect part = zqBarSkinnedPainterImpl::PartOf(P, i);
     TzqBarButtonGroupRealPosition g = P->ButtonGroup;
     if (split && g != bgrpNone) {
       if (i == 0) g = g == bgrpFinish ? bgrpMember : g == bgrpSingle ? bgrpStart : g;
@@ -572,7 +575,7 @@ TRect ArrowRectOf(TzqBarButtonLikeControlDrawParams* P, const TRect& R, Integer 
 
 void TzqBarSkinnedPainter::DrawMenuArrow(TzqBarItemControlDrawParams* P, HDC DC, TcxArrowDirection ADirection,
                                          const TRect& R) {
-  TCustomzqBarControl* bar = BarOfControl(P->BarItemControl());
+  TCustomzqBarControl* bar = zqBarSkinnedPainterImpl::BarOfControl(P->BarItemControl());
   const double ratio = bar ? bar->Ratio() : 1.0;
   const Integer shortSide = Integer(std::lround(4 * ratio)), longSide = Integer(7 * ratio);
   const bool right = ADirection == adRight;
@@ -582,9 +585,9 @@ void TzqBarSkinnedPainter::DrawMenuArrow(TzqBarItemControlDrawParams* P, HDC DC,
 }
 
 void TzqBarSkinnedPainter::DrawButtonControlArrow(TzqBarButtonLikeControlDrawParams* P, const TRect& R) {
-  HDC dc = DCOf(P);
+  HDC dc = zqBarSkinnedPainterImpl::DCOf(P);
   if (!dc) return;
-  const TRect arrow = ArrowRectOf(P, R, GetBorderSize());
+  const TRect arrow = zqBarSkinnedPainterImpl::ArrowRectOf(P, R, GetBorderSize());
   if (P->PaintType == ptMenu) {
     DrawMenuArrow(P, dc, adRight, arrow);
     return;
@@ -596,12 +599,13 @@ void TzqBarSkinnedPainter::DrawButtonControlArrow(TzqBarButtonLikeControlDrawPar
 void TzqBarSkinnedPainter::DrawSplitControlArrow(TzqBarButtonLikeControlDrawParams* P, const TRect& ARect) {
   DrawButtonControlArrow(P, ARect);
   if (P->PaintType != ptMenu || P->ViewSize() == cvsLarge || P->DrawSelected) return;
-  TRect line = ArrowRectOf(P, ARect, GetBorderSize());
+  TRect line = zqBarSkinnedPainterImpl::ArrowRectOf(P, ARect, GetBorderSize());
   const double k = std::max(1.0, double(line.Height()) / SubMenuControlNormalItemHeight());
   const Integer cut = Integer(std::lround((line.Height() - 14 * k) / 2));
   line.Top += cut;
   line.Bottom -= cut;
-  FillColor(DCOf(P), TRect{line.Left, line.Top, line.Left + 1, line.Bottom}, SkinPartColor(420, 0));
+  zqBarSkinnedPainterImpl::FillColor(zqBarSkinnedPainterImpl::DCOf(P), TRect{line.Left, line.Top, line.Left + 1, line.Bottom},
+                                     SkinPartColor(420, 0));
 }
 
 void TzqBarSkinnedPainter::DrawAssociateControlArrow(TzqBarButtonLikeControlDrawParams* P, const TRect& ARect) {
@@ -610,7 +614,7 @@ void TzqBarSkinnedPainter::DrawAssociateControlArrow(TzqBarButtonLikeControlDraw
 
 void TzqBarSkinnedPainter::InPlaceSubItemControlDrawArrow(TzqBarInPlaceSubItemControlDrawParams* P,
                                                           TcxArrowDirection ADirection, const TRect& R) {
-  if (HDC dc = DCOf(P)) DrawMenuArrow(P, dc, ADirection, R);
+  if (HDC dc = zqBarSkinnedPainterImpl::DCOf(P)) DrawMenuArrow(P, dc, ADirection, R);
 }
 
 Integer TzqBarSkinnedPainter::InPlaceSubItemGetArrowWidth(TzqBarItemControlDrawParams* ADrawParams) {
@@ -641,7 +645,7 @@ void TzqBarSkinnedPainter::DrawGlyphAndBkgnd(TzqBarItemControl* AItemControl, HD
     bitmap = nullptr;
   zqBar::TzqGlyphDrawFlags flags;
   flags.DrawnAsEnabled = AItemControl->DrawsImageAsIs();
-  flags.Faded = AreDisabledImagesFaded(BarOfControl(AItemControl));
+  flags.Faded = AreDisabledImagesFaded(zqBarSkinnedPainterImpl::BarOfControl(AItemControl));
   flags.GrayScale = AGrayScale;
   flags.Selected = ASelected;
   flags.Pressed = ADowned;
@@ -658,7 +662,7 @@ void TzqBarSkinnedPainter::DrawGlyphAndBkgnd(TzqBarItemControl* AItemControl, HD
 
 Integer TzqBarSkinnedPainter::GetIconAreaSize(TCustomzqBarControl* ABarControl) {
   Integer size = TzqBarOffice11Painter::GetIconAreaSize(ABarControl);
-  if (ABarControl && ABarControl->Kind() == bkSubMenu && !UsesLargeItems(ABarControl)) size += 2;
+  if (ABarControl && ABarControl->Kind() == bkSubMenu && !zqBarSkinnedPainterImpl::UsesLargeItems(ABarControl)) size += 2;
   return size;
 }
 
@@ -679,21 +683,21 @@ TRect TzqBarSkinnedPainter::SubMenuControlGetItemIconRect(const TRect& AItemRect
 }
 
 Integer TzqBarSkinnedPainter::SubMenuControlGetItemTextIndent(TzqBarItemControlDrawParams* ADrawParams) {
-  TCustomzqBarControl* menu = BarOfControl(ADrawParams->BarItemControl());
+  TCustomzqBarControl* menu = zqBarSkinnedPainterImpl::BarOfControl(ADrawParams->BarItemControl());
   const Integer icon = menu ? menu->IconAreaSize() : 0;
-  return UsesLargeItems(menu) ? icon + 4 : icon + SubMenuControlTextIndent();
+  return zqBarSkinnedPainterImpl::UsesLargeItems(menu) ? icon + 4 : icon + SubMenuControlTextIndent();
 }
 
 void TzqBarSkinnedPainter::SubMenuControlDrawItemBackground(TCustomzqBarControl* AMenu, TcxCanvas* ACanvas,
                                                             const TRect& R) {
   if (!AMenu) return;
   HDC dc = ACanvas->Handle();
-  const TRect c = Intersection(AMenu->ClientRect(), R);
+  const TRect c = zqBarSkinnedPainterImpl::Intersection(AMenu->ClientRect(), R);
   const Integer x = AMenu->HasSideBar() ? AMenu->SideBarWidth() : 0;
   const TRect band{x, c.Top, x + SubMenuControlGetBandSize(AMenu), c.Bottom};
   const TRect edge{band.Right, c.Top, band.Right + 2, c.Bottom};
   const TRect items{edge.Right, c.Top, c.Right, c.Bottom};
-  const bool large = UsesLargeItems(AMenu);
+  const bool large = zqBarSkinnedPainterImpl::UsesLargeItems(AMenu);
   DrawSkinPart(dc, band, large ? 390 : 380, 0);
   DrawSkinPart(dc, edge, large ? 390 : 410, 0);
   DrawSkinPart(dc, items, 390, 0);
@@ -705,7 +709,7 @@ void TzqBarSkinnedPainter::SubMenuControlDrawBackground(TCustomzqBarControl* AMe
 }
 
 void TzqBarSkinnedPainter::DrawItemBackgroundInSubMenu(TzqBarItemControlDrawParams* P, const TRect& R) {
-  HDC dc = DCOf(P);
+  HDC dc = zqBarSkinnedPainterImpl::DCOf(P);
   if (!dc) return;
   DrawBackground(P->BarItemControl(), dc, R, nullptr, false);
   if (!P->DrawSelected) return;
@@ -716,11 +720,11 @@ void TzqBarSkinnedPainter::DrawItemBackgroundInSubMenu(TzqBarItemControlDrawPara
   };
   auto* button = dynamic_cast<TzqBarButtonLikeControlDrawParams*>(P);
   if (button && button->SplitDropDown && button->IsDropDown) {
-    DrawSkinPart(dc, PartOf(P, 0), 5, menuState(0));
-    DrawSkinPart(dc, PartOf(P, 1), 4, menuState(1));
+    DrawSkinPart(dc, zqBarSkinnedPainterImpl::PartOf(P, 0), 5, menuState(0));
+    DrawSkinPart(dc, zqBarSkinnedPainterImpl::PartOf(P, 1), 4, menuState(1));
   } else {
-    const TRect part = PartOf(P, 0);
-    DrawSkinPart(dc, SkinIsEmpty(part) ? R : part, 3, menuState(0));
+    const TRect part = zqBarSkinnedPainterImpl::PartOf(P, 0);
+    DrawSkinPart(dc, zqBarSkinnedPainterImpl::SkinIsEmpty(part) ? R : part, 3, menuState(0));
   }
 }
 
@@ -739,7 +743,7 @@ void TzqBarSkinnedPainter::SubMenuControlDrawBorder(TCustomzqBarControl* AMenu, 
   HRGN saved = zqBar::SaveClipRegion(DC);
   auto restore = ScopeExit([&] { zqBar::RestoreClipRegion(DC, saved); });
   if (AMenu && AMenu->HandleAllocated()) {
-    const TPoint origin = ClientOffsetInWindow(AMenu);
+    const TPoint origin = zqBarSkinnedPainterImpl::ClientOffsetInWindow(AMenu);
     const TRect client = AMenu->ClientRect();
     ExcludeClipRect(DC, origin.X, origin.Y, origin.X + client.Width(), origin.Y + client.Height());
   }
@@ -747,7 +751,7 @@ void TzqBarSkinnedPainter::SubMenuControlDrawBorder(TCustomzqBarControl* AMenu, 
   if (!AMenu || !AMenu->IsDetachable()) return;
   const Integer b = SubMenuControlBorderSize();
   TRect area{R.Left + b, R.Top + b, R.Right - b, R.Bottom - b};
-  FillColor(DC, area, SkinPartColor(375, 0));
+  zqBarSkinnedPainterImpl::FillColor(DC, area, SkinPartColor(375, 0));
   area.Bottom = area.Top + SubMenuControlDetachCaptionAreaSize(AMenu) - 1;
   SubMenuControlOffsetDetachCaptionRect(AMenu, area);
   SubMenuControlDrawDetachCaption(AMenu, DC, area);
@@ -766,7 +770,7 @@ void TzqBarSkinnedPainter::SubMenuControlDrawScrollButton(TCustomzqBarControl* A
     POINT p{};
     GetCursorPos(&p);
     ScreenToClient(AMenu->Handle(), &p);
-    hot = ContainsPoint(r, TPoint{p.X, p.Y});
+    hot = zqBarSkinnedPainterImpl::ContainsPoint(r, TPoint{p.X, p.Y});
   }
   DrawSkinPart(ACanvas->Handle(), r, 446, hot ? 2 : 0);
   ACanvas->ExcludeClipRect(r);
@@ -806,7 +810,7 @@ void TzqBarSkinnedPainter::ApplicationMenuDrawBackground(TCustomzqBarControl*, T
 }
 
 void TzqBarSkinnedPainter::ApplicationMenuDrawButton(TzqBarButtonLikeControlDrawParams* P, TRect& R) {
-  HDC dc = DCOf(P);
+  HDC dc = zqBarSkinnedPainterImpl::DCOf(P);
   if (!dc) return;
   DrawBackground(P->BarItemControl(), dc, R, nullptr, false);
   DrawSkinPart(dc, R, 454, P->DrawSelected ? 2 : 0);
@@ -838,7 +842,8 @@ void TzqBarSkinnedPainter::ExtraMenuControlDrawItemBackground(TCustomzqBarContro
   IntersectClipRect(dc, R.Left, R.Top, R.Right, R.Bottom);
   const TRect client = AControl->ClientRect();
   DrawSkinPart(dc, TRect{client.Left, client.Top, client.Left + 2, client.Bottom}, 410, 0);
-  FillColor(dc, TRect{client.Left + 2, client.Top, client.Right, client.Bottom}, SkinPartColor(391, 0));
+  zqBarSkinnedPainterImpl::FillColor(dc, TRect{client.Left + 2, client.Top, client.Right, client.Bottom},
+                                     SkinPartColor(391, 0));
 }
 
 void TzqBarSkinnedPainter::ExtraMenuControlDrawBackground(TCustomzqBarControl* AControl, TcxCanvas* ACanvas,
@@ -852,21 +857,21 @@ void TzqBarSkinnedPainter::ExtraMenuControlDrawBeginGroup(TCustomzqBarControl*, 
 }
 
 void TzqBarSkinnedPainter::ExtraMenuDrawButton(TzqBarButtonLikeControlDrawParams* P, const TRect& R) {
-  HDC dc = DCOf(P);
+  HDC dc = zqBarSkinnedPainterImpl::DCOf(P);
   if (!dc) return;
   DrawSkinPart(dc, R, 392, P->DrawSelected && P->HotPartIndex != 1 ? 2 : 0);
   TRect image;
   DrawGlyph(P->BarItemControl(), dc, R, R, image, P->PaintType, P->ViewStructure, P->ViewSize(),
             !P->ViewStructure.Contains(cpIcon), P->DrawSelected, false, false, false, false, false, false, false);
-  DrawButtonLikeControlCaption(P, PartOf(P, 0), image);
-  ExtraMenuDrawPinButton(P, PartOf(P, 1));
+  DrawButtonLikeControlCaption(P, zqBarSkinnedPainterImpl::PartOf(P, 0), image);
+  ExtraMenuDrawPinButton(P, zqBarSkinnedPainterImpl::PartOf(P, 1));
 }
 
 void TzqBarSkinnedPainter::ExtraMenuDrawPinButton(TzqBarButtonLikeControlDrawParams* P, const TRect& ARect) {
   auto* extra = dynamic_cast<TzqBarExtraMenuButtonControlDrawParams*>(P);
   const bool pinned = extra && extra->Pin;
   const bool hot = P->DrawSelected && P->HotPartIndex == 1;
-  DrawSkinPart(DCOf(P), ARect, 395, hot ? (pinned ? 7 : 2) : (pinned ? 6 : 0));
+  DrawSkinPart(zqBarSkinnedPainterImpl::DCOf(P), ARect, 395, hot ? (pinned ? 7 : 2) : (pinned ? 6 : 0));
 }
 
 // ---- edits ----
@@ -900,7 +905,7 @@ TColor TzqBarSkinnedPainter::EditGetDisabledTextColor() {
 }
 
 void TzqBarSkinnedPainter::EditControlDrawBackground(TzqBarEditLikeControlDrawParams* P) {
-  HDC dc = DCOf(P);
+  HDC dc = zqBarSkinnedPainterImpl::DCOf(P);
   TzqBarItemControl* control = P->BarItemControl();
   if (!dc || !control) return;
   HRGN saved = zqBar::SaveClipRegion(dc);
@@ -915,12 +920,13 @@ void TzqBarSkinnedPainter::EditControlDrawBackground(TzqBarEditLikeControlDrawPa
 }
 
 void TzqBarSkinnedPainter::EditControlDrawBorder(TzqBarEditLikeControlDrawParams* P, TRect& R) {
-  if (!P->IsTransparent) FrameColor(DCOf(P), R, SkinPartColor(10, EditPartState(P, 0)));
+  if (!P->IsTransparent)
+    zqBarSkinnedPainterImpl::FrameColor(zqBarSkinnedPainterImpl::DCOf(P), R, SkinPartColor(10, EditPartState(P, 0)));
   R = TRect{R.Left + 1, R.Top + 1, R.Right - 1, R.Bottom - 1};
 }
 
 void TzqBarSkinnedPainter::EditControlDrawSelectionFrame(TzqBarEditLikeControlDrawParams* P, const TRect& R) {
-  HDC dc = DCOf(P);
+  HDC dc = zqBarSkinnedPainterImpl::DCOf(P);
   TzqBarItemControl* control = P->BarItemControl();
   if (!dc) return;
   HRGN saved = zqBar::SaveClipRegion(dc);
@@ -933,8 +939,9 @@ void TzqBarSkinnedPainter::EditControlDrawSelectionFrame(TzqBarEditLikeControlDr
   }
   const Integer state = P->Enabled ? 3 : 8;
   DrawSkinPart(dc, R, 3, state);
-  if (!SkinIsEmpty(edit))
-    FillColor(dc, TRect{edit.Left, edit.Top + 1, edit.Left + 1, edit.Bottom - 1}, SkinPartColor(425, state));
+  if (!zqBarSkinnedPainterImpl::SkinIsEmpty(edit))
+    zqBarSkinnedPainterImpl::FillColor(dc, TRect{edit.Left, edit.Top + 1, edit.Left + 1, edit.Bottom - 1},
+                                       SkinPartColor(425, state));
 }
 
 void TzqBarSkinnedPainter::EditButtonDrawBorder(TzqBarItemControlDrawParams* P, Integer AState, TRect& ADrawRect,
@@ -943,7 +950,7 @@ void TzqBarSkinnedPainter::EditButtonDrawBorder(TzqBarItemControlDrawParams* P, 
   AContentRect = TRect{ADrawRect.Left + o.Left, ADrawRect.Top + o.Top, ADrawRect.Right - o.Right,
                        ADrawRect.Bottom - o.Bottom};
   if (IsNamedSkin() || AState < 2 || AState > 7) return;
-  HDC dc = DCOf(P);
+  HDC dc = zqBarSkinnedPainterImpl::DCOf(P);
   if (!dc) return;
   HRGN saved = zqBar::SaveClipRegion(dc);
   auto restore = ScopeExit([&] { zqBar::RestoreClipRegion(dc, saved); });
@@ -952,16 +959,16 @@ void TzqBarSkinnedPainter::EditButtonDrawBorder(TzqBarItemControlDrawParams* P, 
     IntersectClipRect(dc, b.Left, b.Top, b.Right, b.Bottom);
   }
   IntersectClipRect(dc, ADrawRect.Left, ADrawRect.Top, ADrawRect.Right, ADrawRect.Bottom);
-  FrameColor(dc, ADrawRect, SkinPartColor(12, AState));
+  zqBarSkinnedPainterImpl::FrameColor(dc, ADrawRect, SkinPartColor(12, AState));
   ADrawRect = AContentRect;
 }
 
 void TzqBarSkinnedPainter::EditButtonDrawBackground(TzqBarItemControlDrawParams* P, Integer AState,
                                                     const TRect& ARect, HBRUSH) {
   if (IsNamedSkin())
-    FillColor(DCOf(P), ARect, EditGetBkColor(P));
+    zqBarSkinnedPainterImpl::FillColor(zqBarSkinnedPainterImpl::DCOf(P), ARect, EditGetBkColor(P));
   else
-    DrawSkinPart(DCOf(P), ARect, 11, AState);
+    DrawSkinPart(zqBarSkinnedPainterImpl::DCOf(P), ARect, 11, AState);
 }
 
 void TzqBarSkinnedPainter::DrawEditButton(TzqBarItemControlDrawParams* P, const TRect& R, Integer APartIndex) {
@@ -970,9 +977,9 @@ void TzqBarSkinnedPainter::DrawEditButton(TzqBarItemControlDrawParams* P, const 
   EditButtonDrawBorder(P, s, r, content);
   EditButtonDrawBackground(P, s, r, nullptr);
   if (IsNamedSkin()) {
-    DrawSkinPart(DCOf(P), content, APartIndex == 3 ? 13 : 14, s);
+    DrawSkinPart(zqBarSkinnedPainterImpl::DCOf(P), content, APartIndex == 3 ? 13 : 14, s);
   } else if (APartIndex == 3) {
-    DrawArrow(DCOf(P), content, s);
+    DrawArrow(zqBarSkinnedPainterImpl::DCOf(P), content, s);
   } else {
     DrawEllipsis(P, content);
   }
@@ -1014,7 +1021,7 @@ Integer TzqBarSkinnedPainter::GetSpinEditButtonWidth(TzqBarPaintType APaintType,
 
 TRect TzqBarSkinnedPainter::GetSpinEditButtonBounds(TzqBarSpinEditDrawParams* P, const TRect& ARect,
                                                     Integer AButtonIndex) {
-  return TzqBarOffice11Painter::GetSpinEditButtonBounds(P, Inflated(ARect, -1), AButtonIndex);
+  return TzqBarOffice11Painter::GetSpinEditButtonBounds(P, zqBarSkinnedPainterImpl::Inflated(ARect, -1), AButtonIndex);
 }
 
 TPoint TzqBarSkinnedPainter::GetSpinEditArrowPos(TzqBarSpinEditDrawParams* P, const TRect& R, Integer AButtonIndex) {
@@ -1028,7 +1035,7 @@ void TzqBarSkinnedPainter::SpinEditControlDrawButton(TzqBarSpinEditDrawParams* P
                                                      Integer AButtonIndex) {
   const Integer s = SpinButtonState(P, AButtonIndex);
   TRect r = R0;
-  TRect a = Inflated(R0, -1);
+  TRect a = zqBarSkinnedPainterImpl::Inflated(R0, -1);
   if (!IsNamedSkin()) {
     if (s == 0 || s == 1 || s == 3 || s == 8) {
       if (AButtonIndex == SpinEditUpButtonIndex)
@@ -1036,13 +1043,13 @@ void TzqBarSkinnedPainter::SpinEditControlDrawButton(TzqBarSpinEditDrawParams* P
       else
         --a.Top;
     } else {
-      FrameColor(DCOf(P), a, SkinPartColor(12, s));
+      zqBarSkinnedPainterImpl::FrameColor(zqBarSkinnedPainterImpl::DCOf(P), a, SkinPartColor(12, s));
     }
-    r = Inflated(r, -1);
+    r = zqBarSkinnedPainterImpl::Inflated(r, -1);
   }
   EditButtonDrawBackground(P, s, r, nullptr);
   if (IsNamedSkin()) {
-    DrawSkinPart(DCOf(P), r, AButtonIndex == SpinEditUpButtonIndex ? 16 : 15, s);
+    DrawSkinPart(zqBarSkinnedPainterImpl::DCOf(P), r, AButtonIndex == SpinEditUpButtonIndex ? 16 : 15, s);
     return;
   }
   SpinEditControlDrawArrow(P, GetSpinEditArrowPos(P, a, AButtonIndex), AButtonIndex);
@@ -1052,7 +1059,7 @@ void TzqBarSkinnedPainter::SpinEditControlDrawArrow(TzqBarSpinEditDrawParams* P,
   if (!P->Canvas) return;
   const TcxArrowDirection direction = AButtonIndex == SpinEditUpButtonIndex ? adUp : adDown;
   TPoint points[3];
-  CalculateArrowPoints(PartOf(P, AButtonIndex), P->ArrowSize.cy, direction, points);
+  CalculateArrowPoints(zqBarSkinnedPainterImpl::PartOf(P, AButtonIndex), P->ArrowSize.cy, direction, points);
   P->Canvas->SaveClipRegion();
   SetArrowRegion(P->Canvas, direction, points, roSet);
   DrawSkinPart(P->Canvas->Handle(), GetArrowRectByPoints(points, direction), 360, 0);
@@ -1067,7 +1074,7 @@ void TzqBarSkinnedPainter::SpinEditControlDrawButtonsAdjacentZone(TzqBarSpinEdit
 void TzqBarSkinnedPainter::SpinEditControlDrawButtonsExternalFrame(TzqBarSpinEditDrawParams* P, const TRect& ARect) {
   const Integer hot = P->HotPartIndex;
   const bool quiet = hot == -1 || hot == 1 || hot == 2 || hot == 100;
-  FrameColor(DCOf(P), ARect,
+  zqBarSkinnedPainterImpl::FrameColor(zqBarSkinnedPainterImpl::DCOf(P), ARect,
              quiet ? SkinPartColor(9, EditPartState(P, 0) == 1 ? 1 : 0) : SkinPartColor(12, 3));
 }
 
@@ -1075,34 +1082,34 @@ void TzqBarSkinnedPainter::SpinEditControlDrawButtonsExternalFrame(TzqBarSpinEdi
 
 void TzqBarSkinnedPainter::ProgressControlDrawBackground(TzqBarProgressControlDrawParams* P, TRect& R) {
   TzqBarOffice11Painter::ProgressControlDrawBackground(P, R);
-  DrawSkinPart(DCOf(P), R, 32, 0);
-  R = Inflated(R, -2);
+  DrawSkinPart(zqBarSkinnedPainterImpl::DCOf(P), R, 32, 0);
+  R = zqBarSkinnedPainterImpl::Inflated(R, -2);
 }
 
 void TzqBarSkinnedPainter::ProgressControlFillContent(TzqBarProgressControlDrawParams* P, const TRect& R, HBRUSH) {
-  DrawSkinPart(DCOf(P), R, 30, 0);
+  DrawSkinPart(zqBarSkinnedPainterImpl::DCOf(P), R, 30, 0);
 }
 
 void TzqBarSkinnedPainter::ProgressControlFillDiscreteContent(TzqBarProgressControlDrawParams* P, const TRect& R,
                                                               HBRUSH) {
-  DrawSkinPart(DCOf(P), R, 31, 0);
+  DrawSkinPart(zqBarSkinnedPainterImpl::DCOf(P), R, 31, 0);
 }
 
 void TzqBarSkinnedPainter::InPlaceSubItemControlDrawBackground(TzqBarItemControlDrawParams* P, const TRect& R) {
   if (P->DrawSelected)
     DrawItemBackgroundInSubMenu(P, R);
   else
-    DrawSkinPart(DCOf(P), R, 380, 0);
+    DrawSkinPart(zqBarSkinnedPainterImpl::DCOf(P), R, 380, 0);
 }
 
 void TzqBarSkinnedPainter::DrawStaticBorder(TzqBarStaticLikeControlDrawParams* P, TRect& R) {
   if (P->BorderStyle == sbsNone) return;
-  FrameColor(DCOf(P), R, SkinPartColor(10, 0));
-  R = Inflated(R, -1);
+  zqBarSkinnedPainterImpl::FrameColor(zqBarSkinnedPainterImpl::DCOf(P), R, SkinPartColor(10, 0));
+  R = zqBarSkinnedPainterImpl::Inflated(R, -1);
 }
 
 void TzqBarSkinnedPainter::DrawSeparatorGlyphAndCaption(TzqBarSeparatorControlDrawParams* P, const TRect& R) {
-  HDC dc = DCOf(P);
+  HDC dc = zqBarSkinnedPainterImpl::DCOf(P);
   if (!dc) return;
   DrawSkinPart(dc, R, 20, 0);
   TRect text = R;
@@ -1139,6 +1146,6 @@ void TzqBarSkinnedPainter::ScreenTipDrawBackground(TcxCanvas* ACanvas, const TRe
 
 void TzqBarSkinnedPainter::ScreenTipDrawFooterLine(TcxCanvas* ACanvas, const TRect& R) {
   HDC dc = ACanvas->Handle();
-  FillColor(dc, TRect{R.Left, R.Top, R.Right, R.Top + 1}, SkinPartColor(41, 0));
-  FillColor(dc, TRect{R.Left, R.Top + 1, R.Right, R.Top + 2}, TColor(0x00FFFFFF));
+  zqBarSkinnedPainterImpl::FillColor(dc, TRect{R.Left, R.Top, R.Right, R.Top + 1}, SkinPartColor(41, 0));
+  zqBarSkinnedPainterImpl::FillColor(dc, TRect{R.Left, R.Top + 1, R.Right, R.Top + 2}, TColor(0x00FFFFFF));
 }

@@ -250,6 +250,8 @@ class TzqBarSkinnedPainter : public TzqBarOffice11Painter, public IzqFadingPaint
   TColor SkinPartColor(Integer APart, Integer AState) const;
   TRect SkinPartContentOffsets(Integer APart) const;
   Integer SkinPartOffset(Integer APart) const;
+  // The bar's part over its whole window, in the window's state.
+  void DrawBarPart(HDC DC, TCustomzqBarControl* ABarControl);
   // The state of the edit parts: 0 the field, 3 the combo button, 4 the custom-colour button.
   Integer EditPartState(TzqBarItemControlDrawParams* ADrawParams, Integer APartIndex);
   Integer SpinButtonState(TzqBarSpinEditDrawParams* ADrawParams, Integer AButtonIndex);
