@@ -739,9 +739,10 @@ class MDIButtonFading : public MDIButtons {
     Fader->Clear();
     MDIButtons::TearDown();
   }
-  TzqFadingState FadeOf(TzqBarMDIButton AButton) {
+  // The button's fade, -1 for none.
+  int FadeOf(TzqBarMDIButton AButton) {
     TzqFadingElement* e = nullptr;
-    return Fader->Find(W()->MDIButtonFadingHelper(AButton), e) ? e->State() : TzqFadingState(-1);
+    return Fader->Find(W()->MDIButtonFadingHelper(AButton), e) ? int(e->State()) : -1;
   }
   void Tick() {
     qvClock::Advance(10'000);
@@ -764,7 +765,7 @@ TEST_F(MDIButtonFading, TheHotButtonFadesInAndThePreviousOneOut) {
   ASSERT_TRUE(W()->MDIButtonFadingHelper(mdibMinimize)->CanFade());
   MoveMouse(ScreenCentre(W(), W()->GetMDIButtonRect(mdibMinimize)));
   Application->ProcessMessages();
-  EXPECT_EQ(fsFadeIn, FadeOf(mdibMinimize));
+  EXPECT_EQ(int(fsFadeIn), FadeOf(mdibMinimize));
   Tick();
   Tick();
   const int half = RedOf(mdibMinimize);
@@ -772,9 +773,9 @@ TEST_F(MDIButtonFading, TheHotButtonFadesInAndThePreviousOneOut) {
   EXPECT_LT(half, 200);
   MoveMouse(ScreenCentre(W(), W()->GetMDIButtonRect(mdibRestore)));
   Application->ProcessMessages();
-  EXPECT_EQ(fsFadeOut, FadeOf(mdibMinimize));
-  EXPECT_EQ(fsFadeIn, FadeOf(mdibRestore));
-  EXPECT_EQ(TzqFadingState(-1), FadeOf(mdibClose));
+  EXPECT_EQ(int(fsFadeOut), FadeOf(mdibMinimize));
+  EXPECT_EQ(int(fsFadeIn), FadeOf(mdibRestore));
+  EXPECT_EQ(-1, FadeOf(mdibClose));
   for (int i = 0; i < 12; ++i) Tick();
   EXPECT_EQ(0, Fader->List()->Count());
   // The fades over, the painter draws the buttons itself again.
