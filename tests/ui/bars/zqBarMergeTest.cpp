@@ -771,6 +771,9 @@ TEST_F(MDIButtonFading, TheHotButtonFadesInAndThePreviousOneOut) {
   const int half = RedOf(mdibMinimize);
   EXPECT_GT(half, 60);
   EXPECT_LT(half, 200);
+  RECT wr{};
+  GetWindowRect(W()->Handle(), &wr);
+  qvTest::SaveScreenToPng(*Drv, TRect{wr.Left, wr.Top, wr.Right, wr.Bottom}, {Form->Handle()}, "bars-mdi-fade-half.png");
   MoveMouse(ScreenCentre(W(), W()->GetMDIButtonRect(mdibRestore)));
   Application->ProcessMessages();
   EXPECT_EQ(int(fsFadeOut), FadeOf(mdibMinimize));
