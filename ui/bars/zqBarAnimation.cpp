@@ -13,6 +13,7 @@
 #include "ui/foundation/cxGraphics.h"
 
 QV_CLASS_IMPL(TzqBarControlMarkFadingHelper, TzqFadingObjectHelper)
+QV_CLASS_IMPL(TzqBarControlMDIButtonFadingHelper, TzqFadingObjectHelper)
 QV_CLASS_IMPL(TzqBarAnimationThread, TThread)
 
 // ---- the bar window's side ---------------------------------------------------------------------
@@ -43,14 +44,65 @@ void TzqBarControlMarkFadingHelper::PrepareFadingImages(TcxBitmap*& AFadeOutImag
   if (r.Width() <= 0 || r.Height() <= 0) return;
   auto normal = std::make_unique<TcxBitmap32>(r, true);
   auto hot = std::make_unique<TcxBitmap32>(r, true);
-  helper->DrawBarMarkForFading(FOwner, normal->cxCanvas()->Handle(), 0, r);
-  helper->DrawBarMarkForFading(FOwner, hot->cxCanvas()->Handle(), 1, r);
-  if (helper->FadingImagesNeedOpaque()) {
+  helper->DrawBarMarkForFading(FOwner, normal->cxCanvas()->Handle(), r, msNone);
+  helper->DrawBarMarkForFading(FOwner, hot->cxCanvas()->Handle(), r, msSelected);
+  if (helper->NeedsOpaqueFadingImages()) {
     normal->MakeOpaque();
     hot->MakeOpaque();
   }
   AFadeOutImage = normal.release();
   AFadeInImage = hot.release();
+}
+
+bool zqBar::DrawMarkFadingImage(TCustomzqBarControl* ABarControl, HDC DC, const TRect& R) {
+  auto* toolbar = dynamic_cast<TzqBarControl*>(ABarControl);
+  TzqBarControlMarkFadingHelper* helper = toolbar ? toolbar->MarkFadingHelper() : nullptr;
+  return helper && !helper->IsEmpty() && helper->DrawImage(DC, R);
+}
+
+// ---- TzqBarControlMDIButtonFadingHelper ----------------------------------------------------------
+
+TzqBarControlMDIButtonFadingHelper::~TzqBarControlMDIButtonFadingHelper() {
+  if (TzqFader* fader = zqFading::GetFader()) fader->Remove(this, true);
+}
+
+bool TzqBarControlMDIButtonFadingHelper::CanFade() {
+  return FOwner->IsFadingAvailable() && FOwner->ShowsMDIButtons();
+}
+
+void TzqBarControlMDIButtonFadingHelper::RedrawFadingElement() {
+  if (!FOwner->HandleAllocated()) return;
+  RECT r = FOwner->GetMDIButtonRect(FMDIButton);
+  InvalidateRect(FOwner->Handle(), &r, TRUE);
+}
+
+void TzqBarControlMDIButtonFadingHelper::PrepareFadingImages(TcxBitmap*& AFadeOutImage, TcxBitmap*& AFadeInImage) {
+  TzqBarPainter* painter = FOwner->GetPainter();
+  auto* helper = dynamic_cast<IzqFadingPainterHelper*>(painter);
+  if (!helper) return;
+  TRect r = FOwner->GetMDIButtonRect(FMDIButton);
+  r = TRect{0, 0, r.Width(), r.Height()};
+  if (r.Width() <= 0 || r.Height() <= 0) return;
+  auto normal = std::make_unique<TcxBitmap32>(r, true);
+  auto hot = std::make_unique<TcxBitmap32>(r, true);
+  painter->BarDrawMDIButton(FOwner, Integer(FMDIButton), 2, hot->cxCanvas()->Handle(), r);
+  painter->BarDrawMDIButton(FOwner, Integer(FMDIButton), 0, normal->cxCanvas()->Handle(), r);
+  if (helper->NeedsOpaqueFadingImages()) {
+    normal->MakeOpaque();
+    hot->MakeOpaque();
+  }
+  AFadeOutImage = normal.release();
+  AFadeInImage = hot.release();
+}
+
+void TzqBarControlMDIButtonFadingHelper::FadeIn() {
+  if (!CanFade()) return;
+  if (TzqFader* fader = zqFading::GetFader()) fader->FadeIn(this);
+}
+
+void TzqBarControlMDIButtonFadingHelper::FadeOut() {
+  if (!CanFade()) return;
+  if (TzqFader* fader = zqFading::GetFader()) fader->FadeOut(this);
 }
 
 // ---- TzqBarAnimationThread -----------------------------------------------------------------------

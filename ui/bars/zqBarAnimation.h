@@ -8,22 +8,29 @@
 
 #include "core/Threads.h"
 #include "platform/WinTypes.h"
+#include "ui/bars/zqBarControl.h"
+#include "ui/bars/zqBarMDIButtons.h"
 #include "ui/bars/zqBarManager.h"
 #include "ui/foundation/zqFading.h"
 
 class TCustomzqBarControl;
 class TzqBarControl;
 class TzqBarSubMenuControl;
+class TzqBarItemControlDrawParams;
 class TcxObjectLink;
 
-// Offered by a painter whose marks fade; without it the pictures change at once.
+// Offered by a painter whose marks and buttons fade; without it the pictures
+// change at once.
 class IzqFadingPainterHelper {
  public:
   virtual ~IzqFadingPainterHelper() = default;
-  // The mark of the bar into DC at R: state 0 the normal, 1 the hot picture.
-  virtual void DrawBarMarkForFading(TCustomzqBarControl* ABarControl, HDC DC, Integer AState, const TRect& R) = 0;
   // Whether the pictures drawn for a fade must be made opaque.
-  virtual bool FadingImagesNeedOpaque() = 0;
+  virtual bool NeedsOpaqueFadingImages() = 0;
+  // The mark of the bar into DC at R: msNone the normal, msSelected the hot picture.
+  virtual void DrawBarMarkForFading(TCustomzqBarControl* ABarControl, HDC DC, const TRect& R,
+                                    TzqBarMarkState AState) = 0;
+  // The face of a button-like control, for its fading pictures.
+  virtual void DrawButtonLikeControlBackground(TzqBarItemControlDrawParams* ADrawParams) = 0;
 };
 
 // The mark of a toolbar window.
@@ -42,6 +49,34 @@ class TzqBarControlMarkFadingHelper : public TzqFadingObjectHelper {
  private:
   TzqBarControl* FOwner;
 };
+
+// One MDI button of a main-menu toolbar.
+class TzqBarControlMDIButtonFadingHelper : public TzqFadingObjectHelper {
+  QV_CLASS(TzqBarControlMDIButtonFadingHelper, TzqFadingObjectHelper)
+ public:
+  TzqBarControlMDIButtonFadingHelper(TzqBarControl* AOwner, TzqBarMDIButton AMDIButton)
+      : FMDIButton(AMDIButton), FOwner(AOwner) {}
+  // Leaves the fader at once: its fade cannot outlive the window.
+  ~TzqBarControlMDIButtonFadingHelper() override;
+  TzqBarMDIButton MDIButton() const { return FMDIButton; }
+  TzqBarControl* Owner() const { return FOwner; }
+
+  bool CanFade() override;
+  void RedrawFadingElement() override;
+  void PrepareFadingImages(TcxBitmap*& AFadeOutImage, TcxBitmap*& AFadeInImage) override;
+  void FadeIn();
+  void FadeOut();
+
+ private:
+  TzqBarMDIButton FMDIButton;
+  TzqBarControl* FOwner;
+};
+
+namespace zqBar {
+// Draws the running fade of a toolbar's mark into DC at R; False when none
+// runs (or the bar is no toolbar window), so that the painter draws the mark.
+bool DrawMarkFadingImage(TCustomzqBarControl* ABarControl, HDC DC, const TRect& R);
+}  // namespace zqBar
 
 // What the menu window hands the worker for one opening.
 struct TzqBarAnimationInfo {

@@ -14,6 +14,7 @@
 #include "platform/WinText.h"
 #include "platform/WinTheme.h"
 #include "platform/WinUser.h"
+#include "ui/bars/zqBarAnimation.h"
 #include "ui/bars/zqBarCommonControls.h"
 #include "ui/bars/zqBarControl.h"
 #include "ui/bars/zqBarDock.h"
@@ -1309,7 +1310,11 @@ void TzqBarPainter::BarDrawFloatingBarCaption(TCustomzqBarControl* ABarControl, 
   DrawTextW(DC, caption.c_str(), Integer(caption.size()), &text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
   zqBar::RestoreClipRegion(DC, saved);
   SelectObject(DC, old);
-  if (ABarControl->HasMark()) BarDrawMark(ABarControl, DC, BarMarkRect(ABarControl));
+  // A running fade shows the fader's frame in place of the mark's picture.
+  if (ABarControl->HasMark()) {
+    const TRect mark = BarMarkRect(ABarControl);
+    if (!zqBar::DrawMarkFadingImage(ABarControl, DC, mark)) BarDrawMark(ABarControl, DC, mark);
+  }
   (void)CR;
 }
 

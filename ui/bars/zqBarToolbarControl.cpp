@@ -46,7 +46,16 @@ TSize zqBar::OrientedSize(Integer AX, Integer AY, bool AOrdinate) {
 
 // ---- caption buttons -----------------------------------------------------------------------------
 
-QV_CLASS_IMPL(TzqBarCaptionButton, TCollectionItem)
+namespace {
+constexpr TPropInfo CaptionButtonProps[] = {
+    QV_PROP_BOOL(TzqBarCaptionButton, Enabled, true),
+    QV_PROP_STR(TzqBarCaptionButton, Hint),
+    QV_PROP_STR(TzqBarCaptionButton, KeyTip),
+    QV_PROP_EVENT(TzqBarCaptionButton, OnClick),
+};
+}  // namespace
+
+QV_CLASS_IMPL_PUBLISHED(TzqBarCaptionButton, TCollectionItem, CaptionButtonProps)
 QV_CLASS_IMPL(TzqBarCaptionButtons, TCollection)
 
 TzqBarCaptionButton::TzqBarCaptionButton(TCollection* ACollection) : TCollectionItem(ACollection) {}
@@ -81,6 +90,7 @@ void TzqBarCaptionButton::Assign(TPersistent* Source) {
   }
   SetEnabled(src->FEnabled);
   FHint = src->FHint;
+  FKeyTip = src->FKeyTip;
   FRect = src->FRect;
   FOnClick = src->FOnClick;
   Changed(false);
@@ -302,7 +312,10 @@ void TzqBarControlViewInfo::AddSeparatorForLink(TzqBarItemLink* ALink, const TRe
 QV_CLASS_IMPL(TzqBarControl, TzqBarDockedControl)
 
 TzqBarControl::TzqBarControl(TComponent* AOwner)
-    : TzqBarDockedControl(AOwner), FMarkFadingHelper(std::make_unique<TzqBarControlMarkFadingHelper>(this)) {}
+    : TzqBarDockedControl(AOwner), FMarkFadingHelper(std::make_unique<TzqBarControlMarkFadingHelper>(this)) {
+  for (TzqBarMDIButton b : {mdibMinimize, mdibRestore, mdibClose})
+    FMDIButtonFadingHelper[b] = std::make_unique<TzqBarControlMDIButtonFadingHelper>(this, b);
+}
 
 TzqBarControl::~TzqBarControl() {
   BeforeDestruction();
@@ -311,6 +324,7 @@ TzqBarControl::~TzqBarControl() {
     delete popup;
   }
   FMarkFadingHelper.reset();
+  for (auto& helper : FMDIButtonFadingHelper) helper.reset();
   zqBar::ReleaseBarAccessibilityHelper(FMarkIAccessibilityHelper);
   if (FCaptionButtonsIAccessibilityHelper)
     static_cast<TzqBarCaptionButtonsAccessibilityHelper*>(FCaptionButtonsIAccessibilityHelper->GetBarHelper())
@@ -790,7 +804,10 @@ void TzqBarControl::DrawMDIButtons(bool AExclude) {
                     : FTrackedMDIButton == Integer(b)       ? (FTrackedMDIButtonInside ? 4 : 3)
                     : FHotMDIButton == Integer(b)           ? 2
                                                             : 0;
-    painter->BarDrawMDIButton(this, Integer(b), state, dc, r);
+    // A running fade shows the fader's frame in place of the painter's button.
+    TzqBarControlMDIButtonFadingHelper* fading = FMDIButtonFadingHelper[b].get();
+    if (!fading || fading->IsEmpty() || !fading->DrawImage(dc, r))
+      painter->BarDrawMDIButton(this, Integer(b), state, dc, r);
     if (AExclude) ExcludeClipRect(dc, r.Left, r.Top, r.Right, r.Bottom);
   }
 }
@@ -816,7 +833,15 @@ void TzqBarControl::EndMDIButtonTracking() {
 void TzqBarControl::MouseLeaveBar() {
   TzqBarDockedControl::MouseLeaveBar();
   if (IsActive() || FHotMDIButton < 0) return;
-  FHotMDIButton = -1;
+  SetHotMDIButton(-1);
+}
+
+void TzqBarControl::SetHotMDIButton(Integer AValue) {
+  if (AValue == FHotMDIButton) return;
+  const Integer previous = FHotMDIButton;
+  FHotMDIButton = AValue;
+  if (previous >= 0) FMDIButtonFadingHelper[previous]->FadeOut();
+  if (AValue >= 0) FMDIButtonFadingHelper[AValue]->FadeIn();
   RedrawMDIButtons();
 }
 
@@ -1552,10 +1577,7 @@ void TzqBarControl::WMMouseMoveToolbar(TMessage& Message) {
   if (ShowsMDIButtons()) {
     Integer hot = MDIButtonAtPos(p);
     if (hot >= 0 && !IsMDIButtonEnabled(TzqBarMDIButton(hot))) hot = -1;
-    if (hot != FHotMDIButton) {
-      FHotMDIButton = hot;
-      RedrawMDIButtons();
-    }
+    SetHotMDIButton(hot);
   }
   TzqBarPainter* painter = GetPainter();
   if (FBar) {

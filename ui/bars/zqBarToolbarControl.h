@@ -132,6 +132,7 @@ class TzqBarControlViewInfo : public TCustomzqBarControlViewInfo {
 };
 
 class TzqBarControlMarkFadingHelper;
+class TzqBarControlMDIButtonFadingHelper;
 
 class TzqBarControl : public TzqBarDockedControl {
   QV_CLASS(TzqBarControl, TzqBarDockedControl)
@@ -156,6 +157,9 @@ class TzqBarControl : public TzqBarDockedControl {
   // The mark's size whether or not it shows.
   Integer MarkSize() const { return FMarkSize; }
   TzqBarControlMarkFadingHelper* MarkFadingHelper() const { return FMarkFadingHelper.get(); }
+  TzqBarControlMDIButtonFadingHelper* MDIButtonFadingHelper(TzqBarMDIButton AButton) const {
+    return FMDIButtonFadingHelper[AButton].get();
+  }
 
   // ---- answers ----
   TzqBarKind Kind() override { return bkBarControl; }
@@ -315,6 +319,8 @@ class TzqBarControl : public TzqBarDockedControl {
   TSize NonClientSize(TzqBarDockingStyle AStyle);
 
   void RedrawMDIButtons();
+  // The hot button changes: the old one fades out, the new one in.
+  void SetHotMDIButton(Integer AValue);
   void EndMDIButtonTracking();
   TzqBarPopupControl* FQuickPopup = nullptr;
   bool FIgnoreMarkPress = false;
@@ -335,6 +341,7 @@ class TzqBarControl : public TzqBarDockedControl {
   // The window that had the keyboard focus before the bar took it.
   HWND FBeforeBarGetFocusFocusedWnd = nullptr;
   std::unique_ptr<TzqBarControlMarkFadingHelper> FMarkFadingHelper;
+  std::unique_ptr<TzqBarControlMDIButtonFadingHelper> FMDIButtonFadingHelper[3];
 };
 
 namespace zqBar {

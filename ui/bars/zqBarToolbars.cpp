@@ -44,6 +44,7 @@ const TPropInfo BarProps[] = {
     QV_PROP_BOOL(TzqBar, AllowReset, true),
     QV_PROP_ENUM(TzqBar, BorderStyle, &BarBorderStyleInfo, bbsSingle),
     QV_PROP_STR(TzqBar, Caption).WithStored(&Always),
+    QV_PROP_CLASS_RO(TzqBar, CaptionButtons, TzqBarCaptionButtons),
     QV_PROP_INT(TzqBar, Color, clDefault).WithIdents(ColorIdentMap()),
     QV_PROP_CLASS(TzqBar, DockControl, TzqDockControl),
     QV_PROP_CLASS(TzqBar, DockedDockControl, TzqDockControl),
@@ -693,6 +694,7 @@ void TzqBar::Assign(TPersistent* Source) {
   FAllowReset = src->FAllowReset;
   FBorderStyle = src->FBorderStyle;
   SetCaption(src->FCaption);
+  CaptionButtons()->Assign(src->CaptionButtons());
   SetDockedDockControl(src->FDockedDockControl);
   FDockedDockingStyle = src->FDockedDockingStyle;
   SetDockedLeft(src->FDockedLeft);

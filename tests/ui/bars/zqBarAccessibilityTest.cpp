@@ -211,6 +211,30 @@ TEST_F(BarHelpers, ACaptionButtonSelectedByTheKeyboardIsClickedByEnter) {
   EXPECT_FALSE(helper->AcceptsNavigationKey('A'));
 }
 
+TEST_F(BarHelpers, ACaptionButtonsKeyTipIsItsOwnCutToThreeAndClicksIt) {
+  TzqBar* bar = NewBar(u"Top", dsTop, {u"A"});
+  Integer clicks = 0;
+  TzqBarCaptionButton* pin = bar->CaptionButtons()->Add();
+  pin->SetRect(TRect{0, 0, 8, 8});
+  pin->SetKeyTip(u"PINNED");
+  pin->SetOnClick([&](TObject*) { ++clicks; });
+  TzqBarCaptionButton* plain = bar->CaptionButtons()->Add();
+  plain->SetRect(TRect{10, 0, 18, 8});
+  TzqBarAccessibilityHelper* buttons = bar->BarControl()->CaptionButtonsHelper();
+  // The helpers come in reverse order: the last button first.
+  auto* plainHelper = static_cast<TzqBarCaptionButtonAccessibilityHelper*>(buttons->Child(0));
+  auto* pinHelper = static_cast<TzqBarCaptionButtonAccessibilityHelper*>(buttons->Child(1));
+  EXPECT_EQ(u"PIN", pinHelper->GetResolvedKeyTip());
+  EXPECT_EQ(u"Y", plainHelper->GetResolvedKeyTip());
+  // Where a tip stands over the caption is the host's to say: a plain toolbar has none.
+  TObjectList list(true);
+  EXPECT_THROW(pinHelper->CollectKeyTipData(&list), EzqException);
+  EXPECT_EQ(0, list.Count());
+  pinHelper->ExecuteKeyTip(nullptr);
+  EXPECT_EQ(1, clicks);
+  EXPECT_EQ(nullptr, C->ActiveKeyTipContainer());
+}
+
 TEST_F(BarHelpers, ABarWithoutAMarkHasAnInvisibleUnselectableMark) {
   TzqBar* bar = NewBar(u"Top", dsTop, {u"A"});
   bar->SetShowMark(false);

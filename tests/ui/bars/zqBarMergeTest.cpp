@@ -10,7 +10,10 @@
 #include "platform/WinImage.h"
 #include "platform/headless/HeadlessDriver.h"
 #include "tests/ui/foundation/ScreenShot.h"
+#include "ui/bars/zqBarAnimation.h"
+#include "ui/bars/zqBarFlatPainter.h"
 #include "ui/bars/zqBarMerge.h"
+#include "ui/foundation/zqGDIPlusClasses.h"
 #include "ui/bars/zqBarToolbarControl.h"
 
 namespace {
@@ -700,6 +703,117 @@ TEST_F(MDIButtons, TheMergedMenuShowsTheIconItemAndTheThreeButtons) {
   RedrawWindow(Form->Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
   Application->ProcessMessages();
   EXPECT_TRUE(Drv->SaveToPng(Form->Handle(), "bars-merged-menu.png"));
+}
+
+// ---- fading of the MDI buttons ----
+
+// A flat painter that offers fading: its MDI buttons are black when normal
+// and white when hot, so a frame's grey tells how far a fade has gone.
+class TMDIFadingPainter : public TzqBarFlatPainter, public IzqFadingPainterHelper {
+ public:
+  bool NeedsOpaqueFadingImages() override { return true; }
+  void DrawBarMarkForFading(TCustomzqBarControl*, HDC, const TRect&, TzqBarMarkState) override {}
+  void DrawButtonLikeControlBackground(TzqBarItemControlDrawParams*) override {}
+  void BarDrawMDIButton(TCustomzqBarControl*, Integer, Integer AState, HDC DC, const TRect& R) override {
+    RECT r = R;
+    HBRUSH b = CreateSolidBrush(AState == 2 ? RGB(255, 255, 255) : RGB(0, 0, 0));
+    FillRect(DC, &r, b);
+    DeleteObject(b);
+  }
+};
+
+class MDIButtonFading : public MDIButtons {
+ protected:
+  void SetUp() override {
+    MDIButtons::SetUp();
+    ASSERT_TRUE(zqGDIPlusAPI::EnsureGdiPlus(false));
+    Fader = zqFading::GetFader();
+    ASSERT_NE(nullptr, Fader);
+    Fader->SetState(fasEnabled);
+    Maximize();
+    W()->SetOwnPainter(&Painter);
+    W()->CalcViewInfo();
+  }
+  void TearDown() override {
+    if (zqBar::IsLiveBarControl(W())) W()->SetOwnPainter(nullptr);
+    Fader->Clear();
+    MDIButtons::TearDown();
+  }
+  // The button's fade, -1 for none.
+  int FadeOf(TzqBarMDIButton AButton) {
+    TzqFadingElement* e = nullptr;
+    return Fader->Find(W()->MDIButtonFadingHelper(AButton), e) ? int(e->State()) : -1;
+  }
+  void Tick() {
+    qvClock::Advance(10'000);
+    Application->ProcessMessages();
+  }
+  // The red value at a button's centre as the window paints it.
+  int RedOf(TzqBarMDIButton AButton) {
+    UpdateWindow(Form->Handle());
+    UpdateWindow(W()->Handle());
+    const THeadlessDriver::TSurface* s = Drv->SurfaceOf(Form->Handle());
+    const TPoint c = ScreenCentre(W(), W()->GetMDIButtonRect(AButton));
+    const Integer x = c.X - s->Rect.Left, y = c.Y - s->Rect.Top;
+    return int((s->Pixels[size_t(y) * size_t(s->Rect.Width()) + size_t(x)] >> 16) & 0xFF);
+  }
+  TMDIFadingPainter Painter;
+  TzqFader* Fader = nullptr;
+};
+
+TEST_F(MDIButtonFading, TheHotButtonFadesInAndThePreviousOneOut) {
+  ASSERT_TRUE(W()->MDIButtonFadingHelper(mdibMinimize)->CanFade());
+  MoveMouse(ScreenCentre(W(), W()->GetMDIButtonRect(mdibMinimize)));
+  Application->ProcessMessages();
+  EXPECT_EQ(int(fsFadeIn), FadeOf(mdibMinimize));
+  Tick();
+  Tick();
+  const int half = RedOf(mdibMinimize);
+  EXPECT_GT(half, 60);
+  EXPECT_LT(half, 200);
+  RECT wr{};
+  GetWindowRect(W()->Handle(), &wr);
+  qvTest::SaveScreenToPng(*Drv, TRect{wr.Left, wr.Top, wr.Right, wr.Bottom}, {Form->Handle()}, "bars-mdi-fade-half.png");
+  MoveMouse(ScreenCentre(W(), W()->GetMDIButtonRect(mdibRestore)));
+  Application->ProcessMessages();
+  EXPECT_EQ(int(fsFadeOut), FadeOf(mdibMinimize));
+  EXPECT_EQ(int(fsFadeIn), FadeOf(mdibRestore));
+  EXPECT_EQ(-1, FadeOf(mdibClose));
+  for (int i = 0; i < 12; ++i) Tick();
+  EXPECT_EQ(0, Fader->List()->Count());
+  // The fades over, the painter draws the buttons itself again.
+  EXPECT_EQ(0, RedOf(mdibMinimize));
+  EXPECT_EQ(255, RedOf(mdibRestore));
+}
+
+TEST_F(MDIButtonFading, WithoutAFadingPainterOrButtonsNothingFades) {
+  W()->SetOwnPainter(nullptr);
+  EXPECT_FALSE(W()->MDIButtonFadingHelper(mdibClose)->CanFade());
+  MoveMouse(ScreenCentre(W(), W()->GetMDIButtonRect(mdibClose)));
+  Application->ProcessMessages();
+  EXPECT_EQ(Integer(mdibClose), W()->HotMDIButton());
+  EXPECT_EQ(0, Fader->List()->Count());
+  // With the painter but no maximized child, the buttons are gone and cannot fade.
+  W()->SetOwnPainter(&Painter);
+  Host->Child = nullptr;
+  SetChildMaximized(false);
+  Host->CheckMDIState();
+  EXPECT_FALSE(W()->MDIButtonFadingHelper(mdibMinimize)->CanFade());
+}
+
+TEST_F(MDIButtonFading, ADestroyedWindowsButtonsLeaveTheFader) {
+  MoveMouse(ScreenCentre(W(), W()->GetMDIButtonRect(mdibMinimize)));
+  Application->ProcessMessages();
+  MoveMouse(ScreenCentre(W(), W()->GetMDIButtonRect(mdibClose)));
+  Application->ProcessMessages();
+  ASSERT_EQ(2, Fader->List()->Count());
+  TzqBarControl* w = W();
+  w->SetOwnPainter(nullptr);
+  Menu->SetVisible(false);
+  Application->ProcessMessages();
+  EXPECT_FALSE(zqBar::IsLiveBarControl(w));
+  EXPECT_EQ(0, Fader->List()->Count());
+  Tick();
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "core/Filer.h"
 #include "core/Streams.h"
 #include "core/Utf.h"
+#include "ui/bars/zqBarToolbarControl.h"
 
 namespace {
 
@@ -99,6 +100,52 @@ TEST_F(BarStream, AFormDescriptionLoadsAndWritesBackTheSameText) {
   EXPECT_FALSE(manager->Modified());
 
   EXPECT_EQ(String(FormText), WriteText(form));
+}
+
+TEST_F(BarStream, ABarsCaptionButtonsKeepTheirKeyTips) {
+  const String text =
+      u"object Form: TForm\n"
+      u"  object Manager: TzqBarManager\n"
+      u"    object Tools: TzqBar\n"
+      u"      Caption = 'Tools'\n"
+      u"      CaptionButtons = <\n"
+      u"        item\n"
+      u"          Enabled = False\n"
+      u"          Hint = 'Pin'\n"
+      u"          KeyTip = 'PN'\n"
+      u"        end\n"
+      u"        item\n"
+      u"          KeyTip = 'X'\n"
+      u"        end>\n"
+      u"    end\n"
+      u"  end\n"
+      u"end\n";
+  TForm* form = Load(text);
+  auto* bar = static_cast<TzqBar*>(form->FindComponent(u"Tools"));
+  ASSERT_NE(nullptr, bar);
+  TzqBarCaptionButtons* buttons = bar->CaptionButtons();
+  ASSERT_EQ(2, buttons->Count());
+  EXPECT_EQ(u"PN", buttons->Items(0)->KeyTip());
+  EXPECT_EQ(u"Pin", buttons->Items(0)->Hint());
+  EXPECT_FALSE(buttons->Items(0)->Enabled());
+  EXPECT_EQ(u"X", buttons->Items(1)->KeyTip());
+  EXPECT_TRUE(buttons->Items(1)->Enabled());
+  const std::string written = StringToUTF8(WriteText(form));
+  EXPECT_NE(std::string::npos, written.find("      CaptionButtons = <\n"
+                                            "        item\n"
+                                            "          Enabled = False\n"
+                                            "          Hint = 'Pin'\n"
+                                            "          KeyTip = 'PN'\n"
+                                            "        end\n"
+                                            "        item\n"
+                                            "          KeyTip = 'X'\n"
+                                            "        end>\n"))
+      << written;
+  // A copy of the bar copies its buttons with their tips.
+  TzqBar* copy = static_cast<TzqBarManager*>(form->FindComponent(u"Manager"))->Bars()->Add();
+  copy->CaptionButtons()->Assign(buttons);
+  ASSERT_EQ(2, copy->CaptionButtons()->Count());
+  EXPECT_EQ(u"PN", copy->CaptionButtons()->Items(0)->KeyTip());
 }
 
 TEST_F(BarStream, BrokenDescriptionsRaiseReadErrors) {

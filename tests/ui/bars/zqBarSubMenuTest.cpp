@@ -1027,6 +1027,16 @@ class THostBarHelper : public TCustomzqBarControlAccessibilityHelper {
     return true;
   }
   bool HoldsKeyTips() override { return true; }
+  // A collapsed bar shows its items in a popup bar, as a host's group does.
+  bool IsCollapsed() override { return Collapsed; }
+  TCustomzqBarControlAccessibilityHelper* GetPopupBarHelper() override { return Popup; }
+  // Collapsed, the host still offers the hidden items' tips.
+  void CollectChildrenKeyTips(TObjectList* AKeyTipsData) override {
+    if (!Collapsed) return TCustomzqBarControlAccessibilityHelper::CollectChildrenKeyTips(AKeyTipsData);
+    for (Integer i = 0; i < ChildCount(); ++i) Child(i)->CollectKeyTipData(AKeyTipsData);
+  }
+  bool Collapsed = false;
+  TCustomzqBarControlAccessibilityHelper* Popup = nullptr;
 
  private:
   THostKeyTipWindows* FWindows;
@@ -1186,6 +1196,50 @@ TEST_F(KeyTips, ADropDownButtonsTipDropsItsMenuDown) {
   controller->StopKeyboardHandling();
   menu->HideAll(bcrEscape);
   Application->ProcessMessages();
+}
+
+TEST_F(KeyTips, AHiddenItemsTipRunsInTheHostsPopupBar) {
+  TzqBarSubItem* file = Sub(u"&File", Toolbar->ItemLinks());
+  Command(u"&Open...", file->ItemLinks());
+  Command(u"&Convert", Toolbar->ItemLinks());
+  ShowHostBar();
+  // The popup bar shows the same items, as the host's popup of a collapsed group.
+  TzqBar* shown = Manager->Bars()->Add();
+  for (Integer i = 0; i < Toolbar->ItemLinks()->Count(); ++i) shown->ItemLinks()->Add(Toolbar->ItemLinks()->Items(i)->Item());
+  auto* popup = new THostMenuBar(Manager);
+  popup->Windows = &Windows;
+  popup->SetParent(Form);
+  popup->SetBounds(10, 60, 460, 24);
+  popup->SetDockingStyle(dsTop);
+  popup->SetItemLinks(shown->ItemLinks());
+  popup->SetVisible(true);
+  popup->HandleNeeded();
+  popup->Layout();
+  Application->ProcessMessages();
+  auto* host = static_cast<THostBarHelper*>(BarHelper());
+  host->Collapsed = true;
+  host->Popup = static_cast<TCustomzqBarControlAccessibilityHelper*>(popup->IAccessibilityHelper()->GetBarHelper());
+
+  TObjectList list(true);
+  host->GetKeyTipsData(&list);
+  ASSERT_EQ(2, list.Count());
+  for (Integer i = 0; i < 2; ++i) EXPECT_FALSE(static_cast<TzqBarKeyTipData*>(list.Items(i))->Visible());
+  TzqBarNavigationController* controller = zqBar::NavigationControllerInstance();
+  controller->SetKeyTipsShowingState(Bar->IAccessibilityHelper(), String());
+  // A sub-item opens its menu from the popup bar's control at its place.
+  Run(u"F");
+  ASSERT_TRUE(IsOpen(file));
+  EXPECT_EQ(popup, MenuOf(file)->ParentItemControl()->Parent());
+  EXPECT_EQ((std::set<String>{u"O"}), Windows.Shown());
+  controller->StopKeyboardHandling();
+  MenuOf(file)->HideAll(bcrEscape);
+  Application->ProcessMessages();
+  // A button needs no popup: it is clicked where it is, once.
+  Log.clear();
+  controller->SetKeyTipsShowingState(Bar->IAccessibilityHelper(), String());
+  Run(u"C");
+  EXPECT_EQ(std::vector<std::string>{"&Convert"}, Log);
+  delete popup;
 }
 
 }  // namespace

@@ -649,13 +649,14 @@ TEST_F(ToolbarWindow, TheMarkOfAFloatingCaptionLetsGoFiftyMillisecondsAfterTheMo
 // and white when hot, so a frame's grey tells how far the fade has gone.
 class TFadingTestPainter : public TzqBarFlatPainter, public IzqFadingPainterHelper {
  public:
-  void DrawBarMarkForFading(TCustomzqBarControl*, HDC DC, Integer AState, const TRect& R) override {
+  bool NeedsOpaqueFadingImages() override { return true; }
+  void DrawBarMarkForFading(TCustomzqBarControl*, HDC DC, const TRect& R, TzqBarMarkState AState) override {
     RECT r = R;
-    HBRUSH b = CreateSolidBrush(AState == 0 ? RGB(0, 0, 0) : RGB(255, 255, 255));
+    HBRUSH b = CreateSolidBrush(AState == msNone ? RGB(0, 0, 0) : RGB(255, 255, 255));
     FillRect(DC, &r, b);
     DeleteObject(b);
   }
-  bool FadingImagesNeedOpaque() override { return true; }
+  void DrawButtonLikeControlBackground(TzqBarItemControlDrawParams*) override {}
 };
 
 class MarkFading : public ToolbarWindow {
@@ -745,6 +746,39 @@ TEST_F(MarkFading, APressedMarkAndAPainterWithoutFadingChangeAtOnce) {
   Hover(MarkCentre());
   EXPECT_EQ(msSelected, W->GetMarkState());
   EXPECT_FALSE(Fading());
+}
+
+TEST_F(MarkFading, AFloatingToolbarsCaptionShowsTheFadersFrame) {
+  Bar->SetDockingStyle(dsNone);
+  Application->ProcessMessages();
+  W = Window(Bar);
+  W->SetOwnPainter(&Painter);
+  W->CalcViewInfo();
+  ASSERT_TRUE(W->HasMark());
+  RedrawWindow(W->Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+  // The floating mark stands in the frame: its rectangle is in window coordinates.
+  RECT wr{};
+  GetWindowRect(W->Handle(), &wr);
+  const TRect m = W->GetMarkRect();
+  const TPoint centre{wr.Left + (m.Left + m.Right) / 2, wr.Top + (m.Top + m.Bottom) / 2};
+  auto red = [&] {
+    RedrawWindow(W->Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+    const THeadlessDriver::TSurface* s = Drv->SurfaceOf(W->Handle());
+    const Integer x = centre.X - s->Rect.Left, y = centre.Y - s->Rect.Top;
+    return int((s->Pixels[size_t(y) * size_t(s->Rect.Width()) + size_t(x)] >> 16) & 0xFF);
+  };
+  W->SetMarkState(msSelected);
+  ASSERT_TRUE(Fading());
+  Tick();
+  Tick();
+  const int half = red();
+  EXPECT_GT(half, 60);
+  EXPECT_LT(half, 200);
+  // The hint timer finds the cursor elsewhere and the mark fades back out.
+  for (int i = 0; i < 60 && Fading(); ++i) Tick();
+  EXPECT_FALSE(Fading());
+  // The fade over, the painter's own mark is back.
+  EXPECT_NE(half, red());
 }
 
 TEST_F(MarkFading, ADestroyedWindowsHelperLeavesTheFader) {

@@ -8,6 +8,8 @@
 #include "core/StringList.h"
 #include "framework/StdCtrls.h"
 #include "platform/headless/HeadlessDriver.h"
+#include "ui/bars/zqBarAccessibility.h"
+#include "ui/bars/zqBarNavigation.h"
 #include "tests/ui/foundation/ScreenShot.h"
 #include "ui/bars/zqBarDropDownListBox.h"
 #include "ui/bars/zqBarToolbarControl.h"
@@ -776,6 +778,25 @@ TEST_F(BarEdits, AUserTypesBrowsesAndCommitsOnTheToolbar) {
   EXPECT_EQ(3, Combo->ItemIndex());
   EXPECT_EQ(Other->Handle(), GetFocus());
   SavePicture("bars-edits-committed.png");
+}
+
+TEST_F(BarEdits, AWindowItemsKeyTipSelectsAndFocusesIt) {
+  Edit->SetKeyTip(u"NAME");
+  IzqBarAccessibilityHelper* helper = EditControl()->IAccessibilityHelper();
+  TObjectList list(true);
+  helper->GetBarHelper()->CollectKeyTipData(&list);
+  ASSERT_EQ(1, list.Count());
+  auto* data = static_cast<TzqBarKeyTipData*>(list.Items(0));
+  EXPECT_EQ(u"NAM", data->KeyTip());
+  EXPECT_TRUE(data->Visible());
+  TNotifyEvent run = data->OnExecute();
+  run(nullptr);
+  Application->ProcessMessages();
+  EXPECT_TRUE(EditControl()->Focused());
+  EXPECT_EQ(EditControl()->Handle(), GetFocus());
+  EXPECT_EQ(nullptr, zqBar::NavigationControllerInstance()->ActiveKeyTipContainer());
+  Press(VK_ESCAPE);
+  EXPECT_EQ(Other->Handle(), GetFocus());
 }
 
 }  // namespace
