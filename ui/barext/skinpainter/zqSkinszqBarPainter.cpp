@@ -252,6 +252,10 @@ void TzqBarSkinPainter::PaintBarMark(TCustomzqBarControl* ABarControl, HDC DC, b
   DrawElement(element, DC, R, AHot ? esHot : esNormal);
 }
 
+void TzqBarSkinPainter::DrawButtonLikeControlBackground(TzqBarItemControlDrawParams* ADrawParams) {
+  if (auto* params = dynamic_cast<TzqBarButtonLikeControlDrawParams*>(ADrawParams)) PaintItemFrame(params);
+}
+
 void TzqBarSkinPainter::PaintItemFrame(TzqBarButtonLikeControlDrawParams* ADrawParams) {
   TzqBarItemControl* control = ADrawParams->BarItemControl();
   TRect r = control->GetItemBounds();

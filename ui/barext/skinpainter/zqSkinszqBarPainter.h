@@ -31,10 +31,12 @@ class TzqBarSkinPainter : public TzqBarPainter, public IzqFadingPainterHelper {
   void PaintBarMark(TCustomzqBarControl* ABarControl, HDC DC, bool AHot, const TRect& R);
   // The glyph frame over the item's bounds (a split button's widened by its arrow part).
   void PaintItemFrame(TzqBarButtonLikeControlDrawParams* ADrawParams);
-  void DrawBarMarkForFading(TCustomzqBarControl* ABarControl, HDC DC, Integer AState, const TRect& R) override {
-    PaintBarMark(ABarControl, DC, AState != 0, R);
+  void DrawBarMarkForFading(TCustomzqBarControl* ABarControl, HDC DC, const TRect& R,
+                            TzqBarMarkState AState) override {
+    PaintBarMark(ABarControl, DC, AState != msNone, R);
   }
-  bool FadingImagesNeedOpaque() override { return false; }
+  void DrawButtonLikeControlBackground(TzqBarItemControlDrawParams* ADrawParams) override;
+  bool NeedsOpaqueFadingImages() override { return false; }
   bool IsFadingAvailable() override { return FadingAvailable(); }
 
   // ---- skin access ----
