@@ -612,3 +612,28 @@ TEST_F(BarDesignController, TheLastSelectedItemIsForgottenWhenItsComponentGoes) 
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BarDesignController, ADesignedManagerOffersToFreeLinksWithoutAnItem) {
+  Design();
+  EXPECT_TRUE(Manager->CheckBrokenLinks());
+  Bar(u"Tools")->ItemLinks()->Add();
+  static_cast<TzqBarSubItem*>(Item(u"FileMenu"))->ItemLinks()->Add();
+  qvShell::SetDialogAnswers({qvShell::Answer(IDCANCEL), qvShell::Answer(IDNO), qvShell::Answer(IDYES)});
+  // Cancel ends the load; No keeps the links; Yes frees them.
+  EXPECT_FALSE(Manager->CheckBrokenLinks());
+  ASSERT_EQ(1u, qvShell::Requests().size());
+  EXPECT_EQ(u"BarManager has broken bar item links. These links are not associated with any bar item, and may cause "
+            u"problems when creating a bar layout.\n\nDo you want to delete broken bar item links?",
+            qvShell::Requests()[0].Text);
+  EXPECT_TRUE(Manager->CheckBrokenLinks());
+  EXPECT_EQ(4, Bar(u"Tools")->ItemLinks()->Count());
+  Manager->SetModified(false);
+  EXPECT_TRUE(Manager->CheckBrokenLinks());
+  EXPECT_EQ(3, Bar(u"Tools")->ItemLinks()->Count());
+  EXPECT_EQ(2, static_cast<TzqBarSubItem*>(Item(u"FileMenu"))->ItemLinks()->Count());
+  EXPECT_TRUE(Manager->Modified());
+}
+
+}  // namespace
