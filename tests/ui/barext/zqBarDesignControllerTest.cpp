@@ -615,6 +615,27 @@ TEST_F(BarDesignController, TheLastSelectedItemIsForgottenWhenItsComponentGoes) 
 
 namespace {
 
+TEST_F(BarDesignController, ThePopupGoesTopmostWhileTheDialogTakesTheFocusAndBackAfter) {
+  Manager->Customizing(true);
+  Application->ProcessMessages();
+  TzqBarCustomizingPopup* popup = RightClickLink(Bar(u"Tools")->BarControl(), ToolsLink(1));
+  ASSERT_TRUE(IsShown(popup));
+  EXPECT_TRUE(Controller->IsCustomizedByPopup());
+  EXPECT_TRUE(Controller->IsItemLinkCustomized());
+  EXPECT_TRUE(Controller->IsItemCustomized(ToolsLink(1)));
+  EXPECT_FALSE(Controller->IsItemCustomized(ToolsLink(0)));
+  Controller->SetCustomizePopupTopMosts(true);
+  EXPECT_TRUE(GetWindowLongPtr(popup->Handle(), GWL_EXSTYLE) & WS_EX_TOPMOST);
+  Controller->SetCustomizePopupTopMosts(false);
+  EXPECT_FALSE(GetWindowLongPtr(popup->Handle(), GWL_EXSTYLE) & WS_EX_TOPMOST);
+  popup->HideAll(bcrEscape);
+  Application->ProcessMessages();
+  EXPECT_FALSE(Controller->IsCustomizedByPopup());
+  EXPECT_EQ(nullptr, Controller->CustomizingBarControl());
+  // The link stays the customizing one until the next popup.
+  EXPECT_EQ(ToolsLink(1), Controller->CustomizingItemLink());
+}
+
 TEST_F(BarDesignController, ADesignedManagerOffersToFreeLinksWithoutAnItem) {
   Design();
   EXPECT_TRUE(Manager->CheckBrokenLinks());
