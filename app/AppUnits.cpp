@@ -1,6 +1,7 @@
 #include "app/AppUnits.h"
 
 #include "app/PJShellFolders.h"
+#include "ui/barext/customize/zqBarDesignController.h"
 #include "ui/barext/hints/zqBarHint.h"
 #include "ui/barext/items/cxBarEditItem.h"
 #include "ui/barext/items/zqBarExtDBItems.h"
@@ -48,6 +49,7 @@ void RegisterUnits() {
   zqBarHint::RegisterUnit();
   // The skin paint style draws with the skin bar painter from here on.
   zqSkinszqBarPainter::RegisterUnit();
+  zqBarDesignController::RegisterUnit();
   zqBarExtItems::RegisterUnit();
   zqBarExtDBItems::RegisterUnit();
   cxBarEditItem::RegisterUnit();
