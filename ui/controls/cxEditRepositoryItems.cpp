@@ -63,6 +63,52 @@ void RegisterUnit() {
   cxDropDownEdit::RegisterUnit();
   // Classes stay known to the end: streams may still be read while units go.
   ::RegisterUnit(u"cxEditRepositoryItems", &RegisterItems, {});
+  RegisterBlobAndImageComboItems();
+}
+
+}  // namespace cxEditRepositoryItems
+
+// ---- the BLOB editor's and the image combo box's items ----
+
+#include "framework/ImgList.h"
+#include "ui/controls/cxBlobEdit.h"
+#include "ui/controls/cxImageComboBox.h"
+
+namespace {
+constexpr TPropInfo BlobItemProps[] = {
+    QV_PROP_CLASS(TcxEditRepositoryBlobItem, Properties, TcxBlobEditProperties),
+};
+constexpr TPropInfo ImageComboBoxItemProps[] = {
+    QV_PROP_CLASS(TcxEditRepositoryImageComboBoxItem, Properties, TcxImageComboBoxProperties),
+};
+}  // namespace
+
+QV_CLASS_IMPL_PUBLISHED(TcxEditRepositoryBlobItem, TcxEditRepositoryItem, BlobItemProps)
+QV_CLASS_IMPL_PUBLISHED(TcxEditRepositoryImageComboBoxItem, TcxEditRepositoryItem, ImageComboBoxItemProps)
+
+CX_REPOSITORY_ITEM_IMPL(TcxEditRepositoryBlobItem, TcxBlobEditProperties)
+CX_REPOSITORY_ITEM_IMPL(TcxEditRepositoryImageComboBoxItem, TcxImageComboBoxProperties)
+
+void TcxEditRepositoryImageComboBoxItem::Notification(TComponent* AComponent, TOperation Operation) {
+  TcxEditRepositoryItem::Notification(AComponent, Operation);
+  if (Operation != opRemove || ComponentState().Contains(csDestroying)) return;
+  TcxImageComboBoxProperties* properties = Properties();
+  if (!properties) return;
+  if (AComponent == properties->Images()) properties->SetImages(nullptr);
+  if (AComponent == properties->LargeImages()) properties->SetLargeImages(nullptr);
+}
+
+namespace cxEditRepositoryItems {
+
+void RegisterBlobAndImageComboItems() {
+  cxBlobEdit::RegisterUnit();
+  cxImageComboBox::RegisterUnit();
+  ::RegisterUnit(
+      u"cxEditRepositoryItemsBlobImageCombo",
+      [] {
+        RegisterClasses({TcxEditRepositoryBlobItem::StaticClass(), TcxEditRepositoryImageComboBoxItem::StaticClass()});
+      },
+      {});
 }
 
 }  // namespace cxEditRepositoryItems

@@ -35,3 +35,33 @@ namespace cxEditRepositoryItems {
 // order; its initialization makes the item classes known by name.
 void RegisterUnit();
 }  // namespace cxEditRepositoryItems
+
+// ---- the BLOB editor's and the image combo box's items ----
+
+class TcxBlobEditProperties;
+class TcxImageComboBoxProperties;
+
+class TcxEditRepositoryBlobItem : public TcxEditRepositoryItem {
+  QV_CLASS(TcxEditRepositoryBlobItem, TcxEditRepositoryItem)
+ public:
+  using TcxEditRepositoryItem::TcxEditRepositoryItem;
+  TClass GetEditPropertiesClass() override;
+  TcxBlobEditProperties* Properties();
+  void SetProperties(TcxBlobEditProperties* Value);
+};
+
+// A freed image list leaves the item's Images and LargeImages.
+class TcxEditRepositoryImageComboBoxItem : public TcxEditRepositoryItem {
+  QV_CLASS(TcxEditRepositoryImageComboBoxItem, TcxEditRepositoryItem)
+ public:
+  using TcxEditRepositoryItem::TcxEditRepositoryItem;
+  TClass GetEditPropertiesClass() override;
+  TcxImageComboBoxProperties* Properties();
+  void SetProperties(TcxImageComboBoxProperties* Value);
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+};
+
+namespace cxEditRepositoryItems {
+// The two items' units and their registration by name.
+void RegisterBlobAndImageComboItems();
+}  // namespace cxEditRepositoryItems

@@ -7,6 +7,9 @@
 #include "ui/editors/cxDropDownEdit.h"
 #include "ui/editors/cxMaskEdit.h"
 #include "ui/editors/cxTextEdit.h"
+#include "framework/ImgList.h"
+#include "ui/controls/cxBlobEdit.h"
+#include "ui/controls/cxImageComboBox.h"
 
 namespace {
 
@@ -85,6 +88,42 @@ TEST_F(cxEditRepositoryItemsTest, AFormWithTypedItemsReadsBackTheirProperties) {
   auto* buttonCopy = dynamic_cast<TcxEditRepositoryButtonItem*>(copy.FindComponent(u"ButtonItem"));
   ASSERT_NE(nullptr, buttonCopy);
   EXPECT_TRUE(buttonCopy->Properties()->ReadOnly());
+}
+
+TEST_F(cxEditRepositoryItemsTest, BlobAndImageComboItemsAndAFreedImageList) {
+  const struct {
+    const char16_t* Name;
+    TClass PropertiesClass;
+  } cases[] = {
+      {u"TcxEditRepositoryBlobItem", TcxBlobEditProperties::StaticClass()},
+      {u"TcxEditRepositoryImageComboBoxItem", TcxImageComboBoxProperties::StaticClass()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(String(c.Name)));
+    TClass cls = GetClass(c.Name);
+    ASSERT_NE(nullptr, cls);
+    std::unique_ptr<TcxEditRepositoryItem> item(static_cast<TcxEditRepositoryItem*>(cls->Create(nullptr)));
+    EXPECT_EQ(c.PropertiesClass, item->Properties()->ClassType());
+  }
+
+  // The item's lists go when they are freed, whoever owns them.
+  TItemsTestRoot form;
+  auto* repository = new TcxEditRepository(&form);
+  auto* item = static_cast<TcxEditRepositoryImageComboBoxItem*>(
+      repository->CreateItemEx(TcxEditRepositoryImageComboBoxItem::StaticClass(), &form));
+  auto* small = new TCustomImageList(&form);
+  auto* large = new TCustomImageList(&form);
+  item->Properties()->SetImages(small);
+  item->Properties()->SetLargeImages(large);
+  delete small;
+  EXPECT_EQ(nullptr, item->Properties()->Images());
+  EXPECT_EQ(large, item->Properties()->LargeImages());
+  auto unowned = std::make_unique<TCustomImageList>(16, 16);
+  item->Properties()->SetImages(unowned.get());
+  unowned.reset();
+  EXPECT_EQ(nullptr, item->Properties()->Images());
+  delete large;
+  EXPECT_EQ(nullptr, item->Properties()->LargeImages());
 }
 
 }  // namespace
