@@ -75,16 +75,16 @@ void RegisterUnit() {
 #include "ui/controls/cxImageComboBox.h"
 
 namespace {
-constexpr TPropInfo BlobItemProps[] = {
+constexpr TPropInfo RepositoryBlobItemProps[] = {
     QV_PROP_CLASS(TcxEditRepositoryBlobItem, Properties, TcxBlobEditProperties),
 };
-constexpr TPropInfo ImageComboBoxItemProps[] = {
+constexpr TPropInfo RepositoryImageComboBoxItemProps[] = {
     QV_PROP_CLASS(TcxEditRepositoryImageComboBoxItem, Properties, TcxImageComboBoxProperties),
 };
 }  // namespace
 
-QV_CLASS_IMPL_PUBLISHED(TcxEditRepositoryBlobItem, TcxEditRepositoryItem, BlobItemProps)
-QV_CLASS_IMPL_PUBLISHED(TcxEditRepositoryImageComboBoxItem, TcxEditRepositoryItem, ImageComboBoxItemProps)
+QV_CLASS_IMPL_PUBLISHED(TcxEditRepositoryBlobItem, TcxEditRepositoryItem, RepositoryBlobItemProps)
+QV_CLASS_IMPL_PUBLISHED(TcxEditRepositoryImageComboBoxItem, TcxEditRepositoryItem, RepositoryImageComboBoxItemProps)
 
 CX_REPOSITORY_ITEM_IMPL(TcxEditRepositoryBlobItem, TcxBlobEditProperties)
 CX_REPOSITORY_ITEM_IMPL(TcxEditRepositoryImageComboBoxItem, TcxImageComboBoxProperties)
@@ -92,10 +92,7 @@ CX_REPOSITORY_ITEM_IMPL(TcxEditRepositoryImageComboBoxItem, TcxImageComboBoxProp
 void TcxEditRepositoryImageComboBoxItem::Notification(TComponent* AComponent, TOperation Operation) {
   TcxEditRepositoryItem::Notification(AComponent, Operation);
   if (Operation != opRemove || ComponentState().Contains(csDestroying)) return;
-  TcxImageComboBoxProperties* properties = Properties();
-  if (!properties) return;
-  if (AComponent == properties->Images()) properties->SetImages(nullptr);
-  if (AComponent == properties->LargeImages()) properties->SetLargeImages(nullptr);
+  if (TcxImageComboBoxProperties* properties = Properties()) properties->ImageListFreed(AComponent);
 }
 
 namespace cxEditRepositoryItems {

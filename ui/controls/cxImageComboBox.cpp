@@ -199,8 +199,15 @@ void TcxCustomImageComboBoxProperties::ImagesChanged(TObject*) { Changed(); }
 
 void TcxCustomImageComboBoxProperties::HandleFreeNotification(TComponent* Sender) {
   TcxCustomComboBoxProperties::HandleFreeNotification(Sender);
-  if (Sender == FImages) SetImages(nullptr);
-  if (Sender == FLargeImages) SetLargeImages(nullptr);
+  ImageListFreed(Sender);
+}
+
+// A list on its way out has dropped its change links already: only forget it.
+void TcxCustomImageComboBoxProperties::ImageListFreed(TComponent* AComponent) {
+  if (!AComponent || (AComponent != FImages && AComponent != FLargeImages)) return;
+  if (AComponent == FImages) FImages = nullptr;
+  if (AComponent == FLargeImages) FLargeImages = nullptr;
+  Changed();
 }
 
 void TcxCustomImageComboBoxProperties::SetImages(TCustomImageList* Value) {

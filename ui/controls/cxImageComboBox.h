@@ -181,6 +181,8 @@ class TcxCustomImageComboBoxProperties : public TcxCustomComboBoxProperties {
   void SetMultiLineText(bool Value);
   bool ShowDescriptions() const { return FShowDescriptions; }
   void SetShowDescriptions(bool Value);
+  // A freed list leaves Images or LargeImages.
+  void ImageListFreed(TComponent* AComponent);
 
  protected:
   void HandleFreeNotification(TComponent* Sender) override;
