@@ -376,8 +376,29 @@ HMENU TMenuItem::Handle() {
 bool TMenuItem::IsOwnerDraw() const {
   if (IsLine()) return false;
   TMenu* menu = GetParentMenu();
-  return (menu && menu->OwnerDraw()) || GetImageList() != nullptr;
+  return (menu && menu->OwnerDraw()) || GetImageList() != nullptr || HasBitmap();
 }
+
+TBitmap* TMenuItem::Bitmap() {
+  if (!FBitmap) {
+    FBitmap = std::make_unique<TBitmap>();
+    FBitmap->OnChange = TNotifyEvent([this](TObject*) { MenuChanged(); });
+  }
+  return FBitmap.get();
+}
+
+void TMenuItem::SetBitmap(TBitmap* Value) {
+  if (!Value) {
+    if (!FBitmap) return;
+    FBitmap.reset();
+    MenuChanged();
+    return;
+  }
+  Bitmap()->Assign(Value);
+  MenuChanged();
+}
+
+bool TMenuItem::HasBitmap() const { return FBitmap && !FBitmap->Empty(); }
 
 void TMenuItem::AppendTo(HMENU Menu) {
   String text = FCaption;
@@ -481,7 +502,8 @@ void TMenuItem::MeasureItem(TCanvas* ACanvas, Integer& Width, Integer& Height) {
   } else {
     TCustomImageList* images = GetImageList();
     const Integer imageW = images ? images->Width() : 16;
-    const Integer imageH = images ? images->Height() : 0;
+    Integer imageH = images ? images->Height() : 0;
+    if (HasBitmap()) imageH = std::max(imageH, FBitmap->Height());
     Width = 4 + imageW + 8 + ACanvas->TextWidth(StripHotkey(FCaption)) + 16;
     if (FShortCut) Width += ACanvas->TextWidth(ShortCutToText(FShortCut)) + 16;
     Height = std::max(ACanvas->TextHeight(u"Wg") + 4, imageH + 4);
@@ -507,6 +529,8 @@ void TMenuItem::DrawItem(TCanvas* ACanvas, const TRect& ARect, bool Selected) {
   const Integer imageW = images ? images->Width() : 16;
   if (images && FImageIndex >= 0)
     images->Draw(ACanvas, ARect.Left + 4, (ARect.Top + ARect.Bottom - images->Height()) / 2, FImageIndex, FEnabled);
+  else if (HasBitmap())
+    ACanvas->Draw(ARect.Left + 4, (ARect.Top + ARect.Bottom - FBitmap->Height()) / 2, FBitmap.get());
   ACanvas->Font()->SetColor(!FEnabled ? clGrayText : Selected ? clHighlightText : clMenuText);
   ACanvas->Brush()->SetStyle(bsClear);
   TRect r = ARect;

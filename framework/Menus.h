@@ -45,6 +45,8 @@ enum TFindItemKind { fkCommand, fkHandle, fkShortCut };
 using TMenuMeasureItemEvent = TClosure<void(TObject* Sender, TCanvas* ACanvas, Integer& Width, Integer& Height)>;
 using TMenuDrawItemEvent = TClosure<void(TObject* Sender, TCanvas* ACanvas, const TRect& ARect, bool Selected)>;
 
+class TBitmap;
+
 class TMenuItem : public TComponent {
   QV_CLASS(TMenuItem, TComponent)
  public:
@@ -105,6 +107,11 @@ class TMenuItem : public TComponent {
   void SetSubMenuImages(TCustomImageList* Value);
   // The image list that this item's image comes from.
   TCustomImageList* GetImageList() const;
+  // A picture of the item's own, drawn where no list image is; made on first read.
+  TBitmap* Bitmap();
+  // Nil frees the picture; a bitmap is copied.
+  void SetBitmap(TBitmap* Value);
+  bool HasBitmap() const;
 
   // The command identifier of the item, unique in the program.
   Word Command() const { return FCommand; }
@@ -163,6 +170,7 @@ class TMenuItem : public TComponent {
   String FHint;
   Integer FHelpContext = 0;
   Integer FImageIndex = -1;
+  std::unique_ptr<TBitmap> FBitmap;
   TCustomImageList* FSubMenuImages = nullptr;
   TNotifyEvent FOnClick;
   TMenuMeasureItemEvent FOnMeasureItem;

@@ -240,6 +240,34 @@ TEST_F(MenuTest, LinksToImagesAndPopupComponentClearWhenTheyGo) {
   EXPECT_FALSE(item->IsOwnerDraw());
 }
 
+TEST_F(MenuTest, AnItemsOwnBitmapIsDrawnTransparentWhereNoListImageIs) {
+  TPopupMenu menu(&Owner);
+  TMenuItem* item = NewItem(menu.Items(), u"Own");
+  EXPECT_FALSE(item->IsOwnerDraw());
+  // A 12 x 10 red square on magenta, the corner colour taken as transparent.
+  TBitmap glyph;
+  glyph.SetSize(12, 10);
+  glyph.Canvas()->Brush()->SetColor(TColor(0xFF00FF));
+  glyph.Canvas()->FillRect(TRect{0, 0, 12, 10});
+  glyph.Canvas()->Brush()->SetColor(clRed);
+  glyph.Canvas()->FillRect(TRect{3, 3, 9, 7});
+  glyph.SetTransparent(true);
+  item->SetBitmap(&glyph);
+  EXPECT_TRUE(item->IsOwnerDraw());
+  TBitmap canvas;
+  canvas.SetSize(100, 20);
+  Integer w = 0, h = 0;
+  item->MeasureItem(canvas.Canvas(), w, h);
+  EXPECT_GE(h, 14);
+  item->DrawItem(canvas.Canvas(), TRect{0, 0, 100, 20}, false);
+  const Integer top = (20 - 10) / 2;
+  EXPECT_EQ(ColorToRGB(clRed), ColorToRGB(canvas.Canvas()->Pixels(4 + 4, top + 4)));
+  EXPECT_EQ(ColorToRGB(clMenu), ColorToRGB(canvas.Canvas()->Pixels(4 + 1, top + 1))) << "magenta stays unpainted";
+  item->SetBitmap(nullptr);
+  EXPECT_FALSE(item->HasBitmap());
+  EXPECT_FALSE(item->IsOwnerDraw());
+}
+
 TEST_F(MenuTest, ModifiersHeldOnTheKeyboardCountForKeyMessages) {
   TPopupMenu menu(&Owner);
   int saves = 0;

@@ -7,12 +7,15 @@
 
 #include "core/TypInfo.h"
 #include "core/Units.h"
+#include "framework/ImgList.h"
+#include "ui/controls/cxBlobEdit.h"
 #include "ui/controls/cxCalc.h"
 #include "ui/controls/cxCalendar.h"
 #include "ui/controls/cxCheckBox.h"
 #include "ui/controls/cxCurrencyEdit.h"
 #include "ui/controls/cxHyperLinkEdit.h"
 #include "ui/controls/cxImage.h"
+#include "ui/controls/cxImageComboBox.h"
 #include "ui/controls/cxMRUEdit.h"
 #include "ui/controls/cxMemo.h"
 #include "ui/controls/cxRadioGroup.h"
@@ -83,6 +86,12 @@ constexpr TPropInfo HyperLinkItemProps[] = {
 constexpr TPropInfo RadioGroupItemProps[] = {
     QV_PROP_CLASS(TcxEditRepositoryRadioGroupItem, Properties, TcxRadioGroupProperties),
 };
+constexpr TPropInfo BlobItemProps[] = {
+    QV_PROP_CLASS(TcxEditRepositoryBlobItem, Properties, TcxBlobEditProperties),
+};
+constexpr TPropInfo ImageComboBoxItemProps[] = {
+    QV_PROP_CLASS(TcxEditRepositoryImageComboBoxItem, Properties, TcxImageComboBoxProperties),
+};
 }  // namespace
 
 QV_CLASS_IMPL_PUBLISHED(TcxEditRepositoryTextItem, TcxEditRepositoryItem, TextItemProps)
@@ -102,6 +111,8 @@ QV_CLASS_IMPL_PUBLISHED(TcxEditRepositoryTimeItem, TcxEditRepositoryItem, TimeIt
 QV_CLASS_IMPL_PUBLISHED(TcxEditRepositoryMRUItem, TcxEditRepositoryItem, MRUItemProps)
 QV_CLASS_IMPL_PUBLISHED(TcxEditRepositoryHyperLinkItem, TcxEditRepositoryItem, HyperLinkItemProps)
 QV_CLASS_IMPL_PUBLISHED(TcxEditRepositoryRadioGroupItem, TcxEditRepositoryItem, RadioGroupItemProps)
+QV_CLASS_IMPL_PUBLISHED(TcxEditRepositoryBlobItem, TcxEditRepositoryItem, BlobItemProps)
+QV_CLASS_IMPL_PUBLISHED(TcxEditRepositoryImageComboBoxItem, TcxEditRepositoryItem, ImageComboBoxItemProps)
 
 CX_REPOSITORY_ITEM_IMPL(TcxEditRepositoryTextItem, TcxTextEditProperties)
 CX_REPOSITORY_ITEM_IMPL(TcxEditRepositoryButtonItem, TcxButtonEditProperties)
@@ -120,6 +131,14 @@ CX_REPOSITORY_ITEM_IMPL(TcxEditRepositoryTimeItem, TcxTimeEditProperties)
 CX_REPOSITORY_ITEM_IMPL(TcxEditRepositoryMRUItem, TcxMRUEditProperties)
 CX_REPOSITORY_ITEM_IMPL(TcxEditRepositoryHyperLinkItem, TcxHyperLinkEditProperties)
 CX_REPOSITORY_ITEM_IMPL(TcxEditRepositoryRadioGroupItem, TcxRadioGroupProperties)
+CX_REPOSITORY_ITEM_IMPL(TcxEditRepositoryBlobItem, TcxBlobEditProperties)
+CX_REPOSITORY_ITEM_IMPL(TcxEditRepositoryImageComboBoxItem, TcxImageComboBoxProperties)
+
+void TcxEditRepositoryImageComboBoxItem::Notification(TComponent* AComponent, TOperation Operation) {
+  TcxEditRepositoryItem::Notification(AComponent, Operation);
+  if (Operation != opRemove || ComponentState().Contains(csDestroying)) return;
+  if (TcxImageComboBoxProperties* properties = Properties()) properties->ImageListFreed(AComponent);
+}
 
 namespace cxEditRepositoryItems {
 
@@ -136,7 +155,8 @@ void RegisterItems() {
                    TcxEditRepositorySpinItem::StaticClass(), TcxEditRepositoryMemoItem::StaticClass(),
                    TcxEditRepositoryCheckBoxItem::StaticClass(), TcxEditRepositoryTimeItem::StaticClass(),
                    TcxEditRepositoryMRUItem::StaticClass(), TcxEditRepositoryHyperLinkItem::StaticClass(),
-                   TcxEditRepositoryRadioGroupItem::StaticClass()});
+                   TcxEditRepositoryRadioGroupItem::StaticClass(), TcxEditRepositoryBlobItem::StaticClass(),
+                   TcxEditRepositoryImageComboBoxItem::StaticClass()});
 }
 
 // The default editors by value type: the items made at start-up, freed at shut-down.
@@ -213,6 +233,8 @@ void RegisterUnit() {
   cxMRUEdit::RegisterUnit();
   cxHyperLinkEdit::RegisterUnit();
   cxRadioGroup::RegisterUnit();
+  cxBlobEdit::RegisterUnit();
+  cxImageComboBox::RegisterUnit();
   // Classes stay known to the end: streams may still be read while units go.
   ::RegisterUnit(u"cxEditRepositoryItems", &RegisterItems, {});
   ::RegisterUnit(u"cxEditDataRegisteredRepositoryItems", &InitializeDefaultEditors, &FinalizeDefaultEditors);

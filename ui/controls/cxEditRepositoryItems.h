@@ -22,6 +22,7 @@ class TcxTimeEditProperties;
 class TcxMRUEditProperties;
 class TcxHyperLinkEditProperties;
 class TcxRadioGroupProperties;
+class TcxBlobEditProperties;
 
 // The typed Properties of every item: the item's own object, seen as its kind.
 #define CX_REPOSITORY_ITEM(ItemClass, PropertiesClass)                                                    \
@@ -52,8 +53,22 @@ CX_REPOSITORY_ITEM(TcxEditRepositoryTimeItem, TcxTimeEditProperties)
 CX_REPOSITORY_ITEM(TcxEditRepositoryMRUItem, TcxMRUEditProperties)
 CX_REPOSITORY_ITEM(TcxEditRepositoryHyperLinkItem, TcxHyperLinkEditProperties)
 CX_REPOSITORY_ITEM(TcxEditRepositoryRadioGroupItem, TcxRadioGroupProperties)
+CX_REPOSITORY_ITEM(TcxEditRepositoryBlobItem, TcxBlobEditProperties)
 
 #undef CX_REPOSITORY_ITEM
+
+class TcxImageComboBoxProperties;
+
+// A freed image list leaves the item's Images and LargeImages.
+class TcxEditRepositoryImageComboBoxItem : public TcxEditRepositoryItem {
+  QV_CLASS(TcxEditRepositoryImageComboBoxItem, TcxEditRepositoryItem)
+ public:
+  using TcxEditRepositoryItem::TcxEditRepositoryItem;
+  TClass GetEditPropertiesClass() override;
+  TcxImageComboBoxProperties* Properties();
+  void SetProperties(TcxImageComboBoxProperties* Value);
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+};
 
 namespace cxEditRepositoryItems {
 // Enters the unit (after the editor units it names) in the runtime's unit

@@ -279,11 +279,39 @@ TRect TcxImageViewInfo::PictureRect() {
   return cxImage::CalculatePictureRect(ClientRect, size, Stretch, Proportional, Center, TopLeft);
 }
 
+void TcxImageViewInfo::DrawGraphic(TcxCanvas* ACanvas, const TRect& R) {
+  TGraphic* graphic = Picture->Graphic();
+  if (Transparent || !graphic->Transparent() || R.Width() <= 0 || R.Height() <= 0) {
+    ACanvas->Canvas()->StretchDraw(R, graphic);
+    return;
+  }
+  // Opaque over its background: the transparent parts show the editor's colour.
+  try {
+    if (!FTempBitmap) FTempBitmap = std::make_unique<TBitmap>();
+    FTempBitmap->SetSize(R.Width(), R.Height());
+    FTempBitmap->Canvas()->Brush()->SetColor(BackgroundColor());
+    FTempBitmap->Canvas()->FillRect(TRect{0, 0, R.Width(), R.Height()});
+    FTempBitmap->Canvas()->StretchDraw(TRect{0, 0, R.Width(), R.Height()}, graphic);
+    ACanvas->Canvas()->Draw(R.Left, R.Top, FTempBitmap.get());
+  } catch (const EOutOfResources&) {
+    FTempBitmap.reset();
+    ACanvas->FillRect(R, BackgroundColor());
+    ACanvas->Canvas()->StretchDraw(R, graphic);
+  }
+}
+
 void TcxImageViewInfo::PaintContent(TcxCanvas* ACanvas) {
+  if (Transparent && !IsInplace && Edit()) {
+    // What lies under a transparent editor shows through it.
+    ACanvas->SaveClipRegion();
+    ACanvas->IntersectClipRect(Bounds);
+    cxGraphics::PaintParentUnderControl(Edit(), ACanvas, Bounds, false);
+    ACanvas->RestoreClipRegion();
+  }
   const bool empty = !Picture || !Picture->Graphic() || Picture->Graphic()->Empty();
   if (empty) {
     TcxCustomEditViewInfo::PaintContent(ACanvas);
-    ACanvas->FillRect(ClientRect, BackgroundColor());
+    if (!Transparent) ACanvas->FillRect(ClientRect, BackgroundColor());
     if (!Caption.empty()) {
       if (Font) ACanvas->SetFont(Font);
       ACanvas->Font()->SetColor(TextColor);
@@ -309,8 +337,10 @@ void TcxImageViewInfo::PaintContent(TcxCanvas* ACanvas) {
     clip = TRect{clip.Left + 1, clip.Top + 1, clip.Right - 1, clip.Bottom - 1};
   }
   ACanvas->IntersectClipRect(clip);
-  if (!Transparent) ACanvas->FillRect(clip, BackgroundColor());
-  ACanvas->Canvas()->StretchDraw(R, Picture->Graphic());
+  if (!Transparent && !(R.Left <= ClientRect.Left && R.Top <= ClientRect.Top && R.Right >= ClientRect.Right &&
+                        R.Bottom >= ClientRect.Bottom))
+    ACanvas->FillRect(clip, BackgroundColor());
+  DrawGraphic(ACanvas, R);
   ACanvas->RestoreClipRegion();
 }
 
@@ -329,8 +359,45 @@ void TcxImageViewData::Calculate(TcxCanvas* ACanvas, const TRect& ABounds, bool 
   if (image) {
     vi->Picture = image->Picture();
     vi->Transparent = image->Transparent();
+    if (!IsInplace()) {
+      if (image->PictureHScrollBarVisible()) vi->ClientRect.Bottom -= image->PictureHScrollBar()->Height();
+      if (image->PictureVScrollBarVisible()) vi->ClientRect.Right -= image->PictureVScrollBar()->Width();
+    }
   }
   if (vi->Center || vi->Stretch) vi->TopLeft = TPoint{0, 0};
+}
+
+TSize TcxImageViewData::GetEditContentSize(TcxCanvas* ACanvas, const Variant& AEditValue,
+                                           const TcxEditSizeProperties& AEditSizeProperties) {
+  auto* image = dynamic_cast<TcxCustomImage*>(Edit());
+  if (!IsInplace())
+    return image ? TSize{image->Picture()->Width(), image->Picture()->Height()} : TSize{0, 0};
+  if (image) {
+    const TRect extent = GetBorderExtent();
+    return TSize{image->Width() - extent.Left - extent.Right, image->Height() - extent.Top - extent.Bottom};
+  }
+  TcxCustomImageProperties* properties = Properties();
+  TSize size{0, properties->DefaultHeight()};
+  if (!VarIsType(AEditValue, varString)) {
+    if (!properties->Caption().empty()) {
+      ACanvas->SetFont(Style()->GetVisibleFont());
+      size = ACanvas->TextExtent(properties->Caption());
+    }
+    return size;
+  }
+  TPicture picture;
+  cxImage::LoadPicture(&picture, properties->GetGraphicClass(nullptr, -1, false), AEditValue);
+  const TSize own{picture.Width(), picture.Height()};
+  if (own.cx <= 0 || own.cy <= 0) return size;
+  size = own;
+  const Integer w = AEditSizeProperties.Width, h = AEditSizeProperties.Height;
+  const TRect given{0, 0, std::max(w, 0), std::max(h, 0)};
+  if (!cxImage::IsPictureFitNeeded(properties->Stretch(), properties->Proportional(), own, given)) return size;
+  if (w > 0 && own.cx > 0 && (h > 0 || w < own.cx))
+    return TSize{w, Integer(std::lround(double(own.cy) * w / own.cx))};
+  if (h >= 1 && own.cy >= 1 && !(w < 1 && h >= own.cy))
+    return TSize{Integer(std::lround(double(own.cx) * h / own.cy)), h};
+  return size;
 }
 
 void TcxImageViewData::EditValueToDrawValue(TcxCanvas*, const Variant& AEditValue, TcxCustomEditViewInfo* AViewInfo) {
@@ -436,7 +503,9 @@ void TcxCustomImage::PictureChanged(TObject*) {
     TcxCustomEdit::StoreEditValue(bytes.empty() ? Variant::Null() : Variant(bytes));
   }
   properties->SetNeedUpdateImage(false);
+  AlignInnerControl();
   ShortRefreshContainer(false);
+  UpdatePictureScrollBars();
   Invalidate();
   if (properties->ImmediatePost() && FKeyboardAction && CanPostEditValue() && ValidateEdit(false)) PostEditValue();
 }
@@ -444,6 +513,7 @@ void TcxCustomImage::PictureChanged(TObject*) {
 void TcxCustomImage::HandlePropertiesChanged(TObject* Sender) {
   TcxCustomEdit::HandlePropertiesChanged(Sender);
   if (ActiveProperties()->NeedUpdateImage()) PictureChanged(nullptr);
+  UpdatePictureScrollBars();
   // Caption and layout live in the image's own view info, which the container does not compare.
   Invalidate();
 }
@@ -451,6 +521,7 @@ void TcxCustomImage::HandlePropertiesChanged(TObject* Sender) {
 void TcxCustomImage::Resize() {
   TcxCustomEdit::Resize();
   UpdateScrollOrigin();
+  UpdatePictureScrollBars();
 }
 
 void TcxCustomImage::UpdateScrollOrigin() {
@@ -461,25 +532,69 @@ void TcxCustomImage::UpdateScrollOrigin() {
   vi->TopLeft = TPoint{std::clamp(vi->TopLeft.X, 0, maxX), std::clamp(vi->TopLeft.Y, 0, maxY)};
 }
 
-void TcxCustomImage::ScrollPicture(TScrollBarKind AKind, TScrollCode ACode) {
+bool TcxCustomImage::IsAutoSizeActive() {
+  return TcxCustomEdit::IsAutoSizeActive() && FPicture->Graphic() && !FPicture->Graphic()->Empty();
+}
+
+// The bars settle, and the client rectangle follows the room they leave.
+void TcxCustomImage::UpdatePictureScrollBars() {
+  if (IsInplace() || !HScrollBar() || IsDestroying()) return;
+  const bool h = IsHScrollBarVisible(), v = IsVScrollBarVisible();
+  UpdateScrollBars();
+  if (h != IsHScrollBarVisible() || v != IsVScrollBarVisible()) {
+    ShortRefreshContainer(false);
+    UpdateScrollBars();
+    Invalidate();
+  }
+}
+
+void TcxCustomImage::InitScrollBarsParameters() {
   TcxImageViewInfo* vi = ImageViewInfo();
+  // The client without bars, less the bars being tried.
+  TRect client = vi->ClientRect;
+  if (HScrollBar() && HScrollBar()->Visible()) client.Bottom += HScrollBar()->Height();
+  if (VScrollBar() && VScrollBar()->Visible()) client.Right += VScrollBar()->Width();
+  if (IsHScrollBarVisible()) client.Bottom -= HScrollBar()->Height();
+  if (IsVScrollBarVisible()) client.Right -= VScrollBar()->Width();
   TcxCustomImageProperties* properties = ActiveProperties();
   const TSize size{FPicture->Width(), FPicture->Height()};
-  if (properties->Center() || cxImage::IsPictureFitNeeded(properties->Stretch(), properties->Proportional(), size,
-                                                          vi->ClientRect))
-    return;
-  Integer& position = AKind == sbHorizontal ? vi->TopLeft.X : vi->TopLeft.Y;
-  const Integer page = AKind == sbHorizontal ? vi->ClientRect.Width() : vi->ClientRect.Height();
-  const Integer extent = AKind == sbHorizontal ? size.cx : size.cy;
-  switch (ACode) {
+  const bool offered = !IsAutoSizeActive() && client.Width() > 0 && client.Height() > 0 && FPicture->Graphic() &&
+                       !FPicture->Graphic()->Empty() && !properties->Center() &&
+                       !cxImage::IsPictureFitNeeded(properties->Stretch(), properties->Proportional(), size, client);
+  SetScrollBarInfo(sbHorizontal, 0, size.cx - 1, 8, client.Width(), vi->TopLeft.X, offered, true);
+  SetScrollBarInfo(sbVertical, 0, size.cy - 1, 8, client.Height(), vi->TopLeft.Y, offered, true);
+}
+
+void TcxCustomImage::Scroll(TScrollBarKind AScrollBarKind, TScrollCode AScrollCode, Integer& AScrollPos) {
+  TcxControlScrollBar* bar = AScrollBarKind == sbHorizontal ? HScrollBar() : VScrollBar();
+  if (!bar || !bar->Visible()) return;
+  const Integer page = bar->PageSize();
+  const Integer extent = AScrollBarKind == sbHorizontal ? FPicture->Width() : FPicture->Height();
+  Integer position = bar->Position();
+  switch (AScrollCode) {
     case scLineUp: position -= 8; break;
     case scLineDown: position += 8; break;
     case scPageUp: position -= page; break;
     case scPageDown: position += page; break;
+    case scTop: position = 0; break;
+    case scBottom: position = extent; break;
+    case scTrack:
+    case scPosition: position = AScrollPos; break;
     default: break;
   }
   position = std::clamp(position, 0, std::max(0, extent - page));
-  Invalidate();
+  bar->SetPosition(position);
+  AScrollPos = bar->Position();
+  TcxImageViewInfo* vi = ImageViewInfo();
+  vi->TopLeft = TPoint{HScrollBar()->Visible() ? HScrollBar()->Position() : 0,
+                       VScrollBar()->Visible() ? VScrollBar()->Position() : 0};
+  InvalidateRect(vi->ClientRect, false);
+}
+
+void TcxCustomImage::ScrollPicture(TScrollBarKind AKind, TScrollCode ACode) {
+  TcxControlScrollBar* bar = AKind == sbHorizontal ? HScrollBar() : VScrollBar();
+  Integer position = bar ? bar->Position() : 0;
+  Scroll(AKind, ACode, position);
 }
 
 template <class F>
@@ -617,6 +732,14 @@ TPopupMenu* TcxCustomImage::PrepareEditPopup() {
       case pmiCustom:
         item->SetCaption(layout->CustomMenuItemCaption());
         item->SetEnabled(true);
+        if (layout->HasCustomMenuItemGlyph() && !layout->CustomMenuItemGlyph()->Empty()) {
+          TBitmap glyph;
+          glyph.Assign(layout->CustomMenuItemGlyph());
+          glyph.SetTransparent(true);
+          item->SetBitmap(&glyph);
+        } else {
+          item->SetBitmap(nullptr);
+        }
         break;
       default: break;
     }

@@ -161,7 +161,10 @@ class TcxImageViewInfo : public TcxCustomEditViewInfo {
   void PaintContent(TcxCanvas* ACanvas) override;
 
  private:
+  void DrawGraphic(TcxCanvas* ACanvas, const TRect& R);
   std::unique_ptr<TPicture> FOwnPicture;
+  // An opaque view of a transparent graphic is composed here first.
+  std::unique_ptr<TBitmap> FTempBitmap;
 };
 
 class TcxImageViewData : public TcxCustomEditViewData {
@@ -175,6 +178,10 @@ class TcxImageViewData : public TcxCustomEditViewData {
                  TShiftState AShift = {}, TcxMouseButton AButton = cxmbNone,
                  const TPoint& P = TPoint{-1, -1}) override;
   void EditValueToDrawValue(TcxCanvas* ACanvas, const Variant& AEditValue, TcxCustomEditViewInfo* AViewInfo) override;
+  // Stand-alone the picture's size; in place the editor's inner size, or the
+  // value's picture (or caption) fitted into the size asked for.
+  TSize GetEditContentSize(TcxCanvas* ACanvas, const Variant& AEditValue,
+                           const TcxEditSizeProperties& AEditSizeProperties) override;
   TcxCustomImageProperties* Properties() const {
     return static_cast<TcxCustomImageProperties*>(TcxCustomEditViewData::Properties());
   }
@@ -215,6 +222,11 @@ class TcxCustomImage : public TcxCustomEdit {
   // The scroll origin of a picture larger than the client.
   const TPoint& ScrollOrigin() const { return ImageViewInfo()->TopLeft; }
   void ScrollPicture(TScrollBarKind AKind, TScrollCode ACode);
+  // The bars offered for a picture larger than the client.
+  bool PictureHScrollBarVisible() { return IsHScrollBarVisible(); }
+  bool PictureVScrollBarVisible() { return IsVScrollBarVisible(); }
+  TcxControlScrollBar* PictureHScrollBar() const { return HScrollBar(); }
+  TcxControlScrollBar* PictureVScrollBar() const { return VScrollBar(); }
   const TcxImageEditGraphicClassEvent& OnGetGraphicClass() const { return FOnGetGraphicClass; }
   void SetOnGetGraphicClass(const TcxImageEditGraphicClassEvent& Value) { FOnGetGraphicClass = Value; }
 
@@ -239,6 +251,11 @@ class TcxCustomImage : public TcxCustomEdit {
   void KeyDown(WORD& Key, TShiftState Shift) override;
   void KeyPress(Char& Key) override;
   void DoContextPopup(const TPoint& MousePos, bool& Handled) override;
+  bool HasScrollBars() override { return !IsInplace(); }
+  void InitScrollBarsParameters() override;
+  void Scroll(TScrollBarKind AScrollBarKind, TScrollCode AScrollCode, Integer& AScrollPos) override;
+  bool IsAutoSizeActive() override;
+  bool IsWidthFromButtons() override { return false; }
 
  private:
   void HandleMenuClick(TObject* Sender);
@@ -250,6 +267,7 @@ class TcxCustomImage : public TcxCustomEdit {
   bool FIsDialogShowed = false;
   std::unique_ptr<TPopupMenu> FEditPopupMenu;
   void UpdateScrollOrigin();
+  void UpdatePictureScrollBars();
 
   std::unique_ptr<TPicture> FPicture;
   bool FTransparent = false;

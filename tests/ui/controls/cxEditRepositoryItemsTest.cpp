@@ -20,6 +20,9 @@
 #include "ui/editors/cxEditDataRegisteredRepositoryItems.h"
 #include "ui/editors/cxMaskEdit.h"
 #include "ui/editors/cxTextEdit.h"
+#include "framework/ImgList.h"
+#include "ui/controls/cxBlobEdit.h"
+#include "ui/controls/cxImageComboBox.h"
 
 namespace {
 
@@ -153,7 +156,12 @@ const char16_t* const kEveryItemForm =
     u"    object RadioGroupItem: TcxEditRepositoryRadioGroupItem\n"
     u"      Properties.DefaultCaption = 'none'\n"
     u"    end\n"
-    // The BLOB and image combo box items join here.
+    u"    object BlobItem: TcxEditRepositoryBlobItem\n"
+    u"      Properties.MemoMaxLength = 40\n"
+    u"    end\n"
+    u"    object ImageComboBoxItem: TcxEditRepositoryImageComboBoxItem\n"
+    u"      Properties.DefaultDescription = 'unknown'\n"
+    u"    end\n"
     u"  end\n"
     u"end\n";
 
@@ -212,7 +220,13 @@ TEST_F(cxEditRepositoryItemsTest, EveryItemKindIsMadeByNameFromOneFormDescriptio
        [](TcxCustomEditProperties* p) {
          return EveryItemProperties<TcxRadioGroupProperties>(p)->DefaultCaption() == u"none";
        }},
-      // The BLOB and image combo box items join here.
+      {u"BlobItem", TcxEditRepositoryBlobItem::StaticClass(), TcxBlobEditProperties::StaticClass(),
+       [](TcxCustomEditProperties* p) { return EveryItemProperties<TcxBlobEditProperties>(p)->MemoMaxLength() == 40; }},
+      {u"ImageComboBoxItem", TcxEditRepositoryImageComboBoxItem::StaticClass(),
+       TcxImageComboBoxProperties::StaticClass(),
+       [](TcxCustomEditProperties* p) {
+         return EveryItemProperties<TcxImageComboBoxProperties>(p)->DefaultDescription() == u"unknown";
+       }},
   };
   TItemsTestRoot form;
   ReadComponentFromText(kEveryItemForm, &form);
@@ -290,6 +304,42 @@ TEST_F(cxEditRepositoryItemsTest, ValueTypesWithoutAnEditorGetTheirDefaultEditor
   EXPECT_EQ(0, table->GetItemCount());
   EXPECT_EQ(0, table->GetDefaultItemCount());
   EXPECT_EQ(nullptr, table->GetItem(TcxBooleanValueType::Class()));
+}
+
+TEST_F(cxEditRepositoryItemsTest, BlobAndImageComboItemsAndAFreedImageList) {
+  const struct {
+    const char16_t* Name;
+    TClass PropertiesClass;
+  } cases[] = {
+      {u"TcxEditRepositoryBlobItem", TcxBlobEditProperties::StaticClass()},
+      {u"TcxEditRepositoryImageComboBoxItem", TcxImageComboBoxProperties::StaticClass()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(String(c.Name)));
+    TClass cls = GetClass(c.Name);
+    ASSERT_NE(nullptr, cls);
+    std::unique_ptr<TcxEditRepositoryItem> item(static_cast<TcxEditRepositoryItem*>(cls->Create(nullptr)));
+    EXPECT_EQ(c.PropertiesClass, item->Properties()->ClassType());
+  }
+
+  // The item's lists go when they are freed, whoever owns them.
+  TItemsTestRoot form;
+  auto* repository = new TcxEditRepository(&form);
+  auto* item = static_cast<TcxEditRepositoryImageComboBoxItem*>(
+      repository->CreateItemEx(TcxEditRepositoryImageComboBoxItem::StaticClass(), &form));
+  auto* small = new TCustomImageList(&form);
+  auto* large = new TCustomImageList(&form);
+  item->Properties()->SetImages(small);
+  item->Properties()->SetLargeImages(large);
+  delete small;
+  EXPECT_EQ(nullptr, item->Properties()->Images());
+  EXPECT_EQ(large, item->Properties()->LargeImages());
+  auto unowned = std::make_unique<TCustomImageList>(16, 16);
+  item->Properties()->SetImages(unowned.get());
+  unowned.reset();
+  EXPECT_EQ(nullptr, item->Properties()->Images());
+  delete large;
+  EXPECT_EQ(nullptr, item->Properties()->LargeImages());
 }
 
 }  // namespace

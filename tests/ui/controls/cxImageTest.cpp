@@ -25,6 +25,7 @@
 #include "tests/support/TestSupport.h"
 #include "tests/ui/editors/EditorFormFixture.h"
 #include "ui/controls/cxImage.h"
+#include "ui/foundation/cxGraphics.h"
 #include "ui/foundation/zqGDIPlusClasses.h"
 
 extern char** environ;
@@ -311,18 +312,42 @@ TEST_F(cxImageEditTest, ThePictureIsTheBlobValueAndShowsFittedAndCentred) {
   image->SetEditValue(Variant::Null());
   EXPECT_TRUE(!image->Picture()->Graphic() || image->Picture()->Graphic()->Empty());
 
-  // A large picture without fitting scrolls by eight pixels.
+  // A large picture without fitting offers a scroll bar that steps by eight pixels.
   TcxImage* scrolled = NewImage(130, 10, 104, 104);
   scrolled->Properties()->SetCenter(false);
   scrolled->Properties()->SetProportional(false);
-  scrolled->Picture()->SetGraphic(bitmap.get());
-  scrolled->ScrollPicture(sbHorizontal, scLineDown);
+  std::unique_ptr<TBitmap> flat = Halves(400, 60);
+  scrolled->Picture()->SetGraphic(flat.get());
+  Application->ProcessMessages();
+  ASSERT_TRUE(scrolled->PictureHScrollBarVisible());
+  EXPECT_FALSE(scrolled->PictureVScrollBarVisible()) << "the picture is no taller than the client";
+  TcxControlScrollBar* bar = scrolled->PictureHScrollBar();
+  const TRect scrolledClient = scrolled->ImageViewInfo()->ClientRect;
+  EXPECT_EQ(0, bar->Min());
+  EXPECT_EQ(399, bar->Max());
+  EXPECT_EQ(scrolledClient.Width(), bar->PageSize());
+  EXPECT_EQ(scrolledClient.Bottom, bar->Top()) << "the bar takes its room below the client";
+  // The bar's right arrow, clicked as a user does.
+  const TPoint arrow = bar->ClientToScreen(TPoint{bar->Width() - 4, bar->Height() / 2});
+  Drv->Click(arrow.X, arrow.Y);
+  Application->ProcessMessages();
+  EXPECT_EQ(8, scrolled->ScrollOrigin().X);
+  EXPECT_EQ(-8, scrolled->ImageViewInfo()->PictureRect().Left - scrolledClient.Left);
   scrolled->ScrollPicture(sbHorizontal, scLineDown);
   EXPECT_EQ(16, scrolled->ScrollOrigin().X);
-  scrolled->ScrollPicture(sbVertical, scLineDown);
-  EXPECT_EQ(0, scrolled->ScrollOrigin().Y) << "the picture is no taller than the client";
   scrolled->ScrollPicture(sbHorizontal, scLineUp);
   EXPECT_EQ(8, scrolled->ScrollOrigin().X);
+  scrolled->ScrollPicture(sbHorizontal, scBottom);
+  EXPECT_EQ(400 - scrolledClient.Width(), scrolled->ScrollOrigin().X);
+  EXPECT_EQ(400 - scrolledClient.Width(), bar->Position());
+  Form->Repaint();
+  Application->ProcessMessages();
+  EXPECT_TRUE(Drv->SaveToPng(Form->Handle(), "image-scrolled.png"));
+  // Centred or fitted pictures have no bars.
+  scrolled->Properties()->SetCenter(true);
+  Application->ProcessMessages();
+  EXPECT_FALSE(scrolled->PictureHScrollBarVisible());
+  EXPECT_EQ(0, scrolled->ScrollOrigin().X);
 
   TcxImage* empty = NewImage(10, 130, 104, 60);
   empty->Properties()->SetCaption(u"(no picture)");
@@ -505,6 +530,107 @@ TEST_F(cxImageEditTest, TheContextMenuShowsAndEnablesItsItemsByState) {
   Application->ProcessMessages();
   Drv->SetIdleHandler(nullptr);
   EXPECT_EQ(1, shown);
+}
+
+TEST_F(cxImageEditTest, AutoSizeFollowsThePicturesHeightOnly) {
+  TcxImage* image = NewImage(10, 10, 120, 60);
+  image->SetAutoSize(true);
+  Application->ProcessMessages();
+  EXPECT_EQ(60, image->Height()) << "no picture: no auto size";
+  std::unique_ptr<TBitmap> bitmap = Halves(50, 40);
+  image->Picture()->SetGraphic(bitmap.get());
+  Application->ProcessMessages();
+  EXPECT_EQ(40, image->ImageViewInfo()->ClientRect.Height());
+  EXPECT_EQ(120, image->Width()) << "the width never comes from the content";
+  EXPECT_FALSE(image->PictureHScrollBarVisible());
+}
+
+TEST_F(cxImageEditTest, InPlaceContentSizeFitsTheValuesPictureIntoTheSizeAskedFor) {
+  TcxImage* host = NewImage(10, 10, 60, 60);
+  TcxImageProperties properties;
+  std::unique_ptr<TBitmap> wide = Halves(400, 100), small = Halves(40, 20);
+  TPicture widePicture, smallPicture;
+  widePicture.SetGraphic(wide.get());
+  smallPicture.SetGraphic(small.get());
+  const Variant wideValue(cxImage::SavePicture(&widePicture)), smallValue(cxImage::SavePicture(&smallPicture));
+  struct {
+    const char* Name;
+    const Variant* Value;
+    Integer Width, Height;
+    TSize Expected;
+  } cases[] = {
+      {"fitted to the width", &wideValue, 100, -1, {100, 25}},
+      {"fitted to the width with a height", &wideValue, 100, 300, {100, 25}},
+      {"fitted to the height", &wideValue, -1, 50, {200, 50}},
+      {"a small picture keeps its size", &smallValue, 100, -1, {40, 20}},
+  };
+  TcxScreenCanvas canvas;
+  std::unique_ptr<TcxCustomEditViewData> data(properties.CreateViewData(host->Style(), true));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TcxEditSizeProperties size;
+    size.Width = c.Width;
+    size.Height = c.Height;
+    const TSize got = data->GetEditContentSize(&canvas, *c.Value, size);
+    EXPECT_EQ(c.Expected.cx, got.cx);
+    EXPECT_EQ(c.Expected.cy, got.cy);
+  }
+  // Without a picture: the default height, or the caption's extent.
+  EXPECT_EQ(15, data->GetEditContentSize(&canvas, Variant::Null(), TcxEditSizeProperties{}).cy);
+  properties.SetCaption(u"(none)");
+  std::unique_ptr<TcxCustomEditViewData> captioned(properties.CreateViewData(host->Style(), true));
+  EXPECT_GT(captioned->GetEditContentSize(&canvas, Variant::Null(), TcxEditSizeProperties{}).cx, 10);
+  canvas.Dormant();
+}
+
+TEST_F(cxImageEditTest, TransparencyAndTheCustomMenuItemsGlyph) {
+  // A parent painted blue shows through a transparent editor; an opaque one
+  // shows its own colour under a transparent graphic.
+  Form->SetColor(clBlue);
+  TBitmap glyph;
+  glyph.SetSize(20, 20);
+  glyph.Canvas()->Brush()->SetColor(TColor(0xFF00FF));
+  glyph.Canvas()->FillRect(TRect{0, 0, 20, 20});
+  glyph.Canvas()->Brush()->SetColor(clRed);
+  glyph.Canvas()->FillRect(TRect{5, 5, 15, 15});
+  glyph.SetTransparent(true);
+  TcxImage* opaque = NewImage(10, 10, 60, 60);
+  TcxImage* transparent = NewImage(80, 10, 60, 60);
+  transparent->SetTransparent(true);
+  for (TcxImage* image : {opaque, transparent}) {
+    image->Properties()->SetShowFocusRect(false);
+    image->Picture()->SetGraphic(&glyph);
+  }
+  Form->Repaint();
+  Application->ProcessMessages();
+  // The colour the display shows at a client point of an editor.
+  auto pixelAt = [&](TcxImage* AImage, const TPoint& P) {
+    const TPoint screen = AImage->ClientToScreen(P);
+    const THeadlessDriver::TSurface* s = Drv->SurfaceOf(Form->Handle());
+    const uint32_t rgb =
+        s->Pixels[size_t(screen.Y - s->Rect.Top) * size_t(s->Rect.Width()) + size_t(screen.X - s->Rect.Left)];
+    return TColor(((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16));
+  };
+  const TRect client = opaque->ImageViewInfo()->ClientRect;
+  // The picture is centred: its corner is magenta, its middle red.
+  const TPoint corner{client.Left + (client.Width() - 20) / 2 + 1, client.Top + (client.Height() - 20) / 2 + 1};
+  const TPoint middle{client.Left + client.Width() / 2, client.Top + client.Height() / 2};
+  EXPECT_EQ(ColorToRGB(clRed), pixelAt(opaque, middle));
+  EXPECT_EQ(ColorToRGB(opaque->ImageViewInfo()->BackgroundColor()), pixelAt(opaque, corner));
+  EXPECT_EQ(ColorToRGB(clRed), pixelAt(transparent, middle));
+  EXPECT_EQ(ColorToRGB(clBlue), pixelAt(transparent, corner));
+  EXPECT_TRUE(Drv->SaveToPng(Form->Handle(), "image-transparency.png"));
+
+  // The custom item carries the layout's glyph.
+  opaque->Properties()->PopupMenuLayout()->SetMenuItems({pmiCustom});
+  opaque->Properties()->PopupMenuLayout()->SetCustomMenuItemCaption(u"Rotate");
+  TMenuItem* custom = opaque->PrepareEditPopup()->Items()->Items(8);
+  EXPECT_FALSE(custom->HasBitmap());
+  opaque->Properties()->PopupMenuLayout()->SetCustomMenuItemGlyph(&glyph);
+  opaque->PrepareEditPopup();
+  ASSERT_TRUE(custom->HasBitmap());
+  EXPECT_EQ(20, custom->Bitmap()->Width());
+  EXPECT_TRUE(custom->Bitmap()->Transparent());
 }
 
 }  // namespace
