@@ -1018,7 +1018,7 @@ void TCustomListView::DrawWorkAreas(HDC DC) {
     TRect r = area->Rect();
     POINT origin{};
     Send(LVM_GETORIGIN, 0, reinterpret_cast<LPARAM>(&origin));
-    r = TRect(r.Left - origin.X, r.Top - origin.Y, r.Right - origin.X, r.Bottom - origin.Y);
+    r = TRect{r.Left - origin.X, r.Top - origin.Y, r.Right - origin.X, r.Bottom - origin.Y};
     HBRUSH frame = CreateSolidBrush(ColorToRGB(area->Color()));
     FrameRect(DC, &r, frame);
     DeleteObject(frame);

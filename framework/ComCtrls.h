@@ -193,7 +193,7 @@ class TWorkArea : public TCollectionItem {
   TRect Rect() const { return FRect; }
   void SetRect(const TRect& Value);
   const String& DisplayName() const { return FDisplayName; }
-  void SetDisplayName(const String& Value);
+  void SetDisplayName(const String& Value) override;
   TColor Color() const { return FColor; }
   void SetColor(TColor Value);
 

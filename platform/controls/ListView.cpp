@@ -95,6 +95,24 @@ void Arrange(TView& v) {
     v.Items[size_t(i)].Pos = {(i % per) * CellWidth(v), (i / per) * CellHeight(v)};
 }
 
+void ArrangeBy(TView& v, UINT code) {
+  const int w = CellWidth(v), h = CellHeight(v);
+  if (code == LVA_SNAPTOGRID) {
+    // each item to the nearest cell of the grid
+    for (TItem& it : v.Items)
+      it.Pos = {std::max(0, (it.Pos.X + w / 2) / w) * w, std::max(0, (it.Pos.Y + h / 2) / h) * h};
+    return;
+  }
+  // the first work area, when there is one, holds the items
+  const TRect c = Client(v.Wnd);
+  const TRect area = v.WorkAreas.empty() ? TRect{0, 0, c.Width(), c.Height()} : TRect(v.WorkAreas.front());
+  const int perRow = std::max(1, int(area.Width()) / w), perColumn = std::max(1, int(area.Height()) / h);
+  for (int i = 0; i < Count(v); ++i)
+    v.Items[size_t(i)].Pos = code == LVA_ALIGNLEFT
+                                 ? POINT{area.Left + (i / perColumn) * w, area.Top + (i % perColumn) * h}
+                                 : POINT{area.Left + (i % perRow) * w, area.Top + (i / perRow) * h};
+}
+
 // The whole item in client coordinates.
 TRect Bounds(const TView& v, int i) {
   const int h = RowHeight(v);

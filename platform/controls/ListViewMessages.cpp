@@ -762,7 +762,7 @@ LRESULT ListViewProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case LVM_GETVIEWRECT: return OnGetViewRect(*v, wnd, msg, wParam, lParam);
     case LVM_GETITEMPOSITION: return OnGetItemPosition(*v, wnd, msg, wParam, lParam);
     case LVM_SETITEMPOSITION: return OnSetItemPosition(*v, wnd, msg, wParam, lParam);
-    case LVM_ARRANGE: Arrange(*v); Relayout(*v); return TRUE;
+    case LVM_ARRANGE: ArrangeBy(*v, UINT(wParam)); Relayout(*v); return TRUE;
     case LVM_GETITEMSPACING: return OnGetItemSpacing(*v, wnd, msg, wParam, lParam);
     case LVM_SETEXTENDEDLISTVIEWSTYLE: return OnSetExtendedListViewStyle(*v, wnd, msg, wParam, lParam);
     case LVM_GETEXTENDEDLISTVIEWSTYLE: return v->ExStyle;

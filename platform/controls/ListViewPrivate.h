@@ -95,6 +95,8 @@ int CellWidth(const TView& v);
 int CellHeight(const TView& v);
 int CellsPerRow(const TView& v);
 void Arrange(TView& v);
+// LVM_ARRANGE: in rows, in columns (LVA_ALIGNLEFT) or onto the grid (LVA_SNAPTOGRID).
+void ArrangeBy(TView& v, UINT code);
 TRect Bounds(const TView& v, int i);
 TRect PartRect(const TView& v, int i, int part);
 TRect SubItemRect(const TView& v, int i, int sub, int part);

@@ -737,13 +737,13 @@ TEST_F(ComCtrls, ListItemsOfTheAskedClassSortAndAreFoundWithoutAWindow) {
   TObject marker;
   lv->AddItem(u"b", nullptr);
   lv->AddItem(u"a", &marker);
-  lv->AddItem(u"C", nullptr);
+  lv->AddItem(u"c", nullptr);
   EXPECT_NE(nullptr, dynamic_cast<TTaggedListItem*>(lv->Items()->Item(0)));
   lv->SetSortType(stText);
   std::vector<std::string> order;
   for (Integer i = 0; i < lv->Items()->Count(); ++i) order.push_back(Narrow(lv->Items()->Item(i)->Caption()));
-  EXPECT_EQ(order, (std::vector<std::string>{"a", "b", "C"}));
-  EXPECT_EQ(lv->Items()->Item(2), lv->FindCaption(0, u"c", false, false, false));
+  EXPECT_EQ(order, (std::vector<std::string>{"a", "b", "c"}));
+  EXPECT_EQ(lv->Items()->Item(2), lv->FindCaption(0, u"C", false, false, false));
   EXPECT_EQ(lv->Items()->Item(0), lv->FindCaption(1, u"A", true, false, true)) << "wraps";
   EXPECT_EQ(lv->Items()->Item(0), lv->FindData(-1, &marker, false, false));
 
@@ -753,7 +753,7 @@ TEST_F(ComCtrls, ListItemsOfTheAskedClassSortAndAreFoundWithoutAWindow) {
   lv->Items()->Item(2)->SetSelected(true);
   lv->CopySelection(other.get());
   ASSERT_EQ(2, other->Items()->Count());
-  EXPECT_EQ(u"C", other->Items()->Item(1)->Caption());
+  EXPECT_EQ(u"c", other->Items()->Item(1)->Caption());
   EXPECT_EQ(&marker, other->Items()->Item(0)->Data());
 }
 

@@ -574,6 +574,29 @@ TEST_F(CtlListViewTest, TypedLettersGatherIntoASearchStringUntilAPause) {
   EXPECT_EQ(searchString().second, u"g");
 }
 
+TEST_F(CtlListViewTest, ArrangingInRowsInColumnsOntoTheGridAndInAWorkArea) {
+  HWND v = MakeView(LVS_ICON, 1, 4);
+  const RECT a0 = ItemRect(v, 0, LVIR_BOUNDS);
+  const int w = a0.Right - a0.Left, h = a0.Bottom - a0.Top;
+  auto pos = [&](int i) {
+    POINT p{};
+    SendMessage(v, LVM_GETITEMPOSITION, WPARAM(i), reinterpret_cast<LPARAM>(&p));
+    return std::make_pair(int(p.X), int(p.Y));
+  };
+  SendMessage(v, LVM_ARRANGE, LVA_ALIGNLEFT, 0);
+  EXPECT_EQ(pos(1), std::make_pair(0, h)) << "down the first column";
+  SendMessage(v, LVM_ARRANGE, LVA_DEFAULT, 0);
+  EXPECT_EQ(pos(1), std::make_pair(w, 0)) << "along the first row";
+  SendMessage(v, LVM_SETITEMPOSITION, 2, MAKELPARAM(w + w / 3, h - h / 3));
+  SendMessage(v, LVM_ARRANGE, LVA_SNAPTOGRID, 0);
+  EXPECT_EQ(pos(2), std::make_pair(w, h));
+  RECT area{100, 50, 100 + 2 * w, 50 + 3 * h};
+  SendMessage(v, LVM_SETWORKAREAS, 1, reinterpret_cast<LPARAM>(&area));
+  SendMessage(v, LVM_ARRANGE, LVA_DEFAULT, 0);
+  EXPECT_EQ(pos(0), std::make_pair(100, 50));
+  EXPECT_EQ(pos(3), std::make_pair(100 + w, 50 + h)) << "two to a row inside the area";
+}
+
 TEST_F(CtlListViewTest, WorkAreasAndHoverTimeReadBack) {
   HWND v = MakeView(LVS_ICON, 1, 2);
   RECT areas[2] = {{0, 0, 200, 300}, {200, 0, 400, 300}};
