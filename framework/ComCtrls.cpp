@@ -2,10 +2,12 @@
 #include "framework/ComCtrlsPrivate.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "core/Format.h"
 #include "core/ScopeGuard.h"
 #include "core/StringList.h"
+#include "core/Strings.h"
 #include "core/TypInfo.h"
 #include "framework/ImgList.h"
 #include "framework/Menus.h"
@@ -134,7 +136,20 @@ TListItem::~TListItem() = default;
 
 TCustomListView* TListItem::ListView() const { return FOwner ? FOwner->Owner() : nullptr; }
 
-Integer TListItem::Index() const { return FOwner ? FOwner->IndexOf(this) : -1; }
+Integer TListItem::Index() const {
+  if (IsOwnerDataItem()) return FOwnerDataIndex;
+  return FOwner ? FOwner->IndexOf(this) : -1;
+}
+
+bool TListItem::IsOwnerDataItem() const { return FOwner && FOwner->FOwnerDataItem.get() == this; }
+
+void TListItem::SetData(void* Value) {
+  FData = Value;
+  TCustomListView* lv = ListView();
+  if (lv && !IsOwnerDataItem() && (lv->FSortType == stData || lv->FSortType == stBoth) && lv->FOnCompare &&
+      !lv->ComponentState().Contains(csReading))
+    lv->AlphaSort();
+}
 
 void TListItem::Assign(TPersistent* Source) {
   if (auto* i = dynamic_cast<TListItem*>(Source)) {
@@ -152,13 +167,16 @@ void TListItem::SetCaption(const String& Value) {
   if (FCaption == Value) return;
   FCaption = Value;
   TCustomListView* lv = ListView();
+  if (!lv || IsOwnerDataItem()) return;
   const Integer i = Index();
-  if (lv && lv->HandleAllocated() && i >= 0) {
+  if (lv->HandleAllocated() && i >= 0) {
     LVITEMW it{};
     it.iSubItem = 0;
     it.pszText = FCaption.data();
     lv->Send(LVM_SETITEMTEXTW, WPARAM(i), reinterpret_cast<LPARAM>(&it));
   }
+  if ((lv->FSortType == stText || lv->FSortType == stBoth) && !lv->ComponentState().Contains(csReading))
+    lv->AlphaSort();
 }
 
 TStrings* TListItem::SubItems() const { return FSubItems.get(); }
@@ -170,7 +188,7 @@ void TListItem::SubItemsChanged(TObject*) { PushSubItems(); }
 void TListItem::PushSubItems() {
   TCustomListView* lv = ListView();
   const Integer i = Index();
-  if (!lv || !lv->HandleAllocated() || i < 0) return;
+  if (!lv || !lv->HandleAllocated() || i < 0 || IsOwnerDataItem()) return;
   const Integer n = FSubItems->Count();
   // sub-items that went away are blanked
   for (Integer k = 0; k < std::max(n, FPushedSubItems); ++k) {
@@ -219,13 +237,8 @@ void TListItem::SetImageIndex(Integer Value) {
   FImageIndex = Value;
   TCustomListView* lv = ListView();
   const Integer i = Index();
-  if (lv && lv->HandleAllocated() && i >= 0) {
-    LVITEMW it{};
-    it.mask = LVIF_IMAGE;
-    it.iItem = i;
-    it.iImage = Value;
-    lv->Send(LVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&it));
-  }
+  // the native list asks for the picture when it draws the row
+  if (lv && lv->HandleAllocated() && i >= 0 && !IsOwnerDataItem()) lv->UpdateItems(i, i);
 }
 
 void TListItem::Delete() {
@@ -271,9 +284,20 @@ void TListItems::Assign(TPersistent* Source) {
 
 TListItem* TListItems::Add() { return Insert(Count()); }
 
+Integer TListItems::Count() const { return IsOwnerData() ? FOwnerDataCount : static_cast<Integer>(FItems.size()); }
+
+bool TListItems::IsOwnerData() const { return FOwner && FOwner->FOwnerData; }
+
+void TListItems::SetCount(Integer Value) {
+  Value = std::max(0, Value);
+  if (IsOwnerData()) FOwnerDataCount = Value;
+  if (FOwner && FOwner->HandleAllocated()) FOwner->Send(LVM_SETITEMCOUNT, WPARAM(Value), 0);
+}
+
 TListItem* TListItems::Insert(Integer Index) {
-  if (Index < 0 || Index > Count()) throw EListError(Format(u"List index out of bounds (%d)", {Index}));
-  auto* item = new TListItem(this);
+  if (Index < 0 || Index > Integer(FItems.size())) throw EListError(Format(u"List index out of bounds (%d)", {Index}));
+  TListItem* item = FOwner ? FOwner->CreateListItem() : new TListItem(this);
+  item->FOwner = this;
   FItems.insert(FItems.begin() + Index, item);
   if (FOwner) {
     if (FOwner->HandleAllocated()) FOwner->PushItem(item, Index);
@@ -305,6 +329,7 @@ void TListItems::Remove(TListItem* Item) {
 }
 
 void TListItems::Clear() {
+  if (IsOwnerData()) SetCount(0);
   if (FItems.empty()) return;
   BeginUpdate();
   auto cleanUp = ScopeExit([&] { EndUpdate(); });
@@ -315,10 +340,24 @@ void TListItems::Clear() {
 
 TListItem* TListItems::Item(Integer Index) const {
   if (Index < 0 || Index >= Count()) throw EListError(Format(u"List index out of bounds (%d)", {Index}));
-  return FItems[size_t(Index)];
+  if (!IsOwnerData()) return FItems[size_t(Index)];
+  // one item object stands for every row, filled afresh each time
+  if (!FOwnerDataItem) {
+    FOwnerDataItem = std::make_unique<TListItem>();
+    FOwnerDataItem->FOwner = const_cast<TListItems*>(this);
+  }
+  TListItem* item = FOwnerDataItem.get();
+  item->FOwnerDataIndex = Index;
+  item->FCaption.clear();
+  item->FSubItems->Clear();
+  item->FImageIndex = -1;
+  item->FData = nullptr;
+  FOwner->OwnerDataFetch(item);
+  return item;
 }
 
 Integer TListItems::IndexOf(const TListItem* Value) const {
+  if (Value && Value == FOwnerDataItem.get()) return Value->FOwnerDataIndex;
   auto it = std::find(FItems.begin(), FItems.end(), Value);
   return it == FItems.end() ? -1 : Integer(it - FItems.begin());
 }
@@ -335,7 +374,50 @@ void TListItems::EndUpdate() {
   }
 }
 
+// ---- Work areas --------------------------------------------------------------------------------
+
+QV_CLASS_IMPL(TWorkArea, TCollectionItem)
+QV_CLASS_IMPL(TWorkAreas, TOwnedCollection)
+QV_CLASS_IMPL(TCustomListControl, TWinControl)
+
+void TWorkArea::Assign(TPersistent* Source) {
+  if (auto* w = dynamic_cast<TWorkArea*>(Source)) {
+    FRect = w->FRect;
+    FDisplayName = w->FDisplayName;
+    FColor = w->FColor;
+    Changed(false);
+    return;
+  }
+  TCollectionItem::Assign(Source);
+}
+
+void TWorkArea::SetRect(const TRect& Value) {
+  FRect = Value;
+  Changed(false);
+}
+
+void TWorkArea::SetDisplayName(const String& Value) {
+  FDisplayName = Value;
+  Changed(false);
+}
+
+void TWorkArea::SetColor(TColor Value) {
+  FColor = Value;
+  Changed(false);
+}
+
+void TWorkAreas::Update(TCollectionItem*) {
+  if (auto* lv = dynamic_cast<TCustomListView*>(GetOwner())) lv->UpdateWorkAreas();
+}
+
 // ---- List view ---------------------------------------------------------------------------------
+
+namespace {
+const char16_t* const kListSortTypeNames[] = {u"stNone", u"stData", u"stText", u"stBoth"};
+const char16_t* const kListHotTrackStyleNames[] = {u"htHandPoint", u"htUnderlineCold", u"htUnderlineHot"};
+}  // namespace
+const TEnumInfo ListSortTypeInfo{u"TSortType", kListSortTypeNames, 4};
+const TEnumInfo ListHotTrackStyleInfo{u"TListHotTrackStyle", kListHotTrackStyleNames, 3};
 
 namespace {
 const TPropInfo ListViewProps[] = {
@@ -369,18 +451,42 @@ const TPropInfo ListViewProps[] = {
     QV_PROP_EVENT(TCustomListView, OnEditing),
     QV_PROP_EVENT(TCustomListView, OnDeletion),
     QV_PROP_EVENT(TCustomListView, OnInsert),
+    QV_PROP_INT(TCustomListView, AllocBy, 0),
+    QV_PROP_BOOL(TCustomListView, FullDrag, false),
+    QV_PROP_SET(TCustomListView, HotTrackStyles, &ListHotTrackStyleInfo, 0),
+    QV_PROP_INT(TCustomListView, HoverTime, -1),
+    QV_PROP_BOOL(TCustomListView, OwnerData, false),
+    QV_PROP_BOOL(TCustomListView, OwnerDraw, false),
+    QV_PROP_BOOL(TCustomListView, ShowWorkAreas, false),
+    QV_PROP_ENUM(TCustomListView, SortType, &ListSortTypeInfo, stNone),
+    QV_PROP_EVENT(TCustomListView, OnAdvancedCustomDraw),
+    QV_PROP_EVENT(TCustomListView, OnAdvancedCustomDrawItem),
+    QV_PROP_EVENT(TCustomListView, OnAdvancedCustomDrawSubItem),
+    QV_PROP_EVENT(TCustomListView, OnColumnDragged),
+    QV_PROP_EVENT(TCustomListView, OnColumnRightClick),
+    QV_PROP_EVENT(TCustomListView, OnCompare),
+    QV_PROP_EVENT(TCustomListView, OnCreateItemClass),
+    QV_PROP_EVENT(TCustomListView, OnCustomDraw),
+    QV_PROP_EVENT(TCustomListView, OnData),
+    QV_PROP_EVENT(TCustomListView, OnDataFind),
+    QV_PROP_EVENT(TCustomListView, OnDataHint),
+    QV_PROP_EVENT(TCustomListView, OnDataStateChange),
+    QV_PROP_EVENT(TCustomListView, OnDrawItem),
+    QV_PROP_EVENT(TCustomListView, OnGetImageIndex),
+    QV_PROP_EVENT(TCustomListView, OnGetSubItemImage),
 };
 }  // namespace
 
-QV_CLASS_IMPL_PUBLISHED(TCustomListView, TWinControl, ListViewProps)
+QV_CLASS_IMPL_PUBLISHED(TCustomListView, TCustomListControl, ListViewProps)
 QV_CLASS_IMPL(TListView, TCustomListView)
 
 TCustomListView::TCustomListView(TComponent* AOwner)
-    : TWinControl(AOwner),
+    : TCustomListControl(AOwner),
       FColumns(std::make_unique<TListColumns>(this)),
       FItems(std::make_unique<TListItems>(this)),
       FCanvas(std::make_unique<TControlCanvas>()),
-      FImageLink(std::make_unique<TChangeLink>()) {
+      FImageLink(std::make_unique<TChangeLink>()),
+      FWorkAreas(std::make_unique<TWorkAreas>(this)) {
   FControlStyle = TControlStyle{csCaptureMouse, csClickEvents, csDoubleClicks};
   FColor = clWindow;
   FParentColor = false;
@@ -419,15 +525,22 @@ void TCustomListView::CreateParams(TCreateParams& Params) {
   if (!FShowColumnHeaders) Params.Style |= LVS_NOCOLUMNHEADER;
   if (!FColumnClick) Params.Style |= LVS_NOSORTHEADER;
   if (FBorderStyle == bsSingle) Params.ExStyle |= WS_EX_CLIENTEDGE;
+  if (FOwnerData) Params.Style |= LVS_OWNERDATA;
+  if (FOwnerDraw) Params.Style |= LVS_OWNERDRAWFIXED;
 }
 
 void TCustomListView::CreateWnd() {
   TWinControl::CreateWnd();
   SendFont(this);
+  UpdateColors();
   UpdateExStyle();
   UpdateImages();
   UpdateColumns();
-  for (Integer i = 0; i < FItems->Count(); ++i) PushItem(FItems->FItems[size_t(i)], i);
+  for (Integer i = 0; i < Integer(FItems->FItems.size()); ++i) PushItem(FItems->FItems[size_t(i)], i);
+  if (FOwnerData) Send(LVM_SETITEMCOUNT, WPARAM(FItems->FOwnerDataCount), 0);
+  else if (FAllocBy > 0) Send(LVM_SETITEMCOUNT, WPARAM(FAllocBy), 0);
+  if (FHoverTime != -1) Send(LVM_SETHOVERTIME, 0, LPARAM(FHoverTime));
+  UpdateWorkAreas();
 }
 
 void TCustomListView::DestroyWnd() {
@@ -444,7 +557,8 @@ void TCustomListView::PushItem(TListItem* Item, Integer Index) {
   it.iItem = Index;
   it.pszText = Item->FCaption.data();
   it.lParam = reinterpret_cast<LPARAM>(Item);
-  it.iImage = Item->FImageIndex;
+  // asked for at each drawing, so that OnGetImageIndex may choose it
+  it.iImage = I_IMAGECALLBACK;
   it.state = Item->FState;
   it.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
   if (FCheckboxes) {
@@ -489,6 +603,16 @@ void TCustomListView::UpdateColumns() {
   }
 }
 
+// The native list paints in the control's colour and font colour.
+void TCustomListView::UpdateColors() {
+  if (!HandleAllocated()) return;
+  const COLORREF back = ColorToRGB(Color());
+  Send(LVM_SETBKCOLOR, 0, LPARAM(back));
+  Send(LVM_SETTEXTBKCOLOR, 0, LPARAM(back));
+  Send(LVM_SETTEXTCOLOR, 0, LPARAM(ColorToRGB(Font()->Color())));
+  Invalidate();
+}
+
 void TCustomListView::UpdateExStyle() {
   if (!HandleAllocated()) return;
   DWORD ex = 0;
@@ -496,7 +620,14 @@ void TCustomListView::UpdateExStyle() {
   if (FRowSelect) ex |= LVS_EX_FULLROWSELECT;
   if (FGridLines) ex |= LVS_EX_GRIDLINES;
   if (FHotTrack) ex |= LVS_EX_TRACKSELECT;
-  Send(LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES | LVS_EX_TRACKSELECT,
+  if (FFullDrag) ex |= LVS_EX_HEADERDRAGDROP;
+  if (FHotTrackStyles.Contains(htHandPoint)) ex |= LVS_EX_ONECLICKACTIVATE;
+  if (FHotTrackStyles.Contains(htUnderlineCold)) ex |= LVS_EX_UNDERLINECOLD;
+  if (FHotTrackStyles.Contains(htUnderlineHot)) ex |= LVS_EX_UNDERLINEHOT;
+  ex |= LVS_EX_SUBITEMIMAGES;
+  Send(LVM_SETEXTENDEDLISTVIEWSTYLE,
+       LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES | LVS_EX_TRACKSELECT | LVS_EX_HEADERDRAGDROP |
+           LVS_EX_ONECLICKACTIVATE | LVS_EX_UNDERLINECOLD | LVS_EX_UNDERLINEHOT | LVS_EX_SUBITEMIMAGES,
        LPARAM(ex));
 }
 
@@ -691,9 +822,19 @@ void TCustomListView::InsertItem(TListItem* Item) { FOnInsert(this, Item); }
 void TCustomListView::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
     case CN_NOTIFY: CNNotify(Message); return;
+    case CN_DRAWITEM: CNDrawItem(Message); return;
+    case WM_NOTIFY:
+      HeaderNotify(Message);
+      if (PassMouseToNative(Message)) TWinControl::Dispatch(Message);
+      return;
     case CM_FONTCHANGED:
       TWinControl::Dispatch(Message);
       SendFont(this);
+      UpdateColors();
+      return;
+    case CM_COLORCHANGED:
+      TWinControl::Dispatch(Message);
+      UpdateColors();
       return;
     default:
       if (PassMouseToNative(Message)) TWinControl::Dispatch(Message);
@@ -704,6 +845,24 @@ void TCustomListView::Dispatch(TMessage& Message) {
 namespace {
 TListItem* ItemFromNotify(TListItems* Items, int Index) {
   return Index >= 0 && Index < Items->Count() ? Items->Item(Index) : nullptr;
+}
+
+TItemStates ItemStatesOf(UINT State) {
+  TItemStates out;
+  if (State & LVIS_CUT) out += isCut;
+  if (State & LVIS_DROPHILITED) out += isDropHilited;
+  if (State & LVIS_FOCUSED) out += isFocused;
+  if (State & LVIS_SELECTED) out += isSelected;
+  return out;
+}
+
+UINT NextItemFlags(TItemStates States) {
+  UINT flags = LVNI_ALL;
+  if (States.Contains(isCut)) flags |= LVNI_CUT;
+  if (States.Contains(isDropHilited)) flags |= LVNI_DROPHILITED;
+  if (States.Contains(isFocused)) flags |= LVNI_FOCUSED;
+  if (States.Contains(isSelected)) flags |= LVNI_SELECTED;
+  return flags;
 }
 }  // namespace
 
@@ -763,6 +922,18 @@ void TCustomListView::CNNotify(TMessage& Message) {
       return;
     }
     case NM_CUSTOMDRAW: Message.Result = CustomDraw(hdr); return;
+    case LVN_GETDISPINFOW: GetDispInfo(hdr); return;
+    case LVN_ODCACHEHINT: {
+      auto* nm = reinterpret_cast<NMLVCACHEHINT*>(hdr);
+      FOnDataHint(this, nm->iFrom, nm->iTo);
+      return;
+    }
+    case LVN_ODFINDITEMW: Message.Result = OwnerDataFind(hdr); return;
+    case LVN_ODSTATECHANGED: {
+      auto* nm = reinterpret_cast<NMLVODSTATECHANGE*>(hdr);
+      FOnDataStateChange(this, nm->iFrom, nm->iTo, ItemStatesOf(nm->uOldState), ItemStatesOf(nm->uNewState));
+      return;
+    }
     default: return;
   }
 }
@@ -770,10 +941,26 @@ void TCustomListView::CNNotify(TMessage& Message) {
 LRESULT TCustomListView::CustomDraw(void* Info) {
   auto* cd = static_cast<NMLVCUSTOMDRAW*>(Info);
   const DWORD stage = cd->nmcd.dwDrawStage;
-  if (stage == CDDS_PREPAINT)
-    return (FOnCustomDrawItem || FOnCustomDrawSubItem) ? CDRF_NOTIFYITEMDRAW : CDRF_DODEFAULT;
+  const bool subEvents = FOnCustomDrawSubItem || FOnAdvancedCustomDrawSubItem;
+  const bool itemEvents = FOnCustomDrawItem || FOnAdvancedCustomDrawItem || subEvents;
+  if (stage == CDDS_PREPAINT) {
+    auto alive = AliveToken();
+    const bool defaultDraw = CustomDrawWhole(cdPrePaint, cd->nmcd.rc, cd->nmcd.hdc);
+    if (!*alive || !defaultDraw) return CDRF_SKIPDEFAULT;
+    LRESULT result = itemEvents ? CDRF_NOTIFYITEMDRAW : CDRF_DODEFAULT;
+    if (FOnAdvancedCustomDraw || FShowWorkAreas) result |= CDRF_NOTIFYPOSTPAINT;
+    return result;
+  }
+  if (stage == CDDS_POSTPAINT) {
+    auto alive = AliveToken();
+    CustomDrawWhole(cdPostPaint, cd->nmcd.rc, cd->nmcd.hdc);
+    if (*alive && FShowWorkAreas) DrawWorkAreas(cd->nmcd.hdc);
+    return CDRF_DODEFAULT;
+  }
   const bool sub = (stage & CDDS_SUBITEM) != 0;
-  if ((stage & ~CDDS_SUBITEM) != CDDS_ITEMPREPAINT) return CDRF_DODEFAULT;
+  const DWORD itemStage = stage & ~CDDS_SUBITEM;
+  if (itemStage != CDDS_ITEMPREPAINT && itemStage != CDDS_ITEMPOSTPAINT) return CDRF_DODEFAULT;
+  const TCustomDrawStage drawStage = itemStage == CDDS_ITEMPREPAINT ? cdPrePaint : cdPostPaint;
   TListItem* item = ItemFromNotify(FItems.get(), int(cd->nmcd.dwItemSpec));
   if (!item) return CDRF_DODEFAULT;
   TCustomDrawState state;
@@ -789,19 +976,386 @@ LRESULT TCustomListView::CustomDraw(void* Info) {
   auto alive = AliveToken();
   {
     auto undo = ScopeFail([&] { if (*alive) FCanvas->SetHandle(nullptr); });
-    if (sub) FOnCustomDrawSubItem(this, item, cd->iSubItem, state, defaultDraw);
-    else FOnCustomDrawItem(this, item, state, defaultDraw);
+    if (sub) {
+      if (drawStage == cdPrePaint) FOnCustomDrawSubItem(this, item, cd->iSubItem, state, defaultDraw);
+      if (*alive) FOnAdvancedCustomDrawSubItem(this, item, cd->iSubItem, state, drawStage, defaultDraw);
+    } else {
+      if (drawStage == cdPrePaint) FOnCustomDrawItem(this, item, state, defaultDraw);
+      if (*alive) FOnAdvancedCustomDrawItem(this, item, state, drawStage, defaultDraw);
+    }
   }
   if (!*alive) return CDRF_SKIPDEFAULT;
   LRESULT result = CDRF_DODEFAULT;
   if (!defaultDraw) result = CDRF_SKIPDEFAULT;
-  else {
+  else if (drawStage == cdPrePaint) {
     if (FCanvas->Font()->Color() != font) cd->clrText = ColorToRGB(FCanvas->Font()->Color());
     if (FCanvas->Brush()->Color() != brush) cd->clrTextBk = ColorToRGB(FCanvas->Brush()->Color());
-    if (!sub && FOnCustomDrawSubItem) result |= CDRF_NOTIFYSUBITEMDRAW;
+    if (!sub && subEvents) result |= CDRF_NOTIFYSUBITEMDRAW;
+    if (!sub && FOnAdvancedCustomDrawItem) result |= CDRF_NOTIFYPOSTPAINT;
   }
   FCanvas->SetHandle(nullptr);
   return result;
+}
+
+bool TCustomListView::CustomDrawWhole(TCustomDrawStage Stage, const TRect& ARect, HDC DC) {
+  if (!FOnCustomDraw && !FOnAdvancedCustomDraw) return true;
+  FCanvas->SetHandle(DC);
+  FCanvas->Font()->Assign(Font());
+  FCanvas->Brush()->SetColor(Color());
+  bool defaultDraw = true;
+  auto alive = AliveToken();
+  {
+    auto undo = ScopeExit([&] { if (*alive) FCanvas->SetHandle(nullptr); });
+    if (Stage == cdPrePaint) FOnCustomDraw(this, ARect, defaultDraw);
+    if (*alive) FOnAdvancedCustomDraw(this, ARect, Stage, defaultDraw);
+  }
+  return defaultDraw;
+}
+
+void TCustomListView::DrawWorkAreas(HDC DC) {
+  for (Integer i = 0; i < FWorkAreas->Count(); ++i) {
+    TWorkArea* area = FWorkAreas->Items(i);
+    TRect r = area->Rect();
+    POINT origin{};
+    Send(LVM_GETORIGIN, 0, reinterpret_cast<LPARAM>(&origin));
+    r = TRect{r.Left - origin.X, r.Top - origin.Y, r.Right - origin.X, r.Bottom - origin.Y};
+    HBRUSH frame = CreateSolidBrush(ColorToRGB(area->Color()));
+    FrameRect(DC, &r, frame);
+    DeleteObject(frame);
+    if (!area->DisplayName().empty()) {
+      SetBkMode(DC, TRANSPARENT);
+      SetTextColor(DC, ColorToRGB(area->Color()));
+      TextOutW(DC, r.Left + 2, r.Top + 2, area->DisplayName().c_str(), int(area->DisplayName().size()));
+    }
+  }
+}
+
+void TCustomListView::GetDispInfo(void* Info) {
+  auto* di = static_cast<NMLVDISPINFOW*>(Info);
+  TListItem* item = ItemFromNotify(FItems.get(), di->item.iItem);
+  if (!item) return;
+  const Integer sub = di->item.iSubItem;
+  if (di->item.mask & LVIF_TEXT) {
+    String text;
+    if (sub == 0) text = item->Caption();
+    else if (sub - 1 < item->SubItems()->Count()) text = item->SubItems()->Strings(sub - 1);
+    CopyText(text, di->item);
+  }
+  if (di->item.mask & LVIF_IMAGE) {
+    if (sub == 0) {
+      auto alive = AliveToken();
+      FOnGetImageIndex(this, item);
+      if (!*alive) return;
+      di->item.iImage = item->ImageIndex();
+    } else {
+      Integer image = -1;
+      FOnGetSubItemImage(this, item, sub - 1, image);
+      di->item.iImage = image;
+    }
+  }
+}
+
+void TCustomListView::CopyText(const String& Text, LVITEMW& Item) {
+  if (!Item.pszText || Item.cchTextMax <= 0) return;
+  const size_t n = std::min(Text.size(), size_t(Item.cchTextMax) - 1);
+  std::copy_n(Text.data(), n, Item.pszText);
+  Item.pszText[n] = 0;
+}
+
+LRESULT TCustomListView::OwnerDataFind(void* Info) {
+  auto* nm = static_cast<NMLVFINDITEMW*>(Info);
+  const LVFINDINFOW& f = nm->lvfi;
+  TItemFind find = ifExactString;
+  if (f.flags & LVFI_PARAM) find = ifData;
+  else if (f.flags & LVFI_PARTIAL) find = ifPartialString;
+  else if (f.flags & LVFI_NEARESTXY) find = ifNearest;
+  TSearchDirection direction = sdAll;
+  switch (f.vkDirection) {
+    case VK_LEFT: direction = sdLeft; break;
+    case VK_RIGHT: direction = sdRight; break;
+    case VK_UP: direction = sdAbove; break;
+    case VK_DOWN: direction = sdBelow; break;
+    default: break;
+  }
+  Integer index = -1;
+  FOnDataFind(this, find, f.psz ? String(f.psz) : String(), TPoint{f.pt.X, f.pt.Y},
+              reinterpret_cast<void*>(f.lParam), nm->iStart, direction, (f.flags & LVFI_WRAP) != 0, index);
+  return index;
+}
+
+void TCustomListView::OwnerDataFetch(TListItem* Item) { FOnData(this, Item); }
+
+TListItem* TCustomListView::CreateListItem() {
+  TListItemClass cls = TListItem::StaticClass();
+  FOnCreateItemClass(this, cls);
+  if (cls && cls != TListItem::StaticClass() && cls->Create && cls->InheritsFrom(TListItem::StaticClass()))
+    return static_cast<TListItem*>(cls->Create(nullptr));
+  return new TListItem();
+}
+
+void TCustomListView::DrawItem(TListItem* Item, const TRect& Rect, TOwnerDrawState State) {
+  if (FOnDrawItem) {
+    FOnDrawItem(this, Item, Rect, State);
+    return;
+  }
+  FCanvas->FillRect(Rect);
+  FCanvas->TextOut(Rect.Left + 2, Rect.Top, Item->Caption());
+}
+
+void TCustomListView::CNDrawItem(TMessage& Message) {
+  auto* dis = reinterpret_cast<DRAWITEMSTRUCT*>(Message.LParam);
+  Message.Result = TRUE;
+  TListItem* item = dis ? ItemFromNotify(FItems.get(), int(dis->itemID)) : nullptr;
+  if (!item) return;
+  TOwnerDrawState state;
+  if (dis->itemState & ODS_SELECTED) state += odSelected;
+  if (dis->itemState & ODS_FOCUS) state += odFocused;
+  FCanvas->SetHandle(dis->hDC);
+  FCanvas->Font()->Assign(Font());
+  FCanvas->Brush()->SetColor(state.Contains(odSelected) ? clHighlight : Color());
+  if (state.Contains(odSelected)) FCanvas->Font()->SetColor(clHighlightText);
+  auto alive = AliveToken();
+  auto undo = ScopeExit([&] { if (*alive) FCanvas->SetHandle(nullptr); });
+  DrawItem(item, dis->rcItem, state);
+}
+
+void TCustomListView::HeaderNotify(TMessage& Message) {
+  auto* hdr = reinterpret_cast<NMHDR*>(Message.LParam);
+  if (!hdr || !HandleAllocated() || hdr->hwndFrom != reinterpret_cast<HWND>(Send(LVM_GETHEADER, 0, 0))) return;
+  if (hdr->code == NM_RCLICK && FOnColumnRightClick) {
+    POINT p{};
+    GetCursorPos(&p);
+    HDHITTESTINFO hit{};
+    hit.pt = p;
+    ::ScreenToClient(hdr->hwndFrom, &hit.pt);
+    const int index = int(SendMessage(hdr->hwndFrom, HDM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
+    if (index < 0 || index >= FColumns->Count()) return;
+    ::ScreenToClient(Handle(), &p);
+    FOnColumnRightClick(this, FColumns->Items(index), TPoint{p.X, p.Y});
+  }
+}
+
+// ---- sorting, finding and arranging
+
+int TCustomListView::DefaultSort(LPARAM Item1, LPARAM Item2, LPARAM ParamSort) {
+  auto* a = reinterpret_cast<TListItem*>(Item1);
+  auto* b = reinterpret_cast<TListItem*>(Item2);
+  TCustomListView* lv = a->ListView();
+  if (lv && lv->FOnCompare) {
+    Integer compare = 0;
+    lv->FOnCompare(lv, a, b, Integer(ParamSort), compare);
+    return compare;
+  }
+  return AnsiCompareStr(a->Caption(), b->Caption());
+}
+
+void TCustomListView::SyncItemOrder() {
+  std::vector<TListItem*>& items = FItems->FItems;
+  for (size_t i = 0; i < items.size(); ++i) {
+    LVITEMW it{};
+    it.mask = LVIF_PARAM;
+    it.iItem = int(i);
+    Send(LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&it));
+    if (auto* item = reinterpret_cast<TListItem*>(it.lParam)) items[i] = item;
+  }
+}
+
+bool TCustomListView::CustomSort(TLVCompare SortProc, LPARAM lParam) {
+  // owner data rows are in the owner's order
+  if (FOwnerData) return false;
+  if (!SortProc) SortProc = &TCustomListView::DefaultSort;
+  if (HandleAllocated()) {
+    if (!Send(LVM_SORTITEMS, WPARAM(lParam), reinterpret_cast<LPARAM>(SortProc))) return false;
+    SyncItemOrder();
+    return true;
+  }
+  std::stable_sort(FItems->FItems.begin(), FItems->FItems.end(), [&](TListItem* a, TListItem* b) {
+    return SortProc(reinterpret_cast<LPARAM>(a), reinterpret_cast<LPARAM>(b), lParam) < 0;
+  });
+  return true;
+}
+
+bool TCustomListView::AlphaSort() { return CustomSort(nullptr, 0); }
+
+void TCustomListView::SetSortType(TSortType Value) {
+  if (FSortType == Value) return;
+  FSortType = Value;
+  if (((Value == stData || Value == stBoth) && FOnCompare) || Value == stText || Value == stBoth) AlphaSort();
+}
+
+TListItem* TCustomListView::GetNextItem(TListItem* StartItem, TSearchDirection Direction, TItemStates States) const {
+  if (!HandleAllocated()) return Direction == sdAll ? GetNextItem(StartItem, States) : nullptr;
+  static const UINT directions[] = {LVNI_TOLEFT, LVNI_TORIGHT, LVNI_ABOVE, LVNI_BELOW, LVNI_ALL};
+  const Integer start = StartItem ? StartItem->Index() : -1;
+  const Integer i = Integer(Send(LVM_GETNEXTITEM, WPARAM(start), LPARAM(NextItemFlags(States) | directions[Direction])));
+  return ItemFromNotify(FItems.get(), i);
+}
+
+TListItem* TCustomListView::GetNearestItem(const TPoint& Point, TSearchDirection Direction) const {
+  if (!HandleAllocated()) return nullptr;
+  static const UINT keys[] = {VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN, 0};
+  LVFINDINFOW f{};
+  f.flags = LVFI_NEARESTXY;
+  f.pt = {Point.X, Point.Y};
+  f.vkDirection = keys[Direction];
+  return ItemFromNotify(FItems.get(), int(Send(LVM_FINDITEMW, WPARAM(-1), reinterpret_cast<LPARAM>(&f))));
+}
+
+THitTests TCustomListView::GetHitTestInfoAt(Integer X, Integer Y) const {
+  THitTests out;
+  if (!HandleAllocated()) return out;
+  LVHITTESTINFO info{};
+  info.pt = {X, Y};
+  Send(LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&info));
+  const UINT f = info.flags;
+  if (f & LVHT_ABOVE) out += htAbove;
+  if (f & LVHT_BELOW) out += htBelow;
+  if (f & LVHT_NOWHERE) out += htNowhere;
+  if ((f & LVHT_ONITEM) == LVHT_ONITEM) out += htOnItem;
+  else {
+    if (f & LVHT_ONITEMICON) out += htOnIcon;
+    if (f & LVHT_ONITEMLABEL) out += htOnLabel;
+    if (f & LVHT_ONITEMSTATEICON) out += htOnStateIcon;
+  }
+  if (f & LVHT_TOLEFT) out += htToLeft;
+  if (f & LVHT_TORIGHT) out += htToRight;
+  return out;
+}
+
+namespace {
+// The search of the native list over the framework's own items, for a list
+// view without its window.
+TListItem* FindOwnItem(TListItems* Items, Integer Start, bool Wrap, const std::function<bool(TListItem*)>& Match) {
+  const Integer n = Items->Count();
+  for (Integer i = std::max(-1, Start) + 1; i < n; ++i)
+    if (Match(Items->Item(i))) return Items->Item(i);
+  if (Wrap)
+    for (Integer i = 0; i <= Start && i < n; ++i)
+      if (Match(Items->Item(i))) return Items->Item(i);
+  return nullptr;
+}
+}  // namespace
+
+TListItem* TCustomListView::FindCaption(Integer StartIndex, const String& Value, bool Partial, bool Inclusive,
+                                        bool Wrap) const {
+  const Integer start = Inclusive ? StartIndex - 1 : StartIndex;
+  if (!HandleAllocated())
+    return FindOwnItem(FItems.get(), start, Wrap, [&](TListItem* i) {
+      const String& c = i->Caption();
+      return Partial ? c.size() >= Value.size() && SameText(c.substr(0, Value.size()), Value) : SameText(c, Value);
+    });
+  LVFINDINFOW f{};
+  f.flags = LVFI_STRING | (Partial ? LVFI_PARTIAL : 0) | (Wrap ? LVFI_WRAP : 0);
+  f.psz = Value.c_str();
+  return ItemFromNotify(FItems.get(), int(Send(LVM_FINDITEMW, WPARAM(start), reinterpret_cast<LPARAM>(&f))));
+}
+
+TListItem* TCustomListView::FindData(Integer StartIndex, void* Value, bool Inclusive, bool Wrap) const {
+  const Integer start = Inclusive ? StartIndex - 1 : StartIndex;
+  if (FOwnerData && HandleAllocated()) {
+    LVFINDINFOW f{};
+    f.flags = LVFI_PARAM | (Wrap ? LVFI_WRAP : 0);
+    f.lParam = reinterpret_cast<LPARAM>(Value);
+    return ItemFromNotify(FItems.get(), int(Send(LVM_FINDITEMW, WPARAM(start), reinterpret_cast<LPARAM>(&f))));
+  }
+  // the native parameter of a row is its item, so the data is compared here
+  return FindOwnItem(FItems.get(), start, Wrap, [&](TListItem* i) { return i->Data() == Value; });
+}
+
+String TCustomListView::GetSearchString() const {
+  if (!HandleAllocated()) return {};
+  char16_t buf[261] = {};
+  const LRESULT n = Send(LVM_GETISEARCHSTRINGW, 0, reinterpret_cast<LPARAM>(buf));
+  return n > 0 ? String(buf) : String();
+}
+
+void TCustomListView::UpdateItems(Integer FirstIndex, Integer LastIndex) {
+  if (HandleAllocated()) Send(LVM_REDRAWITEMS, WPARAM(FirstIndex), LPARAM(LastIndex));
+}
+
+void TCustomListView::Arrange(TListArrangement Code) {
+  static const UINT codes[] = {4 /* bottom */, LVA_ALIGNLEFT, 3 /* right */, LVA_ALIGNTOP, LVA_DEFAULT, LVA_SNAPTOGRID};
+  if (HandleAllocated()) Send(LVM_ARRANGE, WPARAM(codes[Code]), 0);
+}
+
+void TCustomListView::AddItem(const String& Item, TObject* AObject) {
+  TListItem* item = FItems->Add();
+  item->SetCaption(Item);
+  item->SetData(AObject);
+}
+
+void TCustomListView::CopySelection(TCustomListControl* Destination) {
+  if (!Destination) return;
+  for (TListItem* i = GetNextItem(nullptr, {isSelected}); i; i = GetNextItem(i, {isSelected}))
+    Destination->AddItem(i->Caption(), static_cast<TObject*>(i->Data()));
+}
+
+// ---- properties
+
+TListItem* TCustomListView::DropTarget() const {
+  if (!HandleAllocated()) return nullptr;
+  return ItemFromNotify(FItems.get(), int(Send(LVM_GETNEXTITEM, WPARAM(-1), LVNI_DROPHILITED)));
+}
+
+void TCustomListView::SetDropTarget(TListItem* Value) {
+  if (!HandleAllocated()) return;
+  if (TListItem* old = DropTarget()) old->SetState(0, LVIS_DROPHILITED);
+  if (Value && Value->ListView() == this) Value->SetState(LVIS_DROPHILITED, LVIS_DROPHILITED);
+}
+
+void TCustomListView::SetFullDrag(bool Value) {
+  FFullDrag = Value;
+  UpdateExStyle();
+}
+
+void TCustomListView::SetHotTrackStyles(TListHotTrackStyles Value) {
+  FHotTrackStyles = Value;
+  UpdateExStyle();
+}
+
+void TCustomListView::SetWorkAreas(TWorkAreas* Value) { FWorkAreas->Assign(Value); }
+
+void TCustomListView::SetShowWorkAreas(bool Value) {
+  if (FShowWorkAreas == Value) return;
+  FShowWorkAreas = Value;
+  Invalidate();
+}
+
+void TCustomListView::UpdateWorkAreas() {
+  if (!HandleAllocated()) return;
+  std::vector<RECT> rects;
+  for (Integer i = 0; i < FWorkAreas->Count() && i < LV_MAX_WORKAREAS; ++i) rects.push_back(FWorkAreas->Items(i)->Rect());
+  Send(LVM_SETWORKAREAS, WPARAM(rects.size()), reinterpret_cast<LPARAM>(rects.data()));
+  if (FShowWorkAreas) Invalidate();
+}
+
+void TCustomListView::SetAllocBy(Integer Value) {
+  FAllocBy = Value;
+  if (HandleAllocated() && !FOwnerData) Send(LVM_SETITEMCOUNT, WPARAM(std::max(0, Value)), 0);
+}
+
+Integer TCustomListView::HoverTime() const {
+  return HandleAllocated() ? Integer(Send(LVM_GETHOVERTIME, 0, 0)) : FHoverTime;
+}
+
+void TCustomListView::SetHoverTime(Integer Value) {
+  FHoverTime = Value;
+  if (HandleAllocated()) Send(LVM_SETHOVERTIME, 0, LPARAM(Value));
+}
+
+void TCustomListView::SetOwnerData(bool Value) {
+  if (FOwnerData == Value) return;
+  // the rows of the one kind are no rows of the other
+  FItems->Clear();
+  FOwnerData = Value;
+  FItems->FOwnerDataCount = 0;
+  RecreateIfAllocated();
+}
+
+void TCustomListView::SetOwnerDraw(bool Value) {
+  if (FOwnerDraw == Value) return;
+  FOwnerDraw = Value;
+  RecreateIfAllocated();
 }
 
 

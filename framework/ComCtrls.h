@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "framework/Controls.h"
+#include "framework/StdCtrls.h"
 
 class TCustomImageList;
 class TStringList;
@@ -25,10 +26,26 @@ enum TCustomDrawStateItem { cdsSelected, cdsGrayed, cdsDisabled, cdsChecked, cds
 using TCustomDrawState = TSet<TCustomDrawStateItem>;
 enum TDisplayCode { drBounds, drIcon, drLabel, drSelectBounds };
 
+enum TSortType { stNone, stData, stText, stBoth };
+enum TListArrangement { arAlignBottom, arAlignLeft, arAlignRight, arAlignTop, arDefault, arSnapToGrid };
+enum TSearchDirection { sdLeft, sdRight, sdAbove, sdBelow, sdAll };
+enum THitTest {
+  htAbove, htBelow, htNowhere, htOnItem, htOnButton, htOnIcon, htOnIndent, htOnLabel, htOnRight, htOnStateIcon,
+  htToLeft, htToRight
+};
+using THitTests = TSet<THitTest>;
+enum TListHotTrackStyle { htHandPoint, htUnderlineCold, htUnderlineHot };
+using TListHotTrackStyles = TSet<TListHotTrackStyle>;
+enum TItemFind { ifData, ifPartialString, ifExactString, ifNearest };
+enum TCustomDrawStage { cdPrePaint, cdPostPaint, cdPreErase, cdPostErase };
+extern const TEnumInfo ListSortTypeInfo, ListHotTrackStyleInfo;
+
 class TCustomListView;
 class TListItems;
 class TListItem;
 class TListColumn;
+struct LVITEMW;
+using TListItemClass = TClass;
 
 class TListColumn : public TCollectionItem {
   QV_CLASS(TListColumn, TCollectionItem)
@@ -97,7 +114,7 @@ class TListItem : public TPersistent {
   bool Checked() const;
   void SetChecked(bool Value);
   void* Data() const { return FData; }
-  void SetData(void* Value) { FData = Value; }
+  void SetData(void* Value);
   bool Selected() const;
   void SetSelected(bool Value);
   bool Focused() const;
@@ -126,6 +143,9 @@ class TListItem : public TPersistent {
   Integer FImageIndex = -1;
   // Selection, focus and check state while the list view has no window.
   UINT FState = 0;
+  // The row an owner-data item stands for.
+  Integer FOwnerDataIndex = -1;
+  bool IsOwnerDataItem() const;
 };
 
 class TListItems : public TPersistent {
@@ -140,7 +160,10 @@ class TListItems : public TPersistent {
   // Raises EListError for an index outside the list.
   void Delete(Integer Index);
   void Clear();
-  Integer Count() const { return static_cast<Integer>(FItems.size()); }
+  Integer Count() const;
+  // With owner data the count is all the list holds; its rows are the owner's.
+  void SetCount(Integer Value);
+  // With owner data the row is one item object, filled by OnData for each call.
   TListItem* Item(Integer Index) const;
   TListItem* operator[](Integer Index) const { return Item(Index); }
   Integer IndexOf(const TListItem* Value) const;
@@ -153,9 +176,54 @@ class TListItems : public TPersistent {
   friend class TListItem;
   friend class TCustomListView;
   void Remove(TListItem* Item);
+  bool IsOwnerData() const;
   TCustomListView* FOwner;
   std::vector<TListItem*> FItems;
   Integer FUpdateCount = 0;
+  Integer FOwnerDataCount = 0;
+  mutable std::unique_ptr<TListItem> FOwnerDataItem;
+};
+
+// A rectangle of an icon view that its items are arranged in.
+class TWorkArea : public TCollectionItem {
+  QV_CLASS(TWorkArea, TCollectionItem)
+ public:
+  explicit TWorkArea(TCollection* Collection = nullptr) : TCollectionItem(Collection) {}
+  void Assign(TPersistent* Source) override;
+  TRect Rect() const { return FRect; }
+  void SetRect(const TRect& Value);
+  const String& DisplayName() const { return FDisplayName; }
+  void SetDisplayName(const String& Value) override;
+  TColor Color() const { return FColor; }
+  void SetColor(TColor Value);
+
+ protected:
+  String GetDisplayName() override { return FDisplayName.empty() ? TCollectionItem::GetDisplayName() : FDisplayName; }
+
+ private:
+  TRect FRect;
+  String FDisplayName;
+  TColor FColor = clWindowText;
+};
+
+class TWorkAreas : public TOwnedCollection {
+  QV_CLASS(TWorkAreas, TOwnedCollection)
+ public:
+  explicit TWorkAreas(TPersistent* AOwner = nullptr) : TOwnedCollection(AOwner, TWorkArea::StaticClass()) {}
+  TWorkArea* Add() { return static_cast<TWorkArea*>(TCollection::Add()); }
+  TWorkArea* Items(Integer Index) const { return static_cast<TWorkArea*>(TCollection::Items(Index)); }
+
+ protected:
+  void Update(TCollectionItem* Item) override;
+};
+
+// A windowed list of strings and objects that another can copy its selection into.
+class TCustomListControl : public TWinControl {
+  QV_CLASS(TCustomListControl, TWinControl)
+ public:
+  explicit TCustomListControl(TComponent* AOwner) : TWinControl(AOwner) {}
+  virtual void AddItem(const String& Item, TObject* AObject) = 0;
+  virtual void CopySelection(TCustomListControl* Destination) = 0;
 };
 
 using TLVNotifyEvent = TClosure<void(TObject* Sender, TListItem* Item)>;
@@ -169,9 +237,32 @@ using TLVCustomDrawSubItemEvent = TClosure<void(TCustomListView* Sender, TListIt
                                                 TCustomDrawState State, bool& DefaultDraw)>;
 using TLVEditedEvent = TClosure<void(TObject* Sender, TListItem* Item, String& S)>;
 using TLVEditingEvent = TClosure<void(TObject* Sender, TListItem* Item, bool& AllowEdit)>;
+using TLVCompareEvent = TClosure<void(TObject* Sender, TListItem* Item1, TListItem* Item2, Integer Data, Integer& Compare)>;
+// Called with the items' native parameters (their TListItem pointers).
+using TLVCompare = int (*)(LPARAM Item1, LPARAM Item2, LPARAM ParamSort);
+using TLVCustomDrawEvent = TClosure<void(TCustomListView* Sender, const TRect& ARect, bool& DefaultDraw)>;
+using TLVAdvancedCustomDrawEvent =
+    TClosure<void(TCustomListView* Sender, const TRect& ARect, TCustomDrawStage Stage, bool& DefaultDraw)>;
+using TLVAdvancedCustomDrawItemEvent = TClosure<void(TCustomListView* Sender, TListItem* Item, TCustomDrawState State,
+                                                     TCustomDrawStage Stage, bool& DefaultDraw)>;
+using TLVAdvancedCustomDrawSubItemEvent =
+    TClosure<void(TCustomListView* Sender, TListItem* Item, Integer SubItem, TCustomDrawState State,
+                  TCustomDrawStage Stage, bool& DefaultDraw)>;
+using TLVColumnRClickEvent = TClosure<void(TObject* Sender, TListColumn* Column, TPoint Point)>;
+using TLVCreateItemClassEvent = TClosure<void(TCustomListView* Sender, TListItemClass& ItemClass)>;
+using TLVOwnerDataEvent = TClosure<void(TObject* Sender, TListItem* Item)>;
+using TLVOwnerDataFindEvent =
+    TClosure<void(TObject* Sender, TItemFind Find, const String& FindString, const TPoint& FindPosition,
+                  void* FindData, Integer StartIndex, TSearchDirection Direction, bool Wrap, Integer& Index)>;
+using TLVOwnerDataHintEvent = TClosure<void(TObject* Sender, Integer StartIndex, Integer EndIndex)>;
+using TLVOwnerDataStateChangeEvent = TClosure<void(TObject* Sender, Integer StartIndex, Integer EndIndex,
+                                                   TItemStates OldState, TItemStates NewState)>;
+using TLVDrawItemEvent =
+    TClosure<void(TCustomListView* Sender, TListItem* Item, const TRect& Rect, TOwnerDrawState State)>;
+using TLVSubItemImageEvent = TClosure<void(TObject* Sender, TListItem* Item, Integer SubItem, Integer& ImageIndex)>;
 
-class TCustomListView : public TWinControl {
-  QV_CLASS(TCustomListView, TWinControl)
+class TCustomListView : public TCustomListControl {
+  QV_CLASS(TCustomListView, TCustomListControl)
  public:
   explicit TCustomListView(TComponent* AOwner);
   ~TCustomListView() override;
@@ -221,8 +312,49 @@ class TCustomListView : public TWinControl {
   Integer ItemIndex() const;
   void SetItemIndex(Integer Value);
   TListItem* GetItemAt(Integer X, Integer Y) const;
-  // The next item after StartItem (null: from the top) with every state asked for.
+  // The next item after StartItem (null: from the top) with every state asked
+  // for; with a direction, the nearest that way.
   TListItem* GetNextItem(TListItem* StartItem, TItemStates States) const;
+  TListItem* GetNextItem(TListItem* StartItem, TSearchDirection Direction, TItemStates States) const;
+  TListItem* GetNearestItem(const TPoint& Point, TSearchDirection Direction) const;
+  THitTests GetHitTestInfoAt(Integer X, Integer Y) const;
+  // Captions are compared without regard to case; Inclusive starts at
+  // StartIndex itself, Wrap goes on from the top.
+  TListItem* FindCaption(Integer StartIndex, const String& Value, bool Partial, bool Inclusive, bool Wrap) const;
+  TListItem* FindData(Integer StartIndex, void* Value, bool Inclusive, bool Wrap) const;
+  // What the user has typed so far to find a row by its start.
+  String GetSearchString() const;
+  void UpdateItems(Integer FirstIndex, Integer LastIndex);
+  void Arrange(TListArrangement Code);
+  // Sorts by OnCompare, else by caption.
+  bool AlphaSort();
+  bool CustomSort(TLVCompare SortProc, LPARAM lParam);
+  void AddItem(const String& Item, TObject* AObject) override;
+  void CopySelection(TCustomListControl* Destination) override;
+
+  TSortType SortType() const { return FSortType; }
+  void SetSortType(TSortType Value);
+  TListItem* DropTarget() const;
+  void SetDropTarget(TListItem* Value);
+  bool FullDrag() const { return FFullDrag; }
+  void SetFullDrag(bool Value);
+  TListHotTrackStyles HotTrackStyles() const { return FHotTrackStyles; }
+  void SetHotTrackStyles(TListHotTrackStyles Value);
+  TWorkAreas* WorkAreas() const { return FWorkAreas.get(); }
+  void SetWorkAreas(TWorkAreas* Value);
+  bool ShowWorkAreas() const { return FShowWorkAreas; }
+  void SetShowWorkAreas(bool Value);
+  Integer AllocBy() const { return FAllocBy; }
+  void SetAllocBy(Integer Value);
+  // -1: the system's.
+  Integer HoverTime() const;
+  void SetHoverTime(Integer Value);
+  bool OwnerData() const { return FOwnerData; }
+  void SetOwnerData(bool Value);
+  // Report rows drawn by OnDrawItem.
+  bool OwnerDraw() const { return FOwnerDraw; }
+  void SetOwnerDraw(bool Value);
+  void UpdateWorkAreas();
   void DeleteSelected();
   void Clear();
   void ClearSelection();
@@ -252,6 +384,39 @@ class TCustomListView : public TWinControl {
   const TLVNotifyEvent& OnInsert() const { return FOnInsert; }
   void SetOnInsert(const TLVNotifyEvent& Value) { FOnInsert = Value; }
 
+  const TLVCompareEvent& OnCompare() const { return FOnCompare; }
+  void SetOnCompare(const TLVCompareEvent& Value) { FOnCompare = Value; }
+  const TLVCustomDrawEvent& OnCustomDraw() const { return FOnCustomDraw; }
+  void SetOnCustomDraw(const TLVCustomDrawEvent& Value) { FOnCustomDraw = Value; }
+  const TLVAdvancedCustomDrawEvent& OnAdvancedCustomDraw() const { return FOnAdvancedCustomDraw; }
+  void SetOnAdvancedCustomDraw(const TLVAdvancedCustomDrawEvent& Value) { FOnAdvancedCustomDraw = Value; }
+  const TLVAdvancedCustomDrawItemEvent& OnAdvancedCustomDrawItem() const { return FOnAdvancedCustomDrawItem; }
+  void SetOnAdvancedCustomDrawItem(const TLVAdvancedCustomDrawItemEvent& Value) { FOnAdvancedCustomDrawItem = Value; }
+  const TLVAdvancedCustomDrawSubItemEvent& OnAdvancedCustomDrawSubItem() const { return FOnAdvancedCustomDrawSubItem; }
+  void SetOnAdvancedCustomDrawSubItem(const TLVAdvancedCustomDrawSubItemEvent& Value) {
+    FOnAdvancedCustomDrawSubItem = Value;
+  }
+  const TNotifyEvent& OnColumnDragged() const { return FOnColumnDragged; }
+  void SetOnColumnDragged(const TNotifyEvent& Value) { FOnColumnDragged = Value; }
+  const TLVColumnRClickEvent& OnColumnRightClick() const { return FOnColumnRightClick; }
+  void SetOnColumnRightClick(const TLVColumnRClickEvent& Value) { FOnColumnRightClick = Value; }
+  const TLVCreateItemClassEvent& OnCreateItemClass() const { return FOnCreateItemClass; }
+  void SetOnCreateItemClass(const TLVCreateItemClassEvent& Value) { FOnCreateItemClass = Value; }
+  const TLVOwnerDataEvent& OnData() const { return FOnData; }
+  void SetOnData(const TLVOwnerDataEvent& Value) { FOnData = Value; }
+  const TLVOwnerDataFindEvent& OnDataFind() const { return FOnDataFind; }
+  void SetOnDataFind(const TLVOwnerDataFindEvent& Value) { FOnDataFind = Value; }
+  const TLVOwnerDataHintEvent& OnDataHint() const { return FOnDataHint; }
+  void SetOnDataHint(const TLVOwnerDataHintEvent& Value) { FOnDataHint = Value; }
+  const TLVOwnerDataStateChangeEvent& OnDataStateChange() const { return FOnDataStateChange; }
+  void SetOnDataStateChange(const TLVOwnerDataStateChangeEvent& Value) { FOnDataStateChange = Value; }
+  const TLVDrawItemEvent& OnDrawItem() const { return FOnDrawItem; }
+  void SetOnDrawItem(const TLVDrawItemEvent& Value) { FOnDrawItem = Value; }
+  const TLVNotifyEvent& OnGetImageIndex() const { return FOnGetImageIndex; }
+  void SetOnGetImageIndex(const TLVNotifyEvent& Value) { FOnGetImageIndex = Value; }
+  const TLVSubItemImageEvent& OnGetSubItemImage() const { return FOnGetSubItemImage; }
+  void SetOnGetSubItemImage(const TLVSubItemImageEvent& Value) { FOnGetSubItemImage = Value; }
+
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
  protected:
@@ -269,13 +434,26 @@ class TCustomListView : public TWinControl {
   virtual void ColClick(TListColumn* Column);
   virtual void Delete(TListItem* Item);
   virtual void InsertItem(TListItem* Item);
+  virtual TListItem* CreateListItem();
+  virtual void OwnerDataFetch(TListItem* Item);
+  virtual void DrawItem(TListItem* Item, const TRect& Rect, TOwnerDrawState State);
 
  private:
   void CNNotify(TMessage& Message);
+  void CNDrawItem(TMessage& Message);
+  void HeaderNotify(TMessage& Message);
+  void GetDispInfo(void* Info);
+  static void CopyText(const String& Text, LVITEMW& Item);
+  LRESULT OwnerDataFind(void* Info);
+  bool CustomDrawWhole(TCustomDrawStage Stage, const TRect& ARect, HDC DC);
+  void DrawWorkAreas(HDC DC);
+  void SyncItemOrder();
+  static int DefaultSort(LPARAM Item1, LPARAM Item2, LPARAM ParamSort);
   LRESULT CustomDraw(void* Info);
   void UpdateColumns();
   void UpdateColumn(Integer Index);
   void UpdateExStyle();
+  void UpdateColors();
   void UpdateImages();
   void PushItem(TListItem* Item, Integer Index);
   void ImagesChanged(TObject* Sender);
@@ -290,6 +468,12 @@ class TCustomListView : public TWinControl {
   bool FCheckboxes = false, FRowSelect = false, FMultiSelect = false, FReadOnly = false;
   bool FHideSelection = true, FShowColumnHeaders = true, FColumnClick = true, FGridLines = false;
   bool FHotTrack = false;
+  bool FFullDrag = false, FShowWorkAreas = false, FOwnerData = false, FOwnerDraw = false;
+  TSortType FSortType = stNone;
+  TListHotTrackStyles FHotTrackStyles;
+  std::unique_ptr<TWorkAreas> FWorkAreas;
+  Integer FAllocBy = 0;
+  Integer FHoverTime = -1;
   TBorderStyle FBorderStyle = bsSingle;
   TCustomImageList* FSmallImages = nullptr;
   TCustomImageList* FLargeImages = nullptr;
@@ -306,6 +490,21 @@ class TCustomListView : public TWinControl {
   TLVEditedEvent FOnEdited;
   TLVEditingEvent FOnEditing;
   TLVNotifyEvent FOnDeletion, FOnInsert;
+  TLVCompareEvent FOnCompare;
+  TLVCustomDrawEvent FOnCustomDraw;
+  TLVAdvancedCustomDrawEvent FOnAdvancedCustomDraw;
+  TLVAdvancedCustomDrawItemEvent FOnAdvancedCustomDrawItem;
+  TLVAdvancedCustomDrawSubItemEvent FOnAdvancedCustomDrawSubItem;
+  TNotifyEvent FOnColumnDragged;
+  TLVColumnRClickEvent FOnColumnRightClick;
+  TLVCreateItemClassEvent FOnCreateItemClass;
+  TLVOwnerDataEvent FOnData;
+  TLVOwnerDataFindEvent FOnDataFind;
+  TLVOwnerDataHintEvent FOnDataHint;
+  TLVOwnerDataStateChangeEvent FOnDataStateChange;
+  TLVDrawItemEvent FOnDrawItem;
+  TLVNotifyEvent FOnGetImageIndex;
+  TLVSubItemImageEvent FOnGetSubItemImage;
 };
 
 class TListView : public TCustomListView {
@@ -565,11 +764,6 @@ class TUpDown : public TCustomUpDown {
 class TCustomTreeView;
 class TTreeNodes;
 struct TREEITEM__;
-
-enum THitTest { htAbove, htBelow, htNowhere, htOnItem, htOnButton, htOnIcon, htOnIndent, htOnLabel, htOnRight,
-                htOnStateIcon, htToLeft, htToRight };
-using THitTests = TSet<THitTest>;
-enum TSortType { stNone, stData, stText, stBoth };
 
 class TTreeNode : public TPersistent {
   QV_CLASS(TTreeNode, TPersistent)

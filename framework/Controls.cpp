@@ -104,7 +104,15 @@ bool IsAccel(WORD Key, const String& Text) {
 
 // ---- Constraints ----------------------------------------------------------------------------
 
-QV_CLASS_IMPL(TSizeConstraints, TPersistent)
+namespace {
+const TPropInfo SizeConstraintsProps[] = {
+    QV_PROP_INT(TSizeConstraints, MaxHeight, 0),
+    QV_PROP_INT(TSizeConstraints, MaxWidth, 0),
+    QV_PROP_INT(TSizeConstraints, MinHeight, 0),
+    QV_PROP_INT(TSizeConstraints, MinWidth, 0),
+};
+}  // namespace
+QV_CLASS_IMPL_PUBLISHED(TSizeConstraints, TPersistent, SizeConstraintsProps)
 
 void TSizeConstraints::Assign(TPersistent* Source) {
   if (auto* s = dynamic_cast<TSizeConstraints*>(Source)) {

@@ -70,6 +70,13 @@ LRESULT NotifyItem(THeader& h, UINT code, int item, HDITEMW* info = nullptr, int
   return SendNotify(h.Wnd, &nm.hdr, code);
 }
 
+// The parent finds the section under the cursor itself.
+LRESULT OnRButtonUp(THeader& h, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  NMHDR nm{};
+  SendNotify(h.Wnd, &nm, NM_RCLICK);
+  return 0;
+}
+
 // What lies under a point: the section and whether it is on a divider.
 UINT HitTest(const THeader& h, POINT p, int* item) {
   *item = -1;
@@ -405,6 +412,7 @@ LRESULT HeaderProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONDBLCLK: return OnButtonDown(*h, wnd, msg, wParam, lParam);
     case WM_MOUSEMOVE: return OnMouseMove(*h, wnd, msg, wParam, lParam);
     case WM_LBUTTONUP: return OnLButtonUp(*h, wnd, msg, wParam, lParam);
+    case WM_RBUTTONUP: return OnRButtonUp(*h, wnd, msg, wParam, lParam);
     case WM_CAPTURECHANGED: return OnCaptureChanged(*h, wnd, msg, wParam, lParam);
     case HDM_GETITEMCOUNT: return Count(*h);
     case HDM_INSERTITEMW: return OnInsertItem(*h, wnd, msg, wParam, lParam);

@@ -95,6 +95,24 @@ void Arrange(TView& v) {
     v.Items[size_t(i)].Pos = {(i % per) * CellWidth(v), (i / per) * CellHeight(v)};
 }
 
+void ArrangeBy(TView& v, UINT code) {
+  const int w = CellWidth(v), h = CellHeight(v);
+  if (code == LVA_SNAPTOGRID) {
+    // each item to the nearest cell of the grid
+    for (TItem& it : v.Items)
+      it.Pos = {std::max(0, (it.Pos.X + w / 2) / w) * w, std::max(0, (it.Pos.Y + h / 2) / h) * h};
+    return;
+  }
+  // the first work area, when there is one, holds the items
+  const TRect c = Client(v.Wnd);
+  const TRect area = v.WorkAreas.empty() ? TRect{0, 0, c.Width(), c.Height()} : TRect(v.WorkAreas.front());
+  const int perRow = std::max(1, int(area.Width()) / w), perColumn = std::max(1, int(area.Height()) / h);
+  for (int i = 0; i < Count(v); ++i)
+    v.Items[size_t(i)].Pos = code == LVA_ALIGNLEFT
+                                 ? POINT{area.Left + (i / perColumn) * w, area.Top + (i % perColumn) * h}
+                                 : POINT{area.Left + (i % perRow) * w, area.Top + (i / perRow) * h};
+}
+
 // The whole item in client coordinates.
 TRect Bounds(const TView& v, int i) {
   const int h = RowHeight(v);
@@ -156,8 +174,9 @@ LRESULT Notify(TView& v, NMHDR* hdr, UINT code) { return SendNotify(v.Wnd, hdr, 
 String TextOf(TView& v, int i, int sub) {
   if (!Valid(v, i)) return {};
   TItem& it = v.Items[size_t(i)];
-  if (sub < 0 || sub >= int(it.Subs.size())) return {};
-  if (!it.Subs[size_t(sub)].Callback) return it.Subs[size_t(sub)].Text;
+  const bool ownerData = OwnerData(v);
+  if (sub < 0 || (!ownerData && sub >= int(it.Subs.size()))) return {};
+  if (!ownerData && !it.Subs[size_t(sub)].Callback) return it.Subs[size_t(sub)].Text;
   char16_t buf[264] = {};
   NMLVDISPINFOW di{};
   di.item.mask = LVIF_TEXT;
@@ -173,10 +192,24 @@ String TextOf(TView& v, int i, int sub) {
 
 int ImageOf(TView& v, int i) {
   TItem& it = v.Items[size_t(i)];
-  if (!it.ImageCallback) return it.Image;
+  if (!it.ImageCallback && !OwnerData(v)) return it.Image;
   NMLVDISPINFOW di{};
   di.item.mask = LVIF_IMAGE;
   di.item.iItem = i;
+  di.item.lParam = it.Param;
+  Notify(v, &di.hdr, LVN_GETDISPINFOW);
+  return di.item.iImage;
+}
+
+int SubImageOf(TView& v, int i, int sub) {
+  const TItem& it = v.Items[size_t(i)];
+  const int stored = sub < int(it.Subs.size()) ? it.Subs[size_t(sub)].Image : I_IMAGECALLBACK;
+  if (stored != I_IMAGECALLBACK && !OwnerData(v)) return stored;
+  NMLVDISPINFOW di{};
+  di.item.mask = LVIF_IMAGE;
+  di.item.iItem = i;
+  di.item.iSubItem = sub;
+  di.item.iImage = -1;
   di.item.lParam = it.Param;
   Notify(v, &di.hdr, LVN_GETDISPINFOW);
   return di.item.iImage;
@@ -410,9 +443,18 @@ void DrawSubItem(TView& v, HDC dc, int i, int sub, const TRect& r, COLORREF text
   }
   const String s = TextOf(v, i, sub);
   if (!Get(v.Wnd)) return;
+  TRect tr{r.Left + 2, r.Top, r.Right - 2, r.Bottom};
+  if (sub > 0 && v.Small && (v.ExStyle & LVS_EX_SUBITEMIMAGES) && ViewOf(v) == LVS_REPORT) {
+    const int image = SubImageOf(v, i, sub);
+    if (!Get(v.Wnd)) return;
+    if (image >= 0) {
+      const SIZE is = ImageSize(v.Small);
+      ImageList_Draw(v.Small, image, dc, tr.Left, r.Top + (r.Height() - is.cy) / 2, ILD_NORMAL);
+      tr.Left += is.cx + 2;
+    }
+  }
   SetTextColor(dc, text);
   SetBkMode(dc, TRANSPARENT);
-  TRect tr{r.Left + 2, r.Top, r.Right - 2, r.Bottom};
   if (sub == 0 && ViewOf(v) == LVS_ICON) {
     DrawText(dc, s.c_str(), int(s.size()), &tr, DT_CENTER | DT_WORDBREAK | DT_NOPREFIX | DT_END_ELLIPSIS);
     return;
@@ -430,7 +472,8 @@ void DrawSubItem(TView& v, HDC dc, int i, int sub, const TRect& r, COLORREF text
 void PaintItem(TView& v, HDC dc, int i, DWORD itemReply) {
   const HWND wnd = v.Wnd;
   const TItem& it = v.Items[size_t(i)];
-  const bool selected = (it.State & LVIS_SELECTED) && (v.Focused || (StyleOf(wnd) & LVS_SHOWSELALWAYS));
+  const bool selected = ((it.State & LVIS_SELECTED) && (v.Focused || (StyleOf(wnd) & LVS_SHOWSELALWAYS))) ||
+                        (it.State & LVIS_DROPHILITED);
   const bool focus = v.Focused && (it.State & LVIS_FOCUSED);
   COLORREF text = v.TextSet ? v.Text : GetSysColor(COLOR_WINDOWTEXT);
   COLORREF back = v.TextBackSet ? v.TextBack : BackColor(v);
@@ -489,6 +532,44 @@ void PaintItem(TView& v, HDC dc, int i, DWORD itemReply) {
   }
 }
 
+namespace {
+bool IsShown(const TView& v, const TRect& b, const TRect& c) {
+  return !(b.Bottom <= HeaderHeight(v) || b.Top >= c.Bottom || b.Right <= 0 || b.Left >= c.Right);
+}
+
+// Owner-drawn report rows are the parent's to draw, whole.
+void DrawOwnerItem(TView& v, HDC dc, int i, const TRect& b) {
+  const TItem& it = v.Items[size_t(i)];
+  DRAWITEMSTRUCT dis{};
+  dis.CtlType = ODT_LISTVIEW;
+  dis.CtlID = UINT(GetDlgCtrlID(v.Wnd));
+  dis.itemID = UINT(i);
+  dis.itemAction = ODA_DRAWENTIRE;
+  if ((it.State & LVIS_SELECTED) && (v.Focused || (StyleOf(v.Wnd) & LVS_SHOWSELALWAYS))) dis.itemState |= ODS_SELECTED;
+  if (v.Focused && (it.State & LVIS_FOCUSED)) dis.itemState |= ODS_FOCUS;
+  dis.hwndItem = v.Wnd;
+  dis.hDC = dc;
+  dis.rcItem = b;
+  dis.itemData = ULONG_PTR(it.Param);
+  SendMessage(GetParent(v.Wnd), WM_DRAWITEM, WPARAM(dis.CtlID), reinterpret_cast<LPARAM>(&dis));
+}
+}  // namespace
+
+void SendCacheHint(TView& v) {
+  const TRect c = Client(v.Wnd);
+  int from = -1, to = -1;
+  for (int i = 0; i < Count(v); ++i) {
+    if (!IsShown(v, Bounds(v, i), c)) continue;
+    if (from < 0) from = i;
+    to = i;
+  }
+  if (from < 0) return;
+  NMLVCACHEHINT hint{};
+  hint.iFrom = from;
+  hint.iTo = to;
+  Notify(v, &hint.hdr, LVN_ODCACHEHINT);
+}
+
 void Paint(TView& v, HDC dc) {
   const HWND wnd = v.Wnd;
   const TRect c = Client(wnd);
@@ -505,9 +586,15 @@ void Paint(TView& v, HDC dc) {
     SelectObject(dc, oldFont);
     return;
   }
+  if (OwnerData(v)) SendCacheHint(v);
+  const bool ownerDraw = (StyleOf(wnd) & LVS_OWNERDRAWFIXED) && ViewOf(v) == LVS_REPORT;
   for (int i = 0; i < Count(v) && Get(wnd); ++i) {
     const TRect b = Bounds(v, i);
-    if (b.Bottom <= HeaderHeight(v) || b.Top >= c.Bottom || b.Right <= 0 || b.Left >= c.Right) continue;
+    if (!IsShown(v, b, c)) continue;
+    if (ownerDraw) {
+      DrawOwnerItem(v, dc, i, b);
+      continue;
+    }
     DWORD itemReply = 0;
     if (pre & CDRF_NOTIFYITEMDRAW) {
       NMLVCUSTOMDRAW icd{};
@@ -606,8 +693,45 @@ void EndEdit(TView& v, bool cancel) {
 // ---- input ---------------------------------------------------------------------------------
 void SelectRange(TView& v, int a, int b) {
   if (a > b) std::swap(a, b);
+  if (OwnerData(v)) {
+    // the parent learns of the range at once, not row by row
+    for (int k = 0; k < Count(v); ++k) {
+      UINT& st = v.Items[size_t(k)].State;
+      st = (k >= a && k <= b) ? (st | LVIS_SELECTED) : (st & ~UINT(LVIS_SELECTED));
+    }
+    InvalidateRect(v.Wnd, nullptr, TRUE);
+    NMLVODSTATECHANGE nm{};
+    nm.iFrom = a;
+    nm.iTo = b;
+    nm.uNewState = LVIS_SELECTED;
+    nm.uOldState = 0;
+    Notify(v, &nm.hdr, LVN_ODSTATECHANGED);
+    return;
+  }
   for (int k = 0; k < Count(v) && Get(v.Wnd); ++k)
     ChangeState(v, k, (k >= a && k <= b) ? LVIS_SELECTED : 0, LVIS_SELECTED);
+}
+
+int NextInDirection(TView& v, int from, UINT direction, UINT want) {
+  if (!Valid(v, from)) return -1;
+  const TRect f = Bounds(v, from);
+  int best = -1;
+  long bestDist = 0;
+  for (int i = 0; i < Count(v); ++i) {
+    if (i == from || (v.Items[size_t(i)].State & want) != want) continue;
+    const TRect b = Bounds(v, i);
+    // the item must lie wholly on that side and share the row or column band
+    long dist = -1;
+    if ((direction & LVNI_ABOVE) && b.Bottom <= f.Top && b.Left < f.Right && b.Right > f.Left) dist = f.Top - b.Top;
+    if ((direction & LVNI_BELOW) && b.Top >= f.Bottom && b.Left < f.Right && b.Right > f.Left) dist = b.Top - f.Top;
+    if ((direction & LVNI_TOLEFT) && b.Right <= f.Left && b.Top < f.Bottom && b.Bottom > f.Top) dist = f.Left - b.Left;
+    if ((direction & LVNI_TORIGHT) && b.Left >= f.Right && b.Top < f.Bottom && b.Bottom > f.Top) dist = b.Left - f.Left;
+    if (dist >= 0 && (best < 0 || dist < bestDist)) {
+      best = i;
+      bestDist = dist;
+    }
+  }
+  return best;
 }
 
 void MoveFocus(TView& v, int to, bool shift, bool ctrl) {

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/Clock.h"
 #include "core/Strings.h"
 #include "platform/WinText.h"
 #include "platform/controls/ListViewPrivate.h"
@@ -77,20 +78,71 @@ LRESULT OnNotify(TView& v, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   return answer;
 }
 
+// Letters typed within this time of each other make one search string.
+constexpr DWORD kSearchTimeout = 1000;
+
 LRESULT OnChar(TView& v, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (wParam >= 0x20 && Count(v) > 0) {
-    // incremental search by the first letter
-    const int from = FocusedItem(v);
-    for (int k = 1; k <= Count(v); ++k) {
-      const int i = (from + k + Count(v)) % Count(v);
-      const String t = TextOf(v, i, 0);
-      if (!t.empty() && SameText(t.substr(0, 1), String(1, char16_t(wParam)))) {
-        MoveFocus(v, i, false, false);
-        break;
-      }
+  if (wParam < 0x20) {
+    v.Search.clear();
+    return 0;
+  }
+  const DWORD now = GetTickCount();
+  if (v.Search.empty() || now - v.SearchTime > kSearchTimeout) v.Search.clear();
+  v.SearchTime = now;
+  v.Search += char16_t(wParam);
+  if (Count(v) == 0) return 0;
+  // A first letter looks past the focused row; a longer string may still match it.
+  const int from = FocusedItem(v);
+  const int begin = v.Search.size() == 1 ? from + 1 : std::max(from, 0);
+  for (int k = 0; k < Count(v); ++k) {
+    const int i = (begin + k) % Count(v);
+    const String t = TextOf(v, i, 0);
+    if (!Get(wnd)) return 0;
+    if (t.size() >= v.Search.size() && SameText(t.substr(0, v.Search.size()), v.Search)) {
+      MoveFocus(v, i, false, false);
+      break;
     }
   }
   return 0;
+}
+
+LRESULT OnGetSearchString(TView& v, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (v.Search.empty() || GetTickCount() - v.SearchTime > kSearchTimeout) return 0;
+  if (auto* out = reinterpret_cast<LPWSTR>(lParam)) {
+    std::copy(v.Search.begin(), v.Search.end(), out);
+    out[v.Search.size()] = 0;
+  }
+  return LRESULT(v.Search.size());
+}
+
+LRESULT OnSetWorkAreas(TView& v, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  const auto* rects = reinterpret_cast<const RECT*>(lParam);
+  const int n = rects ? std::clamp(int(wParam), 0, LV_MAX_WORKAREAS) : 0;
+  v.WorkAreas.assign(rects, rects + n);
+  InvalidateRect(wnd, nullptr, TRUE);
+  return TRUE;
+}
+
+LRESULT OnGetWorkAreas(TView& v, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  auto* rects = reinterpret_cast<RECT*>(lParam);
+  if (!rects) return FALSE;
+  const size_t n = std::min(size_t(std::max(0, int(wParam))), v.WorkAreas.size());
+  std::copy(v.WorkAreas.begin(), v.WorkAreas.begin() + std::ptrdiff_t(n), rects);
+  return TRUE;
+}
+
+LRESULT OnSetItemCount(TView& v, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  // Without owner data the count is only a hint of how many rows will come.
+  if (!OwnerData(v)) return TRUE;
+  const int n = std::max(0, int(wParam));
+  if (v.Edit) EndEdit(v, true);
+  v.Items.resize(size_t(n));
+  if (v.Top > MaxTop(v)) v.Top = MaxTop(v);
+  if (v.Hot >= n) v.Hot = -1;
+  if (v.Mark >= n) v.Mark = -1;
+  Relayout(v);
+  InvalidateRect(wnd, nullptr, TRUE);
+  return TRUE;
 }
 
 LRESULT OnButtonDown(TView& v, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -385,11 +437,10 @@ LRESULT OnGetItemState(TView& v, HWND wnd, UINT msg, WPARAM wParam, LPARAM lPara
 LRESULT OnGetNextItem(TView& v, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   const int start = int(static_cast<intptr_t>(wParam));
   const UINT flags = UINT(LOWORD(lParam));
-  const UINT want = flags & (LVNI_FOCUSED | LVNI_SELECTED);
-  int step = 1;
-  if (flags & LVNI_ABOVE) step = -(ViewOf(v) == LVS_ICON || ViewOf(v) == LVS_SMALLICON ? CellsPerRow(v) : 1);
-  if (flags & LVNI_BELOW) step = ViewOf(v) == LVS_ICON || ViewOf(v) == LVS_SMALLICON ? CellsPerRow(v) : 1;
-  for (int i = start + step; i >= 0 && i < Count(v); i += step)
+  const UINT want = flags & (LVNI_FOCUSED | LVNI_SELECTED | LVNI_CUT | LVNI_DROPHILITED);
+  const UINT direction = flags & (LVNI_ABOVE | LVNI_BELOW | LVNI_TOLEFT | LVNI_TORIGHT);
+  if (direction) return NextInDirection(v, start, direction, want);
+  for (int i = std::max(-1, start) + 1; i < Count(v); ++i)
     if ((v.Items[size_t(i)].State & want) == want) return i;
   return -1;
 }
@@ -574,18 +625,54 @@ LRESULT OnSortItems(TView& v, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) 
   return TRUE;
 }
 
+// The item nearest to a point, among those lying in the direction of a
+// virtual key (0: any).
+int FindNearest(TView& v, POINT pt, UINT vk) {
+  int best = -1;
+  long long bestDist = 0;
+  for (int i = 0; i < Count(v); ++i) {
+    const TRect b = Bounds(v, i);
+    const long dx = b.Left - pt.X, dy = b.Top - pt.Y;
+    if ((vk == VK_LEFT && dx >= 0) || (vk == VK_RIGHT && dx <= 0) || (vk == VK_UP && dy >= 0) ||
+        (vk == VK_DOWN && dy <= 0))
+      continue;
+    const long long dist = (long long)dx * dx + (long long)dy * dy;
+    if (best < 0 || dist < bestDist) {
+      best = i;
+      bestDist = dist;
+    }
+  }
+  return best;
+}
+
+bool FindMatches(TView& v, int i, const LVFINDINFOW& f) {
+  if ((f.flags & LVFI_PARAM) && v.Items[size_t(i)].Param == f.lParam) return true;
+  if ((f.flags & (LVFI_STRING | LVFI_PARTIAL)) && f.psz) {
+    const String t = TextOf(v, i, 0), want = f.psz;
+    return (f.flags & LVFI_PARTIAL) ? (t.size() >= want.size() && SameText(t.substr(0, want.size()), want))
+                                    : SameText(t, want);
+  }
+  return false;
+}
+
 LRESULT OnFindItem(TView& v, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   auto* f = reinterpret_cast<const LVFINDINFOW*>(lParam);
   if (!f) return -1;
-  for (int i = int(static_cast<intptr_t>(wParam)) + 1; i < Count(v); ++i) {
-    if ((f->flags & LVFI_PARAM) && v.Items[size_t(i)].Param == f->lParam) return i;
-    if ((f->flags & (LVFI_STRING | LVFI_PARTIAL)) && f->psz) {
-      const String t = TextOf(v, i, 0), want = f->psz;
-      if ((f->flags & LVFI_PARTIAL) ? (t.size() >= want.size() && SameText(t.substr(0, want.size()), want))
-                                    : SameText(t, want))
-        return i;
-    }
+  const int start = std::max(-1, int(static_cast<intptr_t>(wParam)));
+  if (OwnerData(v)) {
+    // the parent holds the rows, so the parent searches them
+    NMLVFINDITEMW nm{};
+    nm.iStart = start + 1;
+    nm.lvfi = *f;
+    const LRESULT found = Notify(v, &nm.hdr, LVN_ODFINDITEMW);
+    return found >= 0 && found < Count(v) ? found : -1;
   }
+  if (f->flags & LVFI_NEARESTXY) return FindNearest(v, f->pt, f->vkDirection);
+  for (int i = start + 1; i < Count(v); ++i)
+    if (FindMatches(v, i, *f)) return i;
+  if (f->flags & LVFI_WRAP)
+    for (int i = 0; i <= start && i < Count(v); ++i)
+      if (FindMatches(v, i, *f)) return i;
   return -1;
 }
 
@@ -647,7 +734,7 @@ LRESULT ListViewProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case LVM_GETCOLUMNORDERARRAY:
       return v->Header ? SendMessage(v->Header, HDM_GETORDERARRAY, wParam, lParam) : FALSE;
     case LVM_GETITEMCOUNT: return Count(*v);
-    case LVM_SETITEMCOUNT: return TRUE;
+    case LVM_SETITEMCOUNT: return OnSetItemCount(*v, wnd, msg, wParam, lParam);
     case LVM_INSERTITEMW: return OnInsertItem(*v, wnd, msg, wParam, lParam);
     case LVM_DELETEITEM: return OnDeleteItem(*v, wnd, msg, wParam, lParam);
     case LVM_DELETEALLITEMS: return OnDeleteAllItems(*v, wnd, msg, wParam, lParam);
@@ -675,7 +762,7 @@ LRESULT ListViewProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case LVM_GETVIEWRECT: return OnGetViewRect(*v, wnd, msg, wParam, lParam);
     case LVM_GETITEMPOSITION: return OnGetItemPosition(*v, wnd, msg, wParam, lParam);
     case LVM_SETITEMPOSITION: return OnSetItemPosition(*v, wnd, msg, wParam, lParam);
-    case LVM_ARRANGE: Arrange(*v); Relayout(*v); return TRUE;
+    case LVM_ARRANGE: ArrangeBy(*v, UINT(wParam)); Relayout(*v); return TRUE;
     case LVM_GETITEMSPACING: return OnGetItemSpacing(*v, wnd, msg, wParam, lParam);
     case LVM_SETEXTENDEDLISTVIEWSTYLE: return OnSetExtendedListViewStyle(*v, wnd, msg, wParam, lParam);
     case LVM_GETEXTENDEDLISTVIEWSTYLE: return v->ExStyle;
@@ -694,6 +781,14 @@ LRESULT ListViewProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case LVM_GETSTRINGWIDTHW: return lParam ? TextWidth(v->Font, reinterpret_cast<LPCWSTR>(lParam)) : 0;
     case LVM_SETHOTITEM: return OnSetHotItem(*v, wnd, msg, wParam, lParam);
     case LVM_GETHOTITEM: return v->Hot;
+    case LVM_GETISEARCHSTRINGW: return OnGetSearchString(*v, wnd, msg, wParam, lParam);
+    case LVM_SETWORKAREAS: return OnSetWorkAreas(*v, wnd, msg, wParam, lParam);
+    case LVM_GETWORKAREAS: return OnGetWorkAreas(*v, wnd, msg, wParam, lParam);
+    case LVM_GETNUMBEROFWORKAREAS:
+      if (lParam) *reinterpret_cast<UINT*>(lParam) = UINT(v->WorkAreas.size());
+      return TRUE;
+    case LVM_SETHOVERTIME: return std::exchange(v->HoverTime, int(lParam));
+    case LVM_GETHOVERTIME: return v->HoverTime;
     case LVM_REDRAWITEMS:
     case LVM_UPDATE: InvalidateRect(wnd, nullptr, TRUE); return TRUE;
     default: return DefWindowProc(wnd, msg, wParam, lParam);

@@ -58,6 +58,10 @@ struct TView {
   int Hot = -1;
   int Mark = -1;  // the selection mark: where Shift ranges start
   bool Focused = false;
+  std::vector<RECT> WorkAreas;
+  String Search;          // what the user typed in a row, found by its start
+  DWORD SearchTime = 0;   // when its last letter came
+  int HoverTime = -1;     // -1: the system's
 
   TView() = default;
   TView(const TView&) = delete;
@@ -72,6 +76,8 @@ inline DWORD StyleOf(HWND wnd) { return DWORD(GetWindowLongPtr(wnd, GWL_STYLE));
 inline DWORD ViewOf(const TView& v) { return StyleOf(v.Wnd) & LVS_TYPEMASK; }
 inline int Count(const TView& v) { return int(v.Items.size()); }
 inline bool Valid(const TView& v, int i) { return i >= 0 && i < Count(v); }
+// Owner data: the parent holds every row's text and picture.
+inline bool OwnerData(const TView& v) { return (StyleOf(v.Wnd) & LVS_OWNERDATA) != 0; }
 
 // Geometry: the client, rows, columns, cells and the parts of an item.
 TRect Client(HWND wnd);
@@ -89,6 +95,8 @@ int CellWidth(const TView& v);
 int CellHeight(const TView& v);
 int CellsPerRow(const TView& v);
 void Arrange(TView& v);
+// LVM_ARRANGE: in rows, in columns (LVA_ALIGNLEFT) or onto the grid (LVA_SNAPTOGRID).
+void ArrangeBy(TView& v, UINT code);
 TRect Bounds(const TView& v, int i);
 TRect PartRect(const TView& v, int i, int part);
 TRect SubItemRect(const TView& v, int i, int sub, int part);
@@ -98,6 +106,8 @@ int HitTest(TView& v, POINT p, UINT* flags, int* sub);
 // states with the change notices, and the colours they are drawn in.
 String TextOf(TView& v, int i, int sub);
 int ImageOf(TView& v, int i);
+// A sub-item's picture (LVS_EX_SUBITEMIMAGES): stored, or asked of the parent.
+int SubImageOf(TView& v, int i, int sub);
 LRESULT CopyText(const String& s, LVITEMW& it);
 bool ApplyItem(TView& v, const LVITEMW& it);
 void DeleteAt(TView& v, int i);
@@ -124,11 +134,15 @@ void SetColumnWidth(TView& v, int col, int width);
 void DrawSubItem(TView& v, HDC dc, int i, int sub, const TRect& r, COLORREF text, COLORREF back, bool selected);
 void PaintItem(TView& v, HDC dc, int i, DWORD itemReply);
 void Paint(TView& v, HDC dc);
+// Owner data: tells the parent which rows the next paint draws.
+void SendCacheHint(TView& v);
 
 // The user: label editing, keys and clicks, selection and focus.
 HWND BeginEdit(TView& v, int i);
 void EndEdit(TView& v, bool cancel);
 void SelectRange(TView& v, int a, int b);
+// The nearest item from `from` in a direction (LVNI_ABOVE, ...) whose state has `want`.
+int NextInDirection(TView& v, int from, UINT direction, UINT want);
 void MoveFocus(TView& v, int to, bool shift, bool ctrl);
 void ToggleCheck(TView& v, int i);
 void KeyDown(TView& v, WPARAM vk);

@@ -13,6 +13,7 @@
 #include "core/TypInfo.h"
 #include "core/Utf.h"
 #include "framework/ComCtrls.h"
+#include "framework/ImgList.h"
 #include "framework/Menus.h"
 #include "platform/WinCtrl.h"
 #include "tests/framework/ControlTestSupport.h"
@@ -82,6 +83,14 @@ constexpr TMethodEntry JobListMethods[] = {
     QV_METHOD(TJobListForm, Button1Click),         QV_METHOD(TJobListForm, PopupItemClick),
 };
 QV_CLASS_IMPL_METHODS(TJobListForm, TForm, JobListMethods)
+
+// A list item of the application's own kind.
+class TTaggedListItem : public TListItem {
+  QV_CLASS(TTaggedListItem, TListItem)
+ public:
+  TTaggedListItem() = default;
+};
+QV_CLASS_IMPL(TTaggedListItem, TListItem)
 
 class ComCtrls : public TFrameworkTest {
  protected:
@@ -720,6 +729,50 @@ TEST_F(ComCtrls, PageControlShowsOnePageAndTurnsPagesByClicksAndKeys) {
   EXPECT_EQ(pages->PageCount(), 1);
   EXPECT_EQ(pages->ActivePage(), general);
   EXPECT_TRUE(general->Visible());
+}
+
+TEST_F(ComCtrls, ListItemsOfTheAskedClassSortAndAreFoundWithoutAWindow) {
+  auto lv = std::make_unique<TListView>(nullptr);
+  lv->SetOnCreateItemClass([](TCustomListView*, TListItemClass& ItemClass) { ItemClass = TTaggedListItem::StaticClass(); });
+  TObject marker;
+  lv->AddItem(u"b", nullptr);
+  lv->AddItem(u"a", &marker);
+  lv->AddItem(u"c", nullptr);
+  EXPECT_NE(nullptr, dynamic_cast<TTaggedListItem*>(lv->Items()->Item(0)));
+  lv->SetSortType(stText);
+  std::vector<std::string> order;
+  for (Integer i = 0; i < lv->Items()->Count(); ++i) order.push_back(Narrow(lv->Items()->Item(i)->Caption()));
+  EXPECT_EQ(order, (std::vector<std::string>{"a", "b", "c"}));
+  EXPECT_EQ(lv->Items()->Item(2), lv->FindCaption(0, u"C", false, false, false));
+  EXPECT_EQ(lv->Items()->Item(0), lv->FindCaption(1, u"A", true, false, true)) << "wraps";
+  EXPECT_EQ(lv->Items()->Item(0), lv->FindData(-1, &marker, false, false));
+
+  // the selection is copied into another list, each row with its object
+  auto other = std::make_unique<TListView>(nullptr);
+  lv->Items()->Item(0)->SetSelected(true);
+  lv->Items()->Item(2)->SetSelected(true);
+  lv->CopySelection(other.get());
+  ASSERT_EQ(2, other->Items()->Count());
+  EXPECT_EQ(u"c", other->Items()->Item(1)->Caption());
+  EXPECT_EQ(&marker, other->Items()->Item(0)->Data());
+}
+
+TEST_F(ComCtrls, ListColoursAndPicturesAreAskedOfTheControlWhenItDraws) {
+  AddJobs({u"1", u"2"});
+  TListView* list = Form->List();
+  list->SetColor(clYellow);
+  EXPECT_EQ(ColorToRGB(clYellow), COLORREF(SendMessage(list->Handle(), LVM_GETBKCOLOR, 0, 0)));
+  TImageList images(16, 16);
+  list->SetSmallImages(&images);
+  std::vector<std::string> asked;
+  list->SetOnGetImageIndex([&](TObject*, TListItem* Item) {
+    asked.push_back(Narrow(Item->Caption()));
+    Item->SetImageIndex(-1);
+  });
+  list->Repaint();
+  Pump();
+  EXPECT_EQ(asked, (std::vector<std::string>{"1", "2"}));
+  list->SetSmallImages(nullptr);
 }
 
 }  // namespace

@@ -426,3 +426,192 @@ TEST_F(CtlListViewTest, ScrollingReportAndListViews) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<TNote> NotesOf(const std::vector<TNote>& all, UINT code) {
+  std::vector<TNote> out;
+  for (const TNote& n : all)
+    if (n.Code == code) out.push_back(n);
+  return out;
+}
+
+LRESULT FindItem(HWND v, int start, UINT flags, const char16_t* text, POINT pt = {}, UINT vk = 0) {
+  LVFINDINFOW f{};
+  f.flags = flags;
+  f.psz = text;
+  f.pt = pt;
+  f.vkDirection = vk;
+  return SendMessage(v, LVM_FINDITEMW, WPARAM(start), reinterpret_cast<LPARAM>(&f));
+}
+
+}  // namespace
+
+TEST_F(CtlListViewTest, OwnerDataRowsComeFromTheParentWithTheirRangesHinted) {
+  HWND v = MakeView(LVS_REPORT | LVS_OWNERDATA, 2, 0);
+  EXPECT_EQ(SendMessage(v, LVM_SETITEMCOUNT, 100000, 0), TRUE);
+  EXPECT_EQ(SendMessage(v, LVM_GETITEMCOUNT, 0, 0), 100000);
+  EXPECT_EQ(ItemText(v, 99999, 1), u"cb99999.1");
+  const int page = int(SendMessage(v, LVM_GETCOUNTPERPAGE, 0, 0));
+  Notes.clear();
+  InvalidateRect(v, nullptr, TRUE);
+  UpdateWindow(v);
+  // the hint covers the rows drawn, partly shown last row included
+  auto hints = NotesOf(Notes, LVN_ODCACHEHINT);
+  ASSERT_EQ(hints.size(), 1u);
+  EXPECT_EQ(hints[0].Item, 0);
+  EXPECT_GE(hints[0].Sub, page - 1);
+  EXPECT_LE(hints[0].Sub, page);
+  SendMessage(v, LVM_ENSUREVISIBLE, 99999, FALSE);
+  Notes.clear();
+  UpdateWindow(v);
+  hints = NotesOf(Notes, LVN_ODCACHEHINT);
+  ASSERT_EQ(hints.size(), 1u);
+  EXPECT_EQ(hints[0].Sub, 99999);
+
+  // searching is the parent's; its answer outside the rows is no find
+  Answers[LVN_ODFINDITEMW] = 4242;
+  EXPECT_EQ(FindItem(v, 10, LVFI_STRING, u"x"), 4242);
+  EXPECT_EQ(NotesOf(Notes, LVN_ODFINDITEMW).back().Item, 11) << "the search starts after StartIndex";
+  Answers[LVN_ODFINDITEMW] = 100000;
+  EXPECT_EQ(FindItem(v, 10, LVFI_STRING, u"x"), -1);
+
+  // a Shift range is told as one range
+  SetFocus(v);
+  Select(v, 2);
+  Notes.clear();
+  SendMessage(v, LVM_SETSELECTIONMARK, 0, 2);
+  Drv->KeyDown(VK_SHIFT);
+  Drv->PressKey(VK_DOWN);
+  Drv->PressKey(VK_DOWN);
+  Drv->KeyUp(VK_SHIFT);
+  Pump();
+  auto ranges = NotesOf(Notes, LVN_ODSTATECHANGED);
+  ASSERT_FALSE(ranges.empty());
+  EXPECT_EQ(ranges.back(), (TNote{LVN_ODSTATECHANGED, 2, 4}));
+  EXPECT_EQ(SendMessage(v, LVM_GETSELECTEDCOUNT, 0, 0), 3);
+
+  // fewer rows: what lay beyond is gone
+  SendMessage(v, LVM_SETITEMCOUNT, 3, 0);
+  EXPECT_EQ(SendMessage(v, LVM_GETITEMCOUNT, 0, 0), 3);
+  EXPECT_EQ(SendMessage(v, LVM_GETTOPINDEX, 0, 0), 0);
+}
+
+TEST_F(CtlListViewTest, FindingByTextWrapsAndByPointTakesTheNearestInADirection) {
+  HWND v = MakeView(LVS_REPORT, 1, 5);
+  struct TCase {
+    int Start;
+    UINT Flags;
+    const char16_t* Text;
+    LRESULT Found;
+  } cases[] = {
+      {-1, LVFI_STRING, u"item3", 3},                  // exact, any case
+      {3, LVFI_STRING, u"Item3", -1},                  // starts after StartIndex
+      {3, LVFI_STRING | LVFI_WRAP, u"Item3", 3},       // wraps back to it
+      {2, LVFI_PARTIAL | LVFI_STRING, u"ite", 3},      // partial: the next that starts so
+      {4, LVFI_PARTIAL | LVFI_STRING, u"ite", -1},
+      {4, LVFI_PARTIAL | LVFI_STRING | LVFI_WRAP, u"ite", 0},
+      {-1, LVFI_STRING | LVFI_WRAP, u"Item", -1},      // exact: a prefix is not enough
+  };
+  for (const TCase& c : cases)
+    EXPECT_EQ(FindItem(v, c.Start, c.Flags, c.Text), c.Found) << int(c.Start) << " " << int(c.Flags);
+
+  const RECT r2 = ItemRect(v, 2, LVIR_BOUNDS);
+  const POINT mid{r2.Left, r2.Top};
+  EXPECT_EQ(FindItem(v, -1, LVFI_NEARESTXY, nullptr, mid, 0), 2);
+  EXPECT_EQ(FindItem(v, -1, LVFI_NEARESTXY, nullptr, mid, VK_UP), 1);
+  EXPECT_EQ(FindItem(v, -1, LVFI_NEARESTXY, nullptr, mid, VK_DOWN), 3);
+  EXPECT_EQ(FindItem(v, -1, LVFI_NEARESTXY, nullptr, mid, VK_RIGHT), -1);
+}
+
+TEST_F(CtlListViewTest, NextItemByDirectionAndState) {
+  HWND v = MakeView(LVS_ICON, 1, 8);
+  const RECT a = ItemRect(v, 0, LVIR_BOUNDS), b = ItemRect(v, 1, LVIR_BOUNDS);
+  ASSERT_EQ(a.Top, b.Top) << "icons stand side by side";
+  const int perRow = int(400 / (b.Left - a.Left));
+  ASSERT_LT(perRow, 8);
+  struct TCase {
+    int From;
+    UINT Flags;
+    LRESULT Next;
+  } cases[] = {
+      {1, LVNI_TORIGHT, 2}, {1, LVNI_TOLEFT, 0}, {0, LVNI_TOLEFT, -1},
+      {1, LVNI_BELOW, 1 + perRow}, {1 + perRow, LVNI_ABOVE, 1}, {1, LVNI_ABOVE, -1},
+  };
+  for (const TCase& c : cases)
+    EXPECT_EQ(SendMessage(v, LVM_GETNEXTITEM, WPARAM(c.From), LPARAM(c.Flags)), c.Next) << c.From << " " << c.Flags;
+  Select(v, 3, LVIS_SELECTED);
+  EXPECT_EQ(SendMessage(v, LVM_GETNEXTITEM, 0, LVNI_TORIGHT | LVNI_SELECTED), 3) << "the nearest with the state";
+  LVITEMW drop{};
+  drop.state = drop.stateMask = LVIS_DROPHILITED;
+  SendMessage(v, LVM_SETITEMSTATE, 5, reinterpret_cast<LPARAM>(&drop));
+  EXPECT_EQ(SendMessage(v, LVM_GETNEXTITEM, WPARAM(-1), LVNI_DROPHILITED), 5);
+}
+
+TEST_F(CtlListViewTest, TypedLettersGatherIntoASearchStringUntilAPause) {
+  HWND v = MakeView(LVS_REPORT, 1, 0);
+  for (const char16_t* name : {u"Beta", u"Alpha", u"Alpine", u"Gamma"}) {
+    String text = name;
+    LVITEMW it{LVIF_TEXT, int(SendMessage(v, LVM_GETITEMCOUNT, 0, 0)), 0, 0, 0, text.data(), 0, 0, 0, 0};
+    SendMessage(v, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&it));
+  }
+  SetFocus(v);
+  Pump();
+  auto searchString = [&] {
+    char16_t buf[32] = {};
+    const LRESULT n = SendMessage(v, LVM_GETISEARCHSTRINGW, 0, reinterpret_cast<LPARAM>(buf));
+    return std::make_pair(n, String(buf));
+  };
+  Drv->TypeText(u"alpi");
+  Pump();
+  EXPECT_EQ(SendMessage(v, LVM_GETNEXTITEM, WPARAM(-1), LVNI_FOCUSED), 2);
+  EXPECT_EQ(searchString(), std::make_pair(LRESULT(4), String(u"alpi")));
+  qvClock::Advance(1'500'000);
+  EXPECT_EQ(searchString().first, 0) << "a pause ends the search";
+  Drv->TypeText(u"g");
+  Pump();
+  EXPECT_EQ(SendMessage(v, LVM_GETNEXTITEM, WPARAM(-1), LVNI_FOCUSED), 3);
+  EXPECT_EQ(searchString().second, u"g");
+}
+
+TEST_F(CtlListViewTest, ArrangingInRowsInColumnsOntoTheGridAndInAWorkArea) {
+  HWND v = MakeView(LVS_ICON, 1, 4);
+  const RECT a0 = ItemRect(v, 0, LVIR_BOUNDS);
+  const int w = a0.Right - a0.Left, h = a0.Bottom - a0.Top;
+  auto pos = [&](int i) {
+    POINT p{};
+    SendMessage(v, LVM_GETITEMPOSITION, WPARAM(i), reinterpret_cast<LPARAM>(&p));
+    return std::make_pair(int(p.X), int(p.Y));
+  };
+  SendMessage(v, LVM_ARRANGE, LVA_ALIGNLEFT, 0);
+  EXPECT_EQ(pos(1), std::make_pair(0, h)) << "down the first column";
+  SendMessage(v, LVM_ARRANGE, LVA_DEFAULT, 0);
+  EXPECT_EQ(pos(1), std::make_pair(w, 0)) << "along the first row";
+  SendMessage(v, LVM_SETITEMPOSITION, 2, MAKELPARAM(w + w / 3, h - h / 3));
+  SendMessage(v, LVM_ARRANGE, LVA_SNAPTOGRID, 0);
+  EXPECT_EQ(pos(2), std::make_pair(w, h));
+  RECT area{100, 50, 100 + 2 * w, 50 + 3 * h};
+  SendMessage(v, LVM_SETWORKAREAS, 1, reinterpret_cast<LPARAM>(&area));
+  SendMessage(v, LVM_ARRANGE, LVA_DEFAULT, 0);
+  EXPECT_EQ(pos(0), std::make_pair(100, 50));
+  EXPECT_EQ(pos(3), std::make_pair(100 + w, 50 + h)) << "two to a row inside the area";
+}
+
+TEST_F(CtlListViewTest, WorkAreasAndHoverTimeReadBack) {
+  HWND v = MakeView(LVS_ICON, 1, 2);
+  RECT areas[2] = {{0, 0, 200, 300}, {200, 0, 400, 300}};
+  EXPECT_EQ(SendMessage(v, LVM_SETWORKAREAS, 2, reinterpret_cast<LPARAM>(areas)), TRUE);
+  UINT n = 0;
+  SendMessage(v, LVM_GETNUMBEROFWORKAREAS, 0, reinterpret_cast<LPARAM>(&n));
+  EXPECT_EQ(n, 2u);
+  RECT back[3] = {};
+  SendMessage(v, LVM_GETWORKAREAS, 3, reinterpret_cast<LPARAM>(back));
+  EXPECT_EQ(back[1], areas[1]);
+  EXPECT_EQ(back[2], RECT{}) << "only as many as there are";
+  SendMessage(v, LVM_SETWORKAREAS, 0, 0);
+  SendMessage(v, LVM_GETNUMBEROFWORKAREAS, 0, reinterpret_cast<LPARAM>(&n));
+  EXPECT_EQ(n, 0u);
+  EXPECT_EQ(SendMessage(v, LVM_GETHOVERTIME, 0, 0), -1);
+  EXPECT_EQ(SendMessage(v, LVM_SETHOVERTIME, 0, 400), -1);
+  EXPECT_EQ(SendMessage(v, LVM_GETHOVERTIME, 0, 0), 400);
+}

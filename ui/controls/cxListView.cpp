@@ -33,41 +33,93 @@ const TPropInfo IconOptionsProps[] = {
 
 const TPropInfo ListViewProps[] = {
     QV_PROP_ENUM(TcxListView, Align, &AlignInfo, alNone),
+    QV_PROP_INT(TcxListView, AllocBy, 0),
     QV_PROP_SET(TcxListView, Anchors, &AnchorKindInfo, qvTypInfo::SetMask({akLeft, akTop})),
+    QV_PROP_ENUM(TcxListView, BiDiMode, &BiDiModeInfo, bdLeftToRight),
     QV_PROP_BOOL(TcxListView, Checkboxes, false),
     QV_PROP_BOOL(TcxListView, ColumnClick, true),
     QV_PROP_CLASS(TcxListView, Columns, TListColumns),
+    QV_PROP_CLASS(TcxListView, Constraints, TSizeConstraints),
+    QV_PROP_INT(TcxListView, DragCursor, crDrag),
+    QV_PROP_ENUM(TcxListView, DragKind, &DragKindInfo, dkDrag),
+    QV_PROP_ENUM(TcxListView, DragMode, &DragModeInfo, dmManual),
     QV_PROP_BOOL(TcxListView, Enabled, true),
     QV_PROP_BOOL(TcxListView, GridLines, false),
     QV_PROP_BOOL(TcxListView, HideSelection, true),
     QV_PROP_BOOL(TcxListView, HotTrack, false),
+    QV_PROP_INT(TcxListView, HoverTime, -1),
     QV_PROP_CLASS(TcxListView, IconOptions, TcxIconOptions),
+    QV_PROP_INT(TcxListView, ItemIndex, -1),
     QV_PROP_CLASS(TcxListView, LargeImages, TCustomImageList),
     QV_PROP_BOOL(TcxListView, MultiSelect, false),
+    QV_PROP_BOOL(TcxListView, OwnerData, false),
     QV_PROP_BOOL(TcxListView, OwnerDraw, false),
+    QV_PROP_BOOL(TcxListView, ParentBiDiMode, true),
+    QV_PROP_BOOL(TcxListView, ParentColor, false).NoDefault(),
+    QV_PROP_BOOL(TcxListView, ParentFont, true).NoDefault(),
+    QV_PROP_BOOL(TcxListView, ParentShowHint, true),
     QV_PROP_CLASS(TcxListView, PopupMenu, TPopupMenu),
     QV_PROP_BOOL(TcxListView, ReadOnly, false),
     QV_PROP_BOOL(TcxListView, RowSelect, false),
     QV_PROP_BOOL(TcxListView, ShowColumnHeaders, true),
     QV_PROP_BOOL(TcxListView, ShowHint, false),
+    QV_PROP_BOOL(TcxListView, ShowWorkAreas, false),
     QV_PROP_CLASS(TcxListView, SmallImages, TCustomImageList),
+    QV_PROP_ENUM(TcxListView, SortType, &ListSortTypeInfo, stNone),
     QV_PROP_CLASS(TcxListView, StateImages, TCustomImageList),
+    QV_PROP_CLASS(TcxListView, Style, TcxContainerStyle),
+    QV_PROP_CLASS(TcxListView, StyleDisabled, TcxContainerStyle),
+    QV_PROP_CLASS(TcxListView, StyleFocused, TcxContainerStyle),
+    QV_PROP_CLASS(TcxListView, StyleHot, TcxContainerStyle),
     QV_PROP_INT(TcxListView, TabOrder, -1),
     QV_PROP_BOOL(TcxListView, TabStop, true),
     QV_PROP_ENUM(TcxListView, ViewStyle, &ListViewStyleInfo, vsIcon),
     QV_PROP_BOOL(TcxListView, Visible, true),
+    QV_PROP_EVENT(TcxListView, OnAdvancedCustomDraw),
+    QV_PROP_EVENT(TcxListView, OnAdvancedCustomDrawItem),
+    QV_PROP_EVENT(TcxListView, OnAdvancedCustomDrawSubItem),
     QV_PROP_EVENT(TcxListView, OnCancelEdit),
     QV_PROP_EVENT(TcxListView, OnChange),
     QV_PROP_EVENT(TcxListView, OnChanging),
     QV_PROP_EVENT(TcxListView, OnClick),
     QV_PROP_EVENT(TcxListView, OnColumnClick),
+    QV_PROP_EVENT(TcxListView, OnColumnDragged),
+    QV_PROP_EVENT(TcxListView, OnColumnRightClick),
+    QV_PROP_EVENT(TcxListView, OnCompare),
+    QV_PROP_EVENT(TcxListView, OnContextPopup),
+    QV_PROP_EVENT(TcxListView, OnCreateItemClass),
+    QV_PROP_EVENT(TcxListView, OnCustomDraw),
+    QV_PROP_EVENT(TcxListView, OnCustomDrawItem),
+    QV_PROP_EVENT(TcxListView, OnCustomDrawSubItem),
+    QV_PROP_EVENT(TcxListView, OnData),
+    QV_PROP_EVENT(TcxListView, OnDataFind),
+    QV_PROP_EVENT(TcxListView, OnDataHint),
+    QV_PROP_EVENT(TcxListView, OnDataStateChange),
     QV_PROP_EVENT(TcxListView, OnDblClick),
     QV_PROP_EVENT(TcxListView, OnDeletion),
+    QV_PROP_EVENT(TcxListView, OnDragDrop),
+    QV_PROP_EVENT(TcxListView, OnDragOver),
+    QV_PROP_EVENT(TcxListView, OnDrawItem),
     QV_PROP_EVENT(TcxListView, OnEdited),
     QV_PROP_EVENT(TcxListView, OnEditing),
+    QV_PROP_EVENT(TcxListView, OnEndDrag),
+    QV_PROP_EVENT(TcxListView, OnEnter),
+    QV_PROP_EVENT(TcxListView, OnExit),
+    QV_PROP_EVENT(TcxListView, OnGetImageIndex),
+    QV_PROP_EVENT(TcxListView, OnGetSubItemImage),
     QV_PROP_EVENT(TcxListView, OnInfoTip),
     QV_PROP_EVENT(TcxListView, OnInsert),
+    QV_PROP_EVENT(TcxListView, OnKeyDown),
+    QV_PROP_EVENT(TcxListView, OnKeyPress),
+    QV_PROP_EVENT(TcxListView, OnKeyUp),
+    QV_PROP_EVENT(TcxListView, OnMouseDown),
+    QV_PROP_EVENT(TcxListView, OnMouseEnter),
+    QV_PROP_EVENT(TcxListView, OnMouseLeave),
+    QV_PROP_EVENT(TcxListView, OnMouseMove),
+    QV_PROP_EVENT(TcxListView, OnMouseUp),
+    QV_PROP_EVENT(TcxListView, OnResize),
     QV_PROP_EVENT(TcxListView, OnSelectItem),
+    QV_PROP_EVENT(TcxListView, OnStartDrag),
 };
 
 DWORD gCommonControlsVersion = (5u << 16) | 82u;
@@ -665,7 +717,10 @@ TcxCanvas* TcxCustomListView::ListViewCanvas() const { return FInnerListView ? F
 void TcxCustomListView::Loaded() {
   TcxCustomEditContainer::Loaded();
   ApplyIconOptions();
-  if (FInnerListView) FInnerListView->Loaded();
+  if (FInnerListView) {
+    FInnerListView->SetOwnerDraw(FOwnerDraw);
+    FInnerListView->Loaded();
+  }
 }
 
 void TcxCustomListView::ApplyIconOptions() {
@@ -948,4 +1003,88 @@ TRect TcxCustomListView::BoundingRect() const {
   if (FInnerListView->HandleAllocated())
     SendMessageW(FInnerListView->Handle(), LVM_GETVIEWRECT, 0, reinterpret_cast<LPARAM>(&r));
   return TRect(r);
+}
+
+// ---- operations, properties and events forwarded to the inner list view
+
+TListItem* TcxCustomListView::GetNextItem(TListItem* StartItem, TSearchDirection Direction, TItemStates States) const {
+  return FInnerListView->GetNextItem(StartItem, Direction, States);
+}
+TListItem* TcxCustomListView::GetNearestItem(const TPoint& Point, TSearchDirection Direction) const {
+  return FInnerListView->GetNearestItem(Point, Direction);
+}
+THitTests TcxCustomListView::GetHitTestInfoAt(Integer X, Integer Y) const {
+  return FInnerListView->GetHitTestInfoAt(X, Y);
+}
+TListItem* TcxCustomListView::FindCaption(Integer StartIndex, const String& Value, bool Partial, bool Inclusive,
+                                          bool Wrap) const {
+  return FInnerListView->FindCaption(StartIndex, Value, Partial, Inclusive, Wrap);
+}
+TListItem* TcxCustomListView::FindData(Integer StartIndex, void* Value, bool Inclusive, bool Wrap) const {
+  return FInnerListView->FindData(StartIndex, Value, Inclusive, Wrap);
+}
+String TcxCustomListView::GetSearchString() const { return FInnerListView->GetSearchString(); }
+void TcxCustomListView::UpdateItems(Integer FirstIndex, Integer LastIndex) {
+  FInnerListView->UpdateItems(FirstIndex, LastIndex);
+}
+void TcxCustomListView::Arrange(TListArrangement Code) { FInnerListView->Arrange(Code); }
+bool TcxCustomListView::AlphaSort() { return FInnerListView->AlphaSort(); }
+bool TcxCustomListView::CustomSort(TLVCompare SortProc, LPARAM lParam) {
+  return FInnerListView->CustomSort(SortProc, lParam);
+}
+void TcxCustomListView::AddItem(const String& Item, TObject* AObject) { FInnerListView->AddItem(Item, AObject); }
+void TcxCustomListView::CopySelection(TCustomListControl* Destination) { FInnerListView->CopySelection(Destination); }
+
+TListItem* TcxCustomListView::DropTarget() const { return FInnerListView->DropTarget(); }
+void TcxCustomListView::SetDropTarget(TListItem* Value) { FInnerListView->SetDropTarget(Value); }
+bool TcxCustomListView::FullDrag() const { return FInnerListView->FullDrag(); }
+void TcxCustomListView::SetFullDrag(bool Value) { FInnerListView->SetFullDrag(Value); }
+TListHotTrackStyles TcxCustomListView::HotTrackStyles() const { return FInnerListView->HotTrackStyles(); }
+void TcxCustomListView::SetHotTrackStyles(TListHotTrackStyles Value) { FInnerListView->SetHotTrackStyles(Value); }
+TWorkAreas* TcxCustomListView::WorkAreas() const { return FInnerListView->WorkAreas(); }
+Integer TcxCustomListView::AllocBy() const { return FInnerListView->AllocBy(); }
+void TcxCustomListView::SetAllocBy(Integer Value) { FInnerListView->SetAllocBy(Value); }
+Integer TcxCustomListView::HoverTime() const { return FInnerListView->HoverTime(); }
+void TcxCustomListView::SetHoverTime(Integer Value) { FInnerListView->SetHoverTime(Value); }
+bool TcxCustomListView::OwnerData() const { return FInnerListView->OwnerData(); }
+void TcxCustomListView::SetOwnerData(bool Value) { FInnerListView->SetOwnerData(Value); }
+bool TcxCustomListView::ShowWorkAreas() const { return FInnerListView->ShowWorkAreas(); }
+void TcxCustomListView::SetShowWorkAreas(bool Value) { FInnerListView->SetShowWorkAreas(Value); }
+TSortType TcxCustomListView::SortType() const { return FInnerListView->SortType(); }
+void TcxCustomListView::SetSortType(TSortType Value) { FInnerListView->SetSortType(Value); }
+
+const TLVAdvancedCustomDrawEvent& TcxCustomListView::OnAdvancedCustomDraw() const { return FInnerListView->OnAdvancedCustomDraw(); }
+void TcxCustomListView::SetOnAdvancedCustomDraw(const TLVAdvancedCustomDrawEvent& Value) { FInnerListView->SetOnAdvancedCustomDraw(Value); }
+const TLVAdvancedCustomDrawItemEvent& TcxCustomListView::OnAdvancedCustomDrawItem() const { return FInnerListView->OnAdvancedCustomDrawItem(); }
+void TcxCustomListView::SetOnAdvancedCustomDrawItem(const TLVAdvancedCustomDrawItemEvent& Value) { FInnerListView->SetOnAdvancedCustomDrawItem(Value); }
+const TLVAdvancedCustomDrawSubItemEvent& TcxCustomListView::OnAdvancedCustomDrawSubItem() const { return FInnerListView->OnAdvancedCustomDrawSubItem(); }
+void TcxCustomListView::SetOnAdvancedCustomDrawSubItem(const TLVAdvancedCustomDrawSubItemEvent& Value) { FInnerListView->SetOnAdvancedCustomDrawSubItem(Value); }
+const TLVCustomDrawEvent& TcxCustomListView::OnCustomDraw() const { return FInnerListView->OnCustomDraw(); }
+void TcxCustomListView::SetOnCustomDraw(const TLVCustomDrawEvent& Value) { FInnerListView->SetOnCustomDraw(Value); }
+const TNotifyEvent& TcxCustomListView::OnColumnDragged() const { return FInnerListView->OnColumnDragged(); }
+void TcxCustomListView::SetOnColumnDragged(const TNotifyEvent& Value) { FInnerListView->SetOnColumnDragged(Value); }
+const TLVColumnRClickEvent& TcxCustomListView::OnColumnRightClick() const { return FInnerListView->OnColumnRightClick(); }
+void TcxCustomListView::SetOnColumnRightClick(const TLVColumnRClickEvent& Value) { FInnerListView->SetOnColumnRightClick(Value); }
+const TLVCompareEvent& TcxCustomListView::OnCompare() const { return FInnerListView->OnCompare(); }
+void TcxCustomListView::SetOnCompare(const TLVCompareEvent& Value) { FInnerListView->SetOnCompare(Value); }
+const TLVCreateItemClassEvent& TcxCustomListView::OnCreateItemClass() const { return FInnerListView->OnCreateItemClass(); }
+void TcxCustomListView::SetOnCreateItemClass(const TLVCreateItemClassEvent& Value) { FInnerListView->SetOnCreateItemClass(Value); }
+const TLVOwnerDataEvent& TcxCustomListView::OnData() const { return FInnerListView->OnData(); }
+void TcxCustomListView::SetOnData(const TLVOwnerDataEvent& Value) { FInnerListView->SetOnData(Value); }
+const TLVOwnerDataFindEvent& TcxCustomListView::OnDataFind() const { return FInnerListView->OnDataFind(); }
+void TcxCustomListView::SetOnDataFind(const TLVOwnerDataFindEvent& Value) { FInnerListView->SetOnDataFind(Value); }
+const TLVOwnerDataHintEvent& TcxCustomListView::OnDataHint() const { return FInnerListView->OnDataHint(); }
+void TcxCustomListView::SetOnDataHint(const TLVOwnerDataHintEvent& Value) { FInnerListView->SetOnDataHint(Value); }
+const TLVOwnerDataStateChangeEvent& TcxCustomListView::OnDataStateChange() const { return FInnerListView->OnDataStateChange(); }
+void TcxCustomListView::SetOnDataStateChange(const TLVOwnerDataStateChangeEvent& Value) { FInnerListView->SetOnDataStateChange(Value); }
+const TLVDrawItemEvent& TcxCustomListView::OnDrawItem() const { return FInnerListView->OnDrawItem(); }
+void TcxCustomListView::SetOnDrawItem(const TLVDrawItemEvent& Value) { FInnerListView->SetOnDrawItem(Value); }
+const TLVNotifyEvent& TcxCustomListView::OnGetImageIndex() const { return FInnerListView->OnGetImageIndex(); }
+void TcxCustomListView::SetOnGetImageIndex(const TLVNotifyEvent& Value) { FInnerListView->SetOnGetImageIndex(Value); }
+const TLVSubItemImageEvent& TcxCustomListView::OnGetSubItemImage() const { return FInnerListView->OnGetSubItemImage(); }
+void TcxCustomListView::SetOnGetSubItemImage(const TLVSubItemImageEvent& Value) { FInnerListView->SetOnGetSubItemImage(Value); }
+
+void TcxCustomListView::SetOwnerDraw(bool Value) {
+  FOwnerDraw = Value;
+  if (FInnerListView && !ComponentState().Contains(csLoading)) FInnerListView->SetOwnerDraw(Value);
 }

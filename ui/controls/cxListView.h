@@ -168,6 +168,18 @@ class TcxCustomListView : public TcxCustomEditContainer {
   void SelectAll();
   TListItem* GetItemAt(Integer X, Integer Y) const;
   TListItem* GetNextItem(TListItem* StartItem, TItemStates States) const;
+  TListItem* GetNextItem(TListItem* StartItem, TSearchDirection Direction, TItemStates States) const;
+  TListItem* GetNearestItem(const TPoint& Point, TSearchDirection Direction) const;
+  THitTests GetHitTestInfoAt(Integer X, Integer Y) const;
+  TListItem* FindCaption(Integer StartIndex, const String& Value, bool Partial, bool Inclusive, bool Wrap) const;
+  TListItem* FindData(Integer StartIndex, void* Value, bool Inclusive, bool Wrap) const;
+  String GetSearchString() const;
+  void UpdateItems(Integer FirstIndex, Integer LastIndex);
+  void Arrange(TListArrangement Code);
+  bool AlphaSort();
+  bool CustomSort(TLVCompare SortProc, LPARAM lParam);
+  void AddItem(const String& Item, TObject* AObject);
+  void CopySelection(TCustomListControl* Destination);
   bool IsEditing() const;
   Integer StringWidth(const String& S) const;
   TListColumn* GetColumnFromIndex(Integer Index) const;
@@ -206,7 +218,7 @@ class TcxCustomListView : public TcxCustomEditContainer {
   TcxIconOptions* IconOptions() const { return FIconOptions.get(); }
   void SetIconOptions(TcxIconOptions* Value);
   bool OwnerDraw() const { return FOwnerDraw; }
-  void SetOwnerDraw(bool Value) { FOwnerDraw = Value; }
+  void SetOwnerDraw(bool Value);
   Integer ItemIndex() const;
   void SetItemIndex(Integer Value);
   TListItem* ItemFocused() const;
@@ -218,6 +230,23 @@ class TcxCustomListView : public TcxCustomEditContainer {
   TPoint ViewOrigin() const;
   Integer VisibleRowCount() const;
   TRect BoundingRect() const;
+  TListItem* DropTarget() const;
+  void SetDropTarget(TListItem* Value);
+  bool FullDrag() const;
+  void SetFullDrag(bool Value);
+  TListHotTrackStyles HotTrackStyles() const;
+  void SetHotTrackStyles(TListHotTrackStyles Value);
+  TWorkAreas* WorkAreas() const;
+  Integer AllocBy() const;
+  void SetAllocBy(Integer Value);
+  Integer HoverTime() const;
+  void SetHoverTime(Integer Value);
+  bool OwnerData() const;
+  void SetOwnerData(bool Value);
+  bool ShowWorkAreas() const;
+  void SetShowWorkAreas(bool Value);
+  TSortType SortType() const;
+  void SetSortType(TSortType Value);
 
   // Events of the inner list view (the handler is stored there).
   const TNotifyEvent& OnCancelEdit() const { return FOnCancelEdit; }
@@ -244,6 +273,36 @@ class TcxCustomListView : public TcxCustomEditContainer {
   void SetOnInsert(const TLVNotifyEvent& Value);
   const TLVSelectItemEvent& OnSelectItem() const;
   void SetOnSelectItem(const TLVSelectItemEvent& Value);
+  const TLVAdvancedCustomDrawEvent& OnAdvancedCustomDraw() const;
+  void SetOnAdvancedCustomDraw(const TLVAdvancedCustomDrawEvent& Value);
+  const TLVAdvancedCustomDrawItemEvent& OnAdvancedCustomDrawItem() const;
+  void SetOnAdvancedCustomDrawItem(const TLVAdvancedCustomDrawItemEvent& Value);
+  const TLVAdvancedCustomDrawSubItemEvent& OnAdvancedCustomDrawSubItem() const;
+  void SetOnAdvancedCustomDrawSubItem(const TLVAdvancedCustomDrawSubItemEvent& Value);
+  const TLVCustomDrawEvent& OnCustomDraw() const;
+  void SetOnCustomDraw(const TLVCustomDrawEvent& Value);
+  const TNotifyEvent& OnColumnDragged() const;
+  void SetOnColumnDragged(const TNotifyEvent& Value);
+  const TLVColumnRClickEvent& OnColumnRightClick() const;
+  void SetOnColumnRightClick(const TLVColumnRClickEvent& Value);
+  const TLVCompareEvent& OnCompare() const;
+  void SetOnCompare(const TLVCompareEvent& Value);
+  const TLVCreateItemClassEvent& OnCreateItemClass() const;
+  void SetOnCreateItemClass(const TLVCreateItemClassEvent& Value);
+  const TLVOwnerDataEvent& OnData() const;
+  void SetOnData(const TLVOwnerDataEvent& Value);
+  const TLVOwnerDataFindEvent& OnDataFind() const;
+  void SetOnDataFind(const TLVOwnerDataFindEvent& Value);
+  const TLVOwnerDataHintEvent& OnDataHint() const;
+  void SetOnDataHint(const TLVOwnerDataHintEvent& Value);
+  const TLVOwnerDataStateChangeEvent& OnDataStateChange() const;
+  void SetOnDataStateChange(const TLVOwnerDataStateChangeEvent& Value);
+  const TLVDrawItemEvent& OnDrawItem() const;
+  void SetOnDrawItem(const TLVDrawItemEvent& Value);
+  const TLVNotifyEvent& OnGetImageIndex() const;
+  void SetOnGetImageIndex(const TLVNotifyEvent& Value);
+  const TLVSubItemImageEvent& OnGetSubItemImage() const;
+  void SetOnGetSubItemImage(const TLVSubItemImageEvent& Value);
 
   bool IsReadOnly() override { return ReadOnly(); }
 

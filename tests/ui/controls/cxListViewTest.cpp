@@ -11,6 +11,7 @@
 #include "core/NumConv.h"
 #include "core/StringList.h"
 #include "core/Units.h"
+#include "core/Utf.h"
 #include "framework/Forms.h"
 #include "framework/ImgList.h"
 #include "platform/WinCtrl.h"
@@ -549,6 +550,329 @@ TEST_F(cxListViewTest, FormDescriptionRoundTripKeepsColumnsItemsAndIconOptions) 
                EReadError);
   delete damaged;
   UnRegisterClass(TcxListView::StaticClass());
+}
+
+
+// ---- sorting, finding and owner data ----
+
+// The ripper's title list with its titles out of order.
+TcxListView* NewDvdTitleList(TForm* AForm) {
+  auto* lv = new TcxListView(AForm);
+  lv->SetParent(AForm);
+  lv->SetBounds(10, 10, 399, 220);
+  lv->SetViewStyle(vsReport);
+  lv->SetCheckboxes(true);
+  lv->SetRowSelect(true);
+  for (const char16_t* c : {u"Titles", u"Chapters", u"Duration", u"Audio", u"Subtitles"}) {
+    TListColumn* col = lv->Columns()->Add();
+    col->SetCaption(c);
+    col->SetWidth(72);
+  }
+  struct TRow {
+    const char16_t* Title;
+    const char16_t* Chapters;
+    const char16_t* Duration;
+  } rows[] = {{u"Title 3", u"12", u"01:45:10"},
+              {u"Title 1", u"3", u"00:02:05"},
+              {u"Title 4", u"24", u"00:40:00"},
+              {u"Title 2", u"1", u"00:00:31"}};
+  for (const TRow& r : rows) {
+    TListItem* item = lv->Items()->Add();
+    item->SetCaption(r.Title);
+    for (const char16_t* sub : {r.Chapters, r.Duration, u"English", u"English"}) item->SubItems()->Add(sub);
+  }
+  Application->ProcessMessages();
+  return lv;
+}
+
+COLORREF InnerPixel(TcxListView* ALv, Integer X, Integer Y) {
+  HWND wnd = ALv->InnerListView()->Handle();
+  HDC dc = GetDC(wnd);
+  const COLORREF c = GetPixel(dc, X, Y);
+  ReleaseDC(wnd, dc);
+  return c;
+}
+
+// The captions in the list's order and, row by row, what the window shows.
+std::vector<String> ListOrder(TcxListView* ALv) {
+  std::vector<String> out;
+  for (Integer i = 0; i < ALv->Items()->Count(); ++i) {
+    char16_t buf[64] = {};
+    LVITEMW it{};
+    it.pszText = reinterpret_cast<LPWSTR>(buf);
+    it.cchTextMax = 64;
+    SendMessageW(ALv->InnerListView()->Handle(), LVM_GETITEMTEXTW, WPARAM(i), reinterpret_cast<LPARAM>(&it));
+    EXPECT_EQ(String(buf), ALv->Items()->Item(i)->Caption()) << "row " << i;
+    out.push_back(ALv->Items()->Item(i)->Caption());
+  }
+  return out;
+}
+
+int CompareChaptersForTest(LPARAM A, LPARAM B, LPARAM Descending) {
+  const Integer a = StrToInt(reinterpret_cast<TListItem*>(A)->SubItems()->Strings(0));
+  const Integer b = StrToInt(reinterpret_cast<TListItem*>(B)->SubItems()->Strings(0));
+  return Descending ? b - a : a - b;
+}
+
+TEST_F(cxListViewTest, TheTitleListSortsByTextByOnCompareAndByACustomProcedure) {
+  TcxListView* lv = NewDvdTitleList(Form);
+  using V = std::vector<String>;
+  EXPECT_EQ(ListOrder(lv), (V{u"Title 3", u"Title 1", u"Title 4", u"Title 2"}));
+  lv->SetSortType(stData);
+  EXPECT_EQ(ListOrder(lv), (V{u"Title 3", u"Title 1", u"Title 4", u"Title 2"})) << "by data without OnCompare: no sort";
+  lv->SetSortType(stText);
+  EXPECT_EQ(ListOrder(lv), (V{u"Title 1", u"Title 2", u"Title 3", u"Title 4"}));
+  lv->Items()->Item(0)->SetCaption(u"Title 9");
+  EXPECT_EQ(ListOrder(lv), (V{u"Title 2", u"Title 3", u"Title 4", u"Title 9"})) << "a new caption is sorted in";
+
+  // OnCompare decides: the longest title first
+  Integer compares = 0;
+  lv->SetOnCompare([&](TObject*, TListItem* A, TListItem* B, Integer Data, Integer& Compare) {
+    ++compares;
+    EXPECT_EQ(Data, 0);
+    Compare = -CompareStr(A->SubItems()->Strings(1), B->SubItems()->Strings(1));
+  });
+  EXPECT_TRUE(lv->AlphaSort());
+  EXPECT_GT(compares, 0);
+  EXPECT_EQ(ListOrder(lv), (V{u"Title 3", u"Title 4", u"Title 9", u"Title 2"}));
+
+  lv->SetSortType(stNone);
+  EXPECT_TRUE(lv->CustomSort(&CompareChaptersForTest, 1));
+  EXPECT_EQ(ListOrder(lv), (V{u"Title 4", u"Title 3", u"Title 9", u"Title 2"}));
+  EXPECT_TRUE(lv->CustomSort(&CompareChaptersForTest, 0));
+  EXPECT_EQ(ListOrder(lv), (V{u"Title 2", u"Title 9", u"Title 3", u"Title 4"}));
+  // the selection follows its item, wherever the sort put it
+  lv->SetItemIndex(0);
+  lv->CustomSort(&CompareChaptersForTest, 1);
+  EXPECT_EQ(u"Title 2", lv->Selected()->Caption());
+  EXPECT_EQ(3, lv->ItemIndex());
+}
+
+TEST_F(cxListViewTest, FindCaptionPartialInclusiveAndWrapping) {
+  TcxListView* lv = NewDvdTitleList(Form);  // Title 3, Title 1, Title 4, Title 2
+  struct TCase {
+    Integer Start;
+    const char16_t* Value;
+    bool Partial, Inclusive, Wrap;
+    Integer Found;
+  } cases[] = {
+      {0, u"title 4", false, false, false, 2},  // exact, any case
+      {2, u"Title 4", false, false, false, -1}, // after StartIndex only
+      {2, u"Title 4", false, true, false, 2},   // inclusive: StartIndex itself
+      {3, u"Title 4", false, false, true, 2},   // wraps to the top
+      {0, u"Tit", true, false, false, 1},       // partial
+      {0, u"Tit", true, true, false, 0},
+      {3, u"Tit", true, false, false, -1},
+      {3, u"Tit", true, false, true, 0},
+      {0, u"Title", false, true, true, -1},     // exact needs the whole caption
+      {-1, u"Title 3", false, false, false, 0}, // -1: from the top
+  };
+  for (const TCase& c : cases) {
+    TListItem* found = lv->FindCaption(c.Start, c.Value, c.Partial, c.Inclusive, c.Wrap);
+    EXPECT_EQ(c.Found, found ? found->Index() : -1) << c.Start << " " << StringToUTF8(c.Value) << " p" << c.Partial
+                                                    << " i" << c.Inclusive << " w" << c.Wrap;
+  }
+  TObject marker;
+  lv->AddItem(u"Title 5", &marker);
+  EXPECT_EQ(lv->Items()->Item(4), lv->FindData(0, &marker, false, false));
+  EXPECT_EQ(nullptr, lv->FindData(4, &marker, false, false));
+  EXPECT_EQ(lv->Items()->Item(4), lv->FindData(4, &marker, true, false));
+
+  // what the user types finds a row by its start, and is the search string
+  lv->InnerListView()->SetFocus();
+  Drv->TypeText(u"title 4");
+  Application->ProcessMessages();
+  EXPECT_EQ(u"title 4", lv->GetSearchString());
+  EXPECT_EQ(lv->Items()->Item(2), lv->ItemFocused());
+}
+
+TEST_F(cxListViewTest, NextAndNearestItemsByDirectionAndTheHitTest) {
+  TcxListView* lv = NewDvdTitleList(Form);
+  TListItems* items = lv->Items();
+  EXPECT_EQ(items->Item(2), lv->GetNextItem(items->Item(1), sdBelow, {}));
+  EXPECT_EQ(items->Item(0), lv->GetNextItem(items->Item(1), sdAbove, {}));
+  EXPECT_EQ(nullptr, lv->GetNextItem(items->Item(0), sdAbove, {}));
+  EXPECT_EQ(nullptr, lv->GetNextItem(items->Item(1), sdRight, {})) << "report rows have nothing beside them";
+  items->Item(3)->SetSelected(true);
+  EXPECT_EQ(items->Item(3), lv->GetNextItem(items->Item(0), sdBelow, {isSelected}));
+  EXPECT_EQ(items->Item(3), lv->GetNextItem(nullptr, sdAll, {isSelected}));
+
+  const TRect r2 = items->Item(2)->DisplayRect(drBounds);
+  EXPECT_EQ(items->Item(2), lv->GetNearestItem(r2.TopLeft(), sdAll));
+  EXPECT_EQ(items->Item(1), lv->GetNearestItem(r2.TopLeft(), sdAbove));
+  EXPECT_EQ(items->Item(3), lv->GetNearestItem(r2.TopLeft(), sdBelow));
+
+  const TRect label = items->Item(1)->DisplayRect(drLabel);
+  EXPECT_TRUE(lv->GetHitTestInfoAt(label.Left + 2, label.Top + 2).Contains(htOnLabel));
+  const TRect last = items->Item(3)->DisplayRect(drBounds);
+  EXPECT_EQ(THitTests{htNowhere}, lv->GetHitTestInfoAt(5, last.Bottom + 20));
+
+  lv->SetDropTarget(items->Item(1));
+  EXPECT_EQ(items->Item(1), lv->DropTarget());
+  lv->SetDropTarget(nullptr);
+  EXPECT_EQ(nullptr, lv->DropTarget());
+}
+
+TEST_F(cxListViewTest, AHundredThousandOwnerDataRowsAreServedByOnDataInHintedRanges) {
+  auto* lv = NewReportList({120, 80});
+  lv->SetOwnerData(true);
+  lv->SetMultiSelect(true);
+  std::vector<std::pair<Integer, Integer>> hints;
+  Integer fetched = 0;
+  lv->SetOnData([&](TObject*, TListItem* Item) {
+    ++fetched;
+    Item->SetCaption(u"Row " + IntToStr(Item->Index()));
+    Item->SubItems()->Add(IntToStr(Item->Index() * 2));
+  });
+  lv->SetOnDataHint([&](TObject*, Integer From, Integer To) { hints.push_back({From, To}); });
+  lv->Items()->SetCount(100000);
+  EXPECT_EQ(100000, lv->Items()->Count());
+  lv->InnerListView()->Repaint();
+  ASSERT_FALSE(hints.empty());
+  const Integer page = lv->VisibleRowCount();
+  EXPECT_EQ(0, hints.back().first);
+  EXPECT_GE(hints.back().second, page - 1);
+  EXPECT_LE(hints.back().second, page);
+  EXPECT_LE(fetched, 4 * (page + 1)) << "only the rows drawn are asked for";
+  EXPECT_EQ(u"Row 99999", lv->Items()->Item(99999)->Caption());
+  EXPECT_EQ(u"199998", lv->Items()->Item(99999)->SubItems()->Strings(0));
+
+  lv->Items()->Item(70000)->MakeVisible(false);
+  hints.clear();
+  lv->InnerListView()->Repaint();
+  ASSERT_FALSE(hints.empty());
+  EXPECT_LE(hints.back().first, 70000);
+  EXPECT_GE(hints.back().second, 70000);
+
+  // a click selects a row of the owner's, and searching is the owner's too
+  const TRect row = lv->Items()->Item(70000)->DisplayRect(drBounds);
+  ClickAt(lv->InnerListView()->Handle(), row.Left + 30, row.Top + row.Height() / 2);
+  EXPECT_EQ(70000, lv->ItemIndex());
+  TItemFind asked = ifData;
+  lv->SetOnDataFind([&](TObject*, TItemFind Find, const String& FindString, const TPoint&, void*, Integer Start,
+                        TSearchDirection, bool Wrap, Integer& Index) {
+    asked = Find;
+    EXPECT_EQ(u"Row 4242", FindString);
+    EXPECT_EQ(11, Start);
+    EXPECT_TRUE(Wrap);
+    Index = 4242;
+  });
+  TListItem* found = lv->FindCaption(10, u"Row 4242", true, false, true);
+  ASSERT_NE(nullptr, found);
+  EXPECT_EQ(4242, found->Index());
+  EXPECT_EQ(ifPartialString, asked);
+  EXPECT_FALSE(lv->AlphaSort()) << "owner data is in the owner's order";
+
+  // a Shift range is told as one range
+  std::vector<std::pair<Integer, Integer>> ranges;
+  lv->SetOnDataStateChange([&](TObject*, Integer From, Integer To, TItemStates, TItemStates NewState) {
+    EXPECT_TRUE(NewState.Contains(isSelected));
+    ranges.push_back({From, To});
+  });
+  Drv->KeyDown(VK_SHIFT);
+  Drv->PressKey(VK_DOWN);
+  Drv->PressKey(VK_DOWN);
+  Drv->KeyUp(VK_SHIFT);
+  Application->ProcessMessages();
+  EXPECT_EQ(lv->InnerListView()->Handle(), GetFocus());
+  EXPECT_EQ(70002, lv->ItemFocused() ? lv->ItemFocused()->Index() : -1);
+  ASSERT_FALSE(ranges.empty());
+  EXPECT_EQ((std::pair<Integer, Integer>{70000, 70002}), ranges.back());
+  EXPECT_EQ(3, lv->SelCount());
+}
+
+TEST_F(cxListViewTest, FormDescriptionRoundTripKeepsTheNewlyPublishedProperties) {
+  RegisterClass(TcxListView::StaticClass());
+  TcxListView* lv = NewReportList({72});
+  lv->SetName(u"Titles");
+  lv->SetAllocBy(64);
+  lv->SetHoverTime(300);
+  lv->SetSortType(stText);
+  lv->SetShowWorkAreas(true);
+  lv->SetOwnerDraw(true);
+  lv->SetBiDiMode(bdRightToLeft);
+  lv->SetParentBiDiMode(false);
+  lv->SetDragMode(dmAutomatic);
+  lv->SetDragCursor(crHandPoint);
+  lv->Constraints()->SetMinWidth(150);
+  lv->Style()->SetColor(clYellow);
+  lv->StyleHot()->SetColor(clAqua);
+  TMemoryStream stream;
+  WriteComponentToStream(&stream, lv);
+  const String text =
+      ObjectBinaryToText(std::string(static_cast<const char*>(stream.Memory()), size_t(stream.Size())));
+  for (const char16_t* name : {u"AllocBy = 64", u"HoverTime = 300", u"SortType = stText", u"ShowWorkAreas = True",
+                               u"OwnerDraw = True", u"BiDiMode = bdRightToLeft", u"DragMode = dmAutomatic",
+                               u"Style.Color = clYellow", u"StyleHot.Color = clAqua", u"Constraints.MinWidth = 150"})
+    EXPECT_NE(String::npos, text.find(name)) << StringToUTF8(name) << "\n" << StringToUTF8(text);
+  delete lv;
+
+  auto* copy = new TcxListView(Form);
+  ReadComponentFromText(text, copy);
+  copy->SetParent(Form);
+  Application->ProcessMessages();
+  EXPECT_EQ(64, copy->AllocBy());
+  EXPECT_EQ(300, copy->HoverTime());
+  EXPECT_EQ(stText, copy->SortType());
+  EXPECT_TRUE(copy->ShowWorkAreas());
+  EXPECT_TRUE(copy->OwnerDraw());
+  EXPECT_TRUE(copy->InnerListView()->OwnerDraw()) << "applied to the inner list after loading";
+  EXPECT_EQ(bdRightToLeft, copy->BiDiMode());
+  EXPECT_EQ(dmAutomatic, copy->DragMode());
+  EXPECT_EQ(crHandPoint, copy->DragCursor());
+  EXPECT_EQ(150, copy->Constraints()->MinWidth());
+  EXPECT_EQ(clYellow, copy->Style()->Color());
+  EXPECT_EQ(clAqua, copy->StyleHot()->Color());
+  UnRegisterClass(TcxListView::StaticClass());
+}
+
+TEST_F(cxListViewTest, TheStyleColoursReachTheContainerAndItsList) {
+  TcxListView* lv = NewDvdTitleList(Form);
+  lv->Style()->SetColor(clYellow);
+  Application->ProcessMessages();
+  EXPECT_EQ(clYellow, lv->InnerListView()->Color());
+  EXPECT_EQ(ColorToRGB(clYellow), COLORREF(SendMessageW(lv->InnerListView()->Handle(), LVM_GETBKCOLOR, 0, 0)));
+  // the empty area below the rows shows it
+  const TRect last = lv->Items()->Item(3)->DisplayRect(drBounds);
+  EXPECT_EQ(ColorToRGB(clYellow), InnerPixel(lv, 200, last.Bottom + 30));
+  lv->SetEnabled(false);
+  lv->StyleDisabled()->SetColor(clSilver);
+  Application->ProcessMessages();
+  EXPECT_EQ(clSilver, lv->InnerListView()->Color());
+}
+
+TEST_F(cxListViewTest, OwnerDrawnRowsAndTheColumnRightClickReachTheirEvents) {
+  TcxListView* lv = NewDvdTitleList(Form);
+  std::vector<Integer> drawn;
+  lv->SetOnDrawItem([&](TCustomListView* Sender, TListItem* Item, const TRect& Rect, TOwnerDrawState) {
+    drawn.push_back(Item->Index());
+    Sender->Canvas()->Brush()->SetColor(clLime);
+    Sender->Canvas()->FillRect(Rect);
+  });
+  lv->SetOwnerDraw(true);
+  Application->ProcessMessages();
+  drawn.clear();
+  lv->InnerListView()->Repaint();
+  EXPECT_EQ((std::vector<Integer>{0, 1, 2, 3}), drawn);
+  const TRect row = lv->Items()->Item(1)->DisplayRect(drBounds);
+  EXPECT_EQ(ColorToRGB(clLime), InnerPixel(lv, row.Left + 40, row.Top + 2));
+
+  TListColumn* clicked = nullptr;
+  TPoint at;
+  lv->SetOnColumnRightClick([&](TObject*, TListColumn* Column, TPoint Point) {
+    clicked = Column;
+    at = Point;
+  });
+  HWND header = lv->InnerListView()->HeaderHandle();
+  RECT r{};
+  SendMessageW(header, HDM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&r));
+  qvClock::Advance(1'000'000);
+  MoveTo(header, r.Left + 10, 5);
+  Drv->PressButton(mbRight);
+  Drv->ReleaseButton(mbRight);
+  Application->ProcessMessages();
+  EXPECT_EQ(lv->Columns()->Items(1), clicked);
+  EXPECT_EQ(r.Left + 10, at.X);
 }
 
 }  // namespace
