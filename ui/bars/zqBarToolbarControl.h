@@ -189,6 +189,8 @@ class TzqBarControl : public TzqBarDockedControl {
   virtual bool IsMultiLineLayout() { return IsMultiLineFor(DockingStyle()); }
   bool IsMultiLineFor(TzqBarDockingStyle AStyle) { return AStyle == dsNone || (FBar && FBar->MultiLine()); }
   virtual bool AllowsQuickCustomizing() { return FBar && FBar->AllowQuickCustomizing(); }
+  // At design time always; at run time as the toolbar allows.
+  bool AllowsCustomizing() override;
   // ---- the mark's popup ----
   virtual TClass GetQuickControlClass();
   // Copies of the links that can show but did not fit, then the quick-customize item.
