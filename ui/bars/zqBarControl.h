@@ -156,6 +156,8 @@ class TCustomzqBarControl : public TCustomControl,
   virtual bool IsVertical() { return false; }
   virtual bool IsRealVertical() { return IsVertical(); }
   virtual bool IsPopupBar() { return false; }
+  // The quick-customize popup and its menu.
+  virtual bool IsQuickControl() { return false; }
   virtual bool IsStandalonePopup() { return false; }
   virtual bool IsOnGlass() { return false; }
   virtual bool HasMark() { return false; }
