@@ -231,6 +231,9 @@ TEST_F(LinkDrag, ADropOnItselfSwitchesTheSeparatorByTheDirectionOfTheMove) {
                                  Drop()});
     EXPECT_EQ(c.Result, Link(u"Two")->BeginGroup());
     EXPECT_EQ(4, Links()->Count());
+    // The bar is laid out again with the separator it now has, or without it.
+    Integer separator = -1;
+    EXPECT_EQ(c.Result, W()->ViewInfo()->IsAssociatedWithSeparator(Link(u"Two")->Control(), separator));
   }
 }
 
@@ -247,8 +250,8 @@ TEST_F(LinkDrag, CtrlCopiesAndReleasingItMovesAgain) {
   // The copy is the new selection, alongside what was selected.
   EXPECT_TRUE(zqBar::SharedDesignController()->IsSelected(Links()->Items(4)));
 
-  // Without Ctrl the link moves.
-  Drag(Links()->Items(0), {MoveTo(Link(u"Three"), 0.8), Drop()});
+  // Without Ctrl the link moves; the mark of this drag shows although the last one ended in a drop.
+  Drag(Links()->Items(0), {MoveTo(Link(u"Three"), 0.8), Expect(dsDrag, true, "after Three"), Drop()});
   EXPECT_EQ("Two |Three One Four One", Order(Links()));
   EXPECT_TRUE(Manager->Modified());
 }
