@@ -336,6 +336,43 @@ TEST_F(LinkDrag, TheTwoHalvesOfASeparator) {
   EXPECT_EQ("One Two |Three Four", Order(Links()));
 }
 
+TEST_F(LinkDrag, ACommandDraggedWithoutALinkIsCopiedWhereItIsDroppedAndNowhereElse) {
+  // As the customization form's command list starts it: a command, no link.
+  TzqBarItem* command = Link(u"Three")->Item();
+  struct TCase {
+    const char* Name;
+    std::function<TPoint()> Where;
+    TzqBarDraggingState State;
+    std::string Result;
+  } cases[] = {
+      {"after Two", [&] { return At(Link(u"Two"), 0.8); }, dsCopy, "One Two Three |Three Four"},
+      {"outside every bar", [&] { return Form->ClientToScreen(TPoint{400, 300}); }, dsNoDrop,
+       "One Two Three |Three Four"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const TPoint start = Form->ClientToScreen(TPoint{400, 320});
+    Drv->MoveMouse(start.X, start.Y);
+    Application->ProcessMessages();
+    Drv->PressButton();
+    ButtonDown = true;
+    Application->ProcessMessages();
+    std::vector<TDragStep> steps{MoveTo(c.Where()), Expect(c.State, c.State == dsCopy, c.Name), Drop()};
+    size_t next = 0;
+    Drv->SetIdleHandler([&] {
+      if (next >= steps.size()) return false;
+      steps[next++]();
+      return true;
+    });
+    Manager->RunItemDrag(command, nullptr);
+    Drv->SetIdleHandler(nullptr);
+    Application->ProcessMessages();
+    EXPECT_EQ(3u, next);
+    EXPECT_EQ(c.Result, Order(Links()));
+    EXPECT_FALSE(Info()->IsRunning());
+  }
+}
+
 TEST_F(LinkDrag, ALostCaptureEndsTheDragWithoutADrop) {
   Drag(Link(u"One"), {MoveTo(Link(u"Four"), 0.8), Expect(dsDrag, true, "moving"),
                       [&] {
