@@ -1682,6 +1682,16 @@ void TWinControl::SetBorrowedHandle(HWND AHandle) {
   if (!AHandle) FShowing = false;
 }
 
+HWND TWinControl::DetachHandle() {
+  if (!FHandle || FHandleBorrowed) return nullptr;
+  HWND h = FHandle;
+  if (GetCapture() == h) ReleaseCapture();
+  RemoveProp(h, kControlProp);
+  FHandle = nullptr;
+  FShowing = false;
+  return h;
+}
+
 void TWinControl::DestroyWindowHandle() {
   if (FHandleBorrowed) {
     SetBorrowedHandle(nullptr);

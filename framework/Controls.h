@@ -629,6 +629,9 @@ class TWinControl : public TControl {
   // dropping the handle only forgets it. Nil forgets a borrowed handle.
   void SetBorrowedHandle(HWND AHandle);
   bool HandleBorrowed() const { return FHandleBorrowed; }
+  // The window stays, no longer the control's: it gets the default handling
+  // from now on, and the caller destroys it. Nil without a window of its own.
+  HWND DetachHandle();
   bool Showing() const override { return FShowing; }
   bool IsWinControl() const override { return true; }
 

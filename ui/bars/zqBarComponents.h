@@ -161,6 +161,11 @@ class TzqBarComponentList : public TcxComponentList, public IzqBarComponentListe
     --FUpdating;
     TcxComponentList::EndUpdate();
   }
+  // Ends an update without telling of the changes made in it.
+  void CancelUpdate() {
+    --FUpdating;
+    TcxComponentList::CancelUpdate();
+  }
 
  protected:
   void Notify(void* Ptr, TListNotification Action) override;

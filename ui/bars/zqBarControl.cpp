@@ -234,6 +234,7 @@ bool TCustomzqBarControl::IsAncestorOf(TCustomzqBarControl* ABar) {
 }
 
 TzqBarItemControl* TCustomzqBarControl::ItemAtPos(const TPoint& P) {
+  if (IsCustomizing() && !AllowsCustomizing()) return nullptr;
   TCustomzqBarControlViewInfo* viewInfo = ViewInfo();
   for (Integer i = 0; viewInfo && i < viewInfo->ItemControlCount(); ++i) {
     TzqBarItemControl* c = viewInfo->GetItemControlViewInfo(i);

@@ -156,6 +156,8 @@ class TCustomzqBarControl : public TCustomControl,
   virtual bool IsVertical() { return false; }
   virtual bool IsRealVertical() { return IsVertical(); }
   virtual bool IsPopupBar() { return false; }
+  // The quick-customize popup and its menu.
+  virtual bool IsQuickControl() { return false; }
   virtual bool IsStandalonePopup() { return false; }
   virtual bool IsOnGlass() { return false; }
   virtual bool HasMark() { return false; }
@@ -288,6 +290,10 @@ class TCustomzqBarControl : public TCustomControl,
   // The link under a client point, and where a dropped link would go.
   void GetDropTarget(const TPoint& P, TzqBarItemLink*& ALink, bool& AOnSeparator, bool& ABefore, bool& AVertical);
   virtual bool IsVerticalLayout() { return IsRealVertical(); }
+  // The window takes links dropped by a customizing drag.
+  virtual bool AllowsCustomizing() { return true; }
+  // A customizing drag moves over the client point; clearing AAccept refuses a drop there.
+  virtual void LinkDragOver(Integer X, Integer Y, bool& AAccept) {}
   void UpdateDoubleBuffered();
   void UpdateDoubleClicks();
 
@@ -385,6 +391,8 @@ class TCustomzqBarControl : public TCustomControl,
   void WndProc(TMessage& Message) override;
 
  protected:
+  // The drag follows its target with the bar's selection.
+  friend class TzqBarDragInfo;
   void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
   void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;

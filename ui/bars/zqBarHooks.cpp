@@ -263,7 +263,25 @@ bool CloseQuickPopupOnAlt() {
   return true;
 }
 
+// The open quick-customize popup that asks to close on this key closes before anything else sees it.
+bool CloseQuickPopupOnKey(Word AKey, LPARAM AKeyData) {
+  TzqBarDesignController* controller = zqBar::SharedDesignController();
+  TzqBarPopupControl* popup = controller ? controller->QuickControl() : nullptr;
+  if (!popup || !zqBar::IsLiveBarControl(popup) || !popup->ClosesOnKey(AKey, AKeyData)) return false;
+  popup->CloseUp();
+  return true;
+}
+
+// The open quick-customize popup hears every mouse move while it asks for them.
+void ForwardMoveToQuickPopup(const MOUSEHOOKSTRUCT* AInfo) {
+  TzqBarDesignController* controller = zqBar::SharedDesignController();
+  TzqBarPopupControl* popup = controller ? controller->QuickControl() : nullptr;
+  if (popup && zqBar::IsLiveBarControl(popup) && popup->WantsGlobalMouseMove())
+    popup->GlobalMouseMove(TPoint{AInfo->pt.X, AInfo->pt.Y});
+}
+
 void MenuKeyboardHook(int32_t ACode, WPARAM wParam, LPARAM lParam, LRESULT& AHookResult) {
+  if (CloseQuickPopupOnKey(Word(wParam), lParam)) return;
   if (ACode == HC_NOREMOVE) return;
   if (HS().CaptionButtonCapture) {
     AHookResult = 1;
@@ -378,7 +396,10 @@ void MenuMouseHook(int32_t ACode, WPARAM wParam, LPARAM lParam, LRESULT& AHookRe
   if (zqBar::IsButtonPressMessage(msg) && nav.IsKeyboardHandling && nav.IsKeyboardHandling() &&
       nav.StopKeyboardHandling)
     nav.StopKeyboardHandling();
-  if (msg == WM_MOUSEMOVE) ForwardMoveOverHostedControl(info);
+  if (msg == WM_MOUSEMOVE) {
+    ForwardMoveToQuickPopup(info);
+    ForwardMoveOverHostedControl(info);
+  }
 }
 
 // ---- window procedures ----

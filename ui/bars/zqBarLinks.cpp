@@ -268,7 +268,12 @@ void TzqBarItemLink::ApplyCustomizationAction(TzqBarCustomizationAction AAction)
 void TzqBarItemLink::SetBeginGroup(bool Value) {
   if (FBeginGroup == Value) return;
   FBeginGroup = Value;
-  if (FControl) FControl->RefreshParts();
+  if (FControl) {
+    FControl->RefreshParts();
+    // The separator takes room of its own: the bar lays its links out again.
+    TCustomzqBarControl* bar = FControl->Parent();
+    if (bar && bar->HandleAllocated() && !bar->IsLocked()) bar->RebuildBar(false);
+  }
   Changed(false);
 }
 
@@ -416,6 +421,18 @@ void TzqBarItemLink::ItemVisibleChanged() {
 
 void TzqBarItemLink::ItemChanged() {
   if (FControl) FControl->ItemChanged();
+}
+
+void TzqBarItemLink::HandOverBeginGroup() {
+  TzqBarItemLinks* links = Owner();
+  if (!links || !FItem) return;
+  const Integer index = CanVisibleIndex();
+  if (index < 0 || index >= links->CanVisibleItemCount() - 1) return;
+  TzqBarItemLink* next = links->CanVisibleItems(index + 1);
+  if (index == 0 && next->BeginGroup())
+    next->SetBeginGroup(false);
+  else if (BeginGroup() && !next->BeginGroup())
+    next->SetBeginGroup(true);
 }
 
 void TzqBarItemLink::BringToTopInRecentList(bool AIncCount) {

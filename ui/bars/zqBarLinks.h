@@ -140,6 +140,8 @@ class TzqBarItemLink : public TcxInterfacedCollectionItem, public IzqBarSelectab
   bool IsAccelerator(Word AKey, TShiftState AShift) const;
   void ApplyMostRecentlyUsed();
   void ResolveLoadedName();
+  // Before the link is dragged away: the group boundary it starts passes to the next link.
+  void HandOverBeginGroup();
 
   // ---- layout store ----
   // AOfToolbar: the link stands on a toolbar, which keeps more of its settings.
@@ -156,6 +158,7 @@ class TzqBarItemLink : public TcxInterfacedCollectionItem, public IzqBarSelectab
 
  private:
   friend class TzqBarItemLinks;
+  friend class TzqBarDragInfo;
   void ReadItemName(TReader* Reader);
   void WriteItemName(TWriter* Writer);
   bool ItemNameStored(TFiler* Filer);

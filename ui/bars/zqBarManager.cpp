@@ -19,6 +19,7 @@
 #include "ui/bars/zqBarActivation.h"
 #include "ui/bars/zqBarDock.h"
 #include "ui/bars/zqBarControl.h"
+#include "ui/bars/zqBarDrag.h"
 #include "ui/bars/zqBarDraw.h"
 #include "ui/bars/zqBarHints.h"
 #include "ui/bars/zqBarHooks.h"
@@ -227,6 +228,7 @@ TzqBarManager::TzqBarManager(TComponent* AOwner) : TComponent(CheckedManagerOwne
   UpdateMostRecentlyUsedUseCount();
   SetUseSystemFont(true);
   CreateBrushes();
+  FDragInfo = std::make_unique<TzqBarDragInfo>(this);
   FImageOptions = std::make_unique<TzqBarImageOptions>(this);
   FImageOptions->FImagesChangeLink.OnChange = TNotifyEvent(this, &TzqBarManager::ImagesChanged);
   FImageOptions->FDisabledImagesChangeLink.OnChange = TNotifyEvent(this, &TzqBarManager::ImagesChanged);
@@ -995,6 +997,42 @@ void TzqBarManager::Customizing(bool AShow) {
   if (AShow && zqBar::BarManagerList() && zqBar::BarManagerList()->CustomizingBarManager()) return;
   FIsCustomizing = AShow;
   CallNotifyEvent(this, AShow ? FOnShowCustomizingForm : FOnHideCustomizingForm);
+}
+
+TzqBarItem* TzqBarManager::DraggingItem() const { return FDragInfo ? FDragInfo->DraggingItem() : nullptr; }
+
+TzqBarItemLink* TzqBarManager::DraggingItemLink() const {
+  return FDragInfo ? FDragInfo->DraggingItemLink() : nullptr;
+}
+
+void TzqBarManager::SetDragging(TzqBarItem* AItem, TzqBarItemLink* ALink) {
+  SetDraggedItem(AItem);
+  SetDraggedItemLink(ALink);
+}
+
+void TzqBarManager::SetDraggedItem(TzqBarItem* Value) {
+  if (FDragInfo) FDragInfo->SetDraggingItem(Value);
+}
+
+void TzqBarManager::SetDraggedItemLink(TzqBarItemLink* Value) {
+  if (FDragInfo) FDragInfo->SetDraggingItemLink(Value);
+}
+
+bool TzqBarManager::IsDragging() const { return FDragInfo && FDragInfo->DraggingState() != dsNoDrag; }
+
+void TzqBarManager::RunItemDrag(TzqBarItem* AItem, TzqBarItemLink* ALink) {
+  FDragInfo->BeginDrag(AItem, ALink);
+  auto end = ScopeExit([this] { FDragInfo->EndDrag(); });
+  FDragInfo->HandleDragging();
+}
+
+HWND TzqBarManager::GetDialogParentWindow() const {
+  if (IsCustomizing() && zqBar::CustomizationFormInstance)
+    if (auto* form = dynamic_cast<TWinControl*>(zqBar::CustomizationFormInstance()); form && form->HandleAllocated())
+      return form->Handle();
+  if (Application && Application->Handle() && IsWindowVisible(Application->Handle())) return Application->Handle();
+  TWinControl* owner = Owner();
+  return owner && owner->HandleAllocated() ? owner->Handle() : nullptr;
 }
 
 bool TzqBarManager::IsCustomizingElsewhere() const {

@@ -56,6 +56,7 @@ class TzqBarItemLink;
 class TzqBarItemLinks;
 class TzqBarPopupMenuLinks;
 class TzqBarCustomPopupMenu;
+class TzqBarDragInfo;
 
 // Told after every change of a toolbar's visibility.
 class IzqBarListener {
@@ -431,13 +432,21 @@ class TzqBarManager : public TComponent, public IzqBarListener {
   void Customizing(bool AShow);
   bool IsCustomizingElsewhere() const;
   bool CanResetBars() const { return FReadStateCount > 0 && FAllowReset; }
-  // The item and link a customizing drag is about to move.
-  TzqBarItem* DraggingItem() const { return FDraggingItem; }
-  TzqBarItemLink* DraggingItemLink() const { return FDraggingItemLink; }
-  void SetDragging(TzqBarItem* AItem, TzqBarItemLink* ALink) {
-    FDraggingItem = AItem;
-    FDraggingItemLink = ALink;
-  }
+  // The item and link a customizing drag moves, or is about to move.
+  TzqBarItem* DraggingItem() const;
+  TzqBarItemLink* DraggingItemLink() const;
+  void SetDragging(TzqBarItem* AItem, TzqBarItemLink* ALink);
+  TzqBarItem* DraggedItem() const { return DraggingItem(); }
+  void SetDraggedItem(TzqBarItem* Value);
+  TzqBarItemLink* DraggedItemLink() const { return DraggingItemLink(); }
+  void SetDraggedItemLink(TzqBarItemLink* Value);
+  TzqBarDragInfo* DragInfo() const { return FDragInfo.get(); }
+  bool IsDragging() const;
+  // The modal customizing drag of a command (ALink nil: from the customization form) or a link.
+  void RunItemDrag(TzqBarItem* AItem, TzqBarItemLink* ALink);
+  // The window a dialog of the manager belongs to: the customization form
+  // while customizing, else the shown application window, else the owner's.
+  HWND GetDialogParentWindow() const;
 
   // ---- the designer and the design selection ----
   // The form designer while designed; nil at run time.
@@ -686,8 +695,7 @@ class TzqBarManager : public TComponent, public IzqBarListener {
   bool FDesignerModifiedInvoked = false;
   Integer FReadStateCount = 0;
   Integer FMostRecentlyUsedUseCount = 20;
-  TzqBarItem* FDraggingItem = nullptr;
-  TzqBarItemLink* FDraggingItemLink = nullptr;
+  std::unique_ptr<TzqBarDragInfo> FDragInfo;
   std::unique_ptr<TzqBarPopupMenuLinks> FPopupMenuLinks;
   TList FPopupMenus;
   TzqBarPopupItemLinksEvent FOnShowCustomizingPopup, FOnShowToolbarsPopup;

@@ -1320,7 +1320,7 @@ void TzqBarPainter::BarDrawFloatingBarCaption(TCustomzqBarControl* ABarControl, 
 
 void TzqBarPainter::DrawQuickCustItemFrame(TzqBarItemControl*, HDC, TRect& R, TRect& ARect, bool) {
   R.Right = R.Left + R.Height();
-  ARect.Left = R.Left;
+  ARect.Left = R.Right;
 }
 
 // ---- menu windows ----

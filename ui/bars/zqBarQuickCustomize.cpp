@@ -19,6 +19,7 @@ QV_CLASS_IMPL(TzqBarQuickControl, TzqBarPopupControl)
 QV_CLASS_IMPL(TzqBarQuickAccessItem, TzqBarSubItem)
 QV_CLASS_IMPL(TzqBarQuickCustItem, TzqBarButton)
 QV_CLASS_IMPL(TzqBarQuickCustExtButton, TzqBarButton)
+QV_CLASS_IMPL(TzqBarQuickAccessSubControl, TzqBarSubMenuControl)
 QV_CLASS_IMPL(TzqCustomQuickCustItemControl, TzqBarButtonControl)
 QV_CLASS_IMPL(TzqBarQuickCustItemControl, TzqCustomQuickCustItemControl)
 QV_CLASS_IMPL(TzqBarQuickCustExtButtonControl, TzqCustomQuickCustItemControl)
@@ -247,6 +248,15 @@ void TzqBarQuickAccessItem::DirectClick() {
   TzqBarSubItem::DirectClick();
 }
 
+TObject* TzqBarQuickAccessItem::CreateSubMenuWindow() {
+  TzqBarItemLink* current = CurItemLink();
+  TzqBarManager* manager = current && current->BarManager() ? current->BarManager() : BarManager();
+  auto* menu = new TzqBarQuickAccessSubControl(manager);
+  if (current)
+    if (auto* parent = dynamic_cast<TCustomzqBarControl*>(current->BarControl())) menu->SetParentBar(parent);
+  return menu;
+}
+
 TzqBarQuickCustItem::~TzqBarQuickCustItem() { DestroyObjectLink(FCarried); }
 
 TzqBarItemLink* TzqBarQuickCustItem::CarriedLink() const {
@@ -271,10 +281,66 @@ void TzqBarQuickCustItem::DoClick() {
   }
 }
 
+void TzqCustomQuickCustItemControl::PaintControl(const TRect& R, TzqBarPaintType APaintType) {
+  TzqBarPainter* painter = GetPainter();
+  TzqBarButtonLikeControlDrawParams* p = ButtonDrawParams();
+  if (!painter || !p || !p->Canvas) return;
+  HDC dc = p->Canvas->Handle();
+  const bool selected = p->DrawSelected;
+  TRect check = R, content = R;
+  painter->DrawQuickCustItemFrame(this, dc, check, content, selected);
+  {
+    // The check shows in the check area only: the button draws as not pressed.
+    const bool downed = p->Downed, drawDowned = p->DrawDowned;
+    p->Downed = p->DrawDowned = false;
+    auto restore = ScopeExit([&] {
+      p->Downed = downed;
+      p->DrawDowned = drawDowned;
+    });
+    painter->DrawButtonLikeControl(p, content);
+  }
+  // The check area shows no glyph of its own: the check mark when checked.
+  const bool checked = IsChecked();
+  painter->DrawGlyph(this, dc, check, TRect{}, ptMenu, true, selected, checked, checked, false, true, false, false,
+                     false);
+  painter->DrawQuickCustItemFrameSelected(this, dc, R, check, selected);
+}
+
+namespace zqBarQuickCustomizeImpl {
+TzqBarItemLink* CarriedLinkOf(TzqBarItemControl* AControl) {
+  auto* item = dynamic_cast<TzqBarQuickCustItem*>(AControl->GetItem());
+  return item ? item->CarriedLink() : nullptr;
+}
+}  // namespace zqBarQuickCustomizeImpl
+
 bool TzqBarQuickCustItemControl::IsChecked() {
-  auto* item = dynamic_cast<TzqBarQuickCustItem*>(GetItem());
-  TzqBarItemLink* link = item ? item->CarriedLink() : nullptr;
+  TzqBarItemLink* link = zqBarQuickCustomizeImpl::CarriedLinkOf(this);
   return link && link->Visible();
+}
+
+String TzqBarQuickCustItemControl::GetCaption() {
+  TzqBarItemLink* link = zqBarQuickCustomizeImpl::CarriedLinkOf(this);
+  return link ? link->Caption() : TzqCustomQuickCustItemControl::GetCaption();
+}
+
+TBitmap* TzqBarQuickCustItemControl::GetGlyph() {
+  TzqBarItemLink* link = zqBarQuickCustomizeImpl::CarriedLinkOf(this);
+  return link && link->Item() ? link->Item()->Glyph() : TzqCustomQuickCustItemControl::GetGlyph();
+}
+
+Integer TzqBarQuickCustItemControl::GetImageIndex() {
+  TzqBarItemLink* link = zqBarQuickCustomizeImpl::CarriedLinkOf(this);
+  return link && link->Item() ? link->Item()->ImageIndex() : TzqCustomQuickCustItemControl::GetImageIndex();
+}
+
+TBitmap* TzqBarQuickCustItemControl::GetLargeGlyph() {
+  TzqBarItemLink* link = zqBarQuickCustomizeImpl::CarriedLinkOf(this);
+  return link && link->Item() ? link->Item()->LargeGlyph() : TzqCustomQuickCustItemControl::GetLargeGlyph();
+}
+
+String TzqBarQuickCustItemControl::GetHintText() {
+  TzqBarItemLink* link = zqBarQuickCustomizeImpl::CarriedLinkOf(this);
+  return link && link->Item() ? link->Item()->Hint() : TzqCustomQuickCustItemControl::GetHintText();
 }
 
 void TzqBarQuickCustItemControl::ExecuteClick(bool AByMouse) {

@@ -28,7 +28,10 @@ class TzqBarPopupControl : public TzqBarControl {
   // The parent bar's mark, in screen coordinates.
   virtual TRect GetOwnerBounds();
   virtual bool WantsGlobalMouseMove() { return false; }
+  // Every mouse move of the application while the popup is open and wants them (screen point).
   virtual void GlobalMouseMove(const TPoint&) {}
+  // A key pressed anywhere while the popup is open closes it before anything else sees the key.
+  virtual bool ClosesOnKey(Word AKey, LPARAM AKeyData) { return false; }
   // Ends the popup: the parent bar's mark returns to normal, which frees it.
   virtual void CloseUp();
   virtual void Popup(const TRect& AOwnerRect) { PopupEx(AOwnerRect, xdRight); }
@@ -66,6 +69,7 @@ class TzqBarQuickControl : public TzqBarPopupControl {
   using TzqBarPopupControl::TzqBarPopupControl;
   TzqBarKind Kind() override { return bkBarQuickControl; }
   bool IsPopupBar() override { return true; }
+  bool IsQuickControl() override { return true; }
   bool HasFloatingCaption() override { return false; }
   bool LocksOtherBarsTracking() override { return false; }
   HBRUSH GetToolbarBrush() override;
@@ -85,6 +89,8 @@ class TzqBarQuickAccessItem : public TzqBarSubItem {
   void SetToolbarControl(TzqBarControl* Value) { FToolbarControl = Value; }
   // The menu is filled afresh on every opening.
   void DirectClick() override;
+  // Its menu window is a quick-customize one.
+  TObject* CreateSubMenuWindow() override;
 
  private:
   TzqBarControl* FToolbarControl = nullptr;
@@ -111,17 +117,35 @@ class TzqBarQuickCustExtButton : public TzqBarButton {
   explicit TzqBarQuickCustExtButton(TComponent* AOwner) : TzqBarButton(AOwner) {}
 };
 
+// The menu of "&Add or Remove Buttons".
+class TzqBarQuickAccessSubControl : public TzqBarSubMenuControl {
+  QV_CLASS(TzqBarQuickAccessSubControl, TzqBarSubMenuControl)
+ public:
+  using TzqBarSubMenuControl::TzqBarSubMenuControl;
+  bool IsQuickControl() override { return true; }
+};
+
+// An entry with a square check area in front of the button.
 class TzqCustomQuickCustItemControl : public TzqBarButtonControl {
   QV_CLASS(TzqCustomQuickCustItemControl, TzqBarButtonControl)
  public:
-  virtual bool IsChecked() { return false; }
+  virtual bool IsChecked() = 0;
   bool IsCustomizable() override { return false; }
+  Integer WidthInParent() override { return TzqBarButtonControl::WidthInParent() + HeightInParent(); }
+  // The check area's frame, the button, the check, then the painter's selection frame.
+  void PaintControl(const TRect& R, TzqBarPaintType APaintType) override;
 };
 
+// Stands for a link of the toolbar: it shows that link and checks while the link is visible.
 class TzqBarQuickCustItemControl : public TzqCustomQuickCustItemControl {
   QV_CLASS(TzqBarQuickCustItemControl, TzqCustomQuickCustItemControl)
  public:
   bool IsChecked() override;
+  String GetCaption() override;
+  TBitmap* GetGlyph() override;
+  Integer GetImageIndex() override;
+  TBitmap* GetLargeGlyph() override;
+  String GetHintText() override;
   // The menu stays open, so that several links are switched in a row.
   bool ClosesMenusOnClick() override { return false; }
   void ExecuteClick(bool AByMouse) override;
@@ -129,6 +153,10 @@ class TzqBarQuickCustItemControl : public TzqCustomQuickCustItemControl {
 
 class TzqBarQuickCustExtButtonControl : public TzqCustomQuickCustItemControl {
   QV_CLASS(TzqBarQuickCustExtButtonControl, TzqCustomQuickCustItemControl)
+ public:
+  bool IsChecked() override { return false; }
+  // Its caption lines up with those of the entries.
+  Integer GetTextAreaOffset() override { return TzqCustomQuickCustItemControl::GetTextAreaOffset() + HeightInParent(); }
 };
 
 namespace zqBarQuickCustomize {

@@ -27,6 +27,7 @@
 #include "ui/bars/zqBarMerge.h"
 #include "ui/bars/zqBarQuickCustomize.h"
 #include "ui/bars/zqBarDock.h"
+#include "ui/bars/zqBarDrag.h"
 #include "ui/bars/zqBarFlatPainter.h"
 #include "ui/bars/zqBarOffice11Painter.h"
 #include "ui/bars/zqBarStandardPainter.h"
@@ -801,6 +802,7 @@ void Initialize() {
   zqBarMerge::RegisterItemClasses();
   zqBarQuickCustomize::RegisterItemClasses();
   zqBarWindowItems::RegisterItems();
+  zqBarDrag::RegisterDrag();
   RegisterPainterClass(bmsStandard, TzqBarStandardPainter::StaticClass(),
                        [](TcxCustomLookAndFeelPainter* ASkin) -> TzqBarPainter* { return new TzqBarStandardPainter(ASkin); });
   RegisterPainterClass(bmsEnhanced, TzqBarEnhancedPainter::StaticClass(),
@@ -847,6 +849,7 @@ void Finalize() {
   s.Managers.reset();
   zqBarHints::ReleaseHintWindow();
   zqBarWindowItems::UnregisterItems();
+  zqBarDrag::UnregisterDrag();
   for (TClass c : {TzqBarButton::StaticClass(), TzqBarLargeButton::StaticClass(), TzqBarLabel::StaticClass(),
                    TzqBarSeparator::StaticClass(), TzqBar::StaticClass(), TzqBarDockControl::StaticClass(),
                    TzqBarScreenTip::StaticClass(), TzqBarPopupMenu::StaticClass()})

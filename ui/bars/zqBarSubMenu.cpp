@@ -11,10 +11,12 @@
 #include "ui/bars/zqBarAccessibility.h"
 #include "ui/bars/zqBarAnimation.h"
 #include "ui/bars/zqBarCommonControls.h"
+#include "ui/bars/zqBarDrag.h"
 #include "ui/bars/zqBarDraw.h"
 #include "ui/bars/zqBarItemControls.h"
 #include "ui/bars/zqBarManager.h"
 #include "ui/bars/zqBarServices.h"
+#include "ui/bars/zqBarShadow.h"
 #include "ui/bars/zqBarToolbars.h"
 #include "ui/foundation/cxClasses.h"
 #include "ui/foundation/cxControls.h"
@@ -246,9 +248,30 @@ void TzqBarSubMenuControl::DestroyWindowHandle() {
   KillExpandTimer();
   if (FChildBar && FChildBar->HandleAllocated()) FChildBar->Hide();
   if (!FExpandingMenu) SetIsActive(false);
-  TCustomzqBarControl::DestroyWindowHandle();
+  if (!KeepWindowForDraggedLink()) TCustomzqBarControl::DestroyWindowHandle();
   if (FDropDownButton) FDropDownButton->DropDownClosed();
   if (OnCloseUp) OnCloseUp(this, FCloseUpReason);
+}
+
+bool TzqBarSubMenuControl::KeepWindowForDraggedLink() {
+  TzqBarManager* manager = BarManager();
+  TzqBarDragInfo* drag = manager ? manager->DragInfo() : nullptr;
+  if (!drag || !drag->IsRunning() || drag->DraggingItemLinkParentHandle() || !HandleAllocated()) return false;
+  TzqBarItemLink* link = drag->DraggingItemLink();
+  if (!link || !FItemLinks || FItemLinks->IndexOf(link) < 0) return false;
+  if (Shadow()) Shadow()->SetVisible(false);
+  ShowWindow(Handle(), SW_HIDE);
+  DoDestroyControls();
+  if (auto* canvas = dynamic_cast<TControlCanvas*>(Canvas())) canvas->FreeHandle();
+  drag->SetDraggingItemLinkParentHandle(DetachHandle());
+  return true;
+}
+
+void TzqBarSubMenuControl::LinkDragOver(Integer X, Integer Y, bool& AAccept) {
+  if (!HandleAllocated()) return;
+  TAlive alive(this);
+  SendMessage(Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(X, Y));
+  if (alive && IsScrolling()) AAccept = false;
 }
 
 void TzqBarSubMenuControl::Show() {

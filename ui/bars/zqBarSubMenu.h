@@ -142,6 +142,10 @@ class TzqBarSubMenuControl : public TCustomzqBarControl {
   TRect MouseTrackingRect() override;
   String GetBarHintText() override;
   void RebuildBar(bool ARecreateControls) override;
+  // A menu lays its entries out in a column.
+  bool IsVerticalLayout() override { return true; }
+  // Hovering during a customizing drag acts as the mouse does; no drop while the menu scrolls.
+  void LinkDragOver(Integer X, Integer Y, bool& AAccept) override;
 
   // Places the window inside the work area (ASize, or none to measure);
   // tells whether it flipped horizontally and vertically.
@@ -159,6 +163,9 @@ class TzqBarSubMenuControl : public TCustomzqBarControl {
   TPoint GetClientOrigin() override;
   void Paint() override;
   void DestroyWindowHandle() override;
+  // The link being dragged keeps a live parent window until the drag ends:
+  // the window is hidden and handed to the drag instead of being destroyed.
+  bool KeepWindowForDraggedLink();
   void WMKeyDown(TMessage& Message) override;
   void WMLButtonDown(TMessage& Message) override;
 

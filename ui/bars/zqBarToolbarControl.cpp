@@ -537,6 +537,11 @@ String TzqBarControl::GetMarkHintText() { return ResolveResourceString(&zqSBAR_M
 
 bool TzqBarControl::AllowsDocking() { return FBar && FBar->CanBeDocked(); }
 
+bool TzqBarControl::AllowsCustomizing() {
+  TzqBarManager* manager = BarManager();
+  return (manager && manager->Designing()) || !FBar || FBar->AllowCustomizing();
+}
+
 TRect TzqBarControl::GetMarkRect() {
   TzqBarPainter* painter = GetPainter();
   return painter && HasMark() ? painter->BarMarkRect(this) : TRect{};

@@ -193,6 +193,8 @@ class TzqBarControl : public TzqBarDockedControl {
   virtual bool IsMultiLineLayout() { return IsMultiLineFor(DockingStyle()); }
   bool IsMultiLineFor(TzqBarDockingStyle AStyle) { return AStyle == dsNone || (FBar && FBar->MultiLine()); }
   virtual bool AllowsQuickCustomizing() { return FBar && FBar->AllowQuickCustomizing(); }
+  // At design time always; at run time as the toolbar allows.
+  bool AllowsCustomizing() override;
   // ---- the mark's popup ----
   virtual TClass GetQuickControlClass();
   // Outside customizing a right click lists the toolbars instead.

@@ -6,6 +6,7 @@
 #include "core/Clock.h"
 #include "tests/ui/foundation/ScreenShot.h"
 #include "ui/bars/zqBarQuickCustomize.h"
+#include "platform/WinGdi.h"
 #include "ui/bars/zqBarSubMenu.h"
 
 namespace {
@@ -199,6 +200,25 @@ TEST_F(QuickPopup, AddOrRemoveButtonsSwitchesLinksAndStaysOpen) {
   // A click hides the link, a second shows it again; the menu stays open.
   auto* menu = dynamic_cast<TCustomzqBarControl*>(Popup()->ChildBar());
   ASSERT_NE(nullptr, menu);
+  EXPECT_NE(nullptr, dynamic_cast<TzqBarQuickAccessSubControl*>(menu));
+  EXPECT_TRUE(menu->IsQuickControl());
+  EXPECT_TRUE(Popup()->IsQuickControl());
+  EXPECT_FALSE(W()->IsQuickControl());
+  // An entry shows the link it stands for, behind a square check area.
+  TzqBarItemControl* entry = entries->Items(0)->Control();
+  ASSERT_NE(nullptr, entry);
+  EXPECT_EQ(carried->Caption(), entry->GetCaption());
+  const TRect er = entries->Items(0)->ItemRect();
+  const TRect square{er.Left, er.Top, er.Left + er.Height(), er.Bottom};
+  auto squarePixels = [&] {
+    std::vector<COLORREF> r;
+    HDC dc = GetDC(menu->Handle());
+    for (Integer y = square.Top; y < square.Bottom; ++y)
+      for (Integer x = square.Left; x < square.Right; ++x) r.push_back(GetPixel(dc, x, y));
+    ReleaseDC(menu->Handle(), dc);
+    return r;
+  };
+  std::vector<std::vector<COLORREF>> squares;
   EXPECT_TRUE(qvTest::SaveScreenToPng(*Drv, TRect{40, 40, 760, 460}, {Form->Handle(), Popup()->Handle(), menu->Handle()},
                                       "bars-quick-customize-menu.png"));
   for (bool visible : {false, true}) {
@@ -208,6 +228,125 @@ TEST_F(QuickPopup, AddOrRemoveButtonsSwitchesLinksAndStaysOpen) {
     EXPECT_EQ(visible, first->Down());
     ASSERT_NE(nullptr, Popup());
     EXPECT_TRUE(IsWindowVisible(menu->Handle()));
+    RedrawWindow(menu->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    Application->ProcessMessages();
+    squares.push_back(squarePixels());
+  }
+  // The check mark in the square follows, with the mouse resting on the entry both times.
+  EXPECT_NE(squares[0], squares[1]);
+}
+
+// A popup that asks for the application's mouse moves and to close on F5.
+class TWatchingQuickControl : public TzqBarQuickControl {
+ public:
+  using TzqBarQuickControl::TzqBarQuickControl;
+  bool WantsGlobalMouseMove() override { return true; }
+  void GlobalMouseMove(const TPoint& P) override { Moves->push_back(P); }
+  bool ClosesOnKey(Word AKey, LPARAM AKeyData) override { return AKey == VK_F5 && !(AKeyData & 0x80000000); }
+  std::vector<TPoint>* Moves = nullptr;
+};
+
+TEST_F(QuickPopup, AnOpenPopupHearsTheMouseAndClosesOnTheKeysItAsksFor) {
+  std::vector<TPoint> moves;
+  auto* popup = new TWatchingQuickControl(Manager);
+  popup->Moves = &moves;
+  popup->InitPopup(nullptr, Tools);
+  TzqBarDesignController* controller = zqBar::SharedDesignController();
+  controller->ShowQuickControl(popup, TRect{500, 120, 520, 140});
+  Application->ProcessMessages();
+  ASSERT_EQ(popup, controller->QuickControl());
+  Drv->MoveMouse(300, 300);
+  Application->ProcessMessages();
+  Drv->MoveMouse(310, 305);
+  Application->ProcessMessages();
+  EXPECT_EQ((std::vector<TPoint>{TPoint{300, 300}, TPoint{310, 305}}), moves);
+  Drv->PressKey(VK_F6);
+  Application->ProcessMessages();
+  ASSERT_EQ(popup, controller->QuickControl());
+  Drv->PressKey(VK_F5);
+  Application->ProcessMessages();
+  EXPECT_EQ(nullptr, controller->QuickControl());
+}
+
+// A form at a place of the screen with one toolbar docked at one of its sides.
+class QuickPopupPlacement : public TBarsTest {
+ protected:
+  void SetUp() override {
+    TBarsTest::SetUp();
+    Drv = &qvHeadless::Driver();
+    qvClock::Drive(true);
+    Manager = new TzqBarManager(Form);
+  }
+  void TearDown() override {
+    TBarsTest::TearDown();
+    qvClock::Drive(false);
+  }
+  TzqBarControl* ShowBar(TzqBarDockingStyle AStyle, const TRect& AFormBounds) {
+    Form->SetBounds(AFormBounds.Left, AFormBounds.Top, AFormBounds.Width(), AFormBounds.Height());
+    TzqBar* bar = Manager->Bars()->Add();
+    bar->SetCaption(u"Side");
+    bar->SetDockingStyle(AStyle);
+    for (const char16_t* caption : {u"Open", u"Save", u"Print"}) {
+      auto* item = static_cast<TzqBarButton*>(Manager->AddItem(TzqBarButton::StaticClass()));
+      item->SetCaption(caption);
+      bar->ItemLinks()->Add(item);
+    }
+    bar->SetVisible(true);
+    Form->Show();
+    Application->ProcessMessages();
+    return bar->BarControl();
+  }
+  THeadlessDriver* Drv = nullptr;
+  TzqBarManager* Manager = nullptr;
+};
+
+TEST_F(QuickPopupPlacement, ThePopupOpensInsideTheWorkAreaBesideTheMark) {
+  // The one screen is 1024 x 768 with its work area ending at 728.
+  struct TCase {
+    const char* Name;
+    TzqBarDockingStyle Style;
+    TRect Form;
+    const char* Where;  // "below", "above", "left", "right"
+  } cases[] = {
+      {"top, at the right edge of the screen", dsTop, TRect{624, 100, 1024, 400}, "below"},
+      {"bottom, at the bottom of the work area", dsBottom, TRect{100, 428, 500, 728}, "above"},
+      {"right, at the right edge of the screen", dsRight, TRect{724, 100, 1024, 400}, "left"},
+      {"left, with room on its right", dsLeft, TRect{100, 100, 400, 400}, "right"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TzqBarControl* w = ShowBar(c.Style, c.Form);
+    ASSERT_NE(nullptr, w);
+    ASSERT_TRUE(w->HasMark());
+    EXPECT_EQ(c.Style == dsLeft || c.Style == dsRight, w->IsRealVertical());
+    const TRect mark = w->MarkScreenRect();
+    qvClock::Advance(1'000'000);
+    Drv->Click((mark.Left + mark.Right) / 2, (mark.Top + mark.Bottom) / 2);
+    Application->ProcessMessages();
+    TzqBarPopupControl* popup = w->QuickPopup();
+    ASSERT_NE(nullptr, popup);
+    RECT r{};
+    GetWindowRect(popup->Handle(), &r);
+    EXPECT_GE(r.Left, 0);
+    EXPECT_LE(r.Right, 1024);
+    EXPECT_GE(r.Top, 0);
+    EXPECT_LE(r.Bottom, 728);
+    const std::string where = c.Where;
+    if (where == "below") {
+      EXPECT_EQ(mark.Bottom, r.Top);
+      EXPECT_EQ(mark.Right, r.Right);
+    } else if (where == "above") {
+      EXPECT_EQ(mark.Top, r.Bottom);
+    } else if (where == "left") {
+      EXPECT_EQ(mark.Left, r.Right);
+    } else {
+      EXPECT_EQ(mark.Right, r.Left);
+      EXPECT_EQ(mark.Top, r.Top);
+    }
+    w->SetMarkState(msNone);
+    Application->ProcessMessages();
+    delete Manager->Bars()->Items(0);
+    Application->ProcessMessages();
   }
 }
 
