@@ -8,6 +8,7 @@
 #include "platform/WinGdi.h"
 #include "platform/WinUser.h"
 #include "ui/bars/zqBarAccessibility.h"
+#include "ui/bars/zqBarAnimation.h"
 #include "ui/bars/zqBarControl.h"
 #include "ui/bars/zqBarDraw.h"
 #include "ui/bars/zqBarManager.h"
@@ -115,9 +116,50 @@ bool TzqBarButtonLikeControl::IsTextSelected() {
 void TzqBarButtonLikeControl::CloseUp(bool) { StopTimers(); }
 
 bool TzqBarButtonLikeControl::CanFade() {
-  TzqBarPainter* painter = GetPainter();
-  return FParent && GetFader() && painter && !IsDroppedDown() && FParent->HighlightsSelectedItems() &&
-         IsHighlighted();
+  // The bar selects the control under the mouse only after its hot part
+  // changed, so a hot control counts as highlighted: else it could never fade in.
+  return FParent && GetFader() && FParent->IsFadingAvailable() && !IsDroppedDown() &&
+         FParent->HighlightsSelectedItems() && (IsHighlighted() || FHotPartIndex >= 0);
+}
+
+void TzqBarButtonLikeControl::GetFadingImages(TcxBitmap*& AFadeOutImage, TcxBitmap*& AFadeInImage) {
+  auto* helper = dynamic_cast<IzqFadingPainterHelper*>(GetPainter());
+  if (!helper || GetPaintType() == ptMenu) return;
+  const TRect bounds = GetItemBounds();
+  const TRect r{0, 0, bounds.Width(), bounds.Height()};
+  if (r.Width() <= 0 || r.Height() <= 0) return;
+  auto normal = std::make_unique<TcxBitmap32>(r, true);
+  auto hot = std::make_unique<TcxBitmap32>(r, true);
+  FillDrawParams(true);
+  TzqBarItemControlDrawParams* p = FDrawParams.get();
+  TcxCanvas* canvas = p->Canvas;
+  const bool selected = p->DrawSelected;
+  const Integer hotPart = p->HotPartIndex;
+  auto restore = ScopeExit([&] {
+    p->Canvas = canvas;
+    p->DrawSelected = selected;
+    p->HotPartIndex = hotPart;
+  });
+  // The painter draws at the control's place in its bar: the pictures'
+  // origin moves there.
+  const auto draw = [&](TcxBitmap32* ABitmap, bool ASelected) {
+    HDC dc = ABitmap->cxCanvas()->Handle();
+    POINT old{};
+    SetWindowOrgEx(dc, bounds.Left, bounds.Top, &old);
+    p->Canvas = ABitmap->cxCanvas();
+    p->DrawSelected = ASelected;
+    p->HotPartIndex = ASelected ? std::max(hotPart, 0) : -1;
+    helper->DrawButtonLikeControlBackground(p);
+    SetWindowOrgEx(dc, old.X, old.Y, nullptr);
+  };
+  draw(normal.get(), false);
+  draw(hot.get(), true);
+  if (helper->NeedsOpaqueFadingImages()) {
+    normal->MakeOpaque();
+    hot->MakeOpaque();
+  }
+  AFadeOutImage = normal.release();
+  AFadeInImage = hot.release();
 }
 
 void TzqBarButtonLikeControl::MakeActive(bool AImmediately, bool AByMouse) {

@@ -32,6 +32,7 @@ class TzqBarButtonLikeControl : public TzqBarItemControl {
   void StopTimers();
 
   bool CanFade() override;
+  void GetFadingImages(TcxBitmap*& AFadeOutImage, TcxBitmap*& AFadeInImage) override;
   bool CanBeInButtonGroup() override { return true; }
   void MakeActive(bool AImmediately, bool AByMouse) override;
   void Deactivate(bool AImmediately = true) override;

@@ -146,6 +146,8 @@ void TzqBarItemControl::Initialize(TzqBarItemLink* AItemLink) {
 
 TzqBarItemControl::~TzqBarItemControl() {
   FDestroying = true;
+  // A running fade must not outlive the control it draws.
+  if (TzqFader* fader = zqFading::GetFader()) fader->Remove(this, true);
   zqBar::ReleaseBarAccessibilityHelper(FIAccessibilityHelper);
   bool barGoing = !FParent || FParent->State().Contains(bsDestroying);
   TzqBarManager* manager = GetBarManager();
@@ -208,9 +210,19 @@ Integer TzqBarItemControl::GetPartAtPos(const TPoint& P) const {
 void TzqBarItemControl::ChangeHotPartIndex(Integer AValue) {
   if (!GetEnabled()) AValue = -1;
   if (FHotPartIndex == AValue) return;
+  const Integer old = FHotPartIndex;
   FHotPartIndex = AValue;
+  if (CanFade())
+    if (TzqFader* fader = GetFader()) {
+      if (old == -1)
+        fader->FadeIn(this);
+      else if (AValue == -1)
+        fader->FadeOut(this);
+    }
   Repaint();
 }
+
+TzqFader* TzqBarItemControl::GetFader() { return FParent ? zqFading::GetFader() : nullptr; }
 
 void TzqBarItemControl::UpdateHotPart(const TPoint& P) { ChangeHotPartIndex(GetEnabled() ? GetPartAtPos(P) : -1); }
 

@@ -17,6 +17,7 @@
 #include "ui/bars/zqBarPainter.h"
 #include "ui/foundation/cxClasses.h"
 #include "ui/foundation/cxGraphics.h"
+#include "ui/foundation/zqFading.h"
 
 class TCustomzqBarControl;
 class TcxStyle;
@@ -215,7 +216,10 @@ class TzqBarItemControlViewInfo : public TcxInterfacedPersistent {
 
 using TzqBarItemControlViewInfoFactory = TzqBarItemControlViewInfo* (*)(TzqBarItemControl*);
 
-class TzqBarItemControl : public TcxIUnknownObject, public IzqBarHintKeeper, public IzqBarAccessibleObject {
+class TzqBarItemControl : public TcxIUnknownObject,
+                          public IzqBarHintKeeper,
+                          public IzqBarAccessibleObject,
+                          public IzqFadingObject {
   QV_CLASS(TzqBarItemControl, TcxIUnknownObject)
  public:
   TzqBarItemControl();
@@ -275,9 +279,15 @@ class TzqBarItemControl : public TcxIUnknownObject, public IzqBarHintKeeper, pub
   void Paint(TcxCanvas* ACanvas, const TRect& R, TzqBarPaintType APaintType);
 
   // ---- virtual operations in slot order ----
-  virtual bool CanFade() { return false; }
+  bool CanFade() override { return false; }
   virtual void RepaintFadingFrame() { Repaint(); }
-  virtual void GetFadingImages(TBitmap*& AFadeOutImage, TBitmap*& AFadeInImage) {}
+  // Two new 32-bit pictures of the normal and the hot look, or none.
+  virtual void GetFadingImages(TcxBitmap*& AFadeOutImage, TcxBitmap*& AFadeInImage) {}
+  // IzqFadingObject: the fader asks through the control's own operations.
+  void RedrawFadingElement() override { RepaintFadingFrame(); }
+  void PrepareFadingImages(TcxBitmap*& AFadeOutImage, TcxBitmap*& AFadeInImage) override {
+    GetFadingImages(AFadeOutImage, AFadeInImage);
+  }
   virtual bool GetHintData(String& AHintText, String& AShortCut);
   virtual void ShowHintWindow(const TPoint& ACursorPos) {}
   virtual bool GetEnabled();
@@ -287,7 +297,8 @@ class TzqBarItemControl : public TcxIUnknownObject, public IzqBarHintKeeper, pub
   TObject* CreateHintViewInfo(const String& AHintText, const String& AShortCut) override;
   bool GetHintKeeperEnabled() override { return GetEnabled(); }
   virtual bool AllowsCustomHint();
-  virtual TObject* GetFader() { return nullptr; }
+  // The bar's fader: the shared one, while the control has a bar.
+  virtual TzqFader* GetFader();
   virtual void RepaintParentBar();
   virtual void RepaintAfterChange();
   virtual void EnabledChanged();

@@ -656,7 +656,13 @@ class TFadingTestPainter : public TzqBarFlatPainter, public IzqFadingPainterHelp
     FillRect(DC, &r, b);
     DeleteObject(b);
   }
-  void DrawButtonLikeControlBackground(TzqBarItemControlDrawParams*) override {}
+  // A button's face: black when normal, white when selected.
+  void DrawButtonLikeControlBackground(TzqBarItemControlDrawParams* P) override {
+    RECT r = P->BarItemControl()->GetItemBounds();
+    HBRUSH b = CreateSolidBrush(P->DrawSelected ? RGB(255, 255, 255) : RGB(0, 0, 0));
+    FillRect(P->Canvas->Handle(), &r, b);
+    DeleteObject(b);
+  }
 };
 
 class MarkFading : public ToolbarWindow {
@@ -779,6 +785,57 @@ TEST_F(MarkFading, AFloatingToolbarsCaptionShowsTheFadersFrame) {
   EXPECT_FALSE(Fading());
   // The fade over, the painter's own mark is back.
   EXPECT_NE(half, red());
+}
+
+TEST_F(MarkFading, AHotButtonFadesBetweenThePaintersPicturesAndLeavesTheFaderWithItsBar) {
+  // The button's own control this time, on a bar of its own.
+  zqBar::UnregisterBarItemClass(TzqBarButton::StaticClass());
+  zqBar::RegisterBarItemClass(TzqBarButton::StaticClass(), TzqBarButtonControl::StaticClass(), true);
+  Bar = NewBar(u"Buttons", dsTop, {{u"A", 40, 22}, {u"B", 40, 22}}, 1);
+  W = Window(Bar);
+  W->SetOwnPainter(&Painter);
+  W->CalcViewInfo();
+  TzqBarItemControl* a = Bar->ItemLinks()->Items(0)->Control();
+  ASSERT_NE(nullptr, a);
+  const TRect b = a->GetItemBounds();
+  Hover(W->ClientToScreen(TPoint{(b.Left + b.Right) / 2, (b.Top + b.Bottom) / 2}));
+  TzqFadingElement* e = nullptr;
+  ASSERT_TRUE(Fader->Find(a, e));
+  EXPECT_EQ(fsFadeIn, e->State());
+  Tick();
+  Tick();
+  // The fader's frame halfway between the normal (black) and the hot (white) face.
+  const TRect r{0, 0, b.Width(), b.Height()};
+  TcxBitmap32 frame(r, true);
+  ASSERT_TRUE(Fader->DrawFadeImage(a, frame.cxCanvas()->Handle(), r));
+  const int half = int(GetRValue(GetPixel(frame.cxCanvas()->Handle(), r.Width() / 2, r.Height() / 2)));
+  EXPECT_GT(half, 60);
+  EXPECT_LT(half, 200);
+  for (int i = 0; i < 6; ++i) Tick();
+  EXPECT_FALSE(Fader->Contains(a));
+  // Onto the other button: this one fades out.
+  TzqBarItemControl* other = Bar->ItemLinks()->Items(1)->Control();
+  const TRect ob = other->GetItemBounds();
+  Hover(W->ClientToScreen(TPoint{(ob.Left + ob.Right) / 2, (ob.Top + ob.Bottom) / 2}));
+  ASSERT_TRUE(Fader->Find(a, e));
+  EXPECT_EQ(fsFadeOut, e->State());
+  EXPECT_TRUE(Fader->Contains(other));
+  // The bar goes with the fades running: nothing of them is left.
+  Bar->SetVisible(false);
+  Application->ProcessMessages();
+  EXPECT_EQ(0, Fader->List()->Count());
+}
+
+TEST_F(MarkFading, ButtonsOfAPainterWithoutFadingChangeAtOnce) {
+  zqBar::UnregisterBarItemClass(TzqBarButton::StaticClass());
+  zqBar::RegisterBarItemClass(TzqBarButton::StaticClass(), TzqBarButtonControl::StaticClass(), true);
+  Bar = NewBar(u"Buttons", dsTop, {{u"A", 40, 22}}, 1);
+  W = Window(Bar);
+  TzqBarItemControl* a = Bar->ItemLinks()->Items(0)->Control();
+  const TRect b = a->GetItemBounds();
+  Hover(W->ClientToScreen(TPoint{(b.Left + b.Right) / 2, (b.Top + b.Bottom) / 2}));
+  EXPECT_TRUE(a->IsHighlighted());
+  EXPECT_FALSE(Fader->Contains(a));
 }
 
 TEST_F(MarkFading, ADestroyedWindowsHelperLeavesTheFader) {
