@@ -47,6 +47,7 @@ TEST_F(ExtItems, StartUpRegistersTheItemsAfterTheBarsOwnAndShutDownTakesThemBack
       {TzqBarDateCombo::StaticClass(), TzqBarDateComboControl::StaticClass()},
       {TzqBarTreeViewCombo::StaticClass(), TzqBarTreeViewComboControl::StaticClass()},
       {TzqBarImageCombo::StaticClass(), TzqBarImageComboControl::StaticClass()},
+      {TzqBarSpinEdit::StaticClass(), TzqBarSpinEditControl::StaticClass()},
       {TzqBarProgressItem::StaticClass(), TzqBarProgressControl::StaticClass()},
   };
   const Integer rows = Integer(std::size(table));
@@ -275,17 +276,17 @@ TEST_F(PlacedItems, TheFormLoadsPaintsAndWritesItsItemsBack) {
   EXPECT_TRUE(Errors.empty());
 }
 
-TEST_F(PlacedItems, AFormNamingAnItemClassThatDoesNotExistYetFailsToLoad) {
+TEST_F(PlacedItems, AFormNamingAnUnknownItemClassFailsToLoad) {
   String text = BarExtFormText;
   const String from = u"object Progress: TzqBarProgressItem";
-  text.replace(text.find(from), from.size(), u"object Progress: TzqBarSpinEdit");
+  text.replace(text.find(from), from.size(), u"object Progress: TzqBarNoSuchItem");
   auto* form = new TBarExtForm(nullptr);
   std::unique_ptr<TComponent> owner(form);
   try {
     ReadComponentFromText(text, form);
     ADD_FAILURE() << "no error";
   } catch (const EClassNotFound& e) {
-    EXPECT_NE(std::string::npos, std::string(e.what()).find("TzqBarSpinEdit"));
+    EXPECT_NE(std::string::npos, std::string(e.what()).find("TzqBarNoSuchItem"));
   }
 }
 

@@ -452,6 +452,7 @@ const TRegistration Registrations[] = {
     {&TzqBarDateCombo::StaticClass, &TzqBarDateComboControl::StaticClass},
     {&TzqBarTreeViewCombo::StaticClass, &TzqBarTreeViewComboControl::StaticClass},
     {&TzqBarImageCombo::StaticClass, &TzqBarImageComboControl::StaticClass},
+    {&TzqBarSpinEdit::StaticClass, &TzqBarSpinEditControl::StaticClass},
     {&TzqBarProgressItem::StaticClass, &TzqBarProgressControl::StaticClass},
 };
 

@@ -8,6 +8,7 @@
 #include "framework/Graphics.h"
 #include "ui/barext/items/zqBarDateCombo.h"
 #include "ui/barext/items/zqBarListCombos.h"
+#include "ui/barext/items/zqBarSpinEdit.h"
 #include "ui/barext/items/zqBarTreeViewCombo.h"
 #include "ui/bars/zqBarCommonControls.h"
 #include "ui/bars/zqBarItemControls.h"
