@@ -70,6 +70,11 @@ class TBarHostTest : public ::testing::Test {
   }
   // A point of a rectangle in the item's bar window, on the screen.
   TPoint ScreenPoint(TzqBarItem* AItem, const TPoint& AClient) { return BarWindow(AItem)->ClientToScreen(AClient); }
+  static TRect WindowRect(HWND AWnd) {
+    RECT r{};
+    GetWindowRect(AWnd, &r);
+    return TRect{r.Left, r.Top, r.Right, r.Bottom};
+  }
   static TPoint Centre(const TRect& R) { return TPoint{(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2}; }
   // Moves without letting the clock run, so that running timers keep their time.
   void MoveTo(const TPoint& AScreen) {

@@ -39,7 +39,7 @@ TEST_F(ExtItems, StartUpRegistersTheItemsAfterTheBarsOwnAndShutDownTakesThemBack
   TzqBarItemList* registry = zqBar::ItemClassRegistry();
   ASSERT_NE(nullptr, registry);
   const Integer count = registry->Count();
-  // The table's order, rows of items that have not landed left out.
+  // The whole table, in its order.
   const std::pair<TClass, TClass> table[] = {
       {TzqBarStatic::StaticClass(), TzqBarStaticControl::StaticClass()},
       {TzqBarColorCombo::StaticClass(), TzqBarColorComboControl::StaticClass()},
@@ -47,10 +47,15 @@ TEST_F(ExtItems, StartUpRegistersTheItemsAfterTheBarsOwnAndShutDownTakesThemBack
       {TzqBarDateCombo::StaticClass(), TzqBarDateComboControl::StaticClass()},
       {TzqBarTreeViewCombo::StaticClass(), TzqBarTreeViewComboControl::StaticClass()},
       {TzqBarImageCombo::StaticClass(), TzqBarImageComboControl::StaticClass()},
+      {TzqBarToolbarsListItem::StaticClass(), TzqBarToolbarsListItemControl::StaticClass()},
       {TzqBarSpinEdit::StaticClass(), TzqBarSpinEditControl::StaticClass()},
+      {TzqBarControlContainerItem::StaticClass(), TzqBarControlContainerControl::StaticClass()},
       {TzqBarProgressItem::StaticClass(), TzqBarProgressControl::StaticClass()},
+      {TzqBarMRUListItem::StaticClass(), TzqBarContainerItemControl::StaticClass()},
+      {TzqBarInPlaceSubItem::StaticClass(), TzqBarInPlaceSubItemControl::StaticClass()},
   };
   const Integer rows = Integer(std::size(table));
+  ASSERT_EQ(12, rows);
   ASSERT_GE(count, rows);
   for (Integer i = 0; i < rows; ++i) {
     SCOPED_TRACE(i);

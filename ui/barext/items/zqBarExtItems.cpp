@@ -443,8 +443,7 @@ struct TRegistration {
   TClass (*Control)();
 };
 
-// The items of the module in the order they register; the others follow
-// with their own classes.
+// The items of the module in the order they register.
 const TRegistration Registrations[] = {
     {&TzqBarStatic::StaticClass, &TzqBarStaticControl::StaticClass},
     {&TzqBarColorCombo::StaticClass, &TzqBarColorComboControl::StaticClass},
@@ -452,8 +451,12 @@ const TRegistration Registrations[] = {
     {&TzqBarDateCombo::StaticClass, &TzqBarDateComboControl::StaticClass},
     {&TzqBarTreeViewCombo::StaticClass, &TzqBarTreeViewComboControl::StaticClass},
     {&TzqBarImageCombo::StaticClass, &TzqBarImageComboControl::StaticClass},
+    {&TzqBarToolbarsListItem::StaticClass, &TzqBarToolbarsListItemControl::StaticClass},
     {&TzqBarSpinEdit::StaticClass, &TzqBarSpinEditControl::StaticClass},
+    {&TzqBarControlContainerItem::StaticClass, &TzqBarControlContainerControl::StaticClass},
     {&TzqBarProgressItem::StaticClass, &TzqBarProgressControl::StaticClass},
+    {&TzqBarMRUListItem::StaticClass, &TzqBarContainerItemControl::StaticClass},
+    {&TzqBarInPlaceSubItem::StaticClass, &TzqBarInPlaceSubItemControl::StaticClass},
 };
 
 struct TUnitState {
