@@ -1,6 +1,7 @@
 #include "app/AppUnits.h"
 
 #include "app/PJShellFolders.h"
+#include "ui/barext/customize/zqBarDesignController.h"
 #include "ui/barext/hints/zqBarHint.h"
 #include "ui/barext/items/cxBarEditItem.h"
 #include "ui/barext/items/zqBarExtDBItems.h"
@@ -44,6 +45,7 @@ void RegisterUnits() {
   cxVGrid::RegisterUnit();
   zqBar::RegisterUnit();
   zqBarHint::RegisterUnit();
+  zqBarDesignController::RegisterUnit();
   zqBarExtItems::RegisterUnit();
   zqBarExtDBItems::RegisterUnit();
   cxBarEditItem::RegisterUnit();

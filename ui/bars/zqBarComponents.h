@@ -32,6 +32,23 @@ using TzqBarCustomizationActions = TSet<TzqBarCustomizationAction>;
 enum TzqBarSelectionOperation { soAdd, soExclude, soExclusive };
 enum TzqBarSelectionStatus { ssUnselected, ssActiveSelected, ssInactiveSelected };
 
+// The form designer's view of the selection while a manager is designed;
+// no designer exists at run time. The manager hands it out (Designer).
+class IzqBarDesigner {
+ public:
+  virtual ~IzqBarDesigner() = default;
+  virtual bool CanDeleteComponent(TComponent* AComponent) = 0;
+  // Appends the selected objects.
+  virtual void GetSelection(TList* AList) = 0;
+  virtual TzqBarSelectionStatus GetSelectionStatus(TPersistent* AObject) = 0;
+  virtual bool IsComponentSelected(TPersistent* AObject) = 0;
+  virtual void SelectComponent(TPersistent* AObject, TzqBarSelectionOperation AOperation) = 0;
+  virtual void SetSelection(TList* AList) = 0;
+  virtual void ShowDefaultEventHandler(TComponent* AItem) = 0;
+  // A name no component of the form has yet, from a base name.
+  virtual String UniqueName(const String& ABaseName) = 0;
+};
+
 // What the design controller and the customization selection handle.
 class IzqBarSelectableItem {
  public:

@@ -126,43 +126,23 @@ bool IsF10Alone(TzqBarManager* AManager, Word AKey) {
 
 // ---- customizing keys ----
 
-bool IsCustomizingNow() {
-  TzqBarManagerList* list = zqBar::BarManagerList();
-  for (Integer i = 0; list && i < list->Count(); ++i)
-    if (list->GetBarManager(i)->IsCustomizing()) return true;
-  return false;
-}
-
 // Escape while customizing selects the parent of the selected object.
 bool SelectParentOfSelection() {
   TzqBarDesignController* design = zqBar::SharedDesignController();
-  if (!design || !IsCustomizingNow() || design->SelectionCount() == 0) return false;
-  IzqBarSelectableItem* selected = zqBar::AsSelectableItem(design->LastSelectedObject());
-  IzqBarSelectableItem* parent = selected ? selected->SelectionParent() : nullptr;
-  if (!parent) return false;
-  design->SelectItem(parent, soExclusive);
-  selected->RepaintSelection();
-  parent->RepaintSelection();
-  return true;
+  return design && design->SelectParentComponent();
 }
 
-// Delete while customizing deletes the selected objects that allow it.
+// Delete while customizing deletes the selected objects (Ctrl: the items
+// themselves). The key is used when something went, also where the answer
+// says nothing (a run-time delete answers false).
 bool DeleteSelection() {
   TzqBarDesignController* design = zqBar::SharedDesignController();
-  if (!design || !IsCustomizingNow() || design->SelectionCount() == 0) return false;
-  TList objects;
-  for (Integer i = 0; i < design->SelectionCount(); ++i) objects.Add(design->SelectedObject(i));
-  bool deleted = false;
-  for (Integer i = objects.Count() - 1; i >= 0; --i) {
-    auto* object = static_cast<TObject*>(objects.Items(i));
-    // An earlier deletion may have taken this one with it.
-    if (!design->IsSelected(object)) continue;
-    IzqBarSelectableItem* item = zqBar::AsSelectableItem(object);
-    if (!item || !item->AllowsDeletion(false)) continue;
-    item->DeleteSelf(item, false);
-    deleted = true;
-  }
-  return deleted;
+  if (!design) return false;
+  const Integer before = design->SelectionCount();
+  const bool destructive = CurrentShift().Contains(ssCtrl);
+  if (design->DeleteSelectedObjects(destructive, true)) return true;
+  design = zqBar::SharedDesignController();
+  return design && design->SelectionCount() < before;
 }
 
 // ---- menu-key handling ----

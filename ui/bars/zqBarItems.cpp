@@ -740,6 +740,12 @@ void TzqBarItem::DeleteSelf(IzqBarSelectableItem*& AReference, bool ADestruction
 
 TzqBarCustomizationActions TzqBarItem::AvailableActions() {
   if (!ComponentState().Contains(csDesigning)) return {caReset, caDeleteLink, caChangeCaption, caChangeBeginGroup};
+  // A designed link's customize popup offers every setting of the link.
+  TzqBarDesignController* controller = zqBar::IsFinalized() ? nullptr : zqBar::SharedDesignController();
+  if (controller && controller->CustomizingItemLink())
+    return {caReset,          caDelete,           caDeleteItem,        caDeleteLink,
+            caChangeCaption,  caChangePosition,   caChangeViewLevels,  caChangeDistributed,
+            caChangeBeginGroup, caChangeVisible,  caChangeRecentList};
   return {caDelete};
 }
 

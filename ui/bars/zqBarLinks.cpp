@@ -99,6 +99,39 @@ void TzqBarItemLink::ChangeSelection(TzqBarSelectionOperation AOperation) {
   if (TzqBarItem* item = Item()) controller->SelectItem(item, AOperation);
 }
 
+TzqBarCustomizationActions TzqBarItemLink::AvailableActions() {
+  TzqBarItem* item = Item();
+  return item ? item->AvailableActions() : TzqBarCustomizationActions{};
+}
+
+void TzqBarItemLink::CollectMasterObjects(TList* AList) {
+  if (TzqBarItemLinks* links = Owner(); links && zqBar::SupportsSelectableItem(links->Owner()))
+    AList->Add(links->Owner());
+  if (FItem) AList->Add(FItem);
+}
+
+IzqBarSelectableItem* TzqBarItemLink::SelectionParent() {
+  TzqBarItemLinks* links = Owner();
+  return links ? zqBar::AsSelectableItem(links->Owner()) : nullptr;
+}
+
+bool TzqBarItemLink::SelectOwnerInstead() {
+  IzqBarSelectableItem* parent = SelectionParent();
+  if (!parent) return false;
+  if (TzqBarManager* manager = BarManager()) manager->SetSelectedItem(nullptr);
+  if (auto* bar = dynamic_cast<TCustomzqBarControl*>(BarControl()); bar && bar->SelectedItemControl() == FControl)
+    bar->SelectItemControl(nullptr);
+  if (TzqBarDesignController* controller = zqBar::SharedDesignController()) controller->SelectItem(parent, soExclusive);
+  return true;
+}
+
+bool TzqBarItemLink::IsDesignSelected() {
+  TzqBarManager* manager = BarManager();
+  IzqBarDesigner* designer = manager ? manager->Designer() : nullptr;
+  if (!designer) return false;
+  return designer->IsComponentSelected(this) || (Item() && designer->IsComponentSelected(Item()));
+}
+
 TzqBarItemLinks* TzqBarItemLink::Owner() const { return static_cast<TzqBarItemLinks*>(Collection()); }
 
 TzqBarManager* TzqBarItemLink::BarManager() const { return Owner() ? Owner()->BarManager() : nullptr; }
@@ -543,6 +576,20 @@ TzqBarItemLink* TzqBarItemLinks::Add(TzqBarItem* AItem) {
   TzqBarItemLink* link = Add();
   link->SetItem(AItem);
   return link;
+}
+
+TzqBarItemLink* TzqBarItemLinks::AddNewItemOfClass(TClass AItemClass, TComponent* AOwner) {
+  TzqBarManager* manager = BarManager();
+  if (!manager || !AItemClass || !AItemClass->InheritsFrom(TzqBarItem::StaticClass()) || !AItemClass->Create)
+    return nullptr;
+  auto* item = static_cast<TzqBarItem*>(AItemClass->Create(AOwner ? AOwner : manager));
+  try {
+    if (item->BarManager() != manager) item->SetBarManager(manager);
+    return Add(item);
+  } catch (...) {
+    delete item;
+    throw;
+  }
 }
 
 void TzqBarItemLinks::Move(Integer ACurIndex, Integer ANewIndex) {

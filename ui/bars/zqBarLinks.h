@@ -51,17 +51,23 @@ class TzqBarItemLink : public TcxInterfacedCollectionItem, public IzqBarSelectab
   void ApplyCustomizationAction(TzqBarCustomizationAction AAction) override;
   TzqBarManager* GetBarManager() override { return BarManager(); }
   TObject* SelfObject() override { return this; }
-  void CollectMasterObjects(TList*) override {}
+  // Its item and the selectable owner of its list: deleting either takes the link along.
+  void CollectMasterObjects(TList* AList) override;
   void NextSelectable(IzqBarSelectableItem*& AItem) override;
-  IzqBarSelectableItem* SelectionParent() override { return nullptr; }
+  // The selectable owner of its list (a toolbar, a sub item), nil without one.
+  IzqBarSelectableItem* SelectionParent() override;
   TzqBarSelectionStatus SelectionState() override;
-  TzqBarCustomizationActions AvailableActions() override { return {}; }
+  // What the item accepts.
+  TzqBarCustomizationActions AvailableActions() override;
   void RepaintSelection() override {}
   bool HasComplexSelection() override { return false; }
   bool IsSelectedNow() override { return SelectionState() != ssUnselected; }
   void ChangeSelection(TzqBarSelectionOperation AOperation) override;
-  bool SelectOwnerInstead() override { return false; }
+  // Leaves the bar's selection and selects its owner alone.
+  bool SelectOwnerInstead() override;
   void SelectionChanged() override {}
+  // The designer has the link or its item selected.
+  bool IsDesignSelected();
 
   // ---- published ----
   bool BeginGroup();
@@ -217,6 +223,9 @@ class TzqBarItemLinks : public TCollection {
   TzqBarItemLink* Items(Integer AIndex) const { return static_cast<TzqBarItemLink*>(TCollection::Items(AIndex)); }
   TzqBarItemLink* Add() { return static_cast<TzqBarItemLink*>(TCollection::Add()); }
   TzqBarItemLink* Add(TzqBarItem* AItem);
+  // A link to a new item of the class, owned by AOwner (nil: the manager);
+  // the item goes again when it cannot be linked.
+  TzqBarItemLink* AddNewItemOfClass(TClass AItemClass, TComponent* AOwner = nullptr);
   TzqBarItemLink* Insert(Integer AIndex) { return static_cast<TzqBarItemLink*>(TCollection::Insert(AIndex)); }
   void Move(Integer ACurIndex, Integer ANewIndex);
   Integer IndexOf(TzqBarItemLink* ALink) const;

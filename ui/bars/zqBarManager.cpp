@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/Exceptions.h"
 #include "core/Filer.h"
 #include "core/IniFiles.h"
 #include "core/NumConv.h"
@@ -15,6 +16,7 @@
 #include "platform/WinShell.h"
 #include "platform/WinText.h"
 #include "platform/WinUser.h"
+#include "ui/bars/zqBarActivation.h"
 #include "ui/bars/zqBarDock.h"
 #include "ui/bars/zqBarControl.h"
 #include "ui/bars/zqBarDraw.h"
@@ -263,8 +265,10 @@ TzqBarManager::~TzqBarManager() {
   FBars.reset();
   while (FDockControls.Count() > 0) RemoveDockControl(GetDockControl(FDockControls.Count() - 1));
   // So do the design controller's internal items made for this manager (an open popup's).
-  if (TzqBarDesignController* controller = zqBar::IsFinalized() ? nullptr : zqBar::SharedDesignController())
+  if (TzqBarDesignController* controller = zqBar::IsFinalized() ? nullptr : zqBar::SharedDesignController()) {
     controller->FreeInternalItemsOf(this);
+    controller->RemoveObject(this);
+  }
   // Items are owned by the form, but they belong to the manager and go with it.
   while (FInternalItems->Count() > 0) delete FInternalItems->Items(FInternalItems->Count() - 1);
   while (FItems->Count() > 0) delete FItems->Items(FItems->Count() - 1);
@@ -699,6 +703,7 @@ TzqBarItem* TzqBarManager::GetItemByName(const String& AName) const {
 
 String TzqBarManager::GetUniqueItemName(TClass ABarItemClass) const {
   String base = String(ABarItemClass->Name).substr(1);
+  if (Designing() && FDesigner) return FDesigner->UniqueName(base);
   for (Integer n = 1;; ++n) {
     String name = base + IntToStr(n);
     if (!GetItemByName(name)) return name;
@@ -930,6 +935,61 @@ bool TzqBarManager::CanDockBar(TObject* ABar, TzqBarDockingStyle AStyle, TObject
   return can;
 }
 
+// ---- the designer ----
+
+void TzqBarManager::CollectDesignerSelection(TList* AList) const {
+  if (FDesigner && AList) FDesigner->GetSelection(AList);
+}
+
+void TzqBarManager::SelectInDesigner(TPersistent* AObject, TzqBarSelectionOperation AOperation) {
+  if (FDesigner) FDesigner->SelectComponent(AObject, AOperation);
+}
+
+bool TzqBarManager::CanDeleteComponent(TComponent* AComponent) const {
+  return !FDesigner || FDesigner->CanDeleteComponent(AComponent);
+}
+
+bool TzqBarManager::CanAddComponents() const {
+  TComponent* owner = TComponent::Owner();
+  return !(Designing() && owner && owner->ComponentState().Contains(csInline));
+}
+
+void TzqBarManager::HideAll() {
+  auto* active = static_cast<TCustomzqBarControl*>(zqBar::CurrentBarControl());
+  if (active && zqBar::IsLiveBarControl(active)) zqBar::RootBarControl(active)->HideAll();
+}
+
+TzqBarItemLink* TzqBarManager::GetSelectedItemLink() const {
+  TzqBarDesignController* controller = zqBar::IsFinalized() ? nullptr : zqBar::SharedDesignController();
+  auto* link = controller ? dynamic_cast<TzqBarItemLink*>(controller->LastSelectedObject()) : nullptr;
+  return link && link->BarManager() == this ? link : nullptr;
+}
+
+bool TzqBarManager::CheckBrokenLinks() {
+  std::vector<TzqBarItemLink*> broken;
+  auto collect = [&](TzqBarItemLinks* ALinks) {
+    for (Integer i = 0; ALinks && i < ALinks->Count(); ++i)
+      if (!ALinks->Items(i)->Item()) broken.push_back(ALinks->Items(i));
+  };
+  for (Integer i = 0; i < ItemCount(); ++i) collect(GetItem(i)->GetItemLinks());
+  for (Integer i = 0; i < FBars->Count(); ++i) collect(FBars->Items(i)->ItemLinks());
+  if (broken.empty()) return true;
+  const String text = Name() +
+                      u" has broken bar item links. These links are not associated with any bar item, and may "
+                      u"cause problems when creating a bar layout.\n\nDo you want to delete broken bar item links?";
+  switch (zqBar::MessageBoxWithAppTitle(text, MB_YESNOCANCEL | MB_ICONWARNING)) {
+    case IDCANCEL: return false;
+    case IDYES:
+      for (TzqBarItemLink* link : broken) delete link;
+      MarkModified();
+      // Still loading, the marking above is held back.
+      FModified = true;
+      break;
+    default: break;
+  }
+  return true;
+}
+
 void TzqBarManager::Customizing(bool AShow) {
   if (AShow == FIsCustomizing) return;
   if (AShow && zqBar::BarManagerList() && zqBar::BarManagerList()->CustomizingBarManager()) return;
@@ -1044,7 +1104,11 @@ void TzqBarManager::Loaded() {
   for (Integer i = 0; i < ItemCount(); ++i)
     if (TzqBarItemLinks* links = GetItem(i)->GetItemLinks()) links->ResolveLoadedNames();
   for (Integer i = 0; i < FBars->Count(); ++i) FBars->Items(i)->ItemLinks()->ResolveLoadedNames();
-  if (Designing()) SortItemsByCategory();
+  if (Designing()) {
+    SortItemsByCategory();
+    // A cancelled check ends the form's load.
+    if (!CheckBrokenLinks()) Abort();
+  }
   {
     FInternalState.Include(bisBarsLoading);
     auto loaded = ScopeExit([&] { FInternalState.Exclude(bisBarsLoading); });

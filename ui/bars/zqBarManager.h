@@ -439,6 +439,28 @@ class TzqBarManager : public TComponent, public IzqBarListener {
     FDraggingItemLink = ALink;
   }
 
+  // ---- the designer and the design selection ----
+  // The form designer while designed; nil at run time.
+  IzqBarDesigner* Designer() const { return FDesigner; }
+  void SetDesigner(IzqBarDesigner* Value) { FDesigner = Value; }
+  // Appends the designer's selection; nothing at run time.
+  void CollectDesignerSelection(TList* AList) const;
+  void CollectActiveSelection(TList* AList) const { CollectDesignerSelection(AList); }
+  void SelectInDesigner(TPersistent* AObject, TzqBarSelectionOperation AOperation);
+  // True without a designer.
+  bool CanDeleteComponent(TComponent* AComponent) const;
+  // False for a frame inlined in a designed form: its items belong to the frame.
+  bool CanAddComponents() const;
+  // Closes the active menu chain, whichever manager it belongs to.
+  void HideAll();
+  // The design controller's last selected object when it is a link of this manager.
+  TzqBarItemLink* GetSelectedItemLink() const;
+  TzqBarItemLink* LastSelectedLink() const { return GetSelectedItemLink(); }
+  // Designing, after loading: offers to free the links without an item.
+  // False when the user cancels the load.
+  bool CheckBrokenLinks();
+  TComponentList* OwnedObjects() const { return FOwnedObjects.get(); }
+
   // ---- merging, MDI and the system menu ----
   // Each toolbar of ABarManager goes into this manager's toolbar of its
   // caption; with ACanCreateNewBar the others get host toolbars of their own
@@ -641,6 +663,7 @@ class TzqBarManager : public TComponent, public IzqBarListener {
   std::unique_ptr<TFont> FBarCaptionFont, FEditFont, FFont;
   std::unique_ptr<TzqBarComponentList> FGroups;
   std::unique_ptr<TComponentList> FOwnedObjects;
+  IzqBarDesigner* FDesigner = nullptr;
   std::unique_ptr<TBitmap> FHelpButtonGlyph;
   std::unique_ptr<TzqThemeChangedNotificator> FThemeChangedNotificator;
   std::unique_ptr<TzqBarImageOptions> FImageOptions;

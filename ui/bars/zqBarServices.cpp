@@ -165,6 +165,43 @@ void TzqBarDesignController::SelectItem(IzqBarSelectableItem* AItem, TzqBarSelec
 
 void TzqBarDesignController::ClearSelection() { FSelection.Clear(); }
 
+namespace {
+bool DesignControllerCustomizingNow() {
+  TzqBarManagerList* list = zqBar::BarManagerList();
+  for (Integer i = 0; list && i < list->Count(); ++i)
+    if (list->GetBarManager(i)->IsCustomizing()) return true;
+  return false;
+}
+}  // namespace
+
+bool TzqBarDesignController::SelectParentComponent() {
+  if (!DesignControllerCustomizingNow() || SelectionCount() == 0) return false;
+  IzqBarSelectableItem* selected = zqBar::AsSelectableItem(LastSelectedObject());
+  IzqBarSelectableItem* parent = selected ? selected->SelectionParent() : nullptr;
+  if (!parent) return false;
+  SelectItem(parent, soExclusive);
+  selected->RepaintSelection();
+  parent->RepaintSelection();
+  return true;
+}
+
+bool TzqBarDesignController::DeleteSelectedObjects(bool ADestructive, bool) {
+  if (!DesignControllerCustomizingNow() || SelectionCount() == 0) return false;
+  TList objects;
+  for (Integer i = 0; i < SelectionCount(); ++i) objects.Add(SelectedObject(i));
+  bool deleted = false;
+  for (Integer i = objects.Count() - 1; i >= 0; --i) {
+    auto* object = static_cast<TObject*>(objects.Items(i));
+    // An earlier deletion may have taken this one with it.
+    if (!IsSelected(object)) continue;
+    IzqBarSelectableItem* item = zqBar::AsSelectableItem(object);
+    if (!item || !item->AllowsDeletion(ADestructive)) continue;
+    item->DeleteSelf(item, ADestructive);
+    deleted = true;
+  }
+  return deleted;
+}
+
 void TzqBarDesignController::RemoveObject(TObject* AObject) {
   FSelection.Remove(AObject);
   if (FCustomizingItemLink && AObject == static_cast<TObject*>(FCustomizingItemLink)) FCustomizingItemLink = nullptr;
@@ -225,7 +262,12 @@ TzqBarDesignController* SharedDesignController() {
   return s.DesignController.get();
 }
 
-void SetDesignControllerClass(TzqBarDesignController* (*AFactory)()) { State().DesignControllerFactory = AFactory; }
+void SetDesignControllerClass(TzqBarDesignController* (*AFactory)()) {
+  TUnitState& s = State();
+  if (s.DesignControllerFactory == AFactory) return;
+  s.DesignControllerFactory = AFactory;
+  s.DesignController.reset();
+}
 
 TzqBarItemList* ItemClassRegistry() {
   TUnitState& s = State();

@@ -85,7 +85,13 @@ class TzqBarDesignController : public TObject {
   TObject* SelectedObject(Integer AIndex) const { return FSelection.Items(AIndex); }
   bool IsSelectionComplex() const { return FSelection.Count() > 1; }
   // Forgets an object that goes away.
-  void RemoveObject(TObject* AObject);
+  virtual void RemoveObject(TObject* AObject);
+  // The Delete key while customizing: deletes the selected objects that allow
+  // it (ADestructive: the items themselves, not only their links); whether
+  // the key was used.
+  virtual bool DeleteSelectedObjects(bool ADestructive, bool AKeyboardAction);
+  // Escape while customizing: selects the parent of the selected object.
+  virtual bool SelectParentComponent();
   // The popup of a link's customizing commands; the customization units show it.
   virtual void ShowCustomizePopup(TzqBarManager* ABarManager, TzqBarItemLink* ALink, TObject* ABarControl) {}
   // The popup listing a manager's toolbars; the customization units show it.
@@ -139,7 +145,8 @@ TClass PainterClassOf(Integer APainterStyle);
 TzqBarPainterFactory PainterFactoryOf(Integer APainterStyle);
 // The class of the skin painter (the slot the skin bar painter's unit sets).
 void SetSkinPainterClass(TClass AClass, TzqBarPainterFactory AFactory);
-// The design controller replaced by the customization units' own.
+// The design controller replaced by the customization units' own; one made
+// before the call gives way to it.
 void SetDesignControllerClass(TzqBarDesignController* (*AFactory)());
 // The customization dialog while it exists; nil until the customization
 // units fill the slot.

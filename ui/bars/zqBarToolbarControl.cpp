@@ -458,6 +458,16 @@ TRect TzqBarControl::MarkScreenRect() {
 
 TClass TzqBarControl::GetQuickControlClass() { return TzqBarQuickControl::StaticClass(); }
 
+void TzqBarControl::ShowCustomizePopup() {
+  TzqBarManager* manager = BarManager();
+  if (!manager || manager->IsCustomizing()) {
+    TCustomzqBarControl::ShowCustomizePopup();
+    return;
+  }
+  if (TzqBarDesignController* controller = zqBar::SharedDesignController())
+    controller->ShowToolbarsPopup(manager, GetPainter());
+}
+
 void TzqBarControl::AddHiddenLinksToPopup(TzqBarPopupControl* APopup) {
   TzqBar* internal = APopup ? APopup->InternalBar() : nullptr;
   if (!internal || !FItemLinks) return;

@@ -191,6 +191,8 @@ class TzqBarControl : public TzqBarDockedControl {
   virtual bool AllowsQuickCustomizing() { return FBar && FBar->AllowQuickCustomizing(); }
   // ---- the mark's popup ----
   virtual TClass GetQuickControlClass();
+  // Outside customizing a right click lists the toolbars instead.
+  void ShowCustomizePopup() override;
   // Copies of the links that can show but did not fit, then the quick-customize item.
   virtual void AddHiddenLinksToPopup(TzqBarPopupControl* APopup);
   virtual void AddQuickCustomizeItem(TzqBarItemLinks* ALinks);

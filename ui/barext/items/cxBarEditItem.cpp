@@ -13,6 +13,8 @@
 #include "core/Units.h"
 #include "framework/Controls.h"
 #include "platform/WinUser.h"
+#include "ui/barext/customize/zqBarDesignController.h"
+#include "ui/barext/customize/zqBarStrs.h"
 #include "ui/barext/items/cxBarEditItemValueEditor.h"
 #include "ui/barext/items/zqBarExtItems.h"
 #include "ui/bars/zqBarControl.h"
@@ -1228,6 +1230,29 @@ TzqBarPaintStyle TcxBarEditItemVerticalButtonControl::GetButtonPaintStyle() {
   return item && item->HasGlyph() ? psCaptionGlyph : psCaption;
 }
 
+// ---- TcxItemsEditorEx ----
+
+QV_CLASS_IMPL(TcxItemsEditorEx, TzqItemsEditorEx)
+
+TClass TcxItemsEditorEx::ItemClassForCaption(const String&) { return TcxBarEditItem::StaticClass(); }
+
+// The built-in text: a translation does not change it.
+String TcxItemsEditorEx::EntryCaption() { return zqSBAR_CP_ADDCXITEM.Text; }
+
+void TcxItemsEditorEx::ItemAdded(TzqBarItemLink* ANewLink, const String& AEntryCaption) {
+  auto* item = ANewLink ? dynamic_cast<TcxCustomBarEditItem*>(ANewLink->Item()) : nullptr;
+  if (item) item->SetPropertiesClass(cxEdit::GetEditPropertiesRegistry()->FindByDescription(AEntryCaption));
+}
+
+void TcxItemsEditorEx::FillClassEntries(TzqBarItemLinks* ALinks) {
+  TzqBarDesignControllerEx* controller = zqBarDesignController::Controller();
+  TcxRegisteredClasses* registry = cxEdit::GetEditPropertiesRegistry();
+  if (!controller || !registry) return;
+  for (Integer i = 0; i < registry->Count(); ++i)
+    controller->AddInternalItem(ALinks, TzqBarButton::StaticClass(), registry->Descriptions(i),
+                                EntryClickHandler(ClassType()));
+}
+
 // ---- the unit ----
 
 namespace cxBarEditItem {
@@ -1237,12 +1262,16 @@ namespace {
 void RegisterBarEditItem() {
   RegisterClasses({TcxCustomBarEditItem::StaticClass(), TcxBarEditItem::StaticClass()});
   zqBar::RegisterBarItemClass(TcxBarEditItem::StaticClass(), TcxBarEditItemControl::StaticClass(), true);
+  if (TzqBarDesignControllerEx* controller = zqBarDesignController::Controller())
+    controller->RegisterBarControlEditor(TcxItemsEditorEx::StaticClass());
 }
 
 void UnregisterBarEditItem() {
   delete gFakeWinControl;
   gFakeWinControl = nullptr;
   zqBar::UnregisterBarItemClass(TcxBarEditItem::StaticClass());
+  if (TzqBarDesignControllerEx* controller = zqBarDesignController::Controller())
+    controller->UnregisterBarControlEditor(TcxItemsEditorEx::StaticClass());
   for (TClass c : {TcxCustomBarEditItem::StaticClass(), TcxBarEditItem::StaticClass()}) UnRegisterClass(c);
   delete gTextRepositoryItem;
   gTextRepositoryItem = nullptr;
@@ -1258,6 +1287,7 @@ void UnregisterBarEditItem() {
 
 void RegisterUnit() {
   zqBarExtItems::RegisterUnit();
+  zqBarDesignController::RegisterUnit();
   cxEditRepositoryItems::RegisterUnit();
   ::RegisterUnit(u"cxBarEditItem", &RegisterBarEditItem, &UnregisterBarEditItem);
 }

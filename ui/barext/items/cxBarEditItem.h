@@ -10,6 +10,7 @@
 
 #include "core/Variants.h"
 #include "framework/Forms.h"
+#include "ui/barext/customize/zqBarDesignHelpers.h"
 #include "ui/bars/zqBarCommonControls.h"
 #include "ui/bars/zqBarWinControls.h"
 #include "ui/bars/zqBarWindowItems.h"
@@ -252,6 +253,17 @@ class TcxBarEditItemVerticalButtonControl : public TzqBarButtonControl {
   bool ExecutesItemOnClick() override;
   bool IsSelectable() override;
   TzqBarPaintStyle GetButtonPaintStyle() override;
+};
+
+// "Add &cxEditItem" in a designed bar's customize popup: one sub-entry per
+// class of the edit-properties registry, adding an edit item with those properties.
+class TcxItemsEditorEx : public TzqItemsEditorEx {
+  QV_CLASS(TcxItemsEditorEx, TzqItemsEditorEx)
+ public:
+  TClass ItemClassForCaption(const String& ACaption) override;
+  String EntryCaption() override;
+  void ItemAdded(TzqBarItemLink* ANewLink, const String& AEntryCaption) override;
+  void FillClassEntries(TzqBarItemLinks* ALinks) override;
 };
 
 namespace cxBarEditItem {
