@@ -10,6 +10,7 @@
 #include "framework/Controls.h"
 #include "platform/WinGdi.h"
 #include "platform/WinUser.h"
+#include "ui/barext/customize/zqBarDesignController.h"
 #include "ui/bars/zqBarControl.h"
 #include "ui/bars/zqBarLinks.h"
 #include "ui/bars/zqBarManager.h"
@@ -507,6 +508,8 @@ TBitmap* NonTrueTypeFontMark() { return State().NonTrueTypeFontMark.get(); }
 
 void RegisterUnit() {
   zqBar::RegisterUnit();
+  // The toolbars list fills its menu through the design controller.
+  zqBarDesignController::RegisterUnit();
   ::RegisterUnit(u"zqBarExtItems", &RegisterItems, &UnregisterItems);
 }
 

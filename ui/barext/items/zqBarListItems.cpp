@@ -9,6 +9,7 @@
 #include "core/TypInfo.h"
 #include "framework/Graphics.h"
 #include "platform/WinUser.h"
+#include "ui/barext/customize/zqBarDesignController.h"
 #include "ui/bars/zqBarControl.h"
 #include "ui/bars/zqBarLinks.h"
 #include "ui/bars/zqBarManager.h"
@@ -72,9 +73,9 @@ void TzqBarToolbarsListItemControl::CreateSubMenuControl() {
   TzqBarManager* manager = GetBarManager();
   if (!item || !item->ItemLinks() || !manager || manager->IsCustomizing()) return;
   if (item->ItemLinks()->BarControl()) return;
-  // The entries (one check entry per toolbar the user may close, and the
-  // customize entry) come from the design controller of the customization
-  // units; without it the menu stays empty.
+  // One check entry per toolbar the user may close, and the customize entry.
+  if (TzqBarDesignControllerEx* controller = zqBarDesignController::Controller())
+    controller->InitToolBarPopup(item->ItemLinks());
   auto* menu = new TzqBarSubMenuControl(manager);
   menu->SetItemLinks(item->ItemLinks());
   menu->SetParentBar(FParent);
