@@ -127,9 +127,13 @@ TEST_F(ControlContainer, TheHostedControlOutlivesTheToolbarWindowAndItsOwnFreein
   Container->SetControl(check);
   Application->ProcessMessages();
   Bar->SetVisible(false);
+  Application->ProcessMessages();
+  EXPECT_FALSE(Container->Place()->Visible()) << "a hidden toolbar hides its hosted control";
   Bar->SetVisible(true);
   Application->ProcessMessages();
   EXPECT_EQ(Container->Place(), check->Parent());
+  EXPECT_TRUE(Container->Place()->Visible());
+  EXPECT_TRUE(IsWindowVisible(check->Handle()));
   Container->SetControl(nullptr);
   EXPECT_EQ(nullptr, check->Parent());
   EXPECT_TRUE(Errors.empty());
