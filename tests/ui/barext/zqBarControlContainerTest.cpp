@@ -3,6 +3,7 @@
 
 #include "BarHostTestUtil.h"
 #include "framework/ComCtrls.h"
+#include "framework/StdCtrls.h"
 
 namespace {
 
@@ -103,6 +104,20 @@ TEST_F(ControlContainer, ResizingTheControlFromCodeRelaysOutTheToolbar) {
   EXPECT_EQ(180, Control()->GetItemBounds().Width());
   EXPECT_EQ(30, Control()->GetItemBounds().Height());
   EXPECT_EQ(180, Track->Width()) << "the placement keeps the size it was given";
+
+  // A control without a window of its own tells of new bounds its own way.
+  auto* label = new TLabel(Form);
+  label->SetParent(Form);
+  label->SetAutoSize(false);
+  label->SetCaption(u"Volume");
+  label->SetBounds(0, 0, 70, 20);
+  Container->SetControl(label);
+  Application->ProcessMessages();
+  EXPECT_EQ(Container->Place(), label->Parent());
+  EXPECT_EQ(70, Control()->GetItemBounds().Width());
+  label->SetBounds(0, 0, 95, 20);
+  Application->ProcessMessages();
+  EXPECT_EQ(95, Control()->GetItemBounds().Width());
   EXPECT_TRUE(Errors.empty());
 }
 
