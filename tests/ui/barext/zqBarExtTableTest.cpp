@@ -114,7 +114,7 @@ TEST_F(ExtTable, EveryClassOfTheTableLoadsFromOneFormAndTheSpinEditWritesItsValu
   }
   // The float spin edit read its bounds and value without losing fractions.
   auto* zoom = Find<TzqBarSpinEdit>(u"Zoom");
-  EXPECT_EQ(svtFloat, zoom->ValueType());
+  EXPECT_EQ(TzqBarSpinEditValueType::svtFloat, zoom->ValueType());
   EXPECT_EQ(0.5L, zoom->Increment());
   EXPECT_EQ(400.5L, zoom->MaxValue());
   EXPECT_EQ(u"12.5px", zoom->Text());

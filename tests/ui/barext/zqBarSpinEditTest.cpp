@@ -46,10 +46,10 @@ TEST_F(SpinEdit, ValuesAreNormalisedClampedAndFormattedAsTheItemSays) {
       {"a text of letters only", [](TzqBarSpinEdit* s) { s->SetPrefix(u"px"); s->SetValue(4); s->SetText(u"abc"); },
        "4px", 4},
       {"a text above the range", [](TzqBarSpinEdit* s) { s->SetMaxValue(10); s->SetText(u"99"); }, "10", 10},
-      {"floats keep their fraction", [](TzqBarSpinEdit* s) { s->SetValueType(svtFloat); s->SetValue(2.5L); }, "2.5",
+      {"floats keep their fraction", [](TzqBarSpinEdit* s) { s->SetValueType(TzqBarSpinEditValueType::svtFloat); s->SetValue(2.5L); }, "2.5",
        2.5L},
       {"floats turned to integers",
-       [](TzqBarSpinEdit* s) { s->SetValueType(svtFloat); s->SetValue(2.5L); s->SetValueType(svtInteger); }, "2", 2},
+       [](TzqBarSpinEdit* s) { s->SetValueType(TzqBarSpinEditValueType::svtFloat); s->SetValue(2.5L); s->SetValueType(TzqBarSpinEditValueType::svtInteger); }, "2", 2},
       {"a half-typed text reads as MinValue",
        [](TzqBarSpinEdit* s) { s->SetMinValue(-3); s->SetMaxValue(9); }, "0", 0},
   };
@@ -82,8 +82,8 @@ TEST_F(SpinEdit, TheIncrementIsPositiveAndWholeForIntegers) {
     TzqBarSpinEditValueType Type;
     Extended Set, Stored;
   } cases[] = {
-      {svtInteger, 0.5L, 1}, {svtInteger, 2.7L, 2}, {svtInteger, 0, 1},    {svtInteger, -3, 1},
-      {svtFloat, 0.5L, 0.5L}, {svtFloat, 0, 1},     {svtFloat, -0.25L, 1},
+      {TzqBarSpinEditValueType::svtInteger, 0.5L, 1}, {TzqBarSpinEditValueType::svtInteger, 2.7L, 2}, {TzqBarSpinEditValueType::svtInteger, 0, 1},    {TzqBarSpinEditValueType::svtInteger, -3, 1},
+      {TzqBarSpinEditValueType::svtFloat, 0.5L, 0.5L}, {TzqBarSpinEditValueType::svtFloat, 0, 1},     {TzqBarSpinEditValueType::svtFloat, -0.25L, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(double(c.Set));
@@ -92,15 +92,15 @@ TEST_F(SpinEdit, TheIncrementIsPositiveAndWholeForIntegers) {
     EXPECT_EQ(c.Stored, Spin->Increment());
   }
   // Turning a float edit into an integer one truncates the increment with the value.
-  Spin->SetValueType(svtFloat);
+  Spin->SetValueType(TzqBarSpinEditValueType::svtFloat);
   Spin->SetIncrement(0.5L);
   Spin->SetValue(2.5L);
-  Spin->SetValueType(svtInteger);
+  Spin->SetValueType(TzqBarSpinEditValueType::svtInteger);
   EXPECT_EQ(1, Spin->Increment());
   EXPECT_EQ(2, Spin->Value());
-  Spin->SetValueType(svtFloat);
+  Spin->SetValueType(TzqBarSpinEditValueType::svtFloat);
   Spin->SetValue(0.5L);
-  Spin->SetValueType(svtInteger);
+  Spin->SetValueType(TzqBarSpinEditValueType::svtInteger);
   EXPECT_EQ(0, Spin->Value());
 }
 
@@ -195,7 +195,7 @@ TEST_F(SpinEdit, KeysAndTheWheelStepAndTypingKeepsToNumbers) {
   Application->ProcessMessages();
   EXPECT_EQ(u"-47", Spin->CurText());
   // A float edit takes the decimal separator.
-  Spin->SetValueType(svtFloat);
+  Spin->SetValueType(TzqBarSpinEditValueType::svtFloat);
   Drv->TypeText(u".");
   Application->ProcessMessages();
   EXPECT_NE(String::npos, Spin->CurText().find(u'.'));

@@ -34,7 +34,7 @@ bool TextStored(TObject*) { return false; }
 // ValueType comes first, so that a description read back does not cut the
 // bounds and the value of a float edit to whole numbers on the way in.
 const TPropInfo SpinEditProps[] = {
-    QV_PROP_ENUM(TzqBarSpinEdit, ValueType, &ValueTypeInfo, svtInteger),
+    QV_PROP_ENUM(TzqBarSpinEdit, ValueType, &ValueTypeInfo, TzqBarSpinEditValueType::svtInteger),
     QV_PROP_FLOAT(TzqBarSpinEdit, Increment, ftExtended).WithStored(&IncrementStored),
     QV_PROP_FLOAT(TzqBarSpinEdit, MaxValue, ftExtended).WithStored(&MaxValueStored),
     QV_PROP_FLOAT(TzqBarSpinEdit, MinValue, ftExtended).WithStored(&MinValueStored),
@@ -80,7 +80,7 @@ Integer TzqBarSpinEdit::TruncToInteger(Extended AValue) {
 }
 
 Extended TzqBarSpinEdit::Normalize(Extended AValue) const {
-  return FValueType == svtInteger ? std::trunc(AValue) : AValue;
+  return FValueType == TzqBarSpinEditValueType::svtInteger ? std::trunc(AValue) : AValue;
 }
 
 Extended TzqBarSpinEdit::CheckValue(Extended AValue) {
@@ -96,7 +96,7 @@ bool TzqBarSpinEdit::TryParse(const String& AText, Extended& AValue) const {
   String s = AText;
   if (!FPrefix.empty())
     if (const size_t at = s.find(FPrefix); at != String::npos) s.erase(at, FPrefix.size());
-  if (FValueType == svtFloat) {
+  if (FValueType == TzqBarSpinEditValueType::svtFloat) {
     Double d = 0;
     if (!TryStrToFloat(s, d, FormatSettings())) return false;
     AValue = d;
@@ -115,7 +115,7 @@ Extended TzqBarSpinEdit::TextToValue(const String& AText) {
 
 String TzqBarSpinEdit::ValueToText(Extended AValue) {
   String s;
-  if (FValueType == svtFloat) {
+  if (FValueType == TzqBarSpinEditValueType::svtFloat) {
     s = FloatToStr(Double(AValue), FormatSettings());
   } else {
     const Extended t = std::trunc(AValue);
@@ -144,7 +144,7 @@ void TzqBarSpinEdit::SetCurValue(Extended Value) {
 
 void TzqBarSpinEdit::SetIncrement(Extended Value) {
   Extended v = Normalize(Value);
-  if (FValueType == svtInteger ? v < 1 : v <= 0) v = 1.0;
+  if (FValueType == TzqBarSpinEditValueType::svtInteger ? v < 1 : v <= 0) v = 1.0;
   FIncrement = v;
 }
 
@@ -184,7 +184,7 @@ void TzqBarSpinEdit::SetValueType(TzqBarSpinEditValueType Value) {
   if (Value == FValueType) return;
   const Extended value = this->Value(), cur = CurValue();
   FValueType = Value;
-  if (Value != svtInteger) return;
+  if (Value != TzqBarSpinEditValueType::svtInteger) return;
   SetIncrement(FIncrement);
   SetMinValue(FMinValue);
   SetMaxValue(FMaxValue);
@@ -223,7 +223,7 @@ void TzqBarSpinEdit::DoKeyPress(Char& AKey) {
   const bool editing = c == 3 || c == 8 || c == 22 || c == 24;
   const bool digit = c >= u'0' && c <= u'9';
   const bool minus = c == u'-' && FMinValue < 0;
-  const bool separator = FValueType == svtFloat && c == FormatSettings().DecimalSeparator;
+  const bool separator = FValueType == TzqBarSpinEditValueType::svtFloat && c == FormatSettings().DecimalSeparator;
   if (!editing && !digit && !minus && !separator) AKey = 0;
 }
 

@@ -10,7 +10,8 @@
 
 // Which spin button a step comes from.
 enum TzqBarSpinEditButton : Byte { sbNone, sbUp, sbDown };
-enum TzqBarSpinEditValueType : Byte { svtInteger, svtFloat };
+// Scoped: the data unit below has an svtFloat of its own.
+enum class TzqBarSpinEditValueType : Byte { svtInteger, svtFloat };
 enum TzqBarSpinEditPrefixPlace : Byte { ppStart, ppEnd };
 
 class TzqBarSpinEdit;
@@ -75,7 +76,7 @@ class TzqBarSpinEdit : public TzqBarEdit {
   Extended FMinValue = 0;
   String FPrefix;
   TzqBarSpinEditPrefixPlace FPrefixPlace = ppEnd;
-  TzqBarSpinEditValueType FValueType = svtInteger;
+  TzqBarSpinEditValueType FValueType = TzqBarSpinEditValueType::svtInteger;
   TzqBarSpinEditButtonClickEvent FOnButtonClick;
 };
 
