@@ -465,8 +465,23 @@ void TCustomzqBarControl::CreateWindowHandle(const TCreateParams& Params) {
 
 void TCustomzqBarControl::DestroyWindowHandle() {
   if (FShadow) FShadow->SetVisible(false);
-  if (HandleAllocated()) DoDestroyControls();
+  if (HandleAllocated()) {
+    TellControlsWindowGoes();
+    DoDestroyControls();
+  }
   TCustomControl::DestroyWindowHandle();
+}
+
+void TCustomzqBarControl::TellControlsWindowGoes() {
+  if (!FItemLinks) return;
+  for (Integer i = 0; i < FItemLinks->CanVisibleItemCount(); ++i)
+    if (TzqBarItemControl* control = FItemLinks->CanVisibleItems(i)->Control()) control->BarWindowDestroying();
+}
+
+void TCustomzqBarControl::TellControlsVisibility(bool AShown) {
+  if (!FItemLinks) return;
+  for (Integer i = 0; i < FItemLinks->CanVisibleItemCount(); ++i)
+    if (TzqBarItemControl* control = FItemLinks->CanVisibleItems(i)->Control()) control->VisibilityChanged(AShown);
 }
 
 void TCustomzqBarControl::DoCreateControls() {
@@ -511,7 +526,17 @@ void TCustomzqBarControl::ExpandContainerLinks() {
     bool replaces = container->ReplacesLinkWithContent();
     if (replaces) data->FRecentIndex = FItemLinks->RecentIndexOf(link);
     zqBar::PopulateContainer(container, FItemLinks, data, i + 1);
-    if (!replaces) continue;
+    if (!replaces) {
+      // Content shown below its container is as recent as the container, so
+      // that a menu of recent entries shows it with it.
+      Integer at = FItemLinks->RecentIndexOf(link);
+      for (Integer k = 0; k < data->FLinks.Count() && at >= 0; ++k) {
+        auto* content = static_cast<TzqBarItemLink*>(data->FLinks.Items(k));
+        content->SetUseCount(link->UseCount());
+        FItemLinks->MoveInRecentList(content, ++at);
+      }
+      continue;
+    }
     link->DestroyControl();
     link->SendToBottomInRecentList();
     link->SetCollection(nullptr);
@@ -738,6 +763,10 @@ void TCustomzqBarControl::WndProc(TMessage& Message) {
     case WM_WINDOWPOSCHANGED:
       TCustomControl::WndProc(Message);
       if (!FState.Contains(bsDestroying)) UpdateShadow();
+      return;
+    case WM_SHOWWINDOW:
+      TCustomControl::WndProc(Message);
+      if (!FState.Contains(bsDestroying)) TellControlsVisibility(Message.WParam != 0);
       return;
     case zqBar::WM_REBUILDBAR:
       RepaintBar();

@@ -265,6 +265,9 @@ class TCustomzqBarControl : public TCustomControl,
   virtual void RebuildBar(bool ARecreateControls);
   void DoCreateControls();
   void DoDestroyControls();
+  // The shown controls hear that the window goes, or that it showed or hid.
+  void TellControlsWindowGoes();
+  void TellControlsVisibility(bool AShown);
   virtual void CreateControls();
   virtual void DestroyControls();
   // Container links give way to their generated content while the controls exist, and come back after.

@@ -110,10 +110,11 @@ class TzqBarApplicationMenuButtonControlDrawParams : public TzqBarButtonLikeCont
   Integer ContentWidth = 0;
 };
 
-class TzqBarInPlaceSubItemControlDrawParams : public TzqBarItemControlDrawParams {
-  QV_CLASS(TzqBarInPlaceSubItemControlDrawParams, TzqBarItemControlDrawParams)
+// The in-place sub item's control is a container (button-like) control.
+class TzqBarInPlaceSubItemControlDrawParams : public TzqBarButtonLikeControlDrawParams {
+  QV_CLASS(TzqBarInPlaceSubItemControlDrawParams, TzqBarButtonLikeControlDrawParams)
  public:
-  using TzqBarItemControlDrawParams::TzqBarItemControlDrawParams;
+  using TzqBarButtonLikeControlDrawParams::TzqBarButtonLikeControlDrawParams;
   bool IsExpanded = false;
 };
 
@@ -313,6 +314,8 @@ class TzqBarItemControl : public TcxIUnknownObject,
   virtual void VisibleChanged();
   virtual void WidthChanged();
   virtual void BarWindowDestroying() {}
+  // The bar window showed or hid the control.
+  virtual void VisibilityChanged(bool AShown) {}
   virtual bool CanBeInButtonGroup() { return false; }
   virtual bool ExecutesItemOnClick() { return true; }
   virtual bool BelongsToLinkManager();

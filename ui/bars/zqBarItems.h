@@ -19,6 +19,7 @@ class TcxStyle;
 class TzqBarItem;
 class TzqBarItemLink;
 class TzqBarItemLinks;
+class TzqBarItemControl;
 
 // The owner of a link list: a toolbar, a sub item or a popup menu.
 class IzqBarLinksOwner {
@@ -252,7 +253,8 @@ class TzqBarItem : public TzqBarComponent {
   virtual TzqBarItemLinks* GetItemLinks() { return nullptr; }
   virtual Integer GetStyleCount() { return 1; }
   virtual bool AcceptsAccelerator(TzqBarItemLink* ALink) { return Enabled(); }
-  virtual void HideHostedControl() {}
+  // Hides the window a control of the item hosts, for a link a toolbar does not show.
+  virtual void HideHostedControl(TzqBarItemControl* AControl) {}
   virtual bool HasVisibleContent() { return true; }
   virtual bool CanMergeWith(TzqBarItem* AItem) { return false; }
   virtual bool HandleShortCut(TShortCut AShortCut);

@@ -669,6 +669,8 @@ void TzqBarSubMenuControl::RebuildBar(bool ARecreateControls) {
   SetBounds(FOnShowLeft, FOnShowTop, Width(), Height());
   bool fx = false, fy = false;
   CalcSizeAndPosition(nullptr, fx, fy);
+  // A menu that grew while open lays its rows out in its new size.
+  CalcItemsLayout();
   // Scrolled although nothing follows: step back while something still would.
   while (FTopIndex > 0 && !CanScrollDown()) {
     --FTopIndex;

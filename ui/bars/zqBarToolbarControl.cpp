@@ -673,12 +673,23 @@ void TzqBarControl::DrawNonClientArea(HDC DC) {
   }
 }
 
+void TzqBarControl::HideUnshownHostedControls() {
+  TzqBarManager* manager = BarManager();
+  if (!ItemLinks() || (manager && manager->Designing())) return;
+  for (Integer i = 0; i < ItemLinks()->CanVisibleItemCount(); ++i) {
+    TzqBarItemLink* link = ItemLinks()->CanVisibleItems(i);
+    TzqBarItem* item = link->Item();
+    if (link->VisibleIndex() == -1 && item && item->HasHostedControl()) item->HideHostedControl(link->Control());
+  }
+}
+
 void TzqBarControl::DrawBeginGroup(const TRect& R, bool AHorizontal) {
   if (TzqBarPainter* painter = GetPainter())
     painter->BarDrawBeginGroup(this, BarCanvas()->Canvas()->Handle(), R, GetToolbarBrush(), AHorizontal);
 }
 
 void TzqBarControl::Paint() {
+  HideUnshownHostedControls();
   HDC dc = BarCanvas()->Canvas()->Handle();
   HRGN saved = zqBar::SaveClipRegion(dc);
   auto restore = ScopeExit([&] { zqBar::RestoreClipRegion(dc, saved); });

@@ -295,6 +295,8 @@ class TzqBarControl : public TzqBarDockedControl {
   void CreateParams(TCreateParams& Params) override;
   void CreateWnd() override;
   void Paint() override;
+  // A hosted window of a link the toolbar has no room for hides.
+  void HideUnshownHostedControls();
   void ClickCaptionButton(Integer AIndex) override;
   void UpdateCaptionButtonStates(const TPoint& P, bool APressed, Integer AIndex) override;
   Integer GetCaptionButtonAtPos(const TPoint& P) override;

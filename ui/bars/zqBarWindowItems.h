@@ -58,7 +58,7 @@ class TzqBarWindowItem : public TzqBarItem {
   void DoExit();
   virtual void DoKeyDown(Word& AKey, TShiftState AShift);
   virtual void DoKeyPress(Char& AKey);
-  void DoKeyUp(Word& AKey, TShiftState AShift);
+  virtual void DoKeyUp(Word& AKey, TShiftState AShift);
 
   virtual String GetText() { return FText; }
   virtual void SetText(const String& Value);

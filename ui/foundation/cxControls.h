@@ -93,13 +93,16 @@ class TcxSubclassingHelper : public TObject {
 // Subclasses a framework control through its WindowProc.
 class TcxRuskSubclassingHelper : public TcxSubclassingHelper {
  public:
-  explicit TcxRuskSubclassingHelper(TControl* AControl) : FControl(AControl) {}
+  explicit TcxRuskSubclassingHelper(TControl* AControl);
   TcxWindowProcLinkedObject* NewLinkedObject() override;
   void RestoreWindowProc() override;
   void ReplaceWindowProc(const TWndMethod& AWndProc) override;
 
  private:
   TControl* FControl;
+  // A control already gone (a free notification comes after its own
+  // destructor ran) has no window procedure left to restore.
+  std::shared_ptr<const bool> FControlAlive;
 };
 
 // Subclasses a raw window: one shared window procedure finds the chain by the

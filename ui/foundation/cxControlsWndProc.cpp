@@ -52,6 +52,9 @@ void TcxWindowProcLinkedObject::DefaultProc(TMessage& Message) {
 
 // ---- subclassing helpers ----
 
+TcxRuskSubclassingHelper::TcxRuskSubclassingHelper(TControl* AControl)
+    : FControl(AControl), FControlAlive(AControl->AliveToken()) {}
+
 TcxWindowProcLinkedObject* TcxRuskSubclassingHelper::NewLinkedObject() { return new TcxWindowProcLinkedObject(FControl); }
 
 void TcxRuskSubclassingHelper::ReplaceWindowProc(const TWndMethod& AWndProc) {
@@ -59,7 +62,9 @@ void TcxRuskSubclassingHelper::ReplaceWindowProc(const TWndMethod& AWndProc) {
   FControl->SetWindowProc(AWndProc);
 }
 
-void TcxRuskSubclassingHelper::RestoreWindowProc() { FControl->SetWindowProc(FDefaultWindowProc); }
+void TcxRuskSubclassingHelper::RestoreWindowProc() {
+  if (FControlAlive && *FControlAlive) FControl->SetWindowProc(FDefaultWindowProc);
+}
 
 namespace {
 LRESULT SharedSubclassProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {

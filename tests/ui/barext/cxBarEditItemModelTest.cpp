@@ -21,7 +21,7 @@ TEST_F(BarEditItemModel, StartUpRegistersTheItemAfterTheExtendedItemsAndShutDown
   EXPECT_EQ(TcxBarEditItem::StaticClass(), registry->GetItemClass(last));
   EXPECT_EQ(TcxBarEditItemControl::StaticClass(), registry->GetItem(last)->FItemControlClass);
   EXPECT_TRUE(registry->GetItem(last)->FVisible);
-  EXPECT_EQ(TzqBarProgressItem::StaticClass(), registry->GetItemClass(last - 1));
+  EXPECT_EQ(TzqBarInPlaceSubItem::StaticClass(), registry->GetItemClass(last - 1)) << "the last of the extended items";
   EXPECT_EQ(TcxBarEditItem::StaticClass(), GetClass(u"TcxBarEditItem"));
   EXPECT_EQ(TcxEditRepositoryTextItem::StaticClass(), GetClass(u"TcxEditRepositoryTextItem"));
   // The shared objects come on first use.

@@ -39,7 +39,7 @@ TEST_F(ExtItems, StartUpRegistersTheItemsAfterTheBarsOwnAndShutDownTakesThemBack
   TzqBarItemList* registry = zqBar::ItemClassRegistry();
   ASSERT_NE(nullptr, registry);
   const Integer count = registry->Count();
-  // The table's order, rows of items that have not landed left out.
+  // The whole table, in its order.
   const std::pair<TClass, TClass> table[] = {
       {TzqBarStatic::StaticClass(), TzqBarStaticControl::StaticClass()},
       {TzqBarColorCombo::StaticClass(), TzqBarColorComboControl::StaticClass()},
@@ -47,9 +47,15 @@ TEST_F(ExtItems, StartUpRegistersTheItemsAfterTheBarsOwnAndShutDownTakesThemBack
       {TzqBarDateCombo::StaticClass(), TzqBarDateComboControl::StaticClass()},
       {TzqBarTreeViewCombo::StaticClass(), TzqBarTreeViewComboControl::StaticClass()},
       {TzqBarImageCombo::StaticClass(), TzqBarImageComboControl::StaticClass()},
+      {TzqBarToolbarsListItem::StaticClass(), TzqBarToolbarsListItemControl::StaticClass()},
+      {TzqBarSpinEdit::StaticClass(), TzqBarSpinEditControl::StaticClass()},
+      {TzqBarControlContainerItem::StaticClass(), TzqBarControlContainerControl::StaticClass()},
       {TzqBarProgressItem::StaticClass(), TzqBarProgressControl::StaticClass()},
+      {TzqBarMRUListItem::StaticClass(), TzqBarContainerItemControl::StaticClass()},
+      {TzqBarInPlaceSubItem::StaticClass(), TzqBarInPlaceSubItemControl::StaticClass()},
   };
   const Integer rows = Integer(std::size(table));
+  ASSERT_EQ(12, rows);
   ASSERT_GE(count, rows);
   for (Integer i = 0; i < rows; ++i) {
     SCOPED_TRACE(i);
@@ -275,17 +281,17 @@ TEST_F(PlacedItems, TheFormLoadsPaintsAndWritesItsItemsBack) {
   EXPECT_TRUE(Errors.empty());
 }
 
-TEST_F(PlacedItems, AFormNamingAnItemClassThatDoesNotExistYetFailsToLoad) {
+TEST_F(PlacedItems, AFormNamingAnUnknownItemClassFailsToLoad) {
   String text = BarExtFormText;
   const String from = u"object Progress: TzqBarProgressItem";
-  text.replace(text.find(from), from.size(), u"object Progress: TzqBarSpinEdit");
+  text.replace(text.find(from), from.size(), u"object Progress: TzqBarNoSuchItem");
   auto* form = new TBarExtForm(nullptr);
   std::unique_ptr<TComponent> owner(form);
   try {
     ReadComponentFromText(text, form);
     ADD_FAILURE() << "no error";
   } catch (const EClassNotFound& e) {
-    EXPECT_NE(std::string::npos, std::string(e.what()).find("TzqBarSpinEdit"));
+    EXPECT_NE(std::string::npos, std::string(e.what()).find("TzqBarNoSuchItem"));
   }
 }
 

@@ -10,6 +10,7 @@
 #include "framework/Controls.h"
 #include "platform/WinGdi.h"
 #include "platform/WinUser.h"
+#include "ui/barext/customize/zqBarDesignController.h"
 #include "ui/bars/zqBarControl.h"
 #include "ui/bars/zqBarLinks.h"
 #include "ui/bars/zqBarManager.h"
@@ -443,8 +444,7 @@ struct TRegistration {
   TClass (*Control)();
 };
 
-// The items of the module in the order they register; the others follow
-// with their own classes.
+// The items of the module in the order they register.
 const TRegistration Registrations[] = {
     {&TzqBarStatic::StaticClass, &TzqBarStaticControl::StaticClass},
     {&TzqBarColorCombo::StaticClass, &TzqBarColorComboControl::StaticClass},
@@ -452,7 +452,12 @@ const TRegistration Registrations[] = {
     {&TzqBarDateCombo::StaticClass, &TzqBarDateComboControl::StaticClass},
     {&TzqBarTreeViewCombo::StaticClass, &TzqBarTreeViewComboControl::StaticClass},
     {&TzqBarImageCombo::StaticClass, &TzqBarImageComboControl::StaticClass},
+    {&TzqBarToolbarsListItem::StaticClass, &TzqBarToolbarsListItemControl::StaticClass},
+    {&TzqBarSpinEdit::StaticClass, &TzqBarSpinEditControl::StaticClass},
+    {&TzqBarControlContainerItem::StaticClass, &TzqBarControlContainerControl::StaticClass},
     {&TzqBarProgressItem::StaticClass, &TzqBarProgressControl::StaticClass},
+    {&TzqBarMRUListItem::StaticClass, &TzqBarContainerItemControl::StaticClass},
+    {&TzqBarInPlaceSubItem::StaticClass, &TzqBarInPlaceSubItemControl::StaticClass},
 };
 
 struct TUnitState {
@@ -503,6 +508,8 @@ TBitmap* NonTrueTypeFontMark() { return State().NonTrueTypeFontMark.get(); }
 
 void RegisterUnit() {
   zqBar::RegisterUnit();
+  // The toolbars list fills its menu through the design controller.
+  zqBarDesignController::RegisterUnit();
   ::RegisterUnit(u"zqBarExtItems", &RegisterItems, &UnregisterItems);
 }
 

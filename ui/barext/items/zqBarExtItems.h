@@ -6,8 +6,11 @@
 // text item and the progress item. Main thread only.
 
 #include "framework/Graphics.h"
+#include "ui/barext/items/zqBarControlContainer.h"
 #include "ui/barext/items/zqBarDateCombo.h"
 #include "ui/barext/items/zqBarListCombos.h"
+#include "ui/barext/items/zqBarListItems.h"
+#include "ui/barext/items/zqBarSpinEdit.h"
 #include "ui/barext/items/zqBarTreeViewCombo.h"
 #include "ui/bars/zqBarCommonControls.h"
 #include "ui/bars/zqBarItemControls.h"
