@@ -597,9 +597,19 @@ TEST_F(SkinBars, TheMarkFadesInOnHoverOnTheDrivenClock) {
   Drv->MoveMouse(p.X, p.Y);
   Application->ProcessMessages();
   EXPECT_EQ(msSelected, toolBar->GetMarkState());
-  EXPECT_EQ(1, fader->List()->Count()) << "the mark is fading in";
+  EXPECT_TRUE(fader->Contains(toolBar->MarkFadingHelper())) << "the mark is fading in";
   Wait(1000);
   EXPECT_EQ(0, fader->List()->Count()) << "and done a second later";
+  // A button under the mouse fades in through the skin's pictures too.
+  TzqBarItemControl* button = Bar(u"ToolBar")->ItemLinks()->Items(0)->Control();
+  ASSERT_NE(nullptr, button);
+  const TRect b = button->GetItemBounds();
+  const TPoint q = toolBar->ClientToScreen(TPoint{(b.Left + b.Right) / 2, (b.Top + b.Bottom) / 2});
+  Drv->MoveMouse(q.X, q.Y);
+  Application->ProcessMessages();
+  EXPECT_TRUE(fader->Contains(button)) << "the button is fading in";
+  Wait(1000);
+  EXPECT_FALSE(fader->Contains(button));
   fader->Clear();
   EXPECT_TRUE(Errors.empty());
 }
