@@ -7,7 +7,8 @@ linked boxes. The background is magenta (0xFF00FF), the image list's
 transparent colour. Run from the repository root after changing the
 pictures; the files are committed."""
 import os
-import struct
+
+from bmp24 import write_bmp24
 
 W, H = 16, 13
 CLEAR = (0xFF, 0x00, 0xFF)
@@ -20,19 +21,6 @@ HILL = (0x30, 0x90, 0x40)
 SUN = (0xF0, 0xC0, 0x20)
 GOLD = (0xE0, 0xA0, 0x30)
 TEAL = (0x20, 0x90, 0x90)
-
-
-def write_bmp24(path, pixels):
-    h, w = len(pixels), len(pixels[0])
-    stride = (w * 3 + 3) // 4 * 4
-    rows = b""
-    for row in reversed(pixels):  # bottom-up rows
-        line = b"".join(struct.pack("<BBB", b, g, r) for (r, g, b) in row)
-        rows += line + b"\0" * (stride - len(line))
-    header = struct.pack("<2sIHHI", b"BM", 54 + len(rows), 0, 0, 54)
-    info = struct.pack("<IiiHHIIiiII", 40, w, h, 1, 24, 0, len(rows), 2835, 2835, 0, 0)
-    with open(path, "wb") as f:
-        f.write(header + info + rows)
 
 
 def canvas():

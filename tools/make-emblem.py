@@ -7,7 +7,8 @@ The corners outside the tile take the dialog face colour (0xF0F0F0). Run from
 the repository root after changing the picture; the file is committed."""
 import math
 import os
-import struct
+
+from bmp24 import write_bmp24
 
 SIZE = 64
 FACE = (0xF0, 0xF0, 0xF0)
@@ -17,19 +18,6 @@ STRIP = (0x16, 0x2A, 0x4E)
 HOLE = (0xE8, 0xEE, 0xF6)
 WHITE = (0xFF, 0xFF, 0xFF)
 ORANGE = (0xF5, 0x8A, 0x1F)
-
-
-def write_bmp24(path, pixels):
-    h, w = len(pixels), len(pixels[0])
-    stride = (w * 3 + 3) // 4 * 4
-    rows = b""
-    for row in reversed(pixels):  # bottom-up rows
-        line = b"".join(struct.pack("<BBB", b, g, r) for (r, g, b) in row)
-        rows += line + b"\0" * (stride - len(line))
-    header = struct.pack("<2sIHHI", b"BM", 54 + len(rows), 0, 0, 54)
-    info = struct.pack("<IiiHHIIiiII", 40, w, h, 1, 24, 0, len(rows), 2835, 2835, 0, 0)
-    with open(path, "wb") as f:
-        f.write(header + info + rows)
 
 
 def mix(a, b, t):

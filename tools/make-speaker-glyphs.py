@@ -6,7 +6,8 @@ is magenta (0xFF00FF), the transparent colour of button glyphs. Run from the
 repository root after changing the pictures; the files are committed."""
 import math
 import os
-import struct
+
+from bmp24 import write_bmp24
 
 SIZE = 16
 CLEAR = (0xFF, 0x00, 0xFF)
@@ -14,19 +15,6 @@ BODY = (0x30, 0x3C, 0x50)
 CONE = (0x5A, 0x6E, 0x8C)
 WAVE = (0x1E, 0x64, 0xC8)
 CROSS = (0xD0, 0x20, 0x20)
-
-
-def write_bmp24(path, pixels):
-    h, w = len(pixels), len(pixels[0])
-    stride = (w * 3 + 3) // 4 * 4
-    rows = b""
-    for row in reversed(pixels):  # bottom-up rows
-        line = b"".join(struct.pack("<BBB", b, g, r) for (r, g, b) in row)
-        rows += line + b"\0" * (stride - len(line))
-    header = struct.pack("<2sIHHI", b"BM", 54 + len(rows), 0, 0, 54)
-    info = struct.pack("<IiiHHIIiiII", 40, w, h, 1, 24, 0, len(rows), 2835, 2835, 0, 0)
-    with open(path, "wb") as f:
-        f.write(header + info + rows)
 
 
 def speaker():
