@@ -2,6 +2,7 @@
 
 #include "app/PJShellFolders.h"
 #include "ui/barext/customize/zqBarDesignController.h"
+#include "ui/barext/customize/zqBarNameEd.h"
 #include "ui/barext/hints/zqBarHint.h"
 #include "ui/barext/items/cxBarEditItem.h"
 #include "ui/barext/items/zqBarExtDBItems.h"
@@ -50,6 +51,7 @@ void RegisterUnits() {
   // The skin paint style draws with the skin bar painter from here on.
   zqSkinszqBarPainter::RegisterUnit();
   zqBarDesignController::RegisterUnit();
+  zqBarNameEd::RegisterUnit();
   zqBarExtItems::RegisterUnit();
   zqBarExtDBItems::RegisterUnit();
   cxBarEditItem::RegisterUnit();

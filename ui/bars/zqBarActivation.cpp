@@ -287,6 +287,24 @@ void TzqBarManager::EndHotStates() {
       window->EndHotState();
 }
 
+void TzqBarManager::DisableFloatingBars() {
+  for (Integer i = 0; i < FBars->Count(); ++i) {
+    TzqBarControl* window = FloatingWindowOf(FBars->Items(i));
+    // A window already disabled elsewhere is left to whoever disabled it.
+    if (!window || !IsWindowEnabled(window->Handle())) continue;
+    EnableWindow(window->Handle(), false);
+    FDisabledFloatingWindows.push_back(window->Handle());
+  }
+}
+
+void TzqBarManager::EnableFloatingBars() {
+  std::vector<HWND> windows;
+  windows.swap(FDisabledFloatingWindows);
+  // A toolbar freed or docked meanwhile took its window with it.
+  for (HWND wnd : windows)
+    if (IsWindow(wnd)) EnableWindow(wnd, true);
+}
+
 void TzqBarManager::UpdateFloatingBarsVisibility(bool AActive, bool AForce, HWND AWnd) {
   if (FInternalState.Contains(bisToolbarsVisibleChanging)) return;
   FInternalState.Include(bisToolbarsVisibleChanging);

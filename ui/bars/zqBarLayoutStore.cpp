@@ -657,5 +657,5 @@ void TzqBarManager::ResetToolBar(TzqBar* ABar) {
 void TzqBarManager::RenameToolBar(TzqBar* ABar) {
   if (!ABar || !zqBar::ShowNameDialog) return;
   String caption = ABar->Caption();
-  if (zqBar::ShowNameDialog(caption)) ABar->SetCaption(caption);
+  if (zqBar::ShowNameDialog(caption, 0, 1, ABar, this)) ABar->SetCaption(caption);
 }

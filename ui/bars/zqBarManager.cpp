@@ -1313,7 +1313,7 @@ void TzqBarManager::VisibilityChanged(TzqBar* ABar) {
 
 TzqBar* TzqBarManager::AddToolBar(bool AIsMainMenu, bool ANeedEditCaption) {
   String caption = GetUniqueToolbarCaption(ResolveResourceString(&zqSBAR_TOOLBARNEWNAME));
-  if (ANeedEditCaption && zqBar::ShowNameDialog && !zqBar::ShowNameDialog(caption)) return nullptr;
+  if (ANeedEditCaption && zqBar::ShowNameDialog && !zqBar::ShowNameDialog(caption, 0, 0, nullptr, this)) return nullptr;
   BeginUpdate();
   auto unlock = ScopeExit([&] { EndUpdate(true); });
   FBars->BeginUpdate();

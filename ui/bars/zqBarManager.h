@@ -447,6 +447,10 @@ class TzqBarManager : public TComponent, public IzqBarListener {
   // The window a dialog of the manager belongs to: the customization form
   // while customizing, else the shown application window, else the owner's.
   HWND GetDialogParentWindow() const;
+  // Around a modal window: disables the windows of the floating toolbars;
+  // EnableFloatingBars enables again those it disabled, and only those.
+  void DisableFloatingBars();
+  void EnableFloatingBars();
 
   // ---- the designer and the design selection ----
   // The form designer while designed; nil at run time.
@@ -698,6 +702,7 @@ class TzqBarManager : public TComponent, public IzqBarListener {
   std::unique_ptr<TzqBarDragInfo> FDragInfo;
   std::unique_ptr<TzqBarPopupMenuLinks> FPopupMenuLinks;
   TList FPopupMenus;
+  std::vector<HWND> FDisabledFloatingWindows;
   TzqBarPopupItemLinksEvent FOnShowCustomizingPopup, FOnShowToolbarsPopup;
 
   // owner messages

@@ -211,7 +211,7 @@ void TzqBarDesignController::RemoveObject(TObject* AObject) {
 
 namespace zqBar {
 
-bool (*ShowNameDialog)(String& ACaption) = nullptr;
+bool (*ShowNameDialog)(String& AName, Integer AKind, Integer AMode, TzqBar* ABar, TzqBarManager* ABarManager) = nullptr;
 TObject* (*CustomizationFormInstance)() = nullptr;
 void (*UpdateCustomizingFormOptions)(TzqBarManager* ABarManager) = nullptr;
 void (*CustomizingFormStyleChanged)(TzqBarManager* ABarManager) = nullptr;

@@ -151,9 +151,11 @@ void SetDesignControllerClass(TzqBarDesignController* (*AFactory)());
 // The customization dialog while it exists; nil until the customization
 // units fill the slot.
 extern TObject* (*CustomizationFormInstance)();
-// The toolbar name dialog of the customization units: edits the caption,
-// false when cancelled. Without it a new toolbar keeps its proposed caption.
-extern bool (*ShowNameDialog)(String& ACaption);
+// The name dialog of the customization units: edits a toolbar's (AKind 0;
+// AMode 0 add, 1 rename) or a category's (AKind 1; AMode 0 add, 1 insert,
+// 2 rename) name, false when cancelled. ABar is the toolbar being renamed.
+// Without it a new toolbar keeps its proposed caption.
+extern bool (*ShowNameDialog)(String& AName, Integer AKind, Integer AMode, TzqBar* ABar, TzqBarManager* ABarManager);
 // The customization form's options page follows the manager's large-icons
 // setting through this; empty while no customization unit is linked.
 extern void (*UpdateCustomizingFormOptions)(TzqBarManager* ABarManager);

@@ -58,7 +58,6 @@ class StatusBarStyles : public ::testing::Test {
     zqStatusBar::RegisterUnit();
     InitializeUnits();
     RegisterClass(TStatusBarStylesForm::StaticClass());
-    RegisterClass(TButton::StaticClass());
     RegisterClass(TStatusBarRepaintSpy::StaticClass());
     qvClock::Drive(true);
     Drv = &qvHeadless::Driver();
@@ -72,7 +71,6 @@ class StatusBarStyles : public ::testing::Test {
   void TearDown() override {
     delete Form;
     UnRegisterClass(TStatusBarRepaintSpy::StaticClass());
-    UnRegisterClass(TButton::StaticClass());
     UnRegisterClass(TStatusBarStylesForm::StaticClass());
     if (UnitsInitialized()) FinalizeUnits();
     qvUnits::Clear();

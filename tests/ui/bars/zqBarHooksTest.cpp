@@ -327,6 +327,29 @@ class BarActivation : public BarHooks {
   TForm* Other = nullptr;
 };
 
+TEST_F(BarActivation, AroundAModalWindowTheFloatingBarsAreDisabledAndOnlyThoseEnabledAgain) {
+  TzqBar* held = NewFloatingBar(Manager, u"Held", 700, 220);
+  TzqBar* freed = NewFloatingBar(Manager, u"Freed", 700, 320);
+  const HWND floating = Floating->BarControl()->Handle();
+  const HWND heldWnd = held->BarControl()->Handle();
+  const HWND tools = Tools->BarControl()->Handle();
+  EnableWindow(heldWnd, false);  // disabled by someone else before
+  Manager->DisableFloatingBars();
+  EXPECT_FALSE(IsWindowEnabled(floating));
+  EXPECT_FALSE(IsWindowEnabled(freed->BarControl()->Handle()));
+  EXPECT_TRUE(IsWindowEnabled(tools));  // docked toolbars stay as they are
+  delete freed;  // its window goes while disabled
+  Application->ProcessMessages();
+  Manager->EnableFloatingBars();
+  EXPECT_TRUE(IsWindowEnabled(floating));
+  EXPECT_FALSE(IsWindowEnabled(heldWnd));
+  EXPECT_TRUE(IsWindowEnabled(tools));
+  // Enabling again without a disable in between changes nothing.
+  EnableWindow(floating, false);
+  Manager->EnableFloatingBars();
+  EXPECT_FALSE(IsWindowEnabled(floating));
+}
+
 TEST_F(BarActivation, FloatingBarsHideWhenTheFormLosesTheActivationNotToItsOwnToolbarWindow) {
   ASSERT_TRUE(Shown(Floating));
   EXPECT_TRUE(Manager->MainFormActive());

@@ -406,12 +406,17 @@ TEST_F(LayoutStore, AUsageResetRestoresTheRecentFlags) {
 
 TEST_F(LayoutStore, RenamingAToolbarGoesThroughTheNameDialog) {
   static bool answer = false;
-  zqBar::ShowNameDialog = [](String& ACaption) {
+  static TzqBar* asked = nullptr;
+  zqBar::ShowNameDialog = [](String& ACaption, Integer AKind, Integer AMode, TzqBar* ABar, TzqBarManager*) {
+    EXPECT_EQ(0, AKind);
+    EXPECT_EQ(1, AMode);  // rename
+    asked = ABar;
     ACaption += u" (mine)";
     return answer;
   };
   Manager->RenameToolBar(Tools);
   EXPECT_EQ(u"2.Toolbar", Tools->Caption());
+  EXPECT_EQ(Tools, asked);
   answer = true;
   Manager->RenameToolBar(Tools);
   Manager->RenameToolBar(nullptr);
