@@ -266,6 +266,8 @@ void TcxLookupGridViewInfo::CalcEmptyAreas() {
 
 void TcxLookupGridViewInfo::CheckTopRowIndex(Integer& ATopRowIndex) {
   const Integer rowCount = FGrid->DataController()->RowCount();
+  // The headers may be stale after the columns changed.
+  CalcColumns();
   FTopRowIndexCalculation = ticForward;
   FInternalTopRowIndex = ATopRowIndex;
   CalcRows();

@@ -5,6 +5,9 @@
 #include "framework/Forms.h"
 #include "platform/WinUser.h"
 #include "tests/ui/editors/EditorFormFixture.h"
+#include "framework/DB.h"
+#include "framework/MemoryDataSet.h"
+#include "ui/controls/cxLookupDBGrid.h"
 #include "ui/controls/cxLookupGrid.h"
 #include "ui/data/cxDataStorage.h"
 
@@ -299,6 +302,52 @@ TEST_F(cxLookupGridTest, TheDrawnGridShowsHeaderSortingMarkLinesAndTheFocusedRow
   TcxLookupGridRowViewInfo* row = grid->ViewInfo()->Rows(2);
   EXPECT_TRUE(row->IsFocused);
   EXPECT_EQ(grid->ViewInfo()->GetGridColor(), clBtnFace);
+}
+
+TEST_F(cxLookupGridTest, ADataBoundGridMakesColumnsFromTheFieldsAndShowsTheRecords) {
+  TMemoryDataSet cities(Form);
+  cities.FieldDefs()->Add(u"City", DB::ftString, 20);
+  cities.FieldDefs()->Add(u"Country", DB::ftString, 2);
+  cities.FieldDefs()->Add(u"Id", DB::ftInteger);
+  cities.CreateDataSet();
+  for (Integer r = 0; r < 5; ++r) {
+    cities.Append();
+    cities.FieldByName(u"City")->SetAsString(kLookupGridCities[r][0]);
+    cities.FieldByName(u"Country")->SetAsString(kLookupGridCities[r][1]);
+    cities.FieldByName(u"Id")->SetAsInteger(r + 1);
+    cities.Post();
+  }
+  cities.First();
+  TDataSource source(Form);
+  source.SetDataSet(&cities);
+
+  auto* grid = new TcxLookupDBGrid(Form);
+  grid->SetIsPopupControl(true);
+  grid->SetParent(Form);
+  grid->SetBounds(5, 5, 300, 200);
+  grid->SetKeyFieldNames(u"Id");
+  grid->SetDataSource(&source);
+  EXPECT_FALSE(grid->Options()->SyncMode());
+  grid->CreateAllColumns();
+  Application->ProcessMessages();
+  ASSERT_EQ(grid->Columns()->Count(), 3);
+  EXPECT_EQ(grid->Columns()->Items(0)->Caption(), u"City");
+  EXPECT_EQ(grid->Columns()->Items(2)->FieldName(), u"Id");
+  EXPECT_EQ(grid->RowCount(), 5);
+  ASSERT_EQ(grid->ViewInfo()->RowCount(), 5);
+  TcxCustomDataController* data = grid->DataController();
+  EXPECT_EQ(data->GetDisplayText(grid->ViewInfo()->Rows(1)->RecordIndex, 0), u"Berlin");
+  // A field's display width sets the column's default width.
+  EXPECT_GT(grid->Columns()->Items(0)->Width(), grid->Columns()->Items(1)->Width());
+
+  grid->CreateColumnsByFieldNames(u"Country; City");
+  Application->ProcessMessages();
+  ASSERT_EQ(grid->Columns()->Count(), 2);
+  EXPECT_EQ(grid->Columns()->Items(0)->FieldName(), u"Country");
+  EXPECT_EQ(grid->Columns()->ColumnByFieldName(u"CITY"), grid->Columns()->Items(1));
+  EXPECT_EQ(grid->Columns()->ColumnByFieldName(u"Id"), nullptr);
+  EXPECT_EQ(data->GetDisplayText(grid->ViewInfo()->Rows(1)->RecordIndex, 0), u"DE");
+  delete grid;
 }
 
 }  // namespace
