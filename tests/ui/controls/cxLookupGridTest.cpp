@@ -271,20 +271,37 @@ TEST_F(cxLookupGridTest, APopupGridFollowsTheMouseAndAClickClosesIt) {
   EXPECT_EQ(grid->FocusedRowIndex(), 2);
 }
 
-TEST_F(cxLookupGridTest, APressedMouseBelowOrAboveTheRowsStartsAutoScrolling) {
+TEST_F(cxLookupGridTest, APressedMouseOutsideTheRowsAutoScrollsOnTheClock) {
+  struct DrivenClock {
+    DrivenClock() { qvClock::Drive(true); }
+    ~DrivenClock() { qvClock::Drive(false); }
+  } clock;
   TcxLookupGrid* grid = MakeGrid(3, 300, 120);
   grid->SetIsPopupControl(false);
+  const Integer visible = grid->ViewInfo()->VisibleRowCount;
   const TRect row0 = grid->ViewInfo()->Rows(0)->Bounds;
   MoveTo(grid, row0.Left + 20, row0.Top + 3);
   Drv->PressButton();
   Application->ProcessMessages();
   MoveTo(grid, row0.Left + 20, grid->ViewInfo()->VisibleRowsRect.Bottom + 5);
   EXPECT_EQ(grid->ScrollMode(), smBottom);
+  // Each 50 ms tick focuses the row after the one below the last visible row.
+  qvClock::Advance(50'000);
+  Application->ProcessMessages();
+  EXPECT_EQ(grid->FocusedRowIndex(), visible + 1);
+  EXPECT_EQ(grid->TopRowIndex(), 2);
+  qvClock::Advance(50'000);
+  Application->ProcessMessages();
+  EXPECT_EQ(grid->TopRowIndex(), 4);
+  // Above the rows: the row before the top row, one per tick.
   MoveTo(grid, row0.Left + 20, grid->ViewInfo()->VisibleRowsRect.Top - 2);
   EXPECT_EQ(grid->ScrollMode(), smTop);
+  qvClock::Advance(50'000);
+  Application->ProcessMessages();
+  EXPECT_EQ(grid->TopRowIndex(), 3);
+  EXPECT_EQ(grid->FocusedRowIndex(), 3);
   MoveTo(grid, row0.Left + 20, row0.Top + 3);
   EXPECT_EQ(grid->ScrollMode(), smNone);
-  MoveTo(grid, row0.Left + 20, grid->ViewInfo()->VisibleRowsRect.Bottom + 5);
   Drv->ReleaseButton();
   Application->ProcessMessages();
   EXPECT_EQ(grid->ScrollMode(), smNone);
