@@ -122,16 +122,182 @@ class TzqRibbonPart : public TObject {
  private:
   TzqCustomRibbon* FRibbon;
 };
+// ---- layout -----------------------------------------------------------------------------------
+
+enum TzqRibbonHitTest {
+  rhtNone, rhtTab, rhtApplicationMenu, rhtContext, rhtTabScrollLeft, rhtTabScrollRight, rhtGroupScrollLeft,
+  rhtGroupScrollRight, rhtHelpButton, rhtMDIMinimizeButton, rhtMDIRestoreButton, rhtMDICloseButton,
+  rhtMinimizeButton
+};
+
+class TzqRibbonViewInfo;
+class TzqRibbonTabsAreaButtonViewInfo;
+class TzqRibbonApplicationButton;
+
+struct TzqRibbonHitInfo {
+  TzqRibbonHitTest HitTest = rhtNone;
+  TzqRibbonTab* Tab = nullptr;
+  TzqRibbonContext* Context = nullptr;
+  TzqRibbonTabsAreaButtonViewInfo* TabAreaButton = nullptr;
+};
+
+// The common base of the tabs, context headers and tabs-area buttons lists:
+// it owns its items.
+class TzqRibbonCustomViewInfoList : public TObject {
+  QV_CLASS(TzqRibbonCustomViewInfoList, TObject)
+ public:
+  explicit TzqRibbonCustomViewInfoList(TzqRibbonViewInfo* AOwner) : FOwner(AOwner) {}
+  ~TzqRibbonCustomViewInfoList() override;
+  TzqRibbonViewInfo* Owner() const { return FOwner; }
+  const TRect& Bounds() const { return FBounds; }
+  Integer Count() const { return Integer(FItems.size()); }
+  TObject* Item(Integer Index) const { return FItems[size_t(Index)].get(); }
+  void Add(TObject* AItem) { FItems.emplace_back(AItem); }
+  void Clear() { FItems.clear(); }
+  virtual void Calculate(const TRect& ABounds) { FBounds = ABounds; }
+  virtual bool GetHitInfo(TzqRibbonHitInfo& AHitInfo, Integer X, Integer Y);
+  void Invalidate();
+  void InvalidateRect(const TRect& R);
+
+ private:
+  std::vector<std::unique_ptr<TObject>> FItems;
+  TzqRibbonViewInfo* FOwner;
+  TRect FBounds;
+};
+
+class TzqRibbonApplicationButtonViewInfo : public TcxIUnknownObject {
+  QV_CLASS(TzqRibbonApplicationButtonViewInfo, TcxIUnknownObject)
+ public:
+  explicit TzqRibbonApplicationButtonViewInfo(TzqCustomRibbon* ARibbon) : FRibbon(ARibbon) {}
+  TzqRibbonApplicationButton* ApplicationButton() const;
+  const TRect& Bounds() const { return FBounds; }
+  TRect ClientBounds() const;
+  TFont* Font() const;
+  TRect IconBounds() const;
+  bool IsPlacedOnTabsArea() const;
+  bool IsHot() const { return FIsHot; }
+  bool IsPressed() const { return FIsPressed; }
+  TzqApplicationButtonState State() const;
+  TzqCustomRibbon* Ribbon() const { return FRibbon; }
+
+  virtual void Calculate();
+  bool IsVisible(bool AIgnoreHidden = false) const;
+  bool HasText() const;
+  bool GetHitInfo(TzqRibbonHitInfo& AHitInfo, Integer X, Integer Y) const;
+  void SetIsHot(bool AValue);
+  void SetIsPressed(bool AValue);
+  void Invalidate();
+  // AGlyph fitted into R keeping its proportions; R's size when either is empty.
+  static TSize FitGlyphSize(TSize AGlyph, const TRect& R);
+
+ protected:
+  virtual TSize CalculateButtonSize();
+
+ private:
+  TRect FBounds;
+  bool FIsHot = false;
+  bool FIsPressed = false;
+  TzqCustomRibbon* FRibbon;
+};
+
+// The layout of one ribbon: every rectangle it shows, its hit tests and the
+// height it takes.
 class TzqRibbonViewInfo : public TzqRibbonPart {
   QV_CLASS(TzqRibbonViewInfo, TzqRibbonPart)
  public:
-  using TzqRibbonPart::TzqRibbonPart;
-  virtual void Calculate() { ++FCalculateCount; }
-  virtual bool UseGlass() { return false; }
+  explicit TzqRibbonViewInfo(TzqCustomRibbon* ARibbon);
+  ~TzqRibbonViewInfo() override;
+  virtual void Calculate();
   Integer CalculateCount() const { return FCalculateCount; }
 
+  TzqRibbonApplicationButtonViewInfo* ApplicationButtonViewInfo() const { return FApplicationButtonViewInfo.get(); }
+  TzqRibbonCustomViewInfoList* ContextsViewInfo() const { return FContextsViewInfo.get(); }
+  TzqRibbonCustomViewInfoList* TabsAreaButtonsViewInfo() const { return FTabsAreaButtonsViewInfo.get(); }
+  TzqRibbonCustomViewInfoList* TabsViewInfo() const { return FTabsViewInfo.get(); }
+  const TRect& Bounds() const { return FBounds; }
+  const TRect& FormCaptionBounds() const { return FFormCaptionBounds; }
+  const TRect& GroupsDockControlSiteBounds() const { return FGroupsDockControlSiteBounds; }
+  const TRect& TabGroupsDockControlBounds() const { return FTabGroupsDockControlBounds; }
+  const TRect& QuickAccessToolbarBounds() const { return FQuickAccessToolbarBounds; }
+  TRect TabsBounds() { return GetTabsBounds(); }
+  bool DrawEmptyRibbon() const { return FDrawEmptyRibbon; }
+  bool SupportNonClientDrawing() const { return FSupportNonClientDrawing; }
+  bool UseGlass() const { return FUseGlass; }
+  bool HasActiveContextTab() const;
+  bool CanDrawDefaultFormIcon() const;
+
+  void GetHitInfo(Integer X, Integer Y, TzqRibbonHitInfo& AHitInfo);
+  Integer AdjustCaptionFontSize(Integer ASize);
+  TColor GetDocumentNameTextColor(bool AIsActive);
+  TFont* GetFormCaptionFont(bool AIsActive);
+  String GetFormCaptionText();
+
+  bool IsTabsVisible(bool AIgnoreHidden = false) const;
+  bool IsBarManagerReady(bool AIgnoreHidden = false) const;
+  bool IsTabGroupsVisible(bool AIgnoreHidden = false) const;
+  bool IsQATVisible(bool AIgnoreHidden = false) const;
+  bool IsQATBelowRibbon() const;
+  bool IsQATAtNonClientArea(bool AIgnoreHidden = false) const;
+  bool IsQATOnGlass() const { return FUseGlass && IsQATAtNonClientArea(); }
+  bool IsApplicationButtonNearQAT(bool AIgnoreHidden = false) const;
+  bool IsContextsVisible() const;
+  bool IsTabsAreaOnGlass() const;
+  bool HasTopFrameAreaSeparator() const;
+  bool NeedsAutoHide() const;
+
+  Integer GetTabsHeight() const;
+  Integer GetScrollButtonWidth() const;
+  Integer GetTabsTopOffset() const;
+  virtual Integer GetNonClientAreaHeight() const;
+  virtual Integer GetRibbonHeight();
+  // The groups' own height; the groups windows refine it once they are laid out.
+  virtual Integer GetGroupsHeight() const;
+  virtual Integer GetTabGroupsHeight(bool AForce = false) const;
+  virtual TRect GetTabGroupsContentOffsets() const;
+  virtual TRect GetTabsRowBounds() const;
+  virtual TRect GetTabsBounds() const;
+  virtual TRect GetRibbonBounds() const;
+  virtual TSize GetQATBarControlSize() const;
+  virtual TRect GetQATContentOffsets() const;
+  virtual Integer GetQATAvailableWidth() const;
+  virtual TRect GetQATDockControlBounds() const;
+
+ protected:
+  virtual void CalculateContexts();
+  virtual void CalculateQuickAccessToolbar();
+  virtual void CalculateFormCaption();
+  virtual void CalculateTabGroups();
+  virtual void CalculateTabs();
+  virtual void CalculateTabsAreaButtons();
+  virtual TRect GetGroupsDockControlSiteBounds() const;
+  virtual TRect GetTabGroupsDockControlBounds() const;
+  virtual TRect GetQATBounds() const;
+  virtual Integer GetQATLeft() const;
+  virtual Integer GetQATTop() const;
+  virtual Integer GetQATWidth() const;
+  virtual Integer GetQATHeight() const;
+  Integer GetQATOverrideWidth() const;
+
  private:
+  // Runs again once when the ribbon hides or shows itself.
+  void DoCalculate();
+  void UpdateNonClientDrawing();
+  TzqCustomRibbonSkin* Skin() const;
+
+  std::unique_ptr<TzqRibbonApplicationButtonViewInfo> FApplicationButtonViewInfo;
+  TRect FBounds;
   Integer FCalculateCount = 0;
+  std::unique_ptr<TzqRibbonCustomViewInfoList> FContextsViewInfo;
+  bool FDrawEmptyRibbon = false;
+  TRect FFormCaptionBounds;
+  TRect FGroupsDockControlSiteBounds;
+  TSize FQATBarControlSize{0, 0};
+  TRect FQuickAccessToolbarBounds;
+  bool FSupportNonClientDrawing = false;
+  TRect FTabGroupsDockControlBounds;
+  std::unique_ptr<TzqRibbonCustomViewInfoList> FTabsAreaButtonsViewInfo;
+  std::unique_ptr<TzqRibbonCustomViewInfoList> FTabsViewInfo;
+  bool FUseGlass = false;
 };
 class TzqRibbonPainter : public TzqRibbonPart {
   QV_CLASS(TzqRibbonPainter, TzqRibbonPart)
@@ -555,6 +721,11 @@ class TzqCustomRibbon : public TcxControl, public IzqRibbonMouseWheelReceiver {
   const String& DocumentName() const { return FDocumentName; }
   void SetDocumentName(const String& Value);
   bool Hidden() const { return FHidden; }
+  // The view info flips it while laying out.
+  void SetHidden(bool AValue) { FHidden = AValue; }
+  // The ribbon takes the view info's height (its caption-only height while hidden).
+  virtual void UpdateHeight();
+  void CanResize(Integer& ANewHeight);
   bool Fading() const { return FFading; }
   void SetFading(bool AValue);
   TzqRibbonViewInfo* ViewInfo() const { return FViewInfo.get(); }
