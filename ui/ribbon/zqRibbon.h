@@ -200,6 +200,177 @@ class TzqRibbonApplicationButtonViewInfo : public TcxIUnknownObject {
   TzqCustomRibbon* FRibbon;
 };
 
+enum TzqRibbonScrollButton { rsbLeft, rsbRight };
+using TzqRibbonScrollButtons = TSet<TzqRibbonScrollButton>;
+
+// One shown tab in the tabs row.
+class TzqRibbonTabViewInfo : public TObject {
+  QV_CLASS(TzqRibbonTabViewInfo, TObject)
+ public:
+  explicit TzqRibbonTabViewInfo(TzqRibbonTab* ATab) : FTab(ATab) {}
+  TzqRibbonTab* Tab() const { return FTab; }
+  const TRect& Bounds() const { return FBounds; }
+  bool ContextBegin() const { return FContextBegin; }
+  void SetContextBegin(bool Value) { FContextBegin = Value; }
+  bool ContextEnd() const { return FContextEnd; }
+  void SetContextEnd(bool Value) { FContextEnd = Value; }
+  Integer MinWidth() const { return FMinWidth; }
+  Integer OptimalWidth() const { return FOptimalWidth; }
+  Integer TextWidth() const { return FTextWidth; }
+  Integer Width() const { return FWidth; }
+  void SetWidth(Integer Value) { FWidth = Value; }
+  Integer SeparatorAlphaValue() const { return FSeparatorAlphaValue; }
+  const TRect& SeparatorBounds() const { return FSeparatorBounds; }
+  const TRect& TextBounds() const { return FTextBounds; }
+  bool CanHasSeparator() const { return FCanHasSeparator; }
+  void SetCanHasSeparator(bool Value) { FCanHasSeparator = Value; }
+  TzqRibbonTabState State() const;
+  virtual void CalculateWidths(TzqRibbonViewInfo* AViewInfo);
+  virtual void Calculate(const TRect& ABounds, Integer ASeparatorAlpha);
+
+ private:
+  TRect FBounds;
+  bool FCanHasSeparator = false;
+  bool FContextBegin = false;
+  bool FContextEnd = false;
+  Integer FMinWidth = 0;
+  Integer FOptimalWidth = 0;
+  Integer FSeparatorAlphaValue = 0;
+  TRect FSeparatorBounds;
+  TzqRibbonTab* FTab;
+  TRect FTextBounds;
+  Integer FTextWidth = 0;
+  Integer FWidth = 0;
+};
+
+// The tabs row: all tabs at their optimal widths, every tab trimmed with the
+// separators fading in, or the tabs at their minimal widths scrolling.
+class TzqRibbonTabsViewInfo : public TzqRibbonCustomViewInfoList {
+  QV_CLASS(TzqRibbonTabsViewInfo, TzqRibbonCustomViewInfoList)
+ public:
+  using TzqRibbonCustomViewInfoList::TzqRibbonCustomViewInfoList;
+  TzqRibbonTabViewInfo* GetTabViewInfo(Integer Index) const { return static_cast<TzqRibbonTabViewInfo*>(Item(Index)); }
+  TzqRibbonTabViewInfo* Last() const { return Count() > 0 ? GetTabViewInfo(Count() - 1) : nullptr; }
+  void UpdateTabList();
+  void Calculate(const TRect& ABounds) override;
+  bool GetHitInfo(TzqRibbonHitInfo& AHitInfo, Integer X, Integer Y) override;
+  bool NeedShowHint() const { return FNeedShowHint; }
+  TzqRibbonScrollButtons ScrollButtons() const { return FScrollButtons; }
+  Integer ScrollPosition() const { return FScrollPosition; }
+  void SetScrollPosition(Integer Value);
+  Integer ScrollWidth() const { return FScrollWidth; }
+  Integer SeparatorAlpha() const { return FSeparatorAlpha; }
+  TRect GetScrollButtonBounds(TzqRibbonScrollButton AButton) const { return FScrollButtonBounds[AButton]; }
+  TRect GetRealBounds() const;
+  void MakeTabVisible(TzqRibbonTab* ATab);
+
+ protected:
+  virtual void CalculateReducedLayout();
+  virtual void CalculateOptimalLayout();
+  virtual void CalculateScrollLayout();
+
+ private:
+  void ResetScrolling();
+  Integer GetTabMinimalWidth(Integer AIndex) const;
+  void PlaceTabsByWidth();
+
+  bool FHasButtonOnRight = false;
+  bool FNeedShowHint = false;
+  TRect FScrollButtonBounds[2];
+  TzqRibbonScrollButtons FScrollButtons;
+  Integer FScrollPosition = 0;
+  Integer FScrollWidth = 0;
+  Integer FSeparatorAlpha = 0;
+  Integer FTotalMinimalWidth = 0;
+  Integer FTotalOptimalWidth = 0;
+};
+
+class TzqRibbonTabsAreaButtonsViewInfo;
+
+// A square button at the right end of the tabs row.
+class TzqRibbonTabsAreaButtonViewInfo : public TcxIUnknownObject {
+  QV_CLASS(TzqRibbonTabsAreaButtonViewInfo, TcxIUnknownObject)
+ public:
+  explicit TzqRibbonTabsAreaButtonViewInfo(TzqRibbonTabsAreaButtonsViewInfo* AOwner) : FOwner(AOwner) {}
+  TzqRibbonTabsAreaButtonsViewInfo* Owner() const { return FOwner; }
+  TzqCustomRibbon* Ribbon() const;
+  const TRect& Bounds() const { return FBounds; }
+  void SetBounds(const TRect& Value) { FBounds = Value; }
+  bool Enabled() { return GetEnabled(); }
+  TcxButtonState State() const { return FState; }
+  virtual TzqRibbonHitTest GetHitTest() = 0;
+  virtual void Click() = 0;
+  virtual void UpdateState();
+  void Invalidate();
+
+ protected:
+  virtual bool GetEnabled();
+  void SetState(TcxButtonState Value);
+
+ private:
+  TRect FBounds;
+  TzqRibbonTabsAreaButtonsViewInfo* FOwner;
+  TcxButtonState FState = TcxButtonState(1);  // cxbsNormal
+};
+
+class TzqRibbonTabsAreaMinimizeButtonViewInfo : public TzqRibbonTabsAreaButtonViewInfo {
+  QV_CLASS(TzqRibbonTabsAreaMinimizeButtonViewInfo, TzqRibbonTabsAreaButtonViewInfo)
+ public:
+  using TzqRibbonTabsAreaButtonViewInfo::TzqRibbonTabsAreaButtonViewInfo;
+  TzqRibbonHitTest GetHitTest() override { return rhtMinimizeButton; }
+  void Click() override;
+};
+
+class TzqRibbonTabsAreaHelpButtonViewInfo : public TzqRibbonTabsAreaButtonViewInfo {
+  QV_CLASS(TzqRibbonTabsAreaHelpButtonViewInfo, TzqRibbonTabsAreaButtonViewInfo)
+ public:
+  using TzqRibbonTabsAreaButtonViewInfo::TzqRibbonTabsAreaButtonViewInfo;
+  TzqRibbonHitTest GetHitTest() override { return rhtHelpButton; }
+  void Click() override;
+
+ protected:
+  bool GetEnabled() override { return true; }
+};
+
+class TzqRibbonTabsAreaMDIButtonViewInfo : public TzqRibbonTabsAreaButtonViewInfo {
+  QV_CLASS(TzqRibbonTabsAreaMDIButtonViewInfo, TzqRibbonTabsAreaButtonViewInfo)
+ public:
+  TzqRibbonTabsAreaMDIButtonViewInfo(TzqRibbonTabsAreaButtonsViewInfo* AOwner, TzqBarMDIButton AButtonType)
+      : TzqRibbonTabsAreaButtonViewInfo(AOwner), FButtonType(AButtonType) {}
+  TzqBarMDIButton ButtonType() const { return FButtonType; }
+  TzqRibbonHitTest GetHitTest() override;
+  void Click() override;
+
+ protected:
+  bool GetEnabled() override;
+
+ private:
+  TzqBarMDIButton FButtonType;
+};
+
+class TzqRibbonTabsAreaButtonsViewInfo : public TzqRibbonCustomViewInfoList {
+  QV_CLASS(TzqRibbonTabsAreaButtonsViewInfo, TzqRibbonCustomViewInfoList)
+ public:
+  using TzqRibbonCustomViewInfoList::TzqRibbonCustomViewInfoList;
+  TzqRibbonTabsAreaButtonViewInfo* GetItem(Integer Index) const {
+    return static_cast<TzqRibbonTabsAreaButtonViewInfo*>(Item(Index));
+  }
+  void Calculate(const TRect& ABounds) override;
+  bool GetHitInfo(TzqRibbonHitInfo& AHitInfo, Integer X, Integer Y) override;
+  TzqRibbonTabsAreaButtonViewInfo* HotButton() const { return FHotButton; }
+  void SetHotButton(TzqRibbonTabsAreaButtonViewInfo* Value);
+  TzqRibbonTabsAreaButtonViewInfo* PressedButton() const { return FPressedButton; }
+  void SetPressedButton(TzqRibbonTabsAreaButtonViewInfo* Value);
+
+ protected:
+  virtual void CreateButtons();
+
+ private:
+  void UpdateButtonStates();
+  TzqRibbonTabsAreaButtonViewInfo* FHotButton = nullptr;
+  TzqRibbonTabsAreaButtonViewInfo* FPressedButton = nullptr;
+};
+
 // The layout of one ribbon: every rectangle it shows, its hit tests and the
 // height it takes.
 class TzqRibbonViewInfo : public TzqRibbonPart {
@@ -212,8 +383,8 @@ class TzqRibbonViewInfo : public TzqRibbonPart {
 
   TzqRibbonApplicationButtonViewInfo* ApplicationButtonViewInfo() const { return FApplicationButtonViewInfo.get(); }
   TzqRibbonCustomViewInfoList* ContextsViewInfo() const { return FContextsViewInfo.get(); }
-  TzqRibbonCustomViewInfoList* TabsAreaButtonsViewInfo() const { return FTabsAreaButtonsViewInfo.get(); }
-  TzqRibbonCustomViewInfoList* TabsViewInfo() const { return FTabsViewInfo.get(); }
+  TzqRibbonTabsAreaButtonsViewInfo* TabsAreaButtonsViewInfo() const { return FTabsAreaButtonsViewInfo.get(); }
+  TzqRibbonTabsViewInfo* TabsViewInfo() const { return FTabsViewInfo.get(); }
   const TRect& Bounds() const { return FBounds; }
   const TRect& FormCaptionBounds() const { return FFormCaptionBounds; }
   const TRect& GroupsDockControlSiteBounds() const { return FGroupsDockControlSiteBounds; }
@@ -244,6 +415,13 @@ class TzqRibbonViewInfo : public TzqRibbonPart {
   bool IsTabsAreaOnGlass() const;
   bool HasTopFrameAreaSeparator() const;
   bool NeedsAutoHide() const;
+  bool IsHelpButtonVisible() const;
+  bool HasMDIButtons() const;
+  // The restore button always; minimize and close unless the active child's
+  // system menu shows their command with any of AFlags.
+  bool IsMDIButtonEnabled(TzqBarMDIButton AButton, UINT AFlags) const;
+  Integer GetContextCaptionWidth(const String& AText) const;
+  TzqRibbonTab* GetTabAtPos(Integer X, Integer Y);
 
   Integer GetTabsHeight() const;
   Integer GetScrollButtonWidth() const;
@@ -295,8 +473,8 @@ class TzqRibbonViewInfo : public TzqRibbonPart {
   TRect FQuickAccessToolbarBounds;
   bool FSupportNonClientDrawing = false;
   TRect FTabGroupsDockControlBounds;
-  std::unique_ptr<TzqRibbonCustomViewInfoList> FTabsAreaButtonsViewInfo;
-  std::unique_ptr<TzqRibbonCustomViewInfoList> FTabsViewInfo;
+  std::unique_ptr<TzqRibbonTabsAreaButtonsViewInfo> FTabsAreaButtonsViewInfo;
+  std::unique_ptr<TzqRibbonTabsViewInfo> FTabsViewInfo;
   bool FUseGlass = false;
 };
 class TzqRibbonPainter : public TzqRibbonPart {
@@ -721,6 +899,10 @@ class TzqCustomRibbon : public TcxControl, public IzqRibbonMouseWheelReceiver {
   const String& DocumentName() const { return FDocumentName; }
   void SetDocumentName(const String& Value);
   bool Hidden() const { return FHidden; }
+  // The tab under the mouse.
+  TzqRibbonTab* HighlightedTab() const { return FHighlightedTab; }
+  void SetHighlightedTab(TzqRibbonTab* Value);
+  TzqRibbonTab* GetTabAtPos(Integer X, Integer Y) { return FViewInfo->GetTabAtPos(X, Y); }
   // The view info flips it while laying out.
   void SetHidden(bool AValue) { FHidden = AValue; }
   // The ribbon takes the view info's height (its caption-only height while hidden).
@@ -766,6 +948,7 @@ class TzqCustomRibbon : public TcxControl, public IzqRibbonMouseWheelReceiver {
   bool ReceiveMouseWheel(TShiftState, Integer, const TPoint&) override { return false; }
 
   TzqRibbonApplicationMenuClickEvent OnApplicationMenuClick;
+  TzqRibbonEvent OnHelpButtonClick;
   TzqRibbonEvent OnMinimizedChanged;
   TzqRibbonEvent OnTabChanged;
   TzqRibbonTabChangingEvent OnTabChanging;
@@ -814,6 +997,7 @@ class TzqCustomRibbon : public TcxControl, public IzqRibbonMouseWheelReceiver {
   std::unique_ptr<TzqRibbonBarPainter> FGroupsPainter;
   TzqScreenTip* FHelpButtonScreenTip = nullptr;
   bool FHidden = false;
+  TzqRibbonTab* FHighlightedTab = nullptr;
   TzqRibbonInternalStates FInternalState;
   std::vector<IzqRibbonListener*> FListeners;
   TzqRibbonTab* FLoadedActiveTab = nullptr;

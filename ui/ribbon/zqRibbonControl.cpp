@@ -201,6 +201,7 @@ void TzqCustomRibbon::TabAdded(TzqRibbonTab* ATab) {
 
 void TzqCustomRibbon::TabRemoved(TzqRibbonTab* ATab) {
   ATab->UnbindRibbon();
+  if (ATab == FHighlightedTab) FHighlightedTab = nullptr;
   if (ATab == FActiveTab) {
     const bool saved = FLockModified;
     if (ATab->IsDestroying()) FLockModified = true;

@@ -7,6 +7,7 @@
 
 #include "framework/Forms.h"
 #include "framework/Graphics.h"
+#include "platform/WinUser.h"
 #include "ui/bars/zqBarManager.h"
 #include "ui/bars/zqBarToolbars.h"
 #include "ui/foundation/cxGeometry.h"
@@ -157,8 +158,8 @@ TzqRibbonViewInfo::TzqRibbonViewInfo(TzqCustomRibbon* ARibbon)
     : TzqRibbonPart(ARibbon),
       FApplicationButtonViewInfo(new TzqRibbonApplicationButtonViewInfo(ARibbon)),
       FContextsViewInfo(new TzqRibbonCustomViewInfoList(this)),
-      FTabsAreaButtonsViewInfo(new TzqRibbonCustomViewInfoList(this)),
-      FTabsViewInfo(new TzqRibbonCustomViewInfoList(this)) {}
+      FTabsAreaButtonsViewInfo(new TzqRibbonTabsAreaButtonsViewInfo(this)),
+      FTabsViewInfo(new TzqRibbonTabsViewInfo(this)) {}
 
 TzqRibbonViewInfo::~TzqRibbonViewInfo() = default;
 
@@ -188,6 +189,7 @@ void TzqRibbonViewInfo::DoCalculate() {
     return;
   }
   ribbon->DisableAlign();
+  FTabsViewInfo->UpdateTabList();
   CalculateTabGroups();
   CalculateTabsAreaButtons();
   CalculateTabs();
@@ -229,7 +231,7 @@ bool TzqRibbonViewInfo::IsBarManagerReady(bool AIgnoreHidden) const {
 
 bool TzqRibbonViewInfo::IsTabGroupsVisible(bool AIgnoreHidden) const {
   // The tabs row lists the visible tabs.
-  return IsBarManagerReady(AIgnoreHidden) && Ribbon()->ShowTabGroups() && Ribbon()->VisibleTabCount() > 0;
+  return IsBarManagerReady(AIgnoreHidden) && Ribbon()->ShowTabGroups() && FTabsViewInfo->Count() > 0;
 }
 
 bool TzqRibbonViewInfo::IsQATVisible(bool AIgnoreHidden) const {
@@ -267,6 +269,38 @@ bool TzqRibbonViewInfo::HasActiveContextTab() const {
 
 bool TzqRibbonViewInfo::CanDrawDefaultFormIcon() const {
   return !(Ribbon()->Style() == rs2007 && FApplicationButtonViewInfo->IsVisible());
+}
+
+bool TzqRibbonViewInfo::IsHelpButtonVisible() const {
+  return !Ribbon()->Hidden() && IsTabsVisible() && bool(Ribbon()->OnHelpButtonClick);
+}
+
+bool TzqRibbonViewInfo::HasMDIButtons() const {
+  if (Ribbon()->Hidden() || !IsTabsVisible() || !IsBarManagerReady()) return false;
+  TzqBarManager* manager = Ribbon()->BarManager();
+  const HWND child = manager->ActiveMDIChild();
+  return manager->IsMDIMaximized() && child != nullptr && GetSystemMenu(child, false) != nullptr;
+}
+
+bool TzqRibbonViewInfo::IsMDIButtonEnabled(TzqBarMDIButton AButton, UINT AFlags) const {
+  if (AButton == mdibRestore) return true;
+  const HWND child = IsBarManagerReady(true) ? Ribbon()->BarManager()->ActiveMDIChild() : nullptr;
+  const HMENU menu = child ? GetSystemMenu(child, false) : nullptr;
+  if (menu == nullptr) return true;
+  const UINT state = GetMenuState(menu, AButton == mdibClose ? SC_CLOSE : SC_MINIMIZE, MF_BYCOMMAND);
+  return state == UINT(-1) || (state & AFlags) == 0;
+}
+
+Integer TzqRibbonViewInfo::GetContextCaptionWidth(const String& AText) const {
+  if (!FSupportNonClientDrawing) return 0;
+  return zqRibbonViewInfoImpl::TextWidthIn(Ribbon()->Fonts()->GetContextFont(), AText) + (FUseGlass ? 20 : 16);
+}
+
+TzqRibbonTab* TzqRibbonViewInfo::GetTabAtPos(Integer X, Integer Y) {
+  for (Integer i = 0; i < FTabsViewInfo->Count(); ++i)
+    if (cxGeometry::IsPointInRect(FTabsViewInfo->GetTabViewInfo(i)->Bounds(), X, Y))
+      return FTabsViewInfo->GetTabViewInfo(i)->Tab();
+  return nullptr;
 }
 
 // ---- measures ---------------------------------------------------------------------------------
@@ -354,10 +388,7 @@ void TzqRibbonViewInfo::CalculateTabsAreaButtons() {
 }
 
 void TzqRibbonViewInfo::CalculateTabs() {
-  if (IsTabsVisible() && Ribbon()->VisibleTabCount() > 0)
-    FTabsViewInfo->Calculate(GetTabsBounds());
-  else
-    FTabsViewInfo->Calculate(TRect());
+  if (IsTabsVisible() && FTabsViewInfo->Count() > 0) FTabsViewInfo->Calculate(GetTabsBounds());
 }
 
 void TzqRibbonViewInfo::CalculateContexts() {
@@ -499,6 +530,19 @@ void TzqCustomRibbon::UpdateHeight() {
     SetHeight(FViewInfo->GetRibbonHeight());
   else
     SetHeight(FViewInfo->GetNonClientAreaHeight());
+}
+
+void TzqCustomRibbon::SetHighlightedTab(TzqRibbonTab* Value) {
+  if (FHighlightedTab == Value) return;
+  TzqRibbonTab* old = FHighlightedTab;
+  FHighlightedTab = Value;
+  // Only a tab with a laid-out header has anything to repaint.
+  for (TzqRibbonTab* tab : {old, Value}) {
+    if (tab == nullptr || !HandleAllocated()) continue;
+    TzqRibbonTabsViewInfo* tabs = FViewInfo->TabsViewInfo();
+    for (Integer i = 0; i < tabs->Count(); ++i)
+      if (tabs->GetTabViewInfo(i)->Tab() == tab) tabs->InvalidateRect(tabs->GetTabViewInfo(i)->Bounds());
+  }
 }
 
 void TzqCustomRibbon::CanResize(Integer& ANewHeight) { ANewHeight = FViewInfo->GetRibbonHeight(); }

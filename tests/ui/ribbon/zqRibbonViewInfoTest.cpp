@@ -68,7 +68,19 @@ TEST_F(RibbonViewInfo, TabsStartAtEightAndEndSixBeforeTheEdgeWithoutTabRowButton
   EXPECT_TRUE(cxGeometry::IsRectEmpty(VI()->ApplicationButtonViewInfo()->Bounds()));
   EXPECT_EQ((TRect{8, 0, width - 6, 24}), VI()->TabsBounds());
   EXPECT_EQ(VI()->TabsBounds(), VI()->TabsViewInfo()->Bounds());
-  EXPECT_EQ((TRect{0, 0, width, 22}), VI()->TabsAreaButtonsViewInfo()->Bounds());
+  EXPECT_EQ(0, VI()->TabsAreaButtonsViewInfo()->Count());
+
+  // With tab-row buttons the tabs end 1 pixel before the leftmost.
+  Ribbon->OnHelpButtonClick = [](TzqCustomRibbon*) {};
+  VI()->Calculate();
+  TzqRibbonTabsAreaButtonsViewInfo* buttons = VI()->TabsAreaButtonsViewInfo();
+  ASSERT_EQ(1, buttons->Count());
+  EXPECT_EQ((TRect{width - 22, 0, width, 22}), buttons->GetItem(0)->Bounds());
+  EXPECT_EQ(width - 22 - 1, VI()->TabsBounds().Right);
+  TzqRibbonHitInfo hit;
+  VI()->GetHitInfo(width - 10, 10, hit);
+  EXPECT_EQ(rhtHelpButton, hit.HitTest);
+  EXPECT_EQ(buttons->GetItem(0), hit.TabAreaButton);
 }
 
 TEST_F(RibbonViewInfo, TheGroupsAreaSitsUnderTheTabsRowAndTheRibbonEndsWithIt) {
@@ -196,6 +208,138 @@ TEST_F(RibbonViewInfo, ADesigningEmptyRibbonIsAPlaceholder24High) {
 TEST_F(RibbonViewInfo, TheCaptionFontTakesTheSkinsAdjustedSize) {
   TFont* font = Ribbon->Fonts()->GetFormCaptionFont(true);
   EXPECT_EQ(VI()->AdjustCaptionFontSize(Ribbon->Fonts()->CaptionFont()->Size()), font->Size());
+}
+
+}  // namespace
+
+namespace {
+
+// Three tabs of one caption, laid out in rows of chosen widths.
+class RibbonTabsViewInfo : public RibbonViewInfo {
+ protected:
+  void SetUp() override {
+    RibbonViewInfo::SetUp();
+    Tab(u"Home");  // the fixture's two tabs are "Home" and "View": make all three alike
+    Ribbon->Tabs()->Items(1)->SetCaption(u"Home");
+    VI()->Calculate();
+    Tabs = VI()->TabsViewInfo();
+    ASSERT_EQ(3, Tabs->Count());
+    TcxScreenCanvas* canvas = cxGraphics::GetSharedScreenCanvas();
+    canvas->SetFont(Ribbon->Fonts()->GetTabHeaderFont(0, false));
+    Text = canvas->TextWidth(u"Home");
+    MinWidth = std::max(canvas->TextWidth(u"Hom") + 10, Integer(27));
+  }
+  void LayOut(Integer AWidth) { Tabs->Calculate(TRect{0, 0, AWidth, 24}); }
+  std::vector<Integer> Widths() {
+    std::vector<Integer> r;
+    for (Integer i = 0; i < Tabs->Count(); ++i) r.push_back(Tabs->GetTabViewInfo(i)->Bounds().Width());
+    return r;
+  }
+  TzqRibbonTabsViewInfo* Tabs = nullptr;
+  Integer Text = 0;
+  Integer MinWidth = 0;
+};
+
+TEST_F(RibbonTabsViewInfo, TabsMeasureFromTheirCaption) {
+  TzqRibbonTabViewInfo* tab = Tabs->GetTabViewInfo(0);
+  EXPECT_EQ(Text, tab->TextWidth());
+  EXPECT_EQ(Text + 27, tab->OptimalWidth());
+  EXPECT_EQ(MinWidth, tab->MinWidth());
+  Ribbon->Tabs()->Items(0)->SetCaption(u"i");
+  VI()->Calculate();
+  EXPECT_EQ(27, Tabs->GetTabViewInfo(0)->MinWidth());
+}
+
+TEST_F(RibbonTabsViewInfo, TheThreeWidthRegimes) {
+  const Integer opt = Text + 27;
+  // Room for all: optimal widths, no separators.
+  LayOut(3 * opt);
+  EXPECT_EQ((std::vector<Integer>{opt, opt, opt}), Widths());
+  EXPECT_EQ(0, Tabs->SeparatorAlpha());
+  EXPECT_TRUE(cxGeometry::IsRectEmpty(Tabs->GetTabViewInfo(0)->SeparatorBounds()));
+  // Ten pixels short: shared out, the last tab gives one more; separators fade in.
+  LayOut(3 * opt - 10);
+  EXPECT_EQ((std::vector<Integer>{opt - 3, opt - 3, opt - 4}), Widths());
+  EXPECT_EQ(50, Tabs->SeparatorAlpha());
+  const TRect first = Tabs->GetTabViewInfo(0)->Bounds();
+  EXPECT_EQ((TRect{first.Right - 1, 0, first.Right, 23}), Tabs->GetTabViewInfo(0)->SeparatorBounds());
+  // The last tab has no separator without a button after it.
+  EXPECT_TRUE(cxGeometry::IsRectEmpty(Tabs->GetTabViewInfo(2)->SeparatorBounds()));
+  // Sixty short: the tabs drop to their text + 10 and give up the last nine pixels three passes long.
+  LayOut(3 * opt - 60);
+  EXPECT_EQ((std::vector<Integer>{Text + 7, Text + 7, Text + 7}), Widths());
+  EXPECT_EQ(255, Tabs->SeparatorAlpha());
+  EXPECT_EQ(TzqRibbonScrollButtons(), Tabs->ScrollButtons());
+}
+
+TEST_F(RibbonTabsViewInfo, ANarrowRowScrollsAndMakesATabVisible) {
+  const Integer B = VI()->GetScrollButtonWidth();
+  LayOut(MinWidth + 10);
+  EXPECT_EQ((std::vector<Integer>{MinWidth + 1, MinWidth + 1, MinWidth}), Widths());
+  EXPECT_EQ(3 * MinWidth + 2 - (MinWidth + 10), Tabs->ScrollWidth());
+  EXPECT_EQ(TzqRibbonScrollButtons{rsbRight}, Tabs->ScrollButtons());
+  EXPECT_EQ((TRect{MinWidth + 10 - B, 0, MinWidth + 10, 24}), Tabs->GetScrollButtonBounds(rsbRight));
+  TzqRibbonHitInfo hit;
+  EXPECT_TRUE(Tabs->GetHitInfo(hit, MinWidth + 9, 5));
+  EXPECT_EQ(rhtTabScrollRight, hit.HitTest);
+
+  Tabs->SetScrollPosition(10000);
+  EXPECT_EQ(Tabs->ScrollWidth(), Tabs->ScrollPosition());
+  EXPECT_EQ(TzqRibbonScrollButtons{rsbLeft}, Tabs->ScrollButtons());
+  Tabs->SetScrollPosition(3);
+  EXPECT_EQ((TzqRibbonScrollButtons{rsbLeft, rsbRight}), Tabs->ScrollButtons());
+
+  // The second tab, cut at the left, comes to start one button width in.
+  Tabs->SetScrollPosition(Tabs->ScrollWidth());
+  Tabs->MakeTabVisible(Ribbon->Tabs()->Items(1));
+  EXPECT_EQ(B, Tabs->GetTabViewInfo(1)->Bounds().Left);
+  // The first one needs no button's room.
+  Tabs->MakeTabVisible(Ribbon->Tabs()->Items(0));
+  EXPECT_EQ(0, Tabs->ScrollPosition());
+  EXPECT_EQ(TzqRibbonScrollButtons{rsbRight}, Tabs->ScrollButtons());
+}
+
+TEST_F(RibbonTabsViewInfo, ContextTabsFollowThePlainOnesAndHitTestsFindTabs) {
+  TzqRibbonContext* context = Ribbon->Contexts()->Add();
+  context->SetCaption(u"Picture");
+  context->SetVisible(true);
+  Ribbon->Tabs()->Items(0)->SetContext(context);
+  VI()->Calculate();
+  ASSERT_EQ(3, Tabs->Count());
+  TzqRibbonTabViewInfo* last = Tabs->GetTabViewInfo(2);
+  EXPECT_EQ(Ribbon->Tabs()->Items(0), last->Tab());
+  EXPECT_TRUE(last->ContextBegin());
+  EXPECT_TRUE(last->ContextEnd());
+  EXPECT_EQ(last->TextWidth() + 29, last->OptimalWidth());
+  // It starts two pixels after the tab before it.
+  EXPECT_EQ(Tabs->GetTabViewInfo(1)->Bounds().Right + 2, last->Bounds().Left);
+  EXPECT_EQ(last->Bounds().Right, last->Bounds().Left + last->OptimalWidth() - 2);
+
+  const TRect tab = Tabs->GetTabViewInfo(1)->Bounds();
+  TzqRibbonHitInfo hit;
+  VI()->GetHitInfo(tab.Left + 3, tab.Top + 3, hit);
+  EXPECT_EQ(rhtTab, hit.HitTest);
+  EXPECT_EQ(Tabs->GetTabViewInfo(1)->Tab(), hit.Tab);
+  EXPECT_EQ(hit.Tab, Ribbon->GetTabAtPos(tab.Left + 3, tab.Top + 3));
+  EXPECT_EQ(nullptr, Ribbon->GetTabAtPos(-3, -3));
+}
+
+TEST_F(RibbonTabsViewInfo, TheTabStateFollowsHighlightAndActive) {
+  TzqRibbonTab* active = Ribbon->ActiveTab();
+  TzqRibbonTab* other = Ribbon->Tabs()->Items(1) == active ? Ribbon->Tabs()->Items(0) : Ribbon->Tabs()->Items(1);
+  auto StateOf = [&](TzqRibbonTab* ATab) {
+    for (Integer i = 0; i < Tabs->Count(); ++i)
+      if (Tabs->GetTabViewInfo(i)->Tab() == ATab) return Tabs->GetTabViewInfo(i)->State();
+    return rtsNormal;
+  };
+  EXPECT_EQ(rtsActive, StateOf(active));
+  EXPECT_EQ(rtsNormal, StateOf(other));
+  Ribbon->SetHighlightedTab(other);
+  EXPECT_EQ(rtsHot, StateOf(other));
+  Ribbon->SetHighlightedTab(active);
+  EXPECT_EQ(rtsActiveHot, StateOf(active));
+  Ribbon->SetShowTabGroups(false);
+  EXPECT_EQ(rtsHot, StateOf(active));
 }
 
 }  // namespace
