@@ -184,6 +184,7 @@ class TzqRibbonApplicationButtonViewInfo : public TcxIUnknownObject {
   bool IsVisible(bool AIgnoreHidden = false) const;
   bool HasText() const;
   bool GetHitInfo(TzqRibbonHitInfo& AHitInfo, Integer X, Integer Y) const;
+  void Paint(TcxCanvas* ACanvas);
   void SetIsHot(bool AValue);
   void SetIsPressed(bool AValue);
   void Invalidate();
@@ -225,6 +226,7 @@ class TzqRibbonTabViewInfo : public TObject {
   bool CanHasSeparator() const { return FCanHasSeparator; }
   void SetCanHasSeparator(bool Value) { FCanHasSeparator = Value; }
   TzqRibbonTabState State() const;
+  void Paint(TcxCanvas* ACanvas);
   virtual void CalculateWidths(TzqRibbonViewInfo* AViewInfo);
   virtual void Calculate(const TRect& ABounds, Integer ASeparatorAlpha);
 
@@ -263,6 +265,7 @@ class TzqRibbonTabsViewInfo : public TzqRibbonCustomViewInfoList {
   TRect GetScrollButtonBounds(TzqRibbonScrollButton AButton) const { return FScrollButtonBounds[AButton]; }
   TRect GetRealBounds() const;
   void MakeTabVisible(TzqRibbonTab* ATab);
+  void Paint(TcxCanvas* ACanvas);
 
  protected:
   virtual void CalculateReducedLayout();
@@ -302,6 +305,9 @@ class TzqRibbonTabsAreaButtonViewInfo : public TcxIUnknownObject {
   virtual void Click() = 0;
   virtual void UpdateState();
   void Invalidate();
+  void Draw(TcxCanvas* ACanvas) { DrawButton(ACanvas, FBounds, FState); DrawGlyph(ACanvas, FBounds, FState); }
+  virtual void DrawButton(TcxCanvas* ACanvas, const TRect& R, TcxButtonState AState) = 0;
+  virtual void DrawGlyph(TcxCanvas* ACanvas, const TRect& R, TcxButtonState AState) = 0;
 
  protected:
   virtual bool GetEnabled();
@@ -319,6 +325,8 @@ class TzqRibbonTabsAreaMinimizeButtonViewInfo : public TzqRibbonTabsAreaButtonVi
   using TzqRibbonTabsAreaButtonViewInfo::TzqRibbonTabsAreaButtonViewInfo;
   TzqRibbonHitTest GetHitTest() override { return rhtMinimizeButton; }
   void Click() override;
+  void DrawButton(TcxCanvas* ACanvas, const TRect& R, TcxButtonState AState) override;
+  void DrawGlyph(TcxCanvas* ACanvas, const TRect& R, TcxButtonState AState) override;
 };
 
 class TzqRibbonTabsAreaHelpButtonViewInfo : public TzqRibbonTabsAreaButtonViewInfo {
@@ -327,6 +335,8 @@ class TzqRibbonTabsAreaHelpButtonViewInfo : public TzqRibbonTabsAreaButtonViewIn
   using TzqRibbonTabsAreaButtonViewInfo::TzqRibbonTabsAreaButtonViewInfo;
   TzqRibbonHitTest GetHitTest() override { return rhtHelpButton; }
   void Click() override;
+  void DrawButton(TcxCanvas* ACanvas, const TRect& R, TcxButtonState AState) override;
+  void DrawGlyph(TcxCanvas* ACanvas, const TRect& R, TcxButtonState AState) override;
 
  protected:
   bool GetEnabled() override { return true; }
@@ -340,6 +350,8 @@ class TzqRibbonTabsAreaMDIButtonViewInfo : public TzqRibbonTabsAreaButtonViewInf
   TzqBarMDIButton ButtonType() const { return FButtonType; }
   TzqRibbonHitTest GetHitTest() override;
   void Click() override;
+  void DrawButton(TcxCanvas* ACanvas, const TRect& R, TcxButtonState AState) override;
+  void DrawGlyph(TcxCanvas* ACanvas, const TRect& R, TcxButtonState AState) override;
 
  protected:
   bool GetEnabled() override;
@@ -361,6 +373,9 @@ class TzqRibbonTabsAreaButtonsViewInfo : public TzqRibbonCustomViewInfoList {
   void SetHotButton(TzqRibbonTabsAreaButtonViewInfo* Value);
   TzqRibbonTabsAreaButtonViewInfo* PressedButton() const { return FPressedButton; }
   void SetPressedButton(TzqRibbonTabsAreaButtonViewInfo* Value);
+  void Draw(TcxCanvas* ACanvas) {
+    for (Integer i = 0; i < Count(); ++i) GetItem(i)->Draw(ACanvas);
+  }
 
  protected:
   virtual void CreateButtons();
@@ -380,6 +395,7 @@ class TzqRibbonViewInfo : public TzqRibbonPart {
   ~TzqRibbonViewInfo() override;
   virtual void Calculate();
   Integer CalculateCount() const { return FCalculateCount; }
+  bool Calculating() const { return FCalculating; }
 
   TzqRibbonApplicationButtonViewInfo* ApplicationButtonViewInfo() const { return FApplicationButtonViewInfo.get(); }
   TzqRibbonCustomViewInfoList* ContextsViewInfo() const { return FContextsViewInfo.get(); }
@@ -395,9 +411,12 @@ class TzqRibbonViewInfo : public TzqRibbonPart {
   bool SupportNonClientDrawing() const { return FSupportNonClientDrawing; }
   bool UseGlass() const { return FUseGlass; }
   bool HasActiveContextTab() const;
+  // No form of this system draws the ribbon into its caption bar.
+  bool IsFormCaptionActive() const { return false; }
   bool CanDrawDefaultFormIcon() const;
 
   void GetHitInfo(Integer X, Integer Y, TzqRibbonHitInfo& AHitInfo);
+  void Paint(TcxCanvas* ACanvas);
   Integer AdjustCaptionFontSize(Integer ASize);
   TColor GetDocumentNameTextColor(bool AIsActive);
   TFont* GetFormCaptionFont(bool AIsActive);
@@ -465,6 +484,7 @@ class TzqRibbonViewInfo : public TzqRibbonPart {
   std::unique_ptr<TzqRibbonApplicationButtonViewInfo> FApplicationButtonViewInfo;
   TRect FBounds;
   Integer FCalculateCount = 0;
+  bool FCalculating = false;
   std::unique_ptr<TzqRibbonCustomViewInfoList> FContextsViewInfo;
   bool FDrawEmptyRibbon = false;
   TRect FFormCaptionBounds;
@@ -477,10 +497,42 @@ class TzqRibbonViewInfo : public TzqRibbonPart {
   std::unique_ptr<TzqRibbonTabsViewInfo> FTabsViewInfo;
   bool FUseGlass = false;
 };
+class TcxCanvas;
+// Draws the ribbon's parts through its skin.
 class TzqRibbonPainter : public TzqRibbonPart {
   QV_CLASS(TzqRibbonPainter, TzqRibbonPart)
  public:
   using TzqRibbonPart::TzqRibbonPart;
+  virtual TRect GetApplicationButtonIconOffset();
+  virtual TRect GetApplicationButtonOffset();
+  virtual TSize GetApplicationButtonSize();
+  virtual void DrawApplicationButton(TcxCanvas* ACanvas, const TRect& ABounds, TzqApplicationButtonState AState);
+  virtual void DrawApplicationButtonGlyph(TcxCanvas* ACanvas, const TRect& ABounds, TBitmap* AGlyph);
+  virtual void DrawBackground(TcxCanvas* ACanvas, const TRect& ABounds);
+  virtual void DrawGroupsArea(TcxCanvas* ACanvas, const TRect& ABounds, bool AIsAllowContextPaint = true,
+                              bool AIsInPopup = false);
+  virtual void DrawContextGroupsArea(TcxCanvas* ACanvas, const TRect& ABounds, bool AIsQATAtBottom, bool AIsInPopup);
+  virtual void DrawRibbonTopFrameAreaSeparator(TcxCanvas* ACanvas);
+  virtual void DrawQuickAccessToolbar(TcxCanvas* ACanvas, const TRect& ABounds, bool AIsActive);
+  virtual void DrawTabAreaBackground(TcxCanvas* ACanvas, const TRect& ABounds);
+  virtual void DrawTabScrollButton(TcxCanvas* ACanvas, const TRect& ABounds, bool AHot, bool APressed, bool ALeft);
+  virtual void DrawTabScrollButtonGlyph(TcxCanvas* ACanvas, const TRect& ABounds, bool ALeft);
+  virtual void DrawHelpButton(TcxCanvas* ACanvas, const TRect& ABounds, TcxButtonState AState);
+  virtual void DrawHelpButtonGlyph(TcxCanvas* ACanvas, const TRect& ABounds, TcxButtonState AState);
+  virtual void DrawMDIButton(TcxCanvas* ACanvas, const TRect& ABounds, TzqBarMDIButton AButton, TcxButtonState AState);
+  virtual void DrawMDIButtonGlyph(TcxCanvas* ACanvas, const TRect& ABounds, TzqBarMDIButton AButton,
+                                  TcxButtonState AState);
+  void DrawMinimizeButton(TcxCanvas* ACanvas, const TRect& ABounds, TcxButtonState AState, bool AMinimized);
+  void DrawMinimizeButtonGlyph(TcxCanvas* ACanvas, const TRect& ABounds, TcxButtonState AState,
+                               TzqRibbonMinimizeButtonGlyph AGlyph);
+  void DrawEmptyRibbon(TcxCanvas* ACanvas);
+  // Where a tab scroll button's arrow goes.
+  static TRect GetTabScrollArrowBounds(const TRect& ABounds) {
+    return {ABounds.Left + 2, ABounds.Top, ABounds.Right - 2, ABounds.Bottom - 4};
+  }
+
+ protected:
+  TzqCustomRibbonSkin* Skin() const;
 };
 class TzqRibbonBarPainter : public TzqRibbonPart {
   QV_CLASS(TzqRibbonBarPainter, TzqRibbonPart)
@@ -907,12 +959,12 @@ class TzqCustomRibbon : public TcxControl, public IzqRibbonMouseWheelReceiver {
   void SetHidden(bool AValue) { FHidden = AValue; }
   // The ribbon takes the view info's height (its caption-only height while hidden).
   virtual void UpdateHeight();
-  void CanResize(Integer& ANewHeight);
   bool Fading() const { return FFading; }
   void SetFading(bool AValue);
   TzqRibbonViewInfo* ViewInfo() const { return FViewInfo.get(); }
   TzqRibbonController* Controller() const { return FController.get(); }
   TzqRibbonBarPainter* GroupsPainter() const { return FGroupsPainter.get(); }
+  TzqRibbonPainter* Painter() const { return FPainter.get(); }
   TzqRibbonGroupsDockControlSite* GroupsDockControlSite() const { return FGroupsDockControlSite; }
   Integer TabCount() const;
   Integer VisibleTabCount() const;
@@ -934,6 +986,9 @@ class TzqCustomRibbon : public TcxControl, public IzqRibbonMouseWheelReceiver {
 
   // The ribbon always sits at the top of the form that holds AParent.
   void SetParent(TWinControl* AParent) override;
+  void Paint() override;
+  // A new size lays the ribbon out again.
+  void BoundsChanged() override;
   // A new ribbon renamed at design time names its first tab after itself.
   void SetName(const String& NewName) override;
   void GetChildren(TGetChildProc Proc, TComponent* Root) override;

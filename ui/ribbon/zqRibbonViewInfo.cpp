@@ -173,7 +173,15 @@ void TzqRibbonViewInfo::UpdateNonClientDrawing() {
 
 void TzqRibbonViewInfo::Calculate() {
   ++FCalculateCount;
-  DoCalculate();
+  const bool saved = FCalculating;
+  FCalculating = true;
+  try {
+    DoCalculate();
+  } catch (...) {
+    FCalculating = saved;
+    throw;
+  }
+  FCalculating = saved;
 }
 
 void TzqRibbonViewInfo::DoCalculate() {
@@ -197,6 +205,8 @@ void TzqRibbonViewInfo::DoCalculate() {
   CalculateFormCaption();
   CalculateQuickAccessToolbar();
   ribbon->UpdateHeight();
+  // The height just taken closes the ribbon's own bounds.
+  FBounds.Bottom = GetRibbonBounds().Bottom;
   ribbon->EnableAlign();
 }
 
@@ -545,4 +555,7 @@ void TzqCustomRibbon::SetHighlightedTab(TzqRibbonTab* Value) {
   }
 }
 
-void TzqCustomRibbon::CanResize(Integer& ANewHeight) { ANewHeight = FViewInfo->GetRibbonHeight(); }
+void TzqCustomRibbon::BoundsChanged() {
+  TcxControl::BoundsChanged();
+  if (FViewInfo && !FViewInfo->Calculating()) Changed();
+}
