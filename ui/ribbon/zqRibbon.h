@@ -534,11 +534,8 @@ class TzqRibbonPainter : public TzqRibbonPart {
  protected:
   TzqCustomRibbonSkin* Skin() const;
 };
-class TzqRibbonBarPainter : public TzqRibbonPart {
-  QV_CLASS(TzqRibbonBarPainter, TzqRibbonPart)
- public:
-  using TzqRibbonPart::TzqRibbonPart;
-};
+// The groups' bar painter (zqRibbonBarPainter.h).
+class TzqRibbonBarPainter;
 class TzqRibbonController : public TzqRibbonPart {
   QV_CLASS(TzqRibbonController, TzqRibbonPart)
  public:

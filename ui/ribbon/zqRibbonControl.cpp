@@ -16,12 +16,12 @@
 #include "ui/foundation/zqFading.h"
 #include "ui/ribbon/skins/zqBarSkin.h"
 #include "ui/ribbon/zqRibbon.h"
+#include "ui/ribbon/zqRibbonBarPainter.h"
 
 QV_CLASS_IMPL(EzqRibbonException, EzqException)
 QV_CLASS_IMPL(TzqRibbonPart, TObject)
 QV_CLASS_IMPL(TzqRibbonViewInfo, TzqRibbonPart)
 QV_CLASS_IMPL(TzqRibbonPainter, TzqRibbonPart)
-QV_CLASS_IMPL(TzqRibbonBarPainter, TzqRibbonPart)
 QV_CLASS_IMPL(TzqRibbonController, TzqRibbonPart)
 QV_CLASS_IMPL(TzqRibbonGroupsDockControlSite, TCustomControl)
 QV_CLASS_IMPL(TzqCustomRibbon, TcxControl)
