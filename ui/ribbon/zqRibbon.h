@@ -122,27 +122,420 @@ class TzqRibbonPart : public TObject {
  private:
   TzqCustomRibbon* FRibbon;
 };
+// ---- layout -----------------------------------------------------------------------------------
+
+enum TzqRibbonHitTest {
+  rhtNone, rhtTab, rhtApplicationMenu, rhtContext, rhtTabScrollLeft, rhtTabScrollRight, rhtGroupScrollLeft,
+  rhtGroupScrollRight, rhtHelpButton, rhtMDIMinimizeButton, rhtMDIRestoreButton, rhtMDICloseButton,
+  rhtMinimizeButton
+};
+
+class TzqRibbonViewInfo;
+class TzqRibbonTabsAreaButtonViewInfo;
+class TzqRibbonApplicationButton;
+
+struct TzqRibbonHitInfo {
+  TzqRibbonHitTest HitTest = rhtNone;
+  TzqRibbonTab* Tab = nullptr;
+  TzqRibbonContext* Context = nullptr;
+  TzqRibbonTabsAreaButtonViewInfo* TabAreaButton = nullptr;
+};
+
+// The common base of the tabs, context headers and tabs-area buttons lists:
+// it owns its items.
+class TzqRibbonCustomViewInfoList : public TObject {
+  QV_CLASS(TzqRibbonCustomViewInfoList, TObject)
+ public:
+  explicit TzqRibbonCustomViewInfoList(TzqRibbonViewInfo* AOwner) : FOwner(AOwner) {}
+  ~TzqRibbonCustomViewInfoList() override;
+  TzqRibbonViewInfo* Owner() const { return FOwner; }
+  const TRect& Bounds() const { return FBounds; }
+  Integer Count() const { return Integer(FItems.size()); }
+  TObject* Item(Integer Index) const { return FItems[size_t(Index)].get(); }
+  void Add(TObject* AItem) { FItems.emplace_back(AItem); }
+  void Clear() { FItems.clear(); }
+  virtual void Calculate(const TRect& ABounds) { FBounds = ABounds; }
+  virtual bool GetHitInfo(TzqRibbonHitInfo& AHitInfo, Integer X, Integer Y);
+  void Invalidate();
+  void InvalidateRect(const TRect& R);
+
+ private:
+  std::vector<std::unique_ptr<TObject>> FItems;
+  TzqRibbonViewInfo* FOwner;
+  TRect FBounds;
+};
+
+class TzqRibbonApplicationButtonViewInfo : public TcxIUnknownObject {
+  QV_CLASS(TzqRibbonApplicationButtonViewInfo, TcxIUnknownObject)
+ public:
+  explicit TzqRibbonApplicationButtonViewInfo(TzqCustomRibbon* ARibbon) : FRibbon(ARibbon) {}
+  TzqRibbonApplicationButton* ApplicationButton() const;
+  const TRect& Bounds() const { return FBounds; }
+  TRect ClientBounds() const;
+  TFont* Font() const;
+  TRect IconBounds() const;
+  bool IsPlacedOnTabsArea() const;
+  bool IsHot() const { return FIsHot; }
+  bool IsPressed() const { return FIsPressed; }
+  TzqApplicationButtonState State() const;
+  TzqCustomRibbon* Ribbon() const { return FRibbon; }
+
+  virtual void Calculate();
+  bool IsVisible(bool AIgnoreHidden = false) const;
+  bool HasText() const;
+  bool GetHitInfo(TzqRibbonHitInfo& AHitInfo, Integer X, Integer Y) const;
+  void Paint(TcxCanvas* ACanvas);
+  void SetIsHot(bool AValue);
+  void SetIsPressed(bool AValue);
+  void Invalidate();
+  // AGlyph fitted into R keeping its proportions; R's size when either is empty.
+  static TSize FitGlyphSize(TSize AGlyph, const TRect& R);
+
+ protected:
+  virtual TSize CalculateButtonSize();
+
+ private:
+  TRect FBounds;
+  bool FIsHot = false;
+  bool FIsPressed = false;
+  TzqCustomRibbon* FRibbon;
+};
+
+enum TzqRibbonScrollButton { rsbLeft, rsbRight };
+using TzqRibbonScrollButtons = TSet<TzqRibbonScrollButton>;
+
+// One shown tab in the tabs row.
+class TzqRibbonTabViewInfo : public TObject {
+  QV_CLASS(TzqRibbonTabViewInfo, TObject)
+ public:
+  explicit TzqRibbonTabViewInfo(TzqRibbonTab* ATab) : FTab(ATab) {}
+  TzqRibbonTab* Tab() const { return FTab; }
+  const TRect& Bounds() const { return FBounds; }
+  bool ContextBegin() const { return FContextBegin; }
+  void SetContextBegin(bool Value) { FContextBegin = Value; }
+  bool ContextEnd() const { return FContextEnd; }
+  void SetContextEnd(bool Value) { FContextEnd = Value; }
+  Integer MinWidth() const { return FMinWidth; }
+  Integer OptimalWidth() const { return FOptimalWidth; }
+  Integer TextWidth() const { return FTextWidth; }
+  Integer Width() const { return FWidth; }
+  void SetWidth(Integer Value) { FWidth = Value; }
+  Integer SeparatorAlphaValue() const { return FSeparatorAlphaValue; }
+  const TRect& SeparatorBounds() const { return FSeparatorBounds; }
+  const TRect& TextBounds() const { return FTextBounds; }
+  bool CanHasSeparator() const { return FCanHasSeparator; }
+  void SetCanHasSeparator(bool Value) { FCanHasSeparator = Value; }
+  TzqRibbonTabState State() const;
+  void Paint(TcxCanvas* ACanvas);
+  virtual void CalculateWidths(TzqRibbonViewInfo* AViewInfo);
+  virtual void Calculate(const TRect& ABounds, Integer ASeparatorAlpha);
+
+ private:
+  TRect FBounds;
+  bool FCanHasSeparator = false;
+  bool FContextBegin = false;
+  bool FContextEnd = false;
+  Integer FMinWidth = 0;
+  Integer FOptimalWidth = 0;
+  Integer FSeparatorAlphaValue = 0;
+  TRect FSeparatorBounds;
+  TzqRibbonTab* FTab;
+  TRect FTextBounds;
+  Integer FTextWidth = 0;
+  Integer FWidth = 0;
+};
+
+// The tabs row: all tabs at their optimal widths, every tab trimmed with the
+// separators fading in, or the tabs at their minimal widths scrolling.
+class TzqRibbonTabsViewInfo : public TzqRibbonCustomViewInfoList {
+  QV_CLASS(TzqRibbonTabsViewInfo, TzqRibbonCustomViewInfoList)
+ public:
+  using TzqRibbonCustomViewInfoList::TzqRibbonCustomViewInfoList;
+  TzqRibbonTabViewInfo* GetTabViewInfo(Integer Index) const { return static_cast<TzqRibbonTabViewInfo*>(Item(Index)); }
+  TzqRibbonTabViewInfo* Last() const { return Count() > 0 ? GetTabViewInfo(Count() - 1) : nullptr; }
+  void UpdateTabList();
+  void Calculate(const TRect& ABounds) override;
+  bool GetHitInfo(TzqRibbonHitInfo& AHitInfo, Integer X, Integer Y) override;
+  bool NeedShowHint() const { return FNeedShowHint; }
+  TzqRibbonScrollButtons ScrollButtons() const { return FScrollButtons; }
+  Integer ScrollPosition() const { return FScrollPosition; }
+  void SetScrollPosition(Integer Value);
+  Integer ScrollWidth() const { return FScrollWidth; }
+  Integer SeparatorAlpha() const { return FSeparatorAlpha; }
+  TRect GetScrollButtonBounds(TzqRibbonScrollButton AButton) const { return FScrollButtonBounds[AButton]; }
+  TRect GetRealBounds() const;
+  void MakeTabVisible(TzqRibbonTab* ATab);
+  void Paint(TcxCanvas* ACanvas);
+
+ protected:
+  virtual void CalculateReducedLayout();
+  virtual void CalculateOptimalLayout();
+  virtual void CalculateScrollLayout();
+
+ private:
+  void ResetScrolling();
+  Integer GetTabMinimalWidth(Integer AIndex) const;
+  void PlaceTabsByWidth();
+
+  bool FHasButtonOnRight = false;
+  bool FNeedShowHint = false;
+  TRect FScrollButtonBounds[2];
+  TzqRibbonScrollButtons FScrollButtons;
+  Integer FScrollPosition = 0;
+  Integer FScrollWidth = 0;
+  Integer FSeparatorAlpha = 0;
+  Integer FTotalMinimalWidth = 0;
+  Integer FTotalOptimalWidth = 0;
+};
+
+class TzqRibbonTabsAreaButtonsViewInfo;
+
+// A square button at the right end of the tabs row.
+class TzqRibbonTabsAreaButtonViewInfo : public TcxIUnknownObject {
+  QV_CLASS(TzqRibbonTabsAreaButtonViewInfo, TcxIUnknownObject)
+ public:
+  explicit TzqRibbonTabsAreaButtonViewInfo(TzqRibbonTabsAreaButtonsViewInfo* AOwner) : FOwner(AOwner) {}
+  TzqRibbonTabsAreaButtonsViewInfo* Owner() const { return FOwner; }
+  TzqCustomRibbon* Ribbon() const;
+  const TRect& Bounds() const { return FBounds; }
+  void SetBounds(const TRect& Value) { FBounds = Value; }
+  bool Enabled() { return GetEnabled(); }
+  TcxButtonState State() const { return FState; }
+  virtual TzqRibbonHitTest GetHitTest() = 0;
+  virtual void Click() = 0;
+  virtual void UpdateState();
+  void Invalidate();
+  void Draw(TcxCanvas* ACanvas) { DrawButton(ACanvas, FBounds, FState); DrawGlyph(ACanvas, FBounds, FState); }
+  virtual void DrawButton(TcxCanvas* ACanvas, const TRect& R, TcxButtonState AState) = 0;
+  virtual void DrawGlyph(TcxCanvas* ACanvas, const TRect& R, TcxButtonState AState) = 0;
+
+ protected:
+  virtual bool GetEnabled();
+  void SetState(TcxButtonState Value);
+
+ private:
+  TRect FBounds;
+  TzqRibbonTabsAreaButtonsViewInfo* FOwner;
+  TcxButtonState FState = TcxButtonState(1);  // cxbsNormal
+};
+
+class TzqRibbonTabsAreaMinimizeButtonViewInfo : public TzqRibbonTabsAreaButtonViewInfo {
+  QV_CLASS(TzqRibbonTabsAreaMinimizeButtonViewInfo, TzqRibbonTabsAreaButtonViewInfo)
+ public:
+  using TzqRibbonTabsAreaButtonViewInfo::TzqRibbonTabsAreaButtonViewInfo;
+  TzqRibbonHitTest GetHitTest() override { return rhtMinimizeButton; }
+  void Click() override;
+  void DrawButton(TcxCanvas* ACanvas, const TRect& R, TcxButtonState AState) override;
+  void DrawGlyph(TcxCanvas* ACanvas, const TRect& R, TcxButtonState AState) override;
+};
+
+class TzqRibbonTabsAreaHelpButtonViewInfo : public TzqRibbonTabsAreaButtonViewInfo {
+  QV_CLASS(TzqRibbonTabsAreaHelpButtonViewInfo, TzqRibbonTabsAreaButtonViewInfo)
+ public:
+  using TzqRibbonTabsAreaButtonViewInfo::TzqRibbonTabsAreaButtonViewInfo;
+  TzqRibbonHitTest GetHitTest() override { return rhtHelpButton; }
+  void Click() override;
+  void DrawButton(TcxCanvas* ACanvas, const TRect& R, TcxButtonState AState) override;
+  void DrawGlyph(TcxCanvas* ACanvas, const TRect& R, TcxButtonState AState) override;
+
+ protected:
+  bool GetEnabled() override { return true; }
+};
+
+class TzqRibbonTabsAreaMDIButtonViewInfo : public TzqRibbonTabsAreaButtonViewInfo {
+  QV_CLASS(TzqRibbonTabsAreaMDIButtonViewInfo, TzqRibbonTabsAreaButtonViewInfo)
+ public:
+  TzqRibbonTabsAreaMDIButtonViewInfo(TzqRibbonTabsAreaButtonsViewInfo* AOwner, TzqBarMDIButton AButtonType)
+      : TzqRibbonTabsAreaButtonViewInfo(AOwner), FButtonType(AButtonType) {}
+  TzqBarMDIButton ButtonType() const { return FButtonType; }
+  TzqRibbonHitTest GetHitTest() override;
+  void Click() override;
+  void DrawButton(TcxCanvas* ACanvas, const TRect& R, TcxButtonState AState) override;
+  void DrawGlyph(TcxCanvas* ACanvas, const TRect& R, TcxButtonState AState) override;
+
+ protected:
+  bool GetEnabled() override;
+
+ private:
+  TzqBarMDIButton FButtonType;
+};
+
+class TzqRibbonTabsAreaButtonsViewInfo : public TzqRibbonCustomViewInfoList {
+  QV_CLASS(TzqRibbonTabsAreaButtonsViewInfo, TzqRibbonCustomViewInfoList)
+ public:
+  using TzqRibbonCustomViewInfoList::TzqRibbonCustomViewInfoList;
+  TzqRibbonTabsAreaButtonViewInfo* GetItem(Integer Index) const {
+    return static_cast<TzqRibbonTabsAreaButtonViewInfo*>(Item(Index));
+  }
+  void Calculate(const TRect& ABounds) override;
+  bool GetHitInfo(TzqRibbonHitInfo& AHitInfo, Integer X, Integer Y) override;
+  TzqRibbonTabsAreaButtonViewInfo* HotButton() const { return FHotButton; }
+  void SetHotButton(TzqRibbonTabsAreaButtonViewInfo* Value);
+  TzqRibbonTabsAreaButtonViewInfo* PressedButton() const { return FPressedButton; }
+  void SetPressedButton(TzqRibbonTabsAreaButtonViewInfo* Value);
+  void Draw(TcxCanvas* ACanvas) {
+    for (Integer i = 0; i < Count(); ++i) GetItem(i)->Draw(ACanvas);
+  }
+
+ protected:
+  virtual void CreateButtons();
+
+ private:
+  void UpdateButtonStates();
+  TzqRibbonTabsAreaButtonViewInfo* FHotButton = nullptr;
+  TzqRibbonTabsAreaButtonViewInfo* FPressedButton = nullptr;
+};
+
+// The layout of one ribbon: every rectangle it shows, its hit tests and the
+// height it takes.
 class TzqRibbonViewInfo : public TzqRibbonPart {
   QV_CLASS(TzqRibbonViewInfo, TzqRibbonPart)
  public:
-  using TzqRibbonPart::TzqRibbonPart;
-  virtual void Calculate() { ++FCalculateCount; }
-  virtual bool UseGlass() { return false; }
+  explicit TzqRibbonViewInfo(TzqCustomRibbon* ARibbon);
+  ~TzqRibbonViewInfo() override;
+  virtual void Calculate();
   Integer CalculateCount() const { return FCalculateCount; }
+  bool Calculating() const { return FCalculating; }
+
+  TzqRibbonApplicationButtonViewInfo* ApplicationButtonViewInfo() const { return FApplicationButtonViewInfo.get(); }
+  TzqRibbonCustomViewInfoList* ContextsViewInfo() const { return FContextsViewInfo.get(); }
+  TzqRibbonTabsAreaButtonsViewInfo* TabsAreaButtonsViewInfo() const { return FTabsAreaButtonsViewInfo.get(); }
+  TzqRibbonTabsViewInfo* TabsViewInfo() const { return FTabsViewInfo.get(); }
+  const TRect& Bounds() const { return FBounds; }
+  const TRect& FormCaptionBounds() const { return FFormCaptionBounds; }
+  const TRect& GroupsDockControlSiteBounds() const { return FGroupsDockControlSiteBounds; }
+  const TRect& TabGroupsDockControlBounds() const { return FTabGroupsDockControlBounds; }
+  const TRect& QuickAccessToolbarBounds() const { return FQuickAccessToolbarBounds; }
+  TRect TabsBounds() { return GetTabsBounds(); }
+  bool DrawEmptyRibbon() const { return FDrawEmptyRibbon; }
+  bool SupportNonClientDrawing() const { return FSupportNonClientDrawing; }
+  bool UseGlass() const { return FUseGlass; }
+  bool HasActiveContextTab() const;
+  // No form of this system draws the ribbon into its caption bar.
+  bool IsFormCaptionActive() const { return false; }
+  bool CanDrawDefaultFormIcon() const;
+
+  void GetHitInfo(Integer X, Integer Y, TzqRibbonHitInfo& AHitInfo);
+  void Paint(TcxCanvas* ACanvas);
+  Integer AdjustCaptionFontSize(Integer ASize);
+  TColor GetDocumentNameTextColor(bool AIsActive);
+  TFont* GetFormCaptionFont(bool AIsActive);
+  String GetFormCaptionText();
+
+  bool IsTabsVisible(bool AIgnoreHidden = false) const;
+  bool IsBarManagerReady(bool AIgnoreHidden = false) const;
+  bool IsTabGroupsVisible(bool AIgnoreHidden = false) const;
+  bool IsQATVisible(bool AIgnoreHidden = false) const;
+  bool IsQATBelowRibbon() const;
+  bool IsQATAtNonClientArea(bool AIgnoreHidden = false) const;
+  bool IsQATOnGlass() const { return FUseGlass && IsQATAtNonClientArea(); }
+  bool IsApplicationButtonNearQAT(bool AIgnoreHidden = false) const;
+  bool IsContextsVisible() const;
+  bool IsTabsAreaOnGlass() const;
+  bool HasTopFrameAreaSeparator() const;
+  bool NeedsAutoHide() const;
+  bool IsHelpButtonVisible() const;
+  bool HasMDIButtons() const;
+  // The restore button always; minimize and close unless the active child's
+  // system menu shows their command with any of AFlags.
+  bool IsMDIButtonEnabled(TzqBarMDIButton AButton, UINT AFlags) const;
+  Integer GetContextCaptionWidth(const String& AText) const;
+  TzqRibbonTab* GetTabAtPos(Integer X, Integer Y);
+
+  Integer GetTabsHeight() const;
+  Integer GetScrollButtonWidth() const;
+  Integer GetTabsTopOffset() const;
+  virtual Integer GetNonClientAreaHeight() const;
+  virtual Integer GetRibbonHeight();
+  // The groups' own height; the groups windows refine it once they are laid out.
+  virtual Integer GetGroupsHeight() const;
+  virtual Integer GetTabGroupsHeight(bool AForce = false) const;
+  virtual TRect GetTabGroupsContentOffsets() const;
+  virtual TRect GetTabsRowBounds() const;
+  virtual TRect GetTabsBounds() const;
+  virtual TRect GetRibbonBounds() const;
+  virtual TSize GetQATBarControlSize() const;
+  virtual TRect GetQATContentOffsets() const;
+  virtual Integer GetQATAvailableWidth() const;
+  virtual TRect GetQATDockControlBounds() const;
+
+ protected:
+  virtual void CalculateContexts();
+  virtual void CalculateQuickAccessToolbar();
+  virtual void CalculateFormCaption();
+  virtual void CalculateTabGroups();
+  virtual void CalculateTabs();
+  virtual void CalculateTabsAreaButtons();
+  virtual TRect GetGroupsDockControlSiteBounds() const;
+  virtual TRect GetTabGroupsDockControlBounds() const;
+  virtual TRect GetQATBounds() const;
+  virtual Integer GetQATLeft() const;
+  virtual Integer GetQATTop() const;
+  virtual Integer GetQATWidth() const;
+  virtual Integer GetQATHeight() const;
+  Integer GetQATOverrideWidth() const;
 
  private:
+  // Runs again once when the ribbon hides or shows itself.
+  void DoCalculate();
+  void UpdateNonClientDrawing();
+  TzqCustomRibbonSkin* Skin() const;
+
+  std::unique_ptr<TzqRibbonApplicationButtonViewInfo> FApplicationButtonViewInfo;
+  TRect FBounds;
   Integer FCalculateCount = 0;
+  bool FCalculating = false;
+  std::unique_ptr<TzqRibbonCustomViewInfoList> FContextsViewInfo;
+  bool FDrawEmptyRibbon = false;
+  TRect FFormCaptionBounds;
+  TRect FGroupsDockControlSiteBounds;
+  TSize FQATBarControlSize{0, 0};
+  TRect FQuickAccessToolbarBounds;
+  bool FSupportNonClientDrawing = false;
+  TRect FTabGroupsDockControlBounds;
+  std::unique_ptr<TzqRibbonTabsAreaButtonsViewInfo> FTabsAreaButtonsViewInfo;
+  std::unique_ptr<TzqRibbonTabsViewInfo> FTabsViewInfo;
+  bool FUseGlass = false;
 };
+class TcxCanvas;
+// Draws the ribbon's parts through its skin.
 class TzqRibbonPainter : public TzqRibbonPart {
   QV_CLASS(TzqRibbonPainter, TzqRibbonPart)
  public:
   using TzqRibbonPart::TzqRibbonPart;
+  virtual TRect GetApplicationButtonIconOffset();
+  virtual TRect GetApplicationButtonOffset();
+  virtual TSize GetApplicationButtonSize();
+  virtual void DrawApplicationButton(TcxCanvas* ACanvas, const TRect& ABounds, TzqApplicationButtonState AState);
+  virtual void DrawApplicationButtonGlyph(TcxCanvas* ACanvas, const TRect& ABounds, TBitmap* AGlyph);
+  virtual void DrawBackground(TcxCanvas* ACanvas, const TRect& ABounds);
+  virtual void DrawGroupsArea(TcxCanvas* ACanvas, const TRect& ABounds, bool AIsAllowContextPaint = true,
+                              bool AIsInPopup = false);
+  virtual void DrawContextGroupsArea(TcxCanvas* ACanvas, const TRect& ABounds, bool AIsQATAtBottom, bool AIsInPopup);
+  virtual void DrawRibbonTopFrameAreaSeparator(TcxCanvas* ACanvas);
+  virtual void DrawQuickAccessToolbar(TcxCanvas* ACanvas, const TRect& ABounds, bool AIsActive);
+  virtual void DrawTabAreaBackground(TcxCanvas* ACanvas, const TRect& ABounds);
+  virtual void DrawTabScrollButton(TcxCanvas* ACanvas, const TRect& ABounds, bool AHot, bool APressed, bool ALeft);
+  virtual void DrawTabScrollButtonGlyph(TcxCanvas* ACanvas, const TRect& ABounds, bool ALeft);
+  virtual void DrawHelpButton(TcxCanvas* ACanvas, const TRect& ABounds, TcxButtonState AState);
+  virtual void DrawHelpButtonGlyph(TcxCanvas* ACanvas, const TRect& ABounds, TcxButtonState AState);
+  virtual void DrawMDIButton(TcxCanvas* ACanvas, const TRect& ABounds, TzqBarMDIButton AButton, TcxButtonState AState);
+  virtual void DrawMDIButtonGlyph(TcxCanvas* ACanvas, const TRect& ABounds, TzqBarMDIButton AButton,
+                                  TcxButtonState AState);
+  void DrawMinimizeButton(TcxCanvas* ACanvas, const TRect& ABounds, TcxButtonState AState, bool AMinimized);
+  void DrawMinimizeButtonGlyph(TcxCanvas* ACanvas, const TRect& ABounds, TcxButtonState AState,
+                               TzqRibbonMinimizeButtonGlyph AGlyph);
+  void DrawEmptyRibbon(TcxCanvas* ACanvas);
+  // Where a tab scroll button's arrow goes.
+  static TRect GetTabScrollArrowBounds(const TRect& ABounds) {
+    return {ABounds.Left + 2, ABounds.Top, ABounds.Right - 2, ABounds.Bottom - 4};
+  }
+
+ protected:
+  TzqCustomRibbonSkin* Skin() const;
 };
-class TzqRibbonBarPainter : public TzqRibbonPart {
-  QV_CLASS(TzqRibbonBarPainter, TzqRibbonPart)
- public:
-  using TzqRibbonPart::TzqRibbonPart;
-};
+// The groups' bar painter (zqRibbonBarPainter.h).
+class TzqRibbonBarPainter;
 class TzqRibbonController : public TzqRibbonPart {
   QV_CLASS(TzqRibbonController, TzqRibbonPart)
  public:
@@ -555,11 +948,20 @@ class TzqCustomRibbon : public TcxControl, public IzqRibbonMouseWheelReceiver {
   const String& DocumentName() const { return FDocumentName; }
   void SetDocumentName(const String& Value);
   bool Hidden() const { return FHidden; }
+  // The tab under the mouse.
+  TzqRibbonTab* HighlightedTab() const { return FHighlightedTab; }
+  void SetHighlightedTab(TzqRibbonTab* Value);
+  TzqRibbonTab* GetTabAtPos(Integer X, Integer Y) { return FViewInfo->GetTabAtPos(X, Y); }
+  // The view info flips it while laying out.
+  void SetHidden(bool AValue) { FHidden = AValue; }
+  // The ribbon takes the view info's height (its caption-only height while hidden).
+  virtual void UpdateHeight();
   bool Fading() const { return FFading; }
   void SetFading(bool AValue);
   TzqRibbonViewInfo* ViewInfo() const { return FViewInfo.get(); }
   TzqRibbonController* Controller() const { return FController.get(); }
   TzqRibbonBarPainter* GroupsPainter() const { return FGroupsPainter.get(); }
+  TzqRibbonPainter* Painter() const { return FPainter.get(); }
   TzqRibbonGroupsDockControlSite* GroupsDockControlSite() const { return FGroupsDockControlSite; }
   Integer TabCount() const;
   Integer VisibleTabCount() const;
@@ -581,6 +983,9 @@ class TzqCustomRibbon : public TcxControl, public IzqRibbonMouseWheelReceiver {
 
   // The ribbon always sits at the top of the form that holds AParent.
   void SetParent(TWinControl* AParent) override;
+  void Paint() override;
+  // A new size lays the ribbon out again.
+  void BoundsChanged() override;
   // A new ribbon renamed at design time names its first tab after itself.
   void SetName(const String& NewName) override;
   void GetChildren(TGetChildProc Proc, TComponent* Root) override;
@@ -595,6 +1000,7 @@ class TzqCustomRibbon : public TcxControl, public IzqRibbonMouseWheelReceiver {
   bool ReceiveMouseWheel(TShiftState, Integer, const TPoint&) override { return false; }
 
   TzqRibbonApplicationMenuClickEvent OnApplicationMenuClick;
+  TzqRibbonEvent OnHelpButtonClick;
   TzqRibbonEvent OnMinimizedChanged;
   TzqRibbonEvent OnTabChanged;
   TzqRibbonTabChangingEvent OnTabChanging;
@@ -643,6 +1049,7 @@ class TzqCustomRibbon : public TcxControl, public IzqRibbonMouseWheelReceiver {
   std::unique_ptr<TzqRibbonBarPainter> FGroupsPainter;
   TzqScreenTip* FHelpButtonScreenTip = nullptr;
   bool FHidden = false;
+  TzqRibbonTab* FHighlightedTab = nullptr;
   TzqRibbonInternalStates FInternalState;
   std::vector<IzqRibbonListener*> FListeners;
   TzqRibbonTab* FLoadedActiveTab = nullptr;

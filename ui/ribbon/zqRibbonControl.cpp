@@ -16,12 +16,12 @@
 #include "ui/foundation/zqFading.h"
 #include "ui/ribbon/skins/zqBarSkin.h"
 #include "ui/ribbon/zqRibbon.h"
+#include "ui/ribbon/zqRibbonBarPainter.h"
 
 QV_CLASS_IMPL(EzqRibbonException, EzqException)
 QV_CLASS_IMPL(TzqRibbonPart, TObject)
 QV_CLASS_IMPL(TzqRibbonViewInfo, TzqRibbonPart)
 QV_CLASS_IMPL(TzqRibbonPainter, TzqRibbonPart)
-QV_CLASS_IMPL(TzqRibbonBarPainter, TzqRibbonPart)
 QV_CLASS_IMPL(TzqRibbonController, TzqRibbonPart)
 QV_CLASS_IMPL(TzqRibbonGroupsDockControlSite, TCustomControl)
 QV_CLASS_IMPL(TzqCustomRibbon, TcxControl)
@@ -201,6 +201,7 @@ void TzqCustomRibbon::TabAdded(TzqRibbonTab* ATab) {
 
 void TzqCustomRibbon::TabRemoved(TzqRibbonTab* ATab) {
   ATab->UnbindRibbon();
+  if (ATab == FHighlightedTab) FHighlightedTab = nullptr;
   if (ATab == FActiveTab) {
     const bool saved = FLockModified;
     if (ATab->IsDestroying()) FLockModified = true;

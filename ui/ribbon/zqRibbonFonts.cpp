@@ -157,6 +157,7 @@ TFont* TzqRibbonFonts::GetApplicationButtonFont() {
 TFont* TzqRibbonFonts::GetFormCaptionFont(bool AIsActive) {
   TFont* f = FInternalCaptionFont.get();
   f->Assign(FCaptionFont.get());
+  f->SetSize(FRibbon->ViewInfo()->AdjustCaptionFontSize(f->Size()));
   if (FRibbon->ViewInfo()->UseGlass()) {
     // Without a ribbon form there is no maximized frame to follow.
     if (zqCore::IsWin7)

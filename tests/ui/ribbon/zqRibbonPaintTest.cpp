@@ -1,0 +1,113 @@
+// The ribbon paints its laid-out parts in every built-in skin.
+
+#include <gtest/gtest.h>
+
+#include "../../platform/GdiTestUtil.h"
+#include "RibbonModelTestUtil.h"
+#include "framework/Graphics.h"
+#include "ui/foundation/cxGeometry.h"
+#include "ui/foundation/cxGraphics.h"
+#include "ui/ribbon/skins/zqRibbonSkins.h"
+#include "ui/skins/cxLookAndFeelPainters.h"
+
+namespace {
+
+class RibbonPaint : public TRibbonModelTest {
+ protected:
+  void SetUp() override {
+    TRibbonModelTest::SetUp();
+    Form->SetBounds(0, 0, 520, 400);
+    Ribbon->SetColorSchemeName(u"Blue");
+    Tab(u"Home");
+    Tab(u"View");
+    TzqRibbonContext* context = Ribbon->Contexts()->Add();
+    context->SetCaption(u"Picture Tools");
+    context->SetColor(0x3080E0);
+    context->SetVisible(true);
+    Tab(u"Format")->SetContext(context);
+    TzqBar* qat = Bar(u"QAT");
+    qat->SetVisible(true);
+    Ribbon->QuickAccessToolbar()->SetToolbar(qat);
+  }
+  // The ribbon's client area drawn into C.
+  void PaintInto(TTestCanvas& C) {
+    TCanvas canvas;
+    canvas.SetHandle(C.DC);
+    TcxCanvas cx(&canvas);
+    Ribbon->ViewInfo()->Paint(&cx);
+    canvas.SetHandle(nullptr);
+  }
+};
+
+TEST_F(RibbonPaint, ARibbonWithTabsAContextAndTheToolbarAboveInEachSkin) {
+  std::vector<std::unique_ptr<TzqCustomRibbonSkin>> skins;
+  skins.emplace_back(new TzqBlueRibbonSkin);
+  skins.emplace_back(new TzqBlackRibbonSkin);
+  skins.emplace_back(new TzqSilverRibbonSkin);
+  skins.emplace_back(new TzqBlueRibbon2010Skin);
+  skins.emplace_back(new TzqSilverRibbon2010Skin);
+  skins.emplace_back(new TzqBlackRibbon2010Skin);
+  const Integer width = Form->ClientWidth();
+  const Integer rowHeight = 170;
+  TTestCanvas board(width, Integer(skins.size()) * rowHeight, RGB(255, 255, 255));
+  Integer top = 0;
+  for (auto& skin : skins) skin->InitializeSkin();
+  for (auto& skin : skins) {
+    Ribbon->SetColorScheme(skin.get());
+    Ribbon->ViewInfo()->Calculate();
+    TzqRibbonViewInfo* vi = Ribbon->ViewInfo();
+    const Integer height = Ribbon->Height();
+    ASSERT_LE(height, rowHeight);
+    // The toolbar's margins above the tabs, the tabs under it, the groups under them.
+    EXPECT_EQ(9, vi->GetTabsRowBounds().Top);
+    EXPECT_EQ(3, vi->TabsViewInfo()->Count());
+    EXPECT_EQ(vi->GroupsDockControlSiteBounds().Bottom, height);
+    TTestCanvas row(width, height, RGB(255, 0, 255));
+    PaintInto(row);
+    // Nothing of the ribbon is left unpainted.
+    for (auto [x, y] : {std::pair{1, 1}, std::pair{width / 2, 20}, std::pair{width - 2, height - 2}})
+      EXPECT_NE(RGB(255, 0, 255), GetPixel(row.DC, x, y)) << "skin " << top / rowHeight << " at " << x << ", " << y;
+    BitBlt(board.DC, 0, top, width, height, row.DC, 0, 0, SRCCOPY);
+    top += rowHeight;
+  }
+  board.SavePng("RibbonInSixSkins.png");
+  Ribbon->SetColorSchemeName(u"Blue");
+}
+
+TEST_F(RibbonPaint, EmptyApplicationButtonBoundsDrawNothing) {
+  TTestCanvas c(60, 60, RGB(255, 0, 255));
+  TCanvas canvas;
+  canvas.SetHandle(c.DC);
+  TcxCanvas cx(&canvas);
+  Ribbon->Painter()->DrawApplicationButton(&cx, TRect{10, 10, 10, 50}, absNormal);
+  Ribbon->Painter()->DrawApplicationButton(&cx, TRect{}, absHot);
+  canvas.SetHandle(nullptr);
+  for (int y = 0; y < 60; y += 5)
+    for (int x = 0; x < 60; x += 5) ASSERT_EQ(RGB(255, 0, 255), GetPixel(c.DC, x, y));
+}
+
+TEST_F(RibbonPaint, TheTabScrollArrowSitsInsideItsButton) {
+  EXPECT_EQ((TRect{2, 0, 11, 20}), TzqRibbonPainter::GetTabScrollArrowBounds(TRect{0, 0, 13, 24}));
+}
+
+TEST_F(RibbonPaint, AThirtyTwoBitGlyphBlendsWithItsOwnAlpha) {
+  TBitmap glyph;
+  glyph.SetPixelFormat(pf32bit);
+  glyph.SetSize(4, 4);
+  // Half-transparent pure blue, premultiplied.
+  for (int y = 0; y < 4; ++y) {
+    auto* line = static_cast<uint32_t*>(glyph.ScanLine(y));
+    for (int x = 0; x < 4; ++x) line[x] = 0x80000080u;
+  }
+  TTestCanvas c(4, 4, RGB(255, 255, 255));
+  TCanvas canvas;
+  canvas.SetHandle(c.DC);
+  TcxCanvas cx(&canvas);
+  Ribbon->Painter()->DrawApplicationButtonGlyph(&cx, TRect{0, 0, 4, 4}, &glyph);
+  canvas.SetHandle(nullptr);
+  const COLORREF p = GetPixel(c.DC, 1, 1);
+  EXPECT_NEAR(127, GetRValue(p), 2);
+  EXPECT_NEAR(255, GetBValue(p), 2);
+}
+
+}  // namespace

@@ -1,0 +1,45 @@
+#pragma once
+// The bar painter of the ribbon's groups: the skinned painter over the
+// ribbon's skin, with the measures of collapsed groups and the 2010 button
+// part states.
+
+#include <memory>
+
+#include "ui/bars/zqBarSkinnedPainter.h"
+
+class TzqCustomRibbon;
+class TzqRibbonSkinBridge;
+
+// Holds the painter's skin source, which must exist before the painter.
+struct TzqRibbonBarPainterSkinSource {
+  explicit TzqRibbonBarPainterSkinSource(TzqCustomRibbon* ARibbon);
+  ~TzqRibbonBarPainterSkinSource();
+  std::unique_ptr<TzqRibbonSkinBridge> FBridge;
+};
+
+class TzqRibbonBarPainter : private TzqRibbonBarPainterSkinSource, public TzqBarSkinnedPainter {
+  QV_CLASS(TzqRibbonBarPainter, TzqBarSkinnedPainter)
+ public:
+  explicit TzqRibbonBarPainter(TzqCustomRibbon* ARibbon);
+  ~TzqRibbonBarPainter() override;
+  TzqCustomRibbon* Ribbon() const { return FRibbon; }
+
+  Integer CalcButtonPartState(TzqBarButtonLikeControlDrawParams* ADrawParams, Integer APartIndex) override;
+
+  // A group of three rows of small buttons over its caption band: a collapsed
+  // group of another height scales its parts by Numerator / Denominator.
+  void CalculateCollapsedGroupProportions(Integer& ANumerator, Integer& ADenominator);
+  TRect GetCollapsedGroupCaptionBounds(const TRect& R);
+  // The side of the square a collapsed group frames its glyph in.
+  Integer GetCollapsedGroupGlyphFrameSize(Integer AControlHeight);
+  // A glyph larger than a small icon scaled down to fit one, keeping its proportions.
+  static TSize GetGroupGlyphSize(TSize AGlyph);
+  static Integer GetCaptionHeightFromTextHeight(Integer ATextHeight) { return ATextHeight + 1; }
+  // The draw parameters a collapsed group's button is drawn with in AState
+  // (0 normal, 2 hot, 3 keyboard-selected, 4 pressed).
+  static void PrepareCollapsedGroupDrawParams(TzqBarButtonLikeControlDrawParams* ADrawParams, Integer AState);
+
+ private:
+  TRect ContentOffsets(Integer APart);
+  TzqCustomRibbon* FRibbon;
+};

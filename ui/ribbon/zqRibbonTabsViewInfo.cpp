@@ -1,0 +1,365 @@
+// The tabs row: the tabs' widths in their three regimes, scrolling, and the
+// square buttons at the row's right end.
+
+#include <algorithm>
+#include <cmath>
+
+#include "ui/bars/zqBarManager.h"
+#include "ui/foundation/cxGeometry.h"
+#include "ui/foundation/cxGraphics.h"
+#include "ui/ribbon/zqRibbon.h"
+#include "ui/skins/cxLookAndFeelPainters.h"
+
+QV_CLASS_IMPL(TzqRibbonTabViewInfo, TObject)
+QV_CLASS_IMPL(TzqRibbonTabsViewInfo, TzqRibbonCustomViewInfoList)
+QV_CLASS_IMPL(TzqRibbonTabsAreaButtonViewInfo, TcxIUnknownObject)
+QV_CLASS_IMPL(TzqRibbonTabsAreaMinimizeButtonViewInfo, TzqRibbonTabsAreaButtonViewInfo)
+QV_CLASS_IMPL(TzqRibbonTabsAreaHelpButtonViewInfo, TzqRibbonTabsAreaButtonViewInfo)
+QV_CLASS_IMPL(TzqRibbonTabsAreaMDIButtonViewInfo, TzqRibbonTabsAreaButtonViewInfo)
+QV_CLASS_IMPL(TzqRibbonTabsAreaButtonsViewInfo, TzqRibbonCustomViewInfoList)
+
+namespace zqRibbonTabsViewInfoImpl {
+Integer TabTextWidth(TzqRibbonTab* ATab, const String& AText) {
+  TcxScreenCanvas* canvas = cxGraphics::GetSharedScreenCanvas();
+  canvas->SetFont(ATab->Ribbon()->Fonts()->GetTabHeaderFont(0, ATab->Context() != nullptr));
+  return canvas->TextWidth(AText);
+}
+}  // namespace zqRibbonTabsViewInfoImpl
+
+// ---- a tab ------------------------------------------------------------------------------------
+
+void TzqRibbonTabViewInfo::CalculateWidths(TzqRibbonViewInfo* AViewInfo) {
+  const String caption = FTab->Caption();
+  FTextWidth = zqRibbonTabsViewInfoImpl::TabTextWidth(FTab, caption);
+  FOptimalWidth = FTextWidth + 27;
+  if (FContextBegin) FOptimalWidth += 2;
+  // A one-tab context is never narrower than its header's caption.
+  if (FContextBegin && FContextEnd && FTab->Context() != nullptr)
+    FOptimalWidth = std::max(FOptimalWidth, AViewInfo->GetContextCaptionWidth(FTab->Context()->Caption()) + 2);
+  FMinWidth = std::max(zqRibbonTabsViewInfoImpl::TabTextWidth(FTab, caption.substr(0, 3)) + 10, Integer(27));
+  FWidth = FOptimalWidth;
+}
+
+void TzqRibbonTabViewInfo::Calculate(const TRect& ABounds, Integer ASeparatorAlpha) {
+  FBounds = ABounds;
+  FSeparatorAlphaValue = ASeparatorAlpha;
+  if (FCanHasSeparator && ASeparatorAlpha > 0)
+    FSeparatorBounds = Rect(FBounds.Right - 1, FBounds.Top, FBounds.Right, FBounds.Bottom - 1);
+  else
+    FSeparatorBounds = TRect();
+  FTextBounds = Rect(FBounds.Left + 5, FBounds.Top + 4, FBounds.Right - 5, FBounds.Bottom - 4);
+}
+
+TzqRibbonTabState TzqRibbonTabViewInfo::State() const {
+  TzqCustomRibbon* ribbon = FTab->Ribbon();
+  const bool active = ribbon->ActiveTab() == FTab;
+  const bool highlighted = ribbon->HighlightedTab() == FTab;
+  if (!highlighted && !active) return rtsNormal;
+  const bool activeWithGroups = active && ribbon->AreGroupsVisible() &&
+                                !ribbon->InternalState().Contains(risAppMenuActive);
+  if (!activeWithGroups) return highlighted ? rtsHot : rtsNormal;
+  return highlighted ? rtsActiveHot : rtsActive;
+}
+
+// ---- the row ----------------------------------------------------------------------------------
+
+void TzqRibbonTabsViewInfo::UpdateTabList() {
+  Clear();
+  TzqCustomRibbon* ribbon = Owner()->Ribbon();
+  TzqRibbonTabCollection* tabs = ribbon->Tabs();
+  for (Integer i = 0; i < tabs->Count(); ++i) {
+    TzqRibbonTab* tab = tabs->Items(i);
+    if (tab->Visible() && tab->Context() == nullptr) Add(new TzqRibbonTabViewInfo(tab));
+  }
+  // Context tabs follow the plain ones, grouped by context.
+  TzqRibbonContexts* contexts = ribbon->Contexts();
+  for (Integer c = 0; c < contexts->Count(); ++c) {
+    TzqRibbonContext* context = contexts->Items(c);
+    if (!context->Visible()) continue;
+    TzqRibbonTabViewInfo* first = nullptr;
+    TzqRibbonTabViewInfo* last = nullptr;
+    for (Integer i = 0; i < tabs->Count(); ++i) {
+      TzqRibbonTab* tab = tabs->Items(i);
+      if (!tab->Visible() || tab->Context() != context) continue;
+      last = new TzqRibbonTabViewInfo(tab);
+      Add(last);
+      if (first == nullptr) first = last;
+    }
+    if (first != nullptr) {
+      first->SetContextBegin(true);
+      last->SetContextEnd(true);
+    }
+  }
+}
+
+void TzqRibbonTabsViewInfo::ResetScrolling() {
+  FScrollPosition = 0;
+  FScrollButtons = TzqRibbonScrollButtons();
+  FScrollButtonBounds[rsbLeft] = TRect();
+  FScrollButtonBounds[rsbRight] = TRect();
+}
+
+void TzqRibbonTabsViewInfo::Calculate(const TRect& ABounds) {
+  TzqRibbonCustomViewInfoList::Calculate(ABounds);
+  FNeedShowHint = false;
+  FScrollButtons = TzqRibbonScrollButtons();
+  FSeparatorAlpha = 0;
+  FTotalMinimalWidth = 0;
+  FTotalOptimalWidth = 0;
+  FHasButtonOnRight = Owner()->HasMDIButtons() || Owner()->IsHelpButtonVisible();
+  for (Integer i = 0; i < Count(); ++i) {
+    TzqRibbonTabViewInfo* tab = GetTabViewInfo(i);
+    tab->CalculateWidths(Owner());
+    FTotalOptimalWidth += tab->OptimalWidth();
+    FTotalMinimalWidth += tab->MinWidth();
+    tab->SetCanHasSeparator(i < Count() - 1 || FHasButtonOnRight);
+  }
+  const Integer W = ABounds.Width();
+  if (FTotalOptimalWidth <= W)
+    CalculateOptimalLayout();
+  else if (FTotalMinimalWidth <= W)
+    CalculateReducedLayout();
+  else
+    CalculateScrollLayout();
+}
+
+void TzqRibbonTabsViewInfo::CalculateOptimalLayout() {
+  ResetScrolling();
+  Integer x = Bounds().Left;
+  for (Integer i = 0; i < Count(); ++i) {
+    TzqRibbonTabViewInfo* tab = GetTabViewInfo(i);
+    TRect R = Rect(x, Bounds().Top, x + tab->OptimalWidth(), Bounds().Bottom);
+    if (tab->ContextBegin()) R.Left += 2;
+    tab->Calculate(R, 0);
+    x = R.Right;
+  }
+}
+
+Integer TzqRibbonTabsViewInfo::GetTabMinimalWidth(Integer AIndex) const {
+  return GetTabViewInfo(AIndex)->MinWidth() + (AIndex < Count() - 1 ? 1 : 0);
+}
+
+void TzqRibbonTabsViewInfo::PlaceTabsByWidth() {
+  Integer x = Bounds().Left;
+  for (Integer i = 0; i < Count(); ++i) {
+    TzqRibbonTabViewInfo* tab = GetTabViewInfo(i);
+    tab->Calculate(Rect(x, Bounds().Top, x + tab->Width(), Bounds().Bottom), FSeparatorAlpha);
+    x += tab->Width();
+  }
+}
+
+void TzqRibbonTabsViewInfo::CalculateReducedLayout() {
+  ResetScrolling();
+  const Integer N = Count();
+  const Integer E = FTotalOptimalWidth - Bounds().Width();
+  if (E <= 17 * N) {
+    // Separators fade in as the tabs give up their margins.
+    FSeparatorAlpha = Integer(std::lround(double(E) * 255 / (17 * N)));
+    for (Integer i = 0; i < N; ++i) {
+      TzqRibbonTabViewInfo* tab = GetTabViewInfo(i);
+      tab->SetWidth(tab->OptimalWidth() - E / N - (i >= N - E % N ? 1 : 0));
+    }
+  } else {
+    Integer D = E - 17 * N;
+    FSeparatorAlpha = 255;
+    Integer L = 0;
+    for (Integer i = 0; i < N; ++i) {
+      TzqRibbonTabViewInfo* tab = GetTabViewInfo(i);
+      tab->SetWidth(tab->TextWidth() + 10);
+      L = std::max(L, tab->Width());
+    }
+    --L;
+    bool changed;
+    do {
+      changed = false;
+      for (Integer i = 0; i < N && D > 0; ++i) {
+        TzqRibbonTabViewInfo* tab = GetTabViewInfo(i);
+        if (tab->Width() > L && GetTabMinimalWidth(i) < tab->Width()) {
+          tab->SetWidth(tab->Width() - 1);
+          --D;
+          changed = true;
+        }
+      }
+      --L;
+    } while (D > 0 && changed);
+    FNeedShowHint = changed;
+  }
+  PlaceTabsByWidth();
+}
+
+void TzqRibbonTabsViewInfo::CalculateScrollLayout() {
+  FSeparatorAlpha = 255;
+  FScrollWidth = -Bounds().Width();
+  for (Integer i = 0; i < Count(); ++i) FScrollWidth += GetTabMinimalWidth(i);
+  FScrollPosition = std::clamp(FScrollPosition, Integer(0), std::max(FScrollWidth, Integer(0)));
+  Integer x = Bounds().Left - FScrollPosition;
+  for (Integer i = 0; i < Count(); ++i) {
+    TzqRibbonTabViewInfo* tab = GetTabViewInfo(i);
+    tab->SetWidth(GetTabMinimalWidth(i));
+    tab->Calculate(Rect(x, Bounds().Top, x + tab->Width(), Bounds().Bottom), 255);
+    x += tab->Width();
+  }
+  const Integer B = Owner()->GetScrollButtonWidth();
+  FScrollButtons = TzqRibbonScrollButtons();
+  if (FScrollPosition > 0) FScrollButtons.Include(rsbLeft);
+  if (FScrollPosition < FScrollWidth) FScrollButtons.Include(rsbRight);
+  const TRect& b = Bounds();
+  FScrollButtonBounds[rsbLeft] = FScrollButtons.Contains(rsbLeft) ? Rect(b.Left, b.Top, b.Left + B, b.Bottom) : TRect();
+  FScrollButtonBounds[rsbRight] =
+      FScrollButtons.Contains(rsbRight) ? Rect(b.Right - B, b.Top, b.Right, b.Bottom) : TRect();
+  FNeedShowHint = true;
+}
+
+TRect TzqRibbonTabsViewInfo::GetRealBounds() const {
+  TRect R = Bounds();
+  if (FScrollButtons.Contains(rsbLeft)) R.Left = FScrollButtonBounds[rsbLeft].Right;
+  if (FScrollButtons.Contains(rsbRight)) R.Right = FScrollButtonBounds[rsbRight].Left;
+  return R;
+}
+
+void TzqRibbonTabsViewInfo::SetScrollPosition(Integer Value) {
+  Value = std::clamp(Value, Integer(0), std::max(FScrollWidth, Integer(0)));
+  if (Value == FScrollPosition) return;
+  FScrollPosition = Value;
+  TzqCustomRibbon* ribbon = Owner()->Ribbon();
+  // The ribbon lays itself out again with the new position.
+  if (ribbon->IsUpdateLocked())
+    Calculate(Bounds());
+  else
+    ribbon->Changed();
+}
+
+void TzqRibbonTabsViewInfo::MakeTabVisible(TzqRibbonTab* ATab) {
+  if (FScrollButtons.Empty()) return;
+  for (Integer i = 0; i < Count(); ++i) {
+    TzqRibbonTabViewInfo* tab = GetTabViewInfo(i);
+    if (tab->Tab() != ATab) continue;
+    const Integer B = Owner()->GetScrollButtonWidth();
+    Integer position = FScrollPosition;
+    if (tab->Bounds().Left < Bounds().Left)
+      position -= Bounds().Left - tab->Bounds().Left + (i > 0 ? B : 0);
+    else if (tab->Bounds().Right > Bounds().Right)
+      position += tab->Bounds().Right - Bounds().Right + (i < Count() - 1 ? B : 0);
+    SetScrollPosition(position);
+    return;
+  }
+}
+
+bool TzqRibbonTabsViewInfo::GetHitInfo(TzqRibbonHitInfo& AHitInfo, Integer X, Integer Y) {
+  AHitInfo.Tab = nullptr;
+  if (FScrollButtons.Contains(rsbLeft) && cxGeometry::IsPointInRect(FScrollButtonBounds[rsbLeft], X, Y)) {
+    AHitInfo.HitTest = rhtTabScrollLeft;
+    return true;
+  }
+  if (FScrollButtons.Contains(rsbRight) && cxGeometry::IsPointInRect(FScrollButtonBounds[rsbRight], X, Y)) {
+    AHitInfo.HitTest = rhtTabScrollRight;
+    return true;
+  }
+  if (!cxGeometry::IsPointInRect(GetRealBounds(), X, Y)) return false;
+  for (Integer i = 0; i < Count(); ++i)
+    if (cxGeometry::IsPointInRect(GetTabViewInfo(i)->Bounds(), X, Y)) {
+      AHitInfo.HitTest = rhtTab;
+      AHitInfo.Tab = GetTabViewInfo(i)->Tab();
+      return true;
+    }
+  return false;
+}
+
+// ---- tabs-area buttons ------------------------------------------------------------------------
+
+TzqCustomRibbon* TzqRibbonTabsAreaButtonViewInfo::Ribbon() const { return FOwner->Owner()->Ribbon(); }
+
+bool TzqRibbonTabsAreaButtonViewInfo::GetEnabled() { return !Ribbon()->InternalState().Contains(risAppMenuActive); }
+
+void TzqRibbonTabsAreaButtonViewInfo::UpdateState() {
+  if (!Enabled())
+    SetState(cxbsDisabled);
+  else if (FOwner->PressedButton() == this)
+    SetState(cxbsPressed);
+  else if (FOwner->HotButton() == this)
+    SetState(cxbsHot);
+  else
+    SetState(cxbsNormal);
+}
+
+void TzqRibbonTabsAreaButtonViewInfo::SetState(TcxButtonState Value) {
+  if (FState == Value) return;
+  FState = Value;
+  Invalidate();
+}
+
+void TzqRibbonTabsAreaButtonViewInfo::Invalidate() { FOwner->InvalidateRect(FBounds); }
+
+void TzqRibbonTabsAreaMinimizeButtonViewInfo::Click() {
+  if (Enabled()) Ribbon()->SetShowTabGroups(!Ribbon()->ShowTabGroups());
+}
+
+void TzqRibbonTabsAreaHelpButtonViewInfo::Click() {
+  if (Ribbon()->OnHelpButtonClick) Ribbon()->OnHelpButtonClick(Ribbon());
+}
+
+TzqRibbonHitTest TzqRibbonTabsAreaMDIButtonViewInfo::GetHitTest() {
+  switch (FButtonType) {
+    case mdibMinimize: return rhtMDIMinimizeButton;
+    case mdibRestore: return rhtMDIRestoreButton;
+    default: return rhtMDICloseButton;
+  }
+}
+
+bool TzqRibbonTabsAreaMDIButtonViewInfo::GetEnabled() {
+  return TzqRibbonTabsAreaButtonViewInfo::GetEnabled() && Owner()->Owner()->IsMDIButtonEnabled(FButtonType, MF_GRAYED);
+}
+
+void TzqRibbonTabsAreaMDIButtonViewInfo::Click() {
+  if (Owner()->Owner()->IsBarManagerReady() && Enabled()) Ribbon()->BarManager()->DoMDIButtonCommand(FButtonType);
+}
+
+void TzqRibbonTabsAreaButtonsViewInfo::CreateButtons() {
+  // The hot and pressed buttons outlive a layout only while they exist.
+  FHotButton = nullptr;
+  FPressedButton = nullptr;
+  Clear();
+  TzqRibbonViewInfo* vi = Owner();
+  if (vi->Ribbon()->Style() == rs2010) Add(new TzqRibbonTabsAreaMinimizeButtonViewInfo(this));
+  if (vi->IsHelpButtonVisible()) Add(new TzqRibbonTabsAreaHelpButtonViewInfo(this));
+  if (vi->HasMDIButtons())
+    for (TzqBarMDIButton b : {mdibMinimize, mdibRestore, mdibClose}) Add(new TzqRibbonTabsAreaMDIButtonViewInfo(this, b));
+}
+
+void TzqRibbonTabsAreaButtonsViewInfo::Calculate(const TRect& ABounds) {
+  CreateButtons();
+  const Integer h = ABounds.Height();
+  TRect R = Rect(ABounds.Right - h, ABounds.Top, ABounds.Right, ABounds.Bottom);
+  for (Integer i = Count() - 1; i >= 0; --i) {
+    GetItem(i)->SetBounds(R);
+    R = cxGeometry::OffsetRectBy(R, -h, 0);
+  }
+  TzqRibbonCustomViewInfoList::Calculate(Count() > 0 ? GetItem(0)->Bounds() : R);
+  UpdateButtonStates();
+}
+
+void TzqRibbonTabsAreaButtonsViewInfo::UpdateButtonStates() {
+  for (Integer i = Count() - 1; i >= 0; --i) GetItem(i)->UpdateState();
+}
+
+void TzqRibbonTabsAreaButtonsViewInfo::SetHotButton(TzqRibbonTabsAreaButtonViewInfo* Value) {
+  if (FHotButton == Value) return;
+  FHotButton = Value;
+  UpdateButtonStates();
+}
+
+void TzqRibbonTabsAreaButtonsViewInfo::SetPressedButton(TzqRibbonTabsAreaButtonViewInfo* Value) {
+  if (FPressedButton == Value) return;
+  FPressedButton = Value;
+  UpdateButtonStates();
+}
+
+bool TzqRibbonTabsAreaButtonsViewInfo::GetHitInfo(TzqRibbonHitInfo& AHitInfo, Integer X, Integer Y) {
+  for (Integer i = 0; i < Count(); ++i)
+    if (cxGeometry::IsPointInRect(GetItem(i)->Bounds(), X, Y)) {
+      AHitInfo.HitTest = GetItem(i)->GetHitTest();
+      AHitInfo.TabAreaButton = GetItem(i);
+      return true;
+    }
+  return false;
+}

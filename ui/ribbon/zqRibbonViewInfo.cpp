@@ -1,0 +1,561 @@
+// The ribbon's layout: the rectangles of the application button, the tabs
+// row, the groups area and the quick access toolbar, the height the ribbon
+// takes and when it hides itself on a small form.
+
+#include <algorithm>
+#include <cmath>
+
+#include "framework/Forms.h"
+#include "framework/Graphics.h"
+#include "platform/WinUser.h"
+#include "ui/bars/zqBarManager.h"
+#include "ui/bars/zqBarToolbars.h"
+#include "ui/foundation/cxGeometry.h"
+#include "ui/foundation/cxGraphics.h"
+#include "ui/ribbon/zqRibbon.h"
+
+QV_CLASS_IMPL(TzqRibbonCustomViewInfoList, TObject)
+QV_CLASS_IMPL(TzqRibbonApplicationButtonViewInfo, TcxIUnknownObject)
+
+namespace zqRibbonViewInfoImpl {
+TRect DeflatedBy(TRect R, const TRect& AOffsets) {
+  R.Left += AOffsets.Left;
+  R.Top += AOffsets.Top;
+  R.Right -= AOffsets.Right;
+  R.Bottom -= AOffsets.Bottom;
+  return R;
+}
+
+TRect PartContentOffsets(TzqCustomRibbon* ARibbon, Integer APart) {
+  if (TzqCustomRibbonSkin* skin = ARibbon->ColorScheme()) return skin->GetPartContentOffsets(APart);
+  return TRect();
+}
+
+Integer TextWidthIn(TFont* AFont, const String& AText) {
+  TcxScreenCanvas* canvas = cxGraphics::GetSharedScreenCanvas();
+  canvas->SetFont(AFont);
+  return canvas->TextWidth(AText);
+}
+
+TCustomForm* ParentFormOf(TzqCustomRibbon* ARibbon) { return dynamic_cast<TCustomForm*>(ARibbon->Parent()); }
+}  // namespace zqRibbonViewInfoImpl
+
+// ---- lists ------------------------------------------------------------------------------------
+
+TzqRibbonCustomViewInfoList::~TzqRibbonCustomViewInfoList() = default;
+
+bool TzqRibbonCustomViewInfoList::GetHitInfo(TzqRibbonHitInfo&, Integer, Integer) { return false; }
+
+void TzqRibbonCustomViewInfoList::Invalidate() { InvalidateRect(FBounds); }
+
+void TzqRibbonCustomViewInfoList::InvalidateRect(const TRect& R) {
+  TzqCustomRibbon* ribbon = FOwner->Ribbon();
+  if (ribbon->HandleAllocated()) ::InvalidateRect(ribbon->Handle(), &R, false);
+}
+
+// ---- application button -----------------------------------------------------------------------
+
+TzqRibbonApplicationButton* TzqRibbonApplicationButtonViewInfo::ApplicationButton() const {
+  return FRibbon->ApplicationButton();
+}
+
+TFont* TzqRibbonApplicationButtonViewInfo::Font() const { return FRibbon->Fonts()->GetApplicationButtonFont(); }
+
+bool TzqRibbonApplicationButtonViewInfo::IsPlacedOnTabsArea() const { return FRibbon->Style() == rs2010; }
+
+bool TzqRibbonApplicationButtonViewInfo::HasText() const {
+  return FRibbon->Style() == rs2010 && !ApplicationButton()->Text().empty();
+}
+
+bool TzqRibbonApplicationButtonViewInfo::IsVisible(bool AIgnoreHidden) const {
+  TzqRibbonViewInfo* vi = FRibbon->ViewInfo();
+  return (AIgnoreHidden || !FRibbon->Hidden()) && ApplicationButton()->Visible() && vi->IsTabsVisible(AIgnoreHidden) &&
+         (vi->SupportNonClientDrawing() || (vi->IsQATVisible(AIgnoreHidden) && !vi->IsQATBelowRibbon()));
+}
+
+TSize TzqRibbonApplicationButtonViewInfo::CalculateButtonSize() {
+  TSize size{0, 0};
+  if (TzqCustomRibbonSkin* skin = FRibbon->ColorScheme()) size = skin->GetApplicationMenuGlyphSize();
+  if (HasText()) {
+    const TRect icon = zqRibbonViewInfoImpl::PartContentOffsets(FRibbon, 459);
+    size.cx = std::max(size.cx, zqRibbonViewInfoImpl::TextWidthIn(Font(), ApplicationButton()->Text()) + icon.Left +
+                                    icon.Right);
+  }
+  return size;
+}
+
+void TzqRibbonApplicationButtonViewInfo::Calculate() {
+  if (!IsVisible()) {
+    FBounds = TRect();
+    return;
+  }
+  const TSize size = CalculateButtonSize();
+  const TRect offset = zqRibbonViewInfoImpl::PartContentOffsets(FRibbon, 455);
+  FBounds = Rect(0, 0, size.cx + offset.Left + offset.Right, size.cy + offset.Top + offset.Bottom);
+  if (IsPlacedOnTabsArea()) {
+    const TRect row = FRibbon->ViewInfo()->GetTabsRowBounds();
+    FBounds = Rect(row.Left, row.Top, row.Left + FBounds.Width(), row.Bottom);
+  }
+}
+
+TRect TzqRibbonApplicationButtonViewInfo::ClientBounds() const {
+  return zqRibbonViewInfoImpl::DeflatedBy(FBounds, zqRibbonViewInfoImpl::PartContentOffsets(FRibbon, 455));
+}
+
+TRect TzqRibbonApplicationButtonViewInfo::IconBounds() const {
+  TBitmap* glyph = ApplicationButton()->Glyph();
+  TSize size{16, 16};
+  if (glyph != nullptr && !glyph->Empty()) size = {glyph->Width(), glyph->Height()};
+  const TRect R = zqRibbonViewInfoImpl::DeflatedBy(ClientBounds(), zqRibbonViewInfoImpl::PartContentOffsets(FRibbon, 459));
+  if (ApplicationButton()->StretchGlyph()) size = FitGlyphSize(size, R);
+  const Integer left = R.Left + (R.Width() - size.cx) / 2;
+  const Integer top = R.Top + (R.Height() - size.cy) / 2;
+  return Rect(left, top, left + size.cx, top + size.cy);
+}
+
+TSize TzqRibbonApplicationButtonViewInfo::FitGlyphSize(TSize AGlyph, const TRect& R) {
+  if (cxGeometry::IsRectEmpty(R) || AGlyph.cx <= 0 || AGlyph.cy <= 0) return {R.Width(), R.Height()};
+  const double ratio = double(AGlyph.cx) / AGlyph.cy;
+  if (double(R.Width()) / R.Height() >= ratio)
+    return {Integer(std::trunc(double(R.Height()) * AGlyph.cx / AGlyph.cy)), R.Height()};
+  return {R.Width(), Integer(std::trunc(R.Width() / ratio))};
+}
+
+TzqApplicationButtonState TzqRibbonApplicationButtonViewInfo::State() const {
+  if (FIsPressed || FRibbon->InternalState().Contains(risAppMenuActive)) return absPressed;
+  return FIsHot ? absHot : absNormal;
+}
+
+bool TzqRibbonApplicationButtonViewInfo::GetHitInfo(TzqRibbonHitInfo& AHitInfo, Integer X, Integer Y) const {
+  if (!IsVisible() || !cxGeometry::IsPointInRect(ClientBounds(), X, Y)) return false;
+  AHitInfo.HitTest = rhtApplicationMenu;
+  return true;
+}
+
+void TzqRibbonApplicationButtonViewInfo::SetIsHot(bool AValue) {
+  if (FIsHot == AValue) return;
+  FIsHot = AValue;
+  Invalidate();
+}
+
+void TzqRibbonApplicationButtonViewInfo::SetIsPressed(bool AValue) {
+  if (FIsPressed == AValue) return;
+  FIsPressed = AValue;
+  Invalidate();
+}
+
+void TzqRibbonApplicationButtonViewInfo::Invalidate() {
+  if (!IsVisible() || FRibbon->IsDestroying() || !FRibbon->HandleAllocated()) return;
+  const TRect R = ClientBounds();
+  ::InvalidateRect(FRibbon->Handle(), &R, false);
+  // In the tabs row the button reaches down into the groups area.
+  if (IsPlacedOnTabsArea() && FRibbon->GroupsDockControlSite() != nullptr) FRibbon->GroupsDockControlSite()->Invalidate();
+}
+
+// ---- the view info ----------------------------------------------------------------------------
+
+TzqRibbonViewInfo::TzqRibbonViewInfo(TzqCustomRibbon* ARibbon)
+    : TzqRibbonPart(ARibbon),
+      FApplicationButtonViewInfo(new TzqRibbonApplicationButtonViewInfo(ARibbon)),
+      FContextsViewInfo(new TzqRibbonCustomViewInfoList(this)),
+      FTabsAreaButtonsViewInfo(new TzqRibbonTabsAreaButtonsViewInfo(this)),
+      FTabsViewInfo(new TzqRibbonTabsViewInfo(this)) {}
+
+TzqRibbonViewInfo::~TzqRibbonViewInfo() = default;
+
+TzqCustomRibbonSkin* TzqRibbonViewInfo::Skin() const { return Ribbon()->ColorScheme(); }
+
+void TzqRibbonViewInfo::UpdateNonClientDrawing() {
+  // No form of this system draws the ribbon into its caption bar.
+  FSupportNonClientDrawing = false;
+  FUseGlass = false;
+}
+
+void TzqRibbonViewInfo::Calculate() {
+  ++FCalculateCount;
+  const bool saved = FCalculating;
+  FCalculating = true;
+  try {
+    DoCalculate();
+  } catch (...) {
+    FCalculating = saved;
+    throw;
+  }
+  FCalculating = saved;
+}
+
+void TzqRibbonViewInfo::DoCalculate() {
+  TzqCustomRibbon* ribbon = Ribbon();
+  FBounds = GetRibbonBounds();
+  UpdateNonClientDrawing();
+  ribbon->Fonts()->UpdateFonts();
+  FApplicationButtonViewInfo->Calculate();
+  if (NeedsAutoHide() != ribbon->Hidden()) {
+    ribbon->SetHidden(!ribbon->Hidden());
+    DoCalculate();
+    if (ribbon->Hidden()) ribbon->UpdateActiveTabDockControl();
+    return;
+  }
+  ribbon->DisableAlign();
+  FTabsViewInfo->UpdateTabList();
+  CalculateTabGroups();
+  CalculateTabsAreaButtons();
+  CalculateTabs();
+  CalculateContexts();
+  CalculateFormCaption();
+  CalculateQuickAccessToolbar();
+  ribbon->UpdateHeight();
+  // The height just taken closes the ribbon's own bounds.
+  FBounds.Bottom = GetRibbonBounds().Bottom;
+  ribbon->EnableAlign();
+}
+
+bool TzqRibbonViewInfo::NeedsAutoHide() const {
+  TzqCustomRibbon* ribbon = Ribbon();
+  TCustomForm* form = zqRibbonViewInfoImpl::ParentFormOf(ribbon);
+  if (ribbon->IsDesigning() || form == nullptr) return false;
+  if (form->WindowState() == wsMinimized) return true;
+  return form->Width() < 300 || form->Height() < 250;
+}
+
+TRect TzqRibbonViewInfo::GetRibbonBounds() const {
+  TzqCustomRibbon* ribbon = Ribbon();
+  TRect R = ribbon->ClientRect();
+  if (TCustomForm* form = zqRibbonViewInfoImpl::ParentFormOf(ribbon)) {
+    const Integer bottom = R.Bottom;
+    R = form->WindowState() == wsMinimized ? Rect(0, 0, form->Width(), form->Height()) : form->ClientRect();
+    R.Bottom = bottom;
+  }
+  return R;
+}
+
+// ---- visibility -------------------------------------------------------------------------------
+
+bool TzqRibbonViewInfo::IsTabsVisible(bool AIgnoreHidden) const {
+  return Ribbon()->ShowTabHeaders() && (AIgnoreHidden || !Ribbon()->Hidden());
+}
+
+bool TzqRibbonViewInfo::IsBarManagerReady(bool AIgnoreHidden) const {
+  return Ribbon()->IsBarManagerAvailable() && (AIgnoreHidden || !Ribbon()->Hidden());
+}
+
+bool TzqRibbonViewInfo::IsTabGroupsVisible(bool AIgnoreHidden) const {
+  // The tabs row lists the visible tabs.
+  return IsBarManagerReady(AIgnoreHidden) && Ribbon()->ShowTabGroups() && FTabsViewInfo->Count() > 0;
+}
+
+bool TzqRibbonViewInfo::IsQATVisible(bool AIgnoreHidden) const {
+  TzqRibbonQuickAccessToolbar* qat = Ribbon()->QuickAccessToolbar();
+  return IsBarManagerReady(AIgnoreHidden) && qat->Visible() && qat->Toolbar() != nullptr && qat->Toolbar()->Visible();
+}
+
+bool TzqRibbonViewInfo::IsQATBelowRibbon() const {
+  return Ribbon()->QuickAccessToolbar()->Position() == qtpBelowRibbon;
+}
+
+bool TzqRibbonViewInfo::IsQATAtNonClientArea(bool AIgnoreHidden) const {
+  return FSupportNonClientDrawing && !IsQATBelowRibbon() && IsQATVisible(AIgnoreHidden);
+}
+
+bool TzqRibbonViewInfo::IsApplicationButtonNearQAT(bool AIgnoreHidden) const {
+  return FApplicationButtonViewInfo->IsVisible(AIgnoreHidden) && Ribbon()->Style() == rs2007;
+}
+
+bool TzqRibbonViewInfo::IsContextsVisible() const {
+  return IsTabsVisible() && Ribbon()->VisibleTabCount() > 0 && FContextsViewInfo->Count() > 0;
+}
+
+bool TzqRibbonViewInfo::IsTabsAreaOnGlass() const {
+  return Ribbon()->EnableTabAero() && FUseGlass && Skin() != nullptr && Skin()->ExtendCaptionAreaOnTabs();
+}
+
+bool TzqRibbonViewInfo::HasTopFrameAreaSeparator() const {
+  return IsTabsVisible() && !(IsQATVisible() && IsQATBelowRibbon()) && !IsTabGroupsVisible() && !IsTabsAreaOnGlass();
+}
+
+bool TzqRibbonViewInfo::HasActiveContextTab() const {
+  return Ribbon()->ActiveTab() != nullptr && Ribbon()->ActiveTab()->Context() != nullptr;
+}
+
+bool TzqRibbonViewInfo::CanDrawDefaultFormIcon() const {
+  return !(Ribbon()->Style() == rs2007 && FApplicationButtonViewInfo->IsVisible());
+}
+
+bool TzqRibbonViewInfo::IsHelpButtonVisible() const {
+  return !Ribbon()->Hidden() && IsTabsVisible() && bool(Ribbon()->OnHelpButtonClick);
+}
+
+bool TzqRibbonViewInfo::HasMDIButtons() const {
+  if (Ribbon()->Hidden() || !IsTabsVisible() || !IsBarManagerReady()) return false;
+  TzqBarManager* manager = Ribbon()->BarManager();
+  const HWND child = manager->ActiveMDIChild();
+  return manager->IsMDIMaximized() && child != nullptr && GetSystemMenu(child, false) != nullptr;
+}
+
+bool TzqRibbonViewInfo::IsMDIButtonEnabled(TzqBarMDIButton AButton, UINT AFlags) const {
+  if (AButton == mdibRestore) return true;
+  const HWND child = IsBarManagerReady(true) ? Ribbon()->BarManager()->ActiveMDIChild() : nullptr;
+  const HMENU menu = child ? GetSystemMenu(child, false) : nullptr;
+  if (menu == nullptr) return true;
+  const UINT state = GetMenuState(menu, AButton == mdibClose ? SC_CLOSE : SC_MINIMIZE, MF_BYCOMMAND);
+  return state == UINT(-1) || (state & AFlags) == 0;
+}
+
+Integer TzqRibbonViewInfo::GetContextCaptionWidth(const String& AText) const {
+  if (!FSupportNonClientDrawing) return 0;
+  return zqRibbonViewInfoImpl::TextWidthIn(Ribbon()->Fonts()->GetContextFont(), AText) + (FUseGlass ? 20 : 16);
+}
+
+TzqRibbonTab* TzqRibbonViewInfo::GetTabAtPos(Integer X, Integer Y) {
+  for (Integer i = 0; i < FTabsViewInfo->Count(); ++i)
+    if (cxGeometry::IsPointInRect(FTabsViewInfo->GetTabViewInfo(i)->Bounds(), X, Y))
+      return FTabsViewInfo->GetTabViewInfo(i)->Tab();
+  return nullptr;
+}
+
+// ---- measures ---------------------------------------------------------------------------------
+
+Integer TzqRibbonViewInfo::GetTabsHeight() const {
+  if (!IsTabsVisible()) return 0;
+  Integer h = 2 * std::abs(Ribbon()->Fonts()->GetTabHeaderFont(0, false)->Height()) + 2;
+  if (FApplicationButtonViewInfo->HasText())
+    h = std::max(h, 2 * std::abs(FApplicationButtonViewInfo->Font()->Height()) + 2);
+  return h;
+}
+
+Integer TzqRibbonViewInfo::GetScrollButtonWidth() const {
+  return (2 * std::abs(Ribbon()->Fonts()->GetTabHeaderFont(0, false)->Height()) + 2) / 2 + 1;
+}
+
+Integer TzqRibbonViewInfo::GetNonClientAreaHeight() const { return 0; }
+
+Integer TzqRibbonViewInfo::GetTabsTopOffset() const {
+  if (FSupportNonClientDrawing) return GetNonClientAreaHeight();
+  return IsQATVisible() && !IsQATBelowRibbon() ? GetQATHeight() : 0;
+}
+
+Integer TzqRibbonViewInfo::GetGroupsHeight() const {
+  // Three rows of small buttons over the caption band of the group font.
+  const Integer captionHeight = std::abs(Ribbon()->Fonts()->GetGroupHeaderFont()->Height()) + 4;
+  return 3 * 22 + 4 + captionHeight;
+}
+
+TRect TzqRibbonViewInfo::GetTabGroupsContentOffsets() const {
+  return zqRibbonViewInfoImpl::PartContentOffsets(Ribbon(), HasActiveContextTab() ? 1011 : 1010);
+}
+
+Integer TzqRibbonViewInfo::GetTabGroupsHeight(bool AForce) const {
+  if (!AForce && !IsTabGroupsVisible()) return 0;
+  const TRect offsets = GetTabGroupsContentOffsets();
+  return GetGroupsHeight() + offsets.Top + offsets.Bottom;
+}
+
+TRect TzqRibbonViewInfo::GetTabsRowBounds() const {
+  TRect R = Rect(FBounds.Left, FBounds.Top, FBounds.Right, FBounds.Top + GetTabsHeight());
+  R = cxGeometry::OffsetRectBy(R, 0, GetTabsTopOffset());
+  return R;
+}
+
+TRect TzqRibbonViewInfo::GetTabsBounds() const {
+  TRect R = GetTabsRowBounds();
+  R.Left = std::max(FApplicationButtonViewInfo->Bounds().Right, Integer(8));
+  if (FTabsAreaButtonsViewInfo->Count() > 0)
+    R.Right = FTabsAreaButtonsViewInfo->Bounds().Left - 1;
+  else
+    R.Right -= 6;
+  return R;
+}
+
+TRect TzqRibbonViewInfo::GetGroupsDockControlSiteBounds() const {
+  TRect R = Rect(FBounds.Left, FBounds.Top + GetTabsTopOffset() + GetTabsHeight(), FBounds.Right, 0);
+  if (IsTabsVisible() && Skin() != nullptr) R.Top -= Skin()->GetPartOffset(1013);
+  R.Bottom = R.Top + GetTabGroupsHeight();
+  return R;
+}
+
+TRect TzqRibbonViewInfo::GetTabGroupsDockControlBounds() const {
+  TRect R = FGroupsDockControlSiteBounds;
+  R = cxGeometry::OffsetRectBy(R, -R.Left, -R.Top);
+  return zqRibbonViewInfoImpl::DeflatedBy(R, GetTabGroupsContentOffsets());
+}
+
+void TzqRibbonViewInfo::CalculateTabGroups() {
+  if (!IsTabGroupsVisible()) {
+    FGroupsDockControlSiteBounds = TRect();
+    FTabGroupsDockControlBounds = TRect();
+    return;
+  }
+  FGroupsDockControlSiteBounds = GetGroupsDockControlSiteBounds();
+  FTabGroupsDockControlBounds = GetTabGroupsDockControlBounds();
+  if (TzqRibbonGroupsDockControlSite* site = Ribbon()->GroupsDockControlSite())
+    site->SetBoundsRect(FGroupsDockControlSiteBounds);
+}
+
+void TzqRibbonViewInfo::CalculateTabsAreaButtons() {
+  TRect R = Rect(FBounds.Left, FBounds.Top, FBounds.Right, FBounds.Top + GetTabsHeight() - 2);
+  R = cxGeometry::OffsetRectBy(R, 0, GetTabsTopOffset());
+  FTabsAreaButtonsViewInfo->Calculate(R);
+}
+
+void TzqRibbonViewInfo::CalculateTabs() {
+  if (IsTabsVisible() && FTabsViewInfo->Count() > 0) FTabsViewInfo->Calculate(GetTabsBounds());
+}
+
+void TzqRibbonViewInfo::CalculateContexts() {
+  FContextsViewInfo->Clear();
+  FContextsViewInfo->Calculate(TRect());
+}
+
+void TzqRibbonViewInfo::CalculateFormCaption() { FFormCaptionBounds = TRect(); }
+
+// ---- quick access toolbar ---------------------------------------------------------------------
+
+Integer TzqRibbonViewInfo::GetQATOverrideWidth() const {
+  return Skin() ? Skin()->GetQuickAccessToolbarOverrideWidth(IsApplicationButtonNearQAT(), FUseGlass) : 0;
+}
+
+TSize TzqRibbonViewInfo::GetQATBarControlSize() const {
+  // The toolbar's own control reports its size once it is laid out.
+  return {0, 0};
+}
+
+TRect TzqRibbonViewInfo::GetQATContentOffsets() const {
+  if (IsQATBelowRibbon()) return zqRibbonViewInfoImpl::PartContentOffsets(Ribbon(), 1002);
+  TRect R = Rect(GetQATOverrideWidth() + 1, 0, 0, 0);
+  if (FQATBarControlSize.cx != 0 && Ribbon()->QuickAccessToolbar()->GetValidPopupMenuItems().Empty())
+    R.Right += (((FQATBarControlSize.cy + 2) / 2) | 1) + 12;
+  if (FSupportNonClientDrawing) {
+    const Integer free = GetNonClientAreaHeight() - FQATBarControlSize.cy;
+    R.Bottom = free / 2;
+    R.Top = free - R.Bottom;
+  } else {
+    R.Top = 4;
+    R.Bottom = 5;
+  }
+  return R;
+}
+
+Integer TzqRibbonViewInfo::GetQATAvailableWidth() const {
+  if (IsQATBelowRibbon()) return FBounds.Right;
+  const Integer b = IsApplicationButtonNearQAT() ? FApplicationButtonViewInfo->Bounds().Right - GetQATOverrideWidth() : 0;
+  return std::max(FBounds.Right - b, Integer(0));
+}
+
+Integer TzqRibbonViewInfo::GetQATLeft() const {
+  if (IsQATBelowRibbon()) return FBounds.Left;
+  const bool near = IsApplicationButtonNearQAT();
+  const Integer start = near ? FApplicationButtonViewInfo->Bounds().Right - GetQATOverrideWidth() : FBounds.Left + 2;
+  return start + (Skin() ? Skin()->GetQuickAccessToolbarLeftIndent(near, FUseGlass) : 0);
+}
+
+Integer TzqRibbonViewInfo::GetQATTop() const {
+  if (!IsQATBelowRibbon()) return 0;
+  Integer top = GetNonClientAreaHeight();
+  if (IsTabsVisible()) top += GetTabsHeight() - 1;
+  if (IsTabGroupsVisible()) top += GetTabGroupsHeight();
+  return top;
+}
+
+Integer TzqRibbonViewInfo::GetQATWidth() const {
+  if (!IsQATVisible()) return 0;
+  if (IsQATBelowRibbon()) return FBounds.Right;
+  const TRect offsets = GetQATContentOffsets();
+  return offsets.Left + offsets.Right + FQATBarControlSize.cx;
+}
+
+Integer TzqRibbonViewInfo::GetQATHeight() const {
+  if (!IsQATVisible()) return 0;
+  const TRect offsets = GetQATContentOffsets();
+  return offsets.Top + offsets.Bottom + FQATBarControlSize.cy;
+}
+
+TRect TzqRibbonViewInfo::GetQATBounds() const {
+  const Integer left = GetQATLeft();
+  const Integer top = GetQATTop();
+  return Rect(left, top, left + GetQATWidth(), top + GetQATHeight());
+}
+
+TRect TzqRibbonViewInfo::GetQATDockControlBounds() const {
+  TRect R = zqRibbonViewInfoImpl::DeflatedBy(FQuickAccessToolbarBounds, GetQATContentOffsets());
+  R.Right = R.Left + FQATBarControlSize.cx;
+  return R;
+}
+
+void TzqRibbonViewInfo::CalculateQuickAccessToolbar() {
+  FQuickAccessToolbarBounds = TRect();
+  FQATBarControlSize = {0, 0};
+  if (IsQATVisible()) {
+    FQATBarControlSize = GetQATBarControlSize();
+    FQuickAccessToolbarBounds = GetQATBounds();
+  }
+}
+
+// ---- height, hit test, caption ----------------------------------------------------------------
+
+Integer TzqRibbonViewInfo::GetRibbonHeight() {
+  Integer h;
+  if (IsQATVisible() && IsQATBelowRibbon())
+    h = FQuickAccessToolbarBounds.Bottom;
+  else if (IsTabGroupsVisible())
+    h = FGroupsDockControlSiteBounds.Bottom;
+  else {
+    const Integer tabs = GetTabsHeight();
+    h = tabs + GetTabsTopOffset() + (HasTopFrameAreaSeparator() && tabs > 0 ? 1 : 0);
+  }
+  FDrawEmptyRibbon = h < 8 && Ribbon()->IsDesigning();
+  return FDrawEmptyRibbon ? 24 : h;
+}
+
+void TzqRibbonViewInfo::GetHitInfo(Integer X, Integer Y, TzqRibbonHitInfo& AHitInfo) {
+  AHitInfo = TzqRibbonHitInfo();
+  if (FTabsViewInfo->GetHitInfo(AHitInfo, X, Y) || FContextsViewInfo->GetHitInfo(AHitInfo, X, Y) ||
+      FTabsAreaButtonsViewInfo->GetHitInfo(AHitInfo, X, Y) || FApplicationButtonViewInfo->GetHitInfo(AHitInfo, X, Y))
+    return;
+  AHitInfo = TzqRibbonHitInfo();
+}
+
+Integer TzqRibbonViewInfo::AdjustCaptionFontSize(Integer ASize) {
+  return Skin() ? Skin()->AdjustCaptionFontSize(ASize, FUseGlass) : ASize;
+}
+
+TColor TzqRibbonViewInfo::GetDocumentNameTextColor(bool AIsActive) {
+  const TColor color = Ribbon()->Fonts()->DocumentNameColor();
+  if (color != TColor(0x20000000) || Skin() == nullptr) return color;
+  return Skin()->GetPartColor(10131, AIsActive ? 0 : 1);
+}
+
+TFont* TzqRibbonViewInfo::GetFormCaptionFont(bool AIsActive) { return Ribbon()->Fonts()->GetFormCaptionFont(AIsActive); }
+
+String TzqRibbonViewInfo::GetFormCaptionText() {
+  // Only a ribbon form shows its own text after the document name, and no
+  // form of this system is one.
+  return Ribbon()->DocumentName();
+}
+
+// ---- the ribbon's side ------------------------------------------------------------------------
+
+void TzqCustomRibbon::UpdateHeight() {
+  if (ComponentState().Contains(csLoading)) return;
+  if (!FHidden || IsDesigning())
+    SetHeight(FViewInfo->GetRibbonHeight());
+  else
+    SetHeight(FViewInfo->GetNonClientAreaHeight());
+}
+
+void TzqCustomRibbon::SetHighlightedTab(TzqRibbonTab* Value) {
+  if (FHighlightedTab == Value) return;
+  TzqRibbonTab* old = FHighlightedTab;
+  FHighlightedTab = Value;
+  // Only a tab with a laid-out header has anything to repaint.
+  for (TzqRibbonTab* tab : {old, Value}) {
+    if (tab == nullptr || !HandleAllocated()) continue;
+    TzqRibbonTabsViewInfo* tabs = FViewInfo->TabsViewInfo();
+    for (Integer i = 0; i < tabs->Count(); ++i)
+      if (tabs->GetTabViewInfo(i)->Tab() == tab) tabs->InvalidateRect(tabs->GetTabViewInfo(i)->Bounds());
+  }
+}
+
+void TzqCustomRibbon::BoundsChanged() {
+  TcxControl::BoundsChanged();
+  if (FViewInfo && !FViewInfo->Calculating()) Changed();
+}
