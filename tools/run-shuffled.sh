@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Runs the app and UI test programs whole, each in one process with its
-# tests in a random order, so that a test that passes only after (or
-# before) another one shows up. The seed of each run is printed by the
-# test program ("Randomizing tests' orders with a seed of ..."): pass it
-# as QV_SHUFFLE_SEED to run that order again.
+# Runs the test programs (but the media engine's, whose decoding runs take
+# long) whole, each in one process with its tests in a random order, so
+# that a test that passes only after (or before) another one shows up.
+# The seed of each run is printed by the test program ("Randomizing tests'
+# orders with a seed of ..."): pass it as QV_SHUFFLE_SEED to run that
+# order again.
 #   tools/run-shuffled.sh [build folder]   (default: build-asan, which
 #   tools/run-tests.sh builds)
 # QV_SHUFFLE_REPEAT (default 1) runs each program that many times, each in
@@ -21,7 +22,9 @@ jobs="${QV_SHUFFLE_JOBS:-$(nproc)}"
 # paths below the build folder).
 default="tests/app/app_tests tests/ui/foundation/ui_foundation_tests tests/ui/skins/ui_skins_tests
   tests/ui/data/ui_data_tests tests/ui/editors/ui_editors_tests tests/ui/bars/ui_bars_tests
-  tests/ui/controls/ui_controls_tests tests/ui/vgrid/ui_vgrid_tests tests/ui/barext/ui_barext_tests"
+  tests/ui/controls/ui_controls_tests tests/ui/vgrid/ui_vgrid_tests tests/ui/barext/ui_barext_tests
+  tests/ui/ribbon/ui_ribbon_tests tests/framework/framework_tests tests/core/core_tests
+  tests/platform/platform_tests"
 programs=()
 for p in ${QV_SHUFFLE_PROGRAMS:-$default}; do programs+=("$dir/$p"); done
 logs=$(mktemp -d)
@@ -31,10 +34,13 @@ run_one() {
   local name filter= log
   name=$(basename "$program")
   log="$logs/$name.$shard"
-  # The main window's Exit ends the application's run for good (the
-  # framework keeps no way back for the next test): it runs alone, as CTest
-  # runs every test.
-  [ "$name" = app_tests ] && filter=-MainWindow.ExitClosesThroughTheCloseHandlingAndHelpEntriesCallTheShell
+  # Ending the application's run is for good (the framework keeps no way
+  # back for the next test, and a modal loop ends at once afterwards): those
+  # tests run alone, as CTest runs every test.
+  case "$name" in
+    app_tests) filter=-MainWindow.ExitClosesThroughTheCloseHandlingAndHelpEntriesCallTheShell ;;
+    framework_tests) filter=-App.RunShowsTheMainFormAndEndsWhenItCloses ;;
+  esac
   # As CTest runs them: from their own folder, on the memory-only display.
   if (cd "$(dirname "$program")" && GTEST_TOTAL_SHARDS="$shards" GTEST_SHARD_INDEX="$shard" \
         QV_DISPLAY_DRIVER=headless "./$name" --gtest_shuffle \
