@@ -487,6 +487,8 @@ void TzqRibbonViewInfo::Paint(TcxCanvas* ACanvas) {
   }
   ACanvas->SaveClipRegion();
   TRect R = FBounds;
+  // The caption strip is the form caption's to paint.
+  if (FSupportNonClientDrawing) R.Top = GetCaptionAreaBounds().Bottom;
   ACanvas->IntersectClipRect(R);
   const TRect row = GetTabsRowBounds();
   painter->DrawTabAreaBackground(ACanvas, row);
