@@ -109,6 +109,8 @@ class TzqRibbonGroupsDockControlSite : public TCustomControl {
  public:
   explicit TzqRibbonGroupsDockControlSite(TzqCustomRibbon* ARibbon);
   TzqCustomRibbon* Ribbon() const { return FRibbon; }
+  // The groups area, as the ribbon paints it.
+  void Paint() override;
 
  private:
   TzqCustomRibbon* FRibbon;

@@ -506,3 +506,8 @@ void TzqRibbonViewInfo::Paint(TcxCanvas* ACanvas) {
 }
 
 void TzqCustomRibbon::Paint() { FViewInfo->Paint(Canvas()); }
+
+void TzqRibbonGroupsDockControlSite::Paint() {
+  TcxCanvas canvas(Canvas());
+  FRibbon->Painter()->DrawGroupsArea(&canvas, ClientRect());
+}

@@ -415,10 +415,11 @@ void TzqRibbonViewInfo::CalculateTabGroups() {
   if (!IsTabGroupsVisible()) {
     FGroupsDockControlSiteBounds = TRect();
     FTabGroupsDockControlBounds = TRect();
-    return;
+  } else {
+    FGroupsDockControlSiteBounds = GetGroupsDockControlSiteBounds();
+    FTabGroupsDockControlBounds = GetTabGroupsDockControlBounds();
   }
-  FGroupsDockControlSiteBounds = GetGroupsDockControlSiteBounds();
-  FTabGroupsDockControlBounds = GetTabGroupsDockControlBounds();
+  // Without groups in place the site shrinks to nothing.
   if (TzqRibbonGroupsDockControlSite* site = Ribbon()->GroupsDockControlSite())
     site->SetBoundsRect(FGroupsDockControlSiteBounds);
 }
