@@ -415,11 +415,10 @@ void TzqRibbonViewInfo::CalculateTabGroups() {
   if (!IsTabGroupsVisible()) {
     FGroupsDockControlSiteBounds = TRect();
     FTabGroupsDockControlBounds = TRect();
-  } else {
-    FGroupsDockControlSiteBounds = GetGroupsDockControlSiteBounds();
-    FTabGroupsDockControlBounds = GetTabGroupsDockControlBounds();
+    return;
   }
-  // Without groups in place the site shrinks to nothing.
+  FGroupsDockControlSiteBounds = GetGroupsDockControlSiteBounds();
+  FTabGroupsDockControlBounds = GetTabGroupsDockControlBounds();
   if (TzqRibbonGroupsDockControlSite* site = Ribbon()->GroupsDockControlSite())
     site->SetBoundsRect(FGroupsDockControlSiteBounds);
 }

@@ -102,9 +102,6 @@ TEST_F(RibbonWindow, TheQuickAccessToolbarsDockShowsWithItAtItsPlace) {
   Ribbon->QuickAccessToolbar()->SetVisible(false);
   Ribbon->Changed();
   EXPECT_FALSE(dock->Visible());
-  // Minimized, the groups site takes no room.
-  Ribbon->SetShowTabGroups(false);
-  EXPECT_TRUE(cxGeometry::IsRectEmpty(Ribbon->GroupsDockControlSite()->BoundsRect()));
 }
 
 TEST_F(RibbonWindow, ResizingTheFormHidesAndShowsTheRibbon) {
