@@ -104,6 +104,32 @@ TEST_F(RibbonWindow, TheQuickAccessToolbarsDockShowsWithItAtItsPlace) {
   EXPECT_FALSE(dock->Visible());
 }
 
+TEST_F(RibbonWindow, AShownTabScrollsIntoViewAndAHiddenOneInvalidatesNothing) {
+  for (const char16_t* caption : {u"Insert", u"Design", u"Layout", u"Review", u"Convert", u"Settings", u"Audio",
+                                  u"Video", u"Subtitles", u"Queue", u"Presets", u"Help"})
+    Tab(caption);
+  SetWindowPos(Form->Handle(), nullptr, 0, 0, 320, 480, SWP_NOZORDER | SWP_NOACTIVATE);
+  Pump();
+  TzqRibbonTabsViewInfo* tabs = VI()->TabsViewInfo();
+  ASSERT_TRUE(tabs->ScrollButtons().Contains(rsbRight));
+  TzqRibbonTab* last = Ribbon->Tabs()->Items(Ribbon->Tabs()->Count() - 1);
+  ASSERT_GT(last->GetViewInfo()->Bounds().Right, tabs->Bounds().Right);
+  last->MakeVisible();
+  EXPECT_LE(last->GetViewInfo()->Bounds().Right, tabs->Bounds().Right);
+  EXPECT_EQ(tabs->ScrollWidth(), tabs->ScrollPosition());
+
+  last->SetVisible(false);
+  Ribbon->Changed();
+  EXPECT_EQ(nullptr, last->GetViewInfo());
+  ValidateRect(Ribbon->Handle(), nullptr);
+  last->Invalidate();
+  RECT update{};
+  EXPECT_FALSE(GetUpdateRect(Ribbon->Handle(), &update, false));
+  // A header in view repaints.
+  Ribbon->Tabs()->Items(Ribbon->Tabs()->Count() - 2)->Invalidate();
+  EXPECT_TRUE(GetUpdateRect(Ribbon->Handle(), &update, false));
+}
+
 TEST_F(RibbonWindow, ResizingTheFormHidesAndShowsTheRibbon) {
   const Integer shown = Ribbon->Height();
   ASSERT_GT(shown, 24);
