@@ -252,8 +252,8 @@ void TzqRibbonTab::RedrawFadingElement() {
 
 void TzqRibbonTab::PrepareFadingImages(TcxBitmap*& AFadeOutImage, TcxBitmap*& AFadeInImage) {
   TzqRibbonTabViewInfo* info = GetViewInfo();
-  AFadeOutImage = info->CreateFadingImage(false);
-  AFadeInImage = info->CreateFadingImage(true);
+  AFadeOutImage = info ? info->CreateFadingImage(false) : nullptr;
+  AFadeInImage = info ? info->CreateFadingImage(true) : nullptr;
 }
 
 TcxComponentCollection* TzqRibbonTab::GetCollectionFromParent(TComponent* AParent) {

@@ -19,7 +19,7 @@
 namespace {
 
 // What a ribbon form's caption would tell the ribbon.
-class TFakeFormCaption : public IzqRibbonFormCaptionInfo {
+class TRibbonCaptionTestFacts : public IzqRibbonFormCaptionInfo {
  public:
   bool On = true;
   bool Glass = false;
@@ -77,7 +77,7 @@ class RibbonCaption : public TRibbonModelTest {
     canvas.SetHandle(nullptr);
   }
 
-  TFakeFormCaption Caption;
+  TRibbonCaptionTestFacts Caption;
   TzqRibbonContext* Context = nullptr;
   TzqRibbonTab* Format = nullptr;
 };
@@ -292,7 +292,6 @@ TEST_F(RibbonCaption, AMinimizedFormsCaptionShowsOnlyItsIconAndText) {
   };
   auto normal = Draw(Byte(wsNormal));
   auto minimized = Draw(Byte(wsMinimized));
-  normal->SavePng("RibbonCaptionBar.png");
   const TRect header = VI()->ContextsViewInfo()->GetItem(0)->Bounds();
   const TRect button = VI()->ApplicationButtonViewInfo()->ClientBounds();
   const int hx = (header.Left + header.Right) / 2, bx = (button.Left + button.Right) / 2;

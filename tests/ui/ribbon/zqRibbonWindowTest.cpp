@@ -18,7 +18,7 @@ namespace {
 
 // A main form's manager whose MDI client reports a given window as its
 // active child: the platform has no MDI client of its own.
-class TRibbonMDIManager : public TzqBarManager {
+class TRibbonWindowTestMDIManager : public TzqBarManager {
  public:
   using TzqBarManager::TzqBarManager;
   HWND ActiveMDIChild() const override { return Child; }
@@ -232,7 +232,7 @@ TEST_F(RibbonWindow, TabsButtonsAndTheApplicationButtonFadeOnTheDrivenClock) {
 TEST_F(RibbonWindow, AMaximizedChildGetsMDIButtonsThatCommandIt) {
   // One manager to a form: the MDI one lives on a form of its own.
   TForm host(nullptr);
-  auto* manager = new TRibbonMDIManager(&host);
+  auto* manager = new TRibbonWindowTestMDIManager(&host);
   auto* child = new TForm(nullptr);
   child->SetBounds(20, 20, 300, 200);
   std::vector<UINT> commands;
