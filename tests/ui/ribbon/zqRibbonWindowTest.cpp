@@ -6,9 +6,12 @@
 
 #include <vector>
 
+#include "../skins/UxThemeFake.h"
 #include "RibbonModelTestUtil.h"
 #include "core/Clock.h"
 #include "framework/Forms.h"
+#include "framework/Graphics.h"
+#include "platform/WinText.h"
 #include "platform/headless/HeadlessDriver.h"
 #include "tests/ui/foundation/ScreenShot.h"
 #include "ui/foundation/cxGeometry.h"
@@ -23,6 +26,20 @@ class TRibbonWindowTestMDIManager : public TzqBarManager {
   using TzqBarManager::TzqBarManager;
   HWND ActiveMDIChild() const override { return Child; }
   HWND Child = nullptr;
+};
+
+// A ribbon form's caption, as far as the ribbon asks it.
+class TRibbonWindowTestCaption : public IzqRibbonFormCaptionInfo {
+ public:
+  bool IsNonClientDrawingOn() override { return true; }
+  bool IsGlass() override { return true; }
+  bool IsActive() override { return true; }
+  Integer GetCaptionHeight() override { return 30; }
+  TRect GetTextBounds() override { return {60, 0, 500, 30}; }
+  TRect GetSysMenuIconBounds() override { return {}; }
+  String GetFormText() override { return u"Converter"; }
+  bool HasStatusBar() override { return false; }
+  void CalculateCaption() override {}
 };
 
 class RibbonWindow : public TRibbonModelTest {
@@ -128,6 +145,44 @@ TEST_F(RibbonWindow, AShownTabScrollsIntoViewAndAHiddenOneInvalidatesNothing) {
   // A header in view repaints.
   Ribbon->Tabs()->Items(Ribbon->Tabs()->Count() - 2)->Invalidate();
   EXPECT_TRUE(GetUpdateRect(Ribbon->Handle(), &update, false));
+}
+
+TEST_F(RibbonWindow, OnGlassAMaximizedFormBeforeWindows7ShowsPlainWhiteTextElseItGlows) {
+  TRibbonWindowTestCaption caption;
+  VI()->SetFormCaptionInfo(&caption);
+  Ribbon->Changed();
+  ASSERT_TRUE(VI()->UseGlass());
+  const bool win7 = zqCore::IsWin7;
+  TUxThemeFake theme;
+  struct Case {
+    bool Maximized, Win7, Glows;
+  };
+  for (const Case& c : {Case{true, false, false}, Case{true, true, true}, Case{false, false, true}}) {
+    SCOPED_TRACE(testing::Message() << c.Maximized << c.Win7);
+    ShowWindow(Form->Handle(), c.Maximized ? SW_MAXIMIZE : SW_RESTORE);
+    zqCore::IsWin7 = c.Win7;
+    theme.Calls.clear();
+    TTestCanvas canvas(300, 30, RGB(0, 0, 0));
+    TCanvas tc;
+    tc.SetHandle(canvas.DC);
+    TcxCanvas cx(&tc);
+    cx.SetFont(VI()->GetFormCaptionFont(true));
+    Ribbon->Painter()->DrawRibbonGlassFormCaptionText(&cx, TRect{0, 0, 300, 30}, u"clip", u" - Converter", true);
+    tc.SetHandle(nullptr);
+    bool white = false;
+    for (int x = 0; x < 300 && !white; ++x)
+      for (int y = 0; y < 30 && !white; ++y) white = GetPixel(canvas.DC, x, y) == RGB(255, 255, 255);
+    EXPECT_EQ(!c.Glows, white);
+    ASSERT_EQ(c.Glows ? 1u : 0u, theme.Calls.size());
+    if (c.Glows) {
+      EXPECT_EQ(10, theme.Calls[0].GlowSize);
+      EXPECT_EQ(u"clip - Converter", theme.Calls[0].Text);
+      EXPECT_EQ(unsigned(DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS), theme.Calls[0].Flags);
+    }
+  }
+  zqCore::IsWin7 = win7;
+  ShowWindow(Form->Handle(), SW_RESTORE);
+  VI()->SetFormCaptionInfo(nullptr);
 }
 
 TEST_F(RibbonWindow, ResizingTheFormHidesAndShowsTheRibbon) {
