@@ -316,6 +316,9 @@ class TzqRibbonTabsViewInfo : public TzqRibbonCustomViewInfoList {
   TRect GetScrollButtonBounds(TzqRibbonScrollButton AButton) const { return FScrollButtonBounds[AButton]; }
   TRect GetRealBounds() const;
   void MakeTabVisible(TzqRibbonTab* ATab);
+  void InvalidateScrollButtons();
+  // Each shown tab lays out its groups dock again.
+  void UpdateDockControls();
   void Paint(TcxCanvas* ACanvas);
 
  protected:

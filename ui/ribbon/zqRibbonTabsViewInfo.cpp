@@ -291,6 +291,15 @@ void TzqRibbonTabsViewInfo::MakeTabVisible(TzqRibbonTab* ATab) {
   }
 }
 
+void TzqRibbonTabsViewInfo::InvalidateScrollButtons() {
+  for (TzqRibbonScrollButton b : {rsbLeft, rsbRight})
+    if (FScrollButtons.Contains(b)) InvalidateRect(FScrollButtonBounds[b]);
+}
+
+void TzqRibbonTabsViewInfo::UpdateDockControls() {
+  for (Integer i = 0; i < Count(); ++i) GetTabViewInfo(i)->Tab()->UpdateDockControl();
+}
+
 bool TzqRibbonTabsViewInfo::GetHitInfo(TzqRibbonHitInfo& AHitInfo, Integer X, Integer Y) {
   AHitInfo.Tab = nullptr;
   if (FScrollButtons.Contains(rsbLeft) && cxGeometry::IsPointInRect(FScrollButtonBounds[rsbLeft], X, Y)) {

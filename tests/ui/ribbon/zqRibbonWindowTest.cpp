@@ -134,6 +134,13 @@ TEST_F(RibbonWindow, AShownTabScrollsIntoViewAndAHiddenOneInvalidatesNothing) {
   last->MakeVisible();
   EXPECT_LE(last->GetViewInfo()->Bounds().Right, tabs->Bounds().Right);
   EXPECT_EQ(tabs->ScrollWidth(), tabs->ScrollPosition());
+  // At the end only the left scroll button shows, and repaints on its own.
+  ASSERT_EQ(TzqRibbonScrollButtons{rsbLeft}, tabs->ScrollButtons());
+  ValidateRect(Ribbon->Handle(), nullptr);
+  tabs->InvalidateScrollButtons();
+  RECT scroll{};
+  ASSERT_TRUE(GetUpdateRect(Ribbon->Handle(), &scroll, false));
+  EXPECT_EQ(tabs->GetScrollButtonBounds(rsbLeft), scroll);
 
   last->SetVisible(false);
   Ribbon->Changed();
