@@ -91,7 +91,7 @@ class cxLookupComboBoxTest : public EditorFormFixture {
     Application->ProcessMessages();
   }
 
-  TcxLookupComboBox* LoadCityCombo(const std::string& AFile) {
+  TcxLookupComboBox* LoadCityCombo(const std::string& AFile, const std::string& AExtra = std::string()) {
     ReadIntoForm(
         "object Dialog: TForm\n"
         "  object Cities: TSqliteQuery\n"
@@ -118,7 +118,8 @@ class cxLookupComboBoxTest : public EditorFormFixture {
         "        Width = 50\n"
         "      end>\n"
         "    Properties.ListOptions.GridLines = glBoth\n"
-        "    Properties.ListSource = CitySource\n"
+        "    Properties.ListSource = CitySource\n" +
+        AExtra +
         "  end\n"
         "end\n");
     return dynamic_cast<TcxLookupComboBox*>(Form->FindComponent(u"City"));
@@ -196,6 +197,38 @@ TEST_F(cxLookupComboBoxTest, AComboFromAFormDescriptionFindsBerlinAsTypedAndStor
   EXPECT_EQ(combo->Text(), u"Bern");
   Leave();
   EXPECT_EQ(combo->Text(), u"Bern");
+}
+
+TEST_F(cxLookupComboBoxTest, AComboInGridModeFindsTheCityInTheQueryAndWritesItsSettingsBack) {
+  const std::string file = MakeCitiesDatabase();
+  if (file.empty()) GTEST_SKIP() << "sqlite3 is not installed";
+  TcxLookupComboBox* combo = LoadCityCombo(file, "    Properties.GridMode = True\n");
+  ASSERT_NE(combo, nullptr);
+  TcxLookupComboBoxProperties* properties = combo->Properties();
+  ASSERT_TRUE(properties->GridMode());
+  EXPECT_TRUE(properties->Grid()->IsGridMode());
+  ClickInto(combo);
+  Type(u"vi");
+  EXPECT_EQ(combo->Text(), u"Vienna");
+  Key(VK_RETURN);
+  EXPECT_EQ(KeyOf(combo->EditValue()), 15);
+  Leave();
+  EXPECT_EQ(combo->Text(), u"Vienna");
+  // A key the query does not hold shows no text.
+  combo->SetEditValue(Variant(500));
+  EXPECT_EQ(combo->Text(), u"");
+
+  // Written back: what was set, and nothing the columns and options left at their defaults.
+  TMemoryStream stream;
+  WriteComponentToStream(&stream, combo);
+  const std::string text =
+      StringToUTF8(ObjectBinaryToText(std::string(static_cast<const char*>(stream.Memory()), size_t(stream.Size()))));
+  for (const char* expected : {"Properties.GridMode = True", "Properties.KeyFieldNames = 'id'",
+                               "FieldName = 'name'", "Caption = 'Land'", "Width = 50",
+                               "Properties.ListSource = Dialog.CitySource"})
+    EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+  for (const char* absent : {"ListFieldNames", "GridLines", "MinWidth", "Caption = 'name'", "SortOrder"})
+    EXPECT_EQ(text.find(absent), std::string::npos) << absent << "\n" << text;
 }
 
 TEST_F(cxLookupComboBoxTest, TheDropDownShowsWholeRowsSortsByItsHeaderAndFollowsTheMouse) {
