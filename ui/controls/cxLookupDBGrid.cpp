@@ -35,6 +35,7 @@ QV_CLASS_IMPL_PUBLISHED(TcxLookupDBGrid, TcxCustomLookupDBGrid, cxLookupDBGridIm
 TcxLookupGridDBDataController::TcxLookupGridDBDataController(TComponent* AOwner) : TcxDBDataController(AOwner) {
   // A drop-down list browses its own copy of the rows.
   DataModeController()->SetSyncMode(false);
+  DataModeController()->SetSyncInsert(false);
 }
 
 TcxCustomLookupGrid* TcxLookupGridDBDataController::Grid() const {

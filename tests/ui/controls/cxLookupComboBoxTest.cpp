@@ -405,6 +405,11 @@ TEST_F(cxLookupComboBoxTest, TwoKeyFieldsMakeAnEmptyValueOfTwoNulls) {
 
   combo->Properties()->SetKeyFieldNames(u"id");
   EXPECT_TRUE(VarIsNull(combo->GetEmptyEditValue()));
+  // Typed characters are the list field's own.
+  EXPECT_TRUE(combo->IsValidInputChar(u'a'));
+  combo->Properties()->SetListFieldNames(u"id");
+  EXPECT_FALSE(combo->IsValidInputChar(u'a'));
+  EXPECT_TRUE(combo->IsValidInputChar(u'7'));
 }
 
 TEST_F(cxLookupComboBoxTest, AFreeListWhoseKeyIsTheListFieldStoresTheTypedText) {
