@@ -12,6 +12,7 @@
 #include "core/Variants.h"
 #include "framework/DB.h"
 #include "framework/Forms.h"
+#include "framework/Graphics.h"
 #include "framework/MemoryDataSet.h"
 #include "framework/SqliteDataSet.h"
 #include "platform/WinUser.h"
@@ -39,6 +40,8 @@ const char16_t* const kComboCities[][2] = {
     {u"Warsaw", u"PL"},    {u"Zagreb", u"HR"},   {u"Athens", u"GR"},     {u"Bratislava", u"SK"},
     {u"Budapest", u"HU"},  {u"Copenhagen", u"DK"}, {u"Helsinki", u"FI"}, {u"Riga", u"LV"}};
 constexpr Integer kComboCityCount = 24;
+
+bool Holds(const TRect& R, const TPoint& P) { return P.X >= R.Left && P.X < R.Right && P.Y >= R.Top && P.Y < R.Bottom; }
 
 class cxLookupComboBoxTest : public EditorFormFixture {
  protected:
@@ -144,6 +147,16 @@ class cxLookupComboBoxTest : public EditorFormFixture {
   }
   // Into the text area, left of the button.
   void ClickInto(TcxCustomEdit* AEdit) { ClickAt(AEdit, 20, AEdit->Height() / 2); }
+  // What the display shows at a point of the control, as 0x00RRGGBB.
+  uint32_t ScreenPixel(TWinControl* AControl, Integer X, Integer Y) {
+    const TPoint p = ScreenPoint(AControl, X, Y);
+    const THeadlessDriver::TSurface* surface = Drv->SurfaceOf(GetAncestor(AControl->Handle(), GA_ROOT));
+    if (!surface || !cxLookupComboBoxTestImpl::Holds(surface->Rect, p)) return 0xFFFFFFFFu;
+    return surface->Pixels[size_t(p.Y - surface->Rect.Top) * size_t(surface->Rect.Width()) + size_t(p.X - surface->Rect.Left)];
+  }
+  static uint32_t PixelOf(COLORREF AColor) {
+    return (uint32_t(AColor & 0xFF) << 16) | (uint32_t(AColor) & 0xFF00u) | ((uint32_t(AColor) >> 16) & 0xFFu);
+  }
   static Integer KeyOf(const Variant& AValue) { return VarIsNull(AValue) || VarIsEmpty(AValue) ? -1 : AValue.AsInteger(); }
 
   std::unique_ptr<qvTest::TTempDir> FDir;
@@ -271,7 +284,15 @@ TEST_F(cxLookupComboBoxTest, TheDropDownShowsWholeRowsSortsByItsHeaderAndFollows
   EXPECT_TRUE(qvTest::SaveScreenToPng(*Drv, TRect{edit.Left - 10, edit.Top - 10, edit.Left + 250, popup.Bottom + 10},
                                       {Form->Handle(), combo->PopupWindow()->Handle()}, "lookup-combo-grid.png"));
   EXPECT_TRUE(viewInfo->Rows(2)->IsFocused);
-  EXPECT_EQ(viewInfo->GetGridColor(), clBtnFace);
+  // One-pixel lines in the button face colour; the focused row in the painter's selection colour.
+  const uint32_t face = PixelOf(ColorToRGB(clBtnFace));
+  const TRect firstCell = viewInfo->Rows(0)->Cells(0)->Bounds;
+  EXPECT_EQ(ScreenPixel(grid, firstCell.Left + 40, viewInfo->Rows(0)->Bounds.Bottom - 1), face);
+  EXPECT_EQ(ScreenPixel(grid, firstCell.Right - 1, viewInfo->Rows(0)->Bounds.Top + 3), face);
+  EXPECT_NE(ScreenPixel(grid, firstCell.Left + 40, viewInfo->Rows(0)->Bounds.Bottom - 2), face);
+  const TRect focusedCell = viewInfo->Rows(2)->Cells(0)->Bounds;
+  EXPECT_EQ(ScreenPixel(grid, focusedCell.Right - 8, (focusedCell.Top + focusedCell.Bottom) / 2),
+            PixelOf(ColorToRGB(grid->GetLookAndFeelPainter()->DefaultSelectionColor())));
 
   // A click on the focused row takes it.
   ClickAt(grid, third.Left + 30, third.Top + row / 2);
