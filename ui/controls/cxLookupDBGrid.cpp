@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/ScopeGuard.h"
 #include "core/Strings.h"
 #include "core/TypInfo.h"
 #include "core/Units.h"
@@ -213,8 +214,15 @@ void RegisterLookupDBGridClasses() {
 
 namespace cxLookupDBGrid {
 void RegisterUnit() {
+  // The default editors by field name the lookup combo box, whose unit
+  // enters this one again on the way.
+  static bool entering = false;
+  if (entering) return;
+  entering = true;
+  auto done = ScopeExit([&] { entering = false; });
   cxLookupGrid::RegisterUnit();
   cxDBData::RegisterUnit();
   ::RegisterUnit(u"cxLookupDBGrid", &cxLookupDBGridImpl::RegisterLookupDBGridClasses, {});
+  cxEditDBRegisteredRepositoryItems::RegisterUnit();
 }
 }  // namespace cxLookupDBGrid

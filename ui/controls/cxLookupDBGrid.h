@@ -102,5 +102,7 @@ class TcxLookupDBGrid : public TcxCustomLookupDBGrid {
 };
 
 namespace cxLookupDBGrid {
+// Enters the unit after the lookup grid and the dataset controller, and the
+// default editors by field that its columns show.
 void RegisterUnit();
 }  // namespace cxLookupDBGrid
