@@ -158,7 +158,9 @@ Integer TcxLookupComboBoxProperties::GetListNearestHeight(Integer AHeight) {
   return FGrid->GetNearestPopupHeight(AHeight);
 }
 
-Integer TcxLookupComboBoxProperties::GetListHeightForRows(Integer ARowCount) { return FGrid->GetPopupHeight(ARowCount); }
+Integer TcxLookupComboBoxProperties::GetListHeightForRows(Integer ARowCount) {
+  return FGrid->GetPopupHeight(ARowCount);
+}
 
 bool TcxLookupComboBoxProperties::IsMouseOverListRows(const TPoint& P) { return FGrid->IsMouseOverList(P); }
 

@@ -116,7 +116,9 @@ class TcxCustomDBLookupEdit : public TcxCustomLookupEdit {
   QV_CLASS(TcxCustomDBLookupEdit, TcxCustomLookupEdit)
  public:
   explicit TcxCustomDBLookupEdit(TComponent* AOwner, bool AIsInplace = false);
-  static TcxCustomEdit* New(TComponent* AOwner, bool AIsInplace) { return new TcxCustomDBLookupEdit(AOwner, AIsInplace); }
+  static TcxCustomEdit* New(TComponent* AOwner, bool AIsInplace) {
+    return new TcxCustomDBLookupEdit(AOwner, AIsInplace);
+  }
   TClass GetPropertiesClass() override { return TcxCustomDBLookupEditProperties::StaticClass(); }
   TcxCustomDBLookupEditProperties* ActiveProperties() const {
     return static_cast<TcxCustomDBLookupEditProperties*>(TcxCustomEdit::ActiveProperties());

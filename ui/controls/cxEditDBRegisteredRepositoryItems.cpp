@@ -141,8 +141,8 @@ void InitializeDBDefaults() {
   registry->RegisterDefaultItem(DBDefaultsVersion, MakeDBDefaultItem(TcxEditRepositoryMaskItem::StaticClass()));
   registry->RegisterCurrencyItem(DBDefaultsVersion,
                                  MakeDBDefaultItem(TcxEditRepositoryCurrencyItem::StaticClass()));
-  auto* lookup =
-      static_cast<TcxEditRepositoryLookupComboBoxItem*>(MakeDBDefaultItem(TcxEditRepositoryLookupComboBoxItem::StaticClass()));
+  auto* lookup = static_cast<TcxEditRepositoryLookupComboBoxItem*>(
+      MakeDBDefaultItem(TcxEditRepositoryLookupComboBoxItem::StaticClass()));
   TcxLookupComboBoxProperties* properties = lookup->Properties();
   properties->ListOptions()->SetGridLines(glNone);
   properties->SetDropDownListStyle(lsEditFixedList);

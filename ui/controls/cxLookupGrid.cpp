@@ -32,7 +32,9 @@ const TEnumInfo cxLookupGridSortOrderInfo{u"TcxDataSortOrder", cxLookupGridImpl:
 namespace cxLookupGridImpl {
 bool ColumnCaptionStored(TObject* o) { return static_cast<TcxLookupGridColumn*>(o)->IsCaptionAssigned(); }
 bool ColumnWidthStored(TObject* o) { return static_cast<TcxLookupGridColumn*>(o)->IsWidthAssigned(); }
-bool ColumnRepositoryItemStored(TObject* o) { return static_cast<TcxLookupGridColumn*>(o)->RepositoryItem() != nullptr; }
+bool ColumnRepositoryItemStored(TObject* o) {
+  return static_cast<TcxLookupGridColumn*>(o)->RepositoryItem() != nullptr;
+}
 
 constexpr TPropInfo LookupGridColumnProps[] = {
     QV_PROP_STR(TcxLookupGridColumn, Caption).WithStored(&ColumnCaptionStored),

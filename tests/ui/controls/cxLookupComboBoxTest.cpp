@@ -152,12 +152,15 @@ class cxLookupComboBoxTest : public EditorFormFixture {
     const TPoint p = ScreenPoint(AControl, X, Y);
     const THeadlessDriver::TSurface* surface = Drv->SurfaceOf(GetAncestor(AControl->Handle(), GA_ROOT));
     if (!surface || !cxLookupComboBoxTestImpl::Holds(surface->Rect, p)) return 0xFFFFFFFFu;
-    return surface->Pixels[size_t(p.Y - surface->Rect.Top) * size_t(surface->Rect.Width()) + size_t(p.X - surface->Rect.Left)];
+    const size_t row = size_t(p.Y - surface->Rect.Top) * size_t(surface->Rect.Width());
+    return surface->Pixels[row + size_t(p.X - surface->Rect.Left)];
   }
   static uint32_t PixelOf(COLORREF AColor) {
     return (uint32_t(AColor & 0xFF) << 16) | (uint32_t(AColor) & 0xFF00u) | ((uint32_t(AColor) >> 16) & 0xFFu);
   }
-  static Integer KeyOf(const Variant& AValue) { return VarIsNull(AValue) || VarIsEmpty(AValue) ? -1 : AValue.AsInteger(); }
+  static Integer KeyOf(const Variant& AValue) {
+    return VarIsNull(AValue) || VarIsEmpty(AValue) ? -1 : AValue.AsInteger();
+  }
 
   std::unique_ptr<qvTest::TTempDir> FDir;
 };
@@ -420,9 +423,10 @@ TEST_F(cxLookupComboBoxTest, TwoKeyFieldsMakeAnEmptyValueOfTwoNulls) {
   EXPECT_TRUE(VarIsNull(VarArrayGet(empty, {0})));
   EXPECT_TRUE(VarIsNull(VarArrayGet(empty, {1})));
   // A record's key is the pair of its key fields.
-  const Integer record = combo->Properties()->DataController()->FindRecordIndexByKey(VarArrayOf({Variant(2), Variant(u"DE")}));
+  const Variant berlin = VarArrayOf({Variant(2), Variant(u"DE")});
+  const Integer record = combo->Properties()->DataController()->FindRecordIndexByKey(berlin);
   ASSERT_GE(record, 0);
-  EXPECT_EQ(combo->Properties()->GetLookupDisplayText(VarArrayOf({Variant(2), Variant(u"DE")})), u"Berlin");
+  EXPECT_EQ(combo->Properties()->GetLookupDisplayText(berlin), u"Berlin");
 
   combo->Properties()->SetKeyFieldNames(u"id");
   EXPECT_TRUE(VarIsNull(combo->GetEmptyEditValue()));
@@ -597,7 +601,8 @@ TEST_F(cxLookupComboBoxTest, DatasetColumnsThatNameNoEditorGetOneByTheirField) {
   city->SetDataSet(&data);
   data.CreateDataSet();
 
-  TcxEditDBRegisteredRepositoryItems* registry = cxEditDBRegisteredRepositoryItems::GetEditDBRegisteredRepositoryItems();
+  TcxEditDBRegisteredRepositoryItems* registry =
+      cxEditDBRegisteredRepositoryItems::GetEditDBRegisteredRepositoryItems();
   for (const TCase& c : cases) {
     SCOPED_TRACE(StringToUTF8(c.Field));
     TcxEditRepositoryItem* item = registry->GetItemByField(data.FieldByName(c.Field));
