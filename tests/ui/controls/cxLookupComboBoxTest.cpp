@@ -466,6 +466,34 @@ TEST_F(cxLookupComboBoxTest, AFreeListWhoseKeyIsTheListFieldStoresTheTypedText) 
   EXPECT_EQ(VarToStr(shown), u"Oslo");
 }
 
+TEST_F(cxLookupComboBoxTest, AListInSyncModeReturnsItsDatasetToTheEditedRecordWhenItCloses) {
+  TMemoryDataSet cities(Form);
+  MakeMemoryCities(cities);
+  TDataSource source(Form);
+  source.SetDataSet(&cities);
+  auto* combo = new TcxLookupComboBox(Form);
+  combo->SetParent(Form);
+  combo->SetBounds(10, 10, 200, 21);
+  TcxLookupComboBoxProperties* properties = combo->Properties();
+  properties->ListOptions()->SetSyncMode(true);
+  properties->SetListSource(&source);
+  properties->SetKeyFieldNames(u"id");
+  properties->SetListFieldNames(u"name");
+  combo->SetEditValue(Variant(2));
+  Application->ProcessMessages();
+  ClickInto(combo);
+  Key(VK_F4);
+  ASSERT_TRUE(combo->DroppedDown());
+  Key(VK_DOWN);
+  Key(VK_DOWN);
+  // The list browses the dataset itself...
+  EXPECT_EQ(cities.FieldByName(u"id")->AsInteger(), 4);
+  Key(VK_ESCAPE);
+  // ...and goes back to the edited record when it closes without a choice.
+  EXPECT_EQ(KeyOf(combo->EditValue()), 2);
+  EXPECT_EQ(cities.FieldByName(u"id")->AsInteger(), 2);
+}
+
 TEST_F(cxLookupComboBoxTest, ALookupFieldDefinesTheListAndACircularListIsRefused) {
   TMemoryDataSet cities(Form);
   MakeMemoryCities(cities);
