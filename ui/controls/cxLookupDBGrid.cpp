@@ -2,22 +2,41 @@
 
 #include <algorithm>
 
+#include "core/ScopeGuard.h"
 #include "core/Strings.h"
+#include "core/TypInfo.h"
+#include "core/Units.h"
 #include "framework/DB.h"
+#include "platform/WinUser.h"
+#include "ui/controls/cxEditDBRegisteredRepositoryItems.h"
+
+namespace cxLookupDBGridImpl {
+constexpr TPropInfo LookupDBGridColumnProps[] = {
+    QV_PROP_STR(TcxLookupDBGridColumn, FieldName),
+};
+constexpr TPropInfo LookupDBGridOptionsProps[] = {
+    QV_PROP_BOOL(TcxLookupDBGridOptions, SyncMode, false),
+};
+constexpr TPropInfo LookupDBGridProps[] = {
+    QV_PROP_CLASS(TcxLookupDBGrid, DataSource, TDataSource),
+    QV_PROP_STR(TcxLookupDBGrid, KeyFieldNames),
+};
+}  // namespace cxLookupDBGridImpl
 
 QV_CLASS_IMPL(TcxLookupGridDBDataController, TcxDBDataController)
 QV_CLASS_IMPL(TcxLookupDBGridDefaultValuesProvider, TcxCustomDBEditDefaultValuesProvider)
-QV_CLASS_IMPL(TcxLookupDBGridColumn, TcxLookupGridColumn)
+QV_CLASS_IMPL_PUBLISHED(TcxLookupDBGridColumn, TcxLookupGridColumn, cxLookupDBGridImpl::LookupDBGridColumnProps)
 QV_CLASS_IMPL(TcxLookupDBGridColumns, TcxLookupGridColumns)
-QV_CLASS_IMPL(TcxLookupDBGridOptions, TcxLookupGridOptions)
+QV_CLASS_IMPL_PUBLISHED(TcxLookupDBGridOptions, TcxLookupGridOptions, cxLookupDBGridImpl::LookupDBGridOptionsProps)
 QV_CLASS_IMPL(TcxCustomLookupDBGrid, TcxCustomLookupGrid)
-QV_CLASS_IMPL(TcxLookupDBGrid, TcxCustomLookupDBGrid)
+QV_CLASS_IMPL_PUBLISHED(TcxLookupDBGrid, TcxCustomLookupDBGrid, cxLookupDBGridImpl::LookupDBGridProps)
 
 // ---- data controller ------------------------------------------------------------------------
 
 TcxLookupGridDBDataController::TcxLookupGridDBDataController(TComponent* AOwner) : TcxDBDataController(AOwner) {
   // A drop-down list browses its own copy of the rows.
   DataModeController()->SetSyncMode(false);
+  DataModeController()->SetSyncInsert(false);
 }
 
 TcxCustomLookupGrid* TcxLookupGridDBDataController::Grid() const {
@@ -29,6 +48,10 @@ TObject* TcxLookupGridDBDataController::GetItem(Integer AIndex) { return Grid()-
 Integer TcxLookupGridDBDataController::GetItemID(TObject* AItem) {
   return AItem && AItem->InheritsFrom(TCollectionItem::StaticClass()) ? static_cast<TCollectionItem*>(AItem)->ID()
                                                                        : -1;
+}
+
+void TcxLookupGridDBDataController::DoSequencedGridModeScrolled() {
+  if (TcxCustomLookupGrid* grid = Grid()) grid->UpdateScrollBars();
 }
 
 // ---- column ------------------------------------------------------------------------------------
@@ -70,6 +93,10 @@ void TcxLookupDBGridColumn::InitDefaultValuesProvider() {
 String TcxLookupDBGridColumn::DefaultCaption() {
   TField* field = Field();
   return field ? field->DisplayName() : FieldName();
+}
+
+TcxEditRepositoryItem* TcxLookupDBGridColumn::DefaultRepositoryItem() {
+  return cxEditDBRegisteredRepositoryItems::GetEditDBRegisteredRepositoryItems()->GetItemByField(Field());
 }
 
 Integer TcxLookupDBGridColumn::DefaultWidth() {
@@ -145,3 +172,57 @@ void TcxCustomLookupDBGrid::DataChanged() {
   for (Integer i = 0; i < Columns()->Count(); ++i) Columns()->Items(i)->InitDefaultValuesProvider();
   TcxCustomLookupGrid::DataChanged();
 }
+
+bool TcxCustomLookupDBGrid::UsesRecordNumberScrollBar() {
+  return IsGridMode() && DataController()->IsSequenced();
+}
+
+void TcxCustomLookupDBGrid::InitScrollBarsParameters() {
+  if (!UsesRecordNumberScrollBar() || !ViewInfo()) {
+    TcxCustomLookupGrid::InitScrollBarsParameters();
+    return;
+  }
+  const Integer visible = ViewInfo()->VisibleRowCount;
+  SetScrollBarInfo(sbVertical, 0, DataController()->DataSetRecordCount() + visible - 2, 1, visible,
+                   DataController()->RecNo() - 1, true, true);
+}
+
+void TcxCustomLookupDBGrid::Scroll(TScrollBarKind AScrollBarKind, TScrollCode AScrollCode, Integer& AScrollPos) {
+  if (AScrollBarKind != sbVertical || !UsesRecordNumberScrollBar()) {
+    TcxCustomLookupGrid::Scroll(AScrollBarKind, AScrollCode, AScrollPos);
+    return;
+  }
+  // Line and page codes move the focused row as the keys do.
+  WORD key = 0;
+  switch (AScrollCode) {
+    case scLineUp: key = VK_UP; break;
+    case scLineDown: key = VK_DOWN; break;
+    case scPageUp: key = VK_PRIOR; break;
+    case scPageDown: key = VK_NEXT; break;
+    case scPosition: DataController()->SetRecNo(AScrollPos + 1); break;
+    default: break;
+  }
+  if (key != 0) KeyDown(key, {});
+  AScrollPos = DataController()->RecNo() - 1;
+}
+
+namespace cxLookupDBGridImpl {
+void RegisterLookupDBGridClasses() {
+  RegisterClasses({TcxLookupDBGridColumn::StaticClass(), TcxLookupDBGrid::StaticClass()});
+}
+}  // namespace cxLookupDBGridImpl
+
+namespace cxLookupDBGrid {
+void RegisterUnit() {
+  // The default editors by field name the lookup combo box, whose unit
+  // enters this one again on the way.
+  static bool entering = false;
+  if (entering) return;
+  entering = true;
+  auto done = ScopeExit([&] { entering = false; });
+  cxLookupGrid::RegisterUnit();
+  cxDBData::RegisterUnit();
+  ::RegisterUnit(u"cxLookupDBGrid", &cxLookupDBGridImpl::RegisterLookupDBGridClasses, {});
+  cxEditDBRegisteredRepositoryItems::RegisterUnit();
+}
+}  // namespace cxLookupDBGrid

@@ -17,6 +17,8 @@ class TcxLookupGridDBDataController : public TcxDBDataController {
   TcxCustomLookupGrid* Grid() const;
   TObject* GetItem(Integer AIndex) override;
   Integer GetItemID(TObject* AItem) override;
+  // The record-number scroll bar follows the dataset's moves.
+  void DoSequencedGridModeScrolled() override;
 };
 
 class TcxLookupDBGridDefaultValuesProvider : public TcxCustomDBEditDefaultValuesProvider {
@@ -36,6 +38,8 @@ class TcxLookupDBGridColumn : public TcxLookupGridColumn {
   TcxLookupGridDBDataController* DataController() const;
   TcxCustomEditDefaultValuesProvider* CreateDefaultValuesProvider() override;
   String DefaultCaption() override;
+  // The editor registered for the column's field.
+  TcxEditRepositoryItem* DefaultRepositoryItem() override;
   Integer DefaultWidth() override;
   // The field handed to the provider on every data change.
   void InitDefaultValuesProvider();
@@ -80,10 +84,15 @@ class TcxCustomLookupDBGrid : public TcxCustomLookupGrid {
   String KeyFieldNames() const { return DataController()->KeyFieldNames(); }
   void SetKeyFieldNames(const String& Value) { DataController()->SetKeyFieldNames(Value); }
   TClass GetColumnClass() override { return TcxLookupDBGridColumn::StaticClass(); }
+  // Grid mode over a dataset that numbers its records: the scroll bar shows
+  // record numbers instead of the loaded rows.
+  bool UsesRecordNumberScrollBar();
 
  protected:
   virtual void CreateColumnsForFieldList(const std::vector<String>& AFieldNames);
   void DataChanged() override;
+  void InitScrollBarsParameters() override;
+  void Scroll(TScrollBarKind AScrollBarKind, TScrollCode AScrollCode, Integer& AScrollPos) override;
 };
 
 class TcxLookupDBGrid : public TcxCustomLookupDBGrid {
@@ -91,3 +100,9 @@ class TcxLookupDBGrid : public TcxCustomLookupDBGrid {
  public:
   using TcxCustomLookupDBGrid::TcxCustomLookupDBGrid;
 };
+
+namespace cxLookupDBGrid {
+// Enters the unit after the lookup grid and the dataset controller, and the
+// default editors by field that its columns show.
+void RegisterUnit();
+}  // namespace cxLookupDBGrid

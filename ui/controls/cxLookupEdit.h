@@ -147,6 +147,8 @@ class TcxCustomLookupEditLookupData : public TcxCustomTextEditLookupData {
 
  protected:
   void DoSelectItem() override;
+  // The current key, set by descendants that key records otherwise.
+  Variant FLookupKey = Variant::Null();
 
  private:
   TcxCustomDataController* ListController() const;
@@ -154,7 +156,6 @@ class TcxCustomLookupEditLookupData : public TcxCustomTextEditLookupData {
   void SelectFocusedRow(bool ASelect);
 
   bool FVisible = false;
-  Variant FLookupKey = Variant::Null();
 };
 
 class TcxCustomLookupEdit : public TcxCustomComboBox {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/TypInfo.h"
 #include "core/Units.h"
 #include "core/Variants.h"
 #include "framework/Forms.h"
@@ -20,9 +21,46 @@ QV_CLASS_IMPL(TcxLookupGridRowViewInfo, TcxObjectList)
 QV_CLASS_IMPL(TcxLookupGridViewInfo, TObject)
 QV_CLASS_IMPL(TcxLookupGridPainter, TObject)
 QV_CLASS_IMPL(TcxLookupGridDefaultValuesProvider, TcxCustomEditDefaultValuesProvider)
-QV_CLASS_IMPL(TcxLookupGridColumn, TcxInterfacedCollectionItem)
+namespace cxLookupGridImpl {
+const char16_t* const GridLinesNames[] = {u"glBoth", u"glNone", u"glVertical", u"glHorizontal"};
+const char16_t* const SortOrderNames[] = {u"soNone", u"soAscending", u"soDescending"};
+}  // namespace cxLookupGridImpl
+
+const TEnumInfo cxLookupGridLinesInfo{u"TcxGridLines", cxLookupGridImpl::GridLinesNames, 4};
+const TEnumInfo cxLookupGridSortOrderInfo{u"TcxDataSortOrder", cxLookupGridImpl::SortOrderNames, 3};
+
+namespace cxLookupGridImpl {
+bool ColumnCaptionStored(TObject* o) { return static_cast<TcxLookupGridColumn*>(o)->IsCaptionAssigned(); }
+bool ColumnWidthStored(TObject* o) { return static_cast<TcxLookupGridColumn*>(o)->IsWidthAssigned(); }
+bool ColumnRepositoryItemStored(TObject* o) {
+  return static_cast<TcxLookupGridColumn*>(o)->RepositoryItem() != nullptr;
+}
+
+constexpr TPropInfo LookupGridColumnProps[] = {
+    QV_PROP_STR(TcxLookupGridColumn, Caption).WithStored(&ColumnCaptionStored),
+    QV_PROP_BOOL(TcxLookupGridColumn, Fixed, false),
+    QV_PROP_ENUM(TcxLookupGridColumn, HeaderAlignment, &AlignmentInfo, taLeftJustify),
+    QV_PROP_INT(TcxLookupGridColumn, MinWidth, 20),
+    QV_PROP_BOOL(TcxLookupGridColumn, Sorting, true),
+    QV_PROP_ENUM(TcxLookupGridColumn, SortOrder, &cxLookupGridSortOrderInfo, soNone),
+    QV_PROP_CLASS(TcxLookupGridColumn, RepositoryItem, TcxEditRepositoryItem).WithStored(&ColumnRepositoryItemStored),
+    QV_PROP_INT_ND(TcxLookupGridColumn, Width).WithStored(&ColumnWidthStored),
+};
+
+constexpr TPropInfo LookupGridOptionsProps[] = {
+    QV_PROP_BOOL(TcxLookupGridOptions, AnsiSort, false),
+    QV_PROP_BOOL(TcxLookupGridOptions, CaseInsensitive, false),
+    QV_PROP_BOOL(TcxLookupGridOptions, ColumnSorting, true),
+    QV_PROP_BOOL(TcxLookupGridOptions, FocusRowOnMouseMove, true),
+    QV_PROP_ENUM(TcxLookupGridOptions, GridLines, &cxLookupGridLinesInfo, glBoth),
+    QV_PROP_BOOL(TcxLookupGridOptions, RowSelect, true),
+    QV_PROP_BOOL(TcxLookupGridOptions, ShowHeader, true),
+};
+}  // namespace cxLookupGridImpl
+
+QV_CLASS_IMPL_PUBLISHED(TcxLookupGridColumn, TcxInterfacedCollectionItem, cxLookupGridImpl::LookupGridColumnProps)
 QV_CLASS_IMPL(TcxLookupGridColumns, TCollection)
-QV_CLASS_IMPL(TcxLookupGridOptions, TPersistent)
+QV_CLASS_IMPL_PUBLISHED(TcxLookupGridOptions, TPersistent, cxLookupGridImpl::LookupGridOptionsProps)
 QV_CLASS_IMPL(TcxCustomLookupGrid, TcxControl)
 QV_CLASS_IMPL(TcxLookupGrid, TcxCustomLookupGrid)
 
@@ -215,6 +253,8 @@ void TcxLookupGridViewInfo::CalcRows() {
     }
     ++PartialVisibleRowCount;
     const bool selected = row->IsFocused && data->IsRowSelected(rowIndex);
+    // A grid-mode window being reloaded may still list rows of records it no longer holds.
+    const bool recordLoaded = row->RecordIndex >= 0 && row->RecordIndex < data->GetRecordCount();
     for (Integer i = 0; i < FColumns.Count(); ++i) {
       auto* cell = new TcxLookupGridCellViewInfo;
       row->Add(cell);
@@ -226,7 +266,8 @@ void TcxLookupGridViewInfo::CalcRows() {
         cell->Borders += bRight;
         cell->ContentBounds.Right -= lineWidth;
       }
-      if (!FGrid->IsLoading()) CalcCell(row, cell, selected || (!row->IsFocused && data->IsRowSelected(rowIndex)));
+      if (!FGrid->IsLoading() && recordLoaded)
+        CalcCell(row, cell, selected || (!row->IsFocused && data->IsRowSelected(rowIndex)));
     }
     if (lines != glNone && FColumns.Count() > 0) row->Borders += bRight;
     if (row->Bounds.Bottom > client.Bottom) break;
@@ -1094,6 +1135,8 @@ void TcxCustomLookupGrid::MouseUp(TMouseButton Button, TShiftState Shift, Intege
   if (FRowPressed && GetHitInfo(TPoint{X, Y}).HitTest == htCell) DoCloseUp(true);
   FRowPressed = false;
 }
+
+bool TcxCustomLookupGrid::CanFocusOnClick() { return !FIsPopupControl && TcxControl::CanFocusOnClick(); }
 
 void TcxCustomLookupGrid::CancelMouseOperations() {
   TcxControl::CancelMouseOperations();

@@ -30,6 +30,10 @@ struct TcxLookupGridHitInfo {
   Integer ColumnIndex = -1;
 };
 
+struct TEnumInfo;
+extern const TEnumInfo cxLookupGridLinesInfo;
+extern const TEnumInfo cxLookupGridSortOrderInfo;
+
 using TcxLookupGridCloseUpEvent = TClosure<void(TObject* Sender, bool AAccept)>;
 
 // The grid's data controller: its items are the grid's columns.
@@ -387,6 +391,8 @@ class TcxCustomLookupGrid : public TcxControl {
   void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
   void CancelMouseOperations() override;
+  // A drop-down's grid leaves the focus with its editor.
+  bool CanFocusOnClick() override;
   void Paint() override;
   void Loaded() override;
   void InitScrollBarsParameters() override;

@@ -1109,7 +1109,9 @@ void TcxCustomDataControllerInfo::ResetSortConversion() {
 }
 
 void TcxCustomDataControllerInfo::LoadRecordList() {
-  Integer n = std::max(GetControllerRecordCount(), 0);
+  // The rows are the records the controller holds: in grid mode its window,
+  // which may be shorter than the dataset's record count.
+  Integer n = std::max(FDataController->GetRecordCount(), 0);
   FLoadedRecordCount = n;
   FRecordList.resize(n);
   for (Integer i = 0; i < n; ++i) FRecordList[i] = i;
@@ -1289,7 +1291,7 @@ void TcxCustomDataControllerInfo::Update() {
 }
 
 Boolean TcxCustomDataControllerInfo::HasStaleRecords() {
-  Integer n = GetControllerRecordCount();
+  Integer n = FDataController->GetRecordCount();
   if (n != FLoadedRecordCount) return true;
   for (Integer r : FRecordList)
     if (r >= n) return true;

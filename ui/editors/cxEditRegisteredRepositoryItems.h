@@ -44,6 +44,9 @@ class TcxEditRegisteredRepositoryItems : public TcxInterfacedPersistent, public 
                               TcxEditRepositoryItem* ARepositoryItem, Integer AVersion);
   // A notification point for descendants.
   virtual void NotifyChanged() {}
+  // Whether any entry, default or per type, names AItem; descendants with
+  // entries of their own add theirs, so the item is listened to while any holds it.
+  virtual bool Contains(TcxEditRepositoryItem* AItem) const;
 
  private:
   // IcxEditRepositoryItemListener
@@ -56,8 +59,6 @@ class TcxEditRegisteredRepositoryItems : public TcxInterfacedPersistent, public 
   static Integer LocateEntry(const TcxEditRegisteredRepositoryItemsDataArray& AArray, Integer ADataType,
                              Integer AVersion);
   static Integer LocateMaxVersion(const TcxEditRegisteredRepositoryItemsDataArray& AArray, Integer ADataType);
-  // Whether any entry, default or per type, names AItem.
-  bool Contains(TcxEditRepositoryItem* AItem) const;
   void RemoveAllEntries();
   void RemoveEntriesOf(TcxEditRegisteredRepositoryItemsDataArray& AArray, TcxEditRepositoryItem* AItem);
 
