@@ -76,7 +76,18 @@ TzqBarRunTimeSelectionController::~TzqBarRunTimeSelectionController() {
   for (TcxObjectLink* link : FLinks) DestroyObjectLink(link);
 }
 
+void TzqBarRunTimeSelectionController::Purge() {
+  // Objects freed meanwhile leave the selection without a word.
+  for (size_t i = FLinks.size(); i-- > 0;)
+    if (!FLinks[i]->Ref) {
+      DestroyObjectLink(FLinks[i]);
+      FLinks.erase(FLinks.begin() + Integer(i));
+      FSelectionList.erase(FSelectionList.begin() + Integer(i));
+    }
+}
+
 void TzqBarRunTimeSelectionController::GetSelection(TList* AList) {
+  Purge();
   for (TPersistent* object : FSelectionList) AList->Add(object);
 }
 
@@ -85,6 +96,7 @@ TzqBarSelectionStatus TzqBarRunTimeSelectionController::GetSelectionStatus(TPers
 }
 
 bool TzqBarRunTimeSelectionController::IsComponentSelected(TPersistent* AObject) {
+  Purge();
   return std::find(FSelectionList.begin(), FSelectionList.end(), AObject) != FSelectionList.end();
 }
 
@@ -99,6 +111,7 @@ void TzqBarRunTimeSelectionController::SetSelection(TList* AList) {
 }
 
 void TzqBarRunTimeSelectionController::AddToSelection(TPersistent* AObject) {
+  Purge();
   if (AObject && IsComponentSelected(AObject)) return;
   // One toolbar and one item at most: an object replaces the selected ones of its kind.
   const bool isBar = dynamic_cast<TzqBar*>(AObject) != nullptr;
@@ -126,13 +139,7 @@ void TzqBarRunTimeSelectionController::Remove(TObject* AObject) {
 }
 
 void TzqBarRunTimeSelectionController::Changed(TPersistent* AObject) {
-  // Objects freed meanwhile leave the selection without a word.
-  for (size_t i = FLinks.size(); i-- > 0;)
-    if (!FLinks[i]->Ref) {
-      DestroyObjectLink(FLinks[i]);
-      FLinks.erase(FLinks.begin() + Integer(i));
-      FSelectionList.erase(FSelectionList.begin() + Integer(i));
-    }
+  Purge();
   if (auto* selectable = dynamic_cast<IzqBarSelectableItem*>(AObject)) selectable->RepaintSelection();
   if (OnSelectionChanged) OnSelectionChanged(this, dynamic_cast<TComponent*>(AObject));
 }

@@ -59,9 +59,9 @@ class TzqBarRunTimeSelectionController : public TObject, public IzqBarDesigner {
 
  private:
   void AddToSelection(TPersistent* AObject);
+  void Purge();
   void Remove(TObject* AObject);
   void Changed(TPersistent* AObject);
-  void ObjectGone(TObject* AObject);
   std::vector<TPersistent*> FSelectionList;
   std::vector<TcxObjectLink*> FLinks;
   Integer FUpdateCount = 0;
