@@ -11,6 +11,7 @@
 #include "ui/bars/zqBarManager.h"
 #include "ui/bars/zqBarPopupMenu.h"
 #include "ui/bars/zqBarServices.h"
+#include "ui/bars/zqBarSubMenu.h"
 #include "ui/skins/zqOffice11.h"
 #include "ui/skins/zqThemeManager.h"
 #include "ui/skins/zqUxTheme.h"
@@ -534,8 +535,8 @@ void TCheckableButton::MenuClosed(TObject*) {
   GetCursorPos(&cursor);
   const TPoint p = ScreenToClient(TPoint{cursor.X, cursor.Y});
   const TRect r = ClientRect();
-  FClosedByClickInside = (GetAsyncKeyState(VK_LBUTTON) & 0x8000) != 0 && p.X >= r.Left && p.X < r.Right &&
-                         p.Y >= r.Top && p.Y < r.Bottom;
+  const bool pressed = ((GetAsyncKeyState(VK_LBUTTON) | GetKeyState(VK_LBUTTON)) & 0x8000) != 0;
+  FClosedByClickInside = pressed && p.X >= r.Left && p.X < r.Right && p.Y >= r.Top && p.Y < r.Bottom;
   SetDown(false);
 }
 
@@ -545,7 +546,16 @@ void TCheckableButton::MouseDown(TMouseButton Button, TShiftState Shift, Integer
     FClosedByClickInside = false;
     return;
   }
-  if (Button == mbLeft) SetDown(true);
+  if (Button != mbLeft) return;
+  if (FDown) {
+    // The menu did not close on its own for this click: the click closes it and is used up.
+    if (FDropDownMenu)
+      if (TzqBarSubMenuControl* menu = FDropDownMenu->SubMenuControl()) menu->HideAll();
+    FClosedByClickInside = false;
+    SetDown(false);
+    return;
+  }
+  SetDown(true);
 }
 
 void TCheckableButton::Dispatch(TMessage& Message) {
