@@ -258,10 +258,10 @@ class CustomizationDialog : public TBarExtTest {
     const TPoint start = EntryPoint(AList, AIndex);
     qvClock::Advance(1'000'000);
     Drv->MoveMouse(start.X, start.Y);
-    WhileModal({[this, start, ADrop] { Drv->MoveMouse(start.X + 12, start.Y + 12); },
-                [this, start, ADrop] { Drv->MoveMouse(ADrop.X - 3, ADrop.Y); },
-                [this, start, ADrop] { Drv->MoveMouse(ADrop.X, ADrop.Y); },
-                [this, start, ADrop] { Drv->ReleaseButton(); }});
+    WhileModal({[this, start] { Drv->MoveMouse(start.X + 12, start.Y + 12); },
+                [this, ADrop] { Drv->MoveMouse(ADrop.X - 3, ADrop.Y); },
+                [this, ADrop] { Drv->MoveMouse(ADrop.X, ADrop.Y); },
+                [this] { Drv->ReleaseButton(); }});
     Drv->PressButton();
     Application->ProcessMessages();
     Drv->SetIdleHandler(nullptr);
@@ -561,6 +561,25 @@ TEST_F(CustomizationDialog, CustomizingTakesMergedToolbarsApartAndBackTogether) 
   Pump();
   EXPECT_EQ(together, LinkCaptions(Bar(u"ToolsBar")));
   Manager->Unmerge(child);
+  EXPECT_TRUE(Errors.empty()) << Errors.front();
+}
+
+TEST_F(CustomizationDialog, TheWheelScrollsTheListUnderTheCursor) {
+  TzqBarCustomizationForm* dialog = Open();
+  ASSERT_NE(nullptr, dialog);
+  ShowPage(dialog->tsItems);
+  dialog->BClose->SetFocus();
+  Pump();
+  TListBox* list = dialog->lbItems;
+  ASSERT_EQ(0, list->TopIndex());
+  const TPoint over = EntryPoint(list, 2);
+  Drv->MoveMouse(over.X, over.Y);
+  Drv->Wheel(-WHEEL_DELTA);
+  Pump();
+  EXPECT_EQ(list->Items()->Count() - list->ClientHeight() / 22, list->TopIndex());
+  Drv->Wheel(WHEEL_DELTA);
+  Pump();
+  EXPECT_EQ(0, list->TopIndex());
   EXPECT_TRUE(Errors.empty()) << Errors.front();
 }
 
