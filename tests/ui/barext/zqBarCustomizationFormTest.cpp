@@ -583,6 +583,23 @@ TEST_F(CustomizationDialog, TheWheelScrollsTheListUnderTheCursor) {
   EXPECT_TRUE(Errors.empty()) << Errors.front();
 }
 
+TEST_F(CustomizationDialog, DeferredRefreshesOfAListCoalesce) {
+  TzqBarCustomizationForm* dialog = Open();
+  ASSERT_NE(nullptr, dialog);
+  TListBox* list = dialog->lbItems;
+  Integer refills = 0;
+  const TWndMethod helper = list->WindowProc();
+  list->SetWindowProc([&](TMessage& AMessage) {
+    if (AMessage.Msg == zqBarCustomCustomizationForm::WM_LISTREFRESH && AMessage.WParam == 0) ++refills;
+    helper(AMessage);
+  });
+  for (Integer i = 0; i < 3; ++i) dialog->PostRefreshListBox(list);
+  Pump();
+  list->SetWindowProc(helper);
+  EXPECT_EQ(1, refills);
+  EXPECT_EQ(8, list->Items()->Count());
+}
+
 // ---- the painters ----
 
 class CustomizationPainters : public CustomizationDialog {
