@@ -14,6 +14,7 @@
 #include "framework/StdCtrls.h"
 #include "platform/WinShell.h"
 #include "ui/barext/customize/zqBarCustForm.h"
+#include "ui/barext/customize/zqBarDesignController.h"
 #include "ui/barext/customize/zqBarNameEd.h"
 #include "ui/barext/items/cxBarEditItem.h"
 #include "ui/barext/items/zqBarListItems.h"
@@ -170,6 +171,7 @@ class CustomizationDialog : public TBarExtTest {
     qvUnits::Clear();
     zqBarHint::RegisterUnit();
     zqBarCustForm::RegisterUnit();
+    zqBarDesignController::RegisterUnit();
     zqBarExtItems::RegisterUnit();
     zqBarNameEd::RegisterUnit();
     cxBarEditItem::RegisterUnit();
@@ -327,6 +329,28 @@ TEST_F(CustomizationDialog, OpensOnceAndClosingEndsCustomizingEveryWay) {
   EXPECT_TRUE(IsWindowEnabled(Form->Handle()));
   EXPECT_EQ(3, shown);
   EXPECT_EQ(3, hidden);
+  EXPECT_TRUE(Errors.empty()) << Errors.front();
+}
+
+TEST_F(CustomizationDialog, TheToolbarsPopupsCustomizeEntryOpensTheDialog) {
+  TzqBarControl* tools = Bar(u"ToolsBar")->BarControl();
+  const TRect button = Bar(u"ToolsBar")->ItemLinks()->Items(0)->ItemRect();
+  qvClock::Advance(1'000'000);
+  const TPoint p = tools->ClientToScreen(TPoint{(button.Left + button.Right) / 2, (button.Top + button.Bottom) / 2});
+  Drv->MoveMouse(p.X, p.Y);
+  Drv->PressButton(mbRight);
+  Drv->ReleaseButton(mbRight);
+  Wait(300);
+  auto* popup = dynamic_cast<TzqBarToolbarsPopup*>(static_cast<TObject*>(Manager->OwnedObjects()->Last()));
+  ASSERT_NE(nullptr, popup);
+  TzqBarItemLink* customize = popup->ItemLinks()->Items(popup->ItemLinks()->Count() - 1);
+  ASSERT_EQ(u"&Customize...", customize->Caption());
+  const TRect r = customize->ItemRect();
+  ClickAt(popup->ClientToScreen(TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}));
+  Pump();
+  ASSERT_NE(nullptr, Dialog());
+  EXPECT_TRUE(Manager->IsCustomizing());
+  EXPECT_TRUE(IsWindowVisible(Dialog()->Handle()));
   EXPECT_TRUE(Errors.empty()) << Errors.front();
 }
 
