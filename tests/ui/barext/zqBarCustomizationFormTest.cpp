@@ -402,9 +402,10 @@ TEST_F(CustomizationDialog, ToolbarsListTogglesSelectsAndDeletesAsTheUserDoes) {
   EXPECT_TRUE(dialog->aDeleteToolBar->Enabled());
   EXPECT_TRUE(dialog->aRenameToolBar->Enabled());
   const String caption = custom->Caption();
-  // Cancel changes nothing
+  // Cancel changes nothing; the Delete key asks as the button does
   qvShell::SetDialogAnswers({qvShell::Answer(IDCANCEL)});
-  ClickOn(dialog->BBarDelete);
+  Drv->PressKey(VK_DELETE);
+  Pump();
   ASSERT_EQ(1u, qvShell::Requests().size());
   EXPECT_EQ(u"Are you sure you want to delete the '" + caption + u"' toolbar?", qvShell::Requests()[0].Text);
   EXPECT_EQ(UINT(MB_OKCANCEL | MB_ICONWARNING), qvShell::Requests()[0].Flags & (MB_OKCANCEL | MB_ICONWARNING));
