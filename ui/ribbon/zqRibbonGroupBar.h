@@ -12,6 +12,7 @@
 #include "ui/bars/zqBarQuickCustomize.h"
 #include "ui/foundation/zqFading.h"
 #include "ui/ribbon/zqRibbonGroupLayoutCalculator.h"
+#include "ui/ribbon/zqRibbonGroupsDockViewInfo.h"
 
 class TzqCustomRibbon;
 class TzqRibbonTab;
@@ -58,7 +59,7 @@ struct TzqRibbonGroupKeyTipsBaseLinePositions {
 
 // The layout of one group: the items area laid out by the calculator, the
 // frame and caption around it, or the collapsed button's size.
-class TzqRibbonGroupBarControlViewInfo : public TCustomzqBarControlViewInfo {
+class TzqRibbonGroupBarControlViewInfo : public TCustomzqBarControlViewInfo, public IzqRibbonReducibleGroupViewInfo {
   QV_CLASS(TzqRibbonGroupBarControlViewInfo, TCustomzqBarControlViewInfo)
  public:
   explicit TzqRibbonGroupBarControlViewInfo(TCustomzqBarControl* ABarControl);
@@ -67,26 +68,26 @@ class TzqRibbonGroupBarControlViewInfo : public TCustomzqBarControlViewInfo {
   // The group dock control runs these around a pass: CalculateInit of every
   // group, Calculate, any reduction steps, then CalculateFinalize.
   void Calculate() override;
-  virtual void CalculateInit();
-  virtual void CalculateFinalize();
+  void CalculateInit() override;
+  void CalculateFinalize() override;
   virtual TRect GetNonContentAreaSize();
   virtual void CalculateKeyTipsBaseLines();
 
   // Reduction steps, forwarded to the running calculator; true when something changed.
-  bool CollapseMultiColumnItemControls();
-  bool DecreaseMultiColumnItemControlsColumnCount();
-  bool Reduce(Integer AUpToViewLevel);
-  void ReduceInit();
+  bool CollapseMultiColumnItemControls() override;
+  bool DecreaseMultiColumnItemControlsColumnCount() override;
+  bool Reduce(Integer AUpToViewLevel) override;
+  void ReduceInit() override;
 
   TzqRibbonGroupBarControl* BarControl() const;
   TzqCustomRibbon* Ribbon() const;
-  bool Collapsed() const { return FCollapsed; }
-  void SetCollapsed(bool Value) { FCollapsed = Value; }
+  bool Collapsed() const override { return FCollapsed; }
+  void SetCollapsed(bool Value) override { FCollapsed = Value; }
   TSize ContentSize() const { return FContentSize; }
   void SetContentSize(const TSize& Value) { FContentSize = Value; }
   TSize NonContentAreaSize() const { return FNonContentAreaSize; }
   Integer GroupRowHeight() const { return FGroupRowHeight; }
-  TSize Size() const;
+  TSize Size() const override;
   // In screen coordinates; a hidden group or a row outside 0..2 raises.
   Integer BottomKeyTipsBaseLinePosition();
   Integer GetRowKeyTipsBaseLinePosition(Integer ARow);

@@ -27,9 +27,8 @@ TSize TzqRibbonGroupBarControlViewInfoHelper::ContentSize() { return FViewInfo->
 Integer TzqRibbonGroupBarControlViewInfoHelper::ItemControlCount() { return FViewInfo->ItemControlCount(); }
 
 IzqBarItemControlViewInfo* TzqRibbonGroupBarControlViewInfoHelper::GetItemControlViewInfo(Integer AIndex) {
-  // The item view infos answer the layout's interface once the bars offer it.
-  (void)AIndex;
-  return nullptr;
+  TzqBarItemControl* control = FViewInfo->GetItemControlViewInfo(AIndex);
+  return control ? control->ViewInfo() : nullptr;
 }
 
 Integer TzqRibbonGroupBarControlViewInfoHelper::ContentMinWidth() {

@@ -110,7 +110,7 @@ void TzqRibbonGroupsDockControl::PlaceGroupWindows() {
   const Integer spacing = painter ? painter->GetToolbarsOffsetForAutoAlign() : 0;
   Integer x = FViewInfo->FirstGroupPosition();
   for (Integer i = 0; i < FViewInfo->GroupCount(); ++i) {
-    TzqRibbonGroupBarControlViewInfo* info = FViewInfo->GetGroupViewInfo(i);
+    auto* info = static_cast<TzqRibbonGroupBarControlViewInfo*>(FViewInfo->GetGroupViewInfo(i));
     TzqRibbonGroupBarControl* control = info->BarControl();
     const TSize size = info->Size();
     const TRect R{x, 0, x + size.cx, size.cy};

@@ -17,17 +17,26 @@ void TzqRibbonGroupsDockControlViewInfo::ResetScrollInfo() {
   FScrollButtons = {};
 }
 
-Integer TzqRibbonGroupsDockControlViewInfo::GroupSpacing() {
-  TzqBarPainter* painter = FDockControl->GetPainter();
-  return painter ? painter->GetToolbarsOffsetForAutoAlign() : 0;
+TSize TzqRibbonGroupsDockControlViewInfo::GetGroupSize(Integer AIndex) {
+  auto* info = dynamic_cast<IzqRibbonReducibleGroupViewInfo*>(GetGroupViewInfo(AIndex));
+  return info ? info->Size() : TSize{0, 0};
 }
 
 Integer TzqRibbonGroupsDockControlViewInfo::TotalGroupsWidth() {
   const Integer count = GroupCount();
   Integer total = 0;
-  for (Integer i = 0; i < count; ++i) total += GetGroupViewInfo(i)->Size().cx;
+  for (Integer i = 0; i < count; ++i) total += GetGroupSize(i).cx;
   if (count > 1) total += (count - 1) * GroupSpacing();
   return total;
+}
+
+void TzqRibbonGroupsDockControlViewInfo::GroupCollapsedChanged(const TGroup& AGroup, bool ACollapsed) {
+  TzqCustomRibbon* ribbon = FDockControl->Ribbon();
+  if (!ribbon) return;
+  if (ACollapsed)
+    ribbon->DoTabGroupCollapsed(FDockControl->Tab(), AGroup.TabGroup);
+  else
+    ribbon->DoTabGroupExpanded(FDockControl->Tab(), AGroup.TabGroup);
 }
 
 void TzqRibbonGroupsDockControlViewInfo::CheckScrollPosition(Integer AMaxContentWidth) {

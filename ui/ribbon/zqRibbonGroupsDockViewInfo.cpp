@@ -1,91 +1,116 @@
-// The groups of a tab's dock control: which count, their layout pass, and
-// whether they fit the room the tab has.
-
 #include "ui/ribbon/zqRibbonGroupsDockViewInfo.h"
 
 #include "core/ScopeGuard.h"
+#include "ui/bars/zqBarControl.h"
+#include "ui/bars/zqBarPainter.h"
 #include "ui/bars/zqBarToolbars.h"
 #include "ui/ribbon/zqRibbon.h"
-#include "ui/ribbon/zqRibbonGroupBar.h"
 
 QV_CLASS_IMPL(TzqRibbonGroupsDockControlViewInfo, TObject)
-
-namespace zqRibbonGroupsDockViewInfoImpl {
-
-// The group's window when it sits in ADockControl; nil otherwise.
-TzqRibbonGroupBarControl* GroupWindowIn(TzqRibbonTabGroup* AGroup, TzqRibbonGroupsDockControl* ADockControl) {
-  TzqBar* bar = AGroup->ToolBar();
-  auto* control = bar ? dynamic_cast<TzqRibbonGroupBarControl*>(bar->BarControl()) : nullptr;
-  return control && control->DockControl() == ADockControl ? control : nullptr;
-}
-
-}  // namespace zqRibbonGroupsDockViewInfoImpl
 
 TzqRibbonGroupsDockControlViewInfo::TzqRibbonGroupsDockControlViewInfo(TzqRibbonGroupsDockControl* ADockControl)
     : FDockControl(ADockControl) {}
 
-TzqRibbonTabGroup* TzqRibbonGroupsDockControlViewInfo::GetGroup(Integer AIndex) {
-  TzqRibbonTab* tab = FDockControl->Tab();
-  if (!tab || AIndex < 0) return nullptr;
+void TzqRibbonGroupsDockControlViewInfo::CollectGroups(std::vector<TGroup>& AGroups) {
+  TzqRibbonTab* tab = FDockControl ? FDockControl->Tab() : nullptr;
+  if (!tab || !tab->Groups()) return;
   for (Integer i = 0; i < tab->Groups()->Count(); ++i) {
     TzqRibbonTabGroup* group = tab->Groups()->Items(i);
-    if (!zqRibbonGroupsDockViewInfoImpl::GroupWindowIn(group, FDockControl)) continue;
-    if (AIndex-- == 0) return group;
+    TzqBar* bar = group->ToolBar();
+    auto* control = bar ? dynamic_cast<TCustomzqBarControl*>(bar->Control()) : nullptr;
+    if (!control || control->Parent() != FDockControl) continue;
+    TCustomzqBarControlViewInfo* viewInfo = control->ViewInfo();
+    if (auto* reducible = dynamic_cast<IzqRibbonReducibleGroupViewInfo*>(viewInfo))
+      AGroups.push_back(TGroup{group, reducible, viewInfo});
   }
-  return nullptr;
+}
+
+Integer TzqRibbonGroupsDockControlViewInfo::GroupSpacing() {
+  TzqBarPainter* painter = FDockControl ? FDockControl->GetPainter() : nullptr;
+  return painter ? painter->GetToolbarsOffsetForAutoAlign() : 0;
 }
 
 Integer TzqRibbonGroupsDockControlViewInfo::GroupCount() {
-  TzqRibbonTab* tab = FDockControl->Tab();
-  Integer count = 0;
-  for (Integer i = 0; tab && i < tab->Groups()->Count(); ++i)
-    if (zqRibbonGroupsDockViewInfoImpl::GroupWindowIn(tab->Groups()->Items(i), FDockControl)) ++count;
-  return count;
+  std::vector<TGroup> groups;
+  CollectGroups(groups);
+  return Integer(groups.size());
 }
 
-TzqRibbonGroupBarControlViewInfo* TzqRibbonGroupsDockControlViewInfo::GetGroupViewInfo(Integer AIndex) {
-  TzqRibbonTabGroup* group = GetGroup(AIndex);
-  auto* control = group ? zqRibbonGroupsDockViewInfoImpl::GroupWindowIn(group, FDockControl) : nullptr;
-  return control ? control->GroupViewInfo() : nullptr;
+TCustomzqBarControlViewInfo* TzqRibbonGroupsDockControlViewInfo::GetGroupViewInfo(Integer AIndex) {
+  std::vector<TGroup> groups;
+  CollectGroups(groups);
+  return AIndex >= 0 && AIndex < Integer(groups.size()) ? groups[size_t(AIndex)].BarControlViewInfo : nullptr;
 }
 
 bool TzqRibbonGroupsDockControlViewInfo::GroupsFit(Integer AWidth) {
+  FGroups.clear();
+  CollectGroups(FGroups);
+  FSpacing = GroupSpacing();
+  return Fit(AWidth);
+}
+
+bool TzqRibbonGroupsDockControlViewInfo::Fit(Integer AWidth) const {
   Integer sum = 0;
-  for (Integer i = 0; i < GroupCount(); ++i) {
-    const Integer w = GetGroupViewInfo(i)->Size().cx;
+  for (const TGroup& group : FGroups) {
+    const Integer w = group.ViewInfo->Size().cx;
     if (AWidth < sum + w) return false;
-    sum += w + GroupSpacing();
+    sum += w + FSpacing;
   }
   return true;
 }
 
 void TzqRibbonGroupsDockControlViewInfo::Calculate(const TRect& ABoundsRect) {
-  const Integer count = GroupCount();
-  FPrevGroupCollapsedStates.assign(size_t(count), false);
-  for (Integer i = 0; i < count; ++i) {
-    FPrevGroupCollapsedStates[size_t(i)] = GetGroupViewInfo(i)->Collapsed();
-    GetGroupViewInfo(i)->CalculateInit();
-  }
+  const Integer width = ABoundsRect.Width();
+  FGroups.clear();
+  CollectGroups(FGroups);
+  FSpacing = GroupSpacing();
+  FPrevGroupCollapsedStates.clear();
+  for (const TGroup& group : FGroups) FPrevGroupCollapsedStates.push_back(group.ViewInfo->Collapsed());
   {
+    // The calculators go whatever happens.
     auto finalize = ScopeExit([&] {
-      for (Integer i = 0; i < count; ++i) GetGroupViewInfo(i)->CalculateFinalize();
+      for (const TGroup& group : FGroups) group.ViewInfo->CalculateFinalize();
     });
-    for (Integer i = 0; i < count; ++i) GetGroupViewInfo(i)->Calculate();
-    // Whole groups collapse from the last one while the row is too wide.
-    for (Integer i = count - 1; i >= 0 && !GroupsFit(ABoundsRect.Width()); --i) {
-      if (!GetGroup(i)->CanCollapse()) continue;
-      GetGroupViewInfo(i)->SetCollapsed(true);
-      GetGroupViewInfo(i)->Calculate();
+    for (const TGroup& group : FGroups) group.ViewInfo->CalculateInit();
+    for (const TGroup& group : FGroups) group.ViewInfo->Calculate();
+    if (!Fit(width)) {
+      for (const TGroup& group : FGroups) group.ViewInfo->ReduceInit();
+      if (!ReduceGroups(width, rsDecreaseColumns) && !ReduceGroups(width, rsCollapseGalleries) &&
+          !ReduceGroups(width, rsReduce, 1) && !ReduceGroups(width, rsReduce, 2) && !ReduceGroups(width, rsReduce, 3))
+        ReduceGroups(width, rsCollapseGroup);
     }
   }
-  CheckScrollPosition(ABoundsRect.Width());
-  TzqCustomRibbon* ribbon = FDockControl->Ribbon();
-  for (Integer i = 0; ribbon && i < count && i < GroupCount(); ++i) {
-    const bool collapsed = GetGroupViewInfo(i)->Collapsed();
-    if (collapsed == FPrevGroupCollapsedStates[size_t(i)]) continue;
-    if (collapsed)
-      ribbon->DoTabGroupCollapsed(FDockControl->Tab(), GetGroup(i));
-    else
-      ribbon->DoTabGroupExpanded(FDockControl->Tab(), GetGroup(i));
+  CheckScrollPosition(width);
+  for (size_t i = 0; i < FGroups.size(); ++i) {
+    const bool collapsed = FGroups[i].ViewInfo->Collapsed();
+    if (collapsed != FPrevGroupCollapsedStates[i]) GroupCollapsedChanged(FGroups[i], collapsed);
   }
+}
+
+bool TzqRibbonGroupsDockControlViewInfo::ReduceStep(const TGroup& AGroup, TReductionStage AStage, Integer ALevel) {
+  IzqRibbonReducibleGroupViewInfo* viewInfo = AGroup.ViewInfo;
+  switch (AStage) {
+    case rsDecreaseColumns:
+      return viewInfo->DecreaseMultiColumnItemControlsColumnCount();
+    case rsCollapseGalleries:
+      return viewInfo->CollapseMultiColumnItemControls();
+    case rsReduce:
+      return viewInfo->Reduce(ALevel);
+    case rsCollapseGroup:
+      // Once per group, and only for groups that allow it.
+      if (viewInfo->Collapsed() || !AGroup.TabGroup || !AGroup.TabGroup->CanCollapse()) return false;
+      viewInfo->SetCollapsed(true);
+      viewInfo->Calculate();
+      return false;
+  }
+  return false;
+}
+
+bool TzqRibbonGroupsDockControlViewInfo::ReduceGroups(Integer AWidth, TReductionStage AStage, Integer ALevel) {
+  for (Integer i = Integer(FGroups.size()) - 1; i >= 0; --i) {
+    while (ReduceStep(FGroups[size_t(i)], AStage, ALevel) && !Fit(AWidth)) {
+    }
+    if (Fit(AWidth)) return true;
+  }
+  return false;
 }
