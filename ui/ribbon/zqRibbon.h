@@ -31,6 +31,8 @@ class TzqCustomRibbon;
 class TzqRibbonTab;
 class TzqRibbonContext;
 class TzqRibbonTabGroups;
+class TzqCustomDesignSelectionHelper;
+class IzqBarSelectableItem;
 
 QV_EXCEPTION(EzqRibbonException, EzqException)
 
@@ -620,6 +622,8 @@ class TzqRibbonTabGroup : public TCollectionItem {
   void ResolveLoadedToolbar();
   // A toolbar freed while the tab goes is only forgotten.
   void ForgetToolbar() { FToolbar = nullptr; }
+  // The group as an object of the designer's selection (zqRibbonDesignSelection.cpp).
+  IzqBarSelectableItem* SelectionHelper();
 
   void DefineProperties(TFiler* Filer) override;
 
@@ -637,6 +641,7 @@ class TzqRibbonTabGroup : public TCollectionItem {
   String FCaption;
   String FLoadedToolbarName;
   TzqBar* FToolbar = nullptr;
+  std::unique_ptr<TzqCustomDesignSelectionHelper> FSelectionHelper;
 };
 
 class TzqRibbonTabGroups : public TCollection {
@@ -699,6 +704,8 @@ class TzqRibbonTab : public TcxComponentCollectionItem {
   void UpdateDockControl();
   void UpdateBarManager(TzqBarManager* AManager);
   void UpdateBarControlFonts();
+  // The tab as an object of the designer's selection (zqRibbonDesignSelection.cpp).
+  IzqBarSelectableItem* SelectionHelper();
 
   void DefineProperties(TFiler* Filer) override;
   // Joins the ribbon's tabs before its properties are read.
@@ -734,6 +741,7 @@ class TzqRibbonTab : public TcxComponentCollectionItem {
   String FKeyTip;
   TzqCustomRibbon* FRibbon = nullptr;
   bool FVisible = true;
+  std::unique_ptr<TzqCustomDesignSelectionHelper> FSelectionHelper;
 };
 
 class TzqRibbonTabCollection : public TcxComponentCollection {

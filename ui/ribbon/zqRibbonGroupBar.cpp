@@ -219,21 +219,37 @@ void TzqRibbonGroupBarControl::DeactivateBar() {
   if (alive->Ref && OwningTabGroupsPopupWindow()) CloseUp();
 }
 
+void TzqRibbonGroupBarControl::RebuildBar(bool ARecreateControls) {
+  TzqRibbonCustomBarControl::RebuildBar(ARecreateControls);
+  TzqRibbonGroupsDockControl* dock = GroupsDockControl();
+  if (ARecreateControls && dock && dock->Tab() && !IsPopupBar()) dock->Tab()->UpdateDockControl();
+}
+
+void TzqRibbonGroupBarControl::CreateControls() {
+  TzqRibbonCustomBarControl::CreateControls();
+  TzqRibbonGroupsDockControl* dock = GroupsDockControl();
+  if (dock && dock->Tab() && !IsPopupBar()) dock->Tab()->UpdateDockControl();
+}
+
 // ---- caption buttons -----------------------------------------------------------------------------
+
+TRect TzqRibbonGroupBarControl::GroupCaptionRect() {
+  TzqRibbonBarPainter* painter = FRibbon ? FRibbon->GroupsPainter() : nullptr;
+  if (!painter || !HandleAllocated()) return TRect{};
+  // The caption band inside the frame, 3 pixels above its bottom edge.
+  const TRect w = zqRibbonGroupBar::WindowScreenRect(Handle());
+  const TRect o = painter->GroupContentOffsets(this);
+  const Integer bottom = w.Height() - 3;
+  return TRect{o.Left, bottom - painter->GetGroupCaptionHeight(FRibbon->Fonts()->GetGroupHeaderFont()),
+               w.Width() - o.Right, bottom};
+}
 
 void TzqRibbonGroupBarControl::LayoutCaptionButtons() {
   TzqBarCaptionButtons* buttons = Bar() ? Bar()->CaptionButtons() : nullptr;
   if (!buttons || buttons->Count() == 0) return;
-  TzqRibbonBarPainter* painter = FRibbon ? FRibbon->GroupsPainter() : nullptr;
-  IzqSkin* skin = painter ? painter->Skin() : nullptr;
-  TRect caption{};
-  if (skin && HandleAllocated()) {
-    const TRect w = zqRibbonGroupBar::WindowScreenRect(Handle());
-    caption = skin->GetPartCaptionRect(TRect{0, 0, w.Width(), w.Height()}, painter->GetBarSkinPartID(this));
-  } else if (painter && FRibbon) {
-    const Integer h = painter->GetGroupCaptionHeight(FRibbon->Fonts()->GetGroupHeaderFont());
-    caption = TRect{0, 0, 0, h};
-  }
+  TRect caption = GroupCaptionRect();
+  if (caption.Height() <= 0 && FRibbon)
+    caption = TRect{0, 0, 0, FRibbon->GroupsPainter()->GetGroupCaptionHeight(FRibbon->Fonts()->GetGroupHeaderFont())};
   Integer right = caption.Right;
   const Integer side = caption.Height();
   for (Integer i = 0; i < buttons->Count(); ++i) {

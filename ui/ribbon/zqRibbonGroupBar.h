@@ -165,12 +165,17 @@ class TzqRibbonGroupBarControl : public TzqRibbonCustomBarControl, public IzqFad
   // The group's layout comes from the groups dock control, never from the bar itself.
   void CalcItemsLayout() override {}
   void CalcControlsPositions() override {}
+  // New item controls need a new layout: the tab lays its groups out again.
+  void RebuildBar(bool ARecreateControls) override;
+  void CreateControls() override;
   void DrawNonClient(HDC DC) override;
   void WndProc(TMessage& Message) override;
 
   // The caption buttons laid out from the right end of the caption leftwards,
   // relative to the window; empty rectangles without a caption.
   void LayoutCaptionButtons() override;
+  // The group caption's band in window coordinates; empty without a window.
+  TRect GroupCaptionRect();
   // Frame, caption and caption buttons, unless collapsed (window coordinates).
   void DrawGroupFrame(HDC DC);
   void DrawCaptionButtons(HDC DC);
@@ -223,4 +228,6 @@ namespace zqRibbonGroupBar {
 TRect WindowScreenRect(HWND AWnd);
 // The side of the launcher arrow's square for a caption button of this size.
 Integer LauncherArrowSize(const TSize& AButton);
+// The arrow's square centred in the button and moved one pixel right and down.
+TRect LauncherArrowRect(const TRect& AButton);
 }  // namespace zqRibbonGroupBar

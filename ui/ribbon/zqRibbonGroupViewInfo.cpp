@@ -177,10 +177,8 @@ void TzqRibbonGroupBarControlViewInfo::CalculateKeyTipsBaseLines() {
   const TPoint clientTop = control->ClientToScreen(TPoint{0, 0});
   TzqCustomRibbon* ribbon = Ribbon();
   IzqSkin* skin = ribbon ? ribbon->GroupsPainter()->Skin() : nullptr;
-  const Integer part = ribbon ? ribbon->GroupsPainter()->GetBarSkinPartID(control) : 1;
   const Integer row0 = clientTop.Y - window.Top;
-  const Integer row2 =
-      skin ? skin->GetPartCaptionRect(TRect{0, 0, window.Width(), window.Height()}, part).Top : window.Height();
+  const Integer row2 = control->GroupCaptionRect().Top;
   FKeyTipsBaseLinePositions.RowKeyTipsBaseLinePositions = {row0, (row0 + row2) / 2, row2};
   FKeyTipsBaseLinePositions.BottomKeyTipsBaseLinePosition =
       window.Height() - (skin ? skin->GetPartContentOffsets(1000).Bottom : 0);

@@ -7,6 +7,7 @@
 #include "ui/bars/zqBarToolbars.h"
 #include "ui/foundation/zqFading.h"
 #include "ui/ribbon/zqRibbon.h"
+#include "ui/ribbon/zqRibbonDesignSelection.h"
 #include "ui/ribbon/zqRibbonGroupsDockViewInfo.h"
 
 namespace zqRibbonTabs {

@@ -35,7 +35,11 @@ class TRibbonGroupsTest : public TRibbonModelTest {
   }
   // A group on ATab of a new toolbar with small buttons of these captions.
   TzqBar* AddGroup(TzqRibbonTab* ATab, const char16_t* AName, std::initializer_list<const char16_t*> AButtons) {
-    TzqBar* bar = Bar(AName);
+    String name;
+    for (const char16_t* c = AName; *c; ++c)
+      if (*c != u' ') name += *c;
+    TzqBar* bar = Bar(name.c_str());
+    bar->SetCaption(AName);
     for (const char16_t* caption : AButtons) {
       auto* item = static_cast<TzqBarButton*>(Manager->AddItem(TzqBarButton::StaticClass()));
       item->SetCaption(caption);
