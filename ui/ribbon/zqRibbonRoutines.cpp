@@ -10,6 +10,7 @@
 #include "ui/bars/zqBarManager.h"
 #include "ui/bars/zqBarServices.h"
 #include "ui/bars/zqBarToolbars.h"
+#include "ui/foundation/cxContainer.h"
 #include "ui/foundation/zqGDIPlusAPI.h"
 #include "ui/ribbon/zqRibbon.h"
 #include "framework/Graphics.h"
@@ -144,6 +145,8 @@ TzqCustomRibbon* FindRibbonOfWindow(HWND AWnd) {
 }
 
 void RegisterUnit() {
+  // The minimized ribbon's popup closes on clicks through the popups' hooks.
+  cxContainer::RegisterUnit();
   ::RegisterUnit(
       u"zqRibbon", [] { RegisterClass(TzqRibbonTab::StaticClass()); },
       [] { UnRegisterClass(TzqRibbonTab::StaticClass()); });

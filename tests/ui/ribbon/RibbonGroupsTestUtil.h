@@ -56,6 +56,7 @@ class TRibbonGroupsTest : public TRibbonModelTest {
   TzqRibbonGroupsDockControlViewInfo* DockInfo(TzqRibbonTab* ATab) { return ATab->DockControl()->ViewInfo(); }
   // The window's rectangle on the screen.
   static TRect ScreenRect(TWinControl* AControl) { return zqRibbonGroupBar::WindowScreenRect(AControl->Handle()); }
+  static TPoint Centre(const TRect& R) { return TPoint{(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2}; }
   void Relayout() {
     Ribbon->Changed();
     Application->ProcessMessages();

@@ -11,8 +11,6 @@
 
 namespace {
 
-TPoint Centre(const TRect& R) { return TPoint{(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2}; }
-
 class RibbonGroupBar : public TRibbonGroupsTest {
  protected:
   void SetUp() override {
