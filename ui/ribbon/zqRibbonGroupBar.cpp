@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "core/ScopeGuard.h"
 #include "framework/Graphics.h"
@@ -368,8 +369,31 @@ void TzqRibbonGroupBarControl::RedrawFadingElement() {
 }
 
 void TzqRibbonGroupBarControl::PrepareFadingImages(TcxBitmap*& AFadeOutImage, TcxBitmap*& AFadeInImage) {
-  AFadeOutImage = nullptr;
-  AFadeInImage = nullptr;
+  IzqSkin* skin = FRibbon ? FRibbon->GroupsPainter()->Skin() : nullptr;
+  if (!skin || !HandleAllocated()) return;
+  const TRect w = zqRibbonGroupBar::WindowScreenRect(Handle());
+  const TRect whole{0, 0, w.Width(), w.Height()};
+  if (whole.Width() <= 0 || whole.Height() <= 0) return;
+  const bool collapsed = Collapsed();
+  const Integer part = collapsed ? 1000 : FRibbon->GroupsPainter()->GetBarSkinPartID(this);
+  // The group as it looks normal and hot: what lies behind it, its frame or button, its caption.
+  auto draw = [&](TcxBitmap32* ABitmap, Integer AState) {
+    DrawAreaBehind(ABitmap->cxCanvas(), whole, w.TopLeft());
+    HDC dc = ABitmap->cxCanvas()->Handle();
+    skin->DrawPart(dc, whole, part, AState);
+    if (collapsed) {
+      FRibbon->GroupsPainter()->DrawCollapsedGroupButton(this, dc, whole, AState);
+    } else {
+      skin->DrawPartCaption(dc, GetBarCaption(), GroupCaptionRect(), part, AState);
+      DrawCaptionButtons(dc);
+    }
+  };
+  auto normal = std::make_unique<TcxBitmap32>(whole, true);
+  auto hot = std::make_unique<TcxBitmap32>(whole, true);
+  draw(normal.get(), 0);
+  draw(hot.get(), 2);
+  AFadeOutImage = normal.release();
+  AFadeInImage = hot.release();
 }
 
 void TzqRibbonGroupBarControl::ViewStateChanged(TzqBarViewState AOldState) {

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "RibbonGroupsTestUtil.h"
+#include "platform/WinGdi.h"
 #include "platform/WinUser.h"
+#include "ui/foundation/cxGraphics.h"
 #include "ui/ribbon/zqRibbonBarPainter.h"
 #include "ui/ribbon/zqRibbonDesignSelection.h"
 
@@ -239,6 +241,30 @@ TEST_F(RibbonGroupBar, KeyTipBaseLinesFollowTheGroupAndRaiseForAHiddenOne) {
   Application->ProcessMessages();
   EXPECT_THROW(info->GetRowKeyTipsBaseLinePosition(0), EzqException);
   EXPECT_THROW(info->BottomKeyTipsBaseLinePosition(), EzqException);
+}
+
+TEST_F(RibbonGroupBar, FadingImagesShowTheGroupNormalAndHot) {
+  TzqBar* font = AddGroup(Home, u"Font", {u"Bold", u"Italic"});
+  ShowForm();
+  TzqRibbonGroupBarControl* window = Window(font);
+  Ribbon->SetFading(false);
+  EXPECT_FALSE(window->CanFade());
+  EXPECT_FALSE(window->HighlightsSelectedItems());
+  Ribbon->SetFading(true);
+  EXPECT_TRUE(window->CanFade());
+  EXPECT_TRUE(window->HighlightsSelectedItems());
+  TcxBitmap* normal = nullptr;
+  TcxBitmap* hot = nullptr;
+  window->PrepareFadingImages(normal, hot);
+  std::unique_ptr<TcxBitmap> keepNormal(normal), keepHot(hot);
+  ASSERT_NE(nullptr, normal);
+  ASSERT_NE(nullptr, hot);
+  const TRect w = ScreenRect(window);
+  EXPECT_EQ(w.Width(), normal->Width());
+  EXPECT_EQ(w.Height(), hot->Height());
+  // The frame differs between the two states.
+  const TPoint at{w.Width() / 2, 1};
+  EXPECT_NE(GetPixel(normal->Canvas()->Handle(), at.X, at.Y), GetPixel(hot->Canvas()->Handle(), at.X, at.Y));
 }
 
 // A designer that selects what it is told and refuses to delete.
