@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "../../platform/GdiTestUtil.h"
 #include "RibbonGroupLayoutTestUtil.h"
+#include "platform/WinText.h"
 #include "ui/ribbon/zqRibbon.h"
 #include "ui/ribbon/zqRibbonGroupsDockViewInfo.h"
 
@@ -152,6 +154,61 @@ struct TSampleTab {
   }
 };
 
+// Draws the groups as laid out, one strip per width: a frame with the caption
+// below, items filled by their level (large blue, text green, icon orange,
+// gallery purple), separators as dark lines, the room's right end in red.
+void DrawReductionStrip(TTestCanvas& ACanvas, Integer ATop, const TTestDockViewInfo& ADock, Integer AWidth) {
+  auto fill = [&](const TRect& R, COLORREF AColor) {
+    RECT r = R;
+    HBRUSH b = CreateSolidBrush(AColor);
+    FillRect(ACanvas.DC, &r, b);
+    DeleteObject(b);
+  };
+  auto frame = [&](const TRect& R, COLORREF AColor) {
+    RECT r = R;
+    HBRUSH b = CreateSolidBrush(AColor);
+    FrameRect(ACanvas.DC, &r, b);
+    DeleteObject(b);
+  };
+  auto text = [&](Integer AX, Integer AY, const std::string& AText) {
+    std::u16string t(AText.begin(), AText.end());
+    SetBkMode(ACanvas.DC, TRANSPARENT);
+    TextOut(ACanvas.DC, AX, AY, t.c_str(), Integer(t.size()));
+  };
+  const Integer left = 4, top = ATop + 4;
+  Integer x = left;
+  for (const TFakeGroupViewInfo* g : ADock.Views) {
+    const TSize size = g->Size();
+    const TRect window{x, top, x + size.cx, top + size.cy};
+    fill(window, RGB(236, 240, 248));
+    frame(window, RGB(120, 130, 150));
+    if (g->Collapsed()) {
+      fill(TRect{x + 4, top + 4, window.Right - 4, window.Bottom - 4}, RGB(200, 210, 230));
+      text(x + 6, top + 30, g->Name.substr(0, 5));
+    } else {
+      const Integer cx = x + NonContent.cx / 2, cy = top + 3;
+      for (const auto& item : g->Items.Items) {
+        COLORREF colour = item->Multi && !item->Multi->CollapsedValue ? RGB(170, 120, 220)
+                          : item->Level == ivlLargeIconWithText      ? RGB(110, 150, 230)
+                          : item->Level == ivlSmallIconWithText      ? RGB(120, 200, 120)
+                                                                     : RGB(240, 170, 80);
+        const TRect b = item->Bounds;
+        const TRect r{cx + b.Left, cy + b.Top, cx + b.Right, cy + b.Bottom};
+        fill(r, colour);
+        frame(r, RGB(40, 40, 40));
+      }
+      for (const TzqBarItemSeparatorInfo& sep : g->Items.Separators) {
+        const Integer sx = cx + (sep.Bounds.Left + sep.Bounds.Right) / 2;
+        fill(TRect{sx, cy + sep.Bounds.Top, sx + 1, cy + sep.Bounds.Bottom}, RGB(60, 60, 60));
+      }
+      text(x + 4, window.Bottom - 20, g->Name);
+    }
+    x = window.Right + ADock.Spacing;
+  }
+  fill(TRect{left + AWidth, ATop, left + AWidth + 1, ATop + 100}, RGB(230, 0, 0));
+  text(ACanvas.W - 40, ATop + 4, std::to_string(AWidth));
+}
+
 TEST(RibbonGroupsReduction, NarrowingReducesStageByStageFromTheLastGroup) {
   struct Row {
     Integer Width;
@@ -188,13 +245,19 @@ TEST(RibbonGroupsReduction, NarrowingReducesStageByStageFromTheLastGroup) {
       {50, "[C] [C] [C] 00", false},
   };
   TSampleTab tab;
+  constexpr Integer StripHeight = 100;
+  TTestCanvas strips(650, StripHeight * Integer(std::size(rows)));
+  Integer top = 0;
   for (const Row& row : rows) {
     SCOPED_TRACE("width " + std::to_string(row.Width));
     tab.Dock.Calculate(TRect{0, 0, row.Width, 90});
+    DrawReductionStrip(strips, top, tab.Dock, row.Width);
+    top += StripHeight;
     EXPECT_EQ(tab.Dock.State(), row.State);
     EXPECT_EQ(tab.Dock.TotalWidth() <= row.Width, row.Fits) << tab.Dock.TotalWidth();
     EXPECT_EQ(tab.Dock.ScrollChecks.back(), row.Width);
   }
+  strips.SavePng("RibbonGroupsNarrowing.png");
   // Widening again undoes it all.
   tab.Dock.Calculate(TRect{0, 0, 600, 90});
   EXPECT_EQ(tab.Dock.State(), "0111 000 g41 00");
