@@ -433,6 +433,9 @@ bool TzqRibbonGroupLayoutCalculator::Reduce(IzqRibbonGroupViewInfo* AGroupViewIn
   FGroup = AGroupViewInfo;
   auto done = ScopeExit([&] { FGroup = nullptr; });
   if (ItemCount() == 0) return false;
+  // The row search reads the columns of the last layout.
+  if (Integer(FItemControlColumns.size()) != ItemCount()) DoCalcLayout();
+  FItemControlIndexForOneRowHeightReducing = std::min(FItemControlIndexForOneRowHeightReducing, ItemCount() - 1);
   switch (AUpToViewLevel) {
     case ivlSmallIconWithText:
       return ReduceFullHeightItems();

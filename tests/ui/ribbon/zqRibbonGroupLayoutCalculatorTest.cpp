@@ -420,6 +420,20 @@ TEST(RibbonGroupLayoutCalculator, RowBoxesKeepTheirWidthWhenReducing) {
   EXPECT_EQ(g.Size.cx, 84);
 }
 
+TEST(RibbonGroupLayoutCalculator, ReducingBeforeAnyLayoutLaysTheGroupOutFirst) {
+  TFakeRibbonGroup g;
+  for (Integer i = 0; i < 3; ++i) {
+    TFakeRibbonItem& item = g.AddSmall(60);
+    item.Allowed = {ivlSmallIconWithText, ivlSmallIcon};
+    item.Widths[ivlSmallIcon] = 22;
+  }
+  TzqRibbonGroupLayoutCalculator calc(RowHeight, 3);
+  calc.CalcInit(&g);
+  EXPECT_FALSE(calc.Reduce(&g, ivlSmallIcon));
+  EXPECT_TRUE(calc.Reduce(&g, ivlSmallIcon));
+  EXPECT_EQ(g.Size.cx, 30);
+}
+
 TEST(RibbonGroupLayoutCalculator, AskingForALevelOutsideTheAllowedOnesFails) {
   TFakeRibbonItem item;
   try {
