@@ -7,6 +7,7 @@
 
 QV_CLASS_IMPL(TzqCustomDesignSelectionHelper, TObject)
 QV_CLASS_IMPL(TzqDesignSelectionHelper, TzqCustomDesignSelectionHelper)
+QV_CLASS_IMPL(TzqRibbonGroupBarControlDesignHelper, TCustomzqBarControlDesignHelper)
 
 IzqBarDesigner* TzqCustomDesignSelectionHelper::Designer() {
   TzqBarManager* manager = GetBarManager();

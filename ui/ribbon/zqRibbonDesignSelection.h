@@ -3,6 +3,7 @@
 // answers through the bar manager's designer; without one (at run time)
 // nothing is selected and everything may be deleted.
 
+#include "ui/barext/customize/zqBarDesignHelpers.h"
 #include "ui/bars/zqBarComponents.h"
 
 class TzqCustomRibbon;
@@ -56,4 +57,13 @@ class TzqDesignSelectionHelper : public TzqCustomDesignSelectionHelper {
   TzqBarManager* GetOwnerBarManager() override;
   // The ribbon shows the new selection.
   void Changed() override;
+};
+
+// What the design-time customize popup offers for the links of a ribbon
+// group: view levels change freely; paint styles and recent lists do not.
+class TzqRibbonGroupBarControlDesignHelper : public TCustomzqBarControlDesignHelper {
+  QV_CLASS(TzqRibbonGroupBarControlDesignHelper, TCustomzqBarControlDesignHelper)
+ public:
+  bool CanDynamicallyChangeViewLevels() override { return true; }
+  TzqBarCustomizationActions GetForbiddenActions() override { return {caChangeButtonPaintStyle, caChangeRecentList}; }
 };

@@ -8,6 +8,7 @@
 #include "platform/WinGdi.h"
 #include "platform/WinUser.h"
 #include "ui/foundation/cxGraphics.h"
+#include "ui/barext/customize/zqBarDesignController.h"
 #include "ui/ribbon/zqRibbonBarPainter.h"
 #include "ui/ribbon/zqRibbonDesignSelection.h"
 
@@ -265,6 +266,19 @@ TEST_F(RibbonGroupBar, FadingImagesShowTheGroupNormalAndHot) {
   // The frame differs between the two states.
   const TPoint at{w.Width() / 2, 1};
   EXPECT_NE(GetPixel(normal->Canvas()->Handle(), at.X, at.Y), GetPixel(hot->Canvas()->Handle(), at.X, at.Y));
+}
+
+TEST_F(RibbonGroupBar, TheDesignHelperOfGroupsForbidsPaintStylesAndRecentLists) {
+  TzqBar* font = AddGroup(Home, u"Font", {u"Bold"});
+  ShowForm();
+  TzqBarDesignControllerEx* controller = zqBarDesignController::Controller();
+  ASSERT_NE(nullptr, controller);
+  EXPECT_EQ(TzqRibbonGroupBarControlDesignHelper::StaticClass(), controller->GetBarControlDesignHelper(Window(font)));
+  TzqRibbonGroupBarControlDesignHelper helper;
+  EXPECT_TRUE(helper.CanDynamicallyChangeViewLevels());
+  TzqBarCustomizationActions actions{caChangeCaption, caChangeButtonPaintStyle, caChangeRecentList};
+  helper.FilterItemActions(actions);
+  EXPECT_TRUE((TzqBarCustomizationActions{caChangeCaption}) == actions);
 }
 
 // A designer that selects what it is told and refuses to delete.
