@@ -138,6 +138,7 @@ class TzqRibbonGroupsDockControl : public TzqCustomRibbonDockControl {
  private:
   // Draws the groups area as it lies behind the dock within the site.
   void DrawGroupsAreaBehind(HDC DC);
+  void DesignPopupClick(TObject* Sender);
   TzqRibbonTab* FTab;
   std::unique_ptr<TzqRibbonGroupsDockControlViewInfo> FViewInfo;
 };

@@ -10,7 +10,10 @@
 #include "framework/Graphics.h"
 #include "platform/WinGdi.h"
 #include "platform/WinUser.h"
+#include "ui/barext/customize/zqBarDesignController.h"
+#include "ui/barext/customize/zqBarStrs.h"
 #include "ui/bars/zqBarItemControls.h"
+#include "ui/bars/zqBarItems.h"
 #include "ui/bars/zqBarManager.h"
 #include "ui/bars/zqBarServices.h"
 #include "ui/bars/zqBarToolbars.h"
@@ -18,6 +21,7 @@
 #include "ui/foundation/cxGraphics.h"
 #include "ui/ribbon/zqRibbon.h"
 #include "ui/ribbon/zqRibbonBarPainter.h"
+#include "ui/ribbon/zqRibbonDesignSelection.h"
 #include "ui/ribbon/zqRibbonGroupsDockViewInfo.h"
 #include "ui/ribbon/zqRibbonTabGroupsPopup.h"
 
@@ -46,6 +50,33 @@ TRect LauncherArrowRect(const TRect& AButton) {
   const Integer x = AButton.Left + (AButton.Width() - s) / 2 + 1;
   const Integer y = AButton.Top + (AButton.Height() - s) / 2 + 1;
   return TRect{x, y, x + s, y + s};
+}
+
+bool IsDesigning(TzqCustomRibbon* ARibbon) { return ARibbon && ARibbon->ComponentState().Contains(csDesigning); }
+
+TzqRibbonTabGroup* DesignAddEmptyGroup(TzqRibbonTab* ATab) {
+  TzqRibbonTabGroup* group = ATab->Groups()->Add();
+  group->SelectionHelper()->ChangeSelection(soExclusive);
+  if (TzqCustomRibbon* ribbon = ATab->Ribbon()) ribbon->SetDesignerModified();
+  return group;
+}
+
+TzqRibbonTabGroup* DesignAddGroupWithToolbar(TzqRibbonTab* ATab) {
+  TzqCustomRibbon* ribbon = ATab->Ribbon();
+  TzqBarManager* manager = ribbon ? ribbon->BarManager() : nullptr;
+  if (!manager) return nullptr;
+  TzqRibbonTabGroup* group = nullptr;
+  manager->BeginUpdate();
+  {
+    auto end = ScopeExit([&] { manager->EndUpdate(); });
+    TzqBar* bar = manager->Bars()->Add();
+    bar->SetVisible(true);
+    group = ATab->Groups()->Add();
+    group->SetToolBar(bar);
+    manager->SelectInDesigner(bar, soExclusive);
+  }
+  ribbon->SetDesignerModified();
+  return group;
 }
 
 }  // namespace zqRibbonGroupBar
@@ -329,14 +360,21 @@ void TzqRibbonGroupBarControl::DrawNonClient(HDC DC) {
     DrawAreaBehind(&cx, TRect{0, 0, w.Width(), w.Height()}, w.TopLeft());
     canvas.SetHandle(nullptr);
   }
-  if (ComponentState().Contains(csDesigning)) {
-    HBRUSH brush = CreateSolidBrush(FGroup && Bar() && BarManager() && BarManager()->Designer() &&
-                                            BarManager()->Designer()->IsComponentSelected(FGroup)
-                                        ? RGB(0, 0, 0)
-                                        : RGB(128, 128, 128));
+  if (zqRibbonGroupBar::IsDesigning(FRibbon) && FGroup) {
+    // The design mark, filled while the group is the selected design object, which also gets a frame.
+    const bool selected = FGroup->SelectionHelper()->IsSelectedNow();
     const TRect mark = DesignMarkRect();
     RECT r{mark.Left, mark.Top, mark.Right, mark.Bottom};
-    FrameRect(bitmap.DC, &r, brush);
+    HBRUSH brush = CreateSolidBrush(selected ? RGB(0, 0, 0) : RGB(128, 128, 128));
+    if (selected) {
+      FillRect(bitmap.DC, &r, brush);
+      for (Integer i = 0; i < 2; ++i) {
+        RECT edge{i, i, w.Width() - i, w.Height() - i};
+        FrameRect(bitmap.DC, &edge, brush);
+      }
+    } else {
+      FrameRect(bitmap.DC, &r, brush);
+    }
     DeleteObject(brush);
   }
   DrawGroupFrame(bitmap.DC);
@@ -430,7 +468,19 @@ void TzqRibbonGroupBarControl::WndProc(TMessage& Message) {
       }
       Message.Result = 0;
       return;
+    case WM_RBUTTONDOWN:
     case WM_LBUTTONDOWN:
+      if (zqRibbonGroupBar::IsDesigning(FRibbon)) {
+        const TPoint P{GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)};
+        const TPoint client = ClientToScreen(TPoint{0, 0});
+        const TRect w = zqRibbonGroupBar::WindowScreenRect(Handle());
+        if (DesignMarkClick(TPoint{P.X + client.X - w.Left, P.Y + client.Y - w.Top}, Message.Msg == WM_RBUTTONDOWN)) {
+          Message.Result = 0;
+          return;
+        }
+      }
+      if (Message.Msg == WM_RBUTTONDOWN) break;
+      [[fallthrough]];
     case WM_LBUTTONUP: {
       // Caption buttons lie in the frame, which answers as client.
       const TPoint P{GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)};
@@ -468,6 +518,44 @@ void TzqRibbonGroupBarControl::WndProc(TMessage& Message) {
     default: break;
   }
   TzqRibbonCustomBarControl::WndProc(Message);
+}
+
+// ---- design time ---------------------------------------------------------------------------------
+
+namespace zqRibbonGroupBarImpl {
+enum TDesignEntry { deAddEmptyGroup, deAddGroupWithToolbar, deDeleteGroup };
+}  // namespace zqRibbonGroupBarImpl
+
+bool TzqRibbonGroupBarControl::DesignMarkClick(const TPoint& AWindowPoint, bool ARight) {
+  if (!FGroup || !zqRibbonGroupBarImpl::PointIn(DesignMarkRect(), AWindowPoint)) return false;
+  FGroup->SelectionHelper()->ChangeSelection(soExclusive);
+  if (HandleAllocated()) SendMessageW(Handle(), WM_NCPAINT, 0, 0);
+  TzqBarDesignControllerEx* controller = zqBarDesignController::Controller();
+  if (!ARight || !controller || !BarManager()) return true;
+  const TNotifyEvent click(this, &TzqRibbonGroupBarControl::DesignPopupClick);
+  controller->ShowCustomCustomizePopup(BarManager(), GetPainter(), nullptr, this, [&](TzqBarItemLinks* ALinks) {
+    controller->AddInternalItem(ALinks, TzqBarButton::StaticClass(), ResolveResourceString(&zqSBAR_RIBBONADDEMPTYGROUP), click,
+                                zqRibbonGroupBarImpl::deAddEmptyGroup);
+    controller->AddInternalItem(ALinks, TzqBarButton::StaticClass(), ResolveResourceString(&zqSBAR_RIBBONADDGROUPWITHTOOLBAR),
+                                click, zqRibbonGroupBarImpl::deAddGroupWithToolbar);
+    controller->AddInternalItem(ALinks, TzqBarButton::StaticClass(), ResolveResourceString(&zqSBAR_RIBBONDELETEGROUP), click,
+                                zqRibbonGroupBarImpl::deDeleteGroup, true);
+  });
+  return true;
+}
+
+void TzqRibbonGroupBarControl::DesignPopupClick(TObject* Sender) {
+  auto* item = dynamic_cast<TzqBarItem*>(Sender);
+  TzqRibbonTab* tab = FGroup ? FGroup->Tab() : nullptr;
+  if (!item || !tab) return;
+  switch (item->Tag()) {
+    case zqRibbonGroupBarImpl::deAddEmptyGroup: zqRibbonGroupBar::DesignAddEmptyGroup(tab); break;
+    case zqRibbonGroupBarImpl::deAddGroupWithToolbar: zqRibbonGroupBar::DesignAddGroupWithToolbar(tab); break;
+    default:
+      if (TzqBarDesignController* controller = zqBar::SharedDesignController())
+        controller->DeleteSelectedObjects(true, false);
+      break;
+  }
 }
 
 // ---- the collapsed group's drop-down -------------------------------------------------------------

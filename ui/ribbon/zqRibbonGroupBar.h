@@ -195,6 +195,9 @@ class TzqRibbonGroupBarControl : public TzqRibbonCustomBarControl, public IzqFad
   TzqCustomRibbon* FRibbon = nullptr;
 
  private:
+  // A click on the design mark at a point of the window; false when it missed the mark.
+  bool DesignMarkClick(const TPoint& AWindowPoint, bool ARight);
+  void DesignPopupClick(TObject* Sender);
   // The groups area behind the window, for a canvas whose origin lies at AOrigin on the screen.
   void DrawAreaBehind(TcxCanvas* ACanvas, const TRect& ABounds, const TPoint& AOrigin);
   Integer FPressedCaptionButton = -1;
@@ -224,6 +227,12 @@ class TzqRibbonCollapsedGroupPopupBarControl : public TzqRibbonGroupBarControl {
 };
 
 namespace zqRibbonGroupBar {
+// Design time: a new group of ATab without a toolbar, selected; a new group
+// bound to a new toolbar of the ribbon's bar manager, the toolbar selected.
+TzqRibbonTabGroup* DesignAddEmptyGroup(TzqRibbonTab* ATab);
+TzqRibbonTabGroup* DesignAddGroupWithToolbar(TzqRibbonTab* ATab);
+// The ribbon is being designed.
+bool IsDesigning(TzqCustomRibbon* ARibbon);
 // The window's rectangle on the screen.
 TRect WindowScreenRect(HWND AWnd);
 // The side of the launcher arrow's square for a caption button of this size.

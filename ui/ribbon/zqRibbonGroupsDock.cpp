@@ -5,11 +5,15 @@
 
 #include "framework/Graphics.h"
 #include "platform/WinUser.h"
+#include "ui/barext/customize/zqBarDesignController.h"
+#include "ui/barext/customize/zqBarStrs.h"
+#include "ui/bars/zqBarItems.h"
 #include "ui/bars/zqBarToolbarControl.h"
 #include "ui/bars/zqBarToolbars.h"
 #include "ui/foundation/cxGraphics.h"
 #include "ui/ribbon/zqRibbon.h"
 #include "ui/ribbon/zqRibbonBarPainter.h"
+#include "ui/ribbon/zqRibbonDesignSelection.h"
 #include "ui/ribbon/zqRibbonGroupBar.h"
 #include "ui/ribbon/zqRibbonGroupsDockViewInfo.h"
 
@@ -153,4 +157,38 @@ void TzqRibbonGroupsDockControl::Paint() { DrawGroupsAreaBehind(Canvas()->Handle
 
 void TzqRibbonGroupsDockControl::FillBackground(HDC DC, const TRect&, TColor, HBRUSH) { DrawGroupsAreaBehind(DC); }
 
-void TzqRibbonGroupsDockControl::ShowToolbarsPopup() {}
+namespace zqRibbonGroupsDockImpl {
+enum TDesignEntry { deAddTab, deAddEmptyGroup, deAddGroupWithToolbar };
+}  // namespace zqRibbonGroupsDockImpl
+
+void TzqRibbonGroupsDockControl::ShowToolbarsPopup() {
+  // Only the designer gets a popup here: tabs and groups to add.
+  TzqBarDesignControllerEx* controller = zqBarDesignController::Controller();
+  if (!zqRibbonGroupBar::IsDesigning(Ribbon()) || !controller || !BarManager()) return;
+  const TNotifyEvent click(this, &TzqRibbonGroupsDockControl::DesignPopupClick);
+  controller->ShowCustomCustomizePopup(BarManager(), GetPainter(), nullptr, nullptr, [&](TzqBarItemLinks* ALinks) {
+    controller->AddInternalItem(ALinks, TzqBarButton::StaticClass(), ResolveResourceString(&zqSBAR_RIBBONADDTAB), click,
+                                zqRibbonGroupsDockImpl::deAddTab);
+    controller->AddInternalItem(ALinks, TzqBarButton::StaticClass(), ResolveResourceString(&zqSBAR_RIBBONADDEMPTYGROUP),
+                                click, zqRibbonGroupsDockImpl::deAddEmptyGroup, true);
+    controller->AddInternalItem(ALinks, TzqBarButton::StaticClass(),
+                                ResolveResourceString(&zqSBAR_RIBBONADDGROUPWITHTOOLBAR), click,
+                                zqRibbonGroupsDockImpl::deAddGroupWithToolbar);
+  });
+}
+
+void TzqRibbonGroupsDockControl::DesignPopupClick(TObject* Sender) {
+  auto* item = dynamic_cast<TzqBarItem*>(Sender);
+  TzqCustomRibbon* ribbon = Ribbon();
+  if (!item || !FTab || !ribbon) return;
+  switch (item->Tag()) {
+    case zqRibbonGroupsDockImpl::deAddTab: {
+      TzqRibbonTab* tab = ribbon->Tabs()->Add();
+      tab->SelectionHelper()->ChangeSelection(soExclusive);
+      ribbon->SetDesignerModified();
+      break;
+    }
+    case zqRibbonGroupsDockImpl::deAddEmptyGroup: zqRibbonGroupBar::DesignAddEmptyGroup(FTab); break;
+    default: zqRibbonGroupBar::DesignAddGroupWithToolbar(FTab); break;
+  }
+}

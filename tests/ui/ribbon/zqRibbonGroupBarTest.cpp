@@ -338,4 +338,40 @@ TEST_F(RibbonGroupBar, TabsAndGroupsAnswerTheSelectionThroughTheManagersDesigner
   EXPECT_EQ(u"Paragraph", Home->Groups()->Items(0)->Caption());
 }
 
+TEST_F(RibbonGroupBar, TheDesignMarkSelectsTheGroupAndOffersGroupsToAddOrDelete) {
+  TzqBar* font = AddGroup(Home, u"Font", {u"Bold", u"Italic", u"Underline"});
+  TFakeDesigner designer;
+  Manager->SetDesigner(&designer);
+  Ribbon->SetDesigning(true, false);
+  ShowForm();
+  TzqRibbonGroupBarControl* window = Window(font);
+  const TRect w = ScreenRect(window);
+  const TRect mark = window->DesignMarkRect();
+  EXPECT_EQ((TRect{3, w.Height() - 17, 17, w.Height() - 3}), mark);
+  const TPoint at{w.Left + mark.Left + 7, w.Top + mark.Top + 7};
+  Drv->Click(at.X, at.Y);
+  Application->ProcessMessages();
+  EXPECT_EQ(Home->Groups()->Items(0), designer.Selected);
+  // A right click offers three entries.
+  designer.Selected = nullptr;
+  Drv->Click(at.X, at.Y, mbRight);
+  Application->ProcessMessages();
+  EXPECT_EQ(Home->Groups()->Items(0), designer.Selected);
+  TzqBarDesignControllerEx* controller = zqBarDesignController::Controller();
+  ASSERT_NE(nullptr, controller->CustomizationPopup());
+  TzqBarItemLinks* links = controller->CustomizationPopup()->ItemLinks();
+  ASSERT_EQ(3, links->Count());
+  EXPECT_EQ(u"Add Empty Group", links->Items(0)->Item()->Caption());
+  EXPECT_EQ(u"Add Group With Toolbar", links->Items(1)->Item()->Caption());
+  EXPECT_EQ(u"Delete Group", links->Items(2)->Item()->Caption());
+  // Adding a group with a toolbar gives the tab a new group and selects the new toolbar.
+  links->Items(1)->Item()->Click();
+  Application->ProcessMessages();
+  ASSERT_EQ(2, Home->Groups()->Count());
+  EXPECT_NE(nullptr, Home->Groups()->Items(1)->ToolBar());
+  EXPECT_EQ(Home->Groups()->Items(1)->ToolBar(), designer.Selected);
+  Ribbon->SetDesigning(false, false);
+  Manager->SetDesigner(nullptr);
+}
+
 }  // namespace
