@@ -365,7 +365,11 @@ TEST_F(RibbonGroupBar, TheDesignMarkSelectsTheGroupAndOffersGroupsToAddOrDelete)
   EXPECT_EQ(u"Add Group With Toolbar", links->Items(1)->Item()->Caption());
   EXPECT_EQ(u"Delete Group", links->Items(2)->Item()->Caption());
   // Adding a group with a toolbar gives the tab a new group and selects the new toolbar.
-  links->Items(1)->Item()->Click();
+  TzqBarItem* add = links->Items(1)->Item();
+  Drv->PressKey(VK_ESCAPE);
+  Application->ProcessMessages();
+  EXPECT_EQ(nullptr, controller->CustomizationPopup());
+  add->Click();
   Application->ProcessMessages();
   ASSERT_EQ(2, Home->Groups()->Count());
   EXPECT_NE(nullptr, Home->Groups()->Items(1)->ToolBar());
