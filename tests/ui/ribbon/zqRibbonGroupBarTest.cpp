@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include "RibbonGroupsTestUtil.h"
+#include "core/ScopeGuard.h"
 #include "platform/WinGdi.h"
 #include "platform/WinUser.h"
 #include "ui/foundation/cxGraphics.h"
+#include "ui/foundation/zqFading.h"
 #include "ui/barext/customize/zqBarDesignController.h"
 #include "ui/ribbon/zqRibbonBarPainter.h"
 #include "ui/ribbon/zqRibbonDesignSelection.h"
@@ -279,6 +281,39 @@ TEST_F(RibbonGroupBar, TheDesignHelperOfGroupsForbidsPaintStylesAndRecentLists) 
   TzqBarCustomizationActions actions{caChangeCaption, caChangeButtonPaintStyle, caChangeRecentList};
   helper.FilterItemActions(actions);
   EXPECT_TRUE((TzqBarCustomizationActions{caChangeCaption}) == actions);
+}
+
+TEST_F(RibbonGroupBar, TheMouseOverAGroupFadesItInUntilTheRibbonLaysOutAgain) {
+  TzqBar* font = AddGroup(Home, u"Font", {u"Bold", u"Italic"});
+  AddGroup(Home, u"Paragraph", {u"Left", u"Right"});
+  ShowForm();
+  Ribbon->SetFading(true);
+  TzqFader* fader = zqFading::GetFader();
+  ASSERT_NE(nullptr, fader);
+  fader->SetState(fasEnabled);
+  auto restore = ScopeExit([&] { fader->SetState(fasDefault); });
+  TzqRibbonGroupBarControl* window = Window(font);
+  const TRect caption = window->GroupCaptionRect();
+  const TRect w = ScreenRect(window);
+  // Over the group's caption band, away from its items.
+  Drv->MoveMouse(w.Left + caption.Left + 2, w.Top + caption.Top + 2);
+  Application->ProcessMessages();
+  EXPECT_EQ(TzqBarViewState::bvsHot, window->ViewState());
+  EXPECT_TRUE(fader->Contains(window));
+  // A new layout of the ribbon ends every fade.
+  Relayout();
+  EXPECT_FALSE(fader->Contains(window));
+}
+
+TEST_F(RibbonGroupBar, ADoubleClickOnTheGroupsDockCustomizesNothingAtRunTime) {
+  AddGroup(Home, u"Font", {u"Bold"});
+  ShowForm();
+  TzqRibbonGroupsDockControl* dock = Home->DockControl();
+  const TPoint empty = dock->ClientToScreen(TPoint{dock->ClientWidth() - 5, 5});
+  Drv->Click(empty.X, empty.Y);
+  Drv->Click(empty.X, empty.Y);
+  Application->ProcessMessages();
+  EXPECT_FALSE(Manager->IsCustomizing());
 }
 
 // A designer that selects what it is told and refuses to delete.
