@@ -319,7 +319,7 @@ void TzqRibbonTab::DockToolbars() {
 void TzqRibbonTab::UpdateDockControl() {
   if (FRibbon == nullptr || FRibbon->IsUpdateLocked()) return;
   // In the minimized ribbon's popup the dock fills the popup's room.
-  if (FRibbon->IsPopupGroupsMode() && FDockControl->Parent() == FRibbon->GroupsDockControlSite() &&
+  if (FRibbon->IsPopupGroupsMode() && Active() && FDockControl->Parent() == FRibbon->GroupsDockControlSite() &&
       FRibbon->GroupsDockControlSite()->Parent() != FRibbon) {
     FDockControl->ViewInfo()->Calculate(FDockControl->ClientRect());
     FDockControl->PlaceGroupWindows();
