@@ -435,6 +435,9 @@ void TzqRibbonGroupBarControl::PrepareFadingImages(TcxBitmap*& AFadeOutImage, Tc
 }
 
 void TzqRibbonGroupBarControl::ViewStateChanged(TzqBarViewState AOldState) {
+  // A collapsed group's button is hot while the mouse is over it, unless dropped down.
+  if (Collapsed() && GetMarkState() != msPressed)
+    SetMarkState(ViewState() == TzqBarViewState::bvsHot ? msSelected : msNone);
   if (CanFade())
     if (TzqFader* fader = zqFading::GetFader()) {
       if (ViewState() == TzqBarViewState::bvsHot)
@@ -509,7 +512,7 @@ void TzqRibbonGroupBarControl::WndProc(TMessage& Message) {
       }
       if (Message.Msg == WM_LBUTTONDOWN && Collapsed() && !IsCustomizing()) {
         // The collapsed button drops the group down, or closes its drop-down.
-        SetMarkState(GetMarkState() == msPressed ? msNone : msPressed);
+        SetMarkState(GetMarkState() == msPressed ? msSelected : msPressed);
         Message.Result = 0;
         return;
       }

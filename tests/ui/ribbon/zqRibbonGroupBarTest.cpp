@@ -197,11 +197,23 @@ TEST_F(RibbonCollapsingGroups, TheCollapsedButtonDropsTheGroupDownLaidOutExpande
   EXPECT_EQ(button.Bottom, drop.Top);
   EXPECT_EQ(button.Left, drop.Left);
   EXPECT_TRUE(Drv->SaveToPng(popup->Handle(), "ribbon-collapsed-group-dropdown.png"));
-  // A second click on the button closes it.
+  // A second click on the button closes it without opening it again.
   Drv->Click(Centre(button).X, Centre(button).Y);
   Application->ProcessMessages();
   EXPECT_EQ(nullptr, group->QuickPopup());
   EXPECT_NE(msPressed, group->GetMarkState());
+  // The button is hot while the mouse is over it.
+  Drv->MoveMouse(button.Left - 200, button.Top + 150);
+  Application->ProcessMessages();
+  EXPECT_EQ(msNone, group->GetMarkState());
+  Drv->MoveMouse(Centre(button).X, Centre(button).Y);
+  Application->ProcessMessages();
+  EXPECT_EQ(msSelected, group->GetMarkState());
+  // The mouse's leaving is noticed on the tracking timer.
+  Drv->MoveMouse(button.Left - 200, button.Top + 150);
+  qvClock::Advance(500'000);
+  Application->ProcessMessages();
+  EXPECT_EQ(msNone, group->GetMarkState());
 }
 
 TEST_F(RibbonGroupBar, AnItemsHintNearTheScreensBottomShowsAboveTheRibbon) {
