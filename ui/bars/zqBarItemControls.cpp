@@ -128,6 +128,50 @@ void TzqBarItemControlViewInfo::ResetCachedValues() {
   for (TLevelInfo& info : FViewLevelInfos) info = TLevelInfo{};
 }
 
+TzqBarItemAlign TzqBarItemControlViewInfo::ItemAlign() const { return FControl->EffectiveAlign(); }
+
+bool TzqBarItemControlViewInfo::Distributed() const {
+  TzqBarItemLink* link = FControl->ItemLink();
+  return link ? link->Distributed() : true;
+}
+
+TzqBarItemPosition TzqBarItemControlViewInfo::Position() const {
+  TzqBarItemLink* link = FControl->ItemLink();
+  return link ? link->Position() : ipBeginsNewRow;
+}
+
+TzqBarButtonGroupPosition TzqBarItemControlViewInfo::ButtonGroup() const {
+  TzqBarItemLink* link = FControl->ItemLink();
+  return link && FControl->CanBeInButtonGroup() ? link->ButtonGroup() : bgpNone;
+}
+
+bool TzqBarItemControlViewInfo::BeginGroup() const {
+  TzqBarItemLink* link = FControl->ItemLink();
+  return link && link->BeginGroup();
+}
+
+bool TzqBarItemControlViewInfo::InPrimaryForDistributionItems() const {
+  TzqBarItemLink* link = FControl->ItemLink();
+  return link && link->Owner() && link->Owner()->IsPrimaryForDistribution(link);
+}
+
+void TzqBarItemControlViewInfo::StoreDistributed(bool AValue) {
+  if (TzqBarItemLink* link = FControl->ItemLink()) link->StoreDistributed(AValue);
+}
+
+bool TzqBarItemControlViewInfo::AsMultiColumn(bool ACheckCollapsed, IzqBarMultiColumnViewInfo*& AMulti) {
+  AMulti = dynamic_cast<IzqBarMultiColumnViewInfo*>(this);
+  if (AMulti && ACheckCollapsed && AMulti->Collapsed()) AMulti = nullptr;
+  return AMulti != nullptr;
+}
+
+Integer TzqBarItemControlViewInfo::WidthForViewLevel(TzqBarItemViewLevel AViewLevel) {
+  // A shown gallery is as wide as its columns; collapsed, it measures as a button.
+  IzqBarMultiColumnViewInfo* multi = nullptr;
+  if (AsMultiColumn(true, multi)) return multi->WidthForColumnCount(multi->ColumnCount());
+  return GetWidthForViewLevel(AViewLevel);
+}
+
 // ---- TzqBarItemControl: construction and identity -----------------------------------------------
 
 TzqBarItemControl::TzqBarItemControl() : FCachedImageOptions(new TzqCachedImageOptions) {}

@@ -173,8 +173,55 @@ class TzqBarProgressControlDrawParams : public TzqBarStaticLikeControlDrawParams
 
 using TzqBarItemControlDrawParamsFactory = TzqBarItemControlDrawParams* (*)(TzqBarItemControl*);
 
+// A gallery-like item that shows its content in a number of columns and can
+// collapse into a plain button; the ribbon's group layout narrows it.
+class IzqBarMultiColumnViewInfo {
+ public:
+  virtual ~IzqBarMultiColumnViewInfo() = default;
+  virtual bool CanCollapse() = 0;
+  virtual bool Collapsed() = 0;
+  virtual Integer ColumnCount() = 0;
+  virtual Integer MaxColumnCount() = 0;
+  virtual Integer MinColumnCount() = 0;
+  virtual Integer WidthForColumnCount(Integer AColumnCount) = 0;
+  virtual void StoreCollapsed(bool AValue) = 0;
+  virtual void StoreColumnCount(Integer AValue) = 0;
+};
+
+// What the ribbon's group layout reads and writes of one item control: its
+// link's placement settings and the control's layout state.
+class IzqBarItemControlViewInfo {
+ public:
+  virtual ~IzqBarItemControlViewInfo() = default;
+  virtual void FinishCalculation() = 0;
+  virtual TzqBarItemAlign ItemAlign() const = 0;
+  virtual TzqBarItemViewLevels AllowedViewLevels() const = 0;
+  virtual TRect GetBounds() const = 0;
+  virtual Integer ColumnRowCount() const = 0;
+  virtual bool Distributed() const = 0;
+  virtual TzqBarItemPosition Position() const = 0;
+  virtual TzqBarButtonGroupPosition ButtonGroup() const = 0;
+  virtual TzqBarButtonGroupRealPosition RealPositionInButtonGroup() const = 0;
+  virtual Integer Row() const = 0;
+  virtual TzqBarItemViewLevel ViewLevel() const = 0;
+  virtual TzqBarItemViewLevel ViewLevelForButtonGroup() const = 0;
+  // Raises "Testing! The level is not allowed" outside AllowedViewLevels.
+  virtual Integer WidthForViewLevel(TzqBarItemViewLevel AViewLevel) = 0;
+  virtual bool BeginGroup() const = 0;
+  // The user set the link's Distributed since the last layout.
+  virtual bool InPrimaryForDistributionItems() const = 0;
+  // True with the item's multi-column view (uncollapsed, with ACheckCollapsed); else AMulti is nil.
+  virtual bool AsMultiColumn(bool ACheckCollapsed, IzqBarMultiColumnViewInfo*& AMulti) = 0;
+  virtual void StoreBounds(const TRect& AValue) = 0;
+  virtual void StoreColumnRowCount(Integer AValue) = 0;
+  virtual void StoreDistributed(bool AValue) = 0;
+  virtual void StoreRealPositionInButtonGroup(TzqBarButtonGroupRealPosition AValue) = 0;
+  virtual void StoreRow(Integer AValue) = 0;
+  virtual void StoreViewLevel(TzqBarItemViewLevel AValue) = 0;
+};
+
 // View levels and the widths measured at each of them.
-class TzqBarItemControlViewInfo : public TcxInterfacedPersistent {
+class TzqBarItemControlViewInfo : public TcxInterfacedPersistent, public IzqBarItemControlViewInfo {
   QV_CLASS(TzqBarItemControlViewInfo, TcxInterfacedPersistent)
  public:
   explicit TzqBarItemControlViewInfo(TzqBarItemControl* AControl = nullptr);
@@ -182,21 +229,46 @@ class TzqBarItemControlViewInfo : public TcxInterfacedPersistent {
   void Initialize();
 
   TzqBarItemControl* Control() const { return FControl; }
-  TzqBarItemViewLevels AllowedViewLevels() const { return FAllowedViewLevels; }
+  TzqBarItemViewLevels AllowedViewLevels() const override { return FAllowedViewLevels; }
   TRect Bounds() const { return FBounds; }
   void SetBounds(const TRect& Value) { FBounds = Value; }
-  Integer ColumnRowCount() const { return FColumnRowCount; }
+  Integer ColumnRowCount() const override { return FColumnRowCount; }
   TRect ImageBounds() const { return FImageBounds; }
   void SetImageBounds(const TRect& Value) { FImageBounds = Value; }
   TzqBarItemViewLevel MinPossibleViewLevel() const { return FMinPossibleViewLevel; }
-  TzqBarButtonGroupRealPosition RealPositionInButtonGroup() const { return FRealPositionInButtonGroup; }
+  TzqBarButtonGroupRealPosition RealPositionInButtonGroup() const override { return FRealPositionInButtonGroup; }
   void SetRealPositionInButtonGroup(TzqBarButtonGroupRealPosition Value) { FRealPositionInButtonGroup = Value; }
-  TzqBarItemViewLevel ViewLevel() const { return FViewLevel; }
+  TzqBarItemViewLevel ViewLevel() const override { return FViewLevel; }
   void SetViewLevel(TzqBarItemViewLevel Value) { FViewLevel = Value; }
-  TzqBarItemViewLevel ViewLevelForButtonGroup() const { return FViewLevelForButtonGroup; }
+  TzqBarItemViewLevel ViewLevelForButtonGroup() const override { return FViewLevelForButtonGroup; }
   // Measured once per level; a level outside the allowed set is an error.
   Integer GetWidthForViewLevel(TzqBarItemViewLevel AViewLevel);
   void ResetCachedValues();
+
+  // ---- IzqBarItemControlViewInfo ----
+  void FinishCalculation() override { DoFinishCalculation(); }
+  TzqBarItemAlign ItemAlign() const override;
+  TRect GetBounds() const override { return FBounds; }
+  bool Distributed() const override;
+  TzqBarItemPosition Position() const override;
+  TzqBarButtonGroupPosition ButtonGroup() const override;
+  Integer Row() const override { return FRow; }
+  Integer WidthForViewLevel(TzqBarItemViewLevel AViewLevel) override;
+  bool BeginGroup() const override;
+  bool InPrimaryForDistributionItems() const override;
+  bool AsMultiColumn(bool ACheckCollapsed, IzqBarMultiColumnViewInfo*& AMulti) override;
+  void StoreBounds(const TRect& AValue) override { FBounds = AValue; }
+  void StoreColumnRowCount(Integer AValue) override { FColumnRowCount = AValue; }
+  void StoreDistributed(bool AValue) override;
+  void StoreRealPositionInButtonGroup(TzqBarButtonGroupRealPosition AValue) override {
+    FRealPositionInButtonGroup = AValue;
+  }
+  void StoreRow(Integer AValue) override { FRow = AValue; }
+  void StoreViewLevel(TzqBarItemViewLevel AValue) override { FViewLevel = AValue; }
+
+ protected:
+  // Runs after each group layout; no item class here needs it.
+  virtual void DoFinishCalculation() {}
 
  private:
   struct TLevelInfo {
@@ -209,6 +281,7 @@ class TzqBarItemControlViewInfo : public TcxInterfacedPersistent {
   TRect FImageBounds{};
   TzqBarItemViewLevel FMinPossibleViewLevel = ivlSmallIconWithText;
   TzqBarButtonGroupRealPosition FRealPositionInButtonGroup = bgrpNone;
+  Integer FRow = 0;
   TzqBarItemViewLevel FViewLevel = ivlDefault;
   TzqBarItemViewLevel FViewLevelForButtonGroup = ivlSmallIconWithText;
   TLevelInfo FViewLevelInfos[4];

@@ -283,7 +283,19 @@ void TzqBarItemLink::SetButtonGroup(TzqBarButtonGroupPosition Value) {
 }
 void TzqBarItemLink::SetDistributed(bool Value) {
   FDistributed = Value;
+  if (TzqBarItemLinks* links = Owner()) {
+    links->FPrimaryForDistributionItems.Remove(this);
+    links->FPrimaryForDistributionItems.Add(this);
+  }
   Changed(true);
+}
+
+void TzqBarItemLink::StoreDistributed(bool Value) {
+  TzqBarItemLinks* links = Owner();
+  if (links) links->FPrimaryForDistributionItems.Remove(this);
+  if (FDistributed == Value) return;
+  FDistributed = Value;
+  if (links && !links->Internal() && links->BarManager()) links->BarManager()->MarkModified();
 }
 void TzqBarItemLink::SetPosition(TzqBarItemPosition Value) {
   FPosition = Value;
@@ -870,6 +882,7 @@ void TzqBarItemLinks::Notify(TCollectionItem* Item, TCollectionNotification Acti
     return;
   }
   FRecentItems.Remove(link);
+  FPrimaryForDistributionItems.Remove(link);
   FAvailableItems.Remove(link);
   FCanVisibleItems.Remove(link);
   FVisibleItems.Remove(link);

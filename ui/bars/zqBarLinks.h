@@ -75,7 +75,10 @@ class TzqBarItemLink : public TcxInterfacedCollectionItem, public IzqBarSelectab
   TzqBarButtonGroupPosition ButtonGroup() const { return FButtonGroup; }
   void SetButtonGroup(TzqBarButtonGroupPosition Value);
   bool Distributed() const { return FDistributed; }
+  // The user's change: the next group layout takes this link's value for its column.
   void SetDistributed(bool Value);
+  // The layout's own change: stored without becoming the user's choice.
+  void StoreDistributed(bool Value);
   bool MostRecentlyUsed() const { return FMostRecentlyUsed; }
   void SetMostRecentlyUsed(bool Value);
   TzqBarItemPosition Position() const { return FPosition; }
@@ -248,6 +251,8 @@ class TzqBarItemLinks : public TCollection {
   Integer CanVisibleIndexOf(TzqBarItemLink* ALink) const { return FCanVisibleItems.IndexOf(ALink); }
   Integer VisibleIndexOf(TzqBarItemLink* ALink) const { return FVisibleItems.IndexOf(ALink); }
   Integer RecentIndexOf(TzqBarItemLink* ALink) const { return FRecentItems.IndexOf(ALink); }
+  // ALink's Distributed was set since the last group layout.
+  bool IsPrimaryForDistribution(TzqBarItemLink* ALink) const { return FPrimaryForDistributionItems.IndexOf(ALink) != -1; }
   TzqBarItemLink* RecentItems(Integer AIndex) const;
   bool HasItem(TzqBarItem* AItem) const;
   bool IsReferencedBy(IzqBarLinksOwner* AOwner) const;
@@ -315,6 +320,7 @@ class TzqBarItemLinks : public TCollection {
 
  protected:
   TList FAvailableItems, FCanVisibleItems, FVisibleItems, FRecentItems;
+  TList FPrimaryForDistributionItems;
 
  private:
   friend class TzqBarItemLink;

@@ -6,12 +6,16 @@
 #include "framework/Forms.h"
 #include "platform/WinGdi.h"
 #include "platform/WinUser.h"
+#include "ui/barext/customize/zqBarDesignController.h"
 #include "ui/barext/customize/zqBarStrs.h"
 #include "ui/bars/zqBarManager.h"
 #include "ui/bars/zqBarServices.h"
 #include "ui/bars/zqBarToolbars.h"
+#include "ui/foundation/cxContainer.h"
 #include "ui/foundation/zqGDIPlusAPI.h"
 #include "ui/ribbon/zqRibbon.h"
+#include "ui/ribbon/zqRibbonDesignSelection.h"
+#include "ui/ribbon/zqRibbonGroupBar.h"
 #include "framework/Graphics.h"
 #include "platform/WinTheme.h"
 #include "ui/skins/zqOffice11.h"
@@ -144,9 +148,23 @@ TzqCustomRibbon* FindRibbonOfWindow(HWND AWnd) {
 }
 
 void RegisterUnit() {
+  // The minimized ribbon's popup closes on clicks through the popups' hooks.
+  cxContainer::RegisterUnit();
+  zqBarDesignController::RegisterUnit();
   ::RegisterUnit(
-      u"zqRibbon", [] { RegisterClass(TzqRibbonTab::StaticClass()); },
-      [] { UnRegisterClass(TzqRibbonTab::StaticClass()); });
+      u"zqRibbon",
+      [] {
+        RegisterClass(TzqRibbonTab::StaticClass());
+        if (TzqBarDesignControllerEx* controller = zqBarDesignController::Controller())
+          controller->RegisterBarControlDesignHelper(TzqRibbonGroupBarControl::StaticClass(),
+                                                     TzqRibbonGroupBarControlDesignHelper::StaticClass());
+      },
+      [] {
+        if (TzqBarDesignControllerEx* controller = zqBarDesignController::Controller())
+          controller->UnregisterBarControlDesignHelper(TzqRibbonGroupBarControl::StaticClass(),
+                                                       TzqRibbonGroupBarControlDesignHelper::StaticClass());
+        UnRegisterClass(TzqRibbonTab::StaticClass());
+      });
 }
 
 }  // namespace zqRibbon

@@ -123,6 +123,39 @@ TEST_F(BarToolbars, DockingStyleAndUserDockControlReplaceEachOther) {
   EXPECT_EQ(4, Manager->DockControlCount());
 }
 
+// A toolbar window of its own kind, for the docks that ask for it.
+class TOwnKindBarControl : public TzqBarControl {
+  QV_CLASS(TOwnKindBarControl, TzqBarControl)
+ public:
+  using TzqBarControl::TzqBarControl;
+};
+QV_CLASS_IMPL(TOwnKindBarControl, TzqBarControl)
+
+class TOwnKindDockControl : public TzqBarDockControl {
+ public:
+  using TzqBarDockControl::TzqBarDockControl;
+  TClass GetBarControlClass() override { return TOwnKindBarControl::StaticClass(); }
+};
+
+TEST_F(BarToolbars, ADockMayShowItsToolbarsInWindowsOfItsOwnKind) {
+  auto* own = new TOwnKindDockControl(Form);
+  own->SetParent(Form);
+  own->SetBarManager(Manager);
+  TzqBar* bar = Docked(u"Tools", 0);
+  EXPECT_EQ(TzqBarControl::StaticClass(), bar->BarControl()->ClassType());
+  // Moving into the dock makes a new window of the dock's kind; out again, a plain one.
+  bar->SetDockControl(own);
+  ASSERT_NE(nullptr, bar->BarControl());
+  EXPECT_EQ(TOwnKindBarControl::StaticClass(), bar->BarControl()->ClassType());
+  EXPECT_EQ(own, bar->BarControl()->Parent());
+  bar->SetDockingStyle(dsLeft);
+  EXPECT_EQ(TzqBarControl::StaticClass(), bar->BarControl()->ClassType());
+  // Floating toolbars keep the plain window whatever dock they came from.
+  bar->SetDockControl(own);
+  bar->SetDockingStyle(dsNone);
+  EXPECT_EQ(TzqBarControl::StaticClass(), bar->BarControl()->ClassType());
+}
+
 TEST_F(BarToolbars, MoveFloatsDocksAndPlacesBesideAnother) {
   TzqBar* a = Docked(u"A", 0);
   TzqBar* b = Docked(u"B", 0);
