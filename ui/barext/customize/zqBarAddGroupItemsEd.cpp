@@ -2,6 +2,7 @@
 
 #include "ui/barext/customize/zqBarAddGroupItemsEd.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "core/TypInfo.h"
@@ -64,6 +65,12 @@ void TfrmAddGroupItems::ListBoxWndProc(TMessage& Message) {
   // The entries paint every pixel themselves: erasing first would only flicker.
   if (Message.Msg == WM_ERASEBKGND) {
     Message.Result = 1;
+    return;
+  }
+  if (Message.Msg == WM_PAINT) {
+    PrevListBoxWndProc(Message);
+    // What the entries leave below them shows the button face.
+    if (lbGroupItems->HandleAllocated()) FillBelowEntries();
     return;
   }
   if (Message.Msg == WM_CREATE) {
@@ -143,14 +150,18 @@ void TfrmAddGroupItems::lbGroupItemsDrawItem(TWinControl*, Integer Index, const 
       canvas->TextRect(right, right.Left + 2, right.Top + 1, item->Name());
     }
   }
-  // What the last entry leaves below it shows the button face, not stale pixels.
-  if (Index == entries->Count() - 1) {
-    const TRect client = lbGroupItems->ClientRect();
-    if (Rect.Bottom < client.Bottom) {
-      canvas->Brush()->SetColor(clBtnFace);
-      canvas->FillRect(TRect{client.Left, Rect.Bottom, client.Right, client.Bottom});
-    }
-  }
+}
+
+void TfrmAddGroupItems::FillBelowEntries() {
+  TStrings* entries = lbGroupItems->Items();
+  const TRect client = lbGroupItems->ClientRect();
+  const Integer top = entries->Count() > 0 ? lbGroupItems->ItemRect(entries->Count() - 1).Bottom : client.Top;
+  if (top >= client.Bottom) return;
+  const HWND list = lbGroupItems->Handle();
+  HDC dc = GetDC(list);
+  const RECT rest{client.Left, std::max(top, client.Top), client.Right, client.Bottom};
+  FillRect(dc, &rest, GetSysColorBrush(COLOR_BTNFACE));
+  ReleaseDC(list, dc);
 }
 
 void TfrmAddGroupItems::FormCloseQuery(TObject*, bool&) {

@@ -32,6 +32,7 @@ class TfrmAddGroupItems : public TForm {
 
  private:
   void ListBoxWndProc(TMessage& Message);
+  void FillBelowEntries();
 
   TzqBarGroup* FGroup = nullptr;
   TWndMethod PrevListBoxWndProc;
