@@ -104,6 +104,12 @@ const char16_t* const SubMenuEditorFormText =
     u"  end\n"
     u"end\n";
 
+// A customization dialog stands in for the one the manager opens.
+TForm* SubMenuEditorTestDialog = nullptr;
+std::vector<TObject*> SubMenuEditorTestSwitches;
+TObject* SubMenuEditorTestDialogInstance() { return SubMenuEditorTestDialog; }
+void SubMenuEditorTestSwitch(TObject* AForm) { SubMenuEditorTestSwitches.push_back(AForm); }
+
 class SubMenuEditor : public TBarDialogTest {
  protected:
   void SetUp() override {
@@ -120,6 +126,11 @@ class SubMenuEditor : public TBarDialogTest {
     ShowForm(SubMenuEditorFormText);
   }
   void TearDown() override {
+    zqBar::CustomizationFormInstance = nullptr;
+    zqBarPopupMenuEd::SwitchToItemsPage = nullptr;
+    delete SubMenuEditorTestDialog;
+    SubMenuEditorTestDialog = nullptr;
+    SubMenuEditorTestSwitches.clear();
     if (Manager) Manager->Customizing(false);
     TBarDialogTest::TearDown();
   }
@@ -323,6 +334,30 @@ TEST_F(SubMenuEditor, GoesWithTheOwnerOfItsLinksWithNilLinksAndByItsCloseButton)
     EXPECT_EQ(nullptr, LinksOf(u"FileMenu")->BarControl());
   }
   EXPECT_TRUE(Errors.empty());
+}
+
+TEST_F(SubMenuEditor, TurnsTheCustomizationDialogToItsCommandsAndShowsInsideTheWorkArea) {
+  SubMenuEditorTestDialog = new TForm(nullptr);
+  SubMenuEditorTestDialog->SetBounds(100, 100, 300, 200);
+  SubMenuEditorTestDialog->Show();
+  zqBar::CustomizationFormInstance = &SubMenuEditorTestDialogInstance;
+  zqBarPopupMenuEd::SwitchToItemsPage = &SubMenuEditorTestSwitch;
+  zqBarPopupMenuEd::ShowSubMenuEditor(LinksOf(u"FileMenu"));
+  Application->ProcessMessages();
+  EXPECT_EQ((std::vector<TObject*>{SubMenuEditorTestDialog}), SubMenuEditorTestSwitches);
+  ASSERT_NE(nullptr, Editor());
+  // it keeps company with the dialog
+  EXPECT_EQ(GetWindow(SubMenuEditorTestDialog->Handle(), GW_OWNER), GetWindow(Editor()->Handle(), GW_OWNER));
+
+  // hidden above and left of the work area, it comes back with its corner inside
+  const TRect area = Screen->MonitorFromWindow(Editor()->Handle())->WorkareaRect();
+  Editor()->Hide();
+  Editor()->SetBounds(area.Left - 80, area.Top - 50, Editor()->Width(), Editor()->Height());
+  zqBarPopupMenuEd::ShowSubMenuEditor(LinksOf(u"FileMenu"));
+  Application->ProcessMessages();
+  EXPECT_EQ(area.Left, WindowRectOf(Editor()).Left);
+  EXPECT_EQ(area.Top, WindowRectOf(Editor()).Top);
+  ExpectMenuUnderEditor();
 }
 
 TEST_F(SubMenuEditor, TheUnitFillsTheDragLoopsSlotWhileItRuns) {
