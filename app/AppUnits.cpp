@@ -1,6 +1,7 @@
 #include "app/AppUnits.h"
 
 #include "app/PJShellFolders.h"
+#include "ui/barext/customize/zqBarCustForm.h"
 #include "ui/barext/customize/zqBarDesignController.h"
 #include "ui/barext/customize/zqBarAddGroupItemsEd.h"
 #include "ui/barext/customize/zqBarItemEd.h"
@@ -51,6 +52,8 @@ void RegisterUnits() {
   cxVGrid::RegisterUnit();
   zqBar::RegisterUnit();
   zqBarHint::RegisterUnit();
+  // The customization dialog's class is named before the painters and items that come after.
+  zqBarCustForm::RegisterUnit();
   // The skin paint style draws with the skin bar painter from here on.
   zqSkinszqBarPainter::RegisterUnit();
   zqBarDesignController::RegisterUnit();

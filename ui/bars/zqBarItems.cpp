@@ -484,6 +484,10 @@ bool TzqBarItem::CanPlaceOnBar(bool, TObject*, String& AErrorText) {
 
 void TzqBarItem::DrawCommandsListItem(TCanvas* ACanvas, const TRect& ARect, bool ASelected) {
   // The customization dialog's painter draws the entry; without it the caption alone.
+  if (const IzqBarCommandsListPainter* painter = zqBar::CommandsListPainter ? zqBar::CommandsListPainter() : nullptr) {
+    painter->DrawButtonOrSubItem(ACanvas, ARect, ASelected, zqBar::RemoveAcceleratorMarks(Caption()), this);
+    return;
+  }
   ACanvas->FillRect(ARect);
   ACanvas->TextOut(ARect.Left + 2, ARect.Top + 1, zqBar::RemoveAcceleratorMarks(Caption()));
 }

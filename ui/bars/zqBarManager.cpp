@@ -222,7 +222,7 @@ TzqBarManager::TzqBarManager(TComponent* AOwner) : TComponent(CheckedManagerOwne
   FGroups = std::make_unique<TzqBarComponentList>();
   FOwnedObjects = std::make_unique<TComponentList>(true);
   FPopupMenuLinks = std::make_unique<TzqBarPopupMenuLinks>(this);
-  FHelpButtonGlyph.reset(zqBar::NewNotifyingBitmap(TNotifyEvent()));
+  FHelpButtonGlyph.reset(zqBar::NewNotifyingBitmap(TNotifyEvent(this, &TzqBarManager::HelpButtonGlyphChanged)));
   FThemeChangedNotificator = std::make_unique<TzqThemeChangedNotificator>();
   FThemeChangedNotificator->SetOnThemeChanged([this] { StyleChanged(); });
   UpdateMostRecentlyUsedUseCount();
@@ -418,31 +418,46 @@ void TzqBarManager::SetLookAndFeel(TcxLookAndFeel* Value) { FLookAndFeel->Assign
 void TzqBarManager::SetMenuAnimations(TzqBarMenuAnimations Value) {
   if (FMenuAnimations == Value) return;
   FMenuAnimations = Value;
-  MarkModified();
+  OptionChanged();
 }
 
 void TzqBarManager::SetMenusShowRecentItemsFirst(bool Value) {
   if (FMenusShowRecentItemsFirst == Value) return;
   FMenusShowRecentItemsFirst = Value;
-  MarkModified();
+  OptionChanged();
 }
 
 void TzqBarManager::SetShowFullMenusAfterDelay(bool Value) {
   if (FShowFullMenusAfterDelay == Value) return;
   FShowFullMenusAfterDelay = Value;
-  MarkModified();
+  OptionChanged();
 }
 
 void TzqBarManager::SetShowHint(bool Value) {
   if (FShowHint == Value) return;
   FShowHint = Value;
-  MarkModified();
+  OptionChanged();
 }
 
 void TzqBarManager::SetShowShortCutInHint(bool Value) {
   if (FShowShortCutInHint == Value) return;
   FShowShortCutInHint = Value;
+  OptionChanged();
+}
+
+void TzqBarManager::OptionChanged() {
   MarkModified();
+  if (zqBar::UpdateCustomizingFormOptions) zqBar::UpdateCustomizingFormOptions(this);
+}
+
+void TzqBarManager::SetShowHelpButton(bool Value) {
+  if (FShowHelpButton == Value) return;
+  FShowHelpButton = Value;
+  if (zqBar::UpdateCustomizationHelpButton) zqBar::UpdateCustomizationHelpButton();
+}
+
+void TzqBarManager::HelpButtonGlyphChanged(TObject*) {
+  if (zqBar::UpdateCustomizationHelpButton) zqBar::UpdateCustomizationHelpButton();
 }
 
 void TzqBarManager::SetMostRecentItemsPercents(Byte Value) {
@@ -995,8 +1010,42 @@ bool TzqBarManager::CheckBrokenLinks() {
 void TzqBarManager::Customizing(bool AShow) {
   if (AShow == FIsCustomizing) return;
   if (AShow && zqBar::BarManagerList() && zqBar::BarManagerList()->CustomizingBarManager()) return;
+  if (AShow && zqBar::CustomizationFormInstance && zqBar::CustomizationFormInstance()) return;
+  // Menus close and item controls go first: they are made again for the new state.
+  for (Integer i = FBars->Count() - 1; i >= 0; --i) {
+    if (i >= FBars->Count()) continue;
+    TzqBarControl* window = FBars->Items(i)->BarControl();
+    if (!window) continue;
+    const Integer count = FBars->Count();
+    TcxObjectLink* alive = CreateObjectLink(window);
+    window->HideAll();
+    if (alive->Ref && count == FBars->Count()) window->DoDestroyControls();
+    DestroyObjectLink(alive);
+  }
   FIsCustomizing = AShow;
-  CallNotifyEvent(this, AShow ? FOnShowCustomizingForm : FOnHideCustomizingForm);
+  {
+    BeginUpdate();
+    auto unlock = ScopeExit([&] { EndUpdate(true); });
+    // Items shown only while customizing come and go with the state.
+    for (Integer i = 0; i < FBars->Count(); ++i) {
+      TzqBar* bar = FBars->Items(i);
+      if (bar->ItemLinks()) bar->ItemLinks()->RebuildViews();
+      if (TzqBarControl* window = bar->BarControl()) window->DoCreateControls();
+    }
+    for (Integer i = 0; i < ItemCount(); ++i)
+      if (auto* sub = dynamic_cast<TCustomzqBarSubItem*>(GetItem(i)); sub && sub->ItemLinks())
+        sub->ItemLinks()->RebuildViews();
+    for (Integer i = 0; i < PopupMenuCount(); ++i)
+      if (auto* owner = dynamic_cast<IzqBarLinksOwner*>(PopupMenus(i)); owner && owner->GetItemLinks())
+        owner->GetItemLinks()->RebuildViews();
+  }
+  if (zqBar::ShowCustomizationForm)
+    zqBar::ShowCustomizationForm(this, AShow);
+  else
+    CallNotifyEvent(this, AShow ? FOnShowCustomizingForm : FOnHideCustomizingForm);
+  if (IsDestroying()) return;
+  for (Integer i = 0; i < FBars->Count(); ++i)
+    if (TzqBarControl* window = FBars->Items(i)->BarControl()) window->RepaintBar();
 }
 
 TzqBarItem* TzqBarManager::DraggingItem() const { return FDragInfo ? FDragInfo->DraggingItem() : nullptr; }

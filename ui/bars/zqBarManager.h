@@ -184,7 +184,7 @@ class TzqBarManager : public TComponent, public IzqBarListener {
   bool ShowFullMenusAfterDelay() const { return FShowFullMenusAfterDelay; }
   void SetShowFullMenusAfterDelay(bool Value);
   bool ShowHelpButton() const { return FShowHelpButton; }
-  void SetShowHelpButton(bool Value) { FShowHelpButton = Value; }
+  void SetShowHelpButton(bool Value);
   bool ShowHint() const { return FShowHint; }
   void SetShowHint(bool Value);
   bool ShowHintForDisabledItems() const { return FShowHintForDisabledItems; }
@@ -576,6 +576,9 @@ class TzqBarManager : public TComponent, public IzqBarListener {
   friend class TzqBarItem;
   friend class TzqBarGroup;
   void FontChanged(TObject* Sender);
+  // An option the customization dialog shows changed: it follows.
+  void OptionChanged();
+  void HelpButtonGlyphChanged(TObject* Sender);
   void CreateBrushes();
   void ReleaseBrushes();
   void UpdateMostRecentlyUsedUseCount();

@@ -215,6 +215,9 @@ bool (*ShowNameDialog)(String& AName, Integer AKind, Integer AMode, TzqBar* ABar
 TObject* (*CustomizationFormInstance)() = nullptr;
 void (*UpdateCustomizingFormOptions)(TzqBarManager* ABarManager) = nullptr;
 void (*CustomizingFormStyleChanged)(TzqBarManager* ABarManager) = nullptr;
+void (*ShowCustomizationForm)(TzqBarManager* ABarManager, bool AShow) = nullptr;
+void (*UpdateCustomizationHelpButton)() = nullptr;
+const IzqBarCommandsListPainter* (*CommandsListPainter)() = nullptr;
 TClass HintWindowClass = nullptr;
 TzqBarHintViewInfoFactory HintViewInfoFactory = nullptr;
 TzqBarLikeHintScreenTipViewInfoFactory LikeHintScreenTipViewInfoFactory = nullptr;

@@ -29,6 +29,7 @@ class TzqBarPopupControl;
 class TCustomzqBarControl;
 class TzqScreenTip;
 class TcxCustomLookAndFeelPainter;
+class TCanvas;
 struct TEnumInfo;
 struct BLENDFUNCTION;
 
@@ -38,6 +39,23 @@ enum TzqBarDesignState { dsKeyAlreadyProcessed, dsMenuTornOff };
 using TzqBarDesignStates = TSet<TzqBarDesignState>;
 enum TzqBarFormKind { fkTopLevel, fkMaster, fkNearest };
 enum TzqBarMenuSoundKind { msNoSound, msMenuPopup, msMenuCommand };
+
+// What the items draw their entries of the customization dialog's commands
+// list with: the painter of the dialog's bar style. Painters hold no state.
+class IzqBarCommandsListPainter {
+ public:
+  virtual ~IzqBarCommandsListPainter() = default;
+  // A command entry: side strip with the glyph, caption, arrow or drop-down part.
+  virtual void DrawButtonOrSubItem(TCanvas* ACanvas, const TRect& ARect, bool ASelected, const String& ACaption,
+                                   TzqBarItem* AItem) const = 0;
+  // An edit entry: caption cell, border and value box (with a button part for combos).
+  virtual void DrawEdit(TCanvas* ACanvas, const TRect& ARect, bool AHasButton, bool ASelected,
+                        TzqBarItem* AItem) const = 0;
+  virtual TColor BrushColors(bool ASelected, TzqBarItem* AItem) const = 0;
+  virtual TColor FontColors(bool ASelected) const = 0;
+  virtual TColor GetButtonColor(TzqBarItem* AItem, bool ASelected) const = 0;
+  virtual Integer GetComboBoxButtonWidth() const = 0;
+};
 
 // The run-time core of the design controller: its states, the selection
 // (empty outside customizing) and the items it keeps for internal purposes.
@@ -156,6 +174,15 @@ extern TObject* (*CustomizationFormInstance)();
 // 2 rename) name, false when cancelled. ABar is the toolbar being renamed.
 // Without it a new toolbar keeps its proposed caption.
 extern bool (*ShowNameDialog)(String& AName, Integer AKind, Integer AMode, TzqBar* ABar, TzqBarManager* ABarManager);
+// Opens (AShow) or closes the customization dialog of a manager; the
+// manager's Customizing calls it after changing its state. Without it the
+// manager only fires its customizing-form events.
+extern void (*ShowCustomizationForm)(TzqBarManager* ABarManager, bool AShow);
+// The open dialog's help button follows the manager's help button settings.
+extern void (*UpdateCustomizationHelpButton)();
+// The painter the open dialog draws its commands list with; nil without a
+// dialog (the items then draw their plain captions).
+extern const IzqBarCommandsListPainter* (*CommandsListPainter)();
 // The customization form's options page follows the manager's large-icons
 // setting through this; empty while no customization unit is linked.
 extern void (*UpdateCustomizingFormOptions)(TzqBarManager* ABarManager);

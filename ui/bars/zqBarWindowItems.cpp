@@ -586,3 +586,11 @@ void UnregisterItems() {
 }
 
 }  // namespace zqBarWindowItems
+
+void TzqBarEdit::DrawCommandsListItem(TCanvas* ACanvas, const TRect& ARect, bool ASelected) {
+  if (const IzqBarCommandsListPainter* painter = zqBar::CommandsListPainter ? zqBar::CommandsListPainter() : nullptr) {
+    painter->DrawEdit(ACanvas, ARect, HasCommandsListButton(), ASelected, this);
+    return;
+  }
+  TzqCustomBarEdit::DrawCommandsListItem(ACanvas, ARect, ASelected);
+}

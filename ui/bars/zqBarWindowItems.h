@@ -115,8 +115,11 @@ class TzqBarEdit : public TzqCustomBarEdit {
 
   virtual void DrawTextFieldContent(TzqBarItemControl* AControl, TcxCanvas* ACanvas, const TRect& ARect,
                                     TzqBarItemLink* ALink);
+  // An edit entry in the customization dialog (a combo's with its button part).
+  void DrawCommandsListItem(TCanvas* ACanvas, const TRect& ARect, bool ASelected) override;
 
  protected:
+  virtual bool HasCommandsListButton() { return false; }
   Integer FMaxLength = 0;
   bool FReadOnly = false;
 };
@@ -158,6 +161,7 @@ class TCustomzqBarCombo : public TzqBarEdit {
   void StyleDropDownControl(TControl* AControl);
 
  protected:
+  bool HasCommandsListButton() override { return true; }
   TzqBarCheckKeyForDropDownWindowEvent FOnCheckKeyForDropDownWindow;
   TNotifyEvent FOnCloseUp;
   TNotifyEvent FOnDropDown;

@@ -1255,6 +1255,56 @@ void TcxItemsEditorEx::FillClassEntries(TzqBarItemLinks* ALinks) {
 
 // ---- the unit ----
 
+// ---- the customization dialog's entry ----
+
+void TcxCustomBarEditItem::DrawCommandsListItem(TCanvas* ACanvas, const TRect& ARect, bool ASelected) {
+  const IzqBarCommandsListPainter* painter = zqBar::CommandsListPainter ? zqBar::CommandsListPainter() : nullptr;
+  if (!painter) {
+    TzqCustomBarEdit::DrawCommandsListItem(ACanvas, ARect, ASelected);
+    return;
+  }
+  if (IsCaptionOnly())
+    painter->DrawButtonOrSubItem(ACanvas, ARect, ASelected, zqBar::RemoveAcceleratorMarks(Caption()), this);
+  else
+    painter->DrawEdit(ACanvas, ARect, HasBarStyleDropDownButton(), ASelected, this);
+}
+
+void TcxCustomBarEditItem::DrawCommandsListImage(TCanvas* ACanvas, const TRect& ARect, bool ASelected) {
+  TcxCustomEditProperties* properties = GetProperties();
+  const IzqBarCommandsListPainter* painter = zqBar::CommandsListPainter ? zqBar::CommandsListPainter() : nullptr;
+  if (!properties || !painter || ARect.Width() <= 0 || ARect.Height() <= 0) {
+    TzqCustomBarEdit::DrawCommandsListImage(ACanvas, ARect, ASelected);
+    return;
+  }
+  // A picture of an empty editor of this kind, drawn with fresh properties.
+  std::unique_ptr<TcxCustomEditProperties> preview(properties->CreatePreviewProperties());
+  const bool dropDown = HasBarStyleDropDownButton();
+  TcxEditStyle* style = cxBarEditItem::EditStyle();
+  style->SetFont(ACanvas->Font());
+  style->SetTextColor(ACanvas->Font()->Color());
+  style->SetColor(clWindow);
+  if (TzqBarManager* manager = BarManager()) manager->FillEditorLookAndFeel(style->LookAndFeel());
+  style->SetButtonTransparency(dropDown ? ebtHideInactive : ebtNone);
+  std::unique_ptr<TcxCustomEditViewData> data(preview->CreateViewData(style, true, true));
+  if (dropDown) {
+    const Integer width = painter->GetComboBoxButtonWidth();
+    data->OnGetDefaultButtonWidth = [width](TcxCustomEditViewData*, Integer, Integer& AWidth) { AWidth = width; };
+  }
+  std::unique_ptr<TcxCustomEditViewInfo> info(static_cast<TcxCustomEditViewInfo*>(preview->GetViewInfoClass()()));
+  info->OnDrawButtonBackground = [painter, this](TcxCustomEditViewInfo* Sender, TcxCanvas* ACanvas2,
+                                                 const TRect& R, Integer AIndex, bool& AHandled) {
+    if (AIndex < 0 || AIndex >= Sender->ButtonCount() || Sender->ButtonsInfo[size_t(AIndex)]->Data.NativeStyle) return;
+    AHandled = true;
+    if (ACanvas2) ACanvas2->FillRect(R, painter->GetButtonColor(this, false));
+  };
+  TcxCanvas canvas(ACanvas);
+  data->EditValueToDrawValue(&canvas, Variant(), info.get());
+  data->CalculateEx(&canvas, ARect, false, info.get(), {}, cxmbNone, TPoint{-1, -1});
+  canvas.SaveState();
+  info->PaintEx(&canvas);
+  canvas.RestoreState();
+}
+
 namespace cxBarEditItem {
 
 namespace {

@@ -93,6 +93,9 @@ class TcxCustomBarEditItem : public TzqCustomBarEdit, public IcxEditRepositoryIt
   TClass GetControlClass(bool AVertical) override;
   bool AcceptsAccelerator(TzqBarItemLink* ALink) override;
   void DefineProperties(TFiler* Filer) override;
+  // In the customization dialog: caption-only editors as commands, the others as edits with a preview.
+  void DrawCommandsListItem(TCanvas* ACanvas, const TRect& ARect, bool ASelected) override;
+  void DrawCommandsListImage(TCanvas* ACanvas, const TRect& ARect, bool ASelected) override;
 
  protected:
   // The own properties' changes while they are in effect.

@@ -6,6 +6,7 @@
 
 #include "core/DateTime.h"
 #include "core/FormatSettings.h"
+#include "core/NumConv.h"
 #include "core/Resources.h"
 #include "core/ScopeGuard.h"
 #include "core/Strings.h"

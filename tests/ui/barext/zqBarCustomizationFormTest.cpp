@@ -1,0 +1,527 @@
+// The customization dialog as a user works it at run time: opened and closed
+// through the manager, its toolbars list, its commands dragged onto a
+// toolbar, its options, and the painters its commands list draws with.
+
+#include <functional>
+#include <memory>
+
+#include "BarExtTestUtil.h"
+#include "framework/ActnList.h"
+#include "framework/ComCtrls.h"
+#include "framework/ExtCtrls.h"
+#include "framework/StdCtrls.h"
+#include "platform/WinShell.h"
+#include "ui/barext/customize/zqBarCustForm.h"
+#include "ui/barext/customize/zqBarNameEd.h"
+#include "ui/barext/items/cxBarEditItem.h"
+#include "ui/barext/items/zqBarListItems.h"
+#include "ui/bars/zqBarLinks.h"
+#include "ui/bars/zqBarServices.h"
+#include "ui/bars/zqBarToolbars.h"
+#include "ui/bars/zqBarWindowItems.h"
+#include "ui/skins/zqOffice11.h"
+
+namespace zqBarCustomizationFormTest {
+
+inline const char16_t* const CustomizeFormText =
+    u"object MainForm: TBarExtForm\n"
+    u"  Left = 0\n"
+    u"  Top = 0\n"
+    u"  Width = 640\n"
+    u"  Height = 240\n"
+    u"  Font.Charset = DEFAULT_CHARSET\n"
+    u"  Font.Color = clWindowText\n"
+    u"  Font.Height = -11\n"
+    u"  Font.Name = 'Tahoma'\n"
+    u"  TextHeight = 13\n"
+    u"  object BarManager: TzqBarManager\n"
+    u"    Font.Charset = DEFAULT_CHARSET\n"
+    u"    Font.Color = clWindowText\n"
+    u"    Font.Height = -11\n"
+    u"    Font.Name = 'Tahoma'\n"
+    u"    Categories.Strings = (\n"
+    u"      'File'\n"
+    u"      'Edit')\n"
+    u"    Style = bmsStandard\n"
+    u"    UseSystemFont = False\n"
+    u"    object ToolsBar: TzqBar\n"
+    u"      Caption = 'Tools'\n"
+    u"      DockedDockingStyle = dsTop\n"
+    u"      DockingStyle = dsTop\n"
+    u"      ItemLinks = <\n"
+    u"        item\n"
+    u"          Visible = True\n"
+    u"          ItemName = 'NewButton'\n"
+    u"        end\n"
+    u"        item\n"
+    u"          Visible = True\n"
+    u"          ItemName = 'CutButton'\n"
+    u"        end>\n"
+    u"      OneOnRow = True\n"
+    u"      Row = 0\n"
+    u"      Visible = True\n"
+    u"      WholeRow = True\n"
+    u"    end\n"
+    u"    object FormatBar: TzqBar\n"
+    u"      AllowClose = False\n"
+    u"      Caption = 'Format'\n"
+    u"      DockedDockingStyle = dsTop\n"
+    u"      DockingStyle = dsTop\n"
+    u"      ItemLinks = <\n"
+    u"        item\n"
+    u"          Visible = True\n"
+    u"          ItemName = 'CopyButton'\n"
+    u"        end>\n"
+    u"      OneOnRow = True\n"
+    u"      Row = 1\n"
+    u"      Visible = True\n"
+    u"      WholeRow = True\n"
+    u"    end\n"
+    u"    object SecretBar: TzqBar\n"
+    u"      Caption = 'Secret'\n"
+    u"      DockedDockingStyle = dsTop\n"
+    u"      DockingStyle = dsTop\n"
+    u"      Hidden = True\n"
+    u"      Row = 2\n"
+    u"      Visible = False\n"
+    u"    end\n"
+    u"    object ViewBar: TzqBar\n"
+    u"      Caption = 'View'\n"
+    u"      DockedDockingStyle = dsTop\n"
+    u"      DockingStyle = dsTop\n"
+    u"      Row = 3\n"
+    u"      Visible = False\n"
+    u"    end\n"
+    u"    object NewButton: TzqBarButton\n"
+    u"      Caption = '&New'\n"
+    u"      Category = 0\n"
+    u"      Description = 'Starts a new job'\n"
+    u"      Visible = ivAlways\n"
+    u"    end\n"
+    u"    object OpenButton: TzqBarButton\n"
+    u"      Caption = 'Open'\n"
+    u"      Category = 0\n"
+    u"      Visible = ivAlways\n"
+    u"      ButtonStyle = bsDropDown\n"
+    u"    end\n"
+    u"    object RecentSub: TzqBarSubItem\n"
+    u"      Caption = 'Recent'\n"
+    u"      Category = 0\n"
+    u"      Visible = ivAlways\n"
+    u"    end\n"
+    u"    object WindowList: TzqBarListItem\n"
+    u"      Caption = 'Windows'\n"
+    u"      Category = 0\n"
+    u"      Visible = ivAlways\n"
+    u"    end\n"
+    u"    object Places: TzqBarInPlaceSubItem\n"
+    u"      Caption = 'Places'\n"
+    u"      Category = 0\n"
+    u"      Visible = ivAlways\n"
+    u"    end\n"
+    u"    object NameEdit: TzqBarEdit\n"
+    u"      Caption = 'Name'\n"
+    u"      Category = 0\n"
+    u"      Visible = ivAlways\n"
+    u"    end\n"
+    u"    object SizeCombo: TzqBarCombo\n"
+    u"      Caption = 'Size'\n"
+    u"      Category = 0\n"
+    u"      Visible = ivAlways\n"
+    u"    end\n"
+    u"    object CutButton: TzqBarButton\n"
+    u"      Caption = 'Cut'\n"
+    u"      Category = 1\n"
+    u"      Visible = ivAlways\n"
+    u"    end\n"
+    u"    object CopyButton: TzqBarButton\n"
+    u"      Caption = 'Copy'\n"
+    u"      Category = 1\n"
+    u"      Visible = ivAlways\n"
+    u"    end\n"
+    u"    object PasteButton: TzqBarButton\n"
+    u"      Caption = 'Paste'\n"
+    u"      Category = 1\n"
+    u"      Visible = ivAlways\n"
+    u"    end\n"
+    u"    object SpeedEdit: TcxBarEditItem\n"
+    u"      Caption = 'Speed'\n"
+    u"      Category = 0\n"
+    u"      Visible = ivAlways\n"
+    u"      PropertiesClassName = 'TcxComboBoxProperties'\n"
+    u"    end\n"
+    u"    object GoneButton: TzqBarButton\n"
+    u"      Caption = 'Gone'\n"
+    u"      Category = 1\n"
+    u"      Visible = ivNever\n"
+    u"    end\n"
+    u"  end\n"
+    u"end\n";
+
+class CustomizationDialog : public TBarExtTest {
+ protected:
+  void SetUp() override {
+    qvWm::ResetForTests();
+    qvUnits::Clear();
+    zqBarHint::RegisterUnit();
+    zqBarCustForm::RegisterUnit();
+    zqBarExtItems::RegisterUnit();
+    zqBarNameEd::RegisterUnit();
+    cxBarEditItem::RegisterUnit();
+    InitializeUnits();
+    RegisterClass(TBarExtForm::StaticClass());
+    Application->OnException = [this](TObject*, const Exception& e) { Errors.push_back(e.what()); };
+    Drv = &qvHeadless::Driver();
+    qvClock::Drive(true);
+    ShowForm(CustomizeFormText);
+  }
+  void TearDown() override {
+    Drv->SetIdleHandler(nullptr);
+    qvShell::ClearDialogScript();
+    TBarExtTest::TearDown();
+  }
+  static TzqBarCustomizationForm* Dialog() {
+    return dynamic_cast<TzqBarCustomizationForm*>(zqBarCustomCustomizationForm::CustomizationFormInstance());
+  }
+  TzqBar* Bar(const char16_t* AName) const { return Find<TzqBar>(AName); }
+  TzqBarItem* Item(const char16_t* AName) const { return Find<TzqBarItem>(AName); }
+  void Pump() {
+    qvClock::Advance(1'000'000);
+    Application->ProcessMessages();
+  }
+  // Opens customizing as "&Customize..." does and lets the dialog paint.
+  TzqBarCustomizationForm* Open() {
+    Manager->Customizing(true);
+    Pump();
+    return Dialog();
+  }
+  static TPoint ScreenPointOf(TControl* AControl, const TPoint& AClient) { return AControl->ClientToScreen(AClient); }
+  void ClickAt(const TPoint& AScreen, bool ADouble = false) {
+    qvClock::Advance(1'000'000);
+    Drv->MoveMouse(AScreen.X, AScreen.Y);
+    Drv->PressButton();
+    Drv->ReleaseButton();
+    if (ADouble) {
+      qvClock::Advance(50'000);
+      Drv->PressButton();
+      Drv->ReleaseButton();
+    }
+    Application->ProcessMessages();
+  }
+  void ClickOn(TControl* AControl, bool ADouble = false) {
+    const TRect r = AControl->ClientRect();
+    ClickAt(ScreenPointOf(AControl, TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}), ADouble);
+  }
+  // The middle of a list entry, AX pixels from its left edge (-1: the middle).
+  TPoint EntryPoint(TListBox* AList, Integer AIndex, Integer AX = -1) {
+    const TRect r = AList->ItemRect(AIndex);
+    return ScreenPointOf(AList, TPoint{AX < 0 ? (r.Left + r.Right) / 2 : r.Left + AX, (r.Top + r.Bottom) / 2});
+  }
+  static std::vector<String> Entries(TListBox* AList) {
+    std::vector<String> result;
+    for (Integer i = 0; i < AList->Items()->Count(); ++i) result.push_back(AList->Items()->Strings(i));
+    return result;
+  }
+  void ShowPage(TTabSheet* APage) {
+    TPageControl* pages = Dialog()->PageControl;
+    const TRect tab = pages->TabRect(APage->TabIndex());
+    ClickAt(ScreenPointOf(pages, TPoint{(tab.Left + tab.Right) / 2, (tab.Top + tab.Bottom) / 2}));
+  }
+  // Runs the steps one per idle turn of the modal loops that the steps start.
+  void WhileModal(std::vector<std::function<void()>> ASteps) {
+    auto next = std::make_shared<size_t>(0);
+    auto steps = std::make_shared<std::vector<std::function<void()>>>(std::move(ASteps));
+    Drv->SetIdleHandler([next, steps] {
+      if (*next >= steps->size()) return false;
+      (*steps)[(*next)++]();
+      return true;
+    });
+  }
+  // Presses on a commands entry and drags it to a screen point, dropping it there.
+  void DragEntryTo(TListBox* AList, Integer AIndex, const TPoint& ADrop) {
+    const TPoint start = EntryPoint(AList, AIndex);
+    qvClock::Advance(1'000'000);
+    Drv->MoveMouse(start.X, start.Y);
+    WhileModal({[this, start, ADrop] { Drv->MoveMouse(start.X + 12, start.Y + 12); },
+                [this, start, ADrop] { Drv->MoveMouse(ADrop.X - 3, ADrop.Y); },
+                [this, start, ADrop] { Drv->MoveMouse(ADrop.X, ADrop.Y); },
+                [this, start, ADrop] { Drv->ReleaseButton(); }});
+    Drv->PressButton();
+    Application->ProcessMessages();
+    Drv->SetIdleHandler(nullptr);
+    Pump();
+  }
+  std::vector<String> LinkCaptions(TzqBar* ABar) {
+    std::vector<String> result;
+    for (Integer i = 0; i < ABar->ItemLinks()->Count(); ++i)
+      result.push_back(ABar->ItemLinks()->Items(i)->Item()->Caption());
+    return result;
+  }
+  bool SaveDialogPicture(const std::string& AFile) {
+    std::vector<HWND> windows{Form->Handle(), Dialog()->Handle()};
+    RECT r{};
+    GetWindowRect(Dialog()->Handle(), &r);
+    RECT f{};
+    GetWindowRect(Form->Handle(), &f);
+    const TRect area{std::min(r.Left, f.Left), std::min(r.Top, f.Top), std::max(r.Right, f.Right),
+                     std::max(r.Bottom, f.Bottom)};
+    return qvTest::SaveScreenToPng(*Drv, area, windows, AFile);
+  }
+};
+
+TEST_F(CustomizationDialog, OpensOnceAndClosingEndsCustomizingEveryWay) {
+  Integer shown = 0, hidden = 0;
+  Manager->SetOnShowCustomizingForm([&](TObject*) { ++shown; });
+  Manager->SetOnHideCustomizingForm([&](TObject*) { ++hidden; });
+  TzqBarCustomizationForm* dialog = Open();
+  ASSERT_NE(nullptr, dialog);
+  EXPECT_TRUE(Manager->IsCustomizing());
+  EXPECT_EQ(u"Customize", dialog->Caption());
+  EXPECT_EQ(366, dialog->ClientWidth());
+  EXPECT_EQ(310, dialog->ClientHeight());
+  EXPECT_FALSE(IsWindowEnabled(Form->Handle())) << "the customized form waits while the dialog is open";
+  EXPECT_NE(nullptr, Manager->Designer()) << "at run time the dialog stands in for a designer";
+  Manager->Customizing(true);
+  EXPECT_EQ(dialog, Dialog());
+  EXPECT_EQ(1, shown);
+
+  // "Close"
+  ClickOn(dialog->BClose);
+  Pump();
+  EXPECT_EQ(nullptr, Dialog());
+  EXPECT_FALSE(Manager->IsCustomizing());
+  EXPECT_TRUE(IsWindowEnabled(Form->Handle()));
+  EXPECT_EQ(nullptr, Manager->Designer());
+  EXPECT_EQ(1, hidden);
+
+  // the system menu's close
+  dialog = Open();
+  ASSERT_NE(nullptr, dialog);
+  SendMessage(dialog->Handle(), WM_SYSCOMMAND, SC_CLOSE, 0);
+  Pump();
+  EXPECT_EQ(nullptr, Dialog());
+  EXPECT_FALSE(Manager->IsCustomizing());
+  EXPECT_EQ(2, hidden);
+
+  // the manager's own Customizing(false)
+  ASSERT_NE(nullptr, Open());
+  Manager->Customizing(false);
+  Pump();
+  EXPECT_EQ(nullptr, Dialog());
+  EXPECT_TRUE(IsWindowEnabled(Form->Handle()));
+  EXPECT_EQ(3, shown);
+  EXPECT_EQ(3, hidden);
+  EXPECT_TRUE(Errors.empty()) << Errors.front();
+}
+
+TEST_F(CustomizationDialog, ShowsItsCommandsPageBesideTheToolbar) {
+  TzqBarCustomizationForm* dialog = Open();
+  ASSERT_NE(nullptr, dialog);
+  ShowPage(dialog->tsItems);
+  ClickAt(EntryPoint(dialog->lbItems, 0));
+  Pump();
+  EXPECT_TRUE(SaveDialogPicture("bars-customization-dialog.png"));
+  EXPECT_EQ(u"Starts a new job", dialog->DescriptionLabel->Caption());
+  EXPECT_TRUE(Errors.empty()) << Errors.front();
+}
+
+TEST_F(CustomizationDialog, ToolbarsListTogglesSelectsAndDeletesAsTheUserDoes) {
+  TzqBarCustomizationForm* dialog = Open();
+  ASSERT_NE(nullptr, dialog);
+  TListBox* list = dialog->lbBarsList;
+  EXPECT_EQ((std::vector<String>{u"Tools", u"Format", u"View"}), Entries(list)) << "a Hidden toolbar is not listed";
+  const Integer cell = list->ItemRect(0).Height();
+
+  // a click left of the check cell's edge toggles, one on the caption only selects
+  ClickAt(EntryPoint(list, 0, cell - 2));
+  EXPECT_FALSE(Bar(u"ToolsBar")->Visible());
+  ClickAt(EntryPoint(list, 2, cell + 20));
+  EXPECT_FALSE(Bar(u"ViewBar")->Visible());
+  EXPECT_EQ(2, list->ItemIndex());
+  EXPECT_EQ(Bar(u"ViewBar"), dialog->SelectedBar());
+  // a double click on the caption toggles
+  ClickAt(EntryPoint(list, 2, cell + 20), true);
+  EXPECT_TRUE(Bar(u"ViewBar")->Visible());
+  // a toolbar that cannot close stays
+  ClickAt(EntryPoint(list, 1, 3));
+  EXPECT_TRUE(Bar(u"FormatBar")->Visible());
+  // Space toggles the focused entry
+  ClickAt(EntryPoint(list, 0, cell + 20));
+  Drv->PressKey(VK_SPACE);
+  Pump();
+  EXPECT_TRUE(Bar(u"ToolsBar")->Visible());
+
+  // a toolbar of the program's own cannot go; one the user made can, after a question
+  ClickAt(EntryPoint(list, 2, cell + 20));
+  EXPECT_FALSE(dialog->aDeleteToolBar->Enabled());
+  EXPECT_FALSE(dialog->aRenameToolBar->Enabled());
+  TzqBar* custom = Manager->AddToolBar();
+  Pump();
+  ASSERT_EQ(4, list->Items()->Count());
+  ClickAt(EntryPoint(list, 3, cell + 20));
+  EXPECT_TRUE(dialog->aDeleteToolBar->Enabled());
+  EXPECT_TRUE(dialog->aRenameToolBar->Enabled());
+  const String caption = custom->Caption();
+  // Cancel changes nothing
+  qvShell::SetDialogAnswers({qvShell::Answer(IDCANCEL)});
+  ClickOn(dialog->BBarDelete);
+  ASSERT_EQ(1u, qvShell::Requests().size());
+  EXPECT_EQ(u"Are you sure you want to delete the '" + caption + u"' toolbar?", qvShell::Requests()[0].Text);
+  EXPECT_EQ(UINT(MB_OKCANCEL | MB_ICONWARNING), qvShell::Requests()[0].Flags & (MB_OKCANCEL | MB_ICONWARNING));
+  EXPECT_EQ(5, Manager->Bars()->Count());
+  EXPECT_EQ(4, list->Items()->Count());
+  qvShell::SetDialogAnswers({qvShell::Answer(IDOK)});
+  ClickOn(dialog->BBarDelete);
+  EXPECT_EQ(4, Manager->Bars()->Count());
+  EXPECT_EQ((std::vector<String>{u"Tools", u"Format", u"View"}), Entries(list));
+  EXPECT_TRUE(Errors.empty()) << Errors.front();
+}
+
+TEST_F(CustomizationDialog, NewToolbarGoesThroughTheNameDialog) {
+  TzqBarCustomizationForm* dialog = Open();
+  ASSERT_NE(nullptr, dialog);
+  std::vector<String> boxes;
+  qvShell::SetDialogScript([&](const qvShell::TDialogRequest& r) {
+    boxes.push_back(r.Text);
+    return qvShell::Answer(IDOK);
+  });
+  auto nameDialog = [] {
+    for (Integer i = 0; i < Screen->CustomFormCount(); ++i)
+      if (auto* d = dynamic_cast<TzqBarNameEd*>(Screen->CustomForms(i))) return d;
+    return static_cast<TzqBarNameEd*>(nullptr);
+  };
+  WhileModal({[&] { nameDialog()->EName->SetText(u"Tools"); },
+              [&] { Drv->PressKey(VK_RETURN); },
+              [&] {
+                EXPECT_EQ(mrNone, nameDialog()->ModalResult()) << "a duplicate caption is refused";
+                nameDialog()->EName->SetText(u"Extra");
+              },
+              [&] { Drv->PressKey(VK_RETURN); }});
+  ClickOn(dialog->BBarNew);
+  Drv->SetIdleHandler(nullptr);
+  Pump();
+  ASSERT_EQ(1u, boxes.size());
+  EXPECT_EQ(u"A toolbar named 'Tools' already exists. Type another name.", boxes[0]);
+  EXPECT_EQ((std::vector<String>{u"Tools", u"Format", u"View", u"Extra"}), Entries(dialog->lbBarsList));
+  EXPECT_EQ(3, dialog->lbBarsList->ItemIndex()) << "the new toolbar is selected";
+  EXPECT_TRUE(Errors.empty()) << Errors.front();
+}
+
+TEST_F(CustomizationDialog, CommandsOfACategoryAreDraggedOntoAToolbar) {
+  TzqBarCustomizationForm* dialog = Open();
+  ASSERT_NE(nullptr, dialog);
+  ShowPage(dialog->tsItems);
+  ClickAt(EntryPoint(dialog->lbCategories, 1));
+  EXPECT_EQ((std::vector<String>{u"Cut", u"Copy", u"Paste"}), Entries(dialog->lbItems))
+      << "only the category's visible commands";
+
+  // dropped on the right half of Cut, Paste comes after it
+  TzqBarItemControl* cut = ControlOf(Item(u"CutButton"));
+  ASSERT_NE(nullptr, cut);
+  const TRect r = cut->GetItemBounds();
+  TzqBarControl* tools = Bar(u"ToolsBar")->BarControl();
+  DragEntryTo(dialog->lbItems, 2, tools->ClientToScreen(TPoint{r.Right - 3, (r.Top + r.Bottom) / 2}));
+  EXPECT_EQ((std::vector<String>{u"&New", u"Cut", u"Paste"}), LinkCaptions(Bar(u"ToolsBar")));
+  EXPECT_EQ(dialog, Dialog()) << "the dialog stays open";
+
+  // a drop on no bar changes nothing
+  DragEntryTo(dialog->lbItems, 1, Form->ClientToScreen(TPoint{300, 170}));
+  EXPECT_EQ((std::vector<String>{u"&New", u"Cut", u"Paste"}), LinkCaptions(Bar(u"ToolsBar")));
+  EXPECT_EQ((std::vector<String>{u"Copy"}), LinkCaptions(Bar(u"FormatBar")));
+  EXPECT_TRUE(Errors.empty()) << Errors.front();
+}
+
+TEST_F(CustomizationDialog, MovingASelectionUpPacksItAboveItsFirstMember) {
+  TzqBarCustomizationForm* dialog = Open();
+  ASSERT_NE(nullptr, dialog);
+  ShowPage(dialog->tsItems);
+  TListBox* list = dialog->lbItems;
+  // as in a form designer, where the commands list selects several
+  list->SetMultiSelect(true);
+  Pump();
+  auto order = [this] {
+    std::vector<String> names;
+    for (Integer i = 0; i < 7; ++i) names.push_back(Manager->GetItem(i)->Name());
+    return names;
+  };
+  ClickAt(EntryPoint(list, 1));
+  Drv->KeyDown(VK_CONTROL);
+  ClickAt(EntryPoint(list, 4));
+  Drv->KeyUp(VK_CONTROL);
+  EXPECT_EQ(2, list->SelCount());
+  EXPECT_TRUE(dialog->aMoveUpItem->Enabled());
+  dialog->aMoveUpItem->Execute();
+  EXPECT_EQ((std::vector<String>{u"OpenButton", u"Places", u"NewButton", u"RecentSub", u"WindowList", u"NameEdit",
+                                 u"SizeCombo"}),
+            order());
+
+  // the top block cannot move up, the bottom block cannot move down
+  ClickAt(EntryPoint(list, 0));
+  Drv->KeyDown(VK_SHIFT);
+  ClickAt(EntryPoint(list, 1));
+  Drv->KeyUp(VK_SHIFT);
+  EXPECT_FALSE(dialog->aMoveUpItem->Enabled());
+  EXPECT_TRUE(dialog->aMoveDownItem->Enabled());
+  EXPECT_TRUE(Errors.empty()) << Errors.front();
+}
+
+TEST_F(CustomizationDialog, ListColoursFollowTheStyleAndTheDialogGrowsOnlyInHeight) {
+  TzqBarCustomizationForm* dialog = Open();
+  ASSERT_NE(nullptr, dialog);
+  EXPECT_EQ(clBtnFace, dialog->lbItems->Color());
+  EXPECT_EQ(u"TzqBarCustomizationFormStandardPainter", String(dialog->PainterClass()->ClassName()));
+  Manager->SetStyle(bmsFlat);
+  EXPECT_EQ(clWindow, dialog->lbItems->Color());
+  EXPECT_EQ(u"TzqBarCustomizationFormFlatPainter", String(dialog->PainterClass()->ClassName()));
+  EXPECT_TRUE(dialog->EnhancedOptionsPanel->Visible());
+  Manager->SetStyle(bmsOffice11);
+  EXPECT_EQ(clBtnFace, dialog->lbItems->Color());
+  EXPECT_EQ(u"TzqBarCustomizationFormOffice11Painter", String(dialog->PainterClass()->ClassName()));
+
+  // the bottom-right corner drags only the bottom border
+  RECT before{};
+  GetWindowRect(dialog->Handle(), &before);
+  WhileModal({[&] { Drv->MoveMouse(before.Right + 29, before.Bottom + 39); },
+              [&] { Drv->MoveMouse(before.Right + 30, before.Bottom + 40); },
+              [&] { Drv->ReleaseButton(); }});
+  qvClock::Advance(1'000'000);
+  Drv->MoveMouse(before.Right - 2, before.Bottom - 2);
+  Drv->PressButton();
+  Application->ProcessMessages();
+  Drv->SetIdleHandler(nullptr);
+  Pump();
+  RECT after{};
+  GetWindowRect(dialog->Handle(), &after);
+  EXPECT_EQ(before.Right - before.Left, after.Right - after.Left);
+  EXPECT_EQ(before.Bottom - before.Top + 42, after.Bottom - after.Top);
+  EXPECT_EQ(HTCLIENT, SendMessage(dialog->Handle(), WM_NCHITTEST, 0, MAKELPARAM(before.Left + 1, before.Top + 100)));
+  EXPECT_TRUE(Errors.empty()) << Errors.front();
+}
+
+TEST_F(CustomizationDialog, OptionsFollowTheManagerBothWays) {
+  TzqBarCustomizationForm* dialog = Open();
+  ASSERT_NE(nullptr, dialog);
+  ShowPage(dialog->tsOptions);
+  EXPECT_TRUE(dialog->StandardOptionsPanel->Visible());
+  EXPECT_EQ((std::vector<String>{u"(None)", u"Random", u"Unfold", u"Slide", u"Fade"}),
+            [&] {
+              std::vector<String> r;
+              for (Integer i = 0; i < dialog->ComboBoxMenuAnimations->Items()->Count(); ++i)
+                r.push_back(dialog->ComboBoxMenuAnimations->Items()->Strings(i));
+              return r;
+            }());
+  EXPECT_TRUE(dialog->CBHint1->Checked());
+  ClickOn(dialog->CBHint1);
+  EXPECT_FALSE(Manager->ShowHint());
+  ClickOn(dialog->CBLargeIcons);
+  EXPECT_TRUE(Manager->LargeIcons());
+  Manager->SetMenuAnimations(maSlide);
+  EXPECT_EQ(3, dialog->ComboBoxMenuAnimations->ItemIndex());
+  Manager->SetShowShortCutInHint(true);
+  EXPECT_TRUE(dialog->CBHint2->Checked());
+  Manager->SetShowHelpButton(true);
+  EXPECT_TRUE(dialog->BHelp->Visible());
+  EXPECT_TRUE(Errors.empty()) << Errors.front();
+}
+
+}  // namespace zqBarCustomizationFormTest

@@ -1,0 +1,83 @@
+#pragma once
+// The customization dialog as the user sees it: read from its form
+// description, with the Toolbars, Commands and Options pages (and, hidden
+// outside a form designer, the All commands, Groups and Key Tips pages).
+
+#include "ui/barext/customize/zqBarCustomCustomizationForm.h"
+
+class TBevel;
+class TButton;
+class TCheckBox;
+class TComboBox;
+class TGroupBox;
+class TLabel;
+class TPageControl;
+class TPanel;
+class TSpeedButton;
+class TTabSheet;
+class TTreeView;
+class TImageList;
+
+class TzqBarCustomizationForm : public TzqBarCustomCustomizationForm {
+  QV_CLASS(TzqBarCustomizationForm, TzqBarCustomCustomizationForm)
+ public:
+  using TzqBarCustomCustomizationForm::TzqBarCustomCustomizationForm;
+
+  // ---- published controls ----
+  TPageControl* PageControl = nullptr;
+  TTabSheet *tsToolbars = nullptr, *tsItems = nullptr, *tsOptions = nullptr, *tsCommands = nullptr,
+            *tsGroups = nullptr, *TabSheet1 = nullptr;
+  TLabel *LabelToolbars = nullptr, *LabelCategories = nullptr, *LabelCommands = nullptr, *LabelDescription = nullptr,
+         *DescriptionLabel = nullptr, *LabelMenuAnimations = nullptr, *LabelPersonalized = nullptr,
+         *LabelOther = nullptr, *LabelMenuAnimationsEx = nullptr;
+  TListBox *lbBarsList = nullptr, *lbCategories = nullptr, *lbItems = nullptr, *LAllCommands = nullptr,
+           *lbGroups = nullptr, *lbGroupItems = nullptr;
+  TButton *BBarNew = nullptr, *BBarRename = nullptr, *BBarDelete = nullptr, *BBarReset = nullptr, *BClose = nullptr,
+          *BResetUsageData = nullptr;
+  TSpeedButton* BHelp = nullptr;
+  TPanel *CategoriesPopupButtonPlace = nullptr, *CommandsPopupButtonPlace = nullptr, *StandardOptionsPanel = nullptr,
+         *EnhancedOptionsPanel = nullptr, *BottomPanel = nullptr, *RightMarginPanel = nullptr;
+  TBevel *DescriptionBevel = nullptr, *BevelPersonalized = nullptr, *BevelOther = nullptr;
+  TCheckBox *CBLargeIcons = nullptr, *CBHint1 = nullptr, *CBHint2 = nullptr, *CBMenusShowRecentItemsFirst = nullptr,
+            *CBShowFullMenusAfterDelay = nullptr, *CBLargeIconsEx = nullptr, *CBHint1Ex = nullptr,
+            *CBHint2Ex = nullptr, *CBShowCommandsWithShortCut = nullptr;
+  TComboBox *ComboBoxMenuAnimations = nullptr, *ComboBoxMenuAnimationsEx = nullptr;
+  TTreeView* tvKeyTips = nullptr;
+  TImageList* imgGroups = nullptr;
+
+  // ---- overrides ----
+  TListBox* GetBarsListBox() override { return lbBarsList; }
+  TListBox* GetCategoriesList() override { return lbCategories; }
+  TListBox* GetItemsListBox() override { return lbItems; }
+  void RefreshAllLists() override;
+  void InitializePages() override;
+  void SetDescription(const String& AText) override;
+  void SelectPage(Integer APageIndex) override;
+  void SwitchToItemsPage() override;
+  void UpdateHelpButton() override;
+  void UpdateOptions() override;
+
+  // ---- published handlers ----
+  void BCloseClick(TObject* Sender);
+  void BHelpClick(TObject* Sender);
+  void BResetUsageDataClick(TObject* Sender);
+  void CBLargeIconsClick(TObject* Sender);
+  void CBHint1Click(TObject* Sender);
+  void CBHint2Click(TObject* Sender);
+  void CBMenusShowRecentItemsFirstClick(TObject* Sender);
+  void CBShowFullMenusAfterDelayClick(TObject* Sender);
+  void ComboBoxMenuAnimationsClick(TObject* Sender);
+
+ protected:
+  void Loaded() override;
+
+ private:
+  // Options are being shown: their clicks change nothing.
+  bool FUpdatingOptions = false;
+  void InitializeOptionsPage();
+};
+
+namespace zqBarCustForm {
+// Names the customization form class for the bars while the units run.
+void RegisterUnit();
+}  // namespace zqBarCustForm
