@@ -3,6 +3,8 @@
 // the mouse, and commands dragged over it by the manager's drag loop.
 
 #include "BarDialogTestUtil.h"
+#include "framework/ComCtrls.h"
+#include "ui/barext/customize/zqBarCustForm.h"
 #include "ui/barext/customize/zqBarPopupMenuEd.h"
 #include "ui/bars/zqBarDrag.h"
 #include "ui/bars/zqBarSubMenu.h"
@@ -104,12 +106,6 @@ const char16_t* const SubMenuEditorFormText =
     u"  end\n"
     u"end\n";
 
-// A customization dialog stands in for the one the manager opens.
-TForm* SubMenuEditorTestDialog = nullptr;
-std::vector<TObject*> SubMenuEditorTestSwitches;
-TObject* SubMenuEditorTestDialogInstance() { return SubMenuEditorTestDialog; }
-void SubMenuEditorTestSwitch(TObject* AForm) { SubMenuEditorTestSwitches.push_back(AForm); }
-
 class SubMenuEditor : public TBarDialogTest {
  protected:
   void SetUp() override {
@@ -117,6 +113,7 @@ class SubMenuEditor : public TBarDialogTest {
     qvUnits::Clear();
     zqBarHint::RegisterUnit();
     zqBarExtItems::RegisterUnit();
+    if (WithCustomizationDialog) zqBarCustForm::RegisterUnit();
     zqBarPopupMenuEd::RegisterUnit();
     InitializeUnits();
     RegisterClass(TBarExtForm::StaticClass());
@@ -126,14 +123,10 @@ class SubMenuEditor : public TBarDialogTest {
     ShowForm(SubMenuEditorFormText);
   }
   void TearDown() override {
-    zqBar::CustomizationFormInstance = nullptr;
-    zqBarPopupMenuEd::SwitchToItemsPage = nullptr;
-    delete SubMenuEditorTestDialog;
-    SubMenuEditorTestDialog = nullptr;
-    SubMenuEditorTestSwitches.clear();
     if (Manager) Manager->Customizing(false);
     TBarDialogTest::TearDown();
   }
+  bool WithCustomizationDialog = false;
   TzqBarSubItem* SubItem(const char16_t* AName) const { return Find<TzqBarSubItem>(AName); }
   TzqBarItemLinks* LinksOf(const char16_t* AName) const { return SubItem(AName)->ItemLinks(); }
   static TzqBarSubMenuEditor* Editor() { return zqBarPopupMenuEd::SubMenuEditorInstance(); }
@@ -336,28 +329,44 @@ TEST_F(SubMenuEditor, GoesWithTheOwnerOfItsLinksWithNilLinksAndByItsCloseButton)
   EXPECT_TRUE(Errors.empty());
 }
 
-TEST_F(SubMenuEditor, TurnsTheCustomizationDialogToItsCommandsAndShowsInsideTheWorkArea) {
-  SubMenuEditorTestDialog = new TForm(nullptr);
-  SubMenuEditorTestDialog->SetBounds(100, 100, 300, 200);
-  SubMenuEditorTestDialog->Show();
-  zqBar::CustomizationFormInstance = &SubMenuEditorTestDialogInstance;
-  zqBarPopupMenuEd::SwitchToItemsPage = &SubMenuEditorTestSwitch;
+// With the customization units running, customizing opens the dialog.
+class SubMenuEditorWithDialog : public SubMenuEditor {
+ protected:
+  void SetUp() override {
+    WithCustomizationDialog = true;
+    SubMenuEditor::SetUp();
+  }
+};
+
+TEST_F(SubMenuEditorWithDialog, TurnsTheDialogToItsCommandsShowsInsideTheWorkAreaAndClosesWithIt) {
   zqBarPopupMenuEd::ShowSubMenuEditor(LinksOf(u"FileMenu"));
   Application->ProcessMessages();
-  EXPECT_EQ((std::vector<TObject*>{SubMenuEditorTestDialog}), SubMenuEditorTestSwitches);
+  auto* dialog = dynamic_cast<TzqBarCustomizationForm*>(zqBarCustomCustomizationForm::CustomizationFormInstance());
+  ASSERT_NE(nullptr, dialog);
+  EXPECT_EQ(dialog->tsItems, dialog->PageControl->ActivePage());
   ASSERT_NE(nullptr, Editor());
   // it keeps company with the dialog
-  EXPECT_EQ(GetWindow(SubMenuEditorTestDialog->Handle(), GW_OWNER), GetWindow(Editor()->Handle(), GW_OWNER));
+  EXPECT_EQ(GetWindow(dialog->Handle(), GW_OWNER), GetWindow(Editor()->Handle(), GW_OWNER));
 
   // hidden above and left of the work area, it comes back with its corner inside
   const TRect area = Screen->MonitorFromWindow(Editor()->Handle())->WorkareaRect();
   Editor()->Hide();
   Editor()->SetBounds(area.Left - 80, area.Top - 50, Editor()->Width(), Editor()->Height());
+  dialog->SelectPage(0);
   zqBarPopupMenuEd::ShowSubMenuEditor(LinksOf(u"FileMenu"));
   Application->ProcessMessages();
+  EXPECT_EQ(dialog->tsItems, dialog->PageControl->ActivePage());
   EXPECT_EQ(area.Left, WindowRectOf(Editor()).Left);
   EXPECT_EQ(area.Top, WindowRectOf(Editor()).Top);
   ExpectMenuUnderEditor();
+
+  // the end of customizing closes the dialog and the editor with its menu
+  Manager->Customizing(false);
+  Application->ProcessMessages();
+  EXPECT_EQ(nullptr, zqBarCustomCustomizationForm::CustomizationFormInstance());
+  EXPECT_EQ(nullptr, Editor());
+  EXPECT_EQ(nullptr, LinksOf(u"FileMenu")->BarControl());
+  EXPECT_TRUE(Errors.empty());
 }
 
 TEST_F(SubMenuEditor, TheUnitFillsTheDragLoopsSlotWhileItRuns) {

@@ -10,6 +10,7 @@
 
 #include "framework/Controls.h"
 #include "framework/Forms.h"
+#include "framework/StdCtrls.h"
 #include "ui/barext/customize/zqBarCustomizationPainters.h"
 #include "ui/bars/zqBarComponents.h"
 #include "ui/foundation/cxClasses.h"

@@ -9,6 +9,7 @@
 #include "core/Units.h"
 #include "framework/Controls.h"
 #include "platform/WinUser.h"
+#include "ui/barext/customize/zqBarCustomCustomizationForm.h"
 #include "ui/barext/customize/zqBarStrs.h"
 #include "ui/bars/zqBar.h"
 #include "ui/bars/zqBarDrag.h"
@@ -17,8 +18,6 @@
 #include "ui/foundation/zqCore.h"
 
 namespace zqBarPopupMenuEd {
-
-void (*SwitchToItemsPage)(TObject* ACustomizationForm) = nullptr;
 
 namespace {
 
@@ -208,8 +207,9 @@ void ShowSubMenuEditor(TzqBarItemLinks* AItemLinks) {
   if (TzqBarManager* manager = AItemLinks->BarManager()) {
     manager->Customizing(true);
     Application->ProcessMessages();
-    if (manager->IsCustomizing() && SwitchToItemsPage)
-      if (TWinControl* form = OpenCustomizationForm()) SwitchToItemsPage(form);
+    if (manager->IsCustomizing())
+      if (TzqBarCustomCustomizationForm* form = zqBarCustomCustomizationForm::CustomizationFormInstance())
+        form->SwitchToItemsPage();
   }
   if (!SubMenuEditorOpen) {
     auto* editor = new TzqBarSubMenuEditor(nullptr);

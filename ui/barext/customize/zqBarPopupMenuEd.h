@@ -54,9 +54,6 @@ namespace zqBarPopupMenuEd {
 void ShowSubMenuEditor(TzqBarItemLinks* AItemLinks);
 // The open editor, nil when none.
 TzqBarSubMenuEditor* SubMenuEditorInstance();
-// The customization dialog's step to its commands page; the dialog's unit
-// fills it while it runs.
-extern void (*SwitchToItemsPage)(TObject* ACustomizationForm);
 
 // Fills the drag loop's slot for the editor's window while the units run.
 void RegisterUnit();
