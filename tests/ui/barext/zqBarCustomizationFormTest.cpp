@@ -7,6 +7,7 @@
 
 #include "BarExtTestUtil.h"
 #include "framework/ActnList.h"
+#include "framework/Buttons.h"
 #include "framework/ComCtrls.h"
 #include "framework/ExtCtrls.h"
 #include "framework/StdCtrls.h"

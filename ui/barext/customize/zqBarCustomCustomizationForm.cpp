@@ -475,6 +475,7 @@ void TzqBarCustomCustomizationForm::AfterConstruction() {
   BarManager->ItemList()->OnComponentListChanged =
       TcxComponentListChangeEvent(this, &TzqBarCustomCustomizationForm::ItemsChanged);
   InitializePages();
+  InitializeDesignTimeEditing();
   BarManagerStyleChanged();
 }
 

@@ -217,6 +217,18 @@ class TzqBarCustomCustomizationForm : public TForm {
   void aResetToolBarExecute(TObject* Sender);
   void aMoveItemExecute(TObject* Sender);
 
+  // ---- editing in a form designer: commands and categories ----
+  void aAddItemExecute(TObject* Sender);
+  void aDeleteItemExecute(TObject* Sender);
+  void aSubMenuEditorExecute(TObject* Sender);
+  void aClearItemListExecute(TObject* Sender);
+  void CategoriesAddClick(TObject* Sender);
+  void CategoriesInsertClick(TObject* Sender);
+  void CategoriesRenameClick(TObject* Sender);
+  void CategoriesDeleteClick(TObject* Sender);
+  // More than one category, one current, and every listed command may go.
+  bool CanDeleteCategory();
+
  protected:
   void CreateParams(TCreateParams& Params) override;
   void WndProc(TMessage& Message) override;
@@ -231,6 +243,11 @@ class TzqBarCustomCustomizationForm : public TForm {
   void EnableDisabledWindows();
   bool HandleMouseWheel(TMessage& Message);
   void HandleNCHitTest(TMessage& Message);
+  // Binds the command actions and, in a form designer, the lists' keys and double click.
+  void InitializeDesignTimeEditing();
+  void DesignCategoriesKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
+  void DesignItemsKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
+  void DesignItemsDblClick(TObject* Sender);
 
   TListBox* FAlreadySynchronous = nullptr;
   std::unique_ptr<TzqBarCustomizationFormListBoxHelper> FBarListBoxHelper, FCategoryListBoxHelper,

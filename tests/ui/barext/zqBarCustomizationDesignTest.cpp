@@ -1,0 +1,378 @@
+// The Customize dialog inside a form designer (a fake one that reports and
+// takes a selection): categories inserted, renamed and deleted, commands
+// added, moved, cleared and their sub menus edited, through the lists' keys
+// and clicks, with the confirmations answered by script.
+
+#include <algorithm>
+
+#include "BarDialogTestUtil.h"
+#include "framework/ActnList.h"
+#include "framework/ComCtrls.h"
+#include "framework/StdCtrls.h"
+#include "ui/barext/customize/zqBarAddGroupItemsEd.h"
+#include "ui/barext/customize/zqBarCustForm.h"
+#include "ui/barext/customize/zqBarItemEd.h"
+#include "ui/barext/customize/zqBarNameEd.h"
+#include "ui/barext/customize/zqBarPopupMenuEd.h"
+
+namespace zqBarCustomizationDesignTest {
+
+const char16_t* const DesignFormText =
+    u"object MainForm: TBarExtForm\n"
+    u"  Left = 0\n"
+    u"  Top = 0\n"
+    u"  Width = 640\n"
+    u"  Height = 240\n"
+    u"  Font.Height = -11\n"
+    u"  Font.Name = 'Tahoma'\n"
+    u"  TextHeight = 13\n"
+    u"  object BarManager: TzqBarManager\n"
+    u"    Font.Height = -11\n"
+    u"    Font.Name = 'Tahoma'\n"
+    u"    Categories.Strings = (\n"
+    u"      'File'\n"
+    u"      'Encode')\n"
+    u"    Style = bmsFlat\n"
+    u"    UseSystemFont = False\n"
+    u"    object ToolsBar: TzqBar\n"
+    u"      Caption = 'Tools'\n"
+    u"      DockedDockingStyle = dsTop\n"
+    u"      DockingStyle = dsTop\n"
+    u"      ItemLinks = <\n"
+    u"        item\n"
+    u"          Visible = True\n"
+    u"          ItemName = 'ConvertButton'\n"
+    u"        end>\n"
+    u"      OneOnRow = True\n"
+    u"      Row = 0\n"
+    u"      Visible = True\n"
+    u"    end\n"
+    u"    object OpenButton: TzqBarButton\n"
+    u"      Caption = 'Open'\n"
+    u"      Category = 0\n"
+    u"      Visible = ivAlways\n"
+    u"    end\n"
+    u"    object SaveButton: TzqBarButton\n"
+    u"      Caption = 'Save'\n"
+    u"      Category = 0\n"
+    u"      Visible = ivAlways\n"
+    u"    end\n"
+    u"    object ExitButton: TzqBarButton\n"
+    u"      Caption = 'Exit'\n"
+    u"      Category = 0\n"
+    u"      Visible = ivAlways\n"
+    u"    end\n"
+    u"    object FileMenu: TzqBarSubItem\n"
+    u"      Caption = 'File'\n"
+    u"      Category = 0\n"
+    u"      Visible = ivAlways\n"
+    u"      ItemLinks = <\n"
+    u"        item\n"
+    u"          Visible = True\n"
+    u"          ItemName = 'OpenButton'\n"
+    u"        end>\n"
+    u"    end\n"
+    u"    object ConvertButton: TzqBarButton\n"
+    u"      Caption = 'Convert'\n"
+    u"      Category = 1\n"
+    u"      Visible = ivAlways\n"
+    u"    end\n"
+    u"    object StopButton: TzqBarButton\n"
+    u"      Caption = 'Stop'\n"
+    u"      Category = 1\n"
+    u"      Visible = ivAlways\n"
+    u"    end\n"
+    u"  end\n"
+    u"end\n";
+
+// The form designer: it keeps what it is told to select and records its other calls.
+class TDesignTestDesigner : public IzqBarDesigner {
+ public:
+  bool CanDeleteComponent(TComponent*) override { return AllowDeletion; }
+  void GetSelection(TList* AList) override {
+    for (TPersistent* p : Selection) AList->Add(p);
+  }
+  TzqBarSelectionStatus GetSelectionStatus(TPersistent* AObject) override {
+    return IsComponentSelected(AObject) ? ssActiveSelected : ssUnselected;
+  }
+  bool IsComponentSelected(TPersistent* AObject) override {
+    return std::find(Selection.begin(), Selection.end(), AObject) != Selection.end();
+  }
+  void SelectComponent(TPersistent* AObject, TzqBarSelectionOperation AOperation) override {
+    std::erase(Selection, AObject);
+    if (AOperation == soExclusive) Selection.clear();
+    if (AOperation != soExclude && AObject) Selection.push_back(AObject);
+    Changed();
+  }
+  void SetSelection(TList* AList) override {
+    Selection.clear();
+    for (Integer i = 0; i < AList->Count(); ++i) Selection.push_back(static_cast<TPersistent*>(AList->Items(i)));
+    Changed();
+  }
+  // A form designer tells its editors when its selection changed.
+  static void Changed() {
+    if (TzqBarCustomCustomizationForm* dialog = zqBarCustomCustomizationForm::CustomizationFormInstance())
+      dialog->DesignSelectionChanged(nullptr, nullptr);
+  }
+  void ShowDefaultEventHandler(TComponent* AItem) override { EventHandlersShown.push_back(AItem); }
+  String UniqueName(const String& ABaseName) override { return ABaseName + u"Designed"; }
+
+  bool AllowDeletion = true;
+  std::vector<TPersistent*> Selection;
+  std::vector<TComponent*> EventHandlersShown;
+};
+
+class DesignTimeCustomization : public TBarDialogTest {
+ protected:
+  void SetUp() override {
+    qvWm::ResetForTests();
+    qvUnits::Clear();
+    zqBarHint::RegisterUnit();
+    zqBarCustForm::RegisterUnit();
+    zqBarExtItems::RegisterUnit();
+    zqBarNameEd::RegisterUnit();
+    zqBarPopupMenuEd::RegisterUnit();
+    zqBarItemEd::RegisterUnit();
+    zqBarAddGroupItemsEd::RegisterUnit();
+    InitializeUnits();
+    RegisterClass(TBarExtForm::StaticClass());
+    Application->OnException = [this](TObject*, const Exception& e) { Errors.push_back(e.what()); };
+    Drv = &qvHeadless::Driver();
+    qvClock::Drive(true);
+    ShowForm(DesignFormText);
+    Form->SetDesigning(true);
+    Manager->SetDesigner(&Designer);
+    Manager->Customizing(true);
+    Pump();
+    ASSERT_NE(nullptr, Dialog());
+    ShowPage(Dialog()->tsItems);
+    qvShell::SetDialogScript([this](const qvShell::TDialogRequest& ARequest) {
+      Boxes.push_back(ARequest.Text);
+      EXPECT_EQ(UINT(MB_OKCANCEL | MB_ICONWARNING), ARequest.Flags & (MB_ICONMASK | MB_TYPEMASK));
+      return qvShell::Answer(Answers.empty() ? IDCANCEL : TakeAnswer());
+    });
+  }
+  void TearDown() override {
+    if (Manager) {
+      Manager->Customizing(false);
+      Manager->SetDesigner(nullptr);
+    }
+    if (Form) Form->SetDesigning(false);
+    TBarDialogTest::TearDown();
+    EXPECT_TRUE(Answers.empty());
+  }
+  int TakeAnswer() {
+    const int answer = Answers.front();
+    Answers.erase(Answers.begin());
+    return answer;
+  }
+  static TzqBarCustomizationForm* Dialog() {
+    return dynamic_cast<TzqBarCustomizationForm*>(zqBarCustomCustomizationForm::CustomizationFormInstance());
+  }
+  void Pump() {
+    qvClock::Advance(1'000'000);
+    Application->ProcessMessages();
+  }
+  void ShowPage(TTabSheet* APage) {
+    TPageControl* pages = Dialog()->PageControl;
+    const TRect tab = pages->TabRect(APage->TabIndex());
+    ClickAt(pages->ClientToScreen(TPoint{(tab.Left + tab.Right) / 2, (tab.Top + tab.Bottom) / 2}));
+    Pump();
+  }
+  void ClickEntry(TListBox* AList, Integer AIndex, bool AWithCtrl = false) {
+    const TRect r = AList->ItemRect(AIndex);
+    if (AWithCtrl) Drv->KeyDown(VK_CONTROL);
+    ClickAt(AList->ClientToScreen(TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}));
+    if (AWithCtrl) Drv->KeyUp(VK_CONTROL);
+    Pump();
+  }
+  void ClickEntry(TListBox* AList, const String& AText, bool AWithCtrl = false) {
+    ASSERT_GE(AList->Items()->IndexOf(AText), 0) << std::string(StringToUTF8(AText));
+    ClickEntry(AList, AList->Items()->IndexOf(AText), AWithCtrl);
+  }
+  void CtrlKey(Word AKey) {
+    Drv->KeyDown(VK_CONTROL);
+    Drv->PressKey(uint8_t(AKey));
+    Drv->KeyUp(VK_CONTROL);
+    Pump();
+  }
+  void Key(Word AKey) {
+    Drv->PressKey(uint8_t(AKey));
+    Pump();
+  }
+  static std::vector<String> Entries(TListBox* AList) {
+    std::vector<String> result;
+    for (Integer i = 0; i < AList->Items()->Count(); ++i) result.push_back(AList->Items()->Strings(i));
+    return result;
+  }
+  std::vector<String> Categories() const {
+    std::vector<String> result;
+    for (Integer i = 0; i < Manager->Categories()->Count(); ++i) result.push_back(Manager->Categories()->Strings(i));
+    return result;
+  }
+  TListBox* CategoryList() const { return Dialog()->lbCategories; }
+  TListBox* CommandList() const { return Dialog()->lbItems; }
+  TzqBarItem* Item(const char16_t* AName) const { return Find<TzqBarItem>(AName); }
+
+  TDesignTestDesigner Designer;
+  std::vector<String> Boxes;
+  std::vector<int> Answers;
+};
+
+TEST_F(DesignTimeCustomization, InsertPutsANamedCategoryBeforeTheCurrentAndDeleteAsksFirst) {
+  ClickEntry(CategoryList(), u"Encode");
+  WhileModal<TzqBarNameEd>({
+      [&] {
+        ASSERT_NE(nullptr, OpenForm<TzqBarNameEd>());
+        EXPECT_EQ(u"Insert Category", OpenForm<TzqBarNameEd>()->Caption());
+        Drv->TypeText(u"Video");
+      },
+      [&] { Drv->PressKey(VK_RETURN); },
+  });
+  Key(VK_INSERT);
+  Drv->SetIdleHandler(nullptr);
+  EXPECT_EQ((std::vector<String>{u"File", u"Video", u"Encode"}), Categories());
+  EXPECT_EQ((std::vector<String>{u"File", u"Video", u"Encode"}), Entries(CategoryList()));
+  EXPECT_EQ(1, CategoryList()->ItemIndex());
+  // the items follow their category
+  EXPECT_EQ(2, Item(u"ConvertButton")->Category());
+  EXPECT_TRUE(Entries(CommandList()).empty());
+  EXPECT_EQ(CategoryList()->Handle(), GetFocus());
+
+  // Cancel on the question keeps the category
+  Key(VK_DELETE);
+  EXPECT_EQ((std::vector<String>{u"Are you sure you want to delete the 'Video' category?"}), Boxes);
+  EXPECT_EQ((std::vector<String>{u"File", u"Video", u"Encode"}), Categories());
+  Answers = {IDOK};
+  Key(VK_DELETE);
+  EXPECT_EQ(2u, Boxes.size());
+  EXPECT_EQ((std::vector<String>{u"File", u"Encode"}), Categories());
+  EXPECT_EQ((std::vector<String>{u"File", u"Encode"}), Entries(CategoryList()));
+  // the entry at the same place becomes current, the manager the selection
+  EXPECT_EQ(1, CategoryList()->ItemIndex());
+  EXPECT_EQ((std::vector<String>{u"Convert", u"Stop"}), Entries(CommandList()));
+  EXPECT_EQ((std::vector<TPersistent*>{Manager}), Designer.Selection);
+  EXPECT_EQ(1, Item(u"ConvertButton")->Category());
+  EXPECT_TRUE(Errors.empty());
+}
+
+TEST_F(DesignTimeCustomization, DeletingTheLastCategoryMakesThePreviousCurrentAndTheOnlyOneStays) {
+  // commands that the designer keeps make their category stay, without a question
+  Designer.AllowDeletion = false;
+  ClickEntry(CategoryList(), u"Encode");
+  EXPECT_FALSE(Dialog()->CanDeleteCategory());
+  Key(VK_DELETE);
+  EXPECT_TRUE(Boxes.empty());
+  Designer.AllowDeletion = true;
+
+  Answers = {IDOK};
+  Key(VK_DELETE);
+  EXPECT_EQ((std::vector<String>{u"File"}), Categories());
+  EXPECT_EQ(0, CategoryList()->ItemIndex());
+  EXPECT_EQ(u"File", CategoryList()->Items()->Strings(CategoryList()->ItemIndex()));
+  // the only category cannot go
+  EXPECT_FALSE(Dialog()->CanDeleteCategory());
+  Key(VK_DELETE);
+  EXPECT_EQ(1u, Boxes.size());
+  EXPECT_EQ((std::vector<String>{u"File"}), Categories());
+}
+
+TEST_F(DesignTimeCustomization, RenameAndAddGoThroughTheNameDialog) {
+  ClickEntry(CategoryList(), u"File");
+  WhileModal<TzqBarNameEd>({
+      [&] {
+        EXPECT_EQ(u"Rename Category", OpenForm<TzqBarNameEd>()->Caption());
+        EXPECT_EQ(u"File", OpenForm<TzqBarNameEd>()->EName->Text());
+        Drv->PressKey(VK_END);
+        Drv->TypeText(u"s");
+      },
+      [&] { Drv->PressKey(VK_RETURN); },
+  });
+  Dialog()->CategoriesRenameClick(nullptr);
+  EXPECT_EQ((std::vector<String>{u"Files", u"Encode"}), Categories());
+  EXPECT_EQ((std::vector<String>{u"Files", u"Encode"}), Entries(CategoryList()));
+
+  WhileModal<TzqBarNameEd>({
+      [&] {
+        EXPECT_EQ(u"Add Category", OpenForm<TzqBarNameEd>()->Caption());
+        Drv->TypeText(u"Player");
+      },
+      [&] { Drv->PressKey(VK_RETURN); },
+  });
+  Dialog()->CategoriesAddClick(nullptr);
+  EXPECT_EQ((std::vector<String>{u"Files", u"Encode", u"Player"}), Categories());
+  EXPECT_EQ(2, CategoryList()->ItemIndex());
+  EXPECT_TRUE(Entries(CommandList()).empty());
+}
+
+TEST_F(DesignTimeCustomization, CommandsAreAddedMovedAsABlockAndClearedAfterAQuestion) {
+  ClickEntry(CategoryList(), u"File");
+  EXPECT_EQ((std::vector<String>{u"Open", u"Save", u"Exit", u"File"}), Entries(CommandList()));
+
+  // Ctrl+Up packs a selection with a gap one place above its first member
+  ClickEntry(CommandList(), u"Save");
+  ClickEntry(CommandList(), u"File", true);
+  CtrlKey(VK_UP);
+  EXPECT_EQ((std::vector<String>{u"Save", u"File", u"Open", u"Exit"}), Entries(CommandList()));
+
+  // Insert opens the add-item dialog on the current category
+  WhileModal<TzqBarItemAddEditor>({
+      [&] {
+        ASSERT_NE(nullptr, OpenForm<TzqBarItemAddEditor>());
+        EXPECT_EQ(0, OpenForm<TzqBarItemAddEditor>()->ComboBox2->ItemIndex());
+        EXPECT_EQ(u"zqBarButtonDesigned", OpenForm<TzqBarItemAddEditor>()->Edit1->Text());
+      },
+      [&] { ClickOn(OpenForm<TzqBarItemAddEditor>()->BOk); },
+  });
+  ClickEntry(CommandList(), u"Open");
+  Key(VK_INSERT);
+  Drv->SetIdleHandler(nullptr);
+  Pump();
+  TzqBarItem* added = Item(u"zqBarButtonDesigned");
+  ASSERT_NE(nullptr, added);
+  EXPECT_EQ(0, added->Category());
+  EXPECT_EQ((std::vector<TPersistent*>{added}), Designer.Selection);
+  EXPECT_EQ(5, CommandList()->Items()->Count());
+
+  // a double click shows the command's event handler in the designer
+  ClickEntry(CommandList(), u"Exit");
+  const TRect exit = CommandList()->ItemRect(CommandList()->Items()->IndexOf(u"Exit"));
+  qvClock::Advance(1'000'000);
+  ClickAt(CommandList()->ClientToScreen(TPoint{exit.Left + 10, exit.Top + 5}));
+  qvClock::Advance(50'000);
+  Drv->PressButton();
+  Drv->ReleaseButton();
+  Pump();
+  EXPECT_EQ((std::vector<TComponent*>{Item(u"ExitButton")}), Designer.EventHandlersShown);
+
+  // Clear asks with the category's name; Cancel keeps every command
+  Dialog()->aClearItemList->Execute();
+  EXPECT_EQ((std::vector<String>{u"Are you sure you want to delete all commands in the 'File' category?"}), Boxes);
+  EXPECT_EQ(5, CommandList()->Items()->Count());
+  Answers = {IDOK};
+  Dialog()->aClearItemList->Execute();
+  Pump();
+  EXPECT_TRUE(Entries(CommandList()).empty());
+  EXPECT_EQ(nullptr, Item(u"OpenButton"));
+  EXPECT_NE(nullptr, Item(u"ConvertButton"));
+  EXPECT_TRUE(Errors.empty());
+}
+
+TEST_F(DesignTimeCustomization, TheSubMenuEditorOpensOnTheCurrentSubItem) {
+  ClickEntry(CategoryList(), u"File");
+  ClickEntry(CommandList(), u"File");
+  Dialog()->aSubMenuEditor->Execute();
+  Pump();
+  ASSERT_NE(nullptr, zqBarPopupMenuEd::SubMenuEditorInstance());
+  EXPECT_EQ(Find<TzqBarSubItem>(u"FileMenu")->ItemLinks(), zqBarPopupMenuEd::SubMenuEditorInstance()->ItemLinks());
+  // Delete on a command frees it, and the editor goes with the sub item
+  ClickEntry(CommandList(), u"File");
+  Key(VK_DELETE);
+  Pump();
+  EXPECT_EQ(nullptr, Item(u"FileMenu"));
+  EXPECT_EQ(nullptr, zqBarPopupMenuEd::SubMenuEditorInstance());
+  EXPECT_EQ((std::vector<String>{u"Open", u"Save", u"Exit"}), Entries(CommandList()));
+  EXPECT_TRUE(Errors.empty());
+}
+
+}  // namespace zqBarCustomizationDesignTest
