@@ -11,6 +11,7 @@
 #include "framework/StdCtrls.h"
 #include "ui/barext/customize/zqBarAddGroupItemsEd.h"
 #include "ui/barext/customize/zqBarCustForm.h"
+#include "ui/barext/customize/zqBarCustomizationDesign.h"
 #include "ui/barext/customize/zqBarItemEd.h"
 #include "ui/barext/customize/zqBarNameEd.h"
 #include "ui/barext/customize/zqBarPopupMenuEd.h"
@@ -373,6 +374,109 @@ TEST_F(DesignTimeCustomization, TheSubMenuEditorOpensOnTheCurrentSubItem) {
   EXPECT_EQ(nullptr, zqBarPopupMenuEd::SubMenuEditorInstance());
   EXPECT_EQ((std::vector<String>{u"Open", u"Save", u"Exit"}), Entries(CommandList()));
   EXPECT_TRUE(Errors.empty());
+}
+
+class DesignTimeGroups : public DesignTimeCustomization {
+ protected:
+  void SetUp() override {
+    DesignTimeCustomization::SetUp();
+    if (HasFatalFailure()) return;
+    ShowPage(Dialog()->tsGroups);
+  }
+  TzqBarGroup* NewGroup(const String& AName) {
+    TzqBarGroup* group = Manager->CreateGroup();
+    group->SetName(AName);
+    Pump();
+    return group;
+  }
+  TListBox* GroupList() const { return Dialog()->lbGroups; }
+  TListBox* MemberList() const { return Dialog()->lbGroupItems; }
+  TzqBarCustomizationFormGroupsHelper* Groups() const { return Dialog()->GroupsHelper(); }
+  // Picks entries of the add-group-items dialog and confirms.
+  void PickInAddGroupItems(std::vector<String> AEntries) {
+    std::vector<std::function<void()>> steps;
+    bool first = true;
+    for (const String& entry : AEntries) {
+      steps.push_back([this, entry, first] {
+        TfrmAddGroupItems* d = OpenForm<TfrmAddGroupItems>();
+        ASSERT_NE(nullptr, d);
+        const Integer index = d->lbGroupItems->Items()->IndexOf(entry);
+        ASSERT_GE(index, 0);
+        const TRect r = d->lbGroupItems->ItemRect(index);
+        if (!first) Drv->KeyDown(VK_CONTROL);
+        ClickAt(d->lbGroupItems->ClientToScreen(TPoint{r.Left + 20, (r.Top + r.Bottom) / 2}));
+        if (!first) Drv->KeyUp(VK_CONTROL);
+      });
+      first = false;
+    }
+    steps.push_back([this] { ClickOn(OpenForm<TfrmAddGroupItems>()->btnOk); });
+    WhileModal<TfrmAddGroupItems>(steps);
+  }
+};
+
+TEST_F(DesignTimeGroups, InsertAddsAGroupNamedByTheDesignerAndSelectsIt) {
+  EXPECT_TRUE(GroupList()->Parent()->Showing());
+  ClickOn(GroupList());
+  Manager->SetModified(false);
+  Key(VK_INSERT);
+  ASSERT_EQ(1, Manager->GroupCount());
+  TzqBarGroup* group = Manager->GetGroup(0);
+  EXPECT_EQ(u"zqBarGroupDesigned", group->Name());
+  EXPECT_EQ((std::vector<TPersistent*>{group}), Designer.Selection);
+  EXPECT_EQ((std::vector<String>{u"zqBarGroupDesigned"}), Entries(GroupList()));
+  EXPECT_TRUE(GroupList()->Selected(0));
+  EXPECT_TRUE(Manager->Modified());
+  EXPECT_TRUE(Groups()->aAddGroupItem->Enabled());
+  EXPECT_TRUE(Errors.empty());
+}
+
+TEST_F(DesignTimeGroups, MembersAreAddedThroughTheDialogAndRemovedWithoutBeingFreed) {
+  TzqBarGroup* players = NewGroup(u"Players");
+  players->Add(Item(u"OpenButton"));
+  Pump();
+  ClickEntry(GroupList(), u"Players");
+  EXPECT_EQ((std::vector<String>{u"OpenButton"}), Entries(MemberList()));
+  // a member already there may be picked again: it stays once
+  PickInAddGroupItems({u"Open", u"Save"});
+  ClickOn(MemberList());
+  Key(VK_INSERT);
+  Drv->SetIdleHandler(nullptr);
+  Pump();
+  EXPECT_EQ((std::vector<String>{u"OpenButton", u"SaveButton"}), Entries(MemberList()));
+  EXPECT_EQ(2, Groups()->FSelectedGroupItems.Count());
+  EXPECT_TRUE(MemberList()->Selected(0) && MemberList()->Selected(1));
+
+  ClickEntry(MemberList(), u"OpenButton");
+  Key(VK_DELETE);
+  EXPECT_EQ((std::vector<String>{u"SaveButton"}), Entries(MemberList()));
+  EXPECT_EQ(1, players->Count());
+  EXPECT_NE(nullptr, Item(u"OpenButton"));
+  EXPECT_TRUE(Errors.empty());
+}
+
+TEST_F(DesignTimeGroups, AGroupThatWouldContainItselfIsRefusedAndTheManagerIsModifiedAllTheSame) {
+  TzqBarGroup* spare = NewGroup(u"Spare");
+  TzqBarGroup* outer = NewGroup(u"Outer");
+  TzqBarGroup* inner = NewGroup(u"Inner");
+  outer->Add(inner);
+  Pump();
+  ClickEntry(GroupList(), u"Inner");
+  Manager->SetModified(false);
+  // the dialog lists the groups first: Spare goes in, Outer fails, Open is not reached
+  PickInAddGroupItems({u"Spare", u"Outer", u"Open"});
+  ClickOn(MemberList());
+  Key(VK_INSERT);
+  Drv->SetIdleHandler(nullptr);
+  Pump();
+  ASSERT_EQ(1u, Errors.size());
+  EXPECT_EQ("You cannot create recursive groups", Errors[0]);
+  Errors.clear();
+  // the member before the failing one stays
+  ASSERT_EQ(1, inner->Count());
+  EXPECT_EQ(spare, inner->GetItem(0));
+  EXPECT_EQ(-1, inner->IndexOf(outer));
+  EXPECT_TRUE(Manager->Modified());
+  EXPECT_EQ((std::vector<String>{u"Spare"}), Entries(MemberList()));
 }
 
 }  // namespace zqBarCustomizationDesignTest

@@ -13,6 +13,7 @@
 #include "framework/Graphics.h"
 #include "framework/ImgList.h"
 #include "framework/StdCtrls.h"
+#include "ui/barext/customize/zqBarCustomizationDesign.h"
 #include "ui/barext/customize/zqBarStrs.h"
 #include "ui/bars/zqBar.h"
 #include "ui/bars/zqBarManager.h"
@@ -122,6 +123,8 @@ void TzqBarCustomizationForm::Loaded() {
   BBarReset->SetAction(aResetToolBar);
 }
 
+TzqBarCustomizationForm::~TzqBarCustomizationForm() = default;
+
 void TzqBarCustomizationForm::RefreshAllLists() {
   RefreshListBox(lbBarsList);
   RefreshListBox(lbCategories);
@@ -162,6 +165,7 @@ void TzqBarCustomizationForm::InitializePages() {
 
   tsCommands->SetTabVisible(designing);
   tsGroups->SetTabVisible(designing);
+  if (designing && !FGroupsHelper) FGroupsHelper = std::make_unique<TzqBarCustomizationFormGroupsHelper>(this);
   TabSheet1->SetTabVisible(false);
   PageControl->SetActivePage(tsToolbars);
 }

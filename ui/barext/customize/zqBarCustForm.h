@@ -17,11 +17,13 @@ class TSpeedButton;
 class TTabSheet;
 class TTreeView;
 class TImageList;
+class TzqBarCustomizationFormGroupsHelper;
 
 class TzqBarCustomizationForm : public TzqBarCustomCustomizationForm {
   QV_CLASS(TzqBarCustomizationForm, TzqBarCustomCustomizationForm)
  public:
   using TzqBarCustomCustomizationForm::TzqBarCustomCustomizationForm;
+  ~TzqBarCustomizationForm() override;
 
   // ---- published controls ----
   TPageControl* PageControl = nullptr;
@@ -56,6 +58,8 @@ class TzqBarCustomizationForm : public TzqBarCustomCustomizationForm {
   void SwitchToItemsPage() override;
   void UpdateHelpButton() override;
   void UpdateOptions() override;
+  // The Groups page's lists and actions in a form designer, nil at run time.
+  TzqBarCustomizationFormGroupsHelper* GroupsHelper() const { return FGroupsHelper.get(); }
 
   // ---- published handlers ----
   void BCloseClick(TObject* Sender);
@@ -74,6 +78,7 @@ class TzqBarCustomizationForm : public TzqBarCustomCustomizationForm {
  private:
   // Options are being shown: their clicks change nothing.
   bool FUpdatingOptions = false;
+  std::unique_ptr<TzqBarCustomizationFormGroupsHelper> FGroupsHelper;
   void InitializeOptionsPage();
 };
 

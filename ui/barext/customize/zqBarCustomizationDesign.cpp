@@ -7,9 +7,13 @@
 #include "core/Format.h"
 #include "core/ScopeGuard.h"
 #include "framework/ActnList.h"
+#include "framework/Graphics.h"
 #include "framework/StdCtrls.h"
 #include "platform/WinUser.h"
+#include "ui/barext/customize/zqBarAddGroupItemsEd.h"
+#include "ui/barext/customize/zqBarCustForm.h"
 #include "ui/barext/customize/zqBarCustomCustomizationForm.h"
+#include "ui/barext/customize/zqBarCustomizationDesign.h"
 #include "ui/barext/customize/zqBarItemEd.h"
 #include "ui/barext/customize/zqBarNameEd.h"
 #include "ui/barext/customize/zqBarPopupMenuEd.h"
@@ -34,6 +38,13 @@ bool ConfirmDesignChange(const TResStringRec* AText, const String& AName) {
 
 bool NoShiftKeys(TShiftState AShift) {
   return !AShift.Contains(ssShift) && !AShift.Contains(ssCtrl) && !AShift.Contains(ssAlt);
+}
+
+std::vector<Integer> GroupsPageSelection(TListBox* AList) {
+  std::vector<Integer> selected;
+  for (Integer i = 0; i < AList->Items()->Count(); ++i)
+    if (AList->MultiSelect() ? AList->Selected(i) : AList->ItemIndex() == i) selected.push_back(i);
+  return selected;
 }
 
 }  // namespace
@@ -186,4 +197,231 @@ void TzqBarCustomCustomizationForm::DesignCategoriesKeyDown(TObject*, WORD& Key,
     CategoriesDeleteClick(nullptr);
     Key = 0;
   }
+}
+
+// ---- the Groups page ----
+
+QV_CLASS_IMPL(TzqBarCustomizationFormGroupsHelper, TObject)
+
+TzqBarCustomizationFormGroupsHelper::TzqBarCustomizationFormGroupsHelper(TzqBarCustomizationForm* AForm)
+    : FForm(AForm), FGroups(AForm->lbGroups), FGroupItems(AForm->lbGroupItems) {
+  alGroupCustomize = new TActionList(AForm);
+  alGroupCustomize->SetName(u"alGroupCustomize");
+  using H = TzqBarCustomizationFormGroupsHelper;
+  aAddGroup = NewAction(u"aAddGroup", u"Add Group", u"Add Group (Ins)", 0, &H::aAddGroupExecute);
+  aDeleteGroup = NewAction(u"aDeleteGroup", u"Delete Group", u"Delete Group (Del)", 0, &H::aDeleteGroupExecute);
+  aMoveUpGroup = NewAction(u"aMoveUpGroup", u"Move Up Group", u"", -1, &H::aMoveGroupExecute);
+  aMoveDownGroup = NewAction(u"aMoveDownGroup", u"Move Down Group", u"", 1, &H::aMoveGroupExecute);
+  aAddGroupItem = NewAction(u"aAddGroupItem", u"&Add...", u"", 0, &H::aAddGroupItemExecute);
+  aDeleteGroupItem = NewAction(u"aDeleteGroupItem", u"Delete", u"", 0, &H::aDeleteGroupItemExecute);
+  aMoveUpGroupItem = NewAction(u"aMoveUpGroupItem", u"Move Up Item", u"", -1, &H::aMoveGroupItemExecute);
+  aMoveDownGroupItem = NewAction(u"aMoveDownGroupItem", u"", u"", 1, &H::aMoveGroupItemExecute);
+
+  for (TListBox* list : {FGroups, FGroupItems}) {
+    list->SetStyle(lbOwnerDrawVariable);
+    list->SetMultiSelect(true);
+    list->SetOnDrawItem(TDrawItemEvent(this, &H::DrawEntry));
+    list->SetOnKeyDown(TKeyEvent(this, &H::ListKeyDown));
+    TCanvas* canvas = list->Canvas();
+    canvas->Font()->Assign(list->Font());
+    list->SetItemHeight(canvas->TextHeight(u"Wg") + 2);
+  }
+  FGroups->SetOnClick(TNotifyEvent(this, &H::GroupsClick));
+  FGroupItems->SetOnClick(TNotifyEvent(this, &H::GroupItemsClick));
+  FOldGroupsWndProc = FGroups->WindowProc();
+  FGroups->SetWindowProc(TWndMethod(this, &H::GroupsWndProc));
+  FOldGroupItemsWndProc = FGroupItems->WindowProc();
+  FGroupItems->SetWindowProc(TWndMethod(this, &H::GroupItemsWndProc));
+  TzqBarComponentList* groups = FForm->BarManager->GroupList();
+  FOldGroupsChanged = groups->OnComponentListChanged;
+  groups->OnComponentListChanged = TcxComponentListChangeEvent(this, &H::GroupsChanged);
+  FForm->RefreshListBox(FGroups);
+}
+
+TzqBarCustomizationFormGroupsHelper::~TzqBarCustomizationFormGroupsHelper() {
+  FGroups->SetWindowProc(FOldGroupsWndProc);
+  FGroupItems->SetWindowProc(FOldGroupItemsWndProc);
+  if (TzqBarManager* manager = FForm->BarManager; manager && !manager->IsDestroying())
+    manager->GroupList()->OnComponentListChanged = FOldGroupsChanged;
+}
+
+TAction* TzqBarCustomizationFormGroupsHelper::NewAction(const char16_t* AName, const char16_t* ACaption,
+                                                        const char16_t* AHint, Integer ATag,
+                                                        void (TzqBarCustomizationFormGroupsHelper::*AHandler)(TObject*)) {
+  auto* action = new TAction(FForm);
+  action->SetName(AName);
+  action->SetCaption(ACaption);
+  action->SetHint(AHint);
+  action->SetTag(ATag);
+  action->SetActionList(alGroupCustomize);
+  action->SetOnExecute(TNotifyEvent(this, AHandler));
+  return action;
+}
+
+TzqBarGroup* TzqBarCustomizationFormGroupsHelper::SelectedGroup() const {
+  const std::vector<Integer> selected = zqBarCustomizationDesign::GroupsPageSelection(FGroups);
+  return selected.size() == 1 ? dynamic_cast<TzqBarGroup*>(FGroups->Items()->Objects(selected[0])) : nullptr;
+}
+
+void TzqBarCustomizationFormGroupsHelper::GroupsWndProc(TMessage& Message) {
+  switch (Message.Msg) {
+    case zqBarCustomCustomizationForm::WM_LISTREFRESH:
+      if (!Message.WParam) RefillGroups();
+      else if (auto* group = reinterpret_cast<TzqBarGroup*>(Message.WParam); Integer(Message.LParam) < FGroups->Items()->Count())
+        FGroups->Items()->SetStrings(Integer(Message.LParam), group->Name());
+      return;
+    case zqBarCustomCustomizationForm::WM_LISTSELECTFROMDESIGNER: FForm->SynchronizeListBox(FGroups); return;
+    case zqBarCustomCustomizationForm::WM_LISTUPDATEACTIONS:
+      RefillGroupItems();
+      FForm->UpdateListActions(FGroups, aAddGroup, nullptr, aMoveDownGroup, aMoveUpGroup, aDeleteGroup);
+      return;
+    default: FOldGroupsWndProc(Message); return;
+  }
+}
+
+void TzqBarCustomizationFormGroupsHelper::GroupItemsWndProc(TMessage& Message) {
+  if (Message.Msg == zqBarCustomCustomizationForm::WM_LISTUPDATEACTIONS) {
+    UpdateGroupItemActions();
+    return;
+  }
+  FOldGroupItemsWndProc(Message);
+}
+
+void TzqBarCustomizationFormGroupsHelper::RefillGroups() {
+  TzqBarManager* manager = FForm->BarManager;
+  FGroups->Items()->Clear();
+  for (Integer i = 0; i < manager->GroupCount(); ++i) FGroups->Items()->AddObject(manager->GetGroup(i)->Name(), manager->GetGroup(i));
+}
+
+void TzqBarCustomizationFormGroupsHelper::RefillGroupItems() {
+  TStrings* entries = FGroupItems->Items();
+  entries->BeginUpdate();
+  {
+    auto end = ScopeExit([entries] { entries->EndUpdate(); });
+    entries->Clear();
+    if (TzqBarGroup* group = SelectedGroup())
+      for (Integer i = 0; i < group->Count(); ++i) entries->AddObject(group->GetItem(i)->Name(), group->GetItem(i));
+    for (Integer i = 0; i < entries->Count(); ++i)
+      FGroupItems->SetSelected(i, FSelectedGroupItems.IndexOf(entries->Objects(i)) >= 0);
+  }
+  UpdateGroupItemActions();
+}
+
+void TzqBarCustomizationFormGroupsHelper::UpdateGroupItemActions() {
+  aAddGroupItem->SetEnabled(SelectedGroup() != nullptr);
+  FForm->UpdateListActions(FGroupItems, nullptr, [](TObject*) { return true; }, aMoveDownGroupItem, aMoveUpGroupItem,
+                           aDeleteGroupItem);
+}
+
+void TzqBarCustomizationFormGroupsHelper::GroupsChanged(TObject* Sender, TComponent* AComponent,
+                                                        TcxComponentCollectionNotification AAction) {
+  if (FOldGroupsChanged) FOldGroupsChanged(Sender, AComponent, AAction);
+  FForm->RefreshListBox(FGroups, AComponent, AAction);
+}
+
+void TzqBarCustomizationFormGroupsHelper::GroupsClick(TObject*) {
+  FForm->SynchronizeDesignerSelection(FGroups);
+  FGroups->Perform(zqBarCustomCustomizationForm::WM_LISTUPDATEACTIONS, 0, 0);
+}
+
+void TzqBarCustomizationFormGroupsHelper::GroupItemsClick(TObject*) {
+  FSelectedGroupItems.Clear();
+  for (Integer index : zqBarCustomizationDesign::GroupsPageSelection(FGroupItems))
+    FSelectedGroupItems.Add(FGroupItems->Items()->Objects(index));
+  UpdateGroupItemActions();
+}
+
+void TzqBarCustomizationFormGroupsHelper::ListKeyDown(TObject* Sender, WORD& Key, TShiftState Shift) {
+  const bool groups = Sender == FGroups;
+  TAction* action = nullptr;
+  if (Shift.Contains(ssCtrl) && !Shift.Contains(ssShift) && !Shift.Contains(ssAlt)) {
+    if (Key == VK_UP) action = groups ? aMoveUpGroup : aMoveUpGroupItem;
+    if (Key == VK_DOWN) action = groups ? aMoveDownGroup : aMoveDownGroupItem;
+  } else if (Key == VK_INSERT) {
+    action = groups ? aAddGroup : aAddGroupItem;
+  } else if (Key == VK_DELETE) {
+    action = groups ? aDeleteGroup : aDeleteGroupItem;
+  }
+  if (!action) return;
+  action->Execute();
+  Key = 0;
+}
+
+void TzqBarCustomizationFormGroupsHelper::DrawEntry(TWinControl* Control, Integer Index, const TRect& Rect,
+                                                    TOwnerDrawState) {
+  auto* list = static_cast<TListBox*>(Control);
+  TCanvas* canvas = list->Canvas();
+  canvas->FillRect(Rect);
+  TFontStyles style = canvas->Font()->Style();
+  // Groups stand out from items in bold.
+  if (dynamic_cast<TzqBarGroup*>(list->Items()->Objects(Index))) style.Include(fsBold);
+  canvas->Font()->SetStyle(style);
+  canvas->TextOut(Rect.Left + 2, Rect.Top + 1, list->Items()->Strings(Index));
+}
+
+void TzqBarCustomizationFormGroupsHelper::aAddGroupExecute(TObject*) {
+  TzqBarManager* manager = FForm->BarManager;
+  TzqBarGroup* group = nullptr;
+  {
+    manager->GroupList()->BeginUpdate();
+    auto end = ScopeExit([manager] { manager->GroupList()->EndUpdate(); });
+    group = manager->CreateGroup();
+    if (IzqBarDesigner* designer = manager->Designer()) group->SetName(designer->UniqueName(u"zqBarGroup"));
+  }
+  manager->SelectInDesigner(group, soExclusive);
+  manager->MarkModified();
+  FForm->SynchronizeListBox(FGroups);
+}
+
+void TzqBarCustomizationFormGroupsHelper::aDeleteGroupExecute(TObject*) {
+  FForm->DeleteSelectedListObjects(FGroups, true);
+  FGroups->Perform(zqBarCustomCustomizationForm::WM_LISTUPDATEACTIONS, 0, 0);
+}
+
+void TzqBarCustomizationFormGroupsHelper::aMoveGroupExecute(TObject* Sender) {
+  auto* action = dynamic_cast<TComponent*>(Sender);
+  FForm->MoveSelectedObjects(FGroups, FForm->BarManager->GroupList(), action && action->Tag() < 0 ? -1 : 1);
+}
+
+void TzqBarCustomizationFormGroupsHelper::aAddGroupItemExecute(TObject*) {
+  TzqBarGroup* group = SelectedGroup();
+  if (!group) return;
+  TList chosen;
+  if (!zqBarAddGroupItemsEd::ShowAddGroupItemsDialog(group, &chosen)) return;
+  // Members added before a failing one stay, and the manager must know of them.
+  auto marked = ScopeExit([this] {
+    FForm->BarManager->MarkModified();
+    RefillGroupItems();
+  });
+  FSelectedGroupItems.Clear();
+  for (Integer i = 0; i < chosen.Count(); ++i) FSelectedGroupItems.Add(chosen.Items(i));
+  for (Integer i = 0; i < chosen.Count(); ++i) group->Add(static_cast<TComponent*>(chosen.Items(i)));
+}
+
+void TzqBarCustomizationFormGroupsHelper::aDeleteGroupItemExecute(TObject*) {
+  TzqBarGroup* group = SelectedGroup();
+  if (!group) return;
+  for (Integer index : zqBarCustomizationDesign::GroupsPageSelection(FGroupItems))
+    group->Remove(static_cast<TComponent*>(FGroupItems->Items()->Objects(index)));
+  FSelectedGroupItems.Clear();
+  FForm->BarManager->MarkModified();
+  RefillGroupItems();
+}
+
+void TzqBarCustomizationFormGroupsHelper::aMoveGroupItemExecute(TObject* Sender) {
+  TzqBarGroup* group = SelectedGroup();
+  const std::vector<Integer> selected = zqBarCustomizationDesign::GroupsPageSelection(FGroupItems);
+  if (!group || selected.empty()) return;
+  auto* action = dynamic_cast<TComponent*>(Sender);
+  // The selection packs next to the entry beyond its first (up) or last (down) member.
+  if (action && action->Tag() < 0) {
+    const Integer target = std::max(selected.front() - 1, 0);
+    for (size_t k = 0; k < selected.size(); ++k) group->Move(selected[k], target + Integer(k));
+  } else {
+    const Integer target = std::min(selected.back() + 1, group->Count() - 1);
+    for (size_t k = 0; k < selected.size(); ++k)
+      group->Move(selected[selected.size() - 1 - k], target - Integer(k));
+  }
+  FForm->BarManager->MarkModified();
+  RefillGroupItems();
 }
