@@ -15,6 +15,7 @@
 #include "ui/barext/customize/zqBarItemEd.h"
 #include "ui/barext/customize/zqBarNameEd.h"
 #include "ui/barext/customize/zqBarPopupMenuEd.h"
+#include "ui/bars/zqBarLinks.h"
 
 namespace zqBarCustomizationDesignTest {
 
@@ -52,6 +53,7 @@ const char16_t* const DesignFormText =
     u"      Caption = 'Open'\n"
     u"      Category = 0\n"
     u"      Visible = ivAlways\n"
+    u"      ShortCut = 16463\n"
     u"    end\n"
     u"    object SaveButton: TzqBarButton\n"
     u"      Caption = 'Save'\n"
@@ -477,6 +479,88 @@ TEST_F(DesignTimeGroups, AGroupThatWouldContainItselfIsRefusedAndTheManagerIsMod
   EXPECT_EQ(-1, inner->IndexOf(outer));
   EXPECT_TRUE(Manager->Modified());
   EXPECT_EQ((std::vector<String>{u"Spare"}), Entries(MemberList()));
+}
+
+class DesignTimeAllCommands : public DesignTimeCustomization {
+ protected:
+  void SetUp() override {
+    DesignTimeCustomization::SetUp();
+    if (HasFatalFailure()) return;
+    ShowPage(Dialog()->tsCommands);
+  }
+  TListBox* AllCommands() const { return Dialog()->LAllCommands; }
+  std::vector<String> Names() const {
+    std::vector<String> names;
+    for (Integer i = 0; i < AllCommands()->Items()->Count(); ++i)
+      names.push_back(Dialog()->GetAllCommandList(i)->Name());
+    return names;
+  }
+  // The screen's colour at a client point of the all-commands list.
+  TColor ListPixel(Integer AX, Integer AY) const {
+    const TPoint p = AllCommands()->ClientToScreen(TPoint{AX, AY});
+    const THeadlessDriver::TSurface* s = Drv->SurfaceOf(Dialog()->Handle());
+    const uint32_t rgb = s->Pixels[size_t(p.Y - s->Rect.Top) * size_t(s->Rect.Width()) + size_t(p.X - s->Rect.Left)];
+    return TColor(((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16));
+  }
+};
+
+TEST_F(DesignTimeAllCommands, ListsCommandsThatMayHaveAShortcutInFourMeasuredColumns) {
+  // a sub item has no shortcut to offer
+  EXPECT_EQ((std::vector<String>{u"OpenButton", u"SaveButton", u"ExitButton", u"ConvertButton", u"StopButton"}),
+            Names());
+  EXPECT_EQ(16, AllCommands()->ItemHeight());
+  EXPECT_EQ(u"1 link(s)", TzqBarCustomizationFormAllCommandsHelper::ColumnText(Item(u"ConvertButton"), 2));
+  EXPECT_EQ(u"Ctrl+O", TzqBarCustomizationFormAllCommandsHelper::ColumnText(Item(u"OpenButton"), 3));
+  TCanvas* canvas = AllCommands()->Canvas();
+  canvas->Font()->Assign(AllCommands()->Font());
+  const TzqBarCustomizationFormAllCommandsHelper* helper = Dialog()->AllCommandsHelper();
+  EXPECT_EQ(canvas->TextWidth(u"ConvertButton"), helper->ColumnWidth(0));
+  EXPECT_EQ(canvas->TextWidth(u"Convert"), helper->ColumnWidth(1));
+  EXPECT_EQ(canvas->TextWidth(u"Ctrl+O"), helper->ColumnWidth(3));
+  // the separating lines, 10 pixels past each column's widest text, run on below the last entry
+  const Integer below = AllCommands()->ItemRect(4).Bottom + 10;
+  Integer x = 0;
+  for (Integer column = 0; column < 3; ++column) {
+    x += helper->ColumnWidth(column) + 10;
+    EXPECT_EQ(ColorToRGB(clWindowText), ColorToRGB(ListPixel(x, below))) << column;
+    EXPECT_EQ(ColorToRGB(clWindow), ColorToRGB(ListPixel(x + 1, below))) << column;
+  }
+  ClickEntry(AllCommands(), 3);
+  EXPECT_EQ((std::vector<TPersistent*>{Item(u"ConvertButton")}), Designer.Selection);
+  EXPECT_TRUE(qvTest::SaveScreenToPng(*Drv, Dialog()->BoundsRect(), {Dialog()->Handle()},
+                                      "bars-customization-design.png"));
+
+  // unchecked, every command with a category is listed
+  ClickOn(Dialog()->CBShowCommandsWithShortCut);
+  Pump();
+  EXPECT_EQ(6, AllCommands()->Items()->Count());
+  EXPECT_NE(Names().end(), std::find(Names().begin(), Names().end(), u"FileMenu"));
+  EXPECT_TRUE(Errors.empty());
+}
+
+TEST_F(DesignTimeAllCommands, LinksAddedElsewhereRefreshTheListOncePerBurst) {
+  Integer refills = 0;
+  const TWndMethod inner = AllCommands()->WindowProc();
+  AllCommands()->SetWindowProc([&refills, inner](TMessage& Message) {
+    if (Message.Msg == zqBarCustomCustomizationForm::WM_LISTREFRESH && Message.WParam == 0) ++refills;
+    inner(Message);
+  });
+  TzqBarItemLinks* tools = Manager->BarByCaption(u"Tools")->ItemLinks();
+  tools->Add(Item(u"StopButton"));
+  tools->Add(Item(u"StopButton"));
+  tools->Add(Item(u"OpenButton"));
+  EXPECT_EQ(0, refills);
+  Pump();
+  EXPECT_EQ(1, refills);
+  EXPECT_EQ(u"2 link(s)", TzqBarCustomizationFormAllCommandsHelper::ColumnText(Item(u"StopButton"), 2));
+  // Delete frees the selected commands
+  ClickEntry(AllCommands(), 4);
+  Key(VK_DELETE);
+  Pump();
+  EXPECT_EQ(nullptr, Item(u"StopButton"));
+  EXPECT_EQ((std::vector<String>{u"OpenButton", u"SaveButton", u"ExitButton", u"ConvertButton"}), Names());
+  AllCommands()->SetWindowProc(inner);
+  EXPECT_TRUE(Errors.empty());
 }
 
 }  // namespace zqBarCustomizationDesignTest

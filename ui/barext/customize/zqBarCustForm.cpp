@@ -166,6 +166,8 @@ void TzqBarCustomizationForm::InitializePages() {
   tsCommands->SetTabVisible(designing);
   tsGroups->SetTabVisible(designing);
   if (designing && !FGroupsHelper) FGroupsHelper = std::make_unique<TzqBarCustomizationFormGroupsHelper>(this);
+  if (designing && !FAllCommandsHelper)
+    FAllCommandsHelper = std::make_unique<TzqBarCustomizationFormAllCommandsHelper>(this);
   TabSheet1->SetTabVisible(false);
   PageControl->SetActivePage(tsToolbars);
 }

@@ -17,6 +17,7 @@ class TSpeedButton;
 class TTabSheet;
 class TTreeView;
 class TImageList;
+class TzqBarCustomizationFormAllCommandsHelper;
 class TzqBarCustomizationFormGroupsHelper;
 
 class TzqBarCustomizationForm : public TzqBarCustomCustomizationForm {
@@ -60,6 +61,9 @@ class TzqBarCustomizationForm : public TzqBarCustomCustomizationForm {
   void UpdateOptions() override;
   // The Groups page's lists and actions in a form designer, nil at run time.
   TzqBarCustomizationFormGroupsHelper* GroupsHelper() const { return FGroupsHelper.get(); }
+  TzqBarCustomizationFormAllCommandsHelper* AllCommandsHelper() const { return FAllCommandsHelper.get(); }
+  // The command of an entry of the all-commands list, nil out of range.
+  TzqBarItem* GetAllCommandList(Integer AIndex);
 
   // ---- published handlers ----
   void BCloseClick(TObject* Sender);
@@ -79,6 +83,7 @@ class TzqBarCustomizationForm : public TzqBarCustomCustomizationForm {
   // Options are being shown: their clicks change nothing.
   bool FUpdatingOptions = false;
   std::unique_ptr<TzqBarCustomizationFormGroupsHelper> FGroupsHelper;
+  std::unique_ptr<TzqBarCustomizationFormAllCommandsHelper> FAllCommandsHelper;
   void InitializeOptionsPage();
 };
 

@@ -7,8 +7,12 @@
 #include "core/Format.h"
 #include "core/ScopeGuard.h"
 #include "framework/ActnList.h"
+#include "core/NumConv.h"
+#include "core/TypInfo.h"
 #include "framework/Graphics.h"
+#include "framework/Menus.h"
 #include "framework/StdCtrls.h"
+#include "platform/WinGdi.h"
 #include "platform/WinUser.h"
 #include "ui/barext/customize/zqBarAddGroupItemsEd.h"
 #include "ui/barext/customize/zqBarCustForm.h"
@@ -19,6 +23,7 @@
 #include "ui/barext/customize/zqBarPopupMenuEd.h"
 #include "ui/barext/customize/zqBarStrs.h"
 #include "ui/bars/zqBar.h"
+#include "ui/bars/zqBarManager.h"
 #include "ui/bars/zqBarPopupMenu.h"
 #include "ui/bars/zqBarServices.h"
 #include "ui/foundation/zqCore.h"
@@ -241,8 +246,12 @@ TzqBarCustomizationFormGroupsHelper::TzqBarCustomizationFormGroupsHelper(TzqBarC
 TzqBarCustomizationFormGroupsHelper::~TzqBarCustomizationFormGroupsHelper() {
   FGroups->SetWindowProc(FOldGroupsWndProc);
   FGroupItems->SetWindowProc(FOldGroupItemsWndProc);
-  if (TzqBarManager* manager = FForm->BarManager; manager && !manager->IsDestroying())
-    manager->GroupList()->OnComponentListChanged = FOldGroupsChanged;
+  // Only a handler that is still ours is given back; a manager that is going
+  // must not call into this helper either.
+  if (TzqBarManager* manager = FForm->BarManager; manager && manager->GroupList())
+    if (manager->GroupList()->OnComponentListChanged ==
+        TcxComponentListChangeEvent(this, &TzqBarCustomizationFormGroupsHelper::GroupsChanged))
+      manager->GroupList()->OnComponentListChanged = FOldGroupsChanged;
 }
 
 TAction* TzqBarCustomizationFormGroupsHelper::NewAction(const char16_t* AName, const char16_t* ACaption,
@@ -424,4 +433,162 @@ void TzqBarCustomizationFormGroupsHelper::aMoveGroupItemExecute(TObject* Sender)
   }
   FForm->BarManager->MarkModified();
   RefillGroupItems();
+}
+
+// ---- the All commands page ----
+
+QV_CLASS_IMPL(TzqBarCustomizationFormAllCommandsHelper, TObject)
+
+TzqBarItem* TzqBarCustomizationForm::GetAllCommandList(Integer AIndex) {
+  if (AIndex < 0 || AIndex >= LAllCommands->Items()->Count()) return nullptr;
+  return dynamic_cast<TzqBarItem*>(LAllCommands->Items()->Objects(AIndex));
+}
+
+TzqBarCustomizationFormAllCommandsHelper::TzqBarCustomizationFormAllCommandsHelper(TzqBarCustomizationForm* AForm)
+    : FForm(AForm), FList(AForm->LAllCommands) {
+  using H = TzqBarCustomizationFormAllCommandsHelper;
+  FList->SetStyle(lbOwnerDrawFixed);
+  FList->SetItemHeight(16);
+  FList->SetMultiSelect(true);
+  FList->SetOnDrawItem(TDrawItemEvent(this, &H::DrawEntry));
+  FList->SetOnClick(TNotifyEvent(this, &H::Click));
+  FList->SetOnKeyDown(TKeyEvent(this, &H::KeyDown));
+  FOldWndProc = FList->WindowProc();
+  FList->SetWindowProc(TWndMethod(this, &H::WndProc));
+  FForm->CBShowCommandsWithShortCut->SetOnClick(TNotifyEvent(this, &H::FilterClick));
+  TzqBarManager* manager = FForm->BarManager;
+  manager->SetOnItemLinkAdd(TzqBarItemLinkEvent(this, &H::LinksChanged));
+  manager->SetOnItemLinkChange(TzqBarItemLinkEvent(this, &H::LinksChanged));
+  manager->SetOnItemLinkDelete(TzqBarItemLinkEvent(this, &H::LinksChanged));
+  FOldItemsChanged = manager->ItemList()->OnComponentListChanged;
+  manager->ItemList()->OnComponentListChanged = TcxComponentListChangeEvent(this, &H::ItemsChanged);
+  FForm->RefreshListBox(FList);
+}
+
+TzqBarCustomizationFormAllCommandsHelper::~TzqBarCustomizationFormAllCommandsHelper() {
+  FList->SetWindowProc(FOldWndProc);
+  TzqBarManager* manager = FForm->BarManager;
+  if (!manager) return;
+  manager->SetOnItemLinkAdd(TzqBarItemLinkEvent());
+  manager->SetOnItemLinkChange(TzqBarItemLinkEvent());
+  manager->SetOnItemLinkDelete(TzqBarItemLinkEvent());
+  // The dialog may have given the manager its own handler back already.
+  if (manager->ItemList() && manager->ItemList()->OnComponentListChanged ==
+      TcxComponentListChangeEvent(this, &TzqBarCustomizationFormAllCommandsHelper::ItemsChanged))
+    manager->ItemList()->OnComponentListChanged = FOldItemsChanged;
+}
+
+String TzqBarCustomizationFormAllCommandsHelper::ColumnText(TzqBarItem* AItem, Integer AColumn) {
+  switch (AColumn) {
+    case 0: return AItem->Name();
+    case 1: return AItem->Caption();
+    case 2: return IntToStr(AItem->LinkCount()) + u" link(s)";
+    default: return ShortCutToText(AItem->ShortCut());
+  }
+}
+
+void TzqBarCustomizationFormAllCommandsHelper::WndProc(TMessage& Message) {
+  switch (Message.Msg) {
+    case zqBarCustomCustomizationForm::WM_LISTREFRESH:
+      if (Message.WParam)
+        FList->Invalidate();
+      else
+        Refill();
+      return;
+    case zqBarCustomCustomizationForm::WM_LISTSELECTFROMDESIGNER: FForm->SynchronizeListBox(FList); return;
+    case zqBarCustomCustomizationForm::WM_LISTUPDATEACTIONS: return;
+    case WM_PAINT:
+      FOldWndProc(Message);
+      // The list clears what its entries leave below them: the column lines go on there.
+      PaintLinesBelowEntries();
+      return;
+    default: FOldWndProc(Message); return;
+  }
+}
+
+void TzqBarCustomizationFormAllCommandsHelper::PaintLinesBelowEntries() {
+  const Integer count = FList->Items()->Count();
+  if (count == 0 || !FList->HandleAllocated()) return;
+  const TRect last = FList->ItemRect(count - 1);
+  const Integer bottom = FList->ClientHeight();
+  if (last.Bottom >= bottom) return;
+  HDC dc = GetDC(FList->Handle());
+  HPEN pen = CreatePen(PS_SOLID, 1, ColorToRGB(clWindowText));
+  HGDIOBJ old = SelectObject(dc, pen);
+  Integer left = last.Left;
+  for (Integer column = 0; column < 3; ++column) {
+    left += FColumnWidths[column] + 10;
+    MoveToEx(dc, left, last.Bottom, nullptr);
+    LineTo(dc, left, bottom);
+  }
+  SelectObject(dc, old);
+  DeleteObject(pen);
+  ReleaseDC(FList->Handle(), dc);
+}
+
+void TzqBarCustomizationFormAllCommandsHelper::Refill() {
+  TzqBarManager* manager = FForm->BarManager;
+  const bool withShortCut = FForm->CBShowCommandsWithShortCut->Checked();
+  FList->Items()->Clear();
+  for (Integer i = 0; i < manager->ItemCount(); ++i) {
+    TzqBarItem* item = manager->GetItem(i);
+    if (item->Category() < 0) continue;
+    if (withShortCut && !GetPropInfo(item->ClassType(), u"ShortCut")) continue;
+    FList->Items()->AddObject(String(), item);
+  }
+  TCanvas* canvas = FList->Canvas();
+  canvas->Font()->Assign(FList->Font());
+  Integer total = 0;
+  for (Integer column = 0; column < 4; ++column) {
+    Integer widest = 0;
+    for (Integer i = 0; i < FList->Items()->Count(); ++i)
+      widest = std::max(widest, canvas->TextWidth(ColumnText(FForm->GetAllCommandList(i), column)));
+    FColumnWidths[column] = widest;
+    total += widest;
+  }
+  if (FList->HandleAllocated()) SendMessage(FList->Handle(), LB_SETHORIZONTALEXTENT, WPARAM(total + 40), 0);
+}
+
+void TzqBarCustomizationFormAllCommandsHelper::DrawEntry(TWinControl*, Integer Index, const TRect& Rect,
+                                                         TOwnerDrawState) {
+  TzqBarItem* item = FForm->GetAllCommandList(Index);
+  TCanvas* canvas = FList->Canvas();
+  canvas->FillRect(Rect);
+  if (!item) return;
+  const bool last = Index == FList->Items()->Count() - 1;
+  const Integer bottom = FList->ClientHeight();
+  Integer left = Rect.Left;
+  for (Integer column = 0; column < 4; ++column) {
+    canvas->TextOut(left + 5, Rect.Top + 1, ColumnText(item, column));
+    left += FColumnWidths[column] + 10;
+    if (column == 3) break;
+    canvas->Pen()->SetColor(canvas->Font()->Color());
+    canvas->MoveTo(left, Rect.Top);
+    canvas->LineTo(left, Rect.Bottom);
+    // Below the last entry the column lines run on to the bottom of the list.
+    if (last && Rect.Bottom < bottom) {
+      canvas->Pen()->SetColor(clWindowText);
+      canvas->LineTo(left, bottom);
+    }
+  }
+}
+
+void TzqBarCustomizationFormAllCommandsHelper::Click(TObject*) { FForm->SynchronizeDesignerSelection(FList); }
+
+void TzqBarCustomizationFormAllCommandsHelper::KeyDown(TObject*, WORD& Key, TShiftState Shift) {
+  if (Key != VK_DELETE || !zqBarCustomizationDesign::NoShiftKeys(Shift)) return;
+  FForm->DeleteSelectedListObjects(FList, true);
+  Key = 0;
+}
+
+void TzqBarCustomizationFormAllCommandsHelper::FilterClick(TObject*) { FForm->RefreshListBox(FList); }
+
+void TzqBarCustomizationFormAllCommandsHelper::LinksChanged(TzqBarManager*, TzqBarItemLink*) {
+  FForm->PostRefreshListBox(FList);
+}
+
+void TzqBarCustomizationFormAllCommandsHelper::ItemsChanged(TObject* Sender, TComponent* AComponent,
+                                                            TcxComponentCollectionNotification AAction) {
+  if (FOldItemsChanged) FOldItemsChanged(Sender, AComponent, AAction);
+  FForm->PostRefreshListBox(FList);
 }

@@ -1,6 +1,7 @@
 #pragma once
-// The Customize dialog's Groups page in a form designer: the manager's item
-// groups and the members of the selected one, with their actions.
+// The Customize dialog's design-time pages: All commands (every command with
+// its name, caption, links and shortcut) and Groups (the manager's item
+// groups and the members of the selected one, with their actions).
 
 #include <memory>
 
@@ -13,6 +14,7 @@ class TAction;
 class TActionList;
 class TListBox;
 class TzqBarGroup;
+class TzqBarItem;
 class TzqBarCustomizationForm;
 
 class TzqBarCustomizationFormGroupsHelper : public TObject {
@@ -57,4 +59,35 @@ class TzqBarCustomizationFormGroupsHelper : public TObject {
   TListBox* FGroupItems;
   TWndMethod FOldGroupsWndProc, FOldGroupItemsWndProc;
   TcxComponentListChangeEvent FOldGroupsChanged;
+};
+
+class TzqBarManager;
+class TzqBarItemLink;
+
+class TzqBarCustomizationFormAllCommandsHelper : public TObject {
+  QV_CLASS(TzqBarCustomizationFormAllCommandsHelper, TObject)
+ public:
+  explicit TzqBarCustomizationFormAllCommandsHelper(TzqBarCustomizationForm* AForm);
+  ~TzqBarCustomizationFormAllCommandsHelper() override;
+
+  // Name, caption, links and shortcut: the widest text of each over all entries.
+  Integer ColumnWidth(Integer AColumn) const { return FColumnWidths[AColumn]; }
+  static String ColumnText(TzqBarItem* AItem, Integer AColumn);
+
+ private:
+  void WndProc(TMessage& Message);
+  void Refill();
+  void DrawEntry(TWinControl* Control, Integer Index, const TRect& Rect, TOwnerDrawState State);
+  void PaintLinesBelowEntries();
+  void Click(TObject* Sender);
+  void KeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
+  void FilterClick(TObject* Sender);
+  void LinksChanged(TzqBarManager* Sender, TzqBarItemLink* AItemLink);
+  void ItemsChanged(TObject* Sender, TComponent* AComponent, TcxComponentCollectionNotification AAction);
+
+  TzqBarCustomizationForm* FForm;
+  TListBox* FList;
+  TWndMethod FOldWndProc;
+  TcxComponentListChangeEvent FOldItemsChanged;
+  Integer FColumnWidths[4] = {0, 0, 0, 0};
 };
