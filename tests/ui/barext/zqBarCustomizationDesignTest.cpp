@@ -280,6 +280,39 @@ TEST_F(DesignTimeCustomization, DeletingTheLastCategoryMakesThePreviousCurrentAn
   EXPECT_EQ((std::vector<String>{u"File"}), Categories());
 }
 
+TEST_F(DesignTimeCustomization, ADraggedCategoryMovesWithItsCommandsAndEmptySpaceChangesNothing) {
+  TListBox* list = CategoryList();
+  const auto drag = [&](Integer AFrom, const TPoint& ATo) {
+    const TRect from = list->ItemRect(AFrom);
+    const TPoint start = list->ClientToScreen(TPoint{from.Left + 10, (from.Top + from.Bottom) / 2});
+    qvClock::Advance(1'000'000);
+    Drv->MoveMouse(start.X, start.Y);
+    Pump();
+    Drv->PressButton();
+    Pump();
+    Drv->MoveMouse(start.X, start.Y + 8);
+    Pump();
+    Drv->MoveMouse(ATo.X, ATo.Y);
+    Pump();
+    Drv->ReleaseButton();
+    Pump();
+  };
+  const TRect second = list->ItemRect(1);
+  drag(0, list->ClientToScreen(TPoint{second.Left + 10, (second.Top + second.Bottom) / 2}));
+  EXPECT_EQ((std::vector<String>{u"Encode", u"File"}), Categories());
+  EXPECT_EQ((std::vector<String>{u"Encode", u"File"}), Entries(list));
+  EXPECT_EQ(1, list->ItemIndex());
+  EXPECT_EQ(0, Item(u"ConvertButton")->Category());
+  EXPECT_EQ(1, Item(u"OpenButton")->Category());
+  EXPECT_EQ((std::vector<String>{u"Open", u"Save", u"Exit", u"File"}), Entries(CommandList()));
+  EXPECT_EQ(dmManual, list->DragMode());
+
+  // dropped below the entries, nothing moves
+  drag(1, list->ClientToScreen(TPoint{10, list->ClientHeight() - 3}));
+  EXPECT_EQ((std::vector<String>{u"Encode", u"File"}), Categories());
+  EXPECT_TRUE(Errors.empty());
+}
+
 TEST_F(DesignTimeCustomization, RenameAndAddGoThroughTheNameDialog) {
   ClickEntry(CategoryList(), u"File");
   WhileModal<TzqBarNameEd>({

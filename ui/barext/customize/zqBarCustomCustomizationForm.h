@@ -248,6 +248,12 @@ class TzqBarCustomCustomizationForm : public TForm {
   void DesignCategoriesKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
   void DesignItemsKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
   void DesignItemsDblClick(TObject* Sender);
+  void DesignCategoriesMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
+  void DesignCategoriesDragOver(TObject* Sender, TObject* Source, Integer X, Integer Y, TDragState State,
+                                bool& Accept);
+  void DesignCategoriesEndDrag(TObject* Sender, TObject* Target, Integer X, Integer Y);
+  TMouseEvent FOldCategoriesMouseDown;
+  Integer FDraggingCategoryIndex = -1;
 
   TListBox* FAlreadySynchronous = nullptr;
   std::unique_ptr<TzqBarCustomizationFormListBoxHelper> FBarListBoxHelper, FCategoryListBoxHelper,

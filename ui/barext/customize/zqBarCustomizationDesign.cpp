@@ -67,6 +67,11 @@ void TzqBarCustomCustomizationForm::InitializeDesignTimeEditing() {
   GetCategoriesList()->SetOnKeyDown(TKeyEvent(this, &TzqBarCustomCustomizationForm::DesignCategoriesKeyDown));
   GetItemsListBox()->SetOnKeyDown(TKeyEvent(this, &TzqBarCustomCustomizationForm::DesignItemsKeyDown));
   GetItemsListBox()->SetOnDblClick(TNotifyEvent(this, &TzqBarCustomCustomizationForm::DesignItemsDblClick));
+  TListBox* categories = GetCategoriesList();
+  FOldCategoriesMouseDown = categories->OnMouseDown();
+  categories->SetOnMouseDown(TMouseEvent(this, &TzqBarCustomCustomizationForm::DesignCategoriesMouseDown));
+  categories->SetOnDragOver(TDragOverEvent(this, &TzqBarCustomCustomizationForm::DesignCategoriesDragOver));
+  categories->SetOnEndDrag(TEndDragEvent(this, &TzqBarCustomCustomizationForm::DesignCategoriesEndDrag));
 }
 
 // ---- commands ----
@@ -191,6 +196,37 @@ void TzqBarCustomCustomizationForm::CategoriesDeleteClick(TObject*) {
   list->Items()->Delete(index);
   list->SetItemIndex(std::min(index, list->Items()->Count() - 1));
   RefreshListBox(GetItemsListBox());
+}
+
+void TzqBarCustomCustomizationForm::DesignCategoriesMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift,
+                                                             Integer X, Integer Y) {
+  if (FOldCategoriesMouseDown) FOldCategoriesMouseDown(Sender, Button, Shift, X, Y);
+  TListBox* list = GetCategoriesList();
+  if (Button != mbLeft) return;
+  FDraggingCategoryIndex = list->ItemAtPos(TPoint{X, Y}, true);
+  if (FDraggingCategoryIndex < 0) return;
+  // A press may become a drag that reorders the categories.
+  list->SetDragMode(dmAutomatic);
+  list->BeginDrag(false);
+}
+
+void TzqBarCustomCustomizationForm::DesignCategoriesDragOver(TObject*, TObject*, Integer X, Integer Y, TDragState,
+                                                            bool& Accept) {
+  TListBox* list = GetCategoriesList();
+  Accept = DragControl() == list;
+  if (!Accept || FDraggingCategoryIndex < 0) return;
+  const Integer target = list->ItemAtPos(TPoint{X, Y}, true);
+  if (target < 0 || target == FDraggingCategoryIndex) return;
+  BarManager->Categories()->Move(FDraggingCategoryIndex, target);
+  list->Items()->Move(FDraggingCategoryIndex, target);
+  list->SetItemIndex(target);
+  FDraggingCategoryIndex = target;
+  RefreshListBox(GetItemsListBox());
+}
+
+void TzqBarCustomCustomizationForm::DesignCategoriesEndDrag(TObject*, TObject*, Integer, Integer) {
+  GetCategoriesList()->SetDragMode(dmManual);
+  FDraggingCategoryIndex = -1;
 }
 
 void TzqBarCustomCustomizationForm::DesignCategoriesKeyDown(TObject*, WORD& Key, TShiftState Shift) {
