@@ -16,6 +16,10 @@
 #include "ui/barext/customize/zqBarNameEd.h"
 #include "ui/barext/customize/zqBarPopupMenuEd.h"
 #include "ui/bars/zqBarLinks.h"
+#include "ui/bars/zqBarPopupMenu.h"
+#include "ui/bars/zqBarSubMenu.h"
+#include "ui/bars/zqBarWindowItems.h"
+#include "ui/barext/customize/zqBarCustomizationPainters.h"
 
 namespace zqBarCustomizationDesignTest {
 
@@ -310,6 +314,78 @@ TEST_F(DesignTimeCustomization, ADraggedCategoryMovesWithItsCommandsAndEmptySpac
   // dropped below the entries, nothing moves
   drag(1, list->ClientToScreen(TPoint{10, list->ClientHeight() - 3}));
   EXPECT_EQ((std::vector<String>{u"Encode", u"File"}), Categories());
+  EXPECT_TRUE(Errors.empty());
+}
+
+TEST_F(DesignTimeCustomization, TheCategoriesPopupComesWithTheRightButtonAndFromItsModifyButton) {
+  TzqBarCustomizationForm* d = Dialog();
+  ASSERT_NE(nullptr, d->CategoriesModifyButton);
+  ASSERT_NE(nullptr, d->CommandsModifyButton);
+  EXPECT_EQ(u"... modify", d->CategoriesModifyButton->Caption());
+  EXPECT_EQ(d->LabelCategories->Left() + d->LabelCategories->Width() + 5, d->CategoriesModifyButton->Left());
+  EXPECT_EQ(d->LabelCommands->Left() + d->LabelCommands->Width() + 5, d->CommandsModifyButton->Left());
+  EXPECT_EQ(d->CategoriesPopupMenu, d->CategoriesModifyButton->DropDownMenu());
+  EXPECT_EQ(d->CommandsPopupMenu, d->CommandsModifyButton->DropDownMenu());
+  EXPECT_EQ(u"BarManager1", d->BarManager1->Name());
+  EXPECT_EQ(6, d->CategoriesPopupMenu->ItemLinks()->Count());
+  EXPECT_EQ(6, d->CommandsPopupMenu->ItemLinks()->Count());
+
+  // a right click on "Encode": its entry becomes current and the popup shows its state
+  bool shown = false;
+  const auto clickRow = [&](TzqBarPopupMenu* AMenu, TzqBarItem* AItem) {
+    TzqBarSubMenuControl* menu = AMenu->SubMenuControl();
+    ASSERT_NE(nullptr, menu);
+    for (Integer i = 0; i < AMenu->ItemLinks()->Count(); ++i)
+      if (AMenu->ItemLinks()->Items(i)->Item() == AItem) {
+        const TRect r = AMenu->ItemLinks()->Items(i)->ItemRect();
+        ClickAt(menu->ClientToScreen(TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}));
+      }
+  };
+  auto step = std::make_shared<Integer>(0);
+  Drv->SetIdleHandler([&, step] {
+    switch ((*step)++) {
+      case 0:
+        shown = d->CategoriesPopupMenu->SubMenuControl() != nullptr;
+        EXPECT_TRUE(d->CategoriesInsert->Enabled());
+        EXPECT_TRUE(d->CategoriesRename->Enabled());
+        EXPECT_TRUE(static_cast<TzqBarButton*>(d->CategoriesVisible)->Down());
+        EXPECT_TRUE(d->CategoriesDelete->Enabled());
+        EXPECT_EQ(2, static_cast<TzqBarCombo*>(d->CategoriesItemsVisible)->ItemIndex());
+        return true;
+      case 1: clickRow(d->CategoriesPopupMenu, d->CategoriesVisible); return true;
+      default:
+        // a menu still open after the steps fails the test and is closed
+        if (*step < 6 && d->CategoriesPopupMenu->Visible()) {
+          ADD_FAILURE() << "the popup menu stayed open";
+          Drv->PressKey(VK_ESCAPE);
+          return true;
+        }
+        return false;
+    }
+  });
+  const TRect encode = CategoryList()->ItemRect(1);
+  const TPoint at = CategoryList()->ClientToScreen(TPoint{encode.Left + 10, (encode.Top + encode.Bottom) / 2});
+  qvClock::Advance(1'000'000);
+  Drv->MoveMouse(at.X, at.Y);
+  Drv->Click(at.X, at.Y, mbRight);
+  Pump();
+  Drv->SetIdleHandler(nullptr);
+  Pump();
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(1, CategoryList()->ItemIndex());
+  // "Visible" was down: the click hides the category in customization
+  EXPECT_FALSE(Manager->GetCategoryVisible(1));
+  EXPECT_TRUE(Manager->GetCategoryVisible(0));
+
+  // the commands popup takes its items' states from the actions
+  ClickEntry(CategoryList(), u"File");
+  ClickEntry(CommandList(), u"Open");
+  d->CommandsPopupMenuPopup(nullptr);
+  EXPECT_TRUE(d->CommandsAdd->Enabled());
+  EXPECT_TRUE(d->CommandsDelete->Enabled());
+  EXPECT_FALSE(d->CommandsMoveUp->Enabled());
+  EXPECT_TRUE(d->CommandsMoveDown->Enabled());
+  EXPECT_FALSE(d->CommandsSubMenuEditor->Enabled());
   EXPECT_TRUE(Errors.empty());
 }
 

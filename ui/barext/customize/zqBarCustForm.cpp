@@ -155,6 +155,8 @@ void TzqBarCustomizationForm::InitializePages() {
     CategoriesPopupButtonPlace = nullptr;
     delete CommandsPopupButtonPlace;
     CommandsPopupButtonPlace = nullptr;
+  } else {
+    CreateModifyButtons();
   }
 
   tsOptions->SetCaption(ResolveResourceString(&zqSBAR_TABSHEET3));

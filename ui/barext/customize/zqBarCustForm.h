@@ -17,6 +17,7 @@ class TSpeedButton;
 class TTabSheet;
 class TTreeView;
 class TImageList;
+class TCheckableButton;
 class TzqBarCustomizationFormAllCommandsHelper;
 class TzqBarCustomizationFormGroupsHelper;
 
@@ -46,6 +47,8 @@ class TzqBarCustomizationForm : public TzqBarCustomCustomizationForm {
             *CBHint2Ex = nullptr, *CBShowCommandsWithShortCut = nullptr;
   TComboBox *ComboBoxMenuAnimations = nullptr, *ComboBoxMenuAnimationsEx = nullptr;
   TTreeView* tvKeyTips = nullptr;
+  // In a form designer, the "... modify" buttons that drop down the categories and commands popups.
+  TCheckableButton *CategoriesModifyButton = nullptr, *CommandsModifyButton = nullptr;
   TImageList* imgGroups = nullptr;
 
   // ---- overrides ----
@@ -85,6 +88,7 @@ class TzqBarCustomizationForm : public TzqBarCustomCustomizationForm {
   std::unique_ptr<TzqBarCustomizationFormGroupsHelper> FGroupsHelper;
   std::unique_ptr<TzqBarCustomizationFormAllCommandsHelper> FAllCommandsHelper;
   void InitializeOptionsPage();
+  void CreateModifyButtons();
 };
 
 namespace zqBarCustForm {

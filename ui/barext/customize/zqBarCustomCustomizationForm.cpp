@@ -474,8 +474,8 @@ void TzqBarCustomCustomizationForm::AfterConstruction() {
   FItemsOldChangeEvent = BarManager->ItemList()->OnComponentListChanged;
   BarManager->ItemList()->OnComponentListChanged =
       TcxComponentListChangeEvent(this, &TzqBarCustomCustomizationForm::ItemsChanged);
-  InitializePages();
   InitializeDesignTimeEditing();
+  InitializePages();
   BarManagerStyleChanged();
 }
 

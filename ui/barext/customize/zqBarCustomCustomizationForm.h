@@ -23,6 +23,7 @@ class TListBox;
 class TzqBar;
 class TzqBarItem;
 class TzqBarManager;
+class TzqBarPopupMenu;
 class TcxCustomLookAndFeelPainter;
 class TzqBarCustomCustomizationForm;
 
@@ -228,6 +229,24 @@ class TzqBarCustomCustomizationForm : public TForm {
   void CategoriesDeleteClick(TObject* Sender);
   // More than one category, one current, and every listed command may go.
   bool CanDeleteCategory();
+  void CategoriesVisibleClick(TObject* Sender);
+  void CategoriesItemsVisibleChange(TObject* Sender);
+  void CategoriesPopupMenuPopup(TObject* Sender);
+  void CommandsPopupMenuPopup(TObject* Sender);
+  void CommandsAddClick(TObject* Sender);
+  void CommandsDeleteClick(TObject* Sender);
+  void CommandsClearClick(TObject* Sender);
+  void CommandsMoveUpClick(TObject* Sender);
+  void CommandsMoveDownClick(TObject* Sender);
+  void CommandsSubMenuEditorClick(TObject* Sender);
+
+  // The internal manager of the design-time popups, with its items; nil at run time.
+  TzqBarManager* BarManager1 = nullptr;
+  TzqBarPopupMenu *CategoriesPopupMenu = nullptr, *CommandsPopupMenu = nullptr;
+  TzqBarItem *CategoriesAdd = nullptr, *CategoriesInsert = nullptr, *CategoriesRename = nullptr,
+             *CategoriesVisible = nullptr, *CategoriesItemsVisible = nullptr, *CategoriesDelete = nullptr,
+             *CommandsAdd = nullptr, *CommandsDelete = nullptr, *CommandsClear = nullptr, *CommandsMoveUp = nullptr,
+             *CommandsMoveDown = nullptr, *CommandsSubMenuEditor = nullptr;
 
  protected:
   void CreateParams(TCreateParams& Params) override;
@@ -252,6 +271,8 @@ class TzqBarCustomCustomizationForm : public TForm {
   void DesignCategoriesDragOver(TObject* Sender, TObject* Source, Integer X, Integer Y, TDragState State,
                                 bool& Accept);
   void DesignCategoriesEndDrag(TObject* Sender, TObject* Target, Integer X, Integer Y);
+  void DesignItemsMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
+  void CreateDesignTimePopups();
   TMouseEvent FOldCategoriesMouseDown;
   Integer FDraggingCategoryIndex = -1;
 

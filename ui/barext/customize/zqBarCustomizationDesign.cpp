@@ -3,12 +3,14 @@
 // categories added, inserted, renamed and deleted.
 
 #include <algorithm>
+#include <tuple>
 
 #include "core/Format.h"
 #include "core/ScopeGuard.h"
 #include "framework/ActnList.h"
 #include "core/NumConv.h"
 #include "core/TypInfo.h"
+#include "framework/ExtCtrls.h"
 #include "framework/Graphics.h"
 #include "framework/Menus.h"
 #include "framework/StdCtrls.h"
@@ -25,6 +27,7 @@
 #include "ui/bars/zqBar.h"
 #include "ui/bars/zqBarManager.h"
 #include "ui/bars/zqBarPopupMenu.h"
+#include "ui/bars/zqBarWindowItems.h"
 #include "ui/bars/zqBarServices.h"
 #include "ui/foundation/zqCore.h"
 
@@ -72,6 +75,114 @@ void TzqBarCustomCustomizationForm::InitializeDesignTimeEditing() {
   categories->SetOnMouseDown(TMouseEvent(this, &TzqBarCustomCustomizationForm::DesignCategoriesMouseDown));
   categories->SetOnDragOver(TDragOverEvent(this, &TzqBarCustomCustomizationForm::DesignCategoriesDragOver));
   categories->SetOnEndDrag(TEndDragEvent(this, &TzqBarCustomCustomizationForm::DesignCategoriesEndDrag));
+  GetItemsListBox()->SetOnMouseUp(TMouseEvent(this, &TzqBarCustomCustomizationForm::DesignItemsMouseUp));
+  CreateDesignTimePopups();
+}
+
+void TzqBarCustomCustomizationForm::CreateDesignTimePopups() {
+  using F = TzqBarCustomCustomizationForm;
+  BarManager1 = new TzqBarManager(this);
+  BarManager1->SetName(u"BarManager1");
+  BarManager1->Font()->Assign(BarManager->Font());
+  BarManager1->Categories()->Add(u"Categories");
+  BarManager1->Categories()->Add(u"Commands");
+  // The items carry no shortcuts: the internal manager would take Insert,
+  // Delete and Ctrl+arrows from the lists, whose own keys do the same.
+  auto add = [this](TClass AClass, const char16_t* AName, const char16_t* ACaption, Integer ACategory,
+                    TShortCut AShortCut, void (F::*AClick)(TObject*)) {
+    auto* item = static_cast<TzqBarItem*>(BarManager1->AddItem(AClass));
+    item->SetName(AName);
+    item->SetCaption(ACaption);
+    item->SetCategory(ACategory);
+    item->SetShortCut(AShortCut);
+    if (AClick) item->SetOnClick(TNotifyEvent(this, AClick));
+    return item;
+  };
+  const TClass button = TzqBarButton::StaticClass();
+  CategoriesAdd = add(button, u"CategoriesAdd", u"Add...", 0, 0, &F::CategoriesAddClick);
+  CategoriesAdd->SetHint(u"Add");
+  CategoriesInsert = add(button, u"CategoriesInsert", u"Insert...", 0, 0, &F::CategoriesInsertClick);
+  CategoriesRename = add(button, u"CategoriesRename", u"Rename...", 0, 0, &F::CategoriesRenameClick);
+  CategoriesVisible = add(button, u"CategoriesVisible", u"Visible", 0, 0, &F::CategoriesVisibleClick);
+  static_cast<TzqBarButton*>(CategoriesVisible)->SetButtonStyle(bsChecked);
+  CategoriesItemsVisible = add(TzqBarCombo::StaticClass(), u"CategoriesItemsVisible", u"Items Visible:", 0, 0, nullptr);
+  auto* combo = static_cast<TzqBarCombo*>(CategoriesItemsVisible);
+  combo->SetWidth(100);
+  for (const char16_t* entry : {u"Never", u"InCustomizing", u"Always"}) combo->Items()->Add(entry);
+  combo->SetOnChange(TNotifyEvent(this, &F::CategoriesItemsVisibleChange));
+  CategoriesDelete = add(button, u"CategoriesDelete", u"Delete", 0, 0, &F::CategoriesDeleteClick);
+  CommandsAdd = add(button, u"CommandsAdd", u"Add...", 1, 0, &F::CommandsAddClick);
+  CommandsDelete = add(button, u"CommandsDelete", u"Delete", 1, 0, &F::CommandsDeleteClick);
+  CommandsClear = add(button, u"CommandsClear", u"Clear", 1, 0, &F::CommandsClearClick);
+  CommandsMoveUp = add(button, u"CommandsMoveUp", u"Move Up", 1, 0, &F::CommandsMoveUpClick);
+  CommandsMoveDown =
+      add(button, u"CommandsMoveDown", u"Move Down", 1, 0, &F::CommandsMoveDownClick);
+  CommandsSubMenuEditor =
+      add(button, u"CommandsSubMenuEditor", u"SubMenu Editor...", 1, 0, &F::CommandsSubMenuEditorClick);
+
+  auto menu = [this](const char16_t* AName, std::initializer_list<std::pair<TzqBarItem*, bool>> ALinks,
+                     void (F::*APopup)(TObject*)) {
+    auto* popup = new TzqBarPopupMenu(this);
+    popup->SetName(AName);
+    popup->SetBarManager(BarManager1);
+    for (const auto& [item, beginsGroup] : ALinks) popup->ItemLinks()->Add(item)->SetBeginGroup(beginsGroup);
+    popup->SetOnPopup(TNotifyEvent(this, APopup));
+    return popup;
+  };
+  CategoriesPopupMenu = menu(u"CategoriesPopupMenu",
+                             {{CategoriesAdd, false}, {CategoriesInsert, false}, {CategoriesRename, false},
+                              {CategoriesVisible, true}, {CategoriesItemsVisible, false}, {CategoriesDelete, false}},
+                             &F::CategoriesPopupMenuPopup);
+  CommandsPopupMenu = menu(u"CommandsPopupMenu",
+                           {{CommandsAdd, false}, {CommandsDelete, false}, {CommandsClear, false},
+                            {CommandsMoveUp, true}, {CommandsMoveDown, false}, {CommandsSubMenuEditor, true}},
+                           &F::CommandsPopupMenuPopup);
+}
+
+void TzqBarCustomCustomizationForm::CommandsAddClick(TObject*) { aAddItem->Execute(); }
+void TzqBarCustomCustomizationForm::CommandsDeleteClick(TObject*) { aDeleteItem->Execute(); }
+void TzqBarCustomCustomizationForm::CommandsClearClick(TObject*) { aClearItemList->Execute(); }
+void TzqBarCustomCustomizationForm::CommandsMoveUpClick(TObject*) { aMoveUpItem->Execute(); }
+void TzqBarCustomCustomizationForm::CommandsMoveDownClick(TObject*) { aMoveDownItem->Execute(); }
+void TzqBarCustomCustomizationForm::CommandsSubMenuEditorClick(TObject*) { aSubMenuEditor->Execute(); }
+
+void TzqBarCustomCustomizationForm::CommandsPopupMenuPopup(TObject*) {
+  UpdateCommandActions();
+  const std::pair<TzqBarItem*, TAction*> pairs[] = {{CommandsAdd, aAddItem},       {CommandsDelete, aDeleteItem},
+                                                    {CommandsClear, aClearItemList}, {CommandsMoveUp, aMoveUpItem},
+                                                    {CommandsMoveDown, aMoveDownItem},
+                                                    {CommandsSubMenuEditor, aSubMenuEditor}};
+  for (const auto& [item, action] : pairs) item->SetEnabled(action->Enabled());
+}
+
+void TzqBarCustomCustomizationForm::CategoriesPopupMenuPopup(TObject*) {
+  const Integer category = CurrentCategory();
+  const bool current = category >= 0;
+  CategoriesInsert->SetEnabled(current);
+  CategoriesRename->SetEnabled(current);
+  CategoriesVisible->SetEnabled(current);
+  static_cast<TzqBarButton*>(CategoriesVisible)->SetDown(current && BarManager->GetCategoryVisible(category));
+  CategoriesItemsVisible->SetEnabled(current);
+  if (current)
+    static_cast<TzqBarCombo*>(CategoriesItemsVisible)->SetItemIndex(Integer(BarManager->GetCategoryItemsVisible(category)));
+  CategoriesDelete->SetEnabled(CanDeleteCategory());
+}
+
+void TzqBarCustomCustomizationForm::CategoriesVisibleClick(TObject* Sender) {
+  if (const Integer category = CurrentCategory(); category >= 0)
+    if (auto* button = dynamic_cast<TzqBarButton*>(Sender)) BarManager->SetCategoryVisible(category, button->Down());
+  FocusDesignList(GetCategoriesList());
+}
+
+void TzqBarCustomCustomizationForm::CategoriesItemsVisibleChange(TObject* Sender) {
+  if (const Integer category = CurrentCategory(); category >= 0)
+    if (auto* combo = dynamic_cast<TzqBarCombo*>(Sender); combo && combo->ItemIndex() >= 0)
+      BarManager->SetCategoryItemsVisible(category, TzqBarItemVisible(combo->ItemIndex()));
+  FocusDesignList(GetCategoriesList());
+}
+
+void TzqBarCustomCustomizationForm::DesignItemsMouseUp(TObject*, TMouseButton Button, TShiftState, Integer, Integer) {
+  if (Button == mbRight && CommandsPopupMenu) CommandsPopupMenu->PopupFromCursorPos();
 }
 
 // ---- commands ----
@@ -202,6 +313,10 @@ void TzqBarCustomCustomizationForm::DesignCategoriesMouseDown(TObject* Sender, T
                                                              Integer X, Integer Y) {
   if (FOldCategoriesMouseDown) FOldCategoriesMouseDown(Sender, Button, Shift, X, Y);
   TListBox* list = GetCategoriesList();
+  if (Button == mbRight && CategoriesPopupMenu) {
+    CategoriesPopupMenu->PopupFromCursorPos();
+    return;
+  }
   if (Button != mbLeft) return;
   FDraggingCategoryIndex = list->ItemAtPos(TPoint{X, Y}, true);
   if (FDraggingCategoryIndex < 0) return;
@@ -237,6 +352,24 @@ void TzqBarCustomCustomizationForm::DesignCategoriesKeyDown(TObject*, WORD& Key,
   } else if (Key == VK_DELETE) {
     CategoriesDeleteClick(nullptr);
     Key = 0;
+  }
+}
+
+// ---- the "... modify" buttons ----
+
+void TzqBarCustomizationForm::CreateModifyButtons() {
+  const std::tuple<TPanel*, TLabel*, TzqBarPopupMenu*, TCheckableButton**> places[] = {
+      {CategoriesPopupButtonPlace, LabelCategories, CategoriesPopupMenu, &CategoriesModifyButton},
+      {CommandsPopupButtonPlace, LabelCommands, CommandsPopupMenu, &CommandsModifyButton}};
+  for (const auto& [place, label, menu, button] : places) {
+    if (!place || *button) continue;
+    auto* modify = new TCheckableButton(this);
+    modify->SetParent(place->Parent());
+    modify->SetBounds(place->Left(), place->Top(), place->Width(), place->Height());
+    modify->SetCaption(ResolveResourceString(&zqSBAR_MODIFY));
+    modify->SetDropDownMenu(menu);
+    modify->AdjustWithControl(label);
+    *button = modify;
   }
 }
 
