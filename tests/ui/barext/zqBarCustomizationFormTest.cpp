@@ -243,10 +243,10 @@ class CustomizationDialog : public TBarExtTest {
     const TPoint start = EntryPoint(AList, AIndex);
     qvClock::Advance(1'000'000);
     Drv->MoveMouse(start.X, start.Y);
-    WhileModal({[this, start, ADrop] { Drv->MoveMouse(start.X + 12, start.Y + 12); },
-                [this, start, ADrop] { Drv->MoveMouse(ADrop.X - 3, ADrop.Y); },
-                [this, start, ADrop] { Drv->MoveMouse(ADrop.X, ADrop.Y); },
-                [this, start, ADrop] { Drv->ReleaseButton(); }});
+    WhileModal({[this, start] { Drv->MoveMouse(start.X + 12, start.Y + 12); },
+                [this, ADrop] { Drv->MoveMouse(ADrop.X - 3, ADrop.Y); },
+                [this, ADrop] { Drv->MoveMouse(ADrop.X, ADrop.Y); },
+                [this] { Drv->ReleaseButton(); }});
     Drv->PressButton();
     Application->ProcessMessages();
     Drv->SetIdleHandler(nullptr);
