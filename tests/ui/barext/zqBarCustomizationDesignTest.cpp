@@ -636,6 +636,11 @@ TEST_F(DesignTimeAllCommands, ListsCommandsThatMayHaveAShortcutInFourMeasuredCol
   }
   ClickEntry(AllCommands(), 3);
   EXPECT_EQ((std::vector<TPersistent*>{Item(u"ConvertButton")}), Designer.Selection);
+  // a selection made in the designer shows in the list
+  Manager->SelectInDesigner(Item(u"SaveButton"), soExclusive);
+  EXPECT_TRUE(AllCommands()->Selected(1));
+  EXPECT_FALSE(AllCommands()->Selected(3));
+  Manager->SelectInDesigner(Item(u"ConvertButton"), soExclusive);
   EXPECT_TRUE(qvTest::SaveScreenToPng(*Drv, Dialog()->BoundsRect(), {Dialog()->Handle()},
                                       "bars-customization-design.png"));
 

@@ -62,6 +62,8 @@ class TzqBarCustomizationForm : public TzqBarCustomCustomizationForm {
   void SwitchToItemsPage() override;
   void UpdateHelpButton() override;
   void UpdateOptions() override;
+  // The design-time lists follow the designer's selection too.
+  void DesignSelectionChanged(TObject* Sender, TComponent* AComponent) override;
   // The Groups page's lists and actions in a form designer, nil at run time.
   TzqBarCustomizationFormGroupsHelper* GroupsHelper() const { return FGroupsHelper.get(); }
   TzqBarCustomizationFormAllCommandsHelper* AllCommandsHelper() const { return FAllCommandsHelper.get(); }

@@ -355,6 +355,13 @@ void TzqBarCustomCustomizationForm::DesignCategoriesKeyDown(TObject*, WORD& Key,
   }
 }
 
+void TzqBarCustomizationForm::DesignSelectionChanged(TObject* Sender, TComponent* AComponent) {
+  TzqBarCustomCustomizationForm::DesignSelectionChanged(Sender, AComponent);
+  if (FDestroying || !BarManager || !BarManager->Designing() || ComponentState().Contains(csDestroying)) return;
+  SynchronizeListBox(LAllCommands);
+  SynchronizeListBox(lbGroups);
+}
+
 // ---- the "... modify" buttons ----
 
 void TzqBarCustomizationForm::CreateModifyButtons() {
