@@ -77,6 +77,8 @@ void TzqBarSubMenuEditor::Release() {
     return;
   }
   FReleasing = true;
+  // Forgotten at once: opening the editor again meanwhile makes a new one.
+  if (zqBarPopupMenuEd::SubMenuEditorOpen == this) zqBarPopupMenuEd::SubMenuEditorOpen = nullptr;
   TForm::Release();
 }
 
