@@ -2,10 +2,12 @@
 // through the manager, its toolbars list, its commands dragged onto a
 // toolbar, its options, and the painters its commands list draws with.
 
+#include <fstream>
 #include <functional>
 #include <memory>
 
 #include "BarExtTestUtil.h"
+#include "core/ScopeGuard.h"
 #include "framework/ActnList.h"
 #include "framework/Buttons.h"
 #include "framework/ComCtrls.h"
@@ -13,10 +15,14 @@
 #include "framework/StdCtrls.h"
 #include "platform/WinShell.h"
 #include "ui/barext/customize/zqBarCustForm.h"
+#include "ui/barext/customize/zqBarDesignController.h"
 #include "ui/barext/customize/zqBarNameEd.h"
 #include "ui/barext/items/cxBarEditItem.h"
 #include "ui/barext/items/zqBarListItems.h"
 #include "ui/bars/zqBarLinks.h"
+#include "ui/bars/zqBarPopupMenu.h"
+#include "ui/bars/zqBarSubMenu.h"
+#include "platform/ImageFiles.h"
 #include "ui/bars/zqBarServices.h"
 #include "ui/bars/zqBarToolbars.h"
 #include "ui/bars/zqBarWindowItems.h"
@@ -166,6 +172,7 @@ class CustomizationDialog : public TBarExtTest {
     qvUnits::Clear();
     zqBarHint::RegisterUnit();
     zqBarCustForm::RegisterUnit();
+    zqBarDesignController::RegisterUnit();
     zqBarExtItems::RegisterUnit();
     zqBarNameEd::RegisterUnit();
     cxBarEditItem::RegisterUnit();
@@ -207,6 +214,17 @@ class CustomizationDialog : public TBarExtTest {
       Drv->PressButton();
       Drv->ReleaseButton();
     }
+    Application->ProcessMessages();
+  }
+  // The button stays down while the press is handled, as a hand holds it.
+  void HeldClickOn(TControl* AControl) {
+    const TRect r = AControl->ClientRect();
+    const TPoint p = ScreenPointOf(AControl, TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
+    qvClock::Advance(1'000'000);
+    Drv->MoveMouse(p.X, p.Y);
+    Drv->PressButton();
+    Application->ProcessMessages();
+    Drv->ReleaseButton();
     Application->ProcessMessages();
   }
   void ClickOn(TControl* AControl, bool ADouble = false) {
@@ -315,6 +333,28 @@ TEST_F(CustomizationDialog, OpensOnceAndClosingEndsCustomizingEveryWay) {
   EXPECT_TRUE(Errors.empty()) << Errors.front();
 }
 
+TEST_F(CustomizationDialog, TheToolbarsPopupsCustomizeEntryOpensTheDialog) {
+  TzqBarControl* tools = Bar(u"ToolsBar")->BarControl();
+  const TRect button = Bar(u"ToolsBar")->ItemLinks()->Items(0)->ItemRect();
+  qvClock::Advance(1'000'000);
+  const TPoint p = tools->ClientToScreen(TPoint{(button.Left + button.Right) / 2, (button.Top + button.Bottom) / 2});
+  Drv->MoveMouse(p.X, p.Y);
+  Drv->PressButton(mbRight);
+  Drv->ReleaseButton(mbRight);
+  Wait(300);
+  auto* popup = dynamic_cast<TzqBarToolbarsPopup*>(static_cast<TObject*>(Manager->OwnedObjects()->Last()));
+  ASSERT_NE(nullptr, popup);
+  TzqBarItemLink* customize = popup->ItemLinks()->Items(popup->ItemLinks()->Count() - 1);
+  ASSERT_EQ(u"&Customize...", customize->Caption());
+  const TRect r = customize->ItemRect();
+  ClickAt(popup->ClientToScreen(TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}));
+  Pump();
+  ASSERT_NE(nullptr, Dialog());
+  EXPECT_TRUE(Manager->IsCustomizing());
+  EXPECT_TRUE(IsWindowVisible(Dialog()->Handle()));
+  EXPECT_TRUE(Errors.empty()) << Errors.front();
+}
+
 TEST_F(CustomizationDialog, ShowsItsCommandsPageBesideTheToolbar) {
   TzqBarCustomizationForm* dialog = Open();
   ASSERT_NE(nullptr, dialog);
@@ -363,9 +403,10 @@ TEST_F(CustomizationDialog, ToolbarsListTogglesSelectsAndDeletesAsTheUserDoes) {
   EXPECT_TRUE(dialog->aDeleteToolBar->Enabled());
   EXPECT_TRUE(dialog->aRenameToolBar->Enabled());
   const String caption = custom->Caption();
-  // Cancel changes nothing
+  // Cancel changes nothing; the Delete key asks as the button does
   qvShell::SetDialogAnswers({qvShell::Answer(IDCANCEL)});
-  ClickOn(dialog->BBarDelete);
+  Drv->PressKey(VK_DELETE);
+  Pump();
   ASSERT_EQ(1u, qvShell::Requests().size());
   EXPECT_EQ(u"Are you sure you want to delete the '" + caption + u"' toolbar?", qvShell::Requests()[0].Text);
   EXPECT_EQ(UINT(MB_OKCANCEL | MB_ICONWARNING), qvShell::Requests()[0].Flags & (MB_OKCANCEL | MB_ICONWARNING));
@@ -522,6 +563,224 @@ TEST_F(CustomizationDialog, OptionsFollowTheManagerBothWays) {
   EXPECT_TRUE(dialog->CBHint2->Checked());
   Manager->SetShowHelpButton(true);
   EXPECT_TRUE(dialog->BHelp->Visible());
+  EXPECT_TRUE(Errors.empty()) << Errors.front();
+}
+
+TEST_F(CustomizationDialog, CustomizingTakesMergedToolbarsApartAndBackTogether) {
+  auto* other = new TBarExtForm(nullptr);
+  auto closeOther = ScopeExit([other] { delete other; });
+  auto* child = new TzqBarManager(other);
+  TzqBar* childTools = child->Bars()->Add();
+  childTools->SetCaption(u"Tools");
+  auto* merged = static_cast<TzqBarButton*>(child->AddItem(TzqBarButton::StaticClass()));
+  merged->SetCaption(u"Merged");
+  childTools->ItemLinks()->Add(merged);
+  childTools->SetDockingStyle(dsTop);
+  childTools->SetVisible(true);
+  Manager->Merge(child);
+  const std::vector<String> together{u"&New", u"Cut", u"Merged"};
+  ASSERT_EQ(together, LinkCaptions(Bar(u"ToolsBar")));
+  ASSERT_NE(nullptr, Open());
+  EXPECT_EQ((std::vector<String>{u"&New", u"Cut"}), LinkCaptions(Bar(u"ToolsBar")))
+      << "the merged links are not customized with the toolbar";
+  ClickOn(Dialog()->BClose);
+  Pump();
+  EXPECT_EQ(together, LinkCaptions(Bar(u"ToolsBar")));
+  Manager->Unmerge(child);
+  EXPECT_TRUE(Errors.empty()) << Errors.front();
+}
+
+TEST_F(CustomizationDialog, TheWheelScrollsTheListUnderTheCursor) {
+  TzqBarCustomizationForm* dialog = Open();
+  ASSERT_NE(nullptr, dialog);
+  ShowPage(dialog->tsItems);
+  dialog->BClose->SetFocus();
+  Pump();
+  TListBox* list = dialog->lbItems;
+  ASSERT_EQ(0, list->TopIndex());
+  const TPoint over = EntryPoint(list, 2);
+  Drv->MoveMouse(over.X, over.Y);
+  Drv->Wheel(-WHEEL_DELTA);
+  Pump();
+  EXPECT_EQ(list->Items()->Count() - list->ClientHeight() / 22, list->TopIndex());
+  Drv->Wheel(WHEEL_DELTA);
+  Pump();
+  EXPECT_EQ(0, list->TopIndex());
+  EXPECT_TRUE(Errors.empty()) << Errors.front();
+}
+
+TEST_F(CustomizationDialog, DeferredRefreshesOfAListCoalesce) {
+  TzqBarCustomizationForm* dialog = Open();
+  ASSERT_NE(nullptr, dialog);
+  TListBox* list = dialog->lbItems;
+  Integer refills = 0;
+  const TWndMethod helper = list->WindowProc();
+  list->SetWindowProc([&](TMessage& AMessage) {
+    if (AMessage.Msg == zqBarCustomCustomizationForm::WM_LISTREFRESH && AMessage.WParam == 0) ++refills;
+    helper(AMessage);
+  });
+  for (Integer i = 0; i < 3; ++i) dialog->PostRefreshListBox(list);
+  Pump();
+  list->SetWindowProc(helper);
+  EXPECT_EQ(1, refills);
+  EXPECT_EQ(8, list->Items()->Count());
+}
+
+// ---- the painters ----
+
+class CustomizationPainters : public CustomizationDialog {
+ protected:
+  void SetUp() override {
+    CustomizationDialog::SetUp();
+    zqOffice11::AcquireColorScheme();
+    TBitmap* glyph = Item(u"NewButton")->Glyph();
+    glyph->SetSize(16, 16);
+    glyph->Canvas()->Brush()->SetColor(clRed);
+    glyph->Canvas()->FillRect(TRect{0, 0, 16, 16});
+  }
+  void TearDown() override {
+    zqBar::CommandsListPainter = SavedSlot;
+    zqOffice11::ReleaseColorScheme();
+    CustomizationDialog::TearDown();
+  }
+  // A fresh canvas of one entry, filled with a colour no painter uses.
+  static std::unique_ptr<TBitmap> Canvas(Integer AWidth = 200, Integer AHeight = 22) {
+    auto bitmap = std::make_unique<TBitmap>();
+    bitmap->SetPixelFormat(pf32bit);
+    bitmap->SetSize(AWidth, AHeight);
+    bitmap->Canvas()->Brush()->SetColor(TColor(0x123456));
+    bitmap->Canvas()->FillRect(TRect{0, 0, AWidth, AHeight});
+    bitmap->Canvas()->Font()->SetName(u"Tahoma");
+    bitmap->Canvas()->Font()->SetHeight(-11);
+    return bitmap;
+  }
+  static TColor At(TBitmap* ABitmap, Integer X, Integer Y) { return ABitmap->Canvas()->Pixels(X, Y); }
+  static TColor Rgb(TColor AColor) { return TColor(ColorToRGB(AColor)); }
+  decltype(zqBar::CommandsListPainter) SavedSlot = zqBar::CommandsListPainter;
+};
+
+TEST_F(CustomizationPainters, SideStripKeepsItsColourUnderAGlyph) {
+  TzqBarCustomizationFormPainterClass standard = TzqBarCustomizationFormStandardPainter::Class();
+  const TRect r{0, 0, 200, 22};
+  auto withGlyph = Canvas();
+  standard->DrawButtonOrSubItem(withGlyph->Canvas(), r, true, u"New", Item(u"NewButton"));
+  EXPECT_EQ(Rgb(clBtnFace), At(withGlyph.get(), 1, 1)) << "the strip behind a glyph stays unselected";
+  EXPECT_EQ(Rgb(clRed), At(withGlyph.get(), 11, 11)) << "the glyph is centred in the 22-pixel strip";
+  EXPECT_EQ(Rgb(clHighlight), At(withGlyph.get(), 150, 2));
+  auto noGlyph = Canvas();
+  standard->DrawButtonOrSubItem(noGlyph->Canvas(), r, true, u"Cut", Item(u"CutButton"));
+  EXPECT_EQ(Rgb(clHighlight), At(noGlyph.get(), 1, 1));
+  EXPECT_EQ(Rgb(clHighlight), At(noGlyph.get(), 21, 11));
+}
+
+TEST_F(CustomizationPainters, DropDownPartsArrowsAndContainers) {
+  struct Case {
+    const char16_t* Item;
+    bool Arrow;
+  };
+  const TRect r{0, 0, 200, 22};
+  TzqBarCustomizationFormPainterClass standard = TzqBarCustomizationFormStandardPainter::Class();
+  for (const Case& c : {Case{u"OpenButton", true}, Case{u"RecentSub", true}, Case{u"WindowList", false},
+                        Case{u"Places", true}, Case{u"CutButton", false}}) {
+    auto bitmap = Canvas();
+    standard->DrawButtonOrSubItem(bitmap->Canvas(), r, false, Item(c.Item)->Caption(), Item(c.Item));
+    // the arrow's tip row at the entry's right end
+    EXPECT_EQ(c.Arrow, At(bitmap.get(), 200 - 9, 10) == Rgb(clBtnText)) << StringToUTF8(c.Item);
+    EXPECT_EQ(c.Arrow, TzqBarCustomizationFormPainter::HasArrow(Item(c.Item))) << StringToUTF8(c.Item);
+  }
+  // a drop-down button's part is 13 pixels wide, divided from the text
+  TRect arrow, text, strip;
+  standard->CalcEntryRects(Item(u"OpenButton"), r, arrow, text, strip);
+  EXPECT_EQ((TRect{0, 0, 22, 22}), strip);
+  EXPECT_EQ((TRect{27, 0, 187, 22}), text);
+  EXPECT_EQ((TRect{187, 0, 200, 22}), arrow);
+  auto open = Canvas();
+  standard->DrawButtonOrSubItem(open->Canvas(), r, false, u"Open", Item(u"OpenButton"));
+  EXPECT_NE(Rgb(clBtnFace), At(open.get(), 186, 11)) << "the divider left of the part";
+  EXPECT_EQ(Rgb(clBtnFace), At(open.get(), 190, 2));
+  standard->CalcEntryRects(Item(u"RecentSub"), r, arrow, text, strip);
+  EXPECT_EQ(200, text.Right) << "only drop-down buttons give up text room";
+}
+
+TEST_F(CustomizationPainters, OnlyTheStandardAndXPLooksDrawAFocusRectangle) {
+  struct Case {
+    TzqBarCustomizationFormPainterClass Painter;
+    bool Draws;
+  };
+  for (const Case& c : {Case{TzqBarCustomizationFormStandardPainter::Class(), true},
+                        Case{TzqBarCustomizationFormFlatPainter::Class(), false},
+                        Case{TzqBarCustomizationFormOffice11Painter::Class(), false}}) {
+    auto bitmap = Canvas();
+    c.Painter->DrawFocusedRect(bitmap->Canvas(), TRect{0, 0, 200, 22}, Item(u"CutButton"));
+    bool changed = false;
+    for (Integer x = 0; x < 200 && !changed; ++x) changed = At(bitmap.get(), x, 2) != TColor(0x123456);
+    EXPECT_EQ(c.Draws, changed) << StringToUTF8(String(c.Painter->ClassName()));
+  }
+}
+
+TEST_F(CustomizationPainters, EntriesOfEveryKindInThreeLooks) {
+  const char16_t* items[] = {u"NewButton", u"OpenButton", u"RecentSub", u"WindowList",
+                             u"Places",    u"NameEdit",   u"SizeCombo", u"SpeedEdit"};
+  const TzqBarCustomizationFormPainterClass painters[] = {TzqBarCustomizationFormStandardPainter::Class(),
+                                                          TzqBarCustomizationFormFlatPainter::Class(),
+                                                          TzqBarCustomizationFormOffice11Painter::Class()};
+  constexpr Integer width = 194, height = 22, gap = 6;
+  auto bitmap = Canvas(3 * (width + gap), Integer(std::size(items)) * height);
+  static TzqBarCustomizationFormPainterClass current = nullptr;
+  zqBar::CommandsListPainter = [] { return static_cast<const IzqBarCommandsListPainter*>(current); };
+  for (Integer column = 0; column < 3; ++column) {
+    current = painters[column];
+    for (Integer row = 0; row < Integer(std::size(items)); ++row) {
+      const TRect r{column * (width + gap), row * height, column * (width + gap) + width, (row + 1) * height};
+      // the first and the edit entries selected, as the list shows them
+      Item(items[row])->DrawCommandsListItem(bitmap->Canvas(), r, row == 0 || row == 5);
+    }
+  }
+  // the bar edit item's preview cell: an empty combo box right of its caption cell
+  const Integer speedRow = 7 * height + 11;
+  bool previewed = false;
+  for (Integer x = 60; x < width && !previewed; ++x) previewed = At(bitmap.get(), x, speedRow) == Rgb(clWindow);
+  EXPECT_TRUE(previewed);
+  std::vector<uint32_t> pixels;
+  for (Integer y = 0; y < bitmap->Height(); ++y)
+    for (Integer x = 0; x < bitmap->Width(); ++x) {
+      const TColor c = At(bitmap.get(), x, y);
+      pixels.push_back(0xFF000000u | (uint32_t(c & 0xFF) << 16) | uint32_t(c & 0xFF00) | uint32_t((c >> 16) & 0xFF));
+    }
+  std::vector<unsigned char> png;
+  ASSERT_TRUE(qvGdi::EncodePngPixels(bitmap->Width(), bitmap->Height(), pixels.data(), png, false));
+  std::ofstream("bars-commands-list.png", std::ios::binary).write(reinterpret_cast<const char*>(png.data()),
+                                                                   std::streamsize(png.size()));
+}
+
+TEST_F(CustomizationPainters, CheckableButtonClosesItsMenuWithoutReopeningIt) {
+  auto* button = new TCheckableButton(Form);
+  button->SetParent(Form);
+  button->SetBounds(300, 120, 80, 20);
+  button->SetCaption(u"... modify");
+  auto* menu = new TzqBarPopupMenu(Form);
+  menu->ItemLinks()->Add(Item(u"CutButton"));
+  button->SetDropDownMenu(menu);
+  Pump();
+  auto menuOpen = [menu] {
+    TzqBarSubMenuControl* control = menu->SubMenuControl();
+    return control && control->HandleAllocated() && IsWindowVisible(control->Handle());
+  };
+  HeldClickOn(button);
+  Pump();
+  EXPECT_TRUE(button->Down());
+  EXPECT_TRUE(menuOpen());
+  HeldClickOn(button);
+  Pump();
+  EXPECT_FALSE(button->Down());
+  EXPECT_FALSE(menuOpen()) << "the click that closed the menu does not open it again";
+  HeldClickOn(button);
+  Pump();
+  EXPECT_TRUE(button->Down());
+  EXPECT_TRUE(menuOpen());
+  button->SetDown(false);
+  menu->SubMenuControl() ? menu->SubMenuControl()->HideAll() : void();
+  Pump();
   EXPECT_TRUE(Errors.empty()) << Errors.front();
 }
 

@@ -30,7 +30,6 @@
 #include "ui/skins/cxLookAndFeelPainters.h"
 #include "ui/skins/cxLookAndFeels.h"
 
-using namespace zqBarCustomCustomizationForm;
 
 namespace zqBarCustomCustomizationForm {
 namespace {
@@ -45,7 +44,7 @@ bool ListHasSelection(TListBox* AList, Integer AIndex) {
 std::vector<Integer> SelectedEntries(TListBox* AList) {
   std::vector<Integer> result;
   for (Integer i = 0; i < AList->Items()->Count(); ++i)
-    if (ListHasSelection(AList, i)) result.push_back(i);
+    if (zqBarCustomCustomizationForm::ListHasSelection(AList, i)) result.push_back(i);
   return result;
 }
 
@@ -168,14 +167,14 @@ void TzqBarCustomizationFormListBoxHelper::WndProc(TMessage& Message) {
       SendMessage(ListBox->Handle(), LB_GETITEMHEIGHT, 0, 0) != FEntryHeight)
     // The window measured its entries before it was known as the list's: it learns their height now.
     SendMessage(ListBox->Handle(), LB_SETITEMHEIGHT, 0, FEntryHeight);
-  if (Message.Msg == WM_LISTREFRESH) {
+  if (Message.Msg == zqBarCustomCustomizationForm::WM_LISTREFRESH) {
     if (Message.WParam)
       UpdateEntry(reinterpret_cast<TObject*>(Message.WParam), Integer(Message.LParam));
     else
       Refill();
     return;
   }
-  if (Message.Msg == WM_LISTSELECTFROMDESIGNER) {
+  if (Message.Msg == zqBarCustomCustomizationForm::WM_LISTSELECTFROMDESIGNER) {
     // The current category is the dialog's own, not the designer's.
     if (ListBox != Owner->GetCategoriesList()) Owner->SynchronizeListBox(ListBox);
     return;
@@ -200,7 +199,7 @@ TzqBarCustomizationFormBarListHelper::TzqBarCustomizationFormBarListHelper(TzqBa
 }
 
 void TzqBarCustomizationFormBarListHelper::WndProc(TMessage& Message) {
-  if (Message.Msg == WM_LISTUPDATEACTIONS) {
+  if (Message.Msg == zqBarCustomCustomizationForm::WM_LISTUPDATEACTIONS) {
     Owner->UpdateToolbarActions();
     return;
   }
@@ -322,7 +321,7 @@ TzqBarCustomizationFormItemsListHelper::TzqBarCustomizationFormItemsListHelper(T
 
 void TzqBarCustomizationFormItemsListHelper::WndProc(TMessage& Message) {
   switch (Message.Msg) {
-    case WM_LISTUPDATEACTIONS: Owner->UpdateCommandActions(); return;
+    case zqBarCustomCustomizationForm::WM_LISTUPDATEACTIONS: Owner->UpdateCommandActions(); return;
     case WM_ERASEBKGND:
       EraseBelowEntries(reinterpret_cast<HDC>(Message.WParam));
       Message.Result = 1;
@@ -392,7 +391,7 @@ void TzqBarCustomizationFormItemsListHelper::MouseDown(TObject*, TMouseButton Bu
   }
   Owner->SynchronizeDesignerSelection(ListBox);
   if (Button != mbLeft || !ListBox->HandleAllocated()) return;
-  const std::vector<Integer> selected = SelectedEntries(ListBox);
+  const std::vector<Integer> selected = zqBarCustomCustomizationForm::SelectedEntries(ListBox);
   if (selected.size() != 1) return;
   const TPoint screen = ListBox->ClientToScreen(TPoint{X, Y});
   if (!DragDetect(ListBox->Handle(), POINT{screen.X, screen.Y})) return;
@@ -443,7 +442,7 @@ void TzqBarCustomCustomizationForm::AfterConstruction() {
   FBarListBoxHelper = std::make_unique<TzqBarCustomizationFormBarListHelper>(this, GetBarsListBox());
   FCategoryListBoxHelper = std::make_unique<TzqBarCustomizationFormCategoryListHelper>(this, GetCategoriesList());
   FItemsListBoxHelper = std::make_unique<TzqBarCustomizationFormItemsListHelper>(this, GetItemsListBox());
-  AssignBarManagerFont(this, BarManager);
+  zqBarCustomCustomizationForm::AssignBarManagerFont(this, BarManager);
   SetOnClose(TCloseEvent(this, &TzqBarCustomCustomizationForm::FormClose));
   SetOnDestroy(TNotifyEvent(this, &TzqBarCustomCustomizationForm::FormDestroyed));
   SetOnShow(TNotifyEvent(this, &TzqBarCustomCustomizationForm::FormShow));
@@ -498,10 +497,10 @@ void TzqBarCustomCustomizationForm::CreateParams(TCreateParams& Params) {
 }
 
 void TzqBarCustomCustomizationForm::Dispatch(TMessage& Message) {
-  if (Message.Msg == WM_LISTDEFERREDREFRESH) {
+  if (Message.Msg == zqBarCustomCustomizationForm::WM_LISTDEFERREDREFRESH) {
     // Later copies of the same request are dropped: one refresh serves them all.
     MSG queued{};
-    while (PeekMessage(&queued, Handle(), WM_LISTDEFERREDREFRESH, WM_LISTDEFERREDREFRESH, PM_REMOVE)) {
+    while (PeekMessage(&queued, Handle(), zqBarCustomCustomizationForm::WM_LISTDEFERREDREFRESH, zqBarCustomCustomizationForm::WM_LISTDEFERREDREFRESH, PM_REMOVE)) {
     }
     if (auto* list = reinterpret_cast<TListBox*>(Message.WParam)) RefreshListBox(list);
     return;
@@ -569,7 +568,7 @@ TcxCustomLookAndFeelPainter* TzqBarCustomCustomizationForm::LookAndFeelPainter()
 
 TzqBar* TzqBarCustomCustomizationForm::SelectedBar() {
   TListBox* list = GetBarsListBox();
-  const std::vector<Integer> selected = SelectedEntries(list);
+  const std::vector<Integer> selected = zqBarCustomCustomizationForm::SelectedEntries(list);
   return selected.size() == 1 ? GetBarList(selected[0]) : nullptr;
 }
 
@@ -678,28 +677,28 @@ void TzqBarCustomCustomizationForm::RefreshListBox(TListBox* AListBox, TObject* 
       if (index >= 0) {
         const bool wasSelected = AListBox->MultiSelect() && AListBox->Selected(index);
         const Integer current = AListBox->ItemIndex();
-        AListBox->Perform(WM_LISTREFRESH, reinterpret_cast<WPARAM>(AChanged), index);
+        AListBox->Perform(zqBarCustomCustomizationForm::WM_LISTREFRESH, reinterpret_cast<WPARAM>(AChanged), index);
         if (AListBox->MultiSelect())
           AListBox->SetSelected(index, wasSelected);
         else if (current == index)
           AListBox->SetItemIndex(index);
       }
-      AListBox->Perform(WM_LISTUPDATEACTIONS, 0, 0);
+      AListBox->Perform(zqBarCustomCustomizationForm::WM_LISTUPDATEACTIONS, 0, 0);
     } else {
       items->Clear();
-      AListBox->Perform(WM_LISTREFRESH, 0, 0);
-      AListBox->Perform(WM_LISTSELECTFROMDESIGNER, 0, 0);
+      AListBox->Perform(zqBarCustomCustomizationForm::WM_LISTREFRESH, 0, 0);
+      AListBox->Perform(zqBarCustomCustomizationForm::WM_LISTSELECTFROMDESIGNER, 0, 0);
     }
   }
   MakeSelectionVisible(AListBox);
 }
 
 void TzqBarCustomCustomizationForm::PostRefreshListBox(TListBox* AListBox) {
-  if (HandleAllocated()) PostMessage(Handle(), WM_LISTDEFERREDREFRESH, reinterpret_cast<WPARAM>(AListBox), 0);
+  if (HandleAllocated()) PostMessage(Handle(), zqBarCustomCustomizationForm::WM_LISTDEFERREDREFRESH, reinterpret_cast<WPARAM>(AListBox), 0);
 }
 
 void TzqBarCustomCustomizationForm::MakeSelectionVisible(TListBox* AListBox) {
-  const std::vector<Integer> selected = SelectedEntries(AListBox);
+  const std::vector<Integer> selected = zqBarCustomCustomizationForm::SelectedEntries(AListBox);
   if (selected.empty() || AListBox->ItemHeight() <= 0) return;
   const Integer first = selected.front();
   const Integer visible = std::max(1, AListBox->ClientHeight() / AListBox->ItemHeight());
@@ -714,7 +713,7 @@ void TzqBarCustomCustomizationForm::SynchronizeDesignerSelection(TListBox* AList
   FAlreadySynchronous = AListBox;
   auto done = ScopeExit([this] { FAlreadySynchronous = nullptr; });
   TList list;
-  for (Integer index : SelectedEntries(AListBox)) list.Add(AListBox->Items()->Objects(index));
+  for (Integer index : zqBarCustomCustomizationForm::SelectedEntries(AListBox)) list.Add(AListBox->Items()->Objects(index));
   if (list.Count() > 0)
     BarManager->Designer()->SetSelection(&list);
   else if (!BarManager->IsDestroying())
@@ -724,7 +723,7 @@ void TzqBarCustomCustomizationForm::SynchronizeDesignerSelection(TListBox* AList
 void TzqBarCustomCustomizationForm::SynchronizeListBox(TListBox* AListBox) {
   if (!AListBox || !BarManager || !BarManager->Designer()) return;
   if (AListBox == FAlreadySynchronous) {
-    AListBox->Perform(WM_LISTUPDATEACTIONS, 0, 0);
+    AListBox->Perform(zqBarCustomCustomizationForm::WM_LISTUPDATEACTIONS, 0, 0);
     return;
   }
   IzqBarDesigner* designer = BarManager->Designer();
@@ -740,7 +739,7 @@ void TzqBarCustomCustomizationForm::SynchronizeListBox(TListBox* AListBox) {
     if (AListBox->HandleAllocated()) SendMessage(AListBox->Handle(), WM_NCPAINT, 0, 0);
   }
   MakeSelectionVisible(AListBox);
-  AListBox->Perform(WM_LISTUPDATEACTIONS, 0, 0);
+  AListBox->Perform(zqBarCustomCustomizationForm::WM_LISTUPDATEACTIONS, 0, 0);
 }
 
 void TzqBarCustomCustomizationForm::UpdateListActions(TListBox* AListBox, TBasicAction* AAddAction,
@@ -749,7 +748,7 @@ void TzqBarCustomCustomizationForm::UpdateListActions(TListBox* AListBox, TBasic
   auto enable = [](TBasicAction* AAction, bool AEnabled) {
     if (auto* action = dynamic_cast<TCustomAction*>(AAction)) action->SetEnabled(AEnabled);
   };
-  const std::vector<Integer> selected = SelectedEntries(AListBox);
+  const std::vector<Integer> selected = zqBarCustomCustomizationForm::SelectedEntries(AListBox);
   const Integer count = AListBox->Items()->Count();
   const Integer k = Integer(selected.size());
   if (AAddAction) enable(AAddAction, BarManager->CanAddComponents());
@@ -773,7 +772,7 @@ void TzqBarCustomCustomizationForm::UpdateToolbarActions() {
   aRenameToolBar->SetEnabled(bar && (BarManager->Designing() || !bar->IsPredefined()));
   aResetToolBar->SetEnabled(bar && bar->CanReset());
   aNewToolBar->SetEnabled(BarManager->CanAddComponents());
-  const std::vector<Integer> selected = SelectedEntries(GetBarsListBox());
+  const std::vector<Integer> selected = zqBarCustomCustomizationForm::SelectedEntries(GetBarsListBox());
   bool canDelete = !selected.empty();
   for (Integer index : selected) canDelete = canDelete && CanDeleteBar(GetBarList(index));
   aDeleteToolBar->SetEnabled(canDelete);
@@ -781,7 +780,7 @@ void TzqBarCustomCustomizationForm::UpdateToolbarActions() {
 
 void TzqBarCustomCustomizationForm::UpdateCommandActions() {
   TListBox* list = GetItemsListBox();
-  const std::vector<Integer> selected = SelectedEntries(list);
+  const std::vector<Integer> selected = zqBarCustomCustomizationForm::SelectedEntries(list);
   TzqBarItem* only = selected.size() == 1 ? GetItemList(selected[0]) : nullptr;
   aSubMenuEditor->SetEnabled(only && (dynamic_cast<TzqBarSubItem*>(only) || dynamic_cast<TzqBarContainerItem*>(only)));
   bool canClear = list->Items()->Count() > 0;
@@ -796,9 +795,9 @@ Integer TzqBarCustomCustomizationForm::FindSelectionNeighbour(TListBox* AListBox
   const Integer count = AListBox->Items()->Count();
   const Integer current = std::max(AListBox->ItemIndex(), 0);
   for (Integer i = current + 1; i < count; ++i)
-    if (!ListHasSelection(AListBox, i)) return i;
+    if (!zqBarCustomCustomizationForm::ListHasSelection(AListBox, i)) return i;
   for (Integer i = std::min(current, count - 1); i >= 0; --i)
-    if (!ListHasSelection(AListBox, i)) return i;
+    if (!zqBarCustomCustomizationForm::ListHasSelection(AListBox, i)) return i;
   return -1;
 }
 
@@ -810,7 +809,7 @@ void TzqBarCustomCustomizationForm::DeleteSelectedListObjects(TListBox* AListBox
   const Integer neighbour = FindSelectionNeighbour(AListBox);
   TObject* keep = neighbour >= 0 ? AListBox->Items()->Objects(neighbour) : nullptr;
   std::vector<TObject*> doomed;
-  for (Integer index : SelectedEntries(AListBox)) doomed.push_back(AListBox->Items()->Objects(index));
+  for (Integer index : zqBarCustomCustomizationForm::SelectedEntries(AListBox)) doomed.push_back(AListBox->Items()->Objects(index));
   {
     AListBox->Items()->BeginUpdate();
     auto end = ScopeExit([&] { AListBox->Items()->EndUpdate(); });
@@ -831,7 +830,7 @@ void TzqBarCustomCustomizationForm::DeleteSelectedListObjects(TListBox* AListBox
 void TzqBarCustomCustomizationForm::MoveSelectedObjects(TListBox* AListBox, TcxComponentList* AList,
                                                         Integer ADirection) {
   std::vector<TObject*> selected;
-  for (Integer index : SelectedEntries(AListBox)) selected.push_back(AListBox->Items()->Objects(index));
+  for (Integer index : zqBarCustomCustomizationForm::SelectedEntries(AListBox)) selected.push_back(AListBox->Items()->Objects(index));
   if (selected.empty()) return;
   AList->BeginUpdate();
   {
@@ -879,7 +878,7 @@ void TzqBarCustomCustomizationForm::aRenameToolBarExecute(TObject*) { BarManager
 
 void TzqBarCustomCustomizationForm::aDeleteToolBarExecute(TObject*) {
   TListBox* list = GetBarsListBox();
-  const std::vector<Integer> selected = SelectedEntries(list);
+  const std::vector<Integer> selected = zqBarCustomCustomizationForm::SelectedEntries(list);
   auto front = ScopeExit([this] {
     if (HandleAllocated()) BringWindowToTop(Handle());
   });
@@ -945,11 +944,11 @@ void TzqBarCustomCustomizationForm::EnableDisabledWindows() {
 
 void TzqBarCustomCustomizationForm::FormDestroyed(TObject*) {
   FDestroying = true;
-  if (gInstance == this) gInstance = nullptr;
+  if (zqBarCustomCustomizationForm::gInstance == this) zqBarCustomCustomizationForm::gInstance = nullptr;
   RestoreManagerEvents();
-  if (!gDestroyingForm && BarManager) {
-    gDestroyingForm = true;
-    auto clear = ScopeExit([] { gDestroyingForm = false; });
+  if (!zqBarCustomCustomizationForm::gDestroyingForm && BarManager) {
+    zqBarCustomCustomizationForm::gDestroyingForm = true;
+    auto clear = ScopeExit([] { zqBarCustomCustomizationForm::gDestroyingForm = false; });
     BarManager->Customizing(false);
   }
   if (BarManager && BarManager->Designer() && FSelectionList) BarManager->Designer()->SetSelection(FSelectionList.get());

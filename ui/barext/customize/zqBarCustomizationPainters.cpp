@@ -11,6 +11,7 @@
 #include "ui/bars/zqBarManager.h"
 #include "ui/bars/zqBarPopupMenu.h"
 #include "ui/bars/zqBarServices.h"
+#include "ui/bars/zqBarSubMenu.h"
 #include "ui/skins/zqOffice11.h"
 #include "ui/skins/zqThemeManager.h"
 #include "ui/skins/zqUxTheme.h"
@@ -51,7 +52,7 @@ void ThemedPart(TzqThemedObjectType AType, TCanvas* ACanvas, int APart, int ASta
 
 }  // namespace zqBarCustomizationPainters
 
-using namespace zqBarCustomizationPainters;
+namespace zqCFP = zqBarCustomizationPainters;
 
 // ---- the standard look ---------------------------------------------------------------------------
 
@@ -66,12 +67,12 @@ void TzqBarCustomizationFormPainter::DrawEditCaption(TCanvas* ACanvas, TRect& AR
 void TzqBarCustomizationFormPainter::DrawEditBorder(TCanvas* ACanvas, TRect& ARect, bool ASelected,
                                                     TzqBarItem*) const {
   if (ASelected)
-    Edge(ACanvas, ARect, BDR_SUNKENOUTER, BF_RECT);
+    zqCFP::Edge(ACanvas, ARect, BDR_SUNKENOUTER, BF_RECT);
   else
     ACanvas->FrameRect(ARect);
-  ARect = Shrunk(ARect, 1);
+  ARect = zqCFP::Shrunk(ARect, 1);
   ACanvas->FrameRect(ARect);
-  ARect = Shrunk(ARect, 1);
+  ARect = zqCFP::Shrunk(ARect, 1);
 }
 
 void TzqBarCustomizationFormPainter::DrawEditInterior(TCanvas* ACanvas, const TRect& ARect, bool AHasButton,
@@ -88,9 +89,9 @@ void TzqBarCustomizationFormPainter::DrawEditInterior(TCanvas* ACanvas, const TR
 void TzqBarCustomizationFormPainter::DrawCaptionCell(TCanvas* ACanvas, TRect& ARect, bool ASelected,
                                                      TzqBarItem* AItem, const String& AText) const {
   ARect.Right += 7;
-  FillWith(ACanvas, ARect, BrushColors(ASelected, AItem));
+  zqCFP::FillWith(ACanvas, ARect, BrushColors(ASelected, AItem));
   ACanvas->Font()->SetColor(FontColors(ASelected));
-  DrawSingleLine(ACanvas, AText, TRect{ARect.Left + 2, ARect.Top, ARect.Right, ARect.Bottom}, DT_NOCLIP);
+  zqCFP::DrawSingleLine(ACanvas, AText, TRect{ARect.Left + 2, ARect.Top, ARect.Right, ARect.Bottom}, DT_NOCLIP);
 }
 
 void TzqBarCustomizationFormPainter::DrawEditValue(TCanvas* ACanvas, const TRect& ARect, bool ASelected,
@@ -111,28 +112,28 @@ void TzqBarCustomizationFormPainter::CalcEntryRects(TzqBarItem* AItem, const TRe
 void TzqBarCustomizationFormPainter::DrawDropDownPart(TCanvas* ACanvas, TRect ARect, bool ASelected,
                                                       TzqBarItem* AItem) const {
   if (ASelected) {
-    Edge(ACanvas, ARect, BDR_RAISEDINNER, BF_RECT);
-    ARect = Shrunk(ARect, 1);
+    zqCFP::Edge(ACanvas, ARect, BDR_RAISEDINNER, BF_RECT);
+    ARect = zqCFP::Shrunk(ARect, 1);
   } else {
-    Edge(ACanvas, TRect{ARect.Left - 1, ARect.Top, ARect.Right, ARect.Bottom}, BDR_SUNKENOUTER | BDR_RAISEDINNER,
+    zqCFP::Edge(ACanvas, TRect{ARect.Left - 1, ARect.Top, ARect.Right, ARect.Bottom}, BDR_SUNKENOUTER | BDR_RAISEDINNER,
          BF_LEFT);
     ++ARect.Left;
   }
-  FillWith(ACanvas, ARect, BrushColors(false, AItem));
+  zqCFP::FillWith(ACanvas, ARect, BrushColors(false, AItem));
 }
 
 void TzqBarCustomizationFormPainter::DrawEntryBackground(TCanvas* ACanvas, TzqBarItem* AItem, bool ASelected,
                                                          const TRect& AArrowRect, const TRect& ASideStripRect,
                                                          const TRect& ARect) const {
-  FillWith(ACanvas, ARect, BrushColors(ASelected, AItem));
-  FillWith(ACanvas, ASideStripRect, SideStripColor(ASelected && !HasGlyph(AItem), AItem));
+  zqCFP::FillWith(ACanvas, ARect, BrushColors(ASelected, AItem));
+  zqCFP::FillWith(ACanvas, ASideStripRect, SideStripColor(ASelected && !HasGlyph(AItem), AItem));
   auto* button = dynamic_cast<TzqBarButton*>(AItem);
   if (button && button->ButtonStyle() == bsDropDown) DrawDropDownPart(ACanvas, AArrowRect, ASelected, AItem);
 }
 
 void TzqBarCustomizationFormPainter::DrawEntryGlyph(TCanvas* ACanvas, const TRect& ASideStripRect, bool ASelected,
                                                     TzqBarItem* AItem) const {
-  if (ASelected) Edge(ACanvas, ASideStripRect, BDR_RAISEDINNER, BF_RECT);
+  if (ASelected) zqCFP::Edge(ACanvas, ASideStripRect, BDR_RAISEDINNER, BF_RECT);
   const TSize size = GetGlyphSize(AItem);
   const Integer left = ASideStripRect.Left + (ASideStripRect.Width() - size.cx) / 2;
   const Integer top = ASideStripRect.Top + (ASideStripRect.Height() - size.cy) / 2;
@@ -171,11 +172,11 @@ void TzqBarCustomizationFormPainter::DrawEntryCaption(TCanvas* ACanvas, const TR
   auto* container = dynamic_cast<TCustomzqBarContainerItem*>(AItem);
   // A container shown as a sub-menu of its content is put in parentheses, as on menus.
   const String text = container && container->ReplacesLinkWithContent() ? u"(" + ACaption + u")" : ACaption;
-  DrawSingleLine(ACanvas, text, ATextRect, 0);
+  zqCFP::DrawSingleLine(ACanvas, text, ATextRect, 0);
 }
 
 void TzqBarCustomizationFormPainter::DrawCheckBox(TCanvas* ACanvas, TRect ARect, bool AEnabled, bool AChecked) const {
-  ARect = Shrunk(ARect, 1);
+  ARect = zqCFP::Shrunk(ARect, 1);
   UINT state = DFCS_BUTTONCHECK;
   if (AChecked) state |= DFCS_CHECKED;
   if (!AEnabled) state |= DFCS_INACTIVE;
@@ -187,17 +188,17 @@ void TzqBarCustomizationFormPainter::DrawComboBoxButton(TCanvas* ACanvas, TzqBar
   ++ARect.Left;
   TColor line;
   if (ASelected) {
-    Edge(ACanvas, ARect, BDR_RAISEDINNER, BF_RECT);
+    zqCFP::Edge(ACanvas, ARect, BDR_RAISEDINNER, BF_RECT);
     line = BrushColors(false, AItem);
   } else {
-    FrameWith(ACanvas, ARect, clBtnHighlight);
+    zqCFP::FrameWith(ACanvas, ARect, clBtnHighlight);
     line = clBtnHighlight;
   }
   ACanvas->Pen()->SetColor(line);
   ACanvas->MoveTo(ARect.Left - 1, ARect.Top);
   ACanvas->LineTo(ARect.Left - 1, ARect.Bottom);
-  ARect = Shrunk(ARect, 1);
-  FillWith(ACanvas, ARect, BrushColors(false, AItem));
+  ARect = zqCFP::Shrunk(ARect, 1);
+  zqCFP::FillWith(ACanvas, ARect, BrushColors(false, AItem));
   ARect.Left -= 2;
   ARect.Right += 2;
   zqBar::PaintItemArrow(ACanvas->Handle(), ARect, adDown, clBtnText, false, false, true);
@@ -261,7 +262,7 @@ TzqBarCustomizationFormPainterClass TzqBarCustomizationFormStandardPainter::Clas
 }
 
 void TzqBarCustomizationFormStandardPainter::DrawFocusedRect(TCanvas* ACanvas, TRect ARect, TzqBarItem* AItem) const {
-  TzqBarCustomizationFormPainter::DrawFocusedRect(ACanvas, Shrunk(ARect, 2), AItem);
+  TzqBarCustomizationFormPainter::DrawFocusedRect(ACanvas, zqCFP::Shrunk(ARect, 2), AItem);
 }
 
 // ---- flat ---------------------------------------------------------------------------------------
@@ -293,7 +294,7 @@ void TzqBarCustomizationFormFlatPainter::DrawButtonOrSubItem(TCanvas* ACanvas, c
 
 void TzqBarCustomizationFormFlatPainter::DrawDropDownPart(TCanvas* ACanvas, TRect ARect, bool ASelected,
                                                           TzqBarItem* AItem) const {
-  FillWith(ACanvas, ARect, BrushColors(ASelected, AItem));
+  zqCFP::FillWith(ACanvas, ARect, BrushColors(ASelected, AItem));
   if (ASelected)
     zqBar::FrameWithHighlightColor(ACanvas->Handle(), ARect);
   else
@@ -312,16 +313,16 @@ void TzqBarCustomizationFormFlatPainter::DrawComboBoxButton(TCanvas* ACanvas, Tz
     --ARect.Left;
     zqBar::FrameWithHighlightColor(ACanvas->Handle(), ARect);
   } else {
-    FrameWith(ACanvas, ARect, clBtnHighlight);
+    zqCFP::FrameWith(ACanvas, ARect, clBtnHighlight);
     ACanvas->Pen()->SetColor(clBtnHighlight);
     ACanvas->MoveTo(ARect.Left - 1, ARect.Top);
     ACanvas->LineTo(ARect.Left - 1, ARect.Bottom);
   }
-  ARect = Shrunk(ARect, 1);
+  ARect = zqCFP::Shrunk(ARect, 1);
   TzqBarManager* manager = AItem ? AItem->BarManager() : nullptr;
   const TColor selected = manager ? manager->FlatToolbarsSelColor() : clHighlight;
-  FillWith(ACanvas, ARect, ASelected ? selected : BrushColors(false, AItem));
-  if (ASelected) ARect = Shrunk(ARect, 1);
+  zqCFP::FillWith(ACanvas, ARect, ASelected ? selected : BrushColors(false, AItem));
+  if (ASelected) ARect = zqCFP::Shrunk(ARect, 1);
   const bool whiteFace = ASelected && zqOffice11::IsButtonFaceWhite();
   zqBar::PaintItemArrow(ACanvas->Handle(), ARect, adDown, whiteFace ? clHighlightText : clBtnText, true, whiteFace,
                         true);
@@ -333,16 +334,16 @@ void TzqBarCustomizationFormFlatPainter::DrawEditBorder(TCanvas* ACanvas, TRect&
     zqBar::FrameWithHighlightColor(ACanvas->Handle(), ARect);
   else
     FrameRect(ACanvas->Handle(), &ARect, GetSysColorBrush(COLOR_BTNSHADOW));
-  ARect = Shrunk(ARect, 1);
+  ARect = zqCFP::Shrunk(ARect, 1);
 }
 
 void TzqBarCustomizationFormFlatPainter::DrawCaptionCell(TCanvas* ACanvas, TRect& ARect, bool ASelected,
                                                          TzqBarItem* AItem, const String& AText) const {
   ARect.Right += 11;
-  FillWith(ACanvas, ARect, BrushColors(ASelected, AItem));
+  zqCFP::FillWith(ACanvas, ARect, BrushColors(ASelected, AItem));
   if (ASelected) zqBar::FrameWithHighlightColor(ACanvas->Handle(), TRect{ARect.Left, ARect.Top, ARect.Right + 1, ARect.Bottom});
   ACanvas->Font()->SetColor(FontColors(ASelected));
-  DrawSingleLine(ACanvas, AText, TRect{ARect.Left + 5, ARect.Top, ARect.Right, ARect.Bottom}, DT_NOCLIP);
+  zqCFP::DrawSingleLine(ACanvas, AText, TRect{ARect.Left + 5, ARect.Top, ARect.Right, ARect.Bottom}, DT_NOCLIP);
 }
 
 // ---- Office 11 ----------------------------------------------------------------------------------
@@ -367,7 +368,7 @@ TColor TzqBarCustomizationFormOffice11Painter::GetButtonColor(TzqBarItem*, bool)
 void TzqBarCustomizationFormOffice11Painter::DrawButtonOrSubItem(TCanvas* ACanvas, const TRect& ARect, bool ASelected,
                                                                  const String& ACaption, TzqBarItem* AItem) const {
   TzqBarCustomizationFormFlatPainter::DrawButtonOrSubItem(ACanvas, ARect, ASelected, ACaption, AItem);
-  if (ASelected) Office11Frame(ACanvas, ARect);
+  if (ASelected) zqCFP::Office11Frame(ACanvas, ARect);
 }
 
 void TzqBarCustomizationFormOffice11Painter::DrawEntryBackground(TCanvas* ACanvas, TzqBarItem* AItem, bool ASelected,
@@ -375,7 +376,7 @@ void TzqBarCustomizationFormOffice11Painter::DrawEntryBackground(TCanvas* ACanva
                                                                  const TRect& ARect) const {
   TzqBarCustomizationFormFlatPainter::DrawEntryBackground(ACanvas, AItem, ASelected, AArrowRect, ASideStripRect,
                                                           ARect);
-  if (!ASelected) Office11Gradient(ACanvas, ASideStripRect);
+  if (!ASelected) zqCFP::Office11Gradient(ACanvas, ASideStripRect);
 }
 
 void TzqBarCustomizationFormOffice11Painter::DrawEntryGlyph(TCanvas* ACanvas, const TRect& ASideStripRect, bool,
@@ -386,50 +387,50 @@ void TzqBarCustomizationFormOffice11Painter::DrawEntryGlyph(TCanvas* ACanvas, co
 void TzqBarCustomizationFormOffice11Painter::DrawDropDownPart(TCanvas* ACanvas, TRect ARect, bool ASelected,
                                                               TzqBarItem* AItem) const {
   if (ASelected)
-    Office11Frame(ACanvas, ARect);
+    zqCFP::Office11Frame(ACanvas, ARect);
   else
-    FrameWith(ACanvas, ARect, zqOffice11::SchemeBorderColor);
-  ARect = Shrunk(ARect, 1);
-  FillWith(ACanvas, ARect, BrushColors(ASelected, AItem));
+    zqCFP::FrameWith(ACanvas, ARect, zqOffice11::SchemeBorderColor);
+  ARect = zqCFP::Shrunk(ARect, 1);
+  zqCFP::FillWith(ACanvas, ARect, BrushColors(ASelected, AItem));
 }
 
 void TzqBarCustomizationFormOffice11Painter::DrawComboBoxButton(TCanvas* ACanvas, TzqBarItem* AItem, bool ASelected,
                                                                 TRect ARect) const {
   if (ASelected) {
     --ARect.Left;
-    Office11Frame(ACanvas, ARect);
+    zqCFP::Office11Frame(ACanvas, ARect);
   } else {
-    FrameWith(ACanvas, ARect, clWindow);
+    zqCFP::FrameWith(ACanvas, ARect, clWindow);
     ACanvas->Pen()->SetColor(clWindow);
     ACanvas->MoveTo(ARect.Left - 1, ARect.Top);
     ACanvas->LineTo(ARect.Left - 1, ARect.Bottom);
   }
-  ARect = Shrunk(ARect, 1);
-  FillWith(ACanvas, ARect, ASelected ? zqOffice11::SchemeSelectedColor : GetButtonColor(AItem, false));
-  if (ASelected) ARect = Shrunk(ARect, 1);
+  ARect = zqCFP::Shrunk(ARect, 1);
+  zqCFP::FillWith(ACanvas, ARect, ASelected ? zqOffice11::SchemeSelectedColor : GetButtonColor(AItem, false));
+  if (ASelected) ARect = zqCFP::Shrunk(ARect, 1);
   zqBar::PaintItemArrow(ACanvas->Handle(), ARect, adDown, FontColors(false), true, false, true);
 }
 
 void TzqBarCustomizationFormOffice11Painter::DrawEditBorder(TCanvas* ACanvas, TRect& ARect, bool ASelected,
                                                             TzqBarItem* AItem) const {
   if (ASelected)
-    Office11Frame(ACanvas, ARect);
+    zqCFP::Office11Frame(ACanvas, ARect);
   else
-    FrameWith(ACanvas, ARect, GetButtonColor(AItem, false));
-  ARect = Shrunk(ARect, 1);
+    zqCFP::FrameWith(ACanvas, ARect, GetButtonColor(AItem, false));
+  ARect = zqCFP::Shrunk(ARect, 1);
 }
 
 void TzqBarCustomizationFormOffice11Painter::DrawCaptionCell(TCanvas* ACanvas, TRect& ARect, bool ASelected,
                                                              TzqBarItem* AItem, const String& AText) const {
   const Integer square = ARect.Height();
   ARect.Right += square + 11;
-  FillWith(ACanvas, ARect, BrushColors(ASelected, AItem));
+  zqCFP::FillWith(ACanvas, ARect, BrushColors(ASelected, AItem));
   if (ASelected)
-    Office11Frame(ACanvas, TRect{ARect.Left, ARect.Top, ARect.Right + 1, ARect.Bottom});
+    zqCFP::Office11Frame(ACanvas, TRect{ARect.Left, ARect.Top, ARect.Right + 1, ARect.Bottom});
   else
-    Office11Gradient(ACanvas, TRect{ARect.Left, ARect.Top, ARect.Left + square, ARect.Bottom});
+    zqCFP::Office11Gradient(ACanvas, TRect{ARect.Left, ARect.Top, ARect.Left + square, ARect.Bottom});
   ACanvas->Font()->SetColor(FontColors(ASelected));
-  DrawSingleLine(ACanvas, AText, TRect{ARect.Left + square + 5, ARect.Top, ARect.Right, ARect.Bottom}, DT_NOCLIP);
+  zqCFP::DrawSingleLine(ACanvas, AText, TRect{ARect.Left + square + 5, ARect.Top, ARect.Right, ARect.Bottom}, DT_NOCLIP);
 }
 
 // ---- XP -----------------------------------------------------------------------------------------
@@ -444,33 +445,33 @@ TzqBarCustomizationFormPainterClass TzqBarCustomizationFormXPPainter::Class() {
 }
 
 void TzqBarCustomizationFormXPPainter::DrawDropDownPart(TCanvas* ACanvas, TRect ARect, bool, TzqBarItem* AItem) const {
-  FillWith(ACanvas, ARect, BrushColors(false, AItem));
-  ThemedPart(totToolBar, ACanvas, TP_BUTTON, TS_HOT, ARect);
+  zqCFP::FillWith(ACanvas, ARect, BrushColors(false, AItem));
+  zqCFP::ThemedPart(totToolBar, ACanvas, zqCFP::TP_BUTTON, zqCFP::TS_HOT, ARect);
 }
 
 void TzqBarCustomizationFormXPPainter::DrawEntryGlyph(TCanvas* ACanvas, const TRect& ASideStripRect, bool ASelected,
                                                       TzqBarItem* AItem) const {
-  if (ASelected && dynamic_cast<TzqBarButton*>(AItem)) ThemedPart(totToolBar, ACanvas, TP_BUTTON, TS_HOT, ASideStripRect);
+  if (ASelected && dynamic_cast<TzqBarButton*>(AItem)) zqCFP::ThemedPart(totToolBar, ACanvas, zqCFP::TP_BUTTON, zqCFP::TS_HOT, ASideStripRect);
   TzqBarCustomizationFormPainter::DrawEntryGlyph(ACanvas, ASideStripRect, false, AItem);
 }
 
 void TzqBarCustomizationFormXPPainter::DrawComboBoxButton(TCanvas* ACanvas, TzqBarItem*, bool, TRect ARect) const {
-  ThemedPart(totComboBox, ACanvas, CP_DROPDOWNBUTTON, CBXS_NORMAL, ARect);
+  zqCFP::ThemedPart(totComboBox, ACanvas, zqCFP::CP_DROPDOWNBUTTON, zqCFP::CBXS_NORMAL, ARect);
 }
 
 void TzqBarCustomizationFormXPPainter::DrawEditBorder(TCanvas* ACanvas, TRect& ARect, bool, TzqBarItem*) const {
   ACanvas->FrameRect(ARect);
-  ARect = Shrunk(ARect, 1);
+  ARect = zqCFP::Shrunk(ARect, 1);
 }
 
 void TzqBarCustomizationFormXPPainter::DrawEditValue(TCanvas* ACanvas, const TRect& ARect, bool ASelected,
                                                      TzqBarItem* AItem) const {
-  const TRect value = Shrunk(ARect, 1);
+  const TRect value = zqCFP::Shrunk(ARect, 1);
   TzqBarCustomizationFormPainter::DrawEditValue(ACanvas, value, ASelected, AItem);
   HDC dc = ACanvas->Handle();
   HRGN saved = zqBar::SaveClipRegion(dc);
   ExcludeClipRect(dc, value.Left, value.Top, value.Right, value.Bottom);
-  ThemedPart(totEdit, ACanvas, EP_EDITTEXT, ETS_NORMAL, ARect);
+  zqCFP::ThemedPart(totEdit, ACanvas, zqCFP::EP_EDITTEXT, zqCFP::ETS_NORMAL, ARect);
   zqBar::RestoreClipRegion(dc, saved);
 }
 
@@ -534,8 +535,8 @@ void TCheckableButton::MenuClosed(TObject*) {
   GetCursorPos(&cursor);
   const TPoint p = ScreenToClient(TPoint{cursor.X, cursor.Y});
   const TRect r = ClientRect();
-  FClosedByClickInside = (GetAsyncKeyState(VK_LBUTTON) & 0x8000) != 0 && p.X >= r.Left && p.X < r.Right &&
-                         p.Y >= r.Top && p.Y < r.Bottom;
+  const bool pressed = ((GetAsyncKeyState(VK_LBUTTON) | GetKeyState(VK_LBUTTON)) & 0x8000) != 0;
+  FClosedByClickInside = pressed && p.X >= r.Left && p.X < r.Right && p.Y >= r.Top && p.Y < r.Bottom;
   SetDown(false);
 }
 
@@ -545,7 +546,16 @@ void TCheckableButton::MouseDown(TMouseButton Button, TShiftState Shift, Integer
     FClosedByClickInside = false;
     return;
   }
-  if (Button == mbLeft) SetDown(true);
+  if (Button != mbLeft) return;
+  if (FDown) {
+    // The menu did not close on its own for this click: the click closes it and is used up.
+    if (FDropDownMenu)
+      if (TzqBarSubMenuControl* menu = FDropDownMenu->SubMenuControl()) menu->HideAll();
+    FClosedByClickInside = false;
+    SetDown(false);
+    return;
+  }
+  SetDown(true);
 }
 
 void TCheckableButton::Dispatch(TMessage& Message) {
@@ -561,8 +571,8 @@ void TCheckableButton::Paint() {
   const TPoint p = ScreenToClient(TPoint{cursor.X, cursor.Y});
   const bool hot = p.X >= r.Left && p.X < r.Right && p.Y >= r.Top && p.Y < r.Bottom;
   TCustomForm* form = GetParentForm(this);
-  if ((hot && form && form->Active()) || FDown) Edge(canvas, r, FDown ? BDR_SUNKENOUTER : BDR_RAISEDINNER, BF_RECT);
-  r = Shrunk(r, 1);
+  if ((hot && form && form->Active()) || FDown) zqCFP::Edge(canvas, r, FDown ? BDR_SUNKENOUTER : BDR_RAISEDINNER, BF_RECT);
+  r = zqCFP::Shrunk(r, 1);
   if (FDown) r = TRect{r.Left + 1, r.Top + 1, r.Right + 1, r.Bottom + 1};
   canvas->Font()->Assign(Font());
   canvas->Font()->SetColor(clBtnText);
