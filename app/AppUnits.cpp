@@ -1,9 +1,12 @@
 #include "app/AppUnits.h"
 
 #include "app/PJShellFolders.h"
+#include "ui/barext/customize/zqBarAddGroupItemsEd.h"
 #include "ui/barext/customize/zqBarCustForm.h"
 #include "ui/barext/customize/zqBarDesignController.h"
+#include "ui/barext/customize/zqBarItemEd.h"
 #include "ui/barext/customize/zqBarNameEd.h"
+#include "ui/barext/customize/zqBarPopupMenuEd.h"
 #include "ui/barext/hints/zqBarHint.h"
 #include "ui/barext/items/cxBarEditItem.h"
 #include "ui/barext/items/zqBarExtDBItems.h"
@@ -55,6 +58,9 @@ void RegisterUnits() {
   zqSkinszqBarPainter::RegisterUnit();
   zqBarDesignController::RegisterUnit();
   zqBarNameEd::RegisterUnit();
+  zqBarPopupMenuEd::RegisterUnit();
+  zqBarItemEd::RegisterUnit();
+  zqBarAddGroupItemsEd::RegisterUnit();
   zqBarExtItems::RegisterUnit();
   zqBarExtDBItems::RegisterUnit();
   cxBarEditItem::RegisterUnit();

@@ -312,6 +312,8 @@ class TzqBarManager : public TComponent, public IzqBarListener {
   TzqBarComponentList* ItemList() const { return FItems.get(); }
   Integer GroupCount() const;
   TzqBarGroup* GetGroup(Integer AIndex) const;
+  // The groups in their order, with the change event that the customization dialog follows.
+  TzqBarComponentList* GroupList() const { return FGroups.get(); }
   bool LockUpdate() const { return FLockUpdateCount > 0; }
   void SetLockUpdate(bool Value);
   bool IsUpdateLocked() const { return FLockUpdateCount > 0; }

@@ -9,6 +9,7 @@
 #include "BarExtTestUtil.h"
 #include "core/ScopeGuard.h"
 #include "framework/ActnList.h"
+#include "framework/Buttons.h"
 #include "framework/ComCtrls.h"
 #include "framework/ExtCtrls.h"
 #include "framework/StdCtrls.h"

@@ -13,6 +13,7 @@
 #include "framework/Graphics.h"
 #include "framework/ImgList.h"
 #include "framework/StdCtrls.h"
+#include "ui/barext/customize/zqBarCustomizationDesign.h"
 #include "ui/barext/customize/zqBarStrs.h"
 #include "ui/bars/zqBar.h"
 #include "ui/bars/zqBarManager.h"
@@ -122,6 +123,8 @@ void TzqBarCustomizationForm::Loaded() {
   BBarReset->SetAction(aResetToolBar);
 }
 
+TzqBarCustomizationForm::~TzqBarCustomizationForm() = default;
+
 void TzqBarCustomizationForm::RefreshAllLists() {
   RefreshListBox(lbBarsList);
   RefreshListBox(lbCategories);
@@ -152,6 +155,8 @@ void TzqBarCustomizationForm::InitializePages() {
     CategoriesPopupButtonPlace = nullptr;
     delete CommandsPopupButtonPlace;
     CommandsPopupButtonPlace = nullptr;
+  } else {
+    CreateModifyButtons();
   }
 
   tsOptions->SetCaption(ResolveResourceString(&zqSBAR_TABSHEET3));
@@ -162,6 +167,9 @@ void TzqBarCustomizationForm::InitializePages() {
 
   tsCommands->SetTabVisible(designing);
   tsGroups->SetTabVisible(designing);
+  if (designing && !FGroupsHelper) FGroupsHelper = std::make_unique<TzqBarCustomizationFormGroupsHelper>(this);
+  if (designing && !FAllCommandsHelper)
+    FAllCommandsHelper = std::make_unique<TzqBarCustomizationFormAllCommandsHelper>(this);
   TabSheet1->SetTabVisible(false);
   PageControl->SetActivePage(tsToolbars);
 }

@@ -17,11 +17,15 @@ class TSpeedButton;
 class TTabSheet;
 class TTreeView;
 class TImageList;
+class TCheckableButton;
+class TzqBarCustomizationFormAllCommandsHelper;
+class TzqBarCustomizationFormGroupsHelper;
 
 class TzqBarCustomizationForm : public TzqBarCustomCustomizationForm {
   QV_CLASS(TzqBarCustomizationForm, TzqBarCustomCustomizationForm)
  public:
   using TzqBarCustomCustomizationForm::TzqBarCustomCustomizationForm;
+  ~TzqBarCustomizationForm() override;
 
   // ---- published controls ----
   TPageControl* PageControl = nullptr;
@@ -43,6 +47,8 @@ class TzqBarCustomizationForm : public TzqBarCustomCustomizationForm {
             *CBHint2Ex = nullptr, *CBShowCommandsWithShortCut = nullptr;
   TComboBox *ComboBoxMenuAnimations = nullptr, *ComboBoxMenuAnimationsEx = nullptr;
   TTreeView* tvKeyTips = nullptr;
+  // In a form designer, the "... modify" buttons that drop down the categories and commands popups.
+  TCheckableButton *CategoriesModifyButton = nullptr, *CommandsModifyButton = nullptr;
   TImageList* imgGroups = nullptr;
 
   // ---- overrides ----
@@ -56,6 +62,13 @@ class TzqBarCustomizationForm : public TzqBarCustomCustomizationForm {
   void SwitchToItemsPage() override;
   void UpdateHelpButton() override;
   void UpdateOptions() override;
+  // The design-time lists follow the designer's selection too.
+  void DesignSelectionChanged(TObject* Sender, TComponent* AComponent) override;
+  // The Groups page's lists and actions in a form designer, nil at run time.
+  TzqBarCustomizationFormGroupsHelper* GroupsHelper() const { return FGroupsHelper.get(); }
+  TzqBarCustomizationFormAllCommandsHelper* AllCommandsHelper() const { return FAllCommandsHelper.get(); }
+  // The command of an entry of the all-commands list, nil out of range.
+  TzqBarItem* GetAllCommandList(Integer AIndex);
 
   // ---- published handlers ----
   void BCloseClick(TObject* Sender);
@@ -74,7 +87,10 @@ class TzqBarCustomizationForm : public TzqBarCustomCustomizationForm {
  private:
   // Options are being shown: their clicks change nothing.
   bool FUpdatingOptions = false;
+  std::unique_ptr<TzqBarCustomizationFormGroupsHelper> FGroupsHelper;
+  std::unique_ptr<TzqBarCustomizationFormAllCommandsHelper> FAllCommandsHelper;
   void InitializeOptionsPage();
+  void CreateModifyButtons();
 };
 
 namespace zqBarCustForm {

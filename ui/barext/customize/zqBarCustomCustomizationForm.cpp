@@ -473,6 +473,7 @@ void TzqBarCustomCustomizationForm::AfterConstruction() {
   FItemsOldChangeEvent = BarManager->ItemList()->OnComponentListChanged;
   BarManager->ItemList()->OnComponentListChanged =
       TcxComponentListChangeEvent(this, &TzqBarCustomCustomizationForm::ItemsChanged);
+  InitializeDesignTimeEditing();
   InitializePages();
   BarManagerStyleChanged();
 }

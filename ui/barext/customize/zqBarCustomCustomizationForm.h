@@ -23,6 +23,7 @@ class TListBox;
 class TzqBar;
 class TzqBarItem;
 class TzqBarManager;
+class TzqBarPopupMenu;
 class TcxCustomLookAndFeelPainter;
 class TzqBarCustomCustomizationForm;
 
@@ -217,6 +218,36 @@ class TzqBarCustomCustomizationForm : public TForm {
   void aResetToolBarExecute(TObject* Sender);
   void aMoveItemExecute(TObject* Sender);
 
+  // ---- editing in a form designer: commands and categories ----
+  void aAddItemExecute(TObject* Sender);
+  void aDeleteItemExecute(TObject* Sender);
+  void aSubMenuEditorExecute(TObject* Sender);
+  void aClearItemListExecute(TObject* Sender);
+  void CategoriesAddClick(TObject* Sender);
+  void CategoriesInsertClick(TObject* Sender);
+  void CategoriesRenameClick(TObject* Sender);
+  void CategoriesDeleteClick(TObject* Sender);
+  // More than one category, one current, and every listed command may go.
+  bool CanDeleteCategory();
+  void CategoriesVisibleClick(TObject* Sender);
+  void CategoriesItemsVisibleChange(TObject* Sender);
+  void CategoriesPopupMenuPopup(TObject* Sender);
+  void CommandsPopupMenuPopup(TObject* Sender);
+  void CommandsAddClick(TObject* Sender);
+  void CommandsDeleteClick(TObject* Sender);
+  void CommandsClearClick(TObject* Sender);
+  void CommandsMoveUpClick(TObject* Sender);
+  void CommandsMoveDownClick(TObject* Sender);
+  void CommandsSubMenuEditorClick(TObject* Sender);
+
+  // The internal manager of the design-time popups, with its items; nil at run time.
+  TzqBarManager* BarManager1 = nullptr;
+  TzqBarPopupMenu *CategoriesPopupMenu = nullptr, *CommandsPopupMenu = nullptr;
+  TzqBarItem *CategoriesAdd = nullptr, *CategoriesInsert = nullptr, *CategoriesRename = nullptr,
+             *CategoriesVisible = nullptr, *CategoriesItemsVisible = nullptr, *CategoriesDelete = nullptr,
+             *CommandsAdd = nullptr, *CommandsDelete = nullptr, *CommandsClear = nullptr, *CommandsMoveUp = nullptr,
+             *CommandsMoveDown = nullptr, *CommandsSubMenuEditor = nullptr;
+
  protected:
   void CreateParams(TCreateParams& Params) override;
   void WndProc(TMessage& Message) override;
@@ -231,6 +262,19 @@ class TzqBarCustomCustomizationForm : public TForm {
   void EnableDisabledWindows();
   bool HandleMouseWheel(TMessage& Message);
   void HandleNCHitTest(TMessage& Message);
+  // Binds the command actions and, in a form designer, the lists' keys and double click.
+  void InitializeDesignTimeEditing();
+  void DesignCategoriesKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
+  void DesignItemsKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
+  void DesignItemsDblClick(TObject* Sender);
+  void DesignCategoriesMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
+  void DesignCategoriesDragOver(TObject* Sender, TObject* Source, Integer X, Integer Y, TDragState State,
+                                bool& Accept);
+  void DesignCategoriesEndDrag(TObject* Sender, TObject* Target, Integer X, Integer Y);
+  void DesignItemsMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
+  void CreateDesignTimePopups();
+  TMouseEvent FOldCategoriesMouseDown;
+  Integer FDraggingCategoryIndex = -1;
 
   TListBox* FAlreadySynchronous = nullptr;
   std::unique_ptr<TzqBarCustomizationFormListBoxHelper> FBarListBoxHelper, FCategoryListBoxHelper,
