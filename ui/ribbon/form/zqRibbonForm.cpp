@@ -340,11 +340,13 @@ void TzqRibbonHostForm::WndProc(TMessage& Message) {
       TForm::WndProc(Message);
       return;
     case WM_APP + 0xD0: ShowWindowMenu(); return;
-    case WM_SIZE:
-    case WM_SHOWWINDOW:
+    case WM_WINDOWPOSCHANGED: {
       TForm::WndProc(Message);
-      StateChanged();
+      // a new size, state or visibility needs a new region; a move does not
+      const auto* pos = reinterpret_cast<const WINDOWPOS*>(Message.LParam);
+      if (pos && (!(pos->flags & SWP_NOSIZE) || (pos->flags & (SWP_SHOWWINDOW | SWP_FRAMECHANGED)))) StateChanged();
       return;
+    }
     case WM_SETTEXT:
       TForm::WndProc(Message);
       UpdateCaption();

@@ -76,6 +76,12 @@ void CombineAndDelete(HRGN A, HRGN B, int AMode) {
   CombineRgn(A, A, B, AMode);
   DeleteObject(B);
 }
+// Outside its paint the ribbon's canvas takes a window DC of its own; giving
+// it back shows what was drawn at once.
+void ReleaseBorrowedDC(TcxCanvas* ACanvas, bool AInPaint) {
+  if (AInPaint) return;
+  if (auto* c = dynamic_cast<TControlCanvas*>(ACanvas->Canvas())) c->FreeHandle();
+}
 const TzqTrackedBorderIcon kTracked[4] = {tbiSystemMenu, tbiMinimize, tbiMaximize, tbiHelp};
 }  // namespace zqRibbonFormCaptionHelperImpl
 
@@ -467,7 +473,10 @@ void TzqRibbonFormCaptionHelper::RepaintBorderIcons() {
   }
   TcxCanvas* canvas = FOwner->GetActiveCanvas();
   canvas->Canvas()->Lock();
-  auto done = ScopeExit([&] { canvas->Canvas()->Unlock(); });
+  auto done = ScopeExit([&] {
+    canvas->Canvas()->Unlock();
+    zqRibbonFormCaptionHelperImpl::ReleaseBorrowedDC(canvas, false);
+  });
   canvas->SaveClipRegion();
   auto restore = ScopeExit([&] { canvas->RestoreClipRegion(); });
   canvas->SetClipRegion(new TcxRegion(FBorderIconsArea), roSet);
@@ -547,6 +556,7 @@ void TzqRibbonFormCaptionHelper::DrawWindowCaption(TcxCanvas* ACanvas, const TCa
     target = FOwner->GetActiveCanvas();
     BufferedCaptionPaint(target, ACaption);
   }
+  auto release = ScopeExit([&] { ReleaseBorrowedDC(target, FIsClientDrawing); });
   if (FFormCaptionRegions[1]) {
     HRGN r = CreateRectRgn(0, 0, 0, 0);
     CombineRgn(r, FFormCaptionRegions[1], nullptr, RGN_COPY);
