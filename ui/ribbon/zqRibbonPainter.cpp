@@ -277,4 +277,7 @@ void TzqRibbonViewInfo::Paint(TcxCanvas* ACanvas) {
   ACanvas->RestoreClipRegion();
 }
 
-void TzqCustomRibbon::Paint() { FViewInfo->Paint(Canvas()); }
+void TzqCustomRibbon::Paint() {
+  PaintFormCaption();
+  FViewInfo->Paint(Canvas());
+}

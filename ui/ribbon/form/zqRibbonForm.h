@@ -6,6 +6,7 @@
 
 #include "framework/Forms.h"
 #include "ui/ribbon/form/zqRibbonFormCaptionHelper.h"
+#include "ui/ribbon/form/zqRibbonFormUnit.h"
 
 class TzqRibbonHostForm : public TForm {
   QV_CLASS(TzqRibbonHostForm, TForm)

@@ -85,7 +85,6 @@ void ReleaseBorrowedDC(TcxCanvas* ACanvas, bool AInPaint) {
 const TzqTrackedBorderIcon kTracked[4] = {tbiSystemMenu, tbiMinimize, tbiMaximize, tbiHelp};
 }  // namespace zqRibbonFormCaptionHelperImpl
 
-using namespace zqRibbonFormCaptionHelperImpl;
 
 TzqRibbonFormCaptionHelper::TzqRibbonFormCaptionHelper(TcxControl* AOwner) : FOwner(AOwner) {
   IRibbonFormNonClientDraw = dynamic_cast<IzqRibbonFormNonClientPainter*>(AOwner);
@@ -215,16 +214,16 @@ void TzqRibbonFormCaptionHelper::CalculateRegions() {
   if (FFormData.Handle && FFormData.State != 2 && GetWindowRect(FFormData.Handle, &wr)) {
     const TRect b = GetWindowBordersWidth();
     const Integer h = GetWindowCaptionHeight(), w = wr.Right - wr.Left;
-    CombineAndDelete(draw, CreateRectRgn(0, 0, b.Left, h), RGN_DIFF);
-    CombineAndDelete(draw, CreateRectRgn(w - b.Right, 0, w, h), RGN_DIFF);
+    zqRibbonFormCaptionHelperImpl::CombineAndDelete(draw, CreateRectRgn(0, 0, b.Left, h), RGN_DIFF);
+    zqRibbonFormCaptionHelperImpl::CombineAndDelete(draw, CreateRectRgn(w - b.Right, 0, w, h), RGN_DIFF);
     OffsetRgn(draw, -b.Left, -b.Top);
   }
   FFormCaptionRegions[1] = draw;
   HRGN hit = CreateRectRgn(0, 0, 0, 0);
   CombineRgn(hit, draw, nullptr, RGN_COPY);
-  CombineAndDelete(hit, GetApplicationButtonRegion(), RGN_DIFF);
-  CombineAndDelete(hit, GetContextsRegion(), RGN_DIFF);
-  CombineAndDelete(hit, GetCaptionExtensionRegion(), RGN_OR);
+  zqRibbonFormCaptionHelperImpl::CombineAndDelete(hit, GetApplicationButtonRegion(), RGN_DIFF);
+  zqRibbonFormCaptionHelperImpl::CombineAndDelete(hit, GetContextsRegion(), RGN_DIFF);
+  zqRibbonFormCaptionHelperImpl::CombineAndDelete(hit, GetCaptionExtensionRegion(), RGN_OR);
   FFormCaptionRegions[2] = hit;
 }
 
@@ -293,7 +292,7 @@ void TzqRibbonFormCaptionHelper::CalculateSysMenu() {
   const Integer size = GetSystemMetrics(SM_CYSMICON);
   FSysMenuBounds = GetWindowSystemMenuBounds();
   const TRect q = IRibbonFormNonClientDraw->GetQuickAccessToolbarBounds();
-  const Integer top = !IsEmptyRect(q) ? (q.Top + q.Bottom - size) / 2
+  const Integer top = !zqRibbonFormCaptionHelperImpl::IsEmptyRect(q) ? (q.Top + q.Bottom - size) / 2
                                       : GetWindowBorderMargins(FFormData.Handle).Top +
                                             (FSysMenuBounds.Height() - size) / 2 - 2;
   FSysMenuIconBounds = {2, top, 2 + size, top + size};
@@ -318,7 +317,7 @@ HRGN TzqRibbonFormCaptionHelper::GetWindowRegion() {
       !IsMinimized())
     return CreateRoundRectRgn(0, 0, w, h, 9, 9);
   HRGN result = CreateRoundRectRgn(0, 0, w, 18, 9, 9);
-  CombineAndDelete(result, CreateRectRgn(0, 9, w, h), RGN_OR);
+  zqRibbonFormCaptionHelperImpl::CombineAndDelete(result, CreateRectRgn(0, 9, w, h), RGN_OR);
   return result;
 }
 
@@ -349,16 +348,16 @@ void TzqRibbonFormCaptionHelper::CancelMode() {
 void TzqRibbonFormCaptionHelper::GetWindowCaptionHitTest(TMessage& Message) {
   Message.Result = HTCAPTION;
   const TPoint p = ScreenToRibbon(Message.Pos());
-  if (Contains(FBorderIconsArea, p)) {
+  if (zqRibbonFormCaptionHelperImpl::Contains(FBorderIconsArea, p)) {
     StartMouseTimer();
     for (TBorderIcon icon : {biSystemMenu, biMinimize, biMaximize, biHelp}) {
-      if (!FBorderIcons.Contains(icon) || !Contains(FBorderIconBounds[icon], p)) continue;
-      SetHotBorderIcon(kTracked[icon]);
+      if (!FBorderIcons.Contains(icon) || !zqRibbonFormCaptionHelperImpl::Contains(FBorderIconBounds[icon], p)) continue;
+      SetHotBorderIcon(zqRibbonFormCaptionHelperImpl::kTracked[icon]);
       Message.Result = HTNOWHERE;
       return;
     }
   }
-  if (Contains(FSysMenuBounds, p)) Message.Result = HTSYSMENU;
+  if (zqRibbonFormCaptionHelperImpl::Contains(FSysMenuBounds, p)) Message.Result = HTSYSMENU;
   SetHotBorderIcon(tbiNone);
 }
 
@@ -380,10 +379,10 @@ void TzqRibbonFormCaptionHelper::SetHotBorderIcon(TzqTrackedBorderIcon AValue) {
 bool TzqRibbonFormCaptionHelper::MouseDown(const TPoint& P, TMouseButton AButton) {
   if (!IsReady() || AButton != mbLeft || HasGlass()) return false;
   const TPoint p = ScreenToRibbon(P);
-  if (!Contains(FBorderIconsArea, p)) return false;
+  if (!zqRibbonFormCaptionHelperImpl::Contains(FBorderIconsArea, p)) return false;
   for (TBorderIcon icon : {biSystemMenu, biMinimize, biMaximize, biHelp}) {
-    if (!FBorderIcons.Contains(icon) || !Contains(FBorderIconBounds[icon], p)) continue;
-    FPressedBorderIcon = kTracked[icon];
+    if (!FBorderIcons.Contains(icon) || !zqRibbonFormCaptionHelperImpl::Contains(FBorderIconBounds[icon], p)) continue;
+    FPressedBorderIcon = zqRibbonFormCaptionHelperImpl::kTracked[icon];
     RepaintBorderIcons();
     SetCapture(FFormData.Handle);
     FWasCapture = true;
@@ -397,12 +396,12 @@ bool TzqRibbonFormCaptionHelper::MouseUp(const TPoint& P, TMouseButton AButton) 
   const TPoint p = ScreenToRibbon(P);
   bool result = false;
   if (AButton == mbLeft) {
-    if (!HasGlass() && Contains(FBorderIconsArea, p) && FPressedBorderIcon != tbiNone) {
+    if (!HasGlass() && zqRibbonFormCaptionHelperImpl::Contains(FBorderIconsArea, p) && FPressedBorderIcon != tbiNone) {
       result = true;
       TzqTrackedBorderIcon under = tbiNone;
       for (TBorderIcon icon : {biSystemMenu, biMinimize, biMaximize, biHelp})
-        if (FBorderIcons.Contains(icon) && Contains(FBorderIconBounds[icon], p)) {
-          under = kTracked[icon];
+        if (FBorderIcons.Contains(icon) && zqRibbonFormCaptionHelperImpl::Contains(FBorderIconBounds[icon], p)) {
+          under = zqRibbonFormCaptionHelperImpl::kTracked[icon];
           break;
         }
       if (under == FPressedBorderIcon) {
@@ -422,7 +421,7 @@ bool TzqRibbonFormCaptionHelper::MouseUp(const TPoint& P, TMouseButton AButton) 
     if (FWasCapture && GetCapture() == FFormData.Handle) ReleaseCapture();
   } else if (AButton == mbRight) {
     const LONG style = GetWindowLong(FFormData.Handle, GWL_STYLE);
-    if (!Contains(FBorderIconsArea, p) && (style & WS_SYSMENU) && !(style & WS_CHILD)) {
+    if (!zqRibbonFormCaptionHelperImpl::Contains(FBorderIconsArea, p) && (style & WS_SYSMENU) && !(style & WS_CHILD)) {
       SendMessage(FFormData.Handle, WM_APP + 0xD0, 0, 0);
       result = true;
     }
@@ -431,7 +430,7 @@ bool TzqRibbonFormCaptionHelper::MouseUp(const TPoint& P, TMouseButton AButton) 
 }
 
 TzqBorderIconState TzqRibbonFormCaptionHelper::GetButtonState(TBorderIcon AIcon) const {
-  const TzqTrackedBorderIcon tracked = kTracked[AIcon];
+  const TzqTrackedBorderIcon tracked = zqRibbonFormCaptionHelperImpl::kTracked[AIcon];
   if (!FFormData.Active) return tracked == FHotBorderIcon ? bisHotInactive : bisInactive;
   if (FPressedBorderIcon == tbiNone) return tracked == FHotBorderIcon ? bisHot : bisNormal;
   return tracked == FPressedBorderIcon && tracked == FHotBorderIcon ? bisPressed : bisNormal;
@@ -503,7 +502,7 @@ void TzqRibbonFormCaptionHelper::MouseTimerHandler(TObject*) {
   const TPoint screen = cxControls::ReadCursorPosition();
   TPoint client = screen;
   cxControls::MapPointBetweenWindows(nullptr, wnd, client);
-  bool left = !Contains(FBorderIconsArea, client);
+  bool left = !zqRibbonFormCaptionHelperImpl::Contains(FBorderIconsArea, client);
   if (!left) {
     if (IsMinimized())
       left = WindowFromPoint(screen) != wnd;
@@ -556,7 +555,7 @@ void TzqRibbonFormCaptionHelper::DrawWindowCaption(TcxCanvas* ACanvas, const TCa
     target = FOwner->GetActiveCanvas();
     BufferedCaptionPaint(target, ACaption);
   }
-  auto release = ScopeExit([&] { ReleaseBorrowedDC(target, FIsClientDrawing); });
+  auto release = ScopeExit([&] { zqRibbonFormCaptionHelperImpl::ReleaseBorrowedDC(target, FIsClientDrawing); });
   if (FFormCaptionRegions[1]) {
     HRGN r = CreateRectRgn(0, 0, 0, 0);
     CombineRgn(r, FFormCaptionRegions[1], nullptr, RGN_COPY);
