@@ -43,7 +43,12 @@ TzqRibbonHostForm::TzqRibbonHostForm(TComponent* AOwner) : TForm(AOwner) {
   SetKeyPreview(true);
 }
 
-TzqRibbonHostForm::~TzqRibbonHostForm() { SetRememberedActiveControl(nullptr); }
+TzqRibbonHostForm::~TzqRibbonHostForm() {
+  SetRememberedActiveControl(nullptr);
+  // the ribbon and its helper go with the form's components
+  FRibbonCaptionHelper = nullptr;
+  FUseRibbonCaption = false;
+}
 
 // ---- the ribbon's side ------------------------------------------------------------------------
 
