@@ -21,6 +21,9 @@
 
 namespace qvRibbonFormTest {
 
+// A rectangle that fits in a test macro's arguments.
+inline TRect Box(Integer L, Integer T, Integer R, Integer B) { return {L, T, R, B}; }
+
 // Colours the stand-in paints, so that a pixel tells who drew it.
 inline const COLORREF kCaptionActive = RGB(0x30, 0x60, 0xC0);
 inline const COLORREF kCaptionInactive = RGB(0x90, 0x90, 0x90);

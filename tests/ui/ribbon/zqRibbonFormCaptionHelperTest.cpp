@@ -17,19 +17,19 @@ TEST_F(RibbonFormCaption, ANormalFormKeepsItsBordersAndTheRibbonDrawsItsCaptionA
   MakeForm();
   RECT client{};
   GetClientRect(HostForm->Handle(), &client);
-  EXPECT_EQ(TRect(0, 0, 792, 596), TRect(client));  // only the borders are frame
+  EXPECT_EQ(Box(0, 0, 792, 596), TRect(client));  // only the borders are frame
   // buttons 36 x 22 from the right, centred in the 24-pixel caption
-  EXPECT_EQ(TRect(756, 1, 792, 23), Helper->BorderIconBounds(biSystemMenu));
-  EXPECT_EQ(TRect(720, 1, 756, 23), Helper->BorderIconBounds(biMaximize));
-  EXPECT_EQ(TRect(684, 1, 720, 23), Helper->BorderIconBounds(biMinimize));
+  EXPECT_EQ(Box(756, 1, 792, 23), Helper->BorderIconBounds(biSystemMenu));
+  EXPECT_EQ(Box(720, 1, 756, 23), Helper->BorderIconBounds(biMaximize));
+  EXPECT_EQ(Box(684, 1, 720, 23), Helper->BorderIconBounds(biMinimize));
   EXPECT_EQ(TRect(), Helper->BorderIconBounds(biHelp));
-  EXPECT_EQ(TRect(684, 1, 792, 23), Helper->BorderIconsArea());
-  EXPECT_EQ(TRect(-4, 0, 796, 24), Helper->FormCaptionDrawBounds());
+  EXPECT_EQ(Box(684, 1, 792, 23), Helper->BorderIconsArea());
+  EXPECT_EQ(Box(-4, 0, 796, 24), Helper->FormCaptionDrawBounds());
   // the form icon after the system menu's place, the text between it and the buttons
   // (the system menu's place is 4..22 high below the 4-pixel frame margin)
-  EXPECT_EQ(TRect(0, 4, 24, 22), Helper->SysMenuBounds());
-  EXPECT_EQ(TRect(2, 3, 18, 19), Helper->SysMenuIconBounds());
-  EXPECT_EQ(TRect(18, 1, 684, 24), Helper->TextBounds());
+  EXPECT_EQ(Box(0, 4, 24, 22), Helper->SysMenuBounds());
+  EXPECT_EQ(Box(2, 3, 18, 19), Helper->SysMenuIconBounds());
+  EXPECT_EQ(Box(18, 1, 684, 24), Helper->TextBounds());
   // what shows: the caption colour, the buttons, the borders and the round corner
   EXPECT_EQ(kCaptionActive, PixelAt(300, 10));
   EXPECT_EQ(ButtonColor(bisNormal), PixelAt(4 + 760, 3));
@@ -101,7 +101,7 @@ TEST_F(RibbonFormCaption, AMinimizedNonAppFormIsAllCaptionWithShorterButtonsAndA
   const Integer size = GetSystemMetrics(SM_CYSMICON);
   const TRect m = zqRibbonFormCaptionHelper::GetWindowBorderMargins(HostForm->Handle());
   const Integer top = m.Top + (Helper->SysMenuBounds().Height() - size) / 2 - 2;
-  EXPECT_EQ(TRect(6, top + 4, 6 + size, top + 4 + size), Helper->SysMenuIconBounds());
+  EXPECT_EQ(Box(6, top + 4, 6 + size, top + 4 + size), Helper->SysMenuIconBounds());
   // a minimized form is a rectangle
   HRGN region = CreateRectRgn(0, 0, 0, 0);
   EXPECT_EQ(ERROR, GetWindowRgn(HostForm->Handle(), region));
@@ -127,7 +127,7 @@ TEST_F(RibbonFormCaption, AMaximizedFormFillsTheWorkAreaWithItsCaptionRegionUncu
   ASSERT_TRUE(IsZoomed(HostForm->Handle()));
   RECT wr{};
   GetWindowRect(HostForm->Handle(), &wr);
-  EXPECT_EQ(TRect(0, 0, 1024, 728), TRect(wr));  // the headless screen less its task bar
+  EXPECT_EQ(Box(0, 0, 1024, 728), TRect(wr));  // the headless screen less its task bar
   EXPECT_TRUE(SameRegion(Helper->FormCaptionRegion(0), Helper->FormCaptionRegion(1)));
   HRGN region = CreateRectRgn(0, 0, 0, 0);
   EXPECT_EQ(ERROR, GetWindowRgn(HostForm->Handle(), region));
@@ -151,7 +151,7 @@ TEST_F(RibbonFormCaption, WithGlassNoButtonIsDrawnOrPressedAndTheSystemsBoundsAr
   MakeForm();
   ASSERT_TRUE(HostForm->IsGlassActive());
   const Integer shift = zqRibbonFormCaptionHelper::GetWindowBorderMargins(HostForm->Handle()).Right;
-  EXPECT_EQ(TRect(600 - shift, 0, 700 - shift, 20), Helper->BorderIconsArea());
+  EXPECT_EQ(Box(600 - shift, 0, 700 - shift, 20), Helper->BorderIconsArea());
   Fake->Icons.clear();
   Fake->Invalidate();
   Pump();
@@ -298,7 +298,7 @@ TEST_F(RibbonFormCaption, TheMinimizeButtonMinimizesAndTheCaptionMovesTheForm) {
   d.SetIdleHandler(nullptr);
   RECT wr{};
   GetWindowRect(HostForm->Handle(), &wr);
-  EXPECT_EQ(TRect(130, 120, 930, 720), TRect(wr));
+  EXPECT_EQ(Box(130, 120, 930, 720), TRect(wr));
   const TPoint min = {130 + 4 + 700, 120 + 10};
   d.Click(min.X, min.Y);
   Pump();

@@ -131,7 +131,7 @@ TCaption TzqCustomRibbon::GetTaskbarCaption() {
 }
 
 TRect TzqCustomRibbon::GetWindowBordersWidth() {
-  return FColorScheme ? FColorScheme->GetWindowBordersWidth(HasStatusBar()) : TRect(4, 0, 4, 4);
+  return FColorScheme ? FColorScheme->GetWindowBordersWidth(HasStatusBar()) : TRect{4, 0, 4, 4};
 }
 
 bool TzqCustomRibbon::HasStatusBar() { return FindStatusBarPainter() != nullptr; }
