@@ -223,15 +223,23 @@ TEST_F(RibbonFormFrame, TheFormRemembersTheActiveControlForThePopup) {
 
 TEST_F(RibbonFormFrame, HidingTheRibbonGivesTheFormItsPlainFrameBack) {
   SwitchOn();
+  RECT ribbonClient{};
+  GetClientRect(HostForm->Handle(), &ribbonClient);
   HostRibbon->SetVisible(false);
   Pump();
   EXPECT_FALSE(HostForm->UsesRibbonCaption());
   HRGN region = CreateRectRgn(0, 0, 0, 0);
   EXPECT_EQ(ERROR, GetWindowRgn(HostForm->Handle(), region));
+  RECT plain{};
+  GetClientRect(HostForm->Handle(), &plain);
+  EXPECT_LT(plain.Bottom, ribbonClient.Bottom);  // the standard caption came back
   HostRibbon->SetVisible(true);
   Pump();
   EXPECT_TRUE(HostForm->UsesRibbonCaption());
   EXPECT_EQ(COMPLEXREGION, GetWindowRgn(HostForm->Handle(), region));
+  RECT again{};
+  GetClientRect(HostForm->Handle(), &again);
+  EXPECT_EQ(TRect(ribbonClient), TRect(again));
   DeleteObject(region);
 }
 

@@ -103,6 +103,8 @@ void TzqRibbonHostForm::RecalculateFrame() {
 
 void TzqRibbonHostForm::UpdateFrame() {
   UpdateGlassFrame();
+  // the frame follows a ribbon that was shown or hidden
+  if (HandleAllocated() && FFrameIsRibbons != UsesRibbonCaption()) RefreshWindowFrame(this);
   UpdateBorderIcons();
   UpdateWindowRegion();
 }
@@ -324,6 +326,7 @@ void TzqRibbonHostForm::KeyDown(WORD& Key, TShiftState Shift) {
 }
 
 void TzqRibbonHostForm::WndProc(TMessage& Message) {
+  if (Message.Msg == WM_NCCALCSIZE) FFrameIsRibbons = UsesRibbonCaption();
   if (!UsesRibbonCaption()) {
     TForm::WndProc(Message);
     return;

@@ -82,6 +82,8 @@ class TzqRibbonHostForm : public TForm {
   bool FGlassFillFromLeftEdge = false;
   TWinControl* FRememberedActiveControl = nullptr;
   TzqRibbonFormCaptionHelper* FRibbonCaptionHelper = nullptr;
+  // The last frame calculation kept only the borders.
+  bool FFrameIsRibbons = false;
 };
 
 namespace zqRibbonForm {
