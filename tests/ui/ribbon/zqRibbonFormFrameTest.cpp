@@ -201,6 +201,7 @@ TEST_F(RibbonFormFrame, TheDocumentNameGoesIntoTheMainFormsTextWithoutTheFormHea
   char16_t text[256] = {};
   GetWindowText(main->Handle(), text, 256);
   EXPECT_EQ(ribbon->ViewInfo()->GetFormCaptionText(), String(text));
+  EXPECT_EQ(String(u"Main"), main->OwnCaption());  // what the caption shows after the name
   // a form that is not the main form keeps its text
   HostRibbon->SetDocumentName(u"Other.mkv");
   GetWindowText(HostForm->Handle(), text, 256);

@@ -185,10 +185,10 @@ void TzqRibbonHostForm::PaintNonClientArea(bool ADrawCaption, HRGN ARegion) {
     ReleaseDC(Handle(), dc);
   });
   if (IsIconic(Handle())) {
-    FRibbonCaptionHelper->DrawWindowCaption(canvas, Caption());
+    FRibbonCaptionHelper->DrawWindowCaption(canvas, OwnCaption());
   } else {
     if (!IsZoomed(Handle())) FRibbonCaptionHelper->DrawWindowBorders(canvas);
-    if (ADrawCaption) FRibbonCaptionHelper->DrawWindowCaption(nullptr, Caption());
+    if (ADrawCaption) FRibbonCaptionHelper->DrawWindowCaption(nullptr, OwnCaption());
   }
 }
 
@@ -327,6 +327,11 @@ void TzqRibbonHostForm::KeyDown(WORD& Key, TShiftState Shift) {
 
 void TzqRibbonHostForm::WndProc(TMessage& Message) {
   if (Message.Msg == WM_NCCALCSIZE) FFrameIsRibbons = UsesRibbonCaption();
+  if (Message.Msg == WM_SETTEXT) {
+    const auto* text = reinterpret_cast<const char16_t*>(Message.LParam);
+    FOwnCaption = text ? String(text) : String();
+    FOwnCaptionSet = true;
+  }
   if (!UsesRibbonCaption()) {
     TForm::WndProc(Message);
     return;

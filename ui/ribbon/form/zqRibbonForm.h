@@ -55,6 +55,9 @@ class TzqRibbonHostForm : public TForm {
   Integer GlassFrameHeight() const { return FGlassFrameHeight; }
   Integer RedrawLockCount() const { return FRedrawLockCount; }
   bool CaptionActive() const { return FCaptionActive; }
+  // The text the form was given, without the document name the ribbon puts
+  // silently into its window's text.
+  String OwnCaption() const { return FOwnCaptionSet ? FOwnCaption : Caption(); }
 
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
@@ -82,6 +85,8 @@ class TzqRibbonHostForm : public TForm {
   bool FGlassFillFromLeftEdge = false;
   TWinControl* FRememberedActiveControl = nullptr;
   TzqRibbonFormCaptionHelper* FRibbonCaptionHelper = nullptr;
+  String FOwnCaption;
+  bool FOwnCaptionSet = false;
   // The last frame calculation kept only the borders.
   bool FFrameIsRibbons = false;
 };

@@ -123,7 +123,7 @@ TRect TzqCustomRibbon::GetQuickAccessToolbarBounds() {
 TCaption TzqCustomRibbon::GetTaskbarCaption() {
   TzqRibbonHostForm* form = GetRibbonForm();
   if (form && form->FormStyle() == fsMDIForm) {
-    String text = form->Caption();
+    String text = form->OwnCaption();
     if (!FDocumentName.empty()) text += u" - " + FDocumentName;
     return text;
   }
@@ -191,7 +191,7 @@ void TzqCustomRibbon::DrawRibbonFormCaption(TcxCanvas* ACanvas, const TRect& ABo
   const TRect text = FFormCaptionHelper->TextBounds();
   if (zqRibbonFormFrame::IsEmptyRect(text)) return;
   TzqRibbonHostForm* form = GetRibbonForm();
-  const String caption = form ? form->Caption() : String();
+  const String caption = form ? form->OwnCaption() : String();
   const String document = FDocumentName.empty() || caption.empty() ? FDocumentName : FDocumentName + u" - ";
   TFont* font = FFonts->GetFormCaptionFont(AData.Active);
   ACanvas->SetFont(font);
