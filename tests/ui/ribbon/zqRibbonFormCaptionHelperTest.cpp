@@ -7,9 +7,9 @@ namespace {
 using namespace qvRibbonFormTest;
 using RibbonFormCaption = TRibbonFormTest;
 
-bool SameRegion(HRGN A, HRGN B) { return A && B && EqualRgn(A, B); }
+bool SameCaptionRgn(HRGN A, HRGN B) { return A && B && EqualRgn(A, B); }
 
-HRGN Rect(Integer L, Integer T, Integer R, Integer B) { return CreateRectRgn(L, T, R, B); }
+HRGN CaptionRectRgn(Integer L, Integer T, Integer R, Integer B) { return CreateRectRgn(L, T, R, B); }
 
 // ---- layout of a normal form --------------------------------------------------------------------
 
@@ -50,16 +50,16 @@ TEST_F(RibbonFormCaption, TheCaptionRegionsCutTheBordersTheApplicationButtonAndT
   TzqRibbonFormData data = HostForm->FormData();
   data.Active = !data.Active;  // new facts: recalculated
   Helper->CheckWindowStates(data);
-  HRGN r0 = Rect(0, 0, 800, 24);
-  EXPECT_TRUE(SameRegion(r0, Helper->FormCaptionRegion(0)));
-  HRGN r1 = Rect(0, 0, 792, 24);
-  EXPECT_TRUE(SameRegion(r1, Helper->FormCaptionRegion(1)));
-  HRGN r2 = Rect(40, 0, 300, 24);
-  HRGN part = Rect(400, 0, 792, 24);
+  HRGN r0 = CaptionRectRgn(0, 0, 800, 24);
+  EXPECT_TRUE(SameCaptionRgn(r0, Helper->FormCaptionRegion(0)));
+  HRGN r1 = CaptionRectRgn(0, 0, 792, 24);
+  EXPECT_TRUE(SameCaptionRgn(r1, Helper->FormCaptionRegion(1)));
+  HRGN r2 = CaptionRectRgn(40, 0, 300, 24);
+  HRGN part = CaptionRectRgn(400, 0, 792, 24);
   CombineRgn(r2, r2, part, RGN_OR);
   SetRectRgn(part, 500, 24, 600, 40);
   CombineRgn(r2, r2, part, RGN_OR);
-  EXPECT_TRUE(SameRegion(r2, Helper->FormCaptionRegion(2)));
+  EXPECT_TRUE(SameCaptionRgn(r2, Helper->FormCaptionRegion(2)));
   for (HRGN h : {r0, r1, r2, part}) DeleteObject(h);
 }
 
@@ -128,7 +128,7 @@ TEST_F(RibbonFormCaption, AMaximizedFormFillsTheWorkAreaWithItsCaptionRegionUncu
   RECT wr{};
   GetWindowRect(HostForm->Handle(), &wr);
   EXPECT_EQ(Box(0, 0, 1024, 728), TRect(wr));  // the headless screen less its task bar
-  EXPECT_TRUE(SameRegion(Helper->FormCaptionRegion(0), Helper->FormCaptionRegion(1)));
+  EXPECT_TRUE(SameCaptionRgn(Helper->FormCaptionRegion(0), Helper->FormCaptionRegion(1)));
   HRGN region = CreateRectRgn(0, 0, 0, 0);
   EXPECT_EQ(ERROR, GetWindowRgn(HostForm->Handle(), region));
   DeleteObject(region);
@@ -343,7 +343,7 @@ TEST_F(RibbonFormCaption, TheWindowRegionRoundsTheCornersTheBorderStyleAllows) {
       CombineRgn(want, want, rest, RGN_OR);
       DeleteObject(rest);
     }
-    EXPECT_TRUE(SameRegion(want, got)) << int(c.Border);
+    EXPECT_TRUE(SameCaptionRgn(want, got)) << int(c.Border);
     DeleteObject(got);
     DeleteObject(want);
     HostForm->SetRibbonCaptionHelper(nullptr);
@@ -430,12 +430,12 @@ TEST_F(RibbonFormCaption, TheClipRegionOfADcWithoutOneIsTheWholePlane) {
   HDC dc = CreateCompatibleDC(nullptr);
   HRGN got = zqRibbonFormCaptionHelper::GetDCClipRegion(dc);
   HRGN want = CreateRectRgn(0, 0, 30000, 30000);
-  EXPECT_TRUE(SameRegion(want, got));
+  EXPECT_TRUE(SameCaptionRgn(want, got));
   HRGN clip = CreateRectRgn(5, 5, 10, 10);
   SelectClipRgn(dc, clip);
   DeleteObject(got);
   got = zqRibbonFormCaptionHelper::GetDCClipRegion(dc);
-  EXPECT_TRUE(SameRegion(clip, got));
+  EXPECT_TRUE(SameCaptionRgn(clip, got));
   for (HRGN h : {got, want, clip}) DeleteObject(h);
   DeleteDC(dc);
 }

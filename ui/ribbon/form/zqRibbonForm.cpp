@@ -127,7 +127,7 @@ void TzqRibbonHostForm::SetFrameRedraw(bool AEnable) {
 }
 
 void TzqRibbonHostForm::NotifyFrameChanged() {
-  static const UINT frameMessage = RegisterWindowMessage(u"{B2CE3777-44D8-1321-4656-12C54AA613BB}");
+  const UINT frameMessage = RegisterWindowMessage(u"{B2CE3777-44D8-1321-4656-12C54AA613BB}");
   if (frameMessage != 0 && HandleAllocated()) SendMessage(Handle(), frameMessage, UsesRibbonCaption() ? 1 : 0, 0);
 }
 
