@@ -351,7 +351,8 @@ void TzqRibbonFormCaptionHelper::GetWindowCaptionHitTest(TMessage& Message) {
   if (zqRibbonFormCaptionHelperImpl::Contains(FBorderIconsArea, p)) {
     StartMouseTimer();
     for (TBorderIcon icon : {biSystemMenu, biMinimize, biMaximize, biHelp}) {
-      if (!FBorderIcons.Contains(icon) || !zqRibbonFormCaptionHelperImpl::Contains(FBorderIconBounds[icon], p)) continue;
+      if (!FBorderIcons.Contains(icon) || !zqRibbonFormCaptionHelperImpl::Contains(FBorderIconBounds[icon], p))
+        continue;
       SetHotBorderIcon(zqRibbonFormCaptionHelperImpl::kTracked[icon]);
       Message.Result = HTNOWHERE;
       return;
