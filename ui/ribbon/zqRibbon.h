@@ -18,6 +18,7 @@
 #include "ui/foundation/cxClasses.h"
 #include "ui/foundation/cxControls.h"
 #include "ui/foundation/zqCore.h"
+#include "ui/foundation/zqFading.h"
 #include "ui/ribbon/form/zqRibbonFormCaptionHelper.h"
 #include "ui/ribbon/form/zqRibbonFormFrame.h"
 #include "ui/ribbon/skins/zqRibbonSkins.h"
@@ -25,6 +26,7 @@
 
 class TFont;
 class TBitmap;
+class TcxBitmap32;
 class TCustomForm;
 class TzqBar;
 class TzqBarManager;
@@ -109,6 +111,8 @@ class TzqRibbonGroupsDockControlSite : public TCustomControl {
  public:
   explicit TzqRibbonGroupsDockControlSite(TzqCustomRibbon* ARibbon);
   TzqCustomRibbon* Ribbon() const { return FRibbon; }
+  // The groups area, as the ribbon paints it.
+  void Paint() override;
 
  private:
   TzqCustomRibbon* FRibbon;
@@ -161,16 +165,21 @@ class TzqRibbonCustomViewInfoList : public TObject {
   void Invalidate();
   void InvalidateRect(const TRect& R);
 
+ protected:
+  void SetBounds(const TRect& Value) { FBounds = Value; }
+
  private:
   std::vector<std::unique_ptr<TObject>> FItems;
   TzqRibbonViewInfo* FOwner;
   TRect FBounds;
 };
 
-class TzqRibbonApplicationButtonViewInfo : public TcxIUnknownObject {
+class TzqRibbonApplicationButtonViewInfo : public TcxIUnknownObject, public IzqFadingObject {
   QV_CLASS(TzqRibbonApplicationButtonViewInfo, TcxIUnknownObject)
  public:
   explicit TzqRibbonApplicationButtonViewInfo(TzqCustomRibbon* ARibbon) : FRibbon(ARibbon) {}
+  // Any fade of the button goes with it.
+  ~TzqRibbonApplicationButtonViewInfo() override;
   TzqRibbonApplicationButton* ApplicationButton() const;
   const TRect& Bounds() const { return FBounds; }
   TRect ClientBounds() const;
@@ -193,8 +202,17 @@ class TzqRibbonApplicationButtonViewInfo : public TcxIUnknownObject {
   // AGlyph fitted into R keeping its proportions; R's size when either is empty.
   static TSize FitGlyphSize(TSize AGlyph, const TRect& R);
 
+  // The fader's: hot and normal fade while the button is shown, not pressed
+  // and its menu closed.
+  bool CanFade() override;
+  void RedrawFadingElement() override { Invalidate(); }
+  void PrepareFadingImages(TcxBitmap*& AFadeOutImage, TcxBitmap*& AFadeInImage) override;
+
  protected:
   virtual TSize CalculateButtonSize();
+  virtual void DrawBackground(TcxCanvas* ACanvas);
+  virtual void DrawContent(TcxCanvas* ACanvas);
+  virtual void DrawText(TcxCanvas* ACanvas);
 
  private:
   TRect FBounds;
@@ -206,11 +224,37 @@ class TzqRibbonApplicationButtonViewInfo : public TcxIUnknownObject {
 enum TzqRibbonScrollButton { rsbLeft, rsbRight };
 using TzqRibbonScrollButtons = TSet<TzqRibbonScrollButton>;
 
+// Draws one tab through the ribbon's skin.
+class TzqRibbonTabPainter : public TObject {
+  QV_CLASS(TzqRibbonTabPainter, TObject)
+ public:
+  explicit TzqRibbonTabPainter(TzqCustomRibbonSkin* AColorScheme) : FColorScheme(AColorScheme) {}
+  TzqCustomRibbonSkin* ColorScheme() const { return FColorScheme; }
+  virtual void DrawBackground(TcxCanvas* ACanvas, const TRect& R, TzqRibbonTabState AState);
+  virtual void DrawContextBackground(TcxCanvas* ACanvas, const TRect& R, TzqRibbonTabState AState,
+                                     TColor AContextColor);
+  virtual void DrawContextSeparator(TcxCanvas* ACanvas, const TRect& R, bool AIsLeftEdge);
+  virtual void DrawSeparator(TcxCanvas* ACanvas, const TRect& R, Byte AAlpha);
+  // In the canvas font and its colour, at the bottom of R.
+  virtual void DrawText(TcxCanvas* ACanvas, const TRect& R, bool AOnGlass, bool ALeftAligned, const String& AText);
+
+ private:
+  TzqCustomRibbonSkin* FColorScheme;
+};
+
 // One shown tab in the tabs row.
 class TzqRibbonTabViewInfo : public TObject {
   QV_CLASS(TzqRibbonTabViewInfo, TObject)
  public:
-  explicit TzqRibbonTabViewInfo(TzqRibbonTab* ATab) : FTab(ATab) {}
+  explicit TzqRibbonTabViewInfo(TzqRibbonTab* ATab);
+  ~TzqRibbonTabViewInfo() override;
+  TzqRibbonTabPainter* Painter() const { return FPainter.get(); }
+  // The tab header font in the colour of the tab's state.
+  TFont* Font() const;
+  // Active while the groups show and no application menu covers them.
+  bool IsActiveWithGroups() const;
+  // A new 32-bit picture of the tab's background, hot or not.
+  TcxBitmap32* CreateFadingImage(bool AHot);
   TzqRibbonTab* Tab() const { return FTab; }
   const TRect& Bounds() const { return FBounds; }
   bool ContextBegin() const { return FContextBegin; }
@@ -232,8 +276,12 @@ class TzqRibbonTabViewInfo : public TObject {
   virtual void CalculateWidths(TzqRibbonViewInfo* AViewInfo);
   virtual void Calculate(const TRect& ABounds, Integer ASeparatorAlpha);
 
+ protected:
+  virtual void DrawBackground(TcxCanvas* ACanvas, const TRect& R, TzqRibbonTabState AState);
+
  private:
   TRect FBounds;
+  std::unique_ptr<TzqRibbonTabPainter> FPainter;
   bool FCanHasSeparator = false;
   bool FContextBegin = false;
   bool FContextEnd = false;
@@ -252,7 +300,10 @@ class TzqRibbonTabViewInfo : public TObject {
 class TzqRibbonTabsViewInfo : public TzqRibbonCustomViewInfoList {
   QV_CLASS(TzqRibbonTabsViewInfo, TzqRibbonCustomViewInfoList)
  public:
-  using TzqRibbonCustomViewInfoList::TzqRibbonCustomViewInfoList;
+  explicit TzqRibbonTabsViewInfo(TzqRibbonViewInfo* AOwner);
+  ~TzqRibbonTabsViewInfo() override;
+  // The buffer the row is composed in, sized to the row at each layout.
+  TcxBitmap32* Bitmap() const { return FBitmap.get(); }
   TzqRibbonTabViewInfo* GetTabViewInfo(Integer Index) const { return static_cast<TzqRibbonTabViewInfo*>(Item(Index)); }
   TzqRibbonTabViewInfo* Last() const { return Count() > 0 ? GetTabViewInfo(Count() - 1) : nullptr; }
   void UpdateTabList();
@@ -267,6 +318,9 @@ class TzqRibbonTabsViewInfo : public TzqRibbonCustomViewInfoList {
   TRect GetScrollButtonBounds(TzqRibbonScrollButton AButton) const { return FScrollButtonBounds[AButton]; }
   TRect GetRealBounds() const;
   void MakeTabVisible(TzqRibbonTab* ATab);
+  void InvalidateScrollButtons();
+  // Each shown tab lays out its groups dock again.
+  void UpdateDockControls();
   void Paint(TcxCanvas* ACanvas);
 
  protected:
@@ -278,7 +332,9 @@ class TzqRibbonTabsViewInfo : public TzqRibbonCustomViewInfoList {
   void ResetScrolling();
   Integer GetTabMinimalWidth(Integer AIndex) const;
   void PlaceTabsByWidth();
+  void DrawScrollButtons(TcxCanvas* ACanvas);
 
+  std::unique_ptr<TcxBitmap32> FBitmap;
   bool FHasButtonOnRight = false;
   bool FNeedShowHint = false;
   TRect FScrollButtonBounds[2];
@@ -290,13 +346,86 @@ class TzqRibbonTabsViewInfo : public TzqRibbonCustomViewInfoList {
   Integer FTotalOptimalWidth = 0;
 };
 
+class TzqRibbonContextsViewInfo;
+
+// The header a context shows in the caption bar over its run of tabs.
+class TzqRibbonContextViewInfo : public TObject {
+  QV_CLASS(TzqRibbonContextViewInfo, TObject)
+ public:
+  explicit TzqRibbonContextViewInfo(TzqRibbonContextsViewInfo* AOwner) : FOwner(AOwner) {}
+  TzqRibbonContext* Context() const { return FContext; }
+  TzqRibbonContextsViewInfo* Owner() const { return FOwner; }
+  const TRect& Bounds() const { return FBounds; }
+  TFont* Font() const;
+  // clNone: no shadow.
+  TColor FontShadowColor() const;
+  // The header is narrower than its full caption.
+  bool NeedShowHint() const { return FNeedShowHint; }
+  // The caption as shown, cut with an ellipsis when it does not fit.
+  const String& Text() const { return FText; }
+  const TRect& TextBounds() const { return FTextBounds; }
+  virtual void Calculate(const TRect& ABounds, TzqRibbonContext* AContext);
+  void Paint(TcxCanvas* ACanvas);
+
+ protected:
+  virtual void CalculateTextBounds();
+  void DrawGlassCaption(TcxCanvas* ACanvas);
+
+ private:
+  TzqCustomRibbon* Ribbon() const;
+  TRect FBounds;
+  TzqRibbonContext* FContext = nullptr;
+  bool FNeedShowHint = false;
+  TzqRibbonContextsViewInfo* FOwner;
+  String FText;
+  TRect FTextBounds;
+};
+
+class TzqRibbonContextsViewInfo : public TzqRibbonCustomViewInfoList {
+  QV_CLASS(TzqRibbonContextsViewInfo, TzqRibbonCustomViewInfoList)
+ public:
+  using TzqRibbonCustomViewInfoList::TzqRibbonCustomViewInfoList;
+  TzqRibbonContextViewInfo* GetItem(Integer Index) const { return static_cast<TzqRibbonContextViewInfo*>(Item(Index)); }
+  // ABounds is the caption area: a header is made for each run of context
+  // tabs that starts inside it and is at least 9 pixels wide there.
+  void Calculate(const TRect& ABounds) override;
+  bool GetHitInfo(TzqRibbonHitInfo& AHitInfo, Integer X, Integer Y) override;
+  TzqRibbonContextViewInfo* GetContextViewInfo(TzqRibbonContext* AContext) const;
+  bool NeedShowHint(TzqRibbonContext* AContext) const;
+  void Paint(TcxCanvas* ACanvas);
+};
+
+// What a ribbon form's caption tells the ribbon's layout and painter; a
+// ribbon without one draws its client area only.
+class IzqRibbonFormCaptionInfo {
+ public:
+  virtual ~IzqRibbonFormCaptionInfo() = default;
+  // Non-client drawing is switched on and the ribbon shows on a live ribbon form.
+  virtual bool IsNonClientDrawingOn() = 0;
+  // The form's caption is glass.
+  virtual bool IsGlass() = 0;
+  virtual bool IsActive() = 0;
+  // The caption height the ribbon calculated for the form.
+  virtual Integer GetCaptionHeight() = 0;
+  // Where the caption helper leaves room for the caption text, in ribbon coordinates.
+  virtual TRect GetTextBounds() = 0;
+  virtual TRect GetSysMenuIconBounds() = 0;
+  // The form's own text.
+  virtual String GetFormText() = 0;
+  virtual bool HasStatusBar() = 0;
+  // The caption helper lays itself out before the caption is placed.
+  virtual void CalculateCaption() = 0;
+};
+
 class TzqRibbonTabsAreaButtonsViewInfo;
 
 // A square button at the right end of the tabs row.
-class TzqRibbonTabsAreaButtonViewInfo : public TcxIUnknownObject {
+class TzqRibbonTabsAreaButtonViewInfo : public TcxIUnknownObject, public IzqFadingObject {
   QV_CLASS(TzqRibbonTabsAreaButtonViewInfo, TcxIUnknownObject)
  public:
   explicit TzqRibbonTabsAreaButtonViewInfo(TzqRibbonTabsAreaButtonsViewInfo* AOwner) : FOwner(AOwner) {}
+  // A button leaves the fader when it goes.
+  ~TzqRibbonTabsAreaButtonViewInfo() override;
   TzqRibbonTabsAreaButtonsViewInfo* Owner() const { return FOwner; }
   TzqCustomRibbon* Ribbon() const;
   const TRect& Bounds() const { return FBounds; }
@@ -307,7 +436,11 @@ class TzqRibbonTabsAreaButtonViewInfo : public TcxIUnknownObject {
   virtual void Click() = 0;
   virtual void UpdateState();
   void Invalidate();
-  void Draw(TcxCanvas* ACanvas) { DrawButton(ACanvas, FBounds, FState); DrawGlyph(ACanvas, FBounds, FState); }
+  void Draw(TcxCanvas* ACanvas);
+  // Hot and normal fade while the ribbon's fading is usable.
+  bool CanFade() override;
+  void RedrawFadingElement() override { Invalidate(); }
+  void PrepareFadingImages(TcxBitmap*& AFadeOutImage, TcxBitmap*& AFadeInImage) override;
   virtual void DrawButton(TcxCanvas* ACanvas, const TRect& R, TcxButtonState AState) = 0;
   virtual void DrawGlyph(TcxCanvas* ACanvas, const TRect& R, TcxButtonState AState) = 0;
 
@@ -400,7 +533,16 @@ class TzqRibbonViewInfo : public TzqRibbonPart {
   bool Calculating() const { return FCalculating; }
 
   TzqRibbonApplicationButtonViewInfo* ApplicationButtonViewInfo() const { return FApplicationButtonViewInfo.get(); }
-  TzqRibbonCustomViewInfoList* ContextsViewInfo() const { return FContextsViewInfo.get(); }
+  TzqRibbonContextsViewInfo* ContextsViewInfo() const { return FContextsViewInfo.get(); }
+  // The ribbon form's caption, nil without one; not owned.
+  IzqRibbonFormCaptionInfo* FormCaptionInfo() const { return FFormCaptionInfo; }
+  void SetFormCaptionInfo(IzqRibbonFormCaptionInfo* Value) { FFormCaptionInfo = Value; }
+  // The caption was placed in the free space left of the context headers.
+  bool FormCaptionTheLeftOfContext() const { return FFormCaptionTheLeftOfContext; }
+  // New regions the caller deletes; nil when there is nothing to cover.
+  HRGN CreateApplicationButtonRegion();
+  HRGN CreateContextsRegion();
+  TRect GetSysMenuIconBounds() const;
   TzqRibbonTabsAreaButtonsViewInfo* TabsAreaButtonsViewInfo() const { return FTabsAreaButtonsViewInfo.get(); }
   TzqRibbonTabsViewInfo* TabsViewInfo() const { return FTabsViewInfo.get(); }
   const TRect& Bounds() const { return FBounds; }
@@ -413,8 +555,7 @@ class TzqRibbonViewInfo : public TzqRibbonPart {
   bool SupportNonClientDrawing() const { return FSupportNonClientDrawing; }
   bool UseGlass() const { return FUseGlass; }
   bool HasActiveContextTab() const;
-  // No form of this system draws the ribbon into its caption bar.
-  bool IsFormCaptionActive() const { return false; }
+  bool IsFormCaptionActive() const;
   bool CanDrawDefaultFormIcon() const;
 
   void GetHitInfo(Integer X, Integer Y, TzqRibbonHitInfo& AHitInfo);
@@ -423,6 +564,12 @@ class TzqRibbonViewInfo : public TzqRibbonPart {
   TColor GetDocumentNameTextColor(bool AIsActive);
   TFont* GetFormCaptionFont(bool AIsActive);
   String GetFormCaptionText();
+  // The form's text, after " - " when a document name is set.
+  virtual String GetFormCaption() const;
+  virtual String GetDocumentName() const;
+  virtual TRect GetCaptionAreaBounds() const;
+  // The QAT dock control shows exactly when the QAT does, at its place.
+  void UpdateQATDockControl();
 
   bool IsTabsVisible(bool AIgnoreHidden = false) const;
   bool IsBarManagerReady(bool AIgnoreHidden = false) const;
@@ -476,6 +623,8 @@ class TzqRibbonViewInfo : public TzqRibbonPart {
   virtual Integer GetQATWidth() const;
   virtual Integer GetQATHeight() const;
   Integer GetQATOverrideWidth() const;
+  virtual TRect GetFormCaptionBounds();
+  virtual TRect PlaceFormCaptionBesideContexts(const TRect& R, const TRect& C, Integer W);
 
  private:
   // Runs again once when the ribbon hides or shows itself.
@@ -487,9 +636,11 @@ class TzqRibbonViewInfo : public TzqRibbonPart {
   TRect FBounds;
   Integer FCalculateCount = 0;
   bool FCalculating = false;
-  std::unique_ptr<TzqRibbonCustomViewInfoList> FContextsViewInfo;
+  std::unique_ptr<TzqRibbonContextsViewInfo> FContextsViewInfo;
   bool FDrawEmptyRibbon = false;
   TRect FFormCaptionBounds;
+  IzqRibbonFormCaptionInfo* FFormCaptionInfo = nullptr;
+  bool FFormCaptionTheLeftOfContext = false;
   TRect FGroupsDockControlSiteBounds;
   TSize FQATBarControlSize{0, 0};
   TRect FQuickAccessToolbarBounds;
@@ -532,6 +683,33 @@ class TzqRibbonPainter : public TzqRibbonPart {
   static TRect GetTabScrollArrowBounds(const TRect& ABounds) {
     return {ABounds.Left + 2, ABounds.Top, ABounds.Right - 2, ABounds.Bottom - 4};
   }
+  static TRect GetGroupsScrollArrowBounds(const TRect& ABounds) {
+    return {ABounds.Left + 2, ABounds.Top, ABounds.Right - 2, ABounds.Bottom - 2};
+  }
+
+  virtual void DrawContextBackground(TcxCanvas* ACanvas, const TRect& ABounds, TColor AColor);
+  virtual void DrawContextBackgroundGlass(TcxCanvas* ACanvas, const TRect& ABounds, TColor AColor);
+  virtual void DrawGroupsScrollButton(TcxCanvas* ACanvas, const TRect& ABounds, bool ALeft, bool APressed, bool AHot);
+  virtual void DrawGroupsScrollButtonArrow(TcxCanvas* ACanvas, const TRect& ABounds, bool ALeft);
+  // The caption bar, painted by the ribbon form's caption into its non-client area.
+  virtual void DrawRibbonFormCaption(TcxCanvas* ACanvas, const TRect& ABounds, const TzqRibbonFormData& AData);
+  virtual void DrawRibbonFormCaptionFrameArea(TcxCanvas* ACanvas, const TRect& R, const TzqRibbonFormData& AData);
+  virtual void DrawRibbonFormBorderIcon(TcxCanvas* ACanvas, const TRect& ABounds, TzqBorderDrawIcon AIcon,
+                                        TzqBorderIconState AState);
+  virtual void DrawRibbonFormBorders(TcxCanvas* ACanvas, const TRect& ABordersWidth, const TzqRibbonFormData& AData);
+  // The document name in its own colour before the caption, centred, with an ellipsis.
+  virtual void DrawRibbonFormCaptionText(TcxCanvas* ACanvas, const TRect& ABounds, const String& ADocumentName,
+                                         const String& ACaption, const TzqRibbonFormData& AData);
+  virtual void DrawRibbonGlassFormCaptionText(TcxCanvas* ACanvas, const TRect& ABounds, const String& ADocumentName,
+                                              const String& ACaption, bool AIsActive);
+  // The parent form's icon, else the application's; nothing without one.
+  void DrawDefaultFormIcon(TcxCanvas* ACanvas, const TRect& ABounds);
+  void DrawGlowingText(HDC DC, const String& AText, TFont* AFont, const TRect& R, TColor AColor, DWORD ADTFlags,
+                       bool ACopyBackground);
+  HICON GetFormIcon();
+  bool IsFormZoomed() const;
+  // The glass test of a form as its data tells it.
+  static bool IsGlassForm(const TzqRibbonFormData& AData);
 
  protected:
   TzqCustomRibbonSkin* Skin() const;
@@ -614,7 +792,7 @@ class TzqRibbonTabGroups : public TCollection {
 
 // ---- tabs -------------------------------------------------------------------------------------
 
-class TzqRibbonTab : public TcxComponentCollectionItem {
+class TzqRibbonTab : public TcxComponentCollectionItem, public IzqFadingObject {
   QV_CLASS(TzqRibbonTab, TcxComponentCollectionItem)
  public:
   explicit TzqRibbonTab(TComponent* AOwner);
@@ -639,7 +817,16 @@ class TzqRibbonTab : public TcxComponentCollectionItem {
   TzqCustomRibbon* Ribbon() const { return FRibbon; }
 
   void AddToolBar(TzqBar* AToolBar);
-  void MakeVisible() { SetVisible(true); }
+  // Shown, and its header scrolled into view.
+  void MakeVisible();
+  // Its entry in the tabs row; nil while its header is not laid out.
+  TzqRibbonTabViewInfo* GetViewInfo() const;
+  // The header, then the groups area; nothing without a laid-out header.
+  void Invalidate();
+  // The header fades while the ribbon's fading is usable and it is laid out.
+  bool CanFade() override;
+  void RedrawFadingElement() override;
+  void PrepareFadingImages(TcxBitmap*& AFadeOutImage, TcxBitmap*& AFadeInImage) override;
   bool IsShown() const;
   bool IsDestroying() const { return ComponentState().Contains(csDestroying); }
   bool IsLoading() const { return ComponentState().Contains(csLoading); }
@@ -967,6 +1154,12 @@ class TzqCustomRibbon : public TcxControl,
   virtual void UpdateHeight();
   bool Fading() const { return FFading; }
   void SetFading(bool AValue);
+  // Fading on, not update-locked, not designing, and the shared fader ready.
+  bool IsFadingAvailable();
+  // The height read from the form description.
+  Integer LoadedHeight() const { return FLoadedHeight; }
+  // Hides or shows the ribbon as its form's size asks, repainting the form.
+  void CheckHide();
   TzqRibbonViewInfo* ViewInfo() const { return FViewInfo.get(); }
   TzqRibbonController* Controller() const { return FController.get(); }
   TzqRibbonBarPainter* GroupsPainter() const { return FGroupsPainter.get(); }
@@ -995,6 +1188,8 @@ class TzqCustomRibbon : public TcxControl,
   void Paint() override;
   // A new size lays the ribbon out again.
   void BoundsChanged() override;
+  // The ribbon is always as high as its layout.
+  bool CanResize(Integer& NewWidth, Integer& NewHeight) override;
   // A new ribbon renamed at design time names its first tab after itself.
   void SetName(const String& NewName) override;
   void GetChildren(TGetChildProc Proc, TComponent* Root) override;
@@ -1070,6 +1265,10 @@ class TzqCustomRibbon : public TcxControl,
   virtual void DoMinimizedChanged();
   virtual bool DoTabChanging(TzqRibbonTab* ANewTab);
   virtual void DoTabChanged();
+  // No redraw class styles: the ribbon repaints what changed itself.
+  void CreateParams(TCreateParams& Params) override;
+  // Nothing while loading or going; buffered, one copy to the screen.
+  void WMPaint(TMessage& Message) override;
 
  public:
   virtual TClass GetTabClass();
@@ -1103,6 +1302,7 @@ class TzqCustomRibbon : public TcxControl,
   TzqScreenTip* FHelpButtonScreenTip = nullptr;
   bool FHidden = false;
   TzqRibbonTab* FHighlightedTab = nullptr;
+  Integer FLoadedHeight = 0;
   TzqRibbonInternalStates FInternalState;
   std::vector<IzqRibbonListener*> FListeners;
   TzqRibbonTab* FLoadedActiveTab = nullptr;
@@ -1127,7 +1327,8 @@ class TzqCustomRibbon : public TcxControl,
   void DrawStatusBarFrameParts(TcxCanvas* ACanvas, const TzqRibbonFormData& AData);
   Integer FCalculatedFormCaptionHeight = 0;
   std::unique_ptr<TzqRibbonFormCaptionHelper> FFormCaptionHelper;
-  Integer FLoadedHeight = 0;
+  // What the layout and the painter read of the form's caption.
+  std::unique_ptr<IzqRibbonFormCaptionInfo> FFormCaptionInfo;
   bool FLockedCancelHint = false;
   std::vector<TObject*> FRibbonFormNonClientPainters;
   bool FSupportNonClientDrawing = false;

@@ -487,7 +487,6 @@ void TzqCustomRibbon::ReadState(TReader* Reader) {
     FTabs->Clear();
   }
   TcxControl::ReadState(Reader);
-  FLoadedHeight = Height();
 }
 
 void TzqCustomRibbon::Loaded() {

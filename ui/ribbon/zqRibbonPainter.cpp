@@ -6,7 +6,11 @@
 #include "framework/Forms.h"
 #include "framework/Graphics.h"
 #include "platform/WinGdi.h"
+#include "platform/WinImage.h"
 #include "platform/WinText.h"
+#include "platform/WinUser.h"
+#include "ui/skins/cxDWMApi.h"
+#include "ui/foundation/cxDrawTextUtils.h"
 #include "ui/foundation/cxGeometry.h"
 #include "ui/foundation/cxGraphics.h"
 #include "ui/ribbon/zqRibbon.h"
@@ -36,7 +40,11 @@ void TzqRibbonPainter::DrawApplicationButton(TcxCanvas* ACanvas, const TRect& AB
 }
 
 void TzqRibbonPainter::DrawApplicationButtonGlyph(TcxCanvas* ACanvas, const TRect& ABounds, TBitmap* AGlyph) {
-  if (AGlyph == nullptr || AGlyph->Empty() || cxGeometry::IsRectEmpty(ABounds)) return;
+  if (AGlyph == nullptr || AGlyph->Empty()) {
+    DrawDefaultFormIcon(ACanvas, ABounds);
+    return;
+  }
+  if (cxGeometry::IsRectEmpty(ABounds)) return;
   HDC src = AGlyph->Canvas()->Handle();
   if (AGlyph->PixelFormat() == pf32bit) {
     BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
@@ -153,6 +161,169 @@ void TzqRibbonPainter::DrawMinimizeButtonGlyph(TcxCanvas* ACanvas, const TRect& 
   if (Skin()) Skin()->DrawMinimizeRibbonButtonGlyph(ACanvas->Handle(), ABounds, AState, AGlyph);
 }
 
+void TzqRibbonPainter::DrawContextBackground(TcxCanvas* ACanvas, const TRect& ABounds, TColor AColor) {
+  if (Skin()) Skin()->DrawContextBackground(ACanvas->Handle(), ABounds, AColor);
+}
+
+void TzqRibbonPainter::DrawContextBackgroundGlass(TcxCanvas* ACanvas, const TRect& ABounds, TColor AColor) {
+  if (Skin()) Skin()->DrawContextBackgroundGlass(ACanvas->Handle(), ABounds, AColor);
+}
+
+void TzqRibbonPainter::DrawGroupsScrollButton(TcxCanvas* ACanvas, const TRect& ABounds, bool ALeft, bool APressed,
+                                              bool AHot) {
+  if (Skin())
+    Skin()->DrawGroupScrollButton(ACanvas->Handle(), ABounds, ALeft,
+                                  zqRibbonPainterImpl::ScrollButtonState(AHot, APressed));
+}
+
+void TzqRibbonPainter::DrawGroupsScrollButtonArrow(TcxCanvas* ACanvas, const TRect& ABounds, bool ALeft) {
+  if (Skin() == nullptr || !Skin()->NeedDrawGroupScrollArrow()) return;
+  TcxCustomLookAndFeelPainter* painter = cxLookAndFeelPainters::PaintersManager()->GetPainter(lfsStandard);
+  if (painter) painter->DrawArrow(ACanvas, GetGroupsScrollArrowBounds(ABounds), ALeft ? adLeft : adRight, 0);
+}
+
+bool TzqRibbonPainter::IsGlassForm(const TzqRibbonFormData& AData) {
+  return !AData.DontUseAero && AData.Style != Byte(fsMDIChild) && AData.Handle != nullptr &&
+         cxDWMApi::IsDwmCompositionActive();
+}
+
+bool TzqRibbonPainter::IsFormZoomed() const {
+  auto* form = dynamic_cast<TCustomForm*>(Ribbon()->Owner());
+  return Ribbon()->ViewInfo()->SupportNonClientDrawing() && form != nullptr && form->HandleAllocated() &&
+         IsZoomed(form->Handle());
+}
+
+void TzqRibbonPainter::DrawRibbonFormCaption(TcxCanvas* ACanvas, const TRect& ABounds, const TzqRibbonFormData& AData) {
+  TzqRibbonViewInfo* vi = Ribbon()->ViewInfo();
+  if (!IsGlassForm(AData) && Skin()) Skin()->DrawFormCaption(ACanvas->Handle(), ABounds, AData, Ribbon()->Hidden());
+  if (Ribbon()->Hidden() || AData.State == Byte(wsMinimized)) {
+    // Folded away, the caption keeps only the form's icon and text.
+    DrawDefaultFormIcon(ACanvas, vi->GetSysMenuIconBounds());
+  } else {
+    if (Ribbon()->ShowTabHeaders()) DrawRibbonFormCaptionFrameArea(ACanvas, ABounds, AData);
+    if (vi->IsQATAtNonClientArea()) DrawQuickAccessToolbar(ACanvas, vi->QuickAccessToolbarBounds(), AData.Active);
+    if (vi->ApplicationButtonViewInfo()->IsVisible()) vi->ApplicationButtonViewInfo()->Paint(ACanvas);
+    if (vi->CanDrawDefaultFormIcon()) DrawDefaultFormIcon(ACanvas, vi->GetSysMenuIconBounds());
+    if (vi->IsContextsVisible()) vi->ContextsViewInfo()->Paint(ACanvas);
+  }
+  DrawRibbonFormCaptionText(ACanvas, vi->FormCaptionBounds(), vi->GetDocumentName(), vi->GetFormCaption(), AData);
+}
+
+void TzqRibbonPainter::DrawRibbonFormCaptionFrameArea(TcxCanvas* ACanvas, const TRect& R,
+                                                      const TzqRibbonFormData& AData) {
+  if (Skin() == nullptr) return;
+  TzqRibbonViewInfo* vi = Ribbon()->ViewInfo();
+  IzqRibbonFormCaptionInfo* info = vi->FormCaptionInfo();
+  const TRect borders = Skin()->GetWindowBordersWidth(info != nullptr && info->HasStatusBar());
+  ACanvas->SaveClipRegion();
+  ACanvas->IntersectClipRect(R);
+  const TRect area{R.Left + borders.Left, R.Top, R.Right - borders.Right, R.Bottom + vi->GetTabsHeight()};
+  Skin()->DrawRibbonTopFrameArea(ACanvas->Handle(), area, vi->IsTabsAreaOnGlass());
+  ACanvas->RestoreClipRegion();
+  (void)AData;
+}
+
+void TzqRibbonPainter::DrawRibbonFormBorderIcon(TcxCanvas* ACanvas, const TRect& ABounds, TzqBorderDrawIcon AIcon,
+                                                TzqBorderIconState AState) {
+  if (Skin()) Skin()->DrawFormBorderIcon(ACanvas->Handle(), ABounds, AIcon, AState);
+}
+
+void TzqRibbonPainter::DrawRibbonFormBorders(TcxCanvas* ACanvas, const TRect& ABordersWidth,
+                                             const TzqRibbonFormData& AData) {
+  if (Skin() == nullptr) return;
+  TzqRibbonViewInfo* vi = Ribbon()->ViewInfo();
+  IzqRibbonFormCaptionInfo* info = vi->FormCaptionInfo();
+  // The caption reaches over the tabs where the skin extends it there.
+  const Integer extension =
+      Skin()->ExtendCaptionAreaOnTabs() && (!vi->UseGlass() || Ribbon()->EnableTabAero()) ? vi->GetTabsHeight() : 0;
+  Skin()->DrawFormBordersEx(ACanvas->Handle(), ABordersWidth, vi->GetNonClientAreaHeight(), extension,
+                            vi->GetTabsHeight(), AData, info != nullptr && info->HasStatusBar());
+}
+
+void TzqRibbonPainter::DrawRibbonFormCaptionText(TcxCanvas* ACanvas, const TRect& ABounds,
+                                                 const String& ADocumentName, const String& ACaption,
+                                                 const TzqRibbonFormData& AData) {
+  if (cxGeometry::IsRectEmpty(ABounds)) return;
+  TzqRibbonViewInfo* vi = Ribbon()->ViewInfo();
+  TFont* font = vi->GetFormCaptionFont(AData.Active);
+  ACanvas->SetFont(font);
+  if (IsGlassForm(AData)) {
+    DrawRibbonGlassFormCaptionText(ACanvas, ABounds, ADocumentName, ACaption, AData.Active);
+    return;
+  }
+  HDC dc = ACanvas->Handle();
+  const int mode = SetBkMode(dc, TRANSPARENT);
+  TRect R = ABounds;
+  cxDrawTextUtils::DrawFormattedText(
+      dc, ADocumentName + ACaption, R,
+      cxDrawTextUtils::CXTO_CENTER_HORIZONTALLY | cxDrawTextUtils::CXTO_CENTER_VERTICALLY |
+          cxDrawTextUtils::CXTO_SINGLELINE | cxDrawTextUtils::CXTO_END_ELLIPSIS |
+          cxDrawTextUtils::CXTO_PREVENT_LEFT_EXCEED,
+      0, Integer(ADocumentName.size()), font, clNone, vi->GetDocumentNameTextColor(AData.Active));
+  SetBkMode(dc, mode);
+}
+
+void TzqRibbonPainter::DrawRibbonGlassFormCaptionText(TcxCanvas* ACanvas, const TRect& ABounds,
+                                                      const String& ADocumentName, const String& ACaption,
+                                                      bool AIsActive) {
+  (void)AIsActive;
+  HDC dc = ACanvas->Handle();
+  TFont* font = ACanvas->Font();
+  const String text = ADocumentName + ACaption;
+  if (!IsFormZoomed() || zqCore::IsWin7) {
+    String shown;
+    cxGraphics::ShortenTextWithEllipsis(dc, font, text, shown, 0, ABounds.Width() - 20);
+    TcxScreenCanvas* measure = cxGraphics::GetSharedScreenCanvas();
+    measure->SetFont(font);
+    const Integer w = measure->TextWidth(shown);
+    const TRect R{ABounds.Left, ABounds.Top, ABounds.Left + w + 20, ABounds.Bottom};
+    const bool clip = R.Right > ABounds.Right;
+    if (clip) {
+      ACanvas->SaveClipRegion();
+      ACanvas->IntersectClipRect(ABounds);
+    }
+    DrawGlowingText(dc, shown, font, R, font->Color(), DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS,
+                    true);
+    if (clip) ACanvas->RestoreClipRegion();
+  } else {
+    // Maximized on glass before Windows 7 the caption is plain white text.
+    const int mode = SetBkMode(dc, TRANSPARENT);
+    const COLORREF color = SetTextColor(dc, 0xFFFFFF);
+    HGDIOBJ old = SelectObject(dc, font->Handle());
+    RECT r{ABounds.Left, ABounds.Top, ABounds.Right, ABounds.Bottom};
+    ::DrawText(dc, text.c_str(), -1, &r, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
+    SelectObject(dc, old);
+    SetTextColor(dc, color);
+    SetBkMode(dc, mode);
+  }
+}
+
+void TzqRibbonPainter::DrawGlowingText(HDC DC, const String& AText, TFont* AFont, const TRect& R, TColor AColor,
+                                       DWORD ADTFlags, bool ACopyBackground) {
+  zqRibbon::DrawTextOnGlass(DC, AText, AFont, R, AColor, ADTFlags, 10, ACopyBackground);
+}
+
+HICON TzqRibbonPainter::GetFormIcon() {
+  auto IconOf = [](HWND AWnd) -> HICON {
+    if (AWnd == nullptr) return nullptr;
+    if (auto icon = reinterpret_cast<HICON>(SendMessage(AWnd, WM_GETICON, ICON_SMALL2, 0))) return icon;
+    return reinterpret_cast<HICON>(GetClassLongPtr(AWnd, GCLP_HICONSM));
+  };
+  auto* form = dynamic_cast<TCustomForm*>(Ribbon()->Parent());
+  if (form != nullptr && form->HandleAllocated())
+    if (HICON icon = IconOf(form->Handle())) return icon;
+  return Application ? IconOf(Application->Handle()) : nullptr;
+}
+
+void TzqRibbonPainter::DrawDefaultFormIcon(TcxCanvas* ACanvas, const TRect& ABounds) {
+  if (cxGeometry::IsRectEmpty(ABounds)) return;
+  HICON icon = GetFormIcon();
+  // The icon's own alpha is kept, on glass too.
+  if (icon != nullptr)
+    DrawIconEx(ACanvas->Handle(), ABounds.Left, ABounds.Top, icon, ABounds.Width(), ABounds.Height(), 0, nullptr,
+               DI_NORMAL);
+}
+
 void TzqRibbonPainter::DrawEmptyRibbon(TcxCanvas* ACanvas) {
   HDC dc = ACanvas->Handle();
   const TColor saved = ::SetBkColor(dc, 0xC0C0C0);
@@ -168,56 +339,95 @@ void TzqRibbonPainter::DrawEmptyRibbon(TcxCanvas* ACanvas) {
 
 void TzqRibbonApplicationButtonViewInfo::Paint(TcxCanvas* ACanvas) {
   if (cxGeometry::IsRectEmpty(FBounds)) return;
-  TzqRibbonPainter* painter = FRibbon->Painter();
-  painter->DrawApplicationButton(ACanvas, ClientBounds(), State());
-  if (HasText()) {
-    HDC dc = ACanvas->Handle();
-    ACanvas->SetFont(Font());
-    const int mode = SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, ColorToRGB(Font()->Color()));
-    HGDIOBJ old = SelectObject(dc, Font()->Handle());
-    TRect R = ClientBounds();
-    RECT r{R.Left, R.Top, R.Right, R.Bottom};
-    ::DrawText(dc, ApplicationButton()->Text().c_str(), -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-    SelectObject(dc, old);
-    SetBkMode(dc, mode);
-  } else {
-    painter->DrawApplicationButtonGlyph(ACanvas, IconBounds(), ApplicationButton()->Glyph());
+  DrawBackground(ACanvas);
+  DrawContent(ACanvas);
+}
+
+void TzqRibbonApplicationButtonViewInfo::DrawBackground(TcxCanvas* ACanvas) {
+  TzqFader* fader = zqFading::GetFader();
+  if (fader == nullptr || !fader->DrawFadeImage(this, ACanvas->Handle(), ClientBounds()))
+    FRibbon->Painter()->DrawApplicationButton(ACanvas, ClientBounds(), State());
+}
+
+void TzqRibbonApplicationButtonViewInfo::DrawContent(TcxCanvas* ACanvas) {
+  if (HasText())
+    DrawText(ACanvas);
+  else
+    FRibbon->Painter()->DrawApplicationButtonGlyph(ACanvas, IconBounds(), ApplicationButton()->Glyph());
+}
+
+void TzqRibbonApplicationButtonViewInfo::DrawText(TcxCanvas* ACanvas) {
+  HDC dc = ACanvas->Handle();
+  const TRect R = ClientBounds();
+  if (FRibbon->ViewInfo()->IsTabsAreaOnGlass()) {
+    zqRibbon::DrawTextOnGlass(dc, ApplicationButton()->Text(), Font(), R, Font()->Color(),
+                              DT_CENTER | DT_VCENTER | DT_SINGLELINE, 0, true);
+    return;
   }
+  const int mode = SetBkMode(dc, TRANSPARENT);
+  const COLORREF color = SetTextColor(dc, ColorToRGB(Font()->Color()));
+  HGDIOBJ old = SelectObject(dc, Font()->Handle());
+  RECT r{R.Left, R.Top, R.Right, R.Bottom};
+  ::DrawText(dc, ApplicationButton()->Text().c_str(), -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  SelectObject(dc, old);
+  SetTextColor(dc, color);
+  SetBkMode(dc, mode);
+}
+
+// ---- tabs -------------------------------------------------------------------------------------
+
+void TzqRibbonTabPainter::DrawBackground(TcxCanvas* ACanvas, const TRect& R, TzqRibbonTabState AState) {
+  if (FColorScheme) FColorScheme->DrawTab(ACanvas->Handle(), R, AState);
+}
+
+void TzqRibbonTabPainter::DrawContextBackground(TcxCanvas* ACanvas, const TRect& R, TzqRibbonTabState AState,
+                                                TColor AContextColor) {
+  if (FColorScheme) FColorScheme->DrawContextTabBackground(ACanvas->Handle(), R, AState, AContextColor);
+}
+
+void TzqRibbonTabPainter::DrawContextSeparator(TcxCanvas* ACanvas, const TRect& R, bool AIsLeftEdge) {
+  if (FColorScheme) FColorScheme->DrawContextTabSeparator(ACanvas->Handle(), R, AIsLeftEdge);
+}
+
+void TzqRibbonTabPainter::DrawSeparator(TcxCanvas* ACanvas, const TRect& R, Byte AAlpha) {
+  if (FColorScheme) FColorScheme->DrawTabSeparator(ACanvas->Handle(), R, AAlpha);
+}
+
+void TzqRibbonTabPainter::DrawText(TcxCanvas* ACanvas, const TRect& R, bool AOnGlass, bool ALeftAligned,
+                                   const String& AText) {
+  HDC dc = ACanvas->Handle();
+  TFont* font = ACanvas->Font();
+  const UINT flags = DT_SINGLELINE | DT_BOTTOM | (ALeftAligned ? DT_LEFT : DT_CENTER);
+  if (AOnGlass) {
+    zqRibbon::DrawTextOnGlass(dc, AText, font, R, font->Color(), flags, 0, true);
+    return;
+  }
+  const int mode = SetBkMode(dc, TRANSPARENT);
+  const COLORREF color = SetTextColor(dc, ColorToRGB(font->Color()));
+  HGDIOBJ old = SelectObject(dc, font->Handle());
+  RECT r{R.Left, R.Top, R.Right, R.Bottom};
+  ::DrawText(dc, AText.c_str(), -1, &r, flags);
+  SelectObject(dc, old);
+  SetTextColor(dc, color);
+  SetBkMode(dc, mode);
 }
 
 void TzqRibbonTabViewInfo::Paint(TcxCanvas* ACanvas) {
   TzqCustomRibbon* ribbon = FTab->Ribbon();
-  TzqCustomRibbonSkin* skin = ribbon->ColorScheme();
-  if (skin == nullptr) return;
-  HDC dc = ACanvas->Handle();
-  const TzqRibbonTabState state = State();
-  TzqRibbonContext* context = FTab->Context();
-  if (context != nullptr)
-    skin->DrawContextTabBackground(dc, FBounds, state, context->Color());
-  else
-    skin->DrawTab(dc, FBounds, state);
-  const bool activeWithGroups = ribbon->ActiveTab() == FTab && ribbon->AreGroupsVisible();
-  TFont* font = ribbon->Fonts()->GetTabHeaderFont(activeWithGroups ? 3 : state != rtsNormal ? 2 : 0, context != nullptr);
-  const int mode = SetBkMode(dc, TRANSPARENT);
-  SetTextColor(dc, ColorToRGB(font->Color()));
-  HGDIOBJ old = SelectObject(dc, font->Handle());
-  RECT r{FTextBounds.Left, FTextBounds.Top, FTextBounds.Right, FTextBounds.Bottom};
-  // Trimmed to the full, the captions start at the left and end in an ellipsis.
-  const UINT align = FSeparatorAlphaValue == 255 ? DT_LEFT : DT_CENTER;
-  ::DrawText(dc, FTab->Caption().c_str(), -1, &r, align | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
-  SelectObject(dc, old);
-  SetBkMode(dc, mode);
-  if (!cxGeometry::IsRectEmpty(FSeparatorBounds)) skin->DrawTabSeparator(dc, FSeparatorBounds, Byte(FSeparatorAlphaValue));
-  const Integer w = skin->GetPartOffset(10150);
-  if (FContextBegin) skin->DrawContextTabSeparator(dc, {FBounds.Left, FBounds.Top, FBounds.Left + w, FBounds.Bottom}, true);
-  if (FContextEnd) skin->DrawContextTabSeparator(dc, {FBounds.Right - w, FBounds.Top, FBounds.Right, FBounds.Bottom}, false);
+  TzqFader* fader = zqFading::GetFader();
+  if (fader == nullptr || !fader->DrawFadeImage(FTab, ACanvas->Handle(), FBounds)) DrawBackground(ACanvas, FBounds, State());
+  ACanvas->SetFont(Font());
+  // Trimmed to the full, the captions start at the left.
+  FPainter->DrawText(ACanvas, FTextBounds, ribbon->ViewInfo()->IsTabsAreaOnGlass(), FSeparatorAlphaValue == 255,
+                     FTab->Caption());
+  if (!cxGeometry::IsRectEmpty(FSeparatorBounds)) FPainter->DrawSeparator(ACanvas, FSeparatorBounds, Byte(FSeparatorAlphaValue));
+  const Integer w = ribbon->ColorScheme() ? ribbon->ColorScheme()->GetPartOffset(10150) : 0;
+  if (FContextBegin) FPainter->DrawContextSeparator(ACanvas, {FBounds.Left, FBounds.Top, FBounds.Left + w, FBounds.Bottom}, true);
+  if (FContextEnd) FPainter->DrawContextSeparator(ACanvas, {FBounds.Right - w, FBounds.Top, FBounds.Right, FBounds.Bottom}, false);
 }
 
-void TzqRibbonTabsViewInfo::Paint(TcxCanvas* ACanvas) {
+void TzqRibbonTabsViewInfo::DrawScrollButtons(TcxCanvas* ACanvas) {
   TzqRibbonPainter* painter = Owner()->Ribbon()->Painter();
-  ACanvas->SaveClipRegion();
-  ACanvas->IntersectClipRect(Bounds());
   for (TzqRibbonScrollButton b : {rsbLeft, rsbRight}) {
     if (!FScrollButtons.Contains(b)) continue;
     painter->DrawTabScrollButton(ACanvas, FScrollButtonBounds[b], false, false, b == rsbLeft);
@@ -225,8 +435,23 @@ void TzqRibbonTabsViewInfo::Paint(TcxCanvas* ACanvas) {
     // The tabs scroll under the buttons.
     ACanvas->ExcludeClipRect(FScrollButtonBounds[b]);
   }
-  for (Integer i = 0; i < Count(); ++i) GetTabViewInfo(i)->Paint(ACanvas);
-  ACanvas->RestoreClipRegion();
+}
+
+void TzqRibbonTabsViewInfo::Paint(TcxCanvas* ACanvas) {
+  const TRect& R = Bounds();
+  if (cxGeometry::IsRectEmpty(R)) return;
+  // Composed off screen over what was painted before, then copied back at once.
+  FBitmap->SetSize(R.Width(), R.Height());
+  TcxCanvas* buffer = FBitmap->cxCanvas();
+  HDC dc = buffer->Handle();
+  BitBlt(dc, 0, 0, R.Width(), R.Height(), ACanvas->Handle(), R.Left, R.Top, SRCCOPY);
+  buffer->SetWindowOrg(TPoint{R.Left, R.Top});
+  buffer->SaveClipRegion();
+  DrawScrollButtons(buffer);
+  for (Integer i = 0; i < Count(); ++i) GetTabViewInfo(i)->Paint(buffer);
+  buffer->RestoreClipRegion();
+  buffer->SetWindowOrg(TPoint{0, 0});
+  BitBlt(ACanvas->Handle(), R.Left, R.Top, R.Width(), R.Height(), dc, 0, 0, SRCCOPY);
 }
 
 void TzqRibbonTabsAreaMinimizeButtonViewInfo::DrawButton(TcxCanvas* ACanvas, const TRect& R, TcxButtonState AState) {
@@ -234,6 +459,7 @@ void TzqRibbonTabsAreaMinimizeButtonViewInfo::DrawButton(TcxCanvas* ACanvas, con
 }
 
 void TzqRibbonTabsAreaMinimizeButtonViewInfo::DrawGlyph(TcxCanvas* ACanvas, const TRect& R, TcxButtonState AState) {
+  // The pin comes with the popped-up groups.
   Ribbon()->Painter()->DrawMinimizeButtonGlyph(ACanvas, R, AState, Ribbon()->ShowTabGroups() ? rmbMinimize : rmbRestore);
 }
 
@@ -261,6 +487,8 @@ void TzqRibbonViewInfo::Paint(TcxCanvas* ACanvas) {
   }
   ACanvas->SaveClipRegion();
   TRect R = FBounds;
+  // The caption strip is the form caption's to paint.
+  if (FSupportNonClientDrawing) R.Top = GetCaptionAreaBounds().Bottom;
   ACanvas->IntersectClipRect(R);
   const TRect row = GetTabsRowBounds();
   painter->DrawTabAreaBackground(ACanvas, row);
@@ -280,4 +508,9 @@ void TzqRibbonViewInfo::Paint(TcxCanvas* ACanvas) {
 void TzqCustomRibbon::Paint() {
   PaintFormCaption();
   FViewInfo->Paint(Canvas());
+}
+
+void TzqRibbonGroupsDockControlSite::Paint() {
+  TcxCanvas canvas(Canvas());
+  FRibbon->Painter()->DrawGroupsArea(&canvas, ClientRect());
 }

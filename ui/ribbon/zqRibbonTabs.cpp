@@ -217,10 +217,43 @@ TzqRibbonTab::TzqRibbonTab(TComponent* AOwner)
 TzqRibbonTab::~TzqRibbonTab() {
   Destroying();
   FLastIndex = Index();
+  if (TzqFader* fader = zqFading::GetFader()) fader->Remove(this, true);
   // Groups release their toolbars before the dock they sit in goes.
   FGroups.reset();
   FDockControl.reset();
   SetCollection(nullptr);
+}
+
+void TzqRibbonTab::MakeVisible() {
+  SetVisible(true);
+  if (FRibbon) FRibbon->ViewInfo()->TabsViewInfo()->MakeTabVisible(this);
+}
+
+TzqRibbonTabViewInfo* TzqRibbonTab::GetViewInfo() const {
+  if (FRibbon == nullptr) return nullptr;
+  TzqRibbonTabsViewInfo* tabs = FRibbon->ViewInfo()->TabsViewInfo();
+  for (Integer i = 0; i < tabs->Count(); ++i)
+    if (tabs->GetTabViewInfo(i)->Tab() == this) return tabs->GetTabViewInfo(i);
+  return nullptr;
+}
+
+void TzqRibbonTab::Invalidate() {
+  TzqRibbonTabViewInfo* info = GetViewInfo();
+  if (info == nullptr) return;
+  FRibbon->ViewInfo()->TabsViewInfo()->InvalidateRect(info->Bounds());
+  if (FRibbon->GroupsDockControlSite()) FRibbon->GroupsDockControlSite()->Invalidate();
+}
+
+bool TzqRibbonTab::CanFade() { return FRibbon != nullptr && FRibbon->IsFadingAvailable() && GetViewInfo() != nullptr; }
+
+void TzqRibbonTab::RedrawFadingElement() {
+  if (!IsDestroying()) Invalidate();
+}
+
+void TzqRibbonTab::PrepareFadingImages(TcxBitmap*& AFadeOutImage, TcxBitmap*& AFadeInImage) {
+  TzqRibbonTabViewInfo* info = GetViewInfo();
+  AFadeOutImage = info ? info->CreateFadingImage(false) : nullptr;
+  AFadeInImage = info ? info->CreateFadingImage(true) : nullptr;
 }
 
 TcxComponentCollection* TzqRibbonTab::GetCollectionFromParent(TComponent* AParent) {

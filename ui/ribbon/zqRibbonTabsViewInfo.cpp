@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "framework/Graphics.h"
+#include "platform/WinGdi.h"
+#include "platform/WinText.h"
 #include "ui/bars/zqBarManager.h"
 #include "ui/foundation/cxGeometry.h"
 #include "ui/foundation/cxGraphics.h"
@@ -17,6 +20,9 @@ QV_CLASS_IMPL(TzqRibbonTabsAreaMinimizeButtonViewInfo, TzqRibbonTabsAreaButtonVi
 QV_CLASS_IMPL(TzqRibbonTabsAreaHelpButtonViewInfo, TzqRibbonTabsAreaButtonViewInfo)
 QV_CLASS_IMPL(TzqRibbonTabsAreaMDIButtonViewInfo, TzqRibbonTabsAreaButtonViewInfo)
 QV_CLASS_IMPL(TzqRibbonTabsAreaButtonsViewInfo, TzqRibbonCustomViewInfoList)
+QV_CLASS_IMPL(TzqRibbonTabPainter, TObject)
+QV_CLASS_IMPL(TzqRibbonContextViewInfo, TObject)
+QV_CLASS_IMPL(TzqRibbonContextsViewInfo, TzqRibbonCustomViewInfoList)
 
 namespace zqRibbonTabsViewInfoImpl {
 Integer TabTextWidth(TzqRibbonTab* ATab, const String& AText) {
@@ -27,6 +33,42 @@ Integer TabTextWidth(TzqRibbonTab* ATab, const String& AText) {
 }  // namespace zqRibbonTabsViewInfoImpl
 
 // ---- a tab ------------------------------------------------------------------------------------
+
+TzqRibbonTabViewInfo::TzqRibbonTabViewInfo(TzqRibbonTab* ATab)
+    : FPainter(new TzqRibbonTabPainter(ATab->Ribbon()->ColorScheme())), FTab(ATab) {}
+
+TzqRibbonTabViewInfo::~TzqRibbonTabViewInfo() = default;
+
+bool TzqRibbonTabViewInfo::IsActiveWithGroups() const {
+  TzqCustomRibbon* ribbon = FTab->Ribbon();
+  return ribbon->ActiveTab() == FTab && ribbon->AreGroupsVisible() &&
+         !ribbon->InternalState().Contains(risAppMenuActive);
+}
+
+TFont* TzqRibbonTabViewInfo::Font() const {
+  const Integer state = IsActiveWithGroups() ? 3 : State() != rtsNormal ? 2 : 0;
+  return FTab->Ribbon()->Fonts()->GetTabHeaderFont(state, FTab->Context() != nullptr);
+}
+
+void TzqRibbonTabViewInfo::DrawBackground(TcxCanvas* ACanvas, const TRect& R, TzqRibbonTabState AState) {
+  if (TzqRibbonContext* context = FTab->Context())
+    FPainter->DrawContextBackground(ACanvas, R, AState, context->Color());
+  else
+    FPainter->DrawBackground(ACanvas, R, AState);
+}
+
+TcxBitmap32* TzqRibbonTabViewInfo::CreateFadingImage(bool AHot) {
+  TzqRibbonTabState state;
+  if (State() == rtsFocused)
+    state = rtsFocused;
+  else if (!IsActiveWithGroups())
+    state = AHot ? rtsHot : rtsNormal;
+  else
+    state = AHot ? rtsActiveHot : rtsActive;
+  auto* image = new TcxBitmap32(FBounds.Width(), FBounds.Height(), true);
+  DrawBackground(image->cxCanvas(), Rect(0, 0, FBounds.Width(), FBounds.Height()), state);
+  return image;
+}
 
 void TzqRibbonTabViewInfo::CalculateWidths(TzqRibbonViewInfo* AViewInfo) {
   const String caption = FTab->Caption();
@@ -55,13 +97,16 @@ TzqRibbonTabState TzqRibbonTabViewInfo::State() const {
   const bool active = ribbon->ActiveTab() == FTab;
   const bool highlighted = ribbon->HighlightedTab() == FTab;
   if (!highlighted && !active) return rtsNormal;
-  const bool activeWithGroups = active && ribbon->AreGroupsVisible() &&
-                                !ribbon->InternalState().Contains(risAppMenuActive);
-  if (!activeWithGroups) return highlighted ? rtsHot : rtsNormal;
+  if (!IsActiveWithGroups()) return highlighted ? rtsHot : rtsNormal;
   return highlighted ? rtsActiveHot : rtsActive;
 }
 
 // ---- the row ----------------------------------------------------------------------------------
+
+TzqRibbonTabsViewInfo::TzqRibbonTabsViewInfo(TzqRibbonViewInfo* AOwner)
+    : TzqRibbonCustomViewInfoList(AOwner), FBitmap(new TcxBitmap32()) {}
+
+TzqRibbonTabsViewInfo::~TzqRibbonTabsViewInfo() = default;
 
 void TzqRibbonTabsViewInfo::UpdateTabList() {
   Clear();
@@ -121,6 +166,7 @@ void TzqRibbonTabsViewInfo::Calculate(const TRect& ABounds) {
     CalculateReducedLayout();
   else
     CalculateScrollLayout();
+  FBitmap->SetSize(ABounds.Width(), ABounds.Height());
 }
 
 void TzqRibbonTabsViewInfo::CalculateOptimalLayout() {
@@ -245,6 +291,15 @@ void TzqRibbonTabsViewInfo::MakeTabVisible(TzqRibbonTab* ATab) {
   }
 }
 
+void TzqRibbonTabsViewInfo::InvalidateScrollButtons() {
+  for (TzqRibbonScrollButton b : {rsbLeft, rsbRight})
+    if (FScrollButtons.Contains(b)) InvalidateRect(FScrollButtonBounds[b]);
+}
+
+void TzqRibbonTabsViewInfo::UpdateDockControls() {
+  for (Integer i = 0; i < Count(); ++i) GetTabViewInfo(i)->Tab()->UpdateDockControl();
+}
+
 bool TzqRibbonTabsViewInfo::GetHitInfo(TzqRibbonHitInfo& AHitInfo, Integer X, Integer Y) {
   AHitInfo.Tab = nullptr;
   if (FScrollButtons.Contains(rsbLeft) && cxGeometry::IsPointInRect(FScrollButtonBounds[rsbLeft], X, Y)) {
@@ -269,6 +324,26 @@ bool TzqRibbonTabsViewInfo::GetHitInfo(TzqRibbonHitInfo& AHitInfo, Integer X, In
 
 TzqCustomRibbon* TzqRibbonTabsAreaButtonViewInfo::Ribbon() const { return FOwner->Owner()->Ribbon(); }
 
+TzqRibbonTabsAreaButtonViewInfo::~TzqRibbonTabsAreaButtonViewInfo() {
+  if (TzqFader* fader = zqFading::GetFader()) fader->Remove(this, true);
+}
+
+bool TzqRibbonTabsAreaButtonViewInfo::CanFade() { return Ribbon()->IsFadingAvailable(); }
+
+void TzqRibbonTabsAreaButtonViewInfo::PrepareFadingImages(TcxBitmap*& AFadeOutImage, TcxBitmap*& AFadeInImage) {
+  for (bool hot : {false, true}) {
+    auto* image = new TcxBitmap32(FBounds.Width(), FBounds.Height(), true);
+    DrawButton(image->cxCanvas(), Rect(0, 0, FBounds.Width(), FBounds.Height()), hot ? cxbsHot : cxbsNormal);
+    (hot ? AFadeInImage : AFadeOutImage) = image;
+  }
+}
+
+void TzqRibbonTabsAreaButtonViewInfo::Draw(TcxCanvas* ACanvas) {
+  TzqFader* fader = zqFading::GetFader();
+  if (fader == nullptr || !fader->DrawFadeImage(this, ACanvas->Handle(), FBounds)) DrawButton(ACanvas, FBounds, FState);
+  DrawGlyph(ACanvas, FBounds, FState);
+}
+
 bool TzqRibbonTabsAreaButtonViewInfo::GetEnabled() { return !Ribbon()->InternalState().Contains(risAppMenuActive); }
 
 void TzqRibbonTabsAreaButtonViewInfo::UpdateState() {
@@ -284,6 +359,8 @@ void TzqRibbonTabsAreaButtonViewInfo::UpdateState() {
 
 void TzqRibbonTabsAreaButtonViewInfo::SetState(TcxButtonState Value) {
   if (FState == Value) return;
+  if ((Value == cxbsHot || Value == cxbsNormal) && CanFade())
+    if (TzqFader* fader = zqFading::GetFader()) fader->Fade(this, Value == cxbsHot ? fsFadeIn : fsFadeOut);
   FState = Value;
   Invalidate();
 }
@@ -362,4 +439,138 @@ bool TzqRibbonTabsAreaButtonsViewInfo::GetHitInfo(TzqRibbonHitInfo& AHitInfo, In
       return true;
     }
   return false;
+}
+
+// ---- context headers --------------------------------------------------------------------------
+
+TzqCustomRibbon* TzqRibbonContextViewInfo::Ribbon() const { return FOwner->Owner()->Ribbon(); }
+
+TFont* TzqRibbonContextViewInfo::Font() const { return Ribbon()->Fonts()->GetContextFont(); }
+
+TColor TzqRibbonContextViewInfo::FontShadowColor() const {
+  TzqCustomRibbonSkin* skin = Ribbon()->ColorScheme();
+  return skin ? skin->GetPartColor(FOwner->Owner()->UseGlass() ? 10142 : 10141, 0) : clNone;
+}
+
+void TzqRibbonContextViewInfo::Calculate(const TRect& ABounds, TzqRibbonContext* AContext) {
+  FNeedShowHint = false;
+  FContext = AContext;
+  FBounds = ABounds;
+  FTextBounds = FBounds;
+  FText = AContext->Caption();
+  if (FOwner->Owner()->SupportNonClientDrawing()) CalculateTextBounds();
+}
+
+void TzqRibbonContextViewInfo::CalculateTextBounds() {
+  TzqRibbonViewInfo* vi = FOwner->Owner();
+  const Integer m = vi->UseGlass() ? 10 : 8;
+  const String caption = FContext->Caption();
+  cxGraphics::ShortenTextWithEllipsis(nullptr, Font(), caption, FText, 0, FBounds.Width() - 2 * m);
+  TcxScreenCanvas* canvas = cxGraphics::GetSharedScreenCanvas();
+  canvas->SetFont(Font());
+  const Integer h = canvas->TextHeight(u"Wg");
+  const Integer w = canvas->TextWidth(FText);
+  if (Ribbon()->Style() == rs2010)
+    FTextBounds = Rect(FBounds.Left, FBounds.Bottom - 13 - h, FBounds.Right, FBounds.Bottom);
+  else
+    FTextBounds = Rect(FBounds.Left, FBounds.Bottom - 8 - h, FBounds.Left + w + 2 * m, FBounds.Bottom);
+  FNeedShowHint = FBounds.Width() < vi->GetContextCaptionWidth(caption);
+}
+
+namespace zqRibbonTabsViewInfoImpl {
+constexpr UINT ContextCaptionFlags = DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS;
+}  // namespace zqRibbonTabsViewInfoImpl
+
+void TzqRibbonContextViewInfo::Paint(TcxCanvas* ACanvas) {
+  TzqRibbonViewInfo* vi = FOwner->Owner();
+  TzqRibbonPainter* painter = Ribbon()->Painter();
+  if (vi->UseGlass())
+    painter->DrawContextBackgroundGlass(ACanvas, FBounds, FContext->Color());
+  else
+    painter->DrawContextBackground(ACanvas, FBounds, FContext->Color());
+  ACanvas->SaveClipRegion();
+  if (FTextBounds.Right > FBounds.Right) ACanvas->IntersectClipRect(FBounds);
+  if (vi->UseGlass()) {
+    DrawGlassCaption(ACanvas);
+  } else {
+    HDC dc = ACanvas->Handle();
+    TFont* font = Font();
+    HGDIOBJ old = SelectObject(dc, font->Handle());
+    const int mode = SetBkMode(dc, TRANSPARENT);
+    const TColor shadow = FontShadowColor();
+    if (shadow != clNone) {
+      SetTextColor(dc, ColorToRGB(shadow));
+      RECT r{FTextBounds.Left + 1, FTextBounds.Top + 1, FTextBounds.Right + 1, FTextBounds.Bottom + 1};
+      ::DrawText(dc, FText.c_str(), -1, &r, zqRibbonTabsViewInfoImpl::ContextCaptionFlags);
+    }
+    SetTextColor(dc, ColorToRGB(font->Color()));
+    RECT r{FTextBounds.Left, FTextBounds.Top, FTextBounds.Right, FTextBounds.Bottom};
+    ::DrawText(dc, FText.c_str(), -1, &r, zqRibbonTabsViewInfoImpl::ContextCaptionFlags);
+    SetBkMode(dc, mode);
+    SelectObject(dc, old);
+  }
+  ACanvas->RestoreClipRegion();
+}
+
+void TzqRibbonContextViewInfo::DrawGlassCaption(TcxCanvas* ACanvas) {
+  const DWORD flags = zqRibbonTabsViewInfoImpl::ContextCaptionFlags | DT_NOPREFIX;
+  TFont* font = Font();
+  const TColor shadow = FontShadowColor();
+  HDC dc = ACanvas->Handle();
+  if (shadow != clNone) {
+    zqRibbon::DrawTextOnGlass(dc, FText, font, cxGeometry::OffsetRectBy(FTextBounds, 1, 1), shadow, flags, 10, true);
+    zqRibbon::DrawTextOnGlass(dc, FText, font, FTextBounds, font->Color(), flags, 0, true);
+  } else {
+    zqRibbon::DrawTextOnGlass(dc, FText, font, FTextBounds, font->Color(), flags, 10, true);
+  }
+}
+
+void TzqRibbonContextsViewInfo::Calculate(const TRect& ABounds) {
+  Clear();
+  TzqRibbonViewInfo* vi = Owner();
+  TRect R = ABounds;
+  if (!vi->UseGlass()) R = cxGeometry::OffsetRectBy(R, 0, -1);
+  TzqRibbonTabsViewInfo* tabs = vi->TabsViewInfo();
+  for (Integer i = 0; i < tabs->Count(); ++i) {
+    TzqRibbonTabViewInfo* tab = tabs->GetTabViewInfo(i);
+    if (tab->ContextBegin()) {
+      R.Left = tab->Bounds().Left;
+      if (R.Left >= ABounds.Right) break;
+    }
+    if (!tab->ContextEnd()) continue;
+    R.Right = std::min(tab->Bounds().Right, ABounds.Right);
+    if (R.Width() < 9) break;
+    auto* header = new TzqRibbonContextViewInfo(this);
+    Add(header);
+    header->Calculate(R, tab->Tab()->Context());
+  }
+  if (Count() == 0)
+    SetBounds(TRect());
+  else
+    SetBounds(Rect(GetItem(0)->Bounds().Left, ABounds.Top, GetItem(Count() - 1)->Bounds().Right, ABounds.Bottom));
+}
+
+bool TzqRibbonContextsViewInfo::GetHitInfo(TzqRibbonHitInfo& AHitInfo, Integer X, Integer Y) {
+  for (Integer i = 0; i < Count(); ++i)
+    if (cxGeometry::IsPointInRect(GetItem(i)->Bounds(), X, Y)) {
+      AHitInfo.HitTest = rhtContext;
+      AHitInfo.Context = GetItem(i)->Context();
+      return true;
+    }
+  return false;
+}
+
+TzqRibbonContextViewInfo* TzqRibbonContextsViewInfo::GetContextViewInfo(TzqRibbonContext* AContext) const {
+  for (Integer i = 0; i < Count(); ++i)
+    if (GetItem(i)->Context() == AContext) return GetItem(i);
+  return nullptr;
+}
+
+bool TzqRibbonContextsViewInfo::NeedShowHint(TzqRibbonContext* AContext) const {
+  TzqRibbonContextViewInfo* header = GetContextViewInfo(AContext);
+  return header != nullptr && header->NeedShowHint();
+}
+
+void TzqRibbonContextsViewInfo::Paint(TcxCanvas* ACanvas) {
+  for (Integer i = 0; i < Count(); ++i) GetItem(i)->Paint(ACanvas);
 }

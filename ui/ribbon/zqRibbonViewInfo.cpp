@@ -7,11 +7,13 @@
 
 #include "framework/Forms.h"
 #include "framework/Graphics.h"
+#include "platform/WinGdi.h"
 #include "platform/WinUser.h"
 #include "ui/bars/zqBarManager.h"
 #include "ui/bars/zqBarToolbars.h"
 #include "ui/foundation/cxGeometry.h"
 #include "ui/foundation/cxGraphics.h"
+#include "ui/foundation/zqFading.h"
 #include "ui/ribbon/zqRibbon.h"
 
 QV_CLASS_IMPL(TzqRibbonCustomViewInfoList, TObject)
@@ -60,6 +62,10 @@ TzqRibbonApplicationButton* TzqRibbonApplicationButtonViewInfo::ApplicationButto
 }
 
 TFont* TzqRibbonApplicationButtonViewInfo::Font() const { return FRibbon->Fonts()->GetApplicationButtonFont(); }
+
+TzqRibbonApplicationButtonViewInfo::~TzqRibbonApplicationButtonViewInfo() {
+  if (TzqFader* fader = zqFading::GetFader()) fader->Remove(this, true);
+}
 
 bool TzqRibbonApplicationButtonViewInfo::IsPlacedOnTabsArea() const { return FRibbon->Style() == rs2010; }
 
@@ -132,8 +138,26 @@ bool TzqRibbonApplicationButtonViewInfo::GetHitInfo(TzqRibbonHitInfo& AHitInfo, 
   return true;
 }
 
+bool TzqRibbonApplicationButtonViewInfo::CanFade() {
+  return FRibbon->IsFadingAvailable() && IsVisible() && !FIsPressed &&
+         !FRibbon->InternalState().Contains(risAppMenuActive);
+}
+
+void TzqRibbonApplicationButtonViewInfo::PrepareFadingImages(TcxBitmap*& AFadeOutImage, TcxBitmap*& AFadeInImage) {
+  const TRect R = ClientBounds();
+  for (bool hot : {false, true}) {
+    auto* image = new TcxBitmap32(R.Width(), R.Height(), true);
+    image->cxCanvas()->SetWindowOrg(TPoint{R.Left, R.Top});
+    FRibbon->Painter()->DrawApplicationButton(image->cxCanvas(), R, hot ? absHot : absNormal);
+    image->cxCanvas()->SetWindowOrg(TPoint{0, 0});
+    (hot ? AFadeInImage : AFadeOutImage) = image;
+  }
+}
+
 void TzqRibbonApplicationButtonViewInfo::SetIsHot(bool AValue) {
   if (FIsHot == AValue) return;
+  if (CanFade())
+    if (TzqFader* fader = zqFading::GetFader()) fader->Fade(this, AValue ? fsFadeIn : fsFadeOut);
   FIsHot = AValue;
   Invalidate();
 }
@@ -157,7 +181,7 @@ void TzqRibbonApplicationButtonViewInfo::Invalidate() {
 TzqRibbonViewInfo::TzqRibbonViewInfo(TzqCustomRibbon* ARibbon)
     : TzqRibbonPart(ARibbon),
       FApplicationButtonViewInfo(new TzqRibbonApplicationButtonViewInfo(ARibbon)),
-      FContextsViewInfo(new TzqRibbonCustomViewInfoList(this)),
+      FContextsViewInfo(new TzqRibbonContextsViewInfo(this)),
       FTabsAreaButtonsViewInfo(new TzqRibbonTabsAreaButtonsViewInfo(this)),
       FTabsViewInfo(new TzqRibbonTabsViewInfo(this)) {}
 
@@ -166,9 +190,15 @@ TzqRibbonViewInfo::~TzqRibbonViewInfo() = default;
 TzqCustomRibbonSkin* TzqRibbonViewInfo::Skin() const { return Ribbon()->ColorScheme(); }
 
 void TzqRibbonViewInfo::UpdateNonClientDrawing() {
-  // No form of this system draws the ribbon into its caption bar.
-  FSupportNonClientDrawing = false;
-  FUseGlass = false;
+  // Only a ribbon form's caption lets the ribbon draw there.
+  FSupportNonClientDrawing = FFormCaptionInfo != nullptr && FFormCaptionInfo->IsNonClientDrawingOn();
+  FUseGlass = FSupportNonClientDrawing && FFormCaptionInfo->IsGlass();
+}
+
+bool TzqRibbonViewInfo::IsFormCaptionActive() const { return FSupportNonClientDrawing && FFormCaptionInfo->IsActive(); }
+
+TRect TzqRibbonViewInfo::GetSysMenuIconBounds() const {
+  return FFormCaptionInfo ? FFormCaptionInfo->GetSysMenuIconBounds() : TRect();
 }
 
 void TzqRibbonViewInfo::Calculate() {
@@ -327,7 +357,9 @@ Integer TzqRibbonViewInfo::GetScrollButtonWidth() const {
   return (2 * std::abs(Ribbon()->Fonts()->GetTabHeaderFont(0, false)->Height()) + 2) / 2 + 1;
 }
 
-Integer TzqRibbonViewInfo::GetNonClientAreaHeight() const { return 0; }
+Integer TzqRibbonViewInfo::GetNonClientAreaHeight() const {
+  return FSupportNonClientDrawing ? FFormCaptionInfo->GetCaptionHeight() : 0;
+}
 
 Integer TzqRibbonViewInfo::GetTabsTopOffset() const {
   if (FSupportNonClientDrawing) return GetNonClientAreaHeight();
@@ -403,10 +435,100 @@ void TzqRibbonViewInfo::CalculateTabs() {
 
 void TzqRibbonViewInfo::CalculateContexts() {
   FContextsViewInfo->Clear();
-  FContextsViewInfo->Calculate(TRect());
+  if (FSupportNonClientDrawing && IsTabsVisible() && FTabsViewInfo->Count() > 0) {
+    TRect R = GetCaptionAreaBounds();
+    R.Right -= 5;
+    FContextsViewInfo->Calculate(R);
+  } else {
+    FContextsViewInfo->Calculate(TRect());
+  }
 }
 
-void TzqRibbonViewInfo::CalculateFormCaption() { FFormCaptionBounds = TRect(); }
+void TzqRibbonViewInfo::CalculateFormCaption() {
+  if (FSupportNonClientDrawing) FFormCaptionInfo->CalculateCaption();
+  FFormCaptionTheLeftOfContext = false;
+  FFormCaptionBounds = FSupportNonClientDrawing ? GetFormCaptionBounds() : TRect();
+}
+
+TRect TzqRibbonViewInfo::GetCaptionAreaBounds() const {
+  if (!FSupportNonClientDrawing) return TRect();
+  TRect R = FFormCaptionInfo->GetTextBounds();
+  if (Ribbon()->Hidden()) return R;
+  if (IsQATAtNonClientArea())
+    R.Left = FQuickAccessToolbarBounds.Right +
+             (Skin() ? Skin()->GetQuickAccessToolbarRightIndent(IsApplicationButtonNearQAT()) : 0);
+  else if (FApplicationButtonViewInfo->IsVisible())
+    R.Left = FApplicationButtonViewInfo->Bounds().Right;
+  R.Bottom = GetNonClientAreaHeight();
+  return R;
+}
+
+TRect TzqRibbonViewInfo::GetFormCaptionBounds() {
+  TRect R = GetCaptionAreaBounds();
+  TcxScreenCanvas* canvas = cxGraphics::GetSharedScreenCanvas();
+  canvas->SetFont(GetFormCaptionFont(true));
+  Integer w = canvas->TextWidth(GetFormCaptionText());
+  if (FUseGlass)
+    w += 20;
+  else {
+    R.Left += 4;
+    R.Right -= 4;
+  }
+  TRect C = Rect(FBounds.Left, R.Top, FBounds.Right, R.Bottom);
+  if (!FUseGlass) {
+    C.Left += 4;
+    C.Right -= 4;
+  }
+  const Integer d = C.Width() - w;
+  const Integer h = d / 2;
+  C.Left += h;
+  C.Right -= h - 1;
+  if (FContextsViewInfo->Count() > 0) return PlaceFormCaptionBesideContexts(R, C, w);
+  // Centred over the whole ribbon when it fits there, else in the free area.
+  const bool inside = C.Left >= R.Left && C.Right <= R.Right && C.Top >= R.Top && C.Bottom <= R.Bottom;
+  return d >= 0 && inside ? C : R;
+}
+
+TRect TzqRibbonViewInfo::PlaceFormCaptionBesideContexts(const TRect& R, const TRect& C, Integer W) {
+  const TRect headers = FContextsViewInfo->Bounds();
+  TRect left = Rect(R.Left, R.Top, headers.Left, R.Bottom);
+  TRect right = Rect(headers.Right, R.Top, R.Right, R.Bottom);
+  if (!FUseGlass) {
+    left.Right -= 4;
+    right.Left += 4;
+  }
+  auto Inside = [&C](const TRect& S) { return C.Left >= S.Left && C.Right <= S.Right; };
+  if (Inside(left) || Inside(right)) return C;
+  if (left.Width() >= W) {
+    FFormCaptionTheLeftOfContext = true;
+    const Integer x = (left.Left + left.Right - W) / 2;
+    return Rect(x, R.Top, x + W, R.Bottom);
+  }
+  if (right.Width() >= W) return right;
+  if (right.Width() < left.Width()) {
+    FFormCaptionTheLeftOfContext = true;
+    return left;
+  }
+  return right;
+}
+
+HRGN TzqRibbonViewInfo::CreateApplicationButtonRegion() {
+  if (!FApplicationButtonViewInfo->IsVisible()) return nullptr;
+  const TRect& R = FApplicationButtonViewInfo->Bounds();
+  return CreateRectRgn(R.Left, R.Top, R.Right, R.Bottom);
+}
+
+HRGN TzqRibbonViewInfo::CreateContextsRegion() {
+  if (FContextsViewInfo->Count() == 0) return nullptr;
+  HRGN result = CreateRectRgn(0, 0, 0, 0);
+  for (Integer i = 0; i < FContextsViewInfo->Count(); ++i) {
+    const TRect& R = FContextsViewInfo->GetItem(i)->Bounds();
+    HRGN part = CreateRectRgn(R.Left, R.Top, R.Right, R.Bottom);
+    CombineRgn(result, result, part, RGN_OR);
+    DeleteObject(part);
+  }
+  return result;
+}
 
 // ---- quick access toolbar ---------------------------------------------------------------------
 
@@ -437,14 +559,29 @@ TRect TzqRibbonViewInfo::GetQATContentOffsets() const {
 
 Integer TzqRibbonViewInfo::GetQATAvailableWidth() const {
   if (IsQATBelowRibbon()) return FBounds.Right;
-  const Integer b = IsApplicationButtonNearQAT() ? FApplicationButtonViewInfo->Bounds().Right - GetQATOverrideWidth() : 0;
-  return std::max(FBounds.Right - b, Integer(0));
+  const bool near = IsApplicationButtonNearQAT();
+  Integer b = near ? FApplicationButtonViewInfo->Bounds().Right - GetQATOverrideWidth() : 0;
+  Integer a = FBounds.Right;
+  if (FSupportNonClientDrawing) {
+    // The toolbar in the caption leaves room for the caption text and the context headers.
+    const TRect text = FFormCaptionInfo->GetTextBounds();
+    const Integer c = !FUseGlass && Skin() ? Skin()->GetQuickAccessToolbarRightIndent(near) : 0;
+    b = std::max(b, text.Left + c);
+    a = text.Right - (FUseGlass ? 70 : 50);
+    if (IsContextsVisible())
+      a = std::min(a, FContextsViewInfo->Bounds().Left - (FFormCaptionTheLeftOfContext ? 50 : 0)) - c;
+  }
+  return std::max(a - b, Integer(0));
 }
 
 Integer TzqRibbonViewInfo::GetQATLeft() const {
   if (IsQATBelowRibbon()) return FBounds.Left;
   const bool near = IsApplicationButtonNearQAT();
-  const Integer start = near ? FApplicationButtonViewInfo->Bounds().Right - GetQATOverrideWidth() : FBounds.Left + 2;
+  Integer start = FBounds.Left + 2;
+  if (near)
+    start = FApplicationButtonViewInfo->Bounds().Right - GetQATOverrideWidth();
+  else if (FSupportNonClientDrawing)
+    start = FFormCaptionInfo->GetTextBounds().Left + 4;
   return start + (Skin() ? Skin()->GetQuickAccessToolbarLeftIndent(near, FUseGlass) : 0);
 }
 
@@ -488,6 +625,19 @@ void TzqRibbonViewInfo::CalculateQuickAccessToolbar() {
     FQATBarControlSize = GetQATBarControlSize();
     FQuickAccessToolbarBounds = GetQATBounds();
   }
+  UpdateQATDockControl();
+}
+
+void TzqRibbonViewInfo::UpdateQATDockControl() {
+  TzqRibbonQuickAccessDockControl* dock = Ribbon()->QuickAccessToolbar()->DockControl();
+  if (dock == nullptr || !Ribbon()->HandleAllocated()) return;
+  const bool visible = IsQATVisible();
+  const TRect R = GetQATDockControlBounds();
+  dock->HandleNeeded();
+  // Hidden, it only keeps its place for when it shows again.
+  if (visible) dock->SetBoundsRect(R);
+  dock->SetVisible(visible);
+  if (!visible) dock->SetBoundsRect(R);
 }
 
 // ---- height, hit test, caption ----------------------------------------------------------------
@@ -508,6 +658,7 @@ Integer TzqRibbonViewInfo::GetRibbonHeight() {
 
 void TzqRibbonViewInfo::GetHitInfo(Integer X, Integer Y, TzqRibbonHitInfo& AHitInfo) {
   AHitInfo = TzqRibbonHitInfo();
+  // The groups' scroll buttons answer through the groups site once it has them.
   if (FTabsViewInfo->GetHitInfo(AHitInfo, X, Y) || FContextsViewInfo->GetHitInfo(AHitInfo, X, Y) ||
       FTabsAreaButtonsViewInfo->GetHitInfo(AHitInfo, X, Y) || FApplicationButtonViewInfo->GetHitInfo(AHitInfo, X, Y))
     return;
@@ -526,10 +677,14 @@ TColor TzqRibbonViewInfo::GetDocumentNameTextColor(bool AIsActive) {
 
 TFont* TzqRibbonViewInfo::GetFormCaptionFont(bool AIsActive) { return Ribbon()->Fonts()->GetFormCaptionFont(AIsActive); }
 
-String TzqRibbonViewInfo::GetFormCaptionText() {
-  // Only a ribbon form shows its own text after the document name, and no
-  // form of this system is one.
-  return Ribbon()->DocumentName();
+String TzqRibbonViewInfo::GetFormCaptionText() { return GetDocumentName() + GetFormCaption(); }
+
+String TzqRibbonViewInfo::GetDocumentName() const { return Ribbon()->DocumentName(); }
+
+String TzqRibbonViewInfo::GetFormCaption() const {
+  if (FFormCaptionInfo == nullptr) return String();
+  const String text = FFormCaptionInfo->GetFormText();
+  return GetDocumentName().empty() ? text : u" - " + text;
 }
 
 // ---- the ribbon's side ------------------------------------------------------------------------
@@ -542,17 +697,86 @@ void TzqCustomRibbon::UpdateHeight() {
     SetHeight(FViewInfo->GetNonClientAreaHeight());
 }
 
+bool TzqCustomRibbon::IsFadingAvailable() {
+  TzqFader* fader = zqFading::GetFader();
+  return FFading && !IsUpdateLocked() && !IsDesigning() && fader != nullptr && fader->IsReady();
+}
+
 void TzqCustomRibbon::SetHighlightedTab(TzqRibbonTab* Value) {
   if (FHighlightedTab == Value) return;
   TzqRibbonTab* old = FHighlightedTab;
   FHighlightedTab = Value;
-  // Only a tab with a laid-out header has anything to repaint.
-  for (TzqRibbonTab* tab : {old, Value}) {
-    if (tab == nullptr || !HandleAllocated()) continue;
-    TzqRibbonTabsViewInfo* tabs = FViewInfo->TabsViewInfo();
-    for (Integer i = 0; i < tabs->Count(); ++i)
-      if (tabs->GetTabViewInfo(i)->Tab() == tab) tabs->InvalidateRect(tabs->GetTabViewInfo(i)->Bounds());
+  if (IsFadingAvailable()) {
+    TzqFader* fader = zqFading::GetFader();
+    if (old) fader->FadeOut(old);
+    if (Value) fader->FadeIn(Value);
   }
+  // Only a tab with a laid-out header has anything to repaint.
+  if (HandleAllocated()) {
+    const TRect R = FViewInfo->GetTabsBounds();
+    ::InvalidateRect(Handle(), &R, false);
+  }
+}
+
+void TzqCustomRibbon::CheckHide() {
+  if (FViewInfo->NeedsAutoHide() == FHidden) return;
+  TCustomForm* form = zqRibbonViewInfoImpl::ParentFormOf(this);
+  if (!FHidden && form != nullptr && form->HandleAllocated()) {
+    Changed();
+    // The form shows at once what the ribbon no longer covers.
+    ::InvalidateRect(form->Handle(), nullptr, true);
+    HDC dc = GetWindowDC(form->Handle());
+    SendMessage(form->Handle(), WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+    ReleaseDC(form->Handle(), dc);
+  } else {
+    Changed();
+  }
+}
+
+bool TzqCustomRibbon::CanResize(Integer& NewWidth, Integer& NewHeight) {
+  const bool result = TcxControl::CanResize(NewWidth, NewHeight);
+  // A streamed height is only remembered: the layout decides the height.
+  if (ComponentState().Contains(csLoading))
+    FLoadedHeight = NewHeight;
+  else
+    NewHeight = FViewInfo->GetRibbonHeight();
+  return result;
+}
+
+void TzqCustomRibbon::CreateParams(TCreateParams& Params) {
+  TcxControl::CreateParams(Params);
+  Params.WindowClass.style &= ~(CS_HREDRAW | CS_VREDRAW);
+}
+
+void TzqCustomRibbon::WMPaint(TMessage& Message) {
+  if (ComponentState().Contains(csLoading) || ComponentState().Contains(csReading) || IsDestroying()) {
+    PAINTSTRUCT ps{};
+    BeginPaint(Handle(), &ps);
+    EndPaint(Handle(), &ps);
+    return;
+  }
+  if (!DoubleBuffered() || Message.WParam != 0) {
+    TcxControl::WMPaint(Message);
+    return;
+  }
+  PAINTSTRUCT ps{};
+  HDC dc = BeginPaint(Handle(), &ps);
+  const TRect r = ps.rcPaint;
+  if (r.Width() > 0 && r.Height() > 0) {
+    HDC mem = CreateCompatibleDC(dc);
+    HBITMAP bmp = CreateCompatibleBitmap(dc, r.Width(), r.Height());
+    HGDIOBJ old = SelectObject(mem, bmp);
+    SetWindowOrgEx(mem, r.Left, r.Top, nullptr);
+    Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(mem), reinterpret_cast<LPARAM>(mem));
+    TMessage m{WM_PAINT, reinterpret_cast<WPARAM>(mem), 0, 0};
+    TcxControl::WMPaint(m);
+    SetWindowOrgEx(mem, 0, 0, nullptr);
+    BitBlt(dc, r.Left, r.Top, r.Width(), r.Height(), mem, 0, 0, SRCCOPY);
+    SelectObject(mem, old);
+    DeleteObject(bmp);
+    DeleteDC(mem);
+  }
+  EndPaint(Handle(), &ps);
 }
 
 void TzqCustomRibbon::BoundsChanged() {

@@ -379,6 +379,10 @@ TEST_F(RibbonModel, TabsGroupsAndContextsSurviveAFormDescription) {
   format->AddToolBar(edit);
   view->SetIndex(0);
   format->SetActive(true);
+  // Whatever height is asked, the ribbon takes its layout's.
+  Ribbon->SetHeight(1);
+  const Integer height = Ribbon->Height();
+  EXPECT_EQ(Ribbon->ViewInfo()->GetRibbonHeight(), height);
   const String text = WriteText(Form);
 
   delete Form;
@@ -388,6 +392,8 @@ TEST_F(RibbonModel, TabsGroupsAndContextsSurviveAFormDescription) {
   auto* manager = dynamic_cast<TzqBarManager*>(Form->FindComponent(u"Manager"));
   ASSERT_TRUE(ribbon && manager);
   EXPECT_EQ(manager, ribbon->BarManager());
+  // The streamed height is remembered.
+  EXPECT_EQ(height, ribbon->LoadedHeight());
   ASSERT_EQ(3, ribbon->Tabs()->Count());
   EXPECT_EQ(u"View", ribbon->Tabs()->Items(0)->Caption());
   EXPECT_EQ(u"Home", ribbon->Tabs()->Items(1)->Caption());

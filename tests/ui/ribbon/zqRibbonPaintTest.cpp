@@ -111,3 +111,48 @@ TEST_F(RibbonPaint, AThirtyTwoBitGlyphBlendsWithItsOwnAlpha) {
 }
 
 }  // namespace
+
+namespace {
+
+class RibbonGroupsScrollButton : public RibbonPaint {};
+
+TEST_F(RibbonGroupsScrollButton, PressedHotAndNormalBecomeTheSkinsStatesAndTheArrowIsBlack) {
+  struct Case {
+    bool Pressed, Hot;
+    Integer State;
+  };
+  const TRect R{0, 0, 13, 60};
+  TzqCustomRibbonSkin* skin = Ribbon->ColorScheme();
+  for (const Case& c : {Case{false, false, 0}, Case{false, true, 2}, Case{true, false, 4}, Case{true, true, 4}}) {
+    for (bool left : {true, false}) {
+      SCOPED_TRACE(testing::Message() << c.Pressed << c.Hot << left);
+      TTestCanvas painted(13, 60, RGB(255, 0, 255)), expected(13, 60, RGB(255, 0, 255));
+      TCanvas canvas;
+      canvas.SetHandle(painted.DC);
+      TcxCanvas cx(&canvas);
+      Ribbon->Painter()->DrawGroupsScrollButton(&cx, R, left, c.Pressed, c.Hot);
+      canvas.SetHandle(nullptr);
+      skin->DrawGroupScrollButton(expected.DC, R, left, c.State);
+      for (int y = 0; y < 60; y += 3)
+        for (int x = 0; x < 13; x += 2) ASSERT_EQ(GetPixel(expected.DC, x, y), GetPixel(painted.DC, x, y)) << x << "," << y;
+    }
+  }
+  // The arrow: black, inside the button less 2 on each side and at the bottom.
+  EXPECT_EQ((TRect{2, 0, 11, 58}), TzqRibbonPainter::GetGroupsScrollArrowBounds(R));
+  TTestCanvas arrow(13, 60, RGB(255, 255, 255));
+  TCanvas canvas;
+  canvas.SetHandle(arrow.DC);
+  TcxCanvas cx(&canvas);
+  Ribbon->Painter()->DrawGroupsScrollButtonArrow(&cx, R, true);
+  canvas.SetHandle(nullptr);
+  int black = 0;
+  for (int y = 0; y < 60; ++y)
+    for (int x = 0; x < 13; ++x)
+      if (GetPixel(arrow.DC, x, y) == RGB(0, 0, 0)) {
+        ++black;
+        EXPECT_TRUE(x >= 2 && x < 11 && y < 58) << x << "," << y;
+      }
+  EXPECT_GT(black, 3);
+}
+
+}  // namespace

@@ -7,7 +7,6 @@
 #include "core/ScopeGuard.h"
 #include "framework/Forms.h"
 #include "platform/WinGdi.h"
-#include "platform/WinText.h"
 #include "platform/WinUser.h"
 #include "ui/bars/zqBarManager.h"
 #include "ui/foundation/cxGraphics.h"
@@ -27,6 +26,36 @@ bool IsEmptyRect(const TRect& R) { return R.Left >= R.Right || R.Top >= R.Bottom
 HRGN RegionOf(const TRect& R) { return IsEmptyRect(R) ? nullptr : CreateRectRgn(R.Left, R.Top, R.Right, R.Bottom); }
 }  // namespace zqRibbonFormFrame
 
+// What the ribbon's layout and painter read of the form's caption, from the
+// ribbon form and the caption helper.
+class TzqRibbonFormCaptionFacts : public IzqRibbonFormCaptionInfo {
+ public:
+  explicit TzqRibbonFormCaptionFacts(TzqCustomRibbon* ARibbon) : FRibbon(ARibbon) {}
+  bool IsNonClientDrawingOn() override {
+    TzqRibbonHostForm* form = FRibbon->GetRibbonForm();
+    return FRibbon->SupportNonClientDrawing() && form && form->RibbonCaptionHelper() == Helper();
+  }
+  bool IsGlass() override {
+    TzqRibbonHostForm* form = FRibbon->GetRibbonForm();
+    return form && form->IsGlassActive();
+  }
+  bool IsActive() override { return Helper() && Helper()->FormData().Active; }
+  Integer GetCaptionHeight() override { return FRibbon->CalculatedFormCaptionHeight(); }
+  TRect GetTextBounds() override { return Helper() ? Helper()->TextBounds() : TRect(); }
+  TRect GetSysMenuIconBounds() override { return Helper() ? Helper()->SysMenuIconBounds() : TRect(); }
+  String GetFormText() override {
+    TzqRibbonHostForm* form = FRibbon->GetRibbonForm();
+    return form ? form->OwnCaption() : String();
+  }
+  bool HasStatusBar() override { return FRibbon->HasStatusBar(); }
+  void CalculateCaption() override {
+    if (Helper()) Helper()->Calculate();
+  }
+
+ private:
+  TzqRibbonFormCaptionHelper* Helper() const { return FRibbon->FormCaptionHelper(); }
+  TzqCustomRibbon* FRibbon;
+};
 
 TzqRibbonHostForm* TzqCustomRibbon::GetRibbonForm() const {
   auto* form = dynamic_cast<TzqRibbonHostForm*>(Owner());
@@ -42,10 +71,14 @@ void TzqCustomRibbon::SetSupportNonClientDrawing(bool Value) {
   if (!IsLoading() && !IsDestroying() && !IsDesigning() && !ComponentState().Contains(csReading))
     Application->ProcessMessages();
   FSupportNonClientDrawing = Value;
-  if (Value)
+  if (Value) {
     FFormCaptionHelper.reset(CreateFormCaptionHelper());
-  else
+    if (!FFormCaptionInfo) FFormCaptionInfo = std::make_unique<TzqRibbonFormCaptionFacts>(this);
+    FViewInfo->SetFormCaptionInfo(FFormCaptionInfo.get());
+  } else {
+    FViewInfo->SetFormCaptionInfo(nullptr);
     FFormCaptionHelper.reset();
+  }
   RefreshFormBinding();
 }
 
@@ -102,17 +135,9 @@ HRGN TzqCustomRibbon::GetCaptionExtensionRegion() {
   return zqRibbonFormFrame::RegionOf(r);
 }
 
-HRGN TzqCustomRibbon::GetApplicationButtonRegion() {
-  TzqRibbonApplicationButtonViewInfo* button = FViewInfo->ApplicationButtonViewInfo();
-  return button->IsVisible() ? zqRibbonFormFrame::RegionOf(button->Bounds()) : nullptr;
-}
+HRGN TzqCustomRibbon::GetApplicationButtonRegion() { return FViewInfo->CreateApplicationButtonRegion(); }
 
-HRGN TzqCustomRibbon::GetContextsRegion() {
-  HRGN result = nullptr;
-  TzqRibbonCustomViewInfoList* contexts = FViewInfo->ContextsViewInfo();
-  if (!zqRibbonFormFrame::IsEmptyRect(contexts->Bounds())) result = zqRibbonFormFrame::RegionOf(contexts->Bounds());
-  return result;
-}
+HRGN TzqCustomRibbon::GetContextsRegion() { return FViewInfo->CreateContextsRegion(); }
 
 TColor TzqCustomRibbon::GetWindowColor() { return FColorScheme ? FColorScheme->GetPartColor(10018, 0) : clBtnFace; }
 
@@ -182,47 +207,20 @@ void TzqCustomRibbon::DrawStatusBarFrameParts(TcxCanvas* ACanvas, const TzqRibbo
 // ---- drawing for the caption helper -----------------------------------------------------------
 
 void TzqCustomRibbon::DrawRibbonFormCaption(TcxCanvas* ACanvas, const TRect& ABounds, const TzqRibbonFormData& AData,
-                                            const String& ACaption) {
-  if (FColorScheme == nullptr) return;
-  if (!IsGlassFrameActive(AData)) FColorScheme->DrawFormCaption(ACanvas->Handle(), ABounds, AData, FHidden);
-  if (FFormCaptionHelper == nullptr) return;
-  // The caption text, the document name in its own colour first, centred in
-  // the room the helper leaves between the icon and the buttons.
-  const TRect text = FFormCaptionHelper->TextBounds();
-  if (zqRibbonFormFrame::IsEmptyRect(text)) return;
-  TzqRibbonHostForm* form = GetRibbonForm();
-  const String caption = form ? form->OwnCaption() : String();
-  const String document = FDocumentName.empty() || caption.empty() ? FDocumentName : FDocumentName + u" - ";
-  TFont* font = FFonts->GetFormCaptionFont(AData.Active);
-  ACanvas->SetFont(font);
-  const TSize whole = ACanvas->TextExtent(document + caption);
-  const Integer left = std::max(text.Left, text.Left + (text.Width() - whole.cx) / 2);
-  const Integer top = text.Top + (text.Height() - whole.cy) / 2;
-  HDC dc = ACanvas->FontDC();
-  const int mode = SetBkMode(dc, TRANSPARENT);
-  const RECT clip{text.Left, text.Top, text.Right, text.Bottom};
-  Integer x = left;
-  if (!document.empty()) {
-    SetTextColor(dc, ColorToRGB(FViewInfo->GetDocumentNameTextColor(AData.Active)));
-    ExtTextOut(dc, x, top, ETO_CLIPPED, &clip, document.c_str(), UINT(document.size()), nullptr);
-    x += ACanvas->TextWidth(document);
-  }
-  SetTextColor(dc, ColorToRGB(font->Color()));
-  ExtTextOut(dc, x, top, ETO_CLIPPED, &clip, caption.c_str(), UINT(caption.size()), nullptr);
-  SetBkMode(dc, mode);
+                                            const String&) {
+  // the caption's texts come from the layout
+  FPainter->DrawRibbonFormCaption(ACanvas, ABounds, AData);
 }
 
 void TzqCustomRibbon::DrawRibbonFormBorders(TcxCanvas* ACanvas, const TzqRibbonFormData& AData,
                                             const TRect& ABordersWidth) {
   DrawStatusBarFrameParts(ACanvas, AData);
-  if (FColorScheme == nullptr) return;
-  FColorScheme->DrawFormBordersEx(ACanvas->Handle(), ABordersWidth, FCalculatedFormCaptionHeight,
-                                  GetCaptionAreaExtention(), FViewInfo->GetTabsHeight(), AData, HasStatusBar());
+  FPainter->DrawRibbonFormBorders(ACanvas, ABordersWidth, AData);
 }
 
 void TzqCustomRibbon::DrawRibbonFormBorderIcon(TcxCanvas* ACanvas, const TRect& R, TzqBorderDrawIcon AIcon,
                                                TzqBorderIconState AState) {
-  if (FColorScheme) FColorScheme->DrawFormBorderIcon(ACanvas->Handle(), R, AIcon, AState);
+  FPainter->DrawRibbonFormBorderIcon(ACanvas, R, AIcon, AState);
 }
 
 void TzqCustomRibbon::PaintFormCaption() {
@@ -259,7 +257,8 @@ void TzqCustomRibbon::CaptionChanged() {
 }
 
 void TzqCustomRibbon::RibbonFormResized() {
-  // the groups popup and the controller follow the form once they exist
+  // the controller follows the form once it exists
+  CheckHide();
 }
 
 void TzqCustomRibbon::UpdateNonClientArea() {
