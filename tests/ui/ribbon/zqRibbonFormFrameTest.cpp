@@ -94,6 +94,24 @@ TEST_F(RibbonFormFrame, SwitchingNonClientDrawingHandsTheFormAHelperAndTakesItBa
   DeleteObject(region);
 }
 
+TEST_F(RibbonFormFrame, TheApplicationButtonIsTheRibbonsAndTheRestOfTheCaptionTheFormsTitleBar) {
+  SwitchOn();
+  TzqRibbonApplicationButtonViewInfo* button = HostRibbon->ViewInfo()->ApplicationButtonViewInfo();
+  ASSERT_TRUE(button->IsVisible());
+  const TRect b = button->Bounds();
+  TPoint app{(b.Left + b.Right) / 2, (b.Top + b.Bottom) / 2};
+  ::ClientToScreen(HostRibbon->Handle(), &app);
+  EXPECT_EQ(HostRibbon->Handle(), WindowFromPoint(app));
+  const TRect text = HostRibbon->FormCaptionHelper()->TextBounds();
+  TPoint title{(text.Left + text.Right) / 2, (text.Top + text.Bottom) / 2};
+  ::ClientToScreen(HostRibbon->Handle(), &title);
+  EXPECT_EQ(HostForm->Handle(), WindowFromPoint(title));
+  EXPECT_EQ(HTCAPTION, SendMessage(HostForm->Handle(), WM_NCHITTEST, 0, MAKELPARAM(title.X, title.Y)));
+  // below the caption the tabs are the ribbon's
+  TPoint tabs{title.X, title.Y + HostRibbon->CalculatedFormCaptionHeight()};
+  EXPECT_EQ(HostRibbon->Handle(), WindowFromPoint(tabs));
+}
+
 TEST_F(RibbonFormFrame, ARibbonWithoutARibbonFormOnlyMakesTheHelper) {
   Ribbon->SetSupportNonClientDrawing(true);
   EXPECT_NE(nullptr, Ribbon->FormCaptionHelper());
