@@ -22,6 +22,7 @@
 #include "ui/editors/cxTextEdit.h"
 #include "ui/foundation/cxControls.h"
 #include "ui/foundation/zqCore.h"
+#include "ui/ribbon/form/zqRibbonFormUnit.h"
 #include "ui/ribbon/skins/zqRibbonSkinsUnit.h"
 #include "ui/ribbon/zqRibbonUnit.h"
 #include "ui/skins/cxLookAndFeelPainters.h"
@@ -67,6 +68,7 @@ void RegisterUnits() {
   zqStatusBar::RegisterUnit();
   zqSkinszqStatusBarPainter::RegisterUnit();
   zqRibbonSkins::RegisterUnit();
+  zqRibbonForm::RegisterUnit();
   zqRibbon::RegisterUnit();
   PJShellFolders::RegisterUnit();
 }
