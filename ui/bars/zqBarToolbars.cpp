@@ -556,7 +556,13 @@ void TzqBar::PlaceControl() {
 
 void TzqBar::CreateWindow() {
   if (FControl || !FBarManager) return;
-  auto* control = new TzqBarControl(FBarManager);
+  // A dock may show its toolbars in windows of its own kind.
+  TzqBarControl* control = nullptr;
+  TzqDockControl* dock = FDockingStyle != dsNone ? RealDockControl() : nullptr;
+  if (TClass cls = dock ? dock->GetBarControlClass() : nullptr)
+    if (cls->Create && cls->InheritsFrom(TzqBarControl::StaticClass()))
+      control = static_cast<TzqBarControl*>(cls->Create(FBarManager));
+  if (!control) control = new TzqBarControl(FBarManager);
   FControl = control;
   control->SetBar(this);
 }

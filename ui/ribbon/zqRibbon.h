@@ -31,6 +31,8 @@ class TzqCustomRibbon;
 class TzqRibbonTab;
 class TzqRibbonContext;
 class TzqRibbonTabGroups;
+class TzqCustomDesignSelectionHelper;
+class IzqBarSelectableItem;
 
 QV_EXCEPTION(EzqRibbonException, EzqException)
 
@@ -78,24 +80,73 @@ class IzqRibbonMouseWheelReceiver {
 
 // ---- collaborators the later parts give their behaviour --------------------------------------
 
-class TzqRibbonGroupsDockControl : public TzqBarDockControl {
-  QV_CLASS(TzqRibbonGroupsDockControl, TzqBarDockControl)
+// The base of the ribbon's dock controls (the tabs' groups and the quick
+// access toolbar): layouts never move toolbars in or out, no background of
+// their own, and a double click docks nothing at run time.
+class TzqCustomRibbonDockControl : public TzqBarDockControl {
+  QV_CLASS(TzqCustomRibbonDockControl, TzqBarDockControl)
  public:
-  explicit TzqRibbonGroupsDockControl(TzqRibbonTab* ATab);
-  TzqRibbonTab* Tab() const { return FTab; }
-  TzqCustomRibbon* Ribbon() const;
-  virtual void UpdateColorScheme() {}
+  explicit TzqCustomRibbonDockControl(TComponent* AOwner) : TzqBarDockControl(AOwner) {}
+  bool IsPaintCopy() const { return ControlState().Contains(csPaintCopy); }
+  virtual void VisibleChanged() {}
+  // The docked bar windows repaint, then the dock.
+  virtual void UpdateColorScheme();
+  bool AllowsLayoutReassign() override { return false; }
+  void FillBackground(HDC, const TRect&, TColor, HBRUSH) override {}
+  bool HasBackgroundBitmap() override { return false; }
+  void WndProc(TMessage& Message) override;
 
- private:
-  TzqRibbonTab* FTab;
+ protected:
+  void WMLButtonDblClk(TMessage& Message) override;
 };
 
-class TzqRibbonQuickAccessDockControl : public TzqBarDockControl {
-  QV_CLASS(TzqRibbonQuickAccessDockControl, TzqBarDockControl)
+class TzqRibbonGroupsDockControlViewInfo;
+
+// The dock of one tab: its only row holds the tab's group windows side by
+// side, placed by its view info, which also reduces and scrolls them.
+class TzqRibbonGroupsDockControl : public TzqCustomRibbonDockControl {
+  QV_CLASS(TzqRibbonGroupsDockControl, TzqCustomRibbonDockControl)
+ public:
+  explicit TzqRibbonGroupsDockControl(TzqRibbonTab* ATab);
+  ~TzqRibbonGroupsDockControl() override;
+  TzqRibbonTab* Tab() const { return FTab; }
+  TzqCustomRibbon* Ribbon() const;
+  TzqRibbonGroupsDockControlViewInfo* ViewInfo() const { return FViewInfo.get(); }
+  // The view info of the dock's class, made with the dock.
+  virtual TzqRibbonGroupsDockControlViewInfo* CreateViewInfo();
+  // Scrolls the groups so that R (client coordinates) shows.
+  void MakeRectVisible(const TRect& R);
+  // Each group window takes its place in the row, scrolled as the view info says.
+  void PlaceGroupWindows();
+  // Invalidates and redraws the dock with its frame and children at once.
+  void FullRepaint();
+  void UpdateColorScheme() override;
+  TClass GetBarControlClass() override;
+  TzqBarPainter* GetPainter() override;
+  void CalcDockSize() override {}
+  void ArrangeRow(Integer AIndex, Integer ALength) override;
+  bool UsesBarRows() override { return false; }
+  void VisibleChanged() override;
+  void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) override;
+  void ShowToolbarsPopup() override;
+  void FillBackground(HDC DC, const TRect& ARect, TColor AColor, HBRUSH ABrush) override;
+
+ protected:
+  void Paint() override;
+  void AlignControls(TControl* AControl, TRect& Rect) override;
+
+ private:
+  // Draws the groups area as it lies behind the dock within the site.
+  void DrawGroupsAreaBehind(HDC DC);
+  TzqRibbonTab* FTab;
+  std::unique_ptr<TzqRibbonGroupsDockControlViewInfo> FViewInfo;
+};
+
+class TzqRibbonQuickAccessDockControl : public TzqCustomRibbonDockControl {
+  QV_CLASS(TzqRibbonQuickAccessDockControl, TzqCustomRibbonDockControl)
  public:
   explicit TzqRibbonQuickAccessDockControl(TzqCustomRibbon* ARibbon);
   TzqCustomRibbon* Ribbon() const { return FRibbon; }
-  virtual void UpdateColorScheme() {}
 
  private:
   TzqCustomRibbon* FRibbon;
@@ -571,6 +622,8 @@ class TzqRibbonTabGroup : public TCollectionItem {
   void ResolveLoadedToolbar();
   // A toolbar freed while the tab goes is only forgotten.
   void ForgetToolbar() { FToolbar = nullptr; }
+  // The group as an object of the designer's selection (zqRibbonDesignSelection.cpp).
+  IzqBarSelectableItem* SelectionHelper();
 
   void DefineProperties(TFiler* Filer) override;
 
@@ -588,6 +641,7 @@ class TzqRibbonTabGroup : public TCollectionItem {
   String FCaption;
   String FLoadedToolbarName;
   TzqBar* FToolbar = nullptr;
+  std::unique_ptr<TzqCustomDesignSelectionHelper> FSelectionHelper;
 };
 
 class TzqRibbonTabGroups : public TCollection {
@@ -650,6 +704,8 @@ class TzqRibbonTab : public TcxComponentCollectionItem {
   void UpdateDockControl();
   void UpdateBarManager(TzqBarManager* AManager);
   void UpdateBarControlFonts();
+  // The tab as an object of the designer's selection (zqRibbonDesignSelection.cpp).
+  IzqBarSelectableItem* SelectionHelper();
 
   void DefineProperties(TFiler* Filer) override;
   // Joins the ribbon's tabs before its properties are read.
@@ -685,6 +741,7 @@ class TzqRibbonTab : public TcxComponentCollectionItem {
   String FKeyTip;
   TzqCustomRibbon* FRibbon = nullptr;
   bool FVisible = true;
+  std::unique_ptr<TzqCustomDesignSelectionHelper> FSelectionHelper;
 };
 
 class TzqRibbonTabCollection : public TcxComponentCollection {
@@ -894,6 +951,11 @@ class TzqRibbonApplicationButton : public TPersistent {
 using TzqRibbonEvent = TClosure<void(TzqCustomRibbon* Sender)>;
 using TzqRibbonTabChangingEvent = TClosure<void(TzqCustomRibbon* Sender, TzqRibbonTab* ANewTab, bool& Allow)>;
 using TzqRibbonApplicationMenuClickEvent = TClosure<void(TzqCustomRibbon* Sender, bool& AHandled)>;
+using TzqRibbonTabGroupNotifyEvent =
+    TClosure<void(TzqCustomRibbon* Sender, TzqRibbonTab* ATab, TzqRibbonTabGroup* AGroup)>;
+using TzqRibbonHideMinimizedByClickEvent =
+    TClosure<void(TzqCustomRibbon* Sender, HWND AWnd, TShiftState AShift, const TPoint& APos, bool& AAllowProcessing)>;
+class TzqRibbonTabGroupsPopupWindow;
 
 class TzqCustomRibbon : public TcxControl, public IzqRibbonMouseWheelReceiver {
   QV_CLASS(TzqCustomRibbon, TcxControl)
@@ -969,7 +1031,7 @@ class TzqCustomRibbon : public TcxControl, public IzqRibbonMouseWheelReceiver {
   bool ContainsToolBar(TzqBar* AToolBar) const;
   bool IsBarManagerAvailable() const;
   bool IsQuickAccessToolbarAvailable() const;
-  bool AreGroupsVisible() const { return !FHidden && FShowTabGroups; }
+  bool AreGroupsVisible() const { return !FHidden && (FShowTabGroups || IsPopupGroupsMode()); }
   bool CanFocus() override { return false; }
   TzqRibbonTab* FindVisibleTabFrom(TzqRibbonTab* ATab);
   bool ApplicationMenuPopup();
@@ -1004,6 +1066,21 @@ class TzqCustomRibbon : public TcxControl, public IzqRibbonMouseWheelReceiver {
   TzqRibbonEvent OnMinimizedChanged;
   TzqRibbonEvent OnTabChanged;
   TzqRibbonTabChangingEvent OnTabChanging;
+  TzqRibbonTabGroupNotifyEvent OnTabGroupCollapsed;
+  TzqRibbonTabGroupNotifyEvent OnTabGroupExpanded;
+  TzqRibbonHideMinimizedByClickEvent OnHideMinimizedByClick;
+
+  // ---- the groups of a minimized ribbon (zqRibbonTabGroupsPopup.cpp) ----
+  // The minimized ribbon shows the active tab's groups in a popup below the tabs.
+  void ShowTabGroupsPopupWindow();
+  void CloseTabGroupsPopupWindow();
+  bool IsPopupGroupsMode() const;
+  TzqRibbonTabGroupsPopupWindow* TabGroupsPopupWindow() const { return FTabGroupsPopupWindow.get(); }
+  // Without a ribbon form there is no active control to keep.
+  void SetFormActiveControlForPopup(bool) {}
+  virtual bool DoHideMinimizedByClick(HWND AWnd, TShiftState AShift, const TPoint& APos);
+  virtual void DoTabGroupCollapsed(TzqRibbonTab* ATab, TzqRibbonTabGroup* AGroup);
+  virtual void DoTabGroupExpanded(TzqRibbonTab* ATab, TzqRibbonTabGroup* AGroup);
 
   // Called by the tab collection.
   void TabAdded(TzqRibbonTab* ATab);
@@ -1064,6 +1141,7 @@ class TzqCustomRibbon : public TcxControl, public IzqRibbonMouseWheelReceiver {
   std::unique_ptr<TzqRibbonTabCollection> FTabs;
   bool FTabsLoaded = false;
   std::unique_ptr<TzqRibbonViewInfo> FViewInfo;
+  std::unique_ptr<TzqRibbonTabGroupsPopupWindow> FTabGroupsPopupWindow;
 };
 
 // ---- shared routines --------------------------------------------------------------------------

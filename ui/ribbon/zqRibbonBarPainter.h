@@ -39,7 +39,31 @@ class TzqRibbonBarPainter : private TzqRibbonBarPainterSkinSource, public TzqBar
   // (0 normal, 2 hot, 3 keyboard-selected, 4 pressed).
   static void PrepareCollapsedGroupDrawParams(TzqBarButtonLikeControlDrawParams* ADrawParams, Integer AState);
 
+  // ---- the group windows (zqRibbonBarPainterGroups.cpp) ----
+  // A collapsed group has no frame: its button fills the window.
+  TRect GetToolbarContentOffsets(TzqBar* ABar, TzqBarDockingStyle ADockingStyle, bool AHasSizeGrip) override;
+  // A group has no mark area of its own: its client rectangle.
+  // The frame around a group window's items: none for a collapsed group.
+  TRect GroupContentOffsets(TCustomzqBarControl* AGroupBarControl);
+  TRect BarMarkRect(TCustomzqBarControl* ABarControl) override;
+  TRect BarMarkItemRect(TCustomzqBarControl* ABarControl) override;
+  // A collapsed group is one large drop-down button over the group background.
+  void BarFillBackground(TCustomzqBarControl* ABarControl) override;
+  Integer GetGroupRowHeight(Integer AIconSize, TFont* AGroupFont);
+  // The text height of AFont (at least 8 points) + 1.
+  Integer GetGroupCaptionHeight(TFont* AFont);
+  // The caption's width with its caption buttons: the group's minimal content width.
+  Integer GetGroupCaptionWidth(TCustomzqBarControl* AGroupBarControl);
+  Integer GetCollapsedGroupWidth(TCustomzqBarControl* AGroupBarControl);
+  // The full height of a group: three rows and the frame of part 1.
+  Integer GetCollapsedGroupHeight(TFont* AGroupFont);
+  // 0 normal, 2 hot, 3 keyboard-selected, 4 pressed.
+  Integer GetCollapsedGroupState(TCustomzqBarControl* AGroupBarControl);
+  void DrawCollapsedGroupBackground(TCustomzqBarControl* AControl, HDC DC, const TRect& R, Integer AState);
+  void DrawCollapsedGroupButton(TCustomzqBarControl* AControl, HDC DC, const TRect& R, Integer AState);
+
  private:
   TRect ContentOffsets(Integer APart);
   TzqCustomRibbon* FRibbon;
+  std::unique_ptr<TzqBarButtonLikeControlDrawParams> FDrawParams;
 };

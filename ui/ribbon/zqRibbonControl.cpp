@@ -17,6 +17,7 @@
 #include "ui/ribbon/skins/zqBarSkin.h"
 #include "ui/ribbon/zqRibbon.h"
 #include "ui/ribbon/zqRibbonBarPainter.h"
+#include "ui/ribbon/zqRibbonTabGroupsPopup.h"
 
 QV_CLASS_IMPL(EzqRibbonException, EzqException)
 QV_CLASS_IMPL(TzqRibbonPart, TObject)
@@ -73,6 +74,7 @@ TzqCustomRibbon::TzqCustomRibbon(TComponent* AOwner, TClass AClass)
 
 TzqCustomRibbon::~TzqCustomRibbon() {
   Destroying();
+  FTabGroupsPopupWindow.reset();
   FController.reset();
   SetBarManager(nullptr);
   FApplicationButton.reset();

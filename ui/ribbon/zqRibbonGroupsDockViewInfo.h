@@ -8,12 +8,9 @@
 
 #include <vector>
 
-#include "core/Classes.h"
-#include "core/Types.h"
+#include "ui/ribbon/zqRibbon.h"
 
 class TCustomzqBarControlViewInfo;
-class TzqRibbonGroupsDockControl;
-class TzqRibbonTabGroup;
 
 // What the reduction of a tab's groups asks of one group's view info. A
 // calculation runs CalculateInit, Calculate, then (while reducing) ReduceInit
@@ -51,6 +48,23 @@ class TzqRibbonGroupsDockControlViewInfo : public TObject {
   Integer GroupCount();
   // Nil past the end.
   TCustomzqBarControlViewInfo* GetGroupViewInfo(Integer AIndex);
+  // The group's size; the zero size past the end.
+  TSize GetGroupSize(Integer AIndex);
+  // The groups' widths with the gaps between them.
+  Integer TotalGroupsWidth();
+
+  // ---- scrolling (zqRibbonGroupsDockScroll.cpp) ----
+  // When even the reduced row is too wide it scrolls in steps of 10 pixels;
+  // AMaxContentWidth is the room the row has.
+  virtual void ScrollGroups(bool AScrollLeft, Integer AMaxContentWidth);
+  virtual void ScrollBy(Integer ADelta, Integer AMaxContentWidth);
+  // The scroll state for the width the reduced groups got.
+  virtual void CheckScrollPosition(Integer AWidth);
+  void ResetScrollInfo();
+  TzqRibbonScrollButtons ScrollButtons() const { return FScrollButtons; }
+  Integer ScrollPosition() const { return FScrollPosition; }
+  // Where the first group window goes in the dock.
+  Integer FirstGroupPosition();
 
  protected:
   struct TGroup {
@@ -61,10 +75,8 @@ class TzqRibbonGroupsDockControlViewInfo : public TObject {
   virtual void CollectGroups(std::vector<TGroup>& AGroups);
   // The gap between two groups: the dock painter's toolbar spacing.
   virtual Integer GroupSpacing();
-  // The scroll state for the width the reduced groups got.
-  virtual void CheckScrollPosition(Integer AWidth) {}
   // The ribbon's tab-group-collapsed (or expanded) notification.
-  virtual void GroupCollapsedChanged(const TGroup& AGroup, bool ACollapsed) {}
+  virtual void GroupCollapsedChanged(const TGroup& AGroup, bool ACollapsed);
 
  private:
   enum TReductionStage { rsDecreaseColumns, rsCollapseGalleries, rsReduce, rsCollapseGroup };
@@ -77,4 +89,7 @@ class TzqRibbonGroupsDockControlViewInfo : public TObject {
   std::vector<TGroup> FGroups;
   Integer FSpacing = 0;
   TzqRibbonGroupsDockControl* FDockControl;
+  TzqRibbonScrollButtons FScrollButtons;
+  // At most 0: how far the row is moved left.
+  Integer FScrollPosition = 0;
 };

@@ -35,7 +35,7 @@ QV_CLASS_IMPL_PUBLISHED(TzqRibbonContext, TCollectionItem, zqRibbonSettings::kCo
 QV_CLASS_IMPL(TzqRibbonContexts, TCollection)
 QV_CLASS_IMPL_PUBLISHED(TzqRibbonQuickAccessToolbar, TPersistent, zqRibbonSettings::kQuickAccessProps)
 QV_CLASS_IMPL_PUBLISHED(TzqRibbonApplicationButton, TPersistent, zqRibbonSettings::kApplicationButtonProps)
-QV_CLASS_IMPL(TzqRibbonQuickAccessDockControl, TzqBarDockControl)
+QV_CLASS_IMPL(TzqRibbonQuickAccessDockControl, TzqCustomRibbonDockControl)
 
 // ---- contexts ---------------------------------------------------------------------------------
 
@@ -139,7 +139,7 @@ void TzqRibbonContexts::Update(TCollectionItem* Item) { FRibbon->Changed(); }
 // ---- quick access toolbar ---------------------------------------------------------------------
 
 TzqRibbonQuickAccessDockControl::TzqRibbonQuickAccessDockControl(TzqCustomRibbon* ARibbon)
-    : TzqBarDockControl(nullptr), FRibbon(ARibbon) {
+    : TzqCustomRibbonDockControl(nullptr), FRibbon(ARibbon) {
   SetDockAlign(dalNone);
   SetVisible(false);
 }

@@ -7,6 +7,8 @@
 #include "ui/bars/zqBarToolbars.h"
 #include "ui/foundation/zqFading.h"
 #include "ui/ribbon/zqRibbon.h"
+#include "ui/ribbon/zqRibbonDesignSelection.h"
+#include "ui/ribbon/zqRibbonGroupsDockViewInfo.h"
 
 namespace zqRibbonTabs {
 const char16_t* const kAssignedValueNames[] = {u"rtgavCaption"};
@@ -34,16 +36,6 @@ QV_CLASS_IMPL_PUBLISHED(TzqRibbonTabGroup, TCollectionItem, zqRibbonTabs::kGroup
 QV_CLASS_IMPL(TzqRibbonTabGroups, TCollection)
 QV_CLASS_IMPL_PUBLISHED(TzqRibbonTab, TcxComponentCollectionItem, zqRibbonTabs::kTabProps)
 QV_CLASS_IMPL(TzqRibbonTabCollection, TcxComponentCollection)
-QV_CLASS_IMPL(TzqRibbonGroupsDockControl, TzqBarDockControl)
-
-// ---- groups dock control ----------------------------------------------------------------------
-
-TzqRibbonGroupsDockControl::TzqRibbonGroupsDockControl(TzqRibbonTab* ATab) : TzqBarDockControl(nullptr), FTab(ATab) {
-  SetDockAlign(dalNone);
-  SetVisible(false);
-}
-
-TzqCustomRibbon* TzqRibbonGroupsDockControl::Ribbon() const { return FTab ? FTab->Ribbon() : nullptr; }
 
 // ---- group ------------------------------------------------------------------------------------
 
@@ -326,7 +318,20 @@ void TzqRibbonTab::DockToolbars() {
 
 void TzqRibbonTab::UpdateDockControl() {
   if (FRibbon == nullptr || FRibbon->IsUpdateLocked()) return;
-  FDockControl->SetVisible(FVisible && !FRibbon->Hidden() && FRibbon->ShowTabGroups() && Active());
+  // In the minimized ribbon's popup the dock fills the popup's room.
+  if (FRibbon->IsPopupGroupsMode() && FDockControl->Parent() == FRibbon->GroupsDockControlSite() &&
+      FRibbon->GroupsDockControlSite()->Parent() != FRibbon) {
+    FDockControl->ViewInfo()->Calculate(FDockControl->ClientRect());
+    FDockControl->PlaceGroupWindows();
+    return;
+  }
+  const bool visible = FVisible && !FRibbon->Hidden() && FRibbon->ShowTabGroups() && Active();
+  if (visible) {
+    const TRect R = FRibbon->ViewInfo()->TabGroupsDockControlBounds();
+    FDockControl->ViewInfo()->Calculate(R);
+    FDockControl->SetBoundsRect(R);
+  }
+  FDockControl->SetVisible(visible);
 }
 
 void TzqRibbonTab::UpdateBarManager(TzqBarManager* AManager) {

@@ -380,7 +380,7 @@ TRect TzqRibbonViewInfo::GetTabGroupsDockControlBounds() const {
 }
 
 void TzqRibbonViewInfo::CalculateTabGroups() {
-  if (!IsTabGroupsVisible()) {
+  if (!IsTabGroupsVisible() || Ribbon()->IsPopupGroupsMode()) {
     FGroupsDockControlSiteBounds = TRect();
     FTabGroupsDockControlBounds = TRect();
     return;
@@ -389,6 +389,7 @@ void TzqRibbonViewInfo::CalculateTabGroups() {
   FTabGroupsDockControlBounds = GetTabGroupsDockControlBounds();
   if (TzqRibbonGroupsDockControlSite* site = Ribbon()->GroupsDockControlSite())
     site->SetBoundsRect(FGroupsDockControlSiteBounds);
+  for (Integer i = 0; i < Ribbon()->Tabs()->Count(); ++i) Ribbon()->Tabs()->Items(i)->UpdateDockControl();
 }
 
 void TzqRibbonViewInfo::CalculateTabsAreaButtons() {

@@ -1,0 +1,303 @@
+// The group windows of a ribbon tab: their frames and captions, caption
+// buttons, collapsing, the collapsed group's drop-down, hints, key tips and
+// the design selection of tabs and groups.
+
+#include <gtest/gtest.h>
+
+#include "RibbonGroupsTestUtil.h"
+#include "platform/WinUser.h"
+#include "ui/ribbon/zqRibbonBarPainter.h"
+#include "ui/ribbon/zqRibbonDesignSelection.h"
+
+namespace {
+
+TPoint Centre(const TRect& R) { return TPoint{(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2}; }
+
+class RibbonGroupBar : public TRibbonGroupsTest {
+ protected:
+  void SetUp() override {
+    TRibbonGroupsTest::SetUp();
+    Ribbon->OnTabGroupCollapsed = [this](TzqCustomRibbon*, TzqRibbonTab* ATab, TzqRibbonTabGroup* AGroup) {
+      Events.push_back("collapsed " + ToUtf8(AGroup->Caption()));
+    };
+    Ribbon->OnTabGroupExpanded = [this](TzqCustomRibbon*, TzqRibbonTab* ATab, TzqRibbonTabGroup* AGroup) {
+      Events.push_back("expanded " + ToUtf8(AGroup->Caption()));
+    };
+  }
+  static std::string ToUtf8(const String& S) { return std::string(S.begin(), S.end()); }
+  // The window's client rectangle on the screen.
+  static TRect ClientScreenRect(TWinControl* AControl) {
+    const TPoint p = AControl->ClientToScreen(TPoint{0, 0});
+    return TRect{p.X, p.Y, p.X + AControl->ClientWidth(), p.Y + AControl->ClientHeight()};
+  }
+  std::vector<std::string> Events;
+};
+
+TEST_F(RibbonGroupBar, GroupsStandSideBySideInTheirTabsDockWithFrameAndCaption) {
+  TzqBar* clipboard = AddGroup(Home, u"Clipboard", {u"Paste", u"Cut", u"Copy"});
+  TzqBar* font = AddGroup(Home, u"Font", {u"Bold", u"Italic"});
+  ShowForm();
+  ASSERT_NE(nullptr, Window(clipboard));
+  ASSERT_NE(nullptr, Window(font));
+  EXPECT_EQ(Home->DockControl(), Window(clipboard)->Parent());
+  EXPECT_EQ(Home->Groups()->Items(0), Window(clipboard)->Group());
+  EXPECT_EQ(Ribbon, Window(clipboard)->GetRibbon());
+  EXPECT_EQ(2, DockInfo(Home)->GroupCount());
+  // Laid out by the dock: one after the other with the painter's spacing, as wide as their view infos say.
+  const TRect a = Window(clipboard)->BoundsRect(), b = Window(font)->BoundsRect();
+  const Integer spacing = Ribbon->GroupsPainter()->GetToolbarsOffsetForAutoAlign();
+  EXPECT_EQ(0, a.Left);
+  EXPECT_EQ(a.Right + spacing, b.Left);
+  EXPECT_EQ(Window(clipboard)->GroupViewInfo()->Size().cx, a.Width());
+  EXPECT_EQ(Window(clipboard)->GroupViewInfo()->Size().cy, a.Height());
+  // The frame lies around the items; the three buttons stand in the three rows.
+  const TRect client = ClientScreenRect(Window(clipboard)), window = ScreenRect(Window(clipboard));
+  EXPECT_GT(window.Height(), client.Height());
+  const Integer row = Window(clipboard)->GroupViewInfo()->GroupRowHeight();
+  EXPECT_EQ(3 * row, Window(clipboard)->GroupViewInfo()->ContentSize().cy);
+  for (Integer i = 0; i < 3; ++i) {
+    EXPECT_EQ(i * row, clipboard->ItemLinks()->Items(i)->ItemRect().Top) << i;
+  }
+  EXPECT_TRUE(Save("ribbon-groups.png"));
+}
+
+TEST_F(RibbonGroupBar, TheLauncherArrowGrowsInTwelfthsOfTheButton) {
+  // n = max(1, round((side - 4) / 12)), halves to even; 12 n pixels while n < 2, else 11 n.
+  const std::pair<TSize, Integer> cases[] = {
+      {{20, 19}, 12}, {{12, 10}, 12}, {{29, 28}, 22}, {{35, 34}, 22}, {{41, 40}, 33}, {{47, 46}, 44}};
+  for (auto [button, side] : cases)
+    EXPECT_EQ(side, zqRibbonGroupBar::LauncherArrowSize(button)) << button.cx << " x " << button.cy;
+  // Centred in a 20 x 19 button and moved by (1, 1).
+  EXPECT_EQ((TRect{5, 4, 17, 16}), zqRibbonGroupBar::LauncherArrowRect(TRect{0, 0, 20, 19}));
+}
+
+TEST_F(RibbonGroupBar, ACaptionButtonStandsAtTheCaptionsRightEndAndClicks) {
+  TzqBar* font = AddGroup(Home, u"Font Settings", {u"Bold", u"Italic", u"Underline"});
+  Integer clicks = 0;
+  TzqBarCaptionButton* launcher = font->CaptionButtons()->Add();
+  launcher->SetOnClick([&](TObject*) { ++clicks; });
+  ShowForm();
+  Relayout();
+  TzqRibbonGroupBarControl* window = Window(font);
+  window->LayoutCaptionButtons();
+  const TRect w = ScreenRect(window);
+  const TRect caption = window->GroupCaptionRect();
+  const TRect frame = Ribbon->GroupsPainter()->GroupContentOffsets(window);
+  EXPECT_EQ(w.Width() - frame.Right, caption.Right);
+  EXPECT_EQ(w.Height() - 3, caption.Bottom);
+  EXPECT_EQ(Ribbon->GroupsPainter()->GetGroupCaptionHeight(Ribbon->Fonts()->GetGroupHeaderFont()), caption.Height());
+  const TRect button = launcher->Rect();
+  EXPECT_EQ(caption.Right, button.Right);
+  EXPECT_EQ(caption.Height(), button.Height());
+  EXPECT_EQ(caption.Height() + 1, button.Width());
+  // The group is wide enough for its caption and the button.
+  EXPECT_GE(window->GroupViewInfo()->ContentSize().cx,
+            Ribbon->GroupsPainter()->GetGroupCaptionWidth(window));
+  const TPoint at = Centre(button);
+  Drv->Click(w.Left + at.X, w.Top + at.Y);
+  Application->ProcessMessages();
+  EXPECT_EQ(1, clicks);
+  // A press that ends elsewhere does not click.
+  Drv->MoveMouse(w.Left + at.X, w.Top + at.Y);
+  Drv->PressButton();
+  Drv->MoveMouse(w.Left + 2, w.Top + 2);
+  Drv->ReleaseButton();
+  Application->ProcessMessages();
+  EXPECT_EQ(1, clicks);
+}
+
+// Long captions keep the groups wide however their items shrink.
+class RibbonCollapsingGroups : public RibbonGroupBar {
+ protected:
+  void SetUp() override {
+    RibbonGroupBar::SetUp();
+    Clipboard = AddGroup(Home, u"Clipboard", {u"Paste", u"Cut", u"Copy", u"Paste Special", u"Format Painter"});
+    Font = AddGroup(Home, u"Font", {u"Bold", u"Italic", u"Underline", u"Strikethrough", u"Subscript"});
+    Paragraph = AddGroup(Home, u"Paragraph", {u"Align Left", u"Centre", u"Align Right", u"Justify", u"Line Spacing"});
+    ShowForm();
+
+  }
+  void SetFormWidth(Integer AWidth) {
+    Form->SetBounds(Form->Left(), Form->Top(), AWidth, Form->Height());
+    Application->ProcessMessages();
+  }
+  static bool HasFrame(TzqRibbonGroupBarControl* AWindow) {
+    return ScreenRect(AWindow) != ClientScreenRect(AWindow);
+  }
+  TzqBar *Clipboard = nullptr, *Font = nullptr, *Paragraph = nullptr;
+};
+
+TEST_F(RibbonCollapsingGroups, NarrowingCollapsesFromTheLastGroupAndWideningExpandsOnce) {
+  EXPECT_TRUE(Events.empty());
+  EXPECT_TRUE(HasFrame(Window(Paragraph)));
+  const TRect wide = ScreenRect(Window(Paragraph));
+  SetFormWidth(400);
+  EXPECT_TRUE(Window(Paragraph)->Collapsed());
+  EXPECT_FALSE(Window(Font)->Collapsed());
+  EXPECT_EQ((std::vector<std::string>{"collapsed Paragraph"}), Events);
+  // A collapsed group is one button: no frame, the collapsed group's size.
+  EXPECT_FALSE(HasFrame(Window(Paragraph)));
+  EXPECT_EQ(Ribbon->GroupsPainter()->GetCollapsedGroupWidth(Window(Paragraph)), ScreenRect(Window(Paragraph)).Width());
+  EXPECT_LT(ScreenRect(Window(Paragraph)).Width(), wide.Width());
+  EXPECT_TRUE(Window(Paragraph)->HasMark());
+  // The same width again: nothing new.
+  Relayout();
+  EXPECT_EQ(1u, Events.size());
+  SetFormWidth(350);
+  EXPECT_TRUE(Window(Font)->Collapsed());
+  EXPECT_FALSE(Window(Clipboard)->Collapsed());
+  EXPECT_EQ((std::vector<std::string>{"collapsed Paragraph", "collapsed Font"}), Events);
+  EXPECT_TRUE(Save("ribbon-groups-collapsed.png"));
+  SetFormWidth(700);
+  EXPECT_FALSE(Window(Paragraph)->Collapsed());
+  EXPECT_FALSE(Window(Font)->Collapsed());
+  EXPECT_TRUE(HasFrame(Window(Paragraph)));
+  EXPECT_EQ(wide.Width(), ScreenRect(Window(Paragraph)).Width());
+  EXPECT_EQ((std::vector<std::string>{"collapsed Paragraph", "collapsed Font", "expanded Font", "expanded Paragraph"}),
+            Events);
+}
+
+TEST_F(RibbonCollapsingGroups, AGroupThatMayNotCollapseStaysExpanded) {
+  Home->Groups()->Items(2)->SetCanCollapse(false);
+  SetFormWidth(400);
+  SetFormWidth(350);
+  EXPECT_FALSE(Window(Paragraph)->Collapsed());
+  EXPECT_TRUE(Window(Font)->Collapsed());
+}
+
+TEST_F(RibbonCollapsingGroups, TheCollapsedButtonDropsTheGroupDownLaidOutExpanded) {
+  SetFormWidth(400);
+  TzqRibbonGroupBarControl* group = Window(Paragraph);
+  ASSERT_TRUE(group->Collapsed());
+  const TRect button = ScreenRect(group);
+  Drv->Click(Centre(button).X, Centre(button).Y);
+  Application->ProcessMessages();
+  auto* popup = dynamic_cast<TzqRibbonCollapsedGroupPopupBarControl*>(group->QuickPopup());
+  ASSERT_NE(nullptr, popup);
+  EXPECT_EQ(msPressed, group->GetMarkState());
+  ASSERT_TRUE(popup->HandleAllocated());
+  EXPECT_TRUE(IsWindowVisible(popup->Handle()));
+  // The same links, expanded, at the same row height, with a frame.
+  ASSERT_EQ(Paragraph->ItemLinks()->Count(), popup->ItemLinks()->Count());
+  EXPECT_FALSE(popup->Collapsed());
+  EXPECT_EQ(group->GroupViewInfo()->GroupRowHeight(), popup->GroupViewInfo()->GroupRowHeight());
+  EXPECT_EQ(u"Paragraph", popup->GetBarCaption());
+  for (Integer i = 0; i < popup->ItemLinks()->Count(); ++i) {
+    const TRect R = popup->ItemLinks()->Items(i)->ItemRect();
+    EXPECT_EQ(popup->GroupViewInfo()->GroupRowHeight(), R.Height()) << i;
+    EXPECT_GT(R.Width(), 0) << i;
+  }
+  const TRect drop = ScreenRect(popup);
+  EXPECT_EQ(popup->GroupViewInfo()->Size().cx, drop.Width());
+  EXPECT_EQ(popup->GroupViewInfo()->Size().cy, drop.Height());
+  // Below the collapsed group, from its left edge.
+  EXPECT_EQ(button.Bottom, drop.Top);
+  EXPECT_EQ(button.Left, drop.Left);
+  EXPECT_TRUE(Drv->SaveToPng(popup->Handle(), "ribbon-collapsed-group-dropdown.png"));
+  // A second click on the button closes it.
+  Drv->Click(Centre(button).X, Centre(button).Y);
+  Application->ProcessMessages();
+  EXPECT_EQ(nullptr, group->QuickPopup());
+  EXPECT_NE(msPressed, group->GetMarkState());
+}
+
+TEST_F(RibbonGroupBar, AnItemsHintNearTheScreensBottomShowsAboveTheRibbon) {
+  TzqBar* font = AddGroup(Home, u"Font", {u"Bold", u"Italic"});
+  ShowForm();
+  TzqRibbonGroupBarControl* window = Window(font);
+  TzqBarItemControl* bold = font->ItemLinks()->Items(0)->Control();
+  ASSERT_NE(nullptr, bold);
+  const Integer h = 40;
+  // High on the screen: below the group, at least at the ribbon's bottom edge.
+  const TRect ribbon = ScreenRect(Ribbon), group = ScreenRect(window);
+  TPoint p = bold->GetHintPosition(TPoint{100, group.Top + 10}, h);
+  EXPECT_EQ(100, p.X);
+  EXPECT_EQ(std::max(ribbon.Bottom, group.Bottom + 2), p.Y);
+  // Near the bottom of the work area (728 of the 768-pixel screen): above the ribbon.
+  Form->SetBounds(40, 620, 700, 320);
+  Application->ProcessMessages();
+  const TRect ribbon2 = ScreenRect(Ribbon);
+  const TPoint client = window->ClientToScreen(TPoint{0, 0});
+  p = bold->GetHintPosition(TPoint{100, ScreenRect(window).Top + 10}, h);
+  EXPECT_EQ(std::min(ribbon2.Top - h - 2, client.Y - h - 4), p.Y);
+  EXPECT_LT(p.Y + h, ribbon2.Top);
+}
+
+TEST_F(RibbonGroupBar, KeyTipBaseLinesFollowTheGroupAndRaiseForAHiddenOne) {
+  TzqBar* font = AddGroup(Home, u"Font", {u"Bold", u"Italic", u"Underline"});
+  ShowForm();
+  TzqRibbonGroupBarControlViewInfo* info = Window(font)->GroupViewInfo();
+  const TRect w = ScreenRect(Window(font));
+  const TRect client = ClientScreenRect(Window(font));
+  const TRect caption = Window(font)->GroupCaptionRect();
+  EXPECT_EQ(client.Top, info->GetRowKeyTipsBaseLinePosition(0));
+  EXPECT_EQ(w.Top + caption.Top, info->GetRowKeyTipsBaseLinePosition(2));
+  EXPECT_EQ((client.Top - w.Top + caption.Top) / 2 + w.Top, info->GetRowKeyTipsBaseLinePosition(1));
+  EXPECT_EQ(w.Bottom - Ribbon->GroupsPainter()->Skin()->GetPartContentOffsets(1000).Bottom,
+            info->BottomKeyTipsBaseLinePosition());
+  EXPECT_THROW(info->GetRowKeyTipsBaseLinePosition(3), EzqException);
+  EXPECT_THROW(info->GetRowKeyTipsBaseLinePosition(-1), EzqException);
+  Form->Hide();
+  Application->ProcessMessages();
+  EXPECT_THROW(info->GetRowKeyTipsBaseLinePosition(0), EzqException);
+  EXPECT_THROW(info->BottomKeyTipsBaseLinePosition(), EzqException);
+}
+
+// A designer that selects what it is told and refuses to delete.
+class TFakeDesigner : public IzqBarDesigner {
+ public:
+  bool CanDeleteComponent(TComponent*) override { return false; }
+  void GetSelection(TList*) override {}
+  TzqBarSelectionStatus GetSelectionStatus(TPersistent* AObject) override {
+    return AObject == Selected ? ssActiveSelected : ssUnselected;
+  }
+  bool IsComponentSelected(TPersistent* AObject) override { return AObject == Selected; }
+  void SelectComponent(TPersistent* AObject, TzqBarSelectionOperation) override { Selected = AObject; }
+  void SetSelection(TList*) override {}
+  void ShowDefaultEventHandler(TComponent*) override {}
+  String UniqueName(const String& ABaseName) override { return ABaseName; }
+  TPersistent* Selected = nullptr;
+};
+
+TEST_F(RibbonGroupBar, TabsAndGroupsAnswerTheSelectionThroughTheManagersDesigner) {
+  AddGroup(Home, u"Font", {u"Bold"});
+  AddGroup(Home, u"Paragraph", {u"Left"});
+  TzqRibbonTabGroup* font = Home->Groups()->Items(0);
+  IzqBarSelectableItem* tab = Home->SelectionHelper();
+  IzqBarSelectableItem* group = font->SelectionHelper();
+  // Without a designer nothing is selected and both may go.
+  for (IzqBarSelectableItem* item : {tab, group}) {
+    EXPECT_FALSE(item->IsSelectedNow());
+    EXPECT_EQ(ssUnselected, item->SelectionState());
+    EXPECT_TRUE(item->AllowsDeletion(false));
+    EXPECT_TRUE(item->SelectOwnerInstead());
+    EXPECT_TRUE(item->AvailableActions().Empty());
+  }
+  EXPECT_EQ(Home, tab->SelfObject());
+  EXPECT_EQ(tab, group->SelectionParent());
+  TList masters;
+  group->CollectMasterObjects(&masters);
+  ASSERT_EQ(1, masters.Count());
+  EXPECT_EQ(Home, masters.Items(0));
+  // With one, the designer decides.
+  TFakeDesigner designer;
+  Manager->SetDesigner(&designer);
+  group->ChangeSelection(soExclusive);
+  EXPECT_TRUE(group->IsSelectedNow());
+  EXPECT_EQ(ssActiveSelected, group->SelectionState());
+  EXPECT_FALSE(tab->IsSelectedNow());
+  group->SelectOwnerInstead();
+  EXPECT_TRUE(tab->IsSelectedNow());
+  // The tab is a component the designer keeps; a group is no component.
+  EXPECT_FALSE(tab->AllowsDeletion(false));
+  EXPECT_TRUE(group->AllowsDeletion(false));
+  Manager->SetDesigner(nullptr);
+  // Deleting a group takes it out of its tab.
+  IzqBarSelectableItem* reference = group;
+  group->DeleteSelf(reference, false);
+  EXPECT_EQ(nullptr, reference);
+  ASSERT_EQ(1, Home->Groups()->Count());
+  EXPECT_EQ(u"Paragraph", Home->Groups()->Items(0)->Caption());
+}
+
+}  // namespace

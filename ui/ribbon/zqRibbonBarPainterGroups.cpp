@@ -1,0 +1,146 @@
+// The groups' bar painter and the group windows: frames, collapsed groups
+// and the measures the group layout takes.
+
+#include <algorithm>
+
+#include "framework/Graphics.h"
+#include "platform/WinGdi.h"
+#include "ui/bars/zqBarItemControls.h"
+#include "ui/bars/zqBarToolbarControl.h"
+#include "ui/foundation/cxGraphics.h"
+#include "ui/ribbon/zqRibbon.h"
+#include "ui/ribbon/zqRibbonBarPainter.h"
+#include "ui/ribbon/zqRibbonGroupBar.h"
+
+namespace zqRibbonBarPainterGroups {
+
+TzqRibbonGroupBarControl* AsGroup(TCustomzqBarControl* AControl) {
+  return dynamic_cast<TzqRibbonGroupBarControl*>(AControl);
+}
+
+// AText's extent in AFont, measured on a memory DC.
+TSize TextSize(TFont* AFont, const String& AText) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, AFont->Handle());
+  SIZE size{0, 0};
+  const String text = AText.empty() ? String(u"Wg") : AText;
+  GetTextExtentPoint32W(dc, text.c_str(), int(text.size()), &size);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  return TSize{AText.empty() ? 0 : size.cx, size.cy};
+}
+
+}  // namespace zqRibbonBarPainterGroups
+
+TRect TzqRibbonBarPainter::GetToolbarContentOffsets(TzqBar* ABar, TzqBarDockingStyle ADockingStyle, bool AHasSizeGrip) {
+  auto* group = ABar ? zqRibbonBarPainterGroups::AsGroup(dynamic_cast<TCustomzqBarControl*>(ABar->Control())) : nullptr;
+  if (group && group->Collapsed()) return TRect{};
+  return TzqBarSkinnedPainter::GetToolbarContentOffsets(ABar, ADockingStyle, AHasSizeGrip);
+}
+
+TRect TzqRibbonBarPainter::GroupContentOffsets(TCustomzqBarControl* AGroupBarControl) {
+  auto* group = zqRibbonBarPainterGroups::AsGroup(AGroupBarControl);
+  if (group && group->Collapsed()) return TRect{};
+  return ContentOffsets(GetBarSkinPartID(AGroupBarControl));
+}
+
+TRect TzqRibbonBarPainter::BarMarkRect(TCustomzqBarControl* ABarControl) { return ABarControl->ClientRect(); }
+TRect TzqRibbonBarPainter::BarMarkItemRect(TCustomzqBarControl* ABarControl) { return ABarControl->ClientRect(); }
+
+Integer TzqRibbonBarPainter::GetGroupRowHeight(Integer AIconSize, TFont* AGroupFont) {
+  return GetButtonHeight(AIconSize, zqRibbonBarPainterGroups::TextSize(AGroupFont, String()).cy + 3);
+}
+
+Integer TzqRibbonBarPainter::GetGroupCaptionHeight(TFont* AFont) {
+  TFont font;
+  font.Assign(AFont);
+  if (font.Size() < 8) font.SetSize(8);
+  return GetCaptionHeightFromTextHeight(zqRibbonBarPainterGroups::TextSize(&font, String()).cy);
+}
+
+Integer TzqRibbonBarPainter::GetGroupCaptionWidth(TCustomzqBarControl* AGroupBarControl) {
+  auto* group = zqRibbonBarPainterGroups::AsGroup(AGroupBarControl);
+  if (!group) return 0;
+  Integer width = zqRibbonBarPainterGroups::TextSize(FRibbon->Fonts()->GetGroupHeaderFont(), group->GetBarCaption()).cx + 4;
+  TzqBar* bar = group->Bar();
+  if (bar && bar->CaptionButtons()->Count() > 0) {
+    group->LayoutCaptionButtons();
+    width += bar->CaptionButtons()->Rect().Width() + ContentOffsets(GetBarSkinPartID(group)).Right;
+  }
+  return width;
+}
+
+Integer TzqRibbonBarPainter::GetCollapsedGroupWidth(TCustomzqBarControl* AGroupBarControl) {
+  auto* group = zqRibbonBarPainterGroups::AsGroup(AGroupBarControl);
+  if (!group) return 0;
+  const TRect inner = GetCollapsedGroupCaptionBounds(TRect{0, 0, 100, 100});
+  const Integer insets = inner.Left + (100 - inner.Right);
+  // The caption over its drop-down arrow, as a large drop-down button shows it.
+  const Integer T = zqRibbonBarPainterGroups::TextSize(FRibbon->Fonts()->GetGroupFont(), group->GetBarCaption()).cx +
+                    6 + insets;
+  const TRect o1000 = ContentOffsets(1000);
+  const Integer F = GetCollapsedGroupGlyphFrameSize(GetCollapsedGroupHeight(FRibbon->Fonts()->GetGroupFont())) + 3 +
+                    3 + o1000.Left + o1000.Right;
+  return std::max(T, F);
+}
+
+Integer TzqRibbonBarPainter::GetCollapsedGroupHeight(TFont* AGroupFont) {
+  const TRect o = ContentOffsets(1);
+  return 3 * GetGroupRowHeight(GetSmallIconSize(), AGroupFont) + o.Top + o.Bottom;
+}
+
+Integer TzqRibbonBarPainter::GetCollapsedGroupState(TCustomzqBarControl* AGroupBarControl) {
+  switch (AGroupBarControl->GetMarkState()) {
+    case msSelected: return 2;
+    case msPressed: return 4;
+    default: return 0;
+  }
+}
+
+void TzqRibbonBarPainter::BarFillBackground(TCustomzqBarControl* ABarControl) {
+  auto* group = zqRibbonBarPainterGroups::AsGroup(ABarControl);
+  if (!group || !group->Collapsed()) return TzqBarSkinnedPainter::BarFillBackground(ABarControl);
+  HDC dc = ABarControl->BarCanvas()->Canvas()->Handle();
+  const Integer state = GetCollapsedGroupState(ABarControl);
+  const TRect R = ABarControl->ClientRect();
+  DrawCollapsedGroupBackground(ABarControl, dc, R, state);
+  DrawCollapsedGroupButton(ABarControl, dc, R, state);
+}
+
+void TzqRibbonBarPainter::DrawCollapsedGroupBackground(TCustomzqBarControl*, HDC DC, const TRect& R, Integer AState) {
+  if (IzqSkin* skin = GetSkin()) skin->DrawPart(DC, R, 1000, AState);
+}
+
+void TzqRibbonBarPainter::DrawCollapsedGroupButton(TCustomzqBarControl* AControl, HDC DC, const TRect& R,
+                                                   Integer AState) {
+  if (!FDrawParams) FDrawParams.reset(new TzqBarButtonLikeControlDrawParams(nullptr));
+  PrepareCollapsedGroupDrawParams(FDrawParams.get(), AState);
+  auto* group = zqRibbonBarPainterGroups::AsGroup(AControl);
+  FDrawParams->Caption = group ? group->GetBarCaption() : String();
+  const TRect K = GetCollapsedGroupCaptionBounds(R);
+  // The caption above its drop-down arrow.
+  TFont* font = FRibbon->Fonts()->GetGroupFont();
+  HGDIOBJ oldFont = SelectObject(DC, font->Handle());
+  const Integer oldMode = SetBkMode(DC, TRANSPARENT);
+  const COLORREF oldColor = SetTextColor(DC, ColorToRGB(font->Color()));
+  const Integer textHeight = zqRibbonBarPainterGroups::TextSize(font, String()).cy;
+  RECT text{K.Left, K.Top, K.Right, K.Top + textHeight};
+  DrawTextW(DC, FDrawParams->Caption.c_str(), int(FDrawParams->Caption.size()), &text,
+            DT_CENTER | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+  SetTextColor(DC, oldColor);
+  SetBkMode(DC, oldMode);
+  SelectObject(DC, oldFont);
+  const TRect arrow{K.Left, K.Top + textHeight, K.Right, std::max(K.Top + textHeight, K.Bottom)};
+  DrawArrow(DC, arrow, AState == 4 ? 4 : 0);
+  // The glyph frame, centred in the upper part of the button.
+  const TRect o1000 = ContentOffsets(1000);
+  const Integer s = GetCollapsedGroupGlyphFrameSize(R.Height());
+  TRect G{R.Left + o1000.Left, R.Top + o1000.Top, R.Right - o1000.Right, K.Top};
+  G.Left += (G.Width() - s) / 2;
+  G.Right = G.Left + s;
+  G.Top += 3;
+  G.Bottom -= 4;
+  G.Top += (G.Height() - s) / 2;
+  G.Bottom = G.Top + s;
+  if (IzqSkin* skin = GetSkin()) skin->DrawPart(DC, G, 1001, AState);
+}
