@@ -7,6 +7,7 @@
 #include "ui/bars/zqBarToolbars.h"
 #include "ui/foundation/zqFading.h"
 #include "ui/ribbon/zqRibbon.h"
+#include "ui/ribbon/zqRibbonGroupsSite.h"
 #include "ui/ribbon/zqRibbonDesignSelection.h"
 #include "ui/ribbon/zqRibbonGroupsDockViewInfo.h"
 
@@ -356,6 +357,7 @@ void TzqRibbonTab::UpdateDockControl() {
       FRibbon->GroupsDockControlSite()->Parent() != FRibbon) {
     FDockControl->ViewInfo()->Calculate(FDockControl->ClientRect());
     FDockControl->PlaceGroupWindows();
+    zqRibbonGroupsSite::RecalculateScrollButtons(FRibbon);
     return;
   }
   const bool visible = FVisible && !FRibbon->Hidden() && FRibbon->ShowTabGroups() && Active();
@@ -365,6 +367,7 @@ void TzqRibbonTab::UpdateDockControl() {
     FDockControl->SetBoundsRect(R);
   }
   FDockControl->SetVisible(visible);
+  if (Active()) zqRibbonGroupsSite::RecalculateScrollButtons(FRibbon);
 }
 
 void TzqRibbonTab::UpdateBarManager(TzqBarManager* AManager) {
