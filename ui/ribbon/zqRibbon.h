@@ -1115,6 +1115,10 @@ class TzqRibbonQuickAccessToolbar : public TPersistent {
   virtual void UpdateColorScheme();
   void Changed();
   void ForgetToolbar() { FToolbar = nullptr; }
+  // A group button on the quick access toolbar stands for AToolbar (False for nil).
+  bool HasGroupButtonForToolbar(TzqBar* AToolbar);
+  // The group button for AToolbar drops it (AReset) or repaints.
+  void UpdateGroupButton(TzqBar* AToolbar, bool AReset);
 
  private:
   std::unique_ptr<TzqRibbonQuickAccessDockControl> FDockControl;

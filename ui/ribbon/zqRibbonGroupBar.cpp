@@ -222,6 +222,8 @@ String TzqRibbonGroupBarControl::GetMarkHintText() { return Text(); }
 void TzqRibbonGroupBarControl::UpdateCaption() {
   TzqRibbonCustomBarControl::UpdateCaption();
   if (HandleAllocated()) RedrawWindow(Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
+  // The quick access toolbar's button for this group shows the new caption.
+  if (FRibbon && Bar() && !IsPopupBar()) FRibbon->QuickAccessToolbar()->UpdateGroupButton(Bar(), false);
 }
 
 void TzqRibbonGroupBarControl::CalcHintPosition(TPoint& APoint, Integer AHeight) {

@@ -14,6 +14,7 @@
 #include "ui/foundation/cxContainer.h"
 #include "ui/foundation/zqGDIPlusAPI.h"
 #include "ui/ribbon/zqRibbon.h"
+#include "ui/ribbon/zqRibbonQuickAccessGroupButton.h"
 #include "ui/ribbon/zqRibbonDesignSelection.h"
 #include "ui/ribbon/zqRibbonGroupBar.h"
 #include "framework/Graphics.h"
@@ -155,6 +156,7 @@ void RegisterUnit() {
       u"zqRibbon",
       [] {
         RegisterClass(TzqRibbonTab::StaticClass());
+        zqRibbonQuickAccessGroupButton::RegisterItem();
         if (TzqBarDesignControllerEx* controller = zqBarDesignController::Controller())
           controller->RegisterBarControlDesignHelper(TzqRibbonGroupBarControl::StaticClass(),
                                                      TzqRibbonGroupBarControlDesignHelper::StaticClass());
@@ -163,6 +165,7 @@ void RegisterUnit() {
         if (TzqBarDesignControllerEx* controller = zqBarDesignController::Controller())
           controller->UnregisterBarControlDesignHelper(TzqRibbonGroupBarControl::StaticClass(),
                                                        TzqRibbonGroupBarControlDesignHelper::StaticClass());
+        zqBar::UnregisterBarItemClass(TzqRibbonQuickAccessGroupButton::StaticClass());
         UnRegisterClass(TzqRibbonTab::StaticClass());
       });
 }

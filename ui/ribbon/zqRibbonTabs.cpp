@@ -81,6 +81,7 @@ void TzqRibbonTabGroup::SetToolBar(TzqBar* Value) {
     return;
   ReleaseToolbar();
   if (Value == nullptr) {
+    if (ribbon && FToolbar) ribbon->QuickAccessToolbar()->UpdateGroupButton(FToolbar, true);
     FToolbar = nullptr;
     delete this;
     return;
@@ -89,6 +90,7 @@ void TzqRibbonTabGroup::SetToolBar(TzqBar* Value) {
     throw EzqRibbonException(u"This toolbar is already used as the QuickAccessToolbar");
   if (tab->Groups()->ContainsToolBar(Value))
     throw EzqRibbonException(u"At least one group in this tab already contains this toolbar");
+  if (FToolbar) ribbon->QuickAccessToolbar()->UpdateGroupButton(FToolbar, true);
   FToolbar = Value;
   Value->FreeNotification(tab);
   DockToolbar(Value);
