@@ -449,6 +449,52 @@ TEST_F(RibbonController, TheApplicationButtonsTipSitsUnderItOrAboveTheRibbon) {
   EXPECT_EQ((TPoint{300, 220}), C()->GetHintPosition(TPoint{300, 200}, 100));
 }
 
+// A manager whose MDI client reports a given window as its active child: the
+// platform has no MDI client of its own.
+class TControllerTestMDIManager : public TzqBarManager {
+ public:
+  using TzqBarManager::TzqBarManager;
+  HWND ActiveMDIChild() const override { return Child; }
+  HWND Child = nullptr;
+};
+
+TEST_F(RibbonController, TheMDIButtonsHintTheirCommands) {
+  // The MDI frame's manager: its own form, shown out of the ribbon's way and active.
+  TForm host(nullptr);
+  host.SetBounds(800, 600, 120, 100);
+  auto* manager = new TControllerTestMDIManager(&host);
+  TForm child(nullptr);
+  child.SetBounds(20, 20, 300, 200);
+  child.HandleNeeded();
+  ShowWindow(child.Handle(), SW_SHOWMAXIMIZED);
+  manager->Child = child.Handle();
+  manager->CheckMDIState();
+  // The maximized child would cover the screen: it leaves the mouse to the ribbon.
+  ShowWindow(child.Handle(), SW_HIDE);
+  Ribbon->SetBarManager(manager);
+  Pump();
+  ASSERT_TRUE(Ribbon->ViewInfo()->HasMDIButtons());
+  host.Show();
+  SetActiveWindow(host.Handle());
+  Pump();
+  TzqRibbonTabsAreaButtonsViewInfo* buttons = Ribbon->ViewInfo()->TabsAreaButtonsViewInfo();
+  ASSERT_EQ(3, buttons->Count());
+  const char16_t* texts[] = {u"Minimize Window", u"Restore Window", u"Close Window"};
+  for (Integer i = 0; i < 3; ++i) {
+    const TPoint p = OnScreen(buttons->GetItem(i)->Bounds());
+    Drv->MoveMouse(p.X, p.Y);
+    Pump();
+    if (C()->IsHotTrackingLocked()) GTEST_SKIP() << "the form is not the active window here";
+    EXPECT_EQ(buttons->GetItem(i), buttons->HotButton());
+    bool deactivate = true;
+    String text, shortcut;
+    EXPECT_TRUE(C()->DoHint(deactivate, text, shortcut));
+    EXPECT_EQ(String(texts[i]), text);
+  }
+  MoveAway();
+  Ribbon->SetBarManager(Manager);
+}
+
 TEST_F(RibbonController, NextAndPreviousTabsFollowTheLaidOutHeaders) {
   EXPECT_EQ(Home, C()->NextTab(nullptr));
   EXPECT_EQ(Insert, C()->PrevTab(nullptr));

@@ -6,7 +6,7 @@ set -uo pipefail
 app="$1"
 wm="$2"  # the smoke program that sends the close request of a window manager
 
-source "$(dirname "$0")/../../x11/smoke_lib.sh"
+source "$(dirname "$0")/../../../x11/smoke_lib.sh"
 if [ -z "${QV_SMOKE_INNER:-}" ]; then
   smoke_need xdotool
   QV_SMOKE_INNER=1 exec xvfb-run -a -s "$smoke_server" bash "$0" "$@"
