@@ -172,6 +172,14 @@ class TzqRibbonGroupsDockControlSite : public TCustomControl {
   // The groups area, the parts of the ribbon that reach into it and the scroll buttons.
   void Paint() override;
 
+  // Input goes to the ribbon's controller in ribbon client coordinates (zqRibbonInput.cpp).
+  void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  void DoMouseLeave() override;
+  bool DoMouseWheel(TShiftState Shift, Integer WheelDelta, const TPoint& MousePos) override;
+  void KeyDown(WORD& Key, TShiftState Shift) override;
+
  protected:
   // No redraw class styles; the tabs place their dock controls themselves.
   void CreateParams(TCreateParams& Params) override;
@@ -786,22 +794,8 @@ class TzqRibbonPainter : public TzqRibbonPart {
 };
 // The groups' bar painter (zqRibbonBarPainter.h).
 class TzqRibbonBarPainter;
-class TzqRibbonController : public TzqRibbonPart {
-  QV_CLASS(TzqRibbonController, TzqRibbonPart)
- public:
-  using TzqRibbonPart::TzqRibbonPart;
-  virtual void CancelHint() {}
-  // The element under the mouse and the scroll button being held; the
-  // fading helpers hear of every hot change.
-  TzqRibbonHitTest HotObject() const { return FHotObject; }
-  void SetHotObject(TzqRibbonHitTest Value);
-  TzqRibbonHitTest ScrollKind() const { return FScrollKind; }
-  void SetScrollKind(TzqRibbonHitTest Value);
-
- private:
-  TzqRibbonHitTest FHotObject = rhtNone;
-  TzqRibbonHitTest FScrollKind = rhtNone;
-};
+// The ribbon's input controller (zqRibbonController.h).
+class TzqRibbonController;
 
 // ---- groups -----------------------------------------------------------------------------------
 
@@ -1293,8 +1287,14 @@ class TzqCustomRibbon : public TcxControl, public IzqRibbonMouseWheelReceiver {
   void Updating() override;
   void Updated() override;
 
-  bool CanReceiveMouseWheel() override { return false; }
-  bool ReceiveMouseWheel(TShiftState, Integer, const TPoint&) override { return false; }
+  // A wheel turned over a shown, enabled ribbon with tab headers or groups
+  // switches tabs (zqRibbonInput.cpp).
+  bool CanReceiveMouseWheel() override;
+  bool ReceiveMouseWheel(TShiftState Shift, Integer WheelDelta, const TPoint& MousePos) override;
+  bool IsApplicationMenuActive() const { return FInternalState.Contains(risAppMenuActive); }
+  // The ribbon's context menu; it comes with the unit that stores the quick access toolbar.
+  virtual void ShowCustomizePopup() {}
+  virtual void RibbonFormResized();
 
   TzqRibbonApplicationMenuClickEvent OnApplicationMenuClick;
   TzqRibbonEvent OnHelpButtonClick;
@@ -1339,6 +1339,21 @@ class TzqCustomRibbon : public TcxControl, public IzqRibbonMouseWheelReceiver {
   void CreateParams(TCreateParams& Params) override;
   // Nothing while loading or going; buffered, one copy to the screen.
   void WMPaint(TMessage& Message) override;
+  // ---- input, passed to the controller (zqRibbonInput.cpp) ----
+  void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  void DoMouseLeave(TControl* AControl) override;
+  void CancelMouseOperations() override;
+  bool DoMouseWheel(TShiftState Shift, Integer WheelDelta, const TPoint& MousePos) override;
+  bool HasScrollBars() override { return false; }
+  bool GetDesignHitTest(Integer X, Integer Y, TShiftState Shift) override;
+  void DoContextPopup(const TPoint& MousePos, bool& Handled) override;
+  void KeyDown(WORD& Key, TShiftState Shift) override;
+  void KeyUp(WORD& Key, TShiftState Shift) override;
+  void KeyPress(Char& Key) override;
+  void CreateWnd() override;
+  void WndProc(TMessage& Message) override;
 
  public:
   virtual TClass GetTabClass();

@@ -9,6 +9,7 @@
 #include "platform/WinUser.h"
 #include "ui/foundation/cxGeometry.h"
 #include "ui/foundation/cxGraphics.h"
+#include "ui/ribbon/zqRibbonController.h"
 #include "ui/ribbon/zqRibbonGroupsDockViewInfo.h"
 
 QV_CLASS_IMPL(TzqRibbonGroupsDockControlSiteViewInfo, TObject)
@@ -175,25 +176,6 @@ void TzqRibbonGroupsDockControlSiteViewInfo::PaintScrollButtons(TcxCanvas* ACanv
 TzqRibbonGroupsDockControlSiteViewInfo* TzqRibbonViewInfo::GroupsDockControlSiteViewInfo() const {
   TzqRibbonGroupsDockControlSite* site = Ribbon()->GroupsDockControlSite();
   return site ? site->ViewInfo() : nullptr;
-}
-
-// ---- the controller's hot and scrolling state ---------------------------------------------------
-
-void TzqRibbonController::SetHotObject(TzqRibbonHitTest Value) {
-  if (FHotObject == Value) return;
-  const TzqRibbonHitTest old = FHotObject;
-  FHotObject = Value;
-  TzqCustomRibbon* ribbon = Ribbon();
-  for (Integer i = 0; i < ribbon->FadingHelperCount(); ++i)
-    if (auto* helper = dynamic_cast<TzqRibbonElementCustomFadingHelper*>(ribbon->GetFadingHelper(i)))
-      helper->UpdateHotObject(old, Value);
-  zqRibbonGroupsSite::InvalidateScrollButtons(ribbon);
-}
-
-void TzqRibbonController::SetScrollKind(TzqRibbonHitTest Value) {
-  if (FScrollKind == Value) return;
-  FScrollKind = Value;
-  zqRibbonGroupsSite::InvalidateScrollButtons(Ribbon());
 }
 
 // ---- the ribbon's list of fading helpers ----------------------------------------------------------

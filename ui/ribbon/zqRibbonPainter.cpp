@@ -14,6 +14,7 @@
 #include "ui/foundation/cxGeometry.h"
 #include "ui/foundation/cxGraphics.h"
 #include "ui/ribbon/zqRibbon.h"
+#include "ui/ribbon/zqRibbonController.h"
 #include "ui/ribbon/zqRibbonGroupsSite.h"
 #include "ui/skins/cxLookAndFeelPainters.h"
 

@@ -7,6 +7,8 @@
 #include "platform/WinGdi.h"
 #include "platform/WinUser.h"
 #include "ui/barext/customize/zqBarDesignController.h"
+#include "ui/foundation/zqHooks.h"
+#include "ui/ribbon/zqRibbonController.h"
 #include "ui/barext/customize/zqBarStrs.h"
 #include "ui/bars/zqBarManager.h"
 #include "ui/bars/zqBarServices.h"
@@ -152,6 +154,8 @@ void RegisterUnit() {
   // The minimized ribbon's popup closes on clicks through the popups' hooks.
   cxContainer::RegisterUnit();
   zqBarDesignController::RegisterUnit();
+  // The wheel hook goes before the shared hooks end.
+  zqHooks::RegisterUnit();
   ::RegisterUnit(
       u"zqRibbon",
       [] {
@@ -167,6 +171,7 @@ void RegisterUnit() {
                                                        TzqRibbonGroupBarControlDesignHelper::StaticClass());
         zqBar::UnregisterBarItemClass(TzqRibbonQuickAccessGroupButton::StaticClass());
         UnRegisterClass(TzqRibbonTab::StaticClass());
+        zqRibbonController::RemoveMouseWheelHook();
       });
 }
 

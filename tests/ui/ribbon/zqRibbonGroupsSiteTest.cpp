@@ -12,6 +12,7 @@
 #include "ui/foundation/cxGeometry.h"
 #include "ui/foundation/zqFading.h"
 #include "ui/ribbon/zqRibbonBarPainter.h"
+#include "ui/ribbon/zqRibbonController.h"
 #include "ui/ribbon/zqRibbonGroupsSite.h"
 
 namespace {
@@ -99,22 +100,32 @@ TEST_F(RibbonGroupsSite, TheLeftButtonIsDrawnPressedOnlyWhileTheGroupsScrollLeft
   ScrollLeft();
   const TRect left = SiteInfo()->GetScrollButtonBounds(rsbLeft);
   auto Pixels = [&] {
-    EXPECT_TRUE(Drv->SaveToPng(Form->Handle(), "ribbon-groups-site-buttons.png"));
     std::vector<COLORREF> got;
     HDC dc = GetDC(Site()->Handle());
     for (Integer y = left.Top + 2; y < left.Bottom - 2; y += 7) got.push_back(GetPixel(dc, left.Left + 2, y));
     ReleaseDC(Site()->Handle(), dc);
     return got;
   };
+  const TPoint onLeft = Site()->ClientToScreen(Centre(left));
+  const TPoint away = Site()->ClientToScreen(TPoint{Site()->ClientWidth() / 2, 5});
+  Drv->MoveMouse(away.X, away.Y);
+  Application->ProcessMessages();
   const std::vector<COLORREF> normal = Pixels();
-  Ribbon->Controller()->SetScrollKind(rhtGroupScrollRight);
+  // Held on the left button: drawn pressed until released.
+  Drv->MoveMouse(onLeft.X, onLeft.Y);
+  Drv->PressButton();
   Application->ProcessMessages();
-  EXPECT_EQ(normal, Pixels()) << "scrolling right leaves the left button up";
-  Ribbon->Controller()->SetScrollKind(rhtGroupScrollLeft);
+  EXPECT_EQ(rhtGroupScrollLeft, Ribbon->Controller()->ScrollKind());
+  // Off the button the scrolling only pauses: still pressed.
+  Drv->MoveMouse(away.X, away.Y);
   Application->ProcessMessages();
+  ASSERT_TRUE(SiteInfo()->TabGroupsScrollButtons().Contains(rsbLeft));
   EXPECT_NE(normal, Pixels()) << "scrolling left presses it";
-  Ribbon->Controller()->SetScrollKind(rhtNone);
+  EXPECT_TRUE(Save("ribbon-groups-site-pressed.png"));
+  Drv->ReleaseButton();
+  Drv->MoveMouse(away.X + 1, away.Y);
   Application->ProcessMessages();
+  EXPECT_EQ(rhtNone, Ribbon->Controller()->ScrollKind());
   EXPECT_EQ(normal, Pixels()) << "released";
 }
 
@@ -149,8 +160,12 @@ TEST_F(RibbonGroupsSite, AButtonFadesInWhenHotAndOutOnLeaveAndItsFramesRepaintOn
   // The left button does not exist: it cannot fade.
   EXPECT_TRUE(right->CanFade());
   EXPECT_FALSE(left->CanFade());
+  // The controller's hot object follows the mouse onto the button.
   TzqRibbonController* controller = Ribbon->Controller();
-  controller->SetHotObject(rhtGroupScrollRight);
+  const TPoint onRight = Site()->ClientToScreen(Centre(SiteInfo()->GetScrollButtonBounds(rsbRight)));
+  Drv->MoveMouse(onRight.X, onRight.Y);
+  Application->ProcessMessages();
+  ASSERT_EQ(rhtGroupScrollRight, controller->HotObject());
   TzqFadingElement* element = nullptr;
   ASSERT_TRUE(fader->Find(right, element));
   EXPECT_EQ(fsFadeIn, element->State());
