@@ -14,6 +14,8 @@
 #include "ui/ribbon/zqRibbonBarPainter.h"
 #include "ui/ribbon/zqRibbonController.h"
 #include "ui/ribbon/zqRibbonGroupsSite.h"
+#include "ui/ribbon/zqRibbonQuickAccessGroupButton.h"
+#include "ui/bars/zqBarLinks.h"
 
 namespace {
 
@@ -208,6 +210,53 @@ TEST_F(RibbonGroupsSite, TheTabRowsHelpersOwnTheTabScrollKinds) {
   EXPECT_FALSE(SiteInfo()->FadingHelper(rsbLeft)->IsOwnHitTest(rhtTabScrollLeft));
   // One tab fits: the tab row has no buttons to fade.
   EXPECT_FALSE(tabs->CanFade());
+}
+
+// The picture of the scroll buttons' states: the tab row's right button hot,
+// the groups' left button held down, and a group dropped down from its
+// button on the quick access toolbar (a window of its own, saved beside).
+TEST_F(RibbonGroupsSite, APictureOfTheHotAndPressedScrollButtonsAndAnOpenGroupButton) {
+  for (const char16_t* caption : {u"Insert", u"Page Layout", u"References", u"Mailings", u"Review", u"View",
+                                  u"Developer", u"Add-Ins", u"Format", u"Design", u"Animations", u"Slide Show",
+                                  u"Transitions", u"Drawing Tools", u"Picture Tools", u"Table Tools"})
+    Tab(caption);
+  TzqBar* qat = Bar(u"Qat");
+  qat->SetVisible(true);
+  Ribbon->QuickAccessToolbar()->SetToolbar(qat);
+  Application->ProcessMessages();
+  TzqRibbonTabsViewInfo* tabs = Ribbon->ViewInfo()->TabsViewInfo();
+  ASSERT_TRUE(tabs->ScrollButtons().Contains(rsbRight));
+  ASSERT_FALSE(SiteInfo()->TabGroupsScrollButtons().Empty());
+  if (!SiteInfo()->TabGroupsScrollButtons().Contains(rsbLeft)) ScrollLeft();
+  // Held down on the groups' left button, through the mouse.
+  const TPoint onLeft = Site()->ClientToScreen(Centre(SiteInfo()->GetScrollButtonBounds(rsbLeft)));
+  Drv->MoveMouse(onLeft.X, onLeft.Y);
+  Drv->PressButton();
+  Application->ProcessMessages();
+  ASSERT_EQ(rhtGroupScrollLeft, Ribbon->Controller()->ScrollKind());
+  // Hot tracking is locked while scrolling: the tab button is made hot through the controller.
+  Ribbon->Controller()->SetHotObject(rhtTabScrollRight);
+  Application->ProcessMessages();
+  // A group button for the first group, dropped down.
+  auto* button =
+      static_cast<TzqRibbonQuickAccessGroupButton*>(Manager->AddItem(TzqRibbonQuickAccessGroupButton::StaticClass()));
+  button->SetToolbar(Bars[1]);
+  qat->ItemLinks()->Add(button);
+  if (TzqBarControl* control = qat->BarControl()) control->RebuildBar(true);
+  Application->ProcessMessages();
+  TzqRibbonQuickAccessGroupButtonControl* control = nullptr;
+  TzqBarItemLinks* links = zqRibbonQuickAccessGroupButton::ToolbarLinks(qat);
+  for (Integer i = 0; links && i < links->Count(); ++i)
+    if (auto* c = dynamic_cast<TzqRibbonQuickAccessGroupButtonControl*>(links->Items(i)->Control())) control = c;
+  ASSERT_NE(nullptr, control);
+  control->DropDown(true);
+  Application->ProcessMessages();
+  ASSERT_TRUE(control->IsDroppedDown());
+  EXPECT_TRUE(Save("ribbon-scroll-buttons-states.png"));
+  EXPECT_TRUE(Drv->SaveToPng(control->PopupBarControl()->Handle(), "ribbon-scroll-buttons-states-dropdown.png"));
+  control->CloseUp(false);
+  Drv->ReleaseButton();
+  Application->ProcessMessages();
 }
 
 }  // namespace
