@@ -1,4 +1,5 @@
 #include "ui/bars/zqBarControl.h"
+#include "ui/bars/zqBarWinControls.h"
 
 #include <algorithm>
 
@@ -1544,6 +1545,14 @@ bool KeyGivesKeyTipChar(Word AKey) {
   char16_t text[4]{};
   Integer count = ToUnicode(AKey, MapVirtualKey(AKey, 0), state, text, 4, 0);
   return count == 1 && text[0] > u' ';
+}
+
+Integer GetMouseWheelTargetKind() {
+  auto* bar = static_cast<TCustomzqBarControl*>(CurrentBarControl());
+  if (bar && !IsLiveBarControl(bar)) bar = nullptr;
+  if (!bar) return 3;
+  if (auto* edit = dynamic_cast<TzqBarWinControl*>(bar->SelectedItemControl()); edit && edit->Focused()) return 2;
+  return bar->AcceptsMouseWheel() ? 1 : 0;
 }
 
 }  // namespace zqBar

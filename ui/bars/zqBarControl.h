@@ -355,7 +355,7 @@ class TCustomzqBarControl : public TCustomControl,
   TCustomzqBarControl* GetNextBarControl(bool AForward);
 
   // ---- mouse ----
-  bool IsMouseTrackingSuppressed(bool ACheckUnmoved);
+  virtual bool IsMouseTrackingSuppressed(bool ACheckUnmoved);
   void TrackMouseMove(TShiftState AShift, const TPoint& P);
   virtual void MouseEnterBar(TShiftState AShift, const TPoint& P, TzqBarItemControl* AControl);
   virtual void MouseMoveOverItems(TShiftState AShift, const TPoint& P, TzqBarItemControl* AControl);
@@ -478,6 +478,10 @@ bool ActivatedWhileCustomizing();
 void SetActivatedWhileCustomizing(bool Value);
 // A key that types a visible character (not a blank) in the present keyboard state.
 bool KeyGivesKeyTipChar(Word AKey);
+// Where a turned wheel goes: 3 no bar control holds menu mode, 2 the active
+// bar control's selected item is a window being edited, 1 the active bar
+// control takes the wheel itself, 0 otherwise.
+Integer GetMouseWheelTargetKind();
 // The link drag of the customizing units; nil until they give it.
 extern void (*RunItemDragProc)(TzqBarManager* AManager, TzqBarItem* AItem, TzqBarItemLink* ALink);
 // Posted to an edit window of a bar on glass: repaint once, buffered.

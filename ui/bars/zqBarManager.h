@@ -304,6 +304,8 @@ class TzqBarManager : public TComponent, public IzqBarListener {
   bool Designing() const { return ComponentState().Contains(csDesigning); }
   bool IsDestroying() const { return ComponentState().Contains(csDestroying); }
   bool IsLoading() const { return ComponentState().Contains(csLoading); }
+  // Loading, or the steps that end a load still run.
+  bool IsLoadingOrJustLoaded() const { return IsLoading() || FInternalState.Contains(bisAfterLoading); }
   bool IsCustomizing() const { return FIsCustomizing || Designing(); }
   Integer ItemCount() const;
   // Nil out of range.

@@ -157,17 +157,39 @@ class TzqRibbonQuickAccessDockControl : public TzqCustomRibbonDockControl {
   TzqCustomRibbon* FRibbon;
 };
 
+class TzqRibbonGroupsDockControlSiteViewInfo;
+
 // The child window on which the tabs' dock controls live.
 class TzqRibbonGroupsDockControlSite : public TCustomControl {
   QV_CLASS(TzqRibbonGroupsDockControlSite, TCustomControl)
  public:
   explicit TzqRibbonGroupsDockControlSite(TzqCustomRibbon* ARibbon);
+  ~TzqRibbonGroupsDockControlSite() override;
   TzqCustomRibbon* Ribbon() const { return FRibbon; }
-  // The groups area, as the ribbon paints it.
+  TzqRibbonGroupsDockControlSiteViewInfo* ViewInfo() const { return FViewInfo.get(); }
+  bool CanFocus() override { return false; }
+  // Drawing on again repaints the site with its children.
+  void SetRedraw(bool AEnable);
+  TzqRibbonGroupsDockControl* GetActiveDockControl() const;
+  // The groups area, the parts of the ribbon that reach into it and the scroll buttons.
   void Paint() override;
+
+  // Input goes to the ribbon's controller in ribbon client coordinates (zqRibbonInput.cpp).
+  void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  void DoMouseLeave() override;
+  bool DoMouseWheel(TShiftState Shift, Integer WheelDelta, const TPoint& MousePos) override;
+  void KeyDown(WORD& Key, TShiftState Shift) override;
+
+ protected:
+  // No redraw class styles; the tabs place their dock controls themselves.
+  void CreateParams(TCreateParams& Params) override;
+  void AlignControls(TControl*, TRect&) override {}
 
  private:
   TzqCustomRibbon* FRibbon;
+  std::unique_ptr<TzqRibbonGroupsDockControlSiteViewInfo> FViewInfo;
 };
 
 // The objects the ribbon makes through its Create... slots.
@@ -274,6 +296,7 @@ class TzqRibbonApplicationButtonViewInfo : public TcxIUnknownObject, public IzqF
 };
 
 enum TzqRibbonScrollButton { rsbLeft, rsbRight };
+class TzqRibbonTabScrollButtonFadingHelper;
 using TzqRibbonScrollButtons = TSet<TzqRibbonScrollButton>;
 
 // Draws one tab through the ribbon's skin.
@@ -368,6 +391,9 @@ class TzqRibbonTabsViewInfo : public TzqRibbonCustomViewInfoList {
   Integer ScrollWidth() const { return FScrollWidth; }
   Integer SeparatorAlpha() const { return FSeparatorAlpha; }
   TRect GetScrollButtonBounds(TzqRibbonScrollButton AButton) const { return FScrollButtonBounds[AButton]; }
+  TzqRibbonTabScrollButtonFadingHelper* ScrollButtonFadingHelper(TzqRibbonScrollButton AButton) const {
+    return FScrollButtonFadingHelpers[AButton].get();
+  }
   TRect GetRealBounds() const;
   void MakeTabVisible(TzqRibbonTab* ATab);
   void InvalidateScrollButtons();
@@ -390,6 +416,7 @@ class TzqRibbonTabsViewInfo : public TzqRibbonCustomViewInfoList {
   bool FHasButtonOnRight = false;
   bool FNeedShowHint = false;
   TRect FScrollButtonBounds[2];
+  std::unique_ptr<TzqRibbonTabScrollButtonFadingHelper> FScrollButtonFadingHelpers[2];
   TzqRibbonScrollButtons FScrollButtons;
   Integer FScrollPosition = 0;
   Integer FScrollWidth = 0;
@@ -586,6 +613,7 @@ class TzqRibbonViewInfo : public TzqRibbonPart {
 
   TzqRibbonApplicationButtonViewInfo* ApplicationButtonViewInfo() const { return FApplicationButtonViewInfo.get(); }
   TzqRibbonContextsViewInfo* ContextsViewInfo() const { return FContextsViewInfo.get(); }
+  TzqRibbonGroupsDockControlSiteViewInfo* GroupsDockControlSiteViewInfo() const;
   // The ribbon form's caption, nil without one; not owned.
   IzqRibbonFormCaptionInfo* FormCaptionInfo() const { return FFormCaptionInfo; }
   void SetFormCaptionInfo(IzqRibbonFormCaptionInfo* Value) { FFormCaptionInfo = Value; }
@@ -768,12 +796,8 @@ class TzqRibbonPainter : public TzqRibbonPart {
 };
 // The groups' bar painter (zqRibbonBarPainter.h).
 class TzqRibbonBarPainter;
-class TzqRibbonController : public TzqRibbonPart {
-  QV_CLASS(TzqRibbonController, TzqRibbonPart)
- public:
-  using TzqRibbonPart::TzqRibbonPart;
-  virtual void CancelHint() {}
-};
+// The ribbon's input controller (zqRibbonController.h).
+class TzqRibbonController;
 
 // ---- groups -----------------------------------------------------------------------------------
 
@@ -1087,6 +1111,10 @@ class TzqRibbonQuickAccessToolbar : public TPersistent {
   virtual void UpdateColorScheme();
   void Changed();
   void ForgetToolbar() { FToolbar = nullptr; }
+  // A group button on the quick access toolbar stands for AToolbar (False for nil).
+  bool HasGroupButtonForToolbar(TzqBar* AToolbar);
+  // The group button for AToolbar drops it (AReset) or repaints.
+  void UpdateGroupButton(TzqBar* AToolbar, bool AReset);
 
  private:
   std::unique_ptr<TzqRibbonQuickAccessDockControl> FDockControl;
@@ -1228,6 +1256,11 @@ class TzqCustomRibbon : public TcxControl,
   TzqRibbonBarPainter* GroupsPainter() const { return FGroupsPainter.get(); }
   TzqRibbonPainter* Painter() const { return FPainter.get(); }
   TzqRibbonGroupsDockControlSite* GroupsDockControlSite() const { return FGroupsDockControlSite; }
+  // Every live fading helper of the ribbon; removing one ends its fade.
+  void AddFadingHelper(TObject* AHelper);
+  void RemoveFadingHelper(TObject* AHelper);
+  TObject* GetFadingHelper(Integer AIndex) const { return FFadingHelperList[size_t(AIndex)]; }
+  Integer FadingHelperCount() const { return Integer(FFadingHelperList.size()); }
   Integer TabCount() const;
   Integer VisibleTabCount() const;
   TzqRibbonTab* GetVisibleTab(Integer Index) const;
@@ -1263,8 +1296,14 @@ class TzqCustomRibbon : public TcxControl,
   void Updating() override;
   void Updated() override;
 
-  bool CanReceiveMouseWheel() override { return false; }
-  bool ReceiveMouseWheel(TShiftState, Integer, const TPoint&) override { return false; }
+  // A wheel turned over a shown, enabled ribbon with tab headers or groups
+  // switches tabs (zqRibbonInput.cpp).
+  bool CanReceiveMouseWheel() override;
+  bool ReceiveMouseWheel(TShiftState Shift, Integer WheelDelta, const TPoint& MousePos) override;
+  bool IsApplicationMenuActive() const { return FInternalState.Contains(risAppMenuActive); }
+  // The ribbon's context menu; it comes with the unit that stores the quick access toolbar.
+  virtual void ShowCustomizePopup() {}
+  virtual void RibbonFormResized();
 
   // ---- the form's caption and frame (form/zqRibbonFormFrame.cpp) ----
   bool SupportNonClientDrawing() const { return FSupportNonClientDrawing; }
@@ -1345,6 +1384,21 @@ class TzqCustomRibbon : public TcxControl,
   void CreateParams(TCreateParams& Params) override;
   // Nothing while loading or going; buffered, one copy to the screen.
   void WMPaint(TMessage& Message) override;
+  // ---- input, passed to the controller (zqRibbonInput.cpp) ----
+  void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  void DoMouseLeave(TControl* AControl) override;
+  void CancelMouseOperations() override;
+  bool DoMouseWheel(TShiftState Shift, Integer WheelDelta, const TPoint& MousePos) override;
+  bool HasScrollBars() override { return false; }
+  bool GetDesignHitTest(Integer X, Integer Y, TShiftState Shift) override;
+  void DoContextPopup(const TPoint& MousePos, bool& Handled) override;
+  void KeyDown(WORD& Key, TShiftState Shift) override;
+  void KeyUp(WORD& Key, TShiftState Shift) override;
+  void KeyPress(Char& Key) override;
+  void CreateWnd() override;
+  void WndProc(TMessage& Message) override;
 
  public:
   virtual TClass GetTabClass();
@@ -1372,6 +1426,7 @@ class TzqCustomRibbon : public TcxControl,
   String FDocumentName;
   bool FEnableTabAero = true;
   bool FFading = false;
+  std::vector<TObject*> FFadingHelperList;
   std::unique_ptr<TzqRibbonFonts> FFonts;
   TzqRibbonGroupsDockControlSite* FGroupsDockControlSite = nullptr;
   std::unique_ptr<TzqRibbonBarPainter> FGroupsPainter;

@@ -11,6 +11,7 @@
 #include "ui/barext/customize/zqBarStrs.h"
 #include "ui/barext/hints/zqScreenTip.h"
 #include "ui/bars/zqBarManager.h"
+#include "ui/bars/zqBarNavigation.h"
 #include "ui/bars/zqBarServices.h"
 #include "ui/bars/zqBarToolbars.h"
 #include "ui/foundation/zqFading.h"
@@ -18,6 +19,7 @@
 #include "ui/ribbon/skins/zqBarSkin.h"
 #include "ui/ribbon/zqRibbon.h"
 #include "ui/ribbon/zqRibbonBarPainter.h"
+#include "ui/ribbon/zqRibbonController.h"
 #include "ui/ribbon/zqRibbonTabGroupsPopup.h"
 
 QV_CLASS_IMPL(EzqRibbonException, EzqException)
@@ -28,8 +30,6 @@ QV_CLASS_IMPL(TzqRibbonController, TzqRibbonPart)
 QV_CLASS_IMPL(TzqRibbonGroupsDockControlSite, TCustomControl)
 QV_CLASS_IMPL(TzqCustomRibbon, TcxControl)
 
-TzqRibbonGroupsDockControlSite::TzqRibbonGroupsDockControlSite(TzqCustomRibbon* ARibbon)
-    : TCustomControl(nullptr), FRibbon(ARibbon) {}
 
 namespace zqRibbonControl {
 // The owner check runs before any member exists: a failed check leaves
@@ -445,10 +445,22 @@ void TzqCustomRibbon::FullSkinRefresh() {
 
 bool TzqCustomRibbon::ApplicationMenuPopup() {
   if (FInternalState.Contains(risAppMenuActive)) return false;
+  TzqRibbonApplicationButtonViewInfo* button = FViewInfo->ApplicationButtonViewInfo();
+  button->SetIsPressed(true);
+  // In every case the button comes up again and nothing stays pressed.
+  auto unpress = ScopeExit([&] {
+    button->SetIsPressed(false);
+    if (FController) FController->SetPressedObject(rhtNone);
+  });
   bool handled = false;
   if (OnApplicationMenuClick) OnApplicationMenuClick(this, handled);
   IzqRibbonApplicationMenu* menu = FApplicationButton->IMenu();
-  if (handled || menu == nullptr || !menu->CanShow(this)) return false;
+  if (handled || menu == nullptr) {
+    if (TzqBarNavigationController* navigation = zqBar::NavigationControllerInstance())
+      navigation->StopKeyboardHandling();
+    return false;
+  }
+  if (!menu->CanShow(this)) return false;
   FInternalState.Include(risAppMenuActive);
   const bool covers = menu->IsGroupsAreaCovered();
   if (covers) Changed();
@@ -457,6 +469,7 @@ bool TzqCustomRibbon::ApplicationMenuPopup() {
     if (covers) Changed();
   });
   bool keyboardReturn = false;
+  // The keyboard's return to the button waits for the button's accessibility helper.
   return menu->Popup(this, keyboardReturn);
 }
 

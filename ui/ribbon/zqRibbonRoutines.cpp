@@ -7,6 +7,8 @@
 #include "platform/WinGdi.h"
 #include "platform/WinUser.h"
 #include "ui/barext/customize/zqBarDesignController.h"
+#include "ui/foundation/zqHooks.h"
+#include "ui/ribbon/zqRibbonController.h"
 #include "ui/barext/customize/zqBarStrs.h"
 #include "ui/bars/zqBarManager.h"
 #include "ui/bars/zqBarServices.h"
@@ -14,6 +16,7 @@
 #include "ui/foundation/cxContainer.h"
 #include "ui/foundation/zqGDIPlusAPI.h"
 #include "ui/ribbon/zqRibbon.h"
+#include "ui/ribbon/zqRibbonQuickAccessGroupButton.h"
 #include "ui/ribbon/zqRibbonDesignSelection.h"
 #include "ui/ribbon/zqRibbonGroupBar.h"
 #include "framework/Graphics.h"
@@ -151,10 +154,13 @@ void RegisterUnit() {
   // The minimized ribbon's popup closes on clicks through the popups' hooks.
   cxContainer::RegisterUnit();
   zqBarDesignController::RegisterUnit();
+  // The wheel hook goes before the shared hooks end.
+  zqHooks::RegisterUnit();
   ::RegisterUnit(
       u"zqRibbon",
       [] {
         RegisterClass(TzqRibbonTab::StaticClass());
+        zqRibbonQuickAccessGroupButton::RegisterItem();
         if (TzqBarDesignControllerEx* controller = zqBarDesignController::Controller())
           controller->RegisterBarControlDesignHelper(TzqRibbonGroupBarControl::StaticClass(),
                                                      TzqRibbonGroupBarControlDesignHelper::StaticClass());
@@ -163,7 +169,9 @@ void RegisterUnit() {
         if (TzqBarDesignControllerEx* controller = zqBarDesignController::Controller())
           controller->UnregisterBarControlDesignHelper(TzqRibbonGroupBarControl::StaticClass(),
                                                        TzqRibbonGroupBarControlDesignHelper::StaticClass());
+        zqBar::UnregisterBarItemClass(TzqRibbonQuickAccessGroupButton::StaticClass());
         UnRegisterClass(TzqRibbonTab::StaticClass());
+        zqRibbonController::RemoveMouseWheelHook();
       });
 }
 

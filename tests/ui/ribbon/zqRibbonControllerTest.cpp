@@ -1,0 +1,510 @@
+// The ribbon's controller driven as a user drives it: clicks and double
+// clicks on tab headers, the application button and context headers, held
+// scroll buttons on the driven clock, the wheel through the process's mouse
+// hook, and the hints of the ribbon's parts.
+
+#include <gtest/gtest.h>
+
+#include "RibbonGroupsTestUtil.h"
+#include "core/ScopeGuard.h"
+#include "framework/ExtCtrls.h"
+#include "platform/WinUser.h"
+#include "ui/barext/hints/zqScreenTip.h"
+#include "ui/bars/zqBarControl.h"
+#include "ui/bars/zqBarServices.h"
+#include "ui/ribbon/zqRibbonController.h"
+#include "ui/ribbon/zqRibbonTabGroupsPopup.h"
+
+namespace {
+
+// An application menu that records how the ribbon uses it.
+class TControllerTestAppMenu : public TComponent, public IzqRibbonApplicationMenu {
+ public:
+  using TComponent::TComponent;
+  bool CanShow(TzqCustomRibbon*) override { return true; }
+  void ClosePopup() override { ++Closes; }
+  TPoint GetOrigin(bool) override { return {}; }
+  TObject* GetRootAccessibilityHelper() override { return nullptr; }
+  bool IsGroupsAreaCovered() override { return false; }
+  bool Popup(TzqCustomRibbon* ARibbon, bool&) override {
+    ++Popups;
+    PressedWhileOpen = ARibbon->ViewInfo()->ApplicationButtonViewInfo()->IsPressed();
+    SecondCallWhileOpen = ARibbon->ApplicationMenuPopup();
+    ActiveWhileOpen = ARibbon->Controller()->IsApplicationMenuActive();
+    return true;
+  }
+  void RibbonFormResized() override { ++Resizes; }
+  void OpenedByKeyboard() override { ++ByKeyboard; }
+  void OpenedByKeyTip() override { ++ByKeyTip; }
+  void UpdateColorScheme() override {}
+
+  Integer Popups = 0, Closes = 0, Resizes = 0, ByKeyboard = 0, ByKeyTip = 0;
+  bool PressedWhileOpen = false, SecondCallWhileOpen = true, ActiveWhileOpen = false;
+};
+
+class RibbonController : public TRibbonGroupsTest {
+ protected:
+  void SetUp() override {
+    TRibbonGroupsTest::SetUp();
+    View = Tab(u"View");
+    Insert = Tab(u"Insert");
+    AddGroup(Home, u"Font", {u"Bold", u"Italic", u"Underline"});
+    AddGroup(View, u"Zoom", {u"In", u"Out"});
+    AddGroup(Insert, u"Pictures", {u"Picture", u"Shape"});
+    // The application button shows beside a quick access toolbar above the ribbon.
+    TzqBar* qat = Bar(u"QAT");
+    qat->SetVisible(true);
+    Ribbon->QuickAccessToolbar()->SetToolbar(qat);
+    ShowForm();
+    Drv->MoveMouse(5, 700);
+    Pump();
+  }
+  static void Pump() { Application->ProcessMessages(); }
+  // The application's idle step, where the mouse entering and leaving controls is noticed.
+  static void Idle() {
+    Application->ProcessMessages();
+    Application->OnIdle = [](TObject*, bool& ADone) { ADone = false; };
+    Application->HandleMessage();
+    Application->OnIdle = nullptr;
+  }
+  // The mouse leaves the form for the desktop.
+  void MoveAway() {
+    Drv->MoveMouse(5, 700);
+    Idle();
+  }
+  TzqRibbonController* C() { return Ribbon->Controller(); }
+  TPoint OnScreen(const TRect& AClientRect) {
+    return Ribbon->ClientToScreen(TPoint{(AClientRect.Left + AClientRect.Right) / 2,
+                                         (AClientRect.Top + AClientRect.Bottom) / 2});
+  }
+  TPoint TabAt(TzqRibbonTab* ATab) { return OnScreen(ATab->GetViewInfo()->Bounds()); }
+  TPoint AppButton() { return OnScreen(Ribbon->ViewInfo()->ApplicationButtonViewInfo()->ClientBounds()); }
+  void Click(const TPoint& P, TMouseButton AButton = mbLeft) {
+    Drv->Click(P.X, P.Y, AButton);
+    Pump();
+  }
+  void DblClick(const TPoint& P) {
+    Drv->Click(P.X, P.Y);
+    Drv->Click(P.X, P.Y);
+    Pump();
+  }
+  void Wait(Integer AMs) {
+    for (Integer t = 0; t < AMs; ++t) {
+      qvClock::Advance(1000);
+      Pump();
+    }
+  }
+  TzqRibbonTab* View = nullptr;
+  TzqRibbonTab* Insert = nullptr;
+};
+
+// ---- clicks ------------------------------------------------------------------------------------
+
+TEST_F(RibbonController, TabClicksAndDoubleClicks) {
+  ASSERT_TRUE(Home->Active());
+  // A double click on another tab only activates it.
+  DblClick(TabAt(View));
+  EXPECT_TRUE(View->Active());
+  EXPECT_TRUE(Ribbon->ShowTabGroups());
+  // On the tab that was already active it minimizes the ribbon ...
+  DblClick(TabAt(View));
+  EXPECT_FALSE(Ribbon->ShowTabGroups());
+  EXPECT_FALSE(Ribbon->IsPopupGroupsMode());
+  // ... and on a minimized ribbon any tab's double click restores it.
+  DblClick(TabAt(Home));
+  EXPECT_TRUE(Ribbon->ShowTabGroups());
+  EXPECT_TRUE(Home->Active());
+  // Without MinimizeOnTabDblClick it stays as it is.
+  Ribbon->SetMinimizeOnTabDblClick(false);
+  Drv->MoveMouse(5, 700);
+  Wait(600);
+  DblClick(TabAt(Home));
+  EXPECT_TRUE(Ribbon->ShowTabGroups());
+}
+
+TEST_F(RibbonController, OnAMinimizedRibbonATabClickShowsTheGroupsOnceAndTheClosingClickDoesNotReopen) {
+  Ribbon->SetShowTabGroups(false);
+  Pump();
+  Click(TabAt(View));
+  EXPECT_TRUE(View->Active());
+  ASSERT_TRUE(Ribbon->IsPopupGroupsMode());
+  // The click that closes the popup on the same tab is taken by the closing.
+  Wait(600);
+  Click(TabAt(View));
+  EXPECT_FALSE(Ribbon->IsPopupGroupsMode());
+  EXPECT_FALSE(Ribbon->ShowTabGroups());
+  // The next click opens it again.
+  Wait(600);
+  Click(TabAt(View));
+  EXPECT_TRUE(Ribbon->IsPopupGroupsMode());
+  Ribbon->CloseTabGroupsPopupWindow();
+  Pump();
+}
+
+TEST_F(RibbonController, ADoubleClickOnTheApplicationButtonClosesTheFormOnlyIn2007Style) {
+  Integer closes = 0;
+  Form->SetOnCloseQuery([&](TObject*, bool& ACanClose) {
+    ++closes;
+    ACanClose = false;
+  });
+  struct Case {
+    TzqRibbonStyle Style;
+    Integer Closes;
+  } cases[] = {{rs2010, 0}, {rs2007, 1}};
+  for (const Case& c : cases) {
+    closes = 0;
+    Ribbon->SetStyle(c.Style);
+    Pump();
+    ASSERT_EQ(c.Style, Ribbon->Style());
+    ASSERT_TRUE(Ribbon->ViewInfo()->ApplicationButtonViewInfo()->IsVisible());
+    Wait(600);
+    DblClick(AppButton());
+    EXPECT_EQ(c.Closes, closes) << int(c.Style);
+  }
+}
+
+// A ribbon form's caption, which the context headers need to show in.
+class TControllerTestCaption : public IzqRibbonFormCaptionInfo {
+ public:
+  bool IsNonClientDrawingOn() override { return true; }
+  bool IsGlass() override { return false; }
+  bool IsActive() override { return true; }
+  Integer GetCaptionHeight() override { return 30; }
+  TRect GetTextBounds() override { return {60, 0, 660, 30}; }
+  TRect GetSysMenuIconBounds() override { return {}; }
+  String GetFormText() override { return u"Converter"; }
+  bool HasStatusBar() override { return false; }
+  void CalculateCaption() override {}
+};
+
+TEST_F(RibbonController, ContextHeaders) {
+  TControllerTestCaption caption;
+  Ribbon->ViewInfo()->SetFormCaptionInfo(&caption);
+  auto forget = ScopeExit([&] { Ribbon->ViewInfo()->SetFormCaptionInfo(nullptr); });
+  TzqRibbonContext* context = Ribbon->Contexts()->Add();
+  context->SetCaption(u"Picture Tools");
+  context->SetVisible(true);
+  TzqRibbonTab* format = Tab(u"Format");
+  format->SetContext(context);
+  Ribbon->SetShowTabGroups(false);
+  Pump();
+  TzqRibbonContextsViewInfo* headers = Ribbon->ViewInfo()->ContextsViewInfo();
+  ASSERT_EQ(1, headers->Count());
+  const TRect header = headers->GetItem(0)->Bounds();
+  ASSERT_GT(header.Width(), 0);
+  ASSERT_EQ(nullptr, Ribbon->TabGroupsPopupWindow());
+  // A minimized ribbon whose popup was never made is restored; the release
+  // on the same header activates the context's first tab.
+  Click(OnScreen(header));
+  EXPECT_TRUE(Ribbon->ShowTabGroups());
+  EXPECT_TRUE(format->Active());
+}
+
+// ---- the application menu ----------------------------------------------------------------------
+
+TEST_F(RibbonController, TheApplicationMenu) {
+  auto* menu = new TControllerTestAppMenu(Form);
+  Ribbon->ApplicationButton()->SetMenu(menu);
+  Click(AppButton());
+  EXPECT_EQ(1, menu->Popups);
+  EXPECT_TRUE(menu->PressedWhileOpen);
+  EXPECT_TRUE(menu->ActiveWhileOpen);
+  EXPECT_FALSE(menu->SecondCallWhileOpen);
+  EXPECT_FALSE(Ribbon->ViewInfo()->ApplicationButtonViewInfo()->IsPressed());
+  EXPECT_EQ(rhtNone, C()->PressedObject());
+  EXPECT_FALSE(C()->IsApplicationMenuActive());
+  // The private notices reach an open menu only.
+  SendMessage(Ribbon->Handle(), 0x80CD, 0, 0);
+  EXPECT_EQ(0, menu->ByKeyboard);
+  // A handler that takes the click: nothing opens, nothing stays pressed.
+  Integer asked = 0;
+  Ribbon->OnApplicationMenuClick = [&](TzqCustomRibbon*, bool& AHandled) {
+    ++asked;
+    AHandled = true;
+  };
+  Wait(600);
+  Click(AppButton());
+  EXPECT_EQ(1, asked);
+  EXPECT_EQ(1, menu->Popups);
+  EXPECT_FALSE(Ribbon->ViewInfo()->ApplicationButtonViewInfo()->IsPressed());
+  EXPECT_EQ(rhtNone, C()->PressedObject());
+}
+
+// ---- scrolling ---------------------------------------------------------------------------------
+
+class RibbonControllerScroll : public RibbonController {
+ protected:
+  void SetUp() override {
+    RibbonController::SetUp();
+    for (const char16_t* caption : {u"References", u"Mailings", u"Review", u"Developer", u"Add-Ins", u"Acrobat",
+                                    u"Conversions", u"Subtitles", u"Audio Tracks", u"Chapters", u"Metadata"})
+      Tab(caption);
+    Form->SetBounds(40, 40, 330, 320);
+    Pump();
+  }
+  TzqRibbonTabsViewInfo* Tabs() { return Ribbon->ViewInfo()->TabsViewInfo(); }
+  TPoint ScrollButton(TzqRibbonScrollButton AButton) { return OnScreen(Tabs()->GetScrollButtonBounds(AButton)); }
+};
+
+TEST_F(RibbonControllerScroll, HoldingATabScrollButtonSteps14ThenAfter400ms3Every20ms) {
+  ASSERT_TRUE(Tabs()->ScrollButtons().Contains(rsbRight));
+  ASSERT_GT(Tabs()->ScrollWidth(), 60);
+  const TPoint right = ScrollButton(rsbRight);
+  Drv->MoveMouse(right.X, right.Y);
+  Drv->PressButton();
+  Pump();
+  EXPECT_EQ(rhtTabScrollRight, C()->ScrollKind());
+  EXPECT_EQ(14, Tabs()->ScrollPosition());
+  Wait(399);
+  EXPECT_EQ(14, Tabs()->ScrollPosition());
+  Wait(1);
+  EXPECT_EQ(17, Tabs()->ScrollPosition());
+  Wait(40);
+  EXPECT_EQ(23, Tabs()->ScrollPosition());
+  // Off the button the steps pause, the timer runs on.
+  Drv->MoveMouse(right.X, right.Y + 200);
+  Pump();
+  Wait(60);
+  EXPECT_EQ(23, Tabs()->ScrollPosition());
+  EXPECT_TRUE(C()->ScrollTimer()->Enabled());
+  Drv->MoveMouse(right.X, right.Y);
+  Pump();
+  Wait(20);
+  EXPECT_EQ(26, Tabs()->ScrollPosition());
+  // The release stops it.
+  Drv->ReleaseButton();
+  Pump();
+  EXPECT_EQ(rhtNone, C()->ScrollKind());
+  EXPECT_FALSE(C()->ScrollTimer()->Enabled());
+  Wait(100);
+  EXPECT_EQ(26, Tabs()->ScrollPosition());
+  // The left button goes back the same way.
+  ASSERT_TRUE(Tabs()->ScrollButtons().Contains(rsbLeft));
+  const TPoint left = ScrollButton(rsbLeft);
+  Drv->MoveMouse(left.X, left.Y);
+  Drv->PressButton();
+  Pump();
+  EXPECT_EQ(12, Tabs()->ScrollPosition());
+  Wait(420);
+  EXPECT_EQ(6, Tabs()->ScrollPosition());
+  // Losing the capture stops it too.
+  SendMessage(Ribbon->Handle(), WM_CANCELMODE, 0, 0);
+  ReleaseCapture();
+  Pump();
+  EXPECT_EQ(rhtNone, C()->ScrollKind());
+  EXPECT_FALSE(C()->ScrollTimer()->Enabled());
+  Drv->ReleaseButton();
+  Pump();
+}
+
+// ---- the wheel ---------------------------------------------------------------------------------
+
+TEST_F(RibbonController, TheWheelOverTheGroupsSwitchesTabsThroughTheHook) {
+  ASSERT_TRUE(zqRibbonController::IsMouseWheelHookInstalled());
+  const TPoint groups = OnScreen(Ribbon->ViewInfo()->GroupsDockControlSiteBounds());
+  Drv->MoveMouse(groups.X, groups.Y);
+  Pump();
+  struct Step {
+    Integer Delta;
+    TzqRibbonTab* Want;
+  } steps[] = {{-120, View}, {-120, Insert}, {-120, Insert}, {120, View}, {120, Home}, {120, Home}};
+  for (const Step& s : steps) {
+    Drv->Wheel(s.Delta);
+    Pump();
+    EXPECT_TRUE(s.Want->Active()) << s.Delta;
+  }
+  // A hidden tab is skipped.
+  View->SetVisible(false);
+  Pump();
+  Drv->Wheel(-120);
+  Pump();
+  EXPECT_TRUE(Insert->Active());
+}
+
+TEST_F(RibbonController, WhenTheWheelDoesNotSwitchTabs) {
+  // The minimized ribbon's popup is open.
+  Ribbon->SetShowTabGroups(false);
+  Pump();
+  Ribbon->ShowTabGroupsPopupWindow();
+  Pump();
+  ASSERT_TRUE(Ribbon->IsPopupGroupsMode());
+  EXPECT_FALSE(C()->MouseWheelDown({}, TPoint{-1, -1}));
+  EXPECT_TRUE(Home->Active());
+  Ribbon->CloseTabGroupsPopupWindow();
+  Pump();
+  // Minimized, the groups are not visible.
+  EXPECT_FALSE(C()->MouseWheelDown({}, TPoint{-1, -1}));
+  Ribbon->SetShowTabGroups(true);
+  Pump();
+  EXPECT_TRUE(C()->MouseWheelDown({}, TPoint{-1, -1}));
+  EXPECT_TRUE(View->Active());
+  // A hidden ribbon takes no wheel from the hook.
+  EXPECT_TRUE(Ribbon->CanReceiveMouseWheel());
+  Ribbon->SetShowTabHeaders(false);
+  Ribbon->SetShowTabGroups(false);
+  Pump();
+  EXPECT_FALSE(Ribbon->CanReceiveMouseWheel());
+}
+
+TEST_F(RibbonController, ABarControlInMenuModeKeepsTheWheelFromTheRibbon) {
+  TzqBar* font = Home->Groups()->Items(0)->ToolBar();
+  auto* bar = static_cast<TCustomzqBarControl*>(font->BarControl());
+  ASSERT_NE(nullptr, bar);
+  zqBar::SetCurrentBarControl(bar);
+  EXPECT_EQ(bar->AcceptsMouseWheel() ? 1 : 0, zqBar::GetMouseWheelTargetKind());
+  const TPoint groups = OnScreen(Ribbon->ViewInfo()->GroupsDockControlSiteBounds());
+  Drv->MoveMouse(groups.X, groups.Y);
+  Drv->Wheel(-120);
+  Pump();
+  EXPECT_TRUE(Home->Active());
+  zqBar::SetCurrentBarControl(nullptr);
+  EXPECT_EQ(3, zqBar::GetMouseWheelTargetKind());
+}
+
+// ---- hot tracking and hints --------------------------------------------------------------------
+
+TEST_F(RibbonController, HotTrackingFollowsTheMouseAndLeaves) {
+  SetActiveWindow(Form->Handle());
+  Pump();
+  const TPoint view = TabAt(View);
+  Drv->MoveMouse(view.X, view.Y);
+  Pump();
+  if (C()->IsHotTrackingLocked()) GTEST_SKIP() << "the form is not the active window here";
+  EXPECT_EQ(View, Ribbon->HighlightedTab());
+  EXPECT_EQ(rhtTab, C()->HotObject());
+  Drv->MoveMouse(AppButton().X, AppButton().Y);
+  Pump();
+  EXPECT_TRUE(Ribbon->ViewInfo()->ApplicationButtonViewInfo()->IsHot());
+  EXPECT_EQ(rhtApplicationMenu, C()->HotObject());
+  MoveAway();
+  EXPECT_EQ(nullptr, Ribbon->HighlightedTab());
+  EXPECT_EQ(rhtNone, C()->HotObject());
+  EXPECT_FALSE(Ribbon->ViewInfo()->ApplicationButtonViewInfo()->IsHot());
+}
+
+TEST_F(RibbonController, WhichPartsHaveHints) {
+  struct Case {
+    TzqRibbonHitTest Kind;
+    bool Hintable;
+  } cases[] = {{rhtNone, false},          {rhtTab, true},           {rhtApplicationMenu, true},
+               {rhtContext, true},        {rhtTabScrollLeft, false}, {rhtTabScrollRight, false},
+               {rhtGroupScrollLeft, false}, {rhtGroupScrollRight, false}, {rhtHelpButton, true},
+               {rhtMDIMinimizeButton, true}, {rhtMDIRestoreButton, true}, {rhtMDICloseButton, true},
+               {rhtMinimizeButton, false}};
+  for (const Case& c : cases) EXPECT_EQ(c.Hintable, C()->IsHintableHitTest(c.Kind)) << int(c.Kind);
+}
+
+TEST_F(RibbonController, ATruncatedTabHeaderHintsItsCaption) {
+  SetActiveWindow(Form->Handle());
+  Pump();
+  const TPoint home = TabAt(Home);
+  Drv->MoveMouse(home.X, home.Y);
+  Pump();
+  if (C()->IsHotTrackingLocked()) GTEST_SKIP() << "the form is not the active window here";
+  bool deactivate = true;
+  String text, shortcut;
+  // Headers at their full widths need no hint.
+  ASSERT_FALSE(Ribbon->ViewInfo()->TabsViewInfo()->NeedShowHint());
+  EXPECT_FALSE(C()->DoHint(deactivate, text, shortcut));
+  EXPECT_FALSE(deactivate);
+  // Narrowed until the headers are trimmed, the one under the mouse tells its caption.
+  for (const char16_t* caption : {u"References", u"Mailings", u"Review", u"Developer"}) Tab(caption);
+  Form->SetBounds(40, 40, 330, 320);
+  Pump();
+  ASSERT_TRUE(Ribbon->ViewInfo()->TabsViewInfo()->NeedShowHint());
+  const TPoint view = TabAt(View);
+  Drv->MoveMouse(view.X, view.Y);
+  Pump();
+  EXPECT_TRUE(C()->DoHint(deactivate, text, shortcut));
+  EXPECT_EQ(String(u"View"), text);
+  EXPECT_TRUE(shortcut.empty());
+}
+
+TEST_F(RibbonController, TheApplicationButtonsTipSitsUnderItOrAboveTheRibbon) {
+  auto* tip = new TzqScreenTip(Form);
+  tip->Header()->SetText(u"Application Menu");
+  Ribbon->ApplicationButton()->SetScreenTip(tip);
+  SetActiveWindow(Form->Handle());
+  Pump();
+  Drv->MoveMouse(AppButton().X, AppButton().Y);
+  Pump();
+  if (C()->IsHotTrackingLocked()) GTEST_SKIP() << "the form is not the active window here";
+  ASSERT_EQ(rhtApplicationMenu, C()->HintInfo().HitTest);
+  bool deactivate = true;
+  String text, shortcut;
+  EXPECT_TRUE(C()->DoHint(deactivate, text, shortcut));
+  EXPECT_EQ(String(u"Application Menu"), text);
+  const TRect b = Ribbon->ViewInfo()->ApplicationButtonViewInfo()->Bounds();
+  const TPoint under = Ribbon->ClientToScreen(TPoint{b.Left, b.Bottom});
+  EXPECT_EQ(under, C()->GetHintPosition(TPoint{0, 0}, 100));
+  // A work area ending close below the button: the tip goes above the ribbon.
+  Drv->SetMonitors({TMonitorDesc{TRect{0, 0, 1024, 768}, TRect{0, 0, 1024, under.Y + 50}, 96, true, u"short"}});
+  auto restore = ScopeExit([&] {
+    Drv->SetMonitors({TMonitorDesc{TRect{0, 0, 1024, 768}, TRect{0, 0, 1024, 728}, 96, true, u"DISPLAY1"}});
+  });
+  const TPoint top = Ribbon->ClientToScreen(TPoint{0, 0});
+  EXPECT_EQ((TPoint{under.X, top.Y - 100}), C()->GetHintPosition(TPoint{0, 0}, 100));
+  // Elsewhere the hint goes 20 pixels below the cursor.
+  MoveAway();
+  EXPECT_EQ((TPoint{300, 220}), C()->GetHintPosition(TPoint{300, 200}, 100));
+}
+
+// A manager whose MDI client reports a given window as its active child: the
+// platform has no MDI client of its own.
+class TControllerTestMDIManager : public TzqBarManager {
+ public:
+  using TzqBarManager::TzqBarManager;
+  HWND ActiveMDIChild() const override { return Child; }
+  HWND Child = nullptr;
+};
+
+TEST_F(RibbonController, TheMDIButtonsHintTheirCommands) {
+  // The MDI frame's manager: its own form, shown out of the ribbon's way and active.
+  TForm host(nullptr);
+  host.SetBounds(800, 600, 120, 100);
+  auto* manager = new TControllerTestMDIManager(&host);
+  TForm child(nullptr);
+  child.SetBounds(20, 20, 300, 200);
+  child.HandleNeeded();
+  ShowWindow(child.Handle(), SW_SHOWMAXIMIZED);
+  manager->Child = child.Handle();
+  manager->CheckMDIState();
+  // The maximized child would cover the screen: it leaves the mouse to the ribbon.
+  ShowWindow(child.Handle(), SW_HIDE);
+  Ribbon->SetBarManager(manager);
+  Pump();
+  ASSERT_TRUE(Ribbon->ViewInfo()->HasMDIButtons());
+  host.Show();
+  SetActiveWindow(host.Handle());
+  Pump();
+  TzqRibbonTabsAreaButtonsViewInfo* buttons = Ribbon->ViewInfo()->TabsAreaButtonsViewInfo();
+  ASSERT_EQ(3, buttons->Count());
+  const char16_t* texts[] = {u"Minimize Window", u"Restore Window", u"Close Window"};
+  for (Integer i = 0; i < 3; ++i) {
+    const TPoint p = OnScreen(buttons->GetItem(i)->Bounds());
+    Drv->MoveMouse(p.X, p.Y);
+    Pump();
+    if (C()->IsHotTrackingLocked()) GTEST_SKIP() << "the form is not the active window here";
+    EXPECT_EQ(buttons->GetItem(i), buttons->HotButton());
+    bool deactivate = true;
+    String text, shortcut;
+    EXPECT_TRUE(C()->DoHint(deactivate, text, shortcut));
+    EXPECT_EQ(String(texts[i]), text);
+  }
+  MoveAway();
+  Ribbon->SetBarManager(Manager);
+}
+
+TEST_F(RibbonController, NextAndPreviousTabsFollowTheLaidOutHeaders) {
+  EXPECT_EQ(Home, C()->NextTab(nullptr));
+  EXPECT_EQ(Insert, C()->PrevTab(nullptr));
+  EXPECT_EQ(View, C()->NextTab(Home));
+  EXPECT_EQ(nullptr, C()->NextTab(Insert));
+  EXPECT_EQ(nullptr, C()->PrevTab(Home));
+  View->SetVisible(false);
+  Pump();
+  EXPECT_EQ(Insert, C()->NextTab(Home));
+  EXPECT_EQ(nullptr, C()->NextTab(View));
+}
+
+}  // namespace
