@@ -1303,7 +1303,6 @@ class TzqCustomRibbon : public TcxControl,
   bool IsApplicationMenuActive() const { return FInternalState.Contains(risAppMenuActive); }
   // The ribbon's context menu; it comes with the unit that stores the quick access toolbar.
   virtual void ShowCustomizePopup() {}
-  virtual void RibbonFormResized();
 
   // ---- the form's caption and frame (form/zqRibbonFormFrame.cpp) ----
   bool SupportNonClientDrawing() const { return FSupportNonClientDrawing; }

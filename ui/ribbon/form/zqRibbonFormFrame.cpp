@@ -12,15 +12,14 @@
 #include "ui/foundation/cxGraphics.h"
 #include "ui/ribbon/form/zqRibbonForm.h"
 #include "ui/ribbon/form/zqRibbonFormCaptionHelper.h"
+#include "ui/ribbon/zqRibbonBarPainter.h"
+#include "ui/ribbon/zqRibbonController.h"
 #include "ui/ribbon/zqRibbon.h"
 #include "ui/skins/cxDWMApi.h"
 
 using namespace zqRibbonFormCaptionHelper;
 
 namespace zqRibbonFormFrame {
-// The height of one row of small group buttons.
-constexpr Integer kGroupRowHeight = 22;
-
 bool IsEmptyRect(const TRect& R) { return R.Left >= R.Right || R.Top >= R.Bottom; }
 
 HRGN RegionOf(const TRect& R) { return IsEmptyRect(R) ? nullptr : CreateRectRgn(R.Left, R.Top, R.Right, R.Bottom); }
@@ -112,7 +111,9 @@ void TzqCustomRibbon::CalculateFormCaptionHeight() {
     height = std::max(height, 2 * std::abs(FFonts->GetFormCaptionFont(active)->Height()));
   const bool qatInCaption = FViewInfo->IsQATAtNonClientArea();
   if (qatInCaption && IsBarManagerAvailable())
-    height = std::max(height, zqRibbonFormFrame::kGroupRowHeight + (form->IsGlassActive() ? 7 : 9));
+    height = std::max(height, GroupsPainter()->GetGroupRowHeight(GroupsPainter()->GetSmallIconSize(),
+                                                                 FFonts->GetGroupFont()) +
+                                  (form->IsGlassActive() ? 7 : 9));
   FCalculatedFormCaptionHeight = height + form->GetExtraCaptionHeight(qatInCaption);
 }
 
@@ -257,8 +258,8 @@ void TzqCustomRibbon::CaptionChanged() {
 }
 
 void TzqCustomRibbon::RibbonFormResized() {
-  // the controller follows the form once it exists
   CheckHide();
+  if (FController) FController->RibbonFormResized();
 }
 
 void TzqCustomRibbon::UpdateNonClientArea() {
