@@ -20,6 +20,7 @@
 #include "ui/foundation/cxControls.h"
 #include "ui/foundation/zqCore.h"
 #include "ui/ribbon/skins/zqRibbonSkinsUnit.h"
+#include "ui/ribbon/zqBarApplicationMenu.h"
 #include "ui/ribbon/zqRibbonUnit.h"
 #include "ui/skins/cxLookAndFeelPainters.h"
 #include "ui/skins/cxLookAndFeels.h"
@@ -61,6 +62,7 @@ void RegisterUnits() {
   zqStatusBar::RegisterUnit();
   zqSkinszqStatusBarPainter::RegisterUnit();
   zqRibbonSkins::RegisterUnit();
+  zqBarApplicationMenu::RegisterUnit();
   zqRibbon::RegisterUnit();
   PJShellFolders::RegisterUnit();
 }

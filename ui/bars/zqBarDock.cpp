@@ -485,6 +485,8 @@ void TzqDockControl::CalcDockSize() {
   CloseActiveChain();
 }
 
+TClass TzqDockControl::GetDockedBarControlClass() { return TzqBarControl::StaticClass(); }
+
 void TzqDockControl::CloseActiveChain() {
   // A dock that changes size under an open menu chain closes it: the menus
   // would hang from places that moved.

@@ -117,6 +117,8 @@ class TzqDockControl : public TCustomControl, public IzqBarAccessibleObject {
   void AssignPositions();
   void SetBarHandleDestroying(bool Value) { FIsBarHandleDestroying = Value; }
   virtual bool CanDockBar(TzqBar* ABar) { return FAllowDocking; }
+  // The class of the windows that toolbars docked here show in.
+  virtual TClass GetDockedBarControlClass();
   virtual bool GetSunkenBorder();
   virtual bool UsesBarRows() { return true; }
   virtual void UpdateColor();

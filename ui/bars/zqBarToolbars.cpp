@@ -556,7 +556,9 @@ void TzqBar::PlaceControl() {
 
 void TzqBar::CreateWindow() {
   if (FControl || !FBarManager) return;
-  auto* control = new TzqBarControl(FBarManager);
+  TzqDockControl* dock = FDockingStyle != dsNone ? RealDockControl() : nullptr;
+  TClass cls = dock ? dock->GetDockedBarControlClass() : TzqBarControl::StaticClass();
+  auto* control = static_cast<TzqBarControl*>(cls->Create(FBarManager));
   FControl = control;
   control->SetBar(this);
 }

@@ -1191,6 +1191,11 @@ class TzqCustomRibbon : public TcxControl, public IzqRibbonMouseWheelReceiver {
   void Updating() override;
   void Updated() override;
 
+  // The application button's helper posts these after opening the menu by Enter, Space or Down (0x80CD) or by its key tip (0x80CE).
+  static constexpr UINT CM_APPMENUOPENEDBYKEYBOARD = 0x80CD;
+  static constexpr UINT CM_APPMENUOPENEDBYKEYTIP = 0x80CE;
+  void WndProc(TMessage& Message) override;
+
   bool CanReceiveMouseWheel() override { return false; }
   bool ReceiveMouseWheel(TShiftState, Integer, const TPoint&) override { return false; }
 

@@ -430,6 +430,12 @@ void TzqCustomRibbon::FullSkinRefresh() {
 
 bool TzqCustomRibbon::ApplicationMenuPopup() {
   if (FInternalState.Contains(risAppMenuActive)) return false;
+  // The button shows pressed until the menu closes or nothing opens.
+  TzqRibbonApplicationButtonViewInfo* button = FViewInfo ? FViewInfo->ApplicationButtonViewInfo() : nullptr;
+  if (button) button->SetIsPressed(true);
+  auto unpress = ScopeExit([&] {
+    if (button) button->SetIsPressed(false);
+  });
   bool handled = false;
   if (OnApplicationMenuClick) OnApplicationMenuClick(this, handled);
   IzqRibbonApplicationMenu* menu = FApplicationButton->IMenu();
@@ -443,6 +449,20 @@ bool TzqCustomRibbon::ApplicationMenuPopup() {
   });
   bool keyboardReturn = false;
   return menu->Popup(this, keyboardReturn);
+}
+
+void TzqCustomRibbon::WndProc(TMessage& Message) {
+  if (Message.Msg == CM_APPMENUOPENEDBYKEYBOARD || Message.Msg == CM_APPMENUOPENEDBYKEYTIP) {
+    IzqRibbonApplicationMenu* menu = FApplicationButton ? FApplicationButton->IMenu() : nullptr;
+    if (menu && FInternalState.Contains(risAppMenuActive)) {
+      if (Message.Msg == CM_APPMENUOPENEDBYKEYBOARD)
+        menu->OpenedByKeyboard();
+      else
+        menu->OpenedByKeyTip();
+    }
+    return;
+  }
+  TcxControl::WndProc(Message);
 }
 
 void TzqCustomRibbon::SetParent(TWinControl* AParent) {
