@@ -19,8 +19,9 @@
 #include "ui/editors/cxTextEdit.h"
 #include "ui/foundation/cxControls.h"
 #include "ui/foundation/zqCore.h"
+#include "ui/ribbon/form/zqRibbonFormUnit.h"
 #include "ui/ribbon/skins/zqRibbonSkinsUnit.h"
-#include "ui/ribbon/zqBarApplicationMenu.h"
+#include "ui/ribbon/zqBarApplicationMenuUnit.h"
 #include "ui/ribbon/zqRibbonUnit.h"
 #include "ui/skins/cxLookAndFeelPainters.h"
 #include "ui/skins/cxLookAndFeels.h"
@@ -63,6 +64,7 @@ void RegisterUnits() {
   zqSkinszqStatusBarPainter::RegisterUnit();
   zqRibbonSkins::RegisterUnit();
   zqBarApplicationMenu::RegisterUnit();
+  zqRibbonForm::RegisterUnit();
   zqRibbon::RegisterUnit();
   PJShellFolders::RegisterUnit();
 }

@@ -87,6 +87,14 @@ class IDisplayDriver {
   // Destroys the window NativeChild made for wnd, so that what wnd draws
   // shows again; nothing when it has none.
   virtual void ReleaseNativeChild(HWND wnd) { (void)wnd; }
+  // The window region of a top-level window: the parts of the surface that
+  // show (rectangles in surface coordinates; none shows nothing), or, with
+  // rects null, the whole surface. A display without shaped windows keeps
+  // the region to the manager, which already clips drawing and input to it.
+  virtual void SetSurfaceShape(TSurfaceId id, const std::vector<TRect>* rects) {
+    (void)id;
+    (void)rects;
+  }
 };
 
 namespace qvWm {

@@ -335,6 +335,16 @@ bool TakePaint(MSG* out, HWND filter, UINT lo, UINT hi) {
 
 bool HasPaint() { return FindPaint(S().Desktop.get(), nullptr) != nullptr; }
 
+void SyncSurfaceShape(TWindowRec* rec) {
+  if (!rec->Surface || !IsTopLevel(rec)) return;
+  if (!rec->WindowRegion) {
+    Driver().SetSurfaceShape(rec->Surface, nullptr);
+    return;
+  }
+  const TGdiRegion shape = RegionOf(rec->WindowRegion);
+  Driver().SetSurfaceShape(rec->Surface, &shape.Rects());
+}
+
 void ForgetPaintState(TWindowRec* rec) {
   if (rec->WindowRegion) DeleteObject(rec->WindowRegion);
   rec->WindowRegion = nullptr;
@@ -509,6 +519,7 @@ int SetWindowRgn(HWND wnd, HRGN rgn, BOOL redraw) {
   }
   if (r->WindowRegion && r->WindowRegion != rgn) DeleteObject(r->WindowRegion);
   r->WindowRegion = rgn;
+  SyncSurfaceShape(r);
   if (visible && redraw)
     Redraw(r, TGdiRegion(ClientRectOf(r)), RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | kWholeFrame);
   return 1;

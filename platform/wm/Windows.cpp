@@ -696,7 +696,10 @@ HWND SetParent(HWND wnd, HWND newParent) {
   ZOrderInsert(r, HWND_TOP);
   if (IsTopLevel(r)) {
     r->Owner = nullptr;
-    if (!r->Surface) r->Surface = Driver().CreateSurface(wnd, ScreenRect(r), r->Style, r->ExStyle);
+    if (!r->Surface) {
+      r->Surface = Driver().CreateSurface(wnd, ScreenRect(r), r->Style, r->ExStyle);
+      SyncSurfaceShape(r);
+    }
   } else if (wasTop && r->Surface) {
     Driver().DestroySurface(r->Surface);
     r->Surface = 0;

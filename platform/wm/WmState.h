@@ -182,6 +182,8 @@ TPoint ClientOrigin(const TWindowRec* rec);  // screen point of the client's top
 TRect ScreenRect(const TWindowRec* rec);
 bool IsVisibleChain(const TWindowRec* rec);
 bool IsEnabledChain(const TWindowRec* rec);
+// Hands a top-level window's region to its display surface.
+void SyncSurfaceShape(TWindowRec* rec);
 void FreeGraveyard();
 
 // calling window procedures; exceptions are caught and reported

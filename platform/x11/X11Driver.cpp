@@ -7,6 +7,7 @@
 
 #include <X11/cursorfont.h>
 #include <X11/extensions/Xinerama.h>
+#include <X11/extensions/shape.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ipc.h>
@@ -144,6 +145,8 @@ bool TX11Driver::Init(std::string& error) {
   FFastPixels = FVisual->red_mask == 0xFF0000 && FVisual->green_mask == 0xFF00 && FVisual->blue_mask == 0xFF &&
                 ImageByteOrder(FDisplay) == LSBFirst;
   FShmAvailable = XShmQueryExtension(FDisplay);
+  int shapeEvent = 0, shapeError = 0;
+  FHasShape = XShapeQueryExtension(FDisplay, &shapeEvent, &shapeError);
   if (pipe2(FWake, O_CLOEXEC | O_NONBLOCK) != 0) {
     error = "no wake pipe";
     return false;
@@ -333,6 +336,27 @@ void TX11Driver::DestroySurface(TSurfaceId id) {
   if (FFocusSynced == s->Wnd) FFocusSynced = nullptr;
   FStacked.erase(std::remove(FStacked.begin(), FStacked.end(), s->Xid), FStacked.end());
   FSurfaces.erase(id);
+  XFlush(FDisplay);
+}
+
+// A rounded form or popup shows only its region: the X server clips the
+// window's pixels and its input to the same rectangles as the manager.
+void TX11Driver::SetSurfaceShape(TSurfaceId id, const std::vector<TRect>* rects) {
+  TSurf* s = Find(id);
+  if (!s || !FHasShape) return;
+  if (!rects) {
+    XShapeCombineMask(FDisplay, s->Xid, ShapeBounding, 0, 0, None, ShapeSet);
+  } else {
+    std::vector<XRectangle> xr;
+    xr.reserve(rects->size());
+    for (const TRect& r : *rects) {
+      if (r.Right <= r.Left || r.Bottom <= r.Top) continue;
+      xr.push_back({short(std::clamp(r.Left, -32768, 32767)), short(std::clamp(r.Top, -32768, 32767)),
+                    static_cast<unsigned short>(std::min(r.Right - r.Left, 65535)),
+                    static_cast<unsigned short>(std::min(r.Bottom - r.Top, 65535))});
+    }
+    XShapeCombineRectangles(FDisplay, s->Xid, ShapeBounding, 0, 0, xr.data(), int(xr.size()), ShapeSet, Unsorted);
+  }
   XFlush(FDisplay);
 }
 

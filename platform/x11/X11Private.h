@@ -81,6 +81,7 @@ class TX11Driver : public IDisplayDriver {
   void Wake() override;
   uint64_t NativeChild(HWND wnd) override;
   void ReleaseNativeChild(HWND wnd) override;
+  void SetSurfaceShape(TSurfaceId id, const std::vector<TRect>* rects) override;
 
  private:
   Atom A(const char* name) { return XInternAtom(FDisplay, name, False); }
@@ -132,6 +133,7 @@ class TX11Driver : public IDisplayDriver {
   XIM FIm = nullptr;
   Window FHelper = 0;  // owns the selection, receives its data, holds orphaned native windows
   bool FHasWm = false;
+  bool FHasShape = false;
 
   std::map<TSurfaceId, TSurf> FSurfaces;
   TSurfaceId FNextId = 1;

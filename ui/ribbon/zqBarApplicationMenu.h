@@ -437,8 +437,4 @@ class TzqBarApplicationMenu : public TzqBarCustomApplicationMenu, public IzqRibb
   bool FOpenedByKeyTip = false;
 };
 
-namespace zqBarApplicationMenu {
-// Registers the button collections for streaming and the pane's and buttons' bar items.
-void RegisterUnit();
-void UnregisterUnit();
-}  // namespace zqBarApplicationMenu
+#include "ui/ribbon/zqBarApplicationMenuUnit.h"

@@ -19,6 +19,8 @@
 #include "ui/foundation/cxControls.h"
 #include "ui/foundation/zqCore.h"
 #include "ui/foundation/zqFading.h"
+#include "ui/ribbon/form/zqRibbonFormCaptionHelper.h"
+#include "ui/ribbon/form/zqRibbonFormFrame.h"
 #include "ui/ribbon/skins/zqRibbonSkins.h"
 #include "ui/ribbon/zqRibbonUnit.h"
 
@@ -1082,7 +1084,14 @@ using TzqRibbonEvent = TClosure<void(TzqCustomRibbon* Sender)>;
 using TzqRibbonTabChangingEvent = TClosure<void(TzqCustomRibbon* Sender, TzqRibbonTab* ANewTab, bool& Allow)>;
 using TzqRibbonApplicationMenuClickEvent = TClosure<void(TzqCustomRibbon* Sender, bool& AHandled)>;
 
-class TzqCustomRibbon : public TcxControl, public IzqRibbonMouseWheelReceiver {
+class TzqRibbonHostForm;
+
+class TzqCustomRibbon : public TcxControl,
+                        public IzqRibbonMouseWheelReceiver,
+                        public IzqRibbonFormNonClientPainter,
+                        public IzqRibbonFormNonClientPart,
+                        public IzqRibbonFormNonClientDraw,
+                        public IzqFormKeyPreviewListener {
   QV_CLASS(TzqCustomRibbon, TcxControl)
  public:
   explicit TzqCustomRibbon(TComponent* AOwner) : TzqCustomRibbon(AOwner, StaticClass()) {}
@@ -1199,6 +1208,44 @@ class TzqCustomRibbon : public TcxControl, public IzqRibbonMouseWheelReceiver {
   bool CanReceiveMouseWheel() override { return false; }
   bool ReceiveMouseWheel(TShiftState, Integer, const TPoint&) override { return false; }
 
+  // ---- the form's caption and frame (form/zqRibbonFormFrame.cpp) ----
+  bool SupportNonClientDrawing() const { return FSupportNonClientDrawing; }
+  // Switches the ribbon between drawing its form's caption and its client area only.
+  void SetSupportNonClientDrawing(bool Value);
+  TzqRibbonFormCaptionHelper* FormCaptionHelper() const { return FFormCaptionHelper.get(); }
+  // The owner when it is a ribbon form that is not going away.
+  TzqRibbonHostForm* GetRibbonForm() const;
+  Integer CalculatedFormCaptionHeight() const { return FCalculatedFormCaptionHeight; }
+  // The ribbon form's frame painted again, when the ribbon draws it.
+  void RedrawFormFrame();
+  // The form keeps its active control (AStore) or forgets it while a popup has the focus.
+  void SetFormActiveControlForPopup(bool AStore);
+  // The minimized popup shows (the groups popup's, later).
+  virtual bool IsMinimizedPopupShowing() const { return false; }
+  void DrawRibbonFormCaption(TcxCanvas* ACanvas, const TRect& ABounds, const TzqRibbonFormData& AData,
+                             const String& ACaption) override;
+  void DrawRibbonFormBorders(TcxCanvas* ACanvas, const TzqRibbonFormData& AData, const TRect& ABordersWidth) override;
+  void DrawRibbonFormBorderIcon(TcxCanvas* ACanvas, const TRect& R, TzqBorderDrawIcon AIcon,
+                                TzqBorderIconState AState) override;
+  bool IsApplicationMenuDropped() override { return FInternalState.Contains(risAppMenuActive); }
+  HRGN GetApplicationButtonRegion() override;
+  HRGN GetContextsRegion() override;
+  Integer GetCaptionAreaExtention() override;
+  Integer GetCaptionHeight() override;
+  TColor GetWindowColor() override;
+  HRGN GetCaptionExtensionRegion() override;
+  Integer GetRibbonLoadedHeight() override { return FLoadedHeight; }
+  TRect GetQuickAccessToolbarBounds() override;
+  TCaption GetTaskbarCaption() override;
+  TRect GetWindowBordersWidth() override;
+  bool HasStatusBar() override;
+  void CaptionChanged() override;
+  void RibbonFormResized() override;
+  void UpdateNonClientArea() override;
+  void AddNonClientPainter(TObject* AObject) override;
+  void RemoveNonClientPainter(TObject* AObject) override;
+  void FormKeyDown(Word& Key, TShiftState Shift) override;
+
   TzqRibbonApplicationMenuClickEvent OnApplicationMenuClick;
   TzqRibbonEvent OnHelpButtonClick;
   TzqRibbonEvent OnMinimizedChanged;
@@ -1230,6 +1277,12 @@ class TzqCustomRibbon : public TcxControl, public IzqRibbonMouseWheelReceiver {
 
  public:
   virtual TClass GetTabClass();
+
+ protected:
+  virtual TzqRibbonFormCaptionHelper* CreateFormCaptionHelper();
+  void CMVisibleChanged(TMessage& Message) override;
+
+ public:
 
  private:
   void BarManagerSystemFontChanged(TObject* Sender, const void* AArgs);
@@ -1269,6 +1322,19 @@ class TzqCustomRibbon : public TcxControl, public IzqRibbonMouseWheelReceiver {
   std::unique_ptr<TzqRibbonTabCollection> FTabs;
   bool FTabsLoaded = false;
   std::unique_ptr<TzqRibbonViewInfo> FViewInfo;
+
+  // The form's caption and frame.
+  void BarManagerMDIStateChanged(TObject* Sender, const void* AArgs);
+  void PaintFormCaption();
+  void RefreshFormBinding();
+  void CalculateFormCaptionHeight();
+  TObject* FindStatusBarPainter();
+  void DrawStatusBarFrameParts(TcxCanvas* ACanvas, const TzqRibbonFormData& AData);
+  Integer FCalculatedFormCaptionHeight = 0;
+  std::unique_ptr<TzqRibbonFormCaptionHelper> FFormCaptionHelper;
+  bool FLockedCancelHint = false;
+  std::vector<TObject*> FRibbonFormNonClientPainters;
+  bool FSupportNonClientDrawing = false;
 };
 
 // ---- shared routines --------------------------------------------------------------------------

@@ -14,6 +14,7 @@
 #include "ui/bars/zqBarServices.h"
 #include "ui/bars/zqBarToolbars.h"
 #include "ui/foundation/zqFading.h"
+#include "ui/ribbon/form/zqRibbonForm.h"
 #include "ui/ribbon/skins/zqBarSkin.h"
 #include "ui/ribbon/zqRibbon.h"
 #include "ui/ribbon/zqRibbonBarPainter.h"
@@ -73,8 +74,10 @@ TzqCustomRibbon::TzqCustomRibbon(TComponent* AOwner, TClass AClass)
 
 TzqCustomRibbon::~TzqCustomRibbon() {
   Destroying();
+  FRibbonFormNonClientPainters.clear();
   FController.reset();
   SetBarManager(nullptr);
+  SetSupportNonClientDrawing(false);
   FApplicationButton.reset();
   FQuickAccessToolbar.reset();
   // Tabs are the form's components: each leaves the collection as it goes.
@@ -125,6 +128,7 @@ void TzqCustomRibbon::EndUpdate() {
   if (--FLockCount > 0 || IsDestroying()) return;
   Changed();
   zqRibbonControl::SetSiteRedraw(FGroupsDockControlSite, true);
+  RedrawFormFrame();
 }
 
 void TzqCustomRibbon::EndUpdateWithoutChanges() {
@@ -134,9 +138,11 @@ void TzqCustomRibbon::EndUpdateWithoutChanges() {
 
 void TzqCustomRibbon::Changed() {
   if (IsUpdateLocked()) return;
-  if (!IsDesigning())
+  if (!IsDesigning() && !FLockedCancelHint)
     if (TzqFader* fader = zqFading::GetFader()) fader->Clear();
-  FController->CancelHint();
+  if (!FLockedCancelHint) FController->CancelHint();
+  CalculateFormCaptionHeight();
+  if (FFormCaptionHelper) FFormCaptionHelper->Calculate();
   FViewInfo->Calculate();
   Invalidate();
 }
@@ -305,6 +311,10 @@ void TzqCustomRibbon::SetEnableTabAero(bool Value) {
 void TzqCustomRibbon::SetDocumentName(const String& Value) {
   if (FDocumentName == Value) return;
   FDocumentName = Value;
+  // the main form's window text names the document without the form hearing of it
+  TzqRibbonHostForm* form = GetRibbonForm();
+  if (form && form == Application->MainForm() && form->HandleAllocated())
+    zqRibbonForm::SetWindowTextSilently(form->Handle(), FViewInfo->GetFormCaptionText());
   Changed();
 }
 
@@ -336,11 +346,13 @@ void TzqCustomRibbon::SetBarManager(TzqBarManager* Value) {
   const bool oldUsable = old && !FBarManagerFreed && !old->IsDestroying();
   if (oldUsable) {
     old->SystemFontChangedHandlers()->Remove(TcxEventHandler(this, &TzqCustomRibbon::BarManagerSystemFontChanged));
+    old->MDIStateChangedHandlers()->Remove(TcxEventHandler(this, &TzqCustomRibbon::BarManagerMDIStateChanged));
     old->RemoveFreeNotification(this);
   }
   FBarManager = Value;
   if (Value && !Value->IsDestroying()) {
     Value->SystemFontChangedHandlers()->Add(TcxEventHandler(this, &TzqCustomRibbon::BarManagerSystemFontChanged));
+    Value->MDIStateChangedHandlers()->Add(TcxEventHandler(this, &TzqCustomRibbon::BarManagerMDIStateChanged));
     Value->FreeNotification(this);
     FFonts->UpdateFonts();
   }
@@ -424,6 +436,7 @@ void TzqCustomRibbon::FullSkinRefresh() {
     FQuickAccessToolbar->UpdateColorScheme();
   }
   if (FTabs) Changed();
+  if (FSupportNonClientDrawing) zqRibbonFormCaptionHelper::RefreshWindowFrame(GetRibbonForm());
 }
 
 // ---- application menu -------------------------------------------------------------------------
@@ -469,6 +482,7 @@ void TzqCustomRibbon::SetParent(TWinControl* AParent) {
   TWinControl* form = AParent ? GetParentForm(AParent, !IsDesigning()) : nullptr;
   TcxControl::SetParent(form);
   SetTop(0);
+  if (FSupportNonClientDrawing && !IsLoading()) RefreshFormBinding();
 }
 
 void TzqCustomRibbon::SetName(const String& NewName) {
@@ -493,6 +507,7 @@ void TzqCustomRibbon::ReadState(TReader* Reader) {
     FTabs->Clear();
   }
   TcxControl::ReadState(Reader);
+  FLoadedHeight = Height();
 }
 
 void TzqCustomRibbon::Loaded() {

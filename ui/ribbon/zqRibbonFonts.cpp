@@ -85,6 +85,7 @@ void TzqRibbonFonts::FontChanged(TObject* Sender) {
   for (TzqRibbonAssignedFont f : {afTabHeader, afGroup, afGroupHeader, afApplicationButton})
     if (GetFont(f) == Sender) FAssignedFonts.Include(f);
   Refresh();
+  FRibbon->RedrawFormFrame();
 }
 
 void TzqRibbonFonts::SetAssignedFonts(TzqRibbonAssignedFonts Value) {
@@ -98,7 +99,11 @@ void TzqRibbonFonts::SetAssignedFontsInt(Integer Value) {
   SetAssignedFonts(TzqRibbonAssignedFonts::FromLow64(UInt64(Value)));
 }
 
-void TzqRibbonFonts::SetDocumentNameColor(TColor Value) { FDocumentNameColor = Value; }
+void TzqRibbonFonts::SetDocumentNameColor(TColor Value) {
+  if (FDocumentNameColor == Value) return;
+  FDocumentNameColor = Value;
+  FRibbon->RedrawFormFrame();
+}
 
 void TzqRibbonFonts::Assign(TPersistent* Source) {
   auto* source = dynamic_cast<TzqRibbonFonts*>(Source);

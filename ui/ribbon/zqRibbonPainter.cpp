@@ -505,7 +505,10 @@ void TzqRibbonViewInfo::Paint(TcxCanvas* ACanvas) {
   ACanvas->RestoreClipRegion();
 }
 
-void TzqCustomRibbon::Paint() { FViewInfo->Paint(Canvas()); }
+void TzqCustomRibbon::Paint() {
+  PaintFormCaption();
+  FViewInfo->Paint(Canvas());
+}
 
 void TzqRibbonGroupsDockControlSite::Paint() {
   TcxCanvas canvas(Canvas());

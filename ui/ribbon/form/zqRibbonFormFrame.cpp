@@ -1,0 +1,347 @@
+// The ribbon's side of its form's caption and frame: switching non-client
+// drawing, the caption height, the answers to the caption helper, the frame
+// co-painters (ribbon status bars), the caption and document name, Ctrl+F1
+// and the MDI frame's caption.
+#include <algorithm>
+
+#include "core/ScopeGuard.h"
+#include "framework/Forms.h"
+#include "platform/WinGdi.h"
+#include "platform/WinText.h"
+#include "platform/WinUser.h"
+#include "ui/bars/zqBarManager.h"
+#include "ui/foundation/cxGraphics.h"
+#include "ui/ribbon/form/zqRibbonForm.h"
+#include "ui/ribbon/form/zqRibbonFormCaptionHelper.h"
+#include "ui/ribbon/zqRibbon.h"
+#include "ui/skins/cxDWMApi.h"
+
+using namespace zqRibbonFormCaptionHelper;
+
+namespace zqRibbonFormFrame {
+// The height of one row of small group buttons.
+constexpr Integer kGroupRowHeight = 22;
+
+bool IsEmptyRect(const TRect& R) { return R.Left >= R.Right || R.Top >= R.Bottom; }
+
+HRGN RegionOf(const TRect& R) { return IsEmptyRect(R) ? nullptr : CreateRectRgn(R.Left, R.Top, R.Right, R.Bottom); }
+}  // namespace zqRibbonFormFrame
+
+
+TzqRibbonHostForm* TzqCustomRibbon::GetRibbonForm() const {
+  auto* form = dynamic_cast<TzqRibbonHostForm*>(Owner());
+  return form && !form->ComponentState().Contains(csDestroying) ? form : nullptr;
+}
+
+TzqRibbonFormCaptionHelper* TzqCustomRibbon::CreateFormCaptionHelper() { return new TzqRibbonFormCaptionHelper(this); }
+
+// ---- switching --------------------------------------------------------------------------------
+
+void TzqCustomRibbon::SetSupportNonClientDrawing(bool Value) {
+  if (FSupportNonClientDrawing == Value) return;
+  if (!IsLoading() && !IsDestroying() && !IsDesigning() && !ComponentState().Contains(csReading))
+    Application->ProcessMessages();
+  FSupportNonClientDrawing = Value;
+  if (Value)
+    FFormCaptionHelper.reset(CreateFormCaptionHelper());
+  else
+    FFormCaptionHelper.reset();
+  RefreshFormBinding();
+}
+
+void TzqCustomRibbon::RefreshFormBinding() {
+  TzqRibbonHostForm* form = GetRibbonForm();
+  if (form == nullptr || IsDestroying()) {
+    if (auto* going = dynamic_cast<TzqRibbonHostForm*>(Owner())) going->SetRibbonCaptionHelper(nullptr);
+    return;
+  }
+  form->DisableAlign();
+  {
+    auto done = ScopeExit([&] { form->EnableAlign(); });
+    form->SetRibbonCaptionHelper(FFormCaptionHelper.get());
+    Changed();
+  }
+  form->RecalculateFrame();
+}
+
+// ---- caption height ---------------------------------------------------------------------------
+
+void TzqCustomRibbon::CalculateFormCaptionHeight() {
+  TzqRibbonHostForm* form = GetRibbonForm();
+  if (!FSupportNonClientDrawing || form == nullptr) return;
+  Integer base;
+  if (form->IsGlassActive() && form->HandleAllocated())
+    base = GetWindowFrameMargins(form->Handle()).Top;
+  else
+    base = std::max(GetSystemMetrics(SM_CYCAPTION) - 1, GetSystemMetrics(SM_CYSIZE)) + 6;
+  Integer height = base;
+  for (bool active : {true, false})
+    height = std::max(height, 2 * std::abs(FFonts->GetFormCaptionFont(active)->Height()));
+  const bool qatInCaption = FViewInfo->IsQATAtNonClientArea();
+  if (qatInCaption && IsBarManagerAvailable())
+    height = std::max(height, zqRibbonFormFrame::kGroupRowHeight + (form->IsGlassActive() ? 7 : 9));
+  FCalculatedFormCaptionHeight = height + form->GetExtraCaptionHeight(qatInCaption);
+}
+
+Integer TzqCustomRibbon::GetCaptionHeight() {
+  CalculateFormCaptionHeight();
+  return FCalculatedFormCaptionHeight;
+}
+
+Integer TzqCustomRibbon::GetCaptionAreaExtention() {
+  if (FColorScheme == nullptr || !FColorScheme->ExtendCaptionAreaOnTabs()) return 0;
+  TzqRibbonHostForm* form = GetRibbonForm();
+  const bool glass = form && form->IsGlassActive();
+  return !glass || FEnableTabAero ? FViewInfo->GetTabsHeight() : 0;
+}
+
+HRGN TzqCustomRibbon::GetCaptionExtensionRegion() {
+  if (GetCaptionAreaExtention() <= 0) return nullptr;
+  TRect r = FViewInfo->TabsBounds();
+  if (TzqRibbonTabViewInfo* last = FViewInfo->TabsViewInfo()->Last()) r.Left = last->Bounds().Right;
+  return zqRibbonFormFrame::RegionOf(r);
+}
+
+HRGN TzqCustomRibbon::GetApplicationButtonRegion() {
+  TzqRibbonApplicationButtonViewInfo* button = FViewInfo->ApplicationButtonViewInfo();
+  return button->IsVisible() ? zqRibbonFormFrame::RegionOf(button->Bounds()) : nullptr;
+}
+
+HRGN TzqCustomRibbon::GetContextsRegion() {
+  HRGN result = nullptr;
+  TzqRibbonCustomViewInfoList* contexts = FViewInfo->ContextsViewInfo();
+  if (!zqRibbonFormFrame::IsEmptyRect(contexts->Bounds())) result = zqRibbonFormFrame::RegionOf(contexts->Bounds());
+  return result;
+}
+
+TColor TzqCustomRibbon::GetWindowColor() { return FColorScheme ? FColorScheme->GetPartColor(10018, 0) : clBtnFace; }
+
+TRect TzqCustomRibbon::GetQuickAccessToolbarBounds() {
+  return FViewInfo->IsQATAtNonClientArea() ? FViewInfo->GetQATDockControlBounds() : TRect();
+}
+
+TCaption TzqCustomRibbon::GetTaskbarCaption() {
+  TzqRibbonHostForm* form = GetRibbonForm();
+  if (form && form->FormStyle() == fsMDIForm) {
+    String text = form->OwnCaption();
+    if (!FDocumentName.empty()) text += u" - " + FDocumentName;
+    return text;
+  }
+  return FViewInfo->GetFormCaptionText();
+}
+
+TRect TzqCustomRibbon::GetWindowBordersWidth() {
+  return FColorScheme ? FColorScheme->GetWindowBordersWidth(HasStatusBar()) : TRect{4, 0, 4, 4};
+}
+
+bool TzqCustomRibbon::HasStatusBar() { return FindStatusBarPainter() != nullptr; }
+
+// ---- co-painters ------------------------------------------------------------------------------
+
+void TzqCustomRibbon::AddNonClientPainter(TObject* AObject) {
+  if (std::find(FRibbonFormNonClientPainters.begin(), FRibbonFormNonClientPainters.end(), AObject) ==
+      FRibbonFormNonClientPainters.end())
+    FRibbonFormNonClientPainters.push_back(AObject);
+}
+
+void TzqCustomRibbon::RemoveNonClientPainter(TObject* AObject) {
+  auto it = std::find(FRibbonFormNonClientPainters.begin(), FRibbonFormNonClientPainters.end(), AObject);
+  if (it != FRibbonFormNonClientPainters.end()) FRibbonFormNonClientPainters.erase(it);
+}
+
+TObject* TzqCustomRibbon::FindStatusBarPainter() {
+  TzqRibbonHostForm* form = GetRibbonForm();
+  if (!FSupportNonClientDrawing || form == nullptr || form->IsGlassActive() || !form->HandleAllocated() ||
+      IsIconic(form->Handle()) || IsZoomed(form->Handle()))
+    return nullptr;
+  for (TObject* o : FRibbonFormNonClientPainters)
+    if (auto* bar = dynamic_cast<IzqRibbonFormStatusBarDraw*>(o))
+      if (bar->GetActive(form)) return o;
+  return nullptr;
+}
+
+void TzqCustomRibbon::DrawStatusBarFrameParts(TcxCanvas* ACanvas, const TzqRibbonFormData& AData) {
+  if (AData.State != 0 || FColorScheme == nullptr) return;
+  auto* bar = dynamic_cast<IzqRibbonFormStatusBarDraw*>(FindStatusBarPainter());
+  if (bar == nullptr) return;
+  const TRect r = FColorScheme->GetWindowBordersWidth(true);
+  const TRect& b = AData.Bounds;
+  const bool rectangular =
+      AData.Border == bsSingle || AData.Border == bsDialog || AData.Border == bsToolWindow || AData.Style == fsMDIChild;
+  const Integer top = b.Bottom - bar->GetHeight() - r.Bottom;
+  const Integer bottom = rectangular ? b.Bottom : b.Bottom - 1;
+  const TRect left{0, top, r.Left, bottom};
+  FColorScheme->DrawFormStatusBarPart(ACanvas->Handle(), left, true, AData.Active, bar->GetIsRaised(true), rectangular);
+  ACanvas->ExcludeClipRect(left);
+  const TRect right{b.Right - r.Right, top, b.Right, bottom};
+  FColorScheme->DrawFormStatusBarPart(ACanvas->Handle(), right, false, AData.Active, bar->GetIsRaised(false),
+                                      rectangular);
+  ACanvas->ExcludeClipRect(right);
+}
+
+// ---- drawing for the caption helper -----------------------------------------------------------
+
+void TzqCustomRibbon::DrawRibbonFormCaption(TcxCanvas* ACanvas, const TRect& ABounds, const TzqRibbonFormData& AData,
+                                            const String& ACaption) {
+  if (FColorScheme == nullptr) return;
+  if (!IsGlassFrameActive(AData)) FColorScheme->DrawFormCaption(ACanvas->Handle(), ABounds, AData, FHidden);
+  if (FFormCaptionHelper == nullptr) return;
+  // The caption text, the document name in its own colour first, centred in
+  // the room the helper leaves between the icon and the buttons.
+  const TRect text = FFormCaptionHelper->TextBounds();
+  if (zqRibbonFormFrame::IsEmptyRect(text)) return;
+  TzqRibbonHostForm* form = GetRibbonForm();
+  const String caption = form ? form->OwnCaption() : String();
+  const String document = FDocumentName.empty() || caption.empty() ? FDocumentName : FDocumentName + u" - ";
+  TFont* font = FFonts->GetFormCaptionFont(AData.Active);
+  ACanvas->SetFont(font);
+  const TSize whole = ACanvas->TextExtent(document + caption);
+  const Integer left = std::max(text.Left, text.Left + (text.Width() - whole.cx) / 2);
+  const Integer top = text.Top + (text.Height() - whole.cy) / 2;
+  HDC dc = ACanvas->FontDC();
+  const int mode = SetBkMode(dc, TRANSPARENT);
+  const RECT clip{text.Left, text.Top, text.Right, text.Bottom};
+  Integer x = left;
+  if (!document.empty()) {
+    SetTextColor(dc, ColorToRGB(FViewInfo->GetDocumentNameTextColor(AData.Active)));
+    ExtTextOut(dc, x, top, ETO_CLIPPED, &clip, document.c_str(), UINT(document.size()), nullptr);
+    x += ACanvas->TextWidth(document);
+  }
+  SetTextColor(dc, ColorToRGB(font->Color()));
+  ExtTextOut(dc, x, top, ETO_CLIPPED, &clip, caption.c_str(), UINT(caption.size()), nullptr);
+  SetBkMode(dc, mode);
+}
+
+void TzqCustomRibbon::DrawRibbonFormBorders(TcxCanvas* ACanvas, const TzqRibbonFormData& AData,
+                                            const TRect& ABordersWidth) {
+  DrawStatusBarFrameParts(ACanvas, AData);
+  if (FColorScheme == nullptr) return;
+  FColorScheme->DrawFormBordersEx(ACanvas->Handle(), ABordersWidth, FCalculatedFormCaptionHeight,
+                                  GetCaptionAreaExtention(), FViewInfo->GetTabsHeight(), AData, HasStatusBar());
+}
+
+void TzqCustomRibbon::DrawRibbonFormBorderIcon(TcxCanvas* ACanvas, const TRect& R, TzqBorderDrawIcon AIcon,
+                                               TzqBorderIconState AState) {
+  if (FColorScheme) FColorScheme->DrawFormBorderIcon(ACanvas->Handle(), R, AIcon, AState);
+}
+
+void TzqCustomRibbon::PaintFormCaption() {
+  if (!FSupportNonClientDrawing || FFormCaptionHelper == nullptr) return;
+  if (FViewInfo->UseGlass()) Canvas()->FillRect({0, 0, Width(), FCalculatedFormCaptionHeight}, clBlack);
+  FFormCaptionHelper->UpdateCaptionArea(nullptr);
+}
+
+// ---- the helper's notices ---------------------------------------------------------------------
+
+void TzqCustomRibbon::CaptionChanged() {
+  const bool saved = FLockedCancelHint;
+  FLockedCancelHint = true;
+  auto restore = ScopeExit([&] { FLockedCancelHint = saved; });
+  TzqRibbonHostForm* form = GetRibbonForm();
+  BeginUpdate();
+  {
+    auto done = ScopeExit([&] { EndUpdate(); });
+    if (form && form->FormStyle() == fsMDIForm) {
+      const HWND child = IsBarManagerAvailable() ? FBarManager->ActiveMDIChild() : nullptr;
+      String name;
+      if (child && IsZoomed(child)) {
+        char16_t text[1024] = {};
+        GetWindowText(child, text, 1024);
+        name = text;
+      }
+      SetDocumentName(name);
+    }
+  }
+  if (form == nullptr) return;
+  FViewInfo->Calculate();
+  UpdateNonClientArea();
+  if (form->FormStyle() == fsMDIForm) Application->SetTitle(GetTaskbarCaption());
+}
+
+void TzqCustomRibbon::RibbonFormResized() {
+  // the groups popup and the controller follow the form once they exist
+}
+
+void TzqCustomRibbon::UpdateNonClientArea() {
+  if (!HandleAllocated() || !Visible()) return;
+  RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ERASENOW | RDW_UPDATENOW);
+  if (FViewInfo->IsQATAtNonClientArea()) {
+    TzqRibbonQuickAccessDockControl* dock = FQuickAccessToolbar->DockControl();
+    if (dock && dock->HandleAllocated())
+      RedrawWindow(dock->Handle(), nullptr, nullptr,
+                   RDW_INVALIDATE | RDW_ERASE | RDW_ERASENOW | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  }
+}
+
+void TzqCustomRibbon::RedrawFormFrame() {
+  if (FSupportNonClientDrawing) RedrawWindowFrame(GetRibbonForm(), false, false);
+}
+
+// ---- focus, keys, MDI -------------------------------------------------------------------------
+
+void TzqCustomRibbon::SetFormActiveControlForPopup(bool AStore) {
+  TzqRibbonHostForm* form = GetRibbonForm();
+  if (form == nullptr) return;
+  TWinControl* control = nullptr;
+  if (AStore) {
+    control = form->ActiveControl();
+    if (form->FormStyle() == fsMDIForm && IsBarManagerAvailable())
+      if (HWND child = FBarManager->ActiveMDIChild())
+        if (auto* childForm = dynamic_cast<TCustomForm*>(FindControl(child))) control = childForm->ActiveControl();
+  }
+  form->SetRememberedActiveControl(control);
+}
+
+void TzqCustomRibbon::FormKeyDown(Word& Key, TShiftState Shift) {
+  if (IsDestroying() || !HandleAllocated()) return;
+  FController->CancelHint();
+  if (Key == VK_F1 && Shift.Contains(ssCtrl) && !IsMinimizedPopupShowing()) {
+    SetShowTabGroups(!FShowTabGroups);
+    Key = 0;
+  }
+}
+
+void TzqCustomRibbon::BarManagerMDIStateChanged(TObject*, const void* AArgs) {
+  const auto* args = static_cast<const TzqBarMDIStateChangeEventArgs*>(AArgs);
+  TzqRibbonHostForm* form = GetRibbonForm();
+  if (IsDesigning() || form == nullptr || form->FormStyle() != fsMDIForm || args == nullptr ||
+      (args->Change != 0 && args->Change != 2))
+    return;
+  String name;
+  if (args->Wnd && IsZoomed(args->Wnd)) {
+    char16_t text[1024] = {};
+    GetWindowText(args->Wnd, text, 1024);
+    name = text;
+  }
+  SetDocumentName(name);
+  Application->SetTitle(GetTaskbarCaption());
+}
+
+// ---- visibility -------------------------------------------------------------------------------
+
+void TzqCustomRibbon::CMVisibleChanged(TMessage& Message) {
+  TzqRibbonHostForm* form = GetRibbonForm();
+  if (form == nullptr) {
+    TcxControl::CMVisibleChanged(Message);
+    return;
+  }
+  if (FSupportNonClientDrawing) {
+    const bool composition = cxDWMApi::IsDwmCompositionActive();
+    if (composition) form->SetFrameRedraw(false);
+    form->DisableAlign();
+    auto done = ScopeExit([&] {
+      form->EnableAlign();
+      if (composition)
+        form->SetFrameRedraw(true);
+      else
+        RedrawWindowFrame(form, true, false);
+    });
+    TcxControl::CMVisibleChanged(Message);
+    form->ResetWindowRegion();
+    form->UpdateFrame();
+    Changed();
+  } else {
+    TcxControl::CMVisibleChanged(Message);
+  }
+  form->NotifyFrameChanged();
+}
