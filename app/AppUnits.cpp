@@ -22,6 +22,7 @@
 #include "ui/ribbon/form/zqRibbonFormUnit.h"
 #include "ui/ribbon/skins/zqRibbonSkinsUnit.h"
 #include "ui/ribbon/zqBarApplicationMenuUnit.h"
+#include "ui/ribbon/zqRibbonStatusBarUnit.h"
 #include "ui/ribbon/zqRibbonUnit.h"
 #include "ui/skins/cxLookAndFeelPainters.h"
 #include "ui/skins/cxLookAndFeels.h"
@@ -63,9 +64,10 @@ void RegisterUnits() {
   zqStatusBar::RegisterUnit();
   zqSkinszqStatusBarPainter::RegisterUnit();
   zqRibbonSkins::RegisterUnit();
-  zqBarApplicationMenu::RegisterUnit();
   zqRibbonForm::RegisterUnit();
+  zqBarApplicationMenu::RegisterUnit();
   zqRibbon::RegisterUnit();
+  zqRibbonStatusBar::RegisterUnit();
   PJShellFolders::RegisterUnit();
 }
 
