@@ -512,6 +512,14 @@ TzqBarPainter* TzqBarExtraPaneControl::GetPainter() {
   return menu ? menu->GetPainter() : TzqBarControl::GetPainter();
 }
 
+void TzqBarExtraPaneControl::WndProc(TMessage& Message) {
+  if (Message.Msg == WM_NCCALCSIZE) {
+    Message.Result = 0;
+    return;
+  }
+  TzqBarControl::WndProc(Message);
+}
+
 void TzqBarExtraPaneControl::CreateControls() {
   ExpandContainerLinks();
   TzqBarControl::CreateControls();

@@ -288,6 +288,8 @@ class TzqBarExtraPaneDockControl : public TzqBarDockControl {
   // the menu chain), and its one toolbar window covers it.
   void CalcDockSize() override;
   void ArrangeRows() override;
+  void ArrangeRow(Integer, Integer) override { ArrangeRows(); }
+  bool GetSunkenBorder() override { return false; }
   TClass GetDockedBarControlClass() override;
 };
 
@@ -313,6 +315,8 @@ class TzqBarExtraPaneControl : public TzqBarControl {
   void CalcControlsPositions() override;
   void DrawBackground(HDC DC, const TRect& R, bool AClientCoordinates, TColor AColor, HBRUSH ABrush) override;
   void DrawNonClient(HDC) override {}
+  // The pane has no frame: its window is all client area.
+  void WndProc(TMessage& Message) override;
 
  private:
   TRect FHeaderRect{};
