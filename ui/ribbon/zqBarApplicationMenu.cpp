@@ -805,6 +805,9 @@ void TzqBarApplicationMenuControl::CalcItemsRect() {
   FExtraPaneRect = FItemsRect;
   FExtraPaneRect.Left = FItemsRect.Right - FExtraPaneSize;
   FItemsRect.Right -= FExtraPaneSize;
+  // A shown pane follows its place when the menu's size changes.
+  if (FDockControl && FDockControl->HandleAllocated() && FDockControl->BoundsRect() != FExtraPaneRect)
+    FDockControl->SetBounds(FExtraPaneRect.Left, FExtraPaneRect.Top, FExtraPaneRect.Width(), FExtraPaneRect.Height());
 }
 
 void TzqBarApplicationMenuControl::CalcItemPositions(Integer AKind, Integer AValue) {
