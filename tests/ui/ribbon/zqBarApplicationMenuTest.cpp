@@ -275,7 +275,12 @@ TEST_F(ApplicationMenu, RibbonButtonOpensTheMenuPressedAndCommandsRun) {
   FillMenu();
   TzqRibbonApplicationButtonViewInfo* button = Ribbon->ViewInfo()->ApplicationButtonViewInfo();
   bool seen = false;
+  const Integer before = Ribbon->ViewInfo()->CalculateCount();
+  Integer inside = 0;
   Later([&] {
+    // The menu covers the groups: the ribbon is laid out again on opening ...
+    inside = Ribbon->ViewInfo()->CalculateCount();
+    EXPECT_GT(inside, before);
     TzqBarApplicationMenuControl* w = Window();
     ASSERT_TRUE(w && IsWindowVisible(w->Handle()));
     seen = true;
@@ -293,6 +298,8 @@ TEST_F(ApplicationMenu, RibbonButtonOpensTheMenuPressedAndCommandsRun) {
   });
   EXPECT_TRUE(Ribbon->ApplicationMenuPopup());
   EXPECT_TRUE(seen);
+  // ... and on closing.
+  EXPECT_GT(Ribbon->ViewInfo()->CalculateCount(), inside);
   EXPECT_EQ(std::vector<std::string>{"Open..."}, Log);
   EXPECT_FALSE(button->IsPressed());
   EXPECT_FALSE(Ribbon->InternalState().Contains(risAppMenuActive));
