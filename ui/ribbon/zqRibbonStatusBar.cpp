@@ -8,6 +8,9 @@
 #include "platform/WinGdi.h"
 #include "platform/WinUser.h"
 #include "ui/barext/customize/zqBarStrs.h"
+#include "ui/bars/zqBarManager.h"
+#include "ui/bars/zqBarToolbarControl.h"
+#include "ui/bars/zqBarToolbars.h"
 #include "ui/foundation/cxGraphics.h"
 #include "ui/foundation/zqCore.h"
 #include "ui/ribbon/skins/zqRibbonSkins.h"
@@ -41,6 +44,7 @@ QV_CLASS_IMPL_PUBLISHED(TzqRibbonStatusBar, TzqCustomStatusBar, RibbonStatusBarP
 QV_CLASS_IMPL(TzqRibbonStatusBarViewInfo, TzqStatusBarViewInfo)
 
 TzqRibbonStatusBar::TzqRibbonStatusBar(TComponent* AOwner) : TzqCustomStatusBar(CheckedOwner(AOwner)) {
+  RecreateViewInfo();
   Font()->SetColor(clDefault);
   SetColor(clDefault);
   SetHeight(23);
@@ -147,9 +151,111 @@ void TzqRibbonStatusBar::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, 
 
 void TzqRibbonStatusBar::Notification(TComponent* AComponent, TOperation Operation) {
   TzqCustomStatusBar::Notification(AComponent, Operation);
-  if (Operation == opRemove && AComponent == FRibbon) {
+  if (Operation != opRemove) return;
+  if (AComponent == FRibbon) {
     FRibbon = nullptr;
     PainterChanged();
+  }
+  // Compared by address: a component being freed is no longer of its own class.
+  for (Integer i = 0; i < Panels()->Count(); ++i)
+    if (auto* style = dynamic_cast<TzqStatusBarToolbarPanelStyle*>(Panels()->Items(i)->PanelStyle()))
+      style->ToolbarRemoved(AComponent);
+}
+
+void TzqRibbonStatusBar::UpdateToolbars() {
+  if (!HandleAllocated() || ComponentState().Contains(csDestroying)) return;
+  for (Integer i = 0; i < Panels()->Count(); ++i)
+    if (auto* style = dynamic_cast<TzqStatusBarToolbarPanelStyle*>(Panels()->Items(i)->PanelStyle()))
+      style->UpdateToolbar();
+}
+
+// ---- toolbar panels ----------------------------------------------------------------------------
+
+QV_CLASS_IMPL(TzqRibbonStatusBarDockControl, TzqBarDockControl)
+QV_CLASS_IMPL(TzqStatusBarToolbarPanelStyle, TzqStatusBarPanelStyle)
+
+TzqRibbonStatusBarDockControl::TzqRibbonStatusBarDockControl(TzqRibbonStatusBar* AStatusBar, TzqStatusBarPanel* APanel)
+    : TzqBarDockControl(nullptr), FStatusBar(AStatusBar), FPanel(APanel) {
+  SetAllowDocking(false);
+  SetAlign(alNone);
+  if (AStatusBar) SetParent(AStatusBar);
+}
+
+TzqStatusBarToolbarPanelStyle::~TzqStatusBarToolbarPanelStyle() {
+  SetToolbar(nullptr);
+  FDockControl.reset();
+}
+
+void TzqStatusBarToolbarPanelStyle::Initialize(TzqStatusBarPanel* AOwner) {
+  TzqStatusBarPanelStyle::Initialize(AOwner);
+  if (!FDockControl)
+    FDockControl = std::make_unique<TzqRibbonStatusBarDockControl>(
+        dynamic_cast<TzqRibbonStatusBar*>(StatusBarControl()), AOwner);
+}
+
+void TzqStatusBarToolbarPanelStyle::SetToolbar(TzqBar* Value) {
+  if (FToolbar == Value) return;
+  auto* statusBar = dynamic_cast<TzqRibbonStatusBar*>(StatusBarControl());
+  if (FToolbar) {
+    if (statusBar) FToolbar->RemoveFreeNotification(statusBar);
+    zqRibbon::UndockBar(FToolbar);
+  }
+  FToolbar = Value;
+  if (FToolbar && FDockControl) {
+    if (statusBar) FToolbar->FreeNotification(statusBar);
+    FDockControl->SetBarManager(FToolbar->BarManager());
+    zqRibbon::MoveBarToDockControl(FToolbar, FDockControl.get());
+  } else if (FDockControl) {
+    FDockControl->SetBarManager(nullptr);
+  }
+  if (statusBar && !statusBar->ComponentState().Contains(csDestroying)) {
+    if (auto* form = dynamic_cast<TCustomForm*>(statusBar->Owner())) form->Realign();
+    statusBar->PainterChanged();
+    statusBar->Invalidate();
+  }
+}
+
+void TzqStatusBarToolbarPanelStyle::ToolbarRemoved(TComponent* AComponent) {
+  if (!FToolbar || AComponent != static_cast<TComponent*>(FToolbar)) return;
+  // The bar is going: nothing to undock, the dock stays empty.
+  FToolbar = nullptr;
+  if (FDockControl) FDockControl->SetBarManager(nullptr);
+}
+
+void TzqStatusBarToolbarPanelStyle::UpdateToolbar() {
+  if (!FDockControl) return;
+  FDockControl->RealignAndResize();
+  if (FToolbar)
+    if (TzqBarControl* control = FToolbar->BarControl()) control->RepaintBar();
+}
+
+Integer TzqStatusBarToolbarPanelStyle::GetDefaultMinWidth() {
+  TzqBarControl* control = FToolbar ? FToolbar->BarControl() : nullptr;
+  TzqBarManager* manager = FToolbar ? FToolbar->BarManager() : nullptr;
+  if (!GetPanelFixed() || !control || !control->HandleAllocated() || !manager || manager->IsLoading() ||
+      manager->IsDestroying())
+    return 50;
+  return control->CalcBarSize(dsTop, 100000).cx + 2;
+}
+
+void TzqStatusBarToolbarPanelStyle::PanelVisibleChanged() {
+  if (FDockControl && Owner()) FDockControl->SetVisible(Owner()->Visible());
+}
+
+void TzqRibbonStatusBarViewInfo::Calculate(const TRect& ABounds) {
+  TzqStatusBarViewInfo::Calculate(ABounds);
+  TzqRibbonStatusBar* bar = RibbonStatusBar();
+  if (!bar || !bar->Owner()) return;
+  for (Integer i = 0; i < PanelCount(); ++i) {
+    auto* style = dynamic_cast<TzqStatusBarToolbarPanelStyle*>(GetPanel(i)->PanelStyle());
+    if (!style || !style->DockControl()) continue;
+    TRect r = GetPanelViewInfo(i)->Bounds();
+    if (bar->IsRibbonAttached())
+      r.Bottom = r.Top + style->DockControl()->Height();
+    else
+      r = TRect{r.Left, r.Top + 1, r.Right, r.Bottom - 1};
+    if (bar->IsSizeGripVisible()) r.Right = std::max(2, std::min(r.Right, ABounds.Right - 19));
+    style->DockControl()->SetBounds(r.Left, r.Top, r.Width(), r.Height());
   }
 }
 
@@ -239,8 +345,14 @@ void TzqRibbonStatusBarPainter::DrawSizeGrip(TzqCustomStatusBar* AStatusBar, Tcx
 
 namespace zqRibbonStatusBar {
 
-void RegisterUnit() { RegisterClass(TzqRibbonStatusBar::StaticClass()); }
+void RegisterUnit() {
+  RegisterClass(TzqRibbonStatusBar::StaticClass());
+  zqStatusBar::PanelStyleClassRegistry()->Register(TzqStatusBarToolbarPanelStyle::StaticClass(), u"Toolbar Panel");
+}
 
-void UnregisterUnit() { UnRegisterClass(TzqRibbonStatusBar::StaticClass()); }
+void UnregisterUnit() {
+  zqStatusBar::PanelStyleClassRegistry()->Unregister(TzqStatusBarToolbarPanelStyle::StaticClass());
+  UnRegisterClass(TzqRibbonStatusBar::StaticClass());
+}
 
 }  // namespace zqRibbonStatusBar

@@ -3,11 +3,60 @@
 // ribbon is attached (in flat grey and the system grip without one), and a
 // co-painter of the ribbon form's frame, which draws the borders beside it.
 
+#include <memory>
+
 #include "ui/barext/statusbar/zqStatusBar.h"
+#include "ui/bars/zqBarDock.h"
 #include "ui/ribbon/form/zqRibbonFormFrame.h"
 
+class TzqBar;
 class TzqCustomRibbon;
 class TzqCustomRibbonSkin;
+class TzqRibbonStatusBar;
+class TzqStatusBarToolbarPanelStyle;
+
+// The dock over a toolbar panel: it keeps the size the status bar gives it
+// and never takes toolbars dragged to it.
+class TzqRibbonStatusBarDockControl : public TzqBarDockControl {
+  QV_CLASS(TzqRibbonStatusBarDockControl, TzqBarDockControl)
+ public:
+  TzqRibbonStatusBarDockControl(TzqRibbonStatusBar* AStatusBar, TzqStatusBarPanel* APanel);
+  TzqRibbonStatusBar* StatusBar() const { return FStatusBar; }
+  TzqStatusBarPanel* Panel() const { return FPanel; }
+  bool CanDockBar(TzqBar*) override { return false; }
+  void CalcDockSize() override {}
+  bool GetSunkenBorder() override { return false; }
+
+ private:
+  TzqRibbonStatusBar* FStatusBar;
+  TzqStatusBarPanel* FPanel;
+};
+
+// A panel that shows a toolbar of the form's bar manager.
+class TzqStatusBarToolbarPanelStyle : public TzqStatusBarPanelStyle {
+  QV_CLASS(TzqStatusBarToolbarPanelStyle, TzqStatusBarPanelStyle)
+ public:
+  TzqStatusBarToolbarPanelStyle() = default;
+  ~TzqStatusBarToolbarPanelStyle() override;
+  void Initialize(TzqStatusBarPanel* AOwner) override;
+
+  TzqRibbonStatusBarDockControl* DockControl() const { return FDockControl.get(); }
+  TzqBar* Toolbar() const { return FToolbar; }
+  void SetToolbar(TzqBar* Value);
+  // The toolbar going: the panel keeps its empty dock.
+  void ToolbarRemoved(TComponent* AComponent);
+  virtual void UpdateToolbar();
+
+  bool UsesDefaultWidth() override { return !GetPanelFixed(); }
+  Integer GetDefaultMinWidth() override;
+  bool RequiresSpecialBar() const override { return true; }
+  void DrawPanelContent(TcxCanvas*, const TRect&, TzqStatusBarPainterClass) override {}
+  void PanelVisibleChanged() override;
+
+ private:
+  std::unique_ptr<TzqRibbonStatusBarDockControl> FDockControl;
+  TzqBar* FToolbar = nullptr;
+};
 
 class TzqRibbonStatusBar : public TzqCustomStatusBar, public IzqRibbonFormStatusBarDraw {
   QV_CLASS(TzqRibbonStatusBar, TzqCustomStatusBar)
@@ -46,6 +95,8 @@ class TzqRibbonStatusBar : public TzqCustomStatusBar, public IzqRibbonFormStatus
   void SetParent(TWinControl* AParent) override;
   void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
+  // Every toolbar panel's dock re-arranges its toolbar.
+  void UpdateToolbars();
 
  protected:
   void CMVisibleChanged(TMessage& Message) override;
@@ -87,6 +138,8 @@ class TzqRibbonStatusBarViewInfo : public TzqStatusBarViewInfo {
  public:
   explicit TzqRibbonStatusBarViewInfo(TzqCustomStatusBar* AOwner = nullptr) : TzqStatusBarViewInfo(AOwner) {}
   TzqRibbonStatusBar* RibbonStatusBar() const { return dynamic_cast<TzqRibbonStatusBar*>(StatusBar()); }
+  // Then places the toolbar panels' docks over their panels.
+  void Calculate(const TRect& ABounds) override;
 };
 
 #include "ui/ribbon/zqRibbonStatusBarUnit.h"

@@ -8,6 +8,7 @@
 #include "framework/ExtCtrls.h"
 #include "platform/headless/HeadlessDriver.h"
 #include "tests/ui/foundation/ScreenShot.h"
+#include "ui/bars/zqBarToolbarControl.h"
 #include "ui/ribbon/skins/zqRibbonSkins.h"
 #include "ui/ribbon/zqRibbonStatusBar.h"
 
@@ -185,7 +186,56 @@ TEST_F(RibbonStatusBar, JoinsTheRibbonFormsFrameExceptMaximized) {
   EXPECT_FALSE(HostRibbon->HasStatusBar());
 }
 
+TEST_F(RibbonStatusBar, AToolbarPanelHostsAToolbarOfTheFormsManager) {
+  zqRibbonStatusBar::RegisterUnit();
+  TzqBar* tools = HostManager->Bars()->Add();
+  tools->SetName(u"StatusTools");
+  tools->SetCaption(u"StatusTools");
+  for (const char16_t* caption : {u"Pause", u"Stop"}) {
+    auto* b = static_cast<TzqBarButton*>(HostManager->AddItem(TzqBarButton::StaticClass()));
+    b->SetCaption(caption);
+    tools->ItemLinks()->Add(b);
+  }
+  tools->SetVisible(true);
+  TzqStatusBarPanel* panel = Bar->Panels()->Items(2);
+  panel->SetPanelStyleClassName(u"TzqStatusBarToolbarPanelStyle");
+  auto* style = dynamic_cast<TzqStatusBarToolbarPanelStyle*>(panel->PanelStyle());
+  ASSERT_NE(nullptr, style);
+  style->SetToolbar(tools);
+  Pump();
+  Bar->RecalculateLayout();
+  TzqRibbonStatusBarDockControl* dock = style->DockControl();
+  EXPECT_EQ(static_cast<TWinControl*>(Bar), dock->Parent());
+  EXPECT_EQ(static_cast<TzqDockControl*>(dock), tools->DockControl());
+  ASSERT_NE(nullptr, tools->BarControl());
+  // Stretching: the toolbar keeps 19 pixels away from the grip.
+  panel->SetFixed(false);
+  panel->SetWidth(2000);
+  Bar->RecalculateLayout();
+  EXPECT_EQ(Bar->ClientBounds().Right - 19, dock->BoundsRect().Right);
+  // Fixed: as wide as its toolbar plus 2.
+  panel->SetFixed(true);
+  Bar->RecalculateLayout();
+  EXPECT_EQ(tools->BarControl()->CalcBarSize(dsTop, 100000).cx + 2, panel->Width());
+  // The toolbar going leaves an empty dock.
+  delete tools;
+  EXPECT_EQ(nullptr, style->Toolbar());
+  EXPECT_EQ(0, dock->RowCount());
+  zqRibbonStatusBar::UnregisterUnit();
+}
+
 TEST_F(RibbonStatusBar, PicturesIn2007And2010Skins) {
+  zqRibbonStatusBar::RegisterUnit();
+  TzqBar* tools = HostManager->Bars()->Add();
+  tools->SetCaption(u"StatusTools");
+  for (const char16_t* caption : {u"Pause", u"Stop"}) {
+    auto* b = static_cast<TzqBarButton*>(HostManager->AddItem(TzqBarButton::StaticClass()));
+    b->SetCaption(caption);
+    tools->ItemLinks()->Add(b);
+  }
+  tools->SetVisible(true);
+  Bar->Panels()->Items(2)->SetPanelStyleClassName(u"TzqStatusBarToolbarPanelStyle");
+  static_cast<TzqStatusBarToolbarPanelStyle*>(Bar->Panels()->Items(2)->PanelStyle())->SetToolbar(tools);
   Bar->SetRibbon(HostRibbon);
   HostRibbon->SetSupportNonClientDrawing(true);
   Bar->Panels()->Items(0)->SetBevel(zqpbRaised);
@@ -201,6 +251,7 @@ TEST_F(RibbonStatusBar, PicturesIn2007And2010Skins) {
                                         std::string("ribbon-status-bar-") + (style == rs2007 ? "2007" : "2010") +
                                             ".png"));
   }
+  zqRibbonStatusBar::UnregisterUnit();
 }
 
 }  // namespace
