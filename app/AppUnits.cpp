@@ -24,6 +24,8 @@
 #include "ui/foundation/zqCore.h"
 #include "ui/ribbon/form/zqRibbonFormUnit.h"
 #include "ui/ribbon/skins/zqRibbonSkinsUnit.h"
+#include "ui/ribbon/zqBarApplicationMenuUnit.h"
+#include "ui/ribbon/zqRibbonStatusBarUnit.h"
 #include "ui/ribbon/zqRibbonUnit.h"
 #include "ui/skins/cxLookAndFeelPainters.h"
 #include "ui/skins/cxLookAndFeels.h"
@@ -69,7 +71,9 @@ void RegisterUnits() {
   zqSkinszqStatusBarPainter::RegisterUnit();
   zqRibbonSkins::RegisterUnit();
   zqRibbonForm::RegisterUnit();
+  zqBarApplicationMenu::RegisterUnit();
   zqRibbon::RegisterUnit();
+  zqRibbonStatusBar::RegisterUnit();
   PJShellFolders::RegisterUnit();
 }
 

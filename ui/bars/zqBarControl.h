@@ -181,7 +181,7 @@ class TCustomzqBarControl : public TCustomControl,
   TRect GetOwnerLinkBounds(bool AOwnerPart);
   bool IsAncestorOf(TCustomzqBarControl* ABar);
   TzqBarItemControl* ItemAtPos(const TPoint& P);
-  TRect GetItemRect(TzqBarItemControl* AControl);
+  virtual TRect GetItemRect(TzqBarItemControl* AControl);
   TzqBarItemControl* SelectedItemControl() const { return FSelectedLink ? FSelectedLink->Control() : nullptr; }
   bool ContainsItemControl(TzqBarItemControl* AControl) const;
   bool IsDowned() const { return FIsDowned; }

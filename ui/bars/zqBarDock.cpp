@@ -485,6 +485,7 @@ void TzqDockControl::CalcDockSize() {
   CloseActiveChain();
 }
 
+
 void TzqDockControl::CloseActiveChain() {
   // A dock that changes size under an open menu chain closes it: the menus
   // would hang from places that moved.

@@ -547,21 +547,24 @@ QV_CLASS_IMPL_PUBLISHED(TzqBarItemOptions, TPersistent, OptionsProps)
 TPersistent* TzqBarItemOptions::GetOwner() { return FOwner; }
 
 bool TzqBarItemOptions::ShowDescriptions() const {
-  return FAssignedValues.Contains(ioShowDescriptions) ? FShowDescriptions : false;
+  if (FAssignedValues.Contains(ioShowDescriptions)) return FShowDescriptions;
+  return FOwner ? FOwner->DefaultShowDescriptions() : false;
 }
 void TzqBarItemOptions::SetShowDescriptions(bool Value) {
   FShowDescriptions = Value;
   FAssignedValues.Include(ioShowDescriptions);
 }
 bool TzqBarItemOptions::ShowShortCuts() const {
-  return FAssignedValues.Contains(ioShowShortCuts) ? FShowShortCuts : true;
+  if (FAssignedValues.Contains(ioShowShortCuts)) return FShowShortCuts;
+  return FOwner ? FOwner->DefaultShowShortCuts() : true;
 }
 void TzqBarItemOptions::SetShowShortCuts(bool Value) {
   FShowShortCuts = Value;
   FAssignedValues.Include(ioShowShortCuts);
 }
 TzqBarMenuItemSize TzqBarItemOptions::Size() const {
-  return FAssignedValues.Contains(ioSize) ? FSize : misNormal;
+  if (FAssignedValues.Contains(ioSize)) return FSize;
+  return FOwner ? FOwner->DefaultItemSize() : misNormal;
 }
 void TzqBarItemOptions::SetSize(TzqBarMenuItemSize Value) {
   FSize = Value;

@@ -235,6 +235,10 @@ class TzqBarItemLinks : public TCollection {
   TzqBarItemLink* Insert(Integer AIndex) { return static_cast<TzqBarItemLink*>(TCollection::Insert(AIndex)); }
   void Move(Integer ACurIndex, Integer ANewIndex);
   Integer IndexOf(TzqBarItemLink* ALink) const;
+  // The item options a list answers for options its ItemOptions do not store.
+  virtual bool DefaultShowDescriptions() const { return false; }
+  virtual bool DefaultShowShortCuts() const { return true; }
+  virtual TzqBarMenuItemSize DefaultItemSize() const { return misNormal; }
 
   Integer AvailableItemCount() const { return FAvailableItems.Count(); }
   TzqBarItemLink* AvailableItems(Integer AIndex) const;

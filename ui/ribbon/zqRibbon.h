@@ -1303,6 +1303,9 @@ class TzqCustomRibbon : public TcxControl,
   bool IsApplicationMenuActive() const { return FInternalState.Contains(risAppMenuActive); }
   // The ribbon's context menu; it comes with the unit that stores the quick access toolbar.
   virtual void ShowCustomizePopup() {}
+  // The application button's helper posts these after opening the menu by Enter, Space or Down (0x80CD) or by its key tip (0x80CE).
+  static constexpr UINT CM_APPMENUOPENEDBYKEYBOARD = 0x80CD;
+  static constexpr UINT CM_APPMENUOPENEDBYKEYTIP = 0x80CE;
 
   // ---- the form's caption and frame (form/zqRibbonFormFrame.cpp) ----
   bool SupportNonClientDrawing() const { return FSupportNonClientDrawing; }

@@ -8,8 +8,8 @@
 namespace zqRibbonInput {
 // Posted after the application button opened the menu by Enter, Space or
 // Down, and after its key tip opened it.
-constexpr UINT WM_APPMENU_OPENEDBYKEYBOARD = 0x80CD;
-constexpr UINT WM_APPMENU_OPENEDBYKEYTIP = 0x80CE;
+constexpr UINT WM_APPMENU_OPENEDBYKEYBOARD = TzqCustomRibbon::CM_APPMENUOPENEDBYKEYBOARD;
+constexpr UINT WM_APPMENU_OPENEDBYKEYTIP = TzqCustomRibbon::CM_APPMENUOPENEDBYKEYTIP;
 
 TPoint SiteToRibbon(TzqRibbonGroupsDockControlSite* ASite, Integer X, Integer Y) {
   return TPoint{X + ASite->Left(), Y + ASite->Top()};

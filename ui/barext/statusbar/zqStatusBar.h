@@ -540,6 +540,9 @@ class TzqCustomStatusBar : public TcxControl, public IzqSkinSupport {
   bool IsReadingOrLoading() const;
 
  protected:
+  // A descendant's constructor makes its own view info: the base one made
+  // its own before the descendant's class was known.
+  void RecreateViewInfo() { FViewInfo.reset(CreateBarViewInfo()); }
   void Loaded() override;
   void Paint() override;
   void Resize() override;

@@ -1,0 +1,355 @@
+// The application menu: its extra pane model, the shown and pinned entries,
+// its measures and buttons row, and the menu opened from a ribbon's
+// application button on a shown form, driven through the headless driver.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "RibbonModelTestUtil.h"
+#include "core/Clock.h"
+#include "core/TypInfo.h"
+#include "framework/Menus.h"
+#include "framework/Forms.h"
+#include "platform/WinUser.h"
+#include "platform/headless/HeadlessDriver.h"
+#include "tests/ui/foundation/ScreenShot.h"
+#include "ui/bars/zqBarToolbarControl.h"
+#include "ui/ribbon/zqBarApplicationMenu.h"
+#include "ui/ribbon/zqRibbonBarPainter.h"
+
+namespace {
+
+class ApplicationMenu : public TRibbonModelTest {
+ protected:
+  void SetUp() override {
+    TRibbonModelTest::SetUp();
+    zqBarApplicationMenu::RegisterUnit();
+    qvClock::Drive(true);
+    Drv = &qvHeadless::Driver();
+    Manager->SetMenuAnimations(maNone);
+    Form->SetBounds(20, 20, 640, 420);
+    Ribbon->SetColorSchemeName(u"Blue");
+    Tab(u"Home");
+    Menu = new TzqBarApplicationMenu(Form);
+    Menu->SetName(u"AppMenu");
+    Ribbon->ApplicationButton()->SetMenu(Menu);
+    Form->Show();
+    Pump();
+    Scripts = AllocateHWnd(TWndMethod([this](TMessage& m) {
+      if (m.Msg == WM_APP && !Steps.empty()) {
+        auto step = Steps.front();
+        Steps.erase(Steps.begin());
+        step();
+      } else {
+        m.Result = DefWindowProc(Scripts, m.Msg, m.WParam, m.LParam);
+      }
+    }));
+  }
+  void TearDown() override {
+    DeallocateHWnd(Scripts);
+    zqBarApplicationMenu::UnregisterUnit();
+    TRibbonModelTest::TearDown();
+    qvClock::Drive(false);
+  }
+  static void Pump() {
+    MSG m;
+    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&m);
+  }
+  // Runs AStep when the message loop that runs then reads it.
+  void Later(std::function<void()> AStep) {
+    Steps.push_back(std::move(AStep));
+    PostMessage(Scripts, WM_APP, 0, 0);
+  }
+  TzqBarButton* Command(const char16_t* ACaption, TzqBarItemLinks* ALinks) {
+    auto* b = static_cast<TzqBarButton*>(Manager->AddItem(TzqBarButton::StaticClass()));
+    b->SetCaption(ACaption);
+    b->SetOnClick([this, b](TObject*) { Log.push_back(StringToUTF8(b->Caption())); });
+    if (ALinks) ALinks->Add(b);
+    return b;
+  }
+  TzqBarExtraPaneItem* Entry(const char16_t* AText, bool APin = false, const char16_t* ADisplay = u"") {
+    TzqBarExtraPaneItem* e = Menu->ExtraPaneItems()->Add();
+    e->SetText(AText);
+    e->SetDisplayText(ADisplay);
+    e->SetPin(APin);
+    return e;
+  }
+  void FillMenu() {
+    Command(u"New", Menu->ItemLinks());
+    Command(u"Open...", Menu->ItemLinks());
+    Command(u"Save", Menu->ItemLinks());
+    Command(u"Close", Menu->ItemLinks());
+    for (const char16_t* c : {u"Convert", u"Queue", u"Presets", u"Print", u"Send", u"Properties"})
+      Command(c, Menu->ItemLinks());
+    Menu->Buttons()->Add()->SetItem(Command(u"Options", nullptr));
+    Menu->Buttons()->Add()->SetItem(Command(u"Exit", nullptr));
+    Entry(u"/home/me/clips/holiday.mkv");
+    Entry(u"/home/me/clips/party.avi", true);
+    Entry(u"/home/me/clips/wedding.mp4");
+  }
+  TzqBarApplicationMenuControl* Window() {
+    return dynamic_cast<TzqBarApplicationMenuControl*>(Menu->SubMenuControl());
+  }
+  // The menu opened through the ribbon; AInside runs while it is open.
+  bool OpenThroughRibbon(std::function<void()> AInside) {
+    bool ran = false;
+    Later([this, AInside, &ran] {
+      ran = true;
+      AInside();
+      if (Window()) Window()->HideAll(bcrCancel);
+    });
+    bool opened = Ribbon->ApplicationMenuPopup();
+    EXPECT_TRUE(ran);
+    Steps.clear();
+    return opened;
+  }
+  void Click(const TPoint& P) {
+    Drv->MoveMouse(P.X, P.Y);
+    Pump();
+    Drv->PressButton(mbLeft);
+    Pump();
+    Drv->ReleaseButton(mbLeft);
+    Pump();
+  }
+  TPoint ScreenCentre(TWinControl* AControl, const TRect& R) {
+    return AControl->ClientToScreen(TPoint{(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2});
+  }
+
+  THeadlessDriver* Drv = nullptr;
+  TzqBarApplicationMenu* Menu = nullptr;
+  HWND Scripts = nullptr;
+  std::vector<std::function<void()>> Steps;
+  std::vector<std::string> Log;
+};
+
+// ---- the pane model ----
+
+TEST_F(ApplicationMenu, PaneModelStoresOnlyWhatDiffersAndIgnoresNegativeSizes) {
+  TzqBarApplicationMenuExtraPane* pane = Menu->ExtraPane();
+  EXPECT_EQ(u"Recent Documents", pane->Header());
+  const TPropInfo* header = GetPropInfo(pane, u"Header");
+  const TPropInfo* ratio = GetPropInfo(pane, u"WidthRatio");
+  ASSERT_TRUE(header && ratio);
+  EXPECT_FALSE(header->Stored(pane));
+  EXPECT_FALSE(ratio->Stored(pane));
+  pane->SetHeader(u"Recent Clips");
+  pane->SetWidthRatio(3);
+  EXPECT_TRUE(header->Stored(pane));
+  EXPECT_TRUE(ratio->Stored(pane));
+  pane->SetHeader(u"Recent Documents");
+  EXPECT_FALSE(header->Stored(pane));
+
+  pane->SetSize(4);
+  pane->SetSize(-1);
+  pane->SetWidthRatio(-2);
+  EXPECT_EQ(4, pane->Size());
+  EXPECT_EQ(3.0, pane->WidthRatio());
+
+  Entry(u"/a/b.mkv");
+  Entry(u"/a/c.mkv");
+  EXPECT_EQ(1, Menu->ExtraPaneItems()->IndexOf(u"/a/c.mkv"));
+  EXPECT_EQ(-1, Menu->ExtraPaneItems()->IndexOf(u"/A/C.MKV"));
+  // The list item is the menu's own, never one of the manager's items.
+  EXPECT_EQ(-1, Manager->ItemList()->IndexOf(pane->ListItem()));
+}
+
+TEST_F(ApplicationMenu, EntriesThatDoNotFitAreDroppedFromTheEndUnlessPinned) {
+  struct Case {
+    std::vector<bool> pins;
+    Integer fit;
+    std::vector<Integer> shown;
+  } cases[] = {
+      {{false, true, false, false, true}, 3, {0, 1, 4}},
+      {{true, true, true, true}, 2, {0, 1, 2, 3}},
+      {{false, false, false}, 5, {0, 1, 2}},
+      {{false, false, false}, 0, {}},
+  };
+  TzqBarExtraPaneListItem* list = Menu->ExtraPane()->ListItem();
+  for (const Case& c : cases) {
+    Menu->ExtraPaneItems()->Clear();
+    list->Items()->Clear();
+    for (size_t i = 0; i < c.pins.size(); ++i) {
+      TzqBarExtraPaneItem* e = Entry(u"/x", c.pins[i]);
+      list->Items()->AddObject(e->Text(), e);
+    }
+    EXPECT_EQ(c.shown, list->ShownEntries(c.fit)) << "fit " << c.fit;
+  }
+  // Without pinning every entry shows.
+  list->SetAllowPinItems(false);
+  EXPECT_EQ((std::vector<Integer>{0, 1, 2}), list->ShownEntries(0));
+}
+
+TEST_F(ApplicationMenu, EntryCaptionComesFromDisplayTextTheEventOrTheFileName) {
+  TzqBarExtraPaneListItem* list = Menu->ExtraPane()->ListItem();
+  const char16_t* path = u"/home/me/clips/holiday.part1.mkv";
+  TzqBarExtraPaneItem* plain = Entry(path);
+  TzqBarExtraPaneItem* named = Entry(path, false, u"Holiday");
+  TzqBarExtraPaneItem* asked = Entry(u"/x/asked.avi");
+  for (TzqBarExtraPaneItem* e : {plain, named, asked}) list->Items()->AddObject(e->Text(), e);
+  Menu->ExtraPane()->SetOnGetItemDisplayText([](TObject*, Integer AIndex, String& AText) {
+    if (AIndex == 2) AText = u"From the event";
+  });
+  EXPECT_EQ(u"holiday.part1", list->GetEntryCaption(0));
+  EXPECT_EQ(u"Holiday", list->GetEntryCaption(1));
+  EXPECT_EQ(u"From the event", list->GetEntryCaption(2));
+  EXPECT_EQ(String(path), list->GetEntryHint(0));
+}
+
+// ---- the menu window ----
+
+TEST_F(ApplicationMenu, MeasuresPaneWidthMinimumWidthAndButtonsRow) {
+  FillMenu();
+  bool checked = false;
+  EXPECT_TRUE(OpenThroughRibbon([&] {
+    TzqBarApplicationMenuControl* w = Window();
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(w->HasExtraPane());
+    checked = true;
+    // Size 0: the pane is WidthRatio times the items column.
+    EXPECT_EQ(500, w->GetExtraPaneWidth(200));
+    EXPECT_EQ(w->ExtraPaneRect().Width(), w->ExtraPaneSize());
+    EXPECT_EQ(w->ItemsRect().Right, w->ExtraPaneRect().Left);
+    EXPECT_GE(w->Width(), 240);
+    TRect pane;
+    ASSERT_TRUE(w->GetSidePaneRect(pane));
+    EXPECT_EQ(w->ClientToScreen(w->ExtraPaneRect().TopLeft()), pane.TopLeft());
+    // Both buttons right-aligned in the row, 6 pixels apart.
+    TzqBarItemLinks* buttons = w->ButtonLinks();
+    ASSERT_EQ(2, buttons->VisibleItemCount());
+    TRect options = buttons->VisibleItems(0)->ItemRect(), exit = buttons->VisibleItems(1)->ItemRect();
+    EXPECT_EQ(w->ButtonsRect().Right, exit.Right);
+    EXPECT_EQ(options.Right + 6, exit.Left);
+    // The pane shows its entries as buttons of its toolbar.
+    ASSERT_TRUE(w->ExtraPaneBar()->BarControl());
+    EXPECT_STREQ("TzqBarExtraPaneControl", StringToUTF8(w->ExtraPaneBar()->BarControl()->ClassName()).c_str());
+    EXPECT_GE(w->ExtraPaneFittingCount(), 3);
+    EXPECT_EQ(3, w->ExtraPaneBar()->BarControl()->ItemLinks()->VisibleItemCount());
+  }));
+  EXPECT_TRUE(checked);
+
+  // A pane of 4 item heights follows the text size; an invisible pane has no width.
+  Menu->ExtraPane()->SetSize(4);
+  OpenThroughRibbon([&] {
+    TzqBarApplicationMenuControl* w = Window();
+    TzqBarPainter* painter = w->GetPainter();
+    EXPECT_EQ(Integer(std::lround(4.0 * w->TextSize() / painter->SubMenuControlNormalItemHeight())),
+              w->GetExtraPaneWidth(200));
+  });
+  Menu->ExtraPane()->SetVisible(false);
+  Menu->Buttons()->Clear();
+  Menu->ItemLinks()->Clear();
+  OpenThroughRibbon([&] {
+    TzqBarApplicationMenuControl* w = Window();
+    EXPECT_FALSE(w->HasExtraPane());
+    EXPECT_EQ(0, w->GetExtraPaneWidth(200));
+    EXPECT_EQ(0, w->ButtonLinks()->Count());
+    EXPECT_GE(w->Width(), 240);
+  });
+}
+
+TEST_F(ApplicationMenu, ButtonsThatDoNotFitTheRowAreNotShown) {
+  FillMenu();
+  TzqBarApplicationMenuButton* wide = Menu->Buttons()->Add();
+  wide->SetItem(Command(u"Wide", nullptr));
+  wide->SetWidth(5000);
+  // The buttons' items are the menu's own, never the manager's.
+  EXPECT_EQ(-1, Manager->ItemList()->IndexOf(wide->InternalItem()));
+  EXPECT_EQ(u"Wide", wide->InternalItem()->Caption());
+  OpenThroughRibbon([&] {
+    TzqBarApplicationMenuControl* w = Window();
+    TzqBarItemLinks* buttons = w->ButtonLinks();
+    ASSERT_EQ(3, buttons->VisibleItemCount());
+    EXPECT_EQ(0, buttons->VisibleItems(2)->ItemRect().Width());
+    EXPECT_EQ(w->ButtonsRect().Right, buttons->VisibleItems(1)->ItemRect().Right);
+    EXPECT_FALSE(w->ViewInfo()->IsItemControlVisible(buttons->VisibleItems(2)->Control()));
+    EXPECT_TRUE(w->ViewInfo()->IsItemControlVisible(buttons->VisibleItems(1)->Control()));
+  });
+}
+
+TEST_F(ApplicationMenu, RibbonButtonOpensTheMenuPressedAndCommandsRun) {
+  FillMenu();
+  TzqRibbonApplicationButtonViewInfo* button = Ribbon->ViewInfo()->ApplicationButtonViewInfo();
+  bool seen = false;
+  const Integer before = Ribbon->ViewInfo()->CalculateCount();
+  Integer inside = 0;
+  Later([&] {
+    // The menu covers the groups: the ribbon is laid out again on opening ...
+    inside = Ribbon->ViewInfo()->CalculateCount();
+    EXPECT_GT(inside, before);
+    TzqBarApplicationMenuControl* w = Window();
+    ASSERT_TRUE(w && IsWindowVisible(w->Handle()));
+    seen = true;
+    EXPECT_EQ(absPressed, button->State());
+    EXPECT_TRUE(button->IsPressed());
+    EXPECT_TRUE(Ribbon->InternalState().Contains(risAppMenuActive));
+    // Drawn with the ribbon's skinned painter.
+    EXPECT_EQ(static_cast<TzqBarPainter*>(Ribbon->GroupsPainter()), w->GetPainter());
+    // The menu's top lies under the application button.
+    TPoint origin = Menu->GetOrigin(true);
+    TRect b = button->Bounds();
+    EXPECT_EQ(Ribbon->ClientToScreen(TPoint{b.Left, (b.Top + b.Bottom) / 2}).Y, origin.Y);
+    // A click on an item of the column runs its command and closes the menu.
+    Click(ScreenCentre(w, Menu->ItemLinks()->Items(1)->ItemRect()));
+  });
+  EXPECT_TRUE(Ribbon->ApplicationMenuPopup());
+  EXPECT_TRUE(seen);
+  // ... and on closing.
+  EXPECT_GT(Ribbon->ViewInfo()->CalculateCount(), inside);
+  EXPECT_EQ(std::vector<std::string>{"Open..."}, Log);
+  EXPECT_FALSE(button->IsPressed());
+  EXPECT_FALSE(Ribbon->InternalState().Contains(risAppMenuActive));
+  EXPECT_EQ(nullptr, Menu->SubMenuControl());
+}
+
+TEST_F(ApplicationMenu, KeyboardAndKeyTipOpeningsAreTold) {
+  FillMenu();
+  // Closed, the notices reach nobody.
+  SendMessage(Ribbon->Handle(), TzqCustomRibbon::CM_APPMENUOPENEDBYKEYBOARD, 0, 0);
+  EXPECT_FALSE(Menu->OpenedByKeyboardFlag());
+  OpenThroughRibbon([&] {
+    EXPECT_FALSE(Menu->OpenedByKeyboardFlag());
+    SendMessage(Ribbon->Handle(), TzqCustomRibbon::CM_APPMENUOPENEDBYKEYBOARD, 0, 0);
+    EXPECT_TRUE(Menu->OpenedByKeyboardFlag());
+    EXPECT_FALSE(Menu->OpenedByKeyTipFlag());
+    SendMessage(Ribbon->Handle(), TzqCustomRibbon::CM_APPMENUOPENEDBYKEYTIP, 0, 0);
+    EXPECT_TRUE(Menu->OpenedByKeyTipFlag());
+  });
+}
+
+TEST_F(ApplicationMenu, ShortCutsClickTheFirstEnabledMatchingItem) {
+  TzqBarButton* save = Command(u"Save", Menu->ItemLinks());
+  save->SetShortCut(TShortCut(u'S' | scCtrl));
+  EXPECT_TRUE(Menu->ExecuteShortCut(TShortCut(u'S' | scCtrl)));
+  EXPECT_FALSE(Menu->ExecuteShortCut(TShortCut(u'Q' | scCtrl)));
+  EXPECT_EQ(std::vector<std::string>{"Save"}, Log);
+}
+
+// ---- pictures ----
+
+TEST_F(ApplicationMenu, OpenMenuOnA2007AndA2010Skin) {
+  FillMenu();
+  Menu->ExtraPaneItems()->Items(1)->SetPin(true);
+  for (const char16_t* scheme : {u"2007", u"2010"}) {
+    Ribbon->SetStyle(scheme[3] == u'7' ? rs2007 : rs2010);
+    Pump();
+    OpenThroughRibbon([&] {
+      Pump();
+      TzqBarApplicationMenuControl* w = Window();
+      ASSERT_TRUE(w);
+      RedrawWindow(w->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+      Pump();
+      RECT fr{};
+      GetWindowRect(Form->Handle(), &fr);
+      EXPECT_TRUE(qvTest::SaveScreenToPng(*Drv, TRect{fr.Left, fr.Top, fr.Right, fr.Bottom},
+                                          {Form->Handle(), w->Handle()},
+                                          std::string("application-menu-") + StringToUTF8(scheme) + ".png"));
+    });
+  }
+}
+
+}  // namespace

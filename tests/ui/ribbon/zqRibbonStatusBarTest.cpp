@@ -1,0 +1,257 @@
+// The ribbon status bar: its owner and parent rules, its looks without a
+// ribbon, the skin's colours with one, the raised ends it tells the form's
+// frame, and its place among the frame's co-painters on a ribbon form.
+#include <string>
+
+#include "RibbonFormTestUtil.h"
+#include "RibbonModelTestUtil.h"
+#include "framework/ExtCtrls.h"
+#include "platform/headless/HeadlessDriver.h"
+#include "tests/ui/foundation/ScreenShot.h"
+#include "ui/bars/zqBarToolbarControl.h"
+#include "ui/ribbon/skins/zqRibbonSkins.h"
+#include "ui/ribbon/zqRibbonStatusBar.h"
+
+class TStatusBarHostRibbon : public TzqCustomRibbon {
+  QV_CLASS(TStatusBarHostRibbon, TzqCustomRibbon)
+ public:
+  explicit TStatusBarHostRibbon(TComponent* AOwner) : TzqCustomRibbon(AOwner, StaticClass()) {}
+};
+QV_CLASS_IMPL(TStatusBarHostRibbon, TzqCustomRibbon)
+
+namespace {
+
+using namespace qvRibbonFormTest;
+
+class RibbonStatusBar : public TRibbonModelTest {
+ protected:
+  void SetUp() override {
+    TRibbonModelTest::SetUp();
+    Dwm = std::make_unique<TDwmFakeScope>();
+    HostForm = new TzqRibbonHostForm(nullptr);
+    HostForm->SetPosition(poDesigned);
+    HostForm->SetBounds(100, 100, 640, 400);
+    HostForm->SetCaption(u"Form");
+    HostManager = new TzqBarManager(HostForm);
+    HostRibbon = new TStatusBarHostRibbon(HostForm);
+    HostRibbon->SetParent(HostForm);
+    HostRibbon->SetBarManager(HostManager);
+    HostRibbon->SetColorSchemeName(u"Blue");
+    HostRibbon->Tabs()->Add()->SetCaption(u"Home");
+    Bar = new TzqRibbonStatusBar(HostForm);
+    Bar->SetParent(HostForm);
+    Bar->SetAlign(alBottom);
+    for (const char16_t* text : {u"Ready", u"00:01:30", u"Queue: 2"}) {
+      TzqStatusBarPanel* p = Bar->Panels()->Add();
+      p->SetText(text);
+      p->SetWidth(120);
+    }
+    HostForm->Show();
+    Pump();
+  }
+  void TearDown() override {
+    delete HostForm;
+    Dwm.reset();
+    TRibbonModelTest::TearDown();
+  }
+  void Pump() { Application->ProcessMessages(); }
+  uint32_t BarPixel(Integer X, Integer Y) {
+    RedrawWindow(Bar->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    POINT p{X, Y};
+    ClientToScreen(Bar->Handle(), &p);
+    RECT wr{};
+    GetWindowRect(HostForm->Handle(), &wr);
+    const THeadlessDriver::TSurface* s = qvHeadless::Driver().SurfaceOf(HostForm->Handle());
+    return s->Pixels[size_t(p.Y - wr.Top) * size_t(s->Rect.Width()) + size_t(p.X - wr.Left)] & 0xFFFFFF;
+  }
+  static uint32_t Rgb(TColor AColor) {
+    COLORREF c = ColorToRGB(AColor);
+    return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
+  }
+
+  std::unique_ptr<TDwmFakeScope> Dwm;
+  TzqRibbonHostForm* HostForm = nullptr;
+  TzqBarManager* HostManager = nullptr;
+  TStatusBarHostRibbon* HostRibbon = nullptr;
+  TzqRibbonStatusBar* Bar = nullptr;
+};
+
+TEST_F(RibbonStatusBar, OwnerAndParentRules) {
+  EXPECT_EQ(23, Bar->Height());
+  EXPECT_EQ(clDefault, Bar->Color());
+  // One per form.
+  try {
+    new TzqRibbonStatusBar(HostForm);
+    ADD_FAILURE() << "a second bar was made";
+  } catch (const EzqException& e) {
+    EXPECT_EQ(String(u"There should be only one TzqRibbonStatusBar instance on the form"), e.Message());
+  }
+  // A parent inside a form is replaced by the form; none outside one.
+  auto* panel = new TPanel(HostForm);
+  panel->SetParent(HostForm);
+  Bar->SetParent(panel);
+  EXPECT_EQ(static_cast<TWinControl*>(HostForm), Bar->Parent());
+  auto* loose = new TPanel(nullptr);
+  std::unique_ptr<TPanel> own(loose);
+  loose->SetParentWindow(HostForm->Handle());
+  try {
+    Bar->SetParent(loose);
+    ADD_FAILURE() << "a parent outside a form was taken";
+  } catch (const EzqException& e) {
+    EXPECT_EQ(String(u"TzqRibbonStatusBar should have TCustomForm as its Parent"), e.Message());
+  }
+}
+
+TEST_F(RibbonStatusBar, WithoutARibbonFlatGreyFrameSeparatorsAndFontColour) {
+  EXPECT_EQ(nullptr, Bar->Ribbon());
+  EXPECT_EQ(3, TzqRibbonStatusBarPainter::Class()->SeparatorSizeEx(Bar));
+  EXPECT_EQ(Rgb(clBtnShadow), BarPixel(0, 0));
+  EXPECT_EQ(Rgb(clBtnShadow), BarPixel(Bar->Width() - 1, Bar->Height() - 1));
+  // The separator after the first panel.
+  TRect first = Bar->ViewInfo()->GetPanelViewInfo(0)->Bounds();
+  EXPECT_EQ(Rgb(clBtnShadow), BarPixel(first.Right + 1, Bar->Height() / 2));
+  Bar->Font()->SetColor(clMaroon);
+  TColor text = clNone;
+  Bar->GetDefaultPanelTextColor(text, true);
+  EXPECT_EQ(clMaroon, text);
+}
+
+TEST_F(RibbonStatusBar, WithARibbonTheSkinsColoursFollowEverySkinChange) {
+  Bar->SetRibbon(HostRibbon);
+  TzqCustomRibbonSkin* blue = HostRibbon->ColorScheme();
+  EXPECT_EQ(blue->GetPartColor(10018, 0), Bar->TControl::Color());
+  TColor text = clNone;
+  Bar->GetDefaultPanelTextColor(text, false);
+  EXPECT_EQ(blue->GetPartColor(10138, 1), text);
+  EXPECT_EQ(blue->GetStatusBarSeparatorSize(), TzqRibbonStatusBarPainter::Class()->SeparatorSizeEx(Bar));
+
+  HostRibbon->SetColorSchemeName(u"Black");
+  TzqCustomRibbonSkin* black = HostRibbon->ColorScheme();
+  ASSERT_NE(blue, black);
+  EXPECT_EQ(black->GetPartColor(10018, 0), Bar->TControl::Color());
+  // An explicit colour stays through skin changes.
+  Bar->SetColor(clOlive);
+  HostRibbon->SetColorSchemeName(u"Blue");
+  EXPECT_EQ(clOlive, Bar->TControl::Color());
+  // Detached, the bar draws in flat greys again.
+  Bar->SetRibbon(nullptr);
+  EXPECT_EQ(3, TzqRibbonStatusBarPainter::Class()->SeparatorSizeEx(Bar));
+}
+
+TEST_F(RibbonStatusBar, RaisedEndsAndTheGripSeparator) {
+  struct Case {
+    TzqStatusBarPanelBevel first, last;
+    bool leftRaised, separator;
+  } cases[] = {
+      {zqpbLowered, zqpbLowered, false, true},
+      {zqpbRaised, zqpbLowered, true, true},
+      {zqpbLowered, zqpbRaised, false, false},
+  };
+  for (const Case& c : cases) {
+    Bar->Panels()->Items(0)->SetBevel(c.first);
+    Bar->Panels()->Items(2)->SetBevel(c.last);
+    Bar->RecalculateLayout();
+    EXPECT_EQ(c.leftRaised, Bar->GetIsRaised(true));
+    EXPECT_EQ(c.separator, Bar->NeedSizeGripSeparator());
+    // The right end is raised while the grip shows.
+    EXPECT_TRUE(Bar->GetIsRaised(false));
+  }
+  // An invisible last panel leaves the one before it last.
+  Bar->Panels()->Items(2)->SetVisible(false);
+  Bar->RecalculateLayout();
+  EXPECT_TRUE(Bar->NeedSizeGripSeparator());
+  Bar->Panels()->Clear();
+  Bar->RecalculateLayout();
+  EXPECT_TRUE(Bar->NeedSizeGripSeparator());
+  EXPECT_FALSE(Bar->GetIsRaised(true));
+}
+
+TEST_F(RibbonStatusBar, JoinsTheRibbonFormsFrameExceptMaximized) {
+  EXPECT_TRUE(Bar->GetActive(HostForm));
+  HostRibbon->SetSupportNonClientDrawing(true);
+  Pump();
+  EXPECT_FALSE(HostRibbon->HasStatusBar());
+  Bar->SetRibbon(HostRibbon);
+  EXPECT_TRUE(HostRibbon->HasStatusBar());
+  ShowWindow(HostForm->Handle(), SW_SHOWMAXIMIZED);
+  Pump();
+  EXPECT_FALSE(HostRibbon->HasStatusBar());
+  ShowWindow(HostForm->Handle(), SW_RESTORE);
+  Pump();
+  EXPECT_TRUE(HostRibbon->HasStatusBar());
+  Bar->SetVisible(false);
+  EXPECT_FALSE(HostRibbon->HasStatusBar());
+  Bar->SetVisible(true);
+  Bar->SetRibbon(nullptr);
+  EXPECT_FALSE(HostRibbon->HasStatusBar());
+}
+
+TEST_F(RibbonStatusBar, AToolbarPanelHostsAToolbarOfTheFormsManager) {
+  zqRibbonStatusBar::RegisterUnit();
+  TzqBar* tools = HostManager->Bars()->Add();
+  tools->SetName(u"StatusTools");
+  tools->SetCaption(u"StatusTools");
+  for (const char16_t* caption : {u"Pause", u"Stop"}) {
+    auto* b = static_cast<TzqBarButton*>(HostManager->AddItem(TzqBarButton::StaticClass()));
+    b->SetCaption(caption);
+    tools->ItemLinks()->Add(b);
+  }
+  tools->SetVisible(true);
+  TzqStatusBarPanel* panel = Bar->Panels()->Items(2);
+  panel->SetPanelStyleClassName(u"TzqStatusBarToolbarPanelStyle");
+  auto* style = dynamic_cast<TzqStatusBarToolbarPanelStyle*>(panel->PanelStyle());
+  ASSERT_NE(nullptr, style);
+  style->SetToolbar(tools);
+  Pump();
+  Bar->RecalculateLayout();
+  TzqRibbonStatusBarDockControl* dock = style->DockControl();
+  EXPECT_EQ(static_cast<TWinControl*>(Bar), dock->Parent());
+  EXPECT_EQ(static_cast<TzqDockControl*>(dock), tools->DockControl());
+  ASSERT_NE(nullptr, tools->BarControl());
+  // Stretching: the toolbar keeps 19 pixels away from the grip.
+  panel->SetFixed(false);
+  panel->SetWidth(2000);
+  Bar->RecalculateLayout();
+  EXPECT_EQ(Bar->ClientBounds().Right - 19, dock->BoundsRect().Right);
+  // Fixed: as wide as its toolbar plus 2.
+  panel->SetFixed(true);
+  Bar->RecalculateLayout();
+  EXPECT_EQ(tools->BarControl()->CalcBarSize(dsTop, 100000).cx + 2, panel->Width());
+  // The toolbar going leaves an empty dock.
+  delete tools;
+  EXPECT_EQ(nullptr, style->Toolbar());
+  EXPECT_EQ(0, dock->RowCount());
+  zqRibbonStatusBar::UnregisterUnit();
+}
+
+TEST_F(RibbonStatusBar, PicturesIn2007And2010Skins) {
+  zqRibbonStatusBar::RegisterUnit();
+  TzqBar* tools = HostManager->Bars()->Add();
+  tools->SetCaption(u"StatusTools");
+  for (const char16_t* caption : {u"Pause", u"Stop"}) {
+    auto* b = static_cast<TzqBarButton*>(HostManager->AddItem(TzqBarButton::StaticClass()));
+    b->SetCaption(caption);
+    tools->ItemLinks()->Add(b);
+  }
+  tools->SetVisible(true);
+  Bar->Panels()->Items(2)->SetPanelStyleClassName(u"TzqStatusBarToolbarPanelStyle");
+  static_cast<TzqStatusBarToolbarPanelStyle*>(Bar->Panels()->Items(2)->PanelStyle())->SetToolbar(tools);
+  Bar->SetRibbon(HostRibbon);
+  HostRibbon->SetSupportNonClientDrawing(true);
+  Bar->Panels()->Items(0)->SetBevel(zqpbRaised);
+  for (TzqRibbonStyle style : {rs2007, rs2010}) {
+    HostRibbon->SetStyle(style);
+    Pump();
+    RedrawWindow(HostForm->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    Pump();
+    RECT wr{};
+    GetWindowRect(HostForm->Handle(), &wr);
+    EXPECT_TRUE(qvTest::SaveScreenToPng(qvHeadless::Driver(), TRect{wr.Left, wr.Top, wr.Right, wr.Bottom},
+                                        {HostForm->Handle()},
+                                        std::string("ribbon-status-bar-") + (style == rs2007 ? "2007" : "2010") +
+                                            ".png"));
+  }
+  zqRibbonStatusBar::UnregisterUnit();
+}
+
+}  // namespace

@@ -1,0 +1,358 @@
+#include "ui/ribbon/zqRibbonStatusBar.h"
+
+#include <algorithm>
+
+#include "core/Format.h"
+#include "framework/Forms.h"
+#include "framework/Graphics.h"
+#include "platform/WinGdi.h"
+#include "platform/WinUser.h"
+#include "ui/barext/customize/zqBarStrs.h"
+#include "ui/bars/zqBarManager.h"
+#include "ui/bars/zqBarToolbarControl.h"
+#include "ui/bars/zqBarToolbars.h"
+#include "ui/foundation/cxGraphics.h"
+#include "ui/foundation/zqCore.h"
+#include "ui/ribbon/skins/zqRibbonSkins.h"
+#include "ui/ribbon/zqRibbon.h"
+
+namespace zqRibbonStatusBarImpl {
+
+// The owner check runs before the bar itself is made.
+TComponent* CheckedOwner(TComponent* AOwner) {
+  zqRibbon::CheckOwnerForm(AOwner, TzqRibbonStatusBar::StaticClass());
+  return AOwner;
+}
+
+// The skin's text colour of the status bar (part 10138).
+constexpr Integer StatusBarTextPart = 10138;
+// The skin's form colour (part 10018).
+constexpr Integer FormColorPart = 10018;
+
+}  // namespace zqRibbonStatusBarImpl
+
+using namespace zqRibbonStatusBarImpl;
+
+namespace {
+const TPropInfo RibbonStatusBarProps[] = {
+    QV_PROP_INT(TzqRibbonStatusBar, Color, clDefault),
+    QV_PROP_CLASS(TzqRibbonStatusBar, Ribbon, TzqCustomRibbon),
+};
+}  // namespace
+
+QV_CLASS_IMPL_PUBLISHED(TzqRibbonStatusBar, TzqCustomStatusBar, RibbonStatusBarProps)
+QV_CLASS_IMPL(TzqRibbonStatusBarViewInfo, TzqStatusBarViewInfo)
+
+TzqRibbonStatusBar::TzqRibbonStatusBar(TComponent* AOwner) : TzqCustomStatusBar(CheckedOwner(AOwner)) {
+  RecreateViewInfo();
+  Font()->SetColor(clDefault);
+  SetColor(clDefault);
+  SetHeight(23);
+  if (IsDesigning()) SetRibbon(zqRibbon::FindRibbonOfComponent(this));
+}
+
+TzqRibbonStatusBar::~TzqRibbonStatusBar() {
+  if (IsRibbonAttached()) {
+    FRibbon->ColorSchemeHandlers()->Remove(TcxEventHandler(this, &TzqRibbonStatusBar::ColorSchemeChanged));
+    FRibbon->RemoveNonClientPainter(this);
+  }
+  FRibbon = nullptr;
+}
+
+bool TzqRibbonStatusBar::IsRibbonAttached() const { return FRibbon && !FRibbon->IsDestroying(); }
+
+TzqCustomRibbonSkin* TzqRibbonStatusBar::ColorScheme() const {
+  return IsRibbonAttached() ? FRibbon->ColorScheme() : nullptr;
+}
+
+void TzqRibbonStatusBar::SetRibbon(TzqCustomRibbon* Value) {
+  if (FRibbon == Value) return;
+  if (IsRibbonAttached()) {
+    FRibbon->RemoveFreeNotification(this);
+    FRibbon->ColorSchemeHandlers()->Remove(TcxEventHandler(this, &TzqRibbonStatusBar::ColorSchemeChanged));
+    FRibbon->RemoveNonClientPainter(this);
+  }
+  FRibbon = Value;
+  if (FRibbon) {
+    FRibbon->FreeNotification(this);
+    FRibbon->ColorSchemeHandlers()->Add(TcxEventHandler(this, &TzqRibbonStatusBar::ColorSchemeChanged));
+    FRibbon->AddNonClientPainter(this);
+  }
+  SetBounds(Left(), Top(), Width(), Height());
+  PainterChanged();
+}
+
+void TzqRibbonStatusBar::SetColor(TColor Value) {
+  FColor = Value;
+  if (Value != clDefault) TControl::SetColor(Value);
+  PainterChanged();
+}
+
+bool TzqRibbonStatusBar::GetActive(TCustomForm* AForm) { return Visible() && Owner() == AForm; }
+
+void TzqRibbonStatusBar::ColorSchemeChanged(TObject*, const void*) { PainterChanged(); }
+
+Integer TzqRibbonStatusBar::GetMinHeight() {
+  // Toolbars in panels raise it; without them any height goes.
+  return 0;
+}
+
+void TzqRibbonStatusBar::GetDefaultPanelTextColor(TColor& AColor, bool AActive) {
+  if (TzqCustomRibbonSkin* skin = ColorScheme())
+    AColor = skin->GetPartColor(StatusBarTextPart, AActive ? 0 : 1);
+  else
+    AColor = Font()->Color();
+}
+
+TzqStatusBarViewInfo* TzqRibbonStatusBar::CreateBarViewInfo() { return new TzqRibbonStatusBarViewInfo(this); }
+
+void TzqRibbonStatusBar::CalculateLayout() {
+  TzqCustomStatusBar::CalculateLayout();
+  UpdateSideStates();
+}
+
+void TzqRibbonStatusBar::UpdateSideStates() {
+  FNeedSizeGripSeparator = Panels()->Count() == 0;
+  TzqStatusBarPanel* first = nullptr;
+  TzqStatusBarPanel* last = nullptr;
+  for (Integer i = 0; i < Panels()->Count(); ++i)
+    if (TzqStatusBarPanel* p = Panels()->Items(i); p->Visible()) {
+      if (!first) first = p;
+      last = p;
+    }
+  FRisedSideStates[1] = first && first->Bevel() == zqpbRaised;
+  FRisedSideStates[0] = IsSizeGripVisible();
+  if (last) FNeedSizeGripSeparator = last->Bevel() != zqpbRaised;
+}
+
+TzqStatusBarPainterClass TzqRibbonStatusBar::ResolvePainterClass() { return TzqRibbonStatusBarPainter::Class(); }
+
+void TzqRibbonStatusBar::PainterChanged() {
+  if (TzqCustomRibbonSkin* skin = ColorScheme(); skin && FColor == clDefault)
+    TControl::SetColor(skin->GetPartColor(FormColorPart, 0));
+  TzqCustomStatusBar::PainterChanged();
+}
+
+void TzqRibbonStatusBar::SetParent(TWinControl* AParent) {
+  TWinControl* parent = AParent;
+  if (parent) {
+    parent = GetParentForm(parent, !IsDesigning());
+    if (!dynamic_cast<TCustomForm*>(parent))
+      throw EzqException(Format(ResolveResourceString(&zqSBAR_RIBBONBADPARENT), {ClassName()}));
+  }
+  TzqCustomStatusBar::SetParent(parent);
+  // Below every other bottom-aligned control.
+  if (parent) SetTop(32000);
+}
+
+void TzqRibbonStatusBar::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) {
+  TzqCustomStatusBar::SetBounds(ALeft, ATop, AWidth, std::max(AHeight, GetMinHeight()));
+}
+
+void TzqRibbonStatusBar::Notification(TComponent* AComponent, TOperation Operation) {
+  TzqCustomStatusBar::Notification(AComponent, Operation);
+  if (Operation != opRemove) return;
+  if (AComponent == FRibbon) {
+    FRibbon = nullptr;
+    PainterChanged();
+  }
+  // Compared by address: a component being freed is no longer of its own class.
+  for (Integer i = 0; i < Panels()->Count(); ++i)
+    if (auto* style = dynamic_cast<TzqStatusBarToolbarPanelStyle*>(Panels()->Items(i)->PanelStyle()))
+      style->ToolbarRemoved(AComponent);
+}
+
+void TzqRibbonStatusBar::UpdateToolbars() {
+  if (!HandleAllocated() || ComponentState().Contains(csDestroying)) return;
+  for (Integer i = 0; i < Panels()->Count(); ++i)
+    if (auto* style = dynamic_cast<TzqStatusBarToolbarPanelStyle*>(Panels()->Items(i)->PanelStyle()))
+      style->UpdateToolbar();
+}
+
+// ---- toolbar panels ----------------------------------------------------------------------------
+
+QV_CLASS_IMPL(TzqRibbonStatusBarDockControl, TzqBarDockControl)
+QV_CLASS_IMPL(TzqStatusBarToolbarPanelStyle, TzqStatusBarPanelStyle)
+
+TzqRibbonStatusBarDockControl::TzqRibbonStatusBarDockControl(TzqRibbonStatusBar* AStatusBar, TzqStatusBarPanel* APanel)
+    : TzqBarDockControl(nullptr), FStatusBar(AStatusBar), FPanel(APanel) {
+  SetAllowDocking(false);
+  SetAlign(alNone);
+  if (AStatusBar) SetParent(AStatusBar);
+}
+
+TzqStatusBarToolbarPanelStyle::~TzqStatusBarToolbarPanelStyle() {
+  SetToolbar(nullptr);
+  FDockControl.reset();
+}
+
+void TzqStatusBarToolbarPanelStyle::Initialize(TzqStatusBarPanel* AOwner) {
+  TzqStatusBarPanelStyle::Initialize(AOwner);
+  if (!FDockControl)
+    FDockControl = std::make_unique<TzqRibbonStatusBarDockControl>(
+        dynamic_cast<TzqRibbonStatusBar*>(StatusBarControl()), AOwner);
+}
+
+void TzqStatusBarToolbarPanelStyle::SetToolbar(TzqBar* Value) {
+  if (FToolbar == Value) return;
+  auto* statusBar = dynamic_cast<TzqRibbonStatusBar*>(StatusBarControl());
+  if (FToolbar) {
+    if (statusBar) FToolbar->RemoveFreeNotification(statusBar);
+    zqRibbon::UndockBar(FToolbar);
+  }
+  FToolbar = Value;
+  if (FToolbar && FDockControl) {
+    if (statusBar) FToolbar->FreeNotification(statusBar);
+    FDockControl->SetBarManager(FToolbar->BarManager());
+    zqRibbon::MoveBarToDockControl(FToolbar, FDockControl.get());
+  } else if (FDockControl) {
+    FDockControl->SetBarManager(nullptr);
+  }
+  if (statusBar && !statusBar->ComponentState().Contains(csDestroying)) {
+    if (auto* form = dynamic_cast<TCustomForm*>(statusBar->Owner())) form->Realign();
+    statusBar->PainterChanged();
+    statusBar->Invalidate();
+  }
+}
+
+void TzqStatusBarToolbarPanelStyle::ToolbarRemoved(TComponent* AComponent) {
+  if (!FToolbar || AComponent != static_cast<TComponent*>(FToolbar)) return;
+  // The bar is going: nothing to undock, the dock stays empty.
+  FToolbar = nullptr;
+  if (FDockControl) FDockControl->SetBarManager(nullptr);
+}
+
+void TzqStatusBarToolbarPanelStyle::UpdateToolbar() {
+  if (!FDockControl) return;
+  FDockControl->RealignAndResize();
+  if (FToolbar)
+    if (TzqBarControl* control = FToolbar->BarControl()) control->RepaintBar();
+}
+
+Integer TzqStatusBarToolbarPanelStyle::GetDefaultMinWidth() {
+  TzqBarControl* control = FToolbar ? FToolbar->BarControl() : nullptr;
+  TzqBarManager* manager = FToolbar ? FToolbar->BarManager() : nullptr;
+  if (!GetPanelFixed() || !control || !control->HandleAllocated() || !manager || manager->IsLoading() ||
+      manager->IsDestroying())
+    return 50;
+  return control->CalcBarSize(dsTop, 100000).cx + 2;
+}
+
+void TzqStatusBarToolbarPanelStyle::PanelVisibleChanged() {
+  if (FDockControl && Owner()) FDockControl->SetVisible(Owner()->Visible());
+}
+
+void TzqRibbonStatusBarViewInfo::Calculate(const TRect& ABounds) {
+  TzqStatusBarViewInfo::Calculate(ABounds);
+  TzqRibbonStatusBar* bar = RibbonStatusBar();
+  if (!bar || !bar->Owner()) return;
+  for (Integer i = 0; i < PanelCount(); ++i) {
+    auto* style = dynamic_cast<TzqStatusBarToolbarPanelStyle*>(GetPanel(i)->PanelStyle());
+    if (!style || !style->DockControl()) continue;
+    TRect r = GetPanelViewInfo(i)->Bounds();
+    if (bar->IsRibbonAttached())
+      r.Bottom = r.Top + style->DockControl()->Height();
+    else
+      r = TRect{r.Left, r.Top + 1, r.Right, r.Bottom - 1};
+    if (bar->IsSizeGripVisible()) r.Right = std::max(2, std::min(r.Right, ABounds.Right - 19));
+    style->DockControl()->SetBounds(r.Left, r.Top, r.Width(), r.Height());
+  }
+}
+
+void TzqRibbonStatusBar::RefreshFormFrame() {
+  auto* form = dynamic_cast<TCustomForm*>(Owner());
+  if (!IsRibbonAttached() || !form || !form->HandleAllocated() || !form->Visible()) return;
+  SetWindowPos(form->Handle(), nullptr, 0, 0, 0, 0,
+               SWP_FRAMECHANGED | SWP_NOACTIVATE | SWP_NOZORDER | SWP_NOMOVE | SWP_NOSIZE);
+}
+
+void TzqRibbonStatusBar::CMVisibleChanged(TMessage& Message) {
+  TzqCustomStatusBar::CMVisibleChanged(Message);
+  RefreshFormFrame();
+}
+
+void TzqRibbonStatusBar::WndProc(TMessage& Message) {
+  TzqCustomStatusBar::WndProc(Message);
+}
+
+// ---- the painter -------------------------------------------------------------------------------
+
+TzqStatusBarPainterClass TzqRibbonStatusBarPainter::Class() {
+  static const TzqRibbonStatusBarPainter painter;
+  return &painter;
+}
+
+TzqCustomRibbonSkin* TzqRibbonStatusBarPainter::SkinOf(TzqCustomStatusBar* AStatusBar) {
+  auto* bar = dynamic_cast<TzqRibbonStatusBar*>(AStatusBar);
+  return bar ? bar->ColorScheme() : nullptr;
+}
+
+Integer TzqRibbonStatusBarPainter::SeparatorSizeEx(TzqCustomStatusBar* AStatusBar) const {
+  TzqCustomRibbonSkin* skin = SkinOf(AStatusBar);
+  return skin ? skin->GetStatusBarSeparatorSize() : 3;
+}
+
+void TzqRibbonStatusBarPainter::DrawBorder(TzqCustomStatusBar* AStatusBar, TcxCanvas* ACanvas, TRect& R) const {
+  if (TzqCustomRibbonSkin* skin = SkinOf(AStatusBar)) {
+    skin->DrawStatusBar(ACanvas->Handle(), R);
+    return;
+  }
+  ACanvas->FrameRect(R, clBtnShadow);
+  R = TRect{R.Left + 1, R.Top + 1, R.Right - 1, R.Bottom - 1};
+  ACanvas->FillRect(R, clBtnFace);
+}
+
+void TzqRibbonStatusBarPainter::DrawPanelBorder(TzqCustomStatusBar* AStatusBar, TzqStatusBarPanelBevel ABevel,
+                                                TRect& R, TcxCanvas* ACanvas) const {
+  if (TzqCustomRibbonSkin* skin = SkinOf(AStatusBar)) skin->DrawStatusBarPanel(ACanvas->Handle(), R, R, ABevel != zqpbRaised);
+}
+
+void TzqRibbonStatusBarPainter::DrawPanelSeparator(TzqCustomStatusBar* AStatusBar, TcxCanvas* ACanvas,
+                                                   const TRect& R) const {
+  if (TzqCustomRibbonSkin* skin = SkinOf(AStatusBar))
+    skin->DrawStatusBarPanelSeparator(ACanvas->Handle(), R);
+  else
+    ACanvas->FillRect(R, clBtnShadow);
+}
+
+TzqStatusBarPanelBevel TzqRibbonStatusBarPainter::GetPanelBevel(TzqStatusBarPanel* APanel) const {
+  return APanel ? APanel->Bevel() : zqpbNone;
+}
+
+void TzqRibbonStatusBarPainter::DrawSizeGrip(TzqCustomStatusBar* AStatusBar, TcxCanvas* ACanvas, bool AOverlapped,
+                                             TRect R) const {
+  if (TzqCustomRibbonSkin* skin = SkinOf(AStatusBar)) {
+    TRect area{R.Right - 19, R.Top, R.Right, R.Bottom};
+    skin->DrawStatusBarGripBackground(ACanvas->Handle(), area);
+    TRect glyph{area.Left, area.Top, area.Right + 1, area.Bottom - 3};
+    if (AOverlapped) ++glyph.Right;
+    skin->DrawStatusBarSizeGrip(ACanvas->Handle(), glyph);
+    auto* bar = dynamic_cast<TzqRibbonStatusBar*>(AStatusBar);
+    if (bar && !bar->NeedSizeGripSeparator()) area.Left += 3;
+    ACanvas->ExcludeClipRect(area);
+    return;
+  }
+  R = TRect{R.Left + 1, R.Top + 1, R.Right - 1, R.Bottom - 1};
+  TRect grip{R.Right - 19, R.Bottom - 19, R.Right, R.Bottom};
+  TRect back = grip;
+  if (AOverlapped) ++back.Right;
+  ACanvas->FillRect(back, clBtnFace);
+  zqStatusBar::DrawTransparentSizeGrip(ACanvas->Handle(), grip);
+  ACanvas->ExcludeClipRect(back);
+}
+
+// ---- the unit -----------------------------------------------------------------------------------
+
+namespace zqRibbonStatusBar {
+
+void RegisterUnit() {
+  RegisterClass(TzqRibbonStatusBar::StaticClass());
+  zqStatusBar::PanelStyleClassRegistry()->Register(TzqStatusBarToolbarPanelStyle::StaticClass(), u"Toolbar Panel");
+}
+
+void UnregisterUnit() {
+  zqStatusBar::PanelStyleClassRegistry()->Unregister(TzqStatusBarToolbarPanelStyle::StaticClass());
+  UnRegisterClass(TzqRibbonStatusBar::StaticClass());
+}
+
+}  // namespace zqRibbonStatusBar
