@@ -355,7 +355,7 @@ class TCustomzqBarControl : public TCustomControl,
   TCustomzqBarControl* GetNextBarControl(bool AForward);
 
   // ---- mouse ----
-  bool IsMouseTrackingSuppressed(bool ACheckUnmoved);
+  virtual bool IsMouseTrackingSuppressed(bool ACheckUnmoved);
   void TrackMouseMove(TShiftState AShift, const TPoint& P);
   virtual void MouseEnterBar(TShiftState AShift, const TPoint& P, TzqBarItemControl* AControl);
   virtual void MouseMoveOverItems(TShiftState AShift, const TPoint& P, TzqBarItemControl* AControl);

@@ -155,13 +155,21 @@ class TzqRibbonQuickAccessDockControl : public TzqCustomRibbonDockControl {
   TzqCustomRibbon* FRibbon;
 };
 
+class TzqRibbonGroupsDockControlSiteViewInfo;
+
 // The child window on which the tabs' dock controls live.
 class TzqRibbonGroupsDockControlSite : public TCustomControl {
   QV_CLASS(TzqRibbonGroupsDockControlSite, TCustomControl)
  public:
   explicit TzqRibbonGroupsDockControlSite(TzqCustomRibbon* ARibbon);
+  ~TzqRibbonGroupsDockControlSite() override;
   TzqCustomRibbon* Ribbon() const { return FRibbon; }
-  // The groups area, as the ribbon paints it.
+  TzqRibbonGroupsDockControlSiteViewInfo* ViewInfo() const { return FViewInfo.get(); }
+  bool CanFocus() override { return false; }
+  // Drawing on again repaints the site with its children.
+  void SetRedraw(bool AEnable);
+  TzqRibbonGroupsDockControl* GetActiveDockControl() const;
+  // The groups area, the parts of the ribbon that reach into it and the scroll buttons.
   void Paint() override;
 
   // Input goes to the ribbon's controller in ribbon client coordinates (zqRibbonInput.cpp).
@@ -172,8 +180,14 @@ class TzqRibbonGroupsDockControlSite : public TCustomControl {
   bool DoMouseWheel(TShiftState Shift, Integer WheelDelta, const TPoint& MousePos) override;
   void KeyDown(WORD& Key, TShiftState Shift) override;
 
+ protected:
+  // No redraw class styles; the tabs place their dock controls themselves.
+  void CreateParams(TCreateParams& Params) override;
+  void AlignControls(TControl*, TRect&) override {}
+
  private:
   TzqCustomRibbon* FRibbon;
+  std::unique_ptr<TzqRibbonGroupsDockControlSiteViewInfo> FViewInfo;
 };
 
 // The objects the ribbon makes through its Create... slots.
@@ -280,6 +294,7 @@ class TzqRibbonApplicationButtonViewInfo : public TcxIUnknownObject, public IzqF
 };
 
 enum TzqRibbonScrollButton { rsbLeft, rsbRight };
+class TzqRibbonTabScrollButtonFadingHelper;
 using TzqRibbonScrollButtons = TSet<TzqRibbonScrollButton>;
 
 // Draws one tab through the ribbon's skin.
@@ -374,6 +389,9 @@ class TzqRibbonTabsViewInfo : public TzqRibbonCustomViewInfoList {
   Integer ScrollWidth() const { return FScrollWidth; }
   Integer SeparatorAlpha() const { return FSeparatorAlpha; }
   TRect GetScrollButtonBounds(TzqRibbonScrollButton AButton) const { return FScrollButtonBounds[AButton]; }
+  TzqRibbonTabScrollButtonFadingHelper* ScrollButtonFadingHelper(TzqRibbonScrollButton AButton) const {
+    return FScrollButtonFadingHelpers[AButton].get();
+  }
   TRect GetRealBounds() const;
   void MakeTabVisible(TzqRibbonTab* ATab);
   void InvalidateScrollButtons();
@@ -396,6 +414,7 @@ class TzqRibbonTabsViewInfo : public TzqRibbonCustomViewInfoList {
   bool FHasButtonOnRight = false;
   bool FNeedShowHint = false;
   TRect FScrollButtonBounds[2];
+  std::unique_ptr<TzqRibbonTabScrollButtonFadingHelper> FScrollButtonFadingHelpers[2];
   TzqRibbonScrollButtons FScrollButtons;
   Integer FScrollPosition = 0;
   Integer FScrollWidth = 0;
@@ -592,6 +611,7 @@ class TzqRibbonViewInfo : public TzqRibbonPart {
 
   TzqRibbonApplicationButtonViewInfo* ApplicationButtonViewInfo() const { return FApplicationButtonViewInfo.get(); }
   TzqRibbonContextsViewInfo* ContextsViewInfo() const { return FContextsViewInfo.get(); }
+  TzqRibbonGroupsDockControlSiteViewInfo* GroupsDockControlSiteViewInfo() const;
   // The ribbon form's caption, nil without one; not owned.
   IzqRibbonFormCaptionInfo* FormCaptionInfo() const { return FFormCaptionInfo; }
   void SetFormCaptionInfo(IzqRibbonFormCaptionInfo* Value) { FFormCaptionInfo = Value; }
@@ -1089,6 +1109,10 @@ class TzqRibbonQuickAccessToolbar : public TPersistent {
   virtual void UpdateColorScheme();
   void Changed();
   void ForgetToolbar() { FToolbar = nullptr; }
+  // A group button on the quick access toolbar stands for AToolbar (False for nil).
+  bool HasGroupButtonForToolbar(TzqBar* AToolbar);
+  // The group button for AToolbar drops it (AReset) or repaints.
+  void UpdateGroupButton(TzqBar* AToolbar, bool AReset);
 
  private:
   std::unique_ptr<TzqRibbonQuickAccessDockControl> FDockControl;
@@ -1223,6 +1247,11 @@ class TzqCustomRibbon : public TcxControl, public IzqRibbonMouseWheelReceiver {
   TzqRibbonBarPainter* GroupsPainter() const { return FGroupsPainter.get(); }
   TzqRibbonPainter* Painter() const { return FPainter.get(); }
   TzqRibbonGroupsDockControlSite* GroupsDockControlSite() const { return FGroupsDockControlSite; }
+  // Every live fading helper of the ribbon; removing one ends its fade.
+  void AddFadingHelper(TObject* AHelper);
+  void RemoveFadingHelper(TObject* AHelper);
+  TObject* GetFadingHelper(Integer AIndex) const { return FFadingHelperList[size_t(AIndex)]; }
+  Integer FadingHelperCount() const { return Integer(FFadingHelperList.size()); }
   Integer TabCount() const;
   Integer VisibleTabCount() const;
   TzqRibbonTab* GetVisibleTab(Integer Index) const;
@@ -1346,6 +1375,7 @@ class TzqCustomRibbon : public TcxControl, public IzqRibbonMouseWheelReceiver {
   String FDocumentName;
   bool FEnableTabAero = true;
   bool FFading = false;
+  std::vector<TObject*> FFadingHelperList;
   std::unique_ptr<TzqRibbonFonts> FFonts;
   TzqRibbonGroupsDockControlSite* FGroupsDockControlSite = nullptr;
   std::unique_ptr<TzqRibbonBarPainter> FGroupsPainter;

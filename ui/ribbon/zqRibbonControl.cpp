@@ -29,8 +29,6 @@ QV_CLASS_IMPL(TzqRibbonController, TzqRibbonPart)
 QV_CLASS_IMPL(TzqRibbonGroupsDockControlSite, TCustomControl)
 QV_CLASS_IMPL(TzqCustomRibbon, TcxControl)
 
-TzqRibbonGroupsDockControlSite::TzqRibbonGroupsDockControlSite(TzqCustomRibbon* ARibbon)
-    : TCustomControl(nullptr), FRibbon(ARibbon) {}
 
 namespace zqRibbonControl {
 // The owner check runs before any member exists: a failed check leaves

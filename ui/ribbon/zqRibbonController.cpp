@@ -19,6 +19,7 @@
 #include "ui/ribbon/zqRibbonBarPainter.h"
 #include "ui/ribbon/zqRibbonGroupBar.h"
 #include "ui/ribbon/zqRibbonGroupsDockViewInfo.h"
+#include "ui/ribbon/zqRibbonGroupsSite.h"
 #include "ui/ribbon/zqRibbonTabGroupsPopup.h"
 
 namespace zqRibbonControllerImpl {
@@ -259,6 +260,18 @@ void TzqRibbonController::SetHotObject(TzqRibbonHitTest Value) {
   if (FHotObject == Value) return;
   const TzqRibbonHitTest old = FHotObject;
   FHotObject = Value;
+  TzqCustomRibbon* ribbon = Ribbon();
+  for (Integer i = 0; i < ribbon->FadingHelperCount(); ++i)
+    if (auto* helper = dynamic_cast<TzqRibbonElementCustomFadingHelper*>(ribbon->GetFadingHelper(i)))
+      helper->UpdateHotObject(old, Value);
+  InvalidateObject(old);
+  InvalidateObject(Value);
+}
+
+void TzqRibbonController::SetScrollKind(TzqRibbonHitTest Value) {
+  if (FScrollKind == Value) return;
+  const TzqRibbonHitTest old = FScrollKind;
+  FScrollKind = Value;
   InvalidateObject(old);
   InvalidateObject(Value);
 }
@@ -275,9 +288,7 @@ void TzqRibbonController::SetPressedObject(TzqRibbonHitTest Value) {
 void TzqRibbonController::InvalidateObject(TzqRibbonHitTest AKind) {
   if (!Ribbon()->HandleAllocated()) return;
   if (IsScrollKind(AKind)) {
-    ViewInfo()->TabsViewInfo()->InvalidateScrollButtons();
-    if (TzqRibbonGroupsDockControlSite* site = Ribbon()->GroupsDockControlSite(); site && site->HandleAllocated())
-      site->Invalidate();
+    zqRibbonGroupsSite::InvalidateScrollButtons(Ribbon());
   } else if (AKind >= rhtHelpButton && AKind <= rhtMDICloseButton) {
     TabsAreaButtonsViewInfo()->Invalidate();
   }
@@ -287,18 +298,15 @@ void TzqRibbonController::InvalidateObject(TzqRibbonHitTest AKind) {
 
 void TzqRibbonController::StartScrolling(TzqRibbonHitTest AKind) {
   if (!IsScrollKind(AKind)) return;
-  FScrollKind = AKind;
+  SetScrollKind(AKind);
   FScrollTimer->SetInterval(ScrollFirstDelay);
   ScrollStep(true);
   FScrollTimer->SetEnabled(true);
 }
 
 void TzqRibbonController::StopScrolling() {
-  if (FScrollKind == rhtNone && !FScrollTimer->Enabled()) return;
-  const TzqRibbonHitTest old = FScrollKind;
-  FScrollKind = rhtNone;
   FScrollTimer->SetEnabled(false);
-  InvalidateObject(old);
+  SetScrollKind(rhtNone);
 }
 
 void TzqRibbonController::ScrollTimerHandler(TObject*) {

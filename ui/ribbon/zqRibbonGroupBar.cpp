@@ -142,6 +142,22 @@ bool TzqRibbonCustomBarControl::IsMouseOverCaptionArea() {
   return zqRibbonGroupBarImpl::PointIn(R, zqRibbonGroupBarImpl::CursorPos());
 }
 
+bool TzqRibbonCustomBarControl::IsMouseTrackingSuppressed(bool ACheckUnmoved) {
+  if (TzqBarPopupControl::IsMouseTrackingSuppressed(ACheckUnmoved)) return true;
+  // The active bar (or the quick-customize popup) holds an open drop-down away from the mouse.
+  auto* bar = static_cast<TCustomzqBarControl*>(zqBar::CurrentBarControl());
+  if (bar && !zqBar::IsLiveBarControl(bar)) bar = nullptr;
+  if (!bar)
+    if (TzqBarDesignController* controller = zqBar::SharedDesignController()) bar = controller->QuickControl();
+  TzqBarItemControl* selected = bar ? bar->SelectedItemControl() : nullptr;
+  if (!selected || !selected->IsDroppedDown()) return false;
+  if (!bar->HandleAllocated()) return true;
+  const TRect R = selected->GetItemBounds();
+  const TPoint a = bar->ClientToScreen(R.TopLeft());
+  return !zqRibbonGroupBarImpl::PointIn(TRect{a.X, a.Y, a.X + R.Width(), a.Y + R.Height()},
+                                        zqRibbonGroupBarImpl::CursorPos());
+}
+
 void TzqRibbonCustomBarControl::WndProc(TMessage& Message) {
   if (Message.Msg == WM_NCHITTEST) {
     // A ribbon bar never drags like a floating toolbar: its frame answers as client.
@@ -206,6 +222,8 @@ String TzqRibbonGroupBarControl::GetMarkHintText() { return Text(); }
 void TzqRibbonGroupBarControl::UpdateCaption() {
   TzqRibbonCustomBarControl::UpdateCaption();
   if (HandleAllocated()) RedrawWindow(Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
+  // The quick access toolbar's button for this group shows the new caption.
+  if (FRibbon && Bar() && !IsPopupBar()) FRibbon->QuickAccessToolbar()->UpdateGroupButton(Bar(), false);
 }
 
 void TzqRibbonGroupBarControl::CalcHintPosition(TPoint& APoint, Integer AHeight) {
@@ -384,6 +402,29 @@ void TzqRibbonGroupBarControl::DrawNonClient(HDC DC) {
   BitBlt(DC, 0, 0, w.Width(), w.Height(), bitmap.DC, 0, 0, SRCCOPY);
   SelectClipRgn(DC, hadClip ? saved : nullptr);
   DeleteObject(saved);
+}
+
+void TzqRibbonGroupBarControl::WMPaint(TMessage& Message) {
+  if (Message.WParam != 0 || !DoubleBuffered()) {
+    TzqRibbonCustomBarControl::WMPaint(Message);
+    return;
+  }
+  PAINTSTRUCT ps{};
+  HDC dc = BeginPaint(Handle(), &ps);
+  const TRect R = ClientRect();
+  if (R.Width() > 0 && R.Height() > 0) {
+    HDC mem = CreateCompatibleDC(dc);
+    HBITMAP bmp = CreateCompatibleBitmap(dc, R.Width(), R.Height());
+    HGDIOBJ old = SelectObject(mem, bmp);
+    Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(mem), reinterpret_cast<LPARAM>(mem));
+    TMessage m{WM_PAINT, reinterpret_cast<WPARAM>(mem), 0, 0};
+    TzqRibbonCustomBarControl::WMPaint(m);
+    BitBlt(dc, 0, 0, R.Width(), R.Height(), mem, 0, 0, SRCCOPY);
+    SelectObject(mem, old);
+    DeleteObject(bmp);
+    DeleteDC(mem);
+  }
+  EndPaint(Handle(), &ps);
 }
 
 void TzqRibbonGroupBarControl::Paint() {

@@ -46,6 +46,8 @@ class TzqRibbonCustomBarControl : public TzqBarPopupControl {
   bool AllowsItemAlign(TzqBarItemControl*) override { return true; }
   TzqBarBehaviorOptions GetBehaviorOptions() override;
   TFont* GetEditFont() override;
+  // Also while an open drop-down of the active bar lies away from the mouse.
+  bool IsMouseTrackingSuppressed(bool ACheckUnmoved) override;
   void WndProc(TMessage& Message) override;
 };
 
@@ -191,6 +193,8 @@ class TzqRibbonGroupBarControl : public TzqRibbonCustomBarControl, public IzqFad
 
  protected:
   void Paint() override;
+  // Buffered through a bitmap of the client size when double buffered.
+  void WMPaint(TMessage& Message) override;
   TzqRibbonTabGroup* FGroup = nullptr;
   TzqCustomRibbon* FRibbon = nullptr;
 

@@ -14,6 +14,8 @@
 #include "ui/foundation/cxGeometry.h"
 #include "ui/foundation/cxGraphics.h"
 #include "ui/ribbon/zqRibbon.h"
+#include "ui/ribbon/zqRibbonController.h"
+#include "ui/ribbon/zqRibbonGroupsSite.h"
 #include "ui/skins/cxLookAndFeelPainters.h"
 
 namespace zqRibbonPainterImpl {
@@ -430,7 +432,12 @@ void TzqRibbonTabsViewInfo::DrawScrollButtons(TcxCanvas* ACanvas) {
   TzqRibbonPainter* painter = Owner()->Ribbon()->Painter();
   for (TzqRibbonScrollButton b : {rsbLeft, rsbRight}) {
     if (!FScrollButtons.Contains(b)) continue;
-    painter->DrawTabScrollButton(ACanvas, FScrollButtonBounds[b], false, false, b == rsbLeft);
+    TzqRibbonController* controller = Owner()->Ribbon()->Controller();
+    const TzqRibbonHitTest kind = b == rsbLeft ? rhtTabScrollLeft : rhtTabScrollRight;
+    TzqRibbonTabScrollButtonFadingHelper* helper = FScrollButtonFadingHelpers[b].get();
+    if (!helper || helper->IsEmpty() || !helper->DrawImage(ACanvas->Handle(), FScrollButtonBounds[b]))
+      painter->DrawTabScrollButton(ACanvas, FScrollButtonBounds[b], controller && controller->HotObject() == kind,
+                                   controller && controller->ScrollKind() == kind, b == rsbLeft);
     painter->DrawTabScrollButtonGlyph(ACanvas, FScrollButtonBounds[b], b == rsbLeft);
     // The tabs scroll under the buttons.
     ACanvas->ExcludeClipRect(FScrollButtonBounds[b]);
@@ -459,8 +466,9 @@ void TzqRibbonTabsAreaMinimizeButtonViewInfo::DrawButton(TcxCanvas* ACanvas, con
 }
 
 void TzqRibbonTabsAreaMinimizeButtonViewInfo::DrawGlyph(TcxCanvas* ACanvas, const TRect& R, TcxButtonState AState) {
-  // The pin comes with the popped-up groups.
-  Ribbon()->Painter()->DrawMinimizeButtonGlyph(ACanvas, R, AState, Ribbon()->ShowTabGroups() ? rmbMinimize : rmbRestore);
+  const TzqRibbonMinimizeButtonGlyph glyph =
+      Ribbon()->ShowTabGroups() ? rmbMinimize : Ribbon()->IsPopupGroupsMode() ? rmbPin : rmbRestore;
+  Ribbon()->Painter()->DrawMinimizeButtonGlyph(ACanvas, R, AState, glyph);
 }
 
 void TzqRibbonTabsAreaHelpButtonViewInfo::DrawButton(TcxCanvas* ACanvas, const TRect& R, TcxButtonState AState) {
@@ -506,8 +514,3 @@ void TzqRibbonViewInfo::Paint(TcxCanvas* ACanvas) {
 }
 
 void TzqCustomRibbon::Paint() { FViewInfo->Paint(Canvas()); }
-
-void TzqRibbonGroupsDockControlSite::Paint() {
-  TcxCanvas canvas(Canvas());
-  FRibbon->Painter()->DrawGroupsArea(&canvas, ClientRect());
-}

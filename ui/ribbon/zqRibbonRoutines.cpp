@@ -16,6 +16,7 @@
 #include "ui/foundation/cxContainer.h"
 #include "ui/foundation/zqGDIPlusAPI.h"
 #include "ui/ribbon/zqRibbon.h"
+#include "ui/ribbon/zqRibbonQuickAccessGroupButton.h"
 #include "ui/ribbon/zqRibbonDesignSelection.h"
 #include "ui/ribbon/zqRibbonGroupBar.h"
 #include "framework/Graphics.h"
@@ -159,6 +160,7 @@ void RegisterUnit() {
       u"zqRibbon",
       [] {
         RegisterClass(TzqRibbonTab::StaticClass());
+        zqRibbonQuickAccessGroupButton::RegisterItem();
         if (TzqBarDesignControllerEx* controller = zqBarDesignController::Controller())
           controller->RegisterBarControlDesignHelper(TzqRibbonGroupBarControl::StaticClass(),
                                                      TzqRibbonGroupBarControlDesignHelper::StaticClass());
@@ -167,6 +169,7 @@ void RegisterUnit() {
         if (TzqBarDesignControllerEx* controller = zqBarDesignController::Controller())
           controller->UnregisterBarControlDesignHelper(TzqRibbonGroupBarControl::StaticClass(),
                                                        TzqRibbonGroupBarControlDesignHelper::StaticClass());
+        zqBar::UnregisterBarItemClass(TzqRibbonQuickAccessGroupButton::StaticClass());
         UnRegisterClass(TzqRibbonTab::StaticClass());
         zqRibbonController::RemoveMouseWheelHook();
       });

@@ -6,6 +6,7 @@
 #include "ui/bars/zqBarToolbars.h"
 #include "ui/barext/hints/zqScreenTip.h"
 #include "ui/ribbon/zqRibbon.h"
+#include "ui/ribbon/zqRibbonQuickAccessGroupButton.h"
 
 namespace zqRibbonSettings {
 const TPropInfo kContextProps[] = {
@@ -201,6 +202,7 @@ void TzqRibbonQuickAccessToolbar::SetToolbar(TzqBar* Value) {
   try {
     if (FToolbar && !FToolbar->ComponentState().Contains(csDestroying)) {
       FToolbar->RemoveFreeNotification(FRibbon);
+      zqRibbonQuickAccessGroupButton::FreeGroupButtons(FToolbar);
       zqRibbon::UndockBar(FToolbar);
     }
     FToolbar = Value;

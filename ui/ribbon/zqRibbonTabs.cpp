@@ -7,6 +7,7 @@
 #include "ui/bars/zqBarToolbars.h"
 #include "ui/foundation/zqFading.h"
 #include "ui/ribbon/zqRibbon.h"
+#include "ui/ribbon/zqRibbonGroupsSite.h"
 #include "ui/ribbon/zqRibbonDesignSelection.h"
 #include "ui/ribbon/zqRibbonGroupsDockViewInfo.h"
 
@@ -80,6 +81,7 @@ void TzqRibbonTabGroup::SetToolBar(TzqBar* Value) {
     return;
   ReleaseToolbar();
   if (Value == nullptr) {
+    if (ribbon && FToolbar) ribbon->QuickAccessToolbar()->UpdateGroupButton(FToolbar, true);
     FToolbar = nullptr;
     delete this;
     return;
@@ -88,6 +90,7 @@ void TzqRibbonTabGroup::SetToolBar(TzqBar* Value) {
     throw EzqRibbonException(u"This toolbar is already used as the QuickAccessToolbar");
   if (tab->Groups()->ContainsToolBar(Value))
     throw EzqRibbonException(u"At least one group in this tab already contains this toolbar");
+  if (FToolbar) ribbon->QuickAccessToolbar()->UpdateGroupButton(FToolbar, true);
   FToolbar = Value;
   Value->FreeNotification(tab);
   DockToolbar(Value);
@@ -356,6 +359,7 @@ void TzqRibbonTab::UpdateDockControl() {
       FRibbon->GroupsDockControlSite()->Parent() != FRibbon) {
     FDockControl->ViewInfo()->Calculate(FDockControl->ClientRect());
     FDockControl->PlaceGroupWindows();
+    zqRibbonGroupsSite::RecalculateScrollButtons(FRibbon);
     return;
   }
   const bool visible = FVisible && !FRibbon->Hidden() && FRibbon->ShowTabGroups() && Active();
@@ -365,6 +369,7 @@ void TzqRibbonTab::UpdateDockControl() {
     FDockControl->SetBoundsRect(R);
   }
   FDockControl->SetVisible(visible);
+  if (Active()) zqRibbonGroupsSite::RecalculateScrollButtons(FRibbon);
 }
 
 void TzqRibbonTab::UpdateBarManager(TzqBarManager* AManager) {

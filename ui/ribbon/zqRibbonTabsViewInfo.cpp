@@ -11,6 +11,7 @@
 #include "ui/foundation/cxGeometry.h"
 #include "ui/foundation/cxGraphics.h"
 #include "ui/ribbon/zqRibbon.h"
+#include "ui/ribbon/zqRibbonGroupsSite.h"
 #include "ui/skins/cxLookAndFeelPainters.h"
 
 QV_CLASS_IMPL(TzqRibbonTabViewInfo, TObject)
@@ -104,7 +105,10 @@ TzqRibbonTabState TzqRibbonTabViewInfo::State() const {
 // ---- the row ----------------------------------------------------------------------------------
 
 TzqRibbonTabsViewInfo::TzqRibbonTabsViewInfo(TzqRibbonViewInfo* AOwner)
-    : TzqRibbonCustomViewInfoList(AOwner), FBitmap(new TcxBitmap32()) {}
+    : TzqRibbonCustomViewInfoList(AOwner), FBitmap(new TcxBitmap32()) {
+  for (TzqRibbonScrollButton b : {rsbLeft, rsbRight})
+    FScrollButtonFadingHelpers[b].reset(new TzqRibbonTabScrollButtonFadingHelper(AOwner->Ribbon(), b));
+}
 
 TzqRibbonTabsViewInfo::~TzqRibbonTabsViewInfo() = default;
 

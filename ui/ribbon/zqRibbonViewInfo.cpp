@@ -15,6 +15,8 @@
 #include "ui/foundation/cxGraphics.h"
 #include "ui/foundation/zqFading.h"
 #include "ui/ribbon/zqRibbon.h"
+#include "ui/ribbon/zqRibbonBarPainter.h"
+#include "ui/ribbon/zqRibbonGroupsSite.h"
 
 QV_CLASS_IMPL(TzqRibbonCustomViewInfoList, TObject)
 QV_CLASS_IMPL(TzqRibbonApplicationButtonViewInfo, TcxIUnknownObject)
@@ -367,9 +369,9 @@ Integer TzqRibbonViewInfo::GetTabsTopOffset() const {
 }
 
 Integer TzqRibbonViewInfo::GetGroupsHeight() const {
-  // Three rows of small buttons over the caption band of the group font.
-  const Integer captionHeight = std::abs(Ribbon()->Fonts()->GetGroupHeaderFont()->Height()) + 4;
-  return 3 * 22 + 4 + captionHeight;
+  // A group's full height: three group rows within the group frame and its caption band.
+  TzqRibbonBarPainter* painter = Ribbon()->GroupsPainter();
+  return painter ? painter->GetCollapsedGroupHeight(Ribbon()->Fonts()->GetGroupFont()) : 0;
 }
 
 TRect TzqRibbonViewInfo::GetTabGroupsContentOffsets() const {
@@ -415,6 +417,7 @@ void TzqRibbonViewInfo::CalculateTabGroups() {
   if (!IsTabGroupsVisible() || Ribbon()->IsPopupGroupsMode()) {
     FGroupsDockControlSiteBounds = TRect();
     FTabGroupsDockControlBounds = TRect();
+    if (TzqRibbonGroupsDockControlSiteViewInfo* site = GroupsDockControlSiteViewInfo()) site->Calculate();
     return;
   }
   FGroupsDockControlSiteBounds = GetGroupsDockControlSiteBounds();
@@ -422,6 +425,7 @@ void TzqRibbonViewInfo::CalculateTabGroups() {
   if (TzqRibbonGroupsDockControlSite* site = Ribbon()->GroupsDockControlSite())
     site->SetBoundsRect(FGroupsDockControlSiteBounds);
   for (Integer i = 0; i < Ribbon()->Tabs()->Count(); ++i) Ribbon()->Tabs()->Items(i)->UpdateDockControl();
+  if (TzqRibbonGroupsDockControlSiteViewInfo* site = GroupsDockControlSiteViewInfo()) site->Calculate();
 }
 
 void TzqRibbonViewInfo::CalculateTabsAreaButtons() {
@@ -659,9 +663,9 @@ Integer TzqRibbonViewInfo::GetRibbonHeight() {
 
 void TzqRibbonViewInfo::GetHitInfo(Integer X, Integer Y, TzqRibbonHitInfo& AHitInfo) {
   AHitInfo = TzqRibbonHitInfo();
-  // The groups' scroll buttons answer through the groups site once it has them.
+  TzqRibbonGroupsDockControlSiteViewInfo* site = GroupsDockControlSiteViewInfo();
   if (FTabsViewInfo->GetHitInfo(AHitInfo, X, Y) || FContextsViewInfo->GetHitInfo(AHitInfo, X, Y) ||
-      FTabsAreaButtonsViewInfo->GetHitInfo(AHitInfo, X, Y) || FApplicationButtonViewInfo->GetHitInfo(AHitInfo, X, Y))
+      (site && site->GetHitInfo(AHitInfo, X, Y)) || FTabsAreaButtonsViewInfo->GetHitInfo(AHitInfo, X, Y) || FApplicationButtonViewInfo->GetHitInfo(AHitInfo, X, Y))
     return;
   AHitInfo = TzqRibbonHitInfo();
 }

@@ -61,6 +61,9 @@ TEST_F(RibbonGroupBar, GroupsStandSideBySideInTheirTabsDockWithFrameAndCaption) 
   for (Integer i = 0; i < 3; ++i) {
     EXPECT_EQ(i * row, clipboard->ItemLinks()->Items(i)->ItemRect().Top) << i;
   }
+  // The groups area is exactly as high as a group: the dock holds it whole.
+  EXPECT_EQ(a.Height(), Ribbon->ViewInfo()->GetGroupsHeight());
+  EXPECT_EQ(a.Height(), Home->DockControl()->ClientHeight());
   EXPECT_TRUE(Save("ribbon-groups.png"));
 }
 

@@ -55,9 +55,12 @@ TEST_F(RibbonSkinBridge, AGroupKeepsItsCaptionBandBelowItsContent) {
   EXPECT_EQ(Ribbon->ColorScheme()->GetPartContentOffsets(3), bridge.GetPartContentOffsets(3));
   // The built-in skins draw from their own colour schemes.
   EXPECT_EQ(u"", bridge.GetSkinName());
+  // The band lies inside the group's window: within its frame, 3 pixels above its bottom edge.
+  const TRect frame = Ribbon->ColorScheme()->GetPartContentOffsets(1);
   const TRect band = bridge.GetPartCaptionRect(TRect{10, 0, 90, 80}, 1);
-  EXPECT_EQ(83, band.Bottom);
-  EXPECT_EQ(83 - caption, band.Top);
+  EXPECT_EQ((TRect{10 + frame.Left, 77 - caption, 90 - frame.Right, 77}), band);
+  EXPECT_GE(band.Left, 10);
+  EXPECT_LE(band.Right, 90);
   EXPECT_EQ(TRect(), bridge.GetPartCaptionRect(TRect{10, 0, 90, 80}, 6));
 }
 

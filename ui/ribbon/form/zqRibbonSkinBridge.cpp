@@ -136,8 +136,9 @@ void TzqRibbonSkinBridge::DrawPartCaption(HDC DC, const String& AText, const TRe
 
 TRect TzqRibbonSkinBridge::GetPartCaptionRect(const TRect& R, Integer APart) {
   if (APart != 1 && APart != 1003) return TRect();
+  // R is the group's window: the band lies inside its frame, 3 pixels above its bottom edge.
   const TRect offsets = FRibbon->ColorScheme() ? FRibbon->ColorScheme()->GetPartContentOffsets(APart) : TRect();
-  TRect C{R.Left - offsets.Left, 0, R.Right + offsets.Right, R.Bottom + 3};
+  TRect C{R.Left + offsets.Left, 0, R.Right - offsets.Right, R.Bottom - 3};
   C.Top = C.Bottom - GetGroupCaptionHeight();
   return C;
 }

@@ -1,0 +1,192 @@
+// The quick access group button: where it may stand, the toolbar it may show,
+// how it follows its toolbar, and its drop-down of the group.
+
+#include <gtest/gtest.h>
+
+#include "RibbonGroupsTestUtil.h"
+#include "platform/WinUser.h"
+#include "ui/bars/zqBarLinks.h"
+#include "ui/bars/zqBarServices.h"
+#include "ui/bars/zqBarToolbars.h"
+#include "ui/ribbon/zqRibbonQuickAccessGroupButton.h"
+
+namespace {
+
+class RibbonQuickAccessGroupButton : public TRibbonGroupsTest {
+ protected:
+  void SetUp() override {
+    TRibbonGroupsTest::SetUp();
+    Font = AddGroup(Home, u"Font", {u"Bold", u"Italic", u"Underline"});
+    Paragraph = AddGroup(Home, u"Paragraph", {u"Left", u"Right"});
+    Qat = Bar(u"Qat");
+    Qat->SetVisible(true);
+    Ribbon->QuickAccessToolbar()->SetToolbar(Qat);
+    Plain = Bar(u"Plain");
+    ShowForm();
+  }
+  TzqRibbonQuickAccessGroupButton* NewButton(TzqBar* AToolbar = nullptr) {
+    auto* button =
+        static_cast<TzqRibbonQuickAccessGroupButton*>(Manager->AddItem(TzqRibbonQuickAccessGroupButton::StaticClass()));
+    button->SetToolbar(AToolbar);
+    return button;
+  }
+  // Placed on the quick access toolbar after the checks the toolbar runs.
+  TzqBarItemLink* Place(TzqRibbonQuickAccessGroupButton* AButton) {
+    String error;
+    EXPECT_TRUE(AButton->CanPlaceOnBar(false, Qat, error)) << std::string(error.begin(), error.end());
+    TzqBarItemLink* link = Qat->ItemLinks()->Add(AButton);
+    // The toolbar's window makes the new link's control.
+    if (TzqBarControl* control = Qat->BarControl()) control->RebuildBar(true);
+    Application->ProcessMessages();
+    return link;
+  }
+  // The control that shows ALink on the quick access toolbar's window.
+  TzqRibbonQuickAccessGroupButtonControl* ControlOf(TzqBarItemLink* ALink) {
+    TzqBarItemLinks* links = zqRibbonQuickAccessGroupButton::ToolbarLinks(Qat);
+    for (Integer i = 0; links && i < links->Count(); ++i)
+      if (links->Items(i)->RealItemLink() == ALink)
+        return dynamic_cast<TzqRibbonQuickAccessGroupButtonControl*>(links->Items(i)->Control());
+    return nullptr;
+  }
+  static std::string Text(const String& S) { return std::string(S.begin(), S.end()); }
+  TzqBar* Font = nullptr;
+  TzqBar* Paragraph = nullptr;
+  TzqBar* Qat = nullptr;
+  TzqBar* Plain = nullptr;
+};
+
+TEST_F(RibbonQuickAccessGroupButton, PlacementIsRefusedWithTheThreeTexts) {
+  TzqRibbonQuickAccessGroupButton* font = NewButton(Font);
+  Place(font);
+  TzqRibbonQuickAccessGroupButton* loose = NewButton(Plain);
+  TzqRibbonQuickAccessGroupButton* second = NewButton(Font);
+  struct TCase {
+    const char* Name;
+    TzqRibbonQuickAccessGroupButton* Button;
+    bool InSubMenu;
+    TzqBar* Target;
+    const char* Error;
+  };
+  const TCase cases[] = {
+      {"on an ordinary toolbar", NewButton(Paragraph), false, Plain,
+       "You can place TzqRibbonQuickAccessGroupButton only on TzqRibbonQuickAccessToolbar"},
+      {"in a menu", NewButton(Paragraph), true, nullptr,
+       "You can place TzqRibbonQuickAccessGroupButton only on TzqRibbonQuickAccessToolbar"},
+      {"for a toolbar outside the ribbon", loose, false, Qat,
+       "Quick Access Group Button's Toolbar is not docked in the Ribbon"},
+      {"a second one for the same toolbar", second, false, Qat,
+       "The Quick Access Toolbar already contains GroupButton with the same toolbar"},
+      {"for another group", NewButton(Paragraph), false, Qat, ""},
+      {"without a toolbar", NewButton(), false, Qat, ""},
+  };
+  for (const TCase& c : cases) {
+    String error = u"stale";
+    EXPECT_EQ(c.Error[0] == 0, c.Button->CanPlaceOnBar(c.InSubMenu, c.Target, error)) << c.Name;
+    EXPECT_EQ(c.Error, Text(error)) << c.Name;
+  }
+}
+
+TEST_F(RibbonQuickAccessGroupButton, APlacedButtonTakesOnlyAnotherGroupOfItsRibbon) {
+  TzqRibbonQuickAccessGroupButton* button = NewButton(Font);
+  Place(button);
+  EXPECT_EQ(u"Font", button->GetCaption());
+  EXPECT_TRUE(Ribbon->QuickAccessToolbar()->HasGroupButtonForToolbar(Font));
+  EXPECT_FALSE(Ribbon->QuickAccessToolbar()->HasGroupButtonForToolbar(Paragraph));
+  EXPECT_FALSE(Ribbon->QuickAccessToolbar()->HasGroupButtonForToolbar(nullptr));
+  // Itself counts: the same toolbar again is refused; a toolbar outside the ribbon too.
+  EXPECT_FALSE(button->IsToolbarAcceptable(Font));
+  EXPECT_FALSE(button->IsToolbarAcceptable(Plain));
+  EXPECT_TRUE(button->IsToolbarAcceptable(Paragraph));
+  EXPECT_TRUE(button->IsToolbarAcceptable(nullptr));
+  button->SetToolbar(Plain);
+  EXPECT_EQ(Font, button->Toolbar()) << "refused silently";
+  button->SetToolbar(Paragraph);
+  EXPECT_EQ(Paragraph, button->Toolbar());
+  // The caption is the toolbar's and cannot be set.
+  button->SetCaption(u"Mine");
+  EXPECT_EQ(u"Paragraph", button->GetCaption());
+  button->SetToolbar(nullptr);
+  EXPECT_EQ(u"GroupButton", button->GetCaption());
+}
+
+TEST_F(RibbonQuickAccessGroupButton, TheButtonLosesAToolbarThatLeavesItsGroupOrGoes) {
+  TzqRibbonQuickAccessGroupButton* font = NewButton(Font);
+  TzqRibbonQuickAccessGroupButton* paragraph = NewButton(Paragraph);
+  Place(font);
+  Place(paragraph);
+  // The group lets its toolbar go.
+  Home->Groups()->Items(0)->SetToolBar(nullptr);
+  EXPECT_EQ(nullptr, font->Toolbar());
+  // The toolbar is freed.
+  delete Paragraph;
+  Paragraph = nullptr;
+  EXPECT_EQ(nullptr, paragraph->Toolbar());
+}
+
+TEST_F(RibbonQuickAccessGroupButton, ANewQuickAccessToolbarFreesTheButtonsOfTheOldOne) {
+  TzqRibbonQuickAccessGroupButton* font = NewButton(Font);
+  Place(font);
+  TcxObjectLink* alive = CreateObjectLink(font);
+  TzqBar* other = Bar(u"Other");
+  Ribbon->QuickAccessToolbar()->SetToolbar(other);
+  EXPECT_EQ(nullptr, alive->Ref);
+  DestroyObjectLink(alive);
+  EXPECT_EQ(0, Qat->ItemLinks()->Count());
+}
+
+TEST_F(RibbonQuickAccessGroupButton, WithoutAToolbarItIsDisabledAndDropsNothingDown) {
+  TzqBarItemLink* link = Place(NewButton());
+  auto* control = ControlOf(link);
+  ASSERT_NE(nullptr, control);
+  control->FillDrawParams(true);
+  EXPECT_FALSE(control->DrawParams()->Enabled);
+  control->DropDown(true);
+  EXPECT_FALSE(control->IsDroppedDown());
+  EXPECT_EQ(u"GroupButton", control->GetHintText());
+}
+
+// The quick access toolbar's window is not laid out on the ribbon yet (it
+// stands 0 pixels wide), so the press reaches the button through the call its
+// window makes for a press.
+TEST_F(RibbonQuickAccessGroupButton, APressDropsTheGroupDownBelowTheButtonUntilItClosesUp) {
+  TzqBarItemLink* link = Place(NewButton(Font));
+  auto* control = ControlOf(link);
+  ASSERT_NE(nullptr, control);
+  TzqBarControl* qat = Qat->BarControl();
+  ASSERT_NE(nullptr, qat);
+  control->DoMouseDown(TPoint{2, 2});
+  Application->ProcessMessages();
+  ASSERT_TRUE(control->IsDroppedDown());
+  auto* popup = dynamic_cast<TzqRibbonQuickAccessGroupButtonPopupBarControl*>(control->PopupBarControl());
+  ASSERT_NE(nullptr, popup);
+  ASSERT_TRUE(popup->HandleAllocated());
+  EXPECT_TRUE(IsWindowVisible(popup->Handle()));
+  EXPECT_EQ(control, popup->GroupButtonControl());
+  EXPECT_EQ(Font->ItemLinks()->Count(), popup->ItemLinks()->Count());
+  EXPECT_EQ(u"Font", popup->GetBarCaption());
+  EXPECT_EQ(Ribbon, popup->GetRibbon());
+  // Below the button, from its left edge.
+  const TRect owner = popup->GetOwnerBounds();
+  const TRect drop = ScreenRect(popup);
+  EXPECT_EQ(owner.Bottom, drop.Top);
+  EXPECT_EQ(owner.Left, drop.Left);
+  EXPECT_TRUE(Drv->SaveToPng(popup->Handle(), "ribbon-qat-group-button-dropdown.png"));
+  // A second press while it is open opens no second one.
+  control->DoMouseDown(TPoint{2, 2});
+  EXPECT_EQ(popup, control->PopupBarControl());
+  // Closing up lets the popup go.
+  TcxObjectLink* alive = CreateObjectLink(popup);
+  popup->CloseUp();
+  EXPECT_FALSE(control->IsDroppedDown());
+  Application->ProcessMessages();
+  EXPECT_EQ(nullptr, alive->Ref);
+  DestroyObjectLink(alive);
+}
+
+TEST_F(RibbonQuickAccessGroupButton, TheEditorAddsGroupButtons) {
+  TzqAddGroupButtonEditor editor;
+  EXPECT_EQ(TzqRibbonQuickAccessGroupButton::StaticClass(), editor.ItemClassForCaption(String()));
+  EXPECT_EQ(u"Add Gro&upButton", editor.EntryCaption());
+}
+
+}  // namespace

@@ -1,0 +1,328 @@
+// The quick access group button: the item that stands for a group toolbar on
+// the quick access toolbar, its control that drops the group down, and the
+// popup in which the group shows.
+
+#include "ui/ribbon/zqRibbonQuickAccessGroupButton.h"
+
+#include "core/ScopeGuard.h"
+#include "platform/WinUser.h"
+#include "ui/barext/customize/zqBarStrs.h"
+#include "ui/bars/zqBarLinks.h"
+#include "ui/bars/zqBarManager.h"
+#include "ui/bars/zqBarServices.h"
+#include "ui/bars/zqBarToolbarControl.h"
+#include "ui/bars/zqBarToolbars.h"
+#include "ui/ribbon/zqRibbon.h"
+
+QV_CLASS_IMPL(TzqRibbonQuickAccessGroupButton, TzqBarItem)
+QV_CLASS_IMPL(TzqRibbonQuickAccessGroupButtonControl, TzqBarButtonLikeControl)
+QV_CLASS_IMPL(TzqRibbonQuickAccessGroupButtonPopupBarControl, TzqRibbonCollapsedGroupPopupBarControl)
+QV_CLASS_IMPL(TzqAddGroupButtonEditor, TzqAddSubItemEditor)
+
+namespace zqRibbonQuickAccessGroupButton {
+
+TzqBarItemLinks* ToolbarLinks(TzqBar* ABar) {
+  if (ABar == nullptr) return nullptr;
+  if (TzqBarControl* control = ABar->BarControl(); control && control->ItemLinks()) return control->ItemLinks();
+  return ABar->ItemLinks();
+}
+
+TzqRibbonQuickAccessGroupButton* FindGroupButton(TzqBar* ABar, TzqBar* AToolbar) {
+  TzqBarItemLinks* links = ToolbarLinks(ABar);
+  if (links == nullptr || AToolbar == nullptr) return nullptr;
+  for (Integer i = 0; i < links->Count(); ++i) {
+    auto* button = dynamic_cast<TzqRibbonQuickAccessGroupButton*>(links->Items(i)->Item());
+    if (button && !button->ComponentState().Contains(csDestroying) && button->Toolbar() == AToolbar) return button;
+  }
+  return nullptr;
+}
+
+// The ribbon whose dock holds ABar: its groups or its quick access toolbar.
+TzqCustomRibbon* RibbonOfBar(TzqBar* ABar) {
+  TzqDockControl* dock = ABar ? ABar->RealDockControl() : nullptr;
+  if (auto* groups = dynamic_cast<TzqRibbonGroupsDockControl*>(dock)) return groups->Ribbon();
+  if (auto* qat = dynamic_cast<TzqRibbonQuickAccessDockControl*>(dock)) return qat->Ribbon();
+  return nullptr;
+}
+
+// The toolbar that holds the item's first link.
+TzqBar* FirstLinkBar(TzqBarItem* AItem) {
+  TzqBarItemLink* link = AItem->LinkCount() > 0 ? AItem->GetLinks(0) : nullptr;
+  TzqBarItemLinks* links = link ? link->Owner() : nullptr;
+  return links ? dynamic_cast<TzqBar*>(links->LinksOwner()) : nullptr;
+}
+
+bool IsQuickAccessToolbar(TzqBar* ABar) {
+  TzqCustomRibbon* ribbon = RibbonOfBar(ABar);
+  return ribbon && ribbon->QuickAccessToolbar()->Toolbar() == ABar;
+}
+
+bool IsManagerLoading(TzqBarItem* AItem) {
+  TzqBarManager* manager = AItem->BarManager();
+  return manager && manager->IsLoading();
+}
+
+void RegisterItem() {
+  zqBar::RegisterBarItemClass(TzqRibbonQuickAccessGroupButton::StaticClass(),
+                              TzqRibbonQuickAccessGroupButtonControl::StaticClass(), false);
+}
+
+}  // namespace zqRibbonQuickAccessGroupButton
+
+// ---- the item ---------------------------------------------------------------------------------
+
+TzqRibbonQuickAccessGroupButton::TzqRibbonQuickAccessGroupButton(TComponent* AOwner) : TzqBarItem(AOwner) {}
+
+TzqRibbonQuickAccessGroupButton::~TzqRibbonQuickAccessGroupButton() {
+  if (FToolbar) FToolbar->RemoveFreeNotification(this);
+}
+
+bool TzqRibbonQuickAccessGroupButton::IsToolbarAcceptable(TzqBar* AToolbar) {
+  using namespace zqRibbonQuickAccessGroupButton;
+  if (IsManagerLoading(this) || AToolbar == nullptr || LinkCount() == 0) return true;
+  TzqBar* holder = FirstLinkBar(this);
+  TzqCustomRibbon* ribbon = RibbonOfBar(holder);
+  const bool docked = ribbon && dynamic_cast<TzqRibbonGroupsDockControl*>(AToolbar->RealDockControl()) &&
+                      RibbonOfBar(AToolbar) == ribbon;
+  // The item itself counts: assigning the same toolbar again is refused.
+  return docked && FindGroupButton(holder, AToolbar) == nullptr;
+}
+
+void TzqRibbonQuickAccessGroupButton::SetToolbar(TzqBar* Value) {
+  if (Value == FToolbar || !IsToolbarAcceptable(Value)) return;
+  if (FToolbar) FToolbar->RemoveFreeNotification(this);
+  FToolbar = Value;
+  if (Value) Value->FreeNotification(this);
+  RepaintControls();
+}
+
+void TzqRibbonQuickAccessGroupButton::Notification(TComponent* AComponent, TOperation Operation) {
+  TzqBarItem::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == FToolbar) {
+    FToolbar = nullptr;
+    if (!ComponentState().Contains(csDestroying)) RepaintControls();
+  }
+}
+
+String TzqRibbonQuickAccessGroupButton::GetCaption() {
+  return FToolbar ? FToolbar->Caption() : String(u"GroupButton");
+}
+
+bool TzqRibbonQuickAccessGroupButton::CanPlaceOnBar(bool InSubMenu, TObject* ABar, String& AErrorText) {
+  using namespace zqRibbonQuickAccessGroupButton;
+  AErrorText.clear();
+  if (IsManagerLoading(this)) return true;
+  auto* bar = dynamic_cast<TzqBar*>(ABar);
+  if (InSubMenu || !IsQuickAccessToolbar(bar)) {
+    AErrorText = ResolveResourceString(&zqSBAR_CANTPLACEQUICKACCESSGROUPBUTTON);
+    return false;
+  }
+  if (FToolbar && (!dynamic_cast<TzqRibbonGroupsDockControl*>(FToolbar->RealDockControl()) ||
+                   FToolbar->GetBarManager() != BarManager())) {
+    AErrorText = ResolveResourceString(&zqSBAR_QUICKACCESSGROUPBUTTONTOOLBARNOTDOCKEDINRIBBON);
+    return false;
+  }
+  if (FToolbar && FindGroupButton(bar, FToolbar)) {
+    AErrorText = ResolveResourceString(&zqSBAR_QUICKACCESSALREADYHASGROUPBUTTON);
+    return false;
+  }
+  return true;
+}
+
+// ---- the item control -------------------------------------------------------------------------
+
+TzqRibbonQuickAccessGroupButtonControl::~TzqRibbonQuickAccessGroupButtonControl() {
+  TzqBarPopupControl* popup = FPopupBarControl;
+  FPopupBarControl = nullptr;
+  if (auto* own = dynamic_cast<TzqRibbonQuickAccessGroupButtonPopupBarControl*>(popup)) own->ForgetGroupButton();
+  delete popup;
+}
+
+void TzqRibbonQuickAccessGroupButtonControl::FillDrawParams(bool AFull) {
+  TzqBarButtonLikeControl::FillDrawParams(AFull);
+  TzqBarItemControlDrawParams* p = DrawParams();
+  TzqBarManager* manager = GetBarManager();
+  const bool designing = manager && manager->Designing();
+  TzqRibbonQuickAccessGroupButton* item = Item();
+  p->DroppedDown = IsDroppedDown();
+  p->IsDropDown = true;
+  p->Enabled = p->Enabled && (designing || (item && item->Toolbar()));
+}
+
+String TzqRibbonQuickAccessGroupButtonControl::GetHintText() {
+  TzqRibbonQuickAccessGroupButton* item = Item();
+  return item ? item->GetCaption() : String();
+}
+
+TzqBarItemControlViewStructure TzqRibbonQuickAccessGroupButtonControl::GetViewLevelPaintStyle() {
+  // The caption on every view level.
+  return TzqBarItemControlViewStructure{cpText};
+}
+
+bool TzqRibbonQuickAccessGroupButtonControl::AcceptsActivation() {
+  TzqBarManager* manager = GetBarManager();
+  return !(manager && manager->Designing()) && TzqBarButtonLikeControl::AcceptsActivation();
+}
+
+void TzqRibbonQuickAccessGroupButtonControl::DoMouseDown(const TPoint& P) {
+  TzqBarButtonLikeControl::DoMouseDown(P);
+  DoActivate(true);
+}
+
+void TzqRibbonQuickAccessGroupButtonControl::DoActivate(bool AByMouse, bool) {
+  if (!FParent || !AcceptsActivation()) return;
+  if (IsDroppedDown()) return;
+  if (!FParent->IsDowned()) FParent->SetDowned(true);
+  if (!FParent->IsActive()) FParent->SetIsActive(true);
+  if (FParent->IsDowned()) DropDown(AByMouse);
+}
+
+void TzqRibbonQuickAccessGroupButtonControl::ExecuteClick(bool AByMouse) { DoActivate(AByMouse); }
+
+void TzqRibbonQuickAccessGroupButtonControl::DropDown(bool) {
+  TzqRibbonQuickAccessGroupButton* item = Item();
+  if (FPopupBarControl || !item || !item->Toolbar() || !FParent || !FParent->HandleAllocated()) return;
+  auto* popup = TzqRibbonQuickAccessGroupButtonPopupBarControl::CreateForPopup(this);
+  if (popup == nullptr) return;
+  FPopupBarControl = popup;
+  const TRect R = GetItemBounds();
+  const TPoint a = FParent->ClientToScreen(R.TopLeft());
+  const TRect owner{a.X, a.Y, a.X + R.Width(), a.Y + R.Height()};
+  if (TzqBarDesignController* controller = zqBar::SharedDesignController())
+    controller->ShowQuickControl(popup, owner);
+  else
+    popup->Popup(owner);
+  Repaint();
+}
+
+void TzqRibbonQuickAccessGroupButtonControl::CloseUp(bool AHideMenu) {
+  TzqBarButtonLikeControl::CloseUp(AHideMenu);
+  TzqBarPopupControl* popup = FPopupBarControl;
+  if (popup == nullptr) return;
+  FPopupBarControl = nullptr;
+  // Its own message handling may still run: the popup goes once it is back in the queue.
+  if (auto* own = dynamic_cast<TzqRibbonQuickAccessGroupButtonPopupBarControl*>(popup)) own->ForgetGroupButton();
+  if (popup->HandleAllocated())
+    popup->Release();
+  else
+    delete popup;
+  Repaint();
+}
+
+// ---- the popup --------------------------------------------------------------------------------
+
+TzqRibbonQuickAccessGroupButtonPopupBarControl::~TzqRibbonQuickAccessGroupButtonPopupBarControl() {
+  if (FGroupButtonControl) FGroupButtonControl->ForgetPopup(this);
+}
+
+TzqRibbonQuickAccessGroupButtonPopupBarControl* TzqRibbonQuickAccessGroupButtonPopupBarControl::CreateForPopup(
+    TzqRibbonQuickAccessGroupButtonControl* AGroupButtonControl) {
+  TzqBar* toolbar = AGroupButtonControl->Item() ? AGroupButtonControl->Item()->Toolbar() : nullptr;
+  TzqBarManager* manager = toolbar ? toolbar->BarManager() : nullptr;
+  if (manager == nullptr) return nullptr;
+  auto* popup = new TzqRibbonQuickAccessGroupButtonPopupBarControl(manager);
+  popup->FGroupButtonControl = AGroupButtonControl;
+  popup->InitPopup(AGroupButtonControl->Parent(), toolbar);
+  return popup;
+}
+
+void TzqRibbonQuickAccessGroupButtonPopupBarControl::InitPopup(TCustomzqBarControl* AParentBar,
+                                                               TzqBar* AMasterBar) {
+  TzqRibbonCollapsedGroupPopupBarControl::InitPopup(AParentBar, AMasterBar);
+  // The group and its ribbon come from the toolbar's dock, not from the bar that opened it.
+  auto* dock = AMasterBar ? dynamic_cast<TzqRibbonGroupsDockControl*>(AMasterBar->RealDockControl()) : nullptr;
+  TzqRibbonTab* tab = dock ? dock->Tab() : nullptr;
+  FRibbon = tab ? tab->Ribbon() : nullptr;
+  FGroup = nullptr;
+  for (Integer i = 0; tab && i < tab->Groups()->Count(); ++i)
+    if (tab->Groups()->Items(i)->ToolBar() == AMasterBar) FGroup = tab->Groups()->Items(i);
+}
+
+TRect TzqRibbonQuickAccessGroupButtonPopupBarControl::GetOwnerBounds() {
+  TCustomzqBarControl* parent = ParentBar();
+  if (!FGroupButtonControl || !parent || !parent->HandleAllocated()) return TRect{};
+  const TRect R = FGroupButtonControl->GetItemBounds();
+  const TPoint a = parent->ClientToScreen(R.TopLeft());
+  return TRect{a.X, a.Y, a.X + R.Width(), a.Y + R.Height()};
+}
+
+void TzqRibbonQuickAccessGroupButtonPopupBarControl::CloseUp() {
+  if (FGroupButtonControl && FGroupButtonControl->PopupBarControl() == this) {
+    // The button lets the popup go.
+    TzqRibbonQuickAccessGroupButtonControl* button = FGroupButtonControl;
+    TCustomzqBarControl* parent = ParentBar();
+    // The press that closes the popup over its button must not open it again.
+    if (parent && parent->HandleAllocated() && GetKeyState(VK_LBUTTON) < 0) {
+      const TRect owner = GetOwnerBounds();
+      POINT p{};
+      GetCursorPos(&p);
+      if (p.X >= owner.Left && p.X < owner.Right && p.Y >= owner.Top && p.Y < owner.Bottom)
+        parent->SetIgnoreMouseClick(true);
+    }
+    if (parent && parent->IsActive()) parent->SetIsActive(false);
+    button->CloseUp(false);
+    return;
+  }
+  TzqRibbonCollapsedGroupPopupBarControl::CloseUp();
+}
+
+bool TzqRibbonQuickAccessGroupButtonPopupBarControl::CanChangeActiveState() {
+  return !FIsActiveChangeLocked && TzqRibbonCollapsedGroupPopupBarControl::CanChangeActiveState();
+}
+
+TzqBarBehaviorOptions TzqRibbonQuickAccessGroupButtonPopupBarControl::GetBehaviorOptions() {
+  TzqBarBehaviorOptions options = TzqRibbonCollapsedGroupPopupBarControl::GetBehaviorOptions();
+  options.Include(bboNeedsFocusWhenActive);
+  return options;
+}
+
+void TzqRibbonQuickAccessGroupButtonPopupBarControl::WndProc(TMessage& Message) {
+  switch (Message.Msg) {
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN: {
+      FIsActiveChangeLocked = true;
+      auto unlock = ScopeExit([&] { FIsActiveChangeLocked = false; });
+      TzqRibbonCollapsedGroupPopupBarControl::WndProc(Message);
+      return;
+    }
+    default:
+      break;
+  }
+  TzqRibbonCollapsedGroupPopupBarControl::WndProc(Message);
+}
+
+// ---- the designer's entry ---------------------------------------------------------------------
+
+TClass TzqAddGroupButtonEditor::ItemClassForCaption(const String&) {
+  return TzqRibbonQuickAccessGroupButton::StaticClass();
+}
+
+String TzqAddGroupButtonEditor::EntryCaption() { return ResolveResourceString(&zqSBAR_CP_ADDGROUPBUTTON); }
+
+// ---- what the quick access toolbar and the groups ask of the buttons ----------------------------
+
+bool TzqRibbonQuickAccessToolbar::HasGroupButtonForToolbar(TzqBar* AToolbar) {
+  return FToolbar && AToolbar && zqRibbonQuickAccessGroupButton::FindGroupButton(FToolbar, AToolbar);
+}
+
+void TzqRibbonQuickAccessToolbar::UpdateGroupButton(TzqBar* AToolbar, bool AReset) {
+  TzqRibbonQuickAccessGroupButton* button = zqRibbonQuickAccessGroupButton::FindGroupButton(FToolbar, AToolbar);
+  if (button == nullptr) return;
+  if (AReset)
+    button->SetToolbar(nullptr);
+  else
+    button->RepaintControls();
+}
+
+namespace zqRibbonQuickAccessGroupButton {
+
+void FreeGroupButtons(TzqBar* AToolbar) {
+  TzqBarItemLinks* links = AToolbar ? AToolbar->ItemLinks() : nullptr;
+  for (Integer i = links ? links->Count() - 1 : -1; i >= 0; --i) {
+    if (i >= links->Count()) continue;
+    auto* button = dynamic_cast<TzqRibbonQuickAccessGroupButton*>(links->Items(i)->Item());
+    if (button && !button->ComponentState().Contains(csDestroying)) delete button;
+  }
+}
+
+}  // namespace zqRibbonQuickAccessGroupButton
