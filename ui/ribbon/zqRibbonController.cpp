@@ -327,9 +327,12 @@ void TzqRibbonController::ScrollStep(bool AFirst) {
     case rhtTabScrollRight: tabs->SetScrollPosition(tabs->ScrollPosition() + step); break;
     case rhtGroupScrollLeft:
     case rhtGroupScrollRight:
-      if (TzqRibbonTab* tab = Ribbon()->ActiveTab(); tab && tab->DockControl())
-        tab->DockControl()->ViewInfo()->ScrollGroups(FScrollKind == rhtGroupScrollLeft,
-                                                     ViewInfo()->TabGroupsDockControlBounds().Width());
+      if (TzqRibbonTab* tab = Ribbon()->ActiveTab(); tab && tab->DockControl()) {
+        // The right button moves the row left, within the site less the groups' content offsets.
+        const TRect offsets = ViewInfo()->GetTabGroupsContentOffsets();
+        const Integer room = Ribbon()->GroupsDockControlSite()->Width() - offsets.Left - offsets.Right;
+        tab->DockControl()->ViewInfo()->ScrollGroups(FScrollKind == rhtGroupScrollRight, room);
+      }
       break;
     default: break;
   }

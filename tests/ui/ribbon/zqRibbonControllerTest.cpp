@@ -13,6 +13,7 @@
 #include "ui/bars/zqBarControl.h"
 #include "ui/bars/zqBarServices.h"
 #include "ui/ribbon/zqRibbonController.h"
+#include "ui/ribbon/zqRibbonGroupsSite.h"
 #include "ui/ribbon/zqRibbonTabGroupsPopup.h"
 
 namespace {
@@ -278,6 +279,13 @@ TEST_F(RibbonControllerScroll, HoldingATabScrollButtonSteps14ThenAfter400ms3Ever
   EXPECT_FALSE(C()->ScrollTimer()->Enabled());
   Wait(100);
   EXPECT_EQ(26, Tabs()->ScrollPosition());
+  // Hovered, the button shows hot once its fade is over.
+  SetActiveWindow(Form->Handle());
+  Drv->MoveMouse(right.X, right.Y);
+  Pump();
+  Wait(300);
+  EXPECT_EQ(rhtTabScrollRight, C()->HotObject());
+  EXPECT_TRUE(Save("ribbon-controller-hot-tab-scroll.png"));
   // The left button goes back the same way.
   ASSERT_TRUE(Tabs()->ScrollButtons().Contains(rsbLeft));
   const TPoint left = ScrollButton(rsbLeft);
@@ -295,6 +303,61 @@ TEST_F(RibbonControllerScroll, HoldingATabScrollButtonSteps14ThenAfter400ms3Ever
   EXPECT_FALSE(C()->ScrollTimer()->Enabled());
   Drv->ReleaseButton();
   Pump();
+}
+
+// Six groups that neither shrink nor collapse, 20 pixels wider than their room.
+class RibbonControllerGroupsScroll : public TRibbonGroupsTest {
+ protected:
+  void SetUp() override {
+    TRibbonGroupsTest::SetUp();
+    for (const char16_t* name : {u"Clipboard", u"Font", u"Paragraph", u"Styles", u"Editing", u"Review"}) {
+      AddGroup(Home, name, {u"Align Left", u"Centre", u"Align Right"});
+      Home->Groups()->Items(Home->Groups()->Count() - 1)->SetCanCollapse(false);
+    }
+    ShowForm();
+    const Integer total = DockInfo(Home)->TotalGroupsWidth();
+    const Integer room = Ribbon->ViewInfo()->TabGroupsDockControlBounds().Width();
+    Form->SetBounds(Form->Left(), Form->Top(), Form->Width() + total - 20 - room, Form->Height());
+    Application->ProcessMessages();
+  }
+  TzqRibbonController* C() { return Ribbon->Controller(); }
+  TzqRibbonGroupsDockControlSite* Site() { return Ribbon->GroupsDockControlSite(); }
+  TPoint GroupsButton(TzqRibbonScrollButton AButton) {
+    return Site()->ClientToScreen(Centre(Site()->ViewInfo()->GetScrollButtonBounds(AButton)));
+  }
+  void Wait(Integer AMs) {
+    for (Integer t = 0; t < AMs; ++t) {
+      qvClock::Advance(1000);
+      Application->ProcessMessages();
+    }
+  }
+};
+
+TEST_F(RibbonControllerGroupsScroll, HoldingAGroupsButtonScrollsTenPixelsAStepAndShowsItPressedMeanwhile) {
+  ASSERT_TRUE(TzqRibbonScrollButtons{rsbRight} == Site()->ViewInfo()->TabGroupsScrollButtons());
+  const TPoint right = GroupsButton(rsbRight);
+  Drv->MoveMouse(right.X, right.Y);
+  Drv->PressButton();
+  Application->ProcessMessages();
+  EXPECT_EQ(rhtGroupScrollRight, C()->ScrollKind());
+  EXPECT_EQ(-10, DockInfo(Home)->ScrollPosition());
+  Wait(400);
+  EXPECT_EQ(-20, DockInfo(Home)->ScrollPosition());
+  Drv->ReleaseButton();
+  Application->ProcessMessages();
+  EXPECT_EQ(rhtNone, C()->ScrollKind());
+  // The left button: pressed while it scrolls, and only then.
+  const TPoint left = GroupsButton(rsbLeft);
+  Drv->MoveMouse(left.X, left.Y);
+  Drv->PressButton();
+  Application->ProcessMessages();
+  EXPECT_EQ(rhtGroupScrollLeft, C()->ScrollKind());
+  EXPECT_EQ(-10, DockInfo(Home)->ScrollPosition());
+  EXPECT_TRUE(Save("ribbon-controller-pressed-groups-button.png"));
+  Drv->ReleaseButton();
+  Application->ProcessMessages();
+  EXPECT_EQ(rhtNone, C()->ScrollKind());
+  EXPECT_EQ(-10, DockInfo(Home)->ScrollPosition());
 }
 
 // ---- the wheel ---------------------------------------------------------------------------------
