@@ -32,6 +32,10 @@ class TControllerTestAppMenu : public TComponent, public IzqRibbonApplicationMen
     PressedWhileOpen = ARibbon->ViewInfo()->ApplicationButtonViewInfo()->IsPressed();
     SecondCallWhileOpen = ARibbon->ApplicationMenuPopup();
     ActiveWhileOpen = ARibbon->Controller()->IsApplicationMenuActive();
+    // The notices an open menu hears.
+    ARibbon->RibbonFormResized();
+    SendMessage(ARibbon->Handle(), 0x80CD, 0, 0);
+    SendMessage(ARibbon->Handle(), 0x80CE, 0, 0);
     return true;
   }
   void RibbonFormResized() override { ++Resizes; }
@@ -214,9 +218,14 @@ TEST_F(RibbonController, TheApplicationMenu) {
   EXPECT_FALSE(Ribbon->ViewInfo()->ApplicationButtonViewInfo()->IsPressed());
   EXPECT_EQ(rhtNone, C()->PressedObject());
   EXPECT_FALSE(C()->IsApplicationMenuActive());
-  // The private notices reach an open menu only.
+  EXPECT_EQ(1, menu->Resizes);
+  EXPECT_EQ(1, menu->ByKeyboard);
+  EXPECT_EQ(1, menu->ByKeyTip);
+  // The notices reach an open menu only.
   SendMessage(Ribbon->Handle(), 0x80CD, 0, 0);
-  EXPECT_EQ(0, menu->ByKeyboard);
+  Ribbon->RibbonFormResized();
+  EXPECT_EQ(1, menu->ByKeyboard);
+  EXPECT_EQ(1, menu->Resizes);
   // A handler that takes the click: nothing opens, nothing stays pressed.
   Integer asked = 0;
   Ribbon->OnApplicationMenuClick = [&](TzqCustomRibbon*, bool& AHandled) {
@@ -422,6 +431,35 @@ TEST_F(RibbonController, ABarControlInMenuModeKeepsTheWheelFromTheRibbon) {
   EXPECT_TRUE(Home->Active());
   zqBar::SetCurrentBarControl(nullptr);
   EXPECT_EQ(3, zqBar::GetMouseWheelTargetKind());
+}
+
+TEST_F(RibbonController, ACollapsedGroupsDropDownKeepsTheWheel) {
+  for (const char16_t* name : {u"Clipboard", u"Paragraph", u"Styles", u"Editing"})
+    AddGroup(Home, name, {u"Align Left", u"Centre", u"Align Right", u"Justify", u"Line Spacing"});
+  Form->SetBounds(Form->Left(), Form->Top(), 330, Form->Height());
+  Pump();
+  TzqRibbonGroupBarControl* group = nullptr;
+  for (Integer i = 0; i < Home->Groups()->Count() && !group; ++i)
+    if (auto* window = Window(Home->Groups()->Items(i)->ToolBar()); window && window->Collapsed()) group = window;
+  ASSERT_NE(nullptr, group);
+  const TPoint button = Centre(ScreenRect(group));
+  Click(button);
+  ASSERT_NE(nullptr, group->QuickPopup());
+  ASSERT_TRUE(group->QuickPopup()->HandleAllocated());
+  EXPECT_FALSE(C()->MouseWheelDown({}, TPoint{-1, -1}));
+  const TPoint inside = Centre(ScreenRect(group->QuickPopup()));
+  Drv->MoveMouse(inside.X, inside.Y);
+  Drv->Wheel(-120);
+  Pump();
+  EXPECT_TRUE(Home->Active());
+  // Closed, the wheel over the groups switches again.
+  // A click on the form below the ribbon closes it.
+  Click(Form->ClientToScreen(TPoint{20, Form->ClientHeight() - 20}));
+  ASSERT_TRUE(group->QuickPopup() == nullptr || !IsWindowVisible(group->QuickPopup()->Handle()));
+  Drv->MoveMouse(button.X, button.Y);
+  Drv->Wheel(-120);
+  Pump();
+  EXPECT_TRUE(View->Active());
 }
 
 // ---- hot tracking and hints --------------------------------------------------------------------
