@@ -12,6 +12,8 @@
 #include "ui/barext/hints/zqScreenTip.h"
 #include "ui/bars/zqBarControl.h"
 #include "ui/bars/zqBarServices.h"
+#include "ui/barext/customize/zqBarDesignController.h"
+#include "ui/bars/zqBarPopupMenu.h"
 #include "ui/ribbon/zqRibbonController.h"
 #include "ui/ribbon/zqRibbonGroupsSite.h"
 #include "ui/ribbon/zqRibbonTabGroupsPopup.h"
@@ -203,6 +205,60 @@ TEST_F(RibbonController, ContextHeaders) {
   Click(OnScreen(header));
   EXPECT_TRUE(Ribbon->ShowTabGroups());
   EXPECT_TRUE(format->Active());
+}
+
+// A designer that selects what it is told.
+class TControllerTestDesigner : public IzqBarDesigner {
+ public:
+  bool CanDeleteComponent(TComponent*) override { return false; }
+  void GetSelection(TList*) override {}
+  TzqBarSelectionStatus GetSelectionStatus(TPersistent* AObject) override {
+    return AObject == Selected ? ssActiveSelected : ssUnselected;
+  }
+  bool IsComponentSelected(TPersistent* AObject) override { return AObject == Selected; }
+  void SelectComponent(TPersistent* AObject, TzqBarSelectionOperation) override { Selected = AObject; }
+  void SetSelection(TList*) override {}
+  void ShowDefaultEventHandler(TComponent*) override {}
+  String UniqueName(const String& ABaseName) override { return ABaseName; }
+  TPersistent* Selected = nullptr;
+};
+
+TEST_F(RibbonController, AtDesignTimeATabClickSelectsTheTabAndARightClickOffersTabsAndGroups) {
+  TControllerTestDesigner designer;
+  Manager->SetDesigner(&designer);
+  auto undo = ScopeExit([&] {
+    Ribbon->SetDesigning(false, false);
+    Manager->SetDesigner(nullptr);
+  });
+  Ribbon->SetDesigning(true, false);
+  Pump();
+  Click(TabAt(View));
+  EXPECT_TRUE(View->Active());
+  EXPECT_EQ(View, designer.Selected);
+  // A double click minimizes nothing at design time.
+  DblClick(TabAt(View));
+  EXPECT_TRUE(Ribbon->ShowTabGroups());
+  Wait(600);
+  Click(TabAt(Insert), mbRight);
+  EXPECT_TRUE(Insert->Active());
+  TzqBarDesignControllerEx* controller = zqBarDesignController::Controller();
+  ASSERT_NE(nullptr, controller->CustomizationPopup());
+  TzqBarItemLinks* links = controller->CustomizationPopup()->ItemLinks();
+  std::vector<String> entries;
+  for (Integer i = 0; i < links->Count(); ++i) entries.push_back(links->Items(i)->Item()->Caption());
+  std::vector<String> want{u"Add Tab", u"Add Empty Group", u"Add Group With Toolbar"};
+  if (controller->LastSelectedItem()) want.insert(want.begin() + 1, u"Delete Tab");
+  EXPECT_EQ(want, entries);
+  // Only the empty group begins a group of entries.
+  for (Integer i = 0; i < links->Count(); ++i)
+    EXPECT_EQ(entries[size_t(i)] == u"Add Empty Group", links->Items(i)->BeginGroup()) << i;
+  TzqBarItem* addTab = links->Items(0)->Item();
+  Drv->PressKey(VK_ESCAPE);
+  Pump();
+  const Integer tabs = Ribbon->Tabs()->Count();
+  addTab->Click();
+  Pump();
+  EXPECT_EQ(tabs + 1, Ribbon->Tabs()->Count());
 }
 
 // ---- the application menu ----------------------------------------------------------------------
