@@ -260,6 +260,7 @@ void TzqRibbonController::SetHotObject(TzqRibbonHitTest Value) {
   if (FHotObject == Value) return;
   const TzqRibbonHitTest old = FHotObject;
   FHotObject = Value;
+  // Every fading helper hears of the change; its own kinds fade.
   TzqCustomRibbon* ribbon = Ribbon();
   for (Integer i = 0; i < ribbon->FadingHelperCount(); ++i)
     if (auto* helper = dynamic_cast<TzqRibbonElementCustomFadingHelper*>(ribbon->GetFadingHelper(i)))

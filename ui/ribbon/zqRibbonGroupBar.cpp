@@ -149,13 +149,17 @@ bool TzqRibbonCustomBarControl::IsMouseTrackingSuppressed(bool ACheckUnmoved) {
   if (bar && !zqBar::IsLiveBarControl(bar)) bar = nullptr;
   if (!bar)
     if (TzqBarDesignController* controller = zqBar::SharedDesignController()) bar = controller->QuickControl();
-  TzqBarItemControl* selected = bar ? bar->SelectedItemControl() : nullptr;
-  if (!selected || !selected->IsDroppedDown()) return false;
-  if (!bar->HandleAllocated()) return true;
-  const TRect R = selected->GetItemBounds();
-  const TPoint a = bar->ClientToScreen(R.TopLeft());
-  return !zqRibbonGroupBarImpl::PointIn(TRect{a.X, a.Y, a.X + R.Width(), a.Y + R.Height()},
-                                        zqRibbonGroupBarImpl::CursorPos());
+  // The open drop-down may belong to a bar further up the chain of the active one (a menu's own bar).
+  for (; bar; bar = bar->ParentBar()) {
+    TzqBarItemControl* selected = bar->SelectedItemControl();
+    if (!selected || !selected->IsDroppedDown()) continue;
+    if (!bar->HandleAllocated()) return true;
+    const TRect R = selected->GetItemBounds();
+    const TPoint a = bar->ClientToScreen(R.TopLeft());
+    return !zqRibbonGroupBarImpl::PointIn(TRect{a.X, a.Y, a.X + R.Width(), a.Y + R.Height()},
+                                          zqRibbonGroupBarImpl::CursorPos());
+  }
+  return false;
 }
 
 void TzqRibbonCustomBarControl::WndProc(TMessage& Message) {

@@ -59,7 +59,7 @@ bool IsQuickAccessToolbar(TzqBar* ABar) {
 
 bool IsManagerLoading(TzqBarItem* AItem) {
   TzqBarManager* manager = AItem->BarManager();
-  return manager && manager->IsLoading();
+  return manager && manager->IsLoadingOrJustLoaded();
 }
 
 void RegisterItem() {

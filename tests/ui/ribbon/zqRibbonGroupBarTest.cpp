@@ -67,6 +67,37 @@ TEST_F(RibbonGroupBar, GroupsStandSideBySideInTheirTabsDockWithFrameAndCaption) 
   EXPECT_TRUE(Save("ribbon-groups.png"));
 }
 
+TEST_F(RibbonGroupBar, AnOpenMenuOfOneGroupKeepsTheOtherGroupsFromHotTracking) {
+  TzqBar* clipboard = AddGroup(Home, u"Clipboard", {});
+  auto* paste = static_cast<TzqBarSubItem*>(Manager->AddItem(TzqBarSubItem::StaticClass()));
+  paste->SetCaption(u"Paste");
+  auto* special = static_cast<TzqBarButton*>(Manager->AddItem(TzqBarButton::StaticClass()));
+  special->SetCaption(u"Paste Special");
+  paste->ItemLinks()->Add(special);
+  clipboard->ItemLinks()->Add(paste);
+  TzqBar* font = AddGroup(Home, u"Font", {u"Bold", u"Italic"});
+  ShowForm();
+  TzqBarItemControl* pasteControl = clipboard->BarControl()->ItemLinks()->Items(0)->Control();
+  ASSERT_NE(nullptr, pasteControl);
+  const TPoint onPaste = clipboard->BarControl()->ClientToScreen(Centre(pasteControl->GetItemBounds()));
+  const TPoint onFont = Centre(ClientScreenRect(Window(font)));
+  Drv->MoveMouse(onFont.X, onFont.Y);
+  Application->ProcessMessages();
+  EXPECT_FALSE(Window(font)->IsMouseTrackingSuppressed(false)) << "nothing open";
+  Drv->Click(onPaste.X, onPaste.Y);
+  Application->ProcessMessages();
+  ASSERT_TRUE(pasteControl->IsDroppedDown());
+  Drv->MoveMouse(onFont.X, onFont.Y);
+  Application->ProcessMessages();
+  EXPECT_TRUE(Window(font)->IsMouseTrackingSuppressed(false)) << "the menu is open away from the mouse";
+  Drv->MoveMouse(onPaste.X, onPaste.Y);
+  Application->ProcessMessages();
+  EXPECT_FALSE(Window(clipboard)->IsMouseTrackingSuppressed(false)) << "over the open menu's own item";
+  Drv->PressKey(VK_ESCAPE);
+  Drv->PressKey(VK_ESCAPE);
+  Application->ProcessMessages();
+}
+
 TEST_F(RibbonGroupBar, TheLauncherArrowGrowsInTwelfthsOfTheButton) {
   // n = max(1, round((side - 4) / 12)), halves to even; 12 n pixels while n < 2, else 11 n.
   const std::pair<TSize, Integer> cases[] = {

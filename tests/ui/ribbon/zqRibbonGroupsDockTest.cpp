@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "RibbonGroupsTestUtil.h"
+#include "RibbonSkinTestUtil.h"
 #include "platform/WinGdi.h"
 #include "platform/WinUser.h"
 #include "ui/ribbon/zqRibbonBarPainter.h"
@@ -204,6 +205,39 @@ TEST_F(RibbonTabGroupsPopup, TheMonitorUnderTheMouseClipsTheTabRow) {
   Application->ProcessMessages();
   EXPECT_EQ(TabRowOnScreen().Left, ScreenRect(Popup()).Left);
   EXPECT_EQ(1024, ScreenRect(Popup()).Right);
+}
+
+// Records the glyph the minimize button asks for.
+class TMinimizeGlyphSkin : public qvRibbonTest::TRibbonFlatBaseSkin {
+ public:
+  TMinimizeGlyphSkin() : TRibbonFlatBaseSkin(rs2010) {}
+  void DrawMinimizeRibbonButtonGlyph(HDC, const TRect&, TcxButtonState, TzqRibbonMinimizeButtonGlyph AGlyph) override {
+    Glyphs.push_back(AGlyph);
+  }
+  std::vector<TzqRibbonMinimizeButtonGlyph> Glyphs;
+};
+
+TEST_F(RibbonTabGroupsPopup, TheMinimizeButtonShowsAPinWhileTheGroupsArePoppedUp) {
+  TMinimizeGlyphSkin skin;
+  skin.InitializeSkin();
+  Ribbon->SetColorScheme(&skin);
+  // The ribbon lets go of the skin before it goes, whatever fails.
+  struct TRestore {
+    TTestRibbon* R;
+    ~TRestore() { R->SetColorSchemeName(u"Blue"); }
+  } restore{Ribbon};
+  auto Glyph = [&] {
+    skin.Glyphs.clear();
+    RedrawWindow(Ribbon->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    return skin.Glyphs.empty() ? TzqRibbonMinimizeButtonGlyph(-1) : skin.Glyphs.back();
+  };
+  EXPECT_EQ(rmbRestore, Glyph()) << "minimized";
+  OpenPopup();
+  EXPECT_EQ(rmbPin, Glyph()) << "popped up";
+  Ribbon->CloseTabGroupsPopupWindow();
+  Ribbon->SetShowTabGroups(true);
+  Application->ProcessMessages();
+  EXPECT_EQ(rmbMinimize, Glyph()) << "shown";
 }
 
 TEST_F(RibbonTabGroupsPopup, EscapeClosesIt) {

@@ -14,6 +14,8 @@
 #include "ui/ribbon/zqRibbonBarPainter.h"
 #include "ui/ribbon/zqRibbonController.h"
 #include "ui/ribbon/zqRibbonGroupsSite.h"
+#include "ui/ribbon/zqRibbonQuickAccessGroupButton.h"
+#include "ui/bars/zqBarLinks.h"
 
 namespace {
 
@@ -97,25 +99,37 @@ TEST_F(RibbonGroupsSite, WithoutAShownRowOfTooManyGroupsThereAreNoButtonsAndNoSu
 }
 
 TEST_F(RibbonGroupsSite, TheLeftButtonIsDrawnPressedOnlyWhileTheGroupsScrollLeft) {
+  // At the right end: the left button's step back leaves it in place.
+  ScrollLeft();
   ScrollLeft();
   const TRect left = SiteInfo()->GetScrollButtonBounds(rsbLeft);
   auto Pixels = [&] {
-    EXPECT_TRUE(Drv->SaveToPng(Form->Handle(), "ribbon-groups-site-buttons.png"));
     std::vector<COLORREF> got;
     HDC dc = GetDC(Site()->Handle());
     for (Integer y = left.Top + 2; y < left.Bottom - 2; y += 7) got.push_back(GetPixel(dc, left.Left + 2, y));
     ReleaseDC(Site()->Handle(), dc);
     return got;
   };
+  const TPoint onLeft = Site()->ClientToScreen(Centre(left));
+  const TPoint away = Site()->ClientToScreen(TPoint{Site()->ClientWidth() / 2, 5});
+  Drv->MoveMouse(away.X, away.Y);
+  Application->ProcessMessages();
   const std::vector<COLORREF> normal = Pixels();
-  Ribbon->Controller()->SetScrollKind(rhtGroupScrollRight);
+  // Held on the left button: drawn pressed until released.
+  Drv->MoveMouse(onLeft.X, onLeft.Y);
+  Drv->PressButton();
   Application->ProcessMessages();
-  EXPECT_EQ(normal, Pixels()) << "scrolling right leaves the left button up";
-  Ribbon->Controller()->SetScrollKind(rhtGroupScrollLeft);
+  EXPECT_EQ(rhtGroupScrollLeft, Ribbon->Controller()->ScrollKind());
+  // Off the button the scrolling only pauses: still pressed.
+  Drv->MoveMouse(away.X, away.Y);
   Application->ProcessMessages();
+  ASSERT_TRUE(SiteInfo()->TabGroupsScrollButtons().Contains(rsbLeft));
   EXPECT_NE(normal, Pixels()) << "scrolling left presses it";
-  Ribbon->Controller()->SetScrollKind(rhtNone);
+  EXPECT_TRUE(Save("ribbon-groups-site-pressed.png"));
+  Drv->ReleaseButton();
+  Drv->MoveMouse(away.X + 1, away.Y);
   Application->ProcessMessages();
+  EXPECT_EQ(rhtNone, Ribbon->Controller()->ScrollKind());
   EXPECT_EQ(normal, Pixels()) << "released";
 }
 
@@ -150,8 +164,12 @@ TEST_F(RibbonGroupsSite, AButtonFadesInWhenHotAndOutOnLeaveAndItsFramesRepaintOn
   // The left button does not exist: it cannot fade.
   EXPECT_TRUE(right->CanFade());
   EXPECT_FALSE(left->CanFade());
+  // The controller's hot object follows the mouse onto the button.
   TzqRibbonController* controller = Ribbon->Controller();
-  controller->SetHotObject(rhtGroupScrollRight);
+  const TPoint onRight = Site()->ClientToScreen(Centre(SiteInfo()->GetScrollButtonBounds(rsbRight)));
+  Drv->MoveMouse(onRight.X, onRight.Y);
+  Application->ProcessMessages();
+  ASSERT_EQ(rhtGroupScrollRight, controller->HotObject());
   TzqFadingElement* element = nullptr;
   ASSERT_TRUE(fader->Find(right, element));
   EXPECT_EQ(fsFadeIn, element->State());
@@ -194,6 +212,55 @@ TEST_F(RibbonGroupsSite, TheTabRowsHelpersOwnTheTabScrollKinds) {
   EXPECT_FALSE(SiteInfo()->FadingHelper(rsbLeft)->IsOwnHitTest(rhtTabScrollLeft));
   // One tab fits: the tab row has no buttons to fade.
   EXPECT_FALSE(tabs->CanFade());
+}
+
+// The picture of the scroll buttons' states: the tab row's right button hot,
+// the groups' left button held down, and a group dropped down from its
+// button on the quick access toolbar (a window of its own, saved beside).
+TEST_F(RibbonGroupsSite, APictureOfTheHotAndPressedScrollButtonsAndAnOpenGroupButton) {
+  for (const char16_t* caption : {u"Insert", u"Page Layout", u"References", u"Mailings", u"Review", u"View",
+                                  u"Developer", u"Add-Ins", u"Format", u"Design", u"Animations", u"Slide Show",
+                                  u"Transitions", u"Drawing Tools", u"Picture Tools", u"Table Tools"})
+    Tab(caption);
+  TzqBar* qat = Bar(u"Qat");
+  qat->SetVisible(true);
+  Ribbon->QuickAccessToolbar()->SetToolbar(qat);
+  Application->ProcessMessages();
+  TzqRibbonTabsViewInfo* tabs = Ribbon->ViewInfo()->TabsViewInfo();
+  ASSERT_TRUE(tabs->ScrollButtons().Contains(rsbRight));
+  ASSERT_FALSE(SiteInfo()->TabGroupsScrollButtons().Empty());
+  // At the right end: the left button's step back leaves it in place.
+  ScrollLeft();
+  ScrollLeft();
+  // Held down on the groups' left button, through the mouse.
+  const TPoint onLeft = Site()->ClientToScreen(Centre(SiteInfo()->GetScrollButtonBounds(rsbLeft)));
+  Drv->MoveMouse(onLeft.X, onLeft.Y);
+  Drv->PressButton();
+  Application->ProcessMessages();
+  ASSERT_EQ(rhtGroupScrollLeft, Ribbon->Controller()->ScrollKind());
+  // Hot tracking is locked while scrolling: the tab button is made hot through the controller.
+  Ribbon->Controller()->SetHotObject(rhtTabScrollRight);
+  Application->ProcessMessages();
+  // A group button for the first group, dropped down.
+  auto* button =
+      static_cast<TzqRibbonQuickAccessGroupButton*>(Manager->AddItem(TzqRibbonQuickAccessGroupButton::StaticClass()));
+  button->SetToolbar(Bars[1]);
+  qat->ItemLinks()->Add(button);
+  if (TzqBarControl* control = qat->BarControl()) control->RebuildBar(true);
+  Application->ProcessMessages();
+  TzqRibbonQuickAccessGroupButtonControl* control = nullptr;
+  TzqBarItemLinks* links = zqRibbonQuickAccessGroupButton::ToolbarLinks(qat);
+  for (Integer i = 0; links && i < links->Count(); ++i)
+    if (auto* c = dynamic_cast<TzqRibbonQuickAccessGroupButtonControl*>(links->Items(i)->Control())) control = c;
+  ASSERT_NE(nullptr, control);
+  control->DropDown(true);
+  Application->ProcessMessages();
+  ASSERT_TRUE(control->IsDroppedDown());
+  EXPECT_TRUE(Save("ribbon-scroll-buttons-states.png"));
+  EXPECT_TRUE(Drv->SaveToPng(control->PopupBarControl()->Handle(), "ribbon-scroll-buttons-states-dropdown.png"));
+  control->CloseUp(false);
+  Drv->ReleaseButton();
+  Application->ProcessMessages();
 }
 
 }  // namespace
