@@ -577,6 +577,32 @@ TEST_F(RibbonController, ATruncatedTabHeaderHintsItsCaption) {
   EXPECT_TRUE(shortcut.empty());
 }
 
+TEST_F(RibbonController, TheHelpButtonHintsItsScreenTipOnly) {
+  Ribbon->OnHelpButtonClick = [](TzqCustomRibbon*) {};
+  Ribbon->Changed();
+  SetActiveWindow(Form->Handle());
+  Pump();
+  TzqRibbonTabsAreaButtonsViewInfo* buttons = Ribbon->ViewInfo()->TabsAreaButtonsViewInfo();
+  TzqRibbonTabsAreaButtonViewInfo* help = nullptr;
+  for (Integer i = 0; i < buttons->Count(); ++i)
+    if (buttons->GetItem(i)->GetHitTest() == rhtHelpButton) help = buttons->GetItem(i);
+  ASSERT_NE(nullptr, help);
+  const TPoint at = OnScreen(help->Bounds());
+  Drv->MoveMouse(at.X, at.Y);
+  Pump();
+  if (C()->IsHotTrackingLocked()) GTEST_SKIP() << "the form is not the active window here";
+  ASSERT_EQ(rhtHelpButton, C()->HintInfo().HitTest);
+  bool deactivate = true;
+  String text, shortcut;
+  EXPECT_FALSE(C()->DoHint(deactivate, text, shortcut)) << "no screen tip";
+  auto* tip = new TzqScreenTip(Form);
+  tip->Header()->SetText(u"Help");
+  Ribbon->SetHelpButtonScreenTip(tip);
+  EXPECT_TRUE(C()->DoHint(deactivate, text, shortcut));
+  EXPECT_EQ(String(u"Help"), text);
+  MoveAway();
+}
+
 TEST_F(RibbonController, TheApplicationButtonsTipSitsUnderItOrAboveTheRibbon) {
   auto* tip = new TzqScreenTip(Form);
   tip->Header()->SetText(u"Application Menu");
