@@ -11,6 +11,7 @@
 #include "platform/WinUser.h"
 #include "ui/barext/hints/zqScreenTip.h"
 #include "ui/bars/zqBarControl.h"
+#include "ui/bars/zqBarNavigation.h"
 #include "ui/bars/zqBarServices.h"
 #include "ui/barext/customize/zqBarDesignController.h"
 #include "ui/bars/zqBarPopupMenu.h"
@@ -294,6 +295,12 @@ TEST_F(RibbonController, TheApplicationMenu) {
   EXPECT_EQ(1, menu->Popups);
   EXPECT_FALSE(Ribbon->ViewInfo()->ApplicationButtonViewInfo()->IsPressed());
   EXPECT_EQ(rhtNone, C()->PressedObject());
+  // Opened from the keyboard, a handled click ends the keyboard handling (a
+  // lone Alt waiting for key tips, say).
+  zqBar::SetAltPressedAlone(true);
+  EXPECT_FALSE(Ribbon->ApplicationMenuPopup());
+  EXPECT_FALSE(zqBar::AltPressedAlone());
+  EXPECT_EQ(2, asked);
 }
 
 // ---- scrolling ---------------------------------------------------------------------------------
