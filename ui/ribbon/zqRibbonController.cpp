@@ -1,7 +1,6 @@
 // The ribbon's controller and the process's mouse-wheel hook that turns a
 // wheel over a ribbon (which never has the focus) into tab switching.
 #include "ui/ribbon/zqRibbonController.h"
-#include "ui/ribbon/zqRibbonGroupsSite.h"
 
 #include "framework/ExtCtrls.h"
 #include "framework/Forms.h"
@@ -20,6 +19,7 @@
 #include "ui/ribbon/zqRibbonBarPainter.h"
 #include "ui/ribbon/zqRibbonGroupBar.h"
 #include "ui/ribbon/zqRibbonGroupsDockViewInfo.h"
+#include "ui/ribbon/zqRibbonGroupsSite.h"
 #include "ui/ribbon/zqRibbonTabGroupsPopup.h"
 
 namespace zqRibbonControllerImpl {
@@ -269,6 +269,14 @@ void TzqRibbonController::SetHotObject(TzqRibbonHitTest Value) {
   InvalidateObject(Value);
 }
 
+void TzqRibbonController::SetScrollKind(TzqRibbonHitTest Value) {
+  if (FScrollKind == Value) return;
+  const TzqRibbonHitTest old = FScrollKind;
+  FScrollKind = Value;
+  InvalidateObject(old);
+  InvalidateObject(Value);
+}
+
 void TzqRibbonController::SetPressedObject(TzqRibbonHitTest Value) {
   if (FPressedObject == Value) return;
   const TzqRibbonHitTest old = FPressedObject;
@@ -291,18 +299,15 @@ void TzqRibbonController::InvalidateObject(TzqRibbonHitTest AKind) {
 
 void TzqRibbonController::StartScrolling(TzqRibbonHitTest AKind) {
   if (!IsScrollKind(AKind)) return;
-  FScrollKind = AKind;
+  SetScrollKind(AKind);
   FScrollTimer->SetInterval(ScrollFirstDelay);
   ScrollStep(true);
   FScrollTimer->SetEnabled(true);
 }
 
 void TzqRibbonController::StopScrolling() {
-  if (FScrollKind == rhtNone && !FScrollTimer->Enabled()) return;
-  const TzqRibbonHitTest old = FScrollKind;
-  FScrollKind = rhtNone;
   FScrollTimer->SetEnabled(false);
-  InvalidateObject(old);
+  SetScrollKind(rhtNone);
 }
 
 void TzqRibbonController::ScrollTimerHandler(TObject*) {
@@ -323,9 +328,12 @@ void TzqRibbonController::ScrollStep(bool AFirst) {
     case rhtTabScrollRight: tabs->SetScrollPosition(tabs->ScrollPosition() + step); break;
     case rhtGroupScrollLeft:
     case rhtGroupScrollRight:
-      if (TzqRibbonTab* tab = Ribbon()->ActiveTab(); tab && tab->DockControl())
-        tab->DockControl()->ViewInfo()->ScrollGroups(FScrollKind == rhtGroupScrollLeft,
-                                                     ViewInfo()->TabGroupsDockControlBounds().Width());
+      if (TzqRibbonTab* tab = Ribbon()->ActiveTab(); tab && tab->DockControl()) {
+        // The right button moves the row left, within the site less the groups' content offsets.
+        const TRect offsets = ViewInfo()->GetTabGroupsContentOffsets();
+        const Integer room = Ribbon()->GroupsDockControlSite()->Width() - offsets.Left - offsets.Right;
+        tab->DockControl()->ViewInfo()->ScrollGroups(FScrollKind == rhtGroupScrollRight, room);
+      }
       break;
     default: break;
   }

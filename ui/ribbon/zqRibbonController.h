@@ -49,7 +49,10 @@ class TzqRibbonController : public TzqRibbonPart, public IzqBarHintKeeper {
   void StopScrolling();
   // The pressed kind; a kind past the application button takes the mouse capture.
   void SetPressedObject(TzqRibbonHitTest Value);
+  // The fading helpers hear of every hot change.
   void SetHotObject(TzqRibbonHitTest Value);
+  // The scroll button being held, drawn pressed.
+  void SetScrollKind(TzqRibbonHitTest Value);
 
   TzqRibbonApplicationButton* ApplicationButton() const;
   TzqRibbonApplicationButtonViewInfo* ApplicationButtonViewInfo() const;

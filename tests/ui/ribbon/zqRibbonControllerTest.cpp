@@ -11,8 +11,12 @@
 #include "platform/WinUser.h"
 #include "ui/barext/hints/zqScreenTip.h"
 #include "ui/bars/zqBarControl.h"
+#include "ui/bars/zqBarNavigation.h"
 #include "ui/bars/zqBarServices.h"
+#include "ui/barext/customize/zqBarDesignController.h"
+#include "ui/bars/zqBarPopupMenu.h"
 #include "ui/ribbon/zqRibbonController.h"
+#include "ui/ribbon/zqRibbonGroupsSite.h"
 #include "ui/ribbon/zqRibbonTabGroupsPopup.h"
 
 namespace {
@@ -31,6 +35,10 @@ class TControllerTestAppMenu : public TComponent, public IzqRibbonApplicationMen
     PressedWhileOpen = ARibbon->ViewInfo()->ApplicationButtonViewInfo()->IsPressed();
     SecondCallWhileOpen = ARibbon->ApplicationMenuPopup();
     ActiveWhileOpen = ARibbon->Controller()->IsApplicationMenuActive();
+    // The notices an open menu hears.
+    ARibbon->RibbonFormResized();
+    SendMessage(ARibbon->Handle(), 0x80CD, 0, 0);
+    SendMessage(ARibbon->Handle(), 0x80CE, 0, 0);
     return true;
   }
   void RibbonFormResized() override { ++Resizes; }
@@ -200,6 +208,60 @@ TEST_F(RibbonController, ContextHeaders) {
   EXPECT_TRUE(format->Active());
 }
 
+// A designer that selects what it is told.
+class TControllerTestDesigner : public IzqBarDesigner {
+ public:
+  bool CanDeleteComponent(TComponent*) override { return false; }
+  void GetSelection(TList*) override {}
+  TzqBarSelectionStatus GetSelectionStatus(TPersistent* AObject) override {
+    return AObject == Selected ? ssActiveSelected : ssUnselected;
+  }
+  bool IsComponentSelected(TPersistent* AObject) override { return AObject == Selected; }
+  void SelectComponent(TPersistent* AObject, TzqBarSelectionOperation) override { Selected = AObject; }
+  void SetSelection(TList*) override {}
+  void ShowDefaultEventHandler(TComponent*) override {}
+  String UniqueName(const String& ABaseName) override { return ABaseName; }
+  TPersistent* Selected = nullptr;
+};
+
+TEST_F(RibbonController, AtDesignTimeATabClickSelectsTheTabAndARightClickOffersTabsAndGroups) {
+  TControllerTestDesigner designer;
+  Manager->SetDesigner(&designer);
+  auto undo = ScopeExit([&] {
+    Ribbon->SetDesigning(false, false);
+    Manager->SetDesigner(nullptr);
+  });
+  Ribbon->SetDesigning(true, false);
+  Pump();
+  Click(TabAt(View));
+  EXPECT_TRUE(View->Active());
+  EXPECT_EQ(View, designer.Selected);
+  // A double click minimizes nothing at design time.
+  DblClick(TabAt(View));
+  EXPECT_TRUE(Ribbon->ShowTabGroups());
+  Wait(600);
+  Click(TabAt(Insert), mbRight);
+  EXPECT_TRUE(Insert->Active());
+  TzqBarDesignControllerEx* controller = zqBarDesignController::Controller();
+  ASSERT_NE(nullptr, controller->CustomizationPopup());
+  TzqBarItemLinks* links = controller->CustomizationPopup()->ItemLinks();
+  std::vector<String> entries;
+  for (Integer i = 0; i < links->Count(); ++i) entries.push_back(links->Items(i)->Item()->Caption());
+  std::vector<String> want{u"Add Tab", u"Add Empty Group", u"Add Group With Toolbar"};
+  if (controller->LastSelectedItem()) want.insert(want.begin() + 1, u"Delete Tab");
+  EXPECT_EQ(want, entries);
+  // Only the empty group begins a group of entries.
+  for (Integer i = 0; i < links->Count(); ++i)
+    EXPECT_EQ(entries[size_t(i)] == u"Add Empty Group", links->Items(i)->BeginGroup()) << i;
+  TzqBarItem* addTab = links->Items(0)->Item();
+  Drv->PressKey(VK_ESCAPE);
+  Pump();
+  const Integer tabs = Ribbon->Tabs()->Count();
+  addTab->Click();
+  Pump();
+  EXPECT_EQ(tabs + 1, Ribbon->Tabs()->Count());
+}
+
 // ---- the application menu ----------------------------------------------------------------------
 
 TEST_F(RibbonController, TheApplicationMenu) {
@@ -213,9 +275,14 @@ TEST_F(RibbonController, TheApplicationMenu) {
   EXPECT_FALSE(Ribbon->ViewInfo()->ApplicationButtonViewInfo()->IsPressed());
   EXPECT_EQ(rhtNone, C()->PressedObject());
   EXPECT_FALSE(C()->IsApplicationMenuActive());
-  // The private notices reach an open menu only.
+  EXPECT_EQ(1, menu->Resizes);
+  EXPECT_EQ(1, menu->ByKeyboard);
+  EXPECT_EQ(1, menu->ByKeyTip);
+  // The notices reach an open menu only.
   SendMessage(Ribbon->Handle(), 0x80CD, 0, 0);
-  EXPECT_EQ(0, menu->ByKeyboard);
+  Ribbon->RibbonFormResized();
+  EXPECT_EQ(1, menu->ByKeyboard);
+  EXPECT_EQ(1, menu->Resizes);
   // A handler that takes the click: nothing opens, nothing stays pressed.
   Integer asked = 0;
   Ribbon->OnApplicationMenuClick = [&](TzqCustomRibbon*, bool& AHandled) {
@@ -228,6 +295,12 @@ TEST_F(RibbonController, TheApplicationMenu) {
   EXPECT_EQ(1, menu->Popups);
   EXPECT_FALSE(Ribbon->ViewInfo()->ApplicationButtonViewInfo()->IsPressed());
   EXPECT_EQ(rhtNone, C()->PressedObject());
+  // Opened from the keyboard, a handled click ends the keyboard handling (a
+  // lone Alt waiting for key tips, say).
+  zqBar::SetAltPressedAlone(true);
+  EXPECT_FALSE(Ribbon->ApplicationMenuPopup());
+  EXPECT_FALSE(zqBar::AltPressedAlone());
+  EXPECT_EQ(2, asked);
 }
 
 // ---- scrolling ---------------------------------------------------------------------------------
@@ -278,6 +351,13 @@ TEST_F(RibbonControllerScroll, HoldingATabScrollButtonSteps14ThenAfter400ms3Ever
   EXPECT_FALSE(C()->ScrollTimer()->Enabled());
   Wait(100);
   EXPECT_EQ(26, Tabs()->ScrollPosition());
+  // Hovered, the button shows hot once its fade is over.
+  SetActiveWindow(Form->Handle());
+  Drv->MoveMouse(right.X, right.Y);
+  Pump();
+  Wait(300);
+  EXPECT_EQ(rhtTabScrollRight, C()->HotObject());
+  EXPECT_TRUE(Save("ribbon-controller-hot-tab-scroll.png"));
   // The left button goes back the same way.
   ASSERT_TRUE(Tabs()->ScrollButtons().Contains(rsbLeft));
   const TPoint left = ScrollButton(rsbLeft);
@@ -295,6 +375,61 @@ TEST_F(RibbonControllerScroll, HoldingATabScrollButtonSteps14ThenAfter400ms3Ever
   EXPECT_FALSE(C()->ScrollTimer()->Enabled());
   Drv->ReleaseButton();
   Pump();
+}
+
+// Six groups that neither shrink nor collapse, 20 pixels wider than their room.
+class RibbonControllerGroupsScroll : public TRibbonGroupsTest {
+ protected:
+  void SetUp() override {
+    TRibbonGroupsTest::SetUp();
+    for (const char16_t* name : {u"Clipboard", u"Font", u"Paragraph", u"Styles", u"Editing", u"Review"}) {
+      AddGroup(Home, name, {u"Align Left", u"Centre", u"Align Right"});
+      Home->Groups()->Items(Home->Groups()->Count() - 1)->SetCanCollapse(false);
+    }
+    ShowForm();
+    const Integer total = DockInfo(Home)->TotalGroupsWidth();
+    const Integer room = Ribbon->ViewInfo()->TabGroupsDockControlBounds().Width();
+    Form->SetBounds(Form->Left(), Form->Top(), Form->Width() + total - 20 - room, Form->Height());
+    Application->ProcessMessages();
+  }
+  TzqRibbonController* C() { return Ribbon->Controller(); }
+  TzqRibbonGroupsDockControlSite* Site() { return Ribbon->GroupsDockControlSite(); }
+  TPoint GroupsButton(TzqRibbonScrollButton AButton) {
+    return Site()->ClientToScreen(Centre(Site()->ViewInfo()->GetScrollButtonBounds(AButton)));
+  }
+  void Wait(Integer AMs) {
+    for (Integer t = 0; t < AMs; ++t) {
+      qvClock::Advance(1000);
+      Application->ProcessMessages();
+    }
+  }
+};
+
+TEST_F(RibbonControllerGroupsScroll, HoldingAGroupsButtonScrollsTenPixelsAStepAndShowsItPressedMeanwhile) {
+  ASSERT_TRUE(TzqRibbonScrollButtons{rsbRight} == Site()->ViewInfo()->TabGroupsScrollButtons());
+  const TPoint right = GroupsButton(rsbRight);
+  Drv->MoveMouse(right.X, right.Y);
+  Drv->PressButton();
+  Application->ProcessMessages();
+  EXPECT_EQ(rhtGroupScrollRight, C()->ScrollKind());
+  EXPECT_EQ(-10, DockInfo(Home)->ScrollPosition());
+  Wait(400);
+  EXPECT_EQ(-20, DockInfo(Home)->ScrollPosition());
+  Drv->ReleaseButton();
+  Application->ProcessMessages();
+  EXPECT_EQ(rhtNone, C()->ScrollKind());
+  // The left button: pressed while it scrolls, and only then.
+  const TPoint left = GroupsButton(rsbLeft);
+  Drv->MoveMouse(left.X, left.Y);
+  Drv->PressButton();
+  Application->ProcessMessages();
+  EXPECT_EQ(rhtGroupScrollLeft, C()->ScrollKind());
+  EXPECT_EQ(-10, DockInfo(Home)->ScrollPosition());
+  EXPECT_TRUE(Save("ribbon-controller-pressed-groups-button.png"));
+  Drv->ReleaseButton();
+  Application->ProcessMessages();
+  EXPECT_EQ(rhtNone, C()->ScrollKind());
+  EXPECT_EQ(-10, DockInfo(Home)->ScrollPosition());
 }
 
 // ---- the wheel ---------------------------------------------------------------------------------
@@ -361,6 +496,35 @@ TEST_F(RibbonController, ABarControlInMenuModeKeepsTheWheelFromTheRibbon) {
   EXPECT_EQ(3, zqBar::GetMouseWheelTargetKind());
 }
 
+TEST_F(RibbonController, ACollapsedGroupsDropDownKeepsTheWheel) {
+  for (const char16_t* name : {u"Clipboard", u"Paragraph", u"Styles", u"Editing"})
+    AddGroup(Home, name, {u"Align Left", u"Centre", u"Align Right", u"Justify", u"Line Spacing"});
+  Form->SetBounds(Form->Left(), Form->Top(), 330, Form->Height());
+  Pump();
+  TzqRibbonGroupBarControl* group = nullptr;
+  for (Integer i = 0; i < Home->Groups()->Count() && !group; ++i)
+    if (auto* window = Window(Home->Groups()->Items(i)->ToolBar()); window && window->Collapsed()) group = window;
+  ASSERT_NE(nullptr, group);
+  const TPoint button = Centre(ScreenRect(group));
+  Click(button);
+  ASSERT_NE(nullptr, group->QuickPopup());
+  ASSERT_TRUE(group->QuickPopup()->HandleAllocated());
+  EXPECT_FALSE(C()->MouseWheelDown({}, TPoint{-1, -1}));
+  const TPoint inside = Centre(ScreenRect(group->QuickPopup()));
+  Drv->MoveMouse(inside.X, inside.Y);
+  Drv->Wheel(-120);
+  Pump();
+  EXPECT_TRUE(Home->Active());
+  // Closed, the wheel over the groups switches again.
+  // A click on the form below the ribbon closes it.
+  Click(Form->ClientToScreen(TPoint{20, Form->ClientHeight() - 20}));
+  ASSERT_TRUE(group->QuickPopup() == nullptr || !IsWindowVisible(group->QuickPopup()->Handle()));
+  Drv->MoveMouse(button.X, button.Y);
+  Drv->Wheel(-120);
+  Pump();
+  EXPECT_TRUE(View->Active());
+}
+
 // ---- hot tracking and hints --------------------------------------------------------------------
 
 TEST_F(RibbonController, HotTrackingFollowsTheMouseAndLeaves) {
@@ -418,6 +582,32 @@ TEST_F(RibbonController, ATruncatedTabHeaderHintsItsCaption) {
   EXPECT_TRUE(C()->DoHint(deactivate, text, shortcut));
   EXPECT_EQ(String(u"View"), text);
   EXPECT_TRUE(shortcut.empty());
+}
+
+TEST_F(RibbonController, TheHelpButtonHintsItsScreenTipOnly) {
+  Ribbon->OnHelpButtonClick = [](TzqCustomRibbon*) {};
+  Ribbon->Changed();
+  SetActiveWindow(Form->Handle());
+  Pump();
+  TzqRibbonTabsAreaButtonsViewInfo* buttons = Ribbon->ViewInfo()->TabsAreaButtonsViewInfo();
+  TzqRibbonTabsAreaButtonViewInfo* help = nullptr;
+  for (Integer i = 0; i < buttons->Count(); ++i)
+    if (buttons->GetItem(i)->GetHitTest() == rhtHelpButton) help = buttons->GetItem(i);
+  ASSERT_NE(nullptr, help);
+  const TPoint at = OnScreen(help->Bounds());
+  Drv->MoveMouse(at.X, at.Y);
+  Pump();
+  if (C()->IsHotTrackingLocked()) GTEST_SKIP() << "the form is not the active window here";
+  ASSERT_EQ(rhtHelpButton, C()->HintInfo().HitTest);
+  bool deactivate = true;
+  String text, shortcut;
+  EXPECT_FALSE(C()->DoHint(deactivate, text, shortcut)) << "no screen tip";
+  auto* tip = new TzqScreenTip(Form);
+  tip->Header()->SetText(u"Help");
+  Ribbon->SetHelpButtonScreenTip(tip);
+  EXPECT_TRUE(C()->DoHint(deactivate, text, shortcut));
+  EXPECT_EQ(String(u"Help"), text);
+  MoveAway();
 }
 
 TEST_F(RibbonController, TheApplicationButtonsTipSitsUnderItOrAboveTheRibbon) {

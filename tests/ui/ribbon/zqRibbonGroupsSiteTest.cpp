@@ -99,6 +99,8 @@ TEST_F(RibbonGroupsSite, WithoutAShownRowOfTooManyGroupsThereAreNoButtonsAndNoSu
 }
 
 TEST_F(RibbonGroupsSite, TheLeftButtonIsDrawnPressedOnlyWhileTheGroupsScrollLeft) {
+  // At the right end: the left button's step back leaves it in place.
+  ScrollLeft();
   ScrollLeft();
   const TRect left = SiteInfo()->GetScrollButtonBounds(rsbLeft);
   auto Pixels = [&] {
@@ -227,7 +229,9 @@ TEST_F(RibbonGroupsSite, APictureOfTheHotAndPressedScrollButtonsAndAnOpenGroupBu
   TzqRibbonTabsViewInfo* tabs = Ribbon->ViewInfo()->TabsViewInfo();
   ASSERT_TRUE(tabs->ScrollButtons().Contains(rsbRight));
   ASSERT_FALSE(SiteInfo()->TabGroupsScrollButtons().Empty());
-  if (!SiteInfo()->TabGroupsScrollButtons().Contains(rsbLeft)) ScrollLeft();
+  // At the right end: the left button's step back leaves it in place.
+  ScrollLeft();
+  ScrollLeft();
   // Held down on the groups' left button, through the mouse.
   const TPoint onLeft = Site()->ClientToScreen(Centre(SiteInfo()->GetScrollButtonBounds(rsbLeft)));
   Drv->MoveMouse(onLeft.X, onLeft.Y);
