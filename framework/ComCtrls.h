@@ -1145,6 +1145,7 @@ class TToolButton : public TGraphicControl {
 
  private:
   void SetHotState(bool AInside, bool APressing);
+  void DrawEmbossed(TCustomImageList* AImages, Integer X, Integer Y);
   TToolButtonStyle FStyle = tbsButton;
   Integer FImageIndex = -1;
   bool FMouseInside = false, FPressing = false;

@@ -2,6 +2,8 @@
 // itself, flat or raised, bound to actions.
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "core/Classes.h"
 #include "core/Exceptions.h"
@@ -132,10 +134,27 @@ void TToolButton::Paint() {
   if (pressed) Frame3D(canvas, r, clBtnShadow, clBtnHighlight, 1);
   else if (Hot() || !flat) Frame3D(canvas, r, clBtnHighlight, clBtnShadow, 1);
   TCustomImageList* images = bar ? bar->Images() : nullptr;
-  if (!images || FImageIndex < 0) return;
+  if (!images || FImageIndex < 0 || FImageIndex >= images->Count()) return;
   const Integer shift = pressed ? 1 : 0;
-  images->Draw(canvas, (Width() - images->Width()) / 2 + shift, (Height() - images->Height()) / 2 + shift,
-               FImageIndex, Enabled());
+  const Integer x = (Width() - images->Width()) / 2 + shift, y = (Height() - images->Height()) / 2 + shift;
+  if (Enabled()) images->Draw(canvas, x, y, FImageIndex);
+  else DrawEmbossed(images, x, y);
+}
+
+// A disabled image is its shape alone, etched into the face: a highlight
+// copy one pixel down and right under a shadow copy. Greyed colours would
+// keep dark images as strong as enabled ones.
+void TToolButton::DrawEmbossed(TCustomImageList* AImages, Integer X, Integer Y) {
+  TBitmap mask;
+  mask.SetSize(AImages->Width(), AImages->Height());
+  AImages->Draw(mask.Canvas(), 0, 0, FImageIndex, dsNormal, itMask);
+  std::vector<TPoint> shape;
+  for (Integer y = 0; y < AImages->Height(); ++y)
+    for (Integer x = 0; x < AImages->Width(); ++x)
+      if (ColorToRGB(mask.Canvas()->Pixels(x, y)) == 0) shape.push_back(TPoint{x, y});
+  TCanvas* canvas = Canvas();
+  for (const auto& [colour, offset] : {std::pair{clBtnHighlight, 1}, std::pair{clBtnShadow, 0}})
+    for (const TPoint& p : shape) canvas->SetPixels(X + p.X + offset, Y + p.Y + offset, TColor(ColorToRGB(colour)));
 }
 
 // ---- Tool bars ---------------------------------------------------------------------------------

@@ -184,14 +184,19 @@ TEST_F(ToolBar, AButtonShowsItsActionAndRunsItWhenClicked) {
   EXPECT_TRUE(IsWindowVisible(Application->HintWindow()->Handle()));
   EXPECT_EQ(u"Add Group (Ins)", Application->HintWindow()->Caption());
 
-  // disabled with its action: no frame, a grey image, and a click runs nothing
+  // disabled with its action: no frame, the image's shape etched in, and a click runs nothing
   add.SetEnabled(false);
   EXPECT_FALSE(button->Enabled());
   EXPECT_FALSE(button->Hot());
-  const TColor grey = Shot()->Canvas()->Pixels(11, 11);
-  EXPECT_NE(clGreen, grey);
-  EXPECT_EQ(GetRValue(ColorToRGB(grey)), GetGValue(ColorToRGB(grey)));
-  EXPECT_EQ(ColorToRGB(clBtnFace), Shot()->Canvas()->Pixels(0, 0));
+  auto disabled = Shot();
+  TCanvas* c = disabled->Canvas();
+  EXPECT_EQ(ColorToRGB(clBtnShadow), c->Pixels(7, 7));
+  EXPECT_EQ(ColorToRGB(clBtnShadow), c->Pixels(14, 14));
+  EXPECT_EQ(ColorToRGB(clBtnHighlight), c->Pixels(15, 15));
+  EXPECT_EQ(ColorToRGB(clBtnHighlight), c->Pixels(15, 8));
+  EXPECT_EQ(ColorToRGB(clBtnFace), c->Pixels(15, 7));
+  EXPECT_EQ(ColorToRGB(clBtnFace), c->Pixels(6, 6));
+  EXPECT_EQ(ColorToRGB(clBtnFace), c->Pixels(0, 0));
   ClickAt(button, 11, 11);
   EXPECT_EQ(1, runs);
   add.SetEnabled(true);
