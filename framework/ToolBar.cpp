@@ -1,4 +1,4 @@
-// The tool bar: a row of image buttons the framework lays out and draws
+// The tool bar of ComCtrls.h: a row of image buttons the framework lays out and draws
 // itself, flat or raised, bound to actions.
 
 #include <algorithm>
