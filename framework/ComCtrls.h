@@ -1,8 +1,8 @@
 #pragma once
 // The common controls of the framework, each over its native control: the
 // list view with its columns and items, the status bar with its panels, the
-// track bar, the up-down arrows, the tree view with its nodes, and the page
-// control with its tab sheets.
+// track bar, the up-down arrows, the tree view with its nodes, the page
+// control with its tab sheets, and the tool bar with its buttons.
 
 #include <memory>
 #include <vector>
@@ -1106,4 +1106,85 @@ class TPageControl : public TCustomControl {
   Integer FTabHeight = 0;
   TNotifyEvent FOnChange;
   TTabChangingEvent FOnChanging;
+};
+
+// ---- Tool bar ----------------------------------------------------------------------------
+
+class TToolBar;
+
+enum TToolButtonStyle { tbsButton, tbsSeparator };
+extern const TEnumInfo ToolButtonStyleInfo;
+
+// A button of a tool bar: an image of the bar's image list, or a gap with an
+// etched line between groups of buttons. Bound to an action it shows the
+// action's image, enabled state and hint and runs it when clicked.
+class TToolButton : public TGraphicControl {
+  QV_CLASS(TToolButton, TGraphicControl)
+ public:
+  explicit TToolButton(TComponent* AOwner);
+
+  TToolButtonStyle Style() const { return FStyle; }
+  void SetStyle(TToolButtonStyle Value);
+  Integer ImageIndex() const { return FImageIndex; }
+  void SetImageIndex(Integer Value);
+  TToolBar* ToolBar() const;
+  // Hot while the mouse is over the enabled button, pressed while the left
+  // button went down on it and the mouse is still over it.
+  bool Hot() const { return FMouseInside && Enabled(); }
+  bool Pressed() const { return FPressing && FMouseInside; }
+
+ protected:
+  void Paint() override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  void DoMouseEnter() override;
+  void DoMouseLeave() override;
+  void Dispatch(TMessage& Message) override;
+  void ActionChange(TObject* Sender, bool CheckDefaults) override;
+
+ private:
+  void SetHotState(bool AInside, bool APressing);
+  void DrawEmbossed(TCustomImageList* AImages, Integer X, Integer Y);
+  TToolButtonStyle FStyle = tbsButton;
+  Integer FImageIndex = -1;
+  bool FMouseInside = false, FPressing = false;
+};
+
+// A row of tool buttons, left to right in the order they were put on the
+// bar, each ButtonWidth x ButtonHeight (a separator keeps its own width).
+// A flat bar draws a button's frame only while the mouse is over it.
+class TToolBar : public TCustomControl {
+  QV_CLASS(TToolBar, TCustomControl)
+ public:
+  explicit TToolBar(TComponent* AOwner);
+  ~TToolBar() override;
+
+  Integer ButtonCount() const;
+  TToolButton* Buttons(Integer Index) const;
+  TCustomImageList* Images() const { return FImages; }
+  void SetImages(TCustomImageList* Value);
+  bool Flat() const { return FFlat; }
+  void SetFlat(bool Value);
+  Integer ButtonWidth() const { return FButtonWidth; }
+  void SetButtonWidth(Integer Value);
+  Integer ButtonHeight() const { return FButtonHeight; }
+  void SetButtonHeight(Integer Value);
+
+  void Loaded() override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
+ protected:
+  void AlignControls(TControl* AControl, TRect& Rect) override;
+  void Paint() override;
+  void Dispatch(TMessage& Message) override;
+
+ private:
+  // Every shown button but ALeaving, from the left.
+  void ArrangeButtons(TControl* ALeaving = nullptr);
+  void ImagesChanged(TObject* Sender);
+  TCustomImageList* FImages = nullptr;
+  std::unique_ptr<TChangeLink> FImageChangeLink;
+  bool FFlat = false;
+  Integer FButtonWidth = 23, FButtonHeight = 22;
 };

@@ -342,6 +342,27 @@ object zqBarCustomizationForm: TzqBarCustomizationForm
           MultiSelect = True
           TabOrder = 0
         end
+        object ToolBarGroups: TToolBar
+          Left = 8
+          Top = 18
+          Width = 149
+          Height = 22
+          Flat = True
+          Images = imgGroups
+          ShowHint = True
+          TabOrder = 1
+          object tbAddGroup: TToolButton
+          end
+          object tbDeleteGroup: TToolButton
+          end
+          object tbGroupsSeparator: TToolButton
+            Style = tbsSeparator
+          end
+          object tbMoveUpGroup: TToolButton
+          end
+          object tbMoveDownGroup: TToolButton
+          end
+        end
       end
       object GroupBoxItems: TGroupBox
         Left = 181
@@ -357,6 +378,27 @@ object zqBarCustomizationForm: TzqBarCustomizationForm
           Height = 184
           MultiSelect = True
           TabOrder = 0
+        end
+        object ToolBarGroupItems: TToolBar
+          Left = 8
+          Top = 18
+          Width = 149
+          Height = 22
+          Flat = True
+          Images = imgGroups
+          ShowHint = True
+          TabOrder = 1
+          object tbAddGroupItem: TToolButton
+          end
+          object tbDeleteGroupItem: TToolButton
+          end
+          object tbGroupItemsSeparator: TToolButton
+            Style = tbsSeparator
+          end
+          object tbMoveUpGroupItem: TToolButton
+          end
+          object tbMoveDownGroupItem: TToolButton
+          end
         end
       end
     end

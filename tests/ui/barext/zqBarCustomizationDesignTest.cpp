@@ -4,10 +4,12 @@
 // and clicks, with the confirmations answered by script.
 
 #include <algorithm>
+#include <tuple>
 
 #include "BarDialogTestUtil.h"
 #include "framework/ActnList.h"
 #include "framework/ComCtrls.h"
+#include "framework/ImgList.h"
 #include "framework/StdCtrls.h"
 #include "ui/barext/customize/zqBarAddGroupItemsEd.h"
 #include "ui/barext/customize/zqBarCustForm.h"
@@ -216,6 +218,47 @@ class DesignTimeCustomization : public TBarDialogTest {
     std::vector<String> result;
     for (Integer i = 0; i < Manager->Categories()->Count(); ++i) result.push_back(Manager->Categories()->Strings(i));
     return result;
+  }
+  // A click whose press is seen before its release, as a hand gives it.
+  void HeldClickOn(TControl* AControl) {
+    const TPoint p = CenterOf(AControl);
+    qvClock::Advance(1'000'000);
+    Drv->MoveMouse(p.X, p.Y);
+    Drv->PressButton();
+    Pump();
+    Drv->ReleaseButton();
+    Pump();
+  }
+  // Clicks the row of a popup menu that shows AItem.
+  void ClickMenuRow(TzqBarPopupMenu* AMenu, TzqBarItem* AItem) {
+    TzqBarSubMenuControl* menu = AMenu->SubMenuControl();
+    ASSERT_NE(nullptr, menu);
+    for (Integer i = 0; i < AMenu->ItemLinks()->Count(); ++i)
+      if (AMenu->ItemLinks()->Items(i)->Item() == AItem) {
+        const TRect r = AMenu->ItemLinks()->Items(i)->ItemRect();
+        ClickAt(menu->ClientToScreen(TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}));
+        return;
+      }
+    ADD_FAILURE() << "no row for " << StringToUTF8(AItem->Name());
+  }
+  // Runs the steps one per idle turn while the popup menu's loop waits; a
+  // menu still open after them fails the test and is closed.
+  void WhileMenuOpen(TzqBarPopupMenu* AMenu, std::vector<std::function<void()>> ASteps) {
+    auto next = std::make_shared<size_t>(0);
+    auto steps = std::make_shared<std::vector<std::function<void()>>>(std::move(ASteps));
+    Drv->SetIdleHandler([this, AMenu, next, steps] {
+      if (*next < steps->size()) {
+        (*steps)[(*next)++]();
+        return true;
+      }
+      if (*next == steps->size() && AMenu->Visible()) {
+        ++*next;
+        ADD_FAILURE() << "the popup menu stayed open";
+        Drv->PressKey(VK_ESCAPE);
+        return true;
+      }
+      return false;
+    });
   }
   TListBox* CategoryList() const { return Dialog()->lbCategories; }
   TListBox* CommandList() const { return Dialog()->lbItems; }
@@ -487,6 +530,74 @@ TEST_F(DesignTimeCustomization, TheSubMenuEditorOpensOnTheCurrentSubItem) {
   EXPECT_TRUE(Errors.empty());
 }
 
+TEST_F(DesignTimeCustomization, TheCommandsPopupOpensWhereTheRightButtonIsReleasedOverTheCommands) {
+  TzqBarCustomizationForm* d = Dialog();
+  ClickEntry(CategoryList(), u"File");
+  ClickEntry(CommandList(), u"Save");
+  const TRect exit = CommandList()->ItemRect(2);
+  const TPoint at = CommandList()->ClientToScreen(TPoint{exit.Left + 10, (exit.Top + exit.Bottom) / 2});
+  TPoint menuAt{-1, -1};
+  WhileMenuOpen(d->CommandsPopupMenu, {
+                                          [&] {
+                                            ASSERT_NE(nullptr, d->CommandsPopupMenu->SubMenuControl());
+                                            menuAt = d->CommandsPopupMenu->SubMenuControl()->BoundsRect().TopLeft();
+                                            // the entries follow the actions for "Exit" alone
+                                            EXPECT_TRUE(d->CommandsMoveUp->Enabled());
+                                            EXPECT_TRUE(d->CommandsMoveDown->Enabled());
+                                            EXPECT_TRUE(d->CommandsDelete->Enabled());
+                                            EXPECT_FALSE(d->CommandsSubMenuEditor->Enabled());
+                                          },
+                                          [&] { ClickMenuRow(d->CommandsPopupMenu, d->CommandsMoveUp); },
+                                      });
+  qvClock::Advance(1'000'000);
+  Drv->MoveMouse(at.X, at.Y);
+  Drv->Click(at.X, at.Y, mbRight);
+  Pump();
+  Drv->SetIdleHandler(nullptr);
+  Pump();
+  EXPECT_EQ(at, menuAt);
+  // the right button selected "Exit" alone, and "Move Up" moved it
+  EXPECT_EQ((std::vector<String>{u"Open", u"Exit", u"Save", u"File"}), Entries(CommandList()));
+  EXPECT_EQ((std::vector<TPersistent*>{Item(u"ExitButton")}), Designer.Selection);
+  EXPECT_FALSE(d->CommandsPopupMenu->Visible());
+  EXPECT_TRUE(Errors.empty());
+}
+
+TEST_F(DesignTimeCustomization, AModifyButtonDropsItsPopupBelowItselfAndComesUpWhenItCloses) {
+  TzqBarCustomizationForm* d = Dialog();
+  ClickEntry(CategoryList(), u"File");
+  ClickEntry(CommandList(), u"Open");
+  // the menu stays open without a loop of its own: the dialog's lists go on working beneath it
+  TCheckableButton* modify = d->CommandsModifyButton;
+  HeldClickOn(modify);
+  TzqBarSubMenuControl* menu = d->CommandsPopupMenu->SubMenuControl();
+  ASSERT_NE(nullptr, menu);
+  EXPECT_TRUE(modify->Down());
+  EXPECT_EQ(modify->ClientToScreen(TPoint{0, modify->Height()}), menu->BoundsRect().TopLeft());
+  const TRect dialog = d->BoundsRect(), dropped = menu->BoundsRect();
+  const TRect shown{std::min(dialog.Left, dropped.Left), std::min(dialog.Top, dropped.Top),
+                    std::max(dialog.Right, dropped.Right), std::max(dialog.Bottom, dropped.Bottom)};
+  EXPECT_TRUE(qvTest::SaveScreenToPng(*Drv, shown, {d->Handle(), menu->Handle()}, "bars-customization-modify.png"));
+  EXPECT_FALSE(d->CommandsMoveUp->Enabled());
+  EXPECT_TRUE(d->CommandsMoveDown->Enabled());
+  ClickMenuRow(d->CommandsPopupMenu, d->CommandsMoveDown);
+  Pump();
+  EXPECT_FALSE(d->CommandsPopupMenu->Visible());
+  EXPECT_FALSE(modify->Down());
+  EXPECT_EQ((std::vector<String>{u"Save", u"Open", u"Exit", u"File"}), Entries(CommandList()));
+
+  // the categories' button drops its own menu; a second click on it closes the menu and changes nothing
+  TCheckableButton* categories = d->CategoriesModifyButton;
+  HeldClickOn(categories);
+  EXPECT_NE(nullptr, d->CategoriesPopupMenu->SubMenuControl());
+  EXPECT_TRUE(categories->Down());
+  HeldClickOn(categories);
+  EXPECT_FALSE(d->CategoriesPopupMenu->Visible());
+  EXPECT_FALSE(categories->Down());
+  EXPECT_EQ((std::vector<String>{u"File", u"Encode"}), Categories());
+  EXPECT_TRUE(Errors.empty());
+}
+
 class DesignTimeGroups : public DesignTimeCustomization {
  protected:
   void SetUp() override {
@@ -588,6 +699,99 @@ TEST_F(DesignTimeGroups, AGroupThatWouldContainItselfIsRefusedAndTheManagerIsMod
   EXPECT_EQ(-1, inner->IndexOf(outer));
   EXPECT_TRUE(Manager->Modified());
   EXPECT_EQ((std::vector<String>{u"Spare"}), Entries(MemberList()));
+}
+
+TEST_F(DesignTimeGroups, TheToolBarButtonsRunTheGroupActionsAndFollowTheirState) {
+  TzqBarCustomizationForm* d = Dialog();
+  TzqBarCustomizationFormGroupsHelper* g = Groups();
+  const std::tuple<TToolButton*, TAction*, Integer> bindings[] = {
+      {d->tbAddGroup, g->aAddGroup, 0},           {d->tbDeleteGroup, g->aDeleteGroup, 1},
+      {d->tbMoveUpGroup, g->aMoveUpGroup, 2},     {d->tbMoveDownGroup, g->aMoveDownGroup, 3},
+      {d->tbAddGroupItem, g->aAddGroupItem, 0},   {d->tbDeleteGroupItem, g->aDeleteGroupItem, 1},
+      {d->tbMoveUpGroupItem, g->aMoveUpGroupItem, 2}, {d->tbMoveDownGroupItem, g->aMoveDownGroupItem, 3}};
+  for (const auto& [button, action, image] : bindings) {
+    EXPECT_EQ(action, button->Action()) << StringToUTF8(button->Name());
+    EXPECT_EQ(image, button->ImageIndex()) << StringToUTF8(button->Name());
+    EXPECT_TRUE(button->Showing()) << StringToUTF8(button->Name());
+  }
+  EXPECT_EQ(4, d->imgGroups->Count());
+  EXPECT_EQ(d->imgGroups, g->alGroupCustomize->Images());
+  EXPECT_EQ(u"Add Group (Ins)", d->tbAddGroup->Hint());
+  EXPECT_EQ(u"Delete Group (Del)", d->tbDeleteGroup->Hint());
+  EXPECT_EQ(d->tbDeleteGroup->Left() + d->tbDeleteGroup->Width() + 8, d->tbMoveUpGroup->Left());
+
+  // Add Group: a group named by the designer becomes the selection
+  Manager->SetModified(false);
+  ClickOn(d->tbAddGroup);
+  Pump();
+  ASSERT_EQ(1, Manager->GroupCount());
+  TzqBarGroup* added = Manager->GetGroup(0);
+  EXPECT_EQ(u"zqBarGroupDesigned", added->Name());
+  EXPECT_EQ((std::vector<TPersistent*>{added}), Designer.Selection);
+  EXPECT_TRUE(Manager->Modified());
+  EXPECT_FALSE(d->tbMoveUpGroup->Enabled());
+  EXPECT_FALSE(d->tbMoveDownGroup->Enabled());
+  EXPECT_TRUE(d->tbDeleteGroup->Enabled());
+
+  // the move buttons follow the selection's place; a disabled one does nothing
+  TzqBarGroup* players = NewGroup(u"Players");
+  NewGroup(u"Encoders");
+  ClickEntry(GroupList(), u"zqBarGroupDesigned");
+  EXPECT_FALSE(d->tbMoveUpGroup->Enabled());
+  EXPECT_TRUE(d->tbMoveDownGroup->Enabled());
+  ClickOn(d->tbMoveUpGroup);
+  Pump();
+  EXPECT_EQ((std::vector<String>{u"zqBarGroupDesigned", u"Players", u"Encoders"}), Entries(GroupList()));
+  ClickOn(d->tbMoveDownGroup);
+  Pump();
+  EXPECT_EQ((std::vector<String>{u"Players", u"zqBarGroupDesigned", u"Encoders"}), Entries(GroupList()));
+  EXPECT_EQ(added, Manager->GetGroup(1));
+  EXPECT_TRUE(d->tbMoveUpGroup->Enabled());
+  EXPECT_TRUE(d->tbMoveDownGroup->Enabled());
+  ClickEntry(GroupList(), u"Encoders");
+  EXPECT_TRUE(d->tbMoveUpGroup->Enabled());
+  EXPECT_FALSE(d->tbMoveDownGroup->Enabled());
+
+  // the Items bar works on the members of the selected group
+  players->Add(Item(u"OpenButton"));
+  players->Add(Item(u"SaveButton"));
+  ClickEntry(GroupList(), u"Players");
+  EXPECT_EQ((std::vector<String>{u"OpenButton", u"SaveButton"}), Entries(MemberList()));
+  EXPECT_TRUE(d->tbAddGroupItem->Enabled());
+  EXPECT_FALSE(d->tbDeleteGroupItem->Enabled());
+  EXPECT_FALSE(d->tbMoveUpGroupItem->Enabled());
+  EXPECT_FALSE(d->tbMoveDownGroupItem->Enabled());
+  ClickEntry(MemberList(), u"OpenButton");
+  EXPECT_TRUE(d->tbDeleteGroupItem->Enabled());
+  EXPECT_FALSE(d->tbMoveUpGroupItem->Enabled());
+  EXPECT_TRUE(d->tbMoveDownGroupItem->Enabled());
+  ClickOn(d->tbMoveDownGroupItem);
+  Pump();
+  EXPECT_EQ((std::vector<String>{u"SaveButton", u"OpenButton"}), Entries(MemberList()));
+  EXPECT_EQ(Item(u"OpenButton"), players->GetItem(1));
+  EXPECT_TRUE(MemberList()->Selected(1));
+  EXPECT_TRUE(d->tbMoveUpGroupItem->Enabled());
+  EXPECT_FALSE(d->tbMoveDownGroupItem->Enabled());
+  EXPECT_TRUE(qvTest::SaveScreenToPng(*Drv, d->BoundsRect(), {d->Handle()}, "bars-customization-groups.png"));
+
+  ClickOn(d->tbDeleteGroupItem);
+  Pump();
+  EXPECT_EQ((std::vector<String>{u"SaveButton"}), Entries(MemberList()));
+  EXPECT_NE(nullptr, Item(u"OpenButton"));
+  PickInAddGroupItems({u"Exit"});
+  ClickOn(d->tbAddGroupItem);
+  Pump();
+  Drv->SetIdleHandler(nullptr);
+  Pump();
+  EXPECT_EQ((std::vector<String>{u"SaveButton", u"ExitButton"}), Entries(MemberList()));
+
+  // Delete Group frees the selected group
+  ClickEntry(GroupList(), u"Encoders");
+  ClickOn(d->tbDeleteGroup);
+  Pump();
+  EXPECT_EQ((std::vector<String>{u"Players", u"zqBarGroupDesigned"}), Entries(GroupList()));
+  EXPECT_EQ(2, Manager->GroupCount());
+  EXPECT_TRUE(Errors.empty());
 }
 
 class DesignTimeAllCommands : public DesignTimeCustomization {

@@ -117,6 +117,16 @@ void TzqBarCustomizationForm::Loaded() {
   ComboBoxMenuAnimationsEx = CustFormField<TComboBox>(this, u"ComboBoxMenuAnimationsEx");
   tvKeyTips = CustFormField<TTreeView>(this, u"tvKeyTips");
   imgGroups = CustFormField<TImageList>(this, u"imgGroups");
+  ToolBarGroups = CustFormField<TToolBar>(this, u"ToolBarGroups");
+  ToolBarGroupItems = CustFormField<TToolBar>(this, u"ToolBarGroupItems");
+  tbAddGroup = CustFormField<TToolButton>(this, u"tbAddGroup");
+  tbDeleteGroup = CustFormField<TToolButton>(this, u"tbDeleteGroup");
+  tbMoveUpGroup = CustFormField<TToolButton>(this, u"tbMoveUpGroup");
+  tbMoveDownGroup = CustFormField<TToolButton>(this, u"tbMoveDownGroup");
+  tbAddGroupItem = CustFormField<TToolButton>(this, u"tbAddGroupItem");
+  tbDeleteGroupItem = CustFormField<TToolButton>(this, u"tbDeleteGroupItem");
+  tbMoveUpGroupItem = CustFormField<TToolButton>(this, u"tbMoveUpGroupItem");
+  tbMoveDownGroupItem = CustFormField<TToolButton>(this, u"tbMoveDownGroupItem");
   BBarNew->SetAction(aNewToolBar);
   BBarRename->SetAction(aRenameToolBar);
   BBarDelete->SetAction(aDeleteToolBar);

@@ -17,6 +17,8 @@ class TSpeedButton;
 class TTabSheet;
 class TTreeView;
 class TImageList;
+class TToolBar;
+class TToolButton;
 class TCheckableButton;
 class TzqBarCustomizationFormAllCommandsHelper;
 class TzqBarCustomizationFormGroupsHelper;
@@ -50,6 +52,11 @@ class TzqBarCustomizationForm : public TzqBarCustomCustomizationForm {
   // In a form designer, the "... modify" buttons that drop down the categories and commands popups.
   TCheckableButton *CategoriesModifyButton = nullptr, *CommandsModifyButton = nullptr;
   TImageList* imgGroups = nullptr;
+  // The Groups page's tool bars, bound to the group actions in a form designer.
+  TToolBar *ToolBarGroups = nullptr, *ToolBarGroupItems = nullptr;
+  TToolButton *tbAddGroup = nullptr, *tbDeleteGroup = nullptr, *tbMoveUpGroup = nullptr, *tbMoveDownGroup = nullptr,
+              *tbAddGroupItem = nullptr, *tbDeleteGroupItem = nullptr, *tbMoveUpGroupItem = nullptr,
+              *tbMoveDownGroupItem = nullptr;
 
   // ---- overrides ----
   TListBox* GetBarsListBox() override { return lbBarsList; }

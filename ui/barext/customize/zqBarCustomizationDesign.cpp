@@ -8,6 +8,8 @@
 #include "core/Format.h"
 #include "core/ScopeGuard.h"
 #include "framework/ActnList.h"
+#include "framework/ComCtrls.h"
+#include "framework/ImgList.h"
 #include "core/NumConv.h"
 #include "core/TypInfo.h"
 #include "framework/ExtCtrls.h"
@@ -46,6 +48,44 @@ bool ConfirmDesignChange(const TResStringRec* AText, const String& AName) {
 
 bool NoShiftKeys(TShiftState AShift) {
   return !AShift.Contains(ssShift) && !AShift.Contains(ssCtrl) && !AShift.Contains(ssAlt);
+}
+
+// The group tool bars' images, drawn here rather than shipped: a plus, a
+// cross, an up and a down arrow, 16 x 16 on a transparent ground, in this
+// order (the actions' image indexes).
+void DrawGroupGlyphs(TCustomImageList* AImages) {
+  constexpr Integer size = 16;
+  const auto glyph = [AImages](TColor AInk, auto ADraw) {
+    TBitmap bmp;
+    bmp.SetSize(size, size);
+    TCanvas* canvas = bmp.Canvas();
+    canvas->Brush()->SetColor(clFuchsia);
+    canvas->FillRect(TRect{0, 0, size, size});
+    canvas->Brush()->SetColor(AInk);
+    ADraw(canvas);
+    AImages->AddMasked(&bmp, clFuchsia);
+  };
+  glyph(TColor(0x008000), [](TCanvas* c) {
+    c->FillRect(TRect{3, 7, 13, 9});
+    c->FillRect(TRect{7, 3, 9, 13});
+  });
+  glyph(TColor(0x0000C0), [](TCanvas* c) {
+    for (Integer y = 4; y < 12; ++y) {
+      c->FillRect(TRect{y, y, y + 2, y + 1});
+      c->FillRect(TRect{14 - y, y, 16 - y, y + 1});
+    }
+  });
+  // the head widens by a pixel on each side per row, over a shaft four wide
+  const auto arrow = [](TCanvas* c, bool AUp) {
+    const auto row = [c, AUp](Integer y, Integer left, Integer right) {
+      const Integer top = AUp ? y : size - 1 - y;
+      c->FillRect(TRect{left, top, right, top + 1});
+    };
+    for (Integer y = 3; y <= 8; ++y) row(y, 7 - (y - 3), 9 + (y - 3));
+    for (Integer y = 9; y <= 12; ++y) row(y, 6, 10);
+  };
+  glyph(TColor(0x800000), [&arrow](TCanvas* c) { arrow(c, true); });
+  glyph(TColor(0x800000), [&arrow](TCanvas* c) { arrow(c, false); });
 }
 
 std::vector<Integer> GroupsPageSelection(TListBox* AList) {
@@ -377,6 +417,8 @@ void TzqBarCustomizationForm::CreateModifyButtons() {
     modify->SetDropDownMenu(menu);
     modify->AdjustWithControl(label);
     *button = modify;
+    // the button takes the place's room: a place left showing would sit over it and take its clicks
+    place->SetVisible(false);
   }
 }
 
@@ -389,14 +431,26 @@ TzqBarCustomizationFormGroupsHelper::TzqBarCustomizationFormGroupsHelper(TzqBarC
   alGroupCustomize = new TActionList(AForm);
   alGroupCustomize->SetName(u"alGroupCustomize");
   using H = TzqBarCustomizationFormGroupsHelper;
-  aAddGroup = NewAction(u"aAddGroup", u"Add Group", u"Add Group (Ins)", 0, &H::aAddGroupExecute);
-  aDeleteGroup = NewAction(u"aDeleteGroup", u"Delete Group", u"Delete Group (Del)", 0, &H::aDeleteGroupExecute);
-  aMoveUpGroup = NewAction(u"aMoveUpGroup", u"Move Up Group", u"", -1, &H::aMoveGroupExecute);
-  aMoveDownGroup = NewAction(u"aMoveDownGroup", u"Move Down Group", u"", 1, &H::aMoveGroupExecute);
-  aAddGroupItem = NewAction(u"aAddGroupItem", u"&Add...", u"", 0, &H::aAddGroupItemExecute);
-  aDeleteGroupItem = NewAction(u"aDeleteGroupItem", u"Delete", u"", 0, &H::aDeleteGroupItemExecute);
-  aMoveUpGroupItem = NewAction(u"aMoveUpGroupItem", u"Move Up Item", u"", -1, &H::aMoveGroupItemExecute);
-  aMoveDownGroupItem = NewAction(u"aMoveDownGroupItem", u"", u"", 1, &H::aMoveGroupItemExecute);
+  if (TImageList* images = FForm->imgGroups) {
+    if (images->Count() == 0) zqBarCustomizationDesign::DrawGroupGlyphs(images);
+    alGroupCustomize->SetImages(images);
+  }
+  // image indexes: 0 plus, 1 cross, 2 up arrow, 3 down arrow
+  aAddGroup = NewAction(u"aAddGroup", u"Add Group", u"Add Group (Ins)", 0, 0, &H::aAddGroupExecute);
+  aDeleteGroup = NewAction(u"aDeleteGroup", u"Delete Group", u"Delete Group (Del)", 0, 1, &H::aDeleteGroupExecute);
+  aMoveUpGroup = NewAction(u"aMoveUpGroup", u"Move Up Group", u"", -1, 2, &H::aMoveGroupExecute);
+  aMoveDownGroup = NewAction(u"aMoveDownGroup", u"Move Down Group", u"", 1, 3, &H::aMoveGroupExecute);
+  aAddGroupItem = NewAction(u"aAddGroupItem", u"&Add...", u"", 0, 0, &H::aAddGroupItemExecute);
+  aDeleteGroupItem = NewAction(u"aDeleteGroupItem", u"Delete", u"", 0, 1, &H::aDeleteGroupItemExecute);
+  aMoveUpGroupItem = NewAction(u"aMoveUpGroupItem", u"Move Up Item", u"", -1, 2, &H::aMoveGroupItemExecute);
+  aMoveDownGroupItem = NewAction(u"aMoveDownGroupItem", u"", u"", 1, 3, &H::aMoveGroupItemExecute);
+  const std::pair<TToolButton*, TAction*> buttons[] = {
+      {FForm->tbAddGroup, aAddGroup},           {FForm->tbDeleteGroup, aDeleteGroup},
+      {FForm->tbMoveUpGroup, aMoveUpGroup},     {FForm->tbMoveDownGroup, aMoveDownGroup},
+      {FForm->tbAddGroupItem, aAddGroupItem},   {FForm->tbDeleteGroupItem, aDeleteGroupItem},
+      {FForm->tbMoveUpGroupItem, aMoveUpGroupItem}, {FForm->tbMoveDownGroupItem, aMoveDownGroupItem}};
+  for (const auto& [button, action] : buttons)
+    if (button) button->SetAction(action);
 
   for (TListBox* list : {FGroups, FGroupItems}) {
     list->SetStyle(lbOwnerDrawVariable);
@@ -431,13 +485,14 @@ TzqBarCustomizationFormGroupsHelper::~TzqBarCustomizationFormGroupsHelper() {
 }
 
 TAction* TzqBarCustomizationFormGroupsHelper::NewAction(const char16_t* AName, const char16_t* ACaption,
-                                                        const char16_t* AHint, Integer ATag,
+                                                        const char16_t* AHint, Integer ATag, Integer AImageIndex,
                                                         void (TzqBarCustomizationFormGroupsHelper::*AHandler)(TObject*)) {
   auto* action = new TAction(FForm);
   action->SetName(AName);
   action->SetCaption(ACaption);
   action->SetHint(AHint);
   action->SetTag(ATag);
+  action->SetImageIndex(AImageIndex);
   action->SetActionList(alGroupCustomize);
   action->SetOnExecute(TNotifyEvent(this, AHandler));
   return action;

@@ -42,7 +42,7 @@ class TzqBarCustomizationFormGroupsHelper : public TObject {
 
  private:
   TAction* NewAction(const char16_t* AName, const char16_t* ACaption, const char16_t* AHint, Integer ATag,
-                     void (TzqBarCustomizationFormGroupsHelper::*AHandler)(TObject*));
+                     Integer AImageIndex, void (TzqBarCustomizationFormGroupsHelper::*AHandler)(TObject*));
   void GroupsWndProc(TMessage& Message);
   void GroupItemsWndProc(TMessage& Message);
   void RefillGroups();
