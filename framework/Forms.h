@@ -388,7 +388,6 @@ class TApplication : public TComponent {
   bool FTerminated = false;
   bool FActive = true;
   bool FRunning = false;
-  bool FHandleException = false;
   TCustomForm* FMainForm = nullptr;
   bool FMainFormOnTaskBar = false;
   bool FShowMainForm = true;
