@@ -66,6 +66,14 @@ class cxLookupComboBoxTest : public EditorFormFixture {
     return file;
   }
 
+  // A combo box on the form, where the tests click and type.
+  TcxLookupComboBox* NewCombo() {
+    auto* combo = new TcxLookupComboBox(Form);
+    combo->SetParent(Form);
+    combo->SetBounds(10, 10, 200, 21);
+    return combo;
+  }
+
   // The cities in memory, with persistent fields so that a lookup field can join them.
   void MakeMemoryCities(TMemoryDataSet& ACities) {
     ACities.FieldDefs()->Add(u"id", DB::ftInteger);
@@ -410,9 +418,7 @@ TEST_F(cxLookupComboBoxTest, TwoKeyFieldsMakeAnEmptyValueOfTwoNulls) {
   MakeMemoryCities(cities);
   TDataSource source(Form);
   source.SetDataSet(&cities);
-  auto* combo = new TcxLookupComboBox(Form);
-  combo->SetParent(Form);
-  combo->SetBounds(10, 10, 200, 21);
+  TcxLookupComboBox* combo = NewCombo();
   combo->Properties()->SetListSource(&source);
   combo->Properties()->SetKeyFieldNames(u"id;country");
   combo->Properties()->SetListFieldNames(u"name");
@@ -442,9 +448,7 @@ TEST_F(cxLookupComboBoxTest, AFreeListWhoseKeyIsTheListFieldStoresTheTypedText) 
   MakeMemoryCities(cities);
   TDataSource source(Form);
   source.SetDataSet(&cities);
-  auto* combo = new TcxLookupComboBox(Form);
-  combo->SetParent(Form);
-  combo->SetBounds(10, 10, 200, 21);
+  TcxLookupComboBox* combo = NewCombo();
   TcxLookupComboBoxProperties* properties = combo->Properties();
   properties->SetListSource(&source);
   properties->SetKeyFieldNames(u"name");
@@ -471,9 +475,7 @@ TEST_F(cxLookupComboBoxTest, AListInSyncModeReturnsItsDatasetToTheEditedRecordWh
   MakeMemoryCities(cities);
   TDataSource source(Form);
   source.SetDataSet(&cities);
-  auto* combo = new TcxLookupComboBox(Form);
-  combo->SetParent(Form);
-  combo->SetBounds(10, 10, 200, 21);
+  TcxLookupComboBox* combo = NewCombo();
   TcxLookupComboBoxProperties* properties = combo->Properties();
   properties->ListOptions()->SetSyncMode(true);
   properties->SetListSource(&source);
