@@ -151,10 +151,15 @@ class TzqRibbonQuickAccessDockControl : public TzqCustomRibbonDockControl {
   QV_CLASS(TzqRibbonQuickAccessDockControl, TzqCustomRibbonDockControl)
  public:
   explicit TzqRibbonQuickAccessDockControl(TzqCustomRibbon* ARibbon);
+  ~TzqRibbonQuickAccessDockControl() override;
   TzqCustomRibbon* Ribbon() const { return FRibbon; }
+  TClass GetBarControlClass() override;
+  TzqBarPainter* GetPainter() override;
+  void ShowToolbarsPopup() override {}
 
  private:
   TzqCustomRibbon* FRibbon;
+  std::unique_ptr<TzqBarPainter> FPainter;
 };
 
 class TzqRibbonGroupsDockControlSiteViewInfo;
@@ -1303,7 +1308,6 @@ class TzqCustomRibbon : public TcxControl,
   bool IsApplicationMenuActive() const { return FInternalState.Contains(risAppMenuActive); }
   // The ribbon's context menu; it comes with the unit that stores the quick access toolbar.
   virtual void ShowCustomizePopup() {}
-  virtual void RibbonFormResized();
 
   // ---- the form's caption and frame (form/zqRibbonFormFrame.cpp) ----
   bool SupportNonClientDrawing() const { return FSupportNonClientDrawing; }

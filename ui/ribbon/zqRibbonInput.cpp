@@ -101,10 +101,6 @@ void TzqCustomRibbon::CreateWnd() {
   if (!IsDesigning()) zqRibbonController::InstallMouseWheelHook();
 }
 
-void TzqCustomRibbon::RibbonFormResized() {
-  if (FController) FController->RibbonFormResized();
-}
-
 void TzqCustomRibbon::WndProc(TMessage& Message) {
   switch (Message.Msg) {
     case zqRibbonInput::WM_APPMENU_OPENEDBYKEYBOARD:

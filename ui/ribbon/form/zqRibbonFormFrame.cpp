@@ -13,6 +13,7 @@
 #include "ui/ribbon/form/zqRibbonForm.h"
 #include "ui/ribbon/form/zqRibbonFormCaptionHelper.h"
 #include "ui/ribbon/zqRibbon.h"
+#include "ui/ribbon/zqRibbonController.h"
 #include "ui/skins/cxDWMApi.h"
 
 using namespace zqRibbonFormCaptionHelper;
@@ -257,8 +258,8 @@ void TzqCustomRibbon::CaptionChanged() {
 }
 
 void TzqCustomRibbon::RibbonFormResized() {
-  // the controller follows the form once it exists
   CheckHide();
+  if (FController) FController->RibbonFormResized();
 }
 
 void TzqCustomRibbon::UpdateNonClientArea() {

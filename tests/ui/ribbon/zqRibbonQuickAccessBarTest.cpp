@@ -1,0 +1,84 @@
+// The quick access toolbar's window: the mark's sizes, what fits in one row,
+// and the room the ribbon gives it.
+
+#include <gtest/gtest.h>
+
+#include "RibbonGroupsTestUtil.h"
+#include "ui/bars/zqBarItemControls.h"
+#include "ui/bars/zqBarLinks.h"
+#include "ui/bars/zqBarToolbars.h"
+#include "ui/ribbon/zqRibbonQuickAccessBar.h"
+
+namespace {
+
+class RibbonQuickAccessBar : public TRibbonGroupsTest {
+ protected:
+  void SetUp() override {
+    TRibbonGroupsTest::SetUp();
+    AddGroup(Home, u"Font", {u"Bold", u"Italic"});
+    Qat = Bar(u"Qat");
+    for (const char16_t* caption : {u"Save", u"Undo", u"Redo"}) {
+      auto* item = static_cast<TzqBarButton*>(Manager->AddItem(TzqBarButton::StaticClass()));
+      item->SetCaption(caption);
+      Qat->ItemLinks()->Add(item);
+    }
+    Qat->SetVisible(true);
+    Ribbon->QuickAccessToolbar()->SetToolbar(Qat);
+    ShowForm();
+    Relayout();
+  }
+  TzqRibbonQuickAccessBarControl* Window() { return dynamic_cast<TzqRibbonQuickAccessBarControl*>(Qat->BarControl()); }
+  TzqRibbonQuickAccessPainter* Painter() { return dynamic_cast<TzqRibbonQuickAccessPainter*>(Window()->GetPainter()); }
+  TzqBar* Qat = nullptr;
+};
+
+TEST_F(RibbonQuickAccessBar, TheMarkIsAnOddArrowAfterTheSkinsOffsetAboveAndBelow) {
+  ASSERT_NE(Window(), nullptr);
+  ASSERT_NE(Painter(), nullptr);
+  // Rows of 22 (small icons) or 24 (the test font's text) both give a 13-pixel arrow.
+  const Integer row = Painter()->RibbonRowHeight();
+  ASSERT_TRUE(row == 22 || row == 24) << row;
+  EXPECT_EQ(Painter()->MarkArrowWidth(), 13);
+  struct Case {
+    TzqQuickAccessToolbarPosition Position;
+    Integer MarkSize;
+  } cases[] = {{qtpAboveRibbon, 13 + 12}, {qtpBelowRibbon, 13 + 5}};
+  for (const Case& c : cases) {
+    Ribbon->QuickAccessToolbar()->SetPosition(c.Position);
+    Relayout();
+    EXPECT_EQ(Window()->GetMarkSize(), c.MarkSize) << int(c.Position);
+    const TRect mark = Painter()->BarMarkRect(Window());
+    EXPECT_EQ(mark.Width(), 13);
+    EXPECT_EQ(mark.Right, Window()->ClientRect().Right);
+  }
+}
+
+TEST_F(RibbonQuickAccessBar, TheRibbonPlacesTheToolbarByTheSizeItsWindowReports) {
+  Ribbon->QuickAccessToolbar()->SetPosition(qtpBelowRibbon);
+  Relayout();
+  const TSize size = Window()->CalcBarSizeForWidth(10000);
+  EXPECT_GT(size.cx, Window()->GetMarkSize());
+  EXPECT_EQ(size.cy, Painter()->RibbonRowHeight());
+  const TRect dock = Ribbon->ViewInfo()->GetQATDockControlBounds();
+  EXPECT_EQ(dock.Width(), size.cx);
+  EXPECT_EQ(Ribbon->QuickAccessToolbar()->DockControl()->Width(), size.cx);
+  // No room for any item: the mark alone, without the gap before it.
+  EXPECT_EQ(Window()->CalcBarSizeForWidth(0).cx, 13);
+  EXPECT_TRUE(Save("qat_below_ribbon.png"));
+}
+
+TEST_F(RibbonQuickAccessBar, AFirstItemThatDoesNotFitStillEndsTheRow) {
+  // The dock narrowed to the mark and two pixels: the bar fills it.
+  TzqRibbonQuickAccessDockControl* dock = Ribbon->QuickAccessToolbar()->DockControl();
+  dock->SetBounds(dock->Left(), dock->Top(), Window()->GetMarkSize() + 2, dock->Height());
+  Application->ProcessMessages();
+  ASSERT_EQ(Window()->ClientRect().Width(), Window()->GetMarkSize() + 2);
+  Window()->CalcItemsLayout();
+  TzqBarItemLinks* links = Qat->ItemLinks();
+  ASSERT_GT(links->VisibleItemCount(), 1);
+  EXPECT_TRUE(Window()->IsTruncated());
+  EXPECT_TRUE(links->VisibleItems(0)->Control()->LastInRow());
+  EXPECT_FALSE(links->VisibleItems(1)->Control()->LastInRow());
+}
+
+}  // namespace

@@ -1,0 +1,44 @@
+// The quick access toolbar's window and its painter: a single row of small
+// items sized by the ribbon's group row height, ending with the mark arrow.
+#pragma once
+
+#include "ui/ribbon/zqRibbonBarPainter.h"
+#include "ui/ribbon/zqRibbonGroupBar.h"
+
+class TzqRibbonQuickAccessPainter : public TzqRibbonBarPainter {
+  QV_CLASS(TzqRibbonQuickAccessPainter, TzqRibbonBarPainter)
+ public:
+  using TzqRibbonBarPainter::TzqRibbonBarPainter;
+  // Half the group row height rounded up to an odd width, so the arrow has a middle column.
+  virtual Integer MarkArrowWidth();
+  // The gap the skin keeps before the arrow (with or without the application button, above or below).
+  virtual Integer MarkButtonOffset();
+  Integer MarkSizeX(TCustomzqBarControl* ABarControl) override;
+  // The last MarkArrowWidth pixels of the client area.
+  TRect BarMarkRect(TCustomzqBarControl* ABarControl) override;
+  TRect BarMarkItemRect(TCustomzqBarControl* ABarControl) override;
+  TRect GetToolbarContentOffsets(TzqBar*, TzqBarDockingStyle, bool) override { return TRect(); }
+  // The ribbon's group row height.
+  Integer RibbonRowHeight();
+};
+
+class TzqRibbonQuickAccessBarControl : public TzqRibbonCustomBarControl {
+  QV_CLASS(TzqRibbonQuickAccessBarControl, TzqRibbonCustomBarControl)
+ public:
+  explicit TzqRibbonQuickAccessBarControl(TComponent* AOwner);
+  TzqCustomRibbon* GetRibbon() override;
+  TzqBarPainter* GetPainter() override;
+  bool AllowsQuickCustomizing() override { return true; }
+  // The mark shows while the ribbon has any context command to offer.
+  bool HasMark() override;
+  Integer GetMarkSize() override;
+  Integer CalcMaxControlWidth(TzqBarDockingStyle) override { return 0; }
+  Integer CalcMaxControlHeight(TzqBarDockingStyle AStyle) override;
+  // The margins around the items.
+  virtual TRect GetContentOffsets() { return TRect(); }
+  // The size the toolbar needs when at most AMaxWidth wide: the items that fit and the mark.
+  virtual TSize CalcBarSizeForWidth(Integer AMaxWidth);
+  // One row from the left; what does not fit goes behind the mark.
+  void CalcItemsLayout() override;
+  bool IsPopupBar() override { return false; }
+};
