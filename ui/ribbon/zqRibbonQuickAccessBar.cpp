@@ -38,6 +38,24 @@ TRect TzqRibbonQuickAccessPainter::BarMarkItemRect(TCustomzqBarControl* ABarCont
   return R;
 }
 
+void TzqRibbonQuickAccessPainter::BarFillBackground(TCustomzqBarControl* ABarControl) {
+  TzqCustomRibbon* ribbon = Ribbon();
+  TcxCanvas* canvas = ABarControl->BarCanvas();
+  if (ribbon == nullptr || canvas == nullptr || !ribbon->HandleAllocated() || !ABarControl->HandleAllocated()) return;
+  TzqRibbonViewInfo* vi = ribbon->ViewInfo();
+  const bool inCaption = vi->IsQATAtNonClientArea();
+  if (inCaption && vi->UseGlass()) canvas->FillRect(ABarControl->ClientRect(), clBlack);
+  // Drawn in ribbon coordinates, so the toolbar's band lines up with the ribbon's.
+  const TPoint at = ribbon->ScreenToClient(ABarControl->ClientToScreen(TPoint{0, 0}));
+  const TPoint origin = canvas->WindowOrg();
+  canvas->SetWindowOrg(TPoint{origin.X + at.X, origin.Y + at.Y});
+  if (inCaption && ribbon->FormCaptionHelper())
+    ribbon->FormCaptionHelper()->UpdateCaptionArea(canvas);
+  else if (ribbon->Painter())
+    ribbon->Painter()->DrawQuickAccessToolbar(canvas, vi->QuickAccessToolbarBounds(), true);
+  canvas->SetWindowOrg(origin);
+}
+
 // ---- bar control ------------------------------------------------------------------------------
 
 TzqRibbonQuickAccessBarControl::TzqRibbonQuickAccessBarControl(TComponent* AOwner) : TzqRibbonCustomBarControl(AOwner) {

@@ -20,6 +20,8 @@ class TzqRibbonQuickAccessPainter : public TzqRibbonBarPainter {
   TRect GetToolbarContentOffsets(TzqBar*, TzqBarDockingStyle, bool) override { return TRect(); }
   // The ribbon's group row height.
   Integer RibbonRowHeight();
+  // What lies behind the toolbar in the ribbon: its band, or the form's caption.
+  void BarFillBackground(TCustomzqBarControl* ABarControl) override;
 };
 
 class TzqRibbonQuickAccessBarControl : public TzqRibbonCustomBarControl {
