@@ -36,6 +36,9 @@ class TzqRibbonTab;
 class TzqRibbonContext;
 class TzqRibbonTabGroups;
 class TzqCustomDesignSelectionHelper;
+class TzqBarItemLinks;
+class TzqBarItemLink;
+class TzqRibbonQuickAccessGroupButton;
 class IzqBarSelectableItem;
 
 QV_EXCEPTION(EzqRibbonException, EzqException)
@@ -1309,6 +1312,25 @@ class TzqCustomRibbon : public TcxControl,
   // The ribbon's context menu; it comes with the unit that stores the quick access toolbar.
   virtual void ShowCustomizePopup() {}
 
+  // ---- context menu and layout storage (zqRibbonContextMenu.cpp) ----
+  // Fills ALinks with the entries of AItems (rpmiItems keeps the caller's own
+  // entries in front); ABarControl is the bar control the menu was opened on.
+  void PopulatePopupMenuItems(TzqBarItemLinks* ALinks, TzqRibbonPopupMenuItems AItems, const TNotifyEvent& AClick,
+                              TObject* ABarControl = nullptr);
+  // Runs the entry by its tag: 1 more commands, 2 position, 3 add or remove, 4 minimize.
+  void PopupMenuItemClick(TObject* Sender);
+  // A group button for AToolbar appended to the quick access toolbar; nil when it cannot stand for it.
+  TzqRibbonQuickAccessGroupButton* AddQuickAccessGroupButton(TzqBar* AToolbar);
+  // The ribbon's section of the bar manager's layout, without the base section.
+  String GetLayoutSection();
+  const TNotifyEvent& OnMoreCommandsExecute() const { return FOnMoreCommandsExecute; }
+  void SetOnMoreCommandsExecute(const TNotifyEvent& Value) { FOnMoreCommandsExecute = Value; }
+  // The links of the quick access toolbar hold ALink or the link it was copied from.
+  bool QuickAccessToolbarContainsItemLink(TzqBarItemLink* ALink);
+  void BarManagerReadIniFile(TObject* Sender, const void* AArgs);
+  void BarManagerWriteIniFile(TObject* Sender, const void* AArgs);
+  Integer PopupMenuInternalItemCount() const;
+
   // ---- the form's caption and frame (form/zqRibbonFormFrame.cpp) ----
   bool SupportNonClientDrawing() const { return FSupportNonClientDrawing; }
   // Switches the ribbon between drawing its form's caption and its client area only.
@@ -1463,6 +1485,9 @@ class TzqCustomRibbon : public TcxControl,
   void DrawStatusBarFrameParts(TcxCanvas* ACanvas, const TzqRibbonFormData& AData);
   Integer FCalculatedFormCaptionHeight = 0;
   std::unique_ptr<TzqRibbonFormCaptionHelper> FFormCaptionHelper;
+  TNotifyEvent FOnMoreCommandsExecute;
+  // The entries of the last context menu, freed when the next one is filled.
+  std::unique_ptr<TComponentList> FPopupInternalItems;
   // What the layout and the painter read of the form's caption.
   std::unique_ptr<IzqRibbonFormCaptionInfo> FFormCaptionInfo;
   bool FLockedCancelHint = false;
