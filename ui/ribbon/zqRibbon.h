@@ -1309,8 +1309,9 @@ class TzqCustomRibbon : public TcxControl,
   bool CanReceiveMouseWheel() override;
   bool ReceiveMouseWheel(TShiftState Shift, Integer WheelDelta, const TPoint& MousePos) override;
   bool IsApplicationMenuActive() const { return FInternalState.Contains(risAppMenuActive); }
-  // The ribbon's context menu; it comes with the unit that stores the quick access toolbar.
-  virtual void ShowCustomizePopup() {}
+  // The ribbon's context menu at the cursor: more commands, the toolbar's position, minimizing.
+  virtual void ShowCustomizePopup();
+  void InitCustomizePopup(TzqBarItemLinks* ALinks);
 
   // ---- context menu and layout storage (zqRibbonContextMenu.cpp) ----
   // Fills ALinks with the entries of AItems (rpmiItems keeps the caller's own

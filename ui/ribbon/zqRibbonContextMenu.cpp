@@ -3,6 +3,7 @@
 // and the group buttons on the quick access toolbar.
 
 #include "core/IniFiles.h"
+#include "ui/barext/customize/zqBarDesignController.h"
 #include "ui/bars/zqBarItems.h"
 #include "ui/bars/zqBarLayoutStore.h"
 #include "ui/bars/zqBarLinks.h"
@@ -160,6 +161,20 @@ void TzqCustomRibbon::PopupMenuItemClick(TObject* Sender) {
     default:
       break;
   }
+}
+
+void TzqCustomRibbon::ShowCustomizePopup() {
+  TzqBarDesignControllerEx* controller = zqBarDesignController::Controller();
+  if (controller == nullptr || FBarManager == nullptr) return;
+  controller->ShowCustomCustomizePopup(FBarManager, FGroupsPainter.get(), nullptr, nullptr,
+                                       [this](TzqBarItemLinks* ALinks) { InitCustomizePopup(ALinks); });
+}
+
+void TzqCustomRibbon::InitCustomizePopup(TzqBarItemLinks* ALinks) {
+  TzqRibbonPopupMenuItems items = FPopupMenuItems;
+  if (!IsQuickAccessToolbarAvailable()) items -= TzqRibbonPopupMenuItems{rpmiQATPosition, rpmiQATAddRemoveItem};
+  items -= TzqRibbonPopupMenuItems{rpmiItems, rpmiQATAddRemoveItem};
+  PopulatePopupMenuItems(ALinks, items, TNotifyEvent(this, &TzqCustomRibbon::PopupMenuItemClick));
 }
 
 TzqRibbonQuickAccessGroupButton* TzqCustomRibbon::AddQuickAccessGroupButton(TzqBar* AToolbar) {

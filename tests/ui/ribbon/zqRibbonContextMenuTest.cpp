@@ -8,6 +8,7 @@
 
 #include "RibbonGroupsTestUtil.h"
 #include "core/Process.h"
+#include "ui/barext/customize/zqBarDesignController.h"
 #include "ui/bars/zqBarLinks.h"
 #include "ui/bars/zqBarManager.h"
 #include "ui/bars/zqBarServices.h"
@@ -84,6 +85,25 @@ TEST_F(RibbonContextMenu, TheRibbonsOwnMenuFollowsTheToolbarAndTheMinimizedState
   Ribbon->QuickAccessToolbar()->SetVisible(false);
   EXPECT_EQ((TCaptionList{u"&More Commands...", u"Mi&nimize the Ribbon"}), RibbonMenu());
   EXPECT_EQ(2, Ribbon->PopupMenuInternalItemCount());
+}
+
+TEST_F(RibbonContextMenu, ARightClickOnATabOpensTheMenuAndItsKeyMinimizesTheRibbon) {
+  TzqBarDesignControllerEx* controller = zqBarDesignController::Controller();
+  ASSERT_NE(controller, nullptr);
+  const TRect tab = Home->GetViewInfo()->Bounds();
+  const TPoint at = Ribbon->ClientToScreen(TPoint{(tab.Left + tab.Right) / 2, (tab.Top + tab.Bottom) / 2});
+  Drv->Click(at.X, at.Y, mbRight);
+  Application->ProcessMessages();
+  ASSERT_TRUE(controller->IsCustomizedByPopup());
+  TzqBarItemLinks* links = controller->CustomizationPopup()->ItemLinks();
+  TCaptionList captions;
+  for (Integer i = 0; i < links->Count(); ++i) captions.push_back(links->Items(i)->Item()->Caption());
+  EXPECT_EQ((TCaptionList{u"&More Commands...", u"&Show Quick Access Toolbar Below the Ribbon", u"Mi&nimize the Ribbon"}),
+            captions);
+  Drv->PressKey('N');
+  Application->ProcessMessages();
+  EXPECT_FALSE(Ribbon->ShowTabGroups());
+  EXPECT_FALSE(controller->IsCustomizedByPopup());
 }
 
 TEST_F(RibbonContextMenu, EachEntrysClickDoesWhatItSays) {
