@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "RibbonGroupsTestUtil.h"
+#include "core/IniFiles.h"
 #include "core/Process.h"
+#include "ui/bars/zqBarLayoutStore.h"
 #include "ui/barext/customize/zqBarDesignController.h"
 #include "ui/bars/zqBarLinks.h"
 #include "ui/bars/zqBarManager.h"
@@ -202,6 +204,48 @@ TEST_F(RibbonContextMenu, TheLayoutFileKeepsThePositionTheMinimizedStateAndTheGr
     if (auto* b = dynamic_cast<TzqRibbonQuickAccessGroupButton*>(Qat->ItemLinks()->Items(i)->Item()))
       found = found || b->Toolbar() == Paragraph;
   EXPECT_TRUE(found);
+}
+
+// A stored "ToolbarName" under link section j adds a group button there; a
+// name of no toolbar or an empty one adds nothing, and the last position stays last.
+TEST_F(RibbonContextMenu, ReadingPlacesGroupButtonsAtTheirStoredPositions) {
+  Form->SetName(u"Form1");
+  for (const char16_t* name : {u"Undo", u"Redo"}) {
+    auto* item = static_cast<TzqBarButton*>(Manager->AddItem(TzqBarButton::StaticClass()));
+    item->SetName(name);
+    item->SetCaption(name);
+    Qat->ItemLinks()->Add(item);
+  }
+  ASSERT_EQ(3, Qat->ItemLinks()->Count());
+  qvTest::TTempDir dir;
+  const String file = dir.File("layout.ini");
+  Manager->SaveToIniFile(file);
+  Integer barIndex = -1;
+  for (Integer i = 0; i < Manager->Bars()->Count(); ++i)
+    if (Manager->Bars()->Items(i) == Qat) barIndex = i;
+  ASSERT_GE(barIndex, 0);
+  const String barSection = zqBar::BarSectionName(Manager->BaseSectionName(skIni), barIndex);
+
+  struct Case {
+    Integer Section;
+    const char16_t* Name;
+    Integer Expected;  // the group button's position, -1 for none
+  } cases[] = {{0, u"Paragraph", 0}, {1, u"Paragraph", 1}, {2, u"Paragraph", 3}, {1, u"NoSuchBar", -1}, {1, u"", -1}};
+  for (const Case& c : cases) {
+    {
+      TIniFile ini(file);
+      for (Integer j = 0; j < 3; ++j) ini.DeleteKey(zqBar::LinkSectionName(barSection, skIni, j), u"ToolbarName");
+      ini.WriteString(zqBar::LinkSectionName(barSection, skIni, c.Section), u"ToolbarName", c.Name);
+    }
+    for (Integer i = Qat->ItemLinks()->Count() - 1; i >= 0; --i)
+      if (auto* b = dynamic_cast<TzqRibbonQuickAccessGroupButton*>(Qat->ItemLinks()->Items(i)->Item())) delete b;
+    Manager->LoadFromIniFile(file);
+    Integer found = -1;
+    for (Integer i = 0; i < Qat->ItemLinks()->Count(); ++i)
+      if (dynamic_cast<TzqRibbonQuickAccessGroupButton*>(Qat->ItemLinks()->Items(i)->Item())) found = i;
+    EXPECT_EQ(c.Expected, found) << c.Section;
+    EXPECT_EQ(c.Expected < 0 ? 3 : 4, Qat->ItemLinks()->Count()) << c.Section;
+  }
 }
 
 }  // namespace
