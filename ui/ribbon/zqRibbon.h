@@ -1116,6 +1116,8 @@ class TzqRibbonQuickAccessToolbar : public TPersistent {
 
   virtual TzqRibbonQuickAccessDockControl* CreateDockControl();
   virtual TzqRibbonPopupMenuItems GetValidPopupMenuItems();
+  // The ribbon's context commands after the entries already in ALinks.
+  void AddContextMenuItems(TzqBarItemLinks* ALinks);
   virtual void UpdateColorScheme();
   void Changed();
   void ForgetToolbar() { FToolbar = nullptr; }

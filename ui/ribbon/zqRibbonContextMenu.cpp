@@ -251,3 +251,9 @@ void TzqCustomRibbon::BarManagerReadIniFile(TObject*, const void* AArgs) {
     if (j != count - 1 && j < links->Count() - 1) links->Move(links->Count() - 1, j);
   }
 }
+
+void TzqRibbonQuickAccessToolbar::AddContextMenuItems(TzqBarItemLinks* ALinks) {
+  TzqRibbonPopupMenuItems items = GetValidPopupMenuItems();
+  items += rpmiItems;
+  FRibbon->PopulatePopupMenuItems(ALinks, items, TNotifyEvent(FRibbon, &TzqCustomRibbon::PopupMenuItemClick));
+}

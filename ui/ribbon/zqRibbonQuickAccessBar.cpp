@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ui/bars/zqBarLinks.h"
+#include "ui/bars/zqBarServices.h"
 #include "ui/bars/zqBarItemControls.h"
 #include "ui/bars/zqBarToolbars.h"
 #include "ui/ribbon/skins/zqRibbonSkins.h"
@@ -10,6 +11,8 @@
 
 QV_CLASS_IMPL(TzqRibbonQuickAccessPainter, TzqRibbonBarPainter)
 QV_CLASS_IMPL(TzqRibbonQuickAccessBarControl, TzqRibbonCustomBarControl)
+QV_CLASS_IMPL(TzqRibbonQuickAccessPopupSubItem, TzqBarSubItem)
+QV_CLASS_IMPL(TzqRibbonQuickAccessPopupSubItemButton, TzqBarButton)
 
 // ---- painter ----------------------------------------------------------------------------------
 
@@ -138,4 +141,44 @@ void TzqRibbonQuickAccessBarControl::CalcItemsLayout() {
   }
   if (last == nullptr) last = first;
   if (last && last->Control()) last->Control()->SetLastInRow(true);
+}
+
+void TzqRibbonQuickAccessBarControl::AddQuickCustomizeItem(TzqBarItemLinks* ALinks) {
+  TzqBarDesignController* controller = zqBar::SharedDesignController();
+  if (controller == nullptr || ALinks == nullptr) return;
+  TzqBarItemLink* link =
+      controller->AddInternalItem(ALinks, TzqRibbonQuickAccessPopupSubItem::StaticClass(), String(), TNotifyEvent());
+  auto* item = link ? dynamic_cast<TzqRibbonQuickAccessPopupSubItem*>(link->Item()) : nullptr;
+  if (item == nullptr) return;
+  item->SetOnPopup(TNotifyEvent([this, item, controller](TObject*) {
+    controller->ClearItemLinks(item->ItemLinks());
+    FillQuickCustomizePopup(item->ItemLinks());
+  }));
+}
+
+void TzqRibbonQuickAccessBarControl::FillQuickCustomizePopup(TzqBarItemLinks* ALinks) {
+  TzqBarDesignController* controller = zqBar::SharedDesignController();
+  TzqCustomRibbon* ribbon = GetRibbon();
+  if (controller == nullptr || ALinks == nullptr || ribbon == nullptr) return;
+  TzqBarItemLinks* links = ItemLinks();
+  if (links && links->AvailableItemCount() > 0) {
+    controller->AddInternalItem(ALinks, TzqBarSeparator::StaticClass(), u"Customize Quick Access Toolbar",
+                                TNotifyEvent());
+    for (Integer i = 0; i < links->AvailableItemCount(); ++i) {
+      TzqBarItemLink* link = links->AvailableItems(i);
+      TzqBarItemLink* entry = controller->AddInternalItem(ALinks, TzqRibbonQuickAccessPopupSubItemButton::StaticClass(),
+                                                          link->Caption(), TNotifyEvent());
+      auto* button = entry ? dynamic_cast<TzqRibbonQuickAccessPopupSubItemButton*>(entry->Item()) : nullptr;
+      if (button == nullptr) continue;
+      button->SetLink(link);
+      button->SetButtonStyle(bsChecked);
+      button->SetDown(link->Visible());
+    }
+  }
+  ribbon->QuickAccessToolbar()->AddContextMenuItems(ALinks);
+}
+
+void TzqRibbonQuickAccessPopupSubItemButton::Click() {
+  TzqBarButton::Click();
+  if (FLink) FLink->SetVisible(Down());
 }

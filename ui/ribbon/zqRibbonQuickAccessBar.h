@@ -2,6 +2,7 @@
 // items sized by the ribbon's group row height, ending with the mark arrow.
 #pragma once
 
+#include "ui/bars/zqBarItems.h"
 #include "ui/ribbon/zqRibbonBarPainter.h"
 #include "ui/ribbon/zqRibbonGroupBar.h"
 
@@ -43,4 +44,29 @@ class TzqRibbonQuickAccessBarControl : public TzqRibbonCustomBarControl {
   // One row from the left; what does not fit goes behind the mark.
   void CalcItemsLayout() override;
   bool IsPopupBar() override { return false; }
+  // The mark's drop-down ends with the customize sub-menu.
+  void AddQuickCustomizeItem(TzqBarItemLinks* ALinks) override;
+  // A check entry per available item, then the ribbon's context commands.
+  void FillQuickCustomizePopup(TzqBarItemLinks* ALinks) override;
+};
+
+// The sub-menu at the end of the mark's drop-down.
+class TzqRibbonQuickAccessPopupSubItem : public TzqBarSubItem {
+  QV_CLASS(TzqRibbonQuickAccessPopupSubItem, TzqBarSubItem)
+ public:
+  explicit TzqRibbonQuickAccessPopupSubItem(TComponent* AOwner) : TzqBarSubItem(AOwner) {}
+};
+
+// A check entry of the customize sub-menu: down while its link shows.
+class TzqRibbonQuickAccessPopupSubItemButton : public TzqBarButton {
+  QV_CLASS(TzqRibbonQuickAccessPopupSubItemButton, TzqBarButton)
+ public:
+  explicit TzqRibbonQuickAccessPopupSubItemButton(TComponent* AOwner) : TzqBarButton(AOwner) {}
+  TzqBarItemLink* Link() const { return FLink; }
+  void SetLink(TzqBarItemLink* Value) { FLink = Value; }
+  // The click checks the entry in or out; the link follows.
+  void Click() override;
+
+ private:
+  TzqBarItemLink* FLink = nullptr;
 };

@@ -6,6 +6,7 @@
 #include "RibbonGroupsTestUtil.h"
 #include "ui/bars/zqBarItemControls.h"
 #include "ui/bars/zqBarLinks.h"
+#include "ui/bars/zqBarServices.h"
 #include "ui/bars/zqBarToolbars.h"
 #include "ui/ribbon/zqRibbonQuickAccessBar.h"
 
@@ -79,6 +80,34 @@ TEST_F(RibbonQuickAccessBar, AFirstItemThatDoesNotFitStillEndsTheRow) {
   EXPECT_TRUE(Window()->IsTruncated());
   EXPECT_TRUE(links->VisibleItems(0)->Control()->LastInRow());
   EXPECT_FALSE(links->VisibleItems(1)->Control()->LastInRow());
+}
+
+using TEntryCaptions = std::vector<std::u16string>;
+
+TEST_F(RibbonQuickAccessBar, TheCustomizeMenuChecksItemsInAndOutAndEndsWithTheRibbonsCommands) {
+  // The sub-menu's links, as the mark's drop-down gives them.
+  auto* menu = static_cast<TzqBarSubItem*>(Manager->AddItem(TzqBarSubItem::StaticClass()));
+  Window()->FillQuickCustomizePopup(menu->ItemLinks());
+  TEntryCaptions captions;
+  for (Integer i = 0; i < menu->ItemLinks()->Count(); ++i) captions.push_back(menu->ItemLinks()->Items(i)->Item()->Caption());
+  EXPECT_EQ((TEntryCaptions{u"Customize Quick Access Toolbar", u"Save", u"Undo", u"Redo", u"&More Commands...",
+                            u"&Show Quick Access Toolbar Below the Ribbon", u"Mi&nimize the Ribbon"}),
+            captions);
+  auto* undo = dynamic_cast<TzqRibbonQuickAccessPopupSubItemButton*>(menu->ItemLinks()->Items(2)->Item());
+  ASSERT_NE(undo, nullptr);
+  EXPECT_TRUE(undo->Down());
+  undo->Click();
+  EXPECT_FALSE(undo->Down());
+  EXPECT_FALSE(Qat->ItemLinks()->Items(1)->Visible());
+  undo->Click();
+  EXPECT_TRUE(Qat->ItemLinks()->Items(1)->Visible());
+
+  // Without available links only the ribbon's commands.
+  while (Qat->ItemLinks()->Count() > 0) delete Qat->ItemLinks()->Items(0);
+  zqBar::SharedDesignController()->ClearItemLinks(menu->ItemLinks());
+  Window()->FillQuickCustomizePopup(menu->ItemLinks());
+  ASSERT_GT(menu->ItemLinks()->Count(), 0);
+  EXPECT_EQ(u"&More Commands...", std::u16string(menu->ItemLinks()->Items(0)->Item()->Caption()));
 }
 
 }  // namespace
