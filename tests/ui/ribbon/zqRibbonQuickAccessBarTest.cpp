@@ -3,9 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include "RibbonFormTestUtil.h"
 #include "RibbonGroupsTestUtil.h"
+#include "ui/ribbon/form/zqRibbonFormFrame.h"
 #include "ui/bars/zqBarItemControls.h"
 #include "ui/bars/zqBarLinks.h"
+#include "core/ScopeGuard.h"
+#include "ui/bars/zqBarManager.h"
 #include "ui/bars/zqBarServices.h"
 #include "ui/bars/zqBarToolbars.h"
 #include "ui/ribbon/zqRibbonQuickAccessBar.h"
@@ -108,6 +112,43 @@ TEST_F(RibbonQuickAccessBar, TheCustomizeMenuChecksItemsInAndOutAndEndsWithTheRi
   Window()->FillQuickCustomizePopup(menu->ItemLinks());
   ASSERT_GT(menu->ItemLinks()->Count(), 0);
   EXPECT_EQ(u"&More Commands...", std::u16string(menu->ItemLinks()->Items(0)->Item()->Caption()));
+}
+
+// A ribbon form whose caption holds the quick access toolbar.
+TEST_F(RibbonQuickAccessBar, InARibbonFormsCaptionTheToolbarTakesItsHeight) {
+  qvRibbonFormTest::TDwmFakeScope dwm;
+  auto* host = new TzqRibbonHostForm(nullptr);
+  auto freeHost = ScopeExit([&] { delete host; });
+  host->SetPosition(poDesigned);
+  host->SetBounds(100, 100, 700, 300);
+  host->SetCaption(u"Document");
+  auto* manager = new TzqBarManager(host);
+  auto* ribbon = new TTestRibbon(host);
+  ribbon->SetParent(host);
+  ribbon->SetBarManager(manager);
+  ribbon->SetColorSchemeName(u"Blue");
+  ribbon->Tabs()->Add()->SetCaption(u"Home");
+  TzqBar* qat = manager->Bars()->Add();
+  for (const char16_t* caption : {u"Save", u"Undo"}) {
+    auto* item = static_cast<TzqBarButton*>(manager->AddItem(TzqBarButton::StaticClass()));
+    item->SetCaption(caption);
+    qat->ItemLinks()->Add(item);
+  }
+  qat->SetVisible(true);
+  ribbon->QuickAccessToolbar()->SetToolbar(qat);
+  host->Show();
+  ribbon->SetSupportNonClientDrawing(true);
+  Application->ProcessMessages();
+  ribbon->Changed();
+  Application->ProcessMessages();
+  ASSERT_TRUE(ribbon->ViewInfo()->IsQATAtNonClientArea());
+  auto* window = dynamic_cast<TzqRibbonQuickAccessBarControl*>(qat->BarControl());
+  ASSERT_NE(window, nullptr);
+  const TRect dock = ribbon->QuickAccessToolbar()->DockControl()->BoundsRect();
+  EXPECT_EQ(window->CalcBarSizeForWidth(10000).cx, dock.Width());
+  EXPECT_GT(dock.Width(), window->GetMarkSize());
+  EXPECT_LE(dock.Bottom, ribbon->ViewInfo()->GetTabsRowBounds().Top);
+  EXPECT_TRUE(Drv->SaveToPng(host->Handle(), "qat_in_caption.png"));
 }
 
 }  // namespace
