@@ -36,6 +36,9 @@ class TzqRibbonTab;
 class TzqRibbonContext;
 class TzqRibbonTabGroups;
 class TzqCustomDesignSelectionHelper;
+class TzqBarItemLinks;
+class TzqBarItemLink;
+class TzqRibbonQuickAccessGroupButton;
 class IzqBarSelectableItem;
 
 QV_EXCEPTION(EzqRibbonException, EzqException)
@@ -151,10 +154,15 @@ class TzqRibbonQuickAccessDockControl : public TzqCustomRibbonDockControl {
   QV_CLASS(TzqRibbonQuickAccessDockControl, TzqCustomRibbonDockControl)
  public:
   explicit TzqRibbonQuickAccessDockControl(TzqCustomRibbon* ARibbon);
+  ~TzqRibbonQuickAccessDockControl() override;
   TzqCustomRibbon* Ribbon() const { return FRibbon; }
+  TClass GetBarControlClass() override;
+  TzqBarPainter* GetPainter() override;
+  void ShowToolbarsPopup() override {}
 
  private:
   TzqCustomRibbon* FRibbon;
+  std::unique_ptr<TzqBarPainter> FPainter;
 };
 
 class TzqRibbonGroupsDockControlSiteViewInfo;
@@ -1108,6 +1116,8 @@ class TzqRibbonQuickAccessToolbar : public TPersistent {
 
   virtual TzqRibbonQuickAccessDockControl* CreateDockControl();
   virtual TzqRibbonPopupMenuItems GetValidPopupMenuItems();
+  // The ribbon's context commands after the entries already in ALinks.
+  void AddContextMenuItems(TzqBarItemLinks* ALinks);
   virtual void UpdateColorScheme();
   void Changed();
   void ForgetToolbar() { FToolbar = nullptr; }
@@ -1301,8 +1311,28 @@ class TzqCustomRibbon : public TcxControl,
   bool CanReceiveMouseWheel() override;
   bool ReceiveMouseWheel(TShiftState Shift, Integer WheelDelta, const TPoint& MousePos) override;
   bool IsApplicationMenuActive() const { return FInternalState.Contains(risAppMenuActive); }
-  // The ribbon's context menu; it comes with the unit that stores the quick access toolbar.
-  virtual void ShowCustomizePopup() {}
+  // The ribbon's context menu at the cursor: more commands, the toolbar's position, minimizing.
+  virtual void ShowCustomizePopup();
+  void InitCustomizePopup(TzqBarItemLinks* ALinks);
+
+  // ---- context menu and layout storage (zqRibbonContextMenu.cpp) ----
+  // Fills ALinks with the entries of AItems (rpmiItems keeps the caller's own
+  // entries in front); ABarControl is the bar control the menu was opened on.
+  void PopulatePopupMenuItems(TzqBarItemLinks* ALinks, TzqRibbonPopupMenuItems AItems, const TNotifyEvent& AClick,
+                              TObject* ABarControl = nullptr);
+  // Runs the entry by its tag: 1 more commands, 2 position, 3 add or remove, 4 minimize.
+  void PopupMenuItemClick(TObject* Sender);
+  // A group button for AToolbar appended to the quick access toolbar; nil when it cannot stand for it.
+  TzqRibbonQuickAccessGroupButton* AddQuickAccessGroupButton(TzqBar* AToolbar);
+  // The ribbon's section of the bar manager's layout, without the base section.
+  String GetLayoutSection();
+  const TNotifyEvent& OnMoreCommandsExecute() const { return FOnMoreCommandsExecute; }
+  void SetOnMoreCommandsExecute(const TNotifyEvent& Value) { FOnMoreCommandsExecute = Value; }
+  // The links of the quick access toolbar hold ALink or the link it was copied from.
+  bool QuickAccessToolbarContainsItemLink(TzqBarItemLink* ALink);
+  void BarManagerReadIniFile(TObject* Sender, const void* AArgs);
+  void BarManagerWriteIniFile(TObject* Sender, const void* AArgs);
+  Integer PopupMenuInternalItemCount() const;
   // The application button's helper posts these after opening the menu by Enter, Space or Down (0x80CD) or by its key tip (0x80CE).
   static constexpr UINT CM_APPMENUOPENEDBYKEYBOARD = 0x80CD;
   static constexpr UINT CM_APPMENUOPENEDBYKEYTIP = 0x80CE;
@@ -1461,6 +1491,9 @@ class TzqCustomRibbon : public TcxControl,
   void DrawStatusBarFrameParts(TcxCanvas* ACanvas, const TzqRibbonFormData& AData);
   Integer FCalculatedFormCaptionHeight = 0;
   std::unique_ptr<TzqRibbonFormCaptionHelper> FFormCaptionHelper;
+  TNotifyEvent FOnMoreCommandsExecute;
+  // The entries of the last context menu, freed when the next one is filled.
+  std::unique_ptr<TComponentList> FPopupInternalItems;
   // What the layout and the painter read of the form's caption.
   std::unique_ptr<IzqRibbonFormCaptionInfo> FFormCaptionInfo;
   bool FLockedCancelHint = false;

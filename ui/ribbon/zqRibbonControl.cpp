@@ -344,17 +344,23 @@ void TzqCustomRibbon::BarManagerSystemFontChanged(TObject*, const void*) {
 void TzqCustomRibbon::SetBarManager(TzqBarManager* Value) {
   if (FBarManager == Value) return;
   for (IzqRibbonListener* l : std::vector<IzqRibbonListener*>(FListeners)) l->BarManagerChanging();
+  // The context menu's entries belong to the manager that goes.
+  if (FPopupInternalItems) FPopupInternalItems->Clear();
   TzqBarManager* old = FBarManager;
   const bool oldUsable = old && !FBarManagerFreed && !old->IsDestroying();
   if (oldUsable) {
     old->SystemFontChangedHandlers()->Remove(TcxEventHandler(this, &TzqCustomRibbon::BarManagerSystemFontChanged));
     old->MDIStateChangedHandlers()->Remove(TcxEventHandler(this, &TzqCustomRibbon::BarManagerMDIStateChanged));
+    old->ReadIniFileHandlers()->Remove(TcxEventHandler(this, &TzqCustomRibbon::BarManagerReadIniFile));
+    old->WriteIniFileHandlers()->Remove(TcxEventHandler(this, &TzqCustomRibbon::BarManagerWriteIniFile));
     old->RemoveFreeNotification(this);
   }
   FBarManager = Value;
   if (Value && !Value->IsDestroying()) {
     Value->SystemFontChangedHandlers()->Add(TcxEventHandler(this, &TzqCustomRibbon::BarManagerSystemFontChanged));
     Value->MDIStateChangedHandlers()->Add(TcxEventHandler(this, &TzqCustomRibbon::BarManagerMDIStateChanged));
+    Value->ReadIniFileHandlers()->Add(TcxEventHandler(this, &TzqCustomRibbon::BarManagerReadIniFile));
+    Value->WriteIniFileHandlers()->Add(TcxEventHandler(this, &TzqCustomRibbon::BarManagerWriteIniFile));
     Value->FreeNotification(this);
     FFonts->UpdateFonts();
   }

@@ -16,6 +16,8 @@
 #include "ui/foundation/cxContainer.h"
 #include "ui/foundation/zqGDIPlusAPI.h"
 #include "ui/ribbon/zqRibbon.h"
+#include "ui/bars/zqBarCommonControls.h"
+#include "ui/ribbon/zqRibbonQuickAccessBar.h"
 #include "ui/ribbon/zqRibbonQuickAccessGroupButton.h"
 #include "ui/ribbon/zqRibbonDesignSelection.h"
 #include "ui/ribbon/zqRibbonGroupBar.h"
@@ -160,6 +162,11 @@ void RegisterUnit() {
       u"zqRibbon",
       [] {
         RegisterClass(TzqRibbonTab::StaticClass());
+        // The quick access toolbar's customize sub-menu and its check entries; never shown in customization.
+        zqBar::RegisterBarItemClass(TzqRibbonQuickAccessPopupSubItem::StaticClass(),
+                                    TzqBarSubItemControl::StaticClass(), false);
+        zqBar::RegisterBarItemClass(TzqRibbonQuickAccessPopupSubItemButton::StaticClass(),
+                                    TzqBarButtonControl::StaticClass(), false);
         zqRibbonQuickAccessGroupButton::RegisterItem();
         if (TzqBarDesignControllerEx* controller = zqBarDesignController::Controller())
           controller->RegisterBarControlDesignHelper(TzqRibbonGroupBarControl::StaticClass(),
@@ -170,6 +177,8 @@ void RegisterUnit() {
           controller->UnregisterBarControlDesignHelper(TzqRibbonGroupBarControl::StaticClass(),
                                                        TzqRibbonGroupBarControlDesignHelper::StaticClass());
         zqBar::UnregisterBarItemClass(TzqRibbonQuickAccessGroupButton::StaticClass());
+        zqBar::UnregisterBarItemClass(TzqRibbonQuickAccessPopupSubItemButton::StaticClass());
+        zqBar::UnregisterBarItemClass(TzqRibbonQuickAccessPopupSubItem::StaticClass());
         UnRegisterClass(TzqRibbonTab::StaticClass());
         zqRibbonController::RemoveMouseWheelHook();
       });

@@ -6,6 +6,7 @@
 #include "ui/bars/zqBarToolbars.h"
 #include "ui/barext/hints/zqScreenTip.h"
 #include "ui/ribbon/zqRibbon.h"
+#include "ui/ribbon/zqRibbonQuickAccessBar.h"
 #include "ui/ribbon/zqRibbonQuickAccessGroupButton.h"
 
 namespace zqRibbonSettings {
@@ -141,9 +142,16 @@ void TzqRibbonContexts::Update(TCollectionItem* Item) { FRibbon->Changed(); }
 
 TzqRibbonQuickAccessDockControl::TzqRibbonQuickAccessDockControl(TzqCustomRibbon* ARibbon)
     : TzqCustomRibbonDockControl(nullptr), FRibbon(ARibbon) {
+  FPainter.reset(new TzqRibbonQuickAccessPainter(ARibbon));
   SetDockAlign(dalNone);
   SetVisible(false);
 }
+
+TzqRibbonQuickAccessDockControl::~TzqRibbonQuickAccessDockControl() = default;
+
+TClass TzqRibbonQuickAccessDockControl::GetBarControlClass() { return TzqRibbonQuickAccessBarControl::StaticClass(); }
+
+TzqBarPainter* TzqRibbonQuickAccessDockControl::GetPainter() { return FPainter.get(); }
 
 TzqRibbonQuickAccessToolbar::TzqRibbonQuickAccessToolbar(TzqCustomRibbon* ARibbon) : FRibbon(ARibbon) {
   FDockControl.reset(CreateDockControl());

@@ -17,6 +17,7 @@
 #include "ui/ribbon/zqRibbon.h"
 #include "ui/ribbon/zqRibbonBarPainter.h"
 #include "ui/ribbon/zqRibbonGroupsSite.h"
+#include "ui/ribbon/zqRibbonQuickAccessBar.h"
 
 QV_CLASS_IMPL(TzqRibbonCustomViewInfoList, TObject)
 QV_CLASS_IMPL(TzqRibbonApplicationButtonViewInfo, TcxIUnknownObject)
@@ -542,8 +543,10 @@ Integer TzqRibbonViewInfo::GetQATOverrideWidth() const {
 }
 
 TSize TzqRibbonViewInfo::GetQATBarControlSize() const {
-  // The toolbar's own control reports its size once it is laid out.
-  return {0, 0};
+  // The toolbar's own control reports the size of what fits in the room left for it.
+  TzqBar* bar = Ribbon()->QuickAccessToolbar()->Toolbar();
+  auto* control = bar ? dynamic_cast<TzqRibbonQuickAccessBarControl*>(bar->Control()) : nullptr;
+  return control ? control->CalcBarSizeForWidth(GetQATAvailableWidth()) : TSize{0, 0};
 }
 
 TRect TzqRibbonViewInfo::GetQATContentOffsets() const {

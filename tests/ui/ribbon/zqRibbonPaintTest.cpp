@@ -59,7 +59,7 @@ TEST_F(RibbonPaint, ARibbonWithTabsAContextAndTheToolbarAboveInEachSkin) {
     const Integer height = Ribbon->Height();
     ASSERT_LE(height, rowHeight);
     // The toolbar's margins above the tabs, the tabs under it, the groups under them.
-    EXPECT_EQ(9, vi->GetTabsRowBounds().Top);
+    EXPECT_EQ(9 + Ribbon->QuickAccessToolbar()->DockControl()->Height(), vi->GetTabsRowBounds().Top);
     EXPECT_EQ(3, vi->TabsViewInfo()->Count());
     EXPECT_EQ(vi->GroupsDockControlSiteBounds().Bottom, height);
     TTestCanvas row(width, height, RGB(255, 0, 255));

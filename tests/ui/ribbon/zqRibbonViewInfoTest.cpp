@@ -29,7 +29,11 @@ class RibbonViewInfo : public TRibbonModelTest {
     Ribbon->QuickAccessToolbar()->SetToolbar(bar);
     Ribbon->QuickAccessToolbar()->SetPosition(APosition);
     Ribbon->QuickAccessToolbar()->SetVisible(true);
+    // The first layout makes the toolbar's window, which then reports its size.
+    VI()->Calculate();
   }
+  // The height the toolbar's window takes: one row of the ribbon's small items.
+  Integer QATBarHeight() { return Ribbon->QuickAccessToolbar()->DockControl()->Height(); }
   TRect ContentOffsets(Integer APart) { return Ribbon->ColorScheme()->GetPartContentOffsets(APart); }
 };
 
@@ -111,7 +115,8 @@ TEST_F(RibbonViewInfo, TheQuickAccessToolbarBelowSpansTheRibbonAndEndsIt) {
   EXPECT_EQ(Form->ClientWidth(), qat.Width());
   EXPECT_EQ(24 - 1 + VI()->GetTabGroupsHeight(), qat.Top);
   const TRect offsets = ContentOffsets(1002);
-  EXPECT_EQ(offsets.Top + offsets.Bottom, qat.Height());
+  EXPECT_GE(QATBarHeight(), 22);
+  EXPECT_EQ(offsets.Top + offsets.Bottom + QATBarHeight(), qat.Height());
   EXPECT_EQ(qat.Bottom, Ribbon->Height());
   EXPECT_EQ(0, VI()->TabsBounds().Top);
   EXPECT_FALSE(VI()->HasTopFrameAreaSeparator());
@@ -122,7 +127,8 @@ TEST_F(RibbonViewInfo, TheQuickAccessToolbarAbovePushesTheTabsDownWithMarginsFou
   VI()->Calculate();
   const TRect qat = VI()->QuickAccessToolbarBounds();
   EXPECT_EQ(0, qat.Top);
-  EXPECT_EQ(4 + 5, qat.Height());
+  EXPECT_GE(QATBarHeight(), 22);
+  EXPECT_EQ(4 + 5 + QATBarHeight(), qat.Height());
   EXPECT_EQ((TRect{4, 0, 0, 5}), (TRect{VI()->GetQATContentOffsets().Top, 0, 0, VI()->GetQATContentOffsets().Bottom}));
   EXPECT_EQ(qat.Bottom, VI()->GetTabsRowBounds().Top);
   EXPECT_EQ(qat.Bottom + 24, VI()->GetTabsRowBounds().Bottom);

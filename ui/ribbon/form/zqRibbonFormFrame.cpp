@@ -15,6 +15,7 @@
 #include "ui/ribbon/zqRibbonBarPainter.h"
 #include "ui/ribbon/zqRibbonController.h"
 #include "ui/ribbon/zqRibbon.h"
+#include "ui/ribbon/zqRibbonController.h"
 #include "ui/skins/cxDWMApi.h"
 
 using namespace zqRibbonFormCaptionHelper;

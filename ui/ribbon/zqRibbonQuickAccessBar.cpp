@@ -1,0 +1,184 @@
+#include "ui/ribbon/zqRibbonQuickAccessBar.h"
+
+#include <algorithm>
+
+#include "ui/bars/zqBarLinks.h"
+#include "ui/bars/zqBarServices.h"
+#include "ui/bars/zqBarItemControls.h"
+#include "ui/bars/zqBarToolbars.h"
+#include "ui/ribbon/skins/zqRibbonSkins.h"
+#include "ui/ribbon/zqRibbon.h"
+
+QV_CLASS_IMPL(TzqRibbonQuickAccessPainter, TzqRibbonBarPainter)
+QV_CLASS_IMPL(TzqRibbonQuickAccessBarControl, TzqRibbonCustomBarControl)
+QV_CLASS_IMPL(TzqRibbonQuickAccessPopupSubItem, TzqBarSubItem)
+QV_CLASS_IMPL(TzqRibbonQuickAccessPopupSubItemButton, TzqBarButton)
+
+// ---- painter ----------------------------------------------------------------------------------
+
+Integer TzqRibbonQuickAccessPainter::RibbonRowHeight() {
+  TzqCustomRibbon* ribbon = Ribbon();
+  if (ribbon == nullptr || ribbon->GroupsPainter() == nullptr) return 0;
+  return ribbon->GroupsPainter()->GetGroupRowHeight(GetSmallIconSize(), ribbon->Fonts()->GetGroupFont());
+}
+
+Integer TzqRibbonQuickAccessPainter::MarkArrowWidth() { return ((RibbonRowHeight() + 2) / 2) | 1; }
+
+Integer TzqRibbonQuickAccessPainter::MarkButtonOffset() {
+  TzqCustomRibbon* ribbon = Ribbon();
+  if (ribbon == nullptr || ribbon->ColorScheme() == nullptr || ribbon->ViewInfo() == nullptr) return 0;
+  return ribbon->ColorScheme()->GetQuickAccessToolbarMarkButtonOffset(ribbon->ViewInfo()->IsApplicationButtonNearQAT(),
+                                                                ribbon->ViewInfo()->IsQATBelowRibbon());
+}
+
+Integer TzqRibbonQuickAccessPainter::MarkSizeX(TCustomzqBarControl*) { return MarkArrowWidth() + MarkButtonOffset(); }
+
+TRect TzqRibbonQuickAccessPainter::BarMarkRect(TCustomzqBarControl* ABarControl) { return BarMarkItemRect(ABarControl); }
+
+TRect TzqRibbonQuickAccessPainter::BarMarkItemRect(TCustomzqBarControl* ABarControl) {
+  TRect R = ABarControl->ClientRect();
+  R.Left = R.Right + MarkButtonOffset() - MarkSizeX(ABarControl);
+  return R;
+}
+
+void TzqRibbonQuickAccessPainter::BarFillBackground(TCustomzqBarControl* ABarControl) {
+  TzqCustomRibbon* ribbon = Ribbon();
+  TcxCanvas* canvas = ABarControl->BarCanvas();
+  if (ribbon == nullptr || canvas == nullptr || !ribbon->HandleAllocated() || !ABarControl->HandleAllocated()) return;
+  TzqRibbonViewInfo* vi = ribbon->ViewInfo();
+  const bool inCaption = vi->IsQATAtNonClientArea();
+  if (inCaption && vi->UseGlass()) canvas->FillRect(ABarControl->ClientRect(), clBlack);
+  // Drawn in ribbon coordinates, so the toolbar's band lines up with the ribbon's.
+  const TPoint at = ribbon->ScreenToClient(ABarControl->ClientToScreen(TPoint{0, 0}));
+  const TPoint origin = canvas->WindowOrg();
+  canvas->SetWindowOrg(TPoint{origin.X + at.X, origin.Y + at.Y});
+  if (inCaption && ribbon->FormCaptionHelper())
+    ribbon->FormCaptionHelper()->UpdateCaptionArea(canvas);
+  else if (ribbon->Painter())
+    ribbon->Painter()->DrawQuickAccessToolbar(canvas, vi->QuickAccessToolbarBounds(), true);
+  canvas->SetWindowOrg(origin);
+}
+
+// ---- bar control ------------------------------------------------------------------------------
+
+TzqRibbonQuickAccessBarControl::TzqRibbonQuickAccessBarControl(TComponent* AOwner) : TzqRibbonCustomBarControl(AOwner) {
+  SetDoubleBuffered(true);
+}
+
+TzqCustomRibbon* TzqRibbonQuickAccessBarControl::GetRibbon() {
+  auto* dock = Bar() ? dynamic_cast<TzqRibbonQuickAccessDockControl*>(Bar()->RealDockControl()) : nullptr;
+  return dock ? dock->Ribbon() : nullptr;
+}
+
+TzqBarPainter* TzqRibbonQuickAccessBarControl::GetPainter() {
+  auto* dock = Bar() ? dynamic_cast<TzqRibbonQuickAccessDockControl*>(Bar()->RealDockControl()) : nullptr;
+  return dock ? dock->GetPainter() : TzqRibbonCustomBarControl::GetPainter();
+}
+
+bool TzqRibbonQuickAccessBarControl::HasMark() {
+  TzqCustomRibbon* ribbon = GetRibbon();
+  return ribbon && !ribbon->QuickAccessToolbar()->GetValidPopupMenuItems().Empty();
+}
+
+Integer TzqRibbonQuickAccessBarControl::GetMarkSize() {
+  TzqBarPainter* painter = GetPainter();
+  return HasMark() && painter ? painter->MarkSizeX(this) : 0;
+}
+
+Integer TzqRibbonQuickAccessBarControl::CalcMaxControlHeight(TzqBarDockingStyle AStyle) {
+  auto* painter = dynamic_cast<TzqRibbonQuickAccessPainter*>(GetPainter());
+  const Integer row = painter ? painter->RibbonRowHeight() : 0;
+  if (!Visible()) return row;
+  return std::max(TzqRibbonCustomBarControl::CalcMaxControlHeight(AStyle), row);
+}
+
+TSize TzqRibbonQuickAccessBarControl::CalcBarSizeForWidth(Integer AMaxWidth) {
+  if (!IsPopupBar() && !(Bar() && Bar()->Visible())) return TSize{0, 0};
+  Integer cx = GetMarkSize();
+  Integer cy = CalcMaxControlHeight(dsTop);
+  TzqBarItemLinks* links = ItemLinks();
+  for (Integer i = 0; links && i < links->CanVisibleItemCount(); ++i) {
+    TzqBarItemLink* link = links->CanVisibleItems(i);
+    if (link->Control() == nullptr) link->CreateControl();
+    TzqBarItemControl* control = link->Control();
+    if (control == nullptr) continue;
+    const Integer width = control->WidthInParent();
+    if (cx + width > AMaxWidth) break;
+    cx += width;
+    cy = std::max(cy, control->HeightInParent());
+  }
+  if (HasMark() && cx == GetMarkSize())
+    if (auto* painter = dynamic_cast<TzqRibbonQuickAccessPainter*>(GetPainter())) cx -= painter->MarkButtonOffset();
+  const TRect O = GetContentOffsets();
+  return TSize{cx + O.Left + O.Right, cy + O.Top + O.Bottom};
+}
+
+void TzqRibbonQuickAccessBarControl::CalcItemsLayout() {
+  const TRect O = GetContentOffsets();
+  const TRect client = ClientRect();
+  const Integer mark = GetMarkSize();
+  Integer x = O.Left;
+  SetTruncated(false);
+  TzqBarItemLinks* links = ItemLinks();
+  TzqBarItemLink* last = nullptr;
+  TzqBarItemLink* first = nullptr;
+  for (Integer i = 0; links && i < links->VisibleItemCount(); ++i) {
+    TzqBarItemLink* link = links->VisibleItems(i);
+    if (link->Control() == nullptr) link->CreateControl();
+    TzqBarItemControl* control = link->Control();
+    if (control == nullptr) continue;
+    if (first == nullptr) first = link;
+    control->SetLastInRow(false);
+    const Integer width = control->WidthInParent();
+    if (client.Width() - mark < x + width) {
+      SetTruncated(true);
+      break;
+    }
+    link->SetItemRect(TRect{x, O.Top, x + width, client.Height() - O.Bottom});
+    link->SetRowHeight(client.Height());
+    x += width;
+    last = link;
+  }
+  if (last == nullptr) last = first;
+  if (last && last->Control()) last->Control()->SetLastInRow(true);
+}
+
+void TzqRibbonQuickAccessBarControl::AddQuickCustomizeItem(TzqBarItemLinks* ALinks) {
+  TzqBarDesignController* controller = zqBar::SharedDesignController();
+  if (controller == nullptr || ALinks == nullptr) return;
+  TzqBarItemLink* link =
+      controller->AddInternalItem(ALinks, TzqRibbonQuickAccessPopupSubItem::StaticClass(), String(), TNotifyEvent());
+  auto* item = link ? dynamic_cast<TzqRibbonQuickAccessPopupSubItem*>(link->Item()) : nullptr;
+  if (item == nullptr) return;
+  item->SetOnPopup(TNotifyEvent([this, item, controller](TObject*) {
+    controller->ClearItemLinks(item->ItemLinks());
+    FillQuickCustomizePopup(item->ItemLinks());
+  }));
+}
+
+void TzqRibbonQuickAccessBarControl::FillQuickCustomizePopup(TzqBarItemLinks* ALinks) {
+  TzqBarDesignController* controller = zqBar::SharedDesignController();
+  TzqCustomRibbon* ribbon = GetRibbon();
+  if (controller == nullptr || ALinks == nullptr || ribbon == nullptr) return;
+  TzqBarItemLinks* links = ItemLinks();
+  if (links && links->AvailableItemCount() > 0) {
+    controller->AddInternalItem(ALinks, TzqBarSeparator::StaticClass(), u"Customize Quick Access Toolbar",
+                                TNotifyEvent());
+    for (Integer i = 0; i < links->AvailableItemCount(); ++i) {
+      TzqBarItemLink* link = links->AvailableItems(i);
+      TzqBarItemLink* entry = controller->AddInternalItem(ALinks, TzqRibbonQuickAccessPopupSubItemButton::StaticClass(),
+                                                          link->Caption(), TNotifyEvent());
+      auto* button = entry ? dynamic_cast<TzqRibbonQuickAccessPopupSubItemButton*>(entry->Item()) : nullptr;
+      if (button == nullptr) continue;
+      button->SetLink(link);
+      button->SetButtonStyle(bsChecked);
+      button->SetDown(link->Visible());
+    }
+  }
+  ribbon->QuickAccessToolbar()->AddContextMenuItems(ALinks);
+}
+
+void TzqRibbonQuickAccessPopupSubItemButton::Click() {
+  TzqBarButton::Click();
+  if (FLink) FLink->SetVisible(Down());
+}

@@ -1,0 +1,72 @@
+// The quick access toolbar's window and its painter: a single row of small
+// items sized by the ribbon's group row height, ending with the mark arrow.
+#pragma once
+
+#include "ui/bars/zqBarItems.h"
+#include "ui/ribbon/zqRibbonBarPainter.h"
+#include "ui/ribbon/zqRibbonGroupBar.h"
+
+class TzqRibbonQuickAccessPainter : public TzqRibbonBarPainter {
+  QV_CLASS(TzqRibbonQuickAccessPainter, TzqRibbonBarPainter)
+ public:
+  using TzqRibbonBarPainter::TzqRibbonBarPainter;
+  // Half the group row height rounded up to an odd width, so the arrow has a middle column.
+  virtual Integer MarkArrowWidth();
+  // The gap the skin keeps before the arrow (with or without the application button, above or below).
+  virtual Integer MarkButtonOffset();
+  Integer MarkSizeX(TCustomzqBarControl* ABarControl) override;
+  // The last MarkArrowWidth pixels of the client area.
+  TRect BarMarkRect(TCustomzqBarControl* ABarControl) override;
+  TRect BarMarkItemRect(TCustomzqBarControl* ABarControl) override;
+  TRect GetToolbarContentOffsets(TzqBar*, TzqBarDockingStyle, bool) override { return TRect(); }
+  // The ribbon's group row height.
+  Integer RibbonRowHeight();
+  // What lies behind the toolbar in the ribbon: its band, or the form's caption.
+  void BarFillBackground(TCustomzqBarControl* ABarControl) override;
+};
+
+class TzqRibbonQuickAccessBarControl : public TzqRibbonCustomBarControl {
+  QV_CLASS(TzqRibbonQuickAccessBarControl, TzqRibbonCustomBarControl)
+ public:
+  explicit TzqRibbonQuickAccessBarControl(TComponent* AOwner);
+  TzqCustomRibbon* GetRibbon() override;
+  TzqBarPainter* GetPainter() override;
+  bool AllowsQuickCustomizing() override { return true; }
+  // The mark shows while the ribbon has any context command to offer.
+  bool HasMark() override;
+  Integer GetMarkSize() override;
+  Integer CalcMaxControlWidth(TzqBarDockingStyle) override { return 0; }
+  Integer CalcMaxControlHeight(TzqBarDockingStyle AStyle) override;
+  // The margins around the items.
+  virtual TRect GetContentOffsets() { return TRect(); }
+  // The size the toolbar needs when at most AMaxWidth wide: the items that fit and the mark.
+  virtual TSize CalcBarSizeForWidth(Integer AMaxWidth);
+  // One row from the left; what does not fit goes behind the mark.
+  void CalcItemsLayout() override;
+  bool IsPopupBar() override { return false; }
+  // The mark's drop-down ends with the customize sub-menu.
+  void AddQuickCustomizeItem(TzqBarItemLinks* ALinks) override;
+  // A check entry per available item, then the ribbon's context commands.
+  void FillQuickCustomizePopup(TzqBarItemLinks* ALinks) override;
+};
+
+// The sub-menu at the end of the mark's drop-down.
+class TzqRibbonQuickAccessPopupSubItem : public TzqBarSubItem {
+  QV_CLASS(TzqRibbonQuickAccessPopupSubItem, TzqBarSubItem)
+ public:
+  explicit TzqRibbonQuickAccessPopupSubItem(TComponent* AOwner) : TzqBarSubItem(AOwner) {}
+};
+
+// A check entry of the customize sub-menu: down while its link shows.
+class TzqRibbonQuickAccessPopupSubItemButton : public TzqBarButton {
+  QV_CLASS(TzqRibbonQuickAccessPopupSubItemButton, TzqBarButton)
+ public:
+  explicit TzqRibbonQuickAccessPopupSubItemButton(TComponent* AOwner) : TzqBarButton(AOwner) {}
+  TzqBarItemLink* Link() const { return FLink; }
+  void SetLink(TzqBarItemLink* Value) { FLink = Value; }
+  // The click checks the entry in or out; the link follows.
+  void Click() override;
+
+ private:
+  TzqBarItemLink* FLink = nullptr;
+};
