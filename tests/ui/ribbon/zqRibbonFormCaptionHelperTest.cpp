@@ -1,6 +1,7 @@
 // The ribbon form's caption helper and the form itself, on the memory-only
 // display, driven with the mouse at the pixels where the caption draws.
 #include "RibbonFormTestUtil.h"
+#include "core/SyncObjs.h"
 
 namespace {
 
