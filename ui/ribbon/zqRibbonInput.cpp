@@ -6,11 +6,6 @@
 #include "ui/ribbon/zqRibbonController.h"
 
 namespace zqRibbonInput {
-// Posted after the application button opened the menu by Enter, Space or
-// Down, and after its key tip opened it.
-constexpr UINT WM_APPMENU_OPENEDBYKEYBOARD = TzqCustomRibbon::CM_APPMENUOPENEDBYKEYBOARD;
-constexpr UINT WM_APPMENU_OPENEDBYKEYTIP = TzqCustomRibbon::CM_APPMENUOPENEDBYKEYTIP;
-
 TPoint SiteToRibbon(TzqRibbonGroupsDockControlSite* ASite, Integer X, Integer Y) {
   return TPoint{X + ASite->Left(), Y + ASite->Top()};
 }
@@ -103,11 +98,11 @@ void TzqCustomRibbon::CreateWnd() {
 
 void TzqCustomRibbon::WndProc(TMessage& Message) {
   switch (Message.Msg) {
-    case zqRibbonInput::WM_APPMENU_OPENEDBYKEYBOARD:
-    case zqRibbonInput::WM_APPMENU_OPENEDBYKEYTIP:
+    case CM_APPMENUOPENEDBYKEYBOARD:
+    case CM_APPMENUOPENEDBYKEYTIP:
       if (IzqRibbonApplicationMenu* menu = FApplicationButton->IMenu();
           menu && FInternalState.Contains(risAppMenuActive)) {
-        if (Message.Msg == zqRibbonInput::WM_APPMENU_OPENEDBYKEYBOARD)
+        if (Message.Msg == CM_APPMENUOPENEDBYKEYBOARD)
           menu->OpenedByKeyboard();
         else
           menu->OpenedByKeyTip();
