@@ -878,7 +878,12 @@ IzqBarAccessibilityHelper* TzqBarItemControlAccessibilityHelper::NeighbourInDire
     TcxAccessibilityNavigationDirection ADirection) {
   TCustomzqBarControlAccessibilityHelper* bar = BarHelper();
   if (!bar) return nullptr;
-  TzqBarItemControl* control = bar->NeighbourItemControl(ItemControl(), ADirection);
+  return bar->NeighbourOfItemControl(ItemControl(), ADirection);
+}
+
+IzqBarAccessibilityHelper* TCustomzqBarControlAccessibilityHelper::NeighbourOfItemControl(
+    TzqBarItemControl* AControl, TcxAccessibilityNavigationDirection ADirection) {
+  TzqBarItemControl* control = NeighbourItemControl(AControl, ADirection);
   return control ? control->IAccessibilityHelper() : nullptr;
 }
 

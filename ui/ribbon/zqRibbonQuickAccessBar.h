@@ -31,6 +31,8 @@ class TzqRibbonQuickAccessBarControl : public TzqRibbonCustomBarControl {
   explicit TzqRibbonQuickAccessBarControl(TComponent* AOwner);
   TzqCustomRibbon* GetRibbon() override;
   TzqBarPainter* GetPainter() override;
+  TzqBarAccessibilityHelper* NewAccessibilityHelper() override;
+  TzqBarAccessibilityHelper* NewMarkAccessibilityHelper() override;
   bool AllowsQuickCustomizing() override { return true; }
   // The mark shows while the ribbon has any context command to offer.
   bool HasMark() override;

@@ -16,6 +16,7 @@
 #include "ui/foundation/cxContainer.h"
 #include "ui/foundation/zqGDIPlusAPI.h"
 #include "ui/ribbon/zqRibbon.h"
+#include "ui/ribbon/zqRibbonAccessibility.h"
 #include "ui/bars/zqBarCommonControls.h"
 #include "ui/ribbon/zqRibbonQuickAccessBar.h"
 #include "ui/ribbon/zqRibbonQuickAccessGroupButton.h"
@@ -161,6 +162,7 @@ void RegisterUnit() {
   ::RegisterUnit(
       u"zqRibbon",
       [] {
+        zqBar::RootAccessibilityProvider = GetRibbonRootAccessibilityHelper;
         RegisterClass(TzqRibbonTab::StaticClass());
         // The quick access toolbar's customize sub-menu and its check entries; never shown in customization.
         zqBar::RegisterBarItemClass(TzqRibbonQuickAccessPopupSubItem::StaticClass(),
@@ -173,6 +175,8 @@ void RegisterUnit() {
                                                      TzqRibbonGroupBarControlDesignHelper::StaticClass());
       },
       [] {
+        if (zqBar::RootAccessibilityProvider == GetRibbonRootAccessibilityHelper)
+          zqBar::RootAccessibilityProvider = nullptr;
         if (TzqBarDesignControllerEx* controller = zqBarDesignController::Controller())
           controller->UnregisterBarControlDesignHelper(TzqRibbonGroupBarControl::StaticClass(),
                                                        TzqRibbonGroupBarControlDesignHelper::StaticClass());

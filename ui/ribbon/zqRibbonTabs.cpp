@@ -211,6 +211,7 @@ TzqRibbonTab::TzqRibbonTab(TComponent* AOwner)
 
 TzqRibbonTab::~TzqRibbonTab() {
   Destroying();
+  zqBar::ReleaseBarAccessibilityHelper(FIAccessibilityHelper);
   FLastIndex = Index();
   if (TzqFader* fader = zqFading::GetFader()) fader->Remove(this, true);
   // Groups release their toolbars before the dock they sit in goes.
@@ -459,6 +460,7 @@ TzqRibbonTabCollection::TzqRibbonTabCollection(TzqCustomRibbon* AOwner)
     : TcxComponentCollection(AOwner, AOwner->GetTabClass()), FOwner(AOwner) {}
 
 TzqRibbonTabCollection::~TzqRibbonTabCollection() {
+  zqBar::ReleaseBarAccessibilityHelper(FIAccessibilityHelper);
   for (Integer i = Count() - 1; i >= 0; --i) delete Items(i);
 }
 

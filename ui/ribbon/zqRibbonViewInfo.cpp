@@ -131,6 +131,7 @@ TSize TzqRibbonApplicationButtonViewInfo::FitGlyphSize(TSize AGlyph, const TRect
 }
 
 TzqApplicationButtonState TzqRibbonApplicationButtonViewInfo::State() const {
+  if (FRibbon->ApplicationButton()->IsKeyboardSelected()) return absHot;
   if (FIsPressed || FRibbon->InternalState().Contains(risAppMenuActive)) return absPressed;
   return FIsHot ? absHot : absNormal;
 }
@@ -241,6 +242,7 @@ void TzqRibbonViewInfo::DoCalculate() {
   // The height just taken closes the ribbon's own bounds.
   FBounds.Bottom = GetRibbonBounds().Bottom;
   ribbon->EnableAlign();
+  ribbon->UpdateHorizontalNavigationList();
 }
 
 bool TzqRibbonViewInfo::NeedsAutoHide() const {
