@@ -131,6 +131,8 @@ void TzqCustomRibbon::UpdateHorizontalNavigationList() {
 IzqBarAccessibilityHelper* TzqCustomRibbon::GetNextHorizontalNavigationObject(
     IzqBarAccessibilityHelper* AHelper, TcxAccessibilityNavigationDirection ADirection) {
   TzqBarAccessibilityHelper* helper = zqRibbon::BarHelperOf(AHelper);
+  // What is selectable changes without a layout too (the ribbon's window shows, a tab hides).
+  UpdateHorizontalNavigationList();
   auto it = std::find(FHorizontalNavigationList.begin(), FHorizontalNavigationList.end(), helper);
   if (!helper || it == FHorizontalNavigationList.end()) return nullptr;
   const Integer count = Integer(FHorizontalNavigationList.size());
@@ -523,7 +525,12 @@ void TzqRibbonTabAccessibilityHelper::LeaveKeyTipLevel() {
 
 void TzqRibbonTabAccessibilityHelper::CloseUpHandler(TzqBarCloseUpReason AReason) {
   TzqBarNavigationController* navigation = Navigation();
-  if (AReason == bcrEscape && navigation && navigation->NavigationMode() && Tab()) MakeSelectedObject(false);
+  if (AReason != bcrEscape || !navigation || !navigation->NavigationMode() || !Tab()) return;
+  // A bar of the popup may still hold the keyboard: it gives it up to the tab.
+  if (auto* bar = dynamic_cast<TCustomzqBarControl*>(navigation->NavigationBarControl()))
+    static_cast<TCustomzqBarControlAccessibilityHelper*>(zqRibbon::BarHelperOf(bar->IAccessibilityHelper()))
+        ->ReleaseSelection();
+  navigation->ChangeSelectedObject(false, this);
 }
 
 // ---- TzqRibbonApplicationButtonAccessibilityHelper -----------------------------------------------

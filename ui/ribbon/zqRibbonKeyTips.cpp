@@ -284,7 +284,11 @@ TzqBarAccessibilityHelper* TzqRibbonGroupBarControlAccessibilityHelper::Neighbou
 }
 
 void TzqRibbonGroupBarControlAccessibilityHelper::CloseUpHandler(TzqBarCloseUpReason AReason) {
-  if (AReason == bcrEscape && Nav()->NavigationMode() && GroupBarControl()) MakeSelectedObject(false);
+  if (AReason != bcrEscape || !Nav()->NavigationMode() || !GroupBarControl()) return;
+  // A bar of the drop-down may still hold the keyboard: it gives it up to the group.
+  if (auto* bar = dynamic_cast<TCustomzqBarControl*>(Nav()->NavigationBarControl()))
+    BarHelperOfControl(bar)->ReleaseSelection();
+  Nav()->ChangeSelectedObject(false, this);
 }
 
 // ---- TzqRibbonQuickAccessBarControlAccessibilityHelper -------------------------------------------
