@@ -120,6 +120,8 @@ void TzqRibbonQuickAccessBarControl::CalcItemsLayout() {
   Integer x = O.Left;
   SetTruncated(false);
   TzqBarItemLinks* links = ItemLinks();
+  // The links that no longer fit keep no place of a wider layout.
+  if (links) links->ClearItemRects();
   TzqBarItemLink* last = nullptr;
   TzqBarItemLink* first = nullptr;
   for (Integer i = 0; links && i < links->VisibleItemCount(); ++i) {

@@ -87,6 +87,19 @@ TEST_F(RibbonNavigation, ArrowsMoveBetweenTheActiveTabAndItsGroups) {
   EXPECT_EQ(rtsFocused, Insert->GetViewInfo()->State());
 }
 
+TEST_F(RibbonNavigation, ATabSelectedByTheKeyboardKeepsItsGroupsDrawn) {
+  ShowForm();
+  auto pixelAt = [&](const TPoint& AScreen) {
+    const THeadlessDriver::TSurface* s = Drv->SurfaceOf(Form->Handle());
+    return s->Pixels[size_t((AScreen.Y - s->Rect.Top) * s->Rect.Width() + AScreen.X - s->Rect.Left)];
+  };
+  const TPoint paste = Centre(HelperOf(Clipboard->ItemLinks()->Items(0))->ScreenBounds());
+  const uint32_t drawn = pixelAt(paste);
+  Alt();
+  ASSERT_EQ("tab Home", SelectedName());
+  EXPECT_EQ(drawn, pixelAt(paste));
+}
+
 TEST_F(RibbonNavigation, DownFromAGroupsBottomRowSelectsItsLauncher) {
   Integer clicks = 0;
   TzqBarCaptionButton* launcher = Clipboard->CaptionButtons()->Add();
