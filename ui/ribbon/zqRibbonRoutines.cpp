@@ -20,6 +20,7 @@
 #include "ui/bars/zqBarCommonControls.h"
 #include "ui/ribbon/zqRibbonQuickAccessBar.h"
 #include "ui/ribbon/zqRibbonQuickAccessGroupButton.h"
+#include "ui/ribbon/zqRibbonQuickAccessPopup.h"
 #include "ui/ribbon/zqRibbonDesignSelection.h"
 #include "ui/ribbon/zqRibbonGroupBar.h"
 #include "framework/Graphics.h"
@@ -164,11 +165,7 @@ void RegisterUnit() {
       [] {
         zqBar::RootAccessibilityProvider = GetRibbonRootAccessibilityHelper;
         RegisterClass(TzqRibbonTab::StaticClass());
-        // The quick access toolbar's customize sub-menu and its check entries; never shown in customization.
-        zqBar::RegisterBarItemClass(TzqRibbonQuickAccessPopupSubItem::StaticClass(),
-                                    TzqBarSubItemControl::StaticClass(), false);
-        zqBar::RegisterBarItemClass(TzqRibbonQuickAccessPopupSubItemButton::StaticClass(),
-                                    TzqBarButtonControl::StaticClass(), false);
+        zqRibbonQuickAccessPopup::RegisterItemControls();
         zqRibbonQuickAccessGroupButton::RegisterItem();
         if (TzqBarDesignControllerEx* controller = zqBarDesignController::Controller())
           controller->RegisterBarControlDesignHelper(TzqRibbonGroupBarControl::StaticClass(),
@@ -181,8 +178,7 @@ void RegisterUnit() {
           controller->UnregisterBarControlDesignHelper(TzqRibbonGroupBarControl::StaticClass(),
                                                        TzqRibbonGroupBarControlDesignHelper::StaticClass());
         zqBar::UnregisterBarItemClass(TzqRibbonQuickAccessGroupButton::StaticClass());
-        zqBar::UnregisterBarItemClass(TzqRibbonQuickAccessPopupSubItemButton::StaticClass());
-        zqBar::UnregisterBarItemClass(TzqRibbonQuickAccessPopupSubItem::StaticClass());
+        zqRibbonQuickAccessPopup::UnregisterItemControls();
         UnRegisterClass(TzqRibbonTab::StaticClass());
         zqRibbonController::RemoveMouseWheelHook();
       });

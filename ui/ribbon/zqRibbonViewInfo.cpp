@@ -548,7 +548,10 @@ TSize TzqRibbonViewInfo::GetQATBarControlSize() const {
   // The toolbar's own control reports the size of what fits in the room left for it.
   TzqBar* bar = Ribbon()->QuickAccessToolbar()->Toolbar();
   auto* control = bar ? dynamic_cast<TzqRibbonQuickAccessBarControl*>(bar->Control()) : nullptr;
-  return control ? control->CalcBarSizeForWidth(GetQATAvailableWidth()) : TSize{0, 0};
+  if (control == nullptr) return TSize{0, 0};
+  // The margins around the toolbar take their share of the room first.
+  const TRect offsets = GetQATContentOffsets();
+  return control->CalcBarSizeForWidth(std::max(GetQATAvailableWidth() - offsets.Left - offsets.Right, Integer(0)));
 }
 
 TRect TzqRibbonViewInfo::GetQATContentOffsets() const {
