@@ -332,19 +332,22 @@ TcxAccessibilityHelper* TzqRibbonQuickAccessBarControlAccessibilityHelper::GetPa
 void TzqRibbonQuickAccessBarControlAccessibilityHelper::CollectChildrenKeyTips(TObjectList* AKeyTipsData) {
   TCustomzqBarControl* bar = BarControl();
   if (!bar || !IsLive() || !Visible()) return;
-  TObjectList local(false);
-  std::vector<bool> shown;
-  auto add = [&](TzqBarItemLink* ALink, bool AVisible) {
+  std::vector<TzqBarKeyTipInfo> local;
+  // AHidden: the item went behind the mark; its tip opens the drop-down and runs there.
+  auto add = [&](TzqBarItemLink* ALink, bool AVisible, bool AHidden) {
     if (!ALink->Control()) ALink->CreateControl();
-    TzqBarAccessibilityHelper* helper = ItemHelper(ALink->Control());
+    auto* helper = dynamic_cast<TzqBarItemControlAccessibilityHelper*>(ItemHelper(ALink->Control()));
     if (!helper) return;
-    local.Add(helper->CreateKeyTipData());
-    shown.push_back(AVisible);
+    TzqBarKeyTipInfo info;
+    helper->FillKeyTipInfo(info);
+    info.Visible = AVisible;
+    if (AHidden) info.OnExecute = TNotifyEvent(helper, &TzqBarItemControlAccessibilityHelper::ExecuteKeyTipInPopup);
+    local.push_back(info);
   };
   if (!bar->IsPopupBar()) {
     TzqBarItemLinks* links = bar->ItemLinks();
     const Integer fit = links->RealVisibleItemCount();
-    for (Integer i = 0; i < links->VisibleItemCount(); ++i) add(links->VisibleItems(i), i < fit);
+    for (Integer i = 0; i < links->VisibleItemCount(); ++i) add(links->VisibleItems(i), i < fit, i >= fit);
     if (!AllItemsFit())
       if (TzqBarAccessibilityHelper* mark = MarkHelper()) mark->CollectKeyTipData(AKeyTipsData);
   } else {
@@ -352,16 +355,14 @@ void TzqRibbonQuickAccessBarControlAccessibilityHelper::CollectChildrenKeyTips(T
     TCustomzqBarControl* qat = bar->ParentBar();
     if (TzqBarItemLinks* links = qat ? qat->ItemLinks() : nullptr) {
       const Integer fit = links->RealVisibleItemCount();
-      for (Integer i = 0; i < fit; ++i) add(links->VisibleItems(i), false);
+      for (Integer i = 0; i < fit; ++i) add(links->VisibleItems(i), false, false);
     }
     TzqBarItemLinks* own = bar->ItemLinks();
-    for (Integer i = 0; i + 1 < own->VisibleItemCount(); ++i) add(own->VisibleItems(i), true);
+    for (Integer i = 0; i + 1 < own->VisibleItemCount(); ++i) add(own->VisibleItems(i), true, false);
   }
-  for (Integer i = 0; i < local.Count(); ++i) {
-    auto* data = static_cast<TzqBarKeyTipData*>(local.Items(i));
-    data->SetVisible(shown[size_t(i)]);
-    data->SetKeyTip(QuickAccessKeyTip(i));
-    AKeyTipsData->Add(data);
+  for (size_t i = 0; i < local.size(); ++i) {
+    local[i].KeyTip = QuickAccessKeyTip(Integer(i));
+    AKeyTipsData->Add(new TzqBarKeyTipData(local[i]));
   }
 }
 

@@ -7,6 +7,7 @@
 #include "platform/WinGdi.h"
 #include "platform/WinText.h"
 #include "ui/bars/zqBarToolbarControl.h"
+#include "ui/ribbon/zqRibbonQuickAccessPopup.h"
 
 namespace {
 
@@ -130,6 +131,54 @@ TEST_F(RibbonKeyTips, ItemsBehindTheMarkAreTypeableButNotShown) {
   EXPECT_EQ((std::vector<std::string>{"Y", "F", "00", "1", "2", "3"}), Windows());
   Type(u"4");
   EXPECT_EQ((std::vector<std::string>{"Print"}), Clicks);
+}
+
+TEST_F(RibbonKeyTips, TheMarksTipOpensTheDropDownsLevelAndEscapeComesBack) {
+  AddQuickAccessItems({u"Save", u"Undo", u"Redo", u"Print", u"Mail"});
+  ShowForm();
+  FitQuickAccessItems(3);
+  Alt();
+  Type(u"00");
+  TzqRibbonQuickAccessPopupBarControl* popup = QatWindow()->PopupBarControl();
+  ASSERT_NE(nullptr, popup);
+  // The fitting items keep their numbers unseen; the customize arrow has none.
+  EXPECT_EQ((std::vector<std::string>{"(1)", "(2)", "(3)", "4", "5"}), Tips());
+  EXPECT_EQ((std::vector<std::string>{"4", "5"}), Windows());
+  EXPECT_EQ(HelperOf(popup), zqRibbon::BarHelperOf(Nav->ActiveKeyTipContainer()));
+  Press(VK_ESCAPE);
+  Application->ProcessMessages();
+  EXPECT_EQ(nullptr, QatWindow()->PopupBarControl());
+  EXPECT_EQ((std::vector<std::string>{"Y", "F", "00", "1", "2", "3"}), Windows());
+  EXPECT_EQ("mark", SelectedName());
+  // At the drop-down's level both its own items and the toolbar's run.
+  Type(u"00");
+  Type(u"5");
+  Alt();
+  Type(u"00");
+  Type(u"1");
+  EXPECT_EQ((std::vector<std::string>{"Mail", "Save"}), Clicks);
+}
+
+TEST_F(RibbonKeyTips, AHiddenItemThatDropsDownOpensInTheMarksDropDown) {
+  TzqBar* qat = AddQuickAccessItems({u"Save", u"Undo", u"Redo"});
+  auto* more = static_cast<TzqBarSubItem*>(Manager->AddItem(TzqBarSubItem::StaticClass()));
+  more->SetCaption(u"More");
+  auto* entry = static_cast<TzqBarButton*>(Manager->AddItem(TzqBarButton::StaticClass()));
+  entry->SetCaption(u"Entry");
+  more->ItemLinks()->Add(entry);
+  qat->ItemLinks()->Add(more);
+  ShowForm();
+  FitQuickAccessItems(3);
+  Alt();
+  ASSERT_EQ((std::vector<std::string>{"Y", "F", "00", "1", "2", "3", "(4)"}), Tips());
+  Type(u"4");
+  TzqRibbonQuickAccessPopupBarControl* popup = QatWindow()->PopupBarControl();
+  ASSERT_NE(nullptr, popup);
+  TzqBarItemControl* dropped = nullptr;
+  for (Integer i = 0; i < popup->ViewInfo()->ItemControlCount(); ++i)
+    if (popup->ViewInfo()->GetItemControlViewInfo(i)->GetItem() == more) dropped = popup->ViewInfo()->GetItemControlViewInfo(i);
+  ASSERT_NE(nullptr, dropped);
+  EXPECT_TRUE(static_cast<TzqBarSubItemControl*>(dropped)->IsDroppedDown());
 }
 
 TEST_F(RibbonKeyTips, TheToolbarsChildrenAreItsItemsAndItsMarkWhenItHasOne) {
