@@ -23,6 +23,9 @@ class TzqRibbonQuickAccessPainter : public TzqRibbonBarPainter {
   Integer RibbonRowHeight();
   // What lies behind the toolbar in the ribbon: its band, or the form's caption.
   void BarFillBackground(TCustomzqBarControl* ABarControl) override;
+  // A group button: the skin's group-button part in the button's state, then
+  // its glyph inside the part's content offsets (zqRibbonQuickAccessGroupButton.cpp).
+  virtual void DrawGroupButton(TzqBarButtonLikeControlDrawParams* ADrawParams, const TRect& R);
 };
 
 class TzqRibbonQuickAccessBarControl : public TzqRibbonCustomBarControl {
