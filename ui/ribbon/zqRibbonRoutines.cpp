@@ -168,14 +168,10 @@ void RegisterUnit() {
         zqBar::RegisterBarItemClass(TzqRibbonQuickAccessPopupSubItemButton::StaticClass(),
                                     TzqBarButtonControl::StaticClass(), false);
         zqRibbonQuickAccessGroupButton::RegisterItem();
-        if (TzqBarDesignControllerEx* controller = zqBarDesignController::Controller())
-          controller->RegisterBarControlDesignHelper(TzqRibbonGroupBarControl::StaticClass(),
-                                                     TzqRibbonGroupBarControlDesignHelper::StaticClass());
+        zqRibbonDesignSelection::RegisterDesignHelpers();
       },
       [] {
-        if (TzqBarDesignControllerEx* controller = zqBarDesignController::Controller())
-          controller->UnregisterBarControlDesignHelper(TzqRibbonGroupBarControl::StaticClass(),
-                                                       TzqRibbonGroupBarControlDesignHelper::StaticClass());
+        zqRibbonDesignSelection::UnregisterDesignHelpers();
         zqBar::UnregisterBarItemClass(TzqRibbonQuickAccessGroupButton::StaticClass());
         zqBar::UnregisterBarItemClass(TzqRibbonQuickAccessPopupSubItemButton::StaticClass());
         zqBar::UnregisterBarItemClass(TzqRibbonQuickAccessPopupSubItem::StaticClass());
