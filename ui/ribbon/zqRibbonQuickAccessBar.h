@@ -51,6 +51,10 @@ class TzqRibbonQuickAccessBarControl : public TzqRibbonCustomBarControl {
   void AddQuickCustomizeItem(TzqBarItemLinks* ALinks) override;
   // A check entry per available item, then the ribbon's context commands.
   void FillQuickCustomizePopup(TzqBarItemLinks* ALinks) override;
+  // The context menu opens anywhere on the toolbar; it offers removing only
+  // for a right-clicked item (zqRibbonContextMenu.cpp).
+  TzqRibbonPopupMenuItems GetPopupMenuItems() override;
+  void ShowCustomizePopup() override;
 };
 
 // The sub-menu at the end of the mark's drop-down.
