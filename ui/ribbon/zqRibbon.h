@@ -22,6 +22,7 @@
 #include "ui/ribbon/form/zqRibbonFormCaptionHelper.h"
 #include "ui/ribbon/form/zqRibbonFormFrame.h"
 #include "ui/ribbon/skins/zqRibbonSkins.h"
+#include "ui/ribbon/zqRibbonPopupMenuItems.h"
 #include "ui/ribbon/zqRibbonUnit.h"
 
 class TFont;
@@ -45,8 +46,6 @@ QV_EXCEPTION(EzqRibbonException, EzqException)
 
 enum TzqRibbonInternalState { risCreating, risAppMenuActive };
 using TzqRibbonInternalStates = TSet<TzqRibbonInternalState>;
-enum TzqRibbonPopupMenuItem { rpmiItems, rpmiMoreCommands, rpmiQATPosition, rpmiQATAddRemoveItem, rpmiMinimizeRibbon };
-using TzqRibbonPopupMenuItems = TSet<TzqRibbonPopupMenuItem>;
 enum TzqRibbonAssignedFont { afTabHeader, afGroup, afGroupHeader, afApplicationButton };
 using TzqRibbonAssignedFonts = TSet<TzqRibbonAssignedFont>;
 enum TzqRibbonTabGroupAssignedValue { rtgavCaption };
@@ -1337,6 +1336,8 @@ class TzqCustomRibbon : public TcxControl,
   // The ribbon's context menu at the cursor: more commands, the toolbar's position, minimizing.
   virtual void ShowCustomizePopup();
   void InitCustomizePopup(TzqBarItemLinks* ALinks);
+  // PopupMenuItems without the quick access toolbar's entries while it is not available.
+  TzqRibbonPopupMenuItems GetValidPopupMenuItems();
 
   // ---- context menu and layout storage (zqRibbonContextMenu.cpp) ----
   // Fills ALinks with the entries of AItems (rpmiItems keeps the caller's own

@@ -2,7 +2,10 @@
 // manager's layout: the quick access toolbar's position, the minimized state
 // and the group buttons on the quick access toolbar.
 
+#include <memory>
+
 #include "core/IniFiles.h"
+#include "platform/WinUser.h"
 #include "ui/barext/customize/zqBarDesignController.h"
 #include "ui/bars/zqBarItems.h"
 #include "ui/bars/zqBarLayoutStore.h"
@@ -13,6 +16,7 @@
 #include "ui/ribbon/zqRibbon.h"
 #include "ui/ribbon/zqRibbonBarPainter.h"
 #include "ui/ribbon/zqRibbonGroupBar.h"
+#include "ui/ribbon/zqRibbonQuickAccessBar.h"
 #include "ui/ribbon/zqRibbonQuickAccessGroupButton.h"
 
 namespace zqRibbonContextMenu {
@@ -171,10 +175,14 @@ void TzqCustomRibbon::ShowCustomizePopup() {
                                        [this](TzqBarItemLinks* ALinks) { InitCustomizePopup(ALinks); });
 }
 
-void TzqCustomRibbon::InitCustomizePopup(TzqBarItemLinks* ALinks) {
+TzqRibbonPopupMenuItems TzqCustomRibbon::GetValidPopupMenuItems() {
   TzqRibbonPopupMenuItems items = FPopupMenuItems;
   if (!IsQuickAccessToolbarAvailable()) items -= TzqRibbonPopupMenuItems{rpmiQATPosition, rpmiQATAddRemoveItem};
-  items -= TzqRibbonPopupMenuItems{rpmiItems, rpmiQATAddRemoveItem};
+  return items;
+}
+
+void TzqCustomRibbon::InitCustomizePopup(TzqBarItemLinks* ALinks) {
+  const TzqRibbonPopupMenuItems items = GetValidPopupMenuItems() - TzqRibbonPopupMenuItems{rpmiItems, rpmiQATAddRemoveItem};
   PopulatePopupMenuItems(ALinks, items, TNotifyEvent(this, &TzqCustomRibbon::PopupMenuItemClick));
 }
 
@@ -257,4 +265,73 @@ void TzqRibbonQuickAccessToolbar::AddContextMenuItems(TzqBarItemLinks* ALinks) {
   TzqRibbonPopupMenuItems items = GetValidPopupMenuItems();
   items += rpmiItems;
   FRibbon->PopulatePopupMenuItems(ALinks, items, TNotifyEvent(FRibbon, &TzqCustomRibbon::PopupMenuItemClick));
+}
+
+// ---- the context menu of the ribbon's bar windows ---------------------------------------------------
+
+void TzqRibbonCustomBarControl::PopupMenuItemClick(TObject* Sender) {
+  if (TzqCustomRibbon* ribbon = GetRibbon()) ribbon->PopupMenuItemClick(Sender);
+}
+
+TzqRibbonPopupMenuItems TzqRibbonCustomBarControl::GetPopupMenuItems() {
+  TzqCustomRibbon* ribbon = GetRibbon();
+  return ribbon ? ribbon->GetValidPopupMenuItems() - rpmiItems : TzqRibbonPopupMenuItems{};
+}
+
+void TzqRibbonCustomBarControl::InitCustomizePopup(TzqBarItemLinks* ALinks) {
+  TzqCustomRibbon* ribbon = GetRibbon();
+  if (ribbon == nullptr) return;
+  // The entries outlive neither the menu nor the next filling, but the bar may go first.
+  std::shared_ptr<TcxObjectLink> self(CreateObjectLink(this), DestroyObjectLink);
+  ribbon->PopulatePopupMenuItems(ALinks, GetPopupMenuItems(), TNotifyEvent([self](TObject* Sender) {
+                                   auto* bar = static_cast<TzqRibbonCustomBarControl*>(self->Ref);
+                                   if (bar == nullptr) return;
+                                   bar->PopupMenuItemClick(Sender);
+                                   if (self->Ref) bar->HideAll();
+                                 }),
+                                 this);
+}
+
+TzqBarItemControl* TzqRibbonCustomBarControl::ItemControlUnderMouse() {
+  if (!HandleAllocated()) return nullptr;
+  POINT cursor{};
+  GetCursorPos(&cursor);
+  return ItemAtPos(ScreenToClient(TPoint{cursor.X, cursor.Y}));
+}
+
+void TzqRibbonCustomBarControl::ShowRibbonContextMenu(TzqBarItemLink* ALink) {
+  TzqBarDesignControllerEx* controller = zqBarDesignController::Controller();
+  TzqCustomRibbon* ribbon = GetRibbon();
+  if (controller == nullptr || ribbon == nullptr || BarManager() == nullptr) return;
+  controller->ShowCustomCustomizePopup(BarManager(), ribbon->GroupsPainter(), ALink, this,
+                                       [this](TzqBarItemLinks* ALinks) { InitCustomizePopup(ALinks); });
+}
+
+void TzqRibbonCustomBarControl::ShowCustomizePopup() {
+  TzqBarManager* manager = BarManager();
+  if (manager == nullptr) return;
+  if (manager->IsCustomizing()) {
+    TzqBarPopupControl::ShowCustomizePopup();
+    return;
+  }
+  TzqBarItemControl* control = ItemControlUnderMouse();
+  if (control == nullptr && !IsMouseOverCaptionArea()) return;
+  ShowRibbonContextMenu(control ? control->ItemLink() : nullptr);
+}
+
+TzqRibbonPopupMenuItems TzqRibbonQuickAccessBarControl::GetPopupMenuItems() {
+  TzqRibbonPopupMenuItems items = TzqRibbonCustomBarControl::GetPopupMenuItems();
+  TzqBarDesignController* controller = zqBar::SharedDesignController();
+  if (controller == nullptr || controller->CustomizingItemLink() == nullptr) items -= rpmiQATAddRemoveItem;
+  return items;
+}
+
+void TzqRibbonQuickAccessBarControl::ShowCustomizePopup() {
+  TzqBarManager* manager = BarManager();
+  if (manager == nullptr || manager->IsCustomizing()) {
+    TzqRibbonCustomBarControl::ShowCustomizePopup();
+    return;
+  }
+  TzqBarItemControl* control = ItemControlUnderMouse();
+  ShowRibbonContextMenu(control ? control->ItemLink() : nullptr);
 }

@@ -2,12 +2,19 @@
 
 #include "ui/ribbon/zqRibbonDesignSelection.h"
 
+#include "core/Classes.h"
+#include "platform/WinGdi.h"
+#include "platform/WinUser.h"
+#include "ui/barext/customize/zqBarDesignController.h"
 #include "ui/bars/zqBarManager.h"
 #include "ui/ribbon/zqRibbon.h"
+#include "ui/ribbon/zqRibbonQuickAccessBar.h"
+#include "ui/ribbon/zqRibbonQuickAccessGroupButton.h"
 
 QV_CLASS_IMPL(TzqCustomDesignSelectionHelper, TObject)
 QV_CLASS_IMPL(TzqDesignSelectionHelper, TzqCustomDesignSelectionHelper)
 QV_CLASS_IMPL(TzqRibbonGroupBarControlDesignHelper, TCustomzqBarControlDesignHelper)
+QV_CLASS_IMPL(TzqRibbonQuickAccessBarControlDesignHelper, TCustomzqBarControlDesignHelper)
 
 IzqBarDesigner* TzqCustomDesignSelectionHelper::Designer() {
   TzqBarManager* manager = GetBarManager();
@@ -81,3 +88,55 @@ IzqBarSelectableItem* TzqRibbonTabGroup::SelectionHelper() {
   }
   return FSelectionHelper.get();
 }
+
+// ---- the bar windows' design helpers ----------------------------------------------------------------
+
+void TzqRibbonQuickAccessBarControlDesignHelper::GetEditors(TList* AList) {
+  TCustomzqBarControlDesignHelper::GetEditors(AList);
+  AList->Add(const_cast<TClassInfo*>(TzqAddGroupButtonEditor::StaticClass()));
+}
+
+TzqBarCustomizationActions TzqRibbonQuickAccessBarControlDesignHelper::GetForbiddenActions() {
+  return TCustomzqBarControlDesignHelper::GetForbiddenActions() + TzqBarCustomizationActions{caChangeBeginGroup};
+}
+
+namespace zqRibbonDesignSelection {
+
+void RegisterDesignHelpers() {
+  TzqBarDesignControllerEx* controller = zqBarDesignController::Controller();
+  if (controller == nullptr) return;
+  controller->RegisterBarControlDesignHelper(TzqRibbonGroupBarControl::StaticClass(),
+                                             TzqRibbonGroupBarControlDesignHelper::StaticClass());
+  controller->RegisterBarControlDesignHelper(TzqRibbonQuickAccessBarControl::StaticClass(),
+                                             TzqRibbonQuickAccessBarControlDesignHelper::StaticClass());
+}
+
+void UnregisterDesignHelpers() {
+  TzqBarDesignControllerEx* controller = zqBarDesignController::Controller();
+  if (controller == nullptr) return;
+  controller->UnregisterBarControlDesignHelper(TzqRibbonQuickAccessBarControl::StaticClass(),
+                                               TzqRibbonQuickAccessBarControlDesignHelper::StaticClass());
+  controller->UnregisterBarControlDesignHelper(TzqRibbonGroupBarControl::StaticClass(),
+                                               TzqRibbonGroupBarControlDesignHelper::StaticClass());
+}
+
+void PaintQuickAccessToolbarCopy(TzqCustomRibbon* ARibbon, HDC DC) {
+  if (ARibbon == nullptr || DC == nullptr || !ARibbon->ComponentState().Contains(csDesigning) ||
+      !ARibbon->ControlState().Contains(csPaintCopy))
+    return;
+  TzqRibbonQuickAccessToolbar* qat = ARibbon->QuickAccessToolbar();
+  TzqBarControl* control = qat->Toolbar() ? qat->Toolbar()->BarControl() : nullptr;
+  if (!qat->Visible() || control == nullptr || !control->HandleAllocated() || !IsWindowVisible(control->Handle()) ||
+      !ARibbon->HandleAllocated())
+    return;
+  const TPoint at = ARibbon->ScreenToClient(control->ClientToScreen(TPoint{0, 0}));
+  // Its origin moves by the window's place, whatever origin the copy already has.
+  const int saved = SaveDC(DC);
+  OffsetViewportOrgEx(DC, at.X, at.Y, nullptr);
+  IntersectClipRect(DC, 0, 0, control->ClientWidth(), control->ClientHeight());
+  control->Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(DC), 0);
+  control->Perform(WM_PAINT, reinterpret_cast<WPARAM>(DC), 0);
+  RestoreDC(DC, saved);
+}
+
+}  // namespace zqRibbonDesignSelection

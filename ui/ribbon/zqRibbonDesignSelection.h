@@ -67,3 +67,21 @@ class TzqRibbonGroupBarControlDesignHelper : public TCustomzqBarControlDesignHel
   bool CanDynamicallyChangeViewLevels() override { return true; }
   TzqBarCustomizationActions GetForbiddenActions() override { return {caChangeButtonPaintStyle, caChangeRecentList}; }
 };
+
+// What the design-time customize popup offers for the links of the quick
+// access toolbar: adding a group button, but no group starts.
+class TzqRibbonQuickAccessBarControlDesignHelper : public TCustomzqBarControlDesignHelper {
+  QV_CLASS(TzqRibbonQuickAccessBarControlDesignHelper, TCustomzqBarControlDesignHelper)
+ public:
+  void GetEditors(TList* AList) override;
+  TzqBarCustomizationActions GetForbiddenActions() override;
+};
+
+namespace zqRibbonDesignSelection {
+// The ribbon's bar windows with their design helpers, and back in the reverse order.
+void RegisterDesignHelpers();
+void UnregisterDesignHelpers();
+// A designed ribbon painting a copy of itself paints the quick access
+// toolbar's window in as well, where that window stands over the ribbon.
+void PaintQuickAccessToolbarCopy(TzqCustomRibbon* ARibbon, HDC DC);
+}  // namespace zqRibbonDesignSelection

@@ -13,6 +13,7 @@
 #include "ui/foundation/zqFading.h"
 #include "ui/ribbon/zqRibbonGroupLayoutCalculator.h"
 #include "ui/ribbon/zqRibbonGroupsDockViewInfo.h"
+#include "ui/ribbon/zqRibbonPopupMenuItems.h"
 
 class TzqCustomRibbon;
 class TzqRibbonTab;
@@ -35,6 +36,16 @@ class TzqRibbonCustomBarControl : public TzqBarPopupControl {
   // The mouse is over the strip below the client area.
   virtual bool IsMouseOverCaptionArea();
 
+  // ---- the bar's own context menu: the ribbon's entries (zqRibbonContextMenu.cpp) ----
+  // Runs a clicked entry through the ribbon.
+  virtual void PopupMenuItemClick(TObject* Sender);
+  // The ribbon's entries the menu offers.
+  virtual TzqRibbonPopupMenuItems GetPopupMenuItems();
+  // Fills the menu; a click runs its entry, then closes the bar's chain while the bar lives.
+  virtual void InitCustomizePopup(TzqBarItemLinks* ALinks);
+  // A right click on an item or on the caption strip opens the menu, unless the bar manager customizes.
+  void ShowCustomizePopup() override;
+
   bool HighlightsSelectedItems() override;
   void SetBar(TzqBar* Value) override;
   bool AllowsQuickCustomizing() override { return false; }
@@ -49,6 +60,12 @@ class TzqRibbonCustomBarControl : public TzqBarPopupControl {
   // Also while an open drop-down of the active bar lies away from the mouse.
   bool IsMouseTrackingSuppressed(bool ACheckUnmoved) override;
   void WndProc(TMessage& Message) override;
+
+ protected:
+  // The item control under the mouse; nil over no item.
+  TzqBarItemControl* ItemControlUnderMouse();
+  // The ribbon's context menu at the mouse for ALink (nil for the bar itself).
+  void ShowRibbonContextMenu(TzqBarItemLink* ALink);
 };
 
 // Where the key tips of a group's rows and of its bottom edge stand, relative

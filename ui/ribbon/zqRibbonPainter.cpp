@@ -15,6 +15,7 @@
 #include "ui/foundation/cxGraphics.h"
 #include "ui/ribbon/zqRibbon.h"
 #include "ui/ribbon/zqRibbonController.h"
+#include "ui/ribbon/zqRibbonDesignSelection.h"
 #include "ui/ribbon/zqRibbonGroupsSite.h"
 #include "ui/skins/cxLookAndFeelPainters.h"
 
@@ -516,4 +517,5 @@ void TzqRibbonViewInfo::Paint(TcxCanvas* ACanvas) {
 void TzqCustomRibbon::Paint() {
   PaintFormCaption();
   FViewInfo->Paint(Canvas());
+  zqRibbonDesignSelection::PaintQuickAccessToolbarCopy(this, Canvas()->Handle());
 }

@@ -26,6 +26,9 @@ class TzqRibbonQuickAccessPainter : public TzqRibbonBarPainter {
   Integer RibbonRowHeight();
   // What lies behind the toolbar in the ribbon: its band, or the form's caption.
   void BarFillBackground(TCustomzqBarControl* ABarControl) override;
+  // A group button: the skin's group-button part in the button's state, then
+  // its glyph inside the part's content offsets (zqRibbonQuickAccessGroupButton.cpp).
+  virtual void DrawGroupButton(TzqBarButtonLikeControlDrawParams* ADrawParams, const TRect& R);
 };
 
 class TzqRibbonQuickAccessBarControl : public TzqRibbonCustomBarControl {
@@ -57,6 +60,10 @@ class TzqRibbonQuickAccessBarControl : public TzqRibbonCustomBarControl {
   void AddQuickCustomizeItem(TzqBarItemLinks* ALinks) override;
   // A check entry per available item, then the ribbon's context commands.
   void FillQuickCustomizePopup(TzqBarItemLinks* ALinks) override;
+  // The context menu opens anywhere on the toolbar; it offers removing only
+  // for a right-clicked item (zqRibbonContextMenu.cpp).
+  TzqRibbonPopupMenuItems GetPopupMenuItems() override;
+  void ShowCustomizePopup() override;
 };
 
 // The sub-menu at the end of the mark's drop-down.

@@ -4,15 +4,20 @@
 
 #include "ui/ribbon/zqRibbonQuickAccessGroupButton.h"
 
+#include <utility>
+
 #include "core/ScopeGuard.h"
 #include "platform/WinUser.h"
 #include "ui/barext/customize/zqBarStrs.h"
+#include "ui/bars/zqBarDraw.h"
 #include "ui/bars/zqBarLinks.h"
 #include "ui/bars/zqBarManager.h"
 #include "ui/bars/zqBarServices.h"
 #include "ui/bars/zqBarToolbarControl.h"
 #include "ui/bars/zqBarToolbars.h"
+#include "ui/ribbon/skins/zqRibbonSkins.h"
 #include "ui/ribbon/zqRibbon.h"
+#include "ui/ribbon/zqRibbonQuickAccessBar.h"
 
 QV_CLASS_IMPL(TzqRibbonQuickAccessGroupButton, TzqBarItem)
 QV_CLASS_IMPL(TzqRibbonQuickAccessGroupButtonControl, TzqBarButtonLikeControl)
@@ -52,9 +57,14 @@ TzqBar* FirstLinkBar(TzqBarItem* AItem) {
   return links ? dynamic_cast<TzqBar*>(links->LinksOwner()) : nullptr;
 }
 
-bool IsQuickAccessToolbar(TzqBar* ABar) {
-  TzqCustomRibbon* ribbon = RibbonOfBar(ABar);
-  return ribbon && ribbon->QuickAccessToolbar()->Toolbar() == ABar;
+// The toolbar shows in quick access toolbar windows: its window, or the one its dock makes for it.
+bool ShowsAsQuickAccessToolbar(TzqBar* ABar) {
+  if (ABar == nullptr) return false;
+  if (TzqBarControl* control = ABar->BarControl())
+    return control->InheritsFrom(TzqRibbonQuickAccessBarControl::StaticClass());
+  TzqDockControl* dock = ABar->RealDockControl();
+  TClass cls = dock ? dock->GetBarControlClass() : nullptr;
+  return cls && cls->InheritsFrom(TzqRibbonQuickAccessBarControl::StaticClass());
 }
 
 bool IsManagerLoading(TzqBarItem* AItem) {
@@ -113,7 +123,7 @@ bool TzqRibbonQuickAccessGroupButton::CanPlaceOnBar(bool InSubMenu, TObject* ABa
   AErrorText.clear();
   if (IsManagerLoading(this)) return true;
   auto* bar = dynamic_cast<TzqBar*>(ABar);
-  if (InSubMenu || !IsQuickAccessToolbar(bar)) {
+  if (InSubMenu || !ShowsAsQuickAccessToolbar(bar)) {
     AErrorText = ResolveResourceString(&zqSBAR_CANTPLACEQUICKACCESSGROUPBUTTON);
     return false;
   }
@@ -149,6 +159,13 @@ void TzqRibbonQuickAccessGroupButtonControl::FillDrawParams(bool AFull) {
   p->Enabled = p->Enabled && (designing || (item && item->Toolbar()));
 }
 
+void TzqRibbonQuickAccessGroupButtonControl::PaintControl(const TRect& R, TzqBarPaintType APaintType) {
+  if (auto* painter = dynamic_cast<TzqRibbonQuickAccessPainter*>(GetPainter()))
+    painter->DrawGroupButton(ButtonDrawParams(), R);
+  else
+    TzqBarButtonLikeControl::PaintControl(R, APaintType);
+}
+
 String TzqRibbonQuickAccessGroupButtonControl::GetHintText() {
   TzqRibbonQuickAccessGroupButton* item = Item();
   return item ? item->GetCaption() : String();
@@ -165,8 +182,10 @@ bool TzqRibbonQuickAccessGroupButtonControl::AcceptsActivation() {
 }
 
 void TzqRibbonQuickAccessGroupButtonControl::DoMouseDown(const TPoint& P) {
+  const bool wasDroppedDown = IsDroppedDown();
   TzqBarButtonLikeControl::DoMouseDown(P);
   DoActivate(true);
+  FDroppedDownByPress = !wasDroppedDown && IsDroppedDown();
 }
 
 void TzqRibbonQuickAccessGroupButtonControl::DoActivate(bool AByMouse, bool) {
@@ -178,6 +197,16 @@ void TzqRibbonQuickAccessGroupButtonControl::DoActivate(bool AByMouse, bool) {
 }
 
 void TzqRibbonQuickAccessGroupButtonControl::ExecuteClick(bool AByMouse) { DoActivate(AByMouse); }
+
+void TzqRibbonQuickAccessGroupButtonControl::PressInActiveBar(bool AIsSelected, bool& AHandled) {
+  // The bar passes on the press that has just dropped the group down: that one leaves it down;
+  // a later press on the button closes it.
+  if (std::exchange(FDroppedDownByPress, false) && AIsSelected && IsDroppedDown()) {
+    AHandled = true;
+    return;
+  }
+  TzqBarButtonLikeControl::PressInActiveBar(AIsSelected, AHandled);
+}
 
 void TzqRibbonQuickAccessGroupButtonControl::DropDown(bool) {
   TzqRibbonQuickAccessGroupButton* item = Item();
@@ -196,6 +225,7 @@ void TzqRibbonQuickAccessGroupButtonControl::DropDown(bool) {
 }
 
 void TzqRibbonQuickAccessGroupButtonControl::CloseUp(bool AHideMenu) {
+  FDroppedDownByPress = false;
   TzqBarButtonLikeControl::CloseUp(AHideMenu);
   TzqBarPopupControl* popup = FPopupBarControl;
   if (popup == nullptr) return;
@@ -207,6 +237,30 @@ void TzqRibbonQuickAccessGroupButtonControl::CloseUp(bool AHideMenu) {
   else
     delete popup;
   Repaint();
+}
+
+// ---- its drawing on the quick access toolbar ---------------------------------------------------
+
+void TzqRibbonQuickAccessPainter::DrawGroupButton(TzqBarButtonLikeControlDrawParams* ADrawParams, const TRect& R) {
+  IzqSkin* skin = Skin();
+  if (skin == nullptr || ADrawParams == nullptr || ADrawParams->Canvas == nullptr) return;
+  HDC dc = ADrawParams->Canvas->Handle();
+  skin->DrawPart(dc, R, 520, CalcButtonPartState(ADrawParams, 0));
+  const TRect o = skin->GetPartContentOffsets(520);
+  const TRect content{R.Left + o.Left, R.Top + o.Top, R.Right - o.Right, R.Bottom - o.Bottom};
+  TzqBarItemControl* control = ADrawParams->BarItemControl();
+  TBitmap* glyph = control ? control->GetGlyph() : nullptr;
+  const bool hasGlyph = glyph && !glyph->Empty();
+  // The glyph keeps its size, centred; without one the skin's default glyph takes a small icon's square.
+  const TSize size = hasGlyph ? GetGroupGlyphSize(TSize{glyph->Width(), glyph->Height()})
+                              : TSize{GetSmallIconSize(), GetSmallIconSize()};
+  const Integer x = content.Left + (content.Width() - size.cx) / 2;
+  const Integer y = content.Top + (content.Height() - size.cy) / 2;
+  const TRect at{x, y, x + size.cx, y + size.cy};
+  if (hasGlyph)
+    zqBar::DrawGlyphTransparent(dc, at, glyph, ADrawParams->Enabled);
+  else if (Ribbon() && Ribbon()->ColorScheme())
+    Ribbon()->ColorScheme()->DrawQuickAccessToolbarDefaultGlyph(dc, at);
 }
 
 // ---- the popup --------------------------------------------------------------------------------

@@ -55,6 +55,8 @@ class TzqRibbonQuickAccessGroupButtonControl : public TzqBarButtonLikeControl {
   void CloseUp(bool AHideMenu) override;
 
   void FillDrawParams(bool AFull) override;
+  // Through the quick access toolbar's group-button drawing where its painter has one.
+  void PaintControl(const TRect& R, TzqBarPaintType APaintType) override;
   TBitmap* GetGlyph() override { return nullptr; }
   TCustomImageList* GetImageList(TzqBarItemControlViewSize) override { return nullptr; }
   Integer GetImageIndex() override { return -1; }
@@ -66,9 +68,12 @@ class TzqRibbonQuickAccessGroupButtonControl : public TzqBarButtonLikeControl {
   void DoMouseDown(const TPoint& P) override;
   void DoActivate(bool AByMouse, bool AExtra = false) override;
   void ExecuteClick(bool AByMouse) override;
+  void PressInActiveBar(bool AIsSelected, bool& AHandled) override;
 
  private:
   TzqBarPopupControl* FPopupBarControl = nullptr;
+  // The mouse press being handled dropped the group down.
+  bool FDroppedDownByPress = false;
 };
 
 // The group dropped down from the button, laid out as in its tab.

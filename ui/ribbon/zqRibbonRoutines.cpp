@@ -167,16 +167,12 @@ void RegisterUnit() {
         RegisterClass(TzqRibbonTab::StaticClass());
         zqRibbonQuickAccessPopup::RegisterItemControls();
         zqRibbonQuickAccessGroupButton::RegisterItem();
-        if (TzqBarDesignControllerEx* controller = zqBarDesignController::Controller())
-          controller->RegisterBarControlDesignHelper(TzqRibbonGroupBarControl::StaticClass(),
-                                                     TzqRibbonGroupBarControlDesignHelper::StaticClass());
+        zqRibbonDesignSelection::RegisterDesignHelpers();
       },
       [] {
         if (zqBar::RootAccessibilityProvider == GetRibbonRootAccessibilityHelper)
           zqBar::RootAccessibilityProvider = nullptr;
-        if (TzqBarDesignControllerEx* controller = zqBarDesignController::Controller())
-          controller->UnregisterBarControlDesignHelper(TzqRibbonGroupBarControl::StaticClass(),
-                                                       TzqRibbonGroupBarControlDesignHelper::StaticClass());
+        zqRibbonDesignSelection::UnregisterDesignHelpers();
         zqBar::UnregisterBarItemClass(TzqRibbonQuickAccessGroupButton::StaticClass());
         zqRibbonQuickAccessPopup::UnregisterItemControls();
         UnRegisterClass(TzqRibbonTab::StaticClass());

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "ui/bars/zqBarManager.h"
 #include "ui/bars/zqBarServices.h"
 #include "ui/bars/zqBarToolbars.h"
+#include "ui/ribbon/zqRibbonQuickAccessBar.h"
 #include "ui/ribbon/zqRibbonQuickAccessGroupButton.h"
 
 namespace {
@@ -204,6 +206,79 @@ TEST_F(RibbonContextMenu, TheLayoutFileKeepsThePositionTheMinimizedStateAndTheGr
     if (auto* b = dynamic_cast<TzqRibbonQuickAccessGroupButton*>(Qat->ItemLinks()->Items(i)->Item()))
       found = found || b->Toolbar() == Paragraph;
   EXPECT_TRUE(found);
+}
+
+// The context menu of the group windows and of the quick access toolbar's
+// window, opened and used with the mouse.
+class RibbonBarContextMenu : public RibbonContextMenu {
+ protected:
+  void ClickAt(const TPoint& P, TMouseButton AButton = mbLeft) {
+    Drv->MoveMouse(P.X, P.Y);
+    Application->ProcessMessages();
+    Drv->Click(P.X, P.Y, AButton);
+    Application->ProcessMessages();
+  }
+  static TPoint CentreOf(TWinControl* AControl, const TRect& AClientRect) {
+    return AControl->ClientToScreen(Centre(AClientRect));
+  }
+  TzqBarItemLink* QatLinkOf(TzqBarItem* AItem) {
+    for (Integer i = 0; i < Qat->ItemLinks()->Count(); ++i)
+      if (Qat->ItemLinks()->Items(i)->Item() == AItem) return Qat->ItemLinks()->Items(i);
+    return nullptr;
+  }
+};
+
+TEST_F(RibbonBarContextMenu, ARightClickOnAGroupOrAToolbarOffersTheRibbonsEntriesForIt) {
+  TzqBarDesignControllerEx* controller = zqBarDesignController::Controller();
+  ASSERT_NE(controller, nullptr);
+  TzqRibbonGroupBarControl* font = Window(Font);
+  auto* qat = dynamic_cast<TzqRibbonQuickAccessBarControl*>(Qat->BarControl());
+  ASSERT_NE(font, nullptr);
+  ASSERT_NE(qat, nullptr);
+  TzqBarItem* bold = Font->ItemLinks()->Items(0)->Item();
+  TzqBarItem* save = Qat->ItemLinks()->Items(0)->Item();
+  // The caption strip lies below the client area, in the window's frame.
+  Integer moreCommands = 0;
+  Ribbon->SetOnMoreCommandsExecute(TNotifyEvent([&](TObject*) { ++moreCommands; }));
+  auto fontCaption = [&] {
+    const TRect w = ScreenRect(font);
+    return TPoint{(w.Left + w.Right) / 2, w.Bottom - 6};
+  };
+  const TCaptionList commands{u"&More Commands...", u"&Show Quick Access Toolbar Below the Ribbon",
+                              u"Mi&nimize the Ribbon"};
+  auto with = [&](const char16_t* AFirst) {
+    TCaptionList captions{AFirst};
+    captions.insert(captions.end(), commands.begin(), commands.end());
+    return captions;
+  };
+  struct TCase {
+    const char* Name;
+    std::function<TPoint()> At;  // where the toolbar stands now
+    TCaptionList Captions;
+    std::function<bool()> Done;  // after a click on the first entry
+  } cases[] = {
+      {"a group's caption", fontCaption, with(u"&Add to Quick Access Toolbar"),
+       [&] { return Ribbon->QuickAccessToolbar()->HasGroupButtonForToolbar(Font); }},
+      {"a group's command", [&] { return CentreOf(font, Font->ItemLinks()->Items(0)->ItemRect()); },
+       with(u"&Add to Quick Access Toolbar"),
+       [&] { return QatLinkOf(bold) != nullptr; }},
+      {"a command on the toolbar", [&] { return CentreOf(qat, Qat->ItemLinks()->Items(0)->ItemRect()); },
+       with(u"&Remove from Quick Access Toolbar"), [&] { return QatLinkOf(save) == nullptr; }},
+      {"the toolbar's mark", [&] { return CentreOf(qat, qat->GetPainter()->BarMarkRect(qat)); }, commands,
+       [&] { return moreCommands == 1; }},
+  };
+  for (const TCase& c : cases) {
+    ClickAt(c.At(), mbRight);
+    ASSERT_TRUE(controller->IsCustomizedByPopup()) << c.Name;
+    TzqBarItemLinks* links = controller->CustomizationPopup()->ItemLinks();
+    TCaptionList captions;
+    for (Integer i = 0; i < links->Count(); ++i) captions.push_back(links->Items(i)->Item()->Caption());
+    EXPECT_EQ(c.Captions, captions) << c.Name;
+    ClickAt(CentreOf(controller->CustomizationPopup(), links->Items(0)->ItemRect()));
+    EXPECT_FALSE(controller->IsCustomizedByPopup()) << c.Name;
+    EXPECT_TRUE(c.Done()) << c.Name;
+    Relayout();
+  }
 }
 
 // A stored "ToolbarName" under link section j adds a group button there; a

@@ -183,6 +183,59 @@ TEST_F(RibbonQuickAccessGroupButton, APressDropsTheGroupDownBelowTheButtonUntilI
   DestroyObjectLink(alive);
 }
 
+// What the display shows at a screen point of a top-level window.
+COLORREF GroupButtonTestPixel(THeadlessDriver* ADriver, HWND ATopLevel, const TPoint& AScreen) {
+  const THeadlessDriver::TSurface* s = ADriver->SurfaceOf(ATopLevel);
+  const Integer x = AScreen.X - (s ? s->Rect.Left : 0), y = AScreen.Y - (s ? s->Rect.Top : 0);
+  if (!s || x < 0 || y < 0 || x >= s->Rect.Width() || y >= s->Rect.Height()) return CLR_INVALID;
+  const uint32_t p = s->Pixels[size_t(y) * size_t(s->Rect.Width()) + size_t(x)];
+  return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+}
+
+// On the laid-out toolbar: the button is the skin's group-button part around
+// the default glyph, and a click on it drops its group down below it.
+TEST_F(RibbonQuickAccessGroupButton, AClickOnTheDrawnButtonDropsItsGroupDown) {
+  TzqBarItemLink* link = Place(NewButton(Font));
+  Relayout();
+  auto* control = ControlOf(link);
+  ASSERT_NE(nullptr, control);
+  TzqBarControl* qat = Qat->BarControl();
+  const TRect R = control->GetItemBounds();
+  ASSERT_GT(R.Width(), 6);
+  ASSERT_GT(R.Height(), 6);
+  EXPECT_TRUE(Save("qat_group_button.png"));
+  // A corner of the part in its normal state; the glyph in the middle.
+  using qvRibbonTest::FlatCellColour;
+  const TPoint corner = qat->ClientToScreen(TPoint{R.Left + 1, R.Top + 1});
+  const TPoint middle = qat->ClientToScreen(Centre(R));
+  EXPECT_EQ(FlatCellColour(rskScheme2007, "FQATGroupButtonActive", 0), GroupButtonTestPixel(Drv, Form->Handle(), corner));
+  EXPECT_EQ(FlatCellColour(rskCommon2007, "FQATDefaultGlyph", 0), GroupButtonTestPixel(Drv, Form->Handle(), middle));
+
+  Drv->Click(middle.X, middle.Y);
+  Application->ProcessMessages();
+  ASSERT_TRUE(control->IsDroppedDown());
+  auto* popup = dynamic_cast<TzqRibbonQuickAccessGroupButtonPopupBarControl*>(control->PopupBarControl());
+  ASSERT_NE(nullptr, popup);
+  ASSERT_TRUE(popup->HandleAllocated());
+  EXPECT_TRUE(IsWindowVisible(popup->Handle()));
+  const TRect drop = ScreenRect(popup);
+  const TPoint buttonTop = qat->ClientToScreen(R.TopLeft());
+  EXPECT_EQ(buttonTop.X, drop.Left);
+  EXPECT_EQ(buttonTop.Y + R.Height(), drop.Top);
+  // Dropped down, the button is drawn in another state of the part.
+  Application->ProcessMessages();
+  EXPECT_NE(FlatCellColour(rskScheme2007, "FQATGroupButtonActive", 0), GroupButtonTestPixel(Drv, Form->Handle(), corner));
+
+  // A click on the button again closes the group and does not open it anew.
+  Drv->Click(middle.X, middle.Y);
+  Application->ProcessMessages();
+  EXPECT_FALSE(control->IsDroppedDown());
+  // The next click opens it again.
+  Drv->Click(middle.X, middle.Y);
+  Application->ProcessMessages();
+  EXPECT_TRUE(control->IsDroppedDown());
+}
+
 TEST_F(RibbonQuickAccessGroupButton, TheEditorAddsGroupButtons) {
   TzqAddGroupButtonEditor editor;
   EXPECT_EQ(TzqRibbonQuickAccessGroupButton::StaticClass(), editor.ItemClassForCaption(String()));
