@@ -7,6 +7,7 @@
 #include "core/ScopeGuard.h"
 #include "framework/Forms.h"
 #include "framework/Graphics.h"
+#include "framework/ImgList.h"
 #include "platform/WinGdi.h"
 #include "platform/WinUser.h"
 #include "ui/barext/customize/zqBarDesignController.h"
@@ -52,7 +53,12 @@ using namespace zqRibbonStatusBarImpl;
 
 namespace {
 const TPropInfo RibbonStatusBarProps[] = {
+    QV_PROP_INT(TzqRibbonStatusBar, BorderWidth, 0),
     QV_PROP_INT(TzqRibbonStatusBar, Color, clDefault),
+    QV_PROP_CLASS(TzqRibbonStatusBar, Images, TCustomImageList),
+    QV_PROP_CLASS(TzqRibbonStatusBar, Panels, TzqStatusBarPanels),
+    QV_PROP_BOOL(TzqRibbonStatusBar, SizeGrip, true),
+    QV_PROP_EVENT(TzqRibbonStatusBar, OnHint),
     QV_PROP_CLASS(TzqRibbonStatusBar, Ribbon, TzqCustomRibbon),
 };
 }  // namespace
