@@ -2,11 +2,15 @@
 
 #include <algorithm>
 
+#include "core/Filer.h"
 #include "core/Format.h"
+#include "core/ScopeGuard.h"
 #include "framework/Forms.h"
 #include "framework/Graphics.h"
+#include "framework/ImgList.h"
 #include "platform/WinGdi.h"
 #include "platform/WinUser.h"
+#include "ui/barext/customize/zqBarDesignController.h"
 #include "ui/barext/customize/zqBarStrs.h"
 #include "ui/bars/zqBarManager.h"
 #include "ui/bars/zqBarToolbarControl.h"
@@ -15,6 +19,7 @@
 #include "ui/foundation/zqCore.h"
 #include "ui/ribbon/skins/zqRibbonSkins.h"
 #include "ui/ribbon/zqRibbon.h"
+#include "ui/ribbon/zqRibbonStatusBarToolbar.h"
 
 namespace zqRibbonStatusBarImpl {
 
@@ -29,13 +34,31 @@ constexpr Integer StatusBarTextPart = 10138;
 // The skin's form colour (part 10018).
 constexpr Integer FormColorPart = 10018;
 
+template <typename F>
+void ForEachToolbarStyle(TzqCustomStatusBar* ABar, F AProc) {
+  for (Integer i = 0; i < ABar->Panels()->Count(); ++i)
+    if (auto* style = dynamic_cast<TzqStatusBarToolbarPanelStyle*>(ABar->Panels()->Items(i)->PanelStyle()))
+      AProc(style);
+}
+
+// The owner form is maximized and still being created: its bounds are not final yet.
+bool OwnerFormSettling(TComponent* AOwner) {
+  auto* form = dynamic_cast<TCustomForm*>(AOwner);
+  return form && form->WindowState() == wsMaximized && form->FormState().Contains(fsCreating);
+}
+
 }  // namespace zqRibbonStatusBarImpl
 
 using namespace zqRibbonStatusBarImpl;
 
 namespace {
 const TPropInfo RibbonStatusBarProps[] = {
+    QV_PROP_INT(TzqRibbonStatusBar, BorderWidth, 0),
     QV_PROP_INT(TzqRibbonStatusBar, Color, clDefault),
+    QV_PROP_CLASS(TzqRibbonStatusBar, Images, TCustomImageList),
+    QV_PROP_CLASS(TzqRibbonStatusBar, Panels, TzqStatusBarPanels),
+    QV_PROP_BOOL(TzqRibbonStatusBar, SizeGrip, true),
+    QV_PROP_EVENT(TzqRibbonStatusBar, OnHint),
     QV_PROP_CLASS(TzqRibbonStatusBar, Ribbon, TzqCustomRibbon),
 };
 }  // namespace
@@ -45,6 +68,7 @@ QV_CLASS_IMPL(TzqRibbonStatusBarViewInfo, TzqStatusBarViewInfo)
 
 TzqRibbonStatusBar::TzqRibbonStatusBar(TComponent* AOwner) : TzqCustomStatusBar(CheckedOwner(AOwner)) {
   RecreateViewInfo();
+  FDefaultBarPainter = std::make_unique<TzqDefaultRibbonStatusBarBarControlPainter>();
   Font()->SetColor(clDefault);
   SetColor(clDefault);
   SetHeight(23);
@@ -73,6 +97,7 @@ void TzqRibbonStatusBar::SetRibbon(TzqCustomRibbon* Value) {
     FRibbon->RemoveNonClientPainter(this);
   }
   FRibbon = Value;
+  ForEachToolbarStyle(this, [](TzqStatusBarToolbarPanelStyle* style) { style->UpdatePainter(); });
   if (FRibbon) {
     FRibbon->FreeNotification(this);
     FRibbon->ColorSchemeHandlers()->Add(TcxEventHandler(this, &TzqRibbonStatusBar::ColorSchemeChanged));
@@ -93,8 +118,18 @@ bool TzqRibbonStatusBar::GetActive(TCustomForm* AForm) { return Visible() && Own
 void TzqRibbonStatusBar::ColorSchemeChanged(TObject*, const void*) { PainterChanged(); }
 
 Integer TzqRibbonStatusBar::GetMinHeight() {
-  // Toolbars in panels raise it; without them any height goes.
-  return 0;
+  if (!HandleAllocated() || ComponentState().Contains(csLoading) || ComponentState().Contains(csDestroying))
+    return 0;
+  Integer result = 0;
+  ForEachToolbarStyle(this, [&](TzqStatusBarToolbarPanelStyle* style) {
+    TzqBar* toolbar = style->Toolbar();
+    auto* control = toolbar ? dynamic_cast<TzqRibbonStatusBarBarControl*>(toolbar->BarControl()) : nullptr;
+    TzqBarPainter* painter = control ? control->GetPainter() : nullptr;
+    if (!control || !control->IsReady() || !painter) return;
+    TRect o = painter->GetToolbarContentOffsets(toolbar, dsNone, false);
+    result = std::max(result, o.Top + o.Bottom + control->CalcBarSize(dsTop, style->Owner()->Width()).cy);
+  });
+  return result;
 }
 
 void TzqRibbonStatusBar::GetDefaultPanelTextColor(TColor& AColor, bool AActive) {
@@ -133,6 +168,12 @@ void TzqRibbonStatusBar::PainterChanged() {
   TzqCustomStatusBar::PainterChanged();
 }
 
+void TzqRibbonStatusBar::RecalcAndInvalidate() {
+  RecalculateLayout();
+  UpdateToolbars();
+  Invalidate();
+}
+
 void TzqRibbonStatusBar::SetParent(TWinControl* AParent) {
   TWinControl* parent = AParent;
   if (parent) {
@@ -154,31 +195,114 @@ void TzqRibbonStatusBar::Notification(TComponent* AComponent, TOperation Operati
   if (Operation != opRemove) return;
   if (AComponent == FRibbon) {
     FRibbon = nullptr;
+    ForEachToolbarStyle(this, [](TzqStatusBarToolbarPanelStyle* style) { style->UpdatePainter(); });
     PainterChanged();
   }
   // Compared by address: a component being freed is no longer of its own class.
-  for (Integer i = 0; i < Panels()->Count(); ++i)
-    if (auto* style = dynamic_cast<TzqStatusBarToolbarPanelStyle*>(Panels()->Items(i)->PanelStyle()))
-      style->ToolbarRemoved(AComponent);
+  ForEachToolbarStyle(this, [&](TzqStatusBarToolbarPanelStyle* style) { style->ToolbarRemoved(AComponent); });
 }
 
 void TzqRibbonStatusBar::UpdateToolbars() {
   if (!HandleAllocated() || ComponentState().Contains(csDestroying)) return;
-  for (Integer i = 0; i < Panels()->Count(); ++i)
-    if (auto* style = dynamic_cast<TzqStatusBarToolbarPanelStyle*>(Panels()->Items(i)->PanelStyle()))
-      style->UpdateToolbar();
+  ForEachToolbarStyle(this, [](TzqStatusBarToolbarPanelStyle* style) { style->UpdateToolbar(); });
 }
 
 // ---- toolbar panels ----------------------------------------------------------------------------
 
-QV_CLASS_IMPL(TzqRibbonStatusBarDockControl, TzqBarDockControl)
-QV_CLASS_IMPL(TzqStatusBarToolbarPanelStyle, TzqStatusBarPanelStyle)
+QV_CLASS_IMPL(TzqRibbonStatusBarDockControl, TzqCustomRibbonDockControl)
+
+namespace {
+bool ToolbarPanelToolbarStored(TObject*) { return false; }
+const TPropInfo ToolbarPanelStyleProps[] = {
+    QV_PROP_CLASS(TzqStatusBarToolbarPanelStyle, Toolbar, TzqBar).WithStored(&ToolbarPanelToolbarStored),
+};
+}  // namespace
+
+QV_CLASS_IMPL_PUBLISHED(TzqStatusBarToolbarPanelStyle, TzqStatusBarPanelStyle, ToolbarPanelStyleProps)
 
 TzqRibbonStatusBarDockControl::TzqRibbonStatusBarDockControl(TzqRibbonStatusBar* AStatusBar, TzqStatusBarPanel* APanel)
-    : TzqBarDockControl(nullptr), FStatusBar(AStatusBar), FPanel(APanel) {
+    : TzqCustomRibbonDockControl(nullptr), FStatusBar(AStatusBar), FPanel(APanel) {
   SetAllowDocking(false);
+  SetDockAlign(dalNone);
   SetAlign(alNone);
+  SetControlStyle(ControlStyle() + csNoDesignVisible);
+  SetDoubleBuffered(true);
   if (AStatusBar) SetParent(AStatusBar);
+}
+
+TzqRibbonStatusBarDockControl::~TzqRibbonStatusBarDockControl() = default;
+
+TzqCustomRibbon* TzqRibbonStatusBarDockControl::Ribbon() const {
+  return FStatusBar && FStatusBar->IsRibbonAttached() ? FStatusBar->Ribbon() : nullptr;
+}
+
+TzqCustomRibbonSkin* TzqRibbonStatusBarDockControl::ColorScheme() const {
+  return FStatusBar ? FStatusBar->ColorScheme() : nullptr;
+}
+
+TClass TzqRibbonStatusBarDockControl::GetBarControlClass() { return TzqRibbonStatusBarBarControl::StaticClass(); }
+
+TzqBarPainter* TzqRibbonStatusBarDockControl::GetPainter() {
+  TzqCustomRibbon* ribbon = Ribbon();
+  auto* own = dynamic_cast<TzqRibbonStatusBarBarControlPainter*>(FPainter.get());
+  if (!ribbon || (own && own->Ribbon() != ribbon)) FPainter.reset();
+  if (!ribbon) return FStatusBar ? FStatusBar->DefaultBarPainter() : TzqCustomRibbonDockControl::GetPainter();
+  if (!FPainter) FPainter = std::make_unique<TzqRibbonStatusBarBarControlPainter>(ribbon);
+  return FPainter.get();
+}
+
+void TzqRibbonStatusBarDockControl::ReleasePainter() { FPainter.reset(); }
+
+TRect TzqRibbonStatusBarDockControl::PanelBandIn(TWinControl* AControl, bool AClientCoordinates) const {
+  if (!FStatusBar || !AControl || !FStatusBar->HandleAllocated() || !AControl->HandleAllocated()) return TRect{};
+  TRect panel{0, 0, FStatusBar->Width(), FStatusBar->Height()};
+  TzqStatusBarViewInfo* info = FStatusBar->ViewInfo();
+  for (Integer i = 0; info && i < info->PanelCount(); ++i)
+    if (info->GetPanel(i) == FPanel) {
+      const TRect r = info->GetPanelViewInfo(i)->Bounds();
+      panel.Left = r.Left;
+      panel.Right = r.Right;
+    }
+  POINT at{panel.Left, panel.Top};
+  ::ClientToScreen(FStatusBar->Handle(), &at);
+  if (AClientCoordinates) {
+    ::ScreenToClient(AControl->Handle(), &at);
+  } else {
+    RECT window{};
+    GetWindowRect(AControl->Handle(), &window);
+    at = POINT{at.X - window.Left, at.Y - window.Top};
+  }
+  return TRect{at.X, at.Y, at.X + panel.Width(), at.Y + panel.Height()};
+}
+
+void TzqRibbonStatusBarDockControl::ArrangeRows() {
+  TzqCustomRibbonDockControl::ArrangeRows();
+  if (FStatusBar && !FStatusBar->ComponentState().Contains(csDestroying)) {
+    FStatusBar->RecalculateLayout();
+    FStatusBar->Invalidate();
+  }
+}
+
+void TzqRibbonStatusBarDockControl::VisibleChanged() {
+  if (Parent() && Parent()->HandleAllocated()) Parent()->Perform(CM_CHANGED, 0, LPARAM(this));
+}
+
+void TzqRibbonStatusBarDockControl::FillBackground(HDC DC, const TRect& ARect, TColor, HBRUSH) {
+  if (TzqCustomRibbonSkin* skin = ColorScheme()) {
+    const TRect band = PanelBandIn(this, true);
+    skin->DrawStatusBarPanel(DC, band, band, !(FPanel && FPanel->Bevel() == zqpbRaised));
+    return;
+  }
+  HBRUSH brush = CreateSolidBrush(ColorToRGB(clBtnFace));
+  RECT r{ARect.Left, ARect.Top, ARect.Right, ARect.Bottom};
+  ::FillRect(DC, &r, brush);
+  DeleteObject(brush);
+}
+
+void TzqRibbonStatusBarDockControl::ShowToolbarsPopup() {
+  TzqBarControl* first = nullptr;
+  if (RowCount() > 0 && GetRow(0)->ColCount() > 0) first = dynamic_cast<TzqBarControl*>(GetRow(0)->Cols(0)->BarControl());
+  if (first && first->CanShowCustomizePopup(false)) first->ShowCustomizePopup();
 }
 
 TzqStatusBarToolbarPanelStyle::~TzqStatusBarToolbarPanelStyle() {
@@ -193,10 +317,16 @@ void TzqStatusBarToolbarPanelStyle::Initialize(TzqStatusBarPanel* AOwner) {
         dynamic_cast<TzqRibbonStatusBar*>(StatusBarControl()), AOwner);
 }
 
+void TzqStatusBarToolbarPanelStyle::UpdatePainter() {
+  if (FDockControl) FDockControl->ReleasePainter();
+}
+
+TzqBar* TzqStatusBarToolbarPanelStyle::Toolbar() const { return FToolbar; }
+
 void TzqStatusBarToolbarPanelStyle::SetToolbar(TzqBar* Value) {
   if (FToolbar == Value) return;
   auto* statusBar = dynamic_cast<TzqRibbonStatusBar*>(StatusBarControl());
-  if (FToolbar) {
+  if (FToolbar && !FToolbar->ComponentState().Contains(csDestroying)) {
     if (statusBar) FToolbar->RemoveFreeNotification(statusBar);
     zqRibbon::UndockBar(FToolbar);
   }
@@ -213,6 +343,63 @@ void TzqStatusBarToolbarPanelStyle::SetToolbar(TzqBar* Value) {
     statusBar->PainterChanged();
     statusBar->Invalidate();
   }
+}
+
+TzqBarManager* TzqStatusBarToolbarPanelStyle::GetBarManager() const {
+  TzqCustomStatusBar* statusBar = Owner() && Owner()->Collection() ? StatusBarControl() : nullptr;
+  auto* form = statusBar ? dynamic_cast<TCustomForm*>(statusBar->Owner()) : nullptr;
+  TzqBarManager* manager = nullptr;
+  for (Integer i = 0; form && !manager && i < form->ComponentCount(); ++i)
+    manager = dynamic_cast<TzqBarManager*>(form->Components(i));
+  if (!manager) throw EzqException(ResolveResourceString(&zqSBAR_CANTFINDBARMANAGERFORSTATUSBAR));
+  return manager;
+}
+
+void TzqStatusBarToolbarPanelStyle::Assign(TPersistent* Source) {
+  BeginUpdate();
+  auto done = ScopeExit([&] { EndUpdate(); });
+  TzqStatusBarPanelStyle::Assign(Source);
+  auto* src = dynamic_cast<TzqStatusBarToolbarPanelStyle*>(Source);
+  if (!src) return;
+  TzqCustomStatusBar* statusBar = StatusBarControl();
+  // A copy into another form's status bar takes the toolbar of the same name there.
+  if (src->Toolbar() && statusBar && statusBar->ComponentState().Contains(csUpdating))
+    SetToolbar(GetBarManager()->BarByComponentName(src->Toolbar()->Name()));
+  else
+    SetToolbar(src->Toolbar());
+}
+
+bool TzqStatusBarToolbarPanelStyle::ToolbarNameDiffers(TFiler* Filer) const {
+  auto* ancestor = dynamic_cast<TzqStatusBarToolbarPanelStyle*>(Filer->Ancestor());
+  if (!ancestor) return FToolbar != nullptr;
+  TzqBar* theirs = ancestor->Toolbar();
+  if (!theirs || !FToolbar) return theirs != FToolbar;
+  return theirs->Name() != FToolbar->Name();
+}
+
+void TzqStatusBarToolbarPanelStyle::DefineProperties(TFiler* Filer) {
+  TzqStatusBarPanelStyle::DefineProperties(Filer);
+  Filer->DefineProperty(u"ToolbarName", TReaderProc(this, &TzqStatusBarToolbarPanelStyle::ReadToolbarName),
+                        TWriterProc(this, &TzqStatusBarToolbarPanelStyle::WriteToolbarName),
+                        ToolbarNameDiffers(Filer));
+}
+
+void TzqStatusBarToolbarPanelStyle::ReadToolbarName(TReader* Reader) { FLoadedToolbarName = Reader->ReadString(); }
+
+void TzqStatusBarToolbarPanelStyle::WriteToolbarName(TWriter* Writer) {
+  Writer->WriteString(FToolbar ? FToolbar->Name() : String());
+}
+
+void TzqStatusBarToolbarPanelStyle::StyleLoaded() {
+  TzqStatusBarPanelStyle::StyleLoaded();
+  if (FLoadedToolbarName.empty()) return;
+  const String name = FLoadedToolbarName;
+  FLoadedToolbarName.clear();
+  SetToolbar(GetBarManager()->BarByComponentName(name));
+}
+
+bool TzqStatusBarToolbarPanelStyle::CanDeleteStyle() {
+  return !(FToolbar && FToolbar->ComponentState().Contains(csAncestor));
 }
 
 void TzqStatusBarToolbarPanelStyle::ToolbarRemoved(TComponent* AComponent) {
@@ -245,7 +432,7 @@ void TzqStatusBarToolbarPanelStyle::PanelVisibleChanged() {
 void TzqRibbonStatusBarViewInfo::Calculate(const TRect& ABounds) {
   TzqStatusBarViewInfo::Calculate(ABounds);
   TzqRibbonStatusBar* bar = RibbonStatusBar();
-  if (!bar || !bar->Owner()) return;
+  if (!bar || !bar->Owner() || OwnerFormSettling(bar->Owner())) return;
   for (Integer i = 0; i < PanelCount(); ++i) {
     auto* style = dynamic_cast<TzqStatusBarToolbarPanelStyle*>(GetPanel(i)->PanelStyle());
     if (!style || !style->DockControl()) continue;
@@ -272,7 +459,12 @@ void TzqRibbonStatusBar::CMVisibleChanged(TMessage& Message) {
 }
 
 void TzqRibbonStatusBar::WndProc(TMessage& Message) {
+  if (Message.Msg != WM_WINDOWPOSCHANGED) return TzqCustomStatusBar::WndProc(Message);
+  const TSize before{Width(), Height()};
   TzqCustomStatusBar::WndProc(Message);
+  // A move alone leaves the layout as it was, but the toolbars draw the
+  // panels behind them and must follow.
+  if (Width() == before.cx && Height() == before.cy) UpdateToolbars();
 }
 
 // ---- the painter -------------------------------------------------------------------------------
@@ -348,9 +540,15 @@ namespace zqRibbonStatusBar {
 void RegisterUnit() {
   RegisterClass(TzqRibbonStatusBar::StaticClass());
   zqStatusBar::PanelStyleClassRegistry()->Register(TzqStatusBarToolbarPanelStyle::StaticClass(), u"Toolbar Panel");
+  if (TzqBarDesignControllerEx* controller = zqBarDesignController::Controller())
+    controller->RegisterBarControlDesignHelper(TzqRibbonStatusBarBarControl::StaticClass(),
+                                               TzqRibbonStatusBarBarControlDesignHelper::StaticClass());
 }
 
 void UnregisterUnit() {
+  if (TzqBarDesignControllerEx* controller = zqBarDesignController::Controller())
+    controller->UnregisterBarControlDesignHelper(TzqRibbonStatusBarBarControl::StaticClass(),
+                                                 TzqRibbonStatusBarBarControlDesignHelper::StaticClass());
   zqStatusBar::PanelStyleClassRegistry()->Unregister(TzqStatusBarToolbarPanelStyle::StaticClass());
   UnRegisterClass(TzqRibbonStatusBar::StaticClass());
 }

@@ -8,28 +8,49 @@
 #include "ui/barext/statusbar/zqStatusBar.h"
 #include "ui/bars/zqBarDock.h"
 #include "ui/ribbon/form/zqRibbonFormFrame.h"
+#include "ui/ribbon/zqRibbon.h"
 
 class TzqBar;
 class TzqCustomRibbon;
 class TzqCustomRibbonSkin;
 class TzqRibbonStatusBar;
 class TzqStatusBarToolbarPanelStyle;
+class TzqBarPainter;
 
-// The dock over a toolbar panel: it keeps the size the status bar gives it
-// and never takes toolbars dragged to it.
-class TzqRibbonStatusBarDockControl : public TzqBarDockControl {
-  QV_CLASS(TzqRibbonStatusBarDockControl, TzqBarDockControl)
+// The dock over a toolbar panel: it keeps the size the status bar gives it,
+// never takes toolbars dragged to it, and draws the panel behind its toolbar.
+class TzqRibbonStatusBarDockControl : public TzqCustomRibbonDockControl {
+  QV_CLASS(TzqRibbonStatusBarDockControl, TzqCustomRibbonDockControl)
  public:
   TzqRibbonStatusBarDockControl(TzqRibbonStatusBar* AStatusBar, TzqStatusBarPanel* APanel);
+  ~TzqRibbonStatusBarDockControl() override;
   TzqRibbonStatusBar* StatusBar() const { return FStatusBar; }
   TzqStatusBarPanel* Panel() const { return FPanel; }
+  // The status bar's ribbon while one is attached; its skin.
+  TzqCustomRibbon* Ribbon() const;
+  TzqCustomRibbonSkin* ColorScheme() const;
+  // The panel's full-height band, in the coordinates of AControl's window
+  // (or of its client area).
+  TRect PanelBandIn(TWinControl* AControl, bool AClientCoordinates) const;
   bool CanDockBar(TzqBar*) override { return false; }
   void CalcDockSize() override {}
   bool GetSunkenBorder() override { return false; }
+  TClass GetBarControlClass() override;
+  // The ribbon's status bar painter, or the flat one without a ribbon.
+  TzqBarPainter* GetPainter() override;
+  void ArrangeRows() override;
+  void VisibleChanged() override;
+  void FillBackground(HDC DC, const TRect& ARect, TColor AColor, HBRUSH ABrush) override;
+  void UpdateDoubleBuffered() override { SetDoubleBuffered(true); }
+  // The toolbar's own check list of its items stands in for the toolbars list.
+  void ShowToolbarsPopup() override;
+  // The ribbon changed: the next painting makes the painter for it.
+  void ReleasePainter();
 
  private:
   TzqRibbonStatusBar* FStatusBar;
   TzqStatusBarPanel* FPanel;
+  std::unique_ptr<TzqBarPainter> FPainter;
 };
 
 // A panel that shows a toolbar of the form's bar manager.
@@ -41,11 +62,20 @@ class TzqStatusBarToolbarPanelStyle : public TzqStatusBarPanelStyle {
   void Initialize(TzqStatusBarPanel* AOwner) override;
 
   TzqRibbonStatusBarDockControl* DockControl() const { return FDockControl.get(); }
-  TzqBar* Toolbar() const { return FToolbar; }
+  // A name read from a form waits for StyleLoaded; the designer comparing a
+  // form with its ancestor sees the ancestor's toolbar of that name meanwhile.
+  TzqBar* Toolbar() const;
   void SetToolbar(TzqBar* Value);
+  // The bar manager of the form that owns the status bar; raises without one.
+  TzqBarManager* GetBarManager() const;
+  void Assign(TPersistent* Source) override;
+  void DefineProperties(TFiler* Filer) override;
+  void StyleLoaded() override;
+  bool CanDeleteStyle() override;
   // The toolbar going: the panel keeps its empty dock.
   void ToolbarRemoved(TComponent* AComponent);
   virtual void UpdateToolbar();
+  void UpdatePainter();
 
   bool UsesDefaultWidth() override { return !GetPanelFixed(); }
   Integer GetDefaultMinWidth() override;
@@ -54,7 +84,12 @@ class TzqStatusBarToolbarPanelStyle : public TzqStatusBarPanelStyle {
   void PanelVisibleChanged() override;
 
  private:
+  void ReadToolbarName(TReader* Reader);
+  void WriteToolbarName(TWriter* Writer);
+  bool ToolbarNameDiffers(TFiler* Filer) const;
+
   std::unique_ptr<TzqRibbonStatusBarDockControl> FDockControl;
+  String FLoadedToolbarName;
   TzqBar* FToolbar = nullptr;
 };
 
@@ -74,6 +109,8 @@ class TzqRibbonStatusBar : public TzqCustomStatusBar, public IzqRibbonFormStatus
   bool IsRibbonAttached() const;
   TzqCustomRibbonSkin* ColorScheme() const;
   bool NeedSizeGripSeparator() const { return FNeedSizeGripSeparator; }
+  // Paints the toolbars while no ribbon is attached.
+  TzqBarPainter* DefaultBarPainter() const { return FDefaultBarPainter.get(); }
 
   // IzqRibbonFormStatusBarDraw
   bool GetActive(TCustomForm* AForm) override;
@@ -89,6 +126,7 @@ class TzqRibbonStatusBar : public TzqCustomStatusBar, public IzqRibbonFormStatus
   TzqStatusBarPainterClass ResolvePainterClass() override;
   TzqStatusBarPaintStyle ResolvePaintStyle() override { return stpsOffice11; }
   void PainterChanged() override;
+  void RecalcAndInvalidate() override;
   bool CanAcceptPanelStyle(TzqStatusBarPanelStyleClass) override { return true; }
 
   // The bar sits in a form, below every other bottom-aligned control.
@@ -107,6 +145,7 @@ class TzqRibbonStatusBar : public TzqCustomStatusBar, public IzqRibbonFormStatus
   void RefreshFormFrame();
 
   TColor FColor = clDefault;
+  std::unique_ptr<TzqBarPainter> FDefaultBarPainter;
   TzqCustomRibbon* FRibbon = nullptr;
   bool FNeedSizeGripSeparator = true;
   // [1]: the left end is raised; [0]: the right end is.

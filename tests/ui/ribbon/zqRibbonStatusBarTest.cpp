@@ -4,6 +4,11 @@
 #include <string>
 
 #include "RibbonFormTestUtil.h"
+#include "core/Filer.h"
+#include "core/Resources.h"
+#include "ui/barext/customize/zqBarDesignController.h"
+#include "ui/bars/zqBarCommonControls.h"
+#include "ui/ribbon/zqRibbonStatusBarToolbar.h"
 #include "RibbonModelTestUtil.h"
 #include "framework/ExtCtrls.h"
 #include "platform/headless/HeadlessDriver.h"
@@ -18,6 +23,15 @@ class TStatusBarHostRibbon : public TzqCustomRibbon {
   explicit TStatusBarHostRibbon(TComponent* AOwner) : TzqCustomRibbon(AOwner, StaticClass()) {}
 };
 QV_CLASS_IMPL(TStatusBarHostRibbon, TzqCustomRibbon)
+
+// A form class whose description is registered at test time, so that it is
+// read while the form is being created.
+class TStatusBarLoadForm : public TForm {
+  QV_CLASS(TStatusBarLoadForm, TForm)
+ public:
+  using TForm::TForm;
+};
+QV_CLASS_IMPL(TStatusBarLoadForm, TForm)
 
 namespace {
 
@@ -63,6 +77,23 @@ class RibbonStatusBar : public TRibbonModelTest {
     GetWindowRect(HostForm->Handle(), &wr);
     const THeadlessDriver::TSurface* s = qvHeadless::Driver().SurfaceOf(HostForm->Handle());
     return s->Pixels[size_t(p.Y - wr.Top) * size_t(s->Rect.Width()) + size_t(p.X - wr.Left)] & 0xFFFFFF;
+  }
+  // A toolbar of two buttons shown in the panel of that index.
+  TzqBar* ToolbarInPanel(Integer AIndex) {
+    TzqBar* tools = HostManager->Bars()->Add();
+    tools->SetName(u"StatusTools");
+    tools->SetCaption(u"StatusTools");
+    for (const char16_t* caption : {u"Pause", u"Stop"}) {
+      auto* b = static_cast<TzqBarButton*>(HostManager->AddItem(TzqBarButton::StaticClass()));
+      b->SetCaption(caption);
+      tools->ItemLinks()->Add(b);
+    }
+    tools->SetVisible(true);
+    TzqStatusBarPanel* panel = Bar->Panels()->Items(AIndex);
+    panel->SetPanelStyleClassName(u"TzqStatusBarToolbarPanelStyle");
+    static_cast<TzqStatusBarToolbarPanelStyle*>(panel->PanelStyle())->SetToolbar(tools);
+    Pump();
+    return tools;
   }
   static uint32_t Rgb(TColor AColor) {
     COLORREF c = ColorToRGB(AColor);
@@ -251,6 +282,176 @@ TEST_F(RibbonStatusBar, PicturesIn2007And2010Skins) {
                                         std::string("ribbon-status-bar-") + (style == rs2007 ? "2007" : "2010") +
                                             ".png"));
   }
+  zqRibbonStatusBar::UnregisterUnit();
+}
+
+TEST_F(RibbonStatusBar, TheToolbarsWindowAndPaintersFollowTheRibbon) {
+  zqRibbonStatusBar::RegisterUnit();
+  TzqBar* tools = ToolbarInPanel(2);
+  auto* control = dynamic_cast<TzqRibbonStatusBarBarControl*>(tools->BarControl());
+  ASSERT_NE(nullptr, control);
+  // Without a ribbon: the flat painter the status bar keeps, buttons 18 high, no customize popup.
+  EXPECT_EQ(Bar->DefaultBarPainter(), control->GetPainter());
+  EXPECT_TRUE(dynamic_cast<TzqDefaultRibbonStatusBarBarControlPainter*>(control->GetPainter()));
+  EXPECT_EQ(Box(1, 1, 1, 3), control->GetPainter()->GetToolbarContentOffsets(tools, dsNone, false));
+  EXPECT_EQ(18, control->CalcMaxControlHeight(dsTop));
+  tools->SetAllowQuickCustomizing(true);
+  EXPECT_FALSE(control->CanShowCustomizePopup(false));
+
+  Bar->SetRibbon(HostRibbon);
+  Pump();
+  auto* skinned = dynamic_cast<TzqRibbonStatusBarBarControlPainter*>(control->GetPainter());
+  ASSERT_NE(nullptr, skinned);
+  EXPECT_EQ(static_cast<TzqCustomRibbon*>(HostRibbon), skinned->Ribbon());
+  EXPECT_EQ(Box(2, 2, 2, 1), skinned->GetToolbarContentOffsets(tools, dsNone, false));
+  EXPECT_EQ(0, skinned->MarkSizeX(control));
+  EXPECT_EQ(skinned->GetButtonHeight(16, control->TextSize()), control->CalcMaxControlHeight(dsTop));
+  EXPECT_TRUE(control->CanShowCustomizePopup(false));
+
+  // Text colours: the skin's status bar text part in the button's state.
+  TzqCustomRibbonSkin* skin = HostRibbon->ColorScheme();
+  auto* pause = static_cast<TzqBarButton*>(tools->ItemLinks()->Items(0)->Item());
+  pause->SetButtonStyle(bsChecked);
+  TzqBarItemControl* pauseControl = tools->ItemLinks()->Items(0)->Control();
+  ASSERT_NE(nullptr, pauseControl);
+  struct Case {
+    bool down, selected;
+    Integer state;
+  } cases[] = {{false, false, 0}, {false, true, 2}, {true, false, 6}, {true, true, 7}};
+  for (const Case& c : cases) {
+    pause->SetDown(c.down);
+    EXPECT_EQ(skin->GetPartColor(10138, c.state), skinned->GetItemTextColor(pauseControl, c.selected, false))
+        << "down " << c.down << " selected " << c.selected;
+  }
+  TColor grey1 = clNone, grey2 = clNone;
+  skinned->GetDisabledTextColors(pauseControl, true, false, grey1, grey2);
+  EXPECT_EQ(skin->GetPartColor(10138, 1), grey1);
+  EXPECT_EQ(grey1, grey2);
+
+  // The bar is never lower than its toolbars need.
+  const Integer need = Bar->GetMinHeight();
+  EXPECT_EQ(3 + control->CalcBarSize(dsTop, Bar->Panels()->Items(2)->Width()).cy, need);
+  Bar->SetHeight(5);
+  EXPECT_EQ(need, Bar->Height());
+
+  // A group after the first starts past a 2-pixel separator.
+  tools->ItemLinks()->Items(1)->SetBeginGroup(true);
+  Pump();
+  control->CalcItemsLayout();
+  EXPECT_EQ(tools->ItemLinks()->Items(0)->ItemRect().Right + 2, tools->ItemLinks()->Items(1)->ItemRect().Left);
+
+  Bar->SetRibbon(nullptr);
+  EXPECT_EQ(Bar->DefaultBarPainter(), control->GetPainter());
+
+  // View levels and button groups may be changed on it at design time.
+  TzqBarDesignControllerEx* designer = zqBarDesignController::Controller();
+  ASSERT_NE(nullptr, designer);
+  EXPECT_EQ(TzqRibbonStatusBarBarControlDesignHelper::StaticClass(), designer->GetBarControlDesignHelper(control));
+  TzqRibbonStatusBarBarControlDesignHelper helper;
+  EXPECT_EQ((TzqBarCustomizationActions{caChangeButtonPaintStyle, caChangePosition, caChangeDistributed,
+                                        caChangeRecentList}),
+            helper.GetForbiddenActions());
+  zqRibbonStatusBar::UnregisterUnit();
+}
+
+TEST_F(RibbonStatusBar, ARightClickOnTheToolbarListsItsItemsWithTheirVisibility) {
+  zqRibbonStatusBar::RegisterUnit();
+  TzqBar* tools = ToolbarInPanel(2);
+  tools->SetAllowQuickCustomizing(true);
+  Bar->SetRibbon(HostRibbon);
+  Pump();
+  tools->ItemLinks()->Items(1)->SetVisible(false);
+  Pump();
+  TzqBarItemLink* pause = tools->ItemLinks()->Items(0);
+  const TRect r = pause->ItemRect();
+  const TPoint at = tools->BarControl()->ClientToScreen(TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
+  qvHeadless::Driver().Click(at.X, at.Y, mbRight);
+  Pump();
+  TzqBarDesignControllerEx* designer = zqBarDesignController::Controller();
+  ASSERT_NE(nullptr, designer);
+  TzqBarCustomizingPopup* popup = designer->CustomizationPopup();
+  ASSERT_NE(nullptr, popup);
+  TzqBarItemLinks* entries = popup->ItemLinks();
+  ASSERT_EQ(2, entries->Count());
+  const struct {
+    const char16_t* caption;
+    bool down;
+  } expected[] = {{u"Pause", true}, {u"Stop", false}};
+  for (Integer i = 0; i < 2; ++i) {
+    auto* entry = dynamic_cast<TzqRibbonQuickAccessPopupSubItemButton*>(entries->Items(i)->Item());
+    ASSERT_NE(nullptr, entry);
+    EXPECT_EQ(String(expected[i].caption), entry->Caption());
+    EXPECT_EQ(expected[i].down, entry->Down());
+    EXPECT_EQ(tools->ItemLinks()->Items(i), entry->Link());
+  }
+  popup->Hide();
+  Pump();
+  zqRibbonStatusBar::UnregisterUnit();
+}
+
+TEST_F(RibbonStatusBar, TheToolbarsNameIsStoredAndTheToolbarFoundAfterLoading) {
+  zqRibbonStatusBar::RegisterUnit();
+  RegisterClasses({TzqBarManager::StaticClass(), TStatusBarLoadForm::StaticClass()});
+  // A form with a manager, its toolbar, and a status bar showing it in its second panel.
+  auto* source = new TForm(nullptr);
+  std::unique_ptr<TForm> ownSource(source);
+  source->SetName(u"SbForm");
+  auto* manager = new TzqBarManager(source);
+  manager->SetName(u"SbManager");
+  TzqBar* tools = manager->Bars()->Add();
+  tools->SetName(u"StatusTools");
+  tools->ItemLinks()->Add(manager->AddItem(TzqBarButton::StaticClass()));
+  tools->SetVisible(true);
+  auto* bar = new TzqRibbonStatusBar(source);
+  bar->SetName(u"SbBar");
+  bar->SetParent(source);
+  bar->Panels()->Add()->SetWidth(100);
+  TzqStatusBarPanel* panel = bar->Panels()->Add();
+  panel->SetPanelStyleClassName(u"TzqStatusBarToolbarPanelStyle");
+  static_cast<TzqStatusBarToolbarPanelStyle*>(panel->PanelStyle())->SetToolbar(tools);
+  const std::string text = StringToUTF8(WriteText(source));
+  EXPECT_NE(std::string::npos, text.find("PanelStyle.ToolbarName = 'StatusTools'")) << text;
+  // Without a toolbar nothing is stored.
+  static_cast<TzqStatusBarToolbarPanelStyle*>(panel->PanelStyle())->SetToolbar(nullptr);
+  EXPECT_EQ(std::string::npos, StringToUTF8(WriteText(source)).find("ToolbarName"));
+  ownSource.reset();
+
+  // Read while the form is created: a maximized one places no toolbar dock
+  // until a later layout; a normal one places it over its panel at once.
+  for (const char* state : {"wsNormal", "wsMaximized"}) {
+    std::string resource = text;
+    resource.replace(0, resource.find('\n'), std::string("object SbForm: TStatusBarLoadForm\n  WindowState = ") + state);
+    const auto* data = reinterpret_cast<const unsigned char*>(resource.data());
+    const TResourceEntry entry{RT_FORM, u"TStatusBarLoadForm", data, data + resource.size()};
+    qvResources::RegisterTable(HInstance, &entry, 1);
+    std::unique_ptr<TCustomForm> loaded(NewForm(TStatusBarLoadForm::StaticClass(), nullptr));
+    qvResources::UnregisterTable(&entry);
+    auto* copy = static_cast<TzqRibbonStatusBar*>(loaded->FindComponent(u"SbBar"));
+    ASSERT_NE(nullptr, copy);
+    auto* style = dynamic_cast<TzqStatusBarToolbarPanelStyle*>(copy->Panels()->Items(1)->PanelStyle());
+    ASSERT_NE(nullptr, style);
+    ASSERT_NE(nullptr, style->Toolbar()) << state;
+    EXPECT_EQ(u"StatusTools", style->Toolbar()->Name());
+    const bool maximized = std::string(state) == "wsMaximized";
+    const Integer panelLeft = copy->ViewInfo()->GetPanelViewInfo(1)->Bounds().Left;
+    EXPECT_EQ(!maximized, style->DockControl()->Left() == panelLeft) << state;
+    copy->RecalculateLayout();
+    EXPECT_EQ(copy->ViewInfo()->GetPanelViewInfo(1)->Bounds().Left, style->DockControl()->Left()) << state;
+  }
+
+  // A name to resolve on a form without a bar manager.
+  auto* lone = new TForm(nullptr);
+  std::unique_ptr<TForm> ownLone(lone);
+  auto* loneBar = new TzqRibbonStatusBar(lone);
+  TzqStatusBarPanel* lonePanel = loneBar->Panels()->Add();
+  lonePanel->SetPanelStyleClassName(u"TzqStatusBarToolbarPanelStyle");
+  try {
+    static_cast<TzqStatusBarToolbarPanelStyle*>(lonePanel->PanelStyle())->GetBarManager();
+    ADD_FAILURE() << "a manager was found";
+  } catch (const EzqException& e) {
+    EXPECT_EQ(String(u"A bar manager cannot be found for the status bar"), e.Message());
+  }
+  UnRegisterClass(TStatusBarLoadForm::StaticClass());
   zqRibbonStatusBar::UnregisterUnit();
 }
 
