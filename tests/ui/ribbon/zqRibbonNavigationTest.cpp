@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "RibbonKeyTipsTestUtil.h"
+#include <algorithm>
+
 #include "ui/bars/zqBarToolbarControl.h"
+#include "ui/ribbon/zqRibbonBarPainter.h"
 #include "ui/ribbon/zqRibbonTabGroupsPopup.h"
 
 namespace {
@@ -159,6 +162,60 @@ TEST_F(RibbonNavigation, EnterOnAMinimizedRibbonsTabOpensItsGroupsAndEscapeGives
   Press(VK_ESCAPE);
   EXPECT_FALSE(Ribbon->IsPopupGroupsMode());
   EXPECT_EQ("tab Home", SelectedName());
+}
+
+TEST_F(RibbonNavigation, AMinimizedRibbonsTabTipOpensItsGroupsLevelAndEscapeGoesBackUp) {
+  Ribbon->SetShowTabGroups(false);
+  ShowForm();
+  Alt();
+  ASSERT_EQ((std::vector<std::string>{"H", "Y"}), Windows());
+  Type(u"H");
+  ASSERT_TRUE(Ribbon->IsPopupGroupsMode());
+  EXPECT_EQ(Home, Ribbon->ActiveTab());
+  EXPECT_EQ(HelperOf(Home), zqRibbon::BarHelperOf(Nav->ActiveKeyTipContainer()));
+  EXPECT_EQ(4u, Windows().size());
+  Press(VK_ESCAPE);
+  EXPECT_FALSE(Ribbon->IsPopupGroupsMode());
+  EXPECT_EQ((std::vector<std::string>{"H", "Y"}), Windows());
+  EXPECT_EQ("tab Home", SelectedName());
+  // Escape at the top level ends the key tips.
+  Press(VK_ESCAPE);
+  EXPECT_TRUE(Windows().empty());
+}
+
+TEST_F(RibbonNavigation, EscapeInACollapsedGroupsDropDownShowsTheTabsTipsWithTheGroupSelected) {
+  TzqBar* paragraph =
+      AddGroup(Home, u"Paragraph", {u"Align Left", u"Centre", u"Align Right", u"Justify", u"Line Spacing"});
+  ShowForm();
+  // Narrowed until the last group collapses.
+  for (Integer width = 400; width > 100 && !Window(paragraph)->Collapsed(); width -= 20) {
+    Form->SetBounds(Form->Left(), Form->Top(), width, Form->Height());
+    Application->ProcessMessages();
+  }
+  ASSERT_TRUE(Window(paragraph)->Collapsed());
+  Alt();
+  Type(u"H");
+  const std::vector<std::string> tabLevel = Windows();
+  // The collapsed group shows its own tip; its items can be typed but do not show.
+  EXPECT_NE(tabLevel.end(), std::find(tabLevel.begin(), tabLevel.end(), "ZP"));
+  Type(u"ZP");
+  auto* dropDown = dynamic_cast<TzqRibbonGroupBarControl*>(Window(paragraph)->QuickPopup());
+  ASSERT_NE(nullptr, dropDown);
+  EXPECT_EQ(HelperOf(dropDown), zqRibbon::BarHelperOf(Nav->ActiveKeyTipContainer()));
+  EXPECT_EQ(5u, Windows().size());
+  Press(VK_ESCAPE);
+  EXPECT_EQ(nullptr, Window(paragraph)->QuickPopup());
+  EXPECT_EQ(tabLevel, Windows());
+  EXPECT_EQ("group Paragraph", SelectedName());
+  EXPECT_EQ(3, Ribbon->GroupsPainter()->GetCollapsedGroupState(Window(paragraph)));
+  // Enter drops it down again with its first item selected; Escape there gives the group the selection back.
+  Press(VK_RETURN);
+  ASSERT_NE(nullptr, Window(paragraph)->QuickPopup());
+  EXPECT_EQ("Align Left", SelectedName());
+  Press(VK_ESCAPE);
+  Application->ProcessMessages();
+  EXPECT_EQ(nullptr, Window(paragraph)->QuickPopup());
+  EXPECT_EQ("group Paragraph", SelectedName());
 }
 
 TEST_F(RibbonNavigation, TheHelpButtonRunsOnEnterAndSpaceOnceAndLetsEscapeThrough) {
