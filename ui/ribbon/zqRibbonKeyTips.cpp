@@ -477,7 +477,9 @@ bool TzqRibbonQuickAccessGroupButtonControlAccessibilityHelper::DropDownByKeyTip
   auto* control = dynamic_cast<TzqRibbonQuickAccessGroupButtonControl*>(ItemControl());
   if (!control) return false;
   TcxObjectLink* alive = CreateObjectLink(control);
+  // As a mouse press: the bar goes down and the button, activated, drops its group down.
   control->HandleMouseDown(true);
+  if (alive->Ref && !control->IsDroppedDown()) control->DoActivate(true);
   const bool dropped = alive->Ref && control->IsDroppedDown();
   DestroyObjectLink(alive);
   return dropped;

@@ -7,6 +7,7 @@
 #include "platform/WinGdi.h"
 #include "platform/WinText.h"
 #include "ui/bars/zqBarToolbarControl.h"
+#include "ui/ribbon/zqRibbonQuickAccessGroupButton.h"
 #include "ui/ribbon/zqRibbonQuickAccessPopup.h"
 
 namespace {
@@ -179,6 +180,20 @@ TEST_F(RibbonKeyTips, AHiddenItemThatDropsDownOpensInTheMarksDropDown) {
     if (popup->ViewInfo()->GetItemControlViewInfo(i)->GetItem() == more) dropped = popup->ViewInfo()->GetItemControlViewInfo(i);
   ASSERT_NE(nullptr, dropped);
   EXPECT_TRUE(static_cast<TzqBarSubItemControl*>(dropped)->IsDroppedDown());
+}
+
+TEST_F(RibbonKeyTips, AGroupButtonsTipDropsItsGroupDown) {
+  TzqBar* font = AddGroup(Home, u"Font", {u"Bold", u"Italic"});
+  AddQuickAccessItems({u"Save"});
+  ShowForm();
+  ASSERT_NE(nullptr, Ribbon->AddQuickAccessGroupButton(font));
+  Relayout();
+  Alt();
+  ASSERT_EQ((std::vector<std::string>{"Y", "F", "1", "2"}), Tips());
+  Type(u"2");
+  auto* control = dynamic_cast<TzqRibbonQuickAccessGroupButtonControl*>(QatWindow()->ItemLinks()->Items(1)->Control());
+  ASSERT_NE(nullptr, control);
+  EXPECT_TRUE(control->IsDroppedDown());
 }
 
 TEST_F(RibbonKeyTips, TheToolbarsChildrenAreItsItemsAndItsMarkWhenItHasOne) {

@@ -23,16 +23,18 @@ class TNavigationTestAppMenu : public TComponent, public IzqRibbonApplicationMen
   TPoint GetOrigin(bool) override { return {}; }
   TObject* GetRootAccessibilityHelper() override { return nullptr; }
   bool IsGroupsAreaCovered() override { return false; }
-  bool Popup(TzqCustomRibbon*, bool&) override {
+  bool Popup(TzqCustomRibbon*, bool& AKeyboardReturn) override {
     ++Popups;
     Application->ProcessMessages();
-    return false;
+    AKeyboardReturn = KeyboardReturn;
+    return KeyboardReturn;
   }
   void RibbonFormResized() override {}
   void OpenedByKeyboard() override { Heard.push_back("keyboard"); }
   void OpenedByKeyTip() override { Heard.push_back("key tip"); }
   void UpdateColorScheme() override {}
   Integer Popups = 0;
+  bool KeyboardReturn = false;
   std::vector<std::string> Heard;
 };
 
@@ -113,6 +115,16 @@ TEST_F(RibbonNavigation, DownFromAGroupsBottomRowSelectsItsLauncher) {
             Walk({VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN}));
   Press(VK_RETURN);
   EXPECT_EQ(1, clicks);
+  // Its key tip stands centred on it at the group's bottom line.
+  launcher->SetKeyTip(u"L");
+  Alt();
+  Type(u"H");
+  TzqRibbonKeyTipWindow* tip = WindowOf("L");
+  ASSERT_NE(nullptr, tip);
+  TzqRibbonGroupBarControl* group = Window(Clipboard);
+  EXPECT_EQ(group->GroupViewInfo()->BottomKeyTipsBaseLinePosition(), tip->Top());
+  Type(u"L");
+  EXPECT_EQ(2, clicks);
 }
 
 TEST_F(RibbonNavigation, TabGoesRoundTheGroupsTheApplicationButtonAndTheToolbar) {
@@ -258,6 +270,12 @@ TEST_F(RibbonNavigation, TheApplicationButtonTellsItsMenuHowItOpened) {
   // The message comes only while the menu is open: afterwards nothing hears it.
   SendMessage(Ribbon->Handle(), TzqCustomRibbon::CM_APPMENUOPENEDBYKEYTIP, 0, 0);
   EXPECT_EQ(2u, menu->Heard.size());
+  // A menu left by the keyboard gives the keyboard back to the button.
+  menu->KeyboardReturn = true;
+  Walk({VK_LEFT});
+  Press(VK_SPACE);
+  EXPECT_EQ(3, menu->Popups);
+  EXPECT_EQ("application button", SelectedName());
 }
 
 TEST_F(RibbonNavigation, AltOnARibbonFormStartsAtTheRibbonNotAtAMenuBar) {
