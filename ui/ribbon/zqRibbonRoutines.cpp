@@ -163,13 +163,14 @@ void RegisterUnit() {
   ::RegisterUnit(
       u"zqRibbon",
       [] {
-        zqBar::RootAccessibilityProvider = GetRibbonRootAccessibilityHelper;
         RegisterClass(TzqRibbonTab::StaticClass());
         zqRibbonQuickAccessPopup::RegisterItemControls();
         zqRibbonQuickAccessGroupButton::RegisterItem();
         if (TzqBarDesignControllerEx* controller = zqBarDesignController::Controller())
           controller->RegisterBarControlDesignHelper(TzqRibbonGroupBarControl::StaticClass(),
                                                      TzqRibbonGroupBarControlDesignHelper::StaticClass());
+        // Alt on a form with a ribbon starts at the ribbon.
+        zqBar::RootAccessibilityProvider = GetRibbonRootAccessibilityHelper;
       },
       [] {
         if (zqBar::RootAccessibilityProvider == GetRibbonRootAccessibilityHelper)
