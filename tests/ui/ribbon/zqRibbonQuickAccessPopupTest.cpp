@@ -133,12 +133,12 @@ TEST_F(RibbonQuickAccessPopup, TheCustomizeMenusEntriesCheckItemsOutAndInByClick
 }
 
 TEST_F(RibbonQuickAccessPopup, ItemsThatDoNotFitDropDownWithAShadowAndRunFromThere) {
-  AddCommands(22);
+  AddCommands(40);
   ASSERT_TRUE(Toolbar()->IsTruncated());
   Integer shown = 0;
   while (shown < Qat->ItemLinks()->Count() && Qat->ItemLinks()->Items(shown)->ItemRect().Width() > 0) ++shown;
   ASSERT_GT(shown, 0);
-  ASSERT_LT(shown, 22);
+  ASSERT_LT(shown, 40);
   ClickMark();
   ASSERT_NE(Popup(), nullptr);
   EXPECT_FALSE(Popup()->AllItemsFit());
@@ -150,7 +150,7 @@ TEST_F(RibbonQuickAccessPopup, ItemsThatDoNotFitDropDownWithAShadowAndRunFromThe
   EXPECT_TRUE(Popup()->Shadow()->Visible());
   // The hidden items, then the customize arrow; nothing is dropped yet.
   TzqBarItemLinks* links = Popup()->ItemLinks();
-  ASSERT_EQ(links->Count(), 22 - shown + 1);
+  ASSERT_EQ(links->Count(), 40 - shown + 1);
   EXPECT_EQ(links->Items(0)->Caption(), Qat->ItemLinks()->Items(shown)->Caption());
   EXPECT_EQ(CustomizeMenu(), nullptr);
   // The row within 3-pixel margins, the arrow as wide as the mark's.
