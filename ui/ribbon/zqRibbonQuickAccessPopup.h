@@ -17,6 +17,8 @@ class TzqRibbonQuickAccessPopupPainter : public TzqRibbonQuickAccessPainter {
   using TzqRibbonQuickAccessPainter::TzqRibbonQuickAccessPainter;
   Integer MarkButtonOffset() override { return 0; }
   Integer MarkSizeX(TCustomzqBarControl*) override { return 0; }
+  // The drop-down floats without a caption or frame: its window is all client.
+  Integer BarCaptionAreaSize() override { return 0; }
   void BarFillBackground(TCustomzqBarControl* ABarControl) override;
   // The customize arrow in AState (0 normal, 3 highlighted, 4 dropped down).
   virtual void DrawPopupSubItemButton(HDC DC, const TRect& R, Integer AState);

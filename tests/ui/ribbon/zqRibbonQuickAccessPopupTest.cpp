@@ -64,6 +64,12 @@ class RibbonQuickAccessPopup : public TRibbonGroupsTest {
     ADD_FAILURE() << "no entry " << std::string(ACaption.begin(), ACaption.end());
     return TRect{};
   }
+  // What the display shows of a window at a point of its client area.
+  uint32_t PixelOf(TWinControl* AWindow, const TPoint& AClient) {
+    const THeadlessDriver::TSurface* s = Drv->SurfaceOf(AWindow->Handle());
+    const TPoint p = AWindow->ClientToScreen(AClient);
+    return s->Pixels[size_t(p.Y - s->Rect.Top) * size_t(s->Rect.Width()) + size_t(p.X - s->Rect.Left)] & 0xFFFFFF;
+  }
   bool SaveScreen(const std::string& AFile, std::vector<HWND> AMore) {
     std::vector<HWND> windows{Form->Handle()};
     windows.insert(windows.end(), AMore.begin(), AMore.end());
@@ -155,6 +161,9 @@ TEST_F(RibbonQuickAccessPopup, ItemsThatDoNotFitDropDownWithAShadowAndRunFromThe
   EXPECT_EQ(CustomizeMenu(), nullptr);
   // The row within 3-pixel margins, the arrow as wide as the mark's.
   const TRect client = Popup()->ClientRect();
+  // The window is all client, as tall as a row and its margins.
+  EXPECT_EQ(client.Height(), ScreenRect(Popup()).Height());
+  EXPECT_EQ(client.Height(), Toolbar()->ClientRect().Height() + 6);
   EXPECT_EQ(links->Items(0)->ItemRect().Left, 3);
   EXPECT_EQ(links->Items(0)->ItemRect().Top, 3);
   const TRect arrow = links->Items(links->Count() - 1)->ItemRect();
@@ -167,9 +176,14 @@ TEST_F(RibbonQuickAccessPopup, ItemsThatDoNotFitDropDownWithAShadowAndRunFromThe
   EXPECT_EQ(popup.Right, Toolbar()->MarkScreenRect().Right);
   EXPECT_TRUE(SaveScreen("qat_overflow_dropdown.png", {Popup()->Handle()}));
 
+  // Normal, the arrow leaves the popup's background around it; dropped down, a button frames it.
+  const TPoint corner{arrow.Left + 1, arrow.Top + 1}, margin{arrow.Left + 1, client.Bottom - 2};
+  EXPECT_EQ(PixelOf(Popup(), corner), PixelOf(Popup(), margin));
+
   // The arrow opens the customize menu under itself.
   ClickAt(ScreenRectIn(Popup(), arrow));
   ASSERT_NE(CustomizeMenu(), nullptr);
+  EXPECT_NE(PixelOf(Popup(), corner), PixelOf(Popup(), margin));
   EXPECT_EQ(ScreenRect(CustomizeMenu()).Top, ScreenRectIn(Popup(), arrow).Bottom);
   Drv->PressKey(VK_ESCAPE);
   Application->ProcessMessages();
