@@ -174,6 +174,36 @@ TEST_F(RibbonQuickAccessBar, InARibbonFormsCaptionTheToolbarTakesItsHeight) {
   EXPECT_TRUE(Drv->SaveToPng(form.Host->Handle(), "qat_in_caption.png"));
 }
 
+// The dock draws nothing of its own: the toolbar's window must cover it and
+// paint every pixel, the gap before the mark included.
+TEST_F(RibbonQuickAccessBar, InTheCaptionTheToolbarPaintsAllOfItsDock) {
+  TQatCaptionForm form(false);
+  TzqRibbonQuickAccessBarControl* window = form.Window();
+  ASSERT_NE(window, nullptr);
+  TzqRibbonQuickAccessDockControl* dock = form.Ribbon->QuickAccessToolbar()->DockControl();
+  EXPECT_EQ(ScreenRect(window), ScreenRect(dock));
+  const TRect client = window->ClientRect();
+  const COLORREF unpainted = RGB(1, 2, 3);
+  HDC screen = GetDC(nullptr);
+  HDC mem = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, client.Width(), client.Height());
+  ReleaseDC(nullptr, screen);
+  HGDIOBJ old = SelectObject(mem, bitmap);
+  HBRUSH brush = CreateSolidBrush(unpainted);
+  const RECT all{0, 0, client.Width(), client.Height()};
+  FillRect(mem, &all, brush);
+  DeleteObject(brush);
+  SendMessage(window->Handle(), WM_ERASEBKGND, WPARAM(mem), 0);
+  SendMessage(window->Handle(), WM_PRINTCLIENT, WPARAM(mem), PRF_CLIENT);
+  Integer left = 0;
+  for (Integer y = 0; y < client.Height(); ++y)
+    for (Integer x = 0; x < client.Width(); ++x) left += GetPixel(mem, x, y) == unpainted;
+  EXPECT_EQ(left, 0);
+  SelectObject(mem, old);
+  DeleteObject(bitmap);
+  DeleteDC(mem);
+}
+
 // On glass the system offers no paint buffer here: the toolbar paints through
 // its memory bitmap, its items drawn off screen and copied opaque.
 TEST_F(RibbonQuickAccessBar, OnGlassInTheCaptionTheItemsStillShow) {
