@@ -141,6 +141,8 @@ TEST_F(RibbonQuickAccessPopup, TheCustomizeMenusEntriesCheckItemsOutAndInByClick
 TEST_F(RibbonQuickAccessPopup, ItemsThatDoNotFitDropDownWithAShadowAndRunFromThere) {
   AddCommands(40);
   ASSERT_TRUE(Toolbar()->IsTruncated());
+  // The toolbar's margins count against the room it has: its mark stays on the ribbon.
+  EXPECT_LE(ScreenRect(Toolbar()).Right, ScreenRect(Ribbon).Right);
   Integer shown = 0;
   while (shown < Qat->ItemLinks()->Count() && Qat->ItemLinks()->Items(shown)->ItemRect().Width() > 0) ++shown;
   ASSERT_GT(shown, 0);
