@@ -24,6 +24,8 @@ class TzqRibbonQuickAccessPopupPainter : public TzqRibbonQuickAccessPainter {
   virtual void DrawPopupSubItemButton(HDC DC, const TRect& R, Integer AState);
 };
 
+class TzqRibbonQuickAccessPopupSubItemControl;
+
 // The drop-down of the toolbar's mark (the toolbar's quick control).
 class TzqRibbonQuickAccessPopupBarControl : public TzqRibbonQuickAccessBarControl {
   QV_CLASS(TzqRibbonQuickAccessPopupBarControl, TzqRibbonQuickAccessBarControl)
@@ -37,7 +39,7 @@ class TzqRibbonQuickAccessPopupBarControl : public TzqRibbonQuickAccessBarContro
   // only the customize menu opens.
   bool AllItemsFit();
   // The customize arrow's control, the last of the drop-down's row.
-  TzqBarItemControl* CustomizeItemControl();
+  TzqRibbonQuickAccessPopupSubItemControl* CustomizeItemControl();
 
   void InitPopup(TCustomzqBarControl* AParentBar, TzqBar* AMasterBar) override;
   TzqCustomRibbon* GetRibbon() override;

@@ -41,7 +41,7 @@ class RibbonQuickAccessPopup : public TRibbonGroupsTest {
   TzqRibbonQuickAccessPopupBarControl* Popup() { return Toolbar()->PopupBarControl(); }
   // The customize menu, nil while it is closed.
   TzqBarSubMenuControl* CustomizeMenu() {
-    auto* arrow = Popup() ? dynamic_cast<TzqBarSubItemControl*>(Popup()->CustomizeItemControl()) : nullptr;
+    TzqRibbonQuickAccessPopupSubItemControl* arrow = Popup() ? Popup()->CustomizeItemControl() : nullptr;
     return arrow ? arrow->SubMenu() : nullptr;
   }
   static TRect ScreenRectIn(TWinControl* AControl, const TRect& R) {
