@@ -54,11 +54,18 @@ class RibbonKeyTips : public TRibbonKeyboardTest {
     for (Integer i = 0; i < links->Count(); ++i)
       if (auto* button = dynamic_cast<TzqBarButton*>(links->Items(i)->Item())) button->SetPaintStyle(psCaptionGlyph);
     Relayout();
-    for (Integer width = Form->Width(); width > 100 && QatWindow()->ItemLinks()->RealVisibleItemCount() > AFit;
-         width -= 4) {
-      Form->SetBounds(Form->Left(), Form->Top(), width, Form->Height());
+    // The widest form on which no more than AFit fit (the ribbon still shows at 300 pixels).
+    auto fitAt = [&](Integer AWidth) {
+      Form->SetBounds(Form->Left(), Form->Top(), AWidth, Form->Height());
       Application->ProcessMessages();
+      return QatWindow()->ItemLinks()->RealVisibleItemCount();
+    };
+    Integer narrow = 300, wide = Form->Width();
+    while (wide - narrow > 1) {
+      const Integer middle = (narrow + wide) / 2;
+      (fitAt(middle) <= AFit ? narrow : wide) = middle;
     }
+    fitAt(narrow);
   }
 };
 
