@@ -65,9 +65,13 @@ IzqBarAccessibilityHelper* GetRibbonRootAccessibilityHelper(HWND AWnd) {
       !(ribbon->ShowTabHeaders() || ribbon->ShowTabGroups()))
     return nullptr;
   if (ribbon->IsApplicationMenuActive())
-    if (IzqRibbonApplicationMenu* menu = ribbon->ApplicationButton()->IMenu())
-      if (IzqBarAccessibilityHelper* root = zqBar::QueryBarAccessibilityHelper(menu->GetRootAccessibilityHelper()))
-        return root;
+    if (IzqRibbonApplicationMenu* menu = ribbon->ApplicationButton()->IMenu()) {
+      // The menu answers its helper, or an object that offers one.
+      TObject* object = menu->GetRootAccessibilityHelper();
+      IzqBarAccessibilityHelper* root = dynamic_cast<IzqBarAccessibilityHelper*>(object);
+      if (!root) root = zqBar::QueryBarAccessibilityHelper(object);
+      if (root) return root;
+    }
   return ribbon->IAccessibilityHelper();
 }
 

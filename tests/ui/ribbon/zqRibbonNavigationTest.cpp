@@ -205,6 +205,10 @@ TEST_F(RibbonNavigation, EscapeInACollapsedGroupsDropDownShowsTheTabsTipsWithThe
     Application->ProcessMessages();
   }
   ASSERT_TRUE(Window(paragraph)->Collapsed());
+  Integer justified = 0;
+  TzqBarItem* justify = paragraph->ItemLinks()->Items(3)->Item();
+  justify->SetKeyTip(u"J");
+  justify->SetOnClick(TNotifyEvent([&](TObject*) { ++justified; }));
   Alt();
   Type(u"H");
   const std::vector<std::string> tabLevel = Windows();
@@ -228,6 +232,11 @@ TEST_F(RibbonNavigation, EscapeInACollapsedGroupsDropDownShowsTheTabsTipsWithThe
   Application->ProcessMessages();
   EXPECT_EQ(nullptr, Window(paragraph)->QuickPopup());
   EXPECT_EQ("group Paragraph", SelectedName());
+  // An item hidden in the collapsed group runs by its tip at the tab's level.
+  Press(VK_ESCAPE);
+  Alt();
+  Type(u"HJ");
+  EXPECT_EQ(1, justified);
 }
 
 TEST_F(RibbonNavigation, TheHelpButtonRunsOnEnterAndSpaceOnceAndLetsEscapeThrough) {
