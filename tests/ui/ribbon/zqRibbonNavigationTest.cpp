@@ -140,6 +140,12 @@ TEST_F(RibbonNavigation, TabGoesRoundTheGroupsTheApplicationButtonAndTheToolbar)
   EXPECT_EQ("Save", SelectedName());
 }
 
+TEST_F(RibbonNavigation, UpFromATabReachesTheToolbarAboveAndArrowsGoAlongIt) {
+  AddQuickAccessItems({u"Save", u"Undo"});
+  ShowForm();
+  EXPECT_EQ((std::vector<std::string>{"tab Home", "Save", "Undo", "Save"}), Walk({VK_UP, VK_RIGHT, VK_LEFT}));
+}
+
 TEST_F(RibbonNavigation, ARibbonWithHiddenGroupsStartsAtTheApplicationButton) {
   AddQuickAccessItems({u"Save"});
   Ribbon->SetShowTabGroups(false);
