@@ -160,6 +160,8 @@ class TCustomzqBarControl : public TCustomControl,
   virtual bool IsQuickControl() { return false; }
   virtual bool IsStandalonePopup() { return false; }
   virtual bool IsOnGlass() { return false; }
+  // The glyph the bar gives items that have no image of their own; nil for none.
+  virtual TBitmap* GetDefaultItemGlyph() { return nullptr; }
   virtual bool HasMark() { return false; }
   virtual bool AllowsPartialItems() { return false; }
   virtual bool AcceptsActivation() { return true; }

@@ -480,7 +480,11 @@ bool TzqBarItemControl::GetImageInfo(TzqBarItemControlViewSize AViewSize, bool A
   else
     AGlyph = GetGlyph();
   if (AGlyph && AGlyph->Empty()) AGlyph = nullptr;
-  return AGlyph != nullptr || cxGraphics::IsImageIndexValid(AImages, AIndex);
+  if (AGlyph != nullptr || cxGraphics::IsImageIndexValid(AImages, AIndex)) return true;
+  // Nothing of its own: the bar may lend a glyph.
+  AGlyph = FParent ? FParent->GetDefaultItemGlyph() : nullptr;
+  if (AGlyph && AGlyph->Empty()) AGlyph = nullptr;
+  return AGlyph != nullptr;
 }
 
 TSize TzqBarItemControl::GetGlyphSize(TzqBarItemControlViewSize AViewSize) {

@@ -159,6 +159,11 @@ class TzqRibbonQuickAccessDockControl : public TzqCustomRibbonDockControl {
   TClass GetBarControlClass() override;
   TzqBarPainter* GetPainter() override;
   void ShowToolbarsPopup() override {}
+  // The ribbon lays itself out again first: the toolbar's size places the tabs and the caption.
+  void ArrangeRows() override;
+  // Once the ribbon lays itself out it sizes the dock: the rows' own measure
+  // would undo that after each arrangement.
+  void CalcDockSize() override;
 
  private:
   TzqCustomRibbon* FRibbon;

@@ -11,7 +11,6 @@
 #include "ui/bars/zqBarLinks.h"
 #include "ui/bars/zqBarManager.h"
 #include "ui/bars/zqBarPopupMenu.h"
-#include "ui/bars/zqBarQuickCustomize.h"
 #include "ui/bars/zqBarServices.h"
 #include "ui/bars/zqBarToolbarControl.h"
 #include "ui/bars/zqBarToolbars.h"
@@ -34,24 +33,12 @@ TzqBarAccessibilityHelper* HelperOf(TObject* AObject) {
   return zqRibbon::BarHelperOf(zqBar::QueryBarAccessibilityHelper(AObject));
 }
 
-// The open drop-down the design controller shows, nil for none.
-TzqBarPopupControl* QuickControl() {
-  TzqBarDesignController* controller = zqBar::SharedDesignController();
-  return controller ? controller->QuickControl() : nullptr;
-}
-
-TCustomzqBarControlAccessibilityHelper* QuickControlHelper() {
-  TzqBarPopupControl* popup = QuickControl();
-  return popup ? static_cast<TCustomzqBarControlAccessibilityHelper*>(HelperOf(popup)) : nullptr;
-}
-
 bool IsArrowAcross(TcxAccessibilityNavigationDirection ADirection) {
   return ADirection == andLeft || ADirection == andRight;
 }
 
 }  // namespace zqRibbonAccessibilityImpl
 
-using namespace zqRibbonAccessibilityImpl;
 
 // ---- routines ----------------------------------------------------------------------------------
 
@@ -62,7 +49,7 @@ TzqBarAccessibilityHelper* BarHelperOf(IzqBarAccessibilityHelper* AHelper) {
 }
 
 void SelectFirstSelectableObject(TzqBarAccessibilityHelper* AHelper) {
-  TzqBarNavigationController* navigation = Navigation();
+  TzqBarNavigationController* navigation = zqRibbonAccessibilityImpl::Navigation();
   if (!navigation) return;
   TzqBarAccessibilityHelper* object = AHelper ? AHelper->GetFirstSelectableObject() : nullptr;
   if (object) {
@@ -74,13 +61,17 @@ void SelectFirstSelectableObject(TzqBarAccessibilityHelper* AHelper) {
 
 IzqBarAccessibilityHelper* GetRibbonRootAccessibilityHelper(HWND AWnd) {
   TzqCustomRibbon* ribbon = FindRibbonOfWindow(AWnd);
-  if (!ribbon || !IsVisibleWindow(ribbon) || ribbon->Hidden() ||
+  if (!ribbon || !zqRibbonAccessibilityImpl::IsVisibleWindow(ribbon) || ribbon->Hidden() ||
       !(ribbon->ShowTabHeaders() || ribbon->ShowTabGroups()))
     return nullptr;
   if (ribbon->IsApplicationMenuActive())
-    if (IzqRibbonApplicationMenu* menu = ribbon->ApplicationButton()->IMenu())
-      if (IzqBarAccessibilityHelper* root = zqBar::QueryBarAccessibilityHelper(menu->GetRootAccessibilityHelper()))
-        return root;
+    if (IzqRibbonApplicationMenu* menu = ribbon->ApplicationButton()->IMenu()) {
+      // The menu answers its helper, or an object that offers one.
+      TObject* object = menu->GetRootAccessibilityHelper();
+      IzqBarAccessibilityHelper* root = dynamic_cast<IzqBarAccessibilityHelper*>(object);
+      if (!root) root = zqBar::QueryBarAccessibilityHelper(object);
+      if (root) return root;
+    }
   return ribbon->IAccessibilityHelper();
 }
 
@@ -154,7 +145,7 @@ IzqBarAccessibilityHelper* TzqRibbonTab::IAccessibilityHelper() {
 TzqBarAccessibilityHelper* TzqRibbonTab::NewAccessibilityHelper() { return new TzqRibbonTabAccessibilityHelper(this); }
 
 bool TzqRibbonTab::IsKeyboardSelected() const {
-  TzqBarNavigationController* navigation = Navigation();
+  TzqBarNavigationController* navigation = zqRibbonAccessibilityImpl::Navigation();
   return FIAccessibilityHelper && navigation && navigation->AssignedSelectedObject() == FIAccessibilityHelper;
 }
 
@@ -177,7 +168,7 @@ TzqBarAccessibilityHelper* TzqRibbonApplicationButton::NewAccessibilityHelper() 
 }
 
 bool TzqRibbonApplicationButton::IsKeyboardSelected() const {
-  TzqBarNavigationController* navigation = Navigation();
+  TzqBarNavigationController* navigation = zqRibbonAccessibilityImpl::Navigation();
   return FIAccessibilityHelper && navigation && navigation->AssignedSelectedObject() == FIAccessibilityHelper;
 }
 
@@ -196,7 +187,7 @@ TcxButtonState TzqRibbonTabsAreaButtonViewInfo::State() const {
 }
 
 TzqRibbonTabsAreaButtonViewInfo* TzqRibbonTabsAreaButtonsViewInfo::SelectedButton() const {
-  TzqBarNavigationController* navigation = Navigation();
+  TzqBarNavigationController* navigation = zqRibbonAccessibilityImpl::Navigation();
   IzqBarAccessibilityHelper* selected = navigation ? navigation->AssignedSelectedObject() : nullptr;
   if (!selected) return nullptr;
   for (Integer i = 0; i < Count(); ++i)
@@ -276,12 +267,12 @@ HWND TzqRibbonAccessibilityHelper::GetOwnerObjectWindow() {
 
 TRect TzqRibbonAccessibilityHelper::GetScreenBounds(TcxAccessibleSimpleChildElementID) {
   TRect r{};
-  if (IsVisibleWindow(Ribbon())) GetWindowRect(Ribbon()->Handle(), &r);
+  if (zqRibbonAccessibilityImpl::IsVisibleWindow(Ribbon())) GetWindowRect(Ribbon()->Handle(), &r);
   return r;
 }
 
 Cardinal TzqRibbonAccessibilityHelper::GetState(TcxAccessibleSimpleChildElementID) {
-  return IsVisibleWindow(Ribbon()) ? 0 : STATE_SYSTEM_INVISIBLE;
+  return zqRibbonAccessibilityImpl::IsVisibleWindow(Ribbon()) ? 0 : STATE_SYSTEM_INVISIBLE;
 }
 
 IzqBarAccessibilityHelper* TzqRibbonAccessibilityHelper::GetNavigationInterface() {
@@ -446,7 +437,7 @@ IzqBarAccessibilityHelper* TzqRibbonTabAccessibilityHelper::NeighbourInDirection
   TzqCustomRibbon* ribbon = Ribbon();
   if (!ribbon) return nullptr;
   IzqBarAccessibilityHelper* result = nullptr;
-  if (IsArrowAcross(ADirection)) {
+  if (zqRibbonAccessibilityImpl::IsArrowAcross(ADirection)) {
     result = ribbon->GetNextHorizontalNavigationObject(this, ADirection);
   } else if (ADirection == andUp) {
     if (!ribbon->GetQuickAccessToolbarAccessibilityHelper()) result = this;
@@ -506,7 +497,7 @@ void TzqRibbonTabAccessibilityHelper::FillKeyTipInfo(TzqBarKeyTipInfo& AKeyTipIn
 }
 
 void TzqRibbonTabAccessibilityHelper::ExecuteKeyTip(TObject*) {
-  TzqBarNavigationController* navigation = Navigation();
+  TzqBarNavigationController* navigation = zqRibbonAccessibilityImpl::Navigation();
   TzqCustomRibbon* ribbon = Ribbon();
   if (!navigation || !ribbon) return;
   navigation->ChangeSelectedObject(true, this);
@@ -524,7 +515,7 @@ void TzqRibbonTabAccessibilityHelper::LeaveKeyTipLevel() {
 }
 
 void TzqRibbonTabAccessibilityHelper::CloseUpHandler(TzqBarCloseUpReason AReason) {
-  TzqBarNavigationController* navigation = Navigation();
+  TzqBarNavigationController* navigation = zqRibbonAccessibilityImpl::Navigation();
   if (AReason != bcrEscape || !navigation || !navigation->NavigationMode() || !Tab()) return;
   // A bar of the popup may still hold the keyboard: it gives it up to the tab.
   if (auto* bar = dynamic_cast<TCustomzqBarControl*>(navigation->NavigationBarControl()))
@@ -570,7 +561,7 @@ void TzqRibbonApplicationButtonAccessibilityHelper::ClearSelectedObject(
 IzqBarAccessibilityHelper* TzqRibbonApplicationButtonAccessibilityHelper::NeighbourInDirection(
     TcxAccessibilityNavigationDirection ADirection) {
   IzqBarAccessibilityHelper* result = nullptr;
-  if (IsArrowAcross(ADirection) && Ribbon())
+  if (zqRibbonAccessibilityImpl::IsArrowAcross(ADirection) && Ribbon())
     result = Ribbon()->GetNextHorizontalNavigationObject(this, ADirection);
   else if (ADirection == andUp)
     result = this;
@@ -608,7 +599,7 @@ void TzqRibbonApplicationButtonAccessibilityHelper::ExecuteKeyTip(TObject*) {
 void TzqRibbonApplicationButtonAccessibilityHelper::OpenApplicationMenu(UINT AMessage) {
   TzqCustomRibbon* ribbon = Ribbon();
   if (!ribbon) return;
-  if (TzqBarNavigationController* navigation = Navigation()) navigation->UnselectAssignedSelectedObject();
+  if (TzqBarNavigationController* navigation = zqRibbonAccessibilityImpl::Navigation()) navigation->UnselectAssignedSelectedObject();
   // Posted: the menu's modal loop hears it once the menu is open.
   if (Button()->IMenu() && ribbon->HandleAllocated()) PostMessage(ribbon->Handle(), AMessage, 0, 0);
   ribbon->ApplicationMenuPopup();
@@ -641,7 +632,7 @@ void TzqRibbonTabsAreaButtonAccessibilityHelper::ClearSelectedObject(IzqBarAcces
 IzqBarAccessibilityHelper* TzqRibbonTabsAreaButtonAccessibilityHelper::NeighbourInDirection(
     TcxAccessibilityNavigationDirection ADirection) {
   IzqBarAccessibilityHelper* result = nullptr;
-  if (IsArrowAcross(ADirection) && Ribbon())
+  if (zqRibbonAccessibilityImpl::IsArrowAcross(ADirection) && Ribbon())
     result = Ribbon()->GetNextHorizontalNavigationObject(this, ADirection);
   else if (ADirection == andUp)
     result = this;
@@ -671,7 +662,7 @@ TzqRibbonGroupsDockControl* TzqRibbonGroupsDockControlAccessibilityHelper::Group
 TcxAccessibilityHelper* TzqRibbonGroupsDockControlAccessibilityHelper::GetChild(Integer AIndex) {
   TzqRibbonGroupsDockControl* dock = GroupsDock();
   if (!dock || AIndex < 0 || AIndex >= dock->ViewInfo()->GroupCount()) return nullptr;
-  return HelperOf(dock->ViewInfo()->GetGroupViewInfo(AIndex)->BarControl());
+  return zqRibbonAccessibilityImpl::HelperOf(dock->ViewInfo()->GetGroupViewInfo(AIndex)->BarControl());
 }
 
 Integer TzqRibbonGroupsDockControlAccessibilityHelper::GetChildCount() {

@@ -51,7 +51,6 @@ bool IsEmpty(const TRect& R) { return R.Right <= R.Left || R.Bottom <= R.Top; }
 
 }  // namespace zqRibbonKeyTipsImpl
 
-using namespace zqRibbonKeyTipsImpl;
 
 // ---- TzqRibbonGroupBarControlAccessibilityHelper -------------------------------------------------
 
@@ -71,8 +70,8 @@ bool TzqRibbonGroupBarControlAccessibilityHelper::GetSelectable() {
 void TzqRibbonGroupBarControlAccessibilityHelper::MakeSelectedObject(bool ASetFocus) {
   if (!IsCollapsed()) return TzqRibbonBarControlAccessibilityHelper::MakeSelectedObject(ASetFocus);
   TzqRibbonGroupBarControl* group = GroupBarControl();
-  Nav()->SetAssignedSelectedObject(this);
-  Nav()->SetAssignedSelectedObjectParent(BarParent());
+  zqRibbonKeyTipsImpl::Nav()->SetAssignedSelectedObject(this);
+  zqRibbonKeyTipsImpl::Nav()->SetAssignedSelectedObjectParent(BarParent());
   group->Invalidate();
   if (TzqRibbonGroupsDockControl* dock = group->GroupsDockControl(); dock && group->HandleAllocated()) {
     TRect r = zqRibbonGroupBar::WindowScreenRect(group->Handle());
@@ -83,8 +82,8 @@ void TzqRibbonGroupBarControlAccessibilityHelper::MakeSelectedObject(bool ASetFo
 
 void TzqRibbonGroupBarControlAccessibilityHelper::ClearSelectedObject(IzqBarAccessibilityHelper* ANextSelectedObject) {
   if (!IsCollapsed()) return TzqRibbonBarControlAccessibilityHelper::ClearSelectedObject(ANextSelectedObject);
-  Nav()->SetAssignedSelectedObject(nullptr);
-  Nav()->SetAssignedSelectedObjectParent(nullptr);
+  zqRibbonKeyTipsImpl::Nav()->SetAssignedSelectedObject(nullptr);
+  zqRibbonKeyTipsImpl::Nav()->SetAssignedSelectedObjectParent(nullptr);
   GroupBarControl()->Invalidate();
 }
 
@@ -102,9 +101,9 @@ bool TzqRibbonGroupBarControlAccessibilityHelper::AcceptsNavigationKey(Word AKey
 bool TzqRibbonGroupBarControlAccessibilityHelper::ProcessNavigationKey(Word& AKey, TShiftState AShift) {
   if (TzqRibbonBarControlAccessibilityHelper::ProcessNavigationKey(AKey, AShift)) return true;
   if (!IsCollapsed() || (AKey != VK_RETURN && AKey != VK_SPACE)) return false;
-  Nav()->UnselectAssignedSelectedObject();
+  zqRibbonKeyTipsImpl::Nav()->UnselectAssignedSelectedObject();
   GroupBarControl()->SetMarkState(msPressed);
-  zqRibbon::SelectFirstSelectableObject(BarHelperOfControl(CurrentQuickControl()));
+  zqRibbon::SelectFirstSelectableObject(zqRibbonKeyTipsImpl::BarHelperOfControl(zqRibbonKeyTipsImpl::CurrentQuickControl()));
   return true;
 }
 
@@ -136,7 +135,7 @@ void TzqRibbonGroupBarControlAccessibilityHelper::CollectKeyTipData(TObjectList*
   TCustomzqBarControlViewInfo* info = group->ViewInfo();
   for (Integer i = 0; i < info->ItemControlCount(); ++i) {
     TzqBarItemControl* control = info->GetItemControlViewInfo(i);
-    if (control->IsSelectable()) ItemHelper(control)->CollectKeyTipData(AKeyTipsData);
+    if (control->IsSelectable()) zqRibbonKeyTipsImpl::ItemHelper(control)->CollectKeyTipData(AKeyTipsData);
   }
   if (TzqBarAccessibilityHelper* buttons = group->Bar() && group->Bar()->CaptionButtons()->Count() > 0
                                                 ? group->CaptionButtonsHelper()
@@ -147,7 +146,7 @@ void TzqRibbonGroupBarControlAccessibilityHelper::CollectKeyTipData(TObjectList*
 
 TzqBarAccessibilityHelper* TzqRibbonGroupBarControlAccessibilityHelper::KeyTipParent() {
   TzqRibbonGroupBarControl* group = GroupBarControl();
-  if (group && group->IsPopupBar()) return BarHelperOfControl(group->ParentBar());
+  if (group && group->IsPopupBar()) return zqRibbonKeyTipsImpl::BarHelperOfControl(group->ParentBar());
   return TzqRibbonBarControlAccessibilityHelper::KeyTipParent();
 }
 
@@ -158,18 +157,18 @@ bool TzqRibbonGroupBarControlAccessibilityHelper::HoldsKeyTips() {
 void TzqRibbonGroupBarControlAccessibilityHelper::ExecuteKeyTip(TObject*) {
   TzqRibbonGroupBarControl* group = GroupBarControl();
   if (!group) return;
-  Nav()->UnselectAssignedSelectedObject();
+  zqRibbonKeyTipsImpl::Nav()->UnselectAssignedSelectedObject();
   group->SetMarkState(msPressed);
-  if (TCustomzqBarControlAccessibilityHelper* popup = BarHelperOfControl(CurrentQuickControl()))
-    Nav()->SetKeyTipsShowingState(popup, String());
+  if (TCustomzqBarControlAccessibilityHelper* popup = zqRibbonKeyTipsImpl::BarHelperOfControl(zqRibbonKeyTipsImpl::CurrentQuickControl()))
+    zqRibbonKeyTipsImpl::Nav()->SetKeyTipsShowingState(popup, String());
 }
 
 void TzqRibbonGroupBarControlAccessibilityHelper::LeaveKeyTipLevel() {
   TzqRibbonGroupBarControl* group = GroupBarControl();
   if (!group || !group->IsPopupBar()) return TzqRibbonBarControlAccessibilityHelper::LeaveKeyTipLevel();
   TCustomzqBarControl* parent = group->ParentBar();
-  TCustomzqBarControlAccessibilityHelper* parentHelper = BarHelperOfControl(parent);
-  if (group == CurrentQuickControl()) {
+  TCustomzqBarControlAccessibilityHelper* parentHelper = zqRibbonKeyTipsImpl::BarHelperOfControl(parent);
+  if (group == zqRibbonKeyTipsImpl::CurrentQuickControl()) {
     // The tab's key tips again with the collapsed group selected, then the drop-down closes.
     if (parentHelper) parentHelper->LeaveKeyTipLevel();
     if (parent) parent->SetMarkState(msNone);
@@ -179,15 +178,15 @@ void TzqRibbonGroupBarControlAccessibilityHelper::LeaveKeyTipLevel() {
   if (!parent->IsPopupBar()) return parentHelper->LeaveKeyTipLevel();
   TzqBarItemControl* selected = parent->SelectedItemControl();
   group->Hide();
-  if (selected) Nav()->ChangeSelectedObject(true, selected->IAccessibilityHelper());
-  Nav()->SetKeyTipsShowingState(parentHelper, String());
+  if (selected) zqRibbonKeyTipsImpl::Nav()->ChangeSelectedObject(true, selected->IAccessibilityHelper());
+  zqRibbonKeyTipsImpl::Nav()->SetKeyTipsShowingState(parentHelper, String());
 }
 
 TCustomzqBarControlAccessibilityHelper* TzqRibbonGroupBarControlAccessibilityHelper::OpenExpandedPopup() {
   if (!IsCollapsed()) throw EzqException(String());
-  Nav()->UnselectAssignedSelectedObject();
+  zqRibbonKeyTipsImpl::Nav()->UnselectAssignedSelectedObject();
   GroupBarControl()->SetMarkState(msPressed);
-  return BarHelperOfControl(CurrentQuickControl());
+  return zqRibbonKeyTipsImpl::BarHelperOfControl(zqRibbonKeyTipsImpl::CurrentQuickControl());
 }
 
 void TzqRibbonGroupBarControlAccessibilityHelper::GetCaptionButtonKeyTipPlace(Integer& AY,
@@ -221,14 +220,14 @@ void TzqRibbonGroupBarControlAccessibilityHelper::GetItemKeyTipPoint(TzqBarItemC
     AHorzAlign = taRightJustify;
     return;
   }
-  const TRect r = ItemHelper(AControl)->ScreenBounds();
+  const TRect r = zqRibbonKeyTipsImpl::ItemHelper(AControl)->ScreenBounds();
   ABasePoint.X = (r.Left + r.Right) / 2;
   AHorzAlign = taCenter;
 }
 
 IzqBarAccessibilityHelper* TzqRibbonGroupBarControlAccessibilityHelper::NeighbourOfItemControl(
     TzqBarItemControl* AControl, TcxAccessibilityNavigationDirection ADirection) {
-  TzqBarAccessibilityHelper* target = NeighbourFrom(AControl ? ItemHelper(AControl) : this, ADirection);
+  TzqBarAccessibilityHelper* target = NeighbourFrom(AControl ? zqRibbonKeyTipsImpl::ItemHelper(AControl) : this, ADirection);
   return target ? target->GetNavigationInterface() : nullptr;
 }
 
@@ -245,7 +244,7 @@ TzqBarAccessibilityHelper* TzqRibbonGroupBarControlAccessibilityHelper::Neighbou
     if (!control) return;
     TCustomzqBarControlViewInfo* info = control->ViewInfo();
     for (Integer i = 0; i < info->ItemControlCount(); ++i)
-      ItemHelper(info->GetItemControlViewInfo(i))->CollectNavigationCandidates(AStart, candidates, false, ADirection, r);
+      zqRibbonKeyTipsImpl::ItemHelper(info->GetItemControlViewInfo(i))->CollectNavigationCandidates(AStart, candidates, false, ADirection, r);
   };
   TzqBarAccessibilityHelper* dock = nullptr;
   if (group->IsPopupBar()) {
@@ -284,11 +283,11 @@ TzqBarAccessibilityHelper* TzqRibbonGroupBarControlAccessibilityHelper::Neighbou
 }
 
 void TzqRibbonGroupBarControlAccessibilityHelper::CloseUpHandler(TzqBarCloseUpReason AReason) {
-  if (AReason != bcrEscape || !Nav()->NavigationMode() || !GroupBarControl()) return;
+  if (AReason != bcrEscape || !zqRibbonKeyTipsImpl::Nav()->NavigationMode() || !GroupBarControl()) return;
   // A bar of the drop-down may still hold the keyboard: it gives it up to the group.
-  if (auto* bar = dynamic_cast<TCustomzqBarControl*>(Nav()->NavigationBarControl()))
-    BarHelperOfControl(bar)->ReleaseSelection();
-  Nav()->ChangeSelectedObject(false, this);
+  if (auto* bar = dynamic_cast<TCustomzqBarControl*>(zqRibbonKeyTipsImpl::Nav()->NavigationBarControl()))
+    zqRibbonKeyTipsImpl::BarHelperOfControl(bar)->ReleaseSelection();
+  zqRibbonKeyTipsImpl::Nav()->ChangeSelectedObject(false, this);
 }
 
 // ---- TzqRibbonQuickAccessBarControlAccessibilityHelper -------------------------------------------
@@ -300,7 +299,7 @@ bool TzqRibbonQuickAccessBarControlAccessibilityHelper::AllItemsFit() {
   for (Integer i = 0; i < links->CanVisibleItemCount(); ++i) {
     TzqBarItemLink* link = links->CanVisibleItems(i);
     if (link->VisibleIndex() < 0) return false;
-    if (link->Control() && IsEmpty(link->ItemRect())) return false;
+    if (link->Control() && zqRibbonKeyTipsImpl::IsEmpty(link->ItemRect())) return false;
   }
   return true;
 }
@@ -336,7 +335,7 @@ void TzqRibbonQuickAccessBarControlAccessibilityHelper::CollectChildrenKeyTips(T
   // AHidden: the item went behind the mark; its tip opens the drop-down and runs there.
   auto add = [&](TzqBarItemLink* ALink, bool AVisible, bool AHidden) {
     if (!ALink->Control()) ALink->CreateControl();
-    auto* helper = dynamic_cast<TzqBarItemControlAccessibilityHelper*>(ItemHelper(ALink->Control()));
+    auto* helper = dynamic_cast<TzqBarItemControlAccessibilityHelper*>(zqRibbonKeyTipsImpl::ItemHelper(ALink->Control()));
     if (!helper) return;
     TzqBarKeyTipInfo info;
     helper->FillKeyTipInfo(info);
@@ -361,14 +360,14 @@ void TzqRibbonQuickAccessBarControlAccessibilityHelper::CollectChildrenKeyTips(T
     for (Integer i = 0; i + 1 < own->VisibleItemCount(); ++i) add(own->VisibleItems(i), true, false);
   }
   for (size_t i = 0; i < local.size(); ++i) {
-    local[i].KeyTip = QuickAccessKeyTip(Integer(i));
+    local[i].KeyTip = zqRibbonKeyTipsImpl::QuickAccessKeyTip(Integer(i));
     AKeyTipsData->Add(new TzqBarKeyTipData(local[i]));
   }
 }
 
 TzqBarAccessibilityHelper* TzqRibbonQuickAccessBarControlAccessibilityHelper::KeyTipParent() {
   TCustomzqBarControl* bar = BarControl();
-  if (bar && bar->IsPopupBar()) return BarHelperOfControl(bar->ParentBar());
+  if (bar && bar->IsPopupBar()) return zqRibbonKeyTipsImpl::BarHelperOfControl(bar->ParentBar());
   return TzqRibbonBarControlAccessibilityHelper::KeyTipParent();
 }
 
@@ -382,32 +381,32 @@ void TzqRibbonQuickAccessBarControlAccessibilityHelper::LeaveKeyTipLevel() {
   if (bar->IsPopupBar()) {
     TCustomzqBarControl* qat = bar->ParentBar();
     if (IzqBarAccessibilityHelper* container = zqBar::FindKeyTipContainer(this))
-      Nav()->SetKeyTipsShowingState(container, String());
+      zqRibbonKeyTipsImpl::Nav()->SetKeyTipsShowingState(container, String());
     else
-      Nav()->StopKeyboardHandling();
+      zqRibbonKeyTipsImpl::Nav()->StopKeyboardHandling();
     if (!qat) return;
     TzqBarAccessibilityHelper* mark = static_cast<TzqRibbonQuickAccessBarControlAccessibilityHelper*>(
-                                          BarHelperOfControl(qat))->MarkHelper();
+                                          zqRibbonKeyTipsImpl::BarHelperOfControl(qat))->MarkHelper();
     // The mark's helper may go with the drop-down's closing: it is held meanwhile.
     if (mark) mark->AddRef();
     qat->SetMarkState(msNone);
     if (mark) {
-      if (mark->IsOwnerObjectLive()) Nav()->ChangeSelectedObject(true, mark);
+      if (mark->IsOwnerObjectLive()) zqRibbonKeyTipsImpl::Nav()->ChangeSelectedObject(true, mark);
       mark->Release();
     }
     return;
   }
   TzqBarItemControl* selected = bar->SelectedItemControl();
   TzqRibbonBarControlAccessibilityHelper::LeaveKeyTipLevel();
-  if (selected) Nav()->ChangeSelectedObject(true, selected->IAccessibilityHelper());
+  if (selected) zqRibbonKeyTipsImpl::Nav()->ChangeSelectedObject(true, selected->IAccessibilityHelper());
 }
 
 TCustomzqBarControlAccessibilityHelper* TzqRibbonQuickAccessBarControlAccessibilityHelper::OpenExpandedPopup() {
   TCustomzqBarControl* bar = BarControl();
   if (!bar || bar->IsPopupBar()) throw EzqException(String());
-  Nav()->UnselectAssignedSelectedObject();
+  zqRibbonKeyTipsImpl::Nav()->UnselectAssignedSelectedObject();
   bar->SetMarkState(msPressed);
-  return BarHelperOfControl(CurrentQuickControl());
+  return zqRibbonKeyTipsImpl::BarHelperOfControl(zqRibbonKeyTipsImpl::CurrentQuickControl());
 }
 
 void TzqRibbonQuickAccessBarControlAccessibilityHelper::GetItemKeyTipPoint(TzqBarItemControl* AControl,
@@ -419,7 +418,7 @@ void TzqRibbonQuickAccessBarControlAccessibilityHelper::GetItemKeyTipPoint(TzqBa
 
 IzqBarAccessibilityHelper* TzqRibbonQuickAccessBarControlAccessibilityHelper::NeighbourOfItemControl(
     TzqBarItemControl* AControl, TcxAccessibilityNavigationDirection ADirection) {
-  TzqBarAccessibilityHelper* start = ItemHelper(AControl);
+  TzqBarAccessibilityHelper* start = zqRibbonKeyTipsImpl::ItemHelper(AControl);
   TCustomzqBarControl* bar = BarControl();
   if (!start || !bar) return nullptr;
   TzqBarAccessibilityHelper* root = bar->IsPopupBar() ? this : GetRootObject();
@@ -432,7 +431,7 @@ IzqBarAccessibilityHelper* TzqRibbonQuickAccessBarControlAccessibilityHelper::Ne
 // ---- TzqRibbonQuickAccessBarControlMarkAccessibilityHelper ---------------------------------------
 
 TzqRibbonQuickAccessBarControlAccessibilityHelper* TzqRibbonQuickAccessBarControlMarkAccessibilityHelper::BarHelper() {
-  return static_cast<TzqRibbonQuickAccessBarControlAccessibilityHelper*>(BarHelperOfControl(ToolbarControl()));
+  return static_cast<TzqRibbonQuickAccessBarControlAccessibilityHelper*>(zqRibbonKeyTipsImpl::BarHelperOfControl(ToolbarControl()));
 }
 
 String TzqRibbonQuickAccessBarControlMarkAccessibilityHelper::GetResolvedKeyTip() {
@@ -453,7 +452,7 @@ void TzqRibbonQuickAccessBarControlMarkAccessibilityHelper::SelectInDropDown() {
   TzqBarControl* bar = ToolbarControl();
   TzqRibbonQuickAccessBarControlAccessibilityHelper* helper = BarHelper();
   if (bar && helper && bar->GetMarkState() == msPressed && !helper->AllItemsFit())
-    zqRibbon::SelectFirstSelectableObject(BarHelperOfControl(CurrentQuickControl()));
+    zqRibbon::SelectFirstSelectableObject(zqRibbonKeyTipsImpl::BarHelperOfControl(zqRibbonKeyTipsImpl::CurrentQuickControl()));
 }
 
 bool TzqRibbonQuickAccessBarControlMarkAccessibilityHelper::ProcessNavigationKey(Word& AKey, TShiftState AShift) {
@@ -467,8 +466,8 @@ void TzqRibbonQuickAccessBarControlMarkAccessibilityHelper::ExecuteKeyTip(TObjec
   if (!bar) return;
   ClearSelectedObject(nullptr);
   bar->SetMarkState(msPressed);
-  if (TCustomzqBarControlAccessibilityHelper* popup = BarHelperOfControl(CurrentQuickControl()))
-    Nav()->SetKeyTipsShowingState(popup, String());
+  if (TCustomzqBarControlAccessibilityHelper* popup = zqRibbonKeyTipsImpl::BarHelperOfControl(zqRibbonKeyTipsImpl::CurrentQuickControl()))
+    zqRibbonKeyTipsImpl::Nav()->SetKeyTipsShowingState(popup, String());
 }
 
 // ---- TzqRibbonQuickAccessGroupButtonControlAccessibilityHelper -----------------------------------
@@ -477,7 +476,9 @@ bool TzqRibbonQuickAccessGroupButtonControlAccessibilityHelper::DropDownByKeyTip
   auto* control = dynamic_cast<TzqRibbonQuickAccessGroupButtonControl*>(ItemControl());
   if (!control) return false;
   TcxObjectLink* alive = CreateObjectLink(control);
+  // As a mouse press: the bar goes down and the button, activated, drops its group down.
   control->HandleMouseDown(true);
+  if (alive->Ref && !control->IsDroppedDown()) control->DoActivate(true);
   const bool dropped = alive->Ref && control->IsDroppedDown();
   DestroyObjectLink(alive);
   return dropped;

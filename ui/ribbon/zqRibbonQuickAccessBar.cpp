@@ -3,7 +3,13 @@
 #include <algorithm>
 
 #include "core/ScopeGuard.h"
+#include "framework/Graphics.h"
+#include "platform/WinGdi.h"
+#include "platform/WinTheme.h"
+#include "platform/WinUser.h"
 #include "ui/foundation/cxClasses.h"
+#include "ui/foundation/cxGraphics.h"
+#include "ui/skins/zqUxTheme.h"
 
 #include "ui/bars/zqBarLinks.h"
 #include "ui/bars/zqBarServices.h"
@@ -63,10 +69,129 @@ void TzqRibbonQuickAccessPainter::BarFillBackground(TCustomzqBarControl* ABarCon
   canvas->SetWindowOrg(origin);
 }
 
+void TzqRibbonQuickAccessPainter::ComboControlDrawArrowButton(TzqBarItemControlDrawParams* ADrawParams,
+                                                              const TRect& ARect, bool AInClientArea) {
+  TzqBarItemControl* control = ADrawParams ? ADrawParams->BarItemControl() : nullptr;
+  TCustomzqBarControl* bar = control ? control->Parent() : nullptr;
+  TcxCanvas* target = ADrawParams ? ADrawParams->Canvas : nullptr;
+  if (AInClientArea || bar == nullptr || !bar->IsOnGlass() || target == nullptr || ARect.Width() <= 0 ||
+      ARect.Height() <= 0) {
+    TzqRibbonBarPainter::ComboControlDrawArrowButton(ADrawParams, ARect, AInClientArea);
+    return;
+  }
+  TcxBitmap32 bitmap(ARect.Width(), ARect.Height(), true);
+  ADrawParams->Canvas = bitmap.cxCanvas();
+  auto restore = ScopeExit([&] { ADrawParams->Canvas = target; });
+  TzqRibbonBarPainter::ComboControlDrawArrowButton(ADrawParams, TRect{0, 0, ARect.Width(), ARect.Height()},
+                                                   AInClientArea);
+  bitmap.MakeOpaque();
+  BitBlt(target->Handle(), ARect.Left, ARect.Top, ARect.Width(), ARect.Height(), bitmap.cxCanvas()->Handle(), 0, 0,
+         SRCCOPY);
+}
+
+// ---- dock -------------------------------------------------------------------------------------
+
+void TzqRibbonQuickAccessDockControl::ArrangeRows() {
+  if (FRibbon && !FRibbon->ComponentState().Contains(csDestroying)) FRibbon->Changed();
+  TzqCustomRibbonDockControl::ArrangeRows();
+}
+
+void TzqRibbonQuickAccessDockControl::CalcDockSize() {
+  if (FRibbon == nullptr || !FRibbon->HandleAllocated()) TzqCustomRibbonDockControl::CalcDockSize();
+}
+
 // ---- bar control ------------------------------------------------------------------------------
 
 TzqRibbonQuickAccessBarControl::TzqRibbonQuickAccessBarControl(TComponent* AOwner) : TzqRibbonCustomBarControl(AOwner) {
   SetDoubleBuffered(true);
+}
+
+TzqRibbonQuickAccessBarControl::~TzqRibbonQuickAccessBarControl() = default;
+
+void TzqRibbonQuickAccessBarControl::CreateWnd() {
+  FIsWindowCreation = true;
+  auto done = ScopeExit([&] { FIsWindowCreation = false; });
+  TzqRibbonCustomBarControl::CreateWnd();
+  if (!FDefaultGlyph) FDefaultGlyph = std::make_unique<TBitmap>();
+  PrepareDefaultGlyph(FDefaultGlyph.get());
+}
+
+void TzqRibbonQuickAccessBarControl::PrepareDefaultGlyph(TBitmap* ABitmap) {
+  TzqCustomRibbon* ribbon = GetRibbon();
+  if (ABitmap == nullptr) return;
+  const Integer size = 16;
+  ABitmap->SetPixelFormat(pf32bit);
+  ABitmap->SetSize(size, size);
+  const TRect R{0, 0, size, size};
+  ABitmap->Canvas()->Brush()->SetColor(clBlack);
+  ABitmap->Canvas()->FillRect(R);
+  if (ribbon && ribbon->ColorScheme()) ribbon->ColorScheme()->DrawQuickAccessToolbarDefaultGlyph(ABitmap->Canvas()->Handle(), R);
+}
+
+TBitmap* TzqRibbonQuickAccessBarControl::GetDefaultItemGlyph() { return FDefaultGlyph.get(); }
+
+bool TzqRibbonQuickAccessBarControl::IsOnGlass() {
+  TzqCustomRibbon* ribbon = GetRibbon();
+  return ribbon && ribbon->ViewInfo() && ribbon->ViewInfo()->IsQATOnGlass();
+}
+
+void TzqRibbonQuickAccessBarControl::DrawItemControl(TzqBarItemControl* AControl, TcxCanvas* ACanvas, const TRect& R) {
+  if (!IsOnGlass() || R.Width() <= 0 || R.Height() <= 0) {
+    TzqRibbonCustomBarControl::DrawItemControl(AControl, ACanvas, R);
+    return;
+  }
+  const TRect client = ClientRect();
+  if (!FBitmap) FBitmap = std::make_unique<TcxBitmap32>(client.Width(), client.Height(), true);
+  if (FBitmap->Width() != client.Width() || FBitmap->Height() != client.Height())
+    FBitmap->SetSize(client.Width(), client.Height());
+  HDC target = ACanvas->Handle();
+  HDC scratch = FBitmap->cxCanvas()->Handle();
+  // The item over what lies behind it, as it would draw on the window itself.
+  BitBlt(scratch, R.Left, R.Top, R.Width(), R.Height(), target, R.Left, R.Top, SRCCOPY);
+  TzqRibbonCustomBarControl::DrawItemControl(AControl, FBitmap->cxCanvas(), R);
+  FBitmap->MakeOpaque();
+  BitBlt(target, R.Left, R.Top, R.Width(), R.Height(), scratch, R.Left, R.Top, SRCCOPY);
+}
+
+void TzqRibbonQuickAccessBarControl::WMPaint(TMessage& Message) {
+  TzqCustomRibbon* ribbon = GetRibbon();
+  const bool glass = ribbon && ribbon->ViewInfo() && ribbon->ViewInfo()->UseGlass();
+  if (ribbon && ribbon->ComponentState().Contains(csDestroying)) {
+    // The ribbon is going: nothing to draw, and nothing left to ask again.
+    if (Message.WParam == 0) ValidateRect(Handle(), nullptr);
+    Message.Result = 0;
+    return;
+  }
+  if (Message.WParam != 0 || !DoubleBuffered() || !glass) {
+    TzqRibbonCustomBarControl::WMPaint(Message);
+    return;
+  }
+  PAINTSTRUCT ps{};
+  HDC dc = BeginPaint(Handle(), &ps);
+  HDC buffered = nullptr;
+  HPAINTBUFFER buffer = zqUxTheme::CallBeginBufferedPaint(dc, &ps.rcPaint, BPBF_TOPDOWNDIB, nullptr, &buffered);
+  if (buffer) {
+    Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(buffered), reinterpret_cast<LPARAM>(buffered));
+    Perform(WM_PRINTCLIENT, reinterpret_cast<WPARAM>(buffered), PRF_CLIENT);
+    zqUxTheme::CallEndBufferedPaint(buffer, TRUE);
+  } else {
+    // No paint buffer from the system: a memory bitmap of the update rectangle does the same.
+    const TRect r = ps.rcPaint;
+    if (r.Width() > 0 && r.Height() > 0) {
+      HDC mem = CreateCompatibleDC(dc);
+      HBITMAP bmp = CreateCompatibleBitmap(dc, r.Width(), r.Height());
+      HGDIOBJ old = SelectObject(mem, bmp);
+      SetWindowOrgEx(mem, r.Left, r.Top, nullptr);
+      Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(mem), reinterpret_cast<LPARAM>(mem));
+      Perform(WM_PRINTCLIENT, reinterpret_cast<WPARAM>(mem), PRF_CLIENT);
+      SetWindowOrgEx(mem, 0, 0, nullptr);
+      BitBlt(dc, r.Left, r.Top, r.Width(), r.Height(), mem, 0, 0, SRCCOPY);
+      SelectObject(mem, old);
+      DeleteObject(bmp);
+      DeleteDC(mem);
+    }
+  }
+  EndPaint(Handle(), &ps);
 }
 
 TzqCustomRibbon* TzqRibbonQuickAccessBarControl::GetRibbon() {
@@ -97,7 +222,7 @@ Integer TzqRibbonQuickAccessBarControl::CalcMaxControlHeight(TzqBarDockingStyle 
 }
 
 TSize TzqRibbonQuickAccessBarControl::CalcBarSizeForWidth(Integer AMaxWidth) {
-  if (!IsPopupBar() && !(Bar() && Bar()->Visible())) return TSize{0, 0};
+  if ((!IsPopupBar() && !(Bar() && Bar()->Visible())) || FIsWindowCreation) return TSize{0, 0};
   Integer cx = GetMarkSize();
   Integer cy = CalcMaxControlHeight(dsTop);
   TzqBarItemLinks* links = ItemLinks();

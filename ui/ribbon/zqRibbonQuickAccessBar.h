@@ -2,10 +2,13 @@
 // items sized by the ribbon's group row height, ending with the mark arrow.
 #pragma once
 
+#include <memory>
+
 #include "ui/bars/zqBarItems.h"
 #include "ui/ribbon/zqRibbonBarPainter.h"
 #include "ui/ribbon/zqRibbonGroupBar.h"
 
+class TcxBitmap32;
 class TcxObjectLink;
 class TzqRibbonQuickAccessPopupBarControl;
 
@@ -24,6 +27,9 @@ class TzqRibbonQuickAccessPainter : public TzqRibbonBarPainter {
   TRect GetToolbarContentOffsets(TzqBar*, TzqBarDockingStyle, bool) override { return TRect(); }
   // The ribbon's group row height.
   Integer RibbonRowHeight();
+  // In the caption on glass an edit's arrow outside its client area is drawn opaque.
+  void ComboControlDrawArrowButton(TzqBarItemControlDrawParams* ADrawParams, const TRect& ARect,
+                                   bool AInClientArea) override;
   // What lies behind the toolbar in the ribbon: its band, or the form's caption.
   void BarFillBackground(TCustomzqBarControl* ABarControl) override;
   // A group button: the skin's group-button part in the button's state, then
@@ -35,6 +41,7 @@ class TzqRibbonQuickAccessBarControl : public TzqRibbonCustomBarControl {
   QV_CLASS(TzqRibbonQuickAccessBarControl, TzqRibbonCustomBarControl)
  public:
   explicit TzqRibbonQuickAccessBarControl(TComponent* AOwner);
+  ~TzqRibbonQuickAccessBarControl() override;
   TzqCustomRibbon* GetRibbon() override;
   TzqBarPainter* GetPainter() override;
   TzqBarAccessibilityHelper* NewAccessibilityHelper() override;
@@ -56,6 +63,13 @@ class TzqRibbonQuickAccessBarControl : public TzqRibbonCustomBarControl {
   TClass GetQuickControlClass() override;
   // The mark's open drop-down; nil while it is closed.
   TzqRibbonQuickAccessPopupBarControl* PopupBarControl() const;
+  // The skin's glyph for items that have none, made with the window.
+  TBitmap* GetDefaultItemGlyph() override;
+  virtual void PrepareDefaultGlyph(TBitmap* ABitmap);
+  // The ribbon draws the toolbar on glass in the form's caption.
+  bool IsOnGlass() override;
+  // On glass an item is drawn off screen and copied opaque: text drawn by GDI would be see-through there.
+  void DrawItemControl(TzqBarItemControl* AControl, TcxCanvas* ACanvas, const TRect& R) override;
   // The mark's drop-down ends with the customize sub-menu.
   void AddQuickCustomizeItem(TzqBarItemLinks* ALinks) override;
   // A check entry per available item, then the ribbon's context commands.
@@ -64,6 +78,16 @@ class TzqRibbonQuickAccessBarControl : public TzqRibbonCustomBarControl {
   // for a right-clicked item (zqRibbonContextMenu.cpp).
   TzqRibbonPopupMenuItems GetPopupMenuItems() override;
   void ShowCustomizePopup() override;
+
+ protected:
+  void CreateWnd() override;
+  // On glass through the system's paint buffer when it offers one, else as any double-buffered window.
+  void WMPaint(TMessage& Message) override;
+
+ private:
+  std::unique_ptr<TcxBitmap32> FBitmap;
+  std::unique_ptr<TBitmap> FDefaultGlyph;
+  bool FIsWindowCreation = false;
 };
 
 // The sub-menu at the end of the mark's drop-down.

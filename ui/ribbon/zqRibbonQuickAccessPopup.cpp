@@ -111,10 +111,10 @@ bool TzqRibbonQuickAccessPopupBarControl::AllItemsFit() {
   return true;
 }
 
-TzqBarItemControl* TzqRibbonQuickAccessPopupBarControl::CustomizeItemControl() {
+TzqRibbonQuickAccessPopupSubItemControl* TzqRibbonQuickAccessPopupBarControl::CustomizeItemControl() {
   TzqBarItemLinks* links = ItemLinks();
   TzqBarItemLink* last = links && links->Count() > 0 ? links->Items(links->Count() - 1) : nullptr;
-  return last ? last->Control() : nullptr;
+  return last ? dynamic_cast<TzqRibbonQuickAccessPopupSubItemControl*>(last->Control()) : nullptr;
 }
 
 bool TzqRibbonQuickAccessPopupBarControl::HasShadow() {
@@ -130,7 +130,7 @@ void TzqRibbonQuickAccessPopupBarControl::Popup(const TRect& AOwnerRect) {
   // and its arrow sits over the mark so that the menu drops from there.
   SetWindowRgn(Handle(), CreateRectRgn(0, 0, 0, 0), TRUE);
   PlaceCustomizeItemOverMark();
-  TzqBarItemControl* control = CustomizeItemControl();
+  TzqRibbonQuickAccessPopupSubItemControl* control = CustomizeItemControl();
   if (control == nullptr) return;
   // Selected as a press would select it, so that the menu's Esc finds its opener.
   const bool byMouse = !zqRibbonQuickAccessPopup::KeyboardNavigating();

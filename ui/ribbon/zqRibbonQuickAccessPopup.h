@@ -17,10 +17,14 @@ class TzqRibbonQuickAccessPopupPainter : public TzqRibbonQuickAccessPainter {
   using TzqRibbonQuickAccessPainter::TzqRibbonQuickAccessPainter;
   Integer MarkButtonOffset() override { return 0; }
   Integer MarkSizeX(TCustomzqBarControl*) override { return 0; }
+  // The drop-down floats without a caption or frame: its window is all client.
+  Integer BarCaptionAreaSize() override { return 0; }
   void BarFillBackground(TCustomzqBarControl* ABarControl) override;
   // The customize arrow in AState (0 normal, 3 highlighted, 4 dropped down).
   virtual void DrawPopupSubItemButton(HDC DC, const TRect& R, Integer AState);
 };
+
+class TzqRibbonQuickAccessPopupSubItemControl;
 
 // The drop-down of the toolbar's mark (the toolbar's quick control).
 class TzqRibbonQuickAccessPopupBarControl : public TzqRibbonQuickAccessBarControl {
@@ -35,7 +39,7 @@ class TzqRibbonQuickAccessPopupBarControl : public TzqRibbonQuickAccessBarContro
   // only the customize menu opens.
   bool AllItemsFit();
   // The customize arrow's control, the last of the drop-down's row.
-  TzqBarItemControl* CustomizeItemControl();
+  TzqRibbonQuickAccessPopupSubItemControl* CustomizeItemControl();
 
   void InitPopup(TCustomzqBarControl* AParentBar, TzqBar* AMasterBar) override;
   TzqCustomRibbon* GetRibbon() override;

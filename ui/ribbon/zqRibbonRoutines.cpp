@@ -163,11 +163,12 @@ void RegisterUnit() {
   ::RegisterUnit(
       u"zqRibbon",
       [] {
-        zqBar::RootAccessibilityProvider = GetRibbonRootAccessibilityHelper;
         RegisterClass(TzqRibbonTab::StaticClass());
         zqRibbonQuickAccessPopup::RegisterItemControls();
         zqRibbonQuickAccessGroupButton::RegisterItem();
         zqRibbonDesignSelection::RegisterDesignHelpers();
+        // Alt on a form with a ribbon starts at the ribbon.
+        zqBar::RootAccessibilityProvider = GetRibbonRootAccessibilityHelper;
       },
       [] {
         if (zqBar::RootAccessibilityProvider == GetRibbonRootAccessibilityHelper)

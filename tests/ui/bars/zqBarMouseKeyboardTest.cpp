@@ -703,6 +703,45 @@ TEST_F(BarInput, LargeButtonSizesCaptionsAndPictures) {
   }
 }
 
+// A bar that lends a glyph of its own to items without one.
+class TGlyphLendingBar : public TMenuModeBar {
+ public:
+  using TMenuModeBar::TMenuModeBar;
+  TBitmap* GetDefaultItemGlyph() override { return Lent; }
+  TBitmap* Lent = nullptr;
+};
+
+TEST_F(BarInput, ItemsWithoutAnImageTakeTheGlyphTheirBarLends) {
+  auto* bare = Button(u"Bare");
+  auto* own = Button(u"Own");
+  SquareGlyph(own, clRed);
+  auto* bar = new TGlyphLendingBar(Manager);
+  Windows.push_back(bar);
+  bar->SetParent(Form);
+  bar->SetBounds(10, 20, 400, 40);
+  bar->SetItemLinks(Toolbar->ItemLinks());
+  bar->SetVisible(true);
+  bar->HandleNeeded();
+  Application->ProcessMessages();
+  TBitmap lent, empty;
+  lent.SetSize(16, 16);
+  struct Case {
+    TBitmap* Lent;
+    TBitmap* BareGlyph;
+  } cases[] = {{nullptr, nullptr}, {&empty, nullptr}, {&lent, &lent}};
+  for (const Case& c : cases) {
+    bar->Lent = c.Lent;
+    Integer index = -1;
+    TCustomImageList* images = nullptr;
+    TBitmap* glyph = nullptr;
+    EXPECT_EQ(c.BareGlyph != nullptr, ControlOf(bare)->GetImageInfo(cvsSmall, false, index, images, glyph));
+    EXPECT_EQ(c.BareGlyph, glyph);
+    // An item's own glyph always wins.
+    EXPECT_TRUE(ControlOf(own)->GetImageInfo(cvsSmall, false, index, images, glyph));
+    EXPECT_EQ(own->Glyph(), glyph);
+  }
+}
+
 TEST_F(BarInput, ALabelIsNeverSelectedOutsideCustomizingAndNeverClicks) {
   Button(u"Open");
   auto* label = Add<TzqBarLabel>(u"Ready");

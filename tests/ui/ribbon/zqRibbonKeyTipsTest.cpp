@@ -7,6 +7,7 @@
 #include "platform/WinGdi.h"
 #include "platform/WinText.h"
 #include "ui/bars/zqBarToolbarControl.h"
+#include "ui/ribbon/zqRibbonQuickAccessGroupButton.h"
 #include "ui/ribbon/zqRibbonQuickAccessPopup.h"
 
 namespace {
@@ -46,14 +47,25 @@ class RibbonKeyTips : public TRibbonKeyboardTest {
     }
     return tips;
   }
-  // The quick access toolbar narrowed to its first AFit items and the mark.
+  // The form narrowed until the quick access toolbar shows its first AFit items only; the items
+  // show their captions, so that few fit before the ribbon would hide on a narrow form.
   void FitQuickAccessItems(Integer AFit) {
-    TzqRibbonQuickAccessBarControl* bar = QatWindow();
-    Integer width = bar->GetMarkSize();
-    for (Integer i = 0; i < AFit; ++i) width += bar->ItemLinks()->VisibleItems(i)->Control()->WidthInParent();
-    TzqRibbonQuickAccessDockControl* dock = Ribbon->QuickAccessToolbar()->DockControl();
-    dock->SetBounds(dock->Left(), dock->Top(), width + 2, dock->Height());
-    Application->ProcessMessages();
+    TzqBarItemLinks* links = QatWindow()->ItemLinks();
+    for (Integer i = 0; i < links->Count(); ++i)
+      if (auto* button = dynamic_cast<TzqBarButton*>(links->Items(i)->Item())) button->SetPaintStyle(psCaptionGlyph);
+    Relayout();
+    // The widest form on which no more than AFit fit (the ribbon still shows at 300 pixels).
+    auto fitAt = [&](Integer AWidth) {
+      Form->SetBounds(Form->Left(), Form->Top(), AWidth, Form->Height());
+      Application->ProcessMessages();
+      return QatWindow()->ItemLinks()->RealVisibleItemCount();
+    };
+    Integer narrow = 300, wide = Form->Width();
+    while (wide - narrow > 1) {
+      const Integer middle = (narrow + wide) / 2;
+      (fitAt(middle) <= AFit ? narrow : wide) = middle;
+    }
+    fitAt(narrow);
   }
 };
 
@@ -122,7 +134,7 @@ TEST_F(RibbonKeyTips, TheToolbarNumbersItsItemsByPosition) {
 }
 
 TEST_F(RibbonKeyTips, ItemsBehindTheMarkAreTypeableButNotShown) {
-  AddQuickAccessItems({u"Save", u"Undo", u"Redo", u"Print", u"Mail"});
+  AddQuickAccessItems({u"Save Document", u"Undo Typing", u"Redo Typing", u"Print Preview", u"Mail Recipient"});
   ShowForm();
   FitQuickAccessItems(3);
   ASSERT_EQ(3, QatWindow()->ItemLinks()->RealVisibleItemCount());
@@ -130,13 +142,14 @@ TEST_F(RibbonKeyTips, ItemsBehindTheMarkAreTypeableButNotShown) {
   EXPECT_EQ((std::vector<std::string>{"Y", "F", "00", "1", "2", "3", "(4)", "(5)"}), Tips());
   EXPECT_EQ((std::vector<std::string>{"Y", "F", "00", "1", "2", "3"}), Windows());
   Type(u"4");
-  EXPECT_EQ((std::vector<std::string>{"Print"}), Clicks);
+  EXPECT_EQ((std::vector<std::string>{"Print Preview"}), Clicks);
 }
 
 TEST_F(RibbonKeyTips, TheMarksTipOpensTheDropDownsLevelAndEscapeComesBack) {
-  AddQuickAccessItems({u"Save", u"Undo", u"Redo", u"Print", u"Mail"});
+  AddQuickAccessItems({u"Save Document", u"Undo Typing", u"Redo Typing", u"Print Preview", u"Mail Recipient"});
   ShowForm();
   FitQuickAccessItems(3);
+  ASSERT_EQ(3, QatWindow()->ItemLinks()->RealVisibleItemCount());
   Alt();
   Type(u"00");
   TzqRibbonQuickAccessPopupBarControl* popup = QatWindow()->PopupBarControl();
@@ -156,19 +169,20 @@ TEST_F(RibbonKeyTips, TheMarksTipOpensTheDropDownsLevelAndEscapeComesBack) {
   Alt();
   Type(u"00");
   Type(u"1");
-  EXPECT_EQ((std::vector<std::string>{"Mail", "Save"}), Clicks);
+  EXPECT_EQ((std::vector<std::string>{"Mail Recipient", "Save Document"}), Clicks);
 }
 
 TEST_F(RibbonKeyTips, AHiddenItemThatDropsDownOpensInTheMarksDropDown) {
-  TzqBar* qat = AddQuickAccessItems({u"Save", u"Undo", u"Redo"});
+  TzqBar* qat = AddQuickAccessItems({u"Save Document", u"Undo Typing", u"Redo Typing"});
   auto* more = static_cast<TzqBarSubItem*>(Manager->AddItem(TzqBarSubItem::StaticClass()));
-  more->SetCaption(u"More");
+  more->SetCaption(u"More Commands");
   auto* entry = static_cast<TzqBarButton*>(Manager->AddItem(TzqBarButton::StaticClass()));
   entry->SetCaption(u"Entry");
   more->ItemLinks()->Add(entry);
   qat->ItemLinks()->Add(more);
   ShowForm();
   FitQuickAccessItems(3);
+  ASSERT_EQ(3, QatWindow()->ItemLinks()->RealVisibleItemCount());
   Alt();
   ASSERT_EQ((std::vector<std::string>{"Y", "F", "00", "1", "2", "3", "(4)"}), Tips());
   Type(u"4");
@@ -179,6 +193,20 @@ TEST_F(RibbonKeyTips, AHiddenItemThatDropsDownOpensInTheMarksDropDown) {
     if (popup->ViewInfo()->GetItemControlViewInfo(i)->GetItem() == more) dropped = popup->ViewInfo()->GetItemControlViewInfo(i);
   ASSERT_NE(nullptr, dropped);
   EXPECT_TRUE(static_cast<TzqBarSubItemControl*>(dropped)->IsDroppedDown());
+}
+
+TEST_F(RibbonKeyTips, AGroupButtonsTipDropsItsGroupDown) {
+  TzqBar* font = AddGroup(Home, u"Font", {u"Bold", u"Italic"});
+  AddQuickAccessItems({u"Save"});
+  ShowForm();
+  ASSERT_NE(nullptr, Ribbon->AddQuickAccessGroupButton(font));
+  Relayout();
+  Alt();
+  ASSERT_EQ((std::vector<std::string>{"Y", "F", "1", "2"}), Tips());
+  Type(u"2");
+  auto* control = dynamic_cast<TzqRibbonQuickAccessGroupButtonControl*>(QatWindow()->ItemLinks()->Items(1)->Control());
+  ASSERT_NE(nullptr, control);
+  EXPECT_TRUE(control->IsDroppedDown());
 }
 
 TEST_F(RibbonKeyTips, TheToolbarsChildrenAreItsItemsAndItsMarkWhenItHasOne) {

@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "RibbonKeyTipsTestUtil.h"
+#include <algorithm>
+
 #include "ui/bars/zqBarToolbarControl.h"
+#include "ui/ribbon/zqRibbonBarPainter.h"
 #include "ui/ribbon/zqRibbonTabGroupsPopup.h"
 
 namespace {
@@ -20,16 +23,18 @@ class TNavigationTestAppMenu : public TComponent, public IzqRibbonApplicationMen
   TPoint GetOrigin(bool) override { return {}; }
   TObject* GetRootAccessibilityHelper() override { return nullptr; }
   bool IsGroupsAreaCovered() override { return false; }
-  bool Popup(TzqCustomRibbon*, bool&) override {
+  bool Popup(TzqCustomRibbon*, bool& AKeyboardReturn) override {
     ++Popups;
     Application->ProcessMessages();
-    return false;
+    AKeyboardReturn = KeyboardReturn;
+    return KeyboardReturn;
   }
   void RibbonFormResized() override {}
   void OpenedByKeyboard() override { Heard.push_back("keyboard"); }
   void OpenedByKeyTip() override { Heard.push_back("key tip"); }
   void UpdateColorScheme() override {}
   Integer Popups = 0;
+  bool KeyboardReturn = false;
   std::vector<std::string> Heard;
 };
 
@@ -110,6 +115,16 @@ TEST_F(RibbonNavigation, DownFromAGroupsBottomRowSelectsItsLauncher) {
             Walk({VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN}));
   Press(VK_RETURN);
   EXPECT_EQ(1, clicks);
+  // Its key tip stands centred on it at the group's bottom line.
+  launcher->SetKeyTip(u"L");
+  Alt();
+  Type(u"H");
+  TzqRibbonKeyTipWindow* tip = WindowOf("L");
+  ASSERT_NE(nullptr, tip);
+  TzqRibbonGroupBarControl* group = Window(Clipboard);
+  EXPECT_EQ(group->GroupViewInfo()->BottomKeyTipsBaseLinePosition(), tip->Top());
+  Type(u"L");
+  EXPECT_EQ(2, clicks);
 }
 
 TEST_F(RibbonNavigation, TabGoesRoundTheGroupsTheApplicationButtonAndTheToolbar) {
@@ -123,6 +138,12 @@ TEST_F(RibbonNavigation, TabGoesRoundTheGroupsTheApplicationButtonAndTheToolbar)
   EXPECT_EQ("mark", SelectedName());
   PressWithShift(VK_TAB);
   EXPECT_EQ("Save", SelectedName());
+}
+
+TEST_F(RibbonNavigation, UpFromATabReachesTheToolbarAboveAndArrowsGoAlongIt) {
+  AddQuickAccessItems({u"Save", u"Undo"});
+  ShowForm();
+  EXPECT_EQ((std::vector<std::string>{"tab Home", "Save", "Undo", "Save"}), Walk({VK_UP, VK_RIGHT, VK_LEFT}));
 }
 
 TEST_F(RibbonNavigation, ARibbonWithHiddenGroupsStartsAtTheApplicationButton) {
@@ -159,6 +180,69 @@ TEST_F(RibbonNavigation, EnterOnAMinimizedRibbonsTabOpensItsGroupsAndEscapeGives
   Press(VK_ESCAPE);
   EXPECT_FALSE(Ribbon->IsPopupGroupsMode());
   EXPECT_EQ("tab Home", SelectedName());
+}
+
+TEST_F(RibbonNavigation, AMinimizedRibbonsTabTipOpensItsGroupsLevelAndEscapeGoesBackUp) {
+  Ribbon->SetShowTabGroups(false);
+  ShowForm();
+  Alt();
+  ASSERT_EQ((std::vector<std::string>{"H", "Y"}), Windows());
+  Type(u"H");
+  ASSERT_TRUE(Ribbon->IsPopupGroupsMode());
+  EXPECT_EQ(Home, Ribbon->ActiveTab());
+  EXPECT_EQ(HelperOf(Home), zqRibbon::BarHelperOf(Nav->ActiveKeyTipContainer()));
+  EXPECT_EQ(4u, Windows().size());
+  Press(VK_ESCAPE);
+  EXPECT_FALSE(Ribbon->IsPopupGroupsMode());
+  EXPECT_EQ((std::vector<std::string>{"H", "Y"}), Windows());
+  EXPECT_EQ("tab Home", SelectedName());
+  // Escape at the top level ends the key tips.
+  Press(VK_ESCAPE);
+  EXPECT_TRUE(Windows().empty());
+}
+
+TEST_F(RibbonNavigation, EscapeInACollapsedGroupsDropDownShowsTheTabsTipsWithTheGroupSelected) {
+  TzqBar* paragraph =
+      AddGroup(Home, u"Paragraph", {u"Align Left", u"Centre", u"Align Right", u"Justify", u"Line Spacing"});
+  ShowForm();
+  // Narrowed until the last group collapses.
+  for (Integer width = 400; width > 100 && !Window(paragraph)->Collapsed(); width -= 20) {
+    Form->SetBounds(Form->Left(), Form->Top(), width, Form->Height());
+    Application->ProcessMessages();
+  }
+  ASSERT_TRUE(Window(paragraph)->Collapsed());
+  Integer justified = 0;
+  TzqBarItem* justify = paragraph->ItemLinks()->Items(3)->Item();
+  justify->SetKeyTip(u"J");
+  justify->SetOnClick(TNotifyEvent([&](TObject*) { ++justified; }));
+  Alt();
+  Type(u"H");
+  const std::vector<std::string> tabLevel = Windows();
+  // The collapsed group shows its own tip; its items can be typed but do not show.
+  EXPECT_NE(tabLevel.end(), std::find(tabLevel.begin(), tabLevel.end(), "ZP"));
+  Type(u"ZP");
+  auto* dropDown = dynamic_cast<TzqRibbonGroupBarControl*>(Window(paragraph)->QuickPopup());
+  ASSERT_NE(nullptr, dropDown);
+  EXPECT_EQ(HelperOf(dropDown), zqRibbon::BarHelperOf(Nav->ActiveKeyTipContainer()));
+  EXPECT_EQ(5u, Windows().size());
+  Press(VK_ESCAPE);
+  EXPECT_EQ(nullptr, Window(paragraph)->QuickPopup());
+  EXPECT_EQ(tabLevel, Windows());
+  EXPECT_EQ("group Paragraph", SelectedName());
+  EXPECT_EQ(3, Ribbon->GroupsPainter()->GetCollapsedGroupState(Window(paragraph)));
+  // Enter drops it down again with its first item selected; Escape there gives the group the selection back.
+  Press(VK_RETURN);
+  ASSERT_NE(nullptr, Window(paragraph)->QuickPopup());
+  EXPECT_EQ("Align Left", SelectedName());
+  Press(VK_ESCAPE);
+  Application->ProcessMessages();
+  EXPECT_EQ(nullptr, Window(paragraph)->QuickPopup());
+  EXPECT_EQ("group Paragraph", SelectedName());
+  // An item hidden in the collapsed group runs by its tip at the tab's level.
+  Press(VK_ESCAPE);
+  Alt();
+  Type(u"HJ");
+  EXPECT_EQ(1, justified);
 }
 
 TEST_F(RibbonNavigation, TheHelpButtonRunsOnEnterAndSpaceOnceAndLetsEscapeThrough) {
@@ -201,6 +285,12 @@ TEST_F(RibbonNavigation, TheApplicationButtonTellsItsMenuHowItOpened) {
   // The message comes only while the menu is open: afterwards nothing hears it.
   SendMessage(Ribbon->Handle(), TzqCustomRibbon::CM_APPMENUOPENEDBYKEYTIP, 0, 0);
   EXPECT_EQ(2u, menu->Heard.size());
+  // A menu left by the keyboard gives the keyboard back to the button.
+  menu->KeyboardReturn = true;
+  Walk({VK_LEFT});
+  Press(VK_SPACE);
+  EXPECT_EQ(3, menu->Popups);
+  EXPECT_EQ("application button", SelectedName());
 }
 
 TEST_F(RibbonNavigation, AltOnARibbonFormStartsAtTheRibbonNotAtAMenuBar) {

@@ -73,8 +73,11 @@ TEST_F(RibbonQuickAccessBar, TheRibbonPlacesTheToolbarByTheSizeItsWindowReports)
 }
 
 TEST_F(RibbonQuickAccessBar, AFirstItemThatDoesNotFitStillEndsTheRow) {
-  // The dock narrowed to the mark and two pixels: the bar fills it.
+  // The dock narrowed to the mark and two pixels: the bar fills it. (Held so:
+  // the ribbon would lay the dock out to the toolbar's own size again.)
   TzqRibbonQuickAccessDockControl* dock = Ribbon->QuickAccessToolbar()->DockControl();
+  Ribbon->BeginUpdate();
+  auto unlock = ScopeExit([&] { Ribbon->EndUpdateWithoutChanges(); });
   dock->SetBounds(dock->Left(), dock->Top(), Window()->GetMarkSize() + 2, dock->Height());
   Application->ProcessMessages();
   ASSERT_EQ(Window()->ClientRect().Width(), Window()->GetMarkSize() + 2);
@@ -114,41 +117,143 @@ TEST_F(RibbonQuickAccessBar, TheCustomizeMenuChecksItemsInAndOutAndEndsWithTheRi
   EXPECT_EQ(u"&More Commands...", std::u16string(menu->ItemLinks()->Items(0)->Item()->Caption()));
 }
 
-// A ribbon form whose caption holds the quick access toolbar.
-TEST_F(RibbonQuickAccessBar, InARibbonFormsCaptionTheToolbarTakesItsHeight) {
-  qvRibbonFormTest::TDwmFakeScope dwm;
-  auto* host = new TzqRibbonHostForm(nullptr);
-  auto freeHost = ScopeExit([&] { delete host; });
-  host->SetPosition(poDesigned);
-  host->SetBounds(100, 100, 700, 300);
-  host->SetCaption(u"Document");
-  auto* manager = new TzqBarManager(host);
-  auto* ribbon = new TTestRibbon(host);
-  ribbon->SetParent(host);
-  ribbon->SetBarManager(manager);
-  ribbon->SetColorSchemeName(u"Blue");
-  ribbon->Tabs()->Add()->SetCaption(u"Home");
-  TzqBar* qat = manager->Bars()->Add();
-  for (const char16_t* caption : {u"Save", u"Undo"}) {
-    auto* item = static_cast<TzqBarButton*>(manager->AddItem(TzqBarButton::StaticClass()));
-    item->SetCaption(caption);
-    qat->ItemLinks()->Add(item);
+// A ribbon form whose caption holds the quick access toolbar with two items.
+struct TQatCaptionForm {
+  explicit TQatCaptionForm(bool AGlass) {
+    Dwm.Fake.Enabled = AGlass;
+    Host = new TzqRibbonHostForm(nullptr);
+    Host->SetPosition(poDesigned);
+    Host->SetBounds(100, 100, 700, 300);
+    Host->SetCaption(u"Document");
+    auto* manager = new TzqBarManager(Host);
+    Ribbon = new TTestRibbon(Host);
+    Ribbon->SetParent(Host);
+    Ribbon->SetBarManager(manager);
+    Ribbon->SetColorSchemeName(u"Blue");
+    Ribbon->Tabs()->Add()->SetCaption(u"Home");
+    Qat = manager->Bars()->Add();
+    for (const char16_t* caption : {u"Save", u"Undo"}) {
+      auto* item = static_cast<TzqBarButton*>(manager->AddItem(TzqBarButton::StaticClass()));
+      item->SetCaption(caption);
+      Qat->ItemLinks()->Add(item);
+    }
+    Qat->SetVisible(true);
+    Ribbon->QuickAccessToolbar()->SetToolbar(Qat);
+    Host->Show();
+    Ribbon->SetSupportNonClientDrawing(true);
+    Application->ProcessMessages();
+    Ribbon->Changed();
+    Application->ProcessMessages();
   }
-  qat->SetVisible(true);
-  ribbon->QuickAccessToolbar()->SetToolbar(qat);
-  host->Show();
-  ribbon->SetSupportNonClientDrawing(true);
-  Application->ProcessMessages();
-  ribbon->Changed();
-  Application->ProcessMessages();
-  ASSERT_TRUE(ribbon->ViewInfo()->IsQATAtNonClientArea());
-  auto* window = dynamic_cast<TzqRibbonQuickAccessBarControl*>(qat->BarControl());
+  ~TQatCaptionForm() { delete Host; }
+  TzqRibbonQuickAccessBarControl* Window() const {
+    return dynamic_cast<TzqRibbonQuickAccessBarControl*>(Qat->BarControl());
+  }
+  // What the display shows at a point of the toolbar's client area.
+  uint32_t PixelAt(const TPoint& AClient) const {
+    const THeadlessDriver::TSurface* s = qvHeadless::Driver().SurfaceOf(Host->Handle());
+    const TPoint p = Window()->ClientToScreen(AClient);
+    return s->Pixels[size_t(p.Y - s->Rect.Top) * size_t(s->Rect.Width()) + size_t(p.X - s->Rect.Left)] & 0xFFFFFF;
+  }
+  qvRibbonFormTest::TDwmFakeScope Dwm;
+  TzqRibbonHostForm* Host = nullptr;
+  TTestRibbon* Ribbon = nullptr;
+  TzqBar* Qat = nullptr;
+};
+
+TEST_F(RibbonQuickAccessBar, InARibbonFormsCaptionTheToolbarTakesItsHeight) {
+  TQatCaptionForm form(false);
+  ASSERT_TRUE(form.Ribbon->ViewInfo()->IsQATAtNonClientArea());
+  TzqRibbonQuickAccessBarControl* window = form.Window();
   ASSERT_NE(window, nullptr);
-  const TRect dock = ribbon->QuickAccessToolbar()->DockControl()->BoundsRect();
+  const TRect dock = form.Ribbon->QuickAccessToolbar()->DockControl()->BoundsRect();
   EXPECT_EQ(window->CalcBarSizeForWidth(10000).cx, dock.Width());
   EXPECT_GT(dock.Width(), window->GetMarkSize());
-  EXPECT_LE(dock.Bottom, ribbon->ViewInfo()->GetTabsRowBounds().Top);
-  EXPECT_TRUE(Drv->SaveToPng(host->Handle(), "qat_in_caption.png"));
+  EXPECT_LE(dock.Bottom, form.Ribbon->ViewInfo()->GetTabsRowBounds().Top);
+  EXPECT_FALSE(window->IsOnGlass());
+  EXPECT_TRUE(Drv->SaveToPng(form.Host->Handle(), "qat_in_caption.png"));
+}
+
+// The dock draws nothing of its own: the toolbar's window must cover it and
+// paint every pixel, the gap before the mark included.
+TEST_F(RibbonQuickAccessBar, InTheCaptionTheToolbarPaintsAllOfItsDock) {
+  TQatCaptionForm form(false);
+  TzqRibbonQuickAccessBarControl* window = form.Window();
+  ASSERT_NE(window, nullptr);
+  TzqRibbonQuickAccessDockControl* dock = form.Ribbon->QuickAccessToolbar()->DockControl();
+  EXPECT_EQ(ScreenRect(window), ScreenRect(dock));
+  const TRect client = window->ClientRect();
+  const COLORREF unpainted = RGB(1, 2, 3);
+  HDC screen = GetDC(nullptr);
+  HDC mem = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, client.Width(), client.Height());
+  ReleaseDC(nullptr, screen);
+  HGDIOBJ old = SelectObject(mem, bitmap);
+  HBRUSH brush = CreateSolidBrush(unpainted);
+  const RECT all{0, 0, client.Width(), client.Height()};
+  FillRect(mem, &all, brush);
+  DeleteObject(brush);
+  SendMessage(window->Handle(), WM_ERASEBKGND, WPARAM(mem), 0);
+  SendMessage(window->Handle(), WM_PRINTCLIENT, WPARAM(mem), PRF_CLIENT);
+  Integer left = 0;
+  for (Integer y = 0; y < client.Height(); ++y)
+    for (Integer x = 0; x < client.Width(); ++x) left += GetPixel(mem, x, y) == unpainted;
+  EXPECT_EQ(left, 0);
+  SelectObject(mem, old);
+  DeleteObject(bitmap);
+  DeleteDC(mem);
+}
+
+// On glass the system offers no paint buffer here: the toolbar paints through
+// its memory bitmap, its items drawn off screen and copied opaque.
+TEST_F(RibbonQuickAccessBar, OnGlassInTheCaptionTheItemsStillShow) {
+  TQatCaptionForm form(true);
+  ASSERT_TRUE(form.Ribbon->ViewInfo()->UseGlass());
+  TzqRibbonQuickAccessBarControl* window = form.Window();
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(window->IsOnGlass());
+  RedrawWindow(form.Host->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  Application->ProcessMessages();
+  // The default glyph's middle shows at each item's middle.
+  TBitmap* glyph = window->GetDefaultItemGlyph();
+  ASSERT_NE(glyph, nullptr);
+  const uint32_t middle = GetPixel(glyph->Canvas()->Handle(), 8, 8) ;
+  const uint32_t expected = ((middle & 0xFF) << 16) | (middle & 0xFF00) | ((middle >> 16) & 0xFF);
+  TzqBarItemLinks* links = form.Qat->ItemLinks();
+  for (Integer i = 0; i < links->Count(); ++i)
+    EXPECT_EQ(form.PixelAt(Centre(links->Items(i)->ItemRect())), expected) << i;
+  EXPECT_TRUE(Drv->SaveToPng(form.Host->Handle(), "qat_on_glass.png"));
+}
+
+TEST_F(RibbonQuickAccessBar, ItemsWithoutAnImageShowTheSkinsDefaultGlyph) {
+  TBitmap* glyph = Window()->GetDefaultItemGlyph();
+  ASSERT_NE(glyph, nullptr);
+  EXPECT_EQ(glyph->Width(), 16);
+  EXPECT_EQ(glyph->Height(), 16);
+  EXPECT_EQ(glyph->PixelFormat(), pf32bit);
+  // The skin drew over the black square.
+  EXPECT_NE(GetPixel(glyph->Canvas()->Handle(), 8, 8), RGB(0, 0, 0));
+  TzqBarItemControl* save = Qat->ItemLinks()->Items(0)->Control();
+  ASSERT_NE(save, nullptr);
+  Integer index = -1;
+  TCustomImageList* images = nullptr;
+  TBitmap* shown = nullptr;
+  EXPECT_TRUE(save->GetImageInfo(cvsSmall, false, index, images, shown));
+  EXPECT_EQ(shown, glyph);
+  // A glyph-only item is as wide as it is tall.
+  EXPECT_EQ(save->WidthInParent(), Qat->ItemLinks()->Items(0)->ItemRect().Height());
+}
+
+TEST_F(RibbonQuickAccessBar, HidingAnItemNarrowsTheToolbarAtOnce) {
+  TzqRibbonQuickAccessDockControl* dock = Ribbon->QuickAccessToolbar()->DockControl();
+  const Integer before = dock->Width();
+  Qat->ItemLinks()->Items(1)->SetVisible(false);
+  Application->ProcessMessages();
+  EXPECT_LT(dock->Width(), before);
+  EXPECT_EQ(dock->Width(), Window()->CalcBarSizeForWidth(10000).cx);
+  Qat->ItemLinks()->Items(1)->SetVisible(true);
+  Application->ProcessMessages();
+  EXPECT_EQ(dock->Width(), before);
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ class RibbonQuickAccessPopup : public TRibbonGroupsTest {
   TzqRibbonQuickAccessPopupBarControl* Popup() { return Toolbar()->PopupBarControl(); }
   // The customize menu, nil while it is closed.
   TzqBarSubMenuControl* CustomizeMenu() {
-    auto* arrow = Popup() ? dynamic_cast<TzqBarSubItemControl*>(Popup()->CustomizeItemControl()) : nullptr;
+    TzqRibbonQuickAccessPopupSubItemControl* arrow = Popup() ? Popup()->CustomizeItemControl() : nullptr;
     return arrow ? arrow->SubMenu() : nullptr;
   }
   static TRect ScreenRectIn(TWinControl* AControl, const TRect& R) {
@@ -63,6 +63,12 @@ class RibbonQuickAccessPopup : public TRibbonGroupsTest {
     }
     ADD_FAILURE() << "no entry " << std::string(ACaption.begin(), ACaption.end());
     return TRect{};
+  }
+  // What the display shows of a window at a point of its client area.
+  uint32_t PixelOf(TWinControl* AWindow, const TPoint& AClient) {
+    const THeadlessDriver::TSurface* s = Drv->SurfaceOf(AWindow->Handle());
+    const TPoint p = AWindow->ClientToScreen(AClient);
+    return s->Pixels[size_t(p.Y - s->Rect.Top) * size_t(s->Rect.Width()) + size_t(p.X - s->Rect.Left)] & 0xFFFFFF;
   }
   bool SaveScreen(const std::string& AFile, std::vector<HWND> AMore) {
     std::vector<HWND> windows{Form->Handle()};
@@ -133,12 +139,14 @@ TEST_F(RibbonQuickAccessPopup, TheCustomizeMenusEntriesCheckItemsOutAndInByClick
 }
 
 TEST_F(RibbonQuickAccessPopup, ItemsThatDoNotFitDropDownWithAShadowAndRunFromThere) {
-  AddCommands(22);
+  AddCommands(40);
   ASSERT_TRUE(Toolbar()->IsTruncated());
+  // The toolbar's margins count against the room it has: its mark stays on the ribbon.
+  EXPECT_LE(ScreenRect(Toolbar()).Right, ScreenRect(Ribbon).Right);
   Integer shown = 0;
   while (shown < Qat->ItemLinks()->Count() && Qat->ItemLinks()->Items(shown)->ItemRect().Width() > 0) ++shown;
   ASSERT_GT(shown, 0);
-  ASSERT_LT(shown, 22);
+  ASSERT_LT(shown, 40);
   ClickMark();
   ASSERT_NE(Popup(), nullptr);
   EXPECT_FALSE(Popup()->AllItemsFit());
@@ -150,11 +158,14 @@ TEST_F(RibbonQuickAccessPopup, ItemsThatDoNotFitDropDownWithAShadowAndRunFromThe
   EXPECT_TRUE(Popup()->Shadow()->Visible());
   // The hidden items, then the customize arrow; nothing is dropped yet.
   TzqBarItemLinks* links = Popup()->ItemLinks();
-  ASSERT_EQ(links->Count(), 22 - shown + 1);
+  ASSERT_EQ(links->Count(), 40 - shown + 1);
   EXPECT_EQ(links->Items(0)->Caption(), Qat->ItemLinks()->Items(shown)->Caption());
   EXPECT_EQ(CustomizeMenu(), nullptr);
   // The row within 3-pixel margins, the arrow as wide as the mark's.
   const TRect client = Popup()->ClientRect();
+  // The window is all client, as tall as a row and its margins.
+  EXPECT_EQ(client.Height(), ScreenRect(Popup()).Height());
+  EXPECT_EQ(client.Height(), Toolbar()->ClientRect().Height() + 6);
   EXPECT_EQ(links->Items(0)->ItemRect().Left, 3);
   EXPECT_EQ(links->Items(0)->ItemRect().Top, 3);
   const TRect arrow = links->Items(links->Count() - 1)->ItemRect();
@@ -167,9 +178,14 @@ TEST_F(RibbonQuickAccessPopup, ItemsThatDoNotFitDropDownWithAShadowAndRunFromThe
   EXPECT_EQ(popup.Right, Toolbar()->MarkScreenRect().Right);
   EXPECT_TRUE(SaveScreen("qat_overflow_dropdown.png", {Popup()->Handle()}));
 
+  // Normal, the arrow leaves the popup's background around it; dropped down, a button frames it.
+  const TPoint corner{arrow.Left + 1, arrow.Top + 1}, margin{arrow.Left + 1, client.Bottom - 2};
+  EXPECT_EQ(PixelOf(Popup(), corner), PixelOf(Popup(), margin));
+
   // The arrow opens the customize menu under itself.
   ClickAt(ScreenRectIn(Popup(), arrow));
   ASSERT_NE(CustomizeMenu(), nullptr);
+  EXPECT_NE(PixelOf(Popup(), corner), PixelOf(Popup(), margin));
   EXPECT_EQ(ScreenRect(CustomizeMenu()).Top, ScreenRectIn(Popup(), arrow).Bottom);
   Drv->PressKey(VK_ESCAPE);
   Application->ProcessMessages();
