@@ -742,6 +742,7 @@ void TzqBar::Assign(TPersistent* Source) {
   FColor = src->FColor;
   SetFont(src->Font());
   SetUseOwnFont(src->FUseOwnFont);
+  SetGlyph(src->Glyph());
   SetVisible(src->FVisible);
 }
 

@@ -184,6 +184,9 @@ TEST_F(BarStream, ABarsGlyphIsACopyWrittenOnlyWhenThereIsOne) {
   EXPECT_EQ(12, read->Glyph()->Height());
   EXPECT_EQ(clRed, read->Glyph()->Canvas()->Pixels(5, 5));
   EXPECT_TRUE(empty->Glyph()->Empty());
+  // A copy of the bar has the picture too.
+  empty->Assign(read);
+  EXPECT_EQ(16, empty->Glyph()->Width());
   read->SetGlyph(nullptr);
   EXPECT_TRUE(read->Glyph()->Empty());
 }
