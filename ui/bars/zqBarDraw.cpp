@@ -240,8 +240,8 @@ void DrawTransparentSizeGrip(HDC DC, const TRect& R) {
 
 void DrawGlyphTransparent(HDC DC, const TRect& R, TBitmap* AGlyph, bool AEnabled) {
   if (!AGlyph || AGlyph->Empty()) return;
-  TRect glyph{0, 0, AGlyph->Width(), AGlyph->Height()};
-  cxGraphics::DrawGlyphImage(DC, glyph, R, true, clNone, nullptr, false, AEnabled ? idmNormal : idmDisabled, -1, nullptr, AGlyph);
+  // The glyph goes into R itself: the image routine takes its place in DC coordinates.
+  cxGraphics::DrawGlyphImage(DC, R, R, true, clNone, nullptr, false, AEnabled ? idmNormal : idmDisabled, -1, nullptr, AGlyph);
 }
 
 TcxImageDrawMode ChooseGlyphDrawMode(const TzqGlyphDrawFlags& AFlags) {

@@ -35,6 +35,7 @@ namespace {
 bool DockedDockingStyleStored(TObject* o) { return static_cast<TzqBar*>(o)->DockedDockControl() == nullptr; }
 bool DockingStyleStored(TObject* o) { return static_cast<TzqBar*>(o)->DockControl() == nullptr; }
 bool FontStored(TObject* o) { return static_cast<TzqBar*>(o)->UseOwnFont(); }
+bool GlyphStored(TObject* o) { return !static_cast<TzqBar*>(o)->Glyph()->Empty(); }
 bool Always(TObject*) { return true; }
 
 const TPropInfo BarProps[] = {
@@ -58,6 +59,7 @@ const TPropInfo BarProps[] = {
     QV_PROP_INT_ND(TzqBar, FloatClientWidth),
     QV_PROP_INT_ND(TzqBar, FloatClientHeight),
     QV_PROP_CLASS(TzqBar, Font, TFont).WithStored(&FontStored),
+    QV_PROP_CLASS(TzqBar, Glyph, TBitmap).WithStored(&GlyphStored),
     QV_PROP_BOOL(TzqBar, Hidden, false),
     QV_PROP_BOOL(TzqBar, IsMainMenu, false),
     QV_PROP_CLASS(TzqBar, ItemLinks, TzqBarItemLinks),
@@ -84,6 +86,7 @@ QV_CLASS_IMPL_PUBLISHED(TzqBar, TcxComponentCollectionItem, BarProps)
 TzqBar::TzqBar(TComponent* AOwner)
     : TcxComponentCollectionItem(AOwner), FFont(new TFont), FMergeData(new TzqBarMergeData) {
   FFont->OnChange = TNotifyEvent(this, &TzqBar::FontChanged);
+  FGlyph.reset(zqBar::NewNotifyingBitmap([this](TObject*) { GlyphChanged(); }));
 }
 
 TzqBar::~TzqBar() {
@@ -257,6 +260,19 @@ void TzqBar::SetCaption(const String& Value) {
   if (FBarManager && FBarManager->BarByCaption(Value)) return;
   FCaption = Value;
   ReportChanged();
+}
+
+void TzqBar::GlyphChanged() {
+  ReportChanged();
+  // Its window tells those that show the picture (a ribbon group, its quick access button).
+  if (TzqBarControl* control = BarControl()) control->UpdateCaption();
+}
+
+void TzqBar::SetGlyph(TBitmap* Value) {
+  if (Value)
+    FGlyph->Assign(Value);
+  else
+    FGlyph->SetSize(0, 0);
 }
 
 void TzqBar::SetIsMainMenu(bool Value) {
@@ -726,6 +742,7 @@ void TzqBar::Assign(TPersistent* Source) {
   FColor = src->FColor;
   SetFont(src->Font());
   SetUseOwnFont(src->FUseOwnFont);
+  SetGlyph(src->Glyph());
   SetVisible(src->FVisible);
 }
 

@@ -93,6 +93,9 @@ class TzqBar : public TcxComponentCollectionItem, public IzqBarLinksOwner, publi
   void SetFloatClientHeight(Integer Value) { SetPositionValue(FFloatClientHeight, Value); }
   TFont* Font() const { return FFont.get(); }
   void SetFont(TFont* Value) { FFont->Assign(Value); }
+  // The picture that stands for the whole toolbar (a ribbon shows it for a group); copied.
+  TBitmap* Glyph() const { return FGlyph.get(); }
+  void SetGlyph(TBitmap* Value);
   bool Hidden() const { return FHidden; }
   void SetHidden(bool Value) { FHidden = Value; }
   bool IsMainMenu() const { return FIsMainMenu; }
@@ -240,6 +243,7 @@ class TzqBar : public TcxComponentCollectionItem, public IzqBarLinksOwner, publi
 
  private:
   void FontChanged(TObject* Sender);
+  void GlyphChanged();
   void PlaceControl();
   // The unmerge proper, without the step that frees an emptied host toolbar.
   void DoUnmergeBars(TzqBar* ABar, bool ARestoreVisibility);
@@ -270,6 +274,7 @@ class TzqBar : public TcxComponentCollectionItem, public IzqBarLinksOwner, publi
   Integer FFloatClientWidth = 0;
   Integer FFloatClientHeight = 0;
   std::unique_ptr<TFont> FFont;
+  std::unique_ptr<TBitmap> FGlyph;
   bool FHidden = false;
   bool FIsMainMenu = false;
   std::unique_ptr<TzqBarItemLinks> FItemLinks;

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "core/ScopeGuard.h"
+#include "framework/Graphics.h"
 #include "platform/WinUser.h"
 #include "ui/barext/customize/zqBarStrs.h"
 #include "ui/bars/zqBarDraw.h"
@@ -164,6 +165,12 @@ void TzqRibbonQuickAccessGroupButtonControl::PaintControl(const TRect& R, TzqBar
     painter->DrawGroupButton(ButtonDrawParams(), R);
   else
     TzqBarButtonLikeControl::PaintControl(R, APaintType);
+}
+
+TBitmap* TzqRibbonQuickAccessGroupButtonControl::GetGlyph() {
+  TzqRibbonQuickAccessGroupButton* item = Item();
+  TBitmap* glyph = item && item->Toolbar() ? item->Toolbar()->Glyph() : nullptr;
+  return glyph && !glyph->Empty() ? glyph : nullptr;
 }
 
 String TzqRibbonQuickAccessGroupButtonControl::GetHintText() {

@@ -57,7 +57,8 @@ class TzqRibbonQuickAccessGroupButtonControl : public TzqBarButtonLikeControl {
   void FillDrawParams(bool AFull) override;
   // Through the quick access toolbar's group-button drawing where its painter has one.
   void PaintControl(const TRect& R, TzqBarPaintType APaintType) override;
-  TBitmap* GetGlyph() override { return nullptr; }
+  // The toolbar's glyph when it has one.
+  TBitmap* GetGlyph() override;
   TCustomImageList* GetImageList(TzqBarItemControlViewSize) override { return nullptr; }
   Integer GetImageIndex() override { return -1; }
   String GetHintText() override;

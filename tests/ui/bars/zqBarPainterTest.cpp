@@ -205,6 +205,27 @@ TEST_F(BarPainter, GlyphDrawModeTable) {
   zqBar::DingyGlyphsEnabled = true;
 }
 
+TEST_F(BarPainter, ATransparentGlyphIsDrawnInItsRectangle) {
+  // 4 x 4: a white edge (the bottom-left colour, so transparent) around a blue middle.
+  TBitmap glyph;
+  glyph.SetPixelFormat(pf24bit);
+  glyph.SetSize(4, 4);
+  glyph.Canvas()->Brush()->SetColor(clWhite);
+  glyph.Canvas()->FillRect(TRect{0, 0, 4, 4});
+  glyph.Canvas()->Brush()->SetColor(clBlue);
+  glyph.Canvas()->FillRect(TRect{1, 1, 3, 3});
+  TPixelCanvas c(8, 6, RGB(0, 255, 0));
+  zqBar::DrawGlyphTransparent(c.DC(), TRect{3, 1, 7, 5}, &glyph, true);
+  EXPECT_EQ(
+      "........\n"
+      "........\n"
+      "....bb..\n"
+      "....bb..\n"
+      "........\n"
+      "........\n",
+      c.Map(TRect{0, 0, 8, 6}, {{RGB(0, 0, 255), 'b'}, {RGB(0, 255, 0), '.'}}));
+}
+
 TEST_F(BarPainter, TransparentSizeGripLeavesItsFacePixelsAlone) {
   const COLORREF paper = RGB(10, 200, 30);
   TPixelCanvas c(16, 16, paper);

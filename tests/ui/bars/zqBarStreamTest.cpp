@@ -4,6 +4,7 @@
 #include "core/Filer.h"
 #include "core/Streams.h"
 #include "core/Utf.h"
+#include "framework/Graphics.h"
 #include "ui/bars/zqBarToolbarControl.h"
 
 namespace {
@@ -146,6 +147,48 @@ TEST_F(BarStream, ABarsCaptionButtonsKeepTheirKeyTips) {
   copy->CaptionButtons()->Assign(buttons);
   ASSERT_EQ(2, copy->CaptionButtons()->Count());
   EXPECT_EQ(u"PN", copy->CaptionButtons()->Items(0)->KeyTip());
+}
+
+TEST_F(BarStream, ABarsGlyphIsACopyWrittenOnlyWhenThereIsOne) {
+  Form = new TForm(nullptr);
+  Form->SetName(u"Form");
+  auto* manager = new TzqBarManager(Form);
+  manager->SetName(u"Manager");
+  TzqBar* with = manager->Bars()->Add();
+  with->SetName(u"With");
+  TzqBar* without = manager->Bars()->Add();
+  without->SetName(u"Without");
+  TBitmap glyph;
+  glyph.SetSize(16, 12);
+  glyph.Canvas()->Brush()->SetColor(clRed);
+  glyph.Canvas()->FillRect(TRect{0, 0, 16, 12});
+  with->SetGlyph(&glyph);
+  glyph.SetSize(1, 1);
+  EXPECT_EQ(16, with->Glyph()->Width());
+  const std::string written = StringToUTF8(WriteText(Form));
+  const size_t at = written.find("Glyph.Data");
+  ASSERT_NE(std::string::npos, at) << written;
+  EXPECT_EQ(std::string::npos, written.find("Glyph.Data", at + 1)) << written;
+  EXPECT_LT(written.find("object With"), at);
+  EXPECT_GT(written.find("object Without"), at);
+
+  // Read back: the same picture on the first bar, none on the second.
+  delete Form;
+  Form = nullptr;
+  TForm* form = Load(UTF8ToString(written));
+  auto* read = static_cast<TzqBar*>(form->FindComponent(u"With"));
+  auto* empty = static_cast<TzqBar*>(form->FindComponent(u"Without"));
+  ASSERT_NE(nullptr, read);
+  ASSERT_NE(nullptr, empty);
+  EXPECT_EQ(16, read->Glyph()->Width());
+  EXPECT_EQ(12, read->Glyph()->Height());
+  EXPECT_EQ(clRed, read->Glyph()->Canvas()->Pixels(5, 5));
+  EXPECT_TRUE(empty->Glyph()->Empty());
+  // A copy of the bar has the picture too.
+  empty->Assign(read);
+  EXPECT_EQ(16, empty->Glyph()->Width());
+  read->SetGlyph(nullptr);
+  EXPECT_TRUE(read->Glyph()->Empty());
 }
 
 TEST_F(BarStream, BrokenDescriptionsRaiseReadErrors) {

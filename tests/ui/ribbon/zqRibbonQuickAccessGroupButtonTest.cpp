@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "RibbonGroupsTestUtil.h"
+#include "framework/Graphics.h"
 #include "platform/WinUser.h"
 #include "ui/bars/zqBarLinks.h"
 #include "ui/bars/zqBarServices.h"
@@ -210,6 +211,19 @@ TEST_F(RibbonQuickAccessGroupButton, AClickOnTheDrawnButtonDropsItsGroupDown) {
   const TPoint middle = qat->ClientToScreen(Centre(R));
   EXPECT_EQ(FlatCellColour(rskScheme2007, "FQATGroupButtonActive", 0), GroupButtonTestPixel(Drv, Form->Handle(), corner));
   EXPECT_EQ(FlatCellColour(rskCommon2007, "FQATDefaultGlyph", 0), GroupButtonTestPixel(Drv, Form->Handle(), middle));
+  // The toolbar's own glyph takes the default one's place (its bottom-left colour is transparent).
+  TBitmap glyph;
+  glyph.SetSize(16, 16);
+  glyph.Canvas()->Brush()->SetColor(clWhite);
+  glyph.Canvas()->FillRect(TRect{0, 0, 16, 16});
+  glyph.Canvas()->Brush()->SetColor(clBlue);
+  glyph.Canvas()->FillRect(TRect{4, 4, 12, 12});
+  Font->SetGlyph(&glyph);
+  Application->ProcessMessages();
+  EXPECT_TRUE(Save("qat_group_button_glyph.png"));
+  EXPECT_EQ(COLORREF(RGB(0, 0, 255)), GroupButtonTestPixel(Drv, Form->Handle(), middle));
+  EXPECT_EQ(FlatCellColour(rskScheme2007, "FQATGroupButtonActive", 0),
+            GroupButtonTestPixel(Drv, Form->Handle(), TPoint{middle.X - 6, middle.Y - 6}));
 
   Drv->Click(middle.X, middle.Y);
   Application->ProcessMessages();
