@@ -10,6 +10,7 @@
 #include "framework/Graphics.h"
 #include "platform/WinGdi.h"
 #include "platform/WinUser.h"
+#include "ui/barext/customize/zqBarDesignController.h"
 #include "ui/bars/zqBarDraw.h"
 #include "ui/bars/zqBarItemControls.h"
 #include "ui/bars/zqBarManager.h"
@@ -512,6 +513,27 @@ TzqBarPainter* TzqBarExtraPaneControl::GetPainter() {
   return menu ? menu->GetPainter() : TzqBarControl::GetPainter();
 }
 
+bool TzqBarExtraPaneControl::IsInActiveChain() {
+  TCustomzqBarControl* menu = OwnerMenu();
+  return menu ? menu->IsInActiveChain() : TzqBarControl::IsInActiveChain();
+}
+
+void TzqBarExtraPaneControl::ProcessLButtonUp(TMessage& Message) {
+  TCustomzqBarControl* menu = OwnerMenu();
+  if (!menu || !menu->IsActive() || IsCustomizing()) return TzqBarControl::ProcessLButtonUp(Message);
+  const TPoint P{GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)};
+  TzqBarItemControl* control = ItemAtPos(P);
+  if (control && control == SelectedItemControl() && control->IsInteractive() && control->GetEnabled())
+    control->ExecuteClick(true);
+}
+
+void TzqBarExtraPaneControl::DeactivateBar() {
+  TAppMenuAlive alive(this);
+  TzqBarControl::DeactivateBar();
+  if (!alive) return;
+  if (TCustomzqBarControl* menu = OwnerMenu()) menu->HideAll(CloseUpReason());
+}
+
 void TzqBarExtraPaneControl::WndProc(TMessage& Message) {
   if (Message.Msg == WM_NCCALCSIZE) {
     Message.Result = 0;
@@ -573,6 +595,9 @@ void TzqBarExtraPaneControl::CalcControlsPositions() {
 void TzqBarExtraPaneControl::DrawBackground(HDC DC, const TRect& R, bool, TColor AColor, HBRUSH ABrush) {
   TzqBarPainter* painter = GetPainter();
   if (!painter) return;
+  // The header's font and brush stay out of the entries' drawing.
+  const Integer state = SaveDC(DC);
+  auto restore = ScopeExit([&] { RestoreDC(DC, state); });
   TCanvas canvas;
   canvas.SetHandle(DC);
   TcxCanvas wrapper(&canvas);
@@ -591,6 +616,24 @@ void TzqBarExtraPaneControl::DrawBackground(HDC DC, const TRect& R, bool, TColor
   Integer th = canvas.TextHeight(caption);
   canvas.TextOut(text.Left, text.Top + (text.Height() - th) / 2, caption);
   canvas.SetHandle(nullptr);
+}
+
+void TzqBarExtraPaneControl::Paint() {
+  HDC dc = BarCanvas()->Canvas()->Handle();
+  HRGN saved = zqBar::SaveClipRegion(dc);
+  auto restore = ScopeExit([&] { zqBar::RestoreClipRegion(dc, saved); });
+  // The entries draw over the pane's face, which shows through their parts.
+  DrawBackground(dc, ClientRect(), true, Color(), GetToolbarBrush());
+  for (Integer i = 0; i < ViewInfo()->SeparatorCount(); ++i) {
+    TzqBarSeparatorInfo s = ViewInfo()->GetSeparatorInfo(i);
+    DrawBeginGroup(s.Bounds, s.Kind == skHorizontal);
+  }
+  DrawItemControls();
+}
+
+void TzqBarExtraPaneControl::DrawBeginGroup(const TRect& R, bool AHorizontal) {
+  if (TzqBarPainter* painter = GetPainter())
+    painter->ExtraMenuControlDrawBeginGroup(this, BarCanvas(), R, GetToolbarBrush(), AHorizontal);
 }
 
 void TzqBarExtraPaneDockControl::ArrangeRows() {
@@ -625,6 +668,7 @@ class TzqBarApplicationMenuControlViewInfo : public TzqBarSubMenuControlViewInfo
 }  // namespace
 
 QV_CLASS_IMPL(TzqBarApplicationMenuControl, TzqBarSubMenuControl)
+QV_CLASS_IMPL(TzqBarApplicationMenuControlDesignHelper, TCustomzqBarControlDesignHelper)
 
 TzqBarApplicationMenuControl::TzqBarApplicationMenuControl(TComponent* AOwner) : TzqBarSubMenuControl(AOwner) {
   FButtonLinks = std::make_unique<TzqBarApplicationMenuButtonItemLinks>(BarManager());
@@ -856,11 +900,16 @@ void TzqBarApplicationMenuControl::ShowItems() {
   IntersectClipRect(dc, content.Left, content.Top, content.Right, content.Bottom);
   painter->ApplicationMenuDrawBackground(this, canvas, content, area);
   zqBar::RestoreClipRegion(dc, clip);
-  // The buttons row over the background.
+  // The buttons row over the background. The menu's item drawing left the
+  // buttons out of the clip (they are not its links): each gets its own.
   for (Integer i = 0; i < FButtonLinks->VisibleItemCount(); ++i) {
     TzqBarItemLink* link = FButtonLinks->VisibleItems(i);
     TRect r = link->ItemRect();
-    if (link->Control() && r.Right > r.Left) DrawItemControlNow(canvas, link->Control());
+    if (!link->Control() || r.Right <= r.Left) continue;
+    HRGN kept = zqBar::SaveClipRegion(dc);
+    SelectClipRgn(dc, nullptr);
+    DrawItemControlNow(canvas, link->Control());
+    zqBar::RestoreClipRegion(dc, kept);
   }
 }
 
@@ -974,9 +1023,15 @@ void RegisterUnit() {
                               false);
   zqBar::RegisterBarItemClass(TzqBarExtraPanePinnedButton::StaticClass(),
                               TzqBarExtraPanePinnedButtonControl::StaticClass(), false);
+  if (TzqBarDesignControllerEx* controller = zqBarDesignController::Controller())
+    controller->RegisterBarControlDesignHelper(TzqBarApplicationMenuControl::StaticClass(),
+                                               TzqBarApplicationMenuControlDesignHelper::StaticClass());
 }
 
 void UnregisterUnit() {
+  if (TzqBarDesignControllerEx* controller = zqBarDesignController::Controller())
+    controller->UnregisterBarControlDesignHelper(TzqBarApplicationMenuControl::StaticClass(),
+                                                 TzqBarApplicationMenuControlDesignHelper::StaticClass());
   zqBar::UnregisterBarItemClass(TzqBarExtraPanePinnedButton::StaticClass());
   zqBar::UnregisterBarItemClass(TzqBarExtraPaneButton::StaticClass());
   zqBar::UnregisterBarItemClass(TzqBarApplicationMenuButtonItem::StaticClass());

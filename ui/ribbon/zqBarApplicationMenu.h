@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/Classes.h"
+#include "ui/barext/customize/zqBarDesignHelpers.h"
 #include "ui/bars/zqBarCommonControls.h"
 #include "ui/bars/zqBarDock.h"
 #include "ui/bars/zqBarItems.h"
@@ -308,6 +309,14 @@ class TzqBarExtraPaneControl : public TzqBarControl {
   bool PaintsNonClientArea() override { return false; }
   bool IsVerticalLayout() override { return true; }
   bool CanShowHints() override { return true; }
+  // The pane belongs to the menu's chain: the mouse reaches it while the menu is open.
+  bool IsInActiveChain() override;
+  // The menu stays the active bar while its pane is used: a release over the
+  // entry the press selected clicks it.
+  bool CanChangeActiveState() override { return false; }
+  void ProcessLButtonUp(TMessage& Message) override;
+  // The pane going out of use closes the whole menu.
+  void DeactivateBar() override;
   void CreateControls() override;
   void DestroyControls() override;
   void CalcItemsRect() override;
@@ -315,8 +324,14 @@ class TzqBarExtraPaneControl : public TzqBarControl {
   void CalcControlsPositions() override;
   void DrawBackground(HDC DC, const TRect& R, bool AClientCoordinates, TColor AColor, HBRUSH ABrush) override;
   void DrawNonClient(HDC) override {}
+  void DrawBeginGroup(const TRect& R, bool AHorizontal) override;
   // The pane has no frame: its window is all client area.
   void WndProc(TMessage& Message) override;
+
+ protected:
+  // The pane's own background and header: never a toolbar's (the ribbon's
+  // painter would give it a group's face).
+  void Paint() override;
 
  private:
   TRect FHeaderRect{};
@@ -372,6 +387,11 @@ class TzqBarApplicationMenuControl : public TzqBarSubMenuControl {
   TzqBar* FExtraPaneBar = nullptr;
   TRect FExtraPaneRect{};
   Integer FExtraPaneSize = 0;
+};
+
+// What the designer's customize popup offers on the menu window: a menu's choices.
+class TzqBarApplicationMenuControlDesignHelper : public TCustomzqBarControlDesignHelper {
+  QV_CLASS(TzqBarApplicationMenuControlDesignHelper, TCustomzqBarControlDesignHelper)
 };
 
 // ---- the components -----------------------------------------------------------------------------

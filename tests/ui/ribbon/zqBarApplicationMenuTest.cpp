@@ -18,6 +18,7 @@
 #include "platform/WinUser.h"
 #include "platform/headless/HeadlessDriver.h"
 #include "tests/ui/foundation/ScreenShot.h"
+#include "ui/barext/customize/zqBarDesignController.h"
 #include "ui/bars/zqBarToolbarControl.h"
 #include "ui/ribbon/zqBarApplicationMenu.h"
 #include "ui/ribbon/zqRibbonBarPainter.h"
@@ -118,6 +119,27 @@ class ApplicationMenu : public TRibbonModelTest {
   }
   TPoint ScreenCentre(TWinControl* AControl, const TRect& R) {
     return AControl->ClientToScreen(TPoint{(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2});
+  }
+
+  // What the display shows at a client point of a window.
+  uint32_t PixelAt(TWinControl* AControl, const TPoint& P) {
+    const TPoint at = AControl->ClientToScreen(P);
+    HWND top = GetAncestor(AControl->Handle(), GA_ROOT);
+    const THeadlessDriver::TSurface* s = Drv->SurfaceOf(top);
+    if (!s || at.X < s->Rect.Left || at.Y < s->Rect.Top || at.X >= s->Rect.Right || at.Y >= s->Rect.Bottom)
+      return 0xFFFFFFFF;
+    return s->Pixels[size_t(at.Y - s->Rect.Top) * size_t(s->Rect.Width()) + size_t(at.X - s->Rect.Left)] & 0xFFFFFF;
+  }
+  template <typename F>
+  Integer CountPixels(TWinControl* AControl, const TRect& R, F AMatch) {
+    Integer n = 0;
+    for (Integer y = R.Top; y < R.Bottom; ++y)
+      for (Integer x = R.Left; x < R.Right; ++x) n += AMatch(PixelAt(AControl, TPoint{x, y})) ? 1 : 0;
+    return n;
+  }
+  static uint32_t Rgb(TColor AColor) {
+    COLORREF c = ColorToRGB(AColor);
+    return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
   }
 
   THeadlessDriver* Drv = nullptr;
@@ -343,6 +365,20 @@ TEST_F(ApplicationMenu, OpenMenuOnA2007AndA2010Skin) {
       ASSERT_TRUE(w);
       RedrawWindow(w->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
       Pump();
+      // The pane: its header text shows, and its face runs to its bottom.
+      TCustomzqBarControl* pane = w->ExtraPaneBar()->BarControl();
+      auto* paneControl = static_cast<TzqBarExtraPaneControl*>(pane);
+      const TRect header = paneControl->HeaderRect();
+      const uint32_t headerText = Rgb(w->GetPainter()->ExtraMenuHeaderTextColor());
+      EXPECT_GT(CountPixels(pane, header, [&](uint32_t c) { return c == headerText; }), 0) << "no header text";
+      const uint32_t face = PixelAt(pane, TPoint{10, pane->ClientHeight() / 2 + 20});
+      EXPECT_EQ(face, PixelAt(pane, TPoint{10, pane->ClientHeight() - 2}));
+      // Each button of the row shows its caption over its face.
+      for (Integer i = 0; i < w->ButtonLinks()->VisibleItemCount(); ++i) {
+        const TRect r = w->ButtonLinks()->VisibleItems(i)->ItemRect();
+        const uint32_t back = PixelAt(w, TPoint{r.Left + 2, r.Top + 2});
+        EXPECT_GT(CountPixels(w, r, [&](uint32_t c) { return c != back; }), 10) << "button " << i;
+      }
       RECT fr{};
       GetWindowRect(Form->Handle(), &fr);
       EXPECT_TRUE(qvTest::SaveScreenToPng(*Drv, TRect{fr.Left, fr.Top, fr.Right, fr.Bottom},
@@ -350,6 +386,70 @@ TEST_F(ApplicationMenu, OpenMenuOnA2007AndA2010Skin) {
                                           std::string("application-menu-") + StringToUTF8(scheme) + ".png"));
     });
   }
+}
+
+TEST_F(ApplicationMenu, PaneClicksReachTheEntriesAndTheirPins) {
+  FillMenu();
+  std::vector<Integer> clicked;
+  Menu->SetOnExtraPaneItemClick([&](TObject* Sender, Integer AIndex) {
+    EXPECT_EQ(static_cast<TObject*>(Menu), Sender);
+    clicked.push_back(AIndex);
+  });
+  TzqBarExtraPaneItem* holiday = Menu->ExtraPaneItems()->Items(0);
+  // The pin of the first entry and the middle of an entry, on the screen.
+  auto pinOf = [this](Integer AEntry) {
+    if (!Window()) return TPoint{};
+    TCustomzqBarControl* pane = Window()->ExtraPaneBar()->BarControl();
+    auto* pin = dynamic_cast<TzqBarExtraPanePinnedButtonControl*>(pane->ItemLinks()->VisibleItems(AEntry)->Control());
+    EXPECT_TRUE(pin && pin->Parts().size() == 2);
+    return pin ? ScreenCentre(pane, pin->Parts()[1]) : TPoint{};
+  };
+  auto entry = [this](Integer AEntry) {
+    if (!Window()) return TPoint{};
+    TCustomzqBarControl* pane = Window()->ExtraPaneBar()->BarControl();
+    return ScreenCentre(pane, pane->ItemLinks()->VisibleItems(AEntry)->ItemRect());
+  };
+  std::vector<bool> pins;
+  bool stayedOpen = false;
+  Later([&] {
+    ASSERT_TRUE(Window() && Window()->HasExtraPane());
+    // The pin toggles the entry's Pin, runs nothing and keeps the menu open.
+    Click(pinOf(0));
+    pins.push_back(holiday->Pin());
+    stayedOpen = Window() && IsWindowVisible(Window()->Handle());
+    qvClock::Advance(1000000);
+    Click(pinOf(0));
+    pins.push_back(holiday->Pin());
+    // The entry itself: the pane tells its index and the menu closes.
+    Click(entry(2));
+    // A menu that the click failed to close ends the test's loop all the same.
+    if (Window()) Window()->HideAll(bcrCancel);
+  });
+  EXPECT_TRUE(Ribbon->ApplicationMenuPopup());
+  Steps.clear();
+  EXPECT_EQ((std::vector<bool>{true, false}), pins);
+  EXPECT_TRUE(stayedOpen);
+  EXPECT_EQ(std::vector<Integer>{2}, clicked);
+  EXPECT_EQ(nullptr, Menu->SubMenuControl());
+
+  // After the pane was used the menu's own items still answer the mouse.
+  TClass helper = nullptr;
+  Later([&] {
+    // The designer's customize popup treats the menu window as a menu of its own kind.
+    if (TzqBarDesignControllerEx* designer = zqBarDesignController::Controller())
+      helper = designer->GetBarControlDesignHelper(Window());
+    Click(pinOf(1));
+    qvClock::Advance(1000000);
+    if (Window()) Click(ScreenCentre(Window(), Menu->ItemLinks()->Items(1)->ItemRect()));
+    if (Window()) Window()->HideAll(bcrCancel);
+  });
+  EXPECT_TRUE(Ribbon->ApplicationMenuPopup());
+  Steps.clear();
+  EXPECT_FALSE(Menu->ExtraPaneItems()->Items(1)->Pin());
+  EXPECT_EQ(TzqBarApplicationMenuControlDesignHelper::StaticClass(), helper);
+
+  EXPECT_EQ(std::vector<std::string>{"Open..."}, Log);
+  EXPECT_EQ(nullptr, Menu->SubMenuControl());
 }
 
 }  // namespace
