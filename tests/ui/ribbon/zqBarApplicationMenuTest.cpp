@@ -21,6 +21,7 @@
 #include "ui/barext/customize/zqBarDesignController.h"
 #include "ui/bars/zqBarToolbarControl.h"
 #include "ui/ribbon/zqBarApplicationMenu.h"
+#include "ui/ribbon/zqRibbonStatusBar.h"
 #include "ui/ribbon/zqRibbonBarPainter.h"
 
 namespace {
@@ -356,6 +357,26 @@ TEST_F(ApplicationMenu, ShortCutsClickTheFirstEnabledMatchingItem) {
 TEST_F(ApplicationMenu, OpenMenuOnA2007AndA2010Skin) {
   FillMenu();
   Menu->ExtraPaneItems()->Items(1)->SetPin(true);
+  // The form's status bar holds a toolbar in its last panel.
+  zqRibbonStatusBar::RegisterUnit();
+  auto* statusBar = new TzqRibbonStatusBar(Form);
+  statusBar->SetParent(Form);
+  statusBar->SetAlign(alBottom);
+  statusBar->SetRibbon(Ribbon);
+  for (const char16_t* text : {u"Ready", u"Queue: 2", u""}) {
+    TzqStatusBarPanel* p = statusBar->Panels()->Add();
+    p->SetText(text);
+    p->SetWidth(120);
+  }
+  TzqBar* tools = Manager->Bars()->Add();
+  tools->SetCaption(u"StatusTools");
+  Command(u"Pause", tools->ItemLinks());
+  Command(u"Stop", tools->ItemLinks());
+  tools->SetVisible(true);
+  TzqStatusBarPanel* toolsPanel = statusBar->Panels()->Items(2);
+  toolsPanel->SetPanelStyleClassName(u"TzqStatusBarToolbarPanelStyle");
+  static_cast<TzqStatusBarToolbarPanelStyle*>(toolsPanel->PanelStyle())->SetToolbar(tools);
+
   for (const char16_t* scheme : {u"2007", u"2010"}) {
     Ribbon->SetStyle(scheme[3] == u'7' ? rs2007 : rs2010);
     Pump();
@@ -386,6 +407,7 @@ TEST_F(ApplicationMenu, OpenMenuOnA2007AndA2010Skin) {
                                           std::string("application-menu-") + StringToUTF8(scheme) + ".png"));
     });
   }
+  zqRibbonStatusBar::UnregisterUnit();
 }
 
 TEST_F(ApplicationMenu, PaneClicksReachTheEntriesAndTheirPins) {
