@@ -878,7 +878,12 @@ IzqBarAccessibilityHelper* TzqBarItemControlAccessibilityHelper::NeighbourInDire
     TcxAccessibilityNavigationDirection ADirection) {
   TCustomzqBarControlAccessibilityHelper* bar = BarHelper();
   if (!bar) return nullptr;
-  TzqBarItemControl* control = bar->NeighbourItemControl(ItemControl(), ADirection);
+  return bar->NeighbourOfItemControl(ItemControl(), ADirection);
+}
+
+IzqBarAccessibilityHelper* TCustomzqBarControlAccessibilityHelper::NeighbourOfItemControl(
+    TzqBarItemControl* AControl, TcxAccessibilityNavigationDirection ADirection) {
+  TzqBarItemControl* control = NeighbourItemControl(AControl, ADirection);
   return control ? control->IAccessibilityHelper() : nullptr;
 }
 
@@ -965,10 +970,17 @@ void TzqBarItemControlAccessibilityHelper::ExecuteKeyTipInPopup(TObject* Sender)
     return;
   }
   const Integer index = bar->BarControl()->ViewInfo()->GetItemControlIndex(control);
+  TzqBarItem* item = control->GetItem();
   TCustomzqBarControlAccessibilityHelper* popup = bar->GetPopupBarHelper();
   TCustomzqBarControl* popupBar = popup ? popup->BarControl() : nullptr;
-  if (!popupBar || index < 0 || index >= popupBar->ViewInfo()->ItemControlCount()) return;
-  TzqBarItemControl* target = popupBar->ViewInfo()->GetItemControlViewInfo(index);
+  if (!popupBar) return;
+  // The popup's control of the same item; a popup that shows only some of the
+  // bar's items has it elsewhere than at the same place.
+  TCustomzqBarControlViewInfo* info = popupBar->ViewInfo();
+  TzqBarItemControl* target = nullptr;
+  for (Integer i = 0; i < info->ItemControlCount() && !target; ++i)
+    if (info->GetItemControlViewInfo(i)->GetItem() == item) target = info->GetItemControlViewInfo(i);
+  if (!target && index >= 0 && index < info->ItemControlCount()) target = info->GetItemControlViewInfo(index);
   if (target) target->IAccessibilityHelper()->GetBarHelper()->ExecuteKeyTip(Sender);
 }
 

@@ -114,6 +114,10 @@ class TCustomzqBarControlAccessibilityHelper : public TzqBarAccessibilityHelper 
   // The nearest control of this bar in the direction, without wrapping.
   virtual TzqBarItemControl* NeighbourItemControl(TzqBarItemControl* AControl,
                                                   TcxAccessibilityNavigationDirection ADirection);
+  // What an item control's arrow key selects; a host whose items lead on to
+  // objects that are no item controls answers more than NeighbourItemControl.
+  virtual IzqBarAccessibilityHelper* NeighbourOfItemControl(TzqBarItemControl* AControl,
+                                                            TcxAccessibilityNavigationDirection ADirection);
   virtual bool IsCollapsed() { return false; }
   virtual void ReleaseSelection();
 

@@ -94,8 +94,12 @@ TzqDockControl::~TzqDockControl() {
 }
 
 IzqBarAccessibilityHelper* TzqDockControl::IAccessibilityHelper() {
-  if (!FIAccessibilityHelper && !FDestroyingDock) FIAccessibilityHelper = new TzqDockControlAccessibilityHelper(this);
+  if (!FIAccessibilityHelper && !FDestroyingDock) FIAccessibilityHelper = NewAccessibilityHelper();
   return FIAccessibilityHelper;
+}
+
+TzqBarAccessibilityHelper* TzqDockControl::NewAccessibilityHelper() {
+  return new TzqDockControlAccessibilityHelper(this);
 }
 
 void TzqDockControl::SetBarManager(TzqBarManager* Value) {

@@ -65,6 +65,8 @@ class TzqDockControl : public TCustomControl, public IzqBarAccessibleObject {
   // The dock's accessibility helper, made on first use.
   IzqBarAccessibilityHelper* IAccessibilityHelper();
   IzqBarAccessibilityHelper* GetAccessibilityHelper() override { return IAccessibilityHelper(); }
+  // The helper of the dock's class, made on first use.
+  virtual TzqBarAccessibilityHelper* NewAccessibilityHelper();
   explicit TzqDockControl(TComponent* AOwner);
   // An internal dock of a manager along one edge of its owner.
   TzqDockControl(TComponent* AOwner, TzqBarDockingStyle ADockingStyle, TzqBarManager* ABarManager);

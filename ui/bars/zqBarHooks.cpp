@@ -475,11 +475,13 @@ bool ManagerHooksInstalled() { return HS().Installed; }
 
 TzqBarManager* KeyboardBarManager(Word AKey) {
   const bool menuKey = AKey == VK_MENU || AKey == VK_F10;
-  // For the menu keys a window counts only with a main menu to enter.
+  // For the menu keys a window counts only with a main menu to enter, or a
+  // navigation root that a host such as the ribbon provides.
   auto managerAt = [&](HWND AWnd) -> TzqBarManager* {
     for (HWND w = AWnd; w;) {
       TzqBarManager* m = ManagerByWindow(w);
-      if (m && (!menuKey || RootBarOfWindow(w))) return m;
+      if (m && (!menuKey || RootBarOfWindow(w) || (RootAccessibilityProvider && RootAccessibilityProvider(w))))
+        return m;
       if (!IsChildWindow(w)) break;
       w = GetParent(w);
     }

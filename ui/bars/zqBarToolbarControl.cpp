@@ -340,8 +340,12 @@ TzqBarAccessibilityHelper* TzqBarControl::NewAccessibilityHelper() {
 
 IzqBarAccessibilityHelper* TzqBarControl::MarkIAccessibilityHelper() {
   if (!FMarkIAccessibilityHelper && !FState.Contains(bsDestroying))
-    FMarkIAccessibilityHelper = new TzqBarControlMarkAccessibilityHelper(this);
+    FMarkIAccessibilityHelper = NewMarkAccessibilityHelper();
   return FMarkIAccessibilityHelper;
+}
+
+TzqBarAccessibilityHelper* TzqBarControl::NewMarkAccessibilityHelper() {
+  return new TzqBarControlMarkAccessibilityHelper(this);
 }
 
 TzqBarAccessibilityHelper* TzqBarControl::CaptionButtonsHelper() {

@@ -141,6 +141,8 @@ class TzqBarControl : public TzqBarDockedControl {
   ~TzqBarControl() override;
   // The helpers of the mark and of the caption buttons, made on first use.
   IzqBarAccessibilityHelper* MarkIAccessibilityHelper();
+  // The mark's helper of the bar's class, made on first use.
+  virtual TzqBarAccessibilityHelper* NewMarkAccessibilityHelper();
   TzqBarAccessibilityHelper* CaptionButtonsHelper();
 
   void SetBar(TzqBar* Value) override;

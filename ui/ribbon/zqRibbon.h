@@ -130,6 +130,7 @@ class TzqRibbonGroupsDockControl : public TzqCustomRibbonDockControl {
   void UpdateColorScheme() override;
   TClass GetBarControlClass() override;
   TzqBarPainter* GetPainter() override;
+  TzqBarAccessibilityHelper* NewAccessibilityHelper() override;
   void CalcDockSize() override {}
   void ArrangeRow(Integer AIndex, Integer ALength) override;
   bool UsesBarRows() override { return false; }
@@ -518,7 +519,11 @@ class TzqRibbonTabsAreaButtonViewInfo : public TcxIUnknownObject, public IzqFadi
   const TRect& Bounds() const { return FBounds; }
   void SetBounds(const TRect& Value) { FBounds = Value; }
   bool Enabled() { return GetEnabled(); }
-  TcxButtonState State() const { return FState; }
+  // Hot while the keyboard has the button selected.
+  TcxButtonState State() const;
+  // The button's helper in the ribbon's keyboard navigation, made on first use.
+  IzqBarAccessibilityHelper* AccessibilityHelper();
+  virtual TzqBarAccessibilityHelper* CreateAccessibilityHelper();
   virtual TzqRibbonHitTest GetHitTest() = 0;
   virtual void Click() = 0;
   virtual void UpdateState();
@@ -539,6 +544,7 @@ class TzqRibbonTabsAreaButtonViewInfo : public TcxIUnknownObject, public IzqFadi
   TRect FBounds;
   TzqRibbonTabsAreaButtonsViewInfo* FOwner;
   TcxButtonState FState = TcxButtonState(1);  // cxbsNormal
+  IzqBarAccessibilityHelper* FAccessibilityHelper = nullptr;
 };
 
 class TzqRibbonTabsAreaMinimizeButtonViewInfo : public TzqRibbonTabsAreaButtonViewInfo {
@@ -594,6 +600,8 @@ class TzqRibbonTabsAreaButtonsViewInfo : public TzqRibbonCustomViewInfoList {
   TzqRibbonTabsAreaButtonViewInfo* HotButton() const { return FHotButton; }
   void SetHotButton(TzqRibbonTabsAreaButtonViewInfo* Value);
   TzqRibbonTabsAreaButtonViewInfo* PressedButton() const { return FPressedButton; }
+  // The button the keyboard has selected; nil for none.
+  TzqRibbonTabsAreaButtonViewInfo* SelectedButton() const;
   void SetPressedButton(TzqRibbonTabsAreaButtonViewInfo* Value);
   void Draw(TcxCanvas* ACanvas) {
     for (Integer i = 0; i < Count(); ++i) GetItem(i)->Draw(ACanvas);
@@ -904,6 +912,11 @@ class TzqRibbonTab : public TcxComponentCollectionItem, public IzqFadingObject {
   TzqCustomRibbon* Ribbon() const { return FRibbon; }
 
   void AddToolBar(TzqBar* AToolBar);
+  // The tab's helper in the ribbon's keyboard navigation, made on first use.
+  IzqBarAccessibilityHelper* IAccessibilityHelper();
+  virtual TzqBarAccessibilityHelper* NewAccessibilityHelper();
+  // Its helper is the keyboard's selected object.
+  bool IsKeyboardSelected() const;
   // Shown, and its header scrolled into view.
   void MakeVisible();
   // Its entry in the tabs row; nil while its header is not laid out.
@@ -964,6 +977,7 @@ class TzqRibbonTab : public TcxComponentCollectionItem, public IzqFadingObject {
   TzqCustomRibbon* FRibbon = nullptr;
   bool FVisible = true;
   std::unique_ptr<TzqCustomDesignSelectionHelper> FSelectionHelper;
+  IzqBarAccessibilityHelper* FIAccessibilityHelper = nullptr;
 };
 
 class TzqRibbonTabCollection : public TcxComponentCollection {
@@ -987,6 +1001,8 @@ class TzqRibbonTabCollection : public TcxComponentCollection {
   // AContext may be part-destroyed: only its identity is used.
   void RemoveContext(TCollectionItem* AContext);
   void NameItem(TzqRibbonTab* ATab) { SetItemName(ATab); }
+  IzqBarAccessibilityHelper* IAccessibilityHelper();
+  virtual TzqBarAccessibilityHelper* NewAccessibilityHelper();
 
  protected:
   void NotifyItem(TcxComponentCollectionItem* AItem, TcxComponentCollectionNotification AAction) override;
@@ -995,6 +1011,7 @@ class TzqRibbonTabCollection : public TcxComponentCollection {
 
  private:
   TzqCustomRibbon* FOwner;
+  IzqBarAccessibilityHelper* FIAccessibilityHelper = nullptr;
 };
 
 // ---- contexts ---------------------------------------------------------------------------------
@@ -1160,6 +1177,10 @@ class TzqRibbonApplicationButton : public TPersistent {
   TzqCustomRibbon* Ribbon() const { return FRibbon; }
   IzqRibbonApplicationMenu* IMenu() const { return dynamic_cast<IzqRibbonApplicationMenu*>(FMenu); }
   void Changed();
+  IzqBarAccessibilityHelper* IAccessibilityHelper();
+  virtual TzqBarAccessibilityHelper* NewAccessibilityHelper();
+  // Its helper is the keyboard's selected object.
+  bool IsKeyboardSelected() const;
 
  private:
   void GlyphChanged(TObject* Sender) { Changed(); }
@@ -1172,6 +1193,7 @@ class TzqRibbonApplicationButton : public TPersistent {
   bool FStretchGlyph = true;
   String FText;
   bool FVisible = true;
+  IzqBarAccessibilityHelper* FIAccessibilityHelper = nullptr;
 };
 
 // ---- the ribbon -------------------------------------------------------------------------------
@@ -1192,7 +1214,8 @@ class TzqCustomRibbon : public TcxControl,
                         public IzqRibbonFormNonClientPainter,
                         public IzqRibbonFormNonClientPart,
                         public IzqRibbonFormNonClientDraw,
-                        public IzqFormKeyPreviewListener {
+                        public IzqFormKeyPreviewListener,
+                        public IzqBarAccessibleObject {
   QV_CLASS(TzqCustomRibbon, TcxControl)
  public:
   explicit TzqCustomRibbon(TComponent* AOwner) : TzqCustomRibbon(AOwner, StaticClass()) {}
@@ -1394,6 +1417,20 @@ class TzqCustomRibbon : public TcxControl,
   virtual void DoTabGroupCollapsed(TzqRibbonTab* ATab, TzqRibbonTabGroup* AGroup);
   virtual void DoTabGroupExpanded(TzqRibbonTab* ATab, TzqRibbonTabGroup* AGroup);
 
+  // ---- keyboard navigation and key tips (zqRibbonAccessibility.cpp) ----
+  IzqBarAccessibilityHelper* IAccessibilityHelper();
+  IzqBarAccessibilityHelper* GetAccessibilityHelper() override { return IAccessibilityHelper(); }
+  virtual TzqBarAccessibilityHelper* NewAccessibilityHelper();
+  IzqBarAccessibilityHelper* GetApplicationButtonAccessibilityHelper();
+  IzqBarAccessibilityHelper* GetTabsAccessibilityHelper();
+  // Nil while the quick access toolbar has no bar window.
+  IzqBarAccessibilityHelper* GetQuickAccessToolbarAccessibilityHelper();
+  // The selectable tabs, tab-row buttons and application button, in the order Left and Right go.
+  void UpdateHorizontalNavigationList();
+  // The next (andRight) or previous entry after AHelper, going round; nil when AHelper is not listed.
+  IzqBarAccessibilityHelper* GetNextHorizontalNavigationObject(IzqBarAccessibilityHelper* AHelper,
+                                                               TcxAccessibilityNavigationDirection ADirection);
+
   // Called by the tab collection.
   void TabAdded(TzqRibbonTab* ATab);
   void TabRemoved(TzqRibbonTab* ATab);
@@ -1499,6 +1536,10 @@ class TzqCustomRibbon : public TcxControl,
   bool FLockedCancelHint = false;
   std::vector<TObject*> FRibbonFormNonClientPainters;
   bool FSupportNonClientDrawing = false;
+  IzqBarAccessibilityHelper* FIAccessibilityHelper = nullptr;
+  // Each entry holds a reference: a helper whose owner went stays answerable.
+  std::vector<TzqBarAccessibilityHelper*> FHorizontalNavigationList;
+  void ClearHorizontalNavigationList();
 };
 
 // ---- shared routines --------------------------------------------------------------------------

@@ -90,6 +90,9 @@ Integer TzqRibbonBarPainter::GetCollapsedGroupHeight(TFont* AGroupFont) {
 }
 
 Integer TzqRibbonBarPainter::GetCollapsedGroupState(TCustomzqBarControl* AGroupBarControl) {
+  if (TzqBarNavigationController* navigation = zqBar::NavigationControllerInstance())
+    if (IzqBarAccessibilityHelper* selected = navigation->AssignedSelectedObject())
+      if (selected == AGroupBarControl->IAccessibilityHelper()) return 3;
   switch (AGroupBarControl->GetMarkState()) {
     case msSelected: return 2;
     case msPressed: return 4;

@@ -11,6 +11,7 @@
 #include "ui/bars/zqBarServices.h"
 #include "ui/bars/zqBarToolbars.h"
 #include "ui/ribbon/zqRibbon.h"
+#include "ui/ribbon/zqRibbonBarPainter.h"
 #include "ui/ribbon/zqRibbonGroupBar.h"
 #include "ui/ribbon/zqRibbonQuickAccessGroupButton.h"
 

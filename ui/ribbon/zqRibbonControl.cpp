@@ -75,6 +75,8 @@ TzqCustomRibbon::TzqCustomRibbon(TComponent* AOwner, TClass AClass)
 
 TzqCustomRibbon::~TzqCustomRibbon() {
   Destroying();
+  ClearHorizontalNavigationList();
+  zqBar::ReleaseBarAccessibilityHelper(FIAccessibilityHelper);
   FTabGroupsPopupWindow.reset();
   FRibbonFormNonClientPainters.clear();
   FController.reset();
@@ -475,8 +477,13 @@ bool TzqCustomRibbon::ApplicationMenuPopup() {
     if (covers) Changed();
   });
   bool keyboardReturn = false;
-  // The keyboard's return to the button waits for the button's accessibility helper.
-  return menu->Popup(this, keyboardReturn);
+  const bool result = menu->Popup(this, keyboardReturn);
+  // Closed from the keyboard: the keyboard is back on the button.
+  if (result && keyboardReturn)
+    if (TzqBarNavigationController* navigation = zqBar::NavigationControllerInstance();
+        navigation && navigation->NavigationMode())
+      navigation->ChangeSelectedObject(false, GetApplicationButtonAccessibilityHelper());
+  return result;
 }
 
 void TzqCustomRibbon::SetParent(TWinControl* AParent) {

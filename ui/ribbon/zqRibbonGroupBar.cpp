@@ -20,6 +20,7 @@
 #include "ui/foundation/cxControls.h"
 #include "ui/foundation/cxGraphics.h"
 #include "ui/ribbon/zqRibbon.h"
+#include "ui/ribbon/zqRibbonAccessibility.h"
 #include "ui/ribbon/zqRibbonBarPainter.h"
 #include "ui/ribbon/zqRibbonDesignSelection.h"
 #include "ui/ribbon/zqRibbonGroupsDockViewInfo.h"
@@ -260,6 +261,7 @@ TzqRibbonTabGroupsPopupWindow* TzqRibbonGroupBarControl::OwningTabGroupsPopupWin
 
 void TzqRibbonGroupBarControl::CloseUp() {
   if (TzqRibbonTabGroupsPopupWindow* popup = OwningTabGroupsPopupWindow()) {
+    popup->SetClosingByEscape(State().Contains(bsHideAll) && CloseUpReason() == bcrEscape);
     popup->CloseUp();
     return;
   }
@@ -669,4 +671,15 @@ String TzqRibbonCollapsedGroupPopupBarControl::GetBarCaption() {
   return FGroup ? FGroup->Caption() : MasterBar() ? MasterBar()->Caption() : String();
 }
 
-void TzqRibbonCollapsedGroupPopupBarControl::CloseUp() { TzqBarPopupControl::CloseUp(); }
+void TzqRibbonCollapsedGroupPopupBarControl::CloseUp() {
+  const bool escape = State().Contains(bsHideAll) && CloseUpReason() == bcrEscape;
+  TCustomzqBarControl* parent = ParentBar();
+  TcxObjectLink* alive = parent ? CreateObjectLink(parent) : nullptr;
+  TzqBarPopupControl::CloseUp();
+  // The collapsed group takes the keyboard's selection back after Escape.
+  if (alive && alive->Ref)
+    if (auto* helper = dynamic_cast<TzqRibbonGroupBarControlAccessibilityHelper*>(
+            zqRibbon::BarHelperOf(parent->IAccessibilityHelper())))
+      helper->CloseUpHandler(escape ? bcrEscape : bcrUnknown);
+  if (alive) DestroyObjectLink(alive);
+}

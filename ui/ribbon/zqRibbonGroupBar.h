@@ -147,6 +147,7 @@ class TzqRibbonGroupBarControl : public TzqRibbonCustomBarControl, public IzqFad
   virtual bool UsesContextGroupsArea() { return true; }
 
   TzqCustomRibbon* GetRibbon() override { return FRibbon; }
+  TzqBarAccessibilityHelper* NewAccessibilityHelper() override;
   bool IsMouseOverCaptionArea() override;
   void DrawContainerBackground(TcxCanvas* ACanvas, const TRect& ABounds) override;
   void SetBar(TzqBar* Value) override;

@@ -108,6 +108,10 @@ void TzqCustomRibbon::WndProc(TMessage& Message) {
           menu->OpenedByKeyTip();
       }
       return;
+    case WM_GETOBJECT:
+      // The window's standard accessible object; the ribbon's tree stands below it.
+      Message.Result = DefWindowProc(Handle(), Message.Msg, Message.WParam, Message.LParam);
+      return;
     case WM_CAPTURECHANGED:
       // Capture lost to another window ends scrolling and hot tracking.
       if (HWND(Message.LParam) != Handle() && FController) FController->CancelMode();

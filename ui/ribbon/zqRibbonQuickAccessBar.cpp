@@ -2,12 +2,16 @@
 
 #include <algorithm>
 
+#include "core/ScopeGuard.h"
+#include "ui/foundation/cxClasses.h"
+
 #include "ui/bars/zqBarLinks.h"
 #include "ui/bars/zqBarServices.h"
 #include "ui/bars/zqBarItemControls.h"
 #include "ui/bars/zqBarToolbars.h"
 #include "ui/ribbon/skins/zqRibbonSkins.h"
 #include "ui/ribbon/zqRibbon.h"
+#include "ui/ribbon/zqRibbonQuickAccessPopup.h"
 
 QV_CLASS_IMPL(TzqRibbonQuickAccessPainter, TzqRibbonBarPainter)
 QV_CLASS_IMPL(TzqRibbonQuickAccessBarControl, TzqRibbonCustomBarControl)
@@ -120,6 +124,8 @@ void TzqRibbonQuickAccessBarControl::CalcItemsLayout() {
   Integer x = O.Left;
   SetTruncated(false);
   TzqBarItemLinks* links = ItemLinks();
+  // The links that no longer fit keep no place of a wider layout.
+  if (links) links->ClearItemRects();
   TzqBarItemLink* last = nullptr;
   TzqBarItemLink* first = nullptr;
   for (Integer i = 0; links && i < links->VisibleItemCount(); ++i) {
@@ -141,6 +147,14 @@ void TzqRibbonQuickAccessBarControl::CalcItemsLayout() {
   }
   if (last == nullptr) last = first;
   if (last && last->Control()) last->Control()->SetLastInRow(true);
+}
+
+TClass TzqRibbonQuickAccessBarControl::GetQuickControlClass() {
+  return TzqRibbonQuickAccessPopupBarControl::StaticClass();
+}
+
+TzqRibbonQuickAccessPopupBarControl* TzqRibbonQuickAccessBarControl::PopupBarControl() const {
+  return dynamic_cast<TzqRibbonQuickAccessPopupBarControl*>(QuickPopup());
 }
 
 void TzqRibbonQuickAccessBarControl::AddQuickCustomizeItem(TzqBarItemLinks* ALinks) {
@@ -178,7 +192,21 @@ void TzqRibbonQuickAccessBarControl::FillQuickCustomizePopup(TzqBarItemLinks* AL
   ribbon->QuickAccessToolbar()->AddContextMenuItems(ALinks);
 }
 
-void TzqRibbonQuickAccessPopupSubItemButton::Click() {
-  TzqBarButton::Click();
-  if (FLink) FLink->SetVisible(Down());
+TzqRibbonQuickAccessPopupSubItemButton::~TzqRibbonQuickAccessPopupSubItemButton() { DestroyObjectLink(FLink); }
+
+TzqBarItemLink* TzqRibbonQuickAccessPopupSubItemButton::Link() const {
+  return FLink ? static_cast<TzqBarItemLink*>(FLink->Ref) : nullptr;
+}
+
+void TzqRibbonQuickAccessPopupSubItemButton::SetLink(TzqBarItemLink* Value) {
+  DestroyObjectLink(FLink);
+  FLink = Value ? CreateObjectLink(Value) : nullptr;
+}
+
+void TzqRibbonQuickAccessPopupSubItemButton::DoClick() {
+  TcxObjectLink* alive = CreateObjectLink(this);
+  auto release = ScopeExit([&] { DestroyObjectLink(alive); });
+  TzqBarButton::DoClick();
+  if (alive->Ref == nullptr) return;
+  if (TzqBarItemLink* link = Link()) link->SetVisible(Down());
 }

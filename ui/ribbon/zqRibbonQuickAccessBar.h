@@ -6,6 +6,9 @@
 #include "ui/ribbon/zqRibbonBarPainter.h"
 #include "ui/ribbon/zqRibbonGroupBar.h"
 
+class TcxObjectLink;
+class TzqRibbonQuickAccessPopupBarControl;
+
 class TzqRibbonQuickAccessPainter : public TzqRibbonBarPainter {
   QV_CLASS(TzqRibbonQuickAccessPainter, TzqRibbonBarPainter)
  public:
@@ -31,6 +34,8 @@ class TzqRibbonQuickAccessBarControl : public TzqRibbonCustomBarControl {
   explicit TzqRibbonQuickAccessBarControl(TComponent* AOwner);
   TzqCustomRibbon* GetRibbon() override;
   TzqBarPainter* GetPainter() override;
+  TzqBarAccessibilityHelper* NewAccessibilityHelper() override;
+  TzqBarAccessibilityHelper* NewMarkAccessibilityHelper() override;
   bool AllowsQuickCustomizing() override { return true; }
   // The mark shows while the ribbon has any context command to offer.
   bool HasMark() override;
@@ -44,6 +49,10 @@ class TzqRibbonQuickAccessBarControl : public TzqRibbonCustomBarControl {
   // One row from the left; what does not fit goes behind the mark.
   void CalcItemsLayout() override;
   bool IsPopupBar() override { return false; }
+  // The mark opens a TzqRibbonQuickAccessPopupBarControl.
+  TClass GetQuickControlClass() override;
+  // The mark's open drop-down; nil while it is closed.
+  TzqRibbonQuickAccessPopupBarControl* PopupBarControl() const;
   // The mark's drop-down ends with the customize sub-menu.
   void AddQuickCustomizeItem(TzqBarItemLinks* ALinks) override;
   // A check entry per available item, then the ribbon's context commands.
@@ -55,6 +64,8 @@ class TzqRibbonQuickAccessPopupSubItem : public TzqBarSubItem {
   QV_CLASS(TzqRibbonQuickAccessPopupSubItem, TzqBarSubItem)
  public:
   explicit TzqRibbonQuickAccessPopupSubItem(TComponent* AOwner) : TzqBarSubItem(AOwner) {}
+  // A TzqRibbonQuickAccessPopupSubMenuControl.
+  TObject* CreateSubMenuWindow() override;
 };
 
 // A check entry of the customize sub-menu: down while its link shows.
@@ -62,11 +73,13 @@ class TzqRibbonQuickAccessPopupSubItemButton : public TzqBarButton {
   QV_CLASS(TzqRibbonQuickAccessPopupSubItemButton, TzqBarButton)
  public:
   explicit TzqRibbonQuickAccessPopupSubItemButton(TComponent* AOwner) : TzqBarButton(AOwner) {}
-  TzqBarItemLink* Link() const { return FLink; }
-  void SetLink(TzqBarItemLink* Value) { FLink = Value; }
-  // The click checks the entry in or out; the link follows.
-  void Click() override;
+  ~TzqRibbonQuickAccessPopupSubItemButton() override;
+  // The toolbar's link the entry stands for; nil once that link is gone.
+  TzqBarItemLink* Link() const;
+  void SetLink(TzqBarItemLink* Value);
+  // The click has checked the entry in or out; the link follows.
+  void DoClick() override;
 
  private:
-  TzqBarItemLink* FLink = nullptr;
+  TcxObjectLink* FLink = nullptr;
 };

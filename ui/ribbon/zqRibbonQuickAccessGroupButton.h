@@ -49,6 +49,7 @@ class TzqRibbonQuickAccessGroupButtonControl : public TzqBarButtonLikeControl {
     if (FPopupBarControl == APopup) FPopupBarControl = nullptr;
   }
   bool IsDroppedDown() override { return FPopupBarControl != nullptr; }
+  TzqBarAccessibilityHelper* NewAccessibilityHelper() override;
   // Drops the group down below the button; nothing without a toolbar.
   void DropDown(bool AByMouse) override;
   void CloseUp(bool AHideMenu) override;

@@ -16,9 +16,11 @@
 #include "ui/foundation/cxContainer.h"
 #include "ui/foundation/zqGDIPlusAPI.h"
 #include "ui/ribbon/zqRibbon.h"
+#include "ui/ribbon/zqRibbonAccessibility.h"
 #include "ui/bars/zqBarCommonControls.h"
 #include "ui/ribbon/zqRibbonQuickAccessBar.h"
 #include "ui/ribbon/zqRibbonQuickAccessGroupButton.h"
+#include "ui/ribbon/zqRibbonQuickAccessPopup.h"
 #include "ui/ribbon/zqRibbonDesignSelection.h"
 #include "ui/ribbon/zqRibbonGroupBar.h"
 #include "framework/Graphics.h"
@@ -161,24 +163,22 @@ void RegisterUnit() {
   ::RegisterUnit(
       u"zqRibbon",
       [] {
+        zqBar::RootAccessibilityProvider = GetRibbonRootAccessibilityHelper;
         RegisterClass(TzqRibbonTab::StaticClass());
-        // The quick access toolbar's customize sub-menu and its check entries; never shown in customization.
-        zqBar::RegisterBarItemClass(TzqRibbonQuickAccessPopupSubItem::StaticClass(),
-                                    TzqBarSubItemControl::StaticClass(), false);
-        zqBar::RegisterBarItemClass(TzqRibbonQuickAccessPopupSubItemButton::StaticClass(),
-                                    TzqBarButtonControl::StaticClass(), false);
+        zqRibbonQuickAccessPopup::RegisterItemControls();
         zqRibbonQuickAccessGroupButton::RegisterItem();
         if (TzqBarDesignControllerEx* controller = zqBarDesignController::Controller())
           controller->RegisterBarControlDesignHelper(TzqRibbonGroupBarControl::StaticClass(),
                                                      TzqRibbonGroupBarControlDesignHelper::StaticClass());
       },
       [] {
+        if (zqBar::RootAccessibilityProvider == GetRibbonRootAccessibilityHelper)
+          zqBar::RootAccessibilityProvider = nullptr;
         if (TzqBarDesignControllerEx* controller = zqBarDesignController::Controller())
           controller->UnregisterBarControlDesignHelper(TzqRibbonGroupBarControl::StaticClass(),
                                                        TzqRibbonGroupBarControlDesignHelper::StaticClass());
         zqBar::UnregisterBarItemClass(TzqRibbonQuickAccessGroupButton::StaticClass());
-        zqBar::UnregisterBarItemClass(TzqRibbonQuickAccessPopupSubItemButton::StaticClass());
-        zqBar::UnregisterBarItemClass(TzqRibbonQuickAccessPopupSubItem::StaticClass());
+        zqRibbonQuickAccessPopup::UnregisterItemControls();
         UnRegisterClass(TzqRibbonTab::StaticClass());
         zqRibbonController::RemoveMouseWheelHook();
       });

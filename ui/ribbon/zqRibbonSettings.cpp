@@ -261,6 +261,7 @@ TzqRibbonApplicationButton::TzqRibbonApplicationButton(TzqCustomRibbon* ARibbon)
 }
 
 TzqRibbonApplicationButton::~TzqRibbonApplicationButton() {
+  zqBar::ReleaseBarAccessibilityHelper(FIAccessibilityHelper);
   FGlyph->OnChange = nullptr;
   if (FMenu) FMenu->RemoveFreeNotification(FRibbon);
   FMenu = nullptr;

@@ -12,6 +12,7 @@
 #include "ui/bars/zqBarShadow.h"
 #include "ui/foundation/cxGraphics.h"
 #include "ui/ribbon/zqRibbon.h"
+#include "ui/ribbon/zqRibbonAccessibility.h"
 #include "ui/ribbon/zqRibbonBarPainter.h"
 #include "ui/ribbon/zqRibbonGroupBar.h"
 #include "ui/ribbon/zqRibbonGroupsDockViewInfo.h"
@@ -104,6 +105,11 @@ void TzqRibbonTabGroupsPopupWindow::DoClosed() {
     if (!FRibbon->IsDestroying()) site->SetParent(FRibbon);
   }
   if (!FRibbon->IsDestroying()) FRibbon->Invalidate();
+  const bool escape = FClosingByEscape;
+  FClosingByEscape = false;
+  if (TzqRibbonTab* tab = FRibbon->IsDestroying() ? nullptr : FRibbon->ActiveTab())
+    if (auto* helper = dynamic_cast<TzqRibbonTabAccessibilityHelper*>(zqRibbon::BarHelperOf(tab->IAccessibilityHelper())))
+      helper->CloseUpHandler(escape ? bcrEscape : bcrUnknown);
 }
 
 void TzqRibbonTabGroupsPopupWindow::Deactivate() {
@@ -116,6 +122,7 @@ void TzqRibbonTabGroupsPopupWindow::Deactivate() {
 void TzqRibbonTabGroupsPopupWindow::KeyDown(WORD& Key, TShiftState Shift) {
   if (Key == VK_ESCAPE) {
     Key = 0;
+    FClosingByEscape = true;
     CloseUp();
     return;
   }

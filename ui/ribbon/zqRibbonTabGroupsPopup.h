@@ -34,6 +34,8 @@ class TzqRibbonTabGroupsPopupWindow : public TcxCustomPopupWindow {
   void DoShowed() override;
   void DoClosed() override;
   bool IsClosingClick(HWND AWnd, UINT AMessage, const TPoint& P, TShiftState AShift) override;
+  // The next closing comes from Escape: the active tab's helper hears so.
+  void SetClosingByEscape(bool Value) { FClosingByEscape = Value; }
 
  protected:
   void CreateParams(TCreateParams& Params) override;
@@ -46,4 +48,5 @@ class TzqRibbonTabGroupsPopupWindow : public TcxCustomPopupWindow {
   void PaintNonClient();
   TzqCustomRibbon* FRibbon;
   std::unique_ptr<TzqBarShadow> FShadow;
+  bool FClosingByEscape = false;
 };

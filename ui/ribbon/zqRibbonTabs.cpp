@@ -3,6 +3,7 @@
 #include "core/Format.h"
 #include "core/Strings.h"
 #include "core/TypInfo.h"
+#include "platform/WinUser.h"
 #include "ui/bars/zqBarManager.h"
 #include "ui/bars/zqBarToolbars.h"
 #include "ui/foundation/zqFading.h"
@@ -211,6 +212,7 @@ TzqRibbonTab::TzqRibbonTab(TComponent* AOwner)
 
 TzqRibbonTab::~TzqRibbonTab() {
   Destroying();
+  zqBar::ReleaseBarAccessibilityHelper(FIAccessibilityHelper);
   FLastIndex = Index();
   if (TzqFader* fader = zqFading::GetFader()) fader->Remove(this, true);
   // Groups release their toolbars before the dock they sit in goes.
@@ -236,7 +238,9 @@ void TzqRibbonTab::Invalidate() {
   TzqRibbonTabViewInfo* info = GetViewInfo();
   if (info == nullptr) return;
   FRibbon->ViewInfo()->TabsViewInfo()->InvalidateRect(info->Bounds());
-  if (FRibbon->GroupsDockControlSite()) FRibbon->GroupsDockControlSite()->Invalidate();
+  // The site paints over its children: they paint again on top.
+  if (TzqRibbonGroupsDockControlSite* site = FRibbon->GroupsDockControlSite(); site && site->HandleAllocated())
+    RedrawWindow(site->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
 }
 
 bool TzqRibbonTab::CanFade() { return FRibbon != nullptr && FRibbon->IsFadingAvailable() && GetViewInfo() != nullptr; }
@@ -459,6 +463,7 @@ TzqRibbonTabCollection::TzqRibbonTabCollection(TzqCustomRibbon* AOwner)
     : TcxComponentCollection(AOwner, AOwner->GetTabClass()), FOwner(AOwner) {}
 
 TzqRibbonTabCollection::~TzqRibbonTabCollection() {
+  zqBar::ReleaseBarAccessibilityHelper(FIAccessibilityHelper);
   for (Integer i = Count() - 1; i >= 0; --i) delete Items(i);
 }
 

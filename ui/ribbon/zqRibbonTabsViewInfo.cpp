@@ -95,6 +95,7 @@ void TzqRibbonTabViewInfo::Calculate(const TRect& ABounds, Integer ASeparatorAlp
 
 TzqRibbonTabState TzqRibbonTabViewInfo::State() const {
   TzqCustomRibbon* ribbon = FTab->Ribbon();
+  if (FTab->IsKeyboardSelected()) return ribbon->AreGroupsVisible() ? rtsFocused : rtsHot;
   const bool active = ribbon->ActiveTab() == FTab;
   const bool highlighted = ribbon->HighlightedTab() == FTab;
   if (!highlighted && !active) return rtsNormal;
@@ -329,6 +330,7 @@ bool TzqRibbonTabsViewInfo::GetHitInfo(TzqRibbonHitInfo& AHitInfo, Integer X, In
 TzqCustomRibbon* TzqRibbonTabsAreaButtonViewInfo::Ribbon() const { return FOwner->Owner()->Ribbon(); }
 
 TzqRibbonTabsAreaButtonViewInfo::~TzqRibbonTabsAreaButtonViewInfo() {
+  zqBar::ReleaseBarAccessibilityHelper(FAccessibilityHelper);
   if (TzqFader* fader = zqFading::GetFader()) fader->Remove(this, true);
 }
 
@@ -344,8 +346,8 @@ void TzqRibbonTabsAreaButtonViewInfo::PrepareFadingImages(TcxBitmap*& AFadeOutIm
 
 void TzqRibbonTabsAreaButtonViewInfo::Draw(TcxCanvas* ACanvas) {
   TzqFader* fader = zqFading::GetFader();
-  if (fader == nullptr || !fader->DrawFadeImage(this, ACanvas->Handle(), FBounds)) DrawButton(ACanvas, FBounds, FState);
-  DrawGlyph(ACanvas, FBounds, FState);
+  if (fader == nullptr || !fader->DrawFadeImage(this, ACanvas->Handle(), FBounds)) DrawButton(ACanvas, FBounds, State());
+  DrawGlyph(ACanvas, FBounds, State());
 }
 
 bool TzqRibbonTabsAreaButtonViewInfo::GetEnabled() { return !Ribbon()->InternalState().Contains(risAppMenuActive); }

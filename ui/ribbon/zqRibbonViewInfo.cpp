@@ -131,6 +131,7 @@ TSize TzqRibbonApplicationButtonViewInfo::FitGlyphSize(TSize AGlyph, const TRect
 }
 
 TzqApplicationButtonState TzqRibbonApplicationButtonViewInfo::State() const {
+  if (FRibbon->ApplicationButton()->IsKeyboardSelected()) return absHot;
   if (FIsPressed || FRibbon->InternalState().Contains(risAppMenuActive)) return absPressed;
   return FIsHot ? absHot : absNormal;
 }
@@ -241,6 +242,7 @@ void TzqRibbonViewInfo::DoCalculate() {
   // The height just taken closes the ribbon's own bounds.
   FBounds.Bottom = GetRibbonBounds().Bottom;
   ribbon->EnableAlign();
+  ribbon->UpdateHorizontalNavigationList();
 }
 
 bool TzqRibbonViewInfo::NeedsAutoHide() const {
@@ -546,7 +548,10 @@ TSize TzqRibbonViewInfo::GetQATBarControlSize() const {
   // The toolbar's own control reports the size of what fits in the room left for it.
   TzqBar* bar = Ribbon()->QuickAccessToolbar()->Toolbar();
   auto* control = bar ? dynamic_cast<TzqRibbonQuickAccessBarControl*>(bar->Control()) : nullptr;
-  return control ? control->CalcBarSizeForWidth(GetQATAvailableWidth()) : TSize{0, 0};
+  if (control == nullptr) return TSize{0, 0};
+  // The margins around the toolbar take their share of the room first.
+  const TRect offsets = GetQATContentOffsets();
+  return control->CalcBarSizeForWidth(std::max(GetQATAvailableWidth() - offsets.Left - offsets.Right, Integer(0)));
 }
 
 TRect TzqRibbonViewInfo::GetQATContentOffsets() const {

@@ -1,0 +1,279 @@
+// Moving through the ribbon with the keyboard: Alt, the arrows, Tab, Enter,
+// Space and Escape over tabs, groups, the tab-row buttons, the application
+// button and the quick access toolbar.
+
+#include <gtest/gtest.h>
+
+#include "RibbonKeyTipsTestUtil.h"
+#include <algorithm>
+
+#include "ui/bars/zqBarToolbarControl.h"
+#include "ui/ribbon/zqRibbonBarPainter.h"
+#include "ui/ribbon/zqRibbonTabGroupsPopup.h"
+
+namespace {
+
+// The application button's menu as far as the ribbon asks it: its loop runs
+// the posted messages while it is open.
+class TNavigationTestAppMenu : public TComponent, public IzqRibbonApplicationMenu {
+ public:
+  using TComponent::TComponent;
+  bool CanShow(TzqCustomRibbon*) override { return true; }
+  void ClosePopup() override {}
+  TPoint GetOrigin(bool) override { return {}; }
+  TObject* GetRootAccessibilityHelper() override { return nullptr; }
+  bool IsGroupsAreaCovered() override { return false; }
+  bool Popup(TzqCustomRibbon*, bool&) override {
+    ++Popups;
+    Application->ProcessMessages();
+    return false;
+  }
+  void RibbonFormResized() override {}
+  void OpenedByKeyboard() override { Heard.push_back("keyboard"); }
+  void OpenedByKeyTip() override { Heard.push_back("key tip"); }
+  void UpdateColorScheme() override {}
+  Integer Popups = 0;
+  std::vector<std::string> Heard;
+};
+
+class RibbonNavigation : public TRibbonKeyboardTest {
+ protected:
+  void SetUp() override {
+    TRibbonKeyboardTest::SetUp();
+    Home->SetKeyTip(u"H");
+    Clipboard = AddGroup(Home, u"Clipboard", {u"Paste", u"Cut", u"Copy"});
+    Styles = AddGroup(Home, u"Styles", {u"Quick Styles"});
+    Insert = Tab(u"Insert");
+    AddGroup(Insert, u"Tables", {u"Table"});
+  }
+  // Alt, then the keys; the name of what the keyboard has selected after each.
+  std::vector<std::string> Walk(std::initializer_list<Word> AKeys) {
+    Alt();
+    std::vector<std::string> names{SelectedName()};
+    for (Word key : AKeys) {
+      Press(key);
+      names.push_back(SelectedName());
+    }
+    return names;
+  }
+  TzqBar* Clipboard = nullptr;
+  TzqBar* Styles = nullptr;
+  TzqRibbonTab* Insert = nullptr;
+};
+
+TEST_F(RibbonNavigation, ArrowsMoveBetweenTheActiveTabAndItsGroups) {
+  ShowForm();
+  struct Case {
+    const char* Name;
+    std::initializer_list<Word> Keys;
+    std::vector<std::string> Selected;
+  } cases[] = {
+      // Without a quick access toolbar there is nothing above the tabs.
+      {"up on a tab", {VK_UP}, {"tab Home", "tab Home"}},
+      {"down into the groups", {VK_DOWN, VK_DOWN}, {"tab Home", "Paste", "Cut"}},
+      {"up from the top row", {VK_DOWN, VK_UP}, {"tab Home", "Paste", "tab Home"}},
+      {"right into the next group", {VK_DOWN, VK_RIGHT}, {"tab Home", "Paste", "Quick Styles"}},
+      // The row goes round: left of the first group is the last one.
+      {"left wraps", {VK_DOWN, VK_LEFT}, {"tab Home", "Paste", "Quick Styles"}},
+      {"right along the tabs", {VK_RIGHT, VK_RIGHT}, {"tab Home", "tab Insert", "tab Home"}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.Selected, Walk(c.Keys)) << c.Name;
+    Press(VK_ESCAPE);
+    Press(VK_ESCAPE);
+    Ribbon->SetActiveTab(Home);
+    Application->ProcessMessages();
+  }
+  // Selecting a tab while the groups show makes it the active one.
+  Walk({VK_RIGHT});
+  EXPECT_EQ(Insert, Ribbon->ActiveTab());
+  EXPECT_EQ(rtsFocused, Insert->GetViewInfo()->State());
+}
+
+TEST_F(RibbonNavigation, ATabSelectedByTheKeyboardKeepsItsGroupsDrawn) {
+  ShowForm();
+  auto pixelAt = [&](const TPoint& AScreen) {
+    const THeadlessDriver::TSurface* s = Drv->SurfaceOf(Form->Handle());
+    return s->Pixels[size_t((AScreen.Y - s->Rect.Top) * s->Rect.Width() + AScreen.X - s->Rect.Left)];
+  };
+  const TPoint paste = Centre(HelperOf(Clipboard->ItemLinks()->Items(0))->ScreenBounds());
+  const uint32_t drawn = pixelAt(paste);
+  Alt();
+  ASSERT_EQ("tab Home", SelectedName());
+  EXPECT_EQ(drawn, pixelAt(paste));
+}
+
+TEST_F(RibbonNavigation, DownFromAGroupsBottomRowSelectsItsLauncher) {
+  Integer clicks = 0;
+  TzqBarCaptionButton* launcher = Clipboard->CaptionButtons()->Add();
+  launcher->SetOnClick([&](TObject*) { ++clicks; });
+  ShowForm();
+  Relayout();
+  EXPECT_EQ((std::vector<std::string>{"tab Home", "Paste", "Cut", "Copy", "launcher"}),
+            Walk({VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN}));
+  Press(VK_RETURN);
+  EXPECT_EQ(1, clicks);
+}
+
+TEST_F(RibbonNavigation, TabGoesRoundTheGroupsTheApplicationButtonAndTheToolbar) {
+  AddQuickAccessItems({u"Save"});
+  ShowForm();
+  EXPECT_EQ((std::vector<std::string>{"tab Home", "Paste", "Cut", "Copy", "Quick Styles", "application button", "Save",
+                                      "mark", "tab Home"}),
+            Walk({VK_TAB, VK_TAB, VK_TAB, VK_TAB, VK_TAB, VK_TAB, VK_TAB, VK_TAB}));
+  // Shift+Tab goes back the same way.
+  PressWithShift(VK_TAB);
+  EXPECT_EQ("mark", SelectedName());
+  PressWithShift(VK_TAB);
+  EXPECT_EQ("Save", SelectedName());
+}
+
+TEST_F(RibbonNavigation, ARibbonWithHiddenGroupsStartsAtTheApplicationButton) {
+  AddQuickAccessItems({u"Save"});
+  Ribbon->SetShowTabGroups(false);
+  ShowForm();
+  Alt();
+  EXPECT_EQ("application button", SelectedName());
+  EXPECT_EQ(absHot, Ribbon->ViewInfo()->ApplicationButtonViewInfo()->State());
+  // Up keeps it; right goes round to the first tab.
+  Press(VK_UP);
+  EXPECT_EQ("application button", SelectedName());
+  Press(VK_RIGHT);
+  EXPECT_EQ("tab Home", SelectedName());
+}
+
+TEST_F(RibbonNavigation, EnterOnAMinimizedRibbonsTabOpensItsGroupsAndEscapeGivesTheTabBack) {
+  AddQuickAccessItems({u"Save"});
+  Ribbon->SetShowTabGroups(false);
+  ShowForm();
+  Alt();
+  Press(VK_RIGHT);
+  ASSERT_EQ("tab Home", SelectedName());
+  Press(VK_RETURN);
+  ASSERT_TRUE(Ribbon->IsPopupGroupsMode());
+  EXPECT_EQ("Paste", SelectedName());
+  // Inside the popup Tab goes round its groups only.
+  Press(VK_TAB);
+  Press(VK_TAB);
+  Press(VK_TAB);
+  EXPECT_EQ("Quick Styles", SelectedName());
+  Press(VK_TAB);
+  EXPECT_EQ("Paste", SelectedName());
+  Press(VK_ESCAPE);
+  EXPECT_FALSE(Ribbon->IsPopupGroupsMode());
+  EXPECT_EQ("tab Home", SelectedName());
+}
+
+TEST_F(RibbonNavigation, AMinimizedRibbonsTabTipOpensItsGroupsLevelAndEscapeGoesBackUp) {
+  Ribbon->SetShowTabGroups(false);
+  ShowForm();
+  Alt();
+  ASSERT_EQ((std::vector<std::string>{"H", "Y"}), Windows());
+  Type(u"H");
+  ASSERT_TRUE(Ribbon->IsPopupGroupsMode());
+  EXPECT_EQ(Home, Ribbon->ActiveTab());
+  EXPECT_EQ(HelperOf(Home), zqRibbon::BarHelperOf(Nav->ActiveKeyTipContainer()));
+  EXPECT_EQ(4u, Windows().size());
+  Press(VK_ESCAPE);
+  EXPECT_FALSE(Ribbon->IsPopupGroupsMode());
+  EXPECT_EQ((std::vector<std::string>{"H", "Y"}), Windows());
+  EXPECT_EQ("tab Home", SelectedName());
+  // Escape at the top level ends the key tips.
+  Press(VK_ESCAPE);
+  EXPECT_TRUE(Windows().empty());
+}
+
+TEST_F(RibbonNavigation, EscapeInACollapsedGroupsDropDownShowsTheTabsTipsWithTheGroupSelected) {
+  TzqBar* paragraph =
+      AddGroup(Home, u"Paragraph", {u"Align Left", u"Centre", u"Align Right", u"Justify", u"Line Spacing"});
+  ShowForm();
+  // Narrowed until the last group collapses.
+  for (Integer width = 400; width > 100 && !Window(paragraph)->Collapsed(); width -= 20) {
+    Form->SetBounds(Form->Left(), Form->Top(), width, Form->Height());
+    Application->ProcessMessages();
+  }
+  ASSERT_TRUE(Window(paragraph)->Collapsed());
+  Alt();
+  Type(u"H");
+  const std::vector<std::string> tabLevel = Windows();
+  // The collapsed group shows its own tip; its items can be typed but do not show.
+  EXPECT_NE(tabLevel.end(), std::find(tabLevel.begin(), tabLevel.end(), "ZP"));
+  Type(u"ZP");
+  auto* dropDown = dynamic_cast<TzqRibbonGroupBarControl*>(Window(paragraph)->QuickPopup());
+  ASSERT_NE(nullptr, dropDown);
+  EXPECT_EQ(HelperOf(dropDown), zqRibbon::BarHelperOf(Nav->ActiveKeyTipContainer()));
+  EXPECT_EQ(5u, Windows().size());
+  Press(VK_ESCAPE);
+  EXPECT_EQ(nullptr, Window(paragraph)->QuickPopup());
+  EXPECT_EQ(tabLevel, Windows());
+  EXPECT_EQ("group Paragraph", SelectedName());
+  EXPECT_EQ(3, Ribbon->GroupsPainter()->GetCollapsedGroupState(Window(paragraph)));
+  // Enter drops it down again with its first item selected; Escape there gives the group the selection back.
+  Press(VK_RETURN);
+  ASSERT_NE(nullptr, Window(paragraph)->QuickPopup());
+  EXPECT_EQ("Align Left", SelectedName());
+  Press(VK_ESCAPE);
+  Application->ProcessMessages();
+  EXPECT_EQ(nullptr, Window(paragraph)->QuickPopup());
+  EXPECT_EQ("group Paragraph", SelectedName());
+}
+
+TEST_F(RibbonNavigation, TheHelpButtonRunsOnEnterAndSpaceOnceAndLetsEscapeThrough) {
+  Integer helps = 0;
+  Ribbon->OnHelpButtonClick = [&](TzqCustomRibbon*) { ++helps; };
+  ShowForm();
+  Relayout();
+  // Left of the first tab the row goes round to the help button at its far end.
+  for (Word key : {VK_RETURN, VK_SPACE}) {
+    EXPECT_EQ((std::vector<std::string>{"tab Home", "tab-row button"}), Walk({VK_LEFT}));
+    EXPECT_EQ(cxbsHot, Ribbon->ViewInfo()->TabsAreaButtonsViewInfo()->GetItem(0)->State());
+    Press(key);
+    EXPECT_EQ("none", SelectedName());
+  }
+  EXPECT_EQ(2, helps);
+  Walk({VK_LEFT});
+  TzqBarAccessibilityHelper* button = Selected();
+  ASSERT_NE(nullptr, button);
+  Word escape = VK_ESCAPE;
+  EXPECT_TRUE(button->AcceptsNavigationKey(VK_ESCAPE));
+  EXPECT_FALSE(button->ProcessNavigationKey(escape, {}));
+  Press(VK_ESCAPE);
+  EXPECT_EQ("none", SelectedName());
+  EXPECT_EQ(2, helps);
+}
+
+TEST_F(RibbonNavigation, TheApplicationButtonTellsItsMenuHowItOpened) {
+  AddQuickAccessItems({u"Save"});
+  auto* menu = new TNavigationTestAppMenu(Form);
+  Ribbon->ApplicationButton()->SetMenu(menu);
+  ShowForm();
+  Alt();
+  Type(u"F");
+  EXPECT_EQ(1, menu->Popups);
+  Walk({VK_LEFT});
+  ASSERT_EQ("application button", SelectedName());
+  Press(VK_RETURN);
+  EXPECT_EQ(2, menu->Popups);
+  EXPECT_EQ((std::vector<std::string>{"key tip", "keyboard"}), menu->Heard);
+  // The message comes only while the menu is open: afterwards nothing hears it.
+  SendMessage(Ribbon->Handle(), TzqCustomRibbon::CM_APPMENUOPENEDBYKEYTIP, 0, 0);
+  EXPECT_EQ(2u, menu->Heard.size());
+}
+
+TEST_F(RibbonNavigation, AltOnARibbonFormStartsAtTheRibbonNotAtAMenuBar) {
+  // A main menu docked at the form's bottom would take Alt without the ribbon.
+  TzqBar* menuBar = Bar(u"MainMenu");
+  auto* file = static_cast<TzqBarButton*>(Manager->AddItem(TzqBarButton::StaticClass()));
+  file->SetCaption(u"&File");
+  menuBar->ItemLinks()->Add(file);
+  menuBar->SetIsMainMenu(true);
+  menuBar->SetDockingStyle(dsBottom);
+  menuBar->SetVisible(true);
+  ShowForm();
+  ASSERT_EQ(menuBar, Manager->MainMenuBar());
+  Alt();
+  EXPECT_EQ("tab Home", SelectedName());
+  EXPECT_EQ(RibbonHelper(), zqRibbon::BarHelperOf(Nav->ActiveKeyTipContainer()));
+}
+
+}  // namespace
