@@ -9,6 +9,7 @@
 
 #include "core/Classes.h"
 #include "ui/barext/customize/zqBarDesignHelpers.h"
+#include "ui/bars/zqBarAccessibility.h"
 #include "ui/bars/zqBarCommonControls.h"
 #include "ui/bars/zqBarDock.h"
 #include "ui/bars/zqBarItems.h"
@@ -292,6 +293,9 @@ class TzqBarExtraPaneDockControl : public TzqBarDockControl {
   void ArrangeRow(Integer, Integer) override { ArrangeRows(); }
   bool GetSunkenBorder() override { return false; }
   TClass GetBarControlClass() override;
+
+ protected:
+  TzqBarAccessibilityHelper* NewAccessibilityHelper() override;
 };
 
 // The pane's toolbar window: a header over its entries, shown in a single
@@ -317,6 +321,7 @@ class TzqBarExtraPaneControl : public TzqBarControl {
   void ProcessLButtonUp(TMessage& Message) override;
   // The pane going out of use closes the whole menu.
   void DeactivateBar() override;
+  TzqBarAccessibilityHelper* NewAccessibilityHelper() override;
   void CreateControls() override;
   void DestroyControls() override;
   void CalcItemsRect() override;
@@ -336,6 +341,51 @@ class TzqBarExtraPaneControl : public TzqBarControl {
  private:
   TRect FHeaderRect{};
   bool FIsControlsCreated = false;
+};
+
+// ---- keyboard and accessibility ------------------------------------------------------------------
+
+// The pane's dock hangs off the menu window in the accessibility tree.
+class TzqBarExtraPaneDockControlAccessibilityHelper : public TzqDockControlAccessibilityHelper {
+  QV_CLASS(TzqBarExtraPaneDockControlAccessibilityHelper, TzqDockControlAccessibilityHelper)
+ public:
+  using TzqDockControlAccessibilityHelper::TzqDockControlAccessibilityHelper;
+
+ protected:
+  TcxAccessibilityHelper* GetParent() override;
+};
+
+// The pane's toolbar: its keys are the menu's (Tab moves as Down, Shift+Tab
+// as Up); it shows no key tips of its own.
+class TzqBarExtraPaneControlAccessibilityHelper : public TzqBarControlAccessibilityHelper {
+  QV_CLASS(TzqBarExtraPaneControlAccessibilityHelper, TzqBarControlAccessibilityHelper)
+ public:
+  using TzqBarControlAccessibilityHelper::TzqBarControlAccessibilityHelper;
+  bool ProcessNavigationKey(Word& AKey, TShiftState AShift) override;
+  bool HoldsKeyTips() override { return false; }
+  void CollectKeyTipData(TObjectList*) override {}
+  void CollectChildrenKeyTips(TObjectList*) override {}
+};
+
+// The menu window: its items, the pane's entries and the buttons row are one
+// cycle for Up, Down and Tab; the pane's dock is its last child.
+class TzqBarApplicationMenuControlAccessibilityHelper : public TzqBarSubMenuControlAccessibilityHelper {
+  QV_CLASS(TzqBarApplicationMenuControlAccessibilityHelper, TzqBarSubMenuControlAccessibilityHelper)
+ public:
+  using TzqBarSubMenuControlAccessibilityHelper::TzqBarSubMenuControlAccessibilityHelper;
+  TzqBarApplicationMenuControl* MenuControl();
+  // The helper of the control the menu dropped from, when it has one.
+  TzqBarAccessibilityHelper* KeyTipParent() override;
+  // A button of the row: its centre, the tip below it.
+  void GetItemKeyTipPoint(TzqBarItemControl* AControl, TPoint& ABasePoint, TAlignment& AHorzAlign,
+                          TcxAlignmentVert& AVertAlign) override;
+  TzqBarItemControl* GetNextMenuLink(bool AUp) override;
+  void SelectInColumn(bool AUp, bool ASetFocus) override;
+
+ protected:
+  TcxAccessibilityHelper* GetChild(Integer AIndex) override;
+  Integer GetChildCount() override;
+  Integer IndexOfChild(TcxAccessibilityHelper* AChild) override;
 };
 
 // ---- the menu window ---------------------------------------------------------------------------
@@ -359,6 +409,15 @@ class TzqBarApplicationMenuControl : public TzqBarSubMenuControl {
   bool GetSidePaneRect(TRect& R);
   // How many pane entries fit below its header.
   Integer ExtraPaneFittingCount();
+  // The link groups of the keyboard's cycle, each in order: the menu's items,
+  // the pane's entries, the buttons; empty groups are left out.
+  std::vector<std::vector<TzqBarItemControl*>> NavigationGroups();
+  // The entry or item the keyboard stands on: the pane's selection, else the menu's.
+  TzqBarItemControl* KeyboardSelection();
+  // The next (or previous) control of the cycle; the first item without a current one.
+  TzqBarItemControl* NextInCycle(TzqBarItemControl* ACurrent, bool AUp);
+  // Selects a control of the cycle, in the menu or in its pane.
+  void SelectByKeyboard(TzqBarItemControl* AControl);
 
   virtual Integer GetExtraPaneWidth(Integer AItemsWidth);
   virtual TClass GetExtraPaneDockControlClass() { return TzqBarExtraPaneDockControl::StaticClass(); }
@@ -375,8 +434,14 @@ class TzqBarApplicationMenuControl : public TzqBarSubMenuControl {
   TzqBarPainter* GetPainter() override;
   TRect GetItemRect(TzqBarItemControl* AControl) override;
   TCustomzqBarControlViewInfoFactory GetViewInfoClass() override;
+  void WndProc(TMessage& Message) override;
+
+ protected:
+  TzqBarAccessibilityHelper* NewAccessibilityHelper() override;
 
  private:
+  // Up, Down and Tab through the cycle, Enter and Space on a pane entry.
+  bool HandleCycleKey(Word AKey, TShiftState AShift);
   void CreateExtraPane();
   void ShowExtraPane();
   void ListItemGetData(TObject* Sender);

@@ -474,4 +474,95 @@ TEST_F(ApplicationMenu, PaneClicksReachTheEntriesAndTheirPins) {
   EXPECT_EQ(nullptr, Menu->SubMenuControl());
 }
 
+// ---- keyboard ----
+
+TEST_F(ApplicationMenu, DownAndUpCycleThroughItemsEntriesAndButtons) {
+  FillMenu();
+  std::vector<Integer> clicked;
+  Menu->SetOnExtraPaneItemClick([&](TObject*, Integer AIndex) { clicked.push_back(AIndex); });
+  // What the keyboard stands on, by caption.
+  auto selection = [this]() -> std::string {
+    TzqBarItemControl* c = Window() ? Window()->KeyboardSelection() : nullptr;
+    return c && c->ItemLink() ? StringToUTF8(c->ItemLink()->Caption()) : "none";
+  };
+  auto press = [this](Word AKey) {
+    Drv->PressKey(uint8_t(AKey));
+    Pump();
+  };
+  std::vector<std::string> down, up, twoGroups;
+  OpenThroughRibbon([&] {
+    for (Integer i = 0; i < 16; ++i) {
+      press(VK_DOWN);
+      down.push_back(selection());
+    }
+    press(VK_UP);
+    up.push_back(selection());
+    press(VK_UP);
+    up.push_back(selection());
+    // Tab moves on as Down does, round to the first item; Enter on an entry clicks it.
+    press(VK_TAB);
+    press(VK_TAB);
+    up.push_back(selection());
+    for (Integer i = 0; i < 5; ++i) press(VK_UP);
+    up.push_back(selection());
+    press(VK_RETURN);
+  });
+  EXPECT_EQ((std::vector<std::string>{"New", "Open...", "Save", "Close", "Convert", "Queue", "Presets", "Print",
+                                      "Send", "Properties", "holiday", "party", "wedding", "Options", "Exit", "New"}),
+            down);
+  EXPECT_EQ((std::vector<std::string>{"Exit", "Options", "New", "holiday"}), up);
+  EXPECT_EQ(std::vector<Integer>{0}, clicked);
+
+  // Without buttons the cycle has two groups: the items and the entries; a
+  // first key without a selection takes the first item.
+  Menu->Buttons()->Clear();
+  OpenThroughRibbon([&] {
+    press(VK_UP);
+    twoGroups.push_back(selection());
+    press(VK_DOWN);
+    twoGroups.push_back(selection());
+    press(VK_UP);
+    press(VK_UP);
+    press(VK_UP);
+    press(VK_UP);
+    twoGroups.push_back(selection());
+  });
+  EXPECT_EQ((std::vector<std::string>{"New", "Open...", "holiday"}), twoGroups);
+}
+
+TEST_F(ApplicationMenu, TheButtonsKeysAndKeyTipOpenTheMenuAndSayHow) {
+  FillMenu();
+  IzqBarAccessibilityHelper* button = Ribbon->GetApplicationButtonAccessibilityHelper();
+  ASSERT_NE(nullptr, button);
+  EXPECT_EQ(u"F", button->GetBarHelper()->GetResolvedKeyTip());
+  struct Case {
+    Word key;  // 0: the key tip
+    bool byKeyboard, byKeyTip;
+  } cases[] = {{VK_RETURN, true, false}, {VK_SPACE, true, false}, {VK_DOWN, true, false}, {0, false, true}};
+  for (const Case& c : cases) {
+    bool keyboard = false, keyTip = false, firstSelected = false;
+    // Looked at once the notices posted before the menu opened were read.
+    Later([&] {
+      Later([&] {
+        keyboard = Menu->OpenedByKeyboardFlag();
+        keyTip = Menu->OpenedByKeyTipFlag();
+        TzqBarApplicationMenuControl* w = Window();
+        firstSelected = w && w->SelectedItemControl() == Menu->ItemLinks()->Items(0)->Control();
+        if (w) w->HideAll(bcrCancel);
+      });
+    });
+    if (c.key) {
+      Word key = c.key;
+      EXPECT_TRUE(button->ProcessNavigationKey(key, TShiftState{}));
+    } else {
+      button->GetBarHelper()->ExecuteKeyTip(nullptr);
+    }
+    Steps.clear();
+    EXPECT_EQ(c.byKeyboard, keyboard) << "key " << c.key;
+    EXPECT_EQ(c.byKeyTip, keyTip) << "key " << c.key;
+    // Opened from the keyboard, the first item is selected.
+    EXPECT_EQ(c.byKeyboard, firstSelected) << "key " << c.key;
+  }
+}
+
 }  // namespace
