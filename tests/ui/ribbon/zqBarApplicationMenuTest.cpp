@@ -21,6 +21,7 @@
 #include "ui/barext/customize/zqBarDesignController.h"
 #include "ui/bars/zqBarToolbarControl.h"
 #include "ui/ribbon/zqBarApplicationMenu.h"
+#include "ui/ribbon/zqRibbonAccessibility.h"
 #include "ui/ribbon/zqRibbonStatusBar.h"
 #include "ui/ribbon/zqRibbonBarPainter.h"
 
@@ -563,6 +564,38 @@ TEST_F(ApplicationMenu, TheButtonsKeysAndKeyTipOpenTheMenuAndSayHow) {
     // Opened from the keyboard, the first item is selected.
     EXPECT_EQ(c.byKeyboard, firstSelected) << "key " << c.key;
   }
+}
+
+TEST_F(ApplicationMenu, ThePaneHangsOffTheMenuAndTheMenusKeyTipsOffTheRibbon) {
+  FillMenu();
+  bool checked = false;
+  OpenThroughRibbon([&] {
+    TzqBarApplicationMenuControl* w = Window();
+    ASSERT_TRUE(w && w->HasExtraPane());
+    auto* menu = dynamic_cast<TzqBarApplicationMenuControlAccessibilityHelper*>(w->IAccessibilityHelper()->GetBarHelper());
+    ASSERT_NE(nullptr, menu);
+    checked = true;
+    TzqBarAccessibilityHelper* dock = w->DockControl()->IAccessibilityHelper()->GetBarHelper();
+    EXPECT_TRUE(dynamic_cast<TzqBarExtraPaneDockControlAccessibilityHelper*>(dock));
+    EXPECT_EQ(dock, menu->Child(menu->ChildCount() - 1));
+    EXPECT_EQ(menu->ChildCount() - 1, menu->ChildIndex(dock));
+    EXPECT_EQ(static_cast<TzqBarAccessibilityHelper*>(menu), dock->BarParent());
+    TzqBarAccessibilityHelper* pane = w->ExtraPaneBar()->BarControl()->IAccessibilityHelper()->GetBarHelper();
+    EXPECT_TRUE(dynamic_cast<TzqBarExtraPaneControlAccessibilityHelper*>(pane));
+    EXPECT_FALSE(pane->HoldsKeyTips());
+    EXPECT_EQ(zqRibbon::BarHelperOf(Ribbon->IAccessibilityHelper()), menu->KeyTipParent());
+    // A button of the row shows its tip centred under its middle.
+    TzqBarItemLink* exit = w->ButtonLinks()->VisibleItems(1);
+    TPoint at;
+    TAlignment horz = taLeftJustify;
+    TcxAlignmentVert vert = vaTop;
+    menu->GetItemKeyTipPoint(exit->Control(), at, horz, vert);
+    const TRect r = exit->ItemRect();
+    EXPECT_EQ(w->ClientToScreen(TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}), at);
+    EXPECT_EQ(taCenter, horz);
+    EXPECT_EQ(vaBottom, vert);
+  });
+  EXPECT_TRUE(checked);
 }
 
 }  // namespace
