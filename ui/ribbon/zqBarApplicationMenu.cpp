@@ -256,6 +256,16 @@ void TzqBarExtraPanePinnedButtonControl::ExecuteClick(bool AByMouse) {
   TzqBarExtraPaneButtonControl::ExecuteClick(AByMouse);
 }
 
+bool TzqBarExtraPanePinnedButtonControl::WantsKey(Word AKey) {
+  return AKey == VK_LEFT || AKey == VK_RIGHT || TzqBarExtraPaneButtonControl::WantsKey(AKey);
+}
+
+void TzqBarExtraPanePinnedButtonControl::DoKeyDown(Word& AKey, TShiftState AShift) {
+  if (AKey != VK_LEFT && AKey != VK_RIGHT) return TzqBarExtraPaneButtonControl::DoKeyDown(AKey, AShift);
+  ChangeHotPartIndex(std::clamp(FHotPartIndex + (AKey == VK_RIGHT ? 1 : -1), 0, 1));
+  Repaint();
+}
+
 bool TzqBarExtraPanePinnedButtonControl::ClosesMenusOnClick() {
   return FHotPartIndex != 1 && TzqBarExtraPaneButtonControl::ClosesMenusOnClick();
 }
@@ -1111,6 +1121,7 @@ void TzqBarApplicationMenuControlAccessibilityHelper::SelectInColumn(bool AUp, b
   if (!next) return;
   zqBar::NavigationControllerInstance()->ChangeSelectedObject(ASetFocus, next->IAccessibilityHelper(),
                                                               current ? current->IAccessibilityHelper() : nullptr);
+  if (menu) menu->PassPinPart(current, next);
 }
 
 Integer TzqBarApplicationMenuControlAccessibilityHelper::GetChildCount() {
@@ -1181,11 +1192,21 @@ void TzqBarApplicationMenuControl::SelectByKeyboard(TzqBarItemControl* AControl)
   const bool inPane = pane && AControl->Parent() == pane;
   if (pane && !inPane) pane->SelectItemControlByKey(nullptr);
   if (inPane) {
+    TzqBarItemControl* before = pane->SelectedItemControl();
     SelectItemControlByKey(nullptr);
     pane->SelectItemControlByKey(AControl);
+    PassPinPart(before, AControl);
   } else {
     SelectItemControlByKey(AControl);
   }
+}
+
+void TzqBarApplicationMenuControl::PassPinPart(TzqBarItemControl* ABefore, TzqBarItemControl* AAfter) {
+  auto* before = dynamic_cast<TzqBarExtraPanePinnedButtonControl*>(ABefore);
+  auto* after = dynamic_cast<TzqBarExtraPanePinnedButtonControl*>(AAfter);
+  const Integer part = before && before->HotPartIndex() >= 0 ? before->HotPartIndex() : 0;
+  if (before && before != AAfter) before->ChangeHotPartIndex(-1);
+  if (after) after->ChangeHotPartIndex(part);
 }
 
 bool TzqBarApplicationMenuControl::HandleCycleKey(Word AKey, TShiftState AShift) {

@@ -154,6 +154,9 @@ class TzqBarExtraPanePinnedButtonControl : public TzqBarExtraPaneButtonControl {
   void ExecuteClick(bool AByMouse) override;
   bool ClosesMenusOnClick() override;
   bool IsHighlighted() override { return FHotPartIndex == 0 && TzqBarExtraPaneButtonControl::IsHighlighted(); }
+  // Left and Right move between the button and its pin.
+  bool WantsKey(Word AKey) override;
+  void DoKeyDown(Word& AKey, TShiftState AShift) override;
 };
 
 // Shows the pane's entries as buttons: pinned entries always, unpinned ones
@@ -418,6 +421,9 @@ class TzqBarApplicationMenuControl : public TzqBarSubMenuControl {
   TzqBarItemControl* NextInCycle(TzqBarItemControl* ACurrent, bool AUp);
   // Selects a control of the cycle, in the menu or in its pane.
   void SelectByKeyboard(TzqBarItemControl* AControl);
+  // A pinned entry selected by the keyboard takes over the part (button or
+  // pin) the one before had; the button part when there was none.
+  void PassPinPart(TzqBarItemControl* ABefore, TzqBarItemControl* AAfter);
 
   virtual Integer GetExtraPaneWidth(Integer AItemsWidth);
   virtual TClass GetExtraPaneDockControlClass() { return TzqBarExtraPaneDockControl::StaticClass(); }

@@ -491,6 +491,8 @@ TEST_F(ApplicationMenu, DownAndUpCycleThroughItemsEntriesAndButtons) {
     Pump();
   };
   std::vector<std::string> down, up, twoGroups;
+  std::vector<Integer> parts;
+  bool pinned = false;
   OpenThroughRibbon([&] {
     for (Integer i = 0; i < 16; ++i) {
       press(VK_DOWN);
@@ -506,12 +508,27 @@ TEST_F(ApplicationMenu, DownAndUpCycleThroughItemsEntriesAndButtons) {
     up.push_back(selection());
     for (Integer i = 0; i < 5; ++i) press(VK_UP);
     up.push_back(selection());
+    // Right moves to the pin, which Enter toggles with the menu open; the next
+    // entry takes the pin part over; Left goes back to the button.
+    auto hotPart = [this] { return Window() ? Window()->KeyboardSelection()->HotPartIndex() : -9; };
+    parts.push_back(hotPart());
+    press(VK_RIGHT);
+    parts.push_back(hotPart());
+    press(VK_RETURN);
+    pinned = Menu->ExtraPaneItems()->Items(0)->Pin();
+    press(VK_DOWN);
+    parts.push_back(hotPart());
+    press(VK_LEFT);
+    parts.push_back(hotPart());
+    press(VK_UP);
     press(VK_RETURN);
   });
   EXPECT_EQ((std::vector<std::string>{"New", "Open...", "Save", "Close", "Convert", "Queue", "Presets", "Print",
                                       "Send", "Properties", "holiday", "party", "wedding", "Options", "Exit", "New"}),
             down);
   EXPECT_EQ((std::vector<std::string>{"Exit", "Options", "New", "holiday"}), up);
+  EXPECT_EQ((std::vector<Integer>{0, 1, 1, 0}), parts);
+  EXPECT_TRUE(pinned);
   EXPECT_EQ(std::vector<Integer>{0}, clicked);
 
   // Without buttons the cycle has two groups: the items and the entries; a
