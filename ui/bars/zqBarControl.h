@@ -335,7 +335,8 @@ class TCustomzqBarControl : public TCustomControl,
   virtual void DoSetIsActive(bool Value);
   bool IsBarWindowEnabled();
   // There is no active bar, or this bar is the current one or opened it.
-  bool IsInActiveChain();
+  // A bar that lies inside another bar's window answers as that bar.
+  virtual bool IsInActiveChain();
   TCustomzqBarControl* PrevActiveBarControl() const { return FPrevActiveBarControl; }
   virtual bool CanReleaseFocus(TzqBarManager* AManager, HWND AWnd);
   virtual bool CanCloseChain();

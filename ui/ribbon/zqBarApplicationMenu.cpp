@@ -10,6 +10,7 @@
 #include "framework/Graphics.h"
 #include "platform/WinGdi.h"
 #include "platform/WinUser.h"
+#include "ui/barext/customize/zqBarDesignController.h"
 #include "ui/bars/zqBarDraw.h"
 #include "ui/bars/zqBarItemControls.h"
 #include "ui/bars/zqBarManager.h"
@@ -253,6 +254,16 @@ void TzqBarExtraPanePinnedButtonControl::ExecuteClick(bool AByMouse) {
     return;
   }
   TzqBarExtraPaneButtonControl::ExecuteClick(AByMouse);
+}
+
+bool TzqBarExtraPanePinnedButtonControl::WantsKey(Word AKey) {
+  return AKey == VK_LEFT || AKey == VK_RIGHT || TzqBarExtraPaneButtonControl::WantsKey(AKey);
+}
+
+void TzqBarExtraPanePinnedButtonControl::DoKeyDown(Word& AKey, TShiftState AShift) {
+  if (AKey != VK_LEFT && AKey != VK_RIGHT) return TzqBarExtraPaneButtonControl::DoKeyDown(AKey, AShift);
+  ChangeHotPartIndex(std::clamp(FHotPartIndex + (AKey == VK_RIGHT ? 1 : -1), 0, 1));
+  Repaint();
 }
 
 bool TzqBarExtraPanePinnedButtonControl::ClosesMenusOnClick() {
@@ -512,6 +523,27 @@ TzqBarPainter* TzqBarExtraPaneControl::GetPainter() {
   return menu ? menu->GetPainter() : TzqBarControl::GetPainter();
 }
 
+bool TzqBarExtraPaneControl::IsInActiveChain() {
+  TCustomzqBarControl* menu = OwnerMenu();
+  return menu ? menu->IsInActiveChain() : TzqBarControl::IsInActiveChain();
+}
+
+void TzqBarExtraPaneControl::ProcessLButtonUp(TMessage& Message) {
+  TCustomzqBarControl* menu = OwnerMenu();
+  if (!menu || !menu->IsActive() || IsCustomizing()) return TzqBarControl::ProcessLButtonUp(Message);
+  const TPoint P{GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)};
+  TzqBarItemControl* control = ItemAtPos(P);
+  if (control && control == SelectedItemControl() && control->IsInteractive() && control->GetEnabled())
+    control->ExecuteClick(true);
+}
+
+void TzqBarExtraPaneControl::DeactivateBar() {
+  TAppMenuAlive alive(this);
+  TzqBarControl::DeactivateBar();
+  if (!alive) return;
+  if (TCustomzqBarControl* menu = OwnerMenu()) menu->HideAll(CloseUpReason());
+}
+
 void TzqBarExtraPaneControl::WndProc(TMessage& Message) {
   if (Message.Msg == WM_NCCALCSIZE) {
     Message.Result = 0;
@@ -573,6 +605,9 @@ void TzqBarExtraPaneControl::CalcControlsPositions() {
 void TzqBarExtraPaneControl::DrawBackground(HDC DC, const TRect& R, bool, TColor AColor, HBRUSH ABrush) {
   TzqBarPainter* painter = GetPainter();
   if (!painter) return;
+  // The header's font and brush stay out of the entries' drawing.
+  const Integer state = SaveDC(DC);
+  auto restore = ScopeExit([&] { RestoreDC(DC, state); });
   TCanvas canvas;
   canvas.SetHandle(DC);
   TcxCanvas wrapper(&canvas);
@@ -591,6 +626,24 @@ void TzqBarExtraPaneControl::DrawBackground(HDC DC, const TRect& R, bool, TColor
   Integer th = canvas.TextHeight(caption);
   canvas.TextOut(text.Left, text.Top + (text.Height() - th) / 2, caption);
   canvas.SetHandle(nullptr);
+}
+
+void TzqBarExtraPaneControl::Paint() {
+  HDC dc = BarCanvas()->Canvas()->Handle();
+  HRGN saved = zqBar::SaveClipRegion(dc);
+  auto restore = ScopeExit([&] { zqBar::RestoreClipRegion(dc, saved); });
+  // The entries draw over the pane's face, which shows through their parts.
+  DrawBackground(dc, ClientRect(), true, Color(), GetToolbarBrush());
+  for (Integer i = 0; i < ViewInfo()->SeparatorCount(); ++i) {
+    TzqBarSeparatorInfo s = ViewInfo()->GetSeparatorInfo(i);
+    DrawBeginGroup(s.Bounds, s.Kind == skHorizontal);
+  }
+  DrawItemControls();
+}
+
+void TzqBarExtraPaneControl::DrawBeginGroup(const TRect& R, bool AHorizontal) {
+  if (TzqBarPainter* painter = GetPainter())
+    painter->ExtraMenuControlDrawBeginGroup(this, BarCanvas(), R, GetToolbarBrush(), AHorizontal);
 }
 
 void TzqBarExtraPaneDockControl::ArrangeRows() {
@@ -625,6 +678,7 @@ class TzqBarApplicationMenuControlViewInfo : public TzqBarSubMenuControlViewInfo
 }  // namespace
 
 QV_CLASS_IMPL(TzqBarApplicationMenuControl, TzqBarSubMenuControl)
+QV_CLASS_IMPL(TzqBarApplicationMenuControlDesignHelper, TCustomzqBarControlDesignHelper)
 
 TzqBarApplicationMenuControl::TzqBarApplicationMenuControl(TComponent* AOwner) : TzqBarSubMenuControl(AOwner) {
   FButtonLinks = std::make_unique<TzqBarApplicationMenuButtonItemLinks>(BarManager());
@@ -856,11 +910,16 @@ void TzqBarApplicationMenuControl::ShowItems() {
   IntersectClipRect(dc, content.Left, content.Top, content.Right, content.Bottom);
   painter->ApplicationMenuDrawBackground(this, canvas, content, area);
   zqBar::RestoreClipRegion(dc, clip);
-  // The buttons row over the background.
+  // The buttons row over the background. The menu's item drawing left the
+  // buttons out of the clip (they are not its links): each gets its own.
   for (Integer i = 0; i < FButtonLinks->VisibleItemCount(); ++i) {
     TzqBarItemLink* link = FButtonLinks->VisibleItems(i);
     TRect r = link->ItemRect();
-    if (link->Control() && r.Right > r.Left) DrawItemControlNow(canvas, link->Control());
+    if (!link->Control() || r.Right <= r.Left) continue;
+    HRGN kept = zqBar::SaveClipRegion(dc);
+    SelectClipRgn(dc, nullptr);
+    DrawItemControlNow(canvas, link->Control());
+    zqBar::RestoreClipRegion(dc, kept);
   }
 }
 
@@ -974,9 +1033,15 @@ void RegisterUnit() {
                               false);
   zqBar::RegisterBarItemClass(TzqBarExtraPanePinnedButton::StaticClass(),
                               TzqBarExtraPanePinnedButtonControl::StaticClass(), false);
+  if (TzqBarDesignControllerEx* controller = zqBarDesignController::Controller())
+    controller->RegisterBarControlDesignHelper(TzqBarApplicationMenuControl::StaticClass(),
+                                               TzqBarApplicationMenuControlDesignHelper::StaticClass());
 }
 
 void UnregisterUnit() {
+  if (TzqBarDesignControllerEx* controller = zqBarDesignController::Controller())
+    controller->UnregisterBarControlDesignHelper(TzqBarApplicationMenuControl::StaticClass(),
+                                                 TzqBarApplicationMenuControlDesignHelper::StaticClass());
   zqBar::UnregisterBarItemClass(TzqBarExtraPanePinnedButton::StaticClass());
   zqBar::UnregisterBarItemClass(TzqBarExtraPaneButton::StaticClass());
   zqBar::UnregisterBarItemClass(TzqBarApplicationMenuButtonItem::StaticClass());
@@ -984,3 +1049,191 @@ void UnregisterUnit() {
 }
 
 }  // namespace zqBarApplicationMenu
+
+// ---- keyboard and accessibility ------------------------------------------------------------------
+
+QV_CLASS_IMPL(TzqBarExtraPaneDockControlAccessibilityHelper, TzqDockControlAccessibilityHelper)
+QV_CLASS_IMPL(TzqBarExtraPaneControlAccessibilityHelper, TzqBarControlAccessibilityHelper)
+QV_CLASS_IMPL(TzqBarApplicationMenuControlAccessibilityHelper, TzqBarSubMenuControlAccessibilityHelper)
+
+TzqBarAccessibilityHelper* TzqBarExtraPaneDockControl::NewAccessibilityHelper() {
+  return new TzqBarExtraPaneDockControlAccessibilityHelper(this);
+}
+
+TzqBarAccessibilityHelper* TzqBarExtraPaneControl::NewAccessibilityHelper() {
+  return new TzqBarExtraPaneControlAccessibilityHelper(this);
+}
+
+TzqBarAccessibilityHelper* TzqBarApplicationMenuControl::NewAccessibilityHelper() {
+  return new TzqBarApplicationMenuControlAccessibilityHelper(this);
+}
+
+TcxAccessibilityHelper* TzqBarExtraPaneDockControlAccessibilityHelper::GetParent() {
+  TzqDockControl* dock = DockControl();
+  auto* menu = dock ? dynamic_cast<TzqBarApplicationMenuControl*>(dock->Parent()) : nullptr;
+  return menu ? menu->IAccessibilityHelper()->GetBarHelper() : TzqDockControlAccessibilityHelper::GetParent();
+}
+
+bool TzqBarExtraPaneControlAccessibilityHelper::ProcessNavigationKey(Word& AKey, TShiftState AShift) {
+  auto* pane = dynamic_cast<TzqBarExtraPaneControl*>(BarControl());
+  auto* menu = pane ? dynamic_cast<TzqBarApplicationMenuControl*>(pane->OwnerMenu()) : nullptr;
+  if (!menu) return TzqBarControlAccessibilityHelper::ProcessNavigationKey(AKey, AShift);
+  if (AKey == VK_TAB) AKey = AShift.Contains(ssShift) ? VK_UP : VK_DOWN;
+  if (AKey != VK_UP && AKey != VK_DOWN) return TzqBarControlAccessibilityHelper::ProcessNavigationKey(AKey, AShift);
+  auto* helper = dynamic_cast<TzqBarApplicationMenuControlAccessibilityHelper*>(menu->IAccessibilityHelper());
+  if (helper) helper->SelectInColumn(AKey == VK_UP, false);
+  return true;
+}
+
+TzqBarApplicationMenuControl* TzqBarApplicationMenuControlAccessibilityHelper::MenuControl() {
+  return dynamic_cast<TzqBarApplicationMenuControl*>(BarControl());
+}
+
+TzqBarAccessibilityHelper* TzqBarApplicationMenuControlAccessibilityHelper::KeyTipParent() {
+  TzqBarApplicationMenuControl* menu = MenuControl();
+  auto* owner = menu ? dynamic_cast<IzqBarAccessibleObject*>(menu->OwnerControl()) : nullptr;
+  IzqBarAccessibilityHelper* helper = owner ? owner->GetAccessibilityHelper() : nullptr;
+  return helper ? helper->GetBarHelper() : nullptr;
+}
+
+void TzqBarApplicationMenuControlAccessibilityHelper::GetItemKeyTipPoint(TzqBarItemControl* AControl,
+                                                                         TPoint& ABasePoint, TAlignment& AHorzAlign,
+                                                                         TcxAlignmentVert& AVertAlign) {
+  TzqBarApplicationMenuControl* menu = MenuControl();
+  TzqBarItemLinks* buttons = menu ? menu->ButtonLinks() : nullptr;
+  if (!buttons || !AControl || buttons->IndexOf(AControl->ItemLink()) < 0)
+    return TzqBarSubMenuControlAccessibilityHelper::GetItemKeyTipPoint(AControl, ABasePoint, AHorzAlign, AVertAlign);
+  const TRect r = AControl->ItemLink()->ItemRect();
+  ABasePoint = menu->ClientToScreen(TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
+  AHorzAlign = taCenter;
+  AVertAlign = vaBottom;
+}
+
+TzqBarItemControl* TzqBarApplicationMenuControlAccessibilityHelper::GetNextMenuLink(bool AUp) {
+  TzqBarApplicationMenuControl* menu = MenuControl();
+  return menu ? menu->NextInCycle(menu->KeyboardSelection(), AUp) : nullptr;
+}
+
+void TzqBarApplicationMenuControlAccessibilityHelper::SelectInColumn(bool AUp, bool ASetFocus) {
+  TzqBarApplicationMenuControl* menu = MenuControl();
+  TzqBarItemControl* current = menu ? menu->KeyboardSelection() : nullptr;
+  TzqBarItemControl* next = GetNextMenuLink(AUp);
+  if (!next) return;
+  zqBar::NavigationControllerInstance()->ChangeSelectedObject(ASetFocus, next->IAccessibilityHelper(),
+                                                              current ? current->IAccessibilityHelper() : nullptr);
+  if (menu) menu->PassPinPart(current, next);
+}
+
+Integer TzqBarApplicationMenuControlAccessibilityHelper::GetChildCount() {
+  TzqBarApplicationMenuControl* menu = MenuControl();
+  const bool pane = menu && menu->HasExtraPane() && menu->DockControl();
+  return TzqBarSubMenuControlAccessibilityHelper::GetChildCount() + (pane ? 1 : 0);
+}
+
+TcxAccessibilityHelper* TzqBarApplicationMenuControlAccessibilityHelper::GetChild(Integer AIndex) {
+  TzqBarApplicationMenuControl* menu = MenuControl();
+  const Integer own = TzqBarSubMenuControlAccessibilityHelper::GetChildCount();
+  if (AIndex == own && menu && menu->HasExtraPane() && menu->DockControl())
+    return menu->DockControl()->IAccessibilityHelper()->GetBarHelper();
+  return TzqBarSubMenuControlAccessibilityHelper::GetChild(AIndex);
+}
+
+Integer TzqBarApplicationMenuControlAccessibilityHelper::IndexOfChild(TcxAccessibilityHelper* AChild) {
+  TzqBarApplicationMenuControl* menu = MenuControl();
+  if (menu && menu->HasExtraPane() && menu->DockControl() &&
+      AChild == menu->DockControl()->IAccessibilityHelper()->GetBarHelper())
+    return TzqBarSubMenuControlAccessibilityHelper::GetChildCount();
+  return TzqBarSubMenuControlAccessibilityHelper::IndexOfChild(AChild);
+}
+
+// ---- the menu window's keyboard cycle -------------------------------------------------------------
+
+namespace zqBarApplicationMenuImpl {
+
+void AddSelectable(std::vector<TzqBarItemControl*>& AGroup, TzqBarItemLinks* ALinks, bool APlacedOnly) {
+  for (Integer i = 0; ALinks && i < ALinks->VisibleItemCount(); ++i) {
+    TzqBarItemLink* link = ALinks->VisibleItems(i);
+    const TRect r = link->ItemRect();
+    if (APlacedOnly && (r.Right <= r.Left || r.Bottom <= r.Top)) continue;
+    if (TzqBarItemControl* control = link->Control(); control && control->IsSelectable()) AGroup.push_back(control);
+  }
+}
+
+}  // namespace zqBarApplicationMenuImpl
+
+std::vector<std::vector<TzqBarItemControl*>> TzqBarApplicationMenuControl::NavigationGroups() {
+  std::vector<std::vector<TzqBarItemControl*>> groups(3);
+  AddSelectable(groups[0], ItemLinks(), false);
+  if (FExtraPaneBar && FExtraPaneBar->BarControl()) AddSelectable(groups[1], FExtraPaneBar->BarControl()->ItemLinks(), true);
+  AddSelectable(groups[2], FButtonLinks.get(), true);
+  std::erase_if(groups, [](const std::vector<TzqBarItemControl*>& g) { return g.empty(); });
+  return groups;
+}
+
+TzqBarItemControl* TzqBarApplicationMenuControl::KeyboardSelection() {
+  TzqBarControl* pane = FExtraPaneBar ? FExtraPaneBar->BarControl() : nullptr;
+  if (pane && pane->SelectedItemControl()) return pane->SelectedItemControl();
+  return SelectedItemControl();
+}
+
+TzqBarItemControl* TzqBarApplicationMenuControl::NextInCycle(TzqBarItemControl* ACurrent, bool AUp) {
+  std::vector<TzqBarItemControl*> cycle;
+  for (const auto& group : NavigationGroups()) cycle.insert(cycle.end(), group.begin(), group.end());
+  if (cycle.empty()) return nullptr;
+  auto at = std::find(cycle.begin(), cycle.end(), ACurrent);
+  if (at == cycle.end()) return cycle.front();
+  const Integer n = Integer(cycle.size());
+  return cycle[size_t(((at - cycle.begin()) + (AUp ? n - 1 : 1)) % n)];
+}
+
+void TzqBarApplicationMenuControl::SelectByKeyboard(TzqBarItemControl* AControl) {
+  if (!AControl) return;
+  TzqBarControl* pane = FExtraPaneBar ? FExtraPaneBar->BarControl() : nullptr;
+  const bool inPane = pane && AControl->Parent() == pane;
+  if (pane && !inPane) pane->SelectItemControlByKey(nullptr);
+  if (inPane) {
+    TzqBarItemControl* before = pane->SelectedItemControl();
+    SelectItemControlByKey(nullptr);
+    pane->SelectItemControlByKey(AControl);
+    PassPinPart(before, AControl);
+  } else {
+    SelectItemControlByKey(AControl);
+  }
+}
+
+void TzqBarApplicationMenuControl::PassPinPart(TzqBarItemControl* ABefore, TzqBarItemControl* AAfter) {
+  auto* before = dynamic_cast<TzqBarExtraPanePinnedButtonControl*>(ABefore);
+  auto* after = dynamic_cast<TzqBarExtraPanePinnedButtonControl*>(AAfter);
+  const Integer part = before && before->HotPartIndex() >= 0 ? before->HotPartIndex() : 0;
+  if (before && before != AAfter) before->ChangeHotPartIndex(-1);
+  if (after) after->ChangeHotPartIndex(part);
+}
+
+bool TzqBarApplicationMenuControl::HandleCycleKey(Word AKey, TShiftState AShift) {
+  TzqBarControl* pane = FExtraPaneBar ? FExtraPaneBar->BarControl() : nullptr;
+  TzqBarItemControl* paneSelection = pane ? pane->SelectedItemControl() : nullptr;
+  if ((AKey == VK_RETURN || AKey == VK_SPACE) && paneSelection) {
+    if (paneSelection->GetEnabled()) paneSelection->ExecuteClick(false);
+    return true;
+  }
+  if ((AKey == VK_LEFT || AKey == VK_RIGHT) && paneSelection && paneSelection->WantsKey(AKey)) {
+    Word key = AKey;
+    paneSelection->DoKeyDown(key, AShift);
+    return true;
+  }
+  if (AShift.Contains(ssCtrl) || (AKey != VK_UP && AKey != VK_DOWN && AKey != VK_TAB)) return false;
+  // Only the menu's own column: its usual keys do.
+  if (NavigationGroups().size() < 2) return false;
+  const bool up = AKey == VK_UP || (AKey == VK_TAB && AShift.Contains(ssShift));
+  SelectByKeyboard(NextInCycle(KeyboardSelection(), up));
+  return true;
+}
+
+void TzqBarApplicationMenuControl::WndProc(TMessage& Message) {
+  if (Message.Msg == WM_KEYDOWN &&
+      HandleCycleKey(Word(Message.WParam), KeyboardStateToShiftState() + KeyDataToShiftState(Message.LParam))) {
+    Message.Result = 0;
+    return;
+  }
+  TzqBarSubMenuControl::WndProc(Message);
+}

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "core/Classes.h"
+#include "ui/barext/customize/zqBarDesignHelpers.h"
+#include "ui/bars/zqBarAccessibility.h"
 #include "ui/bars/zqBarCommonControls.h"
 #include "ui/bars/zqBarDock.h"
 #include "ui/bars/zqBarItems.h"
@@ -152,6 +154,9 @@ class TzqBarExtraPanePinnedButtonControl : public TzqBarExtraPaneButtonControl {
   void ExecuteClick(bool AByMouse) override;
   bool ClosesMenusOnClick() override;
   bool IsHighlighted() override { return FHotPartIndex == 0 && TzqBarExtraPaneButtonControl::IsHighlighted(); }
+  // Left and Right move between the button and its pin.
+  bool WantsKey(Word AKey) override;
+  void DoKeyDown(Word& AKey, TShiftState AShift) override;
 };
 
 // Shows the pane's entries as buttons: pinned entries always, unpinned ones
@@ -291,6 +296,9 @@ class TzqBarExtraPaneDockControl : public TzqBarDockControl {
   void ArrangeRow(Integer, Integer) override { ArrangeRows(); }
   bool GetSunkenBorder() override { return false; }
   TClass GetBarControlClass() override;
+
+ protected:
+  TzqBarAccessibilityHelper* NewAccessibilityHelper() override;
 };
 
 // The pane's toolbar window: a header over its entries, shown in a single
@@ -308,6 +316,15 @@ class TzqBarExtraPaneControl : public TzqBarControl {
   bool PaintsNonClientArea() override { return false; }
   bool IsVerticalLayout() override { return true; }
   bool CanShowHints() override { return true; }
+  // The pane belongs to the menu's chain: the mouse reaches it while the menu is open.
+  bool IsInActiveChain() override;
+  // The menu stays the active bar while its pane is used: a release over the
+  // entry the press selected clicks it.
+  bool CanChangeActiveState() override { return false; }
+  void ProcessLButtonUp(TMessage& Message) override;
+  // The pane going out of use closes the whole menu.
+  void DeactivateBar() override;
+  TzqBarAccessibilityHelper* NewAccessibilityHelper() override;
   void CreateControls() override;
   void DestroyControls() override;
   void CalcItemsRect() override;
@@ -315,12 +332,63 @@ class TzqBarExtraPaneControl : public TzqBarControl {
   void CalcControlsPositions() override;
   void DrawBackground(HDC DC, const TRect& R, bool AClientCoordinates, TColor AColor, HBRUSH ABrush) override;
   void DrawNonClient(HDC) override {}
+  void DrawBeginGroup(const TRect& R, bool AHorizontal) override;
   // The pane has no frame: its window is all client area.
   void WndProc(TMessage& Message) override;
+
+ protected:
+  // The pane's own background and header: never a toolbar's (the ribbon's
+  // painter would give it a group's face).
+  void Paint() override;
 
  private:
   TRect FHeaderRect{};
   bool FIsControlsCreated = false;
+};
+
+// ---- keyboard and accessibility ------------------------------------------------------------------
+
+// The pane's dock hangs off the menu window in the accessibility tree.
+class TzqBarExtraPaneDockControlAccessibilityHelper : public TzqDockControlAccessibilityHelper {
+  QV_CLASS(TzqBarExtraPaneDockControlAccessibilityHelper, TzqDockControlAccessibilityHelper)
+ public:
+  using TzqDockControlAccessibilityHelper::TzqDockControlAccessibilityHelper;
+
+ protected:
+  TcxAccessibilityHelper* GetParent() override;
+};
+
+// The pane's toolbar: its keys are the menu's (Tab moves as Down, Shift+Tab
+// as Up); it shows no key tips of its own.
+class TzqBarExtraPaneControlAccessibilityHelper : public TzqBarControlAccessibilityHelper {
+  QV_CLASS(TzqBarExtraPaneControlAccessibilityHelper, TzqBarControlAccessibilityHelper)
+ public:
+  using TzqBarControlAccessibilityHelper::TzqBarControlAccessibilityHelper;
+  bool ProcessNavigationKey(Word& AKey, TShiftState AShift) override;
+  bool HoldsKeyTips() override { return false; }
+  void CollectKeyTipData(TObjectList*) override {}
+  void CollectChildrenKeyTips(TObjectList*) override {}
+};
+
+// The menu window: its items, the pane's entries and the buttons row are one
+// cycle for Up, Down and Tab; the pane's dock is its last child.
+class TzqBarApplicationMenuControlAccessibilityHelper : public TzqBarSubMenuControlAccessibilityHelper {
+  QV_CLASS(TzqBarApplicationMenuControlAccessibilityHelper, TzqBarSubMenuControlAccessibilityHelper)
+ public:
+  using TzqBarSubMenuControlAccessibilityHelper::TzqBarSubMenuControlAccessibilityHelper;
+  TzqBarApplicationMenuControl* MenuControl();
+  // The helper of the control the menu dropped from, when it has one.
+  TzqBarAccessibilityHelper* KeyTipParent() override;
+  // A button of the row: its centre, the tip below it.
+  void GetItemKeyTipPoint(TzqBarItemControl* AControl, TPoint& ABasePoint, TAlignment& AHorzAlign,
+                          TcxAlignmentVert& AVertAlign) override;
+  TzqBarItemControl* GetNextMenuLink(bool AUp) override;
+  void SelectInColumn(bool AUp, bool ASetFocus) override;
+
+ protected:
+  TcxAccessibilityHelper* GetChild(Integer AIndex) override;
+  Integer GetChildCount() override;
+  Integer IndexOfChild(TcxAccessibilityHelper* AChild) override;
 };
 
 // ---- the menu window ---------------------------------------------------------------------------
@@ -344,6 +412,18 @@ class TzqBarApplicationMenuControl : public TzqBarSubMenuControl {
   bool GetSidePaneRect(TRect& R);
   // How many pane entries fit below its header.
   Integer ExtraPaneFittingCount();
+  // The link groups of the keyboard's cycle, each in order: the menu's items,
+  // the pane's entries, the buttons; empty groups are left out.
+  std::vector<std::vector<TzqBarItemControl*>> NavigationGroups();
+  // The entry or item the keyboard stands on: the pane's selection, else the menu's.
+  TzqBarItemControl* KeyboardSelection();
+  // The next (or previous) control of the cycle; the first item without a current one.
+  TzqBarItemControl* NextInCycle(TzqBarItemControl* ACurrent, bool AUp);
+  // Selects a control of the cycle, in the menu or in its pane.
+  void SelectByKeyboard(TzqBarItemControl* AControl);
+  // A pinned entry selected by the keyboard takes over the part (button or
+  // pin) the one before had; the button part when there was none.
+  void PassPinPart(TzqBarItemControl* ABefore, TzqBarItemControl* AAfter);
 
   virtual Integer GetExtraPaneWidth(Integer AItemsWidth);
   virtual TClass GetExtraPaneDockControlClass() { return TzqBarExtraPaneDockControl::StaticClass(); }
@@ -360,8 +440,14 @@ class TzqBarApplicationMenuControl : public TzqBarSubMenuControl {
   TzqBarPainter* GetPainter() override;
   TRect GetItemRect(TzqBarItemControl* AControl) override;
   TCustomzqBarControlViewInfoFactory GetViewInfoClass() override;
+  void WndProc(TMessage& Message) override;
+
+ protected:
+  TzqBarAccessibilityHelper* NewAccessibilityHelper() override;
 
  private:
+  // Up, Down and Tab through the cycle, Enter and Space on a pane entry.
+  bool HandleCycleKey(Word AKey, TShiftState AShift);
   void CreateExtraPane();
   void ShowExtraPane();
   void ListItemGetData(TObject* Sender);
@@ -372,6 +458,11 @@ class TzqBarApplicationMenuControl : public TzqBarSubMenuControl {
   TzqBar* FExtraPaneBar = nullptr;
   TRect FExtraPaneRect{};
   Integer FExtraPaneSize = 0;
+};
+
+// What the designer's customize popup offers on the menu window: a menu's choices.
+class TzqBarApplicationMenuControlDesignHelper : public TCustomzqBarControlDesignHelper {
+  QV_CLASS(TzqBarApplicationMenuControlDesignHelper, TCustomzqBarControlDesignHelper)
 };
 
 // ---- the components -----------------------------------------------------------------------------

@@ -275,6 +275,15 @@ TRect TzqRibbonStatusBarDockControl::PanelBandIn(TWinControl* AControl, bool ACl
   return TRect{at.X, at.Y, at.X + panel.Width(), at.Y + panel.Height()};
 }
 
+void TzqRibbonStatusBarDockControl::CalcDockSize() {
+  if (!Ribbon()) return;
+  const Integer rows = GetRowsSize();
+  if (rows > 0 && rows != Height()) {
+    SetHeight(rows);
+    if (FStatusBar) FStatusBar->RecalculateLayout();
+  }
+}
+
 void TzqRibbonStatusBarDockControl::ArrangeRows() {
   TzqCustomRibbonDockControl::ArrangeRows();
   if (FStatusBar && !FStatusBar->ComponentState().Contains(csDestroying)) {

@@ -33,7 +33,9 @@ class TzqRibbonStatusBarDockControl : public TzqCustomRibbonDockControl {
   // (or of its client area).
   TRect PanelBandIn(TWinControl* AControl, bool AClientCoordinates) const;
   bool CanDockBar(TzqBar*) override { return false; }
-  void CalcDockSize() override {}
+  // With a ribbon the dock is as high as its toolbar; without one the status
+  // bar gives it the panel's height.
+  void CalcDockSize() override;
   bool GetSunkenBorder() override { return false; }
   TClass GetBarControlClass() override;
   // The ribbon's status bar painter, or the flat one without a ribbon.

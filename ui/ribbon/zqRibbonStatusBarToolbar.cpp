@@ -52,6 +52,11 @@ TzqRibbonStatusBarBarControl::TzqRibbonStatusBarBarControl(TComponent* AOwner)
   SetDoubleBuffered(true);
 }
 
+TzqRibbonStatusBarBarControl::~TzqRibbonStatusBarBarControl() {
+  BeforeDestruction();
+  DoDestroyControls();
+}
+
 TzqRibbonStatusBarDockControl* TzqRibbonStatusBarBarControl::StatusBarDock() {
   return Bar() ? dynamic_cast<TzqRibbonStatusBarDockControl*>(Bar()->RealDockControl()) : nullptr;
 }
@@ -89,11 +94,16 @@ Integer TzqRibbonStatusBarBarControl::GroupGapBefore(TzqBarItemLink* ALink, bool
 }
 
 void TzqRibbonStatusBarBarControl::CalcItemsLayout() {
+  // Item controls belong to the window their links name: a window that goes,
+  // or one the links do not name yet, makes none (they would outlive it).
+  TzqBarItemLinks* links = ItemLinks();
+  if (ComponentState().Contains(csDestroying) || State().Contains(bsDestroying) || !links ||
+      links->BarControl() != this)
+    return;
   // One row from the left, with room for a separator before each group.
   const TRect client = ClientRect();
   Integer x = 0;
   SetTruncated(false);
-  TzqBarItemLinks* links = ItemLinks();
   TzqBarItemLink* last = nullptr;
   bool first = true;
   for (Integer i = 0; links && i < links->VisibleItemCount(); ++i) {

@@ -16,6 +16,9 @@ class TzqRibbonStatusBarBarControl : public TzqRibbonQuickAccessBarControl {
   QV_CLASS(TzqRibbonStatusBarBarControl, TzqRibbonQuickAccessBarControl)
  public:
   explicit TzqRibbonStatusBarBarControl(TComponent* AOwner);
+  // The toolbar's item controls go with the window, before the popup window
+  // it is built on lets go of the toolbar's links.
+  ~TzqRibbonStatusBarBarControl() override;
   TzqRibbonStatusBarDockControl* StatusBarDock();
   // It has a window and its bar manager neither loads nor goes.
   bool IsReady();

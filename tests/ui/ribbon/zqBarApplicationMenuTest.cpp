@@ -18,8 +18,11 @@
 #include "platform/WinUser.h"
 #include "platform/headless/HeadlessDriver.h"
 #include "tests/ui/foundation/ScreenShot.h"
+#include "ui/barext/customize/zqBarDesignController.h"
 #include "ui/bars/zqBarToolbarControl.h"
 #include "ui/ribbon/zqBarApplicationMenu.h"
+#include "ui/ribbon/zqRibbonAccessibility.h"
+#include "ui/ribbon/zqRibbonStatusBar.h"
 #include "ui/ribbon/zqRibbonBarPainter.h"
 
 namespace {
@@ -118,6 +121,27 @@ class ApplicationMenu : public TRibbonModelTest {
   }
   TPoint ScreenCentre(TWinControl* AControl, const TRect& R) {
     return AControl->ClientToScreen(TPoint{(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2});
+  }
+
+  // What the display shows at a client point of a window.
+  uint32_t PixelAt(TWinControl* AControl, const TPoint& P) {
+    const TPoint at = AControl->ClientToScreen(P);
+    HWND top = GetAncestor(AControl->Handle(), GA_ROOT);
+    const THeadlessDriver::TSurface* s = Drv->SurfaceOf(top);
+    if (!s || at.X < s->Rect.Left || at.Y < s->Rect.Top || at.X >= s->Rect.Right || at.Y >= s->Rect.Bottom)
+      return 0xFFFFFFFF;
+    return s->Pixels[size_t(at.Y - s->Rect.Top) * size_t(s->Rect.Width()) + size_t(at.X - s->Rect.Left)] & 0xFFFFFF;
+  }
+  template <typename F>
+  Integer CountPixels(TWinControl* AControl, const TRect& R, F AMatch) {
+    Integer n = 0;
+    for (Integer y = R.Top; y < R.Bottom; ++y)
+      for (Integer x = R.Left; x < R.Right; ++x) n += AMatch(PixelAt(AControl, TPoint{x, y})) ? 1 : 0;
+    return n;
+  }
+  static uint32_t Rgb(TColor AColor) {
+    COLORREF c = ColorToRGB(AColor);
+    return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
   }
 
   THeadlessDriver* Drv = nullptr;
@@ -334,6 +358,26 @@ TEST_F(ApplicationMenu, ShortCutsClickTheFirstEnabledMatchingItem) {
 TEST_F(ApplicationMenu, OpenMenuOnA2007AndA2010Skin) {
   FillMenu();
   Menu->ExtraPaneItems()->Items(1)->SetPin(true);
+  // The form's status bar holds a toolbar in its last panel.
+  zqRibbonStatusBar::RegisterUnit();
+  auto* statusBar = new TzqRibbonStatusBar(Form);
+  statusBar->SetParent(Form);
+  statusBar->SetAlign(alBottom);
+  statusBar->SetRibbon(Ribbon);
+  for (const char16_t* text : {u"Ready", u"Queue: 2", u""}) {
+    TzqStatusBarPanel* p = statusBar->Panels()->Add();
+    p->SetText(text);
+    p->SetWidth(120);
+  }
+  TzqBar* tools = Manager->Bars()->Add();
+  tools->SetCaption(u"StatusTools");
+  Command(u"Pause", tools->ItemLinks());
+  Command(u"Stop", tools->ItemLinks());
+  tools->SetVisible(true);
+  TzqStatusBarPanel* toolsPanel = statusBar->Panels()->Items(2);
+  toolsPanel->SetPanelStyleClassName(u"TzqStatusBarToolbarPanelStyle");
+  static_cast<TzqStatusBarToolbarPanelStyle*>(toolsPanel->PanelStyle())->SetToolbar(tools);
+
   for (const char16_t* scheme : {u"2007", u"2010"}) {
     Ribbon->SetStyle(scheme[3] == u'7' ? rs2007 : rs2010);
     Pump();
@@ -343,6 +387,20 @@ TEST_F(ApplicationMenu, OpenMenuOnA2007AndA2010Skin) {
       ASSERT_TRUE(w);
       RedrawWindow(w->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
       Pump();
+      // The pane: its header text shows, and its face runs to its bottom.
+      TCustomzqBarControl* pane = w->ExtraPaneBar()->BarControl();
+      auto* paneControl = static_cast<TzqBarExtraPaneControl*>(pane);
+      const TRect header = paneControl->HeaderRect();
+      const uint32_t headerText = Rgb(w->GetPainter()->ExtraMenuHeaderTextColor());
+      EXPECT_GT(CountPixels(pane, header, [&](uint32_t c) { return c == headerText; }), 0) << "no header text";
+      const uint32_t face = PixelAt(pane, TPoint{10, pane->ClientHeight() / 2 + 20});
+      EXPECT_EQ(face, PixelAt(pane, TPoint{10, pane->ClientHeight() - 2}));
+      // Each button of the row shows its caption over its face.
+      for (Integer i = 0; i < w->ButtonLinks()->VisibleItemCount(); ++i) {
+        const TRect r = w->ButtonLinks()->VisibleItems(i)->ItemRect();
+        const uint32_t back = PixelAt(w, TPoint{r.Left + 2, r.Top + 2});
+        EXPECT_GT(CountPixels(w, r, [&](uint32_t c) { return c != back; }), 10) << "button " << i;
+      }
       RECT fr{};
       GetWindowRect(Form->Handle(), &fr);
       EXPECT_TRUE(qvTest::SaveScreenToPng(*Drv, TRect{fr.Left, fr.Top, fr.Right, fr.Bottom},
@@ -350,6 +408,211 @@ TEST_F(ApplicationMenu, OpenMenuOnA2007AndA2010Skin) {
                                           std::string("application-menu-") + StringToUTF8(scheme) + ".png"));
     });
   }
+  zqRibbonStatusBar::UnregisterUnit();
+}
+
+TEST_F(ApplicationMenu, PaneClicksReachTheEntriesAndTheirPins) {
+  FillMenu();
+  std::vector<Integer> clicked;
+  Menu->SetOnExtraPaneItemClick([&](TObject* Sender, Integer AIndex) {
+    EXPECT_EQ(static_cast<TObject*>(Menu), Sender);
+    clicked.push_back(AIndex);
+  });
+  TzqBarExtraPaneItem* holiday = Menu->ExtraPaneItems()->Items(0);
+  // The pin of the first entry and the middle of an entry, on the screen.
+  auto pinOf = [this](Integer AEntry) {
+    if (!Window()) return TPoint{};
+    TCustomzqBarControl* pane = Window()->ExtraPaneBar()->BarControl();
+    auto* pin = dynamic_cast<TzqBarExtraPanePinnedButtonControl*>(pane->ItemLinks()->VisibleItems(AEntry)->Control());
+    EXPECT_TRUE(pin && pin->Parts().size() == 2);
+    return pin ? ScreenCentre(pane, pin->Parts()[1]) : TPoint{};
+  };
+  auto entry = [this](Integer AEntry) {
+    if (!Window()) return TPoint{};
+    TCustomzqBarControl* pane = Window()->ExtraPaneBar()->BarControl();
+    return ScreenCentre(pane, pane->ItemLinks()->VisibleItems(AEntry)->ItemRect());
+  };
+  std::vector<bool> pins;
+  bool stayedOpen = false;
+  Later([&] {
+    ASSERT_TRUE(Window() && Window()->HasExtraPane());
+    // The pin toggles the entry's Pin, runs nothing and keeps the menu open.
+    Click(pinOf(0));
+    pins.push_back(holiday->Pin());
+    stayedOpen = Window() && IsWindowVisible(Window()->Handle());
+    qvClock::Advance(1000000);
+    Click(pinOf(0));
+    pins.push_back(holiday->Pin());
+    // The entry itself: the pane tells its index and the menu closes.
+    Click(entry(2));
+    // A menu that the click failed to close ends the test's loop all the same.
+    if (Window()) Window()->HideAll(bcrCancel);
+  });
+  EXPECT_TRUE(Ribbon->ApplicationMenuPopup());
+  Steps.clear();
+  EXPECT_EQ((std::vector<bool>{true, false}), pins);
+  EXPECT_TRUE(stayedOpen);
+  EXPECT_EQ(std::vector<Integer>{2}, clicked);
+  EXPECT_EQ(nullptr, Menu->SubMenuControl());
+
+  // After the pane was used the menu's own items still answer the mouse.
+  TClass helper = nullptr;
+  Later([&] {
+    // The designer's customize popup treats the menu window as a menu of its own kind.
+    if (TzqBarDesignControllerEx* designer = zqBarDesignController::Controller())
+      helper = designer->GetBarControlDesignHelper(Window());
+    Click(pinOf(1));
+    qvClock::Advance(1000000);
+    if (Window()) Click(ScreenCentre(Window(), Menu->ItemLinks()->Items(1)->ItemRect()));
+    if (Window()) Window()->HideAll(bcrCancel);
+  });
+  EXPECT_TRUE(Ribbon->ApplicationMenuPopup());
+  Steps.clear();
+  EXPECT_FALSE(Menu->ExtraPaneItems()->Items(1)->Pin());
+  EXPECT_EQ(TzqBarApplicationMenuControlDesignHelper::StaticClass(), helper);
+
+  EXPECT_EQ(std::vector<std::string>{"Open..."}, Log);
+  EXPECT_EQ(nullptr, Menu->SubMenuControl());
+}
+
+// ---- keyboard ----
+
+TEST_F(ApplicationMenu, DownAndUpCycleThroughItemsEntriesAndButtons) {
+  FillMenu();
+  std::vector<Integer> clicked;
+  Menu->SetOnExtraPaneItemClick([&](TObject*, Integer AIndex) { clicked.push_back(AIndex); });
+  // What the keyboard stands on, by caption.
+  auto selection = [this]() -> std::string {
+    TzqBarItemControl* c = Window() ? Window()->KeyboardSelection() : nullptr;
+    return c && c->ItemLink() ? StringToUTF8(c->ItemLink()->Caption()) : "none";
+  };
+  auto press = [this](Word AKey) {
+    Drv->PressKey(uint8_t(AKey));
+    Pump();
+  };
+  std::vector<std::string> down, up, twoGroups;
+  std::vector<Integer> parts;
+  bool pinned = false;
+  OpenThroughRibbon([&] {
+    for (Integer i = 0; i < 16; ++i) {
+      press(VK_DOWN);
+      down.push_back(selection());
+    }
+    press(VK_UP);
+    up.push_back(selection());
+    press(VK_UP);
+    up.push_back(selection());
+    // Tab moves on as Down does, round to the first item; Enter on an entry clicks it.
+    press(VK_TAB);
+    press(VK_TAB);
+    up.push_back(selection());
+    for (Integer i = 0; i < 5; ++i) press(VK_UP);
+    up.push_back(selection());
+    // Right moves to the pin, which Enter toggles with the menu open; the next
+    // entry takes the pin part over; Left goes back to the button.
+    auto hotPart = [this] { return Window() ? Window()->KeyboardSelection()->HotPartIndex() : -9; };
+    parts.push_back(hotPart());
+    press(VK_RIGHT);
+    parts.push_back(hotPart());
+    press(VK_RETURN);
+    pinned = Menu->ExtraPaneItems()->Items(0)->Pin();
+    press(VK_DOWN);
+    parts.push_back(hotPart());
+    press(VK_LEFT);
+    parts.push_back(hotPart());
+    press(VK_UP);
+    press(VK_RETURN);
+  });
+  EXPECT_EQ((std::vector<std::string>{"New", "Open...", "Save", "Close", "Convert", "Queue", "Presets", "Print",
+                                      "Send", "Properties", "holiday", "party", "wedding", "Options", "Exit", "New"}),
+            down);
+  EXPECT_EQ((std::vector<std::string>{"Exit", "Options", "New", "holiday"}), up);
+  EXPECT_EQ((std::vector<Integer>{0, 1, 1, 0}), parts);
+  EXPECT_TRUE(pinned);
+  EXPECT_EQ(std::vector<Integer>{0}, clicked);
+
+  // Without buttons the cycle has two groups: the items and the entries; a
+  // first key without a selection takes the first item.
+  Menu->Buttons()->Clear();
+  OpenThroughRibbon([&] {
+    press(VK_UP);
+    twoGroups.push_back(selection());
+    press(VK_DOWN);
+    twoGroups.push_back(selection());
+    press(VK_UP);
+    press(VK_UP);
+    press(VK_UP);
+    press(VK_UP);
+    twoGroups.push_back(selection());
+  });
+  EXPECT_EQ((std::vector<std::string>{"New", "Open...", "holiday"}), twoGroups);
+}
+
+TEST_F(ApplicationMenu, TheButtonsKeysAndKeyTipOpenTheMenuAndSayHow) {
+  FillMenu();
+  IzqBarAccessibilityHelper* button = Ribbon->GetApplicationButtonAccessibilityHelper();
+  ASSERT_NE(nullptr, button);
+  EXPECT_EQ(u"F", button->GetBarHelper()->GetResolvedKeyTip());
+  struct Case {
+    Word key;  // 0: the key tip
+    bool byKeyboard, byKeyTip;
+  } cases[] = {{VK_RETURN, true, false}, {VK_SPACE, true, false}, {VK_DOWN, true, false}, {0, false, true}};
+  for (const Case& c : cases) {
+    bool keyboard = false, keyTip = false, firstSelected = false;
+    // Looked at once the notices posted before the menu opened were read.
+    Later([&] {
+      Later([&] {
+        keyboard = Menu->OpenedByKeyboardFlag();
+        keyTip = Menu->OpenedByKeyTipFlag();
+        TzqBarApplicationMenuControl* w = Window();
+        firstSelected = w && w->SelectedItemControl() == Menu->ItemLinks()->Items(0)->Control();
+        if (w) w->HideAll(bcrCancel);
+      });
+    });
+    if (c.key) {
+      Word key = c.key;
+      EXPECT_TRUE(button->ProcessNavigationKey(key, TShiftState{}));
+    } else {
+      button->GetBarHelper()->ExecuteKeyTip(nullptr);
+    }
+    Steps.clear();
+    EXPECT_EQ(c.byKeyboard, keyboard) << "key " << c.key;
+    EXPECT_EQ(c.byKeyTip, keyTip) << "key " << c.key;
+    // Opened from the keyboard, the first item is selected.
+    EXPECT_EQ(c.byKeyboard, firstSelected) << "key " << c.key;
+  }
+}
+
+TEST_F(ApplicationMenu, ThePaneHangsOffTheMenuAndTheMenusKeyTipsOffTheRibbon) {
+  FillMenu();
+  bool checked = false;
+  OpenThroughRibbon([&] {
+    TzqBarApplicationMenuControl* w = Window();
+    ASSERT_TRUE(w && w->HasExtraPane());
+    auto* menu = dynamic_cast<TzqBarApplicationMenuControlAccessibilityHelper*>(w->IAccessibilityHelper()->GetBarHelper());
+    ASSERT_NE(nullptr, menu);
+    checked = true;
+    TzqBarAccessibilityHelper* dock = w->DockControl()->IAccessibilityHelper()->GetBarHelper();
+    EXPECT_TRUE(dynamic_cast<TzqBarExtraPaneDockControlAccessibilityHelper*>(dock));
+    EXPECT_EQ(dock, menu->Child(menu->ChildCount() - 1));
+    EXPECT_EQ(menu->ChildCount() - 1, menu->ChildIndex(dock));
+    EXPECT_EQ(static_cast<TzqBarAccessibilityHelper*>(menu), dock->BarParent());
+    TzqBarAccessibilityHelper* pane = w->ExtraPaneBar()->BarControl()->IAccessibilityHelper()->GetBarHelper();
+    EXPECT_TRUE(dynamic_cast<TzqBarExtraPaneControlAccessibilityHelper*>(pane));
+    EXPECT_FALSE(pane->HoldsKeyTips());
+    EXPECT_EQ(zqRibbon::BarHelperOf(Ribbon->IAccessibilityHelper()), menu->KeyTipParent());
+    // A button of the row shows its tip centred under its middle.
+    TzqBarItemLink* exit = w->ButtonLinks()->VisibleItems(1);
+    TPoint at;
+    TAlignment horz = taLeftJustify;
+    TcxAlignmentVert vert = vaTop;
+    menu->GetItemKeyTipPoint(exit->Control(), at, horz, vert);
+    const TRect r = exit->ItemRect();
+    EXPECT_EQ(w->ClientToScreen(TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}), at);
+    EXPECT_EQ(taCenter, horz);
+    EXPECT_EQ(vaBottom, vert);
+  });
+  EXPECT_TRUE(checked);
 }
 
 }  // namespace
