@@ -31,7 +31,7 @@ class TzqRibbonStatusBarBarControl : public TzqRibbonQuickAccessBarControl {
   void CalcItemsLayout() override;
   bool CanShowCustomizePopup(bool AOnPress) override;
   void ShowCustomizePopup() override;
-  virtual void InitCustomizePopup(TzqBarItemLinks* ALinks);
+  void InitCustomizePopup(TzqBarItemLinks* ALinks) override;
   void UpdateFont() override;
 
  private:
