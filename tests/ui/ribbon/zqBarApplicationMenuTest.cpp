@@ -377,6 +377,12 @@ TEST_F(ApplicationMenu, OpenMenuOnA2007AndA2010Skin) {
   TzqStatusBarPanel* toolsPanel = statusBar->Panels()->Items(2);
   toolsPanel->SetPanelStyleClassName(u"TzqStatusBarToolbarPanelStyle");
   static_cast<TzqStatusBarToolbarPanelStyle*>(toolsPanel->PanelStyle())->SetToolbar(tools);
+  // A quick access toolbar above the ribbon puts the application button on it.
+  TzqBar* qat = Manager->Bars()->Add();
+  qat->SetCaption(u"Qat");
+  Command(u"Save", qat->ItemLinks());
+  qat->SetVisible(true);
+  Ribbon->QuickAccessToolbar()->SetToolbar(qat);
 
   for (const char16_t* scheme : {u"2007", u"2010"}) {
     Ribbon->SetStyle(scheme[3] == u'7' ? rs2007 : rs2010);
@@ -401,6 +407,24 @@ TEST_F(ApplicationMenu, OpenMenuOnA2007AndA2010Skin) {
         const uint32_t back = PixelAt(w, TPoint{r.Left + 2, r.Top + 2});
         EXPECT_GT(CountPixels(w, r, [&](uint32_t c) { return c != back; }), 10) << "button " << i;
       }
+      // The application button stands over the menu's top where it stands on the
+      // ribbon: the menu's pixels there are the ribbon's own (pressed) button.
+      const TRect b = Ribbon->ViewInfo()->ApplicationButtonViewInfo()->ClientBounds();
+      const TPoint tl = w->ScreenToClient(Ribbon->ClientToScreen(TPoint{b.Left, b.Top}));
+      const TPoint br = w->ScreenToClient(Ribbon->ClientToScreen(TPoint{b.Right, b.Bottom}));
+      const TRect overMenu{std::max<Integer>(tl.X, 0), 0, std::min<Integer>(br.X, w->ClientWidth()), 3};
+      ASSERT_GT(overMenu.Width(), 10);
+      ASSERT_GT(br.Y, 3);
+      const uint32_t strip = PixelAt(w, TPoint{w->ClientWidth() - 20, 1});
+      Integer same = 0, button = 0;
+      for (Integer y = overMenu.Top; y < overMenu.Bottom; ++y)
+        for (Integer x = overMenu.Left; x < overMenu.Right; ++x) {
+          const uint32_t c = PixelAt(w, TPoint{x, y});
+          same += c == PixelAt(Ribbon, Ribbon->ScreenToClient(w->ClientToScreen(TPoint{x, y}))) ? 1 : 0;
+          button += c != strip ? 1 : 0;
+        }
+      EXPECT_EQ(overMenu.Width() * overMenu.Height(), same) << StringToUTF8(scheme);
+      EXPECT_GT(button, 0) << StringToUTF8(scheme);
       RECT fr{};
       GetWindowRect(Form->Handle(), &fr);
       EXPECT_TRUE(qvTest::SaveScreenToPng(*Drv, TRect{fr.Left, fr.Top, fr.Right, fr.Bottom},

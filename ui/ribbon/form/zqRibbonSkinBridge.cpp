@@ -24,6 +24,31 @@ void TzqRibbonSkinBridge::DrawGroup(HDC DC, const TRect& R, Integer AState, bool
   skin->DrawTabGroupHeaderBackground(DC, {R.Left, R.Bottom - band, R.Right, R.Bottom}, AState, AIsInPopup);
 }
 
+// The application button shows over the open menu at its screen place, so the
+// menu seems to come out of it: the menu's canvas is shifted by where the ribbon
+// stands against the menu's client origin.
+void TzqRibbonSkinBridge::DrawApplicationButtonOverMenu(HDC DC) {
+  IzqRibbonApplicationMenu* menu = FRibbon->ApplicationButton()->IMenu();
+  TzqRibbonApplicationButtonViewInfo* button = FRibbon->ViewInfo()->ApplicationButtonViewInfo();
+  if (menu == nullptr || !FRibbon->HandleAllocated() || !button->IsVisible()) return;
+  RECT window{};
+  GetWindowRect(FRibbon->Handle(), &window);
+  const TPoint origin = menu->GetOrigin(true);
+  const int dx = window.Left - origin.X;
+  const int dy = window.Top + (FRibbon->Height() - FRibbon->ClientHeight()) - origin.Y;
+  // The button's font and origin must not reach what the menu draws next.
+  const int state = SaveDC(DC);
+  OffsetWindowOrgEx(DC, -dx, -dy, nullptr);
+  TCanvas canvas;
+  canvas.SetHandle(DC);
+  {
+    TcxCanvas cx(&canvas);
+    button->Paint(&cx);
+  }
+  canvas.SetHandle(nullptr);
+  RestoreDC(DC, state);
+}
+
 void TzqRibbonSkinBridge::DrawPart(HDC DC, const TRect& R, Integer APart, Integer AState) {
   DrawPartWithInnerRect(DC, R, R, APart, AState);
 }
@@ -90,14 +115,10 @@ void TzqRibbonSkinBridge::DrawPartWithInnerRect(HDC DC, const TRect& R, const TR
     case 442: s->DrawMenuMark(DC, R); break;
     case 446: s->DrawMenuScrollArea(DC, R, AState); break;
     case 450: s->DrawDropDownBorder(DC, R); break;
-    case 452: {
+    case 452:
       s->DrawApplicationMenuBackground(DC, R, AInnerRect);
-      // The application button shows over the menu's top left, where it stands on the ribbon.
-      TzqRibbonApplicationButtonViewInfo* button = vi->ApplicationButtonViewInfo();
-      if (button->IsVisible() && !cxGeometry::IsRectEmpty(button->Bounds()))
-        s->DrawApplicationButton(DC, button->ClientBounds(), absPressed);
+      DrawApplicationButtonOverMenu(DC);
       break;
-    }
     case 454: s->DrawApplicationMenuButton(DC, R, AState); break;
     case 460: s->DrawButtonGroup(DC, R, AState); break;
     case 470: s->DrawButtonGroupBorderLeft(DC, R); break;

@@ -27,5 +27,6 @@ class TzqRibbonSkinBridge : public TObject, public IzqSkin {
 
  private:
   void DrawGroup(HDC DC, const TRect& R, Integer AState, bool AIsInPopup);
+  void DrawApplicationButtonOverMenu(HDC DC);
   TzqCustomRibbon* FRibbon;
 };
