@@ -1,5 +1,7 @@
 #include "framework/Controls.h"
 
+#include "framework/PaintBuffer.h"
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -2095,22 +2097,27 @@ void TWinControl::WMPaint(TMessage& Message) {
   // Off screen first, then one copy: no flicker between erase and paint.
   PAINTSTRUCT ps{};
   HDC dc = BeginPaint(FHandle, &ps);
-  TRect r = ps.rcPaint;
-  if (r.Width() > 0 && r.Height() > 0) {
-    HDC mem = CreateCompatibleDC(dc);
-    HBITMAP bmp = CreateCompatibleBitmap(dc, r.Width(), r.Height());
-    HGDIOBJ old = SelectObject(mem, bmp);
-    SetWindowOrgEx(mem, r.Left, r.Top, nullptr);
-    Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(mem), reinterpret_cast<LPARAM>(mem));
+  qvPaintBuffer::PaintOffScreen(this, dc, ps.rcPaint, [this](HDC mem) {
     TMessage m{WM_PAINT, reinterpret_cast<WPARAM>(mem), 0, 0};
     PaintHandler(m);
-    SetWindowOrgEx(mem, 0, 0, nullptr);
-    BitBlt(dc, r.Left, r.Top, r.Width(), r.Height(), mem, 0, 0, SRCCOPY);
-    SelectObject(mem, old);
-    DeleteObject(bmp);
-    DeleteDC(mem);
-  }
+  });
   EndPaint(FHandle, &ps);
+}
+
+void qvPaintBuffer::PaintOffScreen(TWinControl* AControl, HDC ADC, const TRect& ARect,
+                                   const std::function<void(HDC)>& APaint) {
+  if (ARect.Width() <= 0 || ARect.Height() <= 0) return;
+  HDC mem = CreateCompatibleDC(ADC);
+  HBITMAP bmp = CreateCompatibleBitmap(ADC, ARect.Width(), ARect.Height());
+  HGDIOBJ old = SelectObject(mem, bmp);
+  SetWindowOrgEx(mem, ARect.Left, ARect.Top, nullptr);
+  AControl->Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(mem), reinterpret_cast<LPARAM>(mem));
+  APaint(mem);
+  SetWindowOrgEx(mem, 0, 0, nullptr);
+  BitBlt(ADC, ARect.Left, ARect.Top, ARect.Width(), ARect.Height(), mem, 0, 0, SRCCOPY);
+  SelectObject(mem, old);
+  DeleteObject(bmp);
+  DeleteDC(mem);
 }
 
 void TWinControl::PaintHandler(TMessage& Message) {

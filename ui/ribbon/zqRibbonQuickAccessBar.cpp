@@ -4,6 +4,7 @@
 
 #include "core/ScopeGuard.h"
 #include "framework/Graphics.h"
+#include "framework/PaintBuffer.h"
 #include "platform/WinGdi.h"
 #include "platform/WinTheme.h"
 #include "platform/WinUser.h"
@@ -176,20 +177,9 @@ void TzqRibbonQuickAccessBarControl::WMPaint(TMessage& Message) {
     zqUxTheme::CallEndBufferedPaint(buffer, TRUE);
   } else {
     // No paint buffer from the system: a memory bitmap of the update rectangle does the same.
-    const TRect r = ps.rcPaint;
-    if (r.Width() > 0 && r.Height() > 0) {
-      HDC mem = CreateCompatibleDC(dc);
-      HBITMAP bmp = CreateCompatibleBitmap(dc, r.Width(), r.Height());
-      HGDIOBJ old = SelectObject(mem, bmp);
-      SetWindowOrgEx(mem, r.Left, r.Top, nullptr);
-      Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(mem), reinterpret_cast<LPARAM>(mem));
+    qvPaintBuffer::PaintOffScreen(this, dc, ps.rcPaint, [this](HDC mem) {
       Perform(WM_PRINTCLIENT, reinterpret_cast<WPARAM>(mem), PRF_CLIENT);
-      SetWindowOrgEx(mem, 0, 0, nullptr);
-      BitBlt(dc, r.Left, r.Top, r.Width(), r.Height(), mem, 0, 0, SRCCOPY);
-      SelectObject(mem, old);
-      DeleteObject(bmp);
-      DeleteDC(mem);
-    }
+    });
   }
   EndPaint(Handle(), &ps);
 }

@@ -7,6 +7,7 @@
 
 #include "framework/Forms.h"
 #include "framework/Graphics.h"
+#include "framework/PaintBuffer.h"
 #include "platform/WinGdi.h"
 #include "platform/WinUser.h"
 #include "ui/bars/zqBarManager.h"
@@ -774,21 +775,10 @@ void TzqCustomRibbon::WMPaint(TMessage& Message) {
   }
   PAINTSTRUCT ps{};
   HDC dc = BeginPaint(Handle(), &ps);
-  const TRect r = ps.rcPaint;
-  if (r.Width() > 0 && r.Height() > 0) {
-    HDC mem = CreateCompatibleDC(dc);
-    HBITMAP bmp = CreateCompatibleBitmap(dc, r.Width(), r.Height());
-    HGDIOBJ old = SelectObject(mem, bmp);
-    SetWindowOrgEx(mem, r.Left, r.Top, nullptr);
-    Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(mem), reinterpret_cast<LPARAM>(mem));
+  qvPaintBuffer::PaintOffScreen(this, dc, ps.rcPaint, [this](HDC mem) {
     TMessage m{WM_PAINT, reinterpret_cast<WPARAM>(mem), 0, 0};
     TcxControl::WMPaint(m);
-    SetWindowOrgEx(mem, 0, 0, nullptr);
-    BitBlt(dc, r.Left, r.Top, r.Width(), r.Height(), mem, 0, 0, SRCCOPY);
-    SelectObject(mem, old);
-    DeleteObject(bmp);
-    DeleteDC(mem);
-  }
+  });
   EndPaint(Handle(), &ps);
 }
 
