@@ -31,7 +31,7 @@ class TzqRibbonStatusBarBarControl : public TzqRibbonQuickAccessBarControl {
   void CalcItemsLayout() override;
   bool CanShowCustomizePopup(bool AOnPress) override;
   void ShowCustomizePopup() override;
-  virtual void InitCustomizePopup(TzqBarItemLinks* ALinks);
+  void InitCustomizePopup(TzqBarItemLinks* ALinks) override;
   void UpdateFont() override;
 
  private:
@@ -45,6 +45,7 @@ class TzqRibbonStatusBarBarControlViewInfo : public TzqBarControlViewInfo {
  public:
   using TzqBarControlViewInfo::TzqBarControlViewInfo;
   bool NeedsSeparators() override { return true; }
+  bool UsesButtonGroups() override { return true; }
 };
 
 class TzqRibbonStatusBarBarControlPainter : public TzqRibbonBarPainter {
