@@ -662,6 +662,21 @@ void TCustomzqBarControl::DrawItemControl(TzqBarItemControl* AControl, TcxCanvas
   auto restore = ScopeExit([&] { zqBar::RestoreClipRegion(dc, saved); });
   IntersectClipRect(dc, R.Left, R.Top, R.Right, R.Bottom);
   AControl->Paint(ACanvas, R, GetPaintType());
+  zqBar::RestoreClipRegion(dc, saved);
+  restore.Dismiss();
+  DrawItemSelectionFrame(AControl, ACanvas, R);
+}
+
+void TCustomzqBarControl::DrawItemSelectionFrame(TzqBarItemControl* AControl, TcxCanvas* ACanvas, const TRect& R) {
+  TzqBarItemLink* link = AControl ? AControl->ItemLink() : nullptr;
+  if (!link || !ACanvas || !link->IsDesignSelected()) return;
+  HDC dc = ACanvas->Canvas()->Handle();
+  TzqBarDesignController* controller = zqBar::IsFinalized() ? nullptr : zqBar::SharedDesignController();
+  const RECT frame = R;
+  if (controller && controller->NeedDefaultSelection(link))
+    FrameRect(dc, &frame, GetSysColorBrush(COLOR_WINDOWTEXT));
+  else
+    DrawFocusRect(dc, &frame);
 }
 
 void TCustomzqBarControl::GetDropTarget(const TPoint& P, TzqBarItemLink*& ALink, bool& AOnSeparator, bool& ABefore,

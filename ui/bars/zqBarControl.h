@@ -291,6 +291,8 @@ class TCustomzqBarControl : public TCustomControl,
   virtual bool CanDrawItemControl(TzqBarItemControl* AControl);
   virtual void DrawItemControlNow(TcxCanvas* ACanvas, TzqBarItemControl* AControl);
   virtual void DrawItemControl(TzqBarItemControl* AControl, TcxCanvas* ACanvas, const TRect& R);
+  // The designer's frame around the item in R when its link is selected there.
+  virtual void DrawItemSelectionFrame(TzqBarItemControl* AControl, TcxCanvas* ACanvas, const TRect& R);
   virtual void DrawNonClient(HDC DC) {}
   // The link under a client point, and where a dropped link would go.
   void GetDropTarget(const TPoint& P, TzqBarItemLink*& ALink, bool& AOnSeparator, bool& ABefore, bool& AVertical);

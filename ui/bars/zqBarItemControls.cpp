@@ -959,6 +959,29 @@ TzqBarItemControl* CreateItemControl(TClass AControlClass, TzqBarItemLink* AItem
 
 TzqBarItemLink* LinkOfItemControl(TzqBarItemControl* AControl) { return AControl ? AControl->ItemLink() : nullptr; }
 
+
+void ResolveButtonGroups(Integer ACount, const TzqBarButtonGroupPosition* ADeclared, const bool* ABeginsGroup,
+                         TzqBarButtonGroupRealPosition* AReal) {
+  auto nextJoins = [&](Integer i) { return i + 1 < ACount && ADeclared[i + 1] == bgpMember && !ABeginsGroup[i + 1]; };
+  for (Integer i = 0; i < ACount; ++i) {
+    TzqBarButtonGroupRealPosition real = bgrpNone;
+    switch (ADeclared[i]) {
+      case bgpStart:
+        real = nextJoins(i) ? bgrpStart : bgrpSingle;
+        break;
+      case bgpMember: {
+        const TzqBarButtonGroupRealPosition prev = i > 0 ? AReal[i - 1] : bgrpNone;
+        if (!ABeginsGroup[i] && i > 0 && (prev == bgrpStart || prev == bgrpMember))
+          real = nextJoins(i) ? bgrpMember : bgrpFinish;
+        break;
+      }
+      case bgpNone:
+        break;
+    }
+    AReal[i] = real;
+  }
+}
+
 }  // namespace zqBar
 
 IzqBarAccessibilityHelper* TzqBarItemControl::IAccessibilityHelper() {

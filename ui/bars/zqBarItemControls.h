@@ -548,4 +548,10 @@ namespace zqBar {
 // Creates the control of a class for a link (nil for a class that cannot be created).
 TzqBarItemControl* CreateItemControl(TClass AControlClass, TzqBarItemLink* AItemLink);
 TzqBarItemLink* LinkOfItemControl(TzqBarItemControl* AControl);
+// The real positions in their button groups of ACount items in display
+// order, from the position each declares (bgpNone for one that cannot join a
+// group) and whether it begins a group: a member joins the group of the item
+// before it unless it begins a group; a group of one item is single.
+void ResolveButtonGroups(Integer ACount, const TzqBarButtonGroupPosition* ADeclared, const bool* ABeginsGroup,
+                         TzqBarButtonGroupRealPosition* AReal);
 }  // namespace zqBar

@@ -96,6 +96,9 @@ class TzqBarDesignController : public TObject {
   }
 
   virtual void SelectItem(IzqBarSelectableItem* AItem, TzqBarSelectionOperation AOperation);
+  // Whether a selected AItem wears the designer's default selection frame
+  // rather than a focus rectangle; the customization units decide.
+  virtual bool NeedDefaultSelection(IzqBarSelectableItem* AItem) { return false; }
   void ClearSelection();
   bool IsSelected(TObject* AObject) const { return FSelection.IndexOf(AObject) >= 0; }
   Integer SelectionCount() const { return FSelection.Count(); }

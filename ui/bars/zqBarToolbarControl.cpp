@@ -1,6 +1,8 @@
 #include "ui/bars/zqBarToolbarControl.h"
 
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 #include "core/ScopeGuard.h"
 #include "framework/Forms.h"
@@ -277,6 +279,21 @@ void TzqBarControlViewInfo::Calculate() {
     CalcSeparatorForLink(link);
     if (IsLastControl(control)) break;
   }
+  if (UsesButtonGroups()) CalcButtonGroups();
+}
+
+void TzqBarControlViewInfo::CalcButtonGroups() {
+  const Integer count = ItemControlCount();
+  std::vector<TzqBarButtonGroupPosition> declared(size_t(count), bgpNone);
+  std::unique_ptr<bool[]> beginsGroup(new bool[size_t(count) + 1]);
+  std::vector<TzqBarButtonGroupRealPosition> real(size_t(count), bgrpNone);
+  for (Integer i = 0; i < count; ++i) {
+    TzqBarItemControlViewInfo* info = GetItemControlViewInfo(i)->ViewInfo();
+    declared[size_t(i)] = info->ButtonGroup();
+    beginsGroup[size_t(i)] = info->BeginGroup();
+  }
+  zqBar::ResolveButtonGroups(count, declared.data(), beginsGroup.get(), real.data());
+  for (Integer i = 0; i < count; ++i) GetItemControlViewInfo(i)->ViewInfo()->SetRealPositionInButtonGroup(real[size_t(i)]);
 }
 
 void TzqBarControlViewInfo::CalcSeparatorForLink(TzqBarItemLink* ALink) {

@@ -129,6 +129,11 @@ class TzqBarControlViewInfo : public TCustomzqBarControlViewInfo {
   virtual bool NeedsSeparators() { return true; }
   virtual void AddSeparatorForLink(TzqBarItemLink* ALink, const TRect& R, TzqBarSeparatorKind AKind);
   virtual bool IsLastControl(TzqBarItemControl*) { return false; }
+  // Whether the bar's items join the button groups their links declare.
+  virtual bool UsesButtonGroups() { return false; }
+
+ private:
+  void CalcButtonGroups();
 };
 
 class TzqBarControlMarkFadingHelper;

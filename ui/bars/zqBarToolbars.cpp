@@ -259,6 +259,8 @@ void TzqBar::SetCaption(const String& Value) {
   // Captions are unique among the manager's toolbars; a taken one is dropped.
   if (FBarManager && FBarManager->BarByCaption(Value)) return;
   FCaption = Value;
+  // The window shows the new caption (its title, a ribbon group, its quick access button).
+  if (TzqBarControl* control = BarControl()) control->UpdateCaption();
   ReportChanged();
 }
 

@@ -5,7 +5,9 @@
 
 #include "framework/Graphics.h"
 #include "platform/WinGdi.h"
+#include "ui/bars/zqBarDraw.h"
 #include "ui/bars/zqBarItemControls.h"
+#include "ui/bars/zqBarToolbars.h"
 #include "ui/bars/zqBarToolbarControl.h"
 #include "ui/foundation/cxGraphics.h"
 #include "ui/ribbon/zqRibbon.h"
@@ -146,4 +148,15 @@ void TzqRibbonBarPainter::DrawCollapsedGroupButton(TCustomzqBarControl* AControl
   G.Top += (G.Height() - s) / 2;
   G.Bottom = G.Top + s;
   if (IzqSkin* skin = GetSkin()) skin->DrawPart(DC, G, 1001, AState);
+  // The toolbar's glyph, fitted into the frame; without one the frame stays empty.
+  TzqBar* bar = group ? group->Bar() : nullptr;
+  TBitmap* glyph = bar ? bar->Glyph() : nullptr;
+  if (!glyph || glyph->Empty()) return;
+  const TRect o1001 = ContentOffsets(1001);
+  G.Top += o1001.Top;
+  G.Bottom -= o1001.Bottom;
+  const TSize size = GetGroupGlyphSize(TSize{glyph->Width(), glyph->Height()});
+  const Integer x = G.Left + (G.Width() - size.cx) / 2;
+  const Integer y = G.Top + (G.Height() - size.cy) / 2;
+  zqBar::DrawGlyphTransparent(DC, TRect{x, y, x + size.cx, y + size.cy}, glyph, true);
 }

@@ -224,6 +224,8 @@ void TzqCustomRibbon::TabRemoved(TzqRibbonTab* ATab) {
 }
 
 TzqRibbonTab* TzqCustomRibbon::FindVisibleTabFrom(TzqRibbonTab* ATab) {
+  // The ribbon that goes has let go of its tabs already.
+  if (!FTabs) return nullptr;
   Integer start = 0;
   if (ATab) start = ATab->IsDestroying() ? ATab->FLastIndex : ATab->Index();
   if (start < 0) start = 0;

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <climits>
+#include <memory>
+#include <vector>
 
 #include "core/ScopeGuard.h"
+#include "ui/bars/zqBarItemControls.h"
 #include "ui/bars/zqBarServices.h"
 
 QV_CLASS_IMPL(TzqRibbonGroupLayoutCalculator, TObject)
@@ -109,29 +112,15 @@ void TzqRibbonGroupLayoutCalculator::CalcInit(IzqRibbonGroupViewInfo* AGroupView
 
 void TzqRibbonGroupLayoutCalculator::ResolveButtonGroups() {
   const Integer count = ItemCount();
-  auto declared = [&](Integer i) { return IsAlwaysLarge(i) ? bgpNone : Item(i)->ButtonGroup(); };
-  auto nextJoins = [&](Integer i) {
-    return i + 1 < count && declared(i + 1) == bgpMember && !Item(i + 1)->BeginGroup();
-  };
+  std::vector<TzqBarButtonGroupPosition> declared(size_t(count), bgpNone);
+  std::unique_ptr<bool[]> beginsGroup(new bool[size_t(count) + 1]);
+  std::vector<TzqBarButtonGroupRealPosition> real(size_t(count), bgrpNone);
   for (Integer i = 0; i < count; ++i) {
-    TzqBarButtonGroupRealPosition real = bgrpNone;
-    switch (declared(i)) {
-      case bgpStart:
-        real = nextJoins(i) ? bgrpStart : bgrpSingle;
-        break;
-      case bgpMember: {
-        const TzqBarButtonGroupRealPosition prev = i > 0 ? Item(i - 1)->RealPositionInButtonGroup() : bgrpNone;
-        if (Item(i)->BeginGroup() || i == 0 || (prev != bgrpStart && prev != bgrpMember))
-          real = bgrpNone;
-        else
-          real = nextJoins(i) ? bgrpMember : bgrpFinish;
-        break;
-      }
-      case bgpNone:
-        break;
-    }
-    Item(i)->StoreRealPositionInButtonGroup(real);
+    declared[size_t(i)] = IsAlwaysLarge(i) ? bgpNone : Item(i)->ButtonGroup();
+    beginsGroup[size_t(i)] = Item(i)->BeginGroup();
   }
+  zqBar::ResolveButtonGroups(count, declared.data(), beginsGroup.get(), real.data());
+  for (Integer i = 0; i < count; ++i) Item(i)->StoreRealPositionInButtonGroup(real[size_t(i)]);
 }
 
 // ---- layout ---------------------------------------------------------------------------------------

@@ -45,6 +45,7 @@ class TzqRibbonStatusBarBarControlViewInfo : public TzqBarControlViewInfo {
  public:
   using TzqBarControlViewInfo::TzqBarControlViewInfo;
   bool NeedsSeparators() override { return true; }
+  bool UsesButtonGroups() override { return true; }
 };
 
 class TzqRibbonStatusBarBarControlPainter : public TzqRibbonBarPainter {

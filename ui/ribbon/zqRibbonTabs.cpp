@@ -102,7 +102,8 @@ void TzqRibbonTabGroup::ReleaseToolbar() {
   TzqRibbonTab* tab = Tab();
   if (bar == nullptr || tab == nullptr) return;
   TzqCustomRibbon* ribbon = tab->Ribbon();
-  if (ribbon) {
+  // A ribbon that goes has let go of its tabs already: no other tab keeps the toolbar.
+  if (ribbon && ribbon->Tabs()) {
     for (Integer i = 0; i < ribbon->Tabs()->Count(); ++i) {
       TzqRibbonTab* other = ribbon->Tabs()->Items(i);
       if (other == tab || other->IsDestroying() || !other->Groups()->ContainsToolBar(bar)) continue;

@@ -2,6 +2,11 @@
 // it: the link's placement settings, the stored layout state, the user's
 // distribution changes and the multi-column view of gallery-like items.
 
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "ItemControlTestUtil.h"
 
 namespace zqBarItemControlViewInfoTest {
@@ -158,6 +163,35 @@ TEST_F(ItemControlViewInfo, AGalleryAnswersItsMultiColumnView) {
   EXPECT_EQ(gallery->Finished, 1);
   control.reset();
   Links->SetBarControl(nullptr);
+}
+
+// Each row: the declared positions ('-' none, 'S' start, 'M' member; a
+// lower-case letter begins a group) and the real ones ('-' none, 'S' start,
+// 'M' member, 'F' finish, '1' single).
+TEST(ButtonGroups, MembersJoinTheGroupBeforeThemUnlessTheyBeginAGroup) {
+  struct Case {
+    const char* Declared;
+    const char* Real;
+  } cases[] = {
+      {"SMM", "SMF"},   {"SM-S", "SF-1"}, {"S", "1"},       {"M", "-"},       {"-M", "--"},
+      {"SmM", "1--"},   {"SMmM", "SF--"}, {"SSM", "1SF"},   {"sM", "SF"},     {"", ""},
+  };
+  for (const Case& c : cases) {
+    const Integer n = Integer(std::strlen(c.Declared));
+    std::vector<TzqBarButtonGroupPosition> declared;
+    std::unique_ptr<bool[]> begins(new bool[size_t(n) + 1]);
+    for (Integer i = 0; i < n; ++i) {
+      const char d = c.Declared[i];
+      declared.push_back(d == 'S' || d == 's' ? bgpStart : d == 'M' || d == 'm' ? bgpMember : bgpNone);
+      begins[size_t(i)] = d == 's' || d == 'm';
+    }
+    std::vector<TzqBarButtonGroupRealPosition> real(size_t(n), bgrpStart);
+    zqBar::ResolveButtonGroups(n, declared.data(), begins.get(), real.data());
+    std::string shown;
+    for (TzqBarButtonGroupRealPosition r : real)
+      shown += r == bgrpStart ? 'S' : r == bgrpMember ? 'M' : r == bgrpFinish ? 'F' : r == bgrpSingle ? '1' : '-';
+    EXPECT_EQ(c.Real, shown) << c.Declared;
+  }
 }
 
 }  // namespace zqBarItemControlViewInfoTest

@@ -4,6 +4,7 @@
 
 #include "ItemControlTestUtil.h"
 #include "core/Clock.h"
+#include "core/ScopeGuard.h"
 #include "platform/headless/HeadlessDriver.h"
 #include "tests/ui/foundation/ScreenShot.h"
 #include "ui/bars/zqBarAnimation.h"
@@ -848,6 +849,72 @@ TEST_F(MarkFading, ADestroyedWindowsHelperLeavesTheFader) {
   EXPECT_FALSE(Fader->Contains(helper));
   EXPECT_EQ(0, Fader->List()->Count());
   Tick();
+}
+
+// A designer with one object selected.
+class TToolbarFrameDesigner : public IzqBarDesigner {
+ public:
+  bool CanDeleteComponent(TComponent*) override { return false; }
+  void GetSelection(TList*) override {}
+  TzqBarSelectionStatus GetSelectionStatus(TPersistent* AObject) override {
+    return AObject == Selected ? ssActiveSelected : ssUnselected;
+  }
+  bool IsComponentSelected(TPersistent* AObject) override { return AObject == Selected; }
+  void SelectComponent(TPersistent* AObject, TzqBarSelectionOperation) override { Selected = AObject; }
+  void SetSelection(TList*) override {}
+  void ShowDefaultEventHandler(TComponent*) override {}
+  String UniqueName(const String& ABaseName) override { return ABaseName; }
+  TPersistent* Selected = nullptr;
+};
+
+// A design controller whose selection is always the default one.
+class TToolbarFrameController : public TzqBarDesignController {
+ public:
+  bool NeedDefaultSelection(IzqBarSelectableItem*) override { return true; }
+};
+
+TEST_F(ToolbarWindow, AnItemSelectedInTheDesignerIsFramed) {
+  TzqBar* bar = NewBar(u"Tools", dsTop, {{u"A", 40, 22}, {u"B", 40, 22}});
+  TzqBarControl* w = Window(bar);
+  ASSERT_TRUE(w && w->HandleAllocated());
+  TToolbarFrameDesigner designer;
+  Manager->SetDesigner(&designer);
+  auto unhook = ScopeExit([&] {
+    Manager->SetDesigner(nullptr);
+    zqBar::SetDesignControllerClass(nullptr);
+  });
+  // The top edge of an item, as the window shows it after a full repaint.
+  auto topEdge = [&](Integer AIndex) {
+    RedrawWindow(w->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    Application->ProcessMessages();
+    const TRect R = ItemRect(bar, AIndex);
+    std::vector<COLORREF> edge;
+    HDC dc = GetDC(w->Handle());
+    for (Integer x = R.Left; x < R.Right; ++x) edge.push_back(GetPixel(dc, x, R.Top) & 0xFFFFFF);
+    ReleaseDC(w->Handle(), dc);
+    return edge;
+  };
+  const std::vector<COLORREF> plainA = topEdge(0), plainB = topEdge(1);
+  ASSERT_FALSE(plainA.empty());
+  const COLORREF text = GetSysColor(COLOR_WINDOWTEXT) & 0xFFFFFF;
+  // The link or its item selected: a dotted focus rectangle, every other pixel inverted.
+  TzqBarItemLink* a = bar->ItemLinks()->Items(0);
+  for (TPersistent* selected : {static_cast<TPersistent*>(a), static_cast<TPersistent*>(a->Item())}) {
+    designer.Selected = selected;
+    const std::vector<COLORREF> dotted = topEdge(0);
+    Integer changed = 0;
+    for (size_t i = 0; i < dotted.size(); ++i) changed += dotted[i] != plainA[i];
+    EXPECT_GE(changed, Integer(dotted.size() / 2) - 1);
+    EXPECT_LT(changed, Integer(dotted.size()));
+    EXPECT_EQ(plainB, topEdge(1)) << "the other item stays unframed";
+  }
+  // The designer's default selection: a solid frame in the window text colour.
+  zqBar::SetDesignControllerClass([]() -> TzqBarDesignController* { return new TToolbarFrameController; });
+  EXPECT_EQ(std::vector<COLORREF>(plainA.size(), text), topEdge(0));
+  EXPECT_TRUE(Drv->SaveToPng(Form->Handle(), "toolbar-item-design-frame.png"));
+  // Nothing selected: no frame.
+  designer.Selected = nullptr;
+  EXPECT_EQ(plainA, topEdge(0));
 }
 
 }  // namespace

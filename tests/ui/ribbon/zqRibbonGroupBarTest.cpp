@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+
 #include "RibbonGroupsTestUtil.h"
 #include "core/ScopeGuard.h"
 #include "platform/WinGdi.h"
@@ -192,6 +196,93 @@ TEST_F(RibbonCollapsingGroups, NarrowingCollapsesFromTheLastGroupAndWideningExpa
   EXPECT_EQ(wide.Width(), ScreenRect(Window(Paragraph)).Width());
   EXPECT_EQ((std::vector<std::string>{"collapsed Paragraph", "collapsed Font", "expanded Font", "expanded Paragraph"}),
             Events);
+}
+
+// A collapsed group's picture: the pure red pixels the form shows inside the
+// group's window, as their bounding box in the window (empty when none).
+class RibbonCollapsedGroupGlyph : public RibbonCollapsingGroups {
+ protected:
+  static constexpr uint32_t Red = 0xFF0000;
+  // A red glyph whose bottom-left pixel, its transparent colour, is green.
+  static void PaintRedGlyph(TBitmap& AGlyph, Integer AWidth, Integer AHeight) {
+    AGlyph.SetPixelFormat(pf24bit);
+    AGlyph.SetSize(AWidth, AHeight);
+    RECT all{0, 0, AWidth, AHeight};
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    FillRect(AGlyph.Canvas()->Handle(), &all, red);
+    DeleteObject(red);
+    SetPixel(AGlyph.Canvas()->Handle(), 0, AHeight - 1, RGB(0, 255, 0));
+  }
+  TRect RedBox(TWinControl* AWindow) {
+    const THeadlessDriver::TSurface* s = Drv->SurfaceOf(Form->Handle());
+    const TRect w = ScreenRect(AWindow);
+    TRect box{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+    for (Integer y = w.Top; y < w.Bottom; ++y)
+      for (Integer x = w.Left; x < w.Right; ++x) {
+        const Integer sx = x - s->Rect.Left, sy = y - s->Rect.Top;
+        if ((s->Pixels[size_t(sy) * size_t(s->Rect.Width()) + size_t(sx)] & 0xFFFFFF) != Red) continue;
+        box = TRect{std::min(box.Left, x - w.Left), std::min(box.Top, y - w.Top), std::max(box.Right, x - w.Left + 1),
+                    std::max(box.Bottom, y - w.Top + 1)};
+      }
+    return box.Left == INT32_MAX ? TRect{} : box;
+  }
+};
+
+TEST_F(RibbonCollapsedGroupGlyph, TheToolbarsGlyphFitsCentredInTheFrameAboveTheCaption) {
+  SetFormWidth(400);
+  TzqRibbonGroupBarControl* group = Window(Paragraph);
+  ASSERT_TRUE(group->Collapsed());
+  // Without a glyph the frame stays empty.
+  EXPECT_EQ(TRect{}, RedBox(group));
+  const TRect caption = Ribbon->GroupsPainter()->GetCollapsedGroupCaptionBounds(group->ClientRect());
+  struct Case {
+    Integer Width, Height;
+    TSize Shown;
+  } cases[] = {{16, 16, {16, 16}}, {32, 24, {16, 12}}, {10, 14, {10, 14}}};
+  for (const Case& c : cases) {
+    TBitmap glyph;
+    PaintRedGlyph(glyph, c.Width, c.Height);
+    Paragraph->SetGlyph(&glyph);
+    Application->ProcessMessages();
+    const TRect box = RedBox(group);
+    EXPECT_EQ(c.Shown.cx, box.Width()) << c.Width << "x" << c.Height;
+    EXPECT_EQ(c.Shown.cy, box.Height()) << c.Width << "x" << c.Height;
+    // Centred twice (the frame, then the glyph in it), each to the lower pixel.
+    EXPECT_LE(std::abs((box.Left + box.Right) - group->ClientWidth()), 2) << "centred";
+    EXPECT_LT(box.Bottom, caption.Top) << "above the caption";
+    if (c.Width == 32) {
+      EXPECT_TRUE(Save("ribbon-collapsed-group-glyph.png"));
+    }
+  }
+  // Taking the glyph away empties the frame again; an expanded group shows none.
+  Paragraph->SetGlyph(nullptr);
+  Application->ProcessMessages();
+  EXPECT_EQ(TRect{}, RedBox(group));
+  TBitmap glyph;
+  PaintRedGlyph(glyph, 16, 16);
+  Paragraph->SetGlyph(&glyph);
+  SetFormWidth(700);
+  ASSERT_FALSE(group->Collapsed());
+  EXPECT_EQ(TRect{}, RedBox(group));
+}
+
+TEST_F(RibbonCollapsedGroupGlyph, ANewToolbarCaptionReachesTheCollapsedGroup) {
+  SetFormWidth(400);
+  TzqRibbonGroupBarControl* group = Window(Paragraph);
+  ASSERT_TRUE(group->Collapsed());
+  const THeadlessDriver::TSurface* s = Drv->SurfaceOf(Form->Handle());
+  const std::vector<uint32_t> before = s->Pixels;
+  Paragraph->SetCaption(u"Layout");
+  Application->ProcessMessages();
+  EXPECT_EQ(u"Layout", group->Text());
+  EXPECT_NE(before, Drv->SurfaceOf(Form->Handle())->Pixels) << "the group repaints with the new caption";
+  // A caption another toolbar has is refused and changes nothing.
+  const std::vector<uint32_t> after = Drv->SurfaceOf(Form->Handle())->Pixels;
+  Paragraph->SetCaption(u"Font");
+  Application->ProcessMessages();
+  EXPECT_EQ(u"Layout", Paragraph->Caption());
+  EXPECT_EQ(u"Layout", group->Text());
+  EXPECT_EQ(after, Drv->SurfaceOf(Form->Handle())->Pixels);
 }
 
 TEST_F(RibbonCollapsingGroups, AGroupThatMayNotCollapseStaysExpanded) {

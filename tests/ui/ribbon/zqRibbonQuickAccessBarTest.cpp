@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "RibbonFormTestUtil.h"
 #include "RibbonGroupsTestUtil.h"
 #include "ui/ribbon/form/zqRibbonFormFrame.h"
@@ -254,6 +256,87 @@ TEST_F(RibbonQuickAccessBar, HidingAnItemNarrowsTheToolbarAtOnce) {
   Qat->ItemLinks()->Items(1)->SetVisible(true);
   Application->ProcessMessages();
   EXPECT_EQ(dock->Width(), before);
+}
+
+// The toolbar outlives the quick access window that showed it; floated
+// later, it shows its items in a window of its own.
+TEST_F(RibbonQuickAccessBar, AToolbarLeftByItsWindowFloatsWithItsItems) {
+  struct Case {
+    const char* Name;
+    std::function<void()> LetGo;
+  } cases[] = {
+      {"moved below the ribbon", [&] { Ribbon->QuickAccessToolbar()->SetPosition(qtpBelowRibbon); }},
+      {"replaced by another toolbar", [&] { Ribbon->QuickAccessToolbar()->SetToolbar(Bar(u"Other")); }},
+      {"the ribbon goes", [&] {
+         delete Ribbon;
+         Ribbon = nullptr;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    if (Ribbon == nullptr) return;
+    c.LetGo();
+    Application->ProcessMessages();
+    Qat->SetDockingStyle(dsNone);
+    Qat->SetVisible(true);
+    Application->ProcessMessages();
+    TzqBarControl* window = Qat->BarControl();
+    ASSERT_NE(nullptr, window);
+    for (Integer i = 0; i < Qat->ItemLinks()->Count(); ++i) {
+      TzqBarItemControl* control = Qat->ItemLinks()->Items(i)->Control();
+      ASSERT_NE(nullptr, control) << i;
+      EXPECT_EQ(window, control->Parent()) << i;
+    }
+    // Back on the quick access toolbar for the next case.
+    if (Ribbon) {
+      Ribbon->QuickAccessToolbar()->SetPosition(qtpAboveRibbon);
+      Ribbon->QuickAccessToolbar()->SetToolbar(Qat);
+      Application->ProcessMessages();
+    }
+  }
+}
+
+// Before the form is first shown the window has no handle, yet it holds the
+// controls of the items added meanwhile; they go with it all the same.
+class RibbonQuickAccessBarBeforeShown : public TRibbonGroupsTest {};
+
+TEST_F(RibbonQuickAccessBarBeforeShown, AToolbarLeftByItsWindowFloatsWithItsItems) {
+  struct Case {
+    const char* Name;
+    std::function<void()> LetGo;
+  } cases[] = {
+      {"replaced", [&] { Ribbon->QuickAccessToolbar()->SetToolbar(nullptr); }},
+      {"the ribbon goes", [&] {
+         delete Ribbon;
+         Ribbon = nullptr;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TzqBar* qat = Bar(c.Name[0] == 'r' ? u"Qat" : u"Qat2");
+    qat->SetVisible(true);
+    Ribbon->QuickAccessToolbar()->SetToolbar(qat);
+    for (const char16_t* caption : {u"Save", u"Undo"}) {
+      auto* item = static_cast<TzqBarButton*>(Manager->AddItem(TzqBarButton::StaticClass()));
+      item->SetCaption(caption);
+      qat->ItemLinks()->Add(item);
+    }
+    TzqBarControl* before = qat->BarControl();
+    ASSERT_TRUE(before && !before->HandleAllocated());
+    c.LetGo();
+    qat->SetDockingStyle(dsNone);
+    qat->SetVisible(true);
+    ShowForm();
+    TzqBarControl* window = qat->BarControl();
+    ASSERT_NE(nullptr, window);
+    for (Integer i = 0; i < qat->ItemLinks()->Count(); ++i) {
+      TzqBarItemControl* control = qat->ItemLinks()->Items(i)->Control();
+      ASSERT_NE(nullptr, control) << i;
+      EXPECT_EQ(window, control->Parent()) << i;
+    }
+    Form->Hide();
+    Application->ProcessMessages();
+  }
 }
 
 }  // namespace

@@ -110,6 +110,23 @@ TEST_F(RibbonQuickAccessGroupButton, APlacedButtonTakesOnlyAnotherGroupOfItsRibb
   EXPECT_EQ(u"GroupButton", button->GetCaption());
 }
 
+TEST_F(RibbonQuickAccessGroupButton, ItsToolbarsNewCaptionRepaintsTheButton) {
+  TzqBarItemLink* link = Place(NewButton(Font));
+  TzqRibbonQuickAccessGroupButtonControl* control = ControlOf(link);
+  ASSERT_NE(nullptr, control);
+  TzqBarControl* window = Qat->BarControl();
+  ASSERT_TRUE(window && window->HandleAllocated());
+  TRect pending{};
+  ASSERT_FALSE(GetUpdateRect(window->Handle(), &pending, FALSE));
+  Font->SetCaption(u"Type");
+  EXPECT_EQ(u"Type", link->Item()->GetCaption());
+  // Its part of the toolbar's window waits to be drawn again.
+  ASSERT_TRUE(GetUpdateRect(window->Handle(), &pending, FALSE));
+  const TRect R = control->ViewInfo()->Bounds();
+  EXPECT_TRUE(pending.Left <= R.Left && pending.Top <= R.Top && pending.Right >= R.Right && pending.Bottom >= R.Bottom)
+      << pending.Left << "," << pending.Top << " " << pending.Right << "," << pending.Bottom;
+}
+
 TEST_F(RibbonQuickAccessGroupButton, TheButtonLosesAToolbarThatLeavesItsGroupOrGoes) {
   TzqRibbonQuickAccessGroupButton* font = NewButton(Font);
   TzqRibbonQuickAccessGroupButton* paragraph = NewButton(Paragraph);

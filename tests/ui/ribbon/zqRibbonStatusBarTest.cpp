@@ -5,6 +5,7 @@
 
 #include "RibbonFormTestUtil.h"
 #include "core/Filer.h"
+#include "core/ScopeGuard.h"
 #include "core/Resources.h"
 #include "ui/barext/customize/zqBarDesignController.h"
 #include "ui/bars/zqBarCommonControls.h"
@@ -253,6 +254,51 @@ TEST_F(RibbonStatusBar, AToolbarPanelHostsAToolbarOfTheFormsManager) {
   EXPECT_EQ(nullptr, style->Toolbar());
   EXPECT_EQ(0, dock->RowCount());
   zqRibbonStatusBar::UnregisterUnit();
+}
+
+TEST_F(RibbonStatusBar, TheToolbarsButtonsJoinTheButtonGroupsTheirLinksDeclare) {
+  zqRibbonStatusBar::RegisterUnit();
+  auto unregister = ScopeExit([] { zqRibbonStatusBar::UnregisterUnit(); });
+  TzqBar* tools = HostManager->Bars()->Add();
+  tools->SetName(u"GroupedTools");
+  tools->SetCaption(u"GroupedTools");
+  struct Step {
+    const char16_t* Caption;
+    TzqBarButtonGroupPosition Declared;
+    bool BeginGroup;
+    TzqBarButtonGroupRealPosition Real;
+  } steps[] = {{u"Play", bgpStart, false, bgrpStart},
+               {u"Pause", bgpMember, false, bgrpFinish},
+               {u"Stop", bgpMember, true, bgrpNone},
+               {u"Eject", bgpStart, false, bgrpSingle}};
+  for (const Step& s : steps) {
+    auto* b = static_cast<TzqBarButton*>(HostManager->AddItem(TzqBarButton::StaticClass()));
+    b->SetCaption(s.Caption);
+    TzqBarItemLink* link = tools->ItemLinks()->Add(b);
+    link->SetButtonGroup(s.Declared);
+    link->SetBeginGroup(s.BeginGroup);
+  }
+  tools->SetVisible(true);
+  TzqStatusBarPanel* panel = Bar->Panels()->Items(2);
+  panel->SetPanelStyleClassName(u"TzqStatusBarToolbarPanelStyle");
+  static_cast<TzqStatusBarToolbarPanelStyle*>(panel->PanelStyle())->SetToolbar(tools);
+  panel->SetWidth(260);
+  Pump();
+  Bar->RecalculateLayout();
+  Pump();
+  for (Integer i = 0; i < 4; ++i) {
+    TzqBarItemControl* control = tools->ItemLinks()->Items(i)->Control();
+    ASSERT_NE(nullptr, control) << i;
+    EXPECT_EQ(steps[i].Real, control->ViewInfo()->RealPositionInButtonGroup()) << i;
+  }
+  EXPECT_TRUE(qvHeadless::Driver().SaveToPng(HostForm->Handle(), "ribbon-status-bar-button-groups.png"));
+  // Leaving the group: the buttons stand alone again.
+  tools->ItemLinks()->Items(1)->SetButtonGroup(bgpNone);
+  Pump();
+  tools->BarControl()->CalcViewInfo();
+  EXPECT_EQ(bgrpSingle, tools->ItemLinks()->Items(0)->Control()->ViewInfo()->RealPositionInButtonGroup());
+  EXPECT_EQ(bgrpNone, tools->ItemLinks()->Items(1)->Control()->ViewInfo()->RealPositionInButtonGroup());
+  delete tools;
 }
 
 TEST_F(RibbonStatusBar, PicturesIn2007And2010Skins) {

@@ -56,7 +56,7 @@ class TzqBarDesignControllerEx : public TzqBarDesignController {
   void SynchronizeLastSelectedItem();
   bool IsItemLastSelected(IzqBarSelectableItem* AItem) const { return AItem && AItem == FLastSelectedItem; }
   bool IsItemSingleSelected(IzqBarSelectableItem* AItem);
-  bool NeedDefaultSelection(IzqBarSelectableItem* AItem);
+  bool NeedDefaultSelection(IzqBarSelectableItem* AItem) override;
   using TzqBarDesignController::IsSelectionComplex;
   bool IsSelectionSingle(TzqBarManager* ABarManager);
   bool IsSelectionComplex(TzqBarManager* ABarManager);
