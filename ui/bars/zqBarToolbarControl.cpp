@@ -732,6 +732,22 @@ void TzqBarControl::Paint() {
     ExcludeClipRect(dc, mark.Left, mark.Top, mark.Right, mark.Bottom);
   }
   if (!ownFrame) DrawBackground(dc, ClientRect(), true, Color(), GetToolbarBrush());
+  zqBar::RestoreClipRegion(dc, saved);
+  restore.Dismiss();
+  DrawSelectionFrame(dc);
+}
+
+void TzqBarControl::DrawSelectionFrame(HDC DC) {
+  // A toolbar selected in the designer shows it with a frame around its client area.
+  TzqBarManager* manager = BarManager();
+  IzqBarDesigner* designer = manager ? manager->Designer() : nullptr;
+  if (!designer || !Bar() || !designer->IsComponentSelected(Bar())) return;
+  TzqBarDesignController* controller = zqBar::IsFinalized() ? nullptr : zqBar::SharedDesignController();
+  const RECT frame = ClientRect();
+  if (controller && controller->NeedDefaultSelection(Bar()))
+    FrameRect(DC, &frame, GetSysColorBrush(COLOR_WINDOWTEXT));
+  else
+    DrawFocusRect(DC, &frame);
 }
 
 // ---- window ----

@@ -291,6 +291,8 @@ class TzqBarControl : public TzqBarDockedControl {
   void DrawNonClient(HDC DC) override;
   virtual void DrawNonClientArea(HDC DC);
   virtual void DrawBeginGroup(const TRect& R, bool AHorizontal);
+  // The designer's frame around a selected toolbar's client area.
+  void DrawSelectionFrame(HDC DC);
   // The close button's rectangle relative to the window; empty without one.
   TRect CloseButtonRect();
   void WndProc(TMessage& Message) override;

@@ -917,4 +917,43 @@ TEST_F(ToolbarWindow, AnItemSelectedInTheDesignerIsFramed) {
   EXPECT_EQ(plainA, topEdge(0));
 }
 
+TEST_F(ToolbarWindow, AToolbarSelectedInTheDesignerIsFramed) {
+  TzqBar* bar = NewBar(u"Tools", dsTop, {{u"A", 40, 22}, {u"B", 40, 22}});
+  TzqBarControl* w = Window(bar);
+  ASSERT_TRUE(w && w->HandleAllocated());
+  TToolbarFrameDesigner designer;
+  Manager->SetDesigner(&designer);
+  auto unhook = ScopeExit([&] {
+    Manager->SetDesigner(nullptr);
+    zqBar::SetDesignControllerClass(nullptr);
+  });
+  // The client area's top and left edges after a full repaint.
+  auto edges = [&] {
+    RedrawWindow(w->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    Application->ProcessMessages();
+    const TRect R = w->ClientRect();
+    std::vector<COLORREF> edge;
+    HDC dc = GetDC(w->Handle());
+    for (Integer x = R.Left; x < R.Right; ++x) edge.push_back(GetPixel(dc, x, R.Top) & 0xFFFFFF);
+    for (Integer y = R.Top; y < R.Bottom; ++y) edge.push_back(GetPixel(dc, R.Left, y) & 0xFFFFFF);
+    ReleaseDC(w->Handle(), dc);
+    return edge;
+  };
+  const std::vector<COLORREF> plain = edges();
+  ASSERT_FALSE(plain.empty());
+  // The toolbar selected: a dotted focus rectangle round its client area.
+  designer.Selected = bar;
+  const std::vector<COLORREF> dotted = edges();
+  Integer changed = 0;
+  for (size_t i = 0; i < dotted.size(); ++i) changed += dotted[i] != plain[i];
+  EXPECT_GE(changed, Integer(dotted.size() / 2) - 2);
+  EXPECT_LT(changed, Integer(dotted.size()));
+  // The designer's default selection: a solid frame in the window text colour.
+  zqBar::SetDesignControllerClass([]() -> TzqBarDesignController* { return new TToolbarFrameController; });
+  EXPECT_EQ(std::vector<COLORREF>(plain.size(), GetSysColor(COLOR_WINDOWTEXT) & 0xFFFFFF), edges());
+  EXPECT_TRUE(Drv->SaveToPng(Form->Handle(), "toolbar-design-frame.png"));
+  designer.Selected = nullptr;
+  EXPECT_EQ(plain, edges());
+}
+
 }  // namespace
